@@ -1,0 +1,50 @@
+# Compiler, output layout and build-speed settings shared by every target.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+  message(FATAL_ERROR "Vantira builds 64-bit only")
+endif()
+
+# Everything the host loads sits in one directory, found through $ORIGIN.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH "$ORIGIN")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+find_program(VANTIRA_CCACHE ccache)
+if(VANTIRA_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VANTIRA_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VANTIRA_CCACHE})
+endif()
+
+if(VANTIRA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
+add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+if(VANTIRA_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(VANTIRA_SANITIZE OR VANTIRA_FUZZ)
+  set(VANTIRA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${VANTIRA_SANITIZER_FLAGS})
+  add_link_options(${VANTIRA_SANITIZER_FLAGS})
+  # Shared libraries built with the sanitizers leave the runtime symbols to the executable.
+  set(VANTIRA_ALLOW_UNDEFINED ON)
+endif()
+if(VANTIRA_FUZZ)
+  # Coverage feedback for libFuzzer in every library the fuzz targets reach.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

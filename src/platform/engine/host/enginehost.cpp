@@ -1,0 +1,153 @@
+#include "engine/host/enginehost.h"
+
+#include "ostrum0/dbg.h"
+#include "qstdlib/commandline.h"
+
+#include <climits>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char *DEFAULT_GAME_DIR = "game";
+constexpr const char *STARTUP_SCRIPT = "autoexec.cfg";
+
+// Interfaces the engine asks each library for.
+constexpr const char *SERVER_INTERFACES[] = {
+	"ServerGameDLL003", "ServerGameEnts001", "ServerGameClients003", "PlayerInfoManager001",
+	"PlayerInfoManager002", "BotManager001", "PluginHelpersCheck001", "GameMovement001",
+	"IEffects001", "QDTVDirector001",
+};
+constexpr const char *CLIENT_INTERFACES[] = {
+	"QClient011", "QClientEntityList003", "ClientLeafSystem001", "GameClientExports001",
+	"QClientPrediction001", "QCENTERPRINT002", "GameMovement001", "IEffects001",
+};
+
+bool IsDirectory(const std::string &path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+template <typename T, size_t N> constexpr int CountOf(const T (&)[N])
+{
+	return static_cast<int>(N);
+}
+} // namespace
+
+std::string GetExecutableDir()
+{
+	char path[PATH_MAX];
+	ssize_t len = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (len <= 0)
+		return ".";
+	path[len] = '\0';
+	std::string full(path);
+	size_t slash = full.rfind('/');
+	return slash == std::string::npos ? "." : full.substr(0, slash);
+}
+
+CEngineHost::CEngineHost() : m_Server("server.so"), m_Client("client.so")
+{
+}
+
+int CEngineHost::Run()
+{
+	m_BinDir = GetExecutableDir();
+	if (!FindGameDir())
+		return 1;
+	m_Console.SetGameDir(m_GameDir);
+
+	if (!LoadGameModules())
+		return 1;
+
+	m_Console.AddText(std::string("exec ") + STARTUP_SCRIPT);
+	for (const std::string &command : CommandLine()->GetPlusCommands())
+		m_Console.AddText(command);
+	m_Console.Execute();
+
+	const char *pszExecScript = CommandLine()->ParmValue("-exec");
+	if (pszExecScript && !m_Console.IsQuitRequested() && !RunExecScript(pszExecScript))
+		return 1;
+
+	if (CommandLine()->FindParm("-console") && !m_Console.IsQuitRequested())
+		RunTypedCommands();
+	return 0;
+}
+
+bool CEngineHost::FindGameDir()
+{
+	const char *pszGame = CommandLine()->ParmValue("-game", DEFAULT_GAME_DIR);
+	if (!IsDirectory(pszGame))
+	{
+		Warning("vantira: game directory \"%s\" not found\n", pszGame);
+		return false;
+	}
+	char resolved[PATH_MAX];
+	m_GameDir = realpath(pszGame, resolved) ? resolved : pszGame;
+	Msg("Game directory: %s\n", m_GameDir.c_str());
+	return true;
+}
+
+bool CEngineHost::LoadGameModules()
+{
+	for (CGameModule *pModule : {&m_Server, &m_Client})
+	{
+		if (!pModule->Load(m_BinDir))
+		{
+			Warning("vantira: cannot load %s: %s\n", pModule->Path().c_str(), pModule->LoadError().c_str());
+			return false;
+		}
+	}
+	ReportModule(m_Server, SERVER_INTERFACES, CountOf(SERVER_INTERFACES));
+	ReportModule(m_Client, CLIENT_INTERFACES, CountOf(CLIENT_INTERFACES));
+	return true;
+}
+
+void CEngineHost::ReportModule(const CGameModule &module, const char *const *ppszInterfaces, int count) const
+{
+	Msg("Loaded %s (%s)\n", module.FileName(), module.Path().c_str());
+	int found = 0;
+	for (int i = 0; i < count; ++i)
+	{
+		bool present = module.GetInterface(ppszInterfaces[i]) != nullptr;
+		found += present ? 1 : 0;
+		Msg("  %-24s %s\n", ppszInterfaces[i], present ? "found" : "absent");
+	}
+	Msg("  %d of %d interfaces found\n", found, count);
+}
+
+bool CEngineHost::RunExecScript(const std::string &path)
+{
+	std::ifstream file(path, std::ios::binary);
+	if (!file)
+	{
+		Warning("vantira: cannot read script \"%s\"\n", path.c_str());
+		return false;
+	}
+	std::stringstream text;
+	text << file.rdbuf();
+	m_Console.AddText(text.str());
+	m_Console.Execute();
+	return true;
+}
+
+void CEngineHost::RunTypedCommands()
+{
+	bool interactive = isatty(STDIN_FILENO);
+	std::string line;
+	while (!m_Console.IsQuitRequested())
+	{
+		if (interactive)
+		{
+			std::cout << "] " << std::flush;
+		}
+		if (!std::getline(std::cin, line))
+			break;
+		m_Console.AddText(line);
+		m_Console.Execute();
+	}
+}

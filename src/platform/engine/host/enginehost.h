@@ -1,0 +1,38 @@
+// CEngineHost: the headless stand-in for the engine. It finds the game
+// directory, loads the game libraries from its own directory, reports the
+// interfaces they offer and runs the console: the game's start-up script, the
+// command line's "+" commands, an -exec script and, with -console, typed lines.
+#pragma once
+
+#include "engine/console/hostconsole.h"
+#include "engine/host/gamemodule.h"
+
+#include <string>
+
+class CEngineHost
+{
+public:
+	CEngineHost();
+
+	// Runs the host for a command line already given to CommandLine(); the result
+	// is the process exit code.
+	int Run();
+
+	CHostConsole &Console() { return m_Console; }
+
+private:
+	bool FindGameDir();
+	bool LoadGameModules();
+	void ReportModule(const CGameModule &module, const char *const *ppszInterfaces, int count) const;
+	bool RunExecScript(const std::string &path);
+	void RunTypedCommands();
+
+	std::string m_BinDir;
+	std::string m_GameDir;
+	CHostConsole m_Console;
+	CGameModule m_Server;
+	CGameModule m_Client;
+};
+
+// The directory the running executable lives in.
+std::string GetExecutableDir();

@@ -1,0 +1,68 @@
+#include "shaders/shaderlibrary/shaderlibrary.h"
+
+IMaterialSystemHardwareConfig *g_pHardwareConfig = nullptr;
+IMaterialSystemConfig *g_pConfig = nullptr;
+IShaderSystem *g_pSLShaderSystem = nullptr;
+ICvar *g_pCVar = nullptr;
+
+namespace
+{
+template <typename T> T *Query(InterfaceFactory factory, const char *pszVersion)
+{
+	return static_cast<T *>(factory(pszVersion, nullptr));
+}
+} // namespace
+
+bool ShaderLibrary::Connect(InterfaceFactory factory)
+{
+	if (!factory)
+		return false;
+	g_pHardwareConfig = Query<IMaterialSystemHardwareConfig>(factory, "MaterialSystemHardwareConfig012");
+	g_pConfig = Query<IMaterialSystemConfig>(factory, "QMaterialSystemConfig002");
+	g_pSLShaderSystem = Query<IShaderSystem>(factory, "ShaderSystem002");
+	if (ICvar *pCVar = Query<ICvar>(factory, "QEngineCvar002"))
+		g_pCVar = pCVar;
+	return g_pHardwareConfig && g_pConfig && g_pSLShaderSystem;
+}
+
+void ShaderLibrary::Disconnect()
+{
+	g_pHardwareConfig = nullptr;
+	g_pConfig = nullptr;
+	g_pSLShaderSystem = nullptr;
+}
+
+int ShaderLibrary::ShaderCount() const
+{
+	return static_cast<int>(m_Shaders.size());
+}
+
+IShader *ShaderLibrary::ShaderByIndex(int nShader) const
+{
+	if (nShader < 0 || nShader >= ShaderCount())
+		return nullptr;
+	return m_Shaders[static_cast<size_t>(nShader)];
+}
+
+void ShaderLibrary::AddShader(IShader *pShader)
+{
+	if (m_Shaders.capacity() == 0)
+		m_Shaders.reserve(8);
+	m_Shaders.push_back(pShader);
+}
+
+ShaderLibrary *GetShaderLibrary()
+{
+	static ShaderLibrary s_Library;
+	return &s_Library;
+}
+
+namespace
+{
+void *CreateShaderLibrary()
+{
+	return static_cast<IShaderDLL *>(GetShaderLibrary());
+}
+
+InterfaceRegistration s_ShaderLibraryRegistration(CreateShaderLibrary, SHADER_DLL_INTERFACE_VERSION);
+} // namespace

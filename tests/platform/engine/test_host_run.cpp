@@ -1,0 +1,89 @@
+// The host executable run as a player would run it.
+#include "support/testsupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::BinDir;
+using testsupport::RunProcess;
+
+namespace
+{
+class HostRunTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_Dir = fs::temp_directory_path() / ("vantira_host_" + std::to_string(getpid()));
+		fs::create_directories(m_Dir / "game" / "cfg");
+		std::ofstream(m_Dir / "game" / "cfg" / "autoexec.cfg") << "echo startup ran\n";
+	}
+	void TearDown() override { fs::remove_all(m_Dir); }
+
+	testsupport::ProcessResult Host(std::vector<std::string> args, const std::string &vantira = BinDir() + "/vantira")
+	{
+		args.insert(args.begin(), vantira);
+		return RunProcess(args, m_Dir.string());
+	}
+
+	fs::path m_Dir;
+};
+
+TEST_F(HostRunTest, LoadsBothLibrariesRunsTheStartupScriptAndExitsZero)
+{
+	std::ofstream(m_Dir / "commands.txt") << "echo from script\nnot_a_command\necho still going\n";
+	testsupport::ProcessResult result =
+		Host({"-game", "game", "+echo", "plus command", "-exec", (m_Dir / "commands.txt").string()});
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	EXPECT_NE(out.find("Loaded server.so"), std::string::npos) << out;
+	EXPECT_NE(out.find("Loaded client.so"), std::string::npos) << out;
+	EXPECT_NE(out.find("ServerGameDLL003         found"), std::string::npos) << out;
+	EXPECT_NE(out.find("QClient011               found"), std::string::npos) << out;
+
+	size_t startup = out.find("startup ran");
+	size_t plus = out.find("plus command");
+	size_t script = out.find("from script");
+	size_t unknown = out.find("Unknown command \"not_a_command\"");
+	size_t going = out.find("still going");
+	ASSERT_NE(going, std::string::npos) << out;
+	EXPECT_TRUE(startup < plus && plus < script && script < unknown && unknown < going) << out;
+}
+
+TEST_F(HostRunTest, MissingGameDirectoryIsOneLineAndExitOne)
+{
+	testsupport::ProcessResult result = Host({"-game", "nowhere"});
+	EXPECT_EQ(result.m_nExitCode, 1);
+	EXPECT_EQ(result.m_Output, "vantira: game directory \"nowhere\" not found\n");
+}
+
+TEST_F(HostRunTest, MissingLibraryIsOneLineAndExitOne)
+{
+	// A copy of the host in a directory without the game libraries.
+	fs::create_directories(m_Dir / "bin");
+	fs::copy_file(BinDir() + "/vantira", m_Dir / "bin" / "vantira");
+	for (const char *pszLib : {"libostrum0.so", "libqstdlib.so"})
+		fs::copy_file(BinDir() + "/" + pszLib, m_Dir / "bin" / pszLib);
+
+	testsupport::ProcessResult result = Host({"-game", "game"}, (m_Dir / "bin" / "vantira").string());
+	EXPECT_EQ(result.m_nExitCode, 1);
+	EXPECT_NE(result.m_Output.find("vantira: cannot load " + (m_Dir / "bin" / "server.so").string() + ": no such file\n"),
+			  std::string::npos)
+		<< result.m_Output;
+	EXPECT_EQ(result.m_Output.find("Loaded"), std::string::npos);
+}
+
+TEST_F(HostRunTest, QuitStopsEarlyAndMissingExecScriptFails)
+{
+	testsupport::ProcessResult quit = Host({"-game", "game", "+quit", "+echo", "never"});
+	EXPECT_EQ(quit.m_nExitCode, 0);
+	EXPECT_EQ(quit.m_Output.find("never"), std::string::npos);
+
+	testsupport::ProcessResult missing = Host({"-game", "game", "-exec", "absent.txt"});
+	EXPECT_EQ(missing.m_nExitCode, 1);
+	EXPECT_NE(missing.m_Output.find("vantira: cannot read script \"absent.txt\""), std::string::npos);
+}
+} // namespace

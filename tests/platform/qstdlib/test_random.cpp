@@ -1,0 +1,87 @@
+// Random streams: repeatable per seed, inside their ranges, fair enough.
+#include "qstdlib/random.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+TEST(RandomTest, SameSeedSameSequence)
+{
+	CUniformRandomStream a, b;
+	a.SetSeed(1234);
+	b.SetSeed(1234);
+	for (int i = 0; i < 100; ++i)
+		EXPECT_EQ(a.RandomInt(0, 1000000), b.RandomInt(0, 1000000));
+	b.SetSeed(4321);
+	int same = 0;
+	for (int i = 0; i < 100; ++i)
+		same += a.RandomInt(0, 1000000) == b.RandomInt(0, 1000000);
+	EXPECT_LT(same, 5);
+}
+
+TEST(RandomTest, RangesAreRespected)
+{
+	CUniformRandomStream stream;
+	stream.SetSeed(7);
+	std::vector<int> counts(6, 0);
+	for (int i = 0; i < 60000; ++i)
+	{
+		int value = stream.RandomInt(10, 15);
+		ASSERT_GE(value, 10);
+		ASSERT_LE(value, 15);
+		counts[static_cast<size_t>(value - 10)]++;
+		float fl = stream.RandomFloat(-2.0f, 3.0f);
+		ASSERT_GE(fl, -2.0f);
+		ASSERT_LT(fl, 3.0f);
+	}
+	for (int count : counts)
+		EXPECT_NEAR(count, 10000, 500);
+
+	EXPECT_EQ(stream.RandomInt(5, 5), 5);
+	EXPECT_EQ(stream.RandomInt(9, 3), 9);
+	bool negative = false, positive = false;
+	for (int i = 0; i < 1000; ++i)
+	{
+		int wide = stream.RandomInt(INT32_MIN, INT32_MAX);
+		negative |= wide < 0;
+		positive |= wide > 0;
+	}
+	EXPECT_TRUE(negative && positive);
+	EXPECT_FLOAT_EQ(stream.RandomFloatExp(0.0f, 1.0f, 0.0f), 1.0f);
+}
+
+TEST(RandomTest, ProcessWideStreamAndInstall)
+{
+	RandomSeed(99);
+	int first = RandomInt(0, 1 << 30);
+	RandomSeed(99);
+	EXPECT_EQ(RandomInt(0, 1 << 30), first);
+
+	CUniformRandomStream own;
+	own.SetSeed(99);
+	InstallUniformRandomStream(&own);
+	EXPECT_EQ(RandomInt(0, 1 << 30), first);
+	InstallUniformRandomStream(nullptr);
+}
+
+TEST(RandomTest, GaussianHasItsMeanAndSpread)
+{
+	CUniformRandomStream uniform;
+	uniform.SetSeed(3);
+	CGaussianRandomStream gaussian(&uniform);
+	double sum = 0, sumSquares = 0;
+	const int count = 20000;
+	for (int i = 0; i < count; ++i)
+	{
+		double value = gaussian.RandomFloat(5.0f, 2.0f);
+		sum += value;
+		sumSquares += value * value;
+	}
+	double mean = sum / count;
+	double stddev = std::sqrt(sumSquares / count - mean * mean);
+	EXPECT_NEAR(mean, 5.0, 0.1);
+	EXPECT_NEAR(stddev, 2.0, 0.1);
+}
+} // namespace
