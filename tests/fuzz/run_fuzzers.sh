@@ -11,7 +11,7 @@ build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVANTIRA_FUZZ=ON -DVANTIRA_TESTS=OFF -DVANTIRA_BENCH=OFF >/dev/null
-targets=${*:-$(sed -n 's/^vantira_fuzzer(\([a-z_0-9]*\).*/\1/p' "$root/tests/fuzz/CMakeLists.txt")}
+targets=${*:-$(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed "s/\.cpp$//")}
 cmake --build "$build" --target $targets
 
 for target in $targets; do

@@ -1,0 +1,72 @@
+// The engine's file system, "QFileSystem012": files of the game directory reached
+// by relative names and path ids ("MOD", "GAME", ...). Names that would leave
+// the game directory are refused.
+#pragma once
+
+#include <cstdint>
+
+#define FILESYSTEM_INTERFACE_VERSION "QFileSystem012"
+
+using FileHandle_t = void *;
+constexpr FileHandle_t FILESYSTEM_INVALID_HANDLE = nullptr;
+
+using FileFindHandle_t = int;
+constexpr FileFindHandle_t FILESYSTEM_INVALID_FIND_HANDLE = -1;
+
+enum FileSystemSeek_t
+{
+	FILESYSTEM_SEEK_HEAD = 0,
+	FILESYSTEM_SEEK_CURRENT,
+	FILESYSTEM_SEEK_TAIL
+};
+
+// The operations every reader of files needs.
+class IBaseFileSystem
+{
+public:
+	// Bytes actually read or written; 0 on a bad handle.
+	virtual int Read(void *pOutput, int size, FileHandle_t file) = 0;
+	virtual int Write(const void *pInput, int size, FileHandle_t file) = 0;
+
+	// Options as for fopen ("rb", "wb", "a", ...); a null path id searches every path.
+	virtual FileHandle_t Open(const char *pFileName, const char *pOptions, const char *pPathID = nullptr) = 0;
+	virtual void Close(FileHandle_t file) = 0;
+
+	virtual void Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType) = 0;
+	virtual unsigned int Tell(FileHandle_t file) = 0;
+	virtual unsigned int Size(FileHandle_t file) = 0;
+	virtual unsigned int Size(const char *pFileName, const char *pPathID = nullptr) = 0;
+	virtual void Flush(FileHandle_t file) = 0;
+
+	virtual bool FileExists(const char *pFileName, const char *pPathID = nullptr) = 0;
+	// Modification time in seconds since the epoch; 0 when the file is missing.
+	virtual long GetFileTime(const char *pFileName, const char *pPathID = nullptr) = 0;
+
+protected:
+	~IBaseFileSystem() = default;
+};
+
+class IFileSystem : public IBaseFileSystem
+{
+public:
+	virtual void RemoveFile(const char *pRelativePath, const char *pPathID = nullptr) = 0;
+	virtual void CreateDirHierarchy(const char *pPath, const char *pPathID = nullptr) = 0;
+	virtual bool IsDirectory(const char *pFileName, const char *pPathID = nullptr) = 0;
+
+	// Wildcard search ("maps/*.map"); FindFirst gives null when nothing matches.
+	virtual const char *FindFirst(const char *pWildCard, FileFindHandle_t *pHandle, const char *pPathID = nullptr) = 0;
+	virtual const char *FindNext(FileFindHandle_t handle) = 0;
+	virtual bool FindIsDirectory(FileFindHandle_t handle) = 0;
+	virtual void FindClose(FileFindHandle_t handle) = 0;
+
+	// The local path of a file that exists under the path id, or null.
+	virtual const char *RelativePathToFullPath(const char *pFileName, const char *pPathID, char *pLocalPath,
+											   int localPathBufferSize) = 0;
+
+	// One line, with its new-line character, or null at the end of the file.
+	virtual char *ReadLine(char *pOutput, int maxChars, FileHandle_t file) = 0;
+	virtual bool EndOfFile(FileHandle_t file) = 0;
+
+protected:
+	~IFileSystem() = default;
+};
