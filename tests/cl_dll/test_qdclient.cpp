@@ -17,8 +17,20 @@ const std::vector<std::string> CLIENT_SERVICES = {
 	"QEngineCache001",		   "QModelInfoClient003",	 "QEngineQGui001",				  "QEngineClientStringTable001",
 	"SpatialPartition001",	   "QEngineShadowMgr002",	 "StaticPropMgrClient004",		  "IEngineSoundClient003",
 	"QFileSystem012",		   "QEngineRandom001",		 "QENGINE_GAMEUIFUNCS_VERSION004", "GAMEEVENTSMANAGER001",
-	"QSoundEmitter001",		   "QMaterialSystemStub001", "MaterialSystemHardwareConfig012", "MatSystemSurface003",
+	"QSoundEmitter001",
 };
+
+TEST(QDClientTest, MaterialStubIsOptional)
+{
+	testsupport::CLoadedLibrary library("client.so");
+	IBaseClientDLL *pClient = library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
+	ASSERT_NE(pClient, nullptr);
+
+	CCvarService console;
+	testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
+	engine.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
+	EXPECT_TRUE(pClient->Init(engine.Install(), nullptr, nullptr));
+}
 
 TEST(QDClientTest, InitAsksForEveryServiceInOrder)
 {
@@ -30,7 +42,9 @@ TEST(QDClientTest, InitAsksForEveryServiceInOrder)
 	testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
 	engine.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
 	EXPECT_TRUE(pClient->Init(engine.Install(), nullptr, nullptr));
-	EXPECT_EQ(engine.Requests(), CLIENT_SERVICES);
+	std::vector<std::string> expected = CLIENT_SERVICES;
+	expected.push_back("QMaterialSystemStub001");
+	EXPECT_EQ(engine.Requests(), expected);
 
 	for (const std::string &missing : {CLIENT_SERVICES.front(), CLIENT_SERVICES[12], CLIENT_SERVICES.back()})
 	{

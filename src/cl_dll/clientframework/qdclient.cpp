@@ -8,6 +8,7 @@
 
 CGlobalVarsBase *gpGlobals = nullptr;
 ICvar *g_pCVar = nullptr;
+void *g_pMaterialSystemStub = nullptr;
 
 namespace
 {
@@ -34,16 +35,17 @@ constexpr const char *REQUIRED_INTERFACES[] = {
 	"QENGINE_GAMEUIFUNCS_VERSION004",
 	"GAMEEVENTSMANAGER001",
 	"QSoundEmitter001",
-	"QMaterialSystemStub001",
-	"MaterialSystemHardwareConfig012",
-	"MatSystemSurface003",
 };
+
+// Kept when the engine offers it; start-up goes on without it.
+constexpr const char *MATERIAL_STUB_INTERFACE = "QMaterialSystemStub001";
 
 CDLL_ConVarAccessor g_ConVarAccessor;
 } // namespace
 
 bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
 {
+	gpGlobals = pGlobals;
 	for (const char *pszVersion : REQUIRED_INTERFACES)
 	{
 		void *pInterface = appSystemFactory ? appSystemFactory(pszVersion, nullptr) : nullptr;
@@ -56,7 +58,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 			g_pCVar = static_cast<ICvar *>(pInterface);
 	}
 
-	gpGlobals = pGlobals;
+	g_pMaterialSystemStub = appSystemFactory(MATERIAL_STUB_INTERFACE, nullptr);
 	InstallConVarAccessor(&g_ConVarAccessor);
 	return true;
 }

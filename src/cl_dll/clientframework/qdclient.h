@@ -15,3 +15,5 @@ public:
 extern CGlobalVarsBase *gpGlobals;
 // The engine's console service kept from start-up; null before it.
 extern ICvar *g_pCVar;
+// The engine's stub material system, when it offers one; null otherwise.
+extern void *g_pMaterialSystemStub;
