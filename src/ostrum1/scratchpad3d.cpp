@@ -189,11 +189,7 @@ void CScratchPad3D::Flush()
 	if (FileHandle_t file = OpenWithRetry("ab+"))
 	{
 		CScratchPadWriter writer;
-		for (const std::unique_ptr<CBaseCommand> &pCommand : m_Commands)
-		{
-			writer.PutByte(static_cast<uint8_t>(pCommand->m_Command));
-			pCommand->Write(writer);
-		}
+		WriteScratchPadCommands(m_Commands, writer);
 		m_pFileSystem->Write(writer.Bytes().data(), static_cast<int>(writer.Bytes().size()), file);
 		m_pFileSystem->Close(file);
 	}

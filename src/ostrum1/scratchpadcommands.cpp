@@ -21,6 +21,15 @@ std::unique_ptr<CScratchPad3D::CBaseCommand> MakeScratchPadCommand(uint8_t nCode
 	}
 }
 
+void WriteScratchPadCommands(const CScratchPad3D::CommandList &commands, CScratchPadWriter &writer)
+{
+	for (const std::unique_ptr<CScratchPad3D::CBaseCommand> &pCommand : commands)
+	{
+		writer.PutByte(static_cast<uint8_t>(pCommand->m_Command));
+		pCommand->Write(writer);
+	}
+}
+
 bool CScratchPad3D::CCommand_Point::Read(CScratchPadReader &reader)
 {
 	return reader.GetFloat(m_flPointSize) && reader.GetVertex(m_Vertex);

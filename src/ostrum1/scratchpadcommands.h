@@ -22,6 +22,8 @@ public:
 
 // A command of the code, empty, ready to read its payload; null for an unknown code.
 std::unique_ptr<CScratchPad3D::CBaseCommand> MakeScratchPadCommand(uint8_t nCode);
+// The records of the commands as the file holds them: a code byte, then the payload.
+void WriteScratchPadCommands(const CScratchPad3D::CommandList &commands, CScratchPadWriter &writer);
 
 class CScratchPad3D::CCommand_Point : public CScratchPad3D::CBaseCommand
 {
