@@ -269,7 +269,7 @@ TEST(SendPropVectorListTest, LengthBitsFollowTheMaximum)
 		const SendProp &length = table.m_pProps[0].m_pChildTable->m_pProps[0];
 		EXPECT_EQ(std::string(length.m_pName), "lengthprop" + std::to_string(c[0]));
 		EXPECT_EQ(length.m_nBitCount, c[1]) << c[0];
-		char lastName[8];
+		char lastName[16];
 		snprintf(lastName, sizeof(lastName), "%03d", c[0] - 1);
 		EXPECT_STREQ(table.m_pProps[c[0]].m_pName, lastName);
 	}
