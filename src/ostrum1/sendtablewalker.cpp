@@ -82,14 +82,12 @@ void ReadTable(const SendPropTable &table, const void *pStruct, const CSendProxy
 		const SendProp &prop = table.m_pProps[i];
 		if ((prop.m_nFlags & SENDFLAG_EXCLUDE) || IsArrayElement(table, i))
 			continue;
+		const SendProp *pElement = ArrayElementOf(table, i);
 		if (prop.m_PropKind == SENDPROP_DATATABLE)
 			ReadChildTable(prop, pStruct, recipients, visitor);
-		else if (prop.m_PropKind == SENDPROP_ARRAY)
-		{
-			if (const SendProp *pElement = ArrayElementOf(table, i))
-				ReadArray(prop, *pElement, pStruct, visitor);
-		}
-		else
+		else if (pElement)
+			ReadArray(prop, *pElement, pStruct, visitor);
+		else if (prop.m_PropKind != SENDPROP_ARRAY)
 			ReadValue(prop, prop, pStruct, MemberAddress(pStruct, prop.m_nOffset), 0, visitor);
 	}
 }
