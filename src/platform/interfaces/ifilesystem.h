@@ -1,6 +1,6 @@
 // The engine's file system, "QFileSystem012": files of the game directory reached
-// by relative names and path ids ("MOD", "GAME", ...). Names that would leave
-// the game directory are refused.
+// by relative names and path ids ("MOD", "GAME", "LOGDIR", ...). Names that would
+// leave the game directory are refused.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,12 @@ constexpr FileHandle_t FILESYSTEM_INVALID_HANDLE = nullptr;
 
 using FileFindHandle_t = int;
 constexpr FileFindHandle_t FILESYSTEM_INVALID_FIND_HANDLE = -1;
+
+// A file name kept once by the file system; equal names give equal handles.
+using FileNameHandle_t = void *;
+
+// The path id that files opened for writing without a path id go to.
+#define FILESYSTEM_WRITE_PATH_ID "DEFAULT_WRITE_PATH"
 
 enum FileSystemSeek_t
 {
@@ -49,11 +55,20 @@ protected:
 class IFileSystem : public IBaseFileSystem
 {
 public:
+	// Set-up by the host. Every name is relative to the game directory; false
+	// when the directory does not exist.
+	virtual bool SetGameDirectory(const char *pszDirectory) = 0;
+	// Adds a directory below the game directory ("" for the game directory itself)
+	// under a path id; paths are searched in the order they were added.
+	virtual bool AddSearchPath(const char *pszSubDirectory, const char *pszPathID) = 0;
+	virtual void RemoveAllSearchPaths() = 0;
+
 	virtual void RemoveFile(const char *pRelativePath, const char *pPathID = nullptr) = 0;
 	virtual void CreateDirHierarchy(const char *pPath, const char *pPathID = nullptr) = 0;
 	virtual bool IsDirectory(const char *pFileName, const char *pPathID = nullptr) = 0;
 
-	// Wildcard search ("maps/*.map"); FindFirst gives null when nothing matches.
+	// Wildcard search ("maps/*.map") giving each match's name without its
+	// directory, in name order; FindFirst gives null when nothing matches.
 	virtual const char *FindFirst(const char *pWildCard, FileFindHandle_t *pHandle, const char *pPathID = nullptr) = 0;
 	virtual const char *FindNext(FileFindHandle_t handle) = 0;
 	virtual bool FindIsDirectory(FileFindHandle_t handle) = 0;
@@ -66,6 +81,14 @@ public:
 	// One line, with its new-line character, or null at the end of the file.
 	virtual char *ReadLine(char *pOutput, int maxChars, FileHandle_t file) = 0;
 	virtual bool EndOfFile(FileHandle_t file) = 0;
+
+	virtual bool IsFileWritable(const char *pFileName, const char *pPathID = nullptr) = 0;
+	virtual bool SetFileWritable(const char *pFileName, bool bWritable, const char *pPathID = nullptr) = 0;
+
+	// The handle of a file name (slashes made uniform); null for a refused name.
+	virtual FileNameHandle_t FindOrAddFileName(const char *pFileName) = 0;
+	// The name of a handle; false for an unknown handle.
+	virtual bool String(FileNameHandle_t handle, char *pOutput, int maxChars) = 0;
 
 protected:
 	~IFileSystem() = default;

@@ -1,0 +1,65 @@
+#include "scratchpadfixture.h"
+
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void ScratchPadTest::SetUp()
+{
+	m_pFileSystem = m_Library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
+	ASSERT_NE(m_pFileSystem, nullptr);
+	m_Dir = fs::temp_directory_path() / ("vantira_pad_" + std::to_string(getpid()));
+	fs::create_directories(m_Dir);
+	m_pFileSystem->RemoveAllSearchPaths();
+	ASSERT_TRUE(m_pFileSystem->SetGameDirectory(m_Dir.c_str()));
+	ASSERT_TRUE(m_pFileSystem->AddSearchPath("", FILESYSTEM_WRITE_PATH_ID));
+}
+
+void ScratchPadTest::TearDown()
+{
+	fs::remove_all(m_Dir);
+}
+
+std::vector<uint8_t> ScratchPadTest::FileBytes() const
+{
+	std::ifstream file(m_Dir / PAD_FILE, std::ios::binary);
+	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void ScratchPadTest::WriteFile(const std::vector<uint8_t> &bytes) const
+{
+	std::ofstream file(m_Dir / PAD_FILE, std::ios::binary | std::ios::trunc);
+	file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::unique_ptr<CScratchPad3D> ScratchPadTest::ReadBack(bool *pbLoaded) const
+{
+	auto pPad = std::make_unique<CScratchPad3D>(PAD_FILE, m_pFileSystem, false);
+	bool bLoaded = pPad->LoadCommandsFromFile();
+	if (pbLoaded)
+		*pbLoaded = bLoaded;
+	return pPad;
+}
+
+void AppendUInt32(std::vector<uint8_t> &bytes, uint32_t nValue)
+{
+	for (int i = 0; i < 4; ++i)
+		bytes.push_back(static_cast<uint8_t>(nValue >> (8 * i)));
+}
+
+void AppendFloat(std::vector<uint8_t> &bytes, float flValue)
+{
+	AppendUInt32(bytes, std::bit_cast<uint32_t>(flValue));
+}
+
+void AppendVertex(std::vector<uint8_t> &bytes, const ScratchPadVertex &vertex)
+{
+	for (int i = 0; i < 3; ++i)
+		AppendFloat(bytes, vertex.m_vecPos[i]);
+	for (int i = 0; i < 3; ++i)
+		AppendFloat(bytes, vertex.m_vecColour[i]);
+	AppendFloat(bytes, vertex.m_flAlpha);
+}
