@@ -3,7 +3,6 @@
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 

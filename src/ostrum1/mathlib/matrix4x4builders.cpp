@@ -1,8 +1,8 @@
 #include "ostrum1/mathlib/matrix4x4builders.h"
 
 #include "ostrum1/mathlib/mathconstants.h"
-#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <cmath>
