@@ -2,6 +2,7 @@
 
 #include "interfaces/icvar.h"
 #include "ostrum1/convar.h"
+#include "ostrum1/mathlib/mathlibinit.h"
 
 IMaterialSystemHardwareConfig *g_pHardwareConfig = nullptr;
 IMaterialSystemConfig *g_pConfig = nullptr;
@@ -29,6 +30,11 @@ public:
 
 CShaderConVarAccessor g_ConVarAccessor;
 } // namespace
+
+ShaderLibrary::ShaderLibrary()
+{
+	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
+}
 
 bool ShaderLibrary::Connect(InterfaceFactory factory)
 {
