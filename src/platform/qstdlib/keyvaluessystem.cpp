@@ -63,8 +63,7 @@ public:
 	void *Alloc(int size)
 	{
 		size_t rounded = Round(size);
-#if KV_POOL_NODES
-		if (rounded <= MAX_POOLED)
+		if (POOL_NODES && rounded <= MAX_POOLED)
 		{
 			FreeBlock *&head = m_FreeLists[rounded / ALIGN];
 			if (!head)
@@ -75,7 +74,6 @@ public:
 			header->m_nSize = rounded;
 			return header + 1;
 		}
-#endif
 		Header *header = static_cast<Header *>(MemAlloc_Alloc(sizeof(Header) + rounded));
 		header->m_nSize = rounded;
 		return header + 1;
@@ -86,8 +84,7 @@ public:
 		if (!pMem)
 			return;
 		Header *header = static_cast<Header *>(pMem) - 1;
-#if KV_POOL_NODES
-		if (header->m_nSize <= MAX_POOLED)
+		if (POOL_NODES && header->m_nSize <= MAX_POOLED)
 		{
 			FreeBlock *block = reinterpret_cast<FreeBlock *>(header);
 			FreeBlock *&head = m_FreeLists[header->m_nSize / ALIGN];
@@ -95,7 +92,6 @@ public:
 			head = block;
 			return;
 		}
-#endif
 		MemAlloc_Free(header);
 	}
 
@@ -109,6 +105,7 @@ private:
 	{
 		FreeBlock *m_pNext;
 	};
+	static constexpr bool POOL_NODES = KV_POOL_NODES != 0;
 	static constexpr size_t ALIGN = 16;
 	static constexpr size_t MAX_POOLED = 256;
 	static constexpr size_t CHUNK_BYTES = 64 * 1024;
