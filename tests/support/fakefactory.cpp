@@ -21,6 +21,13 @@ void *CFakeFactory::Create(const char *pszName, int *pReturnCode)
 {
 	CFakeFactory *pSelf = g_pCurrent;
 	pSelf->m_Requests.emplace_back(pszName);
+	auto provided = pSelf->m_Provided.find(pszName);
+	if (provided != pSelf->m_Provided.end())
+	{
+		if (pReturnCode)
+			*pReturnCode = INTERFACE_OK;
+		return provided->second;
+	}
 	auto it = pSelf->m_Offered.find(pszName);
 	if (it == pSelf->m_Offered.end())
 	{

@@ -1,6 +1,13 @@
 #include "cl_dll/clientframework/qdclient.h"
 
+#include "cl_dll/clientframework/dllconvaraccessor.h"
+#include "interfaces/icvar.h"
 #include "ostrum0/dbg.h"
+
+#include <cstring>
+
+CGlobalVarsBase *gpGlobals = nullptr;
+ICvar *g_pCVar = nullptr;
 
 namespace
 {
@@ -9,7 +16,7 @@ constexpr const char *REQUIRED_INTERFACES[] = {
 	"QEngineClient012",
 	"QEngineModel012",
 	"QEngineEffects001",
-	"QEngineCvar002",
+	CVAR_INTERFACE_VERSION,
 	"EngineTraceClient003",
 	"QEngineRenderView011",
 	"QDebugOverlay003",
@@ -31,22 +38,26 @@ constexpr const char *REQUIRED_INTERFACES[] = {
 	"MaterialSystemHardwareConfig012",
 	"MatSystemSurface003",
 };
-} // namespace
 
-CGlobalVarsBase *gpGlobals = nullptr;
+CDLL_ConVarAccessor g_ConVarAccessor;
+} // namespace
 
 bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
 {
 	for (const char *pszVersion : REQUIRED_INTERFACES)
 	{
-		if (!appSystemFactory || !appSystemFactory(pszVersion, nullptr))
+		void *pInterface = appSystemFactory ? appSystemFactory(pszVersion, nullptr) : nullptr;
+		if (!pInterface)
 		{
 			Warning("CQDClient::Init: engine interface %s is missing\n", pszVersion);
 			return false;
 		}
+		if (strcmp(pszVersion, CVAR_INTERFACE_VERSION) == 0)
+			g_pCVar = static_cast<ICvar *>(pInterface);
 	}
 
 	gpGlobals = pGlobals;
+	InstallConVarAccessor(&g_ConVarAccessor);
 	return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "interfaces/ibaseclientdll.h"
 
+class ICvar;
+
 class CQDClient final : public IBaseClientDLL
 {
 public:
@@ -11,3 +13,5 @@ public:
 
 // The engine's global-variables block kept from start-up; null before it.
 extern CGlobalVarsBase *gpGlobals;
+// The engine's console service kept from start-up; null before it.
+extern ICvar *g_pCVar;

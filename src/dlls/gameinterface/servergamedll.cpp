@@ -1,6 +1,26 @@
 #include "dlls/gameinterface/servergamedll.h"
 
+#include "dlls/gameinterface/gamedllconvaraccessor.h"
+#include "interfaces/icvar.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/convar.h"
+
+CGlobalVars *gpGlobals = nullptr;
+ICvar *g_pCVar = nullptr;
+ConVar *g_pDeveloper = nullptr;
+ConVar *g_pSvCheats = nullptr;
+
+ConVar sv_autosave("sv_autosave", "1", FCVAR_NONE,
+				   "Set to 1 to save game on level transition. Does not affect autosave triggers.");
+ConVar sv_showhitboxes("sv_showhitboxes", "-1", FCVAR_CHEAT,
+					   "Send server-side hitboxes for specified entity to client (NOTE:  this uses lots of "
+					   "bandwidth, use on listen server only).");
+ConVar trace_report("trace_report", "0");
+ConVar motdfile("motdfile", "motd.txt", FCVAR_NONE, "The MOTD file to load.");
+ConVar sv_unlockedchapters("sv_unlockedchapters", "1", FCVAR_SAVED);
+ConVar sv_massreport("sv_massreport", "0");
+ConVar dispcoll_drawplane("dispcoll_drawplane", "0");
+ConVar g_Language("g_Language", "0", FCVAR_SHARED_VALUE);
 
 namespace
 {
@@ -16,46 +36,74 @@ struct RequiredInterface
 {
 	const char *m_pszVersion;
 	FactoryKind m_Factory;
+	// Keeps the interface for the rest of the library; null when only its presence counts.
+	void (*m_pfnKeep)(void *pInterface);
 };
 
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
-	{"QEngineServer021", FactoryKind::Engine},
-	{"VoiceServer001", FactoryKind::Engine},
-	{"QEngineCvar002", FactoryKind::Engine},
-	{"QEngineServerStringTable001", FactoryKind::Engine},
-	{"StaticPropMgrServer002", FactoryKind::Engine},
-	{"QEngineRandom001", FactoryKind::Engine},
-	{"IEngineSoundServer003", FactoryKind::Engine},
-	{"SpatialPartition001", FactoryKind::Engine},
-	{"QModelInfoServer001", FactoryKind::Engine},
-	{"EngineTraceServer003", FactoryKind::Engine},
-	{"QFileSystem012", FactoryKind::FileSystem},
-	{"GAMEEVENTSMANAGER001", FactoryKind::Engine},
-	{"QEngineCache001", FactoryKind::Engine},
-	{"QSoundEmitter001", FactoryKind::Engine},
+	{"QEngineServer021", FactoryKind::Engine, nullptr},
+	{"VoiceServer001", FactoryKind::Engine, nullptr},
+	{CVAR_INTERFACE_VERSION, FactoryKind::Engine, [](void *pInterface) { g_pCVar = static_cast<ICvar *>(pInterface); }},
+	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
+	{"StaticPropMgrServer002", FactoryKind::Engine, nullptr},
+	{"QEngineRandom001", FactoryKind::Engine, nullptr},
+	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
+	{"SpatialPartition001", FactoryKind::Engine, nullptr},
+	{"QModelInfoServer001", FactoryKind::Engine, nullptr},
+	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
+	{"QFileSystem012", FactoryKind::FileSystem, nullptr},
+	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
+	{"QEngineCache001", FactoryKind::Engine, nullptr},
+	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
 };
-} // namespace
 
-CGlobalVars *gpGlobals = nullptr;
+CGameDLL_ConVarAccessor g_ConVarAccessor;
 
-bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory,
-							 InterfaceFactory fileSystemFactory, CGlobalVars *pGlobals)
+bool ObtainEngineInterfaces(InterfaceFactory engineFactory, InterfaceFactory fileSystemFactory)
 {
-	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
-
 	for (const RequiredInterface &required : REQUIRED_INTERFACES)
 	{
 		InterfaceFactory factory = required.m_Factory == FactoryKind::Engine ? engineFactory : fileSystemFactory;
-		if (!factory || !factory(required.m_pszVersion, nullptr))
+		void *pInterface = factory ? factory(required.m_pszVersion, nullptr) : nullptr;
+		if (!pInterface)
 		{
 			Warning("CServerGameDLL::DLLInit: engine interface %s is missing\n", required.m_pszVersion);
 			return false;
 		}
+		if (required.m_pfnKeep)
+			required.m_pfnKeep(pInterface);
 	}
-
-	gpGlobals = pGlobals;
 	return true;
+}
+
+// Registers the library's console entries with the engine and finds the engine's
+// own "developer" and "sv_cheats"; false when there is no "sv_cheats".
+bool InstallConsoleEntries()
+{
+	InstallConVarAccessor(&g_ConVarAccessor);
+	g_pDeveloper = g_pCVar->FindVar("developer");
+
+	// The library's list runs on into the engine's entries, where "sv_cheats" lives.
+	ConCommandBase *pCheats = ConCommandBase::FindCommand("sv_cheats");
+	if (!pCheats || pCheats->IsCommand())
+	{
+		Warning("CServerGameDLL::DLLInit: console variable sv_cheats is missing\n");
+		return false;
+	}
+	g_pSvCheats = static_cast<ConVar *>(pCheats);
+	return true;
+}
+} // namespace
+
+bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory,
+							 InterfaceFactory fileSystemFactory, CGlobalVars *pGlobals)
+{
+	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
+		return false;
+	gpGlobals = pGlobals;
+	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
+	return InstallConsoleEntries();
 }
 
 float CServerGameDLL::GetTickInterval() const

@@ -3,6 +3,9 @@
 
 #include "interfaces/iservergamedll.h"
 
+class ConVar;
+class ICvar;
+
 class CServerGameDLL final : public IServerGameDLL
 {
 public:
@@ -13,3 +16,8 @@ public:
 
 // The engine's global-variables block kept from start-up; null before it.
 extern CGlobalVars *gpGlobals;
+// The engine's console service kept from start-up; null before it.
+extern ICvar *g_pCVar;
+// The engine's "developer" and "sv_cheats" variables, found at start-up.
+extern ConVar *g_pDeveloper;
+extern ConVar *g_pSvCheats;

@@ -1,5 +1,8 @@
 #include "shaders/shaderlibrary/shaderlibrary.h"
 
+#include "interfaces/icvar.h"
+#include "ostrum1/convar.h"
+
 IMaterialSystemHardwareConfig *g_pHardwareConfig = nullptr;
 IMaterialSystemConfig *g_pConfig = nullptr;
 IShaderSystem *g_pSLShaderSystem = nullptr;
@@ -11,6 +14,20 @@ template <typename T> T *Query(InterfaceFactory factory, const char *pszVersion)
 {
 	return static_cast<T *>(factory(pszVersion, nullptr));
 }
+
+// Hands the plug-in's console entries to the engine's console as they are.
+class CShaderConVarAccessor final : public IConCommandBaseAccessor
+{
+public:
+	bool RegisterConCommandBase(ConCommandBase *pEntry) override
+	{
+		pEntry->SetNextEntry(nullptr);
+		g_pCVar->RegisterConCommandBase(pEntry);
+		return true;
+	}
+};
+
+CShaderConVarAccessor g_ConVarAccessor;
 } // namespace
 
 bool ShaderLibrary::Connect(InterfaceFactory factory)
@@ -20,8 +37,11 @@ bool ShaderLibrary::Connect(InterfaceFactory factory)
 	g_pHardwareConfig = Query<IMaterialSystemHardwareConfig>(factory, "MaterialSystemHardwareConfig012");
 	g_pConfig = Query<IMaterialSystemConfig>(factory, "QMaterialSystemConfig002");
 	g_pSLShaderSystem = Query<IShaderSystem>(factory, "ShaderSystem002");
-	if (ICvar *pCVar = Query<ICvar>(factory, "QEngineCvar002"))
+	if (ICvar *pCVar = Query<ICvar>(factory, CVAR_INTERFACE_VERSION))
+	{
 		g_pCVar = pCVar;
+		InstallConVarAccessor(&g_ConVarAccessor);
+	}
 	return g_pHardwareConfig && g_pConfig && g_pSLShaderSystem;
 }
 

@@ -1,51 +1,45 @@
-// CHostConsole: the host's console. It keeps the host's commands by name, runs
-// the command buffer one command at a time and executes script files from the
-// game directory's "cfg/".
+// CHostConsole: the host's view of its console, the console service. The host
+// and its services register commands, queue text and run scripts through it.
 #pragma once
 
-#include "engine/console/commandargs.h"
-#include "engine/console/commandbuffer.h"
+#include "engine/services/cvarservice.h"
 
-#include <functional>
-#include <map>
+#include <memory>
 #include <string>
 
 class CHostConsole
 {
 public:
-	using CommandHandler = std::function<void(const CCommandArgs &args)>;
+	using CommandHandler = CCvarService::CommandHandler;
 
+	// A console with a service of its own.
 	CHostConsole();
+	// The console of an existing service.
+	explicit CHostConsole(CCvarService &service);
+
+	CCvarService &Service() { return m_Service; }
 
 	// The directory whose "cfg/" holds the files "exec" runs.
-	void SetGameDir(const std::string &gameDir) { m_GameDir = gameDir; }
+	void SetGameDir(const std::string &gameDir) { m_Service.SetGameDir(gameDir); }
 
-	void RegisterCommand(const std::string &name, const std::string &help, CommandHandler handler);
-	bool HasCommand(const std::string &name) const;
+	void RegisterCommand(const std::string &name, const std::string &help, CommandHandler handler)
+	{
+		m_Service.RegisterCommand(name, help, std::move(handler));
+	}
+	bool HasCommand(const std::string &name) const { return m_Service.HasCommand(name); }
 
-	void AddText(const std::string &text) { m_Buffer.AddText(text); }
+	void AddText(const std::string &text) { m_Service.AddText(text); }
 	// Runs waiting commands until the buffer is empty or "quit" was given.
-	void Execute();
+	void Execute() { m_Service.Execute(); }
 	// Runs one command line at once, without the buffer.
-	void ExecuteCommand(const std::string &line);
+	void ExecuteCommand(const std::string &line) { m_Service.ExecuteCommand(line); }
 	// Puts the text of cfg/NAME (".cfg" added when missing) in front of the
 	// buffer; false with a message when the file is refused or cannot be read.
-	bool ExecFile(const std::string &name);
+	bool ExecFile(const std::string &name) { return m_Service.ExecFile(name); }
 
-	bool IsQuitRequested() const { return m_bQuit; }
+	bool IsQuitRequested() const { return m_Service.IsQuitRequested(); }
 
 private:
-	struct Command
-	{
-		std::string m_Help;
-		CommandHandler m_Handler;
-	};
-
-	void RegisterBuiltins();
-
-	std::string m_GameDir;
-	CCommandBuffer m_Buffer;
-	std::map<std::string, Command> m_Commands;
-	int m_nExecsThisRun = 0;
-	bool m_bQuit = false;
+	std::unique_ptr<CCvarService> m_pOwnService;
+	CCvarService &m_Service;
 };

@@ -50,8 +50,14 @@ std::string GetExecutableDir()
 	return slash == std::string::npos ? "." : full.substr(0, slash);
 }
 
-CEngineHost::CEngineHost() : m_Server("server.so"), m_Client("client.so")
+CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so"), m_Client("client.so")
 {
+}
+
+CEngineHost::~CEngineHost()
+{
+	// The console must not keep entries of libraries about to be unloaded.
+	m_Console.Service().UnlinkFlagged(FCVAR_SERVER_LIBRARY | FCVAR_CLIENT_LIBRARY);
 }
 
 int CEngineHost::Run()

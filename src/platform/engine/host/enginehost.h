@@ -13,6 +13,9 @@ class CEngineHost
 {
 public:
 	CEngineHost();
+	~CEngineHost();
+	CEngineHost(const CEngineHost &) = delete;
+	CEngineHost &operator=(const CEngineHost &) = delete;
 
 	// Runs the host for a command line already given to CommandLine(); the result
 	// is the process exit code.

@@ -1,0 +1,12 @@
+#include "cl_dll/clientframework/dllconvaraccessor.h"
+
+#include "cl_dll/clientframework/qdclient.h"
+#include "interfaces/icvar.h"
+
+bool CDLL_ConVarAccessor::RegisterConCommandBase(ConCommandBase *pEntry)
+{
+	pEntry->AddFlags(FCVAR_CLIENT_LIBRARY);
+	pEntry->SetNextEntry(nullptr);
+	g_pCVar->RegisterConCommandBase(pEntry);
+	return true;
+}

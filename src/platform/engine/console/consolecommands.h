@@ -1,0 +1,7 @@
+// The console's own commands: "echo", "exec", "find", "cvarlist", "cmdlist",
+// "quit" and "exit".
+#pragma once
+
+class CCvarService;
+
+void RegisterConsoleCommands(CCvarService &console);

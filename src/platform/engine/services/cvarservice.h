@@ -1,0 +1,91 @@
+// CCvarService: the engine's console service "QEngineCvar002" and the host's one
+// console. It chains the libraries' entries into its own list, holds values set
+// for names no entry has yet, runs the command buffer and hands each command line
+// to the entry it names.
+#pragma once
+
+#include "engine/console/commandargs.h"
+#include "engine/console/commandbuffer.h"
+#include "engine/console/hostcommand.h"
+#include "interfaces/icvar.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCvarService final : public ICvar
+{
+public:
+	using CommandHandler = CHostCommand::Handler;
+
+	CCvarService();
+	~CCvarService();
+	CCvarService(const CCvarService &) = delete;
+	CCvarService &operator=(const CCvarService &) = delete;
+
+	void RegisterConCommandBase(ConCommandBase *pEntry) override;
+	const char *GetHeldValue(const char *pszName) const override;
+	ConVar *FindVar(const char *pszName) const override;
+
+	// The console's list, the most recently registered entry first.
+	ConCommandBase *GetCommands() const { return m_pCommands; }
+	// The first entry of that name without regard to case, or null.
+	ConCommandBase *FindEntry(const char *pszName) const;
+	// Forgets every entry whose flags share a bit with the given ones; the host
+	// drops a library's entries this way before unloading it.
+	void UnlinkFlagged(int flags);
+
+	// Adds a command of the host; one registered before under the same name is replaced.
+	void RegisterCommand(const std::string &name, const std::string &help, CommandHandler handler,
+						 int flags = FCVAR_NONE);
+	bool HasCommand(const std::string &name) const;
+
+	// The directory whose "cfg/" holds the files "exec" runs.
+	void SetGameDir(const std::string &gameDir) { m_GameDir = gameDir; }
+	void AddText(const std::string &text) { m_Buffer.AddText(text); }
+	// Runs waiting commands until the buffer is empty or "quit" was given.
+	void Execute();
+	// Runs one command line at once, without the buffer: a command with its words,
+	// "name value" sets a variable, "name" alone describes it.
+	void ExecuteCommand(const std::string &line);
+	// Puts the text of cfg/NAME (".cfg" added when missing) in front of the
+	// buffer; false with a message when the file is refused or cannot be read.
+	bool ExecFile(const std::string &name);
+	void RequestQuit() { m_bQuit = true; }
+	bool IsQuitRequested() const { return m_bQuit; }
+
+	// The words of the command being dispatched, empty between commands; the
+	// engine server's argument operations answer from these.
+	const CCommandArgs &CommandArgs() const { return *m_pCommandArgs; }
+
+private:
+	void RegisterEngineVariables();
+	template <typename Predicate> void UnlinkWhere(Predicate shouldUnlink);
+	bool RefusedAsCheat(const ConCommandBase &entry) const;
+	void RunCommand(ConCommand &command, const CCommandArgs &args);
+	void SetVariable(const ConCommandBase &first, const CCommandArgs &args);
+	void HoldValue(const CCommandArgs &args);
+
+	struct CaseInsensitiveLess
+	{
+		bool operator()(const std::string &a, const std::string &b) const;
+	};
+
+	ConCommandBase *m_pCommands = nullptr;
+	std::vector<std::unique_ptr<ConVar>> m_EngineVariables;
+	std::vector<std::unique_ptr<CHostCommand>> m_HostCommands;
+	ConVar *m_pCheats = nullptr;
+	std::map<std::string, std::string, CaseInsensitiveLess> m_HeldValues;
+
+	std::string m_GameDir;
+	CCommandBuffer m_Buffer;
+	CCommandArgs m_NoArgs;
+	const CCommandArgs *m_pCommandArgs = &m_NoArgs;
+	int m_nExecsThisRun = 0;
+	bool m_bQuit = false;
+};
+
+// The host's console service: the object the host's factory hands out as
+// "QEngineCvar002".
+CCvarService &HostCvarService();
