@@ -59,6 +59,11 @@ public:
 	virtual void ServerExecute() = 0;
 	// Console text to run on one client.
 	virtual void ClientCommand(edict_t *pClient, const char *pszText) = 0;
+	// The words of the console command being run: their count (the command's
+	// name included), word i ("" outside the range) and the text after the name.
+	virtual int CommandArgCount() = 0;
+	virtual const char *CommandArg(int i) = 0;
+	virtual const char *CommandArgs() = 0;
 
 	// The value of a client's console setting, "" when unknown; clients by entity
 	// index (1 .. maximum clients).

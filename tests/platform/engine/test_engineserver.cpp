@@ -168,6 +168,25 @@ TEST_F(EngineServerTest, ServerCommandsRunThroughTheHostConsole)
 	EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
 }
 
+TEST_F(EngineServerTest, TheRunningCommandsWordsAreReadThroughTheEngine)
+{
+	CHostConsole console;
+	std::vector<std::string> seen;
+	console.RegisterCommand("spec_mode", "", [this, &seen](const CCommandArgs &) {
+		seen.push_back(std::to_string(m_Engine.CommandArgCount()));
+		seen.push_back(m_Engine.CommandArg(0));
+		seen.push_back(m_Engine.CommandArg(1));
+		seen.push_back(m_Engine.CommandArg(2));
+		seen.push_back(m_Engine.CommandArgs());
+	});
+	EXPECT_EQ(m_Engine.CommandArgCount(), 0) << "no console yet";
+	m_pServer->SetConsole(&console);
+	console.ExecuteCommand("spec_mode 4 \"two words\"");
+	EXPECT_EQ(seen, (std::vector<std::string>{"3", "spec_mode", "4", "two words", "4 \"two words\""}));
+	EXPECT_EQ(m_Engine.CommandArgCount(), 0) << "no command runs between commands";
+	EXPECT_STREQ(m_Engine.CommandArg(0), "");
+}
+
 TEST_F(EngineServerTest, FakeClientsTakeClientSlotsWithUserIds)
 {
 	m_pServer->SetMaxClients(2);

@@ -135,6 +135,21 @@ void CEngineServer::ClientCommand(edict_t *pClient, const char *pszText)
 	m_Clients.QueueCommand(ClientIndexOf(pClient), pszText);
 }
 
+int CEngineServer::CommandArgCount()
+{
+	return m_pConsole ? m_pConsole->Service().CommandArgs().ArgC() : 0;
+}
+
+const char *CEngineServer::CommandArg(int i)
+{
+	return m_pConsole ? m_pConsole->Service().CommandArgs().Arg(i) : "";
+}
+
+const char *CEngineServer::CommandArgs()
+{
+	return m_pConsole ? m_pConsole->Service().CommandArgs().ArgS() : "";
+}
+
 const char *CEngineServer::GetClientConVarValue(int nClientIndex, const char *pszName)
 {
 	return m_Clients.ConVarValue(nClientIndex, pszName);

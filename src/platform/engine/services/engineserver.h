@@ -45,6 +45,9 @@ public:
 	void ServerCommand(const char *pszText) override;
 	void ServerExecute() override;
 	void ClientCommand(edict_t *pClient, const char *pszText) override;
+	int CommandArgCount() override;
+	const char *CommandArg(int i) override;
+	const char *CommandArgs() override;
 
 	const char *GetClientConVarValue(int nClientIndex, const char *pszName) override;
 	int GetPlayerUserId(const edict_t *pClient) override;
