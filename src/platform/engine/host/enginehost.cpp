@@ -67,8 +67,10 @@ int CEngineHost::Run()
 		return 1;
 	m_Console.SetGameDir(m_GameDir);
 
-	if (!LoadGameModules())
+	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
 		return 1;
+	m_ServerHost.PrepareServices(m_Console);
+	m_ServerHost.StartServer(m_Server);
 
 	m_Console.AddText(std::string("exec ") + STARTUP_SCRIPT);
 	for (const std::string &command : CommandLine()->GetPlusCommands())

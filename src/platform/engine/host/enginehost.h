@@ -1,11 +1,13 @@
 // CEngineHost: the headless stand-in for the engine. It finds the game
-// directory, loads the game libraries from its own directory, reports the
-// interfaces they offer and runs the console: the game's start-up script, the
-// command line's "+" commands, an -exec script and, with -console, typed lines.
+// directory, loads the game libraries and the file system from its own
+// directory, reports the interfaces they offer, starts the server library and
+// runs the console: the game's start-up script, the command line's "+" commands,
+// an -exec script and, with -console, typed lines.
 #pragma once
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamemodule.h"
+#include "engine/host/serverhost.h"
 
 #include <string>
 
@@ -33,6 +35,9 @@ private:
 	std::string m_BinDir;
 	std::string m_GameDir;
 	CHostConsole m_Console;
+	// Declared before the game libraries so that the file system it loads
+	// outlives them.
+	CServerHost m_ServerHost;
 	CGameModule m_Server;
 	CGameModule m_Client;
 };
