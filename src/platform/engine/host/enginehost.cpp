@@ -1,5 +1,7 @@
 #include "engine/host/enginehost.h"
 
+#include "engine/level/levelcommands.h"
+
 #include "ostrum0/dbg.h"
 #include "qstdlib/commandline.h"
 
@@ -60,6 +62,7 @@ int CEngineHost::Run()
 	if (!FindGameDir())
 		return 1;
 	m_Console.SetGameDir(m_GameDir);
+	RegisterLevelCommands(*this);
 
 	if (!LoadGameModules())
 		return 1;
@@ -75,7 +78,7 @@ int CEngineHost::Run()
 
 	if (CommandLine()->FindParm("-console") && !m_Console.IsQuitRequested())
 		RunTypedCommands();
-	return 0;
+	return m_nExitCode;
 }
 
 bool CEngineHost::FindGameDir()

@@ -19,6 +19,9 @@ public:
 	int Run();
 
 	CHostConsole &Console() { return m_Console; }
+	const std::string &GameDir() const { return m_GameDir; }
+	// The exit code Run gives when it reaches its end; commands that find a fault set it.
+	void SetExitCode(int exitCode) { m_nExitCode = exitCode; }
 
 private:
 	bool FindGameDir();
@@ -32,6 +35,7 @@ private:
 	CHostConsole m_Console;
 	CGameModule m_Server;
 	CGameModule m_Client;
+	int m_nExitCode = 0;
 };
 
 // The directory the running executable lives in.
