@@ -1,6 +1,7 @@
 #include "ostrum1/mathlib/planes.h"
 
 #include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/mathlib/transform3x4.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 void Plane::Init(const Vector &normal, const Vector &point)
@@ -65,4 +66,13 @@ void ComputeTrianglePlane(const Vector &a, const Vector &b, const Vector &c, Vec
 	CrossProduct(b - a, c - a, normal);
 	VectorNormalize(normal);
 	dist = DotProduct(a, normal);
+}
+
+void InverseTransformPlane(const Matrix3x4 &m, const PlaneEquation &in, PlaneEquation &out)
+{
+	Vector normal, localTranslation;
+	InverseRotateVector(in.m_vecNormal, m, normal);
+	InverseRotateVector(Vector(m[0][3], m[1][3], m[2][3]), m, localTranslation);
+	out.m_flDist = normal.LengthSqr() * in.m_flDist - DotProduct(normal, localTranslation);
+	out.m_vecNormal = normal;
 }

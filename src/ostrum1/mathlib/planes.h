@@ -3,6 +3,7 @@
 // frustums) and the small plane object game code sets from a point and a normal.
 #pragma once
 
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cstdint>
@@ -77,3 +78,6 @@ int ClassifyBoxAgainstPlane(const Vector &mins, const Vector &maxs, const ClipPl
 // normal = normalised (b - a) x (c - a), dist = a . normal; a degenerate triangle
 // gives the zero normal and dist 0.
 void ComputeTrianglePlane(const Vector &a, const Vector &b, const Vector &c, Vector &normal, float &dist);
+
+// The plane expressed in m's local frame; out may be in.
+void InverseTransformPlane(const Matrix3x4 &m, const PlaneEquation &in, PlaneEquation &out);
