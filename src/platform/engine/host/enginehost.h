@@ -24,6 +24,9 @@ public:
 	int Run();
 
 	CHostConsole &Console() { return m_Console; }
+	const std::string &GameDir() const { return m_GameDir; }
+	// The exit code Run gives when it reaches its end; commands that find a fault set it.
+	void SetExitCode(int exitCode) { m_nExitCode = exitCode; }
 
 private:
 	bool FindGameDir();
@@ -40,6 +43,7 @@ private:
 	CServerHost m_ServerHost;
 	CGameModule m_Server;
 	CGameModule m_Client;
+	int m_nExitCode = 0;
 };
 
 // The directory the running executable lives in.
