@@ -1,8 +1,10 @@
-// The client interface's start-up asks the engine for its services in order and
-// fails on the first one missing.
+// The client interface's start-up asks the engine for its services in order,
+// fails on the first one missing and registers its console entries with the
+// host's console service.
 #include "support/fakefactory.h"
 #include "support/testsupport.h"
 
+#include "engine/services/cvarservice.h"
 #include "interfaces/ibaseclientdll.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +26,16 @@ TEST(QDClientTest, InitAsksForEveryServiceInOrder)
 	IBaseClientDLL *pClient = library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
 	ASSERT_NE(pClient, nullptr);
 
+	CCvarService console;
 	testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
+	engine.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
 	EXPECT_TRUE(pClient->Init(engine.Install(), nullptr, nullptr));
 	EXPECT_EQ(engine.Requests(), CLIENT_SERVICES);
 
 	for (const std::string &missing : {CLIENT_SERVICES.front(), CLIENT_SERVICES[12], CLIENT_SERVICES.back()})
 	{
 		testsupport::CFakeFactory partial({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
+		partial.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
 		partial.Withdraw(missing);
 		testsupport::CSpewCapture capture;
 		EXPECT_FALSE(pClient->Init(partial.Install(), nullptr, nullptr)) << missing;

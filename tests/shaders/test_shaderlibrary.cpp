@@ -3,6 +3,7 @@
 #include "support/fakefactory.h"
 #include "support/testsupport.h"
 
+#include "engine/services/cvarservice.h"
 #include "interfaces/ishaderdll.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,17 @@ TEST_F(ShaderLibraryTest, ConnectsWithoutTheConsoleService)
 	EXPECT_EQ(materials.Requests(),
 			  (std::vector<std::string>{"MaterialSystemHardwareConfig012", "QMaterialSystemConfig002",
 										"ShaderSystem002", "QEngineCvar002"}));
+	m_pShaders->Disconnect();
+}
+
+TEST_F(ShaderLibraryTest, ConnectsWithTheConsoleServiceWithoutAddingEntries)
+{
+	CCvarService console;
+	ConCommandBase *pBefore = console.GetCommands();
+	testsupport::CFakeFactory materials(MATERIAL_SERVICES);
+	materials.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
+	EXPECT_TRUE(m_pShaders->Connect(materials.Install()));
+	EXPECT_EQ(console.GetCommands(), pBefore);
 	m_pShaders->Disconnect();
 }
 

@@ -40,11 +40,16 @@ struct RequiredInterface
 	void (*m_pfnKeep)(void *pInterface);
 };
 
+void KeepConsoleService(void *pInterface)
+{
+	g_pCVar = static_cast<ICvar *>(pInterface);
+}
+
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineServer021", FactoryKind::Engine, nullptr},
 	{"VoiceServer001", FactoryKind::Engine, nullptr},
-	{CVAR_INTERFACE_VERSION, FactoryKind::Engine, [](void *pInterface) { g_pCVar = static_cast<ICvar *>(pInterface); }},
+	{CVAR_INTERFACE_VERSION, FactoryKind::Engine, KeepConsoleService},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
 	{"StaticPropMgrServer002", FactoryKind::Engine, nullptr},
 	{"QEngineRandom001", FactoryKind::Engine, nullptr},

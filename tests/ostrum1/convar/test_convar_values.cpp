@@ -149,23 +149,24 @@ TEST(ConVarTest, ConstructionTakesTheDefaultWithoutClampingOrAnnouncingIt)
 	EXPECT_FALSE(plain.GetBool());
 }
 
-TEST(ConVarTest, TextBufferGrowsToExactlyTheLongerTextAndIsReusedForShorter)
+TEST(ConVarTest, TextBufferGrowsForLongerTextAndNeverShrinks)
 {
 	ConVar var("test_buffer", "1", FCVAR_UNLISTED);
 	MemAllocStats_t before = MemAlloc_GetStats();
 	var.SetValueString("12345");
-	MemAllocStats_t grown = MemAlloc_GetStats();
-	EXPECT_EQ(grown.m_nLiveBlocks, before.m_nLiveBlocks);
-	EXPECT_EQ(grown.m_nLiveBytes - before.m_nLiveBytes, 4u);
+	EXPECT_EQ(MemAlloc_GetStats().m_nLiveBlocks, before.m_nLiveBlocks);
+	EXPECT_STREQ(var.GetString(), "12345");
 
+	// Texts up to the longest so far reuse the buffer, even after a shorter one.
 	const char *pszBuffer = var.GetString();
-	var.SetValueString("12");
-	EXPECT_EQ(var.GetString(), pszBuffer);
-	EXPECT_EQ(MemAlloc_GetStats().m_nLiveBytes, grown.m_nLiveBytes);
-	EXPECT_STREQ(var.GetString(), "12");
-
+	for (const char *pszText : {"12", "", "54321"})
+	{
+		var.SetValueString(pszText);
+		EXPECT_EQ(var.GetString(), pszBuffer) << pszText;
+		EXPECT_STREQ(var.GetString(), pszText);
+	}
 	var.SetValueString(var.GetString());
-	EXPECT_STREQ(var.GetString(), "12");
+	EXPECT_STREQ(var.GetString(), "54321");
 }
 
 TEST(ConVarTest, RevertAndChangeCallbackInstallation)

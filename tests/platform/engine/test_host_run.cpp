@@ -53,6 +53,30 @@ TEST_F(HostRunTest, LoadsBothLibrariesRunsTheStartupScriptAndExitsZero)
 	EXPECT_TRUE(startup < plus && plus < script && script < unknown && unknown < going) << out;
 }
 
+TEST_F(HostRunTest, SampleTestScriptSetsVariablesAndRunsCommands)
+{
+	testsupport::ProcessResult result = Host({"-game", VANTIRA_SAMPLE_GAME_DIR, "+exec", "test.cfg"});
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	size_t set = out.find("test.cfg: variables set\n");
+	size_t developer = out.find("\"developer\" = \"1\" (default \"0\")\n");
+	size_t decals = out.find("\"r_decals\" = \"512\" (default \"2048\")\n");
+	size_t unknown = out.find("Unknown command \"not_a_command\"\n");
+	size_t done = out.find("test.cfg: done\n");
+	ASSERT_NE(done, std::string::npos) << out;
+	EXPECT_TRUE(set < developer && developer < decals && decals < unknown && unknown < done) << out;
+	EXPECT_EQ(out.find("Unknown command", unknown + 1), std::string::npos) << out;
+}
+
+TEST_F(HostRunTest, PlusArgumentsSetAndShowVariables)
+{
+	testsupport::ProcessResult result = Host({"-game", "game", "+sv_cheats", "1", "+SV_CHEATS"});
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	EXPECT_NE(result.m_Output.find("\"sv_cheats\" = \"1\" (default \"0\")\n - Allow cheat commands and variables.\n"),
+			  std::string::npos)
+		<< result.m_Output;
+}
+
 TEST_F(HostRunTest, MissingGameDirectoryIsOneLineAndExitOne)
 {
 	testsupport::ProcessResult result = Host({"-game", "nowhere"});

@@ -26,7 +26,11 @@ void Echo(const CCommandArgs &args)
 {
 	std::string text;
 	for (int i = 1; i < args.ArgC(); ++i)
-		text += (i > 1 ? " " : "") + std::string(args.Arg(i));
+	{
+		if (i > 1)
+			text += ' ';
+		text += args.Arg(i);
+	}
 	Msg("%s\n", text.c_str());
 }
 
