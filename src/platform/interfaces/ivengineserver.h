@@ -39,7 +39,8 @@ public:
 
 	// Precaching by name (case and slashes ignored): the name's index in its
 	// table, from 1 up (the first precache gives the next index, later ones the
-	// same); -1 for an empty name or a full table.
+	// same; a running level's own models come first in the model table); -1 for
+	// an empty name or a full table.
 	virtual int PrecacheModel(const char *pszName, bool bPreload = false) = 0;
 	virtual bool IsModelPrecached(const char *pszName) = 0;
 	virtual int PrecacheDecal(const char *pszName, bool bPreload = false) = 0;
@@ -87,7 +88,7 @@ public:
 	virtual void *SaveAllocMemory(size_t nCount, size_t nSize) = 0;
 	virtual void SaveFreeMemory(void *pMemory) = 0;
 
-	// Whether a level of that name exists ("maps/<name>.bsp").
+	// Whether a level of that name exists ("maps/<name>.map").
 	virtual bool IsMapValid(const char *pszMapName) = 0;
 	// Asks for a change to another level at the end of the frame; no landmark
 	// (null) starts it as a new level.

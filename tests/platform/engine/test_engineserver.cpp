@@ -2,6 +2,7 @@
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/level/hostlevel.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/edictbitvec.h"
 #include "interfaces/ifilesystem.h"
@@ -85,23 +86,35 @@ TEST_F(EngineServerTest, PrecacheIndicesPerTable)
 		bool (IVEngineServer::*m_pfnIsPrecached)(const char *);
 	};
 	const Table tables[] = {
-		{&IVEngineServer::PrecacheModel, &IVEngineServer::IsModelPrecached},
 		{&IVEngineServer::PrecacheDecal, &IVEngineServer::IsDecalPrecached},
 		{&IVEngineServer::PrecacheGeneric, &IVEngineServer::IsGenericPrecached},
 	};
 	for (const Table &table : tables)
 	{
 		EXPECT_FALSE((m_Engine.*table.m_pfnIsPrecached)("models/keeper.mdl"));
-		EXPECT_EQ((m_Engine.*table.m_pfnPrecache)("maps/vantira_01.bsp", true), 1);
+		EXPECT_EQ((m_Engine.*table.m_pfnPrecache)("decals/blood1", true), 1);
 		EXPECT_EQ((m_Engine.*table.m_pfnPrecache)("models/keeper.mdl", false), 2);
 		EXPECT_EQ((m_Engine.*table.m_pfnPrecache)("Models\\Keeper.MDL", false), 2) << "case and slashes ignored";
 		EXPECT_TRUE((m_Engine.*table.m_pfnIsPrecached)("models/keeper.mdl"));
 		EXPECT_EQ((m_Engine.*table.m_pfnPrecache)("", false), -1);
 		EXPECT_EQ((m_Engine.*table.m_pfnPrecache)(nullptr, false), -1);
 	}
-	EXPECT_STREQ(m_pServer->ModelTable().Name(2), "models/keeper.mdl");
-	EXPECT_TRUE(m_pServer->ModelTable().IsPreloaded(1));
-	EXPECT_FALSE(m_pServer->ModelTable().IsPreloaded(2));
+	EXPECT_STREQ(m_pServer->DecalTable().Name(2), "models/keeper.mdl");
+	EXPECT_TRUE(m_pServer->DecalTable().IsPreloaded(1));
+	EXPECT_FALSE(m_pServer->GenericTable().IsPreloaded(2));
+}
+
+TEST_F(EngineServerTest, ModelsArePrecachedIntoTheRunningLevelsModelTable)
+{
+	HostLevel().Models().Reset(nullptr, VANTIRA_SAMPLE_GAME_DIR);
+	EXPECT_FALSE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
+	int index = m_Engine.PrecacheModel("models/props/crate.mdl", true);
+	EXPECT_EQ(index, 1);
+	EXPECT_EQ(m_Engine.PrecacheModel("Models\\Props\\Crate.mdl"), index);
+	EXPECT_TRUE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
+	EXPECT_EQ(HostLevel().Models().FindIndex("models/props/crate.mdl"), index) << "model info sees the same table";
+	EXPECT_EQ(m_Engine.PrecacheModel(""), -1);
+	HostLevel().Models().Reset(nullptr, ".");
 }
 
 TEST(PrecacheTableTest, FullTableRefusesNewNamesWithAWarning)
@@ -367,7 +380,7 @@ TEST_F(EngineServerTest, LevelChangeRequestsAndMapValidity)
 {
 	fs::path game = fs::temp_directory_path() / ("vantira_maps_" + std::to_string(getpid()));
 	fs::create_directories(game / "maps");
-	std::ofstream(game / "maps" / "vantira_01.bsp") << "level";
+	std::ofstream(game / "maps" / "vantira_01.map") << "level";
 	testsupport::CLoadedLibrary library("filesystem_stdio.so");
 	IFileSystem *pFileSystem = library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
 	ASSERT_NE(pFileSystem, nullptr);

@@ -1,6 +1,7 @@
 #include "engine/services/engineserver.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/level/hostlevel.h"
 #include "interfaces/ifilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr int MAX_MODELS = 1024;
 constexpr int MAX_DECALS = 512;
 constexpr int MAX_GENERIC = 512;
 
@@ -24,7 +24,7 @@ CEngineServer &EngineServer()
 	return g_EngineServer;
 }
 
-CEngineServer::CEngineServer() : m_Models("model", MAX_MODELS), m_Decals("decal", MAX_DECALS), m_Generic("generic", MAX_GENERIC)
+CEngineServer::CEngineServer() : m_Decals("decal", MAX_DECALS), m_Generic("generic", MAX_GENERIC)
 {
 	SetMaxClients(1);
 }
@@ -71,14 +71,14 @@ edict_t *CEngineServer::EdictOfIndex(int index)
 	return m_Edicts.Edict(index);
 }
 
-int CEngineServer::PrecacheModel(const char *pszName, bool bPreload)
+int CEngineServer::PrecacheModel(const char *pszName, bool)
 {
-	return m_Models.Add(pszName, bPreload);
+	return HostLevel().Models().Precache(pszName);
 }
 
 bool CEngineServer::IsModelPrecached(const char *pszName)
 {
-	return m_Models.Find(pszName) >= 0;
+	return HostLevel().Models().FindIndex(pszName) >= 0;
 }
 
 int CEngineServer::PrecacheDecal(const char *pszName, bool bPreload)
@@ -215,7 +215,7 @@ bool CEngineServer::IsMapValid(const char *pszMapName)
 	if (!m_pFileSystem || !pszMapName || !pszMapName[0])
 		return false;
 	char path[260];
-	Q_snprintf(path, sizeof(path), "maps/%s.bsp", pszMapName);
+	Q_snprintf(path, sizeof(path), "maps/%s.map", pszMapName);
 	return m_pFileSystem->FileExists(path, "GAME");
 }
 
@@ -353,7 +353,6 @@ void CEngineServer::ClearLevel()
 		if (m_Clients.IsConnected(index))
 			m_Edicts.Create(index);
 	}
-	m_Models.Clear();
 	m_Decals.Clear();
 	m_Generic.Clear();
 	m_LightStyles.Clear();

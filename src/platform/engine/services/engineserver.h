@@ -1,6 +1,7 @@
-// CEngineServer: the host's "QEngineServer021". It keeps the edicts, precache
-// tables, light styles, static decals, client slots and queued messages of the
-// running server, and hands console text to the host console.
+// CEngineServer: the host's "QEngineServer021". It keeps the edicts, decal and
+// generic precache tables, light styles, static decals, client slots and queued
+// messages of the running server, precaches models into the running level's
+// model table, and hands console text to the host console.
 #pragma once
 
 #include "engine/services/edicttable.h"
@@ -97,7 +98,6 @@ public:
 
 	// What the host and the other engine services read of the server's state.
 	CServerClients &Clients() { return m_Clients; }
-	CPrecacheTable &ModelTable() { return m_Models; }
 	CPrecacheTable &DecalTable() { return m_Decals; }
 	CPrecacheTable &GenericTable() { return m_Generic; }
 	const CLightStyles &LightStyles() const { return m_LightStyles; }
@@ -110,8 +110,9 @@ public:
 	// "" for a line nothing was shown on.
 	const char *NotifyLine(int nLine) const;
 
-	// Forgets everything of the level: edicts, precaches, light styles, decals,
-	// queued messages and a pending level change.
+	// Forgets everything of the level: edicts, decal and generic precaches, light
+	// styles, decals, queued messages and a pending level change. (The model
+	// table goes with the level.)
 	void ClearLevel();
 
 private:
@@ -121,7 +122,6 @@ private:
 	CHostConsole *m_pConsole = nullptr;
 	IFileSystem *m_pFileSystem = nullptr;
 	CEdictTable m_Edicts;
-	CPrecacheTable m_Models;
 	CPrecacheTable m_Decals;
 	CPrecacheTable m_Generic;
 	CLightStyles m_LightStyles;
