@@ -27,22 +27,20 @@ protected:
 	fs::path m_Dir;
 };
 
-TEST_F(ServerStartTest, TheServerFindsEveryEngineServiceOfTheHost)
+TEST_F(ServerStartTest, TheServerStartsWithTheHostsServicesBeforeTheStartupScript)
 {
 	testsupport::ProcessResult result =
 		RunProcess({BinDir() + "/vantira", "-game", "game", "+sound_log", "+overlay_list"}, m_Dir.string());
 	const std::string &out = result.m_Output;
 	EXPECT_EQ(result.m_nExitCode, 0) << out;
-	EXPECT_NE(out.find("Loaded filesystem_stdio.so"), std::string::npos) << out;
-	const char *const hostServices[] = {"QEngineServer021",       "VoiceServer001",   "QEngineCvar002",
-										"QEngineServerStringTable001", "StaticPropMgrServer002", "QEngineRandom001",
-										"IEngineSoundServer003",  "QFileSystem012",   "QEngineCache001",
-										"QSoundEmitter001"};
-	for (const char *pszVersion : hostServices)
-		EXPECT_EQ(out.find(std::string("engine interface ") + pszVersion + " is missing"), std::string::npos) << out;
+	EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
+	size_t fileSystem = out.find("Loaded filesystem_stdio.so");
+	size_t started = out.find("Server started\n");
+	size_t startup = out.find("startup ran");
+	ASSERT_NE(started, std::string::npos) << out;
+	EXPECT_TRUE(fileSystem < started && started < startup) << out;
 	EXPECT_NE(out.find("0 sounds logged"), std::string::npos) << out;
 	EXPECT_NE(out.find("0 debug overlays"), std::string::npos) << out;
-	EXPECT_NE(out.find("startup ran"), std::string::npos) << out;
 }
 
 TEST_F(ServerStartTest, AMissingFileSystemModuleIsOneLineAndExitOne)

@@ -6,6 +6,7 @@
 #include "engine/services/engineserver.h"
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
+#include "engine/services/gameeventmanager.h"
 #include "interfaces/ifilesystem.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum0/dbg.h"
@@ -30,6 +31,7 @@ CServerHost::~CServerHost()
 	// The services must not reach the console or the file system once they are gone.
 	EngineServer().SetConsole(nullptr);
 	EngineServer().SetFileSystem(nullptr);
+	GameEventManager().SetFileSystem(nullptr);
 }
 
 bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &gameDir)
@@ -59,6 +61,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	engine.SetConsole(&console);
 	engine.SetFileSystem(m_pFileSystem);
 	engine.SetMaxClients(MAX_CLIENTS);
+	GameEventManager().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
 	m_Globals.m_nMaxClients = MAX_CLIENTS;
