@@ -19,7 +19,7 @@
 class CHostConsole;
 class IFileSystem;
 
-class CEngineServer : public IVEngineServer
+class CEngineServer final : public IVEngineServer
 {
 public:
 	CEngineServer();

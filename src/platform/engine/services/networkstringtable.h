@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CNetworkStringTable : public INetworkStringTable
+class CNetworkStringTable final : public INetworkStringTable
 {
 public:
 	// pnCurrentTick: the container's tick, read when a change is stamped.
