@@ -214,6 +214,8 @@ TEST_F(EngineServerTest, FakeClientsTakeClientSlotsWithUserIds)
 	EXPECT_EQ(m_Engine.GetPlayerUserId(pBot), 1);
 	EXPECT_EQ(m_Engine.GetPlayerUserId(pBot2), 2);
 	EXPECT_STREQ(m_Engine.GetPlayerNetworkIDString(pBot), "BOT");
+	EXPECT_STREQ(m_pServer->Clients().Name(2), "Keeper");
+	EXPECT_TRUE(m_pServer->Clients().IsFake(2));
 	EXPECT_EQ(m_Engine.GetPlayerNetInfo(1), nullptr) << "bots have no connection";
 	EXPECT_NE(m_Engine.GetEntityTransmitBitsForClient(1), nullptr);
 
@@ -249,6 +251,8 @@ TEST_F(EngineServerTest, LocalClientSettingsAndConnection)
 	EXPECT_STREQ(m_Engine.GetClientConVarValue(1, "cl_interp"), "");
 	EXPECT_STREQ(m_Engine.GetClientConVarValue(2, "cl_updaterate"), "");
 	EXPECT_STREQ(clients.NetworkId(1), "LOCAL");
+	EXPECT_FALSE(clients.IsFake(1));
+	EXPECT_EQ(clients.Name(2), nullptr);
 
 	INetChannelInfo *pInfo = m_Engine.GetPlayerNetInfo(1);
 	ASSERT_NE(pInfo, nullptr);

@@ -29,9 +29,6 @@ public:
 	// Calls the server library's start-up; prints and returns whether it started.
 	bool StartServer(const CGameModule &server);
 
-	IFileSystem *FileSystem() const { return m_pFileSystem; }
-	CGlobalVars &Globals() { return m_Globals; }
-
 private:
 	CGameModule m_FileSystemModule;
 	IFileSystem *m_pFileSystem = nullptr;

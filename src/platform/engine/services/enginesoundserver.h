@@ -42,9 +42,7 @@ public:
 							 float flSoundTime, int nSpeakerEntity) override;
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
 
-	CPrecacheTable &SoundTable() { return m_Sounds; }
 	const std::vector<SoundLogEntry_t> &Log() const { return m_Log; }
-	void ClearLog() { m_Log.clear(); }
 	// One console line per logged sound, oldest first.
 	void PrintLog() const;
 

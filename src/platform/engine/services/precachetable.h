@@ -22,7 +22,6 @@ public:
 	bool IsPreloaded(int nIndex) const;
 	// Entries including the reserved index 0.
 	int Count() const { return static_cast<int>(m_Entries.size()); }
-	int MaxEntries() const { return m_nMaxEntries; }
 	void Clear();
 
 private:

@@ -40,7 +40,6 @@ public:
 	// Queues the open message; one that overflowed the writer is dropped with a
 	// warning. Ending without an open message is a fatal error.
 	void End();
-	bool IsOpen() const { return m_bOpen; }
 
 	const std::deque<ServerMessage_t> &Queue() const { return m_Queue; }
 	// Hands out the queued messages, oldest first, and empties the queue.
