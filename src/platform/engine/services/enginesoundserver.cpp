@@ -3,6 +3,7 @@
 #include "interfaces/irecipientfilter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface.h"
+#include "qstdlib/strtools.h"
 
 namespace
 {
@@ -60,8 +61,9 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 											 int nPitch, const Vector *pOrigin, const Vector *,
 											 std::vector<Vector> *pOrigins, bool, float, int)
 {
-	LogEmit(filter, nEntityIndex, nChannel, "!" + std::to_string(nSentenceIndex), flVolume, nSoundLevel, nFlags,
-			nPitch, pOrigin, pOrigins);
+	char sample[16];
+	Q_snprintf(sample, sizeof(sample), "!%d", nSentenceIndex);
+	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins);
 }
 
 void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *pszSample)
