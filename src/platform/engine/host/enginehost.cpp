@@ -1,5 +1,7 @@
 #include "engine/host/enginehost.h"
 
+#include "engine/level/levelcommands.h"
+
 #include "ostrum0/dbg.h"
 #include "qstdlib/commandline.h"
 
@@ -66,9 +68,12 @@ int CEngineHost::Run()
 	if (!FindGameDir())
 		return 1;
 	m_Console.SetGameDir(m_GameDir);
+	RegisterLevelCommands(*this);
 
-	if (!LoadGameModules())
+	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
 		return 1;
+	m_ServerHost.PrepareServices(m_Console);
+	m_ServerHost.StartServer(m_Server);
 
 	m_Console.AddText(std::string("exec ") + STARTUP_SCRIPT);
 	for (const std::string &command : CommandLine()->GetPlusCommands())
@@ -81,7 +86,7 @@ int CEngineHost::Run()
 
 	if (CommandLine()->FindParm("-console") && !m_Console.IsQuitRequested())
 		RunTypedCommands();
-	return 0;
+	return m_nExitCode;
 }
 
 bool CEngineHost::FindGameDir()

@@ -1,11 +1,13 @@
 // CEngineHost: the headless stand-in for the engine. It finds the game
-// directory, loads the game libraries from its own directory, reports the
-// interfaces they offer and runs the console: the game's start-up script, the
-// command line's "+" commands, an -exec script and, with -console, typed lines.
+// directory, loads the game libraries and the file system from its own
+// directory, reports the interfaces they offer, starts the server library and
+// runs the console: the game's start-up script, the command line's "+" commands,
+// an -exec script and, with -console, typed lines.
 #pragma once
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamemodule.h"
+#include "engine/host/serverhost.h"
 
 #include <string>
 
@@ -22,6 +24,9 @@ public:
 	int Run();
 
 	CHostConsole &Console() { return m_Console; }
+	const std::string &GameDir() const { return m_GameDir; }
+	// The exit code Run gives when it reaches its end; commands that find a fault set it.
+	void SetExitCode(int exitCode) { m_nExitCode = exitCode; }
 
 private:
 	bool FindGameDir();
@@ -33,8 +38,12 @@ private:
 	std::string m_BinDir;
 	std::string m_GameDir;
 	CHostConsole m_Console;
+	// Declared before the game libraries so that the file system it loads
+	// outlives them.
+	CServerHost m_ServerHost;
 	CGameModule m_Server;
 	CGameModule m_Client;
+	int m_nExitCode = 0;
 };
 
 // The directory the running executable lives in.

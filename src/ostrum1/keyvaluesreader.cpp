@@ -1,0 +1,444 @@
+// The key-value text reader: tokens, blocks, "#include" and the typing of values.
+#include "ostrum1/keyvalues.h"
+
+#include "ostrum0/dbg.h"
+#include "ostrum0/memalloc.h"
+#include "ostrum1/keyvalueserrorstack.h"
+#include "ostrum1/numberconvert.h"
+#include "ostrum1/utlvector.h"
+#include "qstdlib/keyvaluessystem.h"
+#include "qstdlib/strtools.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr int KEYVALUES_TOKEN_SIZE = 1024;
+// Deeper blocks are refused rather than read with ever more stack.
+constexpr int MAX_BLOCK_NESTING = 256;
+// An included file may include others, up to this many levels (this also ends
+// a file that includes itself).
+constexpr int MAX_INCLUDE_DEPTH = 8;
+constexpr int MAX_INCLUDE_PATH = 512;
+
+// The token being read; valid until the next read.
+char s_pTokenBuf[KEYVALUES_TOKEN_SIZE];
+int s_nIncludeDepth = 0;
+
+void ReportError(const char *pszError)
+{
+	GetKeyValuesErrorStack().ReportError(pszError);
+}
+
+bool IsBlank(unsigned char c)
+{
+	return c >= 0x01 && c <= 0x20;
+}
+
+bool EndsUnquotedToken(const char *p)
+{
+	unsigned char c = static_cast<unsigned char>(*p);
+	return c == '"' || c == '{' || c == '}' || c <= 0x20 || c >= 0x80 || (c == '/' && p[1] == '/');
+}
+
+// Collects a token's characters, keeping the first 1023 and reporting each one dropped.
+class CTokenBuilder
+{
+public:
+	void Add(char c)
+	{
+		if (m_nLength < KEYVALUES_TOKEN_SIZE - 1)
+			s_pTokenBuf[m_nLength++] = c;
+		else
+			ReportError(" ReadToken overflow");
+	}
+	const char *Finish()
+	{
+		s_pTokenBuf[m_nLength] = '\0';
+		return s_pTokenBuf;
+	}
+	int Length() const { return m_nLength; }
+
+private:
+	int m_nLength = 0;
+};
+
+// The length of the decimal number (sign, digits, fraction, exponent) at the
+// start of the text after leading white space, as strtod reads it; 0 when none.
+// Hexadecimal, infinity and NaN forms are not numbers here.
+int DecimalNumberLength(const char *pText)
+{
+	const char *p = pText;
+	while (isspace(static_cast<unsigned char>(*p)))
+		++p;
+	if (*p == '+' || *p == '-')
+		++p;
+	int digits = 0;
+	while (isdigit(static_cast<unsigned char>(*p)))
+	{
+		++p;
+		++digits;
+	}
+	if (*p == '.')
+	{
+		++p;
+		while (isdigit(static_cast<unsigned char>(*p)))
+		{
+			++p;
+			++digits;
+		}
+	}
+	if (digits == 0)
+		return 0;
+	if (*p == 'e' || *p == 'E')
+	{
+		const char *pExponent = p + 1;
+		if (*pExponent == '+' || *pExponent == '-')
+			++pExponent;
+		if (isdigit(static_cast<unsigned char>(*pExponent)))
+		{
+			while (isdigit(static_cast<unsigned char>(*pExponent)))
+				++pExponent;
+			p = pExponent;
+		}
+	}
+	return static_cast<int>(p - pText);
+}
+
+bool CouldBeNumber(char c)
+{
+	return isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' ||
+		   isspace(static_cast<unsigned char>(c));
+}
+
+// True when a path component of the name is "..".
+bool HasParentReference(const char *pszName)
+{
+	const char *pComponent = pszName;
+	for (const char *p = pszName;; ++p)
+	{
+		if (*p == '/' || *p == '\\' || *p == '\0')
+		{
+			if (p - pComponent == 2 && pComponent[0] == '.' && pComponent[1] == '.')
+				return true;
+			if (*p == '\0')
+				return false;
+			pComponent = p + 1;
+		}
+	}
+}
+} // namespace
+
+const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
+{
+	bWasQuoted = false;
+	const char *p = *ppBuffer;
+
+	// White space and comments. A read that starts at a "/" starts a comment;
+	// after white space a comment needs "//".
+	for (;;)
+	{
+		if (*p != '/')
+		{
+			while (IsBlank(static_cast<unsigned char>(*p)))
+				++p;
+			if (*p == '\0')
+			{
+				*ppBuffer = p;
+				return nullptr;
+			}
+			if (p[0] != '/' || p[1] != '/')
+				break;
+		}
+		while (*p && *p != '\n')
+			++p;
+		if (*p == '\0')
+		{
+			*ppBuffer = p;
+			return nullptr;
+		}
+		++p;
+	}
+
+	CTokenBuilder token;
+	if (*p == '"')
+	{
+		bWasQuoted = true;
+		++p;
+		for (;;)
+		{
+			char c = *p;
+			if (c == '\0')
+			{
+				ReportError("ReadToken unexpected EOF in quoted string");
+				*ppBuffer = p;
+				return nullptr;
+			}
+			if (c == '"')
+			{
+				++p;
+				break;
+			}
+			if (c == '\r' || c == '\n')
+			{
+				ReportError("unexpected CR/LF in string");
+				break;
+			}
+			if (c == '\\' && m_bHasEscapeSequences)
+			{
+				char next = p[1];
+				switch (next)
+				{
+				case '\0':
+					ReportError("ReadToken unexpected EOF after \\");
+					*ppBuffer = p + 1;
+					return nullptr;
+				case 'n':
+					c = '\n';
+					break;
+				case 't':
+					c = '\t';
+					break;
+				case '"':
+				case '\\':
+					c = next;
+					break;
+				default:
+					ReportError("ReadToken illegal character after \\");
+					c = next;
+					break;
+				}
+				++p;
+			}
+			token.Add(c);
+			++p;
+		}
+	}
+	else if (*p == '{' || *p == '}')
+	{
+		token.Add(*p++);
+	}
+	else
+	{
+		while (!EndsUnquotedToken(p))
+			token.Add(*p++);
+	}
+
+	*ppBuffer = p;
+	return token.Finish();
+}
+
+void KeyValues::SetParsedValue(const char *pText)
+{
+	if (pText[0] && CouldBeNumber(pText[0]))
+	{
+		int length = static_cast<int>(strlen(pText));
+		char *pIntEnd;
+		long intValue = strtol(pText, &pIntEnd, 10);
+		int intLength = static_cast<int>(pIntEnd - pText);
+		int floatLength = DecimalNumberLength(pText);
+		if (floatLength > intLength && floatLength == length)
+		{
+			m_flValue = DoubleToFloat(strtod(pText, nullptr));
+			m_iDataType = TYPE_FLOAT;
+			return;
+		}
+		if (intLength == length)
+		{
+			m_iValue = ClampToInt(intValue);
+			m_iDataType = TYPE_INT;
+			return;
+		}
+	}
+	SetString(nullptr, pText);
+}
+
+bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
+{
+	KeyValuesErrorContext errorKey(GetSymbol());
+	KeyValuesErrorContext errorSubKey(INVALID_KEY_SYMBOL);
+
+	KeyValues *pLast = LastChild();
+	for (;;)
+	{
+		bool bWasQuoted;
+		const char *pName = ReadToken(ppBuffer, bWasQuoted);
+		if (!pName)
+		{
+			ReportError("RecursiveLoadFromBuffer:  got EOF instead of keyname");
+			return false;
+		}
+		if (!pName[0])
+		{
+			ReportError("RecursiveLoadFromBuffer:  got empty keyname");
+			return false;
+		}
+		if (pName[0] == '}' && !bWasQuoted)
+			return true;
+
+		KeyValues *pKey = new KeyValues(pName);
+		pKey->m_bHasEscapeSequences = m_bHasEscapeSequences;
+		AppendAfter(pLast, pKey);
+		pLast = pKey;
+		errorSubKey.Reset(pKey->GetSymbol());
+
+		const char *pValue = ReadToken(ppBuffer, bWasQuoted);
+		if (!pValue)
+		{
+			ReportError("RecursiveLoadFromBuffer:  got NULL key");
+			return true;
+		}
+		if (pValue[0] == '}' && !bWasQuoted)
+		{
+			ReportError("RecursiveLoadFromBuffer:  got } in key");
+			return true;
+		}
+		if (pValue[0] == '{' && !bWasQuoted)
+		{
+			errorSubKey.Reset(INVALID_KEY_SYMBOL);
+			if (depth + 1 >= MAX_BLOCK_NESTING)
+			{
+				ReportError("RecursiveLoadFromBuffer:  blocks nested too deeply");
+				return false;
+			}
+			if (!pKey->RecursiveLoadFromBuffer(ppBuffer, depth + 1))
+				return false;
+			continue;
+		}
+		pKey->SetParsedValue(pValue);
+	}
+}
+
+bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IBaseFileSystem *pFileSystem,
+							   const char *pathID)
+{
+	if (!pBuffer)
+		return true;
+
+	// An included file reports under its own name; the including file's name
+	// comes back afterwards.
+	KeyValuesErrorStack &errorStack = GetKeyValuesErrorStack();
+	const char *pszPreviousFile = errorStack.GetFilename();
+	errorStack.SetFilename(resourceName);
+
+	CUtlVector<KeyValues *> includedKeys;
+	KeyValues *pPreviousKey = nullptr;
+	const char *p = pBuffer;
+	for (;;)
+	{
+		bool bWasQuoted;
+		const char *pToken = ReadToken(&p, bWasQuoted);
+		if (!pToken || !pToken[0])
+			break;
+
+		if (!Q_stricmp(pToken, "#include"))
+		{
+			pToken = ReadToken(&p, bWasQuoted);
+			if (pToken && pToken[0])
+				ParseIncludedKeys(resourceName, pToken, pFileSystem, pathID, includedKeys);
+			else
+				ReportError("#include is NULL ");
+			continue;
+		}
+
+		KeyValues *pCurrentKey = this;
+		if (pPreviousKey)
+		{
+			// A later block becomes the next peer; peers this node already had follow it.
+			pCurrentKey = new KeyValues(nullptr);
+			pCurrentKey->m_bHasEscapeSequences = m_bHasEscapeSequences;
+			pCurrentKey->m_pPeer = pPreviousKey->m_pPeer;
+			pPreviousKey->m_pPeer = pCurrentKey;
+		}
+		pCurrentKey->Rename(pToken);
+		pPreviousKey = pCurrentKey;
+
+		pToken = ReadToken(&p, bWasQuoted);
+		if (pToken && pToken[0] == '{' && !bWasQuoted)
+		{
+			if (!pCurrentKey->RecursiveLoadFromBuffer(&p, 0))
+				break;
+		}
+		else
+		{
+			ReportError("LoadFromBuffer: missing {");
+		}
+	}
+
+	KeyValues *pLast = this;
+	for (KeyValues *pIncluded : includedKeys)
+	{
+		while (pLast->m_pPeer)
+			pLast = pLast->m_pPeer;
+		pLast->m_pPeer = pIncluded;
+	}
+
+	errorStack.SetFilename(pszPreviousFile);
+	return true;
+}
+
+void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeName, IBaseFileSystem *pFileSystem,
+								  const char *pathID, CUtlVector<KeyValues *> &includedKeys)
+{
+	if (!pFileSystem)
+		return;
+	if (Q_IsAbsolutePath(includeName) || HasParentReference(includeName))
+	{
+		Warning("KeyValues: #include \"%s\" in %s refused: only files inside the game directory can be included\n",
+				includeName, resourceName ? resourceName : "");
+		return;
+	}
+	if (s_nIncludeDepth >= MAX_INCLUDE_DEPTH)
+	{
+		Warning("KeyValues: #include \"%s\" in %s refused: includes nested more than %d deep\n", includeName,
+				resourceName ? resourceName : "", MAX_INCLUDE_DEPTH);
+		return;
+	}
+
+	// The included name is relative to the directory of the including file.
+	char fullPath[MAX_INCLUDE_PATH];
+	Q_strncpy(fullPath, resourceName ? resourceName : "", sizeof(fullPath));
+	int length = static_cast<int>(strlen(fullPath));
+	while (length > 0 && fullPath[length - 1] != '/' && fullPath[length - 1] != '\\')
+		--length;
+	fullPath[length] = '\0';
+	Q_strncat(fullPath, includeName, sizeof(fullPath));
+
+	KeyValues *pIncluded = new KeyValues(fullPath);
+	pIncluded->m_bHasEscapeSequences = m_bHasEscapeSequences;
+	++s_nIncludeDepth;
+	bool bLoaded = pIncluded->LoadFromFile(pFileSystem, fullPath, pathID);
+	--s_nIncludeDepth;
+	if (bLoaded)
+	{
+		includedKeys.AddToTail(pIncluded);
+		return;
+	}
+	DevMsg("KeyValues::ParseIncludedKeys: Couldn't load included keyvalue file %s\n", fullPath);
+	pIncluded->Destroy();
+}
+
+bool KeyValues::LoadFromFile(IBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
+{
+	if (!pFileSystem || !resourceName)
+		return false;
+	FileHandle_t file = pFileSystem->Open(resourceName, "rb", pathID);
+	if (file == FILESYSTEM_INVALID_HANDLE)
+		return false;
+
+	unsigned int size = pFileSystem->Size(file);
+	int toRead = size > static_cast<unsigned int>(INT_MAX - 1) ? INT_MAX - 1 : static_cast<int>(size);
+	char *pText = static_cast<char *>(ScratchAlloc(static_cast<size_t>(toRead) + 1));
+	int bytesRead = pFileSystem->Read(pText, toRead, file);
+	pFileSystem->Close(file);
+	if (bytesRead < 0 || bytesRead > toRead)
+		bytesRead = bytesRead < 0 ? 0 : toRead;
+	pText[bytesRead] = '\0';
+
+	bool bResult = LoadFromBuffer(resourceName, pText, pFileSystem, nullptr);
+	ScratchFree(pText);
+	return bResult;
+}

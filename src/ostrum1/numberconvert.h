@@ -1,0 +1,39 @@
+// Narrowing conversions of parsed numbers that saturate instead of leaving the
+// result undefined: text read from files may hold any magnitude.
+#pragma once
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+// A long from strtol, saturated to the int range as a 32-bit strtol would give it.
+inline int ClampToInt(long value)
+{
+	if (value > INT_MAX)
+		return INT_MAX;
+	if (value < INT_MIN)
+		return INT_MIN;
+	return static_cast<int>(value);
+}
+
+// A double narrowed to float; magnitudes beyond the float range become infinity.
+inline float DoubleToFloat(double value)
+{
+	if (value > FLT_MAX)
+		return HUGE_VALF;
+	if (value < -FLT_MAX)
+		return -HUGE_VALF;
+	return static_cast<float>(value);
+}
+
+// A float truncated toward zero, saturated to the int range; NaN gives 0.
+inline int FloatToIntTruncated(float value)
+{
+	if (std::isnan(value))
+		return 0;
+	if (value >= 2147483648.0f)
+		return INT_MAX;
+	if (value <= -2147483648.0f)
+		return INT_MIN;
+	return static_cast<int>(value);
+}

@@ -1,0 +1,92 @@
+#include "engine/host/serverhost.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/physics/physicsfactory.h"
+#include "engine/services/debugoverlay.h"
+#include "engine/services/engineserver.h"
+#include "engine/services/enginerandom.h"
+#include "engine/services/enginesoundserver.h"
+#include "engine/services/gameeventmanager.h"
+#include "interfaces/ifilesystem.h"
+#include "interfaces/iservergamedll.h"
+#include "ostrum0/dbg.h"
+
+#include <ctime>
+
+namespace
+{
+// Single player: one client slot.
+constexpr int MAX_CLIENTS = 1;
+
+// The path ids the game uses, all rooted at the game directory.
+constexpr const char *GAME_PATH_IDS[] = {"GAME", "MOD", "LOGDIR", FILESYSTEM_WRITE_PATH_ID};
+} // namespace
+
+CServerHost::CServerHost() : m_FileSystemModule("filesystem_stdio.so")
+{
+}
+
+CServerHost::~CServerHost()
+{
+	// The services must not reach the console or the file system once they are gone.
+	EngineServer().SetConsole(nullptr);
+	EngineServer().SetFileSystem(nullptr);
+	GameEventManager().SetFileSystem(nullptr);
+}
+
+bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &gameDir)
+{
+	if (!m_FileSystemModule.Load(binDir))
+	{
+		Warning("vantira: cannot load %s: %s\n", m_FileSystemModule.Path().c_str(),
+				m_FileSystemModule.LoadError().c_str());
+		return false;
+	}
+	m_pFileSystem = static_cast<IFileSystem *>(m_FileSystemModule.GetInterface(FILESYSTEM_INTERFACE_VERSION));
+	if (!m_pFileSystem || !m_pFileSystem->SetGameDirectory(gameDir.c_str()))
+	{
+		Warning("vantira: %s offers no file system for \"%s\"\n", m_FileSystemModule.Path().c_str(), gameDir.c_str());
+		m_pFileSystem = nullptr;
+		return false;
+	}
+	for (const char *pszPathID : GAME_PATH_IDS)
+		m_pFileSystem->AddSearchPath("", pszPathID);
+	Msg("Loaded %s (%s)\n", m_FileSystemModule.FileName(), m_FileSystemModule.Path().c_str());
+	return true;
+}
+
+void CServerHost::PrepareServices(CHostConsole &console)
+{
+	CEngineServer &engine = EngineServer();
+	engine.SetConsole(&console);
+	engine.SetFileSystem(m_pFileSystem);
+	engine.SetMaxClients(MAX_CLIENTS);
+	GameEventManager().SetFileSystem(m_pFileSystem);
+	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
+
+	m_Globals.m_nMaxClients = MAX_CLIENTS;
+	m_Globals.m_nMaxEntities = MAX_EDICTS;
+
+	console.RegisterCommand("sound_log", "Prints the sounds the server started and stopped.",
+							[](const CCommandArgs &) { EngineSoundServer().PrintLog(); });
+	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
+							[](const CCommandArgs &) { DebugOverlay().Print(); });
+}
+
+bool CServerHost::StartServer(const CGameModule &server)
+{
+	IServerGameDLL *pServer = static_cast<IServerGameDLL *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEDLL));
+	if (!pServer)
+	{
+		Warning("Server not started: %s has no %s\n", server.FileName(), INTERFACEVERSION_SERVERGAMEDLL);
+		return false;
+	}
+	m_Globals.m_flIntervalPerTick = pServer->GetTickInterval();
+	if (!pServer->DLLInit(GetOwnFactory(), PhysicsFactory(), m_FileSystemModule.Factory(), &m_Globals))
+	{
+		Warning("Server not started: its start-up failed\n");
+		return false;
+	}
+	Msg("Server started\n");
+	return true;
+}

@@ -1,0 +1,36 @@
+// CServerHost: the host's side of the game server. It loads the file system
+// module and roots it at the game directory, prepares the engine services and the
+// server's global-variables block, and starts the server library with the three
+// factories: the engine's own, the physics factory and the file system's.
+#pragma once
+
+#include "engine/host/gamemodule.h"
+#include "interfaces/globalvars.h"
+
+#include <string>
+
+class CHostConsole;
+class IFileSystem;
+
+class CServerHost
+{
+public:
+	CServerHost();
+	~CServerHost();
+	CServerHost(const CServerHost &) = delete;
+	CServerHost &operator=(const CServerHost &) = delete;
+
+	// Loads "filesystem_stdio.so" from the directory and roots it at the game
+	// directory; false, with one line, when the module or its service is missing.
+	bool LoadFileSystem(const std::string &binDir, const std::string &gameDir);
+	// Connects the engine services to the console and the file system and adds
+	// the host's commands that print the services' records.
+	void PrepareServices(CHostConsole &console);
+	// Calls the server library's start-up; prints and returns whether it started.
+	bool StartServer(const CGameModule &server);
+
+private:
+	CGameModule m_FileSystemModule;
+	IFileSystem *m_pFileSystem = nullptr;
+	CGlobalVars m_Globals;
+};

@@ -1,0 +1,68 @@
+// CBrush: one convex volume of level geometry, bounded by planes, with the
+// contents it gives (solid, water, ...) and the surface each face shows.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <string>
+#include <vector>
+
+// Coordinates of level geometry stay within this distance of the origin.
+constexpr float WORLD_LIMIT = 32768.0f;
+
+// One bounding plane of a brush: the inside is where Normal . p <= Dist.
+struct BrushSide_t
+{
+	Vector m_vecNormal;
+	float m_flDist;
+	// 0, 1 or 2 when the normal lies along the x, y or z axis (either sign), else 3.
+	unsigned char m_nPlaneType;
+	// Collision-only plane added along an axis of the bounds; not a face of the map.
+	bool m_bBevel;
+	// Interned: the text lives as long as the process (traces hand it out).
+	const char *m_pszSurfaceName;
+	int m_nSurfaceFlags;
+};
+
+// A plane as the level file gives it, before the brush is built.
+struct BrushPlane_t
+{
+	Vector m_vecNormal;
+	float m_flDist;
+	std::string m_SurfaceName;
+};
+
+class CBrush
+{
+public:
+	// Builds the brush bounded by the planes (normals need not be unit length).
+	// False with the reason in error when the planes enclose no volume or reach
+	// past WORLD_LIMIT.
+	bool Build(const std::vector<BrushPlane_t> &planes, int contents, int surfaceFlags, std::string &error);
+
+	// The same brush moved by -offset (brush-entity models live around the entity's origin).
+	void Translate(const Vector &offset);
+
+	bool ContainsPoint(const Vector &point) const;
+
+	const std::vector<BrushSide_t> &Sides() const { return m_Sides; }
+	int FaceCount() const { return m_nFaces; }
+	int Contents() const { return m_nContents; }
+	const Vector &Mins() const { return m_vecMins; }
+	const Vector &Maxs() const { return m_vecMaxs; }
+	// True when the brush is exactly its bounding box.
+	bool IsBox() const { return m_nFaces == 6 && m_Sides.size() == 6; }
+
+private:
+	void AddBevels();
+
+	// The map's faces first, then the bevels.
+	std::vector<BrushSide_t> m_Sides;
+	int m_nFaces = 0;
+	int m_nContents = 0;
+	Vector m_vecMins{0.0f, 0.0f, 0.0f};
+	Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
+};
+
+// The six planes of the axis-aligned box mins..maxs.
+std::vector<BrushPlane_t> BoxPlanes(const Vector &mins, const Vector &maxs, const std::string &surfaceName);

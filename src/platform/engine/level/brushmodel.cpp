@@ -1,0 +1,105 @@
+#include "engine/level/brushmodel.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int MAX_BRUSHES_PER_LEAF = 4;
+
+bool BoxContainsPoint(const Vector &mins, const Vector &maxs, const Vector &point)
+{
+	return point.x >= mins.x && point.y >= mins.y && point.z >= mins.z && point.x <= maxs.x && point.y <= maxs.y &&
+		   point.z <= maxs.z;
+}
+} // namespace
+
+CBrushModel::CBrushModel(std::vector<CBrush> brushes) : m_Brushes(std::move(brushes))
+{
+	if (m_Brushes.empty())
+		return;
+	for (size_t i = 0; i < m_Brushes.size(); ++i)
+		m_Order.push_back(static_cast<int>(i));
+	BuildNode(0, static_cast<int>(m_Brushes.size()));
+	m_vecMins = m_Nodes[0].m_vecMins;
+	m_vecMaxs = m_Nodes[0].m_vecMaxs;
+}
+
+// Splits the brushes at the median of their centres along the longest axis of
+// their bounds.
+int CBrushModel::BuildNode(int first, int count)
+{
+	int index = static_cast<int>(m_Nodes.size());
+	m_Nodes.push_back(Node());
+	Vector mins = m_Brushes[m_Order[first]].Mins();
+	Vector maxs = m_Brushes[m_Order[first]].Maxs();
+	for (int i = first + 1; i < first + count; ++i)
+	{
+		mins = mins.Min(m_Brushes[m_Order[i]].Mins());
+		maxs = maxs.Max(m_Brushes[m_Order[i]].Maxs());
+	}
+
+	Node node;
+	node.m_vecMins = mins;
+	node.m_vecMaxs = maxs;
+	node.m_nChildren[0] = node.m_nChildren[1] = -1;
+	node.m_nFirst = first;
+	node.m_nCount = count;
+	if (count > MAX_BRUSHES_PER_LEAF)
+	{
+		Vector size = maxs - mins;
+		int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+		auto centre = [this, axis](int brush) { return m_Brushes[brush].Mins()[axis] + m_Brushes[brush].Maxs()[axis]; };
+		auto begin = m_Order.begin() + first;
+		std::nth_element(begin, begin + count / 2, begin + count,
+						 [&centre](int a, int b) { return centre(a) < centre(b); });
+		node.m_nChildren[0] = BuildNode(first, count / 2);
+		node.m_nChildren[1] = BuildNode(first + count / 2, count - count / 2);
+		node.m_nCount = 0;
+	}
+	m_Nodes[index] = node;
+	return index;
+}
+
+void CBrushModel::ClipRay(const BrushRay_t &ray, unsigned int contentsMask, BrushTrace_t &trace) const
+{
+	if (!m_Nodes.empty())
+		ClipRayInNode(0, ray, contentsMask, trace);
+}
+
+void CBrushModel::ClipRayInNode(int index, const BrushRay_t &ray, unsigned int contentsMask, BrushTrace_t &trace) const
+{
+	const Node &node = m_Nodes[index];
+	if (!RayTouchesBox(ray, node.m_vecMins, node.m_vecMaxs, trace.m_flFraction))
+		return;
+	if (node.m_nChildren[0] < 0)
+	{
+		for (int i = node.m_nFirst; i < node.m_nFirst + node.m_nCount && !trace.m_bAllSolid; ++i)
+			ClipRayToBrush(ray, m_Brushes[m_Order[i]], contentsMask, trace);
+		return;
+	}
+	for (int child : node.m_nChildren)
+		ClipRayInNode(child, ray, contentsMask, trace);
+}
+
+int CBrushModel::PointContents(const Vector &point) const
+{
+	return m_Nodes.empty() ? 0 : PointContentsInNode(0, point);
+}
+
+int CBrushModel::PointContentsInNode(int index, const Vector &point) const
+{
+	const Node &node = m_Nodes[index];
+	if (!BoxContainsPoint(node.m_vecMins, node.m_vecMaxs, point))
+		return 0;
+	if (node.m_nChildren[0] >= 0)
+		return PointContentsInNode(node.m_nChildren[0], point) | PointContentsInNode(node.m_nChildren[1], point);
+
+	int contents = 0;
+	for (int i = node.m_nFirst; i < node.m_nFirst + node.m_nCount; ++i)
+	{
+		const CBrush &brush = m_Brushes[m_Order[i]];
+		if (BoxContainsPoint(brush.Mins(), brush.Maxs(), point) && brush.ContainsPoint(point))
+			contents |= brush.Contents();
+	}
+	return contents;
+}

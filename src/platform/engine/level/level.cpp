@@ -1,0 +1,141 @@
+#include "engine/level/level.h"
+
+#include "engine/level/vectortext.h"
+#include "qstdlib/strtools.h"
+
+namespace
+{
+constexpr const char *WORLD_CLASS = "worldspawn";
+
+bool IsWorld(const MapEntity_t &entity)
+{
+	const char *pszClass = entity.ValueForKey("classname");
+	return pszClass && Q_stricmp(pszClass, WORLD_CLASS) == 0;
+}
+
+void AppendPair(std::string &text, const std::string &key, const std::string &value)
+{
+	text += "\"" + key + "\" \"" + value + "\"\n";
+}
+} // namespace
+
+std::unique_ptr<CLevel> CLevel::Build(const std::string &name, CMapFile &&file, int &errorLine, std::string &error)
+{
+	std::unique_ptr<CLevel> pLevel(new CLevel());
+	pLevel->m_Name = name;
+	pLevel->m_WorldModelName = "maps/" + name + ".map";
+	pLevel->m_Entities = file.TakeEntities();
+	if (!pLevel->CheckEntities(errorLine, error) || !pLevel->BuildModels(errorLine, error))
+		return nullptr;
+	pLevel->BuildEntityText();
+	return pLevel;
+}
+
+bool CLevel::CheckEntities(int &errorLine, std::string &error) const
+{
+	if (m_Entities.empty())
+	{
+		errorLine = 1;
+		error = "the level has no entities; the first must be the world (\"worldspawn\")";
+		return false;
+	}
+	for (size_t i = 0; i < m_Entities.size(); ++i)
+	{
+		const MapEntity_t &entity = m_Entities[i];
+		errorLine = entity.m_nLine;
+		const char *pszClass = entity.ValueForKey("classname");
+		if (!pszClass)
+		{
+			error = "the entity has no \"classname\"";
+			return false;
+		}
+		if (i == 0 && !IsWorld(entity))
+		{
+			error = std::string("the first entity must be the world (\"worldspawn\"), found \"") + pszClass + "\"";
+			return false;
+		}
+		if (i > 0 && IsWorld(entity))
+		{
+			error = "a level has one \"worldspawn\"; the first is at line " + std::to_string(m_Entities[0].m_nLine);
+			return false;
+		}
+		const char *pszModel = entity.ValueForKey("model");
+		if (i > 0 && entity.m_Brushes.empty() && pszModel && pszModel[0] == '*')
+		{
+			error = std::string("\"model\" \"") + pszModel + "\" names a brush model, but the entity has no brushes";
+			return false;
+		}
+	}
+	return true;
+}
+
+bool CLevel::BuildModels(int &errorLine, std::string &error)
+{
+	std::vector<CBrush> worldBrushes;
+	for (const MapBrush_t &brush : m_Entities[0].m_Brushes)
+		worldBrushes.push_back(brush.m_Brush);
+	m_World = CBrushModel(std::move(worldBrushes));
+
+	for (size_t i = 1; i < m_Entities.size(); ++i)
+	{
+		const MapEntity_t &entity = m_Entities[i];
+		if (entity.m_Brushes.empty())
+			continue;
+		Vector origin(0.0f, 0.0f, 0.0f);
+		const char *pszOrigin = entity.ValueForKey("origin");
+		if (pszOrigin && !ParseVectorText(pszOrigin, origin))
+		{
+			errorLine = entity.m_nLine;
+			error = std::string("\"origin\" \"") + pszOrigin + "\" is not three numbers";
+			return false;
+		}
+		std::vector<CBrush> brushes;
+		for (const MapBrush_t &brush : entity.m_Brushes)
+		{
+			brushes.push_back(brush.m_Brush);
+			brushes.back().Translate(origin);
+		}
+		InlineModel_t model;
+		model.m_Name = "*" + std::to_string(m_InlineModels.size() + 1);
+		model.m_nEntity = static_cast<int>(i);
+		model.m_vecOrigin = origin;
+		model.m_Brushes = CBrushModel(std::move(brushes));
+		m_InlineModels.push_back(std::move(model));
+	}
+	return true;
+}
+
+// The world gets the bounds of its brushes as "world_mins" and "world_maxs"
+// unless the file gives them; each brush entity's "model" names its inline model.
+void CLevel::BuildEntityText()
+{
+	size_t nextModel = 0;
+	for (size_t i = 0; i < m_Entities.size(); ++i)
+	{
+		const MapEntity_t &entity = m_Entities[i];
+		const InlineModel_t *pModel = nullptr;
+		if (nextModel < m_InlineModels.size() && m_InlineModels[nextModel].m_nEntity == static_cast<int>(i))
+			pModel = &m_InlineModels[nextModel++];
+
+		m_EntityText += "{\n";
+		bool modelWritten = false;
+		for (const MapKeyValue_t &pair : entity.m_KeyValues)
+		{
+			if (pModel && pair.m_Key == "model")
+			{
+				if (!modelWritten)
+					AppendPair(m_EntityText, "model", pModel->m_Name);
+				modelWritten = true;
+				continue;
+			}
+			AppendPair(m_EntityText, pair.m_Key, pair.m_Value);
+		}
+		if (pModel && !modelWritten)
+			AppendPair(m_EntityText, "model", pModel->m_Name);
+		if (i == 0 && !entity.ValueForKey("world_mins"))
+			AppendPair(m_EntityText, "world_mins", FormatVectorText(m_World.Mins()));
+		if (i == 0 && !entity.ValueForKey("world_maxs"))
+			AppendPair(m_EntityText, "world_maxs", FormatVectorText(m_World.Maxs()));
+		m_EntityText += "}\n";
+	}
+}

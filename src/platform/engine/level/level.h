@@ -1,0 +1,52 @@
+// CLevel: a level made ready for the engine from its file: the world's brushes,
+// one inline model "*1", "*2", ... per brush entity, and the entity text the game
+// reads, in which each brush entity's "model" key names its inline model.
+#pragma once
+
+#include "engine/level/brushmodel.h"
+#include "engine/level/mapfile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The brushes of one brush entity, kept around the entity's "origin".
+struct InlineModel_t
+{
+	std::string m_Name;
+	int m_nEntity;
+	Vector m_vecOrigin;
+	CBrushModel m_Brushes;
+};
+
+class CLevel
+{
+public:
+	// Builds the level "name" from a parsed file; null with the line and reason
+	// of the first fault when the file's entities do not make a level.
+	static std::unique_ptr<CLevel> Build(const std::string &name, CMapFile &&file, int &errorLine,
+										 std::string &error);
+
+	// "demo" for maps/demo.map.
+	const std::string &Name() const { return m_Name; }
+	// The world's model name, "maps/demo.map".
+	const std::string &WorldModelName() const { return m_WorldModelName; }
+	const CBrushModel &World() const { return m_World; }
+	const std::vector<InlineModel_t> &InlineModels() const { return m_InlineModels; }
+	const std::vector<MapEntity_t> &Entities() const { return m_Entities; }
+	// Plain key/value blocks, one per entity, as the game's level loader reads them.
+	const std::string &EntityText() const { return m_EntityText; }
+
+private:
+	CLevel() = default;
+	bool CheckEntities(int &errorLine, std::string &error) const;
+	bool BuildModels(int &errorLine, std::string &error);
+	void BuildEntityText();
+
+	std::string m_Name;
+	std::string m_WorldModelName;
+	std::vector<MapEntity_t> m_Entities;
+	CBrushModel m_World;
+	std::vector<InlineModel_t> m_InlineModels;
+	std::string m_EntityText;
+};

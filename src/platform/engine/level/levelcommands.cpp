@@ -1,0 +1,103 @@
+#include "engine/level/levelcommands.h"
+
+#include "engine/host/enginehost.h"
+#include "engine/level/brushflags.h"
+#include "engine/level/levelloader.h"
+#include "engine/level/vectortext.h"
+#include "ostrum0/dbg.h"
+
+#include <set>
+#include <string>
+
+namespace
+{
+std::string DescribeBox(const Vector &mins, const Vector &maxs)
+{
+	return "(" + FormatVectorText(mins) + ") - (" + FormatVectorText(maxs) + ")";
+}
+
+// "classname" plus the entity's name when it has one.
+std::string DescribeEntity(const MapEntity_t &entity)
+{
+	const char *pszName = entity.ValueForKey("targetname");
+	std::string text = entity.ValueForKey("classname");
+	return pszName ? text + " \"" + pszName + "\"" : text;
+}
+
+void PrintBrush(const MapBrush_t &brush)
+{
+	std::set<std::string> surfaces;
+	for (const BrushSide_t &side : brush.m_Brush.Sides())
+	{
+		if (!side.m_bBevel)
+			surfaces.insert(side.m_pszSurfaceName);
+	}
+	std::string surfaceList;
+	for (const std::string &surface : surfaces)
+		surfaceList += (surfaceList.empty() ? "\"" : ", \"") + surface + "\"";
+	std::string flags = DescribeSurfaceFlags(brush.m_Brush.Sides().front().m_nSurfaceFlags);
+	Msg("  line %d: %s, %d faces, %s, surface %s%s%s\n", brush.m_nLine,
+		DescribeContents(brush.m_Brush.Contents()).c_str(), brush.m_Brush.FaceCount(),
+		DescribeBox(brush.m_Brush.Mins(), brush.m_Brush.Maxs()).c_str(), surfaceList.c_str(),
+		flags.empty() ? "" : ", flags ", flags.c_str());
+}
+
+void PrintLevel(const CLevel &level)
+{
+	const std::vector<MapEntity_t> &entities = level.Entities();
+	Msg("%s: %zu world brushes, %zu brush models, %zu entities\n", level.WorldModelName().c_str(),
+		entities[0].m_Brushes.size(), level.InlineModels().size(), entities.size());
+
+	Msg("World %s:\n", DescribeBox(level.World().Mins(), level.World().Maxs()).c_str());
+	for (const MapBrush_t &brush : entities[0].m_Brushes)
+		PrintBrush(brush);
+
+	Msg("Brush models:\n");
+	for (const InlineModel_t &model : level.InlineModels())
+	{
+		const MapEntity_t &entity = entities[model.m_nEntity];
+		size_t brushCount = model.m_Brushes.Brushes().size();
+		Msg(" %s: %s (line %d), %zu brush%s, %s around (%s)\n", model.m_Name.c_str(), DescribeEntity(entity).c_str(),
+			entity.m_nLine, brushCount, brushCount == 1 ? "" : "es",
+			DescribeBox(model.m_Brushes.Mins(), model.m_Brushes.Maxs()).c_str(),
+			FormatVectorText(model.m_vecOrigin).c_str());
+		for (const MapBrush_t &brush : entity.m_Brushes)
+			PrintBrush(brush);
+	}
+
+	Msg("Entities:\n");
+	size_t nextModel = 0;
+	for (size_t i = 0; i < entities.size(); ++i)
+	{
+		const char *pszModel = entities[i].ValueForKey("model");
+		std::string model;
+		if (nextModel < level.InlineModels().size() && level.InlineModels()[nextModel].m_nEntity == static_cast<int>(i))
+			model = ", model " + level.InlineModels()[nextModel++].m_Name;
+		else if (pszModel)
+			model = std::string(", model ") + pszModel;
+		Msg("  %zu: %s (line %d)%s\n", i, DescribeEntity(entities[i]).c_str(), entities[i].m_nLine, model.c_str());
+	}
+}
+} // namespace
+
+void RegisterLevelCommands(CEngineHost &host)
+{
+	host.Console().RegisterCommand(
+		"map_check", "Load maps/NAME.map and print its brushes, brush models and entities.",
+		[&host](const CCommandArgs &args) {
+			if (args.ArgC() < 2)
+			{
+				Msg("map_check <level>: load maps/<level>.map and print its brushes, brush models and entities\n");
+				return;
+			}
+			std::string error;
+			std::unique_ptr<CLevel> pLevel = LoadLevelFile(host.GameDir(), args.Arg(1), error);
+			if (!pLevel)
+			{
+				Warning("%s\n", error.c_str());
+				host.SetExitCode(1);
+				return;
+			}
+			PrintLevel(*pLevel);
+		});
+}

@@ -1,0 +1,19 @@
+// model_t: one entry of the engine's model table: a brush model (the world or a
+// brush entity's "*N", with its brushes), a sprite or a studio model.
+#pragma once
+
+#include "engine/level/brushmodel.h"
+#include "interfaces/imodelinfo.h"
+#include "ostrum1/mathlib/vector.h"
+
+#include <string>
+
+struct model_t
+{
+	std::string m_Name;
+	ModelType_t m_nType;
+	Vector m_vecMins;
+	Vector m_vecMaxs;
+	// The brushes of a brush model, owned by the level; null for other kinds.
+	const CBrushModel *m_pBrushes;
+};

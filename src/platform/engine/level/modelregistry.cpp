@@ -1,0 +1,152 @@
+#include "engine/level/modelregistry.h"
+
+#include "engine/level/studiomodelfile.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+// Names compare without regard to case or slash direction.
+std::string LookupKey(const char *pszName)
+{
+	std::string key(pszName);
+	for (char &c : key)
+		c = c == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	return key;
+}
+
+bool EndsWith(const std::string &text, const char *pszEnding)
+{
+	std::string ending(pszEnding);
+	return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// Model files stay inside the game directory.
+bool IsSafeModelPath(const std::string &key)
+{
+	if (key.empty() || key[0] == '/' || key.find(':') != std::string::npos)
+		return false;
+	size_t start = 0;
+	while (start <= key.size())
+	{
+		size_t slash = key.find('/', start);
+		std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+		if (part == "..")
+			return false;
+		if (slash == std::string::npos)
+			break;
+		start = slash + 1;
+	}
+	return true;
+}
+
+} // namespace
+
+CModelRegistry::CModelRegistry()
+{
+	Reset(nullptr, ".");
+}
+
+void CModelRegistry::Reset(const CLevel *pLevel, const std::string &gameDir)
+{
+	m_Models.clear();
+	m_IndexByName.clear();
+	m_GameDir = gameDir;
+	const Vector zero(0.0f, 0.0f, 0.0f);
+	m_Models.push_back(std::make_unique<model_t>(model_t{"", MODTYPE_BAD, zero, zero, nullptr}));
+	if (!pLevel)
+		return;
+
+	const CBrushModel &world = pLevel->World();
+	Add(model_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world});
+	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
+	{
+		const CBrushModel &brushes = inlineModel.m_Brushes;
+		Add(model_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes});
+	}
+}
+
+int CModelRegistry::Precache(const char *pszName)
+{
+	if (!pszName || !pszName[0])
+		return -1;
+	int index = FindIndex(pszName);
+	if (index >= 0)
+		return index;
+	if (pszName[0] == '*')
+	{
+		Warning("Model \"%s\": the level has no such brush model\n", pszName);
+		return -1;
+	}
+
+	const Vector zero(0.0f, 0.0f, 0.0f);
+	std::string key = LookupKey(pszName);
+	if (EndsWith(key, ".vmt") || EndsWith(key, ".spr"))
+		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr});
+
+	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr};
+	ReadStudioBounds(model);
+	return Add(std::move(model));
+}
+
+void CModelRegistry::ReadStudioBounds(model_t &model) const
+{
+	std::string key = LookupKey(model.m_Name.c_str());
+	if (!IsSafeModelPath(key))
+	{
+		Warning("Model \"%s\": model names must stay inside the game directory; it gets empty bounds\n",
+				model.m_Name.c_str());
+		return;
+	}
+	std::string path = m_GameDir + "/" + model.m_Name;
+	for (char &c : path)
+		c = c == '\\' ? '/' : c;
+	std::error_code status;
+	std::ifstream stream;
+	if (std::filesystem::is_regular_file(path, status))
+		stream.open(path, std::ios::binary);
+	if (!stream.is_open())
+	{
+		Warning("%s: cannot read the model; it gets empty bounds\n", model.m_Name.c_str());
+		return;
+	}
+	std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+	StudioModelDesc_t desc;
+	int errorLine = 0;
+	std::string error;
+	if (!ParseStudioModelDesc(text, desc, errorLine, error))
+	{
+		Warning("%s:%d: %s; the model gets empty bounds\n", model.m_Name.c_str(), errorLine, error.c_str());
+		return;
+	}
+	model.m_vecMins = desc.m_vecMins;
+	model.m_vecMaxs = desc.m_vecMaxs;
+}
+
+int CModelRegistry::FindIndex(const char *pszName) const
+{
+	if (!pszName || !pszName[0])
+		return -1;
+	auto it = m_IndexByName.find(LookupKey(pszName));
+	return it == m_IndexByName.end() ? -1 : it->second;
+}
+
+const model_t *CModelRegistry::Get(int index) const
+{
+	if (index <= 0 || index >= static_cast<int>(m_Models.size()))
+		return nullptr;
+	return m_Models[index].get();
+}
+
+int CModelRegistry::Add(model_t model)
+{
+	int index = static_cast<int>(m_Models.size());
+	m_IndexByName[LookupKey(model.m_Name.c_str())] = index;
+	m_Models.push_back(std::make_unique<model_t>(std::move(model)));
+	return index;
+}

@@ -1,0 +1,41 @@
+// CModelRegistry: the engine's model table for one level. Index 0 holds no model,
+// index 1 is the world, the brush entities' models "*1", "*2", ... follow, and
+// every other model gets the next index when it is first precached.
+#pragma once
+
+#include "engine/level/level.h"
+#include "engine/level/model.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CModelRegistry
+{
+public:
+	CModelRegistry();
+
+	// Empties the table and enters the level's world and brush models (none for null).
+	// Studio model descriptions are read from the game directory.
+	void Reset(const CLevel *pLevel, const std::string &gameDir);
+
+	// The index of the model, entering it first when it is new: a studio model's
+	// bounds come from its description file (a missing or malformed one is reported
+	// and gives empty bounds). Names of brush models that the level lacks, and
+	// empty names, give -1.
+	int Precache(const char *pszName);
+	// The index of a model already in the table, or -1.
+	int FindIndex(const char *pszName) const;
+	// The model at an index, or null.
+	const model_t *Get(int index) const;
+	int Count() const { return static_cast<int>(m_Models.size()); }
+
+private:
+	int Add(model_t model);
+	void ReadStudioBounds(model_t &model) const;
+
+	std::vector<std::unique_ptr<model_t>> m_Models;
+	std::unordered_map<std::string, int> m_IndexByName;
+	std::string m_GameDir;
+};

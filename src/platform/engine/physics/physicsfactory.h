@@ -1,0 +1,8 @@
+// The physics factory the host hands the game libraries: it answers
+// "QPhysics030", "QPhysicsCollision007" and "QPhysicsSurfaceProps001", and
+// nothing the engine's own factory offers.
+#pragma once
+
+#include "ostrum1/interface.h"
+
+InterfaceFactory PhysicsFactory();

@@ -1,0 +1,46 @@
+#include "engine/services/collisionframe.h"
+
+#include "ostrum1/mathlib/angleconversion.h"
+
+#include <cmath>
+
+CCollisionFrame::CCollisionFrame(const Vector &origin, const QAngle &angles) : m_vecOrigin(origin)
+{
+	m_bAxisAligned = angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f;
+	if (m_bAxisAligned)
+	{
+		m_vecAxes[0] = Vector(1.0f, 0.0f, 0.0f);
+		m_vecAxes[1] = Vector(0.0f, 1.0f, 0.0f);
+		m_vecAxes[2] = Vector(0.0f, 0.0f, 1.0f);
+		return;
+	}
+	Vector right;
+	AnglesToVectors(angles, &m_vecAxes[0], &right, &m_vecAxes[2]);
+	m_vecAxes[1] = -right;
+}
+
+BrushRay_t CCollisionFrame::ToLocal(const BrushRay_t &ray) const
+{
+	BrushRay_t local;
+	local.m_vecStart = PointToLocal(ray.m_vecStart);
+	local.m_bIsRay = ray.m_bIsRay;
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		const Vector &a = m_vecAxes[axis];
+		local.m_vecDelta[axis] = a.Dot(ray.m_vecDelta);
+		local.m_vecExtents[axis] = std::fabs(a.x) * ray.m_vecExtents.x + std::fabs(a.y) * ray.m_vecExtents.y +
+								   std::fabs(a.z) * ray.m_vecExtents.z;
+	}
+	return local;
+}
+
+Vector CCollisionFrame::PointToLocal(const Vector &point) const
+{
+	Vector offset = point - m_vecOrigin;
+	return Vector(m_vecAxes[0].Dot(offset), m_vecAxes[1].Dot(offset), m_vecAxes[2].Dot(offset));
+}
+
+Vector CCollisionFrame::DirectionToWorld(const Vector &direction) const
+{
+	return m_vecAxes[0] * direction.x + m_vecAxes[1] * direction.y + m_vecAxes[2] * direction.z;
+}

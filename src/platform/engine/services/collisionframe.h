@@ -1,0 +1,29 @@
+// CCollisionFrame: the space an entity's collision shape is given in: its origin
+// and its turned axes (forward, left, up), with the conversions a trace needs to
+// clip a world-space ray against the shape.
+#pragma once
+
+#include "engine/level/brushtrace.h"
+#include "ostrum1/mathlib/vector.h"
+
+class CCollisionFrame
+{
+public:
+	CCollisionFrame(const Vector &origin, const QAngle &angles);
+
+	// True when the axes are the world's, so that only the origin moves things.
+	bool IsAxisAligned() const { return m_bAxisAligned; }
+	const Vector &Origin() const { return m_vecOrigin; }
+
+	// The world-space ray in the frame. A swept box stays axis-aligned in the
+	// frame: it grows to the box around its turned self.
+	BrushRay_t ToLocal(const BrushRay_t &ray) const;
+	Vector PointToLocal(const Vector &point) const;
+	Vector DirectionToWorld(const Vector &direction) const;
+
+private:
+	Vector m_vecOrigin;
+	// The frame's x, y and z axes in world space.
+	Vector m_vecAxes[3];
+	bool m_bAxisAligned;
+};

@@ -1,0 +1,28 @@
+#include "engine/services/enginecache.h"
+
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface.h"
+
+namespace
+{
+CEngineCache g_EngineCache;
+}
+
+CEngineCache &EngineCache()
+{
+	return g_EngineCache;
+}
+
+void CEngineCache::BeginLock()
+{
+	++m_nDepth;
+}
+
+void CEngineCache::EndLock()
+{
+	if (m_nDepth == 0)
+		Error("CEngineCache::EndLock: the data cache is not locked\n");
+	--m_nDepth;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineCache, IEngineCache, ENGINECACHE_INTERFACE_VERSION, g_EngineCache);

@@ -1,0 +1,16 @@
+#include "engine/services/enginerandom.h"
+
+#include "ostrum1/interface.h"
+
+namespace
+{
+CEngineRandom g_EngineRandom;
+}
+
+CEngineRandom &EngineRandom()
+{
+	return g_EngineRandom;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineRandom, IUniformRandomStream, VENGINE_SERVER_RANDOM_INTERFACE_VERSION,
+								  g_EngineRandom);

@@ -1,0 +1,366 @@
+#include "engine/services/engineserver.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/level/hostlevel.h"
+#include "interfaces/ifilesystem.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/memalloc.h"
+#include "ostrum0/platform.h"
+#include "ostrum1/interface.h"
+#include "qstdlib/strtools.h"
+
+#include <limits>
+
+namespace
+{
+constexpr int MAX_DECALS = 512;
+constexpr int MAX_GENERIC = 512;
+
+CEngineServer g_EngineServer;
+} // namespace
+
+CEngineServer &EngineServer()
+{
+	return g_EngineServer;
+}
+
+CEngineServer::CEngineServer() : m_Decals("decal", MAX_DECALS), m_Generic("generic", MAX_GENERIC)
+{
+	SetMaxClients(1);
+}
+
+void CEngineServer::SetMaxClients(int nMaxClients)
+{
+	m_Clients.SetMaxClients(nMaxClients);
+	m_Edicts.SetClientSlots(m_Clients.MaxClients());
+}
+
+int CEngineServer::ClientIndexOf(const edict_t *pClient)
+{
+	int index = m_Edicts.IndexOf(pClient);
+	return index >= 1 && index <= m_Clients.MaxClients() ? index : -1;
+}
+
+void *CEngineServer::AllocEntityMemory(size_t size)
+{
+	return MemAlloc_AllocZeroed(size);
+}
+
+void CEngineServer::FreeEntityMemory(void *pMemory)
+{
+	MemAlloc_Free(pMemory);
+}
+
+edict_t *CEngineServer::CreateEdict(int iForceEdictIndex)
+{
+	return m_Edicts.Create(iForceEdictIndex);
+}
+
+void CEngineServer::RemoveEdict(edict_t *pEdict)
+{
+	m_Edicts.Remove(pEdict);
+}
+
+int CEngineServer::IndexOfEdict(const edict_t *pEdict)
+{
+	return m_Edicts.IndexOf(pEdict);
+}
+
+edict_t *CEngineServer::EdictOfIndex(int index)
+{
+	return m_Edicts.Edict(index);
+}
+
+int CEngineServer::PrecacheModel(const char *pszName, bool)
+{
+	return HostLevel().Models().Precache(pszName);
+}
+
+bool CEngineServer::IsModelPrecached(const char *pszName)
+{
+	return HostLevel().Models().FindIndex(pszName) >= 0;
+}
+
+int CEngineServer::PrecacheDecal(const char *pszName, bool bPreload)
+{
+	return m_Decals.Add(pszName, bPreload);
+}
+
+bool CEngineServer::IsDecalPrecached(const char *pszName)
+{
+	return m_Decals.Find(pszName) >= 0;
+}
+
+int CEngineServer::PrecacheGeneric(const char *pszName, bool bPreload)
+{
+	return m_Generic.Add(pszName, bPreload);
+}
+
+bool CEngineServer::IsGenericPrecached(const char *pszName)
+{
+	return m_Generic.Find(pszName) >= 0;
+}
+
+void CEngineServer::LightStyle(int nStyle, const char *pszPattern)
+{
+	m_LightStyles.Set(nStyle, pszPattern);
+}
+
+void CEngineServer::StaticDecal(const Vector &origin, int nDecalIndex, int nEntityIndex, int nModelIndex,
+								bool bLowPriority)
+{
+	m_StaticDecals.Add({origin, nDecalIndex, nEntityIndex, nModelIndex, bLowPriority});
+}
+
+void CEngineServer::ServerCommand(const char *pszText)
+{
+	if (!pszText)
+		return;
+	if (!m_pConsole)
+	{
+		Warning("ServerCommand: no console to run \"%s\"\n", pszText);
+		return;
+	}
+	m_pConsole->AddText(pszText);
+}
+
+void CEngineServer::ServerExecute()
+{
+	if (m_pConsole)
+		m_pConsole->Execute();
+}
+
+void CEngineServer::ClientCommand(edict_t *pClient, const char *pszText)
+{
+	m_Clients.QueueCommand(ClientIndexOf(pClient), pszText);
+}
+
+int CEngineServer::CommandArgCount()
+{
+	return m_pConsole ? m_pConsole->Service().CommandArgs().ArgC() : 0;
+}
+
+const char *CEngineServer::CommandArg(int i)
+{
+	return m_pConsole ? m_pConsole->Service().CommandArgs().Arg(i) : "";
+}
+
+const char *CEngineServer::CommandArgs()
+{
+	return m_pConsole ? m_pConsole->Service().CommandArgs().ArgS() : "";
+}
+
+const char *CEngineServer::GetClientConVarValue(int nClientIndex, const char *pszName)
+{
+	return m_Clients.ConVarValue(nClientIndex, pszName);
+}
+
+int CEngineServer::GetPlayerUserId(const edict_t *pClient)
+{
+	return m_Clients.UserId(ClientIndexOf(pClient));
+}
+
+const char *CEngineServer::GetPlayerNetworkIDString(const edict_t *pClient)
+{
+	return m_Clients.NetworkId(ClientIndexOf(pClient));
+}
+
+INetChannelInfo *CEngineServer::GetPlayerNetInfo(int nPlayerIndex)
+{
+	return m_Clients.NetInfo(nPlayerIndex);
+}
+
+CEdictBitVec *CEngineServer::GetEntityTransmitBitsForClient(int nClientIndex)
+{
+	return m_Clients.TransmitBits(nClientIndex);
+}
+
+edict_t *CEngineServer::CreateFakeClient(const char *pszName)
+{
+	int index = m_Clients.Connect(pszName, true);
+	return index < 0 ? nullptr : m_Edicts.Create(index);
+}
+
+bool CEngineServer::IsDedicatedServer()
+{
+	return false;
+}
+
+void CEngineServer::SetView(const edict_t *pClient, const edict_t *pViewEntity)
+{
+	int index = ClientIndexOf(pClient);
+	int view = m_Edicts.IndexOf(pViewEntity);
+	m_Clients.SetViewEntity(index, view >= 0 ? view : index);
+}
+
+void CEngineServer::CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw)
+{
+	m_Clients.SetCrosshairAngle(ClientIndexOf(pClient), flPitch, flYaw);
+}
+
+void *CEngineServer::SaveAllocMemory(size_t nCount, size_t nSize)
+{
+	if (nSize && nCount > std::numeric_limits<size_t>::max() / nSize)
+		return nullptr;
+	return MemAlloc_AllocZeroed(nCount * nSize);
+}
+
+void CEngineServer::SaveFreeMemory(void *pMemory)
+{
+	MemAlloc_Free(pMemory);
+}
+
+bool CEngineServer::IsMapValid(const char *pszMapName)
+{
+	if (!m_pFileSystem || !pszMapName || !pszMapName[0])
+		return false;
+	char path[260];
+	Q_snprintf(path, sizeof(path), "maps/%s.map", pszMapName);
+	return m_pFileSystem->FileExists(path, "GAME");
+}
+
+void CEngineServer::ChangeLevel(const char *pszMapName, const char *pszLandmark)
+{
+	if (!pszMapName)
+		return;
+	m_PendingLevel = pszMapName;
+	m_PendingLandmark = pszLandmark ? pszLandmark : "";
+}
+
+// The host keeps no saved level states yet: no level has one to load, and no
+// entity travels from an earlier level.
+bool CEngineServer::LoadGameState(const char *, bool)
+{
+	return false;
+}
+
+void CEngineServer::LoadAdjacentEntities(const char *, const char *)
+{
+}
+
+void CEngineServer::StartNewUnit()
+{
+}
+
+bool CEngineServer::IsInEditMode()
+{
+	return false;
+}
+
+float CEngineServer::Time()
+{
+	return static_cast<float>(Plat_FloatTime());
+}
+
+void CEngineServer::LogPrint(const char *pszText)
+{
+	if (pszText)
+		Log("%s", pszText);
+}
+
+void CEngineServer::NotifyPrint(int nLine, const char *pszText)
+{
+	m_NotifyLines[nLine] = pszText ? pszText : "";
+}
+
+const char *CEngineServer::NotifyLine(int nLine) const
+{
+	auto it = m_NotifyLines.find(nLine);
+	return it == m_NotifyLines.end() ? "" : it->second.c_str();
+}
+
+int CEngineServer::GetClusterForOrigin(const Vector &origin)
+{
+	return m_Visibility.ClusterForOrigin(origin);
+}
+
+int CEngineServer::GetPVSForCluster(int nCluster, int nOutputLength, unsigned char *pOutput)
+{
+	return m_Visibility.PVSForCluster(nCluster, nOutputLength, pOutput);
+}
+
+bool CEngineServer::CheckOriginInPVS(const Vector &origin, const unsigned char *pPVS, int nPVSSize)
+{
+	return m_Visibility.OriginInPVS(origin, pPVS, nPVSSize);
+}
+
+bool CEngineServer::CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize)
+{
+	return m_Visibility.BoxInPVS(mins, maxs, pPVS, nPVSSize);
+}
+
+bool CEngineServer::CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize)
+{
+	return m_Visibility.HeadnodeVisible(nNode, pPVS, nPVSSize);
+}
+
+void CEngineServer::BuildEntityClusterList(edict_t *, PVSInfo_t *pPVSInfo)
+{
+	if (pPVSInfo)
+		m_Visibility.BuildClusterList(*pPVSInfo);
+}
+
+void CEngineServer::ResetPVS(unsigned char *pPVS, int nPVSSize)
+{
+	m_Visibility.ResetPVS(pPVS, nPVSSize);
+}
+
+void CEngineServer::AddOriginToPVS(const Vector &origin)
+{
+	m_Visibility.AddOriginToPVS(origin);
+}
+
+void CEngineServer::DetermineMulticastRecipients(bool, const Vector &, CPlayerBitVec &playerBits)
+{
+	m_Visibility.MulticastRecipients(m_Clients, playerBits);
+}
+
+int CEngineServer::GetArea(const Vector &origin)
+{
+	return m_Visibility.AreaForOrigin(origin);
+}
+
+void CEngineServer::GetAreaBits(int nArea, unsigned char *pBits, int nBufferLength)
+{
+	m_Visibility.AreaBits(nArea, pBits, nBufferLength);
+}
+
+bool CEngineServer::CheckAreasConnected(int nArea1, int nArea2)
+{
+	return m_Visibility.AreasConnected(nArea1, nArea2);
+}
+
+CBitWriter *CEngineServer::UserMessageBegin(IRecipientFilter *pFilter, int nMessageType)
+{
+	return m_Messages.BeginUserMessage(pFilter, nMessageType);
+}
+
+CBitWriter *CEngineServer::EntityMessageBegin(int nEntityIndex, ClassTableRegistration *pServerClass, bool bReliable)
+{
+	return m_Messages.BeginEntityMessage(nEntityIndex, pServerClass, bReliable);
+}
+
+void CEngineServer::MessageEnd()
+{
+	m_Messages.End();
+}
+
+void CEngineServer::ClearLevel()
+{
+	m_Edicts.Clear();
+	for (int index = 1; index <= m_Clients.MaxClients(); ++index)
+	{
+		if (m_Clients.IsConnected(index))
+			m_Edicts.Create(index);
+	}
+	m_Decals.Clear();
+	m_Generic.Clear();
+	m_LightStyles.Clear();
+	m_StaticDecals.Clear();
+	m_Messages.TakeQueue();
+	m_PendingLevel.clear();
+	m_PendingLandmark.clear();
+	m_NotifyLines.clear();
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineServer, IVEngineServer, INTERFACEVERSION_VENGINESERVER, g_EngineServer);

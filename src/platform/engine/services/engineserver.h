@@ -1,0 +1,138 @@
+// CEngineServer: the host's "QEngineServer021". It keeps the edicts, decal and
+// generic precache tables, light styles, static decals, client slots and queued
+// messages of the running server, precaches models into the running level's
+// model table, and hands console text to the host console.
+#pragma once
+
+#include "engine/services/edicttable.h"
+#include "engine/services/levelvisibility.h"
+#include "engine/services/lightstyles.h"
+#include "engine/services/precachetable.h"
+#include "engine/services/serverclients.h"
+#include "engine/services/servermessages.h"
+#include "engine/services/staticdecals.h"
+#include "interfaces/ivengineserver.h"
+
+#include <map>
+#include <string>
+
+class CHostConsole;
+class IFileSystem;
+
+class CEngineServer final : public IVEngineServer
+{
+public:
+	CEngineServer();
+
+	void *AllocEntityMemory(size_t size) override;
+	void FreeEntityMemory(void *pMemory) override;
+
+	edict_t *CreateEdict(int iForceEdictIndex = -1) override;
+	void RemoveEdict(edict_t *pEdict) override;
+	int IndexOfEdict(const edict_t *pEdict) override;
+	edict_t *EdictOfIndex(int index) override;
+
+	int PrecacheModel(const char *pszName, bool bPreload = false) override;
+	bool IsModelPrecached(const char *pszName) override;
+	int PrecacheDecal(const char *pszName, bool bPreload = false) override;
+	bool IsDecalPrecached(const char *pszName) override;
+	int PrecacheGeneric(const char *pszName, bool bPreload = false) override;
+	bool IsGenericPrecached(const char *pszName) override;
+
+	void LightStyle(int nStyle, const char *pszPattern) override;
+	void StaticDecal(const Vector &origin, int nDecalIndex, int nEntityIndex, int nModelIndex,
+					 bool bLowPriority) override;
+
+	void ServerCommand(const char *pszText) override;
+	void ServerExecute() override;
+	void ClientCommand(edict_t *pClient, const char *pszText) override;
+	int CommandArgCount() override;
+	const char *CommandArg(int i) override;
+	const char *CommandArgs() override;
+
+	const char *GetClientConVarValue(int nClientIndex, const char *pszName) override;
+	int GetPlayerUserId(const edict_t *pClient) override;
+	const char *GetPlayerNetworkIDString(const edict_t *pClient) override;
+	INetChannelInfo *GetPlayerNetInfo(int nPlayerIndex) override;
+	CEdictBitVec *GetEntityTransmitBitsForClient(int nClientIndex) override;
+	edict_t *CreateFakeClient(const char *pszName) override;
+	bool IsDedicatedServer() override;
+	void SetView(const edict_t *pClient, const edict_t *pViewEntity) override;
+	void CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw) override;
+
+	void *SaveAllocMemory(size_t nCount, size_t nSize) override;
+	void SaveFreeMemory(void *pMemory) override;
+
+	bool IsMapValid(const char *pszMapName) override;
+	void ChangeLevel(const char *pszMapName, const char *pszLandmark) override;
+	bool LoadGameState(const char *pszMapName, bool bCreatePlayers) override;
+	void LoadAdjacentEntities(const char *pszOldLevel, const char *pszLandmark) override;
+	void StartNewUnit() override;
+	bool IsInEditMode() override;
+	float Time() override;
+	void LogPrint(const char *pszText) override;
+	void NotifyPrint(int nLine, const char *pszText) override;
+
+	int GetClusterForOrigin(const Vector &origin) override;
+	int GetPVSForCluster(int nCluster, int nOutputLength, unsigned char *pOutput) override;
+	bool CheckOriginInPVS(const Vector &origin, const unsigned char *pPVS, int nPVSSize) override;
+	bool CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) override;
+	bool CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) override;
+	void BuildEntityClusterList(edict_t *pEdict, PVSInfo_t *pPVSInfo) override;
+	void ResetPVS(unsigned char *pPVS, int nPVSSize) override;
+	void AddOriginToPVS(const Vector &origin) override;
+	void DetermineMulticastRecipients(bool bUsePAS, const Vector &origin, CPlayerBitVec &playerBits) override;
+	int GetArea(const Vector &origin) override;
+	void GetAreaBits(int nArea, unsigned char *pBits, int nBufferLength) override;
+	bool CheckAreasConnected(int nArea1, int nArea2) override;
+
+	CBitWriter *UserMessageBegin(IRecipientFilter *pFilter, int nMessageType) override;
+	CBitWriter *EntityMessageBegin(int nEntityIndex, ClassTableRegistration *pServerClass, bool bReliable) override;
+	void MessageEnd() override;
+
+	// Host set-up: the console that runs server commands, the file system levels
+	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
+	void SetConsole(CHostConsole *pConsole) { m_pConsole = pConsole; }
+	void SetFileSystem(IFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	void SetMaxClients(int nMaxClients);
+
+	// What the host and the other engine services read of the server's state.
+	CServerClients &Clients() { return m_Clients; }
+	CPrecacheTable &DecalTable() { return m_Decals; }
+	CPrecacheTable &GenericTable() { return m_Generic; }
+	const CLightStyles &LightStyles() const { return m_LightStyles; }
+	const CStaticDecals &StaticDecals() const { return m_StaticDecals; }
+	CServerMessages &Messages() { return m_Messages; }
+	int EdictsInUse() const { return m_Edicts.CountInUse(); }
+	// The level asked for by ChangeLevel, "" when none; the landmark "" for a new level.
+	const std::string &PendingLevel() const { return m_PendingLevel; }
+	const std::string &PendingLandmark() const { return m_PendingLandmark; }
+	// "" for a line nothing was shown on.
+	const char *NotifyLine(int nLine) const;
+
+	// Forgets everything of the level: edicts, decal and generic precaches, light
+	// styles, decals, queued messages and a pending level change. (The model
+	// table goes with the level.)
+	void ClearLevel();
+
+private:
+	// The client slot of an edict (its index when it lies in 1 .. maximum clients), or -1.
+	int ClientIndexOf(const edict_t *pClient);
+
+	CHostConsole *m_pConsole = nullptr;
+	IFileSystem *m_pFileSystem = nullptr;
+	CEdictTable m_Edicts;
+	CPrecacheTable m_Decals;
+	CPrecacheTable m_Generic;
+	CLightStyles m_LightStyles;
+	CStaticDecals m_StaticDecals;
+	CServerClients m_Clients;
+	CLevelVisibility m_Visibility;
+	CServerMessages m_Messages;
+	std::string m_PendingLevel;
+	std::string m_PendingLandmark;
+	std::map<int, std::string> m_NotifyLines;
+};
+
+// The host's engine server, the object registered as "QEngineServer021".
+CEngineServer &EngineServer();

@@ -1,0 +1,91 @@
+#include "engine/services/enginesoundserver.h"
+
+#include "interfaces/irecipientfilter.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface.h"
+#include "qstdlib/strtools.h"
+
+namespace
+{
+constexpr int MAX_SOUNDS = 8192;
+
+CEngineSoundServer g_EngineSoundServer;
+} // namespace
+
+CEngineSoundServer &EngineSoundServer()
+{
+	return g_EngineSoundServer;
+}
+
+CEngineSoundServer::CEngineSoundServer() : m_Sounds("sound", MAX_SOUNDS)
+{
+}
+
+bool CEngineSoundServer::PrecacheSound(const char *pszSample, bool bPreload)
+{
+	return m_Sounds.Add(pszSample, bPreload) > 0;
+}
+
+bool CEngineSoundServer::IsSoundPrecached(const char *pszSample)
+{
+	return m_Sounds.Find(pszSample) > 0;
+}
+
+void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const std::string &sample,
+								 float flVolume, int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin,
+								 std::vector<Vector> *pOrigins)
+{
+	SoundLogEntry_t entry{false, sample, nEntityIndex, nChannel, flVolume, nSoundLevel, nFlags, nPitch,
+						  pOrigin != nullptr, pOrigin ? *pOrigin : Vector(0, 0, 0), {}};
+	for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
+		entry.m_Recipients.push_back(filter.GetRecipientIndex(slot));
+	m_Log.push_back(std::move(entry));
+	if (pOrigin && pOrigins)
+		pOrigins->push_back(*pOrigin);
+}
+
+void CEngineSoundServer::EmitSound(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSample,
+								   float flVolume, int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin,
+								   const Vector *, std::vector<Vector> *pOrigins, bool, float, int)
+{
+	if (!IsSoundPrecached(pszSample))
+	{
+		Warning("EmitSound: sound \"%s\" was not precached\n", pszSample ? pszSample : "");
+		return;
+	}
+	LogEmit(filter, nEntityIndex, nChannel, pszSample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins);
+}
+
+void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEntityIndex, int nChannel,
+											 int nSentenceIndex, float flVolume, int nSoundLevel, int nFlags,
+											 int nPitch, const Vector *pOrigin, const Vector *,
+											 std::vector<Vector> *pOrigins, bool, float, int)
+{
+	char sample[16];
+	Q_snprintf(sample, sizeof(sample), "!%d", nSentenceIndex);
+	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins);
+}
+
+void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *pszSample)
+{
+	m_Log.push_back({true, pszSample ? pszSample : "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+}
+
+void CEngineSoundServer::PrintLog() const
+{
+	Msg("%d sounds logged\n", static_cast<int>(m_Log.size()));
+	for (const SoundLogEntry_t &entry : m_Log)
+	{
+		if (entry.m_bStop)
+		{
+			Msg("  stop \"%s\" entity %d channel %d\n", entry.m_Sample.c_str(), entry.m_nEntityIndex, entry.m_nChannel);
+			continue;
+		}
+		Msg("  emit \"%s\" entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n",
+			entry.m_Sample.c_str(), entry.m_nEntityIndex, entry.m_nChannel, entry.m_flVolume, entry.m_nSoundLevel,
+			entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()));
+	}
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineSoundServer, IEngineSound, IENGINESOUND_SERVER_INTERFACE_VERSION,
+								  g_EngineSoundServer);

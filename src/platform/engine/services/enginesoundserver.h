@@ -1,0 +1,57 @@
+// CEngineSoundServer: the host's "IEngineSoundServer003". There is no sound
+// output headlessly: the sound files the server precaches are kept in a table and
+// every sound started or stopped is written to a log the host prints on request.
+#pragma once
+
+#include "engine/services/precachetable.h"
+#include "interfaces/ienginesound.h"
+
+#include <string>
+#include <vector>
+
+struct SoundLogEntry_t
+{
+	bool m_bStop;
+	// The sound file, or "!<index>" for a sentence.
+	std::string m_Sample;
+	int m_nEntityIndex;
+	int m_nChannel;
+	float m_flVolume;
+	int m_nSoundLevel;
+	int m_nFlags;
+	int m_nPitch;
+	bool m_bHasOrigin;
+	Vector m_vecOrigin;
+	std::vector<int> m_Recipients;
+};
+
+class CEngineSoundServer : public IEngineSound
+{
+public:
+	CEngineSoundServer();
+
+	bool PrecacheSound(const char *pszSample, bool bPreload = false) override;
+	bool IsSoundPrecached(const char *pszSample) override;
+	void EmitSound(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSample, float flVolume,
+				   int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, const Vector *pDirection,
+				   std::vector<Vector> *pOrigins, bool bUpdatePositions, float flSoundTime,
+				   int nSpeakerEntity) override;
+	void EmitSentenceByIndex(IRecipientFilter &filter, int nEntityIndex, int nChannel, int nSentenceIndex,
+							 float flVolume, int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin,
+							 const Vector *pDirection, std::vector<Vector> *pOrigins, bool bUpdatePositions,
+							 float flSoundTime, int nSpeakerEntity) override;
+	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
+
+	const std::vector<SoundLogEntry_t> &Log() const { return m_Log; }
+	// One console line per logged sound, oldest first.
+	void PrintLog() const;
+
+private:
+	void LogEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const std::string &sample, float flVolume,
+				 int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, std::vector<Vector> *pOrigins);
+
+	CPrecacheTable m_Sounds;
+	std::vector<SoundLogEntry_t> m_Log;
+};
+
+CEngineSoundServer &EngineSoundServer();

@@ -1,0 +1,277 @@
+#include "engine/services/enginetrace.h"
+
+#include "engine/level/hostlevel.h"
+#include "engine/services/collisionframe.h"
+#include "engine/services/spatialpartition.h"
+#include "interfaces/contents.h"
+#include "interfaces/icollideable.h"
+#include "interfaces/iserverunknown.h"
+#include "interfaces/itracefilter.h"
+#include "ostrum1/interface.h"
+#include "ostrum1/tracerecords.h"
+
+#include <cmath>
+
+EXPOSE_SINGLE_INTERFACE(CEngineTrace, IEngineTrace, INTERFACEVERSION_ENGINETRACE_SERVER);
+
+namespace
+{
+// The surface name of a trace that hit nothing, and of entity boxes.
+constexpr const char *EMPTY_SURFACE = "**empty**";
+constexpr const char *STUDIO_SURFACE = "**studio**";
+
+BrushRay_t BrushRayOf(const raydesc_t &ray)
+{
+	return BrushRay_t{ray.m_vecStart, ray.m_vecDelta, ray.m_vecExtents, ray.m_bIsRay};
+}
+
+unsigned char PlaneTypeOf(const Vector &normal)
+{
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (std::fabs(normal[axis]) == 1.0f)
+			return static_cast<unsigned char>(axis);
+	}
+	return PLANE_TYPE_GENERAL;
+}
+
+// A miss from the caller's start point (the box's start, not its centre).
+void InitTrace(const raydesc_t &ray, traceresult_t &trace)
+{
+	trace = traceresult_t();
+	trace.m_vecStartPos = ray.m_vecStart + ray.m_vecStartOffset;
+	trace.m_vecEndPos = trace.m_vecStartPos + ray.m_vecDelta;
+	trace.m_flFraction = 1.0f;
+	trace.m_pszSurfaceName = EMPTY_SURFACE;
+}
+
+// Writes what a brush clip found into the trace; pFrame gives the space the clip
+// was made in (null for world space).
+void FillTrace(const raydesc_t &ray, const BrushTrace_t &clip, const CCollisionFrame *pFrame, traceresult_t &trace)
+{
+	trace.m_flFraction = clip.m_flFraction;
+	trace.m_vecEndPos = trace.m_vecStartPos + ray.m_vecDelta * clip.m_flFraction;
+	trace.m_bStartSolid = clip.m_bStartSolid;
+	trace.m_bAllSolid = clip.m_bAllSolid;
+	trace.m_flFractionLeftSolid = clip.m_flFractionLeftSolid;
+	trace.m_nContents = clip.m_nContents;
+	if (!clip.m_bHitPlane)
+		return;
+
+	ClipPlane &plane = trace.m_Plane;
+	plane.m_vecNormal = pFrame ? pFrame->DirectionToWorld(clip.m_vecNormal) : clip.m_vecNormal;
+	plane.m_flDist = pFrame ? clip.m_flDist + plane.m_vecNormal.Dot(pFrame->Origin()) : clip.m_flDist;
+	plane.m_nType = pFrame && !pFrame->IsAxisAligned() ? PlaneTypeOf(plane.m_vecNormal) : clip.m_nPlaneType;
+	plane.m_nSignBits = static_cast<uint8_t>(PlaneSignBits(plane));
+	trace.m_pszSurfaceName = clip.m_pszSurfaceName;
+	trace.m_nSurfaceFlags = static_cast<uint16_t>(clip.m_nSurfaceFlags);
+}
+
+// The brushes an entity collides with, when it collides as a brush model.
+const CBrushModel *BrushesOf(ICollideable *pCollide)
+{
+	SolidType_t solid = pCollide->GetSolid();
+	if (solid != SOLIDTYPE_BRUSH && solid != SOLIDTYPE_PHYSICS)
+		return nullptr;
+	const model_t *pModel = pCollide->GetCollisionModel();
+	return pModel && pModel->m_nType == MODTYPE_BRUSH ? pModel->m_pBrushes : nullptr;
+}
+
+bool UsesOwnCollisionTest(ICollideable *pCollide, const raydesc_t &ray)
+{
+	int flags = pCollide->GetSolidFlags();
+	return pCollide->GetSolid() == SOLIDTYPE_CUSTOM || (ray.m_bIsRay && (flags & SOLIDFLAG_CUSTOM_RAY_TEST)) ||
+		   (!ray.m_bIsRay && (flags & SOLIDFLAG_CUSTOM_BOX_TEST));
+}
+
+// Clips the ray against one collideable into a trace set up by InitTrace; true
+// when it was hit or started inside.
+bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, ICollideable *pCollide,
+						  traceresult_t &trace)
+{
+	if (UsesOwnCollisionTest(pCollide, ray))
+		return pCollide->TestCollision(ray, contentsMask, trace) || trace.m_bStartSolid;
+	if (pCollide->GetSolid() == SOLIDTYPE_NONE)
+		return false;
+
+	CCollisionFrame frame(pCollide->GetCollisionOrigin(), pCollide->GetCollisionAngles());
+	BrushRay_t localRay = frame.ToLocal(BrushRayOf(ray));
+	BrushTrace_t clip;
+	if (const CBrushModel *pBrushes = BrushesOf(pCollide))
+		pBrushes->ClipRay(localRay, contentsMask, clip);
+	else
+		ClipRayToBox(localRay, pCollide->GetCollisionMins(), pCollide->GetCollisionMaxs(), CONTENTS_SOLID,
+					 STUDIO_SURFACE, clip);
+	if (!clip.m_bStartSolid && !clip.m_bHitPlane)
+		return false;
+	if (clip.m_bStartSolid)
+	{
+		clip.m_flFraction = 0.0f;
+		clip.m_nContents = clip.m_nContents ? clip.m_nContents : CONTENTS_SOLID;
+		clip.m_bHitPlane = false;
+	}
+	FillTrace(ray, clip, &frame, trace);
+	return true;
+}
+
+bool ClipRayToHandleEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pHandleEntity,
+						   traceresult_t &trace)
+{
+	// Every handle entity of the server's partition is a server entity.
+	IServerUnknown *pUnknown = static_cast<IServerUnknown *>(pHandleEntity);
+	ICollideable *pCollide = pUnknown ? pUnknown->GetCollideable() : nullptr;
+	if (!pCollide || !ClipRayToCollideable(ray, contentsMask, pCollide, trace))
+		return false;
+	trace.m_pEntity = pUnknown->GetBaseEntity();
+	return true;
+}
+
+// Clips the ray against each solid entity the partition finds along it and keeps
+// the nearest hit; a start inside any of them marks the trace.
+class CTraceEntityEnumerator : public IPartitionEnumerator
+{
+public:
+	CTraceEntityEnumerator(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
+						   traceresult_t &trace)
+		: m_Ray(ray), m_nContentsMask(contentsMask), m_pFilter(pFilter), m_Trace(trace)
+	{
+	}
+
+	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
+	{
+		if (m_pFilter && !m_pFilter->ShouldHitEntity(pHandleEntity, static_cast<int>(m_nContentsMask)))
+			return ITERATION_CONTINUE;
+		traceresult_t entityTrace;
+		InitTrace(m_Ray, entityTrace);
+		if (!ClipRayToHandleEntity(m_Ray, m_nContentsMask, pHandleEntity, entityTrace))
+			return ITERATION_CONTINUE;
+		if (entityTrace.m_bAllSolid || entityTrace.m_bStartSolid || entityTrace.m_flFraction < m_Trace.m_flFraction)
+		{
+			bool startSolid = m_Trace.m_bStartSolid || entityTrace.m_bStartSolid;
+			bool allSolid = m_Trace.m_bAllSolid || entityTrace.m_bAllSolid;
+			m_Trace = entityTrace;
+			m_Trace.m_bStartSolid = startSolid;
+			m_Trace.m_bAllSolid = allSolid;
+		}
+		return m_Trace.m_bAllSolid ? ITERATION_STOP : ITERATION_CONTINUE;
+	}
+
+private:
+	const raydesc_t &m_Ray;
+	unsigned int m_nContentsMask;
+	ITraceFilter *m_pFilter;
+	traceresult_t &m_Trace;
+};
+
+// Ors together the contents of the solid brush entities holding a point.
+class CPointContentsEnumerator : public IPartitionEnumerator
+{
+public:
+	explicit CPointContentsEnumerator(const Vector &point) : m_vecPoint(point) {}
+
+	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
+	{
+		ICollideable *pCollide = static_cast<IServerUnknown *>(pHandleEntity)->GetCollideable();
+		const CBrushModel *pBrushes = pCollide ? BrushesOf(pCollide) : nullptr;
+		if (pBrushes)
+		{
+			CCollisionFrame frame(pCollide->GetCollisionOrigin(), pCollide->GetCollisionAngles());
+			m_nContents |= pBrushes->PointContents(frame.PointToLocal(m_vecPoint));
+		}
+		return ITERATION_CONTINUE;
+	}
+
+	int Contents() const { return m_nContents; }
+
+private:
+	Vector m_vecPoint;
+	int m_nContents = 0;
+};
+} // namespace
+
+int CEngineTrace::GetPointContents(const Vector &point)
+{
+	++m_nStats[TRACE_STAT_COUNTER_POINTCONTENTS];
+	++m_nStats[TRACE_STAT_COUNTER_ENUMERATE];
+	CPointContentsEnumerator enumerator(point);
+	g_SpatialPartition.EnumerateElementsInBox(PARTLIST_SOLID, point, point, false, &enumerator);
+	return HostLevel().WorldPointContents(point) | enumerator.Contents();
+}
+
+void CEngineTrace::ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pEntity,
+								   traceresult_t *pTrace)
+{
+	++m_nStats[TRACE_STAT_COUNTER_TRACERAY];
+	InitTrace(ray, *pTrace);
+	if (pEntity)
+		ClipRayToHandleEntity(ray, contentsMask, pEntity, *pTrace);
+}
+
+void CEngineTrace::TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
+							traceresult_t *pTrace)
+{
+	++m_nStats[TRACE_STAT_COUNTER_TRACERAY];
+	traceresult_t &trace = *pTrace;
+	InitTrace(ray, trace);
+	TraceType_t type = pFilter ? pFilter->GetTraceType() : TRACETYPE_EVERYTHING;
+
+	const CLevel *pLevel = HostLevel().Level();
+	if (type != TRACETYPE_ENTITIES_ONLY && pLevel)
+	{
+		BrushTrace_t clip;
+		pLevel->World().ClipRay(BrushRayOf(ray), contentsMask, clip);
+		FillTrace(ray, clip, nullptr, trace);
+		if (clip.m_bHitPlane || clip.m_bStartSolid)
+		{
+			IServerUnknown *pWorld = HostLevel().WorldEntity();
+			trace.m_pEntity = pWorld ? pWorld->GetBaseEntity() : nullptr;
+		}
+	}
+	if (type == TRACETYPE_WORLD_ONLY || trace.m_bAllSolid)
+		return;
+
+	++m_nStats[TRACE_STAT_COUNTER_ENUMERATE];
+	CTraceEntityEnumerator enumerator(ray, contentsMask, pFilter, trace);
+	g_SpatialPartition.EnumerateElementsAlongSegment(PARTLIST_SOLID, ray.m_vecStart, ray.m_vecDelta * trace.m_flFraction,
+												   ray.m_vecExtents, false, &enumerator);
+}
+
+// The collideable's box (its world box around the turned box, for turned shapes)
+// swept as a box ray.
+void CEngineTrace::SweepCollideable(ICollideable *pCollide, const Vector &start, const Vector &end,
+									const QAngle &angles, unsigned int contentsMask, ITraceFilter *pFilter,
+									traceresult_t *pTrace)
+{
+	Vector mins = pCollide->GetCollisionMins();
+	Vector maxs = pCollide->GetCollisionMaxs();
+	if (pCollide->GetSolid() != SOLIDTYPE_BOX)
+	{
+		CCollisionFrame frame(Vector(0.0f, 0.0f, 0.0f), angles);
+		Vector center = frame.DirectionToWorld((mins + maxs) * 0.5f);
+		Vector half = (maxs - mins) * 0.5f;
+		Vector extents(0.0f, 0.0f, 0.0f);
+		for (int localAxis = 0; localAxis < 3; ++localAxis)
+		{
+			Vector unit(0.0f, 0.0f, 0.0f);
+			unit[localAxis] = 1.0f;
+			Vector turned = frame.DirectionToWorld(unit);
+			for (int axis = 0; axis < 3; ++axis)
+				extents[axis] += std::fabs(turned[axis]) * half[localAxis];
+		}
+		mins = center - extents;
+		maxs = center + extents;
+	}
+	raydesc_t ray;
+	ray.Init(start, end, mins, maxs);
+	TraceRay(ray, contentsMask, pFilter, pTrace);
+}
+
+int CEngineTrace::GetStatByIndex(int index, bool clear)
+{
+	if (index < 0 || index >= 3)
+		return 0;
+	int value = m_nStats[index];
+	if (clear)
+		m_nStats[index] = 0;
+	return value;
+}

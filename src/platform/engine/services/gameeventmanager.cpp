@@ -1,0 +1,226 @@
+#include "engine/services/gameeventmanager.h"
+
+#include "interfaces/ifilesystem.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/bitbuf.h"
+#include "ostrum1/interface.h"
+#include "ostrum1/keyvalues.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+
+namespace
+{
+CGameEventManager g_GameEventManager;
+
+// The path id the event files are read from.
+constexpr const char *EVENT_FILES_PATH_ID = "GAME";
+} // namespace
+
+CGameEventManager &GameEventManager()
+{
+	return g_GameEventManager;
+}
+
+int CGameEventManager::LoadEventsFromFile(const char *pszFileName)
+{
+	if (!pszFileName)
+		return 0;
+	KeyValues *pRoot = new KeyValues("gameevents");
+	int nDefined = 0;
+	if (m_pFileSystem && pRoot->LoadFromFile(m_pFileSystem, pszFileName, EVENT_FILES_PATH_ID))
+		nDefined = AddDefinitions(pRoot, pszFileName);
+	else
+		Warning("Game events: cannot read \"%s\"\n", pszFileName);
+	pRoot->Destroy();
+	return nDefined;
+}
+
+int CGameEventManager::AddDefinitions(KeyValues *pRoot, const char *pszSource)
+{
+	int nDefined = 0;
+	for (KeyValues *pBlock = pRoot; pBlock; pBlock = pBlock->GetNextKey())
+	{
+		for (KeyValues *pEvent = pBlock->GetFirstSubKey(); pEvent; pEvent = pEvent->GetNextKey())
+			nDefined += DefineEvent(pEvent, pszSource) ? 1 : 0;
+	}
+	return nDefined;
+}
+
+bool CGameEventManager::DefineEvent(KeyValues *pEventBlock, const char *pszSource)
+{
+	const char *pszName = pEventBlock->GetName();
+	if (pEventBlock->GetValueType() != KeyValues::TYPE_NONE)
+	{
+		Warning("%s: game event \"%s\" is a value, not a block of keys\n", pszSource, pszName);
+		return false;
+	}
+
+	GameEventDescriptor_t descriptor{0, pszName, {}};
+	for (KeyValues *pKey = pEventBlock->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
+	{
+		GameEventKeyType_t nType;
+		const char *pszType = pKey->GetValueType() == KeyValues::TYPE_NONE ? "a block" : pKey->GetString();
+		if (!GameEventKeyTypeFromName(pszType, nType))
+		{
+			Warning("%s: key \"%s\" of game event \"%s\" has unknown type \"%s\"; it is left out\n", pszSource,
+					pKey->GetName(), pszName, pszType);
+			continue;
+		}
+		descriptor.m_Keys.push_back({pKey->GetName(), nType});
+	}
+
+	const GameEventDescriptor_t *pKnown = FindDescriptor(pszName);
+	if (pKnown)
+	{
+		descriptor.m_nEventId = pKnown->m_nEventId;
+		m_Descriptors[pKnown->m_nEventId] = std::move(descriptor);
+		return true;
+	}
+	if (EventCount() >= MAX_EVENTS)
+	{
+		Warning("%s: game event \"%s\" left out: at most %d events can be defined\n", pszSource, pszName,
+				MAX_EVENTS);
+		return false;
+	}
+	descriptor.m_nEventId = EventCount();
+	m_Descriptors.push_back(std::move(descriptor));
+	return true;
+}
+
+const GameEventDescriptor_t *CGameEventManager::FindDescriptor(const char *pszName) const
+{
+	for (const GameEventDescriptor_t &descriptor : m_Descriptors)
+	{
+		// Event names are key-value names, which compare without regard to case.
+		if (pszName && Q_stricmp(descriptor.m_Name.c_str(), pszName) == 0)
+			return &descriptor;
+	}
+	return nullptr;
+}
+
+const GameEventDescriptor_t *CGameEventManager::Descriptor(int nEventId) const
+{
+	return nEventId >= 0 && nEventId < EventCount() ? &m_Descriptors[nEventId] : nullptr;
+}
+
+bool CGameEventManager::AddListener(IGameEventListener *pListener, bool bServerSide)
+{
+	bool bKnown = std::any_of(m_Listeners.begin(), m_Listeners.end(),
+							  [pListener](const Listener &listener) { return listener.m_pListener == pListener; });
+	if (!pListener || bKnown)
+		return false;
+	m_Listeners.push_back({pListener, bServerSide});
+	return true;
+}
+
+void CGameEventManager::RemoveListener(IGameEventListener *pListener)
+{
+	std::erase_if(m_Listeners, [pListener](const Listener &listener) { return listener.m_pListener == pListener; });
+}
+
+IGameEvent *CGameEventManager::CreateEvent(const char *pszName)
+{
+	const GameEventDescriptor_t *pDescriptor = FindDescriptor(pszName);
+	if (!pDescriptor)
+		return nullptr;
+	KeyValues *pEvent = new KeyValues(pDescriptor->m_Name.c_str());
+	for (const GameEventKey_t &key : pDescriptor->m_Keys)
+	{
+		if (key.m_nType == EVENT_KEY_STRING)
+			pEvent->SetString(key.m_Name.c_str(), "");
+		else if (key.m_nType == EVENT_KEY_FLOAT)
+			pEvent->SetFloat(key.m_Name.c_str(), 0.0f);
+		else if (key.m_nType != EVENT_KEY_LOCAL)
+			pEvent->SetInt(key.m_Name.c_str(), 0);
+	}
+	return pEvent;
+}
+
+bool CGameEventManager::FireEvent(IGameEvent *pEvent)
+{
+	return Fire(pEvent, false);
+}
+
+bool CGameEventManager::FireEventServerOnly(IGameEvent *pEvent)
+{
+	return Fire(pEvent, true);
+}
+
+bool CGameEventManager::Fire(IGameEvent *pEvent, bool bServerOnly)
+{
+	if (!pEvent)
+		return false;
+	const GameEventDescriptor_t *pDescriptor = FindDescriptor(pEvent->GetName());
+	if (!pDescriptor)
+	{
+		Warning("Game event \"%s\" is not defined by any event file\n", pEvent->GetName());
+		pEvent->Destroy();
+		return false;
+	}
+	// Packed before the listeners read it: reading a key as text changes its type.
+	if (!bServerOnly)
+		QueueForClients(*pDescriptor, pEvent);
+
+	// A listener may add or remove listeners while it hears the event.
+	std::vector<Listener> listeners = m_Listeners;
+	for (const Listener &listener : listeners)
+	{
+		if (listener.m_bServerSide)
+			listener.m_pListener->FireGameEvent(pEvent);
+	}
+	pEvent->Destroy();
+	return true;
+}
+
+void CGameEventManager::QueueForClients(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent)
+{
+	uint8_t buffer[MAX_EVENT_BYTES];
+	CBitWriter writer(buffer, sizeof(buffer));
+	writer.WriteUnsignedBits(descriptor.m_nEventId, EVENT_ID_BITS);
+	for (const GameEventKey_t &key : descriptor.m_Keys)
+	{
+		const char *pszKey = key.m_Name.c_str();
+		switch (key.m_nType)
+		{
+		case EVENT_KEY_STRING:
+			writer.WriteString(pEvent->GetString(pszKey, ""));
+			break;
+		case EVENT_KEY_FLOAT:
+			writer.WriteFloat(pEvent->GetFloat(pszKey, 0.0f));
+			break;
+		case EVENT_KEY_LONG:
+			writer.WriteInt32(pEvent->GetInt(pszKey, 0));
+			break;
+		case EVENT_KEY_SHORT:
+			writer.WriteShort(pEvent->GetInt(pszKey, 0));
+			break;
+		case EVENT_KEY_BYTE:
+			writer.WriteUInt8(pEvent->GetInt(pszKey, 0) & 0xFF);
+			break;
+		case EVENT_KEY_BOOL:
+			writer.WriteBit(pEvent->GetInt(pszKey, 0) != 0);
+			break;
+		case EVENT_KEY_LOCAL:
+			break;
+		}
+	}
+	if (writer.IsOverflowed())
+	{
+		Warning("Game event \"%s\" is longer than %d bytes and was not sent to the clients\n",
+				descriptor.m_Name.c_str(), MAX_EVENT_BYTES);
+		return;
+	}
+	m_ClientQueue.push_back(
+		{descriptor.m_nEventId, std::vector<uint8_t>(buffer, buffer + writer.GetNumBytesWritten()), writer.GetNumBitsWritten()});
+}
+
+std::deque<QueuedGameEvent_t> CGameEventManager::TakeClientQueue()
+{
+	std::deque<QueuedGameEvent_t> queue;
+	queue.swap(m_ClientQueue);
+	return queue;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, INTERFACEVERSION_GAMEEVENTSMANAGER,
+								  g_GameEventManager);

@@ -1,0 +1,70 @@
+// CGameEventManager: the host's "GAMEEVENTSMANAGER001". It keeps the event
+// definitions read from the event files, hands fired events to the server-side
+// listeners and packs each event sent to the clients into bits by its keys'
+// types, queued until the client side takes them.
+#pragma once
+
+#include "engine/services/gameeventdescriptor.h"
+#include "interfaces/igameevents.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class IFileSystem;
+
+struct QueuedGameEvent_t
+{
+	int m_nEventId;
+	std::vector<uint8_t> m_Data;
+	int m_nBits;
+};
+
+class CGameEventManager : public IGameEventManager
+{
+public:
+	// Event numbers travel in this many bits.
+	static constexpr int EVENT_ID_BITS = 9;
+	static constexpr int MAX_EVENTS = 1 << EVENT_ID_BITS;
+	// The largest packed event in bytes.
+	static constexpr int MAX_EVENT_BYTES = 1024;
+
+	int LoadEventsFromFile(const char *pszFileName) override;
+	bool AddListener(IGameEventListener *pListener, bool bServerSide) override;
+	void RemoveListener(IGameEventListener *pListener) override;
+	IGameEvent *CreateEvent(const char *pszName) override;
+	bool FireEvent(IGameEvent *pEvent) override;
+	bool FireEventServerOnly(IGameEvent *pEvent) override;
+
+	// Host set-up: the file system the event files are read through.
+	void SetFileSystem(IFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	// Adds the events of every top-level block of a key-value tree; returns how
+	// many it defines. Problems are reported and the rest is read.
+	int AddDefinitions(KeyValues *pRoot, const char *pszSource);
+	// Null for an unknown name or number.
+	const GameEventDescriptor_t *FindDescriptor(const char *pszName) const;
+	const GameEventDescriptor_t *Descriptor(int nEventId) const;
+	int EventCount() const { return static_cast<int>(m_Descriptors.size()); }
+
+	const std::deque<QueuedGameEvent_t> &ClientQueue() const { return m_ClientQueue; }
+	// Hands out the events queued for the clients, oldest first, and empties the queue.
+	std::deque<QueuedGameEvent_t> TakeClientQueue();
+
+private:
+	struct Listener
+	{
+		IGameEventListener *m_pListener;
+		bool m_bServerSide;
+	};
+
+	bool DefineEvent(KeyValues *pEventBlock, const char *pszSource);
+	bool Fire(IGameEvent *pEvent, bool bServerOnly);
+	void QueueForClients(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent);
+
+	IFileSystem *m_pFileSystem = nullptr;
+	std::vector<GameEventDescriptor_t> m_Descriptors;
+	std::vector<Listener> m_Listeners;
+	std::deque<QueuedGameEvent_t> m_ClientQueue;
+};
+
+CGameEventManager &GameEventManager();

@@ -1,0 +1,10 @@
+#include "engine/services/staticpropmgrserver.h"
+
+#include "ostrum1/interface.h"
+
+bool CStaticPropMgrServer::IsStaticProp(IHandleEntity *) const
+{
+	return false;
+}
+
+EXPOSE_SINGLE_INTERFACE(CStaticPropMgrServer, IStaticPropMgrServer, INTERFACEVERSION_STATICPROPMGR_SERVER);

@@ -1,0 +1,21 @@
+#include "engine/services/voiceserver.h"
+
+#include "ostrum1/interface.h"
+
+bool CVoiceServer::GetClientListening(int nReceiver, int nSender)
+{
+	return IsClient(nReceiver) && IsClient(nSender) && m_Listening[nReceiver - 1].IsBitSet(nSender - 1);
+}
+
+bool CVoiceServer::SetClientListening(int nReceiver, int nSender, bool bListen)
+{
+	if (!IsClient(nReceiver) || !IsClient(nSender))
+		return false;
+	if (bListen)
+		m_Listening[nReceiver - 1].Set(nSender - 1);
+	else
+		m_Listening[nReceiver - 1].Clear(nSender - 1);
+	return true;
+}
+
+EXPOSE_SINGLE_INTERFACE(CVoiceServer, IVoiceServer, INTERFACEVERSION_VOICESERVER);

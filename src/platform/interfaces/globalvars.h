@@ -1,0 +1,49 @@
+// The engine's global-variables blocks: CGlobalVarsBase, the part both game
+// libraries read (the client's block), and CGlobalVars, the server's block. The
+// engine owns them and updates them every tick; the game writes a few fields.
+#pragma once
+
+// The record of a save being written or read.
+class CSaveGameData;
+
+// How the running level was started.
+enum MapLoadType_t
+{
+	MapLoad_NewGame = 0,
+	MapLoad_LoadGame,
+	MapLoad_Transition,
+	MapLoad_Background,
+};
+
+class CGlobalVarsBase
+{
+public:
+	// Seconds since the level started, on the tick clock.
+	float m_flCurTime = 0.0f;
+	// Seconds simulated by the current frame; 0 while paused.
+	float m_flFrameTime = 0.0f;
+	// Seconds of wall-clock time since the engine started.
+	float m_flRealTime = 0.0f;
+	int m_nFrameCount = 0;
+	int m_nTickCount = 0;
+	float m_flIntervalPerTick = 0.015f;
+	// Where the client's render time lies between two ticks (0..1).
+	float m_flInterpolationAmount = 0.0f;
+	int m_nMaxClients = 1;
+};
+
+class CGlobalVars : public CGlobalVarsBase
+{
+public:
+	// The running level's name, "" between levels.
+	const char *m_pszMapName = "";
+	// The entity name of the spot a level transition starts the player at.
+	const char *m_pszStartSpot = "";
+	MapLoadType_t m_nLoadType = MapLoad_NewGame;
+	bool m_bDeathmatch = false;
+	bool m_bCoop = false;
+	bool m_bTeamplay = false;
+	int m_nMaxEntities = 0;
+	// The save being written or read, null otherwise.
+	CSaveGameData *m_pSaveData = nullptr;
+};

@@ -1,0 +1,13 @@
+// IHandleEntity: what the engine holds of every object that traces and the
+// spatial partition can report: an object that knows its own entity handle.
+#pragma once
+
+#include "interfaces/basehandle.h"
+
+class IHandleEntity
+{
+public:
+	virtual ~IHandleEntity() = default;
+	virtual void SetRefEHandle(const CBaseHandle &handle) = 0;
+	virtual const CBaseHandle &GetRefEHandle() const = 0;
+};

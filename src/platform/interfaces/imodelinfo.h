@@ -1,0 +1,39 @@
+// The engine's model-information service, "QModelInfoServer001": the table of the
+// models the running level uses (its world and brush entities' models, and the
+// studio models and sprites precached since it started), by index and by name.
+#pragma once
+
+class Vector;
+
+#define VMODELINFO_SERVER_INTERFACE_VERSION "QModelInfoServer001"
+
+// One model of the engine's table; its contents are the engine's.
+struct model_t;
+
+// What a model is (the answer of GetModelType).
+enum ModelType_t
+{
+	MODTYPE_BAD = 0,
+	MODTYPE_BRUSH = 1,
+	MODTYPE_SPRITE = 2,
+	MODTYPE_STUDIO = 3
+};
+
+class IVModelInfo
+{
+public:
+	// The model of a table index, or null for an index that holds none.
+	virtual const model_t *GetModel(int modelIndex) = 0;
+	// The table index of a precached model (names compare without regard to case
+	// or slash direction), or -1.
+	virtual int GetModelIndex(const char *pszName) const = 0;
+	// "maps/NAME.map" for the world, "*N" for a brush entity's model, the
+	// precached name otherwise; "?" for null.
+	virtual const char *GetModelName(const model_t *pModel) const = 0;
+	virtual int GetModelType(const model_t *pModel) const = 0;
+	// The model's bounds in its own space; both zero for null.
+	virtual void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const = 0;
+
+protected:
+	~IVModelInfo() = default;
+};

@@ -1,0 +1,7 @@
+// "QEngineRandom001": the engine's seedable random stream, offered through the
+// platform's stream interface IUniformRandomStream.
+#pragma once
+
+#include "qstdlib/random.h"
+
+#define VENGINE_SERVER_RANDOM_INTERFACE_VERSION "QEngineRandom001"

@@ -1,0 +1,142 @@
+// IVEngineServer, "QEngineServer021": the engine's main service to the server
+// library: entity memory and edicts, precaching, light styles and static
+// decals, the command buffer and the running command's arguments, the clients,
+// save memory, visibility and areas, and user and entity messages.
+// Point contents belong to the trace service ("EngineTraceServer003").
+#pragma once
+
+#include "interfaces/edict.h"
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstddef>
+
+#define INTERFACEVERSION_VENGINESERVER "QEngineServer021"
+
+class CBitWriter;
+class CEdictBitVec;
+class ClassTableRegistration;
+class CPlayerBitVec;
+class INetChannelInfo;
+class IRecipientFilter;
+
+class IVEngineServer
+{
+public:
+	// Entity memory comes zero-filled; it goes back through FreeEntityMemory.
+	virtual void *AllocEntityMemory(size_t size) = 0;
+	virtual void FreeEntityMemory(void *pMemory) = 0;
+
+	// The edict of a forced index (0 .. MAX_EDICTS-1, taken whether free or
+	// not), or with -1 the lowest free index after the client slots; null when
+	// the index is out of range or no edict is free.
+	virtual edict_t *CreateEdict(int iForceEdictIndex = -1) = 0;
+	// Clears the edict and marks it free.
+	virtual void RemoveEdict(edict_t *pEdict) = 0;
+	// -1 for null or an edict that is not the engine's.
+	virtual int IndexOfEdict(const edict_t *pEdict) = 0;
+	// Null outside 0 .. MAX_EDICTS-1.
+	virtual edict_t *EdictOfIndex(int index) = 0;
+
+	// Precaching by name (case and slashes ignored): the name's index in its
+	// table, from 1 up (the first precache gives the next index, later ones the
+	// same; a running level's own models come first in the model table); -1 for
+	// an empty name or a full table.
+	virtual int PrecacheModel(const char *pszName, bool bPreload = false) = 0;
+	virtual bool IsModelPrecached(const char *pszName) = 0;
+	virtual int PrecacheDecal(const char *pszName, bool bPreload = false) = 0;
+	virtual bool IsDecalPrecached(const char *pszName) = 0;
+	virtual int PrecacheGeneric(const char *pszName, bool bPreload = false) = 0;
+	virtual bool IsGenericPrecached(const char *pszName) = 0;
+
+	// The pattern of brightness letters of a light style (0 .. 63).
+	virtual void LightStyle(int nStyle, const char *pszPattern) = 0;
+	// A decal placed for the rest of the level; entity 0 is the world.
+	virtual void StaticDecal(const Vector &origin, int nDecalIndex, int nEntityIndex, int nModelIndex,
+							 bool bLowPriority) = 0;
+
+	// Adds console text to the end of the command buffer.
+	virtual void ServerCommand(const char *pszText) = 0;
+	// Runs the command buffer now.
+	virtual void ServerExecute() = 0;
+	// Console text to run on one client.
+	virtual void ClientCommand(edict_t *pClient, const char *pszText) = 0;
+	// The words of the console command being run: their count (the command's
+	// name included), word i ("" outside the range) and the text after the name.
+	virtual int CommandArgCount() = 0;
+	virtual const char *CommandArg(int i) = 0;
+	virtual const char *CommandArgs() = 0;
+
+	// The value of a client's console setting, "" when unknown; clients by entity
+	// index (1 .. maximum clients).
+	virtual const char *GetClientConVarValue(int nClientIndex, const char *pszName) = 0;
+	// -1 for an edict without a client.
+	virtual int GetPlayerUserId(const edict_t *pClient) = 0;
+	// Null for an edict without a client.
+	virtual const char *GetPlayerNetworkIDString(const edict_t *pClient) = 0;
+	// Null for a slot without a connected network client (bots have none).
+	virtual INetChannelInfo *GetPlayerNetInfo(int nPlayerIndex) = 0;
+	// The entities last sent to a client (by entity index); null without one.
+	virtual CEdictBitVec *GetEntityTransmitBitsForClient(int nClientIndex) = 0;
+	// A client slot for a bot; null when the server is full.
+	virtual edict_t *CreateFakeClient(const char *pszName) = 0;
+	virtual bool IsDedicatedServer() = 0;
+	// The entity whose view the client sees from (the client itself to undo).
+	virtual void SetView(const edict_t *pClient, const edict_t *pViewEntity) = 0;
+	virtual void CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw) = 0;
+
+	// Save memory comes zero-filled; null when count × size does not fit.
+	virtual void *SaveAllocMemory(size_t nCount, size_t nSize) = 0;
+	virtual void SaveFreeMemory(void *pMemory) = 0;
+
+	// Whether a level of that name exists ("maps/<name>.map").
+	virtual bool IsMapValid(const char *pszMapName) = 0;
+	// Asks for a change to another level at the end of the frame; no landmark
+	// (null) starts it as a new level.
+	virtual void ChangeLevel(const char *pszMapName, const char *pszLandmark) = 0;
+	// Restores the saved state of a level; false when none is saved.
+	virtual bool LoadGameState(const char *pszMapName, bool bCreatePlayers) = 0;
+	// Brings the entities that travel from the old level through the landmark.
+	virtual void LoadAdjacentEntities(const char *pszOldLevel, const char *pszLandmark) = 0;
+	// Starts a new unit of levels: saved states of earlier levels are dropped.
+	virtual void StartNewUnit() = 0;
+	// Whether the level editor is editing the running level.
+	virtual bool IsInEditMode() = 0;
+	// Seconds on the engine's real-time clock.
+	virtual float Time() = 0;
+	virtual void LogPrint(const char *pszText) = 0;
+	// Shows the text on a numbered line of the engine's notify area.
+	virtual void NotifyPrint(int nLine, const char *pszText) = 0;
+
+	// Visibility. Clusters and areas of the level; a level without visibility
+	// data is one cluster (0) and one area (1) that sees everything.
+	virtual int GetClusterForOrigin(const Vector &origin) = 0;
+	// Fills the visible-cluster bits of a cluster; returns the bytes written.
+	virtual int GetPVSForCluster(int nCluster, int nOutputLength, unsigned char *pOutput) = 0;
+	virtual bool CheckOriginInPVS(const Vector &origin, const unsigned char *pPVS, int nPVSSize) = 0;
+	virtual bool CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) = 0;
+	virtual bool CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) = 0;
+	// Fills the clusters and areas an edict's entity touches.
+	virtual void BuildEntityClusterList(edict_t *pEdict, PVSInfo_t *pPVSInfo) = 0;
+	// Starts a client's visibility set in the buffer, then adds the clusters each
+	// given origin sees.
+	virtual void ResetPVS(unsigned char *pPVS, int nPVSSize) = 0;
+	virtual void AddOriginToPVS(const Vector &origin) = 0;
+	// The players whose visible (or, with bUsePAS, audible) set holds the origin.
+	virtual void DetermineMulticastRecipients(bool bUsePAS, const Vector &origin, CPlayerBitVec &playerBits) = 0;
+	virtual int GetArea(const Vector &origin) = 0;
+	// The bits of the areas the area sees; bit n of byte n / 8 is area n.
+	virtual void GetAreaBits(int nArea, unsigned char *pBits, int nBufferLength) = 0;
+	virtual bool CheckAreasConnected(int nArea1, int nArea2) = 0;
+
+	// A user message of a registered number for the filter's clients; the
+	// returned writer takes the message until MessageEnd.
+	virtual CBitWriter *UserMessageBegin(IRecipientFilter *pFilter, int nMessageType) = 0;
+	// A message to one entity's client-side class.
+	virtual CBitWriter *EntityMessageBegin(int nEntityIndex, ClassTableRegistration *pServerClass,
+										   bool bReliable) = 0;
+	// Finishes the open message and queues it for sending.
+	virtual void MessageEnd() = 0;
+
+protected:
+	~IVEngineServer() = default;
+};

@@ -1,0 +1,91 @@
+// The physics factory's services, through their interfaces as the game asks for
+// them by version.
+#include "engine/physics/physicsfactory.h"
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <typename T> T *Physics(const char *pszVersion)
+{
+	return static_cast<T *>(PhysicsFactory()(pszVersion, nullptr));
+}
+
+TEST(PhysicsFactoryTest, AnswersThePhysicsVersionsOnly)
+{
+	int returnCode = -1;
+	for (const char *pszVersion : {"QPhysics030", "QPhysicsCollision007", "QPhysicsSurfaceProps001"})
+	{
+		EXPECT_NE(PhysicsFactory()(pszVersion, &returnCode), nullptr) << pszVersion;
+		EXPECT_EQ(returnCode, INTERFACE_OK);
+	}
+	EXPECT_EQ(PhysicsFactory()("QEngineServer021", &returnCode), nullptr);
+	EXPECT_EQ(returnCode, INTERFACE_FAILED);
+	EXPECT_EQ(PhysicsFactory()(nullptr, nullptr), nullptr);
+}
+
+TEST(ObjectPairHashTest, PairsAreUnorderedAndRemovable)
+{
+	IPhysics *pPhysics = Physics<IPhysics>(VPHYSICS_INTERFACE_VERSION);
+	IPhysicsObjectPairHash *pHash = pPhysics->CreateObjectPairHash();
+	int a, b, c;
+	pHash->AddObjectPair(&a, &b);
+	pHash->AddObjectPair(&a, &c);
+	EXPECT_TRUE(pHash->IsObjectPairInHash(&b, &a));
+	EXPECT_FALSE(pHash->IsObjectPairInHash(&b, &c));
+	EXPECT_TRUE(pHash->IsObjectInHash(&c));
+
+	pHash->RemoveObjectPair(&b, &a);
+	EXPECT_FALSE(pHash->IsObjectPairInHash(&a, &b));
+	EXPECT_FALSE(pHash->IsObjectInHash(&b));
+	EXPECT_TRUE(pHash->IsObjectInHash(&a));
+
+	pHash->RemoveAllPairsForObject(&a);
+	EXPECT_FALSE(pHash->IsObjectInHash(&a));
+	EXPECT_FALSE(pHash->IsObjectInHash(&c));
+	pPhysics->DestroyObjectPairHash(pHash);
+}
+
+TEST(PhysicsCollisionTest, BoxModelBoundsFollowOriginAndAngles)
+{
+	IPhysicsCollision *pCollision = Physics<IPhysicsCollision>(VPHYSICS_COLLISION_INTERFACE_VERSION);
+	CPhysCollide *pBox = pCollision->BBoxToCollide(Vector(-1, -2, -3), Vector(1, 2, 3));
+	Vector mins, maxs;
+	pCollision->CollideGetAABB(&mins, &maxs, pBox, Vector(100, 0, 50), QAngle(0, 0, 0));
+	EXPECT_EQ(mins, Vector(99, -2, 47));
+	EXPECT_EQ(maxs, Vector(101, 2, 53));
+
+	pCollision->CollideGetAABB(&mins, &maxs, pBox, Vector(0, 0, 0), QAngle(0, 90, 0));
+	EXPECT_NEAR(mins.x, -2.0f, 1e-5f);
+	EXPECT_NEAR(maxs.y, 1.0f, 1e-5f);
+	EXPECT_NEAR(maxs.z, 3.0f, 1e-5f);
+
+	pCollision->CollideGetAABB(&mins, &maxs, nullptr, Vector(4, 5, 6), QAngle(0, 0, 0));
+	EXPECT_EQ(mins, Vector(4, 5, 6));
+	EXPECT_EQ(maxs, Vector(4, 5, 6));
+	pCollision->DestroyCollide(pBox);
+}
+
+TEST(PhysicsSurfacePropsTest, TheDefaultSurfaceAnswersByNameAndForUnknownIndices)
+{
+	IPhysicsSurfaceProps *pProps = Physics<IPhysicsSurfaceProps>(VPHYSICS_SURFACEPROPS_INTERFACE_VERSION);
+	ASSERT_EQ(pProps->SurfacePropCount(), 1);
+	EXPECT_EQ(pProps->GetSurfaceIndex("Default"), 0);
+	EXPECT_EQ(pProps->GetSurfaceIndex("metal"), -1);
+	EXPECT_STREQ(pProps->GetPropName(0), "default");
+	EXPECT_EQ(pProps->GetPropName(1), nullptr);
+
+	float density = 0, thickness = -1, friction = 0, elasticity = 0;
+	pProps->GetPhysicsProperties(0, &density, &thickness, &friction, &elasticity);
+	EXPECT_EQ(density, 2000.0f);
+	EXPECT_EQ(thickness, 0.0f);
+	EXPECT_EQ(friction, 0.8f);
+	EXPECT_EQ(elasticity, 0.25f);
+	float other = 0;
+	pProps->GetPhysicsProperties(57, &other, nullptr, nullptr, nullptr);
+	EXPECT_EQ(other, density);
+}
+} // namespace

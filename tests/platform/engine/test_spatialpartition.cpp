@@ -1,0 +1,327 @@
+// The spatial partition through "SpatialPartition001": queries against a
+// brute-force reference, lists, hiding, query callbacks and enumerators that
+// change the partition while it reports to them.
+#include "support/testsupport.h"
+
+#include "interfaces/ihandleentity.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum1/interface.h"
+#include "ostrum1/tracerecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace
+{
+class CTestHandleEntity : public IHandleEntity
+{
+public:
+	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
+	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+
+private:
+	CBaseHandle m_Handle;
+};
+
+// Collects what a query reports; an optional action runs for each element.
+class CCollector : public IPartitionEnumerator
+{
+public:
+	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
+	{
+		m_Found.push_back(pHandleEntity);
+		if (m_Action)
+			m_Action(pHandleEntity);
+		return m_nStopAfter > 0 && static_cast<int>(m_Found.size()) >= m_nStopAfter ? ITERATION_STOP
+																					  : ITERATION_CONTINUE;
+	}
+
+	std::set<IHandleEntity *> Set() const { return std::set<IHandleEntity *>(m_Found.begin(), m_Found.end()); }
+
+	std::vector<IHandleEntity *> m_Found;
+	std::function<void(IHandleEntity *)> m_Action;
+	int m_nStopAfter = 0;
+};
+
+class CountingCallback : public IPartitionQueryCallback
+{
+public:
+	void BeforePartitionQuery() override
+	{
+		++m_nCalls;
+		if (m_Action)
+			m_Action();
+	}
+
+	int m_nCalls = 0;
+	std::function<void()> m_Action;
+};
+
+struct TestElement
+{
+	CTestHandleEntity m_Entity;
+	SpatialPartitionHandle_t m_Handle;
+	Vector m_vecMins;
+	Vector m_vecMaxs;
+	int m_nLists;
+	bool m_bHidden;
+};
+
+class SpatialPartitionTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
+		ASSERT_NE(m_pPartition, nullptr);
+	}
+
+	void TearDown() override
+	{
+		for (auto &pElement : m_Elements)
+			m_pPartition->DestroyHandle(pElement->m_Handle);
+	}
+
+	TestElement &Add(const Vector &mins, const Vector &maxs, int lists)
+	{
+		m_Elements.push_back(std::make_unique<TestElement>());
+		TestElement &element = *m_Elements.back();
+		element.m_Handle = m_pPartition->CreateHandle(&element.m_Entity);
+		element.m_vecMins = mins;
+		element.m_vecMaxs = maxs;
+		element.m_nLists = lists;
+		element.m_bHidden = false;
+		m_pPartition->InsertIntoLists(element.m_Handle, lists);
+		m_pPartition->ElementMoved(element.m_Handle, mins, maxs);
+		return element;
+	}
+
+	// Every element the brute force finds with the test, in the lists, not hidden.
+	std::set<IHandleEntity *> Reference(int lists, const std::function<bool(const TestElement &)> &meets) const
+	{
+		std::set<IHandleEntity *> found;
+		for (const auto &pElement : m_Elements)
+		{
+			if ((pElement->m_nLists & lists) && !pElement->m_bHidden && meets(*pElement))
+				found.insert(&pElement->m_Entity);
+		}
+		return found;
+	}
+
+	ISpatialPartition *m_pPartition = nullptr;
+	std::vector<std::unique_ptr<TestElement>> m_Elements;
+};
+
+bool BoxesMeet(const TestElement &e, const Vector &mins, const Vector &maxs)
+{
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (e.m_vecMins[axis] > maxs[axis] || e.m_vecMaxs[axis] < mins[axis])
+			return false;
+	}
+	return true;
+}
+
+bool SphereMeets(const TestElement &e, const Vector &center, float radius)
+{
+	double distSqr = 0.0;
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		double c = center[axis];
+		double gap = c < e.m_vecMins[axis] ? e.m_vecMins[axis] - c : (c > e.m_vecMaxs[axis] ? c - e.m_vecMaxs[axis] : 0.0);
+		distSqr += gap * gap;
+	}
+	return distSqr <= double(radius) * radius;
+}
+
+// The swept box against the element's box, in double precision: the times at
+// which the moving box overlaps the element on each axis must share a moment in 0..1.
+bool RayMeets(const TestElement &e, const raydesc_t &ray)
+{
+	double earliest = 0.0;
+	double latest = 1.0;
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		double lo = double(e.m_vecMins[axis]) - ray.m_vecExtents[axis];
+		double hi = double(e.m_vecMaxs[axis]) + ray.m_vecExtents[axis];
+		double start = ray.m_vecStart[axis];
+		double delta = ray.m_vecDelta[axis];
+		if (delta == 0.0)
+		{
+			if (start < lo || start > hi)
+				return false;
+			continue;
+		}
+		double a = (lo - start) / delta;
+		double b = (hi - start) / delta;
+		earliest = std::max(earliest, std::min(a, b));
+		latest = std::min(latest, std::max(a, b));
+	}
+	return earliest <= latest;
+}
+
+TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
+{
+	std::mt19937 random(1234);
+	std::uniform_real_distribution<float> position(-4000.0f, 4000.0f);
+	std::uniform_real_distribution<float> size(0.0f, 200.0f);
+	std::uniform_int_distribution<int> listChoice(0, 3);
+	const int listMasks[] = {PARTLIST_SOLID, PARTLIST_TRIGGER, PARTLIST_ENTITIES, PARTLIST_SOLID | PARTLIST_ENTITIES};
+	for (int i = 0; i < 3000; ++i)
+	{
+		Vector mins(position(random), position(random), position(random) * 0.1f);
+		Vector maxs = mins + Vector(size(random), size(random), size(random));
+		// A few huge ones and a few points.
+		if (i % 500 == 0)
+			maxs = mins + Vector(9000.0f, 300.0f, 300.0f);
+		if (i % 97 == 0)
+			maxs = mins;
+		TestElement &element = Add(mins, maxs, listMasks[listChoice(random)]);
+		if (i % 13 == 0)
+			element.m_bHidden = !m_pPartition->HideElement(element.m_Handle);
+	}
+
+	size_t reported = 0;
+	for (int query = 0; query < 60; ++query)
+	{
+		int lists = listMasks[query % 4];
+		Vector a(position(random), position(random), position(random) * 0.1f);
+		Vector b = a + Vector(size(random) * 4.0f, size(random) * 4.0f, size(random));
+
+		CCollector inBox;
+		m_pPartition->EnumerateElementsInBox(lists, a, b, false, &inBox);
+		EXPECT_EQ(inBox.Set(), Reference(lists, [&](const TestElement &e) { return BoxesMeet(e, a, b); }));
+		EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+
+		float radius = size(random) * 3.0f;
+		CCollector inSphere;
+		m_pPartition->EnumerateElementsInSphere(lists, a, radius, false, &inSphere);
+		EXPECT_EQ(inSphere.Set(), Reference(lists, [&](const TestElement &e) { return SphereMeets(e, a, radius); }));
+
+		raydesc_t ray;
+		Vector end(position(random), position(random), position(random) * 0.1f);
+		if (query % 2)
+			ray.Init(a, end);
+		else
+			ray.Init(a, end, Vector(-16.0f, -16.0f, 0.0f), Vector(16.0f, 16.0f, 72.0f));
+		CCollector alongRay;
+		m_pPartition->EnumerateElementsAlongRay(lists, ray, false, &alongRay);
+		EXPECT_EQ(alongRay.Set(), Reference(lists, [&](const TestElement &e) { return RayMeets(e, ray); }));
+		reported += inBox.m_Found.size() + inSphere.m_Found.size() + alongRay.m_Found.size();
+	}
+	EXPECT_GT(reported, 300u) << "the queries should find a fair number of elements";
+}
+
+TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
+{
+	TestElement &mover = Add(Vector(0, 0, 0), Vector(10, 10, 10), PARTLIST_SOLID);
+	TestElement &doomed = Add(Vector(0, 0, 0), Vector(10, 10, 10), PARTLIST_SOLID);
+	m_pPartition->ElementMoved(mover.m_Handle, Vector(5000, 5000, 0), Vector(5010, 5010, 10));
+	m_pPartition->DestroyHandle(doomed.m_Handle);
+	m_Elements.pop_back();
+
+	CCollector origin;
+	m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, Vector(-1, -1, -1), Vector(1, 1, 1), false, &origin);
+	EXPECT_TRUE(origin.m_Found.empty());
+	CCollector far;
+	m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, Vector(5005, 5005, 5), Vector(5006, 5006, 6), false, &far);
+	EXPECT_EQ(far.m_Found, std::vector<IHandleEntity *>{&mover.m_Entity});
+}
+
+TEST_F(SpatialPartitionTest, ListsHideUnhideAndCoarseQueries)
+{
+	TestElement &element = Add(Vector(0, 0, 0), Vector(10, 10, 10), PARTLIST_TRIGGER);
+	auto countIn = [&](int lists, bool coarse, const Vector &mins, const Vector &maxs) {
+		CCollector collector;
+		m_pPartition->EnumerateElementsInBox(lists, mins, maxs, coarse, &collector);
+		return collector.m_Found.size();
+	};
+	const Vector touching(10, 10, 10);
+	EXPECT_EQ(countIn(PARTLIST_SOLID, false, Vector(0, 0, 0), touching), 0u);
+	EXPECT_EQ(countIn(PARTLIST_TRIGGER | PARTLIST_SOLID, false, touching, touching), 1u) << "touching counts";
+	// Near but not meeting: only a coarse query may report it.
+	EXPECT_EQ(countIn(PARTLIST_TRIGGER, false, Vector(12, 12, 12), Vector(13, 13, 13)), 0u);
+	EXPECT_EQ(countIn(PARTLIST_TRIGGER, true, Vector(12, 12, 12), Vector(13, 13, 13)), 1u);
+
+	EXPECT_FALSE(m_pPartition->HideElement(element.m_Handle));
+	EXPECT_TRUE(m_pPartition->HideElement(element.m_Handle)) << "the second hide reports the first";
+	EXPECT_EQ(countIn(PARTLIST_TRIGGER, false, Vector(0, 0, 0), touching), 0u);
+	m_pPartition->UnhideElement(element.m_Handle, true);
+	EXPECT_EQ(countIn(PARTLIST_TRIGGER, false, Vector(0, 0, 0), touching), 0u) << "still hidden by the outer hide";
+	m_pPartition->UnhideElement(element.m_Handle, false);
+	EXPECT_EQ(countIn(PARTLIST_TRIGGER, false, Vector(0, 0, 0), touching), 1u);
+
+	m_pPartition->RemoveFromAllLists(element.m_Handle);
+	EXPECT_EQ(countIn(~0, false, Vector(0, 0, 0), touching), 0u);
+}
+
+TEST_F(SpatialPartitionTest, CallbacksRunBeforeEachQueryAndMayMoveElements)
+{
+	TestElement &late = Add(Vector(1000, 0, 0), Vector(1010, 10, 10), PARTLIST_SOLID);
+	CountingCallback callback;
+	// The callback brings the element to where the query looks, as a dirty list would.
+	callback.m_Action = [&] { m_pPartition->ElementMoved(late.m_Handle, Vector(0, 0, 0), Vector(10, 10, 10)); };
+	m_pPartition->InstallQueryCallback(&callback);
+	m_pPartition->InstallQueryCallback(&callback);
+
+	CCollector collector;
+	m_pPartition->EnumerateElementsInSphere(PARTLIST_SOLID, Vector(5, 5, 5), 1.0f, false, &collector);
+	EXPECT_EQ(callback.m_nCalls, 1) << "installed once however often installed";
+	EXPECT_EQ(collector.m_Found.size(), 1u);
+
+	m_pPartition->RemoveQueryCallback(&callback);
+	m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, Vector(0, 0, 0), Vector(1, 1, 1), false, &collector);
+	EXPECT_EQ(callback.m_nCalls, 1);
+}
+
+TEST_F(SpatialPartitionTest, EnumeratorsMayStopChangeThePartitionAndQueryAgain)
+{
+	for (int i = 0; i < 10; ++i)
+		Add(Vector(float(i), 0, 0), Vector(float(i) + 0.5f, 1, 1), PARTLIST_ENTITIES);
+
+	CCollector stopper;
+	stopper.m_nStopAfter = 3;
+	m_pPartition->EnumerateElementsInBox(PARTLIST_ENTITIES, Vector(0, 0, 0), Vector(10, 1, 1), false, &stopper);
+	EXPECT_EQ(stopper.m_Found.size(), 3u);
+
+	// Each report destroys (and re-creates the handle of) another element and runs
+	// a nested query; an element destroyed before its turn is not reported.
+	std::set<IHandleEntity *> destroyed;
+	CCollector changer;
+	changer.m_Action = [&](IHandleEntity *pReported) {
+		EXPECT_FALSE(destroyed.count(pReported)) << "a destroyed element was reported";
+		for (auto &pElement : m_Elements)
+		{
+			if (&pElement->m_Entity != pReported && !destroyed.count(&pElement->m_Entity))
+			{
+				destroyed.insert(&pElement->m_Entity);
+				m_pPartition->DestroyHandle(pElement->m_Handle);
+				pElement->m_Handle = m_pPartition->CreateHandle(&pElement->m_Entity);
+				break;
+			}
+		}
+		CCollector nested;
+		m_pPartition->EnumerateElementsInBox(PARTLIST_ENTITIES, Vector(0, 0, 0), Vector(10, 1, 1), false, &nested);
+	};
+	m_pPartition->EnumerateElementsInBox(PARTLIST_ENTITIES, Vector(0, 0, 0), Vector(10, 1, 1), false, &changer);
+	EXPECT_GE(changer.m_Found.size(), 1u);
+	EXPECT_LT(changer.m_Found.size(), 10u);
+}
+
+TEST_F(SpatialPartitionTest, DebugViewsPrintTheElements)
+{
+	Add(Vector(0, 0, 0), Vector(8, 8, 8), PARTLIST_SOLID);
+	testsupport::CSpewCapture capture;
+	m_pPartition->RenderObjectsInBox(Vector(-1, -1, -1), Vector(1, 1, 1), 10.0f);
+	m_pPartition->RenderObjectsInSphere(Vector(100, 100, 100), 1.0f, 3.0f);
+	EXPECT_NE(capture.Text().find("elements in the box (1, shown for 10 s)"), std::string::npos) << capture.Text();
+	EXPECT_NE(capture.Text().find("lists 0x1, (0 0 0) - (8 8 8)"), std::string::npos) << capture.Text();
+	EXPECT_NE(capture.Text().find("elements in the sphere (0, shown for 3 s)"), std::string::npos) << capture.Text();
+}
+} // namespace
