@@ -87,14 +87,6 @@ bool CBitWriter::CheckForOverflow(int nBits)
 	return m_bOverflow;
 }
 
-bool CBitWriter::WriteSignedBits(int value, int nBits)
-{
-	uint32_t field = static_cast<uint32_t>(value) & bitbuf::g_MaskTables.m_LowMasks[nBits - 1];
-	if (value < 0)
-		field |= 1u << (nBits - 1);
-	return WriteUnsignedBits(field, nBits);
-}
-
 bool CBitWriter::WriteInteger(int value, int nBits, bool bSigned)
 {
 	return bSigned ? WriteSignedBits(value, nBits) : WriteUnsignedBits(static_cast<unsigned int>(value), nBits);
