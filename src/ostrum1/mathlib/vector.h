@@ -34,6 +34,8 @@ public:
 	Vector operator*(float fl) const { return Vector(x * fl, y * fl, z * fl); }
 	Vector operator/(float fl) const { return Vector(x / fl, y / fl, z / fl); }
 	Vector operator-() const { return Vector(-x, -y, -z); }
+	// Component-wise product.
+	Vector operator*(const Vector &v) const { return Vector(x * v.x, y * v.y, z * v.z); }
 
 	Vector &operator+=(const Vector &v)
 	{
@@ -62,6 +64,14 @@ public:
 		y /= fl;
 		z /= fl;
 		return *this;
+	}
+
+	// This vector becomes a + scale * b.
+	void MulAdd(const Vector &a, const Vector &b, float scale)
+	{
+		x = a.x + scale * b.x;
+		y = a.y + scale * b.y;
+		z = a.z + scale * b.z;
 	}
 
 	float Dot(const Vector &v) const { return x * v.x + y * v.y + z * v.z; }
@@ -113,6 +123,15 @@ public:
 	Vector2D operator-(const Vector2D &v) const { return Vector2D(x - v.x, y - v.y); }
 	Vector2D operator*(float fl) const { return Vector2D(x * fl, y * fl); }
 
+	// This vector becomes a + scale * b.
+	void MulAdd(const Vector2D &a, const Vector2D &b, float scale)
+	{
+		x = a.x + scale * b.x;
+		y = a.y + scale * b.y;
+	}
+
+	float Dot(const Vector2D &v) const { return x * v.x + y * v.y; }
+	float LengthSqr() const { return x * x + y * y; }
 	float Length() const { return std::sqrt(x * x + y * y); }
 };
 
@@ -159,3 +178,4 @@ public:
 
 static_assert(sizeof(Vector) == 12, "Vector is three packed floats");
 static_assert(sizeof(QAngle) == 12, "QAngle is three packed floats");
+static_assert(sizeof(Vector2D) == 8, "Vector2D is two packed floats");

@@ -1,5 +1,7 @@
 #include "shaders/shaderlibrary/shaderlibrary.h"
 
+#include "ostrum1/mathlib/mathlibinit.h"
+
 IMaterialSystemHardwareConfig *g_pHardwareConfig = nullptr;
 IMaterialSystemConfig *g_pConfig = nullptr;
 IShaderSystem *g_pSLShaderSystem = nullptr;
@@ -12,6 +14,11 @@ template <typename T> T *Query(InterfaceFactory factory, const char *pszVersion)
 	return static_cast<T *>(factory(pszVersion, nullptr));
 }
 } // namespace
+
+ShaderLibrary::ShaderLibrary()
+{
+	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
+}
 
 bool ShaderLibrary::Connect(InterfaceFactory factory)
 {

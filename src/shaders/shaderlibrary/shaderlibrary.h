@@ -24,6 +24,9 @@ protected:
 class ShaderLibrary final : public IShaderDLL, public IShaderDLLInternal
 {
 public:
+	// Starts the plug-in's math library: its shaders use the gamma tables.
+	ShaderLibrary();
+
 	bool Connect(InterfaceFactory factory) override;
 	void Disconnect() override;
 	int ShaderCount() const override;

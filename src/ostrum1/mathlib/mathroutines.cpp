@@ -1,0 +1,84 @@
+#include "ostrum1/mathlib/mathroutines.h"
+
+#include "ostrum1/mathlib/mathroutineforms.h"
+#include "ostrum0/cpu.h"
+
+namespace
+{
+constexpr MathRoutineTable_t PORTABLE_ROUTINES = {
+	FastSqrtPortable,
+	FastRSqrtPortable,
+	FastRSqrtPortable,
+	VectorNormalizePortable,
+	VectorNormalizeQuickPortable,
+	InvSquaredLengthClampedPortable,
+	SinCosApproxPortable,
+	CosApproxPortable,
+};
+
+bool s_b3DNowEnabled = false;
+bool s_bMMXEnabled = false;
+bool s_bSSEEnabled = false;
+bool s_bSSE2Enabled = false;
+} // namespace
+
+MathRoutineTable_t g_MathRoutines = PORTABLE_ROUTINES;
+
+void SelectMathRoutines(uint8_t nFeatureBits, bool bAllow3DNow, bool bAllowSSE, bool bAllowSSE2, bool bAllowMMX)
+{
+	g_MathRoutines = PORTABLE_ROUTINES;
+
+	s_bMMXEnabled = bAllowMMX && (nFeatureBits & CPU_FEATURE_MMX);
+
+	s_b3DNowEnabled = bAllow3DNow && (nFeatureBits & CPU_FEATURE_3DNOW);
+	if (s_b3DNowEnabled)
+	{
+		g_MathRoutines.m_pfnFastSqrt = FastSqrt3DNow;
+		g_MathRoutines.m_pfnFastRSqrt = FastRSqrt3DNow;
+		g_MathRoutines.m_pfnFastRSqrtEstimate = FastRSqrt3DNow;
+		g_MathRoutines.m_pfnVectorNormalize = VectorNormalize3DNow;
+		g_MathRoutines.m_pfnVectorNormalizeQuick = VectorNormalizeQuick3DNow;
+		g_MathRoutines.m_pfnInvSquaredLengthClamped = InvSquaredLengthClampedEstimate;
+	}
+
+	s_bSSEEnabled = bAllowSSE && (nFeatureBits & CPU_FEATURE_SSE);
+	if (s_bSSEEnabled)
+	{
+		g_MathRoutines.m_pfnFastSqrt = FastSqrtSSE;
+		g_MathRoutines.m_pfnFastRSqrt = FastRSqrtSSE;
+		g_MathRoutines.m_pfnFastRSqrtEstimate = FastRSqrtEstimateSSE;
+		g_MathRoutines.m_pfnVectorNormalize = VectorNormalizePortable;
+		g_MathRoutines.m_pfnVectorNormalizeQuick = VectorNormalizeQuickSSE;
+		g_MathRoutines.m_pfnInvSquaredLengthClamped = InvSquaredLengthClampedEstimate;
+		g_MathRoutines.m_pfnSinCosApprox = SinCosApproxSSE;
+		g_MathRoutines.m_pfnCosApprox = CosApproxSSE;
+	}
+
+	// SSE2 changes only the instructions of the sine/cosine polynomial, not its values.
+	s_bSSE2Enabled = bAllowSSE2 && (nFeatureBits & CPU_FEATURE_SSE2);
+	if (s_bSSE2Enabled)
+	{
+		g_MathRoutines.m_pfnSinCosApprox = SinCosApproxSSE;
+		g_MathRoutines.m_pfnCosApprox = CosApproxSSE;
+	}
+}
+
+bool MathLib3DNowEnabled()
+{
+	return s_b3DNowEnabled;
+}
+
+bool MathLibMMXEnabled()
+{
+	return s_bMMXEnabled;
+}
+
+bool MathLibSSEEnabled()
+{
+	return s_bSSEEnabled;
+}
+
+bool MathLibSSE2Enabled()
+{
+	return s_bSSE2Enabled;
+}

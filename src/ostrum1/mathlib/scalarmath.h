@@ -1,0 +1,29 @@
+// Scalar helpers shared by the math routines: the precise sine and cosine the
+// angle conversions use and the float-to-integer conversions.
+#pragma once
+
+#include <climits>
+#include <cmath>
+
+// Sine and cosine of a single-precision angle in radians, computed in double
+// precision and rounded to float.
+inline void SinCos(float radians, float &sine, float &cosine)
+{
+	sine = static_cast<float>(std::sin(static_cast<double>(radians)));
+	cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
+}
+
+// Nearest integer under the processor's default rounding (ties to even).
+inline int RoundToInt(float value)
+{
+	return static_cast<int>(std::lrint(value));
+}
+
+// Conversion toward zero. A value an int cannot hold (or NaN) gives INT_MIN, as
+// the processor's own conversion does, instead of undefined behaviour.
+inline int TruncateToInt(float value)
+{
+	if (value > -2147483648.0f && value < 2147483648.0f)
+		return static_cast<int>(value);
+	return INT_MIN;
+}

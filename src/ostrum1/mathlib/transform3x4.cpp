@@ -1,0 +1,119 @@
+#include "ostrum1/mathlib/transform3x4.h"
+
+#include <cmath>
+
+namespace
+{
+// Element (row, column) of a matrix given as 12 floats.
+float At(const float *pMatrix, int row, int column)
+{
+	return pMatrix[row * 4 + column];
+}
+
+// The bounds of a box whose centre lands at center and whose extent is carried by
+// the absolute rotation (transposed when bTransposed).
+void BoundsFromCenterExtent(const float *pMatrix, bool bTransposed, const Vector &center, const Vector &extent,
+							Vector &outMins, Vector &outMaxs)
+{
+	Vector worldExtent;
+	for (int i = 0; i < 3; ++i)
+	{
+		float sum = 0.0f;
+		for (int j = 0; j < 3; ++j)
+			sum += std::fabs((bTransposed ? At(pMatrix, j, i) : At(pMatrix, i, j)) * extent[j]);
+		worldExtent[i] = sum;
+	}
+	outMins = center - worldExtent;
+	outMaxs = center + worldExtent;
+}
+
+Vector BoxCenter(const Vector &mins, const Vector &maxs)
+{
+	return (mins + maxs) * 0.5f;
+}
+} // namespace
+
+void TransformPoint(const Vector &in, const float *pMatrix, Vector &out)
+{
+	for (int i = 0; i < 3; ++i)
+		out[i] = At(pMatrix, i, 0) * in.x + At(pMatrix, i, 1) * in.y + At(pMatrix, i, 2) * in.z + At(pMatrix, i, 3);
+}
+
+void TransformPoint(const Vector &in, const Matrix3x4 &m, Vector &out)
+{
+	TransformPoint(in, m.Base(), out);
+}
+
+void InverseTransformPoint(const Vector &in, const float *pMatrix, Vector &out)
+{
+	const Vector local(in.x - At(pMatrix, 0, 3), in.y - At(pMatrix, 1, 3), in.z - At(pMatrix, 2, 3));
+	for (int i = 0; i < 3; ++i)
+		out[i] = local.x * At(pMatrix, 0, i) + local.y * At(pMatrix, 1, i) + local.z * At(pMatrix, 2, i);
+}
+
+void InverseTransformPoint(const Vector &in, const Matrix3x4 &m, Vector &out)
+{
+	InverseTransformPoint(in, m.Base(), out);
+}
+
+void RotateVector(const Vector &in, const float *pMatrix, Vector &out)
+{
+	for (int i = 0; i < 3; ++i)
+		out[i] = At(pMatrix, i, 0) * in.x + At(pMatrix, i, 1) * in.y + At(pMatrix, i, 2) * in.z;
+}
+
+void RotateVector(const Vector &in, const Matrix3x4 &m, Vector &out)
+{
+	RotateVector(in, m.Base(), out);
+}
+
+void InverseRotateVector(const Vector &in, const float *pMatrix, Vector &out)
+{
+	for (int i = 0; i < 3; ++i)
+		out[i] = in.x * At(pMatrix, 0, i) + in.y * At(pMatrix, 1, i) + in.z * At(pMatrix, 2, i);
+}
+
+void InverseRotateVector(const Vector &in, const Matrix3x4 &m, Vector &out)
+{
+	InverseRotateVector(in, m.Base(), out);
+}
+
+void TransformPointAndDirection(const Vector &point, const Vector &direction, const Matrix3x4 &m, Vector &outPoint,
+								Vector &outDirection)
+{
+	TransformPoint(point, m, outPoint);
+	RotateVector(direction, m, outDirection);
+}
+
+void TransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins, Vector &outMaxs)
+{
+	const Vector center = BoxCenter(mins, maxs);
+	Vector worldCenter;
+	TransformPoint(center, m, worldCenter);
+	BoundsFromCenterExtent(m.Base(), false, worldCenter, maxs - center, outMins, outMaxs);
+}
+
+void InverseTransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins,
+						 Vector &outMaxs)
+{
+	const Vector center = BoxCenter(mins, maxs);
+	Vector localCenter;
+	InverseTransformPoint(center, m, localCenter);
+	BoundsFromCenterExtent(m.Base(), true, localCenter, maxs - center, outMins, outMaxs);
+}
+
+void RotateBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins, Vector &outMaxs)
+{
+	const Vector center = BoxCenter(mins, maxs);
+	Vector rotatedCenter;
+	RotateVector(center, m, rotatedCenter);
+	BoundsFromCenterExtent(m.Base(), false, rotatedCenter, maxs - center, outMins, outMaxs);
+}
+
+void InverseRotateBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins, Vector &outMaxs)
+{
+	const Vector center = BoxCenter(mins, maxs);
+	Vector rotatedCenter;
+	InverseRotateVector(center, m, rotatedCenter);
+	BoundsFromCenterExtent(m.Base(), true, rotatedCenter, maxs - center, outMins, outMaxs);
+}
