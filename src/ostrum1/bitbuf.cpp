@@ -73,13 +73,6 @@ void CBitWriter::Reset()
 	m_bOverflow = false;
 }
 
-bool CBitWriter::Overflow()
-{
-	m_bOverflow = true;
-	m_iCurBit = m_nDataBits;
-	return false;
-}
-
 bool CBitWriter::CheckForOverflow(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
@@ -259,12 +252,6 @@ void CBitReader::Reset()
 	m_bOverflow = false;
 }
 
-void CBitReader::Overflow()
-{
-	m_bOverflow = true;
-	m_iCurBit = m_nDataBits;
-}
-
 bool CBitReader::CheckForOverflow(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
@@ -281,15 +268,6 @@ bool CBitReader::Seek(int iBit)
 	}
 	m_iCurBit = iBit;
 	return true;
-}
-
-int CBitReader::ReadSignedBits(int nBits)
-{
-	// Moving the sign bit to the top of the word makes the arithmetic shift back
-	// add -2^(nBits-1) when it is set.
-	uint32_t field = ReadUnsignedBits(nBits);
-	int nShift = 32 - nBits;
-	return static_cast<int32_t>(field << nShift) >> nShift;
 }
 
 int CBitReader::ReadInteger(int nBits, bool bSigned)

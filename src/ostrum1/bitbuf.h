@@ -159,7 +159,7 @@ public:
 
 private:
 	void SetSize(int nBytes, int nBits);
-	bool Overflow();
+	inline bool Overflow();
 
 	uint8_t *m_pData;
 	int m_nDataBytes;
@@ -201,7 +201,7 @@ public:
 	int GetMaxNumBits() const { return m_nDataBits; }
 
 	inline unsigned int ReadUnsignedBits(int nBits);
-	int ReadSignedBits(int nBits);
+	inline int ReadSignedBits(int nBits);
 	int ReadInteger(int nBits, bool bSigned);
 	inline int ReadBit();
 	// Ignores an earlier overflow; a bit past the end sets it and reads 0.
@@ -239,7 +239,7 @@ public:
 
 private:
 	void SetSize(int nBytes, int nBits);
-	void Overflow();
+	inline void Overflow();
 
 	const uint8_t *m_pData;
 	int m_nDataBytes;
@@ -249,6 +249,13 @@ private:
 	bool m_bAssertOnOverflow;
 	const char *m_pszDebugName;
 };
+
+inline bool CBitWriter::Overflow()
+{
+	m_bOverflow = true;
+	m_iCurBit = m_nDataBits;
+	return false;
+}
 
 inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
 {
@@ -309,6 +316,12 @@ inline void CBitWriter::WriteBitUnchecked(int bit)
 	++m_iCurBit;
 }
 
+inline void CBitReader::Overflow()
+{
+	m_bOverflow = true;
+	m_iCurBit = m_nDataBits;
+}
+
 inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
@@ -332,6 +345,15 @@ inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
 	if (iStart + nBits > 32)
 		value |= bitbuf::LoadWord(m_pData, m_nDataBytes, iWord + 1) << (32 - iStart);
 	return value & bitbuf::g_MaskTables.m_LowMasks[nBits];
+}
+
+inline int CBitReader::ReadSignedBits(int nBits)
+{
+	// Moving the sign bit to the top of the word makes the arithmetic shift back
+	// add -2^(nBits-1) when it is set.
+	uint32_t field = ReadUnsignedBits(nBits);
+	int nShift = 32 - nBits;
+	return static_cast<int32_t>(field << nShift) >> nShift;
 }
 
 inline int CBitReader::ReadBit()
