@@ -158,7 +158,6 @@ public:
 	bool CopyBitsFrom(CBitReader &reader, int nBits);
 
 private:
-	void SetSize(int nBytes, int nBits);
 	inline bool Overflow();
 
 	uint8_t *m_pData;
@@ -238,7 +237,6 @@ public:
 	void RemoveBits(int iStartBit, int nBits);
 
 private:
-	void SetSize(int nBytes, int nBits);
 	inline void Overflow();
 
 	const uint8_t *m_pData;
