@@ -5,7 +5,7 @@
 #include "ostrum1/keyframe.h"
 #include "ostrum1/ropephysics.h"
 
-constexpr int ROPE_INTERPOLATOR_MAX_NODES = 10;
+inline constexpr int ROPE_INTERPOLATOR_MAX_NODES = 10;
 using CRopeInterpolatorPhysics = CRopePhysics<ROPE_INTERPOLATOR_MAX_NODES>;
 
 // Pulls every node down and pins the rope's first and last nodes to its ends.
