@@ -73,26 +73,11 @@ void CBitWriter::Reset()
 	m_bOverflow = false;
 }
 
-bool CBitWriter::Overflow()
-{
-	m_bOverflow = true;
-	m_iCurBit = m_nDataBits;
-	return false;
-}
-
 bool CBitWriter::CheckForOverflow(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
 		m_bOverflow = true;
 	return m_bOverflow;
-}
-
-bool CBitWriter::WriteSignedBits(int value, int nBits)
-{
-	uint32_t field = static_cast<uint32_t>(value) & bitbuf::g_MaskTables.m_LowMasks[nBits - 1];
-	if (value < 0)
-		field |= 1u << (nBits - 1);
-	return WriteUnsignedBits(field, nBits);
 }
 
 bool CBitWriter::WriteInteger(int value, int nBits, bool bSigned)
@@ -267,12 +252,6 @@ void CBitReader::Reset()
 	m_bOverflow = false;
 }
 
-void CBitReader::Overflow()
-{
-	m_bOverflow = true;
-	m_iCurBit = m_nDataBits;
-}
-
 bool CBitReader::CheckForOverflow(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
@@ -289,15 +268,6 @@ bool CBitReader::Seek(int iBit)
 	}
 	m_iCurBit = iBit;
 	return true;
-}
-
-int CBitReader::ReadSignedBits(int nBits)
-{
-	// Moving the sign bit to the top of the word makes the arithmetic shift back
-	// add -2^(nBits-1) when it is set.
-	uint32_t field = ReadUnsignedBits(nBits);
-	int nShift = 32 - nBits;
-	return static_cast<int32_t>(field << nShift) >> nShift;
 }
 
 int CBitReader::ReadInteger(int nBits, bool bSigned)

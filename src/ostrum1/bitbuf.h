@@ -129,7 +129,7 @@ public:
 
 	// nBits is 1..32 for the field writes and reads of both classes.
 	inline bool WriteUnsignedBits(unsigned int value, int nBits);
-	bool WriteSignedBits(int value, int nBits);
+	inline bool WriteSignedBits(int value, int nBits);
 	bool WriteInteger(int value, int nBits, bool bSigned);
 	inline void WriteBit(int bit);
 	// Ignores an earlier overflow; a bit past the end sets it and changes nothing.
@@ -158,8 +158,7 @@ public:
 	bool CopyBitsFrom(CBitReader &reader, int nBits);
 
 private:
-	void SetSize(int nBytes, int nBits);
-	bool Overflow();
+	inline bool Overflow();
 
 	uint8_t *m_pData;
 	int m_nDataBytes;
@@ -201,7 +200,7 @@ public:
 	int GetMaxNumBits() const { return m_nDataBits; }
 
 	inline unsigned int ReadUnsignedBits(int nBits);
-	int ReadSignedBits(int nBits);
+	inline int ReadSignedBits(int nBits);
 	int ReadInteger(int nBits, bool bSigned);
 	inline int ReadBit();
 	// Ignores an earlier overflow; a bit past the end sets it and reads 0.
@@ -238,8 +237,7 @@ public:
 	void RemoveBits(int iStartBit, int nBits);
 
 private:
-	void SetSize(int nBytes, int nBits);
-	void Overflow();
+	inline void Overflow();
 
 	const uint8_t *m_pData;
 	int m_nDataBytes;
@@ -250,29 +248,51 @@ private:
 	const char *m_pszDebugName;
 };
 
+inline bool CBitWriter::Overflow()
+{
+	m_bOverflow = true;
+	m_iCurBit = m_nDataBits;
+	return false;
+}
+
 inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
 {
-	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
+	int iCurBit = m_iCurBit;
+	if (bitbuf::RangeOverflows(iCurBit, nBits, m_nDataBits))
 		return Overflow();
+
+	// The members are read before the stores: a store through the byte pointer
+	// could otherwise make the compiler read them again.
+	uint8_t *pData = m_pData;
+	int nBytes = m_nDataBytes;
+	bool bOverflow = m_bOverflow;
+	m_iCurBit = iCurBit + nBits;
 
 	const bitbuf::CMaskTables &masks = bitbuf::g_MaskTables;
 	value &= masks.m_LowMasks[nBits];
-	int iStart = m_iCurBit & 31;
-	int iWord = m_iCurBit >> 5;
-	m_iCurBit += nBits;
+	int iStart = iCurBit & 31;
+	int iWord = iCurBit >> 5;
 
-	uint32_t word = bitbuf::LoadWord(m_pData, m_nDataBytes, iWord);
+	uint32_t word = bitbuf::LoadWord(pData, nBytes, iWord);
 	word = (word & masks.m_WriteMasks[iStart][nBits]) | (value << iStart);
-	bitbuf::StoreWord(m_pData, m_nDataBytes, iWord, word);
+	bitbuf::StoreWord(pData, nBytes, iWord, word);
 
 	int nSpill = iStart + nBits - 32;
 	if (nSpill > 0)
 	{
-		uint32_t next = bitbuf::LoadWord(m_pData, m_nDataBytes, iWord + 1);
+		uint32_t next = bitbuf::LoadWord(pData, nBytes, iWord + 1);
 		next = (next & masks.m_WriteMasks[0][nSpill]) | (value >> (32 - iStart));
-		bitbuf::StoreWord(m_pData, m_nDataBytes, iWord + 1, next);
+		bitbuf::StoreWord(pData, nBytes, iWord + 1, next);
 	}
-	return !m_bOverflow;
+	return !bOverflow;
+}
+
+inline bool CBitWriter::WriteSignedBits(int value, int nBits)
+{
+	uint32_t field = static_cast<uint32_t>(value) & bitbuf::g_MaskTables.m_LowMasks[nBits - 1];
+	if (value < 0)
+		field |= 1u << (nBits - 1);
+	return WriteUnsignedBits(field, nBits);
 }
 
 inline void CBitWriter::WriteBit(int bit)
@@ -294,6 +314,12 @@ inline void CBitWriter::WriteBitUnchecked(int bit)
 	++m_iCurBit;
 }
 
+inline void CBitReader::Overflow()
+{
+	m_bOverflow = true;
+	m_iCurBit = m_nDataBits;
+}
+
 inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
@@ -306,10 +332,26 @@ inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
 	int iWord = m_iCurBit >> 5;
 	m_iCurBit += nBits;
 
+	int iByte = iWord << 2;
+	if (iByte + 8 <= m_nDataBytes)
+	{
+		uint64_t pair;
+		memcpy(&pair, m_pData + iByte, 8);
+		return static_cast<uint32_t>(pair >> iStart) & bitbuf::g_MaskTables.m_LowMasks[nBits];
+	}
 	uint32_t value = bitbuf::LoadWord(m_pData, m_nDataBytes, iWord) >> iStart;
 	if (iStart + nBits > 32)
 		value |= bitbuf::LoadWord(m_pData, m_nDataBytes, iWord + 1) << (32 - iStart);
 	return value & bitbuf::g_MaskTables.m_LowMasks[nBits];
+}
+
+inline int CBitReader::ReadSignedBits(int nBits)
+{
+	// Moving the sign bit to the top of the word makes the arithmetic shift back
+	// add -2^(nBits-1) when it is set.
+	uint32_t field = ReadUnsignedBits(nBits);
+	int nShift = 32 - nBits;
+	return static_cast<int32_t>(field << nShift) >> nShift;
 }
 
 inline int CBitReader::ReadBit()

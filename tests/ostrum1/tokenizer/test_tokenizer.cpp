@@ -1,0 +1,90 @@
+// ReadScriptToken over script text: tokens, quoting, comments, break sets and
+// tokens longer than the caller's buffer.
+#include "ostrum1/tokenizer.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every token of the text, quoted ones marked with a leading '"'.
+std::vector<std::string> Tokens(const char *pszText, const characterset_t *pBreaks = nullptr, int tokenSize = 256)
+{
+	std::vector<std::string> tokens;
+	std::vector<char> token(static_cast<size_t>(tokenSize));
+	bool bQuoted = true;
+	const char *p = pszText;
+	while ((p = ReadScriptToken(p, token.data(), tokenSize, &bQuoted, pBreaks)) != nullptr)
+		tokens.push_back((bQuoted ? "\"" : "") + std::string(token.data()));
+	EXPECT_STREQ(token.data(), "");
+	EXPECT_FALSE(bQuoted);
+	return tokens;
+}
+
+using TokenList = std::vector<std::string>;
+
+struct TokenCase
+{
+	const char *m_pszName;
+	const char *m_pszText;
+	TokenList m_Tokens;
+};
+
+class ScriptTokens : public ::testing::TestWithParam<TokenCase>
+{
+};
+
+TEST_P(ScriptTokens, SplitAsExpected)
+{
+	EXPECT_EQ(Tokens(GetParam().m_pszText), GetParam().m_Tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Texts, ScriptTokens,
+	::testing::Values(TokenCase{"KeyColonQuotedComment", "key: \"some value\" // trailing", {"key", ":", "\"some value"}},
+					  TokenCase{"BlanksAndBlockCommentOnly", " \t\r\n /* nothing */ \n", {}},
+					  TokenCase{"Empty", "", {}},
+					  TokenCase{"BreakCharactersStandAlone", "{a}(b)'c'", {"{", "a", "}", "(", "b", ")", "'", "c", "'"}},
+					  TokenCase{"LineCommentEndsAtLineFeed", "a // b c\nd", {"a", "d"}},
+					  TokenCase{"BlockCommentBetweenWords", "a /* x */b", {"a", "b"}},
+					  TokenCase{"UnterminatedBlockComment", "a /* never closed", {"a"}},
+					  TokenCase{"SlashAloneIsAWordCharacter", "a/b /c", {"a/b", "/c"}},
+					  TokenCase{"QuotedKeepsBlanksAndBreaks", "\"{ a: b }\"x", {"\"{ a: b }", "x"}},
+					  TokenCase{"UnterminatedQuote", "\"open to the end", {"\"open to the end"}},
+					  TokenCase{"EmptyQuote", "\"\" x", {"\"", "x"}},
+					  TokenCase{"HighBytesAreBlanks", "ab\xC3\xA9" "cd", {"ab", "cd"}}),
+	[](const ::testing::TestParamInfo<TokenCase> &info) { return std::string(info.param.m_pszName); });
+
+TEST(ScriptTokens, BreakSetWithoutColonKeepsTheColonInTheWord)
+{
+	EXPECT_EQ(Tokens("key: value", &ScriptBreakSet()), (TokenList{"key:", "value"}));
+	EXPECT_EQ(Tokens("key: value", &ScriptBreakSetWithColon()), (TokenList{"key", ":", "value"}));
+}
+
+TEST(ScriptTokens, NullTextGivesNullAndAnEmptyToken)
+{
+	char token[8] = "stale";
+	bool bQuoted = true;
+	EXPECT_EQ(ReadScriptToken(nullptr, token, sizeof(token), &bQuoted), nullptr);
+	EXPECT_STREQ(token, "");
+	EXPECT_FALSE(bQuoted);
+}
+
+// A token longer than the buffer is cut to fit and read to its end; nothing
+// beyond the buffer is written.
+TEST(ScriptTokens, LongTokensAreCutToTheBuffer)
+{
+	EXPECT_EQ(Tokens("abcdefgh next", nullptr, 4), (TokenList{"abc", "nex"}));
+	EXPECT_EQ(Tokens("\"quoted words\" {", nullptr, 5), (TokenList{"\"quot", "{"}));
+	EXPECT_EQ(Tokens("word", nullptr, 1), (TokenList{""}));
+
+	char guard[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+	const char *pszRest = ReadScriptToken("abcdefgh:", guard, 3);
+	EXPECT_STREQ(guard, "ab");
+	EXPECT_EQ(guard[3], 'x');
+	EXPECT_STREQ(pszRest, ":");
+
+	EXPECT_STREQ(ReadScriptToken("word rest", nullptr, 0), " rest");
+}
+} // namespace
