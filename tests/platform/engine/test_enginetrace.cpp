@@ -1,7 +1,7 @@
 // The trace service through "EngineTraceServer003": lines and swept boxes against
 // the world's brushes and against entities' boxes and brush models, point
 // contents, filters and counters.
-#include "testentity.h"
+#include "support/testentity.h"
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"

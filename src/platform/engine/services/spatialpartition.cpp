@@ -50,8 +50,8 @@ bool SegmentMeetsBox(const Vector &start, const Vector &delta, const Vector &ext
 		}
 		float t1 = (lo - start[axis]) / delta[axis];
 		float t2 = (hi - start[axis]) / delta[axis];
-		enter = std::fmax(enter, std::fmin(t1, t2));
-		leave = std::fmin(leave, std::fmax(t1, t2));
+		enter = std::max(enter, std::min(t1, t2));
+		leave = std::min(leave, std::max(t1, t2));
 		if (enter > leave)
 			return false;
 	}
