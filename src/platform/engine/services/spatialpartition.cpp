@@ -91,7 +91,6 @@ SpatialPartitionHandle_t CSpatialPartition::CreateHandle(IHandleEntity *pHandleE
 	element.m_nListMask = 0;
 	element.m_bInUse = true;
 	element.m_bHidden = false;
-	++m_nElementCount;
 	return static_cast<SpatialPartitionHandle_t>(index);
 }
 
@@ -105,7 +104,6 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 	pElement->m_pHandleEntity = nullptr;
 	++pElement->m_nGeneration;
 	m_FreeElements.push_back(handle);
-	--m_nElementCount;
 }
 
 void CSpatialPartition::InsertIntoLists(SpatialPartitionHandle_t handle, SpatialPartitionListMask_t listMask)
