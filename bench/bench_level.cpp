@@ -1,7 +1,8 @@
 // Traces and partition queries on a level the size of a real one: a 4096-unit
 // room with 100 pillars, a ramp and water, and 2,000 box entities in the
 // spatial partition. Each benchmark runs 100,000 operations; items per second
-// are traces or queries per second.
+// are traces or queries per second. The last one repeats the partition queries
+// with a crowd of further entities far from the room, which should cost nothing.
 #include "support/testentity.h"
 
 #include "engine/level/hostlevel.h"
@@ -163,4 +164,28 @@ void BM_PartitionBoxQueries(benchmark::State &state)
 		static_cast<double>(enumerator.m_nCount) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PartitionBoxQueries)->Iterations(OPERATIONS);
+
+void BM_PartitionBoxQueriesWithFarCrowd(benchmark::State &state)
+{
+	BenchLevel &level = Level();
+	std::vector<std::unique_ptr<CTestEntity>> crowd;
+	std::mt19937 random(11);
+	std::uniform_real_distribution<float> far(8192.0f, 30000.0f);
+	for (int i = 0; i < state.range(0); ++i)
+	{
+		crowd.push_back(std::make_unique<CTestEntity>(SOLIDTYPE_BOX, Vector(-16, -16, 0), Vector(16, 16, 72)));
+		crowd.back()->m_vecOrigin = Vector(far(random), far(random), 0.0f);
+		crowd.back()->Link(level.m_pPartition);
+	}
+	CCountingEnumerator enumerator;
+	size_t i = 0;
+	for (auto _ : state)
+	{
+		level.m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, level.m_BoxMins[i % SAMPLES],
+												   level.m_BoxMaxs[i % SAMPLES], false, &enumerator);
+		++i;
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PartitionBoxQueriesWithFarCrowd)->Arg(0)->Arg(20000)->Iterations(OPERATIONS);
 } // namespace
