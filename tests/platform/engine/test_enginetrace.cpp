@@ -156,6 +156,7 @@ TEST_F(EngineTraceTest, StartAndAllSolidInTheWorld)
 	EXPECT_FALSE(leaving.m_bAllSolid);
 	EXPECT_EQ(leaving.m_flFraction, 1.0f) << "a trace that leaves world brushes goes on";
 	EXPECT_FLOAT_EQ(leaving.m_flFractionLeftSolid, (8 - EPSILON) / 264) << "left a little early, on the safe side";
+	EXPECT_EQ(leaving.m_nContents, CONTENTS_SOLID);
 
 	traceresult_t inside = Line(Vector(260, 0, 10), Vector(268, 0, 10));
 	EXPECT_TRUE(inside.m_bStartSolid);
@@ -212,6 +213,7 @@ TEST_F(EngineTraceTest, BoxEntities)
 		EXPECT_EQ(trace.m_bAllSolid, c.m_bAllSolid) << c.m_pszWhat;
 		bool hit = c.m_flFraction < 1;
 		EXPECT_EQ(trace.m_pEntity, hit ? entity.AsBaseEntity() : nullptr) << c.m_pszWhat;
+		EXPECT_EQ(trace.m_nContents, hit ? CONTENTS_SOLID : 0) << c.m_pszWhat;
 		if (hit && !c.m_bStartSolid)
 		{
 			EXPECT_NEAR(trace.m_Plane.m_vecNormal.y, -1.0f, 1e-5f) << c.m_pszWhat;

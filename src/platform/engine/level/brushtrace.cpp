@@ -58,6 +58,8 @@ template <typename Sides> void ClipRayToSides(const BrushRay_t &ray, const Sides
 		if (endsOutside)
 		{
 			trace.m_flFractionLeftSolid = std::max(trace.m_flFractionLeftSolid, leaveFraction);
+			if (!trace.m_bHitPlane)
+				trace.m_nContents = contents;
 			return;
 		}
 		trace.m_bAllSolid = true;

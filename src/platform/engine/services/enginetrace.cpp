@@ -114,7 +114,6 @@ bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, IColl
 	if (clip.m_bStartSolid)
 	{
 		clip.m_flFraction = 0.0f;
-		clip.m_nContents = clip.m_nContents ? clip.m_nContents : CONTENTS_SOLID;
 		clip.m_bHitPlane = false;
 	}
 	FillTrace(ray, clip, &frame, trace);
