@@ -106,7 +106,7 @@ TEST_F(EngineServerTest, PrecacheIndicesPerTable)
 
 TEST_F(EngineServerTest, ModelsArePrecachedIntoTheRunningLevelsModelTable)
 {
-	HostLevel().Models().Reset(nullptr, VANTIRA_SAMPLE_GAME_DIR);
+	HostLevel().Models().Reset(nullptr, VANTIRA_GAME_DIR);
 	EXPECT_FALSE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	int index = m_Engine.PrecacheModel("models/props/crate.mdl", true);
 	EXPECT_EQ(index, 1);

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(GameEventTest, TheSampleGameDefinesTheEventsTheGameFires)
 {
-	ASSERT_TRUE(m_pFileSystem->SetGameDirectory(VANTIRA_SAMPLE_GAME_DIR));
+	ASSERT_TRUE(m_pFileSystem->SetGameDirectory(VANTIRA_GAME_DIR));
 	EXPECT_EQ(m_Events.LoadEventsFromFile("resource/gameevents.res"), 10);
 	EXPECT_EQ(m_Events.LoadEventsFromFile("resource/ModEvents.res"), 3);
 	for (const char *pszName : {"server_spawn", "player_connect", "player_disconnect", "player_activate", "player_team",

@@ -55,7 +55,7 @@ TEST_F(HostRunTest, LoadsBothLibrariesRunsTheStartupScriptAndExitsZero)
 
 TEST_F(HostRunTest, SampleTestScriptSetsVariablesAndRunsCommands)
 {
-	testsupport::ProcessResult result = Host({"-game", VANTIRA_SAMPLE_GAME_DIR, "+exec", "test.cfg"});
+	testsupport::ProcessResult result = Host({"-game", VANTIRA_GAME_DIR, "+exec", "test.cfg"});
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	size_t set = out.find("test.cfg: variables set\n");

@@ -71,6 +71,7 @@ TEST(LevelFileTest, BrokenFilesNameFileAndLine)
 		{std::string("{\n\"classname\" \"world\0spawn\"\n}", 30), "maps/t.map:2: the file holds a NUL byte"},
 		{"{\n\"classname\" \"" + longWord + "\"\n}", "maps/t.map:2: quoted text is longer than 2047 characters"},
 		{"{\n" + longWord + " \"x\"\n}", "maps/t.map:2: a word is longer than 2047 characters"},
+		{"{\nclass\"name \"worldspawn\"\n}", "maps/t.map:2: a word holds a '\"'; put the whole word in quotes"},
 	};
 	for (const Case &c : cases)
 	{

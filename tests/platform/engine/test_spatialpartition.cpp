@@ -232,6 +232,12 @@ TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
 	CCollector far;
 	m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, Vector(5005, 5005, 5), Vector(5006, 5006, 6), false, &far);
 	EXPECT_EQ(far.m_Found, std::vector<IHandleEntity *>{&mover.m_Entity});
+
+	// Far outside the world's extent, an element is still found.
+	m_pPartition->ElementMoved(mover.m_Handle, Vector(1e6f, 0, 0), Vector(1e6f + 10, 10, 10));
+	CCollector outside;
+	m_pPartition->EnumerateElementsInSphere(PARTLIST_SOLID, Vector(1e6f + 5, 5, 5), 1.0f, false, &outside);
+	EXPECT_EQ(outside.m_Found, std::vector<IHandleEntity *>{&mover.m_Entity});
 }
 
 TEST_F(SpatialPartitionTest, ListsHideUnhideAndCoarseQueries)

@@ -50,8 +50,6 @@ public:
 	int Contents() const { return m_nContents; }
 	const Vector &Mins() const { return m_vecMins; }
 	const Vector &Maxs() const { return m_vecMaxs; }
-	// True when the brush is exactly its bounding box.
-	bool IsBox() const { return m_nFaces == 6 && m_Sides.size() == 6; }
 
 private:
 	void AddBevels();

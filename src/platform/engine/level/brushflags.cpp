@@ -46,8 +46,11 @@ template <size_t N> std::string Describe(const NamedBit_t (&table)[N], int bits)
 	std::string text;
 	for (const NamedBit_t &entry : table)
 	{
-		if (bits & entry.m_nBit)
-			text += (text.empty() ? "" : " ") + std::string(entry.m_pszName);
+		if (!(bits & entry.m_nBit))
+			continue;
+		if (!text.empty())
+			text += ' ';
+		text += entry.m_pszName;
 	}
 	return text;
 }

@@ -1,5 +1,6 @@
 #include "engine/level/brushtrace.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -38,7 +39,7 @@ template <typename Sides> void ClipRayToSides(const BrushRay_t &ray, const Sides
 
 		if (d1 > d2)
 		{
-			float fraction = std::fmax((d1 - DIST_EPSILON) / (d1 - d2), 0.0f);
+			float fraction = std::max((d1 - DIST_EPSILON) / (d1 - d2), 0.0f);
 			if (fraction > enterFraction)
 			{
 				enterFraction = fraction;
@@ -47,7 +48,7 @@ template <typename Sides> void ClipRayToSides(const BrushRay_t &ray, const Sides
 		}
 		else
 		{
-			leaveFraction = std::fmin(leaveFraction, std::fmin((d1 + DIST_EPSILON) / (d1 - d2), 1.0f));
+			leaveFraction = std::min(leaveFraction, std::min((d1 + DIST_EPSILON) / (d1 - d2), 1.0f));
 		}
 	}
 
@@ -56,7 +57,9 @@ template <typename Sides> void ClipRayToSides(const BrushRay_t &ray, const Sides
 		trace.m_bStartSolid = true;
 		if (endsOutside)
 		{
-			trace.m_flFractionLeftSolid = std::fmax(trace.m_flFractionLeftSolid, leaveFraction);
+			trace.m_flFractionLeftSolid = std::max(trace.m_flFractionLeftSolid, leaveFraction);
+			if (!trace.m_bHitPlane)
+				trace.m_nContents = contents;
 			return;
 		}
 		trace.m_bAllSolid = true;
@@ -120,8 +123,8 @@ bool RayTouchesBox(const BrushRay_t &ray, const Vector &mins, const Vector &maxs
 		}
 		float t1 = (lo - start) / delta;
 		float t2 = (hi - start) / delta;
-		enter = std::fmax(enter, std::fmin(t1, t2));
-		leave = std::fmin(leave, std::fmax(t1, t2));
+		enter = std::max(enter, std::min(t1, t2));
+		leave = std::min(leave, std::max(t1, t2));
 		if (enter > leave)
 			return false;
 	}

@@ -96,7 +96,8 @@ bool CLevel::BuildModels(int &errorLine, std::string &error)
 			brushes.back().Translate(origin);
 		}
 		InlineModel_t model;
-		model.m_Name = "*" + std::to_string(m_InlineModels.size() + 1);
+		model.m_Name = std::string(1, '*');
+		model.m_Name += std::to_string(m_InlineModels.size() + 1);
 		model.m_nEntity = static_cast<int>(i);
 		model.m_vecOrigin = origin;
 		model.m_Brushes = CBrushModel(std::move(brushes));

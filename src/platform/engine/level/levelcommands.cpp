@@ -13,7 +13,12 @@ namespace
 {
 std::string DescribeBox(const Vector &mins, const Vector &maxs)
 {
-	return "(" + FormatVectorText(mins) + ") - (" + FormatVectorText(maxs) + ")";
+	std::string text(1, '(');
+	text += FormatVectorText(mins);
+	text += ") - (";
+	text += FormatVectorText(maxs);
+	text += ')';
+	return text;
 }
 
 // "classname" plus the entity's name when it has one.

@@ -93,7 +93,13 @@ bool CMapTokenizer::ReadPlain(MapToken_t &token)
 {
 	size_t start = m_nPos;
 	while (m_nPos < m_Text.size() && !IsWhiteSpace(m_Text[m_nPos]) && !IsBreakCharacter(m_Text[m_nPos]))
+	{
+		// The game would keep the quote in the word, but no quoted text can hold
+		// it: the word could not be handed on.
+		if (m_Text[m_nPos] == '"')
+			return Fail("a word holds a '\"'; put the whole word in quotes", token.m_nLine);
 		++m_nPos;
+	}
 	if (m_nPos - start > MAX_TOKEN_LENGTH)
 		return Fail("a word is longer than 2047 characters", token.m_nLine);
 	token.m_Text.assign(m_Text.substr(start, m_nPos - start));

@@ -1,6 +1,7 @@
 // CMapTokenizer: splits a level file into the tokens the game's entity-text reader
 // sees (white space, "//" comments, quoted text, the break characters { } ( ) '
-// as tokens of their own), keeping the line each token starts on.
+// as tokens of their own), keeping the line each token starts on. A double quote
+// inside an unquoted word is refused: no quoted text could carry the word on.
 #pragma once
 
 #include <string>

@@ -29,7 +29,6 @@ public:
 	int FindIndex(const char *pszName) const;
 	// The model at an index, or null.
 	const model_t *Get(int index) const;
-	int Count() const { return static_cast<int>(m_Models.size()); }
 
 private:
 	int Add(model_t model);

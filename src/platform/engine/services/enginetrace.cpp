@@ -77,6 +77,13 @@ const CBrushModel *BrushesOf(ICollideable *pCollide)
 	return pModel && pModel->m_nType == MODTYPE_BRUSH ? pModel->m_pBrushes : nullptr;
 }
 
+// The space the collideable's shape is given in; plain boxes never turn.
+CCollisionFrame FrameOf(ICollideable *pCollide)
+{
+	bool turns = pCollide->GetSolid() != SOLIDTYPE_BOX;
+	return CCollisionFrame(pCollide->GetCollisionOrigin(), turns ? pCollide->GetCollisionAngles() : QAngle(0, 0, 0));
+}
+
 bool UsesOwnCollisionTest(ICollideable *pCollide, const raydesc_t &ray)
 {
 	int flags = pCollide->GetSolidFlags();
@@ -94,7 +101,7 @@ bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, IColl
 	if (pCollide->GetSolid() == SOLIDTYPE_NONE)
 		return false;
 
-	CCollisionFrame frame(pCollide->GetCollisionOrigin(), pCollide->GetCollisionAngles());
+	CCollisionFrame frame = FrameOf(pCollide);
 	BrushRay_t localRay = frame.ToLocal(BrushRayOf(ray));
 	BrushTrace_t clip;
 	if (const CBrushModel *pBrushes = BrushesOf(pCollide))
@@ -107,7 +114,6 @@ bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, IColl
 	if (clip.m_bStartSolid)
 	{
 		clip.m_flFraction = 0.0f;
-		clip.m_nContents = clip.m_nContents ? clip.m_nContents : CONTENTS_SOLID;
 		clip.m_bHitPlane = false;
 	}
 	FillTrace(ray, clip, &frame, trace);
@@ -175,8 +181,7 @@ public:
 		const CBrushModel *pBrushes = pCollide ? BrushesOf(pCollide) : nullptr;
 		if (pBrushes)
 		{
-			CCollisionFrame frame(pCollide->GetCollisionOrigin(), pCollide->GetCollisionAngles());
-			m_nContents |= pBrushes->PointContents(frame.PointToLocal(m_vecPoint));
+			m_nContents |= pBrushes->PointContents(FrameOf(pCollide).PointToLocal(m_vecPoint));
 		}
 		return ITERATION_CONTINUE;
 	}

@@ -202,6 +202,10 @@ void CLooseOctree::CandidatesInSphere(const Vector &sphereCenter, float radius, 
 void CLooseOctree::CandidatesAlongRay(const Vector &start, const Vector &delta, const Vector &extents,
 									  std::vector<int> &out) const
 {
+	// Per axis: where the segment starts and how fast it moves through a slab.
+	float inverse[3];
+	for (int axis = 0; axis < 3; ++axis)
+		inverse[axis] = delta[axis] != 0.0f ? 1.0f / delta[axis] : 0.0f;
 	Collect(
 		0,
 		[&](const Vector &center, float half) {
@@ -209,18 +213,24 @@ void CLooseOctree::CandidatesAlongRay(const Vector &start, const Vector &delta, 
 			float leave = 1.0f;
 			for (int axis = 0; axis < 3; ++axis)
 			{
-				float lo = center[axis] - half - extents[axis];
-				float hi = center[axis] + half + extents[axis];
+				float lo = center[axis] - half - extents[axis] - start[axis];
+				float hi = center[axis] + half + extents[axis] - start[axis];
 				if (delta[axis] == 0.0f)
 				{
-					if (start[axis] < lo || start[axis] > hi)
+					if (lo > 0.0f || hi < 0.0f)
 						return false;
 					continue;
 				}
-				float t1 = (lo - start[axis]) / delta[axis];
-				float t2 = (hi - start[axis]) / delta[axis];
-				enter = std::fmax(enter, std::fmin(t1, t2));
-				leave = std::fmin(leave, std::fmax(t1, t2));
+				float t1 = lo * inverse[axis];
+				float t2 = hi * inverse[axis];
+				if (t1 > t2)
+				{
+					float swap = t1;
+					t1 = t2;
+					t2 = swap;
+				}
+				enter = t1 > enter ? t1 : enter;
+				leave = t2 < leave ? t2 : leave;
 				if (enter > leave)
 					return false;
 			}

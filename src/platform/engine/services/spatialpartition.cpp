@@ -50,8 +50,8 @@ bool SegmentMeetsBox(const Vector &start, const Vector &delta, const Vector &ext
 		}
 		float t1 = (lo - start[axis]) / delta[axis];
 		float t2 = (hi - start[axis]) / delta[axis];
-		enter = std::fmax(enter, std::fmin(t1, t2));
-		leave = std::fmin(leave, std::fmax(t1, t2));
+		enter = std::max(enter, std::min(t1, t2));
+		leave = std::min(leave, std::max(t1, t2));
 		if (enter > leave)
 			return false;
 	}
@@ -91,7 +91,6 @@ SpatialPartitionHandle_t CSpatialPartition::CreateHandle(IHandleEntity *pHandleE
 	element.m_nListMask = 0;
 	element.m_bInUse = true;
 	element.m_bHidden = false;
-	++m_nElementCount;
 	return static_cast<SpatialPartitionHandle_t>(index);
 }
 
@@ -105,7 +104,6 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 	pElement->m_pHandleEntity = nullptr;
 	++pElement->m_nGeneration;
 	m_FreeElements.push_back(handle);
-	--m_nElementCount;
 }
 
 void CSpatialPartition::InsertIntoLists(SpatialPartitionHandle_t handle, SpatialPartitionListMask_t listMask)

@@ -43,9 +43,6 @@ public:
 	void EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start, const Vector &delta,
 									   const Vector &extents, bool coarseTest, IPartitionEnumerator *pEnumerator);
 
-	// Number of live elements.
-	int ElementCount() const { return m_nElementCount; }
-
 private:
 	struct Element
 	{
@@ -77,7 +74,6 @@ private:
 
 	std::vector<Element> m_Elements;
 	std::vector<int> m_FreeElements;
-	int m_nElementCount = 0;
 	CLooseOctree m_Tree;
 	std::vector<IPartitionQueryCallback *> m_QueryCallbacks;
 	// One gathering buffer per level of queries nested inside enumerators.

@@ -1,0 +1,47 @@
+// Level files: reading any bytes as a level must give a level or one message,
+// and a level that results must read back and answer traces and contents.
+#include "engine/level/levelloader.h"
+#include "engine/level/mapfile.h"
+#include "engine/level/studiomodelfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace
+{
+void ExerciseLevel(const CLevel &level)
+{
+	CMapFile again;
+	if (!again.Parse(level.EntityText()) || again.Entities().size() != level.Entities().size())
+		__builtin_trap();
+
+	const CBrushModel &world = level.World();
+	Vector center = (world.Mins() + world.Maxs()) * 0.5f;
+	world.PointContents(center);
+	BrushRay_t line{world.Mins() - Vector(1, 1, 1), world.Maxs() - world.Mins() + Vector(2, 2, 2), Vector(0, 0, 0), true};
+	BrushTrace_t trace;
+	world.ClipRay(line, 0xFFFFFFFF, trace);
+	BrushRay_t box{center + Vector(0, 0, 64), Vector(0, 0, -128), Vector(16, 16, 36), false};
+	BrushTrace_t boxTrace;
+	world.ClipRay(box, 0xFFFFFFFF, boxTrace);
+	for (const InlineModel_t &model : level.InlineModels())
+		model.m_Brushes.PointContents(Vector(0, 0, 0));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
+{
+	std::string text(reinterpret_cast<const char *>(pData), size);
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = LoadLevelText("fuzz", text, error);
+	if (pLevel)
+		ExerciseLevel(*pLevel);
+	else if (error.empty())
+		__builtin_trap();
+
+	StudioModelDesc_t desc;
+	int errorLine = 0;
+	ParseStudioModelDesc(text, desc, errorLine, error);
+	return 0;
+}

@@ -1,0 +1,110 @@
+// The model table through "QModelInfoServer001": the level's world and brush
+// models, studio models precached from their descriptions, and sprites.
+#include "support/testsupport.h"
+
+#include "engine/level/hostlevel.h"
+#include "engine/level/levelloader.h"
+#include "interfaces/imodelinfo.h"
+#include "ostrum1/interface.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class ModelInfoTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
+		ASSERT_NE(m_pModelInfo, nullptr);
+		m_Dir = fs::temp_directory_path() / ("vantira_models_" + std::to_string(getpid()));
+		fs::create_directories(m_Dir / "models");
+		std::ofstream(m_Dir / "models" / "Box.mdl") << "// a box\n{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 24\" }\n";
+		std::ofstream(m_Dir / "models" / "bad.mdl") << "{\n\"mins\" \"-8 -8\"\n}\n";
+
+		std::string error;
+		std::unique_ptr<CLevel> pLevel = LoadLevelText("room",
+													   "{ \"classname\" \"worldspawn\" { box ( -64 -64 -8 ) ( 64 64 0 ) } }\n"
+													   "{ \"classname\" \"func_wall\" { box ( 0 0 0 ) ( 8 16 32 ) } }\n",
+													   error);
+		ASSERT_NE(pLevel, nullptr) << error;
+		HostLevel().SetLevel(std::move(pLevel), m_Dir.string());
+	}
+	void TearDown() override
+	{
+		HostLevel().SetLevel(nullptr, ".");
+		fs::remove_all(m_Dir);
+	}
+
+	void ExpectModel(int index, const char *pszName, int type, const Vector &mins, const Vector &maxs)
+	{
+		const model_t *pModel = m_pModelInfo->GetModel(index);
+		ASSERT_NE(pModel, nullptr) << pszName;
+		EXPECT_EQ(m_pModelInfo->GetModelIndex(pszName), index) << pszName;
+		EXPECT_STREQ(m_pModelInfo->GetModelName(pModel), pszName);
+		EXPECT_EQ(m_pModelInfo->GetModelType(pModel), type) << pszName;
+		Vector foundMins, foundMaxs;
+		m_pModelInfo->GetModelBounds(pModel, foundMins, foundMaxs);
+		EXPECT_EQ(foundMins, mins) << pszName;
+		EXPECT_EQ(foundMaxs, maxs) << pszName;
+	}
+
+	IVModelInfo *m_pModelInfo = nullptr;
+	fs::path m_Dir;
+};
+
+TEST_F(ModelInfoTest, TheLevelsBrushModelsComeFirst)
+{
+	ExpectModel(1, "maps/room.map", MODTYPE_BRUSH, Vector(-64, -64, -8), Vector(64, 64, 0));
+	ExpectModel(2, "*1", MODTYPE_BRUSH, Vector(0, 0, 0), Vector(8, 16, 32));
+	EXPECT_EQ(m_pModelInfo->GetModelIndex("*2"), -1);
+	EXPECT_EQ(m_pModelInfo->GetModelIndex(""), -1);
+	EXPECT_EQ(m_pModelInfo->GetModelIndex(nullptr), -1);
+	EXPECT_EQ(m_pModelInfo->GetModel(0), nullptr);
+	EXPECT_EQ(m_pModelInfo->GetModel(3), nullptr);
+	EXPECT_EQ(m_pModelInfo->GetModel(-1), nullptr);
+	EXPECT_STREQ(m_pModelInfo->GetModelName(nullptr), "?");
+	EXPECT_EQ(m_pModelInfo->GetModelType(nullptr), MODTYPE_BAD);
+	testsupport::CSpewCapture capture;
+	EXPECT_EQ(HostLevel().Models().Precache("*7"), -1);
+	EXPECT_EQ(capture.Text(), "Model \"*7\": the level has no such brush model\n");
+}
+
+TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
+{
+	testsupport::CSpewCapture capture;
+	CModelRegistry &models = HostLevel().Models();
+	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "not precached yet";
+	EXPECT_EQ(models.Precache("models/Box.mdl"), 3);
+	EXPECT_EQ(models.Precache("MODELS\\box.MDL"), 3) << "names ignore case and slash direction";
+	ExpectModel(3, "models/Box.mdl", MODTYPE_STUDIO, Vector(-8, -8, 0), Vector(8, 8, 24));
+	EXPECT_EQ(models.Precache("sprites/glow.vmt"), 4);
+	EXPECT_EQ(m_pModelInfo->GetModelType(m_pModelInfo->GetModel(4)), MODTYPE_SPRITE);
+	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
+
+	// Models that cannot be read are reported and get empty bounds, but an index.
+	const Vector zero(0, 0, 0);
+	EXPECT_EQ(models.Precache("models/missing.mdl"), 5);
+	ExpectModel(5, "models/missing.mdl", MODTYPE_STUDIO, zero, zero);
+	EXPECT_EQ(models.Precache("models/bad.mdl"), 6);
+	ExpectModel(6, "models/bad.mdl", MODTYPE_STUDIO, zero, zero);
+	EXPECT_EQ(models.Precache("../outside.mdl"), 7);
+	const std::string text = capture.Text();
+	EXPECT_NE(text.find("models/missing.mdl: cannot read the model; it gets empty bounds"), std::string::npos) << text;
+	EXPECT_NE(text.find("models/bad.mdl:2: \"mins\" must be three numbers; the model gets empty bounds"),
+			  std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("Model \"../outside.mdl\": model names must stay inside the game directory"),
+			  std::string::npos)
+		<< text;
+
+	HostLevel().SetLevel(nullptr, m_Dir.string());
+	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "a new level starts a new table";
+}
+} // namespace
