@@ -1,6 +1,5 @@
 #include "ostrum1/keyvalues.h"
 
-#include "ostrum0/memalloc.h"
 #include "ostrum1/numberconvert.h"
 #include "ostrum1/unicodeconvert.h"
 #include "qstdlib/keyvaluessystem.h"
@@ -20,14 +19,30 @@ constexpr int NUMBER_TEXT_SIZE = 64;
 constexpr int CONVERTED_TEXT_SIZE = 512;
 constexpr int COPY_NUMBER_TEXT_SIZE = 256;
 
+// Value texts come from the key-values service like the nodes: most are small,
+// and its pooled blocks make reading and freeing large trees cheap.
+void *AllocText(size_t size)
+{
+	return KeyValuesSystem()->AllocKeyValuesMemory(static_cast<int>(size));
+}
+
+void FreeText(void *pText)
+{
+	if (pText)
+		KeyValuesSystem()->FreeKeyValuesMemory(pText);
+}
+
+char *CopyText(const char *pText, size_t length)
+{
+	char *pCopy = static_cast<char *>(AllocText(length + 1));
+	memcpy(pCopy, pText, length);
+	pCopy[length] = '\0';
+	return pCopy;
+}
+
 char *CopyText(const char *pText)
 {
-	if (!pText)
-		pText = "";
-	size_t size = strlen(pText) + 1;
-	char *pCopy = static_cast<char *>(MemAlloc_Alloc(size));
-	memcpy(pCopy, pText, size);
-	return pCopy;
+	return pText ? CopyText(pText, strlen(pText)) : CopyText("", 0);
 }
 
 wchar_t *CopyWideText(const wchar_t *pText)
@@ -35,7 +50,7 @@ wchar_t *CopyWideText(const wchar_t *pText)
 	if (!pText)
 		pText = L"";
 	size_t size = (wcslen(pText) + 1) * sizeof(wchar_t);
-	wchar_t *pCopy = static_cast<wchar_t *>(MemAlloc_Alloc(size));
+	wchar_t *pCopy = static_cast<wchar_t *>(AllocText(size));
 	memcpy(pCopy, pText, size);
 	return pCopy;
 }
@@ -122,9 +137,9 @@ void KeyValues::Destroy()
 
 void KeyValues::FreeValueTexts()
 {
-	MemAlloc_Free(m_sValue);
+	FreeText(m_sValue);
 	m_sValue = nullptr;
-	MemAlloc_Free(m_wsValue);
+	FreeText(m_wsValue);
 	m_wsValue = nullptr;
 }
 
@@ -456,13 +471,17 @@ Color KeyValues::GetColor(const char *keyName)
 void KeyValues::SetString(const char *keyName, const char *value)
 {
 	KeyValues *pKey = FindKey(keyName, true);
-	if (!pKey)
-		return;
+	if (pKey)
+		pKey->SetStringValue(value ? value : "", value ? strlen(value) : 0);
+}
+
+void KeyValues::SetStringValue(const char *pText, size_t length)
+{
 	// The new text may be this key's own, as GetString passes it back in.
-	char *pCopy = CopyText(value);
-	pKey->FreeValueTexts();
-	pKey->m_sValue = pCopy;
-	pKey->m_iDataType = TYPE_STRING;
+	char *pCopy = CopyText(pText, length);
+	FreeValueTexts();
+	m_sValue = pCopy;
+	m_iDataType = TYPE_STRING;
 }
 
 void KeyValues::SetWideString(const char *keyName, const wchar_t *value)
@@ -596,7 +615,7 @@ void KeyValues::CopyTreeFrom(const KeyValues &src)
 					Q_snprintf(number, sizeof(number), "%d", pSrc->m_iValue);
 				else
 					Q_snprintf(number, sizeof(number), "%f", pSrc->m_flValue);
-				MemAlloc_Free(pDest->m_sValue);
+				FreeText(pDest->m_sValue);
 				pDest->m_sValue = CopyText(number);
 			}
 		}

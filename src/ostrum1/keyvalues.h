@@ -124,6 +124,7 @@ private:
 	void FreeAll();
 	void ClearFields();
 	void FreeValueTexts();
+	void SetStringValue(const char *pText, size_t length);
 	KeyValues *CreateKey(const char *keyName);
 	KeyValues *FindChild(int symbol) const;
 	KeyValues *LastChild() const;
@@ -137,7 +138,7 @@ private:
 	// False when the whole parse must stop.
 	bool RecursiveLoadFromBuffer(const char **ppBuffer, int depth);
 	// Types a value read from text: an integer, a float or a string.
-	void SetParsedValue(const char *pText);
+	void SetParsedValue(const char *pText, int length);
 	void ParseIncludedKeys(const char *resourceName, const char *includeName, IBaseFileSystem *pFileSystem,
 						   const char *pathID, CUtlVector<KeyValues *> &includedKeys);
 

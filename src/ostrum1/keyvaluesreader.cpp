@@ -20,51 +20,116 @@ constexpr int KEYVALUES_TOKEN_SIZE = 1024;
 // Deeper blocks are refused rather than read with ever more stack.
 constexpr int MAX_BLOCK_NESTING = 256;
 // An included file may include others, up to this many levels (this also ends
-// a file that includes itself).
+// a file that includes itself), and one load reads at most so many included
+// files in all, so that a few includes per file cannot multiply without end.
 constexpr int MAX_INCLUDE_DEPTH = 8;
+constexpr int MAX_INCLUDED_FILES = 64;
 constexpr int MAX_INCLUDE_PATH = 512;
 
-// The token being read; valid until the next read.
+// The token being read and its length; valid until the next read.
 char s_pTokenBuf[KEYVALUES_TOKEN_SIZE];
+int s_nTokenLength = 0;
 int s_nIncludeDepth = 0;
+int s_nIncludedFiles = 0;
 
 void ReportError(const char *pszError)
 {
 	GetKeyValuesErrorStack().ReportError(pszError);
 }
 
-bool IsBlank(unsigned char c)
+// What each byte can be inside a token: the characters that a quoted or an
+// unquoted token simply takes, so that runs of them are copied at once.
+class CTokenCharacters
 {
-	return c >= 0x01 && c <= 0x20;
-}
+public:
+	enum
+	{
+		QUOTED_PLAIN = 0x1,
+		UNQUOTED_PLAIN = 0x2,
+		BLANK = 0x4
+	};
 
-bool EndsUnquotedToken(const char *p)
-{
-	unsigned char c = static_cast<unsigned char>(*p);
-	return c == '"' || c == '{' || c == '}' || c <= 0x20 || c >= 0x80 || (c == '/' && p[1] == '/');
-}
+	CTokenCharacters()
+	{
+		for (int c = 0; c < 256; ++c)
+		{
+			unsigned char flags = 0;
+			if (c != '\0' && c != '"' && c != '\r' && c != '\n' && c != '\\')
+				flags |= QUOTED_PLAIN;
+			if (c != '"' && c != '{' && c != '}' && c != '/' && c > 0x20 && c < 0x80)
+				flags |= UNQUOTED_PLAIN;
+			if (c >= 0x01 && c <= 0x20)
+				flags |= BLANK;
+			m_Flags[c] = flags;
+		}
+	}
+
+	bool Is(char c, int flag) const { return (m_Flags[static_cast<unsigned char>(c)] & flag) != 0; }
+
+private:
+	unsigned char m_Flags[256];
+};
+const CTokenCharacters s_TokenCharacters;
 
 // Collects a token's characters, keeping the first 1023 and reporting each one dropped.
 class CTokenBuilder
 {
 public:
-	void Add(char c)
+	void Add(char c) { Append(&c, 1); }
+	void Append(const char *pText, int length)
 	{
-		if (m_nLength < KEYVALUES_TOKEN_SIZE - 1)
-			s_pTokenBuf[m_nLength++] = c;
-		else
+		int room = KEYVALUES_TOKEN_SIZE - 1 - m_nLength;
+		int kept = length < room ? length : room;
+		memcpy(s_pTokenBuf + m_nLength, pText, static_cast<size_t>(kept));
+		m_nLength += kept;
+		for (int i = kept; i < length; ++i)
 			ReportError(" ReadToken overflow");
 	}
 	const char *Finish()
 	{
 		s_pTokenBuf[m_nLength] = '\0';
+		s_nTokenLength = m_nLength;
 		return s_pTokenBuf;
 	}
-	int Length() const { return m_nLength; }
 
 private:
 	int m_nLength = 0;
 };
+
+// Most key names of a file repeat ("classname", "origin", ...): the symbols of
+// recent names, by their exact text, spare a lookup in the key-values service.
+// A text's symbol never changes, so entries stay right for the whole process.
+class CNameSymbolCache
+{
+public:
+	int Symbol(const char *pszName, int length)
+	{
+		if (length >= MAX_CACHED_NAME)
+			return KeyValuesSystem()->GetSymbolForString(pszName);
+		unsigned int hash = 2166136261u;
+		for (int i = 0; i < length; ++i)
+			hash = (hash ^ static_cast<unsigned char>(pszName[i])) * 16777619u;
+		Entry &entry = m_Entries[hash % CACHE_SIZE];
+		if (entry.m_nLength == length && memcmp(entry.m_szName, pszName, static_cast<size_t>(length)) == 0)
+			return entry.m_Symbol;
+		entry.m_Symbol = KeyValuesSystem()->GetSymbolForString(pszName);
+		entry.m_nLength = length;
+		memcpy(entry.m_szName, pszName, static_cast<size_t>(length));
+		return entry.m_Symbol;
+	}
+
+private:
+	static constexpr int CACHE_SIZE = 256;
+	static constexpr int MAX_CACHED_NAME = 40;
+	struct Entry
+	{
+		int m_nLength = -1;
+		int m_Symbol = INVALID_KEY_SYMBOL;
+		char m_szName[MAX_CACHED_NAME];
+	};
+	Entry m_Entries[CACHE_SIZE];
+};
+CNameSymbolCache s_NameSymbols;
 
 // The length of the decimal number (sign, digits, fraction, exponent) at the
 // start of the text after leading white space, as strtod reads it; 0 when none.
@@ -143,7 +208,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 	{
 		if (*p != '/')
 		{
-			while (IsBlank(static_cast<unsigned char>(*p)))
+			while (s_TokenCharacters.Is(*p, CTokenCharacters::BLANK))
 				++p;
 			if (*p == '\0')
 			{
@@ -170,6 +235,11 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 		++p;
 		for (;;)
 		{
+			const char *pRun = p;
+			while (s_TokenCharacters.Is(*p, CTokenCharacters::QUOTED_PLAIN))
+				++p;
+			token.Append(pRun, static_cast<int>(p - pRun));
+
 			char c = *p;
 			if (c == '\0')
 			{
@@ -187,7 +257,8 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 				ReportError("unexpected CR/LF in string");
 				break;
 			}
-			if (c == '\\' && m_bHasEscapeSequences)
+			// A backslash: an ordinary character unless escapes are on.
+			if (m_bHasEscapeSequences)
 			{
 				char next = p[1];
 				switch (next)
@@ -223,19 +294,27 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 	}
 	else
 	{
-		while (!EndsUnquotedToken(p))
+		// Runs to a quote, a brace, a blank, a byte of 0x80 or more, or "//".
+		for (;;)
+		{
+			const char *pRun = p;
+			while (s_TokenCharacters.Is(*p, CTokenCharacters::UNQUOTED_PLAIN))
+				++p;
+			token.Append(pRun, static_cast<int>(p - pRun));
+			if (*p != '/' || p[1] == '/')
+				break;
 			token.Add(*p++);
+		}
 	}
 
 	*ppBuffer = p;
 	return token.Finish();
 }
 
-void KeyValues::SetParsedValue(const char *pText)
+void KeyValues::SetParsedValue(const char *pText, int length)
 {
-	if (pText[0] && CouldBeNumber(pText[0]))
+	if (length > 0 && CouldBeNumber(pText[0]))
 	{
-		int length = static_cast<int>(strlen(pText));
 		char *pIntEnd;
 		long intValue = strtol(pText, &pIntEnd, 10);
 		int intLength = static_cast<int>(pIntEnd - pText);
@@ -253,7 +332,7 @@ void KeyValues::SetParsedValue(const char *pText)
 			return;
 		}
 	}
-	SetString(nullptr, pText);
+	SetStringValue(pText, static_cast<size_t>(length));
 }
 
 bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
@@ -279,7 +358,8 @@ bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
 		if (pName[0] == '}' && !bWasQuoted)
 			return true;
 
-		KeyValues *pKey = new KeyValues(pName);
+		KeyValues *pKey = new KeyValues(nullptr);
+		pKey->m_iKeyName = s_NameSymbols.Symbol(pName, s_nTokenLength);
 		pKey->m_bHasEscapeSequences = m_bHasEscapeSequences;
 		AppendAfter(pLast, pKey);
 		pLast = pKey;
@@ -308,7 +388,7 @@ bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
 				return false;
 			continue;
 		}
-		pKey->SetParsedValue(pValue);
+		pKey->SetParsedValue(pValue, s_nTokenLength);
 	}
 }
 
@@ -322,6 +402,8 @@ bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IB
 	// comes back afterwards.
 	KeyValuesErrorStack &errorStack = GetKeyValuesErrorStack();
 	const char *pszPreviousFile = errorStack.GetFilename();
+	if (s_nIncludeDepth == 0)
+		s_nIncludedFiles = 0;
 	errorStack.SetFilename(resourceName);
 
 	CUtlVector<KeyValues *> includedKeys;
@@ -397,6 +479,13 @@ void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeN
 				resourceName ? resourceName : "", MAX_INCLUDE_DEPTH);
 		return;
 	}
+	if (s_nIncludedFiles >= MAX_INCLUDED_FILES)
+	{
+		Warning("KeyValues: #include \"%s\" in %s refused: more than %d files included in one load\n", includeName,
+				resourceName ? resourceName : "", MAX_INCLUDED_FILES);
+		return;
+	}
+	++s_nIncludedFiles;
 
 	// The included name is relative to the directory of the including file.
 	char fullPath[MAX_INCLUDE_PATH];

@@ -81,6 +81,8 @@ void KeyValues::RecursiveSaveToFile(IBaseFileSystem *pFileSystem, FileHandle_t f
 	CTextTarget target = {pFileSystem, file, pBuffer};
 	if (indentLevel == 0 && !m_pSub && m_iDataType != TYPE_NONE)
 		Warning("KeyValues::RecursiveSaveToFile: the value of \"%s\" is not written; only its block is.\n", GetName());
+	if (indentLevel == 0 && !GetName()[0])
+		Warning("KeyValues::RecursiveSaveToFile: a block without a name is written but does not read back.\n");
 
 	target.Indent(indentLevel);
 	target.Write("\"");

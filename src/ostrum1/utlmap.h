@@ -53,13 +53,19 @@ public:
 	};
 
 private:
+	static bool DefaultLess(const K &a, const K &b) { return a < b; }
+
+	// The default order compares inline; a given function is called through its pointer.
 	struct CKeyLess
 	{
 		LessFunc_t m_pfnLess;
-		bool operator()(const Node_t &a, const Node_t &b) const { return m_pfnLess(a.m_Key, b.m_Key); }
+		bool operator()(const Node_t &a, const Node_t &b) const
+		{
+			return m_pfnLess == DefaultLess ? a.m_Key < b.m_Key : m_pfnLess(a.m_Key, b.m_Key);
+		}
 	};
 
-	static bool DefaultLess(const K &a, const K &b) { return a < b; }
+	template <class Less> I FindWith(const K &key, Less less) const;
 
 	LessFunc_t m_pfnLess;
 	CUtlRBTree<Node_t, I, CKeyLess> m_Tree;
@@ -71,12 +77,21 @@ public:
 
 template <class K, class V, class I> I CUtlMap<K, V, I>::Find(const K &key) const
 {
+	if (m_pfnLess == DefaultLess)
+		return FindWith(key, [](const K &a, const K &b) { return a < b; });
+	return FindWith(key, m_pfnLess);
+}
+
+template <class K, class V, class I>
+template <class Less>
+I CUtlMap<K, V, I>::FindWith(const K &key, Less less) const
+{
 	I current = m_Tree.Root();
 	while (current != InvalidIndex())
 	{
-		if (m_pfnLess(key, m_Tree[current].m_Key))
+		if (less(key, m_Tree[current].m_Key))
 			current = m_Tree.LeftChild(current);
-		else if (m_pfnLess(m_Tree[current].m_Key, key))
+		else if (less(m_Tree[current].m_Key, key))
 			current = m_Tree.RightChild(current);
 		else
 			break;

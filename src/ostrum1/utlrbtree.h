@@ -48,7 +48,6 @@ public:
 	I LeftChild(I i) const { return Links(i).m_Left; }
 	I RightChild(I i) const { return Links(i).m_Right; }
 	bool IsRoot(I i) const { return i == m_Root; }
-	bool IsLeaf(I i) const { return LeftChild(i) == InvalidIndex() && RightChild(i) == InvalidIndex(); }
 	bool IsLeftChild(I i) const { return LeftChild(Parent(i)) == i; }
 	bool IsRightChild(I i) const { return RightChild(Parent(i)) == i; }
 	bool IsRed(I i) const { return Links(i).m_Tag == RED; }
@@ -72,8 +71,6 @@ public:
 	void RemoveAll();
 	// Destroys every element and frees the node memory.
 	void Purge();
-
-	void SetLessFunc(L lessfunc) { m_LessFunc = lessfunc; }
 
 private:
 	struct Links_t

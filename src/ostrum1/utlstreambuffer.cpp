@@ -25,7 +25,8 @@ void StoreCut(char *pDest, int destSize, const unsigned char *pSrc, int length)
 	if (destSize <= 0)
 		return;
 	int stored = length < destSize - 1 ? length : destSize - 1;
-	memcpy(pDest, pSrc, static_cast<size_t>(stored));
+	if (stored > 0)
+		memcpy(pDest, pSrc, static_cast<size_t>(stored));
 	pDest[stored] = '\0';
 }
 
@@ -179,7 +180,8 @@ void CUtlStreamBuffer::GetString(char *pDest, int destSize)
 	if (!IsText())
 	{
 		const unsigned char *pStart = Base() + m_Get;
-		const void *pZero = memchr(pStart, 0, static_cast<size_t>(Size() - m_Get));
+		int remaining = Size() - m_Get;
+		const void *pZero = remaining > 0 ? memchr(pStart, 0, static_cast<size_t>(remaining)) : nullptr;
 		if (!pZero)
 		{
 			m_Error |= GET_OVERFLOW;

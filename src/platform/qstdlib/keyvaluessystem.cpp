@@ -2,7 +2,6 @@
 
 #include "ostrum0/memalloc.h"
 
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -23,6 +22,13 @@
 
 namespace
 {
+// ASCII letter case folding, as tolower does in the C locale, without a call per character.
+inline unsigned char FoldCase(char c)
+{
+	unsigned char u = static_cast<unsigned char>(c);
+	return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
 struct CaseInsensitiveHash
 {
 	using is_transparent = void;
@@ -31,7 +37,7 @@ struct CaseInsensitiveHash
 		size_t hash = 14695981039346656037ull;
 		for (char c : text)
 		{
-			hash ^= static_cast<unsigned char>(tolower(static_cast<unsigned char>(c)));
+			hash ^= FoldCase(c);
 			hash *= 1099511628211ull;
 		}
 		return hash;
@@ -47,7 +53,7 @@ struct CaseInsensitiveEqual
 			return false;
 		for (size_t i = 0; i < a.size(); ++i)
 		{
-			if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
+			if (FoldCase(a[i]) != FoldCase(b[i]))
 				return false;
 		}
 		return true;

@@ -292,6 +292,24 @@ TEST_F(KeyValuesFiles, SelfIncludeStops)
 	pKeys->Destroy();
 }
 
+TEST_F(KeyValuesFiles, IncludesPerLoadAreBounded)
+{
+	// Each file includes itself twice: without a bound the loads would double at every level.
+	m_FileSystem.WriteFile("twice.txt", "#include twice.txt\n#include twice.txt\nblk { a 1 }");
+	CSpewCapture spew;
+	KeyValues *pKeys = new KeyValues("x");
+	EXPECT_TRUE(pKeys->LoadFromFile(&m_FileSystem, "twice.txt"));
+	EXPECT_EQ(m_FileSystem.Opened().size(), 65u);
+	EXPECT_NE(spew.TextOf(SPEW_WARNING).find("more than 64 files included in one load"), std::string::npos);
+
+	// The bound is per load: the next load includes again.
+	KeyValues *pAgain = new KeyValues("y");
+	EXPECT_TRUE(pAgain->LoadFromFile(&m_FileSystem, "twice.txt"));
+	EXPECT_EQ(m_FileSystem.Opened().size(), 130u);
+	pAgain->Destroy();
+	pKeys->Destroy();
+}
+
 TEST_F(KeyValuesFiles, ErrorsAfterAnIncludeNameTheIncludingFile)
 {
 	m_FileSystem.WriteFile("main.txt", "#include inc.txt\nmain \"{\"");

@@ -278,3 +278,17 @@ TEST(UtlStreamBuffer, ScanfRefusesBinaryBuffersAndBuffersInError)
 	EXPECT_EQ(text->Scanf("%d", &value), 0);
 	EXPECT_EQ(value, -1);
 }
+
+TEST(UtlStreamBuffer, EmptyCallersMemoryReadsNothing)
+{
+	CUtlStreamBuffer text(nullptr, 0, true);
+	char word[8] = "x";
+	text.GetString(word);
+	EXPECT_STREQ(word, "");
+	EXPECT_TRUE(text.IsValid());
+
+	CUtlStreamBuffer binary(nullptr, 0, false);
+	binary.GetString(word);
+	EXPECT_STREQ(word, "");
+	EXPECT_EQ(binary.GetError(), CUtlStreamBuffer::GET_OVERFLOW);
+}

@@ -1,8 +1,10 @@
 // CSymbolTable: one symbol per distinct text, case rules, string storage.
 #include "ostrum1/symboltable.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 TEST(SymbolTable, SameTextSameSymbol)
@@ -95,4 +97,20 @@ TEST(SymbolTable, TablesDoNotShareSymbolsOrTexts)
 	EXPECT_EQ(first.Find("x"), x);
 	EXPECT_EQ(second.Find("x"), y);
 	EXPECT_FALSE(first.Find("y").IsValid());
+}
+
+TEST(SymbolTable, FullTableRefusesMoreTexts)
+{
+	CSymbolTable table;
+	char text[16];
+	for (int i = 0; i < 0xFFFF; ++i)
+	{
+		snprintf(text, sizeof(text), "%d", i);
+		ASSERT_EQ(table.AddString(text), CUtlSymbol(static_cast<UtlSymId_t>(i)));
+	}
+	testsupport::CSpewCapture spew;
+	EXPECT_FALSE(table.AddString("one too many").IsValid());
+	EXPECT_EQ(table.AddString("65534"), CUtlSymbol(0xFFFE));
+	EXPECT_EQ(spew.TextOf(SPEW_WARNING),
+			  "CSymbolTable: no room for more than 65535 symbols, \"one too many\" not added\n");
 }
