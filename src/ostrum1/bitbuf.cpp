@@ -90,30 +90,6 @@ void ClampSizes(int nBytes, int nBits, int &nDataBytes, int &nDataBits)
 }
 } // namespace
 
-void bitbuf::StoreBitsNearEnd(uint8_t *pData, int nBytes, int iBit, uint32_t field, int nBits)
-{
-	int iStart = iBit & 31;
-	int iWord = iBit >> 5;
-	uint32_t word = LoadWord(pData, nBytes, iWord);
-	StoreWord(pData, nBytes, iWord, (word & g_MaskTables.m_WriteMasks[iStart][nBits]) | (field << iStart));
-	int nSpill = iStart + nBits - 32;
-	if (nSpill > 0)
-	{
-		uint32_t next = LoadWord(pData, nBytes, iWord + 1);
-		StoreWord(pData, nBytes, iWord + 1, (next & g_MaskTables.m_WriteMasks[0][nSpill]) | (field >> (32 - iStart)));
-	}
-}
-
-uint32_t bitbuf::LoadBitsNearEnd(const uint8_t *pData, int nBytes, int iBit, int nBits)
-{
-	int iStart = iBit & 31;
-	int iWord = iBit >> 5;
-	uint32_t value = LoadWord(pData, nBytes, iWord) >> iStart;
-	if (iStart + nBits > 32)
-		value |= LoadWord(pData, nBytes, iWord + 1) << (32 - iStart);
-	return value & static_cast<uint32_t>(LowMask(nBits));
-}
-
 void SetBitBufferErrorHandler(BitBufferErrorHandler_t handler)
 {
 	g_BitBufferErrorHandler = handler;
@@ -160,6 +136,27 @@ bool CBitWriter::CheckForOverflow(int nBits)
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
 		m_bOverflow = true;
 	return m_bOverflow;
+}
+
+bool CBitWriter::WriteUnsignedBitsNearEnd(unsigned int value, int nBits)
+{
+	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
+		return Overflow();
+
+	// Only the bytes that exist are touched: the last word may be cut short.
+	uint32_t field = value & static_cast<uint32_t>(bitbuf::LowMask(nBits));
+	int iStart = m_iCurBit & 31;
+	int iWord = m_iCurBit >> 5;
+	uint32_t word = LoadWord(m_pData, m_nDataBytes, iWord);
+	StoreWord(m_pData, m_nDataBytes, iWord, (word & g_MaskTables.m_WriteMasks[iStart][nBits]) | (field << iStart));
+	int nSpill = iStart + nBits - 32;
+	if (nSpill > 0)
+	{
+		uint32_t next = LoadWord(m_pData, m_nDataBytes, iWord + 1);
+		StoreWord(m_pData, m_nDataBytes, iWord + 1, (next & g_MaskTables.m_WriteMasks[0][nSpill]) | (field >> (32 - iStart)));
+	}
+	m_iCurBit += nBits;
+	return !m_bOverflow;
 }
 
 bool CBitWriter::WriteInteger(int value, int nBits, bool bSigned)
@@ -350,6 +347,24 @@ bool CBitReader::Seek(int iBit)
 	}
 	m_iCurBit = iBit;
 	return true;
+}
+
+unsigned int CBitReader::ReadUnsignedBitsNearEnd(int nBits)
+{
+	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
+	{
+		Overflow();
+		return 0;
+	}
+
+	// Only the bytes that exist are read: the last word may be cut short.
+	int iStart = m_iCurBit & 31;
+	int iWord = m_iCurBit >> 5;
+	m_iCurBit += nBits;
+	uint32_t value = LoadWord(m_pData, m_nDataBytes, iWord) >> iStart;
+	if (iStart + nBits > 32)
+		value |= LoadWord(m_pData, m_nDataBytes, iWord + 1) << (32 - iStart);
+	return value & static_cast<uint32_t>(bitbuf::LowMask(nBits));
 }
 
 int CBitReader::ReadInteger(int nBits, bool bSigned)

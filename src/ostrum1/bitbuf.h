@@ -39,48 +39,48 @@ constexpr uint64_t LowMask(int nBits)
 	return (uint64_t{1} << nBits) - 1u;
 }
 
-// The careful forms of StoreBits and LoadBits for fields near the end of a
-// buffer, which touch only the bytes that exist.
-void StoreBitsNearEnd(uint8_t *pData, int nBytes, int iBit, uint32_t field, int nBits);
-uint32_t LoadBitsNearEnd(const uint8_t *pData, int nBytes, int iBit, int nBits);
-
-// Stores the n low bits of a value (n 0..32) at bit iBit of a buffer of nBytes
-// bytes, changing no other bit; the field fits in the nBitsLeft bits from iBit to
-// the end of the usable size. With 128 of them left (so two aligned 64-bit words
-// from the one holding iBit exist) this reads, masks and writes that word, and the
-// next one when the field crosses into it: as every field uses the same aligned
-// words, the processor hands each stored word straight to the next field's read,
-// which it cannot do for overlapping words at other offsets.
-inline void StoreBits(uint8_t *pData, int nBytes, int iBit, int nBitsLeft, uint32_t value, int nBits)
+// True when bit iCur is inside a buffer of nSize bits with at least nRoom bits
+// from it to the end: one comparison, as a position before the start becomes a
+// number larger than any size.
+inline bool HasRoom(int iCur, int nSize, int nRoom)
 {
+	return int64_t{static_cast<uint32_t>(iCur)} + nRoom <= nSize;
+}
+
+// Stores the n low bits of a value (n 0..32) at bit iBit, changing no other bit,
+// when the two aligned 64-bit words from the one holding iBit are in the buffer:
+// it reads, masks and writes that word, and the next one when the field crosses
+// into it. As every field uses the same aligned words, the processor hands each
+// stored word straight to the next field's read, which it cannot do for
+// overlapping words at other offsets.
+inline void StoreBits(uint8_t *pData, int iBit, uint32_t value, int nBits)
+{
+	uint32_t uBit = static_cast<uint32_t>(iBit);
 	uint64_t lowMask = LowMask(nBits);
 	uint64_t field = value & lowMask;
-	if (nBitsLeft < 128)
-	{
-		StoreBitsNearEnd(pData, nBytes, iBit, static_cast<uint32_t>(field), nBits);
-		return;
-	}
-	uint8_t *pWord = pData + ((iBit >> 6) << 3);
-	int iStart = iBit & 63;
+	uint8_t *pWord = pData + ((uBit >> 6) << 3);
+	uint32_t iStart = uBit & 63;
 	uint64_t word = LoadWord64(pWord);
 	StoreWord64(pWord, (word & ~(lowMask << iStart)) | (field << iStart));
-	int nSpill = iStart + nBits - 64;
-	if (nSpill > 0)
+	if (iStart > 64u - static_cast<uint32_t>(nBits))
 	{
 		uint64_t next = LoadWord64(pWord + 8);
-		StoreWord64(pWord + 8, (next & ~LowMask(nSpill)) | (field >> (64 - iStart)));
+		StoreWord64(pWord + 8, (next & ~LowMask(static_cast<int>(iStart) + nBits - 64)) | (field >> (64 - iStart)));
 	}
 }
 
-// The n bits (n 0..32) at bit iBit of a buffer of nBytes bytes, which fit in the
-// nBitsLeft bits from iBit to the end of the usable size: with 64 of them left,
-// one 64-bit read from the byte holding iBit.
-inline uint32_t LoadBits(const uint8_t *pData, int nBytes, int iBit, int nBitsLeft, int nBits)
+// The n bits (n 0..32) at bit iBit when the eight bytes from the one holding it
+// are in the buffer: one 64-bit read.
+inline uint32_t LoadBits(const uint8_t *pData, int iBit, int nBits)
 {
-	if (nBitsLeft < 64)
-		return LoadBitsNearEnd(pData, nBytes, iBit, nBits);
-	return static_cast<uint32_t>((LoadWord64(pData + (iBit >> 3)) >> (iBit & 7)) & LowMask(nBits));
+	uint32_t uBit = static_cast<uint32_t>(iBit);
+	return static_cast<uint32_t>((LoadWord64(pData + (uBit >> 3)) >> (uBit & 7)) & LowMask(nBits));
 }
+
+// 128 bits left from a field's first bit cover the two aligned 64-bit words
+// StoreBits may touch; 64 bits cover the eight bytes LoadBits reads.
+inline constexpr int STORE_ROOM_BITS = 128;
+inline constexpr int LOAD_ROOM_BITS = 64;
 } // namespace bitbuf
 
 // Coordinates: a 14-bit integer part (stored minus one) and a 5-bit fraction in
@@ -164,6 +164,8 @@ public:
 
 private:
 	inline bool Overflow();
+	// The checked and careful form of WriteUnsignedBits for the end of the buffer.
+	bool WriteUnsignedBitsNearEnd(unsigned int value, int nBits);
 
 	uint8_t *m_pData;
 	int m_nDataBytes;
@@ -243,6 +245,8 @@ public:
 
 private:
 	inline void Overflow();
+	// The checked and careful form of ReadUnsignedBits for the end of the buffer.
+	unsigned int ReadUnsignedBitsNearEnd(int nBits);
 
 	const uint8_t *m_pData;
 	int m_nDataBytes;
@@ -263,11 +267,11 @@ inline bool CBitWriter::Overflow()
 inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
 {
 	int iCurBit = m_iCurBit;
-	if (bitbuf::RangeOverflows(iCurBit, nBits, m_nDataBits))
-		return Overflow();
+	if (!bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[unlikely]]
+		return WriteUnsignedBitsNearEnd(value, nBits);
 
 	bool bOverflow = m_bOverflow;
-	bitbuf::StoreBits(m_pData, m_nDataBytes, iCurBit, m_nDataBits - iCurBit, value, nBits);
+	bitbuf::StoreBits(m_pData, iCurBit, value, nBits);
 	// Stored after the bytes: a store through the byte pointer could otherwise
 	// make the compiler read the position again for the next field.
 	m_iCurBit = iCurBit + nBits;
@@ -291,12 +295,20 @@ inline void CBitWriter::WriteBit(int bit)
 inline void CBitWriter::WriteBitUnchecked(int bit)
 {
 	int iCurBit = m_iCurBit;
+	if (bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[likely]]
+	{
+		bitbuf::StoreBits(m_pData, iCurBit, bit ? 1u : 0u, 1);
+		m_iCurBit = iCurBit + 1;
+		return;
+	}
 	if (bitbuf::RangeOverflows(iCurBit, 1, m_nDataBits))
 	{
 		m_bOverflow = true;
 		return;
 	}
-	bitbuf::StoreBits(m_pData, m_nDataBytes, iCurBit, m_nDataBits - iCurBit, bit ? 1u : 0u, 1);
+	uint8_t &byte = m_pData[iCurBit >> 3];
+	uint8_t mask = static_cast<uint8_t>(1u << (iCurBit & 7));
+	byte = static_cast<uint8_t>(bit ? (byte | mask) : (byte & ~mask));
 	m_iCurBit = iCurBit + 1;
 }
 
@@ -309,13 +321,10 @@ inline void CBitReader::Overflow()
 inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
 {
 	int iCurBit = m_iCurBit;
-	if (bitbuf::RangeOverflows(iCurBit, nBits, m_nDataBits))
-	{
-		Overflow();
-		return 0;
-	}
+	if (!bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::LOAD_ROOM_BITS)) [[unlikely]]
+		return ReadUnsignedBitsNearEnd(nBits);
 	m_iCurBit = iCurBit + nBits;
-	return bitbuf::LoadBits(m_pData, m_nDataBytes, iCurBit, m_nDataBits - iCurBit, nBits);
+	return bitbuf::LoadBits(m_pData, iCurBit, nBits);
 }
 
 inline int CBitReader::ReadSignedBits(int nBits)
