@@ -8,6 +8,64 @@ namespace
 {
 BitBufferErrorHandler_t g_BitBufferErrorHandler = nullptr;
 
+// The masks of the careful field stores: for a start bit s and a bit count n,
+// the bits of a 32-bit word outside the field [s, s+n).
+struct CMaskTables
+{
+	uint32_t m_WriteMasks[32][33];
+};
+
+constexpr CMaskTables BuildMaskTables()
+{
+	CMaskTables tables{};
+	for (int s = 0; s < 32; ++s)
+	{
+		for (int n = 0; n <= 32; ++n)
+		{
+			uint32_t below = static_cast<uint32_t>(bitbuf::LowMask(s));
+			uint32_t above = s + n < 32 ? ~static_cast<uint32_t>(bitbuf::LowMask(s + n)) : 0u;
+			tables.m_WriteMasks[s][n] = below | above;
+		}
+	}
+	return tables;
+}
+
+constexpr CMaskTables g_MaskTables = BuildMaskTables();
+
+// The little-endian 32-bit word iWord of a buffer of nBytes bytes. A word that
+// runs past the end is read from the bytes that exist, the rest as zeros, so a
+// buffer whose size is not a multiple of 4 is never read outside.
+uint32_t LoadWord(const uint8_t *pData, int nBytes, int iWord)
+{
+	int iByte = iWord << 2;
+	uint32_t word = 0;
+	if (iByte + 4 <= nBytes)
+	{
+		memcpy(&word, pData + iByte, 4);
+		if constexpr (std::endian::native == std::endian::big)
+			word = __builtin_bswap32(word);
+		return word;
+	}
+	for (int i = 0; iByte + i < nBytes; ++i)
+		word |= static_cast<uint32_t>(pData[iByte + i]) << (i * 8);
+	return word;
+}
+
+// Stores a word where LoadWord read it, writing only the bytes that exist.
+void StoreWord(uint8_t *pData, int nBytes, int iWord, uint32_t word)
+{
+	int iByte = iWord << 2;
+	if (iByte + 4 <= nBytes)
+	{
+		if constexpr (std::endian::native == std::endian::big)
+			word = __builtin_bswap32(word);
+		memcpy(pData + iByte, &word, 4);
+		return;
+	}
+	for (int i = 0; iByte + i < nBytes; ++i)
+		pData[iByte + i] = static_cast<uint8_t>(word >> (i * 8));
+}
+
 // Truncation toward zero that stays defined for values no field can hold (huge,
 // infinite or not a number); such values are not encoded correctly anyway.
 int64_t TruncateToInt64(double value)
@@ -78,6 +136,27 @@ bool CBitWriter::CheckForOverflow(int nBits)
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
 		m_bOverflow = true;
 	return m_bOverflow;
+}
+
+bool CBitWriter::WriteUnsignedBitsNearEnd(unsigned int value, int nBits)
+{
+	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
+		return Overflow();
+
+	// Only the bytes that exist are touched: the last word may be cut short.
+	uint32_t field = value & static_cast<uint32_t>(bitbuf::LowMask(nBits));
+	int iStart = m_iCurBit & 31;
+	int iWord = m_iCurBit >> 5;
+	uint32_t word = LoadWord(m_pData, m_nDataBytes, iWord);
+	StoreWord(m_pData, m_nDataBytes, iWord, (word & g_MaskTables.m_WriteMasks[iStart][nBits]) | (field << iStart));
+	int nSpill = iStart + nBits - 32;
+	if (nSpill > 0)
+	{
+		uint32_t next = LoadWord(m_pData, m_nDataBytes, iWord + 1);
+		StoreWord(m_pData, m_nDataBytes, iWord + 1, (next & g_MaskTables.m_WriteMasks[0][nSpill]) | (field >> (32 - iStart)));
+	}
+	m_iCurBit += nBits;
+	return !m_bOverflow;
 }
 
 bool CBitWriter::WriteInteger(int value, int nBits, bool bSigned)
@@ -199,7 +278,7 @@ bool CBitWriter::WriteRawBits(const void *pIn, int nBits)
 		nBits &= 7;
 	}
 	for (; nBits >= 32; nBits -= 32, pBytes += 4)
-		WriteUnsignedBits(bitbuf::LoadWord(pBytes, 4, 0), 32);
+		WriteUnsignedBits(LoadWord(pBytes, 4, 0), 32);
 	for (; nBits >= 8; nBits -= 8)
 		WriteUnsignedBits(*pBytes++, 8);
 	if (nBits)
@@ -268,6 +347,24 @@ bool CBitReader::Seek(int iBit)
 	}
 	m_iCurBit = iBit;
 	return true;
+}
+
+unsigned int CBitReader::ReadUnsignedBitsNearEnd(int nBits)
+{
+	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
+	{
+		Overflow();
+		return 0;
+	}
+
+	// Only the bytes that exist are read: the last word may be cut short.
+	int iStart = m_iCurBit & 31;
+	int iWord = m_iCurBit >> 5;
+	m_iCurBit += nBits;
+	uint32_t value = LoadWord(m_pData, m_nDataBytes, iWord) >> iStart;
+	if (iStart + nBits > 32)
+		value |= LoadWord(m_pData, m_nDataBytes, iWord + 1) << (32 - iStart);
+	return value & static_cast<uint32_t>(bitbuf::LowMask(nBits));
 }
 
 int CBitReader::ReadInteger(int nBits, bool bSigned)
@@ -415,7 +512,7 @@ bool CBitReader::ReadRawBits(void *pOut, int nBits)
 		nBits &= 7;
 	}
 	for (; nBits >= 32; nBits -= 32, pBytes += 4)
-		bitbuf::StoreWord(pBytes, 4, 0, ReadUnsignedBits(32));
+		StoreWord(pBytes, 4, 0, ReadUnsignedBits(32));
 	for (; nBits >= 8; nBits -= 8)
 		*pBytes++ = static_cast<uint8_t>(ReadUnsignedBits(8));
 	if (nBits)

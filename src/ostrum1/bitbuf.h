@@ -10,72 +10,77 @@
 
 namespace bitbuf
 {
-// The masks the field writes and reads use: for a start bit s and a bit count n,
-// the bits of a 32-bit word outside the field [s, s+n); and the n low bits.
-struct CMaskTables
-{
-	uint32_t m_WriteMasks[32][33];
-	uint32_t m_LowMasks[33];
-};
-
-constexpr CMaskTables BuildMaskTables()
-{
-	CMaskTables tables{};
-	for (int n = 0; n <= 32; ++n)
-		tables.m_LowMasks[n] = n == 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
-	for (int s = 0; s < 32; ++s)
-	{
-		for (int n = 0; n <= 32; ++n)
-		{
-			uint32_t below = tables.m_LowMasks[s];
-			uint32_t above = s + n < 32 ? ~tables.m_LowMasks[s + n] : 0u;
-			tables.m_WriteMasks[s][n] = below | above;
-		}
-	}
-	return tables;
-}
-
-inline constexpr CMaskTables g_MaskTables = BuildMaskTables();
-
 // True when n bits from bit iCur do not fit in nSize bits (or iCur is before the start).
 inline bool RangeOverflows(int iCur, int nBits, int nSize)
 {
 	return iCur < 0 || nBits > nSize - iCur;
 }
 
-// The little-endian 32-bit word iWord of a buffer of nBytes bytes. A word that
-// runs past the end is read from the bytes that exist, the rest as zeros, so a
-// buffer whose size is not a multiple of 4 is never read outside.
-inline uint32_t LoadWord(const uint8_t *pData, int nBytes, int iWord)
+// Eight bytes as a little-endian 64-bit word, and back.
+inline uint64_t LoadWord64(const uint8_t *pBytes)
 {
-	int iByte = iWord << 2;
-	uint32_t word = 0;
-	if (iByte + 4 <= nBytes)
-	{
-		memcpy(&word, pData + iByte, 4);
-		if constexpr (std::endian::native == std::endian::big)
-			word = __builtin_bswap32(word);
-		return word;
-	}
-	for (int i = 0; iByte + i < nBytes; ++i)
-		word |= static_cast<uint32_t>(pData[iByte + i]) << (i * 8);
+	uint64_t word;
+	memcpy(&word, pBytes, 8);
+	if constexpr (std::endian::native == std::endian::big)
+		word = __builtin_bswap64(word);
 	return word;
 }
 
-// Stores a word where LoadWord read it, writing only the bytes that exist.
-inline void StoreWord(uint8_t *pData, int nBytes, int iWord, uint32_t word)
+inline void StoreWord64(uint8_t *pBytes, uint64_t word)
 {
-	int iByte = iWord << 2;
-	if (iByte + 4 <= nBytes)
-	{
-		if constexpr (std::endian::native == std::endian::big)
-			word = __builtin_bswap32(word);
-		memcpy(pData + iByte, &word, 4);
-		return;
-	}
-	for (int i = 0; iByte + i < nBytes; ++i)
-		pData[iByte + i] = static_cast<uint8_t>(word >> (i * 8));
+	if constexpr (std::endian::native == std::endian::big)
+		word = __builtin_bswap64(word);
+	memcpy(pBytes, &word, 8);
 }
+
+// The n low bits of a 64-bit word (n 0..32).
+constexpr uint64_t LowMask(int nBits)
+{
+	return (uint64_t{1} << nBits) - 1u;
+}
+
+// True when bit iCur is inside a buffer of nSize bits with at least nRoom bits
+// from it to the end: one comparison, as a position before the start becomes a
+// number larger than any size.
+inline bool HasRoom(int iCur, int nSize, int nRoom)
+{
+	return int64_t{static_cast<uint32_t>(iCur)} + nRoom <= nSize;
+}
+
+// Stores the n low bits of a value (n 0..32) at bit iBit, changing no other bit,
+// when the two aligned 64-bit words from the one holding iBit are in the buffer:
+// it reads, masks and writes that word, and the next one when the field crosses
+// into it. As every field uses the same aligned words, the processor hands each
+// stored word straight to the next field's read, which it cannot do for
+// overlapping words at other offsets.
+inline void StoreBits(uint8_t *pData, int iBit, uint32_t value, int nBits)
+{
+	uint32_t uBit = static_cast<uint32_t>(iBit);
+	uint64_t lowMask = LowMask(nBits);
+	uint64_t field = value & lowMask;
+	uint8_t *pWord = pData + ((uBit >> 6) << 3);
+	uint32_t iStart = uBit & 63;
+	uint64_t word = LoadWord64(pWord);
+	StoreWord64(pWord, (word & ~(lowMask << iStart)) | (field << iStart));
+	if (iStart > 64u - static_cast<uint32_t>(nBits))
+	{
+		uint64_t next = LoadWord64(pWord + 8);
+		StoreWord64(pWord + 8, (next & ~LowMask(static_cast<int>(iStart) + nBits - 64)) | (field >> (64 - iStart)));
+	}
+}
+
+// The n bits (n 0..32) at bit iBit when the eight bytes from the one holding it
+// are in the buffer: one 64-bit read.
+inline uint32_t LoadBits(const uint8_t *pData, int iBit, int nBits)
+{
+	uint32_t uBit = static_cast<uint32_t>(iBit);
+	return static_cast<uint32_t>((LoadWord64(pData + (uBit >> 3)) >> (uBit & 7)) & LowMask(nBits));
+}
+
+// 128 bits left from a field's first bit cover the two aligned 64-bit words
+// StoreBits may touch; 64 bits cover the eight bytes LoadBits reads.
+inline constexpr int STORE_ROOM_BITS = 128;
+inline constexpr int LOAD_ROOM_BITS = 64;
 } // namespace bitbuf
 
 // Coordinates: a 14-bit integer part (stored minus one) and a 5-bit fraction in
@@ -159,6 +164,8 @@ public:
 
 private:
 	inline bool Overflow();
+	// The checked and careful form of WriteUnsignedBits for the end of the buffer.
+	bool WriteUnsignedBitsNearEnd(unsigned int value, int nBits);
 
 	uint8_t *m_pData;
 	int m_nDataBytes;
@@ -238,6 +245,8 @@ public:
 
 private:
 	inline void Overflow();
+	// The checked and careful form of ReadUnsignedBits for the end of the buffer.
+	unsigned int ReadUnsignedBitsNearEnd(int nBits);
 
 	const uint8_t *m_pData;
 	int m_nDataBytes;
@@ -258,38 +267,20 @@ inline bool CBitWriter::Overflow()
 inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
 {
 	int iCurBit = m_iCurBit;
-	if (bitbuf::RangeOverflows(iCurBit, nBits, m_nDataBits))
-		return Overflow();
+	if (!bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[unlikely]]
+		return WriteUnsignedBitsNearEnd(value, nBits);
 
-	// The members are read before the stores: a store through the byte pointer
-	// could otherwise make the compiler read them again.
-	uint8_t *pData = m_pData;
-	int nBytes = m_nDataBytes;
 	bool bOverflow = m_bOverflow;
+	bitbuf::StoreBits(m_pData, iCurBit, value, nBits);
+	// Stored after the bytes: a store through the byte pointer could otherwise
+	// make the compiler read the position again for the next field.
 	m_iCurBit = iCurBit + nBits;
-
-	const bitbuf::CMaskTables &masks = bitbuf::g_MaskTables;
-	value &= masks.m_LowMasks[nBits];
-	int iStart = iCurBit & 31;
-	int iWord = iCurBit >> 5;
-
-	uint32_t word = bitbuf::LoadWord(pData, nBytes, iWord);
-	word = (word & masks.m_WriteMasks[iStart][nBits]) | (value << iStart);
-	bitbuf::StoreWord(pData, nBytes, iWord, word);
-
-	int nSpill = iStart + nBits - 32;
-	if (nSpill > 0)
-	{
-		uint32_t next = bitbuf::LoadWord(pData, nBytes, iWord + 1);
-		next = (next & masks.m_WriteMasks[0][nSpill]) | (value >> (32 - iStart));
-		bitbuf::StoreWord(pData, nBytes, iWord + 1, next);
-	}
 	return !bOverflow;
 }
 
 inline bool CBitWriter::WriteSignedBits(int value, int nBits)
 {
-	uint32_t field = static_cast<uint32_t>(value) & bitbuf::g_MaskTables.m_LowMasks[nBits - 1];
+	uint32_t field = static_cast<uint32_t>(value) & static_cast<uint32_t>(bitbuf::LowMask(nBits - 1));
 	if (value < 0)
 		field |= 1u << (nBits - 1);
 	return WriteUnsignedBits(field, nBits);
@@ -303,15 +294,22 @@ inline void CBitWriter::WriteBit(int bit)
 
 inline void CBitWriter::WriteBitUnchecked(int bit)
 {
-	if (bitbuf::RangeOverflows(m_iCurBit, 1, m_nDataBits))
+	int iCurBit = m_iCurBit;
+	if (bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[likely]]
+	{
+		bitbuf::StoreBits(m_pData, iCurBit, bit ? 1u : 0u, 1);
+		m_iCurBit = iCurBit + 1;
+		return;
+	}
+	if (bitbuf::RangeOverflows(iCurBit, 1, m_nDataBits))
 	{
 		m_bOverflow = true;
 		return;
 	}
-	uint8_t &byte = m_pData[m_iCurBit >> 3];
-	uint8_t mask = static_cast<uint8_t>(1u << (m_iCurBit & 7));
+	uint8_t &byte = m_pData[iCurBit >> 3];
+	uint8_t mask = static_cast<uint8_t>(1u << (iCurBit & 7));
 	byte = static_cast<uint8_t>(bit ? (byte | mask) : (byte & ~mask));
-	++m_iCurBit;
+	m_iCurBit = iCurBit + 1;
 }
 
 inline void CBitReader::Overflow()
@@ -322,27 +320,11 @@ inline void CBitReader::Overflow()
 
 inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
 {
-	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
-	{
-		Overflow();
-		return 0;
-	}
-
-	int iStart = m_iCurBit & 31;
-	int iWord = m_iCurBit >> 5;
-	m_iCurBit += nBits;
-
-	int iByte = iWord << 2;
-	if (iByte + 8 <= m_nDataBytes)
-	{
-		uint64_t pair;
-		memcpy(&pair, m_pData + iByte, 8);
-		return static_cast<uint32_t>(pair >> iStart) & bitbuf::g_MaskTables.m_LowMasks[nBits];
-	}
-	uint32_t value = bitbuf::LoadWord(m_pData, m_nDataBytes, iWord) >> iStart;
-	if (iStart + nBits > 32)
-		value |= bitbuf::LoadWord(m_pData, m_nDataBytes, iWord + 1) << (32 - iStart);
-	return value & bitbuf::g_MaskTables.m_LowMasks[nBits];
+	int iCurBit = m_iCurBit;
+	if (!bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::LOAD_ROOM_BITS)) [[unlikely]]
+		return ReadUnsignedBitsNearEnd(nBits);
+	m_iCurBit = iCurBit + nBits;
+	return bitbuf::LoadBits(m_pData, iCurBit, nBits);
 }
 
 inline int CBitReader::ReadSignedBits(int nBits)

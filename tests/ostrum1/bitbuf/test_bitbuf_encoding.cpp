@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,78 @@ TEST(BitWriterFields, EveryWidthAtEveryOffsetTouchesOnlyItsBits)
 				reader.Seek(iStart);
 				ASSERT_EQ(reader.ReadSignedBits(nBits), signedValue);
 			}
+		}
+	}
+}
+
+// The bytes of a buffer filled with one byte after n bits of a value are put at a start bit.
+std::vector<uint8_t> FilledWithField(int nBytes, uint8_t fill, int iStart, unsigned int value, int nBits)
+{
+	std::vector<uint8_t> bytes(static_cast<size_t>(nBytes), fill);
+	for (int i = 0; i < nBits; ++i)
+	{
+		int bit = iStart + i;
+		uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+		uint8_t &byte = bytes[static_cast<size_t>(bit >> 3)];
+		byte = static_cast<uint8_t>(((value >> i) & 1) ? (byte | mask) : (byte & ~mask));
+	}
+	return bytes;
+}
+
+// The same on a longer buffer of odd size on the heap, at every start up to its
+// end: fields far from the end and fields in its last bytes take different paths,
+// and AddressSanitizer reports any access past the buffer.
+TEST(BitWriterFields, EveryWidthAtEveryOffsetOfALongOddBufferTouchesOnlyItsBits)
+{
+	constexpr int BYTES = 37;
+	std::unique_ptr<uint8_t[]> data(new uint8_t[BYTES]);
+	for (int nBits = 1; nBits <= 32; ++nBits)
+	{
+		unsigned int value = 0x9E3779B9u ^ (static_cast<unsigned int>(nBits) * 0x01000193u);
+		unsigned int expected = nBits == 32 ? value : value & ((1u << nBits) - 1);
+		int signedValue = static_cast<int>(expected << (32 - nBits)) >> (32 - nBits);
+		for (int iStart = 0; iStart + nBits <= BYTES * 8; ++iStart)
+		{
+			for (uint8_t fill : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xA5)})
+			{
+				memset(data.get(), fill, BYTES);
+				CBitWriter writer(data.get(), BYTES);
+				writer.SeekToBit(iStart);
+				ASSERT_TRUE(writer.WriteUnsignedBits(value, nBits));
+				ASSERT_EQ(std::vector<uint8_t>(data.get(), data.get() + BYTES), FilledWithField(BYTES, fill, iStart, expected, nBits))
+					<< "width " << nBits << " start " << iStart;
+
+				CBitReader reader(data.get(), BYTES);
+				reader.Seek(iStart);
+				ASSERT_EQ(reader.ReadUnsignedBits(nBits), expected) << "width " << nBits << " start " << iStart;
+				reader.Seek(iStart);
+				ASSERT_EQ(reader.ReadSignedBits(nBits), signedValue) << "width " << nBits << " start " << iStart;
+			}
+		}
+	}
+}
+
+TEST(BitWriterFields, OneBitAtEveryOffsetOfALongOddBufferTouchesOnlyItsBit)
+{
+	constexpr int BYTES = 37;
+	std::unique_ptr<uint8_t[]> data(new uint8_t[BYTES]);
+	for (int iStart = 0; iStart < BYTES * 8; ++iStart)
+	{
+		for (uint8_t fill : {uint8_t(0x00), uint8_t(0xFF)})
+		{
+			int bit = fill ? 0 : 1;
+			memset(data.get(), fill, BYTES);
+			CBitWriter writer(data.get(), BYTES);
+			writer.SeekToBit(iStart);
+			writer.WriteBit(bit);
+			ASSERT_FALSE(writer.IsOverflowed());
+			ASSERT_EQ(writer.GetNumBitsWritten(), iStart + 1);
+			ASSERT_EQ(std::vector<uint8_t>(data.get(), data.get() + BYTES), FilledWithField(BYTES, fill, iStart, static_cast<unsigned int>(bit), 1))
+				<< "start " << iStart;
+
+			CBitReader reader(data.get(), BYTES);
+			reader.Seek(iStart);
+			ASSERT_EQ(reader.ReadBit(), bit) << "start " << iStart;
 		}
 	}
 }
