@@ -1,7 +1,6 @@
 #include "engine/services/looseoctree.h"
 
 #include "engine/level/segmentbox.h"
-#include "ostrum1/mathlib/overlap.h"
 
 #include <cmath>
 
@@ -25,6 +24,18 @@ bool LooseBoundsContain(const Vector &center, float halfSize, const Vector &mins
 	for (int axis = 0; axis < 3; ++axis)
 	{
 		if (mins[axis] < center[axis] - loose || maxs[axis] > center[axis] + loose)
+			return false;
+	}
+	return true;
+}
+
+// The cube around center with half size halfSize against the box mins..maxs,
+// touching included; kept here, inline, for the octree's hottest test.
+bool BoxesTouch(const Vector &center, float halfSize, const Vector &mins, const Vector &maxs)
+{
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (mins[axis] > center[axis] + halfSize || maxs[axis] < center[axis] - halfSize)
 			return false;
 	}
 	return true;
@@ -173,13 +184,7 @@ template <typename Test> void CLooseOctree::Collect(int index, const Test &touch
 
 void CLooseOctree::CandidatesInBox(const Vector &mins, const Vector &maxs, std::vector<int> &out) const
 {
-	Collect(
-		0,
-		[&](const Vector &center, float half) {
-			const Vector reach(half, half, half);
-			return IsBoxIntersectingBox(mins, maxs, center - reach, center + reach);
-		},
-		out);
+	Collect(0, [&](const Vector &center, float half) { return BoxesTouch(center, half, mins, maxs); }, out);
 }
 
 void CLooseOctree::CandidatesInSphere(const Vector &sphereCenter, float radius, std::vector<int> &out) const
