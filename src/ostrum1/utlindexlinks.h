@@ -6,6 +6,8 @@
 
 #include "ostrum0/dbg.h"
 
+#include <type_traits>
+
 namespace utlindexlinks
 {
 constexpr unsigned short END = 0xFFFF;
@@ -56,48 +58,44 @@ template <class Slots, class I> bool Unlink(Slots &slots, I &head, I &tail, I el
 	return true;
 }
 
+// Links an unlinked slot beside neighbour: its link away points at neighbour and
+// its link toward at what lay on that side of it. With neighbour END the slot
+// goes to the end endAway; a slot that becomes first on its toward side is the
+// end endToward.
+template <class Slots, class I, class Link>
+void LinkBeside(Slots &slots, I &endAway, I &endToward, I neighbour, I elem, Link away, Link toward)
+{
+	auto &node = slots[elem];
+	node.*away = neighbour;
+	if (neighbour == END)
+	{
+		node.*toward = endAway;
+		endAway = elem;
+	}
+	else
+	{
+		node.*toward = slots[neighbour].*toward;
+		slots[neighbour].*toward = elem;
+	}
+
+	if (node.*toward == END)
+		endToward = elem;
+	else
+		slots[node.*toward].*away = elem;
+}
+
 // Links an unlinked slot before another (at the tail for END).
 template <class Slots, class I> void LinkBefore(Slots &slots, I &head, I &tail, I before, I elem)
 {
-	auto &node = slots[elem];
-	node.m_Next = before;
-	if (before == END)
-	{
-		node.m_Previous = tail;
-		tail = elem;
-	}
-	else
-	{
-		node.m_Previous = slots[before].m_Previous;
-		slots[before].m_Previous = elem;
-	}
-
-	if (node.m_Previous == END)
-		head = elem;
-	else
-		slots[node.m_Previous].m_Next = elem;
+	using Slot = std::remove_reference_t<decltype(slots[elem])>;
+	LinkBeside(slots, tail, head, before, elem, &Slot::m_Next, &Slot::m_Previous);
 }
 
 // Links an unlinked slot after another (at the head for END).
 template <class Slots, class I> void LinkAfter(Slots &slots, I &head, I &tail, I after, I elem)
 {
-	auto &node = slots[elem];
-	node.m_Previous = after;
-	if (after == END)
-	{
-		node.m_Next = head;
-		head = elem;
-	}
-	else
-	{
-		node.m_Next = slots[after].m_Next;
-		slots[after].m_Next = elem;
-	}
-
-	if (node.m_Next == END)
-		tail = elem;
-	else
-		slots[node.m_Next].m_Previous = elem;
+	using Slot = std::remove_reference_t<decltype(slots[elem])>;
+	LinkBeside(slots, head, tail, after, elem, &Slot::m_Previous, &Slot::m_Next);
 }
 
 // Makes the first count slots free, chained in order; returns the first free slot.
