@@ -245,8 +245,8 @@ template <class T> void CUtlVector<T>::PurgeAndDeleteElements()
 }
 
 // For code that holds a CUtlVector of an element type it does not know: the
-// start of its storage (set even while it is empty) and its element count, read
-// from the vector's bytes.
+// start of its storage (kept while it holds no element; null before anything is
+// allocated) and its element count, read from the vector's bytes.
 inline const void *UtlVectorStorage(const void *pVector)
 {
 	const void *pStorage;
