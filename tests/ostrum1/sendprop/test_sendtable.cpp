@@ -242,7 +242,7 @@ TEST_F(SendTableWalkTest, VectorListTables)
 
 	for (int i = 0; i < 8; ++i)
 	{
-		const SendProp &element = Prop("m_Points.00" + std::to_string(i));
+		const SendProp &element = Prop(std::string("m_Points.00") + std::to_string(i));
 		EXPECT_EQ(element.m_nOffset, 0);
 		EXPECT_EQ(element.m_nElementStride, i);
 		EXPECT_EQ(element.m_nBitCount, 6);
@@ -259,9 +259,9 @@ TEST(SendPropVectorListTest, LengthBitsFollowTheMaximum)
 											   MakeSendPropInt("m_List", 0, 4, 8));
 		const SendPropTable &table = *list.m_pChildTable;
 		EXPECT_EQ(table.m_nProps, c[0] + 1);
-		EXPECT_EQ(std::string(table.m_pszName), "_ST_m_List_" + std::to_string(c[0]));
+		EXPECT_EQ(std::string(table.m_pszName), std::string("_ST_m_List_") + std::to_string(c[0]));
 		const SendProp &length = table.m_pProps[0].m_pChildTable->m_pProps[0];
-		EXPECT_EQ(std::string(length.m_pName), "lengthprop" + std::to_string(c[0]));
+		EXPECT_EQ(std::string(length.m_pName), std::string("lengthprop") + std::to_string(c[0]));
 		EXPECT_EQ(length.m_nBitCount, c[1]) << c[0];
 		char lastName[16];
 		snprintf(lastName, sizeof(lastName), "%03d", c[0] - 1);
