@@ -109,15 +109,15 @@ public:
 	long m_nCount = 0;
 };
 
-void BM_LineTraces(benchmark::State &state)
+// Traces the ray made from each sample start and end; counts the share that hit.
+template <typename MakeRay> void RunTraces(benchmark::State &state, const MakeRay &makeRay)
 {
 	BenchLevel &level = Level();
 	size_t i = 0;
 	long hits = 0;
 	for (auto _ : state)
 	{
-		raydesc_t ray;
-		ray.Init(level.m_Starts[i % SAMPLES], level.m_Ends[i % SAMPLES]);
+		raydesc_t ray = makeRay(level.m_Starts[i % SAMPLES], level.m_Ends[i % SAMPLES]);
 		traceresult_t trace;
 		level.m_pTrace->TraceRay(ray, MASK_MOVE_SOLID, nullptr, &trace);
 		hits += trace.m_flFraction < 1.0f;
@@ -126,32 +126,11 @@ void BM_LineTraces(benchmark::State &state)
 	state.SetItemsProcessed(state.iterations());
 	state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LineTraces)->Iterations(OPERATIONS);
 
-void BM_HullTraces(benchmark::State &state)
+// Queries the partition at each sample box.
+void RunBoxQueries(benchmark::State &state, CCountingEnumerator &enumerator)
 {
 	BenchLevel &level = Level();
-	const Vector mins(-16, -16, 0), maxs(16, 16, 72);
-	size_t i = 0;
-	long hits = 0;
-	for (auto _ : state)
-	{
-		raydesc_t ray;
-		ray.Init(level.m_Starts[i % SAMPLES], level.m_Ends[i % SAMPLES], mins, maxs);
-		traceresult_t trace;
-		level.m_pTrace->TraceRay(ray, MASK_MOVE_SOLID, nullptr, &trace);
-		hits += trace.m_flFraction < 1.0f;
-		++i;
-	}
-	state.SetItemsProcessed(state.iterations());
-	state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_HullTraces)->Iterations(OPERATIONS);
-
-void BM_PartitionBoxQueries(benchmark::State &state)
-{
-	BenchLevel &level = Level();
-	CCountingEnumerator enumerator;
 	size_t i = 0;
 	for (auto _ : state)
 	{
@@ -160,6 +139,33 @@ void BM_PartitionBoxQueries(benchmark::State &state)
 		++i;
 	}
 	state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LineTraces(benchmark::State &state)
+{
+	RunTraces(state, [](const Vector &start, const Vector &end) {
+		raydesc_t ray;
+		ray.Init(start, end);
+		return ray;
+	});
+}
+BENCHMARK(BM_LineTraces)->Iterations(OPERATIONS);
+
+void BM_HullTraces(benchmark::State &state)
+{
+	const Vector mins(-16, -16, 0), maxs(16, 16, 72);
+	RunTraces(state, [&](const Vector &start, const Vector &end) {
+		raydesc_t ray;
+		ray.Init(start, end, mins, maxs);
+		return ray;
+	});
+}
+BENCHMARK(BM_HullTraces)->Iterations(OPERATIONS);
+
+void BM_PartitionBoxQueries(benchmark::State &state)
+{
+	CCountingEnumerator enumerator;
+	RunBoxQueries(state, enumerator);
 	state.counters["found_per_query"] =
 		static_cast<double>(enumerator.m_nCount) / static_cast<double>(state.iterations());
 }
@@ -178,14 +184,7 @@ void BM_PartitionBoxQueriesWithFarCrowd(benchmark::State &state)
 		crowd.back()->Link(level.m_pPartition);
 	}
 	CCountingEnumerator enumerator;
-	size_t i = 0;
-	for (auto _ : state)
-	{
-		level.m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, level.m_BoxMins[i % SAMPLES],
-												   level.m_BoxMaxs[i % SAMPLES], false, &enumerator);
-		++i;
-	}
-	state.SetItemsProcessed(state.iterations());
+	RunBoxQueries(state, enumerator);
 }
 BENCHMARK(BM_PartitionBoxQueriesWithFarCrowd)->Arg(0)->Arg(20000)->Iterations(OPERATIONS);
 } // namespace

@@ -3,6 +3,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/sendpropbuilders.h"
 #include "ostrum1/sendpropstore.h"
+#include "ostrum1/utlvector.h"
 #include "qstdlib/strtools.h"
 
 #include <bit>
@@ -11,23 +12,22 @@
 
 namespace
 {
-SendPropVectorLayout ReadVector(const void *pStruct, const SendPropVectorListExtra *pExtra)
+// The CUtlVector member of the object.
+const void *VectorOf(const void *pStruct, const SendPropVectorListExtra *pExtra)
 {
-	SendPropVectorLayout vector;
-	memcpy(&vector, static_cast<const char *>(pStruct) + pExtra->m_nMemberOffset, sizeof(vector));
-	return vector;
+	return static_cast<const char *>(pStruct) + pExtra->m_nMemberOffset;
 }
 
 const void *ElementAddress(const SendProp *pProp, const void *pStruct)
 {
 	const SendPropVectorListExtra *pExtra = pProp->m_pExtra;
-	const char *pElements = static_cast<const char *>(ReadVector(pStruct, pExtra).m_pElements);
+	const char *pElements = static_cast<const char *>(UtlVectorStorage(VectorOf(pStruct, pExtra)));
 	return pElements + static_cast<ptrdiff_t>(pProp->m_nElementStride) * pExtra->m_nElementStride;
 }
 
 void VectorLengthProxy(const SendProp *pProp, const void *pStruct, const void *, NetValue *pOut)
 {
-	int nCount = ReadVector(pStruct, pProp->m_pExtra).m_nCount;
+	int nCount = UtlVectorCount(VectorOf(pStruct, pProp->m_pExtra));
 	pOut->m_nValue = nCount < pProp->m_pExtra->m_nMaxCount ? nCount : pProp->m_pExtra->m_nMaxCount;
 }
 
@@ -43,7 +43,7 @@ const void *VectorLengthTableProxy(const SendProp *pProp, const void *pStruct, c
 
 void VectorElementValueProxy(const SendProp *pProp, const void *pStruct, const void *, NetValue *pOut)
 {
-	if (pProp->m_nElementStride < ReadVector(pStruct, pProp->m_pExtra).m_nCount)
+	if (pProp->m_nElementStride < UtlVectorCount(VectorOf(pStruct, pProp->m_pExtra)))
 		pProp->m_pExtra->m_ElementValueProxy(pProp, pStruct, ElementAddress(pProp, pStruct), pOut);
 	else
 		*pOut = NetValue();

@@ -1,21 +1,11 @@
-// A growable vector member sent as a nested table: its length (capped at a
-// maximum) and one property per index up to that maximum.
+// A CUtlVector member sent as a nested table: its length (capped at a maximum)
+// and one property per index up to that maximum.
 #pragma once
 
 #include "ostrum1/sendprop.h"
 
 // Makes sure the vector at nMemberOffset of the object holds storage for nCount elements.
 using EnsureCapacityFn = void (*)(void *pObject, int nMemberOffset, int nCount);
-
-// The shape of a growable vector as a vector list reads it: the element
-// pointer first, the element count after the allocation count and grow size.
-struct SendPropVectorLayout
-{
-	void *m_pElements;
-	int m_nAllocationCount;
-	int m_nGrowSize;
-	int m_nCount;
-};
 
 // What the proxies of a vector list's properties need to find the vector and its elements.
 struct SendPropVectorListExtra

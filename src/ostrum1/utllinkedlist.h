@@ -2,7 +2,7 @@
 // and link to each other by 16-bit index, so an element's index never changes.
 #pragma once
 
-#include "ostrum0/dbg.h"
+#include "ostrum1/utlindexlinks.h"
 #include "ostrum1/utlmemory.h"
 
 #include <new>
@@ -80,7 +80,10 @@ private:
 	};
 
 	// A slot in the unlinked state with its element not yet constructed.
-	IndexType_t AllocSlot();
+	IndexType_t AllocSlot()
+	{
+		return utlindexlinks::AllocSlot(m_Memory, m_FirstFree, m_NumAllocated, "CUtlLinkedList");
+	}
 
 	CUtlMemory<ListElem_t> m_Memory;
 	IndexType_t m_Head;
@@ -109,27 +112,6 @@ template <class T> bool CUtlLinkedList<T>::IsValidIndex(IndexType_t i) const
 	return m_Memory[i].m_Previous != i || m_Memory[i].m_Next == i;
 }
 
-template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::AllocSlot()
-{
-	IndexType_t elem;
-	if (m_FirstFree == InvalidIndex())
-	{
-		if (m_NumAllocated == InvalidIndex())
-			Error("CUtlLinkedList overflow!\n");
-		if (m_NumAllocated >= m_Memory.NumAllocated())
-			m_Memory.Grow();
-		elem = m_NumAllocated++;
-	}
-	else
-	{
-		elem = m_FirstFree;
-		m_FirstFree = m_Memory[elem].m_Next;
-	}
-	m_Memory[elem].m_Previous = elem;
-	m_Memory[elem].m_Next = elem;
-	return elem;
-}
-
 template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::Alloc()
 {
 	IndexType_t elem = AllocSlot();
@@ -148,68 +130,21 @@ template <class T> void CUtlLinkedList<T>::Free(IndexType_t elem)
 
 template <class T> void CUtlLinkedList<T>::Unlink(IndexType_t elem)
 {
-	ListElem_t &node = m_Memory[elem];
-	if (node.m_Previous == elem)
-		return;
-
-	if (node.m_Previous != InvalidIndex())
-		m_Memory[node.m_Previous].m_Next = node.m_Next;
-	else
-		m_Head = node.m_Next;
-
-	if (node.m_Next != InvalidIndex())
-		m_Memory[node.m_Next].m_Previous = node.m_Previous;
-	else
-		m_Tail = node.m_Previous;
-
-	node.m_Previous = elem;
-	node.m_Next = elem;
-	--m_ElementCount;
+	if (utlindexlinks::Unlink(m_Memory, m_Head, m_Tail, elem))
+		--m_ElementCount;
 }
 
 template <class T> void CUtlLinkedList<T>::LinkBefore(IndexType_t before, IndexType_t elem)
 {
 	Unlink(elem);
-	ListElem_t &node = m_Memory[elem];
-	node.m_Next = before;
-	if (before == InvalidIndex())
-	{
-		node.m_Previous = m_Tail;
-		m_Tail = elem;
-	}
-	else
-	{
-		node.m_Previous = m_Memory[before].m_Previous;
-		m_Memory[before].m_Previous = elem;
-	}
-
-	if (node.m_Previous == InvalidIndex())
-		m_Head = elem;
-	else
-		m_Memory[node.m_Previous].m_Next = elem;
+	utlindexlinks::LinkBefore(m_Memory, m_Head, m_Tail, before, elem);
 	++m_ElementCount;
 }
 
 template <class T> void CUtlLinkedList<T>::LinkAfter(IndexType_t after, IndexType_t elem)
 {
 	Unlink(elem);
-	ListElem_t &node = m_Memory[elem];
-	node.m_Previous = after;
-	if (after == InvalidIndex())
-	{
-		node.m_Next = m_Head;
-		m_Head = elem;
-	}
-	else
-	{
-		node.m_Next = m_Memory[after].m_Next;
-		m_Memory[after].m_Next = elem;
-	}
-
-	if (node.m_Next == InvalidIndex())
-		m_Tail = elem;
-	else
-		m_Memory[node.m_Next].m_Previous = elem;
+	utlindexlinks::LinkAfter(m_Memory, m_Head, m_Tail, after, elem);
 	++m_ElementCount;
 }
 
@@ -265,12 +200,7 @@ template <class T> void CUtlLinkedList<T>::RemoveAll()
 		if (IsValidIndex(i))
 			m_Memory[i].m_Element.~T();
 	}
-	for (IndexType_t i = 0; i < m_NumAllocated; ++i)
-	{
-		m_Memory[i].m_Previous = i;
-		m_Memory[i].m_Next = static_cast<IndexType_t>(i + 1 < m_NumAllocated ? i + 1 : InvalidIndex());
-	}
-	m_FirstFree = m_NumAllocated ? 0 : InvalidIndex();
+	m_FirstFree = utlindexlinks::ChainFree(m_Memory, m_NumAllocated);
 	m_Head = InvalidIndex();
 	m_Tail = InvalidIndex();
 	m_ElementCount = 0;

@@ -2,7 +2,7 @@
 // by 16-bit index, with an optional record of which list holds each element.
 #pragma once
 
-#include "ostrum0/dbg.h"
+#include "ostrum1/utlindexlinks.h"
 #include "ostrum1/utllinkedlist.h"
 #include "ostrum1/utlmemory.h"
 
@@ -123,26 +123,11 @@ template <class T> bool CUtlListPool<T>::IsValidIndex(IndexType_t i) const
 
 template <class T> typename CUtlListPool<T>::IndexType_t CUtlListPool<T>::Alloc()
 {
-	IndexType_t elem;
-	if (m_FirstFree == InvalidIndex())
-	{
-		if (m_MaxElementIndex == InvalidIndex())
-			Error("CUtlListPool overflow!\n");
-		if (m_MaxElementIndex >= m_Memory.NumAllocated())
-			m_Memory.Grow();
-		if (m_bTrackElementLists && m_MaxElementIndex >= m_ElementList.NumAllocated())
-			m_ElementList.Grow();
-		elem = m_MaxElementIndex++;
-	}
-	else
-	{
-		elem = m_FirstFree;
-		m_FirstFree = m_Memory[elem].m_Next;
-	}
+	IndexType_t elem = utlindexlinks::AllocSlot(m_Memory, m_FirstFree, m_MaxElementIndex, "CUtlListPool");
+	if (m_bTrackElementLists && elem >= m_ElementList.NumAllocated())
+		m_ElementList.Grow();
 
 	new (&m_Memory[elem].m_Element) T();
-	m_Memory[elem].m_Previous = elem;
-	m_Memory[elem].m_Next = elem;
 	if (m_bTrackElementLists)
 		m_ElementList[elem] = InvalidIndex();
 	++m_TotalElements;
@@ -151,23 +136,9 @@ template <class T> typename CUtlListPool<T>::IndexType_t CUtlListPool<T>::Alloc(
 
 template <class T> void CUtlListPool<T>::Unlink(ListHandle_t list, IndexType_t elem)
 {
-	ListElem_t &node = m_Memory[elem];
-	if (node.m_Previous == elem)
-		return;
-
 	List_t &record = m_List[list];
-	if (node.m_Previous != InvalidIndex())
-		m_Memory[node.m_Previous].m_Next = node.m_Next;
-	else
-		record.m_Head = node.m_Next;
-
-	if (node.m_Next != InvalidIndex())
-		m_Memory[node.m_Next].m_Previous = node.m_Previous;
-	else
-		record.m_Tail = node.m_Previous;
-
-	node.m_Previous = elem;
-	node.m_Next = elem;
+	if (!utlindexlinks::Unlink(m_Memory, record.m_Head, record.m_Tail, elem))
+		return;
 	--record.m_Count;
 	if (m_bTrackElementLists)
 		m_ElementList[elem] = InvalidIndex();
@@ -190,48 +161,14 @@ template <class T> void CUtlListPool<T>::Attach(ListHandle_t list, IndexType_t e
 template <class T> void CUtlListPool<T>::LinkBefore(ListHandle_t list, IndexType_t before, IndexType_t elem)
 {
 	UnlinkFromCurrent(list, elem);
-	List_t &record = m_List[list];
-	ListElem_t &node = m_Memory[elem];
-	node.m_Next = before;
-	if (before == InvalidIndex())
-	{
-		node.m_Previous = record.m_Tail;
-		record.m_Tail = elem;
-	}
-	else
-	{
-		node.m_Previous = m_Memory[before].m_Previous;
-		m_Memory[before].m_Previous = elem;
-	}
-
-	if (node.m_Previous == InvalidIndex())
-		record.m_Head = elem;
-	else
-		m_Memory[node.m_Previous].m_Next = elem;
+	utlindexlinks::LinkBefore(m_Memory, m_List[list].m_Head, m_List[list].m_Tail, before, elem);
 	Attach(list, elem);
 }
 
 template <class T> void CUtlListPool<T>::LinkAfter(ListHandle_t list, IndexType_t after, IndexType_t elem)
 {
 	UnlinkFromCurrent(list, elem);
-	List_t &record = m_List[list];
-	ListElem_t &node = m_Memory[elem];
-	node.m_Previous = after;
-	if (after == InvalidIndex())
-	{
-		node.m_Next = record.m_Head;
-		record.m_Head = elem;
-	}
-	else
-	{
-		node.m_Next = m_Memory[after].m_Next;
-		m_Memory[after].m_Next = elem;
-	}
-
-	if (node.m_Next == InvalidIndex())
-		record.m_Tail = elem;
-	else
-		m_Memory[node.m_Next].m_Previous = elem;
+	utlindexlinks::LinkAfter(m_Memory, m_List[list].m_Head, m_List[list].m_Tail, after, elem);
 	Attach(list, elem);
 }
 
@@ -247,14 +184,12 @@ template <class T> void CUtlListPool<T>::DestroyElements()
 template <class T> void CUtlListPool<T>::RemoveAll()
 {
 	DestroyElements();
-	for (IndexType_t i = 0; i < m_MaxElementIndex; ++i)
+	m_FirstFree = utlindexlinks::ChainFree(m_Memory, m_MaxElementIndex);
+	if (m_bTrackElementLists)
 	{
-		m_Memory[i].m_Previous = i;
-		m_Memory[i].m_Next = static_cast<IndexType_t>(i + 1 < m_MaxElementIndex ? i + 1 : InvalidIndex());
-		if (m_bTrackElementLists)
+		for (IndexType_t i = 0; i < m_MaxElementIndex; ++i)
 			m_ElementList[i] = InvalidIndex();
 	}
-	m_FirstFree = m_MaxElementIndex ? 0 : InvalidIndex();
 	m_TotalElements = 0;
 
 	for (ListHandle_t list = m_List.Head(); list != m_List.InvalidIndex(); list = m_List.Next(list))

@@ -34,6 +34,8 @@ public:
 	int NumAllocated() const { return m_nAllocationCount; }
 	int GrowSize() const { return m_nGrowSize; }
 	bool IsExternallyAllocated() const { return m_nGrowSize == EXTERNAL; }
+	// Where the storage pointer lies in a CUtlMemory, the same for every T.
+	static constexpr size_t BaseOffset() { return offsetof(CUtlMemory, m_pMemory); }
 
 	// Makes room for at least num more elements by the growth rule.
 	void Grow(int num = 1);

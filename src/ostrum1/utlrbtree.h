@@ -91,17 +91,33 @@ private:
 	const Links_t &Links(I i) const { return i != InvalidIndex() ? m_Elements[i] : s_Sentinel; }
 	Links_t &Links(I i) { return m_Elements[i]; }
 
+	// The two sides of a node; what is done on one side is mirrored on the other.
+	enum Side_t
+	{
+		LEFT,
+		RIGHT
+	};
+	static Side_t Opposite(Side_t side) { return side == LEFT ? RIGHT : LEFT; }
+	I Child(I i, Side_t side) const { return side == LEFT ? LeftChild(i) : RightChild(i); }
+	bool IsChild(I i, Side_t side) const { return Child(Parent(i), side) == i; }
+
 	void SetParent(I i, I parent) { Links(i).m_Parent = parent; }
 	void SetLeftChild(I i, I child) { Links(i).m_Left = child; }
 	void SetRightChild(I i, I child) { Links(i).m_Right = child; }
+	void SetChild(I i, Side_t side, I child) { side == LEFT ? SetLeftChild(i, child) : SetRightChild(i, child); }
 	void SetColor(I i, NodeColor_t color) { Links(i).m_Tag = color; }
 	// Points the parent's link (or the root) that held oldChild at newChild.
 	void ReplaceChild(I parent, I oldChild, I newChild);
 
+	// The last node on the side (LEFT: the first in order), or the invalid index.
+	I OutermostInorder(Side_t side) const;
+	// The in-order neighbour on the side (RIGHT: the next), or the invalid index.
+	I NeighbourInorder(I i, Side_t side) const;
 	I NewNode();
 	void FreeNode(I i);
-	void RotateLeft(I elem);
-	void RotateRight(I elem);
+	// Lowers elem to the side: its child on the other side takes its place
+	// (LEFT is a left rotation).
+	void Rotate(I elem, Side_t side);
 	void InsertRebalance(I elem);
 	void Unlink(I elem);
 	void RemoveRebalance(I elem, I parent);
@@ -138,52 +154,48 @@ template <class T, class I, class L> bool CUtlRBTree<T, I, L>::IsValidIndex(I i)
 	return m_Elements[i].m_Left != i;
 }
 
-template <class T, class I, class L> I CUtlRBTree<T, I, L>::FirstInorder() const
+template <class T, class I, class L> I CUtlRBTree<T, I, L>::OutermostInorder(Side_t side) const
 {
 	I i = m_Root;
 	if (i == InvalidIndex())
 		return i;
-	while (LeftChild(i) != InvalidIndex())
-		i = LeftChild(i);
+	while (Child(i, side) != InvalidIndex())
+		i = Child(i, side);
 	return i;
+}
+
+template <class T, class I, class L> I CUtlRBTree<T, I, L>::NeighbourInorder(I i, Side_t side) const
+{
+	if (Child(i, side) != InvalidIndex())
+	{
+		i = Child(i, side);
+		while (Child(i, Opposite(side)) != InvalidIndex())
+			i = Child(i, Opposite(side));
+		return i;
+	}
+	while (IsChild(i, side))
+		i = Parent(i);
+	return Parent(i);
+}
+
+template <class T, class I, class L> I CUtlRBTree<T, I, L>::FirstInorder() const
+{
+	return OutermostInorder(LEFT);
 }
 
 template <class T, class I, class L> I CUtlRBTree<T, I, L>::LastInorder() const
 {
-	I i = m_Root;
-	if (i == InvalidIndex())
-		return i;
-	while (RightChild(i) != InvalidIndex())
-		i = RightChild(i);
-	return i;
+	return OutermostInorder(RIGHT);
 }
 
 template <class T, class I, class L> I CUtlRBTree<T, I, L>::NextInorder(I i) const
 {
-	if (RightChild(i) != InvalidIndex())
-	{
-		i = RightChild(i);
-		while (LeftChild(i) != InvalidIndex())
-			i = LeftChild(i);
-		return i;
-	}
-	while (IsRightChild(i))
-		i = Parent(i);
-	return Parent(i);
+	return NeighbourInorder(i, RIGHT);
 }
 
 template <class T, class I, class L> I CUtlRBTree<T, I, L>::PrevInorder(I i) const
 {
-	if (LeftChild(i) != InvalidIndex())
-	{
-		i = LeftChild(i);
-		while (RightChild(i) != InvalidIndex())
-			i = RightChild(i);
-		return i;
-	}
-	while (IsLeftChild(i))
-		i = Parent(i);
-	return Parent(i);
+	return NeighbourInorder(i, LEFT);
 }
 
 template <class T, class I, class L> I CUtlRBTree<T, I, L>::Find(const T &search) const
@@ -275,28 +287,17 @@ template <class T, class I, class L> void CUtlRBTree<T, I, L>::ReplaceChild(I pa
 		SetRightChild(parent, newChild);
 }
 
-template <class T, class I, class L> void CUtlRBTree<T, I, L>::RotateLeft(I elem)
+template <class T, class I, class L> void CUtlRBTree<T, I, L>::Rotate(I elem, Side_t side)
 {
-	I rightchild = RightChild(elem);
-	SetRightChild(elem, LeftChild(rightchild));
-	if (LeftChild(rightchild) != InvalidIndex())
-		SetParent(LeftChild(rightchild), elem);
-	SetParent(rightchild, Parent(elem));
-	ReplaceChild(Parent(elem), elem, rightchild);
-	SetLeftChild(rightchild, elem);
-	SetParent(elem, rightchild);
-}
-
-template <class T, class I, class L> void CUtlRBTree<T, I, L>::RotateRight(I elem)
-{
-	I leftchild = LeftChild(elem);
-	SetLeftChild(elem, RightChild(leftchild));
-	if (RightChild(leftchild) != InvalidIndex())
-		SetParent(RightChild(leftchild), elem);
-	SetParent(leftchild, Parent(elem));
-	ReplaceChild(Parent(elem), elem, leftchild);
-	SetRightChild(leftchild, elem);
-	SetParent(elem, leftchild);
+	const Side_t other = Opposite(side);
+	I pivot = Child(elem, other);
+	SetChild(elem, other, Child(pivot, side));
+	if (Child(pivot, side) != InvalidIndex())
+		SetParent(Child(pivot, side), elem);
+	SetParent(pivot, Parent(elem));
+	ReplaceChild(Parent(elem), elem, pivot);
+	SetChild(pivot, side, elem);
+	SetParent(elem, pivot);
 }
 
 template <class T, class I, class L> void CUtlRBTree<T, I, L>::InsertRebalance(I elem)
@@ -305,48 +306,26 @@ template <class T, class I, class L> void CUtlRBTree<T, I, L>::InsertRebalance(I
 	{
 		I parent = Parent(elem);
 		I grandparent = Parent(parent);
-		if (IsLeftChild(parent))
+		const Side_t side = IsLeftChild(parent) ? LEFT : RIGHT;
+		const Side_t other = Opposite(side);
+		I uncle = Child(grandparent, other);
+		if (IsRed(uncle))
 		{
-			I uncle = RightChild(grandparent);
-			if (IsRed(uncle))
-			{
-				SetColor(parent, BLACK);
-				SetColor(uncle, BLACK);
-				SetColor(grandparent, RED);
-				elem = grandparent;
-				continue;
-			}
-			if (IsRightChild(elem))
-			{
-				elem = parent;
-				RotateLeft(elem);
-				parent = Parent(elem);
-			}
 			SetColor(parent, BLACK);
+			SetColor(uncle, BLACK);
 			SetColor(grandparent, RED);
-			RotateRight(grandparent);
+			elem = grandparent;
+			continue;
 		}
-		else
+		if (IsChild(elem, other))
 		{
-			I uncle = LeftChild(grandparent);
-			if (IsRed(uncle))
-			{
-				SetColor(parent, BLACK);
-				SetColor(uncle, BLACK);
-				SetColor(grandparent, RED);
-				elem = grandparent;
-				continue;
-			}
-			if (IsLeftChild(elem))
-			{
-				elem = parent;
-				RotateRight(elem);
-				parent = Parent(elem);
-			}
-			SetColor(parent, BLACK);
-			SetColor(grandparent, RED);
-			RotateLeft(grandparent);
+			elem = parent;
+			Rotate(elem, side);
+			parent = Parent(elem);
 		}
+		SetColor(parent, BLACK);
+		SetColor(grandparent, RED);
+		Rotate(grandparent, other);
 	}
 	SetColor(m_Root, BLACK);
 }
@@ -407,64 +386,34 @@ template <class T, class I, class L> void CUtlRBTree<T, I, L>::RemoveRebalance(I
 {
 	while (elem != m_Root && IsBlack(elem))
 	{
-		if (elem == LeftChild(parent))
+		const Side_t side = elem == LeftChild(parent) ? LEFT : RIGHT;
+		const Side_t other = Opposite(side);
+		I sibling = Child(parent, other);
+		if (IsRed(sibling))
 		{
-			I sibling = RightChild(parent);
-			if (IsRed(sibling))
-			{
-				SetColor(sibling, BLACK);
-				SetColor(parent, RED);
-				RotateLeft(parent);
-				sibling = RightChild(parent);
-			}
-			if (IsBlack(LeftChild(sibling)) && IsBlack(RightChild(sibling)))
-			{
-				SetColor(sibling, RED);
-				elem = parent;
-				parent = Parent(elem);
-				continue;
-			}
-			if (IsBlack(RightChild(sibling)))
-			{
-				SetColor(LeftChild(sibling), BLACK);
-				SetColor(sibling, RED);
-				RotateRight(sibling);
-				sibling = RightChild(parent);
-			}
-			SetColor(sibling, IsRed(parent) ? RED : BLACK);
-			SetColor(parent, BLACK);
-			SetColor(RightChild(sibling), BLACK);
-			RotateLeft(parent);
+			SetColor(sibling, BLACK);
+			SetColor(parent, RED);
+			Rotate(parent, side);
+			sibling = Child(parent, other);
 		}
-		else
+		if (IsBlack(LeftChild(sibling)) && IsBlack(RightChild(sibling)))
 		{
-			I sibling = LeftChild(parent);
-			if (IsRed(sibling))
-			{
-				SetColor(sibling, BLACK);
-				SetColor(parent, RED);
-				RotateRight(parent);
-				sibling = LeftChild(parent);
-			}
-			if (IsBlack(LeftChild(sibling)) && IsBlack(RightChild(sibling)))
-			{
-				SetColor(sibling, RED);
-				elem = parent;
-				parent = Parent(elem);
-				continue;
-			}
-			if (IsBlack(LeftChild(sibling)))
-			{
-				SetColor(RightChild(sibling), BLACK);
-				SetColor(sibling, RED);
-				RotateLeft(sibling);
-				sibling = LeftChild(parent);
-			}
-			SetColor(sibling, IsRed(parent) ? RED : BLACK);
-			SetColor(parent, BLACK);
-			SetColor(LeftChild(sibling), BLACK);
-			RotateRight(parent);
+			SetColor(sibling, RED);
+			elem = parent;
+			parent = Parent(elem);
+			continue;
 		}
+		if (IsBlack(Child(sibling, other)))
+		{
+			SetColor(Child(sibling, side), BLACK);
+			SetColor(sibling, RED);
+			Rotate(sibling, other);
+			sibling = Child(parent, other);
+		}
+		SetColor(sibling, IsRed(parent) ? RED : BLACK);
+		SetColor(parent, BLACK);
+		SetColor(Child(sibling, other), BLACK);
+		Rotate(parent, side);
 		break;
 	}
 	if (elem != InvalidIndex())

@@ -5,6 +5,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/utlmemory.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -67,6 +68,11 @@ public:
 
 	void EnsureCapacity(int num);
 
+	// Where the storage pointer and the count lie in a CUtlVector, the same for
+	// every T (see UtlVectorStorage).
+	static constexpr size_t StorageOffset() { return offsetof(CUtlVector, m_Memory) + CUtlMemory<T>::BaseOffset(); }
+	static constexpr size_t CountOffset() { return offsetof(CUtlVector, m_Size); }
+
 private:
 	void GrowTo(int count);
 	void ShiftElementsRight(int elem, int num = 1);
@@ -92,6 +98,9 @@ template <class T> CUtlVector<T>::CUtlVector(T *pMemory, int numElements) : m_Me
 
 template <class T> CUtlVector<T>::~CUtlVector()
 {
+	static_assert(StorageOffset() == CUtlVector<char>::StorageOffset() &&
+					  CountOffset() == CUtlVector<char>::CountOffset(),
+				  "UtlVectorStorage and UtlVectorCount read every CUtlVector as a CUtlVector<char>");
 	Purge();
 }
 
@@ -233,4 +242,21 @@ template <class T> void CUtlVector<T>::PurgeAndDeleteElements()
 	for (int i = 0; i < m_Size; ++i)
 		delete m_Memory[i];
 	Purge();
+}
+
+// For code that holds a CUtlVector of an element type it does not know: the
+// start of its storage (kept while it holds no element; null before anything is
+// allocated) and its element count, read from the vector's bytes.
+inline const void *UtlVectorStorage(const void *pVector)
+{
+	const void *pStorage;
+	memcpy(&pStorage, static_cast<const char *>(pVector) + CUtlVector<char>::StorageOffset(), sizeof(pStorage));
+	return pStorage;
+}
+
+inline int UtlVectorCount(const void *pVector)
+{
+	int nCount;
+	memcpy(&nCount, static_cast<const char *>(pVector) + CUtlVector<char>::CountOffset(), sizeof(nCount));
+	return nCount;
 }

@@ -20,39 +20,46 @@ const std::vector<std::string> CLIENT_SERVICES = {
 	"QSoundEmitter001",
 };
 
-TEST(QDClientTest, MaterialStubIsOptional)
+// The client library loaded afresh for each test, and the host's console service.
+class QDClientTest : public ::testing::Test
 {
-	testsupport::CLoadedLibrary library("client.so");
-	IBaseClientDLL *pClient = library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
-	ASSERT_NE(pClient, nullptr);
+protected:
+	void SetUp() override { ASSERT_NE(m_pClient, nullptr); }
 
-	CCvarService console;
-	testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
-	engine.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
-	EXPECT_TRUE(pClient->Init(engine.Install(), nullptr, nullptr));
+	// An engine offering every service the client asks for, with the console as
+	// its console service.
+	testsupport::CFakeFactory Engine()
+	{
+		testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
+		engine.Provide("QEngineCvar002", static_cast<ICvar *>(&m_Console));
+		return engine;
+	}
+
+	testsupport::CLoadedLibrary m_Library{"client.so"};
+	IBaseClientDLL *m_pClient = m_Library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
+	CCvarService m_Console;
+};
+
+TEST_F(QDClientTest, MaterialStubIsOptional)
+{
+	testsupport::CFakeFactory engine = Engine();
+	EXPECT_TRUE(m_pClient->Init(engine.Install(), nullptr, nullptr));
 }
 
-TEST(QDClientTest, InitAsksForEveryServiceInOrder)
+TEST_F(QDClientTest, InitAsksForEveryServiceInOrder)
 {
-	testsupport::CLoadedLibrary library("client.so");
-	IBaseClientDLL *pClient = library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
-	ASSERT_NE(pClient, nullptr);
-
-	CCvarService console;
-	testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
-	engine.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
-	EXPECT_TRUE(pClient->Init(engine.Install(), nullptr, nullptr));
+	testsupport::CFakeFactory engine = Engine();
+	EXPECT_TRUE(m_pClient->Init(engine.Install(), nullptr, nullptr));
 	std::vector<std::string> expected = CLIENT_SERVICES;
 	expected.push_back("QMaterialSystemStub001");
 	EXPECT_EQ(engine.Requests(), expected);
 
 	for (const std::string &missing : {CLIENT_SERVICES.front(), CLIENT_SERVICES[12], CLIENT_SERVICES.back()})
 	{
-		testsupport::CFakeFactory partial({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
-		partial.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
+		testsupport::CFakeFactory partial = Engine();
 		partial.Withdraw(missing);
 		testsupport::CSpewCapture capture;
-		EXPECT_FALSE(pClient->Init(partial.Install(), nullptr, nullptr)) << missing;
+		EXPECT_FALSE(m_pClient->Init(partial.Install(), nullptr, nullptr)) << missing;
 		EXPECT_EQ(partial.Requests().back(), missing);
 		EXPECT_NE(capture.Text().find(missing), std::string::npos);
 	}

@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
-#include <climits>
+#include "ostrum0/platform.h"
+
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,13 +17,7 @@ namespace testsupport
 {
 std::string BinDir()
 {
-	char path[PATH_MAX];
-	ssize_t len = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (len <= 0)
-		return ".";
-	path[len] = '\0';
-	std::string full(path);
-	return full.substr(0, full.rfind('/'));
+	return Plat_GetExecutableDir();
 }
 
 CLoadedLibrary::CLoadedLibrary(const std::string &fileName)

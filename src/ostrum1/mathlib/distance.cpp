@@ -19,23 +19,44 @@ void StoreT(float *pT, float t)
 	if (pT)
 		*pT = t;
 }
+
+// The 3D and the 2D forms of the line and segment queries, over Vector or Vector2D.
+template <class V> float LineParameter(const V &point, const V &a, const V &b, V &direction)
+{
+	direction = b - a;
+	const float lengthSqr = direction.Dot(direction);
+	if (lengthSqr < DEGENERATE_LINE_LENGTH_SQR)
+		return 0.0f;
+	return (direction.Dot(point) - direction.Dot(a)) / lengthSqr;
+}
+
+// The point of the line through a and b (bSegment: of the segment a-b) closest to point.
+template <class V> void ClosestPoint(const V &point, const V &a, const V &b, bool bSegment, V &closest, float *pT)
+{
+	V direction;
+	float t = LineParameter(point, a, b, direction);
+	if (bSegment)
+		t = Clamp01(t);
+	closest = a + direction * t;
+	StoreT(pT, t);
+}
+
+template <class V> float DistanceSqr(const V &point, const V &a, const V &b, bool bSegment, float *pT)
+{
+	V closest;
+	ClosestPoint(point, a, b, bSegment, closest, pT);
+	return (point - closest).LengthSqr();
+}
 } // namespace
 
 float LineParameterOfClosestPoint(const Vector &point, const Vector &a, const Vector &b, Vector &direction)
 {
-	direction = b - a;
-	const float lengthSqr = DotProduct(direction, direction);
-	if (lengthSqr < DEGENERATE_LINE_LENGTH_SQR)
-		return 0.0f;
-	return (DotProduct(direction, point) - DotProduct(direction, a)) / lengthSqr;
+	return LineParameter(point, a, b, direction);
 }
 
 void ClosestPointOnLine(const Vector &point, const Vector &a, const Vector &b, Vector &closest, float *pT)
 {
-	Vector direction;
-	const float t = LineParameterOfClosestPoint(point, a, b, direction);
-	closest = a + direction * t;
-	StoreT(pT, t);
+	ClosestPoint(point, a, b, false, closest, pT);
 }
 
 float DistanceToLine(const Vector &point, const Vector &a, const Vector &b, float *pT)
@@ -45,17 +66,12 @@ float DistanceToLine(const Vector &point, const Vector &a, const Vector &b, floa
 
 float DistanceSqrToLine(const Vector &point, const Vector &a, const Vector &b, float *pT)
 {
-	Vector closest;
-	ClosestPointOnLine(point, a, b, closest, pT);
-	return point.DistToSqr(closest);
+	return DistanceSqr(point, a, b, false, pT);
 }
 
 void ClosestPointOnSegment(const Vector &point, const Vector &a, const Vector &b, Vector &closest, float *pT)
 {
-	Vector direction;
-	const float t = Clamp01(LineParameterOfClosestPoint(point, a, b, direction));
-	closest = a + direction * t;
-	StoreT(pT, t);
+	ClosestPoint(point, a, b, true, closest, pT);
 }
 
 float DistanceToSegment(const Vector &point, const Vector &a, const Vector &b, float *pT)
@@ -65,26 +81,17 @@ float DistanceToSegment(const Vector &point, const Vector &a, const Vector &b, f
 
 float DistanceSqrToSegment(const Vector &point, const Vector &a, const Vector &b, float *pT)
 {
-	Vector closest;
-	ClosestPointOnSegment(point, a, b, closest, pT);
-	return point.DistToSqr(closest);
+	return DistanceSqr(point, a, b, true, pT);
 }
 
 float LineParameterOfClosestPoint2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, Vector2D &direction)
 {
-	direction = b - a;
-	const float lengthSqr = direction.Dot(direction);
-	if (lengthSqr < DEGENERATE_LINE_LENGTH_SQR)
-		return 0.0f;
-	return (direction.Dot(point) - direction.Dot(a)) / lengthSqr;
+	return LineParameter(point, a, b, direction);
 }
 
 void ClosestPointOnLine2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, Vector2D &closest, float *pT)
 {
-	Vector2D direction;
-	const float t = LineParameterOfClosestPoint2D(point, a, b, direction);
-	closest = a + direction * t;
-	StoreT(pT, t);
+	ClosestPoint(point, a, b, false, closest, pT);
 }
 
 float DistanceToLine2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, float *pT)
@@ -94,18 +101,13 @@ float DistanceToLine2D(const Vector2D &point, const Vector2D &a, const Vector2D 
 
 float DistanceSqrToLine2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, float *pT)
 {
-	Vector2D closest;
-	ClosestPointOnLine2D(point, a, b, closest, pT);
-	return (point - closest).LengthSqr();
+	return DistanceSqr(point, a, b, false, pT);
 }
 
 void ClosestPointOnSegment2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, Vector2D &closest,
 							 float *pT)
 {
-	Vector2D direction;
-	const float t = Clamp01(LineParameterOfClosestPoint2D(point, a, b, direction));
-	closest = a + direction * t;
-	StoreT(pT, t);
+	ClosestPoint(point, a, b, true, closest, pT);
 }
 
 float DistanceToSegment2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, float *pT)
@@ -115,9 +117,7 @@ float DistanceToSegment2D(const Vector2D &point, const Vector2D &a, const Vector
 
 float DistanceSqrToSegment2D(const Vector2D &point, const Vector2D &a, const Vector2D &b, float *pT)
 {
-	Vector2D closest;
-	ClosestPointOnSegment2D(point, a, b, closest, pT);
-	return (point - closest).LengthSqr();
+	return DistanceSqr(point, a, b, true, pT);
 }
 
 bool ClosestPointsBetweenLines(const Vector &p1, const Vector &p2, const Vector &p3, const Vector &p4, Vector &pa,

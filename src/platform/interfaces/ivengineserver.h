@@ -6,6 +6,8 @@
 #pragma once
 
 #include "interfaces/edict.h"
+#include "interfaces/edictbitvec.h"
+#include "interfaces/playerbitvec.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cstddef>
@@ -13,9 +15,7 @@
 #define INTERFACEVERSION_VENGINESERVER "QEngineServer021"
 
 class CBitWriter;
-class CEdictBitVec;
 class ClassTableRegistration;
-class CPlayerBitVec;
 class INetChannelInfo;
 class IRecipientFilter;
 

@@ -3,24 +3,6 @@
 // index n + 1.
 #pragma once
 
-#include <cstdint>
+#include "interfaces/fixedbitvec.h"
 
-class CPlayerBitVec
-{
-public:
-	static constexpr int NUM_BITS = 256;
-	static constexpr int NUM_WORDS = NUM_BITS / 32;
-
-	void ClearAll()
-	{
-		for (uint32_t &word : m_Words)
-			word = 0;
-	}
-	void Set(int bit) { m_Words[bit >> 5] |= 1u << (bit & 31); }
-	void Clear(int bit) { m_Words[bit >> 5] &= ~(1u << (bit & 31)); }
-	bool IsBitSet(int bit) const { return (m_Words[bit >> 5] >> (bit & 31)) & 1u; }
-	uint32_t GetWord(int word) const { return m_Words[word]; }
-
-private:
-	uint32_t m_Words[NUM_WORDS] = {};
-};
+using CPlayerBitVec = CFixedBitVec<256>;

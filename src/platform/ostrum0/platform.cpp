@@ -1,9 +1,11 @@
 #include "ostrum0/platform.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -43,4 +45,16 @@ bool Plat_IsDebuggerPresent()
 	}
 	fclose(status);
 	return traced;
+}
+
+std::string Plat_GetExecutableDir()
+{
+	char path[PATH_MAX];
+	ssize_t len = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (len <= 0)
+		return ".";
+	path[len] = '\0';
+	std::string full(path);
+	size_t slash = full.rfind('/');
+	return slash == std::string::npos ? "." : full.substr(0, slash);
 }

@@ -1,4 +1,5 @@
-// CUtlMemory growth and CUtlVector element handling.
+// CUtlMemory growth, CUtlVector element handling and the reading of a vector
+// whose element type is not known.
 #include "ostrum1/utlvector.h"
 #include "support/testsupport.h"
 
@@ -180,4 +181,16 @@ TEST(UtlVector, OverfillingCallersMemoryIsFatal)
 	testsupport::CFatalErrorTrap trap;
 	EXPECT_THROW(vec.AddToTail(3), testsupport::FatalError);
 	EXPECT_EQ(vec.Count(), 2);
+}
+
+TEST(UtlVector, StorageAndCountReadWithoutTheElementType)
+{
+	CUtlVector<CCounted> vec;
+	EXPECT_EQ(UtlVectorCount(&vec), 0);
+	vec.EnsureCapacity(4);
+	EXPECT_EQ(UtlVectorStorage(&vec), vec.begin()) << "the storage is known before any element";
+	vec.AddToTail(CCounted(7));
+	vec.AddToTail(CCounted(8));
+	EXPECT_EQ(UtlVectorStorage(&vec), vec.Base());
+	EXPECT_EQ(UtlVectorCount(&vec), 2);
 }

@@ -1,5 +1,6 @@
 // LoadModule's order of attempts, the other module functions and the refusal of
 // debug builds, against real files on disk.
+#include "support/tempdir.h"
 #include "support/testsupport.h"
 
 #include "qstdlib/commandline.h"
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <link.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::BinDir;
@@ -65,22 +65,16 @@ protected:
 	void SetUp() override
 	{
 		m_OldDir = fs::current_path();
-		m_Dir = fs::temp_directory_path() / ("vantira_moduleload_" + std::to_string(getpid()));
-		fs::create_directories(m_Dir);
-		fs::current_path(m_Dir);
+		fs::current_path(m_Dir.Path());
 	}
-	void TearDown() override
-	{
-		fs::current_path(m_OldDir);
-		fs::remove_all(m_Dir);
-	}
+	void TearDown() override { fs::current_path(m_OldDir); }
 	void CopyPlugin(const std::string &asName)
 	{
-		fs::copy_file(BinDir() + "/prismel.so", m_Dir / asName, fs::copy_options::overwrite_existing);
+		fs::copy_file(BinDir() + "/prismel.so", m_Dir.Path() / asName, fs::copy_options::overwrite_existing);
 	}
 
 	fs::path m_OldDir;
-	fs::path m_Dir;
+	testsupport::CTempDir m_Dir;
 };
 
 TEST_F(ModuleLoadDirTest, WorkingDirectoryNameComesFirst)
@@ -89,7 +83,7 @@ TEST_F(ModuleLoadDirTest, WorkingDirectoryNameComesFirst)
 	CopyPlugin("plugin_a.so");
 	CSysModule *pModule = LoadModule("plugin_a");
 	ASSERT_NE(pModule, nullptr);
-	EXPECT_EQ(LoadedPath(pModule), (m_Dir / "plugin_a").string());
+	EXPECT_EQ(LoadedPath(pModule), (m_Dir.Path() / "plugin_a").string());
 	UnloadModule(pModule);
 }
 
@@ -98,7 +92,7 @@ TEST_F(ModuleLoadDirTest, SuffixAddedSecond)
 	CopyPlugin("plugin_b.so");
 	CSysModule *pModule = LoadModule("plugin_b");
 	ASSERT_NE(pModule, nullptr);
-	EXPECT_EQ(LoadedPath(pModule), (m_Dir / "plugin_b.so").string());
+	EXPECT_EQ(LoadedPath(pModule), (m_Dir.Path() / "plugin_b.so").string());
 	UnloadModule(pModule);
 }
 
@@ -112,7 +106,7 @@ TEST_F(ModuleLoadDirTest, BareNameSearchedByTheLoaderLast)
 		CSysModule *pModule = LoadModule(pszName);
 		ASSERT_NE(pModule, nullptr) << pszName;
 		EXPECT_NE(LoadedPath(pModule).find(std::string(pszName).substr(0, 6)), std::string::npos);
-		EXPECT_EQ(LoadedPath(pModule).find(m_Dir.string()), std::string::npos);
+		EXPECT_EQ(LoadedPath(pModule).find(m_Dir.Path().string()), std::string::npos);
 		UnloadModule(pModule);
 	}
 }

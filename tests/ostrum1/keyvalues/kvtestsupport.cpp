@@ -1,120 +1,87 @@
 #include "kvtestsupport.h"
 
 #include "ostrum0/dbg.h"
-#include "qstdlib/strtools.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace kvtest
 {
-CTempFileSystem::CTempFileSystem()
+CRecordingFileSystem::CRecordingFileSystem() : m_pFileSystem(m_Module.Get())
 {
-	char pattern[] = "/tmp/kvtestXXXXXX";
-	m_Root = mkdtemp(pattern);
 }
 
-CTempFileSystem::~CTempFileSystem()
+void CRecordingFileSystem::WriteFile(const std::string &name, const std::string &contents) const
 {
-	std::filesystem::remove_all(m_Root);
-}
-
-std::string CTempFileSystem::FullPath(const char *pFileName) const
-{
-	std::string name = pFileName;
-	for (char &c : name)
-	{
-		if (c == '\\')
-			c = '/';
-	}
-	if (Q_IsAbsolutePath(pFileName) || name.find("..") != std::string::npos)
-		return "";
-	return m_Root + "/" + name;
-}
-
-void CTempFileSystem::WriteFile(const std::string &name, const std::string &contents)
-{
-	std::string path = FullPath(name.c_str());
-	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+	std::filesystem::path path = m_Module.GameDir() / name;
+	std::filesystem::create_directories(path.parent_path());
 	std::ofstream(path, std::ios::binary) << contents;
 }
 
-std::string CTempFileSystem::ReadFile(const std::string &name) const
+std::string CRecordingFileSystem::ReadFile(const std::string &name) const
 {
-	std::ifstream in(FullPath(name.c_str()), std::ios::binary);
+	std::ifstream in(m_Module.GameDir() / name, std::ios::binary);
 	std::stringstream contents;
 	contents << in.rdbuf();
 	return contents.str();
 }
 
-int CTempFileSystem::Read(void *pOutput, int size, FileHandle_t file)
+int CRecordingFileSystem::Read(void *pOutput, int size, FileHandle_t file)
 {
-	return file ? static_cast<int>(fread(pOutput, 1, static_cast<size_t>(size), static_cast<FILE *>(file))) : 0;
+	return m_pFileSystem->Read(pOutput, size, file);
 }
 
-int CTempFileSystem::Write(const void *pInput, int size, FileHandle_t file)
+int CRecordingFileSystem::Write(const void *pInput, int size, FileHandle_t file)
 {
-	return file ? static_cast<int>(fwrite(pInput, 1, static_cast<size_t>(size), static_cast<FILE *>(file))) : 0;
+	return m_pFileSystem->Write(pInput, size, file);
 }
 
-FileHandle_t CTempFileSystem::Open(const char *pFileName, const char *pOptions, const char *pPathID)
+FileHandle_t CRecordingFileSystem::Open(const char *pFileName, const char *pOptions, const char *pPathID)
 {
 	m_Opened.push_back(std::string(pFileName) + "|" + (pPathID ? pPathID : ""));
-	std::string path = FullPath(pFileName);
-	if (path.empty())
-		return FILESYSTEM_INVALID_HANDLE;
-	return fopen(path.c_str(), pOptions);
+	return m_pFileSystem->Open(pFileName, pOptions, pPathID);
 }
 
-void CTempFileSystem::Close(FileHandle_t file)
+void CRecordingFileSystem::Close(FileHandle_t file)
 {
-	if (file)
-		fclose(static_cast<FILE *>(file));
+	m_pFileSystem->Close(file);
 }
 
-void CTempFileSystem::Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType)
+void CRecordingFileSystem::Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType)
 {
-	static const int s_Whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-	fseek(static_cast<FILE *>(file), pos, s_Whence[seekType]);
+	m_pFileSystem->Seek(file, pos, seekType);
 }
 
-unsigned int CTempFileSystem::Tell(FileHandle_t file)
+unsigned int CRecordingFileSystem::Tell(FileHandle_t file)
 {
-	return static_cast<unsigned int>(ftell(static_cast<FILE *>(file)));
+	return m_pFileSystem->Tell(file);
 }
 
-unsigned int CTempFileSystem::Size(FileHandle_t file)
+unsigned int CRecordingFileSystem::Size(FileHandle_t file)
 {
-	struct stat info;
-	return fstat(fileno(static_cast<FILE *>(file)), &info) == 0 ? static_cast<unsigned int>(info.st_size) : 0;
+	return m_pFileSystem->Size(file);
 }
 
-unsigned int CTempFileSystem::Size(const char *pFileName, const char *)
+unsigned int CRecordingFileSystem::Size(const char *pFileName, const char *pPathID)
 {
-	struct stat info;
-	return stat(FullPath(pFileName).c_str(), &info) == 0 ? static_cast<unsigned int>(info.st_size) : 0;
+	return m_pFileSystem->Size(pFileName, pPathID);
 }
 
-void CTempFileSystem::Flush(FileHandle_t file)
+void CRecordingFileSystem::Flush(FileHandle_t file)
 {
-	fflush(static_cast<FILE *>(file));
+	m_pFileSystem->Flush(file);
 }
 
-bool CTempFileSystem::FileExists(const char *pFileName, const char *)
+bool CRecordingFileSystem::FileExists(const char *pFileName, const char *pPathID)
 {
-	std::string path = FullPath(pFileName);
-	return !path.empty() && std::filesystem::exists(path);
+	return m_pFileSystem->FileExists(pFileName, pPathID);
 }
 
-long CTempFileSystem::GetFileTime(const char *pFileName, const char *)
+long CRecordingFileSystem::GetFileTime(const char *pFileName, const char *pPathID)
 {
-	struct stat info;
-	return stat(FullPath(pFileName).c_str(), &info) == 0 ? static_cast<long>(info.st_mtime) : 0;
+	return m_pFileSystem->GetFileTime(pFileName, pPathID);
 }
 
 namespace
@@ -140,10 +107,10 @@ void DumpNode(const KeyValues *pKey, std::string &out)
 	switch (pMutable->GetValueType())
 	{
 	case KeyValues::TYPE_STRING:
-		out += "=\"" + std::string(pMutable->GetString()) + "\"";
+		out.append("=\"").append(pMutable->GetString()).append("\"");
 		break;
 	case KeyValues::TYPE_INT:
-		out += "=" + std::to_string(pMutable->GetInt()) + "i";
+		out.append("=").append(std::to_string(pMutable->GetInt())).append("i");
 		break;
 	case KeyValues::TYPE_FLOAT:
 		snprintf(text, sizeof(text), "=%gf", pMutable->GetFloat());

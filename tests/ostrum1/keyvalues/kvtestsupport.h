@@ -1,9 +1,10 @@
-// Helpers of the key-value tests: a file system over a temporary directory, a
-// compact dump of a tree, and a fixture that shows developer messages.
+// Helpers of the key-value tests: the file-system module over a temporary game
+// directory, a compact dump of a tree, and a fixture that shows developer messages.
 #pragma once
 
 #include "interfaces/ifilesystem.h"
 #include "ostrum1/keyvalues.h"
+#include "support/tempgamefilesystem.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,15 @@
 
 namespace kvtest
 {
-// IBaseFileSystem over a fresh temporary directory, removed with it. Names are
-// relative to the directory; names that leave it are refused, as the engine's are.
-class CTempFileSystem : public IBaseFileSystem
+// The file-system module over a fresh temporary game directory (path ids "GAME",
+// "MOD" and the write path), as the key values see it; it records every open.
+class CRecordingFileSystem : public IBaseFileSystem
 {
 public:
-	CTempFileSystem();
-	virtual ~CTempFileSystem();
+	CRecordingFileSystem();
 
-	void WriteFile(const std::string &name, const std::string &contents);
+	// Files of the game directory, by names relative to it.
+	void WriteFile(const std::string &name, const std::string &contents) const;
 	std::string ReadFile(const std::string &name) const;
 	// Every name opened, with its path id ("" for none), as "name|pathid".
 	const std::vector<std::string> &Opened() const { return m_Opened; }
@@ -38,9 +39,8 @@ public:
 	long GetFileTime(const char *pFileName, const char *pPathID = nullptr) override;
 
 private:
-	std::string FullPath(const char *pFileName) const;
-
-	std::string m_Root;
+	testsupport::CTempGameFileSystem m_Module{"GAME", "MOD", FILESYSTEM_WRITE_PATH_ID};
+	IFileSystem *m_pFileSystem;
 	std::vector<std::string> m_Opened;
 };
 

@@ -157,7 +157,7 @@ TEST_F(CKeyValuesTest, ErrorStackKeepsSixtyFourNames)
 {
 	std::string text;
 	for (int i = 0; i < 40; ++i)
-		text += "n" + std::to_string(i) + " { ";
+		text.append("n").append(std::to_string(i)).append(" { ");
 	CSpewCapture spew;
 	KeyValues *pKeys = Parse(text);
 	std::string stack = spew.Text().substr(spew.Text().find('\n') + 1);
@@ -212,7 +212,7 @@ TEST_F(CKeyValuesTest, SecondLoadKeepsEarlierPeers)
 class KeyValuesFiles : public CKeyValuesTest
 {
 protected:
-	kvtest::CTempFileSystem m_FileSystem;
+	kvtest::CRecordingFileSystem m_FileSystem;
 };
 
 TEST_F(KeyValuesFiles, LoadFromFileReadsTheWholeFile)

@@ -125,7 +125,7 @@ TEST_F(CKeyValuesTest, OnlyThisNodeIsWrittenNotItsPeers)
 class KeyValuesSaveFiles : public CKeyValuesTest
 {
 protected:
-	kvtest::CTempFileSystem m_FileSystem;
+	kvtest::CRecordingFileSystem m_FileSystem;
 };
 
 TEST_F(KeyValuesSaveFiles, SaveToFileWritesTheText)

@@ -243,15 +243,21 @@ TEST_F(Matrix3x4Test, PointTransformsAndTheirInverses)
 	EXPECT_EQ(arrayOut, out);
 }
 
-// The bounds of the eight corners, each carried through the given point map.
-template <typename Map> void CornerBounds(const Vector &mins, const Vector &maxs, Map map, Vector &outMins, Vector &outMaxs)
+// The box boxMins..boxMaxs, given by the box map named, is the bounds of the
+// eight corners of mins..maxs, each carried through the given point map.
+template <typename Map>
+void ExpectCornerBounds(const char *pszBoxMap, const Vector &mins, const Vector &maxs, Map map, const Vector &boxMins,
+						const Vector &boxMaxs)
 {
-	InitEmptyBounds(outMins, outMaxs);
+	Vector expectedMins, expectedMaxs;
+	InitEmptyBounds(expectedMins, expectedMaxs);
 	for (int corner = 0; corner < 8; ++corner)
 	{
 		const Vector point((corner & 1) ? maxs.x : mins.x, (corner & 2) ? maxs.y : mins.y, (corner & 4) ? maxs.z : mins.z);
-		ExtendBounds(map(point), outMins, outMaxs);
+		ExtendBounds(map(point), expectedMins, expectedMaxs);
 	}
+	EXPECT_TRUE(VectorNear(boxMins, expectedMins, 1e-5f)) << pszBoxMap;
+	EXPECT_TRUE(VectorNear(boxMaxs, expectedMaxs, 1e-5f)) << pszBoxMap;
 }
 
 TEST_F(Matrix3x4Test, BoxTransformsMatchTheCornerBounds)
@@ -259,27 +265,19 @@ TEST_F(Matrix3x4Test, BoxTransformsMatchTheCornerBounds)
 	Matrix3x4 m;
 	AnglesOriginToMatrix3x4(QAngle(25, -60, 15), Vector(3, -2, 8), m);
 	const Vector mins(-1, -2, 0), maxs(3, 1, 5);
-	Vector outMins, outMaxs, expectedMins, expectedMaxs;
+	Vector outMins, outMaxs;
 
 	TransformBox(m, mins, maxs, outMins, outMaxs);
-	CornerBounds(mins, maxs, [&](const Vector &p) { Vector o; TransformPoint(p, m, o); return o; }, expectedMins, expectedMaxs);
-	EXPECT_TRUE(VectorNear(outMins, expectedMins, 1e-5f));
-	EXPECT_TRUE(VectorNear(outMaxs, expectedMaxs, 1e-5f));
+	ExpectCornerBounds("TransformBox", mins, maxs, [&](const Vector &p) { Vector o; TransformPoint(p, m, o); return o; }, outMins, outMaxs);
 
 	InverseTransformBox(m, mins, maxs, outMins, outMaxs);
-	CornerBounds(mins, maxs, [&](const Vector &p) { Vector o; InverseTransformPoint(p, m, o); return o; }, expectedMins, expectedMaxs);
-	EXPECT_TRUE(VectorNear(outMins, expectedMins, 1e-5f));
-	EXPECT_TRUE(VectorNear(outMaxs, expectedMaxs, 1e-5f));
+	ExpectCornerBounds("InverseTransformBox", mins, maxs, [&](const Vector &p) { Vector o; InverseTransformPoint(p, m, o); return o; }, outMins, outMaxs);
 
 	RotateBox(m, mins, maxs, outMins, outMaxs);
-	CornerBounds(mins, maxs, [&](const Vector &p) { Vector o; RotateVector(p, m, o); return o; }, expectedMins, expectedMaxs);
-	EXPECT_TRUE(VectorNear(outMins, expectedMins, 1e-5f));
-	EXPECT_TRUE(VectorNear(outMaxs, expectedMaxs, 1e-5f));
+	ExpectCornerBounds("RotateBox", mins, maxs, [&](const Vector &p) { Vector o; RotateVector(p, m, o); return o; }, outMins, outMaxs);
 
 	InverseRotateBox(m, mins, maxs, outMins, outMaxs);
-	CornerBounds(mins, maxs, [&](const Vector &p) { Vector o; InverseRotateVector(p, m, o); return o; }, expectedMins, expectedMaxs);
-	EXPECT_TRUE(VectorNear(outMins, expectedMins, 1e-5f));
-	EXPECT_TRUE(VectorNear(outMaxs, expectedMaxs, 1e-5f));
+	ExpectCornerBounds("InverseRotateBox", mins, maxs, [&](const Vector &p) { Vector o; InverseRotateVector(p, m, o); return o; }, outMins, outMaxs);
 }
 
 TEST_F(Matrix3x4Test, FromAxesAndColumns)

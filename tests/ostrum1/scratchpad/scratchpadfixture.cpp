@@ -3,35 +3,21 @@
 #include <bit>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 void ScratchPadTest::SetUp()
 {
-	m_pFileSystem = m_Library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
 	ASSERT_NE(m_pFileSystem, nullptr);
-	m_Dir = fs::temp_directory_path() / ("vantira_pad_" + std::to_string(getpid()));
-	fs::create_directories(m_Dir);
-	m_pFileSystem->RemoveAllSearchPaths();
-	ASSERT_TRUE(m_pFileSystem->SetGameDirectory(m_Dir.c_str()));
-	ASSERT_TRUE(m_pFileSystem->AddSearchPath("", FILESYSTEM_WRITE_PATH_ID));
-}
-
-void ScratchPadTest::TearDown()
-{
-	fs::remove_all(m_Dir);
 }
 
 std::vector<uint8_t> ScratchPadTest::FileBytes() const
 {
-	std::ifstream file(m_Dir / PAD_FILE, std::ios::binary);
+	std::ifstream file(m_FileSystem.GameDir() / PAD_FILE, std::ios::binary);
 	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void ScratchPadTest::WriteFile(const std::vector<uint8_t> &bytes) const
 {
-	std::ofstream file(m_Dir / PAD_FILE, std::ios::binary | std::ios::trunc);
+	std::ofstream file(m_FileSystem.GameDir() / PAD_FILE, std::ios::binary | std::ios::trunc);
 	file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 

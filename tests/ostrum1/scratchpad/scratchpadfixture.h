@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostrum1/scratchpad3d.h"
-#include "support/testsupport.h"
+#include "support/tempgamefilesystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,16 +17,14 @@ protected:
 	static constexpr const char *PAD_FILE = "debug.pad";
 
 	void SetUp() override;
-	void TearDown() override;
 
 	std::vector<uint8_t> FileBytes() const;
 	void WriteFile(const std::vector<uint8_t> &bytes) const;
 	// A second pad on the same file that reads it back.
 	std::unique_ptr<CScratchPad3D> ReadBack(bool *pbLoaded = nullptr) const;
 
-	testsupport::CLoadedLibrary m_Library{"filesystem_stdio.so"};
-	IFileSystem *m_pFileSystem = nullptr;
-	std::filesystem::path m_Dir;
+	testsupport::CTempGameFileSystem m_FileSystem{FILESYSTEM_WRITE_PATH_ID};
+	IFileSystem *m_pFileSystem = m_FileSystem.Get();
 };
 
 // Little-endian bytes of the pad's fields, to spell out expected files.

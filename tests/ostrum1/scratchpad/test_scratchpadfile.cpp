@@ -107,7 +107,7 @@ TEST_F(ScratchPadTest, TextRecordWithZeroedPadding)
 TEST_F(ScratchPadTest, FileThatCannotOpenDropsCommandsWithOneWarning)
 {
 	// A directory in the file's place makes every open fail.
-	std::filesystem::create_directories(m_Dir / PAD_FILE);
+	std::filesystem::create_directories(m_FileSystem.GameDir() / PAD_FILE);
 	testsupport::CSpewCapture spew;
 	CScratchPad3D pad(PAD_FILE, m_pFileSystem, false);
 	pad.SetAutoFlush(false);

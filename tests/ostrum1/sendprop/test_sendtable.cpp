@@ -6,6 +6,7 @@
 #include "ostrum1/sendpropvectorlist.h"
 #include "ostrum1/sendtable.h"
 #include "ostrum1/sendtablewalker.h"
+#include "ostrum1/utlvector.h"
 #include "support/testsupport.h"
 
 #include <cstddef>
@@ -17,15 +18,6 @@
 
 namespace
 {
-// A growable vector of ints with the shape vector lists read.
-struct CSampleIntVector
-{
-	int *m_pElements;
-	int m_nAllocationCount;
-	int m_nGrowSize;
-	int m_nCount;
-};
-
 struct CSampleInner
 {
 	short m_nKind;
@@ -45,22 +37,24 @@ struct CSampleEntity
 	int m_nAmmo[4];
 	int m_nAmmoCount;
 	float m_flScores[3];
-	CSampleIntVector m_Points;
+	CUtlVector<int> m_Points;
 };
 
-std::vector<int> g_SampleStorage;
 int g_nEnsureCapacityCalls = 0;
 
 void EnsureSampleCapacity(void *pObject, int nMemberOffset, int nCount)
 {
 	++g_nEnsureCapacityCalls;
-	auto *pVector = reinterpret_cast<CSampleIntVector *>(static_cast<char *>(pObject) + nMemberOffset);
-	if (pVector->m_nAllocationCount >= nCount)
-		return;
-	g_SampleStorage.assign(pVector->m_pElements, pVector->m_pElements + pVector->m_nCount);
-	g_SampleStorage.resize(nCount);
-	pVector->m_pElements = g_SampleStorage.data();
-	pVector->m_nAllocationCount = nCount;
+	reinterpret_cast<CUtlVector<int> *>(static_cast<char *>(pObject) + nMemberOffset)->EnsureCapacity(nCount);
+}
+
+// Makes the vector hold exactly the values.
+void SetPoints(CUtlVector<int> &points, const std::vector<int> &values)
+{
+	points.Purge();
+	points.EnsureCapacity(static_cast<int>(values.size()));
+	for (int value : values)
+		points.AddToTail(value);
 }
 
 int SampleAmmoLength(const void *pStruct)
@@ -248,7 +242,7 @@ TEST_F(SendTableWalkTest, VectorListTables)
 
 	for (int i = 0; i < 8; ++i)
 	{
-		const SendProp &element = Prop("m_Points.00" + std::to_string(i));
+		const SendProp &element = Prop(std::string("m_Points.00") + std::to_string(i));
 		EXPECT_EQ(element.m_nOffset, 0);
 		EXPECT_EQ(element.m_nElementStride, i);
 		EXPECT_EQ(element.m_nBitCount, 6);
@@ -265,9 +259,9 @@ TEST(SendPropVectorListTest, LengthBitsFollowTheMaximum)
 											   MakeSendPropInt("m_List", 0, 4, 8));
 		const SendPropTable &table = *list.m_pChildTable;
 		EXPECT_EQ(table.m_nProps, c[0] + 1);
-		EXPECT_EQ(std::string(table.m_pszName), "_ST_m_List_" + std::to_string(c[0]));
+		EXPECT_EQ(std::string(table.m_pszName), std::string("_ST_m_List_") + std::to_string(c[0]));
 		const SendProp &length = table.m_pProps[0].m_pChildTable->m_pProps[0];
-		EXPECT_EQ(std::string(length.m_pName), "lengthprop" + std::to_string(c[0]));
+		EXPECT_EQ(std::string(length.m_pName), std::string("lengthprop") + std::to_string(c[0]));
 		EXPECT_EQ(length.m_nBitCount, c[1]) << c[0];
 		char lastName[16];
 		snprintf(lastName, sizeof(lastName), "%03d", c[0] - 1);
@@ -322,9 +316,8 @@ protected:
 	void SetUp() override
 	{
 		g_nEnsureCapacityCalls = 0;
-		g_SampleStorage = {5, 6, 7};
 		m_Linked = {3, 1.5f};
-		m_Entity = {};
+		m_Entity = CSampleEntity();
 		m_Entity.m_nHealth = -20;
 		m_Entity.m_nFlags = 0xF0;
 		m_Entity.m_flSpeed = 250.0f;
@@ -337,7 +330,7 @@ protected:
 		m_Entity.m_nAmmo[2] = 12;
 		m_Entity.m_nAmmoCount = 2;
 		m_Entity.m_flScores[2] = 42.0f;
-		m_Entity.m_Points = {g_SampleStorage.data(), 3, 0, 3};
+		SetPoints(m_Entity.m_Points, {5, 6, 7});
 	}
 
 	CSampleInner m_Linked;
@@ -382,7 +375,7 @@ TEST_F(SendTableValuesTest, VectorListSendsCountAndZerosPastIt)
 {
 	ReadSendTableValues(DT_SampleEntity, &m_Entity, m_Recorder);
 	EXPECT_EQ(g_nEnsureCapacityCalls, 1);
-	EXPECT_EQ(m_Entity.m_Points.m_nAllocationCount, 8);
+	EXPECT_EQ(m_Entity.m_Points.NumAllocated(), 8);
 	EXPECT_EQ(m_Recorder.Value("lengthprop8[0]").m_nValue, 3);
 
 	// The eight element values follow the length.
@@ -399,8 +392,7 @@ TEST_F(SendTableValuesTest, VectorListSendsCountAndZerosPastIt)
 
 TEST_F(SendTableValuesTest, LengthIsCappedAtTheMaximum)
 {
-	g_SampleStorage.assign(12, 1);
-	m_Entity.m_Points = {g_SampleStorage.data(), 12, 0, 12};
+	SetPoints(m_Entity.m_Points, std::vector<int>(12, 1));
 	ReadSendTableValues(DT_SampleEntity, &m_Entity, m_Recorder);
 	EXPECT_EQ(m_Recorder.Value("lengthprop8[0]").m_nValue, 8);
 }

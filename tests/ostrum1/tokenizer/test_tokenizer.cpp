@@ -16,7 +16,7 @@ std::vector<std::string> Tokens(const char *pszText, const characterset_t *pBrea
 	bool bQuoted = true;
 	const char *p = pszText;
 	while ((p = ReadScriptToken(p, token.data(), tokenSize, &bQuoted, pBreaks)) != nullptr)
-		tokens.push_back((bQuoted ? "\"" : "") + std::string(token.data()));
+		tokens.push_back(std::string(bQuoted ? "\"" : "") + token.data());
 	EXPECT_STREQ(token.data(), "");
 	EXPECT_FALSE(bQuoted);
 	return tokens;

@@ -1,4 +1,5 @@
 // The host console: splitting text into commands and words, dispatch and exec.
+#include "support/tempdir.h"
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
@@ -6,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -69,18 +69,16 @@ class HostConsoleTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_Dir = fs::temp_directory_path() / ("vantira_console_" + std::to_string(getpid()));
-		fs::create_directories(m_Dir / "cfg");
-		m_Console.SetGameDir(m_Dir.string());
+		fs::create_directories(m_Dir.Path() / "cfg");
+		m_Console.SetGameDir(m_Dir.Path().string());
 		m_Console.RegisterCommand("record", "test", [this](const CCommandArgs &args) { m_Seen.push_back(args.ArgS()); });
 	}
-	void TearDown() override { fs::remove_all(m_Dir); }
 	void WriteScript(const std::string &name, const std::string &text)
 	{
-		std::ofstream(m_Dir / "cfg" / name) << text;
+		std::ofstream(m_Dir.Path() / "cfg" / name) << text;
 	}
 
-	fs::path m_Dir;
+	testsupport::CTempDir m_Dir;
 	CHostConsole m_Console;
 	std::vector<std::string> m_Seen;
 };
@@ -104,7 +102,7 @@ TEST_F(HostConsoleTest, UnknownCommandPrintsOneLineAndGoesOn)
 
 TEST_F(HostConsoleTest, ExecRefusesNamesOutsideCfg)
 {
-	std::ofstream(m_Dir / "secret.cfg") << "record leaked\n";
+	std::ofstream(m_Dir.Path() / "secret.cfg") << "record leaked\n";
 	testsupport::CSpewCapture capture;
 	for (const char *pszName : {"../secret.cfg", "/etc/passwd", "sub/../../secret", "c:secret", "missing.cfg"})
 		EXPECT_FALSE(m_Console.ExecFile(pszName)) << pszName;

@@ -1,4 +1,5 @@
 // The engine server service "QEngineServer021" as the server library uses it.
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::CFatalErrorTrap;
@@ -382,14 +382,11 @@ TEST_F(EngineServerTest, UnbalancedMessagesAreFatal)
 
 TEST_F(EngineServerTest, LevelChangeRequestsAndMapValidity)
 {
-	fs::path game = fs::temp_directory_path() / ("vantira_maps_" + std::to_string(getpid()));
-	fs::create_directories(game / "maps");
-	std::ofstream(game / "maps" / "vantira_01.map") << "level";
-	testsupport::CLoadedLibrary library("filesystem_stdio.so");
-	IFileSystem *pFileSystem = library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
+	testsupport::CTempGameFileSystem fileSystem({"GAME"});
+	IFileSystem *pFileSystem = fileSystem.Get();
 	ASSERT_NE(pFileSystem, nullptr);
-	ASSERT_TRUE(pFileSystem->SetGameDirectory(game.c_str()));
-	pFileSystem->AddSearchPath("", "GAME");
+	fs::create_directories(fileSystem.GameDir() / "maps");
+	std::ofstream(fileSystem.GameDir() / "maps" / "vantira_01.map") << "level";
 
 	EXPECT_FALSE(m_Engine.IsMapValid("vantira_01")) << "no file system yet";
 	m_pServer->SetFileSystem(pFileSystem);
@@ -408,7 +405,6 @@ TEST_F(EngineServerTest, LevelChangeRequestsAndMapValidity)
 	EXPECT_EQ(m_pServer->PendingLandmark(), "landmark_a");
 	EXPECT_FALSE(m_Engine.LoadGameState("vantira_01", true)) << "no saved state exists";
 	m_pServer->SetFileSystem(nullptr);
-	fs::remove_all(game);
 }
 
 TEST_F(EngineServerTest, NotifyLinesAndTheClock)

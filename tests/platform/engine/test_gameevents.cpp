@@ -1,5 +1,6 @@
 // The game-event manager "GAMEEVENTSMANAGER001": event files read through the
 // file system module, events fired to listeners and packed for the clients.
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/services/gameeventmanager.h"
@@ -11,10 +12,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-using testsupport::CLoadedLibrary;
 using testsupport::CSpewCapture;
 
 namespace
@@ -36,19 +35,14 @@ class GameEventTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_Game = fs::temp_directory_path() / ("vantira_events_" + std::to_string(getpid()));
-		fs::create_directories(m_Game / "resource");
 		ASSERT_NE(m_pFileSystem, nullptr);
-		m_pFileSystem->RemoveAllSearchPaths();
-		ASSERT_TRUE(m_pFileSystem->SetGameDirectory(m_Game.c_str()));
-		m_pFileSystem->AddSearchPath("", "GAME");
+		fs::create_directories(m_FileSystem.GameDir() / "resource");
 		m_Manager.SetFileSystem(m_pFileSystem);
 	}
-	void TearDown() override { fs::remove_all(m_Game); }
 
 	void WriteEvents(const char *pszName, const std::string &text)
 	{
-		std::ofstream(m_Game / "resource" / pszName) << text;
+		std::ofstream(m_FileSystem.GameDir() / "resource" / pszName) << text;
 	}
 	int Load(const std::string &text)
 	{
@@ -56,9 +50,8 @@ protected:
 		return m_Events.LoadEventsFromFile("resource/events.res");
 	}
 
-	CLoadedLibrary m_Library{"filesystem_stdio.so"};
-	IFileSystem *m_pFileSystem = m_Library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
-	fs::path m_Game;
+	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
+	IFileSystem *m_pFileSystem = m_FileSystem.Get();
 	CGameEventManager m_Manager;
 	IGameEventManager &m_Events = m_Manager;
 };

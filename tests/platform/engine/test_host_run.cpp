@@ -1,42 +1,17 @@
 // The host executable run as a player would run it.
-#include "support/testsupport.h"
+#include "hostprocessfixture.h"
 
-#include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-using testsupport::BinDir;
-using testsupport::RunProcess;
 
 namespace
 {
-class HostRunTest : public ::testing::Test
-{
-protected:
-	void SetUp() override
-	{
-		m_Dir = fs::temp_directory_path() / ("vantira_host_" + std::to_string(getpid()));
-		fs::create_directories(m_Dir / "game" / "cfg");
-		std::ofstream(m_Dir / "game" / "cfg" / "autoexec.cfg") << "echo startup ran\n";
-	}
-	void TearDown() override { fs::remove_all(m_Dir); }
-
-	testsupport::ProcessResult Host(std::vector<std::string> args, const std::string &vantira = BinDir() + "/vantira")
-	{
-		args.insert(args.begin(), vantira);
-		return RunProcess(args, m_Dir.string());
-	}
-
-	fs::path m_Dir;
-};
+using HostRunTest = HostProcessTest;
 
 TEST_F(HostRunTest, LoadsBothLibrariesRunsTheStartupScriptAndExitsZero)
 {
-	std::ofstream(m_Dir / "commands.txt") << "echo from script\nnot_a_command\necho still going\n";
+	std::ofstream(m_Dir.Path() / "commands.txt") << "echo from script\nnot_a_command\necho still going\n";
 	testsupport::ProcessResult result =
-		Host({"-game", "game", "+echo", "plus command", "-exec", (m_Dir / "commands.txt").string()});
+		Host({"-game", "game", "+echo", "plus command", "-exec", (m_Dir.Path() / "commands.txt").string()});
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Loaded server.so"), std::string::npos) << out;
@@ -87,14 +62,9 @@ TEST_F(HostRunTest, MissingGameDirectoryIsOneLineAndExitOne)
 TEST_F(HostRunTest, MissingLibraryIsOneLineAndExitOne)
 {
 	// A copy of the host in a directory without the game libraries.
-	fs::create_directories(m_Dir / "bin");
-	fs::copy_file(BinDir() + "/vantira", m_Dir / "bin" / "vantira");
-	for (const char *pszLib : {"libostrum0.so", "libqstdlib.so"})
-		fs::copy_file(BinDir() + "/" + pszLib, m_Dir / "bin" / pszLib);
-
-	testsupport::ProcessResult result = Host({"-game", "game"}, (m_Dir / "bin" / "vantira").string());
+	testsupport::ProcessResult result = Host({"-game", "game"}, CopyHostWith({"libostrum0.so", "libqstdlib.so"}));
 	EXPECT_EQ(result.m_nExitCode, 1);
-	EXPECT_NE(result.m_Output.find("vantira: cannot load " + (m_Dir / "bin" / "server.so").string() + ": no such file\n"),
+	EXPECT_NE(result.m_Output.find("vantira: cannot load " + (m_Dir.Path() / "bin" / "server.so").string() + ": no such file\n"),
 			  std::string::npos)
 		<< result.m_Output;
 	EXPECT_EQ(result.m_Output.find("Loaded"), std::string::npos);

@@ -1,5 +1,6 @@
 // The model table through "QModelInfoServer001": the level's world and brush
 // models, studio models precached from their descriptions, and sprites.
+#include "support/tempdir.h"
 #include "support/testsupport.h"
 
 #include "engine/level/hostlevel.h"
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,10 +23,9 @@ protected:
 	{
 		m_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pModelInfo, nullptr);
-		m_Dir = fs::temp_directory_path() / ("vantira_models_" + std::to_string(getpid()));
-		fs::create_directories(m_Dir / "models");
-		std::ofstream(m_Dir / "models" / "Box.mdl") << "// a box\n{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 24\" }\n";
-		std::ofstream(m_Dir / "models" / "bad.mdl") << "{\n\"mins\" \"-8 -8\"\n}\n";
+		fs::create_directories(m_Dir.Path() / "models");
+		std::ofstream(m_Dir.Path() / "models" / "Box.mdl") << "// a box\n{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 24\" }\n";
+		std::ofstream(m_Dir.Path() / "models" / "bad.mdl") << "{\n\"mins\" \"-8 -8\"\n}\n";
 
 		std::string error;
 		std::unique_ptr<CLevel> pLevel = LoadLevelText("room",
@@ -34,12 +33,11 @@ protected:
 													   "{ \"classname\" \"func_wall\" { box ( 0 0 0 ) ( 8 16 32 ) } }\n",
 													   error);
 		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel), m_Dir.string());
+		HostLevel().SetLevel(std::move(pLevel), m_Dir.Path().string());
 	}
 	void TearDown() override
 	{
 		HostLevel().SetLevel(nullptr, ".");
-		fs::remove_all(m_Dir);
 	}
 
 	void ExpectModel(int index, const char *pszName, int type, const Vector &mins, const Vector &maxs)
@@ -56,7 +54,7 @@ protected:
 	}
 
 	IVModelInfo *m_pModelInfo = nullptr;
-	fs::path m_Dir;
+	testsupport::CTempDir m_Dir;
 };
 
 TEST_F(ModelInfoTest, TheLevelsBrushModelsComeFirst)
@@ -104,7 +102,7 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 			  std::string::npos)
 		<< text;
 
-	HostLevel().SetLevel(nullptr, m_Dir.string());
+	HostLevel().SetLevel(nullptr, m_Dir.Path().string());
 	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "a new level starts a new table";
 }
 } // namespace

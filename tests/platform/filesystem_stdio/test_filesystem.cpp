@@ -1,13 +1,13 @@
 // The file system module as the engine and the libraries use it: loaded by name,
 // asked for "QFileSystem012", rooted at a game directory with path ids.
 #include "interfaces/ifilesystem.h"
+#include "support/tempdir.h"
 #include "support/testsupport.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::CLoadedLibrary;
@@ -20,8 +20,7 @@ class FileSystemTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_Dir = fs::temp_directory_path() / ("vantira_fs_" + std::to_string(getpid()));
-		m_Game = m_Dir / "game";
+		m_Game = m_Dir.Path() / "game";
 		fs::create_directories(m_Game / "base");
 		ASSERT_NE(m_pFileSystem, nullptr);
 		m_pFileSystem->RemoveAllSearchPaths();
@@ -31,7 +30,6 @@ protected:
 		ASSERT_TRUE(m_pFileSystem->AddSearchPath("base", "GAME"));
 		ASSERT_TRUE(m_pFileSystem->AddSearchPath("", FILESYSTEM_WRITE_PATH_ID));
 	}
-	void TearDown() override { fs::remove_all(m_Dir); }
 
 	void Put(const fs::path &path, const std::string &text)
 	{
@@ -48,7 +46,7 @@ protected:
 
 	CLoadedLibrary m_Library{"filesystem_stdio.so"};
 	IFileSystem *m_pFileSystem = m_Library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
-	fs::path m_Dir;
+	testsupport::CTempDir m_Dir;
 	fs::path m_Game;
 };
 
@@ -126,8 +124,8 @@ TEST_F(FileSystemTest, WritingWithoutPathIdGoesToTheWritePath)
 
 TEST_F(FileSystemTest, NamesLeavingTheGameDirectoryAreRefused)
 {
-	Put(m_Dir / "outside.txt", "secret");
-	const std::string absolute = (m_Dir / "outside.txt").string();
+	Put(m_Dir.Path() / "outside.txt", "secret");
+	const std::string absolute = (m_Dir.Path() / "outside.txt").string();
 	const char *const refused[] = {"../outside.txt", "scripts/../../outside.txt", "..\\outside.txt",
 								   absolute.c_str(), "\\outside.txt", "c:/outside.txt"};
 	for (const char *pszName : refused)
@@ -143,8 +141,8 @@ TEST_F(FileSystemTest, NamesLeavingTheGameDirectoryAreRefused)
 		EXPECT_NE(capture.TextOf(SPEW_WARNING).find("refused"), std::string::npos) << capture.Text();
 	}
 	m_pFileSystem->CreateDirHierarchy("../made_outside", "GAME");
-	EXPECT_FALSE(fs::exists(m_Dir / "made_outside"));
-	EXPECT_EQ(Get(m_Dir / "outside.txt"), "secret");
+	EXPECT_FALSE(fs::exists(m_Dir.Path() / "made_outside"));
+	EXPECT_EQ(Get(m_Dir.Path() / "outside.txt"), "secret");
 	EXPECT_FALSE(m_pFileSystem->AddSearchPath("..", "GAME"));
 }
 

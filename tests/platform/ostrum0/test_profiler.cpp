@@ -1,9 +1,11 @@
-// Profiler scopes count only while profiling runs; the clock moves forward.
+// Profiler scopes count only while profiling runs; the clock moves forward; the
+// platform knows where the program lives.
 #include "ostrum0/cpu.h"
 #include "ostrum0/platform.h"
 #include "ostrum0/vcr.h"
 #include "ostrum0/vprof.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -68,5 +70,10 @@ TEST(PlatformTest, ClocksAndQueries)
 	// Every 64-bit x86 processor has SSE2.
 	EXPECT_TRUE(GetCPUInformation().m_nFeatureBits & CPU_FEATURE_SSE2);
 #endif
+}
+
+TEST(PlatformTest, ExecutableDirHoldsTheRunningProgram)
+{
+	EXPECT_TRUE(std::filesystem::is_regular_file(Plat_GetExecutableDir() + "/test_ostrum0"));
 }
 } // namespace

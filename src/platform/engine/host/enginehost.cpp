@@ -3,6 +3,7 @@
 #include "engine/level/levelcommands.h"
 
 #include "ostrum0/dbg.h"
+#include "ostrum0/platform.h"
 #include "qstdlib/commandline.h"
 
 #include <climits>
@@ -40,18 +41,6 @@ template <typename T, size_t N> constexpr int CountOf(const T (&)[N])
 }
 } // namespace
 
-std::string GetExecutableDir()
-{
-	char path[PATH_MAX];
-	ssize_t len = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (len <= 0)
-		return ".";
-	path[len] = '\0';
-	std::string full(path);
-	size_t slash = full.rfind('/');
-	return slash == std::string::npos ? "." : full.substr(0, slash);
-}
-
 CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so"), m_Client("client.so")
 {
 }
@@ -64,7 +53,7 @@ CEngineHost::~CEngineHost()
 
 int CEngineHost::Run()
 {
-	m_BinDir = GetExecutableDir();
+	m_BinDir = Plat_GetExecutableDir();
 	if (!FindGameDir())
 		return 1;
 	m_Console.SetGameDir(m_GameDir);

@@ -45,6 +45,3 @@ private:
 	CGameModule m_Client;
 	int m_nExitCode = 0;
 };
-
-// The directory the running executable lives in.
-std::string GetExecutableDir();

@@ -92,6 +92,7 @@ bool IsSamePlane(const DPlane &a, const DPlane &b)
 	return (a.m_Normal - b.m_Normal).Length() < SAME_PLANE_EPSILON &&
 		   std::fabs(a.m_flDist - b.m_flDist) < SAME_PLANE_EPSILON * (1.0 + std::fabs(a.m_flDist));
 }
+} // namespace
 
 unsigned char PlaneTypeOf(const Vector &normal)
 {
@@ -102,7 +103,6 @@ unsigned char PlaneTypeOf(const Vector &normal)
 	}
 	return 3;
 }
-} // namespace
 
 bool CBrush::Build(const std::vector<BrushPlane_t> &planes, int contents, int surfaceFlags, std::string &error)
 {

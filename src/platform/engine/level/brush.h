@@ -24,6 +24,9 @@ struct BrushSide_t
 	int m_nSurfaceFlags;
 };
 
+// The m_nPlaneType of a plane with this normal.
+unsigned char PlaneTypeOf(const Vector &normal);
+
 // A plane as the level file gives it, before the brush is built.
 struct BrushPlane_t
 {

@@ -1,5 +1,7 @@
 #include "engine/level/brushtrace.h"
 
+#include "engine/level/segmentbox.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -107,26 +109,7 @@ void ClipRayToBox(const BrushRay_t &ray, const Vector &mins, const Vector &maxs,
 
 bool RayTouchesBox(const BrushRay_t &ray, const Vector &mins, const Vector &maxs, float maxFraction)
 {
-	float enter = 0.0f;
-	float leave = maxFraction;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		float lo = mins[axis] - ray.m_vecExtents[axis] - DIST_EPSILON;
-		float hi = maxs[axis] + ray.m_vecExtents[axis] + DIST_EPSILON;
-		float start = ray.m_vecStart[axis];
-		float delta = ray.m_vecDelta[axis];
-		if (delta == 0.0f)
-		{
-			if (start < lo || start > hi)
-				return false;
-			continue;
-		}
-		float t1 = (lo - start) / delta;
-		float t2 = (hi - start) / delta;
-		enter = std::max(enter, std::min(t1, t2));
-		leave = std::min(leave, std::max(t1, t2));
-		if (enter > leave)
-			return false;
-	}
-	return true;
+	const Vector epsilon(DIST_EPSILON, DIST_EPSILON, DIST_EPSILON);
+	return SegmentTouchesBox(ray.m_vecStart, ray.m_vecDelta, mins - ray.m_vecExtents - epsilon,
+							 maxs + ray.m_vecExtents + epsilon, maxFraction);
 }

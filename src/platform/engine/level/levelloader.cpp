@@ -1,30 +1,13 @@
 #include "engine/level/levelloader.h"
 
+#include "engine/level/resourcename.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace
 {
-// Level names stay inside maps/: no absolute names and no "..".
-bool IsSafeLevelName(const std::string &name)
-{
-	if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-		return false;
-	std::string normalised = name;
-	for (char &c : normalised)
-		c = c == '\\' ? '/' : c;
-	std::stringstream parts(normalised);
-	std::string part;
-	while (std::getline(parts, part, '/'))
-	{
-		if (part == ".." || part.empty())
-			return false;
-	}
-	return true;
-}
-
 std::string WithoutMapExtension(const std::string &name)
 {
 	const std::string extension = ".map";
@@ -54,7 +37,7 @@ std::unique_ptr<CLevel> LoadLevelText(const std::string &name, std::string_view 
 std::unique_ptr<CLevel> LoadLevelFile(const std::string &gameDir, const std::string &name, std::string &error)
 {
 	std::string levelName = WithoutMapExtension(name);
-	if (!IsSafeLevelName(levelName))
+	if (!StaysInsideDirectory(levelName, false))
 	{
 		error = "\"" + name + "\": level names must stay inside maps/";
 		return nullptr;

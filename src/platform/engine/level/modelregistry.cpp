@@ -1,50 +1,21 @@
 #include "engine/level/modelregistry.h"
 
+#include "engine/level/resourcename.h"
 #include "engine/level/studiomodelfile.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace
 {
-// Names compare without regard to case or slash direction.
-std::string LookupKey(const char *pszName)
-{
-	std::string key(pszName);
-	for (char &c : key)
-		c = c == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
-	return key;
-}
-
 bool EndsWith(const std::string &text, const char *pszEnding)
 {
 	std::string ending(pszEnding);
 	return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
-
-// Model files stay inside the game directory.
-bool IsSafeModelPath(const std::string &key)
-{
-	if (key.empty() || key[0] == '/' || key.find(':') != std::string::npos)
-		return false;
-	size_t start = 0;
-	while (start <= key.size())
-	{
-		size_t slash = key.find('/', start);
-		std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-		if (part == "..")
-			return false;
-		if (slash == std::string::npos)
-			break;
-		start = slash + 1;
-	}
-	return true;
-}
-
 } // namespace
 
 CModelRegistry::CModelRegistry()
@@ -85,7 +56,7 @@ int CModelRegistry::Precache(const char *pszName)
 	}
 
 	const Vector zero(0.0f, 0.0f, 0.0f);
-	std::string key = LookupKey(pszName);
+	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, ".vmt") || EndsWith(key, ".spr"))
 		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr});
 
@@ -96,8 +67,8 @@ int CModelRegistry::Precache(const char *pszName)
 
 void CModelRegistry::ReadStudioBounds(model_t &model) const
 {
-	std::string key = LookupKey(model.m_Name.c_str());
-	if (!IsSafeModelPath(key))
+	std::string key = UniformResourceName(model.m_Name.c_str());
+	if (!StaysInsideDirectory(key, true))
 	{
 		Warning("Model \"%s\": model names must stay inside the game directory; it gets empty bounds\n",
 				model.m_Name.c_str());
@@ -132,7 +103,7 @@ int CModelRegistry::FindIndex(const char *pszName) const
 {
 	if (!pszName || !pszName[0])
 		return -1;
-	auto it = m_IndexByName.find(LookupKey(pszName));
+	auto it = m_IndexByName.find(UniformResourceName(pszName));
 	return it == m_IndexByName.end() ? -1 : it->second;
 }
 
@@ -146,7 +117,7 @@ const model_t *CModelRegistry::Get(int index) const
 int CModelRegistry::Add(model_t model)
 {
 	int index = static_cast<int>(m_Models.size());
-	m_IndexByName[LookupKey(model.m_Name.c_str())] = index;
+	m_IndexByName[UniformResourceName(model.m_Name.c_str())] = index;
 	m_Models.push_back(std::make_unique<model_t>(std::move(model)));
 	return index;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/console/consolecommands.h"
 #include "engine/console/entrydescription.h"
+#include "engine/level/resourcename.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface.h"
 #include "qstdlib/strtools.h"
@@ -46,23 +47,6 @@ constexpr EngineVariable ENGINE_VARIABLES[] = {
 	{"violence_hgibs", "1", "Show human gibs.", nullptr},
 	{"violence_agibs", "1", "Show alien gibs.", nullptr},
 };
-
-// Script names stay inside cfg/: no absolute names, no "..", no drive letters.
-bool IsSafeScriptName(const std::string &name)
-{
-	if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-		return false;
-	std::string normalised = name;
-	std::replace(normalised.begin(), normalised.end(), '\\', '/');
-	std::stringstream parts(normalised);
-	std::string part;
-	while (std::getline(parts, part, '/'))
-	{
-		if (part == "..")
-			return false;
-	}
-	return true;
-}
 
 // The value of "name value" or of "name several words".
 const char *ValueOf(const CCommandArgs &args)
@@ -251,7 +235,7 @@ void CCvarService::HoldValue(const CCommandArgs &args)
 
 bool CCvarService::ExecFile(const std::string &name)
 {
-	if (!IsSafeScriptName(name))
+	if (!StaysInsideDirectory(name, true))
 	{
 		Warning("exec: refusing \"%s\": script names must stay inside cfg/\n", name.c_str());
 		return false;

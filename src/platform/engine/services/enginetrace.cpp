@@ -1,5 +1,6 @@
 #include "engine/services/enginetrace.h"
 
+#include "engine/level/brush.h"
 #include "engine/level/hostlevel.h"
 #include "engine/services/collisionframe.h"
 #include "engine/services/spatialpartition.h"
@@ -23,16 +24,6 @@ constexpr const char *STUDIO_SURFACE = "**studio**";
 BrushRay_t BrushRayOf(const raydesc_t &ray)
 {
 	return BrushRay_t{ray.m_vecStart, ray.m_vecDelta, ray.m_vecExtents, ray.m_bIsRay};
-}
-
-unsigned char PlaneTypeOf(const Vector &normal)
-{
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		if (std::fabs(normal[axis]) == 1.0f)
-			return static_cast<unsigned char>(axis);
-	}
-	return PLANE_TYPE_GENERAL;
 }
 
 // A miss from the caller's start point (the box's start, not its centre).

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "interfaces/edict.h"
+#include "interfaces/playerbitvec.h"
 #include "ostrum1/mathlib/vector.h"
 
-class CPlayerBitVec;
 class CServerClients;
 
 class CLevelVisibility

@@ -1,5 +1,7 @@
 #include "engine/services/looseoctree.h"
 
+#include "engine/level/segmentbox.h"
+
 #include <cmath>
 
 namespace
@@ -27,6 +29,8 @@ bool LooseBoundsContain(const Vector &center, float halfSize, const Vector &mins
 	return true;
 }
 
+// The cube around center with half size halfSize against the box mins..maxs,
+// touching included; kept here, inline, for the octree's hottest test.
 bool BoxesTouch(const Vector &center, float halfSize, const Vector &mins, const Vector &maxs)
 {
 	for (int axis = 0; axis < 3; ++axis)
@@ -202,39 +206,15 @@ void CLooseOctree::CandidatesInSphere(const Vector &sphereCenter, float radius, 
 void CLooseOctree::CandidatesAlongRay(const Vector &start, const Vector &delta, const Vector &extents,
 									  std::vector<int> &out) const
 {
-	// Per axis: where the segment starts and how fast it moves through a slab.
-	float inverse[3];
+	// 1 / delta per axis, so that each node's test multiplies instead of dividing.
+	Vector inverse(0.0f, 0.0f, 0.0f);
 	for (int axis = 0; axis < 3; ++axis)
 		inverse[axis] = delta[axis] != 0.0f ? 1.0f / delta[axis] : 0.0f;
 	Collect(
 		0,
 		[&](const Vector &center, float half) {
-			float enter = 0.0f;
-			float leave = 1.0f;
-			for (int axis = 0; axis < 3; ++axis)
-			{
-				float lo = center[axis] - half - extents[axis] - start[axis];
-				float hi = center[axis] + half + extents[axis] - start[axis];
-				if (delta[axis] == 0.0f)
-				{
-					if (lo > 0.0f || hi < 0.0f)
-						return false;
-					continue;
-				}
-				float t1 = lo * inverse[axis];
-				float t2 = hi * inverse[axis];
-				if (t1 > t2)
-				{
-					float swap = t1;
-					t1 = t2;
-					t2 = swap;
-				}
-				enter = t1 > enter ? t1 : enter;
-				leave = t2 < leave ? t2 : leave;
-				if (enter > leave)
-					return false;
-			}
-			return true;
+			const Vector reach(half, half, half);
+			return SegmentTouchesBox(start, delta, center - reach - extents, center + reach + extents, 1.0f, &inverse);
 		},
 		out);
 }

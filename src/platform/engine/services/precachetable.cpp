@@ -1,19 +1,7 @@
 #include "engine/services/precachetable.h"
 
+#include "engine/level/resourcename.h"
 #include "ostrum0/dbg.h"
-
-#include <cctype>
-
-namespace
-{
-std::string UniformName(const char *pszName)
-{
-	std::string name(pszName);
-	for (char &c : name)
-		c = c == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
-	return name;
-}
-} // namespace
 
 CPrecacheTable::CPrecacheTable(const char *pszKind, int nMaxEntries) : m_pszKind(pszKind), m_nMaxEntries(nMaxEntries)
 {
@@ -24,7 +12,7 @@ int CPrecacheTable::Add(const char *pszName, bool bPreload)
 {
 	if (!pszName || !pszName[0])
 		return -1;
-	std::string key = UniformName(pszName);
+	std::string key = UniformResourceName(pszName);
 	auto it = m_Index.find(key);
 	if (it != m_Index.end())
 	{
@@ -46,7 +34,7 @@ int CPrecacheTable::Find(const char *pszName) const
 {
 	if (!pszName || !pszName[0])
 		return -1;
-	auto it = m_Index.find(UniformName(pszName));
+	auto it = m_Index.find(UniformResourceName(pszName));
 	return it == m_Index.end() ? -1 : it->second;
 }
 

@@ -1,8 +1,10 @@
 #include "engine/services/spatialpartition.h"
 
+#include "engine/level/segmentbox.h"
 #include "interfaces/ihandleentity.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface.h"
+#include "ostrum1/mathlib/overlap.h"
 #include "ostrum1/tracerecords.h"
 
 #include <algorithm>
@@ -14,50 +16,6 @@ EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, INTERFAC
 
 namespace
 {
-bool BoxesMeet(const Vector &minsA, const Vector &maxsA, const Vector &minsB, const Vector &maxsB)
-{
-	return minsA.x <= maxsB.x && minsA.y <= maxsB.y && minsA.z <= maxsB.z && maxsA.x >= minsB.x &&
-		   maxsA.y >= minsB.y && maxsA.z >= minsB.z;
-}
-
-bool SphereMeetsBox(const Vector &center, float radius, const Vector &mins, const Vector &maxs)
-{
-	float distSqr = 0.0f;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		float gap = center[axis] < mins[axis] ? mins[axis] - center[axis]
-											  : (center[axis] > maxs[axis] ? center[axis] - maxs[axis] : 0.0f);
-		distSqr += gap * gap;
-	}
-	return distSqr <= radius * radius;
-}
-
-// The segment start..start+delta, grown by extents, against the box.
-bool SegmentMeetsBox(const Vector &start, const Vector &delta, const Vector &extents, const Vector &mins,
-					 const Vector &maxs)
-{
-	float enter = 0.0f;
-	float leave = 1.0f;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		float lo = mins[axis] - extents[axis];
-		float hi = maxs[axis] + extents[axis];
-		if (delta[axis] == 0.0f)
-		{
-			if (start[axis] < lo || start[axis] > hi)
-				return false;
-			continue;
-		}
-		float t1 = (lo - start[axis]) / delta[axis];
-		float t2 = (hi - start[axis]) / delta[axis];
-		enter = std::max(enter, std::min(t1, t2));
-		leave = std::min(leave, std::max(t1, t2));
-		if (enter > leave)
-			return false;
-	}
-	return true;
-}
-
 int EntityIndexOf(IHandleEntity *pHandleEntity)
 {
 	if (!pHandleEntity || !pHandleEntity->GetRefEHandle().IsValid())
@@ -164,7 +122,7 @@ void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMa
 	m_Tree.CandidatesInBox(mins, maxs, m_Candidates);
 	FilterCandidates(
 		listMask, coarseTest,
-		[&](const Element &element) { return BoxesMeet(element.m_vecMins, element.m_vecMaxs, mins, maxs); },
+		[&](const Element &element) { return IsBoxIntersectingBox(element.m_vecMins, element.m_vecMaxs, mins, maxs); },
 		matches);
 	FinishQuery(matches, pEnumerator);
 }
@@ -176,7 +134,9 @@ void CSpatialPartition::EnumerateElementsInSphere(SpatialPartitionListMask_t lis
 	m_Tree.CandidatesInSphere(origin, radius, m_Candidates);
 	FilterCandidates(
 		listMask, coarseTest,
-		[&](const Element &element) { return SphereMeetsBox(origin, radius, element.m_vecMins, element.m_vecMaxs); },
+		[&](const Element &element) {
+			return IsSphereTouchingBox(origin, radius, element.m_vecMins, element.m_vecMaxs);
+		},
 		matches);
 	FinishQuery(matches, pEnumerator);
 }
@@ -197,7 +157,7 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 	FilterCandidates(
 		listMask, coarseTest,
 		[&](const Element &element) {
-			return SegmentMeetsBox(start, delta, extents, element.m_vecMins, element.m_vecMaxs);
+			return SegmentTouchesBox(start, delta, element.m_vecMins - extents, element.m_vecMaxs + extents);
 		},
 		matches);
 	FinishQuery(matches, pEnumerator);
@@ -279,7 +239,7 @@ void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &max
 	std::vector<int> elements;
 	for (int index : candidates)
 	{
-		if (BoxesMeet(m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs, mins, maxs))
+		if (IsBoxIntersectingBox(m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs, mins, maxs))
 			elements.push_back(index);
 	}
 	std::sort(elements.begin(), elements.end());
@@ -293,7 +253,7 @@ void CSpatialPartition::RenderObjectsInSphere(const Vector &center, float radius
 	std::vector<int> elements;
 	for (int index : candidates)
 	{
-		if (SphereMeetsBox(center, radius, m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs))
+		if (IsSphereTouchingBox(center, radius, m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs))
 			elements.push_back(index);
 	}
 	std::sort(elements.begin(), elements.end());

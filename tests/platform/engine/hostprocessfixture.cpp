@@ -1,0 +1,28 @@
+#include "hostprocessfixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+void HostProcessTest::SetUp()
+{
+	fs::create_directories(m_Dir.Path() / "game" / "cfg");
+	std::ofstream(m_Dir.Path() / "game" / "cfg" / "autoexec.cfg") << "echo startup ran\n";
+}
+
+testsupport::ProcessResult HostProcessTest::Host(std::vector<std::string> args, const std::string &vantira) const
+{
+	args.insert(args.begin(), vantira);
+	return testsupport::RunProcess(args, m_Dir.Path().string());
+}
+
+std::string HostProcessTest::CopyHostWith(std::initializer_list<const char *> files) const
+{
+	const fs::path bin = m_Dir.Path() / "bin";
+	fs::create_directories(bin);
+	fs::copy_file(testsupport::BinDir() + "/vantira", bin / "vantira");
+	for (const char *pszFile : files)
+		fs::copy_file(testsupport::BinDir() + "/" + pszFile, bin / pszFile);
+	return (bin / "vantira").string();
+}

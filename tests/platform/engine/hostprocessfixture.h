@@ -1,0 +1,27 @@
+// HostProcessTest: the host executable run as its own process in a fresh working
+// directory that holds the game "game", whose startup script echoes "startup ran".
+#pragma once
+
+#include "support/tempdir.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class HostProcessTest : public ::testing::Test
+{
+protected:
+	void SetUp() override;
+
+	// The host (the built one unless another is named) run with the arguments in
+	// the working directory.
+	testsupport::ProcessResult Host(std::vector<std::string> args,
+									const std::string &vantira = testsupport::BinDir() + "/vantira") const;
+	// Copies the built host and the named built files into bin/ of the working
+	// directory; returns the path of the copied host.
+	std::string CopyHostWith(std::initializer_list<const char *> files) const;
+
+	testsupport::CTempDir m_Dir;
+};
