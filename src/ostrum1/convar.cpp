@@ -1,10 +1,9 @@
 #include "ostrum1/convar.h"
 
 #include "ostrum0/memalloc.h"
+#include "ostrum1/numberconvert.h"
 #include "qstdlib/strtools.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,18 +12,6 @@ namespace
 {
 // Room for any float printed with "%f" (FLT_MAX takes 46 characters).
 constexpr int FORMATTED_VALUE_SIZE = 64;
-
-// Truncation toward zero that stays defined for values no int can hold.
-int TruncateToInt(float flValue)
-{
-	if (std::isnan(flValue))
-		return 0;
-	if (flValue >= 2147483648.0f)
-		return INT_MAX;
-	if (flValue < -2147483648.0f)
-		return INT_MIN;
-	return static_cast<int>(flValue);
-}
 } // namespace
 
 ConVar::ConVar(const char *pszName, const char *pszDefaultValue, int flags)
@@ -147,7 +134,7 @@ void ConVar::ApplyStringValue(const char *pszValue)
 		pszValue = szClamped;
 	}
 	m_flValue = flNewValue;
-	m_nValue = TruncateToInt(flNewValue);
+	m_nValue = FloatToIntTruncated(flNewValue);
 	if (!IsFlagSet(FCVAR_NEVER_AS_STRING))
 		StoreString(pszValue);
 }
@@ -158,7 +145,7 @@ void ConVar::ApplyFloatValue(float flValue)
 		return;
 	ClampValue(flValue);
 	m_flValue = flValue;
-	m_nValue = TruncateToInt(flValue);
+	m_nValue = FloatToIntTruncated(flValue);
 	if (IsFlagSet(FCVAR_NEVER_AS_STRING))
 		return;
 	char szValue[FORMATTED_VALUE_SIZE];
@@ -172,7 +159,7 @@ void ConVar::ApplyIntValue(int nValue)
 		return;
 	float flValue = static_cast<float>(nValue);
 	if (ClampValue(flValue))
-		nValue = TruncateToInt(flValue);
+		nValue = FloatToIntTruncated(flValue);
 	m_flValue = flValue;
 	m_nValue = nValue;
 	if (IsFlagSet(FCVAR_NEVER_AS_STRING))
@@ -231,6 +218,6 @@ void ConVar::Create(const char *pszName, const char *pszDefaultValue, int flags,
 	m_flMaxVal = fMax;
 	m_fnChangeCallback = callback;
 	m_flValue = static_cast<float>(atof(m_pszString));
-	m_nValue = TruncateToInt(m_flValue);
+	m_nValue = FloatToIntTruncated(m_flValue);
 	ConCommandBase::Create(pszName, pszHelpString, flags);
 }

@@ -179,22 +179,6 @@ bool CouldBeNumber(char c)
 		   isspace(static_cast<unsigned char>(c));
 }
 
-// True when a path component of the name is "..".
-bool HasParentReference(const char *pszName)
-{
-	const char *pComponent = pszName;
-	for (const char *p = pszName;; ++p)
-	{
-		if (*p == '/' || *p == '\\' || *p == '\0')
-		{
-			if (p - pComponent == 2 && pComponent[0] == '.' && pComponent[1] == '.')
-				return true;
-			if (*p == '\0')
-				return false;
-			pComponent = p + 1;
-		}
-	}
-}
 } // namespace
 
 const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
@@ -467,7 +451,7 @@ void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeN
 {
 	if (!pFileSystem)
 		return;
-	if (Q_IsAbsolutePath(includeName) || HasParentReference(includeName))
+	if (!Q_StaysInsideDirectory(includeName))
 	{
 		Warning("KeyValues: #include \"%s\" in %s refused: only files inside the game directory can be included\n",
 				includeName, resourceName ? resourceName : "");

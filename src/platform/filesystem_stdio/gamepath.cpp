@@ -5,7 +5,7 @@
 bool MakeGameRelativePath(const char *pszName, std::string &relative)
 {
 	relative.clear();
-	if (!pszName || Q_IsAbsolutePath(pszName))
+	if (!Q_StaysInsideDirectory(pszName))
 		return false;
 
 	std::string name(pszName);
@@ -16,8 +16,6 @@ bool MakeGameRelativePath(const char *pszName, std::string &relative)
 		if (end == std::string::npos)
 			end = name.size();
 		std::string part = name.substr(start, end - start);
-		if (part == "..")
-			return false;
 		if (!part.empty() && part != ".")
 		{
 			if (!relative.empty())

@@ -138,6 +138,24 @@ bool Q_IsAbsolutePath(const char *pPath)
 	return isalpha(static_cast<unsigned char>(pPath[0])) && pPath[1] == ':';
 }
 
+bool Q_StaysInsideDirectory(const char *pPath)
+{
+	if (!pPath || Q_IsAbsolutePath(pPath))
+		return false;
+	const char *pPart = pPath;
+	for (const char *p = pPath;; ++p)
+	{
+		if (*p == '/' || *p == '\\' || *p == '\0')
+		{
+			if (p - pPart == 2 && pPart[0] == '.' && pPart[1] == '.')
+				return false;
+			if (*p == '\0')
+				return true;
+			pPart = p + 1;
+		}
+	}
+}
+
 void Q_FixSlashes(char *pPath, char separator)
 {
 	if (!pPath)

@@ -26,6 +26,9 @@ QSTDLIB_API void Q_strlower(char *pStr);
 
 // True for "/x", "\x" and drive-letter paths such as "c:x".
 QSTDLIB_API bool Q_IsAbsolutePath(const char *pPath);
+// True for a relative path without a ".." part ('/' and '\' both separate
+// parts): a name that cannot leave the directory it is taken relative to.
+QSTDLIB_API bool Q_StaysInsideDirectory(const char *pPath);
 // Turns every '/' and '\' of the path into the given separator.
 QSTDLIB_API void Q_FixSlashes(char *pPath, char separator = '/');
 // Cuts the extension (the text from the last '.' after the last separator).

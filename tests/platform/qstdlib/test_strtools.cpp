@@ -77,6 +77,12 @@ TEST(StrToolsTest, Paths)
 	EXPECT_FALSE(Q_IsAbsolutePath(""));
 	EXPECT_FALSE(Q_IsAbsolutePath(nullptr));
 
+	for (const char *pszInside : {"cfg/game.cfg", "a..b/c", "..x", "maps\\demo.map", "a/./b", ""})
+		EXPECT_TRUE(Q_StaysInsideDirectory(pszInside)) << pszInside;
+	for (const char *pszOutside : {"..", "../x", "a/../b", "a\\..\\b", "a/..", "/etc", "c:x"})
+		EXPECT_FALSE(Q_StaysInsideDirectory(pszOutside)) << pszOutside;
+	EXPECT_FALSE(Q_StaysInsideDirectory(nullptr));
+
 	char path[32] = "scenes\\intro/keeper.vcd";
 	Q_FixSlashes(path, '\\');
 	EXPECT_STREQ(path, "scenes\\intro\\keeper.vcd");

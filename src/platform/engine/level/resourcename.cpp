@@ -1,7 +1,8 @@
 #include "engine/level/resourcename.h"
 
+#include "qstdlib/strtools.h"
+
 #include <cctype>
-#include <sstream>
 
 std::string UniformResourceName(const char *pszName)
 {
@@ -13,17 +14,10 @@ std::string UniformResourceName(const char *pszName)
 
 bool StaysInsideDirectory(const std::string &name, bool bEmptyPartsAllowed)
 {
-	if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
+	if (name.empty() || name.find(':') != std::string::npos || !Q_StaysInsideDirectory(name.c_str()))
 		return false;
-	std::string normalised = name;
-	for (char &c : normalised)
-		c = c == '\\' ? '/' : c;
-	std::stringstream parts(normalised);
-	std::string part;
-	while (std::getline(parts, part, '/'))
-	{
-		if (part == ".." || (part.empty() && !bEmptyPartsAllowed))
-			return false;
-	}
-	return true;
+	if (bEmptyPartsAllowed)
+		return true;
+	std::string normalised = UniformResourceName(name.c_str());
+	return normalised.find("//") == std::string::npos;
 }
