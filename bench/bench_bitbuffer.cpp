@@ -1,6 +1,6 @@
 // Throughput of the bit buffers on a mix of fields such as a user message holds,
 // beside memcpy of the same number of bytes.
-#include "ostrum1/bitbuf.h"
+#include "ostrum1/network/bitbuf.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Cost of an interface lookup through a registry the size of the server's.
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -1,6 +1,6 @@
 // Key-value text parsing speed, beside RapidJSON parsing the same tree written
 // as JSON, over a level-sized text generated here.
-#include "ostrum1/keyvalues.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>

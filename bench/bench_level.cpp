@@ -9,7 +9,7 @@
 #include "engine/level/levelloader.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetrace.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

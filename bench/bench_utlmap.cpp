@@ -1,5 +1,5 @@
 // CUtlMap insertion and lookup beside std::map, with the same random keys.
-#include "ostrum1/utlmap.h"
+#include "ostrum1/containers/utlmap.h"
 
 #include <benchmark/benchmark.h>
 

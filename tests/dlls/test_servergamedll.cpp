@@ -6,7 +6,7 @@
 
 #include "engine/services/cvarservice.h"
 #include "interfaces/iservergamedll.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
 

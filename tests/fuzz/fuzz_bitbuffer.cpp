@@ -1,7 +1,7 @@
 // Network bytes through CBitReader: every read operation over arbitrary bytes must
 // stay inside the buffer, and whatever was read must come back unchanged after
 // CBitWriter writes it again.
-#include "ostrum1/bitbuf.h"
+#include "ostrum1/network/bitbuf.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 // script must set, describe, hold and dispatch without fault.
 #include "engine/services/cvarservice.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Game event files are game data: any bytes must give definitions (or none) that
 // events can then be created from, fired and packed for the clients.
 #include "engine/services/gameeventmanager.h"
-#include "ostrum1/keyvalues.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // without escapes and through "#include", then writing the tree and reading it
 // back, must hold.
 #include "ostrum0/dbg.h"
-#include "ostrum1/keyvalues.h"
-#include "ostrum1/utlstreambuffer.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/text/utlstreambuffer.h"
 
 #include <cstddef>
 #include <cstdint>

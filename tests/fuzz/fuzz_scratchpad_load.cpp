@@ -1,6 +1,6 @@
 // A scratch pad's file read back from any bytes: loading must stay inside the
 // bytes, and what it loads must write out and load again to the same records.
-#include "ostrum1/scratchpadcommands.h"
+#include "ostrum1/scratchpad/scratchpadcommands.h"
 
 #include <cstddef>
 #include <cstdint>

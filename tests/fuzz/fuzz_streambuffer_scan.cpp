@@ -1,6 +1,6 @@
 // Text read through CUtlStreamBuffer: scanning and word reads over buffers
 // sized exactly to their bytes never read or write past either side.
-#include "ostrum1/utlstreambuffer.h"
+#include "ostrum1/text/utlstreambuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // every name it was asked for.
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <map>
 #include <set>

@@ -6,7 +6,7 @@
 #include "interfaces/ispatialpartition.h"
 #include "interfaces/iserverunknown.h"
 #include "ostrum1/mathlib/matrix3x4.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <stdexcept>
 #include <string>

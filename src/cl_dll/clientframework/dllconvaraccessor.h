@@ -2,7 +2,7 @@
 // engine's console, marked as the client library's.
 #pragma once
 
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 class CDLL_ConVarAccessor final : public IConCommandBaseAccessor
 {

@@ -2,7 +2,7 @@
 // engine's console and gives a variable the value the engine holds for its name.
 #pragma once
 
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 class CGameDLL_ConVarAccessor final : public IConCommandBaseAccessor
 {

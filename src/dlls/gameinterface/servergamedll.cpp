@@ -3,7 +3,7 @@
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 #include "interfaces/icvar.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 CGlobalVars *gpGlobals = nullptr;
 ICvar *g_pCVar = nullptr;

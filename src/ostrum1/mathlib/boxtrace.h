@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostrum1/mathlib/matrix3x4.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 // The outcome of clipping a segment against a box's faces. Entry sides 0 to 2 are
 // the mins faces of x, y and z, 3 to 5 the maxs faces.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ostrum1/mathlib/matrix3x4.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 // Box-centred coordinates to world, and world to box-centred coordinates.
 void BoxToWorldAtCenter(const Vector &mins, const Vector &maxs, Matrix3x4 &out, const Vector &origin,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostrum1/mathlib/planes.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 // Slab test of the segment against the box grown by tolerance on every side.
 bool IsBoxIntersectingRay(const Vector &mins, const Vector &maxs, const Vector &origin, const Vector &delta,

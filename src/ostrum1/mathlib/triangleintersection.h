@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostrum1/mathlib/planes.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 // The swept box's reach along the ray as a fraction of its delta, plus 0.001
 // (0.001 alone for a line).

@@ -3,7 +3,7 @@
 #include "gamepath.h"
 
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
 
 #include <cstdio>

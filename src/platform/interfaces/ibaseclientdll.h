@@ -1,7 +1,7 @@
 // The client library's main interface to the engine, "QClient011".
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #define CLIENT_DLL_INTERFACE_VERSION "QClient011"
 

@@ -1,7 +1,7 @@
 // The server library's main interface to the engine, "ServerGameDLL003".
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #define INTERFACEVERSION_SERVERGAMEDLL "ServerGameDLL003"
 

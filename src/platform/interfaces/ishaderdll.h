@@ -1,7 +1,7 @@
 // The shader plug-in's interface to the material system, "ShaderDLL002".
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #define SHADER_DLL_INTERFACE_VERSION "ShaderDLL002"
 

@@ -3,7 +3,7 @@
 // parameters. Entries are numbered from 0 in the reader's order.
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #define SOUNDEMITTERSYSTEM_INTERFACE_VERSION "QSoundEmitter001"
 

@@ -1,7 +1,7 @@
 #include "shaders/shaderlibrary/shaderlibrary.h"
 
 #include "interfaces/icvar.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
 IMaterialSystemHardwareConfig *g_pHardwareConfig = nullptr;

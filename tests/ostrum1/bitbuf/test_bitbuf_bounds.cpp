@@ -1,6 +1,6 @@
 // Overflow on both sides of the bit buffers, strings, raw bits and the reader's
 // seeking, peeking and cutting: nothing is ever touched outside the given bytes.
-#include "ostrum1/bitbuf.h"
+#include "ostrum1/network/bitbuf.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The wire encodings of CBitWriter bit for bit, and CBitReader giving them back.
-#include "ostrum1/bitbuf.h"
+#include "ostrum1/network/bitbuf.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The debugging aids of the bit buffers: bit printing and integer lists as text.
-#include "ostrum1/bitbufdebug.h"
+#include "ostrum1/network/bitbufdebug.h"
 
 #include "support/testsupport.h"
 

@@ -1,6 +1,6 @@
 // CGrowableBitVector: where its words live as it grows and shrinks, and bits
 // that come back into use reading as zero.
-#include "ostrum1/growablebitvector.h"
+#include "ostrum1/containers/growablebitvector.h"
 
 #include "ostrum0/memalloc.h"
 

@@ -1,5 +1,5 @@
 // BuildCharacterSet: exactly the bytes of the text, high bytes included.
-#include "ostrum1/characterset.h"
+#include "ostrum1/text/characterset.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // CRC-32 against the published check values, chaining and the table.
-#include "ostrum1/checksum_crc.h"
+#include "ostrum1/checksum/checksum_crc.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

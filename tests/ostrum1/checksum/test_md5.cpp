@@ -1,6 +1,6 @@
 // MD5 against the RFC 1321 test suite, split updates, and the pseudo-random
 // value drawn from digest bytes 6-9.
-#include "ostrum1/checksum_md5.h"
+#include "ostrum1/checksum/checksum_md5.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 // IceCipher against the published ICE test vector, and round trips at each level.
-#include "ostrum1/icecipher.h"
+#include "ostrum1/checksum/icecipher.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,6 @@
 // CUtlLinkedList and CUtlListPool: linking by index, slot states and reuse.
-#include "ostrum1/utllinkedlist.h"
-#include "ostrum1/utllistpool.h"
+#include "ostrum1/containers/utllinkedlist.h"
+#include "ostrum1/containers/utllistpool.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // CUtlRBTree and CUtlMap: red-black invariants and contents checked against
 // std::multimap through random inserts and removals.
-#include "ostrum1/utlmap.h"
-#include "ostrum1/utlrbtree.h"
+#include "ostrum1/containers/utlmap.h"
+#include "ostrum1/containers/utlrbtree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // CUtlMemory growth, CUtlVector element handling and the reading of a vector
 // whose element type is not known.
-#include "ostrum1/utlvector.h"
+#include "ostrum1/containers/utlvector.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The library's list of console entries: construction order, lookup, unlinking,
 // reverting, registration through an installed accessor, and commands.
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // formats of clamped and numeric values, values never kept as text, the change
 // callback and the growth of the text buffer.
 #include "ostrum0/memalloc.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 #include <cfloat>
 #include <climits>

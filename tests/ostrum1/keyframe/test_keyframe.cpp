@@ -1,6 +1,6 @@
 // Keyframe interpolation: easing curves, the shared linear and Catmull-Rom
 // position interpolators, rotation keys and the factory by index.
-#include "ostrum1/keyframe.h"
+#include "ostrum1/keyframe/keyframe.h"
 
 #include "ostrum1/mathlib/quaternionconversion.h"
 

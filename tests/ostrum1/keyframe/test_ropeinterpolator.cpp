@@ -1,6 +1,6 @@
 // The rope position interpolator: the rope hangs between its two key ends with
 // the length its slack gives it, and its keys are read without regard to case.
-#include "ostrum1/keyframe.h"
+#include "ostrum1/keyframe/keyframe.h"
 
 #include <gtest/gtest.h>
 

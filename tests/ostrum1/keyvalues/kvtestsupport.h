@@ -3,7 +3,7 @@
 #pragma once
 
 #include "interfaces/ifilesystem.h"
-#include "ostrum1/keyvalues.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 #include "support/tempgamefilesystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The binary key-value form: exact bytes, round trip, refusal and corrupt input.
 #include "kvtestsupport.h"
-#include "ostrum1/utlstreambuffer.h"
+#include "ostrum1/text/utlstreambuffer.h"
 #include "support/testsupport.h"
 
 #include <cstdint>

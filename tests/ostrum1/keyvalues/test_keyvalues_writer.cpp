@@ -1,7 +1,7 @@
 // The key-value text writer: exact output, escaping, and text that reads back
 // as the same tree.
 #include "kvtestsupport.h"
-#include "ostrum1/utlstreambuffer.h"
+#include "ostrum1/text/utlstreambuffer.h"
 #include "support/testsupport.h"
 
 using kvtest::CKeyValuesTest;

@@ -1,5 +1,5 @@
 // Setting up ray descriptions for lines and boxes.
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // CMemoryPool: block sizes, the three growth modes, free-list order, clearing
 // and the leak report.
-#include "ostrum1/mempool.h"
+#include "ostrum1/containers/mempool.h"
 
 #include "ostrum0/memalloc.h"
 

@@ -1,7 +1,7 @@
 // CResourceLRUBase through a CResourceManager of sized test resources: budget,
 // eviction order, locks and stale handles.
-#include "ostrum1/resourcemanager.h"
-#include "ostrum1/utlvector.h"
+#include "ostrum1/resource/resourcemanager.h"
+#include "ostrum1/containers/utlvector.h"
 
 #include <gtest/gtest.h>
 

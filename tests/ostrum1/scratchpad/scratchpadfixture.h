@@ -2,7 +2,7 @@
 // directory for each test, and the helpers that look at what it wrote.
 #pragma once
 
-#include "ostrum1/scratchpad3d.h"
+#include "ostrum1/scratchpad/scratchpad3d.h"
 #include "support/tempgamefilesystem.h"
 
 #include <cstdint>

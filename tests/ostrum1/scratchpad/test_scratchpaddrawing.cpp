@@ -1,7 +1,7 @@
 // The drawing helpers: what each one records, read from the pending commands.
-#include "ostrum1/scratchpadarrow.h"
-#include "ostrum1/scratchpadcommands.h"
-#include "ostrum1/scratchpadlinegraph.h"
+#include "ostrum1/scratchpad/scratchpadarrow.h"
+#include "ostrum1/scratchpad/scratchpadcommands.h"
+#include "ostrum1/scratchpad/scratchpadlinegraph.h"
 #include "scratchpadfixture.h"
 
 #include <cmath>

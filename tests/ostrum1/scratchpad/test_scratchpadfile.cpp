@@ -1,5 +1,5 @@
 // The pad's file, byte for byte: what each drawing call appends and when.
-#include "ostrum1/scratchpadcommands.h"
+#include "ostrum1/scratchpad/scratchpadcommands.h"
 #include "scratchpadfixture.h"
 
 #include <filesystem>

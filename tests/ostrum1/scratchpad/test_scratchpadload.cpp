@@ -1,6 +1,6 @@
 // Reading a pad's file back: every command kind round trips, and damaged files
 // end the load with false, keeping what came before the damage.
-#include "ostrum1/scratchpadcommands.h"
+#include "ostrum1/scratchpad/scratchpadcommands.h"
 #include "scratchpadfixture.h"
 
 #include <string>

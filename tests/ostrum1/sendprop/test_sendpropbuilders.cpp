@@ -1,7 +1,7 @@
 // The single-property builders: bit counts, ranges, multipliers, flags and the
 // proxies they choose.
-#include "ostrum1/sendpropbuilders.h"
-#include "ostrum1/sendproxies.h"
+#include "ostrum1/network/sendpropbuilders.h"
+#include "ostrum1/network/sendproxies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The standard value and table proxies and the record of eight the engine asks for.
-#include "ostrum1/sendproxies.h"
+#include "ostrum1/network/sendproxies.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // back through the table walker: structure first, then the values the proxies
 // produce for an object.
 #include "ostrum1/mathlib/vector.h"
-#include "ostrum1/sendproparrayastable.h"
-#include "ostrum1/sendpropvectorlist.h"
-#include "ostrum1/sendtable.h"
-#include "ostrum1/sendtablewalker.h"
-#include "ostrum1/utlvector.h"
+#include "ostrum1/network/sendproparrayastable.h"
+#include "ostrum1/network/sendpropvectorlist.h"
+#include "ostrum1/network/sendtable.h"
+#include "ostrum1/network/sendtablewalker.h"
+#include "ostrum1/containers/utlvector.h"
 #include "support/testsupport.h"
 
 #include <cstddef>

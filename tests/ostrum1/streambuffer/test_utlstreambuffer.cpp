@@ -1,6 +1,6 @@
 // CUtlStreamBuffer: growth, positions, sticky errors, binary and text strings,
 // and text scanning over buffers sized exactly to their data.
-#include "ostrum1/utlstreambuffer.h"
+#include "ostrum1/text/utlstreambuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CSymbolTable: one symbol per distinct text, case rules, string storage.
-#include "ostrum1/symboltable.h"
+#include "ostrum1/containers/symboltable.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Interval values: parsing "min,max" text and drawing from the range.
-#include "ostrum1/interval.h"
+#include "ostrum1/text/interval.h"
 
 #include "qstdlib/random.h"
 

@@ -1,6 +1,6 @@
 // ReadScriptToken over script text: tokens, quoting, comments, break sets and
 // tokens longer than the caller's buffer.
-#include "ostrum1/tokenizer.h"
+#include "ostrum1/text/tokenizer.h"
 
 #include <gtest/gtest.h>
 #include <string>

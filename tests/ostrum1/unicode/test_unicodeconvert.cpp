@@ -1,6 +1,6 @@
 // UTF-8 and wide text conversions: valid text both ways, malformed input
 // replaced, and outputs that do not fit.
-#include "ostrum1/unicodeconvert.h"
+#include "ostrum1/text/unicodeconvert.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/services/cvarservice.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "interfaces/contents.h"
 #include "interfaces/ienginetrace.h"
 #include "interfaces/itracefilter.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "engine/services/gameeventmanager.h"
 #include "interfaces/ifilesystem.h"
-#include "ostrum1/bitbuf.h"
-#include "ostrum1/keyvalues.h"
+#include "ostrum1/network/bitbuf.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 
 #include <filesystem>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/imodelinfo.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,8 +5,8 @@
 
 #include "interfaces/ihandleentity.h"
 #include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>
 #include <cmath>

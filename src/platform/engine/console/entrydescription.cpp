@@ -1,7 +1,7 @@
 #include "engine/console/entrydescription.h"
 
 #include "ostrum0/dbg.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 #include <cstdio>
 

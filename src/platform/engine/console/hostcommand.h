@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/console/commandargs.h"
-#include "ostrum1/convar.h"
+#include "ostrum1/convar/convar.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // "client.so") and the factory it exports.
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <string>
 

@@ -3,6 +3,6 @@
 // nothing the engine's own factory offers.
 #pragma once
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 InterfaceFactory PhysicsFactory();

@@ -4,7 +4,7 @@
 #include "engine/console/entrydescription.h"
 #include "engine/level/resourcename.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/services/debugoverlay.h"
 
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/services/enginerandom.h"
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 namespace
 {

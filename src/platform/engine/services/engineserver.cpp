@@ -6,7 +6,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum0/platform.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
 
 #include <limits>

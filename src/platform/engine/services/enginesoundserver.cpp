@@ -2,7 +2,7 @@
 
 #include "interfaces/irecipientfilter.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
 
 namespace

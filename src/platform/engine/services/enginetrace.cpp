@@ -8,8 +8,8 @@
 #include "interfaces/icollideable.h"
 #include "interfaces/iserverunknown.h"
 #include "interfaces/itracefilter.h"
-#include "ostrum1/interface.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 #include <cmath>
 

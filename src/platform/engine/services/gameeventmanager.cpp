@@ -2,9 +2,9 @@
 
 #include "interfaces/ifilesystem.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/bitbuf.h"
-#include "ostrum1/interface.h"
-#include "ostrum1/keyvalues.h"
+#include "ostrum1/network/bitbuf.h"
+#include "ostrum1/interface/interface.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>

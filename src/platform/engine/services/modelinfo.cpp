@@ -1,7 +1,7 @@
 #include "engine/services/modelinfo.h"
 
 #include "engine/level/hostlevel.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 EXPOSE_SINGLE_INTERFACE(CModelInfo, IVModelInfo, VMODELINFO_SERVER_INTERFACE_VERSION);
 

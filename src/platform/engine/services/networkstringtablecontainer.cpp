@@ -1,7 +1,7 @@
 #include "engine/services/networkstringtablecontainer.h"
 
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
 
 namespace

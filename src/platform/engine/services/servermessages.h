@@ -3,7 +3,7 @@
 // with their recipients, until the client side takes them.
 #pragma once
 
-#include "ostrum1/bitbuf.h"
+#include "ostrum1/network/bitbuf.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,9 +3,9 @@
 #include "engine/level/segmentbox.h"
 #include "interfaces/ihandleentity.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/overlap.h"
-#include "ostrum1/tracerecords.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>
 #include <cmath>

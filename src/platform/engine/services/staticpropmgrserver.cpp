@@ -1,6 +1,6 @@
 #include "engine/services/staticpropmgrserver.h"
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 bool CStaticPropMgrServer::IsStaticProp(IHandleEntity *) const
 {

@@ -1,6 +1,6 @@
 #include "engine/services/voiceserver.h"
 
-#include "ostrum1/interface.h"
+#include "ostrum1/interface/interface.h"
 
 bool CVoiceServer::GetClientListening(int nReceiver, int nSender)
 {
