@@ -1,6 +1,6 @@
 // The engine's file system, "QFileSystem012": files of the game directory reached
 // by relative names and path ids ("MOD", "GAME", "LOGDIR", ...). Names that would
-// leave the game directory are refused.
+// leave the game directory, by ".." or through a symbolic link, are refused.
 #pragma once
 
 #include <cstdint>
