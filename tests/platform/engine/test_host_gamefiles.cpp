@@ -67,13 +67,15 @@ TEST_F(HostGameFilesTest, ExecOfFilesThatAreNoScriptsGivesOneLine)
 		{"huge.cfg", "exec: couldn't exec huge.cfg: is larger than the limit of 64 MiB"},
 		{"zero.cfg", "File system: \"cfg/zero.cfg\" refused: names must stay inside the game directory"},
 	};
+	std::vector<std::string> args = {"-game", "game"};
 	for (const Case &c : cases)
-	{
-		testsupport::ProcessResult result = Host({"-game", "game", "+exec", c.m_pszScript, "+echo after"});
-		EXPECT_EQ(result.m_nExitCode, 0) << c.m_pszScript << "\n" << result.m_Output;
+		args.insert(args.end(), {"+exec", c.m_pszScript});
+	args.push_back("+echo after");
+	testsupport::ProcessResult result = Host(args);
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	for (const Case &c : cases)
 		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszScript << "\n" << result.m_Output;
-		EXPECT_NE(result.m_Output.find("after"), std::string::npos) << "the console goes on\n" << result.m_Output;
-	}
+	EXPECT_EQ(LinesWith(result.m_Output, "after").size(), 1u) << "the console goes on\n" << result.m_Output;
 }
 
 TEST_F(HostGameFilesTest, LinksLeavingTheGameDirectoryAreNotFollowed)
@@ -95,15 +97,19 @@ TEST_F(HostGameFilesTest, LinksLeavingTheGameDirectoryAreNotFollowed)
 		{"+map_check", "linked", "maps/linked.map"},
 		{"+map_check", "outer/leak", "maps/outer/leak.map"},
 	};
+	std::vector<std::string> args = {"-game", "game"};
+	for (const Case &c : cases)
+		args.insert(args.end(), {c.m_pszCommand, c.m_pszArgument});
+	testsupport::ProcessResult result = Host(args);
+	EXPECT_EQ(result.m_nExitCode, 1) << "a level that cannot be read fails map_check\n" << result.m_Output;
 	for (const Case &c : cases)
 	{
-		testsupport::ProcessResult result = Host({"-game", "game", c.m_pszCommand, c.m_pszArgument});
 		const std::string line =
 			"File system: \"" + std::string(c.m_pszRefusedName) + "\" refused: names must stay inside the game directory";
 		EXPECT_EQ(LinesWith(result.m_Output, line).size(), 1u) << c.m_pszArgument << "\n" << result.m_Output;
-		EXPECT_EQ(result.m_Output.find("leaked"), std::string::npos) << result.m_Output;
-		EXPECT_EQ(result.m_Output.find("worldspawn"), std::string::npos) << result.m_Output;
 	}
+	EXPECT_EQ(result.m_Output.find("leaked"), std::string::npos) << result.m_Output;
+	EXPECT_EQ(result.m_Output.find("worldspawn"), std::string::npos) << result.m_Output;
 }
 
 TEST_F(HostGameFilesTest, LinksThatStayInsideAreFollowed)
