@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	ConCommand command("fz_command", NoOp, "command", FCVAR_UNLISTED | FCVAR_CHEAT);
 
 	CCvarService console;
-	console.SetGameDir("/nonexistent");
 	console.RegisterConCommandBase(&bounded);
 	console.RegisterConCommandBase(&number);
 	console.RegisterConCommandBase(&command);

@@ -502,8 +502,8 @@ bool KeyValues::LoadFromFile(IBaseFileSystem *pFileSystem, const char *resourceN
 	if (file == FILESYSTEM_INVALID_HANDLE)
 		return false;
 
-	unsigned int size = pFileSystem->Size(file);
-	int toRead = size > static_cast<unsigned int>(INT_MAX - 1) ? INT_MAX - 1 : static_cast<int>(size);
+	int64_t size = pFileSystem->Size(file);
+	int toRead = size > INT_MAX - 1 ? INT_MAX - 1 : static_cast<int>(size);
 	char *pText = static_cast<char *>(ScratchAlloc(static_cast<size_t>(toRead) + 1));
 	int bytesRead = pFileSystem->Read(pText, toRead, file);
 	pFileSystem->Close(file);

@@ -4,6 +4,7 @@
 #include "ostrum1/scratchpad/scratchpadcommands.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <thread>
 
@@ -203,7 +204,13 @@ bool CScratchPad3D::LoadCommandsFromFile()
 	if (!file)
 		return false;
 
-	std::vector<uint8_t> bytes(m_pFileSystem->Size(file));
+	int64_t size = m_pFileSystem->Size(file);
+	if (size > INT_MAX)
+	{
+		m_pFileSystem->Close(file);
+		return false;
+	}
+	std::vector<uint8_t> bytes(static_cast<size_t>(size));
 	int nRead = bytes.empty() ? 0 : m_pFileSystem->Read(bytes.data(), static_cast<int>(bytes.size()), file);
 	m_pFileSystem->Close(file);
 	bool bWhole = nRead == static_cast<int>(bytes.size());

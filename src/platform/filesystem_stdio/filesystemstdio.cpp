@@ -7,6 +7,7 @@
 #include "qstdlib/strtools.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,19 +24,29 @@ bool StatPath(const std::string &path, struct stat &info)
 	return !path.empty() && stat(path.c_str(), &info) == 0;
 }
 
-// The C library's form of an open mode: "t" (text) means nothing here and is
-// dropped; anything not starting with 'r', 'w' or 'a' is refused ("").
+// The C library's form of an open mode, or "" for a mode the interface does not
+// allow: 'r', 'w' or 'a', then at most one each of 'b', 't' and '+'. "t" (text)
+// means nothing here and is dropped.
 std::string StdioMode(const char *pszOptions)
 {
-	std::string mode;
-	for (const char *p = pszOptions; p && *p; ++p)
+	if (!pszOptions || !pszOptions[0] || !strchr("rwa", pszOptions[0]))
+		return "";
+	std::string mode(1, pszOptions[0]);
+	std::string seen;
+	for (const char *p = pszOptions + 1; *p; ++p)
 	{
+		if (!strchr("bt+", *p) || seen.find(*p) != std::string::npos)
+			return "";
+		seen += *p;
 		if (*p != 't')
 			mode += *p;
 	}
-	if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a'))
-		return "";
 	return mode;
+}
+
+void WarnRefused(const char *pszName)
+{
+	Warning("File system: \"%s\" refused: names must stay inside the game directory\n", pszName);
 }
 } // namespace
 
@@ -45,14 +56,22 @@ bool CFileSystemStdio::Resolve(const char *pszName, std::string &relative) const
 		return false;
 	if (MakeGameRelativePath(pszName, relative))
 		return true;
-	Warning("File system: \"%s\" refused: names must stay inside the game directory\n", pszName);
+	WarnRefused(pszName);
 	return false;
+}
+
+std::string CFileSystemStdio::Confined(const char *pszName, const std::string &path) const
+{
+	if (path.empty() || m_Paths.StaysInsideRoot(path))
+		return path;
+	WarnRefused(pszName);
+	return "";
 }
 
 std::string CFileSystemStdio::FindExisting(const char *pszName, const char *pszPathID) const
 {
 	std::string relative;
-	return Resolve(pszName, relative) ? m_Paths.FindExisting(relative, pszPathID) : "";
+	return Resolve(pszName, relative) ? Confined(pszName, m_Paths.FindExisting(relative, pszPathID)) : "";
 }
 
 int CFileSystemStdio::Read(void *pOutput, int size, FileHandle_t file)
@@ -72,14 +91,23 @@ int CFileSystemStdio::Write(const void *pInput, int size, FileHandle_t file)
 FileHandle_t CFileSystemStdio::Open(const char *pFileName, const char *pOptions, const char *pPathID)
 {
 	std::string mode = StdioMode(pOptions);
+	if (mode.empty())
+	{
+		Warning("File system: open mode \"%s\" refused for \"%s\"\n", pOptions ? pOptions : "(null)",
+				pFileName ? pFileName : "(null)");
+		return FILESYSTEM_INVALID_HANDLE;
+	}
 	std::string relative;
-	if (mode.empty() || !Resolve(pFileName, relative))
+	if (!Resolve(pFileName, relative))
 		return FILESYSTEM_INVALID_HANDLE;
 
 	bool bReading = mode[0] == 'r';
-	std::string path = bReading ? m_Paths.FindExisting(relative, pPathID) : m_Paths.WriteLocation(relative, pPathID);
+	std::string path = Confined(pFileName, bReading ? m_Paths.FindExisting(relative, pPathID)
+												  : m_Paths.WriteLocation(relative, pPathID));
+	// Directories, pipes and devices are not files: a pipe would block the open.
 	struct stat info;
-	if (path.empty() || (StatPath(path, info) && S_ISDIR(info.st_mode)))
+	bool bExists = StatPath(path, info);
+	if (path.empty() || (bExists && !S_ISREG(info.st_mode)))
 		return FILESYSTEM_INVALID_HANDLE;
 	return fopen(path.c_str(), mode.c_str());
 }
@@ -90,32 +118,32 @@ void CFileSystemStdio::Close(FileHandle_t file)
 		fclose(AsFile(file));
 }
 
-void CFileSystemStdio::Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType)
+void CFileSystemStdio::Seek(FileHandle_t file, int64_t pos, FileSystemSeek_t seekType)
 {
 	static const int s_Origins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
 	if (file && seekType >= FILESYSTEM_SEEK_HEAD && seekType <= FILESYSTEM_SEEK_TAIL)
-		fseek(AsFile(file), pos, s_Origins[seekType]);
+		fseeko(AsFile(file), static_cast<off_t>(pos), s_Origins[seekType]);
 }
 
-unsigned int CFileSystemStdio::Tell(FileHandle_t file)
+int64_t CFileSystemStdio::Tell(FileHandle_t file)
 {
-	long pos = file ? ftell(AsFile(file)) : 0;
-	return pos < 0 ? 0 : static_cast<unsigned int>(pos);
+	off_t pos = file ? ftello(AsFile(file)) : 0;
+	return pos < 0 ? 0 : static_cast<int64_t>(pos);
 }
 
-unsigned int CFileSystemStdio::Size(FileHandle_t file)
+int64_t CFileSystemStdio::Size(FileHandle_t file)
 {
 	struct stat info;
 	if (!file)
 		return 0;
 	fflush(AsFile(file));
-	return fstat(fileno(AsFile(file)), &info) == 0 ? static_cast<unsigned int>(info.st_size) : 0;
+	return fstat(fileno(AsFile(file)), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }
 
-unsigned int CFileSystemStdio::Size(const char *pFileName, const char *pPathID)
+int64_t CFileSystemStdio::Size(const char *pFileName, const char *pPathID)
 {
 	struct stat info;
-	return StatPath(FindExisting(pFileName, pPathID), info) ? static_cast<unsigned int>(info.st_size) : 0;
+	return StatPath(FindExisting(pFileName, pPathID), info) ? static_cast<int64_t>(info.st_size) : 0;
 }
 
 void CFileSystemStdio::Flush(FileHandle_t file)
@@ -163,7 +191,7 @@ void CFileSystemStdio::CreateDirHierarchy(const char *pPath, const char *pPathID
 	std::string relative;
 	if (!Resolve(pPath, relative))
 		return;
-	std::string path = m_Paths.WriteLocation(relative, pPathID);
+	std::string path = Confined(pPath, m_Paths.WriteLocation(relative, pPathID));
 	std::error_code error;
 	if (!path.empty())
 		std::filesystem::create_directories(path, error);
@@ -188,7 +216,11 @@ const char *CFileSystemStdio::FindFirst(const char *pWildCard, FileFindHandle_t 
 	std::string pattern = slash == std::string::npos ? relative : relative.substr(slash + 1);
 	std::vector<std::string> directories;
 	for (const std::string &directory : m_Paths.Directories(pPathID))
-		directories.push_back(JoinPath(directory, subDirectory));
+	{
+		directories.push_back(Confined(pWildCard, JoinPath(directory, subDirectory)));
+		if (directories.back().empty())
+			return nullptr;
+	}
 
 	*pHandle = m_Finder.Start(directories, pattern);
 	return m_Finder.Current(*pHandle);

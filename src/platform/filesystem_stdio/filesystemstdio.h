@@ -1,7 +1,7 @@
 // CFileSystemStdio: the engine's file system, "QFileSystem012", over the C
 // library's files: names relative to the game directory, found through the
-// search paths of their path id. Names that would leave the game directory are
-// refused with a warning.
+// search paths of their path id. Names that would leave the game directory, by
+// their words or through a symbolic link, are refused with a warning.
 #pragma once
 
 #include "filefinder.h"
@@ -17,10 +17,10 @@ public:
 	int Write(const void *pInput, int size, FileHandle_t file) override;
 	FileHandle_t Open(const char *pFileName, const char *pOptions, const char *pPathID = nullptr) override;
 	void Close(FileHandle_t file) override;
-	void Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType) override;
-	unsigned int Tell(FileHandle_t file) override;
-	unsigned int Size(FileHandle_t file) override;
-	unsigned int Size(const char *pFileName, const char *pPathID = nullptr) override;
+	void Seek(FileHandle_t file, int64_t pos, FileSystemSeek_t seekType) override;
+	int64_t Tell(FileHandle_t file) override;
+	int64_t Size(FileHandle_t file) override;
+	int64_t Size(const char *pFileName, const char *pPathID = nullptr) override;
 	void Flush(FileHandle_t file) override;
 	bool FileExists(const char *pFileName, const char *pPathID = nullptr) override;
 	long GetFileTime(const char *pFileName, const char *pPathID = nullptr) override;
@@ -54,6 +54,9 @@ private:
 	// The checked relative form of a name; false, with a warning for a name that
 	// would leave the game directory, when it may not be used.
 	bool Resolve(const char *pszName, std::string &relative) const;
+	// The local path unless it leads outside the game directory once links are
+	// followed; then "", with the same warning as Resolve. "" stays "".
+	std::string Confined(const char *pszName, const std::string &path) const;
 	// The local path of an existing file or directory under the path id, or "".
 	std::string FindExisting(const char *pszName, const char *pszPathID) const;
 

@@ -2,6 +2,7 @@
 
 #include "gamepath.h"
 #include "interfaces/ifilesystem.h"
+#include "qstdlib/pathsandbox.h"
 #include "qstdlib/strtools.h"
 
 #include <climits>
@@ -21,6 +22,14 @@ bool CSearchPaths::SetRoot(const char *pszDirectory)
 		return false;
 	m_Root = resolved;
 	return true;
+}
+
+bool CSearchPaths::StaysInsideRoot(const std::string &path) const
+{
+	if (!HasRoot() || path.compare(0, m_Root.size(), m_Root) != 0)
+		return false;
+	std::string relative = path.size() > m_Root.size() ? path.substr(m_Root.size() + 1) : "";
+	return Q_RealPathStaysInsideDirectory(m_Root.c_str(), relative.c_str());
 }
 
 bool CSearchPaths::Add(const char *pszSubDirectory, const char *pszPathID)

@@ -12,6 +12,9 @@ public:
 	bool SetRoot(const char *pszDirectory);
 	const std::string &Root() const { return m_Root; }
 	bool HasRoot() const { return !m_Root.empty(); }
+	// True when a local path made from the root leads, links followed, to the
+	// root or below it (for a path not there yet: its nearest existing parent).
+	bool StaysInsideRoot(const std::string &path) const;
 
 	// False for a directory name that would leave the game directory.
 	bool Add(const char *pszSubDirectory, const char *pszPathID);

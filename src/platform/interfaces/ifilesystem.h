@@ -1,6 +1,6 @@
 // The engine's file system, "QFileSystem012": files of the game directory reached
 // by relative names and path ids ("MOD", "GAME", "LOGDIR", ...). Names that would
-// leave the game directory are refused.
+// leave the game directory, by ".." or through a symbolic link, are refused.
 #pragma once
 
 #include <cstdint>
@@ -34,14 +34,18 @@ public:
 	virtual int Read(void *pOutput, int size, FileHandle_t file) = 0;
 	virtual int Write(const void *pInput, int size, FileHandle_t file) = 0;
 
-	// Options as for fopen ("rb", "wb", "a", ...); a null path id searches every path.
+	// Options as for fopen: 'r', 'w' or 'a', then at most one each of 'b', 't'
+	// and '+' ("rb", "wt", "a+", ...); any other mode is refused with a warning.
+	// Only regular files are opened. A null path id searches every path.
 	virtual FileHandle_t Open(const char *pFileName, const char *pOptions, const char *pPathID = nullptr) = 0;
 	virtual void Close(FileHandle_t file) = 0;
 
-	virtual void Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType) = 0;
-	virtual unsigned int Tell(FileHandle_t file) = 0;
-	virtual unsigned int Size(FileHandle_t file) = 0;
-	virtual unsigned int Size(const char *pFileName, const char *pPathID = nullptr) = 0;
+	// Positions and sizes in bytes, 64-bit for files of any size; Tell and Size
+	// give 0 for a bad handle or a missing file.
+	virtual void Seek(FileHandle_t file, int64_t pos, FileSystemSeek_t seekType) = 0;
+	virtual int64_t Tell(FileHandle_t file) = 0;
+	virtual int64_t Size(FileHandle_t file) = 0;
+	virtual int64_t Size(const char *pFileName, const char *pPathID = nullptr) = 0;
 	virtual void Flush(FileHandle_t file) = 0;
 
 	virtual bool FileExists(const char *pFileName, const char *pPathID = nullptr) = 0;

@@ -49,22 +49,22 @@ void CRecordingFileSystem::Close(FileHandle_t file)
 	m_pFileSystem->Close(file);
 }
 
-void CRecordingFileSystem::Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType)
+void CRecordingFileSystem::Seek(FileHandle_t file, int64_t pos, FileSystemSeek_t seekType)
 {
 	m_pFileSystem->Seek(file, pos, seekType);
 }
 
-unsigned int CRecordingFileSystem::Tell(FileHandle_t file)
+int64_t CRecordingFileSystem::Tell(FileHandle_t file)
 {
 	return m_pFileSystem->Tell(file);
 }
 
-unsigned int CRecordingFileSystem::Size(FileHandle_t file)
+int64_t CRecordingFileSystem::Size(FileHandle_t file)
 {
 	return m_pFileSystem->Size(file);
 }
 
-unsigned int CRecordingFileSystem::Size(const char *pFileName, const char *pPathID)
+int64_t CRecordingFileSystem::Size(const char *pFileName, const char *pPathID)
 {
 	return m_pFileSystem->Size(pFileName, pPathID);
 }

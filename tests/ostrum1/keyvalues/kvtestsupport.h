@@ -30,10 +30,10 @@ public:
 	int Write(const void *pInput, int size, FileHandle_t file) override;
 	FileHandle_t Open(const char *pFileName, const char *pOptions, const char *pPathID = nullptr) override;
 	void Close(FileHandle_t file) override;
-	void Seek(FileHandle_t file, int pos, FileSystemSeek_t seekType) override;
-	unsigned int Tell(FileHandle_t file) override;
-	unsigned int Size(FileHandle_t file) override;
-	unsigned int Size(const char *pFileName, const char *pPathID = nullptr) override;
+	void Seek(FileHandle_t file, int64_t pos, FileSystemSeek_t seekType) override;
+	int64_t Tell(FileHandle_t file) override;
+	int64_t Size(FileHandle_t file) override;
+	int64_t Size(const char *pFileName, const char *pPathID = nullptr) override;
 	void Flush(FileHandle_t file) override;
 	bool FileExists(const char *pFileName, const char *pPathID = nullptr) override;
 	long GetFileTime(const char *pFileName, const char *pPathID = nullptr) override;

@@ -1,5 +1,6 @@
 // The host console: splitting text into commands and words, dispatch and exec.
 #include "support/tempdir.h"
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
@@ -38,6 +39,41 @@ TEST(CommandBufferTest, InsertedTextRunsFirst)
 	EXPECT_EQ(DrainCommands(buffer), (std::vector<std::string>{"first", "second", "third"}));
 }
 
+TEST(CommandBufferTest, TextAddedWhileRunningGoesBehindAndInsertedNests)
+{
+	CCommandBuffer buffer;
+	buffer.AddText("a\nb");
+	std::string command;
+	ASSERT_TRUE(buffer.DequeueCommand(command));
+	EXPECT_EQ(command, "a");
+	buffer.InsertText("x; // comment\ny");
+	buffer.AddText("c");
+	ASSERT_TRUE(buffer.DequeueCommand(command));
+	EXPECT_EQ(command, "x");
+	buffer.InsertText("inner");
+	EXPECT_EQ(DrainCommands(buffer), (std::vector<std::string>{"inner", "y", "b", "c"}));
+	EXPECT_TRUE(buffer.IsEmpty());
+	buffer.AddText("after draining");
+	EXPECT_EQ(DrainCommands(buffer), (std::vector<std::string>{"after draining"}));
+}
+
+TEST(CommandBufferTest, LongScriptRunsEveryCommandInOrder)
+{
+	constexpr int COUNT = 400000;
+	std::string script;
+	for (int i = 0; i < COUNT; ++i)
+		script += "echo " + std::to_string(i) + (i % 2 ? ";" : "\n");
+	CCommandBuffer buffer;
+	buffer.AddText(script);
+	std::string command;
+	int count = 0;
+	bool bInOrder = true;
+	while (buffer.DequeueCommand(command))
+		bInOrder = bInOrder && command == "echo " + std::to_string(count++);
+	EXPECT_EQ(count, COUNT);
+	EXPECT_TRUE(bInOrder);
+}
+
 TEST(CommandArgsTest, WordsAndQuotes)
 {
 	struct Case
@@ -69,16 +105,16 @@ class HostConsoleTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		fs::create_directories(m_Dir.Path() / "cfg");
-		m_Console.SetGameDir(m_Dir.Path().string());
+		fs::create_directories(m_FileSystem.GameDir() / "cfg");
+		m_Console.SetFileSystem(m_FileSystem.Get());
 		m_Console.RegisterCommand("record", "test", [this](const CCommandArgs &args) { m_Seen.push_back(args.ArgS()); });
 	}
 	void WriteScript(const std::string &name, const std::string &text)
 	{
-		std::ofstream(m_Dir.Path() / "cfg" / name) << text;
+		std::ofstream(m_FileSystem.GameDir() / "cfg" / name) << text;
 	}
 
-	testsupport::CTempDir m_Dir;
+	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
 	CHostConsole m_Console;
 	std::vector<std::string> m_Seen;
 };
@@ -102,7 +138,7 @@ TEST_F(HostConsoleTest, UnknownCommandPrintsOneLineAndGoesOn)
 
 TEST_F(HostConsoleTest, ExecRefusesNamesOutsideCfg)
 {
-	std::ofstream(m_Dir.Path() / "secret.cfg") << "record leaked\n";
+	std::ofstream(m_FileSystem.GameDir() / "secret.cfg") << "record leaked\n";
 	testsupport::CSpewCapture capture;
 	for (const char *pszName : {"../secret.cfg", "/etc/passwd", "sub/../../secret", "c:secret", "missing.cfg"})
 		EXPECT_FALSE(m_Console.ExecFile(pszName)) << pszName;
@@ -119,6 +155,27 @@ TEST_F(HostConsoleTest, SelfExecutingScriptStops)
 	m_Console.Execute();
 	EXPECT_EQ(m_Seen.size(), 256u);
 	EXPECT_NE(capture.TextOf(SPEW_WARNING).find("more than 256 scripts"), std::string::npos);
+}
+
+TEST_F(HostConsoleTest, ScriptLimitHoldsWhenACommandRunsTheBufferAgain)
+{
+	// "again" runs the buffer from inside a command, as the engine's server
+	// execute does; each nested run must not start the count anew.
+	m_Console.RegisterCommand("again", "test", [this](const CCommandArgs &) {
+		m_Console.AddText("exec loop");
+		m_Console.Execute();
+	});
+	WriteScript("loop.cfg", "record x\nagain\n");
+	testsupport::CSpewCapture capture;
+	m_Console.AddText("exec loop");
+	m_Console.Execute();
+	EXPECT_EQ(m_Seen.size(), 256u);
+	EXPECT_NE(capture.TextOf(SPEW_WARNING).find("more than 256 scripts"), std::string::npos);
+
+	m_Seen.clear();
+	m_Console.AddText("exec loop");
+	m_Console.Execute();
+	EXPECT_EQ(m_Seen.size(), 256u) << "a new outermost run counts from zero";
 }
 
 TEST_F(HostConsoleTest, QuitStopsTheBuffer)

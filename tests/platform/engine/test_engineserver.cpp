@@ -106,7 +106,7 @@ TEST_F(EngineServerTest, PrecacheIndicesPerTable)
 
 TEST_F(EngineServerTest, ModelsArePrecachedIntoTheRunningLevelsModelTable)
 {
-	HostLevel().Models().Reset(nullptr, VANTIRA_GAME_DIR);
+	HostLevel().Models().Reset(nullptr, nullptr);
 	EXPECT_FALSE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	int index = m_Engine.PrecacheModel("models/props/crate.mdl", true);
 	EXPECT_EQ(index, 1);
@@ -114,7 +114,7 @@ TEST_F(EngineServerTest, ModelsArePrecachedIntoTheRunningLevelsModelTable)
 	EXPECT_TRUE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	EXPECT_EQ(HostLevel().Models().FindIndex("models/props/crate.mdl"), index) << "model info sees the same table";
 	EXPECT_EQ(m_Engine.PrecacheModel(""), -1);
-	HostLevel().Models().Reset(nullptr, ".");
+	HostLevel().Models().Reset(nullptr, nullptr);
 }
 
 TEST(PrecacheTableTest, FullTableRefusesNewNamesWithAWarning)

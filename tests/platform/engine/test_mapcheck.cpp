@@ -41,7 +41,7 @@ TEST(MapCheckTest, BrokenLevelsGiveFileAndLineAndExitOne)
 		{"broken_brace", "maps/broken_brace.map:5: the entity opened here has no closing '}'\n"},
 		{"broken_open", "maps/broken_open.map:4: the brush is not closed or reaches past the world limit of 32768 units\n"},
 		{"broken_noclass", "maps/broken_noclass.map:4: the entity has no \"classname\"\n"},
-		{"missing", "maps/missing.map: cannot read the file\n"},
+		{"missing", "maps/missing.map: cannot read the file: not found inside the game directory\n"},
 		{"../cfg/autoexec", "\"../cfg/autoexec\": level names must stay inside maps/\n"},
 	};
 	for (const Case &c : cases)

@@ -1,6 +1,7 @@
 // The model table through "QModelInfoServer001": the level's world and brush
 // models, studio models precached from their descriptions, and sprites.
 #include "support/tempdir.h"
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/level/hostlevel.h"
@@ -23,9 +24,12 @@ protected:
 	{
 		m_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pModelInfo, nullptr);
-		fs::create_directories(m_Dir.Path() / "models");
-		std::ofstream(m_Dir.Path() / "models" / "Box.mdl") << "// a box\n{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 24\" }\n";
-		std::ofstream(m_Dir.Path() / "models" / "bad.mdl") << "{\n\"mins\" \"-8 -8\"\n}\n";
+		const fs::path models = m_FileSystem.GameDir() / "models";
+		fs::create_directories(models);
+		std::ofstream(models / "Box.mdl") << "// a box\n{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 24\" }\n";
+		std::ofstream(models / "bad.mdl") << "{\n\"mins\" \"-8 -8\"\n}\n";
+		std::ofstream(m_Outside.Path() / "outside.mdl") << "{ \"mins\" \"-1 -1 -1\" \"maxs\" \"1 1 1\" }\n";
+		fs::create_symlink(m_Outside.Path() / "outside.mdl", models / "linked.mdl");
 
 		std::string error;
 		std::unique_ptr<CLevel> pLevel = LoadLevelText("room",
@@ -33,11 +37,11 @@ protected:
 													   "{ \"classname\" \"func_wall\" { box ( 0 0 0 ) ( 8 16 32 ) } }\n",
 													   error);
 		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel), m_Dir.Path().string());
+		HostLevel().SetLevel(std::move(pLevel), m_FileSystem.Get());
 	}
 	void TearDown() override
 	{
-		HostLevel().SetLevel(nullptr, ".");
+		HostLevel().SetLevel(nullptr, nullptr);
 	}
 
 	void ExpectModel(int index, const char *pszName, int type, const Vector &mins, const Vector &maxs)
@@ -54,7 +58,8 @@ protected:
 	}
 
 	IVModelInfo *m_pModelInfo = nullptr;
-	testsupport::CTempDir m_Dir;
+	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
+	testsupport::CTempDir m_Outside;
 };
 
 TEST_F(ModelInfoTest, TheLevelsBrushModelsComeFirst)
@@ -93,8 +98,15 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 	EXPECT_EQ(models.Precache("models/bad.mdl"), 6);
 	ExpectModel(6, "models/bad.mdl", MODTYPE_STUDIO, zero, zero);
 	EXPECT_EQ(models.Precache("../outside.mdl"), 7);
+	EXPECT_EQ(models.Precache("models/linked.mdl"), 8);
+	ExpectModel(8, "models/linked.mdl", MODTYPE_STUDIO, zero, zero);
 	const std::string text = capture.Text();
-	EXPECT_NE(text.find("models/missing.mdl: cannot read the model; it gets empty bounds"), std::string::npos) << text;
+	EXPECT_NE(text.find("models/missing.mdl: cannot read the model (not found inside the game directory); it gets "
+						"empty bounds"),
+			  std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("\"models/linked.mdl\" refused: names must stay inside the game directory"), std::string::npos)
+		<< text;
 	EXPECT_NE(text.find("models/bad.mdl:2: \"mins\" must be three numbers; the model gets empty bounds"),
 			  std::string::npos)
 		<< text;
@@ -102,7 +114,7 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 			  std::string::npos)
 		<< text;
 
-	HostLevel().SetLevel(nullptr, m_Dir.Path().string());
+	HostLevel().SetLevel(nullptr, m_FileSystem.Get());
 	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "a new level starts a new table";
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::CLoadedLibrary;
@@ -60,7 +62,7 @@ TEST_F(FileSystemTest, WritesAndReadsBackThroughHandles)
 	out = m_pFileSystem->Open("logs/stats.txt", "wt", "MOD");
 	ASSERT_NE(out, FILESYSTEM_INVALID_HANDLE);
 	EXPECT_EQ(m_pFileSystem->Write("first\nsecond\n", 13, out), 13);
-	EXPECT_EQ(m_pFileSystem->Size(out), 13u);
+	EXPECT_EQ(m_pFileSystem->Size(out), 13);
 	m_pFileSystem->Close(out);
 	EXPECT_EQ(Get(m_Game / "logs" / "stats.txt"), "first\nsecond\n");
 
@@ -69,7 +71,7 @@ TEST_F(FileSystemTest, WritesAndReadsBackThroughHandles)
 	char line[64];
 	ASSERT_NE(m_pFileSystem->ReadLine(line, sizeof(line), in), nullptr);
 	EXPECT_STREQ(line, "first\n");
-	EXPECT_EQ(m_pFileSystem->Tell(in), 6u);
+	EXPECT_EQ(m_pFileSystem->Tell(in), 6);
 	EXPECT_FALSE(m_pFileSystem->EndOfFile(in));
 	m_pFileSystem->Seek(in, -3, FILESYSTEM_SEEK_TAIL);
 	char tail[4] = {};
@@ -79,7 +81,7 @@ TEST_F(FileSystemTest, WritesAndReadsBackThroughHandles)
 	EXPECT_EQ(m_pFileSystem->ReadLine(line, sizeof(line), in), nullptr);
 	m_pFileSystem->Close(in);
 
-	EXPECT_EQ(m_pFileSystem->Size("logs/stats.txt", "MOD"), 13u);
+	EXPECT_EQ(m_pFileSystem->Size("logs/stats.txt", "MOD"), 13);
 	EXPECT_GT(m_pFileSystem->GetFileTime("logs/stats.txt", "MOD"), 0);
 	EXPECT_EQ(m_pFileSystem->GetFileTime("logs/none.txt", "MOD"), 0);
 	m_pFileSystem->RemoveFile("logs/stats.txt", "MOD");
@@ -135,7 +137,7 @@ TEST_F(FileSystemTest, NamesLeavingTheGameDirectoryAreRefused)
 		EXPECT_EQ(m_pFileSystem->Open(pszName, "rb", "GAME"), FILESYSTEM_INVALID_HANDLE);
 		EXPECT_EQ(m_pFileSystem->Open(pszName, "wb", "GAME"), FILESYSTEM_INVALID_HANDLE);
 		EXPECT_FALSE(m_pFileSystem->FileExists(pszName, "GAME"));
-		EXPECT_EQ(m_pFileSystem->Size(pszName, "GAME"), 0u);
+		EXPECT_EQ(m_pFileSystem->Size(pszName, "GAME"), 0);
 		m_pFileSystem->RemoveFile(pszName, "GAME");
 		EXPECT_EQ(m_pFileSystem->FindOrAddFileName(pszName), nullptr);
 		EXPECT_NE(capture.TextOf(SPEW_WARNING).find("refused"), std::string::npos) << capture.Text();
@@ -146,14 +148,124 @@ TEST_F(FileSystemTest, NamesLeavingTheGameDirectoryAreRefused)
 	EXPECT_FALSE(m_pFileSystem->AddSearchPath("..", "GAME"));
 }
 
-TEST_F(FileSystemTest, BadOpenModesAndDirectoriesAreNotOpened)
+TEST_F(FileSystemTest, LinksLeadingOutsideTheGameDirectoryAreRefused)
+{
+	const fs::path outside = m_Dir.Path() / "outside";
+	Put(outside / "secret.txt", "secret");
+	Put(m_Game / "inside" / "kept.txt", "kept");
+	fs::create_symlink(outside / "secret.txt", m_Game / "file_link.txt");
+	fs::create_directory_symlink(outside, m_Game / "dir_link");
+	fs::create_symlink(outside / "not_yet.txt", m_Game / "dangling.txt");
+	fs::create_directory_symlink(m_Game / "inside", m_Game / "inner_link");
+	fs::create_symlink(m_Game / "inside" / "kept.txt", m_Game / "kept_link.txt");
+
+	struct Case
+	{
+		const char *m_pszName;
+		const char *m_pszMode;
+	};
+	const Case refused[] = {
+		{"file_link.txt", "rb"},	  {"file_link.txt", "wb"},		  {"dir_link/secret.txt", "rb"},
+		{"dir_link/new.txt", "wb"},	  {"dir_link/secret.txt", "a"},	  {"dangling.txt", "wb"},
+		{"dir_link/sub/new.txt", "wb"},
+	};
+	for (const Case &c : refused)
+	{
+		SCOPED_TRACE(std::string(c.m_pszName) + " " + c.m_pszMode);
+		CSpewCapture capture;
+		EXPECT_EQ(m_pFileSystem->Open(c.m_pszName, c.m_pszMode, "GAME"), FILESYSTEM_INVALID_HANDLE);
+		EXPECT_NE(capture.TextOf(SPEW_WARNING).find("refused: names must stay inside the game directory"),
+				  std::string::npos)
+			<< capture.Text();
+	}
+	for (const char *pszName : {"file_link.txt", "dir_link/secret.txt", "dir_link"})
+	{
+		SCOPED_TRACE(pszName);
+		CSpewCapture capture;
+		EXPECT_FALSE(m_pFileSystem->FileExists(pszName, "GAME"));
+		EXPECT_EQ(m_pFileSystem->Size(pszName, "GAME"), 0);
+		EXPECT_FALSE(m_pFileSystem->IsDirectory(pszName, "GAME"));
+		m_pFileSystem->RemoveFile(pszName, "GAME");
+	}
+	FileFindHandle_t handle;
+	EXPECT_EQ(m_pFileSystem->FindFirst("dir_link/*", &handle, "GAME"), nullptr);
+
+	CSpewCapture capture;
+	m_pFileSystem->CreateDirHierarchy("dir_link/made/below", "GAME");
+	EXPECT_FALSE(fs::exists(outside / "made"));
+	EXPECT_FALSE(fs::exists(outside / "new.txt"));
+	EXPECT_FALSE(fs::exists(outside / "not_yet.txt"));
+	EXPECT_EQ(Get(outside / "secret.txt"), "secret");
+
+	FileHandle_t in = m_pFileSystem->Open("kept_link.txt", "rb", "GAME");
+	ASSERT_NE(in, FILESYSTEM_INVALID_HANDLE) << "a link that stays inside is followed";
+	m_pFileSystem->Close(in);
+	FileHandle_t out = m_pFileSystem->Open("inner_link/written.txt", "wb", "GAME");
+	ASSERT_NE(out, FILESYSTEM_INVALID_HANDLE);
+	m_pFileSystem->Close(out);
+	EXPECT_TRUE(fs::exists(m_Game / "inside" / "written.txt"));
+	m_pFileSystem->CreateDirHierarchy("inner_link/made", "GAME");
+	EXPECT_TRUE(fs::is_directory(m_Game / "inside" / "made"));
+	EXPECT_TRUE(m_pFileSystem->FileExists("inner_link/kept.txt", "GAME"));
+	EXPECT_EQ(capture.TextOf(SPEW_WARNING).find("inner_link"), std::string::npos) << capture.Text();
+}
+
+TEST_F(FileSystemTest, OnlyTheModesOfTheInterfaceReachTheLibrary)
 {
 	Put(m_Game / "cfg" / "game.cfg", "echo hi\n");
-	EXPECT_EQ(m_pFileSystem->Open("cfg/game.cfg", "x", "GAME"), FILESYSTEM_INVALID_HANDLE);
+	for (const char *pszMode : {"r", "rb", "rt", "r+", "rb+", "r+b", "rtb"})
+	{
+		FileHandle_t file = m_pFileSystem->Open("cfg/game.cfg", pszMode, "GAME");
+		EXPECT_NE(file, FILESYSTEM_INVALID_HANDLE) << pszMode;
+		m_pFileSystem->Close(file);
+	}
+	for (const char *pszMode : {"", "x", "rx", "rbb", "r++", "wx", "r,ccs=UTF-8", "re", "b", "+r"})
+	{
+		CSpewCapture capture;
+		EXPECT_EQ(m_pFileSystem->Open("cfg/game.cfg", pszMode, "GAME"), FILESYSTEM_INVALID_HANDLE) << pszMode;
+		EXPECT_NE(capture.TextOf(SPEW_WARNING).find("open mode \"" + std::string(pszMode) + "\" refused"),
+				  std::string::npos)
+			<< capture.Text();
+	}
+	CSpewCapture capture;
 	EXPECT_EQ(m_pFileSystem->Open("cfg/game.cfg", nullptr, "GAME"), FILESYSTEM_INVALID_HANDLE);
-	EXPECT_EQ(m_pFileSystem->Open("cfg", "rb", "GAME"), FILESYSTEM_INVALID_HANDLE);
+	EXPECT_EQ(Get(m_Game / "cfg" / "game.cfg"), "echo hi\n") << "a refused write mode left the file alone";
+}
+
+TEST_F(FileSystemTest, DirectoriesAndPipesAreNotOpened)
+{
+	fs::create_directories(m_Game / "cfg");
+	ASSERT_EQ(mkfifo((m_Game / "cfg" / "pipe.cfg").c_str(), 0600), 0);
+	for (const char *pszMode : {"rb", "wb", "a"})
+	{
+		EXPECT_EQ(m_pFileSystem->Open("cfg", pszMode, "GAME"), FILESYSTEM_INVALID_HANDLE) << pszMode;
+		EXPECT_EQ(m_pFileSystem->Open("cfg/pipe.cfg", pszMode, "GAME"), FILESYSTEM_INVALID_HANDLE) << pszMode;
+	}
 	EXPECT_EQ(m_pFileSystem->Open(nullptr, "rb", "GAME"), FILESYSTEM_INVALID_HANDLE);
 	EXPECT_EQ(m_pFileSystem->Read(nullptr, 4, FILESYSTEM_INVALID_HANDLE), 0);
+}
+
+TEST_F(FileSystemTest, SizesAndPositionsPastFourGigabytes)
+{
+	constexpr int64_t FIVE_GIB = int64_t{5} << 30;
+	const fs::path big = m_Game / "big.bin";
+	Put(big, "");
+	ASSERT_EQ(truncate(big.c_str(), FIVE_GIB + 1), 0) << "a sparse file takes no disk";
+
+	EXPECT_EQ(m_pFileSystem->Size("big.bin", "GAME"), FIVE_GIB + 1);
+	FileHandle_t file = m_pFileSystem->Open("big.bin", "rb+", "GAME");
+	ASSERT_NE(file, FILESYSTEM_INVALID_HANDLE);
+	EXPECT_EQ(m_pFileSystem->Size(file), FIVE_GIB + 1);
+	m_pFileSystem->Seek(file, FIVE_GIB, FILESYSTEM_SEEK_HEAD);
+	EXPECT_EQ(m_pFileSystem->Tell(file), FIVE_GIB);
+	EXPECT_EQ(m_pFileSystem->Write("z", 1, file), 1);
+	EXPECT_EQ(m_pFileSystem->Tell(file), FIVE_GIB + 1);
+	EXPECT_TRUE(m_pFileSystem->EndOfFile(file));
+	m_pFileSystem->Seek(file, -1, FILESYSTEM_SEEK_TAIL);
+	char c = 0;
+	EXPECT_EQ(m_pFileSystem->Read(&c, 1, file), 1);
+	EXPECT_EQ(c, 'z');
+	m_pFileSystem->Close(file);
 }
 
 TEST_F(FileSystemTest, FindListsMatchesInNameOrderOnce)

@@ -19,8 +19,8 @@ public:
 
 	CCvarService &Service() { return m_Service; }
 
-	// The directory whose "cfg/" holds the files "exec" runs.
-	void SetGameDir(const std::string &gameDir) { m_Service.SetGameDir(gameDir); }
+	// The file system whose "cfg/" holds the files "exec" runs.
+	void SetFileSystem(IFileSystem *pFileSystem) { m_Service.SetFileSystem(pFileSystem); }
 
 	void RegisterCommand(const std::string &name, const std::string &help, CommandHandler handler)
 	{

@@ -1,5 +1,6 @@
 #include "engine/host/enginehost.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/level/levelcommands.h"
 
 #include "ostrum0/dbg.h"
@@ -7,9 +8,7 @@
 #include "qstdlib/commandline.h"
 
 #include <climits>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,7 +55,6 @@ int CEngineHost::Run()
 	m_BinDir = Plat_GetExecutableDir();
 	if (!FindGameDir())
 		return 1;
-	m_Console.SetGameDir(m_GameDir);
 	RegisterLevelCommands(*this);
 
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
@@ -122,15 +120,14 @@ void CEngineHost::ReportModule(const CGameModule &module, const char *const *pps
 
 bool CEngineHost::RunExecScript(const std::string &path)
 {
-	std::ifstream file(path, std::ios::binary);
-	if (!file)
+	std::string text;
+	std::string reason;
+	if (!ReadLocalFile(path, text, reason))
 	{
-		Warning("vantira: cannot read script \"%s\"\n", path.c_str());
+		Warning("vantira: cannot read script \"%s\": %s\n", path.c_str(), reason.c_str());
 		return false;
 	}
-	std::stringstream text;
-	text << file.rdbuf();
-	m_Console.AddText(text.str());
+	m_Console.AddText(text);
 	m_Console.Execute();
 	return true;
 }

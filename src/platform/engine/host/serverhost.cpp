@@ -32,6 +32,7 @@ CServerHost::~CServerHost()
 	EngineServer().SetConsole(nullptr);
 	EngineServer().SetFileSystem(nullptr);
 	GameEventManager().SetFileSystem(nullptr);
+	HostCvarService().SetFileSystem(nullptr);
 }
 
 bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &gameDir)
@@ -60,6 +61,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	CEngineServer &engine = EngineServer();
 	engine.SetConsole(&console);
 	engine.SetFileSystem(m_pFileSystem);
+	console.SetFileSystem(m_pFileSystem);
 	engine.SetMaxClients(MAX_CLIENTS);
 	GameEventManager().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));

@@ -3,24 +3,24 @@
 #include "engine/level/levelloader.h"
 #include "ostrum0/dbg.h"
 
-bool CHostLevel::Load(const std::string &gameDir, const std::string &name)
+bool CHostLevel::Load(IFileSystem *pFileSystem, const std::string &name)
 {
 	std::string error;
-	std::unique_ptr<CLevel> pLevel = LoadLevelFile(gameDir, name, error);
+	std::unique_ptr<CLevel> pLevel = LoadLevelFile(pFileSystem, name, error);
 	if (!pLevel)
 	{
 		Warning("%s\n", error.c_str());
 		return false;
 	}
-	SetLevel(std::move(pLevel), gameDir);
+	SetLevel(std::move(pLevel), pFileSystem);
 	return true;
 }
 
-void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel, const std::string &gameDir)
+void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel, IFileSystem *pFileSystem)
 {
 	m_pWorldEntity = nullptr;
 	m_pLevel = std::move(pLevel);
-	m_Models.Reset(m_pLevel.get(), gameDir);
+	m_Models.Reset(m_pLevel.get(), pFileSystem);
 }
 
 int CHostLevel::WorldPointContents(const Vector &point) const

@@ -9,16 +9,19 @@
 #include <memory>
 #include <string>
 
+class IFileSystem;
 class IServerUnknown;
 
 class CHostLevel
 {
 public:
-	// Loads gameDir/maps/NAME.map in place of the running level. A level that
-	// cannot be loaded prints "file:line: reason" and leaves the running level as it was.
-	bool Load(const std::string &gameDir, const std::string &name);
-	// Runs a level built elsewhere (null: no level); studio models come from gameDir.
-	void SetLevel(std::unique_ptr<CLevel> pLevel, const std::string &gameDir);
+	// Loads maps/NAME.map through the file system in place of the running level. A
+	// level that cannot be loaded prints "file:line: reason" and leaves the running
+	// level as it was.
+	bool Load(IFileSystem *pFileSystem, const std::string &name);
+	// Runs a level built elsewhere (null: no level); studio models are read
+	// through the file system.
+	void SetLevel(std::unique_ptr<CLevel> pLevel, IFileSystem *pFileSystem);
 
 	// The running level, or null.
 	const CLevel *Level() const { return m_pLevel.get(); }

@@ -96,7 +96,7 @@ void RegisterLevelCommands(CEngineHost &host)
 				return;
 			}
 			std::string error;
-			std::unique_ptr<CLevel> pLevel = LoadLevelFile(host.GameDir(), args.Arg(1), error);
+			std::unique_ptr<CLevel> pLevel = LoadLevelFile(host.FileSystem(), args.Arg(1), error);
 			if (!pLevel)
 			{
 				Warning("%s\n", error.c_str());

@@ -1,10 +1,7 @@
 #include "engine/level/levelloader.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/level/resourcename.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -34,7 +31,7 @@ std::unique_ptr<CLevel> LoadLevelText(const std::string &name, std::string_view 
 	return pLevel;
 }
 
-std::unique_ptr<CLevel> LoadLevelFile(const std::string &gameDir, const std::string &name, std::string &error)
+std::unique_ptr<CLevel> LoadLevelFile(IFileSystem *pFileSystem, const std::string &name, std::string &error)
 {
 	std::string levelName = WithoutMapExtension(name);
 	if (!StaysInsideDirectory(levelName, false))
@@ -43,17 +40,11 @@ std::unique_ptr<CLevel> LoadLevelFile(const std::string &gameDir, const std::str
 		return nullptr;
 	}
 	std::string fileName = "maps/" + levelName + ".map";
-	std::string path = gameDir + "/" + fileName;
-	std::error_code status;
-	std::ifstream stream;
-	if (std::filesystem::is_regular_file(path, status))
-		stream.open(path, std::ios::binary);
 	std::string text;
-	if (stream)
-		text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-	if (!stream.is_open() || stream.bad())
+	std::string reason;
+	if (!ReadGameFile(pFileSystem, fileName, text, reason))
 	{
-		error = fileName + ": cannot read the file";
+		error = fileName + ": cannot read the file: " + reason;
 		return nullptr;
 	}
 	return LoadLevelText(levelName, text, error);

@@ -1,13 +1,11 @@
 #include "engine/level/modelregistry.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/level/resourcename.h"
 #include "engine/level/studiomodelfile.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -20,14 +18,14 @@ bool EndsWith(const std::string &text, const char *pszEnding)
 
 CModelRegistry::CModelRegistry()
 {
-	Reset(nullptr, ".");
+	Reset(nullptr, nullptr);
 }
 
-void CModelRegistry::Reset(const CLevel *pLevel, const std::string &gameDir)
+void CModelRegistry::Reset(const CLevel *pLevel, IFileSystem *pFileSystem)
 {
 	m_Models.clear();
 	m_IndexByName.clear();
-	m_GameDir = gameDir;
+	m_pFileSystem = pFileSystem;
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	m_Models.push_back(std::make_unique<model_t>(model_t{"", MODTYPE_BAD, zero, zero, nullptr}));
 	if (!pLevel)
@@ -74,19 +72,13 @@ void CModelRegistry::ReadStudioBounds(model_t &model) const
 				model.m_Name.c_str());
 		return;
 	}
-	std::string path = m_GameDir + "/" + model.m_Name;
-	for (char &c : path)
-		c = c == '\\' ? '/' : c;
-	std::error_code status;
-	std::ifstream stream;
-	if (std::filesystem::is_regular_file(path, status))
-		stream.open(path, std::ios::binary);
-	if (!stream.is_open())
+	std::string text;
+	std::string reason;
+	if (!ReadGameFile(m_pFileSystem, model.m_Name, text, reason))
 	{
-		Warning("%s: cannot read the model; it gets empty bounds\n", model.m_Name.c_str());
+		Warning("%s: cannot read the model (%s); it gets empty bounds\n", model.m_Name.c_str(), reason.c_str());
 		return;
 	}
-	std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 	StudioModelDesc_t desc;
 	int errorLine = 0;
 	std::string error;

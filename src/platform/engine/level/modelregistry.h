@@ -11,14 +11,16 @@
 #include <unordered_map>
 #include <vector>
 
+class IFileSystem;
+
 class CModelRegistry
 {
 public:
 	CModelRegistry();
 
 	// Empties the table and enters the level's world and brush models (none for null).
-	// Studio model descriptions are read from the game directory.
-	void Reset(const CLevel *pLevel, const std::string &gameDir);
+	// Studio model descriptions are read through the file system (null: none).
+	void Reset(const CLevel *pLevel, IFileSystem *pFileSystem);
 
 	// The index of the model, entering it first when it is new: a studio model's
 	// bounds come from its description file (a missing or malformed one is reported
@@ -36,5 +38,5 @@ private:
 
 	std::vector<std::unique_ptr<model_t>> m_Models;
 	std::unordered_map<std::string, int> m_IndexByName;
-	std::string m_GameDir;
+	IFileSystem *m_pFileSystem = nullptr;
 };

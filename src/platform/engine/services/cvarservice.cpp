@@ -2,19 +2,18 @@
 
 #include "engine/console/consolecommands.h"
 #include "engine/console/entrydescription.h"
+#include "engine/host/gamefiles.h"
 #include "engine/level/resourcename.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
-// One run of the buffer may execute this many files; a script that execs itself
-// stops here instead of looping for ever.
+// One run of the buffer, with the runs nested in its commands, may execute this
+// many files; a script that execs itself stops here instead of looping for ever.
 constexpr int MAX_EXECS_PER_RUN = 256;
 
 void OnDeveloperChanged(ConVar *pVar, const char *)
@@ -160,10 +159,14 @@ bool CCvarService::HasCommand(const std::string &name) const
 
 void CCvarService::Execute()
 {
-	m_nExecsThisRun = 0;
+	// A command may run the buffer again; the scripts it runs count towards the
+	// limit of the outermost run.
+	if (m_nExecuteDepth++ == 0)
+		m_nExecsThisRun = 0;
 	std::string command;
 	while (!m_bQuit && m_Buffer.DequeueCommand(command))
 		ExecuteCommand(command);
+	--m_nExecuteDepth;
 }
 
 void CCvarService::ExecuteCommand(const std::string &line)
@@ -249,15 +252,14 @@ bool CCvarService::ExecFile(const std::string &name)
 	std::string fileName = name;
 	if (fileName.find('.') == std::string::npos)
 		fileName += ".cfg";
-	std::ifstream file(m_GameDir + "/cfg/" + fileName, std::ios::binary);
-	if (!file)
+	std::string text;
+	std::string reason;
+	if (!ReadGameFile(m_pFileSystem, "cfg/" + fileName, text, reason))
 	{
-		Warning("exec: couldn't exec %s\n", fileName.c_str());
+		Warning("exec: couldn't exec %s: %s\n", fileName.c_str(), reason.c_str());
 		return false;
 	}
-	std::stringstream text;
-	text << file.rdbuf();
-	m_Buffer.InsertText(text.str());
+	m_Buffer.InsertText(text);
 	return true;
 }
 

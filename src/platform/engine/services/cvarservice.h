@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class IFileSystem;
+
 class CCvarService final : public ICvar
 {
 public:
@@ -41,10 +43,11 @@ public:
 						 int flags = FCVAR_NONE);
 	bool HasCommand(const std::string &name) const;
 
-	// The directory whose "cfg/" holds the files "exec" runs.
-	void SetGameDir(const std::string &gameDir) { m_GameDir = gameDir; }
+	// The file system whose "cfg/" holds the files "exec" runs (null: none).
+	void SetFileSystem(IFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	void AddText(const std::string &text) { m_Buffer.AddText(text); }
-	// Runs waiting commands until the buffer is empty or "quit" was given.
+	// Runs waiting commands until the buffer is empty or "quit" was given. A
+	// command may call it again; the limit on scripts run holds for the whole.
 	void Execute();
 	// Runs one command line at once, without the buffer: a command with its words,
 	// "name value" sets a variable, "name" alone describes it.
@@ -78,11 +81,13 @@ private:
 	ConVar *m_pCheats = nullptr;
 	std::map<std::string, std::string, CaseInsensitiveLess> m_HeldValues;
 
-	std::string m_GameDir;
+	IFileSystem *m_pFileSystem = nullptr;
 	CCommandBuffer m_Buffer;
 	CCommandArgs m_NoArgs;
 	const CCommandArgs *m_pCommandArgs = &m_NoArgs;
 	int m_nExecsThisRun = 0;
+	// How many runs of the buffer are under way, one inside a command of another.
+	int m_nExecuteDepth = 0;
 	bool m_bQuit = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/services/gameeventmanager.h"
 
+#include "engine/host/gamefiles.h"
 #include "interfaces/ifilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
@@ -12,9 +13,6 @@
 namespace
 {
 CGameEventManager g_GameEventManager;
-
-// The path id the event files are read from.
-constexpr const char *EVENT_FILES_PATH_ID = "GAME";
 } // namespace
 
 CGameEventManager &GameEventManager()
@@ -26,12 +24,17 @@ int CGameEventManager::LoadEventsFromFile(const char *pszFileName)
 {
 	if (!pszFileName)
 		return 0;
+	std::string text;
+	std::string reason;
+	if (!ReadGameFile(m_pFileSystem, pszFileName, text, reason))
+	{
+		Warning("Game events: cannot read \"%s\": %s\n", pszFileName, reason.c_str());
+		return 0;
+	}
 	KeyValues *pRoot = new KeyValues("gameevents");
 	int nDefined = 0;
-	if (m_pFileSystem && pRoot->LoadFromFile(m_pFileSystem, pszFileName, EVENT_FILES_PATH_ID))
+	if (pRoot->LoadFromBuffer(pszFileName, text.c_str(), m_pFileSystem, GAME_FILES_PATH_ID))
 		nDefined = AddDefinitions(pRoot, pszFileName);
-	else
-		Warning("Game events: cannot read \"%s\"\n", pszFileName);
 	pRoot->Destroy();
 	return nDefined;
 }

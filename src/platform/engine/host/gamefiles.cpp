@@ -1,0 +1,95 @@
+#include "engine/host/gamefiles.h"
+
+#include "interfaces/ifilesystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+bool SizeAllowed(int64_t size, std::string &reason)
+{
+	if (size <= MAX_GAME_FILE_BYTES)
+		return true;
+	reason = "is larger than the limit of " + std::to_string(MAX_GAME_FILE_BYTES >> 20) + " MiB";
+	return false;
+}
+
+bool ReadAll(IFileSystem &fileSystem, FileHandle_t file, std::string &text, std::string &reason)
+{
+	int64_t size = fileSystem.Size(file);
+	if (!SizeAllowed(size, reason))
+		return false;
+	text.resize(static_cast<size_t>(size));
+	int nRead = size > 0 ? fileSystem.Read(text.data(), static_cast<int>(size), file) : 0;
+	text.resize(static_cast<size_t>(nRead > 0 ? nRead : 0));
+	return true;
+}
+} // namespace
+
+bool ReadGameFile(IFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason)
+{
+	text.clear();
+	if (!pFileSystem)
+	{
+		reason = "no file system to read it from";
+		return false;
+	}
+	// Asked in this order so that a refused name is reported by the file system once.
+	if (!pFileSystem->FileExists(name.c_str(), GAME_FILES_PATH_ID))
+	{
+		reason = "not found inside the game directory";
+		return false;
+	}
+	if (pFileSystem->IsDirectory(name.c_str(), GAME_FILES_PATH_ID))
+	{
+		reason = "is a directory";
+		return false;
+	}
+	FileHandle_t file = pFileSystem->Open(name.c_str(), "rb", GAME_FILES_PATH_ID);
+	if (file == FILESYSTEM_INVALID_HANDLE)
+	{
+		reason = "is not a regular file";
+		return false;
+	}
+	bool bRead = ReadAll(*pFileSystem, file, text, reason);
+	pFileSystem->Close(file);
+	return bRead;
+}
+
+bool ReadLocalFile(const std::string &path, std::string &text, std::string &reason)
+{
+	text.clear();
+	// Without blocking, so that opening a pipe does not wait for a writer.
+	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+	{
+		reason = strerror(errno);
+		return false;
+	}
+	struct stat info;
+	bool bRead = false;
+	if (fstat(fd, &info) != 0)
+		reason = strerror(errno);
+	else if (S_ISDIR(info.st_mode))
+		reason = "is a directory";
+	else if (!S_ISREG(info.st_mode))
+		reason = "is not a regular file";
+	else if (SizeAllowed(info.st_size, reason))
+	{
+		text.resize(static_cast<size_t>(info.st_size));
+		size_t nRead = 0;
+		ssize_t n = 0;
+		while (nRead < text.size() && (n = read(fd, text.data() + nRead, text.size() - nRead)) > 0)
+			nRead += static_cast<size_t>(n);
+		text.resize(nRead);
+		bRead = n >= 0;
+		if (!bRead)
+			reason = strerror(errno);
+	}
+	close(fd);
+	return bRead;
+}

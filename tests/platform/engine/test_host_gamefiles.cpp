@@ -1,0 +1,146 @@
+// The host reading game files through the real executable: scripts, levels and
+// the -exec script stay inside the game directory, links followed, and files
+// that are no plain text files of a sane size give one line each.
+#include "hostprocessfixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The output lines that mention the text.
+std::vector<std::string> LinesWith(const std::string &output, const std::string &text)
+{
+	std::vector<std::string> lines;
+	std::istringstream stream(output);
+	for (std::string line; std::getline(stream, line);)
+	{
+		if (line.find(text) != std::string::npos)
+			lines.push_back(line);
+	}
+	return lines;
+}
+
+class HostGameFilesTest : public HostProcessTest
+{
+protected:
+	void SetUp() override
+	{
+		HostProcessTest::SetUp();
+		m_Game = m_Dir.Path() / "game";
+		m_Outside = m_Dir.Path() / "outside";
+		fs::create_directories(m_Outside);
+		fs::create_directories(m_Game / "maps");
+		fs::create_directories(m_Game / "scripts");
+		std::ofstream(m_Outside / "leak.cfg") << "echo leaked\n";
+		std::ofstream(m_Outside / "leak.map") << "{ \"classname\" \"worldspawn\" }\n";
+		std::ofstream(m_Game / "scripts" / "kept.cfg") << "echo kept ran\n";
+	}
+
+	fs::path m_Game;
+	fs::path m_Outside;
+};
+
+TEST_F(HostGameFilesTest, ExecOfFilesThatAreNoScriptsGivesOneLine)
+{
+	const fs::path cfg = m_Game / "cfg";
+	ASSERT_EQ(mkfifo((cfg / "pipe.cfg").c_str(), 0600), 0);
+	fs::create_directory(cfg / "folder.cfg");
+	std::ofstream(cfg / "huge.cfg").close();
+	fs::resize_file(cfg / "huge.cfg", (int64_t{5} << 30) + 1);
+	fs::create_symlink("/dev/zero", cfg / "zero.cfg");
+
+	struct Case
+	{
+		const char *m_pszScript;
+		const char *m_pszLine;
+	};
+	const Case cases[] = {
+		{"pipe.cfg", "exec: couldn't exec pipe.cfg: is not a regular file"},
+		{"folder.cfg", "exec: couldn't exec folder.cfg: is a directory"},
+		{"huge.cfg", "exec: couldn't exec huge.cfg: is larger than the limit of 64 MiB"},
+		{"zero.cfg", "File system: \"cfg/zero.cfg\" refused: names must stay inside the game directory"},
+	};
+	std::vector<std::string> args = {"-game", "game"};
+	for (const Case &c : cases)
+		args.insert(args.end(), {"+exec", c.m_pszScript});
+	args.push_back("+echo after");
+	testsupport::ProcessResult result = Host(args);
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	for (const Case &c : cases)
+		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszScript << "\n" << result.m_Output;
+	EXPECT_EQ(LinesWith(result.m_Output, "after").size(), 1u) << "the console goes on\n" << result.m_Output;
+}
+
+TEST_F(HostGameFilesTest, LinksLeavingTheGameDirectoryAreNotFollowed)
+{
+	fs::create_symlink(m_Outside / "leak.cfg", m_Game / "cfg" / "file_link.cfg");
+	fs::create_directory_symlink(m_Outside, m_Game / "cfg" / "dir_link");
+	fs::create_symlink(m_Outside / "leak.map", m_Game / "maps" / "linked.map");
+	fs::create_directory_symlink(m_Outside, m_Game / "maps" / "outer");
+
+	struct Case
+	{
+		const char *m_pszCommand;
+		const char *m_pszArgument;
+		const char *m_pszRefusedName;
+	};
+	const Case cases[] = {
+		{"+exec", "file_link.cfg", "cfg/file_link.cfg"},
+		{"+exec", "dir_link/leak.cfg", "cfg/dir_link/leak.cfg"},
+		{"+map_check", "linked", "maps/linked.map"},
+		{"+map_check", "outer/leak", "maps/outer/leak.map"},
+	};
+	std::vector<std::string> args = {"-game", "game"};
+	for (const Case &c : cases)
+		args.insert(args.end(), {c.m_pszCommand, c.m_pszArgument});
+	testsupport::ProcessResult result = Host(args);
+	EXPECT_EQ(result.m_nExitCode, 1) << "a level that cannot be read fails map_check\n" << result.m_Output;
+	for (const Case &c : cases)
+	{
+		const std::string line =
+			"File system: \"" + std::string(c.m_pszRefusedName) + "\" refused: names must stay inside the game directory";
+		EXPECT_EQ(LinesWith(result.m_Output, line).size(), 1u) << c.m_pszArgument << "\n" << result.m_Output;
+	}
+	EXPECT_EQ(result.m_Output.find("leaked"), std::string::npos) << result.m_Output;
+	EXPECT_EQ(result.m_Output.find("worldspawn"), std::string::npos) << result.m_Output;
+}
+
+TEST_F(HostGameFilesTest, LinksThatStayInsideAreFollowed)
+{
+	fs::create_symlink(m_Game / "scripts" / "kept.cfg", m_Game / "cfg" / "file_link.cfg");
+	fs::create_directory_symlink(m_Game / "scripts", m_Game / "cfg" / "dir_link");
+	testsupport::ProcessResult result =
+		Host({"-game", "game", "+exec", "file_link.cfg", "+exec", "dir_link/kept.cfg"});
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	EXPECT_EQ(LinesWith(result.m_Output, "kept ran").size(), 2u) << result.m_Output;
+	EXPECT_EQ(result.m_Output.find("refused"), std::string::npos) << result.m_Output;
+}
+
+TEST_F(HostGameFilesTest, ExecScriptOfTheCommandLineMustBeAPlainFile)
+{
+	ASSERT_EQ(mkfifo((m_Dir.Path() / "pipe.txt").c_str(), 0600), 0);
+	struct Case
+	{
+		const char *m_pszPath;
+		const char *m_pszLine;
+	};
+	const Case cases[] = {
+		{"pipe.txt", "vantira: cannot read script \"pipe.txt\": is not a regular file"},
+		{"game", "vantira: cannot read script \"game\": is a directory"},
+		{"/dev/zero", "vantira: cannot read script \"/dev/zero\": is not a regular file"},
+	};
+	for (const Case &c : cases)
+	{
+		testsupport::ProcessResult result = Host({"-game", "game", "-exec", c.m_pszPath});
+		EXPECT_EQ(result.m_nExitCode, 1) << c.m_pszPath;
+		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszPath << "\n" << result.m_Output;
+	}
+}
+} // namespace
