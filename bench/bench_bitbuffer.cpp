@@ -7,6 +7,7 @@
 // produce the same bytes and values as ours; otherwise nothing is measured.
 #include "ostrum1/network/bitbuf.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
@@ -302,8 +303,15 @@ template <typename Writer> void BM_WriterFieldMix(benchmark::State &state)
 	}
 	state.SetBytesProcessed(state.iterations() * PAYLOAD_BYTES);
 }
-BENCHMARK(BM_WriterFieldMix<CBitWriter>)->Name("BM_BitWriterFieldMix");
-BENCHMARK(BM_WriterFieldMix<CReferenceBitWriter>)->Name("BM_ReferenceWriterFieldMix");
+// The fastest of the repetitions is the one least disturbed by other work on the
+// machine: run with --benchmark_repetitions and random interleaving to compare.
+double Fastest(const std::vector<double> &times)
+{
+	return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_WriterFieldMix<CBitWriter>)->Name("BM_BitWriterFieldMix")->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_WriterFieldMix<CReferenceBitWriter>)->Name("BM_ReferenceWriterFieldMix")->ComputeStatistics("min", Fastest);
 
 template <typename Reader> void BM_ReaderFieldMix(benchmark::State &state)
 {
@@ -317,6 +325,6 @@ template <typename Reader> void BM_ReaderFieldMix(benchmark::State &state)
 	}
 	state.SetBytesProcessed(state.iterations() * PAYLOAD_BYTES);
 }
-BENCHMARK(BM_ReaderFieldMix<CBitReader>)->Name("BM_BitReaderFieldMix");
-BENCHMARK(BM_ReaderFieldMix<CReferenceBitReader>)->Name("BM_ReferenceReaderFieldMix");
+BENCHMARK(BM_ReaderFieldMix<CBitReader>)->Name("BM_BitReaderFieldMix")->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ReaderFieldMix<CReferenceBitReader>)->Name("BM_ReferenceReaderFieldMix")->ComputeStatistics("min", Fastest);
 } // namespace

@@ -62,7 +62,7 @@ inline bool HasRoom(int iCur, int nSize, int nRoom)
 // The aligned 64-bit word holding bit iBit (iBit not negative).
 inline uint8_t *WordHolding(uint8_t *pData, int iBit)
 {
-	return pData + ((static_cast<uint32_t>(iBit) >> 6) << 3);
+	return pData + (static_cast<size_t>(static_cast<uint32_t>(iBit) >> 6) << 3);
 }
 
 // Stores the n low bits of a value (n 0..32) at bit iBit into the aligned 64-bit
@@ -72,19 +72,20 @@ inline uint8_t *WordHolding(uint8_t *pData, int iBit)
 // the word holding bit iBit + n. The two words must be in the buffer.
 inline uint64_t StoreBits(uint8_t *pData, int iBit, uint64_t word, uint32_t value, int nBits)
 {
+	uint32_t uBit = static_cast<uint32_t>(iBit);
+	uint32_t uEnd = uBit + static_cast<uint32_t>(nBits);
 	uint64_t lowMask = LowMask(nBits);
 	uint64_t field = value & lowMask;
-	uint32_t iStart = static_cast<uint32_t>(iBit) & 63;
-	uint8_t *pWord = WordHolding(pData, iBit);
-	word = (word & ~(lowMask << iStart)) | (field << iStart);
-	StoreWord64(pWord, word);
-	uint32_t iEnd = iStart + static_cast<uint32_t>(nBits);
-	if (iEnd < 64)
+	size_t iWord = uBit >> 6;
+	word = (word & ~(lowMask << (uBit & 63))) | (field << (uBit & 63));
+	StoreWord64(pData + iWord * 8, word);
+	if ((uBit ^ uEnd) < 64)
 		return word;
-	// The part past this word (none when the field ends on its last bit).
-	uint64_t next = LoadWord64(pWord + 8);
-	next = (next & ~LowMask(static_cast<int>(iEnd - 64))) | (field >> (64 - iStart));
-	StoreWord64(pWord + 8, next);
+	// The part past this word (none when the field ends on its last bit): the
+	// field shifted right by 64 less its start in the word.
+	uint64_t next = LoadWord64(pData + iWord * 8 + 8);
+	next = (next & ~LowMask(static_cast<int>(uEnd & 63))) | (field >> ((0u - uBit) & 63));
+	StoreWord64(pData + iWord * 8 + 8, next);
 	return next;
 }
 
