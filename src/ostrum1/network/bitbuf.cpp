@@ -80,15 +80,41 @@ int64_t Magnitude(int64_t value)
 {
 	return value < 0 ? -value : value;
 }
-
-// The usable size of a buffer: never more bits than its bytes hold.
-void ClampSizes(int nBytes, int nBits, int &nDataBytes, int &nDataBits)
-{
-	nDataBytes = std::clamp(nBytes, 0, INT_MAX / 8);
-	int nMaxBits = nDataBytes * 8;
-	nDataBits = (nBits < 0 || nBits > nMaxBits) ? nMaxBits : nBits;
-}
 } // namespace
+
+std::optional<int> bitbuf::StoreBitsNearEnd(uint8_t *pData, int nBytes, int nSize, int iBit, uint32_t value, int nBits)
+{
+	if (RangeOverflows(iBit, nBits, nSize))
+		return std::nullopt;
+
+	// Only the bytes that exist are touched: the last word may be cut short.
+	uint32_t field = value & static_cast<uint32_t>(LowMask(nBits));
+	int iStart = iBit & 31;
+	int iWord = iBit >> 5;
+	uint32_t word = LoadWord(pData, nBytes, iWord);
+	StoreWord(pData, nBytes, iWord, (word & g_MaskTables.m_WriteMasks[iStart][nBits]) | (field << iStart));
+	int nSpill = iStart + nBits - 32;
+	if (nSpill > 0)
+	{
+		uint32_t next = LoadWord(pData, nBytes, iWord + 1);
+		StoreWord(pData, nBytes, iWord + 1, (next & g_MaskTables.m_WriteMasks[0][nSpill]) | (field >> (32 - iStart)));
+	}
+	return iBit + nBits;
+}
+
+std::optional<uint32_t> bitbuf::LoadBitsNearEnd(const uint8_t *pData, int nBytes, int nSize, int iBit, int nBits)
+{
+	if (RangeOverflows(iBit, nBits, nSize))
+		return std::nullopt;
+
+	// Only the bytes that exist are read: the last word may be cut short.
+	int iStart = iBit & 31;
+	int iWord = iBit >> 5;
+	uint32_t value = LoadWord(pData, nBytes, iWord) >> iStart;
+	if (iStart + nBits > 32)
+		value |= LoadWord(pData, nBytes, iWord + 1) << (32 - iStart);
+	return value & static_cast<uint32_t>(LowMask(nBits));
+}
 
 void SetBitBufferErrorHandler(BitBufferErrorHandler_t handler)
 {
@@ -101,62 +127,11 @@ void CallBitBufferErrorHandler()
 		g_BitBufferErrorHandler();
 }
 
-CBitWriter::CBitWriter()
-	: m_pData(nullptr), m_nDataBytes(0), m_nDataBits(-1), m_iCurBit(0), m_bOverflow(false),
-	  m_bAssertOnOverflow(true), m_pszDebugName(nullptr)
-{
-}
-
-CBitWriter::CBitWriter(void *pData, int nBytes, int nBits) : CBitWriter()
-{
-	StartWriting(pData, nBytes, 0, nBits);
-}
-
-CBitWriter::CBitWriter(const char *pszDebugName, void *pData, int nBytes, int nBits) : CBitWriter(pData, nBytes, nBits)
-{
-	m_pszDebugName = pszDebugName;
-}
-
-void CBitWriter::StartWriting(void *pData, int nBytes, int iStartBit, int nBits)
-{
-	m_pData = static_cast<uint8_t *>(pData);
-	ClampSizes(nBytes, nBits, m_nDataBytes, m_nDataBits);
-	m_iCurBit = iStartBit;
-	m_bOverflow = false;
-}
-
-void CBitWriter::Reset()
-{
-	m_iCurBit = 0;
-	m_bOverflow = false;
-}
-
 bool CBitWriter::CheckForOverflow(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
 		m_bOverflow = true;
 	return m_bOverflow;
-}
-
-bool CBitWriter::WriteUnsignedBitsNearEnd(unsigned int value, int nBits)
-{
-	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
-		return Overflow();
-
-	// Only the bytes that exist are touched: the last word may be cut short.
-	uint32_t field = value & static_cast<uint32_t>(bitbuf::LowMask(nBits));
-	int iStart = m_iCurBit & 31;
-	int iWord = m_iCurBit >> 5;
-	uint32_t word = LoadWord(m_pData, m_nDataBytes, iWord);
-	StoreWord(m_pData, m_nDataBytes, iWord, (word & g_MaskTables.m_WriteMasks[iStart][nBits]) | (field << iStart));
-	int nSpill = iStart + nBits - 32;
-	if (nSpill > 0)
-	{
-		uint32_t next = LoadWord(m_pData, m_nDataBytes, iWord + 1);
-		StoreWord(m_pData, m_nDataBytes, iWord + 1, (next & g_MaskTables.m_WriteMasks[0][nSpill]) | (field >> (32 - iStart)));
-	}
-	m_iCurBit += nBits;
-	return !m_bOverflow;
 }
 
 bool CBitWriter::WriteInteger(int value, int nBits, bool bSigned)
@@ -273,7 +248,8 @@ bool CBitWriter::WriteRawBits(const void *pIn, int nBits)
 		int nBytes = nBits >> 3;
 		if (nBytes)
 			memcpy(m_pData + (m_iCurBit >> 3), pBytes, static_cast<size_t>(nBytes));
-		m_iCurBit += nBytes * 8;
+		// The copy may have filled the word the writer keeps: read it again.
+		SeekToBit(m_iCurBit + nBytes * 8);
 		pBytes += nBytes;
 		nBits &= 7;
 	}
@@ -300,37 +276,6 @@ bool CBitWriter::CopyBitsFrom(CBitReader &reader, int nBits)
 	return !m_bOverflow && !reader.IsOverflowed();
 }
 
-CBitReader::CBitReader()
-	: m_pData(nullptr), m_nDataBytes(0), m_nDataBits(-1), m_iCurBit(0), m_bOverflow(false),
-	  m_bAssertOnOverflow(true), m_pszDebugName(nullptr)
-{
-}
-
-CBitReader::CBitReader(const void *pData, int nBytes, int nBits) : CBitReader()
-{
-	StartReading(pData, nBytes, 0, nBits);
-}
-
-CBitReader::CBitReader(const char *pszDebugName, const void *pData, int nBytes, int nBits)
-	: CBitReader(pData, nBytes, nBits)
-{
-	m_pszDebugName = pszDebugName;
-}
-
-void CBitReader::StartReading(const void *pData, int nBytes, int iStartBit, int nBits)
-{
-	m_pData = static_cast<const uint8_t *>(pData);
-	ClampSizes(nBytes, nBits, m_nDataBytes, m_nDataBits);
-	m_iCurBit = iStartBit;
-	m_bOverflow = false;
-}
-
-void CBitReader::Reset()
-{
-	m_iCurBit = 0;
-	m_bOverflow = false;
-}
-
 bool CBitReader::CheckForOverflow(int nBits)
 {
 	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
@@ -347,24 +292,6 @@ bool CBitReader::Seek(int iBit)
 	}
 	m_iCurBit = iBit;
 	return true;
-}
-
-unsigned int CBitReader::ReadUnsignedBitsNearEnd(int nBits)
-{
-	if (bitbuf::RangeOverflows(m_iCurBit, nBits, m_nDataBits))
-	{
-		Overflow();
-		return 0;
-	}
-
-	// Only the bytes that exist are read: the last word may be cut short.
-	int iStart = m_iCurBit & 31;
-	int iWord = m_iCurBit >> 5;
-	m_iCurBit += nBits;
-	uint32_t value = LoadWord(m_pData, m_nDataBytes, iWord) >> iStart;
-	if (iStart + nBits > 32)
-		value |= LoadWord(m_pData, m_nDataBytes, iWord + 1) << (32 - iStart);
-	return value & static_cast<uint32_t>(bitbuf::LowMask(nBits));
 }
 
 int CBitReader::ReadInteger(int nBits, bool bSigned)

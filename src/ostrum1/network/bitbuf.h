@@ -5,8 +5,10 @@
 #include "ostrum1/mathlib/vector.h"
 
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace bitbuf
 {
@@ -16,7 +18,14 @@ inline bool RangeOverflows(int iCur, int nBits, int nSize)
 	return iCur < 0 || nBits > nSize - iCur;
 }
 
-// Eight bytes as a little-endian 64-bit word, and back.
+// Eight bytes as a little-endian 64-bit word, and back. Bytes around a field may
+// never have been set (a fresh buffer on the stack): a writer keeps them as they
+// are and a reader masks them off, so reading them is intended.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 inline uint64_t LoadWord64(const uint8_t *pBytes)
 {
 	uint64_t word;
@@ -25,6 +34,9 @@ inline uint64_t LoadWord64(const uint8_t *pBytes)
 		word = __builtin_bswap64(word);
 	return word;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 inline void StoreWord64(uint8_t *pBytes, uint64_t word)
 {
@@ -47,26 +59,34 @@ inline bool HasRoom(int iCur, int nSize, int nRoom)
 	return int64_t{static_cast<uint32_t>(iCur)} + nRoom <= nSize;
 }
 
-// Stores the n low bits of a value (n 0..32) at bit iBit, changing no other bit,
-// when the two aligned 64-bit words from the one holding iBit are in the buffer:
-// it reads, masks and writes that word, and the next one when the field crosses
-// into it. As every field uses the same aligned words, the processor hands each
-// stored word straight to the next field's read, which it cannot do for
-// overlapping words at other offsets.
-inline void StoreBits(uint8_t *pData, int iBit, uint32_t value, int nBits)
+// The aligned 64-bit word holding bit iBit (iBit not negative).
+inline uint8_t *WordHolding(uint8_t *pData, int iBit)
+{
+	return pData + (static_cast<size_t>(static_cast<uint32_t>(iBit) >> 6) << 3);
+}
+
+// Stores the n low bits of a value (n 0..32) at bit iBit into the aligned 64-bit
+// word holding it, whose bytes are given as word (the writer keeps them, so the
+// field needs no read of memory). Every bit but the field's keeps its value. When
+// the field reaches the next word, it goes there too, read from memory. Returns
+// the word holding bit iBit + n. The two words must be in the buffer.
+inline uint64_t StoreBits(uint8_t *pData, int iBit, uint64_t word, uint32_t value, int nBits)
 {
 	uint32_t uBit = static_cast<uint32_t>(iBit);
+	uint32_t uEnd = uBit + static_cast<uint32_t>(nBits);
 	uint64_t lowMask = LowMask(nBits);
 	uint64_t field = value & lowMask;
-	uint8_t *pWord = pData + ((uBit >> 6) << 3);
-	uint32_t iStart = uBit & 63;
-	uint64_t word = LoadWord64(pWord);
-	StoreWord64(pWord, (word & ~(lowMask << iStart)) | (field << iStart));
-	if (iStart > 64u - static_cast<uint32_t>(nBits))
-	{
-		uint64_t next = LoadWord64(pWord + 8);
-		StoreWord64(pWord + 8, (next & ~LowMask(static_cast<int>(iStart) + nBits - 64)) | (field >> (64 - iStart)));
-	}
+	size_t iWord = uBit >> 6;
+	word = (word & ~(lowMask << (uBit & 63))) | (field << (uBit & 63));
+	StoreWord64(pData + iWord * 8, word);
+	if ((uBit ^ uEnd) < 64)
+		return word;
+	// The part past this word (none when the field ends on its last bit): the
+	// field shifted right by 64 less its start in the word.
+	uint64_t next = LoadWord64(pData + iWord * 8 + 8);
+	next = (next & ~LowMask(static_cast<int>(uEnd & 63))) | (field >> ((0u - uBit) & 63));
+	StoreWord64(pData + iWord * 8 + 8, next);
+	return next;
 }
 
 // The n bits (n 0..32) at bit iBit when the eight bytes from the one holding it
@@ -81,6 +101,21 @@ inline uint32_t LoadBits(const uint8_t *pData, int iBit, int nBits)
 // StoreBits may touch; 64 bits cover the eight bytes LoadBits reads.
 inline constexpr int STORE_ROOM_BITS = 128;
 inline constexpr int LOAD_ROOM_BITS = 64;
+
+// The usable size of a buffer: never more bits than its bytes hold.
+inline void ClampSizes(int nBytes, int nBits, int &nDataBytes, int &nDataBits)
+{
+	nDataBytes = nBytes < 0 ? 0 : (nBytes > INT_MAX / 8 ? INT_MAX / 8 : nBytes);
+	int nMaxBits = nDataBytes * 8;
+	nDataBits = (nBits < 0 || nBits > nMaxBits) ? nMaxBits : nBits;
+}
+
+// The careful forms of the field store and load for the end of a buffer of
+// nBytes bytes and nSize bits: they touch only bytes that exist. The store
+// returns the bit after the field, the load the field; both give nothing when
+// the field does not fit.
+std::optional<int> StoreBitsNearEnd(uint8_t *pData, int nBytes, int nSize, int iBit, uint32_t value, int nBits);
+std::optional<uint32_t> LoadBitsNearEnd(const uint8_t *pData, int nBytes, int nSize, int iBit, int nBits);
 } // namespace bitbuf
 
 // Coordinates: a 14-bit integer part (stored minus one) and a 5-bit fraction in
@@ -103,23 +138,33 @@ class CBitReader;
 
 // Writes fields into the caller's bytes. Any write that does not fit sets the
 // overflowed flag and leaves the bytes as they were; callers test it at the end.
+// The writer keeps the 64-bit word it is writing in, read from the buffer when it
+// starts, moves or reaches that word: a write stores the word without reading it
+// again, so bits of that word past the current bit keep the value they had then.
 class CBitWriter
 {
 public:
-	CBitWriter();
+	CBitWriter() = default;
 	// nBits -1 means nBytes * 8; a larger count than the bytes hold is cut to them.
-	CBitWriter(void *pData, int nBytes, int nBits = -1);
-	CBitWriter(const char *pszDebugName, void *pData, int nBytes, int nBits = -1);
+	CBitWriter(void *pData, int nBytes, int nBits = -1) { StartWriting(pData, nBytes, 0, nBits); }
+	CBitWriter(const char *pszDebugName, void *pData, int nBytes, int nBits = -1) : CBitWriter(pData, nBytes, nBits)
+	{
+		m_pszDebugName = pszDebugName;
+	}
 
-	void StartWriting(void *pData, int nBytes, int iStartBit = 0, int nBits = -1);
-	void Reset();
+	inline void StartWriting(void *pData, int nBytes, int iStartBit = 0, int nBits = -1);
+	void Reset()
+	{
+		m_bOverflow = false;
+		SeekToBit(0);
+	}
 
 	bool IsOverflowed() const { return m_bOverflow; }
 	void SetOverflowed() { m_bOverflow = true; }
 	// Sets the overflowed flag when nBits more would not fit; does not move.
 	bool CheckForOverflow(int nBits);
 	// Moves to a bit without any check; the next write checks the position.
-	void SeekToBit(int iBit) { m_iCurBit = iBit; }
+	inline void SeekToBit(int iBit);
 
 	const char *GetDebugName() const { return m_pszDebugName; }
 	void SetDebugName(const char *pszName) { m_pszDebugName = pszName; }
@@ -164,16 +209,21 @@ public:
 
 private:
 	inline bool Overflow();
-	// The checked and careful form of WriteUnsignedBits for the end of the buffer.
-	bool WriteUnsignedBitsNearEnd(unsigned int value, int nBits);
+	// Writes n bits (0..32) at the current bit when the words there are in the buffer.
+	inline void PutBits(uint32_t value, int nBits);
+	// Writes n bits (1..32) at the current bit, checked, wherever it is.
+	inline bool PutBitsChecked(uint32_t value, int nBits);
 
-	uint8_t *m_pData;
-	int m_nDataBytes;
-	int m_nDataBits;
-	int m_iCurBit;
-	bool m_bOverflow;
-	bool m_bAssertOnOverflow;
-	const char *m_pszDebugName;
+	uint8_t *m_pData = nullptr;
+	int m_nDataBytes = 0;
+	int m_nDataBits = -1;
+	int m_iCurBit = 0;
+	bool m_bOverflow = false;
+	bool m_bAssertOnOverflow = true;
+	const char *m_pszDebugName = nullptr;
+	// The aligned 64-bit word holding the current bit, whenever that word and the
+	// next one are in the buffer (where the fast path writes).
+	uint64_t m_uCurWord = 0;
 };
 
 // Reads fields back. A read that does not fit sets the overflowed flag and gives
@@ -181,12 +231,25 @@ private:
 class CBitReader
 {
 public:
-	CBitReader();
-	CBitReader(const void *pData, int nBytes, int nBits = -1);
-	CBitReader(const char *pszDebugName, const void *pData, int nBytes, int nBits = -1);
+	CBitReader() = default;
+	CBitReader(const void *pData, int nBytes, int nBits = -1) { StartReading(pData, nBytes, 0, nBits); }
+	CBitReader(const char *pszDebugName, const void *pData, int nBytes, int nBits = -1) : CBitReader(pData, nBytes, nBits)
+	{
+		m_pszDebugName = pszDebugName;
+	}
 
-	void StartReading(const void *pData, int nBytes, int iStartBit = 0, int nBits = -1);
-	void Reset();
+	void StartReading(const void *pData, int nBytes, int iStartBit = 0, int nBits = -1)
+	{
+		m_pData = static_cast<const uint8_t *>(pData);
+		bitbuf::ClampSizes(nBytes, nBits, m_nDataBytes, m_nDataBits);
+		m_iCurBit = iStartBit;
+		m_bOverflow = false;
+	}
+	void Reset()
+	{
+		m_iCurBit = 0;
+		m_bOverflow = false;
+	}
 
 	bool IsOverflowed() const { return m_bOverflow; }
 	void SetOverflowed() { m_bOverflow = true; }
@@ -245,17 +308,32 @@ public:
 
 private:
 	inline void Overflow();
-	// The checked and careful form of ReadUnsignedBits for the end of the buffer.
-	unsigned int ReadUnsignedBitsNearEnd(int nBits);
+	// Reads n bits (1..32) at the current bit, checked, wherever it is.
+	inline unsigned int TakeBitsChecked(int nBits);
 
-	const uint8_t *m_pData;
-	int m_nDataBytes;
-	int m_nDataBits;
-	int m_iCurBit;
-	bool m_bOverflow;
-	bool m_bAssertOnOverflow;
-	const char *m_pszDebugName;
+	const uint8_t *m_pData = nullptr;
+	int m_nDataBytes = 0;
+	int m_nDataBits = -1;
+	int m_iCurBit = 0;
+	bool m_bOverflow = false;
+	bool m_bAssertOnOverflow = true;
+	const char *m_pszDebugName = nullptr;
 };
+
+inline void CBitWriter::StartWriting(void *pData, int nBytes, int iStartBit, int nBits)
+{
+	m_pData = static_cast<uint8_t *>(pData);
+	bitbuf::ClampSizes(nBytes, nBits, m_nDataBytes, m_nDataBits);
+	m_bOverflow = false;
+	SeekToBit(iStartBit);
+}
+
+inline void CBitWriter::SeekToBit(int iBit)
+{
+	m_iCurBit = iBit;
+	if (bitbuf::HasRoom(iBit, m_nDataBits, bitbuf::STORE_ROOM_BITS))
+		m_uCurWord = bitbuf::LoadWord64(bitbuf::WordHolding(m_pData, iBit));
+}
 
 inline bool CBitWriter::Overflow()
 {
@@ -264,18 +342,34 @@ inline bool CBitWriter::Overflow()
 	return false;
 }
 
-inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
+inline void CBitWriter::PutBits(uint32_t value, int nBits)
 {
 	int iCurBit = m_iCurBit;
-	if (!bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[unlikely]]
-		return WriteUnsignedBitsNearEnd(value, nBits);
-
-	bool bOverflow = m_bOverflow;
-	bitbuf::StoreBits(m_pData, iCurBit, value, nBits);
-	// Stored after the bytes: a store through the byte pointer could otherwise
-	// make the compiler read the position again for the next field.
+	uint64_t word = bitbuf::StoreBits(m_pData, iCurBit, m_uCurWord, value, nBits);
+	// Kept after the bytes are stored: a store through the byte pointer could
+	// otherwise make the compiler read them again for the next field.
+	m_uCurWord = word;
 	m_iCurBit = iCurBit + nBits;
+}
+
+inline bool CBitWriter::PutBitsChecked(uint32_t value, int nBits)
+{
+	bool bOverflow = m_bOverflow;
+	if (bitbuf::HasRoom(m_iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[likely]]
+	{
+		PutBits(value, nBits);
+		return !bOverflow;
+	}
+	std::optional<int> iNextBit = bitbuf::StoreBitsNearEnd(m_pData, m_nDataBytes, m_nDataBits, m_iCurBit, value, nBits);
+	if (!iNextBit)
+		return Overflow();
+	m_iCurBit = *iNextBit;
 	return !bOverflow;
+}
+
+inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
+{
+	return PutBitsChecked(value, nBits);
 }
 
 inline bool CBitWriter::WriteSignedBits(int value, int nBits)
@@ -283,7 +377,7 @@ inline bool CBitWriter::WriteSignedBits(int value, int nBits)
 	uint32_t field = static_cast<uint32_t>(value) & static_cast<uint32_t>(bitbuf::LowMask(nBits - 1));
 	if (value < 0)
 		field |= 1u << (nBits - 1);
-	return WriteUnsignedBits(field, nBits);
+	return PutBitsChecked(field, nBits);
 }
 
 inline void CBitWriter::WriteBit(int bit)
@@ -294,22 +388,13 @@ inline void CBitWriter::WriteBit(int bit)
 
 inline void CBitWriter::WriteBitUnchecked(int bit)
 {
-	int iCurBit = m_iCurBit;
-	if (bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[likely]]
-	{
-		bitbuf::StoreBits(m_pData, iCurBit, bit ? 1u : 0u, 1);
-		m_iCurBit = iCurBit + 1;
-		return;
-	}
-	if (bitbuf::RangeOverflows(iCurBit, 1, m_nDataBits))
-	{
+	// A bit past the end sets the flag without moving, unlike a wider field.
+	if (bitbuf::HasRoom(m_iCurBit, m_nDataBits, bitbuf::STORE_ROOM_BITS)) [[likely]]
+		PutBits(bit ? 1u : 0u, 1);
+	else if (std::optional<int> iNextBit = bitbuf::StoreBitsNearEnd(m_pData, m_nDataBytes, m_nDataBits, m_iCurBit, bit ? 1u : 0u, 1))
+		m_iCurBit = *iNextBit;
+	else
 		m_bOverflow = true;
-		return;
-	}
-	uint8_t &byte = m_pData[iCurBit >> 3];
-	uint8_t mask = static_cast<uint8_t>(1u << (iCurBit & 7));
-	byte = static_cast<uint8_t>(bit ? (byte | mask) : (byte & ~mask));
-	m_iCurBit = iCurBit + 1;
 }
 
 inline void CBitReader::Overflow()
@@ -318,20 +403,34 @@ inline void CBitReader::Overflow()
 	m_iCurBit = m_nDataBits;
 }
 
-inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
+inline unsigned int CBitReader::TakeBitsChecked(int nBits)
 {
 	int iCurBit = m_iCurBit;
-	if (!bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::LOAD_ROOM_BITS)) [[unlikely]]
-		return ReadUnsignedBitsNearEnd(nBits);
+	if (bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::LOAD_ROOM_BITS)) [[likely]]
+	{
+		m_iCurBit = iCurBit + nBits;
+		return bitbuf::LoadBits(m_pData, iCurBit, nBits);
+	}
+	std::optional<uint32_t> value = bitbuf::LoadBitsNearEnd(m_pData, m_nDataBytes, m_nDataBits, iCurBit, nBits);
+	if (!value)
+	{
+		Overflow();
+		return 0;
+	}
 	m_iCurBit = iCurBit + nBits;
-	return bitbuf::LoadBits(m_pData, iCurBit, nBits);
+	return *value;
+}
+
+inline unsigned int CBitReader::ReadUnsignedBits(int nBits)
+{
+	return TakeBitsChecked(nBits);
 }
 
 inline int CBitReader::ReadSignedBits(int nBits)
 {
 	// Moving the sign bit to the top of the word makes the arithmetic shift back
 	// add -2^(nBits-1) when it is set.
-	uint32_t field = ReadUnsignedBits(nBits);
+	uint32_t field = TakeBitsChecked(nBits);
 	int nShift = 32 - nBits;
 	return static_cast<int32_t>(field << nShift) >> nShift;
 }
@@ -343,12 +442,19 @@ inline int CBitReader::ReadBit()
 
 inline int CBitReader::ReadBitUnchecked()
 {
-	if (bitbuf::RangeOverflows(m_iCurBit, 1, m_nDataBits))
+	// A bit past the end sets the flag and reads 0 without moving.
+	int iCurBit = m_iCurBit;
+	if (bitbuf::HasRoom(iCurBit, m_nDataBits, bitbuf::LOAD_ROOM_BITS)) [[likely]]
+	{
+		m_iCurBit = iCurBit + 1;
+		return static_cast<int>(bitbuf::LoadBits(m_pData, iCurBit, 1));
+	}
+	std::optional<uint32_t> bit = bitbuf::LoadBitsNearEnd(m_pData, m_nDataBytes, m_nDataBits, iCurBit, 1);
+	if (!bit)
 	{
 		m_bOverflow = true;
 		return 0;
 	}
-	int bit = (m_pData[m_iCurBit >> 3] >> (m_iCurBit & 7)) & 1;
-	++m_iCurBit;
-	return bit;
+	m_iCurBit = iCurBit + 1;
+	return static_cast<int>(*bit);
 }

@@ -312,6 +312,78 @@ TEST(BitWriterFields, OneBitAtEveryOffsetOfALongOddBufferTouchesOnlyItsBit)
 	}
 }
 
+// Writes in a row over a long buffer of odd size that holds other bytes: fields
+// of every width, single bits and raw bytes at any offset, moves to any bit and
+// writes that do not fit. After each, the bytes equal a bit-by-bit model: a write
+// changes its own bits and no others, however the writer got where it is.
+TEST(BitWriterFields, WritesInARowMatchABitByBitModel)
+{
+	constexpr int BYTES = 203;
+	constexpr int BITS = BYTES * 8;
+	std::unique_ptr<uint8_t[]> data(new uint8_t[BYTES]);
+	std::vector<uint8_t> model(BYTES);
+	for (int i = 0; i < BYTES; ++i)
+		model[static_cast<size_t>(i)] = data[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 11);
+	auto put = [&model](int iStart, uint32_t value, int nBits) {
+		for (int i = 0; i < nBits; ++i)
+		{
+			uint8_t mask = static_cast<uint8_t>(1u << ((iStart + i) & 7));
+			uint8_t &byte = model[static_cast<size_t>((iStart + i) >> 3)];
+			byte = static_cast<uint8_t>(((value >> i) & 1) ? (byte | mask) : (byte & ~mask));
+		}
+	};
+
+	uint32_t seed = 7;
+	auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+	CBitWriter writer(data.get(), BYTES);
+	int iBit = 0;
+	for (int step = 0; step < 5000; ++step)
+	{
+		uint32_t op = next() % 10;
+		uint32_t value = next();
+		if (op == 0)
+		{
+			iBit = static_cast<int>(next() % (BITS + 1));
+			writer.SeekToBit(iBit);
+			continue;
+		}
+		uint8_t raw[12];
+		int nBytes = 1 + static_cast<int>(next() % sizeof(raw));
+		int nBits = op == 1 ? 1 : op == 2 ? nBytes * 8 : 1 + static_cast<int>(next() % 32);
+		bool bFits = iBit + nBits <= BITS;
+		if (op == 1)
+			writer.WriteBit(static_cast<int>(value & 1));
+		else if (op == 2)
+		{
+			for (uint8_t &byte : raw)
+				byte = static_cast<uint8_t>(next());
+			ASSERT_EQ(writer.WriteBytes(raw, nBytes), bFits);
+		}
+		else
+			ASSERT_EQ(writer.WriteUnsignedBits(value, nBits), bFits);
+
+		if (!bFits)
+		{
+			ASSERT_TRUE(writer.IsOverflowed());
+			iBit = static_cast<int>(next() % (BITS + 1));
+			writer.StartWriting(data.get(), BYTES, iBit);
+		}
+		else if (op == 2)
+		{
+			for (int i = 0; i < nBytes; ++i)
+				put(iBit + i * 8, raw[i], 8);
+			iBit += nBits;
+		}
+		else
+		{
+			put(iBit, op == 1 ? value & 1 : value, nBits);
+			iBit += nBits;
+		}
+		ASSERT_EQ(writer.GetNumBitsWritten(), iBit) << "step " << step;
+		ASSERT_EQ(std::vector<uint8_t>(data.get(), data.get() + BYTES), model) << "step " << step;
+	}
+}
+
 TEST(BitWriterFields, SignedValuesRoundTripAtEveryWidth)
 {
 	for (int nBits = 1; nBits <= 32; ++nBits)
