@@ -6,7 +6,7 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
-#include "interfaces/imodelinfo.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/interface/interface.h"
 
 #include <filesystem>
@@ -22,7 +22,7 @@ class ModelInfoTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
+		m_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pModelInfo, nullptr);
 		const fs::path models = m_FileSystem.GameDir() / "models";
 		fs::create_directories(models);
@@ -57,7 +57,7 @@ protected:
 		EXPECT_EQ(foundMaxs, maxs) << pszName;
 	}
 
-	IVModelInfo *m_pModelInfo = nullptr;
+	IQModelInfoServer *m_pModelInfo = nullptr;
 	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
 	testsupport::CTempDir m_Outside;
 };
@@ -87,7 +87,7 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 	EXPECT_EQ(models.Precache("models/Box.mdl"), 3);
 	EXPECT_EQ(models.Precache("MODELS\\box.MDL"), 3) << "names ignore case and slash direction";
 	ExpectModel(3, "models/Box.mdl", MODTYPE_STUDIO, Vector(-8, -8, 0), Vector(8, 8, 24));
-	EXPECT_EQ(models.Precache("sprites/glow.vmt"), 4);
+	EXPECT_EQ(models.Precache("sprites/glow.qmt"), 4);
 	EXPECT_EQ(m_pModelInfo->GetModelType(m_pModelInfo->GetModel(4)), MODTYPE_SPRITE);
 	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
 

@@ -20,7 +20,7 @@ public:
 	CCvarService &Service() { return m_Service; }
 
 	// The file system whose "cfg/" holds the files "exec" runs.
-	void SetFileSystem(IFileSystem *pFileSystem) { m_Service.SetFileSystem(pFileSystem); }
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_Service.SetFileSystem(pFileSystem); }
 
 	void RegisterCommand(const std::string &name, const std::string &help, CommandHandler handler)
 	{

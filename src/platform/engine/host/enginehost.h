@@ -26,7 +26,7 @@ public:
 	CHostConsole &Console() { return m_Console; }
 	const std::string &GameDir() const { return m_GameDir; }
 	// The file system module rooted at the game directory; null until it is loaded.
-	IFileSystem *FileSystem() const { return m_ServerHost.FileSystem(); }
+	IQFileSystem *FileSystem() const { return m_ServerHost.FileSystem(); }
 	// The exit code Run gives when it reaches its end; commands that find a fault set it.
 	void SetExitCode(int exitCode) { m_nExitCode = exitCode; }
 

@@ -1,6 +1,6 @@
 #include "engine/host/gamefiles.h"
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +18,7 @@ bool SizeAllowed(int64_t size, std::string &reason)
 	return false;
 }
 
-bool ReadAll(IFileSystem &fileSystem, FileHandle_t file, std::string &text, std::string &reason)
+bool ReadAll(IQFileSystem &fileSystem, FileHandle_t file, std::string &text, std::string &reason)
 {
 	int64_t size = fileSystem.Size(file);
 	if (!SizeAllowed(size, reason))
@@ -30,7 +30,7 @@ bool ReadAll(IFileSystem &fileSystem, FileHandle_t file, std::string &text, std:
 }
 } // namespace
 
-bool ReadGameFile(IFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason)
+bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason)
 {
 	text.clear();
 	if (!pFileSystem)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class IFileSystem;
+class IQFileSystem;
 
 // The path id the host reads game files from.
 constexpr const char *GAME_FILES_PATH_ID = "GAME";
@@ -16,7 +16,7 @@ constexpr int64_t MAX_GAME_FILE_BYTES = int64_t{64} << 20;
 // The whole game file (a name relative to the game directory) into text; false
 // with a short reason ("not found inside the game directory", "is a directory",
 // "is not a regular file", ...) when it cannot be read.
-bool ReadGameFile(IFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason);
+bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason);
 // The same for a file of the local file system named by the operator (the
 // host's -exec script), which is not bound to the game directory.
 bool ReadLocalFile(const std::string &path, std::string &text, std::string &reason);

@@ -10,7 +10,7 @@
 #include <string>
 
 class CHostConsole;
-class IFileSystem;
+class IQFileSystem;
 
 class CServerHost
 {
@@ -23,7 +23,7 @@ public:
 	// Loads "filesystem_stdio.so" from the directory and roots it at the game
 	// directory; false, with one line, when the module or its service is missing.
 	bool LoadFileSystem(const std::string &binDir, const std::string &gameDir);
-	IFileSystem *FileSystem() const { return m_pFileSystem; }
+	IQFileSystem *FileSystem() const { return m_pFileSystem; }
 	// Connects the engine services to the console and the file system and adds
 	// the host's commands that print the services' records.
 	void PrepareServices(CHostConsole &console);
@@ -32,6 +32,6 @@ public:
 
 private:
 	CGameModule m_FileSystemModule;
-	IFileSystem *m_pFileSystem = nullptr;
+	IQFileSystem *m_pFileSystem = nullptr;
 	CGlobalVars m_Globals;
 };

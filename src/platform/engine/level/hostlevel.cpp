@@ -3,7 +3,7 @@
 #include "engine/level/levelloader.h"
 #include "ostrum0/dbg.h"
 
-bool CHostLevel::Load(IFileSystem *pFileSystem, const std::string &name)
+bool CHostLevel::Load(IQFileSystem *pFileSystem, const std::string &name)
 {
 	std::string error;
 	std::unique_ptr<CLevel> pLevel = LoadLevelFile(pFileSystem, name, error);
@@ -16,7 +16,7 @@ bool CHostLevel::Load(IFileSystem *pFileSystem, const std::string &name)
 	return true;
 }
 
-void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel, IFileSystem *pFileSystem)
+void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel, IQFileSystem *pFileSystem)
 {
 	m_pWorldEntity = nullptr;
 	m_pLevel = std::move(pLevel);

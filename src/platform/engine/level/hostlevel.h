@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-class IFileSystem;
+class IQFileSystem;
 class IServerUnknown;
 
 class CHostLevel
@@ -18,10 +18,10 @@ public:
 	// Loads maps/NAME.map through the file system in place of the running level. A
 	// level that cannot be loaded prints "file:line: reason" and leaves the running
 	// level as it was.
-	bool Load(IFileSystem *pFileSystem, const std::string &name);
+	bool Load(IQFileSystem *pFileSystem, const std::string &name);
 	// Runs a level built elsewhere (null: no level); studio models are read
 	// through the file system.
-	void SetLevel(std::unique_ptr<CLevel> pLevel, IFileSystem *pFileSystem);
+	void SetLevel(std::unique_ptr<CLevel> pLevel, IQFileSystem *pFileSystem);
 
 	// The running level, or null.
 	const CLevel *Level() const { return m_pLevel.get(); }

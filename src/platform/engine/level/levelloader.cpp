@@ -31,7 +31,7 @@ std::unique_ptr<CLevel> LoadLevelText(const std::string &name, std::string_view 
 	return pLevel;
 }
 
-std::unique_ptr<CLevel> LoadLevelFile(IFileSystem *pFileSystem, const std::string &name, std::string &error)
+std::unique_ptr<CLevel> LoadLevelFile(IQFileSystem *pFileSystem, const std::string &name, std::string &error)
 {
 	std::string levelName = WithoutMapExtension(name);
 	if (!StaysInsideDirectory(levelName, false))

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-class IFileSystem;
+class IQFileSystem;
 
 // Loads maps/NAME.map of the game directory through the file system ("NAME.map"
 // is accepted too); null with the message "maps/NAME.map:LINE: reason" (or
 // "maps/NAME.map: reason") in error.
-std::unique_ptr<CLevel> LoadLevelFile(IFileSystem *pFileSystem, const std::string &name, std::string &error);
+std::unique_ptr<CLevel> LoadLevelFile(IQFileSystem *pFileSystem, const std::string &name, std::string &error);
 
 // Builds a level from text, as LoadLevelFile does from the file's contents.
 std::unique_ptr<CLevel> LoadLevelText(const std::string &name, std::string_view text, std::string &error);

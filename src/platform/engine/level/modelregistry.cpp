@@ -21,7 +21,7 @@ CModelRegistry::CModelRegistry()
 	Reset(nullptr, nullptr);
 }
 
-void CModelRegistry::Reset(const CLevel *pLevel, IFileSystem *pFileSystem)
+void CModelRegistry::Reset(const CLevel *pLevel, IQFileSystem *pFileSystem)
 {
 	m_Models.clear();
 	m_IndexByName.clear();
@@ -55,7 +55,7 @@ int CModelRegistry::Precache(const char *pszName)
 
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
-	if (EndsWith(key, ".vmt") || EndsWith(key, ".spr"))
+	if (EndsWith(key, ".qmt") || EndsWith(key, ".spr"))
 		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr});
 
 	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr};

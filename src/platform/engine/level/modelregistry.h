@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-class IFileSystem;
+class IQFileSystem;
 
 class CModelRegistry
 {
@@ -20,7 +20,7 @@ public:
 
 	// Empties the table and enters the level's world and brush models (none for null).
 	// Studio model descriptions are read through the file system (null: none).
-	void Reset(const CLevel *pLevel, IFileSystem *pFileSystem);
+	void Reset(const CLevel *pLevel, IQFileSystem *pFileSystem);
 
 	// The index of the model, entering it first when it is new: a studio model's
 	// bounds come from its description file (a missing or malformed one is reported
@@ -38,5 +38,5 @@ private:
 
 	std::vector<std::unique_ptr<model_t>> m_Models;
 	std::unordered_map<std::string, int> m_IndexByName;
-	IFileSystem *m_pFileSystem = nullptr;
+	IQFileSystem *m_pFileSystem = nullptr;
 };

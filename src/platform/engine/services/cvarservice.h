@@ -7,16 +7,16 @@
 #include "engine/console/commandargs.h"
 #include "engine/console/commandbuffer.h"
 #include "engine/console/hostcommand.h"
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class IFileSystem;
+class IQFileSystem;
 
-class CCvarService final : public ICvar
+class CCvarService final : public IQEngineCvar
 {
 public:
 	using CommandHandler = CHostCommand::Handler;
@@ -44,7 +44,7 @@ public:
 	bool HasCommand(const std::string &name) const;
 
 	// The file system whose "cfg/" holds the files "exec" runs (null: none).
-	void SetFileSystem(IFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	void AddText(const std::string &text) { m_Buffer.AddText(text); }
 	// Runs waiting commands until the buffer is empty or "quit" was given. A
 	// command may call it again; the limit on scripts run holds for the whole.
@@ -81,7 +81,7 @@ private:
 	ConVar *m_pCheats = nullptr;
 	std::map<std::string, std::string, CaseInsensitiveLess> m_HeldValues;
 
-	IFileSystem *m_pFileSystem = nullptr;
+	IQFileSystem *m_pFileSystem = nullptr;
 	CCommandBuffer m_Buffer;
 	CCommandArgs m_NoArgs;
 	const CCommandArgs *m_pCommandArgs = &m_NoArgs;

@@ -3,7 +3,7 @@
 // time runs out; the host prints the list on request.
 #pragma once
 
-#include "interfaces/ivdebugoverlay.h"
+#include "interfaces/iqdebugoverlay.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +37,7 @@ struct DebugOverlay_t
 	float m_flTimeLeft;
 };
 
-class CDebugOverlay : public IVDebugOverlay
+class CDebugOverlay : public IQDebugOverlay
 {
 public:
 	void AddEntityTextOverlay(int nEntityIndex, int nLineOffset, float flDuration, int r, int g, int b, int a,

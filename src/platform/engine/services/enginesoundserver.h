@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/services/precachetable.h"
-#include "interfaces/ienginesound.h"
+#include "interfaces/ienginesoundserver.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ struct SoundLogEntry_t
 	std::vector<int> m_Recipients;
 };
 
-class CEngineSoundServer : public IEngineSound
+class CEngineSoundServer : public IEngineSoundServer
 {
 public:
 	CEngineSoundServer();

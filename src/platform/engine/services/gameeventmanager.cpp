@@ -1,7 +1,7 @@
 #include "engine/services/gameeventmanager.h"
 
 #include "engine/host/gamefiles.h"
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/interface/interface.h"
@@ -225,5 +225,5 @@ std::deque<QueuedGameEvent_t> CGameEventManager::TakeClientQueue()
 	return queue;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, INTERFACEVERSION_GAMEEVENTSMANAGER,
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, GAMEEVENTSMANAGER_INTERFACE_VERSION,
 								  g_GameEventManager);
