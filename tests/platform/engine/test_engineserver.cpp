@@ -106,15 +106,17 @@ TEST_F(EngineServerTest, PrecacheIndicesPerTable)
 
 TEST_F(EngineServerTest, ModelsArePrecachedIntoTheRunningLevelsModelTable)
 {
-	HostLevel().Models().Reset(nullptr, VANTIRA_GAME_DIR);
+	HostLevel().SetGameDir(VANTIRA_GAME_DIR);
+	HostLevel().SetLevel(nullptr);
 	EXPECT_FALSE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	int index = m_Engine.PrecacheModel("models/props/crate.mdl", true);
-	EXPECT_EQ(index, 1);
+	EXPECT_EQ(index, 2) << "index 1 stays the world's while no level runs";
 	EXPECT_EQ(m_Engine.PrecacheModel("Models\\Props\\Crate.mdl"), index);
 	EXPECT_TRUE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	EXPECT_EQ(HostLevel().Models().FindIndex("models/props/crate.mdl"), index) << "model info sees the same table";
 	EXPECT_EQ(m_Engine.PrecacheModel(""), -1);
-	HostLevel().Models().Reset(nullptr, ".");
+	HostLevel().SetLevel(nullptr);
+	HostLevel().SetGameDir("");
 }
 
 TEST(PrecacheTableTest, FullTableRefusesNewNamesWithAWarning)

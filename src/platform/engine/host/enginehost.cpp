@@ -1,5 +1,6 @@
 #include "engine/host/enginehost.h"
 
+#include "engine/level/hostlevel.h"
 #include "engine/level/levelcommands.h"
 
 #include "ostrum0/dbg.h"
@@ -57,7 +58,8 @@ int CEngineHost::Run()
 	if (!FindGameDir())
 		return 1;
 	m_Console.SetGameDir(m_GameDir);
-	RegisterLevelCommands(*this);
+	HostLevel().SetGameDir(m_GameDir);
+	RegisterLevelCommands(m_Console, [this] { SetExitCode(1); });
 
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
 		return 1;

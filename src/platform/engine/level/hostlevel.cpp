@@ -3,24 +3,36 @@
 #include "engine/level/levelloader.h"
 #include "ostrum0/dbg.h"
 
-bool CHostLevel::Load(const std::string &gameDir, const std::string &name)
+void CHostLevel::SetGameDir(const std::string &gameDir)
 {
-	std::string error;
-	std::unique_ptr<CLevel> pLevel = LoadLevelFile(gameDir, name, error);
+	m_GameDir = gameDir;
+	m_Models.SetGameDir(gameDir);
+}
+
+bool CHostLevel::Load(const std::string &name)
+{
+	std::string error = "\"" + name + "\": no game directory to load levels from";
+	std::unique_ptr<CLevel> pLevel = m_GameDir.empty() ? nullptr : LoadLevelFile(m_GameDir, name, error);
 	if (!pLevel)
 	{
 		Warning("%s\n", error.c_str());
 		return false;
 	}
-	SetLevel(std::move(pLevel), gameDir);
+	SetLevel(std::move(pLevel));
 	return true;
 }
 
-void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel, const std::string &gameDir)
+void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel)
 {
 	m_pWorldEntity = nullptr;
 	m_pLevel = std::move(pLevel);
-	m_Models.Reset(m_pLevel.get(), gameDir);
+	m_Models.Reset(m_pLevel.get());
+}
+
+const std::string &CHostLevel::EntityText() const
+{
+	static const std::string s_NoText;
+	return m_pLevel ? m_pLevel->EntityText() : s_NoText;
 }
 
 int CHostLevel::WorldPointContents(const Vector &point) const

@@ -1,6 +1,7 @@
 // CHostLevel: the level the host runs and what the world-facing services read of
-// it: the world's brushes, the model table, and the game's world entity, which
-// traces report for hits on world geometry.
+// it: the world's brushes, the model table, the entity text the game builds its
+// entities from, and the game's world entity, which traces report for hits on
+// world geometry.
 #pragma once
 
 #include "engine/level/level.h"
@@ -14,15 +15,23 @@ class IServerUnknown;
 class CHostLevel
 {
 public:
-	// Loads gameDir/maps/NAME.map in place of the running level. A level that
-	// cannot be loaded prints "file:line: reason" and leaves the running level as it was.
-	bool Load(const std::string &gameDir, const std::string &name);
-	// Runs a level built elsewhere (null: no level); studio models come from gameDir.
-	void SetLevel(std::unique_ptr<CLevel> pLevel, const std::string &gameDir);
+	// The game directory levels and studio models are read from, set at start-up.
+	// Until it is set no level loads and studio models keep empty bounds.
+	void SetGameDir(const std::string &gameDir);
+	const std::string &GameDir() const { return m_GameDir; }
+
+	// Loads maps/NAME.map of the game directory in place of the running level. A
+	// level that cannot be loaded prints "maps/NAME.map:LINE: reason" and leaves
+	// the running level as it was.
+	bool Load(const std::string &name);
+	// Runs a level built elsewhere (null: no level).
+	void SetLevel(std::unique_ptr<CLevel> pLevel);
 
 	// The running level, or null.
 	const CLevel *Level() const { return m_pLevel.get(); }
 	CModelRegistry &Models() { return m_Models; }
+	// The running level's entity text, "" without a level.
+	const std::string &EntityText() const;
 
 	// Set by whoever gives the world entity its slot; null until then and after a level change.
 	void SetWorldEntity(IServerUnknown *pWorld) { m_pWorldEntity = pWorld; }
@@ -32,6 +41,7 @@ public:
 	int WorldPointContents(const Vector &point) const;
 
 private:
+	std::string m_GameDir;
 	std::unique_ptr<CLevel> m_pLevel;
 	CModelRegistry m_Models;
 	IServerUnknown *m_pWorldEntity = nullptr;

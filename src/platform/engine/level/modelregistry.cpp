@@ -11,6 +11,9 @@
 
 namespace
 {
+constexpr int WORLD_INDEX = 1;
+constexpr const char *SPRITE_EXTENSION = ".qmt";
+
 bool EndsWith(const std::string &text, const char *pszEnding)
 {
 	std::string ending(pszEnding);
@@ -20,23 +23,26 @@ bool EndsWith(const std::string &text, const char *pszEnding)
 
 CModelRegistry::CModelRegistry()
 {
-	Reset(nullptr, ".");
+	Reset(nullptr);
 }
 
-void CModelRegistry::Reset(const CLevel *pLevel, const std::string &gameDir)
+void CModelRegistry::Reset(const CLevel *pLevel)
 {
 	m_Models.clear();
 	m_IndexByName.clear();
-	m_GameDir = gameDir;
-	const Vector zero(0.0f, 0.0f, 0.0f);
-	m_Models.push_back(std::make_unique<model_t>(model_t{"", MODTYPE_BAD, zero, zero, nullptr}));
 	if (!pLevel)
+	{
+		m_Models.resize(WORLD_INDEX + 1);
 		return;
+	}
+	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
 	Add(model_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
+		if (!HasRoomFor(inlineModel.m_Name))
+			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
 		Add(model_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes});
 	}
@@ -55,9 +61,12 @@ int CModelRegistry::Precache(const char *pszName)
 		return -1;
 	}
 
+	if (!HasRoomFor(pszName))
+		return -1;
+
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
-	if (EndsWith(key, ".vmt") || EndsWith(key, ".spr"))
+	if (EndsWith(key, SPRITE_EXTENSION))
 		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr});
 
 	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr};
@@ -67,6 +76,11 @@ int CModelRegistry::Precache(const char *pszName)
 
 void CModelRegistry::ReadStudioBounds(model_t &model) const
 {
+	if (m_GameDir.empty())
+	{
+		Warning("Model \"%s\": no game directory to read it from; it gets empty bounds\n", model.m_Name.c_str());
+		return;
+	}
 	std::string key = UniformResourceName(model.m_Name.c_str());
 	if (!StaysInsideDirectory(key, true))
 	{
@@ -112,6 +126,14 @@ const model_t *CModelRegistry::Get(int index) const
 	if (index <= 0 || index >= static_cast<int>(m_Models.size()))
 		return nullptr;
 	return m_Models[index].get();
+}
+
+bool CModelRegistry::HasRoomFor(const std::string &name) const
+{
+	if (static_cast<int>(m_Models.size()) < MAX_MODELS)
+		return true;
+	Warning("Model \"%s\" refused: the model table is full (%d models)\n", name.c_str(), MAX_MODELS - 1);
+	return false;
 }
 
 int CModelRegistry::Add(model_t model)
