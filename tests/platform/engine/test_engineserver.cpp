@@ -231,7 +231,7 @@ TEST_F(EngineServerTest, FakeClientsTakeClientSlotsWithUserIds)
 	m_Engine.SetView(pBot, nullptr);
 	EXPECT_EQ(m_pServer->Clients().ViewEntity(1), 1);
 	m_Engine.ClientCommand(pBot, "cl_spec_mode 4\n");
-	EXPECT_EQ(*m_pServer->Clients().PendingCommands(1), (std::vector<std::string>{"cl_spec_mode 4\n"}));
+	EXPECT_EQ(*m_pServer->Clients().PendingCommands(1), (std::deque<std::string>{"cl_spec_mode 4\n"}));
 	m_Engine.CrosshairAngle(pBot2, 3.0f, 4.0f);
 	float flPitch = 0.0f, flYaw = 0.0f;
 	ASSERT_TRUE(m_pServer->Clients().CrosshairAngle(2, flPitch, flYaw));
