@@ -53,7 +53,7 @@ struct BenchLevel
 	BenchLevel()
 	{
 		std::string error;
-		HostLevel().SetLevel(LoadLevelText("bench", LevelText(), error), ".");
+		HostLevel().SetLevel(LoadLevelText("bench", LevelText(), error));
 		m_pTrace = static_cast<IEngineTrace *>(CreateInterface(INTERFACEVERSION_ENGINETRACE_SERVER, nullptr));
 		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
 
