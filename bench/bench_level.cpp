@@ -8,7 +8,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/contents.h"
-#include "interfaces/ienginetrace.h"
+#include "interfaces/ienginetraceserver.h"
 #include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
@@ -54,8 +54,8 @@ struct BenchLevel
 	{
 		std::string error;
 		HostLevel().SetLevel(LoadLevelText("bench", LevelText(), error));
-		m_pTrace = static_cast<IEngineTrace *>(CreateInterface(INTERFACEVERSION_ENGINETRACE_SERVER, nullptr));
-		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
+		m_pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 
 		std::mt19937 random(7);
 		std::uniform_real_distribution<float> across(-ROOM + 64, ROOM - 64);
@@ -86,7 +86,7 @@ struct BenchLevel
 		}
 	}
 
-	IEngineTrace *m_pTrace;
+	IEngineTraceServer *m_pTrace;
 	ISpatialPartition *m_pPartition;
 	std::vector<std::unique_ptr<CTestEntity>> m_Entities;
 	std::vector<Vector> m_Starts, m_Ends, m_BoxMins, m_BoxMaxs;

@@ -31,7 +31,7 @@ protected:
 	testsupport::CFakeFactory Engine()
 	{
 		testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
-		engine.Provide("QEngineCvar002", static_cast<ICvar *>(&m_Console));
+		engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
 		return engine;
 	}
 

@@ -20,7 +20,7 @@ const std::vector<std::string> ENGINE_SERVICES = {
 };
 
 // An engine console that takes entries but has none of its own, so no "sv_cheats".
-class CBareConsole final : public ICvar
+class CBareConsole final : public IQEngineCvar
 {
 public:
 	void RegisterConCommandBase(ConCommandBase *pEntry) override
@@ -43,7 +43,7 @@ protected:
 		m_pServer = m_Library.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
 		ASSERT_NE(m_pServer, nullptr);
 		m_Engine.Offer("QFileSystem012");
-		m_Engine.Provide("QEngineCvar002", static_cast<ICvar *>(&m_Console));
+		m_Engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
 	}
 
 	bool StartServer()
@@ -139,7 +139,7 @@ TEST_F(ServerGameDLLTest, CheatVariableNeedsSvCheats)
 TEST_F(ServerGameDLLTest, FailsWhenTheEngineConsoleHasNoSvCheats)
 {
 	CBareConsole console;
-	m_Engine.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
+	m_Engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&console));
 	testsupport::CSpewCapture capture;
 	EXPECT_FALSE(StartServer());
 	EXPECT_NE(capture.Text().find("sv_cheats"), std::string::npos);

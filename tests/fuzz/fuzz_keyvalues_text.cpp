@@ -13,7 +13,7 @@
 namespace
 {
 // Every file name opens the same text, so "#include" always finds something.
-class CSameTextFileSystem : public IBaseFileSystem
+class CSameTextFileSystem : public IQBaseFileSystem
 {
 public:
 	explicit CSameTextFileSystem(const std::string &text) : m_Text(text) {}

@@ -41,7 +41,7 @@ TEST_F(ShaderLibraryTest, ConnectsWithTheConsoleServiceWithoutAddingEntries)
 	CCvarService console;
 	ConCommandBase *pBefore = console.GetCommands();
 	testsupport::CFakeFactory materials(MATERIAL_SERVICES);
-	materials.Provide("QEngineCvar002", static_cast<ICvar *>(&console));
+	materials.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&console));
 	EXPECT_TRUE(m_pShaders->Connect(materials.Install()));
 	EXPECT_EQ(console.GetCommands(), pBefore);
 	m_pShaders->Disconnect();

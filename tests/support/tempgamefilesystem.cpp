@@ -5,11 +5,11 @@
 namespace testsupport
 {
 CTempGameFileSystem::CTempGameFileSystem(std::initializer_list<const char *> pathIDs)
-	: m_pFileSystem(m_Library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION))
+	: m_pFileSystem(m_Library.Get<IQFileSystem>(QFILESYSTEM_INTERFACE_VERSION))
 {
 	if (!m_pFileSystem)
 	{
-		ADD_FAILURE() << "filesystem_stdio.so offers no " << FILESYSTEM_INTERFACE_VERSION;
+		ADD_FAILURE() << "filesystem_stdio.so offers no " << QFILESYSTEM_INTERFACE_VERSION;
 		return;
 	}
 	m_pFileSystem->RemoveAllSearchPaths();

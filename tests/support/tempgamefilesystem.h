@@ -5,7 +5,7 @@
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -19,12 +19,12 @@ public:
 	explicit CTempGameFileSystem(std::initializer_list<const char *> pathIDs);
 
 	// Null, with a failure added, when the module cannot be loaded.
-	IFileSystem *Get() const { return m_pFileSystem; }
+	IQFileSystem *Get() const { return m_pFileSystem; }
 	const std::filesystem::path &GameDir() const { return m_GameDir.Path(); }
 
 private:
 	CLoadedLibrary m_Library{"filesystem_stdio.so"};
 	CTempDir m_GameDir;
-	IFileSystem *m_pFileSystem;
+	IQFileSystem *m_pFileSystem;
 };
 } // namespace testsupport

@@ -1,7 +1,7 @@
 #include "cl_dll/clientframework/dllconvaraccessor.h"
 
 #include "cl_dll/clientframework/qdclient.h"
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 
 bool CDLL_ConVarAccessor::RegisterConCommandBase(ConCommandBase *pEntry)
 {

@@ -1,13 +1,13 @@
 #include "cl_dll/clientframework/qdclient.h"
 
 #include "cl_dll/clientframework/dllconvaraccessor.h"
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
 
 #include <cstring>
 
 CGlobalVarsBase *gpGlobals = nullptr;
-ICvar *g_pCVar = nullptr;
+IQEngineCvar *g_pCVar = nullptr;
 void *g_pMaterialSystemStub = nullptr;
 
 namespace
@@ -17,7 +17,7 @@ constexpr const char *REQUIRED_INTERFACES[] = {
 	"QEngineClient012",
 	"QEngineModel012",
 	"QEngineEffects001",
-	CVAR_INTERFACE_VERSION,
+	QENGINECVAR_INTERFACE_VERSION,
 	"EngineTraceClient003",
 	"QEngineRenderView011",
 	"QDebugOverlay003",
@@ -54,8 +54,8 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 			Warning("CQDClient::Init: engine interface %s is missing\n", pszVersion);
 			return false;
 		}
-		if (strcmp(pszVersion, CVAR_INTERFACE_VERSION) == 0)
-			g_pCVar = static_cast<ICvar *>(pInterface);
+		if (strcmp(pszVersion, QENGINECVAR_INTERFACE_VERSION) == 0)
+			g_pCVar = static_cast<IQEngineCvar *>(pInterface);
 	}
 
 	g_pMaterialSystemStub = appSystemFactory(MATERIAL_STUB_INTERFACE, nullptr);

@@ -3,7 +3,7 @@
 
 #include "interfaces/ibaseclientdll.h"
 
-class ICvar;
+class IQEngineCvar;
 
 class CQDClient final : public IBaseClientDLL
 {
@@ -14,6 +14,6 @@ public:
 // The engine's global-variables block kept from start-up; null before it.
 extern CGlobalVarsBase *gpGlobals;
 // The engine's console service kept from start-up; null before it.
-extern ICvar *g_pCVar;
+extern IQEngineCvar *g_pCVar;
 // The engine's stub material system, when it offers one; null otherwise.
 extern void *g_pMaterialSystemStub;

@@ -1,7 +1,7 @@
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 
 #include "dlls/gameinterface/servergamedll.h"
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 
 bool CGameDLL_ConVarAccessor::RegisterConCommandBase(ConCommandBase *pEntry)
 {

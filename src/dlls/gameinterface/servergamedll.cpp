@@ -1,12 +1,12 @@
 #include "dlls/gameinterface/servergamedll.h"
 
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 
 CGlobalVars *gpGlobals = nullptr;
-ICvar *g_pCVar = nullptr;
+IQEngineCvar *g_pCVar = nullptr;
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
 
@@ -42,14 +42,14 @@ struct RequiredInterface
 
 void KeepConsoleService(void *pInterface)
 {
-	g_pCVar = static_cast<ICvar *>(pInterface);
+	g_pCVar = static_cast<IQEngineCvar *>(pInterface);
 }
 
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineServer021", FactoryKind::Engine, nullptr},
 	{"VoiceServer001", FactoryKind::Engine, nullptr},
-	{CVAR_INTERFACE_VERSION, FactoryKind::Engine, KeepConsoleService},
+	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, KeepConsoleService},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
 	{"StaticPropMgrServer002", FactoryKind::Engine, nullptr},
 	{"QEngineRandom001", FactoryKind::Engine, nullptr},

@@ -4,7 +4,7 @@
 #include "interfaces/iservergamedll.h"
 
 class ConVar;
-class ICvar;
+class IQEngineCvar;
 
 class CServerGameDLL final : public IServerGameDLL
 {
@@ -17,7 +17,7 @@ public:
 // The engine's global-variables block kept from start-up; null before it.
 extern CGlobalVars *gpGlobals;
 // The engine's console service kept from start-up; null before it.
-extern ICvar *g_pCVar;
+extern IQEngineCvar *g_pCVar;
 // The engine's "developer" and "sv_cheats" variables, found at start-up.
 extern ConVar *g_pDeveloper;
 extern ConVar *g_pSvCheats;

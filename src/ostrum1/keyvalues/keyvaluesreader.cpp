@@ -376,7 +376,7 @@ bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
 	}
 }
 
-bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IBaseFileSystem *pFileSystem,
+bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IQBaseFileSystem *pFileSystem,
 							   const char *pathID)
 {
 	if (!pBuffer)
@@ -446,7 +446,7 @@ bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IB
 	return true;
 }
 
-void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeName, IBaseFileSystem *pFileSystem,
+void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeName, IQBaseFileSystem *pFileSystem,
 								  const char *pathID, CUtlVector<KeyValues *> &includedKeys)
 {
 	if (!pFileSystem)
@@ -494,7 +494,7 @@ void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeN
 	pIncluded->Destroy();
 }
 
-bool KeyValues::LoadFromFile(IBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
+bool KeyValues::LoadFromFile(IQBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
 {
 	if (!pFileSystem || !resourceName)
 		return false;

@@ -18,7 +18,7 @@ constexpr float MAPPING_MIN_EXTENT = 0.0001f;
 constexpr float MAPPING_FLAT_EXTENT = 0.001f;
 } // namespace
 
-CScratchPad3D::CScratchPad3D(const char *pszFileName, IFileSystem *pFileSystem, bool bClear)
+CScratchPad3D::CScratchPad3D(const char *pszFileName, IQFileSystem *pFileSystem, bool bClear)
 	: m_pFileSystem(pFileSystem), m_pszFileName(pszFileName)
 {
 	if (bClear)

@@ -2,7 +2,7 @@
 // each flush appends the pending records to the pad's file.
 #pragma once
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "ostrum1/scratchpad/iscratchpad3d.h"
 
 #include <cstddef>
@@ -34,7 +34,7 @@ public:
 	using CommandList = std::vector<std::unique_ptr<CBaseCommand>>;
 
 	// The file name is not copied: the caller keeps it alive for the pad's lifetime.
-	CScratchPad3D(const char *pszFileName, IFileSystem *pFileSystem, bool bClear);
+	CScratchPad3D(const char *pszFileName, IQFileSystem *pFileSystem, bool bClear);
 	~CScratchPad3D() override;
 
 	void Release() override;
@@ -76,7 +76,7 @@ private:
 	// Opens the file, retrying a short while; null (after one warning) when it stays shut.
 	FileHandle_t OpenWithRetry(const char *pszMode);
 
-	IFileSystem *m_pFileSystem;
+	IQFileSystem *m_pFileSystem;
 	const char *m_pszFileName;
 	CommandList m_Commands;
 	bool m_bAutoFlush = true;
@@ -86,4 +86,4 @@ private:
 // first, auto-flush on); null when the module or its file system is missing.
 IScratchPad3D *ScratchPad3D_Create(const char *pszFileName);
 // The file system a pad writes through, or null; the module stays loaded.
-IFileSystem *LoadScratchPadFileSystem();
+IQFileSystem *LoadScratchPadFileSystem();

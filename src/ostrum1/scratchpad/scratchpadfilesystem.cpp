@@ -3,12 +3,12 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/scratchpad/scratchpad3d.h"
 
-IFileSystem *LoadScratchPadFileSystem()
+IQFileSystem *LoadScratchPadFileSystem()
 {
 	CSysModule *pModule = LoadModule("filesystem_stdio");
 	InterfaceFactory factory = GetModuleFactory(pModule);
-	IFileSystem *pFileSystem =
-		factory ? static_cast<IFileSystem *>(factory(FILESYSTEM_INTERFACE_VERSION, nullptr)) : nullptr;
+	IQFileSystem *pFileSystem =
+		factory ? static_cast<IQFileSystem *>(factory(QFILESYSTEM_INTERFACE_VERSION, nullptr)) : nullptr;
 	if (!pFileSystem)
 		UnloadModule(pModule);
 	return pFileSystem;
@@ -16,6 +16,6 @@ IFileSystem *LoadScratchPadFileSystem()
 
 IScratchPad3D *ScratchPad3D_Create(const char *pszFileName)
 {
-	IFileSystem *pFileSystem = LoadScratchPadFileSystem();
+	IQFileSystem *pFileSystem = LoadScratchPadFileSystem();
 	return pFileSystem ? new CScratchPad3D(pszFileName, pFileSystem, true) : nullptr;
 }

@@ -2,7 +2,7 @@
 // that matched its wildcard and the position FindNext has reached.
 #pragma once
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 
 #include <map>
 #include <string>

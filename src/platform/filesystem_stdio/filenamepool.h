@@ -2,7 +2,7 @@
 // for the life of the file system.
 #pragma once
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 
 #include <map>
 #include <string>

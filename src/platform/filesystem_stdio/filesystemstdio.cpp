@@ -262,4 +262,4 @@ bool CFileSystemStdio::String(FileNameHandle_t handle, char *pOutput, int maxCha
 	return true;
 }
 
-EXPOSE_SINGLE_INTERFACE(CFileSystemStdio, IFileSystem, FILESYSTEM_INTERFACE_VERSION);
+EXPOSE_SINGLE_INTERFACE(CFileSystemStdio, IQFileSystem, QFILESYSTEM_INTERFACE_VERSION);

@@ -8,9 +8,9 @@
 #include "filenamepool.h"
 #include "searchpaths.h"
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 
-class CFileSystemStdio : public IFileSystem
+class CFileSystemStdio : public IQFileSystem
 {
 public:
 	int Read(void *pOutput, int size, FileHandle_t file) override;

@@ -1,7 +1,7 @@
 #include "searchpaths.h"
 
 #include "gamepath.h"
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "qstdlib/strtools.h"
 
 #include <climits>

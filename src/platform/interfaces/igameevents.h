@@ -5,7 +5,7 @@
 // clients; the manager takes it over.
 #pragma once
 
-#define INTERFACEVERSION_GAMEEVENTSMANAGER "GAMEEVENTSMANAGER001"
+#define GAMEEVENTSMANAGER_INTERFACE_VERSION "GAMEEVENTSMANAGER001"
 
 class KeyValues;
 // A game event: a key-value tree named after the event.

@@ -1,10 +1,10 @@
-// INetworkStringTable and INetworkStringTableContainer,
+// INetworkStringTable and IQEngineServerStringTable,
 // "QEngineServerStringTable001": named tables of strings, each with optional
 // bytes of user data, that the engine keeps in step between the server and the
 // client. A string keeps its index for the rest of the level.
 #pragma once
 
-#define INTERFACENAME_NETWORKSTRINGTABLESERVER "QEngineServerStringTable001"
+#define QENGINESERVERSTRINGTABLE_INTERFACE_VERSION "QEngineServerStringTable001"
 
 constexpr int INVALID_STRING_TABLE = -1;
 constexpr int INVALID_STRING_INDEX = 0xFFFF;
@@ -34,7 +34,7 @@ protected:
 	~INetworkStringTable() = default;
 };
 
-class INetworkStringTableContainer
+class IQEngineServerStringTable
 {
 public:
 	// Null, with a warning, for a name already taken or a maximum below 1.
@@ -45,5 +45,5 @@ public:
 	virtual int GetNumTables() const = 0;
 
 protected:
-	~INetworkStringTableContainer() = default;
+	~IQEngineServerStringTable() = default;
 };

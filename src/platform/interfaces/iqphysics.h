@@ -1,8 +1,8 @@
-// IPhysics, "QPhysics030", and the object-pair sets it makes: the physics
+// IQPhysics, "QPhysics030", and the object-pair sets it makes: the physics
 // library's top-level service, from the physics factory.
 #pragma once
 
-#define VPHYSICS_INTERFACE_VERSION "QPhysics030"
+#define QPHYSICS_INTERFACE_VERSION "QPhysics030"
 
 // A set of unordered pairs of physics objects, such as the pairs whose
 // collisions are switched off. Objects are opaque keys here.
@@ -20,12 +20,12 @@ protected:
 	~IPhysicsObjectPairHash() = default;
 };
 
-class IPhysics
+class IQPhysics
 {
 public:
 	virtual IPhysicsObjectPairHash *CreateObjectPairHash() = 0;
 	virtual void DestroyObjectPairHash(IPhysicsObjectPairHash *pHash) = 0;
 
 protected:
-	~IPhysics() = default;
+	~IQPhysics() = default;
 };

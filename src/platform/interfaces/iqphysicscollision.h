@@ -1,14 +1,14 @@
-// IPhysicsCollision, "QPhysicsCollision007": the physics library's collision
+// IQPhysicsCollision, "QPhysicsCollision007": the physics library's collision
 // models (CPhysCollide) and the questions asked of them.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
 
-#define VPHYSICS_COLLISION_INTERFACE_VERSION "QPhysicsCollision007"
+#define QPHYSICSCOLLISION_INTERFACE_VERSION "QPhysicsCollision007"
 
 class CPhysCollide;
 
-class IPhysicsCollision
+class IQPhysicsCollision
 {
 public:
 	// A model of the box; destroyed with DestroyCollide.
@@ -20,5 +20,5 @@ public:
 								const QAngle &angles) = 0;
 
 protected:
-	~IPhysicsCollision() = default;
+	~IQPhysicsCollision() = default;
 };

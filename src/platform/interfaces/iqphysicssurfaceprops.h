@@ -1,10 +1,10 @@
-// IPhysicsSurfaceProps, "QPhysicsSurfaceProps001": the physics library's table
+// IQPhysicsSurfaceProps, "QPhysicsSurfaceProps001": the physics library's table
 // of surface materials (their density, friction, elasticity) by index and name.
 #pragma once
 
-#define VPHYSICS_SURFACEPROPS_INTERFACE_VERSION "QPhysicsSurfaceProps001"
+#define QPHYSICSSURFACEPROPS_INTERFACE_VERSION "QPhysicsSurfaceProps001"
 
-class IPhysicsSurfaceProps
+class IQPhysicsSurfaceProps
 {
 public:
 	virtual int SurfacePropCount() const = 0;
@@ -18,5 +18,5 @@ public:
 									  float *pElasticity) const = 0;
 
 protected:
-	~IPhysicsSurfaceProps() = default;
+	~IQPhysicsSurfaceProps() = default;
 };

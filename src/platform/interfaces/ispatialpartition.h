@@ -9,7 +9,7 @@ class Vector;
 class IHandleEntity;
 struct raydesc_t;
 
-#define INTERFACEVERSION_SPATIALPARTITION "SpatialPartition001"
+#define SPATIALPARTITION_INTERFACE_VERSION "SpatialPartition001"
 
 // A 16-bit handle of one element of the partition.
 using SpatialPartitionHandle_t = uint16_t;

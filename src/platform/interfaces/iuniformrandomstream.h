@@ -4,4 +4,4 @@
 
 #include "qstdlib/random.h"
 
-#define VENGINE_SERVER_RANDOM_INTERFACE_VERSION "QEngineRandom001"
+#define QENGINERANDOM_INTERFACE_VERSION "QEngineRandom001"

@@ -2,7 +2,7 @@
 // Clients by entity index, 1 .. 256.
 #pragma once
 
-#define INTERFACEVERSION_VOICESERVER "VoiceServer001"
+#define VOICESERVER_INTERFACE_VERSION "VoiceServer001"
 
 class IVoiceServer
 {

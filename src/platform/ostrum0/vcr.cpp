@@ -2,7 +2,7 @@
 
 namespace
 {
-class CVCROff final : public IVCR
+class CVCROff final : public IRecordReplay
 {
 public:
 	VCRMode_t GetMode() const override { return VCR_Disabled; }
@@ -11,4 +11,4 @@ public:
 CVCROff g_VCROff;
 } // namespace
 
-IVCR *g_pVCR = &g_VCROff;
+IRecordReplay *g_pVCR = &g_VCROff;

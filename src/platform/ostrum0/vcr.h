@@ -13,13 +13,13 @@ enum VCRMode_t
 	VCR_Playback
 };
 
-class IVCR
+class IRecordReplay
 {
 public:
 	virtual VCRMode_t GetMode() const = 0;
 
 protected:
-	~IVCR() = default;
+	~IRecordReplay() = default;
 };
 
-OSTRUM0_API extern IVCR *g_pVCR;
+OSTRUM0_API extern IRecordReplay *g_pVCR;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#define VPROF_BUDGETGROUP_OTHER_UNACCOUNTED "Unaccounted"
+#define PROFILE_GROUP_UNACCOUNTED "Unaccounted"
 
 class OSTRUM0_API CVProfile
 {
@@ -73,10 +73,10 @@ private:
 	bool m_bEntered;
 };
 
-#define VPROF_CONCAT_INNER(a, b) a##b
-#define VPROF_CONCAT(a, b) VPROF_CONCAT_INNER(a, b)
-#define VPROF_BUDGET(name, group) CVProfScope VPROF_CONCAT(vprofScope_, __LINE__)(name, group)
-#define VPROF(name) VPROF_BUDGET(name, VPROF_BUDGETGROUP_OTHER_UNACCOUNTED)
+#define PROFILE_CONCAT_INNER(a, b) a##b
+#define PROFILE_CONCAT(a, b) PROFILE_CONCAT_INNER(a, b)
+#define PROFILE_SCOPE_IN_GROUP(name, group) CVProfScope PROFILE_CONCAT(profileScope_, __LINE__)(name, group)
+#define PROFILE_SCOPE(name) PROFILE_SCOPE_IN_GROUP(name, PROFILE_GROUP_UNACCOUNTED)
 
 // A stopwatch on the processor's time-stamp counter.
 class OSTRUM0_API CFastTimer

@@ -1,13 +1,13 @@
 #include "shaders/shaderlibrary/shaderlibrary.h"
 
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
 IMaterialSystemHardwareConfig *g_pHardwareConfig = nullptr;
 IMaterialSystemConfig *g_pConfig = nullptr;
 IShaderSystem *g_pSLShaderSystem = nullptr;
-ICvar *g_pCVar = nullptr;
+IQEngineCvar *g_pCVar = nullptr;
 
 namespace
 {
@@ -43,7 +43,7 @@ bool ShaderLibrary::Connect(InterfaceFactory factory)
 	g_pHardwareConfig = Query<IMaterialSystemHardwareConfig>(factory, "MaterialSystemHardwareConfig012");
 	g_pConfig = Query<IMaterialSystemConfig>(factory, "QMaterialSystemConfig002");
 	g_pSLShaderSystem = Query<IShaderSystem>(factory, "ShaderSystem002");
-	if (ICvar *pCVar = Query<ICvar>(factory, CVAR_INTERFACE_VERSION))
+	if (IQEngineCvar *pCVar = Query<IQEngineCvar>(factory, QENGINECVAR_INTERFACE_VERSION))
 	{
 		g_pCVar = pCVar;
 		InstallConVarAccessor(&g_ConVarAccessor);

@@ -9,7 +9,7 @@
 class IMaterialSystemHardwareConfig;
 class IMaterialSystemConfig;
 class IShaderSystem;
-class ICvar;
+class IQEngineCvar;
 
 // The one-operation interface through which each shader adds itself when constructed.
 class IShaderDLLInternal
@@ -44,4 +44,4 @@ ShaderLibrary *GetShaderLibrary();
 extern IMaterialSystemHardwareConfig *g_pHardwareConfig;
 extern IMaterialSystemConfig *g_pConfig;
 extern IShaderSystem *g_pSLShaderSystem;
-extern ICvar *g_pCVar;
+extern IQEngineCvar *g_pCVar;

@@ -2,7 +2,7 @@
 // directory, a compact dump of a tree, and a fixture that shows developer messages.
 #pragma once
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "support/tempgamefilesystem.h"
 
@@ -15,7 +15,7 @@ namespace kvtest
 {
 // The file-system module over a fresh temporary game directory (path ids "GAME",
 // "MOD" and the write path), as the key values see it; it records every open.
-class CRecordingFileSystem : public IBaseFileSystem
+class CRecordingFileSystem : public IQBaseFileSystem
 {
 public:
 	CRecordingFileSystem();
@@ -40,7 +40,7 @@ public:
 
 private:
 	testsupport::CTempGameFileSystem m_Module{"GAME", "MOD", FILESYSTEM_WRITE_PATH_ID};
-	IFileSystem *m_pFileSystem;
+	IQFileSystem *m_pFileSystem;
 	std::vector<std::string> m_Opened;
 };
 

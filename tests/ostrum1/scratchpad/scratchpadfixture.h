@@ -24,7 +24,7 @@ protected:
 	std::unique_ptr<CScratchPad3D> ReadBack(bool *pbLoaded = nullptr) const;
 
 	testsupport::CTempGameFileSystem m_FileSystem{FILESYSTEM_WRITE_PATH_ID};
-	IFileSystem *m_pFileSystem = m_FileSystem.Get();
+	IQFileSystem *m_pFileSystem = m_FileSystem.Get();
 };
 
 // Little-endian bytes of the pad's fields, to spell out expected files.

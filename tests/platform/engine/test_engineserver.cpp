@@ -6,7 +6,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/edictbitvec.h"
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "interfaces/inetchannelinfo.h"
 #include "interfaces/irecipientfilter.h"
 #include "interfaces/playerbitvec.h"
@@ -28,7 +28,7 @@ class EngineServerTest : public ::testing::Test
 protected:
 	// A fresh service per test, so no test sees another's edicts or precaches.
 	std::unique_ptr<CEngineServer> m_pServer = std::make_unique<CEngineServer>();
-	IVEngineServer &m_Engine = *m_pServer;
+	IQEngineServer &m_Engine = *m_pServer;
 };
 
 TEST_F(EngineServerTest, EdictsByForcedIndexOrNextFreeAfterTheClientSlots)
@@ -82,12 +82,12 @@ TEST_F(EngineServerTest, PrecacheIndicesPerTable)
 {
 	struct Table
 	{
-		int (IVEngineServer::*m_pfnPrecache)(const char *, bool);
-		bool (IVEngineServer::*m_pfnIsPrecached)(const char *);
+		int (IQEngineServer::*m_pfnPrecache)(const char *, bool);
+		bool (IQEngineServer::*m_pfnIsPrecached)(const char *);
 	};
 	const Table tables[] = {
-		{&IVEngineServer::PrecacheDecal, &IVEngineServer::IsDecalPrecached},
-		{&IVEngineServer::PrecacheGeneric, &IVEngineServer::IsGenericPrecached},
+		{&IQEngineServer::PrecacheDecal, &IQEngineServer::IsDecalPrecached},
+		{&IQEngineServer::PrecacheGeneric, &IQEngineServer::IsGenericPrecached},
 	};
 	for (const Table &table : tables)
 	{
@@ -385,7 +385,7 @@ TEST_F(EngineServerTest, UnbalancedMessagesAreFatal)
 TEST_F(EngineServerTest, LevelChangeRequestsAndMapValidity)
 {
 	testsupport::CTempGameFileSystem fileSystem({"GAME"});
-	IFileSystem *pFileSystem = fileSystem.Get();
+	IQFileSystem *pFileSystem = fileSystem.Get();
 	ASSERT_NE(pFileSystem, nullptr);
 	fs::create_directories(fileSystem.GameDir() / "maps");
 	std::ofstream(fileSystem.GameDir() / "maps" / "vantira_01.map") << "level";
@@ -422,6 +422,6 @@ TEST_F(EngineServerTest, NotifyLinesAndTheClock)
 
 TEST(EngineServerRegistry, TheHostAnswersQEngineServer021WithItsService)
 {
-	EXPECT_EQ(GetOwnFactory()(INTERFACEVERSION_VENGINESERVER, nullptr), static_cast<IVEngineServer *>(&EngineServer()));
+	EXPECT_EQ(GetOwnFactory()(QENGINESERVER_INTERFACE_VERSION, nullptr), static_cast<IQEngineServer *>(&EngineServer()));
 }
 } // namespace

@@ -36,7 +36,7 @@ TEST(EngineServiceRegistry, TheHostFactoryAnswersEveryServiceVersion)
 TEST(EngineRandomTest, SeededStreamRepeatsItself)
 {
 	IUniformRandomStream *pRandom =
-		static_cast<IUniformRandomStream *>(GetOwnFactory()(VENGINE_SERVER_RANDOM_INTERFACE_VERSION, nullptr));
+		static_cast<IUniformRandomStream *>(GetOwnFactory()(QENGINERANDOM_INTERFACE_VERSION, nullptr));
 	ASSERT_NE(pRandom, nullptr);
 	pRandom->SetSeed(1234);
 	std::vector<int> first;
@@ -54,7 +54,7 @@ TEST(EngineRandomTest, SeededStreamRepeatsItself)
 TEST(EngineCacheTest, LocksNestAndAnUnlockWithoutALockIsFatal)
 {
 	CEngineCache cache;
-	IEngineCache &lock = cache;
+	IQEngineCache &lock = cache;
 	lock.BeginLock();
 	lock.BeginLock();
 	EXPECT_EQ(cache.LockDepth(), 2);
@@ -93,7 +93,7 @@ TEST(StaticPropMgrTest, ALevelWithoutStaticPropsHasNone)
 TEST(DebugOverlayTest, OverlaysLiveForTheirDuration)
 {
 	CDebugOverlay debug;
-	IVDebugOverlay &overlay = debug;
+	IQDebugOverlay &overlay = debug;
 	overlay.AddLineOverlay(Vector(0, 0, 0), Vector(1, 0, 0), 255, 0, 0, true, 0.0f);
 	overlay.AddBoxOverlay(Vector(1, 2, 3), Vector(-1, -1, -1), Vector(1, 1, 1), QAngle(0, 90, 0), 0, 255, 0, 40, 0.05f);
 	overlay.AddEntityTextOverlay(7, 2, 10.0f, 255, 255, 255, 255, "npc_keeper");
@@ -130,7 +130,7 @@ public:
 TEST(EngineSoundTest, PrecachedSoundsAreEmittedIntoTheLog)
 {
 	CEngineSoundServer sounds;
-	IEngineSound &engine = sounds;
+	IEngineSoundServer &engine = sounds;
 	CAllClientsFilter filter;
 	EXPECT_TRUE(engine.PrecacheSound("ambient/wind.wav"));
 	EXPECT_TRUE(engine.IsSoundPrecached("Ambient\\Wind.wav"));
@@ -169,7 +169,7 @@ TEST(EngineSoundTest, PrecachedSoundsAreEmittedIntoTheLog)
 TEST(SoundEmitterTest, StartsWithTheEngineFactoryAndKnowsNoEntriesYet)
 {
 	CSoundEmitter emitter;
-	ISoundEmitterSystemBase &base = emitter;
+	IQSoundEmitter &base = emitter;
 	EXPECT_FALSE(base.Init(nullptr));
 	EXPECT_TRUE(base.Init(GetOwnFactory()));
 	EXPECT_EQ(base.GetSoundIndex("BaseEntity.EnterWater"), -1);

@@ -6,7 +6,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/contents.h"
-#include "interfaces/ienginetrace.h"
+#include "interfaces/ienginetraceserver.h"
 #include "interfaces/itracefilter.h"
 #include "ostrum1/interface/interface.h"
 
@@ -45,8 +45,8 @@ class EngineTraceTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pTrace = static_cast<IEngineTrace *>(CreateInterface(INTERFACEVERSION_ENGINETRACE_SERVER, nullptr));
-		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
+		m_pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(m_pTrace && m_pPartition);
 		std::string error;
 		std::unique_ptr<CLevel> pLevel = LoadLevelText("t", LEVEL, error);
@@ -75,7 +75,7 @@ protected:
 		return trace;
 	}
 
-	IEngineTrace *m_pTrace = nullptr;
+	IEngineTraceServer *m_pTrace = nullptr;
 	ISpatialPartition *m_pPartition = nullptr;
 	CTestEntity m_World{SOLIDTYPE_BRUSH, Vector(0, 0, 0), Vector(0, 0, 0)};
 };

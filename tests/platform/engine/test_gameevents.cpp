@@ -4,7 +4,7 @@
 #include "support/testsupport.h"
 
 #include "engine/services/gameeventmanager.h"
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
@@ -51,7 +51,7 @@ protected:
 	}
 
 	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
-	IFileSystem *m_pFileSystem = m_FileSystem.Get();
+	IQFileSystem *m_pFileSystem = m_FileSystem.Get();
 	CGameEventManager m_Manager;
 	IGameEventManager &m_Events = m_Manager;
 };

@@ -6,8 +6,8 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelcommands.h"
 #include "interfaces/contents.h"
-#include "interfaces/ienginetrace.h"
-#include "interfaces/imodelinfo.h"
+#include "interfaces/ienginetraceserver.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/interface/interface.h"
 
@@ -20,8 +20,8 @@ class MapCommandTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pTrace = static_cast<IEngineTrace *>(CreateInterface(INTERFACEVERSION_ENGINETRACE_SERVER, nullptr));
-		m_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
+		m_pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+		m_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(m_pTrace && m_pModelInfo);
 		RegisterLevelCommands(m_Console, [this] { ++m_nBrokenChecks; });
 		HostLevel().SetGameDir(VANTIRA_GAME_DIR);
@@ -56,8 +56,8 @@ protected:
 	}
 
 	CHostConsole m_Console;
-	IEngineTrace *m_pTrace = nullptr;
-	IVModelInfo *m_pModelInfo = nullptr;
+	IEngineTraceServer *m_pTrace = nullptr;
+	IQModelInfoServer *m_pModelInfo = nullptr;
 	int m_nBrokenChecks = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
-#include "interfaces/imodelinfo.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/interface/interface.h"
 
 #include <filesystem>
@@ -21,7 +21,7 @@ class ModelInfoTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
+		m_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pModelInfo, nullptr);
 		fs::create_directories(m_Dir.Path() / "models");
 		std::ofstream(m_Dir.Path() / "models" / "Box.mdl") << "// a box\n{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 24\" }\n";
@@ -55,7 +55,7 @@ protected:
 		EXPECT_EQ(foundMaxs, maxs) << pszName;
 	}
 
-	IVModelInfo *m_pModelInfo = nullptr;
+	IQModelInfoServer *m_pModelInfo = nullptr;
 	testsupport::CTempDir m_Dir;
 };
 

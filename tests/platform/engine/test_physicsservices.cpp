@@ -29,7 +29,7 @@ TEST(PhysicsFactoryTest, AnswersThePhysicsVersionsOnly)
 
 TEST(ObjectPairHashTest, PairsAreUnorderedAndRemovable)
 {
-	IPhysics *pPhysics = Physics<IPhysics>(VPHYSICS_INTERFACE_VERSION);
+	IQPhysics *pPhysics = Physics<IQPhysics>(QPHYSICS_INTERFACE_VERSION);
 	IPhysicsObjectPairHash *pHash = pPhysics->CreateObjectPairHash();
 	int a, b, c;
 	pHash->AddObjectPair(&a, &b);
@@ -51,7 +51,7 @@ TEST(ObjectPairHashTest, PairsAreUnorderedAndRemovable)
 
 TEST(PhysicsCollisionTest, BoxModelBoundsFollowOriginAndAngles)
 {
-	IPhysicsCollision *pCollision = Physics<IPhysicsCollision>(VPHYSICS_COLLISION_INTERFACE_VERSION);
+	IQPhysicsCollision *pCollision = Physics<IQPhysicsCollision>(QPHYSICSCOLLISION_INTERFACE_VERSION);
 	CPhysCollide *pBox = pCollision->BBoxToCollide(Vector(-1, -2, -3), Vector(1, 2, 3));
 	Vector mins, maxs;
 	pCollision->CollideGetAABB(&mins, &maxs, pBox, Vector(100, 0, 50), QAngle(0, 0, 0));
@@ -71,7 +71,7 @@ TEST(PhysicsCollisionTest, BoxModelBoundsFollowOriginAndAngles)
 
 TEST(PhysicsSurfacePropsTest, TheDefaultSurfaceAnswersByNameAndForUnknownIndices)
 {
-	IPhysicsSurfaceProps *pProps = Physics<IPhysicsSurfaceProps>(VPHYSICS_SURFACEPROPS_INTERFACE_VERSION);
+	IQPhysicsSurfaceProps *pProps = Physics<IQPhysicsSurfaceProps>(QPHYSICSSURFACEPROPS_INTERFACE_VERSION);
 	ASSERT_EQ(pProps->SurfacePropCount(), 1);
 	EXPECT_EQ(pProps->GetSurfaceIndex("Default"), 0);
 	EXPECT_EQ(pProps->GetSurfaceIndex("metal"), -1);

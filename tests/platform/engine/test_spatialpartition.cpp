@@ -78,7 +78,7 @@ class SpatialPartitionTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
+		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pPartition, nullptr);
 	}
 

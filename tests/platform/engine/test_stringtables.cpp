@@ -15,7 +15,7 @@ class StringTableTest : public ::testing::Test
 {
 protected:
 	CNetworkStringTableContainer m_Container;
-	INetworkStringTableContainer &m_Tables = m_Container;
+	IQEngineServerStringTable &m_Tables = m_Container;
 };
 
 TEST_F(StringTableTest, TablesAreNumberedAndFoundByName)

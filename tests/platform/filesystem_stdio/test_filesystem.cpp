@@ -1,6 +1,6 @@
 // The file system module as the engine and the libraries use it: loaded by name,
 // asked for "QFileSystem012", rooted at a game directory with path ids.
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
@@ -45,7 +45,7 @@ protected:
 	}
 
 	CLoadedLibrary m_Library{"filesystem_stdio.so"};
-	IFileSystem *m_pFileSystem = m_Library.Get<IFileSystem>(FILESYSTEM_INTERFACE_VERSION);
+	IQFileSystem *m_pFileSystem = m_Library.Get<IQFileSystem>(QFILESYSTEM_INTERFACE_VERSION);
 	testsupport::CTempDir m_Dir;
 	fs::path m_Game;
 };
@@ -211,7 +211,7 @@ TEST(FileSystemModule, LoadsByBareName)
 	ASSERT_NE(pModule, nullptr);
 	InterfaceFactory factory = GetModuleFactory(pModule);
 	ASSERT_NE(factory, nullptr);
-	EXPECT_NE(factory(FILESYSTEM_INTERFACE_VERSION, nullptr), nullptr);
+	EXPECT_NE(factory(QFILESYSTEM_INTERFACE_VERSION, nullptr), nullptr);
 	UnloadModule(pModule);
 }
 } // namespace

@@ -12,8 +12,8 @@ namespace
 {
 void Work()
 {
-	VPROF_BUDGET("Work", VPROF_BUDGETGROUP_OTHER_UNACCOUNTED);
-	VPROF("Inner");
+	PROFILE_SCOPE_IN_GROUP("Work", PROFILE_GROUP_UNACCOUNTED);
+	PROFILE_SCOPE("Inner");
 }
 
 TEST(ProfilerTest, ScopesCountWhileEnabled)
@@ -42,7 +42,7 @@ TEST(ProfilerTest, ScopeOpenedBeforeStartIsNotClosedAfterIt)
 {
 	g_VProfCurrentProfile.Reset();
 	{
-		VPROF("Outer");
+		PROFILE_SCOPE("Outer");
 		g_VProfCurrentProfile.Start();
 		Work();
 	}

@@ -83,9 +83,9 @@ TEST(StrToolsTest, Paths)
 		EXPECT_FALSE(Q_StaysInsideDirectory(pszOutside)) << pszOutside;
 	EXPECT_FALSE(Q_StaysInsideDirectory(nullptr));
 
-	char path[32] = "scenes\\intro/keeper.vcd";
+	char path[32] = "scenes\\intro/keeper.qcd";
 	Q_FixSlashes(path, '\\');
-	EXPECT_STREQ(path, "scenes\\intro\\keeper.vcd");
+	EXPECT_STREQ(path, "scenes\\intro\\keeper.qcd");
 	Q_SetExtension(path, ".qcd", sizeof(path));
 	EXPECT_STREQ(path, "scenes\\intro\\keeper.qcd");
 

@@ -7,7 +7,7 @@
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum0/dbg.h"
 
@@ -42,7 +42,7 @@ bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &g
 				m_FileSystemModule.LoadError().c_str());
 		return false;
 	}
-	m_pFileSystem = static_cast<IFileSystem *>(m_FileSystemModule.GetInterface(FILESYSTEM_INTERFACE_VERSION));
+	m_pFileSystem = static_cast<IQFileSystem *>(m_FileSystemModule.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
 	if (!m_pFileSystem || !m_pFileSystem->SetGameDirectory(gameDir.c_str()))
 	{
 		Warning("vantira: %s offers no file system for \"%s\"\n", m_FileSystemModule.Path().c_str(), gameDir.c_str());

@@ -10,7 +10,7 @@
 #include <string>
 
 class CHostConsole;
-class IFileSystem;
+class IQFileSystem;
 
 class CServerHost
 {
@@ -31,6 +31,6 @@ public:
 
 private:
 	CGameModule m_FileSystemModule;
-	IFileSystem *m_pFileSystem = nullptr;
+	IQFileSystem *m_pFileSystem = nullptr;
 	CGlobalVars m_Globals;
 };

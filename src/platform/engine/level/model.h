@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/level/brushmodel.h"
-#include "interfaces/imodelinfo.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <string>

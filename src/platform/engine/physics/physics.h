@@ -4,7 +4,7 @@
 
 #include "interfaces/iqphysics.h"
 
-class CPhysics : public IPhysics
+class CPhysics : public IQPhysics
 {
 public:
 	IPhysicsObjectPairHash *CreateObjectPairHash() override;

@@ -4,7 +4,7 @@
 
 #include "interfaces/iqphysicscollision.h"
 
-class CPhysicsCollision : public IPhysicsCollision
+class CPhysicsCollision : public IQPhysicsCollision
 {
 public:
 	CPhysCollide *BBoxToCollide(const Vector &mins, const Vector &maxs) override;

@@ -19,9 +19,9 @@ struct PhysicsInterface
 };
 
 const PhysicsInterface g_PhysicsInterfaces[] = {
-	{VPHYSICS_INTERFACE_VERSION, static_cast<IPhysics *>(&g_Physics)},
-	{VPHYSICS_COLLISION_INTERFACE_VERSION, static_cast<IPhysicsCollision *>(&g_PhysicsCollision)},
-	{VPHYSICS_SURFACEPROPS_INTERFACE_VERSION, static_cast<IPhysicsSurfaceProps *>(&g_PhysicsSurfaceProps)},
+	{QPHYSICS_INTERFACE_VERSION, static_cast<IQPhysics *>(&g_Physics)},
+	{QPHYSICSCOLLISION_INTERFACE_VERSION, static_cast<IQPhysicsCollision *>(&g_PhysicsCollision)},
+	{QPHYSICSSURFACEPROPS_INTERFACE_VERSION, static_cast<IQPhysicsSurfaceProps *>(&g_PhysicsSurfaceProps)},
 };
 
 void *CreatePhysicsInterface(const char *pszName, int *pReturnCode)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CPhysicsSurfaceProps : public IPhysicsSurfaceProps
+class CPhysicsSurfaceProps : public IQPhysicsSurfaceProps
 {
 public:
 	CPhysicsSurfaceProps();

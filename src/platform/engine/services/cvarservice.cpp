@@ -261,9 +261,9 @@ bool CCvarService::ExecFile(const std::string &name)
 	return true;
 }
 
-EXPOSE_SINGLE_INTERFACE(CCvarService, ICvar, CVAR_INTERFACE_VERSION);
+EXPOSE_SINGLE_INTERFACE(CCvarService, IQEngineCvar, QENGINECVAR_INTERFACE_VERSION);
 
 CCvarService &HostCvarService()
 {
-	return s_CCvarServiceICvarSingleton;
+	return s_CCvarServiceIQEngineCvarSingleton;
 }

@@ -7,14 +7,14 @@
 #include "engine/console/commandargs.h"
 #include "engine/console/commandbuffer.h"
 #include "engine/console/hostcommand.h"
-#include "interfaces/icvar.h"
+#include "interfaces/iqenginecvar.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CCvarService final : public ICvar
+class CCvarService final : public IQEngineCvar
 {
 public:
 	using CommandHandler = CHostCommand::Handler;

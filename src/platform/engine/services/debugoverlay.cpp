@@ -132,4 +132,4 @@ void CDebugOverlay::Print() const
 	}
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CDebugOverlay, IVDebugOverlay, VDEBUG_OVERLAY_INTERFACE_VERSION, g_DebugOverlay);
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CDebugOverlay, IQDebugOverlay, QDEBUGOVERLAY_INTERFACE_VERSION, g_DebugOverlay);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/services/boundedqueue.h"
-#include "interfaces/ivdebugoverlay.h"
+#include "interfaces/iqdebugoverlay.h"
 
 #include <string>
 
@@ -38,7 +38,7 @@ struct DebugOverlay_t
 	float m_flTimeLeft;
 };
 
-class CDebugOverlay : public IVDebugOverlay
+class CDebugOverlay : public IQDebugOverlay
 {
 public:
 	static constexpr size_t MAX_OVERLAYS = 1024;

@@ -3,9 +3,9 @@
 // only faulty code can unbalance it.
 #pragma once
 
-#include "interfaces/ienginecache.h"
+#include "interfaces/iqenginecache.h"
 
-class CEngineCache : public IEngineCache
+class CEngineCache : public IQEngineCache
 {
 public:
 	void BeginLock() override;

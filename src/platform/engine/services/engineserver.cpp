@@ -2,7 +2,7 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/level/hostlevel.h"
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum0/platform.h"
@@ -363,4 +363,4 @@ void CEngineServer::ClearLevel()
 	m_NotifyLines.clear();
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineServer, IVEngineServer, INTERFACEVERSION_VENGINESERVER, g_EngineServer);
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineServer, IQEngineServer, QENGINESERVER_INTERFACE_VERSION, g_EngineServer);

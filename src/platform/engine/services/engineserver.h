@@ -11,15 +11,15 @@
 #include "engine/services/serverclients.h"
 #include "engine/services/servermessages.h"
 #include "engine/services/staticdecals.h"
-#include "interfaces/ivengineserver.h"
+#include "interfaces/iqengineserver.h"
 
 #include <map>
 #include <string>
 
 class CHostConsole;
-class IFileSystem;
+class IQFileSystem;
 
-class CEngineServer final : public IVEngineServer
+class CEngineServer final : public IQEngineServer
 {
 public:
 	CEngineServer();
@@ -93,7 +93,7 @@ public:
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
 	void SetConsole(CHostConsole *pConsole) { m_pConsole = pConsole; }
-	void SetFileSystem(IFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	void SetMaxClients(int nMaxClients);
 
 	// What the host and the other engine services read of the server's state.
@@ -120,7 +120,7 @@ private:
 	int ClientIndexOf(const edict_t *pClient);
 
 	CHostConsole *m_pConsole = nullptr;
-	IFileSystem *m_pFileSystem = nullptr;
+	IQFileSystem *m_pFileSystem = nullptr;
 	CEdictTable m_Edicts;
 	CPrecacheTable m_Decals;
 	CPrecacheTable m_Generic;

@@ -87,5 +87,5 @@ void CEngineSoundServer::PrintLog() const
 	}
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineSoundServer, IEngineSound, IENGINESOUND_SERVER_INTERFACE_VERSION,
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineSoundServer, IEngineSoundServer, IENGINESOUNDSERVER_INTERFACE_VERSION,
 								  g_EngineSoundServer);

@@ -6,7 +6,7 @@
 
 #include "engine/services/boundedqueue.h"
 #include "engine/services/precachetable.h"
-#include "interfaces/ienginesound.h"
+#include "interfaces/ienginesoundserver.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ struct SoundLogEntry_t
 	std::vector<int> m_Recipients;
 };
 
-class CEngineSoundServer : public IEngineSound
+class CEngineSoundServer : public IEngineSoundServer
 {
 public:
 	static constexpr size_t MAX_LOGGED_SOUNDS = 1024;

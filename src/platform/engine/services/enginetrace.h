@@ -7,9 +7,9 @@
 // fraction 0; one that starts inside world brushes and leaves them goes on.
 #pragma once
 
-#include "interfaces/ienginetrace.h"
+#include "interfaces/ienginetraceserver.h"
 
-class CEngineTrace : public IEngineTrace
+class CEngineTrace : public IEngineTraceServer
 {
 public:
 	int GetPointContents(const Vector &point) override;

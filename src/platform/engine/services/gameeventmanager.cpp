@@ -1,6 +1,6 @@
 #include "engine/services/gameeventmanager.h"
 
-#include "interfaces/ifilesystem.h"
+#include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/interface/interface.h"
@@ -215,5 +215,5 @@ void CGameEventManager::QueueForClients(const GameEventDescriptor_t &descriptor,
 		{descriptor.m_nEventId, std::vector<uint8_t>(buffer, buffer + writer.GetNumBytesWritten()), writer.GetNumBitsWritten()});
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, INTERFACEVERSION_GAMEEVENTSMANAGER,
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, GAMEEVENTSMANAGER_INTERFACE_VERSION,
 								  g_GameEventManager);

@@ -12,7 +12,7 @@
 #include <deque>
 #include <vector>
 
-class IFileSystem;
+class IQFileSystem;
 
 struct QueuedGameEvent_t
 {
@@ -40,7 +40,7 @@ public:
 	bool FireEventServerOnly(IGameEvent *pEvent) override;
 
 	// Host set-up: the file system the event files are read through.
-	void SetFileSystem(IFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	// Adds the events of every top-level block of a key-value tree; returns how
 	// many it defines. Problems are reported and the rest is read.
 	int AddDefinitions(KeyValues *pRoot, const char *pszSource);
@@ -64,7 +64,7 @@ private:
 	bool Fire(IGameEvent *pEvent, bool bServerOnly);
 	void QueueForClients(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent);
 
-	IFileSystem *m_pFileSystem = nullptr;
+	IQFileSystem *m_pFileSystem = nullptr;
 	std::vector<GameEventDescriptor_t> m_Descriptors;
 	std::vector<Listener> m_Listeners;
 	CBoundedQueue<QueuedGameEvent_t> m_ClientQueue{"Game events for the clients", MAX_CLIENT_QUEUE};

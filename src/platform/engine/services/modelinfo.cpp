@@ -3,7 +3,7 @@
 #include "engine/level/hostlevel.h"
 #include "ostrum1/interface/interface.h"
 
-EXPOSE_SINGLE_INTERFACE(CModelInfo, IVModelInfo, VMODELINFO_SERVER_INTERFACE_VERSION);
+EXPOSE_SINGLE_INTERFACE(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION);
 
 const model_t *CModelInfo::GetModel(int modelIndex)
 {

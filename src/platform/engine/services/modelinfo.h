@@ -2,9 +2,9 @@
 // level's model table.
 #pragma once
 
-#include "interfaces/imodelinfo.h"
+#include "interfaces/iqmodelinfoserver.h"
 
-class CModelInfo : public IVModelInfo
+class CModelInfo : public IQModelInfoServer
 {
 public:
 	const model_t *GetModel(int modelIndex) override;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class CNetworkStringTableContainer : public INetworkStringTableContainer
+class CNetworkStringTableContainer : public IQEngineServerStringTable
 {
 public:
 	INetworkStringTable *CreateStringTable(const char *pszTableName, int nMaxEntries) override;

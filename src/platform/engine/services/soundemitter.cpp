@@ -31,4 +31,4 @@ const char *CSoundEmitter::GetSoundName(int)
 	return nullptr;
 }
 
-EXPOSE_SINGLE_INTERFACE(CSoundEmitter, ISoundEmitterSystemBase, SOUNDEMITTERSYSTEM_INTERFACE_VERSION);
+EXPOSE_SINGLE_INTERFACE(CSoundEmitter, IQSoundEmitter, QSOUNDEMITTER_INTERFACE_VERSION);

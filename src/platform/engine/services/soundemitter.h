@@ -4,9 +4,9 @@
 // nothing and the checksum is that of no scripts (0).
 #pragma once
 
-#include "interfaces/isoundemittersystembase.h"
+#include "interfaces/iqsoundemitter.h"
 
-class CSoundEmitter : public ISoundEmitterSystemBase
+class CSoundEmitter : public IQSoundEmitter
 {
 public:
 	bool Init(InterfaceFactory engineFactory) override;

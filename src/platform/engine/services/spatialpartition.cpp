@@ -11,7 +11,7 @@
 #include <cmath>
 
 CSpatialPartition g_SpatialPartition;
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, INTERFACEVERSION_SPATIALPARTITION,
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, SPATIALPARTITION_INTERFACE_VERSION,
 								  g_SpatialPartition);
 
 namespace

@@ -2,7 +2,7 @@
 // carry no static props, so no handle is ever one.
 #pragma once
 
-#include "interfaces/istaticpropmgr.h"
+#include "interfaces/istaticpropmgrserver.h"
 
 class CStaticPropMgrServer : public IStaticPropMgrServer
 {

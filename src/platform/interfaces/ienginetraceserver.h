@@ -11,7 +11,7 @@ class ITraceFilter;
 struct raydesc_t;
 struct traceresult_t;
 
-#define INTERFACEVERSION_ENGINETRACE_SERVER "EngineTraceServer003"
+#define ENGINETRACESERVER_INTERFACE_VERSION "EngineTraceServer003"
 
 // The counters GetStatByIndex reads.
 enum TraceStat_t
@@ -21,7 +21,7 @@ enum TraceStat_t
 	TRACE_STAT_COUNTER_ENUMERATE = 2	  // partition queries the traces and contents questions made
 };
 
-class IEngineTrace
+class IEngineTraceServer
 {
 public:
 	// The contents of the world's brushes and of the solid brush entities at the point.
@@ -41,5 +41,5 @@ public:
 	virtual int GetStatByIndex(int index, bool clear) = 0;
 
 protected:
-	~IEngineTrace() = default;
+	~IEngineTraceServer() = default;
 };

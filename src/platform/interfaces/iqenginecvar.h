@@ -3,12 +3,12 @@
 // that no entry had yet.
 #pragma once
 
-#define CVAR_INTERFACE_VERSION "QEngineCvar002"
+#define QENGINECVAR_INTERFACE_VERSION "QEngineCvar002"
 
 class ConCommandBase;
 class ConVar;
 
-class ICvar
+class IQEngineCvar
 {
 public:
 	// Takes the entry into the console; from then on its next link belongs to the
@@ -20,5 +20,5 @@ public:
 	virtual ConVar *FindVar(const char *pszName) const = 0;
 
 protected:
-	~ICvar() = default;
+	~IQEngineCvar() = default;
 };

@@ -5,7 +5,7 @@
 
 class Vector;
 
-#define VMODELINFO_SERVER_INTERFACE_VERSION "QModelInfoServer001"
+#define QMODELINFOSERVER_INTERFACE_VERSION "QModelInfoServer001"
 
 // One model of the engine's table; its contents are the engine's.
 struct model_t;
@@ -19,7 +19,7 @@ enum ModelType_t
 	MODTYPE_STUDIO = 3
 };
 
-class IVModelInfo
+class IQModelInfoServer
 {
 public:
 	// The model of a table index, or null for an index that holds none.
@@ -35,5 +35,5 @@ public:
 	virtual void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const = 0;
 
 protected:
-	~IVModelInfo() = default;
+	~IQModelInfoServer() = default;
 };

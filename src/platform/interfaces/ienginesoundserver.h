@@ -1,4 +1,4 @@
-// IEngineSound, "IEngineSoundServer003": the engine's sound output as the server
+// IEngineSoundServer, "IEngineSoundServer003": the engine's sound output as the server
 // sees it: sound files made ready by name, and sounds started and stopped on
 // entities for the clients of a recipient filter.
 #pragma once
@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#define IENGINESOUND_SERVER_INTERFACE_VERSION "IEngineSoundServer003"
+#define IENGINESOUNDSERVER_INTERFACE_VERSION "IEngineSoundServer003"
 
 class IRecipientFilter;
 
-class IEngineSound
+class IEngineSoundServer
 {
 public:
 	// False for an empty name or a full sound table.
@@ -32,5 +32,5 @@ public:
 	virtual void StopSound(int nEntityIndex, int nChannel, const char *pszSample) = 0;
 
 protected:
-	~IEngineSound() = default;
+	~IEngineSoundServer() = default;
 };

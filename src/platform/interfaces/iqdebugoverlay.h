@@ -1,12 +1,12 @@
-// IVDebugOverlay, "QDebugOverlay003": shapes and texts drawn over the world for a
+// IQDebugOverlay, "QDebugOverlay003": shapes and texts drawn over the world for a
 // number of seconds (0: one frame) to help debugging. Colours are 0-255.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
 
-#define VDEBUG_OVERLAY_INTERFACE_VERSION "QDebugOverlay003"
+#define QDEBUGOVERLAY_INTERFACE_VERSION "QDebugOverlay003"
 
-class IVDebugOverlay
+class IQDebugOverlay
 {
 public:
 	// Text on a line below an entity's origin.
@@ -28,5 +28,5 @@ public:
 	virtual void ClearAllOverlays() = 0;
 
 protected:
-	~IVDebugOverlay() = default;
+	~IQDebugOverlay() = default;
 };

@@ -1,4 +1,4 @@
-// IVEngineServer, "QEngineServer021": the engine's main service to the server
+// IQEngineServer, "QEngineServer021": the engine's main service to the server
 // library: entity memory and edicts, precaching, light styles and static
 // decals, the command buffer and the running command's arguments, the clients,
 // save memory, visibility and areas, and user and entity messages.
@@ -12,14 +12,14 @@
 
 #include <cstddef>
 
-#define INTERFACEVERSION_VENGINESERVER "QEngineServer021"
+#define QENGINESERVER_INTERFACE_VERSION "QEngineServer021"
 
 class CBitWriter;
 class ClassTableRegistration;
 class INetChannelInfo;
 class IRecipientFilter;
 
-class IVEngineServer
+class IQEngineServer
 {
 public:
 	// Entity memory comes zero-filled; it goes back through FreeEntityMemory.
@@ -138,5 +138,5 @@ public:
 	virtual void MessageEnd() = 0;
 
 protected:
-	~IVEngineServer() = default;
+	~IQEngineServer() = default;
 };

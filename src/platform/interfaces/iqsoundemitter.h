@@ -1,13 +1,13 @@
-// ISoundEmitterSystemBase, "QSoundEmitter001": the engine's reader of the game's
+// IQSoundEmitter, "QSoundEmitter001": the engine's reader of the game's
 // sound scripts, whose entries give symbolic sound names their wave files and
 // parameters. Entries are numbered from 0 in the reader's order.
 #pragma once
 
 #include "ostrum1/interface/interface.h"
 
-#define SOUNDEMITTERSYSTEM_INTERFACE_VERSION "QSoundEmitter001"
+#define QSOUNDEMITTER_INTERFACE_VERSION "QSoundEmitter001"
 
-class ISoundEmitterSystemBase
+class IQSoundEmitter
 {
 public:
 	// Connects the reader to the engine's services and loads the sound scripts;
@@ -24,5 +24,5 @@ public:
 	virtual const char *GetSoundName(int nIndex) = 0;
 
 protected:
-	~ISoundEmitterSystemBase() = default;
+	~IQSoundEmitter() = default;
 };

@@ -1,16 +1,16 @@
-// IEngineCache, "QEngineCache001": the engine's data-cache lock. While it is
+// IQEngineCache, "QEngineCache001": the engine's data-cache lock. While it is
 // held the engine keeps the model data it has handed out in memory; the game
 // brackets model reads with BeginLock and EndLock, which nest.
 #pragma once
 
-#define ENGINECACHE_INTERFACE_VERSION "QEngineCache001"
+#define QENGINECACHE_INTERFACE_VERSION "QEngineCache001"
 
-class IEngineCache
+class IQEngineCache
 {
 public:
 	virtual void BeginLock() = 0;
 	virtual void EndLock() = 0;
 
 protected:
-	~IEngineCache() = default;
+	~IQEngineCache() = default;
 };

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#define FILESYSTEM_INTERFACE_VERSION "QFileSystem012"
+#define QFILESYSTEM_INTERFACE_VERSION "QFileSystem012"
 
 using FileHandle_t = void *;
 constexpr FileHandle_t FILESYSTEM_INVALID_HANDLE = nullptr;
@@ -27,7 +27,7 @@ enum FileSystemSeek_t
 };
 
 // The operations every reader of files needs.
-class IBaseFileSystem
+class IQBaseFileSystem
 {
 public:
 	// Bytes actually read or written; 0 on a bad handle.
@@ -49,10 +49,10 @@ public:
 	virtual long GetFileTime(const char *pFileName, const char *pPathID = nullptr) = 0;
 
 protected:
-	~IBaseFileSystem() = default;
+	~IQBaseFileSystem() = default;
 };
 
-class IFileSystem : public IBaseFileSystem
+class IQFileSystem : public IQBaseFileSystem
 {
 public:
 	// Set-up by the host. Every name is relative to the game directory; false
@@ -91,5 +91,5 @@ public:
 	virtual bool String(FileNameHandle_t handle, char *pOutput, int maxChars) = 0;
 
 protected:
-	~IFileSystem() = default;
+	~IQFileSystem() = default;
 };

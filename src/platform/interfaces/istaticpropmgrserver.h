@@ -2,7 +2,7 @@
 // models the level places that never move and are not entities.
 #pragma once
 
-#define INTERFACEVERSION_STATICPROPMGR_SERVER "StaticPropMgrServer002"
+#define STATICPROPMGRSERVER_INTERFACE_VERSION "StaticPropMgrServer002"
 
 class IHandleEntity;
 
