@@ -53,7 +53,7 @@ struct BenchLevel
 	BenchLevel()
 	{
 		std::string error;
-		HostLevel().SetLevel(LoadLevelText("bench", LevelText(), error), nullptr);
+		HostLevel().SetLevel(LoadLevelText("bench", LevelText(), error));
 		m_pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
 		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 

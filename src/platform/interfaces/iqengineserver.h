@@ -37,10 +37,11 @@ public:
 	// Null outside 0 .. MAX_EDICTS-1.
 	virtual edict_t *EdictOfIndex(int index) = 0;
 
-	// Precaching by name (case and slashes ignored): the name's index in its
-	// table, from 1 up (the first precache gives the next index, later ones the
-	// same; a running level's own models come first in the model table); -1 for
-	// an empty name or a full table.
+	// Precaching by name (case, slash direction, repeated slashes and "./" parts
+	// ignored): the name's index in its table, from 1 up (the first precache gives
+	// the next index, later ones the same; index 1 of the model table is the
+	// world's and a running level's own models follow it); -1 for an empty name or
+	// a full table (the model table holds indices up to 1023).
 	virtual int PrecacheModel(const char *pszName, bool bPreload = false) = 0;
 	virtual bool IsModelPrecached(const char *pszName) = 0;
 	virtual int PrecacheDecal(const char *pszName, bool bPreload = false) = 0;

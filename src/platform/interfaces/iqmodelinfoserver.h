@@ -24,8 +24,8 @@ class IQModelInfoServer
 public:
 	// The model of a table index, or null for an index that holds none.
 	virtual const model_t *GetModel(int modelIndex) = 0;
-	// The table index of a precached model (names compare without regard to case
-	// or slash direction), or -1.
+	// The table index of a precached model (names compare without regard to case,
+	// slash direction, repeated slashes or "./" parts), or -1.
 	virtual int GetModelIndex(const char *pszName) const = 0;
 	// "maps/NAME.map" for the world, "*N" for a brush entity's model, the
 	// precached name otherwise; "?" for null.

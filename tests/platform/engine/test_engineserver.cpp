@@ -106,15 +106,15 @@ TEST_F(EngineServerTest, PrecacheIndicesPerTable)
 
 TEST_F(EngineServerTest, ModelsArePrecachedIntoTheRunningLevelsModelTable)
 {
-	HostLevel().Models().Reset(nullptr, nullptr);
+	HostLevel().SetLevel(nullptr);
 	EXPECT_FALSE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	int index = m_Engine.PrecacheModel("models/props/crate.mdl", true);
-	EXPECT_EQ(index, 1);
+	EXPECT_EQ(index, 2) << "index 1 stays the world's while no level runs";
 	EXPECT_EQ(m_Engine.PrecacheModel("Models\\Props\\Crate.mdl"), index);
 	EXPECT_TRUE(m_Engine.IsModelPrecached("models/props/crate.mdl"));
 	EXPECT_EQ(HostLevel().Models().FindIndex("models/props/crate.mdl"), index) << "model info sees the same table";
 	EXPECT_EQ(m_Engine.PrecacheModel(""), -1);
-	HostLevel().Models().Reset(nullptr, nullptr);
+	HostLevel().SetLevel(nullptr);
 }
 
 TEST(PrecacheTableTest, FullTableRefusesNewNamesWithAWarning)
@@ -229,7 +229,7 @@ TEST_F(EngineServerTest, FakeClientsTakeClientSlotsWithUserIds)
 	m_Engine.SetView(pBot, nullptr);
 	EXPECT_EQ(m_pServer->Clients().ViewEntity(1), 1);
 	m_Engine.ClientCommand(pBot, "cl_spec_mode 4\n");
-	EXPECT_EQ(*m_pServer->Clients().PendingCommands(1), (std::vector<std::string>{"cl_spec_mode 4\n"}));
+	EXPECT_EQ(*m_pServer->Clients().PendingCommands(1), (std::deque<std::string>{"cl_spec_mode 4\n"}));
 	m_Engine.CrosshairAngle(pBot2, 3.0f, 4.0f);
 	float flPitch = 0.0f, flYaw = 0.0f;
 	ASSERT_TRUE(m_pServer->Clients().CrosshairAngle(2, flPitch, flYaw));

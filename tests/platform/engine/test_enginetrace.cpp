@@ -51,10 +51,10 @@ protected:
 		std::string error;
 		std::unique_ptr<CLevel> pLevel = LoadLevelText("t", LEVEL, error);
 		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel), nullptr);
+		HostLevel().SetLevel(std::move(pLevel));
 		HostLevel().SetWorldEntity(&m_World);
 	}
-	void TearDown() override { HostLevel().SetLevel(nullptr, nullptr); }
+	void TearDown() override { HostLevel().SetLevel(nullptr); }
 
 	traceresult_t Line(const Vector &start, const Vector &end, unsigned int mask = MASK_MOVE_SOLID,
 					   ITraceFilter *pFilter = nullptr)

@@ -37,11 +37,13 @@ protected:
 													   "{ \"classname\" \"func_wall\" { box ( 0 0 0 ) ( 8 16 32 ) } }\n",
 													   error);
 		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel), m_FileSystem.Get());
+		HostLevel().SetFileSystem(m_FileSystem.Get());
+		HostLevel().SetLevel(std::move(pLevel));
 	}
 	void TearDown() override
 	{
-		HostLevel().SetLevel(nullptr, nullptr);
+		HostLevel().SetLevel(nullptr);
+		HostLevel().SetFileSystem(nullptr);
 	}
 
 	void ExpectModel(int index, const char *pszName, int type, const Vector &mins, const Vector &maxs)
@@ -114,7 +116,57 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 			  std::string::npos)
 		<< text;
 
-	HostLevel().SetLevel(nullptr, m_FileSystem.Get());
+	HostLevel().SetLevel(nullptr);
 	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "a new level starts a new table";
+}
+
+TEST_F(ModelInfoTest, SpellingsOfOneNameAreOneEntry)
+{
+	struct Case
+	{
+		const char *m_pszName;
+		const char *m_pszSameAs;
+	};
+	const Case cases[] = {
+		{"models//Box.mdl", "models/Box.mdl"},
+		{"models\\box.mdl", "models/Box.mdl"},
+		{"./models/./box.mdl", "models/Box.mdl"},
+		{"sprites//glow.QMT", "sprites/glow.qmt"},
+		{"models/.box.mdl", nullptr},
+		{"models/../models/box.mdl", nullptr},
+	};
+	testsupport::CSpewCapture capture;
+	CModelRegistry &models = HostLevel().Models();
+	for (const Case &c : cases)
+	{
+		int index = models.Precache(c.m_pszName);
+		if (c.m_pszSameAs)
+			EXPECT_EQ(index, models.Precache(c.m_pszSameAs)) << c.m_pszName;
+		else
+			EXPECT_EQ(m_pModelInfo->GetModelName(m_pModelInfo->GetModel(index)), std::string(c.m_pszName))
+				<< "a name of its own";
+	}
+}
+
+TEST_F(ModelInfoTest, TheTableStopsAtTheLargestNetworkedIndex)
+{
+	CModelRegistry &models = HostLevel().Models();
+	const int firstFree = 3;
+	for (int i = firstFree; i < CModelRegistry::MAX_MODELS; ++i)
+		ASSERT_EQ(models.Precache(("sprites/s" + std::to_string(i) + ".qmt").c_str()), i);
+	testsupport::CSpewCapture capture;
+	EXPECT_EQ(models.Precache("sprites/one_more.qmt"), -1);
+	EXPECT_EQ(capture.Text(), "Model \"sprites/one_more.qmt\" refused: the model table is full (1023 models)\n");
+	EXPECT_EQ(models.Precache("sprites/s1023.qmt"), 1023) << "entries already in the table are still found";
+}
+
+TEST(ModelRegistryTest, WithoutALevelIndexOneStaysTheWorldsAndNoFileIsRead)
+{
+	CModelRegistry models;
+	testsupport::CSpewCapture capture;
+	EXPECT_EQ(models.Get(1), nullptr);
+	EXPECT_EQ(models.Precache("models/props/crate.mdl"), 2);
+	EXPECT_EQ(capture.Text(),
+			  "Model \"models/props/crate.mdl\": no game directory to read it from; it gets empty bounds\n");
 }
 } // namespace

@@ -55,7 +55,7 @@ int CEngineHost::Run()
 	m_BinDir = Plat_GetExecutableDir();
 	if (!FindGameDir())
 		return 1;
-	RegisterLevelCommands(*this);
+	RegisterLevelCommands(m_Console, [this] { SetExitCode(1); });
 
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
 		return 1;

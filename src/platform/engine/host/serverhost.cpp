@@ -1,6 +1,7 @@
 #include "engine/host/serverhost.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/level/hostlevel.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
@@ -33,6 +34,7 @@ CServerHost::~CServerHost()
 	EngineServer().SetFileSystem(nullptr);
 	GameEventManager().SetFileSystem(nullptr);
 	HostCvarService().SetFileSystem(nullptr);
+	HostLevel().SetFileSystem(nullptr);
 }
 
 bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &gameDir)
@@ -64,6 +66,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	console.SetFileSystem(m_pFileSystem);
 	engine.SetMaxClients(MAX_CLIENTS);
 	GameEventManager().SetFileSystem(m_pFileSystem);
+	HostLevel().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
 	m_Globals.m_nMaxClients = MAX_CLIENTS;

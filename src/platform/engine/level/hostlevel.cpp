@@ -3,24 +3,36 @@
 #include "engine/level/levelloader.h"
 #include "ostrum0/dbg.h"
 
-bool CHostLevel::Load(IQFileSystem *pFileSystem, const std::string &name)
+void CHostLevel::SetFileSystem(IQFileSystem *pFileSystem)
 {
-	std::string error;
-	std::unique_ptr<CLevel> pLevel = LoadLevelFile(pFileSystem, name, error);
+	m_pFileSystem = pFileSystem;
+	m_Models.SetFileSystem(pFileSystem);
+}
+
+bool CHostLevel::Load(const std::string &name)
+{
+	std::string error = "\"" + name + "\": no game directory to load levels from";
+	std::unique_ptr<CLevel> pLevel = m_pFileSystem ? LoadLevelFile(m_pFileSystem, name, error) : nullptr;
 	if (!pLevel)
 	{
 		Warning("%s\n", error.c_str());
 		return false;
 	}
-	SetLevel(std::move(pLevel), pFileSystem);
+	SetLevel(std::move(pLevel));
 	return true;
 }
 
-void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel, IQFileSystem *pFileSystem)
+void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel)
 {
 	m_pWorldEntity = nullptr;
 	m_pLevel = std::move(pLevel);
-	m_Models.Reset(m_pLevel.get(), pFileSystem);
+	m_Models.Reset(m_pLevel.get());
+}
+
+const std::string &CHostLevel::EntityText() const
+{
+	static const std::string s_NoText;
+	return m_pLevel ? m_pLevel->EntityText() : s_NoText;
 }
 
 int CHostLevel::WorldPointContents(const Vector &point) const

@@ -1,6 +1,7 @@
 // CHostLevel: the level the host runs and what the world-facing services read of
-// it: the world's brushes, the model table, and the game's world entity, which
-// traces report for hits on world geometry.
+// it: the world's brushes, the model table, the entity text the game builds its
+// entities from, and the game's world entity, which traces report for hits on
+// world geometry.
 #pragma once
 
 #include "engine/level/level.h"
@@ -15,17 +16,24 @@ class IServerUnknown;
 class CHostLevel
 {
 public:
-	// Loads maps/NAME.map through the file system in place of the running level. A
-	// level that cannot be loaded prints "file:line: reason" and leaves the running
-	// level as it was.
-	bool Load(IQFileSystem *pFileSystem, const std::string &name);
-	// Runs a level built elsewhere (null: no level); studio models are read
-	// through the file system.
-	void SetLevel(std::unique_ptr<CLevel> pLevel, IQFileSystem *pFileSystem);
+	// The file system, rooted at the game directory, that levels and studio models
+	// are read through, set at start-up. Until it is set no level loads and studio
+	// models keep empty bounds.
+	void SetFileSystem(IQFileSystem *pFileSystem);
+	IQFileSystem *FileSystem() const { return m_pFileSystem; }
+
+	// Loads maps/NAME.map of the game directory in place of the running level. A
+	// level that cannot be loaded prints "maps/NAME.map:LINE: reason" and leaves
+	// the running level as it was.
+	bool Load(const std::string &name);
+	// Runs a level built elsewhere (null: no level).
+	void SetLevel(std::unique_ptr<CLevel> pLevel);
 
 	// The running level, or null.
 	const CLevel *Level() const { return m_pLevel.get(); }
 	CModelRegistry &Models() { return m_Models; }
+	// The running level's entity text, "" without a level.
+	const std::string &EntityText() const;
 
 	// Set by whoever gives the world entity its slot; null until then and after a level change.
 	void SetWorldEntity(IServerUnknown *pWorld) { m_pWorldEntity = pWorld; }
@@ -35,6 +43,7 @@ public:
 	int WorldPointContents(const Vector &point) const;
 
 private:
+	IQFileSystem *m_pFileSystem = nullptr;
 	std::unique_ptr<CLevel> m_pLevel;
 	CModelRegistry m_Models;
 	IServerUnknown *m_pWorldEntity = nullptr;

@@ -1,7 +1,8 @@
 #include "engine/level/levelcommands.h"
 
-#include "engine/host/enginehost.h"
+#include "engine/console/hostconsole.h"
 #include "engine/level/brushflags.h"
+#include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "engine/level/vectortext.h"
 #include "ostrum0/dbg.h"
@@ -83,26 +84,40 @@ void PrintLevel(const CLevel &level)
 		Msg("  %zu: %s (line %d)%s\n", i, DescribeEntity(entities[i]).c_str(), entities[i].m_nLine, model.c_str());
 	}
 }
+
+void RunMap(const CCommandArgs &args)
+{
+	if (args.ArgC() < 2)
+	{
+		Msg("map <level>: load maps/<level>.map and make it the running level\n");
+		return;
+	}
+	if (HostLevel().Load(args.Arg(1)))
+		Msg("Level %s is running\n", HostLevel().Level()->WorldModelName().c_str());
+}
+
+void RunMapCheck(const CCommandArgs &args, const std::function<void()> &onBrokenCheck)
+{
+	if (args.ArgC() < 2)
+	{
+		Msg("map_check <level>: load maps/<level>.map and print its brushes, brush models and entities\n");
+		return;
+	}
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = LoadLevelFile(HostLevel().FileSystem(), args.Arg(1), error);
+	if (!pLevel)
+	{
+		Warning("%s\n", error.c_str());
+		onBrokenCheck();
+		return;
+	}
+	PrintLevel(*pLevel);
+}
 } // namespace
 
-void RegisterLevelCommands(CEngineHost &host)
+void RegisterLevelCommands(CHostConsole &console, std::function<void()> onBrokenCheck)
 {
-	host.Console().RegisterCommand(
-		"map_check", "Load maps/NAME.map and print its brushes, brush models and entities.",
-		[&host](const CCommandArgs &args) {
-			if (args.ArgC() < 2)
-			{
-				Msg("map_check <level>: load maps/<level>.map and print its brushes, brush models and entities\n");
-				return;
-			}
-			std::string error;
-			std::unique_ptr<CLevel> pLevel = LoadLevelFile(host.FileSystem(), args.Arg(1), error);
-			if (!pLevel)
-			{
-				Warning("%s\n", error.c_str());
-				host.SetExitCode(1);
-				return;
-			}
-			PrintLevel(*pLevel);
-		});
+	console.RegisterCommand("map", "Load maps/NAME.map and make it the running level.", RunMap);
+	console.RegisterCommand("map_check", "Load maps/NAME.map and print its brushes, brush models and entities.",
+							[onBrokenCheck](const CCommandArgs &args) { RunMapCheck(args, onBrokenCheck); });
 }

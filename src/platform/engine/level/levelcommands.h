@@ -1,7 +1,12 @@
 // The host's console commands about levels.
 #pragma once
 
-class CEngineHost;
+#include <functional>
+#include <string>
 
-// Registers "map_check" with the host's console.
-void RegisterLevelCommands(CEngineHost &host);
+class CHostConsole;
+
+// Registers "map" (makes maps/NAME.map of the host level's game directory the
+// running level) and "map_check" (loads a level only to print it; a broken one
+// calls onBrokenCheck) with the console.
+void RegisterLevelCommands(CHostConsole &console, std::function<void()> onBrokenCheck);

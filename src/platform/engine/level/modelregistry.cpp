@@ -9,6 +9,9 @@
 
 namespace
 {
+constexpr int WORLD_INDEX = 1;
+constexpr const char *SPRITE_EXTENSION = ".qmt";
+
 bool EndsWith(const std::string &text, const char *pszEnding)
 {
 	std::string ending(pszEnding);
@@ -18,23 +21,26 @@ bool EndsWith(const std::string &text, const char *pszEnding)
 
 CModelRegistry::CModelRegistry()
 {
-	Reset(nullptr, nullptr);
+	Reset(nullptr);
 }
 
-void CModelRegistry::Reset(const CLevel *pLevel, IQFileSystem *pFileSystem)
+void CModelRegistry::Reset(const CLevel *pLevel)
 {
 	m_Models.clear();
 	m_IndexByName.clear();
-	m_pFileSystem = pFileSystem;
-	const Vector zero(0.0f, 0.0f, 0.0f);
-	m_Models.push_back(std::make_unique<model_t>(model_t{"", MODTYPE_BAD, zero, zero, nullptr}));
 	if (!pLevel)
+	{
+		m_Models.resize(WORLD_INDEX + 1);
 		return;
+	}
+	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
 	Add(model_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
+		if (!HasRoomFor(inlineModel.m_Name))
+			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
 		Add(model_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes});
 	}
@@ -53,9 +59,12 @@ int CModelRegistry::Precache(const char *pszName)
 		return -1;
 	}
 
+	if (!HasRoomFor(pszName))
+		return -1;
+
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
-	if (EndsWith(key, ".qmt") || EndsWith(key, ".spr"))
+	if (EndsWith(key, SPRITE_EXTENSION))
 		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr});
 
 	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr};
@@ -65,6 +74,11 @@ int CModelRegistry::Precache(const char *pszName)
 
 void CModelRegistry::ReadStudioBounds(model_t &model) const
 {
+	if (!m_pFileSystem)
+	{
+		Warning("Model \"%s\": no game directory to read it from; it gets empty bounds\n", model.m_Name.c_str());
+		return;
+	}
 	std::string key = UniformResourceName(model.m_Name.c_str());
 	if (!StaysInsideDirectory(key, true))
 	{
@@ -104,6 +118,14 @@ const model_t *CModelRegistry::Get(int index) const
 	if (index <= 0 || index >= static_cast<int>(m_Models.size()))
 		return nullptr;
 	return m_Models[index].get();
+}
+
+bool CModelRegistry::HasRoomFor(const std::string &name) const
+{
+	if (static_cast<int>(m_Models.size()) < MAX_MODELS)
+		return true;
+	Warning("Model \"%s\" refused: the model table is full (%d models)\n", name.c_str(), MAX_MODELS - 1);
+	return false;
 }
 
 int CModelRegistry::Add(model_t model)

@@ -1,6 +1,7 @@
 // CModelRegistry: the engine's model table for one level. Index 0 holds no model,
-// index 1 is the world, the brush entities' models "*1", "*2", ... follow, and
-// every other model gets the next index when it is first precached.
+// index 1 is the world (held free while no level runs), the brush entities'
+// models "*1", "*2", ... follow, and every other model gets the next index when
+// it is first precached, up to the largest index the network carries.
 #pragma once
 
 #include "engine/level/level.h"
@@ -16,16 +17,22 @@ class IQFileSystem;
 class CModelRegistry
 {
 public:
+	// Model indices travel in 11 signed bits: 1023 is the largest.
+	static constexpr int MAX_MODELS = 1024;
+
 	CModelRegistry();
 
+	// The file system studio model descriptions are read through; without one
+	// they keep empty bounds.
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	// Empties the table and enters the level's world and brush models (none for null).
-	// Studio model descriptions are read through the file system (null: none).
-	void Reset(const CLevel *pLevel, IQFileSystem *pFileSystem);
+	void Reset(const CLevel *pLevel);
 
-	// The index of the model, entering it first when it is new: a studio model's
-	// bounds come from its description file (a missing or malformed one is reported
-	// and gives empty bounds). Names of brush models that the level lacks, and
-	// empty names, give -1.
+	// The index of the model, entering it first when it is new: names ending in
+	// ".qmt" are sprites, others studio models, whose bounds come from their
+	// description file (a missing or malformed one is reported and gives empty
+	// bounds). Names of brush models that the level lacks, empty names, and new
+	// names once the table is full give -1.
 	int Precache(const char *pszName);
 	// The index of a model already in the table, or -1.
 	int FindIndex(const char *pszName) const;
@@ -33,6 +40,8 @@ public:
 	const model_t *Get(int index) const;
 
 private:
+	// False, with a warning naming the model, once every index is taken.
+	bool HasRoomFor(const std::string &name) const;
 	int Add(model_t model);
 	void ReadStudioBounds(model_t &model) const;
 

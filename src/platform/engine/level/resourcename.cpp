@@ -4,11 +4,33 @@
 
 #include <cctype>
 
+namespace
+{
+bool IsSeparator(char c)
+{
+	return c == '/' || c == '\\';
+}
+} // namespace
+
 std::string UniformResourceName(const char *pszName)
 {
-	std::string name(pszName);
-	for (char &c : name)
-		c = c == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	std::string name;
+	for (const char *p = pszName; *p;)
+	{
+		if (IsSeparator(*p) && !name.empty() && name.back() == '/')
+		{
+			++p;
+			continue;
+		}
+		bool partStart = name.empty() || name.back() == '/';
+		if (partStart && p[0] == '.' && IsSeparator(p[1]))
+		{
+			p += 2;
+			continue;
+		}
+		name += IsSeparator(*p) ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+		++p;
+	}
 	return name;
 }
 
@@ -18,6 +40,10 @@ bool StaysInsideDirectory(const std::string &name, bool bEmptyPartsAllowed)
 		return false;
 	if (bEmptyPartsAllowed)
 		return true;
-	std::string normalised = UniformResourceName(name.c_str());
-	return normalised.find("//") == std::string::npos;
+	for (size_t i = 1; i < name.size(); ++i)
+	{
+		if (IsSeparator(name[i - 1]) && IsSeparator(name[i]))
+			return false;
+	}
+	return true;
 }

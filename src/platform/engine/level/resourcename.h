@@ -4,8 +4,9 @@
 
 #include <string>
 
-// Lower case with '/' separators, so that "Models\Box.mdl" and "models/box.mdl"
-// are one name.
+// Lower case with single '/' separators and without "." parts, so that
+// "Models\Box.mdl", "models//box.mdl", "./models/box.mdl" and "models/box.mdl"
+// are one name. ".." parts are kept as they are.
 std::string UniformResourceName(const char *pszName);
 
 // True for a name that cannot leave the directory it is taken relative to: not

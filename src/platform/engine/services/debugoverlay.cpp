@@ -3,8 +3,6 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 
-#include <algorithm>
-
 namespace
 {
 CDebugOverlay g_DebugOverlay;
@@ -29,8 +27,7 @@ DebugOverlay_t &CDebugOverlay::Add(DebugOverlayKind_t nKind, float flDuration, i
 	overlay.m_Color[2] = b;
 	overlay.m_Color[3] = a;
 	overlay.m_flTimeLeft = flDuration > 0.0f ? flDuration : 0.0f;
-	m_Overlays.push_back(overlay);
-	return m_Overlays.back();
+	return m_Overlays.Push(overlay);
 }
 
 void CDebugOverlay::AddEntityTextOverlay(int nEntityIndex, int nLineOffset, float flDuration, int r, int g, int b,
@@ -105,20 +102,20 @@ void CDebugOverlay::AddGridOverlay(const Vector &origin)
 
 void CDebugOverlay::ClearAllOverlays()
 {
-	m_Overlays.clear();
+	m_Overlays.Clear();
 }
 
 void CDebugOverlay::EndFrame(float flFrameTime)
 {
 	for (DebugOverlay_t &overlay : m_Overlays)
 		overlay.m_flTimeLeft -= flFrameTime;
-	std::erase_if(m_Overlays, [](const DebugOverlay_t &overlay) { return overlay.m_flTimeLeft <= 0.0f; });
+	m_Overlays.RemoveIf([](const DebugOverlay_t &overlay) { return overlay.m_flTimeLeft <= 0.0f; });
 }
 
 void CDebugOverlay::Print() const
 {
-	Msg("%d debug overlays\n", static_cast<int>(m_Overlays.size()));
-	for (const DebugOverlay_t &overlay : m_Overlays)
+	Msg("%d debug overlays\n", static_cast<int>(Overlays().size()));
+	for (const DebugOverlay_t &overlay : Overlays())
 	{
 		Msg("  %s", g_OverlayKindNames[overlay.m_nKind]);
 		if (overlay.m_nKind == OVERLAY_ENTITY_TEXT)

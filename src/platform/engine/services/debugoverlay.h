@@ -1,12 +1,13 @@
 // CDebugOverlay: the host's "QDebugOverlay003". Nothing is drawn headlessly, so
 // the overlays are kept in a list, in the order they were added, until their
-// time runs out; the host prints the list on request.
+// time runs out or MAX_OVERLAYS newer ones push them out; the host prints the
+// list on request.
 #pragma once
 
+#include "engine/services/boundedqueue.h"
 #include "interfaces/iqdebugoverlay.h"
 
 #include <string>
-#include <vector>
 
 enum DebugOverlayKind_t
 {
@@ -40,6 +41,8 @@ struct DebugOverlay_t
 class CDebugOverlay : public IQDebugOverlay
 {
 public:
+	static constexpr size_t MAX_OVERLAYS = 1024;
+
 	void AddEntityTextOverlay(int nEntityIndex, int nLineOffset, float flDuration, int r, int g, int b, int a,
 							  const char *pszText) override;
 	void AddBoxOverlay(const Vector &origin, const Vector &mins, const Vector &maxs, const QAngle &angles, int r,
@@ -56,7 +59,7 @@ public:
 	void AddGridOverlay(const Vector &origin) override;
 	void ClearAllOverlays() override;
 
-	const std::vector<DebugOverlay_t> &Overlays() const { return m_Overlays; }
+	const std::deque<DebugOverlay_t> &Overlays() const { return m_Overlays.Entries(); }
 	// Counts a frame of the given length against every overlay and removes those
 	// whose time is up; an overlay of duration 0 lives through one frame.
 	void EndFrame(float flFrameTime);
@@ -66,7 +69,7 @@ public:
 private:
 	DebugOverlay_t &Add(DebugOverlayKind_t nKind, float flDuration, int r, int g, int b, int a);
 
-	std::vector<DebugOverlay_t> m_Overlays;
+	CBoundedQueue<DebugOverlay_t> m_Overlays{"Debug overlays", MAX_OVERLAYS};
 };
 
 CDebugOverlay &DebugOverlay();

@@ -39,7 +39,7 @@ void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int
 						  pOrigin != nullptr, pOrigin ? *pOrigin : Vector(0, 0, 0), {}};
 	for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
 		entry.m_Recipients.push_back(filter.GetRecipientIndex(slot));
-	m_Log.push_back(std::move(entry));
+	m_Log.Push(std::move(entry));
 	if (pOrigin && pOrigins)
 		pOrigins->push_back(*pOrigin);
 }
@@ -68,13 +68,13 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 
 void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *pszSample)
 {
-	m_Log.push_back({true, pszSample ? pszSample : "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+	m_Log.Push({true, pszSample ? pszSample : "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
 }
 
 void CEngineSoundServer::PrintLog() const
 {
-	Msg("%d sounds logged\n", static_cast<int>(m_Log.size()));
-	for (const SoundLogEntry_t &entry : m_Log)
+	Msg("%d sounds logged\n", static_cast<int>(Log().size()));
+	for (const SoundLogEntry_t &entry : Log())
 	{
 		if (entry.m_bStop)
 		{

@@ -1,8 +1,10 @@
 // CEngineSoundServer: the host's "IEngineSoundServer003". There is no sound
 // output headlessly: the sound files the server precaches are kept in a table and
-// every sound started or stopped is written to a log the host prints on request.
+// every sound started or stopped is written to a log the host prints on request,
+// which keeps the newest MAX_LOGGED_SOUNDS.
 #pragma once
 
+#include "engine/services/boundedqueue.h"
 #include "engine/services/precachetable.h"
 #include "interfaces/ienginesoundserver.h"
 
@@ -28,6 +30,8 @@ struct SoundLogEntry_t
 class CEngineSoundServer : public IEngineSoundServer
 {
 public:
+	static constexpr size_t MAX_LOGGED_SOUNDS = 1024;
+
 	CEngineSoundServer();
 
 	bool PrecacheSound(const char *pszSample, bool bPreload = false) override;
@@ -42,7 +46,7 @@ public:
 							 float flSoundTime, int nSpeakerEntity) override;
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
 
-	const std::vector<SoundLogEntry_t> &Log() const { return m_Log; }
+	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
 	// One console line per logged sound, oldest first.
 	void PrintLog() const;
 
@@ -51,7 +55,7 @@ private:
 				 int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, std::vector<Vector> *pOrigins);
 
 	CPrecacheTable m_Sounds;
-	std::vector<SoundLogEntry_t> m_Log;
+	CBoundedQueue<SoundLogEntry_t> m_Log{"Sound log", MAX_LOGGED_SOUNDS};
 };
 
 CEngineSoundServer &EngineSoundServer();

@@ -214,15 +214,8 @@ void CGameEventManager::QueueForClients(const GameEventDescriptor_t &descriptor,
 				descriptor.m_Name.c_str(), MAX_EVENT_BYTES);
 		return;
 	}
-	m_ClientQueue.push_back(
+	m_ClientQueue.Push(
 		{descriptor.m_nEventId, std::vector<uint8_t>(buffer, buffer + writer.GetNumBytesWritten()), writer.GetNumBitsWritten()});
-}
-
-std::deque<QueuedGameEvent_t> CGameEventManager::TakeClientQueue()
-{
-	std::deque<QueuedGameEvent_t> queue;
-	queue.swap(m_ClientQueue);
-	return queue;
 }
 
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, GAMEEVENTSMANAGER_INTERFACE_VERSION,

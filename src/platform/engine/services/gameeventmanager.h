@@ -1,9 +1,10 @@
 // CGameEventManager: the host's "GAMEEVENTSMANAGER001". It keeps the event
 // definitions read from the event files, hands fired events to the server-side
 // listeners and packs each event sent to the clients into bits by its keys'
-// types, queued until the client side takes them.
+// types, queued until the client side takes them (the newest MAX_CLIENT_QUEUE).
 #pragma once
 
+#include "engine/services/boundedqueue.h"
 #include "engine/services/gameeventdescriptor.h"
 #include "interfaces/igameevents.h"
 
@@ -28,6 +29,8 @@ public:
 	static constexpr int MAX_EVENTS = 1 << EVENT_ID_BITS;
 	// The largest packed event in bytes.
 	static constexpr int MAX_EVENT_BYTES = 1024;
+	// Events waiting for the clients; older ones are dropped.
+	static constexpr size_t MAX_CLIENT_QUEUE = 1024;
 
 	int LoadEventsFromFile(const char *pszFileName) override;
 	bool AddListener(IGameEventListener *pListener, bool bServerSide) override;
@@ -46,9 +49,9 @@ public:
 	const GameEventDescriptor_t *Descriptor(int nEventId) const;
 	int EventCount() const { return static_cast<int>(m_Descriptors.size()); }
 
-	const std::deque<QueuedGameEvent_t> &ClientQueue() const { return m_ClientQueue; }
+	const std::deque<QueuedGameEvent_t> &ClientQueue() const { return m_ClientQueue.Entries(); }
 	// Hands out the events queued for the clients, oldest first, and empties the queue.
-	std::deque<QueuedGameEvent_t> TakeClientQueue();
+	std::deque<QueuedGameEvent_t> TakeClientQueue() { return m_ClientQueue.Take(); }
 
 private:
 	struct Listener
@@ -64,7 +67,7 @@ private:
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::vector<GameEventDescriptor_t> m_Descriptors;
 	std::vector<Listener> m_Listeners;
-	std::deque<QueuedGameEvent_t> m_ClientQueue;
+	CBoundedQueue<QueuedGameEvent_t> m_ClientQueue{"Game events for the clients", MAX_CLIENT_QUEUE};
 };
 
 CGameEventManager &GameEventManager();

@@ -130,14 +130,14 @@ bool CServerClients::CrosshairAngle(int nEntityIndex, float &flPitch, float &flY
 	return true;
 }
 
-const std::vector<std::string> *CServerClients::PendingCommands(int nEntityIndex) const
+const std::deque<std::string> *CServerClients::PendingCommands(int nEntityIndex) const
 {
 	const Client *pClient = Slot(nEntityIndex);
-	return pClient ? &pClient->m_Commands : nullptr;
+	return pClient ? &pClient->m_Commands.Entries() : nullptr;
 }
 
 void CServerClients::QueueCommand(int nEntityIndex, const char *pszText)
 {
 	if (Client *pClient = Slot(nEntityIndex); pClient && pszText)
-		pClient->m_Commands.push_back(pszText);
+		pClient->m_Commands.Push(pszText);
 }

@@ -4,6 +4,7 @@
 // entities last sent to it.
 #pragma once
 
+#include "engine/services/boundedqueue.h"
 #include "interfaces/edictbitvec.h"
 #include "interfaces/inetchannelinfo.h"
 
@@ -14,6 +15,8 @@
 class CServerClients
 {
 public:
+	static constexpr size_t MAX_PENDING_COMMANDS = 256;
+
 	// Disconnects everyone and makes room for the given number of clients.
 	void SetMaxClients(int nMaxClients);
 	int MaxClients() const { return static_cast<int>(m_Slots.size()); }
@@ -44,8 +47,9 @@ public:
 	void SetCrosshairAngle(int nEntityIndex, float flPitch, float flYaw);
 	// False without a client.
 	bool CrosshairAngle(int nEntityIndex, float &flPitch, float &flYaw) const;
-	// Text lines the engine was asked to run on the client, oldest first.
-	const std::vector<std::string> *PendingCommands(int nEntityIndex) const;
+	// Text lines the engine was asked to run on the client, oldest first: the
+	// newest MAX_PENDING_COMMANDS.
+	const std::deque<std::string> *PendingCommands(int nEntityIndex) const;
 	void QueueCommand(int nEntityIndex, const char *pszText);
 
 private:
@@ -68,7 +72,7 @@ private:
 		int m_nViewEntity = -1;
 		float m_flCrosshairPitch = 0.0f;
 		float m_flCrosshairYaw = 0.0f;
-		std::vector<std::string> m_Commands;
+		CBoundedQueue<std::string> m_Commands{"Commands for the client", MAX_PENDING_COMMANDS};
 		CEdictBitVec m_TransmitBits;
 	};
 

@@ -49,12 +49,5 @@ void CServerMessages::End()
 	}
 	m_Open.m_nBits = m_Writer.GetNumBitsWritten();
 	m_Open.m_Data.assign(m_Buffer, m_Buffer + m_Writer.GetNumBytesWritten());
-	m_Queue.push_back(std::move(m_Open));
-}
-
-std::deque<ServerMessage_t> CServerMessages::TakeQueue()
-{
-	std::deque<ServerMessage_t> queue;
-	queue.swap(m_Queue);
-	return queue;
+	m_Queue.Push(std::move(m_Open));
 }

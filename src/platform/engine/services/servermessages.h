@@ -1,8 +1,10 @@
 // CServerMessages: user and entity messages as the server writes them: one open
 // message at a time in the engine's bit writer, and the finished ones queued,
-// with their recipients, until the client side takes them.
+// with their recipients, until the client side takes them (the newest
+// MAX_QUEUED_MESSAGES).
 #pragma once
 
+#include "engine/services/boundedqueue.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <cstdint>
@@ -32,6 +34,8 @@ class CServerMessages
 public:
 	// The largest message body in bytes.
 	static constexpr int MAX_MESSAGE_BYTES = 255;
+	// Finished messages waiting for the client side; older ones are dropped.
+	static constexpr size_t MAX_QUEUED_MESSAGES = 1024;
 
 	// Beginning a message while another is open, or without a filter, is a fatal
 	// error: a correct server never does it.
@@ -41,9 +45,9 @@ public:
 	// warning. Ending without an open message is a fatal error.
 	void End();
 
-	const std::deque<ServerMessage_t> &Queue() const { return m_Queue; }
+	const std::deque<ServerMessage_t> &Queue() const { return m_Queue.Entries(); }
 	// Hands out the queued messages, oldest first, and empties the queue.
-	std::deque<ServerMessage_t> TakeQueue();
+	std::deque<ServerMessage_t> TakeQueue() { return m_Queue.Take(); }
 
 private:
 	CBitWriter *Begin(const char *pszWhat);
@@ -52,5 +56,5 @@ private:
 	ServerMessage_t m_Open{};
 	uint8_t m_Buffer[MAX_MESSAGE_BYTES] = {};
 	CBitWriter m_Writer;
-	std::deque<ServerMessage_t> m_Queue;
+	CBoundedQueue<ServerMessage_t> m_Queue{"Server messages", MAX_QUEUED_MESSAGES};
 };
