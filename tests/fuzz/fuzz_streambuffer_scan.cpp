@@ -2,12 +2,23 @@
 // sized exactly to their bytes never read or write past either side.
 #include "ostrum1/text/utlstreambuffer.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace
 {
+// The unchecked form, with formats Scanf refuses to compile.
+int ScanUnchecked(CUtlStreamBuffer &buffer, const char *pFormat, ...)
+{
+	va_list args;
+	va_start(args, pFormat);
+	int count = buffer.VaScanf(pFormat, args);
+	va_end(args);
+	return count;
+}
+
 void ScanAll(CUtlStreamBuffer &buffer, int format)
 {
 	char word[16];
@@ -19,16 +30,20 @@ void ScanAll(CUtlStreamBuffer &buffer, int format)
 	switch (format % 6)
 	{
 	case 0:
-		buffer.Scanf("%d %s", &number, word, static_cast<int>(sizeof(word)));
+		buffer.Scanf("%d ", &number);
+		buffer.ScanString(word);
 		break;
 	case 1:
 		buffer.Scanf("%c%x %u,%f", &letter, &hex, &unsignedNumber, &real);
 		break;
 	case 2:
-		buffer.Scanf(" %s %s %i", word, static_cast<int>(sizeof(word)), word, 4, &number);
+		buffer.Scanf(" ");
+		buffer.ScanString(word);
+		buffer.ScanString(word, 4);
+		buffer.Scanf(" %i", &number);
 		break;
 	case 3:
-		buffer.Scanf("key=%d;%f %", &number, &real);
+		ScanUnchecked(buffer, "key=%d;%f %s %", &number, &real, word);
 		break;
 	case 4:
 		buffer.GetString(word, 5);
