@@ -387,6 +387,7 @@ int g_nErrorHandlerCalls = 0;
 
 TEST(BitBufferErrorHandler, CalledOnlyWhenAsked)
 {
+	g_nErrorHandlerCalls = 0;
 	CallBitBufferErrorHandler();
 	SetBitBufferErrorHandler([] { ++g_nErrorHandlerCalls; });
 	uint8_t data[4] = {};
