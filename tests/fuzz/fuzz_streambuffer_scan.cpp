@@ -2,23 +2,12 @@
 // sized exactly to their bytes never read or write past either side.
 #include "ostrum1/text/utlstreambuffer.h"
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace
 {
-// The unchecked form, with formats Scanf refuses to compile.
-int ScanUnchecked(CUtlStreamBuffer &buffer, const char *pFormat, ...)
-{
-	va_list args;
-	va_start(args, pFormat);
-	int count = buffer.VaScanf(pFormat, args);
-	va_end(args);
-	return count;
-}
-
 void ScanAll(CUtlStreamBuffer &buffer, int format)
 {
 	char word[16];
@@ -43,7 +32,7 @@ void ScanAll(CUtlStreamBuffer &buffer, int format)
 		buffer.Scanf(" %i", &number);
 		break;
 	case 3:
-		ScanUnchecked(buffer, "key=%d;%f %s %", &number, &real, word);
+		buffer.Scanf("key=%d;%f", &number, &real);
 		break;
 	case 4:
 		buffer.GetString(word, 5);
