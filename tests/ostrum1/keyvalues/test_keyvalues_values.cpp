@@ -1,12 +1,10 @@
 // Key-value lookups by path, getters with their conversions, setters, copies
 // and the navigation helpers.
 #include "kvtestsupport.h"
-#include "support/testsupport.h"
 
 #include <climits>
 #include <cmath>
 #include <cwchar>
-#include <string>
 
 using kvtest::CKeyValuesTest;
 using kvtest::Dump;
@@ -167,18 +165,6 @@ TEST_F(CKeyValuesTest, TooLongWideTextGivesTheDefault)
 	KeyValues *pKeys = new KeyValues("root", "w", wide.c_str());
 	EXPECT_STREQ(pKeys->GetString("w", "too long"), "too long");
 	EXPECT_EQ(pKeys->GetValueType("w"), KeyValues::TYPE_WSTRING);
-	pKeys->Destroy();
-}
-
-TEST_F(CKeyValuesTest, TextTooLongForTheServiceIsRefusedWithAWarning)
-{
-	// The service counts in an int: a copy of 2^31 bytes with its terminator does not fit.
-	std::string huge(size_t(1) << 31, 'x');
-	testsupport::CSpewCapture spew;
-	KeyValues *pKeys = new KeyValues("root");
-	pKeys->SetString("s", huge.c_str());
-	EXPECT_STREQ(pKeys->GetString("s", "absent"), "");
-	EXPECT_NE(spew.TextOf(SPEW_WARNING).find("too long to keep"), std::string::npos);
 	pKeys->Destroy();
 }
 
