@@ -38,7 +38,9 @@ if(VANTIRA_WERROR)
 endif()
 
 if(VANTIRA_SANITIZE OR VANTIRA_FUZZ)
-  set(VANTIRA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # g++ leaves float-cast-overflow out of "undefined"; name it so both compilers check it.
+  set(VANTIRA_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined,float-cast-overflow)
   add_compile_options(${VANTIRA_SANITIZER_FLAGS})
   add_link_options(${VANTIRA_SANITIZER_FLAGS})
   # Shared libraries built with the sanitizers leave the runtime symbols to the executable.

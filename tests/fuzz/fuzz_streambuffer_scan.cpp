@@ -19,16 +19,20 @@ void ScanAll(CUtlStreamBuffer &buffer, int format)
 	switch (format % 6)
 	{
 	case 0:
-		buffer.Scanf("%d %s", &number, word, static_cast<int>(sizeof(word)));
+		buffer.Scanf("%d ", &number);
+		buffer.ScanString(word);
 		break;
 	case 1:
 		buffer.Scanf("%c%x %u,%f", &letter, &hex, &unsignedNumber, &real);
 		break;
 	case 2:
-		buffer.Scanf(" %s %s %i", word, static_cast<int>(sizeof(word)), word, 4, &number);
+		buffer.Scanf(" ");
+		buffer.ScanString(word);
+		buffer.ScanString(word, 4);
+		buffer.Scanf(" %i", &number);
 		break;
 	case 3:
-		buffer.Scanf("key=%d;%f %", &number, &real);
+		buffer.Scanf("key=%d;%f", &number, &real);
 		break;
 	case 4:
 		buffer.GetString(word, 5);

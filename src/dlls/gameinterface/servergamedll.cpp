@@ -4,6 +4,7 @@
 #include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/mathlibinit.h"
 
 CGlobalVars *gpGlobals = nullptr;
 IQEngineCvar *g_pCVar = nullptr;
@@ -104,6 +105,7 @@ bool InstallConsoleEntries()
 bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory,
 							 InterfaceFactory fileSystemFactory, CGlobalVars *pGlobals)
 {
+	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
 		return false;
 	gpGlobals = pGlobals;

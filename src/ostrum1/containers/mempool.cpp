@@ -44,6 +44,9 @@ CMemoryPool::~CMemoryPool()
 
 void CMemoryPool::AddNewBlob()
 {
+	// A pool of no blocks per blob has nothing to add: it answers every request with null.
+	if (m_nBlocksPerBlob <= 0)
+		return;
 	int nBlocks = m_nBlocksPerBlob;
 	if (m_eGrowMode == PoolGrowIncreasing)
 		nBlocks *= m_nNumBlobs + 1;

@@ -2,8 +2,11 @@
 // allocator, or a fixed block supplied by the caller (never grown or freed).
 #pragma once
 
+#include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 
 // Elements are not constructed or destroyed here; the containers built on top do
@@ -77,6 +80,9 @@ template <class T> void CUtlMemory<T>::Grow(int num)
 		return;
 
 	long long requested = static_cast<long long>(m_nAllocationCount) + num;
+	// Counts are ints: more elements than an int holds is an allocation failure.
+	if (requested > INT_MAX)
+		Error("CUtlMemory: %lld elements do not fit in one block\n", requested);
 	long long count = m_nAllocationCount;
 	while (count < requested)
 	{
@@ -87,7 +93,7 @@ template <class T> void CUtlMemory<T>::Grow(int num)
 		else
 			count *= 2;
 	}
-	Reallocate(static_cast<int>(count));
+	Reallocate(static_cast<int>(std::min<long long>(count, INT_MAX)));
 }
 
 template <class T> void CUtlMemory<T>::EnsureCapacity(int num)

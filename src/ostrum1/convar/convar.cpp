@@ -190,15 +190,15 @@ void ConVar::StoreString(const char *pszValue)
 	if (m_fnChangeCallback)
 		oldValue = m_pszString ? m_pszString : "";
 
-	int length = static_cast<int>(strlen(pszValue)) + 1;
+	const size_t length = strlen(pszValue) + 1;
 	if (length > m_nStringLength)
 	{
 		MemAlloc_Free(m_pszString);
-		m_pszString = static_cast<char *>(MemAlloc_Alloc(static_cast<size_t>(length)));
+		m_pszString = static_cast<char *>(MemAlloc_Alloc(length));
 		m_nStringLength = length;
 	}
 	// The new text may be the current one (a variable set from its own value).
-	memmove(m_pszString, pszValue, static_cast<size_t>(length));
+	memmove(m_pszString, pszValue, length);
 
 	if (m_fnChangeCallback)
 		m_fnChangeCallback(this, oldValue.c_str());
@@ -209,9 +209,9 @@ void ConVar::Create(const char *pszName, const char *pszDefaultValue, int flags,
 {
 	m_pParent = this;
 	m_pszDefaultValue = pszDefaultValue ? pszDefaultValue : "";
-	m_nStringLength = static_cast<int>(strlen(m_pszDefaultValue)) + 1;
-	m_pszString = static_cast<char *>(MemAlloc_Alloc(static_cast<size_t>(m_nStringLength)));
-	memcpy(m_pszString, m_pszDefaultValue, static_cast<size_t>(m_nStringLength));
+	m_nStringLength = strlen(m_pszDefaultValue) + 1;
+	m_pszString = static_cast<char *>(MemAlloc_Alloc(m_nStringLength));
+	memcpy(m_pszString, m_pszDefaultValue, m_nStringLength);
 	m_bHasMin = bMin;
 	m_flMinVal = fMin;
 	m_bHasMax = bMax;

@@ -3,6 +3,8 @@
 // by which a variable keeps its text, float and integer values in step.
 #pragma once
 
+#include <cstddef>
+
 // Flag bits of a console entry; the engine and the libraries' accessors read them.
 constexpr int FCVAR_NONE = 0;
 constexpr int FCVAR_UNLISTED = 0x1;
@@ -185,7 +187,7 @@ private:
 	ConVar *m_pParent = nullptr;
 	const char *m_pszDefaultValue = nullptr;
 	char *m_pszString = nullptr;
-	int m_nStringLength = 0;
+	size_t m_nStringLength = 0;
 	float m_flValue = 0.0f;
 	int m_nValue = 0;
 	bool m_bHasMin = false;

@@ -100,7 +100,8 @@ void CPositionInterpolator_Rope::InterpolatePosition(float t, Vector &vecOut)
 	if (m_bChange)
 		Rebuild();
 
-	t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+	// Clamped to 0..1; NaN reads as 0.
+	t = !(t > 0.0f) ? 0.0f : (t > 1.0f ? 1.0f : t);
 	float flNode = static_cast<float>(m_nNodes - 1) * t;
 	int iNode = static_cast<int>(flNode);
 	if (iNode >= m_nNodes - 1)

@@ -1,10 +1,12 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 
+#include "ostrum0/dbg.h"
 #include "ostrum1/text/numberconvert.h"
 #include "ostrum1/text/unicodeconvert.h"
 #include "qstdlib/keyvaluessystem.h"
 #include "qstdlib/strtools.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,16 @@ void *AllocText(size_t size)
 	return KeyValuesSystem()->AllocKeyValuesMemory(static_cast<int>(size));
 }
 
+// The key-values service counts sizes in an int: a text whose copy would not fit
+// is refused (kept empty) with a warning instead of being cut to a wrapped size.
+bool FitsTextAllocation(size_t size)
+{
+	if (size <= static_cast<size_t>(INT_MAX))
+		return true;
+	Warning("KeyValues: a text of %zu bytes is too long to keep; it is left empty\n", size);
+	return false;
+}
+
 void FreeText(void *pText)
 {
 	if (pText)
@@ -34,6 +46,8 @@ void FreeText(void *pText)
 
 char *CopyText(const char *pText, size_t length)
 {
+	if (!FitsTextAllocation(length + 1))
+		length = 0;
 	char *pCopy = static_cast<char *>(AllocText(length + 1));
 	memcpy(pCopy, pText, length);
 	pCopy[length] = '\0';
@@ -50,6 +64,11 @@ wchar_t *CopyWideText(const wchar_t *pText)
 	if (!pText)
 		pText = L"";
 	size_t size = (wcslen(pText) + 1) * sizeof(wchar_t);
+	if (!FitsTextAllocation(size))
+	{
+		pText = L"";
+		size = sizeof(wchar_t);
+	}
 	wchar_t *pCopy = static_cast<wchar_t *>(AllocText(size));
 	memcpy(pCopy, pText, size);
 	return pCopy;

@@ -19,10 +19,21 @@ uint8_t LinearToScreenOverbrightByteTable[4096];
 
 namespace
 {
-// Truncated toward zero and clamped to a byte's range.
+// Truncated toward zero and clamped to a byte's range. NaN, which a gamma of 0
+// or NaN produces, gives 0.
 int TruncateToByteRange(double value)
 {
-	return std::clamp(static_cast<int>(std::clamp(value, -1.0, 256.0)), 0, 255);
+	if (!(value > 0.0))
+		return 0;
+	return value >= 255.0 ? 255 : static_cast<int>(value);
+}
+
+// Rounded to nearest and clamped to a byte's range; NaN gives 0.
+uint8_t RoundToByteRange(double value)
+{
+	if (!(value > 0.0))
+		return 0;
+	return static_cast<uint8_t>(std::min(std::nearbyint(value), 255.0));
 }
 
 // Where the brightness curve's steep lower part ends.
@@ -92,7 +103,7 @@ void BuildGammaTables(float gamma, float texGamma, float brightness, int overbri
 	}
 
 	for (int i = 0; i < 1024; ++i)
-		LinearToTextureTable[i] = static_cast<int>(255.0 * std::pow(i / 1023.0, 1.0 / texGamma));
+		LinearToTextureTable[i] = TruncateToByteRange(255.0 * std::pow(i / 1023.0, 1.0 / texGamma));
 
 	for (int i = 0; i < 256; ++i)
 		PowerOfTwoTable[i] = static_cast<float>(std::ldexp(1.0, i - 128)) * 0.003921569f;
@@ -101,9 +112,8 @@ void BuildGammaTables(float gamma, float texGamma, float brightness, int overbri
 	for (int i = 0; i < 4096; ++i)
 	{
 		const double screen = std::pow(i / 1024.0, 1.0 / gamma) * factor;
-		LinearToScreenOverbrightTable[i] = static_cast<float>(std::min(screen, 1.0));
-		LinearToScreenOverbrightByteTable[i] =
-			static_cast<uint8_t>(std::clamp(std::nearbyint(255.0 * screen), 0.0, 255.0));
+		LinearToScreenOverbrightTable[i] = std::isnan(screen) ? 0.0f : static_cast<float>(std::min(screen, 1.0));
+		LinearToScreenOverbrightByteTable[i] = RoundToByteRange(255.0 * screen);
 	}
 }
 

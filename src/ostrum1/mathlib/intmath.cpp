@@ -1,5 +1,7 @@
 #include "ostrum1/mathlib/intmath.h"
 
+#include "ostrum1/text/numberconvert.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -63,24 +65,36 @@ int GreatestCommonDivisor(int a, int b)
 
 void FloorDivMod(double numerator, double denominator, int &quotient, int &remainder)
 {
-	if (numerator >= 0.0)
+	// Nothing divides by zero (or with NaN): both results are 0.
+	if (!(denominator != 0.0) || std::isnan(numerator))
 	{
-		quotient = static_cast<int>(std::floor(numerator / denominator));
-		remainder = static_cast<int>(std::floor(numerator - denominator * quotient));
+		quotient = remainder = 0;
 		return;
 	}
-	const int positiveQuotient = static_cast<int>(std::floor(-numerator / denominator));
-	const int positiveRemainder = static_cast<int>(std::floor(-numerator - denominator * positiveQuotient));
-	if (positiveRemainder != 0)
+
+	double flQuotient, flRemainder;
+	if (numerator >= 0.0)
 	{
-		quotient = -positiveQuotient - 1;
-		remainder = static_cast<int>(denominator) - positiveRemainder;
+		flQuotient = std::floor(numerator / denominator);
+		flRemainder = std::floor(numerator - denominator * flQuotient);
 	}
 	else
 	{
-		quotient = -positiveQuotient;
-		remainder = 0;
+		const double positiveQuotient = std::floor(-numerator / denominator);
+		const double positiveRemainder = std::floor(-numerator - denominator * positiveQuotient);
+		if (positiveRemainder != 0.0)
+		{
+			flQuotient = -positiveQuotient - 1.0;
+			flRemainder = std::trunc(denominator) - positiveRemainder;
+		}
+		else
+		{
+			flQuotient = -positiveQuotient;
+			flRemainder = 0.0;
+		}
 	}
+	quotient = DoubleToIntTruncated(flQuotient);
+	remainder = DoubleToIntTruncated(flRemainder);
 }
 
 bool IsDenormal(float value)

@@ -15,7 +15,8 @@ float PowFloat(float x, float y);
 // Euclid's algorithm; gcd(a, 0) = a.
 int GreatestCommonDivisor(int a, int b);
 // Floored division: the quotient rounds toward minus infinity and the remainder
-// is never negative.
+// is never negative. A zero or NaN denominator gives 0 and 0; results an int
+// cannot hold saturate.
 void FloorDivMod(double numerator, double denominator, int &quotient, int &remainder);
 // The exponent bits all zero and the fraction bits not.
 bool IsDenormal(float value);

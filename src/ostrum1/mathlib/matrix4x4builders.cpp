@@ -111,6 +111,11 @@ void BuildRotationAboutAxis4x4(const Vector &axis, float degrees, Matrix4x4 &out
 	out[3][3] = 1.0f;
 }
 
+void BuildRotationAboutAxis4x4SecondEntry(const Vector &axis, float degrees, Matrix4x4 &out)
+{
+	BuildRotationAboutAxis4x4(axis, degrees, out);
+}
+
 void BuildRotationBetweenVectors(const Vector &from, const Vector &to, Matrix4x4 &out)
 {
 	const float cosine = DotProduct(from, to);

@@ -21,6 +21,8 @@ void Matrix4x4ToAngles(const Matrix4x4 &m, QAngle &angles);
 void BuildRotationAboutZ4x4(float degrees, Matrix4x4 &out);
 // The axis must be unit length.
 void BuildRotationAboutAxis4x4(const Vector &axis, float degrees, Matrix4x4 &out);
+// The second entry point of the same builder: the identical matrix.
+void BuildRotationAboutAxis4x4SecondEntry(const Vector &axis, float degrees, Matrix4x4 &out);
 // The rotation carrying one unit vector onto another.
 void BuildRotationBetweenVectors(const Vector &from, const Vector &to, Matrix4x4 &out);
 

@@ -61,6 +61,11 @@ int ClassifyBoxAgainstPlane(const Vector &mins, const Vector &maxs, const ClipPl
 	return side;
 }
 
+int ClassifyBoxAgainstPlaneSecondEntry(const Vector &mins, const Vector &maxs, const ClipPlane &plane)
+{
+	return ClassifyBoxAgainstPlane(mins, maxs, plane);
+}
+
 void ComputeTrianglePlane(const Vector &a, const Vector &b, const Vector &c, Vector &normal, float &dist)
 {
 	CrossProduct(b - a, c - a, normal);

@@ -74,6 +74,8 @@ int PlaneSignBits(const ClipPlane &plane);
 // the front is in front and from behind is behind; for a general plane a box
 // whose greatest corner lies on the plane straddles it.
 int ClassifyBoxAgainstPlane(const Vector &mins, const Vector &maxs, const ClipPlane &plane);
+// The second entry point of the classification: forwards to it unchanged.
+int ClassifyBoxAgainstPlaneSecondEntry(const Vector &mins, const Vector &maxs, const ClipPlane &plane);
 
 // normal = normalised (b - a) x (c - a), dist = a . normal; a degenerate triangle
 // gives the zero normal and dist 0.

@@ -1,5 +1,6 @@
 #include "ostrum1/network/sendpropbuilders.h"
 
+#include "ostrum0/dbg.h"
 #include "ostrum1/network/sendproxies.h"
 
 #include <cmath>
@@ -9,6 +10,21 @@ namespace
 {
 // The engine's own encodings need no bit count.
 constexpr int SENDFLAGS_WITHOUT_BITS = SENDFLAG_COORD | SENDFLAG_NOSCALE | SENDFLAG_NORMAL;
+// The widest bit count a property can ask for.
+constexpr int SENDPROP_MAX_BITS = 63;
+
+bool IsValidBitCount(int nBits)
+{
+	return nBits >= 0 && nBits <= SENDPROP_MAX_BITS;
+}
+
+// The scaled kinds shift by their bit count: one outside 0..63 is a fault in the
+// table's set-up, and it stops the library there.
+void CheckBitCount(const char *pszName, int nBits)
+{
+	if (!IsValidBitCount(nBits))
+		Error("Send property %s has %d bits (0 to %d)\n", pszName ? pszName : "", nBits, SENDPROP_MAX_BITS);
+}
 
 float BitRangeTop(int nBits)
 {
@@ -56,6 +72,7 @@ SendProp MakeNamedProp(SendPropKind kind, const char *pszName, int nOffset, int 
 SendProp MakeScaledProp(SendPropKind kind, const char *pszName, int nOffset, int nBits, int nFlags, float flLow,
 						float flHigh, SendVarProxyFn proxy)
 {
+	CheckBitCount(pszName, nBits);
 	if (nBits == 32)
 		nFlags |= SENDFLAG_NOSCALE;
 	SendProp prop = MakeNamedProp(kind, pszName, nOffset, nFlags, proxy);
@@ -69,6 +86,8 @@ SendProp MakeScaledProp(SendPropKind kind, const char *pszName, int nOffset, int
 
 float SendPropHighLowMultiplier(int nBits, float flRange)
 {
+	if (!IsValidBitCount(nBits))
+		return 0.0f;
 	uint32_t nHighValue = nBits == 32 ? 0xFFFFFFFEu : static_cast<uint32_t>((uint64_t(1) << nBits) - 1);
 	double flHighValue = nHighValue;
 	float flMultiplier = static_cast<float>(nHighValue) / flRange;
@@ -101,6 +120,7 @@ SendProp MakeSendPropInt(const char *pszName, int nOffset, int nSizeOfVar, int n
 SendProp MakeSendPropFloat(const char *pszName, int nOffset, int, int nBits, int nFlags, float flLow, float flHigh,
 						   SendVarProxyFn proxy)
 {
+	CheckBitCount(pszName, nBits);
 	if (flHigh == SENDPROP_DEFAULT_HIGH)
 		flHigh = BitRangeTop(nBits);
 

@@ -41,12 +41,20 @@ const void *VectorLengthTableProxy(const SendProp *pProp, const void *pStruct, c
 	return pData;
 }
 
+// Zeros of the element's own kind for an index past the vector's count.
+void SendZeroValue(const SendProp *pProp, NetValue *pOut)
+{
+	NetValue zero;
+	zero.m_Kind = pProp->m_PropKind;
+	*pOut = zero;
+}
+
 void VectorElementValueProxy(const SendProp *pProp, const void *pStruct, const void *, NetValue *pOut)
 {
 	if (pProp->m_nElementStride < UtlVectorCount(VectorOf(pStruct, pProp->m_pExtra)))
 		pProp->m_pExtra->m_ElementValueProxy(pProp, pStruct, ElementAddress(pProp, pStruct), pOut);
 	else
-		*pOut = NetValue();
+		SendZeroValue(pProp, pOut);
 }
 
 const void *VectorElementTableProxy(const SendProp *pProp, const void *pStruct, const void *,

@@ -4,7 +4,8 @@
 
 #include "ostrum1/resource/resourcelru.h"
 
-// T supplies: static T *CreateResource(const CREATE_PARAMS &); static unsigned
+// T supplies: static T *CreateResource(const CREATE_PARAMS &) (null when it
+// fails); static unsigned
 // int EstimatedSize(const CREATE_PARAMS &), the room made before creating;
 // void DestroyResource(); unsigned int Size() const; LOCK_TYPE GetData().
 template <class T, class CREATE_PARAMS, class LOCK_TYPE = T *> class CResourceManager : public CResourceLRUBase
@@ -13,12 +14,14 @@ public:
 	explicit CResourceManager(unsigned int memoryLimit) : CResourceLRUBase(memoryLimit) {}
 	~CResourceManager() override { EvictAll(); }
 
+	// INVALID_RESOURCE_HANDLE when the resource cannot be created; no entry is taken then.
 	ResourceHandle_t CreateResource(const CREATE_PARAMS &params)
 	{
 		MakeRoom(T::EstimatedSize(params));
-		unsigned short index = AcquireEntry();
 		T *pResource = T::CreateResource(params);
-		return AttachResource(index, pResource, pResource->Size());
+		if (!pResource)
+			return INVALID_RESOURCE_HANDLE;
+		return AttachResource(AcquireEntry(), pResource, pResource->Size());
 	}
 
 	// A default LOCK_TYPE for a stale handle.

@@ -2,12 +2,19 @@
 
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 const Vector s_White(1.0f, 1.0f, 1.0f);
-}
+// One sample draws at most this many of the labels due: a tiny spacing would
+// otherwise write millions of commands at once.
+constexpr int MAX_LABELS_PER_SAMPLE = 100;
+// A graph stops labelling here, which keeps the label counter far from overflow
+// and bounds the ticks a new highest value extends.
+constexpr int MAX_TIME_LABELS = 1000;
+} // namespace
 
 CScratchPadLineGraph::CScratchPadLineGraph(IScratchPad3D *pPad, const Vector &vecTimeAxis, float flTimeScale,
 										   const Vector &vecTimeAxisColour, float flTimeOrigin,
@@ -77,7 +84,9 @@ void CScratchPadLineGraph::AddSample(int iLine, float flTime, float flValue)
 	// Without a positive label spacing there are no labels (and no endless loop).
 	if (m_flSecondsPerLabel > 0.0f)
 	{
-		while (m_nTimeLabels < std::ceil((flTime - m_flTimeOrigin) / m_flSecondsPerLabel + 0.5f))
+		const float flDue = std::ceil((flTime - m_flTimeOrigin) / m_flSecondsPerLabel + 0.5f);
+		const int nLimit = std::min(m_nTimeLabels + MAX_LABELS_PER_SAMPLE, MAX_TIME_LABELS);
+		while (m_nTimeLabels < nLimit && m_nTimeLabels < flDue)
 			DrawTimeLabel();
 	}
 

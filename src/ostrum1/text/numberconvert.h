@@ -26,14 +26,20 @@ inline float DoubleToFloat(double value)
 	return static_cast<float>(value);
 }
 
-// A float truncated toward zero, saturated to the int range; NaN gives 0.
-inline int FloatToIntTruncated(float value)
+// A double truncated toward zero, saturated to the int range; NaN gives 0.
+inline int DoubleToIntTruncated(double value)
 {
 	if (std::isnan(value))
 		return 0;
-	if (value >= 2147483648.0f)
+	if (value >= 2147483648.0)
 		return INT_MAX;
-	if (value <= -2147483648.0f)
+	if (value <= -2147483649.0)
 		return INT_MIN;
 	return static_cast<int>(value);
+}
+
+// A float truncated toward zero, saturated to the int range; NaN gives 0.
+inline int FloatToIntTruncated(float value)
+{
+	return DoubleToIntTruncated(value);
 }

@@ -19,20 +19,21 @@ bool IsSpace(unsigned char c)
 	return isspace(c) != 0;
 }
 
-// Copies what the source holds into a destination of destSize bytes, cut and terminated.
-void StoreCut(char *pDest, int destSize, const unsigned char *pSrc, int length)
+// Copies the source into the destination, cut to maximum - 1 characters and
+// terminated; a maximum of 0 means no limit and a negative one stores nothing.
+void StoreCut(char *pDest, int maximum, const unsigned char *pSrc, int length)
 {
-	if (destSize <= 0)
+	if (maximum < 0)
 		return;
-	int stored = length < destSize - 1 ? length : destSize - 1;
+	int stored = maximum == 0 || length < maximum - 1 ? length : maximum - 1;
 	if (stored > 0)
 		memcpy(pDest, pSrc, static_cast<size_t>(stored));
 	pDest[stored] = '\0';
 }
 
-void StoreEmpty(char *pDest, int destSize)
+void StoreEmpty(char *pDest, int maximum)
 {
-	if (destSize > 0)
+	if (maximum >= 0)
 		pDest[0] = '\0';
 }
 } // namespace
@@ -163,17 +164,17 @@ void CUtlStreamBuffer::SkipWhitespace()
 		++m_Get;
 }
 
-void CUtlStreamBuffer::GetString(char *pDest, int destSize)
+void CUtlStreamBuffer::GetString(char *pDest, int maximum)
 {
 	if (!IsValid())
 	{
-		StoreEmpty(pDest, destSize);
+		StoreEmpty(pDest, maximum);
 		return;
 	}
 	if (m_Get < 0 || m_Get > Size())
 	{
 		m_Error |= GET_OVERFLOW;
-		StoreEmpty(pDest, destSize);
+		StoreEmpty(pDest, maximum);
 		return;
 	}
 
@@ -185,11 +186,11 @@ void CUtlStreamBuffer::GetString(char *pDest, int destSize)
 		if (!pZero)
 		{
 			m_Error |= GET_OVERFLOW;
-			StoreEmpty(pDest, destSize);
+			StoreEmpty(pDest, maximum);
 			return;
 		}
 		int length = static_cast<int>(static_cast<const unsigned char *>(pZero) - pStart);
-		StoreCut(pDest, destSize, pStart, length);
+		StoreCut(pDest, maximum, pStart, length);
 		m_Get += length + 1;
 		return;
 	}
@@ -198,7 +199,7 @@ void CUtlStreamBuffer::GetString(char *pDest, int destSize)
 	int start = m_Get;
 	while (m_Get < Size() && Base()[m_Get] != 0 && !IsSpace(Base()[m_Get]))
 		++m_Get;
-	StoreCut(pDest, destSize, Base() + start, m_Get - start);
+	StoreCut(pDest, maximum, Base() + start, m_Get - start);
 }
 
 bool CUtlStreamBuffer::ScanNumber(NumberKind_t kind, void *pTarget)
@@ -240,13 +241,32 @@ bool CUtlStreamBuffer::ScanNumber(NumberKind_t kind, void *pTarget)
 	return true;
 }
 
-int CUtlStreamBuffer::Scanf(const char *pFormat, ...)
+int CUtlStreamBuffer::ScanChecked(const char *pFormat, ...)
 {
 	va_list args;
 	va_start(args, pFormat);
 	int count = VaScanf(pFormat, args);
 	va_end(args);
 	return count;
+}
+
+int CUtlStreamBuffer::ScanString(char *pDest, int destSize)
+{
+	if (destSize < 1)
+		return 0;
+	if (!IsText() || !IsValid())
+	{
+		pDest[0] = '\0';
+		return 0;
+	}
+	if (m_Get < 0 || m_Get >= Size())
+	{
+		m_Error |= GET_OVERFLOW;
+		pDest[0] = '\0';
+		return 0;
+	}
+	GetString(pDest, destSize);
+	return 1;
 }
 
 int CUtlStreamBuffer::VaScanf(const char *pFormat, va_list args)
@@ -300,13 +320,6 @@ int CUtlStreamBuffer::VaScanf(const char *pFormat, va_list args)
 			if (!ScanNumber(NUMBER_FLOAT, va_arg(args, float *)))
 				return count;
 			break;
-		case 's':
-		{
-			char *pDest = va_arg(args, char *);
-			int destSize = va_arg(args, int);
-			GetString(pDest, destSize);
-			break;
-		}
 		default:
 			return count;
 		}

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "ostrum1/containers/utlmemory.h"
+#include "ostrum1/text/scanformat.h"
 
 #include <cstdarg>
+#include <type_traits>
 
 // Reads are bounded by the allocated size, not by the write position, so a
 // reader sizes the buffer to its data (EnsureCapacity) and fills it first. Errors
@@ -75,18 +77,30 @@ public:
 
 	void SkipWhitespace();
 
-	// destSize is the destination's size: at most destSize - 1 characters are
-	// stored and terminated, and the rest of the string or word is passed over.
 	// Binary mode reads a zero-terminated string, text mode a word between blanks.
-	void GetString(char *pDest, int destSize);
+	// At most maximum - 1 characters are stored and terminated, and the rest of the
+	// string or word is passed over; a maximum of 0 means no limit (the destination
+	// must hold whatever the buffer holds), a negative one stores nothing.
+	void GetString(char *pDest, int maximum);
 	template <int N> void GetString(char (&dest)[N]) { GetString(dest, N); }
 
 	// Text-mode scanning: ' ' skips white space, %c %d %i %x %u %f convert into
-	// char, int, int, int, unsigned int and float, and %s takes the destination and
-	// then its size as an int. Any other character must match the next byte.
-	// Returns the number of completed conversions.
-	int Scanf(const char *pFormat, ...);
+	// char, int, int, int, unsigned int and float. Any other character must match
+	// the next byte. Returns the number of completed conversions. The format is
+	// checked against the arguments where the call is written; words are read with
+	// ScanString, which knows the size of its destination.
+	template <class... Args> int Scanf(std::type_identity_t<CScanFormat<Args...>> format, Args *...args)
+	{
+		return ScanChecked(format.Get(), args...);
+	}
+	// The same without the check: a conversion it does not know, %s among them,
+	// ends the scan.
 	int VaScanf(const char *pFormat, va_list args);
+	// One word of a text-mode buffer into a destination of destSize bytes (at least
+	// one), as GetString reads it; 1 when a word was read, 0 at the end of the
+	// buffer (which sets GET_OVERFLOW as Scanf does), in binary mode or in error.
+	int ScanString(char *pDest, int destSize);
+	template <int N> int ScanString(char (&dest)[N]) { return ScanString(dest, N); }
 
 private:
 	enum NumberKind_t
@@ -97,6 +111,7 @@ private:
 		NUMBER_FLOAT
 	};
 
+	int ScanChecked(const char *pFormat, ...);
 	// Parses one number at the read position into *pTarget; false when nothing was consumed.
 	bool ScanNumber(NumberKind_t kind, void *pTarget);
 	static int Seek(int position, int origin, int offset, int size);

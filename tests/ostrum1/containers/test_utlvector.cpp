@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -78,6 +79,14 @@ TEST(UtlMemory, GrowReachesTheRequestedTotalInOneCall)
 	memory.Purge();
 	EXPECT_EQ(memory.NumAllocated(), 0);
 	EXPECT_EQ(memory.Base(), nullptr);
+}
+
+TEST(UtlMemory, MoreElementsThanAnIntCountsIsFatal)
+{
+	testsupport::CFatalErrorTrap trap;
+	CUtlMemory<char> memory(0, 1);
+	EXPECT_THROW(memory.Grow(INT_MAX), testsupport::FatalError);
+	EXPECT_EQ(memory.NumAllocated(), 1);
 }
 
 TEST(UtlMemory, CallersMemoryIsNeverGrownOrFreed)

@@ -112,21 +112,31 @@ void *FakePhysicsFactory(const char *, int *)
 	return nullptr;
 }
 
-TEST(FactorySetTest, RetrieveBeforeStoreGivesNullsThenStoredCopy)
+// What the module-wide set holds when the program starts, before any test stores one.
+FactorySet FactoriesAtLoad()
 {
 	FactorySet out = {FakeEngineFactory, FakeEngineFactory, FakeEngineFactory};
-	FactorySet &result = RetrieveFactories(out);
-	EXPECT_EQ(&result, &out);
-	EXPECT_EQ(out.m_pfnEngine, nullptr);
-	EXPECT_EQ(out.m_pfnPhysics, nullptr);
-	EXPECT_EQ(out.m_pfnFileSystem, nullptr);
+	return RetrieveFactories(out);
+}
+const FactorySet g_FactoriesAtLoad = FactoriesAtLoad();
 
+TEST(FactorySetTest, RetrieveBeforeStoreGivesNulls)
+{
+	EXPECT_EQ(g_FactoriesAtLoad.m_pfnEngine, nullptr);
+	EXPECT_EQ(g_FactoriesAtLoad.m_pfnPhysics, nullptr);
+	EXPECT_EQ(g_FactoriesAtLoad.m_pfnFileSystem, nullptr);
+}
+
+TEST(FactorySetTest, RetrieveGivesTheStoredCopy)
+{
 	StoreFactories({FakeEngineFactory, FakePhysicsFactory, nullptr});
 	FactorySet copy{};
-	RetrieveFactories(copy);
+	FactorySet &result = RetrieveFactories(copy);
+	EXPECT_EQ(&result, &copy);
 	EXPECT_EQ(copy.m_pfnEngine, FakeEngineFactory);
 	EXPECT_EQ(copy.m_pfnPhysics, FakePhysicsFactory);
 	EXPECT_EQ(copy.m_pfnFileSystem, nullptr);
+	StoreFactories({});
 }
 
 TEST(ExportTest, DeliverablesExportOnlyCreateInterface)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 class RopeInterpolator : public ::testing::Test
@@ -85,6 +87,8 @@ TEST_F(RopeInterpolator, MovedEndsReshapeTheRopeAndTIsHeldToItsEnds)
 	EXPECT_EQ(At(1.0f), Vector(0.0f, 50.0f, 100.0f));
 	EXPECT_EQ(At(2.0f), Vector(0.0f, 50.0f, 100.0f));
 	EXPECT_EQ(At(-1.0f), Vector(0.0f, 0.0f, 100.0f));
+	// NaN reads as the start instead of a node outside the rope.
+	EXPECT_EQ(At(std::numeric_limits<float>::quiet_NaN()), Vector(0.0f, 0.0f, 100.0f));
 	EXPECT_FALSE(m_pRope->ProcessKey("Width", "3"));
 }
 } // namespace

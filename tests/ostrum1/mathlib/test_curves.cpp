@@ -53,6 +53,12 @@ TEST_F(CurvesTest, CompressRange)
 		{100, 0, 10, 0, 10},     // far outside: the nearer end
 		{-100, 0, 10, 0, 0},
 		{3, 0, 10, 2, 3},        // base shifts the value into the range and back
+		// The eased band: f = 0.9 gives g = 0.12 and the Hermite value 0.829632,
+		// so h = 0.914816; f = 1.5 gives g = 0.6, 0.984 and h = 0.992.
+		{9.5f, 0, 10, 0, 9.14816f},
+		{0.5f, 0, 10, 0, 0.85184f},
+		{12.5f, 0, 10, 0, 9.92f},
+		{24, 10, 30, 5, 23.29632f}, // value + base = 29: f = 0.9 again
 	};
 	for (const CompressCase &c : cases)
 		EXPECT_NEAR(CompressRange(c.m_flValue, c.m_flMin, c.m_flMax, c.m_flBase), c.m_flExpected, 1e-5f) << c.m_flValue;

@@ -53,6 +53,12 @@ TEST(IntMath, FloorDivMod)
 {
 	const FloorDivCase cases[] = {
 		{7, 3, 2, 1}, {6, 3, 2, 0}, {-7, 3, -3, 2}, {-6, 3, -2, 0}, {-1, 4, -1, 3}, {0, 5, 0, 0},
+		// Nothing divides by zero.
+		{7, 0, 0, 0}, {-7, 0, 0, 0}, {0, 0, 0, 0},
+		// Quotients an int cannot hold saturate.
+		{1e12, 1, INT_MAX, 0}, {-1e12, 1, INT_MIN, 0}, {5e9, 0.5, INT_MAX, 0},
+		// So does a remainder: -5 mod 1e12 is 1e12 - 5.
+		{-5, 1e12, -1, INT_MAX},
 	};
 	for (const FloorDivCase &c : cases)
 	{

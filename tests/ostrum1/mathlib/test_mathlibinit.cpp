@@ -85,6 +85,50 @@ TEST_F(MathLibInitTest, OtherBrightnessAndOverbrightSettings)
 	EXPECT_EQ(LinearToScreenTable[20], static_cast<int>(255.0 * std::pow(20 / 1023.0 / knee * 0.125, 1 / 3.0)));
 }
 
+struct DegenerateGammaCase
+{
+	float m_flGamma;
+	float m_flTexGamma;
+	int m_nTextureGamma254, m_nTextureGamma255;
+	int m_nScreen1022, m_nScreen1023;
+	int m_nTexture0, m_nTexture1023;
+	int m_nOverbrightByte1024, m_nOverbrightByte4095;
+	float m_flOverbright4095;
+};
+
+TEST_F(MathLibInitTest, DegenerateGammasGiveTablesInRange)
+{
+	// NaN entries become 0 (1 to any power is still 1); infinite powers (a gamma of
+	// 0, a texGamma below 0) clamp to the byte range.
+	const float nan = NAN;
+	const DegenerateGammaCase cases[] = {
+		{0.0f, 2.2f, 0, 255, 0, 255, 0, 255, 128, 255, 1.0f},
+		{nan, 2.2f, 0, 255, 0, 255, 0, 255, 128, 0, 0.0f},
+		{2.2f, nan, 0, 255, 254, 255, 0, 255, 128, 239, 0.9388f},
+		{2.2f, 0.0f, 255, 255, 254, 255, 0, 255, 128, 239, 0.9388f},
+		{2.2f, -1.0f, 255, 255, 254, 255, 255, 255, 128, 239, 0.9388f},
+	};
+	for (const DegenerateGammaCase &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "gamma " << c.m_flGamma << " texGamma " << c.m_flTexGamma);
+		MathLibInit(c.m_flGamma, c.m_flTexGamma, 0.0f, 2, true, true, true, true);
+		EXPECT_EQ(TextureGammaTable[254], c.m_nTextureGamma254);
+		EXPECT_EQ(TextureGammaTable[255], c.m_nTextureGamma255);
+		EXPECT_EQ(LinearToScreenTable[1022], c.m_nScreen1022);
+		EXPECT_EQ(LinearToScreenTable[1023], c.m_nScreen1023);
+		EXPECT_EQ(LinearToTextureTable[0], c.m_nTexture0);
+		EXPECT_EQ(LinearToTextureTable[1023], c.m_nTexture1023);
+		EXPECT_EQ(LinearToScreenOverbrightByteTable[1024], c.m_nOverbrightByte1024);
+		EXPECT_EQ(LinearToScreenOverbrightByteTable[4095], c.m_nOverbrightByte4095);
+		EXPECT_NEAR(LinearToScreenOverbrightTable[4095], c.m_flOverbright4095, 1e-4f);
+		for (int i = 0; i < 1024; ++i)
+		{
+			ASSERT_GE(LinearToTextureTable[i], 0) << i;
+			ASSERT_LE(LinearToTextureTable[i], 255) << i;
+		}
+	}
+}
+
 TEST_F(MathLibInitTest, TableReaders)
 {
 	EXPECT_EQ(TableCos(0.0f), SineTable[64]);

@@ -178,6 +178,13 @@ TEST_F(Matrix4x4Test, RotationBuilders)
 	BuildRotationAboutAxis4x4(Vector(0, 0, 1), 90.0f, axis);
 	EXPECT_TRUE(MatrixNear(axis, about, 1e-7f));
 
+	// The second entry point gives the identical matrix, bit for bit.
+	const Vector tilted(0.48f, -0.6f, 0.64f);
+	Matrix4x4 first, second;
+	BuildRotationAboutAxis4x4(tilted, 37.5f, first);
+	BuildRotationAboutAxis4x4SecondEntry(tilted, 37.5f, second);
+	EXPECT_TRUE(MatrixNear(first, second, 0.0f));
+
 	Matrix4x4 fromAngles = AnglesToMatrix4x4(QAngle(0, 90, 0));
 	EXPECT_TRUE(MatrixNear(fromAngles, about, 1e-6f));
 }

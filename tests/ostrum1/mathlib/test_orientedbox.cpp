@@ -429,6 +429,54 @@ TEST_F(OrientedBoxTest, SweptBoxOutsideTheBoundingSphereMisses)
 	EXPECT_EQ(trace.m_Plane.m_vecNormal, Vector(1, 0, 0));
 }
 
+TEST_F(OrientedBoxTest, SweptBoxPlaneCarriesTheBoxTranslation)
+{
+	// A cube of half size 5 turned a quarter about z and moved to (10, 20, 0); a
+	// swept cube of half size 1 runs along +y through its centre. In box space the
+	// path runs along +x from -20 and enters the widened face x = -6 at 0.7; the
+	// face's plane (normal -x, dist 6) maps to normal -y and dist 6 - 20 = -14.
+	Matrix3x4 m;
+	AnglesOriginToMatrix3x4(QAngle(0, 90, 0), Vector(10, 20, 0), m);
+	raydesc_t ray;
+	ray.Init(Vector(10, 0, 0), Vector(10, 20, 0), Vector(-1, -1, -1), Vector(1, 1, 1));
+	traceresult_t trace;
+	ASSERT_TRUE(IntersectRayDescWithOBB(ray, m, Vector(-5, -5, -5), Vector(5, 5, 5), 0.0f, trace));
+	EXPECT_FALSE(trace.m_bStartSolid);
+	EXPECT_NEAR(trace.m_flFraction, 0.7f, 1e-6f);
+	EXPECT_TRUE(VectorNear(trace.m_vecEndPos, Vector(10, 14, 0), 1e-4f));
+	EXPECT_TRUE(VectorNear(trace.m_Plane.m_vecNormal, Vector(0, -1, 0), 1e-6f));
+	EXPECT_NEAR(trace.m_Plane.m_flDist, -14.0f, 1e-4f);
+	EXPECT_EQ(trace.m_Plane.m_nType, PLANE_TYPE_GENERAL);
+}
+
+TEST_F(OrientedBoxTest, SweepPastACornerIsRejectedByTheSweepAxes)
+{
+	// A cube of half size 1 (turned a quarter, so the oriented path is taken) and a
+	// swept cube of half size 0.5 moving along x + y = c. The sweep's enclosing box
+	// overlaps the cube, so only the axes u x a decide: on u x z the radii sum to
+	// sqrt(2) + 1/sqrt(2) = 2.1213 against |L.D| = c/sqrt(2). With c = 3.5 (2.4749)
+	// the path passes the corner; with c = 2.5 (1.7678) it clips it.
+	struct CornerCase
+	{
+		float m_flC;
+		bool m_bIntersects;
+	};
+	for (const CornerCase c : {CornerCase{3.5f, false}, CornerCase{2.5f, true}})
+	{
+		raydesc_t ray;
+		ray.Init(Vector(-5, c.m_flC + 5, 0), Vector(c.m_flC + 5, -5, 0), Vector(-0.5f, -0.5f, -0.5f),
+				 Vector(0.5f, 0.5f, 0.5f));
+		EXPECT_EQ(IsRayIntersectingOBB(ray, Vector(0, 0, 0), QAngle(0, 90, 0), Vector(-1, -1, -1), Vector(1, 1, 1)),
+				  c.m_bIntersects)
+			<< c.m_flC;
+		traceresult_t trace;
+		EXPECT_EQ(IntersectRayDescWithOBBAngles(ray, Vector(0, 0, 0), QAngle(0, 90, 0), Vector(-1, -1, -1),
+												Vector(1, 1, 1), 0.0f, trace),
+				  c.m_bIntersects)
+			<< c.m_flC;
+	}
+}
+
 TEST_F(OrientedBoxTest, FramesAtTheBoxCentre)
 {
 	const Vector mins(2, 2, 2), maxs(4, 6, 8), origin(10, 0, 0);

@@ -49,9 +49,10 @@ TEST(Planes, ClassifyBoxAgainstPlaneCases)
 	};
 	for (const ClassifyCase &c : cases)
 	{
-		EXPECT_EQ(ClassifyBoxAgainstPlane(c.m_vecMins, c.m_vecMaxs, MakeClipPlane(c.m_vecNormal, c.m_flDist, c.m_nType)),
-				  c.m_nExpected)
+		const ClipPlane plane = MakeClipPlane(c.m_vecNormal, c.m_flDist, c.m_nType);
+		EXPECT_EQ(ClassifyBoxAgainstPlane(c.m_vecMins, c.m_vecMaxs, plane), c.m_nExpected)
 			<< "normal (" << c.m_vecNormal.x << ", " << c.m_vecNormal.y << ") dist " << c.m_flDist;
+		EXPECT_EQ(ClassifyBoxAgainstPlaneSecondEntry(c.m_vecMins, c.m_vecMaxs, plane), c.m_nExpected);
 	}
 }
 

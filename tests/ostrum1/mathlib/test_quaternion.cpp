@@ -184,6 +184,31 @@ TEST_F(QuaternionTest, SlerpAndBlendInterpolate)
 	EXPECT_EQ(toward, Quaternion(0, 0, 0, -1));
 }
 
+TEST_F(QuaternionTest, BlendTowardIdentityPartWay)
+{
+	struct BlendCase
+	{
+		Quaternion m_Q;
+		float m_flT;
+		Quaternion m_Expected;
+	};
+	// xyz scaled by 1 - t, t added to w on w's side, then normalised:
+	// (0.3, 0, 0, 0.9) / sqrt(0.9) and (0, 0.6, 0, 0.7) / sqrt(0.85).
+	const BlendCase cases[] = {
+		{Quaternion(0.6f, 0, 0, 0.8f), 0.5f, Quaternion(0.31622777f, 0, 0, 0.94868330f)},
+		{Quaternion(0.6f, 0, 0, -0.8f), 0.5f, Quaternion(0.31622777f, 0, 0, -0.94868330f)},
+		{Quaternion(0, 0.8f, 0, 0.6f), 0.25f, Quaternion(0, 0.65079137f, 0, 0.75925660f)},
+		{Quaternion(0, 0.8f, 0, 0.6f), 0.0f, Quaternion(0, 0.8f, 0, 0.6f)},
+	};
+	for (const BlendCase &c : cases)
+	{
+		Quaternion out;
+		QuaternionBlendTowardIdentity(c.m_Q, c.m_flT, out);
+		for (int i = 0; i < 4; ++i)
+			EXPECT_NEAR(out[i], c.m_Expected[i], 1e-6f) << "t " << c.m_flT << " component " << i;
+	}
+}
+
 TEST_F(QuaternionTest, AngleBetween)
 {
 	Quaternion identity(0, 0, 0, 1), q;

@@ -24,6 +24,19 @@ TEST(MemoryPool, SmallBlocksAreRaisedToHoldTheFreeLink)
 	pool.Free(pFirst);
 }
 
+TEST(MemoryPool, PoolOfNoBlocksPerBlobAnswersNullWithoutAddingBlobs)
+{
+	for (MemoryPoolGrowType_t eMode : {PoolGrowNone, PoolGrowIncreasing, PoolGrowEqual})
+	{
+		SCOPED_TRACE(static_cast<int>(eMode));
+		CMemoryPool pool(16, 0, eMode, "empty");
+		for (int i = 0; i < 3; ++i)
+			EXPECT_EQ(pool.Alloc(), nullptr);
+		EXPECT_EQ(pool.BlobCount(), 0);
+		EXPECT_EQ(pool.Count(), 0);
+	}
+}
+
 TEST(MemoryPool, NonGrowingPoolRunsOutAndRecoversAfterAFree)
 {
 	CMemoryPool pool(16, 4, PoolGrowNone, "fixed");

@@ -22,7 +22,11 @@ class CTestResource
 public:
 	static std::vector<std::string> s_Destroyed;
 
-	static CTestResource *CreateResource(const TestParams &params) { return new CTestResource(params); }
+	// A resource without a name cannot be made.
+	static CTestResource *CreateResource(const TestParams &params)
+	{
+		return params.m_pszName ? new CTestResource(params) : nullptr;
+	}
 	static unsigned int EstimatedSize(const TestParams &params) { return params.m_nSize; }
 	void DestroyResource()
 	{
@@ -69,6 +73,20 @@ TEST_F(ResourceLRU, OldestIsEvictedAndTouchingReordersIt)
 	ASSERT_EQ(handles.Count(), 2);
 	EXPECT_EQ(handles[0], b);
 	EXPECT_EQ(m_Manager.GetResource_NoLock(handles[1])->Name(), "D");
+}
+
+TEST_F(ResourceLRU, FailedCreationGivesAnInvalidHandleAndTakesNoEntry)
+{
+	ResourceHandle_t a = m_Manager.CreateResource({"A", 10});
+	EXPECT_EQ(m_Manager.CreateResource({nullptr, 10}), INVALID_RESOURCE_HANDLE);
+	EXPECT_EQ(m_Manager.MemoryUsed(), 10u);
+	CUtlVector<ResourceHandle_t> handles;
+	m_Manager.GetUnlockedHandles(handles);
+	ASSERT_EQ(handles.Count(), 1);
+	EXPECT_EQ(handles[0], a);
+	// Eviction finds only real resources.
+	m_Manager.EvictAll();
+	EXPECT_EQ(CTestResource::s_Destroyed, std::vector<std::string>{"A"});
 }
 
 TEST_F(ResourceLRU, StaleHandleStaysStaleWhenItsEntryIsReused)

@@ -4,6 +4,7 @@
 #include "ostrum1/scratchpad/scratchpadlinegraph.h"
 #include "scratchpadfixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -216,6 +217,25 @@ TEST_F(ScratchPadDrawingTest, LineGraphWithoutLabelSpacingDrawsNoLabels)
 	graph.AddSample(iLine, 2.0f, 1.0f);
 	graph.AddSample(iLine, 3.0f, 0.5f);
 	EXPECT_EQ(Kinds(), "LLLL");
+}
+
+TEST_F(ScratchPadDrawingTest, LineGraphLabelsAreBoundedPerSampleAndPerGraph)
+{
+	// A spacing of a microsecond makes five million labels due at t = 5.
+	CScratchPadLineGraph graph(m_pPad.get(), Vector(1, 0, 0), 1.0f, Vector(1, 0, 0), 0.0f, 1e-6f, Vector(0, 0, 1),
+							   1.0f, Vector(0, 0, 1), 0.0f);
+	int iLine = graph.AddLine(Vector(1, 1, 1));
+	size_t nLabels = 0;
+	for (int i = 0; i < 20; ++i)
+	{
+		m_pPad->Clear();
+		graph.AddSample(iLine, 5.0f + static_cast<float>(i), 0.0f);
+		const std::string kinds = Kinds();
+		const size_t nDrawn = static_cast<size_t>(std::count(kinds.begin(), kinds.end(), 'T'));
+		EXPECT_LE(nDrawn, 100u) << i;
+		nLabels += nDrawn;
+	}
+	EXPECT_EQ(nLabels, 1000u);
 }
 
 TEST_F(ScratchPadDrawingTest, SimpleArrowShape)

@@ -2,6 +2,7 @@
 // proxies they choose.
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendproxies.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,22 @@ TEST(SendPropTest, HighLowMultiplier)
 
 	// Nothing maps an empty range; the answer is 0, never a crash.
 	EXPECT_EQ(SendPropHighLowMultiplier(8, 0.0f), 0.0f);
+}
+
+TEST(SendPropTest, ScaledBitCountOutsideTheShiftRangeStopsTheTableBuild)
+{
+	testsupport::CFatalErrorTrap trap;
+	for (int nBits : {-1, 64, 1000})
+	{
+		SCOPED_TRACE(nBits);
+		EXPECT_THROW(MakeSendPropFloat("m_flBad", 0, 4, nBits, 0, 0.0f, 1.0f), testsupport::FatalError);
+		EXPECT_THROW(MakeSendPropVector("m_vecBad", 0, 12, nBits, 0, 0.0f, 1.0f), testsupport::FatalError);
+		EXPECT_THROW(MakeSendPropAngle("m_flBad", 0, 4, nBits), testsupport::FatalError);
+		EXPECT_THROW(MakeSendPropAngles("m_angBad", 0, 12, nBits), testsupport::FatalError);
+		EXPECT_EQ(SendPropHighLowMultiplier(nBits, 1.0f), 0.0f);
+	}
+	EXPECT_EQ(MakeSendPropFloat("m_flWide", 0, 4, 63, 0, 0.0f, 1.0f).m_nBitCount, 63);
+	EXPECT_EQ(MakeSendPropFloat("m_flRaw", 0, 4, 0, SENDFLAG_NOSCALE).m_nBitCount, 0);
 }
 
 TEST(SendPropTest, VectorAndAngles)

@@ -411,3 +411,37 @@ TEST_F(SendTableValuesTest, TableProxyAnsweringNullSendsNothing)
 		EXPECT_NE(table, "DT_SampleInner");
 }
 } // namespace
+
+namespace
+{
+struct CWeights
+{
+	CUtlVector<float> m_Weights;
+};
+
+void EnsureWeightCapacity(void *pObject, int nMemberOffset, int nCount)
+{
+	reinterpret_cast<CUtlVector<float> *>(static_cast<char *>(pObject) + nMemberOffset)->EnsureCapacity(nCount);
+}
+
+TEST(SendPropVectorListTest, ElementsPastTheCountAreZerosOfTheElementKind)
+{
+	SendProp props[] = {MakeSendPropVectorList("m_Weights", offsetof(CWeights, m_Weights), sizeof(float),
+											   EnsureWeightCapacity, 3,
+											   MakeSendPropFloat("m_Weights", 0, 4, 0, SENDFLAG_NOSCALE, 0.0f, 1.0f))};
+	SendPropTable table;
+	table.Construct(props, 1, "DT_Weights");
+	CWeights weights;
+	weights.m_Weights.AddToTail(2.5f);
+
+	CValueRecorder recorder;
+	ReadSendTableValues(table, &weights, recorder);
+	EXPECT_EQ(recorder.Value("000[0]").m_Kind, SENDPROP_FLOAT);
+	EXPECT_EQ(recorder.Value("000[0]").m_flValue, 2.5f);
+	for (const char *pszName : {"001[0]", "002[0]"})
+	{
+		EXPECT_EQ(recorder.Value(pszName).m_Kind, SENDPROP_FLOAT) << pszName;
+		EXPECT_EQ(recorder.Value(pszName).m_flValue, 0.0f) << pszName;
+	}
+}
+} // namespace

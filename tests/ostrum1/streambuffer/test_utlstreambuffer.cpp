@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdarg>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,16 @@ private:
 	std::vector<char> m_Bytes;
 	CUtlStreamBuffer m_Buffer;
 };
+
+// VaScanf with a format known only at run time.
+int ScanUnchecked(CUtlStreamBuffer &buffer, const char *pFormat, ...)
+{
+	va_list args;
+	va_start(args, pFormat);
+	int count = buffer.VaScanf(pFormat, args);
+	va_end(args);
+	return count;
+}
 } // namespace
 
 TEST(UtlStreamBuffer, ByteWritesGrowBy32ThenTheGrowRule)
@@ -179,6 +191,25 @@ TEST(UtlStreamBuffer, BinaryGetString)
 	EXPECT_EQ(unterminated->GetError(), CUtlStreamBuffer::GET_OVERFLOW);
 }
 
+TEST(UtlStreamBuffer, GetStringWithoutMaximumStoresTheWholeText)
+{
+	char text[16] = "untouched";
+	CExactBuffer binary(std::string("abcdefghij\0", 11), false);
+	binary->GetString(text, 0);
+	EXPECT_STREQ(text, "abcdefghij");
+	EXPECT_EQ(binary->TellRead(), 11);
+
+	CExactBuffer words("  abcdefghij k", true);
+	words->GetString(text, 0);
+	EXPECT_STREQ(text, "abcdefghij");
+	EXPECT_EQ(words->TellRead(), 12);
+
+	// A negative maximum is a caller's fault: nothing is stored.
+	strcpy(text, "untouched");
+	words->GetString(text, -1);
+	EXPECT_STREQ(text, "untouched");
+}
+
 TEST(UtlStreamBuffer, TextGetStringPassesOverTheWholeWord)
 {
 	CExactBuffer buffer("abcdef ghi", true);
@@ -197,7 +228,8 @@ TEST(UtlStreamBuffer, ScanfNumberAndWord)
 	CExactBuffer buffer("  12 abc", true);
 	int number = 0;
 	char word[8];
-	EXPECT_EQ(buffer->Scanf("%d %s", &number, word, static_cast<int>(sizeof(word))), 2);
+	EXPECT_EQ(buffer->Scanf("%d ", &number), 1);
+	EXPECT_EQ(buffer->ScanString(word), 1);
 	EXPECT_EQ(number, 12);
 	EXPECT_STREQ(word, "abc");
 	EXPECT_TRUE(buffer->IsValid());
@@ -212,9 +244,8 @@ TEST(UtlStreamBuffer, ScanfEveryConversion)
 	unsigned int unsignedValue = 0;
 	float number = 0;
 	char word[8];
-	EXPECT_EQ(buffer->Scanf("%c %i %x %u %f %s", &letter, &decimal, &hex, &unsignedValue, &number, word,
-							static_cast<int>(sizeof(word))),
-			  6);
+	EXPECT_EQ(buffer->Scanf("%c %i %x %u %f", &letter, &decimal, &hex, &unsignedValue, &number), 5);
+	EXPECT_EQ(buffer->ScanString(word), 1);
 	EXPECT_EQ(letter, 'A');
 	EXPECT_EQ(decimal, -42);
 	EXPECT_EQ(hex, 255);
@@ -242,16 +273,38 @@ TEST(UtlStreamBuffer, ScanfStopsWhereTheTextDisagrees)
 		{"1", "%d %d", 1, 1, false},	   // the text ends before the format
 		{"123", "%d", 1, 3, true},		   // digits up to the very end of the memory
 		{"  ", "%d", 0, 0, true},		   // only blanks
+		{"1 abc", "%d %s", 1, 2, true},	   // words are read with ScanString only
 	};
 	for (const ScanCase &test : cases)
 	{
 		CExactBuffer buffer(test.m_pszText, true);
 		int first = -1;
 		int second = -1;
-		EXPECT_EQ(buffer->Scanf(test.m_pszFormat, &first, &second), test.m_nExpected) << test.m_pszText;
+		EXPECT_EQ(ScanUnchecked(*buffer, test.m_pszFormat, &first, &second), test.m_nExpected) << test.m_pszText;
 		EXPECT_EQ(buffer->TellRead(), test.m_nReadPosition) << test.m_pszText;
 		EXPECT_EQ(buffer->IsValid(), test.m_bValid) << test.m_pszText;
 	}
+}
+
+TEST(UtlStreamBuffer, ScanStringIsBoundedByItsDestination)
+{
+	CExactBuffer buffer("abcdefghij xy", true);
+	char word[4] = "";
+	EXPECT_EQ(buffer->ScanString(word), 1);
+	EXPECT_STREQ(word, "abc");
+	EXPECT_EQ(buffer->TellRead(), 10);
+	EXPECT_EQ(buffer->ScanString(word, 0), 0);
+	EXPECT_EQ(buffer->ScanString(word), 1);
+	EXPECT_STREQ(word, "xy");
+
+	// At the end of the buffer nothing is read and the buffer is marked as Scanf marks it.
+	EXPECT_EQ(buffer->ScanString(word), 0);
+	EXPECT_STREQ(word, "");
+	EXPECT_EQ(buffer->GetError(), CUtlStreamBuffer::GET_OVERFLOW);
+
+	CExactBuffer binary(std::string("ab\0", 3), false);
+	EXPECT_EQ(binary->ScanString(word), 0);
+	EXPECT_EQ(binary->TellRead(), 0);
 }
 
 TEST(UtlStreamBuffer, ScanfSaturatesNumbersOutOfRange)
