@@ -123,9 +123,11 @@ TEST_F(HostGameFilesTest, LinksThatStayInsideAreFollowed)
 	EXPECT_EQ(result.m_Output.find("refused"), std::string::npos) << result.m_Output;
 }
 
-TEST_F(HostGameFilesTest, ExecScriptOfTheCommandLineMustBeAPlainFile)
+TEST_F(HostGameFilesTest, ExecScriptOfTheCommandLineIsAPlainFileInsideTheGameDirectory)
 {
-	ASSERT_EQ(mkfifo((m_Dir.Path() / "pipe.txt").c_str(), 0600), 0);
+	ASSERT_EQ(mkfifo((m_Dir.Path() / "game" / "pipe.txt").c_str(), 0600), 0);
+	std::ofstream(m_Dir.Path() / "outside.txt") << "echo outside ran\n";
+	fs::create_symlink(m_Dir.Path() / "outside.txt", m_Dir.Path() / "game" / "outside_link.txt");
 	struct Case
 	{
 		const char *m_pszPath;
@@ -133,14 +135,17 @@ TEST_F(HostGameFilesTest, ExecScriptOfTheCommandLineMustBeAPlainFile)
 	};
 	const Case cases[] = {
 		{"pipe.txt", "vantira: cannot read script \"pipe.txt\": is not a regular file"},
-		{"game", "vantira: cannot read script \"game\": is a directory"},
-		{"/dev/zero", "vantira: cannot read script \"/dev/zero\": is not a regular file"},
+		{"cfg", "vantira: cannot read script \"cfg\": is a directory"},
+		{"/dev/zero", "vantira: cannot read script \"/dev/zero\": not found inside the game directory"},
+		{"../outside.txt", "vantira: cannot read script \"../outside.txt\": not found inside the game directory"},
+		{"outside_link.txt", "vantira: cannot read script \"outside_link.txt\": not found inside the game directory"},
 	};
 	for (const Case &c : cases)
 	{
 		testsupport::ProcessResult result = Host({"-game", "game", "-exec", c.m_pszPath});
 		EXPECT_EQ(result.m_nExitCode, 1) << c.m_pszPath;
 		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszPath << "\n" << result.m_Output;
+		EXPECT_EQ(result.m_Output.find("outside ran"), std::string::npos) << c.m_pszPath;
 	}
 }
 } // namespace

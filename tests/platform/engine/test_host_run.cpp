@@ -9,9 +9,8 @@ using HostRunTest = HostProcessTest;
 
 TEST_F(HostRunTest, LoadsBothLibrariesRunsTheStartupScriptAndExitsZero)
 {
-	std::ofstream(m_Dir.Path() / "commands.txt") << "echo from script\nnot_a_command\necho still going\n";
-	testsupport::ProcessResult result =
-		Host({"-game", "game", "+echo", "plus command", "-exec", (m_Dir.Path() / "commands.txt").string()});
+	std::ofstream(m_Dir.Path() / "game" / "commands.txt") << "echo from script\nnot_a_command\necho still going\n";
+	testsupport::ProcessResult result = Host({"-game", "game", "+echo", "plus command", "-exec", "commands.txt"});
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Loaded server.so"), std::string::npos) << out;

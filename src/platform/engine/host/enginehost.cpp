@@ -122,7 +122,7 @@ bool CEngineHost::RunExecScript(const std::string &path)
 {
 	std::string text;
 	std::string reason;
-	if (!ReadLocalFile(path, text, reason))
+	if (!ReadGameFile(FileSystem(), path, text, reason))
 	{
 		Warning("vantira: cannot read script \"%s\": %s\n", path.c_str(), reason.c_str());
 		return false;

@@ -2,12 +2,6 @@
 
 #include "interfaces/iqfilesystem.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
 bool SizeAllowed(int64_t size, std::string &reason)
@@ -57,39 +51,5 @@ bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::strin
 	}
 	bool bRead = ReadAll(*pFileSystem, file, text, reason);
 	pFileSystem->Close(file);
-	return bRead;
-}
-
-bool ReadLocalFile(const std::string &path, std::string &text, std::string &reason)
-{
-	text.clear();
-	// Without blocking, so that opening a pipe does not wait for a writer.
-	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-	if (fd < 0)
-	{
-		reason = strerror(errno);
-		return false;
-	}
-	struct stat info;
-	bool bRead = false;
-	if (fstat(fd, &info) != 0)
-		reason = strerror(errno);
-	else if (S_ISDIR(info.st_mode))
-		reason = "is a directory";
-	else if (!S_ISREG(info.st_mode))
-		reason = "is not a regular file";
-	else if (SizeAllowed(info.st_size, reason))
-	{
-		text.resize(static_cast<size_t>(info.st_size));
-		size_t nRead = 0;
-		ssize_t n = 0;
-		while (nRead < text.size() && (n = read(fd, text.data() + nRead, text.size() - nRead)) > 0)
-			nRead += static_cast<size_t>(n);
-		text.resize(nRead);
-		bRead = n >= 0;
-		if (!bRead)
-			reason = strerror(errno);
-	}
-	close(fd);
 	return bRead;
 }

@@ -1,7 +1,7 @@
-// Reading a whole file for the host, with one set of checks: regular files only,
-// at most MAX_GAME_FILE_BYTES. Game files (levels, scripts, model descriptions,
-// game-event files) are read through the file system module, whose rules keep
-// them inside the game directory, symbolic links followed.
+// Reading a whole game file for the host, with one set of checks: regular files
+// only, at most MAX_GAME_FILE_BYTES. Game files (levels, scripts, model
+// descriptions, game-event files) are read through the file system module, whose
+// rules keep them inside the game directory, symbolic links followed.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,3 @@ constexpr int64_t MAX_GAME_FILE_BYTES = int64_t{64} << 20;
 // with a short reason ("not found inside the game directory", "is a directory",
 // "is not a regular file", ...) when it cannot be read.
 bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason);
-// The same for a file of the local file system named by the operator (the
-// host's -exec script), which is not bound to the game directory.
-bool ReadLocalFile(const std::string &path, std::string &text, std::string &reason);
