@@ -1,6 +1,8 @@
 #include "engine/host/serverhost.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/level/hostlevel.h"
+#include "engine/level/level.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
@@ -42,6 +44,7 @@ bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &g
 				m_FileSystemModule.LoadError().c_str());
 		return false;
 	}
+	m_GameDir = gameDir;
 	m_pFileSystem = static_cast<IFileSystem *>(m_FileSystemModule.GetInterface(FILESYSTEM_INTERFACE_VERSION));
 	if (!m_pFileSystem || !m_pFileSystem->SetGameDirectory(gameDir.c_str()))
 	{
@@ -71,6 +74,14 @@ void CServerHost::PrepareServices(CHostConsole &console)
 							[](const CCommandArgs &) { EngineSoundServer().PrintLog(); });
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
 							[](const CCommandArgs &) { DebugOverlay().Print(); });
+	console.RegisterCommand("map", "Load maps/NAME.map and start it on the server.", [this](const CCommandArgs &args) {
+		if (args.ArgC() < 2)
+		{
+			Msg("map <level>: load maps/<level>.map and start it\n");
+			return;
+		}
+		StartLevel(args.Arg(1));
+	});
 }
 
 bool CServerHost::StartServer(const CGameModule &server)
@@ -87,6 +98,39 @@ bool CServerHost::StartServer(const CGameModule &server)
 		Warning("Server not started: its start-up failed\n");
 		return false;
 	}
+	m_pServer = pServer;
 	Msg("Server started\n");
 	return true;
+}
+
+bool CServerHost::StartLevel(const std::string &name)
+{
+	if (!m_pServer)
+	{
+		Warning("map: the server is not running\n");
+		return false;
+	}
+	if (!HostLevel().Load(m_GameDir, name))
+		return false;
+	EndLevel();
+	m_LevelName = name;
+	m_Globals.m_pszMapName = m_LevelName.c_str();
+	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, false,
+						 false);
+	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
+	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
+	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
+	m_pServer->GameFrame(true);
+	m_bLevelRunning = true;
+	Msg("Level %s started\n", m_LevelName.c_str());
+	return true;
+}
+
+void CServerHost::EndLevel()
+{
+	if (!m_bLevelRunning)
+		return;
+	m_pServer->LevelShutdown();
+	HostLevel().SetWorldEntity(nullptr);
+	m_bLevelRunning = false;
 }

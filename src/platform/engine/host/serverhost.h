@@ -11,6 +11,7 @@
 
 class CHostConsole;
 class IFileSystem;
+class IServerGameDLL;
 
 class CServerHost
 {
@@ -28,9 +29,18 @@ public:
 	void PrepareServices(CHostConsole &console);
 	// Calls the server library's start-up; prints and returns whether it started.
 	bool StartServer(const CGameModule &server);
+	// Loads maps/NAME.map of the game directory and starts it on the server in
+	// place of the running level; false, with the reason, when it cannot be loaded.
+	bool StartLevel(const std::string &name);
+	// Ends the running level on the server, if there is one.
+	void EndLevel();
 
 private:
 	CGameModule m_FileSystemModule;
 	IFileSystem *m_pFileSystem = nullptr;
+	IServerGameDLL *m_pServer = nullptr;
+	std::string m_GameDir;
+	std::string m_LevelName;
+	bool m_bLevelRunning = false;
 	CGlobalVars m_Globals;
 };
