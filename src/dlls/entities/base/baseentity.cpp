@@ -252,10 +252,7 @@ void CBaseEntity::PostConstruct(const char *pszClassName)
 	else
 	{
 		if (!edict() && !IsEFlagSet(ENTFLAG_NO_EDICT_AT_CREATION))
-		{
-			if (!m_Network.BindEdict(TakePendingEdict()))
-				Error("CBaseEntity::PostConstruct: no free edict for %s\n", GetClassname());
-		}
+			m_Network.BindEdict(TakePendingEdict());
 		if (edict())
 		{
 			gEntList.AddNetworkableEntity(this, entindex(), -1);

@@ -64,6 +64,7 @@ public:
 	virtual void Spawn() {}
 	virtual void Precache() {}
 	virtual void SetModel(const char *pszModelName);
+	// Takes the entity's slot (and edict); without a free one the handle stays invalid.
 	virtual void PostConstruct(const char *pszClassName);
 	virtual void ParseMapData(CEntityMapData *pMapData);
 	virtual bool KeyValueVector(const char *pszKeyName, const Vector &value);

@@ -90,7 +90,7 @@ CBaseHandle CBaseEntityList::AddNonNetworkableEntity(IHandleEntity *pEntity)
 {
 	entitylistslot_t *pSlot = m_FreeHead.m_pNext;
 	if (pSlot == &m_FreeHead)
-		Error("CBaseEntityList::AddNonNetworkableEntity: no free slots!");
+		return CBaseHandle();
 	Unlink(pSlot);
 	return AddEntityAtSlot(pEntity, SlotIndex(pSlot), -1);
 }

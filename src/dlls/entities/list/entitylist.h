@@ -39,7 +39,8 @@ public:
 	// An entity with an edict takes the slot of its edict index; forcedSerial -1
 	// keeps the slot's serial, any other value replaces it.
 	CBaseHandle AddNetworkableEntity(IHandleEntity *pEntity, int index, int forcedSerial = -1);
-	// An entity without an edict takes the head of the free list.
+	// An entity without an edict takes the head of the free list; the invalid
+	// handle when every slot is taken.
 	CBaseHandle AddNonNetworkableEntity(IHandleEntity *pEntity);
 	void RemoveEntity(const CBaseHandle &handle);
 

@@ -65,6 +65,11 @@ IEntityFactoryDictionary *EntityFactoryDictionary()
 	return &s_Dictionary;
 }
 
+void ReportNoFreeSlot(const char *pszClassName)
+{
+	Warning("CreateEntityByName: no free slot for %s\n", pszClassName);
+}
+
 edict_t *TakePendingEdict()
 {
 	edict_t *pEdict = g_pPendingEdict;

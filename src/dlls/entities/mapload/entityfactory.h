@@ -33,6 +33,9 @@ protected:
 
 IEntityFactoryDictionary *EntityFactoryDictionary();
 
+// The warning for an entity that found no free slot or edict.
+void ReportNoFreeSlot(const char *pszClassName);
+
 // The generic factory of an entity class: memory from the engine's entity
 // allocation, the constructor, then the entity's PostConstruct.
 template <class T> class CEntityFactory final : public IEntityFactory
@@ -44,6 +47,12 @@ public:
 	{
 		T *pEntity = new T;
 		pEntity->PostConstruct(pszClassName);
+		if (!pEntity->GetRefEHandle().IsValid())
+		{
+			ReportNoFreeSlot(pszClassName);
+			delete pEntity;
+			return nullptr;
+		}
 		return pEntity->NetworkProp();
 	}
 	void Destroy(IServerNetworkable *pNetworkable) override;

@@ -215,7 +215,10 @@ const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData
 		return pszEntData;
 	}
 	TakePendingEdict();
-	CBaseEntity *pEntity = pFactory->Create(className)->GetBaseEntity();
+	IServerNetworkable *pNetworkable = pFactory->Create(className);
+	if (!pNetworkable)
+		return pszEntData;
+	CBaseEntity *pEntity = pNetworkable->GetBaseEntity();
 	pEntity->ParseMapData(&entityData);
 	*ppEntity = pEntity;
 	return entityData.CurrentBufferPosition();
