@@ -293,3 +293,11 @@ TEST(EntityMapDataTest, TokenRules)
 		tokens.push_back(token);
 	EXPECT_EQ(tokens, (std::vector<std::string>{"targetname ", "{", "abc", "(", "x", ")", "'", "y", "q\xC3 z"}));
 }
+
+TEST_F(EntityTest, ASecondWorldIsDropped)
+{
+	testsupport::CSpewCapture capture;
+	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" } { \"classname\" \"worldspawn\" }");
+	EXPECT_EQ(gEntList.NumberOfEntities(), 1);
+	EXPECT_NE(capture.Text().find("the level already has a world entity"), std::string::npos);
+}

@@ -18,7 +18,11 @@ CHandle<CWorld> g_hWorld;
 CWorld::CWorld()
 {
 	AddEFlags(ENTFLAG_NO_EDICT_AT_CREATION);
-	if (!NetworkProp()->BindEdict(g_pEngineServer->CreateEdict(0)))
+	// A second world takes no edict, so it finds no slot and is dropped.
+	edict_t *pWorldEdict = g_pEngineServer->EdictOfIndex(0);
+	if (pWorldEdict && pWorldEdict->GetUnknown())
+		Warning("CWorld: the level already has a world entity\n");
+	else if (!NetworkProp()->BindEdict(g_pEngineServer->CreateEdict(0)))
 		Error("CWorld: the engine has no edict 0\n");
 	SetSolid(SOLIDTYPE_BRUSH);
 	SetMoveType(MOVETYPE_NONE);
