@@ -80,20 +80,36 @@ TEST(EntityListTest, SerialWrapsFrom32767ToZero)
 	EXPECT_FALSE(entity.GetRefEHandle().IsValid());
 }
 
-TEST_F(EntityTest, ServerOnlyEntitiesTakeFreeListSlotsFrom2049AndFreedSlotsComeLast)
+TEST(EntityListTest, NonNetworkedSlotsStartAt2049AndFreedSlotsComeLast)
 {
-	CBaseEntity *p1 = Create("test_spine_logic");
-	CBaseEntity *p2 = Create("test_spine_logic");
-	CBaseEntity *p3 = Create("test_spine_logic");
-	EXPECT_EQ(p1->GetRefEHandle().GetEntryIndex(), 2049);
-	EXPECT_EQ(p2->GetRefEHandle().GetEntryIndex(), 2050);
-	EXPECT_EQ(p3->GetRefEHandle().GetEntryIndex(), 2051);
-	EXPECT_TRUE(p1->IsEFlagSet(ENTFLAG_SERVER_ONLY));
-	EXPECT_EQ(p1->edict(), nullptr);
+	CBaseEntityList list;
+	CHandleOnly entities[4];
+	for (int i = 0; i < 3; ++i)
+		EXPECT_EQ(list.AddNonNetworkableEntity(&entities[i]).GetEntryIndex(), 2049 + i);
+	list.RemoveEntity(entities[1].GetRefEHandle());
+	EXPECT_EQ(list.AddNonNetworkableEntity(&entities[3]).GetEntryIndex(), 2052);
+	list.RemoveEntity(entities[3].GetRefEHandle());
+	list.RemoveEntity(entities[0].GetRefEHandle());
+	list.RemoveEntity(entities[2].GetRefEHandle());
+}
 
-	UTIL_Remove(p2);
-	gEntList.CleanupDeleteList();
-	EXPECT_EQ(Create("test_spine_logic")->GetRefEHandle().GetEntryIndex(), 2052);
+TEST(EntityListTest, AFullListAnswersTheInvalidHandle)
+{
+	CBaseEntityList list;
+	std::vector<CHandleOnly> entities(NUM_ENT_ENTRIES - FIRST_NON_NETWORKED_SLOT + 1);
+	for (size_t i = 0; i + 1 < entities.size(); ++i)
+		ASSERT_TRUE(list.AddNonNetworkableEntity(&entities[i]).IsValid());
+	EXPECT_FALSE(list.AddNonNetworkableEntity(&entities.back()).IsValid());
+	for (size_t i = 0; i + 1 < entities.size(); ++i)
+		list.RemoveEntity(entities[i].GetRefEHandle());
+}
+
+TEST_F(EntityTest, ServerOnlyEntityHasNoEdictAndANonNetworkedSlot)
+{
+	CBaseEntity *pEntity = Create("test_spine_logic");
+	EXPECT_TRUE(pEntity->IsEFlagSet(ENTFLAG_SERVER_ONLY));
+	EXPECT_EQ(pEntity->edict(), nullptr);
+	EXPECT_GE(pEntity->GetRefEHandle().GetEntryIndex(), FIRST_NON_NETWORKED_SLOT);
 }
 
 TEST_F(EntityTest, NetworkedEntityTakesTheSlotOfItsEdict)

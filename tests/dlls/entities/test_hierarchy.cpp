@@ -129,3 +129,54 @@ TEST_F(EntityTest, CollisionBoundsAndSurroundingBoxes)
 	ExpectNear(mins, Vector(-16, -26, 0));
 	EXPECT_TRUE(pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_CUSTOM_RAY_TEST));
 }
+
+TEST_F(EntityTest, RemovalHelpers)
+{
+	CBaseEntity *pHurt = Create("info_landmark");
+	pHurt->SetHealth(5);
+	testsupport::CSpewCapture capture;
+	pHurt->SUB_Remove();
+	EXPECT_EQ(pHurt->GetHealth(), 0);
+	EXPECT_TRUE(pHurt->IsMarkedForDeletion());
+
+	CBaseEntity *pDeferred = Create("info_landmark");
+	EHANDLE deferred = pDeferred;
+	UTIL_BeginDeferDeletes();
+	UTIL_RemoveImmediate(pDeferred);
+	UTIL_RemoveImmediate(pDeferred);
+	UTIL_EndDeferDeletes();
+	EXPECT_NE(deferred.Get(), nullptr);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(deferred.Get(), nullptr);
+
+	CBaseEntity *pNow = Create("info_landmark");
+	EHANDLE now = pNow;
+	UTIL_RemoveImmediate(pNow);
+	EXPECT_EQ(now.Get(), nullptr);
+}
+
+TEST_F(EntityTest, ActivateResolvesTheDamageFilterAndTeam)
+{
+	CBaseEntity *pFilter = Create("info_landmark", "filter");
+	CBaseEntity *pEntity = Create("info_landmark");
+	pEntity->KeyValue("damagefilter", "filter");
+	pEntity->KeyValue("TeamNum", "3");
+	pEntity->Activate();
+	EXPECT_EQ(pEntity->m_hDamageFilter.Get(), pFilter);
+	EXPECT_EQ(pEntity->GetTeamNumber(), 3);
+
+	CBaseEntity *pLonely = Create("info_landmark");
+	pLonely->KeyValue("damagefilter", "nobody");
+	pLonely->Activate();
+	EXPECT_EQ(pLonely->m_hDamageFilter.Get(), nullptr);
+}
+
+TEST_F(EntityTest, DeathmatchStartWithoutMasterIsTriggered)
+{
+	CBaseEntity *pStart = Create("info_player_deathmatch");
+	EXPECT_TRUE(pStart->IsTriggered(nullptr));
+	pStart->KeyValue("master", "missing");
+	testsupport::CSpewCapture capture;
+	EXPECT_TRUE(pStart->IsTriggered(nullptr));
+	EXPECT_NE(capture.Text().find("Master was null or not a master!"), std::string::npos);
+}

@@ -5,12 +5,14 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/entitymapdata.h"
 #include "dlls/entities/simple/world.h"
+#include "dlls/entities/util/editorlink.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/ivengineserver.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -246,6 +248,14 @@ void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList,
 	CParentFinder finder;
 	ComputeSpawnDepths(count, pSpawnList, finder);
 	SortSpawnList(count, pSpawnList);
+	if (g_pEngineServer && g_pEngineServer->IsInEditMode())
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			if (pSpawnList[i].m_pEntity)
+				EditorLink_RecordSpawnPosition(pSpawnList[i].m_pEntity);
+		}
+	}
 	AttachParents(count, pSpawnList, finder);
 	SpawnList(count, pSpawnList);
 	if (!activate)
@@ -258,6 +268,25 @@ void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList,
 			pSpawnList[i].m_pEntity->Activate();
 		}
 	}
+}
+
+void UTIL_DirectionFromMapAngles(const QAngle &angles, float yaw, float pitch, Vector &direction)
+{
+	if (yaw == -1.0f)
+	{
+		direction = Vector(0, 0, 1);
+		return;
+	}
+	if (yaw == -2.0f)
+	{
+		direction = Vector(0, 0, -1);
+		return;
+	}
+	constexpr float DEGREES_TO_RADIANS = 3.14159265358979323846f / 180.0f;
+	float yawRadians = (yaw == 0.0f ? angles.y : yaw) * DEGREES_TO_RADIANS;
+	float pitchRadians = (pitch == 0.0f ? angles.x : pitch) * DEGREES_TO_RADIANS;
+	direction = Vector(std::cos(yawRadians) * std::cos(pitchRadians), std::sin(yawRadians) * std::cos(pitchRadians),
+					   std::sin(pitchRadians));
 }
 
 void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)

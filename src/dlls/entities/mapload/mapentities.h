@@ -3,6 +3,8 @@
 #pragma once
 
 class CBaseEntity;
+class QAngle;
+class Vector;
 
 // The most entities one level's spawn list holds.
 constexpr int NUM_ENTITIES_IN_SPAWN_LIST = 4096;
@@ -23,3 +25,6 @@ void MapEntity_PrecacheEntity(const char *pszEntData);
 // Orders the list parents first (depth, then class priority), attaches parents,
 // spawns every entry and, when asked, activates them.
 void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList, bool activate);
+// The unit direction of a level editor's yaw and pitch: yaw -1 is straight up,
+// -2 straight down; a zero yaw or pitch takes the angles' own.
+void UTIL_DirectionFromMapAngles(const QAngle &angles, float yaw, float pitch, Vector &direction);

@@ -1,5 +1,7 @@
 // The smallest entity classes: the marker that removes itself at spawn, the
 // spawn-point and landmark markers, and the invisible box that blocks movement.
+#include "dlls/entities/simple/simpleentities.h"
+
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -59,3 +61,11 @@ public:
 	bool TestCollision(const raydesc_t &, unsigned int, traceresult_t &) override { return false; }
 };
 LINK_ENTITY_TO_CLASS(entity_blocker, CEntityBlocker);
+
+CBaseEntity *CreateEntityBlocker(const Vector &origin, const Vector &mins, const Vector &maxs, CBaseEntity *pOwner)
+{
+	CBaseEntity *pBlocker = CBaseEntity::Create("entity_blocker", origin, QAngle(0, 0, 0), pOwner);
+	if (pBlocker)
+		pBlocker->SetSize(mins, maxs);
+	return pBlocker;
+}
