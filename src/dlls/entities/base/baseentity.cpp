@@ -174,11 +174,7 @@ void CBaseEntity::SetRefEHandle(const CBaseHandle &handle)
 
 void CBaseEntity::SetModelIndex(int index)
 {
-	if (index != m_nModelIndex)
-	{
-		NetworkStateChanged();
-		m_nModelIndex = index;
-	}
+	SetNetworked(m_nModelIndex, index);
 	UpdateTransmitState();
 }
 
@@ -204,11 +200,7 @@ bool CBaseEntity::ShouldCollide(int, int contentsMask) const
 
 void CBaseEntity::SetOwnerEntity(CBaseEntity *pOwner)
 {
-	if (m_hOwnerEntity.Get() != pOwner)
-	{
-		NetworkStateChanged();
-		m_hOwnerEntity = pOwner;
-	}
+	SetNetworked(m_hOwnerEntity, pOwner);
 }
 
 int CBaseEntity::UpdateTransmitState()
@@ -290,11 +282,7 @@ bool CBaseEntity::HasTarget(string_t targetName)
 
 void CBaseEntity::ChangeTeam(int team)
 {
-	if (m_iTeamNum != team)
-	{
-		NetworkStateChanged();
-		m_iTeamNum = team;
-	}
+	SetNetworked(m_iTeamNum, team);
 }
 
 void CBaseEntity::UpdateWaterTouchCount(int event, const int *pContents)
@@ -309,12 +297,7 @@ void CBaseEntity::UpdateWaterTouchCount(int event, const int *pContents)
 	if (m_MoveType != MOVETYPE_QPHYSICS)
 		return;
 	m_nWaterType = (m_nWaterTouch ? CONTENTS_WATER_BIT : 0) | (m_nSlimeTouch ? CONTENTS_SLIME_BIT : 0);
-	int level = (m_nWaterType & CONTENTS_LIQUID_BITS) ? 1 : 0;
-	if (level != m_nWaterLevel)
-	{
-		NetworkStateChanged();
-		m_nWaterLevel = level;
-	}
+	SetNetworked(m_nWaterLevel, (m_nWaterType & CONTENTS_LIQUID_BITS) ? 1 : 0);
 }
 
 void CBaseEntity::UpdateOnRemove()
@@ -503,48 +486,27 @@ void CBaseEntity::RemoveEffects(int effects)
 
 void CBaseEntity::SetRenderColorRGB(int r, int g, int b)
 {
-	Color color(r, g, b, m_clrRender.a());
-	if (color != m_clrRender)
-	{
-		NetworkStateChanged();
-		m_clrRender = color;
-	}
+	SetNetworked(m_clrRender, Color(r, g, b, m_clrRender.a()));
 }
 
 void CBaseEntity::SetRenderAlpha(int a)
 {
-	if (static_cast<unsigned char>(a) != m_clrRender.a())
-	{
-		NetworkStateChanged();
-		m_clrRender[3] = static_cast<unsigned char>(a);
-	}
+	SetNetworked(m_clrRender, Color(m_clrRender.r(), m_clrRender.g(), m_clrRender.b(), a));
 }
 
 void CBaseEntity::SetEffectEntity(CBaseEntity *pEffect)
 {
-	if (m_hEffectEntity.Get() != pEffect)
-	{
-		NetworkStateChanged();
-		m_hEffectEntity = pEffect;
-	}
+	SetNetworked(m_hEffectEntity, pEffect);
 }
 
 void CBaseEntity::SetSimulationTime(float time)
 {
-	if (time != m_flSimulationTime)
-	{
-		NetworkStateChanged();
-		m_flSimulationTime = time;
-	}
+	SetNetworked(m_flSimulationTime, time);
 }
 
 void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 {
-	if (moveCollide != m_MoveCollide)
-	{
-		NetworkStateChanged();
-		m_MoveCollide = moveCollide;
-	}
+	SetNetworked(m_MoveCollide, static_cast<int>(moveCollide));
 	if (moveType == m_MoveType)
 		return;
 	NetworkStateChanged();
@@ -555,20 +517,12 @@ void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 
 void CBaseEntity::SetSimulatedEveryTick(bool simulated)
 {
-	if (simulated != m_bSimulatedEveryTick)
-	{
-		NetworkStateChanged();
-		m_bSimulatedEveryTick = simulated;
-	}
+	SetNetworked(m_bSimulatedEveryTick, simulated);
 }
 
 void CBaseEntity::SetAnimatedEveryTick(bool animated)
 {
-	if (animated != m_bAnimatedEveryTick)
-	{
-		NetworkStateChanged();
-		m_bAnimatedEveryTick = animated;
-	}
+	SetNetworked(m_bAnimatedEveryTick, animated);
 }
 
 void CBaseEntity::SetSize(const Vector &mins, const Vector &maxs)
@@ -619,11 +573,7 @@ void CBaseEntity::InputColor(inputdata_t &data)
 
 void CBaseEntity::InputSetParent(inputdata_t &data)
 {
-	if (m_iParentAttachment != 0)
-	{
-		NetworkStateChanged();
-		m_iParentAttachment = 0;
-	}
+	SetNetworked(m_iParentAttachment, static_cast<uint8_t>(0));
 	SetParent(data.m_iValue, data.m_pActivator, -1);
 }
 

@@ -231,6 +231,25 @@ public:
 	void InputEnableShadow(inputdata_t &data);
 
 protected:
+	// Stores a networked member, with the change notice first, when the value differs.
+	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
+	{
+		if (member != value)
+		{
+			NetworkStateChanged();
+			member = value;
+		}
+	}
+	// Handles compare by the entity they resolve to.
+	void SetNetworked(EHANDLE &member, CBaseEntity *pValue)
+	{
+		if (member.Get() != pValue)
+		{
+			NetworkStateChanged();
+			member = pValue;
+		}
+	}
+
 	// Key handling of the data-description chain and the "ent_debugkeys" trace.
 	bool KeyValueFromDataDesc(const char *pszKeyName, const char *pszValue);
 

@@ -8,6 +8,7 @@
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,13 @@ ConVar ent_debugkeys("ent_debugkeys", "");
 namespace
 {
 constexpr int KEY_FORMAT_SIZE = 256;
+
+// Names compare ignoring case; the first letters are compared before the rest.
+bool KeyNameMatches(const char *pszExternalName, const char *pszKey)
+{
+	return tolower(static_cast<unsigned char>(*pszExternalName)) == tolower(static_cast<unsigned char>(*pszKey)) &&
+		   Q_stricmp(pszExternalName, pszKey) == 0;
+}
 
 // Parses the value into the member by field type; false for a type that takes no key.
 bool ParseKeyField(const fielddesc_t &entry, void *pObject, const char *pszValue)
@@ -84,8 +92,8 @@ bool DataDesc_ApplyKey(void *pObject, const fielddesc_t *pEntries, int count, co
 		if (entry.m_nFieldType == FIELD_EMBEDDED && entry.m_nCount == 1 && entry.m_pEmbeddedMap &&
 			DataDesc_ApplyKey(static_cast<char *>(pObject) + entry.m_nOffset, entry.m_pEmbeddedMap, pszKey, pszValue))
 			return true;
-		if ((entry.m_nFlags & FIELDFLAG_KEY) && entry.m_pszExternalName &&
-			Q_stricmp(entry.m_pszExternalName, pszKey) == 0 && ParseKeyField(entry, pObject, pszValue))
+		if ((entry.m_nFlags & FIELDFLAG_KEY) && entry.m_pszExternalName && KeyNameMatches(entry.m_pszExternalName, pszKey) &&
+			ParseKeyField(entry, pObject, pszValue))
 			return true;
 	}
 	return false;
@@ -111,45 +119,45 @@ bool CBaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 		*pszHash = '\0';
 	pszValue = pszValue ? pszValue : "";
 
-	if (Q_stricmp(key, "rendercolor") == 0 || Q_stricmp(key, "rendercolor32") == 0)
+	if (KeyNameMatches("rendercolor", key) || KeyNameMatches("rendercolor32", key))
 	{
 		Color color;
 		UTIL_StringToColor32(&color, pszValue);
 		SetRenderColorRGB(color.r(), color.g(), color.b());
 		return true;
 	}
-	if (Q_stricmp(key, "renderamt") == 0)
+	if (KeyNameMatches("renderamt", key))
 	{
 		SetRenderAlpha(atoi(pszValue));
 		return true;
 	}
-	if (Q_stricmp(key, "disableshadows") == 0)
+	if (KeyNameMatches("disableshadows", key))
 	{
 		if (atoi(pszValue))
 			AddEffects(EF_NOSHADOW);
 		return true;
 	}
-	if (Q_stricmp(key, "mins") == 0 || Q_stricmp(key, "maxs") == 0)
+	if (KeyNameMatches("mins", key) || KeyNameMatches("maxs", key))
 	{
 		Vector bound;
 		UTIL_StringToVector(&bound.x, pszValue);
-		bool isMins = Q_stricmp(key, "mins") == 0;
+		bool isMins = KeyNameMatches("mins", key);
 		m_Collision.SetCollisionBounds(isMins ? bound : m_Collision.OBBMins(), isMins ? m_Collision.OBBMaxs() : bound);
 		return true;
 	}
-	if (Q_stricmp(key, "disablereceiveshadows") == 0)
+	if (KeyNameMatches("disablereceiveshadows", key))
 	{
 		if (atoi(pszValue))
 			AddEffects(EF_NORECEIVESHADOW);
 		return true;
 	}
-	if (Q_stricmp(key, "nodamageforces") == 0)
+	if (KeyNameMatches("nodamageforces", key))
 	{
 		if (atoi(pszValue))
 			AddEFlags(ENTFLAG_NO_DAMAGE_FORCES);
 		return true;
 	}
-	if (Q_stricmp(key, "angle") == 0)
+	if (KeyNameMatches("angle", key))
 	{
 		float yaw = static_cast<float>(atof(pszValue));
 		char angles[64];
@@ -161,21 +169,21 @@ bool CBaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 			Q_snprintf(angles, sizeof(angles), "90 0 0");
 		return KeyValue("angles", angles);
 	}
-	if (Q_stricmp(key, "angles") == 0)
+	if (KeyNameMatches("angles", key))
 	{
 		QAngle angles;
 		UTIL_StringToVector(&angles.x, pszValue);
 		SetAbsAngles(angles);
 		return true;
 	}
-	if (Q_stricmp(key, "origin") == 0)
+	if (KeyNameMatches("origin", key))
 	{
 		Vector origin;
 		UTIL_StringToVector(&origin.x, pszValue);
 		SetAbsOrigin(origin);
 		return true;
 	}
-	if (Q_stricmp(key, "targetname") == 0)
+	if (KeyNameMatches("targetname", key))
 	{
 		m_iName = AllocPooledString(pszValue);
 		return true;

@@ -163,9 +163,7 @@ void CBaseEntity::SetParent(CBaseEntity *pNewParent, int attachment)
 	Matrix3x4 absTransform;
 	CopyMatrix3x4(EntityToWorldTransform(), absTransform);
 
-	if (m_hMoveParent.Get() != pNewParent)
-		NetworkStateChanged();
-	m_hMoveParent = pNewParent;
+	SetNetworked(m_hMoveParent, pNewParent);
 	if (!pNewParent)
 	{
 		m_iParent = NULL_STRING;
@@ -182,11 +180,7 @@ void CBaseEntity::SetParent(CBaseEntity *pNewParent, int attachment)
 	if (!edict())
 		return;
 	LinkChild(pNewParent, this);
-	if (m_iParentAttachment != newAttachment)
-	{
-		NetworkStateChanged();
-		m_iParentAttachment = static_cast<uint8_t>(newAttachment);
-	}
+	SetNetworked(m_iParentAttachment, static_cast<uint8_t>(newAttachment));
 
 	Matrix3x4 parentToWorld, worldToParent, localTransform;
 	GetParentToWorldTransform(parentToWorld);

@@ -2,26 +2,43 @@
 
 #include "qstdlib/strtools.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <unordered_set>
 
 namespace
 {
-struct CaseInsensitiveLess
+// Hashing and equality that ignore case, over owned copies and plain texts alike.
+struct CaseInsensitiveHash
 {
 	using is_transparent = void;
-	bool operator()(const std::unique_ptr<char[]> &a, const std::unique_ptr<char[]> &b) const
+	size_t operator()(const char *pszText) const
 	{
-		return Q_stricmp(a.get(), b.get()) < 0;
+		size_t hash = 14695981039346656037ull;
+		for (; *pszText; ++pszText)
+			hash = (hash ^ static_cast<size_t>(tolower(static_cast<unsigned char>(*pszText)))) * 1099511628211ull;
+		return hash;
 	}
-	bool operator()(const std::unique_ptr<char[]> &a, const char *b) const { return Q_stricmp(a.get(), b) < 0; }
-	bool operator()(const char *a, const std::unique_ptr<char[]> &b) const { return Q_stricmp(a, b.get()) < 0; }
+	size_t operator()(const std::unique_ptr<char[]> &text) const { return (*this)(text.get()); }
 };
 
-std::set<std::unique_ptr<char[]>, CaseInsensitiveLess> &Pool()
+struct CaseInsensitiveEqual
 {
-	static std::set<std::unique_ptr<char[]>, CaseInsensitiveLess> s_Pool;
+	using is_transparent = void;
+	static const char *Text(const char *pszText) { return pszText; }
+	static const char *Text(const std::unique_ptr<char[]> &text) { return text.get(); }
+	template <typename A, typename B> bool operator()(const A &a, const B &b) const
+	{
+		return Q_stricmp(Text(a), Text(b)) == 0;
+	}
+};
+
+using PooledSet = std::unordered_set<std::unique_ptr<char[]>, CaseInsensitiveHash, CaseInsensitiveEqual>;
+
+PooledSet &Pool()
+{
+	static PooledSet s_Pool;
 	return s_Pool;
 }
 } // namespace

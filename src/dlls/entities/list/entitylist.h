@@ -142,6 +142,10 @@ private:
 	CBaseEntity *NextSearchEntity(const CBaseEntity *pStart) const;
 	template <typename Match>
 	CBaseEntity *FindNearest(const Vector &origin, float radius, Match match);
+	// The candidate whose direction from the origin lies closest to the facing
+	// direction, above the threshold; candidate(entity, out position) chooses.
+	template <typename Candidate>
+	CBaseEntity *FindFacing(const Vector &origin, const Vector &facing, float threshold, Candidate candidate);
 
 	int m_nHighestIndex = 0;
 	int m_nEntities = 0;

@@ -251,32 +251,36 @@ CBaseEntity *CGlobalEntityList::FindEntityGenericNearest(const char *pszName, co
 CBaseEntity *CGlobalEntityList::FindEntityClassNearestFacing(const Vector &origin, const Vector &facing,
 															 float threshold, const char *pszClassName)
 {
-	float bestDot = threshold;
-	CBaseEntity *pBest = nullptr;
-	for (CBaseEntity *pEntity = NextSearchEntity(nullptr); pEntity; pEntity = NextSearchEntity(pEntity))
-	{
-		if (pEntity->CollisionProp()->BoundingRadius() == 0.0f || !ClassMatches(pEntity, pszClassName) ||
-			IsClassExcludedFromFacing(pEntity))
-			continue;
-		float dot = DotProduct(DirectionTo(origin, pEntity->GetAbsOrigin()), facing);
-		if (dot > bestDot)
-		{
-			bestDot = dot;
-			pBest = pEntity;
-		}
-	}
-	return pBest;
+	return FindFacing(origin, facing, threshold, [pszClassName](CBaseEntity *pEntity, Vector &position) {
+		if (pEntity->CollisionProp()->BoundingRadius() == 0.0f || !ClassMatches(pEntity, pszClassName))
+			return false;
+		position = pEntity->GetAbsOrigin();
+		return true;
+	});
 }
 
 CBaseEntity *CGlobalEntityList::FindEntityNearestFacing(const Vector &origin, const Vector &facing, float threshold)
+{
+	return FindFacing(origin, facing, threshold, [](CBaseEntity *pEntity, Vector &position) {
+		if (!pEntity->edict())
+			return false;
+		position = pEntity->WorldSpaceCenter();
+		return true;
+	});
+}
+
+template <typename Candidate>
+CBaseEntity *CGlobalEntityList::FindFacing(const Vector &origin, const Vector &facing, float threshold,
+										   Candidate candidate)
 {
 	float bestDot = threshold;
 	CBaseEntity *pBest = nullptr;
 	for (CBaseEntity *pEntity = NextSearchEntity(nullptr); pEntity; pEntity = NextSearchEntity(pEntity))
 	{
-		if (!pEntity->edict() || IsClassExcludedFromFacing(pEntity))
+		Vector position;
+		if (IsClassExcludedFromFacing(pEntity) || !candidate(pEntity, position))
 			continue;
-		float dot = DotProduct(DirectionTo(origin, pEntity->WorldSpaceCenter()), facing);
+		float dot = DotProduct(DirectionTo(origin, position), facing);
 		if (dot > bestDot)
 		{
 			bestDot = dot;

@@ -12,10 +12,10 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,9 +43,11 @@ constexpr ClassPriority_t CLASS_PRIORITIES[] = {
 
 int ClassPriority(const CBaseEntity *pEntity)
 {
+	const char *pszClassName = pEntity->GetClassname();
+	int first = tolower(static_cast<unsigned char>(*pszClassName));
 	for (const ClassPriority_t &entry : CLASS_PRIORITIES)
 	{
-		if (Q_stricmp(pEntity->GetClassname(), entry.m_pszClassName) == 0)
+		if (entry.m_pszClassName[0] == first && Q_stricmp(pszClassName, entry.m_pszClassName) == 0)
 			return entry.m_nPriority;
 	}
 	return -1;
@@ -68,7 +70,9 @@ private:
 	int m_nLine = 1;
 };
 
-// Parent lookups of one spawn list, each distinct name searched once.
+// Parent lookups of one spawn list. Plain names are found through an index of
+// the first entity of each pooled name (pooled names are equal exactly when their
+// texts are equal ignoring case); wildcards and procedural names are searched.
 class CParentFinder
 {
 public:
@@ -76,12 +80,13 @@ public:
 	{
 		if (parentName == NULL_STRING)
 			return nullptr;
-		auto it = m_Found.find(STRING(parentName));
-		if (it != m_Found.end())
-			return it->second;
-		CBaseEntity *pParent = gEntList.FindEntityByName(nullptr, STRING(parentName));
-		m_Found.emplace(STRING(parentName), pParent);
-		return pParent;
+		const char *pszName = STRING(parentName);
+		if (pszName[0] == '!' || strchr(pszName, '*'))
+			return gEntList.FindEntityByName(nullptr, pszName);
+		if (!m_bIndexed)
+			BuildIndex();
+		auto it = m_FirstByName.find(pszName);
+		return it == m_FirstByName.end() ? nullptr : it->second;
 	}
 
 	// Depth 1 without a parent; 1 + the parent's depth otherwise. A loop of
@@ -112,7 +117,18 @@ public:
 	}
 
 private:
-	std::unordered_map<std::string, CBaseEntity *> m_Found;
+	void BuildIndex()
+	{
+		m_bIndexed = true;
+		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+		{
+			if (pEntity->GetEntityName() != NULL_STRING)
+				m_FirstByName.emplace(STRING(pEntity->GetEntityName()), pEntity);
+		}
+	}
+
+	bool m_bIndexed = false;
+	std::unordered_map<const char *, CBaseEntity *> m_FirstByName;
 	std::unordered_map<CBaseEntity *, int> m_Depths;
 };
 
