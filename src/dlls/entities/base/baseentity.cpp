@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/keyparsing.h"
 #include "dlls/entities/util/util.h"
@@ -423,8 +424,8 @@ bool MatchesWildcard(const char *pszPattern, const char *pszText)
 	pszText = pszText ? pszText : "";
 	for (;; ++pszPattern, ++pszText)
 	{
-		int p = tolower(static_cast<unsigned char>(*pszPattern));
-		int t = tolower(static_cast<unsigned char>(*pszText));
+		int p = AsciiToLower(*pszPattern);
+		int t = AsciiToLower(*pszText);
 		if (!p && !t)
 			return true;
 		if (p != t || !t)

@@ -3,12 +3,12 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/mapload/entitymapdata.h"
+#include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/keyparsing.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +22,7 @@ constexpr int KEY_FORMAT_SIZE = 256;
 // Names compare ignoring case; the first letters are compared before the rest.
 bool KeyNameMatches(const char *pszExternalName, const char *pszKey)
 {
-	return tolower(static_cast<unsigned char>(*pszExternalName)) == tolower(static_cast<unsigned char>(*pszKey)) &&
-		   Q_stricmp(pszExternalName, pszKey) == 0;
+	return AsciiToLower(*pszExternalName) == AsciiToLower(*pszKey) && Q_stricmp(pszExternalName, pszKey) == 0;
 }
 
 // Parses the value into the member by field type; false for a type that takes no key.

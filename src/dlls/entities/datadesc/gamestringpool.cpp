@@ -1,8 +1,8 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 
+#include "dlls/entities/util/asciicase.h"
 #include "qstdlib/strtools.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -17,7 +17,7 @@ struct CaseInsensitiveHash
 	{
 		size_t hash = 14695981039346656037ull;
 		for (; *pszText; ++pszText)
-			hash = (hash ^ static_cast<size_t>(tolower(static_cast<unsigned char>(*pszText)))) * 1099511628211ull;
+			hash = (hash ^ static_cast<size_t>(AsciiToLower(*pszText))) * 1099511628211ull;
 		return hash;
 	}
 	size_t operator()(const std::unique_ptr<char[]> &text) const { return (*this)(text.get()); }

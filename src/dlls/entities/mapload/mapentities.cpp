@@ -5,6 +5,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/entitymapdata.h"
 #include "dlls/entities/simple/world.h"
+#include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/editorlink.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/ivengineserver.h"
@@ -12,7 +13,6 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -44,7 +44,7 @@ constexpr ClassPriority_t CLASS_PRIORITIES[] = {
 int ClassPriority(const CBaseEntity *pEntity)
 {
 	const char *pszClassName = pEntity->GetClassname();
-	int first = tolower(static_cast<unsigned char>(*pszClassName));
+	int first = AsciiToLower(*pszClassName);
 	for (const ClassPriority_t &entry : CLASS_PRIORITIES)
 	{
 		if (entry.m_pszClassName[0] == first && Q_stricmp(pszClassName, entry.m_pszClassName) == 0)
