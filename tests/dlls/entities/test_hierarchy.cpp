@@ -3,8 +3,13 @@
 #include "entitytestfixture.h"
 
 #include "dlls/entities/base/entityhierarchy.h"
+#include "engine/level/hostlevel.h"
+#include "engine/level/levelloader.h"
+#include "interfaces/imodelinfo.h"
+#include "ostrum1/interface/interface.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -179,4 +184,56 @@ TEST_F(EntityTest, DeathmatchStartWithoutMasterIsTriggered)
 	testsupport::CSpewCapture capture;
 	EXPECT_TRUE(pStart->IsTriggered(nullptr));
 	EXPECT_NE(capture.Text().find("Master was null or not a master!"), std::string::npos);
+}
+
+TEST_F(EntityTest, SetModelKeepsAPooledNameAndRefusesUnprecachedModels)
+{
+	std::string error;
+	HostLevel().SetLevel(LoadLevelText("spine", "{ \"classname\" \"worldspawn\" { box ( -64 -64 -16 ) ( 64 64 0 ) } }\n"
+												"{ \"classname\" \"func_box\" \"origin\" \"0 0 8\" { box ( -8 -8 0 ) ( 8 8 16 ) } }\n",
+										 error),
+						 ".");
+	ASSERT_TRUE(error.empty()) << error;
+	g_pModelInfo = static_cast<IVModelInfo *>(CreateInterface(VMODELINFO_SERVER_INTERFACE_VERSION, nullptr));
+	ASSERT_NE(g_pModelInfo, nullptr);
+
+	CBaseEntity *pEntity = Create("entity_blocker");
+	char name[8] = "*1";
+	EXPECT_TRUE(UTIL_SetModel(pEntity, name));
+	name[1] = '9';
+	EXPECT_STREQ(STRING(pEntity->GetModelName()), "*1");
+	EXPECT_GT(pEntity->GetModelIndex(), 0);
+	EXPECT_EQ(pEntity->CollisionProp()->OBBMaxs(), Vector(8, 8, 8));
+
+	testsupport::CSpewCapture capture;
+	EXPECT_FALSE(UTIL_SetModel(pEntity, "models/never_precached.mdl"));
+	EXPECT_STREQ(STRING(pEntity->GetModelName()), "*1");
+	EXPECT_NE(capture.Text().find("UTIL_SetModel:  not precached: models/never_precached.mdl"), std::string::npos);
+	g_pModelInfo = nullptr;
+	HostLevel().SetLevel(nullptr, ".");
+}
+
+TEST_F(EntityTest, AmbiguousParentTakesTheFirstAndSaysSo)
+{
+	CBaseEntity *pFirst = Create("info_landmark", "twin");
+	Create("info_landmark", "twin");
+	CBaseEntity *pChild = Create("info_landmark", "child");
+	testsupport::CSpewCapture capture;
+	pChild->SetParent(AllocPooledString("twin"), nullptr);
+	EXPECT_EQ(pChild->GetMoveParent(), pFirst);
+	EXPECT_NE(capture.Text().find("Entity info_landmark(child) has ambigious parent twin"), std::string::npos);
+}
+
+TEST_F(EntityTest, TargetModelAndSphereSearches)
+{
+	CBaseEntity *pTarget = Create("info_landmark");
+	pTarget->KeyValue("target", "Door");
+	CBaseEntity *pBlocker = Create("entity_blocker");
+	DispatchSpawn(pBlocker);
+	pBlocker->SetSize(Vector(-10, -10, -10), Vector(10, 10, 10));
+	pBlocker->SetAbsOrigin(Vector(100, 0, 0));
+	EXPECT_EQ(gEntList.FindEntityByTarget(nullptr, "door"), pTarget);
+	EXPECT_EQ(gEntList.FindEntityInSphere(nullptr, Vector(115, 0, 0), 6.0f), pBlocker);
+	EXPECT_EQ(gEntList.FindEntityInSphere(pBlocker, Vector(115, 0, 0), 6.0f), nullptr);
+	EXPECT_EQ(gEntList.FindEntityInSphere(nullptr, Vector(130, 0, 0), 6.0f), nullptr);
 }
