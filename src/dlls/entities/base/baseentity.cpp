@@ -614,5 +614,6 @@ CBaseEntity *EntityFromEdict(edict_t *pEdict)
 
 CBaseEntity *EntityFromEdictIndex(int index)
 {
-	return g_pEngineServer ? EntityFromEdict(g_pEngineServer->EdictOfIndex(index)) : nullptr;
+	edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
+	return pEdict ? EntityFromEdict(pEdict) : nullptr;
 }
