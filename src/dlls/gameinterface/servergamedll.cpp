@@ -1,12 +1,17 @@
 #include "dlls/gameinterface/servergamedll.h"
 
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/mapentities.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 #include "interfaces/iqenginecvar.h"
+#include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
-CGlobalVars *gpGlobals = nullptr;
 IQEngineCvar *g_pCVar = nullptr;
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
@@ -46,9 +51,24 @@ void KeepConsoleService(void *pInterface)
 	g_pCVar = static_cast<IQEngineCvar *>(pInterface);
 }
 
+void KeepEngineServer(void *pInterface)
+{
+	g_pEngineServer = static_cast<IQEngineServer *>(pInterface);
+}
+
+void KeepModelInfo(void *pInterface)
+{
+	g_pModelInfo = static_cast<IQModelInfoServer *>(pInterface);
+}
+
+void KeepEngineCache(void *pInterface)
+{
+	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
+}
+
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
-	{"QEngineServer021", FactoryKind::Engine, nullptr},
+	{"QEngineServer021", FactoryKind::Engine, KeepEngineServer},
 	{"VoiceServer001", FactoryKind::Engine, nullptr},
 	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, KeepConsoleService},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
@@ -56,11 +76,11 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineRandom001", FactoryKind::Engine, nullptr},
 	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
 	{"SpatialPartition001", FactoryKind::Engine, nullptr},
-	{"QModelInfoServer001", FactoryKind::Engine, nullptr},
+	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
 	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
 	{"QFileSystem012", FactoryKind::FileSystem, nullptr},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
-	{"QEngineCache001", FactoryKind::Engine, nullptr},
+	{"QEngineCache001", FactoryKind::Engine, KeepEngineCache},
 	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
 };
 
@@ -111,6 +131,48 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	gpGlobals = pGlobals;
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
 	return InstallConsoleEntries();
+}
+
+bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *, const char *,
+							  bool loadGame, bool)
+{
+	if (gpGlobals)
+		gpGlobals->m_pszMapName = pszMapName;
+	CBaseEntity::SetAllowPrecache(true);
+	UTIL_ClearPrecacheOtherList();
+	if (!loadGame && pszMapEntities)
+		MapEntity_ParseAllEntities(pszMapEntities, false);
+	gEntList.CleanupDeleteList();
+	return true;
+}
+
+void CServerGameDLL::ServerActivate(edict_t *, int, int)
+{
+	if (gEntList.ResetDeleteList() != 0)
+		Msg("ERROR: Entity delete queue not empty on level start!\n");
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	{
+		if (pEntity->IsDormant())
+			continue;
+		CEngineCacheLock lock;
+		pEntity->Activate();
+	}
+	CBaseEntity::SetAllowPrecache(false);
+}
+
+void CServerGameDLL::GameFrame(bool)
+{
+	// Entities asked to go away since the last frame are freed at its start.
+	gEntList.CleanupDeleteList();
+}
+
+void CServerGameDLL::LevelShutdown()
+{
+	gEntList.Clear();
+	UTIL_ClearPrecacheOtherList();
+	GameStringPool_LevelShutdown();
+	if (gpGlobals)
+		gpGlobals->m_pszMapName = "";
 }
 
 float CServerGameDLL::GetTickInterval() const

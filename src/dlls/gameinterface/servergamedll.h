@@ -1,6 +1,7 @@
 // CServerGameDLL: the object through which the engine drives the server library.
 #pragma once
 
+#include "dlls/entities/util/engineservices.h"
 #include "interfaces/iservergamedll.h"
 
 class ConVar;
@@ -11,11 +12,14 @@ class CServerGameDLL final : public IServerGameDLL
 public:
 	bool DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory, InterfaceFactory fileSystemFactory,
 				 CGlobalVars *pGlobals) override;
+	bool LevelInit(const char *pszMapName, const char *pszMapEntities, const char *pszOldLevel,
+				   const char *pszLandmarkName, bool loadGame, bool background) override;
+	void ServerActivate(edict_t *pEdictList, int edictCount, int clientMax) override;
+	void GameFrame(bool simulating) override;
+	void LevelShutdown() override;
 	float GetTickInterval() const override;
 };
 
-// The engine's global-variables block kept from start-up; null before it.
-extern CGlobalVars *gpGlobals;
 // The engine's console service kept from start-up; null before it.
 extern IQEngineCvar *g_pCVar;
 // The engine's "developer" and "sv_cheats" variables, found at start-up.

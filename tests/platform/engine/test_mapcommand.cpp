@@ -24,7 +24,9 @@ protected:
 		m_pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
 		m_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(m_pTrace && m_pModelInfo);
-		RegisterLevelCommands(m_Console, [this] { ++m_nBrokenChecks; });
+		LevelCommandHooks hooks;
+		hooks.m_OnBrokenCheck = [this] { ++m_nBrokenChecks; };
+		RegisterLevelCommands(m_Console, hooks);
 		ASSERT_TRUE(m_FileSystem.Get()->SetGameDirectory(VANTIRA_GAME_DIR));
 		HostLevel().SetFileSystem(m_FileSystem.Get());
 	}

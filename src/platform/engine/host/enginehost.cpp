@@ -46,6 +46,8 @@ CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so")
 
 CEngineHost::~CEngineHost()
 {
+	// The server frees its entities while its library is still loaded.
+	m_ServerHost.EndLevel();
 	// The console must not keep entries of libraries about to be unloaded.
 	m_Console.Service().UnlinkFlagged(FCVAR_SERVER_LIBRARY | FCVAR_CLIENT_LIBRARY);
 }
@@ -55,7 +57,11 @@ int CEngineHost::Run()
 	m_BinDir = Plat_GetExecutableDir();
 	if (!FindGameDir())
 		return 1;
-	RegisterLevelCommands(m_Console, [this] { SetExitCode(1); });
+	LevelCommandHooks hooks;
+	hooks.m_OnBrokenCheck = [this] { SetExitCode(1); };
+	hooks.m_OnLevelEnding = [this] { m_ServerHost.EndLevel(); };
+	hooks.m_OnLevelRunning = [this](const std::string &name) { m_ServerHost.StartLevel(name); };
+	RegisterLevelCommands(m_Console, hooks);
 
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
 		return 1;

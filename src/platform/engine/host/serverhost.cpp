@@ -92,6 +92,36 @@ bool CServerHost::StartServer(const CGameModule &server)
 		Warning("Server not started: its start-up failed\n");
 		return false;
 	}
+	m_pServer = pServer;
 	Msg("Server started\n");
 	return true;
+}
+
+bool CServerHost::StartLevel(const std::string &name)
+{
+	if (!m_pServer)
+	{
+		Warning("map: the server is not running\n");
+		return false;
+	}
+	m_LevelName = name;
+	m_Globals.m_pszMapName = m_LevelName.c_str();
+	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, false,
+						 false);
+	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
+	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
+	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
+	m_pServer->GameFrame(true);
+	m_bLevelRunning = true;
+	Msg("Level %s started\n", m_LevelName.c_str());
+	return true;
+}
+
+void CServerHost::EndLevel()
+{
+	if (!m_bLevelRunning)
+		return;
+	m_pServer->LevelShutdown();
+	HostLevel().SetWorldEntity(nullptr);
+	m_bLevelRunning = false;
 }

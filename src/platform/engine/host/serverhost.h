@@ -11,6 +11,7 @@
 
 class CHostConsole;
 class IQFileSystem;
+class IServerGameDLL;
 
 class CServerHost
 {
@@ -29,9 +30,17 @@ public:
 	void PrepareServices(CHostConsole &console);
 	// Calls the server library's start-up; prints and returns whether it started.
 	bool StartServer(const CGameModule &server);
+	// Starts the host's running level, named NAME, on the server; false, with one
+	// line, when the server is not running.
+	bool StartLevel(const std::string &name);
+	// Ends the running level on the server, if there is one.
+	void EndLevel();
 
 private:
 	CGameModule m_FileSystemModule;
 	IQFileSystem *m_pFileSystem = nullptr;
+	IServerGameDLL *m_pServer = nullptr;
+	std::string m_LevelName;
+	bool m_bLevelRunning = false;
 	CGlobalVars m_Globals;
 };

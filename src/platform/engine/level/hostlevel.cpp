@@ -9,15 +9,20 @@ void CHostLevel::SetFileSystem(IQFileSystem *pFileSystem)
 	m_Models.SetFileSystem(pFileSystem);
 }
 
-bool CHostLevel::Load(const std::string &name)
+std::unique_ptr<CLevel> CHostLevel::Read(const std::string &name) const
 {
 	std::string error = "\"" + name + "\": no game directory to load levels from";
 	std::unique_ptr<CLevel> pLevel = m_pFileSystem ? LoadLevelFile(m_pFileSystem, name, error) : nullptr;
 	if (!pLevel)
-	{
 		Warning("%s\n", error.c_str());
+	return pLevel;
+}
+
+bool CHostLevel::Load(const std::string &name)
+{
+	std::unique_ptr<CLevel> pLevel = Read(name);
+	if (!pLevel)
 		return false;
-	}
 	SetLevel(std::move(pLevel));
 	return true;
 }

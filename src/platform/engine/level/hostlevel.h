@@ -26,6 +26,9 @@ public:
 	// level that cannot be loaded prints "maps/NAME.map:LINE: reason" and leaves
 	// the running level as it was.
 	bool Load(const std::string &name);
+	// Loads maps/NAME.map without running it; null, with that line, when it
+	// cannot be loaded.
+	std::unique_ptr<CLevel> Read(const std::string &name) const;
 	// Runs a level built elsewhere (null: no level).
 	void SetLevel(std::unique_ptr<CLevel> pLevel);
 

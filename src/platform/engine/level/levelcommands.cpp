@@ -85,18 +85,25 @@ void PrintLevel(const CLevel &level)
 	}
 }
 
-void RunMap(const CCommandArgs &args)
+void RunMap(const CCommandArgs &args, const LevelCommandHooks &hooks)
 {
 	if (args.ArgC() < 2)
 	{
 		Msg("map <level>: load maps/<level>.map and make it the running level\n");
 		return;
 	}
-	if (HostLevel().Load(args.Arg(1)))
-		Msg("Level %s is running\n", HostLevel().Level()->WorldModelName().c_str());
+	std::unique_ptr<CLevel> pLevel = HostLevel().Read(args.Arg(1));
+	if (!pLevel)
+		return;
+	if (hooks.m_OnLevelEnding)
+		hooks.m_OnLevelEnding();
+	HostLevel().SetLevel(std::move(pLevel));
+	Msg("Level %s is running\n", HostLevel().Level()->WorldModelName().c_str());
+	if (hooks.m_OnLevelRunning)
+		hooks.m_OnLevelRunning(args.Arg(1));
 }
 
-void RunMapCheck(const CCommandArgs &args, const std::function<void()> &onBrokenCheck)
+void RunMapCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 {
 	if (args.ArgC() < 2)
 	{
@@ -108,16 +115,18 @@ void RunMapCheck(const CCommandArgs &args, const std::function<void()> &onBroken
 	if (!pLevel)
 	{
 		Warning("%s\n", error.c_str());
-		onBrokenCheck();
+		if (hooks.m_OnBrokenCheck)
+			hooks.m_OnBrokenCheck();
 		return;
 	}
 	PrintLevel(*pLevel);
 }
 } // namespace
 
-void RegisterLevelCommands(CHostConsole &console, std::function<void()> onBrokenCheck)
+void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
 {
-	console.RegisterCommand("map", "Load maps/NAME.map and make it the running level.", RunMap);
+	console.RegisterCommand("map", "Load maps/NAME.map and make it the running level.",
+							[hooks](const CCommandArgs &args) { RunMap(args, hooks); });
 	console.RegisterCommand("map_check", "Load maps/NAME.map and print its brushes, brush models and entities.",
-							[onBrokenCheck](const CCommandArgs &args) { RunMapCheck(args, onBrokenCheck); });
+							[hooks](const CCommandArgs &args) { RunMapCheck(args, hooks); });
 }

@@ -6,7 +6,18 @@
 
 class CHostConsole;
 
-// Registers "map" (makes maps/NAME.map of the host level's game directory the
-// running level) and "map_check" (loads a level only to print it; a broken one
-// calls onBrokenCheck) with the console.
-void RegisterLevelCommands(CHostConsole &console, std::function<void()> onBrokenCheck);
+// What the host does around the level commands; any hook may be empty.
+struct LevelCommandHooks
+{
+	// map_check found a broken level.
+	std::function<void()> m_OnBrokenCheck;
+	// map loaded a new level and is about to replace the running one.
+	std::function<void()> m_OnLevelEnding;
+	// map made the level of that name the running one.
+	std::function<void(const std::string &)> m_OnLevelRunning;
+};
+
+// Registers "map" (makes maps/NAME.map of the game directory the running level;
+// a level that cannot be loaded leaves the running one) and "map_check" (loads a
+// level only to print it) with the console.
+void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks);

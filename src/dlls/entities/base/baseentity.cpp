@@ -1,0 +1,619 @@
+#include "dlls/entities/base/baseentity.h"
+
+#include "dlls/entities/base/entityhierarchy.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/asciicase.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/keyparsing.h"
+#include "dlls/entities/util/util.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <vector>
+
+namespace
+{
+bool g_bPrecacheAllowed = true;
+
+constexpr int TRANSMIT_BITS = EDICTSTATE_ALWAYS | EDICTSTATE_DONTSEND | EDICTSTATE_PVSCHECK;
+// The contents bits of water and slime, for the touch counts.
+constexpr int CONTENTS_SLIME_BIT = 0x10;
+constexpr int CONTENTS_WATER_BIT = 0x20;
+constexpr int CONTENTS_LIQUID_BITS = 0x4030;
+} // namespace
+
+BEGIN_DATADESC_NO_BASE(CBaseEntity)
+	DEFINE_KEYFIELD(m_iClassname, FIELD_STRING, "classname"),
+	DEFINE_GLOBAL_KEYFIELD(m_iGlobalname, FIELD_STRING, "globalname"),
+	DEFINE_KEYFIELD(m_iParent, FIELD_STRING, "parentname"),
+	DEFINE_KEYFIELD(m_flSpeed, FIELD_FLOAT, "speed"),
+	DEFINE_KEYFIELD(m_nRenderFX, FIELD_INTEGER, "renderfx"),
+	DEFINE_KEYFIELD(m_nRenderMode, FIELD_INTEGER, "rendermode"),
+	DEFINE_FIELD(m_flPrevAnimTime, FIELD_TIME),
+	DEFINE_FIELD(m_flAnimTime, FIELD_TIME),
+	DEFINE_FIELD(m_flSimulationTime, FIELD_TIME),
+	DEFINE_FIELD(m_nLastThinkTick, FIELD_TICK),
+	DEFINE_KEYFIELD(m_nNextThinkTick, FIELD_TICK, "nextthink"),
+	DEFINE_KEYFIELD(m_fEffects, FIELD_INTEGER, "effects"),
+	DEFINE_KEYFIELD(m_clrRender, FIELD_COLOR32, "rendercolor"),
+	DEFINE_GLOBAL_KEYFIELD(m_nModelIndex, FIELD_INTEGER, "modelindex"),
+	DEFINE_FIELD(touchStamp, FIELD_INTEGER),
+	DEFINE_KEYFIELD(m_iszResponseContext, FIELD_STRING, "ResponseContext"),
+	DEFINE_FIELD(m_pfnThink, FIELD_FUNCTION),
+	DEFINE_FIELD(m_pfnTouch, FIELD_FUNCTION),
+	DEFINE_FIELD(m_pfnUse, FIELD_FUNCTION),
+	DEFINE_FIELD(m_pfnBlocked, FIELD_FUNCTION),
+	DEFINE_FIELD(m_pfnMoveDone, FIELD_FUNCTION),
+	DEFINE_FIELD(m_lifeState, FIELD_INTEGER),
+	DEFINE_FIELD(m_takedamage, FIELD_INTEGER),
+	DEFINE_KEYFIELD(m_iMaxHealth, FIELD_INTEGER, "max_health"),
+	DEFINE_KEYFIELD(m_iHealth, FIELD_INTEGER, "health"),
+	DEFINE_KEYFIELD(m_target, FIELD_STRING, "target"),
+	DEFINE_KEYFIELD(m_iszDamageFilterName, FIELD_STRING, "damagefilter"),
+	DEFINE_FIELD(m_hDamageFilter, FIELD_EHANDLE),
+	DEFINE_FIELD(m_debugOverlays, FIELD_INTEGER),
+	DEFINE_FIELD(m_pParent, FIELD_EHANDLE),
+	DEFINE_FIELD(m_iParentAttachment, FIELD_CHARACTER),
+	DEFINE_FIELD(m_hMoveParent, FIELD_EHANDLE),
+	DEFINE_FIELD(m_hMoveChild, FIELD_EHANDLE),
+	DEFINE_FIELD(m_hMovePeer, FIELD_EHANDLE),
+	DEFINE_FIELD(m_iEFlags, FIELD_INTEGER),
+	DEFINE_FIELD(m_iName, FIELD_STRING),
+	DEFINE_EMBEDDED(m_Collision),
+	DEFINE_FIELD(m_MoveType, FIELD_INTEGER),
+	DEFINE_FIELD(m_MoveCollide, FIELD_INTEGER),
+	DEFINE_FIELD(m_hOwnerEntity, FIELD_EHANDLE),
+	DEFINE_FIELD(m_CollisionGroup, FIELD_INTEGER),
+	DEFINE_FIELD(m_flElasticity, FIELD_FLOAT),
+	DEFINE_KEYFIELD(m_flShadowCastDistance, FIELD_FLOAT, "shadowcastdist"),
+	DEFINE_FIELD(m_flDesiredShadowCastDistance, FIELD_FLOAT),
+	DEFINE_INPUT(m_iInitialTeamNum, FIELD_INTEGER, "TeamNum"),
+	DEFINE_FIELD(m_iTeamNum, FIELD_INTEGER),
+	DEFINE_FIELD(m_hGroundEntity, FIELD_EHANDLE),
+	DEFINE_FIELD(m_flGroundChangeTime, FIELD_TIME),
+	DEFINE_GLOBAL_KEYFIELD(m_ModelName, FIELD_MODELNAME, "model"),
+	DEFINE_KEYFIELD(m_vecBaseVelocity, FIELD_VECTOR, "basevelocity"),
+	DEFINE_FIELD(m_vecAbsVelocity, FIELD_VECTOR),
+	DEFINE_KEYFIELD(m_vecAngVelocity, FIELD_VECTOR, "avelocity"),
+	DEFINE_ARRAY(m_rgflCoordinateFrame, FIELD_FLOAT, 12),
+	DEFINE_KEYFIELD(m_nWaterLevel, FIELD_INTEGER, "waterlevel"),
+	DEFINE_KEYFIELD(m_nWaterType, FIELD_INTEGER, "watertype"),
+	DEFINE_FIELD(m_pBlocker, FIELD_EHANDLE),
+	DEFINE_KEYFIELD(m_flGravity, FIELD_FLOAT, "gravity"),
+	DEFINE_KEYFIELD(m_flFriction, FIELD_FLOAT, "friction"),
+	DEFINE_KEYFIELD(m_flLocalTime, FIELD_FLOAT, "ltime"),
+	DEFINE_FIELD(m_flQPhysicsUpdateLocalTime, FIELD_FLOAT),
+	DEFINE_FIELD(m_flMoveDoneTime, FIELD_FLOAT),
+	DEFINE_FIELD(m_vecAbsOrigin, FIELD_POSITION_VECTOR),
+	DEFINE_KEYFIELD(m_vecVelocity, FIELD_VECTOR, "velocity"),
+	DEFINE_KEYFIELD(m_iTextureFrameIndex, FIELD_INTEGER, "texframeindex"),
+	DEFINE_FIELD(m_bSimulatedEveryTick, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bAnimatedEveryTick, FIELD_BOOLEAN),
+	DEFINE_KEYFIELD(m_spawnflags, FIELD_INTEGER, "spawnflags"),
+	DEFINE_FIELD(m_angAbsRotation, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecOrigin, FIELD_VECTOR),
+	DEFINE_FIELD(m_angRotation, FIELD_VECTOR),
+	DEFINE_KEYFIELD(m_vecViewOffset, FIELD_VECTOR, "view_ofs"),
+	DEFINE_FIELD(m_fFlags, FIELD_INTEGER),
+	DEFINE_FIELD(m_nSimulationTick, FIELD_TICK),
+	DEFINE_FIELD(m_flNavIgnoreUntilTime, FIELD_TIME),
+	DEFINE_INPUTFUNC(FIELD_INTEGER, "SetTeam", InputSetTeam),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Kill", InputKill),
+	DEFINE_INPUTFUNC(FIELD_VOID, "KillHierarchy", InputKillHierarchy),
+	DEFINE_INPUTFUNC(FIELD_INTEGER, "Alpha", InputAlpha),
+	DEFINE_INPUTFUNC(FIELD_COLOR32, "Color", InputColor),
+	DEFINE_INPUTFUNC(FIELD_STRING, "SetParent", InputSetParent),
+	DEFINE_INPUTFUNC(FIELD_VOID, "ClearParent", InputClearParent),
+	DEFINE_INPUTFUNC(FIELD_VOID, "EnableDamageForces", InputEnableDamageForces),
+	DEFINE_INPUTFUNC(FIELD_VOID, "DisableDamageForces", InputDisableDamageForces),
+	DEFINE_INPUTFUNC(FIELD_VOID, "DisableShadow", InputDisableShadow),
+	DEFINE_INPUTFUNC(FIELD_VOID, "EnableShadow", InputEnableShadow),
+	DEFINE_OUTPUT(m_OnUser1, "OnUser1"),
+	DEFINE_OUTPUT(m_OnUser2, "OnUser2"),
+	DEFINE_OUTPUT(m_OnUser3, "OnUser3"),
+	DEFINE_OUTPUT(m_OnUser4, "OnUser4"),
+	DEFINE_FUNCTION(SUB_Remove),
+	DEFINE_FUNCTION(SUB_DoNothing),
+	DEFINE_FIELD(m_hEffectEntity, FIELD_EHANDLE),
+END_DATADESC(CBaseEntity)
+
+void *CBaseEntity::operator new(size_t size)
+{
+	return EntityAlloc(size);
+}
+
+void CBaseEntity::operator delete(void *pMemory)
+{
+	EntityFree(pMemory);
+}
+
+CBaseEntity::CBaseEntity(bool bServerOnly)
+{
+	m_Collision.Init(this);
+	m_Network.Init(this);
+
+	AddEFlags(ENTFLAG_NO_THINK | ENTFLAG_NO_GAME_SIMULATION);
+	m_clrRender.SetColor(255, 255, 255, 255);
+	m_nLastThinkTick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	SetIdentityMatrix3x4(m_rgflCoordinateFrame);
+
+	m_Collision.SetSolid(SOLIDTYPE_NONE);
+	m_Collision.SetSolidFlags(0);
+	SetMoveType(MOVETYPE_NONE);
+	SetOwnerEntity(nullptr);
+	RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
+	UpdateTransmitState();
+	SetCollisionBounds(Vector(0, 0, 0), Vector(0, 0, 0));
+	ClearFlags();
+
+	AddEFlags(ENTFLAG_STALE_VISIBILITY_INFO | ENTFLAG_PARTITION_WHEN_NOT_SOLID);
+	if (bServerOnly)
+		AddEFlags(ENTFLAG_SERVER_ONLY);
+}
+
+CBaseEntity::~CBaseEntity()
+{
+	gEntList.RemoveEntity(m_RefEHandle);
+}
+
+void CBaseEntity::NetworkVar_m_Collision::NotifyNetworkChange()
+{
+	GetOuter()->NetworkStateChanged();
+}
+
+void CBaseEntity::SetRefEHandle(const CBaseHandle &handle)
+{
+	m_RefEHandle = handle;
+	if (edict())
+		edict()->m_NetworkSerialNumber = handle.IsValid() ? (handle.GetSerialNumber() & 0x3FF) : 0;
+}
+
+void CBaseEntity::SetModelIndex(int index)
+{
+	SetNetworked(m_nModelIndex, index);
+	UpdateTransmitState();
+}
+
+bool CBaseEntity::TestCollision(const raydesc_t &, unsigned int, traceresult_t &)
+{
+	return false;
+}
+
+bool CBaseEntity::TestHitboxes(const raydesc_t &, unsigned int, traceresult_t &)
+{
+	return false;
+}
+
+void CBaseEntity::ComputeCustomSurroundingBox(Vector *, Vector *)
+{
+}
+
+bool CBaseEntity::ShouldCollide(int, int contentsMask) const
+{
+	constexpr int CONTENTS_DEBRIS_MASK_BIT = 0x4000000;
+	return m_CollisionGroup != 1 || (contentsMask & CONTENTS_DEBRIS_MASK_BIT) != 0;
+}
+
+void CBaseEntity::SetOwnerEntity(CBaseEntity *pOwner)
+{
+	SetNetworked(m_hOwnerEntity, pOwner);
+}
+
+int CBaseEntity::UpdateTransmitState()
+{
+	if (IsEffectActive(EF_NODRAW))
+		return SetTransmitState(EDICTSTATE_DONTSEND);
+	if (!IsEFlagSet(ENTFLAG_TRANSMIT_WITHOUT_MODEL) && (m_nModelIndex == 0 || m_ModelName == NULL_STRING))
+		return SetTransmitState(EDICTSTATE_DONTSEND);
+	if (m_nModelIndex == 1 || IsEFlagSet(ENTFLAG_IN_SKY_AREA))
+		return SetTransmitState(EDICTSTATE_ALWAYS);
+	return SetTransmitState(EDICTSTATE_PVSCHECK);
+}
+
+int CBaseEntity::SetTransmitState(int bits)
+{
+	edict_t *pEdict = edict();
+	if (!pEdict)
+		return 0;
+	pEdict->m_fStateFlags = (pEdict->m_fStateFlags & ~TRANSMIT_BITS) | bits;
+	return pEdict->m_fStateFlags;
+}
+
+void CBaseEntity::SetModel(const char *pszModelName)
+{
+	int index = g_pModelInfo ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
+	const model_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
+	if (pModel && g_pModelInfo->GetModelType(pModel) != MODTYPE_BRUSH)
+		Msg("Setting CBaseEntity to non-brush model %s\n", pszModelName);
+	UTIL_SetModel(this, pszModelName);
+	NetworkStateChanged();
+}
+
+void CBaseEntity::PostConstruct(const char *pszClassName)
+{
+	if (pszClassName)
+		SetClassname(pszClassName);
+	if (IsEFlagSet(ENTFLAG_SERVER_ONLY))
+	{
+		gEntList.AddNonNetworkableEntity(this);
+	}
+	else
+	{
+		if (!edict() && !IsEFlagSet(ENTFLAG_NO_EDICT_AT_CREATION))
+			m_Network.BindEdict(TakePendingEdict());
+		if (edict())
+		{
+			gEntList.AddNetworkableEntity(this, entindex(), -1);
+			edict()->m_pNetworkable = &m_Network;
+			edict()->m_NetworkSerialNumber = m_RefEHandle.GetSerialNumber() & 0x3FF;
+		}
+	}
+}
+
+void CBaseEntity::Activate()
+{
+	if (m_iInitialTeamNum)
+		ChangeTeam(m_iInitialTeamNum);
+	if (m_iszDamageFilterName != NULL_STRING)
+		m_hDamageFilter = gEntList.FindEntityByName(nullptr, STRING(m_iszDamageFilterName));
+}
+
+void CBaseEntity::MoveDone()
+{
+	if (m_pfnMoveDone)
+		(this->*m_pfnMoveDone)();
+}
+
+void CBaseEntity::Think()
+{
+	if (m_pfnThink)
+		(this->*m_pfnThink)();
+}
+
+bool CBaseEntity::HasTarget(string_t targetName)
+{
+	return targetName != NULL_STRING && m_target != NULL_STRING &&
+		   Q_stricmp(STRING(targetName), STRING(m_target)) == 0;
+}
+
+void CBaseEntity::ChangeTeam(int team)
+{
+	SetNetworked(m_iTeamNum, team);
+}
+
+void CBaseEntity::UpdateWaterTouchCount(int event, const int *pContents)
+{
+	if (event != 0 && event != 1)
+		return;
+	int delta = event == 0 ? 1 : -1;
+	if (!pContents || (*pContents & CONTENTS_WATER_BIT))
+		m_nWaterTouch = static_cast<uint8_t>(m_nWaterTouch + delta);
+	if (pContents && (*pContents & CONTENTS_SLIME_BIT))
+		m_nSlimeTouch = static_cast<uint8_t>(m_nSlimeTouch + delta);
+	if (m_MoveType != MOVETYPE_QPHYSICS)
+		return;
+	m_nWaterType = (m_nWaterTouch ? CONTENTS_WATER_BIT : 0) | (m_nSlimeTouch ? CONTENTS_SLIME_BIT : 0);
+	SetNetworked(m_nWaterLevel, (m_nWaterType & CONTENTS_LIQUID_BITS) ? 1 : 0);
+}
+
+void CBaseEntity::UpdateOnRemove()
+{
+	StopLoopingSounds();
+	gEntList.NotifyRemoveEntity(m_RefEHandle);
+	if (edict())
+		AddFlag(FL_BEING_KILLED);
+	RemoveEffects(EF_BONEMERGE);
+	SetMoveType(MOVETYPE_NONE);
+	UnlinkFromParent(this);
+
+	std::vector<CBaseEntity *> children;
+	GetAllChildren(this, children);
+	if (!children.empty())
+	{
+		DevMsg(2, "Warning: Deleting orphaned children of %s\n", GetClassname());
+		for (auto it = children.rbegin(); it != children.rend(); ++it)
+			UTIL_Remove(*it);
+	}
+	m_hGroundEntity = nullptr;
+}
+
+Vector CBaseEntity::EyePosition()
+{
+	return GetAbsOrigin() + m_vecViewOffset;
+}
+
+const QAngle &CBaseEntity::EyeAngles()
+{
+	return GetAbsAngles();
+}
+
+Vector CBaseEntity::WorldSpaceCenter() const
+{
+	return m_Collision.WorldSpaceCenter();
+}
+
+void CBaseEntity::MakeDormant()
+{
+	AddEFlags(ENTFLAG_DORMANT);
+	m_pfnThink = nullptr;
+	if (!edict())
+		return;
+	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetMoveType(MOVETYPE_NONE);
+	AddEffects(EF_NODRAW);
+	m_nNextThinkTick = -1;
+}
+
+void CBaseEntity::SetAllowPrecache(bool allow)
+{
+	g_bPrecacheAllowed = allow;
+}
+
+bool CBaseEntity::IsPrecacheAllowed()
+{
+	return g_bPrecacheAllowed;
+}
+
+int CBaseEntity::PrecacheModel(const char *pszName)
+{
+	if (!pszName || !*pszName)
+	{
+		Msg("Attempting to precache model, but model name is NULL\n");
+		return -1;
+	}
+	if (!g_bPrecacheAllowed && !g_pEngineServer->IsModelPrecached(pszName))
+		Warning("Late precache of %s\n", pszName);
+	return g_pEngineServer->PrecacheModel(pszName, true);
+}
+
+CBaseEntity *CBaseEntity::CreateNoSpawn(const char *pszClassName, const Vector &origin, const QAngle &angles,
+										CBaseEntity *pOwner)
+{
+	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+	if (!pEntity)
+		return nullptr;
+	pEntity->SetLocalOrigin(origin);
+	pEntity->SetLocalAngles(angles);
+	pEntity->SetOwnerEntity(pOwner);
+	return pEntity;
+}
+
+CBaseEntity *CBaseEntity::Create(const char *pszClassName, const Vector &origin, const QAngle &angles,
+								 CBaseEntity *pOwner)
+{
+	CBaseEntity *pEntity = CreateNoSpawn(pszClassName, origin, angles, pOwner);
+	DispatchSpawn(pEntity);
+	return pEntity;
+}
+
+void CBaseEntity::SUB_Remove()
+{
+	if (m_iHealth > 0)
+	{
+		m_iHealth = 0;
+		DevWarning(2, "SUB_Remove called on entity with health > 0\n");
+	}
+	UTIL_Remove(this);
+}
+
+void CBaseEntity::RemoveSelf()
+{
+	UTIL_Remove(this);
+}
+
+void CBaseEntity::SetClassname(const char *pszClassName)
+{
+	m_iClassname = AllocPooledString(pszClassName);
+}
+
+const char *CBaseEntity::GetDebugName() const
+{
+	if (m_iName != NULL_STRING)
+		return STRING(m_iName);
+	return m_iClassname != NULL_STRING ? STRING(m_iClassname) : "<<null>>";
+}
+
+bool MatchesWildcard(const char *pszPattern, const char *pszText)
+{
+	pszPattern = pszPattern ? pszPattern : "";
+	pszText = pszText ? pszText : "";
+	for (;; ++pszPattern, ++pszText)
+	{
+		int p = AsciiToLower(*pszPattern);
+		int t = AsciiToLower(*pszText);
+		if (!p && !t)
+			return true;
+		if (p != t || !t)
+			return p == '*';
+	}
+}
+
+bool CBaseEntity::ClassMatches(const char *pszClassOrWildcard) const
+{
+	return MatchesWildcard(pszClassOrWildcard, STRING(m_iClassname));
+}
+
+bool CBaseEntity::NameMatches(const char *pszNameOrWildcard) const
+{
+	if (pszNameOrWildcard && Q_stricmp(pszNameOrWildcard, "!player") == 0)
+		return IsPlayer();
+	return MatchesWildcard(pszNameOrWildcard, STRING(m_iName));
+}
+
+CBaseEntity *CBaseEntity::GetNextTarget()
+{
+	return m_target == NULL_STRING ? nullptr : gEntList.FindEntityByName(nullptr, STRING(m_target));
+}
+
+void CBaseEntity::AddFlag(int flags)
+{
+	m_fFlags |= flags;
+}
+
+void CBaseEntity::RemoveFlag(int flags)
+{
+	m_fFlags &= ~flags;
+}
+
+void CBaseEntity::ClearFlags()
+{
+	m_fFlags = 0;
+}
+
+void CBaseEntity::AddEffects(int effects)
+{
+	if ((m_fEffects | effects) == m_fEffects)
+		return;
+	NetworkStateChanged();
+	m_fEffects |= effects;
+	if (effects & EF_NODRAW)
+		UpdateTransmitState();
+}
+
+void CBaseEntity::RemoveEffects(int effects)
+{
+	if ((m_fEffects & ~effects) == m_fEffects)
+		return;
+	NetworkStateChanged();
+	m_fEffects &= ~effects;
+	if (effects & EF_NODRAW)
+		UpdateTransmitState();
+}
+
+void CBaseEntity::SetRenderColorRGB(int r, int g, int b)
+{
+	SetNetworked(m_clrRender, Color(r, g, b, m_clrRender.a()));
+}
+
+void CBaseEntity::SetRenderAlpha(int a)
+{
+	SetNetworked(m_clrRender, Color(m_clrRender.r(), m_clrRender.g(), m_clrRender.b(), a));
+}
+
+void CBaseEntity::SetEffectEntity(CBaseEntity *pEffect)
+{
+	SetNetworked(m_hEffectEntity, pEffect);
+}
+
+void CBaseEntity::SetSimulationTime(float time)
+{
+	SetNetworked(m_flSimulationTime, time);
+}
+
+void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
+{
+	SetNetworked(m_MoveCollide, static_cast<int>(moveCollide));
+	if (moveType == m_MoveType)
+		return;
+	NetworkStateChanged();
+	m_MoveType = moveType;
+	SetSimulatedEveryTick(moveType != MOVETYPE_STEP);
+	SetAnimatedEveryTick(moveType == MOVETYPE_WALKING);
+}
+
+void CBaseEntity::SetSimulatedEveryTick(bool simulated)
+{
+	SetNetworked(m_bSimulatedEveryTick, simulated);
+}
+
+void CBaseEntity::SetAnimatedEveryTick(bool animated)
+{
+	SetNetworked(m_bAnimatedEveryTick, animated);
+}
+
+void CBaseEntity::SetSize(const Vector &mins, const Vector &maxs)
+{
+	UTIL_SetSize(this, mins, maxs);
+}
+
+bool CBaseEntity::IsIntersecting(CBaseEntity *pOther)
+{
+	if (!edict() || !pOther || !pOther->edict())
+		return false;
+	Vector mins, maxs, otherMins, otherMaxs;
+	m_Collision.GetWorldSurroundingBounds(&mins, &maxs);
+	pOther->m_Collision.GetWorldSurroundingBounds(&otherMins, &otherMaxs);
+	return mins.x <= otherMaxs.x && maxs.x >= otherMins.x && mins.y <= otherMaxs.y && maxs.y >= otherMins.y &&
+		   mins.z <= otherMaxs.z && maxs.z >= otherMins.z;
+}
+
+void CBaseEntity::InputSetTeam(inputdata_t &data)
+{
+	ChangeTeam(atoi(STRING(data.m_iValue)));
+}
+
+void CBaseEntity::InputKill(inputdata_t &)
+{
+	UTIL_Remove(this);
+}
+
+void CBaseEntity::InputKillHierarchy(inputdata_t &)
+{
+	std::vector<CBaseEntity *> hierarchy;
+	GetAllInHierarchy(this, hierarchy);
+	for (auto it = hierarchy.rbegin(); it != hierarchy.rend(); ++it)
+		UTIL_Remove(*it);
+}
+
+void CBaseEntity::InputAlpha(inputdata_t &data)
+{
+	SetRenderAlpha(atoi(STRING(data.m_iValue)));
+}
+
+void CBaseEntity::InputColor(inputdata_t &data)
+{
+	Color color;
+	UTIL_StringToColor32(&color, STRING(data.m_iValue));
+	SetRenderColorRGB(color.r(), color.g(), color.b());
+}
+
+void CBaseEntity::InputSetParent(inputdata_t &data)
+{
+	SetNetworked(m_iParentAttachment, static_cast<uint8_t>(0));
+	SetParent(data.m_iValue, data.m_pActivator, -1);
+}
+
+void CBaseEntity::InputClearParent(inputdata_t &)
+{
+	SetParent(static_cast<CBaseEntity *>(nullptr), -1);
+}
+
+void CBaseEntity::InputEnableDamageForces(inputdata_t &)
+{
+	RemoveEFlags(ENTFLAG_NO_DAMAGE_FORCES);
+}
+
+void CBaseEntity::InputDisableDamageForces(inputdata_t &)
+{
+	AddEFlags(ENTFLAG_NO_DAMAGE_FORCES);
+}
+
+void CBaseEntity::InputDisableShadow(inputdata_t &)
+{
+	AddEffects(EF_NOSHADOW);
+}
+
+void CBaseEntity::InputEnableShadow(inputdata_t &)
+{
+	RemoveEffects(EF_NOSHADOW);
+}
+
+CBaseEntity *EntityFromEdict(edict_t *pEdict)
+{
+	if (!pEdict)
+		pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(0) : nullptr;
+	if (!pEdict || !pEdict->GetUnknown())
+		return nullptr;
+	return pEdict->GetUnknown()->GetBaseEntity();
+}
+
+CBaseEntity *EntityFromEdictIndex(int index)
+{
+	edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
+	return pEdict ? EntityFromEdict(pEdict) : nullptr;
+}

@@ -1,0 +1,360 @@
+// CBaseEntity: the base class of every server-side game object. It carries the
+// state all entities share (names, transform and hierarchy links, movement and
+// collision state, health, render settings), the interfaces through which the
+// engine sees an entity, and the lifecycle: memory from the engine, a slot in the
+// entity list, keys from the level text, precache and spawn, activation, removal
+// bookkeeping and deletion at a frame boundary through the delete list.
+#pragma once
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/collision/collisionproperty.h"
+#include "dlls/entities/datadesc/datadesc.h"
+#include "dlls/entities/io/entityoutput.h"
+#include "dlls/entities/io/inputdata.h"
+#include "dlls/entities/list/ehandle.h"
+#include "dlls/entities/network/servernetworkproperty.h"
+#include "interfaces/iserverentity.h"
+#include "ostrum1/mathlib/color.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CBaseAnimating;
+class CEntityMapData;
+struct edict_t;
+
+using BASEPTR = void (CBaseEntity::*)();
+
+class CBaseEntity : public IServerEntity
+{
+	DECLARE_CLASS_NOBASE(CBaseEntity);
+	DECLARE_DATADESC();
+
+public:
+	// Entity memory comes zero-filled from the engine and goes back to it.
+	static void *operator new(size_t size);
+	static void operator delete(void *pMemory);
+
+	explicit CBaseEntity(bool bServerOnly = false);
+	~CBaseEntity() override;
+	CBaseEntity(const CBaseEntity &) = delete;
+	CBaseEntity &operator=(const CBaseEntity &) = delete;
+
+	// Engine-facing.
+	void SetRefEHandle(const CBaseHandle &handle) override;
+	const CBaseHandle &GetRefEHandle() const override { return m_RefEHandle; }
+	ICollideable *GetCollideable() override { return &m_Collision; }
+	IServerNetworkable *GetNetworkable() override { return &m_Network; }
+	CBaseEntity *GetBaseEntity() override { return this; }
+	int GetModelIndex() const override { return m_nModelIndex; }
+	string_t GetModelName() const override { return m_ModelName; }
+	void SetModelIndex(int index) override;
+
+	// Collision and transmission.
+	virtual bool TestCollision(const raydesc_t &ray, unsigned int mask, traceresult_t &trace);
+	virtual bool TestHitboxes(const raydesc_t &ray, unsigned int mask, traceresult_t &trace);
+	virtual void ComputeCustomSurroundingBox(Vector *pMins, Vector *pMaxs);
+	virtual bool ShouldCollide(int collisionGroup, int contentsMask) const;
+	virtual void SetOwnerEntity(CBaseEntity *pOwner);
+	virtual int UpdateTransmitState();
+
+	// Creation.
+	virtual void Spawn() {}
+	virtual void Precache() {}
+	virtual void SetModel(const char *pszModelName);
+	// Takes the entity's slot (and edict); without a free one the handle stays invalid.
+	virtual void PostConstruct(const char *pszClassName);
+	virtual void ParseMapData(CEntityMapData *pMapData);
+	virtual bool KeyValueVector(const char *pszKeyName, const Vector &value);
+	virtual bool KeyValueFloat(const char *pszKeyName, float value);
+	virtual bool KeyValue(const char *pszKeyName, const char *pszValue);
+	virtual void Activate();
+	virtual int ObjectCaps() { return 0; }
+	virtual int RequiredEdictIndex() const { return -1; }
+
+	// Thinking.
+	virtual void MoveDone();
+	virtual void Think();
+	virtual CBaseAnimating *GetBaseAnimating() { return nullptr; }
+
+	// Queries.
+	virtual int Classify() { return 0; }
+	virtual bool IsTriggered(CBaseEntity *) { return true; }
+	virtual bool IsNPC() const { return false; }
+	virtual bool HasTarget(string_t targetName);
+	virtual bool IsPlayer() const { return false; }
+	virtual bool IsNetClient() const { return false; }
+	virtual bool IsTemplate() const { return false; }
+	virtual void ChangeTeam(int team);
+	// The entity event hook: 0 touch start, 1 touch end (with contents), 2 parent changed.
+	virtual void UpdateWaterTouchCount(int event, const int *pContents);
+
+	// Removal and movement.
+	virtual void UpdateOnRemove();
+	virtual void StopLoopingSounds() {}
+	virtual void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity);
+
+	// Senses.
+	virtual Vector EyePosition();
+	virtual const QAngle &EyeAngles();
+	virtual const QAngle &LocalEyeAngles() { return m_angRotation; }
+	virtual Vector WorldSpaceCenter() const;
+
+	// Lifecycle.
+	void DestroyAndFree() { delete this; }
+	void MakeDormant();
+	bool IsDormant() const { return IsEFlagSet(ENTFLAG_DORMANT); }
+	bool IsMarkedForDeletion() const { return IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION); }
+	static int PrecacheModel(const char *pszName);
+	static CBaseEntity *Create(const char *pszClassName, const Vector &origin, const QAngle &angles,
+							   CBaseEntity *pOwner = nullptr);
+	static CBaseEntity *CreateNoSpawn(const char *pszClassName, const Vector &origin, const QAngle &angles,
+									  CBaseEntity *pOwner = nullptr);
+	// Precaching is allowed while a level loads; a later precache is reported.
+	static void SetAllowPrecache(bool allow);
+	static bool IsPrecacheAllowed();
+	void SUB_Remove();
+	void SUB_DoNothing() {}
+	void RemoveSelf();
+
+	// Names.
+	const char *GetClassname() const { return STRING(m_iClassname); }
+	void SetClassname(const char *pszClassName);
+	string_t GetEntityName() const { return m_iName; }
+	void SetName(string_t name) { m_iName = name; }
+	const char *GetDebugName() const;
+	bool ClassMatches(const char *pszClassOrWildcard) const;
+	bool NameMatches(const char *pszNameOrWildcard) const;
+	CBaseEntity *GetNextTarget();
+
+	// Network and edict.
+	edict_t *edict() const { return m_Network.Edict(); }
+	CServerNetworkProperty *NetworkProp() { return &m_Network; }
+	const CServerNetworkProperty *NetworkProp() const { return &m_Network; }
+	int entindex() const { return m_Network.EntIndex(); }
+	void NetworkStateChanged() { m_Network.MarkStateChanged(); }
+	int SetTransmitState(int bits);
+
+	// Flags and effects.
+	int GetEFlags() const { return m_iEFlags; }
+	void AddEFlags(int flags) { m_iEFlags |= flags; }
+	void RemoveEFlags(int flags) { m_iEFlags &= ~flags; }
+	bool IsEFlagSet(int flag) const { return (m_iEFlags & flag) != 0; }
+	int GetFlags() const { return m_fFlags; }
+	void AddFlag(int flags);
+	void RemoveFlag(int flags);
+	void ClearFlags();
+	int GetEffects() const { return m_fEffects; }
+	void AddEffects(int effects);
+	void RemoveEffects(int effects);
+	bool IsEffectActive(int effect) const { return (m_fEffects & effect) != 0; }
+	int GetSpawnFlags() const { return m_spawnflags; }
+	void AddSpawnFlags(int flags) { m_spawnflags |= flags; }
+	void RemoveSpawnFlags(int flags) { m_spawnflags &= ~flags; }
+	bool HasSpawnFlags(int flags) const { return (m_spawnflags & flags) != 0; }
+
+	// Render settings, health, team, ownership.
+	void SetRenderColorRGB(int r, int g, int b);
+	void SetRenderAlpha(int a);
+	const Color &GetRenderColor() const { return m_clrRender; }
+	int GetHealth() const { return m_iHealth; }
+	void SetHealth(int health) { m_iHealth = health; }
+	int GetMaxHealth() const { return m_iMaxHealth; }
+	void SetTakeDamage(int takeDamage) { m_takedamage = takeDamage; }
+	int GetTeamNumber() const { return m_iTeamNum; }
+	CBaseEntity *GetOwnerEntity() const { return m_hOwnerEntity.Get(); }
+	CBaseEntity *GetEffectEntity() const { return m_hEffectEntity.Get(); }
+	void SetEffectEntity(CBaseEntity *pEffect);
+	void SetSimulationTime(float time);
+	float GetSimulationTime() const { return m_flSimulationTime; }
+	void SetAnimTime(float time) { m_flAnimTime = time; }
+	float GetAnimTime() const { return m_flAnimTime; }
+	void SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide = MOVECOLLIDE_DEFAULT);
+	MoveType_t GetMoveType() const { return static_cast<MoveType_t>(m_MoveType); }
+	void SetSimulatedEveryTick(bool simulated);
+	void SetAnimatedEveryTick(bool animated);
+
+	// Collision.
+	CCollisionProperty *CollisionProp() { return &m_Collision; }
+	const CCollisionProperty *CollisionProp() const { return &m_Collision; }
+	void SetCollisionBounds(const Vector &mins, const Vector &maxs) { m_Collision.SetCollisionBounds(mins, maxs); }
+	void SetSize(const Vector &mins, const Vector &maxs);
+	void SetSolid(SolidType_t solid) { m_Collision.SetSolid(solid); }
+	int GetCollisionGroup() const { return m_CollisionGroup; }
+	bool IsIntersecting(CBaseEntity *pOther);
+
+	// Hierarchy: links.
+	void SetParent(CBaseEntity *pNewParent, int attachment = -1);
+	void SetParent(string_t parentName, CBaseEntity *pActivator, int attachment = -1);
+	CBaseEntity *GetMoveParent() const { return m_hMoveParent.Get(); }
+	CBaseEntity *FirstMoveChild() const { return m_hMoveChild.Get(); }
+	CBaseEntity *NextMovePeer() const { return m_hMovePeer.Get(); }
+	CBaseEntity *GetRootMoveParent();
+	string_t GetParentName() const { return m_iParent; }
+
+	// Hierarchy: local and absolute values.
+	const Vector &GetLocalOrigin() const { return m_vecOrigin; }
+	const QAngle &GetLocalAngles() const { return m_angRotation; }
+	const Vector &GetLocalVelocity() const { return m_vecVelocity; }
+	const Vector &GetAbsOrigin();
+	const Vector &GetAbsOrigin() const;
+	const QAngle &GetAbsAngles();
+	const QAngle &GetAbsAngles() const;
+	const Vector &GetAbsVelocity();
+	const Matrix3x4 &EntityToWorldTransform();
+	const Matrix3x4 &EntityToWorldTransform() const;
+	void SetLocalOrigin(const Vector &origin);
+	void SetLocalAngles(const QAngle &angles);
+	void SetLocalVelocity(const Vector &velocity);
+	void SetLocalTransform(const Matrix3x4 &localTransform);
+	void SetAbsOrigin(const Vector &origin);
+	void SetAbsAngles(const QAngle &angles);
+	void SetAbsVelocity(const Vector &velocity);
+	void CalcAbsolutePosition();
+	void CalcAbsoluteVelocity();
+	void InvalidatePhysicsRecursive(int changeFlags);
+	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
+
+	// Inputs.
+	void InputSetTeam(inputdata_t &data);
+	void InputKill(inputdata_t &data);
+	void InputKillHierarchy(inputdata_t &data);
+	void InputAlpha(inputdata_t &data);
+	void InputColor(inputdata_t &data);
+	void InputSetParent(inputdata_t &data);
+	void InputClearParent(inputdata_t &data);
+	void InputEnableDamageForces(inputdata_t &data);
+	void InputDisableDamageForces(inputdata_t &data);
+	void InputDisableShadow(inputdata_t &data);
+	void InputEnableShadow(inputdata_t &data);
+
+protected:
+	// Stores a networked member, with the change notice first, when the value differs.
+	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
+	{
+		if (member != value)
+		{
+			NetworkStateChanged();
+			member = value;
+		}
+	}
+	// Handles compare by the entity they resolve to.
+	void SetNetworked(EHANDLE &member, CBaseEntity *pValue)
+	{
+		if (member.Get() != pValue)
+		{
+			NetworkStateChanged();
+			member = pValue;
+		}
+	}
+
+	// Key handling of the data-description chain and the "ent_debugkeys" trace.
+	bool KeyValueFromDataDesc(const char *pszKeyName, const char *pszValue);
+
+public:
+	BASEPTR m_pfnMoveDone = nullptr;
+	BASEPTR m_pfnThink = nullptr;
+	string_t m_iClassname;
+	string_t m_iGlobalname;
+	string_t m_iParent;
+	float m_flSpeed = 0.0f;
+	int m_nRenderFX = 0;
+	int m_nRenderMode = 0;
+	Color m_clrRender;
+	float m_flPrevAnimTime = 0.0f;
+	float m_flAnimTime = 0.0f;
+	float m_flSimulationTime = 0.0f;
+	int m_nLastThinkTick = 0;
+	int m_nModelIndex = 0;
+	int touchStamp = 0;
+	string_t m_iszResponseContext;
+	int m_nNextThinkTick = 0;
+	int m_fEffects = 0;
+	BASEPTR m_pfnTouch = nullptr;
+	BASEPTR m_pfnUse = nullptr;
+	BASEPTR m_pfnBlocked = nullptr;
+	int m_lifeState = 0;
+	string_t m_target;
+	int m_takedamage = 0;
+	int m_iMaxHealth = 0;
+	int m_iHealth = 0;
+	string_t m_iszDamageFilterName;
+	EHANDLE m_hDamageFilter;
+	int m_debugOverlays = 0;
+	int m_nTextOffset = 0;
+	int m_nSimulationTick = -1;
+	int m_spawnflags = 0;
+	int m_iEFlags = 0;
+	int m_fFlags = 0;
+	string_t m_iName;
+	EHANDLE m_pParent;
+	uint8_t m_iParentAttachment = 0;
+	EHANDLE m_hMoveParent;
+	EHANDLE m_hMoveChild;
+	EHANDLE m_hMovePeer;
+
+	// The collision property whose change notice is the entity's.
+	class NetworkVar_m_Collision : public CCollisionProperty
+	{
+	public:
+		void NotifyNetworkChange() override;
+	};
+	NetworkVar_m_Collision m_Collision;
+	CServerNetworkProperty m_Network;
+
+	int m_MoveType = MOVETYPE_NONE;
+	int m_MoveCollide = MOVECOLLIDE_DEFAULT;
+	EHANDLE m_hOwnerEntity;
+	EHANDLE m_hEffectEntity;
+	int m_CollisionGroup = 0;
+	void *m_pPhysicsObject = nullptr;
+	float m_flElasticity = 1.0f;
+	float m_flShadowCastDistance = 0.0f;
+	float m_flDesiredShadowCastDistance = 0.0f;
+	int m_iInitialTeamNum = 0;
+	int m_iTeamNum = 0;
+	uint8_t m_nWaterTouch = 0;
+	uint8_t m_nSlimeTouch = 0;
+	float m_flNavIgnoreUntilTime = 0.0f;
+	EHANDLE m_hGroundEntity;
+	float m_flGroundChangeTime = 0.0f;
+	string_t m_ModelName;
+	Vector m_vecBaseVelocity{0.0f, 0.0f, 0.0f};
+	Vector m_vecAbsVelocity{0.0f, 0.0f, 0.0f};
+	Vector m_vecAngVelocity{0.0f, 0.0f, 0.0f};
+	Matrix3x4 m_rgflCoordinateFrame;
+	int m_nWaterLevel = 0;
+	int m_nWaterType = 0;
+	EHANDLE m_pBlocker;
+	float m_flGravity = 0.0f;
+	float m_flFriction = 1.0f;
+	float m_flLocalTime = 0.0f;
+	float m_flQPhysicsUpdateLocalTime = 0.0f;
+	float m_flMoveDoneTime = 0.0f;
+	Vector m_vecAbsOrigin{0.0f, 0.0f, 0.0f};
+	Vector m_vecVelocity{0.0f, 0.0f, 0.0f};
+	int m_iTextureFrameIndex = 0;
+	bool m_bSimulatedEveryTick = false;
+	bool m_bAnimatedEveryTick = false;
+	COutputNoValue m_OnUser1;
+	COutputNoValue m_OnUser2;
+	COutputNoValue m_OnUser3;
+	COutputNoValue m_OnUser4;
+	QAngle m_angAbsRotation{0.0f, 0.0f, 0.0f};
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
+	CBaseHandle m_RefEHandle;
+	Vector m_vecViewOffset{0.0f, 0.0f, 0.0f};
+	bool m_bIsPlayerSimulated = false;
+	EHANDLE m_hSimulatingPlayer;
+};
+
+// The entity of an edict (null edict: the world's edict 0); null without one.
+CBaseEntity *EntityFromEdict(edict_t *pEdict);
+CBaseEntity *EntityFromEdictIndex(int index);
+
+// The name-matching rule of names and class names: case is ignored, and a '*'
+// where the texts part (or where the entity's text ends) matches the rest.
+bool MatchesWildcard(const char *pszPattern, const char *pszText);

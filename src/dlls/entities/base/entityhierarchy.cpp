@@ -1,0 +1,480 @@
+#include "dlls/entities/base/entityhierarchy.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "interfaces/globalvars.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/transform3x4.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+// The entity event that tells a child its parent changed.
+constexpr int ENTITY_EVENT_PARENT_CHANGED = 2;
+
+bool IsFiniteVector(const Vector &v)
+{
+	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float CurrentTime()
+{
+	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+}
+
+// Entities being teleported, so that a teleport from inside a teleport does nothing.
+std::vector<CBaseEntity *> &TeleportList()
+{
+	static std::vector<CBaseEntity *> s_Teleporting;
+	return s_Teleporting;
+}
+} // namespace
+
+void LinkChild(CBaseEntity *pParent, CBaseEntity *pChild)
+{
+	pChild->m_hMovePeer = pParent->FirstMoveChild();
+	pParent->m_hMoveChild = pChild;
+	pChild->NetworkStateChanged();
+	pChild->m_hMoveParent = pParent;
+	pChild->UpdateTransmitState();
+	pChild->UpdateWaterTouchCount(ENTITY_EVENT_PARENT_CHANGED, nullptr);
+}
+
+void UnlinkChild(CBaseEntity *pParent, CBaseEntity *pChild)
+{
+	EHANDLE *pLink = &pParent->m_hMoveChild;
+	while (pLink->Get() && pLink->Get() != pChild)
+		pLink = &pLink->Get()->m_hMovePeer;
+	if (pLink->Get() != pChild)
+		return;
+	*pLink = pChild->m_hMovePeer;
+	if (pChild->GetMoveParent())
+		pChild->NetworkStateChanged();
+	pChild->m_hMoveParent = nullptr;
+	pChild->m_hMovePeer = nullptr;
+	pChild->UpdateTransmitState();
+	pChild->UpdateWaterTouchCount(ENTITY_EVENT_PARENT_CHANGED, nullptr);
+}
+
+void UnlinkFromParent(CBaseEntity *pEntity)
+{
+	CBaseEntity *pParent = pEntity->GetMoveParent();
+	if (!pParent)
+		return;
+	Vector absOrigin = pEntity->GetAbsOrigin();
+	QAngle absAngles = pEntity->GetAbsAngles();
+	Vector absVelocity = pEntity->GetAbsVelocity();
+	UnlinkChild(pParent, pEntity);
+	pEntity->SetLocalOrigin(absOrigin);
+	pEntity->SetLocalAngles(absAngles);
+	pEntity->SetLocalVelocity(absVelocity);
+}
+
+void UnlinkAllChildren(CBaseEntity *pParent)
+{
+	while (CBaseEntity *pChild = pParent->FirstMoveChild())
+		UnlinkFromParent(pChild);
+}
+
+void TransferChildren(CBaseEntity *pOldParent, CBaseEntity *pNewParent)
+{
+	while (CBaseEntity *pChild = pOldParent->FirstMoveChild())
+	{
+		Vector absOrigin = pChild->GetAbsOrigin();
+		QAngle absAngles = pChild->GetAbsAngles();
+		Vector absVelocity = pChild->GetAbsVelocity();
+		UnlinkChild(pOldParent, pChild);
+		LinkChild(pNewParent, pChild);
+		pChild->m_vecAbsOrigin = Vector(FLT_MAX, FLT_MAX, FLT_MAX);
+		pChild->m_angAbsRotation = QAngle(FLT_MAX, FLT_MAX, FLT_MAX);
+		pChild->m_vecAbsVelocity = Vector(FLT_MAX, FLT_MAX, FLT_MAX);
+		pChild->RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_ABS_VELOCITY);
+		pChild->SetAbsOrigin(absOrigin);
+		pChild->SetAbsAngles(absAngles);
+		pChild->SetAbsVelocity(absVelocity);
+	}
+}
+
+bool EntityIsParentOf(CBaseEntity *pAncestor, CBaseEntity *pEntity)
+{
+	// A chain is never longer than the entity list; the bound keeps a damaged chain from hanging.
+	int steps = NUM_ENT_ENTRIES;
+	for (CBaseEntity *pParent = pEntity ? pEntity->GetMoveParent() : nullptr; pParent && steps-- > 0;
+		 pParent = pParent->GetMoveParent())
+	{
+		if (pParent == pAncestor)
+			return true;
+	}
+	return false;
+}
+
+int GetAllChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list)
+{
+	for (CBaseEntity *pChild = pParent->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+	{
+		list.push_back(pChild);
+		GetAllChildren(pChild, list);
+	}
+	return static_cast<int>(list.size());
+}
+
+int GetAllInHierarchy(CBaseEntity *pParent, std::vector<CBaseEntity *> &list)
+{
+	list.push_back(pParent);
+	return GetAllChildren(pParent, list);
+}
+
+void CBaseEntity::SetParent(string_t parentName, CBaseEntity *pActivator, int attachment)
+{
+	if (parentName == NULL_STRING)
+	{
+		SetParent(static_cast<CBaseEntity *>(nullptr), attachment);
+		return;
+	}
+	CBaseEntity *pParent = gEntList.FindEntityByName(nullptr, STRING(parentName), pActivator);
+	if (!pParent)
+	{
+		Msg("Entity %s(%s) has bad parent %s\n", GetClassname(), GetDebugName(), STRING(parentName));
+		return;
+	}
+	if (gEntList.FindEntityByName(pParent, STRING(parentName), pActivator))
+		Msg("Entity %s(%s) has ambigious parent %s\n", GetClassname(), GetDebugName(), STRING(parentName));
+	SetParent(pParent, attachment);
+}
+
+void CBaseEntity::SetParent(CBaseEntity *pNewParent, int attachment)
+{
+	if (pNewParent == this)
+		pNewParent = nullptr;
+	if (pNewParent && EntityIsParentOf(this, pNewParent))
+	{
+		Warning("Entity %s(%s) cannot take its own descendant %s as parent\n", GetClassname(), GetDebugName(),
+				pNewParent->GetDebugName());
+		return;
+	}
+	int newAttachment = attachment == -1 ? m_iParentAttachment : attachment;
+
+	UnlinkFromParent(this);
+	Matrix3x4 absTransform;
+	CopyMatrix3x4(EntityToWorldTransform(), absTransform);
+
+	SetNetworked(m_hMoveParent, pNewParent);
+	if (!pNewParent)
+	{
+		m_iParent = NULL_STRING;
+		return;
+	}
+
+	m_iParent = pNewParent->GetEntityName();
+	m_Collision.RemoveSolidFlags(SOLIDFLAG_ROOT_PARENT_ALIGNED);
+	if (pNewParent->GetRootMoveParent()->CollisionProp()->GetSolid() == SOLIDTYPE_BRUSH)
+		m_Collision.AddSolidFlags(SOLIDFLAG_ROOT_PARENT_ALIGNED);
+	else if (m_Collision.GetSolid() == SOLIDTYPE_BRUSH)
+		m_Collision.SetSolid(SOLIDTYPE_PHYSICS);
+
+	if (!edict())
+		return;
+	LinkChild(pNewParent, this);
+	SetNetworked(m_iParentAttachment, static_cast<uint8_t>(newAttachment));
+
+	Matrix3x4 parentToWorld, worldToParent, localTransform;
+	GetParentToWorldTransform(parentToWorld);
+	InvertMatrix3x4(parentToWorld, worldToParent);
+	ConcatMatrices3x4(worldToParent, absTransform, localTransform);
+	QAngle localAngles;
+	Matrix3x4ToAngles(localTransform, localAngles);
+	Vector localOrigin;
+	GetMatrixColumn(localTransform, 3, localOrigin);
+	SetLocalAngles(localAngles);
+	UTIL_SetOrigin(this, localOrigin);
+}
+
+CBaseEntity *CBaseEntity::GetRootMoveParent()
+{
+	CBaseEntity *pRoot = this;
+	int steps = NUM_ENT_ENTRIES;
+	while (CBaseEntity *pParent = pRoot->GetMoveParent())
+	{
+		if (steps-- <= 0)
+			break;
+		pRoot = pParent;
+	}
+	return pRoot;
+}
+
+Matrix3x4 &CBaseEntity::GetParentToWorldTransform(Matrix3x4 &out)
+{
+	CBaseEntity *pParent = GetMoveParent();
+	if (pParent)
+		CopyMatrix3x4(pParent->EntityToWorldTransform(), out);
+	else
+		SetIdentityMatrix3x4(out);
+	return out;
+}
+
+void CBaseEntity::CalcAbsolutePosition()
+{
+	if (!IsEFlagSet(ENTFLAG_STALE_ABS_TRANSFORM))
+		return;
+	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
+
+	AnglesOriginToMatrix3x4(m_angRotation, m_vecOrigin, m_rgflCoordinateFrame);
+	CBaseEntity *pParent = GetMoveParent();
+	if (!pParent)
+	{
+		m_vecAbsOrigin = m_vecOrigin;
+		m_angAbsRotation = m_angRotation;
+		return;
+	}
+	Matrix3x4 parentToWorld, localTransform;
+	GetParentToWorldTransform(parentToWorld);
+	CopyMatrix3x4(m_rgflCoordinateFrame, localTransform);
+	ConcatMatrices3x4(parentToWorld, localTransform, m_rgflCoordinateFrame);
+	GetMatrixColumn(m_rgflCoordinateFrame, 3, m_vecAbsOrigin);
+	if (m_angRotation == QAngle(0, 0, 0) && m_iParentAttachment == 0)
+		m_angAbsRotation = pParent->GetAbsAngles();
+	else
+		Matrix3x4ToAngles(m_rgflCoordinateFrame, m_angAbsRotation);
+}
+
+void CBaseEntity::CalcAbsoluteVelocity()
+{
+	if (!IsEFlagSet(ENTFLAG_STALE_ABS_VELOCITY))
+		return;
+	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);
+	CBaseEntity *pParent = GetMoveParent();
+	if (!pParent)
+	{
+		m_vecAbsVelocity = m_vecVelocity;
+		return;
+	}
+	RotateVector(m_vecVelocity, pParent->EntityToWorldTransform(), m_vecAbsVelocity);
+	m_vecAbsVelocity += pParent->GetAbsVelocity();
+}
+
+void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
+{
+	int childFlags = changeFlags;
+	if (changeFlags & VELOCITY_CHANGED)
+		AddEFlags(ENTFLAG_STALE_ABS_VELOCITY);
+	if (changeFlags & POSITION_CHANGED)
+	{
+		m_Collision.MarkPartitionHandleDirty();
+		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_VISIBILITY_INFO);
+	}
+	if (changeFlags & ANGLES_CHANGED)
+	{
+		if (m_Collision.RotationDirtiesSurroundingBox())
+			m_Collision.MarkSurroundingBoundsDirty();
+		childFlags |= POSITION_CHANGED | VELOCITY_CHANGED;
+		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
+	}
+	bool onlyAnimation = changeFlags == ANIMATION_CHANGED;
+	if (changeFlags & ANIMATION_CHANGED)
+		childFlags |= POSITION_CHANGED | ANGLES_CHANGED | VELOCITY_CHANGED;
+	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+	{
+		if (onlyAnimation && pChild->m_iParentAttachment == 0)
+			continue;
+		pChild->InvalidatePhysicsRecursive(childFlags);
+	}
+}
+
+const Vector &CBaseEntity::GetAbsOrigin()
+{
+	CalcAbsolutePosition();
+	return m_vecAbsOrigin;
+}
+
+const Vector &CBaseEntity::GetAbsOrigin() const
+{
+	return const_cast<CBaseEntity *>(this)->GetAbsOrigin();
+}
+
+const QAngle &CBaseEntity::GetAbsAngles()
+{
+	CalcAbsolutePosition();
+	return m_angAbsRotation;
+}
+
+const QAngle &CBaseEntity::GetAbsAngles() const
+{
+	return const_cast<CBaseEntity *>(this)->GetAbsAngles();
+}
+
+const Vector &CBaseEntity::GetAbsVelocity()
+{
+	CalcAbsoluteVelocity();
+	return m_vecAbsVelocity;
+}
+
+const Matrix3x4 &CBaseEntity::EntityToWorldTransform()
+{
+	CalcAbsolutePosition();
+	return m_rgflCoordinateFrame;
+}
+
+const Matrix3x4 &CBaseEntity::EntityToWorldTransform() const
+{
+	return const_cast<CBaseEntity *>(this)->EntityToWorldTransform();
+}
+
+void CBaseEntity::SetLocalOrigin(const Vector &origin)
+{
+	if (!IsFiniteVector(origin))
+		return;
+	if (origin == m_vecOrigin)
+		return;
+	InvalidatePhysicsRecursive(POSITION_CHANGED);
+	NetworkStateChanged();
+	m_vecOrigin = origin;
+	SetSimulationTime(CurrentTime());
+}
+
+void CBaseEntity::SetLocalAngles(const QAngle &angles)
+{
+	if (!std::isfinite(angles.x) || !std::isfinite(angles.y) || !std::isfinite(angles.z))
+		return;
+	if (angles == m_angRotation)
+		return;
+	InvalidatePhysicsRecursive(ANGLES_CHANGED);
+	NetworkStateChanged();
+	m_angRotation = angles;
+	SetSimulationTime(CurrentTime());
+}
+
+void CBaseEntity::SetLocalVelocity(const Vector &velocity)
+{
+	if (velocity == m_vecVelocity)
+		return;
+	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
+	m_vecVelocity = velocity;
+}
+
+void CBaseEntity::SetLocalTransform(const Matrix3x4 &localTransform)
+{
+	Vector origin;
+	GetMatrixColumn(localTransform, 3, origin);
+	SetLocalOrigin(origin);
+	QAngle angles;
+	Matrix3x4ToAngles(localTransform, angles);
+	SetLocalAngles(angles);
+}
+
+void CBaseEntity::SetAbsOrigin(const Vector &origin)
+{
+	CalcAbsolutePosition();
+	if (origin == m_vecAbsOrigin || !IsFiniteVector(origin))
+		return;
+	InvalidatePhysicsRecursive(POSITION_CHANGED);
+	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
+	m_vecAbsOrigin = origin;
+	SetMatrixColumn(origin, 3, m_rgflCoordinateFrame);
+
+	Vector localOrigin = origin;
+	if (GetMoveParent())
+	{
+		Matrix3x4 parentToWorld;
+		InverseTransformPoint(origin, GetParentToWorldTransform(parentToWorld), localOrigin);
+	}
+	if (localOrigin != m_vecOrigin)
+	{
+		NetworkStateChanged();
+		m_vecOrigin = localOrigin;
+		SetSimulationTime(CurrentTime());
+	}
+}
+
+void CBaseEntity::SetAbsAngles(const QAngle &angles)
+{
+	CalcAbsolutePosition();
+	if (angles == m_angAbsRotation || !std::isfinite(angles.x) || !std::isfinite(angles.y) || !std::isfinite(angles.z))
+		return;
+	InvalidatePhysicsRecursive(ANGLES_CHANGED);
+	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
+	m_angAbsRotation = angles;
+	AnglesOriginToMatrix3x4(angles, m_vecAbsOrigin, m_rgflCoordinateFrame);
+
+	QAngle localAngles = angles;
+	if (CBaseEntity *pParent = GetMoveParent())
+	{
+		if (angles == pParent->GetAbsAngles())
+		{
+			localAngles = QAngle(0, 0, 0);
+		}
+		else
+		{
+			Matrix3x4 parentToWorld, worldToParent, localTransform;
+			GetParentToWorldTransform(parentToWorld);
+			InvertMatrix3x4(parentToWorld, worldToParent);
+			ConcatMatrices3x4(worldToParent, m_rgflCoordinateFrame, localTransform);
+			Matrix3x4ToAngles(localTransform, localAngles);
+		}
+	}
+	if (localAngles != m_angRotation)
+	{
+		NetworkStateChanged();
+		m_angRotation = localAngles;
+		SetSimulationTime(CurrentTime());
+	}
+}
+
+void CBaseEntity::SetAbsVelocity(const Vector &velocity)
+{
+	if (velocity == m_vecAbsVelocity || !IsFiniteVector(velocity))
+		return;
+	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
+	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);
+	m_vecAbsVelocity = velocity;
+
+	Vector localVelocity = velocity;
+	if (CBaseEntity *pParent = GetMoveParent())
+	{
+		Vector relative = velocity - pParent->GetAbsVelocity();
+		InverseRotateVector(relative, pParent->EntityToWorldTransform(), localVelocity);
+	}
+	if (localVelocity != m_vecVelocity)
+		m_vecVelocity = localVelocity;
+}
+
+void CBaseEntity::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity)
+{
+	std::vector<CBaseEntity *> &teleporting = TeleportList();
+	if (std::find(teleporting.begin(), teleporting.end(), this) != teleporting.end())
+		return;
+	teleporting.push_back(this);
+
+	std::vector<CBaseEntity *> hierarchy;
+	GetAllInHierarchy(this, hierarchy);
+	for (CBaseEntity *pEntity : hierarchy)
+	{
+		int savedFlags = pEntity->CollisionProp()->GetSolidFlags();
+		pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+		if (pEntity == this)
+		{
+			if (pNewAngles)
+				SetLocalAngles(*pNewAngles);
+			if (pNewVelocity)
+			{
+				SetAbsVelocity(*pNewVelocity);
+				m_vecBaseVelocity = Vector(0, 0, 0);
+			}
+			if (pNewOrigin)
+			{
+				AddEffects(EF_NOINTERP);
+				UTIL_SetOrigin(this, *pNewOrigin);
+			}
+		}
+		else
+		{
+			pEntity->CalcAbsolutePosition();
+		}
+		pEntity->CollisionProp()->SetSolidFlags(savedFlags);
+	}
+	teleporting.erase(std::find(teleporting.begin(), teleporting.end(), this));
+}

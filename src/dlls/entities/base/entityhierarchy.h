@@ -1,0 +1,21 @@
+// Walks and link operations of the move-parent hierarchy: children form a list
+// through m_hMoveChild and m_hMovePeer, newest first.
+#pragma once
+
+#include <vector>
+
+class CBaseEntity;
+
+void LinkChild(CBaseEntity *pParent, CBaseEntity *pChild);
+void UnlinkChild(CBaseEntity *pParent, CBaseEntity *pChild);
+// Detaches the entity and keeps it where it is in the world.
+void UnlinkFromParent(CBaseEntity *pEntity);
+void UnlinkAllChildren(CBaseEntity *pParent);
+// Moves every child to the new parent, each keeping its world position and velocity.
+void TransferChildren(CBaseEntity *pOldParent, CBaseEntity *pNewParent);
+// Whether the ancestor is found walking up the entity's parent chain.
+bool EntityIsParentOf(CBaseEntity *pAncestor, CBaseEntity *pEntity);
+// Appends every descendant depth first; returns the list's new count.
+int GetAllChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list);
+// Appends the entity, then its descendants; returns the list's new count.
+int GetAllInHierarchy(CBaseEntity *pParent, std::vector<CBaseEntity *> &list);

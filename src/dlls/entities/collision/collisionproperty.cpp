@@ -1,0 +1,424 @@
+#include "dlls/entities/collision/collisionproperty.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityhierarchy.h"
+#include "ostrum1/mathlib/distance.h"
+#include "ostrum1/mathlib/transform3x4.h"
+#include "ostrum1/network/sendtable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+BEGIN_DATADESC_NO_BASE(CCollisionProperty)
+	DEFINE_GLOBAL_FIELD(m_vecMins, FIELD_VECTOR),
+	DEFINE_GLOBAL_FIELD(m_vecMaxs, FIELD_VECTOR),
+	DEFINE_KEYFIELD(m_Solid, FIELD_INTEGER, "solid"),
+	DEFINE_FIELD(m_usSolidFlags, FIELD_SHORT),
+	DEFINE_FIELD(m_nSurroundType, FIELD_CHARACTER),
+	DEFINE_FIELD(m_flRadius, FIELD_FLOAT),
+	DEFINE_FIELD(m_flTriggerBloat, FIELD_FLOAT),
+	DEFINE_FIELD(m_vecSpecifiedSurroundingMins, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecSpecifiedSurroundingMaxs, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecSurroundingMins, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecSurroundingMaxs, FIELD_VECTOR),
+END_DATADESC(CCollisionProperty)
+
+namespace
+{
+void SendProxy_Solid(const SendProp *, const void *pStruct, const void *, NetValue *pOut)
+{
+	pOut->m_nValue = static_cast<const CCollisionProperty *>(pStruct)->GetSolid();
+}
+
+void SendProxy_SolidFlags(const SendProp *, const void *pStruct, const void *, NetValue *pOut)
+{
+	pOut->m_nValue = static_cast<const CCollisionProperty *>(pStruct)->GetSolidFlags();
+}
+} // namespace
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+BEGIN_SEND_TABLE(DT_CollisionProperty)
+	MakeSendPropVector("m_vecMins", offsetof(CCollisionProperty, m_vecMins), sizeof(Vector), 0, SENDFLAG_NOSCALE,
+					   0.0f, SENDPROP_DEFAULT_HIGH),
+	MakeSendPropVector("m_vecMaxs", offsetof(CCollisionProperty, m_vecMaxs), sizeof(Vector), 0, SENDFLAG_NOSCALE,
+					   0.0f, SENDPROP_DEFAULT_HIGH),
+	MakeSendPropInt("solid", 0, 1, 3, SENDFLAG_UNSIGNED, SendProxy_Solid),
+	MakeSendPropInt("solidflags", 0, 1, 9, SENDFLAG_UNSIGNED, SendProxy_SolidFlags),
+	MakeSendPropInt("m_nSurroundType", offsetof(CCollisionProperty, m_nSurroundType), 1, 3, SENDFLAG_UNSIGNED),
+	MakeSendPropFloat("m_flTriggerBloat", offsetof(CCollisionProperty, m_flTriggerBloat), sizeof(float), 0,
+					  SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
+	MakeSendPropVector("m_vecSpecifiedSurroundingMins", offsetof(CCollisionProperty, m_vecSpecifiedSurroundingMins),
+					   sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
+	MakeSendPropVector("m_vecSpecifiedSurroundingMaxs", offsetof(CCollisionProperty, m_vecSpecifiedSurroundingMaxs),
+					   sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
+END_SEND_TABLE(DT_CollisionProperty);
+_Pragma("GCC diagnostic pop")
+
+IHandleEntity *CCollisionProperty::GetHandleEntity()
+{
+	return m_pOuter;
+}
+
+bool CCollisionProperty::TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace)
+{
+	return m_pOuter->TestCollision(ray, contentsMask, trace);
+}
+
+bool CCollisionProperty::TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace)
+{
+	return m_pOuter->TestHitboxes(ray, contentsMask, trace);
+}
+
+int CCollisionProperty::GetCollisionModelIndex()
+{
+	return m_pOuter->GetModelIndex();
+}
+
+const model_t *CCollisionProperty::GetCollisionModel()
+{
+	return nullptr;
+}
+
+const Vector &CCollisionProperty::GetCollisionOrigin() const
+{
+	return m_pOuter->GetAbsOrigin();
+}
+
+const QAngle &CCollisionProperty::GetCollisionAngles() const
+{
+	static const QAngle s_Zero(0, 0, 0);
+	return IsBoundsDefinedInEntitySpace() ? m_pOuter->GetAbsAngles() : s_Zero;
+}
+
+const Matrix3x4 &CCollisionProperty::GetCollisionToWorld() const
+{
+	if (IsBoundsDefinedInEntitySpace())
+		return m_pOuter->EntityToWorldTransform();
+	static Matrix3x4 s_Results[4];
+	static int s_nNext = 0;
+	Matrix3x4 &result = s_Results[s_nNext];
+	s_nNext = (s_nNext + 1) % 4;
+	SetIdentityMatrix3x4(result);
+	SetMatrixColumn(GetCollisionOrigin(), 3, result);
+	return result;
+}
+
+int CCollisionProperty::GetCollisionGroup() const
+{
+	return m_pOuter->GetCollisionGroup();
+}
+
+bool CCollisionProperty::CanTouchTriggers() const
+{
+	return !IsSolidFlagSet(SOLIDFLAG_TRIGGER) && GetCollisionGroup() != 1;
+}
+
+const Matrix3x4 *CCollisionProperty::GetRootParentToWorld()
+{
+	if (!IsSolidFlagSet(SOLIDFLAG_ROOT_PARENT_ALIGNED))
+		return nullptr;
+	return &m_pOuter->GetRootMoveParent()->CollisionProp()->GetCollisionToWorld();
+}
+
+void CCollisionProperty::Init(CBaseEntity *pOwner)
+{
+	m_pOuter = pOwner;
+	for (Vector *pVector : {&m_vecMins, &m_vecMaxs, &m_vecSpecifiedSurroundingMins, &m_vecSpecifiedSurroundingMaxs})
+	{
+		NotifyNetworkChange();
+		*pVector = Vector(0, 0, 0);
+	}
+	m_flRadius = 0.0f;
+	if (m_flTriggerBloat != 0.0f || m_usSolidFlags != 0 || m_Solid != 0 || m_nSurroundType != 0)
+		NotifyNetworkChange();
+	m_flTriggerBloat = 0.0f;
+	m_usSolidFlags = 0;
+	m_Solid = SOLIDTYPE_NONE;
+	m_nSurroundType = SURROUND_BOX_OR_RESTING_PHYSICS;
+	m_vecSurroundingMins = Vector(0, 0, 0);
+	m_vecSurroundingMaxs = Vector(0, 0, 0);
+}
+
+void CCollisionProperty::MarkStaleBounds()
+{
+	m_pOuter->AddEFlags(ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO);
+	MarkPartitionHandleDirty();
+}
+
+void CCollisionProperty::MarkPartitionHandleDirty()
+{
+	m_pOuter->AddEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
+}
+
+void CCollisionProperty::MarkSurroundingBoundsDirty()
+{
+	MarkStaleBounds();
+}
+
+void CCollisionProperty::SetSolid(SolidType_t solid)
+{
+	if (solid == m_Solid)
+		return;
+	MarkStaleBounds();
+	if (solid == SOLIDTYPE_BRUSH)
+	{
+		if (m_pOuter->GetMoveParent())
+		{
+			if (m_pOuter->GetRootMoveParent()->CollisionProp()->GetSolid() != SOLIDTYPE_BRUSH)
+				solid = SOLIDTYPE_PHYSICS;
+		}
+		else
+		{
+			std::vector<CBaseEntity *> children;
+			GetAllChildren(m_pOuter, children);
+			for (auto it = children.rbegin(); it != children.rend(); ++it)
+				(*it)->CollisionProp()->AddSolidFlags(SOLIDFLAG_ROOT_PARENT_ALIGNED);
+		}
+	}
+	if (solid != m_Solid)
+	{
+		NotifyNetworkChange();
+		m_Solid = solid;
+	}
+}
+
+void CCollisionProperty::SetSolidFlags(int flags)
+{
+	int oldFlags = m_usSolidFlags;
+	if (flags == oldFlags)
+		return;
+	NotifyNetworkChange();
+	m_usSolidFlags = static_cast<uint16_t>(flags);
+	int changed = (oldFlags ^ flags) & 0xFF;
+	if (changed & (SOLIDFLAG_WORLD_ALIGNED | SOLIDFLAG_USE_TRIGGER_BOUNDS))
+		MarkStaleBounds();
+}
+
+void CCollisionProperty::SetCollisionBounds(const Vector &mins, const Vector &maxs)
+{
+	if (mins == m_vecMins && maxs == m_vecMaxs)
+		return;
+	NotifyNetworkChange();
+	m_vecMins = mins;
+	m_vecMaxs = maxs;
+	m_flRadius = 0.5f * (maxs - mins).Length();
+	MarkStaleBounds();
+}
+
+void CCollisionProperty::SetSurroundingBoundsType(SurroundingBoundsType_t type, const Vector *pMins,
+												  const Vector *pMaxs)
+{
+	if (m_nSurroundType != type)
+	{
+		NotifyNetworkChange();
+		m_nSurroundType = static_cast<uint8_t>(type);
+	}
+	if (type != SURROUND_SPECIFIED)
+	{
+		MarkStaleBounds();
+		return;
+	}
+	Vector mins = pMins ? *pMins : Vector(0, 0, 0);
+	Vector maxs = pMaxs ? *pMaxs : Vector(0, 0, 0);
+	if (mins != m_vecSpecifiedSurroundingMins || maxs != m_vecSpecifiedSurroundingMaxs)
+		NotifyNetworkChange();
+	m_vecSpecifiedSurroundingMins = mins;
+	m_vecSpecifiedSurroundingMaxs = maxs;
+	m_vecSurroundingMins = mins;
+	m_vecSurroundingMaxs = maxs;
+}
+
+void CCollisionProperty::UseTriggerBounds(bool enable, float bloat)
+{
+	if (bloat != m_flTriggerBloat)
+	{
+		NotifyNetworkChange();
+		m_flTriggerBloat = bloat;
+	}
+	SetSolidFlags(enable ? (m_usSolidFlags | SOLIDFLAG_USE_TRIGGER_BOUNDS)
+						 : (m_usSolidFlags & ~SOLIDFLAG_USE_TRIGGER_BOUNDS));
+}
+
+bool CCollisionProperty::IsBoundsDefinedInEntitySpace() const
+{
+	return !IsSolidFlagSet(SOLIDFLAG_WORLD_ALIGNED) && m_Solid != SOLIDTYPE_NONE && m_Solid != SOLIDTYPE_BOX;
+}
+
+bool CCollisionProperty::RotationDirtiesSurroundingBox() const
+{
+	if (IsSolidFlagSet(SOLIDFLAG_ROOT_PARENT_ALIGNED))
+		return true;
+	switch (m_nSurroundType)
+	{
+	case SURROUND_BOX_OR_RESTING_PHYSICS:
+	case SURROUND_PHYSICS_WHEN_PHYSICS_SOLID:
+	case SURROUND_BOX_ONLY:
+		return IsBoundsDefinedInEntitySpace();
+	case SURROUND_SPECIFIED:
+	case SURROUND_ROTATION_EXPANDED:
+		return false;
+	default:
+		return true;
+	}
+}
+
+void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, Vector *pWorldMins,
+										Vector *pWorldMaxs) const
+{
+	const Vector &origin = GetCollisionOrigin();
+	if (IsSolidFlagSet(SOLIDFLAG_ROOT_PARENT_ALIGNED))
+	{
+		Matrix3x4 transform;
+		CopyMatrix3x4(*const_cast<CCollisionProperty *>(this)->GetRootParentToWorld(), transform);
+		SetMatrixColumn(origin, 3, transform);
+		TransformBox(transform, mins, maxs, *pWorldMins, *pWorldMaxs);
+		return;
+	}
+	if (!IsBoundsDefinedInEntitySpace() || GetCollisionAngles() == QAngle(0, 0, 0))
+	{
+		*pWorldMins = origin + mins;
+		*pWorldMaxs = origin + maxs;
+		return;
+	}
+	TransformBox(GetCollisionToWorld(), mins, maxs, *pWorldMins, *pWorldMaxs);
+}
+
+void CCollisionProperty::GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs)
+{
+	WorldSpaceAABB(m_vecMins, m_vecMaxs, pMins, pMaxs);
+	if (!IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
+		return;
+	pMins->x -= m_flTriggerBloat;
+	pMins->y -= m_flTriggerBloat;
+	pMaxs->x += m_flTriggerBloat;
+	pMaxs->y += m_flTriggerBloat;
+	pMaxs->z += 0.5f * m_flTriggerBloat;
+}
+
+void CCollisionProperty::GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs)
+{
+	const Vector &origin = GetCollisionOrigin();
+	if (m_pOuter->IsEFlagSet(ENTFLAG_STALE_SURROUNDING_BOX))
+	{
+		m_pOuter->RemoveEFlags(ENTFLAG_STALE_SURROUNDING_BOX);
+		ComputeSurroundingBox(pMins, pMaxs);
+		m_vecSurroundingMins = *pMins - origin;
+		m_vecSurroundingMaxs = *pMaxs - origin;
+		return;
+	}
+	*pMins = origin + m_vecSurroundingMins;
+	*pMaxs = origin + m_vecSurroundingMaxs;
+}
+
+void CCollisionProperty::ComputePhysicsBounds(Vector *pMins, Vector *pMaxs)
+{
+	*pMins = *pMaxs = GetCollisionOrigin();
+	if (!IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
+		return;
+	Vector triggerMins, triggerMaxs;
+	GetWorldTriggerBounds(&triggerMins, &triggerMaxs);
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		(*pMins)[axis] = std::min((*pMins)[axis], triggerMins[axis]);
+		(*pMaxs)[axis] = std::max((*pMaxs)[axis], triggerMaxs[axis]);
+	}
+}
+
+void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const
+{
+	if (!IsBoundsDefinedInEntitySpace())
+	{
+		*pMins = m_vecMins;
+		*pMaxs = m_vecMaxs;
+		return;
+	}
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		float reach = std::max(std::fabs(m_vecMins[axis]), std::fabs(m_vecMaxs[axis]));
+		(*pMins)[axis] = -reach;
+		(*pMaxs)[axis] = reach;
+	}
+}
+
+void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
+{
+	const Vector &origin = GetCollisionOrigin();
+	if (m_Solid == SOLIDTYPE_CUSTOM && m_nSurroundType != SURROUND_ENTITY_COMPUTED)
+	{
+		*pMins = *pMaxs = origin;
+		return;
+	}
+	switch (m_nSurroundType)
+	{
+	case SURROUND_PHYSICS_WHEN_PHYSICS_SOLID:
+		if (m_Solid == SOLIDTYPE_PHYSICS)
+			ComputePhysicsBounds(pMins, pMaxs);
+		else
+			GetWorldTriggerBounds(pMins, pMaxs);
+		break;
+	case SURROUND_SPECIFIED:
+		*pMins = origin + m_vecSpecifiedSurroundingMins;
+		*pMaxs = origin + m_vecSpecifiedSurroundingMaxs;
+		break;
+	case SURROUND_ENTITY_COMPUTED:
+		*pMins = *pMaxs = origin;
+		m_pOuter->ComputeCustomSurroundingBox(pMins, pMaxs);
+		break;
+	case SURROUND_ROTATION_EXPANDED:
+		ComputeRotationSafeBounds(pMins, pMaxs);
+		*pMins += origin;
+		*pMaxs += origin;
+		break;
+	default:
+		// The box kinds; hitboxes too while no entity here is animated, and any
+		// value out of range, so the output is always written.
+		GetWorldTriggerBounds(pMins, pMaxs);
+		break;
+	}
+}
+
+void CCollisionProperty::WorldToCollisionSpace(const Vector &in, Vector *pOut) const
+{
+	if (!IsBoundsDefinedInEntitySpace() || GetCollisionAngles() == QAngle(0, 0, 0))
+		*pOut = in - GetCollisionOrigin();
+	else
+		InverseTransformPoint(in, GetCollisionToWorld(), *pOut);
+}
+
+void CCollisionProperty::CollisionToWorldSpace(const Vector &in, Vector *pOut) const
+{
+	if (!IsBoundsDefinedInEntitySpace() || GetCollisionAngles() == QAngle(0, 0, 0))
+		*pOut = in + GetCollisionOrigin();
+	else
+		TransformPoint(in, GetCollisionToWorld(), *pOut);
+}
+
+void CCollisionProperty::NormalizedToWorldSpace(const Vector &fractions, Vector *pOut) const
+{
+	Vector local = m_vecMins + (m_vecMaxs - m_vecMins) * fractions;
+	CollisionToWorldSpace(local, pOut);
+}
+
+void CCollisionProperty::NearestPointInBounds(const Vector &worldPoint, Vector *pOut) const
+{
+	Vector local, clamped;
+	WorldToCollisionSpace(worldPoint, &local);
+	ClosestPointInBox(m_vecMins, m_vecMaxs, local, clamped);
+	CollisionToWorldSpace(clamped, pOut);
+}
+
+float CCollisionProperty::DistanceToBounds(const Vector &worldPoint) const
+{
+	Vector local, clamped;
+	WorldToCollisionSpace(worldPoint, &local);
+	ClosestPointInBox(m_vecMins, m_vecMaxs, local, clamped);
+	return local.DistTo(clamped);
+}
+
+Vector CCollisionProperty::WorldSpaceCenter() const
+{
+	Vector center;
+	CollisionToWorldSpace((m_vecMins + m_vecMaxs) * 0.5f, &center);
+	return center;
+}

@@ -1,0 +1,121 @@
+// CCollisionProperty: what the engine's traces, touch tests and spatial
+// partition see of an entity: its box in collision space, solid type and flags,
+// trigger bloat and the surrounding box used for spatial queries, with the
+// conversions between world and collision space.
+#pragma once
+
+#include "dlls/entities/datadesc/datadesc.h"
+#include "interfaces/icollideable.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstdint>
+
+class CBaseEntity;
+class SendPropTable;
+
+enum SurroundingBoundsType_t
+{
+	SURROUND_BOX_OR_RESTING_PHYSICS = 0,
+	SURROUND_PHYSICS_WHEN_PHYSICS_SOLID,
+	SURROUND_HITBOXES,
+	SURROUND_SPECIFIED,
+	SURROUND_ENTITY_COMPUTED,
+	SURROUND_ROTATION_EXPANDED,
+	SURROUND_BOX_ONLY,
+};
+
+class CCollisionProperty : public ICollideable
+{
+	DECLARE_CLASS_NOBASE(CCollisionProperty);
+	DECLARE_DATADESC();
+
+public:
+	CCollisionProperty() = default;
+	virtual ~CCollisionProperty() = default;
+	CCollisionProperty(const CCollisionProperty &) = delete;
+	CCollisionProperty &operator=(const CCollisionProperty &) = delete;
+
+	IHandleEntity *GetHandleEntity() override;
+	const Vector &GetCollisionMins() const override { return m_vecMins; }
+	const Vector &GetCollisionMaxs() const override { return m_vecMaxs; }
+	void GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs) override;
+	bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
+	bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
+	int GetCollisionModelIndex() override;
+	const model_t *GetCollisionModel() override;
+	const Vector &GetCollisionOrigin() const override;
+	const QAngle &GetCollisionAngles() const override;
+	const Matrix3x4 &GetCollisionToWorld() const override;
+	SolidType_t GetSolid() const override { return static_cast<SolidType_t>(m_Solid); }
+	int GetSolidFlags() const override { return m_usSolidFlags; }
+	IClientUnknown *GetClientObject() override { return nullptr; }
+	int GetCollisionGroup() const override;
+	void GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs) override;
+	bool CanTouchTriggers() const override;
+	const Matrix3x4 *GetRootParentToWorld() override;
+
+	// The change notice of the networked members; the entity's member sends the entity's.
+	virtual void NotifyNetworkChange() {}
+
+	void Init(CBaseEntity *pOwner);
+	CBaseEntity *GetOuter() const { return m_pOuter; }
+
+	void SetSolid(SolidType_t solid);
+	void SetSolidFlags(int flags);
+	void AddSolidFlags(int flags) { SetSolidFlags(m_usSolidFlags | flags); }
+	void RemoveSolidFlags(int flags) { SetSolidFlags(m_usSolidFlags & ~flags); }
+	bool IsSolidFlagSet(int flag) const { return (m_usSolidFlags & flag) != 0; }
+	bool IsSolid() const { return m_Solid != SOLIDTYPE_NONE && !IsSolidFlagSet(SOLIDFLAG_NOT_SOLID); }
+	void SetCollisionBounds(const Vector &mins, const Vector &maxs);
+	void SetSurroundingBoundsType(SurroundingBoundsType_t type, const Vector *pMins = nullptr,
+								  const Vector *pMaxs = nullptr);
+	SurroundingBoundsType_t GetSurroundingBoundsType() const
+	{
+		return static_cast<SurroundingBoundsType_t>(m_nSurroundType);
+	}
+	void UseTriggerBounds(bool enable, float bloat = 0.0f);
+	void MarkSurroundingBoundsDirty();
+	void MarkPartitionHandleDirty();
+	bool RotationDirtiesSurroundingBox() const;
+
+	const Vector &OBBMins() const { return m_vecMins; }
+	const Vector &OBBMaxs() const { return m_vecMaxs; }
+	Vector OBBSize() const { return m_vecMaxs - m_vecMins; }
+	float BoundingRadius() const { return m_flRadius; }
+
+	void WorldSpaceAABB(const Vector &mins, const Vector &maxs, Vector *pWorldMins, Vector *pWorldMaxs) const;
+	void WorldToCollisionSpace(const Vector &in, Vector *pOut) const;
+	void CollisionToWorldSpace(const Vector &in, Vector *pOut) const;
+	void NormalizedToWorldSpace(const Vector &fractions, Vector *pOut) const;
+	void NearestPointInBounds(const Vector &worldPoint, Vector *pOut) const;
+	float DistanceToBounds(const Vector &worldPoint) const;
+	Vector WorldSpaceCenter() const;
+
+private:
+	// The box lies in the entity's rotated frame (otherwise axis-aligned around the origin).
+	bool IsBoundsDefinedInEntitySpace() const;
+	void ComputeSurroundingBox(Vector *pMins, Vector *pMaxs);
+	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
+	void ComputePhysicsBounds(Vector *pMins, Vector *pMaxs);
+	void MarkStaleBounds();
+
+	CBaseEntity *m_pOuter = nullptr;
+
+public:
+	Vector m_vecMins{0.0f, 0.0f, 0.0f};
+	Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
+	int m_Solid = SOLIDTYPE_NONE;
+	uint16_t m_usSolidFlags = 0;
+	uint16_t m_nPartitionHandle = 0xFFFF;
+	uint8_t m_nSurroundType = SURROUND_BOX_OR_RESTING_PHYSICS;
+	float m_flRadius = 0.0f;
+	float m_flTriggerBloat = 0.0f;
+	Vector m_vecSpecifiedSurroundingMins{0.0f, 0.0f, 0.0f};
+	Vector m_vecSpecifiedSurroundingMaxs{0.0f, 0.0f, 0.0f};
+	Vector m_vecSurroundingMins{0.0f, 0.0f, 0.0f};
+	Vector m_vecSurroundingMaxs{0.0f, 0.0f, 0.0f};
+};
+
+// The network table of the collision property.
+extern SendPropTable DT_CollisionProperty;

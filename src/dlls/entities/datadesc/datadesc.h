@@ -1,0 +1,210 @@
+// Data descriptions: static tables naming the members of a class by name, type
+// and place (saved members, level-text keys, inputs, outputs, embedded objects
+// and the member functions a think or touch pointer may hold). A class's table
+// lists only what the class adds and links to its base class's table.
+//
+//	class CExample : public CBaseEntity
+//	{
+//		DECLARE_CLASS(CExample, CBaseEntity);
+//		DECLARE_DATADESC();
+//		...
+//	};
+//
+//	BEGIN_DATADESC(CExample)
+//		DEFINE_KEYFIELD(m_flRadius, FIELD_FLOAT, "radius"),
+//		DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
+//	END_DATADESC(CExample)
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <iterator>
+
+class CBaseEntity;
+class ISaveRestoreOps;
+struct datadescmap_t;
+struct inputdata_t;
+
+enum fieldtype_t
+{
+	FIELD_VOID = 0,
+	FIELD_FLOAT,
+	FIELD_STRING,
+	FIELD_VECTOR,
+	FIELD_QUATERNION,
+	FIELD_INTEGER,
+	FIELD_BOOLEAN,
+	FIELD_SHORT,
+	FIELD_CHARACTER,
+	FIELD_COLOR32,
+	FIELD_EMBEDDED,
+	FIELD_CUSTOM,
+	FIELD_CLASSPTR,
+	FIELD_EHANDLE,
+	FIELD_EDICT,
+	FIELD_POSITION_VECTOR,
+	FIELD_TIME,
+	FIELD_TICK,
+	FIELD_MODELNAME,
+	FIELD_SOUNDNAME,
+	FIELD_INPUT,
+	FIELD_FUNCTION,
+	FIELD_VMATRIX,
+	FIELD_VMATRIX_WORLDSPACE,
+	FIELD_MATRIX3X4_WORLDSPACE,
+	FIELD_INTERVAL,
+	FIELD_MODELINDEX,
+	FIELD_MATERIALINDEX,
+	FIELD_TYPECOUNT
+};
+
+enum
+{
+	FIELDFLAG_GLOBAL = 0x01,
+	FIELDFLAG_SAVE = 0x02,
+	FIELDFLAG_KEY = 0x04,
+	FIELDFLAG_INPUT = 0x08,
+	FIELDFLAG_OUTPUT = 0x10,
+	FIELDFLAG_FUNCTIONTABLE = 0x20,
+	FIELDFLAG_POINTER = 0x40,
+	FIELDFLAG_PREDICTION = 0x100,
+};
+
+// The size in bytes of one element of a field type.
+int FieldTypeSize(fieldtype_t type);
+
+// An input handler; function-table entries keep their function in the same form.
+using inputfunc_t = void (CBaseEntity::*)(inputdata_t &);
+
+struct fielddesc_t
+{
+	fieldtype_t m_nFieldType;
+	const char *m_pszFieldName;
+	int m_nOffset;
+	short m_nCount;
+	unsigned short m_nFlags;
+	const char *m_pszExternalName;
+	ISaveRestoreOps *m_pSaveRestoreOps;
+	inputfunc_t m_pfnInput;
+	datadescmap_t *m_pEmbeddedMap;
+	int m_nSizeInBytes;
+};
+
+struct datadescmap_t
+{
+	fielddesc_t *m_pEntries;
+	int m_nEntries;
+	const char *m_pszClassName;
+	datadescmap_t *m_pBaseMap;
+};
+
+// The first entry of every class's array, which is not part of its table.
+fielddesc_t DataDescPlaceholder();
+fielddesc_t DataDescField(fieldtype_t type, const char *pszName, size_t offset, int count, int flags,
+						  const char *pszExternalName, size_t sizeInBytes);
+fielddesc_t DataDescInput(fieldtype_t type, const char *pszHandlerName, const char *pszInputName, inputfunc_t pfn);
+fielddesc_t DataDescCustom(const char *pszName, size_t offset, int flags, const char *pszExternalName,
+						   ISaveRestoreOps *pOps);
+fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, size_t sizeInBytes);
+fielddesc_t DataDescFunction(const char *pszGeneratedName, inputfunc_t pfn);
+
+// Fills a class's map from its entry array (placeholder first) and returns it.
+datadescmap_t *DataDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, int nTotalEntries,
+							  datadescmap_t *pBaseMap);
+
+// Builds the names of a class's function-table entries, the class name followed
+// directly by the function's name, and owns them for the library's life.
+class CDataDescNameBuilder
+{
+public:
+	explicit CDataDescNameBuilder(const char *pszClassName) : m_pszClassName(pszClassName) {}
+	~CDataDescNameBuilder();
+	CDataDescNameBuilder(const CDataDescNameBuilder &) = delete;
+	CDataDescNameBuilder &operator=(const CDataDescNameBuilder &) = delete;
+	const char *Make(const char *pszFunction);
+
+private:
+	const char *m_pszClassName;
+	struct Name_t;
+	Name_t *m_pNames = nullptr;
+};
+
+// The first entry of the map chain that matches, walking the object's own map,
+// then each base map; embedded maps are searched through their members.
+const fielddesc_t *FindInputEntry(const datadescmap_t *pMap, const char *pszInputName);
+// The function-table entry whose generated name matches, ignoring case.
+const fielddesc_t *FindFunctionByName(const datadescmap_t *pMap, const char *pszGeneratedName);
+// The generated name of a function held in a think or touch pointer; null when no table names it.
+const char *FindFunctionName(const datadescmap_t *pMap, inputfunc_t pfn);
+
+#define DECLARE_CLASS_NOBASE(className) using ThisClass = className
+
+#define DECLARE_CLASS(className, baseClassName) \
+	using ThisClass = className;                \
+	using BaseClass = baseClassName
+
+#define DECLARE_DATADESC()                              \
+public:                                                 \
+	static datadescmap_t m_DataMap;                     \
+	virtual datadescmap_t *GetDataDescMap() const;      \
+	static datadescmap_t *SetUpDataDescMap()
+
+#define DATADESC_SETUP_BEGIN(className, baseMap)                                                       \
+	datadescmap_t className::m_DataMap = {nullptr, 0, #className, baseMap};                            \
+	datadescmap_t *className::GetDataDescMap() const                                                   \
+	{                                                                                                  \
+		return &m_DataMap;                                                                             \
+	}                                                                                                  \
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")           \
+	datadescmap_t *className::SetUpDataDescMap()                                                       \
+	{                                                                                                  \
+		using DataDescClass = className;                                                           \
+		static CDataDescNameBuilder s_NameBuilder(#className);                                       \
+		static fielddesc_t s_Entries[] = {                                                           \
+			DataDescPlaceholder(),
+
+#define BEGIN_DATADESC(className) DATADESC_SETUP_BEGIN(className, &className::BaseClass::m_DataMap)
+#define BEGIN_DATADESC_NO_BASE(className) DATADESC_SETUP_BEGIN(className, nullptr)
+
+#define END_DATADESC(className)                                                                         \
+		};                                                                                           \
+		return DataDescFinish(&DataDescClass::m_DataMap, s_Entries,                                  \
+							  static_cast<int>(std::size(s_Entries)), DataDescClass::m_DataMap.m_pBaseMap); \
+	}                                                                                                  \
+	_Pragma("GCC diagnostic pop")                                                                      \
+	[[maybe_unused]] static datadescmap_t *s_pDataDesc_##className = className::SetUpDataDescMap();
+
+
+#define DATADESC_MEMBER_SIZE(member) sizeof(static_cast<DataDescClass *>(nullptr)->member)
+
+#define DEFINE_FIELD(member, type) \
+	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE, nullptr, DATADESC_MEMBER_SIZE(member))
+#define DEFINE_ARRAY(member, type, count)                                                              \
+	DataDescField(type, #member, offsetof(DataDescClass, member), count, FIELDFLAG_SAVE, nullptr,      \
+				  DATADESC_MEMBER_SIZE(member))
+#define DEFINE_KEYFIELD(member, type, key)                                                             \
+	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE | FIELDFLAG_KEY, key, \
+				  DATADESC_MEMBER_SIZE(member))
+#define DEFINE_GLOBAL_KEYFIELD(member, type, key)                                                      \
+	DataDescField(type, #member, offsetof(DataDescClass, member), 1,                                  \
+				  FIELDFLAG_GLOBAL | FIELDFLAG_SAVE | FIELDFLAG_KEY, key, DATADESC_MEMBER_SIZE(member))
+#define DEFINE_GLOBAL_FIELD(member, type)                                                              \
+	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_GLOBAL | FIELDFLAG_SAVE,  \
+				  nullptr, DATADESC_MEMBER_SIZE(member))
+#define DEFINE_INPUT(member, type, input)                                                              \
+	DataDescField(type, #member, offsetof(DataDescClass, member), 1,                                  \
+				  FIELDFLAG_SAVE | FIELDFLAG_KEY | FIELDFLAG_INPUT, input, DATADESC_MEMBER_SIZE(member))
+#define DEFINE_INPUTFUNC(type, input, handler) \
+	DataDescInput(type, #handler, input, static_cast<inputfunc_t>(&DataDescClass::handler))
+#define DEFINE_OUTPUT(member, output)                                                                  \
+	DataDescCustom(#member, offsetof(DataDescClass, member), FIELDFLAG_SAVE | FIELDFLAG_KEY | FIELDFLAG_OUTPUT, \
+				   output, EventsSaveDataOps())
+#define DEFINE_CUSTOM_FIELD(member, ops) \
+	DataDescCustom(#member, offsetof(DataDescClass, member), FIELDFLAG_SAVE, nullptr, ops)
+#define DEFINE_EMBEDDED(member)                                                                        \
+	DataDescEmbedded(#member, offsetof(DataDescClass, member),                                        \
+					 &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_DataMap, DATADESC_MEMBER_SIZE(member))
+#define DEFINE_FUNCTION(function)                                                                      \
+	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
+					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)))
+#define DEFINE_THINKFUNC(function) DEFINE_FUNCTION(function)

@@ -1,0 +1,291 @@
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/util.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/overlap.h"
+#include "qstdlib/strtools.h"
+
+namespace
+{
+// Bytes of a client's visible-cluster set.
+constexpr int PVS_BYTES = 1024;
+
+// Squared distance limit of the nearest searches when no radius is given.
+constexpr float UNLIMITED_DISTANCE_SQR = 3221225472.0f;
+
+Vector DirectionTo(const Vector &from, const Vector &to)
+{
+	Vector direction = to - from;
+	float length = direction.Length();
+	return length > 0.0f ? direction / length : direction;
+}
+
+bool IsClassExcludedFromFacing(const CBaseEntity *pEntity)
+{
+	return pEntity->ClassMatches("worldspawn") || pEntity->ClassMatches("soundent");
+}
+
+bool NameMatches(CBaseEntity *pEntity, const char *pszName)
+{
+	return pEntity->GetEntityName() == MAKE_STRING(pszName) || pEntity->NameMatches(pszName);
+}
+
+bool ClassMatches(CBaseEntity *pEntity, const char *pszClassName)
+{
+	return pEntity->m_iClassname == MAKE_STRING(pszClassName) || pEntity->ClassMatches(pszClassName);
+}
+
+// The first client (index 1) as an entity, when it is a player.
+CBaseEntity *FirstPlayer()
+{
+	return UTIL_PlayerByIndex(1);
+}
+
+// A client whose view holds the entity's origin.
+CBaseEntity *FindPVSPlayerFor(CBaseEntity *pSeen)
+{
+	if (!g_pEngineServer || !gpGlobals)
+		return nullptr;
+	for (int i = 1; i <= gpGlobals->m_nMaxClients; ++i)
+	{
+		CBaseEntity *pPlayer = UTIL_PlayerByIndex(i);
+		if (!pPlayer)
+			continue;
+		unsigned char pvs[PVS_BYTES];
+		int cluster = g_pEngineServer->GetClusterForOrigin(pPlayer->EyePosition());
+		int length = g_pEngineServer->GetPVSForCluster(cluster, sizeof(pvs), pvs);
+		if (g_pEngineServer->CheckOriginInPVS(pSeen->GetAbsOrigin(), pvs, length))
+			return pPlayer;
+	}
+	return nullptr;
+}
+} // namespace
+
+CBaseEntity *FindEntityProcedural(const char *pszName, CBaseEntity *pSearchingEntity, CBaseEntity *pActivator,
+								  CBaseEntity *pCaller)
+{
+	if (!pszName || pszName[0] != '!')
+		return nullptr;
+	const char *pszWord = pszName + 1;
+	if (Q_stricmp(pszWord, "player") == 0)
+		return FirstPlayer();
+	if (Q_stricmp(pszWord, "pvsplayer") == 0)
+	{
+		CBaseEntity *pSeen = pSearchingEntity ? pSearchingEntity : pActivator;
+		return pSeen ? FindPVSPlayerFor(pSeen) : FirstPlayer();
+	}
+	if (Q_stricmp(pszWord, "activator") == 0)
+		return pActivator;
+	if (Q_stricmp(pszWord, "caller") == 0 || Q_stricmp(pszWord, "self") == 0)
+		return pCaller;
+	if (Q_stricmp(pszWord, "picker") == 0)
+		return FindPickerEntity(FirstPlayer());
+	Warning("Invalid entity search name %s\n", pszName);
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::NextSearchEntity(const CBaseEntity *pStart) const
+{
+	const CBaseEntity *pCurrent = pStart;
+	for (CBaseHandle handle = pCurrent ? NextHandle(pCurrent->GetRefEHandle()) : FirstHandle(); handle.IsValid();
+		 handle = NextHandle(handle))
+	{
+		IHandleEntity *pHandleEntity = LookupEntityByIndex(handle.GetEntryIndex());
+		if (!pHandleEntity)
+		{
+			DevWarning("NULL entity in global entity list!\n");
+			continue;
+		}
+		return static_cast<IServerUnknown *>(pHandleEntity)->GetBaseEntity();
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByName(CBaseEntity *pStart, const char *pszName, CBaseEntity *pActivator,
+												 CBaseEntity *pCaller)
+{
+	if (!pszName || !*pszName)
+		return nullptr;
+	if (pszName[0] == '!')
+		return pStart ? nullptr : FindEntityProcedural(pszName, pCaller, pActivator, pCaller);
+	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
+	{
+		if (pEntity->GetEntityName() != NULL_STRING && NameMatches(pEntity, pszName))
+			return pEntity;
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByClassname(CBaseEntity *pStart, const char *pszClassName)
+{
+	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
+	{
+		if (ClassMatches(pEntity, pszClassName))
+			return pEntity;
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByTarget(CBaseEntity *pStart, const char *pszName)
+{
+	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
+	{
+		if (pEntity->m_target != NULL_STRING && Q_stricmp(STRING(pEntity->m_target), pszName) == 0)
+			return pEntity;
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByModel(CBaseEntity *pStart, const char *pszModelName)
+{
+	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
+	{
+		if (pEntity->edict() && pEntity->GetModelName() != NULL_STRING &&
+			Q_stricmp(STRING(pEntity->GetModelName()), pszModelName) == 0)
+			return pEntity;
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityInSphere(CBaseEntity *pStart, const Vector &center, float radius)
+{
+	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
+	{
+		if (!pEntity->edict())
+			continue;
+		Vector localCenter;
+		pEntity->CollisionProp()->WorldToCollisionSpace(center, &localCenter);
+		if (IsBoxIntersectingSphere(pEntity->CollisionProp()->OBBMins(), pEntity->CollisionProp()->OBBMaxs(),
+									localCenter, radius))
+			return pEntity;
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByNameWithin(CBaseEntity *pStart, const char *pszName, const Vector &origin,
+													   float radius, CBaseEntity *, CBaseEntity *pActivator)
+{
+	float radiusSqr = radius * radius;
+	for (CBaseEntity *pEntity = FindEntityByName(pStart, pszName, pActivator); pEntity;
+		 pEntity = FindEntityByName(pEntity, pszName, pActivator))
+	{
+		if (!pEntity->edict())
+			continue;
+		if (radius == 0.0f || pEntity->GetAbsOrigin().DistToSqr(origin) < radiusSqr)
+			return pEntity;
+	}
+	return nullptr;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByClassnameWithin(CBaseEntity *pStart, const char *pszClassName,
+															const Vector &origin, float radius)
+{
+	float radiusSqr = radius * radius;
+	for (CBaseEntity *pEntity = FindEntityByClassname(pStart, pszClassName); pEntity;
+		 pEntity = FindEntityByClassname(pEntity, pszClassName))
+	{
+		if (!pEntity->edict())
+			continue;
+		if (radius == 0.0f || pEntity->GetAbsOrigin().DistToSqr(origin) < radiusSqr)
+			return pEntity;
+	}
+	return nullptr;
+}
+
+template <typename Match> CBaseEntity *CGlobalEntityList::FindNearest(const Vector &origin, float radius, Match match)
+{
+	float bestSqr = radius == 0.0f ? UNLIMITED_DISTANCE_SQR : radius * radius;
+	CBaseEntity *pBest = nullptr;
+	for (CBaseEntity *pEntity = match(nullptr); pEntity; pEntity = match(pEntity))
+	{
+		if (!pEntity->edict())
+			continue;
+		float distSqr = pEntity->GetAbsOrigin().DistToSqr(origin);
+		if (distSqr < bestSqr)
+		{
+			bestSqr = distSqr;
+			pBest = pEntity;
+		}
+	}
+	return pBest;
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByNameNearest(const char *pszName, const Vector &origin, float radius,
+														CBaseEntity *, CBaseEntity *pActivator)
+{
+	return FindNearest(origin, radius, [&](CBaseEntity *pStart) {
+		return FindEntityByName(pStart, pszName, pActivator);
+	});
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityByClassnameNearest(const char *pszClassName, const Vector &origin,
+															 float radius)
+{
+	return FindNearest(origin, radius,
+					   [&](CBaseEntity *pStart) { return FindEntityByClassname(pStart, pszClassName); });
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityGeneric(CBaseEntity *pStart, const char *pszName, CBaseEntity *,
+												  CBaseEntity *pActivator)
+{
+	CBaseEntity *pEntity = FindEntityByName(pStart, pszName, pActivator);
+	return pEntity ? pEntity : FindEntityByClassname(pStart, pszName);
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityGenericWithin(CBaseEntity *pStart, const char *pszName, const Vector &origin,
+														float radius, CBaseEntity *pSearchingEntity,
+														CBaseEntity *pActivator)
+{
+	CBaseEntity *pEntity = FindEntityByNameWithin(pStart, pszName, origin, radius, pSearchingEntity, pActivator);
+	return pEntity ? pEntity : FindEntityByClassnameWithin(pStart, pszName, origin, radius);
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityGenericNearest(const char *pszName, const Vector &origin, float radius,
+														 CBaseEntity *pSearchingEntity, CBaseEntity *pActivator)
+{
+	CBaseEntity *pEntity = FindEntityByNameNearest(pszName, origin, radius, pSearchingEntity, pActivator);
+	return pEntity ? pEntity : FindEntityByClassnameNearest(pszName, origin, radius);
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityClassNearestFacing(const Vector &origin, const Vector &facing,
+															 float threshold, const char *pszClassName)
+{
+	return FindFacing(origin, facing, threshold, [pszClassName](CBaseEntity *pEntity, Vector &position) {
+		if (pEntity->CollisionProp()->BoundingRadius() == 0.0f || !ClassMatches(pEntity, pszClassName))
+			return false;
+		position = pEntity->GetAbsOrigin();
+		return true;
+	});
+}
+
+CBaseEntity *CGlobalEntityList::FindEntityNearestFacing(const Vector &origin, const Vector &facing, float threshold)
+{
+	return FindFacing(origin, facing, threshold, [](CBaseEntity *pEntity, Vector &position) {
+		if (!pEntity->edict())
+			return false;
+		position = pEntity->WorldSpaceCenter();
+		return true;
+	});
+}
+
+template <typename Candidate>
+CBaseEntity *CGlobalEntityList::FindFacing(const Vector &origin, const Vector &facing, float threshold,
+										   Candidate candidate)
+{
+	float bestDot = threshold;
+	CBaseEntity *pBest = nullptr;
+	for (CBaseEntity *pEntity = NextSearchEntity(nullptr); pEntity; pEntity = NextSearchEntity(pEntity))
+	{
+		Vector position;
+		if (IsClassExcludedFromFacing(pEntity) || !candidate(pEntity, position))
+			continue;
+		float dot = DotProduct(DirectionTo(origin, position), facing);
+		if (dot > bestDot)
+		{
+			bestDot = dot;
+			pBest = pEntity;
+		}
+	}
+	return pBest;
+}

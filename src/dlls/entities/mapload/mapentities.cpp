@@ -1,0 +1,369 @@
+#include "dlls/entities/mapload/mapentities.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/mapload/entitymapdata.h"
+#include "dlls/entities/simple/world.h"
+#include "dlls/entities/util/asciicase.h"
+#include "dlls/entities/util/editorlink.h"
+#include "dlls/entities/util/util.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+struct ClassPriority_t
+{
+	const char *m_pszClassName;
+	int m_nPriority;
+};
+
+constexpr ClassPriority_t CLASS_PRIORITIES[] = {
+	{"func_wall", 10},
+	{"scripted_sequence", 9},
+	{"phys_hinge", 8},
+	{"phys_ballsocket", 8},
+	{"phys_slideconstraint", 8},
+	{"phys_constraint", 8},
+	{"phys_pulleyconstraint", 8},
+	{"phys_lengthconstraint", 8},
+	{"phys_ragdollconstraint", 8},
+	{"info_mass_center", 8},
+	{"prop_physics", 7},
+};
+
+int ClassPriority(const CBaseEntity *pEntity)
+{
+	const char *pszClassName = pEntity->GetClassname();
+	int first = AsciiToLower(*pszClassName);
+	for (const ClassPriority_t &entry : CLASS_PRIORITIES)
+	{
+		if (entry.m_pszClassName[0] == first && Q_stricmp(pszClassName, entry.m_pszClassName) == 0)
+			return entry.m_nPriority;
+	}
+	return -1;
+}
+
+// Counts lines forward through the level text; positions only ever grow.
+class CLineCounter
+{
+public:
+	explicit CLineCounter(const char *pszText) : m_pszPos(pszText) {}
+	int LineOf(const char *pszPos)
+	{
+		for (; m_pszPos < pszPos && *m_pszPos; ++m_pszPos)
+			m_nLine += *m_pszPos == '\n' ? 1 : 0;
+		return m_nLine;
+	}
+
+private:
+	const char *m_pszPos;
+	int m_nLine = 1;
+};
+
+// Parent lookups of one spawn list. Plain names are found through an index of
+// the first entity of each pooled name (pooled names are equal exactly when their
+// texts are equal ignoring case); wildcards and procedural names are searched.
+class CParentFinder
+{
+public:
+	CBaseEntity *Find(string_t parentName)
+	{
+		if (parentName == NULL_STRING)
+			return nullptr;
+		const char *pszName = STRING(parentName);
+		if (pszName[0] == '!' || strchr(pszName, '*'))
+			return gEntList.FindEntityByName(nullptr, pszName);
+		if (!m_bIndexed)
+			BuildIndex();
+		auto it = m_FirstByName.find(pszName);
+		return it == m_FirstByName.end() ? nullptr : it->second;
+	}
+
+	// Depth 1 without a parent; 1 + the parent's depth otherwise. A loop of
+	// parent names counts as no parent where it closes.
+	int Depth(CBaseEntity *pEntity)
+	{
+		auto known = m_Depths.find(pEntity);
+		if (known != m_Depths.end())
+			return known->second > 0 ? known->second : 1;
+		std::vector<CBaseEntity *> chain;
+		CBaseEntity *pCurrent = pEntity;
+		int baseDepth = 0;
+		while (pCurrent)
+		{
+			auto it = m_Depths.find(pCurrent);
+			if (it != m_Depths.end())
+			{
+				baseDepth = it->second > 0 ? it->second : 0;
+				break;
+			}
+			m_Depths[pCurrent] = 0;
+			chain.push_back(pCurrent);
+			pCurrent = Find(pCurrent->GetParentName());
+		}
+		for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+			m_Depths[*it] = ++baseDepth;
+		return m_Depths[pEntity];
+	}
+
+private:
+	void BuildIndex()
+	{
+		m_bIndexed = true;
+		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+		{
+			if (pEntity->GetEntityName() != NULL_STRING)
+				m_FirstByName.emplace(STRING(pEntity->GetEntityName()), pEntity);
+		}
+	}
+
+	bool m_bIndexed = false;
+	std::unordered_map<const char *, CBaseEntity *> m_FirstByName;
+	std::unordered_map<CBaseEntity *, int> m_Depths;
+};
+
+void ComputeSpawnDepths(int count, HierarchicalSpawn_t *pSpawnList, CParentFinder &finder)
+{
+	for (int i = 0; i < count; ++i)
+	{
+		CBaseEntity *pEntity = pSpawnList[i].m_pEntity;
+		if (!pEntity || pEntity->IsDormant())
+			pSpawnList[i].m_nDepth = 1;
+		else
+			pSpawnList[i].m_nDepth = finder.Depth(pEntity);
+	}
+}
+
+void SortSpawnList(int count, HierarchicalSpawn_t *pSpawnList)
+{
+	std::vector<int> priorities(static_cast<size_t>(count));
+	std::vector<int> order(static_cast<size_t>(count));
+	for (int i = 0; i < count; ++i)
+	{
+		order[i] = i;
+		priorities[i] = pSpawnList[i].m_pEntity ? ClassPriority(pSpawnList[i].m_pEntity) : -1;
+	}
+	std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+		if (pSpawnList[a].m_nDepth != pSpawnList[b].m_nDepth)
+			return pSpawnList[a].m_nDepth < pSpawnList[b].m_nDepth;
+		return priorities[a] > priorities[b];
+	});
+	std::vector<HierarchicalSpawn_t> sorted(static_cast<size_t>(count));
+	for (int i = 0; i < count; ++i)
+		sorted[i] = pSpawnList[order[i]];
+	std::copy(sorted.begin(), sorted.end(), pSpawnList);
+}
+
+void AttachParents(int count, HierarchicalSpawn_t *pSpawnList, CParentFinder &finder)
+{
+	for (int i = count - 1; i >= 0; --i)
+	{
+		CBaseEntity *pEntity = pSpawnList[i].m_pEntity;
+		if (!pEntity)
+			continue;
+		CBaseEntity *pParent = finder.Find(pEntity->GetParentName());
+		if (pParent && pParent->edict())
+			pEntity->SetParent(pParent, -1);
+	}
+}
+
+void SpawnList(int count, HierarchicalSpawn_t *pSpawnList)
+{
+	for (int i = 0; i < count; ++i)
+	{
+		CBaseEntity *pEntity = pSpawnList[i].m_pEntity;
+		if (!pEntity || DispatchSpawn(pEntity) >= 0)
+			continue;
+		for (int j = i + 1; j < count; ++j)
+		{
+			if (pSpawnList[j].m_pEntity && pSpawnList[j].m_pEntity->IsMarkedForDeletion())
+				pSpawnList[j].m_pEntity = nullptr;
+		}
+		gEntList.CleanupDeleteList();
+		pSpawnList[i].m_pEntity = nullptr;
+	}
+}
+
+// Whether a token of the block, up to its closing brace, is longer than a token buffer.
+bool BlockHasOverlongToken(const char *pszBlock)
+{
+	char token[MAPKEY_MAXLENGTH];
+	bool truncated = false;
+	int depth = 0;
+	while ((pszBlock = MapEntity_ParseToken(pszBlock, token, &truncated)) != nullptr && !truncated)
+	{
+		if (strcmp(token, "{") == 0)
+			++depth;
+		else if (strcmp(token, "}") == 0 && depth-- == 0)
+			break;
+	}
+	return truncated;
+}
+
+// Deletes an entity the loader refuses and clears its queue.
+void DropEntity(CBaseEntity *pEntity)
+{
+	UTIL_Remove(pEntity);
+	gEntList.CleanupDeleteList();
+}
+} // namespace
+
+const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData)
+{
+	*ppEntity = nullptr;
+	CEntityMapData entityData(pszEntData);
+	char className[MAPKEY_MAXLENGTH];
+	if (!entityData.ExtractValue("classname", className))
+		return nullptr;
+
+	IEntityFactory *pFactory = EntityFactoryDictionary()->FindFactory(className);
+	if (!pFactory)
+	{
+		Warning("Can't init %s\n", className);
+		return pszEntData;
+	}
+	TakePendingEdict();
+	IServerNetworkable *pNetworkable = pFactory->Create(className);
+	if (!pNetworkable)
+		return pszEntData;
+	CBaseEntity *pEntity = pNetworkable->GetBaseEntity();
+	pEntity->ParseMapData(&entityData);
+	*ppEntity = pEntity;
+	return entityData.CurrentBufferPosition();
+}
+
+void MapEntity_PrecacheEntity(const char *pszEntData)
+{
+	CEntityMapData entityData(pszEntData);
+	char className[MAPKEY_MAXLENGTH];
+	if (!entityData.ExtractValue("classname", className))
+	{
+		Warning("MapEntity_PrecacheEntity: classname missing from entity\n");
+		return;
+	}
+	CBaseEntity *pEntity = CreateEntityByName(className);
+	if (!pEntity)
+		return;
+	pEntity->ParseMapData(&entityData);
+	pEntity->Precache();
+	UTIL_RemoveImmediate(pEntity);
+}
+
+void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList, bool activate)
+{
+	CParentFinder finder;
+	ComputeSpawnDepths(count, pSpawnList, finder);
+	SortSpawnList(count, pSpawnList);
+	if (g_pEngineServer && g_pEngineServer->IsInEditMode())
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			if (pSpawnList[i].m_pEntity)
+				EditorLink_RecordSpawnPosition(pSpawnList[i].m_pEntity);
+		}
+	}
+	AttachParents(count, pSpawnList, finder);
+	SpawnList(count, pSpawnList);
+	if (!activate)
+		return;
+	for (int i = 0; i < count; ++i)
+	{
+		if (pSpawnList[i].m_pEntity)
+		{
+			CEngineCacheLock lock;
+			pSpawnList[i].m_pEntity->Activate();
+		}
+	}
+}
+
+void UTIL_DirectionFromMapAngles(const QAngle &angles, float yaw, float pitch, Vector &direction)
+{
+	if (yaw == -1.0f)
+	{
+		direction = Vector(0, 0, 1);
+		return;
+	}
+	if (yaw == -2.0f)
+	{
+		direction = Vector(0, 0, -1);
+		return;
+	}
+	constexpr float DEGREES_TO_RADIANS = 3.14159265358979323846f / 180.0f;
+	float yawRadians = (yaw == 0.0f ? angles.y : yaw) * DEGREES_TO_RADIANS;
+	float pitchRadians = (pitch == 0.0f ? angles.x : pitch) * DEGREES_TO_RADIANS;
+	direction = Vector(std::cos(yawRadians) * std::cos(pitchRadians), std::sin(yawRadians) * std::cos(pitchRadians),
+					   std::sin(pitchRadians));
+}
+
+void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
+{
+	auto spawnList = std::make_unique<HierarchicalSpawn_t[]>(NUM_ENTITIES_IN_SPAWN_LIST);
+	int count = 0;
+	CLineCounter lines(pszMapData);
+	char token[MAPKEY_MAXLENGTH];
+	bool reportedStray = false;
+
+	const char *pszPos = pszMapData;
+	while ((pszPos = MapEntity_ParseToken(pszPos, token)) != nullptr)
+	{
+		if (token[0] != '{')
+		{
+			if (!reportedStray)
+				Warning("MapEntity_ParseAllEntities: found %s when expecting { (line %d); skipped\n", token,
+						lines.LineOf(pszPos));
+			reportedStray = true;
+			continue;
+		}
+		reportedStray = false;
+		const char *pszBlock = pszPos;
+		int line = lines.LineOf(pszBlock);
+
+		CEntityMapData blockData(pszBlock);
+		char className[MAPKEY_MAXLENGTH];
+		if (!blockData.ExtractValue("classname", className))
+		{
+			Warning("classname missing from entity at line %d; skipped\n", line);
+			pszPos = MapEntity_SkipToEnd(pszBlock);
+			continue;
+		}
+
+		if (BlockHasOverlongToken(pszBlock))
+		{
+			Warning("Entity %s at line %d holds a text longer than %d characters; skipped\n", className, line,
+					MAPKEY_MAXLENGTH - 1);
+			pszPos = MapEntity_SkipToEnd(pszBlock);
+			continue;
+		}
+
+		CBaseEntity *pEntity = nullptr;
+		MapEntity_ParseEntity(&pEntity, pszBlock);
+		if (pEntity && dynamic_cast<CWorld *>(pEntity))
+		{
+			pEntity->m_iParent = NULL_STRING;
+			DispatchSpawn(pEntity);
+		}
+		else if (pEntity && count >= NUM_ENTITIES_IN_SPAWN_LIST)
+		{
+			Warning("Entity %s at line %d is beyond the level's %d entities; skipped\n", className, line,
+					NUM_ENTITIES_IN_SPAWN_LIST);
+			DropEntity(pEntity);
+		}
+		else if (pEntity)
+		{
+			spawnList[count++] = HierarchicalSpawn_t{pEntity, 0};
+		}
+		pszPos = MapEntity_SkipToEnd(pszBlock);
+	}
+
+	MapEntity_SpawnHierarchicalList(count, spawnList.get(), activate);
+}

@@ -1,0 +1,30 @@
+// The level loader: creates each entity of the level's entity text by its
+// "classname", hands it its keys, and spawns parents before children.
+#pragma once
+
+class CBaseEntity;
+class QAngle;
+class Vector;
+
+// The most entities one level's spawn list holds.
+constexpr int NUM_ENTITIES_IN_SPAWN_LIST = 4096;
+
+struct HierarchicalSpawn_t
+{
+	CBaseEntity *m_pEntity;
+	int m_nDepth;
+};
+
+// Creates, keys and spawns every entity of the text; activates them when asked.
+void MapEntity_ParseAllEntities(const char *pszMapData, bool activate = false);
+// Creates the entity of the block after an opening brace and gives it its keys;
+// returns where its keys end. *ppEntity is null when nothing was created.
+const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData);
+// Creates the block's class without an edict, precaches it and deletes it.
+void MapEntity_PrecacheEntity(const char *pszEntData);
+// Orders the list parents first (depth, then class priority), attaches parents,
+// spawns every entry and, when asked, activates them.
+void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList, bool activate);
+// The unit direction of a level editor's yaw and pitch: yaw -1 is straight up,
+// -2 straight down; a zero yaw or pitch takes the angles' own.
+void UTIL_DirectionFromMapAngles(const QAngle &angles, float yaw, float pitch, Vector &direction);

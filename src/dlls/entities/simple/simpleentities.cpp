@@ -1,0 +1,71 @@
+// The smallest entity classes: the marker that removes itself at spawn, the
+// spawn-point and landmark markers, and the invisible box that blocks movement.
+#include "dlls/entities/simple/simpleentities.h"
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "ostrum0/dbg.h"
+
+// Removes itself at spawn: gone after the level's first delete-list clean-up.
+class CNullEntity : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CNullEntity, CBaseEntity);
+	void Spawn() override { UTIL_Remove(this); }
+};
+LINK_ENTITY_TO_CLASS(info_null, CNullEntity);
+
+// A spawn point that can be tied to a master.
+class CBaseDMStart : public CPointEntity
+{
+	DECLARE_CLASS(CBaseDMStart, CPointEntity);
+	DECLARE_DATADESC();
+
+public:
+	bool IsTriggered(CBaseEntity *pActivator) override;
+
+	string_t m_Master;
+};
+LINK_ENTITY_TO_CLASS(info_player_deathmatch, CBaseDMStart);
+
+BEGIN_DATADESC(CBaseDMStart)
+	DEFINE_KEYFIELD(m_Master, FIELD_STRING, "master"),
+END_DATADESC(CBaseDMStart)
+
+bool CBaseDMStart::IsTriggered(CBaseEntity *pActivator)
+{
+	if (m_Master == NULL_STRING)
+		return true;
+	CBaseEntity *pMaster = gEntList.FindEntityByName(nullptr, STRING(m_Master));
+	if (pMaster && (pMaster->ObjectCaps() & FCAP_MASTER))
+		return pMaster->IsTriggered(pActivator);
+	Warning("Master was null or not a master!\n");
+	return true;
+}
+
+LINK_ENTITY_TO_CLASS(info_player_start, CPointEntity);
+LINK_ENTITY_TO_CLASS(info_landmark, CPointEntity);
+
+// Blocks box traces (walking and moving things) but lets line traces through.
+class CEntityBlocker : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CEntityBlocker, CBaseEntity);
+	void Spawn() override
+	{
+		SetSolid(SOLIDTYPE_BOX);
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
+	}
+	bool TestCollision(const raydesc_t &, unsigned int, traceresult_t &) override { return false; }
+};
+LINK_ENTITY_TO_CLASS(entity_blocker, CEntityBlocker);
+
+CBaseEntity *CreateEntityBlocker(const Vector &origin, const Vector &mins, const Vector &maxs, CBaseEntity *pOwner)
+{
+	CBaseEntity *pBlocker = CBaseEntity::Create("entity_blocker", origin, QAngle(0, 0, 0), pOwner);
+	if (pBlocker)
+		pBlocker->SetSize(mins, maxs);
+	return pBlocker;
+}

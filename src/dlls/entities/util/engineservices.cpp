@@ -1,0 +1,38 @@
+#include "dlls/entities/util/engineservices.h"
+
+#include "interfaces/iqenginecache.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+
+CGlobalVars *gpGlobals = nullptr;
+IQEngineServer *g_pEngineServer = nullptr;
+IQModelInfoServer *g_pModelInfo = nullptr;
+IQEngineCache *g_pEngineCache = nullptr;
+
+void *EntityAlloc(size_t size)
+{
+	if (!g_pEngineServer)
+		Error("EntityAlloc: no engine server service\n");
+	void *pMemory = g_pEngineServer->AllocEntityMemory(size);
+	if (!pMemory)
+		Error("EntityAlloc: the engine refused %zu bytes\n", size);
+	return pMemory;
+}
+
+void EntityFree(void *pMemory)
+{
+	if (pMemory)
+		g_pEngineServer->FreeEntityMemory(pMemory);
+}
+
+CEngineCacheLock::CEngineCacheLock()
+{
+	if (g_pEngineCache)
+		g_pEngineCache->BeginLock();
+}
+
+CEngineCacheLock::~CEngineCacheLock()
+{
+	if (g_pEngineCache)
+		g_pEngineCache->EndLock();
+}

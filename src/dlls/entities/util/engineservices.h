@@ -1,0 +1,33 @@
+// The engine services the entity framework calls, kept by the server's start-up,
+// and the entity allocation every entity class goes through.
+#pragma once
+
+#include <cstddef>
+
+class CGlobalVars;
+class IQEngineCache;
+class IQEngineServer;
+class IQModelInfoServer;
+
+// The engine's global-variables block; null before start-up.
+extern CGlobalVars *gpGlobals;
+// "QEngineServer021": entity memory, edicts, precaching.
+extern IQEngineServer *g_pEngineServer;
+// "QModelInfoServer001": model indices, types and bounds.
+extern IQModelInfoServer *g_pModelInfo;
+// "QEngineCache001": the data-cache lock held around spawns and activations.
+extern IQEngineCache *g_pEngineCache;
+
+// Entity memory, zero-filled, from the engine's entity allocation.
+void *EntityAlloc(size_t size);
+void EntityFree(void *pMemory);
+
+// Holds the engine's data-cache lock for its scope (nothing without the service).
+class CEngineCacheLock
+{
+public:
+	CEngineCacheLock();
+	~CEngineCacheLock();
+	CEngineCacheLock(const CEngineCacheLock &) = delete;
+	CEngineCacheLock &operator=(const CEngineCacheLock &) = delete;
+};

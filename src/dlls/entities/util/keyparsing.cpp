@@ -1,0 +1,67 @@
+#include "dlls/entities/util/keyparsing.h"
+
+#include "ostrum1/mathlib/color.h"
+#include "qstdlib/strtools.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr int VALUE_TEXT_SIZE = 128;
+
+bool IsSeparator(char c)
+{
+	return static_cast<signed char>(c) < 33;
+}
+
+// Calls read(text) for each of count values: the first from the start of the
+// text, each next one from after the separator that ends the previous token.
+template <typename Read> void ReadValues(int count, const char *pszString, Read read)
+{
+	char text[VALUE_TEXT_SIZE];
+	Q_strncpy(text, pszString ? pszString : "", sizeof(text));
+	const char *pszPos = text;
+	for (int i = 0; i < count; ++i)
+	{
+		read(i, *pszPos ? pszPos : nullptr);
+		while (*pszPos && IsSeparator(*pszPos))
+			++pszPos;
+		while (*pszPos && !IsSeparator(*pszPos))
+			++pszPos;
+		if (*pszPos)
+			++pszPos;
+	}
+}
+} // namespace
+
+void UTIL_StringToFloatArray(float *pVector, int count, const char *pszString)
+{
+	ReadValues(count, pszString,
+			   [pVector](int i, const char *pszText) { pVector[i] = pszText ? static_cast<float>(atof(pszText)) : 0.0f; });
+}
+
+void UTIL_StringToVector(float *pVector, const char *pszString)
+{
+	UTIL_StringToFloatArray(pVector, 3, pszString);
+}
+
+void UTIL_StringToIntArray(int *pVector, int count, const char *pszString)
+{
+	ReadValues(count, pszString, [pVector](int i, const char *pszText) { pVector[i] = pszText ? atoi(pszText) : 0; });
+}
+
+void UTIL_StringToColor32(Color *pColor, const char *pszString)
+{
+	int values[4] = {0, 0, 0, 0};
+	char text[VALUE_TEXT_SIZE];
+	Q_strncpy(text, pszString ? pszString : "", sizeof(text));
+	const char *pszPos = text;
+	for (int i = 0; i < 4 && pszPos; ++i)
+	{
+		values[i] = atoi(pszPos);
+		const char *pszSpace = strchr(pszPos, ' ');
+		pszPos = pszSpace ? pszSpace + 1 : nullptr;
+	}
+	pColor->SetColor(values[0], values[1], values[2], values[3]);
+}

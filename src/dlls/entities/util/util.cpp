@@ -1,0 +1,181 @@
+#include "dlls/entities/util/util.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "qstdlib/strtools.h"
+
+#include <cstdarg>
+#include <set>
+#include <string>
+
+namespace
+{
+int g_nDeferDeletes = 0;
+// The cosine between the view and the direction to an entity that still counts as looked at.
+constexpr float PICKER_FACING_THRESHOLD = 0.95f;
+
+std::set<std::string> &PrecacheOtherList()
+{
+	static std::set<std::string> s_Classes;
+	return s_Classes;
+}
+} // namespace
+
+int DispatchSpawn(CBaseEntity *pEntity)
+{
+	if (!pEntity)
+		return 0;
+	CEngineCacheLock lock;
+	EHANDLE handle = pEntity;
+	pEntity->Spawn();
+	if (!handle.Get() || pEntity->IsMarkedForDeletion())
+		return -1;
+	gEntList.NotifySpawnListeners(pEntity);
+	return 0;
+}
+
+void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable)
+{
+	if (!pNetworkable)
+		return;
+	CBaseEntity *pEntity = pNetworkable->GetBaseEntity();
+	if (pEntity->IsMarkedForDeletion())
+		return;
+	pEntity->AddEFlags(ENTFLAG_MARKED_FOR_DELETION);
+	pEntity->UpdateOnRemove();
+	pEntity->SetName(NULL_STRING);
+	gEntList.AddToDeleteList(pNetworkable);
+}
+
+void UTIL_Remove(CBaseEntity *pEntity)
+{
+	if (pEntity)
+		UTIL_RemoveNetworkable(pEntity->NetworkProp());
+}
+
+void UTIL_RemoveImmediate(CBaseEntity *pEntity)
+{
+	if (!pEntity || pEntity->IsMarkedForDeletion())
+		return;
+	if (g_nDeferDeletes > 0)
+	{
+		UTIL_Remove(pEntity);
+		return;
+	}
+	pEntity->AddEFlags(ENTFLAG_MARKED_FOR_DELETION);
+	pEntity->UpdateOnRemove();
+	pEntity->DestroyAndFree();
+}
+
+void UTIL_BeginDeferDeletes()
+{
+	++g_nDeferDeletes;
+}
+
+void UTIL_EndDeferDeletes()
+{
+	--g_nDeferDeletes;
+}
+
+bool UTIL_SetModel(CBaseEntity *pEntity, const char *pszModelName)
+{
+	int index = g_pModelInfo ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
+	if (index < 0)
+	{
+		Warning("%i/%s - %s:  UTIL_SetModel:  not precached: %s\n", pEntity->entindex(), STRING(pEntity->GetEntityName()),
+				pEntity->GetClassname(), pszModelName ? pszModelName : "");
+		return false;
+	}
+	pEntity->SetModelIndex(index);
+	pEntity->m_ModelName = AllocPooledString(pszModelName);
+	pEntity->UpdateTransmitState();
+
+	const model_t *pModel = g_pModelInfo->GetModel(index);
+	Vector mins(0, 0, 0), maxs(0, 0, 0);
+	if (pModel)
+		g_pModelInfo->GetModelBounds(pModel, mins, maxs);
+	UTIL_SetSize(pEntity, mins, maxs);
+	return true;
+}
+
+bool UTIL_SetSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs)
+{
+	if (mins.x > maxs.x || mins.y > maxs.y || mins.z > maxs.z)
+	{
+		Warning("%s: backwards mins/maxs\n", pEntity ? pEntity->GetDebugName() : "<NULL>");
+		return false;
+	}
+	if (pEntity)
+		pEntity->SetCollisionBounds(mins, maxs);
+	return pEntity != nullptr;
+}
+
+void UTIL_SetOrigin(CBaseEntity *pEntity, const Vector &origin, bool)
+{
+	pEntity->SetLocalOrigin(origin);
+}
+
+void UTIL_PrecacheOther(const char *pszClassName, const char *pszModelName)
+{
+	if (!PrecacheOtherList().insert(pszClassName).second)
+		return;
+	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+	if (!pEntity)
+	{
+		Warning("NULL Ent in UTIL_PrecacheOther\n");
+		return;
+	}
+	if (pszModelName && *pszModelName)
+	{
+		pEntity->m_ModelName = AllocPooledString(pszModelName);
+		pEntity->UpdateTransmitState();
+	}
+	pEntity->Precache();
+	UTIL_RemoveImmediate(pEntity);
+}
+
+void UTIL_ClearPrecacheOtherList()
+{
+	PrecacheOtherList().clear();
+}
+
+CBaseEntity *UTIL_PlayerByIndex(int index)
+{
+	if (!g_pEngineServer || !gpGlobals || index < 1 || index > gpGlobals->m_nMaxClients)
+		return nullptr;
+	edict_t *pEdict = g_pEngineServer->EdictOfIndex(index);
+	if (!pEdict || pEdict->IsFree() || !pEdict->GetUnknown())
+		return nullptr;
+	CBaseEntity *pEntity = pEdict->GetUnknown()->GetBaseEntity();
+	return pEntity && pEntity->IsPlayer() ? pEntity : nullptr;
+}
+
+CBaseEntity *FindPickerEntity(CBaseEntity *pPlayer)
+{
+	if (!pPlayer)
+		return nullptr;
+	Vector forward;
+	AnglesToForward(pPlayer->EyeAngles(), forward);
+	return gEntList.FindEntityNearestFacing(pPlayer->WorldSpaceCenter(), forward, PICKER_FACING_THRESHOLD);
+}
+
+int UTIL_EntIndex(const CBaseEntity *pEntity)
+{
+	return pEntity ? pEntity->GetRefEHandle().GetEntryIndex() : 0;
+}
+
+const char *UTIL_VarArgs(const char *pszFormat, ...)
+{
+	static char s_Text[1024];
+	va_list args;
+	va_start(args, pszFormat);
+	Q_vsnprintf(s_Text, sizeof(s_Text), pszFormat, args);
+	va_end(args);
+	return s_Text;
+}

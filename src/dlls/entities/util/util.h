@@ -1,0 +1,39 @@
+// The server's shared helpers for entities: spawning and removing them, setting
+// their model, size and origin, precaching other classes, finding players.
+#pragma once
+
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+
+class CBaseEntity;
+class CServerNetworkProperty;
+class Vector;
+
+// Spawns an entity; 0, or -1 when the spawn removed it or marked it for deletion.
+int DispatchSpawn(CBaseEntity *pEntity);
+// Queues the entity for deletion at the next delete-list clean-up (once).
+void UTIL_Remove(CBaseEntity *pEntity);
+void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable);
+// Deletes the entity now, or queues it while deletions are deferred.
+void UTIL_RemoveImmediate(CBaseEntity *pEntity);
+void UTIL_BeginDeferDeletes();
+void UTIL_EndDeferDeletes();
+
+// Model index, name and bounds from a precached model; false (nothing changed,
+// with a warning) for a model that is not precached.
+bool UTIL_SetModel(CBaseEntity *pEntity, const char *pszModelName);
+// Sets the collision bounds; false (nothing changed, with a warning) for
+// backwards bounds.
+bool UTIL_SetSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs);
+void UTIL_SetOrigin(CBaseEntity *pEntity, const Vector &origin, bool fireTriggers = false);
+void UTIL_PrecacheOther(const char *pszClassName, const char *pszModelName = nullptr);
+// Forgets which classes were precached; run at level start and end.
+void UTIL_ClearPrecacheOtherList();
+
+// The player of a client index (1 .. maximum clients), or null.
+CBaseEntity *UTIL_PlayerByIndex(int index);
+// The entity the player looks at; null without a player.
+CBaseEntity *FindPickerEntity(CBaseEntity *pPlayer);
+int UTIL_EntIndex(const CBaseEntity *pEntity);
+// Formats into one static buffer that the next call overwrites.
+const char *UTIL_VarArgs(const char *pszFormat, ...);

@@ -1,0 +1,30 @@
+// IServerNetworkable: the network side of a server entity as the engine sees it:
+// its edict, entity flags, class name, visibility record, and the release that
+// destroys the entity.
+#pragma once
+
+struct edict_t;
+struct PVSInfo_t;
+class IHandleEntity;
+class CBaseEntity;
+class CBaseNetworkable;
+
+class IServerNetworkable
+{
+public:
+	virtual IHandleEntity *HandleEntity() = 0;
+	virtual int EntityFlags() const = 0;
+	virtual void AddEntityFlags(int flags) = 0;
+	virtual edict_t *Edict() const = 0;
+	virtual const char *ClassName() const = 0;
+	// Destroys the entity and frees its memory.
+	virtual void Release() = 0;
+	// The first engine area the entity lies in, its visibility record brought up to date.
+	virtual int FirstArea() = 0;
+	virtual CBaseNetworkable *BaseNetworkable() = 0;
+	virtual CBaseEntity *GetBaseEntity() = 0;
+	virtual PVSInfo_t *VisInfo() = 0;
+
+protected:
+	virtual ~IServerNetworkable() = default;
+};

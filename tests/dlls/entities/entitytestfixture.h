@@ -1,0 +1,40 @@
+// EntityTest: the entity framework over the host's own engine services, with the
+// entity list and the string pool emptied after each test as at level end.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "engine/services/engineserver.h"
+#include "support/testsupport.h"
+#include "interfaces/globalvars.h"
+
+#include <gtest/gtest.h>
+
+class EntityTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		g_pEngineServer = &EngineServer();
+		gpGlobals = &m_Globals;
+	}
+	void TearDown() override
+	{
+		gEntList.Clear();
+		GameStringPool_LevelShutdown();
+		gpGlobals = nullptr;
+	}
+
+	CBaseEntity *Create(const char *pszClassName, const char *pszName = nullptr)
+	{
+		CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+		if (pEntity && pszName)
+			pEntity->KeyValue("targetname", pszName);
+		return pEntity;
+	}
+
+	CGlobalVars m_Globals;
+};

@@ -1,0 +1,238 @@
+// Parenting keeps world positions; local and absolute values convert both ways;
+// a teleported parent carries its children.
+#include "entitytestfixture.h"
+
+#include "dlls/entities/base/entityhierarchy.h"
+#include "engine/level/hostlevel.h"
+#include "engine/level/levelloader.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "ostrum1/interface/interface.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+void ExpectNear(const Vector &a, const Vector &b)
+{
+	EXPECT_NEAR(a.x, b.x, 1e-3f);
+	EXPECT_NEAR(a.y, b.y, 1e-3f);
+	EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+} // namespace
+
+TEST_F(EntityTest, LocalToAbsoluteToLocalWithARotatedParent)
+{
+	CBaseEntity *pParent = Create("info_landmark", "parent");
+	CBaseEntity *pChild = Create("info_landmark", "child");
+	pParent->SetAbsOrigin(Vector(100, 0, 0));
+	pParent->SetAbsAngles(QAngle(0, 90, 0));
+	pChild->SetAbsOrigin(Vector(110, 0, 0));
+	pChild->SetParent(pParent);
+
+	ExpectNear(pChild->GetAbsOrigin(), Vector(110, 0, 0));
+	ExpectNear(pChild->GetLocalOrigin(), Vector(0, -10, 0));
+
+	pChild->SetLocalOrigin(Vector(10, 0, 5));
+	ExpectNear(pChild->GetAbsOrigin(), Vector(100, 10, 5));
+	pChild->SetAbsOrigin(Vector(90, 0, 0));
+	ExpectNear(pChild->GetLocalOrigin(), Vector(0, 10, 0));
+
+	// The parent turns by 90 degrees more: the child moves on the circle around it.
+	pParent->SetAbsAngles(QAngle(0, 180, 0));
+	ExpectNear(pChild->GetAbsOrigin(), Vector(100, -10, 0));
+	EXPECT_EQ(pParent->FirstMoveChild(), pChild);
+	EXPECT_STREQ(STRING(pChild->GetParentName()), "parent");
+}
+
+TEST_F(EntityTest, TeleportingAParentCarriesItsChildren)
+{
+	CBaseEntity *pParent = Create("info_landmark", "parent");
+	CBaseEntity *pChild = Create("info_landmark", "child");
+	CBaseEntity *pGrandChild = Create("info_landmark", "grandchild");
+	pChild->SetAbsOrigin(Vector(0, 5, 0));
+	pGrandChild->SetAbsOrigin(Vector(0, 5, 7));
+	pChild->SetParent(pParent);
+	pGrandChild->SetParent(pChild);
+
+	Vector destination(500, 0, 0);
+	pParent->Teleport(&destination, nullptr, nullptr);
+	ExpectNear(pChild->GetAbsOrigin(), Vector(500, 5, 0));
+	ExpectNear(pGrandChild->GetAbsOrigin(), Vector(500, 5, 7));
+	EXPECT_TRUE(pParent->IsEffectActive(EF_NOINTERP));
+	EXPECT_EQ(pParent->CollisionProp()->GetSolidFlags(), 0);
+}
+
+TEST_F(EntityTest, ParentingRefusesLoopsAndSelfAndKeepsWorldPosition)
+{
+	CBaseEntity *pA = Create("info_landmark", "a");
+	CBaseEntity *pB = Create("info_landmark", "b");
+	pB->SetParent(pA);
+	testsupport::CSpewCapture capture;
+	pA->SetParent(pB);
+	EXPECT_EQ(pA->GetMoveParent(), nullptr);
+	pA->SetParent(pA);
+	EXPECT_EQ(pA->GetMoveParent(), nullptr);
+
+	pB->SetParent(AllocPooledString("nobody"), nullptr);
+	EXPECT_EQ(pB->GetMoveParent(), pA);
+	EXPECT_NE(capture.Text().find("Entity info_landmark(b) has bad parent nobody"), std::string::npos);
+	pB->SetParent(NULL_STRING, nullptr);
+	EXPECT_EQ(pB->GetMoveParent(), nullptr);
+}
+
+TEST_F(EntityTest, NonFiniteOriginIsRefused)
+{
+	CBaseEntity *pEntity = Create("info_landmark");
+	pEntity->SetLocalOrigin(Vector(1, 2, 3));
+	pEntity->SetLocalOrigin(Vector(NAN, 0, 0));
+	EXPECT_EQ(pEntity->GetLocalOrigin(), Vector(1, 2, 3));
+}
+
+TEST_F(EntityTest, RemovingAParentRemovesItsChildren)
+{
+	CBaseEntity *pParent = Create("info_landmark");
+	CBaseEntity *pChild1 = Create("info_landmark");
+	CBaseEntity *pChild2 = Create("info_landmark");
+	pChild1->SetParent(pParent);
+	pChild2->SetParent(pParent);
+	EHANDLE child1 = pChild1, child2 = pChild2;
+	UTIL_Remove(pParent);
+	EXPECT_TRUE(pChild1->IsMarkedForDeletion());
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(child1.Get(), nullptr);
+	EXPECT_EQ(child2.Get(), nullptr);
+}
+
+TEST_F(EntityTest, TransmitRule)
+{
+	CBaseEntity *pEntity = Create("info_landmark");
+	EXPECT_EQ(pEntity->UpdateTransmitState() & 0x38, EDICTSTATE_DONTSEND);
+	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
+	EXPECT_EQ(pEntity->UpdateTransmitState() & 0x38, EDICTSTATE_PVSCHECK);
+	pEntity->AddEffects(EF_NODRAW);
+	EXPECT_EQ(pEntity->UpdateTransmitState() & 0x38, EDICTSTATE_DONTSEND);
+}
+
+TEST_F(EntityTest, CollisionBoundsAndSurroundingBoxes)
+{
+	CBaseEntity *pEntity = Create("entity_blocker");
+	DispatchSpawn(pEntity);
+	pEntity->SetAbsOrigin(Vector(10, 0, 0));
+	pEntity->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+	EXPECT_FLOAT_EQ(pEntity->CollisionProp()->BoundingRadius(), 0.5f * std::sqrt(32.f * 32 + 32 * 32 + 72 * 72));
+	EXPECT_FALSE(UTIL_SetSize(pEntity, Vector(1, 0, 0), Vector(0, 0, 0)));
+
+	pEntity->CollisionProp()->UseTriggerBounds(true, 10.0f);
+	Vector mins, maxs;
+	pEntity->CollisionProp()->GetWorldTriggerBounds(&mins, &maxs);
+	ExpectNear(mins, Vector(-16, -26, 0));
+	ExpectNear(maxs, Vector(36, 26, 77));
+
+	pEntity->CollisionProp()->SetSurroundingBoundsType(SURROUND_HITBOXES);
+	pEntity->CollisionProp()->GetWorldSurroundingBounds(&mins, &maxs);
+	ExpectNear(mins, Vector(-16, -26, 0));
+	EXPECT_TRUE(pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_CUSTOM_RAY_TEST));
+}
+
+TEST_F(EntityTest, RemovalHelpers)
+{
+	CBaseEntity *pHurt = Create("info_landmark");
+	pHurt->SetHealth(5);
+	testsupport::CSpewCapture capture;
+	pHurt->SUB_Remove();
+	EXPECT_EQ(pHurt->GetHealth(), 0);
+	EXPECT_TRUE(pHurt->IsMarkedForDeletion());
+
+	CBaseEntity *pDeferred = Create("info_landmark");
+	EHANDLE deferred = pDeferred;
+	UTIL_BeginDeferDeletes();
+	UTIL_RemoveImmediate(pDeferred);
+	UTIL_RemoveImmediate(pDeferred);
+	UTIL_EndDeferDeletes();
+	EXPECT_NE(deferred.Get(), nullptr);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(deferred.Get(), nullptr);
+
+	CBaseEntity *pNow = Create("info_landmark");
+	EHANDLE now = pNow;
+	UTIL_RemoveImmediate(pNow);
+	EXPECT_EQ(now.Get(), nullptr);
+}
+
+TEST_F(EntityTest, ActivateResolvesTheDamageFilterAndTeam)
+{
+	CBaseEntity *pFilter = Create("info_landmark", "filter");
+	CBaseEntity *pEntity = Create("info_landmark");
+	pEntity->KeyValue("damagefilter", "filter");
+	pEntity->KeyValue("TeamNum", "3");
+	pEntity->Activate();
+	EXPECT_EQ(pEntity->m_hDamageFilter.Get(), pFilter);
+	EXPECT_EQ(pEntity->GetTeamNumber(), 3);
+
+	CBaseEntity *pLonely = Create("info_landmark");
+	pLonely->KeyValue("damagefilter", "nobody");
+	pLonely->Activate();
+	EXPECT_EQ(pLonely->m_hDamageFilter.Get(), nullptr);
+}
+
+TEST_F(EntityTest, DeathmatchStartWithoutMasterIsTriggered)
+{
+	CBaseEntity *pStart = Create("info_player_deathmatch");
+	EXPECT_TRUE(pStart->IsTriggered(nullptr));
+	pStart->KeyValue("master", "missing");
+	testsupport::CSpewCapture capture;
+	EXPECT_TRUE(pStart->IsTriggered(nullptr));
+	EXPECT_NE(capture.Text().find("Master was null or not a master!"), std::string::npos);
+}
+
+TEST_F(EntityTest, SetModelKeepsAPooledNameAndRefusesUnprecachedModels)
+{
+	std::string error;
+	HostLevel().SetLevel(LoadLevelText("spine", "{ \"classname\" \"worldspawn\" { box ( -64 -64 -16 ) ( 64 64 0 ) } }\n"
+												"{ \"classname\" \"func_box\" \"origin\" \"0 0 8\" { box ( -8 -8 0 ) ( 8 8 16 ) } }\n",
+										 error));
+	ASSERT_TRUE(error.empty()) << error;
+	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
+	ASSERT_NE(g_pModelInfo, nullptr);
+
+	CBaseEntity *pEntity = Create("entity_blocker");
+	char name[8] = "*1";
+	EXPECT_TRUE(UTIL_SetModel(pEntity, name));
+	name[1] = '9';
+	EXPECT_STREQ(STRING(pEntity->GetModelName()), "*1");
+	EXPECT_GT(pEntity->GetModelIndex(), 0);
+	EXPECT_EQ(pEntity->CollisionProp()->OBBMaxs(), Vector(8, 8, 8));
+
+	testsupport::CSpewCapture capture;
+	EXPECT_FALSE(UTIL_SetModel(pEntity, "models/never_precached.mdl"));
+	EXPECT_STREQ(STRING(pEntity->GetModelName()), "*1");
+	EXPECT_NE(capture.Text().find("UTIL_SetModel:  not precached: models/never_precached.mdl"), std::string::npos);
+	g_pModelInfo = nullptr;
+	HostLevel().SetLevel(nullptr);
+}
+
+TEST_F(EntityTest, AmbiguousParentTakesTheFirstAndSaysSo)
+{
+	CBaseEntity *pFirst = Create("info_landmark", "twin");
+	Create("info_landmark", "twin");
+	CBaseEntity *pChild = Create("info_landmark", "child");
+	testsupport::CSpewCapture capture;
+	pChild->SetParent(AllocPooledString("twin"), nullptr);
+	EXPECT_EQ(pChild->GetMoveParent(), pFirst);
+	EXPECT_NE(capture.Text().find("Entity info_landmark(child) has ambigious parent twin"), std::string::npos);
+}
+
+TEST_F(EntityTest, TargetModelAndSphereSearches)
+{
+	CBaseEntity *pTarget = Create("info_landmark");
+	pTarget->KeyValue("target", "Door");
+	CBaseEntity *pBlocker = Create("entity_blocker");
+	DispatchSpawn(pBlocker);
+	pBlocker->SetSize(Vector(-10, -10, -10), Vector(10, 10, 10));
+	pBlocker->SetAbsOrigin(Vector(100, 0, 0));
+	EXPECT_EQ(gEntList.FindEntityByTarget(nullptr, "door"), pTarget);
+	EXPECT_EQ(gEntList.FindEntityInSphere(nullptr, Vector(115, 0, 0), 6.0f), pBlocker);
+	EXPECT_EQ(gEntList.FindEntityInSphere(pBlocker, Vector(115, 0, 0), 6.0f), nullptr);
+	EXPECT_EQ(gEntList.FindEntityInSphere(nullptr, Vector(130, 0, 0), 6.0f), nullptr);
+}

@@ -1,0 +1,63 @@
+// End to end through the host: "map" starts the sample level on the server and
+// "entities" lists what the level loader made of it.
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The rows of the "entities" table, each as its words with the serial left out.
+std::vector<std::string> EntityRows(const std::string &output)
+{
+	std::vector<std::string> rows;
+	std::istringstream lines(output);
+	std::string line;
+	bool inTable = false;
+	while (std::getline(lines, line))
+	{
+		if (line.rfind("index serial", 0) == 0)
+		{
+			inTable = true;
+			continue;
+		}
+		std::istringstream words(line);
+		std::string index, serial, rest, word;
+		if (!inTable || !(words >> index >> serial) || serial.find_first_not_of("0123456789") != std::string::npos)
+		{
+			inTable = false;
+			continue;
+		}
+		rest = index;
+		while (words >> word)
+			rest += " " + word;
+		rows.push_back(rest);
+	}
+	return rows;
+}
+} // namespace
+
+TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
+{
+	std::string gameDir = std::string(VANTIRA_SOURCE_DIR) + "/game";
+	testsupport::ProcessResult result =
+		testsupport::RunProcess({testsupport::BinDir() + "/vantira", "-game", gameDir, "+map", "spine_demo",
+								 "+entities", "+quit"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+
+	EXPECT_NE(out.find("Can't init item_unknown_gadget\n"), std::string::npos) << out;
+	EXPECT_EQ(out.find("info_null"), std::string::npos) << out;
+	EXPECT_EQ(EntityRows(out), (std::vector<std::string>{
+								   "0 worldspawn (0 0 0) -",
+								   "2 info_player_start (0 0 8) -",
+								   "3 info_landmark landmark_a (128 0 0) -",
+								   "4 info_landmark chain_leaf (40 0 0) chain_middle",
+								   "5 info_landmark chain_middle (20 0 0) chain_root",
+								   "6 info_landmark chain_root (10 0 0) -",
+							   }))
+		<< out;
+	EXPECT_NE(out.find("\n6 entities\n"), std::string::npos) << out;
+}
