@@ -1,6 +1,5 @@
 #include "engine/services/spatialpartition.h"
 
-#include "engine/level/segmentbox.h"
 #include "interfaces/ihandleentity.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
@@ -16,6 +15,13 @@ EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, INTERFAC
 
 namespace
 {
+// Touching counts.
+bool BoxesTouch(const Vector &mins1, const Vector &maxs1, const Vector &mins2, const Vector &maxs2)
+{
+	return mins1.x <= maxs2.x && mins1.y <= maxs2.y && mins1.z <= maxs2.z && maxs1.x >= mins2.x &&
+		   maxs1.y >= mins2.y && maxs1.z >= mins2.z;
+}
+
 int EntityIndexOf(IHandleEntity *pHandleEntity)
 {
 	if (!pHandleEntity || !pHandleEntity->GetRefEHandle().IsValid())
@@ -49,6 +55,12 @@ SpatialPartitionHandle_t CSpatialPartition::CreateHandle(IHandleEntity *pHandleE
 	element.m_nListMask = 0;
 	element.m_bInUse = true;
 	element.m_bHidden = false;
+	// A handle re-created while a query runs is a new element to it.
+	for (QueryState &query : m_Queries)
+	{
+		if (static_cast<size_t>(index) < query.m_ReportedBy.size())
+			query.m_ReportedBy[index] = 0;
+	}
 	return static_cast<SpatialPartitionHandle_t>(index);
 }
 
@@ -60,7 +72,6 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 	m_Tree.Remove(handle);
 	pElement->m_bInUse = false;
 	pElement->m_pHandleEntity = nullptr;
-	++pElement->m_nGeneration;
 	m_FreeElements.push_back(handle);
 }
 
@@ -118,27 +129,29 @@ void CSpatialPartition::RemoveQueryCallback(IPartitionQueryCallback *pCallback)
 void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMask, const Vector &mins,
 											   const Vector &maxs, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
-	std::vector<Match> &matches = BeginQuery();
-	m_Tree.CandidatesInBox(mins, maxs, m_Candidates);
-	FilterCandidates(
+	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) {
+		return BoxesTouch(boxMins, boxMaxs, mins, maxs);
+	};
+	RunQuery(
 		listMask, coarseTest,
-		[&](const Element &element) { return IsBoxIntersectingBox(element.m_vecMins, element.m_vecMaxs, mins, maxs); },
-		matches);
-	FinishQuery(matches, pEnumerator);
+		[&](std::vector<CBoxTree::StackEntry> &stack, const auto &visit) {
+			return m_Tree.WalkBoxes(touches, stack, visit);
+		},
+		[&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); }, pEnumerator);
 }
 
 void CSpatialPartition::EnumerateElementsInSphere(SpatialPartitionListMask_t listMask, const Vector &origin,
 												  float radius, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
-	std::vector<Match> &matches = BeginQuery();
-	m_Tree.CandidatesInSphere(origin, radius, m_Candidates);
-	FilterCandidates(
+	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) {
+		return IsSphereTouchingBox(origin, radius, boxMins, boxMaxs);
+	};
+	RunQuery(
 		listMask, coarseTest,
-		[&](const Element &element) {
-			return IsSphereTouchingBox(origin, radius, element.m_vecMins, element.m_vecMaxs);
+		[&](std::vector<CBoxTree::StackEntry> &stack, const auto &visit) {
+			return m_Tree.WalkBoxes(touches, stack, visit);
 		},
-		matches);
-	FinishQuery(matches, pEnumerator);
+		[&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); }, pEnumerator);
 }
 
 void CSpatialPartition::EnumerateElementsAlongRay(SpatialPartitionListMask_t listMask, const raydesc_t &ray,
@@ -150,60 +163,75 @@ void CSpatialPartition::EnumerateElementsAlongRay(SpatialPartitionListMask_t lis
 
 void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start,
 													  const Vector &delta, const Vector &extents, bool coarseTest,
-													  IPartitionEnumerator *pEnumerator)
+													  IPartitionEnumerator *pEnumerator, const float *pMaxFraction)
 {
-	std::vector<Match> &matches = BeginQuery();
-	m_Tree.CandidatesAlongRay(start, delta, extents, m_Candidates);
-	FilterCandidates(
+	const CSegmentSlabs slabs(start, delta, extents);
+	auto maxFraction = [pMaxFraction] { return pMaxFraction ? *pMaxFraction : 1.0f; };
+	RunQuery(
 		listMask, coarseTest,
-		[&](const Element &element) {
-			return SegmentTouchesBox(start, delta, element.m_vecMins - extents, element.m_vecMaxs + extents);
+		[&](std::vector<CBoxTree::StackEntry> &stack, const auto &visit) {
+			return m_Tree.WalkSegment(slabs, maxFraction, stack, visit);
 		},
-		matches);
-	FinishQuery(matches, pEnumerator);
+		[&](const Element &element) { return slabs.Touches(element.m_vecMins, element.m_vecMaxs, maxFraction()); },
+		pEnumerator);
 }
 
-// Lets the callbacks bring the partition up to date and hands out this query's
-// gathering buffer (queries may nest inside enumerators).
-std::vector<CSpatialPartition::Match> &CSpatialPartition::BeginQuery()
+// Lets the callbacks bring the partition up to date, then walks the tree with
+// this query's state (queries may nest inside enumerators). An element is
+// reported once however often the walk starts again.
+template <typename WalkTree, typename Exact>
+void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, bool coarseTest, const WalkTree &walkTree,
+								 const Exact &meets, IPartitionEnumerator *pEnumerator)
 {
 	std::vector<IPartitionQueryCallback *> callbacks = m_QueryCallbacks;
 	for (IPartitionQueryCallback *pCallback : callbacks)
 		pCallback->BeforePartitionQuery();
+	if (!pEnumerator)
+		return;
 
-	if (static_cast<int>(m_MatchBuffers.size()) <= m_nQueryDepth)
-		m_MatchBuffers.emplace_back();
-	std::vector<Match> &matches = m_MatchBuffers[m_nQueryDepth++];
-	matches.clear();
-	m_Candidates.clear();
-	return matches;
-}
-
-template <typename Exact>
-void CSpatialPartition::FilterCandidates(SpatialPartitionListMask_t listMask, bool coarseTest, const Exact &meets,
-										 std::vector<Match> &matches)
-{
-	for (int index : m_Candidates)
+	if (static_cast<int>(m_Queries.size()) <= m_nQueryDepth)
+		m_Queries.emplace_back();
+	QueryState &state = m_Queries[m_nQueryDepth++];
+	if (++m_nQueryCount == 0)
 	{
-		const Element &element = m_Elements[index];
-		if (!(element.m_nListMask & listMask) || element.m_bHidden || (!coarseTest && !meets(element)))
-			continue;
-		matches.push_back({index, element.m_nGeneration});
+		for (QueryState &query : m_Queries)
+			std::fill(query.m_ReportedBy.begin(), query.m_ReportedBy.end(), 0u);
+		m_nQueryCount = 1;
 	}
-}
+	state.m_nQuery = m_nQueryCount;
 
-void CSpatialPartition::FinishQuery(std::vector<Match> &matches, IPartitionEnumerator *pEnumerator)
-{
-	for (const Match &match : matches)
+	CBoxTree::Walk result;
+	do
 	{
-		const Element &element = m_Elements[match.m_nElement];
-		if (!pEnumerator || !element.m_bInUse || element.m_nGeneration != match.m_nGeneration)
-			continue;
-		if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
-			break;
-	}
-	matches.clear();
+		uint32_t version = m_Tree.Version();
+		result = walkTree(state.m_Stack, [&](int index) {
+			const Element &element = m_Elements[index];
+			if (!(element.m_nListMask & listMask) || element.m_bHidden || (!coarseTest && !meets(element)))
+				return CBoxTree::Walk::CONTINUE;
+			if (state.m_ReportedBy.size() <= static_cast<size_t>(index))
+				state.m_ReportedBy.resize(m_Elements.size(), 0u);
+			if (state.m_ReportedBy[index] == state.m_nQuery)
+				return CBoxTree::Walk::CONTINUE;
+			state.m_ReportedBy[index] = state.m_nQuery;
+			if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
+				return CBoxTree::Walk::STOP;
+			return m_Tree.Version() == version ? CBoxTree::Walk::CONTINUE : CBoxTree::Walk::CHANGED;
+		});
+	} while (result == CBoxTree::Walk::CHANGED);
 	--m_nQueryDepth;
+}
+
+// The elements whose leaves pass touches and that meet the query, in handle order.
+template <typename Touches, typename Exact>
+void CSpatialPartition::CollectElements(const Touches &touches, const Exact &meets, std::vector<int> &elements)
+{
+	std::vector<CBoxTree::StackEntry> stack;
+	m_Tree.WalkBoxes(touches, stack, [&](int index) {
+		if (meets(m_Elements[index]))
+			elements.push_back(index);
+		return CBoxTree::Walk::CONTINUE;
+	});
+	std::sort(elements.begin(), elements.end());
 }
 
 CSpatialPartition::Element *CSpatialPartition::Lookup(SpatialPartitionHandle_t handle)
@@ -226,37 +254,29 @@ void CSpatialPartition::RenderAllObjectsInTree(float time)
 
 void CSpatialPartition::RenderObjectsInPlayerLeafs(const Vector &mins, const Vector &maxs, float time)
 {
-	std::vector<int> candidates;
-	m_Tree.CandidatesInBox(mins, maxs, candidates);
-	std::sort(candidates.begin(), candidates.end());
-	PrintElements("elements in the tree nodes around the player", candidates, time);
+	std::vector<int> elements;
+	CollectElements([&](const Vector &boxMins, const Vector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
+					[](const Element &) { return true; }, elements);
+	PrintElements("elements in the tree nodes around the player", elements, time);
 }
 
 void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &maxs, float time)
 {
-	std::vector<int> candidates;
-	m_Tree.CandidatesInBox(mins, maxs, candidates);
+	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); };
 	std::vector<int> elements;
-	for (int index : candidates)
-	{
-		if (IsBoxIntersectingBox(m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs, mins, maxs))
-			elements.push_back(index);
-	}
-	std::sort(elements.begin(), elements.end());
+	CollectElements(touches, [&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); },
+					elements);
 	PrintElements("elements in the box", elements, time);
 }
 
 void CSpatialPartition::RenderObjectsInSphere(const Vector &center, float radius, float time)
 {
-	std::vector<int> candidates;
-	m_Tree.CandidatesInSphere(center, radius, candidates);
+	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) {
+		return IsSphereTouchingBox(center, radius, boxMins, boxMaxs);
+	};
 	std::vector<int> elements;
-	for (int index : candidates)
-	{
-		if (IsSphereTouchingBox(center, radius, m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs))
-			elements.push_back(index);
-	}
-	std::sort(elements.begin(), elements.end());
+	CollectElements(touches, [&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); },
+					elements);
 	PrintElements("elements in the sphere", elements, time);
 }
 
