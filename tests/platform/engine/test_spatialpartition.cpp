@@ -218,6 +218,81 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 	EXPECT_GT(reported, 300u) << "the queries should find a fair number of elements";
 }
 
+TEST_F(SpatialPartitionTest, QueriesMatchBruteForceWhileElementsMoveComeAndGo)
+{
+	std::mt19937 random(99);
+	std::uniform_real_distribution<float> position(-2000.0f, 2000.0f);
+	std::uniform_real_distribution<float> size(1.0f, 160.0f);
+	std::uniform_real_distribution<float> nudge(-6.0f, 6.0f);
+	std::uniform_int_distribution<int> action(0, 9);
+	auto randomBox = [&](Vector &mins, Vector &maxs) {
+		mins = Vector(position(random), position(random), position(random) * 0.1f);
+		maxs = mins + Vector(size(random), size(random), size(random));
+	};
+	for (int i = 0; i < 1500; ++i)
+	{
+		Vector mins, maxs;
+		randomBox(mins, maxs);
+		Add(mins, maxs, PARTLIST_SOLID);
+	}
+
+	size_t reported = 0;
+	for (int round = 0; round < 40; ++round)
+	{
+		// Some elements drift a little (inside their leaves or just out of them),
+		// some jump, some go and new ones come.
+		for (int change = 0; change < 200; ++change)
+		{
+			std::uniform_int_distribution<size_t> pick(0, m_Elements.size() - 1);
+			TestElement &element = *m_Elements[pick(random)];
+			int what = action(random);
+			if (what < 6)
+			{
+				Vector shift(nudge(random), nudge(random), nudge(random));
+				element.m_vecMins += shift;
+				element.m_vecMaxs += shift;
+			}
+			else if (what < 8)
+			{
+				randomBox(element.m_vecMins, element.m_vecMaxs);
+			}
+			if (what < 8)
+			{
+				m_pPartition->ElementMoved(element.m_Handle, element.m_vecMins, element.m_vecMaxs);
+				continue;
+			}
+			m_pPartition->DestroyHandle(element.m_Handle);
+			auto it = std::find_if(m_Elements.begin(), m_Elements.end(),
+								   [&](const auto &pElement) { return pElement.get() == &element; });
+			m_Elements.erase(it);
+			Vector mins, maxs;
+			randomBox(mins, maxs);
+			Add(mins, maxs, what == 8 ? PARTLIST_SOLID : PARTLIST_TRIGGER);
+		}
+
+		Vector a(position(random), position(random), position(random) * 0.1f);
+		Vector b = a + Vector(size(random) * 8.0f, size(random) * 8.0f, size(random));
+		CCollector inBox;
+		m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, a, b, false, &inBox);
+		EXPECT_EQ(inBox.Set(), Reference(PARTLIST_SOLID, [&](const TestElement &e) { return BoxesMeet(e, a, b); }));
+		EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+
+		raydesc_t ray;
+		Vector end = a + Vector(position(random), position(random), position(random) * 0.1f) * 0.5f;
+		if (round % 2)
+			ray.Init(a, end);
+		else
+			ray.Init(a, end, Vector(-16.0f, -16.0f, 0.0f), Vector(16.0f, 16.0f, 72.0f));
+		CCollector alongRay;
+		m_pPartition->EnumerateElementsAlongRay(PARTLIST_SOLID | PARTLIST_TRIGGER, ray, false, &alongRay);
+		EXPECT_EQ(alongRay.Set(),
+				  Reference(PARTLIST_SOLID | PARTLIST_TRIGGER, [&](const TestElement &e) { return RayMeets(e, ray); }));
+		EXPECT_EQ(alongRay.m_Found.size(), alongRay.Set().size()) << "an element was reported twice";
+		reported += inBox.m_Found.size() + alongRay.m_Found.size();
+	}
+	EXPECT_GT(reported, 100u);
+}
+
 TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
 {
 	TestElement &mover = Add(Vector(0, 0, 0), Vector(10, 10, 10), PARTLIST_SOLID);
