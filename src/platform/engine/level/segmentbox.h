@@ -1,6 +1,6 @@
 // CSegmentSlabs: a segment made ready for many slab tests against axis-aligned
 // boxes, as a trace or a partition query walks its tree: 1 / delta is worked
-// out once, and each test multiplies, inline.
+// out once, and each test multiplies, inline, on all three axes at once.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -18,37 +18,28 @@ public:
 		{
 			m_vecLow[axis] = start[axis] + grow[axis];
 			m_vecHigh[axis] = start[axis] - grow[axis];
-			if (std::fabs(delta[axis]) < MIN_DELTA)
-			{
-				m_nFixedAxes |= 1 << axis;
-				m_vecInverse[axis] = 0.0f;
-			}
-			else
-			{
-				m_vecInverse[axis] = 1.0f / delta[axis];
-			}
+			bool fixed = std::fabs(delta[axis]) < MIN_DELTA;
+			m_nFixedAxes |= fixed ? 1 << axis : 0;
+			m_vecInverse[axis] = fixed ? 0.0f : 1.0f / delta[axis];
+			m_vecFixedSpan[axis] = fixed ? FIXED_SPAN : 0.0f;
 		}
+		m_vecLow[3] = m_vecHigh[3] = m_vecInverse[3] = 0.0f;
+		m_vecFixedSpan[3] = FIXED_SPAN;
 	}
 
 	// True when the segment meets the grown box mins..maxs (touching counts)
 	// between the fractions 0 and maxFraction; enter gets the first fraction in it.
 	bool Touches(const Vector &mins, const Vector &maxs, float maxFraction, float &enter) const
 	{
-		enter = 0.0f;
-		float leave = maxFraction;
-		for (int axis = 0; axis < 3; ++axis)
-		{
-			if (m_nFixedAxes & (1 << axis))
-			{
-				if (m_vecLow[axis] < mins[axis] || m_vecHigh[axis] > maxs[axis])
-					return false;
-				continue;
-			}
-			float t1 = (mins[axis] - m_vecLow[axis]) * m_vecInverse[axis];
-			float t2 = (maxs[axis] - m_vecHigh[axis]) * m_vecInverse[axis];
-			enter = t1 < t2 ? (t1 > enter ? t1 : enter) : (t2 > enter ? t2 : enter);
-			leave = t1 < t2 ? (t2 < leave ? t2 : leave) : (t1 < leave ? t1 : leave);
-		}
+		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
+			return false;
+		// A fixed axis has an inverse of 0 and its slab spans every fraction.
+		Float4 t1 = (Float4{mins.x, mins.y, mins.z, 0.0f} - m_vecLow) * m_vecInverse;
+		Float4 t2 = (Float4{maxs.x, maxs.y, maxs.z, 0.0f} - m_vecHigh) * m_vecInverse;
+		Float4 near = (t1 < t2 ? t1 : t2) - m_vecFixedSpan;
+		Float4 far = (t1 < t2 ? t2 : t1) + m_vecFixedSpan;
+		enter = Max(Max(near[0], near[1]), Max(near[2], 0.0f));
+		float leave = Min(Min(far[0], far[1]), Min(far[2], maxFraction));
 		return enter <= leave;
 	}
 
@@ -59,13 +50,31 @@ public:
 	}
 
 private:
+	using Float4 = float __attribute__((vector_size(16)));
+
+	static float Min(float a, float b) { return a < b ? a : b; }
+	static float Max(float a, float b) { return a > b ? a : b; }
+
+	bool HoldsFixedAxes(const Vector &mins, const Vector &maxs) const
+	{
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			if ((m_nFixedAxes & (1 << axis)) && (m_vecLow[axis] < mins[axis] || m_vecHigh[axis] > maxs[axis]))
+				return false;
+		}
+		return true;
+	}
+
 	// A segment that moves less than this along an axis stands still on it (its
 	// inverse would overflow).
 	static constexpr float MIN_DELTA = 1e-20f;
+	// Widens the slab of a fixed axis past every fraction a query asks about.
+	static constexpr float FIXED_SPAN = 1e30f;
 
 	// start + grow and start - grow: where the grown box's faces are measured from.
-	Vector m_vecLow;
-	Vector m_vecHigh;
-	Vector m_vecInverse;
+	Float4 m_vecLow;
+	Float4 m_vecHigh;
+	Float4 m_vecInverse;
+	Float4 m_vecFixedSpan;
 	int m_nFixedAxes = 0;
 };

@@ -69,7 +69,7 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 	Element *pElement = Lookup(handle);
 	if (!pElement)
 		return;
-	m_Tree.Remove(handle);
+	m_Grid.Remove(handle);
 	pElement->m_bInUse = false;
 	pElement->m_pHandleEntity = nullptr;
 	m_FreeElements.push_back(handle);
@@ -94,7 +94,7 @@ void CSpatialPartition::ElementMoved(SpatialPartitionHandle_t handle, const Vect
 		return;
 	pElement->m_vecMins = mins;
 	pElement->m_vecMaxs = maxs;
-	m_Tree.Insert(handle, mins, maxs);
+	m_Grid.Insert(handle, mins, maxs);
 }
 
 bool CSpatialPartition::HideElement(SpatialPartitionHandle_t handle)
@@ -126,32 +126,38 @@ void CSpatialPartition::RemoveQueryCallback(IPartitionQueryCallback *pCallback)
 		m_QueryCallbacks.erase(it);
 }
 
+// Coarse queries take every element filed in the columns they pass.
 void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMask, const Vector &mins,
 											   const Vector &maxs, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
-	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) {
-		return BoxesTouch(boxMins, boxMaxs, mins, maxs);
-	};
 	RunQuery(
-		listMask, coarseTest,
-		[&](std::vector<CBoxTree::StackEntry> &stack, const auto &visit) {
-			return m_Tree.WalkBoxes(touches, stack, visit);
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkBox(
+				mins, maxs,
+				[&](const Vector &boxMins, const Vector &boxMaxs) {
+					return coarseTest || BoxesTouch(boxMins, boxMaxs, mins, maxs);
+				},
+				visit);
 		},
-		[&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); }, pEnumerator);
+		pEnumerator);
 }
 
 void CSpatialPartition::EnumerateElementsInSphere(SpatialPartitionListMask_t listMask, const Vector &origin,
 												  float radius, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
-	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) {
-		return IsSphereTouchingBox(origin, radius, boxMins, boxMaxs);
-	};
+	const Vector reach(radius, radius, radius);
 	RunQuery(
-		listMask, coarseTest,
-		[&](std::vector<CBoxTree::StackEntry> &stack, const auto &visit) {
-			return m_Tree.WalkBoxes(touches, stack, visit);
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkBox(
+				origin - reach, origin + reach,
+				[&](const Vector &boxMins, const Vector &boxMaxs) {
+					return coarseTest || IsSphereTouchingBox(origin, radius, boxMins, boxMaxs);
+				},
+				visit);
 		},
-		[&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); }, pEnumerator);
+		pEnumerator);
 }
 
 void CSpatialPartition::EnumerateElementsAlongRay(SpatialPartitionListMask_t listMask, const raydesc_t &ray,
@@ -168,20 +174,25 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 	const CSegmentSlabs slabs(start, delta, extents);
 	auto maxFraction = [pMaxFraction] { return pMaxFraction ? *pMaxFraction : 1.0f; };
 	RunQuery(
-		listMask, coarseTest,
-		[&](std::vector<CBoxTree::StackEntry> &stack, const auto &visit) {
-			return m_Tree.WalkSegment(slabs, maxFraction, stack, visit);
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkSegment(
+				start, delta, extents, maxFraction,
+				[&](const Vector &boxMins, const Vector &boxMaxs) {
+					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
+				},
+				visit);
 		},
-		[&](const Element &element) { return slabs.Touches(element.m_vecMins, element.m_vecMaxs, maxFraction()); },
 		pEnumerator);
 }
 
-// Lets the callbacks bring the partition up to date, then walks the tree with
+// Lets the callbacks bring the partition up to date, then walks the grid with
 // this query's state (queries may nest inside enumerators). An element is
-// reported once however often the walk starts again.
-template <typename WalkTree, typename Exact>
-void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, bool coarseTest, const WalkTree &walkTree,
-								 const Exact &meets, IPartitionEnumerator *pEnumerator)
+// reported once, however many columns it is filed in and however often the walk
+// starts again.
+template <typename WalkGrid>
+void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid,
+								 IPartitionEnumerator *pEnumerator)
 {
 	std::vector<IPartitionQueryCallback *> callbacks = m_QueryCallbacks;
 	for (IPartitionQueryCallback *pCallback : callbacks)
@@ -200,38 +211,36 @@ void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, bool coars
 	}
 	state.m_nQuery = m_nQueryCount;
 
-	CBoxTree::Walk result;
+	CPartitionGrid::Walk result;
 	do
 	{
-		uint32_t version = m_Tree.Version();
-		result = walkTree(state.m_Stack, [&](int index) {
-			const Element &element = m_Elements[index];
-			if (!(element.m_nListMask & listMask) || element.m_bHidden || (!coarseTest && !meets(element)))
-				return CBoxTree::Walk::CONTINUE;
+		uint32_t version = m_Grid.Version();
+		result = walkGrid([&](int index) {
 			if (state.m_ReportedBy.size() <= static_cast<size_t>(index))
 				state.m_ReportedBy.resize(m_Elements.size(), 0u);
-			if (state.m_ReportedBy[index] == state.m_nQuery)
-				return CBoxTree::Walk::CONTINUE;
+			const Element &element = m_Elements[index];
+			if (state.m_ReportedBy[index] == state.m_nQuery || !(element.m_nListMask & listMask) || element.m_bHidden)
+				return CPartitionGrid::Walk::CONTINUE;
 			state.m_ReportedBy[index] = state.m_nQuery;
 			if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
-				return CBoxTree::Walk::STOP;
-			return m_Tree.Version() == version ? CBoxTree::Walk::CONTINUE : CBoxTree::Walk::CHANGED;
+				return CPartitionGrid::Walk::STOP;
+			return m_Grid.Version() == version ? CPartitionGrid::Walk::CONTINUE : CPartitionGrid::Walk::CHANGED;
 		});
-	} while (result == CBoxTree::Walk::CHANGED);
+	} while (result == CPartitionGrid::Walk::CHANGED);
 	--m_nQueryDepth;
 }
 
-// The elements whose leaves pass touches and that meet the query, in handle order.
-template <typename Touches, typename Exact>
-void CSpatialPartition::CollectElements(const Touches &touches, const Exact &meets, std::vector<int> &elements)
+// The elements filed in the columns of mins..maxs that pass touches, in handle order.
+template <typename Touches>
+void CSpatialPartition::CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches,
+										std::vector<int> &elements)
 {
-	std::vector<CBoxTree::StackEntry> stack;
-	m_Tree.WalkBoxes(touches, stack, [&](int index) {
-		if (meets(m_Elements[index]))
-			elements.push_back(index);
-		return CBoxTree::Walk::CONTINUE;
+	m_Grid.WalkBox(mins, maxs, touches, [&](int index) {
+		elements.push_back(index);
+		return CPartitionGrid::Walk::CONTINUE;
 	});
 	std::sort(elements.begin(), elements.end());
+	elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
 }
 
 CSpatialPartition::Element *CSpatialPartition::Lookup(SpatialPartitionHandle_t handle)
@@ -246,7 +255,7 @@ void CSpatialPartition::RenderAllObjectsInTree(float time)
 	std::vector<int> elements;
 	for (size_t i = 0; i < m_Elements.size(); ++i)
 	{
-		if (m_Elements[i].m_bInUse && m_Tree.Contains(static_cast<int>(i)))
+		if (m_Elements[i].m_bInUse && m_Grid.Contains(static_cast<int>(i)))
 			elements.push_back(static_cast<int>(i));
 	}
 	PrintElements("all elements", elements, time);
@@ -255,28 +264,30 @@ void CSpatialPartition::RenderAllObjectsInTree(float time)
 void CSpatialPartition::RenderObjectsInPlayerLeafs(const Vector &mins, const Vector &maxs, float time)
 {
 	std::vector<int> elements;
-	CollectElements([&](const Vector &boxMins, const Vector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
-					[](const Element &) { return true; }, elements);
-	PrintElements("elements in the tree nodes around the player", elements, time);
+	CollectElements(mins, maxs, [](const Vector &, const Vector &) { return true; }, elements);
+	PrintElements("elements in the grid columns around the player", elements, time);
 }
 
 void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &maxs, float time)
 {
-	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); };
 	std::vector<int> elements;
-	CollectElements(touches, [&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); },
-					elements);
+	CollectElements(
+		mins, maxs,
+		[&](const Vector &boxMins, const Vector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
+		elements);
 	PrintElements("elements in the box", elements, time);
 }
 
 void CSpatialPartition::RenderObjectsInSphere(const Vector &center, float radius, float time)
 {
-	auto touches = [&](const Vector &boxMins, const Vector &boxMaxs) {
-		return IsSphereTouchingBox(center, radius, boxMins, boxMaxs);
-	};
+	const Vector reach(radius, radius, radius);
 	std::vector<int> elements;
-	CollectElements(touches, [&](const Element &element) { return touches(element.m_vecMins, element.m_vecMaxs); },
-					elements);
+	CollectElements(
+		center - reach, center + reach,
+		[&](const Vector &boxMins, const Vector &boxMaxs) {
+			return IsSphereTouchingBox(center, radius, boxMins, boxMaxs);
+		},
+		elements);
 	PrintElements("elements in the sphere", elements, time);
 }
 

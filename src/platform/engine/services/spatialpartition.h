@@ -1,13 +1,13 @@
 // CSpatialPartition: the engine's "SpatialPartition001". Elements are boxes filed
-// in a tree of bounding boxes, each with its list mask and hidden state; every
+// in a flat grid of columns, each with its list mask and hidden state; every
 // query first lets the installed callbacks bring the partition up to date, then
-// walks the tree and hands each matching element to the enumerator as it is
+// walks the grid and hands each matching element to the enumerator as it is
 // found (along a segment, nearer ones first). An enumerator may move, hide,
-// create or destroy elements (or query again): when the tree changed, the walk
+// create or destroy elements (or query again): when the grid changed, the walk
 // starts again and skips the elements it has reported already.
 #pragma once
 
-#include "engine/services/boxtree.h"
+#include "engine/services/partitiongrid.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -63,23 +63,21 @@ private:
 	// What one query, at its level of nesting, keeps while it walks.
 	struct QueryState
 	{
-		std::vector<CBoxTree::StackEntry> m_Stack;
 		// The query that last reported each element.
 		std::vector<uint32_t> m_ReportedBy;
 		uint32_t m_nQuery = 0;
 	};
 
 	Element *Lookup(SpatialPartitionHandle_t handle);
-	template <typename WalkTree, typename Exact>
-	void RunQuery(SpatialPartitionListMask_t listMask, bool coarseTest, const WalkTree &walkTree, const Exact &meets,
-				  IPartitionEnumerator *pEnumerator);
-	template <typename Touches, typename Exact>
-	void CollectElements(const Touches &touches, const Exact &meets, std::vector<int> &elements);
+	template <typename WalkGrid>
+	void RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid, IPartitionEnumerator *pEnumerator);
+	template <typename Touches>
+	void CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches, std::vector<int> &elements);
 	void PrintElements(const char *pszTitle, const std::vector<int> &elements, float time) const;
 
 	std::vector<Element> m_Elements;
 	std::vector<int> m_FreeElements;
-	CBoxTree m_Tree;
+	CPartitionGrid m_Grid;
 	std::vector<IPartitionQueryCallback *> m_QueryCallbacks;
 	// One state per level of queries nested inside enumerators.
 	std::deque<QueryState> m_Queries;
