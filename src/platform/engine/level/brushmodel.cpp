@@ -69,14 +69,17 @@ void CBrushModel::ClipRay(const BrushRay_t &ray, unsigned int contentsMask, Brus
 		return;
 	const Vector epsilon(DIST_EPSILON, DIST_EPSILON, DIST_EPSILON);
 	CSegmentSlabs slabs(ray.m_vecStart, ray.m_vecDelta, BoundingExtents(ray) + epsilon);
-	ClipRayInNode(0, ray, slabs, contentsMask, trace);
+	float enter;
+	if (slabs.Touches(m_Nodes[0].m_vecMins, m_Nodes[0].m_vecMaxs, trace.m_flFraction, enter))
+		ClipRayInNode(0, enter, ray, slabs, contentsMask, trace);
 }
 
-void CBrushModel::ClipRayInNode(int index, const BrushRay_t &ray, const CSegmentSlabs &slabs,
+// The node's box is met at the fraction enter.
+void CBrushModel::ClipRayInNode(int index, float enter, const BrushRay_t &ray, const CSegmentSlabs &slabs,
 								unsigned int contentsMask, BrushTrace_t &trace) const
 {
 	const Node &node = m_Nodes[index];
-	if (trace.m_bAllSolid || !slabs.Touches(node.m_vecMins, node.m_vecMaxs, trace.m_flFraction))
+	if (trace.m_bAllSolid || enter > trace.m_flFraction)
 		return;
 	if (node.m_nChildren[0] < 0)
 	{
@@ -88,18 +91,18 @@ void CBrushModel::ClipRayInNode(int index, const BrushRay_t &ray, const CSegment
 		}
 		return;
 	}
-	float enter[2];
+	float childEnter[2];
 	bool touches[2];
 	for (int child = 0; child < 2; ++child)
 	{
 		const Node &childNode = m_Nodes[node.m_nChildren[child]];
-		touches[child] = slabs.Touches(childNode.m_vecMins, childNode.m_vecMaxs, trace.m_flFraction, enter[child]);
+		touches[child] = slabs.Touches(childNode.m_vecMins, childNode.m_vecMaxs, trace.m_flFraction, childEnter[child]);
 	}
-	int first = touches[1] && (!touches[0] || enter[1] < enter[0]) ? 1 : 0;
+	int first = touches[1] && (!touches[0] || childEnter[1] < childEnter[0]) ? 1 : 0;
 	for (int child : {first, 1 - first})
 	{
 		if (touches[child])
-			ClipRayInNode(node.m_nChildren[child], ray, slabs, contentsMask, trace);
+			ClipRayInNode(node.m_nChildren[child], childEnter[child], ray, slabs, contentsMask, trace);
 	}
 }
 

@@ -37,8 +37,8 @@ private:
 	};
 
 	int BuildNode(int first, int count);
-	void ClipRayInNode(int node, const BrushRay_t &ray, const CSegmentSlabs &slabs, unsigned int contentsMask,
-					   BrushTrace_t &trace) const;
+	void ClipRayInNode(int node, float enter, const BrushRay_t &ray, const CSegmentSlabs &slabs,
+					   unsigned int contentsMask, BrushTrace_t &trace) const;
 	int PointContentsInNode(int node, const Vector &point) const;
 
 	std::vector<CBrush> m_Brushes;
