@@ -2,6 +2,7 @@
 // the world's brushes and against entities' boxes and brush models, point
 // contents, filters and counters.
 #include "support/testentity.h"
+#include "tracefixture.h"
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
@@ -43,43 +44,15 @@ private:
 	IHandleEntity *m_pRefused;
 };
 
-class EngineTraceTest : public ::testing::Test
+class EngineTraceTest : public CTraceFixture
 {
 protected:
 	void SetUp() override
 	{
-		m_pTrace = static_cast<IEngineTrace *>(CreateInterface(INTERFACEVERSION_ENGINETRACE_SERVER, nullptr));
-		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
-		ASSERT_TRUE(m_pTrace && m_pPartition);
-		std::string error;
-		std::unique_ptr<CLevel> pLevel = LoadLevelText("t", LEVEL, error);
-		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel), ".");
+		LoadLevel(LEVEL);
 		HostLevel().SetWorldEntity(&m_World);
 	}
-	void TearDown() override { HostLevel().SetLevel(nullptr, "."); }
 
-	traceresult_t Line(const Vector &start, const Vector &end, unsigned int mask = MASK_MOVE_SOLID,
-					   ITraceFilter *pFilter = nullptr)
-	{
-		raydesc_t ray;
-		ray.Init(start, end);
-		traceresult_t trace;
-		m_pTrace->TraceRay(ray, mask, pFilter, &trace);
-		return trace;
-	}
-
-	traceresult_t Hull(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs)
-	{
-		raydesc_t ray;
-		ray.Init(start, end, mins, maxs);
-		traceresult_t trace;
-		m_pTrace->TraceRay(ray, MASK_MOVE_SOLID, nullptr, &trace);
-		return trace;
-	}
-
-	IEngineTrace *m_pTrace = nullptr;
-	ISpatialPartition *m_pPartition = nullptr;
 	CTestEntity m_World{SOLIDTYPE_BRUSH, Vector(0, 0, 0), Vector(0, 0, 0)};
 };
 

@@ -114,6 +114,11 @@ protected:
 		return found;
 	}
 
+	// The box and ray queries checked against the brute force; each returns how
+	// many elements were reported.
+	size_t CheckBoxQuery(int lists, const Vector &mins, const Vector &maxs);
+	size_t CheckRayQuery(int lists, const raydesc_t &ray);
+
 	ISpatialPartition *m_pPartition = nullptr;
 	std::vector<std::unique_ptr<TestElement>> m_Elements;
 };
@@ -166,6 +171,24 @@ bool RayMeets(const TestElement &e, const raydesc_t &ray)
 	return earliest <= latest;
 }
 
+size_t SpatialPartitionTest::CheckBoxQuery(int lists, const Vector &mins, const Vector &maxs)
+{
+	CCollector inBox;
+	m_pPartition->EnumerateElementsInBox(lists, mins, maxs, false, &inBox);
+	EXPECT_EQ(inBox.Set(), Reference(lists, [&](const TestElement &e) { return BoxesMeet(e, mins, maxs); }));
+	EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+	return inBox.m_Found.size();
+}
+
+size_t SpatialPartitionTest::CheckRayQuery(int lists, const raydesc_t &ray)
+{
+	CCollector alongRay;
+	m_pPartition->EnumerateElementsAlongRay(lists, ray, false, &alongRay);
+	EXPECT_EQ(alongRay.Set(), Reference(lists, [&](const TestElement &e) { return RayMeets(e, ray); }));
+	EXPECT_EQ(alongRay.m_Found.size(), alongRay.Set().size()) << "an element was reported twice";
+	return alongRay.m_Found.size();
+}
+
 TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 {
 	std::mt19937 random(1234);
@@ -194,10 +217,7 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 		Vector a(position(random), position(random), position(random) * 0.1f);
 		Vector b = a + Vector(size(random) * 4.0f, size(random) * 4.0f, size(random));
 
-		CCollector inBox;
-		m_pPartition->EnumerateElementsInBox(lists, a, b, false, &inBox);
-		EXPECT_EQ(inBox.Set(), Reference(lists, [&](const TestElement &e) { return BoxesMeet(e, a, b); }));
-		EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+		size_t inBox = CheckBoxQuery(lists, a, b);
 
 		float radius = size(random) * 3.0f;
 		CCollector inSphere;
@@ -210,10 +230,7 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 			ray.Init(a, end);
 		else
 			ray.Init(a, end, Vector(-16.0f, -16.0f, 0.0f), Vector(16.0f, 16.0f, 72.0f));
-		CCollector alongRay;
-		m_pPartition->EnumerateElementsAlongRay(lists, ray, false, &alongRay);
-		EXPECT_EQ(alongRay.Set(), Reference(lists, [&](const TestElement &e) { return RayMeets(e, ray); }));
-		reported += inBox.m_Found.size() + inSphere.m_Found.size() + alongRay.m_Found.size();
+		reported += inBox + inSphere.m_Found.size() + CheckRayQuery(lists, ray);
 	}
 	EXPECT_GT(reported, 300u) << "the queries should find a fair number of elements";
 }
@@ -272,10 +289,7 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceWhileElementsMoveComeAndGo)
 
 		Vector a(position(random), position(random), position(random) * 0.1f);
 		Vector b = a + Vector(size(random) * 8.0f, size(random) * 8.0f, size(random));
-		CCollector inBox;
-		m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, a, b, false, &inBox);
-		EXPECT_EQ(inBox.Set(), Reference(PARTLIST_SOLID, [&](const TestElement &e) { return BoxesMeet(e, a, b); }));
-		EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+		reported += CheckBoxQuery(PARTLIST_SOLID, a, b);
 
 		raydesc_t ray;
 		Vector end = a + Vector(position(random), position(random), position(random) * 0.1f) * 0.5f;
@@ -283,12 +297,7 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceWhileElementsMoveComeAndGo)
 			ray.Init(a, end);
 		else
 			ray.Init(a, end, Vector(-16.0f, -16.0f, 0.0f), Vector(16.0f, 16.0f, 72.0f));
-		CCollector alongRay;
-		m_pPartition->EnumerateElementsAlongRay(PARTLIST_SOLID | PARTLIST_TRIGGER, ray, false, &alongRay);
-		EXPECT_EQ(alongRay.Set(),
-				  Reference(PARTLIST_SOLID | PARTLIST_TRIGGER, [&](const TestElement &e) { return RayMeets(e, ray); }));
-		EXPECT_EQ(alongRay.m_Found.size(), alongRay.Set().size()) << "an element was reported twice";
-		reported += inBox.m_Found.size() + alongRay.m_Found.size();
+		reported += CheckRayQuery(PARTLIST_SOLID | PARTLIST_TRIGGER, ray);
 	}
 	EXPECT_GT(reported, 100u);
 }

@@ -2,7 +2,9 @@
 // with slanted edges, checked against an exact separating-axis reference over
 // random sweeps; and the limit on a brush's planes.
 #include "support/testentity.h"
+#include "tracefixture.h"
 
+#include "engine/level/doublevector.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/contents.h"
@@ -32,23 +34,6 @@ const char *const LEVEL = "{ \"classname\" \"worldspawn\"\n"
 						  "{ \"classname\" \"func_door\" \"origin\" \"0 300 0\"\n"
 						  "  { box ( -40 296 0 ) ( 40 304 100 ) surface \"door\" }\n"
 						  "}\n";
-
-struct DVec
-{
-	double x, y, z;
-
-	DVec operator+(const DVec &v) const { return {x + v.x, y + v.y, z + v.z}; }
-	DVec operator-(const DVec &v) const { return {x - v.x, y - v.y, z - v.z}; }
-	DVec operator*(double s) const { return {x * s, y * s, z * s}; }
-	double Dot(const DVec &v) const { return x * v.x + y * v.y + z * v.z; }
-	DVec Cross(const DVec &v) const { return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x}; }
-	double Length() const { return std::sqrt(Dot(*this)); }
-};
-
-DVec D(const Vector &v)
-{
-	return {v.x, v.y, v.z};
-}
 
 struct DPlane
 {
@@ -220,7 +205,7 @@ std::vector<DPlane> TurnedBoxPlanes(const Vector &mins, const Vector &maxs, cons
 			Vector normal;
 			RotateVector(local, turn, normal);
 			double dist = sign > 0 ? maxs[axis] : -mins[axis];
-			planes.push_back({D(normal), dist + D(normal).Dot(D(origin))});
+			planes.push_back({ToDouble(normal), dist + ToDouble(normal).Dot(ToDouble(origin))});
 		}
 	}
 	return planes;
@@ -234,32 +219,10 @@ std::vector<DPlane> RampPlanes()
 	return planes;
 }
 
-class SweepContactTest : public ::testing::Test
+class SweepContactTest : public CTraceFixture
 {
 protected:
-	void SetUp() override
-	{
-		m_pTrace = static_cast<IEngineTrace *>(CreateInterface(INTERFACEVERSION_ENGINETRACE_SERVER, nullptr));
-		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(INTERFACEVERSION_SPATIALPARTITION, nullptr));
-		ASSERT_TRUE(m_pTrace && m_pPartition);
-		std::string error;
-		std::unique_ptr<CLevel> pLevel = LoadLevelText("t", LEVEL, error);
-		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel), ".");
-	}
-	void TearDown() override { HostLevel().SetLevel(nullptr, "."); }
-
-	traceresult_t Hull(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs)
-	{
-		raydesc_t ray;
-		ray.Init(start, end, mins, maxs);
-		traceresult_t trace;
-		m_pTrace->TraceRay(ray, MASK_MOVE_SOLID, nullptr, &trace);
-		return trace;
-	}
-
-	IEngineTrace *m_pTrace = nullptr;
-	ISpatialPartition *m_pPartition = nullptr;
+	void SetUp() override { LoadLevel(LEVEL); }
 };
 
 TEST_F(SweepContactTest, HullSweepsStopAtTheExactFirstContact)
@@ -327,9 +290,9 @@ TEST_F(SweepContactTest, HullSweepsStopAtTheExactFirstContact)
 			Vector end = start + (target - start) * reach(random);
 			traceresult_t trace = Hull(start, end, mins, maxs);
 
-			DVec offset = D((mins + maxs) * 0.5f);
-			DVec half = D((maxs - mins) * 0.5f);
-			DVec from = D(start) + offset;
+			DVec offset = ToDouble((mins + maxs) * 0.5f);
+			DVec half = ToDouble((maxs - mins) * 0.5f);
+			DVec from = ToDouble(start) + offset;
 			double startGap = reference.Gap(from, half);
 			if (std::fabs(startGap) < 1e-3)
 				continue;
@@ -342,8 +305,8 @@ TEST_F(SweepContactTest, HullSweepsStopAtTheExactFirstContact)
 			}
 			EXPECT_FALSE(trace.m_bStartSolid) << what;
 			double leastGap;
-			double contact = reference.FirstContact(from, D(end - start), half, leastGap);
-			double endGap = reference.Gap(D(trace.m_vecEndPos) + offset, half);
+			double contact = reference.FirstContact(from, ToDouble(end - start), half, leastGap);
+			double endGap = reference.Gap(ToDouble(trace.m_vecEndPos) + offset, half);
 			if (contact >= 0.0)
 			{
 				++hits;

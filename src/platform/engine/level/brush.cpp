@@ -1,5 +1,6 @@
 #include "engine/level/brush.h"
 
+#include "engine/level/doublevector.h"
 #include "engine/level/surfacenames.h"
 
 #include <cmath>
@@ -8,18 +9,6 @@ namespace
 {
 // Geometry is built in double precision: the faces of a brush come from cutting a
 // large square on each plane by every other plane.
-struct DVec
-{
-	double x, y, z;
-
-	DVec operator+(const DVec &v) const { return {x + v.x, y + v.y, z + v.z}; }
-	DVec operator-(const DVec &v) const { return {x - v.x, y - v.y, z - v.z}; }
-	DVec operator*(double s) const { return {x * s, y * s, z * s}; }
-	double Dot(const DVec &v) const { return x * v.x + y * v.y + z * v.z; }
-	DVec Cross(const DVec &v) const { return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x}; }
-	double Length() const { return std::sqrt(Dot(*this)); }
-};
-
 struct DPlane
 {
 	DVec m_Normal;
@@ -46,11 +35,6 @@ double SnapToInteger(double value)
 {
 	double nearest = std::round(value);
 	return std::fabs(value - nearest) < SNAP_EPSILON ? nearest : value;
-}
-
-DVec ToD(const Vector &v)
-{
-	return {v.x, v.y, v.z};
 }
 
 Winding SquareOnPlane(const DPlane &plane)
@@ -95,11 +79,6 @@ bool IsSamePlane(const DPlane &a, const DPlane &b)
 {
 	return (a.m_Normal - b.m_Normal).Length() < SAME_PLANE_EPSILON &&
 		   std::fabs(a.m_flDist - b.m_flDist) < SAME_PLANE_EPSILON * (1.0 + std::fabs(a.m_flDist));
-}
-
-Vector ToFloat(const DVec &v)
-{
-	return Vector(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
 }
 
 void AddVertex(std::vector<DVec> &vertices, const DVec &point)
@@ -155,7 +134,7 @@ bool CBrush::Build(const std::vector<BrushPlane_t> &planes, int contents, int su
 	std::vector<DPlane> unitPlanes;
 	for (const BrushPlane_t &plane : planes)
 	{
-		DVec normal = ToD(plane.m_vecNormal);
+		DVec normal = ToDouble(plane.m_vecNormal);
 		double length = normal.Length();
 		if (!(length > 0.0) || !std::isfinite(length))
 		{

@@ -2,6 +2,22 @@
 
 CPartitionGrid::CPartitionGrid() : m_Columns(COLUMNS * COLUMNS) {}
 
+// Calls apply with each list of entries the placement names: its columns, or
+// the list of wide elements.
+template <typename Apply> void CPartitionGrid::ForEachList(const Placement &placement, const Apply &apply)
+{
+	if (placement.m_bWide)
+	{
+		apply(m_Wide);
+		return;
+	}
+	for (int y = placement.m_nY0; y <= placement.m_nY1; ++y)
+	{
+		for (int x = placement.m_nX0; x <= placement.m_nX1; ++x)
+			apply(Column(x, y));
+	}
+}
+
 void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 {
 	if (id >= static_cast<int>(m_Placements.size()))
@@ -27,18 +43,7 @@ void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 		}
 		entries.push_back({mins, maxs, id});
 	};
-	if (placement.m_bWide)
-	{
-		file(m_Wide);
-	}
-	else
-	{
-		for (int y = placement.m_nY0; y <= placement.m_nY1; ++y)
-		{
-			for (int x = placement.m_nX0; x <= placement.m_nX1; ++x)
-				file(Column(x, y));
-		}
-	}
+	ForEachList(placement, file);
 	placement.m_bFiled = true;
 	m_Placements[id] = placement;
 }
@@ -86,17 +91,6 @@ void CPartitionGrid::Unfile(int id)
 			}
 		}
 	};
-	if (placement.m_bWide)
-	{
-		unfile(m_Wide);
-	}
-	else
-	{
-		for (int y = placement.m_nY0; y <= placement.m_nY1; ++y)
-		{
-			for (int x = placement.m_nX0; x <= placement.m_nX1; ++x)
-				unfile(Column(x, y));
-		}
-	}
+	ForEachList(placement, unfile);
 	placement.m_bFiled = false;
 }

@@ -84,6 +84,7 @@ private:
 	std::vector<Entry> &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
 	const std::vector<Entry> &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
 	Placement PlacementOf(const Vector &mins, const Vector &maxs) const;
+	template <typename Apply> void ForEachList(const Placement &placement, const Apply &apply);
 	void Unfile(int id);
 	template <typename Touches, typename Visit>
 	Walk WalkEntries(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit) const;
