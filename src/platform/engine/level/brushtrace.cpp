@@ -208,6 +208,11 @@ void ClipRayToBox(const BrushRay_t &ray, const Vector &mins, const Vector &maxs,
 		normal[axis] = 1.0f;
 		faces[2 * axis + 1] = {normal, maxs[axis], static_cast<unsigned char>(axis), false, pszSurfaceName, 0};
 	}
+	if (!ray.m_bTurned || ray.m_bIsRay)
+	{
+		ClipRayToShape(ray, ConvexShape_t{faces, faces, {}, {}}, contents, trace);
+		return;
+	}
 	std::array<Vector, 8> corners;
 	for (int corner = 0; corner < 8; ++corner)
 	{

@@ -86,6 +86,9 @@ private:
 	Placement PlacementOf(const Vector &mins, const Vector &maxs) const;
 	template <typename Apply> void ForEachList(const Placement &placement, const Apply &apply);
 	void Unfile(int id);
+	// The columns the box mins..maxs reaches, without the wide elements.
+	template <typename Touches, typename Visit>
+	Walk WalkColumns(const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
 	template <typename Touches, typename Visit>
 	Walk WalkEntries(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit) const;
 
@@ -115,6 +118,14 @@ CPartitionGrid::Walk CPartitionGrid::WalkBox(const Vector &mins, const Vector &m
 											 const Visit &visit) const
 {
 	Walk result = WalkEntries(m_Wide, touches, visit);
+	return result == Walk::CONTINUE ? WalkColumns(mins, maxs, touches, visit) : result;
+}
+
+template <typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkColumns(const Vector &mins, const Vector &maxs, const Touches &touches,
+												 const Visit &visit) const
+{
+	Walk result = Walk::CONTINUE;
 	int x0 = ColumnOf(mins.x), x1 = ColumnOf(maxs.x), y0 = ColumnOf(mins.y), y1 = ColumnOf(maxs.y);
 	for (int y = y0; y <= y1 && result == Walk::CONTINUE; ++y)
 	{
@@ -138,7 +149,7 @@ CPartitionGrid::Walk CPartitionGrid::WalkSegment(const Vector &start, const Vect
 	int along = std::fabs(delta.x) >= std::fabs(delta.y) ? 0 : 1;
 	int across = 1 - along;
 	if (!(std::fabs(delta[along]) > 0.0f))
-		return WalkBox(start - grow, start + grow, touches, visit);
+		return WalkColumns(start - grow, start + grow, touches, visit);
 
 	float inverse = 1.0f / delta[along];
 	int step = delta[along] > 0.0f ? 1 : -1;
