@@ -7,6 +7,14 @@
 
 #include <cmath>
 
+// Three coordinates and a spare lane, as the slab test works on them.
+using SlabVector = float __attribute__((vector_size(16)));
+
+inline SlabVector ToSlabVector(const Vector &v)
+{
+	return SlabVector{v.x, v.y, v.z, 0.0f};
+}
+
 class CSegmentSlabs
 {
 public:
@@ -31,11 +39,16 @@ public:
 	// between the fractions 0 and maxFraction; enter gets the first fraction in it.
 	bool Touches(const Vector &mins, const Vector &maxs, float maxFraction, float &enter) const
 	{
+		return Touches(ToSlabVector(mins), ToSlabVector(maxs), maxFraction, enter);
+	}
+
+	bool Touches(const SlabVector &mins, const SlabVector &maxs, float maxFraction, float &enter) const
+	{
 		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
 			return false;
 		// A fixed axis has an inverse of 0 and its slab spans every fraction.
-		Float4 t1 = (Float4{mins.x, mins.y, mins.z, 0.0f} - m_vecLow) * m_vecInverse;
-		Float4 t2 = (Float4{maxs.x, maxs.y, maxs.z, 0.0f} - m_vecHigh) * m_vecInverse;
+		Float4 t1 = (mins - m_vecLow) * m_vecInverse;
+		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
 		Float4 near = (t1 < t2 ? t1 : t2) - m_vecFixedSpan;
 		Float4 far = (t1 < t2 ? t2 : t1) + m_vecFixedSpan;
 		enter = Max(Max(near[0], near[1]), Max(near[2], 0.0f));
@@ -43,19 +56,19 @@ public:
 		return enter <= leave;
 	}
 
-	bool Touches(const Vector &mins, const Vector &maxs, float maxFraction) const
+	template <typename Box> bool Touches(const Box &mins, const Box &maxs, float maxFraction) const
 	{
 		float enter;
 		return Touches(mins, maxs, maxFraction, enter);
 	}
 
 private:
-	using Float4 = float __attribute__((vector_size(16)));
+	using Float4 = SlabVector;
 
 	static float Min(float a, float b) { return a < b ? a : b; }
 	static float Max(float a, float b) { return a > b ? a : b; }
 
-	bool HoldsFixedAxes(const Vector &mins, const Vector &maxs) const
+	bool HoldsFixedAxes(const SlabVector &mins, const SlabVector &maxs) const
 	{
 		for (int axis = 0; axis < 3; ++axis)
 		{

@@ -36,12 +36,12 @@ void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 		{
 			if (sameColumns && entry.m_nElement == id)
 			{
-				entry.m_vecMins = mins;
-				entry.m_vecMaxs = maxs;
+				entry.m_vecMins = ToSlabVector(mins);
+				entry.m_vecMaxs = ToSlabVector(maxs);
 				return;
 			}
 		}
-		entries.push_back({mins, maxs, id});
+		entries.push_back({ToSlabVector(mins), ToSlabVector(maxs), id});
 	};
 	ForEachList(placement, file);
 	placement.m_bFiled = true;

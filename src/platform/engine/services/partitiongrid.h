@@ -57,10 +57,11 @@ public:
 					 const Touches &touches, const Visit &visit) const;
 
 private:
+	// An element's box as the slab test reads it.
 	struct Entry
 	{
-		Vector m_vecMins;
-		Vector m_vecMaxs;
+		SlabVector m_vecMins;
+		SlabVector m_vecMaxs;
 		int m_nElement;
 	};
 

@@ -15,11 +15,16 @@ EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, INTERFAC
 
 namespace
 {
-// Touching counts.
-bool BoxesTouch(const Vector &mins1, const Vector &maxs1, const Vector &mins2, const Vector &maxs2)
+// Touching counts. Box is a Vector or the grid's SlabVector.
+template <typename Box> bool BoxesTouch(const Box &mins1, const Box &maxs1, const Vector &mins2, const Vector &maxs2)
 {
-	return mins1.x <= maxs2.x && mins1.y <= maxs2.y && mins1.z <= maxs2.z && maxs1.x >= mins2.x &&
-		   maxs1.y >= mins2.y && maxs1.z >= mins2.z;
+	return mins1[0] <= maxs2.x && mins1[1] <= maxs2.y && mins1[2] <= maxs2.z && maxs1[0] >= mins2.x &&
+		   maxs1[1] >= mins2.y && maxs1[2] >= mins2.z;
+}
+
+Vector ToVector(const SlabVector &v)
+{
+	return Vector(v[0], v[1], v[2]);
 }
 
 int EntityIndexOf(IHandleEntity *pHandleEntity)
@@ -135,7 +140,7 @@ void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMa
 		[&](const auto &visit) {
 			return m_Grid.WalkBox(
 				mins, maxs,
-				[&](const Vector &boxMins, const Vector &boxMaxs) {
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
 					return coarseTest || BoxesTouch(boxMins, boxMaxs, mins, maxs);
 				},
 				visit);
@@ -152,8 +157,8 @@ void CSpatialPartition::EnumerateElementsInSphere(SpatialPartitionListMask_t lis
 		[&](const auto &visit) {
 			return m_Grid.WalkBox(
 				origin - reach, origin + reach,
-				[&](const Vector &boxMins, const Vector &boxMaxs) {
-					return coarseTest || IsSphereTouchingBox(origin, radius, boxMins, boxMaxs);
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+					return coarseTest || IsSphereTouchingBox(origin, radius, ToVector(boxMins), ToVector(boxMaxs));
 				},
 				visit);
 		},
@@ -178,7 +183,7 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 		[&](const auto &visit) {
 			return m_Grid.WalkSegment(
 				start, delta, extents, maxFraction,
-				[&](const Vector &boxMins, const Vector &boxMaxs) {
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
 					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
 				},
 				visit);
@@ -264,7 +269,7 @@ void CSpatialPartition::RenderAllObjectsInTree(float time)
 void CSpatialPartition::RenderObjectsInPlayerLeafs(const Vector &mins, const Vector &maxs, float time)
 {
 	std::vector<int> elements;
-	CollectElements(mins, maxs, [](const Vector &, const Vector &) { return true; }, elements);
+	CollectElements(mins, maxs, [](const SlabVector &, const SlabVector &) { return true; }, elements);
 	PrintElements("elements in the grid columns around the player", elements, time);
 }
 
@@ -273,7 +278,7 @@ void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &max
 	std::vector<int> elements;
 	CollectElements(
 		mins, maxs,
-		[&](const Vector &boxMins, const Vector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
+		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
 		elements);
 	PrintElements("elements in the box", elements, time);
 }
@@ -284,8 +289,8 @@ void CSpatialPartition::RenderObjectsInSphere(const Vector &center, float radius
 	std::vector<int> elements;
 	CollectElements(
 		center - reach, center + reach,
-		[&](const Vector &boxMins, const Vector &boxMaxs) {
-			return IsSphereTouchingBox(center, radius, boxMins, boxMaxs);
+		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+			return IsSphereTouchingBox(center, radius, ToVector(boxMins), ToVector(boxMaxs));
 		},
 		elements);
 	PrintElements("elements in the sphere", elements, time);
