@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -322,6 +323,39 @@ TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
 	CCollector outside;
 	m_pPartition->EnumerateElementsInSphere(PARTLIST_SOLID, Vector(1e6f + 5, 5, 5), 1.0f, false, &outside);
 	EXPECT_EQ(outside.m_Found, std::vector<IHandleEntity *>{&mover.m_Entity});
+}
+
+TEST_F(SpatialPartitionTest, SegmentsFromFarOutsideTheWorldOrOfNoNumbersEndTheirWalk)
+{
+	Add(Vector(-8, -8, -8), Vector(8, 8, 8), PARTLIST_SOLID);
+	const float huge = 1e30f, nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+	struct Case
+	{
+		Vector m_vecStart;
+		Vector m_vecEnd;
+		size_t m_nFound;
+	};
+	// Segments of no numbers may report anything; they must end their walk.
+	const size_t ANY = 2;
+	const Case cases[] = {
+		{Vector(huge, 0, 0), Vector(-huge, 0, 0), 1},
+		{Vector(0, -huge, 0), Vector(0, huge, 0), 1},
+		{Vector(-50000, 100, 0), Vector(50000, 100, 0), 0},
+		{Vector(nan, 0, 0), Vector(0, 0, 0), ANY},
+		{Vector(0, 0, 0), Vector(inf, nan, 0), ANY},
+		{Vector(-inf, 0, 0), Vector(inf, 0, 0), ANY},
+	};
+	for (const Case &c : cases)
+	{
+		raydesc_t ray;
+		ray.Init(c.m_vecStart, c.m_vecEnd);
+		CCollector collector;
+		m_pPartition->EnumerateElementsAlongRay(PARTLIST_SOLID, ray, false, &collector);
+		if (c.m_nFound != ANY)
+		{
+			EXPECT_EQ(collector.m_Found.size(), c.m_nFound);
+		}
+	}
 }
 
 TEST_F(SpatialPartitionTest, ListsHideUnhideAndCoarseQueries)

@@ -158,8 +158,12 @@ CPartitionGrid::Walk CPartitionGrid::WalkSegment(const Vector &start, const Vect
 	int first = ColumnOf(start[along] - reach);
 	int last = ColumnOf(start[along] + delta[along] * maxFraction() + reach);
 	int stepAcross = delta[across] >= 0.0f ? 1 : -1;
-	for (int row = first;; row += step)
+	// Counted walks: a row or column past the last is never reached, whatever
+	// the numbers (a fraction or coordinate that is not a number included).
+	int rows = (last - first) * step;
+	for (int passed = 0; passed <= rows; ++passed)
 	{
+		int row = first + passed * step;
 		// The fractions during which the swept box reaches into the row.
 		float nearEdge = ColumnStart(step > 0 ? row : row + 1) - reach;
 		float farEdge = ColumnStart(step > 0 ? row + 1 : row) + reach;
@@ -168,24 +172,21 @@ CPartitionGrid::Walk CPartitionGrid::WalkSegment(const Vector &start, const Vect
 		if (enter > limit)
 			break;
 		float leave = std::fmin((farEdge - start[along]) * inverse, limit);
-		if (enter <= leave)
+		if (!(enter <= leave))
+			continue;
+		float a = start[across] + delta[across] * enter;
+		float b = start[across] + delta[across] * leave;
+		int from = ColumnOf((stepAcross > 0 ? std::fmin(a, b) : std::fmax(a, b)) - stepAcross * grow[across]);
+		int to = ColumnOf((stepAcross > 0 ? std::fmax(a, b) : std::fmin(a, b)) + stepAcross * grow[across]);
+		int columns = (to - from) * stepAcross;
+		for (int crossed = 0; crossed <= columns; ++crossed)
 		{
-			float a = start[across] + delta[across] * enter;
-			float b = start[across] + delta[across] * leave;
-			int from = ColumnOf((stepAcross > 0 ? std::fmin(a, b) : std::fmax(a, b)) - stepAcross * grow[across]);
-			int to = ColumnOf((stepAcross > 0 ? std::fmax(a, b) : std::fmin(a, b)) + stepAcross * grow[across]);
-			for (int column = from;; column += stepAcross)
-			{
-				result = along == 0 ? WalkEntries(Column(row, column), touches, visit)
-									: WalkEntries(Column(column, row), touches, visit);
-				if (result != Walk::CONTINUE)
-					return result;
-				if (column == to)
-					break;
-			}
+			int column = from + crossed * stepAcross;
+			result = along == 0 ? WalkEntries(Column(row, column), touches, visit)
+								: WalkEntries(Column(column, row), touches, visit);
+			if (result != Walk::CONTINUE)
+				return result;
 		}
-		if (row == last)
-			break;
 	}
 	return Walk::CONTINUE;
 }
