@@ -2,6 +2,7 @@
 // the world's brushes and against entities' boxes and brush models, point
 // contents, filters and counters.
 #include "support/testentity.h"
+#include "tracefixture.h"
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
@@ -12,6 +13,9 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -40,43 +44,15 @@ private:
 	IHandleEntity *m_pRefused;
 };
 
-class EngineTraceTest : public ::testing::Test
+class EngineTraceTest : public CTraceFixture
 {
 protected:
 	void SetUp() override
 	{
-		m_pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
-		m_pPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		ASSERT_TRUE(m_pTrace && m_pPartition);
-		std::string error;
-		std::unique_ptr<CLevel> pLevel = LoadLevelText("t", LEVEL, error);
-		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetLevel(std::move(pLevel));
+		LoadLevel(LEVEL);
 		HostLevel().SetWorldEntity(&m_World);
 	}
-	void TearDown() override { HostLevel().SetLevel(nullptr); }
 
-	traceresult_t Line(const Vector &start, const Vector &end, unsigned int mask = MASK_MOVE_SOLID,
-					   ITraceFilter *pFilter = nullptr)
-	{
-		raydesc_t ray;
-		ray.Init(start, end);
-		traceresult_t trace;
-		m_pTrace->TraceRay(ray, mask, pFilter, &trace);
-		return trace;
-	}
-
-	traceresult_t Hull(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs)
-	{
-		raydesc_t ray;
-		ray.Init(start, end, mins, maxs);
-		traceresult_t trace;
-		m_pTrace->TraceRay(ray, MASK_MOVE_SOLID, nullptr, &trace);
-		return trace;
-	}
-
-	IEngineTraceServer *m_pTrace = nullptr;
-	ISpatialPartition *m_pPartition = nullptr;
 	CTestEntity m_World{SOLIDTYPE_BRUSH, Vector(0, 0, 0), Vector(0, 0, 0)};
 };
 
@@ -222,6 +198,64 @@ TEST_F(EngineTraceTest, BoxEntities)
 			EXPECT_EQ(trace.m_nContents, CONTENTS_SOLID) << c.m_pszWhat;
 		}
 	}
+}
+
+// The partition hands entities to the trace nearest first and leaves out those
+// beyond the nearest hit so far: the result must be the nearest of all.
+TEST_F(EngineTraceTest, TracesAmongManyEntitiesFindTheNearestHitOfAll)
+{
+	std::mt19937 random(5);
+	std::uniform_real_distribution<float> across(-480.0f, 480.0f);
+	std::uniform_real_distribution<float> height(8.0f, 240.0f);
+	std::uniform_real_distribution<float> size(2.0f, 24.0f);
+	std::uniform_real_distribution<float> yaw(0.0f, 360.0f);
+	std::vector<std::unique_ptr<CTestEntity>> entities;
+	for (int i = 0; i < 300; ++i)
+	{
+		Vector half(size(random), size(random), size(random));
+		SolidType_t solid = i % 3 == 0 ? SOLIDTYPE_ORIENTED_BOX : SOLIDTYPE_BOX;
+		entities.push_back(std::make_unique<CTestEntity>(solid, -half, half));
+		entities.back()->m_vecOrigin = Vector(across(random), across(random), height(random));
+		entities.back()->m_angAngles = QAngle(0.0f, yaw(random), 0.0f);
+		entities.back()->Link(m_pPartition);
+	}
+
+	TraceFilter entitiesOnly(TRACETYPE_ENTITIES_ONLY, nullptr);
+	int hits = 0;
+	for (int i = 0; i < 300; ++i)
+	{
+		raydesc_t ray;
+		Vector start(across(random), across(random), height(random));
+		Vector end(across(random), across(random), height(random));
+		if (i % 2)
+			ray.Init(start, end);
+		else
+			ray.Init(start, end, Vector(-8, -8, -8), Vector(8, 8, 8));
+		traceresult_t trace;
+		m_pTrace->TraceRay(ray, MASK_MOVE_SOLID, &entitiesOnly, &trace);
+
+		traceresult_t nearest;
+		nearest.m_flFraction = 1.0f;
+		nearest.m_pEntity = nullptr;
+		bool startSolid = false;
+		for (const auto &pEntity : entities)
+		{
+			traceresult_t one;
+			m_pTrace->ClipRayToEntity(ray, MASK_MOVE_SOLID, pEntity.get(), &one);
+			startSolid = startSolid || one.m_bStartSolid;
+			if (one.m_pEntity && one.m_flFraction < nearest.m_flFraction)
+				nearest = one;
+		}
+		if (startSolid)
+		{
+			EXPECT_TRUE(trace.m_bStartSolid) << i;
+			continue;
+		}
+		EXPECT_EQ(trace.m_flFraction, nearest.m_flFraction) << i;
+		EXPECT_EQ(trace.m_pEntity, nearest.m_pEntity) << i;
+		hits += nearest.m_pEntity != nullptr;
+	}
+	EXPECT_GT(hits, 100);
 }
 
 TEST_F(EngineTraceTest, FiltersTraceTypesHidingAndTheEntitysOwnTest)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -114,6 +115,11 @@ protected:
 		return found;
 	}
 
+	// The box and ray queries checked against the brute force; each returns how
+	// many elements were reported.
+	size_t CheckBoxQuery(int lists, const Vector &mins, const Vector &maxs);
+	size_t CheckRayQuery(int lists, const raydesc_t &ray);
+
 	ISpatialPartition *m_pPartition = nullptr;
 	std::vector<std::unique_ptr<TestElement>> m_Elements;
 };
@@ -166,6 +172,24 @@ bool RayMeets(const TestElement &e, const raydesc_t &ray)
 	return earliest <= latest;
 }
 
+size_t SpatialPartitionTest::CheckBoxQuery(int lists, const Vector &mins, const Vector &maxs)
+{
+	CCollector inBox;
+	m_pPartition->EnumerateElementsInBox(lists, mins, maxs, false, &inBox);
+	EXPECT_EQ(inBox.Set(), Reference(lists, [&](const TestElement &e) { return BoxesMeet(e, mins, maxs); }));
+	EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+	return inBox.m_Found.size();
+}
+
+size_t SpatialPartitionTest::CheckRayQuery(int lists, const raydesc_t &ray)
+{
+	CCollector alongRay;
+	m_pPartition->EnumerateElementsAlongRay(lists, ray, false, &alongRay);
+	EXPECT_EQ(alongRay.Set(), Reference(lists, [&](const TestElement &e) { return RayMeets(e, ray); }));
+	EXPECT_EQ(alongRay.m_Found.size(), alongRay.Set().size()) << "an element was reported twice";
+	return alongRay.m_Found.size();
+}
+
 TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 {
 	std::mt19937 random(1234);
@@ -194,10 +218,7 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 		Vector a(position(random), position(random), position(random) * 0.1f);
 		Vector b = a + Vector(size(random) * 4.0f, size(random) * 4.0f, size(random));
 
-		CCollector inBox;
-		m_pPartition->EnumerateElementsInBox(lists, a, b, false, &inBox);
-		EXPECT_EQ(inBox.Set(), Reference(lists, [&](const TestElement &e) { return BoxesMeet(e, a, b); }));
-		EXPECT_EQ(inBox.m_Found.size(), inBox.Set().size()) << "an element was reported twice";
+		size_t inBox = CheckBoxQuery(lists, a, b);
 
 		float radius = size(random) * 3.0f;
 		CCollector inSphere;
@@ -210,12 +231,76 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 			ray.Init(a, end);
 		else
 			ray.Init(a, end, Vector(-16.0f, -16.0f, 0.0f), Vector(16.0f, 16.0f, 72.0f));
-		CCollector alongRay;
-		m_pPartition->EnumerateElementsAlongRay(lists, ray, false, &alongRay);
-		EXPECT_EQ(alongRay.Set(), Reference(lists, [&](const TestElement &e) { return RayMeets(e, ray); }));
-		reported += inBox.m_Found.size() + inSphere.m_Found.size() + alongRay.m_Found.size();
+		reported += inBox + inSphere.m_Found.size() + CheckRayQuery(lists, ray);
 	}
 	EXPECT_GT(reported, 300u) << "the queries should find a fair number of elements";
+}
+
+TEST_F(SpatialPartitionTest, QueriesMatchBruteForceWhileElementsMoveComeAndGo)
+{
+	std::mt19937 random(99);
+	std::uniform_real_distribution<float> position(-2000.0f, 2000.0f);
+	std::uniform_real_distribution<float> size(1.0f, 160.0f);
+	std::uniform_real_distribution<float> nudge(-6.0f, 6.0f);
+	std::uniform_int_distribution<int> action(0, 9);
+	auto randomBox = [&](Vector &mins, Vector &maxs) {
+		mins = Vector(position(random), position(random), position(random) * 0.1f);
+		maxs = mins + Vector(size(random), size(random), size(random));
+	};
+	for (int i = 0; i < 1500; ++i)
+	{
+		Vector mins, maxs;
+		randomBox(mins, maxs);
+		Add(mins, maxs, PARTLIST_SOLID);
+	}
+
+	size_t reported = 0;
+	for (int round = 0; round < 40; ++round)
+	{
+		// Some elements drift a little (inside their leaves or just out of them),
+		// some jump, some go and new ones come.
+		for (int change = 0; change < 200; ++change)
+		{
+			std::uniform_int_distribution<size_t> pick(0, m_Elements.size() - 1);
+			TestElement &element = *m_Elements[pick(random)];
+			int what = action(random);
+			if (what < 6)
+			{
+				Vector shift(nudge(random), nudge(random), nudge(random));
+				element.m_vecMins += shift;
+				element.m_vecMaxs += shift;
+			}
+			else if (what < 8)
+			{
+				randomBox(element.m_vecMins, element.m_vecMaxs);
+			}
+			if (what < 8)
+			{
+				m_pPartition->ElementMoved(element.m_Handle, element.m_vecMins, element.m_vecMaxs);
+				continue;
+			}
+			m_pPartition->DestroyHandle(element.m_Handle);
+			auto it = std::find_if(m_Elements.begin(), m_Elements.end(),
+								   [&](const auto &pElement) { return pElement.get() == &element; });
+			m_Elements.erase(it);
+			Vector mins, maxs;
+			randomBox(mins, maxs);
+			Add(mins, maxs, what == 8 ? PARTLIST_SOLID : PARTLIST_TRIGGER);
+		}
+
+		Vector a(position(random), position(random), position(random) * 0.1f);
+		Vector b = a + Vector(size(random) * 8.0f, size(random) * 8.0f, size(random));
+		reported += CheckBoxQuery(PARTLIST_SOLID, a, b);
+
+		raydesc_t ray;
+		Vector end = a + Vector(position(random), position(random), position(random) * 0.1f) * 0.5f;
+		if (round % 2)
+			ray.Init(a, end);
+		else
+			ray.Init(a, end, Vector(-16.0f, -16.0f, 0.0f), Vector(16.0f, 16.0f, 72.0f));
+		reported += CheckRayQuery(PARTLIST_SOLID | PARTLIST_TRIGGER, ray);
+	}
+	EXPECT_GT(reported, 100u);
 }
 
 TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
@@ -238,6 +323,39 @@ TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
 	CCollector outside;
 	m_pPartition->EnumerateElementsInSphere(PARTLIST_SOLID, Vector(1e6f + 5, 5, 5), 1.0f, false, &outside);
 	EXPECT_EQ(outside.m_Found, std::vector<IHandleEntity *>{&mover.m_Entity});
+}
+
+TEST_F(SpatialPartitionTest, SegmentsFromFarOutsideTheWorldOrOfNoNumbersEndTheirWalk)
+{
+	Add(Vector(-8, -8, -8), Vector(8, 8, 8), PARTLIST_SOLID);
+	const float huge = 1e30f, nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+	struct Case
+	{
+		Vector m_vecStart;
+		Vector m_vecEnd;
+		size_t m_nFound;
+	};
+	// Segments of no numbers may report anything; they must end their walk.
+	const size_t ANY = 2;
+	const Case cases[] = {
+		{Vector(huge, 0, 0), Vector(-huge, 0, 0), 1},
+		{Vector(0, -huge, 0), Vector(0, huge, 0), 1},
+		{Vector(-50000, 100, 0), Vector(50000, 100, 0), 0},
+		{Vector(nan, 0, 0), Vector(0, 0, 0), ANY},
+		{Vector(0, 0, 0), Vector(inf, nan, 0), ANY},
+		{Vector(-inf, 0, 0), Vector(inf, 0, 0), ANY},
+	};
+	for (const Case &c : cases)
+	{
+		raydesc_t ray;
+		ray.Init(c.m_vecStart, c.m_vecEnd);
+		CCollector collector;
+		m_pPartition->EnumerateElementsAlongRay(PARTLIST_SOLID, ray, false, &collector);
+		if (c.m_nFound != ANY)
+		{
+			EXPECT_EQ(collector.m_Found.size(), c.m_nFound);
+		}
+	}
 }
 
 TEST_F(SpatialPartitionTest, ListsHideUnhideAndCoarseQueries)

@@ -1,5 +1,6 @@
 #include "engine/level/brush.h"
 
+#include "engine/level/doublevector.h"
 #include "engine/level/surfacenames.h"
 
 #include <cmath>
@@ -8,18 +9,6 @@ namespace
 {
 // Geometry is built in double precision: the faces of a brush come from cutting a
 // large square on each plane by every other plane.
-struct DVec
-{
-	double x, y, z;
-
-	DVec operator+(const DVec &v) const { return {x + v.x, y + v.y, z + v.z}; }
-	DVec operator-(const DVec &v) const { return {x - v.x, y - v.y, z - v.z}; }
-	DVec operator*(double s) const { return {x * s, y * s, z * s}; }
-	double Dot(const DVec &v) const { return x * v.x + y * v.y + z * v.z; }
-	DVec Cross(const DVec &v) const { return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x}; }
-	double Length() const { return std::sqrt(Dot(*this)); }
-};
-
 struct DPlane
 {
 	DVec m_Normal;
@@ -36,17 +25,16 @@ constexpr double SAME_PLANE_EPSILON = 1e-5;
 // A brush smaller than this (in cubic units) has no volume worth colliding with.
 constexpr double MIN_VOLUME = 1e-3;
 constexpr double SNAP_EPSILON = 1e-5;
+// Corners closer than this are one corner; edges shorter than this give no direction.
+constexpr double SAME_POINT_EPSILON = 1e-3;
+// Unit directions or normals whose dot product reaches this are the same.
+constexpr float SAME_DIRECTION_DOT = 1.0f - 1e-5f;
 
 // Cutting leaves round-off on coordinates that are whole numbers.
 double SnapToInteger(double value)
 {
 	double nearest = std::round(value);
 	return std::fabs(value - nearest) < SNAP_EPSILON ? nearest : value;
-}
-
-DVec ToD(const Vector &v)
-{
-	return {v.x, v.y, v.z};
 }
 
 Winding SquareOnPlane(const DPlane &plane)
@@ -92,6 +80,37 @@ bool IsSamePlane(const DPlane &a, const DPlane &b)
 	return (a.m_Normal - b.m_Normal).Length() < SAME_PLANE_EPSILON &&
 		   std::fabs(a.m_flDist - b.m_flDist) < SAME_PLANE_EPSILON * (1.0 + std::fabs(a.m_flDist));
 }
+
+void AddVertex(std::vector<DVec> &vertices, const DVec &point)
+{
+	for (const DVec &vertex : vertices)
+	{
+		if ((vertex - point).Length() < SAME_POINT_EPSILON)
+			return;
+	}
+	vertices.push_back(point);
+}
+
+// Keeps the direction of a - b once, whatever its sign.
+void AddEdgeDirection(std::vector<Vector> &directions, const DVec &a, const DVec &b)
+{
+	DVec edge = b - a;
+	double length = edge.Length();
+	if (length < SAME_POINT_EPSILON)
+		return;
+	Vector direction = ToFloat(edge * (1.0 / length));
+	for (const Vector &known : directions)
+	{
+		if (std::fabs(known.Dot(direction)) >= SAME_DIRECTION_DOT)
+			return;
+	}
+	directions.push_back(direction);
+}
+
+Vector Cross(const Vector &a, const Vector &b)
+{
+	return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
 } // namespace
 
 unsigned char PlaneTypeOf(const Vector &normal)
@@ -106,10 +125,16 @@ unsigned char PlaneTypeOf(const Vector &normal)
 
 bool CBrush::Build(const std::vector<BrushPlane_t> &planes, int contents, int surfaceFlags, std::string &error)
 {
+	if (planes.size() > static_cast<size_t>(MAX_BRUSH_PLANES))
+	{
+		error = "the brush has " + std::to_string(planes.size()) + " planes; a brush may have at most " +
+				std::to_string(MAX_BRUSH_PLANES);
+		return false;
+	}
 	std::vector<DPlane> unitPlanes;
 	for (const BrushPlane_t &plane : planes)
 	{
-		DVec normal = ToD(plane.m_vecNormal);
+		DVec normal = ToDouble(plane.m_vecNormal);
 		double length = normal.Length();
 		if (!(length > 0.0) || !std::isfinite(length))
 		{
@@ -120,6 +145,9 @@ bool CBrush::Build(const std::vector<BrushPlane_t> &planes, int contents, int su
 	}
 
 	m_Sides.clear();
+	m_Vertices.clear();
+	m_EdgeDirections.clear();
+	std::vector<DVec> vertices;
 	m_nContents = contents;
 	DVec mins{WINDING_SIZE, WINDING_SIZE, WINDING_SIZE};
 	DVec maxs = mins * -1.0;
@@ -142,12 +170,15 @@ bool CBrush::Build(const std::vector<BrushPlane_t> &planes, int contents, int su
 		if (winding.size() < 3)
 			continue;
 
-		for (DVec point : winding)
+		for (DVec &point : winding)
 		{
 			point = {SnapToInteger(point.x), SnapToInteger(point.y), SnapToInteger(point.z)};
 			mins = {std::fmin(mins.x, point.x), std::fmin(mins.y, point.y), std::fmin(mins.z, point.z)};
 			maxs = {std::fmax(maxs.x, point.x), std::fmax(maxs.y, point.y), std::fmax(maxs.z, point.z)};
+			AddVertex(vertices, point);
 		}
+		for (size_t k = 0; k < winding.size(); ++k)
+			AddEdgeDirection(m_EdgeDirections, winding[k], winding[(k + 1) % winding.size()]);
 		volume += unitPlanes[i].m_flDist * WindingArea(winding, unitPlanes[i].m_Normal) / 3.0;
 
 		BrushSide_t side;
@@ -178,12 +209,16 @@ bool CBrush::Build(const std::vector<BrushPlane_t> &planes, int contents, int su
 	m_vecMins = Vector(static_cast<float>(mins.x), static_cast<float>(mins.y), static_cast<float>(mins.z));
 	m_vecMaxs = Vector(static_cast<float>(maxs.x), static_cast<float>(maxs.y), static_cast<float>(maxs.z));
 	m_nFaces = static_cast<int>(m_Sides.size());
+	for (const DVec &vertex : vertices)
+		m_Vertices.push_back(ToFloat(vertex));
 	AddBevels();
 	return true;
 }
 
-// A box swept against a slanted face reaches past the brush's corners unless the
-// brush is also bounded by the planes of its bounding box.
+// A box swept along the world's axes meets the brush where it meets the brush
+// grown by the box. That grown volume is bounded by the faces, the planes of
+// the bounds and, across each edge that runs along no axis, the planes holding
+// the edge and an axis: without them a box stops short beside slanted edges.
 void CBrush::AddBevels()
 {
 	for (int axis = 0; axis < 3; ++axis)
@@ -192,20 +227,60 @@ void CBrush::AddBevels()
 		{
 			Vector normal(0.0f, 0.0f, 0.0f);
 			normal[axis] = sign;
-			float dist = sign > 0.0f ? m_vecMaxs[axis] : -m_vecMins[axis];
-			bool present = false;
-			for (const BrushSide_t &side : m_Sides)
-				present = present || (side.m_vecNormal == normal && std::fabs(side.m_flDist - dist) < 0.01f);
-			if (!present)
-				m_Sides.push_back({normal, dist, static_cast<unsigned char>(axis), true, InternSurfaceName(""), 0});
+			AddBevel(normal);
 		}
 	}
+	for (const Vector &edge : m_EdgeDirections)
+	{
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			Vector unit(0.0f, 0.0f, 0.0f);
+			unit[axis] = 1.0f;
+			Vector normal = Cross(edge, unit);
+			float length = normal.Length();
+			if (length < 1e-4f)
+				continue;
+			normal *= 1.0f / length;
+			AddBevel(normal);
+			AddBevel(-normal);
+		}
+	}
+}
+
+// Adds the plane with this unit normal that touches the brush, unless a side
+// already faces that way.
+void CBrush::AddBevel(const Vector &normal)
+{
+	const BrushSide_t *pNearestFace = &m_Sides[0];
+	for (const BrushSide_t &side : m_Sides)
+	{
+		if (side.m_vecNormal.Dot(normal) >= SAME_DIRECTION_DOT)
+			return;
+	}
+	for (int face = 0; face < m_nFaces; ++face)
+	{
+		if (m_Sides[face].m_vecNormal.Dot(normal) > pNearestFace->m_vecNormal.Dot(normal))
+			pNearestFace = &m_Sides[face];
+	}
+	float dist = m_Vertices[0].Dot(normal);
+	for (const Vector &vertex : m_Vertices)
+		dist = std::fmax(dist, vertex.Dot(normal));
+	m_Sides.push_back(
+		{normal, dist, PlaneTypeOf(normal), true, pNearestFace->m_pszSurfaceName, pNearestFace->m_nSurfaceFlags});
+}
+
+ConvexShape_t CBrush::Shape() const
+{
+	std::span<const BrushSide_t> sides(m_Sides);
+	return {sides, sides.first(m_nFaces), m_Vertices, m_EdgeDirections};
 }
 
 void CBrush::Translate(const Vector &offset)
 {
 	for (BrushSide_t &side : m_Sides)
 		side.m_flDist -= side.m_vecNormal.Dot(offset);
+	for (Vector &vertex : m_Vertices)
+		vertex -= offset;
 	m_vecMins -= offset;
 	m_vecMaxs -= offset;
 }

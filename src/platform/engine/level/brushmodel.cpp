@@ -60,25 +60,50 @@ int CBrushModel::BuildNode(int first, int count)
 	return index;
 }
 
+// Nodes and brushes are tested with the ray's bounding box grown by DIST_EPSILON
+// (a box that stops that far short of a brush still counts as meeting it), the
+// nearer child first, so that a hit there cuts the farther one short.
 void CBrushModel::ClipRay(const BrushRay_t &ray, unsigned int contentsMask, BrushTrace_t &trace) const
 {
-	if (!m_Nodes.empty())
-		ClipRayInNode(0, ray, contentsMask, trace);
+	if (m_Nodes.empty())
+		return;
+	const Vector epsilon(DIST_EPSILON, DIST_EPSILON, DIST_EPSILON);
+	CSegmentSlabs slabs(ray.m_vecStart, ray.m_vecDelta, BoundingExtents(ray) + epsilon);
+	float enter;
+	if (slabs.Touches(m_Nodes[0].m_vecMins, m_Nodes[0].m_vecMaxs, trace.m_flFraction, enter))
+		ClipRayInNode(0, enter, ray, slabs, contentsMask, trace);
 }
 
-void CBrushModel::ClipRayInNode(int index, const BrushRay_t &ray, unsigned int contentsMask, BrushTrace_t &trace) const
+// The node's box is met at the fraction enter.
+void CBrushModel::ClipRayInNode(int index, float enter, const BrushRay_t &ray, const CSegmentSlabs &slabs,
+								unsigned int contentsMask, BrushTrace_t &trace) const
 {
 	const Node &node = m_Nodes[index];
-	if (!RayTouchesBox(ray, node.m_vecMins, node.m_vecMaxs, trace.m_flFraction))
+	if (trace.m_bAllSolid || enter > trace.m_flFraction)
 		return;
 	if (node.m_nChildren[0] < 0)
 	{
 		for (int i = node.m_nFirst; i < node.m_nFirst + node.m_nCount && !trace.m_bAllSolid; ++i)
-			ClipRayToBrush(ray, m_Brushes[m_Order[i]], contentsMask, trace);
+		{
+			const CBrush &brush = m_Brushes[m_Order[i]];
+			if (slabs.Touches(brush.Mins(), brush.Maxs(), trace.m_flFraction))
+				ClipRayToBrush(ray, brush, contentsMask, trace);
+		}
 		return;
 	}
-	for (int child : node.m_nChildren)
-		ClipRayInNode(child, ray, contentsMask, trace);
+	float childEnter[2];
+	bool touches[2];
+	for (int child = 0; child < 2; ++child)
+	{
+		const Node &childNode = m_Nodes[node.m_nChildren[child]];
+		touches[child] = slabs.Touches(childNode.m_vecMins, childNode.m_vecMaxs, trace.m_flFraction, childEnter[child]);
+	}
+	int first = touches[1] && (!touches[0] || childEnter[1] < childEnter[0]) ? 1 : 0;
+	for (int child : {first, 1 - first})
+	{
+		if (touches[child])
+			ClipRayInNode(node.m_nChildren[child], childEnter[child], ray, slabs, contentsMask, trace);
+	}
 }
 
 int CBrushModel::PointContents(const Vector &point) const

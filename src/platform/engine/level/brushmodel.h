@@ -5,6 +5,7 @@
 
 #include "engine/level/brush.h"
 #include "engine/level/brushtrace.h"
+#include "engine/level/segmentbox.h"
 
 #include <vector>
 
@@ -36,7 +37,8 @@ private:
 	};
 
 	int BuildNode(int first, int count);
-	void ClipRayInNode(int node, const BrushRay_t &ray, unsigned int contentsMask, BrushTrace_t &trace) const;
+	void ClipRayInNode(int node, float enter, const BrushRay_t &ray, const CSegmentSlabs &slabs,
+					   unsigned int contentsMask, BrushTrace_t &trace) const;
 	int PointContentsInNode(int node, const Vector &point) const;
 
 	std::vector<CBrush> m_Brushes;

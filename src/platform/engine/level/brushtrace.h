@@ -1,5 +1,7 @@
-// Clipping a line or a swept axis-aligned box against convex brushes and boxes:
-// how far it gets, the plane it stops on, and whether it started or stayed inside.
+// Clipping a line or a swept box against convex brushes and boxes: how far it
+// gets, the plane it stops on, and whether it started or stayed inside. A swept
+// box may be turned against the brushes (a turned entity's space); it then
+// stops where it meets the volume, not the box around its turned self.
 #pragma once
 
 #include "engine/level/brush.h"
@@ -16,6 +18,10 @@ struct BrushRay_t
 	Vector m_vecDelta;
 	Vector m_vecExtents;
 	bool m_bIsRay;
+	// Set when the box's axes are not the brushes' axes: m_vecAxes then holds the
+	// box's x, y and z axes in the brushes' space.
+	bool m_bTurned = false;
+	Vector m_vecAxes[3] = {Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f)};
 };
 
 // What a ray met, kept while it is clipped against one brush after another.
@@ -35,13 +41,12 @@ struct BrushTrace_t
 	int m_nSurfaceFlags = 0;
 };
 
+// Half the size of the axis-aligned box around the ray's box in the brushes' space.
+Vector BoundingExtents(const BrushRay_t &ray);
+
 // Clips the ray against the brush when the brush's contents share a bit with the
 // mask, bringing the trace closer when the brush is nearer than what was met before.
 void ClipRayToBrush(const BrushRay_t &ray, const CBrush &brush, unsigned int contentsMask, BrushTrace_t &trace);
 // The same for the axis-aligned box mins..maxs, whose faces carry the surface name.
 void ClipRayToBox(const BrushRay_t &ray, const Vector &mins, const Vector &maxs, int contents,
 				  const char *pszSurfaceName, BrushTrace_t &trace);
-
-// True when the segment, grown by its box, can touch the box mins..maxs between
-// the fractions 0 and maxFraction.
-bool RayTouchesBox(const BrushRay_t &ray, const Vector &mins, const Vector &maxs, float maxFraction);

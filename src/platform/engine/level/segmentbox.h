@@ -1,12 +1,93 @@
-// Whether a segment meets an axis-aligned box: the slab test shared by the
-// brush traces, the spatial partition and its octree.
+// CSegmentSlabs: a segment made ready for many slab tests against axis-aligned
+// boxes, as a trace or a partition query walks its tree: 1 / delta is worked
+// out once, and each test multiplies, inline, on all three axes at once.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
 
-// True when the segment start..start+delta meets the box mins..maxs (touching
-// counts) between the fractions 0 and maxFraction. pInvDelta, when given, holds
-// 1 / delta on every axis where delta is not 0 and is multiplied by in place of
-// dividing by delta.
-bool SegmentTouchesBox(const Vector &start, const Vector &delta, const Vector &mins, const Vector &maxs,
-					   float maxFraction = 1.0f, const Vector *pInvDelta = nullptr);
+#include <cmath>
+
+// Three coordinates and a spare lane, as the slab test works on them.
+using SlabVector = float __attribute__((vector_size(16)));
+
+inline SlabVector ToSlabVector(const Vector &v)
+{
+	return SlabVector{v.x, v.y, v.z, 0.0f};
+}
+
+class CSegmentSlabs
+{
+public:
+	// The segment start..start+delta; every box it is tested against counts as
+	// grown by grow on each side (a swept box's half size).
+	CSegmentSlabs(const Vector &start, const Vector &delta, const Vector &grow)
+	{
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			m_vecLow[axis] = start[axis] + grow[axis];
+			m_vecHigh[axis] = start[axis] - grow[axis];
+			bool fixed = std::fabs(delta[axis]) < MIN_DELTA;
+			m_nFixedAxes |= fixed ? 1 << axis : 0;
+			m_vecInverse[axis] = fixed ? 0.0f : 1.0f / delta[axis];
+			m_vecFixedSpan[axis] = fixed ? FIXED_SPAN : 0.0f;
+		}
+		m_vecLow[3] = m_vecHigh[3] = m_vecInverse[3] = 0.0f;
+		m_vecFixedSpan[3] = FIXED_SPAN;
+	}
+
+	// True when the segment meets the grown box mins..maxs (touching counts)
+	// between the fractions 0 and maxFraction; enter gets the first fraction in it.
+	bool Touches(const Vector &mins, const Vector &maxs, float maxFraction, float &enter) const
+	{
+		return Touches(ToSlabVector(mins), ToSlabVector(maxs), maxFraction, enter);
+	}
+
+	bool Touches(const SlabVector &mins, const SlabVector &maxs, float maxFraction, float &enter) const
+	{
+		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
+			return false;
+		// A fixed axis has an inverse of 0 and its slab spans every fraction.
+		Float4 t1 = (mins - m_vecLow) * m_vecInverse;
+		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
+		Float4 near = (t1 < t2 ? t1 : t2) - m_vecFixedSpan;
+		Float4 far = (t1 < t2 ? t2 : t1) + m_vecFixedSpan;
+		enter = Max(Max(near[0], near[1]), Max(near[2], 0.0f));
+		float leave = Min(Min(far[0], far[1]), Min(far[2], maxFraction));
+		return enter <= leave;
+	}
+
+	template <typename Box> bool Touches(const Box &mins, const Box &maxs, float maxFraction) const
+	{
+		float enter;
+		return Touches(mins, maxs, maxFraction, enter);
+	}
+
+private:
+	using Float4 = SlabVector;
+
+	static float Min(float a, float b) { return a < b ? a : b; }
+	static float Max(float a, float b) { return a > b ? a : b; }
+
+	bool HoldsFixedAxes(const SlabVector &mins, const SlabVector &maxs) const
+	{
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			if ((m_nFixedAxes & (1 << axis)) && (m_vecLow[axis] < mins[axis] || m_vecHigh[axis] > maxs[axis]))
+				return false;
+		}
+		return true;
+	}
+
+	// A segment that moves less than this along an axis stands still on it (its
+	// inverse would overflow).
+	static constexpr float MIN_DELTA = 1e-20f;
+	// Widens the slab of a fixed axis past every fraction a query asks about.
+	static constexpr float FIXED_SPAN = 1e30f;
+
+	// start + grow and start - grow: where the grown box's faces are measured from.
+	Float4 m_vecLow;
+	Float4 m_vecHigh;
+	Float4 m_vecInverse;
+	Float4 m_vecFixedSpan;
+	int m_nFixedAxes = 0;
+};

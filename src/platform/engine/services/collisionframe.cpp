@@ -2,7 +2,6 @@
 
 #include "ostrum1/mathlib/angleconversion.h"
 
-#include <cmath>
 
 CCollisionFrame::CCollisionFrame(const Vector &origin, const QAngle &angles) : m_vecOrigin(origin)
 {
@@ -23,21 +22,23 @@ BrushRay_t CCollisionFrame::ToLocal(const BrushRay_t &ray) const
 {
 	BrushRay_t local;
 	local.m_vecStart = PointToLocal(ray.m_vecStart);
+	local.m_vecDelta = DirectionToLocal(ray.m_vecDelta);
+	local.m_vecExtents = ray.m_vecExtents;
 	local.m_bIsRay = ray.m_bIsRay;
+	local.m_bTurned = !ray.m_bIsRay && (ray.m_bTurned || !m_bAxisAligned);
 	for (int axis = 0; axis < 3; ++axis)
-	{
-		const Vector &a = m_vecAxes[axis];
-		local.m_vecDelta[axis] = a.Dot(ray.m_vecDelta);
-		local.m_vecExtents[axis] = std::fabs(a.x) * ray.m_vecExtents.x + std::fabs(a.y) * ray.m_vecExtents.y +
-								   std::fabs(a.z) * ray.m_vecExtents.z;
-	}
+		local.m_vecAxes[axis] = DirectionToLocal(ray.m_vecAxes[axis]);
 	return local;
 }
 
 Vector CCollisionFrame::PointToLocal(const Vector &point) const
 {
-	Vector offset = point - m_vecOrigin;
-	return Vector(m_vecAxes[0].Dot(offset), m_vecAxes[1].Dot(offset), m_vecAxes[2].Dot(offset));
+	return DirectionToLocal(point - m_vecOrigin);
+}
+
+Vector CCollisionFrame::DirectionToLocal(const Vector &direction) const
+{
+	return Vector(m_vecAxes[0].Dot(direction), m_vecAxes[1].Dot(direction), m_vecAxes[2].Dot(direction));
 }
 
 Vector CCollisionFrame::DirectionToWorld(const Vector &direction) const

@@ -15,10 +15,11 @@ public:
 	bool IsAxisAligned() const { return m_bAxisAligned; }
 	const Vector &Origin() const { return m_vecOrigin; }
 
-	// The world-space ray in the frame. A swept box stays axis-aligned in the
-	// frame: it grows to the box around its turned self.
+	// The world-space ray in the frame; a swept box keeps its size and is turned
+	// in a frame whose axes are not the world's.
 	BrushRay_t ToLocal(const BrushRay_t &ray) const;
 	Vector PointToLocal(const Vector &point) const;
+	Vector DirectionToLocal(const Vector &direction) const;
 	Vector DirectionToWorld(const Vector &direction) const;
 
 private:

@@ -11,7 +11,6 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
-#include <cmath>
 
 EXPOSE_SINGLE_INTERFACE(CEngineTrace, IEngineTraceServer, ENGINETRACESERVER_INTERFACE_VERSION);
 
@@ -83,9 +82,10 @@ bool UsesOwnCollisionTest(ICollideable *pCollide, const raydesc_t &ray)
 }
 
 // Clips the ray against one collideable into a trace set up by InitTrace; true
-// when it was hit or started inside.
-bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, ICollideable *pCollide,
-						  traceresult_t &trace)
+// when it was hit or started inside. The brush ray is the ray's own shape (a
+// turned box for a swept collideable); the entity's own test gets the ray.
+bool ClipRayToCollideable(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
+						  ICollideable *pCollide, traceresult_t &trace)
 {
 	if (UsesOwnCollisionTest(pCollide, ray))
 		return pCollide->TestCollision(ray, contentsMask, trace) || trace.m_bStartSolid;
@@ -93,7 +93,7 @@ bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, IColl
 		return false;
 
 	CCollisionFrame frame = FrameOf(pCollide);
-	BrushRay_t localRay = frame.ToLocal(BrushRayOf(ray));
+	BrushRay_t localRay = frame.ToLocal(brushRay);
 	BrushTrace_t clip;
 	if (const CBrushModel *pBrushes = BrushesOf(pCollide))
 		pBrushes->ClipRay(localRay, contentsMask, clip);
@@ -111,26 +111,27 @@ bool ClipRayToCollideable(const raydesc_t &ray, unsigned int contentsMask, IColl
 	return true;
 }
 
-bool ClipRayToHandleEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pHandleEntity,
-						   traceresult_t &trace)
+bool ClipRayToHandleEntity(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
+						   IHandleEntity *pHandleEntity, traceresult_t &trace)
 {
 	// Every handle entity of the server's partition is a server entity.
 	IServerUnknown *pUnknown = static_cast<IServerUnknown *>(pHandleEntity);
 	ICollideable *pCollide = pUnknown ? pUnknown->GetCollideable() : nullptr;
-	if (!pCollide || !ClipRayToCollideable(ray, contentsMask, pCollide, trace))
+	if (!pCollide || !ClipRayToCollideable(ray, brushRay, contentsMask, pCollide, trace))
 		return false;
 	trace.m_pEntity = pUnknown->GetBaseEntity();
 	return true;
 }
 
 // Clips the ray against each solid entity the partition finds along it and keeps
-// the nearest hit; a start inside any of them marks the trace.
+// the nearest hit (the partition reads the trace's fraction to leave out what
+// lies beyond it); a start inside any of them marks the trace.
 class CTraceEntityEnumerator : public IPartitionEnumerator
 {
 public:
-	CTraceEntityEnumerator(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
-						   traceresult_t &trace)
-		: m_Ray(ray), m_nContentsMask(contentsMask), m_pFilter(pFilter), m_Trace(trace)
+	CTraceEntityEnumerator(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
+						   ITraceFilter *pFilter, traceresult_t &trace)
+		: m_Ray(ray), m_BrushRay(brushRay), m_nContentsMask(contentsMask), m_pFilter(pFilter), m_Trace(trace)
 	{
 	}
 
@@ -140,7 +141,7 @@ public:
 			return ITERATION_CONTINUE;
 		traceresult_t entityTrace;
 		InitTrace(m_Ray, entityTrace);
-		if (!ClipRayToHandleEntity(m_Ray, m_nContentsMask, pHandleEntity, entityTrace))
+		if (!ClipRayToHandleEntity(m_Ray, m_BrushRay, m_nContentsMask, pHandleEntity, entityTrace))
 			return ITERATION_CONTINUE;
 		if (entityTrace.m_bAllSolid || entityTrace.m_bStartSolid || entityTrace.m_flFraction < m_Trace.m_flFraction)
 		{
@@ -155,6 +156,7 @@ public:
 
 private:
 	const raydesc_t &m_Ray;
+	const BrushRay_t &m_BrushRay;
 	unsigned int m_nContentsMask;
 	ITraceFilter *m_pFilter;
 	traceresult_t &m_Trace;
@@ -200,11 +202,17 @@ void CEngineTrace::ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMa
 	++m_nStats[TRACE_STAT_COUNTER_TRACERAY];
 	InitTrace(ray, *pTrace);
 	if (pEntity)
-		ClipRayToHandleEntity(ray, contentsMask, pEntity, *pTrace);
+		ClipRayToHandleEntity(ray, BrushRayOf(ray), contentsMask, pEntity, *pTrace);
 }
 
 void CEngineTrace::TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
 							traceresult_t *pTrace)
+{
+	TraceShape(ray, BrushRayOf(ray), contentsMask, pFilter, pTrace);
+}
+
+void CEngineTrace::TraceShape(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
+							  ITraceFilter *pFilter, traceresult_t *pTrace)
 {
 	++m_nStats[TRACE_STAT_COUNTER_TRACERAY];
 	traceresult_t &trace = *pTrace;
@@ -215,7 +223,7 @@ void CEngineTrace::TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITr
 	if (type != TRACETYPE_ENTITIES_ONLY && pLevel)
 	{
 		BrushTrace_t clip;
-		pLevel->World().ClipRay(BrushRayOf(ray), contentsMask, clip);
+		pLevel->World().ClipRay(brushRay, contentsMask, clip);
 		FillTrace(ray, clip, nullptr, trace);
 		if (clip.m_bHitPlane || clip.m_bStartSolid)
 		{
@@ -227,39 +235,45 @@ void CEngineTrace::TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITr
 		return;
 
 	++m_nStats[TRACE_STAT_COUNTER_ENUMERATE];
-	CTraceEntityEnumerator enumerator(ray, contentsMask, pFilter, trace);
-	g_SpatialPartition.EnumerateElementsAlongSegment(PARTLIST_SOLID, ray.m_vecStart, ray.m_vecDelta * trace.m_flFraction,
-												   ray.m_vecExtents, false, &enumerator);
+	// Entities are looked for with boxes grown by the stand-off: one that the ray
+	// stops DIST_EPSILON short of still counts.
+	const Vector epsilon(DIST_EPSILON, DIST_EPSILON, DIST_EPSILON);
+	CTraceEntityEnumerator enumerator(ray, brushRay, contentsMask, pFilter, trace);
+	g_SpatialPartition.EnumerateElementsAlongSegment(PARTLIST_SOLID, ray.m_vecStart, ray.m_vecDelta,
+												   ray.m_vecExtents + epsilon, false, &enumerator, &trace.m_flFraction);
 }
 
-// The collideable's box (its world box around the turned box, for turned shapes)
-// swept as a box ray.
+// The collideable's box at the angles (turned for every solid type but the plain
+// box) swept from start to end. The ray handed to filters and the entities' own
+// tests is the box around the turned box.
 void CEngineTrace::SweepCollideable(ICollideable *pCollide, const Vector &start, const Vector &end,
 									const QAngle &angles, unsigned int contentsMask, ITraceFilter *pFilter,
 									traceresult_t *pTrace)
 {
-	Vector mins = pCollide->GetCollisionMins();
-	Vector maxs = pCollide->GetCollisionMaxs();
-	if (pCollide->GetSolid() != SOLIDTYPE_BOX)
-	{
-		CCollisionFrame frame(Vector(0.0f, 0.0f, 0.0f), angles);
-		Vector center = frame.DirectionToWorld((mins + maxs) * 0.5f);
-		Vector half = (maxs - mins) * 0.5f;
-		Vector extents(0.0f, 0.0f, 0.0f);
-		for (int localAxis = 0; localAxis < 3; ++localAxis)
-		{
-			Vector unit(0.0f, 0.0f, 0.0f);
-			unit[localAxis] = 1.0f;
-			Vector turned = frame.DirectionToWorld(unit);
-			for (int axis = 0; axis < 3; ++axis)
-				extents[axis] += std::fabs(turned[axis]) * half[localAxis];
-		}
-		mins = center - extents;
-		maxs = center + extents;
-	}
+	const Vector &mins = pCollide->GetCollisionMins();
+	const Vector &maxs = pCollide->GetCollisionMaxs();
 	raydesc_t ray;
 	ray.Init(start, end, mins, maxs);
-	TraceRay(ray, contentsMask, pFilter, pTrace);
+	CCollisionFrame frame(Vector(0.0f, 0.0f, 0.0f), angles);
+	if (pCollide->GetSolid() == SOLIDTYPE_BOX || frame.IsAxisAligned() || ray.m_bIsRay)
+	{
+		TraceRay(ray, contentsMask, pFilter, pTrace);
+		return;
+	}
+
+	BrushRay_t turned = BrushRayOf(ray);
+	turned.m_bTurned = true;
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		Vector unit(0.0f, 0.0f, 0.0f);
+		unit[axis] = 1.0f;
+		turned.m_vecAxes[axis] = frame.DirectionToWorld(unit);
+	}
+	Vector center = frame.DirectionToWorld((mins + maxs) * 0.5f);
+	turned.m_vecStart = start + center;
+	Vector reach = BoundingExtents(turned);
+	ray.Init(start, end, center - reach, center + reach);
+	TraceShape(ray, turned, contentsMask, pFilter, pTrace);
 }
 
 int CEngineTrace::GetStatByIndex(int index, bool clear)

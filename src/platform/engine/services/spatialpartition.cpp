@@ -1,6 +1,5 @@
 #include "engine/services/spatialpartition.h"
 
-#include "engine/level/segmentbox.h"
 #include "interfaces/ihandleentity.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
@@ -16,6 +15,18 @@ EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, SPATIALP
 
 namespace
 {
+// Touching counts. Box is a Vector or the grid's SlabVector.
+template <typename Box> bool BoxesTouch(const Box &mins1, const Box &maxs1, const Vector &mins2, const Vector &maxs2)
+{
+	return mins1[0] <= maxs2.x && mins1[1] <= maxs2.y && mins1[2] <= maxs2.z && maxs1[0] >= mins2.x &&
+		   maxs1[1] >= mins2.y && maxs1[2] >= mins2.z;
+}
+
+Vector ToVector(const SlabVector &v)
+{
+	return Vector(v[0], v[1], v[2]);
+}
+
 int EntityIndexOf(IHandleEntity *pHandleEntity)
 {
 	if (!pHandleEntity || !pHandleEntity->GetRefEHandle().IsValid())
@@ -49,6 +60,12 @@ SpatialPartitionHandle_t CSpatialPartition::CreateHandle(IHandleEntity *pHandleE
 	element.m_nListMask = 0;
 	element.m_bInUse = true;
 	element.m_bHidden = false;
+	// A handle re-created while a query runs is a new element to it.
+	for (QueryState &query : m_Queries)
+	{
+		if (static_cast<size_t>(index) < query.m_ReportedBy.size())
+			query.m_ReportedBy[index] = 0;
+	}
 	return static_cast<SpatialPartitionHandle_t>(index);
 }
 
@@ -57,10 +74,9 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 	Element *pElement = Lookup(handle);
 	if (!pElement)
 		return;
-	m_Tree.Remove(handle);
+	m_Grid.Remove(handle);
 	pElement->m_bInUse = false;
 	pElement->m_pHandleEntity = nullptr;
-	++pElement->m_nGeneration;
 	m_FreeElements.push_back(handle);
 }
 
@@ -83,7 +99,7 @@ void CSpatialPartition::ElementMoved(SpatialPartitionHandle_t handle, const Vect
 		return;
 	pElement->m_vecMins = mins;
 	pElement->m_vecMaxs = maxs;
-	m_Tree.Insert(handle, mins, maxs);
+	m_Grid.Insert(handle, mins, maxs);
 }
 
 bool CSpatialPartition::HideElement(SpatialPartitionHandle_t handle)
@@ -115,30 +131,38 @@ void CSpatialPartition::RemoveQueryCallback(IPartitionQueryCallback *pCallback)
 		m_QueryCallbacks.erase(it);
 }
 
+// Coarse queries take every element filed in the columns they pass.
 void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMask, const Vector &mins,
 											   const Vector &maxs, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
-	std::vector<Match> &matches = BeginQuery();
-	m_Tree.CandidatesInBox(mins, maxs, m_Candidates);
-	FilterCandidates(
-		listMask, coarseTest,
-		[&](const Element &element) { return IsBoxIntersectingBox(element.m_vecMins, element.m_vecMaxs, mins, maxs); },
-		matches);
-	FinishQuery(matches, pEnumerator);
+	RunQuery(
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkBox(
+				mins, maxs,
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+					return coarseTest || BoxesTouch(boxMins, boxMaxs, mins, maxs);
+				},
+				visit);
+		},
+		pEnumerator);
 }
 
 void CSpatialPartition::EnumerateElementsInSphere(SpatialPartitionListMask_t listMask, const Vector &origin,
 												  float radius, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
-	std::vector<Match> &matches = BeginQuery();
-	m_Tree.CandidatesInSphere(origin, radius, m_Candidates);
-	FilterCandidates(
-		listMask, coarseTest,
-		[&](const Element &element) {
-			return IsSphereTouchingBox(origin, radius, element.m_vecMins, element.m_vecMaxs);
+	const Vector reach(radius, radius, radius);
+	RunQuery(
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkBox(
+				origin - reach, origin + reach,
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+					return coarseTest || IsSphereTouchingBox(origin, radius, ToVector(boxMins), ToVector(boxMaxs));
+				},
+				visit);
 		},
-		matches);
-	FinishQuery(matches, pEnumerator);
+		pEnumerator);
 }
 
 void CSpatialPartition::EnumerateElementsAlongRay(SpatialPartitionListMask_t listMask, const raydesc_t &ray,
@@ -150,60 +174,78 @@ void CSpatialPartition::EnumerateElementsAlongRay(SpatialPartitionListMask_t lis
 
 void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start,
 													  const Vector &delta, const Vector &extents, bool coarseTest,
-													  IPartitionEnumerator *pEnumerator)
+													  IPartitionEnumerator *pEnumerator, const float *pMaxFraction)
 {
-	std::vector<Match> &matches = BeginQuery();
-	m_Tree.CandidatesAlongRay(start, delta, extents, m_Candidates);
-	FilterCandidates(
-		listMask, coarseTest,
-		[&](const Element &element) {
-			return SegmentTouchesBox(start, delta, element.m_vecMins - extents, element.m_vecMaxs + extents);
+	const CSegmentSlabs slabs(start, delta, extents);
+	auto maxFraction = [pMaxFraction] { return pMaxFraction ? *pMaxFraction : 1.0f; };
+	RunQuery(
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkSegment(
+				start, delta, extents, maxFraction,
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
+				},
+				visit);
 		},
-		matches);
-	FinishQuery(matches, pEnumerator);
+		pEnumerator);
 }
 
-// Lets the callbacks bring the partition up to date and hands out this query's
-// gathering buffer (queries may nest inside enumerators).
-std::vector<CSpatialPartition::Match> &CSpatialPartition::BeginQuery()
+// Lets the callbacks bring the partition up to date, then walks the grid with
+// this query's state (queries may nest inside enumerators). An element is
+// reported once, however many columns it is filed in and however often the walk
+// starts again.
+template <typename WalkGrid>
+void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid,
+								 IPartitionEnumerator *pEnumerator)
 {
 	std::vector<IPartitionQueryCallback *> callbacks = m_QueryCallbacks;
 	for (IPartitionQueryCallback *pCallback : callbacks)
 		pCallback->BeforePartitionQuery();
+	if (!pEnumerator)
+		return;
 
-	if (static_cast<int>(m_MatchBuffers.size()) <= m_nQueryDepth)
-		m_MatchBuffers.emplace_back();
-	std::vector<Match> &matches = m_MatchBuffers[m_nQueryDepth++];
-	matches.clear();
-	m_Candidates.clear();
-	return matches;
-}
-
-template <typename Exact>
-void CSpatialPartition::FilterCandidates(SpatialPartitionListMask_t listMask, bool coarseTest, const Exact &meets,
-										 std::vector<Match> &matches)
-{
-	for (int index : m_Candidates)
+	if (static_cast<int>(m_Queries.size()) <= m_nQueryDepth)
+		m_Queries.emplace_back();
+	QueryState &state = m_Queries[m_nQueryDepth++];
+	if (++m_nQueryCount == 0)
 	{
-		const Element &element = m_Elements[index];
-		if (!(element.m_nListMask & listMask) || element.m_bHidden || (!coarseTest && !meets(element)))
-			continue;
-		matches.push_back({index, element.m_nGeneration});
+		for (QueryState &query : m_Queries)
+			std::fill(query.m_ReportedBy.begin(), query.m_ReportedBy.end(), 0u);
+		m_nQueryCount = 1;
 	}
-}
+	state.m_nQuery = m_nQueryCount;
 
-void CSpatialPartition::FinishQuery(std::vector<Match> &matches, IPartitionEnumerator *pEnumerator)
-{
-	for (const Match &match : matches)
+	CPartitionGrid::Walk result;
+	do
 	{
-		const Element &element = m_Elements[match.m_nElement];
-		if (!pEnumerator || !element.m_bInUse || element.m_nGeneration != match.m_nGeneration)
-			continue;
-		if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
-			break;
-	}
-	matches.clear();
+		uint32_t version = m_Grid.Version();
+		result = walkGrid([&](int index) {
+			if (state.m_ReportedBy.size() <= static_cast<size_t>(index))
+				state.m_ReportedBy.resize(m_Elements.size(), 0u);
+			const Element &element = m_Elements[index];
+			if (state.m_ReportedBy[index] == state.m_nQuery || !(element.m_nListMask & listMask) || element.m_bHidden)
+				return CPartitionGrid::Walk::CONTINUE;
+			state.m_ReportedBy[index] = state.m_nQuery;
+			if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
+				return CPartitionGrid::Walk::STOP;
+			return m_Grid.Version() == version ? CPartitionGrid::Walk::CONTINUE : CPartitionGrid::Walk::CHANGED;
+		});
+	} while (result == CPartitionGrid::Walk::CHANGED);
 	--m_nQueryDepth;
+}
+
+// The elements filed in the columns of mins..maxs that pass touches, in handle order.
+template <typename Touches>
+void CSpatialPartition::CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches,
+										std::vector<int> &elements)
+{
+	m_Grid.WalkBox(mins, maxs, touches, [&](int index) {
+		elements.push_back(index);
+		return CPartitionGrid::Walk::CONTINUE;
+	});
+	std::sort(elements.begin(), elements.end());
+	elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
 }
 
 CSpatialPartition::Element *CSpatialPartition::Lookup(SpatialPartitionHandle_t handle)
@@ -218,7 +260,7 @@ void CSpatialPartition::RenderAllObjectsInTree(float time)
 	std::vector<int> elements;
 	for (size_t i = 0; i < m_Elements.size(); ++i)
 	{
-		if (m_Elements[i].m_bInUse && m_Tree.Contains(static_cast<int>(i)))
+		if (m_Elements[i].m_bInUse && m_Grid.Contains(static_cast<int>(i)))
 			elements.push_back(static_cast<int>(i));
 	}
 	PrintElements("all elements", elements, time);
@@ -226,37 +268,31 @@ void CSpatialPartition::RenderAllObjectsInTree(float time)
 
 void CSpatialPartition::RenderObjectsInPlayerLeafs(const Vector &mins, const Vector &maxs, float time)
 {
-	std::vector<int> candidates;
-	m_Tree.CandidatesInBox(mins, maxs, candidates);
-	std::sort(candidates.begin(), candidates.end());
-	PrintElements("elements in the tree nodes around the player", candidates, time);
+	std::vector<int> elements;
+	CollectElements(mins, maxs, [](const SlabVector &, const SlabVector &) { return true; }, elements);
+	PrintElements("elements in the grid columns around the player", elements, time);
 }
 
 void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &maxs, float time)
 {
-	std::vector<int> candidates;
-	m_Tree.CandidatesInBox(mins, maxs, candidates);
 	std::vector<int> elements;
-	for (int index : candidates)
-	{
-		if (IsBoxIntersectingBox(m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs, mins, maxs))
-			elements.push_back(index);
-	}
-	std::sort(elements.begin(), elements.end());
+	CollectElements(
+		mins, maxs,
+		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
+		elements);
 	PrintElements("elements in the box", elements, time);
 }
 
 void CSpatialPartition::RenderObjectsInSphere(const Vector &center, float radius, float time)
 {
-	std::vector<int> candidates;
-	m_Tree.CandidatesInSphere(center, radius, candidates);
+	const Vector reach(radius, radius, radius);
 	std::vector<int> elements;
-	for (int index : candidates)
-	{
-		if (IsSphereTouchingBox(center, radius, m_Elements[index].m_vecMins, m_Elements[index].m_vecMaxs))
-			elements.push_back(index);
-	}
-	std::sort(elements.begin(), elements.end());
+	CollectElements(
+		center - reach, center + reach,
+		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+			return IsSphereTouchingBox(center, radius, ToVector(boxMins), ToVector(boxMaxs));
+		},
+		elements);
 	PrintElements("elements in the sphere", elements, time);
 }
 

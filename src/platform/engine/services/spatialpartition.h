@@ -1,11 +1,13 @@
 // CSpatialPartition: the engine's "SpatialPartition001". Elements are boxes filed
-// in a loose octree, each with its list mask and hidden state; every query first
-// lets the installed callbacks bring the partition up to date, then gathers the
-// matching elements and only afterwards hands them to the enumerator, so that an
-// enumerator may move, hide, create or destroy elements (or query again) safely.
+// in a flat grid of columns, each with its list mask and hidden state; every
+// query first lets the installed callbacks bring the partition up to date, then
+// walks the grid and hands each matching element to the enumerator as it is
+// found (along a segment, nearer ones first). An enumerator may move, hide,
+// create or destroy elements (or query again): when the grid changed, the walk
+// starts again and skips the elements it has reported already.
 #pragma once
 
-#include "engine/services/looseoctree.h"
+#include "engine/services/partitiongrid.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -39,9 +41,13 @@ public:
 	void RenderObjectsInBox(const Vector &mins, const Vector &maxs, float time) override;
 	void RenderObjectsInSphere(const Vector &center, float radius, float time) override;
 
-	// The segment start..start+delta grown by extents, as the trace service sweeps it.
+	// The segment start..start+delta grown by extents, as the trace service sweeps
+	// it, nearer elements first. With pMaxFraction, the walk reads it before each
+	// step and leaves out what lies beyond it: the enumerator may lower it as it
+	// finds what the segment hits.
 	void EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start, const Vector &delta,
-									   const Vector &extents, bool coarseTest, IPartitionEnumerator *pEnumerator);
+									   const Vector &extents, bool coarseTest, IPartitionEnumerator *pEnumerator,
+									   const float *pMaxFraction = nullptr);
 
 private:
 	struct Element
@@ -50,36 +56,33 @@ private:
 		Vector m_vecMins{0.0f, 0.0f, 0.0f};
 		Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
 		SpatialPartitionListMask_t m_nListMask = 0;
-		// Changes whenever the handle is destroyed, so that a gathered element
-		// destroyed and re-created during a query is not reported.
-		uint32_t m_nGeneration = 0;
 		bool m_bInUse = false;
 		bool m_bHidden = false;
 	};
 
-	// One element gathered by a query.
-	struct Match
+	// What one query, at its level of nesting, keeps while it walks.
+	struct QueryState
 	{
-		int m_nElement;
-		uint32_t m_nGeneration;
+		// The query that last reported each element.
+		std::vector<uint32_t> m_ReportedBy;
+		uint32_t m_nQuery = 0;
 	};
 
 	Element *Lookup(SpatialPartitionHandle_t handle);
-	std::vector<Match> &BeginQuery();
-	template <typename Exact>
-	void FilterCandidates(SpatialPartitionListMask_t listMask, bool coarseTest, const Exact &meets,
-						  std::vector<Match> &matches);
-	void FinishQuery(std::vector<Match> &matches, IPartitionEnumerator *pEnumerator);
+	template <typename WalkGrid>
+	void RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid, IPartitionEnumerator *pEnumerator);
+	template <typename Touches>
+	void CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches, std::vector<int> &elements);
 	void PrintElements(const char *pszTitle, const std::vector<int> &elements, float time) const;
 
 	std::vector<Element> m_Elements;
 	std::vector<int> m_FreeElements;
-	CLooseOctree m_Tree;
+	CPartitionGrid m_Grid;
 	std::vector<IPartitionQueryCallback *> m_QueryCallbacks;
-	// One gathering buffer per level of queries nested inside enumerators.
-	std::deque<std::vector<Match>> m_MatchBuffers;
-	std::vector<int> m_Candidates;
+	// One state per level of queries nested inside enumerators.
+	std::deque<QueryState> m_Queries;
 	int m_nQueryDepth = 0;
+	uint32_t m_nQueryCount = 0;
 };
 
 // The host's partition, the object behind "SpatialPartition001".

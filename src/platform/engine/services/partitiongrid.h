@@ -1,0 +1,192 @@
+// CPartitionGrid: the elements of the spatial partition filed in a flat grid of
+// square columns over the world's x and y (levels spread out more than up).
+// Each column keeps the boxes of the elements that reach into it side by side,
+// so that a walk tests them in a row; an element wider than a few columns, or
+// reaching outside the grid, is kept in one list that every walk tests first.
+// A segment walks only the columns its swept box passes, nearest first, and
+// stops at the fraction the caller's visits leave it.
+#pragma once
+
+#include "engine/level/segmentbox.h"
+#include "ostrum1/mathlib/vector.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+class CPartitionGrid
+{
+public:
+	// The grid covers -HALF_WORLD..HALF_WORLD on x and y in columns this wide.
+	static constexpr float HALF_WORLD = 32768.0f;
+	static constexpr float COLUMN_SIZE = 256.0f;
+	static constexpr int COLUMNS = 256;
+	// Elements reaching into more columns than this along x or y are kept in the
+	// list of wide elements.
+	static constexpr int MAX_COLUMNS_PER_AXIS = 4;
+
+	// What a visit asks of the walk, and how a walk ended.
+	enum class Walk
+	{
+		CONTINUE,
+		STOP,
+		// The visit added or removed elements: the walk ends and the caller starts
+		// it again.
+		CHANGED,
+	};
+
+	CPartitionGrid();
+
+	// Files element id (0 or more) with the box; an element filed already moves.
+	void Insert(int id, const Vector &mins, const Vector &maxs);
+	void Remove(int id);
+	bool Contains(int id) const;
+	// Changes whenever an element is added to or taken from a column or the list.
+	uint32_t Version() const { return m_nVersion; }
+
+	// Calls visit(id) for each filed element whose box passes touches(mins, maxs)
+	// in the columns the box mins..maxs reaches (an element may be offered more
+	// than once).
+	template <typename Touches, typename Visit>
+	Walk WalkBox(const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
+	// The same for the columns the segment start..start+delta passes, grown by
+	// grow, before maxFraction() (asked again before each column), nearer
+	// columns first.
+	template <typename MaxFraction, typename Touches, typename Visit>
+	Walk WalkSegment(const Vector &start, const Vector &delta, const Vector &grow, const MaxFraction &maxFraction,
+					 const Touches &touches, const Visit &visit) const;
+
+private:
+	// An element's box as the slab test reads it.
+	struct Entry
+	{
+		SlabVector m_vecMins;
+		SlabVector m_vecMaxs;
+		int m_nElement;
+	};
+
+	// The columns an element reaches, or that it is a wide one.
+	struct Placement
+	{
+		bool m_bFiled = false;
+		bool m_bWide = false;
+		int m_nX0 = 0, m_nY0 = 0, m_nX1 = -1, m_nY1 = -1;
+	};
+
+	// The column holding the coordinate, the nearest one for coordinates outside the grid.
+	static int ColumnOf(float coordinate)
+	{
+		float column = std::floor((coordinate + HALF_WORLD) * (1.0f / COLUMN_SIZE));
+		if (!(column >= 0.0f))
+			return 0;
+		return column >= COLUMNS - 1 ? COLUMNS - 1 : static_cast<int>(column);
+	}
+	static float ColumnStart(int column) { return column * COLUMN_SIZE - HALF_WORLD; }
+	std::vector<Entry> &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
+	const std::vector<Entry> &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
+	Placement PlacementOf(const Vector &mins, const Vector &maxs) const;
+	template <typename Apply> void ForEachList(const Placement &placement, const Apply &apply);
+	void Unfile(int id);
+	// The columns the box mins..maxs reaches, without the wide elements.
+	template <typename Touches, typename Visit>
+	Walk WalkColumns(const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
+	template <typename Touches, typename Visit>
+	Walk WalkEntries(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit) const;
+
+	std::vector<std::vector<Entry>> m_Columns;
+	std::vector<Entry> m_Wide;
+	std::vector<Placement> m_Placements;
+	uint32_t m_nVersion = 0;
+};
+
+template <typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkEntries(const std::vector<Entry> &entries, const Touches &touches,
+												 const Visit &visit) const
+{
+	for (size_t i = 0; i < entries.size(); ++i)
+	{
+		if (!touches(entries[i].m_vecMins, entries[i].m_vecMaxs))
+			continue;
+		Walk result = visit(entries[i].m_nElement);
+		if (result != Walk::CONTINUE)
+			return result;
+	}
+	return Walk::CONTINUE;
+}
+
+template <typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkBox(const Vector &mins, const Vector &maxs, const Touches &touches,
+											 const Visit &visit) const
+{
+	Walk result = WalkEntries(m_Wide, touches, visit);
+	return result == Walk::CONTINUE ? WalkColumns(mins, maxs, touches, visit) : result;
+}
+
+template <typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkColumns(const Vector &mins, const Vector &maxs, const Touches &touches,
+												 const Visit &visit) const
+{
+	Walk result = Walk::CONTINUE;
+	int x0 = ColumnOf(mins.x), x1 = ColumnOf(maxs.x), y0 = ColumnOf(mins.y), y1 = ColumnOf(maxs.y);
+	for (int y = y0; y <= y1 && result == Walk::CONTINUE; ++y)
+	{
+		for (int x = x0; x <= x1 && result == Walk::CONTINUE; ++x)
+			result = WalkEntries(Column(x, y), touches, visit);
+	}
+	return result;
+}
+
+// The segment is walked one row of columns at a time along the axis (x or y)
+// it moves most along; in each row it covers the columns across that its swept
+// box reaches while it is in the row.
+template <typename MaxFraction, typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkSegment(const Vector &start, const Vector &delta, const Vector &grow,
+												 const MaxFraction &maxFraction, const Touches &touches,
+												 const Visit &visit) const
+{
+	Walk result = WalkEntries(m_Wide, touches, visit);
+	if (result != Walk::CONTINUE)
+		return result;
+	int along = std::fabs(delta.x) >= std::fabs(delta.y) ? 0 : 1;
+	int across = 1 - along;
+	if (!(std::fabs(delta[along]) > 0.0f))
+		return WalkColumns(start - grow, start + grow, touches, visit);
+
+	float inverse = 1.0f / delta[along];
+	int step = delta[along] > 0.0f ? 1 : -1;
+	float reach = step * grow[along];
+	int first = ColumnOf(start[along] - reach);
+	int last = ColumnOf(start[along] + delta[along] * maxFraction() + reach);
+	int stepAcross = delta[across] >= 0.0f ? 1 : -1;
+	// Counted walks: a row or column past the last is never reached, whatever
+	// the numbers (a fraction or coordinate that is not a number included).
+	int rows = (last - first) * step;
+	for (int passed = 0; passed <= rows; ++passed)
+	{
+		int row = first + passed * step;
+		// The fractions during which the swept box reaches into the row.
+		float nearEdge = ColumnStart(step > 0 ? row : row + 1) - reach;
+		float farEdge = ColumnStart(step > 0 ? row + 1 : row) + reach;
+		float enter = std::fmax((nearEdge - start[along]) * inverse, 0.0f);
+		float limit = maxFraction();
+		if (enter > limit)
+			break;
+		float leave = std::fmin((farEdge - start[along]) * inverse, limit);
+		if (!(enter <= leave))
+			continue;
+		float a = start[across] + delta[across] * enter;
+		float b = start[across] + delta[across] * leave;
+		int from = ColumnOf((stepAcross > 0 ? std::fmin(a, b) : std::fmax(a, b)) - stepAcross * grow[across]);
+		int to = ColumnOf((stepAcross > 0 ? std::fmax(a, b) : std::fmin(a, b)) + stepAcross * grow[across]);
+		int columns = (to - from) * stepAcross;
+		for (int crossed = 0; crossed <= columns; ++crossed)
+		{
+			int column = from + crossed * stepAcross;
+			result = along == 0 ? WalkEntries(Column(row, column), touches, visit)
+								: WalkEntries(Column(column, row), touches, visit);
+			if (result != Walk::CONTINUE)
+				return result;
+		}
+	}
+	return Walk::CONTINUE;
+}
