@@ -33,10 +33,10 @@ public:
 		return pOptions[0] == 'r' ? new size_t(0) : nullptr;
 	}
 	void Close(FileHandle_t file) override { delete static_cast<size_t *>(file); }
-	void Seek(FileHandle_t, int, FileSystemSeek_t) override {}
-	unsigned int Tell(FileHandle_t file) override { return static_cast<unsigned int>(*static_cast<size_t *>(file)); }
-	unsigned int Size(FileHandle_t) override { return static_cast<unsigned int>(m_Text.size()); }
-	unsigned int Size(const char *, const char *) override { return static_cast<unsigned int>(m_Text.size()); }
+	void Seek(FileHandle_t, int64_t, FileSystemSeek_t) override {}
+	int64_t Tell(FileHandle_t file) override { return static_cast<int64_t>(*static_cast<size_t *>(file)); }
+	int64_t Size(FileHandle_t) override { return static_cast<int64_t>(m_Text.size()); }
+	int64_t Size(const char *, const char *) override { return static_cast<int64_t>(m_Text.size()); }
 	void Flush(FileHandle_t) override {}
 	bool FileExists(const char *, const char *) override { return true; }
 	long GetFileTime(const char *, const char *) override { return 0; }

@@ -1,0 +1,59 @@
+// Runs one fuzz target's entry point over every file of its seed corpus, so the
+// ordinary test build compiles each target and replays its corpus under the
+// sanitizers without libFuzzer. Arguments: corpus directories or files.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *pArgc, char ***pArgv);
+
+namespace
+{
+void Replay(const std::filesystem::path &file)
+{
+	std::ifstream stream(file, std::ios::binary);
+	std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+	// An exact-size heap copy, so that a read past the input is caught.
+	std::vector<uint8_t> input(bytes.begin(), bytes.end());
+	LLVMFuzzerTestOneInput(input.data(), input.size());
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (LLVMFuzzerInitialize)
+		LLVMFuzzerInitialize(&argc, &argv);
+	int count = 0;
+	for (int i = 1; i < argc; ++i)
+	{
+		std::filesystem::path path(argv[i]);
+		if (std::filesystem::is_directory(path))
+		{
+			for (const auto &entry : std::filesystem::recursive_directory_iterator(path))
+			{
+				if (entry.is_regular_file())
+				{
+					Replay(entry.path());
+					++count;
+				}
+			}
+		}
+		else if (std::filesystem::is_regular_file(path))
+		{
+			Replay(path);
+			++count;
+		}
+		else
+		{
+			std::fprintf(stderr, "%s: no such corpus\n", argv[i]);
+			return 1;
+		}
+	}
+	std::printf("%d passed, 0 failed\n", count);
+	return 0;
+}
