@@ -512,6 +512,7 @@ void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 		return;
 	NetworkStateChanged();
 	m_MoveType = moveType;
+	RefreshGamePhysicsFlag();
 	SetSimulatedEveryTick(moveType != MOVETYPE_STEP);
 	SetAnimatedEveryTick(moveType == MOVETYPE_WALKING);
 }

@@ -13,6 +13,7 @@
 #include "dlls/entities/io/inputdata.h"
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/network/servernetworkproperty.h"
+#include "dlls/entities/think/thinkfunc.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -20,12 +21,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CBaseAnimating;
 class CEntityMapData;
 struct edict_t;
-
-using BASEPTR = void (CBaseEntity::*)();
 
 class CBaseEntity : public IServerEntity
 {
@@ -92,6 +92,8 @@ public:
 	virtual void UpdateWaterTouchCount(int event, const int *pContents);
 
 	// Removal and movement.
+	// One tick of the entity's movement by move type and its thinks (entitysimulate.cpp).
+	virtual void PhysicsSimulate();
 	virtual void UpdateOnRemove();
 	virtual void StopLoopingSounds() {}
 	virtual void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity);
@@ -230,6 +232,52 @@ public:
 	void InputDisableShadow(inputdata_t &data);
 	void InputEnableShadow(inputdata_t &data);
 
+	// Thinking (entitythink.cpp): the default think and named think contexts,
+	// scheduled in whole ticks; a null context name is the default think, a
+	// negative context index too.
+	BASEPTR SetThink(BASEPTR pfnThink, float thinkTime = 0.0f, const char *pszContext = nullptr);
+	template <typename T> BASEPTR SetThink(void (T::*pfnThink)(), float thinkTime = 0.0f, const char *pszContext = nullptr)
+	{
+		return SetThink(static_cast<BASEPTR>(pfnThink), thinkTime, pszContext);
+	}
+	void SetNextThink(float time, const char *pszContext = nullptr);
+	void SetNextThink(int contextIndex, float time);
+	void SetLastThink(int contextIndex, float time);
+	float GetNextThink(const char *pszContext = nullptr) const;
+	float GetNextThink(int contextIndex) const;
+	int GetNextThinkTick(const char *pszContext = nullptr) const;
+	int GetNextThinkTick(int contextIndex) const;
+	float GetLastThink(const char *pszContext = nullptr) const;
+	int GetLastThinkTick(const char *pszContext = nullptr) const;
+	int FindThinkContext(const char *pszName) const;
+	int AddThinkContext(const char *pszName);
+	int GetThinkContextCount() const { return static_cast<int>(m_aThinkFunctions.size()); }
+	bool HasScheduledThink() const;
+	void RefreshThinkFlag(bool isThinking);
+	// False when a think that ran marked the entity for deletion.
+	bool PhysicsRunThink(int selector = THINK_RUN_ALL);
+	bool PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink);
+	void PhysicsDispatchThink(BASEPTR pfnThink);
+	void NetworkVarChanged_m_nNextThinkTick() { NetworkStateChanged(); }
+
+	// Simulation by move type (entitysimulate.cpp).
+	virtual void PerformCustomPhysics(Vector *pNewPosition, Vector *pNewVelocity, QAngle *pNewAngles,
+									  QAngle *pNewAngVelocity);
+	// What an entity standing on this one takes as base velocity (conveyors).
+	virtual Vector GetGroundVelocityToApply() { return Vector(0, 0, 0); }
+	void PhysicsNone();
+	void PhysicsRigidChild();
+	void PhysicsNoclip();
+	void PhysicsCustom();
+	void UpdateBaseVelocity();
+	void IntegrateAngles(float dt);
+	bool NeedsGamePhysics() const;
+	void RefreshGamePhysicsFlag();
+	void ClearPlayerSimulation();
+	void SetMoveDoneTime(float delay);
+	void SetBaseVelocity(const Vector &velocity) { SetNetworked(m_vecBaseVelocity, velocity); }
+	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
@@ -349,6 +397,7 @@ public:
 	Vector m_vecViewOffset{0.0f, 0.0f, 0.0f};
 	bool m_bIsPlayerSimulated = false;
 	EHANDLE m_hSimulatingPlayer;
+	std::vector<thinkfunc_t> m_aThinkFunctions;
 };
 
 // The entity of an edict (null edict: the world's edict 0); null without one.
