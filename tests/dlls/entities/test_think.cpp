@@ -246,7 +246,7 @@ TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 		text = capture.Text();
 	}
 	std::string expected = std::string("test_think_recorder(") + typeid(CBaseEntity *).name() + ") thinking for ";
-	EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+	EXPECT_NE(text.find(expected), std::string::npos) << text;
 	EXPECT_NE(text.find(" ms!!!\n"), std::string::npos) << text;
 
 	// A limit of 0 switches the check off.

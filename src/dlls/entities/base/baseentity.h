@@ -24,6 +24,18 @@
 #include <vector>
 
 class CBaseAnimating;
+
+// How a "use" acts on what it reaches.
+enum USE_TYPE
+{
+	USE_OFF = 0,
+	USE_ON = 1,
+	USE_SET = 2,
+	USE_TOGGLE = 3,
+};
+using ENTITYFUNCPTR = void (CBaseEntity::*)(CBaseEntity *pOther);
+using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+
 class CEntityMapData;
 struct edict_t;
 
@@ -71,7 +83,7 @@ public:
 	virtual bool KeyValueFloat(const char *pszKeyName, float value);
 	virtual bool KeyValue(const char *pszKeyName, const char *pszValue);
 	virtual void Activate();
-	virtual int ObjectCaps() { return 0; }
+	virtual int ObjectCaps();
 	virtual int RequiredEdictIndex() const { return -1; }
 
 	// Thinking.
@@ -232,6 +244,30 @@ public:
 	void InputDisableShadow(inputdata_t &data);
 	void InputEnableShadow(inputdata_t &data);
 
+	// Default operations (entitydefaults.cpp): callbacks forwarded to m_pParent,
+	// queries, state flag and effect setters, module-wide switches.
+	virtual void StartTouch(CBaseEntity *pOther);
+	virtual void Touch(CBaseEntity *pOther);
+	virtual void EndTouch(CBaseEntity *pOther);
+	virtual void Blocked(CBaseEntity *pOther);
+	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	virtual bool IsViewable();
+	bool IsInWorld();
+	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp);
+	Vector EarPosition() { return EyePosition(); }
+	bool BlocksLOS() const { return !IsEFlagSet(ENTFLAG_NOT_BLOCKING_SIGHT); }
+	void SetBlocksLOS(bool blocks);
+	bool IsWalkableByAI() const { return !IsEFlagSet(ENTFLAG_NOT_WALKABLE); }
+	void SetWalkableByAI(bool walkable);
+	bool IsFollowing() { return GetFollowTarget() != nullptr; }
+	CBaseEntity *GetFollowTarget();
+	void FlipFlags(int flags);
+	void SetEffects(int effects);
+	void ClearNoInterpolationEffect();
+	void SetViewOffset(const Vector &offset) { SetNetworked(m_vecViewOffset, offset); }
+	static void SetSharedRandomSeed(int seed);
+	static int GetSharedRandomSeed();
+
 	// Thinking (entitythink.cpp): the default think and named think contexts,
 	// scheduled in whole ticks; a null context name is the default think, a
 	// negative context index too.
@@ -320,9 +356,9 @@ public:
 	string_t m_iszResponseContext;
 	int m_nNextThinkTick = 0;
 	int m_fEffects = 0;
-	BASEPTR m_pfnTouch = nullptr;
-	BASEPTR m_pfnUse = nullptr;
-	BASEPTR m_pfnBlocked = nullptr;
+	ENTITYFUNCPTR m_pfnTouch = nullptr;
+	USEPTR m_pfnUse = nullptr;
+	ENTITYFUNCPTR m_pfnBlocked = nullptr;
 	int m_lifeState = 0;
 	string_t m_target;
 	int m_takedamage = 0;

@@ -3,4 +3,8 @@
 // event queue, the delete list again and, last, the timed events.
 #pragma once
 
+// In single-player alternate-tick mode every other call does nothing and the
+// others run the steps with twice the frame time.
 void RunGameFrame(bool simulating);
+// The steps themselves, whatever the mode.
+void RunFrameSteps(bool simulating);

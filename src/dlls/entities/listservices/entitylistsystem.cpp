@@ -2,6 +2,7 @@
 // the entity list for the length of each level.
 #include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 
 namespace
@@ -11,10 +12,14 @@ class CEntityListSystem final : public CAutoGameSystem
 public:
 	void LevelInitPreEntity() override
 	{
+		AimTargetManager().Clear();
+		gEntList.AddListenerEntity(&AimTargetManager());
 		gEntList.AddListenerEntity(&SimThinkManager());
 	}
 	void LevelShutdownPostEntity() override
 	{
+		gEntList.RemoveListenerEntity(&AimTargetManager());
+		AimTargetManager().Clear();
 		gEntList.PostClientMessagesSent();
 		gEntList.RemoveListenerEntity(&SimThinkManager());
 		SimThinkManager().Clear();

@@ -9,3 +9,7 @@ void Physics_SimulateEntity(CBaseEntity *pEntity);
 
 // Refreshed from "sv_teststepsimulation" at the start of every step.
 extern bool g_bStepSimulationTest;
+
+// True in a single-player game (one client slot) while "sv_alternateticks" is on:
+// the server then simulates on every other tick, twice as far each time.
+bool IsSimulatingOnAlternateTicks();
