@@ -5,6 +5,7 @@
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/think/thinktimerecorder.h"
 #include "ostrum1/convar/convar.h"
 
 #include <chrono>
@@ -74,6 +75,11 @@ protected:
 	{
 		Var("think_limit").SetValue("10");
 		Var("sv_thinktimecheck").SetValue("0");
+		{
+			// A record at a tick of its own prints what is pending and stops recording.
+			testsupport::CSpewCapture pending;
+			ThinkTimeRecorder().RecordThink(NEVER_THINK_TICK, nullptr, 0.0f, 0);
+		}
 		LevelEntityTest::TearDown();
 	}
 
