@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/frame/gameframe.h"
+#include "dlls/entities/frame/textstatsfile.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
@@ -64,6 +65,11 @@ void KeepModelInfo(void *pInterface)
 	g_pModelInfo = static_cast<IQModelInfoServer *>(pInterface);
 }
 
+void KeepFileSystem(void *pInterface)
+{
+	g_pFileSystem = static_cast<IQFileSystem *>(pInterface);
+}
+
 void KeepEngineCache(void *pInterface)
 {
 	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
@@ -81,7 +87,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"SpatialPartition001", FactoryKind::Engine, nullptr},
 	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
 	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
-	{"QFileSystem012", FactoryKind::FileSystem, nullptr},
+	{"QFileSystem012", FactoryKind::FileSystem, KeepFileSystem},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
 	{"QEngineCache001", FactoryKind::Engine, KeepEngineCache},
 	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
@@ -187,6 +193,12 @@ void CServerGameDLL::LevelShutdown()
 	GameStringPool_LevelShutdown();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";
+}
+
+void CServerGameDLL::DLLShutdown()
+{
+	ServerTextStats_LibraryShutdown(g_pFileSystem);
+	GameSystems_ShutdownAll();
 }
 
 float CServerGameDLL::GetTickInterval() const

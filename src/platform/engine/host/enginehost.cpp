@@ -47,8 +47,8 @@ CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so")
 
 CEngineHost::~CEngineHost()
 {
-	// The server frees its entities while its library is still loaded.
-	m_ServerHost.EndLevel();
+	// The server frees its entities and stops while its library is still loaded.
+	m_ServerHost.StopServer();
 	// The console must not keep entries of libraries about to be unloaded.
 	m_Console.Service().UnlinkFlagged(FCVAR_SERVER_LIBRARY | FCVAR_CLIENT_LIBRARY);
 }

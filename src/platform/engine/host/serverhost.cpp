@@ -141,6 +141,15 @@ void CServerHost::RunFrame()
 	m_pServer->GameFrame(true);
 }
 
+void CServerHost::StopServer()
+{
+	EndLevel();
+	if (!m_pServer)
+		return;
+	m_pServer->DLLShutdown();
+	m_pServer = nullptr;
+}
+
 void CServerHost::EndLevel()
 {
 	if (!m_bLevelRunning)
