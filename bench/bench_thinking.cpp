@@ -93,7 +93,9 @@ void SetPerTick(benchmark::State &state)
 													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_GameFrameThinking(benchmark::State &state)
+// Runs one tick per iteration of the level of thinking entities; runTick does
+// the tick's work. Refuses to run when the level did not start.
+template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick runTick)
 {
 	std::vector<CBaseEntity *> entities = StartLevel();
 	if (entities.empty() || SimThink_ListCount() != THINKING_ENTITIES)
@@ -106,7 +108,7 @@ void BM_GameFrameThinking(benchmark::State &state)
 	for (auto _ : state)
 	{
 		SetTick(++tick);
-		RunGameFrame(true);
+		runTick(entities);
 	}
 	auto *pFirst = static_cast<CBenchNetworkedThinker *>(entities.front());
 	if (pFirst->m_nThinks != tick - 1)
@@ -114,26 +116,19 @@ void BM_GameFrameThinking(benchmark::State &state)
 	EndLevel();
 	SetPerTick(state);
 }
+
+void BM_GameFrameThinking(benchmark::State &state)
+{
+	RunLevelTicks(state, [](const std::vector<CBaseEntity *> &) { RunGameFrame(true); });
+}
 BENCHMARK(BM_GameFrameThinking)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectThinkCalls(benchmark::State &state)
 {
-	std::vector<CBaseEntity *> entities = StartLevel();
-	if (entities.empty())
-	{
-		state.SkipWithError("the level of thinking entities did not start");
-		EndLevel();
-		return;
-	}
-	int tick = 1;
-	for (auto _ : state)
-	{
-		SetTick(++tick);
+	RunLevelTicks(state, [](const std::vector<CBaseEntity *> &entities) {
 		for (CBaseEntity *pEntity : entities)
 			pEntity->Think();
-	}
-	EndLevel();
-	SetPerTick(state);
+	});
 }
 BENCHMARK(BM_DirectThinkCalls)->Unit(benchmark::kMicrosecond);
 } // namespace
