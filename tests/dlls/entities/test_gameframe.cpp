@@ -7,6 +7,7 @@
 #include "dlls/entities/frame/timedevents.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "ostrum1/convar/convar.h"
 
 #include <string>
 #include <vector>
@@ -90,6 +91,25 @@ TEST_F(GameFrameTest, StepsRunInTheFramesOrder)
 	UTIL_Remove(pEarly);
 	RunGameFrame(true);
 	EXPECT_EQ(g_FrameLog, (std::vector<std::string>{"deleted early", "think", "post-think", "deleted late", "timed"}));
+}
+
+TEST_F(GameFrameTest, AlternateTicksSkipEveryOtherFrameAndDoubleTheOthers)
+{
+	ConVar *pAlternate = static_cast<ConVar *>(ConCommandBase::FindCommand("sv_alternateticks"));
+	ASSERT_NE(pAlternate, nullptr);
+	m_Globals.m_nMaxClients = 1;
+	pAlternate->SetValue(1);
+	CFrameRecorder *pNoclip = CreateRecorder("drifter");
+	pNoclip->SetMoveType(MOVETYPE_NOCLIP);
+	pNoclip->SetLocalVelocity(Vector(100, 0, 0));
+	for (int i = 0; i < 4; ++i)
+	{
+		SetTick(Tick() + 1);
+		RunGameFrame(true);
+	}
+	pAlternate->SetValue(0);
+	EXPECT_FLOAT_EQ(pNoclip->GetLocalOrigin().x, 6.0f) << "two frames of 0.03 s";
+	EXPECT_EQ(m_Globals.m_flFrameTime, 0.015f);
 }
 
 namespace
@@ -208,6 +228,17 @@ TEST_F(SimulationTest, LeavingAConveyorCarriesItsVelocityOnce)
 	EXPECT_EQ(pRider->GetBaseVelocity(), Vector(0, 0, 0));
 	NextTick();
 	EXPECT_FLOAT_EQ(pRider->GetAbsVelocity().x, 100.0f * (1.0f + 0.015f * 0.5f)) << "once";
+}
+
+TEST_F(SimulationTest, AnEntityWhosePlayerIsGoneReturnsToTheServer)
+{
+	CMover *pMover = CreateMover(MOVETYPE_NOCLIP);
+	pMover->m_bIsPlayerSimulated = true;
+	pMover->m_hSimulatingPlayer = Create("test_frame_mover");
+	NextTick();
+	EXPECT_FALSE(pMover->m_bIsPlayerSimulated);
+	EXPECT_EQ(pMover->m_hSimulatingPlayer.Get(), nullptr);
+	EXPECT_EQ(pMover->m_nSimulations, 1);
 }
 
 TEST_F(SimulationTest, WhilePausedOnlyPlayersSimulate)
