@@ -204,3 +204,20 @@ TEST_F(EntityDefaultsTest, AFullHandleListPoolRefusesMoreEntities)
 	EXPECT_EQ(overflow.Count(), 0);
 	EXPECT_EQ(capture.Text(), "CEntityHandleList: all 256 nodes of g_EntListMemPool are in use\n");
 }
+
+TEST_F(EntityDefaultsTest, DebugLineOfSightMarksSolidOrAllEntities)
+{
+	CDefaultsEntity *pSolid = Make("solid");
+	pSolid->SetSolid(SOLIDTYPE_BOX);
+	CDefaultsEntity *pGhost = Make("ghost");
+	ConVar *pDebugLOS = static_cast<ConVar *>(ConCommandBase::FindCommand("ai_debug_los"));
+	ASSERT_NE(pDebugLOS, nullptr);
+	pDebugLOS->SetValue(1);
+	EXPECT_EQ(pSolid->m_debugOverlays & 0x80, 0x80);
+	EXPECT_EQ(pGhost->m_debugOverlays & 0x80, 0);
+	pDebugLOS->SetValue(2);
+	EXPECT_EQ(pGhost->m_debugOverlays & 0x80, 0x80);
+	pDebugLOS->SetValue(0);
+	EXPECT_EQ(pSolid->m_debugOverlays & 0x80, 0);
+	EXPECT_EQ(pGhost->m_debugOverlays & 0x80, 0);
+}

@@ -10,6 +10,29 @@
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/convar/convar.h"
 
+namespace
+{
+// m_debugOverlays bit: the bounds are drawn as blocking line of sight.
+constexpr int OVERLAY_BLOCKS_LOS = 0x80;
+
+void DebugLOSChanged(ConVar *pVar, const char *)
+{
+	int mode = pVar->GetInt();
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	{
+		bool marked = mode == 2 || (mode == 1 && pEntity->CollisionProp()->IsSolid());
+		if (marked)
+			pEntity->m_debugOverlays |= OVERLAY_BLOCKS_LOS;
+		else
+			pEntity->m_debugOverlays &= ~OVERLAY_BLOCKS_LOS;
+	}
+}
+} // namespace
+
+ConVar ai_debug_los("ai_debug_los", "0", FCVAR_CHEAT,
+					"NPC Line-Of-Sight debug mode. If 1, solid entities that block NPC LOC will be highlighted with "
+					"white bounding boxes. If 2, it'll show non-solid entities that would do it if they were solid.",
+					DebugLOSChanged);
 ConVar sv_alternateticks("sv_alternateticks", "0", FCVAR_SHARED_VALUE,
 						 "If set, server only simulates entities on alternate ticks.\n");
 
