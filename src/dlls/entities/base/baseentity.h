@@ -304,7 +304,6 @@ public:
 	void PhysicsNone();
 	void PhysicsRigidChild();
 	void PhysicsNoclip();
-	void PhysicsCustom();
 	void UpdateBaseVelocity();
 	void IntegrateAngles(float dt);
 	bool NeedsGamePhysics() const;
