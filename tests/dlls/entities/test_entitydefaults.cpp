@@ -155,9 +155,22 @@ TEST_F(EntityDefaultsTest, AnEntityFollowsWithBoneMergeAndNoMoveType)
 	CDefaultsEntity *pEntity = Make("follower");
 	CDefaultsEntity *pLeader = Make("leader");
 	EXPECT_FALSE(pEntity->IsFollowing());
-	pEntity->SetParent(pLeader);
-	pEntity->AddEffects(EF_BONEMERGE);
+	pEntity->SetLocalOrigin(Vector(5, 6, 7));
+	pEntity->FollowEntity(pLeader);
 	EXPECT_EQ(pEntity->GetFollowTarget(), pLeader);
+	EXPECT_EQ(pEntity->GetLocalOrigin(), Vector(0, 0, 0));
+	EXPECT_TRUE(pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+
+	pEntity->FollowEntity(nullptr);
+	EXPECT_FALSE(pEntity->IsFollowing());
+	EXPECT_EQ(pEntity->GetMoveParent(), nullptr);
+	EXPECT_FALSE(pEntity->IsEffectActive(EF_BONEMERGE));
+	EXPECT_FALSE(pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+
+	// Without bone merge, or with a move type of its own, it is merely parented.
+	pEntity->FollowEntity(pLeader, false);
+	EXPECT_FALSE(pEntity->IsFollowing());
+	pEntity->AddEffects(EF_BONEMERGE);
 	pEntity->SetMoveType(MOVETYPE_NOCLIP);
 	EXPECT_FALSE(pEntity->IsFollowing());
 }

@@ -261,6 +261,10 @@ public:
 	void SetWalkableByAI(bool walkable);
 	bool IsFollowing() { return GetFollowTarget() != nullptr; }
 	CBaseEntity *GetFollowTarget();
+	// Parents the entity to the target without movement or collision of its own;
+	// null stops following.
+	void FollowEntity(CBaseEntity *pTarget, bool boneMerge = true);
+	void StopFollowingEntity();
 	void FlipFlags(int flags);
 	void SetEffects(int effects);
 	void ClearNoInterpolationEffect();

@@ -165,6 +165,32 @@ CBaseEntity *CBaseEntity::GetFollowTarget()
 	return GetMoveParent();
 }
 
+void CBaseEntity::FollowEntity(CBaseEntity *pTarget, bool boneMerge)
+{
+	if (!pTarget)
+	{
+		StopFollowingEntity();
+		return;
+	}
+	SetParent(pTarget, -1);
+	SetMoveType(MOVETYPE_NONE);
+	if (boneMerge)
+		AddEffects(EF_BONEMERGE);
+	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetLocalOrigin(Vector(0, 0, 0));
+	SetLocalAngles(QAngle(0, 0, 0));
+}
+
+void CBaseEntity::StopFollowingEntity()
+{
+	if (!IsFollowing())
+		return;
+	SetParent(static_cast<CBaseEntity *>(nullptr), -1);
+	RemoveEffects(EF_BONEMERGE);
+	m_Collision.RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetMoveType(MOVETYPE_NONE);
+}
+
 namespace
 {
 // Stores the new state flags (with the change notice when they differ) and
