@@ -2,6 +2,9 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/frame/gameframe.h"
+#include "dlls/entities/frame/textstatsfile.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
@@ -9,6 +12,7 @@
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
@@ -61,6 +65,11 @@ void KeepModelInfo(void *pInterface)
 	g_pModelInfo = static_cast<IQModelInfoServer *>(pInterface);
 }
 
+void KeepFileSystem(void *pInterface)
+{
+	g_pFileSystem = static_cast<IQFileSystem *>(pInterface);
+}
+
 void KeepEngineCache(void *pInterface)
 {
 	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
@@ -78,7 +87,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"SpatialPartition001", FactoryKind::Engine, nullptr},
 	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
 	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
-	{"QFileSystem012", FactoryKind::FileSystem, nullptr},
+	{"QFileSystem012", FactoryKind::FileSystem, KeepFileSystem},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
 	{"QEngineCache001", FactoryKind::Engine, KeepEngineCache},
 	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
@@ -130,7 +139,14 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 		return false;
 	gpGlobals = pGlobals;
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
-	return InstallConsoleEntries();
+	if (!InstallConsoleEntries())
+		return false;
+	if (!GameSystems_InitAll())
+	{
+		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
+		return false;
+	}
+	return true;
 }
 
 bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *, const char *,
@@ -140,6 +156,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
 	UTIL_ClearPrecacheOtherList();
+	GameSystems_LevelInitPreEntity();
 	if (!loadGame && pszMapEntities)
 		MapEntity_ParseAllEntities(pszMapEntities, false);
 	gEntList.CleanupDeleteList();
@@ -157,22 +174,31 @@ void CServerGameDLL::ServerActivate(edict_t *, int, int)
 		CEngineCacheLock lock;
 		pEntity->Activate();
 	}
+	GameSystems_LevelInitPostEntity();
 	CBaseEntity::SetAllowPrecache(false);
 }
 
-void CServerGameDLL::GameFrame(bool)
+void CServerGameDLL::GameFrame(bool simulating)
 {
-	// Entities asked to go away since the last frame are freed at its start.
-	gEntList.CleanupDeleteList();
+	PROFILE_SCOPE("CServerGameDLL::GameFrame");
+	RunGameFrame(simulating);
 }
 
 void CServerGameDLL::LevelShutdown()
 {
+	GameSystems_LevelShutdownPreEntity();
 	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
 	UTIL_ClearPrecacheOtherList();
 	GameStringPool_LevelShutdown();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";
+}
+
+void CServerGameDLL::DLLShutdown()
+{
+	ServerTextStats_LibraryShutdown(g_pFileSystem);
+	GameSystems_ShutdownAll();
 }
 
 float CServerGameDLL::GetTickInterval() const

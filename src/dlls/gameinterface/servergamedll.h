@@ -17,6 +17,7 @@ public:
 	void ServerActivate(edict_t *pEdictList, int edictCount, int clientMax) override;
 	void GameFrame(bool simulating) override;
 	void LevelShutdown() override;
+	void DLLShutdown() override;
 	float GetTickInterval() const override;
 };
 

@@ -25,6 +25,8 @@ public:
 	virtual void GameFrame(bool simulating) = 0;
 	// Ends the running level: every entity is removed.
 	virtual void LevelShutdown() = 0;
+	// Stops the library before it is unloaded: writes its statistics file.
+	virtual void DLLShutdown() = 0;
 	// Seconds per server tick.
 	virtual float GetTickInterval() const = 0;
 

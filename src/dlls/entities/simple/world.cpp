@@ -2,6 +2,7 @@
 
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/precacheregistration.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -34,6 +35,7 @@ void CWorld::Spawn()
 	std::string modelName = std::string("maps/") + (gpGlobals ? gpGlobals->m_pszMapName : "") + ".map";
 	if (PrecacheModel(modelName.c_str()) >= 0)
 		SetModel(modelName.c_str());
+	RunPrecacheList();
 }
 
 CWorld *GetWorldEntity()

@@ -8,6 +8,7 @@
 #include "qstdlib/commandline.h"
 
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +47,8 @@ CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so")
 
 CEngineHost::~CEngineHost()
 {
-	// The server frees its entities while its library is still loaded.
-	m_ServerHost.EndLevel();
+	// The server frees its entities and stops while its library is still loaded.
+	m_ServerHost.StopServer();
 	// The console must not keep entries of libraries about to be unloaded.
 	m_Console.Service().UnlinkFlagged(FCVAR_SERVER_LIBRARY | FCVAR_CLIENT_LIBRARY);
 }
@@ -76,6 +77,14 @@ int CEngineHost::Run()
 	const char *pszExecScript = CommandLine()->ParmValue("-exec");
 	if (pszExecScript && !m_Console.IsQuitRequested() && !RunExecScript(pszExecScript))
 		return 1;
+
+	// -ticks runs the level for that long and ends the host: for tests and scripts.
+	if (CommandLine()->FindParm("-ticks"))
+	{
+		if (!m_Console.IsQuitRequested() && !RunTicks(CommandLine()->ParmValue("-ticks", "")))
+			return 1;
+		return m_nExitCode;
+	}
 
 	if (CommandLine()->FindParm("-console") && !m_Console.IsQuitRequested())
 		RunTypedCommands();
@@ -135,6 +144,26 @@ bool CEngineHost::RunExecScript(const std::string &path)
 	}
 	m_Console.AddText(text);
 	m_Console.Execute();
+	return true;
+}
+
+bool CEngineHost::RunTicks(const char *pszCount)
+{
+	char *pszEnd = nullptr;
+	long count = strtol(pszCount, &pszEnd, 10);
+	if (pszEnd == pszCount || *pszEnd != '\0' || count < 0 || count > INT_MAX)
+	{
+		Warning("vantira: -ticks needs a number of ticks, not \"%s\"\n", pszCount);
+		return false;
+	}
+	if (!m_ServerHost.IsLevelRunning())
+	{
+		Warning("vantira: -ticks needs a running level (map NAME)\n");
+		return false;
+	}
+	for (long i = 0; i < count; ++i)
+		m_ServerHost.RunTick();
+	Msg("Ran %ld ticks\n", count);
 	return true;
 }
 

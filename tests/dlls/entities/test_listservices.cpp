@@ -1,0 +1,120 @@
+// The entity list's services: the simulation list, the untouch-check queue, the
+// class lists and the entity reports.
+#include "levelentitytest.h"
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
+#include "dlls/entities/listservices/entityclasslist.h"
+#include "dlls/entities/listservices/entityreports.h"
+#include "dlls/entities/listservices/entitytouchmanager.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "ostrum1/convar/convar.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class CListedEntity : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CListedEntity, CPointEntity);
+	CListedEntity *m_pNext = nullptr;
+};
+LINK_ENTITY_TO_CLASS(test_list_a, CListedEntity);
+LINK_ENTITY_TO_CLASS(Test_List_B, CListedEntity);
+
+CEntityClassList<CListedEntity> g_ListedEntities;
+
+class ListServicesTest : public LevelEntityTest
+{
+protected:
+	std::string Report(const std::vector<CBaseEntity *> &entities)
+	{
+		testsupport::CSpewCapture capture;
+		ReportEntities(entities);
+		return capture.Text();
+	}
+};
+} // namespace
+
+TEST_F(ListServicesTest, AThinkGainedAndLostInOneFrameLeavesTheListAndPhysicsKeepsIt)
+{
+	CBaseEntity *pThinker = Create("test_list_a");
+	CBaseEntity *pMover = Create("test_list_a");
+	pMover->SetMoveType(MOVETYPE_NOCLIP);
+	pThinker->SetNextThink(1.0f);
+	pMover->SetNextThink(1.0f);
+	EXPECT_EQ(SimThink_ListCount(), 2);
+	pThinker->SetNextThink(-1.0f);
+	pMover->SetNextThink(-1.0f);
+	EXPECT_EQ(SimThink_ListCount(), 1);
+}
+
+TEST_F(ListServicesTest, SortingPutsTheEarliestThinkFirstAndTheUnscheduledLast)
+{
+	CBaseEntity *pMover = Create("test_list_a");
+	pMover->SetMoveType(MOVETYPE_NOCLIP);
+	CBaseEntity *pLate = Create("test_list_a");
+	pLate->SetNextThink(2.0f);
+	CBaseEntity *pEarly = Create("test_list_a");
+	pEarly->SetNextThink(1.0f);
+	SimThink_ListSort();
+	CBaseEntity *list[4] = {};
+	ASSERT_EQ(SimThinkManager().GetSimulationList(list, 4), 3);
+	EXPECT_EQ(list[0], pEarly);
+	EXPECT_EQ(list[1], pLate);
+	EXPECT_EQ(list[2], pMover);
+	pLate->SetNextThink(-1.0f);
+	ASSERT_EQ(SimThinkManager().GetSimulationList(list, 4), 2) << "positions were rewritten";
+}
+
+TEST_F(ListServicesTest, AnEntityDeletedWhileQueuedForUntouchIsNeverChecked)
+{
+	CBaseEntity *pKept = Create("test_list_a");
+	CBaseEntity *pGone = Create("test_list_a");
+	for (CBaseEntity *pEntity : {pKept, pGone})
+	{
+		pEntity->AddEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
+		EntityTouch_Add(pEntity);
+	}
+	UTIL_Remove(pGone);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(EntityTouchManager().QueuedCount(), 1);
+	GameSystems_FrameUpdatePostEntityThink();
+	EXPECT_EQ(EntityTouchManager().QueuedCount(), 0);
+	EXPECT_FALSE(pKept->IsEFlagSet(ENTFLAG_UNTOUCH_CHECK_QUEUED));
+}
+
+TEST_F(ListServicesTest, ClassListsEmptyAtLevelEnd)
+{
+	auto *pFirst = static_cast<CListedEntity *>(Create("test_list_a"));
+	auto *pSecond = static_cast<CListedEntity *>(Create("test_list_a"));
+	g_ListedEntities.Insert(pFirst);
+	g_ListedEntities.Insert(pSecond);
+	EXPECT_EQ(g_ListedEntities.Head(), pSecond);
+	g_ListedEntities.Remove(pSecond);
+	EXPECT_EQ(g_ListedEntities.Head(), pFirst);
+	GameSystems_LevelShutdownPostEntity();
+	EXPECT_EQ(g_ListedEntities.Head(), nullptr);
+	GameSystems_LevelInitPreEntity();
+}
+
+TEST_F(ListServicesTest, ReportsCountEachClassIgnoringCase)
+{
+	CBaseEntity *pA1 = Create("test_list_a");
+	CBaseEntity *pB = Create("Test_List_B");
+	CBaseEntity *pA2 = Create("test_list_a");
+	EXPECT_EQ(Report({pA1, pB, pA2}), "Class: test_list_a (2)\nClass: Test_List_B (1)\nTotal 3 entities (0 empty, 3 edicts)\n");
+	EXPECT_EQ(Report({pB, nullptr}), "Class: Test_List_B (1)\nTotal 1 entities (1 empty, 1 edicts)\n");
+	EXPECT_EQ(Report({}), "");
+}
+
+TEST_F(ListServicesTest, ReportCommandsListTheirEntities)
+{
+	Create("test_list_a")->SetNextThink(1.0f);
+	Create("Test_List_B");
+	testsupport::CSpewCapture capture;
+	static_cast<ConCommand *>(ConCommandBase::FindCommand("report_simthinklist"))->Dispatch();
+	EXPECT_EQ(capture.Text(), "Class: test_list_a (1)\nTotal 1 entities (0 empty, 1 edicts)\n");
+}

@@ -1,0 +1,41 @@
+// The precache registration list: newest entry first, names passed as given,
+// and entity classes precached once per level however often the list runs.
+#include "entitytestfixture.h"
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/util/precacheregistration.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_Precached;
+
+class CPrecacheCounter : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CPrecacheCounter, CPointEntity);
+	void Precache() override { g_Precached.push_back("class"); }
+};
+LINK_ENTITY_TO_CLASS(test_precache_counter, CPrecacheCounter);
+
+void RecordName(const char *pszName)
+{
+	g_Precached.push_back(pszName ? pszName : "(null)");
+}
+
+PrecacheRegistration g_FirstRegistered(RecordName, "first");
+PrecacheRegistration g_NullName(RecordName, nullptr);
+PrecacheRegistration g_Counter(PrecacheEntityClass, "test_precache_counter");
+} // namespace
+
+TEST_F(EntityTest, ThePrecacheListRunsNewestFirstAndPrecachesAClassOncePerLevel)
+{
+	UTIL_ClearPrecacheOtherList();
+	g_Precached.clear();
+	RunPrecacheList();
+	RunPrecacheList();
+	EXPECT_EQ(g_Precached, (std::vector<std::string>{"class", "(null)", "first", "(null)", "first"}));
+	UTIL_ClearPrecacheOtherList();
+}
