@@ -10,9 +10,11 @@
 #include "dlls/entities/collision/collisionproperty.h"
 #include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/entityoutput.h"
-#include "dlls/entities/io/inputdata.h"
+#include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/network/servernetworkproperty.h"
+#include "dlls/entities/response/criteriaset.h"
+#include "dlls/entities/response/responsecontext.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -20,12 +22,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CBaseAnimating;
 class CEntityMapData;
 struct edict_t;
 
 using BASEPTR = void (CBaseEntity::*)();
+
+enum USE_TYPE
+{
+	USE_OFF = 0,
+	USE_ON = 1,
+	USE_SET = 2,
+	USE_TOGGLE = 3
+};
+using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
 
 class CBaseEntity : public IServerEntity
 {
@@ -217,18 +229,49 @@ public:
 	void InvalidatePhysicsRecursive(int changeFlags);
 	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
 
-	// Inputs.
-	void InputSetTeam(inputdata_t &data);
-	void InputKill(inputdata_t &data);
-	void InputKillHierarchy(inputdata_t &data);
-	void InputAlpha(inputdata_t &data);
-	void InputColor(inputdata_t &data);
-	void InputSetParent(inputdata_t &data);
-	void InputClearParent(inputdata_t &data);
-	void InputEnableDamageForces(inputdata_t &data);
-	void InputDisableDamageForces(inputdata_t &data);
-	void InputDisableShadow(inputdata_t &data);
-	void InputEnableShadow(inputdata_t &data);
+	// Inputs and outputs (baseentityinputs.cpp, Part of the input/output system).
+	// Delivers one input; false when no input entry took it or its value did not convert.
+	virtual bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *pCaller, variant_t value,
+							 int outputID);
+	// Runs the use callback when set, otherwise forwards to m_pParent.
+	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	virtual void DeathNotice(CBaseEntity *) {}
+	void InputSetTeam(inputparams_t &params);
+	void InputKill(inputparams_t &params);
+	void InputKillHierarchy(inputparams_t &params);
+	void InputUse(inputparams_t &params);
+	void InputAlpha(inputparams_t &params);
+	void InputColor(inputparams_t &params);
+	void InputSetParent(inputparams_t &params);
+	void InputSetParentAttachment(inputparams_t &params);
+	void InputClearParent(inputparams_t &params);
+	void InputSetDamageFilter(inputparams_t &params);
+	void InputEnableDamageForces(inputparams_t &params);
+	void InputDisableDamageForces(inputparams_t &params);
+	void InputDispatchResponse(inputparams_t &params);
+	void InputAddContext(inputparams_t &params);
+	void InputRemoveContext(inputparams_t &params);
+	void InputClearContext(inputparams_t &params);
+	void InputDisableShadow(inputparams_t &params);
+	void InputEnableShadow(inputparams_t &params);
+	void InputAddOutput(inputparams_t &params);
+	void InputFireUser1(inputparams_t &params);
+	void InputFireUser2(inputparams_t &params);
+	void InputFireUser3(inputparams_t &params);
+	void InputFireUser4(inputparams_t &params);
+
+	// Response contexts and criteria (baseentitycontexts.cpp).
+	// Adds or replaces the contexts of a "name:value,name:value" text.
+	void AddContext(const char *pszContext);
+	int FindContextByName(const char *pszName) const;
+	const char *GetContextName(int index) const;
+	const char *GetContextValue(int index) const;
+	int GetContextCount() const { return static_cast<int>(m_ResponseContexts.size()); }
+	void AppendContextToCriteria(AI_CriteriaSet &criteria, const char *pszPrefix = "") const;
+	virtual void ModifyOrAppendCriteria(AI_CriteriaSet &criteria);
+	virtual void DispatchResponse(const char *pszConcept);
+	virtual IResponseSystem *GetResponseSystem() { return nullptr; }
+	std::vector<ResponseContext_t> m_ResponseContexts;
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
@@ -273,7 +316,7 @@ public:
 	int m_nNextThinkTick = 0;
 	int m_fEffects = 0;
 	BASEPTR m_pfnTouch = nullptr;
-	BASEPTR m_pfnUse = nullptr;
+	USEPTR m_pfnUse = nullptr;
 	BASEPTR m_pfnBlocked = nullptr;
 	int m_lifeState = 0;
 	string_t m_target;
