@@ -52,6 +52,7 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 	EXPECT_EQ(out.find("info_null"), std::string::npos) << out;
 	EXPECT_EQ(EntityRows(out), (std::vector<std::string>{
 								   "0 worldspawn (0 0 0) -",
+								   "2049 event_queue_saveload_proxy (0 0 0) -",
 								   "2 info_player_start (0 0 8) -",
 								   "3 info_landmark landmark_a (128 0 0) -",
 								   "4 info_landmark chain_leaf (40 0 0) chain_middle",
@@ -59,5 +60,5 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "6 info_landmark chain_root (10 0 0) -",
 							   }))
 		<< out;
-	EXPECT_NE(out.find("\n6 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n7 entities\n"), std::string::npos) << out;
 }

@@ -6,6 +6,7 @@
 // bookkeeping and deletion at a frame boundary through the delete list.
 #pragma once
 
+#include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/collision/collisionproperty.h"
 #include "dlls/entities/datadesc/datadesc.h"
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CBaseAnimating;
@@ -272,6 +274,21 @@ public:
 	virtual void DispatchResponse(const char *pszConcept);
 	virtual IResponseSystem *GetResponseSystem() { return nullptr; }
 	std::vector<ResponseContext_t> m_ResponseContexts;
+
+	// Input/output tracing (baseentitydebug.cpp): with m_debugOverlays bit
+	// OVERLAY_MESSAGE_BIT each input received and output fired is printed and
+	// kept as a timed overlay line, newest first, at most MAX_TIMED_OVERLAY_LINES.
+	struct TimedOverlayLine
+	{
+		std::string m_Text;
+		int m_nExpireTime;
+		int m_nStartTime;
+	};
+	static constexpr int MAX_TIMED_OVERLAY_LINES = 10;
+	void AddTimedOverlayText(const char *pszText, int duration);
+	void AddTimedDebugMessage(const char *pszInputName, CBaseEntity *pCaller, const variant_t &value);
+	void AddTimedOutputMessage(const CEventAction &action);
+	std::vector<TimedOverlayLine> m_TimedOverlayList;
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.

@@ -59,6 +59,9 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 	else
 		DevMsg(2, "input <<null>>: %s.%s(%s)\n", GetDebugName(), pszInputName, pszValueText);
 
+	if (m_debugOverlays & OVERLAY_MESSAGE_BIT)
+		AddTimedDebugMessage(pszInputName, pCaller, value);
+
 	const fieldtype_t fieldType = pField->m_nFieldType;
 	if (value.FieldType() != fieldType && !(value.FieldType() == FIELD_VOID && fieldType == FIELD_STRING) &&
 		!value.ConvertTo(fieldType))

@@ -136,6 +136,9 @@ void CBaseEntityOutput::FireOutput(variant_t value, CBaseEntity *pActivator, CBa
 			DevMsg(2, "output: (%s,%s) -> (%s,%s,%.1f)\n", pszCallerClass, pszCallerName,
 				   STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput), pAction->m_flDelay);
 
+		if (pCaller && (pCaller->m_debugOverlays & OVERLAY_MESSAGE_BIT))
+			pCaller->AddTimedOutputMessage(*pAction);
+
 		CEventAction *pNext = pAction->m_pNext;
 		if (pAction->m_nTimesToFire == 0)
 			pAction->m_nTimesToFire = -1;

@@ -54,6 +54,12 @@ void EventQueuePrioritizedEvent_t::operator delete(void *pMemory)
 	EventPool().Free(pMemory);
 }
 
+CEventQueue::CEventQueue()
+{
+	// The pool is finished first, so it outlives the queue at library unload.
+	EventPool();
+}
+
 CEventQueue::~CEventQueue()
 {
 	Clear();

@@ -44,7 +44,7 @@ struct EventQueueSaveData_t
 class CEventQueue
 {
 public:
-	CEventQueue() = default;
+	CEventQueue();
 	~CEventQueue();
 	CEventQueue(const CEventQueue &) = delete;
 	CEventQueue &operator=(const CEventQueue &) = delete;
