@@ -2,6 +2,8 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/frame/gameframe.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
@@ -9,6 +11,7 @@
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
@@ -130,7 +133,14 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 		return false;
 	gpGlobals = pGlobals;
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
-	return InstallConsoleEntries();
+	if (!InstallConsoleEntries())
+		return false;
+	if (!GameSystems_InitAll())
+	{
+		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
+		return false;
+	}
+	return true;
 }
 
 bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *, const char *,
@@ -140,6 +150,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
 	UTIL_ClearPrecacheOtherList();
+	GameSystems_LevelInitPreEntity();
 	if (!loadGame && pszMapEntities)
 		MapEntity_ParseAllEntities(pszMapEntities, false);
 	gEntList.CleanupDeleteList();
@@ -157,18 +168,21 @@ void CServerGameDLL::ServerActivate(edict_t *, int, int)
 		CEngineCacheLock lock;
 		pEntity->Activate();
 	}
+	GameSystems_LevelInitPostEntity();
 	CBaseEntity::SetAllowPrecache(false);
 }
 
-void CServerGameDLL::GameFrame(bool)
+void CServerGameDLL::GameFrame(bool simulating)
 {
-	// Entities asked to go away since the last frame are freed at its start.
-	gEntList.CleanupDeleteList();
+	PROFILE_SCOPE("CServerGameDLL::GameFrame");
+	RunGameFrame(simulating);
 }
 
 void CServerGameDLL::LevelShutdown()
 {
+	GameSystems_LevelShutdownPreEntity();
 	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
 	UTIL_ClearPrecacheOtherList();
 	GameStringPool_LevelShutdown();
 	if (gpGlobals)

@@ -58,7 +58,8 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "4 info_landmark chain_leaf (40 0 0) chain_middle",
 								   "5 info_landmark chain_middle (20 0 0) chain_root",
 								   "6 info_landmark chain_root (10 0 0) -",
+								   "8 test_traceline spinner (0 64 32) -",
 							   }))
 		<< out;
-	EXPECT_NE(out.find("\n7 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n8 entities\n"), std::string::npos) << out;
 }

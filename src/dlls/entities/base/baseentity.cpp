@@ -462,31 +462,6 @@ CBaseEntity *CBaseEntity::GetNextTarget()
 	return m_target == NULL_STRING ? nullptr : gEntList.FindEntityByName(nullptr, STRING(m_target));
 }
 
-void CBaseEntity::AddFlag(int flags)
-{
-	m_fFlags |= flags;
-}
-
-void CBaseEntity::RemoveFlag(int flags)
-{
-	m_fFlags &= ~flags;
-}
-
-void CBaseEntity::ClearFlags()
-{
-	m_fFlags = 0;
-}
-
-void CBaseEntity::AddEffects(int effects)
-{
-	if ((m_fEffects | effects) == m_fEffects)
-		return;
-	NetworkStateChanged();
-	m_fEffects |= effects;
-	if (effects & EF_NODRAW)
-		UpdateTransmitState();
-}
-
 void CBaseEntity::RemoveEffects(int effects)
 {
 	if ((m_fEffects & ~effects) == m_fEffects)
@@ -524,6 +499,7 @@ void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 		return;
 	NetworkStateChanged();
 	m_MoveType = moveType;
+	RefreshGamePhysicsFlag();
 	SetSimulatedEveryTick(moveType != MOVETYPE_STEP);
 	SetAnimatedEveryTick(moveType == MOVETYPE_WALKING);
 }

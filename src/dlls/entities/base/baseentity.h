@@ -16,6 +16,7 @@
 #include "dlls/entities/network/servernetworkproperty.h"
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
+#include "dlls/entities/think/thinkfunc.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -27,19 +28,20 @@
 #include <vector>
 
 class CBaseAnimating;
-class CEntityMapData;
-struct edict_t;
 
-using BASEPTR = void (CBaseEntity::*)();
-
+// How a "use" acts on what it reaches.
 enum USE_TYPE
 {
 	USE_OFF = 0,
 	USE_ON = 1,
 	USE_SET = 2,
-	USE_TOGGLE = 3
+	USE_TOGGLE = 3,
 };
+using ENTITYFUNCPTR = void (CBaseEntity::*)(CBaseEntity *pOther);
 using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+
+class CEntityMapData;
+struct edict_t;
 
 class CBaseEntity : public IServerEntity
 {
@@ -85,7 +87,7 @@ public:
 	virtual bool KeyValueFloat(const char *pszKeyName, float value);
 	virtual bool KeyValue(const char *pszKeyName, const char *pszValue);
 	virtual void Activate();
-	virtual int ObjectCaps() { return 0; }
+	virtual int ObjectCaps();
 	virtual int RequiredEdictIndex() const { return -1; }
 
 	// Thinking.
@@ -106,6 +108,8 @@ public:
 	virtual void UpdateWaterTouchCount(int event, const int *pContents);
 
 	// Removal and movement.
+	// One tick of the entity's movement by move type and its thinks (entitysimulate.cpp).
+	virtual void PhysicsSimulate();
 	virtual void UpdateOnRemove();
 	virtual void StopLoopingSounds() {}
 	virtual void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity);
@@ -231,12 +235,10 @@ public:
 	void InvalidatePhysicsRecursive(int changeFlags);
 	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
 
-	// Inputs and outputs (baseentityinputs.cpp, Part of the input/output system).
+	// Inputs and outputs (baseentityinputs.cpp).
 	// Delivers one input; false when no input entry took it or its value did not convert.
 	virtual bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *pCaller, variant_t value,
 							 int outputID);
-	// Runs the use callback when set, otherwise forwards to m_pParent.
-	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
 	virtual void DeathNotice(CBaseEntity *) {}
 	void InputSetTeam(inputparams_t &params);
 	void InputKill(inputparams_t &params);
@@ -290,6 +292,76 @@ public:
 	void AddTimedOutputMessage(const CEventAction &action);
 	std::vector<TimedOverlayLine> m_TimedOverlayList;
 
+	// Default operations (entitydefaults.cpp): callbacks forwarded to m_pParent,
+	// queries, state flag and effect setters, module-wide switches.
+	virtual void StartTouch(CBaseEntity *pOther);
+	virtual void Touch(CBaseEntity *pOther);
+	virtual void EndTouch(CBaseEntity *pOther);
+	virtual void Blocked(CBaseEntity *pOther);
+	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	virtual bool IsViewable();
+	bool IsInWorld();
+	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp);
+	Vector EarPosition() { return EyePosition(); }
+	bool BlocksLOS() const { return !IsEFlagSet(ENTFLAG_NOT_BLOCKING_SIGHT); }
+	void SetBlocksLOS(bool blocks);
+	bool IsWalkableByAI() const { return !IsEFlagSet(ENTFLAG_NOT_WALKABLE); }
+	void SetWalkableByAI(bool walkable);
+	bool IsFollowing() { return GetFollowTarget() != nullptr; }
+	CBaseEntity *GetFollowTarget();
+	void FlipFlags(int flags);
+	void SetEffects(int effects);
+	void ClearNoInterpolationEffect();
+	void SetViewOffset(const Vector &offset) { SetNetworked(m_vecViewOffset, offset); }
+	static void SetSharedRandomSeed(int seed);
+	static int GetSharedRandomSeed();
+
+	// Thinking (entitythink.cpp): the default think and named think contexts,
+	// scheduled in whole ticks; a null context name is the default think, a
+	// negative context index too.
+	BASEPTR SetThink(BASEPTR pfnThink, float thinkTime = 0.0f, const char *pszContext = nullptr);
+	template <typename T> BASEPTR SetThink(void (T::*pfnThink)(), float thinkTime = 0.0f, const char *pszContext = nullptr)
+	{
+		return SetThink(static_cast<BASEPTR>(pfnThink), thinkTime, pszContext);
+	}
+	void SetNextThink(float time, const char *pszContext = nullptr);
+	void SetNextThink(int contextIndex, float time);
+	void SetLastThink(int contextIndex, float time);
+	float GetNextThink(const char *pszContext = nullptr) const;
+	float GetNextThink(int contextIndex) const;
+	int GetNextThinkTick(const char *pszContext = nullptr) const;
+	int GetNextThinkTick(int contextIndex) const;
+	float GetLastThink(const char *pszContext = nullptr) const;
+	int GetLastThinkTick(const char *pszContext = nullptr) const;
+	int FindThinkContext(const char *pszName) const;
+	int AddThinkContext(const char *pszName);
+	int GetThinkContextCount() const { return static_cast<int>(m_aThinkFunctions.size()); }
+	bool HasScheduledThink() const;
+	void RefreshThinkFlag(bool isThinking);
+	// False when a think that ran marked the entity for deletion.
+	bool PhysicsRunThink(int selector = THINK_RUN_ALL);
+	bool PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink);
+	void PhysicsDispatchThink(BASEPTR pfnThink);
+	void NetworkVarChanged_m_nNextThinkTick() { NetworkStateChanged(); }
+
+	// Simulation by move type (entitysimulate.cpp).
+	virtual void PerformCustomPhysics(Vector *pNewPosition, Vector *pNewVelocity, QAngle *pNewAngles,
+									  QAngle *pNewAngVelocity);
+	// What an entity standing on this one takes as base velocity (conveyors).
+	virtual Vector GetGroundVelocityToApply() { return Vector(0, 0, 0); }
+	void PhysicsNone();
+	void PhysicsRigidChild();
+	void PhysicsNoclip();
+	void PhysicsCustom();
+	void UpdateBaseVelocity();
+	void IntegrateAngles(float dt);
+	bool NeedsGamePhysics() const;
+	void RefreshGamePhysicsFlag();
+	void ClearPlayerSimulation();
+	void SetMoveDoneTime(float delay);
+	void SetBaseVelocity(const Vector &velocity) { SetNetworked(m_vecBaseVelocity, velocity); }
+	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
@@ -332,9 +404,9 @@ public:
 	string_t m_iszResponseContext;
 	int m_nNextThinkTick = 0;
 	int m_fEffects = 0;
-	BASEPTR m_pfnTouch = nullptr;
+	ENTITYFUNCPTR m_pfnTouch = nullptr;
 	USEPTR m_pfnUse = nullptr;
-	BASEPTR m_pfnBlocked = nullptr;
+	ENTITYFUNCPTR m_pfnBlocked = nullptr;
 	int m_lifeState = 0;
 	string_t m_target;
 	int m_takedamage = 0;
@@ -409,6 +481,7 @@ public:
 	Vector m_vecViewOffset{0.0f, 0.0f, 0.0f};
 	bool m_bIsPlayerSimulated = false;
 	EHANDLE m_hSimulatingPlayer;
+	std::vector<thinkfunc_t> m_aThinkFunctions;
 };
 
 // The entity of an edict (null edict: the world's edict 0); null without one.

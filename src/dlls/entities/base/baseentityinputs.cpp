@@ -90,14 +90,6 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 	return true;
 }
 
-void CBaseEntity::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value)
-{
-	if (m_pfnUse)
-		(this->*m_pfnUse)(pActivator, pCaller, useType, value);
-	else if (CBaseEntity *pParent = m_pParent.Get())
-		pParent->Use(pActivator, pCaller, useType, value);
-}
-
 void CBaseEntity::InputSetTeam(inputparams_t &params)
 {
 	ChangeTeam(params.value.Int());

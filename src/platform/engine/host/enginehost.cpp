@@ -8,6 +8,7 @@
 #include "qstdlib/commandline.h"
 
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,14 @@ int CEngineHost::Run()
 	if (pszExecScript && !m_Console.IsQuitRequested() && !RunExecScript(pszExecScript))
 		return 1;
 
+	// -ticks runs the level for that long and ends the host: for tests and scripts.
+	if (CommandLine()->FindParm("-ticks"))
+	{
+		if (!m_Console.IsQuitRequested() && !RunTicks(CommandLine()->ParmValue("-ticks", "")))
+			return 1;
+		return m_nExitCode;
+	}
+
 	if (CommandLine()->FindParm("-console") && !m_Console.IsQuitRequested())
 		RunTypedCommands();
 	return m_nExitCode;
@@ -135,6 +144,26 @@ bool CEngineHost::RunExecScript(const std::string &path)
 	}
 	m_Console.AddText(text);
 	m_Console.Execute();
+	return true;
+}
+
+bool CEngineHost::RunTicks(const char *pszCount)
+{
+	char *pszEnd = nullptr;
+	long count = strtol(pszCount, &pszEnd, 10);
+	if (pszEnd == pszCount || *pszEnd != '\0' || count < 0 || count > INT_MAX)
+	{
+		Warning("vantira: -ticks needs a number of ticks, not \"%s\"\n", pszCount);
+		return false;
+	}
+	if (!m_ServerHost.IsLevelRunning())
+	{
+		Warning("vantira: -ticks needs a running level (map NAME)\n");
+		return false;
+	}
+	for (long i = 0; i < count; ++i)
+		m_ServerHost.RunTick();
+	Msg("Ran %ld ticks\n", count);
 	return true;
 }
 

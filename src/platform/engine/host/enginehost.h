@@ -35,6 +35,9 @@ private:
 	bool LoadGameModules();
 	void ReportModule(const CGameModule &module, const char *const *ppszInterfaces, int count) const;
 	bool RunExecScript(const std::string &path);
+	// Runs the level for the number of ticks -ticks gives; false, with one line,
+	// for a count that is not a number of ticks or without a running level.
+	bool RunTicks(const char *pszCount);
 	void RunTypedCommands();
 
 	std::string m_BinDir;

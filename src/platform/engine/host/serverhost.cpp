@@ -11,6 +11,7 @@
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum0/dbg.h"
+#include "ostrum0/platform.h"
 
 #include <ctime>
 
@@ -21,6 +22,10 @@ constexpr int MAX_CLIENTS = 1;
 
 // The path ids the game uses, all rooted at the game directory.
 constexpr const char *GAME_PATH_IDS[] = {"GAME", "MOD", "LOGDIR", FILESYSTEM_WRITE_PATH_ID};
+
+// A level's clock starts at this tick, so that a think an entity schedules for
+// "now" while it spawns is due in the first frame (tick 0 means not scheduled).
+constexpr int LEVEL_FIRST_TICK = 1;
 } // namespace
 
 CServerHost::CServerHost() : m_FileSystemModule("filesystem_stdio.so")
@@ -106,15 +111,34 @@ bool CServerHost::StartLevel(const std::string &name)
 	}
 	m_LevelName = name;
 	m_Globals.m_pszMapName = m_LevelName.c_str();
+	m_Globals.m_nTickCount = LEVEL_FIRST_TICK;
+	m_Globals.m_flCurTime = static_cast<float>(LEVEL_FIRST_TICK * static_cast<double>(m_Globals.m_flIntervalPerTick));
 	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, false,
 						 false);
 	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
-	m_pServer->GameFrame(true);
 	m_bLevelRunning = true;
+	RunFrame();
 	Msg("Level %s started\n", m_LevelName.c_str());
 	return true;
+}
+
+void CServerHost::RunTick()
+{
+	if (!m_bLevelRunning)
+		return;
+	++m_Globals.m_nTickCount;
+	m_Globals.m_flCurTime = static_cast<float>(m_Globals.m_nTickCount * static_cast<double>(m_Globals.m_flIntervalPerTick));
+	RunFrame();
+}
+
+void CServerHost::RunFrame()
+{
+	m_Globals.m_flFrameTime = m_Globals.m_flIntervalPerTick;
+	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
+	++m_Globals.m_nFrameCount;
+	m_pServer->GameFrame(true);
 }
 
 void CServerHost::EndLevel()

@@ -35,8 +35,13 @@ public:
 	bool StartLevel(const std::string &name);
 	// Ends the running level on the server, if there is one.
 	void EndLevel();
+	bool IsLevelRunning() const { return m_bLevelRunning; }
+	// Advances the running level's clock by one tick and runs the server's frame.
+	void RunTick();
 
 private:
+	void RunFrame();
+
 	CGameModule m_FileSystemModule;
 	IQFileSystem *m_pFileSystem = nullptr;
 	IServerGameDLL *m_pServer = nullptr;

@@ -1,0 +1,139 @@
+// One server tick of a level of 2,000 entities that think every tick (half
+// networked, half server-only), beside a reference that calls the same think
+// functions on the same entities directly, in the same run. The counter
+// us_per_tick is microseconds per tick; the goal is well under the tick's tenth
+// (1.5 ms) on one core.
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/frame/gameframe.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/util.h"
+#include "engine/services/engineserver.h"
+#include "interfaces/globalvars.h"
+#include "ostrum0/dbg.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace
+{
+constexpr int THINKING_ENTITIES = 2000;
+
+// Counts its thinks and asks to think again next tick.
+template <typename Base> class CBenchThinker : public Base
+{
+public:
+	void Spawn() override
+	{
+		Base::Spawn();
+		this->SetThink(&CBenchThinker::CountThink);
+		this->SetNextThink(gpGlobals->m_flCurTime);
+	}
+	void CountThink()
+	{
+		++m_nThinks;
+		this->SetNextThink(gpGlobals->m_flCurTime);
+	}
+	int m_nThinks = 0;
+};
+using CBenchNetworkedThinker = CBenchThinker<CPointEntity>;
+using CBenchLogicThinker = CBenchThinker<CLogicalEntity>;
+LINK_ENTITY_TO_CLASS(bench_thinker, CBenchNetworkedThinker);
+LINK_ENTITY_TO_CLASS(bench_logic_thinker, CBenchLogicThinker);
+
+SpewRetval_t QuietSpew(SpewType_t, const char *)
+{
+	return SPEW_CONTINUE;
+}
+
+CGlobalVars g_Globals;
+
+void SetTick(int tick)
+{
+	g_Globals.m_nTickCount = tick;
+	g_Globals.m_flCurTime = TicksToTime(tick);
+}
+
+// Starts a level of thinking entities; empty when one could not be created.
+std::vector<CBaseEntity *> StartLevel()
+{
+	g_pEngineServer = &EngineServer();
+	gpGlobals = &g_Globals;
+	g_Globals.m_flFrameTime = 0.015f;
+	SpewOutputFunc(QuietSpew);
+	SetTick(1);
+	GameSystems_LevelInitPreEntity();
+	std::vector<CBaseEntity *> entities;
+	for (int i = 0; i < THINKING_ENTITIES; ++i)
+	{
+		CBaseEntity *pEntity = CreateEntityByName(i % 2 == 0 ? "bench_thinker" : "bench_logic_thinker");
+		if (!pEntity)
+			return {};
+		DispatchSpawn(pEntity);
+		entities.push_back(pEntity);
+	}
+	return entities;
+}
+
+void EndLevel()
+{
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
+	GameStringPool_LevelShutdown();
+}
+
+void SetPerTick(benchmark::State &state)
+{
+	state.counters["us_per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_GameFrameThinking(benchmark::State &state)
+{
+	std::vector<CBaseEntity *> entities = StartLevel();
+	if (entities.empty() || SimThink_ListCount() != THINKING_ENTITIES)
+	{
+		state.SkipWithError("the level of thinking entities did not start");
+		EndLevel();
+		return;
+	}
+	int tick = 1;
+	for (auto _ : state)
+	{
+		SetTick(++tick);
+		RunGameFrame(true);
+	}
+	auto *pFirst = static_cast<CBenchNetworkedThinker *>(entities.front());
+	if (pFirst->m_nThinks != tick - 1)
+		state.SkipWithError("the entities did not think every tick");
+	EndLevel();
+	SetPerTick(state);
+}
+BENCHMARK(BM_GameFrameThinking)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectThinkCalls(benchmark::State &state)
+{
+	std::vector<CBaseEntity *> entities = StartLevel();
+	if (entities.empty())
+	{
+		state.SkipWithError("the level of thinking entities did not start");
+		EndLevel();
+		return;
+	}
+	int tick = 1;
+	for (auto _ : state)
+	{
+		SetTick(++tick);
+		for (CBaseEntity *pEntity : entities)
+			pEntity->Think();
+	}
+	EndLevel();
+	SetPerTick(state);
+}
+BENCHMARK(BM_DirectThinkCalls)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,226 @@
+// The default operations every entity class inherits: callbacks forwarded to
+// the entity's m_pParent, capability and placement queries, the state flag and
+// effect setters, and the module-wide switches beside them.
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/aimtargetmanager.h"
+#include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "ostrum1/convar/convar.h"
+
+ConVar sv_alternateticks("sv_alternateticks", "0", FCVAR_SHARED_VALUE,
+						 "If set, server only simulates entities on alternate ticks.\n");
+
+namespace
+{
+// The random seed of the player command being run; -1 between commands.
+int g_nSharedRandomSeed = -1;
+
+constexpr float WORLD_COORD_LIMIT = 16384.0f;
+constexpr float WORLD_SPEED_LIMIT = 2000.0f;
+// The capabilities an entity takes over from its m_pParent.
+constexpr int BRUSH_INHERITED_CAPS = 0xF0;
+constexpr int POINT_INHERITED_CAPS = 0xF2;
+
+bool IsBrushModel(const CBaseEntity *pEntity)
+{
+	if (!g_pModelInfo)
+		return false;
+	const model_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
+	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
+}
+} // namespace
+
+void CBaseEntity::StartTouch(CBaseEntity *pOther)
+{
+	if (CBaseEntity *pParent = m_pParent.Get())
+		pParent->StartTouch(pOther);
+}
+
+void CBaseEntity::Touch(CBaseEntity *pOther)
+{
+	if (m_pfnTouch)
+		(this->*m_pfnTouch)(pOther);
+	if (CBaseEntity *pParent = m_pParent.Get())
+		pParent->Touch(pOther);
+}
+
+void CBaseEntity::EndTouch(CBaseEntity *pOther)
+{
+	if (CBaseEntity *pParent = m_pParent.Get())
+		pParent->EndTouch(pOther);
+}
+
+void CBaseEntity::Blocked(CBaseEntity *pOther)
+{
+	if (m_pfnBlocked)
+		(this->*m_pfnBlocked)(pOther);
+	if (CBaseEntity *pParent = m_pParent.Get())
+		pParent->Blocked(pOther);
+}
+
+void CBaseEntity::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value)
+{
+	if (m_pfnUse)
+	{
+		(this->*m_pfnUse)(pActivator, pCaller, useType, value);
+		return;
+	}
+	if (CBaseEntity *pParent = m_pParent.Get())
+		pParent->Use(pActivator, pCaller, useType, value);
+}
+
+int CBaseEntity::ObjectCaps()
+{
+	bool brush = IsBrushModel(this);
+	if (CBaseEntity *pParent = m_pParent.Get())
+	{
+		int caps = pParent->ObjectCaps() & (brush ? BRUSH_INHERITED_CAPS : POINT_INHERITED_CAPS);
+		return pParent->IsPlayer() ? caps | FCAP_ACROSS_TRANSITION : caps;
+	}
+	return brush ? 0 : FCAP_ACROSS_TRANSITION;
+}
+
+bool CBaseEntity::IsViewable()
+{
+	if (IsEffectActive(EF_NODRAW))
+		return false;
+	if (IsBrushModel(this))
+		return m_MoveType != MOVETYPE_NONE;
+	return m_nModelIndex != 0;
+}
+
+bool CBaseEntity::IsInWorld()
+{
+	if (!edict())
+		return true;
+	const Vector &origin = GetAbsOrigin();
+	const Vector &velocity = GetAbsVelocity();
+	for (int i = 0; i < 3; ++i)
+	{
+		if (origin[i] >= WORLD_COORD_LIMIT || origin[i] <= -WORLD_COORD_LIMIT)
+			return false;
+		if (velocity[i] >= WORLD_SPEED_LIMIT || velocity[i] <= -WORLD_SPEED_LIMIT)
+			return false;
+	}
+	return true;
+}
+
+void CBaseEntity::GetVectors(Vector *pForward, Vector *pRight, Vector *pUp)
+{
+	const Matrix3x4 &frame = EntityToWorldTransform();
+	if (pForward)
+		*pForward = Vector(frame[0][0], frame[1][0], frame[2][0]);
+	if (pRight)
+		*pRight = Vector(-frame[0][1], -frame[1][1], -frame[2][1]);
+	if (pUp)
+		*pUp = Vector(frame[0][2], frame[1][2], frame[2][2]);
+}
+
+void CBaseEntity::SetBlocksLOS(bool blocks)
+{
+	if (blocks)
+		RemoveEFlags(ENTFLAG_NOT_BLOCKING_SIGHT);
+	else
+		AddEFlags(ENTFLAG_NOT_BLOCKING_SIGHT);
+}
+
+void CBaseEntity::SetWalkableByAI(bool walkable)
+{
+	if (walkable)
+		RemoveEFlags(ENTFLAG_NOT_WALKABLE);
+	else
+		AddEFlags(ENTFLAG_NOT_WALKABLE);
+}
+
+CBaseEntity *CBaseEntity::GetFollowTarget()
+{
+	if (!IsEffectActive(EF_BONEMERGE) || m_MoveType != MOVETYPE_NONE)
+		return nullptr;
+	return GetMoveParent();
+}
+
+namespace
+{
+// Stores the new state flags (with the change notice when they differ) and
+// reports every change, real or not, to the aim-target list.
+void StoreFlags(CBaseEntity *pEntity, int &flags, int newFlags)
+{
+	int oldFlags = flags;
+	if (newFlags != oldFlags)
+	{
+		pEntity->NetworkStateChanged();
+		flags = newFlags;
+	}
+	AimTarget_ReportChangedFlags(pEntity, oldFlags, newFlags);
+}
+} // namespace
+
+void CBaseEntity::AddFlag(int flags)
+{
+	StoreFlags(this, m_fFlags, m_fFlags | flags);
+}
+
+void CBaseEntity::RemoveFlag(int flags)
+{
+	StoreFlags(this, m_fFlags, m_fFlags & ~flags);
+}
+
+void CBaseEntity::ClearFlags()
+{
+	StoreFlags(this, m_fFlags, 0);
+}
+
+void CBaseEntity::FlipFlags(int flags)
+{
+	StoreFlags(this, m_fFlags, m_fFlags ^ flags);
+}
+
+void CBaseEntity::SetEffects(int effects)
+{
+	if (effects == m_fEffects)
+		return;
+	NetworkStateChanged();
+	m_fEffects = effects;
+	if (effects & EF_NOINTERP)
+		gEntList.AddPostClientMessageEntity(this);
+	UpdateTransmitState();
+}
+
+void CBaseEntity::AddEffects(int effects)
+{
+	if ((m_fEffects | effects) != m_fEffects)
+	{
+		NetworkStateChanged();
+		m_fEffects |= effects;
+	}
+	if (effects & EF_NOINTERP)
+		gEntList.AddPostClientMessageEntity(this);
+	if (effects & EF_NODRAW)
+		UpdateTransmitState();
+}
+
+void CBaseEntity::ClearNoInterpolationEffect()
+{
+	if (!IsEffectActive(EF_NOINTERP))
+		return;
+	NetworkStateChanged();
+	m_fEffects &= ~EF_NOINTERP;
+}
+
+void CBaseEntity::SetSharedRandomSeed(int seed)
+{
+	g_nSharedRandomSeed = seed;
+}
+
+int CBaseEntity::GetSharedRandomSeed()
+{
+	return g_nSharedRandomSeed;
+}
+
+bool IsSimulatingOnAlternateTicks()
+{
+	return gpGlobals && gpGlobals->m_nMaxClients == 1 && sv_alternateticks.GetBool();
+}

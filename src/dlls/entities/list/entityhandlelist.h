@@ -1,0 +1,31 @@
+// CEntityHandleList: a small list of entities held by handle, its nodes taken
+// from one shared pool of 256 that never grows.
+#pragma once
+
+#include "dlls/entities/list/ehandle.h"
+
+class CEntityHandleList
+{
+public:
+	CEntityHandleList() = default;
+	~CEntityHandleList() { Clear(); }
+	CEntityHandleList(const CEntityHandleList &) = delete;
+	CEntityHandleList &operator=(const CEntityHandleList &) = delete;
+
+	// Appends the entity unless listed (null matches a handle that no longer
+	// resolves); false, with a warning, when the shared pool is used up.
+	bool Add(CBaseEntity *pEntity);
+	// Unlinks every node of the entity and every node that no longer resolves.
+	void Remove(CBaseEntity *pEntity);
+	void Clear();
+	int Count() const;
+
+private:
+	struct node_t
+	{
+		EHANDLE m_hEntity;
+		node_t *m_pNext;
+	};
+
+	node_t *m_pHead = nullptr;
+};

@@ -1,0 +1,96 @@
+#include "dlls/entities/listservices/simthinkmanager.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/think/thinktick.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+CSimThinkManager::CSimThinkManager()
+{
+	Clear();
+}
+
+CSimThinkManager &SimThinkManager()
+{
+	static CSimThinkManager s_Manager;
+	return s_Manager;
+}
+
+void CSimThinkManager::EntityChanged(CBaseEntity *pEntity)
+{
+	if (!pEntity || pEntity->IsMarkedForDeletion() || !pEntity->GetRefEHandle().IsValid())
+		return;
+	int slot = pEntity->GetRefEHandle().GetEntryIndex();
+	if (pEntity->IsEFlagSet(ENTFLAG_NO_THINK) && pEntity->IsEFlagSet(ENTFLAG_NO_GAME_SIMULATION))
+	{
+		RemoveSlot(slot);
+		return;
+	}
+	if (m_Position[slot] != NOT_LISTED)
+		return;
+	m_Position[slot] = static_cast<uint16_t>(m_List.size());
+	m_List.push_back(static_cast<uint16_t>(slot));
+}
+
+void CSimThinkManager::OnEntityDeleted(CBaseEntity *pEntity)
+{
+	if (pEntity && pEntity->GetRefEHandle().IsValid())
+		RemoveSlot(pEntity->GetRefEHandle().GetEntryIndex());
+}
+
+void CSimThinkManager::RemoveSlot(int slot)
+{
+	uint16_t position = m_Position[slot];
+	if (position == NOT_LISTED)
+		return;
+	uint16_t last = m_List.back();
+	m_List[position] = last;
+	m_Position[last] = position;
+	m_List.pop_back();
+	m_Position[slot] = NOT_LISTED;
+}
+
+int CSimThinkManager::GetSimulationList(CBaseEntity **ppList, int maximum) const
+{
+	int count = std::min(ListCount(), maximum);
+	for (int i = 0; i < count; ++i)
+		ppList[i] = static_cast<CBaseEntity *>(gEntList.LookupEntityByIndex(m_List[i]));
+	return count;
+}
+
+void CSimThinkManager::SortByNextThink()
+{
+	// Unscheduled entities (never, or not scheduled) come after every scheduled one.
+	auto sortKey = [](uint16_t slot) {
+		auto *pEntity = static_cast<CBaseEntity *>(gEntList.LookupEntityByIndex(slot));
+		int tick = pEntity ? pEntity->GetNextThinkTick() : NEVER_THINK_TICK;
+		return tick > 0 ? static_cast<int64_t>(tick) : INT64_MAX;
+	};
+	std::stable_sort(m_List.begin(), m_List.end(),
+					 [&](uint16_t a, uint16_t b) { return sortKey(a) < sortKey(b); });
+	for (size_t i = 0; i < m_List.size(); ++i)
+		m_Position[m_List[i]] = static_cast<uint16_t>(i);
+}
+
+void CSimThinkManager::Clear()
+{
+	m_List.clear();
+	std::fill(std::begin(m_Position), std::end(m_Position), NOT_LISTED);
+}
+
+void SimThink_EntityChanged(CBaseEntity *pEntity)
+{
+	SimThinkManager().EntityChanged(pEntity);
+}
+
+int SimThink_ListCount()
+{
+	return SimThinkManager().ListCount();
+}
+
+void SimThink_ListSort()
+{
+	SimThinkManager().SortByNextThink();
+}

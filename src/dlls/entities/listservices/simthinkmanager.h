@@ -1,0 +1,42 @@
+// The simulation list: the entities the frame step visits each tick, those that
+// have a think scheduled or a move type that needs game physics. Each entity-list
+// slot remembers its position in the list, so adding, finding and removing are
+// constant time.
+#pragma once
+
+#include "dlls/entities/list/entitylist.h"
+
+#include <cstdint>
+#include <vector>
+
+class CSimThinkManager final : public IEntityListener
+{
+public:
+	CSimThinkManager();
+
+	// Lists or unlists the entity after ENTFLAG_NO_THINK or
+	// ENTFLAG_NO_GAME_SIMULATION may have changed.
+	void EntityChanged(CBaseEntity *pEntity);
+	// An entity given its move type before it had a slot is listed once it has one.
+	void OnEntityCreated(CBaseEntity *pEntity) override { EntityChanged(pEntity); }
+	void OnEntityDeleted(CBaseEntity *pEntity) override;
+	int ListCount() const { return static_cast<int>(m_List.size()); }
+	// The entities of the first min(count, maximum) entries, in list order.
+	int GetSimulationList(CBaseEntity **ppList, int maximum) const;
+	// Orders the list by next think time, the unscheduled last.
+	void SortByNextThink();
+	void Clear();
+
+private:
+	static constexpr uint16_t NOT_LISTED = 0xFFFF;
+
+	void RemoveSlot(int slot);
+
+	uint16_t m_Position[NUM_ENT_ENTRIES];
+	std::vector<uint16_t> m_List;
+};
+
+CSimThinkManager &SimThinkManager();
+void SimThink_EntityChanged(CBaseEntity *pEntity);
+int SimThink_ListCount();
+void SimThink_ListSort();

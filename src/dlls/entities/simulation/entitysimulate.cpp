@@ -1,0 +1,175 @@
+// CBaseEntity's simulation by move type: once per tick, move parent first, base
+// velocity folded in, then one integrator. The stepping, flying, pushing and
+// custom integrators arrive with the movement code; until then entities of those
+// move types only think.
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/simulation/playersimulation.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
+
+namespace
+{
+float FrameTime()
+{
+	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+}
+
+bool IsZero(const Vector &v)
+{
+	return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+} // namespace
+
+void CBaseEntity::PhysicsSimulate()
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsSimulate");
+	int tick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	if (m_nSimulationTick == tick)
+		return;
+	m_nSimulationTick = tick;
+
+	CBaseEntity *pParent = GetMoveParent();
+	if ((m_MoveType == MOVETYPE_NONE && !pParent) || m_MoveType == MOVETYPE_QPHYSICS)
+	{
+		PhysicsNone();
+		return;
+	}
+	if (!m_hGroundEntity.Get())
+		RemoveFlag(FL_GROUNDED);
+
+	if (pParent)
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MoveParent");
+		pParent->PhysicsSimulate();
+	}
+	else
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-BaseVelocity");
+		UpdateBaseVelocity();
+		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZero(m_vecBaseVelocity))
+		{
+			SetAbsVelocity(GetAbsVelocity() + m_vecBaseVelocity * (1.0f + FrameTime() * 0.5f));
+			SetBaseVelocity(Vector(0, 0, 0));
+		}
+		RemoveFlag(FL_HAS_BASE_VELOCITY);
+	}
+
+	switch (m_MoveType)
+	{
+	case MOVETYPE_NONE:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NONE");
+		PhysicsRigidChild();
+		break;
+	}
+	case MOVETYPE_STEP:
+	case MOVETYPE_FLY:
+	case MOVETYPE_BALLISTIC:
+	case MOVETYPE_PUSH:
+	case MOVETYPE_CUSTOM:
+		PhysicsRunThink(THINK_RUN_ALL);
+		break;
+	case MOVETYPE_NOCLIP:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NOCLIP");
+		PhysicsNoclip();
+		break;
+	}
+	default:
+		Warning("PhysicsSimulate: %s bad movetype %d", GetClassname(), m_MoveType);
+		break;
+	}
+}
+
+void CBaseEntity::UpdateBaseVelocity()
+{
+	if (!(m_fFlags & FL_GROUNDED))
+		return;
+	CBaseEntity *pGround = m_hGroundEntity.Get();
+	if (!pGround || !(pGround->GetFlags() & FL_CONVEYOR_BELT))
+		return;
+	// Several conveyors within one tick add up.
+	Vector velocity = pGround->GetGroundVelocityToApply();
+	if (m_fFlags & FL_HAS_BASE_VELOCITY)
+		velocity += m_vecBaseVelocity;
+	AddFlag(FL_HAS_BASE_VELOCITY);
+	SetBaseVelocity(velocity);
+}
+
+void CBaseEntity::PhysicsNone()
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsNone");
+	PhysicsRunThink(THINK_RUN_ALL);
+}
+
+void CBaseEntity::PhysicsRigidChild()
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsRigidChild");
+	// Touching triggers from the previous origin and moving the physics shadow
+	// come with the touch links and the physics objects.
+	PhysicsRunThink(THINK_RUN_ALL);
+}
+
+void CBaseEntity::PhysicsNoclip()
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsNoclip");
+	if (!PhysicsRunThink(THINK_RUN_ALL))
+		return;
+	IntegrateAngles(FrameTime());
+	SetLocalOrigin(m_vecOrigin + m_vecVelocity * FrameTime());
+}
+
+void CBaseEntity::IntegrateAngles(float dt)
+{
+	SetLocalAngles(QAngle(m_angRotation.x + dt * m_vecAngVelocity.x, m_angRotation.y + dt * m_vecAngVelocity.y,
+						  m_angRotation.z + dt * m_vecAngVelocity.z));
+}
+
+void CBaseEntity::PerformCustomPhysics(Vector *, Vector *, QAngle *, QAngle *)
+{
+}
+
+bool CBaseEntity::NeedsGamePhysics() const
+{
+	if (IsPlayer())
+		return true;
+	switch (m_MoveType)
+	{
+	case MOVETYPE_NONE:
+	case MOVETYPE_QPHYSICS:
+		return false;
+	case MOVETYPE_PUSH:
+		return m_flMoveDoneTime > 0.0f;
+	default:
+		return true;
+	}
+}
+
+void CBaseEntity::RefreshGamePhysicsFlag()
+{
+	bool simulating = NeedsGamePhysics();
+	if (simulating != IsEFlagSet(ENTFLAG_NO_GAME_SIMULATION))
+		return;
+	if (simulating)
+		RemoveEFlags(ENTFLAG_NO_GAME_SIMULATION);
+	else
+		AddEFlags(ENTFLAG_NO_GAME_SIMULATION);
+	SimThink_EntityChanged(this);
+}
+
+void CBaseEntity::SetMoveDoneTime(float delay)
+{
+	m_flMoveDoneTime = delay >= 0.0f ? m_flLocalTime + delay : -1.0f;
+	RefreshGamePhysicsFlag();
+}
+
+void CBaseEntity::ClearPlayerSimulation()
+{
+	if (CBaseEntity *pPlayer = m_hSimulatingPlayer.Get())
+		Player_RemoveSimulatedEntity(pPlayer, this);
+	m_hSimulatingPlayer = nullptr;
+	SetNetworked(m_bIsPlayerSimulated, false);
+}

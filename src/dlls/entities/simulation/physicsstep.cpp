@@ -1,0 +1,94 @@
+#include "dlls/entities/simulation/physicsstep.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/simulation/playersimulation.h"
+#include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/util.h"
+#include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
+
+ConVar sv_teststepsimulation("sv_teststepsimulation", "1");
+ConVar npc_qphysics("npc_qphysics", "0");
+
+bool g_bStepSimulationTest = true;
+
+namespace
+{
+// A player that fell this far behind the server clock no longer drives the
+// entities it simulates.
+constexpr float PLAYER_SIMULATION_TIMEOUT = 1.0f;
+
+void SetCurrentTime(float time)
+{
+	if (gpGlobals)
+		gpGlobals->m_flCurTime = time;
+}
+
+// True while the simulating player is recent enough to keep the entity to itself.
+bool IsLeftToItsPlayer(CBaseEntity *pEntity)
+{
+	CBaseEntity *pPlayer = pEntity->m_hSimulatingPlayer.Get();
+	if (!pPlayer)
+		return false;
+	float playerTime = TicksToTime(Player_GetTickBase(pPlayer));
+	return playerTime > gpGlobals->m_flCurTime - PLAYER_SIMULATION_TIMEOUT;
+}
+} // namespace
+
+void Physics_RunThinkFunctions(bool simulating)
+{
+	PROFILE_SCOPE("Physics_RunThinkFunctions");
+	g_bStepSimulationTest = sv_teststepsimulation.GetBool();
+	if (!gpGlobals)
+		return;
+	float startTime = gpGlobals->m_flCurTime;
+	gEntList.CleanupDeleteList();
+
+	if (!simulating)
+	{
+		for (int i = 1; i <= gpGlobals->m_nMaxClients; ++i)
+		{
+			CBaseEntity *pPlayer = UTIL_PlayerByIndex(i);
+			if (!pPlayer)
+				continue;
+			SetCurrentTime(startTime);
+			Physics_SimulateEntity(pPlayer);
+		}
+	}
+	else
+	{
+		UTIL_BeginDeferDeletes();
+		// A copy: thinks may list and unlist entities while the pass runs.
+		CBaseEntity *list[NUM_ENT_ENTRIES];
+		int count = SimThinkManager().GetSimulationList(list, NUM_ENT_ENTRIES);
+		for (int i = 0; i < count; ++i)
+		{
+			if (!list[i])
+				continue;
+			SetCurrentTime(startTime);
+			Physics_SimulateEntity(list[i]);
+		}
+		UTIL_EndDeferDeletes();
+	}
+	SetCurrentTime(startTime);
+}
+
+void Physics_SimulateEntity(CBaseEntity *pEntity)
+{
+	if (!pEntity->edict())
+	{
+		pEntity->PhysicsRunThink(THINK_RUN_ALL);
+		return;
+	}
+	if (pEntity->m_bIsPlayerSimulated)
+	{
+		if (IsLeftToItsPlayer(pEntity))
+			return;
+		pEntity->ClearPlayerSimulation();
+	}
+	CEngineCacheLock lock;
+	PROFILE_SCOPE("pEntity->PhysicsSimulate");
+	pEntity->PhysicsSimulate();
+}

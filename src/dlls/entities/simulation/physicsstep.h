@@ -1,0 +1,15 @@
+// The per-tick simulation step: every entity of the simulation list is simulated
+// once, each starting from the same clock; while paused only the players are.
+#pragma once
+
+class CBaseEntity;
+
+void Physics_RunThinkFunctions(bool simulating);
+void Physics_SimulateEntity(CBaseEntity *pEntity);
+
+// Refreshed from "sv_teststepsimulation" at the start of every step.
+extern bool g_bStepSimulationTest;
+
+// True in a single-player game (one client slot) while "sv_alternateticks" is on:
+// the server then simulates on every other tick, twice as far each time.
+bool IsSimulatingOnAlternateTicks();

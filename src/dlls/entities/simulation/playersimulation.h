@@ -1,0 +1,12 @@
+// What the simulation step needs of players: the tick base that tells whether a
+// player still drives an entity's simulation, and the player's list of the
+// entities it simulates. No player class exists yet, so no entity answers as a
+// player here: a player-simulated entity always returns to the server.
+#pragma once
+
+class CBaseEntity;
+
+// The player's tick base; NEVER_THINK_TICK for anything that is not a player.
+int Player_GetTickBase(const CBaseEntity *pPlayer);
+// The player drops the entity from its list of player-simulated entities.
+void Player_RemoveSimulatedEntity(CBaseEntity *pPlayer, CBaseEntity *pEntity);

@@ -1,0 +1,230 @@
+// The think operations of CBaseEntity: setting and querying the default think
+// and the named contexts, the simulation-list rule, and the dispatch that runs
+// due thinks with the dormant and over-limit checks.
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/think/overthinklimit.h"
+#include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/think/thinktimerecorder.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/vcr.h"
+#include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
+
+#include <cstring>
+#include <typeinfo>
+
+ConVar think_limit("think_limit", "10", FCVAR_SHARED_VALUE,
+				   "Maximum think time in milliseconds, warning is printed if this is exceeded.");
+
+namespace
+{
+// Context names compare over at most this many characters.
+constexpr size_t THINK_CONTEXT_NAME_LENGTH = 32;
+
+int CurrentTick()
+{
+	return gpGlobals ? gpGlobals->m_nTickCount : 0;
+}
+
+float CurrentTime()
+{
+	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+}
+} // namespace
+
+int CBaseEntity::FindThinkContext(const char *pszName) const
+{
+	const char *pszWanted = pszName ? pszName : "";
+	for (size_t i = 0; i < m_aThinkFunctions.size(); ++i)
+	{
+		if (strncmp(STRING(m_aThinkFunctions[i].m_iszContext), pszWanted, THINK_CONTEXT_NAME_LENGTH) == 0)
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
+int CBaseEntity::AddThinkContext(const char *pszName)
+{
+	int index = FindThinkContext(pszName);
+	if (index >= 0)
+		return index;
+	thinkfunc_t context;
+	context.m_iszContext = AllocPooledString(pszName);
+	m_aThinkFunctions.push_back(context);
+	return static_cast<int>(m_aThinkFunctions.size()) - 1;
+}
+
+BASEPTR CBaseEntity::SetThink(BASEPTR pfnThink, float thinkTime, const char *pszContext)
+{
+	if (!pszContext)
+	{
+		m_pfnThink = pfnThink;
+		return pfnThink;
+	}
+	int index = AddThinkContext(pszContext);
+	m_aThinkFunctions[index].m_pfnThink = pfnThink;
+	if (thinkTime != 0.0f)
+		SetNextThink(index, thinkTime);
+	return pfnThink;
+}
+
+void CBaseEntity::SetNextThink(float time, const char *pszContext)
+{
+	SetNextThink(pszContext ? AddThinkContext(pszContext) : -1, time);
+}
+
+void CBaseEntity::SetNextThink(int contextIndex, float time)
+{
+	int tick = TimeToTicks(time);
+	if (contextIndex < 0)
+	{
+		if (tick != m_nNextThinkTick)
+		{
+			NetworkVarChanged_m_nNextThinkTick();
+			m_nNextThinkTick = tick;
+		}
+	}
+	else if (contextIndex < GetThinkContextCount())
+	{
+		m_aThinkFunctions[contextIndex].m_nNextThinkTick = tick;
+	}
+	RefreshThinkFlag(tick != NEVER_THINK_TICK);
+}
+
+void CBaseEntity::SetLastThink(int contextIndex, float time)
+{
+	int tick = TimeToTicks(time);
+	if (contextIndex < 0)
+		m_nLastThinkTick = tick;
+	else if (contextIndex < GetThinkContextCount())
+		m_aThinkFunctions[contextIndex].m_nLastThinkTick = tick;
+}
+
+int CBaseEntity::GetNextThinkTick(int contextIndex) const
+{
+	if (contextIndex < 0)
+		return m_nNextThinkTick;
+	return contextIndex < GetThinkContextCount() ? m_aThinkFunctions[contextIndex].m_nNextThinkTick
+												 : NEVER_THINK_TICK;
+}
+
+int CBaseEntity::GetNextThinkTick(const char *pszContext) const
+{
+	if (!pszContext)
+		return m_nNextThinkTick;
+	int index = FindThinkContext(pszContext);
+	return index >= 0 ? m_aThinkFunctions[index].m_nNextThinkTick : NEVER_THINK_TICK;
+}
+
+float CBaseEntity::GetNextThink(int contextIndex) const
+{
+	return TicksToTime(GetNextThinkTick(contextIndex));
+}
+
+float CBaseEntity::GetNextThink(const char *pszContext) const
+{
+	return TicksToTime(GetNextThinkTick(pszContext));
+}
+
+int CBaseEntity::GetLastThinkTick(const char *pszContext) const
+{
+	if (!pszContext)
+		return m_nLastThinkTick;
+	int index = FindThinkContext(pszContext);
+	return index >= 0 ? m_aThinkFunctions[index].m_nLastThinkTick : NEVER_THINK_TICK;
+}
+
+float CBaseEntity::GetLastThink(const char *pszContext) const
+{
+	return TicksToTime(GetLastThinkTick(pszContext));
+}
+
+bool CBaseEntity::HasScheduledThink() const
+{
+	if (m_nNextThinkTick > 0)
+		return true;
+	for (const thinkfunc_t &context : m_aThinkFunctions)
+	{
+		if (context.m_nNextThinkTick > 0)
+			return true;
+	}
+	return false;
+}
+
+void CBaseEntity::RefreshThinkFlag(bool isThinking)
+{
+	bool flagSet = IsEFlagSet(ENTFLAG_NO_THINK);
+	if (flagSet && isThinking)
+	{
+		RemoveEFlags(ENTFLAG_NO_THINK);
+		SimThink_EntityChanged(this);
+	}
+	else if (!flagSet && !isThinking && !HasScheduledThink())
+	{
+		AddEFlags(ENTFLAG_NO_THINK);
+		SimThink_EntityChanged(this);
+	}
+}
+
+bool CBaseEntity::PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink)
+{
+	int tick = GetNextThinkTick(contextIndex);
+	if (tick <= 0 || tick > CurrentTick())
+		return true;
+	float thinkTime = TicksToTime(tick);
+	if (thinkTime < CurrentTime())
+		thinkTime = CurrentTime();
+	ThinkTimeRecorder().RecordThink(CurrentTick(), this, thinkTime, m_nNextThinkTick);
+
+	SetNextThink(contextIndex, NEVER_THINK_TIME);
+	PhysicsDispatchThink(pfnThink);
+	SetLastThink(contextIndex, CurrentTime());
+	return !IsMarkedForDeletion();
+}
+
+bool CBaseEntity::PhysicsRunThink(int selector)
+{
+	if (IsEFlagSet(ENTFLAG_NO_THINK))
+		return true;
+	if (selector != THINK_RUN_ALL_BUT_BASE && !PhysicsRunOneThink(-1, &CBaseEntity::Think))
+		return false;
+	if (selector == THINK_RUN_BASE_ONLY)
+		return true;
+	// The count is read again after every think: a context added meanwhile runs in this pass.
+	for (int i = 0; i < GetThinkContextCount(); ++i)
+	{
+		if (!PhysicsRunOneThink(i, m_aThinkFunctions[i].m_pfnThink))
+			return false;
+	}
+	return true;
+}
+
+void CBaseEntity::PhysicsDispatchThink(BASEPTR pfnThink)
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsDispatchThink");
+	float limit = think_limit.GetFloat();
+	if (g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
+		limit = 0.0f;
+	if (IsDormant())
+		Warning("Dormant entity %s (%s) is thinking!!\n", GetClassname(), GetDebugName());
+
+	float start = (limit != 0.0f && g_pEngineServer) ? g_pEngineServer->Time() : 0.0f;
+	if (pfnThink)
+	{
+		CEngineCacheLock lock;
+		(this->*pfnThink)();
+	}
+	if (limit == 0.0f || !g_pEngineServer)
+		return;
+	float elapsed = (g_pEngineServer->Time() - start) * 1000.0f;
+	if (elapsed <= limit)
+		return;
+	if (IsNPC() && ReportNPCOverThinkLimit(this, elapsed))
+		return;
+	Msg("%s(%s) thinking for %.02f ms!!!\n", GetClassname(), typeid(CBaseEntity *).name(), elapsed);
+}

@@ -1,0 +1,6 @@
+#include "dlls/entities/think/overthinklimit.h"
+
+bool ReportNPCOverThinkLimit(CBaseEntity *, float)
+{
+	return false;
+}
