@@ -65,12 +65,13 @@ CEventQueue::~CEventQueue()
 	Clear();
 }
 
-void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
-						   CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
+void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+							 float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
 	auto *pEvent = new EventQueuePrioritizedEvent_t;
 	pEvent->m_flFireTime = CurrentTime() + flDelay;
-	pEvent->m_iTarget = AllocPooledString(pszTarget);
+	pEvent->m_iTarget = target;
+	pEvent->m_pEntTarget = pEntTarget;
 	pEvent->m_iTargetInput = AllocPooledString(pszInput);
 	pEvent->m_pActivator = pActivator;
 	pEvent->m_pCaller = pCaller;
@@ -79,18 +80,16 @@ void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_
 	InsertEvent(pEvent);
 }
 
+void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
+						   CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
+{
+	QueueEvent(AllocPooledString(pszTarget), nullptr, pszInput, value, flDelay, pActivator, pCaller, outputID);
+}
+
 void CEventQueue::AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
 									  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
-	auto *pEvent = new EventQueuePrioritizedEvent_t;
-	pEvent->m_flFireTime = CurrentTime() + flDelay;
-	pEvent->m_pEntTarget = pTarget;
-	pEvent->m_iTargetInput = AllocPooledString(pszInput);
-	pEvent->m_pActivator = pActivator;
-	pEvent->m_pCaller = pCaller;
-	pEvent->m_VariantValue = value;
-	pEvent->m_iOutputID = outputID;
-	InsertEvent(pEvent);
+	QueueEvent(NULL_STRING, pTarget, pszInput, value, flDelay, pActivator, pCaller, outputID);
 }
 
 void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, float flDelay, CBaseEntity *pActivator,

@@ -86,6 +86,8 @@ public:
 	void Restore(const std::vector<EventQueueSaveData_t> &events, float flSaveTime);
 
 private:
+	void QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+					float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID);
 	void InsertEvent(EventQueuePrioritizedEvent_t *pEvent);
 	void UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent);
 	void RemoveEvent(EventQueuePrioritizedEvent_t *pEvent);
