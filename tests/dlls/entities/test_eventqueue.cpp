@@ -125,3 +125,15 @@ TEST_F(IoTest, HandlerClearingTheQueueDuringDelivery)
 	EXPECT_TRUE(iotest::Deliveries().empty());
 	EXPECT_EQ(g_InputEventQueue.Count(), 0);
 }
+
+TEST_F(IoTest, ALoopWithoutDelayEndsThePass)
+{
+	CBaseEntity *pLooper = Create("test_io_recorder", "looper");
+	pLooper->KeyValue("OnUser1", "looper,FireUser1");
+	testsupport::CSpewCapture capture;
+	g_InputEventQueue.AddEvent("looper", "FireUser1", variant_t(), 0.0f, nullptr, nullptr);
+	SetDeveloperLevel(0);
+	RunAt(0.0f);
+	EXPECT_NE(capture.Text().find("more than 8192 events due in one frame"), std::string::npos);
+	EXPECT_EQ(g_InputEventQueue.Count(), 1);
+}

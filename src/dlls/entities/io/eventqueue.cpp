@@ -23,6 +23,10 @@ CMemoryPool &EventPool()
 	return s_Pool;
 }
 
+// Events delivered in one pass at most: connections that fire each other without
+// delay would otherwise keep one pass going for ever.
+constexpr int MAX_EVENTS_PER_PASS = 8192;
+
 float CurrentTime()
 {
 	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
@@ -173,8 +177,16 @@ void CEventQueue::ServiceEvents()
 	if (m_bPaused && m_nStepCount <= 0)
 		return;
 
+	int delivered = 0;
 	while (m_Head.m_pNext && m_Head.m_pNext->m_flFireTime <= CurrentTime())
 	{
+		if (delivered++ == MAX_EVENTS_PER_PASS)
+		{
+			Warning("Event queue: more than %d events due in one frame (a loop of outputs without delay?); the "
+					"rest wait for the next frame\n",
+					MAX_EVENTS_PER_PASS);
+			break;
+		}
 		CEngineCacheLock lock;
 		// Unlinked before delivery, so a handler that cancels or clears never frees it.
 		EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
