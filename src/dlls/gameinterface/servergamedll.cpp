@@ -2,12 +2,14 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/frame/gameframe.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
+#include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -131,6 +133,8 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
 		return false;
+	// The debug overlay is optional: without it developer drawing does nothing.
+	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
 	gpGlobals = pGlobals;
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
 	if (!InstallConsoleEntries())

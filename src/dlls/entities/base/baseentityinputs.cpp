@@ -1,18 +1,34 @@
 // CBaseEntity's input dispatch and the inputs every entity has.
 #include "dlls/entities/base/baseentity.h"
 
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cstring>
 
+ConVar ent_messages_draw("ent_messages_draw", "0", FCVAR_CHEAT, "Visualizes all entity input/output activity.");
+
 namespace
 {
 constexpr size_t ADD_OUTPUT_TEXT_SIZE = 260;
+constexpr float MESSAGE_DRAW_SECONDS = 3.0f;
+
+// Marks who sent the input (red) and who took it (green) for a few seconds. The
+// line between them and the input's name are host-view drawings, which a server
+// without a listen-server host does not make.
+void DrawInputMessage(CBaseEntity *pReceiver, CBaseEntity *pCaller)
+{
+	const Vector extent(4, 4, 4);
+	if (pCaller)
+		DebugDrawBox(pCaller->GetAbsOrigin(), -extent, extent, 255, 0, 0, 0, MESSAGE_DRAW_SECONDS);
+	DebugDrawBox(pReceiver->GetAbsOrigin(), -extent, extent, 0, 255, 0, 0, MESSAGE_DRAW_SECONDS);
+}
 
 // The text a string input reads: the string, or an empty text for a void value.
 const char *InputText(const inputparams_t &params)
@@ -46,6 +62,9 @@ void KillHierarchy(CBaseEntity *pEntity)
 bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *pCaller,
 							  variant_t value, int outputID)
 {
+	if (ent_messages_draw.GetBool())
+		DrawInputMessage(this, pCaller);
+
 	const fielddesc_t *pField = FindInputEntry(GetDataDescMap(), pszInputName);
 	if (!pField)
 	{
