@@ -18,6 +18,14 @@ inline std::vector<std::string> &Deliveries()
 	static std::vector<std::string> s_Deliveries;
 	return s_Deliveries;
 }
+
+// A string value pooled for the running test's level.
+inline variant_t Text(const char *pszText)
+{
+	variant_t value;
+	value.SetString(AllocPooledString(pszText));
+	return value;
+}
 } // namespace iotest
 
 class CIoRecorder : public CLogicalEntity

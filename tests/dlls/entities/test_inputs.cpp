@@ -4,12 +4,7 @@
 
 namespace
 {
-variant_t Text(const char *pszText)
-{
-	variant_t value;
-	value.SetString(AllocPooledString(pszText));
-	return value;
-}
+using iotest::Text;
 
 variant_t Integer(int value)
 {

@@ -6,12 +6,7 @@
 
 namespace
 {
-variant_t Text(const char *pszText)
-{
-	variant_t value;
-	value.SetString(AllocPooledString(pszText));
-	return value;
-}
+using iotest::Text;
 
 // The criteria as "name=value" in order.
 std::vector<std::string> Criteria(const AI_CriteriaSet &criteria)

@@ -4,13 +4,6 @@
 
 namespace
 {
-variant_t StringVariant(const char *pszText)
-{
-	variant_t value;
-	value.SetString(AllocPooledString(pszText));
-	return value;
-}
-
 struct VectorCase
 {
 	const char *pszText;
@@ -24,7 +17,7 @@ class VariantVectorTest : public EntityTest, public ::testing::WithParamInterfac
 
 TEST_P(VariantVectorTest, TextConvertsToVector)
 {
-	variant_t value = StringVariant(GetParam().pszText);
+	variant_t value = iotest::Text(GetParam().pszText);
 	ASSERT_TRUE(value.ConvertTo(FIELD_VECTOR));
 	EXPECT_EQ(value.FieldType(), FIELD_VECTOR);
 	EXPECT_EQ(value.GetVector(), GetParam().expected);
@@ -37,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, VariantVectorTest,
 
 TEST_F(EntityTest, VariantTextConvertsToColorWithOpaqueAlpha)
 {
-	variant_t value = StringVariant("255 0 0");
+	variant_t value = iotest::Text("255 0 0");
 	ASSERT_TRUE(value.ConvertTo(FIELD_COLOR32));
 	const color32 color = value.Color32();
 	EXPECT_EQ(color.r, 255);
@@ -98,7 +91,7 @@ TEST_F(EntityTest, VariantNullStringConvertsToZero)
 TEST_F(EntityTest, VariantEntityAndStringConvertThroughTheName)
 {
 	CBaseEntity *pDoor = Create("test_io_recorder", "door");
-	variant_t value = StringVariant("DOOR");
+	variant_t value = iotest::Text("DOOR");
 	ASSERT_TRUE(value.ConvertTo(FIELD_EHANDLE));
 	EXPECT_EQ(value.GetEntity().Get(), pDoor);
 	ASSERT_TRUE(value.ConvertTo(FIELD_STRING));
