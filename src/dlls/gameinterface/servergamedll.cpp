@@ -133,8 +133,6 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
 		return false;
-	// The debug overlay is optional: without it developer drawing does nothing.
-	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
 	gpGlobals = pGlobals;
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
 	if (!InstallConsoleEntries())
@@ -144,6 +142,8 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
 		return false;
 	}
+	// The debug overlay is optional: without it developer drawing does nothing.
+	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
 	return true;
 }
 
