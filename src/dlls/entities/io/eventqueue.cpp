@@ -8,6 +8,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
 #include "ostrum1/containers/mempool.h"
 
 #include <cstring>
@@ -291,5 +292,6 @@ void CEventQueue::Restore(const std::vector<EventQueueSaveData_t> &events, float
 
 void ServiceEventQueue()
 {
+	PROFILE_SCOPE("ServiceEventQueue()");
 	g_InputEventQueue.ServiceEvents();
 }

@@ -96,7 +96,7 @@ private:
 	EventQueuePrioritizedEvent_t m_Head;
 	int m_iListCount = 0;
 	bool m_bPaused = false;
-	int m_nStepCount = 0;
+	int m_nStepCount = 1;
 };
 
 extern CEventQueue g_InputEventQueue;
