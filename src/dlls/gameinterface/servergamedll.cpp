@@ -2,6 +2,7 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/frame/gameframe.h"
 #include "dlls/entities/frame/textstatsfile.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
@@ -9,6 +10,7 @@
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
+#include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -146,6 +148,8 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
 		return false;
 	}
+	// The debug overlay is optional: without it developer drawing does nothing.
+	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
 	return true;
 }
 

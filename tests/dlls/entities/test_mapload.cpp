@@ -40,7 +40,7 @@ class CInputBase : public CLogicalEntity
 	DECLARE_DATADESC();
 
 public:
-	void InputPoke(inputdata_t &) { ++g_nBaseKills; }
+	void InputPoke(inputparams_t &) { ++g_nBaseKills; }
 	void Wander() {}
 };
 BEGIN_DATADESC(CInputBase)
@@ -54,7 +54,7 @@ class CInputDerived : public CInputBase
 	DECLARE_DATADESC();
 
 public:
-	void InputPokeHarder(inputdata_t &) { ++g_nDerivedKills; }
+	void InputPokeHarder(inputparams_t &) { ++g_nDerivedKills; }
 };
 BEGIN_DATADESC(CInputDerived)
 	DEFINE_INPUTFUNC(FIELD_VOID, "poke", InputPokeHarder),
@@ -153,7 +153,7 @@ TEST_F(EntityTest, DerivedInputHidesTheBaseInputAndFunctionNamesIgnoreCase)
 	const fielddesc_t *pInput = FindInputEntry(pEntity->GetDataDescMap(), "POKE");
 	ASSERT_NE(pInput, nullptr);
 	g_nBaseKills = g_nDerivedKills = 0;
-	inputdata_t data;
+	inputparams_t data;
 	(pEntity->*(pInput->m_pfnInput))(data);
 	EXPECT_EQ(g_nDerivedKills, 1);
 	EXPECT_EQ(g_nBaseKills, 0);
@@ -218,8 +218,8 @@ TEST_F(EntityTest, KeyTable)
 
 	EXPECT_TRUE(pEntity->KeyValue("OnUser1#1", "door,Open,,0,-1"));
 	EXPECT_TRUE(pEntity->KeyValue("OnUser1#2", "lamp, Toggle"));
-	ASSERT_EQ(pEntity->m_OnUser1.NumberOfElements(), 2);
-	EXPECT_STREQ(STRING(pEntity->m_OnUser1.Connection(1).m_iTargetInput), " Toggle");
+	ASSERT_EQ(pEntity->m_OnUser1.CountConnections(), 2);
+	EXPECT_STREQ(STRING(pEntity->m_OnUser1.GetFirstAction()->m_iTargetInput), " Toggle");
 
 	EXPECT_TRUE(pEntity->KeyValue("SOLID", "2"));
 	EXPECT_EQ(pEntity->CollisionProp()->GetSolid(), SOLIDTYPE_BOX);
@@ -298,6 +298,8 @@ TEST_F(EntityTest, ASecondWorldIsDropped)
 {
 	testsupport::CSpewCapture capture;
 	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" } { \"classname\" \"worldspawn\" }");
-	EXPECT_EQ(gEntList.NumberOfEntities(), 1);
+	CBaseEntity *pWorld = gEntList.FindEntityByClassname(nullptr, "worldspawn");
+	ASSERT_NE(pWorld, nullptr);
+	EXPECT_EQ(gEntList.FindEntityByClassname(pWorld, "worldspawn"), nullptr);
 	EXPECT_NE(capture.Text().find("the level already has a world entity"), std::string::npos);
 }

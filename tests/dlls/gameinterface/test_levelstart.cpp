@@ -52,6 +52,7 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 	EXPECT_EQ(out.find("info_null"), std::string::npos) << out;
 	EXPECT_EQ(EntityRows(out), (std::vector<std::string>{
 								   "0 worldspawn (0 0 0) -",
+								   "2049 event_queue_saveload_proxy (0 0 0) -",
 								   "2 info_player_start (0 0 8) -",
 								   "3 info_landmark landmark_a (128 0 0) -",
 								   "4 info_landmark chain_leaf (40 0 0) chain_middle",
@@ -60,5 +61,5 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "8 test_traceline spinner (0 64 32) -",
 							   }))
 		<< out;
-	EXPECT_NE(out.find("\n7 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n8 entities\n"), std::string::npos) << out;
 }

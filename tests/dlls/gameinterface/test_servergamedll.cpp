@@ -65,6 +65,8 @@ TEST_F(ServerGameDLLTest, StartsWhenEveryServiceIsOffered)
 	EXPECT_TRUE(StartServer());
 	std::vector<std::string> expected = ENGINE_SERVICES;
 	expected.insert(expected.begin() + 10, "QFileSystem012");
+	// The optional debug overlay comes last.
+	expected.push_back("QDebugOverlay003");
 	EXPECT_EQ(m_Engine.Requests(), expected);
 	EXPECT_FLOAT_EQ(m_pServer->GetTickInterval(), 0.015f);
 }

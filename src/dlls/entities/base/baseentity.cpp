@@ -105,14 +105,26 @@ BEGIN_DATADESC_NO_BASE(CBaseEntity)
 	DEFINE_INPUTFUNC(FIELD_INTEGER, "SetTeam", InputSetTeam),
 	DEFINE_INPUTFUNC(FIELD_VOID, "Kill", InputKill),
 	DEFINE_INPUTFUNC(FIELD_VOID, "KillHierarchy", InputKillHierarchy),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Use", InputUse),
 	DEFINE_INPUTFUNC(FIELD_INTEGER, "Alpha", InputAlpha),
 	DEFINE_INPUTFUNC(FIELD_COLOR32, "Color", InputColor),
 	DEFINE_INPUTFUNC(FIELD_STRING, "SetParent", InputSetParent),
+	DEFINE_INPUTFUNC(FIELD_STRING, "SetParentAttachment", InputSetParentAttachment),
 	DEFINE_INPUTFUNC(FIELD_VOID, "ClearParent", InputClearParent),
+	DEFINE_INPUTFUNC(FIELD_STRING, "SetDamageFilter", InputSetDamageFilter),
 	DEFINE_INPUTFUNC(FIELD_VOID, "EnableDamageForces", InputEnableDamageForces),
 	DEFINE_INPUTFUNC(FIELD_VOID, "DisableDamageForces", InputDisableDamageForces),
+	DEFINE_INPUTFUNC(FIELD_STRING, "DispatchResponse", InputDispatchResponse),
+	DEFINE_INPUTFUNC(FIELD_STRING, "AddContext", InputAddContext),
+	DEFINE_INPUTFUNC(FIELD_STRING, "RemoveContext", InputRemoveContext),
+	DEFINE_INPUTFUNC(FIELD_STRING, "ClearContext", InputClearContext),
 	DEFINE_INPUTFUNC(FIELD_VOID, "DisableShadow", InputDisableShadow),
 	DEFINE_INPUTFUNC(FIELD_VOID, "EnableShadow", InputEnableShadow),
+	DEFINE_INPUTFUNC(FIELD_STRING, "AddOutput", InputAddOutput),
+	DEFINE_INPUTFUNC(FIELD_STRING, "FireUser1", InputFireUser1),
+	DEFINE_INPUTFUNC(FIELD_STRING, "FireUser2", InputFireUser2),
+	DEFINE_INPUTFUNC(FIELD_STRING, "FireUser3", InputFireUser3),
+	DEFINE_INPUTFUNC(FIELD_STRING, "FireUser4", InputFireUser4),
 	DEFINE_OUTPUT(m_OnUser1, "OnUser1"),
 	DEFINE_OUTPUT(m_OnUser2, "OnUser2"),
 	DEFINE_OUTPUT(m_OnUser3, "OnUser3"),
@@ -516,67 +528,6 @@ bool CBaseEntity::IsIntersecting(CBaseEntity *pOther)
 	pOther->m_Collision.GetWorldSurroundingBounds(&otherMins, &otherMaxs);
 	return mins.x <= otherMaxs.x && maxs.x >= otherMins.x && mins.y <= otherMaxs.y && maxs.y >= otherMins.y &&
 		   mins.z <= otherMaxs.z && maxs.z >= otherMins.z;
-}
-
-void CBaseEntity::InputSetTeam(inputdata_t &data)
-{
-	ChangeTeam(atoi(STRING(data.m_iValue)));
-}
-
-void CBaseEntity::InputKill(inputdata_t &)
-{
-	UTIL_Remove(this);
-}
-
-void CBaseEntity::InputKillHierarchy(inputdata_t &)
-{
-	std::vector<CBaseEntity *> hierarchy;
-	GetAllInHierarchy(this, hierarchy);
-	for (auto it = hierarchy.rbegin(); it != hierarchy.rend(); ++it)
-		UTIL_Remove(*it);
-}
-
-void CBaseEntity::InputAlpha(inputdata_t &data)
-{
-	SetRenderAlpha(atoi(STRING(data.m_iValue)));
-}
-
-void CBaseEntity::InputColor(inputdata_t &data)
-{
-	Color color;
-	UTIL_StringToColor32(&color, STRING(data.m_iValue));
-	SetRenderColorRGB(color.r(), color.g(), color.b());
-}
-
-void CBaseEntity::InputSetParent(inputdata_t &data)
-{
-	SetNetworked(m_iParentAttachment, static_cast<uint8_t>(0));
-	SetParent(data.m_iValue, data.m_pActivator, -1);
-}
-
-void CBaseEntity::InputClearParent(inputdata_t &)
-{
-	SetParent(static_cast<CBaseEntity *>(nullptr), -1);
-}
-
-void CBaseEntity::InputEnableDamageForces(inputdata_t &)
-{
-	RemoveEFlags(ENTFLAG_NO_DAMAGE_FORCES);
-}
-
-void CBaseEntity::InputDisableDamageForces(inputdata_t &)
-{
-	AddEFlags(ENTFLAG_NO_DAMAGE_FORCES);
-}
-
-void CBaseEntity::InputDisableShadow(inputdata_t &)
-{
-	AddEffects(EF_NOSHADOW);
-}
-
-void CBaseEntity::InputEnableShadow(inputdata_t &)
-{
-	RemoveEffects(EF_NOSHADOW);
 }
 
 CBaseEntity *EntityFromEdict(edict_t *pEdict)

@@ -6,13 +6,16 @@
 // bookkeeping and deletion at a frame boundary through the delete list.
 #pragma once
 
+#include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/collision/collisionproperty.h"
 #include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/entityoutput.h"
-#include "dlls/entities/io/inputdata.h"
+#include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/network/servernetworkproperty.h"
+#include "dlls/entities/response/criteriaset.h"
+#include "dlls/entities/response/responsecontext.h"
 #include "dlls/entities/think/thinkfunc.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
@@ -21,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CBaseAnimating;
@@ -231,18 +235,62 @@ public:
 	void InvalidatePhysicsRecursive(int changeFlags);
 	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
 
-	// Inputs.
-	void InputSetTeam(inputdata_t &data);
-	void InputKill(inputdata_t &data);
-	void InputKillHierarchy(inputdata_t &data);
-	void InputAlpha(inputdata_t &data);
-	void InputColor(inputdata_t &data);
-	void InputSetParent(inputdata_t &data);
-	void InputClearParent(inputdata_t &data);
-	void InputEnableDamageForces(inputdata_t &data);
-	void InputDisableDamageForces(inputdata_t &data);
-	void InputDisableShadow(inputdata_t &data);
-	void InputEnableShadow(inputdata_t &data);
+	// Inputs and outputs (baseentityinputs.cpp).
+	// Delivers one input; false when no input entry took it or its value did not convert.
+	virtual bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *pCaller, variant_t value,
+							 int outputID);
+	virtual void DeathNotice(CBaseEntity *) {}
+	void InputSetTeam(inputparams_t &params);
+	void InputKill(inputparams_t &params);
+	void InputKillHierarchy(inputparams_t &params);
+	void InputUse(inputparams_t &params);
+	void InputAlpha(inputparams_t &params);
+	void InputColor(inputparams_t &params);
+	void InputSetParent(inputparams_t &params);
+	void InputSetParentAttachment(inputparams_t &params);
+	void InputClearParent(inputparams_t &params);
+	void InputSetDamageFilter(inputparams_t &params);
+	void InputEnableDamageForces(inputparams_t &params);
+	void InputDisableDamageForces(inputparams_t &params);
+	void InputDispatchResponse(inputparams_t &params);
+	void InputAddContext(inputparams_t &params);
+	void InputRemoveContext(inputparams_t &params);
+	void InputClearContext(inputparams_t &params);
+	void InputDisableShadow(inputparams_t &params);
+	void InputEnableShadow(inputparams_t &params);
+	void InputAddOutput(inputparams_t &params);
+	void InputFireUser1(inputparams_t &params);
+	void InputFireUser2(inputparams_t &params);
+	void InputFireUser3(inputparams_t &params);
+	void InputFireUser4(inputparams_t &params);
+
+	// Response contexts and criteria (baseentitycontexts.cpp).
+	// Adds or replaces the contexts of a "name:value,name:value" text.
+	void AddContext(const char *pszContext);
+	int FindContextByName(const char *pszName) const;
+	const char *GetContextName(int index) const;
+	const char *GetContextValue(int index) const;
+	int GetContextCount() const { return static_cast<int>(m_ResponseContexts.size()); }
+	void AppendContextToCriteria(AI_CriteriaSet &criteria, const char *pszPrefix = "") const;
+	virtual void ModifyOrAppendCriteria(AI_CriteriaSet &criteria);
+	virtual void DispatchResponse(const char *pszConcept);
+	virtual IResponseSystem *GetResponseSystem() { return nullptr; }
+	std::vector<ResponseContext_t> m_ResponseContexts;
+
+	// Input/output tracing (baseentitydebug.cpp): with m_debugOverlays bit
+	// OVERLAY_MESSAGE_BIT each input received and output fired is printed and
+	// kept as a timed overlay line, newest first, at most MAX_TIMED_OVERLAY_LINES.
+	struct TimedOverlayLine
+	{
+		std::string m_Text;
+		int m_nExpireTime;
+		int m_nStartTime;
+	};
+	static constexpr int MAX_TIMED_OVERLAY_LINES = 10;
+	void AddTimedOverlayText(const char *pszText, int duration);
+	void AddTimedDebugMessage(const char *pszInputName, CBaseEntity *pCaller, const variant_t &value);
+	void AddTimedOutputMessage(const CEventAction &action);
+	std::vector<TimedOverlayLine> m_TimedOverlayList;
 
 	// Default operations (entitydefaults.cpp): callbacks forwarded to m_pParent,
 	// queries, state flag and effect setters, module-wide switches.

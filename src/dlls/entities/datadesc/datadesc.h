@@ -23,7 +23,7 @@
 class CBaseEntity;
 class ISaveRestoreOps;
 struct datadescmap_t;
-struct inputdata_t;
+struct inputparams_t;
 
 enum fieldtype_t
 {
@@ -74,7 +74,7 @@ enum
 int FieldTypeSize(fieldtype_t type);
 
 // An input handler; function-table entries keep their function in the same form.
-using inputfunc_t = void (CBaseEntity::*)(inputdata_t &);
+using inputfunc_t = void (CBaseEntity::*)(inputparams_t &);
 
 struct fielddesc_t
 {

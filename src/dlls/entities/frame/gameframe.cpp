@@ -2,7 +2,7 @@
 
 #include "dlls/entities/frame/timedevents.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
-#include "dlls/entities/io/eventqueueservice.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/engineservices.h"
@@ -37,7 +37,7 @@ void RunFrameSteps(bool simulating)
 	gEntList.CleanupDeleteList();
 	Physics_RunThinkFunctions(simulating);
 	GameSystems_FrameUpdatePostEntityThink();
-	EventQueue_ServiceEvents();
+	ServiceEventQueue();
 	gEntList.CleanupDeleteList();
 	ServerTimedEvents().FireEvents();
 }

@@ -1,30 +1,50 @@
 #include "dlls/entities/io/entityoutput.h"
 
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/datadesc/saverestoreops.h"
+#include "dlls/entities/io/eventqueue.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/containers/mempool.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
-constexpr int CONNECTION_FIELD_SIZE = 256;
+int s_iNextIDStamp = 0;
 
-// Copies the text up to the next ',' (cut to the buffer) and returns where the
-// next field starts; at the end every further field is empty.
-const char *NextConnectionField(const char *pszText, char (&field)[CONNECTION_FIELD_SIZE])
+CMemoryPool &EventActionPool()
+{
+	static CMemoryPool s_Pool(sizeof(CEventAction), 512, PoolGrowIncreasing, "g_EntityListPool");
+	return s_Pool;
+}
+
+// Copies the text up to the next ',' into the field, cut at its length with a
+// warning, and returns where the next field starts; null at the end of the text.
+const char *NextConnectionField(const char *pszText, char (&field)[CEventAction::MAX_FIELD_LENGTH + 1])
 {
 	size_t length = 0;
+	bool bCut = false;
 	while (pszText && *pszText && *pszText != ',')
 	{
-		if (length < sizeof(field) - 1)
+		if (length < CEventAction::MAX_FIELD_LENGTH)
 			field[length++] = *pszText;
+		else
+			bCut = true;
 		++pszText;
 	}
 	field[length] = '\0';
+	if (bCut)
+		Warning("Connection field longer than %d characters cut: '%s'\n", CEventAction::MAX_FIELD_LENGTH, field);
 	if (pszText && *pszText == ',')
 		return pszText + 1;
 	return nullptr;
+}
+
+void CallerNames(const CBaseEntity *pCaller, const char *&pszClass, const char *&pszName)
+{
+	pszClass = pCaller ? pCaller->GetClassname() : "NULL";
+	pszName = pCaller ? STRING(pCaller->GetEntityName()) : "NULL";
 }
 
 class CEventsSaveDataOps final : public ISaveRestoreOps
@@ -38,28 +58,199 @@ public:
 };
 } // namespace
 
-void CBaseEntityOutput::AddConnectionFromText(const char *pszText)
+CEventAction::CEventAction(const char *pszActionData) : m_iIDStamp(++s_iNextIDStamp)
 {
-	EventConnection_t connection;
-	char field[CONNECTION_FIELD_SIZE];
+	m_iTargetInput = AllocPooledString("Use");
+	if (!pszActionData)
+		return;
 
-	const char *pszRest = NextConnectionField(pszText, field);
-	connection.m_iTarget = AllocPooledString(field);
-	pszRest = NextConnectionField(pszRest, field);
-	connection.m_iTargetInput = AllocPooledString(*field ? field : "Use");
-	pszRest = NextConnectionField(pszRest, field);
-	connection.m_iParameter = AllocPooledString(field);
+	char field[MAX_FIELD_LENGTH + 1];
+	const char *pszRest = NextConnectionField(pszActionData, field);
+	m_iTarget = AllocPooledString(field);
 	pszRest = NextConnectionField(pszRest, field);
 	if (*field)
-		connection.m_flDelay = static_cast<float>(atof(field));
+		m_iTargetInput = AllocPooledString(field);
+	pszRest = NextConnectionField(pszRest, field);
+	m_iParameter = AllocPooledString(field);
+	pszRest = NextConnectionField(pszRest, field);
+	if (*field)
+		m_flDelay = static_cast<float>(atof(field));
 	NextConnectionField(pszRest, field);
 	if (*field)
 	{
-		connection.m_nTimesToFire = atoi(field);
-		if (connection.m_nTimesToFire == 0)
-			connection.m_nTimesToFire = -1;
+		m_nTimesToFire = atoi(field);
+		if (m_nTimesToFire == 0)
+			m_nTimesToFire = -1;
 	}
-	m_Connections.push_back(connection);
+}
+
+void *CEventAction::operator new(size_t size)
+{
+	return EventActionPool().Alloc(size);
+}
+
+void CEventAction::operator delete(void *pMemory)
+{
+	EventActionPool().Free(pMemory);
+}
+
+CBaseEntityOutput::~CBaseEntityOutput()
+{
+	DeleteAllConnections();
+}
+
+void CBaseEntityOutput::DeleteAllConnections()
+{
+	while (m_pConnections)
+	{
+		CEventAction *pNext = m_pConnections->m_pNext;
+		delete m_pConnections;
+		m_pConnections = pNext;
+	}
+}
+
+void CBaseEntityOutput::FireOutput(variant_t value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay)
+{
+	const char *pszCallerClass = nullptr;
+	const char *pszCallerName = nullptr;
+	CallerNames(pCaller, pszCallerClass, pszCallerName);
+
+	CEventAction *pPrev = nullptr;
+	CEventAction *pAction = m_pConnections;
+	while (pAction)
+	{
+		variant_t sent = value;
+		float flEventDelay = flDelay + pAction->m_flDelay;
+		if (pAction->m_iParameter != NULL_STRING)
+		{
+			sent.SetString(pAction->m_iParameter);
+			flEventDelay = pAction->m_flDelay;
+		}
+		g_InputEventQueue.AddEvent(STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput), sent, flEventDelay,
+							  pActivator, pCaller, pAction->m_iIDStamp);
+
+		if (pAction->m_flDelay == 0.0f)
+			DevMsg(2, "output: (%s,%s) -> (%s,%s)\n", pszCallerClass, pszCallerName, STRING(pAction->m_iTarget),
+				   STRING(pAction->m_iTargetInput));
+		else
+			DevMsg(2, "output: (%s,%s) -> (%s,%s,%.1f)\n", pszCallerClass, pszCallerName,
+				   STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput), pAction->m_flDelay);
+
+		if (pCaller && (pCaller->m_debugOverlays & OVERLAY_MESSAGE_BIT))
+			pCaller->AddTimedOutputMessage(*pAction);
+
+		CEventAction *pNext = pAction->m_pNext;
+		if (pAction->m_nTimesToFire == 0)
+			pAction->m_nTimesToFire = -1;
+		else if (pAction->m_nTimesToFire != -1 && --pAction->m_nTimesToFire == 0)
+		{
+			DevMsg(2, "Removing from action list: (%s,%s) -> (%s,%s)\n", pszCallerClass, pszCallerName,
+				   STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput));
+			(pPrev ? pPrev->m_pNext : m_pConnections) = pNext;
+			delete pAction;
+			pAction = pNext;
+			continue;
+		}
+		pPrev = pAction;
+		pAction = pNext;
+	}
+}
+
+void CBaseEntityOutput::AddConnectionFromText(const char *pszText)
+{
+	auto *pAction = new CEventAction(pszText);
+	pAction->m_pNext = m_pConnections;
+	m_pConnections = pAction;
+}
+
+int CBaseEntityOutput::CountConnections() const
+{
+	int count = 0;
+	for (const CEventAction *pAction = m_pConnections; pAction; pAction = pAction->m_pNext)
+		++count;
+	return count;
+}
+
+float CBaseEntityOutput::LongestDelay() const
+{
+	float flLongest = 0.0f;
+	for (const CEventAction *pAction = m_pConnections; pAction; pAction = pAction->m_pNext)
+	{
+		if (pAction->m_flDelay > flLongest)
+			flLongest = pAction->m_flDelay;
+	}
+	return flLongest;
+}
+
+void CBaseEntityOutput::Save(EntityOutputSaveData_t &data) const
+{
+	data.m_Value = m_Value;
+	data.m_Connections.clear();
+	for (const CEventAction *pAction = m_pConnections; pAction; pAction = pAction->m_pNext)
+	{
+		data.m_Connections.push_back({pAction->m_iTarget, pAction->m_iTargetInput, pAction->m_iParameter,
+									  pAction->m_flDelay, pAction->m_nTimesToFire, pAction->m_iIDStamp});
+	}
+}
+
+void CBaseEntityOutput::Restore(const EntityOutputSaveData_t &data)
+{
+	DeleteAllConnections();
+	m_Value = data.m_Value;
+	CEventAction **ppTail = &m_pConnections;
+	for (const EventActionSaveData_t &saved : data.m_Connections)
+	{
+		auto *pAction = new CEventAction();
+		pAction->m_iTarget = saved.m_iTarget;
+		pAction->m_iTargetInput = saved.m_iTargetInput;
+		pAction->m_iParameter = saved.m_iParameter;
+		pAction->m_flDelay = saved.m_flDelay;
+		pAction->m_nTimesToFire = saved.m_nTimesToFire;
+		pAction->m_iIDStamp = saved.m_iIDStamp;
+		*ppTail = pAction;
+		ppTail = &pAction->m_pNext;
+	}
+}
+
+void COutputNoValue::FireOutput(CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay)
+{
+	CBaseEntityOutput::FireOutput(variant_t(), pActivator, pCaller, flDelay);
+}
+
+void COutputFloat::Set(float value, CBaseEntity *pActivator, CBaseEntity *pCaller)
+{
+	m_Value.SetFloat(value);
+	FireOutput(m_Value, pActivator, pCaller);
+}
+
+void COutputInteger::Set(int value, CBaseEntity *pActivator, CBaseEntity *pCaller)
+{
+	m_Value.SetInt(value);
+	FireOutput(m_Value, pActivator, pCaller);
+}
+
+void COutputVec3::Set(const Vector &value, CBaseEntity *pActivator, CBaseEntity *pCaller)
+{
+	m_Value.SetVector(value);
+	FireOutput(m_Value, pActivator, pCaller);
+}
+
+void COutputRgba::Set(color32 value, CBaseEntity *pActivator, CBaseEntity *pCaller)
+{
+	m_Value.SetColor(value.r, value.g, value.b, value.a);
+	FireOutput(m_Value, pActivator, pCaller);
+}
+
+void EHandleOutput::Set(const EHANDLE &value, CBaseEntity *pActivator, CBaseEntity *pCaller)
+{
+	m_Value.Set(FIELD_EHANDLE, &value);
+	FireOutput(m_Value, pActivator, pCaller);
+}
+
+void COutputAnyValue::Set(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller)
+{
+	m_Value = value;
+	FireOutput(m_Value, pActivator, pCaller);
 }
 
 ISaveRestoreOps *EventsSaveDataOps()

@@ -1,40 +1,136 @@
-// Entity outputs as level text configures them: each output keeps its
-// connections (target, input, parameter, delay, times) in the order given.
-// Firing them through the event queue comes with the input/output system.
+// Entity outputs: an output ("OnTrigger", "OnUser1", a counter's value) keeps
+// its connections to other entities' inputs; firing it turns every connection
+// into an event of the event queue. Connection text, from the level or from
+// "AddOutput": "target,input,parameter,delay,times".
 #pragma once
 
+#include "dlls/entities/io/variant.h"
 #include "interfaces/string_t.h"
 
 #include <vector>
 
+class CBaseEntity;
 class ISaveRestoreOps;
 
-struct EventConnection_t
+// One connection of an output.
+class CEventAction
+{
+public:
+	// Each field of a connection text holds at most this many characters.
+	static constexpr int MAX_FIELD_LENGTH = 255;
+
+	// Takes the next id stamp and the defaults, then reads the text (when given).
+	explicit CEventAction(const char *pszActionData = nullptr);
+
+	static void *operator new(size_t size);
+	static void operator delete(void *pMemory);
+
+	string_t m_iTarget;
+	string_t m_iTargetInput;
+	string_t m_iParameter;
+	float m_flDelay = 0.0f;
+	// -1: unlimited; otherwise how many more firings the connection takes part in.
+	int m_nTimesToFire = -1;
+	int m_iIDStamp = 0;
+	CEventAction *m_pNext = nullptr;
+};
+
+// A connection as a save game keeps it.
+struct EventActionSaveData_t
 {
 	string_t m_iTarget;
 	string_t m_iTargetInput;
 	string_t m_iParameter;
 	float m_flDelay = 0.0f;
-	// -1: fires every time.
 	int m_nTimesToFire = -1;
+	int m_iIDStamp = 0;
+};
+
+// An output as a save game keeps it: its value and its connections, head first.
+struct EntityOutputSaveData_t
+{
+	variant_t m_Value;
+	std::vector<EventActionSaveData_t> m_Connections;
 };
 
 class CBaseEntityOutput
 {
 public:
-	// Adds one connection from "target,input,parameter,delay,times"; missing or
-	// empty fields keep their defaults (input "Use", fires every time).
-	void AddConnectionFromText(const char *pszText);
-	int NumberOfElements() const { return static_cast<int>(m_Connections.size()); }
-	const EventConnection_t &Connection(int i) const { return m_Connections[i]; }
+	CBaseEntityOutput() = default;
+	~CBaseEntityOutput();
+	CBaseEntityOutput(const CBaseEntityOutput &) = delete;
+	CBaseEntityOutput &operator=(const CBaseEntityOutput &) = delete;
 
-private:
-	std::vector<EventConnection_t> m_Connections;
+	// Queues every connection; used-up connections are removed.
+	void FireOutput(variant_t value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f);
+	// Adds a connection from its text at the head of the list.
+	void AddConnectionFromText(const char *pszText);
+	int CountConnections() const;
+	float LongestDelay() const;
+	const CEventAction *GetFirstAction() const { return m_pConnections; }
+	const variant_t &GetValue() const { return m_Value; }
+	// No connections and a void value: nothing to save.
+	bool IsEmpty() const { return !m_pConnections && m_Value.FieldType() == FIELD_VOID; }
+
+	void Save(EntityOutputSaveData_t &data) const;
+	// Replaces value and connections; the connections keep their saved order.
+	void Restore(const EntityOutputSaveData_t &data);
+
+protected:
+	void DeleteAllConnections();
+
+	variant_t m_Value;
+	CEventAction *m_pConnections = nullptr;
 };
 
-// An output that carries no value ("OnUser1" and the like).
+// An output without a value ("OnUser1" and the like).
 class COutputNoValue : public CBaseEntityOutput
 {
+public:
+	void FireOutput(CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f);
+};
+
+class COutputFloat : public CBaseEntityOutput
+{
+public:
+	void Set(float value, CBaseEntity *pActivator, CBaseEntity *pCaller);
+	// Stores without firing.
+	void Preset(float value) { m_Value.SetFloat(value); }
+	float Get() const { return m_Value.Float(); }
+};
+
+class COutputInteger : public CBaseEntityOutput
+{
+public:
+	void Set(int value, CBaseEntity *pActivator, CBaseEntity *pCaller);
+	int Get() const { return m_Value.Int(); }
+};
+
+class COutputVec3 : public CBaseEntityOutput
+{
+public:
+	void Set(const Vector &value, CBaseEntity *pActivator, CBaseEntity *pCaller);
+	Vector Get() const { return m_Value.GetVector(); }
+};
+
+class COutputRgba : public CBaseEntityOutput
+{
+public:
+	void Set(color32 value, CBaseEntity *pActivator, CBaseEntity *pCaller);
+	color32 Get() const { return m_Value.Color32(); }
+};
+
+class EHandleOutput : public CBaseEntityOutput
+{
+public:
+	void Set(const EHANDLE &value, CBaseEntity *pActivator, CBaseEntity *pCaller);
+	EHANDLE Get() const { return m_Value.GetEntity(); }
+};
+
+class COutputAnyValue : public CBaseEntityOutput
+{
+public:
+	void Set(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller);
 };
 
 // The custom-member operations of output members.

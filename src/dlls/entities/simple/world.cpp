@@ -1,5 +1,6 @@
 #include "dlls/entities/simple/world.h"
 
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/precacheregistration.h"
@@ -32,6 +33,8 @@ CWorld::CWorld()
 void CWorld::Spawn()
 {
 	g_hWorld = this;
+	// Each level starts with an empty event queue.
+	g_InputEventQueue.Init();
 	std::string modelName = std::string("maps/") + (gpGlobals ? gpGlobals->m_pszMapName : "") + ".map";
 	if (PrecacheModel(modelName.c_str()) >= 0)
 		SetModel(modelName.c_str());

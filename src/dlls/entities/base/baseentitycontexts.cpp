@@ -1,0 +1,107 @@
+// CBaseEntity's response contexts, the criteria it adds to a response query and
+// the dispatch of a concept to its response system.
+#include "dlls/entities/base/baseentity.h"
+
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/simple/world.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+#include "qstdlib/strtools.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr int CONTEXT_PART_SIZE = 128;
+} // namespace
+
+void CBaseEntity::AddContext(const char *pszContext)
+{
+	const char *pszRest = pszContext;
+	while (pszRest && *pszRest)
+	{
+		char name[CONTEXT_PART_SIZE];
+		char value[CONTEXT_PART_SIZE];
+		const char *pszNext = SplitContext(pszRest, name, sizeof(name), value, sizeof(value));
+		// Without a colon the rest is ignored and nothing was read.
+		if (!pszNext && !strchr(pszRest, ':'))
+			return;
+		const string_t iszValue = AllocPooledString(value);
+		const int index = FindContextByName(name);
+		if (index >= 0)
+			m_ResponseContexts[index].m_iszValue = iszValue;
+		else
+			m_ResponseContexts.push_back({AllocPooledString(name), iszValue});
+		pszRest = pszNext;
+	}
+}
+
+int CBaseEntity::FindContextByName(const char *pszName) const
+{
+	for (size_t i = 0; i < m_ResponseContexts.size(); ++i)
+	{
+		if (!Q_stricmp(STRING(m_ResponseContexts[i].m_iszName), pszName))
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
+const char *CBaseEntity::GetContextName(int index) const
+{
+	if (index < 0 || index >= GetContextCount())
+		return "";
+	return STRING(m_ResponseContexts[index].m_iszName);
+}
+
+const char *CBaseEntity::GetContextValue(int index) const
+{
+	if (index < 0 || index >= GetContextCount())
+		return "";
+	return STRING(m_ResponseContexts[index].m_iszValue);
+}
+
+void CBaseEntity::AppendContextToCriteria(AI_CriteriaSet &criteria, const char *pszPrefix) const
+{
+	for (const ResponseContext_t &context : m_ResponseContexts)
+	{
+		char name[CONTEXT_PART_SIZE];
+		snprintf(name, sizeof(name), "%s%s", pszPrefix, STRING(context.m_iszName));
+		criteria.AppendCriterion(name, STRING(context.m_iszValue));
+	}
+}
+
+void CBaseEntity::ModifyOrAppendCriteria(AI_CriteriaSet &criteria)
+{
+	criteria.AppendCriterion("map", gpGlobals ? gpGlobals->m_pszMapName : "");
+	criteria.AppendCriterion("classname", GetClassname());
+	criteria.AppendCriterion("name", STRING(m_iName));
+
+	char text[32];
+	snprintf(text, sizeof(text), "%i", m_iHealth);
+	criteria.AppendCriterion("health", text);
+	snprintf(text, sizeof(text), "%.3f",
+			 m_iMaxHealth > 0 ? static_cast<float>(m_iHealth) / static_cast<float>(m_iMaxHealth) : 0.0f);
+	criteria.AppendCriterion("healthfrac", text);
+
+	AppendContextToCriteria(criteria, "");
+	const CWorld *pWorld = GetWorldEntity();
+	if (pWorld && pWorld == EntityFromEdictIndex(0))
+		pWorld->AppendContextToCriteria(criteria, "world");
+}
+
+void CBaseEntity::DispatchResponse(const char *pszConcept)
+{
+	IResponseSystem *pResponseSystem = GetResponseSystem();
+	if (!pResponseSystem)
+		return;
+
+	AI_CriteriaSet criteria;
+	criteria.AppendCriterion("concept", pszConcept, 5.0f);
+	ModifyOrAppendCriteria(criteria);
+
+	// Speaking the chosen response takes the sound and scene services, which the
+	// server does not have yet; until then a response is looked up and not played.
+	AI_Response response;
+	pResponseSystem->FindBestResponse(criteria, response);
+}

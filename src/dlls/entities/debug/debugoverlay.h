@@ -1,0 +1,25 @@
+// Developer drawing in the game world through the engine's debug overlay service
+// ("QDebugOverlay003", taken at server start and possibly absent): each helper
+// forwards one shape or text and does nothing without the service.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+class CBaseEntity;
+class IQDebugOverlay;
+
+extern IQDebugOverlay *g_pDebugOverlay;
+
+void DebugDrawEntityText(int entityIndex, int textLine, const char *pszText, float flDuration, int r, int g, int b,
+						 int a);
+void DebugDrawBox(const Vector &origin, const Vector &mins, const Vector &maxs, int r, int g, int b, int a,
+				  float flDuration);
+void DebugDrawBoxAngles(const Vector &origin, const Vector &mins, const Vector &maxs, const QAngle &angles, int r,
+						int g, int b, int a, float flDuration);
+void DebugDrawBoxDirection(const Vector &origin, const Vector &mins, const Vector &maxs, const Vector &direction,
+						   int r, int g, int b, int a, float flDuration);
+void DebugDrawEntityBounds(const CBaseEntity *pEntity, int r, int g, int b, int a, float flDuration);
+void DebugDrawSweptBox(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs,
+					   const QAngle &angles, int r, int g, int b, int a, float flDuration);
+void DebugDrawScreenText(float flX, float flY, const char *pszText, int r, int g, int b, int a, float flDuration);
+void DebugDrawGrid(const Vector &position);

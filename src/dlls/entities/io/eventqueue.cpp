@@ -1,0 +1,297 @@
+#include "dlls/entities/io/eventqueue.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
+#include "ostrum1/containers/mempool.h"
+
+#include <cstring>
+
+CEventQueue g_InputEventQueue;
+
+namespace
+{
+CMemoryPool &EventPool()
+{
+	static CMemoryPool s_Pool(sizeof(EventQueuePrioritizedEvent_t), 128, PoolGrowEqual,
+							  "EventQueuePrioritizedEvent_t pool");
+	return s_Pool;
+}
+
+// Events delivered in one pass at most: connections that fire each other without
+// delay would otherwise keep one pass going for ever.
+constexpr int MAX_EVENTS_PER_PASS = 8192;
+
+float CurrentTime()
+{
+	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+}
+
+// The input name begins with the prefix (case matters); a null name is empty.
+bool InputBeginsWith(string_t input, const char *pszPrefix)
+{
+	return strncmp(STRING(input), pszPrefix, strlen(pszPrefix)) == 0;
+}
+
+// Carries the event queue in the entity save block.
+class CEventQueueSaveLoadProxy : public CLogicalEntity
+{
+public:
+	DECLARE_CLASS(CEventQueueSaveLoadProxy, CLogicalEntity);
+};
+} // namespace
+
+LINK_ENTITY_TO_CLASS(event_queue_saveload_proxy, CEventQueueSaveLoadProxy);
+
+void *EventQueuePrioritizedEvent_t::operator new(size_t size)
+{
+	return EventPool().Alloc(size);
+}
+
+void EventQueuePrioritizedEvent_t::operator delete(void *pMemory)
+{
+	EventPool().Free(pMemory);
+}
+
+CEventQueue::CEventQueue()
+{
+	// The pool is finished first, so it outlives the queue at library unload.
+	EventPool();
+}
+
+CEventQueue::~CEventQueue()
+{
+	Clear();
+}
+
+void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+							 float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
+{
+	auto *pEvent = new EventQueuePrioritizedEvent_t;
+	pEvent->m_flFireTime = CurrentTime() + flDelay;
+	pEvent->m_iTarget = target;
+	pEvent->m_pEntTarget = pEntTarget;
+	pEvent->m_iTargetInput = AllocPooledString(pszInput);
+	pEvent->m_pActivator = pActivator;
+	pEvent->m_pCaller = pCaller;
+	pEvent->m_VariantValue = value;
+	pEvent->m_iOutputID = outputID;
+	InsertEvent(pEvent);
+}
+
+void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
+						   CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
+{
+	QueueEvent(AllocPooledString(pszTarget), nullptr, pszInput, value, flDelay, pActivator, pCaller, outputID);
+}
+
+void CEventQueue::AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
+									  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
+{
+	QueueEvent(NULL_STRING, pTarget, pszInput, value, flDelay, pActivator, pCaller, outputID);
+}
+
+void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, float flDelay, CBaseEntity *pActivator,
+								 CBaseEntity *pCaller, int outputID)
+{
+	AddEventEntityValue(pTarget, pszInput, variant_t(), flDelay, pActivator, pCaller, outputID);
+}
+
+void CEventQueue::InsertEvent(EventQueuePrioritizedEvent_t *pEvent)
+{
+	EventQueuePrioritizedEvent_t *pPrev = &m_Head;
+	while (pPrev->m_pNext && pPrev->m_pNext->m_flFireTime <= pEvent->m_flFireTime)
+		pPrev = pPrev->m_pNext;
+	pEvent->m_pPrev = pPrev;
+	pEvent->m_pNext = pPrev->m_pNext;
+	if (pEvent->m_pNext)
+		pEvent->m_pNext->m_pPrev = pEvent;
+	pPrev->m_pNext = pEvent;
+}
+
+void CEventQueue::UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent)
+{
+	pEvent->m_pPrev->m_pNext = pEvent->m_pNext;
+	if (pEvent->m_pNext)
+		pEvent->m_pNext->m_pPrev = pEvent->m_pPrev;
+	pEvent->m_pNext = pEvent->m_pPrev = nullptr;
+}
+
+void CEventQueue::RemoveEvent(EventQueuePrioritizedEvent_t *pEvent)
+{
+	UnlinkEvent(pEvent);
+	delete pEvent;
+}
+
+void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
+{
+	const char *pszInput = STRING(event.m_iTargetInput);
+	CBaseEntity *pActivator = event.m_pActivator.Get();
+	CBaseEntity *pCaller = event.m_pCaller.Get();
+	bool bDelivered = false;
+
+	if (event.m_iTarget != NULL_STRING)
+	{
+		const char *pszTarget = STRING(event.m_iTarget);
+		for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, pszTarget, pActivator, pCaller); pTarget;
+			 pTarget = gEntList.FindEntityByName(pTarget, pszTarget, pActivator, pCaller))
+		{
+			pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
+			bDelivered = true;
+		}
+	}
+
+	if (CBaseEntity *pTarget = event.m_pEntTarget.Get())
+	{
+		pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
+		return;
+	}
+	if (bDelivered)
+		return;
+
+	if (event.m_iTarget != NULL_STRING)
+	{
+		const char *pszTarget = STRING(event.m_iTarget);
+		for (CBaseEntity *pTarget = gEntList.FindEntityByClassname(nullptr, pszTarget); pTarget;
+			 pTarget = gEntList.FindEntityByClassname(pTarget, pszTarget))
+		{
+			pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
+			bDelivered = true;
+		}
+	}
+	if (!bDelivered)
+	{
+		DevMsg(2, "unhandled input: (%s) -> (%s), from (%s,%s); target entity not found\n", pszInput,
+			   STRING(event.m_iTarget), pCaller ? pCaller->GetClassname() : "",
+			   pCaller ? STRING(pCaller->GetEntityName()) : "");
+	}
+}
+
+void CEventQueue::ServiceEvents()
+{
+	if (m_bPaused && m_nStepCount <= 0)
+		return;
+
+	int delivered = 0;
+	while (m_Head.m_pNext && m_Head.m_pNext->m_flFireTime <= CurrentTime())
+	{
+		if (delivered++ == MAX_EVENTS_PER_PASS)
+		{
+			Warning("Event queue: more than %d events due in one frame (a loop of outputs without delay?); the "
+					"rest wait for the next frame\n",
+					MAX_EVENTS_PER_PASS);
+			break;
+		}
+		CEngineCacheLock lock;
+		// Unlinked before delivery, so a handler that cancels or clears never frees it.
+		EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
+		UnlinkEvent(pEvent);
+		DeliverEvent(*pEvent);
+		delete pEvent;
+
+		if (m_bPaused && (m_nStepCount <= 0 || --m_nStepCount == 0))
+			break;
+	}
+}
+
+void CEventQueue::CancelFromCaller(CBaseEntity *pCaller)
+{
+	EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
+	while (pEvent)
+	{
+		EventQueuePrioritizedEvent_t *pNext = pEvent->m_pNext;
+		if (pCaller && pEvent->m_pCaller.Get() == pCaller)
+			RemoveEvent(pEvent);
+		pEvent = pNext;
+	}
+}
+
+void CEventQueue::CancelInputOn(CBaseEntity *pTarget, const char *pszInputPrefix)
+{
+	if (!pTarget)
+		return;
+	EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
+	while (pEvent)
+	{
+		EventQueuePrioritizedEvent_t *pNext = pEvent->m_pNext;
+		if (pEvent->m_pEntTarget.Get() == pTarget && InputBeginsWith(pEvent->m_iTargetInput, pszInputPrefix))
+			RemoveEvent(pEvent);
+		pEvent = pNext;
+	}
+}
+
+bool CEventQueue::IsInputPending(CBaseEntity *pTarget, const char *pszInputPrefix) const
+{
+	if (!pTarget)
+		return false;
+	for (const EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext; pEvent; pEvent = pEvent->m_pNext)
+	{
+		if (pEvent->m_pEntTarget.Get() == pTarget &&
+			(!pszInputPrefix || InputBeginsWith(pEvent->m_iTargetInput, pszInputPrefix)))
+			return true;
+	}
+	return false;
+}
+
+void CEventQueue::Init()
+{
+	if (!gEntList.FindEntityByClassname(nullptr, "event_queue_saveload_proxy"))
+		CreateEntityByName("event_queue_saveload_proxy");
+	Clear();
+}
+
+void CEventQueue::Clear()
+{
+	while (m_Head.m_pNext)
+		RemoveEvent(m_Head.m_pNext);
+}
+
+int CEventQueue::Count() const
+{
+	int count = 0;
+	for (const EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext; pEvent; pEvent = pEvent->m_pNext)
+		++count;
+	return count;
+}
+
+void CEventQueue::Save(std::vector<EventQueueSaveData_t> &events)
+{
+	m_iListCount = Count();
+	events.clear();
+	events.reserve(m_iListCount);
+	for (const EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext; pEvent; pEvent = pEvent->m_pNext)
+	{
+		events.push_back({pEvent->m_flFireTime, pEvent->m_iTarget, pEvent->m_iTargetInput, pEvent->m_pActivator,
+						  pEvent->m_pCaller, pEvent->m_pEntTarget, pEvent->m_iOutputID, pEvent->m_VariantValue});
+	}
+}
+
+void CEventQueue::Restore(const std::vector<EventQueueSaveData_t> &events, float flSaveTime)
+{
+	Clear();
+	m_iListCount = static_cast<int>(events.size());
+	for (const EventQueueSaveData_t &saved : events)
+	{
+		const float flDelay = saved.m_flFireTime - flSaveTime;
+		CBaseEntity *pActivator = saved.m_pActivator.Get();
+		CBaseEntity *pCaller = saved.m_pCaller.Get();
+		if (CBaseEntity *pTarget = saved.m_pEntTarget.Get())
+			AddEventEntityValue(pTarget, STRING(saved.m_iTargetInput), saved.m_VariantValue, flDelay, pActivator,
+								pCaller, saved.m_iOutputID);
+		else
+			AddEvent(STRING(saved.m_iTarget), STRING(saved.m_iTargetInput), saved.m_VariantValue, flDelay,
+					 pActivator, pCaller, saved.m_iOutputID);
+	}
+}
+
+void ServiceEventQueue()
+{
+	PROFILE_SCOPE("ServiceEventQueue()");
+	g_InputEventQueue.ServiceEvents();
+}

@@ -1,0 +1,105 @@
+// CEventQueue: inputs to be delivered later. Fired outputs, game code and
+// console commands queue events; once per server frame the queue delivers every
+// event whose time has come, in time order, by target name (then, failing that,
+// by class name) or to one entity. One queue serves the whole server library.
+#pragma once
+
+#include "dlls/entities/io/variant.h"
+#include "interfaces/string_t.h"
+
+#include <vector>
+
+class CBaseEntity;
+
+struct EventQueuePrioritizedEvent_t
+{
+	static void *operator new(size_t size);
+	static void operator delete(void *pMemory);
+
+	float m_flFireTime = 0.0f;
+	string_t m_iTarget;
+	string_t m_iTargetInput;
+	EHANDLE m_pActivator;
+	EHANDLE m_pCaller;
+	int m_iOutputID = 0;
+	EHANDLE m_pEntTarget;
+	variant_t m_VariantValue;
+	EventQueuePrioritizedEvent_t *m_pNext = nullptr;
+	EventQueuePrioritizedEvent_t *m_pPrev = nullptr;
+};
+
+// A pending event as a save game keeps it.
+struct EventQueueSaveData_t
+{
+	float m_flFireTime = 0.0f;
+	string_t m_iTarget;
+	string_t m_iTargetInput;
+	EHANDLE m_pActivator;
+	EHANDLE m_pCaller;
+	EHANDLE m_pEntTarget;
+	int m_iOutputID = 0;
+	variant_t m_VariantValue;
+};
+
+class CEventQueue
+{
+public:
+	CEventQueue();
+	~CEventQueue();
+	CEventQueue(const CEventQueue &) = delete;
+	CEventQueue &operator=(const CEventQueue &) = delete;
+
+	// Queues by target name; fires at the current time plus the delay.
+	void AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
+				  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID = 0);
+	// Queues for one entity.
+	void AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
+							 CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID = 0);
+	void AddEventEntity(CBaseEntity *pTarget, const char *pszInput, float flDelay, CBaseEntity *pActivator,
+						CBaseEntity *pCaller, int outputID = 0);
+
+	// Delivers every due event.
+	void ServiceEvents();
+
+	void CancelFromCaller(CBaseEntity *pCaller);
+	// Removes the entity's events whose input begins with the text (case matters).
+	void CancelInputOn(CBaseEntity *pTarget, const char *pszInputPrefix);
+	bool IsInputPending(CBaseEntity *pTarget, const char *pszInputPrefix = nullptr) const;
+
+	// Makes sure the save proxy entity exists, then frees every event.
+	void Init();
+	void Clear();
+
+	// While paused only a step count of events is delivered ("ent_pause", "ent_step").
+	void SetPaused(bool bPaused) { m_bPaused = bPaused; }
+	bool IsPaused() const { return m_bPaused; }
+	void SetStepCount(int count) { m_nStepCount = count; }
+	int GetStepCount() const { return m_nStepCount; }
+
+	int Count() const;
+	// The first pending event (null when none); events follow through m_pNext.
+	const EventQueuePrioritizedEvent_t *GetFirstEvent() const { return m_Head.m_pNext; }
+
+	// Pending events, first to last.
+	void Save(std::vector<EventQueueSaveData_t> &events);
+	// Replaces the queue; each event keeps the time it had left at the save.
+	void Restore(const std::vector<EventQueueSaveData_t> &events, float flSaveTime);
+
+private:
+	void QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+					float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID);
+	void InsertEvent(EventQueuePrioritizedEvent_t *pEvent);
+	void UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent);
+	void RemoveEvent(EventQueuePrioritizedEvent_t *pEvent);
+	void DeliverEvent(const EventQueuePrioritizedEvent_t &event);
+
+	EventQueuePrioritizedEvent_t m_Head;
+	int m_iListCount = 0;
+	bool m_bPaused = false;
+	int m_nStepCount = 1;
+};
+
+extern CEventQueue g_InputEventQueue;
+
+// Services the queue once; the game frame calls it every tick.
+void ServiceEventQueue();

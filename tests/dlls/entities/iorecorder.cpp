@@ -1,0 +1,8 @@
+#include "iotestfixture.h"
+
+BEGIN_DATADESC(CIoRecorder)
+	DEFINE_INPUTFUNC(FIELD_INPUT, "Record", InputRecord),
+	DEFINE_INPUTFUNC(FIELD_VOID, "ClearQueue", InputClearQueue),
+END_DATADESC(CIoRecorder)
+
+LINK_ENTITY_TO_CLASS(test_io_recorder, CIoRecorder);

@@ -1,0 +1,134 @@
+#include "iotestfixture.h"
+
+#include "engine/console/hostconsole.h"
+#include "ostrum1/convar/convar.h"
+#include "support/testsupport.h"
+
+extern ConCommand ent_fire;
+extern ConCommand ent_pause;
+extern ConCommand ent_step;
+extern ConCommand ent_messages;
+extern ConCommand ent_text;
+
+namespace
+{
+// A console whose commands of the same names run the library's commands, which
+// read their words from the console through the engine service.
+CHostConsole &Console()
+{
+	static CHostConsole s_Console;
+	static const bool s_bRegistered = [] {
+		for (ConCommand *pCommand : {&ent_fire, &ent_pause, &ent_step, &ent_messages, &ent_text})
+			s_Console.RegisterCommand(pCommand->GetName(), "", [pCommand](const CCommandArgs &) { pCommand->Dispatch(); });
+		return true;
+	}();
+	(void)s_bRegistered;
+	return s_Console;
+}
+
+class EntityCommandTest : public IoTest
+{
+protected:
+	void SetUp() override
+	{
+		IoTest::SetUp();
+		EngineServer().SetConsole(&Console());
+		m_Globals.m_pszMapName = "io";
+	}
+	void TearDown() override
+	{
+		EngineServer().SetConsole(nullptr);
+		IoTest::TearDown();
+	}
+	void Run(const std::string &line) { Console().Service().ExecuteCommand(line); }
+};
+} // namespace
+
+TEST_F(EntityCommandTest, EntFireQueuesWithAFractionalDelay)
+{
+	Run("ent_fire door open 1 0.5");
+	Run("ent_fire door");
+	const EventQueuePrioritizedEvent_t *pFirst = g_InputEventQueue.GetFirstEvent();
+	ASSERT_NE(pFirst, nullptr);
+	EXPECT_STREQ(STRING(pFirst->m_iTargetInput), "Use");
+	EXPECT_EQ(pFirst->m_VariantValue.FieldType(), FIELD_VOID);
+	const EventQueuePrioritizedEvent_t *pSecond = pFirst->m_pNext;
+	ASSERT_NE(pSecond, nullptr);
+	EXPECT_STREQ(STRING(pSecond->m_iTarget), "door");
+	EXPECT_STREQ(STRING(pSecond->m_iTargetInput), "open");
+	EXPECT_STREQ(pSecond->m_VariantValue.String(), "1");
+	EXPECT_EQ(pSecond->m_flFireTime, 0.5f);
+}
+
+TEST_F(EntityCommandTest, PauseAndStepDeliverExactlyTheSteps)
+{
+	Create("test_io_recorder", "r");
+	for (int i = 0; i < 5; ++i)
+		Run("ent_fire r Record " + std::to_string(i));
+	Run("ent_pause");
+	Run("ent_step -2");
+	EXPECT_EQ(g_InputEventQueue.GetStepCount(), 1);
+	Run("ent_step 3");
+	RunAt(0.0f);
+	RunAt(0.0f);
+	EXPECT_EQ(iotest::Deliveries(), (std::vector<std::string>{"r:0", "r:1", "r:2"}));
+	Run("ent_pause");
+	RunAt(0.0f);
+	EXPECT_EQ(iotest::Deliveries().size(), 5u);
+}
+
+TEST_F(EntityCommandTest, MessagesTraceInputsAndOutputs)
+{
+	CBaseEntity *pRelay = Create("test_io_recorder", "relay");
+	CBaseEntity *pDoor = Create("test_io_recorder", "door");
+	Run("ent_messages door");
+	Run("ent_messages relay");
+	EXPECT_EQ(pDoor->m_debugOverlays, OVERLAY_MESSAGE_BIT);
+	Run("ent_text rel*");
+	EXPECT_EQ(pRelay->m_debugOverlays, OVERLAY_MESSAGE_BIT | OVERLAY_TEXT_BIT);
+	Run("ent_text rel*");
+	EXPECT_EQ(pRelay->m_debugOverlays, OVERLAY_MESSAGE_BIT);
+
+	m_Globals.m_flCurTime = 12.34f;
+	variant_t value;
+	value.SetInt(50);
+	testsupport::CSpewCapture capture;
+	pDoor->AcceptInput("Record", nullptr, pRelay, value, 0);
+	ASSERT_EQ(pDoor->m_TimedOverlayList.size(), 1u);
+	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_Text, "12.3  (Record,50) <-- (relay)\n");
+	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_nStartTime, 12);
+	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_nExpireTime, 22);
+	EXPECT_NE(capture.Text().find("input: (Record,50) -> (test_io_recorder,door), from (relay)\n"), std::string::npos);
+
+	pDoor->AcceptInput("Record", nullptr, nullptr, variant_t(), 0);
+	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_Text, "12.3  (Record) <-- (<<null>>)\n");
+
+	m_Globals.m_flCurTime = 3.0f;
+	pRelay->KeyValue("OnUser1", "door,Open,,0.25");
+	pRelay->m_OnUser1.FireOutput(nullptr, pRelay);
+	ASSERT_EQ(pRelay->m_TimedOverlayList.size(), 1u);
+	EXPECT_EQ(pRelay->m_TimedOverlayList[0].m_Text, "3.0  (Open) --> (door),0.2) \n");
+
+	for (int i = 0; i < 11; ++i)
+		pDoor->AcceptInput("Record", nullptr, nullptr, variant_t(), 0);
+	EXPECT_EQ(pDoor->m_TimedOverlayList.size(), static_cast<size_t>(CBaseEntity::MAX_TIMED_OVERLAY_LINES));
+}
+
+TEST_F(EntityCommandTest, EntFireCompletesNamesThenInputs)
+{
+	Create("test_io_recorder", "Door1");
+	Create("test_io_recorder", "door1");
+	Create("test_io_recorder", "DOOR2");
+	Create("test_io_recorder", "lamp");
+	char commands[COMMAND_COMPLETION_MAXITEMS][COMMAND_COMPLETION_ITEM_LENGTH];
+	ASSERT_EQ(ent_fire.AutoCompleteSuggest("ent_fire do", commands), 2);
+	EXPECT_STREQ(commands[0], "ent_fire door1");
+	EXPECT_STREQ(commands[1], "ent_fire door2");
+
+	const int count = ent_fire.AutoCompleteSuggest("ent_fire lamp x", commands);
+	ASSERT_GT(count, 3);
+	EXPECT_STREQ(commands[0], "ent_fire lamp record");
+	EXPECT_STREQ(commands[1], "ent_fire lamp clearqueue");
+	EXPECT_STREQ(commands[2], "ent_fire lamp setteam");
+	EXPECT_EQ(ent_fire.AutoCompleteSuggest("ent_fire nobody ", commands), 0);
+}
