@@ -6,6 +6,7 @@
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
+#include "dlls/gameinterface/gamesystem.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -66,6 +67,11 @@ void KeepEngineCache(void *pInterface)
 	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
 }
 
+void KeepFileSystem(void *pInterface)
+{
+	g_pFileSystem = static_cast<IQFileSystem *>(pInterface);
+}
+
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineServer021", FactoryKind::Engine, KeepEngineServer},
@@ -78,7 +84,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"SpatialPartition001", FactoryKind::Engine, nullptr},
 	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
 	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
-	{"QFileSystem012", FactoryKind::FileSystem, nullptr},
+	{"QFileSystem012", FactoryKind::FileSystem, KeepFileSystem},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
 	{"QEngineCache001", FactoryKind::Engine, KeepEngineCache},
 	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
@@ -139,7 +145,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
-	UTIL_ClearPrecacheOtherList();
+	IGameSystem::LevelInitPreEntityAllSystems();
 	if (!loadGame && pszMapEntities)
 		MapEntity_ParseAllEntities(pszMapEntities, false);
 	gEntList.CleanupDeleteList();
@@ -169,7 +175,7 @@ void CServerGameDLL::GameFrame(bool)
 void CServerGameDLL::LevelShutdown()
 {
 	gEntList.Clear();
-	UTIL_ClearPrecacheOtherList();
+	IGameSystem::LevelShutdownPostEntityAllSystems();
 	GameStringPool_LevelShutdown();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";

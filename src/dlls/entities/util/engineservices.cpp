@@ -8,6 +8,7 @@ CGlobalVars *gpGlobals = nullptr;
 IQEngineServer *g_pEngineServer = nullptr;
 IQModelInfoServer *g_pModelInfo = nullptr;
 IQEngineCache *g_pEngineCache = nullptr;
+IQFileSystem *g_pFileSystem = nullptr;
 
 void *EntityAlloc(size_t size)
 {

@@ -7,6 +7,7 @@
 class CGlobalVars;
 class IQEngineCache;
 class IQEngineServer;
+class IQFileSystem;
 class IQModelInfoServer;
 
 // The engine's global-variables block; null before start-up.
@@ -17,6 +18,8 @@ extern IQEngineServer *g_pEngineServer;
 extern IQModelInfoServer *g_pModelInfo;
 // "QEngineCache001": the data-cache lock held around spawns and activations.
 extern IQEngineCache *g_pEngineCache;
+// "QFileSystem012": the game directory's files.
+extern IQFileSystem *g_pFileSystem;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);
