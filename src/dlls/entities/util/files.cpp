@@ -56,7 +56,9 @@ void UTIL_FreeFile(unsigned char *pBuffer)
 
 void UTIL_DecodeICE(unsigned char *pBuffer, int length, const char *pszKey)
 {
-	if (!pszKey || !pBuffer || length <= 0)
+	constexpr int BLOCK_SIZE = 8;
+	const int wholeBytes = length - length % BLOCK_SIZE;
+	if (!pszKey || !pBuffer || wholeBytes <= 0)
 		return;
 	IceCipher cipher(0);
 	// A key text shorter than the cipher's key is padded with zeros, never read past.
@@ -64,10 +66,8 @@ void UTIL_DecodeICE(unsigned char *pBuffer, int length, const char *pszKey)
 	std::memcpy(key.data(), pszKey, std::min(key.size(), std::strlen(pszKey)));
 	cipher.SetKey(key.data());
 
-	const int blockSize = cipher.BlockSize();
-	const int wholeBytes = length - length % blockSize;
 	std::vector<uint8_t> plain(wholeBytes);
-	for (int offset = 0; offset < wholeBytes; offset += blockSize)
+	for (int offset = 0; offset < wholeBytes; offset += BLOCK_SIZE)
 		cipher.Decrypt(pBuffer + offset, plain.data() + offset);
 	std::memcpy(pBuffer, plain.data(), plain.size());
 }
