@@ -4,7 +4,7 @@
 
 #include "entitytestfixture.h"
 
-#include "dlls/entities/base/pointentities.h"
+#include "dlls/player/baseplayer.h"
 #include "dlls/gameinterface/usermessages.h"
 #include "engine/services/servermessages.h"
 
@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-// A player as the helpers see one: a network client with a position and flags.
-class CUtilTestPlayer : public CPointEntity
+// A player whose network-client and bot answers a test can change.
+class CUtilTestPlayer : public CBasePlayer
 {
 public:
-	bool IsPlayer() const override { return true; }
 	bool IsNetClient() const override { return m_bNetClient; }
+	bool IsFakeClient() const override { return m_bFake; }
 	bool m_bNetClient = true;
+	bool m_bFake = false;
 };
 
 // The bytes a message body should hold, built field by field.
@@ -67,14 +68,17 @@ protected:
 		EntityTest::TearDown();
 	}
 
-	// Fills client slots 1 .. count with players.
+	// Connects count clients, named "player1" and on, with a player in each slot.
 	void AddPlayers(int count)
 	{
 		m_Globals.m_nMaxClients = count;
 		EngineServer().SetMaxClients(count);
 		for (int index = 1; index <= count; ++index)
 		{
+			std::string name = "player" + std::to_string(index);
+			EngineServer().Clients().Connect(name.c_str(), false);
 			auto *pPlayer = static_cast<CUtilTestPlayer *>(CreateEntityByName("test_util_player", index));
+			pPlayer->SetPlayerName(name.c_str());
 			pPlayer->AddFlag(FL_ONGROUND);
 			m_Players.push_back(pPlayer);
 		}
