@@ -2,11 +2,11 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
-#include "dlls/gameinterface/gamesystem.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -62,14 +62,14 @@ void KeepModelInfo(void *pInterface)
 	g_pModelInfo = static_cast<IQModelInfoServer *>(pInterface);
 }
 
-void KeepEngineCache(void *pInterface)
-{
-	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
-}
-
 void KeepFileSystem(void *pInterface)
 {
 	g_pFileSystem = static_cast<IQFileSystem *>(pInterface);
+}
+
+void KeepEngineCache(void *pInterface)
+{
+	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
 }
 
 // The engine services start-up needs, in the order it asks for them.
@@ -145,7 +145,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
-	IGameSystem::LevelInitPreEntityAllSystems();
+	GameSystems_LevelInitPreEntity();
 	if (!loadGame && pszMapEntities)
 		MapEntity_ParseAllEntities(pszMapEntities, false);
 	gEntList.CleanupDeleteList();
@@ -175,7 +175,7 @@ void CServerGameDLL::GameFrame(bool)
 void CServerGameDLL::LevelShutdown()
 {
 	gEntList.Clear();
-	IGameSystem::LevelShutdownPostEntityAllSystems();
+	GameSystems_LevelShutdownPostEntity();
 	GameStringPool_LevelShutdown();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";

@@ -7,7 +7,7 @@
 #include "dlls/entities/collision/collisionproperty.h"
 #include "dlls/entities/util/masters.h"
 #include "dlls/entities/util/playermessages.h"
-#include "dlls/gameinterface/gamesystem.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 
 #include <string>
 
@@ -46,8 +46,8 @@ LINK_ENTITY_TO_CLASS(test_util_master, CTestMaster);
 
 void ChangeLevel()
 {
-	IGameSystem::LevelShutdownPostEntityAllSystems();
-	IGameSystem::LevelInitPreEntityAllSystems();
+	GameSystems_LevelShutdownPostEntity();
+	GameSystems_LevelInitPreEntity();
 }
 } // namespace
 
@@ -73,15 +73,19 @@ TEST_F(EntityTest, PrecacheOtherOfAnUnknownClassWarns)
 
 TEST_F(EntityTest, LateDecalPrecacheWarnsOnlyForNewDecals)
 {
+	// The engine keeps its decal table across tests: each run takes fresh names.
+	static int s_nRun = 0;
+	std::string early = "decals/early" + std::to_string(s_nRun);
+	std::string late = "decals/late" + std::to_string(s_nRun++);
 	CBaseEntity::SetAllowPrecache(true);
-	int index = UTIL_PrecacheDecal("decals/early");
+	int index = UTIL_PrecacheDecal(early.c_str());
 	EXPECT_GT(index, 0);
 	CBaseEntity::SetAllowPrecache(false);
 	testsupport::CSpewCapture capture;
-	EXPECT_EQ(UTIL_PrecacheDecal("decals/early"), index);
+	EXPECT_EQ(UTIL_PrecacheDecal(early.c_str()), index);
 	EXPECT_EQ(capture.TextOf(SPEW_WARNING), "");
-	EXPECT_GT(UTIL_PrecacheDecal("decals/late"), 0);
-	EXPECT_EQ(capture.TextOf(SPEW_WARNING), "Late precache of decals/late\n");
+	EXPECT_GT(UTIL_PrecacheDecal(late.c_str()), 0);
+	EXPECT_EQ(capture.TextOf(SPEW_WARNING), "Late precache of " + late + "\n");
 }
 
 TEST_F(EntityTest, RemovingTwiceUpdatesOnRemoveOnce)

@@ -18,7 +18,7 @@ extern IQEngineServer *g_pEngineServer;
 extern IQModelInfoServer *g_pModelInfo;
 // "QEngineCache001": the data-cache lock held around spawns and activations.
 extern IQEngineCache *g_pEngineCache;
-// "QFileSystem012": the game directory's files.
+// "QFileSystem012": the game's files, rooted at the game directory.
 extern IQFileSystem *g_pFileSystem;
 
 // Entity memory, zero-filled, from the engine's entity allocation.

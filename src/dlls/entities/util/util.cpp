@@ -2,9 +2,9 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/gameinterface/gamesystem.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
