@@ -66,6 +66,7 @@ TEST_F(EntityTest, PrecacheOtherRunsOncePerLevelAndLeavesNoEntity)
 
 TEST_F(EntityTest, PrecacheOtherOfAnUnknownClassWarns)
 {
+	ChangeLevel();
 	testsupport::CSpewCapture capture;
 	UTIL_PrecacheOther("test_util_no_such_class");
 	EXPECT_NE(capture.TextOf(SPEW_WARNING).find("NULL Ent in UTIL_PrecacheOther\n"), std::string::npos);
