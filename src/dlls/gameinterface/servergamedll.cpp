@@ -159,7 +159,6 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
-	UTIL_ClearPrecacheOtherList();
 	GameSystems_LevelInitPreEntity();
 	if (!loadGame && pszMapEntities)
 		MapEntity_ParseAllEntities(pszMapEntities, false);
@@ -193,7 +192,6 @@ void CServerGameDLL::LevelShutdown()
 	GameSystems_LevelShutdownPreEntity();
 	gEntList.Clear();
 	GameSystems_LevelShutdownPostEntity();
-	UTIL_ClearPrecacheOtherList();
 	GameStringPool_LevelShutdown();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";

@@ -3,6 +3,7 @@
 #include "entitytestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/util/precacheregistration.h"
 
 #include <string>
@@ -32,10 +33,12 @@ PrecacheRegistration g_Counter(PrecacheEntityClass, "test_precache_counter");
 
 TEST_F(EntityTest, ThePrecacheListRunsNewestFirstAndPrecachesAClassOncePerLevel)
 {
-	UTIL_ClearPrecacheOtherList();
+	GameSystems_LevelShutdownPostEntity();
+	GameSystems_LevelInitPreEntity();
 	g_Precached.clear();
 	RunPrecacheList();
 	RunPrecacheList();
 	EXPECT_EQ(g_Precached, (std::vector<std::string>{"class", "(null)", "first", "(null)", "first"}));
-	UTIL_ClearPrecacheOtherList();
+	GameSystems_LevelShutdownPostEntity();
+	GameSystems_LevelInitPreEntity();
 }

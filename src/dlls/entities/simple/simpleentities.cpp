@@ -5,6 +5,7 @@
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/masters.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum0/dbg.h"
 
@@ -36,13 +37,7 @@ END_DATADESC(CBaseDMStart)
 
 bool CBaseDMStart::IsTriggered(CBaseEntity *pActivator)
 {
-	if (m_Master == NULL_STRING)
-		return true;
-	CBaseEntity *pMaster = gEntList.FindEntityByName(nullptr, STRING(m_Master));
-	if (pMaster && (pMaster->ObjectCaps() & FCAP_MASTER))
-		return pMaster->IsTriggered(pActivator);
-	Warning("Master was null or not a master!\n");
-	return true;
+	return UTIL_IsMasterTriggered(m_Master, pActivator);
 }
 
 LINK_ENTITY_TO_CLASS(info_player_start, CPointEntity);

@@ -2,17 +2,17 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/containers/symboltable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/strtools.h"
 
 #include <cstdarg>
-#include <set>
-#include <string>
 
 namespace
 {
@@ -20,11 +20,27 @@ int g_nDeferDeletes = 0;
 // The cosine between the view and the direction to an entity that still counts as looked at.
 constexpr float PICKER_FACING_THRESHOLD = 0.95f;
 
-std::set<std::string> &PrecacheOtherList()
+// The classes UTIL_PrecacheOther has precached this level (names compare with case).
+class CPrecacheOtherList : public CAutoGameSystem
 {
-	static std::set<std::string> s_Classes;
-	return s_Classes;
-}
+public:
+	void LevelInitPreEntity() override { m_Classes.RemoveAll(); }
+	void LevelShutdownPostEntity() override { m_Classes.RemoveAll(); }
+
+	// False when the class was already added.
+	bool AddClass(const char *pszClassName)
+	{
+		if (m_Classes.Find(pszClassName).IsValid())
+			return false;
+		m_Classes.AddString(pszClassName);
+		return true;
+	}
+
+private:
+	CSymbolTable m_Classes{0, 32, false};
+};
+
+CPrecacheOtherList g_PrecacheOtherList;
 } // namespace
 
 int DispatchSpawn(CBaseEntity *pEntity)
@@ -100,11 +116,16 @@ bool UTIL_SetModel(CBaseEntity *pEntity, const char *pszModelName)
 	Vector mins(0, 0, 0), maxs(0, 0, 0);
 	if (pModel)
 		g_pModelInfo->GetModelBounds(pModel, mins, maxs);
-	UTIL_SetSize(pEntity, mins, maxs);
+	SetMinMaxSize(pEntity, mins, maxs);
 	return true;
 }
 
 bool UTIL_SetSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs)
+{
+	return SetMinMaxSize(pEntity, mins, maxs);
+}
+
+bool SetMinMaxSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs)
 {
 	if (mins.x > maxs.x || mins.y > maxs.y || mins.z > maxs.z)
 	{
@@ -123,7 +144,7 @@ void UTIL_SetOrigin(CBaseEntity *pEntity, const Vector &origin, bool)
 
 void UTIL_PrecacheOther(const char *pszClassName, const char *pszModelName)
 {
-	if (!PrecacheOtherList().insert(pszClassName).second)
+	if (!pszClassName || !g_PrecacheOtherList.AddClass(pszClassName))
 		return;
 	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
 	if (!pEntity)
@@ -140,9 +161,21 @@ void UTIL_PrecacheOther(const char *pszClassName, const char *pszModelName)
 	UTIL_RemoveImmediate(pEntity);
 }
 
-void UTIL_ClearPrecacheOtherList()
+int UTIL_PrecacheDecal(const char *pszName, bool bPreload)
 {
-	PrecacheOtherList().clear();
+	if (!g_pEngineServer)
+		return -1;
+	if (!CBaseEntity::IsPrecacheAllowed() && !g_pEngineServer->IsDecalPrecached(pszName))
+		Warning("Late precache of %s\n", pszName ? pszName : "");
+	return g_pEngineServer->PrecacheDecal(pszName, bPreload);
+}
+
+void SetDefaultKeyValue(string_t &value, const char *pszDefault)
+{
+	const char *pszValue = STRING(value);
+	if (pszValue && *pszValue && Q_stricmp(pszValue, "0") != 0)
+		return;
+	value = AllocPooledString(pszDefault);
 }
 
 CBaseEntity *UTIL_PlayerByIndex(int index)

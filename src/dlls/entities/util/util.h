@@ -4,6 +4,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/string_t.h"
 
 class CBaseEntity;
 class CServerNetworkProperty;
@@ -25,10 +26,14 @@ bool UTIL_SetModel(CBaseEntity *pEntity, const char *pszModelName);
 // Sets the collision bounds; false (nothing changed, with a warning) for
 // backwards bounds.
 bool UTIL_SetSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs);
+bool SetMinMaxSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs);
 void UTIL_SetOrigin(CBaseEntity *pEntity, const Vector &origin, bool fireTriggers = false);
+// Precaches what a class needs, once per level: its Precache on a temporary entity.
 void UTIL_PrecacheOther(const char *pszClassName, const char *pszModelName = nullptr);
-// Forgets which classes were precached; run at level start and end.
-void UTIL_ClearPrecacheOtherList();
+// The engine's decal index; warns when precaching comes after level start.
+int UTIL_PrecacheDecal(const char *pszName, bool bPreload = false);
+// Keeps a value that is non-empty and not "0"; otherwise takes the pooled default.
+void SetDefaultKeyValue(string_t &value, const char *pszDefault);
 
 // The player of a client index (1 .. maximum clients), or null.
 CBaseEntity *UTIL_PlayerByIndex(int index);

@@ -1,0 +1,40 @@
+// Text for players' displays: centred HUD messages, HUD text, chat lines, and
+// the server's log.
+#pragma once
+
+#include "ostrum1/mathlib/color.h"
+
+class CBaseEntity;
+class CRecipientFilter;
+
+// How a HUD message shows: where, in which colours and effect, for how long.
+struct HudTextParams
+{
+	float m_flX;
+	float m_flY;
+	int m_nEffect;
+	Color m_color1;
+	Color m_color2;
+	float m_flFadeInTime;
+	float m_flFadeOutTime;
+	float m_flHoldTime;
+	float m_flFxTime;
+	int m_nChannel;
+};
+
+// "HudMsg" to the player, or to every player for null; reliable.
+void UTIL_HudMessage(CBaseEntity *pPlayer, const HudTextParams &params, const char *pszText);
+void UTIL_HudMessageAll(const HudTextParams &params, const char *pszText);
+// "HudText" to the player, or to every player for null; reliable.
+void UTIL_SendHudText(const char *pszText, CBaseEntity *pPlayer);
+void UTIL_SendHudTextAll(const char *pszText);
+// "SayText": the speaker's entity index (0 for none), the text and the chat flag.
+void UTIL_SayTextFilter(CRecipientFilter &filter, const char *pszText, CBaseEntity *pSpeaker, bool bChat);
+// Console and centre prints and hints reach no display in this game: they send nothing.
+void UTIL_ClientPrintAll(int destination, const char *pszMessage, const char *pszParam1 = nullptr,
+						 const char *pszParam2 = nullptr, const char *pszParam3 = nullptr,
+						 const char *pszParam4 = nullptr);
+void UTIL_ClientPrint(CBaseEntity *pPlayer, int destination, const char *pszMessage);
+void UTIL_HudHint(CBaseEntity *pPlayer, const char *pszText);
+// Formats into 1024 characters and hands the text to the engine's log.
+void UTIL_PrintToLog(const char *pszFormat, ...);

@@ -1,0 +1,44 @@
+#include "dlls/gameinterface/usermessages.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/network/bitbuf.h"
+#include <cstring>
+
+#include <array>
+
+namespace
+{
+// Every message the server sends, in the order that gives their numbers.
+constexpr std::array<const char *, 5> USER_MESSAGES = {"HudMsg", "HudText", "SayText", "Shake", "Fade"};
+} // namespace
+
+int LookupUserMessage(const char *pszName)
+{
+	if (!pszName)
+		return -1;
+	for (size_t i = 0; i < USER_MESSAGES.size(); ++i)
+	{
+		if (!std::strcmp(USER_MESSAGES[i], pszName))
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
+bool SendUserMessage(IRecipientFilter &filter, const char *pszName, const std::function<void(CBitWriter &)> &pfnWrite)
+{
+	int nMessageType = LookupUserMessage(pszName);
+	if (nMessageType < 0)
+	{
+		Warning("SendUserMessage: no user message named %s\n", pszName ? pszName : "<NULL>");
+		return false;
+	}
+	if (!g_pEngineServer)
+		return false;
+	CBitWriter *pWriter = g_pEngineServer->UserMessageBegin(&filter, nMessageType);
+	if (pWriter)
+		pfnWrite(*pWriter);
+	g_pEngineServer->MessageEnd();
+	return true;
+}

@@ -1,0 +1,14 @@
+#include "dlls/player/baseplayer.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqengineserver.h"
+
+int CBasePlayer::GetUserID() const
+{
+	return g_pEngineServer && edict() ? g_pEngineServer->GetPlayerUserId(edict()) : -1;
+}
+
+CBasePlayer *ToBasePlayer(CBaseEntity *pEntity)
+{
+	return pEntity && pEntity->IsPlayer() ? dynamic_cast<CBasePlayer *>(pEntity) : nullptr;
+}

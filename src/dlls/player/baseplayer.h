@@ -1,0 +1,33 @@
+// CBasePlayer: the entity of a connected client. This first form holds what the
+// server's helpers ask of a player: its network name, whether it is still
+// connected, whether it is a bot, and its engine user id.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+#include <string>
+
+class CBasePlayer : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CBasePlayer, CBaseEntity);
+
+	bool IsPlayer() const override { return true; }
+	bool IsNetClient() const override { return true; }
+	virtual bool IsFakeClient() const { return false; }
+
+	const char *GetPlayerName() const { return m_Netname.c_str(); }
+	void SetPlayerName(const char *pszName) { m_Netname = pszName ? pszName : ""; }
+	bool IsConnected() const { return m_bConnected; }
+	// Cleared when the client leaves.
+	void SetConnected(bool bConnected) { m_bConnected = bConnected; }
+	// The engine's user id of the client; -1 without one.
+	int GetUserID() const;
+
+private:
+	std::string m_Netname;
+	bool m_bConnected = true;
+};
+
+// The player an entity is, or null.
+CBasePlayer *ToBasePlayer(CBaseEntity *pEntity);
