@@ -11,11 +11,6 @@ namespace
 {
 constexpr size_t TRACE_LINE_SIZE = 1024;
 
-float CurrentTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
-
 // The name a trace shows for an entity: its name, else its class name; a missing
 // caller shows as "<<null>>".
 const char *TraceName(const CBaseEntity *pEntity)

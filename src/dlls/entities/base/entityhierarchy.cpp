@@ -22,11 +22,6 @@ bool IsFiniteVector(const Vector &v)
 	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-float CurrentTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
-
 // Entities being teleported, so that a teleport from inside a teleport does nothing.
 std::vector<CBaseEntity *> &TeleportList()
 {

@@ -12,11 +12,6 @@ namespace
 {
 constexpr float MIN_UPDATE_INTERVAL = 1e-6f;
 
-float CurrentTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
-
 // Whole intervals: a late registration catches up to the first due time after
 // now in one step, and always lands after now however fine the interval.
 void AdvanceByIntervals(float &nextTime, float interval, float now)

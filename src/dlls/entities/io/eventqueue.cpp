@@ -28,11 +28,6 @@ CMemoryPool &EventPool()
 // delay would otherwise keep one pass going for ever.
 constexpr int MAX_EVENTS_PER_PASS = 8192;
 
-float CurrentTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
-
 // The input name begins with the prefix (case matters); a null name is empty.
 bool InputBeginsWith(string_t input, const char *pszPrefix)
 {

@@ -30,11 +30,6 @@ int CurrentTick()
 {
 	return gpGlobals ? gpGlobals->m_nTickCount : 0;
 }
-
-float CurrentTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
 } // namespace
 
 int CBaseEntity::FindThinkContext(const char *pszName) const

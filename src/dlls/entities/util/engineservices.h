@@ -2,9 +2,10 @@
 // and the entity allocation every entity class goes through.
 #pragma once
 
+#include "interfaces/globalvars.h"
+
 #include <cstddef>
 
-class CGlobalVars;
 class IQEngineCache;
 class IQEngineServer;
 class IQFileSystem;
@@ -12,6 +13,11 @@ class IQModelInfoServer;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
+// The server's clock, 0 before start-up.
+inline float CurrentTime()
+{
+	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+}
 // "QEngineServer021": entity memory, edicts, precaching.
 extern IQEngineServer *g_pEngineServer;
 // "QModelInfoServer001": model indices, types and bounds.

@@ -1,5 +1,7 @@
 #include "engine/level/brush.h"
 
+#include "ostrum1/mathlib/vectormath.h"
+
 #include "engine/level/doublevector.h"
 #include "engine/level/surfacenames.h"
 
@@ -107,10 +109,6 @@ void AddEdgeDirection(std::vector<Vector> &directions, const DVec &a, const DVec
 	directions.push_back(direction);
 }
 
-Vector Cross(const Vector &a, const Vector &b)
-{
-	return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 } // namespace
 
 unsigned char PlaneTypeOf(const Vector &normal)
@@ -236,7 +234,7 @@ void CBrush::AddBevels()
 		{
 			Vector unit(0.0f, 0.0f, 0.0f);
 			unit[axis] = 1.0f;
-			Vector normal = Cross(edge, unit);
+			Vector normal = CrossProduct(edge, unit);
 			float length = normal.Length();
 			if (length < 1e-4f)
 				continue;

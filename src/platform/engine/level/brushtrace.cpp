@@ -1,5 +1,7 @@
 #include "engine/level/brushtrace.h"
 
+#include "ostrum1/mathlib/vectormath.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,11 +35,6 @@ struct TurnedReach
 			   std::fabs(normal.Dot(m_Ray.m_vecAxes[2])) * m_Ray.m_vecExtents.z;
 	}
 };
-
-Vector Cross(const Vector &a, const Vector &b)
-{
-	return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 // The face that leans most towards the normal: the surface a plane made for
 // collision shows.
@@ -157,7 +154,7 @@ void ClipTurnedBoxToShape(const BrushRay_t &ray, const ConvexShape_t &shape, int
 		AddSupportPlanes(axis, shape.m_Vertices, s_Sides);
 		for (const Vector &edge : shape.m_EdgeDirections)
 		{
-			Vector normal = Cross(edge, axis);
+			Vector normal = CrossProduct(edge, axis);
 			float length = normal.Length();
 			if (length >= MIN_CROSS_LENGTH)
 				AddSupportPlanes(normal * (1.0f / length), shape.m_Vertices, s_Sides);
