@@ -292,6 +292,18 @@ public:
 	void AddTimedOutputMessage(const CEventAction &action);
 	std::vector<TimedOverlayLine> m_TimedOverlayList;
 
+	// Debug drawing (baseentitydebug.cpp), one frame at a time: what the
+	// m_debugOverlays bits select; subclasses add their own and call the base.
+	virtual void DrawDebugGeometryOverlays();
+	// Draws the text block and answers the next free text line.
+	virtual int DrawDebugTextOverlays();
+	// The "[name]" line of traced entities and the fading timed lines, dropping
+	// the expired ones unless input/output messages are paused.
+	void DrawTimedOverlays();
+	void DrawBBoxOverlay();
+	void DrawAbsBoxOverlay();
+	void DrawPivotOverlay();
+
 	// Default operations (entitydefaults.cpp): callbacks forwarded to m_pParent,
 	// queries, state flag and effect setters, module-wide switches.
 	virtual void StartTouch(CBaseEntity *pOther);
