@@ -13,6 +13,7 @@
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/ehandle.h"
+#include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/network/servernetworkproperty.h"
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
@@ -234,6 +235,9 @@ public:
 	void CalcAbsoluteVelocity();
 	void InvalidatePhysicsRecursive(int changeFlags);
 	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
+
+	// What an entity this one watches through g_pNotify reports (teleported, destroyed).
+	virtual void NotifySystemEvent(CBaseEntity *, notify_system_event_t, const notify_system_event_params_t &) {}
 
 	// Inputs and outputs (baseentityinputs.cpp).
 	// Delivers one input; false when no input entry took it or its value did not convert.
