@@ -5,27 +5,24 @@
 // the same work directly: the same think functions called in a loop and a
 // std::priority_queue of the same events whose due ones call the same input
 // handler. The counter us_per_tick is microseconds per tick.
+#include "benchlevel.h"
+
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/frame/gameframe.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/util.h"
-#include "engine/services/engineserver.h"
-#include "interfaces/globalvars.h"
-#include "ostrum0/dbg.h"
 
-#include <benchmark/benchmark.h>
 #include <functional>
 #include <queue>
 #include <vector>
 
 namespace
 {
+using namespace benchlevel;
+
 constexpr int THINKING_ENTITIES = 2000;
 constexpr int EVENTS_PER_TICK = 1000;
 constexpr int EVENT_DELAY_TICKS = 10;
@@ -57,28 +54,9 @@ BEGIN_DATADESC(CBenchReceiver)
 END_DATADESC(CBenchReceiver)
 LINK_ENTITY_TO_CLASS(bench_receiver, CBenchReceiver);
 
-SpewRetval_t QuietSpew(SpewType_t, const char *)
-{
-	return SPEW_CONTINUE;
-}
-
-CGlobalVars g_Globals;
-
-void SetTick(int tick)
-{
-	g_Globals.m_nTickCount = tick;
-	g_Globals.m_flCurTime = TicksToTime(tick);
-}
-
 std::vector<CBenchReceiver *> StartLevel()
 {
-	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
-	g_Globals.m_flFrameTime = 0.015f;
-	g_Globals.m_flIntervalPerTick = 0.015f;
-	SpewOutputFunc(QuietSpew);
-	SetTick(1);
-	GameSystems_LevelInitPreEntity();
+	BeginLevel();
 	g_InputEventQueue.Clear();
 	std::vector<CBenchReceiver *> entities;
 	for (int i = 0; i < THINKING_ENTITIES; ++i)
@@ -90,21 +68,6 @@ std::vector<CBenchReceiver *> StartLevel()
 		entities.push_back(pEntity);
 	}
 	return entities;
-}
-
-void EndLevel()
-{
-	g_InputEventQueue.Clear();
-	GameSystems_LevelShutdownPreEntity();
-	gEntList.Clear();
-	GameSystems_LevelShutdownPostEntity();
-	GameStringPool_LevelShutdown();
-}
-
-void SetPerTick(benchmark::State &state)
-{
-	state.counters["us_per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The work of one tick beside the level: queue a tick's events, then run the
@@ -139,6 +102,7 @@ void RunLevelTicks(benchmark::State &state, const BenchTick_t &work)
 	const int ticks = tick - 1;
 	if (entities.front()->m_nThinks != ticks || entities.front()->m_nInputs != ticks)
 		state.SkipWithError("the entities did not think and receive an input every tick");
+	g_InputEventQueue.Clear();
 	EndLevel();
 	SetPerTick(state);
 	state.counters["queued_events"] = QUEUED_EVENTS;
