@@ -3,24 +3,21 @@
 // functions on the same entities directly, in the same run. The counter
 // us_per_tick is microseconds per tick; the goal is well under the tick's tenth
 // (1.5 ms) on one core.
+#include "benchlevel.h"
+
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/frame/gameframe.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/util.h"
-#include "engine/services/engineserver.h"
-#include "interfaces/globalvars.h"
-#include "ostrum0/dbg.h"
 
-#include <benchmark/benchmark.h>
 #include <vector>
 
 namespace
 {
+using namespace benchlevel;
+
 constexpr int THINKING_ENTITIES = 2000;
 
 // Counts its thinks and asks to think again next tick.
@@ -45,28 +42,10 @@ using CBenchLogicThinker = CBenchThinker<CLogicalEntity>;
 LINK_ENTITY_TO_CLASS(bench_thinker, CBenchNetworkedThinker);
 LINK_ENTITY_TO_CLASS(bench_logic_thinker, CBenchLogicThinker);
 
-SpewRetval_t QuietSpew(SpewType_t, const char *)
-{
-	return SPEW_CONTINUE;
-}
-
-CGlobalVars g_Globals;
-
-void SetTick(int tick)
-{
-	g_Globals.m_nTickCount = tick;
-	g_Globals.m_flCurTime = TicksToTime(tick);
-}
-
 // Starts a level of thinking entities; empty when one could not be created.
 std::vector<CBaseEntity *> StartLevel()
 {
-	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
-	g_Globals.m_flFrameTime = 0.015f;
-	SpewOutputFunc(QuietSpew);
-	SetTick(1);
-	GameSystems_LevelInitPreEntity();
+	BeginLevel();
 	std::vector<CBaseEntity *> entities;
 	for (int i = 0; i < THINKING_ENTITIES; ++i)
 	{
@@ -77,20 +56,6 @@ std::vector<CBaseEntity *> StartLevel()
 		entities.push_back(pEntity);
 	}
 	return entities;
-}
-
-void EndLevel()
-{
-	GameSystems_LevelShutdownPreEntity();
-	gEntList.Clear();
-	GameSystems_LevelShutdownPostEntity();
-	GameStringPool_LevelShutdown();
-}
-
-void SetPerTick(benchmark::State &state)
-{
-	state.counters["us_per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Runs one tick per iteration of the level of thinking entities; runTick does

@@ -2,7 +2,9 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/debug/debugframe.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/debug/overlaylines.h"
 #include "dlls/entities/frame/gameframe.h"
 #include "dlls/entities/frame/textstatsfile.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
@@ -185,6 +187,7 @@ void CServerGameDLL::GameFrame(bool simulating)
 {
 	PROFILE_SCOPE("CServerGameDLL::GameFrame");
 	RunGameFrame(simulating);
+	DrawFrameDebugOverlays(g_pDeveloper && g_pDeveloper->GetInt() != 0);
 }
 
 void CServerGameDLL::LevelShutdown()
@@ -193,6 +196,7 @@ void CServerGameDLL::LevelShutdown()
 	gEntList.Clear();
 	GameSystems_LevelShutdownPostEntity();
 	GameStringPool_LevelShutdown();
+	ClearOverlayLines();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";
 }

@@ -9,6 +9,7 @@ extern ConCommand ent_pause;
 extern ConCommand ent_step;
 extern ConCommand ent_messages;
 extern ConCommand ent_text;
+extern ConCommand firetarget;
 
 namespace
 {
@@ -18,13 +19,28 @@ CHostConsole &Console()
 {
 	static CHostConsole s_Console;
 	static const bool s_bRegistered = [] {
-		for (ConCommand *pCommand : {&ent_fire, &ent_pause, &ent_step, &ent_messages, &ent_text})
+		for (ConCommand *pCommand : {&ent_fire, &ent_pause, &ent_step, &ent_messages, &ent_text, &firetarget})
 			s_Console.RegisterCommand(pCommand->GetName(), "", [pCommand](const CCommandArgs &) { pCommand->Dispatch(); });
 		return true;
 	}();
 	(void)s_bRegistered;
 	return s_Console;
 }
+
+// Counts the uses it receives.
+class CUseCounter : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CUseCounter, CBaseEntity);
+	void Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float) override
+	{
+		++m_nUses;
+		m_nLastUseType = useType;
+	}
+	int m_nUses = 0;
+	int m_nLastUseType = -1;
+};
+LINK_ENTITY_TO_CLASS(test_use_counter, CUseCounter);
 
 class EntityCommandTest : public IoTest
 {
@@ -131,4 +147,18 @@ TEST_F(EntityCommandTest, EntFireCompletesNamesThenInputs)
 	EXPECT_STREQ(commands[1], "ent_fire lamp clearqueue");
 	EXPECT_STREQ(commands[2], "ent_fire lamp setteam");
 	EXPECT_EQ(ent_fire.AutoCompleteSuggest("ent_fire nobody ", commands), 0);
+}
+
+TEST_F(EntityCommandTest, FireTargetUsesEveryLiveEntityOfTheName)
+{
+	auto *pFirst = static_cast<CUseCounter *>(Create("test_use_counter", "lamp"));
+	auto *pRemoved = static_cast<CUseCounter *>(Create("test_use_counter", "lamp"));
+	auto *pOther = static_cast<CUseCounter *>(Create("test_use_counter", "other"));
+	UTIL_Remove(pRemoved);
+	Run("firetarget lamp");
+	Run("firetarget");
+	EXPECT_EQ(pFirst->m_nUses, 1);
+	EXPECT_EQ(pFirst->m_nLastUseType, USE_TOGGLE);
+	EXPECT_EQ(pRemoved->m_nUses, 0);
+	EXPECT_EQ(pOther->m_nUses, 0);
 }

@@ -21,6 +21,19 @@ TEST_F(IoTest, EventsAreDeliveredInTimeThenAddedOrder)
 	EXPECT_EQ(iotest::Deliveries(), (Strings{"r:early", "r:first", "r:second"}));
 }
 
+TEST_F(IoTest, EventsAddedAfterTheLastWasCancelledKeepTheOrder)
+{
+	CBaseEntity *pRecorder = Create("test_io_recorder", "r");
+	g_InputEventQueue.AddEvent("r", "Record", Text("a"), 1.0f, nullptr, nullptr);
+	g_InputEventQueue.AddEventEntity(pRecorder, "ClearQueueLater", 3.0f, nullptr, nullptr);
+	g_InputEventQueue.CancelInputOn(pRecorder, "ClearQueue");
+	g_InputEventQueue.AddEvent("r", "Record", Text("c"), 2.5f, nullptr, nullptr);
+	g_InputEventQueue.AddEvent("r", "Record", Text("b"), 1.0f, nullptr, nullptr);
+	g_InputEventQueue.AddEvent("r", "Record", Text("d"), 2.5f, nullptr, nullptr);
+	RunAt(3.0f);
+	EXPECT_EQ(iotest::Deliveries(), (Strings{"r:a", "r:b", "r:c", "r:d"}));
+}
+
 TEST_F(IoTest, NamedEventsReachEveryNameThenClassNames)
 {
 	Create("test_io_recorder", "pair");

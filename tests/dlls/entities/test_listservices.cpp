@@ -1,5 +1,5 @@
 // The entity list's services: the simulation list, the untouch-check queue, the
-// class lists and the entity reports.
+// class lists, the notify list and the entity reports.
 #include "levelentitytest.h"
 
 #include "dlls/entities/base/pointentities.h"
@@ -7,6 +7,7 @@
 #include "dlls/entities/listservices/entityclasslist.h"
 #include "dlls/entities/listservices/entityreports.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
+#include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "ostrum1/convar/convar.h"
 
@@ -25,6 +26,30 @@ LINK_ENTITY_TO_CLASS(test_list_a, CListedEntity);
 LINK_ENTITY_TO_CLASS(Test_List_B, CListedEntity);
 
 CEntityClassList<CListedEntity> g_ListedEntities;
+
+// Records the inputs and system events it hears as "input:NAME" and "event:TYPE".
+class CWatcher : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CWatcher, CPointEntity);
+	bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *, variant_t, int) override
+	{
+		m_Heard.push_back(std::string("input:") + pszInputName);
+		m_pLastActivator = pActivator;
+		return true;
+	}
+	void NotifySystemEvent(CBaseEntity *, notify_system_event_t eventType,
+						   const notify_system_event_params_t &params) override
+	{
+		m_Heard.push_back("event:" + std::to_string(eventType));
+		if (params.m_pDestroy)
+			m_pDestroyed = *params.m_pDestroy->m_ppEntity;
+	}
+	std::vector<std::string> m_Heard;
+	CBaseEntity *m_pLastActivator = nullptr;
+	CBaseEntity *m_pDestroyed = nullptr;
+};
+LINK_ENTITY_TO_CLASS(test_watcher, CWatcher);
 
 class ListServicesTest : public LevelEntityTest
 {
@@ -117,4 +142,35 @@ TEST_F(ListServicesTest, ReportCommandsListTheirEntities)
 	testsupport::CSpewCapture capture;
 	static_cast<ConCommand *>(ConCommandBase::FindCommand("report_simthinklist"))->Dispatch();
 	EXPECT_EQ(capture.Text(), "Class: test_list_a (1)\nTotal 1 entities (0 empty, 1 edicts)\n");
+}
+
+TEST_F(ListServicesTest, NotifyListDeliversPerPairAndForgetsDeletedEntities)
+{
+	auto *pWatcher = static_cast<CWatcher *>(Create("test_watcher"));
+	CBaseEntity *pWatched = Create("test_list_a");
+	CBaseEntity *pUnwatched = Create("test_list_a");
+	g_pNotify->ReportNamedEvent(pUnwatched, "Moved");
+	g_pNotify->AddEntity(pWatcher, pWatched);
+	g_pNotify->AddEntity(pWatcher, pWatched);
+	EXPECT_TRUE(pWatched->IsEFlagSet(ENTFLAG_WATCHED));
+	g_pNotify->ReportNamedEvent(pWatched, "Moved");
+	EXPECT_EQ(pWatcher->m_Heard, (std::vector<std::string>{"input:Moved", "input:Moved"}));
+	EXPECT_EQ(pWatcher->m_pLastActivator, pWatched);
+
+	g_pNotify->RemoveEntity(pWatcher, pWatched);
+	pWatcher->m_Heard.clear();
+	g_pNotify->ReportNamedEvent(pWatched, "Moved");
+	EXPECT_TRUE(pWatcher->m_Heard.empty());
+
+	g_pNotify->AddEntity(pWatcher, pWatched);
+	UTIL_Remove(pWatched);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(pWatcher->m_Heard, (std::vector<std::string>{"event:1"}));
+	EXPECT_EQ(pWatcher->m_pDestroyed, pWatched);
+
+	CBaseEntity *pNext = Create("test_list_a");
+	g_pNotify->AddEntity(pWatcher, pNext);
+	UTIL_Remove(pWatcher);
+	gEntList.CleanupDeleteList();
+	g_pNotify->ReportNamedEvent(pNext, "Moved");
 }

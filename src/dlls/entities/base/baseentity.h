@@ -13,6 +13,7 @@
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/ehandle.h"
+#include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/network/servernetworkproperty.h"
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
@@ -235,6 +236,9 @@ public:
 	void InvalidatePhysicsRecursive(int changeFlags);
 	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
 
+	// What an entity this one watches through g_pNotify reports (teleported, destroyed).
+	virtual void NotifySystemEvent(CBaseEntity *, notify_system_event_t, const notify_system_event_params_t &) {}
+
 	// Inputs and outputs (baseentityinputs.cpp).
 	// Delivers one input; false when no input entry took it or its value did not convert.
 	virtual bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *pCaller, variant_t value,
@@ -291,6 +295,18 @@ public:
 	void AddTimedDebugMessage(const char *pszInputName, CBaseEntity *pCaller, const variant_t &value);
 	void AddTimedOutputMessage(const CEventAction &action);
 	std::vector<TimedOverlayLine> m_TimedOverlayList;
+
+	// Debug drawing (baseentitydebug.cpp), one frame at a time: what the
+	// m_debugOverlays bits select; subclasses add their own and call the base.
+	virtual void DrawDebugGeometryOverlays();
+	// Draws the text block and answers the next free text line.
+	virtual int DrawDebugTextOverlays();
+	// The "[name]" line of traced entities and the fading timed lines, dropping
+	// the expired ones unless input/output messages are paused.
+	void DrawTimedOverlays();
+	void DrawBBoxOverlay();
+	void DrawAbsBoxOverlay();
+	void DrawPivotOverlay();
 
 	// Default operations (entitydefaults.cpp): callbacks forwarded to m_pParent,
 	// queries, state flag and effect setters, module-wide switches.

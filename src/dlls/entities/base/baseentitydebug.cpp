@@ -1,6 +1,9 @@
-// CBaseEntity's input/output tracing: the timed lines of traced inputs and outputs.
+// CBaseEntity's input/output tracing (the timed lines of traced inputs and
+// outputs) and the debug drawing its overlay bits select.
 #include "dlls/entities/base/baseentity.h"
 
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
@@ -16,6 +19,13 @@ constexpr size_t TRACE_LINE_SIZE = 1024;
 const char *TraceName(const CBaseEntity *pEntity)
 {
 	return pEntity ? pEntity->GetDebugName() : "<<null>>";
+}
+
+// An axis-aligned world box drawn around its centre.
+void DrawWorldBox(const Vector &worldMins, const Vector &worldMaxs, int r, int g, int b)
+{
+	const Vector center = (worldMins + worldMaxs) * 0.5f;
+	DebugDrawBox(center, worldMins - center, worldMaxs - center, r, g, b, 0, 0.0f);
 }
 } // namespace
 
@@ -75,4 +85,92 @@ void CBaseEntity::AddTimedOutputMessage(const CEventAction &action)
 		DevMsg(2, "output: (%s,%s) -> (%s,%s,%.1f)\n", GetClassname(), GetDebugName(), pszTarget, pszInput,
 			   action.m_flDelay);
 	}
+}
+
+void CBaseEntity::DrawDebugGeometryOverlays()
+{
+	DrawTimedOverlays();
+	DrawDebugTextOverlays();
+	if (m_debugOverlays & OVERLAY_NAME_BIT)
+		DebugDrawEntityText(entindex(), 0, GetDebugName(), 0.0f, 255, 255, 255, 255);
+	if (m_debugOverlays & OVERLAY_BBOX_BIT)
+		DrawBBoxOverlay();
+	if (m_debugOverlays & OVERLAY_ABSBOX_BIT)
+		DrawAbsBoxOverlay();
+	if (m_debugOverlays & OVERLAY_PIVOT_BIT)
+		DrawPivotOverlay();
+	if ((m_debugOverlays & OVERLAY_BLOCKS_LOS) && BlocksLOS())
+		DebugDrawEntityBounds(this, 255, 255, 255, 0, 0.0f);
+}
+
+int CBaseEntity::DrawDebugTextOverlays()
+{
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
+		return 1;
+	char line[512];
+	snprintf(line, sizeof(line), "(%d) Name: %s (%s)", entindex(), GetDebugName(), GetClassname());
+	DebugDrawEntityText(entindex(), 1, line, 0.0f, 255, 255, 255, 255);
+	snprintf(line, sizeof(line), "Model:%s", STRING(GetModelName()));
+	DebugDrawEntityText(entindex(), 2, line, 0.0f, 255, 255, 255, 255);
+	return 3;
+}
+
+void CBaseEntity::DrawTimedOverlays()
+{
+	if (m_debugOverlays & OVERLAY_MESSAGE_BIT)
+	{
+		char line[512];
+		snprintf(line, sizeof(line), "[%s]", GetDebugName());
+		DebugDrawEntityText(entindex(), 0, line, 0.0f, 255, 255, 255, 255);
+	}
+	const bool paused = g_InputEventQueue.IsPaused();
+	const float flNow = CurrentTime();
+	std::erase_if(m_TimedOverlayList, [&](const TimedOverlayLine &line) {
+		return !paused && static_cast<float>(line.m_nExpireTime) < flNow;
+	});
+	int lineNumber = 1;
+	for (const TimedOverlayLine &line : m_TimedOverlayList)
+	{
+		int age = 0;
+		if (!paused && line.m_nExpireTime != line.m_nStartTime)
+			age = static_cast<int>((flNow - static_cast<float>(line.m_nStartTime)) /
+								   static_cast<float>(line.m_nExpireTime - line.m_nStartTime) * 255.0f);
+		const bool old = age >= 50;
+		DebugDrawEntityText(entindex(), lineNumber++, line.m_Text.c_str(), 0.0f, old ? 185 : 255, old ? 145 : 205,
+							old ? 145 : 205, 255 - (age < 0 ? 0 : age));
+	}
+}
+
+void CBaseEntity::DrawBBoxOverlay()
+{
+	if (!edict())
+		return;
+	DebugDrawEntityBounds(this, 255, 100, 0, 0, 0.0f);
+	if (CollisionProp()->GetSolidFlags() & SOLIDFLAG_USE_TRIGGER_BOUNDS)
+	{
+		Vector worldMins, worldMaxs;
+		CollisionProp()->GetWorldSurroundingBounds(&worldMins, &worldMaxs);
+		DrawWorldBox(worldMins, worldMaxs, 0, 255, 255);
+	}
+}
+
+void CBaseEntity::DrawAbsBoxOverlay()
+{
+	if (!edict())
+		return;
+	Vector worldMins, worldMaxs;
+	CollisionProp()->WorldSpaceAABB(CollisionProp()->OBBMins(), CollisionProp()->OBBMaxs(), &worldMins, &worldMaxs);
+	DrawWorldBox(worldMins, worldMaxs, 0, 200, 0);
+}
+
+void CBaseEntity::DrawPivotOverlay()
+{
+	if (!edict())
+		return;
+	Vector forward, right, up;
+	GetVectors(&forward, &right, &up);
+	const Vector &origin = GetAbsOrigin();
+	DebugDrawLine(origin, origin + forward * 20.0f, 255, 0, 0, true, 0.0f);
+	DebugDrawLine(origin, origin + right * 20.0f, 0, 255, 0, true, 0.0f);
+	DebugDrawLine(origin, origin + up * 20.0f, 0, 0, 255, true, 0.0f);
 }

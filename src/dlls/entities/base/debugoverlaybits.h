@@ -11,4 +11,6 @@ enum DebugOverlayBits_t
 	OVERLAY_MESSAGE_BIT = 0x10,
 	OVERLAY_ABSBOX_BIT = 0x20,
 	OVERLAY_RBOX_BIT = 0x40,
+	// Set by "ai_debug_los": the bounds are drawn when the entity blocks line of sight.
+	OVERLAY_BLOCKS_LOS = 0x80,
 };

@@ -12,9 +12,6 @@
 
 namespace
 {
-// m_debugOverlays bit: the bounds are drawn as blocking line of sight.
-constexpr int OVERLAY_BLOCKS_LOS = 0x80;
-
 void DebugLOSChanged(ConVar *pVar, const char *)
 {
 	int mode = pVar->GetInt();

@@ -7,8 +7,12 @@
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/simple/simpleentities.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/commandclient.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -175,6 +179,20 @@ void EntFire()
 	const char *pszAction = ArgCount() > 2 ? Arg(2) : "Use";
 	const float flDelay = ArgCount() > 4 ? static_cast<float>(atof(Arg(4))) : 0.0f;
 	g_InputEventQueue.AddEvent(Arg(1), pszAction, value, flDelay, nullptr, nullptr, 0);
+}
+
+// Uses the entity the issuing player looks at, or every entity of the given name.
+void FireTarget()
+{
+	CBasePlayer *pPlayer = UTIL_GetCommandClient();
+	CBaseEntity *pPicked = *Arg(1) ? nullptr : FindPickerEntity(pPlayer);
+	if (pPicked && !pPicked->IsMarkedForDeletion())
+	{
+		Msg("[%03d] Found: %s, firing\n", gpGlobals ? gpGlobals->m_nTickCount % 1000 : 0, pPicked->GetDebugName());
+		pPicked->Use(pPlayer, pPlayer, USE_TOGGLE, 0.0f);
+		return;
+	}
+	FireTargets(Arg(1), pPlayer, pPlayer, USE_TOGGLE, 0.0f);
 }
 
 void AddCompletion(std::vector<std::string> &names, const char *pszName)
@@ -411,6 +429,7 @@ ConCommand ent_setname("ent_setname", EntSetName,
 ConCommand ent_dump("ent_dump", EntDump, "Usage:\n   ent_dump <entity name>\n", FCVAR_CHEAT);
 ConCommand ent_fire("ent_fire", EntFire, "Usage:\n   ent_fire <target> [action] [value] [delay]\n", FCVAR_CHEAT,
 					EntFireAutoComplete);
+ConCommand firetarget("firetarget", FireTarget, "", FCVAR_CHEAT);
 ConCommand ent_info("ent_info", EntInfo, "Usage:\n   ent_info <class name>\n", FCVAR_CHEAT);
 ConCommand ent_pause("ent_pause", EntPause,
 					 "Toggles pausing of input/output message processing for entities.  When turned on processing of "

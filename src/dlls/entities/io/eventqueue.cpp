@@ -100,13 +100,16 @@ void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, flo
 
 void CEventQueue::InsertEvent(EventQueuePrioritizedEvent_t *pEvent)
 {
-	EventQueuePrioritizedEvent_t *pPrev = &m_Head;
-	while (pPrev->m_pNext && pPrev->m_pNext->m_flFireTime <= pEvent->m_flFireTime)
-		pPrev = pPrev->m_pNext;
+	// After the last event that fires no later, so equal times keep their order.
+	EventQueuePrioritizedEvent_t *pPrev = m_pTail;
+	while (pPrev != &m_Head && pPrev->m_flFireTime > pEvent->m_flFireTime)
+		pPrev = pPrev->m_pPrev;
 	pEvent->m_pPrev = pPrev;
 	pEvent->m_pNext = pPrev->m_pNext;
 	if (pEvent->m_pNext)
 		pEvent->m_pNext->m_pPrev = pEvent;
+	else
+		m_pTail = pEvent;
 	pPrev->m_pNext = pEvent;
 }
 
@@ -115,6 +118,8 @@ void CEventQueue::UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent)
 	pEvent->m_pPrev->m_pNext = pEvent->m_pNext;
 	if (pEvent->m_pNext)
 		pEvent->m_pNext->m_pPrev = pEvent->m_pPrev;
+	else
+		m_pTail = pEvent->m_pPrev;
 	pEvent->m_pNext = pEvent->m_pPrev = nullptr;
 }
 

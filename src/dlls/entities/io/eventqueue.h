@@ -94,6 +94,9 @@ private:
 	void DeliverEvent(const EventQueuePrioritizedEvent_t &event);
 
 	EventQueuePrioritizedEvent_t m_Head;
+	// The last event, or &m_Head when none: new events mostly fire last, so the
+	// place of one is sought from the back.
+	EventQueuePrioritizedEvent_t *m_pTail = &m_Head;
 	int m_iListCount = 0;
 	bool m_bPaused = false;
 	int m_nStepCount = 1;

@@ -5,6 +5,7 @@
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/listservices/entityclasslist.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
+#include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 
 namespace
@@ -14,11 +15,13 @@ class CEntityListSystem final : public CAutoGameSystem
 public:
 	void LevelInitPreEntity() override
 	{
+		NotifyList_LevelInitPreEntity();
 		gEntList.AddListenerEntity(&EntityTouchManager());
 		AimTargetManager().Clear();
 		gEntList.AddListenerEntity(&AimTargetManager());
 		gEntList.AddListenerEntity(&SimThinkManager());
 	}
+	void LevelShutdownPreEntity() override { NotifyList_LevelShutdownPreEntity(); }
 	void LevelShutdownPostEntity() override
 	{
 		gEntList.RemoveListenerEntity(&EntityTouchManager());

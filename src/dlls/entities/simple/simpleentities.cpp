@@ -1,5 +1,6 @@
 // The smallest entity classes: the marker that removes itself at spawn, the
-// spawn-point and landmark markers, and the invisible box that blocks movement.
+// spawn-point and landmark markers, the invisible box that blocks movement, and
+// the use of every entity of a name.
 #include "dlls/entities/simple/simpleentities.h"
 
 #include "dlls/entities/base/pointentities.h"
@@ -7,6 +8,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/masters.h"
 #include "dlls/entities/util/util.h"
+#include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 
 // Removes itself at spawn: gone after the level's first delete-list clean-up.
@@ -63,4 +65,21 @@ CBaseEntity *CreateEntityBlocker(const Vector &origin, const Vector &mins, const
 	if (pBlocker)
 		pBlocker->SetSize(mins, maxs);
 	return pBlocker;
+}
+
+void FireTargets(const char *pszTargetName, CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType,
+				 float value)
+{
+	if (!pszTargetName || !*pszTargetName)
+		return;
+	DevMsg(2, "Firing: (%s)\n", pszTargetName);
+	for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, pszTargetName, pActivator); pTarget;
+		 pTarget = gEntList.FindEntityByName(pTarget, pszTargetName, pActivator))
+	{
+		if (pTarget->IsMarkedForDeletion())
+			continue;
+		DevMsg(2, "[%03d] Found: %s, firing (%s)\n", gpGlobals ? gpGlobals->m_nTickCount % 1000 : 0,
+			   pTarget->GetDebugName(), pszTargetName);
+		pTarget->Use(pActivator, pCaller, useType, value);
+	}
 }

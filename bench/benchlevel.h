@@ -1,0 +1,58 @@
+// What the entity framework's benchmarks share: a quiet console, the level's
+// clock in whole ticks, level end, and the microseconds-per-tick counter.
+#pragma once
+
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/engineservices.h"
+#include "engine/services/engineserver.h"
+#include "interfaces/globalvars.h"
+#include "ostrum0/dbg.h"
+
+#include <benchmark/benchmark.h>
+
+namespace benchlevel
+{
+inline CGlobalVars g_Globals;
+
+inline SpewRetval_t QuietSpew(SpewType_t, const char *)
+{
+	return SPEW_CONTINUE;
+}
+
+inline void SetTick(int tick)
+{
+	g_Globals.m_nTickCount = tick;
+	g_Globals.m_flCurTime = TicksToTime(tick);
+}
+
+// Points the framework at the host's engine and the bench clock at tick 1,
+// silences the console and starts the level's game systems.
+inline void BeginLevel()
+{
+	g_pEngineServer = &EngineServer();
+	gpGlobals = &g_Globals;
+	g_Globals.m_flFrameTime = 0.015f;
+	g_Globals.m_flIntervalPerTick = 0.015f;
+	SpewOutputFunc(QuietSpew);
+	SetTick(1);
+	GameSystems_LevelInitPreEntity();
+}
+
+inline void EndLevel()
+{
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
+	GameStringPool_LevelShutdown();
+}
+
+// us_per_tick: microseconds per iteration, one iteration being one tick.
+inline void SetPerTick(benchmark::State &state)
+{
+	state.counters["us_per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace benchlevel

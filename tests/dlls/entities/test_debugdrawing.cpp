@@ -1,0 +1,231 @@
+#include "playertestfixture.h"
+
+#include "dlls/entities/debug/debugframe.h"
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/debug/overlaylines.h"
+#include "dlls/entities/debug/picker.h"
+#include "dlls/gameinterface/commandclient.h"
+#include "dlls/entities/io/eventqueue.h"
+#include "engine/services/debugoverlay.h"
+#include "ostrum1/convar/convar.h"
+
+#include <vector>
+
+extern ConCommand picker;
+
+namespace
+{
+// Drawing for a listen-server host standing at the origin and looking along +x,
+// read back from what the host's overlay service records.
+class DebugDrawingTest : public PlayerTest
+{
+protected:
+	void SetUp() override
+	{
+		PlayerTest::SetUp();
+		DebugOverlay().ClearAllOverlays();
+		g_pDebugOverlay = &DebugOverlay();
+		g_InputEventQueue.SetPaused(false);
+	}
+	void TearDown() override
+	{
+		if (IsPickerMode())
+			picker.Dispatch();
+		UTIL_SetCommandClientIndex(0);
+		ClearOverlayLines();
+		g_InputEventQueue.SetPaused(false);
+		g_pDebugOverlay = nullptr;
+		DebugOverlay().ClearAllOverlays();
+		PlayerTest::TearDown();
+	}
+
+	void AddHost() { AddPlayers(1); }
+
+	std::vector<DebugOverlay_t> Drawn(DebugOverlayKind_t kind) const
+	{
+		std::vector<DebugOverlay_t> drawn;
+		for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+			if (overlay.m_nKind == kind)
+				drawn.push_back(overlay);
+		return drawn;
+	}
+	std::vector<std::string> EntityTexts() const
+	{
+		std::vector<std::string> texts;
+		for (const DebugOverlay_t &overlay : Drawn(OVERLAY_ENTITY_TEXT))
+			texts.push_back(std::to_string(overlay.m_nLineOffset) + ":" + overlay.m_Text);
+		return texts;
+	}
+};
+
+struct LineCase_t
+{
+	const char *m_pszName;
+	Vector m_vecStart;
+	Vector m_vecEnd;
+	bool m_bDrawn;
+};
+} // namespace
+
+TEST_F(DebugDrawingTest, HostLinesSkipWhatTheHostCannotSee)
+{
+	AddHost();
+	const LineCase_t cases[] = {
+		{"both ends far", Vector(10000, 0, 0), Vector(0, 10000, 0), false},
+		{"one end near", Vector(9000, 0, 0), Vector(10000, 5000, 0), true},
+		{"all behind", Vector(-10, 0, 0), Vector(-20, 50, 0), false},
+		{"behind to front", Vector(-10, 0, 0), Vector(30, 0, 0), true},
+	};
+	for (const LineCase_t &line : cases)
+	{
+		DebugOverlay().ClearAllOverlays();
+		DebugDrawLine(line.m_vecStart, line.m_vecEnd, 1, 2, 3, true, 0.0f);
+		DebugDrawTriangle(line.m_vecStart, line.m_vecEnd, line.m_vecEnd, 1, 2, 3, 4, true, 0.0f);
+		EXPECT_EQ(Drawn(OVERLAY_LINE).size(), line.m_bDrawn ? 1u : 0u) << line.m_pszName;
+		EXPECT_EQ(Drawn(OVERLAY_TRIANGLE).size(), line.m_bDrawn ? 1u : 0u) << line.m_pszName;
+	}
+	DebugDrawText(Vector(-5, 0, 0), "behind", 1.0f);
+	DebugDrawText(Vector(5, 0, 0), "ahead", 1.0f);
+	const auto texts = Drawn(OVERLAY_TEXT);
+	ASSERT_EQ(texts.size(), 1u);
+	EXPECT_EQ(texts[0].m_Text, "ahead");
+}
+
+TEST_F(DebugDrawingTest, WithoutHostOnlyForwardedShapesAreDrawn)
+{
+	DebugDrawLine(Vector(1, 0, 0), Vector(2, 0, 0), 1, 2, 3, true, 0.0f);
+	DebugDrawText(Vector(1, 0, 0), "text", 0.0f);
+	DebugDrawBox(Vector(0, 0, 0), Vector(-1, -1, -1), Vector(1, 1, 1), 1, 2, 3, 4, 0.0f);
+	ASSERT_EQ(DebugOverlay().Overlays().size(), 1u);
+	EXPECT_EQ(DebugOverlay().Overlays()[0].m_nKind, OVERLAY_BOX);
+}
+
+TEST_F(DebugDrawingTest, ShapesAreMadeOfHostLines)
+{
+	AddHost();
+	DebugDrawCross3D(Vector(50, 0, 0), 4.0f, 1, 2, 3, false, 0.0f);
+	auto lines = Drawn(OVERLAY_LINE);
+	ASSERT_EQ(lines.size(), 3u);
+	EXPECT_EQ(lines[0].m_vecPoints[0], Vector(46, 0, 0));
+	EXPECT_EQ(lines[0].m_vecPoints[1], Vector(54, 0, 0));
+	EXPECT_EQ(lines[2].m_vecPoints[1], Vector(50, 0, 4));
+
+	DebugOverlay().ClearAllOverlays();
+	DebugDrawFlatRectangle(Vector(100, 0, 0), Vector(-1, -2, 0), Vector(1, 2, 5), 1, 2, 3, false, 0.0f);
+	lines = Drawn(OVERLAY_LINE);
+	ASSERT_EQ(lines.size(), 4u);
+	for (const DebugOverlay_t &line : lines)
+		EXPECT_EQ(line.m_vecPoints[0].z, 0.0f);
+
+	DebugOverlay().ClearAllOverlays();
+	DebugDrawLiftedLine(Vector(10, 0, 0), Vector(20, 0, 0), 1, 2, 3, false, 0.0f);
+	lines = Drawn(OVERLAY_LINE);
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_FLOAT_EQ(lines[0].m_vecPoints[1].z, 0.1f);
+
+	DebugOverlay().ClearAllOverlays();
+	DebugDrawTickMarkedLine(Vector(10, 0, 0), Vector(130, 0, 0), 24.0f, 5, 255, 0, 0, false, 0.0f);
+	EXPECT_EQ(Drawn(OVERLAY_LINE).size(), 6u);
+	const auto labels = Drawn(OVERLAY_TEXT);
+	ASSERT_EQ(labels.size(), 1u);
+	EXPECT_EQ(labels[0].m_Text, "5");
+}
+
+TEST_F(DebugDrawingTest, OverlayRingKeepsTheLastTwentyLines)
+{
+	AddHost();
+	DrawOverlayLines();
+	EXPECT_TRUE(DebugOverlay().Overlays().empty());
+	for (int i = 0; i < 25; ++i)
+		AddOverlayLine(Vector(static_cast<float>(i + 1), 0, 0), Vector(static_cast<float>(i + 1), 1, 0), true);
+	DrawOverlayLines();
+	const auto lines = Drawn(OVERLAY_LINE);
+	ASSERT_EQ(lines.size(), 20u);
+	std::vector<float> starts;
+	for (const DebugOverlay_t &line : lines)
+		starts.push_back(line.m_vecPoints[0].x);
+	EXPECT_EQ(starts.front(), 21.0f);
+	EXPECT_EQ(std::count(starts.begin(), starts.end(), 5.0f), 0);
+	EXPECT_EQ(lines[0].m_Color[0], 255);
+	EXPECT_EQ(lines[0].m_flTimeLeft, 0.0f);
+}
+
+TEST_F(DebugDrawingTest, FrameDrawsTheSelectedEntityOverlaysOnlyWithDeveloper)
+{
+	AddHost();
+	CBaseEntity *pEntity = Create("test_util_player", "probe");
+	pEntity->SetAbsOrigin(Vector(40, 0, 0));
+	pEntity->m_debugOverlays = OVERLAY_TEXT_BIT | OVERLAY_NAME_BIT | OVERLAY_PIVOT_BIT | OVERLAY_MESSAGE_BIT;
+	DrawFrameDebugOverlays(false);
+	EXPECT_TRUE(DebugOverlay().Overlays().empty());
+
+	DrawFrameDebugOverlays(true);
+	const std::string index = std::to_string(pEntity->entindex());
+	EXPECT_EQ(EntityTexts(), (std::vector<std::string>{"0:[probe]", "1:(" + index + ") Name: probe (test_util_player)",
+													   "2:Model:", "0:probe"}));
+	const auto pivot = Drawn(OVERLAY_LINE);
+	ASSERT_EQ(pivot.size(), 3u);
+	EXPECT_EQ(pivot[0].m_vecPoints[1], Vector(60, 0, 0));
+	EXPECT_EQ(pivot[0].m_Color[0], 255);
+	EXPECT_TRUE(pivot[0].m_bNoDepthTest);
+}
+
+TEST_F(DebugDrawingTest, TimedLinesFadeExpireAndHoldWhilePaused)
+{
+	CBaseEntity *pEntity = Create("test_util_player", "traced");
+	m_Globals.m_flCurTime = 5.9f;
+	pEntity->AddTimedOverlayText("old", 10);
+	m_Globals.m_flCurTime = 14.0f;
+	pEntity->AddTimedOverlayText("new", 10);
+	DrawFrameDebugOverlays(true);
+	auto texts = Drawn(OVERLAY_ENTITY_TEXT);
+	ASSERT_EQ(texts.size(), 2u);
+	EXPECT_EQ(texts[0].m_Text, "new");
+	EXPECT_EQ(texts[0].m_nLineOffset, 1);
+	EXPECT_EQ(texts[0].m_Color[0], 255);
+	EXPECT_EQ(texts[1].m_Text, "old");
+	EXPECT_EQ(texts[1].m_Color[0], 185);
+	EXPECT_EQ(texts[1].m_Color[3], 255 - 229);
+
+	m_Globals.m_flCurTime = 15.5f;
+	g_InputEventQueue.SetPaused(true);
+	DebugOverlay().ClearAllOverlays();
+	DrawFrameDebugOverlays(true);
+	texts = Drawn(OVERLAY_ENTITY_TEXT);
+	ASSERT_EQ(texts.size(), 2u);
+	EXPECT_EQ(texts[1].m_Color[3], 255);
+	EXPECT_EQ(texts[1].m_Color[1], 205);
+
+	g_InputEventQueue.SetPaused(false);
+	DebugOverlay().ClearAllOverlays();
+	DrawFrameDebugOverlays(true);
+	texts = Drawn(OVERLAY_ENTITY_TEXT);
+	ASSERT_EQ(texts.size(), 1u);
+	EXPECT_EQ(texts[0].m_Text, "new");
+}
+
+TEST_F(DebugDrawingTest, PickerDrawsWhatTheDebuggingPlayerLooksAt)
+{
+	AddHost();
+	CBaseEntity *pPicked = Create("test_util_player", "picked");
+	pPicked->SetAbsOrigin(Vector(100, 0, 0));
+	UTIL_SetCommandClientIndex(1);
+	picker.Dispatch();
+	UTIL_SetCommandClientIndex(0);
+	EXPECT_TRUE(IsPickerMode());
+	EXPECT_EQ(GetDebugPlayerIndex(), 1);
+
+	DrawFrameDebugOverlays(false);
+	const std::string index = std::to_string(pPicked->entindex());
+	EXPECT_EQ(EntityTexts(), (std::vector<std::string>{"1:(" + index + ") Name: picked (test_util_player)", "2:Model:"}));
+	EXPECT_EQ(Drawn(OVERLAY_BOX).size(), 1u);
+	EXPECT_EQ(Drawn(OVERLAY_LINE).size(), 3u);
+	EXPECT_EQ(pPicked->m_debugOverlays, 0);
+
+	picker.Dispatch();
+	EXPECT_FALSE(IsPickerMode());
+	EXPECT_EQ(GetDebugPlayerIndex(), 0);
+	DebugOverlay().ClearAllOverlays();
+	DrawFrameDebugOverlays(false);
+	EXPECT_TRUE(DebugOverlay().Overlays().empty());
+}
