@@ -7,13 +7,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <strings.h>
 
 namespace
 {
+// The entities the game receives: all but the water volumes, which join the world.
+size_t GameEntityCount(const CLevel &level)
+{
+	size_t count = 0;
+	for (const MapEntity_t &entity : level.Entities())
+	{
+		const char *pszClass = entity.ValueForKey("classname");
+		if (!pszClass || strcasecmp(pszClass, "func_water_volume") != 0)
+			++count;
+	}
+	return count;
+}
+
 void ExerciseLevel(const CLevel &level)
 {
 	CMapFile again;
-	if (!again.Parse(level.EntityText()) || again.Entities().size() != level.Entities().size())
+	if (!again.Parse(level.EntityText()) || again.Entities().size() != GameEntityCount(level))
 		__builtin_trap();
 
 	const CBrushModel &world = level.World();

@@ -356,4 +356,52 @@ TEST_F(EngineTraceTest, CountersCountAndClear)
 	EXPECT_EQ(m_pTrace->GetStatByIndex(TRACE_STAT_COUNTER_ENUMERATE, true), 3);
 	EXPECT_EQ(m_pTrace->GetStatByIndex(7, true), 0);
 }
+// A water volume is a brush entity whose brushes join the world: the game
+// receives no entity for it and no brush model, and point contents answer water
+// inside it, slime where a second brush adds it, and nothing just outside.
+TEST(WaterVolumeTest, PointContentsAnswerWaterInsideTheVolume)
+{
+	const char *const text = "{ \"classname\" \"worldspawn\"\n"
+							 "  { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+							 "}\n"
+							 "{ \"classname\" \"func_water_volume\"\n"
+							 "  { box ( 0 0 0 ) ( 128 128 64 ) contents water }\n"
+							 "  { box ( 0 0 0 ) ( 32 32 16 ) contents water slime }\n"
+							 "}\n"
+							 "{ \"classname\" \"func_door\"\n"
+							 "  { box ( 300 0 0 ) ( 310 8 8 ) }\n"
+							 "}\n";
+	auto *pTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+	ASSERT_NE(pTrace, nullptr);
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = LoadLevelText("t", text, error);
+	ASSERT_NE(pLevel, nullptr) << error;
+	ASSERT_EQ(pLevel->InlineModels().size(), 1u);
+	EXPECT_EQ(pLevel->InlineModels()[0].m_Name, "*1") << "the door is the first brush model";
+	EXPECT_EQ(pLevel->EntityText().find("func_water_volume"), std::string::npos);
+	HostLevel().SetLevel(std::move(pLevel));
+
+	struct Case
+	{
+		Vector m_vecPoint;
+		int m_nContents;
+	};
+	const Case cases[] = {
+		{Vector(64, 64, 32), CONTENTS_WATER},
+		{Vector(16, 16, 8), CONTENTS_WATER | CONTENTS_SLIME},
+		{Vector(64, 64, 64.5f), 0},
+		{Vector(-0.5f, 64, 32), 0},
+		{Vector(64, 64, -8), CONTENTS_SOLID},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(pTrace->GetPointContents(c.m_vecPoint), c.m_nContents)
+			<< c.m_vecPoint.x << " " << c.m_vecPoint.y << " " << c.m_vecPoint.z;
+
+	raydesc_t ray;
+	ray.Init(Vector(64, 64, 200), Vector(64, 64, 10));
+	traceresult_t trace;
+	pTrace->TraceRay(ray, MASK_MOVE_SOLID, nullptr, &trace);
+	EXPECT_EQ(trace.m_flFraction, 1.0f) << "solid movers pass through the water";
+	HostLevel().SetLevel(nullptr);
+}
 } // namespace

@@ -99,6 +99,8 @@ public:
 	// Queries.
 	virtual int Classify() { return 0; }
 	virtual bool IsTriggered(CBaseEntity *) { return true; }
+	// True while a master entity keeps this one from acting.
+	virtual bool IsLockedByMaster() { return false; }
 	virtual bool IsNPC() const { return false; }
 	virtual bool HasTarget(string_t targetName);
 	virtual bool IsPlayer() const { return false; }
@@ -227,6 +229,8 @@ public:
 	void SetLocalOrigin(const Vector &origin);
 	void SetLocalAngles(const QAngle &angles);
 	void SetLocalVelocity(const Vector &velocity);
+	void SetLocalAngularVelocity(const QAngle &angVelocity);
+	QAngle GetLocalAngularVelocity() const { return QAngle(m_vecAngVelocity.x, m_vecAngVelocity.y, m_vecAngVelocity.z); }
 	void SetLocalTransform(const Matrix3x4 &localTransform);
 	void SetAbsOrigin(const Vector &origin);
 	void SetAbsAngles(const QAngle &angles);

@@ -351,6 +351,11 @@ void CBaseEntity::SetLocalVelocity(const Vector &velocity)
 	m_vecVelocity = velocity;
 }
 
+void CBaseEntity::SetLocalAngularVelocity(const QAngle &angVelocity)
+{
+	m_vecAngVelocity = Vector(angVelocity.x, angVelocity.y, angVelocity.z);
+}
+
 void CBaseEntity::SetLocalTransform(const Matrix3x4 &localTransform)
 {
 	Vector origin;
@@ -421,7 +426,7 @@ void CBaseEntity::SetAbsAngles(const QAngle &angles)
 
 void CBaseEntity::SetAbsVelocity(const Vector &velocity)
 {
-	if (velocity == m_vecAbsVelocity || !IsFiniteVector(velocity))
+	if (!IsFiniteVector(velocity) || velocity == GetAbsVelocity())
 		return;
 	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
 	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);

@@ -1,16 +1,29 @@
 #include "engine/level/level.h"
 
 #include "engine/level/vectortext.h"
+#include "interfaces/contents.h"
 #include "qstdlib/strtools.h"
 
 namespace
 {
 constexpr const char *WORLD_CLASS = "worldspawn";
+constexpr const char *WATER_VOLUME_CLASS = "func_water_volume";
+
+bool IsClass(const MapEntity_t &entity, const char *pszClassName)
+{
+	const char *pszClass = entity.ValueForKey("classname");
+	return pszClass && Q_stricmp(pszClass, pszClassName) == 0;
+}
 
 bool IsWorld(const MapEntity_t &entity)
 {
-	const char *pszClass = entity.ValueForKey("classname");
-	return pszClass && Q_stricmp(pszClass, WORLD_CLASS) == 0;
+	return IsClass(entity, WORLD_CLASS);
+}
+
+// A water volume's brushes join the world's collision; the game never sees the entity.
+bool IsWaterVolume(const MapEntity_t &entity)
+{
+	return IsClass(entity, WATER_VOLUME_CLASS);
 }
 
 void AppendPair(std::string &text, const std::string &key, const std::string &value)
@@ -65,6 +78,27 @@ bool CLevel::CheckEntities(int &errorLine, std::string &error) const
 			error = std::string("\"model\" \"") + pszModel + "\" names a brush model, but the entity has no brushes";
 			return false;
 		}
+		if (IsWaterVolume(entity) && !CheckWaterVolume(entity, errorLine, error))
+			return false;
+	}
+	return true;
+}
+
+bool CLevel::CheckWaterVolume(const MapEntity_t &entity, int &errorLine, std::string &error)
+{
+	if (entity.m_Brushes.empty())
+	{
+		error = std::string("\"") + WATER_VOLUME_CLASS + "\" has no brushes";
+		return false;
+	}
+	for (const MapBrush_t &brush : entity.m_Brushes)
+	{
+		if (!(brush.m_Brush.Contents() & CONTENTS_WATER))
+		{
+			errorLine = brush.m_nLine;
+			error = std::string("a brush of \"") + WATER_VOLUME_CLASS + "\" needs \"contents water\"";
+			return false;
+		}
 	}
 	return true;
 }
@@ -72,14 +106,19 @@ bool CLevel::CheckEntities(int &errorLine, std::string &error) const
 bool CLevel::BuildModels(int &errorLine, std::string &error)
 {
 	std::vector<CBrush> worldBrushes;
-	for (const MapBrush_t &brush : m_Entities[0].m_Brushes)
-		worldBrushes.push_back(brush.m_Brush);
+	for (const MapEntity_t &entity : m_Entities)
+	{
+		if (&entity != &m_Entities[0] && !IsWaterVolume(entity))
+			continue;
+		for (const MapBrush_t &brush : entity.m_Brushes)
+			worldBrushes.push_back(brush.m_Brush);
+	}
 	m_World = CBrushModel(std::move(worldBrushes));
 
 	for (size_t i = 1; i < m_Entities.size(); ++i)
 	{
 		const MapEntity_t &entity = m_Entities[i];
-		if (entity.m_Brushes.empty())
+		if (entity.m_Brushes.empty() || IsWaterVolume(entity))
 			continue;
 		Vector origin(0.0f, 0.0f, 0.0f);
 		const char *pszOrigin = entity.ValueForKey("origin");
@@ -114,6 +153,8 @@ void CLevel::BuildEntityText()
 	for (size_t i = 0; i < m_Entities.size(); ++i)
 	{
 		const MapEntity_t &entity = m_Entities[i];
+		if (IsWaterVolume(entity))
+			continue;
 		const InlineModel_t *pModel = nullptr;
 		if (nextModel < m_InlineModels.size() && m_InlineModels[nextModel].m_nEntity == static_cast<int>(i))
 			pModel = &m_InlineModels[nextModel++];

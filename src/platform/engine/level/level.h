@@ -1,6 +1,7 @@
 // CLevel: a level made ready for the engine from its file: the world's brushes,
 // one inline model "*1", "*2", ... per brush entity, and the entity text the game
-// reads, in which each brush entity's "model" key names its inline model.
+// reads, in which each brush entity's "model" key names its inline model. The
+// brushes of "func_water_volume" entities are part of the world instead.
 #pragma once
 
 #include "engine/level/brushmodel.h"
@@ -40,6 +41,7 @@ public:
 private:
 	CLevel() = default;
 	bool CheckEntities(int &errorLine, std::string &error) const;
+	static bool CheckWaterVolume(const MapEntity_t &entity, int &errorLine, std::string &error);
 	bool BuildModels(int &errorLine, std::string &error);
 	void BuildEntityText();
 
