@@ -72,6 +72,16 @@ void KeepFileSystem(void *pInterface)
 	g_pFileSystem = static_cast<IQFileSystem *>(pInterface);
 }
 
+void KeepEngineTrace(void *pInterface)
+{
+	g_pEngineTrace = static_cast<IEngineTraceServer *>(pInterface);
+}
+
+void KeepStaticPropMgr(void *pInterface)
+{
+	g_pStaticPropMgr = static_cast<IStaticPropMgrServer *>(pInterface);
+}
+
 void KeepEngineCache(void *pInterface)
 {
 	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
@@ -83,12 +93,12 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"VoiceServer001", FactoryKind::Engine, nullptr},
 	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, KeepConsoleService},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
-	{"StaticPropMgrServer002", FactoryKind::Engine, nullptr},
+	{"StaticPropMgrServer002", FactoryKind::Engine, KeepStaticPropMgr},
 	{"QEngineRandom001", FactoryKind::Engine, nullptr},
 	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
 	{"SpatialPartition001", FactoryKind::Engine, nullptr},
 	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
-	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
+	{"EngineTraceServer003", FactoryKind::Engine, KeepEngineTrace},
 	{"QFileSystem012", FactoryKind::FileSystem, KeepFileSystem},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
 	{"QEngineCache001", FactoryKind::Engine, KeepEngineCache},

@@ -2,8 +2,11 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/players.h"
+#include "dlls/player/baseplayer.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/angleconversion.h"
 
 #include <cmath>
 
@@ -60,6 +63,50 @@ void DebugDrawGrid(const Vector &position)
 {
 	if (g_pDebugOverlay)
 		g_pDebugOverlay->AddGridOverlay(position);
+}
+
+namespace
+{
+// Squared distance from the host within which a point counts as near.
+constexpr float HOST_NEAR_DISTANCE_SQR = 90000000.0f;
+
+struct HostView_t
+{
+	Vector m_vecPosition;
+	Vector m_vecForward;
+
+	bool IsNear(const Vector &point) const { return (point - m_vecPosition).LengthSqr() <= HOST_NEAR_DISTANCE_SQR; }
+	bool IsBehind(const Vector &point) const { return DotProduct(point - m_vecPosition, m_vecForward) < 0.0f; }
+};
+
+bool GetHostView(HostView_t &view)
+{
+	CBasePlayer *pHost = UTIL_GetListenServerHost();
+	if (!pHost || !g_pDebugOverlay)
+		return false;
+	view.m_vecPosition = pHost->GetAbsOrigin();
+	AnglesToForward(pHost->EyeAngles(), view.m_vecForward);
+	return true;
+}
+} // namespace
+
+void DebugDrawLine(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest, float flDuration)
+{
+	HostView_t view;
+	if (!GetHostView(view))
+		return;
+	if (!view.IsNear(start) && !view.IsNear(end))
+		return;
+	if (view.IsBehind(start) && view.IsBehind(end))
+		return;
+	g_pDebugOverlay->AddLineOverlay(start, end, r, g, b, bNoDepthTest, flDuration);
+}
+
+void DebugDrawLiftedLine(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest,
+						 float flDuration)
+{
+	const Vector lift(0.0f, 0.0f, 0.1f);
+	DebugDrawLine(start + lift, end + lift, r, g, b, bNoDepthTest, flDuration);
 }
 
 namespace

@@ -23,3 +23,10 @@ void DebugDrawSweptBox(const Vector &start, const Vector &end, const Vector &min
 					   const QAngle &angles, int r, int g, int b, int a, float flDuration);
 void DebugDrawScreenText(float flX, float flY, const char *pszText, int r, int g, int b, int a, float flDuration);
 void DebugDrawGrid(const Vector &position);
+
+// For the listen-server host only: skipped when neither end is near the host or
+// both are behind it.
+void DebugDrawLine(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest, float flDuration);
+// The line with both ends raised 0.1 units.
+void DebugDrawLiftedLine(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest,
+						 float flDuration);

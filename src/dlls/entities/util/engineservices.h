@@ -9,6 +9,8 @@ class IQEngineCache;
 class IQEngineServer;
 class IQFileSystem;
 class IQModelInfoServer;
+class IEngineTraceServer;
+class IStaticPropMgrServer;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
@@ -20,6 +22,10 @@ extern IQModelInfoServer *g_pModelInfo;
 extern IQEngineCache *g_pEngineCache;
 // "QFileSystem012": the game's files, rooted at the game directory.
 extern IQFileSystem *g_pFileSystem;
+// "EngineTraceServer003": traces and point contents.
+extern IEngineTraceServer *g_pEngineTrace;
+// "StaticPropMgrServer002": tells static props from entities in traces.
+extern IStaticPropMgrServer *g_pStaticPropMgr;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);
