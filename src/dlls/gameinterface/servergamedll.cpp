@@ -82,6 +82,11 @@ void KeepStaticPropMgr(void *pInterface)
 	g_pStaticPropMgr = static_cast<IStaticPropMgrServer *>(pInterface);
 }
 
+void KeepSpatialPartition(void *pInterface)
+{
+	g_pSpatialPartition = static_cast<ISpatialPartition *>(pInterface);
+}
+
 void KeepEngineCache(void *pInterface)
 {
 	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
@@ -96,7 +101,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"StaticPropMgrServer002", FactoryKind::Engine, KeepStaticPropMgr},
 	{"QEngineRandom001", FactoryKind::Engine, nullptr},
 	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
-	{"SpatialPartition001", FactoryKind::Engine, nullptr},
+	{"SpatialPartition001", FactoryKind::Engine, KeepSpatialPartition},
 	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
 	{"EngineTraceServer003", FactoryKind::Engine, KeepEngineTrace},
 	{"QFileSystem012", FactoryKind::FileSystem, KeepFileSystem},

@@ -11,6 +11,7 @@ IQEngineCache *g_pEngineCache = nullptr;
 IQFileSystem *g_pFileSystem = nullptr;
 IEngineTraceServer *g_pEngineTrace = nullptr;
 IStaticPropMgrServer *g_pStaticPropMgr = nullptr;
+ISpatialPartition *g_pSpatialPartition = nullptr;
 
 void *EntityAlloc(size_t size)
 {

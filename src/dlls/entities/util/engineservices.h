@@ -11,6 +11,7 @@ class IQFileSystem;
 class IQModelInfoServer;
 class IEngineTraceServer;
 class IStaticPropMgrServer;
+class ISpatialPartition;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
@@ -26,6 +27,8 @@ extern IQFileSystem *g_pFileSystem;
 extern IEngineTraceServer *g_pEngineTrace;
 // "StaticPropMgrServer002": tells static props from entities in traces.
 extern IStaticPropMgrServer *g_pStaticPropMgr;
+// "SpatialPartition001": entities by their boxes, for traces and area queries.
+extern ISpatialPartition *g_pSpatialPartition;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);
