@@ -1,72 +1,8 @@
 // Partition updates are queued once per entity and worked off just before the
 // partition's next query; each entity lands in the lists its solidity asks for.
-#include "entitytestfixture.h"
+#include "partitiontestfixture.h"
 
-#include "dlls/entities/collision/dirtypartitionlist.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
-
-#include <vector>
-
-namespace
-{
-class CCollect : public IPartitionEnumerator
-{
-public:
-	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
-	{
-		m_Found.push_back(pHandleEntity);
-		return ITERATION_CONTINUE;
-	}
-	bool Has(const IHandleEntity *pEntity) const
-	{
-		for (const IHandleEntity *pFound : m_Found)
-			if (pFound == pEntity)
-				return true;
-		return false;
-	}
-	std::vector<IHandleEntity *> m_Found;
-};
-
-class DirtyPartitionTest : public EntityTest
-{
-protected:
-	void SetUp() override
-	{
-		EntityTest::SetUp();
-		g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		ASSERT_NE(g_pSpatialPartition, nullptr);
-		g_DirtyPartitionList.Init();
-	}
-	void TearDown() override
-	{
-		gEntList.Clear();
-		g_DirtyPartitionList.LevelShutdownPostEntity();
-		g_DirtyPartitionList.Shutdown();
-		g_pSpatialPartition = nullptr;
-		EntityTest::TearDown();
-	}
-
-	CBaseEntity *Solid(const Vector &origin)
-	{
-		CBaseEntity *pEntity = Create("entity_blocker");
-		pEntity->SetSolid(SOLIDTYPE_BOX);
-		pEntity->CollisionProp()->SetCollisionBounds(Vector(-8, -8, 0), Vector(8, 8, 16));
-		pEntity->SetAbsOrigin(origin);
-		return pEntity;
-	}
-
-	// Which lists of the mask find the entity in the box.
-	bool Found(CBaseEntity *pEntity, int lists, const Vector &mins, const Vector &maxs)
-	{
-		CCollect collect;
-		g_pSpatialPartition->EnumerateElementsInBox(lists, mins, maxs, false, &collect);
-		return collect.Has(pEntity);
-	}
-};
-} // namespace
-
-TEST_F(DirtyPartitionTest, ThreeMovesBetweenQueriesRelinkOnceWithTheFinalBox)
+TEST_F(PartitionTest, ThreeMovesBetweenQueriesRelinkOnceWithTheFinalBox)
 {
 	CBaseEntity *pEntity = Solid(Vector(0, 0, 0));
 	const int queued = g_DirtyPartitionList.Count();
@@ -85,7 +21,7 @@ TEST_F(DirtyPartitionTest, ThreeMovesBetweenQueriesRelinkOnceWithTheFinalBox)
 	EXPECT_FALSE(Found(pEntity, PARTLIST_SOLID, Vector(309.5f, 0, 1), Vector(310, 0, 2)));
 }
 
-TEST_F(DirtyPartitionTest, AnEntityDeletedAfterQueuingIsDropped)
+TEST_F(PartitionTest, AnEntityDeletedAfterQueuingIsDropped)
 {
 	CBaseEntity *pEntity = Solid(Vector(0, 0, 0));
 	pEntity->SetAbsOrigin(Vector(50, 0, 0));
@@ -97,7 +33,7 @@ TEST_F(DirtyPartitionTest, AnEntityDeletedAfterQueuingIsDropped)
 	EXPECT_EQ(g_DirtyPartitionList.Count(), 0);
 }
 
-TEST_F(DirtyPartitionTest, ListsFollowSolidityAndTriggerFlags)
+TEST_F(PartitionTest, ListsFollowSolidityAndTriggerFlags)
 {
 	struct Case
 	{
