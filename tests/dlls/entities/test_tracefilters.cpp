@@ -4,6 +4,7 @@
 #include "entitytestfixture.h"
 
 #include "dlls/entities/util/tracefilters.h"
+#include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules.h"
 #include "dlls/physics/collisionpairs.h"
@@ -334,4 +335,25 @@ TEST_F(TraceFilterTest, HelpersTraceTheWorldAndClearResults)
 	UTIL_TraceLine(Vector(0, 0, 100), Vector(0, 0, -100), MASK_MOVE_SOLID, nullptr, 0, &trace);
 	EXPECT_EQ(trace.m_flFraction, 1.0f) << "without the trace service nothing is hit";
 	EXPECT_EQ(trace.m_vecEndPos.z, -100.0f);
+}
+
+TEST_F(TraceFilterTest, WaterLevelAndEntityInSolidAskThePointContents)
+{
+	std::string error;
+	HostLevel().SetLevel(LoadLevelText("water",
+									   "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+									   "  { box ( -64 -64 0 ) ( 64 64 40 ) contents water } }\n",
+									   error));
+	ASSERT_TRUE(error.empty()) << error;
+
+	EXPECT_NEAR(UTIL_WaterLevel(Vector(0, 0, 0), 10, 100), 40.0f, 1.0f);
+	EXPECT_EQ(UTIL_WaterLevel(Vector(200, 0, 0), 10, 100), 10.0f) << "dry at the low end";
+	EXPECT_EQ(UTIL_WaterLevel(Vector(0, 0, 0), 10, 30), 30.0f) << "under water at the high end";
+
+	CBaseEntity *pStuck = Box();
+	pStuck->SetAbsOrigin(Vector(0, 0, -8));
+	EXPECT_EQ(UTIL_EntityInSolid(pStuck), CONTENTS_SOLID);
+	CBaseEntity *pFree = Box();
+	pFree->SetAbsOrigin(Vector(200, 0, 50));
+	EXPECT_EQ(UTIL_EntityInSolid(pFree), 0);
 }
