@@ -20,6 +20,8 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
+#include <type_traits>
+
 IQEngineCvar *g_pCVar = nullptr;
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
@@ -54,46 +56,28 @@ struct RequiredInterface
 	void (*m_pfnKeep)(void *pInterface);
 };
 
-void KeepConsoleService(void *pInterface)
+// Keeps the interface in the library's global for it.
+template <auto &Global>
+void Keep(void *pInterface)
 {
-	g_pCVar = static_cast<IQEngineCvar *>(pInterface);
-}
-
-void KeepEngineServer(void *pInterface)
-{
-	g_pEngineServer = static_cast<IQEngineServer *>(pInterface);
-}
-
-void KeepModelInfo(void *pInterface)
-{
-	g_pModelInfo = static_cast<IQModelInfoServer *>(pInterface);
-}
-
-void KeepFileSystem(void *pInterface)
-{
-	g_pFileSystem = static_cast<IQFileSystem *>(pInterface);
-}
-
-void KeepEngineCache(void *pInterface)
-{
-	g_pEngineCache = static_cast<IQEngineCache *>(pInterface);
+	Global = static_cast<std::remove_reference_t<decltype(Global)>>(pInterface);
 }
 
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
-	{"QEngineServer021", FactoryKind::Engine, KeepEngineServer},
+	{"QEngineServer021", FactoryKind::Engine, Keep<g_pEngineServer>},
 	{"VoiceServer001", FactoryKind::Engine, nullptr},
-	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, KeepConsoleService},
+	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pCVar>},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
-	{"StaticPropMgrServer002", FactoryKind::Engine, nullptr},
+	{"StaticPropMgrServer002", FactoryKind::Engine, Keep<g_pStaticPropMgr>},
 	{"QEngineRandom001", FactoryKind::Engine, nullptr},
 	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
-	{"SpatialPartition001", FactoryKind::Engine, nullptr},
-	{"QModelInfoServer001", FactoryKind::Engine, KeepModelInfo},
-	{"EngineTraceServer003", FactoryKind::Engine, nullptr},
-	{"QFileSystem012", FactoryKind::FileSystem, KeepFileSystem},
+	{"SpatialPartition001", FactoryKind::Engine, Keep<g_pSpatialPartition>},
+	{"QModelInfoServer001", FactoryKind::Engine, Keep<g_pModelInfo>},
+	{"EngineTraceServer003", FactoryKind::Engine, Keep<g_pEngineTrace>},
+	{"QFileSystem012", FactoryKind::FileSystem, Keep<g_pFileSystem>},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
-	{"QEngineCache001", FactoryKind::Engine, KeepEngineCache},
+	{"QEngineCache001", FactoryKind::Engine, Keep<g_pEngineCache>},
 	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
 };
 

@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include "engine/services/cvarservice.h"
+#include "engine/services/spatialpartition.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum1/convar/convar.h"
 
@@ -44,6 +45,8 @@ protected:
 		ASSERT_NE(m_pServer, nullptr);
 		m_Engine.Offer("QFileSystem012");
 		m_Engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
+		// The server's game systems attach to the partition when they start.
+		m_Engine.Provide("SpatialPartition001", static_cast<ISpatialPartition *>(&m_Partition));
 	}
 
 	bool StartServer()
@@ -56,6 +59,7 @@ protected:
 	// requests shows in one list.
 	testsupport::CFakeFactory m_Engine{{ENGINE_SERVICES.begin(), ENGINE_SERVICES.end()}};
 	CCvarService m_Console;
+	CSpatialPartition m_Partition;
 	testsupport::CLoadedLibrary m_Library{"server.so"};
 	IServerGameDLL *m_pServer = nullptr;
 };

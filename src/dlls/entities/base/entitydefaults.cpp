@@ -6,8 +6,8 @@
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/convar/convar.h"
 
 namespace
@@ -43,14 +43,6 @@ constexpr float WORLD_SPEED_LIMIT = 2000.0f;
 // The capabilities an entity takes over from its m_pParent.
 constexpr int BRUSH_INHERITED_CAPS = 0xF0;
 constexpr int POINT_INHERITED_CAPS = 0xF2;
-
-bool IsBrushModel(const CBaseEntity *pEntity)
-{
-	if (!g_pModelInfo)
-		return false;
-	const model_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
-	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
-}
 } // namespace
 
 void CBaseEntity::StartTouch(CBaseEntity *pOther)
@@ -94,7 +86,7 @@ void CBaseEntity::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE us
 
 int CBaseEntity::ObjectCaps()
 {
-	bool brush = IsBrushModel(this);
+	bool brush = UTIL_IsBrushModel(this);
 	if (CBaseEntity *pParent = m_pParent.Get())
 	{
 		int caps = pParent->ObjectCaps() & (brush ? BRUSH_INHERITED_CAPS : POINT_INHERITED_CAPS);
@@ -107,7 +99,7 @@ bool CBaseEntity::IsViewable()
 {
 	if (IsEffectActive(EF_NODRAW))
 		return false;
-	if (IsBrushModel(this))
+	if (UTIL_IsBrushModel(this))
 		return m_MoveType != MOVETYPE_NONE;
 	return m_nModelIndex != 0;
 }

@@ -259,7 +259,7 @@ void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 		AddEFlags(ENTFLAG_STALE_ABS_VELOCITY);
 	if (changeFlags & POSITION_CHANGED)
 	{
-		m_Collision.MarkPartitionHandleDirty();
+		m_Collision.QueuePartitionUpdate();
 		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_VISIBILITY_INFO);
 	}
 	if (changeFlags & ANGLES_CHANGED)

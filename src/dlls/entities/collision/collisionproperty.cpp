@@ -2,6 +2,9 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityhierarchy.h"
+#include "dlls/entities/collision/dirtypartitionlist.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/distance.h"
 #include "ostrum1/mathlib/transform3x4.h"
 #include "ostrum1/network/sendtable.h"
@@ -143,12 +146,78 @@ void CCollisionProperty::Init(CBaseEntity *pOwner)
 void CCollisionProperty::MarkStaleBounds()
 {
 	m_pOuter->AddEFlags(ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO);
-	MarkPartitionHandleDirty();
+	QueuePartitionUpdate();
 }
 
-void CCollisionProperty::MarkPartitionHandleDirty()
+CCollisionProperty::~CCollisionProperty()
 {
+	DestroyPartitionHandle();
+}
+
+void CCollisionProperty::QueuePartitionUpdate()
+{
+	if (!m_pOuter || m_pOuter->entindex() <= 0 || m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
+		return;
 	m_pOuter->AddEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
+	g_DirtyPartitionList.Add(m_pOuter->GetRefEHandle());
+}
+
+void CCollisionProperty::RelinkPartition()
+{
+	if (!m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
+		return;
+	m_pOuter->RemoveEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
+	if (!m_pOuter->edict() || !g_pSpatialPartition)
+		return;
+	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE)
+	{
+		m_nPartitionHandle = g_pSpatialPartition->CreateHandle(GetHandleEntity());
+		UpdatePartitionLists();
+	}
+	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE)
+		return;
+	if (!IsSolid() && !IsSolidFlagSet(SOLIDFLAG_TRIGGER) && !m_pOuter->IsEFlagSet(ENTFLAG_PARTITION_WHEN_NOT_SOLID))
+		return;
+	if (m_flRadius == 0.0f)
+	{
+		g_pSpatialPartition->ElementMoved(m_nPartitionHandle, GetCollisionOrigin(), GetCollisionOrigin());
+		return;
+	}
+	Vector mins, maxs;
+	GetWorldSurroundingBounds(&mins, &maxs);
+	const Vector grow(1.0f, 1.0f, 1.0f);
+	g_pSpatialPartition->ElementMoved(m_nPartitionHandle, mins - grow, maxs + grow);
+}
+
+void CCollisionProperty::UpdatePartitionLists()
+{
+	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE || !g_pSpatialPartition)
+		return;
+	g_pSpatialPartition->RemoveFromAllLists(m_nPartitionHandle);
+	if (!m_pOuter->edict() || m_pOuter->entindex() == 0)
+		return;
+	const bool solidOrTrigger = IsSolid() || IsSolidFlagSet(SOLIDFLAG_TRIGGER);
+	if (!solidOrTrigger && !m_pOuter->IsEFlagSet(ENTFLAG_PARTITION_WHEN_NOT_SOLID))
+		return;
+	g_pSpatialPartition->InsertIntoLists(m_nPartitionHandle, PARTLIST_ENTITIES);
+	if (!solidOrTrigger)
+		return;
+	int lists = 0;
+	if (!IsSolidFlagSet(SOLIDFLAG_NOT_SOLID))
+		lists |= PARTLIST_SOLID;
+	if (IsSolidFlagSet(SOLIDFLAG_TRIGGER))
+		lists |= PARTLIST_TRIGGER;
+	if (lists)
+		g_pSpatialPartition->InsertIntoLists(m_nPartitionHandle, lists);
+}
+
+void CCollisionProperty::DestroyPartitionHandle()
+{
+	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE)
+		return;
+	if (g_pSpatialPartition)
+		g_pSpatialPartition->DestroyHandle(m_nPartitionHandle);
+	m_nPartitionHandle = PARTITION_INVALID_HANDLE;
 }
 
 void CCollisionProperty::MarkSurroundingBoundsDirty()

@@ -32,7 +32,7 @@ class CCollisionProperty : public ICollideable
 
 public:
 	CCollisionProperty() = default;
-	virtual ~CCollisionProperty() = default;
+	virtual ~CCollisionProperty();
 	CCollisionProperty(const CCollisionProperty &) = delete;
 	CCollisionProperty &operator=(const CCollisionProperty &) = delete;
 
@@ -76,7 +76,14 @@ public:
 	}
 	void UseTriggerBounds(bool enable, float bloat = 0.0f);
 	void MarkSurroundingBoundsDirty();
-	void MarkPartitionHandleDirty();
+	// Queues the owner for relinking in the spatial partition before its next query.
+	void QueuePartitionUpdate();
+	// Relinks the owner now; only the dirty partition list calls it.
+	void RelinkPartition();
+	// Moves the partition handle into the lists the owner's solidity asks for.
+	void UpdatePartitionLists();
+	void DestroyPartitionHandle();
+	uint16_t GetPartitionHandle() const { return m_nPartitionHandle; }
 	bool RotationDirtiesSurroundingBox() const;
 
 	const Vector &OBBMins() const { return m_vecMins; }

@@ -9,6 +9,9 @@ IQEngineServer *g_pEngineServer = nullptr;
 IQModelInfoServer *g_pModelInfo = nullptr;
 IQEngineCache *g_pEngineCache = nullptr;
 IQFileSystem *g_pFileSystem = nullptr;
+IEngineTraceServer *g_pEngineTrace = nullptr;
+IStaticPropMgrServer *g_pStaticPropMgr = nullptr;
+ISpatialPartition *g_pSpatialPartition = nullptr;
 
 void *EntityAlloc(size_t size)
 {

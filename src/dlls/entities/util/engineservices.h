@@ -10,6 +10,9 @@ class IQEngineCache;
 class IQEngineServer;
 class IQFileSystem;
 class IQModelInfoServer;
+class IEngineTraceServer;
+class IStaticPropMgrServer;
+class ISpatialPartition;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
@@ -26,6 +29,12 @@ extern IQModelInfoServer *g_pModelInfo;
 extern IQEngineCache *g_pEngineCache;
 // "QFileSystem012": the game's files, rooted at the game directory.
 extern IQFileSystem *g_pFileSystem;
+// "EngineTraceServer003": traces and point contents.
+extern IEngineTraceServer *g_pEngineTrace;
+// "StaticPropMgrServer002": tells static props from entities in traces.
+extern IStaticPropMgrServer *g_pStaticPropMgr;
+// "SpatialPartition001": entities by their boxes, for traces and area queries.
+extern ISpatialPartition *g_pSpatialPartition;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);

@@ -212,3 +212,11 @@ const char *UTIL_VarArgs(const char *pszFormat, ...)
 	va_end(args);
 	return s_Text;
 }
+
+bool UTIL_IsBrushModel(const CBaseEntity *pEntity)
+{
+	if (!g_pModelInfo)
+		return false;
+	const model_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
+	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
+}

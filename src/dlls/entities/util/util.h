@@ -40,5 +40,7 @@ CBaseEntity *UTIL_PlayerByIndex(int index);
 // The entity the player looks at; null without a player.
 CBaseEntity *FindPickerEntity(CBaseEntity *pPlayer);
 int UTIL_EntIndex(const CBaseEntity *pEntity);
+// Whether the entity's model is a brush model of the level.
+bool UTIL_IsBrushModel(const CBaseEntity *pEntity);
 // Formats into one static buffer that the next call overwrites.
 const char *UTIL_VarArgs(const char *pszFormat, ...);
