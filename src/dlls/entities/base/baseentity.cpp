@@ -151,7 +151,7 @@ CBaseEntity::CBaseEntity(bool bServerOnly)
 
 	AddEFlags(ENTFLAG_NO_THINK | ENTFLAG_NO_GAME_SIMULATION);
 	m_clrRender.SetColor(255, 255, 255, 255);
-	m_nLastThinkTick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	m_nLastThinkTick = CurrentTick();
 	SetIdentityMatrix3x4(m_rgflCoordinateFrame);
 
 	m_Collision.SetSolid(SOLIDTYPE_NONE);

@@ -188,7 +188,7 @@ void FireTarget()
 	CBaseEntity *pPicked = *Arg(1) ? nullptr : FindPickerEntity(pPlayer);
 	if (pPicked && !pPicked->IsMarkedForDeletion())
 	{
-		Msg("[%03d] Found: %s, firing\n", gpGlobals ? gpGlobals->m_nTickCount % 1000 : 0, pPicked->GetDebugName());
+		Msg("[%03d] Found: %s, firing\n", CurrentTick() % 1000, pPicked->GetDebugName());
 		pPicked->Use(pPlayer, pPlayer, USE_TOGGLE, 0.0f);
 		return;
 	}

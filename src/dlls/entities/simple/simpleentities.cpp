@@ -1,4 +1,6 @@
 // The smallest entity classes: the marker that removes itself at spawn, the
+
+#include "dlls/entities/util/engineservices.h"
 // spawn-point and landmark markers, the invisible box that blocks movement, and
 // the use of every entity of a name.
 #include "dlls/entities/simple/simpleentities.h"
@@ -78,7 +80,7 @@ void FireTargets(const char *pszTargetName, CBaseEntity *pActivator, CBaseEntity
 	{
 		if (pTarget->IsMarkedForDeletion())
 			continue;
-		DevMsg(2, "[%03d] Found: %s, firing (%s)\n", gpGlobals ? gpGlobals->m_nTickCount % 1000 : 0,
+		DevMsg(2, "[%03d] Found: %s, firing (%s)\n", CurrentTick() % 1000,
 			   pTarget->GetDebugName(), pszTargetName);
 		pTarget->Use(pActivator, pCaller, useType, value);
 	}

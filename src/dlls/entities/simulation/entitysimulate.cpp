@@ -26,7 +26,7 @@ bool IsZero(const Vector &v)
 void CBaseEntity::PhysicsSimulate()
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsSimulate");
-	int tick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	int tick = CurrentTick();
 	if (m_nSimulationTick == tick)
 		return;
 	m_nSimulationTick = tick;

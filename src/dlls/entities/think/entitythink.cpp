@@ -25,11 +25,6 @@ namespace
 {
 // Context names compare over at most this many characters.
 constexpr size_t THINK_CONTEXT_NAME_LENGTH = 32;
-
-int CurrentTick()
-{
-	return gpGlobals ? gpGlobals->m_nTickCount : 0;
-}
 } // namespace
 
 int CBaseEntity::FindThinkContext(const char *pszName) const

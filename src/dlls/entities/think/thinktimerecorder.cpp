@@ -38,7 +38,7 @@ void CThinkTimeRecorder::Report()
 {
 	if (m_Records.empty())
 		return;
-	Msg("-----------------\nThink report frame %i\n", gpGlobals ? gpGlobals->m_nTickCount : 0);
+	Msg("-----------------\nThink report frame %i\n", CurrentTick());
 	for (const auto &[time, record] : m_Records)
 	{
 		if (record.m_Entities.empty())

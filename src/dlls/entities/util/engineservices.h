@@ -21,6 +21,11 @@ inline float CurrentTime()
 {
 	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
 }
+// The server's tick count, 0 before start-up.
+inline int CurrentTick()
+{
+	return gpGlobals ? gpGlobals->m_nTickCount : 0;
+}
 // "QEngineServer021": entity memory, edicts, precaching.
 extern IQEngineServer *g_pEngineServer;
 // "QModelInfoServer001": model indices, types and bounds.
