@@ -3,6 +3,7 @@
 #include "ostrum1/mathlib/color.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,4 +65,33 @@ void UTIL_StringToColor32(Color *pColor, const char *pszString)
 		pszPos = pszSpace ? pszSpace + 1 : nullptr;
 	}
 	pColor->SetColor(values[0], values[1], values[2], values[3]);
+}
+
+const char *UTIL_ParseField(char *pszOut, int outSize, const char *pszText, char delimiter)
+{
+	if (outSize > 0)
+		pszOut[0] = '\0';
+	if (!pszText || !*pszText)
+		return nullptr;
+	const char *pszEnd = delimiter ? strchr(pszText, delimiter) : nullptr;
+	size_t length = pszEnd ? static_cast<size_t>(pszEnd - pszText) : strlen(pszText);
+	if (outSize > 0)
+	{
+		size_t kept = std::min(length, static_cast<size_t>(outSize - 1));
+		memcpy(pszOut, pszText, kept);
+		pszOut[kept] = '\0';
+	}
+	return pszEnd ? pszEnd + 1 : pszText + length;
+}
+
+void UTIL_StripAtHash(const char *pszText, char *pszOut, int outSize)
+{
+	if (outSize <= 0)
+		return;
+	const char *pszHash = pszText ? strchr(pszText, '#') : nullptr;
+	size_t length = !pszText ? 0 : pszHash ? static_cast<size_t>(pszHash - pszText) : strlen(pszText);
+	size_t kept = std::min(length, static_cast<size_t>(outSize - 1));
+	if (kept)
+		memcpy(pszOut, pszText, kept);
+	pszOut[kept] = '\0';
 }
