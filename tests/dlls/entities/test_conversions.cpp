@@ -53,6 +53,21 @@ TEST(ConversionsTest, ParseFieldSplitsAtTheDelimiterAndCutsToTheBuffer)
 	EXPECT_EQ(UTIL_ParseField(nullptr, 0, pszText, ','), pszText + 4) << "no buffer: the walk still goes on";
 }
 
+TEST(ConversionsTest, FloatsEndAtAnyWhitespaceIntegersOnlyAtASpace)
+{
+	float floats[4];
+	UTIL_StringToFloatArray(floats, 4, "1.5\t-2 3e1");
+	EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{1.5f, -2.0f, 30.0f, 0.0f}));
+	int ints[3];
+	UTIL_StringToIntArray(ints, 3, "7\t8 9");
+	EXPECT_EQ(std::vector<int>(ints, ints + 3), (std::vector<int>{7, 9, 0})) << "the tab does not part integers";
+	std::string zeros(120, '0');
+	UTIL_StringToIntArray(ints, 2, (zeros + " 5").c_str());
+	EXPECT_EQ(ints[1], 5);
+	UTIL_StringToFloatArray(floats, 2, (zeros + "000000000 5").c_str());
+	EXPECT_EQ(floats[1], 0.0f) << "text past 127 characters is not read";
+}
+
 TEST(ConversionsTest, StripAtHashKeepsTheTextBeforeTheCommentWithinTheBuffer)
 {
 	char out[8];

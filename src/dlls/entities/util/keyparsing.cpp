@@ -11,14 +11,20 @@ namespace
 {
 constexpr int VALUE_TEXT_SIZE = 128;
 
-bool IsSeparator(char c)
+// Floats end at any byte below 33 (bytes of 0x80 and above too); integers at a space.
+bool IsFloatSeparator(char c)
 {
 	return static_cast<signed char>(c) < 33;
 }
 
+bool IsIntSeparator(char c)
+{
+	return c == ' ';
+}
+
 // Calls read(text) for each of count values: the first from the start of the
 // text, each next one from after the separator that ends the previous token.
-template <typename Read> void ReadValues(int count, const char *pszString, Read read)
+template <typename Read> void ReadValues(int count, const char *pszString, bool (*isSeparator)(char), Read read)
 {
 	char text[VALUE_TEXT_SIZE];
 	Q_strncpy(text, pszString ? pszString : "", sizeof(text));
@@ -26,9 +32,9 @@ template <typename Read> void ReadValues(int count, const char *pszString, Read 
 	for (int i = 0; i < count; ++i)
 	{
 		read(i, *pszPos ? pszPos : nullptr);
-		while (*pszPos && IsSeparator(*pszPos))
+		while (*pszPos && isSeparator(*pszPos))
 			++pszPos;
-		while (*pszPos && !IsSeparator(*pszPos))
+		while (*pszPos && !isSeparator(*pszPos))
 			++pszPos;
 		if (*pszPos)
 			++pszPos;
@@ -38,7 +44,7 @@ template <typename Read> void ReadValues(int count, const char *pszString, Read 
 
 void UTIL_StringToFloatArray(float *pVector, int count, const char *pszString)
 {
-	ReadValues(count, pszString,
+	ReadValues(count, pszString, IsFloatSeparator,
 			   [pVector](int i, const char *pszText) { pVector[i] = pszText ? static_cast<float>(atof(pszText)) : 0.0f; });
 }
 
@@ -49,7 +55,8 @@ void UTIL_StringToVector(float *pVector, const char *pszString)
 
 void UTIL_StringToIntArray(int *pVector, int count, const char *pszString)
 {
-	ReadValues(count, pszString, [pVector](int i, const char *pszText) { pVector[i] = pszText ? atoi(pszText) : 0; });
+	ReadValues(count, pszString, IsIntSeparator,
+			   [pVector](int i, const char *pszText) { pVector[i] = pszText ? atoi(pszText) : 0; });
 }
 
 void UTIL_StringToColor32(Color *pColor, const char *pszString)
