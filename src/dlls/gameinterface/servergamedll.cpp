@@ -70,7 +70,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pCVar>},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
 	{"StaticPropMgrServer002", FactoryKind::Engine, Keep<g_pStaticPropMgr>},
-	{"QEngineRandom001", FactoryKind::Engine, nullptr},
+	{"QEngineRandom001", FactoryKind::Engine, Keep<g_pEngineRandom>},
 	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
 	{"SpatialPartition001", FactoryKind::Engine, Keep<g_pSpatialPartition>},
 	{"QModelInfoServer001", FactoryKind::Engine, Keep<g_pModelInfo>},

@@ -1,22 +1,15 @@
 // The trace filters' rules as tables (model kind and solid type against the
 // mask, ownership, hierarchy, collision groups), each filter class against the
 // same candidates, and the trace helpers over the host's trace service.
-#include "entitytestfixture.h"
+#include "leveltracefixture.h"
 
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules.h"
 #include "dlls/physics/collisionpairs.h"
-#include "engine/level/hostlevel.h"
-#include "engine/level/levelloader.h"
 #include "interfaces/contents.h"
-#include "interfaces/ienginetraceserver.h"
-#include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/istaticpropmgrserver.h"
-#include "ostrum1/interface/interface.h"
-
-#include <string>
 
 namespace
 {
@@ -45,22 +38,15 @@ public:
 	}
 };
 
-class TraceFilterTest : public EntityTest
+class TraceFilterTest : public LevelTraceTest
 {
 protected:
 	void SetUp() override
 	{
-		EntityTest::SetUp();
-		std::string error;
-		HostLevel().SetLevel(LoadLevelText("filters",
-										   "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
-										   "  { box ( 256 -512 0 ) ( 272 512 256 ) } }\n"
-										   "{ \"classname\" \"func_box\" \"origin\" \"0 0 8\" { box ( -8 -8 0 ) ( 8 8 16 ) } }\n",
-										   error));
-		ASSERT_TRUE(error.empty()) << error;
-		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
-		ASSERT_TRUE(g_pModelInfo && g_pEngineTrace);
+		LevelTraceTest::SetUp();
+		LoadLevel("filters", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+							 "  { box ( 256 -512 0 ) ( 272 512 256 ) } }\n"
+							 "{ \"classname\" \"func_box\" \"origin\" \"0 0 8\" { box ( -8 -8 0 ) ( 8 8 16 ) } }\n");
 		g_pStaticPropMgr = &m_StaticProps;
 	}
 	void TearDown() override
@@ -68,10 +54,7 @@ protected:
 		PhysClearExcludedPairs();
 		g_pGameRules = nullptr;
 		g_pStaticPropMgr = nullptr;
-		g_pEngineTrace = nullptr;
-		g_pModelInfo = nullptr;
-		HostLevel().SetLevel(nullptr);
-		EntityTest::TearDown();
+		LevelTraceTest::TearDown();
 	}
 
 	// A solid brush entity of the level's brush model "*1".
@@ -83,14 +66,6 @@ protected:
 		pEntity->SetSolid(SOLIDTYPE_BRUSH);
 		return pEntity;
 	}
-	// A box-solid point entity, as characters and studio models are.
-	CBaseEntity *Box(const char *pszClass = "entity_blocker")
-	{
-		CBaseEntity *pEntity = Create(pszClass);
-		pEntity->SetSolid(SOLIDTYPE_BOX);
-		return pEntity;
-	}
-
 	CStaticProps m_StaticProps;
 };
 } // namespace
@@ -339,12 +314,8 @@ TEST_F(TraceFilterTest, HelpersTraceTheWorldAndClearResults)
 
 TEST_F(TraceFilterTest, WaterLevelAndEntityInSolidAskThePointContents)
 {
-	std::string error;
-	HostLevel().SetLevel(LoadLevelText("water",
-									   "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
-									   "  { box ( -64 -64 0 ) ( 64 64 40 ) contents water } }\n",
-									   error));
-	ASSERT_TRUE(error.empty()) << error;
+	LoadLevel("water", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+					   "  { box ( -64 -64 0 ) ( 64 64 40 ) contents water } }\n");
 
 	EXPECT_NEAR(UTIL_WaterLevel(Vector(0, 0, 0), 10, 100), 40.0f, 1.0f);
 	EXPECT_EQ(UTIL_WaterLevel(Vector(200, 0, 0), 10, 100), 10.0f) << "dry at the low end";

@@ -385,6 +385,11 @@ public:
 	void SetBaseVelocity(const Vector &velocity) { SetNetworked(m_vecBaseVelocity, velocity); }
 	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
 
+	// Placement queries (util/placement.cpp): the contents the entity moves
+	// against and its velocity as others predict it.
+	virtual unsigned int PhysicsSolidMaskForEntity() const;
+	Vector GetSmoothedVelocity();
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

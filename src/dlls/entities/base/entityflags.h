@@ -42,6 +42,8 @@ enum StateFlags_t
 {
 	FL_GROUNDED = 0x1,
 	FL_CONVEYOR_BELT = 0x1000,
+	// Set by "notarget": the player is never the check client of visibility tests.
+	FL_NOTARGET = 0x8000,
 	FL_AIM_TARGET = 0x10000,
 	FL_HAS_BASE_VELOCITY = 0x800000,
 	FL_BEING_KILLED = 0x4000000,

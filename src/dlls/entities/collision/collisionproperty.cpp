@@ -1,5 +1,6 @@
 #include "dlls/entities/collision/collisionproperty.h"
 
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/collision/dirtypartitionlist.h"
@@ -439,9 +440,13 @@ void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
 		*pMins += origin;
 		*pMaxs += origin;
 		break;
+	case SURROUND_HITBOXES:
+		if (CBaseAnimating *pAnimating = m_pOuter->GetBaseAnimating();
+			!pAnimating || !pAnimating->GetHitboxWorldBounds(pMins, pMaxs))
+			GetWorldTriggerBounds(pMins, pMaxs);
+		break;
 	default:
-		// The box kinds; hitboxes too while no entity here is animated, and any
-		// value out of range, so the output is always written.
+		// The box kinds, and any value out of range, so the output is always written.
 		GetWorldTriggerBounds(pMins, pMaxs);
 		break;
 	}

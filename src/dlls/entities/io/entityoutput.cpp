@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/util/keyparsing.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 
@@ -23,22 +24,13 @@ CMemoryPool &EventActionPool()
 // warning, and returns where the next field starts; null at the end of the text.
 const char *NextConnectionField(const char *pszText, char (&field)[CEventAction::MAX_FIELD_LENGTH + 1])
 {
-	size_t length = 0;
-	bool bCut = false;
-	while (pszText && *pszText && *pszText != ',')
-	{
-		if (length < CEventAction::MAX_FIELD_LENGTH)
-			field[length++] = *pszText;
-		else
-			bCut = true;
-		++pszText;
-	}
-	field[length] = '\0';
-	if (bCut)
+	const char *pszRest = UTIL_ParseField(field, sizeof(field), pszText, ',');
+	if (!pszRest)
+		return nullptr;
+	size_t length = static_cast<size_t>(pszRest - pszText) - (pszRest[-1] == ',' ? 1 : 0);
+	if (length > CEventAction::MAX_FIELD_LENGTH)
 		Warning("Connection field longer than %d characters cut: '%s'\n", CEventAction::MAX_FIELD_LENGTH, field);
-	if (pszText && *pszText == ',')
-		return pszText + 1;
-	return nullptr;
+	return *pszRest || pszRest[-1] == ',' ? pszRest : nullptr;
 }
 
 void CallerNames(const CBaseEntity *pCaller, const char *&pszClass, const char *&pszName)

@@ -12,6 +12,7 @@ IQFileSystem *g_pFileSystem = nullptr;
 IEngineTraceServer *g_pEngineTrace = nullptr;
 IStaticPropMgrServer *g_pStaticPropMgr = nullptr;
 ISpatialPartition *g_pSpatialPartition = nullptr;
+IUniformRandomStream *g_pEngineRandom = nullptr;
 
 void *EntityAlloc(size_t size)
 {

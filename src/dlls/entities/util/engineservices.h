@@ -13,6 +13,7 @@ class IQModelInfoServer;
 class IEngineTraceServer;
 class IStaticPropMgrServer;
 class ISpatialPartition;
+class IUniformRandomStream;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
@@ -40,6 +41,8 @@ extern IEngineTraceServer *g_pEngineTrace;
 extern IStaticPropMgrServer *g_pStaticPropMgr;
 // "SpatialPartition001": entities by their boxes, for traces and area queries.
 extern ISpatialPartition *g_pSpatialPartition;
+// "QEngineRandom001": the engine's seedable random stream.
+extern IUniformRandomStream *g_pEngineRandom;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);

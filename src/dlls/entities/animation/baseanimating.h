@@ -1,0 +1,31 @@
+// CBaseAnimating: an entity drawn with an animated model. This first form holds
+// what the entity framework asks of one: its attachments, the velocity its
+// current sequence implies and the world bounds of its hitboxes. The level's
+// models carry no skeletons yet, so attachments fall back to the entity's own
+// transform and there are no hitboxes.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+class CBaseAnimating : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CBaseAnimating, CBaseEntity);
+
+	CBaseAnimating *GetBaseAnimating() override { return this; }
+
+	// The attachment's world position and angles (1-based index) and true; the
+	// entity's absolute origin and angles and false when it cannot be read.
+	bool GetAttachment(int attachment, Vector &origin, QAngle &angles);
+	// The velocity of the current sequence's ground speed along the entity's facing.
+	Vector GetGroundSpeedVelocity();
+	// The union of the current hitbox set in world space; false, with the
+	// outputs untouched, when the model has no hitboxes.
+	bool GetHitboxWorldBounds(Vector *pMins, Vector *pMaxs);
+
+	void SetGroundSpeed(float speed) { m_flGroundSpeed = speed; }
+	float GetGroundSpeed() const { return m_flGroundSpeed; }
+
+private:
+	float m_flGroundSpeed = 0.0f;
+};
