@@ -10,7 +10,7 @@ namespace
 {
 groundlink_t *GroundListOf(const CBaseEntity *pEntity)
 {
-	return static_cast<groundlink_t *>(pEntity->GetDataObject(GROUNDLINK));
+	return AsCircle(static_cast<groundlink_t *>(pEntity->GetDataObject(GROUNDLINK)));
 }
 
 groundlink_t *FindGroundLink(groundlink_t *pHead, const CBaseEntity *pStanding)

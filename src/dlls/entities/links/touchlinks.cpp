@@ -7,6 +7,7 @@
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/links/circularlinklist.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
+#include "dlls/entities/util/util.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
@@ -17,8 +18,19 @@ bool g_bFreeingDataObjects = true;
 
 touchlink_t *TouchListOf(const CBaseEntity *pEntity)
 {
-	return static_cast<touchlink_t *>(pEntity->GetDataObject(TOUCHLINK));
+	return AsCircle(static_cast<touchlink_t *>(pEntity->GetDataObject(TOUCHLINK)));
 }
+
+// While links are made or walked, touch callbacks that remove an entity at once
+// only queue it, so that no entity or link still to be used is freed under it.
+class CDeferDeletes
+{
+public:
+	CDeferDeletes() { UTIL_BeginDeferDeletes(); }
+	~CDeferDeletes() { UTIL_EndDeferDeletes(); }
+	CDeferDeletes(const CDeferDeletes &) = delete;
+	CDeferDeletes &operator=(const CDeferDeletes &) = delete;
+};
 
 touchlink_t *FindTouchLink(touchlink_t *pHead, const CBaseEntity *pOther)
 {
@@ -86,6 +98,7 @@ void CBaseEntity::PhysicsLinkTouching(CBaseEntity *pOther, const traceresult_t &
 {
 	if (!pOther)
 		return;
+	CDeferDeletes deferDeletes;
 	g_TouchTrace = trace;
 	PhysicsAddTouchLink(pOther);
 	pOther->PhysicsAddTouchLink(this);
@@ -95,6 +108,7 @@ void CBaseEntity::PhysicsLinkTouchingFromEvent(CBaseEntity *pOther, const tracer
 {
 	if (!pOther)
 		return;
+	CDeferDeletes deferDeletes;
 	g_TouchTrace = trace;
 	touchlink_t *pLink = PhysicsAddTouchLink(pOther);
 	touchlink_t *pOtherLink = pOther->PhysicsAddTouchLink(this);
@@ -193,6 +207,7 @@ void CBaseEntity::PhysicsRecheckUntouch()
 {
 	if (touchlink_t *pHead = TouchListOf(this))
 	{
+		CDeferDeletes deferDeletes;
 		const bool wasFreeing = g_bFreeingDataObjects;
 		g_bFreeingDataObjects = false;
 		for (touchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
@@ -222,6 +237,7 @@ void CBaseEntity::PhysicsClearTouchList(CBaseEntity *pEntity)
 		return;
 	if (touchlink_t *pHead = TouchListOf(pEntity))
 	{
+		CDeferDeletes deferDeletes;
 		const bool wasFreeing = g_bFreeingDataObjects;
 		g_bFreeingDataObjects = false;
 		for (touchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
