@@ -5,7 +5,7 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
-#include "dlls/entities/links/circularlinklist.h"
+#include "dlls/entities/links/entitylinklist.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -18,7 +18,7 @@ bool g_bFreeingDataObjects = true;
 
 touchlink_t *TouchListOf(const CBaseEntity *pEntity)
 {
-	return AsCircle(static_cast<touchlink_t *>(pEntity->GetDataObject(TOUCHLINK)));
+	return LinkListOf<touchlink_t>(pEntity, TOUCHLINK);
 }
 
 // While links are made or walked, touch callbacks that remove an entity at once
@@ -60,9 +60,7 @@ bool EitherMarkedForDeletion(const CBaseEntity *pEntity, const CBaseEntity *pOth
 
 void FreeTouchListWhenEmpty(CBaseEntity *pEntity)
 {
-	touchlink_t *pHead = TouchListOf(pEntity);
-	if (pHead && IsEmptyCircle(pHead))
-		pEntity->FreeDataObject(TOUCHLINK);
+	FreeLinkListWhenEmpty<touchlink_t>(pEntity, TOUCHLINK);
 }
 } // namespace
 
@@ -137,34 +135,19 @@ touchlink_t *CBaseEntity::PhysicsAddTouchLink(CBaseEntity *pOther)
 		return nullptr;
 
 	touchlink_t *pHead = TouchListOf(this);
-	if (pHead)
+	if (touchlink_t *pLink = pHead ? FindTouchLink(pHead, pOther) : nullptr)
 	{
-		if (touchlink_t *pLink = FindTouchLink(pHead, pOther))
-		{
-			pLink->touchStamp = touchStamp;
-			PhysicsDeliverTouch(pOther);
-			return pLink;
-		}
-	}
-	else
-	{
-		pHead = static_cast<touchlink_t *>(MakeDataObject(TOUCHLINK));
-		if (!pHead)
-			return nullptr;
-		MakeEmptyCircle(pHead);
+		pLink->touchStamp = touchStamp;
+		PhysicsDeliverTouch(pOther);
+		return pLink;
 	}
 
-	touchlink_t *pLink = AllocTouchLink();
+	touchlink_t *pLink = AddToLinkList<touchlink_t>(this, TOUCHLINK, AllocTouchLink);
 	if (!pLink)
-	{
-		// An exhausted pool records nothing; a list made for this link goes again.
-		FreeTouchListWhenEmpty(this);
 		return nullptr;
-	}
 	pLink->touchStamp = touchStamp;
 	pLink->hTouched = pOther;
 	pLink->flags = 0;
-	InsertAfterHead(pHead, pLink);
 
 	const bool solidSide = IsSolid(this) && !CollisionProp()->IsSolidFlagSet(SOLIDFLAG_VOLUME_CONTENTS);
 	if ((solidSide || IsTrigger(this)) && !IsTrigger(pOther))
