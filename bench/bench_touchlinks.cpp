@@ -45,47 +45,63 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 
 CGlobalVars g_Globals;
 
-// A level of a row of triggers and one solid mover before them; null when the
-// engine's services or the server's touch report are missing.
-CBaseEntity *StartLevel()
+// A level of a row of triggers and one solid mover before them, ended when it
+// goes out of scope.
+class CTriggerRowLevel
 {
-	SpewOutputFunc(QuietSpew);
-	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
-	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-	auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(INTERFACEVERSION_SERVERGAMEENTS, nullptr));
-	if (!g_pSpatialPartition || !pServerEnts || !GameSystems_InitAll())
-		return nullptr;
-	EngineServer().SetServerEnts(pServerEnts);
-	GameSystems_LevelInitPreEntity();
-	auto box = [](const Vector &origin, float extent, int solidFlags) {
+public:
+	CTriggerRowLevel() : m_pMover(Start()) {}
+	~CTriggerRowLevel() { End(); }
+	CTriggerRowLevel(const CTriggerRowLevel &) = delete;
+	CTriggerRowLevel &operator=(const CTriggerRowLevel &) = delete;
+
+	// Null when the engine's services or the server's touch report are missing.
+	CBaseEntity *Mover() const { return m_pMover; }
+
+private:
+	static CBaseEntity *Box(const Vector &origin, float extent, int solidFlags)
+	{
 		CBaseEntity *pEntity = CreateEntityByName("bench_box");
 		if (!pEntity)
-			return pEntity;
+			return nullptr;
 		pEntity->SetSolid(SOLIDTYPE_BOX);
 		pEntity->CollisionProp()->SetSolidFlags(solidFlags);
 		pEntity->SetCollisionBounds(Vector(-extent, -extent, -extent), Vector(extent, extent, extent));
 		pEntity->SetAbsOrigin(origin);
 		return pEntity;
-	};
-	for (int i = 0; i < TRIGGERS; ++i)
-	{
-		if (!box(Vector(i * TRIGGER_SPACING, 0, 0), TRIGGER_EXTENT, SOLIDFLAG_TRIGGER | SOLIDFLAG_NOT_SOLID))
-			return nullptr;
 	}
-	return box(Vector(-TRIGGER_SPACING, 0, 0), MOVER_EXTENT, 0);
-}
+	static CBaseEntity *Start()
+	{
+		SpewOutputFunc(QuietSpew);
+		g_pEngineServer = &EngineServer();
+		gpGlobals = &g_Globals;
+		g_pSpatialPartition =
+			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(INTERFACEVERSION_SERVERGAMEENTS, nullptr));
+		if (!g_pSpatialPartition || !pServerEnts || !GameSystems_InitAll())
+			return nullptr;
+		EngineServer().SetServerEnts(pServerEnts);
+		GameSystems_LevelInitPreEntity();
+		for (int i = 0; i < TRIGGERS; ++i)
+		{
+			if (!Box(Vector(i * TRIGGER_SPACING, 0, 0), TRIGGER_EXTENT, SOLIDFLAG_TRIGGER | SOLIDFLAG_NOT_SOLID))
+				return nullptr;
+		}
+		return Box(Vector(-TRIGGER_SPACING, 0, 0), MOVER_EXTENT, 0);
+	}
+	static void End()
+	{
+		GameSystems_LevelShutdownPreEntity();
+		gEntList.Clear();
+		GameSystems_LevelShutdownPostEntity();
+		GameSystems_ShutdownAll();
+		GameStringPool_LevelShutdown();
+		EngineServer().SetServerEnts(nullptr);
+		g_pSpatialPartition = nullptr;
+	}
 
-void EndLevel()
-{
-	GameSystems_LevelShutdownPreEntity();
-	gEntList.Clear();
-	GameSystems_LevelShutdownPostEntity();
-	GameSystems_ShutdownAll();
-	GameStringPool_LevelShutdown();
-	EngineServer().SetServerEnts(nullptr);
-	g_pSpatialPartition = nullptr;
-}
+	CBaseEntity *m_pMover;
+};
 
 float NextX(float x)
 {
@@ -113,11 +129,11 @@ public:
 
 void BM_MoveThroughTriggersWithTouchLinks(benchmark::State &state)
 {
-	CBaseEntity *pMover = StartLevel();
+	CTriggerRowLevel level;
+	CBaseEntity *pMover = level.Mover();
 	if (!pMover)
 	{
 		state.SkipWithError("the level of triggers could not be set up");
-		EndLevel();
 		return;
 	}
 	float x = pMover->GetAbsOrigin().x;
@@ -127,18 +143,17 @@ void BM_MoveThroughTriggersWithTouchLinks(benchmark::State &state)
 		UTIL_SetOrigin(pMover, Vector(x, 0, 0), true);
 		GameSystems_FrameUpdatePostEntityThink();
 	}
-	EndLevel();
 	SetPerStep(state);
 }
 BENCHMARK(BM_MoveThroughTriggersWithTouchLinks);
 
 void BM_MoveAndQueryTriggersOnly(benchmark::State &state)
 {
-	CBaseEntity *pMover = StartLevel();
+	CTriggerRowLevel level;
+	CBaseEntity *pMover = level.Mover();
 	if (!pMover)
 	{
 		state.SkipWithError("the level of triggers could not be set up");
-		EndLevel();
 		return;
 	}
 	float x = pMover->GetAbsOrigin().x;
@@ -152,7 +167,6 @@ void BM_MoveAndQueryTriggersOnly(benchmark::State &state)
 													pMover->GetAbsOrigin() + extent, false, &count);
 	}
 	benchmark::DoNotOptimize(count.m_nFound);
-	EndLevel();
 	SetPerStep(state);
 }
 BENCHMARK(BM_MoveAndQueryTriggersOnly);
