@@ -127,15 +127,20 @@ public:
 	int m_nFound = 0;
 };
 
+// The level's mover; null, with the run marked as failed, when the level is missing.
+CBaseEntity *MoverOrSkip(benchmark::State &state, const CTriggerRowLevel &level)
+{
+	if (!level.Mover())
+		state.SkipWithError("the level of triggers could not be set up");
+	return level.Mover();
+}
+
 void BM_MoveThroughTriggersWithTouchLinks(benchmark::State &state)
 {
 	CTriggerRowLevel level;
-	CBaseEntity *pMover = level.Mover();
+	CBaseEntity *pMover = MoverOrSkip(state, level);
 	if (!pMover)
-	{
-		state.SkipWithError("the level of triggers could not be set up");
 		return;
-	}
 	float x = pMover->GetAbsOrigin().x;
 	for (auto _ : state)
 	{
@@ -150,12 +155,9 @@ BENCHMARK(BM_MoveThroughTriggersWithTouchLinks);
 void BM_MoveAndQueryTriggersOnly(benchmark::State &state)
 {
 	CTriggerRowLevel level;
-	CBaseEntity *pMover = level.Mover();
+	CBaseEntity *pMover = MoverOrSkip(state, level);
 	if (!pMover)
-	{
-		state.SkipWithError("the level of triggers could not be set up");
 		return;
-	}
 	float x = pMover->GetAbsOrigin().x;
 	CCountTriggers count;
 	const Vector extent(MOVER_EXTENT, MOVER_EXTENT, MOVER_EXTENT);
