@@ -170,6 +170,9 @@ CBaseEntity::CBaseEntity(bool bServerOnly)
 
 CBaseEntity::~CBaseEntity()
 {
+	PhysicsClearTouchList(this);
+	PhysicsClearGroundList(this);
+	FreeAllDataObjects();
 	gEntList.RemoveEntity(m_RefEHandle);
 }
 
@@ -331,7 +334,7 @@ void CBaseEntity::UpdateOnRemove()
 		for (auto it = children.rbegin(); it != children.rend(); ++it)
 			UTIL_Remove(*it);
 	}
-	m_hGroundEntity = nullptr;
+	SetGroundEntity(nullptr);
 }
 
 Vector CBaseEntity::EyePosition()

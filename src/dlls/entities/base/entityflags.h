@@ -45,6 +45,7 @@ enum StateFlags_t
 	// Set by "notarget": the player is never the check client of visibility tests.
 	FL_NOTARGET = 0x8000,
 	FL_AIM_TARGET = 0x10000,
+	FL_NO_TOUCH = 0x400000,
 	FL_HAS_BASE_VELOCITY = 0x800000,
 	FL_BEING_KILLED = 0x4000000,
 };
