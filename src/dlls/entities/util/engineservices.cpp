@@ -12,6 +12,8 @@ IQFileSystem *g_pFileSystem = nullptr;
 IEngineTraceServer *g_pEngineTrace = nullptr;
 IStaticPropMgrServer *g_pStaticPropMgr = nullptr;
 ISpatialPartition *g_pSpatialPartition = nullptr;
+IEngineSoundServer *g_pEngineSound = nullptr;
+IQPhysicsSurfaceProps *g_pPhysicsSurfaceProps = nullptr;
 
 void *EntityAlloc(size_t size)
 {
