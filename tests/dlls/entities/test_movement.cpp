@@ -5,8 +5,10 @@
 #include "levelentitytest.h"
 
 #include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/stepsimulationdata.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/movement/movementconvars.h"
-#include "dlls/entities/movement/stepsimulation.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
@@ -57,9 +59,11 @@ protected:
 		g_pPhysicsSurfaceProps =
 			static_cast<IQPhysicsSurfaceProps *>(PhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(g_pModelInfo && g_pEngineTrace && g_pPhysicsSurfaceProps);
+		ASSERT_TRUE(GameSystems_InitAll());
 	}
 	void TearDown() override
 	{
+		GameSystems_ShutdownAll();
 		g_pPhysicsSurfaceProps = nullptr;
 		g_pEngineTrace = nullptr;
 		g_pModelInfo = nullptr;
@@ -384,7 +388,7 @@ protected:
 	}
 	static StepSimulationData *Record(CBaseEntity *pEntity)
 	{
-		return static_cast<StepSimulationData *>(pEntity->GetDataObject(STEPSIMULATION_DATA_OBJECT));
+		return static_cast<StepSimulationData *>(pEntity->GetDataObject(STEPSIMULATION));
 	}
 	// Ticks until the mover has made a move after its first.
 	void RunToSecondMove(CBaseEntity *pMover)
@@ -457,7 +461,7 @@ TEST_F(StepSmoothingTest, TheSwitchTakesEffectAtTheNextMove)
 {
 	CMovementProbe *pMover = CreatePacedMover(Vector(0, 0, 0));
 	RunToSecondMove(pMover);
-	EXPECT_TRUE(pMover->HasDataObjectKind(STEPSIMULATION_DATA_OBJECT));
+	EXPECT_TRUE(pMover->HasDataObjectKind(STEPSIMULATION));
 	EXPECT_TRUE(pMover->m_bSimulatedEveryTick);
 	EXPECT_TRUE(pMover->MarkStepDiscontinuity(gpGlobals->m_flCurTime, Vector(1, 2, 3), QAngle(0, 0, 0)));
 	EXPECT_EQ(Record(pMover)->m_Break.m_nTick, Tick());
@@ -468,7 +472,7 @@ TEST_F(StepSmoothingTest, TheSwitchTakesEffectAtTheNextMove)
 	for (int tick = 0; tick < 8; ++tick)
 		NextTick();
 	pSwitch->SetValue(1);
-	EXPECT_FALSE(pMover->HasDataObjectKind(STEPSIMULATION_DATA_OBJECT));
+	EXPECT_FALSE(pMover->HasDataObjectKind(STEPSIMULATION));
 	EXPECT_FALSE(pMover->m_bSimulatedEveryTick);
 	EXPECT_FALSE(pMover->MarkStepDiscontinuity(gpGlobals->m_flCurTime, Vector(1, 2, 3), QAngle(0, 0, 0)));
 }

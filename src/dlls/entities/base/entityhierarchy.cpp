@@ -1,8 +1,9 @@
 #include "dlls/entities/base/entityhierarchy.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/stepsimulationdata.h"
 #include "dlls/entities/list/entitylist.h"
-#include "dlls/entities/movement/stepsimulation.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/globalvars.h"
@@ -225,6 +226,8 @@ void CBaseEntity::CalcAbsolutePosition()
 	{
 		m_vecAbsOrigin = m_vecOrigin;
 		m_angAbsRotation = m_angRotation;
+		if (HasDataObjectKind(POSITIONWATCHER))
+			BroadcastPositionChange(this);
 		return;
 	}
 	Matrix3x4 parentToWorld, localTransform;
@@ -236,6 +239,8 @@ void CBaseEntity::CalcAbsolutePosition()
 		m_angAbsRotation = pParent->GetAbsAngles();
 	else
 		Matrix3x4ToAngles(m_rgflCoordinateFrame, m_angAbsRotation);
+	if (HasDataObjectKind(POSITIONWATCHER))
+		BroadcastPositionChange(this);
 }
 
 void CBaseEntity::CalcAbsoluteVelocity()
@@ -458,7 +463,7 @@ void CBaseEntity::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, c
 		pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 		if (pEntity == this)
 		{
-			if (auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION_DATA_OBJECT)))
+			if (auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION)))
 				*pStep = StepSimulationData{};
 			if (pNewAngles)
 				SetLocalAngles(*pNewAngles);

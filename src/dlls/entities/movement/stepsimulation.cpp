@@ -2,9 +2,9 @@
 // origin and angles sent to clients are interpolated between the recorded steps
 // for the current tick. "sv_teststepsimulation" switches it per entity at its
 // next move or move-type change.
-#include "dlls/entities/movement/stepsimulation.h"
-
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/stepsimulationdata.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
@@ -67,17 +67,17 @@ Blend ChooseBlend(const StepSimulationData &step, int tick)
 void CBaseEntity::SyncStepSimulationSwitch()
 {
 	SetSimulatedEveryTick(g_bStepSimulationTest);
-	const bool hasRecord = HasDataObjectKind(STEPSIMULATION_DATA_OBJECT);
+	const bool hasRecord = HasDataObjectKind(STEPSIMULATION);
 	if (g_bStepSimulationTest && !hasRecord)
-		MakeDataObject(STEPSIMULATION_DATA_OBJECT);
+		MakeDataObject(STEPSIMULATION);
 	else if (!g_bStepSimulationTest && hasRecord)
-		FreeDataObject(STEPSIMULATION_DATA_OBJECT);
+		FreeDataObject(STEPSIMULATION);
 }
 
 void CBaseEntity::StepSmoothingThink(float dt)
 {
 	SyncStepSimulationSwitch();
-	auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION_DATA_OBJECT));
+	auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION));
 	if (!pStep)
 	{
 		PhysicsStepAdvance(dt);
@@ -160,7 +160,7 @@ bool CBaseEntity::MarkStepDiscontinuity(float time, const Vector &origin, const 
 {
 	if (m_MoveType != MOVETYPE_STEP)
 		return false;
-	auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION_DATA_OBJECT));
+	auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION));
 	if (!pStep)
 		return false;
 	pStep->m_Break = Sample(TimeToTicks(time), origin, angles);
