@@ -63,12 +63,12 @@ protected:
 	}
 	void TearDown() override
 	{
-		GameSystems_ShutdownAll();
 		g_pPhysicsSurfaceProps = nullptr;
 		g_pEngineTrace = nullptr;
 		g_pModelInfo = nullptr;
 		HostLevel().SetLevel(nullptr);
 		LevelEntityTest::TearDown();
+		GameSystems_ShutdownAll();
 	}
 
 	// Runs the level text with its world entity, which world hits report.

@@ -2,7 +2,6 @@
 // move only when their think is due, by the time since their last think; with no
 // think soon they move every tick by the frame time.
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
@@ -11,8 +10,6 @@
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
-
-extern ConVar r_visualizetraces;
 
 namespace
 {
@@ -103,9 +100,8 @@ void CBaseEntity::PhysicsStepGroundRecheck()
 		{
 			const Vector point(x, y, z);
 			traceresult_t trace;
+			// The trace helper draws the probe when "r_visualizetraces" is on.
 			UTIL_TraceLineFiltered(point, point, PhysicsSolidMaskForEntity(), &filter, &trace);
-			if (r_visualizetraces.GetBool())
-				DebugDrawLine(trace.m_vecStartPos, trace.m_vecEndPos, 255, 0, 0, true, -1.0f);
 			if (trace.m_bStartSolid)
 			{
 				SetGroundEntity(trace.m_pEntity);
