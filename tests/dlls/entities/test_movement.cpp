@@ -181,29 +181,45 @@ TEST_F(MovementTest, ClampCapsEachAxisAndRepairsNaNs)
 	sv_maxvelocity.SetValue("3500");
 }
 
-TEST_F(MovementTest, BallisticEntityBouncesLowerAndComesToRestOnTheFloor)
+TEST_F(MovementTest, BounceReflectsWithTheEntitysTimesTheSurfacesElasticityCappedAt90Percent)
+{
+	LoadLevel(FLOOR_LEVEL);
+	// The level's default surface has elasticity 0.25.
+	struct
+	{
+		float m_flElasticity;
+		float m_flRebound;
+	} cases[] = {{1.0f, 0.25f}, {2.0f, 0.5f}, {3.2f, 0.8f}, {10.0f, 0.9f}};
+	for (const auto &c : cases)
+	{
+		CMovementProbe *pBall = CreateProbe(MOVETYPE_BALLISTIC, MOVECOLLIDE_BOUNCE, Vector(0, 0, 100));
+		pBall->m_flElasticity = c.m_flElasticity;
+		float previousZ = 0.0f;
+		for (int tick = 0; tick < 200 && pBall->GetAbsVelocity().z <= 0.0f; ++tick)
+		{
+			previousZ = pBall->GetAbsVelocity().z;
+			NextTick();
+		}
+		// The impact speed is the falling speed after the gravity of the tick it hit in.
+		const float impact = -previousZ + sv_gravity.GetFloat() * 0.015f;
+		EXPECT_NEAR(pBall->GetAbsVelocity().z, c.m_flRebound * impact, 0.01f) << c.m_flElasticity;
+		UTIL_Remove(pBall);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(MovementTest, BallisticEntityComesToRestGroundedOnTheWorld)
 {
 	LoadLevel(FLOOR_LEVEL);
 	CMovementProbe *pBall = CreateProbe(MOVETYPE_BALLISTIC, MOVECOLLIDE_BOUNCE, Vector(0, 0, 200));
-	pBall->m_flElasticity = 10.0f;
-
-	float previousZ = pBall->GetAbsVelocity().z;
-	std::vector<float> impacts, rebounds;
-	for (int tick = 0; tick < 2000 && !(pBall->GetFlags() & FL_GROUNDED); ++tick)
+	int bounces = 0;
+	for (int tick = 0; tick < 1000 && !(pBall->GetFlags() & FL_GROUNDED); ++tick)
 	{
+		const float before = pBall->GetAbsVelocity().z;
 		NextTick();
-		const float z = pBall->GetAbsVelocity().z;
-		if (previousZ < 0.0f && z > 0.0f)
-		{
-			impacts.push_back(-previousZ);
-			rebounds.push_back(z);
-		}
-		previousZ = z;
+		bounces += before < 0.0f && pBall->GetAbsVelocity().z > 0.0f;
 	}
-	ASSERT_FALSE(impacts.empty());
-	for (size_t i = 0; i < impacts.size(); ++i)
-		EXPECT_LE(rebounds[i], 0.9f * (impacts[i] + 10.0f)) << "bounce " << i;
-	EXPECT_GT(rebounds[0], 0.8f * impacts[0]) << "elasticity 10 x 0.25 is clamped to 0.9";
+	EXPECT_GE(bounces, 1);
 	EXPECT_TRUE(pBall->GetFlags() & FL_GROUNDED);
 	EXPECT_EQ(pBall->GetGroundEntity(), m_pWorld);
 	EXPECT_EQ(pBall->GetAbsVelocity(), Vector(0, 0, 0));
@@ -316,8 +332,10 @@ TEST_F(MovementTest, CurrentsPushWhatFloatsInThem)
 	CMovementProbe *pFloater = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, Vector(0, 0, 20));
 	CMovementProbe *pParked = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, Vector(0, 0, 20));
 	pParked->SetParent(m_pWorld);
+	testsupport::CSpewCapture capture;
 	for (int tick = 0; tick < 5; ++tick)
 		NextTick();
+	EXPECT_NE(capture.Text().find("pushing entity (test_movement_probe) that has m_pMoveParent!\n"), std::string::npos);
 	EXPECT_TRUE(pFloater->m_nWaterType & CONTENTS_CURRENT_0);
 	EXPECT_GT(pFloater->GetAbsOrigin().x, 1.0f) << "the current carries it towards +x";
 	EXPECT_FLOAT_EQ(pFloater->GetAbsOrigin().y, 0.0f);
