@@ -7,6 +7,7 @@
 #include "interfaces/ispatialpartition.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
