@@ -26,6 +26,27 @@ void SurfaceProperties(const traceresult_t &trace, float *pFriction, float *pEla
 	if (g_pPhysicsSurfaceProps)
 		g_pPhysicsSurfaceProps->GetPhysicsProperties(trace.m_nSurfaceProps, nullptr, nullptr, pFriction, pElasticity);
 }
+// After a floor hit: a mover too slow to lift off loses its vertical speed, takes
+// the new velocity, and below the rest speed stops there, standing on what it hit
+// when that is standable. True when it came to rest.
+bool SettleOnFloor(CBaseEntity *pEntity, const traceresult_t &trace, Vector absVelocity, Vector &move)
+{
+	const Vector &baseVelocity = pEntity->GetBaseVelocity();
+	move = absVelocity + baseVelocity;
+	if (move.z < pEntity->EffectiveGravityScale() * FrameTime())
+	{
+		absVelocity.z = 0.0f;
+		move = absVelocity + baseVelocity;
+	}
+	pEntity->SetAbsVelocity(absVelocity);
+	if (move.LengthSqr() >= REST_SPEED_SQR)
+		return false;
+	if (trace.m_pEntity && trace.m_pEntity->IsStandable())
+		pEntity->SetGroundEntity(trace.m_pEntity);
+	pEntity->SetAbsVelocity(Vector(0, 0, 0));
+	pEntity->SetLocalAngularVelocity(QAngle(0, 0, 0));
+	return true;
+}
 } // namespace
 
 void CBaseEntity::PhysicsFly()
@@ -102,11 +123,9 @@ void CBaseEntity::FlyCollisionBounce(traceresult_t &trace, Vector &move, float m
 	PhysicsClipToPlane(GetAbsVelocity(), trace.m_Plane.m_vecNormal, absVelocity, 2.0f);
 	absVelocity *= elasticity;
 	move = absVelocity + m_vecBaseVelocity;
-	float speedSqr = move.LengthSqr();
-
 	if (trace.m_Plane.m_vecNormal.z <= FLOOR_NORMAL_Z)
 	{
-		if (speedSqr < REST_SPEED_SQR)
+		if (move.LengthSqr() < REST_SPEED_SQR)
 		{
 			SetAbsVelocity(Vector(0, 0, 0));
 			SetLocalAngularVelocity(QAngle(0, 0, 0));
@@ -117,22 +136,9 @@ void CBaseEntity::FlyCollisionBounce(traceresult_t &trace, Vector &move, float m
 		}
 		return;
 	}
-
-	if (move.z < EffectiveGravityScale() * FrameTime())
-	{
-		absVelocity.z = 0.0f;
-		move = absVelocity + m_vecBaseVelocity;
-		speedSqr = move.LengthSqr();
-	}
-	SetAbsVelocity(absVelocity);
-	if (speedSqr < REST_SPEED_SQR)
-	{
-		if (trace.m_pEntity && trace.m_pEntity->IsStandable())
-			SetGroundEntity(trace.m_pEntity);
-		SetAbsVelocity(Vector(0, 0, 0));
-		SetLocalAngularVelocity(QAngle(0, 0, 0));
+	if (SettleOnFloor(this, trace, absVelocity, move))
 		return;
-	}
+	absVelocity = GetAbsVelocity();
 	const Vector delta = m_vecBaseVelocity - absVelocity;
 	Vector baseDirection = m_vecBaseVelocity;
 	VectorNormalize(baseDirection);
@@ -154,23 +160,9 @@ void CBaseEntity::FlyCollisionSlide(traceresult_t &trace, Vector &move)
 		SetAbsVelocity(absVelocity);
 		return;
 	}
-	move = absVelocity + m_vecBaseVelocity;
-	float speedSqr = move.LengthSqr();
-	if (move.z < EffectiveGravityScale() * FrameTime())
-	{
-		absVelocity.z = 0.0f;
-		move = absVelocity + m_vecBaseVelocity;
-		speedSqr = move.LengthSqr();
-	}
-	SetAbsVelocity(absVelocity);
-	if (speedSqr < REST_SPEED_SQR)
-	{
-		if (trace.m_pEntity && trace.m_pEntity->IsStandable())
-			SetGroundEntity(trace.m_pEntity);
-		SetAbsVelocity(Vector(0, 0, 0));
-		SetLocalAngularVelocity(QAngle(0, 0, 0));
+	if (SettleOnFloor(this, trace, absVelocity, move))
 		return;
-	}
+	absVelocity = GetAbsVelocity();
 	move = (absVelocity + m_vecBaseVelocity) * ((1.0f - trace.m_flFraction) * FrameTime() * surfaceFriction);
 	PhysicsPushEntity(move, &trace);
 }
