@@ -21,7 +21,6 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
