@@ -15,6 +15,7 @@
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -71,7 +72,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
 	{"StaticPropMgrServer002", FactoryKind::Engine, Keep<g_pStaticPropMgr>},
 	{"QEngineRandom001", FactoryKind::Engine, Keep<g_pEngineRandom>},
-	{"IEngineSoundServer003", FactoryKind::Engine, nullptr},
+	{"IEngineSoundServer003", FactoryKind::Engine, Keep<g_pEngineSound>},
 	{"SpatialPartition001", FactoryKind::Engine, Keep<g_pSpatialPartition>},
 	{"QModelInfoServer001", FactoryKind::Engine, Keep<g_pModelInfo>},
 	{"EngineTraceServer003", FactoryKind::Engine, Keep<g_pEngineTrace>},
@@ -136,6 +137,10 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	}
 	// The debug overlay is optional: without it developer drawing does nothing.
 	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
+	// Without the surface table every surface bounces and slides as a neutral one.
+	g_pPhysicsSurfaceProps = physicsFactory ? static_cast<IQPhysicsSurfaceProps *>(
+												  physicsFactory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr))
+											: nullptr;
 	return true;
 }
 

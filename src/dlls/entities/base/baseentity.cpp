@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/keyparsing.h"
@@ -503,8 +504,9 @@ void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 	NetworkStateChanged();
 	m_MoveType = moveType;
 	RefreshGamePhysicsFlag();
-	SetSimulatedEveryTick(moveType != MOVETYPE_STEP);
+	SetSimulatedEveryTick(moveType != MOVETYPE_STEP || g_bStepSimulationTest);
 	SetAnimatedEveryTick(moveType == MOVETYPE_WALKING);
+	SyncStepSimulationSwitch();
 }
 
 void CBaseEntity::SetSimulatedEveryTick(bool simulated)

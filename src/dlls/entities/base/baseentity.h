@@ -29,6 +29,7 @@
 #include <vector>
 
 class CBaseAnimating;
+struct StepSimulationData;
 
 // How a "use" acts on what it reaches.
 enum USE_TYPE
@@ -311,6 +312,54 @@ public:
 	void DrawBBoxOverlay();
 	void DrawAbsBoxOverlay();
 	void DrawPivotOverlay();
+
+	// Ballistic and step movement (movement/): the fly and step integrators and
+	// the sweeps, slide move, gravity, ground and water checks they share.
+	void PhysicsFly();
+	void PhysicsStep();
+	void PhysicsStepAdvance(float dt);
+	void PhysicsClampVelocity();
+	// Blocked bits: 1 floor, 2 wall.
+	int PhysicsClipToPlane(const Vector &in, const Vector &normal, Vector &out, float overbounce);
+	// Blocked bits: 1 floor, 2 wall, 4 stuck in solid.
+	int PhysicsTryMove(float dt, traceresult_t *pStepTrace);
+	void PhysicsPushEntity(const Vector &push, traceresult_t *pTrace);
+	void PhysicsSweepTest(const Vector &start, const Vector &delta, traceresult_t *pTrace);
+	// True when the entity is stuck; the blocker gets what it is stuck in.
+	bool PhysicsTestEntityPosition(CBaseEntity **ppBlocker = nullptr);
+	void PhysicsAddHalfGravity(float dt);
+	void PhysicsGravityMove(Vector &move);
+	// The entity's current gravity: "sv_gravity" times its gravity scale (0 counts as 1).
+	float EffectiveGravityScale() const;
+	void PhysicsStepGroundRecheck();
+	// True when the entity is deeper in water than its feet; adds the push of a current.
+	bool PhysicsWaterTest();
+	void RefreshWaterLevel();
+	void PhysicsWaterTransition();
+	void DispatchFlyCollision(traceresult_t &trace, Vector &move);
+	void FlyCollisionBounce(traceresult_t &trace, Vector &move, float minElasticity);
+	void FlyCollisionSlide(traceresult_t &trace, Vector &move);
+	// The collision response of MOVECOLLIDE_HOOK.
+	virtual void ResolveFlyCollision(traceresult_t &trace, Vector &move);
+	virtual unsigned int PhysicsSolidMaskForEntity() const;
+	virtual bool UsesGameRulesMoveTrace() { return false; }
+	virtual bool CanStandOnEntity(CBaseEntity *pSurface);
+	virtual void OnEnterWater() {}
+	virtual Vector GetStepOrigin() const { return m_vecOrigin; }
+	virtual QAngle GetStepAngles() const { return m_angRotation; }
+	// Plays a sound by name from the entity to every client.
+	virtual void EmitSound(const char *pszSoundName);
+	bool IsBSPModel() const;
+	bool IsStandable() const;
+	void SetWaterLevel(int level);
+	void PhysicsRelinkDescendants();
+
+	// Step simulation smoothing (movement/stepsimulation.cpp).
+	void SyncStepSimulationSwitch();
+	void StepSmoothingThink(float dt);
+	bool ComputeStepSimulationNetworkOrigin(StepSimulationData *pStep);
+	bool ComputeStepSimulationNetworkAngles(StepSimulationData *pStep);
+	bool MarkStepDiscontinuity(float time, const Vector &origin, const QAngle &angles);
 
 	// Default operations (entitydefaults.cpp): callbacks forwarded to m_pParent,
 	// queries, state flag and effect setters, module-wide switches.

@@ -41,10 +41,13 @@ enum EffectFlags_t
 enum StateFlags_t
 {
 	FL_GROUNDED = 0x1,
+	FL_FLY = 0x400,
+	FL_SWIMMING = 0x800,
 	FL_CONVEYOR_BELT = 0x1000,
 	// Set by "notarget": the player is never the check client of visibility tests.
 	FL_NOTARGET = 0x8000,
 	FL_AIM_TARGET = 0x10000,
+	FL_SELF_STEPPING = 0x200000,
 	FL_NO_TOUCH = 0x400000,
 	FL_HAS_BASE_VELOCITY = 0x800000,
 	FL_BEING_KILLED = 0x4000000,
@@ -69,6 +72,10 @@ enum MoveType_t
 enum MoveCollide_t
 {
 	MOVECOLLIDE_DEFAULT = 0,
+	MOVECOLLIDE_STANDARD = 0,
+	MOVECOLLIDE_BOUNCE = 1,
+	MOVECOLLIDE_HOOK = 2,
+	MOVECOLLIDE_SLIDE = 3,
 };
 
 // What changed, for CBaseEntity::InvalidatePhysicsRecursive.

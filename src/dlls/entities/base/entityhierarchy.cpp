@@ -2,6 +2,7 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/stepsimulationdata.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
@@ -462,6 +463,8 @@ void CBaseEntity::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, c
 		pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 		if (pEntity == this)
 		{
+			if (auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION)))
+				*pStep = StepSimulationData{};
 			if (pNewAngles)
 				SetLocalAngles(*pNewAngles);
 			if (pNewVelocity)

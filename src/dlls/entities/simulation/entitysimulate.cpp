@@ -1,7 +1,6 @@
 // CBaseEntity's simulation by move type: once per tick, move parent first, base
-// velocity folded in, then one integrator. The stepping, flying, pushing and
-// custom integrators arrive with the movement code; until then entities of those
-// move types only think.
+// velocity folded in, then one integrator. The pushing and custom integrators
+// arrive with their own code; until then entities of those move types only think.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/playersimulation.h"
@@ -9,19 +8,6 @@
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
-
-namespace
-{
-float FrameTime()
-{
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
-}
-
-bool IsZero(const Vector &v)
-{
-	return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-} // namespace
 
 void CBaseEntity::PhysicsSimulate()
 {
@@ -49,7 +35,7 @@ void CBaseEntity::PhysicsSimulate()
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-BaseVelocity");
 		UpdateBaseVelocity();
-		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZero(m_vecBaseVelocity))
+		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && m_vecBaseVelocity != Vector(0, 0, 0))
 		{
 			SetAbsVelocity(GetAbsVelocity() + m_vecBaseVelocity * (1.0f + FrameTime() * 0.5f));
 			SetBaseVelocity(Vector(0, 0, 0));
@@ -66,8 +52,18 @@ void CBaseEntity::PhysicsSimulate()
 		break;
 	}
 	case MOVETYPE_STEP:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_STEP");
+		PhysicsStep();
+		break;
+	}
 	case MOVETYPE_FLY:
 	case MOVETYPE_BALLISTIC:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_FLY");
+		PhysicsFly();
+		break;
+	}
 	case MOVETYPE_PUSH:
 	case MOVETYPE_CUSTOM:
 		PhysicsRunThink(THINK_RUN_ALL);
@@ -126,6 +122,16 @@ void CBaseEntity::IntegrateAngles(float dt)
 {
 	SetLocalAngles(QAngle(m_angRotation.x + dt * m_vecAngVelocity.x, m_angRotation.y + dt * m_vecAngVelocity.y,
 						  m_angRotation.z + dt * m_vecAngVelocity.z));
+}
+
+void CBaseEntity::PhysicsRelinkDescendants()
+{
+	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+	{
+		if (pChild->CollisionProp()->IsSolid() || pChild->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_TRIGGER))
+			pChild->PhysicsTouchTriggers();
+		pChild->PhysicsRelinkDescendants();
+	}
 }
 
 void CBaseEntity::PerformCustomPhysics(Vector *, Vector *, QAngle *, QAngle *)

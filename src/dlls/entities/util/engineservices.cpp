@@ -14,6 +14,9 @@ IStaticPropMgrServer *g_pStaticPropMgr = nullptr;
 ISpatialPartition *g_pSpatialPartition = nullptr;
 IUniformRandomStream *g_pEngineRandom = nullptr;
 
+IEngineSoundServer *g_pEngineSound = nullptr;
+IQPhysicsSurfaceProps *g_pPhysicsSurfaceProps = nullptr;
+
 void *EntityAlloc(size_t size)
 {
 	if (!g_pEngineServer)

@@ -8,6 +8,8 @@
 
 class IQEngineCache;
 class IQEngineServer;
+class IEngineSoundServer;
+class IQPhysicsSurfaceProps;
 class IQFileSystem;
 class IQModelInfoServer;
 class IEngineTraceServer;
@@ -21,6 +23,11 @@ extern CGlobalVars *gpGlobals;
 inline float CurrentTime()
 {
 	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+}
+// The length of the server's frame, 0 before start-up.
+inline float FrameTime()
+{
+	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
 }
 // The server's tick count, 0 before start-up.
 inline int CurrentTick()
@@ -43,6 +50,11 @@ extern IStaticPropMgrServer *g_pStaticPropMgr;
 extern ISpatialPartition *g_pSpatialPartition;
 // "QEngineRandom001": the engine's seedable random stream.
 extern IUniformRandomStream *g_pEngineRandom;
+
+// "IEngineSoundServer003": sounds started on entities.
+extern IEngineSoundServer *g_pEngineSound;
+// "QPhysicsSurfaceProps001" of the physics factory: surface materials; may be null.
+extern IQPhysicsSurfaceProps *g_pPhysicsSurfaceProps;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);

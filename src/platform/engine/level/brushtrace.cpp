@@ -72,8 +72,11 @@ void ClipRayToSides(const BrushRay_t &ray, std::span<const BrushSide_t> sides, c
 		endsOutside = endsOutside || d2 > 0.0f;
 		startsOutside = startsOutside || d1 > 0.0f;
 
-		// Both ends in front of this side (the end not close enough to count): a miss.
-		if (d1 > 0.0f && (d2 >= DIST_EPSILON || d2 >= d1))
+		// Both ends in front of this side (the end not close enough to count), or
+		// a move along it that stays in front: a miss. Without the second rule a
+		// box sliding along a slanted face, DIST_EPSILON away, would stop on the
+		// rounding of the two distances.
+		if (d1 > 0.0f && (d2 >= DIST_EPSILON || d2 >= d1 || (d2 > 0.0f && d1 - d2 < PARALLEL_TOLERANCE)))
 			return;
 		if (d1 <= 0.0f && d2 <= 0.0f)
 			continue;

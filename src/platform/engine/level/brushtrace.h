@@ -9,6 +9,8 @@
 // Traces keep this far away from the surfaces they hit, so that what stops on a
 // surface does not start the next trace inside it.
 constexpr float DIST_EPSILON = 0.03125f;
+// A ray nearing a face by less than this keeps going along it.
+constexpr float PARALLEL_TOLERANCE = 0.001f;
 
 // A segment from m_vecStart to m_vecStart + m_vecDelta swept by a box of half
 // size m_vecExtents (zero for a line), in the space of the brushes.
