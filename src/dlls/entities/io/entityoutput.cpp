@@ -47,10 +47,10 @@ void CallerNames(const CBaseEntity *pCaller, const char *&pszClass, const char *
 	pszName = pCaller ? STRING(pCaller->GetEntityName()) : "NULL";
 }
 
-class CEventsSaveDataOps final : public ISaveRestoreOps
+class CEventsSaveDataOps final : public CDefSaveRestoreOps
 {
 public:
-	bool Parse(const SaveRestoreFieldInfo_t &fieldInfo, const char *pszValue) override
+	bool Parse(const SaveCustomFieldInfo_t &fieldInfo, const char *pszValue) override
 	{
 		static_cast<CBaseEntityOutput *>(fieldInfo.m_pField)->AddConnectionFromText(pszValue);
 		return true;
