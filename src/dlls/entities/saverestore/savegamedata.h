@@ -19,8 +19,9 @@ enum
 {
 	ETABLE_LEVELMASK = 0x0000FFFF,
 	ETABLE_GLOBAL = 0x10000000,
-	ETABLE_PLAYER = 0x20000000,
+	ETABLE_MOVEABLE = 0x20000000,
 	ETABLE_REMOVED = 0x40000000,
+	ETABLE_PLAYER = static_cast<int>(0x80000000u),
 };
 
 // One entity of a save: where its data lies and what it is.
