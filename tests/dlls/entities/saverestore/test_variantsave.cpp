@@ -14,6 +14,7 @@ protected:
 	variant_t RoundTrip(const variant_t &value)
 	{
 		const fielddesc_t field = DataDescCustom("m_Value", 0, FIELDFLAG_SAVE, nullptr, VariantSaveDataOps());
+		m_pRecord->Rewind();
 		CSave save(m_pData);
 		save.WriteFields("Holder", &value, nullptr, &field, 1);
 		Rewind();
