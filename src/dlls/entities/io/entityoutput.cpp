@@ -5,6 +5,7 @@
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/savedfield.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 
@@ -212,18 +213,13 @@ float CBaseEntityOutput::LongestDelay() const
 
 namespace
 {
-fielddesc_t ActionEntry(fieldtype_t type, const char *pszName, size_t offset)
-{
-	return DataDescField(type, pszName, offset, 1, FIELDFLAG_SAVE, nullptr, static_cast<size_t>(FieldTypeSize(type)));
-}
-
 const fielddesc_t s_ActionEntries[] = {
-	ActionEntry(FIELD_STRING, "m_iTarget", offsetof(CEventAction, m_iTarget)),
-	ActionEntry(FIELD_STRING, "m_iTargetInput", offsetof(CEventAction, m_iTargetInput)),
-	ActionEntry(FIELD_STRING, "m_iParameter", offsetof(CEventAction, m_iParameter)),
-	ActionEntry(FIELD_FLOAT, "m_flDelay", offsetof(CEventAction, m_flDelay)),
-	ActionEntry(FIELD_INTEGER, "m_nTimesToFire", offsetof(CEventAction, m_nTimesToFire)),
-	ActionEntry(FIELD_INTEGER, "m_iIDStamp", offsetof(CEventAction, m_iIDStamp)),
+	DataDescSavedField(FIELD_STRING, "m_iTarget", offsetof(CEventAction, m_iTarget)),
+	DataDescSavedField(FIELD_STRING, "m_iTargetInput", offsetof(CEventAction, m_iTargetInput)),
+	DataDescSavedField(FIELD_STRING, "m_iParameter", offsetof(CEventAction, m_iParameter)),
+	DataDescSavedField(FIELD_FLOAT, "m_flDelay", offsetof(CEventAction, m_flDelay)),
+	DataDescSavedField(FIELD_INTEGER, "m_nTimesToFire", offsetof(CEventAction, m_nTimesToFire)),
+	DataDescSavedField(FIELD_INTEGER, "m_iIDStamp", offsetof(CEventAction, m_iIDStamp)),
 };
 constexpr int ACTION_ENTRY_COUNT = static_cast<int>(std::size(s_ActionEntries));
 

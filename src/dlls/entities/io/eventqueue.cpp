@@ -6,6 +6,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/savedfield.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
@@ -35,20 +36,15 @@ bool InputBeginsWith(string_t input, const char *pszPrefix)
 	return strncmp(STRING(input), pszPrefix, strlen(pszPrefix)) == 0;
 }
 
-fielddesc_t EventEntry(fieldtype_t type, const char *pszName, size_t offset)
-{
-	return DataDescField(type, pszName, offset, 1, FIELDFLAG_SAVE, nullptr, static_cast<size_t>(FieldTypeSize(type)));
-}
-
 // The saved fields of a pending event.
 const fielddesc_t s_EventEntries[] = {
-	EventEntry(FIELD_TIME, "m_flFireTime", offsetof(EventQueuePrioritizedEvent_t, m_flFireTime)),
-	EventEntry(FIELD_STRING, "m_iTarget", offsetof(EventQueuePrioritizedEvent_t, m_iTarget)),
-	EventEntry(FIELD_STRING, "m_iTargetInput", offsetof(EventQueuePrioritizedEvent_t, m_iTargetInput)),
-	EventEntry(FIELD_EHANDLE, "m_pActivator", offsetof(EventQueuePrioritizedEvent_t, m_pActivator)),
-	EventEntry(FIELD_EHANDLE, "m_pCaller", offsetof(EventQueuePrioritizedEvent_t, m_pCaller)),
-	EventEntry(FIELD_EHANDLE, "m_pEntTarget", offsetof(EventQueuePrioritizedEvent_t, m_pEntTarget)),
-	EventEntry(FIELD_INTEGER, "m_iOutputID", offsetof(EventQueuePrioritizedEvent_t, m_iOutputID)),
+	DataDescSavedField(FIELD_TIME, "m_flFireTime", offsetof(EventQueuePrioritizedEvent_t, m_flFireTime)),
+	DataDescSavedField(FIELD_STRING, "m_iTarget", offsetof(EventQueuePrioritizedEvent_t, m_iTarget)),
+	DataDescSavedField(FIELD_STRING, "m_iTargetInput", offsetof(EventQueuePrioritizedEvent_t, m_iTargetInput)),
+	DataDescSavedField(FIELD_EHANDLE, "m_pActivator", offsetof(EventQueuePrioritizedEvent_t, m_pActivator)),
+	DataDescSavedField(FIELD_EHANDLE, "m_pCaller", offsetof(EventQueuePrioritizedEvent_t, m_pCaller)),
+	DataDescSavedField(FIELD_EHANDLE, "m_pEntTarget", offsetof(EventQueuePrioritizedEvent_t, m_pEntTarget)),
+	DataDescSavedField(FIELD_INTEGER, "m_iOutputID", offsetof(EventQueuePrioritizedEvent_t, m_iOutputID)),
 	DataDescCustom("m_VariantValue", offsetof(EventQueuePrioritizedEvent_t, m_VariantValue), FIELDFLAG_SAVE, nullptr,
 				   VariantSaveDataOps()),
 };
@@ -318,7 +314,7 @@ void ServiceEventQueue()
 
 const fielddesc_t *CEventQueue::QueueEntry()
 {
-	static const fielddesc_t s_Entry = DataDescField(FIELD_INTEGER, "m_iListCount", offsetof(CEventQueue, m_iListCount), 1,
-													 FIELDFLAG_SAVE, nullptr, sizeof(int));
+	static const fielddesc_t s_Entry =
+		DataDescSavedField(FIELD_INTEGER, "m_iListCount", offsetof(CEventQueue, m_iListCount));
 	return &s_Entry;
 }

@@ -1,6 +1,7 @@
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/io/variant.h"
 #include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/savedfield.h"
 #include "ostrum0/dbg.h"
 
 #include <cstddef>
@@ -19,24 +20,19 @@ struct VariantSave_t
 	EHANDLE eVal;
 };
 
-fielddesc_t MemberEntry(fieldtype_t type, const char *pszName, size_t offset)
-{
-	return DataDescField(type, pszName, offset, 1, FIELDFLAG_SAVE, nullptr, static_cast<size_t>(FieldTypeSize(type)));
-}
-
 // The one-entry description a value of the type is saved with; null for a type
 // a saved variant cannot hold.
 const fielddesc_t *EntryForType(int type)
 {
-	static const fielddesc_t s_Bool = MemberEntry(FIELD_BOOLEAN, "bVal", offsetof(VariantSave_t, bVal));
-	static const fielddesc_t s_Int = MemberEntry(FIELD_INTEGER, "iVal", offsetof(VariantSave_t, iVal));
-	static const fielddesc_t s_Float = MemberEntry(FIELD_FLOAT, "flVal", offsetof(VariantSave_t, flVal));
-	static const fielddesc_t s_EHandle = MemberEntry(FIELD_EHANDLE, "eVal", offsetof(VariantSave_t, eVal));
-	static const fielddesc_t s_String = MemberEntry(FIELD_STRING, "iszVal", offsetof(VariantSave_t, iszVal));
-	static const fielddesc_t s_Color = MemberEntry(FIELD_COLOR32, "rgbaVal", offsetof(VariantSave_t, rgbaVal));
-	static const fielddesc_t s_Vector = MemberEntry(FIELD_VECTOR, "vecSave", offsetof(VariantSave_t, vecSave));
+	static const fielddesc_t s_Bool = DataDescSavedField(FIELD_BOOLEAN, "bVal", offsetof(VariantSave_t, bVal));
+	static const fielddesc_t s_Int = DataDescSavedField(FIELD_INTEGER, "iVal", offsetof(VariantSave_t, iVal));
+	static const fielddesc_t s_Float = DataDescSavedField(FIELD_FLOAT, "flVal", offsetof(VariantSave_t, flVal));
+	static const fielddesc_t s_EHandle = DataDescSavedField(FIELD_EHANDLE, "eVal", offsetof(VariantSave_t, eVal));
+	static const fielddesc_t s_String = DataDescSavedField(FIELD_STRING, "iszVal", offsetof(VariantSave_t, iszVal));
+	static const fielddesc_t s_Color = DataDescSavedField(FIELD_COLOR32, "rgbaVal", offsetof(VariantSave_t, rgbaVal));
+	static const fielddesc_t s_Vector = DataDescSavedField(FIELD_VECTOR, "vecSave", offsetof(VariantSave_t, vecSave));
 	static const fielddesc_t s_Position =
-		MemberEntry(FIELD_POSITION_VECTOR, "vecSave", offsetof(VariantSave_t, vecSave));
+		DataDescSavedField(FIELD_POSITION_VECTOR, "vecSave", offsetof(VariantSave_t, vecSave));
 	switch (type)
 	{
 	case FIELD_BOOLEAN:
@@ -58,6 +54,18 @@ const fielddesc_t *EntryForType(int type)
 	default:
 		return nullptr;
 	}
+}
+
+// The entry of a saved type; null for a void variant, which has no record, and,
+// with a warning, for a type a saved variant cannot hold.
+const fielddesc_t *RecordEntry(int type)
+{
+	if (type == FIELD_VOID)
+		return nullptr;
+	const fielddesc_t *pEntry = EntryForType(type);
+	if (!pEntry)
+		Warning("Bad type %d in saved variant_t\n", type);
+	return pEntry;
 }
 
 void SetFromSaved(variant_t &value, fieldtype_t type, const VariantSave_t &saved)
@@ -102,14 +110,9 @@ public:
 			const variant_t &value = pValues[i];
 			const int type = value.FieldType();
 			pSave->WriteInt(&type, 1);
-			if (type == FIELD_VOID)
-				continue;
-			const fielddesc_t *pEntry = EntryForType(type);
+			const fielddesc_t *pEntry = RecordEntry(type);
 			if (!pEntry)
-			{
-				Warning("Bad type %d in saved variant_t\n", type);
 				continue;
-			}
 			VariantSave_t saved;
 			saved.bVal = value.Bool();
 			saved.iVal = value.Int();
@@ -131,14 +134,9 @@ public:
 			variant_t &value = pValues[i];
 			value = variant_t();
 			const int type = pRestore->ReadInt();
-			if (type == FIELD_VOID)
-				continue;
-			const fielddesc_t *pEntry = EntryForType(type);
+			const fielddesc_t *pEntry = RecordEntry(type);
 			if (!pEntry)
-			{
-				Warning("Bad type %d in saved variant_t\n", type);
 				continue;
-			}
 			VariantSave_t saved;
 			if (pRestore->ReadFields(fieldInfo.m_pTypeDesc->m_pszFieldName, &saved, nullptr, pEntry, 1))
 				SetFromSaved(value, static_cast<fieldtype_t>(type), saved);
