@@ -195,6 +195,54 @@ TEST_F(SaveFieldsTest, ATinyRecordHasTheExactBytes)
 	EXPECT_EQ(Written(), expected);
 }
 
+TEST_F(SaveFieldsTest, AWriteBeyondTheBufferStoresNothingAndPinsTheEnd)
+{
+	m_pData->m_nBufferSize = 10;
+	CSave save(m_pData);
+	const int values[2] = {1, 2};
+	testsupport::CSpewCapture output;
+	save.WriteInt("pair", values, 2);
+	EXPECT_EQ(save.GetWritePos(), 10);
+	EXPECT_EQ(m_pData->m_pBaseData[4], 0) << "the header fitted, none of its data was stored";
+	save.WriteInt("more", values, 1);
+	EXPECT_EQ(save.GetWritePos(), 10);
+	EXPECT_NE(output.Text().find("Save/Restore overflow!"), std::string::npos);
+}
+
+TEST_F(SaveFieldsTest, GlobalFieldsKeepTheirValueInGlobalModeAndUnencodableTypesEndTheMap)
+{
+	struct CGlobalPair
+	{
+		int m_iGlobal;
+		int m_iLocal;
+		int m_iInput;
+		int m_iAfter;
+	};
+	const fielddesc_t fields[] = {
+		DataDescField(FIELD_INTEGER, "m_iGlobal", offsetof(CGlobalPair, m_iGlobal), 1,
+					  FIELDFLAG_GLOBAL | FIELDFLAG_SAVE, nullptr, 4),
+		DataDescField(FIELD_INTEGER, "m_iLocal", offsetof(CGlobalPair, m_iLocal), 1, FIELDFLAG_SAVE, nullptr, 4),
+		DataDescField(FIELD_INPUT, "m_iInput", offsetof(CGlobalPair, m_iInput), 1, FIELDFLAG_SAVE, nullptr, 4),
+		DataDescField(FIELD_INTEGER, "m_iAfter", offsetof(CGlobalPair, m_iAfter), 1, FIELDFLAG_SAVE, nullptr, 4),
+	};
+	const CGlobalPair saved{1, 2, 3, 4};
+	testsupport::CSpewCapture output;
+	CSave save(m_pData);
+	save.WriteFields("CGlobalPair", &saved, nullptr, fields, 4);
+	EXPECT_NE(output.Text().find("Bad field type"), std::string::npos);
+	Rewind();
+	EXPECT_EQ(m_nWritten, 8 + 8 + 8) << "the count says 4 records, the input field ended the writing";
+
+	CGlobalPair restored{7, 7, 7, 7};
+	CRestore restore(m_pData);
+	restore.SetGlobalMode(true);
+	m_pData->m_nBufferSize = m_nWritten;
+	restore.ReadFields("CGlobalPair", &restored, nullptr, fields, 4);
+	EXPECT_EQ(restored.m_iGlobal, 7);
+	EXPECT_EQ(restored.m_iLocal, 2);
+	EXPECT_EQ(restored.m_iAfter, 0);
+}
+
 TEST_F(SaveFieldsTest, BlocksRecordTheirSizeAndNest)
 {
 	CSave save(m_pData);
