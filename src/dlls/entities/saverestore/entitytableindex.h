@@ -1,6 +1,7 @@
 // CEntityTableIndex: finds rows of a save's entity table by entity or by id in
 // constant time, so that converting entity references never scans the table.
-// Built on first use and again whenever another table is installed.
+// Built on first use and again whenever another table is installed; the rows'
+// ids and handles must not change while one reader or writer uses it.
 #pragma once
 
 #include <unordered_map>

@@ -300,8 +300,11 @@ void CSave::StartBlock(const char *pszBlockName)
 {
 	if (!m_pData)
 		return;
+	const int headerStart = Position();
 	WriteHeader(pszBlockName, 0);
-	m_BlockEnds.push_back(Position());
+	// After an overflow there is no header whose size the block's end could set.
+	const bool bWritten = Position() == headerStart + static_cast<int>(sizeof(SaveFieldHeader_t));
+	m_BlockEnds.push_back(bWritten ? Position() : -1);
 }
 
 void CSave::EndBlock()
@@ -310,6 +313,8 @@ void CSave::EndBlock()
 		return;
 	const int start = m_BlockEnds.back();
 	m_BlockEnds.pop_back();
+	if (start < 0)
+		return;
 	const int size = Position() - start;
 	if (size > 0x7FFF)
 		Warning("CSave::WriteHeader() size parameter exceeds 'short'!\n");
