@@ -1,4 +1,7 @@
 #include "iotestfixture.h"
+#include "scopedsavedata.h"
+#include "dlls/entities/saverestore/restore.h"
+#include "dlls/entities/saverestore/save.h"
 
 #include "support/testsupport.h"
 
@@ -112,10 +115,16 @@ TEST_F(IoTest, LaterConnectionsFireFirstAndRestoredOnesKeepTheirOrder)
 	EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"C.Record()@0", "B.Record()@0", "A.Record()@0"}));
 	g_InputEventQueue.Clear();
 
-	EntityOutputSaveData_t saved;
-	pSource->m_OnUser1.Save(saved);
+	CScopedSaveData record(4096);
+	{
+		CSave save(record.Get());
+		pSource->m_OnUser1.Save(save);
+	}
+	record.Rewind();
 	COutputNoValue restored;
-	restored.Restore(saved);
+	CRestore restore(record.Get());
+	restored.Restore(restore);
+	EXPECT_TRUE(restore.IsValid());
 	restored.FireOutput(nullptr, pSource);
 	EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"C.Record()@0", "B.Record()@0", "A.Record()@0"}));
 	EXPECT_EQ(restored.GetFirstAction()->m_iIDStamp, pSource->m_OnUser1.GetFirstAction()->m_iIDStamp);

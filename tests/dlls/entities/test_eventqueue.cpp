@@ -1,4 +1,7 @@
 #include "iotestfixture.h"
+#include "scopedsavedata.h"
+#include "dlls/entities/saverestore/restore.h"
+#include "dlls/entities/saverestore/save.h"
 
 #include "support/testsupport.h"
 
@@ -98,12 +101,20 @@ TEST_F(IoTest, RestoredEventsKeepTheirRelativeDelays)
 	m_Globals.m_flCurTime = 10.0f;
 	g_InputEventQueue.AddEvent("r", "Record", Text("named"), 2.0f, nullptr, pTarget, 7);
 	g_InputEventQueue.AddEventEntityValue(pTarget, "Record", Text("direct"), 3.0f, nullptr, nullptr);
-	std::vector<EventQueueSaveData_t> saved;
-	g_InputEventQueue.Save(saved);
-	ASSERT_EQ(saved.size(), 2u);
+	CScopedSaveData record(4096);
+	record.SetEntityTable({pTarget});
+	{
+		CSave save(record.Get());
+		g_InputEventQueue.Save(save);
+	}
+	record.Rewind();
 
+	// Loaded 90 s later: the save's times are re-based to the load's time.
 	m_Globals.m_flCurTime = 100.0f;
-	g_InputEventQueue.Restore(saved, 10.0f);
+	record->m_GameInfo.time = 100.0f;
+	CRestore restore(record.Get());
+	g_InputEventQueue.Restore(restore);
+	EXPECT_TRUE(restore.IsValid());
 	ASSERT_EQ(g_InputEventQueue.Count(), 2);
 	EXPECT_EQ(g_InputEventQueue.GetFirstEvent()->m_flFireTime, 102.0f);
 	EXPECT_EQ(g_InputEventQueue.GetFirstEvent()->m_iOutputID, 7);

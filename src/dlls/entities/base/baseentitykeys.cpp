@@ -62,7 +62,7 @@ bool ParseKeyField(const fielddesc_t &entry, void *pObject, const char *pszValue
 		return true;
 	case FIELD_CUSTOM:
 		if (entry.m_pSaveRestoreOps)
-			entry.m_pSaveRestoreOps->Parse(SaveRestoreFieldInfo_t{pField, pObject, &entry}, pszValue);
+			entry.m_pSaveRestoreOps->Parse(SaveCustomFieldInfo_t{pField, pObject, &entry}, pszValue);
 		return true;
 	case FIELD_VMATRIX:
 	case FIELD_VMATRIX_WORLDSPACE:

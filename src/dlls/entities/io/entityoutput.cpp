@@ -5,6 +5,9 @@
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/util/keyparsing.h"
+
+#include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/savedfield.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 
@@ -39,13 +42,40 @@ void CallerNames(const CBaseEntity *pCaller, const char *&pszClass, const char *
 	pszName = pCaller ? STRING(pCaller->GetEntityName()) : "NULL";
 }
 
-class CEventsSaveDataOps final : public ISaveRestoreOps
+class CEventsSaveDataOps final : public CDefSaveRestoreOps
 {
 public:
-	bool Parse(const SaveRestoreFieldInfo_t &fieldInfo, const char *pszValue) override
+	void Save(const SaveCustomFieldInfo_t &fieldInfo, ISave *pSave) override
+	{
+		for (int i = 0; i < fieldInfo.m_pTypeDesc->m_nCount; ++i)
+			Element(fieldInfo, i).Save(*pSave);
+	}
+	void Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore) override
+	{
+		for (int i = 0; i < fieldInfo.m_pTypeDesc->m_nCount; ++i)
+			Element(fieldInfo, i).Restore(*pRestore);
+	}
+	bool IsEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
+	{
+		for (int i = 0; i < fieldInfo.m_pTypeDesc->m_nCount; ++i)
+		{
+			if (!Element(fieldInfo, i).IsEmpty())
+				return false;
+		}
+		return true;
+	}
+	bool Parse(const SaveCustomFieldInfo_t &fieldInfo, const char *pszValue) override
 	{
 		static_cast<CBaseEntityOutput *>(fieldInfo.m_pField)->AddConnectionFromText(pszValue);
 		return true;
+	}
+
+private:
+	// Typed outputs add no members, so the elements of an output array lie one
+	// base output apart.
+	static CBaseEntityOutput &Element(const SaveCustomFieldInfo_t &fieldInfo, int i)
+	{
+		return static_cast<CBaseEntityOutput *>(fieldInfo.m_pField)[i];
 	}
 };
 } // namespace
@@ -174,31 +204,55 @@ float CBaseEntityOutput::LongestDelay() const
 	return flLongest;
 }
 
-void CBaseEntityOutput::Save(EntityOutputSaveData_t &data) const
+namespace
 {
-	data.m_Value = m_Value;
-	data.m_Connections.clear();
-	for (const CEventAction *pAction = m_pConnections; pAction; pAction = pAction->m_pNext)
-	{
-		data.m_Connections.push_back({pAction->m_iTarget, pAction->m_iTargetInput, pAction->m_iParameter,
-									  pAction->m_flDelay, pAction->m_nTimesToFire, pAction->m_iIDStamp});
-	}
+const fielddesc_t s_ActionEntries[] = {
+	DataDescSavedField(FIELD_STRING, "m_iTarget", offsetof(CEventAction, m_iTarget)),
+	DataDescSavedField(FIELD_STRING, "m_iTargetInput", offsetof(CEventAction, m_iTargetInput)),
+	DataDescSavedField(FIELD_STRING, "m_iParameter", offsetof(CEventAction, m_iParameter)),
+	DataDescSavedField(FIELD_FLOAT, "m_flDelay", offsetof(CEventAction, m_flDelay)),
+	DataDescSavedField(FIELD_INTEGER, "m_nTimesToFire", offsetof(CEventAction, m_nTimesToFire)),
+	DataDescSavedField(FIELD_INTEGER, "m_iIDStamp", offsetof(CEventAction, m_iIDStamp)),
+};
+constexpr int ACTION_ENTRY_COUNT = static_cast<int>(std::size(s_ActionEntries));
+
+static_assert(sizeof(COutputNoValue) == sizeof(CBaseEntityOutput) && sizeof(COutputFloat) == sizeof(CBaseEntityOutput) &&
+				  sizeof(COutputInteger) == sizeof(CBaseEntityOutput) && sizeof(COutputVec3) == sizeof(CBaseEntityOutput) &&
+				  sizeof(COutputRgba) == sizeof(CBaseEntityOutput) && sizeof(EHandleOutput) == sizeof(CBaseEntityOutput) &&
+				  sizeof(COutputAnyValue) == sizeof(CBaseEntityOutput),
+			  "output arrays are saved as arrays of base outputs");
+} // namespace
+
+const fielddesc_t *CBaseEntityOutput::ValueEntry()
+{
+	static const fielddesc_t s_Entry =
+		DataDescCustom("m_Value", offsetof(CBaseEntityOutput, m_Value), FIELDFLAG_SAVE, nullptr, VariantSaveDataOps());
+	return &s_Entry;
 }
 
-void CBaseEntityOutput::Restore(const EntityOutputSaveData_t &data)
+void CBaseEntityOutput::Save(ISave &save)
+{
+	const int count = CountConnections();
+	save.WriteInt(&count, 1);
+	save.WriteFields("Value", this, nullptr, ValueEntry(), 1);
+	for (const CEventAction *pAction = m_pConnections; pAction; pAction = pAction->m_pNext)
+		save.WriteFields("EntityOutput", pAction, nullptr, s_ActionEntries, ACTION_ENTRY_COUNT);
+}
+
+void CBaseEntityOutput::Restore(IRestore &restore)
 {
 	DeleteAllConnections();
-	m_Value = data.m_Value;
+	const int count = restore.ReadInt();
+	restore.ReadFields("Value", this, nullptr, ValueEntry(), 1);
 	CEventAction **ppTail = &m_pConnections;
-	for (const EventActionSaveData_t &saved : data.m_Connections)
+	for (int i = 0; i < count; ++i)
 	{
 		auto *pAction = new CEventAction();
-		pAction->m_iTarget = saved.m_iTarget;
-		pAction->m_iTargetInput = saved.m_iTargetInput;
-		pAction->m_iParameter = saved.m_iParameter;
-		pAction->m_flDelay = saved.m_flDelay;
-		pAction->m_nTimesToFire = saved.m_nTimesToFire;
-		pAction->m_iIDStamp = saved.m_iIDStamp;
+		if (!restore.ReadFields("EntityOutput", pAction, nullptr, s_ActionEntries, ACTION_ENTRY_COUNT))
+		{
+			delete pAction;
+			return;
+		}
 		*ppTail = pAction;
 		ppTail = &pAction->m_pNext;
 	}

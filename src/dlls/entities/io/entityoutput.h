@@ -7,9 +7,10 @@
 #include "dlls/entities/io/variant.h"
 #include "interfaces/string_t.h"
 
-#include <vector>
-
 class CBaseEntity;
+struct fielddesc_t;
+class IRestore;
+class ISave;
 class ISaveRestoreOps;
 
 // One connection of an output.
@@ -35,24 +36,6 @@ public:
 	CEventAction *m_pNext = nullptr;
 };
 
-// A connection as a save game keeps it.
-struct EventActionSaveData_t
-{
-	string_t m_iTarget;
-	string_t m_iTargetInput;
-	string_t m_iParameter;
-	float m_flDelay = 0.0f;
-	int m_nTimesToFire = -1;
-	int m_iIDStamp = 0;
-};
-
-// An output as a save game keeps it: its value and its connections, head first.
-struct EntityOutputSaveData_t
-{
-	variant_t m_Value;
-	std::vector<EventActionSaveData_t> m_Connections;
-};
-
 class CBaseEntityOutput
 {
 public:
@@ -72,12 +55,16 @@ public:
 	// No connections and a void value: nothing to save.
 	bool IsEmpty() const { return !m_pConnections && m_Value.FieldType() == FIELD_VOID; }
 
-	void Save(EntityOutputSaveData_t &data) const;
+	// The connection count, the value as the record "Value", then each
+	// connection, head first, as a record "EntityOutput".
+	void Save(ISave &save);
 	// Replaces value and connections; the connections keep their saved order.
-	void Restore(const EntityOutputSaveData_t &data);
+	void Restore(IRestore &restore);
 
 protected:
 	void DeleteAllConnections();
+	// The entry that saves m_Value.
+	static const fielddesc_t *ValueEntry();
 
 	variant_t m_Value;
 	CEventAction *m_pConnections = nullptr;

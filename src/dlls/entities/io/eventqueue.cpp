@@ -5,6 +5,8 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/savedfield.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
@@ -33,6 +35,20 @@ bool InputBeginsWith(string_t input, const char *pszPrefix)
 {
 	return strncmp(STRING(input), pszPrefix, strlen(pszPrefix)) == 0;
 }
+
+// The saved fields of a pending event.
+const fielddesc_t s_EventEntries[] = {
+	DataDescSavedField(FIELD_TIME, "m_flFireTime", offsetof(EventQueuePrioritizedEvent_t, m_flFireTime)),
+	DataDescSavedField(FIELD_STRING, "m_iTarget", offsetof(EventQueuePrioritizedEvent_t, m_iTarget)),
+	DataDescSavedField(FIELD_STRING, "m_iTargetInput", offsetof(EventQueuePrioritizedEvent_t, m_iTargetInput)),
+	DataDescSavedField(FIELD_EHANDLE, "m_pActivator", offsetof(EventQueuePrioritizedEvent_t, m_pActivator)),
+	DataDescSavedField(FIELD_EHANDLE, "m_pCaller", offsetof(EventQueuePrioritizedEvent_t, m_pCaller)),
+	DataDescSavedField(FIELD_EHANDLE, "m_pEntTarget", offsetof(EventQueuePrioritizedEvent_t, m_pEntTarget)),
+	DataDescSavedField(FIELD_INTEGER, "m_iOutputID", offsetof(EventQueuePrioritizedEvent_t, m_iOutputID)),
+	DataDescCustom("m_VariantValue", offsetof(EventQueuePrioritizedEvent_t, m_VariantValue), FIELDFLAG_SAVE, nullptr,
+				   VariantSaveDataOps()),
+};
+constexpr int EVENT_ENTRY_COUNT = static_cast<int>(std::size(s_EventEntries));
 
 // Carries the event queue in the entity save block.
 class CEventQueueSaveLoadProxy : public CLogicalEntity
@@ -260,25 +276,25 @@ int CEventQueue::Count() const
 	return count;
 }
 
-void CEventQueue::Save(std::vector<EventQueueSaveData_t> &events)
+void CEventQueue::Save(ISave &save)
 {
 	m_iListCount = Count();
-	events.clear();
-	events.reserve(m_iListCount);
+	save.WriteFields("EventQueue", this, nullptr, QueueEntry(), 1);
 	for (const EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext; pEvent; pEvent = pEvent->m_pNext)
-	{
-		events.push_back({pEvent->m_flFireTime, pEvent->m_iTarget, pEvent->m_iTargetInput, pEvent->m_pActivator,
-						  pEvent->m_pCaller, pEvent->m_pEntTarget, pEvent->m_iOutputID, pEvent->m_VariantValue});
-	}
+		save.WriteFields("PEvent", pEvent, nullptr, s_EventEntries, EVENT_ENTRY_COUNT);
 }
 
-void CEventQueue::Restore(const std::vector<EventQueueSaveData_t> &events, float flSaveTime)
+void CEventQueue::Restore(IRestore &restore)
 {
 	Clear();
-	m_iListCount = static_cast<int>(events.size());
-	for (const EventQueueSaveData_t &saved : events)
+	if (!restore.ReadFields("EventQueue", this, nullptr, QueueEntry(), 1))
+		return;
+	for (int i = 0; i < m_iListCount; ++i)
 	{
-		const float flDelay = saved.m_flFireTime - flSaveTime;
+		EventQueuePrioritizedEvent_t saved;
+		if (!restore.ReadFields("PEvent", &saved, nullptr, s_EventEntries, EVENT_ENTRY_COUNT))
+			return;
+		const float flDelay = saved.m_flFireTime - CurrentTime();
 		CBaseEntity *pActivator = saved.m_pActivator.Get();
 		CBaseEntity *pCaller = saved.m_pCaller.Get();
 		if (CBaseEntity *pTarget = saved.m_pEntTarget.Get())
@@ -294,4 +310,11 @@ void ServiceEventQueue()
 {
 	PROFILE_SCOPE("ServiceEventQueue()");
 	g_InputEventQueue.ServiceEvents();
+}
+
+const fielddesc_t *CEventQueue::QueueEntry()
+{
+	static const fielddesc_t s_Entry =
+		DataDescSavedField(FIELD_INTEGER, "m_iListCount", offsetof(CEventQueue, m_iListCount));
+	return &s_Entry;
 }

@@ -7,9 +7,9 @@
 #include "dlls/entities/io/variant.h"
 #include "interfaces/string_t.h"
 
-#include <vector>
-
 class CBaseEntity;
+class IRestore;
+class ISave;
 
 struct EventQueuePrioritizedEvent_t
 {
@@ -26,19 +26,6 @@ struct EventQueuePrioritizedEvent_t
 	variant_t m_VariantValue;
 	EventQueuePrioritizedEvent_t *m_pNext = nullptr;
 	EventQueuePrioritizedEvent_t *m_pPrev = nullptr;
-};
-
-// A pending event as a save game keeps it.
-struct EventQueueSaveData_t
-{
-	float m_flFireTime = 0.0f;
-	string_t m_iTarget;
-	string_t m_iTargetInput;
-	EHANDLE m_pActivator;
-	EHANDLE m_pCaller;
-	EHANDLE m_pEntTarget;
-	int m_iOutputID = 0;
-	variant_t m_VariantValue;
 };
 
 class CEventQueue
@@ -80,12 +67,15 @@ public:
 	// The first pending event (null when none); events follow through m_pNext.
 	const EventQueuePrioritizedEvent_t *GetFirstEvent() const { return m_Head.m_pNext; }
 
-	// Pending events, first to last.
-	void Save(std::vector<EventQueueSaveData_t> &events);
+	// The record "EventQueue" (the event count), then each pending event, first
+	// to last, as a record "PEvent".
+	void Save(ISave &save);
 	// Replaces the queue; each event keeps the time it had left at the save.
-	void Restore(const std::vector<EventQueueSaveData_t> &events, float flSaveTime);
+	void Restore(IRestore &restore);
 
 private:
+	// The queue's one saved field, m_iListCount.
+	static const fielddesc_t *QueueEntry();
 	void QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
 					float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID);
 	void InsertEvent(EventQueuePrioritizedEvent_t *pEvent);

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class ISaveRestoreOps;
+
 struct color32
 {
 	uint8_t r = 0;
@@ -72,3 +74,6 @@ private:
 	EHANDLE m_eVal;
 	fieldtype_t m_Type = FIELD_VOID;
 };
+
+// The custom-member operations of variant_t members.
+ISaveRestoreOps *VariantSaveDataOps();

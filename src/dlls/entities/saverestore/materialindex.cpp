@@ -1,0 +1,36 @@
+#include "dlls/entities/saverestore/materialindex.h"
+
+#include "interfaces/inetworkstringtable.h"
+
+namespace
+{
+INetworkStringTable *s_pMaterials = nullptr;
+}
+
+void SetMaterialStringTable(INetworkStringTable *pTable)
+{
+	s_pMaterials = pTable;
+}
+
+const char *MaterialNameOfIndex(int index)
+{
+	if (!s_pMaterials || index < 0 || index >= s_pMaterials->GetNumStrings())
+		return nullptr;
+	return s_pMaterials->GetString(index);
+}
+
+int GetMaterialIndex(const char *pszName)
+{
+	if (!s_pMaterials || !pszName || !*pszName)
+		return 0;
+	const int index = s_pMaterials->FindStringIndex(pszName);
+	if (index != INVALID_STRING_INDEX)
+		return index;
+	const int added = s_pMaterials->AddString(pszName);
+	return added != INVALID_STRING_INDEX ? added : 0;
+}
+
+void PrecacheMaterial(const char *pszName)
+{
+	GetMaterialIndex(pszName);
+}

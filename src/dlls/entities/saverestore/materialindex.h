@@ -1,0 +1,15 @@
+// Material indices as saves keep them: by name, through the "Materials" string
+// table the server's start-up hands over.
+#pragma once
+
+class INetworkStringTable;
+
+// The "Materials" string table; null until the server has one.
+void SetMaterialStringTable(INetworkStringTable *pTable);
+// The material's name, or null for an index the table does not hold.
+const char *MaterialNameOfIndex(int index);
+// The index of a material name, added to the table when absent; 0 without a
+// table or a name.
+int GetMaterialIndex(const char *pszName);
+// Makes sure the table holds the name.
+void PrecacheMaterial(const char *pszName);

@@ -1,0 +1,90 @@
+// The save-data record the engine and the server share while a save is written
+// or read: the byte buffer, the name-token table and the game information (time
+// and landmark origins, level links, the entity table).
+#pragma once
+
+#include "dlls/entities/list/ehandle.h"
+#include "interfaces/string_t.h"
+#include "ostrum1/mathlib/vector.h"
+
+struct edict_t;
+class CBaseEntity;
+
+constexpr int SAVEGAME_DEFAULT_BUFFER_SIZE = 0x200000;
+constexpr int SAVEGAME_TOKEN_COUNT = 4095;
+constexpr int MAX_LEVEL_CONNECTIONS = 16;
+
+// Row flags of the entity table.
+enum
+{
+	ETABLE_LEVELMASK = 0x0000FFFF,
+	ETABLE_GLOBAL = 0x10000000,
+	ETABLE_MOVEABLE = 0x20000000,
+	ETABLE_REMOVED = 0x40000000,
+	ETABLE_PLAYER = static_cast<int>(0x80000000u),
+};
+
+// One entity of a save: where its data lies and what it is.
+struct entitytable_t
+{
+	int id;
+	int edictindex;
+	int saveentityindex;
+	int restoreindex;
+	EHANDLE entityhandle;
+	int location;
+	int size;
+	int flags;
+	string_t classname;
+	string_t globalname;
+	Vector landmarkModelSpace;
+	string_t modelname;
+};
+
+// A level the current one connects to, and the landmark they share.
+struct SaveLevelLink_t
+{
+	char mapName[32];
+	char landmarkName[32];
+	edict_t *pentLandmark;
+	Vector vecLandmarkOrigin;
+};
+
+class CSaveGameInfo
+{
+public:
+	// Installs a table of rows and clears every row.
+	void SetEntityTable(entitytable_t *pTable, int count);
+	entitytable_t *GetEntityTable() const { return m_pTable; }
+	int NumEntities() const { return m_nEntities; }
+
+	int levelLinkCount;
+	SaveLevelLink_t levelList[MAX_LEVEL_CONNECTIONS];
+	int fUseLandmark;
+	char szLandmarkName[20];
+	Vector vecLandmarkOffset;
+	float time;
+	char szCurrentMapName[32];
+	int m_nUnused;
+	Vector modelSpaceOffset;
+	int m_nEntities;
+	entitytable_t *m_pTable;
+	CBaseEntity *m_pCurrentEntity;
+};
+
+class CSaveGameData
+{
+public:
+	char *m_pBaseData;
+	char *m_pCurrentData;
+	int m_nUsedBytes;
+	int m_nBufferSize;
+	int m_nTokenCount;
+	const char **m_pTokens;
+	CSaveGameInfo m_GameInfo;
+};
+
+// A record with a buffer of the given size (2 MiB for 0 or less), a 4095-slot
+// token table and room for one entity-table row per entity, based at the
+// current time; it becomes the engine's current save data.
+CSaveGameData *CreateSaveGameData(int nBufferSize);

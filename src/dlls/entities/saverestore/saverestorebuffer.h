@@ -1,0 +1,51 @@
+// CSaveRestoreBuffer: what the save writer and the restore reader share: the
+// save-data record, its position, the stack of open block ends and the
+// name-token table that turns field names into 16-bit tokens.
+#pragma once
+
+#include "dlls/entities/saverestore/savegamedata.h"
+
+struct fielddesc_t;
+
+#include <cstdint>
+#include <vector>
+
+// The hash behind the token table: each byte, sign-extended, XORed into the
+// hash rotated right by 4 bits.
+uint32_t SaveNameHash(const char *pszText);
+
+// The tick rate times and ticks are re-based with (the 0.015-second tick).
+constexpr double SAVE_TICKS_PER_SECOND = 66.666666666666671;
+// Stands for a time of 0 in a save.
+constexpr uint32_t SAVE_ZERO_TIME_BITS = 0xFEFFFFFF;
+
+// count x the element size of the entry's type, with a warning when the entry's
+// size in bytes says otherwise.
+int CheckedFieldBytes(const fielddesc_t &field);
+
+class CSaveRestoreBuffer
+{
+public:
+	explicit CSaveRestoreBuffer(CSaveGameData *pData);
+
+	// The token of a name: its slot in the record's token table, found by
+	// open addressing from its hash; the name is stored in an empty slot.
+	unsigned short TokenHash(const char *pszName);
+
+	CSaveGameData *GetSaveData() const { return m_pData; }
+
+protected:
+	int Position() const { return m_pData->m_nUsedBytes; }
+	int BytesRemaining() const { return m_pData->m_nBufferSize - m_pData->m_nUsedBytes; }
+	// Moves to a position; false (and no move) outside the buffer.
+	bool MoveTo(int position);
+	void MoveToEnd();
+	char *Cursor() const { return m_pData->m_pCurrentData; }
+	// What landmark-relative positions are relative to: the landmark offset
+	// when the record uses a landmark, else the origin.
+	Vector LandmarkOffset() const;
+
+	std::vector<int> m_BlockEnds;
+	CSaveGameData *m_pData;
+	CSaveGameInfo *m_pGameInfo;
+};

@@ -1,0 +1,86 @@
+// CUtlVectorDataOps: the save operations of a member that is a growable list:
+// the element count, then each element as a one-entry data map "uv" whose entry
+// "elems" has the list's element type (an embedded element brings its own map).
+//
+//	DEFINE_CUSTOM_FIELD(m_Headers, (GetUtlVectorDataOps<CUtlVector<Header_t>, FIELD_EMBEDDED>()))
+#pragma once
+
+#include "dlls/entities/datadesc/datadesc.h"
+#include "dlls/entities/datadesc/saverestoreops.h"
+#include "dlls/entities/saverestore/isaverestore.h"
+#include "ostrum0/dbg.h"
+
+#include <type_traits>
+#include <utility>
+
+template <typename CONTAINER, fieldtype_t FIELD_TYPE> class CUtlVectorDataOps final : public CDefSaveRestoreOps
+{
+public:
+	using Element_t = std::remove_reference_t<decltype(std::declval<CONTAINER &>()[0])>;
+
+	void Save(const SaveCustomFieldInfo_t &fieldInfo, ISave *pSave) override
+	{
+		CONTAINER &list = *static_cast<CONTAINER *>(fieldInfo.m_pField);
+		ElementMap map;
+		const int count = list.Count();
+		pSave->WriteInt(&count, 1);
+		for (int i = 0; i < count; ++i)
+			pSave->WriteAll(&list[i], &map.m_Map);
+	}
+
+	// Elements are added as they are read, so a count larger than the data
+	// holds ends with the elements that were there.
+	void Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore) override
+	{
+		CONTAINER &list = *static_cast<CONTAINER *>(fieldInfo.m_pField);
+		ElementMap map;
+		const int count = pRestore->ReadInt();
+		list.RemoveAll();
+		for (int i = 0; i < count; ++i)
+		{
+			const int index = list.AddToTail();
+			if (!pRestore->ReadAll(&list[index], &map.m_Map))
+			{
+				list.Remove(index);
+				Warning("List %s: restored %d of %d elements\n", fieldInfo.m_pTypeDesc->m_pszFieldName, i, count);
+				return;
+			}
+		}
+	}
+
+	bool IsEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
+	{
+		return static_cast<CONTAINER *>(fieldInfo.m_pField)->Count() == 0;
+	}
+
+	void MakeEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
+	{
+		static_cast<CONTAINER *>(fieldInfo.m_pField)->RemoveAll();
+	}
+
+private:
+	// The one-entry map each element is written with.
+	struct ElementMap
+	{
+		ElementMap()
+		{
+			m_Entry.m_nFieldType = FIELD_TYPE;
+			m_Entry.m_pszFieldName = "elems";
+			m_Entry.m_nCount = 1;
+			m_Entry.m_nFlags = FIELDFLAG_SAVE;
+			m_Entry.m_nSizeInBytes = static_cast<int>(sizeof(Element_t));
+			if constexpr (FIELD_TYPE == FIELD_EMBEDDED)
+				m_Entry.m_pEmbeddedMap = &Element_t::m_DataMap;
+			m_Map = datadescmap_t{&m_Entry, 1, "uv", nullptr};
+		}
+		fielddesc_t m_Entry{};
+		datadescmap_t m_Map{};
+	};
+};
+
+// The one operations object of a list type.
+template <typename CONTAINER, fieldtype_t FIELD_TYPE> ISaveRestoreOps *GetUtlVectorDataOps()
+{
+	static CUtlVectorDataOps<CONTAINER, FIELD_TYPE> s_Ops;
+	return &s_Ops;
+}
