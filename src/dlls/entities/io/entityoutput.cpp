@@ -4,10 +4,9 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/io/eventqueue.h"
-#include "dlls/entities/util/keyparsing.h"
-
 #include "dlls/entities/saverestore/isaverestore.h"
 #include "dlls/entities/saverestore/savedfield.h"
+#include "dlls/entities/util/keyparsing.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 
