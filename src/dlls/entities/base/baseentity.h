@@ -434,9 +434,8 @@ public:
 	void SetBaseVelocity(const Vector &velocity) { SetNetworked(m_vecBaseVelocity, velocity); }
 	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
 
-	// Placement queries (util/placement.cpp): the contents the entity moves
-	// against and its velocity as others predict it.
-	virtual unsigned int PhysicsSolidMaskForEntity() const;
+	// Placement queries (util/placement.cpp): the entity's velocity as others
+	// predict it.
 	Vector GetSmoothedVelocity();
 
 	// Per-entity data objects (dataobjects/): one bit per kind, records kept aside.

@@ -157,11 +157,6 @@ void UTIL_ClampOffsetIntoBox(Vector &offset, const Vector &origin, const Vector 
 	}
 }
 
-unsigned int CBaseEntity::PhysicsSolidMaskForEntity() const
-{
-	return MASK_MOVE_SOLID;
-}
-
 Vector CBaseEntity::GetSmoothedVelocity()
 {
 	return GetAbsVelocity();
