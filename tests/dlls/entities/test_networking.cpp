@@ -387,9 +387,13 @@ TEST_F(EntityTest, TransmitStatesByEffectsFlagsAndModel)
 TEST_F(EntityTest, AddingATransmitFlagRecomputesTheState)
 {
 	CBaseEntity *pEntity = Create("info_player_start");
-	EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, EDICTSTATE_DONTSEND);
 	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, EDICTSTATE_PVSCHECK);
+	pEntity->m_fEffects = EF_NODRAW;
+	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_STALE_VISIBILITY_INFO);
+	EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, EDICTSTATE_PVSCHECK) << "other flags leave the state";
+	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_IN_SKY_AREA);
+	EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, EDICTSTATE_DONTSEND);
 }
 
 TEST_F(EntityTest, SetTransmitMarksTheParentsAndStopsAtAMarkedChild)

@@ -103,7 +103,9 @@ TEST_F(PredictionKeyTest, AFullTableGivesFurtherHashesInstanceZero)
 	{
 		PredictionKey key = Make(20, "beam", line);
 		if (hashes.insert(key.HashBits()).second)
+		{
 			EXPECT_EQ(key.InstanceNumber(), 0);
+		}
 	}
 	// A 257th distinct hash finds no room: instance 0 each time.
 	int freshLine = line;

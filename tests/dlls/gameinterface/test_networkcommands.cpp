@@ -4,6 +4,7 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,32 @@ testsupport::ProcessResult RunHost(const std::vector<std::string> &commands)
 	argv.insert(argv.end(), commands.begin(), commands.end());
 	argv.push_back("+quit");
 	return testsupport::RunProcess(argv);
+}
+
+// The lines of one dump_entity, from its heading to the next line that is not a value.
+std::string EntityBlock(const std::string &out, const std::string &heading)
+{
+	size_t start = out.find(heading);
+	if (start == std::string::npos)
+		return "";
+	size_t end = out.find('\n', start);
+	while (end != std::string::npos && out.compare(end + 1, 2, "  ") == 0)
+		end = out.find('\n', end + 1);
+	return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The slot index and serial the "entities" listing shows for the entity of that name.
+bool FindListed(const std::string &out, const std::string &name, int &index, int &serial)
+{
+	std::istringstream lines(out);
+	for (std::string line; std::getline(lines, line);)
+	{
+		std::istringstream words(line);
+		std::string className, entityName;
+		if ((words >> index >> serial >> className >> entityName) && entityName == name)
+			return true;
+	}
+	return false;
 }
 } // namespace
 
@@ -41,21 +68,29 @@ TEST(NetworkCommandsTest, DumpSendTablePrintsTheFlattenedTable)
 TEST(NetworkCommandsTest, DumpEntityPrintsTheValuesReadBack)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+entities", "+dump_entity", "1", "+dump_entity", "2000", "+dump_entity", "x1", "+dump_entity",
-				 "4096"});
+		RunHost({"+entities", "+dump_entity", "2", "+dump_entity", "4", "+dump_entity", "2000", "+dump_entity", "x1",
+				 "+dump_entity", "4096"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
-	// The player start at (0 0 8), turned 90 degrees, owned by nothing.
-	size_t start = out.find("Entity 1 info_player_start (CBaseEntity, DT_BaseEntity): ");
-	ASSERT_NE(start, std::string::npos) << out;
-	std::string entity = out.substr(start, out.find("dump_entity:", start) - start);
-	EXPECT_NE(entity.find("  m_vecOrigin = (0 0 8)\n"), std::string::npos) << entity;
-	EXPECT_NE(entity.find("  m_angRotation = (0 89."), std::string::npos) << entity;
-	EXPECT_NE(entity.find("  m_hOwnerEntity = 2097151\n"), std::string::npos) << entity;
-	EXPECT_NE(entity.find("  m_clrRender = 4294967295\n"), std::string::npos) << entity;
-	EXPECT_NE(entity.find("  m_Collision.m_vecMins = (0 0 0)\n"), std::string::npos) << entity;
-	EXPECT_EQ(entity.find("predictable_id"), std::string::npos) << entity;
-	EXPECT_EQ(entity.find("AnimTimeMustBeFirst"), std::string::npos) << entity;
+	// The player start at (0 0 8), turned 90 degrees (16 bits, then 13 on the wire), owned by nothing.
+	std::string start = EntityBlock(out, "Entity 2 info_player_start (CBaseEntity, DT_BaseEntity): 29 values in ");
+	EXPECT_NE(start.find("  m_vecOrigin = (0 0 8)\n"), std::string::npos) << out;
+	EXPECT_NE(start.find("  m_angRotation = (0 90.011 0)\n"), std::string::npos) << out;
+	EXPECT_NE(start.find("  m_hOwnerEntity = 2097151\n"), std::string::npos) << out;
+	EXPECT_NE(start.find("  moveparent = 2097151\n"), std::string::npos) << out;
+	EXPECT_NE(start.find("  m_clrRender = 4294967295\n"), std::string::npos) << out;
+	EXPECT_NE(start.find("  m_Collision.m_vecMins = (0 0 0)\n"), std::string::npos) << out;
+	EXPECT_EQ(start.find("predictable_id"), std::string::npos) << out;
+	EXPECT_EQ(start.find("AnimTimeMustBeFirst"), std::string::npos) << out;
+
+	// The leaf of the chain names its parent by slot and the low 10 serial bits.
+	int parentIndex = 0;
+	int parentSerial = 0;
+	ASSERT_TRUE(FindListed(out, "chain_middle", parentIndex, parentSerial)) << out;
+	std::string leaf = EntityBlock(out, "Entity 4 info_landmark ");
+	EXPECT_NE(leaf.find("  moveparent = " + std::to_string(parentIndex | (parentSerial & 0x3FF) << 11) + "\n"),
+			  std::string::npos)
+		<< out;
 
 	EXPECT_NE(out.find("dump_entity: no networked entity at index 2000\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("dump_entity: \"x1\" is not an edict index (0..2047)\n"), std::string::npos) << out;
