@@ -10,6 +10,7 @@
 #include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
+#include "dlls/entities/network/serverclasslist.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 #include "interfaces/iqdebugoverlay.h"
@@ -199,6 +200,11 @@ void CServerGameDLL::DLLShutdown()
 float CServerGameDLL::GetTickInterval() const
 {
 	return SERVER_TICK_INTERVAL;
+}
+
+ClassTableRegistration *CServerGameDLL::GetAllServerClasses()
+{
+	return ServerClassListHead();
 }
 
 EXPOSE_SINGLE_INTERFACE(CServerGameDLL, IServerGameDLL, INTERFACEVERSION_SERVERGAMEDLL);

@@ -19,6 +19,7 @@ public:
 	void LevelShutdown() override;
 	void DLLShutdown() override;
 	float GetTickInterval() const override;
+	ClassTableRegistration *GetAllServerClasses() override;
 };
 
 // The engine's console service kept from start-up; null before it.

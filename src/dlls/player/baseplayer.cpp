@@ -1,7 +1,14 @@
 #include "dlls/player/baseplayer.h"
 
+#include "dlls/entities/network/predictablelist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
+
+void CBasePlayer::PostConstruct(const char *pszClassName)
+{
+	BaseClass::PostConstruct(pszClassName);
+	g_PredictableList.Insert(this);
+}
 
 int CBasePlayer::GetUserID() const
 {

@@ -12,6 +12,10 @@ class CBasePlayer : public CBaseEntity
 public:
 	DECLARE_CLASS(CBasePlayer, CBaseEntity);
 
+	// Takes the player's slot, then joins the list of entities the shared
+	// prediction code pairs (the list keeps handles, which the slot gives).
+	void PostConstruct(const char *pszClassName) override;
+
 	bool IsPlayer() const override { return true; }
 	bool IsNetClient() const override { return true; }
 	virtual bool IsFakeClient() const { return false; }

@@ -7,6 +7,7 @@
 
 // The engine's block of frame time, current time, maximum clients and the like.
 class CGlobalVars;
+class ClassTableRegistration;
 struct edict_t;
 
 class IServerGameDLL
@@ -29,6 +30,8 @@ public:
 	virtual void DLLShutdown() = 0;
 	// Seconds per server tick.
 	virtual float GetTickInterval() const = 0;
+	// The head of the list of networked classes, each with its send table.
+	virtual ClassTableRegistration *GetAllServerClasses() = 0;
 
 protected:
 	~IServerGameDLL() = default;

@@ -8,11 +8,14 @@ struct PVSInfo_t;
 class IHandleEntity;
 class CBaseEntity;
 class CBaseNetworkable;
+class ClassTableRegistration;
 
 class IServerNetworkable
 {
 public:
 	virtual IHandleEntity *HandleEntity() = 0;
+	// The network class record of the entity's class.
+	virtual ClassTableRegistration *GetServerClass() = 0;
 	virtual int EntityFlags() const = 0;
 	virtual void AddEntityFlags(int flags) = 0;
 	virtual edict_t *Edict() const = 0;

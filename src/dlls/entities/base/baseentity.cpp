@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/predictablelist.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
@@ -335,6 +336,7 @@ void CBaseEntity::UpdateOnRemove()
 		for (auto it = children.rbegin(); it != children.rend(); ++it)
 			UTIL_Remove(*it);
 	}
+	g_PredictableList.Erase(this);
 	SetGroundEntity(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/listservices/notifylist.h"
+#include "dlls/entities/network/predictionkey.h"
 #include "dlls/entities/network/servernetworkproperty.h"
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
@@ -43,6 +44,8 @@ using ENTITYFUNCPTR = void (CBaseEntity::*)(CBaseEntity *pOther);
 using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
 
 class CEntityMapData;
+class ClassTableRegistration;
+struct CCheckTransmitInfo;
 struct edict_t;
 
 class CBaseEntity : public IServerEntity
@@ -480,6 +483,20 @@ public:
 	struct groundlink_t *LinkGroundOccupant(CBaseEntity *pStanding);
 	static void PhysicsClearGroundList(CBaseEntity *pEntity);
 	void NetworkVarChanged_m_hGroundEntity() { NetworkStateChanged(); }
+
+	// Networking: network class, transmit rules, predictable id (entities/network/).
+	virtual ClassTableRegistration *GetServerClass();
+	static ClassTableRegistration *GetServerClassStatic();
+	// The transmit state for the client of the record (EDICTSTATE_ALWAYS,
+	// EDICTSTATE_DONTSEND or EDICTSTATE_PVSCHECK).
+	virtual int ShouldTransmit(const CCheckTransmitInfo &info);
+	// Marks the entity, and its move parents, to be sent to the client of the record.
+	virtual void SetTransmit(CCheckTransmitInfo &info, bool bAlways);
+	// Creates an entity whose predictable id pairs with the one the commanding
+	// player's client predicted; null when creation fails or no command runs.
+	static CBaseEntity *CreateForPrediction(const char *pszClassName, const char *pszModuleName, int line);
+	const PredictionKey &GetPredictableID() const { return m_PredictableID; }
+	PredictionKey m_PredictableID;
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.

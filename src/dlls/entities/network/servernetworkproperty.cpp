@@ -2,16 +2,36 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
+#include "interfaces/checktransmitinfo.h"
 #include "interfaces/iqengineserver.h"
+#include "ostrum1/convar/convar.h"
+
+namespace
+{
+// Kept for the engine's console; nothing here reads it.
+ConVar sv_netvisdist("sv_netvisdist", "10000", FCVAR_CHEAT, "Test networking visibility distance");
+
+bool IsClusterBitSet(int cluster, const unsigned char *pPVS, int nPVSSize)
+{
+	int byte = cluster >> 3;
+	return cluster >= 0 && byte < nPVSSize && (pPVS[byte] & (1 << (cluster & 7))) != 0;
+}
+} // namespace
 
 CServerNetworkProperty::~CServerNetworkProperty()
 {
 	UnbindEdict();
+	m_ChangeTimer.StopUpdates();
 }
 
 IHandleEntity *CServerNetworkProperty::HandleEntity()
 {
 	return m_pEntity;
+}
+
+ClassTableRegistration *CServerNetworkProperty::GetServerClass()
+{
+	return m_pEntity->GetServerClass();
 }
 
 int CServerNetworkProperty::EntityFlags() const
@@ -45,7 +65,9 @@ int CServerNetworkProperty::FirstArea()
 void CServerNetworkProperty::Init(CBaseEntity *pEntity)
 {
 	m_pEdict = nullptr;
+	m_bChangePending = false;
 	m_pEntity = pEntity;
+	m_ChangeTimer.Init(&ServerTimedEvents(), this);
 }
 
 bool CServerNetworkProperty::BindEdict(edict_t *pEdict)
@@ -78,8 +100,27 @@ int CServerNetworkProperty::EntIndex() const
 
 void CServerNetworkProperty::MarkStateChanged()
 {
+	if (m_ChangeTimer.IsRegistered())
+		m_bChangePending = true;
+	else if (m_pEdict)
+		m_pEdict->m_fStateFlags |= EDICTSTATE_CHANGED;
+}
+
+void CServerNetworkProperty::SetChangeInterval(float seconds)
+{
+	if (seconds == 0.0f)
+		m_ChangeTimer.StopUpdates();
+	else
+		m_ChangeTimer.SetUpdateInterval(seconds);
+}
+
+void CServerNetworkProperty::FireEvent()
+{
+	if (!m_bChangePending)
+		return;
 	if (m_pEdict)
 		m_pEdict->m_fStateFlags |= EDICTSTATE_CHANGED;
+	m_bChangePending = false;
 }
 
 void CServerNetworkProperty::RefreshVisInfo()
@@ -89,4 +130,39 @@ void CServerNetworkProperty::RefreshVisInfo()
 	m_pEntity->RemoveEFlags(ENTFLAG_STALE_VISIBILITY_INFO);
 	if (m_pEdict)
 		g_pEngineServer->BuildEntityClusterList(m_pEdict, &m_VisInfo);
+}
+
+bool CServerNetworkProperty::ClustersVisibleIn(const unsigned char *pPVS, int nPVSSize) const
+{
+	for (int i = m_VisInfo.m_nClusterCount - 1; i >= 0; --i)
+	{
+		if (IsClusterBitSet(m_VisInfo.m_pClusters[i], pPVS, nPVSSize))
+			return true;
+	}
+	return false;
+}
+
+bool CServerNetworkProperty::IsVisibleTo(const edict_t *, const unsigned char *pPVS, int nPVSSize)
+{
+	RefreshVisInfo();
+	if (m_VisInfo.m_nClusterCount < 0)
+		return g_pEngineServer->CheckHeadnodeVisible(m_VisInfo.m_nHeadNode, pPVS, nPVSSize);
+	return ClustersVisibleIn(pPVS, nPVSSize);
+}
+
+bool CServerNetworkProperty::IsVisibleTo(const CCheckTransmitInfo &info)
+{
+	bool bAreaConnected = false;
+	int nAreas = info.m_nAreasNetworked < MAX_NETWORKED_AREAS ? info.m_nAreasNetworked : MAX_NETWORKED_AREAS;
+	for (int i = 0; i < nAreas && !bAreaConnected; ++i)
+	{
+		bAreaConnected = g_pEngineServer->CheckAreasConnected(info.m_Areas[i], m_VisInfo.m_nAreaNum) ||
+						 (m_VisInfo.m_nAreaNum2 != 0 &&
+						  g_pEngineServer->CheckAreasConnected(info.m_Areas[i], m_VisInfo.m_nAreaNum2));
+	}
+	if (!bAreaConnected)
+		return false;
+	if (m_VisInfo.m_nClusterCount < 0)
+		return g_pEngineServer->CheckHeadnodeVisible(m_VisInfo.m_nHeadNode, info.m_pPVS, info.m_nPVSSize);
+	return ClustersVisibleIn(info.m_pPVS, info.m_nPVSSize);
 }

@@ -1,14 +1,16 @@
 // CServerNetworkProperty: the network part embedded in every entity: its edict,
 // the engine's visibility record, and the change notice that tells the engine a
-// networked member changed.
+// networked member changed (at once, or batched to a fixed interval).
 #pragma once
 
+#include "dlls/entities/frame/timedevents.h"
 #include "interfaces/edict.h"
 #include "interfaces/iservernetworkable.h"
 
 class CBaseEntity;
+struct CCheckTransmitInfo;
 
-class CServerNetworkProperty : public IServerNetworkable
+class CServerNetworkProperty : public IServerNetworkable, public IEventRegisterCallback
 {
 public:
 	CServerNetworkProperty() = default;
@@ -17,6 +19,7 @@ public:
 	CServerNetworkProperty &operator=(const CServerNetworkProperty &) = delete;
 
 	IHandleEntity *HandleEntity() override;
+	ClassTableRegistration *GetServerClass() override;
 	int EntityFlags() const override;
 	void AddEntityFlags(int flags) override;
 	edict_t *Edict() const override { return m_pEdict; }
@@ -34,12 +37,26 @@ public:
 	void UnbindEdict();
 	// The engine index of the edict; -1 without one.
 	int EntIndex() const;
+	// Flags the edict as changed, or, with an update interval set, at the next interval.
 	void MarkStateChanged();
+	// 0 flags every change at once; any other number of seconds batches them.
+	void SetChangeInterval(float seconds);
+	// The interval's timed event: flags a pending change.
+	void FireEvent() override;
 	// Rebuilds the cluster list when the entity moved since the last time.
 	void RefreshVisInfo();
 
+	// Whether any of the entity's clusters is set in the visibility bytes.
+	bool IsVisibleTo(const edict_t *pViewer, const unsigned char *pPVS, int nPVSSize);
+	// Whether the client of the record sees the entity through its areas and clusters.
+	bool IsVisibleTo(const CCheckTransmitInfo &info);
+
 private:
+	bool ClustersVisibleIn(const unsigned char *pPVS, int nPVSSize) const;
+
 	CBaseEntity *m_pEntity = nullptr;
 	edict_t *m_pEdict = nullptr;
 	PVSInfo_t m_VisInfo{};
+	CTimedEventRegister m_ChangeTimer;
+	bool m_bChangePending = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/level/hostlevel.h"
+#include "engine/network/networkcommands.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
@@ -82,6 +83,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 							[](const CCommandArgs &) { EngineSoundServer().PrintLog(); });
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
 							[](const CCommandArgs &) { DebugOverlay().Print(); });
+	RegisterNetworkCommands(console, [this] { return m_pServer ? m_pServer->GetAllServerClasses() : nullptr; });
 }
 
 bool CServerHost::StartServer(const CGameModule &server)

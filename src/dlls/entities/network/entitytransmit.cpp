@@ -1,0 +1,30 @@
+// Which clients receive an entity: the base entity's transmit rules.
+#include "dlls/entities/base/baseentity.h"
+#include "interfaces/checktransmitinfo.h"
+
+int CBaseEntity::ShouldTransmit(const CCheckTransmitInfo &)
+{
+	int state = UpdateTransmitState();
+	if (state & EDICTSTATE_PVSCHECK)
+		return EDICTSTATE_PVSCHECK;
+	if (state & EDICTSTATE_ALWAYS)
+		return EDICTSTATE_ALWAYS;
+	if (state & EDICTSTATE_DONTSEND)
+		return EDICTSTATE_DONTSEND;
+	return EDICTSTATE_PVSCHECK;
+}
+
+void CBaseEntity::SetTransmit(CCheckTransmitInfo &info, bool bAlways)
+{
+	int index = entindex();
+	if (index < 0 || index >= MAX_EDICTS || !info.m_pTransmitEdict)
+		return;
+	if (info.m_pTransmitEdict->IsBitSet(index))
+		return;
+	info.m_pTransmitEdict->Set(index);
+	if (bAlways && info.m_pTransmitAlways)
+		info.m_pTransmitAlways->Set(index);
+	// A child is drawn relative to its parent, so the parent goes along.
+	if (CBaseEntity *pParent = GetMoveParent())
+		pParent->SetTransmit(info, bAlways);
+}

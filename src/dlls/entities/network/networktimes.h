@@ -1,0 +1,9 @@
+// The 8-bit forms in which an entity's simulation and animation times go to the
+// client: the time's tick counted from the last multiple of 100 ticks, so the
+// client rebuilds the full tick from its own clock.
+#pragma once
+
+// 0 for a tick before the base.
+int SimulationTimeNetworkValue(float time, int currentTick);
+// Ticks up to 100 before the base are sent wrapped; earlier ones as 0.
+int AnimTimeNetworkValue(float time, int currentTick);
