@@ -170,6 +170,7 @@ CBaseEntity::CBaseEntity(bool bServerOnly)
 
 CBaseEntity::~CBaseEntity()
 {
+	DestroyPhysicsObject();
 	gEntList.RemoveEntity(m_RefEHandle);
 }
 

@@ -18,6 +18,7 @@
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
 #include "dlls/entities/think/thinkfunc.h"
+#include "interfaces/iqphysicsobject.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -385,6 +386,41 @@ public:
 	void SetBaseVelocity(const Vector &velocity) { SetNetworked(m_vecBaseVelocity, velocity); }
 	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
 
+	// Physics object hooks (physobject/): the one body an entity may own, made as
+	// a free body, a static one or a shadow; collision rules, impulses and
+	// velocity queries.
+	IPhysicsObject *GetPhysicsObject() const { return m_pPhysicsObject; }
+	void SetPhysicsObject(IPhysicsObject *pObject);
+	void SwapPhysicsObject(IPhysicsObject *pObject);
+	virtual void DestroyPhysicsObject();
+	virtual bool CreatePhysics() { return false; }
+	virtual int GetPhysicsObjectList(IPhysicsObject **pList, int capacity);
+	bool PhysicsInitBegin();
+	IPhysicsObject *PhysicsInitNormal(SolidType_t solidType, int solidFlags, bool createAsleep,
+									  const objectparams_t *pParams = nullptr);
+	IPhysicsObject *PhysicsInitStatic();
+	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, const objectparams_t *pParams = nullptr);
+	// Moves the body to the absolute origin and angles over dt; the body leads under MOVETYPE_QPHYSICS.
+	void SyncPhysicsObjectPosition(float dt);
+	void SetCollisionGroup(int collisionGroup);
+	void RecheckCollisionRules();
+	void ApplyAbsVelocityImpulse(const Vector &velocityChange);
+	void ApplyLocalImpulse(const Vector &velocityChange);
+	void ApplyAngularImpulse(const AngularImpulse &angularChange);
+	virtual void GetVelocity(Vector *pVelocity, AngularImpulse *pAngular = nullptr);
+	bool IsBSPModel() const;
+	bool IsStandable() const;
+	virtual unsigned int PhysicsSolidMaskForEntity() const;
+
+	// Pushers (pushers/): the MOVETYPE_PUSH integrator and the blocked callbacks.
+	virtual void StartBlocked(CBaseEntity *) {}
+	virtual void EndBlocked() {}
+	void PhysicsPusher();
+	void PerformPush(float moveTime);
+	CBaseEntity *PhysicsPushMove(float moveTime);
+	CBaseEntity *PhysicsPushRotate(float moveTime);
+	int m_nPushVisitStamp = 0;
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
@@ -464,7 +500,7 @@ public:
 	EHANDLE m_hOwnerEntity;
 	EHANDLE m_hEffectEntity;
 	int m_CollisionGroup = 0;
-	void *m_pPhysicsObject = nullptr;
+	IPhysicsObject *m_pPhysicsObject = nullptr;
 	float m_flElasticity = 1.0f;
 	float m_flShadowCastDistance = 0.0f;
 	float m_flDesiredShadowCastDistance = 0.0f;

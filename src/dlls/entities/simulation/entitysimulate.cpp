@@ -1,7 +1,7 @@
 // CBaseEntity's simulation by move type: once per tick, move parent first, base
-// velocity folded in, then one integrator. The stepping, flying, pushing and
-// custom integrators arrive with the movement code; until then entities of those
-// move types only think.
+// velocity folded in, then one integrator. The stepping, flying and custom
+// integrators arrive with the movement code; until then entities of those move
+// types only think.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/playersimulation.h"
@@ -68,10 +68,15 @@ void CBaseEntity::PhysicsSimulate()
 	case MOVETYPE_STEP:
 	case MOVETYPE_FLY:
 	case MOVETYPE_BALLISTIC:
-	case MOVETYPE_PUSH:
 	case MOVETYPE_CUSTOM:
 		PhysicsRunThink(THINK_RUN_ALL);
 		break;
+	case MOVETYPE_PUSH:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_PUSH");
+		PhysicsPusher();
+		break;
+	}
 	case MOVETYPE_NOCLIP:
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NOCLIP");

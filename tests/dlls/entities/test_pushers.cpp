@@ -1,0 +1,246 @@
+// Pushers through the real simulation step: platforms carrying what stands on
+// them, pushers shoving what is in front, rotating pushes, and blocked pushes
+// undone exactly with the blocked callbacks in order.
+#include "levelentitytest.h"
+
+#include "dlls/entities/collision/dirtypartitionlist.h"
+#include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/ienginetraceserver.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum1/interface/interface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A pusher that records its callbacks in order.
+class CTestPusher : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CTestPusher, CBaseEntity);
+	void StartBlocked(CBaseEntity *pOther) override { m_Calls.push_back("start:" + Name(pOther)); }
+	void Blocked(CBaseEntity *pOther) override { m_Calls.push_back("blocked:" + Name(pOther)); }
+	void EndBlocked() override { m_Calls.push_back("end"); }
+	void MoveDone() override { m_Calls.push_back("done"); }
+	static std::string Name(CBaseEntity *pEntity) { return STRING(pEntity->GetEntityName()); }
+	std::vector<std::string> m_Calls;
+};
+LINK_ENTITY_TO_CLASS(test_pusher, CTestPusher);
+
+class CTestPushed : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CTestPushed, CBaseEntity);
+};
+LINK_ENTITY_TO_CLASS(test_pushed, CTestPushed);
+
+class PusherTest : public LevelEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		LevelEntityTest::SetUp();
+		g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+		ASSERT_TRUE(g_pSpatialPartition && g_pEngineTrace);
+		g_DirtyPartitionList.Init();
+	}
+	void TearDown() override
+	{
+		gEntList.Clear();
+		g_DirtyPartitionList.LevelShutdownPostEntity();
+		g_DirtyPartitionList.Shutdown();
+		g_pEngineTrace = nullptr;
+		g_pSpatialPartition = nullptr;
+		LevelEntityTest::TearDown();
+	}
+
+	CBaseEntity *Box(const char *pszClass, const char *pszName, const Vector &origin, const Vector &mins,
+					 const Vector &maxs, MoveType_t moveType)
+	{
+		CBaseEntity *pEntity = Create(pszClass, pszName);
+		pEntity->SetSolid(SOLIDTYPE_BOX);
+		pEntity->SetCollisionBounds(mins, maxs);
+		pEntity->SetMoveType(moveType);
+		pEntity->SetAbsOrigin(origin);
+		return pEntity;
+	}
+	CTestPusher *Pusher(const Vector &origin, const Vector &mins, const Vector &maxs)
+	{
+		return static_cast<CTestPusher *>(Box("test_pusher", "pusher", origin, mins, maxs, MOVETYPE_PUSH));
+	}
+	// A crate that a push may move: 16 units wide, 16 high, origin at its base.
+	CBaseEntity *Crate(const Vector &origin, const char *pszName = "crate")
+	{
+		return Box("test_pushed", pszName, origin, Vector(-8, -8, 0), Vector(8, 8, 16), MOVETYPE_STEP);
+	}
+	CBaseEntity *Wall(const Vector &origin)
+	{
+		return Box("test_pushed", "wall", origin, Vector(-8, -64, 0), Vector(8, 64, 64), MOVETYPE_NONE);
+	}
+	// Starts a move of the pusher at the velocities for the duration.
+	static void StartMove(CBaseEntity *pPusher, const Vector &velocity, const QAngle &angVelocity, float duration)
+	{
+		pPusher->SetLocalVelocity(velocity);
+		pPusher->SetLocalAngularVelocity(angVelocity);
+		pPusher->SetMoveDoneTime(duration);
+	}
+	void RunTicks(int count)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			SetTick(Tick() + 1);
+			Physics_RunThinkFunctions(true);
+		}
+	}
+};
+
+void ExpectVectorNear(const Vector &actual, const Vector &expected, const char *pszWhat)
+{
+	EXPECT_NEAR(actual.x, expected.x, 1e-3f) << pszWhat;
+	EXPECT_NEAR(actual.y, expected.y, 1e-3f) << pszWhat;
+	EXPECT_NEAR(actual.z, expected.z, 1e-3f) << pszWhat;
+}
+} // namespace
+
+// The crate stands a unit above the platform, so their boxes never overlap: it is
+// carried because the platform is its ground.
+TEST_F(PusherTest, PlatformCarriesWhatStandsOnItWithoutOverlap)
+{
+	CTestPusher *pPlatform = Pusher(Vector(0, 0, 0), Vector(-32, -32, -8), Vector(32, 32, 0));
+	CBaseEntity *pRider = Crate(Vector(0, 0, 1));
+	CBaseEntity *pBystander = Crate(Vector(200, 0, 1), "bystander");
+	pRider->m_hGroundEntity = pPlatform;
+	StartMove(pPlatform, Vector(0, 0, 40), QAngle(0, 0, 0), 0.6f);
+
+	RunTicks(20);
+	ExpectVectorNear(pPlatform->GetAbsOrigin(), Vector(0, 0, 12), "platform");
+	ExpectVectorNear(pRider->GetAbsOrigin(), Vector(0, 0, 13), "rider keeps its distance");
+	EXPECT_EQ(pBystander->GetAbsOrigin(), Vector(200, 0, 1));
+	RunTicks(40);
+	ExpectVectorNear(pPlatform->GetAbsOrigin(), Vector(0, 0, 24), "platform at its move-done time");
+	EXPECT_EQ(pPlatform->m_Calls, std::vector<std::string>{"done"});
+	EXPECT_EQ(pPlatform->m_flMoveDoneTime, -1.0f);
+}
+
+TEST_F(PusherTest, PusherShovesWhatIsInFront)
+{
+	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -32, 0), Vector(8, 32, 32));
+	CBaseEntity *pCrate = Crate(Vector(17, 0, 0));
+	StartMove(pPusher, Vector(100, 0, 0), QAngle(0, 0, 0), 1.0f);
+
+	RunTicks(10);
+	ExpectVectorNear(pPusher->GetAbsOrigin(), Vector(15, 0, 0), "pusher");
+	EXPECT_NEAR(pCrate->GetAbsOrigin().x - pPusher->GetAbsOrigin().x, 16.0f, 1.0f) << "kept just ahead";
+	EXPECT_GE(pCrate->GetAbsOrigin().x - pPusher->GetAbsOrigin().x, 16.0f) << "never inside the pusher";
+	EXPECT_TRUE(pPusher->m_Calls.empty());
+}
+
+// The crate is wedged between the pusher and a wall that never moves: every
+// tick the push is undone exactly and the blocker reported.
+TEST_F(PusherTest, BlockedPushIsUndoneExactlyAndReported)
+{
+	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -32, 0), Vector(8, 32, 32));
+	CBaseEntity *pCrate = Crate(Vector(16.5f, 0, 0));
+	CBaseEntity *pWall = Wall(Vector(33, 0, 0));
+	StartMove(pPusher, Vector(100, 0, 0), QAngle(0, 0, 0), 1.0f);
+	const Vector pusherStart = pPusher->GetAbsOrigin();
+	const Vector crateStart = pCrate->GetAbsOrigin();
+
+	RunTicks(1);
+	EXPECT_EQ(pPusher->m_Calls, (std::vector<std::string>{"start:crate", "blocked:crate"}));
+	EXPECT_EQ(pPusher->GetAbsOrigin(), pusherStart);
+	EXPECT_EQ(pCrate->GetAbsOrigin(), crateStart);
+	EXPECT_EQ(pPusher->m_flLocalTime, 0.0f) << "a blocked pusher's clock stands still";
+	EXPECT_EQ(pPusher->m_pBlocker.Get(), pCrate);
+
+	RunTicks(1);
+	EXPECT_EQ(pPusher->m_Calls, (std::vector<std::string>{"start:crate", "blocked:crate", "blocked:crate"}));
+	EXPECT_EQ(pPusher->GetAbsOrigin(), pusherStart);
+	EXPECT_EQ(pCrate->GetAbsOrigin(), crateStart);
+
+	UTIL_Remove(pWall);
+	gEntList.CleanupDeleteList();
+	pPusher->m_Calls.clear();
+	RunTicks(1);
+	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"end"});
+	EXPECT_EQ(pPusher->m_pBlocker.Get(), nullptr);
+	ExpectVectorNear(pPusher->GetAbsOrigin(), Vector(1.5f, 0, 0), "resumes where it stopped");
+}
+
+TEST_F(PusherTest, RotatingPushCarriesAndTurnsWhatStandsOnIt)
+{
+	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(-64, -64, -8), Vector(64, 64, 0));
+	CBaseEntity *pRider = Crate(Vector(40, 0, 1));
+	pRider->m_hGroundEntity = pDoor;
+	StartMove(pDoor, Vector(0, 0, 0), QAngle(0, 90, 0), 1.0f);
+
+	RunTicks(67);
+	EXPECT_NEAR(pDoor->GetLocalAngles().y, 90.0f, 1e-3f);
+	ExpectVectorNear(pRider->GetAbsOrigin(), Vector(0, 40, 1), "carried a quarter turn round the hinge");
+	EXPECT_NEAR(pRider->GetAbsAngles().y, 90.0f, 1e-3f);
+	EXPECT_EQ(pDoor->m_Calls, std::vector<std::string>{"done"});
+}
+
+TEST_F(PusherTest, BlockedRotationKeepsThePreviousAnglesAndDoesNotTranslate)
+{
+	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(0, -2, 0), Vector(64, 2, 64));
+	CBaseEntity *pCrate = Crate(Vector(40, 10.5f, 0));
+	Box("test_pushed", "wall", Vector(40, 27, 0), Vector(-64, -0.5f, 0), Vector(64, 0.5f, 64), MOVETYPE_NONE);
+	StartMove(pDoor, Vector(10, 0, 0), QAngle(0, 90, 0), 1.0f);
+	const Vector crateStart = pCrate->GetAbsOrigin();
+
+	RunTicks(1);
+	EXPECT_EQ(pDoor->m_Calls, (std::vector<std::string>{"start:crate", "blocked:crate"}));
+	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 0, 0));
+	EXPECT_EQ(pDoor->GetLocalOrigin(), Vector(0, 0, 0)) << "no translation after a blocked turn";
+	EXPECT_EQ(pCrate->GetAbsOrigin(), crateStart);
+	EXPECT_EQ(pCrate->GetAbsAngles(), QAngle(0, 0, 0));
+}
+
+TEST_F(PusherTest, ChildrenMoveWithThePusherAndAreNotPushed)
+{
+	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -8, 0), Vector(8, 8, 8));
+	CBaseEntity *pChild = Crate(Vector(20, 0, 0), "child");
+	pChild->SetParent(pPusher);
+	StartMove(pPusher, Vector(0, 0, 100), QAngle(0, 0, 0), 0.15f);
+
+	RunTicks(10);
+	ExpectVectorNear(pChild->GetAbsOrigin(), Vector(20, 0, 15), "child");
+	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"done"});
+}
+
+// A move of no distance still runs the pusher's clock to the move-done time; a
+// pusher without a move-done time never moves.
+TEST_F(PusherTest, MovesWithoutDistanceOrTimeMoveNothing)
+{
+	struct Case
+	{
+		Vector m_vecVelocity;
+		float m_flDuration;
+		int m_nTicks;
+		std::vector<std::string> m_Calls;
+		float m_flLocalTime;
+	};
+	const Case cases[] = {
+		{Vector(0, 0, 0), 0.3f, 20, {"done"}, 0.3f},
+		{Vector(50, 0, 0), -1.0f, 20, {}, 0.0f},
+	};
+	for (const Case &c : cases)
+	{
+		CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -8, 0), Vector(8, 8, 8));
+		CBaseEntity *pCrate = Crate(Vector(0, 0, 8.5f));
+		pCrate->m_hGroundEntity = pPusher;
+		StartMove(pPusher, c.m_vecVelocity, QAngle(0, 0, 0), c.m_flDuration);
+		RunTicks(c.m_nTicks);
+		EXPECT_EQ(pPusher->GetAbsOrigin(), Vector(0, 0, 0)) << c.m_flDuration;
+		EXPECT_EQ(pCrate->GetAbsOrigin(), Vector(0, 0, 8.5f)) << c.m_flDuration;
+		EXPECT_EQ(pPusher->m_Calls, c.m_Calls) << c.m_flDuration;
+		EXPECT_NEAR(pPusher->m_flLocalTime, c.m_flLocalTime, 1e-5f) << c.m_flDuration;
+		gEntList.Clear();
+	}
+}
