@@ -1,7 +1,7 @@
 // An entity's physics object over the host's physics stand-in: making it free,
 // static or as a shadow, storing and swapping it, impulses by move type, the
 // velocity query, and collision rules rechecked on a new collision group.
-#include "entitytestfixture.h"
+#include "partitiontestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/physics/physicssupport.h"
@@ -32,12 +32,12 @@ public:
 };
 LINK_ENTITY_TO_CLASS(test_physbody_serveronly, CTestServerOnlyBody);
 
-class PhysicsObjectHookTest : public EntityTest
+class PhysicsObjectHookTest : public PartitionTest
 {
 protected:
 	void SetUp() override
 	{
-		EntityTest::SetUp();
+		PartitionTest::SetUp();
 		std::string error;
 		HostLevel().SetLevel(LoadLevelText("physobj",
 										   "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) } }\n"
@@ -59,7 +59,7 @@ protected:
 		physcollision = nullptr;
 		g_pModelInfo = nullptr;
 		HostLevel().SetLevel(nullptr);
-		EntityTest::TearDown();
+		PartitionTest::TearDown();
 	}
 
 	// An entity of the level's brush model "*1" at the origin.
@@ -144,7 +144,8 @@ TEST_F(PhysicsObjectHookTest, NoBodyWithoutEdictOrWhenMarkedForDeletion)
 
 	CBaseEntity *pDoomed = Box(SOLIDTYPE_BOX);
 	ASSERT_NE(pDoomed->PhysicsInitStatic(), nullptr);
-	pDoomed->AddEFlags(ENTFLAG_MARKED_FOR_DELETION);
+	UTIL_Remove(pDoomed);
+	ASSERT_TRUE(pDoomed->IsMarkedForDeletion());
 	EXPECT_EQ(pDoomed->PhysicsInitShadow(true, true), nullptr);
 	EXPECT_NE(pDoomed->GetPhysicsObject(), nullptr) << "the refused call destroys nothing";
 	EXPECT_EQ(pDoomed->PhysicsInitNormal(SOLIDTYPE_BOX, 0, false), nullptr);
@@ -257,7 +258,7 @@ TEST_F(PhysicsObjectHookTest, StoringOverAnObjectAndSwappingFromNoneWarn)
 	IPhysicsObject *pSecond = PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
 
 	{
-		CSpewCapture capture;
+		testsupport::CSpewCapture capture;
 		pEntity->SetPhysicsObject(pFirst);
 		EXPECT_EQ(capture.Text(), "");
 		pEntity->SetPhysicsObject(pSecond);
@@ -267,12 +268,12 @@ TEST_F(PhysicsObjectHookTest, StoringOverAnObjectAndSwappingFromNoneWarn)
 		EXPECT_EQ(pEntity->GetPhysicsObject(), nullptr);
 	}
 	{
-		CSpewCapture capture;
+		testsupport::CSpewCapture capture;
 		pEntity->SwapPhysicsObject(pFirst);
 		EXPECT_EQ(capture.Text(), "Bad qphysics swap for test_physbody\n");
 		EXPECT_EQ(pEntity->GetPhysicsObject(), pFirst);
 	}
-	CSpewCapture capture;
+	testsupport::CSpewCapture capture;
 	PhysAddShadowEntity(pEntity);
 	pEntity->SwapPhysicsObject(nullptr);
 	EXPECT_EQ(capture.Text(), "");

@@ -175,6 +175,7 @@ TEST_F(PusherTest, BlockedPushIsUndoneExactlyAndReported)
 TEST_F(PusherTest, RotatingPushCarriesAndTurnsWhatStandsOnIt)
 {
 	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(-64, -64, -8), Vector(64, 64, 0));
+	pDoor->SetSolid(SOLIDTYPE_ORIENTED_BOX);
 	CBaseEntity *pRider = Crate(Vector(40, 0, 1));
 	pRider->m_hGroundEntity = pDoor;
 	StartMove(pDoor, Vector(0, 0, 0), QAngle(0, 90, 0), 1.0f);
@@ -189,8 +190,9 @@ TEST_F(PusherTest, RotatingPushCarriesAndTurnsWhatStandsOnIt)
 TEST_F(PusherTest, BlockedRotationKeepsThePreviousAnglesAndDoesNotTranslate)
 {
 	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(0, -2, 0), Vector(64, 2, 64));
+	pDoor->SetSolid(SOLIDTYPE_ORIENTED_BOX);
 	CBaseEntity *pCrate = Crate(Vector(40, 10.5f, 0));
-	Box("test_pushed", "wall", Vector(40, 27, 0), Vector(-64, -0.5f, 0), Vector(64, 0.5f, 64), MOVETYPE_NONE);
+	Box("test_pushed", "wall", Vector(40, 19.25f, 0), Vector(-64, -0.5f, 0), Vector(64, 0.5f, 64), MOVETYPE_NONE);
 	StartMove(pDoor, Vector(10, 0, 0), QAngle(0, 90, 0), 1.0f);
 	const Vector crateStart = pCrate->GetAbsOrigin();
 
@@ -209,7 +211,7 @@ TEST_F(PusherTest, ChildrenMoveWithThePusherAndAreNotPushed)
 	pChild->SetParent(pPusher);
 	StartMove(pPusher, Vector(0, 0, 100), QAngle(0, 0, 0), 0.15f);
 
-	RunTicks(10);
+	RunTicks(11);
 	ExpectVectorNear(pChild->GetAbsOrigin(), Vector(20, 0, 15), "child");
 	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"done"});
 }
@@ -227,7 +229,7 @@ TEST_F(PusherTest, MovesWithoutDistanceOrTimeMoveNothing)
 		float m_flLocalTime;
 	};
 	const Case cases[] = {
-		{Vector(0, 0, 0), 0.3f, 20, {"done"}, 0.3f},
+		{Vector(0, 0, 0), 0.3f, 21, {"done"}, 0.3f},
 		{Vector(50, 0, 0), -1.0f, 20, {}, 0.0f},
 	};
 	for (const Case &c : cases)
