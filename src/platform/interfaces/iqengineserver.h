@@ -16,6 +16,7 @@
 
 class CBitWriter;
 class ClassTableRegistration;
+class ICollideable;
 class INetChannelInfo;
 class IRecipientFilter;
 
@@ -137,6 +138,13 @@ public:
 										   bool bReliable) = 0;
 	// Finishes the open message and queues it for sending.
 	virtual void MessageEnd() = 0;
+
+	// Touch notices: a solid entity moved (swept from pPrevAbsOrigin when given,
+	// else at its place), so the triggers its box meets are reported touching it;
+	// a trigger moved, so the solid entities its box meets are reported touching
+	// it. Each pair goes to the server's "ServerGameEnts001" touch report.
+	virtual void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) = 0;
+	virtual void TriggerMoved(edict_t *pTriggerEnt) = 0;
 
 protected:
 	~IQEngineServer() = default;

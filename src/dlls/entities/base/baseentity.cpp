@@ -171,6 +171,9 @@ CBaseEntity::CBaseEntity(bool bServerOnly)
 CBaseEntity::~CBaseEntity()
 {
 	DestroyPhysicsObject();
+	PhysicsClearTouchList(this);
+	PhysicsClearGroundList(this);
+	FreeAllDataObjects();
 	gEntList.RemoveEntity(m_RefEHandle);
 }
 
@@ -332,7 +335,7 @@ void CBaseEntity::UpdateOnRemove()
 		for (auto it = children.rbegin(); it != children.rend(); ++it)
 			UTIL_Remove(*it);
 	}
-	m_hGroundEntity = nullptr;
+	SetGroundEntity(nullptr);
 }
 
 Vector CBaseEntity::EyePosition()

@@ -421,6 +421,49 @@ public:
 	CBaseEntity *PhysicsPushRotate(float moveTime);
 	int m_nPushVisitStamp = 0;
 
+	// Per-entity data objects (dataobjects/): one bit per kind, records kept aside.
+	bool HasDataObjectKind(int kind) const;
+	void SetDataObjectKindBit(int kind);
+	void ClearDataObjectKindBit(int kind);
+	// Null unless the entity has a record of the kind.
+	void *GetDataObject(int kind) const;
+	// The record of the kind, made zero-filled when missing; null for a kind
+	// without an instantiator.
+	void *MakeDataObject(int kind);
+	void FreeDataObject(int kind);
+	void FreeAllDataObjects();
+	static void AttachPositionWatcher(CBaseEntity *pWatcher, CBaseEntity *pEntity);
+	static void DetachPositionWatcher(CBaseEntity *pWatcher, CBaseEntity *pEntity);
+	static void BroadcastPositionChange(CBaseEntity *pEntity);
+	uint32_t m_DataObjectKindBits = 0;
+
+	// Touch and ground links (links/): touches between entity pairs refreshed by
+	// movement and ended by the untouch check; the entities standing on this one.
+	void PhysicsLinkTouching(CBaseEntity *pOther, const traceresult_t &trace);
+	// For physics collision events: the links repeat Touch until the next move.
+	void PhysicsLinkTouchingFromEvent(CBaseEntity *pOther, const traceresult_t &trace);
+	// Links both ways unless either entity is null or being killed.
+	void PhysicsMutualTouch(CBaseEntity *pOther, const traceresult_t &trace);
+	// This side's link to pOther, made (StartTouch) or refreshed (Touch); null when refused.
+	struct touchlink_t *PhysicsAddTouchLink(CBaseEntity *pOther);
+	void PhysicsBeginTouch(CBaseEntity *pOther);
+	void PhysicsDeliverTouch(CBaseEntity *pOther);
+	// With true: a new touch stamp and a place in the touch manager's queue.
+	void QueueUntouchCheck(bool check);
+	// Ends the touches the entity's latest move did not refresh.
+	void PhysicsRecheckUntouch();
+	// Ends every touch of the entity from the other side (removal, level change).
+	static void PhysicsClearTouchList(CBaseEntity *pEntity);
+	// Tells the engine the entity moved (from pPrevAbsOrigin when given), so that
+	// its touches with triggers or solids are found again.
+	void PhysicsTouchTriggers(const Vector *pPrevAbsOrigin = nullptr);
+	void SetGroundEntity(CBaseEntity *pGround);
+	CBaseEntity *GetGroundEntity() const { return m_hGroundEntity.Get(); }
+	// Lists pStanding as standing on this entity.
+	struct groundlink_t *LinkGroundOccupant(CBaseEntity *pStanding);
+	static void PhysicsClearGroundList(CBaseEntity *pEntity);
+	void NetworkVarChanged_m_hGroundEntity() { NetworkStateChanged(); }
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

@@ -1,6 +1,7 @@
 #include "dlls/entities/base/entityhierarchy.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
@@ -224,6 +225,8 @@ void CBaseEntity::CalcAbsolutePosition()
 	{
 		m_vecAbsOrigin = m_vecOrigin;
 		m_angAbsRotation = m_angRotation;
+		if (HasDataObjectKind(POSITIONWATCHER))
+			BroadcastPositionChange(this);
 		return;
 	}
 	Matrix3x4 parentToWorld, localTransform;
@@ -235,6 +238,8 @@ void CBaseEntity::CalcAbsolutePosition()
 		m_angAbsRotation = pParent->GetAbsAngles();
 	else
 		Matrix3x4ToAngles(m_rgflCoordinateFrame, m_angAbsRotation);
+	if (HasDataObjectKind(POSITIONWATCHER))
+		BroadcastPositionChange(this);
 }
 
 void CBaseEntity::CalcAbsoluteVelocity()

@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/collision/dirtypartitionlist.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/distance.h"
@@ -229,6 +230,7 @@ void CCollisionProperty::SetSolid(SolidType_t solid)
 {
 	if (solid == m_Solid)
 		return;
+	const bool wasSolid = IsSolid();
 	MarkStaleBounds();
 	if (solid == SOLIDTYPE_BRUSH)
 	{
@@ -250,6 +252,8 @@ void CCollisionProperty::SetSolid(SolidType_t solid)
 		NotifyNetworkChange();
 		m_Solid = solid;
 	}
+	if (wasSolid)
+		QueueUntouchWhenNotTouching();
 }
 
 void CCollisionProperty::SetSolidFlags(int flags)
@@ -262,6 +266,14 @@ void CCollisionProperty::SetSolidFlags(int flags)
 	int changed = (oldFlags ^ flags) & 0xFF;
 	if (changed & (SOLIDFLAG_WORLD_ALIGNED | SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		MarkStaleBounds();
+	if (changed & (SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER))
+		QueueUntouchWhenNotTouching();
+}
+
+void CCollisionProperty::QueueUntouchWhenNotTouching()
+{
+	if (!IsSolid() && !IsSolidFlagSet(SOLIDFLAG_TRIGGER) && m_pOuter->HasDataObjectKind(TOUCHLINK))
+		m_pOuter->QueueUntouchCheck(true);
 }
 
 void CCollisionProperty::SetCollisionBounds(const Vector &mins, const Vector &maxs)

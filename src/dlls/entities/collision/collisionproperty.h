@@ -106,6 +106,9 @@ private:
 	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
 	void ComputePhysicsBounds(Vector *pMins, Vector *pMaxs);
 	void MarkStaleBounds();
+	// An entity that can no longer touch anything has its touches ended at the
+	// next untouch check.
+	void QueueUntouchWhenNotTouching();
 
 	CBaseEntity *m_pOuter = nullptr;
 

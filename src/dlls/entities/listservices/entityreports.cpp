@@ -2,6 +2,8 @@
 // counts of the entity list, of the entities in touch links and of the
 // simulation list.
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/links/touchlink.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/entityreports.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
@@ -42,8 +44,16 @@ void ReportEntityList()
 
 void ReportTouchLinks()
 {
-	// Entities join touch links with the touch bookkeeping; until then none has any.
-	ReportEntities({});
+	std::vector<CBaseEntity *> touched;
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	{
+		const auto *pHead = static_cast<const touchlink_t *>(pEntity->GetDataObject(TOUCHLINK));
+		if (!pHead)
+			continue;
+		for (const touchlink_t *pLink = pHead->pNext; pLink != pHead; pLink = pLink->pNext)
+			touched.push_back(pLink->hTouched.Get());
+	}
+	ReportEntities(touched);
 }
 
 void ReportSimThinkList()

@@ -60,5 +60,5 @@ void EntityTouch_Add(CBaseEntity *pEntity)
 
 void PhysicsCheckForEntityUntouch(CBaseEntity *pEntity)
 {
-	pEntity->RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
+	pEntity->PhysicsRecheckUntouch();
 }

@@ -25,6 +25,6 @@ private:
 
 CEntityTouchManager &EntityTouchManager();
 void EntityTouch_Add(CBaseEntity *pEntity);
-// The untouch check of one entity. No touch links exist yet, so an entity
-// touches nothing and the check only takes the entity off the queue.
+// The untouch check of one entity: ends the touches its latest move did not
+// refresh and takes it off the queue.
 void PhysicsCheckForEntityUntouch(CBaseEntity *pEntity);

@@ -137,9 +137,11 @@ bool SetMinMaxSize(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs)
 	return pEntity != nullptr;
 }
 
-void UTIL_SetOrigin(CBaseEntity *pEntity, const Vector &origin, bool)
+void UTIL_SetOrigin(CBaseEntity *pEntity, const Vector &origin, bool fireTriggers)
 {
 	pEntity->SetLocalOrigin(origin);
+	if (fireTriggers)
+		pEntity->PhysicsTouchTriggers();
 }
 
 void UTIL_PrecacheOther(const char *pszClassName, const char *pszModelName)

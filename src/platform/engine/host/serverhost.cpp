@@ -10,6 +10,7 @@
 #include "engine/services/gameeventmanager.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergamedll.h"
+#include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
 
@@ -98,6 +99,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
+	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	Msg("Server started\n");
 	return true;
 }
@@ -148,6 +150,7 @@ void CServerHost::StopServer()
 		return;
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
+	EngineServer().SetServerEnts(nullptr);
 }
 
 void CServerHost::EndLevel()

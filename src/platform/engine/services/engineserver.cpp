@@ -2,7 +2,10 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/level/hostlevel.h"
+#include "engine/services/spatialpartition.h"
+#include "engine/services/touchnotices.h"
 #include "interfaces/iqfilesystem.h"
+#include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum0/platform.h"
@@ -364,3 +367,26 @@ void CEngineServer::ClearLevel()
 }
 
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineServer, IQEngineServer, QENGINESERVER_INTERFACE_VERSION, g_EngineServer);
+
+void CEngineServer::SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
+{
+	if (!m_pServerEnts)
+		return;
+	for (const TouchCandidate &trigger :
+		 TriggersTouchingSolid(g_SpatialPartition, pSolidEnt, pSolidCollide, pPrevAbsOrigin))
+	{
+		if (trigger.StillHeld())
+			m_pServerEnts->MarkEntitiesAsTouching(pSolidEnt, trigger.m_pEdict);
+	}
+}
+
+void CEngineServer::TriggerMoved(edict_t *pTriggerEnt)
+{
+	if (!m_pServerEnts)
+		return;
+	for (const TouchCandidate &solid : SolidsTouchingTrigger(g_SpatialPartition, pTriggerEnt))
+	{
+		if (solid.StillHeld())
+			m_pServerEnts->MarkEntitiesAsTouching(pTriggerEnt, solid.m_pEdict);
+	}
+}

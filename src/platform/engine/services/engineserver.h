@@ -18,6 +18,7 @@
 
 class CHostConsole;
 class IQFileSystem;
+class IServerGameEnts;
 
 class CEngineServer final : public IQEngineServer
 {
@@ -90,11 +91,16 @@ public:
 	CBitWriter *EntityMessageBegin(int nEntityIndex, ClassTableRegistration *pServerClass, bool bReliable) override;
 	void MessageEnd() override;
 
+	void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) override;
+	void TriggerMoved(edict_t *pTriggerEnt) override;
+
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
 	void SetConsole(CHostConsole *pConsole) { m_pConsole = pConsole; }
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	void SetMaxClients(int nMaxClients);
+	// The server's entity interface that touch notices report to; null for none.
+	void SetServerEnts(IServerGameEnts *pServerEnts) { m_pServerEnts = pServerEnts; }
 
 	// What the host and the other engine services read of the server's state.
 	CServerClients &Clients() { return m_Clients; }
@@ -120,6 +126,7 @@ private:
 	int ClientIndexOf(const edict_t *pClient);
 
 	CHostConsole *m_pConsole = nullptr;
+	IServerGameEnts *m_pServerEnts = nullptr;
 	IQFileSystem *m_pFileSystem = nullptr;
 	CEdictTable m_Edicts;
 	CPrecacheTable m_Decals;

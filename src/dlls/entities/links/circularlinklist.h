@@ -1,0 +1,39 @@
+// The circular doubly linked lists of touch and ground links: a head record of
+// the link's own type is the sentinel, and an empty list is a head linked to
+// itself. T has pNext and pPrev.
+#pragma once
+
+template <typename T> void MakeEmptyCircle(T *pHead)
+{
+	pHead->pNext = pHead->pPrev = pHead;
+}
+
+template <typename T> bool IsEmptyCircle(const T *pHead)
+{
+	return pHead->pNext == pHead;
+}
+
+template <typename T> void InsertAfterHead(T *pHead, T *pLink)
+{
+	pLink->pPrev = pHead;
+	pLink->pNext = pHead->pNext;
+	pHead->pNext->pPrev = pLink;
+	pHead->pNext = pLink;
+}
+
+template <typename T> void UnlinkFromCircle(T *pLink)
+{
+	pLink->pPrev->pNext = pLink->pNext;
+	pLink->pNext->pPrev = pLink->pPrev;
+}
+
+// The first link after the head that passes matches(link), or null.
+template <typename T, typename Matches> T *FindInCircle(T *pHead, const Matches &matches)
+{
+	for (T *pLink = pHead->pNext; pLink != pHead; pLink = pLink->pNext)
+	{
+		if (matches(*pLink))
+			return pLink;
+	}
+	return nullptr;
+}

@@ -1,0 +1,111 @@
+// Ground links: every entity lists the entities standing on it, so that they
+// lose FL_GROUNDED when they step off.
+#include "dlls/entities/links/groundlink.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/links/circularlinklist.h"
+
+namespace
+{
+groundlink_t *GroundListOf(const CBaseEntity *pEntity)
+{
+	return static_cast<groundlink_t *>(pEntity->GetDataObject(GROUNDLINK));
+}
+
+groundlink_t *FindGroundLink(groundlink_t *pHead, const CBaseEntity *pStanding)
+{
+	return FindInCircle(pHead, [pStanding](const groundlink_t &link) { return link.entity.Get() == pStanding; });
+}
+
+void UnlinkAndFree(groundlink_t *pLink)
+{
+	UnlinkFromCircle(pLink);
+	FreeGroundLink(pLink);
+}
+
+void FreeGroundListWhenEmpty(CBaseEntity *pEntity)
+{
+	groundlink_t *pHead = GroundListOf(pEntity);
+	if (pHead && IsEmptyCircle(pHead))
+		pEntity->FreeDataObject(GROUNDLINK);
+}
+} // namespace
+
+void NotifyGroundLinkRemoved(CBaseEntity *pStanding, CBaseEntity *pGround)
+{
+	groundlink_t *pHead = pGround ? GroundListOf(pGround) : nullptr;
+	if (!pHead)
+		return;
+	if (groundlink_t *pLink = FindGroundLink(pHead, pStanding))
+	{
+		if (CBaseEntity *pEntity = pLink->entity.Get())
+			pEntity->RemoveFlag(FL_GROUNDED);
+		UnlinkAndFree(pLink);
+	}
+	FreeGroundListWhenEmpty(pGround);
+}
+
+void CBaseEntity::SetGroundEntity(CBaseEntity *pGround)
+{
+	CBaseEntity *pOld = m_hGroundEntity.Get();
+	if (pOld == pGround)
+		return;
+	NetworkVarChanged_m_hGroundEntity();
+	m_hGroundEntity = pGround;
+
+	if (pOld)
+		NotifyGroundLinkRemoved(this, pOld);
+	if (pGround)
+	{
+		pGround->LinkGroundOccupant(this);
+		AddFlag(FL_GROUNDED);
+	}
+	else
+	{
+		RemoveFlag(FL_GROUNDED);
+	}
+}
+
+groundlink_t *CBaseEntity::LinkGroundOccupant(CBaseEntity *pStanding)
+{
+	if (pStanding == this)
+		return nullptr;
+	groundlink_t *pHead = GroundListOf(this);
+	if (pHead)
+	{
+		if (groundlink_t *pLink = FindGroundLink(pHead, pStanding))
+			return pLink;
+	}
+	else
+	{
+		pHead = static_cast<groundlink_t *>(MakeDataObject(GROUNDLINK));
+		if (!pHead)
+			return nullptr;
+		MakeEmptyCircle(pHead);
+	}
+
+	groundlink_t *pLink = AllocGroundLink();
+	if (!pLink)
+	{
+		// An exhausted pool records nothing; a list made for this link goes again.
+		FreeGroundListWhenEmpty(this);
+		return nullptr;
+	}
+	pLink->entity = pStanding;
+	InsertAfterHead(pHead, pLink);
+	if (pStanding && !IsMarkedForDeletion() && !pStanding->IsMarkedForDeletion())
+		pStanding->AddFlag(FL_GROUNDED);
+	return pLink;
+}
+
+void CBaseEntity::PhysicsClearGroundList(CBaseEntity *pEntity)
+{
+	groundlink_t *pHead = pEntity ? GroundListOf(pEntity) : nullptr;
+	if (!pHead)
+		return;
+	for (groundlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
+		 pLink = pNext, pNext = pLink->pNext)
+		UnlinkAndFree(pLink);
+	pEntity->FreeDataObject(GROUNDLINK);
+}

@@ -1,0 +1,116 @@
+#include "engine/services/touchnotices.h"
+
+#include "interfaces/edict.h"
+#include "interfaces/icollideable.h"
+#include "interfaces/iservernetworkable.h"
+#include "interfaces/iserverunknown.h"
+#include "interfaces/ispatialpartition.h"
+
+#include <algorithm>
+
+namespace
+{
+bool BoxesMeet(const Vector &mins1, const Vector &maxs1, const Vector &mins2, const Vector &maxs2)
+{
+	return mins1.x <= maxs2.x && mins1.y <= maxs2.y && mins1.z <= maxs2.z && maxs1.x >= mins2.x &&
+		   maxs1.y >= mins2.y && maxs1.z >= mins2.z;
+}
+
+bool IsSolid(const ICollideable &collide)
+{
+	return collide.GetSolid() != SOLIDTYPE_NONE && !(collide.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
+}
+
+edict_t *EdictOf(IServerUnknown *pUnknown)
+{
+	IServerNetworkable *pNetworkable = pUnknown->GetNetworkable();
+	return pNetworkable ? pNetworkable->Edict() : nullptr;
+}
+
+// Collects the partition's elements of the lists in the box that pass the test,
+// leaving out the moved entity itself and entities without an edict.
+template <typename Test> class CCandidateCollector final : public IPartitionEnumerator
+{
+public:
+	CCandidateCollector(IServerUnknown *pMoved, const Test &test) : m_pMoved(pMoved), m_Test(test) {}
+
+	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
+	{
+		auto *pUnknown = static_cast<IServerUnknown *>(pHandleEntity);
+		if (!pUnknown || pUnknown == m_pMoved)
+			return ITERATION_CONTINUE;
+		ICollideable *pCollide = pUnknown->GetCollideable();
+		edict_t *pEdict = EdictOf(pUnknown);
+		if (!pCollide || !pEdict || !m_Test(*pCollide))
+			return ITERATION_CONTINUE;
+		auto sameEdict = [pEdict](const TouchCandidate &found) { return found.m_pEdict == pEdict; };
+		if (std::none_of(m_Found.begin(), m_Found.end(), sameEdict))
+			m_Found.push_back({pEdict, pUnknown});
+		return ITERATION_CONTINUE;
+	}
+
+	std::vector<TouchCandidate> m_Found;
+
+private:
+	IServerUnknown *m_pMoved;
+	Test m_Test;
+};
+
+template <typename Test>
+std::vector<TouchCandidate> Collect(ISpatialPartition &partition, int lists, IServerUnknown *pMoved, const Vector &mins,
+									const Vector &maxs, const Test &test)
+{
+	CCandidateCollector<Test> collector(pMoved, test);
+	partition.EnumerateElementsInBox(lists, mins, maxs, false, &collector);
+	return std::move(collector.m_Found);
+}
+} // namespace
+
+bool TouchCandidate::StillHeld() const
+{
+	return !m_pEdict->IsFree() && m_pEdict->GetUnknown() == m_pUnknown;
+}
+
+std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, edict_t *pSolidEnt,
+												  ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
+{
+	if (!pSolidEnt || !pSolidCollide || !pSolidEnt->GetUnknown())
+		return {};
+	Vector mins, maxs;
+	pSolidCollide->GetWorldSurroundingBounds(&mins, &maxs);
+	if (pPrevAbsOrigin)
+	{
+		const Vector back = *pPrevAbsOrigin - pSolidCollide->GetCollisionOrigin();
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			mins[axis] = std::min(mins[axis], mins[axis] + back[axis]);
+			maxs[axis] = std::max(maxs[axis], maxs[axis] + back[axis]);
+		}
+	}
+	auto meetsTrigger = [&mins, &maxs](ICollideable &trigger) {
+		if (!(trigger.GetSolidFlags() & SOLIDFLAG_TRIGGER))
+			return false;
+		Vector triggerMins, triggerMaxs;
+		trigger.GetWorldTriggerBounds(&triggerMins, &triggerMaxs);
+		return BoxesMeet(mins, maxs, triggerMins, triggerMaxs);
+	};
+	return Collect(partition, PARTLIST_TRIGGER, pSolidEnt->GetUnknown(), mins, maxs, meetsTrigger);
+}
+
+std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, edict_t *pTriggerEnt)
+{
+	IServerUnknown *pTrigger = pTriggerEnt ? pTriggerEnt->GetUnknown() : nullptr;
+	ICollideable *pTriggerCollide = pTrigger ? pTrigger->GetCollideable() : nullptr;
+	if (!pTriggerCollide)
+		return {};
+	Vector mins, maxs;
+	pTriggerCollide->GetWorldTriggerBounds(&mins, &maxs);
+	auto meetsSolid = [&mins, &maxs](ICollideable &solid) {
+		if (!IsSolid(solid) || !solid.CanTouchTriggers())
+			return false;
+		Vector solidMins, solidMaxs;
+		solid.GetWorldSurroundingBounds(&solidMins, &solidMaxs);
+		return BoxesMeet(mins, maxs, solidMins, solidMaxs);
+	};
+	return Collect(partition, PARTLIST_SOLID, pTrigger, mins, maxs, meetsSolid);
+}

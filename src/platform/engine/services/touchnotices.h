@@ -1,0 +1,31 @@
+// The engine's touch notices: after a solid entity or a trigger moved, the
+// entities on the other side whose boxes meet its box, found through the spatial
+// partition. Boxes are compared as world-aligned boxes: a solid's surrounding
+// box (swept from its previous origin when one is given) against a trigger's
+// trigger bounds.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <vector>
+
+class ICollideable;
+class ISpatialPartition;
+class IServerUnknown;
+struct edict_t;
+
+// One entity found, with the object its edict held when it was found.
+struct TouchCandidate
+{
+	edict_t *m_pEdict;
+	IServerUnknown *m_pUnknown;
+
+	// False once the edict no longer holds that object.
+	bool StillHeld() const;
+};
+
+// The triggers a solid touches after moving from pPrevAbsOrigin (null: no sweep).
+std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, edict_t *pSolidEnt,
+												  ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin);
+// The solid entities able to touch triggers that a trigger's box meets.
+std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, edict_t *pTriggerEnt);
