@@ -1,20 +1,10 @@
 // An entity's physics object over the host's physics stand-in: making it free,
 // static or as a shadow, storing and swapping it, impulses by move type, the
 // velocity query, and collision rules rechecked on a new collision group.
-#include "partitiontestfixture.h"
+#include "physicstestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/physics/physicssupport.h"
-#include "engine/level/hostlevel.h"
-#include "engine/level/levelloader.h"
-#include "engine/physics/physicsfactory.h"
-#include "engine/physics/physicsobject.h"
-#include "interfaces/iqmodelinfoserver.h"
-#include "interfaces/iqphysicscollision.h"
-#include "ostrum1/interface/interface.h"
 #include "support/testsupport.h"
-
-#include <string>
 
 namespace
 {
@@ -32,37 +22,10 @@ public:
 };
 LINK_ENTITY_TO_CLASS(test_physbody_serveronly, CTestServerOnlyBody);
 
-class PhysicsObjectHookTest : public PartitionTest
+class PhysicsObjectHookTest : public PhysicsEntityTest
 {
 protected:
-	void SetUp() override
-	{
-		PartitionTest::SetUp();
-		std::string error;
-		HostLevel().SetLevel(LoadLevelText("physobj",
-										   "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) } }\n"
-										   "{ \"classname\" \"func_box\" { box ( -8 -4 0 ) ( 8 4 32 ) } }\n",
-										   error));
-		ASSERT_TRUE(error.empty()) << error;
-		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		m_pPhysics = static_cast<IQPhysics *>(PhysicsFactory()(QPHYSICS_INTERFACE_VERSION, nullptr));
-		physcollision =
-			static_cast<IQPhysicsCollision *>(PhysicsFactory()(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
-		ASSERT_TRUE(g_pModelInfo && m_pPhysics && physcollision);
-		physenv = m_pPhysics->CreateEnvironment();
-	}
-	void TearDown() override
-	{
-		gEntList.Clear();
-		m_pPhysics->DestroyEnvironment(physenv);
-		physenv = nullptr;
-		physcollision = nullptr;
-		g_pModelInfo = nullptr;
-		HostLevel().SetLevel(nullptr);
-		PartitionTest::TearDown();
-	}
-
-	// An entity of the level's brush model "*1" at the origin.
+	// An entity of the level's brush model "*1" at (10 20 30).
 	CBaseEntity *Brush(SolidType_t solid = SOLIDTYPE_BRUSH)
 	{
 		CBaseEntity *pEntity = Create("test_physbody");
@@ -81,17 +44,7 @@ protected:
 		pEntity->SetAbsAngles(QAngle(0, 45, 0));
 		return pEntity;
 	}
-	static CPhysicsObject *Body(CBaseEntity *pEntity) { return static_cast<CPhysicsObject *>(pEntity->GetPhysicsObject()); }
-
-	IQPhysics *m_pPhysics = nullptr;
 };
-
-void ExpectVectorNear(const Vector &actual, const Vector &expected)
-{
-	EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-	EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-	EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 } // namespace
 
 TEST_F(PhysicsObjectHookTest, InitNormalMakesAFreeBodyOfTheModelAndLetsItLead)

@@ -1,14 +1,9 @@
 // Pushers through the real simulation step: platforms carrying what stands on
 // them, pushers shoving what is in front, rotating pushes, and blocked pushes
 // undone exactly with the blocked callbacks in order.
-#include "levelentitytest.h"
+#include "physicstestfixture.h"
 
-#include "dlls/entities/collision/dirtypartitionlist.h"
 #include "dlls/entities/simulation/physicsstep.h"
-#include "dlls/entities/util/engineservices.h"
-#include "interfaces/ienginetraceserver.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
 
 #include <gtest/gtest.h>
 
@@ -38,27 +33,9 @@ public:
 };
 LINK_ENTITY_TO_CLASS(test_pushed, CTestPushed);
 
-class PusherTest : public LevelEntityTest
+class PusherTest : public PhysicsEntityTest
 {
 protected:
-	void SetUp() override
-	{
-		LevelEntityTest::SetUp();
-		g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
-		ASSERT_TRUE(g_pSpatialPartition && g_pEngineTrace);
-		g_DirtyPartitionList.Init();
-	}
-	void TearDown() override
-	{
-		gEntList.Clear();
-		g_DirtyPartitionList.LevelShutdownPostEntity();
-		g_DirtyPartitionList.Shutdown();
-		g_pEngineTrace = nullptr;
-		g_pSpatialPartition = nullptr;
-		LevelEntityTest::TearDown();
-	}
-
 	CBaseEntity *Box(const char *pszClass, const char *pszName, const Vector &origin, const Vector &mins,
 					 const Vector &maxs, MoveType_t moveType)
 	{
@@ -98,13 +75,6 @@ protected:
 		}
 	}
 };
-
-void ExpectVectorNear(const Vector &actual, const Vector &expected, const char *pszWhat)
-{
-	EXPECT_NEAR(actual.x, expected.x, 1e-3f) << pszWhat;
-	EXPECT_NEAR(actual.y, expected.y, 1e-3f) << pszWhat;
-	EXPECT_NEAR(actual.z, expected.z, 1e-3f) << pszWhat;
-}
 } // namespace
 
 // The crate stands a unit above the platform, so their boxes never overlap: it is
@@ -114,7 +84,7 @@ TEST_F(PusherTest, PlatformCarriesWhatStandsOnItWithoutOverlap)
 	CTestPusher *pPlatform = Pusher(Vector(0, 0, 0), Vector(-32, -32, -8), Vector(32, 32, 0));
 	CBaseEntity *pRider = Crate(Vector(0, 0, 1));
 	CBaseEntity *pBystander = Crate(Vector(200, 0, 1), "bystander");
-	pRider->m_hGroundEntity = pPlatform;
+	pRider->SetGroundEntity(pPlatform);
 	StartMove(pPlatform, Vector(0, 0, 40), QAngle(0, 0, 0), 0.6f);
 
 	RunTicks(20);
@@ -177,7 +147,7 @@ TEST_F(PusherTest, RotatingPushCarriesAndTurnsWhatStandsOnIt)
 	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(-64, -64, -8), Vector(64, 64, 0));
 	pDoor->SetSolid(SOLIDTYPE_ORIENTED_BOX);
 	CBaseEntity *pRider = Crate(Vector(40, 0, 1));
-	pRider->m_hGroundEntity = pDoor;
+	pRider->SetGroundEntity(pDoor);
 	StartMove(pDoor, Vector(0, 0, 0), QAngle(0, 90, 0), 1.0f);
 
 	RunTicks(67);
@@ -236,7 +206,7 @@ TEST_F(PusherTest, MovesWithoutDistanceOrTimeMoveNothing)
 	{
 		CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -8, 0), Vector(8, 8, 8));
 		CBaseEntity *pCrate = Crate(Vector(0, 0, 8.5f));
-		pCrate->m_hGroundEntity = pPusher;
+		pCrate->SetGroundEntity(pPusher);
 		StartMove(pPusher, c.m_vecVelocity, QAngle(0, 0, 0), c.m_flDuration);
 		RunTicks(c.m_nTicks);
 		EXPECT_EQ(pPusher->GetAbsOrigin(), Vector(0, 0, 0)) << c.m_flDuration;

@@ -387,8 +387,8 @@ public:
 	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
 
 	// Physics object hooks (physobject/): the one body an entity may own, made as
-	// a free body, a static one or a shadow; collision rules, impulses and
-	// velocity queries.
+	// a free body, a static one or a shadow; the hand-back after a physics step;
+	// collision rules, impulses and velocity queries.
 	IPhysicsObject *GetPhysicsObject() const { return m_pPhysicsObject; }
 	void SetPhysicsObject(IPhysicsObject *pObject);
 	void SwapPhysicsObject(IPhysicsObject *pObject);
@@ -400,8 +400,12 @@ public:
 									  const objectparams_t *pParams = nullptr);
 	IPhysicsObject *PhysicsInitStatic();
 	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, const objectparams_t *pParams = nullptr);
+	virtual void PhysicsObjectUpdate(IPhysicsObject *pPhysics);
+	void ReconcilePusherShadow(IPhysicsObject *pPhysics);
 	// Moves the body to the absolute origin and angles over dt; the body leads under MOVETYPE_QPHYSICS.
 	void SyncPhysicsObjectPosition(float dt);
+	// Children touch triggers where they now are and their bodies follow, depth first.
+	void PhysicsRelinkDescendants();
 	void SetCollisionGroup(int collisionGroup);
 	void RecheckCollisionRules();
 	void ApplyAbsVelocityImpulse(const Vector &velocityChange);

@@ -3,17 +3,13 @@
 // velocities otherwise.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/zerovector.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoserver.h"
 
 namespace
 {
 constexpr int MAX_PHYSICS_OBJECTS = 32;
-
-bool IsZero(const Vector &v)
-{
-	return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 } // namespace
 
 void CBaseEntity::SetCollisionGroup(int collisionGroup)
@@ -37,7 +33,7 @@ void CBaseEntity::RecheckCollisionRules()
 
 void CBaseEntity::ApplyAbsVelocityImpulse(const Vector &velocityChange)
 {
-	if (IsZero(velocityChange))
+	if (IsZeroVector(velocityChange))
 		return;
 	if (m_MoveType == MOVETYPE_QPHYSICS)
 	{
@@ -50,7 +46,7 @@ void CBaseEntity::ApplyAbsVelocityImpulse(const Vector &velocityChange)
 
 void CBaseEntity::ApplyLocalImpulse(const Vector &velocityChange)
 {
-	if (IsZero(velocityChange))
+	if (IsZeroVector(velocityChange))
 		return;
 	if (m_MoveType == MOVETYPE_QPHYSICS)
 	{
@@ -68,7 +64,7 @@ void CBaseEntity::ApplyLocalImpulse(const Vector &velocityChange)
 
 void CBaseEntity::ApplyAngularImpulse(const AngularImpulse &angularChange)
 {
-	if (IsZero(angularChange))
+	if (IsZeroVector(angularChange))
 		return;
 	if (m_MoveType == MOVETYPE_QPHYSICS)
 	{

@@ -2,19 +2,14 @@
 // by its own velocities towards its move-done time, carrying or shoving what is
 // in the way; a blocked push is undone and reported to the blocked callbacks.
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/physicspushlist.h"
 #include "dlls/entities/pushers/physicspushedentities.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/zerovector.h"
 #include "ostrum0/vprof.h"
 
 #include <algorithm>
-
-namespace
-{
-bool IsZero(const Vector &v)
-{
-	return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-} // namespace
 
 void CBaseEntity::PhysicsPusher()
 {
@@ -37,9 +32,9 @@ void CBaseEntity::PerformPush(float moveTime)
 	CBaseEntity *pBlocker = nullptr;
 	if (moveTime > 0.0f)
 	{
-		if (IsZero(m_vecAngVelocity))
+		if (IsZeroVector(m_vecAngVelocity))
 			pBlocker = PhysicsPushMove(moveTime);
-		else if (IsZero(m_vecVelocity))
+		else if (IsZeroVector(m_vecVelocity))
 			pBlocker = PhysicsPushRotate(moveTime);
 		else
 		{
@@ -75,6 +70,14 @@ void CBaseEntity::PerformPush(float moveTime)
 			SetMoveDoneTime(-1.0f);
 			MoveDone();
 		}
+		return;
+	}
+	// The physics step reads the list and undoes the push when the shadow could
+	// not follow; the move-done call is then its own.
+	if (moveTime > 0.0f && !m_pBlocker.Get() && m_Collision.GetSolid() == SOLIDTYPE_PHYSICS && pushed.MovedCount() > 0)
+	{
+		if (auto *pList = static_cast<physicspushlist_t *>(MakeDataObject(PHYSICSPUSHLIST)))
+			pushed.SaveMovedList(*pList);
 	}
 }
 
@@ -82,7 +85,7 @@ CBaseEntity *CBaseEntity::PhysicsPushMove(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPushMove");
 	m_flLocalTime += moveTime;
-	if (IsZero(m_vecVelocity))
+	if (IsZeroVector(m_vecVelocity))
 		return nullptr;
 	CBaseEntity *pBlocker = PushedEntities().PerformLinearPush(this, moveTime);
 	if (pBlocker)
@@ -94,7 +97,7 @@ CBaseEntity *CBaseEntity::PhysicsPushRotate(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPushRotate");
 	m_flLocalTime += moveTime;
-	if (IsZero(m_vecAngVelocity))
+	if (IsZeroVector(m_vecAngVelocity))
 		return nullptr;
 	CBaseEntity *pBlocker = PushedEntities().PerformRotatePush(this, moveTime);
 	if (pBlocker)

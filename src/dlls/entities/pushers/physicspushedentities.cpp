@@ -1,6 +1,7 @@
 #include "dlls/entities/pushers/physicspushedentities.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/physicspushlist.h"
 #include "dlls/entities/pushers/pushtracefilters.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
@@ -330,11 +331,17 @@ void CPhysicsPushedEntities::CompletePush(bool rotational, const RotatePushInfo_
 {
 	const float frameTime = FrameTime();
 	for (auto it = m_Pushers.rbegin(); it != m_Pushers.rend(); ++it)
+	{
+		it->m_pEntity->PhysicsTouchTriggers(&it->m_vecStartAbsOrigin);
 		it->m_pEntity->SyncPhysicsObjectPosition(frameTime);
+	}
 	for (auto it = m_Moved.rbegin(); it != m_Moved.rend(); ++it)
 	{
 		CBaseEntity *pEntity = it->m_pEntity;
+		pEntity->PhysicsTouchTriggers(&it->m_vecStartAbsOrigin);
 		pEntity->SyncPhysicsObjectPosition(frameTime);
+		if (it->m_Trace.m_pEntity)
+			pEntity->PhysicsMutualTouch(it->m_Trace.m_pEntity, it->m_Trace);
 		if (!rotational)
 			continue;
 		if (CBasePlayer *pPlayer = ToBasePlayer(pEntity))
@@ -366,6 +373,13 @@ CBaseEntity *CPhysicsPushedEntities::FailPush()
 	return m_Moved[m_iBlockerIndex].m_pEntity;
 }
 
+void CPhysicsPushedEntities::TouchWhatBlocked()
+{
+	PhysicsPushedInfo_t &blocker = m_Moved[m_iBlockerIndex];
+	if (blocker.m_Trace.m_pEntity)
+		blocker.m_pEntity->PhysicsMutualTouch(blocker.m_Trace.m_pEntity, blocker.m_Trace);
+}
+
 CBaseEntity *CPhysicsPushedEntities::PerformLinearPush(CBaseEntity *pRoot, float moveTime)
 {
 	PROFILE_SCOPE("CPhysicsPushedEntities::PerformLinearPush");
@@ -392,6 +406,7 @@ CBaseEntity *CPhysicsPushedEntities::PerformLinearPush(CBaseEntity *pRoot, float
 		CompletePush(false, nullptr);
 		return nullptr;
 	}
+	TouchWhatBlocked();
 	pRoot->SetLocalOrigin(saved);
 	return FailPush();
 }
@@ -424,6 +439,21 @@ CBaseEntity *CPhysicsPushedEntities::PerformRotatePush(CBaseEntity *pRoot, float
 		CompletePush(true, &rotMove);
 		return nullptr;
 	}
+	TouchWhatBlocked();
 	pRoot->SetLocalAngles(saved);
 	return FailPush();
+}
+
+void CPhysicsPushedEntities::SaveMovedList(physicspushlist_t &list) const
+{
+	list.moveLocalTime = m_flRootStartTime;
+	list.pusherLocalOrigin = m_vecRootStartOrigin;
+	list.pusherLocalAngles = m_angRootStartAngles;
+	list.movedCount = std::min(MovedCount(), physicspushlist_t::MAX_PUSHED_ENTITIES);
+	for (int i = 0; i < list.movedCount; ++i)
+	{
+		CBaseEntity *pEntity = m_Moved[i].m_pEntity;
+		list.movedEnts[i] = pEntity;
+		list.pushDelta[i] = pEntity->GetAbsOrigin() - m_Moved[i].m_vecStartAbsOrigin;
+	}
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CBaseEntity;
+struct physicspushlist_t;
 
 class CPhysicsPushedEntities
 {
@@ -22,6 +23,7 @@ public:
 	void BeginPush(CBaseEntity *pRoot);
 	CBaseEntity *PerformLinearPush(CBaseEntity *pRoot, float moveTime);
 	CBaseEntity *PerformRotatePush(CBaseEntity *pRoot, float moveTime);
+	void SaveMovedList(physicspushlist_t &list) const;
 	int MovedCount() const { return static_cast<int>(m_Moved.size()); }
 	// The entity of the moved list's entry (tests and the shadow reconciliation).
 	CBaseEntity *MovedEntity(int index) const;
@@ -67,6 +69,8 @@ private:
 								 const CBaseEntity *pRoot) const;
 	void CompletePush(bool rotational, const RotatePushInfo_t *pRotMove);
 	void UndoPushMoves();
+	// The blocker of a failed push meets what stopped it.
+	void TouchWhatBlocked();
 	// The blocker of a failed push, after putting everything back.
 	CBaseEntity *FailPush();
 

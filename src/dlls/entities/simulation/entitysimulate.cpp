@@ -6,6 +6,7 @@
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/playersimulation.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/zerovector.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
@@ -15,11 +16,6 @@ namespace
 float FrameTime()
 {
 	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
-}
-
-bool IsZero(const Vector &v)
-{
-	return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 } // namespace
 
@@ -49,7 +45,7 @@ void CBaseEntity::PhysicsSimulate()
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-BaseVelocity");
 		UpdateBaseVelocity();
-		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZero(m_vecBaseVelocity))
+		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZeroVector(m_vecBaseVelocity))
 		{
 			SetAbsVelocity(GetAbsVelocity() + m_vecBaseVelocity * (1.0f + FrameTime() * 0.5f));
 			SetBaseVelocity(Vector(0, 0, 0));
