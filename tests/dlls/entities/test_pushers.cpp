@@ -1,12 +1,18 @@
 // Pushers through the real simulation step: platforms carrying what stands on
-// them, pushers shoving what is in front, rotating pushes, and blocked pushes
-// undone exactly with the blocked callbacks in order.
+// them, pushers shoving what is in front, rotating pushes, blocked pushes undone
+// exactly with the blocked callbacks in order, players and unblockable pushers,
+// and the push list a physics pusher leaves.
 #include "physicstestfixture.h"
 
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/physicspushlist.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/player/baseplayer.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -215,4 +221,108 @@ TEST_F(PusherTest, MovesWithoutDistanceOrTimeMoveNothing)
 		EXPECT_NEAR(pPusher->m_flLocalTime, c.m_flLocalTime, 1e-5f) << c.m_flDuration;
 		gEntList.Clear();
 	}
+}
+
+namespace
+{
+class CTestPushPlayer : public CBasePlayer
+{
+public:
+	DECLARE_CLASS(CTestPushPlayer, CBasePlayer);
+};
+LINK_ENTITY_TO_CLASS(test_push_player, CTestPushPlayer);
+} // namespace
+
+// A player wedged against a wall blocks an ordinary pusher; a pusher players
+// cannot block goes on, leaves the player where the push put it (no nudge frees
+// it here) and says so at developer level 1.
+TEST_F(PusherTest, PlayersCannotBlockAnUnblockablePusher)
+{
+	struct Case
+	{
+		bool m_bUnblockable;
+		std::vector<std::string> m_Calls;
+		float m_flPusherX;
+		float m_flPlayerX;
+		const char *m_pszMessage;
+	};
+	const Case cases[] = {
+		{false, {"start:player", "blocked:player"}, 0.0f, 16.5f, ""},
+		{true, {}, 1.5f, 18.0f, "Ignoring player blocking train!\n"},
+	};
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const Case &c : cases)
+	{
+		CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -32, 0), Vector(8, 32, 32));
+		if (c.m_bUnblockable)
+			pPusher->AddFlag(FL_PLAYER_UNBLOCKABLE);
+		CBaseEntity *pPlayer = Box("test_push_player", "player", Vector(16.5f, 0, 0), Vector(-8, -8, 0),
+								   Vector(8, 8, 16), MOVETYPE_STEP);
+		Wall(Vector(33, 0, 0));
+		StartMove(pPusher, Vector(100, 0, 0), QAngle(0, 0, 0), 1.0f);
+		testsupport::CSpewCapture capture;
+		RunTicks(1);
+		EXPECT_EQ(pPusher->m_Calls, c.m_Calls) << c.m_bUnblockable;
+		EXPECT_NEAR(pPusher->GetAbsOrigin().x, c.m_flPusherX, 1e-4f) << c.m_bUnblockable;
+		EXPECT_NEAR(pPlayer->GetAbsOrigin().x, c.m_flPlayerX, 1e-4f) << c.m_bUnblockable;
+		EXPECT_EQ(capture.Text(), c.m_pszMessage) << c.m_bUnblockable;
+		gEntList.Clear();
+	}
+	SetDeveloperLevel(developer);
+}
+
+// A player carried round by a turning pusher has its view turned with it.
+TEST_F(PusherTest, RotatingPushTurnsACarriedPlayersView)
+{
+	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(-64, -64, -8), Vector(64, 64, 0));
+	pDoor->SetSolid(SOLIDTYPE_ORIENTED_BOX);
+	auto *pPlayer = static_cast<CBasePlayer *>(
+		Box("test_push_player", "player", Vector(40, 0, 1), Vector(-8, -8, 0), Vector(8, 8, 16), MOVETYPE_STEP));
+	pPlayer->SetGroundEntity(pDoor);
+	StartMove(pDoor, Vector(0, 0, 0), QAngle(0, 90, 0), 1.0f);
+
+	RunTicks(10);
+	EXPECT_EQ(pPlayer->m_iFixAngle, CBasePlayer::FIXANGLE_RELATIVE);
+	EXPECT_NEAR(pPlayer->m_angAngleChange.y, 13.5f, 1e-3f);
+	EXPECT_NEAR(pPlayer->GetLocalAngularVelocity().y, 1.35f, 1e-4f) << "the last tick's turn";
+	EXPECT_EQ(pPlayer->GetAbsAngles(), QAngle(0, 0, 0)) << "the view, not the body, turns";
+	ExpectVectorNear(pPlayer->GetAbsOrigin(), Vector(40 * std::cos(0.2356194f), 40 * std::sin(0.2356194f), 1), "carried");
+}
+
+// A physics-solid pusher with a shadow leaves what it moved for the physics
+// step, at most 32 entities, and leaves the move-done call to the physics step.
+TEST_F(PusherTest, APhysicsPusherLeavesItsPushListForThePhysicsStep)
+{
+	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -4, 0), Vector(8, 4, 32));
+	char model[8] = "*1";
+	ASSERT_TRUE(UTIL_SetModel(pPusher, model));
+	pPusher->SetSolid(SOLIDTYPE_PHYSICS);
+	ASSERT_NE(pPusher->PhysicsInitShadow(true, true), nullptr);
+	// Points side by side, so that their sweeps never meet one another.
+	std::vector<CBaseEntity *> riders;
+	for (int i = 0; i < 40; ++i)
+	{
+		CBaseEntity *pRider = Box("test_pushed", "rider", Vector(-7.5f + 0.375f * i, 0, 32.5f), Vector(0, 0, 0),
+								  Vector(0, 0, 0), MOVETYPE_STEP);
+		pRider->SetGroundEntity(pPusher);
+		riders.push_back(pRider);
+	}
+	StartMove(pPusher, Vector(0, 0, 100), QAngle(0, 0, 0), 0.015f);
+
+	RunTicks(1);
+	const auto *pList = static_cast<const physicspushlist_t *>(pPusher->GetDataObject(PHYSICSPUSHLIST));
+	ASSERT_NE(pList, nullptr);
+	EXPECT_EQ(pList->movedCount, 32);
+	EXPECT_EQ(pList->moveLocalTime, 0.0f);
+	EXPECT_EQ(pList->pusherLocalOrigin, Vector(0, 0, 0));
+	for (int i = 0; i < pList->movedCount; ++i)
+	{
+		EXPECT_NE(pList->movedEnts[i].Get(), nullptr);
+		ExpectVectorNear(pList->pushDelta[i], Vector(0, 0, 1.5f), "pushed");
+	}
+	for (CBaseEntity *pRider : riders)
+		EXPECT_NEAR(pRider->GetAbsOrigin().z, 34.0f, 1e-3f) << "every rider moves";
+	EXPECT_TRUE(pPusher->m_Calls.empty()) << "the physics step calls MoveDone";
+	EXPECT_FALSE(pPusher->GetPhysicsObject()->IsAsleep()) << "a push wakes the shadow";
 }
