@@ -100,6 +100,15 @@ TEST_F(DataObjectTest, AnEntityTakesItsRecordsWithIt)
 	gEntList.CleanupDeleteList();
 	for (int kind = 0; kind < NUM_DATAOBJECT_KINDS; ++kind)
 		EXPECT_EQ(DataObjectAccessSystem().Instantiator(kind)->FindRecord(pGone), nullptr) << kind;
+
+	// Link heads made by hand, never filled in, are empty lists.
+	CBaseEntity *pBare = Create("test_plain_point");
+	for (int kind = 0; kind < NUM_DATAOBJECT_KINDS; ++kind)
+		ASSERT_NE(pBare->MakeDataObject(kind), nullptr) << kind;
+	pBare->PhysicsRecheckUntouch();
+	UTIL_Remove(pBare);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(DataObjectAccessSystem().Instantiator(TOUCHLINK)->FindRecord(pBare), nullptr);
 }
 
 TEST_F(DataObjectTest, WatchersHearMovesOnceEachAndLeaveWhenRemoved)

@@ -224,6 +224,47 @@ TEST_F(TouchTest, RemovingAnEntityEndsTheTouchesOfOthersFromTheirSide)
 	EXPECT_TRUE(pB->TakeEvents().empty());
 }
 
+TEST_F(TouchTest, AnEndTouchRemovingAnEntityAtOnceLeavesTheCheckIntact)
+{
+	CTouchRecorder *pHub = Box(Vector(0, 0, 0), 8);
+	CTouchRecorder *pLast = Box(Vector(0, 0, 0), 8);
+	CTouchRecorder *pFirst = Box(Vector(0, 0, 0), 8);
+	// The hub's list holds the newest link first: pFirst, then pLast.
+	pHub->PhysicsMutualTouch(pLast, NoTrace());
+	pHub->PhysicsMutualTouch(pFirst, NoTrace());
+	pHub->TakeEvents();
+	pLast->TakeEvents();
+	pFirst->m_OnEvent = [pLast](const std::string &what) {
+		if (what == "EndTouch")
+			UTIL_RemoveImmediate(pLast);
+	};
+	pHub->QueueUntouchCheck(true);
+	CheckUntouch();
+	EXPECT_EQ(pHub->TakeEvents(), (TouchEvents{{"EndTouch", pFirst}, {"EndTouch", pLast}}));
+	EXPECT_EQ(pLast->TakeEvents(), (TouchEvents{{"EndTouch", pHub}}));
+	EXPECT_TRUE(pLast->IsMarkedForDeletion());
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(TouchLinksInUse(), 0);
+}
+
+TEST_F(TouchTest, AStartTouchRemovingTheOtherAtOnceLinksNoFreedEntity)
+{
+	CTouchRecorder *pA = Box(Vector(0, 0, 0), 8);
+	CTouchRecorder *pB = Box(Vector(0, 0, 0), 8);
+	pA->m_OnEvent = [pB](const std::string &what) {
+		if (what == "StartTouch")
+			UTIL_RemoveImmediate(pB);
+	};
+	pA->PhysicsMutualTouch(pB, NoTrace());
+	EXPECT_TRUE(pB->TakeEvents().empty()) << "a marked entity starts no touch";
+	EXPECT_FALSE(pB->HasDataObjectKind(TOUCHLINK));
+	gEntList.CleanupDeleteList();
+	pA->QueueUntouchCheck(true);
+	CheckUntouch();
+	EXPECT_EQ(pA->TakeEvents(), Started(pB)) << "the link to the freed entity ends without a callback";
+	EXPECT_EQ(TouchLinksInUse(), 0);
+}
+
 TEST_F(TouchTest, ReportTouchLinksListsEveryTouchedEntity)
 {
 	TouchingTrio();

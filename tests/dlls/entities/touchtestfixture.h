@@ -13,6 +13,7 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -36,13 +37,21 @@ class CTouchRecorder : public CBaseEntity
 {
 public:
 	DECLARE_CLASS(CTouchRecorder, CBaseEntity);
-	void StartTouch(CBaseEntity *pOther) override { m_Events.push_back({"StartTouch", pOther}); }
-	void Touch(CBaseEntity *pOther) override { m_Events.push_back({"Touch", pOther}); }
-	void EndTouch(CBaseEntity *pOther) override { m_Events.push_back({"EndTouch", pOther}); }
+	void StartTouch(CBaseEntity *pOther) override { Record("StartTouch", pOther); }
+	void Touch(CBaseEntity *pOther) override { Record("Touch", pOther); }
+	void EndTouch(CBaseEntity *pOther) override { Record("EndTouch", pOther); }
+	// Run after each recorded callback, with its name.
+	std::function<void(const std::string &what)> m_OnEvent;
 	// The events recorded since the last call.
 	TouchEvents TakeEvents() { return std::exchange(m_Events, {}); }
 
 private:
+	void Record(const char *pszWhat, CBaseEntity *pOther)
+	{
+		m_Events.push_back({pszWhat, pOther});
+		if (m_OnEvent)
+			m_OnEvent(pszWhat);
+	}
 	TouchEvents m_Events;
 };
 

@@ -23,25 +23,22 @@ bool CDataObjectAccessSystem::Init()
 		if (!m_pInstantiators[kind])
 			m_pInstantiators[kind] = make();
 	};
-	install(TOUCHLINK, [] { return new CEntityDataInstantiator<touchlink_t>; });
-	install(GROUNDLINK, [] { return new CEntityDataInstantiator<groundlink_t>; });
-	install(STEPSIMULATION, [] { return new CEntityDataInstantiator<StepSimulationData>; });
-	install(MODELWIDTHSCALE, [] { return new CEntityDataInstantiator<ModelWidthScale>; });
-	install(POSITIONWATCHER, [] { return new CEntityDataInstantiator<CPositionWatcherList>; });
-	install(PHYSICSPUSHLIST, [] { return new CEntityDataInstantiator<physicspushlist_t>; });
+	install(TOUCHLINK, [] { return std::make_unique<CEntityDataInstantiator<touchlink_t>>(); });
+	install(GROUNDLINK, [] { return std::make_unique<CEntityDataInstantiator<groundlink_t>>(); });
+	install(STEPSIMULATION, [] { return std::make_unique<CEntityDataInstantiator<StepSimulationData>>(); });
+	install(MODELWIDTHSCALE, [] { return std::make_unique<CEntityDataInstantiator<ModelWidthScale>>(); });
+	install(POSITIONWATCHER, [] { return std::make_unique<CEntityDataInstantiator<CPositionWatcherList>>(); });
+	install(PHYSICSPUSHLIST, [] { return std::make_unique<CEntityDataInstantiator<physicspushlist_t>>(); });
 	return true;
 }
 
 void CDataObjectAccessSystem::Shutdown()
 {
-	for (IEntityDataInstantiator *&pInstantiator : m_pInstantiators)
-	{
-		delete pInstantiator;
-		pInstantiator = nullptr;
-	}
+	for (std::unique_ptr<IEntityDataInstantiator> &pInstantiator : m_pInstantiators)
+		pInstantiator.reset();
 }
 
 IEntityDataInstantiator *CDataObjectAccessSystem::Instantiator(int kind) const
 {
-	return kind >= 0 && kind < MAX_DATAOBJECT_KINDS ? m_pInstantiators[kind] : nullptr;
+	return kind >= 0 && kind < MAX_DATAOBJECT_KINDS ? m_pInstantiators[kind].get() : nullptr;
 }

@@ -7,6 +7,8 @@
 #include "dlls/entities/dataobjects/entitydatainstantiator.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
 
+#include <memory>
+
 class CDataObjectAccessSystem final : public CAutoGameSystem
 {
 public:
@@ -20,7 +22,8 @@ public:
 	IEntityDataInstantiator *Instantiator(int kind) const;
 
 private:
-	IEntityDataInstantiator *m_pInstantiators[MAX_DATAOBJECT_KINDS] = {};
+	// Owned, so that a library unloaded without its shutdown frees them too.
+	std::unique_ptr<IEntityDataInstantiator> m_pInstantiators[MAX_DATAOBJECT_KINDS];
 };
 
 CDataObjectAccessSystem &DataObjectAccessSystem();

@@ -3,7 +3,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 void CBaseEntity::AttachPositionWatcher(CBaseEntity *pWatcher, CBaseEntity *pEntity)
 {

@@ -8,6 +8,15 @@ template <typename T> void MakeEmptyCircle(T *pHead)
 	pHead->pNext = pHead->pPrev = pHead;
 }
 
+// The head as a list: a head still zero-filled from its data object is made an
+// empty circle. Null stays null.
+template <typename T> T *AsCircle(T *pHead)
+{
+	if (pHead && !pHead->pNext)
+		MakeEmptyCircle(pHead);
+	return pHead;
+}
+
 template <typename T> bool IsEmptyCircle(const T *pHead)
 {
 	return pHead->pNext == pHead;

@@ -4,13 +4,13 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
-#include "dlls/entities/links/circularlinklist.h"
+#include "dlls/entities/links/entitylinklist.h"
 
 namespace
 {
 groundlink_t *GroundListOf(const CBaseEntity *pEntity)
 {
-	return static_cast<groundlink_t *>(pEntity->GetDataObject(GROUNDLINK));
+	return LinkListOf<groundlink_t>(pEntity, GROUNDLINK);
 }
 
 groundlink_t *FindGroundLink(groundlink_t *pHead, const CBaseEntity *pStanding)
@@ -26,9 +26,7 @@ void UnlinkAndFree(groundlink_t *pLink)
 
 void FreeGroundListWhenEmpty(CBaseEntity *pEntity)
 {
-	groundlink_t *pHead = GroundListOf(pEntity);
-	if (pHead && IsEmptyCircle(pHead))
-		pEntity->FreeDataObject(GROUNDLINK);
+	FreeLinkListWhenEmpty<groundlink_t>(pEntity, GROUNDLINK);
 }
 } // namespace
 
@@ -72,28 +70,13 @@ groundlink_t *CBaseEntity::LinkGroundOccupant(CBaseEntity *pStanding)
 	if (pStanding == this)
 		return nullptr;
 	groundlink_t *pHead = GroundListOf(this);
-	if (pHead)
-	{
-		if (groundlink_t *pLink = FindGroundLink(pHead, pStanding))
-			return pLink;
-	}
-	else
-	{
-		pHead = static_cast<groundlink_t *>(MakeDataObject(GROUNDLINK));
-		if (!pHead)
-			return nullptr;
-		MakeEmptyCircle(pHead);
-	}
+	if (groundlink_t *pLink = pHead ? FindGroundLink(pHead, pStanding) : nullptr)
+		return pLink;
 
-	groundlink_t *pLink = AllocGroundLink();
+	groundlink_t *pLink = AddToLinkList<groundlink_t>(this, GROUNDLINK, AllocGroundLink);
 	if (!pLink)
-	{
-		// An exhausted pool records nothing; a list made for this link goes again.
-		FreeGroundListWhenEmpty(this);
 		return nullptr;
-	}
 	pLink->entity = pStanding;
-	InsertAfterHead(pHead, pLink);
 	if (pStanding && !IsMarkedForDeletion() && !pStanding->IsMarkedForDeletion())
 		pStanding->AddFlag(FL_GROUNDED);
 	return pLink;

@@ -5,8 +5,9 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
-#include "dlls/entities/links/circularlinklist.h"
+#include "dlls/entities/links/entitylinklist.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
+#include "dlls/entities/util/util.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
@@ -17,8 +18,19 @@ bool g_bFreeingDataObjects = true;
 
 touchlink_t *TouchListOf(const CBaseEntity *pEntity)
 {
-	return static_cast<touchlink_t *>(pEntity->GetDataObject(TOUCHLINK));
+	return LinkListOf<touchlink_t>(pEntity, TOUCHLINK);
 }
+
+// While links are made or walked, touch callbacks that remove an entity at once
+// only queue it, so that no entity or link still to be used is freed under it.
+class CDeferDeletes
+{
+public:
+	CDeferDeletes() { UTIL_BeginDeferDeletes(); }
+	~CDeferDeletes() { UTIL_EndDeferDeletes(); }
+	CDeferDeletes(const CDeferDeletes &) = delete;
+	CDeferDeletes &operator=(const CDeferDeletes &) = delete;
+};
 
 touchlink_t *FindTouchLink(touchlink_t *pHead, const CBaseEntity *pOther)
 {
@@ -48,9 +60,7 @@ bool EitherMarkedForDeletion(const CBaseEntity *pEntity, const CBaseEntity *pOth
 
 void FreeTouchListWhenEmpty(CBaseEntity *pEntity)
 {
-	touchlink_t *pHead = TouchListOf(pEntity);
-	if (pHead && IsEmptyCircle(pHead))
-		pEntity->FreeDataObject(TOUCHLINK);
+	FreeLinkListWhenEmpty<touchlink_t>(pEntity, TOUCHLINK);
 }
 } // namespace
 
@@ -86,6 +96,7 @@ void CBaseEntity::PhysicsLinkTouching(CBaseEntity *pOther, const traceresult_t &
 {
 	if (!pOther)
 		return;
+	CDeferDeletes deferDeletes;
 	g_TouchTrace = trace;
 	PhysicsAddTouchLink(pOther);
 	pOther->PhysicsAddTouchLink(this);
@@ -95,6 +106,7 @@ void CBaseEntity::PhysicsLinkTouchingFromEvent(CBaseEntity *pOther, const tracer
 {
 	if (!pOther)
 		return;
+	CDeferDeletes deferDeletes;
 	g_TouchTrace = trace;
 	touchlink_t *pLink = PhysicsAddTouchLink(pOther);
 	touchlink_t *pOtherLink = pOther->PhysicsAddTouchLink(this);
@@ -123,34 +135,19 @@ touchlink_t *CBaseEntity::PhysicsAddTouchLink(CBaseEntity *pOther)
 		return nullptr;
 
 	touchlink_t *pHead = TouchListOf(this);
-	if (pHead)
+	if (touchlink_t *pLink = pHead ? FindTouchLink(pHead, pOther) : nullptr)
 	{
-		if (touchlink_t *pLink = FindTouchLink(pHead, pOther))
-		{
-			pLink->touchStamp = touchStamp;
-			PhysicsDeliverTouch(pOther);
-			return pLink;
-		}
-	}
-	else
-	{
-		pHead = static_cast<touchlink_t *>(MakeDataObject(TOUCHLINK));
-		if (!pHead)
-			return nullptr;
-		MakeEmptyCircle(pHead);
+		pLink->touchStamp = touchStamp;
+		PhysicsDeliverTouch(pOther);
+		return pLink;
 	}
 
-	touchlink_t *pLink = AllocTouchLink();
+	touchlink_t *pLink = AddToLinkList<touchlink_t>(this, TOUCHLINK, AllocTouchLink);
 	if (!pLink)
-	{
-		// An exhausted pool records nothing; a list made for this link goes again.
-		FreeTouchListWhenEmpty(this);
 		return nullptr;
-	}
 	pLink->touchStamp = touchStamp;
 	pLink->hTouched = pOther;
 	pLink->flags = 0;
-	InsertAfterHead(pHead, pLink);
 
 	const bool solidSide = IsSolid(this) && !CollisionProp()->IsSolidFlagSet(SOLIDFLAG_VOLUME_CONTENTS);
 	if ((solidSide || IsTrigger(this)) && !IsTrigger(pOther))
@@ -193,6 +190,7 @@ void CBaseEntity::PhysicsRecheckUntouch()
 {
 	if (touchlink_t *pHead = TouchListOf(this))
 	{
+		CDeferDeletes deferDeletes;
 		const bool wasFreeing = g_bFreeingDataObjects;
 		g_bFreeingDataObjects = false;
 		for (touchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
@@ -222,6 +220,7 @@ void CBaseEntity::PhysicsClearTouchList(CBaseEntity *pEntity)
 		return;
 	if (touchlink_t *pHead = TouchListOf(pEntity))
 	{
+		CDeferDeletes deferDeletes;
 		const bool wasFreeing = g_bFreeingDataObjects;
 		g_bFreeingDataObjects = false;
 		for (touchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;

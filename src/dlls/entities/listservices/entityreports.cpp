@@ -3,6 +3,7 @@
 // simulation list.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/links/entitylinklist.h"
 #include "dlls/entities/links/touchlink.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/entityreports.h"
@@ -47,7 +48,7 @@ void ReportTouchLinks()
 	std::vector<CBaseEntity *> touched;
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 	{
-		const auto *pHead = static_cast<const touchlink_t *>(pEntity->GetDataObject(TOUCHLINK));
+		const touchlink_t *pHead = LinkListOf<touchlink_t>(pEntity, TOUCHLINK);
 		if (!pHead)
 			continue;
 		for (const touchlink_t *pLink = pHead->pNext; pLink != pHead; pLink = pLink->pNext)

@@ -5,17 +5,13 @@
 #include "interfaces/iservernetworkable.h"
 #include "interfaces/iserverunknown.h"
 #include "interfaces/ispatialpartition.h"
+#include "ostrum1/mathlib/overlap.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
-bool BoxesMeet(const Vector &mins1, const Vector &maxs1, const Vector &mins2, const Vector &maxs2)
-{
-	return mins1.x <= maxs2.x && mins1.y <= maxs2.y && mins1.z <= maxs2.z && maxs1.x >= mins2.x &&
-		   maxs1.y >= mins2.y && maxs1.z >= mins2.z;
-}
-
 bool IsSolid(const ICollideable &collide)
 {
 	return collide.GetSolid() != SOLIDTYPE_NONE && !(collide.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
@@ -43,9 +39,8 @@ public:
 		edict_t *pEdict = EdictOf(pUnknown);
 		if (!pCollide || !pEdict || !m_Test(*pCollide))
 			return ITERATION_CONTINUE;
-		auto sameEdict = [pEdict](const TouchCandidate &found) { return found.m_pEdict == pEdict; };
-		if (std::none_of(m_Found.begin(), m_Found.end(), sameEdict))
-			m_Found.push_back({pEdict, pUnknown});
+		// The partition reports each element once per query.
+		m_Found.push_back({pEdict, pUnknown});
 		return ITERATION_CONTINUE;
 	}
 
@@ -92,7 +87,7 @@ std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, 
 			return false;
 		Vector triggerMins, triggerMaxs;
 		trigger.GetWorldTriggerBounds(&triggerMins, &triggerMaxs);
-		return BoxesMeet(mins, maxs, triggerMins, triggerMaxs);
+		return IsBoxIntersectingBox(mins, maxs, triggerMins, triggerMaxs);
 	};
 	return Collect(partition, PARTLIST_TRIGGER, pSolidEnt->GetUnknown(), mins, maxs, meetsTrigger);
 }
@@ -110,7 +105,7 @@ std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, 
 			return false;
 		Vector solidMins, solidMaxs;
 		solid.GetWorldSurroundingBounds(&solidMins, &solidMaxs);
-		return BoxesMeet(mins, maxs, solidMins, solidMaxs);
+		return IsBoxIntersectingBox(mins, maxs, solidMins, solidMaxs);
 	};
 	return Collect(partition, PARTLIST_SOLID, pTrigger, mins, maxs, meetsSolid);
 }
