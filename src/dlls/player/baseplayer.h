@@ -28,6 +28,17 @@ public:
 	// The engine's user id of the client; -1 without one.
 	int GetUserID() const;
 
+	// How the client's view follows a turn the server gives the player (a rotating
+	// pusher carrying it): the fix-angle mode and the turn not yet sent.
+	enum
+	{
+		FIXANGLE_NONE = 0,
+		FIXANGLE_ABSOLUTE = 1,
+		FIXANGLE_RELATIVE = 2,
+	};
+	int m_iFixAngle = FIXANGLE_NONE;
+	QAngle m_angAngleChange{0.0f, 0.0f, 0.0f};
+
 private:
 	std::string m_Netname;
 	bool m_bConnected = true;

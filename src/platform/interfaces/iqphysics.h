@@ -1,6 +1,8 @@
-// IQPhysics, "QPhysics030", and the object-pair sets it makes: the physics
-// library's top-level service, from the physics factory.
+// IQPhysics, "QPhysics030", with the object-pair sets and the environments it
+// makes: the physics library's top-level service, from the physics factory.
 #pragma once
+
+#include "interfaces/iqphysicsobject.h"
 
 #define QPHYSICS_INTERFACE_VERSION "QPhysics030"
 
@@ -20,9 +22,28 @@ protected:
 	~IPhysicsObjectPairHash() = default;
 };
 
+class CPhysCollide;
+
+// The bodies of one level.
+class IPhysicsEnvironment
+{
+public:
+	// A body of the collision model at the position; the body keeps its own copy
+	// of the shape. Null for a null model.
+	virtual IPhysicsObject *CreatePolyObject(const CPhysCollide *pCollide, const Vector &origin, const QAngle &angles,
+											 const objectparams_t *pParams, bool isStatic) = 0;
+	virtual void DestroyObject(IPhysicsObject *pObject) = 0;
+	virtual int GetObjectCount() const = 0;
+
+protected:
+	~IPhysicsEnvironment() = default;
+};
+
 class IQPhysics
 {
 public:
+	virtual IPhysicsEnvironment *CreateEnvironment() = 0;
+	virtual void DestroyEnvironment(IPhysicsEnvironment *pEnvironment) = 0;
 	virtual IPhysicsObjectPairHash *CreateObjectPairHash() = 0;
 	virtual void DestroyObjectPairHash(IPhysicsObjectPairHash *pHash) = 0;
 

@@ -11,26 +11,11 @@
 
 namespace
 {
-// The pusher integrator is not part of the simulation yet (pushers only think),
-// so this toggle carries its own: each simulated tick it advances its local time,
-// moves and turns along its velocities and calls MoveDone once the move-done time
-// has come, as the pusher simulation will.
+// A toggle that records where each move ended; the pusher integrator moves it.
 class CTestToggle : public CBaseToggle
 {
 public:
 	DECLARE_CLASS(CTestToggle, CBaseToggle);
-	void PhysicsSimulate() override
-	{
-		BaseClass::PhysicsSimulate();
-		if (m_flMoveDoneTime <= 0.0f)
-			return;
-		float dt = gpGlobals->m_flFrameTime;
-		m_flLocalTime += dt;
-		IntegrateAngles(dt);
-		SetLocalOrigin(GetLocalOrigin() + GetLocalVelocity() * dt);
-		if (m_flLocalTime >= m_flMoveDoneTime)
-			MoveDone();
-	}
 	void Arrived()
 	{
 		++m_nArrivals;
@@ -86,7 +71,7 @@ TEST_F(BaseToggleTest, LinearMoveTakesItsTimeAndEndsExactlyOnTheDestination)
 	EXPECT_LT(pToggle->GetLocalOrigin().y, 120.0f);
 	RunTicks(1);
 	ASSERT_EQ(pToggle->m_nArrivals, 1);
-	EXPECT_EQ(pToggle->m_vecArrivedAt, Vector(10, 120, 30)) << "on the destination though the last push went past";
+	EXPECT_EQ(pToggle->m_vecArrivedAt, Vector(10, 120, 30)) << "on the destination";
 	EXPECT_EQ(pToggle->GetLocalOrigin(), Vector(10, 120, 30));
 	EXPECT_EQ(pToggle->GetAbsVelocity(), Vector(0, 0, 0));
 	EXPECT_EQ(pToggle->m_movementType, TOGGLE_MOVE_NONE);

@@ -49,6 +49,54 @@ TEST(ObjectPairHashTest, PairsAreUnorderedAndRemovable)
 	pPhysics->DestroyObjectPairHash(pHash);
 }
 
+// The stand-in simulates nothing: bodies keep what they are given, a static body
+// takes no velocity, a push changes velocity by force over mass, and a shadow
+// sits on its target as soon as it has one.
+TEST(PhysicsEnvironmentTest, BodiesKeepWhatTheyAreGiven)
+{
+	IQPhysics *pPhysics = Physics<IQPhysics>(QPHYSICS_INTERFACE_VERSION);
+	IQPhysicsCollision *pCollision = Physics<IQPhysicsCollision>(QPHYSICSCOLLISION_INTERFACE_VERSION);
+	IPhysicsEnvironment *pEnvironment = pPhysics->CreateEnvironment();
+	CPhysCollide *pBox = pCollision->BBoxToCollide(Vector(-10, -10, -10), Vector(10, 10, 10));
+	objectparams_t params;
+	params.mass = 4.0f;
+	IPhysicsObject *pBody = pEnvironment->CreatePolyObject(pBox, Vector(1, 2, 3), QAngle(0, 90, 0), &params, false);
+	IPhysicsObject *pStatic = pEnvironment->CreatePolyObject(pBox, Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, true);
+	pCollision->DestroyCollide(pBox);
+	EXPECT_EQ(pEnvironment->CreatePolyObject(nullptr, Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, false), nullptr);
+	ASSERT_TRUE(pBody && pStatic);
+	EXPECT_EQ(pEnvironment->GetObjectCount(), 2);
+
+	EXPECT_EQ(pBody->GetMass(), 4.0f);
+	EXPECT_NEAR(pStatic->GetMass(), 8000.0f * 0.0254f * 0.0254f * 0.0254f * 1000.0f, 1e-3f) << "water's density";
+	EXPECT_TRUE(pBody->IsAsleep());
+	pBody->Wake();
+	EXPECT_FALSE(pBody->IsAsleep());
+
+	Vector velocity(1, 0, 0), local;
+	pBody->ApplyForceOffset(Vector(8, 0, 0), Vector(0, 0, 0));
+	pBody->GetVelocity(&velocity, nullptr);
+	EXPECT_EQ(velocity, Vector(2, 0, 0));
+	pBody->LocalToWorldVector(&local, Vector(1, 0, 0));
+	EXPECT_NEAR(local.y, 1.0f, 1e-6f) << "a quarter turn left";
+	pStatic->AddVelocity(&velocity, nullptr);
+	pStatic->GetVelocity(&velocity, nullptr);
+	EXPECT_EQ(velocity, Vector(0, 0, 0));
+	EXPECT_FALSE(pStatic->IsMoveable());
+
+	Vector position;
+	EXPECT_FALSE(pBody->GetShadowPosition(&position, nullptr)) << "not a shadow yet";
+	pBody->SetShadow(100.0f, 100.0f, false, false);
+	EXPECT_FALSE(pBody->IsMoveable());
+	pBody->UpdateShadow(Vector(7, 8, 9), QAngle(0, 0, 0), false, 0.015f);
+	ASSERT_TRUE(pBody->GetShadowPosition(&position, nullptr));
+	EXPECT_EQ(position, Vector(7, 8, 9));
+
+	pEnvironment->DestroyObject(pBody);
+	EXPECT_EQ(pEnvironment->GetObjectCount(), 1);
+	pPhysics->DestroyEnvironment(pEnvironment);
+}
+
 TEST(PhysicsCollisionTest, BoxModelBoundsFollowOriginAndAngles)
 {
 	IQPhysicsCollision *pCollision = Physics<IQPhysicsCollision>(QPHYSICSCOLLISION_INTERFACE_VERSION);

@@ -172,6 +172,7 @@ CBaseEntity::CBaseEntity(bool bServerOnly)
 
 CBaseEntity::~CBaseEntity()
 {
+	DestroyPhysicsObject();
 	PhysicsClearTouchList(this);
 	PhysicsClearGroundList(this);
 	FreeAllDataObjects();

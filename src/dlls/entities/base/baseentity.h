@@ -19,6 +19,7 @@
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
 #include "dlls/entities/think/thinkfunc.h"
+#include "interfaces/iqphysicsobject.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -344,7 +345,6 @@ public:
 	void FlyCollisionSlide(traceresult_t &trace, Vector &move);
 	// The collision response of MOVECOLLIDE_HOOK.
 	virtual void ResolveFlyCollision(traceresult_t &trace, Vector &move);
-	virtual unsigned int PhysicsSolidMaskForEntity() const;
 	virtual bool UsesGameRulesMoveTrace() { return false; }
 	virtual bool CanStandOnEntity(CBaseEntity *pSurface);
 	virtual void OnEnterWater() {}
@@ -352,10 +352,7 @@ public:
 	virtual QAngle GetStepAngles() const { return m_angRotation; }
 	// Plays a sound by name from the entity to every client.
 	virtual void EmitSound(const char *pszSoundName);
-	bool IsBSPModel() const;
-	bool IsStandable() const;
 	void SetWaterLevel(int level);
-	void PhysicsRelinkDescendants();
 
 	// Step simulation smoothing (movement/stepsimulation.cpp).
 	void SyncStepSimulationSwitch();
@@ -440,6 +437,45 @@ public:
 	// Placement queries (util/placement.cpp): the entity's velocity as others
 	// predict it.
 	Vector GetSmoothedVelocity();
+
+	// Physics object hooks (physobject/): the one body an entity may own, made as
+	// a free body, a static one or a shadow; the hand-back after a physics step;
+	// collision rules, impulses and velocity queries.
+	IPhysicsObject *GetPhysicsObject() const { return m_pPhysicsObject; }
+	void SetPhysicsObject(IPhysicsObject *pObject);
+	void SwapPhysicsObject(IPhysicsObject *pObject);
+	virtual void DestroyPhysicsObject();
+	virtual bool CreatePhysics() { return false; }
+	virtual int GetPhysicsObjectList(IPhysicsObject **pList, int capacity);
+	bool PhysicsInitBegin();
+	IPhysicsObject *PhysicsInitNormal(SolidType_t solidType, int solidFlags, bool createAsleep,
+									  const objectparams_t *pParams = nullptr);
+	IPhysicsObject *PhysicsInitStatic();
+	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, const objectparams_t *pParams = nullptr);
+	virtual void PhysicsObjectUpdate(IPhysicsObject *pPhysics);
+	void ReconcilePusherShadow(IPhysicsObject *pPhysics);
+	// Moves the body to the absolute origin and angles over dt; the body leads under MOVETYPE_QPHYSICS.
+	void SyncPhysicsObjectPosition(float dt);
+	// Children touch triggers where they now are and their bodies follow, depth first.
+	void PhysicsRelinkDescendants();
+	void SetCollisionGroup(int collisionGroup);
+	void RecheckCollisionRules();
+	void ApplyAbsVelocityImpulse(const Vector &velocityChange);
+	void ApplyLocalImpulse(const Vector &velocityChange);
+	void ApplyAngularImpulse(const AngularImpulse &angularChange);
+	virtual void GetVelocity(Vector *pVelocity, AngularImpulse *pAngular = nullptr);
+	bool IsBSPModel() const;
+	bool IsStandable() const;
+	virtual unsigned int PhysicsSolidMaskForEntity() const;
+
+	// Pushers (pushers/): the MOVETYPE_PUSH integrator and the blocked callbacks.
+	virtual void StartBlocked(CBaseEntity *) {}
+	virtual void EndBlocked() {}
+	void PhysicsPusher();
+	void PerformPush(float moveTime);
+	CBaseEntity *PhysicsPushMove(float moveTime);
+	CBaseEntity *PhysicsPushRotate(float moveTime);
+	int m_nPushVisitStamp = 0;
 
 	// Per-entity data objects (dataobjects/): one bit per kind, records kept aside.
 	bool HasDataObjectKind(int kind) const;
@@ -577,7 +613,7 @@ public:
 	EHANDLE m_hOwnerEntity;
 	EHANDLE m_hEffectEntity;
 	int m_CollisionGroup = 0;
-	void *m_pPhysicsObject = nullptr;
+	IPhysicsObject *m_pPhysicsObject = nullptr;
 	float m_flElasticity = 1.0f;
 	float m_flShadowCastDistance = 0.0f;
 	float m_flDesiredShadowCastDistance = 0.0f;

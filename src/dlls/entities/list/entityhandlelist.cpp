@@ -68,3 +68,11 @@ int CEntityHandleList::Count() const
 		++count;
 	return count;
 }
+
+bool CEntityHandleList::Has(const CBaseEntity *pEntity) const
+{
+	for (const node_t *pNode = m_pHead; pNode; pNode = pNode->m_pNext)
+		if (pNode->m_hEntity.Get() == pEntity)
+			return true;
+	return false;
+}

@@ -19,6 +19,7 @@ public:
 	void Remove(CBaseEntity *pEntity);
 	void Clear();
 	int Count() const;
+	bool Has(const CBaseEntity *pEntity) const;
 
 private:
 	struct node_t

@@ -21,11 +21,6 @@ void Physics_SweepEntity(CBaseEntity *pEntity, const Vector &start, const Vector
 		UTIL_TraceEntity(pEntity, start, end, mask, pTrace);
 }
 
-unsigned int CBaseEntity::PhysicsSolidMaskForEntity() const
-{
-	return MASK_MOVE_SOLID;
-}
-
 void CBaseEntity::PhysicsSweepTest(const Vector &start, const Vector &delta, traceresult_t *pTrace)
 {
 	unsigned int mask = PhysicsSolidMaskForEntity();
@@ -66,27 +61,6 @@ bool CBaseEntity::PhysicsTestEntityPosition(CBaseEntity **ppBlocker)
 	if (ppBlocker)
 		*ppBlocker = trace.m_pEntity;
 	return true;
-}
-
-bool CBaseEntity::IsBSPModel() const
-{
-	const SolidType_t solid = m_Collision.GetSolid();
-	if (solid == SOLIDTYPE_BRUSH)
-		return true;
-	if (solid != SOLIDTYPE_PHYSICS || !g_pModelInfo)
-		return false;
-	const model_t *pModel = g_pModelInfo->GetModel(m_nModelIndex);
-	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
-}
-
-bool CBaseEntity::IsStandable() const
-{
-	if (m_Collision.IsSolidFlagSet(SOLIDFLAG_NOT_STANDABLE))
-		return false;
-	const SolidType_t solid = m_Collision.GetSolid();
-	if (solid == SOLIDTYPE_BRUSH || solid == SOLIDTYPE_PHYSICS || solid == SOLIDTYPE_BOX)
-		return true;
-	return IsBSPModel();
 }
 
 bool CBaseEntity::CanStandOnEntity(CBaseEntity *pSurface)

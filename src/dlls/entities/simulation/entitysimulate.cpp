@@ -1,10 +1,11 @@
 // CBaseEntity's simulation by move type: once per tick, move parent first, base
-// velocity folded in, then one integrator. The pushing and custom integrators
-// arrive with their own code; until then entities of those move types only think.
+// velocity folded in, then one integrator. The custom integrator arrives with
+// its own code; until then entities of that move type only think.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/playersimulation.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/zerovector.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
@@ -35,7 +36,7 @@ void CBaseEntity::PhysicsSimulate()
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-BaseVelocity");
 		UpdateBaseVelocity();
-		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && m_vecBaseVelocity != Vector(0, 0, 0))
+		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZeroVector(m_vecBaseVelocity))
 		{
 			SetAbsVelocity(GetAbsVelocity() + m_vecBaseVelocity * (1.0f + FrameTime() * 0.5f));
 			SetBaseVelocity(Vector(0, 0, 0));
@@ -64,10 +65,15 @@ void CBaseEntity::PhysicsSimulate()
 		PhysicsFly();
 		break;
 	}
-	case MOVETYPE_PUSH:
 	case MOVETYPE_CUSTOM:
 		PhysicsRunThink(THINK_RUN_ALL);
 		break;
+	case MOVETYPE_PUSH:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_PUSH");
+		PhysicsPusher();
+		break;
+	}
 	case MOVETYPE_NOCLIP:
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NOCLIP");
@@ -122,16 +128,6 @@ void CBaseEntity::IntegrateAngles(float dt)
 {
 	SetLocalAngles(QAngle(m_angRotation.x + dt * m_vecAngVelocity.x, m_angRotation.y + dt * m_vecAngVelocity.y,
 						  m_angRotation.z + dt * m_vecAngVelocity.z));
-}
-
-void CBaseEntity::PhysicsRelinkDescendants()
-{
-	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
-	{
-		if (pChild->CollisionProp()->IsSolid() || pChild->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_TRIGGER))
-			pChild->PhysicsTouchTriggers();
-		pChild->PhysicsRelinkDescendants();
-	}
 }
 
 void CBaseEntity::PerformCustomPhysics(Vector *, Vector *, QAngle *, QAngle *)

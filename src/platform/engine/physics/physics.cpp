@@ -1,6 +1,17 @@
 #include "engine/physics/physics.h"
 
 #include "engine/physics/objectpairhash.h"
+#include "engine/physics/physicsenvironment.h"
+
+IPhysicsEnvironment *CPhysics::CreateEnvironment()
+{
+	return new CPhysicsEnvironment;
+}
+
+void CPhysics::DestroyEnvironment(IPhysicsEnvironment *pEnvironment)
+{
+	delete static_cast<CPhysicsEnvironment *>(pEnvironment);
+}
 
 IPhysicsObjectPairHash *CPhysics::CreateObjectPairHash()
 {

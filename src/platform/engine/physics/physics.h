@@ -1,5 +1,5 @@
-// CPhysics: the host's "QPhysics030". It makes the object-pair sets; the physics
-// environment of a level comes with the physics simulation.
+// CPhysics: the host's "QPhysics030". It makes the object-pair sets and the
+// environments that hold a level's bodies.
 #pragma once
 
 #include "interfaces/iqphysics.h"
@@ -7,6 +7,8 @@
 class CPhysics : public IQPhysics
 {
 public:
+	IPhysicsEnvironment *CreateEnvironment() override;
+	void DestroyEnvironment(IPhysicsEnvironment *pEnvironment) override;
 	IPhysicsObjectPairHash *CreateObjectPairHash() override;
 	void DestroyObjectPairHash(IPhysicsObjectPairHash *pHash) override;
 };

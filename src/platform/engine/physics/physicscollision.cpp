@@ -11,6 +11,12 @@ public:
 	Vector m_vecMaxs;
 };
 
+void CollideGetBox(const CPhysCollide *pCollide, Vector &mins, Vector &maxs)
+{
+	mins = pCollide->m_vecMins;
+	maxs = pCollide->m_vecMaxs;
+}
+
 CPhysCollide *CPhysicsCollision::BBoxToCollide(const Vector &mins, const Vector &maxs)
 {
 	return new CPhysCollide{mins, maxs};

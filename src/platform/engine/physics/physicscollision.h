@@ -12,3 +12,6 @@ public:
 	void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 						const QAngle &angles) override;
 };
+
+// The box of a collision model, in the model's own space.
+void CollideGetBox(const CPhysCollide *pCollide, Vector &mins, Vector &maxs);

@@ -1,0 +1,196 @@
+// What the physics step hands back to an entity after each step: a body that
+// leads moves its entity; a pusher's shadow that could not follow the pusher's
+// game movement moves the pusher (and what it pushed) back and names a blocker.
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/physicspushlist.h"
+#include "dlls/entities/physobject/shadowblocker.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/zerovector.h"
+#include "dlls/physics/physicssupport.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/frameangles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A collision group that turns into the plain debris group once its body sleeps.
+constexpr int COLLISION_GROUP_DEBRIS = 1;
+constexpr int COLLISION_GROUP_INTERACTIVE_DEBRIS = 3;
+// A shadow this close to its entity (squared distance, and degrees) kept up.
+constexpr float SHADOW_KEPT_UP_DIST_SQR = 1.0f;
+constexpr float SHADOW_KEPT_UP_DEGREES = 0.5f;
+// A shadow that made at most this share of the move is blocked.
+constexpr float SHADOW_BLOCKED_SHARE = 0.01f;
+
+
+bool IsFinite(const Vector &v)
+{
+	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float AngleLength(const Vector &angles)
+{
+	return std::sqrt(angles.x * angles.x + angles.y * angles.y + angles.z * angles.z);
+}
+
+CBaseEntity *EntityOfObject(const IPhysicsObject *pObject)
+{
+	return pObject ? static_cast<CBaseEntity *>(pObject->GetGameData()) : nullptr;
+}
+
+bool IsListed(const physicspushlist_t &list, const CBaseEntity *pEntity)
+{
+	for (int i = 0; i < list.movedCount; ++i)
+		if (list.movedEnts[i].Get() == pEntity)
+			return true;
+	return false;
+}
+} // namespace
+
+CBaseEntity *PickShadowBlocker(IPhysicsObject *pObject, const physicspushlist_t &list, const Vector &pushDirection)
+{
+	CBaseEntity *pBlocker = nullptr;
+	float bestDot = 0.0f;
+	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
+	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
+	{
+		CBaseEntity *pOther = EntityOfObject(pSnapshot->GetObject(1));
+		bool inList = IsListed(list, pOther);
+		Vector normal;
+		pSnapshot->GetSurfaceNormal(normal);
+		float dot = (normal * pSnapshot->GetNormalForce()).Dot(pushDirection);
+		if (!pBlocker || (!inList && dot > bestDot))
+		{
+			pBlocker = pOther;
+			if (!inList)
+				bestDot = dot;
+		}
+	}
+	pObject->DestroyFrictionSnapshot(pSnapshot);
+	return pBlocker;
+}
+
+void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
+{
+	if (m_MoveType == MOVETYPE_PUSH)
+	{
+		ReconcilePusherShadow(pPhysics);
+		return;
+	}
+	if (m_MoveType != MOVETYPE_QPHYSICS)
+		return;
+
+	Vector origin;
+	QAngle angles;
+	pPhysics->GetPosition(&origin, &angles);
+	if (!IsFinite(Vector(angles.x, angles.y, angles.z)))
+	{
+		Msg("Infinite values from qphysics!\n");
+		angles = QAngle(0, 0, 0);
+	}
+	CalcAbsolutePosition();
+	const Vector oldOrigin = m_vecAbsOrigin;
+	if (IsFinite(origin))
+		SetAbsOrigin(origin);
+	else
+		Msg("Infinite values from qphysics!\n");
+	SetAbsAngles(angles);
+
+	if (pPhysics->IsAsleep() && m_CollisionGroup == COLLISION_GROUP_INTERACTIVE_DEBRIS)
+		SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+	PhysicsTouchTriggers(&oldOrigin);
+	PhysicsRelinkDescendants();
+}
+
+void CBaseEntity::ReconcilePusherShadow(IPhysicsObject *pPhysics)
+{
+	const float moveTime = m_flLocalTime - m_flQPhysicsUpdateLocalTime;
+	if (moveTime <= 0.0f || !PhysIsFinalStep())
+		return;
+
+	auto *pList = static_cast<physicspushlist_t *>(GetDataObject(PHYSICSPUSHLIST));
+	Vector shadowOrigin;
+	QAngle shadowAngles;
+	if (m_Collision.GetSolid() != SOLIDTYPE_BRUSH && pPhysics->GetShadowPosition(&shadowOrigin, &shadowAngles))
+	{
+		float newTime = m_flLocalTime;
+		const bool moving = !IsZeroVector(m_vecVelocity);
+		const bool rotating = !IsZeroVector(m_vecAngVelocity);
+		if (moving)
+		{
+			float distSqr = (shadowOrigin - GetAbsOrigin()).LengthSqr();
+			if (distSqr > SHADOW_KEPT_UP_DIST_SQR)
+			{
+				float expected = pList ? (m_vecOrigin - pList->pusherLocalOrigin).Length()
+									   : GetAbsVelocity().Length() * moveTime;
+				float fraction = std::clamp(std::sqrt(distSqr) / expected, 0.0f, 1.0f);
+				newTime = m_flQPhysicsUpdateLocalTime + (1.0f - fraction) * moveTime;
+			}
+		}
+		if (rotating)
+		{
+			Vector axis;
+			float degrees = 0.0f;
+			RotationDeltaAxisAngle(shadowAngles, GetAbsAngles(), axis, degrees);
+			if (std::fabs(degrees) > SHADOW_KEPT_UP_DEGREES)
+			{
+				float fraction =
+					std::clamp(std::fabs(degrees) / (AngleLength(m_vecAngVelocity) * moveTime), 0.0f, 1.0f);
+				newTime = m_flQPhysicsUpdateLocalTime + (1.0f - fraction) * moveTime;
+			}
+		}
+
+		const float undone = m_flLocalTime - newTime;
+		if (undone > 0.0f && newTime <= m_flQPhysicsUpdateLocalTime + SHADOW_BLOCKED_SHARE * moveTime)
+		{
+			IPhysicsObject *pContact = nullptr;
+			CBaseEntity *pBlocker = pPhysics->GetContactPoint(nullptr, &pContact) ? EntityOfObject(pContact) : nullptr;
+			if (pList)
+			{
+				SetLocalOrigin(pList->pusherLocalOrigin);
+				SetLocalAngles(pList->pusherLocalAngles);
+				newTime = pList->moveLocalTime;
+				for (int i = 0; i < pList->movedCount; ++i)
+				{
+					if (CBaseEntity *pPushed = pList->movedEnts[i].Get())
+						pPushed->SetAbsOrigin(pPushed->GetAbsOrigin() - pList->pushDelta[i]);
+				}
+				pBlocker = PickShadowBlocker(pPhysics, *pList, pList->pushDelta[0]);
+			}
+			else
+			{
+				if (moving)
+					SetLocalOrigin(m_vecOrigin - m_vecVelocity * undone);
+				if (rotating)
+					SetLocalAngles(m_angRotation - GetLocalAngularVelocity() * undone);
+			}
+			if (pBlocker)
+				Blocked(pBlocker);
+			m_flLocalTime = newTime;
+		}
+	}
+
+	if (pList)
+		FreeDataObject(PHYSICSPUSHLIST);
+	m_flQPhysicsUpdateLocalTime = m_flLocalTime;
+	if (m_flMoveDoneTime > 0.0f && m_flMoveDoneTime <= m_flLocalTime)
+	{
+		SetMoveDoneTime(-1.0f);
+		MoveDone();
+	}
+}
+
+void CBaseEntity::PhysicsRelinkDescendants()
+{
+	const float frameTime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+	{
+		if (pChild->CollisionProp()->IsSolid() || pChild->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_TRIGGER))
+			pChild->PhysicsTouchTriggers();
+		pChild->SyncPhysicsObjectPosition(frameTime);
+		pChild->PhysicsRelinkDescendants();
+	}
+}

@@ -1,0 +1,97 @@
+#include "dlls/physics/physicssupport.h"
+
+#include "dlls/entities/list/entityhandlelist.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqphysicscollision.h"
+
+IPhysicsEnvironment *physenv = nullptr;
+IQPhysicsCollision *physcollision = nullptr;
+
+namespace
+{
+CEntityHandleList g_ShadowEntities;
+bool g_bFinalStep = true;
+
+IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
+								const QAngle &angles, const objectparams_t *pParams, bool isStatic)
+{
+	if (!physenv || !physcollision)
+		return nullptr;
+	CPhysCollide *pCollide = physcollision->BBoxToCollide(mins, maxs);
+	IPhysicsObject *pObject = physenv->CreatePolyObject(pCollide, origin, angles, pParams, isStatic);
+	physcollision->DestroyCollide(pCollide);
+	if (pObject)
+		pObject->SetGameData(pEntity);
+	return pObject;
+}
+
+IPhysicsObject *CreateModelObject(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
+								  const objectparams_t *pParams, bool isStatic)
+{
+	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
+	if (!pModel)
+		return nullptr;
+	Vector mins, maxs;
+	g_pModelInfo->GetModelBounds(pModel, mins, maxs);
+	return CreateBoxObject(pEntity, mins, maxs, origin, angles, pParams, isStatic);
+}
+} // namespace
+
+IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
+								const objectparams_t *pParams)
+{
+	return CreateModelObject(pEntity, modelIndex, origin, angles, pParams, false);
+}
+
+IPhysicsObject *PhysModelCreateFromBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
+									   const Vector &origin, bool isStatic)
+{
+	return CreateBoxObject(pEntity, mins, maxs, origin, QAngle(0, 0, 0), nullptr, isStatic);
+}
+
+IPhysicsObject *PhysModelCreateFromOrientedBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
+											   const Vector &origin, const QAngle &angles, bool isStatic)
+{
+	return CreateBoxObject(pEntity, mins, maxs, origin, angles, nullptr, isStatic);
+}
+
+IPhysicsObject *PhysModelCreateStatic(CBaseEntity *pEntity, int modelIndex, const Vector &origin,
+									  const QAngle &angles)
+{
+	return CreateModelObject(pEntity, modelIndex, origin, angles, nullptr, true);
+}
+
+void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *)
+{
+	if (!pObject)
+		return;
+	pObject->SetGameData(nullptr);
+	if (physenv)
+		physenv->DestroyObject(pObject);
+}
+
+void PhysAddShadowEntity(CBaseEntity *pEntity)
+{
+	g_ShadowEntities.Add(pEntity);
+}
+
+void PhysRemoveShadowEntity(CBaseEntity *pEntity)
+{
+	g_ShadowEntities.Remove(pEntity);
+}
+
+bool PhysIsShadowEntity(const CBaseEntity *pEntity)
+{
+	return g_ShadowEntities.Has(pEntity);
+}
+
+bool PhysIsFinalStep()
+{
+	return g_bFinalStep;
+}
+
+void PhysSetFinalStep(bool isFinal)
+{
+	g_bFinalStep = isFinal;
+}

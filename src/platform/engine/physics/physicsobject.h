@@ -1,0 +1,82 @@
+// CPhysicsObject: the host's rigid body. It keeps what the game sets and asks of a
+// body (position, orientation, velocities, mass, game data and flags, sleep, the
+// shadow's target) without simulating: nothing moves a body but the calls made on
+// it, and a shadow reaches its target as soon as it is given one.
+#pragma once
+
+#include "interfaces/iqphysicsobject.h"
+
+#include <vector>
+
+class CPhysicsObject : public IPhysicsObject
+{
+public:
+	CPhysicsObject(const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
+				   const objectparams_t *pParams, bool isStatic);
+	virtual ~CPhysicsObject() = default;
+
+	bool IsStatic() const override { return m_bStatic; }
+	bool IsAsleep() const override { return m_bAsleep; }
+	bool IsMoveable() const override;
+	void Wake() override { m_bAsleep = false; }
+	void Sleep() override { m_bAsleep = true; }
+	void SetGameData(void *pGameData) override { m_pGameData = pGameData; }
+	void *GetGameData() const override { return m_pGameData; }
+	void SetGameFlags(unsigned short flags) override { m_nGameFlags = flags; }
+	unsigned short GetGameFlags() const override { return m_nGameFlags; }
+	float GetMass() const override { return m_flMass; }
+	void SetMass(float mass) override;
+	void RecheckCollisionFilter() override { ++m_nFilterRechecks; }
+	void SetPosition(const Vector &origin, const QAngle &angles, bool isTeleport) override;
+	void GetPosition(Vector *pOrigin, QAngle *pAngles) const override;
+	void LocalToWorldVector(Vector *pWorld, const Vector &local) const override;
+	void SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) override;
+	void AddVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) override;
+	void GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) const override;
+	void ApplyForceOffset(const Vector &force, const Vector &worldPosition) override;
+	void SetShadow(float maxSpeed, float maxAngularSpeed, bool allowMovement, bool allowRotation) override;
+	void UpdateShadow(const Vector &targetPosition, const QAngle &targetAngles, bool tempDisableGravity,
+					  float timeOffset) override;
+	bool GetShadowPosition(Vector *pPosition, QAngle *pAngles) const override;
+	bool GetContactPoint(Vector *pContactPoint, IPhysicsObject **ppContactObject) const override;
+	IPhysicsFrictionSnapshot *CreateFrictionSnapshot() override;
+	void DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot) override;
+
+	// A contact with another object; nothing simulates, so contacts are only those declared.
+	struct Contact
+	{
+		IPhysicsObject *m_pOther;
+		Vector m_vecPoint;
+		Vector m_vecNormal;
+		float m_flNormalForce;
+	};
+	void AddContact(const Contact &contact) { m_Contacts.push_back(contact); }
+	bool IsShadow() const { return m_bShadow; }
+	float GetShadowMaxSpeed() const { return m_flShadowMaxSpeed; }
+	float GetShadowMaxAngularSpeed() const { return m_flShadowMaxAngularSpeed; }
+	bool ShadowAllowsMovement() const { return m_bShadowAllowsMovement; }
+	bool ShadowAllowsRotation() const { return m_bShadowAllowsRotation; }
+	int GetFilterRecheckCount() const { return m_nFilterRechecks; }
+	const Vector &GetBoxMins() const { return m_vecMins; }
+	const Vector &GetBoxMaxs() const { return m_vecMaxs; }
+
+private:
+	Vector m_vecMins;
+	Vector m_vecMaxs;
+	Vector m_vecOrigin;
+	QAngle m_angAngles;
+	Vector m_vecVelocity{0.0f, 0.0f, 0.0f};
+	AngularImpulse m_vecAngularVelocity{0.0f, 0.0f, 0.0f};
+	float m_flMass = 1.0f;
+	void *m_pGameData = nullptr;
+	unsigned short m_nGameFlags = 0;
+	bool m_bStatic;
+	bool m_bAsleep = true;
+	bool m_bShadow = false;
+	bool m_bShadowAllowsMovement = false;
+	bool m_bShadowAllowsRotation = false;
+	float m_flShadowMaxSpeed = 0.0f;
+	float m_flShadowMaxAngularSpeed = 0.0f;
+	int m_nFilterRechecks = 0;
+	std::vector<Contact> m_Contacts;
+};

@@ -1,0 +1,314 @@
+// An entity's physics object over the host's physics stand-in: making it free,
+// static or as a shadow, storing and swapping it, impulses by move type, the
+// velocity query, and collision rules rechecked on a new collision group.
+#include "physicstestfixture.h"
+
+#include "dlls/entities/base/pointentities.h"
+#include "support/testsupport.h"
+
+namespace
+{
+class CTestPhysBody : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CTestPhysBody, CBaseEntity);
+};
+LINK_ENTITY_TO_CLASS(test_physbody, CTestPhysBody);
+
+class CTestServerOnlyBody : public CServerOnlyEntity
+{
+public:
+	DECLARE_CLASS(CTestServerOnlyBody, CServerOnlyEntity);
+};
+LINK_ENTITY_TO_CLASS(test_physbody_serveronly, CTestServerOnlyBody);
+
+class PhysicsObjectHookTest : public PhysicsEntityTest
+{
+protected:
+	// An entity of the level's brush model "*1" at (10 20 30).
+	CBaseEntity *Brush(SolidType_t solid = SOLIDTYPE_BRUSH)
+	{
+		CBaseEntity *pEntity = Create("test_physbody");
+		char model[8] = "*1";
+		EXPECT_TRUE(UTIL_SetModel(pEntity, model));
+		pEntity->SetSolid(solid);
+		pEntity->SetAbsOrigin(Vector(10, 20, 30));
+		return pEntity;
+	}
+	CBaseEntity *Box(SolidType_t solid)
+	{
+		CBaseEntity *pEntity = Create("test_physbody");
+		pEntity->SetSolid(solid);
+		pEntity->SetCollisionBounds(Vector(-16, -8, 0), Vector(16, 8, 64));
+		pEntity->SetAbsOrigin(Vector(1, 2, 3));
+		pEntity->SetAbsAngles(QAngle(0, 45, 0));
+		return pEntity;
+	}
+};
+} // namespace
+
+TEST_F(PhysicsObjectHookTest, InitNormalMakesAFreeBodyOfTheModelAndLetsItLead)
+{
+	for (bool asleep : {false, true})
+	{
+		CBaseEntity *pEntity = Brush();
+		IPhysicsObject *pObject = pEntity->PhysicsInitNormal(SOLIDTYPE_PHYSICS, SOLIDFLAG_NOT_STANDABLE, asleep);
+		ASSERT_NE(pObject, nullptr);
+		EXPECT_EQ(pEntity->GetPhysicsObject(), pObject);
+		EXPECT_EQ(pObject->GetGameData(), pEntity);
+		EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_QPHYSICS);
+		EXPECT_EQ(pEntity->CollisionProp()->GetSolid(), SOLIDTYPE_PHYSICS);
+		EXPECT_EQ(pEntity->CollisionProp()->GetSolidFlags(), SOLIDFLAG_NOT_STANDABLE);
+		EXPECT_EQ(pObject->IsAsleep(), asleep);
+		EXPECT_FALSE(pObject->IsStatic());
+		Vector origin;
+		pObject->GetPosition(&origin, nullptr);
+		EXPECT_EQ(origin, Vector(10, 20, 30));
+		EXPECT_EQ(Body(pEntity)->GetBoxMins(), Vector(-8, -4, 0));
+	}
+	EXPECT_EQ(physenv->GetObjectCount(), 2);
+}
+
+TEST_F(PhysicsObjectHookTest, InitNormalWithoutSolidOrModelMakesNothing)
+{
+	CBaseEntity *pNone = Brush();
+	EXPECT_EQ(pNone->PhysicsInitNormal(SOLIDTYPE_NONE, 0, false), nullptr);
+	EXPECT_EQ(pNone->CollisionProp()->GetSolid(), SOLIDTYPE_NONE);
+
+	CBaseEntity *pNoModel = Create("test_physbody");
+	pNoModel->SetMoveType(MOVETYPE_STEP);
+	EXPECT_EQ(pNoModel->PhysicsInitNormal(SOLIDTYPE_BOX, 0, false), nullptr);
+	EXPECT_EQ(pNoModel->GetMoveType(), MOVETYPE_STEP) << "a failed creation leaves the move type";
+	EXPECT_EQ(physenv->GetObjectCount(), 0);
+}
+
+// Entities without an edict and entities marked for deletion never get a body.
+TEST_F(PhysicsObjectHookTest, NoBodyWithoutEdictOrWhenMarkedForDeletion)
+{
+	CBaseEntity *pServerOnly = Create("test_physbody_serveronly");
+	ASSERT_NE(pServerOnly, nullptr);
+	ASSERT_EQ(pServerOnly->edict(), nullptr);
+	pServerOnly->SetSolid(SOLIDTYPE_BOX);
+	pServerOnly->SetCollisionBounds(Vector(-1, -1, -1), Vector(1, 1, 1));
+	EXPECT_FALSE(pServerOnly->PhysicsInitBegin());
+	EXPECT_EQ(pServerOnly->PhysicsInitStatic(), nullptr);
+	EXPECT_EQ(pServerOnly->PhysicsInitShadow(true, true), nullptr);
+	EXPECT_EQ(pServerOnly->PhysicsInitNormal(SOLIDTYPE_BOX, 0, false), nullptr);
+
+	CBaseEntity *pDoomed = Box(SOLIDTYPE_BOX);
+	ASSERT_NE(pDoomed->PhysicsInitStatic(), nullptr);
+	UTIL_Remove(pDoomed);
+	ASSERT_TRUE(pDoomed->IsMarkedForDeletion());
+	EXPECT_EQ(pDoomed->PhysicsInitShadow(true, true), nullptr);
+	EXPECT_NE(pDoomed->GetPhysicsObject(), nullptr) << "the refused call destroys nothing";
+	EXPECT_EQ(pDoomed->PhysicsInitNormal(SOLIDTYPE_BOX, 0, false), nullptr);
+}
+
+TEST_F(PhysicsObjectHookTest, InitStaticMakesAStaticBodyByShape)
+{
+	CBaseEntity *pBox = Box(SOLIDTYPE_BOX);
+	IPhysicsObject *pBoxBody = pBox->PhysicsInitStatic();
+	ASSERT_NE(pBoxBody, nullptr);
+	EXPECT_TRUE(pBoxBody->IsStatic());
+	EXPECT_FALSE(pBoxBody->IsMoveable());
+	EXPECT_EQ(Body(pBox)->GetBoxMins(), Vector(-16, -8, 0));
+
+	CBaseEntity *pBrush = Brush();
+	IPhysicsObject *pBrushBody = pBrush->PhysicsInitStatic();
+	ASSERT_NE(pBrushBody, nullptr);
+	EXPECT_TRUE(pBrushBody->IsStatic());
+	EXPECT_EQ(Body(pBrush)->GetBoxMaxs(), Vector(8, 4, 32));
+
+	CBaseEntity *pNone = Box(SOLIDTYPE_NONE);
+	EXPECT_EQ(pNone->PhysicsInitStatic(), nullptr);
+	EXPECT_EQ(pNone->GetPhysicsObject(), nullptr);
+	EXPECT_EQ(physenv->GetObjectCount(), 2);
+}
+
+// A brush entity parented to something that is not a brush becomes physics-solid
+// and gets a shadow that may neither move nor turn.
+TEST_F(PhysicsObjectHookTest, InitStaticOfAParentedBrushMakesAnImmovableShadow)
+{
+	CBaseEntity *pParent = Box(SOLIDTYPE_BOX);
+	CBaseEntity *pBrush = Brush();
+	pBrush->SetParent(pParent);
+	pBrush->SetSolid(SOLIDTYPE_BRUSH);
+	IPhysicsObject *pObject = pBrush->PhysicsInitStatic();
+	ASSERT_NE(pObject, nullptr);
+	EXPECT_EQ(pBrush->CollisionProp()->GetSolid(), SOLIDTYPE_PHYSICS);
+	EXPECT_TRUE(Body(pBrush)->IsShadow());
+	EXPECT_FALSE(Body(pBrush)->ShadowAllowsMovement());
+	EXPECT_FALSE(Body(pBrush)->ShadowAllowsRotation());
+	EXPECT_FALSE(pObject->IsMoveable());
+}
+
+TEST_F(PhysicsObjectHookTest, InitShadowFollowsTheEntityByShape)
+{
+	struct Case
+	{
+		SolidType_t m_Solid;
+		Vector m_vecMins;
+		Vector m_vecMaxs;
+		QAngle m_angAngles;
+	};
+	const float inset = 0.21875f;
+	const Case cases[] = {
+		{SOLIDTYPE_BOX, Vector(-16 + inset, -8 + inset, inset), Vector(16 - inset, 8 - inset, 64 - inset),
+		 QAngle(0, 0, 0)},
+		{SOLIDTYPE_ORIENTED_BOX, Vector(-16, -8, 0), Vector(16, 8, 64), QAngle(0, 45, 0)},
+	};
+	for (const Case &c : cases)
+	{
+		CBaseEntity *pEntity = Box(c.m_Solid);
+		IPhysicsObject *pObject = pEntity->PhysicsInitShadow(true, false);
+		ASSERT_NE(pObject, nullptr) << c.m_Solid;
+		CPhysicsObject *pBody = Body(pEntity);
+		EXPECT_TRUE(pBody->IsShadow());
+		EXPECT_EQ(pBody->GetShadowMaxSpeed(), 10000.0f);
+		EXPECT_EQ(pBody->GetShadowMaxAngularSpeed(), 10000.0f);
+		EXPECT_TRUE(pBody->ShadowAllowsMovement());
+		EXPECT_FALSE(pBody->ShadowAllowsRotation());
+		ExpectVectorNear(pBody->GetBoxMins(), c.m_vecMins);
+		ExpectVectorNear(pBody->GetBoxMaxs(), c.m_vecMaxs);
+		Vector origin;
+		QAngle angles;
+		ASSERT_TRUE(pObject->GetShadowPosition(&origin, &angles));
+		EXPECT_EQ(origin, Vector(1, 2, 3)) << c.m_Solid;
+		EXPECT_EQ(angles, c.m_angAngles) << c.m_Solid;
+	}
+
+	CBaseEntity *pBrush = Brush(SOLIDTYPE_BRUSH);
+	ASSERT_NE(pBrush->PhysicsInitShadow(false, true), nullptr);
+	EXPECT_EQ(Body(pBrush)->GetBoxMins(), Vector(-8, -4, 0)) << "the model's own shape";
+	EXPECT_EQ(Box(SOLIDTYPE_NONE)->PhysicsInitShadow(true, true), nullptr);
+}
+
+// Every creation replaces the entity's body; the old one is destroyed first, so
+// the environment never holds more than one per entity.
+TEST_F(PhysicsObjectHookTest, CreationReplacesAndDestructionReleasesTheBody)
+{
+	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+	ASSERT_NE(pEntity->PhysicsInitStatic(), nullptr);
+	ASSERT_NE(pEntity->PhysicsInitShadow(true, true), nullptr);
+	EXPECT_EQ(physenv->GetObjectCount(), 1);
+	PhysAddShadowEntity(pEntity);
+	pEntity->DestroyPhysicsObject();
+	EXPECT_EQ(pEntity->GetPhysicsObject(), nullptr);
+	EXPECT_FALSE(PhysIsShadowEntity(pEntity));
+	EXPECT_EQ(physenv->GetObjectCount(), 0);
+	pEntity->DestroyPhysicsObject();
+
+	ASSERT_NE(pEntity->PhysicsInitStatic(), nullptr);
+	UTIL_Remove(pEntity);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(physenv->GetObjectCount(), 0) << "the entity's destruction releases its body";
+}
+
+TEST_F(PhysicsObjectHookTest, StoringOverAnObjectAndSwappingFromNoneWarn)
+{
+	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+	IPhysicsObject *pFirst = PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
+	IPhysicsObject *pSecond = PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
+
+	{
+		testsupport::CSpewCapture capture;
+		pEntity->SetPhysicsObject(pFirst);
+		EXPECT_EQ(capture.Text(), "");
+		pEntity->SetPhysicsObject(pSecond);
+		EXPECT_EQ(capture.Text(), "Overwriting physics object for test_physbody\n");
+		EXPECT_EQ(pEntity->GetPhysicsObject(), pSecond) << "stored all the same";
+		pEntity->SetPhysicsObject(nullptr);
+		EXPECT_EQ(pEntity->GetPhysicsObject(), nullptr);
+	}
+	{
+		testsupport::CSpewCapture capture;
+		pEntity->SwapPhysicsObject(pFirst);
+		EXPECT_EQ(capture.Text(), "Bad qphysics swap for test_physbody\n");
+		EXPECT_EQ(pEntity->GetPhysicsObject(), pFirst);
+	}
+	testsupport::CSpewCapture capture;
+	PhysAddShadowEntity(pEntity);
+	pEntity->SwapPhysicsObject(nullptr);
+	EXPECT_EQ(capture.Text(), "");
+	EXPECT_FALSE(PhysIsShadowEntity(pEntity)) << "no object: no shadow to update";
+	PhysDestroyObject(pFirst, pEntity);
+	PhysDestroyObject(pSecond, pEntity);
+}
+
+TEST_F(PhysicsObjectHookTest, ImpulsesGoToTheBodyUnderPhysicsMovementAndToTheEntityOtherwise)
+{
+	CBaseEntity *pPhysical = Brush();
+	IPhysicsObject *pObject = pPhysical->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, false);
+	ASSERT_NE(pObject, nullptr);
+	pObject->SetPosition(Vector(0, 0, 0), QAngle(0, 90, 0), true);
+	pPhysical->ApplyAbsVelocityImpulse(Vector(1, 2, 3));
+	pPhysical->ApplyLocalImpulse(Vector(10, 0, 0));
+	pPhysical->ApplyAngularImpulse(AngularImpulse(4, 5, 6));
+	Vector velocity;
+	AngularImpulse angular;
+	pObject->GetVelocity(&velocity, &angular);
+	ExpectVectorNear(velocity, Vector(1, 12, 3));
+	EXPECT_EQ(angular, AngularImpulse(4, 5, 6));
+	EXPECT_EQ(pPhysical->GetLocalVelocity(), Vector(0, 0, 0));
+	Vector reported;
+	AngularImpulse reportedAngular;
+	pPhysical->GetVelocity(&reported, &reportedAngular);
+	ExpectVectorNear(reported, Vector(1, 12, 3));
+	EXPECT_EQ(reportedAngular, AngularImpulse(4, 5, 6));
+
+	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+	pEntity->SetMoveType(MOVETYPE_FLY);
+	pEntity->SetAbsAngles(QAngle(0, 90, 0));
+	pEntity->ApplyAbsVelocityImpulse(Vector(1, 2, 3));
+	pEntity->ApplyLocalImpulse(Vector(10, 0, 0));
+	pEntity->ApplyAngularImpulse(AngularImpulse(4, 5, 6));
+	EXPECT_EQ(pEntity->GetLocalVelocity(), Vector(11, 2, 3)) << "the local impulse adds in the entity's own frame";
+	EXPECT_EQ(pEntity->GetLocalAngularVelocity(), QAngle(5, 6, 4)) << "pitch from y, yaw from z, roll from x";
+	pEntity->GetVelocity(&reported, &reportedAngular);
+	EXPECT_EQ(reported, Vector(11, 2, 3));
+	EXPECT_EQ(reportedAngular, AngularImpulse(4, 5, 6)) << "back: x from roll, y from pitch, z from yaw";
+	pEntity->GetVelocity(nullptr, nullptr);
+
+	pEntity->ApplyAbsVelocityImpulse(Vector(0, 0, 0));
+	pEntity->ApplyLocalImpulse(Vector(0, 0, 0));
+	pEntity->ApplyAngularImpulse(AngularImpulse(0, 0, 0));
+	EXPECT_EQ(pEntity->GetLocalVelocity(), Vector(11, 2, 3));
+}
+
+TEST_F(PhysicsObjectHookTest, NewCollisionGroupRechecksTheBodysFilter)
+{
+	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+	pEntity->SetCollisionGroup(5);
+	EXPECT_EQ(pEntity->GetCollisionGroup(), 5) << "without a body only the group changes";
+	ASSERT_NE(pEntity->PhysicsInitShadow(true, true), nullptr);
+	pEntity->SetCollisionGroup(5);
+	EXPECT_EQ(Body(pEntity)->GetFilterRecheckCount(), 0) << "an unchanged group asks nothing";
+	pEntity->SetCollisionGroup(3);
+	EXPECT_EQ(pEntity->GetCollisionGroup(), 3);
+	EXPECT_EQ(Body(pEntity)->GetFilterRecheckCount(), 1);
+}
+
+TEST_F(PhysicsObjectHookTest, BrushModelsAndStandableSolids)
+{
+	struct Case
+	{
+		SolidType_t m_Solid;
+		int m_nFlags;
+		bool m_bBrushModel;
+		bool m_bStandable;
+	};
+	const Case cases[] = {
+		{SOLIDTYPE_BRUSH, 0, true, true},		   {SOLIDTYPE_PHYSICS, 0, true, true},
+		{SOLIDTYPE_BOX, 0, false, true},		   {SOLIDTYPE_ORIENTED_BOX, 0, false, false},
+		{SOLIDTYPE_BRUSH, SOLIDFLAG_NOT_STANDABLE, true, false},
+	};
+	for (const Case &c : cases)
+	{
+		CBaseEntity *pEntity = Brush(c.m_Solid);
+		pEntity->CollisionProp()->SetSolidFlags(c.m_nFlags);
+		EXPECT_EQ(pEntity->IsBSPModel(), c.m_bBrushModel) << c.m_Solid;
+		EXPECT_EQ(pEntity->IsStandable(), c.m_bStandable) << c.m_Solid;
+	}
+	CBaseEntity *pNoModel = Box(SOLIDTYPE_PHYSICS);
+	EXPECT_FALSE(pNoModel->IsBSPModel());
+}
