@@ -385,6 +385,12 @@ public:
 	void SetBaseVelocity(const Vector &velocity) { SetNetworked(m_vecBaseVelocity, velocity); }
 	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
 
+	// Use helpers of world entities (dlls/world/entityuse.cpp).
+	// Whether a use of that type switches something in the given state.
+	static bool ShouldToggle(USE_TYPE useType, bool currentState);
+	// Think: a toggle use of the entity by itself.
+	void SUB_CallUseToggle();
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
