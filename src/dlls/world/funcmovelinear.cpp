@@ -4,9 +4,11 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -100,6 +102,13 @@ void CFuncMoveLinear::SlideTo(const Vector &position, float speed)
 {
 	if (speed == 0.0f)
 		return;
+	if (!std::isfinite(speed) || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+		!std::isfinite(position.z))
+	{
+		Warning("%s: refusing a slide to (%g %g %g) at speed %g\n", GetDebugName(), position.x, position.y,
+				position.z, speed);
+		return;
+	}
 	// Which sound is current is kept here; playing it waits for the sound
 	// emitter system, which reads the sound scripts.
 	if (m_soundStart != NULL_STRING && m_currentSound != m_soundStart)

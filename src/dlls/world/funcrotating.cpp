@@ -135,7 +135,7 @@ void CFuncRotating::Spawn()
 
 	m_pfnUse = static_cast<USEPTR>(&CFuncRotating::RotatingUse);
 	m_flMaxSpeed = std::fabs(m_flMaxSpeed);
-	if (m_flMaxSpeed == 0.0f)
+	if (m_flMaxSpeed == 0.0f || !std::isfinite(m_flMaxSpeed))
 		m_flMaxSpeed = DEFAULT_MAX_SPEED;
 
 	if (HasSpawnFlags(SF_ROTATING_START_ON))
@@ -234,6 +234,9 @@ void CFuncRotating::ChangeTargetSpeed(float speed)
 
 void CFuncRotating::ApplySpeed(float speed)
 {
+	// A speed that is not a number (from a broken friction or input value) stops it.
+	if (!std::isfinite(speed))
+		speed = 0.0f;
 	const float previous = m_flSpeed;
 	m_flSpeed = std::clamp(speed, -m_flMaxSpeed, m_flMaxSpeed);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 void ExpectNear(const Vector &actual, const Vector &expected)
@@ -139,6 +141,11 @@ TEST_F(FuncMoveLinearTest, SetPositionWhereTheMoverStandsOrWithAWordStartsNothin
 	EXPECT_EQ(pMover->m_movementType, TOGGLE_MOVE_NONE) << "a word counts as 0";
 	Fire(pMover, "SetPosition", "0.000001");
 	EXPECT_EQ(pMover->m_movementType, TOGGLE_MOVE_NONE) << "closer than 0.001";
+	testsupport::CSpewCapture capture;
+	Fire(pMover, "SetPosition", "inf");
+	pMover->Use(nullptr, nullptr, USE_SET, std::numeric_limits<float>::quiet_NaN());
+	EXPECT_EQ(pMover->m_movementType, TOGGLE_MOVE_NONE) << "no number, no slide";
+	EXPECT_EQ(pMover->GetLocalOrigin(), Vector(0, 0, 100));
 }
 
 TEST_F(FuncMoveLinearTest, ASetUseReachesItsPointInATenthOfASecondAndStopsAtTheSecondEnd)

@@ -376,3 +376,16 @@ TEST_F(FuncRotatingTest, DistantAnglesDoNotOverflowTheStopTest)
 	RunMoveDones(pRotator, 10);
 	EXPECT_TRUE(std::isfinite(pRotator->GetLocalAngles().y));
 }
+
+TEST_F(FuncRotatingTest, NumbersThatAreNotFiniteNeitherSpinNorStick)
+{
+	EXPECT_EQ(Rotator("0", {{"maxspeed", "inf"}})->m_flMaxSpeed, 100.0f);
+	CFuncRotating *pRotator = Rotator();
+	Fire(pRotator, "SetSpeed", "nan");
+	EXPECT_EQ(pRotator->m_flSpeed, 0.0f);
+	CFuncRotating *pFriction = Rotator("16", {{"fanfriction", "nan"}});
+	Fire(pFriction, "Start");
+	RunMoveDones(pFriction, 20);
+	EXPECT_TRUE(std::isfinite(pFriction->m_flSpeed));
+	EXPECT_EQ(pFriction->RunningSoundParams().m_nPitch, pFriction->m_flSpeed == 0.0f ? 30 : 99);
+}
