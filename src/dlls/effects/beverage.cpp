@@ -58,7 +58,8 @@ void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
 {
 	if (m_CanInDispenser || m_iHealth < 1)
 		return;
-	auto *pCan = static_cast<CItemSoda *>(CBaseEntity::Create("item_sodacan", GetLocalOrigin(), GetLocalAngles(), this));
+	auto *pCan =
+		static_cast<CItemSoda *>(CBaseEntity::Create("item_sodacan", GetLocalOrigin(), GetLocalAngles(), this));
 	if (!pCan)
 		return;
 	pCan->m_nSkin = m_nBeverageType == RANDOM_BEVERAGE ? RandomInt(0, LAST_RANDOM_SKIN) : m_nBeverageType;

@@ -3,8 +3,8 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
-#include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <algorithm>
@@ -168,7 +168,9 @@ int CFuncMoveLinear::DrawDebugTextOverlays()
 	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
 		return line;
 	const float travel = (m_vecPosition1 - m_vecPosition2).Length();
-	auto fraction = [&](const Vector &point) { return travel > 0.0f ? (m_vecPosition1 - point).Length() / travel : 0.0f; };
+	auto fraction = [&](const Vector &point) {
+		return travel > 0.0f ? (m_vecPosition1 - point).Length() / travel : 0.0f;
+	};
 	char text[256];
 	snprintf(text, sizeof(text), "Current Pos: %3.3f", fraction(GetLocalOrigin()));
 	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);

@@ -148,7 +148,7 @@ void CFuncRotating::Spawn()
 
 	m_flSpeed = 0.0f;
 	Precache();
-	CreatePhysics();
+	// The physics shadow of the brush comes with the physics objects.
 	const QAngle &angles = GetLocalAngles();
 	m_angStart = Vector(angles.x, angles.y, angles.z);
 	if (m_bSolidBsp)
@@ -166,11 +166,6 @@ void CFuncRotating::Precache()
 	}
 }
 
-bool CFuncRotating::CreatePhysics()
-{
-	return true;
-}
-
 void CFuncRotating::SetMoveDone(void (CFuncRotating::*pfnMoveDone)())
 {
 	m_pfnMoveDone = static_cast<BASEPTR>(pfnMoveDone);
@@ -181,21 +176,23 @@ float CFuncRotating::MoveInterval() const
 	return m_bStopAtStartPos ? STOPPING_INTERVAL : MOVE_INTERVAL;
 }
 
-float CFuncRotating::AxisSpeed(float speed) const
+int CFuncRotating::AxisIndex() const
 {
 	if (m_vecMoveAng.x != 0.0f)
-		return speed * m_vecMoveAng.x;
-	if (m_vecMoveAng.y != 0.0f)
-		return speed * m_vecMoveAng.y;
-	return speed * m_vecMoveAng.z;
+		return 0;
+	return m_vecMoveAng.y != 0.0f ? 1 : 2;
+}
+
+float CFuncRotating::AxisSpeed(float speed) const
+{
+	return speed * m_vecMoveAng[AxisIndex()];
 }
 
 float CFuncRotating::DistanceToStart() const
 {
-	const int axis = m_vecMoveAng.x != 0.0f ? 0 : (m_vecMoveAng.y != 0.0f ? 1 : 2);
 	const QAngle &angles = GetLocalAngles();
 	const float current[3] = {angles.x, angles.y, angles.z};
-	const float distance = AngleMod16(current[axis] - m_angStart[axis]);
+	const float distance = AngleMod16(current[AxisIndex()] - m_angStart[AxisIndex()]);
 	return distance > 180.0f ? 360.0f - distance : distance;
 }
 
@@ -328,8 +325,7 @@ void CFuncRotating::RotateMove()
 	SetMoveDoneTime(STOPPING_INTERVAL);
 	const QAngle angVelocity = GetLocalAngularVelocity();
 	const float axisVelocity[3] = {angVelocity.x, angVelocity.y, angVelocity.z};
-	const int axis = m_vecMoveAng.x != 0.0f ? 0 : (m_vecMoveAng.y != 0.0f ? 1 : 2);
-	if (std::fabs(axisVelocity[axis]) * STOPPING_INTERVAL > DistanceToStart())
+	if (std::fabs(axisVelocity[AxisIndex()]) * STOPPING_INTERVAL > DistanceToStart())
 		StopAtStartAngles();
 }
 

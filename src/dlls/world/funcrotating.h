@@ -25,8 +25,6 @@ public:
 	void Precache() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int DrawDebugTextOverlays() override;
-	// The brush's collision; its physics shadow comes with the physics objects.
-	bool CreatePhysics();
 
 	// Sets the speed to approach (sign by m_bReversed) and how to get there.
 	void ChangeTargetSpeed(float speed);
@@ -74,6 +72,9 @@ public:
 	bool m_bSolidBsp = false;
 
 private:
+	// The component of the axis the stop test and the debug text read: pitch,
+	// else yaw, else roll, whichever is first nonzero.
+	int AxisIndex() const;
 	// The angle still to turn to the start angles about the axis, 0..180.
 	float DistanceToStart() const;
 	// Stops at once, exactly at the start angles.

@@ -4,7 +4,6 @@
 
 #include "dlls/effects/beverage.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/player/baseplayer.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +34,6 @@ protected:
 				cans.push_back(static_cast<CItemSoda *>(pEntity));
 		}
 		return cans;
-	}
-	void RunTo(int tick)
-	{
-		while (Tick() < tick)
-		{
-			SetTick(Tick() + 1);
-			Physics_RunThinkFunctions(true);
-		}
 	}
 };
 } // namespace

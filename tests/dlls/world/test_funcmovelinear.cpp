@@ -24,21 +24,14 @@ protected:
 	// A slab at (0 0 100) sliding straight up 100 units at 50 units per second.
 	CFuncMoveLinear *Lift(Keys extra = {})
 	{
-		CFuncMoveLinear *pMover = Spawn<CFuncMoveLinear>("func_movelinear", {{"targetname", "lift"},
-																			  {"model", "*1"},
-																			  {"origin", "0 0 100"},
-																			  {"movedir", "-90 0 0"},
-																			  {"speed", "50"},
-																			  {"MoveDistance", "100"}});
-		for (const auto &[pszKey, pszValue] : extra)
-			pMover->KeyValue(pszKey, pszValue);
-		return pMover;
-	}
-	void Fire(CBaseEntity *pEntity, const char *pszInput, const char *pszValue = "")
-	{
-		variant_t value;
-		value.SetString(AllocPooledString(pszValue));
-		pEntity->AcceptInput(pszInput, nullptr, nullptr, value, 0);
+		return Spawn<CFuncMoveLinear>("func_movelinear",
+									  {{"targetname", "lift"},
+									   {"model", "*1"},
+									   {"origin", "0 0 100"},
+									   {"movedir", "-90 0 0"},
+									   {"speed", "50"},
+									   {"MoveDistance", "100"}},
+									  extra);
 	}
 	// The mover is on its way to the destination at that speed.
 	void ExpectMovingTo(CFuncMoveLinear *pMover, const Vector &destination, float speed)

@@ -3,7 +3,6 @@
 // figures and the shove of its hurting touch.
 #include "dlls/world/worldtestfixture.h"
 
-#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/world/funcrotating.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +14,13 @@
 
 namespace
 {
-constexpr int SF_START_ON = 0x1;
-constexpr int SF_ACCDCC = 0x10;
-
 class FuncRotatingTest : public WorldTest
 {
 protected:
 	CFuncRotating *Rotator(const char *pszSpawnFlags = "0", Keys extra = {})
 	{
-		CBaseEntity *pEntity = CreateEntityByName("func_rotating");
-		pEntity->KeyValue("model", "*2");
-		pEntity->KeyValue("maxspeed", "100");
-		pEntity->KeyValue("spawnflags", pszSpawnFlags);
-		for (const auto &[pszKey, pszValue] : extra)
-			pEntity->KeyValue(pszKey, pszValue);
-		DispatchSpawn(pEntity);
-		return static_cast<CFuncRotating *>(pEntity);
-	}
-	void Fire(CBaseEntity *pEntity, const char *pszInput, const char *pszValue = "")
-	{
-		variant_t value;
-		value.SetString(AllocPooledString(pszValue));
-		pEntity->AcceptInput(pszInput, nullptr, nullptr, value, 0);
+		return Spawn<CFuncRotating>("func_rotating",
+									{{"model", "*2"}, {"maxspeed", "100"}, {"spawnflags", pszSpawnFlags}}, extra);
 	}
 	// Runs the rotator's clock for that many ticks.
 	void RunMoveDones(CFuncRotating *pRotator, int ticks)
@@ -123,12 +107,9 @@ TEST_F(FuncRotatingTest, StartOnSpinsUpAFifthOfASecondAfterSpawn)
 {
 	CFuncRotating *pRotator = Rotator("1", {{"angles", "0 30 0"}});
 	EXPECT_EQ(pRotator->m_angStart, Vector(0, 30, 0));
-	while (Tick() < 14)
-	{
-		EXPECT_EQ(pRotator->m_flSpeed, 0.0f) << "tick " << Tick();
-		SetTick(Tick() + 1);
-		Physics_RunThinkFunctions(true);
-	}
+	RunTo(13);
+	EXPECT_EQ(pRotator->m_flSpeed, 0.0f);
+	RunTo(14);
 	EXPECT_EQ(pRotator->m_flSpeed, 100.0f);
 	EXPECT_EQ(pRotator->GetLocalAngularVelocity(), QAngle(0, 100, 0));
 }

@@ -2,7 +2,6 @@
 // started, and what a global state or spawn flag 1 changes.
 #include "dlls/world/worldtestfixture.h"
 
-#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/world/logicauto.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +13,15 @@ class LogicAutoTest : public WorldTest
 protected:
 	CLogicAuto *Auto(Keys extra = {})
 	{
-		CLogicAuto *pAuto = Spawn<CLogicAuto>("logic_auto", {{"OnMapSpawn", "lift,Open,,1,-1"},
-															{"OnNewGame", "log,NewGame,,0,-1"},
-															{"OnLoadGame", "log,LoadGame,,0,-1"},
-															{"OnMapTransition", "log,Transition,,0,-1"},
-															{"OnBackgroundMap", "log,Background,,0,-1"}});
-		for (const auto &[pszKey, pszValue] : extra)
-			pAuto->KeyValue(pszKey, pszValue);
+		CLogicAuto *pAuto = Spawn<CLogicAuto>("logic_auto",
+											  {{"OnMapSpawn", "lift,Open,,1,-1"},
+											   {"OnNewGame", "log,NewGame,,0,-1"},
+											   {"OnLoadGame", "log,LoadGame,,0,-1"},
+											   {"OnMapTransition", "log,Transition,,0,-1"},
+											   {"OnBackgroundMap", "log,Background,,0,-1"}},
+											  extra);
 		pAuto->Activate();
 		return pAuto;
-	}
-	void RunTo(int tick)
-	{
-		while (Tick() < tick)
-		{
-			SetTick(Tick() + 1);
-			Physics_RunThinkFunctions(true);
-		}
 	}
 };
 } // namespace

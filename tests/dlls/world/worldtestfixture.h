@@ -1,12 +1,13 @@
 // WorldTest: the level fixture over a loaded level whose brush entities give the
 // brush models "*1" (a 64 x 64 x 8 slab around its origin) and "*2" (a bar 256
 // long, 16 wide and 32 high), with model information, an empty event queue
-// around each test and a step of the pushers' clock that stands in for the
-// pusher integrator.
+// around each test, inputs, ticks of the simulation step and a step of the
+// pushers' clock that stands in for the pusher integrator.
 #pragma once
 
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/levelentitytest.h"
+#include "dlls/entities/simulation/physicsstep.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -44,17 +45,39 @@ protected:
 
 	using Keys = std::initializer_list<std::pair<const char *, const char *>>;
 
-	// Creates, keys and spawns an entity of the class.
-	template <typename T> T *Spawn(const char *pszClassName, Keys keys)
+	// Creates an entity of the class, gives it the keys, then the extra keys, and
+	// spawns it.
+	template <typename T> T *Spawn(const char *pszClassName, Keys keys, Keys extra = {})
 	{
 		CBaseEntity *pEntity = CreateEntityByName(pszClassName);
 		EXPECT_NE(pEntity, nullptr) << pszClassName;
 		if (!pEntity)
 			return nullptr;
-		for (const auto &[pszKey, pszValue] : keys)
-			pEntity->KeyValue(pszKey, pszValue);
+		for (Keys list : {keys, extra})
+		{
+			for (const auto &[pszKey, pszValue] : list)
+				pEntity->KeyValue(pszKey, pszValue);
+		}
 		DispatchSpawn(pEntity);
 		return static_cast<T *>(pEntity);
+	}
+
+	// Delivers an input with a text value at once.
+	static void Fire(CBaseEntity *pEntity, const char *pszInput, const char *pszValue = "")
+	{
+		variant_t value;
+		value.SetString(AllocPooledString(pszValue));
+		pEntity->AcceptInput(pszInput, nullptr, nullptr, value, 0);
+	}
+
+	// Runs the level's simulation step tick by tick up to the tick.
+	void RunTo(int tick)
+	{
+		while (Tick() < tick)
+		{
+			SetTick(Tick() + 1);
+			Physics_RunThinkFunctions(true);
+		}
 	}
 
 	// "target.input" of every pending event, in firing order.
