@@ -23,6 +23,9 @@ LINK_ENTITY_TO_CLASS(test_soda_player, CSodaTestPlayer);
 class BeverageTest : public WorldTest
 {
 protected:
+	// The can's model has no game directory to be read from here.
+	testsupport::CSpewCapture m_ModelWarnings;
+
 	CEnvBeverage *Dispenser(Keys keys) { return Spawn<CEnvBeverage>("env_beverage", keys); }
 	static std::vector<CItemSoda *> Cans()
 	{
