@@ -534,6 +534,12 @@ public:
 	const PredictionKey &GetPredictableID() const { return m_PredictableID; }
 	PredictionKey m_PredictableID;
 
+	// Use helpers of world entities (dlls/world/entityuse.cpp).
+	// Whether a use of that type switches something in the given state.
+	static bool ShouldToggle(USE_TYPE useType, bool currentState);
+	// Think: a toggle use of the entity by itself.
+	void SUB_CallUseToggle();
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

@@ -1,0 +1,115 @@
+#include "dlls/effects/beverage.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "qstdlib/random.h"
+#include "qstdlib/strtools.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr const char *CAN_MODEL = "models/can.mdl";
+constexpr int DEFAULT_CANS = 10;
+// The beverage type whose cans each take a random skin of the first six.
+constexpr int RANDOM_BEVERAGE = 6;
+constexpr int LAST_RANDOM_SKIN = 5;
+constexpr float CAN_SETTLE_TIME = 0.5f;
+} // namespace
+
+LINK_ENTITY_TO_CLASS(env_beverage, CEnvBeverage);
+LINK_ENTITY_TO_CLASS(item_sodacan, CItemSoda);
+
+BEGIN_DATADESC(CEnvBeverage)
+	DEFINE_FIELD(m_CanInDispenser, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_nBeverageType, FIELD_INTEGER),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Activate", InputActivate),
+END_DATADESC(CEnvBeverage)
+
+BEGIN_DATADESC(CItemSoda)
+	DEFINE_FIELD(m_nSkin, FIELD_INTEGER),
+	DEFINE_FUNCTION(CanThink),
+END_DATADESC(CItemSoda)
+
+bool CEnvBeverage::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	if (Q_stricmp(pszKeyName, "beveragetype") != 0)
+		return BaseClass::KeyValue(pszKeyName, pszValue);
+	m_nBeverageType = std::atoi(pszValue);
+	return true;
+}
+
+void CEnvBeverage::Precache()
+{
+	PrecacheModel(CAN_MODEL);
+}
+
+void CEnvBeverage::Spawn()
+{
+	Precache();
+	SetSolid(SOLIDTYPE_NONE);
+	AddEffects(EF_NODRAW);
+	m_CanInDispenser = false;
+	if (m_iHealth == 0)
+		m_iHealth = DEFAULT_CANS;
+}
+
+void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+{
+	if (m_CanInDispenser || m_iHealth < 1)
+		return;
+	auto *pCan =
+		static_cast<CItemSoda *>(CBaseEntity::Create("item_sodacan", GetLocalOrigin(), GetLocalAngles(), this));
+	if (!pCan)
+		return;
+	pCan->m_nSkin = m_nBeverageType == RANDOM_BEVERAGE ? RandomInt(0, LAST_RANDOM_SKIN) : m_nBeverageType;
+	m_CanInDispenser = true;
+	--m_iHealth;
+}
+
+void CEnvBeverage::InputActivate(inputparams_t &params)
+{
+	Use(params.pActivator, params.pCaller, USE_ON, 0.0f);
+}
+
+void CItemSoda::Precache()
+{
+	PrecacheModel(CAN_MODEL);
+}
+
+void CItemSoda::Spawn()
+{
+	Precache();
+	SetSolid(SOLIDTYPE_NONE);
+	SetMoveType(MOVETYPE_BALLISTIC);
+	UTIL_SetModel(this, CAN_MODEL);
+	UTIL_SetSize(this, Vector(0, 0, 0), Vector(0, 0, 0));
+	SetThink(&CItemSoda::CanThink);
+	SetNextThink(CurrentTime() + CAN_SETTLE_TIME);
+}
+
+void CItemSoda::CanThink()
+{
+	// The bounce sound ("ItemSoda.Bounce") plays once the sound emitter system
+	// reads the sound scripts.
+	SetSolid(SOLIDTYPE_BOX);
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
+	UTIL_SetSize(this, Vector(-8, -8, 0), Vector(8, 8, 8));
+	SetThink(nullptr);
+	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItemSoda::CanTouch);
+}
+
+void CItemSoda::CanTouch(CBaseEntity *pOther)
+{
+	if (!pOther || !pOther->IsPlayer())
+		return;
+	// The player's one point of health waits for the players' healing.
+	if (auto *pDispenser = dynamic_cast<CEnvBeverage *>(GetOwnerEntity()))
+		pDispenser->m_CanInDispenser = false;
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetMoveType(MOVETYPE_NONE);
+	AddEffects(EF_NODRAW);
+	m_pfnTouch = nullptr;
+	SetThink(&CBaseEntity::SUB_Remove);
+	SetNextThink(CurrentTime());
+}

@@ -1,0 +1,39 @@
+// The soda dispenser ("env_beverage", CEnvBeverage) and the cans it drops
+// ("item_sodacan", CItemSoda). A dispenser holds "health" cans and drops one
+// per use while none waits in it; a can falls, becomes a small trigger box after
+// half a second and is taken by the first player that touches it, which frees
+// the dispenser for the next can.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+class CEnvBeverage : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CEnvBeverage, CBaseEntity);
+	DECLARE_DATADESC();
+
+	void Spawn() override;
+	void Precache() override;
+	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void InputActivate(inputparams_t &params);
+
+	bool m_CanInDispenser = false;
+	int m_nBeverageType = 0;
+};
+
+class CItemSoda : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CItemSoda, CBaseEntity);
+	DECLARE_DATADESC();
+
+	void Spawn() override;
+	void Precache() override;
+	void CanThink();
+	void CanTouch(CBaseEntity *pOther);
+
+	// The model's skin; it moves to the animated-model base once that exists.
+	int m_nSkin = 0;
+};

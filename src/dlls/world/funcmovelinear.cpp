@@ -1,0 +1,180 @@
+#include "dlls/world/funcmovelinear.h"
+
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/vectormath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr int SF_MOVELINEAR_NOT_SOLID = 0x8;
+constexpr float DEFAULT_SPEED = 100.0f;
+// A fraction whose point lies closer than this to the origin is where the mover stands.
+constexpr float SAME_POSITION = 0.001f;
+// A set-use reaches its point in this time.
+constexpr float USE_MOVE_TIME = 0.1f;
+constexpr float STOP_SOUND_DELAY = 0.1f;
+
+bool IsWaterAnalog(const CBaseEntity *pEntity)
+{
+	return pEntity->ClassMatches("func_water_analog");
+}
+} // namespace
+
+LINK_ENTITY_TO_CLASS(func_movelinear, CFuncMoveLinear);
+LINK_ENTITY_TO_CLASS(momentary_door, CFuncMoveLinear);
+LINK_ENTITY_TO_CLASS(func_water_analog, CFuncMoveLinear);
+
+BEGIN_DATADESC(CFuncMoveLinear)
+	DEFINE_KEYFIELD(m_vecMoveDir, FIELD_VECTOR, "movedir"),
+	DEFINE_KEYFIELD(m_soundStart, FIELD_SOUNDNAME, "StartSound"),
+	DEFINE_KEYFIELD(m_soundStop, FIELD_SOUNDNAME, "StopSound"),
+	DEFINE_FIELD(m_currentSound, FIELD_SOUNDNAME),
+	DEFINE_KEYFIELD(m_flBlockDamage, FIELD_FLOAT, "BlockDamage"),
+	DEFINE_KEYFIELD(m_flStartPosition, FIELD_FLOAT, "StartPosition"),
+	DEFINE_KEYFIELD(m_flMoveDistance, FIELD_FLOAT, "MoveDistance"),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Open", InputOpen),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Close", InputClose),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetPosition", InputSetPosition),
+	DEFINE_OUTPUT(m_OnFullyOpen, "OnFullyOpen"),
+	DEFINE_OUTPUT(m_OnFullyClosed, "OnFullyClosed"),
+	DEFINE_FUNCTION(StopMoveSound),
+END_DATADESC(CFuncMoveLinear)
+
+void CFuncMoveLinear::Spawn()
+{
+	const QAngle moveAngles(m_vecMoveDir.x, m_vecMoveDir.y, m_vecMoveDir.z);
+	AnglesToForward(moveAngles, m_vecMoveDir);
+	SetMoveType(MOVETYPE_PUSH);
+	SetModel(STRING(GetModelName()));
+
+	if (m_flSpeed <= 0.0f)
+		m_flSpeed = DEFAULT_SPEED;
+	if (m_flMoveDistance <= 0.0f)
+		m_flMoveDistance = DotProductAbs(m_vecMoveDir, CollisionProp()->OBBSize() - Vector(2, 2, 2)) - m_flLip;
+
+	const Vector origin = GetAbsOrigin();
+	m_vecPosition1 = origin - m_vecMoveDir * (m_flMoveDistance * m_flStartPosition);
+	m_vecPosition2 = m_vecPosition1 + m_vecMoveDir * m_flMoveDistance;
+	m_vecFinalDest = origin;
+
+	m_pfnTouch = nullptr;
+	Precache();
+	SetSolid(SOLIDTYPE_BRUSH);
+	if (!IsWaterAnalog(this) && HasSpawnFlags(SF_MOVELINEAR_NOT_SOLID))
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	CreatePhysics();
+}
+
+void CFuncMoveLinear::Precache()
+{
+	m_currentSound = NULL_STRING;
+}
+
+bool CFuncMoveLinear::CreatePhysics()
+{
+	// The water volume's contents; its physics shadow and fluid controller, and
+	// the shadow of the other movers, come with the physics objects.
+	if (IsWaterAnalog(this))
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_VOLUME_CONTENTS);
+	return true;
+}
+
+Vector CFuncMoveLinear::PositionAtFraction(float fraction) const
+{
+	return m_vecPosition1 + (m_vecPosition2 - m_vecPosition1) * fraction;
+}
+
+void CFuncMoveLinear::SlideToFraction(float fraction)
+{
+	const Vector target = PositionAtFraction(fraction);
+	if ((target - GetLocalOrigin()).Length() > SAME_POSITION)
+		SlideTo(target, m_flSpeed);
+}
+
+void CFuncMoveLinear::SlideTo(const Vector &position, float speed)
+{
+	if (speed == 0.0f)
+		return;
+	if (!std::isfinite(speed) || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+		!std::isfinite(position.z))
+	{
+		Warning("%s: refusing a slide to (%g %g %g) at speed %g\n", GetDebugName(), position.x, position.y,
+				position.z, speed);
+		return;
+	}
+	// Which sound is current is kept here; playing it waits for the sound
+	// emitter system, which reads the sound scripts.
+	if (m_soundStart != NULL_STRING && m_currentSound != m_soundStart)
+		m_currentSound = m_soundStart;
+	MoveToPosition(position, speed);
+	SetThink(nullptr);
+}
+
+void CFuncMoveLinear::MoveDone()
+{
+	SetThink(&CFuncMoveLinear::StopMoveSound);
+	SetNextThink(CurrentTime() + STOP_SOUND_DELAY);
+	BaseClass::MoveDone();
+
+	const Vector &origin = GetAbsOrigin();
+	if (origin == m_vecPosition2)
+		m_OnFullyOpen.FireOutput(this, this);
+	else if (origin == m_vecPosition1)
+		m_OnFullyClosed.FireOutput(this, this);
+}
+
+void CFuncMoveLinear::StopMoveSound()
+{
+	if (m_soundStop != NULL_STRING && m_currentSound != m_soundStop)
+		m_currentSound = m_soundStop;
+	SetThink(nullptr);
+}
+
+void CFuncMoveLinear::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value)
+{
+	if (useType != USE_SET)
+		return;
+	const Vector target = PositionAtFraction(std::min(value, 1.0f));
+	SlideTo(target, (target - GetLocalOrigin()).Length() / USE_MOVE_TIME);
+}
+
+void CFuncMoveLinear::InputOpen(inputparams_t &)
+{
+	if (GetLocalOrigin() != m_vecPosition2)
+		SlideTo(m_vecPosition2, m_flSpeed);
+}
+
+void CFuncMoveLinear::InputClose(inputparams_t &)
+{
+	if (GetLocalOrigin() != m_vecPosition1)
+		SlideTo(m_vecPosition1, m_flSpeed);
+}
+
+void CFuncMoveLinear::InputSetPosition(inputparams_t &params)
+{
+	SlideToFraction(params.value.Float());
+}
+
+int CFuncMoveLinear::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
+		return line;
+	const float travel = (m_vecPosition1 - m_vecPosition2).Length();
+	auto fraction = [&](const Vector &point) {
+		return travel > 0.0f ? (m_vecPosition1 - point).Length() / travel : 0.0f;
+	};
+	char text[256];
+	snprintf(text, sizeof(text), "Current Pos: %3.3f", fraction(GetLocalOrigin()));
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	snprintf(text, sizeof(text), "Target Pos: %3.3f", fraction(m_vecFinalDest));
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	return line;
+}

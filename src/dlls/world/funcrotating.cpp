@@ -1,0 +1,412 @@
+#include "dlls/world/funcrotating.h"
+
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+constexpr int SF_ROTATING_START_ON = 0x1;
+constexpr int SF_ROTATING_BACKWARDS = 0x2;
+constexpr int SF_ROTATING_Z_AXIS = 0x4;
+constexpr int SF_ROTATING_X_AXIS = 0x8;
+constexpr int SF_ROTATING_ACCDCC = 0x10;
+constexpr int SF_ROTATING_HURT = 0x20;
+constexpr int SF_ROTATING_NOT_SOLID = 0x40;
+constexpr int SF_ROTATING_SMALL_RADIUS = 0x80;
+constexpr int SF_ROTATING_MEDIUM_RADIUS = 0x100;
+
+constexpr float DEFAULT_MAX_SPEED = 100.0f;
+constexpr float SPIN_UP_STEP = 0.2f;
+constexpr float SPIN_DOWN_STEP = 0.1f;
+constexpr float STEADY_INTERVAL = 10.0f;
+constexpr float STOPPING_INTERVAL = 0.015f;
+constexpr float MOVE_INTERVAL = 0.1f;
+constexpr float START_ON_DELAY = 0.2f;
+constexpr float RESTORED_SPIN_UP_DELAY = 1.5f;
+// Below this speed a rotator stopping at its start angles slows with the distance left.
+constexpr float STOPPING_SLOW_SPEED = 100.0f;
+constexpr float STOPPING_LAST_SPEED = 25.0f;
+constexpr float STOPPING_MIN_SPEED = 20.0f;
+constexpr float STOPPING_NEAR_ANGLE = 90.0f;
+
+// The angle reduced to [0, 360) in steps of a 16-bit angle.
+float AngleMod16(float angle)
+{
+	if (!std::isfinite(angle))
+		return 0.0f;
+	const double steps = std::fmod(static_cast<double>(angle) * (65536.0 / 360.0), 65536.0);
+	const auto bits = static_cast<uint16_t>(static_cast<int32_t>(steps) & 0xFFFF);
+	return static_cast<float>(bits * (360.0 / 65536.0));
+}
+
+float SignOf(float value)
+{
+	return value > 0.0f ? 1.0f : -1.0f;
+}
+} // namespace
+
+LINK_ENTITY_TO_CLASS(func_rotating, CFuncRotating);
+
+BEGIN_DATADESC(CFuncRotating)
+	DEFINE_FIELD(m_vecMoveAng, FIELD_VECTOR),
+	DEFINE_FIELD(m_flFanFriction, FIELD_FLOAT),
+	DEFINE_FIELD(m_flAttenuation, FIELD_FLOAT),
+	DEFINE_FIELD(m_flVolume, FIELD_FLOAT),
+	DEFINE_FIELD(m_flTargetSpeed, FIELD_FLOAT),
+	DEFINE_KEYFIELD(m_flMaxSpeed, FIELD_FLOAT, "maxspeed"),
+	DEFINE_KEYFIELD(m_flBlockDamage, FIELD_FLOAT, "dmg"),
+	DEFINE_KEYFIELD(m_NoiseRunning, FIELD_SOUNDNAME, "message"),
+	DEFINE_FIELD(m_bReversed, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_angStart, FIELD_VECTOR),
+	DEFINE_FIELD(m_bStopAtStartPos, FIELD_BOOLEAN),
+	DEFINE_KEYFIELD(m_bSolidBsp, FIELD_BOOLEAN, "solidbsp"),
+	DEFINE_FUNCTION(SpinUpMove),
+	DEFINE_FUNCTION(SpinDownMove),
+	DEFINE_FUNCTION(ReverseMove),
+	DEFINE_FUNCTION(RotateMove),
+	DEFINE_FUNCTION(SUB_CallUseToggle),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetSpeed", InputSetSpeed),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Start", InputStart),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Stop", InputStop),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Reverse", InputReverse),
+	DEFINE_INPUTFUNC(FIELD_VOID, "StartForward", InputStartForward),
+	DEFINE_INPUTFUNC(FIELD_VOID, "StartBackward", InputStartBackward),
+	DEFINE_INPUTFUNC(FIELD_VOID, "StopAtStartPos", InputStopAtStartPos),
+END_DATADESC(CFuncRotating)
+
+bool CFuncRotating::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	if (Q_stricmp(pszKeyName, "fanfriction") == 0)
+	{
+		m_flFanFriction = static_cast<float>(std::atof(pszValue)) * 0.01f;
+		if (m_flFanFriction == 0.0f)
+			m_flFanFriction = 1.0f;
+	}
+	else if (Q_stricmp(pszKeyName, "Volume") == 0)
+	{
+		m_flVolume = std::clamp(static_cast<float>(std::atof(pszValue)) * 0.1f, 0.0f, 1.0f);
+		if (m_flVolume == 0.0f)
+			m_flVolume = 1.0f;
+	}
+	else
+		return BaseClass::KeyValue(pszKeyName, pszValue);
+	return true;
+}
+
+void CFuncRotating::Spawn()
+{
+	if (m_flVolume == 0.0f)
+		m_flVolume = 1.0f;
+	if (HasSpawnFlags(SF_ROTATING_SMALL_RADIUS))
+		m_flAttenuation = 2.0f;
+	else if (HasSpawnFlags(SF_ROTATING_MEDIUM_RADIUS))
+		m_flAttenuation = 1.25f;
+	else
+		m_flAttenuation = 0.8f;
+	if (m_flFanFriction == 0.0f)
+		m_flFanFriction = 1.0f;
+
+	if (HasSpawnFlags(SF_ROTATING_Z_AXIS))
+		m_vecMoveAng = Vector(0, 0, 1);
+	else if (HasSpawnFlags(SF_ROTATING_X_AXIS))
+		m_vecMoveAng = Vector(1, 0, 0);
+	else
+		m_vecMoveAng = Vector(0, 1, 0);
+	if (HasSpawnFlags(SF_ROTATING_BACKWARDS))
+		m_vecMoveAng = m_vecMoveAng * -1.0f;
+
+	SetSolid(SOLIDTYPE_PHYSICS);
+	if (HasSpawnFlags(SF_ROTATING_NOT_SOLID))
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	else
+		CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetMoveType(MOVETYPE_PUSH);
+	SetModel(STRING(GetModelName()));
+
+	m_pfnUse = static_cast<USEPTR>(&CFuncRotating::RotatingUse);
+	m_flMaxSpeed = std::fabs(m_flMaxSpeed);
+	if (m_flMaxSpeed == 0.0f || !std::isfinite(m_flMaxSpeed))
+		m_flMaxSpeed = DEFAULT_MAX_SPEED;
+
+	if (HasSpawnFlags(SF_ROTATING_START_ON))
+	{
+		SetThink(&CBaseEntity::SUB_CallUseToggle);
+		SetNextThink(CurrentTime() + START_ON_DELAY);
+	}
+	if (HasSpawnFlags(SF_ROTATING_HURT))
+		m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CFuncRotating::HurtTouch);
+
+	m_flSpeed = 0.0f;
+	Precache();
+	// The physics shadow of the brush comes with the physics objects.
+	const QAngle &angles = GetLocalAngles();
+	m_angStart = Vector(angles.x, angles.y, angles.z);
+	if (m_bSolidBsp)
+		SetSolid(SOLIDTYPE_BRUSH);
+}
+
+void CFuncRotating::Precache()
+{
+	if (m_NoiseRunning == NULL_STRING)
+		m_NoiseRunning = AllocPooledString("DoorSound.Null");
+	if (GetLocalAngularVelocity() != QAngle(0, 0, 0))
+	{
+		SetMoveDone(&CFuncRotating::SpinUpMove);
+		SetMoveDoneTime(RESTORED_SPIN_UP_DELAY);
+	}
+}
+
+void CFuncRotating::SetMoveDone(void (CFuncRotating::*pfnMoveDone)())
+{
+	m_pfnMoveDone = static_cast<BASEPTR>(pfnMoveDone);
+}
+
+float CFuncRotating::MoveInterval() const
+{
+	return m_bStopAtStartPos ? STOPPING_INTERVAL : MOVE_INTERVAL;
+}
+
+int CFuncRotating::AxisIndex() const
+{
+	if (m_vecMoveAng.x != 0.0f)
+		return 0;
+	return m_vecMoveAng.y != 0.0f ? 1 : 2;
+}
+
+float CFuncRotating::AxisSpeed(float speed) const
+{
+	return speed * m_vecMoveAng[AxisIndex()];
+}
+
+float CFuncRotating::DistanceToStart() const
+{
+	const QAngle &angles = GetLocalAngles();
+	const float current[3] = {angles.x, angles.y, angles.z};
+	const float distance = AngleMod16(current[AxisIndex()] - m_angStart[AxisIndex()]);
+	return distance > 180.0f ? 360.0f - distance : distance;
+}
+
+void CFuncRotating::StopAtStartAngles()
+{
+	m_bStopAtStartPos = false;
+	SetLocalAngles(QAngle(m_angStart.x, m_angStart.y, m_angStart.z));
+	m_flTargetSpeed = 0.0f;
+	ApplySpeed(0.0f);
+	SetMoveDone(&CFuncRotating::RotateMove);
+	SetMoveDoneTime(MoveInterval());
+}
+
+void CFuncRotating::ChangeTargetSpeed(float speed)
+{
+	float target = std::fabs(speed);
+	if (m_bReversed)
+		target = -target;
+	m_flTargetSpeed = target;
+
+	if (!HasSpawnFlags(SF_ROTATING_ACCDCC))
+	{
+		ApplySpeed(target);
+		SetMoveDone(&CFuncRotating::RotateMove);
+	}
+	else if ((m_flSpeed > 0.0f && target < 0.0f) || (m_flSpeed < 0.0f && target > 0.0f))
+		SetMoveDone(&CFuncRotating::ReverseMove);
+	else if (std::fabs(m_flSpeed) < std::fabs(target))
+		SetMoveDone(&CFuncRotating::SpinUpMove);
+	else if (std::fabs(m_flSpeed) > std::fabs(target))
+		SetMoveDone(&CFuncRotating::SpinDownMove);
+	else
+		SetMoveDone(&CFuncRotating::RotateMove);
+	SetMoveDoneTime(MoveInterval());
+}
+
+void CFuncRotating::ApplySpeed(float speed)
+{
+	// A speed that is not a number (from a broken friction or input value) stops it.
+	if (!std::isfinite(speed))
+		speed = 0.0f;
+	const float previous = m_flSpeed;
+	m_flSpeed = std::clamp(speed, -m_flMaxSpeed, m_flMaxSpeed);
+
+	if (m_bStopAtStartPos && speed < STOPPING_SLOW_SPEED)
+	{
+		const float distance = DistanceToStart();
+		if (speed <= STOPPING_LAST_SPEED && distance < 1.0f)
+		{
+			StopAtStartAngles();
+			return;
+		}
+		if (distance <= STOPPING_NEAR_ANGLE)
+			m_flSpeed = std::max(distance, STOPPING_MIN_SPEED) * SignOf(previous);
+		else
+			m_flSpeed = previous;
+	}
+
+	// The running sound follows the speed once the sound emitter system plays
+	// sound-script entries: started with the first nonzero speed, changed in
+	// volume and pitch (RunningSoundParams) while turning, stopped at zero.
+	SetLocalAngularVelocity(QAngle(m_vecMoveAng.x * m_flSpeed, m_vecMoveAng.y * m_flSpeed, m_vecMoveAng.z * m_flSpeed));
+}
+
+RotatingSoundParams_t CFuncRotating::RunningSoundParams() const
+{
+	const float fraction = m_flMaxSpeed > 0.0f ? std::fabs(m_flSpeed) / m_flMaxSpeed : 0.0f;
+	RotatingSoundParams_t params;
+	params.m_flVolume = std::clamp(fraction * m_flVolume, 0.0f, 1.0f);
+	params.m_nPitch = static_cast<int>(std::clamp(30.0f + 70.0f * fraction, 0.0f, 255.0f));
+	if (params.m_nPitch == 100)
+		params.m_nPitch = 99;
+	params.m_nSoundLevel = m_flAttenuation != 0.0f ? static_cast<int>(20.0f / m_flAttenuation + 50.0f) : 0;
+	return params;
+}
+
+void CFuncRotating::SpinUpMove()
+{
+	const float next = std::fabs(m_flSpeed) + m_flMaxSpeed * m_flFanFriction * SPIN_UP_STEP;
+	if (std::fabs(m_flTargetSpeed) <= next)
+	{
+		ApplySpeed(m_flTargetSpeed);
+		if (!m_bStopAtStartPos)
+		{
+			SetMoveDone(&CFuncRotating::RotateMove);
+			RotateMove();
+		}
+	}
+	else
+		ApplySpeed(next * SignOf(m_flTargetSpeed));
+	SetMoveDoneTime(MoveInterval());
+}
+
+bool CFuncRotating::FrictionStep(float goal)
+{
+	const float next = std::max(std::fabs(m_flSpeed) - m_flMaxSpeed * m_flFanFriction * SPIN_DOWN_STEP, 0.0f);
+	if (std::fabs(goal) < next)
+	{
+		ApplySpeed(next * SignOf(m_flSpeed));
+		return false;
+	}
+	ApplySpeed(goal);
+	return !m_bStopAtStartPos;
+}
+
+void CFuncRotating::SpinDownMove()
+{
+	if (FrictionStep(m_flTargetSpeed))
+	{
+		SetMoveDone(&CFuncRotating::RotateMove);
+		RotateMove();
+	}
+	else
+		SetMoveDoneTime(MoveInterval());
+}
+
+void CFuncRotating::ReverseMove()
+{
+	if (FrictionStep(0.0f))
+		ChangeTargetSpeed(m_flTargetSpeed);
+	else
+		SetMoveDoneTime(MoveInterval());
+}
+
+void CFuncRotating::RotateMove()
+{
+	SetMoveDoneTime(STEADY_INTERVAL);
+	if (!m_bStopAtStartPos)
+		return;
+	SetMoveDoneTime(STOPPING_INTERVAL);
+	const QAngle angVelocity = GetLocalAngularVelocity();
+	const float axisVelocity[3] = {angVelocity.x, angVelocity.y, angVelocity.z};
+	if (std::fabs(axisVelocity[AxisIndex()]) * STOPPING_INTERVAL > DistanceToStart())
+		StopAtStartAngles();
+}
+
+void CFuncRotating::HurtTouch(CBaseEntity *pOther)
+{
+	if (!pOther || pOther->m_takedamage == 0)
+		return;
+	const QAngle angVelocity = GetLocalAngularVelocity();
+	m_flBlockDamage = Vector(angVelocity.x, angVelocity.y, angVelocity.z).Length() / 10.0f;
+	// The crush damage of the touch waits for the damage records; the shove does not.
+	Vector direction = pOther->GetAbsOrigin() - WorldSpaceCenter();
+	const float length = direction.Length();
+	if (length > 0.0f)
+		direction = direction * (1.0f / length);
+	pOther->SetAbsVelocity(direction * m_flBlockDamage);
+}
+
+void CFuncRotating::RotatingUse(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+{
+	ChangeTargetSpeed(m_flSpeed == 0.0f ? m_flMaxSpeed : 0.0f);
+}
+
+void CFuncRotating::InputSetSpeed(inputparams_t &params)
+{
+	const float value = params.value.Float();
+	m_bStopAtStartPos = false;
+	m_bReversed = value < 0.0f;
+	ChangeTargetSpeed(m_flMaxSpeed * std::min(std::fabs(value), 1.0f));
+}
+
+void CFuncRotating::InputStart(inputparams_t &)
+{
+	m_bStopAtStartPos = false;
+	ChangeTargetSpeed(m_flMaxSpeed);
+}
+
+void CFuncRotating::InputStop(inputparams_t &)
+{
+	m_bStopAtStartPos = false;
+	ChangeTargetSpeed(0.0f);
+}
+
+void CFuncRotating::InputToggle(inputparams_t &)
+{
+	ChangeTargetSpeed(m_flSpeed > 0.0f ? 0.0f : m_flMaxSpeed);
+}
+
+void CFuncRotating::InputReverse(inputparams_t &)
+{
+	m_bStopAtStartPos = false;
+	m_bReversed = !m_bReversed;
+	ChangeTargetSpeed(m_flSpeed);
+}
+
+void CFuncRotating::InputStartForward(inputparams_t &)
+{
+	m_bReversed = false;
+	ChangeTargetSpeed(m_flMaxSpeed);
+}
+
+void CFuncRotating::InputStartBackward(inputparams_t &)
+{
+	m_bStopAtStartPos = false;
+	m_bReversed = true;
+	ChangeTargetSpeed(m_flMaxSpeed);
+}
+
+void CFuncRotating::InputStopAtStartPos(inputparams_t &)
+{
+	m_bStopAtStartPos = true;
+	ChangeTargetSpeed(0.0f);
+	SetMoveDoneTime(STOPPING_INTERVAL);
+}
+
+int CFuncRotating::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
+		return line;
+	char text[256];
+	snprintf(text, sizeof(text), "Speed cur (target): %3.2f (%3.2f)", AxisSpeed(m_flSpeed), AxisSpeed(m_flTargetSpeed));
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	return line;
+}

@@ -1,0 +1,92 @@
+#include "dlls/world/funcwall.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/world/worldflags.h"
+
+namespace
+{
+constexpr int SF_WALL_START_OFF = 0x1;
+} // namespace
+
+LINK_ENTITY_TO_CLASS(func_wall, CFuncWall);
+LINK_ENTITY_TO_CLASS(func_wall_toggle, CFuncWallToggle);
+LINK_ENTITY_TO_CLASS(func_illusionary, CFuncIllusionary);
+
+BEGIN_DATADESC(CFuncWall)
+	DEFINE_FIELD(m_nState, FIELD_INTEGER),
+END_DATADESC(CFuncWall)
+
+BEGIN_DATADESC(CFuncWallToggle)
+	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
+END_DATADESC(CFuncWallToggle)
+
+void CFuncWall::Spawn()
+{
+	SetLocalAngles(QAngle(0, 0, 0));
+	SetMoveType(MOVETYPE_PUSH);
+	SetModel(STRING(GetModelName()));
+	AddFlag(FL_WORLDBRUSH);
+	CreatePhysics();
+}
+
+bool CFuncWall::CreatePhysics()
+{
+	SetSolid(SOLIDTYPE_BRUSH);
+	return true;
+}
+
+void CFuncWall::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
+{
+	if (ShouldToggle(useType, m_nState != 0))
+		SetNetworked(m_nState, 1 - m_nState);
+}
+
+void CFuncWallToggle::Spawn()
+{
+	BaseClass::Spawn();
+	if (HasSpawnFlags(SF_WALL_START_OFF))
+		TurnOff();
+	SetMoveType(MOVETYPE_PUSH);
+}
+
+bool CFuncWallToggle::IsOn() const
+{
+	return !CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID);
+}
+
+void CFuncWallToggle::TurnOff()
+{
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	AddEffects(EF_NODRAW);
+	NetworkStateChanged();
+}
+
+void CFuncWallToggle::TurnOn()
+{
+	CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
+	RemoveEffects(EF_NODRAW);
+	NetworkStateChanged();
+}
+
+void CFuncWallToggle::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
+{
+	if (!ShouldToggle(useType, IsOn()))
+		return;
+	if (IsOn())
+		TurnOff();
+	else
+		TurnOn();
+}
+
+void CFuncWallToggle::InputToggle(inputparams_t &params)
+{
+	Use(params.pActivator, params.pCaller, USE_TOGGLE, 0.0f);
+}
+
+void CFuncIllusionary::Spawn()
+{
+	SetLocalAngles(QAngle(0, 0, 0));
+	SetMoveType(MOVETYPE_NONE);
+	SetSolid(SOLIDTYPE_NONE);
+	SetModel(STRING(GetModelName()));
+}

@@ -1,0 +1,43 @@
+// Static brush entities: "func_wall" (CFuncWall), a solid brush with a state a
+// use flips; "func_wall_toggle" (CFuncWallToggle), a wall switched off (neither
+// drawn nor solid) and on; "func_illusionary" (CFuncIllusionary), drawn but
+// never solid.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+class CFuncWall : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CFuncWall, CBaseEntity);
+	DECLARE_DATADESC();
+
+	void Spawn() override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	// The brush's collision; its static physics object comes with the physics objects.
+	bool CreatePhysics();
+
+	int m_nState = 0;
+};
+
+class CFuncWallToggle : public CFuncWall
+{
+public:
+	DECLARE_CLASS(CFuncWallToggle, CFuncWall);
+	DECLARE_DATADESC();
+
+	void Spawn() override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void TurnOn();
+	void TurnOff();
+	bool IsOn() const;
+
+	void InputToggle(inputparams_t &params);
+};
+
+class CFuncIllusionary : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CFuncIllusionary, CBaseEntity);
+	void Spawn() override;
+};

@@ -1,0 +1,55 @@
+#include "dlls/world/logicauto.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+
+namespace
+{
+constexpr int SF_AUTO_FIRE_ONCE = 0x1;
+constexpr float FIRE_DELAY = 0.2f;
+} // namespace
+
+LINK_ENTITY_TO_CLASS(logic_auto, CLogicAuto);
+
+BEGIN_DATADESC(CLogicAuto)
+	DEFINE_KEYFIELD(m_globalstate, FIELD_STRING, "globalstate"),
+	DEFINE_OUTPUT(m_OnMapSpawn, "OnMapSpawn"),
+	DEFINE_OUTPUT(m_OnNewGame, "OnNewGame"),
+	DEFINE_OUTPUT(m_OnLoadGame, "OnLoadGame"),
+	DEFINE_OUTPUT(m_OnMapTransition, "OnMapTransition"),
+	DEFINE_OUTPUT(m_OnBackgroundMap, "OnBackgroundMap"),
+	DEFINE_FUNCTION(FireStartOutputs),
+END_DATADESC(CLogicAuto)
+
+void CLogicAuto::Activate()
+{
+	BaseClass::Activate();
+	SetThink(&CLogicAuto::FireStartOutputs);
+	SetNextThink(CurrentTime() + FIRE_DELAY);
+}
+
+void CLogicAuto::FireStartOutputs()
+{
+	// A named global state must be on; the global states are not kept yet, so
+	// such an entity waits for them and fires nothing.
+	if (m_globalstate != NULL_STRING)
+		return;
+	switch (gpGlobals ? gpGlobals->m_nLoadType : MapLoad_NewGame)
+	{
+	case MapLoad_NewGame:
+		m_OnNewGame.FireOutput(nullptr, this);
+		break;
+	case MapLoad_LoadGame:
+		m_OnLoadGame.FireOutput(nullptr, this);
+		break;
+	case MapLoad_Transition:
+		m_OnMapTransition.FireOutput(nullptr, this);
+		break;
+	case MapLoad_Background:
+		m_OnBackgroundMap.FireOutput(nullptr, this);
+		break;
+	}
+	m_OnMapSpawn.FireOutput(nullptr, this);
+	if (HasSpawnFlags(SF_AUTO_FIRE_ONCE))
+		UTIL_Remove(this);
+}

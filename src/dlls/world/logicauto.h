@@ -1,0 +1,23 @@
+// CLogicAuto ("logic_auto"): fires its outputs once, 0.2 s after the level
+// (re)starts: one for the kind of start, then "OnMapSpawn".
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+class CLogicAuto : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CLogicAuto, CBaseEntity);
+	DECLARE_DATADESC();
+
+	void Activate() override;
+	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }
+	void FireStartOutputs();
+
+	COutputNoValue m_OnMapSpawn;
+	COutputNoValue m_OnNewGame;
+	COutputNoValue m_OnLoadGame;
+	COutputNoValue m_OnMapTransition;
+	COutputNoValue m_OnBackgroundMap;
+	string_t m_globalstate;
+};

@@ -1,0 +1,84 @@
+// The static brush entities: a wall's spawn state and the state its uses flip,
+// a wall that switches off and on, an illusionary brush, and the use rule they
+// share.
+#include "dlls/world/worldtestfixture.h"
+
+#include "dlls/world/funcwall.h"
+#include "dlls/world/worldflags.h"
+
+#include <gtest/gtest.h>
+
+TEST(ShouldToggleTest, UseTypesAgainstTheCurrentState)
+{
+	struct Case
+	{
+		USE_TYPE useType;
+		bool on;
+		bool toggles;
+	};
+	const Case cases[] = {
+		{USE_OFF, false, false}, {USE_OFF, true, true},	 {USE_ON, false, true},		{USE_ON, true, false},
+		{USE_SET, false, true},	 {USE_SET, true, true},	 {USE_TOGGLE, false, true}, {USE_TOGGLE, true, true},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(CBaseEntity::ShouldToggle(c.useType, c.on), c.toggles) << c.useType << " " << c.on;
+}
+
+TEST_F(WorldTest, WallSpawnsAsAWorldBrushAndUsesFlipItsState)
+{
+	CFuncWall *pWall = Spawn<CFuncWall>("func_wall", {{"model", "*1"}, {"angles", "0 45 0"}});
+	EXPECT_EQ(pWall->GetLocalAngles(), QAngle(0, 0, 0));
+	EXPECT_EQ(pWall->GetMoveType(), MOVETYPE_PUSH);
+	EXPECT_EQ(pWall->CollisionProp()->GetSolid(), SOLIDTYPE_BRUSH);
+	EXPECT_TRUE(pWall->GetFlags() & FL_WORLDBRUSH);
+	EXPECT_EQ(pWall->CollisionProp()->OBBSize(), Vector(64, 64, 8));
+
+	const std::pair<USE_TYPE, int> uses[] = {{USE_OFF, 0}, {USE_ON, 1}, {USE_ON, 1}, {USE_TOGGLE, 0},
+											 {USE_SET, 1}, {USE_OFF, 0}};
+	for (const auto &[useType, state] : uses)
+	{
+		pWall->Use(nullptr, nullptr, useType, 0.0f);
+		EXPECT_EQ(pWall->m_nState, state) << "after use type " << useType;
+	}
+}
+
+TEST_F(WorldTest, WallToggleStartsOffWithFlagOneAndToggleTwiceRestores)
+{
+	CFuncWallToggle *pWall = Spawn<CFuncWallToggle>("func_wall_toggle", {{"model", "*1"}, {"spawnflags", "1"}});
+	EXPECT_FALSE(pWall->IsOn());
+	EXPECT_TRUE(pWall->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pWall->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+	EXPECT_EQ(pWall->GetMoveType(), MOVETYPE_PUSH);
+
+	variant_t none;
+	pWall->AcceptInput("Toggle", nullptr, nullptr, none, 0);
+	EXPECT_TRUE(pWall->IsOn());
+	EXPECT_FALSE(pWall->IsEffectActive(EF_NODRAW));
+	pWall->AcceptInput("Toggle", nullptr, nullptr, none, 0);
+	EXPECT_FALSE(pWall->IsOn());
+	EXPECT_TRUE(pWall->IsEffectActive(EF_NODRAW));
+}
+
+TEST_F(WorldTest, WallToggleFollowsTheUseRule)
+{
+	CFuncWallToggle *pWall = Spawn<CFuncWallToggle>("func_wall_toggle", {{"model", "*1"}});
+	EXPECT_TRUE(pWall->IsOn());
+	pWall->Use(nullptr, nullptr, USE_ON, 0.0f);
+	EXPECT_TRUE(pWall->IsOn()) << "on stays on";
+	pWall->Use(nullptr, nullptr, USE_OFF, 0.0f);
+	EXPECT_FALSE(pWall->IsOn());
+	pWall->Use(nullptr, nullptr, USE_OFF, 0.0f);
+	EXPECT_FALSE(pWall->IsOn()) << "off stays off";
+	pWall->Use(nullptr, nullptr, USE_ON, 0.0f);
+	EXPECT_TRUE(pWall->IsOn());
+}
+
+TEST_F(WorldTest, IllusionaryBrushIsDrawnButNeverSolid)
+{
+	CFuncIllusionary *pBrush = Spawn<CFuncIllusionary>("func_illusionary", {{"model", "*1"}, {"angles", "0 45 0"}});
+	EXPECT_EQ(pBrush->GetLocalAngles(), QAngle(0, 0, 0));
+	EXPECT_EQ(pBrush->GetMoveType(), MOVETYPE_NONE);
+	EXPECT_EQ(pBrush->CollisionProp()->GetSolid(), SOLIDTYPE_NONE);
+	EXPECT_STREQ(STRING(pBrush->GetModelName()), "*1");
+	EXPECT_FALSE(pBrush->IsEffectActive(EF_NODRAW));
+}
