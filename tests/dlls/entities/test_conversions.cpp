@@ -1,8 +1,10 @@
 // Fields of delimited texts, text before a comment, yaw and pitch of vectors,
 // snapping to an axis, the blood-spray direction and the shared random draw.
+#include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/directions.h"
 #include "dlls/entities/util/keyparsing.h"
 #include "dlls/entities/util/sharedrandom.h"
+#include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +133,7 @@ TEST(ConversionsTest, BloodVectorsLieInTheUpperHalfBox)
 		Vector blood = UTIL_RandomBloodVector();
 		EXPECT_TRUE(blood.x >= -1 && blood.x <= 1 && blood.y >= -1 && blood.y <= 1 && blood.z >= 0 && blood.z <= 1);
 	}
-	EXPECT_EQ(UTIL_ScaleForGravity(400), 0.0f) << "no world gravity";
+	EXPECT_FLOAT_EQ(UTIL_ScaleForGravity(400), 400.0f / sv_gravity.GetFloat());
 }
 
 TEST(ConversionsTest, SharedRandomIntRepeatsForTheSameCommandSeedAndCaller)

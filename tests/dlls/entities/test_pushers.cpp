@@ -57,9 +57,12 @@ protected:
 		return static_cast<CTestPusher *>(Box("test_pusher", "pusher", origin, mins, maxs, MOVETYPE_PUSH));
 	}
 	// A crate that a push may move: 16 units wide, 16 high, origin at its base.
+	// It flies, so that gravity leaves it where the test puts it.
 	CBaseEntity *Crate(const Vector &origin, const char *pszName = "crate")
 	{
-		return Box("test_pushed", pszName, origin, Vector(-8, -8, 0), Vector(8, 8, 16), MOVETYPE_STEP);
+		CBaseEntity *pCrate = Box("test_pushed", pszName, origin, Vector(-8, -8, 0), Vector(8, 8, 16), MOVETYPE_STEP);
+		pCrate->AddFlag(FL_FLY);
+		return pCrate;
 	}
 	CBaseEntity *Wall(const Vector &origin)
 	{
@@ -183,7 +186,7 @@ TEST_F(PusherTest, BlockedRotationKeepsThePreviousAnglesAndDoesNotTranslate)
 TEST_F(PusherTest, ChildrenMoveWithThePusherAndAreNotPushed)
 {
 	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -8, 0), Vector(8, 8, 8));
-	CBaseEntity *pChild = Crate(Vector(20, 0, 0), "child");
+	CBaseEntity *pChild = Box("test_pushed", "child", Vector(20, 0, 0), Vector(-8, -8, 0), Vector(8, 8, 16), MOVETYPE_NONE);
 	pChild->SetParent(pPusher);
 	StartMove(pPusher, Vector(0, 0, 100), QAngle(0, 0, 0), 0.15f);
 

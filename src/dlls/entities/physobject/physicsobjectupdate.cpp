@@ -185,7 +185,7 @@ void CBaseEntity::ReconcilePusherShadow(IPhysicsObject *pPhysics)
 
 void CBaseEntity::PhysicsRelinkDescendants()
 {
-	const float frameTime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	const float frameTime = FrameTime();
 	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
 	{
 		if (pChild->CollisionProp()->IsSolid() || pChild->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_TRIGGER))

@@ -18,7 +18,7 @@ void CBaseEntity::PhysicsPusher()
 		return;
 	m_flQPhysicsUpdateLocalTime = m_flLocalTime;
 	float moveTime = m_flMoveDoneTime < 0.0f ? -1.0f : m_flMoveDoneTime - m_flLocalTime;
-	moveTime = std::min(moveTime, gpGlobals ? gpGlobals->m_flFrameTime : 0.0f);
+	moveTime = std::min(moveTime, FrameTime());
 	PerformPush(moveTime);
 }
 

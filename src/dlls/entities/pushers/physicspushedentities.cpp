@@ -24,11 +24,6 @@ constexpr float UNBLOCKABLE_NUDGE = 0.5f;
 // Raised for every gathering pass, so an entity is gathered at most once a pass.
 int g_nPushPass = 0;
 
-float FrameTime()
-{
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
-}
-
 template <typename T> void ReserveInSteps(std::vector<T> &list, size_t step)
 {
 	if (list.size() == list.capacity())

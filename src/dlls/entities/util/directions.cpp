@@ -1,5 +1,6 @@
 #include "dlls/entities/util/directions.h"
 
+#include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/engineservices.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathconstants.h"
@@ -53,7 +54,6 @@ Vector UTIL_RandomBloodVector()
 
 float UTIL_ScaleForGravity(float value)
 {
-	const ConCommandBase *pGravity = ConCommandBase::FindCommand("sv_gravity");
-	float gravity = pGravity && !pGravity->IsCommand() ? static_cast<const ConVar *>(pGravity)->GetFloat() : 0.0f;
+	float gravity = sv_gravity.GetFloat();
 	return gravity > 0.0f ? value / gravity : 0.0f;
 }
