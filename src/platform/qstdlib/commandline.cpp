@@ -2,6 +2,7 @@
 
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -133,10 +134,11 @@ void CCommandLine::AppendParm(const char *pszParm, const char *pszValue)
 	RebuildCmdLine();
 }
 
-std::vector<std::string> CCommandLine::GetPlusCommands() const
+std::vector<std::string> CCommandLine::GetPlusCommands(int nFirst, int nEnd) const
 {
 	std::vector<std::string> commands;
-	for (size_t i = 1; i < m_Parms.size(); ++i)
+	size_t end = nEnd < 0 ? m_Parms.size() : std::min(m_Parms.size(), static_cast<size_t>(nEnd));
+	for (size_t i = std::max(nFirst, 1); i < end; ++i)
 	{
 		if (m_Parms[i].size() < 2 || m_Parms[i][0] != '+')
 			continue;

@@ -33,8 +33,9 @@ public:
 	void AppendParm(const char *pszParm, const char *pszValue = nullptr);
 
 	// The "+" commands in order, each with the words after it up to the next
-	// "-" or "+" word: "+map demo" gives "map demo".
-	std::vector<std::string> GetPlusCommands() const;
+	// "-" or "+" word: "+map demo" gives "map demo". With a range, only the
+	// commands whose "+" word lies at an index in [nFirst, nEnd).
+	std::vector<std::string> GetPlusCommands(int nFirst = 1, int nEnd = -1) const;
 
 private:
 	void RebuildCmdLine();

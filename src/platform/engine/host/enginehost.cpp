@@ -69,8 +69,10 @@ int CEngineHost::Run()
 	m_ServerHost.PrepareServices(m_Console);
 	m_ServerHost.StartServer(m_Server);
 
+	// "+" commands written after -ticks run once the ticks have run.
+	const int ticksIndex = CommandLine()->FindParm("-ticks");
 	m_Console.AddText(std::string("exec ") + STARTUP_SCRIPT);
-	for (const std::string &command : CommandLine()->GetPlusCommands())
+	for (const std::string &command : CommandLine()->GetPlusCommands(1, ticksIndex ? ticksIndex : -1))
 		m_Console.AddText(command);
 	m_Console.Execute();
 
@@ -79,10 +81,13 @@ int CEngineHost::Run()
 		return 1;
 
 	// -ticks runs the level for that long and ends the host: for tests and scripts.
-	if (CommandLine()->FindParm("-ticks"))
+	if (ticksIndex)
 	{
 		if (!m_Console.IsQuitRequested() && !RunTicks(CommandLine()->ParmValue("-ticks", "")))
 			return 1;
+		for (const std::string &command : CommandLine()->GetPlusCommands(ticksIndex))
+			m_Console.AddText(command);
+		m_Console.Execute();
 		return m_nExitCode;
 	}
 
