@@ -40,7 +40,14 @@ public:
 		SetLocalOrigin(GetLocalOrigin() + m_vecJump);
 		SetNextThink(gpGlobals->m_flCurTime + m_flThinkInterval);
 	}
+	// MOVETYPE_CUSTOM: steps m_vecCustomStep each tick and turns at 90 degrees a second.
+	void PerformCustomPhysics(Vector *pNewPosition, Vector *, QAngle *, QAngle *pNewAngVelocity) override
+	{
+		*pNewPosition += m_vecCustomStep;
+		*pNewAngVelocity = QAngle(0, 90, 0);
+	}
 	int m_nEnteredWater = 0;
+	Vector m_vecCustomStep{0, 0, 0};
 	std::vector<std::string> m_Sounds;
 	float m_flThinkInterval = 0.1f;
 	Vector m_vecJump{0, 0, 0};
@@ -141,6 +148,23 @@ TEST_F(MovementTest, ClipToPlaneKeepsTheTangentialPartAndSnapsSmallComponents)
 		for (int axis = 0; axis < 3; ++axis)
 			EXPECT_NEAR(out[axis], c.m_vecOut[axis], 1e-3f) << "axis " << axis << " of " << c.m_vecIn.x;
 	}
+}
+
+// The custom move chooses where to go; the sweep stops it at the wall and
+// touching the floor with upward speed leaves no ground.
+TEST_F(MovementTest, CustomMoverGoesWhereItsMoveSaysUntilSomethingStopsIt)
+{
+	LoadLevel(SLANTED_WALL_LEVEL);
+	CMovementProbe *pProbe = CreateProbe(MOVETYPE_CUSTOM, MOVECOLLIDE_DEFAULT, Vector(0, 0, 32));
+	pProbe->m_vecCustomStep = Vector(10, 0, 0);
+	for (int i = 0; i < 3; ++i)
+		NextTick();
+	EXPECT_NEAR(pProbe->GetAbsOrigin().x, 30.0f, 1e-3f);
+	EXPECT_EQ(pProbe->GetLocalAngularVelocity(), QAngle(0, 90, 0));
+	for (int i = 0; i < 20; ++i)
+		NextTick();
+	// The box's corner (x + 4, y - 4) meets the face x = y + 64 at x = 56.
+	EXPECT_NEAR(pProbe->GetAbsOrigin().x, 56.0f, 0.5f) << "stopped by the slanted wall";
 }
 
 TEST_F(MovementTest, ClampCapsEachAxisAndRepairsNaNs)

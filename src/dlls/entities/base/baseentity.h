@@ -370,6 +370,12 @@ public:
 	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
 	virtual bool IsViewable();
 	bool IsInWorld();
+	// Whether the eye sees the target's eye (entityvisibility.cpp); otherwise the
+	// entity in the way (null for the world) goes to *ppBlocker when given.
+	virtual bool FVisible(CBaseEntity *pTarget, unsigned int traceMask = 0x4081, CBaseEntity **ppBlocker = nullptr);
+	// Whether the eye sees the point; the blocker as for FVisible.
+	bool FVisiblePoint(const Vector &point, unsigned int traceMask, CBaseEntity **ppBlocker = nullptr);
+	virtual bool CanBeSeen() { return true; }
 	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector EarPosition() { return EyePosition(); }
 	bool BlocksLOS() const { return !IsEFlagSet(ENTFLAG_NOT_BLOCKING_SIGHT); }
@@ -425,6 +431,8 @@ public:
 	void PhysicsNone();
 	void PhysicsRigidChild();
 	void PhysicsNoclip();
+	// MOVETYPE_CUSTOM: PerformCustomPhysics chooses the move, which is then swept.
+	void PhysicsCustom();
 	void UpdateBaseVelocity();
 	void IntegrateAngles(float dt);
 	bool NeedsGamePhysics() const;

@@ -178,6 +178,7 @@ void CBaseEntity::StopFollowingEntity()
 	RemoveEffects(EF_BONEMERGE);
 	m_Collision.RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
+	RecheckCollisionRules();
 }
 
 namespace

@@ -1,6 +1,5 @@
 // CBaseEntity's simulation by move type: once per tick, move parent first, base
-// velocity folded in, then one integrator. The custom integrator arrives with
-// its own code; until then entities of that move type only think.
+// velocity folded in, then one integrator.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/playersimulation.h"
@@ -9,6 +8,7 @@
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 void CBaseEntity::PhysicsSimulate()
 {
@@ -66,8 +66,11 @@ void CBaseEntity::PhysicsSimulate()
 		break;
 	}
 	case MOVETYPE_CUSTOM:
-		PhysicsRunThink(THINK_RUN_ALL);
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_CUSTOM");
+		PhysicsCustom();
 		break;
+	}
 	case MOVETYPE_PUSH:
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_PUSH");
@@ -122,6 +125,39 @@ void CBaseEntity::PhysicsNoclip()
 		return;
 	IntegrateAngles(FrameTime());
 	SetLocalOrigin(m_vecOrigin + m_vecVelocity * FrameTime());
+}
+
+void CBaseEntity::PhysicsCustom()
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsCustom");
+	PhysicsWaterTest();
+	if (!PhysicsRunThink(THINK_RUN_ALL))
+		return;
+	CBaseEntity *pGround = GetGroundEntity();
+	if (m_vecVelocity.z > 0.0f || !pGround || !pGround->IsStandable())
+		SetGroundEntity(nullptr);
+
+	const Vector oldOrigin = GetAbsOrigin();
+	Vector newPosition = oldOrigin;
+	Vector newVelocity = GetAbsVelocity();
+	QAngle newAngles = GetAbsAngles();
+	QAngle newAngVelocity = GetLocalAngularVelocity();
+	PerformCustomPhysics(&newPosition, &newVelocity, &newAngles, &newAngVelocity);
+	SetAbsVelocity(newVelocity);
+	SetAbsAngles(newAngles);
+	SetLocalAngularVelocity(newAngVelocity);
+
+	traceresult_t trace;
+	PhysicsPushEntity(newPosition - GetAbsOrigin(), &trace);
+	PhysicsClampVelocity();
+	if (trace.m_bAllSolid)
+	{
+		SetAbsVelocity(Vector(0, 0, 0));
+		SetLocalAngularVelocity(QAngle(0, 0, 0));
+		return;
+	}
+	if (edict())
+		PhysicsWaterTransition();
 }
 
 void CBaseEntity::IntegrateAngles(float dt)
