@@ -58,6 +58,10 @@ public:
 	virtual void SetPosition(const Vector &origin, const QAngle &angles, bool isTeleport) = 0;
 	virtual void GetPosition(Vector *pOrigin, QAngle *pAngles) const = 0;
 	virtual void LocalToWorldVector(Vector *pWorld, const Vector &local) const = 0;
+	// A point given in the body's own space, in world space.
+	virtual void LocalToWorld(Vector *pWorld, const Vector &local) const = 0;
+	// The centre of mass in the body's own space.
+	virtual Vector GetMassCenterLocalSpace() const = 0;
 
 	virtual void SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) = 0;
 	virtual void AddVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) = 0;

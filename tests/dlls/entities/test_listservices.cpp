@@ -44,7 +44,10 @@ public:
 		m_Heard.push_back("event:" + std::to_string(eventType));
 		if (params.m_pDestroy)
 			m_pDestroyed = *params.m_pDestroy->m_ppEntity;
+		if (params.m_pTeleport)
+			m_vecTeleportedFrom = params.m_pTeleport->m_vecPrevOrigin;
 	}
+	Vector m_vecTeleportedFrom{0, 0, 0};
 	std::vector<std::string> m_Heard;
 	CBaseEntity *m_pLastActivator = nullptr;
 	CBaseEntity *m_pDestroyed = nullptr;
@@ -170,6 +173,12 @@ TEST_F(ListServicesTest, NotifyListDeliversPerPairAndForgetsDeletedEntities)
 
 	CBaseEntity *pNext = Create("test_list_a");
 	g_pNotify->AddEntity(pWatcher, pNext);
+	pWatcher->m_Heard.clear();
+	pNext->SetAbsOrigin(Vector(1, 2, 3));
+	const Vector destination(100, 0, 0);
+	pNext->Teleport(&destination, nullptr, nullptr);
+	EXPECT_EQ(pWatcher->m_Heard, (std::vector<std::string>{"event:0"}));
+	EXPECT_EQ(pWatcher->m_vecTeleportedFrom, Vector(1, 2, 3));
 	UTIL_Remove(pWatcher);
 	gEntList.CleanupDeleteList();
 	g_pNotify->ReportNamedEvent(pNext, "Moved");

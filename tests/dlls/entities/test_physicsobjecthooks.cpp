@@ -3,7 +3,10 @@
 // velocity query, and collision rules rechecked on a new collision group.
 #include "physicstestfixture.h"
 
+#include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/debug/debugoverlay.h"
+#include "engine/services/debugoverlay.h"
 #include "support/testsupport.h"
 
 namespace
@@ -311,4 +314,35 @@ TEST_F(PhysicsObjectHookTest, BrushModelsAndStandableSolids)
 	}
 	CBaseEntity *pNoModel = Box(SOLIDTYPE_PHYSICS);
 	EXPECT_FALSE(pNoModel->IsBSPModel());
+}
+
+// The absolute box turns olive while the entity's body sleeps. (Lines, such as
+// the mass-centre cross, need a host's view and are not drawn here.)
+TEST_F(PhysicsObjectHookTest, AbsoluteBoxOverlayShowsASleepingBody)
+{
+	DebugOverlay().ClearAllOverlays();
+	g_pDebugOverlay = &DebugOverlay();
+	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+	IPhysicsObject *pObject = pEntity->PhysicsInitStatic();
+	ASSERT_NE(pObject, nullptr);
+	pEntity->m_debugOverlays = OVERLAY_ABSBOX_BIT;
+
+	struct Case
+	{
+		bool m_bAsleep;
+		int m_Color[3];
+	};
+	for (const Case &c : {Case{true, {90, 120, 0}}, Case{false, {0, 200, 0}}})
+	{
+		DebugOverlay().ClearAllOverlays();
+		c.m_bAsleep ? pObject->Sleep() : pObject->Wake();
+		pEntity->DrawDebugGeometryOverlays();
+		ASSERT_EQ(DebugOverlay().Overlays().size(), 1u);
+		const DebugOverlay_t &box = DebugOverlay().Overlays()[0];
+		EXPECT_EQ(box.m_nKind, OVERLAY_BOX);
+		EXPECT_EQ(std::vector<int>(box.m_Color, box.m_Color + 3), std::vector<int>(c.m_Color, c.m_Color + 3))
+			<< "asleep " << c.m_bAsleep;
+	}
+	g_pDebugOverlay = nullptr;
+	DebugOverlay().ClearAllOverlays();
 }

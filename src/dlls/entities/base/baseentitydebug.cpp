@@ -6,6 +6,7 @@
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdio>
@@ -99,6 +100,12 @@ void CBaseEntity::DrawDebugGeometryOverlays()
 		DrawAbsBoxOverlay();
 	if (m_debugOverlays & OVERLAY_PIVOT_BIT)
 		DrawPivotOverlay();
+	if ((m_debugOverlays & (OVERLAY_BBOX_BIT | OVERLAY_PIVOT_BIT)) && m_pPhysicsObject)
+	{
+		Vector massCenter;
+		m_pPhysicsObject->LocalToWorld(&massCenter, m_pPhysicsObject->GetMassCenterLocalSpace());
+		DebugDrawCross3D(massCenter, 12.0f, 255, 0, 0, false, 0.0f);
+	}
 	if ((m_debugOverlays & OVERLAY_BLOCKS_LOS) && BlocksLOS())
 		DebugDrawEntityBounds(this, 255, 255, 255, 0, 0.0f);
 }
@@ -160,7 +167,10 @@ void CBaseEntity::DrawAbsBoxOverlay()
 		return;
 	Vector worldMins, worldMaxs;
 	CollisionProp()->WorldSpaceAABB(CollisionProp()->OBBMins(), CollisionProp()->OBBMaxs(), &worldMins, &worldMaxs);
-	DrawWorldBox(worldMins, worldMaxs, 0, 200, 0);
+	if (m_pPhysicsObject && m_pPhysicsObject->IsAsleep())
+		DrawWorldBox(worldMins, worldMaxs, 90, 120, 0);
+	else
+		DrawWorldBox(worldMins, worldMaxs, 0, 200, 0);
 }
 
 void CBaseEntity::DrawPivotOverlay()

@@ -4,9 +4,11 @@
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/dataobjects/stepsimulationdata.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
@@ -455,16 +457,26 @@ void CBaseEntity::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, c
 		return;
 	teleporting.push_back(this);
 
+	struct Placement
+	{
+		CBaseEntity *m_pEntity;
+		Vector m_vecPrevOrigin;
+		QAngle m_angPrevAngles;
+	};
 	std::vector<CBaseEntity *> hierarchy;
 	GetAllInHierarchy(this, hierarchy);
+	std::vector<Placement> placements;
+	placements.reserve(hierarchy.size());
 	for (CBaseEntity *pEntity : hierarchy)
+		placements.push_back({pEntity, pEntity->GetAbsOrigin(), pEntity->GetAbsAngles()});
+
+	for (const Placement &placement : placements)
 	{
+		CBaseEntity *pEntity = placement.m_pEntity;
 		int savedFlags = pEntity->CollisionProp()->GetSolidFlags();
 		pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 		if (pEntity == this)
 		{
-			if (auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION)))
-				*pStep = StepSimulationData{};
 			if (pNewAngles)
 				SetLocalAngles(*pNewAngles);
 			if (pNewVelocity)
@@ -482,7 +494,30 @@ void CBaseEntity::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, c
 		{
 			pEntity->CalcAbsolutePosition();
 		}
+		bool physicsRotates = false;
+		if (IPhysicsObject *pPhysics = pEntity->GetPhysicsObject())
+		{
+			if (pEntity == this && pNewVelocity)
+				pPhysics->SetVelocity(pNewVelocity, nullptr);
+			// Players and box solids keep an upright body that does not turn.
+			physicsRotates = !pEntity->IsPlayer() && pEntity->CollisionProp()->GetSolid() != SOLIDTYPE_BOX;
+			pPhysics->SetPosition(pEntity->GetAbsOrigin(), physicsRotates ? pEntity->GetAbsAngles() : QAngle(0, 0, 0),
+								  true);
+		}
+		if (g_pNotify)
+		{
+			const notify_teleport_params_t teleport{placement.m_vecPrevOrigin, placement.m_angPrevAngles,
+													physicsRotates};
+			notify_system_event_params_t params;
+			params.m_pTeleport = &teleport;
+			g_pNotify->ReportSystemEvent(pEntity, NOTIFY_EVENT_TELEPORT, params);
+		}
 		pEntity->CollisionProp()->SetSolidFlags(savedFlags);
 	}
+	for (const Placement &placement : placements)
+		placement.m_pEntity->RecheckCollisionRules();
+
 	teleporting.erase(std::find(teleporting.begin(), teleporting.end(), this));
+	if (auto *pStep = static_cast<StepSimulationData *>(GetDataObject(STEPSIMULATION)))
+		*pStep = StepSimulationData{};
 }

@@ -83,6 +83,12 @@ void CPhysicsObject::LocalToWorldVector(Vector *pWorld, const Vector &local) con
 	RotateVector(local, toWorld, *pWorld);
 }
 
+void CPhysicsObject::LocalToWorld(Vector *pWorld, const Vector &local) const
+{
+	LocalToWorldVector(pWorld, local);
+	*pWorld += m_vecOrigin;
+}
+
 void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular)
 {
 	if (m_bStatic)

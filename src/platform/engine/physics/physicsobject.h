@@ -30,6 +30,9 @@ public:
 	void SetPosition(const Vector &origin, const QAngle &angles, bool isTeleport) override;
 	void GetPosition(Vector *pOrigin, QAngle *pAngles) const override;
 	void LocalToWorldVector(Vector *pWorld, const Vector &local) const override;
+	void LocalToWorld(Vector *pWorld, const Vector &local) const override;
+	// A body of even density: the middle of its box.
+	Vector GetMassCenterLocalSpace() const override { return (m_vecMins + m_vecMaxs) * 0.5f; }
 	void SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) override;
 	void AddVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) override;
 	void GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) const override;
