@@ -4,6 +4,18 @@
 
 CGameRules *g_pGameRules = nullptr;
 
+const CViewVectors g_DefaultViewVectors = {
+	Vector(0, 0, 64),
+	Vector(-12, -12, 0),
+	Vector(12, 12, 64),
+	Vector(-12, -12, 0),
+	Vector(12, 12, 32),
+	Vector(0, 0, 28),
+	Vector(-10, -10, -10),
+	Vector(10, 10, 10),
+	Vector(0, 0, 14),
+};
+
 bool CGameRules::ShouldCollide(int, int) const
 {
 	return true;

@@ -47,25 +47,23 @@ bool CBaseDMStart::IsTriggered(CBaseEntity *pActivator)
 LINK_ENTITY_TO_CLASS(info_player_start, CPointEntity);
 LINK_ENTITY_TO_CLASS(info_landmark, CPointEntity);
 
-// Blocks box traces (walking and moving things) but lets line traces through.
-class CEntityBlocker : public CBaseEntity
+void CEntityBlocker::Spawn()
 {
-public:
-	DECLARE_CLASS(CEntityBlocker, CBaseEntity);
-	void Spawn() override
-	{
-		SetSolid(SOLIDTYPE_BOX);
-		CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
-	}
-	bool TestCollision(const raydesc_t &, unsigned int, traceresult_t &) override { return false; }
-};
+	SetSolid(SOLIDTYPE_BOX);
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
+}
 LINK_ENTITY_TO_CLASS(entity_blocker, CEntityBlocker);
 
-CBaseEntity *CreateEntityBlocker(const Vector &origin, const Vector &mins, const Vector &maxs, CBaseEntity *pOwner)
+CEntityBlocker *CEntityBlocker::Create(const Vector &origin, const Vector &mins, const Vector &maxs,
+									   CBaseEntity *pOwner, bool staticPhysics)
 {
-	CBaseEntity *pBlocker = CBaseEntity::Create("entity_blocker", origin, QAngle(0, 0, 0), pOwner);
-	if (pBlocker)
-		pBlocker->SetSize(mins, maxs);
+	auto *pBlocker =
+		static_cast<CEntityBlocker *>(CBaseEntity::Create("entity_blocker", origin, QAngle(0, 0, 0), pOwner));
+	if (!pBlocker)
+		return nullptr;
+	pBlocker->SetSize(mins, maxs);
+	if (staticPhysics)
+		pBlocker->PhysicsInitStatic();
 	return pBlocker;
 }
 

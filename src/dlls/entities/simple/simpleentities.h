@@ -3,8 +3,18 @@
 
 #include "dlls/entities/base/baseentity.h"
 
-// Creates and spawns an "entity_blocker" with the given box (no physics object yet).
-CBaseEntity *CreateEntityBlocker(const Vector &origin, const Vector &mins, const Vector &maxs, CBaseEntity *pOwner);
+// Blocks box traces (walking and moving things) but lets line traces through.
+class CEntityBlocker : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CEntityBlocker, CBaseEntity);
+	void Spawn() override;
+	bool TestCollision(const raydesc_t &, unsigned int, traceresult_t &) override { return false; }
+	// Creates and spawns one with the given box; with staticPhysics it also
+	// blocks physics objects.
+	static CEntityBlocker *Create(const Vector &origin, const Vector &mins, const Vector &maxs, CBaseEntity *pOwner,
+								  bool staticPhysics);
+};
 
 // Uses every entity of the name (procedural names resolved for the activator),
 // in list order, skipping those whose removal is pending; nothing for no name.
