@@ -1,11 +1,27 @@
 // CGameRules: the rules of the running game. This first form answers the
-// collision-group question the entity framework's traces ask and sweeps the
-// entities that leave their movement traces to the rules.
+// collision-group question the entity framework's traces ask, sweeps the
+// entities that leave their movement traces to the rules and gives the player's
+// view and hull sizes.
 #pragma once
 
+#include "ostrum1/mathlib/vector.h"
+
 class CBaseEntity;
-class Vector;
 struct traceresult_t;
+
+// The player's eye offsets and hull boxes: standing, crouched, observing, dead.
+struct ViewVectors
+{
+	Vector m_vView;
+	Vector m_vHullMin;
+	Vector m_vHullMax;
+	Vector m_vDuckHullMin;
+	Vector m_vDuckHullMax;
+	Vector m_vDuckView;
+	Vector m_vObsHullMin;
+	Vector m_vObsHullMax;
+	Vector m_vDeadViewHeight;
+};
 
 class CGameRules
 {
@@ -17,7 +33,13 @@ public:
 	// Sweeps the entity's bounds from start to end with the mask.
 	virtual void TraceEntityMove(CBaseEntity *pEntity, const Vector &start, const Vector &end, unsigned int mask,
 								 traceresult_t *pTrace);
+	// The game's default record.
+	virtual const ViewVectors *GetViewVectors() const;
 };
 
 // The rules of the running game; null while none are installed.
 extern CGameRules *g_pGameRules;
+
+// The running rules' view vectors, or the game's default record while no rules
+// are installed.
+const ViewVectors &GameViewVectors();
