@@ -15,6 +15,14 @@ extern char **environ;
 
 namespace testsupport
 {
+int CountOf(const std::string &text, const std::string &part)
+{
+	int count = 0;
+	for (size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + part.size()))
+		++count;
+	return count;
+}
+
 std::string BinDir()
 {
 	return Plat_GetExecutableDir();

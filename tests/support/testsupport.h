@@ -62,6 +62,9 @@ private:
 	SpewOutputFunc_t m_Previous;
 };
 
+// How many times the part stands in the text, counted without overlaps.
+int CountOf(const std::string &text, const std::string &part);
+
 // Runs a program, returns its exit code and everything it printed on stdout and stderr.
 struct ProcessResult
 {

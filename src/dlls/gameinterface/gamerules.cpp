@@ -4,17 +4,13 @@
 
 CGameRules *g_pGameRules = nullptr;
 
-const CViewVectors g_DefaultViewVectors = {
-	Vector(0, 0, 64),
-	Vector(-12, -12, 0),
-	Vector(12, 12, 64),
-	Vector(-12, -12, 0),
-	Vector(12, 12, 32),
-	Vector(0, 0, 28),
-	Vector(-10, -10, -10),
-	Vector(10, 10, 10),
-	Vector(0, 0, 14),
+namespace
+{
+const ViewVectors g_DefaultViewVectors = {
+	Vector(0, 0, 64),	 Vector(-12, -12, 0),	Vector(12, 12, 64),	  Vector(-12, -12, 0), Vector(12, 12, 32),
+	Vector(0, 0, 28),	 Vector(-10, -10, -10), Vector(10, 10, 10),	  Vector(0, 0, 14),
 };
+} // namespace
 
 bool CGameRules::ShouldCollide(int, int) const
 {
@@ -25,4 +21,14 @@ void CGameRules::TraceEntityMove(CBaseEntity *pEntity, const Vector &start, cons
 								 traceresult_t *pTrace)
 {
 	UTIL_TraceEntity(pEntity, start, end, mask, pTrace);
+}
+
+const ViewVectors *CGameRules::GetViewVectors() const
+{
+	return &g_DefaultViewVectors;
+}
+
+const ViewVectors &GameViewVectors()
+{
+	return g_pGameRules ? *g_pGameRules->GetViewVectors() : g_DefaultViewVectors;
 }

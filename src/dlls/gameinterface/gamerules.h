@@ -1,6 +1,7 @@
 // CGameRules: the rules of the running game. This first form answers the
-// collision-group question the entity framework's traces ask and sweeps the
-// entities that leave their movement traces to the rules.
+// collision-group question the entity framework's traces ask, sweeps the
+// entities that leave their movement traces to the rules and gives the player's
+// view and hull sizes.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -8,8 +9,8 @@
 class CBaseEntity;
 struct traceresult_t;
 
-// The sizes of a player's body and eyes the rules give.
-struct CViewVectors
+// The player's eye offsets and hull boxes: standing, crouched, observing, dead.
+struct ViewVectors
 {
 	Vector m_vView;
 	Vector m_vHullMin;
@@ -22,10 +23,6 @@ struct CViewVectors
 	Vector m_vDeadViewHeight;
 };
 
-// Standing eyes at 64, a 24 x 24 x 64 hull, 32 high crouched, a 20-unit
-// observer cube, eyes at 14 when dead.
-extern const CViewVectors g_DefaultViewVectors;
-
 class CGameRules
 {
 public:
@@ -36,8 +33,13 @@ public:
 	// Sweeps the entity's bounds from start to end with the mask.
 	virtual void TraceEntityMove(CBaseEntity *pEntity, const Vector &start, const Vector &end, unsigned int mask,
 								 traceresult_t *pTrace);
-	virtual const CViewVectors *GetViewVectors() const { return &g_DefaultViewVectors; }
+	// The game's default record.
+	virtual const ViewVectors *GetViewVectors() const;
 };
 
 // The rules of the running game; null while none are installed.
 extern CGameRules *g_pGameRules;
+
+// The running rules' view vectors, or the game's default record while no rules
+// are installed.
+const ViewVectors &GameViewVectors();

@@ -15,6 +15,20 @@ int CBasePlayer::GetUserID() const
 	return g_pEngineServer && edict() ? g_pEngineServer->GetPlayerUserId(edict()) : -1;
 }
 
+void CBasePlayer::RequestOrigin(const Vector &position)
+{
+	m_vecRequestedOrigin = position;
+	m_bOriginRequested = true;
+}
+
+void CBasePlayer::ApplyOriginRequest()
+{
+	if (!m_bOriginRequested)
+		return;
+	m_bOriginRequested = false;
+	SetAbsOrigin(m_vecRequestedOrigin);
+}
+
 CBasePlayer *ToBasePlayer(CBaseEntity *pEntity)
 {
 	return pEntity && pEntity->IsPlayer() ? dynamic_cast<CBasePlayer *>(pEntity) : nullptr;

@@ -1,6 +1,7 @@
 // CBasePlayer: the entity of a connected client. This first form holds what the
 // server's helpers ask of a player: its network name, whether it is still
-// connected, whether it is a bot, and its engine user id.
+// connected, whether it is a bot, its engine user id, and a place it is asked
+// to move to.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
@@ -39,9 +40,17 @@ public:
 	int m_iFixAngle = FIXANGLE_NONE;
 	QAngle m_angAngleChange{0.0f, 0.0f, 0.0f};
 
+	// The player takes the position as its origin when its next command starts.
+	void RequestOrigin(const Vector &position);
+	bool HasOriginRequest() const { return m_bOriginRequested; }
+	// Moves the player to the requested position, once.
+	void ApplyOriginRequest();
+
 private:
 	std::string m_Netname;
 	bool m_bConnected = true;
+	Vector m_vecRequestedOrigin{0.0f, 0.0f, 0.0f};
+	bool m_bOriginRequested = false;
 };
 
 // The player an entity is, or null.

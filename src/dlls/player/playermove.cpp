@@ -16,6 +16,8 @@ void CPlayerMove::StartCommand(CBasePlayer *pPlayer, const CUserCmd *pCommand)
 	g_pCurrentCommand = pCommand;
 	PredictionKey::ResetCommandCounters();
 	CBaseEntity::SetSharedRandomSeed(pCommand ? pCommand->m_iRandomSeed : -1);
+	if (pPlayer)
+		pPlayer->ApplyOriginRequest();
 }
 
 void CPlayerMove::FinishCommand()

@@ -10,7 +10,8 @@ class CPlayerMove
 {
 public:
 	// Records the player and its command, starts the command's prediction
-	// counters afresh and seeds the shared random numbers from the command.
+	// counters afresh, seeds the shared random numbers from the command and
+	// moves the player to the origin it was asked to take.
 	static void StartCommand(CBasePlayer *pPlayer, const CUserCmd *pCommand);
 	// Forgets the player and resets the shared random seed.
 	static void FinishCommand();

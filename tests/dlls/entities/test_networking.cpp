@@ -2,6 +2,7 @@
 // an entity's values encoded as the engine sends them and read back, change
 // marks, and the transmit rules.
 #include "entitytestfixture.h"
+#include "sendroundtrip.h"
 
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/network/networktimes.h"
@@ -46,26 +47,6 @@ std::vector<const ClassTableRegistration *> ListedRecords(const char *pszPrefix)
 			records.push_back(pRecord);
 	}
 	return records;
-}
-
-// The values of an entity encoded for one client and read back, by path.
-std::map<std::string, DecodedSendValue> RoundTrip(CBaseEntity *pEntity, int client = ALL_CLIENTS,
-												  int *pnBits = nullptr)
-{
-	CSendTableLayout layout(DT_BaseEntity);
-	std::vector<unsigned char> buffer(4096);
-	CBitWriter writer(buffer.data(), static_cast<int>(buffer.size()));
-	EXPECT_TRUE(EncodeEntity(layout, pEntity, writer, client));
-	CBitReader reader(buffer.data(), writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
-	std::vector<DecodedSendValue> values;
-	EXPECT_TRUE(DecodeEntity(layout, reader, values));
-	EXPECT_EQ(reader.GetNumBitsRead(), writer.GetNumBitsWritten());
-	if (pnBits)
-		*pnBits = writer.GetNumBitsWritten();
-	std::map<std::string, DecodedSendValue> byPath;
-	for (const DecodedSendValue &value : values)
-		byPath[layout.Entries()[static_cast<size_t>(value.m_iEntry)].m_Path] = value;
-	return byPath;
 }
 
 NetValue RunProxy(SendVarProxyFn proxy, const void *pData)
@@ -243,7 +224,7 @@ TEST_F(EntityTest, BaseEntityValuesSurviveTheEncodingRoundTrip)
 	pEntity->SetMoveType(MOVETYPE_NOCLIP);
 
 	int nBits = 0;
-	std::map<std::string, DecodedSendValue> values = RoundTrip(pEntity, ALL_CLIENTS, &nBits);
+	std::map<std::string, DecodedSendValue> values = RoundTrip(DT_BaseEntity, pEntity, ALL_CLIENTS, &nBits);
 	EXPECT_GT(nBits, 0);
 	EXPECT_EQ(values.count("AnimTimeMustBeFirst.m_flAnimTime"), 0u); // not animated by the server
 	EXPECT_EQ(values.count("predictable_id.m_PredictableID"), 0u);	  // no key
@@ -277,7 +258,7 @@ TEST_F(EntityTest, BaseEntityValuesSurviveTheEncodingRoundTrip)
 
 	// A removed parent leaves a handle that goes as none.
 	delete pParent;
-	EXPECT_EQ(RoundTrip(pEntity)["moveparent"].m_nValue, 0x1FFFFF);
+	EXPECT_EQ(RoundTrip(DT_BaseEntity, pEntity)["moveparent"].m_nValue, 0x1FFFFF);
 }
 
 TEST_F(EntityTest, ThePredictableIdGoesOnlyToThePlayerItNames)
@@ -290,7 +271,7 @@ TEST_F(EntityTest, ThePredictableIdGoesOnlyToThePlayerItNames)
 	pEntity->m_PredictableID = key;
 	pEntity->m_bIsPlayerSimulated = true;
 
-	std::map<std::string, DecodedSendValue> toPlayer = RoundTrip(pEntity, 1);
+	std::map<std::string, DecodedSendValue> toPlayer = RoundTrip(DT_BaseEntity, pEntity, 1);
 	ASSERT_EQ(toPlayer.count("predictable_id.m_PredictableID"), 1u);
 	PredictionKey received;
 	received.SetPacked(static_cast<uint32_t>(toPlayer["predictable_id.m_PredictableID"].m_nValue));
@@ -300,7 +281,7 @@ TEST_F(EntityTest, ThePredictableIdGoesOnlyToThePlayerItNames)
 	EXPECT_EQ(received.CommandNumber(), 77);
 	EXPECT_EQ(toPlayer["predictable_id.m_bIsPlayerSimulated"].m_nValue, 1);
 
-	EXPECT_EQ(RoundTrip(pEntity, 0).count("predictable_id.m_PredictableID"), 0u);
+	EXPECT_EQ(RoundTrip(DT_BaseEntity, pEntity, 0).count("predictable_id.m_PredictableID"), 0u);
 }
 
 TEST(EntitySnapshot, CutOrForeignBitsAreRefused)

@@ -11,14 +11,6 @@ std::string GameDir()
 {
 	return std::string(VANTIRA_SOURCE_DIR) + "/game";
 }
-
-int CountOf(const std::string &text, const std::string &what)
-{
-	int count = 0;
-	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-		++count;
-	return count;
-}
 } // namespace
 
 TEST(HostTicksTest, RunsTheLevelForTheGivenTicksAndEnds)
@@ -31,7 +23,7 @@ TEST(HostTicksTest, RunsTheLevelForTheGivenTicksAndEnds)
 	EXPECT_NE(out.find("Ran 100 ticks\n"), std::string::npos) << out;
 	// The spinner thinks in the start frame and in each of the 100 ticks; each
 	// tick's report is printed when the next tick's first think is recorded.
-	EXPECT_EQ(CountOf(out, "test_traceline"), 100) << out;
+	EXPECT_EQ(testsupport::CountOf(out, "test_traceline"), 100) << out;
 	EXPECT_NE(out.find("Think report frame 101\nthinktime 1.500000, 1 entities\n"), std::string::npos) << out;
 }
 

@@ -19,13 +19,6 @@ using testsupport::CSpewCapture;
 
 namespace
 {
-size_t CountOf(const std::string &text, const std::string &part)
-{
-	size_t count = 0;
-	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-		++count;
-	return count;
-}
 
 TEST(BoundedQueueTest, DropsTheOldestWithOneWarningUntilTaken)
 {
@@ -40,7 +33,7 @@ TEST(BoundedQueueTest, DropsTheOldestWithOneWarningUntilTaken)
 	EXPECT_TRUE(queue.Entries().empty());
 	for (int i = 0; i < 4; ++i)
 		queue.Push(i);
-	EXPECT_EQ(CountOf(capture.Text(), "full at 3 entries"), 2u) << "warned again after the records were taken";
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "full at 3 entries"), 2) << "warned again after the records were taken";
 }
 
 class CNoRecipients : public IRecipientFilter

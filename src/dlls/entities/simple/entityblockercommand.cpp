@@ -22,7 +22,7 @@ void DropEntityBlocker()
 	Vector forward;
 	pPlayer->GetVectors(&forward, nullptr, nullptr);
 	const Vector point = pPlayer->GetAbsOrigin() + forward * 256.0f;
-	const CViewVectors *pView = g_pGameRules ? g_pGameRules->GetViewVectors() : &g_DefaultViewVectors;
+	const ViewVectors *pView = &GameViewVectors();
 	traceresult_t trace;
 	UTIL_TraceHull(point + Vector(0, 0, 256), point - Vector(0, 0, 256), pView->m_vHullMin, pView->m_vHullMax,
 				   MASK_DROP_SOLID, pPlayer, 0, &trace);

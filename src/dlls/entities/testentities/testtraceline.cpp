@@ -1,12 +1,18 @@
 // test_traceline: a developer entity that spins every tick, for checking traces
-// against a moving entity and for seeing that thinks run.
+// against a moving entity and for seeing that thinks run. It goes to every
+// client with its own small table: colour, origin, rotation and parent.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/network/serverclasslist.h"
 #include "dlls/entities/util/engineservices.h"
+#include "interfaces/edict.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/network/sendtable.h"
 
 #include <cmath>
+#include <cstddef>
 
 ConVar traceline_spin("traceline_spin", "1");
 
@@ -15,6 +21,9 @@ class CTestTraceline : public CBaseEntity
 public:
 	DECLARE_CLASS(CTestTraceline, CBaseEntity);
 	DECLARE_DATADESC();
+	DECLARE_SERVERCLASS();
+
+	int UpdateTransmitState() override { return SetTransmitState(EDICTSTATE_ALWAYS); }
 
 	void Spawn() override
 	{
@@ -44,3 +53,28 @@ BEGIN_DATADESC(CTestTraceline)
 END_DATADESC(CTestTraceline)
 
 LINK_ENTITY_TO_CLASS(test_traceline, CTestTraceline);
+
+namespace
+{
+constexpr int COORD_BITS = 19;
+constexpr float COORD_EXTENT = 16384.0f;
+} // namespace
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+
+BEGIN_SEND_TABLE(DT_TestTraceline)
+	MakeSendPropInt("m_clrRender", offsetof(CTestTraceline, m_clrRender), sizeof(Color), 32, SENDFLAG_UNSIGNED),
+	MakeSendPropVector("m_vecOrigin", offsetof(CTestTraceline, m_vecOrigin), sizeof(Vector), COORD_BITS, 0,
+					   -COORD_EXTENT, COORD_EXTENT),
+	MakeSendPropFloat("m_angRotation[0]", offsetof(CTestTraceline, m_angRotation), sizeof(float), COORD_BITS, 0,
+					  -COORD_EXTENT, COORD_EXTENT),
+	MakeSendPropFloat("m_angRotation[1]", offsetof(CTestTraceline, m_angRotation) + sizeof(float), sizeof(float),
+					  COORD_BITS, 0, -COORD_EXTENT, COORD_EXTENT),
+	MakeSendPropFloat("m_angRotation[2]", offsetof(CTestTraceline, m_angRotation) + 2 * sizeof(float), sizeof(float),
+					  COORD_BITS, 0, -COORD_EXTENT, COORD_EXTENT),
+	SendPropEHandle("moveparent", offsetof(CTestTraceline, m_hMoveParent)),
+END_SEND_TABLE(DT_TestTraceline);
+
+_Pragma("GCC diagnostic pop")
+
+IMPLEMENT_SERVERCLASS(CTestTraceline, DT_TestTraceline)
