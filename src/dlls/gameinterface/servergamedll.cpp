@@ -10,6 +10,7 @@
 #include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
+#include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
@@ -80,7 +81,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QFileSystem012", FactoryKind::FileSystem, Keep<g_pFileSystem>},
 	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
 	{"QEngineCache001", FactoryKind::Engine, Keep<g_pEngineCache>},
-	{"QSoundEmitter001", FactoryKind::Engine, nullptr},
+	{"QSoundEmitter001", FactoryKind::Engine, Keep<g_pSoundEmitter>},
 };
 
 CGameDLL_ConVarAccessor g_ConVarAccessor;
@@ -136,6 +137,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
 		return false;
 	}
+	ModelSoundsCache_Init();
 	// The debug overlay is optional: without it developer drawing does nothing.
 	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
 	// Without the surface table every surface bounces and slides as a neutral one.
@@ -194,6 +196,7 @@ void CServerGameDLL::LevelShutdown()
 void CServerGameDLL::DLLShutdown()
 {
 	ServerTextStats_LibraryShutdown(g_pFileSystem);
+	ModelSoundsCache_Shutdown();
 	GameSystems_ShutdownAll();
 }
 

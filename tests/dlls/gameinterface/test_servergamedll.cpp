@@ -2,9 +2,11 @@
 // fails on the first one missing, and installs its console entries with the
 // host's console service.
 #include "support/fakefactory.h"
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/services/cvarservice.h"
+#include "engine/services/soundemitter.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum1/convar/convar.h"
@@ -43,7 +45,10 @@ protected:
 	{
 		m_pServer = m_Library.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
 		ASSERT_NE(m_pServer, nullptr);
-		m_Engine.Offer("QFileSystem012");
+		// Start-up loads the model sound cache through the file system and the sound emitter.
+		ASSERT_NE(m_FileSystem.Get(), nullptr);
+		m_Engine.Provide("QFileSystem012", m_FileSystem.Get());
+		m_Engine.Provide("QSoundEmitter001", static_cast<IQSoundEmitter *>(&m_SoundEmitter));
 		m_Engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
 		// The server's game systems attach to the partition when they start.
 		m_Engine.Provide("SpatialPartition001", static_cast<ISpatialPartition *>(&m_Partition));
@@ -60,6 +65,8 @@ protected:
 	testsupport::CFakeFactory m_Engine{{ENGINE_SERVICES.begin(), ENGINE_SERVICES.end()}};
 	CCvarService m_Console;
 	CSpatialPartition m_Partition;
+	testsupport::CTempGameFileSystem m_FileSystem{"MOD", "GAME"};
+	CSoundEmitter m_SoundEmitter;
 	testsupport::CLoadedLibrary m_Library{"server.so"};
 	IServerGameDLL *m_pServer = nullptr;
 };

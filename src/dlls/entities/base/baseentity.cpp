@@ -2,8 +2,10 @@
 
 #include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/predictablelist.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
@@ -325,6 +327,8 @@ void CBaseEntity::UpdateOnRemove()
 	gEntList.NotifyRemoveEntity(m_RefEHandle);
 	if (edict())
 		AddFlag(FL_BEING_KILLED);
+	if (m_iGlobalname != NULL_STRING)
+		GlobalEntity_SetState(GlobalEntity_GetIndex(STRING(m_iGlobalname)), GLOBAL_DEAD);
 	RemoveEffects(EF_BONEMERGE);
 	SetMoveType(MOVETYPE_NONE);
 	UnlinkFromParent(this);
@@ -387,7 +391,9 @@ int CBaseEntity::PrecacheModel(const char *pszName)
 	}
 	if (!g_bPrecacheAllowed && !g_pEngineServer->IsModelPrecached(pszName))
 		Warning("Late precache of %s\n", pszName);
-	return g_pEngineServer->PrecacheModel(pszName, true);
+	const int modelIndex = g_pEngineServer->PrecacheModel(pszName, true);
+	ModelSoundsCache_PrecacheSounds(pszName);
+	return modelIndex;
 }
 
 CBaseEntity *CBaseEntity::CreateNoSpawn(const char *pszClassName, const Vector &origin, const QAngle &angles,

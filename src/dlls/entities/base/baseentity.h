@@ -548,6 +548,9 @@ public:
 	// Think: a toggle use of the entity by itself.
 	void SUB_CallUseToggle();
 
+	// Model sound cache (entities/modelsounds/): a sound a model's animation events name.
+	static void PrecacheScriptSound(const char *pszSoundName);
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/gamesystems/gamesystem.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -41,6 +42,31 @@ private:
 };
 
 CPrecacheOtherList g_PrecacheOtherList;
+
+// The spawn step of an entity with a global name: a name the table lacks is
+// added as on for this level; a dead one removes the entity (false); one that
+// belongs to another level leaves the entity dormant until that level.
+bool ApplyGlobalState(CBaseEntity *pEntity)
+{
+	const string_t globalName = pEntity->m_iGlobalname;
+	if (globalName == NULL_STRING)
+		return true;
+	const char *pszMapName = gpGlobals ? gpGlobals->m_pszMapName : "";
+	const int index = GlobalEntity_GetIndex(STRING(globalName));
+	if (index < 0)
+	{
+		GlobalEntity_Add(STRING(globalName), pszMapName, GLOBAL_ON);
+		return true;
+	}
+	if (GlobalEntity_GetState(index) == GLOBAL_DEAD)
+	{
+		UTIL_Remove(pEntity);
+		return false;
+	}
+	if (Q_stricmp(GlobalEntity_GetMap(index), pszMapName) != 0)
+		pEntity->MakeDormant();
+	return true;
+}
 } // namespace
 
 int DispatchSpawn(CBaseEntity *pEntity)
@@ -51,6 +77,8 @@ int DispatchSpawn(CBaseEntity *pEntity)
 	EHANDLE handle = pEntity;
 	pEntity->Spawn();
 	if (!handle.Get() || pEntity->IsMarkedForDeletion())
+		return -1;
+	if (!ApplyGlobalState(pEntity))
 		return -1;
 	gEntList.NotifySpawnListeners(pEntity);
 	return 0;

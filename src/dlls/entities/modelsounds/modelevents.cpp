@@ -1,0 +1,79 @@
+#include "dlls/entities/modelsounds/modelevents.h"
+
+#include "ostrum0/dbg.h"
+
+#include <cstdio>
+
+namespace
+{
+enum
+{
+	AE_CL_PLAYSOUND = 14,
+	AE_SV_PLAYSOUND = 1004,
+	AE_SV_SOUND_OPTION = 1008,
+	AE_NPC_SOUND = 5004,
+	AE_NPC_LEFTFOOT = 6004,
+	AE_NPC_RIGHTFOOT = 6005,
+};
+constexpr int AE_TYPE_CLIENT = 0x10;
+constexpr const char *DEFAULT_FOOTSTEP_PREFIX = "NPC_LegionS";
+constexpr const char *FOOTSTEP_FORMATS[] = {"%s.RunFootstepLeft", "%s.RunFootstepRight", "%s.FootstepLeft",
+											"%s.FootstepRight"};
+constexpr size_t FOOTSTEP_NAME_SIZE = 256;
+
+void AddFootstepSounds(const std::string &options, std::vector<std::string> &names)
+{
+	const char *pszPrefix = options.empty() ? DEFAULT_FOOTSTEP_PREFIX : options.c_str();
+	for (const char *pszFormat : FOOTSTEP_FORMATS)
+	{
+		char name[FOOTSTEP_NAME_SIZE];
+		snprintf(name, sizeof(name), pszFormat, pszPrefix);
+		names.emplace_back(name);
+	}
+}
+} // namespace
+
+std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const model_t *)
+{
+	return {};
+}
+
+std::vector<std::string> CollectModelEventSoundNames(const char *pszModelName,
+													 const std::vector<ModelSequenceEvents_t> &sequences)
+{
+	std::vector<std::string> names;
+	for (const ModelSequenceEvents_t &sequence : sequences)
+	{
+		for (size_t i = 0; i < sequence.m_Events.size(); ++i)
+		{
+			const ModelAnimEvent_t &event = sequence.m_Events[i];
+			switch (event.m_nEvent)
+			{
+			case AE_CL_PLAYSOUND:
+				if (!(event.m_nType & AE_TYPE_CLIENT))
+					break;
+				if (event.m_Options.empty())
+				{
+					Warning("-- Error --:  empty soundname, .qc error on AE_CL_PLAYSOUND in model %s, sequence %s, animevent # "
+						"%i\n",
+						pszModelName, sequence.m_Label.c_str(), static_cast<int>(i));
+					break;
+				}
+				names.push_back(event.m_Options);
+				break;
+			case AE_SV_PLAYSOUND:
+			case AE_SV_SOUND_OPTION:
+			case AE_NPC_SOUND:
+				names.push_back(event.m_Options);
+				break;
+			case AE_NPC_LEFTFOOT:
+			case AE_NPC_RIGHTFOOT:
+				AddFootstepSounds(event.m_Options, names);
+				break;
+			default:
+				break;
+			}
+		}
+	}
+	return names;
+}
