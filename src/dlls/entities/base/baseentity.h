@@ -540,6 +540,10 @@ public:
 	// Think: a toggle use of the entity by itself.
 	void SUB_CallUseToggle();
 
+	// Decals (dlls/entities/effects/decaltrace.cpp).
+	// Places the named decal where the trace ended, through the temporary-entity system.
+	virtual void DecalTrace(traceresult_t *pTrace, const char *pszDecalName);
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

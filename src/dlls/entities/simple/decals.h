@@ -1,0 +1,56 @@
+// The decal entities: "infodecal" (CDecal) places a decal on the surface at its
+// position, "info_projecteddecal" (CProjectedDecal) casts one along its angles.
+// Unnamed ones place their decal when the level activates; named ones wait to be
+// used or sent "Activate". Either goes away once its decal is placed.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/util/tracefilters.h"
+
+class CDecal : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CDecal, CPointEntity);
+	DECLARE_DATADESC();
+
+	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
+	void Spawn() override;
+	void Activate() override;
+
+	// Places the decal on what lies within 5 units of the origin, for the rest
+	// of the level.
+	void StaticDecal();
+	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	void InputActivate(inputparams_t &params);
+
+	// What a decal may land on: never an undrawn entity, a weapon, an item or a
+	// prop other than a static one.
+	class CTraceFilterValidForDecal : public CTraceFilterSimple
+	{
+	public:
+		using CTraceFilterSimple::CTraceFilterSimple;
+		bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override;
+	};
+
+	int m_nTexture = 0;
+	bool m_bLowPriority = false;
+};
+
+class CProjectedDecal : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CProjectedDecal, CPointEntity);
+	DECLARE_DATADESC();
+
+	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
+	void Spawn() override;
+	void Activate() override;
+
+	// Sends the projection to every player, players who join later included.
+	void StaticDecal();
+	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	void InputActivate(inputparams_t &params);
+
+	int m_nTexture = 0;
+	float m_flDistance = 0.0f;
+};
