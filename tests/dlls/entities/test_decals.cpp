@@ -5,6 +5,7 @@
 #include "worldspawnfixture.h"
 
 #include "dlls/entities/simple/decals.h"
+#include "interfaces/contents.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,11 @@ TEST_F(DecalTest, WeaponsItemsAndPropsInFrontOfTheWallAreSkipped)
 	for (const char *pszClass : {"weapon_crossbow", "item_healthkit", "prop_physics", "prop_dynamic", "npc_bullseye"})
 	{
 		SCOPED_TRACE(pszClass);
-		EngineServer().ClearLevel();
+		size_t placed = StaticDecals().size();
 		CBaseEntity *pPlate = Plate(Vector(254, 0, 100), pszClass);
 		Decal("infodecal")->Activate();
-		ASSERT_EQ(StaticDecals().size(), 1u);
-		EXPECT_EQ(StaticDecals()[0].m_nEntityIndex, 0) << "on the wall behind it";
+		ASSERT_EQ(StaticDecals().size(), placed + 1);
+		EXPECT_EQ(StaticDecals().back().m_nEntityIndex, 0) << "on the wall behind it";
 		UTIL_RemoveImmediate(pPlate);
 	}
 }

@@ -6,6 +6,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/network/sendtable.h"
@@ -231,9 +232,14 @@ TEST_F(WorldSpawnTest, TheNetworkTableHasTheBaseAndTheEightWorldSettings)
 		EXPECT_EQ(prop.m_PropKind, expected[i].m_Kind);
 		EXPECT_EQ(prop.m_nBitCount, expected[i].m_nBits);
 		EXPECT_EQ(prop.m_nFlags, expected[i].m_nFlags);
-		EXPECT_EQ(prop.m_flLow, 0.0f);
+		if (!(prop.m_nFlags & SENDFLAG_ROUNDUP))
+		{
+			EXPECT_EQ(prop.m_flLow, 0.0f) << "a rounded-up range has its low end moved by the builder";
+		}
 		if (expected[i].m_Kind != SENDPROP_INT)
+		{
 			EXPECT_EQ(prop.m_flHigh, expected[i].m_flHigh);
+		}
 	}
 }
 

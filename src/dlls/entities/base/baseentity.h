@@ -534,7 +534,7 @@ public:
 	const PredictionKey &GetPredictableID() const { return m_PredictableID; }
 	PredictionKey m_PredictableID;
 
-	// Use helpers of world entities (dlls/world/entityuse.cpp).
+	// Use helpers of world entities (dlls/entities/base/entityuse.cpp).
 	// Whether a use of that type switches something in the given state.
 	static bool ShouldToggle(USE_TYPE useType, bool currentState);
 	// Think: a toggle use of the entity by itself.
