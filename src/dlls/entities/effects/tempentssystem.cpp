@@ -32,11 +32,7 @@ TempEntRecord_t &CTempEntsSystem::Record(const char *pszKind, IRecipientFilter &
 void CTempEntsSystem::Decal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
 							int nEntityIndex, int nHitbox, int nDecalIndex)
 {
-	TempEntRecord_t &record = Record("Decal", filter, delay, position);
-	record.m_vecStart = start;
-	record.m_nEntityIndex = nEntityIndex;
-	record.m_nHitbox = nHitbox;
-	record.m_nDecalIndex = nDecalIndex;
+	RecordTracedDecal("Decal", filter, delay, position, start, nEntityIndex, nHitbox, nDecalIndex);
 }
 
 void CTempEntsSystem::BSPDecal(IRecipientFilter &filter, float delay, const Vector &position, int nEntityIndex,
@@ -59,7 +55,14 @@ void CTempEntsSystem::ProjectDecal(IRecipientFilter &filter, float delay, const 
 void CTempEntsSystem::EntityDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
 								  int nEntityIndex, int nHitbox, int nDecalIndex)
 {
-	TempEntRecord_t &record = Record("Entity Decal", filter, delay, position);
+	RecordTracedDecal("Entity Decal", filter, delay, position, start, nEntityIndex, nHitbox, nDecalIndex);
+}
+
+void CTempEntsSystem::RecordTracedDecal(const char *pszKind, IRecipientFilter &filter, float delay,
+										const Vector &position, const Vector &start, int nEntityIndex, int nHitbox,
+										int nDecalIndex)
+{
+	TempEntRecord_t &record = Record(pszKind, filter, delay, position);
 	record.m_vecStart = start;
 	record.m_nEntityIndex = nEntityIndex;
 	record.m_nHitbox = nHitbox;

@@ -45,6 +45,9 @@ public:
 
 private:
 	TempEntRecord_t &Record(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &position);
+	// A decal placed where a trace ended, with the trace's start and hitbox.
+	void RecordTracedDecal(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &position,
+						   const Vector &start, int nEntityIndex, int nHitbox, int nDecalIndex);
 
 	std::deque<TempEntRecord_t> m_Records;
 };

@@ -46,43 +46,51 @@ constexpr const char *DECAL_REFUSED_CLASSES[] = {
 	"weapon_*", "item_*", "prop_ragdoll", "prop_dynamic", "prop_static", "prop_physics", "npc_bullseye",
 };
 
-// The "texture" key: the decal's index, precached now.
-bool TakeTextureKey(const char *pszKeyName, const char *pszValue, int &texture)
-{
-	if (Q_stricmp(pszKeyName, "texture") != 0)
-		return false;
-	texture = UTIL_PrecacheDecal(pszValue, true);
-	if (texture < 0)
-		Warning("Can't find decal %s\n", pszValue);
-	return true;
-}
-
-// A decal without a texture, or one kept out of deathmatch, removes itself.
-void RemoveUnplaceableDecal(CBaseEntity *pDecal, int texture)
-{
-	bool deathmatch = g_pGameRules && g_pGameRules->IsDeathmatch();
-	if (texture < 0 || (deathmatch && pDecal->HasSpawnFlags(SF_DECAL_NOTINDEATHMATCH)))
-		UTIL_Remove(pDecal);
-}
-
-// An unnamed decal is placed at once; a named one waits for a use or "Activate".
-template <typename DecalClass> void ActivateDecal(DecalClass *pDecal)
-{
-	if (pDecal->GetEntityName() == NULL_STRING)
-	{
-		pDecal->StaticDecal();
-		return;
-	}
-	pDecal->SetThink(&CBaseEntity::SUB_DoNothing);
-	pDecal->m_pfnUse = static_cast<USEPTR>(&DecalClass::TriggerDecal);
-}
-
 void RemoveAfterPlacing(CBaseEntity *pDecal)
 {
 	pDecal->SetThink(&CBaseEntity::SUB_Remove);
 	pDecal->SetNextThink(CurrentTime() + DECAL_REMOVE_DELAY);
 }
 } // namespace
+
+template <typename Derived> bool CDecalEntity<Derived>::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	if (Q_stricmp(pszKeyName, "texture") != 0)
+		return CPointEntity::KeyValue(pszKeyName, pszValue);
+	Self()->m_nTexture = UTIL_PrecacheDecal(pszValue, true);
+	if (Self()->m_nTexture < 0)
+		Warning("Can't find decal %s\n", pszValue);
+	return true;
+}
+
+// A decal without a texture, or one kept out of deathmatch, removes itself.
+template <typename Derived> void CDecalEntity<Derived>::Spawn()
+{
+	bool deathmatch = g_pGameRules && g_pGameRules->IsDeathmatch();
+	if (Self()->m_nTexture < 0 || (deathmatch && HasSpawnFlags(SF_DECAL_NOTINDEATHMATCH)))
+		UTIL_Remove(this);
+}
+
+// An unnamed decal is placed at once; a named one waits for a use or "Activate".
+template <typename Derived> void CDecalEntity<Derived>::Activate()
+{
+	CPointEntity::Activate();
+	if (GetEntityName() == NULL_STRING)
+	{
+		Self()->StaticDecal();
+		return;
+	}
+	SetThink(&CBaseEntity::SUB_DoNothing);
+	m_pfnUse = static_cast<USEPTR>(&Derived::TriggerDecal);
+}
+
+template <typename Derived> void CDecalEntity<Derived>::InputActivate(inputparams_t &)
+{
+	Self()->TriggerDecal(nullptr, nullptr, USE_ON, 0.0f);
+}
+
+template class CDecalEntity<CDecal>;
+template class CDecalEntity<CProjectedDecal>;
 
 bool CDecal::CTraceFilterValidForDecal::ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask)
 {
@@ -98,22 +106,6 @@ bool CDecal::CTraceFilterValidForDecal::ShouldHitEntity(IHandleEntity *pHandleEn
 		}
 	}
 	return CTraceFilterSimple::ShouldHitEntity(pHandleEntity, contentsMask);
-}
-
-bool CDecal::KeyValue(const char *pszKeyName, const char *pszValue)
-{
-	return TakeTextureKey(pszKeyName, pszValue, m_nTexture) || BaseClass::KeyValue(pszKeyName, pszValue);
-}
-
-void CDecal::Spawn()
-{
-	RemoveUnplaceableDecal(this, m_nTexture);
-}
-
-void CDecal::Activate()
-{
-	BaseClass::Activate();
-	ActivateDecal(this);
 }
 
 void CDecal::StaticDecal()
@@ -155,27 +147,6 @@ void CDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
 	RemoveAfterPlacing(this);
 }
 
-void CDecal::InputActivate(inputparams_t &)
-{
-	TriggerDecal(nullptr, nullptr, USE_ON, 0.0f);
-}
-
-bool CProjectedDecal::KeyValue(const char *pszKeyName, const char *pszValue)
-{
-	return TakeTextureKey(pszKeyName, pszValue, m_nTexture) || BaseClass::KeyValue(pszKeyName, pszValue);
-}
-
-void CProjectedDecal::Spawn()
-{
-	RemoveUnplaceableDecal(this, m_nTexture);
-}
-
-void CProjectedDecal::Activate()
-{
-	BaseClass::Activate();
-	ActivateDecal(this);
-}
-
 void CProjectedDecal::StaticDecal()
 {
 	CBroadcastRecipientFilter filter;
@@ -191,7 +162,3 @@ void CProjectedDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, USE_TYPE, float
 	RemoveAfterPlacing(this);
 }
 
-void CProjectedDecal::InputActivate(inputparams_t &)
-{
-	TriggerDecal(nullptr, nullptr, USE_ON, 0.0f);
-}

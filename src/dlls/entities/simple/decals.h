@@ -7,21 +7,31 @@
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/util/tracefilters.h"
 
-class CDecal : public CPointEntity
+// What both decal entities share: the "texture" key, the removal of a decal that
+// cannot be placed, and the waiting of named ones. Derived supplies m_nTexture,
+// StaticDecal and TriggerDecal.
+template <typename Derived> class CDecalEntity : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CDecal, CPointEntity);
-	DECLARE_DATADESC();
-
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Spawn() override;
 	void Activate() override;
+	void InputActivate(inputparams_t &params);
+
+private:
+	Derived *Self() { return static_cast<Derived *>(this); }
+};
+
+class CDecal : public CDecalEntity<CDecal>
+{
+public:
+	DECLARE_CLASS(CDecal, CDecalEntity<CDecal>);
+	DECLARE_DATADESC();
 
 	// Places the decal on what lies within 5 units of the origin, for the rest
 	// of the level.
 	void StaticDecal();
 	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
-	void InputActivate(inputparams_t &params);
 
 	// What a decal may land on: never an undrawn entity, a weapon, an item or a
 	// prop other than a static one.
@@ -36,20 +46,15 @@ public:
 	bool m_bLowPriority = false;
 };
 
-class CProjectedDecal : public CPointEntity
+class CProjectedDecal : public CDecalEntity<CProjectedDecal>
 {
 public:
-	DECLARE_CLASS(CProjectedDecal, CPointEntity);
+	DECLARE_CLASS(CProjectedDecal, CDecalEntity<CProjectedDecal>);
 	DECLARE_DATADESC();
-
-	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
-	void Spawn() override;
-	void Activate() override;
 
 	// Sends the projection to every player, players who join later included.
 	void StaticDecal();
 	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
-	void InputActivate(inputparams_t &params);
 
 	int m_nTexture = 0;
 	float m_flDistance = 0.0f;
