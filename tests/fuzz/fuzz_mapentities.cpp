@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	}
 	gEntList.Clear();
 	GameStringPool_LevelShutdown();
+	// Decals and light styles the level gave the engine go with it.
+	EngineServer().ClearLevel();
 	if (gEntList.NumberOfEntities() != 0)
 		__builtin_trap();
 	return 0;

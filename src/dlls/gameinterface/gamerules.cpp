@@ -3,6 +3,12 @@
 #include "dlls/entities/util/traces.h"
 
 CGameRules *g_pGameRules = nullptr;
+bool g_bIsGameOver = false;
+
+void InstallGameRulesByMode()
+{
+	g_pGameRules = new CGameRules;
+}
 
 namespace
 {

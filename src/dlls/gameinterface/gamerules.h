@@ -35,6 +35,10 @@ public:
 								 traceresult_t *pTrace);
 	// The game's default record.
 	virtual const ViewVectors *GetViewVectors() const;
+	// Whether every player fights every other; the base rules are single-player.
+	virtual bool IsDeathmatch() const { return false; }
+	// Precaches what the rules need at level start; the base rules need nothing.
+	virtual void Precache() {}
 };
 
 // The rules of the running game; null while none are installed.
@@ -43,3 +47,9 @@ extern CGameRules *g_pGameRules;
 // The running rules' view vectors, or the game's default record while no rules
 // are installed.
 const ViewVectors &GameViewVectors();
+
+// Creates the rules of the level into g_pGameRules (the base rules so far).
+void InstallGameRulesByMode();
+
+// Raised when the game is over; every level starts with it lowered.
+extern bool g_bIsGameOver;

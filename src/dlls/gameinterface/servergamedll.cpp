@@ -153,8 +153,11 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
-	GameSystems_LevelInitPreEntity();
-	if (!loadGame && pszMapEntities)
+	// A new level's world starts the game systems' level from its precache; a
+	// restored level has no world spawned from the level text.
+	if (loadGame || !pszMapEntities)
+		GameSystems_LevelInitPreEntity();
+	else
 		MapEntity_ParseAllEntities(pszMapEntities, false);
 	gEntList.CleanupDeleteList();
 	return true;

@@ -1,7 +1,6 @@
 #include "dlls/world/funcwall.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/world/worldflags.h"
 
 namespace
 {

@@ -18,6 +18,7 @@ class CBitWriter;
 class ClassTableRegistration;
 class ICollideable;
 class INetChannelInfo;
+class IScratchPad3D;
 class IRecipientFilter;
 
 class IQEngineServer
@@ -145,6 +146,10 @@ public:
 	// it. Each pair goes to the server's "ServerGameEnts001" touch report.
 	virtual void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) = 0;
 	virtual void TriggerMoved(edict_t *pTriggerEnt) = 0;
+
+	// Draws the running level's world geometry into the pad: each face of each
+	// brush as a polygon. Nothing without a level.
+	virtual void DrawMapToScratchPad(IScratchPad3D *pPad) = 0;
 
 protected:
 	~IQEngineServer() = default;

@@ -4,7 +4,6 @@
 #include "dlls/world/worldtestfixture.h"
 
 #include "dlls/world/funcwall.h"
-#include "dlls/world/worldflags.h"
 
 #include <gtest/gtest.h>
 

@@ -542,7 +542,7 @@ public:
 	const PredictionKey &GetPredictableID() const { return m_PredictableID; }
 	PredictionKey m_PredictableID;
 
-	// Use helpers of world entities (dlls/world/entityuse.cpp).
+	// Use helpers of world entities (dlls/entities/base/entityuse.cpp).
 	// Whether a use of that type switches something in the given state.
 	static bool ShouldToggle(USE_TYPE useType, bool currentState);
 	// Think: a toggle use of the entity by itself.
@@ -550,6 +550,10 @@ public:
 
 	// Model sound cache (entities/modelsounds/): a sound a model's animation events name.
 	static void PrecacheScriptSound(const char *pszSoundName);
+
+	// Decals (dlls/entities/effects/decaltrace.cpp).
+	// Places the named decal where the trace ended, through the temporary-entity system.
+	virtual void DecalTrace(traceresult_t *pTrace, const char *pszDecalName);
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.

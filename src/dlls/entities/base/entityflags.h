@@ -50,6 +50,8 @@ enum StateFlags_t
 	FL_SELF_STEPPING = 0x200000,
 	FL_NO_TOUCH = 0x400000,
 	FL_HAS_BASE_VELOCITY = 0x800000,
+	// A brush entity that acts as part of the world's geometry (the world itself too).
+	FL_WORLDBRUSH = 0x1000000,
 	FL_BEING_KILLED = 0x4000000,
 	FL_PLAYER_UNBLOCKABLE = 0x40000000,
 };

@@ -208,3 +208,7 @@ public:                                                 \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
 					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)))
 #define DEFINE_THINKFUNC(function) DEFINE_FUNCTION(function)
+// A use function (USEPTR), saved and restored like a think function.
+#define DEFINE_USEFUNC(function)                                                                       \
+	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
+					 std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&DataDescClass::function)))

@@ -1,20 +1,90 @@
 #include "dlls/entities/simple/world.h"
 
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/effects/decallist.h"
+#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/io/eventqueue.h"
-#include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/precacheregistration.h"
+#include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/recipientfilter.h"
 #include "interfaces/iqengineserver.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
+#include "qstdlib/strtools.h"
 
-#include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 LINK_ENTITY_TO_CLASS(worldspawn, CWorld);
 
+BEGIN_DATADESC(CWorld)
+	DEFINE_FIELD(m_flWaveHeight, FIELD_FLOAT),
+	DEFINE_KEYFIELD(m_iszChapterTitle, FIELD_STRING, "chaptertitle"),
+	DEFINE_KEYFIELD(m_bStartDark, FIELD_BOOLEAN, "startdark"),
+	DEFINE_KEYFIELD(m_bDisplayTitle, FIELD_BOOLEAN, "gametitle"),
+	DEFINE_FIELD(m_WorldMins, FIELD_VECTOR),
+	DEFINE_FIELD(m_WorldMaxs, FIELD_VECTOR),
+	DEFINE_KEYFIELD(m_flMaxOccludeeArea, FIELD_FLOAT, "maxoccludeearea"),
+	DEFINE_KEYFIELD(m_flMinOccluderArea, FIELD_FLOAT, "minoccluderarea"),
+	DEFINE_KEYFIELD(m_flMaxPropScreenSpaceWidth, FIELD_FLOAT, "maxpropscreenwidth"),
+	DEFINE_KEYFIELD(m_flMinPropScreenSpaceWidth, FIELD_FLOAT, "minpropscreenwidth"),
+END_DATADESC(CWorld)
+
+bool g_bStartNewUnit = false;
+
 namespace
 {
-CHandle<CWorld> g_hWorld;
+CWorld *g_pWorld = nullptr;
+
+constexpr const char *LIGHT_STYLE_PATTERNS[] = {
+	"m",
+	"mmnmmommommnonmmonqnmmo",
+	"abcdefghijklmnopqrstuvwxyzyxwvutsrqponmlkjihgfedcba",
+	"mmmmmaaaaammmmmaaaaaabcdefgabcdefg",
+	"mamamamamama",
+	"jklmnopqrstuvwxyzyxwvutsrqponmlkj",
+	"nmonqnmomnmomomno",
+	"mmmaaaabcdefgmmmmaaaammmaamm",
+	"mmmaaammmaaammmabcdefaaaammmmabcdefmmmaaaa",
+	"aaaaaaaazzzzzzzz",
+	"mmamammmmammamamaaamammma",
+	"abcdefghijklmnopqrrqponmlkjihgfedcba",
+	"mmnnmmnnnmmnn",
+};
+constexpr int NUM_DEFAULT_LIGHT_STYLES = static_cast<int>(std::size(LIGHT_STYLE_PATTERNS));
+// Kept dark: switchable lights start off in it.
+constexpr int DARK_LIGHT_STYLE = 63;
+
+// Sets a console variable of the library or the engine; a missing one is skipped.
+void SetConVarIfPresent(const char *pszName, const char *pszValue)
+{
+	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
+	if (pEntry && !pEntry->IsCommand())
+		static_cast<ConVar *>(pEntry)->SetValue(pszValue);
+}
+
+// Three numbers "x y z"; false, with the vector unchanged, for anything else.
+bool ParseWorldBound(const char *pszValue, Vector &bound)
+{
+	float x, y, z;
+	if (std::sscanf(pszValue, "%f %f %f", &x, &y, &z) != 3)
+		return false;
+	bound = Vector(x, y, z);
+	return true;
+}
+
+void InstallLevelGameRules()
+{
+	delete g_pGameRules;
+	g_pGameRules = nullptr;
+	InstallGameRulesByMode();
+}
 } // namespace
 
 CWorld::CWorld()
@@ -30,18 +100,120 @@ CWorld::CWorld()
 	SetMoveType(MOVETYPE_NONE);
 }
 
+CWorld::~CWorld()
+{
+	// Only the level's own world ends the level's rules.
+	if (g_pWorld != this)
+		return;
+	g_pWorld = nullptr;
+	delete g_pGameRules;
+	g_pGameRules = nullptr;
+}
+
+bool CWorld::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	if (Q_stricmp(pszKeyName, "skyname") == 0)
+	{
+		SetConVarIfPresent("sv_skyname", pszValue);
+		return true;
+	}
+	if (Q_stricmp(pszKeyName, "newunit") == 0)
+	{
+		if (std::atoi(pszValue) != 0)
+			g_bStartNewUnit = true;
+		return true;
+	}
+	bool bMins = Q_stricmp(pszKeyName, "world_mins") == 0;
+	if (bMins || Q_stricmp(pszKeyName, "world_maxs") == 0)
+	{
+		Vector bound;
+		if (ParseWorldBound(pszValue, bound))
+			SetNetworked(bMins ? m_WorldMins : m_WorldMaxs, bound);
+		else
+			Warning("worldspawn: %s wants three numbers, got \"%s\"\n", pszKeyName, pszValue);
+		return true;
+	}
+	return BaseClass::KeyValue(pszKeyName, pszValue);
+}
+
 void CWorld::Spawn()
 {
-	g_hWorld = this;
+	SetLocalOrigin(Vector(0, 0, 0));
+	SetLocalAngles(QAngle(0, 0, 0));
+	SetModelIndex(1);
+	const char *pszModelName = g_pModelInfo ? g_pModelInfo->GetModelName(g_pModelInfo->GetModel(1)) : nullptr;
+	if (pszModelName && *pszModelName && PrecacheModel(pszModelName) >= 0)
+		UTIL_SetModel(this, pszModelName);
+	else
+		m_ModelName = NULL_STRING;
+	UpdateTransmitState();
+	AddFlag(FL_WORLDBRUSH);
 	// Each level starts with an empty event queue.
 	g_InputEventQueue.Init();
-	std::string modelName = std::string("maps/") + (gpGlobals ? gpGlobals->m_pszMapName : "") + ".map";
-	if (PrecacheModel(modelName.c_str()) >= 0)
-		SetModel(modelName.c_str());
+	Precache();
+}
+
+void CWorld::Precache()
+{
+	g_bIsGameOver = false;
+	g_pWorld = this;
+
+	SetConVarIfPresent("sv_stepsize", "18");
+	SetConVarIfPresent("room_type", "0");
+
+	InstallLevelGameRules();
+
+	CBaseEntity::SetAllowPrecache(true);
+	GameSystems_LevelInitPreEntity();
+
+	if (g_pGameRules)
+		g_pGameRules->Precache();
+
+	SetConVarIfPresent("g_Language", "0");
+	PrecacheModel("models/gibs/hgibs.mdl");
+
+	for (int style = 0; style < NUM_DEFAULT_LIGHT_STYLES; ++style)
+		g_pEngineServer->LightStyle(style, LIGHT_STYLE_PATTERNS[style]);
+	g_pEngineServer->LightStyle(DARK_LIGHT_STYLE, "a");
+
 	RunPrecacheList();
+
+	if (m_iszChapterTitle != NULL_STRING)
+		ShowChapterTitle();
+}
+
+void CWorld::ShowChapterTitle()
+{
+	DevMsg(2, "Chapter title: %s\n", STRING(m_iszChapterTitle));
+	CBaseEntity *pMessage = CBaseEntity::Create("env_message", Vector(0, 0, 0), QAngle(0, 0, 0), nullptr);
+	if (!pMessage)
+		return;
+	pMessage->KeyValue("message", STRING(m_iszChapterTitle));
+	m_iszChapterTitle = NULL_STRING;
+	// Shown once, to every player.
+	pMessage->AddSpawnFlags(0x1);
+	pMessage->SetThink(&CBaseEntity::SUB_CallUseToggle);
+	pMessage->SetNextThink(CurrentTime() + 1.0f);
+}
+
+void CWorld::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
+{
+	int index = DecalIndexForName(pszDecalName);
+	if (index < 0 || !pTrace)
+		return;
+	CBroadcastRecipientFilter filter;
+	if (pTrace->m_nHitbox != 0)
+		te->EntityDecal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, 0, pTrace->m_nHitbox, index);
+	else
+		te->WorldDecal(filter, 0.0f, pTrace->m_vecEndPos, index);
 }
 
 CWorld *GetWorldEntity()
 {
-	return g_hWorld.Get();
+	return g_pWorld;
+}
+
+const char *GetLightStylePattern(int nStyle)
+{
+	return nStyle >= 0 && nStyle < NUM_DEFAULT_LIGHT_STYLES ? LIGHT_STYLE_PATTERNS[nStyle] : "m";
 }

@@ -93,6 +93,7 @@ public:
 
 	void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) override;
 	void TriggerMoved(edict_t *pTriggerEnt) override;
+	void DrawMapToScratchPad(IScratchPad3D *pPad) override;
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).

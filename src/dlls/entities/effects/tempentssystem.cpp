@@ -1,0 +1,76 @@
+#include "dlls/entities/effects/tempentssystem.h"
+
+#include "interfaces/irecipientfilter.h"
+
+namespace
+{
+CTempEntsSystem g_TempEntsSystem;
+} // namespace
+
+ITempEntsSystem *te = &g_TempEntsSystem;
+
+CTempEntsSystem &TempEntsSystem()
+{
+	return g_TempEntsSystem;
+}
+
+TempEntRecord_t &CTempEntsSystem::Record(const char *pszKind, IRecipientFilter &filter, float delay,
+										 const Vector &position)
+{
+	if (m_Records.size() >= MAX_RECORDS)
+		m_Records.pop_front();
+	TempEntRecord_t &record = m_Records.emplace_back();
+	record.m_pszKind = pszKind;
+	for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
+		record.m_Recipients.push_back(filter.GetRecipientIndex(slot));
+	record.m_bInitMessage = filter.IsInitMessage();
+	record.m_flDelay = delay;
+	record.m_vecPosition = position;
+	return record;
+}
+
+void CTempEntsSystem::Decal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
+							int nEntityIndex, int nHitbox, int nDecalIndex)
+{
+	RecordTracedDecal("Decal", filter, delay, position, start, nEntityIndex, nHitbox, nDecalIndex);
+}
+
+void CTempEntsSystem::BSPDecal(IRecipientFilter &filter, float delay, const Vector &position, int nEntityIndex,
+							   int nDecalIndex)
+{
+	TempEntRecord_t &record = Record("BSP Decal", filter, delay, position);
+	record.m_nEntityIndex = nEntityIndex;
+	record.m_nDecalIndex = nDecalIndex;
+}
+
+void CTempEntsSystem::ProjectDecal(IRecipientFilter &filter, float delay, const Vector &position,
+								   const QAngle &angles, float distance, int nDecalIndex)
+{
+	TempEntRecord_t &record = Record("Projected Decal", filter, delay, position);
+	record.m_angAngles = angles;
+	record.m_flDistance = distance;
+	record.m_nDecalIndex = nDecalIndex;
+}
+
+void CTempEntsSystem::EntityDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
+								  int nEntityIndex, int nHitbox, int nDecalIndex)
+{
+	RecordTracedDecal("Entity Decal", filter, delay, position, start, nEntityIndex, nHitbox, nDecalIndex);
+}
+
+void CTempEntsSystem::RecordTracedDecal(const char *pszKind, IRecipientFilter &filter, float delay,
+										const Vector &position, const Vector &start, int nEntityIndex, int nHitbox,
+										int nDecalIndex)
+{
+	TempEntRecord_t &record = Record(pszKind, filter, delay, position);
+	record.m_vecStart = start;
+	record.m_nEntityIndex = nEntityIndex;
+	record.m_nHitbox = nHitbox;
+	record.m_nDecalIndex = nDecalIndex;
+}
+
+void CTempEntsSystem::WorldDecal(IRecipientFilter &filter, float delay, const Vector &position, int nDecalIndex)
+{
+	TempEntRecord_t &record = Record("World Decal", filter, delay, position);
+	record.m_nDecalIndex = nDecalIndex;
+}

@@ -1,0 +1,71 @@
+// WorldSpawnTest: a loaded level with a floor and a wall at x 256 .. 272, and the
+// level's brush model "*1", a plate 2 thick, 16 wide and 16 high around its
+// origin; the engine's level state, the recorded temporary entities and the game
+// systems' level reset around each test.
+#pragma once
+
+#include "leveltracefixture.h"
+
+#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
+#include "dlls/entities/simple/world.h"
+#include "engine/services/engineserver.h"
+
+#include <initializer_list>
+#include <utility>
+
+class WorldSpawnTest : public LevelTraceTest
+{
+protected:
+	using Keys = std::initializer_list<std::pair<const char *, const char *>>;
+
+	void SetUp() override
+	{
+		LevelTraceTest::SetUp();
+		EngineServer().ClearLevel();
+		TempEntsSystem().ClearRecords();
+		m_Globals.m_pszMapName = "decals";
+		m_Globals.m_flCurTime = 10.0f;
+		LoadLevel("decals", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+							"  { box ( 256 -512 0 ) ( 272 512 256 ) } }\n"
+							"{ \"classname\" \"func_plate\" { box ( -1 -8 -8 ) ( 1 8 8 ) } }\n");
+	}
+	void TearDown() override
+	{
+		GameSystems_LevelShutdownPreEntity();
+		gEntList.Clear();
+		GameSystems_LevelShutdownPostEntity();
+		g_bStartNewUnit = false;
+		TempEntsSystem().ClearRecords();
+		EngineServer().ClearLevel();
+		LevelTraceTest::TearDown();
+	}
+
+	// Creates an entity of the class with the keys and spawns it.
+	CBaseEntity *SpawnWith(const char *pszClassName, Keys keys)
+	{
+		CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+		EXPECT_NE(pEntity, nullptr) << pszClassName;
+		if (!pEntity)
+			return nullptr;
+		for (const auto &[pszKey, pszValue] : keys)
+			pEntity->KeyValue(pszKey, pszValue);
+		DispatchSpawn(pEntity);
+		return pEntity;
+	}
+	CWorld *SpawnWorld(Keys keys = {}) { return static_cast<CWorld *>(SpawnWith("worldspawn", keys)); }
+
+	// A solid brush entity of the plate model at the origin.
+	CBaseEntity *Plate(const Vector &origin, const char *pszClass = nullptr)
+	{
+		CBaseEntity *pEntity = Create("entity_blocker");
+		EXPECT_TRUE(UTIL_SetModel(pEntity, "*1"));
+		pEntity->SetSolid(SOLIDTYPE_BRUSH);
+		pEntity->SetAbsOrigin(origin);
+		if (pszClass)
+			pEntity->SetClassname(pszClass);
+		return pEntity;
+	}
+
+	static const std::deque<TempEntRecord_t> &TempEnts() { return TempEntsSystem().Records(); }
+};
