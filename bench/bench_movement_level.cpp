@@ -1,12 +1,13 @@
 // One tick of a level where 200 step movers walk lanes of a floor and 50 cans
-// fall onto it, among 2,000 static entities (1,750 solid boxes in a grid and 250
-// server-only entities: the 2,048 edicts hold no more solid ones beside the
-// movers, and only entities with an edict collide), beside a reference that makes, for each
-// of the 250 movers, N bare hull traces of its box through the host's trace
-// service, in the same run. The counters: us_per_tick (microseconds per tick),
-// us_per_mover (the same per moving entity) and, for the reference,
-// us_per_trace. The goal: a moving entity's tick costs no more than 8 hull
-// traces (us_per_mover / us_per_trace of the 1-trace reference <= 8).
+// fall onto it, among 2,000 static entities, beside a reference that makes, for
+// each of the 250 movers, N bare hull traces of its box through the host's trace
+// service, in the same run. Of the static entities 1,750 are solid boxes in a
+// grid and 250 are server-only: only entities with an edict collide, and the
+// 2,048 edicts hold no more solid ones beside the movers.
+// Counters: us_per_tick (microseconds per tick), us_per_mover (the same per
+// moving entity) and, for the reference, us_per_trace. The goal: a moving
+// entity's tick costs no more than 8 hull traces (us_per_mover of the level
+// over us_per_trace of the reference at most 8).
 #include "benchlevel.h"
 
 #include "dlls/entities/base/pointentities.h"
