@@ -13,9 +13,16 @@ groundlink_t *GroundListOf(const CBaseEntity *pEntity)
 	return LinkListOf<groundlink_t>(pEntity, GROUNDLINK);
 }
 
+// A listed entity's link holds its own handle, so comparing handles finds it
+// without resolving every link on the way: a ground with many standing on it
+// (the world) is searched at the cost of integer compares.
 groundlink_t *FindGroundLink(groundlink_t *pHead, const CBaseEntity *pStanding)
 {
-	return FindInCircle(pHead, [pStanding](const groundlink_t &link) { return link.entity.Get() == pStanding; });
+	const CBaseHandle handle = pStanding ? pStanding->GetRefEHandle() : CBaseHandle();
+	if (!handle.IsValid())
+		return FindInCircle(pHead, [pStanding](const groundlink_t &link) { return link.entity.Get() == pStanding; });
+	return FindInCircle(pHead,
+						[&handle](const groundlink_t &link) { return static_cast<const CBaseHandle &>(link.entity) == handle; });
 }
 
 void UnlinkAndFree(groundlink_t *pLink)

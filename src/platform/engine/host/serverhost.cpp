@@ -139,6 +139,9 @@ void CServerHost::RunTick()
 
 void CServerHost::RunFrame()
 {
+	// The overlays the last frame drew have been shown: their time counts down
+	// and one-frame overlays make way for this frame's.
+	DebugOverlay().EndFrame(m_Globals.m_flIntervalPerTick);
 	m_Globals.m_flFrameTime = m_Globals.m_flIntervalPerTick;
 	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
 	++m_Globals.m_nFrameCount;
