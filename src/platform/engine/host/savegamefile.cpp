@@ -118,6 +118,20 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 	return true;
 }
 
+bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData)
+{
+	if (!pData || pData->m_nBufferSize < static_cast<int>(file.m_Data.size()) ||
+		pData->m_nTokenCount < SAVEFILE_MAX_TOKENS)
+		return false;
+	memcpy(pData->m_pBaseData, file.m_Data.data(), file.m_Data.size());
+	for (const SaveFileToken_t &token : file.m_Tokens)
+		pData->m_pTokens[token.m_nSlot] = token.m_Name.c_str();
+	pData->m_nBufferSize = static_cast<int>(file.m_Data.size());
+	pData->m_nUsedBytes = file.m_nHeaderStart;
+	pData->m_pCurrentData = pData->m_pBaseData + file.m_nHeaderStart;
+	return true;
+}
+
 bool IsValidSaveName(const std::string &name)
 {
 	if (name.empty() || name.size() > 63 || name.find("..") != std::string::npos)

@@ -5,6 +5,8 @@
 // the parser checks every size and refuses anything it does not expect.
 #pragma once
 
+#include "interfaces/savegamebuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,5 +40,10 @@ struct CSaveGameFile
 std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file);
 // False, with the reason, for bytes that are not a whole save file of this version.
 bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file, std::string &reason);
+// Fills a fresh save-data record of the server from the file: the data, the
+// tokens (which point into the file, so it must outlive the record) and the
+// buffer size cut to the data; the position at the block headers. False when
+// the record cannot hold the file.
+bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData);
 // Whether NAME may name a save: letters, digits, '_', '-' and '.', no "..", at most 63 characters.
 bool IsValidSaveName(const std::string &name);

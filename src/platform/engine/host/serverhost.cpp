@@ -268,21 +268,14 @@ bool CServerHost::LoadSavedState(bool bCreatePlayers)
 	if (!m_pLoadingSave)
 		return false;
 	const CSaveGameFile &file = *m_pLoadingSave;
-	m_Globals.m_flCurTime = file.m_flCurTime;
 	SaveGameBuffer_t *pData = m_pServer->SaveInit(0);
-	if (!pData || pData->m_nBufferSize < static_cast<int>(file.m_Data.size()) ||
-		pData->m_nTokenCount < SAVEFILE_MAX_TOKENS)
+	if (!FillSaveData(file, pData))
 	{
 		Warning("load: the server's save data cannot hold the file\n");
 		if (pData)
 			FreeSaveData(pData);
 		return false;
 	}
-	memcpy(pData->m_pBaseData, file.m_Data.data(), file.m_Data.size());
-	for (const SaveFileToken_t &token : file.m_Tokens)
-		pData->m_pTokens[token.m_nSlot] = token.m_Name.c_str();
-	pData->m_nUsedBytes = file.m_nHeaderStart;
-	pData->m_pCurrentData = pData->m_pBaseData + file.m_nHeaderStart;
 	m_pServer->ReadRestoreHeaders(pData);
 	pData->m_nUsedBytes = 0;
 	pData->m_pCurrentData = pData->m_pBaseData;
