@@ -6,6 +6,7 @@
 // - loading it (creating every entity, reading its fields, restore hooks)
 //   against creating the same entities and copying the same bytes back out.
 // Counters: ms per save or load and the bytes written.
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -15,12 +16,13 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/saverestore/saverestoreblockset.h"
-#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
