@@ -41,6 +41,14 @@ void CWorld::Spawn()
 	RunPrecacheList();
 }
 
+void CWorld::Precache()
+{
+	// A second world, made only to be precached, takes nothing over.
+	if (!g_hWorld.Get())
+		g_hWorld = this;
+	RunPrecacheList();
+}
+
 CWorld *GetWorldEntity()
 {
 	return g_hWorld.Get();

@@ -11,6 +11,8 @@ public:
 	DECLARE_CLASS(CWorld, CBaseEntity);
 	CWorld();
 	void Spawn() override;
+	// A world restored from a save game: it becomes the level's world again.
+	void Precache() override;
 	int RequiredEdictIndex() const override { return 0; }
 };
 
