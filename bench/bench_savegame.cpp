@@ -6,8 +6,8 @@
 // - loading it (creating every entity, reading its fields, restore hooks)
 //   against creating the same entities and copying the same bytes back out.
 // Counters: ms per save or load and the bytes written.
+#include "benchlevel.h"
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/mapentities.h"
@@ -16,10 +16,6 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/saverestore/saverestoreblockset.h"
-#include "dlls/entities/util/engineservices.h"
-#include "engine/services/engineserver.h"
-#include "interfaces/globalvars.h"
-#include "ostrum0/dbg.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -30,28 +26,6 @@
 namespace
 {
 constexpr int LEVEL_ENTITIES = 2000;
-
-SpewRetval_t QuietSpew(SpewType_t, const char *)
-{
-	return SPEW_CONTINUE;
-}
-
-CGlobalVars g_Globals;
-
-void InstallEngine()
-{
-	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
-	g_Globals.m_nTickCount = 1000;
-	g_Globals.m_flCurTime = 15.0f;
-	SpewOutputFunc(QuietSpew);
-}
-
-void EndLevel()
-{
-	gEntList.Clear();
-	GameStringPool_LevelShutdown();
-}
 
 // 2,000 named point entities in parent chains of four, with outputs.
 bool LoadLevel()
@@ -92,8 +66,8 @@ SavedLevel SaveLevel()
 
 void FreeSaveData(CSaveGameData *pData)
 {
-	if (g_Globals.m_pSaveData == pData)
-		g_Globals.m_pSaveData = nullptr;
+	if (benchlevel::g_Globals.m_pSaveData == pData)
+		benchlevel::g_Globals.m_pSaveData = nullptr;
 	EngineServer().SaveFreeMemory(pData->m_pTokens);
 	EngineServer().SaveFreeMemory(pData);
 }
@@ -133,14 +107,15 @@ class SaveGameBench : public benchmark::Fixture
 public:
 	void SetUp(benchmark::State &state) override
 	{
-		InstallEngine();
+		benchlevel::BeginLevel();
+		benchlevel::SetTick(1000);
 		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
 		if (!LoadLevel())
 			state.SkipWithError("the generated level did not load all its entities");
 	}
 	void TearDown(benchmark::State &) override
 	{
-		EndLevel();
+		benchlevel::EndLevel();
 		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 	}
 };
@@ -189,7 +164,9 @@ BENCHMARK_DEFINE_F(SaveGameBench, LoadEntityBlock)(benchmark::State &state)
 	for (auto _ : state)
 	{
 		state.PauseTiming();
-		EndLevel();
+		benchlevel::EndLevel();
+		benchlevel::BeginLevel();
+		benchlevel::SetTick(1000);
 		CSaveGameData *pData = CreateSaveGameData(0);
 		memcpy(pData->m_pBaseData, data.data(), data.size());
 		std::copy(tokens.begin(), tokens.end(), pData->m_pTokens);
@@ -234,7 +211,9 @@ BENCHMARK_DEFINE_F(SaveGameBench, CreateAndMemcpyBackReference)(benchmark::State
 	for (auto _ : state)
 	{
 		state.PauseTiming();
-		EndLevel();
+		benchlevel::EndLevel();
+		benchlevel::BeginLevel();
+		benchlevel::SetTick(1000);
 		state.ResumeTiming();
 		for (const std::string &className : classes)
 			CreateEntityByName(className.c_str());
