@@ -54,6 +54,9 @@ void CBaseEntity::OnSave(IEntitySaveUtils *)
 {
 	CalcAbsolutePosition();
 	CalcAbsoluteVelocity();
+	// The surrounding box too, so that a save holds no stale mark a load would not.
+	Vector mins, maxs;
+	m_Collision.GetWorldSurroundingBounds(&mins, &maxs);
 }
 
 void CBaseEntity::OnRestore()
