@@ -345,17 +345,17 @@ TEST_F(SaveFieldsTest, RealTicksAreRebasedAndNeverAndUnscheduledKept)
 	EXPECT_EQ(stored[3], 0);
 	EXPECT_EQ(stored[4], -1);
 
-	// Loaded at a later time: real ticks move with it, -1 and 0 stay.
+	// Loaded at a later time (base tick 1333): real ticks move with it, -1 and 0 stay.
 	Rewind();
 	m_pData->m_GameInfo.time = 20.0f;
 	CRestore restore(m_pData);
 	int restored[COUNT] = {};
 	EXPECT_EQ(restore.ReadTick(restored, COUNT, sizeof(restored)), COUNT);
-	EXPECT_EQ(restored[0], 700 + 667);
+	EXPECT_EQ(restored[0], 33 + 1333);
 	EXPECT_EQ(restored[1], -1);
 	EXPECT_EQ(restored[2], 0);
-	EXPECT_EQ(restored[3], 667 + 667);
-	EXPECT_EQ(restored[4], 666 + 667);
+	EXPECT_EQ(restored[3], 1333);
+	EXPECT_EQ(restored[4], 1332);
 }
 
 TEST_F(SaveFieldsTest, PositionsAreStoredRelativeToTheLandmark)
@@ -478,7 +478,7 @@ TEST_F(SaveFieldsTest, EveryFieldTypeSurvivesARoundTrip)
 	EXPECT_EQ(restored.m_vecPosition.x, 16.0f);
 	EXPECT_EQ(restored.m_vecPosition.z, 36.0f);
 	EXPECT_FLOAT_EQ(restored.m_flTime, 17.0f);
-	EXPECT_EQ(restored.m_nTick, 33 + 1007);
+	EXPECT_EQ(restored.m_nTick, 33 + 1000); // the base tick of 15 s, as the writer's
 	EXPECT_STREQ(STRING(restored.m_iszSound), "Door.Open");
 	EXPECT_TRUE(restored.m_pfnFunction == DoNothingFunction());
 	EXPECT_EQ(memcmp(&restored.m_Matrix, &saved.m_Matrix, sizeof(Matrix4x4)), 0);
