@@ -26,6 +26,8 @@ public:
 	{
 		if (n > m_nBytes - m_nPos)
 			return false;
+		if (n == 0)
+			return true;
 		memcpy(pOut, m_pBytes + m_nPos, n);
 		m_nPos += n;
 		return true;
@@ -123,7 +125,8 @@ bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData)
 	if (!pData || pData->m_nBufferSize < static_cast<int>(file.m_Data.size()) ||
 		pData->m_nTokenCount < SAVEFILE_MAX_TOKENS)
 		return false;
-	memcpy(pData->m_pBaseData, file.m_Data.data(), file.m_Data.size());
+	if (!file.m_Data.empty())
+		memcpy(pData->m_pBaseData, file.m_Data.data(), file.m_Data.size());
 	for (const SaveFileToken_t &token : file.m_Tokens)
 		pData->m_pTokens[token.m_nSlot] = token.m_Name.c_str();
 	pData->m_nBufferSize = static_cast<int>(file.m_Data.size());
