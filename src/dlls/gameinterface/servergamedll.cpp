@@ -12,6 +12,12 @@
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/saverestore/restore.h"
+#include "dlls/entities/saverestore/restoredentities.h"
+#include "dlls/entities/saverestore/save.h"
+#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 #include "interfaces/iqdebugoverlay.h"
@@ -23,6 +29,7 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 
+#include <cstdio>
 #include <type_traits>
 
 IQEngineCvar *g_pCVar = nullptr;
@@ -132,6 +139,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
 	if (!InstallConsoleEntries())
 		return false;
+	g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
 	if (!GameSystems_InitAll())
 	{
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
@@ -153,12 +161,27 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
 	CBaseEntity::SetAllowPrecache(true);
-	// A new level's world starts the game systems' level from its precache; a
-	// restored level has no world spawned from the level text.
-	if (loadGame || !pszMapEntities)
-		GameSystems_LevelInitPreEntity();
+	if (loadGame)
+	{
+		if (gpGlobals)
+			gpGlobals->m_nLoadType = MapLoad_LoadGame;
+		BeginRestoreEntities();
+		const bool bRestored = g_pEngineServer->LoadGameState(pszMapName, true);
+		if (!bRestored && pszMapEntities)
+			MapEntity_ParseAllEntities(pszMapEntities, false);
+		EndRestoreEntities();
+	}
 	else
-		MapEntity_ParseAllEntities(pszMapEntities, false);
+	{
+		if (gpGlobals)
+			gpGlobals->m_nLoadType = MapLoad_NewGame;
+		if (pszMapEntities)
+			MapEntity_ParseAllEntities(pszMapEntities, false);
+	}
+	// The world starts the game systems' level from its precache, whether spawned
+	// or restored; a level without one starts them here.
+	if (!GetWorldEntity())
+		GameSystems_LevelInitPreEntity();
 	gEntList.CleanupDeleteList();
 	return true;
 }
@@ -201,6 +224,7 @@ void CServerGameDLL::DLLShutdown()
 	ServerTextStats_LibraryShutdown(g_pFileSystem);
 	ModelSoundsCache_Shutdown();
 	GameSystems_ShutdownAll();
+	g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 }
 
 float CServerGameDLL::GetTickInterval() const
@@ -211,6 +235,72 @@ float CServerGameDLL::GetTickInterval() const
 ClassTableRegistration *CServerGameDLL::GetAllServerClasses()
 {
 	return ServerClassListHead();
+}
+
+namespace
+{
+CSaveGameData *SaveDataOf(SaveGameBuffer_t *pSaveData)
+{
+	return static_cast<CSaveGameData *>(pSaveData);
+}
+} // namespace
+
+SaveGameBuffer_t *CServerGameDLL::SaveInit(int nSize)
+{
+	return CreateSaveGameData(nSize);
+}
+
+void CServerGameDLL::PreSave(SaveGameBuffer_t *pSaveData)
+{
+	g_pGameSaveRestoreBlockSet->PreSave(SaveDataOf(pSaveData));
+}
+
+void CServerGameDLL::Save(SaveGameBuffer_t *pSaveData)
+{
+	CSave save(SaveDataOf(pSaveData));
+	g_pGameSaveRestoreBlockSet->Save(&save);
+}
+
+void CServerGameDLL::GetSaveComment(char *pszComment, int nMaxLength)
+{
+	if (!pszComment || nMaxLength <= 0)
+		return;
+	const char *pszMap = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const float flTime = CurrentTime();
+	int minutes = static_cast<int>(flTime / 60.0f);
+	int seconds = static_cast<int>(flTime - static_cast<float>(minutes) * 60.0f);
+	if (flTime >= 60000.0f || minutes >= 1000)
+	{
+		minutes = 999;
+		seconds = 59;
+	}
+	snprintf(pszComment, static_cast<size_t>(nMaxLength), "%-64.64s %03d:%02d", pszMap, minutes, seconds);
+}
+
+void CServerGameDLL::WriteSaveHeaders(SaveGameBuffer_t *pSaveData)
+{
+	CSave save(SaveDataOf(pSaveData));
+	g_pGameSaveRestoreBlockSet->WriteSaveHeaders(&save);
+	g_pGameSaveRestoreBlockSet->PostSave();
+}
+
+void CServerGameDLL::ReadRestoreHeaders(SaveGameBuffer_t *pSaveData)
+{
+	CRestore restore(SaveDataOf(pSaveData));
+	g_pGameSaveRestoreBlockSet->PreRestore();
+	g_pGameSaveRestoreBlockSet->ReadRestoreHeaders(&restore);
+}
+
+void CServerGameDLL::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
+{
+	CRestore restore(SaveDataOf(pSaveData));
+	g_pGameSaveRestoreBlockSet->Restore(&restore, bCreatePlayers);
+	g_pGameSaveRestoreBlockSet->PostRestore();
+}
+
+bool CServerGameDLL::IsRestoring() const
+{
+	return IsRestoringEntities();
 }
 
 EXPOSE_SINGLE_INTERFACE(CServerGameDLL, IServerGameDLL, INTERFACEVERSION_SERVERGAMEDLL);

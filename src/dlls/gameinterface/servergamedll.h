@@ -20,6 +20,15 @@ public:
 	void DLLShutdown() override;
 	float GetTickInterval() const override;
 	ClassTableRegistration *GetAllServerClasses() override;
+
+	SaveGameBuffer_t *SaveInit(int nSize) override;
+	void PreSave(SaveGameBuffer_t *pSaveData) override;
+	void Save(SaveGameBuffer_t *pSaveData) override;
+	void GetSaveComment(char *pszComment, int nMaxLength) override;
+	void WriteSaveHeaders(SaveGameBuffer_t *pSaveData) override;
+	void ReadRestoreHeaders(SaveGameBuffer_t *pSaveData) override;
+	void Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers) override;
+	bool IsRestoring() const override;
 };
 
 // The engine's console service kept from start-up; null before it.

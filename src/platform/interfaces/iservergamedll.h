@@ -1,6 +1,8 @@
 // The server library's main interface to the engine, "ServerGameDLL003".
 #pragma once
 
+#include "interfaces/savegamebuffer.h"
+
 #include "ostrum1/interface/interface.h"
 
 #define INTERFACEVERSION_SERVERGAMEDLL "ServerGameDLL003"
@@ -32,6 +34,22 @@ public:
 	virtual float GetTickInterval() const = 0;
 	// The head of the list of networked classes, each with its send table.
 	virtual ClassTableRegistration *GetAllServerClasses() = 0;
+
+	// Save games. A save: SaveInit, PreSave, Save (the blocks' bodies),
+	// WriteSaveHeaders (their headers, after the bodies); the engine keeps the
+	// record's buffer and token table unless the record says the write failed.
+	// A load: SaveInit, the engine fills the record, ReadRestoreHeaders at the
+	// headers, Restore at the bodies. The engine frees the record.
+	virtual SaveGameBuffer_t *SaveInit(int nSize) = 0;
+	virtual void PreSave(SaveGameBuffer_t *pSaveData) = 0;
+	virtual void Save(SaveGameBuffer_t *pSaveData) = 0;
+	// "%-64.64s %03d:%02d": the level's name and its time in minutes and seconds.
+	virtual void GetSaveComment(char *pszComment, int nMaxLength) = 0;
+	virtual void WriteSaveHeaders(SaveGameBuffer_t *pSaveData) = 0;
+	virtual void ReadRestoreHeaders(SaveGameBuffer_t *pSaveData) = 0;
+	virtual void Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers) = 0;
+	// True while a saved game's entities are restored.
+	virtual bool IsRestoring() const = 0;
 
 protected:
 	~IServerGameDLL() = default;

@@ -575,6 +575,16 @@ protected:
 		}
 	}
 
+public:
+	// Save games (saverestore/entitysave.cpp): the entity's fields through its
+	// description chain, and the hooks around a save and after a load.
+	virtual int Save(class ISave &save);
+	virtual int Restore(class IRestore &restore);
+	virtual void OnSave(class IEntitySaveUtils *pUtils);
+	virtual void OnRestore();
+	virtual bool ShouldSavePhysics() { return true; }
+
+protected:
 	// Key handling of the data-description chain and the "ent_debugkeys" trace.
 	bool KeyValueFromDataDesc(const char *pszKeyName, const char *pszValue);
 

@@ -55,6 +55,21 @@ class CEventQueueSaveLoadProxy : public CLogicalEntity
 {
 public:
 	DECLARE_CLASS(CEventQueueSaveLoadProxy, CLogicalEntity);
+
+	int Save(ISave &save) override
+	{
+		if (!BaseClass::Save(save))
+			return 0;
+		g_InputEventQueue.Save(save);
+		return 1;
+	}
+	int Restore(IRestore &restore) override
+	{
+		if (!BaseClass::Restore(restore))
+			return 0;
+		g_InputEventQueue.Restore(restore);
+		return 1;
+	}
 };
 } // namespace
 

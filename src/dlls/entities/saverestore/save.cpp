@@ -86,6 +86,7 @@ void CSave::BufferData(const void *pData, int size)
 	if (size > BytesRemaining())
 	{
 		Warning("Save/Restore overflow!\n");
+		FailWrite();
 		MoveToEnd();
 		return;
 	}
@@ -105,6 +106,8 @@ void CSave::WriteHeader(const char *pszName, int size)
 	const unsigned short token = TokenHash(pszName);
 	if (size > 0x7FFF || size < 0)
 		Warning("CSave::WriteHeader() size parameter exceeds 'short'!\n");
+	if (size > SAVE_MAX_RECORD_BYTES || size < 0)
+		RefuseRecordSize(pszName, size);
 	const auto size16 = static_cast<unsigned short>(size);
 	BufferData(&size16, sizeof(size16));
 	BufferData(&token, sizeof(token));
@@ -123,25 +126,30 @@ int CSave::WriteMapChain(const void *pObject, const datadescmap_t *pMap, const d
 	return WriteFields(pMap->m_pszClassName, pObject, pLeafMap, pMap->m_pEntries, pMap->m_nEntries);
 }
 
+void CSave::RefuseRecordSize(const char *pszName, int size)
+{
+	Warning("Save failed: %s holds %d bytes, more than a record's 16-bit size\n", pszName ? pszName : "", size);
+	FailWrite();
+}
+
 int CSave::WriteFields(const char *pszName, const void *pObject, const datadescmap_t *pRootMap,
 					   const fielddesc_t *pFields, int fieldCount)
 {
+	// The count covers exactly the records written: it is set once they are.
 	const auto *pBase = static_cast<const char *>(pObject);
-	int nWorth = 0;
-	for (int i = 0; i < fieldCount; ++i)
-	{
-		if (ShouldSaveField(pBase + pFields[i].m_nOffset, &pFields[i]))
-			++nWorth;
-	}
-	WriteInt(pszName, &nWorth, 1);
+	int nWritten = 0;
+	WriteInt(pszName, &nWritten, 1);
+	const int countPos = Position() - static_cast<int>(sizeof(int));
+	const bool bCountWritten = WriteSucceeded();
 	for (int i = 0; i < fieldCount; ++i)
 	{
 		const fielddesc_t &field = pFields[i];
-		if (!ShouldSaveField(pBase + field.m_nOffset, &field))
-			continue;
-		if (!WriteField(field.m_pszFieldName, pBase + field.m_nOffset, pRootMap, &field))
-			break;
+		if (ShouldSaveField(pBase + field.m_nOffset, &field) &&
+			WriteField(field.m_pszFieldName, pBase + field.m_nOffset, pRootMap, &field))
+			++nWritten;
 	}
+	if (bCountWritten)
+		memcpy(m_pData->m_pBaseData + countPos, &nWritten, sizeof(nWritten));
 	return 1;
 }
 
@@ -255,6 +263,12 @@ bool CSave::WriteField(const char *pszName, const void *pData, const datadescmap
 		WriteEdictPtr(pszName, static_cast<edict_t *const *>(pData), count);
 		return true;
 	case FIELD_FUNCTION:
+		// A function with no name in the description writes no record.
+		if (!FindFunctionName(pRootMap, *static_cast<const inputfunc_t *>(pData)))
+		{
+			Warning("Invalid function pointer in entity!\n");
+			return false;
+		}
 		WriteFunction(pRootMap, pszName, static_cast<const inputfunc_t *>(pData), count);
 		return true;
 	case FIELD_VMATRIX:
@@ -318,6 +332,8 @@ void CSave::EndBlock()
 	const int size = Position() - start;
 	if (size > 0x7FFF)
 		Warning("CSave::WriteHeader() size parameter exceeds 'short'!\n");
+	if (size > SAVE_MAX_RECORD_BYTES)
+		RefuseRecordSize("block", size);
 	const auto size16 = static_cast<unsigned short>(size);
 	memcpy(m_pData->m_pBaseData + start - static_cast<int>(sizeof(SaveFieldHeader_t)), &size16, sizeof(size16));
 }
@@ -475,7 +491,7 @@ void CSave::WriteTick(const int *pValues, int count)
 	const int nBaseTick = static_cast<int>(flBase * SAVE_TICKS_PER_SECOND + 0.5);
 	for (int i = 0; i < count; ++i)
 	{
-		const int nStored = static_cast<int>(static_cast<unsigned>(pValues[i]) - static_cast<unsigned>(nBaseTick));
+		const int nStored = StoredTick(pValues[i], nBaseTick);
 		BufferData(&nStored, 4);
 	}
 }

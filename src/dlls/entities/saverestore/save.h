@@ -86,6 +86,8 @@ private:
 	// position to the end.
 	void BufferData(const void *pData, int size);
 	void BufferString(const char *pszText);
+	// Reports a record or block too large for its size and fails the save.
+	void RefuseRecordSize(const char *pszName, int size);
 	void WriteEntityIndices(const char *pszName, const int *pIndices, int count);
 	void WriteMatrix4x4Worldspace(const char *pszName, const Matrix4x4 *pValues, int count);
 	void WriteMatrix3x4Worldspace(const char *pszName, const Matrix3x4 *pValues, int count);

@@ -18,6 +18,7 @@ void CSaveGameInfo::SetEntityTable(entitytable_t *pTable, int count)
 		row.edictindex = -1;
 		row.saveentityindex = -1;
 		row.restoreindex = -1;
+		row.entityhandle = EHANDLE();
 		row.location = 0;
 		row.size = 0;
 		row.flags = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dlls/entities/list/ehandle.h"
+#include "interfaces/savegamebuffer.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -72,15 +73,9 @@ public:
 	CBaseEntity *m_pCurrentEntity;
 };
 
-class CSaveGameData
+class CSaveGameData : public SaveGameBuffer_t
 {
 public:
-	char *m_pBaseData;
-	char *m_pCurrentData;
-	int m_nUsedBytes;
-	int m_nBufferSize;
-	int m_nTokenCount;
-	const char **m_pTokens;
 	CSaveGameInfo m_GameInfo;
 };
 

@@ -41,6 +41,8 @@ unsigned short CSaveRestoreBuffer::TokenHash(const char *pszName)
 		}
 	}
 	Warning("CSaveRestoreBuffer::TokenHash() is COMPLETELY FULL!");
+	Warning("Save failed: no token left for the name \"%s\"\n", pszName);
+	FailWrite();
 	return 0;
 }
 

@@ -16,6 +16,33 @@ uint32_t SaveNameHash(const char *pszText);
 
 // The tick rate times and ticks are re-based with (the 0.015-second tick).
 constexpr double SAVE_TICKS_PER_SECOND = 66.666666666666671;
+// "Never" (-1) and "not scheduled" (0) are no moment in time: a save stores
+// them as these markers, far from any real tick, and they load unchanged.
+constexpr int SAVE_NEVER_TICK = INT32_MIN;
+constexpr int SAVE_UNSCHEDULED_TICK = INT32_MIN + 1;
+
+// The stored form of a tick, relative to the base tick.
+inline int StoredTick(int tick, int nBaseTick)
+{
+	if (tick == -1)
+		return SAVE_NEVER_TICK;
+	if (tick == 0)
+		return SAVE_UNSCHEDULED_TICK;
+	return static_cast<int>(static_cast<unsigned>(tick) - static_cast<unsigned>(nBaseTick));
+}
+
+// The tick a stored form stands for, at the base tick.
+inline int LoadedTick(int stored, int nBaseTick)
+{
+	if (stored == SAVE_NEVER_TICK)
+		return -1;
+	if (stored == SAVE_UNSCHEDULED_TICK)
+		return 0;
+	return static_cast<int>(static_cast<unsigned>(stored) + static_cast<unsigned>(nBaseTick));
+}
+
+// The largest data size a record's 16-bit size can hold.
+constexpr int SAVE_MAX_RECORD_BYTES = 0xFFFF;
 // Stands for a time of 0 in a save.
 constexpr uint32_t SAVE_ZERO_TIME_BITS = 0xFEFFFFFF;
 
@@ -33,8 +60,15 @@ public:
 	unsigned short TokenHash(const char *pszName);
 
 	CSaveGameData *GetSaveData() const { return m_pData; }
+	// False once a write could not be encoded; such data must not be kept.
+	bool WriteSucceeded() const { return !m_pData || !m_pData->m_bWriteFailed; }
 
 protected:
+	void FailWrite()
+	{
+		if (m_pData)
+			m_pData->m_bWriteFailed = true;
+	}
 	int Position() const { return m_pData->m_nUsedBytes; }
 	int BytesRemaining() const { return m_pData->m_nBufferSize - m_pData->m_nUsedBytes; }
 	// Moves to a position; false (and no move) outside the buffer.

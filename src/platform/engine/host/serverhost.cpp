@@ -1,6 +1,7 @@
 #include "engine/host/serverhost.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "engine/network/networkcommands.h"
 #include "engine/physics/physicsfactory.h"
@@ -15,6 +16,8 @@
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -28,6 +31,22 @@ constexpr const char *GAME_PATH_IDS[] = {"GAME", "MOD", "LOGDIR", FILESYSTEM_WRI
 // A level's clock starts at this tick, so that a think an entity schedules for
 // "now" while it spawns is due in the first frame (tick 0 means not scheduled).
 constexpr int LEVEL_FIRST_TICK = 1;
+
+// Save files lie here, below the game directory.
+constexpr const char *SAVE_DIRECTORY = "save";
+
+std::string SavePath(const std::string &name)
+{
+	return std::string(SAVE_DIRECTORY) + "/" + name + ".sav";
+}
+
+bool CheckSaveName(const char *pszCommand, const std::string &name)
+{
+	if (IsValidSaveName(name))
+		return true;
+	Warning("%s: \"%s\" is no save name (letters, digits, '_', '-', '.', no path)\n", pszCommand, name.c_str());
+	return false;
+}
 } // namespace
 
 CServerHost::CServerHost() : m_FileSystemModule("filesystem_stdio.so")
@@ -84,6 +103,30 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
 							[](const CCommandArgs &) { DebugOverlay().Print(); });
 	RegisterNetworkCommands(console, [this] { return m_pServer ? m_pServer->GetAllServerClasses() : nullptr; });
+	console.RegisterCommand("save", "Save the running level to save/NAME.sav.", [this](const CCommandArgs &args) {
+		if (args.ArgC() < 2)
+			Msg("save <name>: save the running level to save/<name>.sav\n");
+		else
+			SaveGame(args.Arg(1));
+	});
+	console.RegisterCommand("load", "Load the game saved in save/NAME.sav.", [this](const CCommandArgs &args) {
+		if (args.ArgC() < 2)
+			Msg("load <name>: load the game saved in save/<name>.sav\n");
+		else
+			LoadGame(args.Arg(1));
+	});
+	console.RegisterCommand("run_ticks", "Run the running level for N ticks.", [this](const CCommandArgs &args) {
+		char *pszEnd = nullptr;
+		const long count = strtol(args.Arg(1), &pszEnd, 10);
+		if (pszEnd == args.Arg(1) || *pszEnd != '\0' || count < 0 || count > 1000000 || !m_bLevelRunning)
+		{
+			Msg("run_ticks <count>: run the running level for that many ticks (0 .. 1000000)\n");
+			return;
+		}
+		for (long i = 0; i < count; ++i)
+			RunTick();
+	});
+	EngineServer().SetGameStateLoader([this](bool bCreatePlayers) { return LoadSavedState(bCreatePlayers); });
 }
 
 bool CServerHost::StartServer(const CGameModule &server)
@@ -113,19 +156,140 @@ bool CServerHost::StartLevel(const std::string &name)
 		Warning("map: the server is not running\n");
 		return false;
 	}
+	BeginLevel(name, LEVEL_FIRST_TICK, false);
+	Msg("Level %s started\n", m_LevelName.c_str());
+	return true;
+}
+
+void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame)
+{
 	m_LevelName = name;
 	m_Globals.m_pszMapName = m_LevelName.c_str();
-	m_Globals.m_nTickCount = LEVEL_FIRST_TICK;
-	m_Globals.m_flCurTime = static_cast<float>(LEVEL_FIRST_TICK * static_cast<double>(m_Globals.m_flIntervalPerTick));
-	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, false,
+	m_Globals.m_nTickCount = tick;
+	m_Globals.m_flCurTime = static_cast<float>(tick * static_cast<double>(m_Globals.m_flIntervalPerTick));
+	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, bLoadGame,
 						 false);
 	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
 	m_bLevelRunning = true;
-	RunFrame();
-	Msg("Level %s started\n", m_LevelName.c_str());
+	// A new level runs its first frame at once; a loaded one goes on where it was saved.
+	if (!bLoadGame)
+		RunFrame();
+}
+
+bool CServerHost::SaveGame(const std::string &name)
+{
+	if (!m_pServer || !m_bLevelRunning)
+	{
+		Warning("save: no level is running\n");
+		return false;
+	}
+	if (!CheckSaveName("save", name))
+		return false;
+	SaveGameBuffer_t *pData = m_pServer->SaveInit(0);
+	if (!pData)
+	{
+		Warning("save: the server made no save data\n");
+		return false;
+	}
+	m_pServer->PreSave(pData);
+	m_pServer->Save(pData);
+	CSaveGameFile file;
+	file.m_nHeaderStart = pData->m_nUsedBytes;
+	m_pServer->WriteSaveHeaders(pData);
+	const bool bWritten = !pData->m_bWriteFailed;
+	if (bWritten)
+	{
+		file.m_LevelName = m_LevelName;
+		file.m_nTickCount = m_Globals.m_nTickCount;
+		file.m_flCurTime = m_Globals.m_flCurTime;
+		file.m_Data.assign(pData->m_pBaseData, pData->m_pBaseData + pData->m_nUsedBytes);
+		for (int slot = 0; slot < pData->m_nTokenCount; ++slot)
+		{
+			if (pData->m_pTokens[slot])
+				file.m_Tokens.push_back({static_cast<uint16_t>(slot), pData->m_pTokens[slot]});
+		}
+	}
+	FreeSaveData(pData);
+	if (!bWritten)
+	{
+		Warning("save: the level's data could not be encoded; save/%s.sav was not written\n", name.c_str());
+		return false;
+	}
+	const std::vector<uint8_t> bytes = SerializeSaveGameFile(file);
+	m_pFileSystem->CreateDirHierarchy(SAVE_DIRECTORY, FILESYSTEM_WRITE_PATH_ID);
+	const std::string path = SavePath(name);
+	FileHandle_t hFile = m_pFileSystem->Open(path.c_str(), "wb", FILESYSTEM_WRITE_PATH_ID);
+	const int nWritten = hFile ? m_pFileSystem->Write(bytes.data(), static_cast<int>(bytes.size()), hFile) : 0;
+	if (hFile)
+		m_pFileSystem->Close(hFile);
+	if (nWritten != static_cast<int>(bytes.size()))
+	{
+		Warning("save: cannot write %s\n", path.c_str());
+		return false;
+	}
+	Msg("Saved %s (%zu bytes)\n", path.c_str(), bytes.size());
 	return true;
+}
+
+bool CServerHost::LoadGame(const std::string &name)
+{
+	if (!m_pServer)
+	{
+		Warning("load: the server is not running\n");
+		return false;
+	}
+	if (!CheckSaveName("load", name))
+		return false;
+	const std::string path = SavePath(name);
+	std::string bytes, reason;
+	auto pFile = std::make_unique<CSaveGameFile>();
+	if (!ReadGameFile(m_pFileSystem, path, bytes, reason) ||
+		!ParseSaveGameFile(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), *pFile, reason))
+	{
+		Warning("load: %s: %s\n", path.c_str(), reason.c_str());
+		return false;
+	}
+	std::unique_ptr<CLevel> pLevel = HostLevel().Read(pFile->m_LevelName);
+	if (!pLevel)
+		return false;
+	EndLevel();
+	HostLevel().SetLevel(std::move(pLevel));
+	m_pLoadingSave = std::move(pFile);
+	BeginLevel(m_pLoadingSave->m_LevelName, m_pLoadingSave->m_nTickCount, true);
+	m_pLoadingSave.reset();
+	Msg("Loaded %s (level %s, tick %d)\n", path.c_str(), m_LevelName.c_str(), m_Globals.m_nTickCount);
+	return true;
+}
+
+bool CServerHost::LoadSavedState(bool bCreatePlayers)
+{
+	if (!m_pLoadingSave)
+		return false;
+	const CSaveGameFile &file = *m_pLoadingSave;
+	SaveGameBuffer_t *pData = m_pServer->SaveInit(0);
+	if (!FillSaveData(file, pData))
+	{
+		Warning("load: the server's save data cannot hold the file\n");
+		if (pData)
+			FreeSaveData(pData);
+		return false;
+	}
+	m_pServer->ReadRestoreHeaders(pData);
+	pData->m_nUsedBytes = 0;
+	pData->m_pCurrentData = pData->m_pBaseData;
+	m_pServer->Restore(pData, bCreatePlayers);
+	FreeSaveData(pData);
+	return true;
+}
+
+void CServerHost::FreeSaveData(SaveGameBuffer_t *pData)
+{
+	if (m_Globals.m_pSaveData == static_cast<void *>(pData))
+		m_Globals.m_pSaveData = nullptr;
+	EngineServer().SaveFreeMemory(pData->m_pTokens);
+	EngineServer().SaveFreeMemory(pData);
 }
 
 void CServerHost::RunTick()

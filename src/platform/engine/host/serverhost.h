@@ -5,8 +5,11 @@
 #pragma once
 
 #include "engine/host/gamemodule.h"
+#include "engine/host/savegamefile.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/savegamebuffer.h"
 
+#include <memory>
 #include <string>
 
 class CHostConsole;
@@ -41,8 +44,23 @@ public:
 	// Advances the running level's clock by one tick and runs the server's frame.
 	void RunTick();
 
+	// Writes the running level to save/NAME.sav of the game directory; false,
+	// with one line, when there is no level, the name is refused or the server's
+	// data could not be encoded (then no file is written).
+	bool SaveGame(const std::string &name);
+	// Starts the level named in save/NAME.sav and restores its entities from
+	// the file in place of the level text; false, with one line, for a missing
+	// or broken file (the running level then stays).
+	bool LoadGame(const std::string &name);
+
 private:
 	void RunFrame();
+	// Starts the running level at a tick; with bLoadGame the server restores it.
+	void BeginLevel(const std::string &name, int tick, bool bLoadGame);
+	// The engine's saved-state load during a load's level start.
+	bool LoadSavedState(bool bCreatePlayers);
+	// Frees a save-data record the server made (the record block and its token table).
+	void FreeSaveData(SaveGameBuffer_t *pData);
 
 	CGameModule m_FileSystemModule;
 	IQFileSystem *m_pFileSystem = nullptr;
@@ -50,4 +68,6 @@ private:
 	std::string m_LevelName;
 	bool m_bLevelRunning = false;
 	CGlobalVars m_Globals;
+	// The save being loaded, from the file's read to its level's start.
+	std::unique_ptr<CSaveGameFile> m_pLoadingSave;
 };

@@ -230,11 +230,10 @@ void CEngineServer::ChangeLevel(const char *pszMapName, const char *pszLandmark)
 	m_PendingLandmark = pszLandmark ? pszLandmark : "";
 }
 
-// The host keeps no saved level states yet: no level has one to load, and no
-// entity travels from an earlier level.
-bool CEngineServer::LoadGameState(const char *, bool)
+// Only a loaded save has a saved state; no entity travels from an earlier level.
+bool CEngineServer::LoadGameState(const char *, bool bCreatePlayers)
 {
-	return false;
+	return m_GameStateLoader && m_GameStateLoader(bCreatePlayers);
 }
 
 void CEngineServer::LoadAdjacentEntities(const char *, const char *)

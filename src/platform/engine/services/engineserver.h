@@ -13,6 +13,7 @@
 #include "engine/services/staticdecals.h"
 #include "interfaces/iqengineserver.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -122,6 +123,9 @@ public:
 	// table goes with the level.)
 	void ClearLevel();
 
+	// What LoadGameState runs: the host's restore of the save being loaded.
+	void SetGameStateLoader(std::function<bool(bool bCreatePlayers)> loader) { m_GameStateLoader = std::move(loader); }
+
 private:
 	// The client slot of an edict (its index when it lies in 1 .. maximum clients), or -1.
 	int ClientIndexOf(const edict_t *pClient);
@@ -140,6 +144,7 @@ private:
 	std::string m_PendingLevel;
 	std::string m_PendingLandmark;
 	std::map<int, std::string> m_NotifyLines;
+	std::function<bool(bool)> m_GameStateLoader;
 };
 
 // The host's engine server, the object registered as "QEngineServer021".

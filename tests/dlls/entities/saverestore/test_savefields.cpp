@@ -168,6 +168,29 @@ TEST_F(SaveFieldsTest, AFullTokenTableAnswersSlotZero)
 	testsupport::CSpewCapture output;
 	EXPECT_EQ(save.TokenHash("abc"), 0);
 	EXPECT_NE(output.Text().find("CSaveRestoreBuffer::TokenHash() is COMPLETELY FULL!"), std::string::npos);
+	EXPECT_FALSE(save.WriteSucceeded()) << "a name without a token would read back as another name";
+}
+
+TEST_F(SaveFieldsTest, RecordsAndBlocksBeyondSixteenBitsFailTheSave)
+{
+	const std::vector<char> big(0x10000, 'x');
+	for (const bool bBlock : {false, true})
+	{
+		CScopedSaveData record(0x20000);
+		CSave save(record.Get());
+		testsupport::CSpewCapture output;
+		if (bBlock)
+		{
+			save.StartBlock("outer");
+			save.WriteData(big.data(), static_cast<int>(big.size()));
+			save.EndBlock();
+		}
+		else
+			save.WriteData("huge", static_cast<int>(big.size()), big.data());
+		EXPECT_FALSE(save.WriteSucceeded()) << bBlock;
+		EXPECT_NE(output.Text().find("holds 65536 bytes, more than a record's 16-bit size"), std::string::npos)
+			<< output.Text();
+	}
 }
 
 TEST_F(SaveFieldsTest, ATinyRecordHasTheExactBytes)
@@ -207,9 +230,10 @@ TEST_F(SaveFieldsTest, AWriteBeyondTheBufferStoresNothingAndPinsTheEnd)
 	save.WriteInt("more", values, 1);
 	EXPECT_EQ(save.GetWritePos(), 10);
 	EXPECT_NE(output.Text().find("Save/Restore overflow!"), std::string::npos);
+	EXPECT_FALSE(save.WriteSucceeded());
 }
 
-TEST_F(SaveFieldsTest, GlobalFieldsKeepTheirValueInGlobalModeAndUnencodableTypesEndTheMap)
+TEST_F(SaveFieldsTest, GlobalFieldsKeepTheirValueInGlobalModeAndUnencodableFieldsAreLeftOutOfTheCount)
 {
 	struct CGlobalPair
 	{
@@ -231,7 +255,10 @@ TEST_F(SaveFieldsTest, GlobalFieldsKeepTheirValueInGlobalModeAndUnencodableTypes
 	save.WriteFields("CGlobalPair", &saved, nullptr, fields, 4);
 	EXPECT_NE(output.Text().find("Bad field type"), std::string::npos);
 	Rewind();
-	EXPECT_EQ(m_nWritten, 8 + 8 + 8) << "the count says 4 records, the input field ended the writing";
+	EXPECT_EQ(m_nWritten, 8 + 8 + 8 + 8) << "the input field is left out, the field after it written";
+	int count = 0;
+	memcpy(&count, m_pData->m_pBaseData + 4, sizeof(count));
+	EXPECT_EQ(count, 3) << "the count covers exactly the records written";
 
 	CGlobalPair restored{7, 7, 7, 7};
 	CRestore restore(m_pData);
@@ -240,7 +267,8 @@ TEST_F(SaveFieldsTest, GlobalFieldsKeepTheirValueInGlobalModeAndUnencodableTypes
 	restore.ReadFields("CGlobalPair", &restored, nullptr, fields, 4);
 	EXPECT_EQ(restored.m_iGlobal, 7);
 	EXPECT_EQ(restored.m_iLocal, 2);
-	EXPECT_EQ(restored.m_iAfter, 0);
+	EXPECT_EQ(restored.m_iAfter, 4);
+	EXPECT_EQ(restore.GetReadPos(), m_nWritten);
 }
 
 TEST_F(SaveFieldsTest, BlocksRecordTheirSizeAndNest)
@@ -301,23 +329,33 @@ TEST_F(SaveFieldsTest, TimesAreStoredRelativeToTheBaseTime)
 	}
 }
 
-TEST_F(SaveFieldsTest, TicksAreStoredRelativeToTheBaseTick)
+TEST_F(SaveFieldsTest, RealTicksAreRebasedAndNeverAndUnscheduledKept)
 {
 	m_pData->m_GameInfo.time = 10.0f;
-	const int ticks[] = {700, -1};
+	const int ticks[] = {700, -1, 0, 667, 666};
+	constexpr int COUNT = static_cast<int>(std::size(ticks));
 	CSave save(m_pData);
-	save.WriteTick(ticks, 2);
+	save.WriteTick(ticks, COUNT);
 	const std::vector<uint8_t> bytes = Written();
-	int stored[2];
-	memcpy(stored, bytes.data(), 8);
+	int stored[COUNT];
+	memcpy(stored, bytes.data(), sizeof(stored));
 	EXPECT_EQ(stored[0], 33);
-	EXPECT_EQ(stored[1], -668);
+	EXPECT_EQ(stored[1], SAVE_NEVER_TICK);
+	EXPECT_EQ(stored[2], SAVE_UNSCHEDULED_TICK);
+	EXPECT_EQ(stored[3], 0);
+	EXPECT_EQ(stored[4], -1);
+
+	// Loaded at a later time (base tick 1333): real ticks move with it, -1 and 0 stay.
 	Rewind();
+	m_pData->m_GameInfo.time = 20.0f;
 	CRestore restore(m_pData);
-	int restored[2] = {};
-	EXPECT_EQ(restore.ReadTick(restored, 2, 8), 2);
-	EXPECT_EQ(restored[0], 706);
-	EXPECT_EQ(restored[1], 5);
+	int restored[COUNT] = {};
+	EXPECT_EQ(restore.ReadTick(restored, COUNT, sizeof(restored)), COUNT);
+	EXPECT_EQ(restored[0], 33 + 1333);
+	EXPECT_EQ(restored[1], -1);
+	EXPECT_EQ(restored[2], 0);
+	EXPECT_EQ(restored[3], 1333);
+	EXPECT_EQ(restored[4], 1332);
 }
 
 TEST_F(SaveFieldsTest, PositionsAreStoredRelativeToTheLandmark)
@@ -440,7 +478,7 @@ TEST_F(SaveFieldsTest, EveryFieldTypeSurvivesARoundTrip)
 	EXPECT_EQ(restored.m_vecPosition.x, 16.0f);
 	EXPECT_EQ(restored.m_vecPosition.z, 36.0f);
 	EXPECT_FLOAT_EQ(restored.m_flTime, 17.0f);
-	EXPECT_EQ(restored.m_nTick, 33 + 1007);
+	EXPECT_EQ(restored.m_nTick, 33 + 1000); // the base tick of 15 s, as the writer's
 	EXPECT_STREQ(STRING(restored.m_iszSound), "Door.Open");
 	EXPECT_TRUE(restored.m_pfnFunction == DoNothingFunction());
 	EXPECT_EQ(memcmp(&restored.m_Matrix, &saved.m_Matrix, sizeof(Matrix4x4)), 0);

@@ -1,0 +1,76 @@
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/savegamedata.h"
+#include "dlls/entities/util/util.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+
+namespace
+{
+// m_fFlags bits of an entity saved mid-fade, and those its fade cleared.
+constexpr int FL_SAVED_FADING = 0x20000000;
+constexpr int FL_FADE_BITS = 0x18000000;
+constexpr int EF_FADED_OUT = 0x20;
+} // namespace
+
+int CBaseEntity::Save(ISave &save)
+{
+	return save.WriteAll(this, GetDataDescMap());
+}
+
+int CBaseEntity::Restore(IRestore &restore)
+{
+	m_Collision.DestroyPartitionHandle();
+	const int result = restore.ReadAll(this, GetDataDescMap());
+
+	const CSaveGameInfo *pInfo = restore.GetGameSaveInfo();
+	Vector offset = pInfo->modelSpaceOffset;
+	if (!m_pParent.Get() && pInfo->fUseLandmark)
+		offset += pInfo->vecLandmarkOffset;
+	SetMatrixColumn(m_vecAbsOrigin, 3, m_rgflCoordinateFrame);
+	if (offset != Vector(0.0f, 0.0f, 0.0f))
+		SetLocalOrigin(GetLocalOrigin() + offset);
+	RemoveEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
+	m_Collision.MarkSurroundingBoundsDirty();
+
+	if (edict() && m_nModelIndex != 0 && m_ModelName != NULL_STRING && *STRING(m_ModelName) &&
+		restore.GetPrecacheMode())
+	{
+		const Vector mins = m_Collision.OBBMins();
+		const Vector maxs = m_Collision.OBBMaxs();
+		PrecacheModel(STRING(m_ModelName));
+		SetModel(STRING(m_ModelName));
+		UTIL_SetSize(this, mins, maxs);
+	}
+	if (CBaseEntity *pGround = m_hGroundEntity.Get())
+		pGround->LinkGroundOccupant(this);
+	if (m_fEffects & EF_NOINTERP)
+		AddEffects(EF_NOINTERP);
+	return result;
+}
+
+void CBaseEntity::OnSave(IEntitySaveUtils *)
+{
+	CalcAbsolutePosition();
+	CalcAbsoluteVelocity();
+	// The surrounding box too, so that a save holds no stale mark a load would not.
+	Vector mins, maxs;
+	m_Collision.GetWorldSurroundingBounds(&mins, &maxs);
+}
+
+void CBaseEntity::OnRestore()
+{
+	SimThink_EntityChanged(this);
+	if (IsEFlagSet(ENTFLAG_UNTOUCH_CHECK_QUEUED))
+	{
+		RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
+		QueueUntouchCheck(true);
+	}
+	if (m_fFlags & FL_SAVED_FADING)
+	{
+		SetNetworked(m_nRenderFX, 0);
+		AddEffects(EF_FADED_OUT);
+		RemoveFlag(FL_FADE_BITS);
+	}
+}

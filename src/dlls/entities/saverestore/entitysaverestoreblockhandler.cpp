@@ -1,0 +1,282 @@
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/saverestore/restoredentities.h"
+#include "dlls/entities/saverestore/savedfield.h"
+#include "dlls/entities/saverestore/savegamedata.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "interfaces/iqengineserver.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace
+{
+constexpr int FCAP_DONT_SAVE = static_cast<int>(0x80000000u);
+constexpr int FCAP_MUST_SPAWN = 0x1;
+
+// The saved entries of a table row, "entitytable_t".
+const fielddesc_t s_TableEntries[] = {
+	DataDescSavedField(FIELD_INTEGER, "id", offsetof(entitytable_t, id)),
+	DataDescSavedField(FIELD_INTEGER, "edictindex", offsetof(entitytable_t, edictindex)),
+	DataDescSavedField(FIELD_INTEGER, "saveentityindex", offsetof(entitytable_t, saveentityindex)),
+	DataDescSavedField(FIELD_INTEGER, "location", offsetof(entitytable_t, location)),
+	DataDescSavedField(FIELD_INTEGER, "size", offsetof(entitytable_t, size)),
+	DataDescSavedField(FIELD_INTEGER, "flags", offsetof(entitytable_t, flags)),
+	DataDescSavedField(FIELD_STRING, "classname", offsetof(entitytable_t, classname)),
+	DataDescSavedField(FIELD_STRING, "globalname", offsetof(entitytable_t, globalname)),
+	DataDescSavedField(FIELD_VECTOR, "landmarkModelSpace", offsetof(entitytable_t, landmarkModelSpace)),
+	DataDescSavedField(FIELD_STRING, "modelname", offsetof(entitytable_t, modelname)),
+};
+constexpr int TABLE_ENTRY_COUNT = static_cast<int>(std::size(s_TableEntries));
+
+CEntitySaveRestoreBlockHandler g_EntitySaveRestoreBlockHandler;
+
+int MaxClients()
+{
+	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
+}
+
+int EdictIndexOf(const CBaseEntity *pEntity)
+{
+	edict_t *pEdict = pEntity->edict();
+	return pEdict ? g_pEngineServer->IndexOfEdict(pEdict) : -1;
+}
+
+void ForgetRowEntity(entitytable_t &row)
+{
+	row.entityhandle = EHANDLE();
+	row.restoreindex = -1;
+}
+} // namespace
+
+ISaveRestoreBlockHandler *GetEntitySaveRestoreBlockHandler()
+{
+	return &g_EntitySaveRestoreBlockHandler;
+}
+
+CEntitySaveRestoreBlockHandler &EntitySaveRestoreBlockHandler()
+{
+	return g_EntitySaveRestoreBlockHandler;
+}
+
+IEntitySaveUtils *GetEntitySaveUtils()
+{
+	return g_EntitySaveRestoreBlockHandler.GetSaveUtils();
+}
+
+Vector GetModelLandmark(int modelIndex)
+{
+	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
+	if (pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH)
+	{
+		Vector mins, maxs;
+		g_pModelInfo->GetModelBounds(pModel, mins, maxs);
+		return mins;
+	}
+	return Vector(0.0f, 0.0f, 0.0f);
+}
+
+void CEntitySaveRestoreBlockHandler::PreSave(CSaveGameData *pSaveData)
+{
+	m_SaveUtils.PreSave();
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+		pEntity->OnSave(&m_SaveUtils);
+	CollectEntities(pSaveData);
+}
+
+void CEntitySaveRestoreBlockHandler::CollectEntities(CSaveGameData *pSaveData)
+{
+	CSaveGameInfo *pInfo = &pSaveData->m_GameInfo;
+	InstallEntityTable(pInfo, gEntList.NumberOfEntities());
+	int n = 0;
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity && n < pInfo->m_nEntities;
+		 pEntity = gEntList.NextEntity(pEntity), ++n)
+	{
+		entitytable_t &row = pInfo->m_pTable[n];
+		row.id = n;
+		row.edictindex = pEntity->RequiredEdictIndex();
+		row.saveentityindex = EdictIndexOf(pEntity);
+		row.restoreindex = -1;
+		row.entityhandle = pEntity;
+	}
+}
+
+void CEntitySaveRestoreBlockHandler::Save(ISave *pSave)
+{
+	CSaveGameInfo *pInfo = pSave->GetGameSaveInfo();
+	for (int i = 0; i < pInfo->m_nEntities; ++i)
+	{
+		entitytable_t &row = pInfo->m_pTable[i];
+		row.location = pSave->GetWritePos();
+		row.size = 0;
+		CBaseEntity *pEntity = row.entityhandle.Get();
+		if (!pEntity || (pEntity->ObjectCaps() & FCAP_DONT_SAVE))
+			continue;
+		pInfo->m_pCurrentEntity = pEntity;
+		pEntity->Save(*pSave);
+		pInfo->m_pCurrentEntity = nullptr;
+		row.size = pSave->GetWritePos() - row.location;
+		row.classname = pEntity->m_iClassname;
+		row.globalname = pEntity->m_iGlobalname;
+		row.landmarkModelSpace = GetModelLandmark(pEntity->GetModelIndex());
+		const int edictIndex = EdictIndexOf(pEntity);
+		if (edictIndex >= 1 && edictIndex <= MaxClients())
+			row.flags |= ETABLE_PLAYER;
+	}
+}
+
+void CEntitySaveRestoreBlockHandler::WriteSaveHeaders(ISave *pSave)
+{
+	CSaveGameInfo *pInfo = pSave->GetGameSaveInfo();
+	const int count = pInfo->m_nEntities;
+	pSave->WriteInt(&count);
+	for (int i = 0; i < count; ++i)
+		pSave->WriteFields("ETABLE", &pInfo->m_pTable[i], nullptr, s_TableEntries, TABLE_ENTRY_COUNT);
+}
+
+void CEntitySaveRestoreBlockHandler::PostSave()
+{
+	m_SaveUtils.PostSave();
+}
+
+void CEntitySaveRestoreBlockHandler::ReadRestoreHeaders(IRestore *pRestore)
+{
+	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
+	int count = pRestore->ReadInt();
+	// No level holds more entities than the entity list has slots.
+	if (count < 0 || count > NUM_ENT_ENTRIES)
+	{
+		Warning("Entity table of %d rows does not fit the save; no entities restored\n", count);
+		count = 0;
+	}
+	InstallEntityTable(pInfo, count);
+	for (int i = 0; i < count; ++i)
+	{
+		if (!pRestore->ReadFields("ETABLE", &pInfo->m_pTable[i], nullptr, s_TableEntries, TABLE_ENTRY_COUNT))
+		{
+			Warning("Entity table cut short at row %d of %d\n", i, count);
+			pInfo->m_nEntities = i;
+			return;
+		}
+	}
+}
+
+void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool bCreatePlayers)
+{
+	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
+	bool bWorldCreated = false;
+	for (int i = 0; i < pInfo->m_nEntities; ++i)
+	{
+		entitytable_t &row = pInfo->m_pTable[i];
+		ForgetRowEntity(row);
+		if (row.classname == NULL_STRING || row.size == 0 || (row.flags & ETABLE_REMOVED))
+			continue;
+		// There is one world: a save naming it twice keeps the first.
+		const bool bWorld = row.edictindex == 0 || Q_stricmp(STRING(row.classname), "worldspawn") == 0;
+		if (bWorld && bWorldCreated)
+		{
+			Warning("Entity table row %d: a second world is left out\n", i);
+			continue;
+		}
+		bWorldCreated |= bWorld;
+		CreateRowEntity(pRestore, row, bCreatePlayers);
+	}
+	for (int i = 0; i < pInfo->m_nEntities; ++i)
+	{
+		entitytable_t &row = pInfo->m_pTable[i];
+		if (row.edictindex == 0)
+			continue;
+		if (CBaseEntity *pEntity = row.entityhandle.Get())
+		{
+			pRestore->SetReadPos(row.location);
+			RestoreRowEntity(pEntity, pRestore, row);
+		}
+	}
+}
+
+void CEntitySaveRestoreBlockHandler::CreateRowEntity(IRestore *pRestore, entitytable_t &row, bool bCreatePlayers)
+{
+	const char *pszClassName = STRING(row.classname);
+	CBaseEntity *pEntity = nullptr;
+	if (row.edictindex == 0)
+	{
+		pEntity = CreateEntityByName(pszClassName);
+		if (!pEntity)
+			return;
+		pRestore->SetReadPos(row.location);
+		RestoreRowEntity(pEntity, pRestore, row);
+		pEntity = row.entityhandle.Get();
+	}
+	else if (row.edictindex >= 1 && row.edictindex <= MaxClients())
+	{
+		if (!(row.flags & ETABLE_PLAYER))
+			Warning("ENTITY IS NOT A PLAYER: %d\n", row.id);
+		// Players are made on their client's edict once the player class exists.
+		(void)bCreatePlayers;
+	}
+	else
+		pEntity = CreateEntityByName(pszClassName);
+	if (!pEntity)
+		return;
+	row.entityhandle = pEntity;
+	row.restoreindex = EdictIndexOf(pEntity);
+	if (row.restoreindex == 0 && !pEntity->ClassMatches("worldspawn"))
+		row.restoreindex = -1;
+}
+
+void CEntitySaveRestoreBlockHandler::RestoreRowEntity(CBaseEntity *pEntity, IRestore *pRestore, entitytable_t &row)
+{
+	const EHANDLE hEntity(pEntity);
+	const int result = RestoreEntity(pEntity, pRestore, &row);
+	// The entity may be gone already, removed by its own restore, spawn or precache.
+	pEntity = hEntity.Get();
+	if (result == -1 && pEntity)
+		UTIL_RemoveImmediate(pEntity);
+	if (result == -1 || !pEntity)
+	{
+		ForgetRowEntity(row);
+		return;
+	}
+	row.entityhandle = pEntity;
+	QueueRestoredEntity(pEntity);
+}
+
+int CEntitySaveRestoreBlockHandler::RestoreEntity(CBaseEntity *pEntity, IRestore *pRestore, entitytable_t *)
+{
+	if (!RestoreEntityData(pEntity, pRestore))
+		return 0;
+	// A global entity is settled against the global states here once they are kept.
+	return 0;
+}
+
+bool CEntitySaveRestoreBlockHandler::RestoreEntityData(CBaseEntity *pEntity, IRestore *pRestore)
+{
+	const EHANDLE hEntity(pEntity);
+	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
+	CEngineCacheLock lock;
+	pInfo->m_pCurrentEntity = pEntity;
+	pEntity->Restore(*pRestore);
+	pInfo->m_pCurrentEntity = nullptr;
+	if (CBaseEntity *pStill = hEntity.Get())
+	{
+		if (pStill->ObjectCaps() & FCAP_MUST_SPAWN)
+			pStill->Spawn();
+		else
+			pStill->Precache();
+	}
+	return hEntity.Get() != nullptr;
+}
+
+void CEntitySaveRestoreBlockHandler::InstallEntityTable(CSaveGameInfo *pInfo, int count)
+{
+	m_Table.assign(static_cast<size_t>(count), entitytable_t{});
+	pInfo->SetEntityTable(m_Table.data(), count);
+}

@@ -1,0 +1,146 @@
+#include "engine/host/savegamefile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace
+{
+template <typename T> void Put(std::vector<uint8_t> &out, const T &value)
+{
+	const auto *p = reinterpret_cast<const uint8_t *>(&value);
+	out.insert(out.end(), p, p + sizeof(T));
+}
+
+// Reads values from a byte span; every read checks what is left.
+class CByteReader
+{
+public:
+	CByteReader(const uint8_t *pBytes, size_t nBytes) : m_pBytes(pBytes), m_nBytes(nBytes) {}
+
+	template <typename T> bool Get(T &value)
+	{
+		return GetBytes(&value, sizeof(T));
+	}
+	bool GetBytes(void *pOut, size_t n)
+	{
+		if (n > m_nBytes - m_nPos)
+			return false;
+		if (n == 0)
+			return true;
+		memcpy(pOut, m_pBytes + m_nPos, n);
+		m_nPos += n;
+		return true;
+	}
+	bool AtEnd() const { return m_nPos == m_nBytes; }
+
+private:
+	const uint8_t *m_pBytes;
+	size_t m_nBytes;
+	size_t m_nPos = 0;
+};
+
+bool Fail(std::string &reason, const char *pszWhy)
+{
+	reason = pszWhy;
+	return false;
+}
+} // namespace
+
+std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file)
+{
+	std::vector<uint8_t> out;
+	out.insert(out.end(), SAVEFILE_MAGIC, SAVEFILE_MAGIC + 4);
+	Put(out, SAVEFILE_VERSION);
+	char level[SAVEFILE_LEVEL_NAME_BYTES] = {};
+	file.m_LevelName.copy(level, SAVEFILE_LEVEL_NAME_BYTES - 1);
+	out.insert(out.end(), level, level + SAVEFILE_LEVEL_NAME_BYTES);
+	Put(out, file.m_nTickCount);
+	Put(out, file.m_flCurTime);
+	Put(out, static_cast<int32_t>(file.m_Tokens.size()));
+	for (const SaveFileToken_t &token : file.m_Tokens)
+	{
+		Put(out, token.m_nSlot);
+		Put(out, static_cast<uint16_t>(token.m_Name.size()));
+		out.insert(out.end(), token.m_Name.begin(), token.m_Name.end());
+	}
+	Put(out, static_cast<int32_t>(file.m_Data.size()));
+	Put(out, file.m_nHeaderStart);
+	out.insert(out.end(), file.m_Data.begin(), file.m_Data.end());
+	return out;
+}
+
+bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file, std::string &reason)
+{
+	CByteReader reader(pBytes, nBytes);
+	char magic[4];
+	uint32_t version = 0;
+	if (!reader.GetBytes(magic, 4) || memcmp(magic, SAVEFILE_MAGIC, 4) != 0)
+		return Fail(reason, "not a save file");
+	if (!reader.Get(version) || version != SAVEFILE_VERSION)
+		return Fail(reason, "a save file of another version");
+	char level[SAVEFILE_LEVEL_NAME_BYTES];
+	if (!reader.GetBytes(level, sizeof(level)) || !memchr(level, '\0', sizeof(level)))
+		return Fail(reason, "the level name is cut short");
+	file.m_LevelName = level;
+	int32_t tokenCount = 0;
+	if (!reader.Get(file.m_nTickCount) || !reader.Get(file.m_flCurTime) || !reader.Get(tokenCount))
+		return Fail(reason, "the header is cut short");
+	if (file.m_nTickCount < 0 || !(file.m_flCurTime >= 0.0f && file.m_flCurTime < 1.0e7f))
+		return Fail(reason, "the level clock is out of range");
+	if (tokenCount < 0 || tokenCount > SAVEFILE_MAX_TOKENS)
+		return Fail(reason, "too many name tokens");
+	file.m_Tokens.clear();
+	std::set<uint16_t> slots;
+	for (int32_t i = 0; i < tokenCount; ++i)
+	{
+		SaveFileToken_t token;
+		uint16_t length = 0;
+		if (!reader.Get(token.m_nSlot) || !reader.Get(length))
+			return Fail(reason, "the name tokens are cut short");
+		if (token.m_nSlot >= SAVEFILE_MAX_TOKENS || !slots.insert(token.m_nSlot).second)
+			return Fail(reason, "a name token has a bad or repeated slot");
+		token.m_Name.resize(length);
+		if (length == 0 || !reader.GetBytes(token.m_Name.data(), length) ||
+			token.m_Name.find('\0') != std::string::npos)
+			return Fail(reason, "a name token is empty or cut short");
+		file.m_Tokens.push_back(std::move(token));
+	}
+	int32_t dataSize = 0;
+	if (!reader.Get(dataSize) || !reader.Get(file.m_nHeaderStart))
+		return Fail(reason, "the data sizes are cut short");
+	if (dataSize < 0 || dataSize > SAVEFILE_MAX_DATA_BYTES || file.m_nHeaderStart < 0 ||
+		file.m_nHeaderStart > dataSize)
+		return Fail(reason, "the data sizes are out of range");
+	file.m_Data.resize(static_cast<size_t>(dataSize));
+	if (!reader.GetBytes(file.m_Data.data(), file.m_Data.size()))
+		return Fail(reason, "the data is cut short");
+	if (!reader.AtEnd())
+		return Fail(reason, "bytes follow the data");
+	return true;
+}
+
+bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData)
+{
+	if (!pData || pData->m_nBufferSize < static_cast<int>(file.m_Data.size()) ||
+		pData->m_nTokenCount < SAVEFILE_MAX_TOKENS)
+		return false;
+	if (!file.m_Data.empty())
+		memcpy(pData->m_pBaseData, file.m_Data.data(), file.m_Data.size());
+	for (const SaveFileToken_t &token : file.m_Tokens)
+		pData->m_pTokens[token.m_nSlot] = token.m_Name.c_str();
+	pData->m_nBufferSize = static_cast<int>(file.m_Data.size());
+	pData->m_nUsedBytes = file.m_nHeaderStart;
+	pData->m_pCurrentData = pData->m_pBaseData + file.m_nHeaderStart;
+	return true;
+}
+
+bool IsValidSaveName(const std::string &name)
+{
+	if (name.empty() || name.size() > 63 || name.find("..") != std::string::npos)
+		return false;
+	return std::all_of(name.begin(), name.end(), [](char c) {
+		return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+			   c == '.';
+	});
+}

@@ -1,0 +1,49 @@
+// CSaveGameFile: the host's save file, "save/NAME.sav" of the game directory:
+// a header (magic, version, level, clock), the name tokens of the server's
+// save data, then the data itself (block bodies, then block headers).
+// game/save/README.md describes the layout. Save files are outside input:
+// the parser checks every size and refuses anything it does not expect.
+#pragma once
+
+#include "interfaces/savegamebuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr char SAVEFILE_MAGIC[4] = {'V', 'S', 'A', 'V'};
+constexpr uint32_t SAVEFILE_VERSION = 1;
+constexpr int SAVEFILE_LEVEL_NAME_BYTES = 32;
+// The server's token table and buffer never exceed these.
+constexpr int SAVEFILE_MAX_TOKENS = 4095;
+constexpr int SAVEFILE_MAX_DATA_BYTES = 0x200000;
+
+struct SaveFileToken_t
+{
+	uint16_t m_nSlot;
+	std::string m_Name;
+};
+
+struct CSaveGameFile
+{
+	std::string m_LevelName;
+	int32_t m_nTickCount = 0;
+	float m_flCurTime = 0.0f;
+	std::vector<SaveFileToken_t> m_Tokens;
+	// Where the block headers begin in the data.
+	int32_t m_nHeaderStart = 0;
+	std::vector<char> m_Data;
+};
+
+// The file's bytes.
+std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file);
+// False, with the reason, for bytes that are not a whole save file of this version.
+bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file, std::string &reason);
+// Fills a fresh save-data record of the server from the file: the data, the
+// tokens (which point into the file, so it must outlive the record) and the
+// buffer size cut to the data; the position at the block headers. False when
+// the record cannot hold the file.
+bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData);
+// Whether NAME may name a save: letters, digits, '_', '-' and '.', no "..", at most 63 characters.
+bool IsValidSaveName(const std::string &name);

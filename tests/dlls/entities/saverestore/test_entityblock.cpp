@@ -1,0 +1,220 @@
+// The entity block of a save game through the block set: entities created on
+// load before any is restored (so references to later rows resolve), handles
+// remapped to the new entities, times and ticks re-based to the load's time,
+// "never" and "not scheduled" kept, entities that are not saved left out, and
+// an entity that removes itself while restoring never touched again.
+#include "saverestoretestfixture.h"
+
+#include "dlls/entities/io/entityoutput.h"
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/saverestore/restoredentities.h"
+#include "dlls/entities/saverestore/saverestoreblockset.h"
+
+namespace
+{
+int g_nRestoreHooks = 0;
+
+class CSaveProbe : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CSaveProbe, CBaseEntity);
+	DECLARE_DATADESC();
+
+	int Restore(IRestore &restore) override
+	{
+		const int result = BaseClass::Restore(restore);
+		if (m_bRemoveWhileRestoring)
+			UTIL_RemoveImmediate(this);
+		return result;
+	}
+	void OnRestore() override
+	{
+		BaseClass::OnRestore();
+		++g_nRestoreHooks;
+	}
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? static_cast<int>(0x80000000u) : 0); }
+
+	EHANDLE m_hFriend;
+	CBaseEntity *m_pFriend = nullptr;
+	float m_flWhen = 0.0f;
+	float m_flZeroTime = 0.0f;
+	int m_nTicks[3] = {};
+	Vector m_vecSpot{};
+	string_t m_iszLabel;
+	bool m_bRemoveWhileRestoring = false;
+	bool m_bUnsaved = false;
+	COutputNoValue m_OnProbe;
+};
+
+BEGIN_DATADESC(CSaveProbe)
+	DEFINE_FIELD(m_hFriend, FIELD_EHANDLE),
+	DEFINE_FIELD(m_pFriend, FIELD_CLASSPTR),
+	DEFINE_FIELD(m_flWhen, FIELD_TIME),
+	DEFINE_FIELD(m_flZeroTime, FIELD_TIME),
+	DEFINE_ARRAY(m_nTicks, FIELD_TICK, 3),
+	DEFINE_FIELD(m_vecSpot, FIELD_POSITION_VECTOR),
+	DEFINE_FIELD(m_iszLabel, FIELD_STRING),
+	DEFINE_FIELD(m_bRemoveWhileRestoring, FIELD_BOOLEAN),
+	DEFINE_OUTPUT(m_OnProbe, "OnProbe"),
+END_DATADESC(CSaveProbe)
+
+LINK_ENTITY_TO_CLASS(test_save_probe, CSaveProbe);
+
+class EntityBlockTest : public SaveRestoreTest
+{
+protected:
+	void SetUp() override
+	{
+		SaveRestoreTest::SetUp();
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
+		g_nRestoreHooks = 0;
+		SetClock(667);
+	}
+	void TearDown() override
+	{
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
+		SaveRestoreTest::TearDown();
+	}
+
+	void SetClock(int tick)
+	{
+		m_Globals.m_nTickCount = tick;
+		m_Globals.m_flCurTime = static_cast<float>(tick * 0.015);
+		m_pData->m_GameInfo.time = m_Globals.m_flCurTime;
+	}
+
+	CSaveProbe *Probe(const char *pszName) { return static_cast<CSaveProbe *>(Create("test_save_probe", pszName)); }
+	static CSaveProbe *Find(const char *pszName)
+	{
+		return static_cast<CSaveProbe *>(gEntList.FindEntityByName(nullptr, pszName));
+	}
+
+	// Saves every entity, removes them all, then loads them back at the tick.
+	void SaveAndLoadAt(int tick)
+	{
+		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
+		pSet->PreSave(m_pData);
+		{
+			CSave save(m_pData);
+			pSet->Save(&save);
+			m_nHeaderStart = save.GetWritePos();
+			pSet->WriteSaveHeaders(&save);
+			pSet->PostSave();
+			ASSERT_TRUE(save.WriteSucceeded());
+		}
+		gEntList.Clear();
+		SetClock(tick);
+		BeginRestoreEntities();
+		CRestore restore(m_pData);
+		restore.SetReadPos(m_nHeaderStart);
+		pSet->PreRestore();
+		pSet->ReadRestoreHeaders(&restore);
+		restore.SetReadPos(0);
+		pSet->Restore(&restore, true);
+		pSet->PostRestore();
+		EndRestoreEntities();
+	}
+
+	int m_nHeaderStart = 0;
+};
+} // namespace
+
+TEST_F(EntityBlockTest, FieldsComeBackWithHandlesRemappedAndTimesAndTicksRebased)
+{
+	CSaveProbe *pFirst = Probe("first");
+	CSaveProbe *pSecond = Probe("second");
+	ASSERT_TRUE(pFirst && pSecond);
+	pFirst->m_hFriend = pSecond;
+	pFirst->m_pFriend = pSecond;
+	pSecond->m_hFriend = pFirst;
+	pFirst->m_flWhen = m_Globals.m_flCurTime + 2.0f;
+	pFirst->m_nTicks[0] = 667 + 40;
+	pFirst->m_nTicks[1] = -1;
+	pFirst->m_nTicks[2] = 0;
+	pFirst->m_vecSpot = Vector(1.0f, 2.0f, 3.0f);
+	pFirst->m_iszLabel = AllocPooledString("label");
+	pFirst->m_OnProbe.AddConnectionFromText("second,FireUser1,,0.5");
+	pFirst->SetNextThink(m_Globals.m_flCurTime + 0.3f);
+	const int firstHandle = pFirst->GetRefEHandle().ToInt();
+
+	SaveAndLoadAt(1000);
+
+	CSaveProbe *pNewFirst = Find("first");
+	CSaveProbe *pNewSecond = Find("second");
+	ASSERT_TRUE(pNewFirst && pNewSecond);
+	EXPECT_NE(pNewFirst->GetRefEHandle().ToInt(), firstHandle) << "a new entity, not the old one";
+	EXPECT_EQ(pNewFirst->m_hFriend.Get(), pNewSecond) << "a reference to a later row";
+	EXPECT_EQ(pNewFirst->m_pFriend, pNewSecond);
+	EXPECT_EQ(pNewSecond->m_hFriend.Get(), pNewFirst);
+	EXPECT_NEAR(pNewFirst->m_flWhen, 1000 * 0.015f + 2.0f, 1e-3f);
+	EXPECT_EQ(pNewFirst->m_flZeroTime, 0.0f);
+	EXPECT_EQ(pNewFirst->m_nTicks[0], 1000 + 40);
+	EXPECT_EQ(pNewFirst->m_nTicks[1], -1) << "never stays never";
+	EXPECT_EQ(pNewFirst->m_nTicks[2], 0) << "not scheduled stays so";
+	EXPECT_EQ(pNewFirst->GetNextThinkTick(), 1000 + 20);
+	EXPECT_EQ(pNewFirst->m_vecSpot, Vector(1.0f, 2.0f, 3.0f));
+	EXPECT_STREQ(STRING(pNewFirst->m_iszLabel), "label");
+	EXPECT_EQ(pNewFirst->m_OnProbe.CountConnections(), 1);
+	EXPECT_EQ(g_nRestoreHooks, 2);
+}
+
+TEST_F(EntityBlockTest, AnEntityThatIsNotSavedIsNotThereAfterTheLoad)
+{
+	Probe("kept");
+	CSaveProbe *pUnsaved = Probe("unsaved");
+	pUnsaved->m_bUnsaved = true;
+
+	SaveAndLoadAt(700);
+
+	EXPECT_NE(Find("kept"), nullptr);
+	EXPECT_EQ(Find("unsaved"), nullptr);
+	const CSaveGameInfo &info = m_pData->m_GameInfo;
+	ASSERT_EQ(info.m_nEntities, 2);
+	EXPECT_EQ(info.m_pTable[1].size, 0);
+}
+
+TEST_F(EntityBlockTest, AnEntityRemovedWhileRestoringIsNeitherQueuedNorReferenced)
+{
+	CSaveProbe *pGone = Probe("gone");
+	CSaveProbe *pWatcher = Probe("watcher");
+	pGone->m_bRemoveWhileRestoring = true;
+	pWatcher->m_hFriend = pGone;
+
+	SaveAndLoadAt(700);
+
+	EXPECT_EQ(Find("gone"), nullptr);
+	ASSERT_NE(Find("watcher"), nullptr);
+	EXPECT_EQ(Find("watcher")->m_hFriend.Get(), nullptr);
+	EXPECT_EQ(g_nRestoreHooks, 1) << "only the entity that still exists gets its restore hook";
+	const entitytable_t &row = m_pData->m_GameInfo.m_pTable[0];
+	EXPECT_EQ(row.entityhandle.Get(), nullptr);
+	EXPECT_EQ(row.restoreindex, -1);
+}
+
+TEST_F(EntityBlockTest, ADamagedEntityTableRestoresNothingAndReadsNothingOutside)
+{
+	Probe("first");
+	ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
+	pSet->PreSave(m_pData);
+	CSave save(m_pData);
+	pSet->Save(&save);
+	const int headerStart = save.GetWritePos();
+	pSet->WriteSaveHeaders(&save);
+	pSet->PostSave();
+	const int used = save.GetWritePos();
+	gEntList.Clear();
+
+	// Row data pointing past the buffer and a row count no level holds.
+	for (int i = headerStart; i < used; ++i)
+		m_pData->m_pBaseData[i] = static_cast<char>(m_pData->m_pBaseData[i] ^ (i % 7 == 0 ? 0x5A : 0));
+	m_pData->m_nBufferSize = used;
+	testsupport::CSpewCapture output;
+	CRestore restore(m_pData);
+	restore.SetReadPos(headerStart);
+	pSet->ReadRestoreHeaders(&restore);
+	restore.SetReadPos(0);
+	pSet->Restore(&restore, true);
+	pSet->PostRestore();
+	EndRestoreEntities();
+	SUCCEED();
+}

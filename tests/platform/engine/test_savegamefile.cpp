@@ -1,0 +1,100 @@
+// The host's save-file container: what it writes reads back, and every kind of
+// damage is refused with a reason instead of being half read.
+#include "engine/host/savegamefile.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+CSaveGameFile SampleFile()
+{
+	CSaveGameFile file;
+	file.m_LevelName = "io_demo";
+	file.m_nTickCount = 41;
+	file.m_flCurTime = 41 * 0.015f;
+	file.m_Tokens = {{3, "CBaseEntity"}, {700, "m_iName"}};
+	file.m_Data = {'a', 'b', 'c', 'd', 'e', 'f'};
+	file.m_nHeaderStart = 4;
+	return file;
+}
+
+// Offsets of the sample's parts in its bytes.
+constexpr size_t TICK_AT = 4 + 4 + SAVEFILE_LEVEL_NAME_BYTES;
+constexpr size_t TOKENS_AT = TICK_AT + 4 + 4 + 4;
+constexpr size_t SIZES_AT = TOKENS_AT + (4 + 11) + (4 + 7);
+
+struct DamageCase
+{
+	const char *m_pszName;
+	std::function<void(std::vector<uint8_t> &)> m_Damage;
+	const char *m_pszReason;
+};
+
+void PutInt(std::vector<uint8_t> &bytes, size_t at, int32_t value)
+{
+	memcpy(bytes.data() + at, &value, sizeof(value));
+}
+} // namespace
+
+TEST(SaveGameFileTest, WhatIsWrittenReadsBack)
+{
+	const CSaveGameFile file = SampleFile();
+	const std::vector<uint8_t> bytes = SerializeSaveGameFile(file);
+	ASSERT_EQ(bytes.size(), SIZES_AT + 8 + 6);
+	CSaveGameFile read;
+	std::string reason;
+	ASSERT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), read, reason)) << reason;
+	EXPECT_EQ(read.m_LevelName, "io_demo");
+	EXPECT_EQ(read.m_nTickCount, 41);
+	EXPECT_EQ(read.m_flCurTime, file.m_flCurTime);
+	ASSERT_EQ(read.m_Tokens.size(), 2u);
+	EXPECT_EQ(read.m_Tokens[1].m_nSlot, 700);
+	EXPECT_EQ(read.m_Tokens[1].m_Name, "m_iName");
+	EXPECT_EQ(read.m_Data, file.m_Data);
+	EXPECT_EQ(read.m_nHeaderStart, 4);
+}
+
+TEST(SaveGameFileTest, DamagedFilesAreRefusedWithTheirReason)
+{
+	const std::vector<DamageCase> cases = {
+		{"magic", [](auto &b) { b[0] = 'X'; }, "not a save file"},
+		{"version", [](auto &b) { b[4] = 2; }, "a save file of another version"},
+		{"level name", [](auto &b) { memset(b.data() + 8, 'a', SAVEFILE_LEVEL_NAME_BYTES); },
+		 "the level name is cut short"},
+		{"negative tick", [](auto &b) { PutInt(b, TICK_AT, -5); }, "the level clock is out of range"},
+		{"token count", [](auto &b) { PutInt(b, TICK_AT + 8, 5000); }, "too many name tokens"},
+		{"token slot", [](auto &b) { b[TOKENS_AT] = 0xFF, b[TOKENS_AT + 1] = 0x0F; },
+		 "a name token has a bad or repeated slot"},
+		{"repeated slot", [](auto &b) { b[TOKENS_AT + 15] = 3, b[TOKENS_AT + 16] = 0; },
+		 "a name token has a bad or repeated slot"},
+		{"empty token", [](auto &b) { b[TOKENS_AT + 2] = 0, b[TOKENS_AT + 3] = 0; },
+		 "a name token is empty or cut short"},
+		{"token past the end", [](auto &b) { b[TOKENS_AT + 3] = 0x7F; }, "a name token is empty or cut short"},
+		{"data size", [](auto &b) { PutInt(b, SIZES_AT, SAVEFILE_MAX_DATA_BYTES + 1); },
+		 "the data sizes are out of range"},
+		{"header start", [](auto &b) { PutInt(b, SIZES_AT + 4, 7); }, "the data sizes are out of range"},
+		{"cut short", [](auto &b) { b.pop_back(); }, "the data is cut short"},
+		{"trailing bytes", [](auto &b) { b.push_back(0); }, "bytes follow the data"},
+		{"empty", [](auto &b) { b.clear(); }, "not a save file"},
+	};
+	for (const DamageCase &damage : cases)
+	{
+		std::vector<uint8_t> bytes = SerializeSaveGameFile(SampleFile());
+		damage.m_Damage(bytes);
+		CSaveGameFile read;
+		std::string reason;
+		EXPECT_FALSE(ParseSaveGameFile(bytes.data(), bytes.size(), read, reason)) << damage.m_pszName;
+		EXPECT_EQ(reason, damage.m_pszReason) << damage.m_pszName;
+	}
+}
+
+TEST(SaveGameFileTest, SaveNamesStayInTheSaveDirectory)
+{
+	for (const char *pszName : {"s1", "quick-save_2", "a.b"})
+		EXPECT_TRUE(IsValidSaveName(pszName)) << pszName;
+	for (const char *pszName : {"", "..", "../x", "a/b", "a\\b", "/abs", "a..b", "sp ace",
+								"0123456789012345678901234567890123456789012345678901234567890123"})
+		EXPECT_FALSE(IsValidSaveName(pszName)) << pszName;
+}
