@@ -20,7 +20,7 @@ float UTIL_VecToYaw(const Vector &vec)
 float UTIL_VecToPitch(const Vector &vec)
 {
 	if (vec.x == 0.0f && vec.y == 0.0f)
-		return vec.z < 0.0f ? 180.0f : -180.0f;
+		return vec.z > 0.0f ? -90.0f : 90.0f;
 	return atan2f(-vec.z, sqrtf(vec.x * vec.x + vec.y * vec.y)) * RAD2DEG_F;
 }
 
