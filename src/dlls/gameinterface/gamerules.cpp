@@ -1,6 +1,8 @@
 #include "dlls/gameinterface/gamerules.h"
 
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/ammodef.h"
 
 CGameRules *g_pGameRules = nullptr;
 
@@ -13,4 +15,11 @@ void CGameRules::TraceEntityMove(CBaseEntity *pEntity, const Vector &start, cons
 								 traceresult_t *pTrace)
 {
 	UTIL_TraceEntity(pEntity, start, end, mask, pTrace);
+}
+
+float CGameRules::AmmoDamageFor(CBaseEntity *pAttacker, CBaseEntity *, int ammoType) const
+{
+	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
+	bool byPlayer = pAttacker && pAttacker->IsPlayer();
+	return static_cast<float>(byPlayer ? pAmmoDef->PlayerDamage(ammoType) : pAmmoDef->NpcDamage(ammoType));
 }

@@ -24,7 +24,6 @@
 
 #include <type_traits>
 
-IQEngineCvar *g_pCVar = nullptr;
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
 

@@ -22,8 +22,6 @@ public:
 	ClassTableRegistration *GetAllServerClasses() override;
 };
 
-// The engine's console service kept from start-up; null before it.
-extern IQEngineCvar *g_pCVar;
 // The engine's "developer" and "sv_cheats" variables, found at start-up.
 extern ConVar *g_pDeveloper;
 extern ConVar *g_pSvCheats;
