@@ -1,6 +1,7 @@
 #include "game_shared/multidamage.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/zerovector.h"
 #include "ostrum0/dbg.h"
 
 CMultiDamage g_MultiDamage;
@@ -8,11 +9,6 @@ CMultiDamage g_MultiDamage;
 namespace
 {
 int g_nZeroForceWarnings = 0;
-
-bool IsZero(const Vector &vec)
-{
-	return vec.x == 0.0f && vec.y == 0.0f && vec.z == 0.0f;
-}
 } // namespace
 
 void CMultiDamage::Init()
@@ -61,8 +57,8 @@ void AccumulateMultiDamage(const CTakeDamageInfo &info, CBaseEntity *pTarget)
 	int type = g_MultiDamage.GetDamageType();
 	if (type == 0 || (type & DMG_NO_FORCE_MASK) != 0)
 		return;
-	bool zeroForce = IsZero(g_MultiDamage.GetDamageForce());
-	bool zeroPosition = IsZero(g_MultiDamage.GetDamagePosition());
+	bool zeroForce = IsZeroVector(g_MultiDamage.GetDamageForce());
+	bool zeroPosition = IsZeroVector(g_MultiDamage.GetDamagePosition());
 	if (!zeroForce && !zeroPosition)
 		return;
 	if (++g_nZeroForceWarnings >= 10)

@@ -7,6 +7,7 @@
 #include "dlls/entities/util/util.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/icollideable.h"
+#include "dlls/entities/util/zerovector.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
@@ -22,10 +23,6 @@ constexpr float MAX_DAMAGE_PUSH = 1000.0f;
 
 int g_nZeroForceRecords = 0;
 
-bool IsZero(const Vector &vec)
-{
-	return vec.x == 0.0f && vec.y == 0.0f && vec.z == 0.0f;
-}
 
 bool CarriesForce(int damageType)
 {
@@ -34,8 +31,8 @@ bool CarriesForce(int damageType)
 
 void WarnOfMissingForce(const CTakeDamageInfo &info)
 {
-	bool zeroForce = IsZero(info.GetDamageForce());
-	bool zeroPosition = IsZero(info.GetDamagePosition());
+	bool zeroForce = IsZeroVector(info.GetDamageForce());
+	bool zeroPosition = IsZeroVector(info.GetDamagePosition());
 	if (!zeroForce && !zeroPosition)
 		return;
 	if (++g_nZeroForceRecords >= 10)
