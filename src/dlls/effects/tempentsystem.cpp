@@ -43,21 +43,21 @@ void CTempEntsSystem::PlayerDecal(IRecipientFilter &filter, float delay, const V
 void CTempEntsSystem::Bubbles(IRecipientFilter &filter, float delay, const Vector &mins, const Vector &maxs,
 							  float height, int modelIndex, int count, float speed)
 {
-	tempentmessage_t &message = Record("Bubbles", filter, delay);
-	message.m_vecPosition = mins;
-	message.m_vecOther = maxs;
-	message.m_flHeight = height;
-	message.m_nModelIndex = modelIndex;
-	message.m_nCount = count;
-	message.m_flSpeed = speed;
+	RecordBubbles("Bubbles", filter, delay, mins, maxs, height, modelIndex, count, speed);
 }
 
 void CTempEntsSystem::BubbleTrail(IRecipientFilter &filter, float delay, const Vector &from, const Vector &to,
 								  float height, int modelIndex, int count, float speed)
 {
-	tempentmessage_t &message = Record("Bubble Trail", filter, delay);
-	message.m_vecPosition = from;
-	message.m_vecOther = to;
+	RecordBubbles("Bubble Trail", filter, delay, from, to, height, modelIndex, count, speed);
+}
+
+void CTempEntsSystem::RecordBubbles(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &a,
+									const Vector &b, float height, int modelIndex, int count, float speed)
+{
+	tempentmessage_t &message = Record(pszKind, filter, delay);
+	message.m_vecPosition = a;
+	message.m_vecOther = b;
 	message.m_flHeight = height;
 	message.m_nModelIndex = modelIndex;
 	message.m_nCount = count;

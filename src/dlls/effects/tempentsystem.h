@@ -48,6 +48,9 @@ public:
 
 private:
 	tempentmessage_t &Record(const char *pszKind, IRecipientFilter &filter, float delay);
+	// Bubbles in a box (mins, maxs) or along a line (from, to).
+	void RecordBubbles(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &a, const Vector &b,
+					   float height, int modelIndex, int count, float speed);
 
 	std::vector<tempentmessage_t> m_Sent;
 };

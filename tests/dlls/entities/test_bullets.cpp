@@ -8,6 +8,7 @@
 #include "dlls/entities/bullets/bulletsdesc.h"
 #include "dlls/entities/bullets/shotspread.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/traces.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/multidamage.h"
 #include "qstdlib/random.h"
@@ -255,4 +256,23 @@ TEST_F(BulletsTest, UnknownAmmunitionFiresNothingAndLeavesPendingDamage)
 	EXPECT_EQ(pPending->m_nDamageEvents, 0);
 	EXPECT_EQ(g_MultiDamage.GetTarget(), pPending);
 	EXPECT_TRUE(DispatchedEffects().empty());
+}
+
+TEST_F(BulletsTest, CorpseBleedsWhileItsMaxHealthLasts)
+{
+	CDamageTarget *pCorpse = Crate(Vector(400, 0, 0));
+	pCorpse->m_nBloodColor = BLOOD_COLOR_RED;
+	pCorpse->m_lifeState = LIFE_DEAD;
+	pCorpse->m_iMaxHealth = 3;
+	traceresult_t hit{};
+	hit.m_vecEndPos = Vector(400, 0, 0);
+	const int expected[] = {2, 1, 0, 0, 0};
+	for (int left : expected)
+	{
+		pCorpse->TraceBleed(5.0f, Vector(1, 0, 0), &hit, DMG_BULLET);
+		EXPECT_EQ(pCorpse->m_iMaxHealth, left);
+	}
+	pCorpse->m_iMaxHealth = 3;
+	pCorpse->TraceBleed(5.0f, Vector(1, 0, 0), &hit, 0x100);
+	EXPECT_EQ(pCorpse->m_iMaxHealth, 3) << "shock damage draws no blood";
 }
