@@ -1,6 +1,8 @@
 #include "dlls/gameinterface/gamerules.h"
 
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/ammodef.h"
 
 CGameRules *g_pGameRules = nullptr;
 bool g_bIsGameOver = false;
@@ -37,4 +39,11 @@ const ViewVectors *CGameRules::GetViewVectors() const
 const ViewVectors &GameViewVectors()
 {
 	return g_pGameRules ? *g_pGameRules->GetViewVectors() : g_DefaultViewVectors;
+}
+
+float CGameRules::AmmoDamageFor(CBaseEntity *pAttacker, CBaseEntity *, int ammoType) const
+{
+	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
+	bool byPlayer = pAttacker && pAttacker->IsPlayer();
+	return static_cast<float>(byPlayer ? pAmmoDef->PlayerDamage(ammoType) : pAmmoDef->NpcDamage(ammoType));
 }

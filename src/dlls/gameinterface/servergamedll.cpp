@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <type_traits>
 
-IQEngineCvar *g_pCVar = nullptr;
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
 

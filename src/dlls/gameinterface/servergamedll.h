@@ -31,8 +31,6 @@ public:
 	bool IsRestoring() const override;
 };
 
-// The engine's console service kept from start-up; null before it.
-extern IQEngineCvar *g_pCVar;
 // The engine's "developer" and "sv_cheats" variables, found at start-up.
 extern ConVar *g_pDeveloper;
 extern ConVar *g_pSvCheats;

@@ -91,8 +91,8 @@ TEST(ConversionsTest, YawAndPitchOfVectors)
 	};
 	const Case cases[] = {
 		{Vector(1, 0, 0), 0, 0},		{Vector(0, 1, 0), 90, 0},	  {Vector(-1, 0, 0), 180, 0},
-		{Vector(0, -1, 0), 270, 0},		{Vector(1, 0, 1), 0, -45},	  {Vector(0, 0, 1), 0, -180},
-		{Vector(0, 0, -1), 0, 180},		{Vector(0, 0, 0), 0, -180},
+		{Vector(0, -1, 0), 270, 0},		{Vector(1, 0, 1), 0, -45},	  {Vector(0, 0, 1), 0, -90},
+		{Vector(0, 0, -1), 0, 90},		{Vector(0, 0, 0), 0, 90},
 	};
 	for (const Case &c : cases)
 	{

@@ -9,6 +9,7 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/collision/collisionproperty.h"
+#include "dlls/entities/damage/damagemodifier.h"
 #include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/io/inputparams.h"
@@ -48,6 +49,10 @@ class CEntityMapData;
 class ClassTableRegistration;
 struct CCheckTransmitInfo;
 struct edict_t;
+// Damage and bullets.
+class CTakeDamageInfo;
+struct bulletsdesc_t;
+class ITraceFilter;
 
 class CBaseEntity : public IServerEntity
 {
@@ -551,9 +556,43 @@ public:
 	// Model sound cache (entities/modelsounds/): a sound a model's animation events name.
 	static void PrecacheScriptSound(const char *pszSoundName);
 
-	// Decals (dlls/entities/effects/decaltrace.cpp).
+	// Damage, bullets, impacts and tracers (entities/damage/, entities/bullets/).
+	// Applies damage after the filter and the attacker's and own scales; what
+	// OnTakeDamage answers, 0 when filtered out.
+	int TakeDamage(const CTakeDamageInfo &info);
+	virtual bool PassesDamageFilter(const CTakeDamageInfo &info);
+	// 0 when nothing was taken or the entity died, 1 otherwise.
+	virtual int OnTakeDamage(const CTakeDamageInfo &info);
+	// 1 when health rose (capped at the maximum), else 0.
+	virtual int TakeHealth(float amount, int damageType);
+	virtual void Event_Killed(const CTakeDamageInfo &info);
+	virtual float GetAttackDamageScale(CBaseEntity *pVictim);
+	virtual float GetReceivedDamageScale(CBaseEntity *pAttacker);
+	virtual int PhysicsObjectTakeDamage(const CTakeDamageInfo &info);
+	virtual void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace);
+	void DispatchTraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace);
+	virtual void TraceBleed(float damage, const Vector &direction, traceresult_t *pTrace, int damageType);
+	// BLOOD_COLOR_* of blood.h; DONT_BLEED (-1) for none.
+	virtual int BloodColor() { return -1; }
+	// Hands the record to every trigger the ray from start to end crosses.
+	void DamageTriggersAlongRay(const CTakeDamageInfo &info, const Vector &start, const Vector &end,
+								const Vector &direction);
+	virtual void FireBullets(const bulletsdesc_t &info);
+	virtual void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType);
+	// A custom tracer effect name; null for the default tracer.
+	virtual const char *GetTracerType() { return nullptr; }
+	virtual void DoImpactEffect(traceresult_t &trace, int damageType);
+	virtual void ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName = nullptr);
 	// Places the named decal where the trace ended, through the temporary-entity system.
 	virtual void DecalTrace(traceresult_t *pTrace, const char *pszDecalName);
+	virtual const char *DamageDecal(int damageType, int gameMaterial);
+	virtual bool ShouldDrawWaterImpacts() { return true; }
+	void GetTracerOrigin(const Vector &source, Vector *pTracerOrigin);
+	// Finds where the bullet meets water, makes the splash and gives that point
+	// as the tracer's end; false when the bullet meets no water.
+	bool TraceShotToWaterSurface(const bulletsdesc_t &info, const Vector &end, ITraceFilter *pFilter,
+								 Vector *pTracerEnd);
+	std::vector<DamageScaleModifier> m_DamageModifiers;
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.

@@ -1,6 +1,6 @@
 // ITempEntsSystem: the temporary-entity messages the server sends its clients,
 // each to the players of a recipient filter after a delay. This first form
-// carries the decal kinds.
+// carries the decal, blood-stream and bubble kinds.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -26,6 +26,22 @@ public:
 							 int nEntityIndex, int nHitbox, int nDecalIndex) = 0;
 	// A decal on the world ("World Decal").
 	virtual void WorldDecal(IRecipientFilter &filter, float delay, const Vector &position, int nDecalIndex) = 0;
+	// A decal where a trace ended: the world decal without an entity (index 0),
+	// else the entity decal.
+	virtual void SendDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
+						   int nEntityIndex, int nHitbox, int nDecalIndex) = 0;
+	// A jet of blood of the colour and amount ("Blood Stream").
+	virtual void BloodStream(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction,
+							 int r, int g, int b, int a, int amount) = 0;
+	// A player's spray on an entity ("Player Decal").
+	virtual void PlayerDecal(IRecipientFilter &filter, float delay, const Vector &position, int nPlayerIndex,
+							 int nEntityIndex) = 0;
+	// Bubbles rising in the box mins..maxs ("Bubbles").
+	virtual void Bubbles(IRecipientFilter &filter, float delay, const Vector &mins, const Vector &maxs, float height,
+						 int nModelIndex, int count, float speed) = 0;
+	// Bubbles along the line from..to ("Bubble Trail").
+	virtual void BubbleTrail(IRecipientFilter &filter, float delay, const Vector &from, const Vector &to,
+							 float height, int nModelIndex, int count, float speed) = 0;
 };
 
 // The server's temporary-entity system.

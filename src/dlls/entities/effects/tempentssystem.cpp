@@ -74,3 +74,53 @@ void CTempEntsSystem::WorldDecal(IRecipientFilter &filter, float delay, const Ve
 	TempEntRecord_t &record = Record("World Decal", filter, delay, position);
 	record.m_nDecalIndex = nDecalIndex;
 }
+
+void CTempEntsSystem::SendDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
+								int nEntityIndex, int nHitbox, int nDecalIndex)
+{
+	RecordTracedDecal(nEntityIndex == 0 ? "World Decal" : "Entity Decal", filter, delay, position, start,
+					  nEntityIndex, nHitbox, nDecalIndex);
+}
+
+void CTempEntsSystem::BloodStream(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction,
+								  int r, int g, int b, int a, int amount)
+{
+	TempEntRecord_t &record = Record("Blood Stream", filter, delay, origin);
+	record.m_vecStart = direction;
+	record.m_rgba[0] = r;
+	record.m_rgba[1] = g;
+	record.m_rgba[2] = b;
+	record.m_rgba[3] = a;
+	record.m_nCount = amount;
+}
+
+void CTempEntsSystem::PlayerDecal(IRecipientFilter &filter, float delay, const Vector &position, int nPlayerIndex,
+								  int nEntityIndex)
+{
+	TempEntRecord_t &record = Record("Player Decal", filter, delay, position);
+	record.m_nPlayerIndex = nPlayerIndex;
+	record.m_nEntityIndex = nEntityIndex;
+}
+
+void CTempEntsSystem::Bubbles(IRecipientFilter &filter, float delay, const Vector &mins, const Vector &maxs,
+							  float height, int nModelIndex, int count, float speed)
+{
+	RecordBubbles("Bubbles", filter, delay, mins, maxs, height, nModelIndex, count, speed);
+}
+
+void CTempEntsSystem::BubbleTrail(IRecipientFilter &filter, float delay, const Vector &from, const Vector &to,
+								  float height, int nModelIndex, int count, float speed)
+{
+	RecordBubbles("Bubble Trail", filter, delay, from, to, height, nModelIndex, count, speed);
+}
+
+void CTempEntsSystem::RecordBubbles(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &a,
+									const Vector &b, float height, int nModelIndex, int count, float speed)
+{
+	TempEntRecord_t &record = Record(pszKind, filter, delay, a);
+	record.m_vecStart = b;
+	record.m_flHeight = height;
+	record.m_nModelIndex = nModelIndex;
+	record.m_nCount = count;
+	record.m_flSpeed = speed;
+}

@@ -22,6 +22,12 @@ struct TempEntRecord_t
 	int m_nEntityIndex = 0;
 	int m_nHitbox = 0;
 	int m_nDecalIndex = -1;
+	int m_nPlayerIndex = 0;
+	int m_nModelIndex = 0;
+	int m_nCount = 0; // count or amount
+	float m_flHeight = 0.0f;
+	float m_flSpeed = 0.0f;
+	int m_rgba[4] = {0, 0, 0, 0};
 };
 
 class CTempEntsSystem final : public ITempEntsSystem
@@ -39,6 +45,16 @@ public:
 	void EntityDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
 					 int nEntityIndex, int nHitbox, int nDecalIndex) override;
 	void WorldDecal(IRecipientFilter &filter, float delay, const Vector &position, int nDecalIndex) override;
+	void SendDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,
+				   int nEntityIndex, int nHitbox, int nDecalIndex) override;
+	void BloodStream(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction, int r,
+					 int g, int b, int a, int amount) override;
+	void PlayerDecal(IRecipientFilter &filter, float delay, const Vector &position, int nPlayerIndex,
+					 int nEntityIndex) override;
+	void Bubbles(IRecipientFilter &filter, float delay, const Vector &mins, const Vector &maxs, float height,
+				 int nModelIndex, int count, float speed) override;
+	void BubbleTrail(IRecipientFilter &filter, float delay, const Vector &from, const Vector &to, float height,
+					 int nModelIndex, int count, float speed) override;
 
 	const std::deque<TempEntRecord_t> &Records() const { return m_Records; }
 	void ClearRecords() { m_Records.clear(); }
@@ -46,6 +62,9 @@ public:
 private:
 	TempEntRecord_t &Record(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &position);
 	// A decal placed where a trace ended, with the trace's start and hitbox.
+	// Bubbles in a box (mins, maxs) or along a line (from, to): m_vecPosition and m_vecStart.
+	void RecordBubbles(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &a, const Vector &b,
+					   float height, int nModelIndex, int count, float speed);
 	void RecordTracedDecal(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &position,
 						   const Vector &start, int nEntityIndex, int nHitbox, int nDecalIndex);
 

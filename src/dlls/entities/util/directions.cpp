@@ -5,7 +5,6 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathconstants.h"
 #include "ostrum1/mathlib/vector.h"
-#include "qstdlib/random.h"
 
 #include <cmath>
 
@@ -20,7 +19,7 @@ float UTIL_VecToYaw(const Vector &vec)
 float UTIL_VecToPitch(const Vector &vec)
 {
 	if (vec.x == 0.0f && vec.y == 0.0f)
-		return vec.z < 0.0f ? 180.0f : -180.0f;
+		return vec.z > 0.0f ? -90.0f : 90.0f;
 	return atan2f(-vec.z, sqrtf(vec.x * vec.x + vec.y * vec.y)) * RAD2DEG_F;
 }
 
@@ -46,10 +45,7 @@ void UTIL_SnapDirectionToAxis(Vector &direction, float tolerance)
 
 Vector UTIL_RandomBloodVector()
 {
-	IUniformRandomStream *pRandom = g_pEngineRandom;
-	if (!pRandom)
-		return Vector(RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f), RandomFloat(0.0f, 1.0f));
-	return Vector(pRandom->RandomFloat(-1.0f, 1.0f), pRandom->RandomFloat(-1.0f, 1.0f), pRandom->RandomFloat(0.0f, 1.0f));
+	return Vector(EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(0.0f, 1.0f));
 }
 
 float UTIL_ScaleForGravity(float value)

@@ -6,8 +6,8 @@ class Vector;
 
 // Degrees 0..360 about z; 0 for a vector with x and y both 0.
 float UTIL_VecToYaw(const Vector &vec);
-// Degrees of atan2(-z, horizontal length); for a vertical vector 180 pointing
-// down and -180 otherwise.
+// Degrees of atan2(-z, horizontal length), positive looking down: -90 straight
+// up, 90 straight down (and for the zero vector), as the math library's angles.
 float UTIL_VecToPitch(const Vector &vec);
 Vector UTIL_YawToDirection(float yaw);
 // The first axis (x, y, z order) the direction lies within the tolerance of

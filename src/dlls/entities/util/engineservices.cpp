@@ -2,7 +2,9 @@
 
 #include "interfaces/iqenginecache.h"
 #include "interfaces/iqengineserver.h"
+#include "interfaces/iuniformrandomstream.h"
 #include "ostrum0/dbg.h"
+#include "qstdlib/random.h"
 
 CGlobalVars *gpGlobals = nullptr;
 IQEngineServer *g_pEngineServer = nullptr;
@@ -13,6 +15,7 @@ IEngineTraceServer *g_pEngineTrace = nullptr;
 IStaticPropMgrServer *g_pStaticPropMgr = nullptr;
 ISpatialPartition *g_pSpatialPartition = nullptr;
 IUniformRandomStream *g_pEngineRandom = nullptr;
+IQEngineCvar *g_pCVar = nullptr;
 
 IEngineSoundServer *g_pEngineSound = nullptr;
 IQPhysicsSurfaceProps *g_pPhysicsSurfaceProps = nullptr;
@@ -43,4 +46,14 @@ CEngineCacheLock::~CEngineCacheLock()
 {
 	if (g_pEngineCache)
 		g_pEngineCache->EndLock();
+}
+
+float EngineRandomFloat(float minValue, float maxValue)
+{
+	return g_pEngineRandom ? g_pEngineRandom->RandomFloat(minValue, maxValue) : RandomFloat(minValue, maxValue);
+}
+
+int EngineRandomInt(int minValue, int maxValue)
+{
+	return g_pEngineRandom ? g_pEngineRandom->RandomInt(minValue, maxValue) : RandomInt(minValue, maxValue);
 }

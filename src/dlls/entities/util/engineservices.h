@@ -16,6 +16,7 @@ class IEngineTraceServer;
 class IStaticPropMgrServer;
 class ISpatialPartition;
 class IUniformRandomStream;
+class IQEngineCvar;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
@@ -50,6 +51,12 @@ extern IStaticPropMgrServer *g_pStaticPropMgr;
 extern ISpatialPartition *g_pSpatialPartition;
 // "QEngineRandom001": the engine's seedable random stream.
 extern IUniformRandomStream *g_pEngineRandom;
+
+// "QEngineCvar002": the engine's console, where variables are found by name.
+extern IQEngineCvar *g_pCVar;
+// Draws from the engine's random stream (the platform's before start-up).
+float EngineRandomFloat(float minValue, float maxValue);
+int EngineRandomInt(int minValue, int maxValue);
 
 // "IEngineSoundServer003": sounds started on entities.
 extern IEngineSoundServer *g_pEngineSound;

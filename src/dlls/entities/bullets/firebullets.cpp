@@ -1,0 +1,245 @@
+// CBaseEntity::FireBullets: each bullet of a volley traced with its spread,
+// triggers along its path and what it hits damaged through the multi-damage
+// accumulator, water met on the way, impacts and tracers.
+#include "dlls/effects/effectdispatch.h"
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/bullets/bulletsdesc.h"
+#include "dlls/entities/bullets/shotspread.h"
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/placement.h"
+#include "dlls/entities/util/players.h"
+#include "dlls/entities/util/tracefilters.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/utileffects.h"
+#include "dlls/gameinterface/gamerules.h"
+#include "dlls/player/baseplayer.h"
+#include "game_shared/ammodef.h"
+#include "game_shared/multidamage.h"
+#include "interfaces/contents.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "qstdlib/random.h"
+
+#include <algorithm>
+
+namespace
+{
+ConVar ai_debug_shoot_positions("ai_debug_shoot_positions", "0", FCVAR_SHARED_VALUE | FCVAR_CHEAT);
+
+constexpr unsigned int MASK_SHOT = 0x46004003;
+constexpr unsigned int MASK_SHOT_WATER = MASK_SHOT | CONTENTS_WATER | CONTENTS_SLIME;
+constexpr int MASK_WATER_OR_SLIME = CONTENTS_WATER | CONTENTS_SLIME;
+constexpr int WATERLEVEL_HEAD = 3;
+constexpr float MAX_BUBBLE_TRAIL = 400.0f;
+// The box of the odd pellets of a player's volley.
+const Vector PELLET_HULL_MINS(-3.0f, -3.0f, -3.0f);
+const Vector PELLET_HULL_MAXS(3.0f, 3.0f, 3.0f);
+
+// Every tracer-carrying volley of every shooter counts its bullets here.
+int g_nTracerCount = 0;
+
+bool IsMultiplayer()
+{
+	return g_pGameRules && g_pGameRules->IsMultiplayerMatch();
+}
+
+// Single player with the local player fully under water.
+bool LocalPlayerUnderWater()
+{
+	if (IsMultiplayer())
+		return false;
+	CBasePlayer *pPlayer = UTIL_GetLocalPlayer();
+	return pPlayer && pPlayer->m_nWaterLevel == WATERLEVEL_HEAD;
+}
+
+// Bubbles along the shot from where its tracer starts, for at most 400 units.
+void CreateBubbleTrail(CBaseEntity *pShooter, const Vector &start, const Vector &end, const Vector &direction)
+{
+	Vector tracerStart;
+	pShooter->GetTracerOrigin(start, &tracerStart);
+	float distance = (end - start).Length() - 0.1f;
+	if (distance <= 0.0f)
+		return;
+	float length = std::min(distance, MAX_BUBBLE_TRAIL);
+	int count = distance > MAX_BUBBLE_TRAIL ? 20 : static_cast<int>(distance * 0.05f);
+	UTIL_BubbleTrail(tracerStart, tracerStart + direction * length, count);
+}
+
+bool HitsPlayer(CBaseEntity *pEntity)
+{
+	return pEntity && pEntity->IsPlayer();
+}
+} // namespace
+
+void CBaseEntity::FireBullets(const bulletsdesc_t &info)
+{
+	if (info.ammoType == -1)
+	{
+		DevMsg("ERROR: Undefined ammo type!\n");
+		return;
+	}
+	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
+	int ammoDamageType = pAmmoDef->DamageType(info.ammoType);
+	int ammoFlags = pAmmoDef->Flags(info.ammoType);
+	int playerDamage = info.playerDamage;
+	if (playerDamage == 0 && (ammoFlags & AMMO_INTERPRET_PLRDAMAGE_AS_DAMAGE_TO_PLAYER))
+		playerDamage = pAmmoDef->PlayerDamage(info.ammoType);
+	CBaseEntity *pAttacker = info.attacker ? info.attacker : this;
+
+	if (g_MultiDamage.GetTarget())
+		FlushMultiDamage();
+	ClearMultiDamage();
+	g_MultiDamage.SetDamageType(ammoDamageType | DMG_BULLET_LIGHT);
+
+	CTraceFilterSkipTwoEntities filter(this, info.extraIgnore, 0);
+	bool startedInWater = LocalPlayerUnderWater() && (UTIL_PointContents(info.source) & MASK_WATER_OR_SLIME) != 0;
+
+	Vector right, up;
+	BasisFromForward(info.direction, right, up);
+
+	if (info.shots <= 0)
+	{
+		FlushMultiDamage();
+		return;
+	}
+
+	int seed = GetSharedRandomSeed() & 0xFF;
+	for (int shot = 0; shot < info.shots; ++shot, ++seed)
+	{
+		RandomSeed(seed);
+		Vector direction = info.direction;
+		bool exact = shot == 0 && info.shots > 1 && (info.flags & BULLETFLAG_FIRST_SHOT_ACCURATE);
+		if (!exact)
+			direction = ApplyShotSpread(info.direction, right, up, info.spread, 1.0f);
+		Vector end = info.source + direction * info.distance;
+
+		traceresult_t trace;
+		if (IsPlayer() && info.shots > 1 && (shot % 2) == 1)
+			UTIL_TraceHullFiltered(info.source, end, PELLET_HULL_MINS, PELLET_HULL_MAXS, MASK_SHOT, &filter, &trace);
+		else
+			UTIL_TraceLineFiltered(info.source, end, MASK_SHOT, &filter, &trace);
+		if (ai_debug_shoot_positions.GetBool())
+			DebugDrawLine(info.source, info.source + info.direction * info.distance, 255, 255, 255, false, 0.1f);
+
+		bool hitWater = false;
+		bool waterHandled = false;
+		if (startedInWater)
+		{
+			CreateBubbleTrail(this, info.source, trace.m_vecEndPos, direction);
+			waterHandled = true;
+		}
+
+		CTakeDamageInfo triggerInfo(pAttacker, pAttacker, static_cast<float>(info.damage), ammoDamageType);
+		CalculateBulletDamageForce(&triggerInfo, info.ammoType, direction, trace.m_vecEndPos, info.forceScale);
+		triggerInfo.SetAmmoType(info.ammoType);
+		DamageTriggersAlongRay(triggerInfo, info.source, trace.m_vecEndPos, direction);
+
+		Vector tracerEnd = trace.m_vecEndPos;
+		if (trace.m_flFraction != 1.0f)
+		{
+			if (!waterHandled && (UTIL_PointContents(trace.m_vecEndPos) & MASK_WATER_OR_SLIME))
+				hitWater = TraceShotToWaterSurface(info, end, &filter, &tracerEnd);
+
+			float damage = static_cast<float>(info.damage);
+			if (playerDamage != 0 && HitsPlayer(trace.m_pEntity))
+				damage = static_cast<float>(playerDamage);
+			int damageType = ammoDamageType;
+			if (damage == 0.0f)
+				damage = g_pGameRules ? g_pGameRules->AmmoDamageFor(pAttacker, trace.m_pEntity, info.ammoType) : 0.0f;
+			else
+				damageType |= damage > 16.0f ? DMG_BULLET_HEAVY : DMG_BULLET_LIGHT;
+
+			if (!(hitWater && (info.flags & BULLETFLAG_DONT_HIT_UNDERWATER)))
+			{
+				if (trace.m_pEntity)
+				{
+					CTakeDamageInfo hitInfo(this, pAttacker, damage, damageType);
+					CalculateBulletDamageForce(&hitInfo, info.ammoType, direction, trace.m_vecEndPos,
+											   info.forceScale);
+					hitInfo.SetAmmoType(info.ammoType);
+					trace.m_pEntity->DispatchTraceAttack(hitInfo, direction, &trace);
+				}
+				if (!startedInWater && hitWater && !(info.flags & BULLETFLAG_ALLOW_WATER_SURFACE_IMPACTS))
+				{
+					CEffectData data;
+					data.m_vOrigin = trace.m_vecEndPos;
+					data.m_vStart = trace.m_vecStartPos;
+					data.m_nDamageType = damageType;
+					DispatchEffect("RagdollImpact", data);
+				}
+				else
+				{
+					DoImpactEffect(trace, damageType);
+				}
+			}
+		}
+
+		if (info.tracerFreq != 0 && (g_nTracerCount++ % info.tracerFreq) == 0)
+		{
+			Vector tracerStart;
+			GetTracerOrigin(info.source, &tracerStart);
+			traceresult_t tracerTrace = trace;
+			tracerTrace.m_vecEndPos = tracerEnd;
+			MakeTracer(tracerStart, tracerTrace, pAmmoDef->TracerType(info.ammoType));
+		}
+	}
+	FlushMultiDamage();
+}
+
+void CBaseEntity::GetTracerOrigin(const Vector &source, Vector *pTracerOrigin)
+{
+	if (IsMultiplayer())
+	{
+		*pTracerOrigin = Vector(999.0f, 999.0f, 999.0f);
+		return;
+	}
+	if (IsPlayer())
+	{
+		Vector forward, right;
+		AnglesToVectors(EyeAngles(), &forward, &right, nullptr);
+		*pTracerOrigin = source + forward * 16.0f + right * 2.0f + Vector(0.0f, 0.0f, -4.0f);
+		return;
+	}
+	*pTracerOrigin = source;
+}
+
+bool CBaseEntity::TraceShotToWaterSurface(const bulletsdesc_t &info, const Vector &end, ITraceFilter *pFilter,
+										  Vector *pTracerEnd)
+{
+	traceresult_t waterTrace;
+	UTIL_TraceLineFiltered(info.source, end, MASK_SHOT_WATER, pFilter, &waterTrace);
+	int contents = UTIL_PointContents(waterTrace.m_vecEndPos - Vector(0.0f, 0.0f, 0.1f));
+	if (!(contents & MASK_WATER_OR_SLIME))
+		return false;
+
+	if (ShouldDrawWaterImpacts())
+	{
+		const CAmmoDef *pAmmoDef = GetGameAmmoDef();
+		CEffectData data;
+		data.m_vOrigin = waterTrace.m_vecEndPos;
+		data.m_vNormal = waterTrace.m_Plane.m_vecNormal;
+		data.m_flScale = EngineRandomFloat(static_cast<float>(pAmmoDef->MinSplashSize(info.ammoType)),
+										   static_cast<float>(pAmmoDef->MaxSplashSize(info.ammoType)));
+		if (waterTrace.m_nContents & CONTENTS_SLIME)
+			data.m_fFlags |= 0x1;
+		DispatchEffect("gunshotsplash", data);
+	}
+
+	if (LocalPlayerUnderWater())
+	{
+		QAngle angles;
+		VectorToAngles(info.direction, angles);
+		if (CBaseEntity::Create("waterbullet", waterTrace.m_vecEndPos, angles, this))
+		{
+			CEffectData data;
+			data.m_vStart = waterTrace.m_vecEndPos;
+			data.m_vOrigin = waterTrace.m_vecEndPos + info.direction * 400.0f;
+			data.m_fFlags = 16;
+			DispatchEffect("TracerSound", data);
+		}
+	}
+	*pTracerEnd = waterTrace.m_vecEndPos;
+	return true;
+}

@@ -1,0 +1,159 @@
+// The base entity's damage entry: the sanity warnings, the damage filter, the
+// attacker's and receiver's scales, the knock-back push, health and death,
+// healing and the physics object's share of a hit.
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/damage/lastattackdir.h"
+#include "dlls/entities/util/util.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/icollideable.h"
+#include "dlls/entities/util/zerovector.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/mathroutines.h"
+
+#include <algorithm>
+
+Vector g_LastAttackDir(1.0f, 0.0f, 0.0f);
+
+namespace
+{
+// The standard character box, 32 × 32 × 72: pushed 5 units per second per point of damage.
+constexpr float CHARACTER_BOX_VOLUME = 73728.0f;
+constexpr float MAX_DAMAGE_PUSH = 1000.0f;
+
+int g_nZeroForceRecords = 0;
+
+
+bool CarriesForce(int damageType)
+{
+	return damageType != 0 && (damageType & DMG_NO_FORCE_MASK) == 0;
+}
+
+void WarnOfMissingForce(const CTakeDamageInfo &info)
+{
+	bool zeroForce = IsZeroVector(info.GetDamageForce());
+	bool zeroPosition = IsZeroVector(info.GetDamagePosition());
+	if (!zeroForce && !zeroPosition)
+		return;
+	if (++g_nZeroForceRecords >= 10)
+		return;
+	if (zeroForce)
+		DevWarning("CBaseEntity::TakeDamage:  with inputInfo.GetDamageForce() == vec3_origin\n");
+	if (zeroPosition)
+		DevWarning("CBaseEntity::TakeDamage:  with inputInfo.GetDamagePosition() == vec3_origin\n");
+}
+
+Vector DirectionBetween(const Vector &from, const Vector &to)
+{
+	Vector direction = to - from;
+	VectorNormalize(direction);
+	return direction;
+}
+} // namespace
+
+int CBaseEntity::TakeDamage(const CTakeDamageInfo &inputInfo)
+{
+	if (CarriesForce(inputInfo.GetDamageType()))
+		WarnOfMissingForce(inputInfo);
+	if (!PassesDamageFilter(inputInfo))
+		return 0;
+
+	CTakeDamageInfo info = inputInfo;
+	CBaseEntity *pAttacker = info.GetAttacker();
+	if (pAttacker)
+		info.ScaleDamage(pAttacker->GetAttackDamageScale(this));
+	info.ScaleDamage(GetReceivedDamageScale(pAttacker));
+	return OnTakeDamage(info);
+}
+
+bool CBaseEntity::PassesDamageFilter(const CTakeDamageInfo &info)
+{
+	CBaseEntity *pFilter = m_hDamageFilter.Get();
+	return !pFilter || pFilter->PassesDamageFilter(info);
+}
+
+int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
+{
+	if (!edict() || m_takedamage == DAMAGE_NO)
+		return 0;
+
+	CBaseEntity *pInflictor = info.GetInflictor();
+	g_LastAttackDir =
+		pInflictor ? DirectionBetween(WorldSpaceCenter(), pInflictor->WorldSpaceCenter()) : Vector(1.0f, 0.0f, 0.0f);
+
+	if (!IsEFlagSet(ENTFLAG_NO_DAMAGE_FORCES))
+	{
+		if (GetMoveType() == MOVETYPE_QPHYSICS)
+		{
+			PhysicsObjectTakeDamage(info);
+		}
+		else if (pInflictor && (GetMoveType() == MOVETYPE_WALKING || GetMoveType() == MOVETYPE_STEP))
+		{
+			CBaseEntity *pAttacker = info.GetAttacker();
+			if (!pAttacker || !pAttacker->m_Collision.IsSolidFlagSet(SOLIDFLAG_TRIGGER))
+			{
+				Vector size = m_Collision.OBBSize();
+				float volume = size.x * size.y * size.z;
+				float speed = volume > 0.0f ? std::min(MAX_DAMAGE_PUSH,
+													   CHARACTER_BOX_VOLUME / volume * info.GetDamage() * 5.0f)
+											: MAX_DAMAGE_PUSH;
+				ApplyAbsVelocityImpulse(DirectionBetween(pInflictor->WorldSpaceCenter(), WorldSpaceCenter()) * speed);
+			}
+		}
+	}
+
+	if (m_takedamage == DAMAGE_EVENTS_ONLY)
+		return 1;
+	SetNetworked(m_iHealth, m_iHealth - static_cast<int>(info.GetDamage()));
+	if (m_iHealth <= 0)
+	{
+		Event_Killed(info);
+		return 0;
+	}
+	return 1;
+}
+
+int CBaseEntity::TakeHealth(float amount, int)
+{
+	if (!edict() || m_takedamage < DAMAGE_YES || m_iHealth >= m_iMaxHealth)
+		return 0;
+	SetNetworked(m_iHealth, std::min(m_iMaxHealth, m_iHealth + static_cast<int>(amount)));
+	return 1;
+}
+
+void CBaseEntity::Event_Killed(const CTakeDamageInfo &)
+{
+	SetNetworked(m_takedamage, static_cast<int>(DAMAGE_NO));
+	SetNetworked(m_lifeState, static_cast<int>(LIFE_DEAD));
+	UTIL_Remove(this);
+}
+
+float CBaseEntity::GetAttackDamageScale(CBaseEntity *)
+{
+	float scale = 1.0f;
+	for (const DamageScaleModifier &modifier : m_DamageModifiers)
+	{
+		if (modifier.m_bScalesDamageDone)
+			scale *= modifier.m_flScale;
+	}
+	return scale;
+}
+
+float CBaseEntity::GetReceivedDamageScale(CBaseEntity *)
+{
+	float scale = 1.0f;
+	for (const DamageScaleModifier &modifier : m_DamageModifiers)
+	{
+		if (!modifier.m_bScalesDamageDone)
+			scale *= modifier.m_flScale;
+	}
+	return scale;
+}
+
+int CBaseEntity::PhysicsObjectTakeDamage(const CTakeDamageInfo &info)
+{
+	IPhysicsObject *pObject = GetPhysicsObject();
+	if (pObject && CarriesForce(info.GetDamageType()))
+		pObject->ApplyForceOffset(info.GetDamageForce(), info.GetDamagePosition());
+	return 1;
+}

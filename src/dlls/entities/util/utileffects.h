@@ -1,0 +1,34 @@
+// Effects any entity puts in the world: bullet tracers, blood (decals, impacts,
+// drips, streams) as the players' violence settings allow, decals and impact
+// effects at trace hits, smoke, bubbles and bubble trails under water.
+#pragma once
+
+#include "ostrum1/mathlib/tracerecords.h"
+
+// Tracer flags of the effect record.
+enum
+{
+	TRACER_FLAG_WHIZ = 0x1,
+	TRACER_FLAG_USEATTACHMENT = 0x2
+};
+
+// Sprite model indices of smoke and bubbles, set when the weapon assets are precached.
+extern int g_sModelIndexSmoke;
+extern int g_sModelIndexBubbles;
+
+void UTIL_Tracer(const Vector &start, const Vector &end, int entIndex, int attachment, float speed, bool whiz,
+				 const char *pszCustomTracerType = nullptr);
+// False for DONT_BLEED; otherwise whether the colour's violence setting exists and is on.
+bool UTIL_ShouldShowBlood(int bloodColor);
+void UTIL_BloodDecalTrace(traceresult_t *pTrace, int bloodColor);
+void UTIL_BloodImpact(const Vector &origin, const Vector &normal, int bloodColor, int amount);
+// Blood of the colour, or sparks and smoke for mechanical bleeders.
+void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodColor, int amount);
+void UTIL_BloodStream(const Vector &origin, const Vector &direction, int bloodColor, int amount);
+void UTIL_DecalTrace(traceresult_t *pTrace, const char *pszDecalName);
+void UTIL_PlayerDecalTrace(traceresult_t *pTrace, int playerIndex);
+void UTIL_ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName = nullptr);
+void UTIL_Smoke(const Vector &origin, float scale, float frameRate);
+void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count);
+// Bubbles along the part of the segment that lies under water.
+void UTIL_BubbleTrail(const Vector &from, const Vector &to, int count);

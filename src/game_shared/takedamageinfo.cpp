@@ -1,0 +1,59 @@
+#include "game_shared/takedamageinfo.h"
+
+#include "game_shared/ammodef.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/mathroutines.h"
+
+namespace
+{
+ConVar phys_pushscale("phys_pushscale", "1", FCVAR_SHARED_VALUE);
+} // namespace
+
+CTakeDamageInfo::CTakeDamageInfo() = default;
+
+CTakeDamageInfo::CTakeDamageInfo(CBaseEntity *pInflictor, CBaseEntity *pAttacker, float damage, int damageType,
+								 int customKillType)
+{
+	const Vector zero(0.0f, 0.0f, 0.0f);
+	Set(pInflictor, pAttacker, zero, zero, zero, damage, damageType, customKillType);
+}
+
+CTakeDamageInfo::CTakeDamageInfo(CBaseEntity *pInflictor, CBaseEntity *pAttacker, const Vector &damageForce,
+								 const Vector &damagePosition, float damage, int damageType, int customKillType,
+								 const Vector *pReportedPosition)
+{
+	const Vector reported = pReportedPosition ? *pReportedPosition : Vector(0.0f, 0.0f, 0.0f);
+	Set(pInflictor, pAttacker, damageForce, damagePosition, reported, damage, damageType, customKillType);
+}
+
+void CTakeDamageInfo::Set(CBaseEntity *pInflictor, CBaseEntity *pAttacker, const Vector &damageForce,
+						  const Vector &damagePosition, const Vector &reportedPosition, float damage, int damageType,
+						  int customKillType)
+{
+	m_hInflictor = pInflictor;
+	m_hAttacker = pAttacker ? pAttacker : pInflictor;
+	m_vecDamageForce = damageForce;
+	m_vecDamagePosition = damagePosition;
+	m_vecReportedPosition = reportedPosition;
+	m_flDamage = damage;
+	m_flMaxDamage = damage;
+	m_flBaseDamage = BASEDAMAGE_NOT_SET;
+	m_bitsDamageType = damageType;
+	m_iCustomKillType = customKillType;
+	m_iAmmoType = -1;
+}
+
+float CTakeDamageInfo::GetBaseDamage() const
+{
+	return BaseDamageIsValid() ? m_flBaseDamage : m_flDamage;
+}
+
+void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
+								const Vector &position, float scale)
+{
+	pInfo->SetDamagePosition(position);
+	Vector force = direction;
+	VectorNormalize(force);
+	force *= GetGameAmmoDef()->PhysicsForceImpulse(ammoType) * phys_pushscale.GetFloat() * scale;
+	pInfo->SetDamageForce(force);
+}
