@@ -93,6 +93,8 @@ enum InvalidatePhysicsBits_t
 // Capability bits of CBaseEntity::ObjectCaps.
 enum ObjectCaps_t
 {
+	FCAP_MUST_SPAWN = 0x01, // a restored entity spawns again rather than only precaching
 	FCAP_ACROSS_TRANSITION = 0x02,
 	FCAP_MASTER = 0x10000000,
+	FCAP_DONT_SAVE = static_cast<int>(0x80000000u),
 };

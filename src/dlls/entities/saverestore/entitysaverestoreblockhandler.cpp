@@ -19,8 +19,6 @@
 
 namespace
 {
-constexpr int FCAP_DONT_SAVE = static_cast<int>(0x80000000u);
-constexpr int FCAP_MUST_SPAWN = 0x1;
 
 // The saved entries of a table row, "entitytable_t".
 const fielddesc_t s_TableEntries[] = {
