@@ -3,6 +3,7 @@
 // wall, water levels and transitions, currents, step friction, and the smoothed
 // origin of step movers.
 #include "levelentitytest.h"
+#include "sendroundtrip.h"
 
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+extern SendPropTable DT_BaseEntity;
 
 namespace
 {
@@ -462,6 +465,9 @@ TEST_F(StepSmoothingTest, ReportedOriginAdvancesASeventhOfTheMovePerTick)
 		ASSERT_TRUE(pMover->ComputeStepSimulationNetworkOrigin(pStep)) << k;
 		EXPECT_NEAR(pStep->m_vecNetworkOrigin.x, from.x + (to.x - from.x) * k / 7.0f, 1e-3f) << k;
 		EXPECT_EQ(pStep->m_nSmoothedTick, Tick());
+		// The base entity's table sends the smoothed origin, not where the mover is.
+		EXPECT_NEAR(RoundTrip(DT_BaseEntity, pMover)["m_vecOrigin"].m_vecValue[0], pStep->m_vecNetworkOrigin.x, 0.05f)
+			<< k;
 		NextTick();
 	}
 }

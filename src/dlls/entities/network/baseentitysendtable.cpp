@@ -1,9 +1,12 @@
 // The base entity's network tables DT_BaseEntity and DT_AnimTimeMustBeFirst,
 // their proxies, and the base entity's network class record.
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/dataobjects/stepsimulationdata.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/network/networktimes.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/engineservices.h"
 
 #include <cstddef>
@@ -33,9 +36,21 @@ const void *SendProxy_AnimTimeTable(const SendProp *, const void *pStruct, const
 	return const_cast<CBaseEntity *>(EntityOf(pStruct))->GetBaseAnimating() ? pStruct : nullptr;
 }
 
+// The step-simulation record whose smoothed placement a step mover sends, or null
+// when the entity sends its own.
+StepSimulationData *SentStepRecord(CBaseEntity *pEntity)
+{
+	if (!g_bStepSimulationTest || pEntity->GetMoveType() != MOVETYPE_STEP)
+		return nullptr;
+	return static_cast<StepSimulationData *>(pEntity->GetDataObject(STEPSIMULATION));
+}
+
 void SendProxy_Origin(const SendProp *, const void *pStruct, const void *, NetValue *pOut)
 {
-	const Vector &origin = EntityOf(pStruct)->GetLocalOrigin();
+	auto *pEntity = const_cast<CBaseEntity *>(EntityOf(pStruct));
+	StepSimulationData *pStep = SentStepRecord(pEntity);
+	const Vector &origin = pStep && pEntity->ComputeStepSimulationNetworkOrigin(pStep) ? pStep->m_vecNetworkOrigin
+																						 : pEntity->GetLocalOrigin();
 	pOut->m_vecValue[0] = origin.x;
 	pOut->m_vecValue[1] = origin.y;
 	pOut->m_vecValue[2] = origin.z;
@@ -43,7 +58,10 @@ void SendProxy_Origin(const SendProp *, const void *pStruct, const void *, NetVa
 
 void SendProxy_Angles(const SendProp *, const void *pStruct, const void *, NetValue *pOut)
 {
-	const QAngle &angles = EntityOf(pStruct)->GetLocalAngles();
+	auto *pEntity = const_cast<CBaseEntity *>(EntityOf(pStruct));
+	StepSimulationData *pStep = SentStepRecord(pEntity);
+	const QAngle &angles = pStep && pEntity->ComputeStepSimulationNetworkAngles(pStep) ? pStep->m_angNetworkAngles
+																						: pEntity->GetLocalAngles();
 	pOut->m_vecValue[0] = QuantizeAngle16(angles.x);
 	pOut->m_vecValue[1] = QuantizeAngle16(angles.y);
 	pOut->m_vecValue[2] = QuantizeAngle16(angles.z);
