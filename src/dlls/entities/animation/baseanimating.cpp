@@ -7,6 +7,11 @@ bool CBaseAnimating::GetAttachment(int, Vector &origin, QAngle &angles)
 	return false;
 }
 
+int CBaseAnimating::LookupAttachment(const char *)
+{
+	return 0;
+}
+
 Vector CBaseAnimating::GetGroundSpeedVelocity()
 {
 	Vector forward;

@@ -17,6 +17,8 @@ public:
 	// The attachment's world position and angles (1-based index) and true; the
 	// entity's absolute origin and angles and false when it cannot be read.
 	bool GetAttachment(int attachment, Vector &origin, QAngle &angles);
+	// The 1-based index of the model's attachment of that name; 0 when it has none.
+	int LookupAttachment(const char *pszName);
 	// The velocity of the current sequence's ground speed along the entity's facing.
 	Vector GetGroundSpeedVelocity();
 	// The union of the current hitbox set in world space; false, with the

@@ -1,6 +1,7 @@
 // CBaseEntity's input dispatch and the inputs every entity has.
 #include "dlls/entities/base/baseentity.h"
 
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
@@ -156,15 +157,25 @@ void CBaseEntity::InputSetParentAttachment(inputparams_t &params)
 				pszName);
 		return;
 	}
-	if (!pParent->GetBaseAnimating())
+	CBaseAnimating *pAnimating = pParent->GetBaseAnimating();
+	if (!pAnimating)
 	{
 		Warning("ERROR: Tried to SetParentAttachment for entity %s (%s), but its parent has no model.\n",
 				GetClassname(), pszName);
 		return;
 	}
-	// No animated model class has attachments yet, so every name is unknown.
-	Warning("ERROR: Tried to SetParentAttachment for entity %s (%s), but it has no attachment named %s.\n",
-			GetClassname(), pszName, InputText(params));
+	int attachment = pAnimating->LookupAttachment(InputText(params));
+	if (attachment <= 0)
+	{
+		Warning("ERROR: Tried to SetParentAttachment for entity %s (%s), but it has no attachment named %s.\n",
+				GetClassname(), pszName, InputText(params));
+		return;
+	}
+	SetNetworked(m_iParentAttachment, static_cast<uint8_t>(attachment));
+	SetParent(pParent, attachment);
+	SetMoveType(MOVETYPE_NONE);
+	SetLocalOrigin(Vector(0, 0, 0));
+	SetLocalAngles(QAngle(0, 0, 0));
 }
 
 void CBaseEntity::InputClearParent(inputparams_t &)

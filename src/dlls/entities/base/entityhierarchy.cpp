@@ -1,5 +1,6 @@
 #include "dlls/entities/base/entityhierarchy.h"
 
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/dataobjects/stepsimulationdata.h"
@@ -209,10 +210,18 @@ CBaseEntity *CBaseEntity::GetRootMoveParent()
 Matrix3x4 &CBaseEntity::GetParentToWorldTransform(Matrix3x4 &out)
 {
 	CBaseEntity *pParent = GetMoveParent();
-	if (pParent)
-		CopyMatrix3x4(pParent->EntityToWorldTransform(), out);
-	else
+	if (!pParent)
+	{
 		SetIdentityMatrix3x4(out);
+		return out;
+	}
+	CBaseAnimating *pAnimating = m_iParentAttachment != 0 ? pParent->GetBaseAnimating() : nullptr;
+	Vector origin;
+	QAngle angles;
+	if (pAnimating && pAnimating->GetAttachment(m_iParentAttachment, origin, angles))
+		AnglesOriginToMatrix3x4(angles, origin, out);
+	else
+		CopyMatrix3x4(pParent->EntityToWorldTransform(), out);
 	return out;
 }
 
