@@ -1,5 +1,6 @@
 #include "iotestfixture.h"
 
+#include "dlls/effects/effectdispatch.h"
 #include "support/testsupport.h"
 
 namespace
@@ -192,4 +193,25 @@ TEST_F(IoTest, KillHierarchyRemovesChildrenAndNotifiesTheOwner)
 	EXPECT_TRUE(pGrandChild->IsMarkedForDeletion());
 	EXPECT_FALSE(pOwner->IsMarkedForDeletion());
 	EXPECT_EQ(pRoot->GetOwnerEntity(), nullptr);
+}
+
+// "DispatchEffect" sends the named effect from the entity's placement, facing
+// its forward vector; leading digits of the name are skipped, no name sends nothing.
+TEST_F(IoTest, DispatchEffectSendsTheNamedEffectFromTheEntity)
+{
+	CBaseEntity *pEntity = Create("test_io_recorder", "e");
+	pEntity->SetAbsOrigin(Vector(10, 20, 30));
+	pEntity->SetAbsAngles(QAngle(0, 90, 0));
+	ClearDispatchedEffects();
+	EXPECT_TRUE(pEntity->AcceptInput("DispatchEffect", nullptr, nullptr, Text(""), 0));
+	EXPECT_TRUE(DispatchedEffects().empty());
+	EXPECT_TRUE(pEntity->AcceptInput("DispatchEffect", nullptr, nullptr, Text("12Sparks"), 0));
+	ASSERT_EQ(DispatchedEffects().size(), 1u);
+	const dispatchedeffect_t &effect = DispatchedEffects()[0];
+	EXPECT_EQ(effect.m_strName, "Sparks");
+	EXPECT_EQ(effect.m_data.m_vOrigin, Vector(10, 20, 30));
+	EXPECT_EQ(effect.m_data.m_vStart, Vector(10, 20, 30));
+	EXPECT_NEAR(effect.m_data.m_vNormal.y, 1.0f, 1e-5f);
+	EXPECT_EQ(effect.m_data.m_nEntIndex, pEntity->edict() ? pEntity->entindex() : 0);
+	ClearDispatchedEffects();
 }

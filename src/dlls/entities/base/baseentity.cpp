@@ -118,6 +118,7 @@ BEGIN_DATADESC_NO_BASE(CBaseEntity)
 	DEFINE_INPUTFUNC(FIELD_STRING, "SetDamageFilter", InputSetDamageFilter),
 	DEFINE_INPUTFUNC(FIELD_VOID, "EnableDamageForces", InputEnableDamageForces),
 	DEFINE_INPUTFUNC(FIELD_VOID, "DisableDamageForces", InputDisableDamageForces),
+	DEFINE_INPUTFUNC(FIELD_STRING, "DispatchEffect", InputDispatchEffect),
 	DEFINE_INPUTFUNC(FIELD_STRING, "DispatchResponse", InputDispatchResponse),
 	DEFINE_INPUTFUNC(FIELD_STRING, "AddContext", InputAddContext),
 	DEFINE_INPUTFUNC(FIELD_STRING, "RemoveContext", InputRemoveContext),

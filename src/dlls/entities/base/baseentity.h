@@ -270,6 +270,7 @@ public:
 	void InputSetDamageFilter(inputparams_t &params);
 	void InputEnableDamageForces(inputparams_t &params);
 	void InputDisableDamageForces(inputparams_t &params);
+	void InputDispatchEffect(inputparams_t &params);
 	void InputDispatchResponse(inputparams_t &params);
 	void InputAddContext(inputparams_t &params);
 	void InputRemoveContext(inputparams_t &params);
@@ -381,6 +382,8 @@ public:
 	// Whether the eye sees the point; the blocker as for FVisible.
 	bool FVisiblePoint(const Vector &point, unsigned int traceMask, CBaseEntity **ppBlocker = nullptr);
 	virtual bool CanBeSeen() { return true; }
+	// Where an effect named for an attachment starts; the base entity's own placement.
+	virtual void GetDispatchEffectPosition(const char *pszAttachment, Vector &origin, QAngle &angles);
 	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector EarPosition() { return EyePosition(); }
 	bool BlocksLOS() const { return !IsEFlagSet(ENTFLAG_NOT_BLOCKING_SIGHT); }

@@ -1,6 +1,7 @@
 // CBaseEntity's input dispatch and the inputs every entity has.
 #include "dlls/entities/base/baseentity.h"
 
+#include "dlls/effects/effectdispatch.h"
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -8,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -176,6 +178,28 @@ void CBaseEntity::InputSetParentAttachment(inputparams_t &params)
 	SetMoveType(MOVETYPE_NONE);
 	SetLocalOrigin(Vector(0, 0, 0));
 	SetLocalAngles(QAngle(0, 0, 0));
+}
+
+void CBaseEntity::GetDispatchEffectPosition(const char *, Vector &origin, QAngle &angles)
+{
+	origin = GetAbsOrigin();
+	angles = GetAbsAngles();
+}
+
+void CBaseEntity::InputDispatchEffect(inputparams_t &params)
+{
+	const char *pszName = InputText(params);
+	if (!pszName || !*pszName)
+		return;
+	CEffectData data;
+	QAngle angles;
+	GetDispatchEffectPosition(pszName, data.m_vOrigin, angles);
+	data.m_vStart = data.m_vOrigin;
+	AnglesToVectors(angles, &data.m_vNormal, nullptr, nullptr);
+	data.m_nEntIndex = edict() ? entindex() : 0;
+	while (*pszName >= '0' && *pszName <= '9')
+		++pszName;
+	DispatchEffect(pszName, data);
 }
 
 void CBaseEntity::InputClearParent(inputparams_t &)
