@@ -22,7 +22,13 @@ int CBaseEntity::Save(ISave &save)
 int CBaseEntity::Restore(IRestore &restore)
 {
 	m_Collision.DestroyPartitionHandle();
+	// Whether the entity is being deleted is this process's own state, never the save's.
+	const bool bMarkedForDeletion = IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION);
 	const int result = restore.ReadAll(this, GetDataDescMap());
+	if (bMarkedForDeletion)
+		AddEFlags(ENTFLAG_MARKED_FOR_DELETION);
+	else
+		RemoveEFlags(ENTFLAG_MARKED_FOR_DELETION);
 
 	const CSaveGameInfo *pInfo = restore.GetGameSaveInfo();
 	Vector offset = pInfo->modelSpaceOffset;
