@@ -161,4 +161,3 @@ void CProjectedDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, USE_TYPE, float
 	te->ProjectDecal(filter, 0.0f, GetAbsOrigin(), GetAbsAngles(), m_flDistance, m_nTexture);
 	RemoveAfterPlacing(this);
 }
-
