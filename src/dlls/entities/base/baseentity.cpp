@@ -47,6 +47,8 @@ BEGIN_DATADESC_NO_BASE(CBaseEntity)
 	DEFINE_KEYFIELD(m_clrRender, FIELD_COLOR32, "rendercolor"),
 	DEFINE_GLOBAL_KEYFIELD(m_nModelIndex, FIELD_INTEGER, "modelindex"),
 	DEFINE_FIELD(touchStamp, FIELD_INTEGER),
+	DEFINE_CUSTOM_FIELD(m_aThinkFunctions, ThinkContextsSaveDataOps()),
+	DEFINE_CUSTOM_FIELD(m_ResponseContexts, ResponseContextsSaveDataOps()),
 	DEFINE_KEYFIELD(m_iszResponseContext, FIELD_STRING, "ResponseContext"),
 	DEFINE_FIELD(m_pfnThink, FIELD_FUNCTION),
 	DEFINE_FIELD(m_pfnTouch, FIELD_FUNCTION),

@@ -2,10 +2,21 @@
 // system, set from the level ("ResponseContext") and by the context inputs.
 #pragma once
 
+#include "dlls/entities/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 
 struct ResponseContext_t
 {
+	DECLARE_CLASS_NOBASE(ResponseContext_t);
+	DECLARE_DATADESC();
+	ResponseContext_t() = default;
+	ResponseContext_t(string_t iszName, string_t iszValue) : m_iszName(iszName), m_iszValue(iszValue) {}
+	virtual ~ResponseContext_t() = default;
+
 	string_t m_iszName;
 	string_t m_iszValue;
 };
+
+class ISaveRestoreOps;
+// The save operations of an entity's list of response contexts.
+ISaveRestoreOps *ResponseContextsSaveDataOps();

@@ -1,6 +1,7 @@
-// CUtlVectorDataOps: the save operations of a member that is a growable list:
-// the element count, then each element as a one-entry data map "uv" whose entry
-// "elems" has the list's element type (an embedded element brings its own map).
+// CUtlVectorDataOps: the save operations of a member that is a growable list
+// (a CUtlVector or a std::vector): the element count, then each element as a
+// one-entry data map "uv" whose entry "elems" has the list's element type (an
+// embedded element brings its own map).
 //
 //	DEFINE_CUSTOM_FIELD(m_Headers, (GetUtlVectorDataOps<CUtlVector<Header_t>, FIELD_EMBEDDED>()))
 #pragma once
@@ -22,7 +23,7 @@ public:
 	{
 		CONTAINER &list = *static_cast<CONTAINER *>(fieldInfo.m_pField);
 		ElementMap map;
-		const int count = list.Count();
+		const int count = Count(list);
 		pSave->WriteInt(&count, 1);
 		for (int i = 0; i < count; ++i)
 			pSave->WriteAll(&list[i], &map.m_Map);
@@ -35,13 +36,13 @@ public:
 		CONTAINER &list = *static_cast<CONTAINER *>(fieldInfo.m_pField);
 		ElementMap map;
 		const int count = pRestore->ReadInt();
-		list.RemoveAll();
+		Clear(list);
 		for (int i = 0; i < count; ++i)
 		{
-			const int index = list.AddToTail();
+			const int index = AddToTail(list);
 			if (!pRestore->ReadAll(&list[index], &map.m_Map))
 			{
-				list.Remove(index);
+				RemoveLast(list);
 				Warning("List %s: restored %d of %d elements\n", fieldInfo.m_pTypeDesc->m_pszFieldName, i, count);
 				return;
 			}
@@ -50,15 +51,52 @@ public:
 
 	bool IsEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
 	{
-		return static_cast<CONTAINER *>(fieldInfo.m_pField)->Count() == 0;
+		return Count(*static_cast<CONTAINER *>(fieldInfo.m_pField)) == 0;
 	}
 
 	void MakeEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
 	{
-		static_cast<CONTAINER *>(fieldInfo.m_pField)->RemoveAll();
+		Clear(*static_cast<CONTAINER *>(fieldInfo.m_pField));
 	}
 
 private:
+	static constexpr bool IS_STD_VECTOR = requires(CONTAINER &list) { list.emplace_back(); };
+
+	static int Count(const CONTAINER &list)
+	{
+		if constexpr (IS_STD_VECTOR)
+			return static_cast<int>(list.size());
+		else
+			return list.Count();
+	}
+
+	static void Clear(CONTAINER &list)
+	{
+		if constexpr (IS_STD_VECTOR)
+			list.clear();
+		else
+			list.RemoveAll();
+	}
+
+	static int AddToTail(CONTAINER &list)
+	{
+		if constexpr (IS_STD_VECTOR)
+		{
+			list.emplace_back();
+			return static_cast<int>(list.size()) - 1;
+		}
+		else
+			return list.AddToTail();
+	}
+
+	static void RemoveLast(CONTAINER &list)
+	{
+		if constexpr (IS_STD_VECTOR)
+			list.pop_back();
+		else
+			list.Remove(list.Count() - 1);
+	}
+
 	// The one-entry map each element is written with.
 	struct ElementMap
 	{

@@ -2,6 +2,7 @@
 // its own next and last tick, beside the entity's default think.
 #pragma once
 
+#include "dlls/entities/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 
 class CBaseEntity;
@@ -9,6 +10,10 @@ using BASEPTR = void (CBaseEntity::*)();
 
 struct thinkfunc_t
 {
+	DECLARE_CLASS_NOBASE(thinkfunc_t);
+	DECLARE_DATADESC();
+	virtual ~thinkfunc_t() = default;
+
 	BASEPTR m_pfnThink = nullptr;
 	string_t m_iszContext;
 	int m_nNextThinkTick = 0;
@@ -22,3 +27,8 @@ enum ThinkRunSelector_t
 	THINK_RUN_BASE_ONLY = 1,
 	THINK_RUN_ALL_BUT_BASE = 2,
 };
+
+class ISaveRestoreOps;
+// The save operations of an entity's think contexts: their names and ticks as a
+// list, then each one's function by name against the entity's description.
+ISaveRestoreOps *ThinkContextsSaveDataOps();

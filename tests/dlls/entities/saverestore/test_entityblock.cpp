@@ -10,6 +10,9 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/saverestoreblockset.h"
 
+#include <map>
+#include <string>
+
 namespace
 {
 int g_nRestoreHooks = 0;
@@ -33,6 +36,8 @@ public:
 		++g_nRestoreHooks;
 	}
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? static_cast<int>(0x80000000u) : 0); }
+	void ProbeThink() {}
+	void IdleThink() {}
 
 	EHANDLE m_hFriend;
 	CBaseEntity *m_pFriend = nullptr;
@@ -56,6 +61,8 @@ BEGIN_DATADESC(CSaveProbe)
 	DEFINE_FIELD(m_iszLabel, FIELD_STRING),
 	DEFINE_FIELD(m_bRemoveWhileRestoring, FIELD_BOOLEAN),
 	DEFINE_OUTPUT(m_OnProbe, "OnProbe"),
+	DEFINE_THINKFUNC(ProbeThink),
+	DEFINE_THINKFUNC(IdleThink),
 END_DATADESC(CSaveProbe)
 
 LINK_ENTITY_TO_CLASS(test_save_probe, CSaveProbe);
@@ -156,6 +163,40 @@ TEST_F(EntityBlockTest, FieldsComeBackWithHandlesRemappedAndTimesAndTicksRebased
 	EXPECT_STREQ(STRING(pNewFirst->m_iszLabel), "label");
 	EXPECT_EQ(pNewFirst->m_OnProbe.CountConnections(), 1);
 	EXPECT_EQ(g_nRestoreHooks, 2);
+}
+
+TEST_F(EntityBlockTest, ThinkContextsAndResponseContextsComeBackWithTheirFunctionsAndTicks)
+{
+	CSaveProbe *pProbe = Probe("thinker");
+	ASSERT_TRUE(pProbe);
+	pProbe->SetThink(&CSaveProbe::ProbeThink, m_Globals.m_flCurTime + 0.3f, "probe");
+	pProbe->SetThink(&CSaveProbe::IdleThink, m_Globals.m_flCurTime + 0.6f, "idle");
+	pProbe->SetThink(static_cast<BASEPTR>(nullptr), m_Globals.m_flCurTime + 0.9f, "bare");
+	pProbe->AddContext("mood:calm,weather:rain");
+
+	SaveAndLoadAt(1000);
+
+	CSaveProbe *pNew = Find("thinker");
+	ASSERT_TRUE(pNew);
+	EXPECT_EQ(pNew->GetNextThinkTick("probe"), 1000 + 20);
+	EXPECT_EQ(pNew->GetNextThinkTick("idle"), 1000 + 40);
+	EXPECT_EQ(pNew->GetNextThinkTick("bare"), 1000 + 60);
+	EXPECT_EQ(pNew->GetNextThinkTick("unknown"), -1);
+
+	// Each context keeps its own function.
+	std::map<std::string, BASEPTR> functions;
+	for (const thinkfunc_t &context : pNew->m_aThinkFunctions)
+		functions[STRING(context.m_iszContext)] = context.m_pfnThink;
+	const std::map<std::string, BASEPTR> expected{{"probe", static_cast<BASEPTR>(&CSaveProbe::ProbeThink)},
+												  {"idle", static_cast<BASEPTR>(&CSaveProbe::IdleThink)},
+												  {"bare", nullptr}};
+	EXPECT_EQ(functions, expected);
+
+	ASSERT_EQ(pNew->GetContextCount(), 2);
+	EXPECT_STREQ(pNew->GetContextName(0), "mood");
+	EXPECT_STREQ(pNew->GetContextValue(0), "calm");
+	EXPECT_STREQ(pNew->GetContextName(1), "weather");
+	EXPECT_STREQ(pNew->GetContextValue(1), "rain");
 }
 
 TEST_F(EntityBlockTest, AnEntityThatIsNotSavedIsNotThereAfterTheLoad)

@@ -1,0 +1,15 @@
+#include "dlls/entities/response/responsecontext.h"
+
+#include "dlls/entities/saverestore/utlvectordataops.h"
+
+#include <vector>
+
+BEGIN_DATADESC_NO_BASE(ResponseContext_t)
+	DEFINE_FIELD(m_iszName, FIELD_STRING),
+	DEFINE_FIELD(m_iszValue, FIELD_STRING),
+END_DATADESC(ResponseContext_t)
+
+ISaveRestoreOps *ResponseContextsSaveDataOps()
+{
+	return GetUtlVectorDataOps<std::vector<ResponseContext_t>, FIELD_EMBEDDED>();
+}
