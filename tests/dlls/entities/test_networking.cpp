@@ -4,6 +4,7 @@
 #include "entitytestfixture.h"
 #include "sendroundtrip.h"
 
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/network/networktimes.h"
 #include "dlls/entities/network/serverclasslist.h"
@@ -168,6 +169,29 @@ TEST(NetworkTimes, TicksAreSentFromTheLastMultipleOfAHundred)
 	// Times far outside the tick range stay defined.
 	EXPECT_EQ(SimulationTimeNetworkValue(1e30f, 100), (INT_MAX - 100) & 0xFF);
 	EXPECT_EQ(AnimTimeNetworkValue(-1e30f, 100), 0);
+}
+
+namespace
+{
+class CNetworkAnimated : public CBaseAnimating
+{
+public:
+	DECLARE_CLASS(CNetworkAnimated, CBaseAnimating);
+};
+LINK_ENTITY_TO_CLASS(test_network_animated, CNetworkAnimated);
+} // namespace
+
+TEST_F(EntityTest, OnlyAServerAnimatedEntitySendsItsAnimationTime)
+{
+	const SendProp &animTable = DT_BaseEntity.m_pProps[0];
+	ASSERT_STREQ(animTable.m_pName, "AnimTimeMustBeFirst");
+	CBaseEntity *pPlain = Create("info_player_start");
+	auto *pAnimated = static_cast<CBaseAnimating *>(Create("test_network_animated"));
+	ASSERT_TRUE(pPlain && pAnimated);
+	EXPECT_EQ(animTable.m_TableProxy(&animTable, pPlain, pPlain, nullptr), nullptr);
+	EXPECT_EQ(animTable.m_TableProxy(&animTable, pAnimated, pAnimated, nullptr), pAnimated);
+	pAnimated->UseClientSideAnimation();
+	EXPECT_EQ(animTable.m_TableProxy(&animTable, pAnimated, pAnimated, nullptr), nullptr);
 }
 
 TEST(EntitySendProxies, PackedColourPlusOneAndStrings)

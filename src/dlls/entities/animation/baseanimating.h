@@ -28,6 +28,11 @@ public:
 	void SetGroundSpeed(float speed) { m_flGroundSpeed = speed; }
 	float GetGroundSpeed() const { return m_flGroundSpeed; }
 
+	// True when the client animates the entity itself, so its animation time is not sent.
+	bool IsUsingClientSideAnimation() const { return m_bClientSideAnimation; }
+	void UseClientSideAnimation() { m_bClientSideAnimation = true; }
+
 private:
 	float m_flGroundSpeed = 0.0f;
+	bool m_bClientSideAnimation = false;
 };

@@ -1,5 +1,6 @@
 // The base entity's network tables DT_BaseEntity and DT_AnimTimeMustBeFirst,
 // their proxies, and the base entity's network class record.
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/dataobjects/stepsimulationdata.h"
@@ -30,10 +31,12 @@ void SendProxy_AnimTime(const SendProp *, const void *, const void *pData, NetVa
 	pOut->m_nValue = AnimTimeNetworkValue(*static_cast<const float *>(pData), CurrentTick());
 }
 
-// The client animates an entity itself unless the server animates it.
+// Only an animated entity the server animates sends its animation time; the
+// client animates every other one itself.
 const void *SendProxy_AnimTimeTable(const SendProp *, const void *pStruct, const void *, CSendProxyRecipients *)
 {
-	return const_cast<CBaseEntity *>(EntityOf(pStruct))->GetBaseAnimating() ? pStruct : nullptr;
+	const CBaseAnimating *pAnimating = const_cast<CBaseEntity *>(EntityOf(pStruct))->GetBaseAnimating();
+	return pAnimating && !pAnimating->IsUsingClientSideAnimation() ? pStruct : nullptr;
 }
 
 // The step-simulation record whose smoothed placement a step mover sends, or null
