@@ -2,6 +2,7 @@
 // messages exist it keeps each effect it was asked to make.
 #pragma once
 
+#include "game_shared/predictionsystem.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <vector>
@@ -24,7 +25,7 @@ struct servereffect_t
 	Vector m_vecDirection{0.0f, 0.0f, 0.0f};
 };
 
-class CEffectsServer
+class CEffectsServer final : public IPredictionSystem
 {
 public:
 	void Smoke(const Vector &origin, int modelIndex, float scale, float frameRate);

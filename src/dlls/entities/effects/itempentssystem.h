@@ -3,14 +3,14 @@
 // carries the decal, blood-stream and bubble kinds.
 #pragma once
 
+#include "game_shared/predictionsystem.h"
 #include "ostrum1/mathlib/vector.h"
 
 class IRecipientFilter;
 
-class ITempEntsSystem
+class ITempEntsSystem : public IPredictionSystem
 {
 public:
-	virtual ~ITempEntsSystem() = default;
 
 	// A decal traced onto an entity or the world ("Decal").
 	virtual void Decal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,

@@ -6,6 +6,7 @@
 #include "dlls/entities/simulation/playersimulation.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/predictionsystem.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 
@@ -35,7 +36,25 @@ bool IsLeftToItsPlayer(CBaseEntity *pEntity)
 	float playerTime = TicksToTime(Player_GetTickBase(pPlayer));
 	return playerTime > gpGlobals->m_flCurTime - PLAYER_SIMULATION_TIMEOUT;
 }
+
+// The player whose client predicted the entity: its owner, when that owner is
+// the player the entity's predictable id names and it predicts its weapons.
+CBaseEntity *PredictingOwner(CBaseEntity *pEntity)
+{
+	CBaseEntity *pOwner = pEntity->GetOwnerEntity();
+	if (!pOwner || !pOwner->IsPlayer())
+		return nullptr;
+	const int playerIndex = pEntity->GetPredictableID().PlayerNumber() + 1;
+	if (UTIL_PlayerByIndex(playerIndex) != pOwner || !Player_PredictsWeapons(playerIndex))
+		return nullptr;
+	return pOwner;
+}
 } // namespace
+
+void SuppressPredictionEvents(CBaseEntity *pPlayer)
+{
+	IPredictionSystem::SuppressHostEvents(pPlayer);
+}
 
 void Physics_RunThinkFunctions(bool simulating)
 {
@@ -90,5 +109,14 @@ void Physics_SimulateEntity(CBaseEntity *pEntity)
 	}
 	CEngineCacheLock lock;
 	PROFILE_SCOPE("pEntity->PhysicsSimulate");
+	if (!pEntity->GetPredictableID().IsSet())
+	{
+		pEntity->PhysicsSimulate();
+		return;
+	}
+	// The predicting player's own client already shows what this entity sends.
+	if (CBaseEntity *pOwner = PredictingOwner(pEntity))
+		SuppressPredictionEvents(pOwner);
 	pEntity->PhysicsSimulate();
+	SuppressPredictionEvents(nullptr);
 }

@@ -6,6 +6,9 @@ class CBaseEntity;
 
 void Physics_RunThinkFunctions(bool simulating);
 void Physics_SimulateEntity(CBaseEntity *pEntity);
+// Names the player whose own predicted events every prediction system leaves
+// out of what it sends; null clears it.
+void SuppressPredictionEvents(CBaseEntity *pPlayer);
 
 // Refreshed from "sv_teststepsimulation" at the start of every step.
 extern bool g_bStepSimulationTest;

@@ -1,6 +1,19 @@
 #include "dlls/entities/simulation/playersimulation.h"
 
 #include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqengineserver.h"
+
+#include <cstdlib>
+
+namespace
+{
+bool ClientSettingIsOn(int playerIndex, const char *pszName)
+{
+	const char *pszValue = g_pEngineServer ? g_pEngineServer->GetClientConVarValue(playerIndex, pszName) : nullptr;
+	return pszValue && std::atoi(pszValue) != 0;
+}
+} // namespace
 
 int Player_GetTickBase(const CBaseEntity *)
 {
@@ -9,4 +22,9 @@ int Player_GetTickBase(const CBaseEntity *)
 
 void Player_RemoveSimulatedEntity(CBaseEntity *, CBaseEntity *)
 {
+}
+
+bool Player_PredictsWeapons(int playerIndex)
+{
+	return ClientSettingIsOn(playerIndex, "cl_predict") && ClientSettingIsOn(playerIndex, "cl_predictweapons");
 }

@@ -10,3 +10,6 @@ class CBaseEntity;
 int Player_GetTickBase(const CBaseEntity *pPlayer);
 // The player drops the entity from its list of player-simulated entities.
 void Player_RemoveSimulatedEntity(CBaseEntity *pPlayer, CBaseEntity *pEntity);
+// Whether the client of that player index predicts its weapons: its settings
+// "cl_predict" and "cl_predictweapons" are both on.
+bool Player_PredictsWeapons(int playerIndex);
