@@ -6,9 +6,15 @@
 #include "dlls/entities/debug/picker.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/entities/io/eventqueue.h"
+#include "engine/level/hostlevel.h"
+#include "engine/level/levelloader.h"
 #include "engine/services/debugoverlay.h"
+#include "interfaces/ienginetraceserver.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "ostrum1/interface/interface.h"
 #include "ostrum1/convar/convar.h"
 
+#include <string>
 #include <vector>
 
 extern ConCommand picker;
@@ -33,6 +39,9 @@ protected:
 			picker.Dispatch();
 		UTIL_SetCommandClientIndex(0);
 		ClearOverlayLines();
+		g_pEngineTrace = nullptr;
+		g_pModelInfo = nullptr;
+		HostLevel().SetLevel(nullptr);
 		g_InputEventQueue.SetPaused(false);
 		g_pDebugOverlay = nullptr;
 		DebugOverlay().ClearAllOverlays();
@@ -148,6 +157,25 @@ TEST_F(DebugDrawingTest, OverlayRingKeepsTheLastTwentyLines)
 	EXPECT_EQ(std::count(starts.begin(), starts.end(), 5.0f), 0);
 	EXPECT_EQ(lines[0].m_Color[0], 255);
 	EXPECT_EQ(lines[0].m_flTimeLeft, 0.0f);
+}
+
+TEST_F(DebugDrawingTest, RingLinesThatTestSightTurnRedWhenBlocked)
+{
+	AddHost();
+	std::string error;
+	HostLevel().SetLevel(LoadLevelText("sight", "{ \"classname\" \"worldspawn\" { box ( 100 -512 -64 ) ( 110 200 64 ) } }\n", error));
+	ASSERT_TRUE(error.empty()) << error;
+	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
+	g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+	AddOverlayLine(Vector(10, 0, 0), Vector(200, 0, 0), true, true);
+	AddOverlayLine(Vector(10, 300, 0), Vector(200, 300, 0), true, true);
+	AddOverlayLine(Vector(105, 0, 0), Vector(105, 0, 10), true, true);
+	AddOverlayLine(Vector(10, 0, 0), Vector(200, 0, 0), true, false);
+	DrawOverlayLines();
+	std::vector<int> greens;
+	for (const DebugOverlay_t &line : Drawn(OVERLAY_LINE))
+		greens.push_back(line.m_Color[1]);
+	EXPECT_EQ(greens, (std::vector<int>{0, 255, 0, 255})) << "through the wall, past its end, inside it, untested";
 }
 
 TEST_F(DebugDrawingTest, FrameDrawsTheSelectedEntityOverlaysOnlyWithDeveloper)

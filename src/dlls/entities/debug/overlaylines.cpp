@@ -1,6 +1,7 @@
 #include "dlls/entities/debug/overlaylines.h"
 
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/traces.h"
 
 #include <array>
 
@@ -17,12 +18,22 @@ struct OverlayLine_t
 	bool m_bInUse = false;
 };
 
+// The contents that block sight.
+constexpr unsigned int MASK_LINE_OF_SIGHT = 0x4081;
+
 std::array<OverlayLine_t, MAX_OVERLAY_LINES> g_OverlayLines;
+
+bool IsSightBlocked(const Vector &start, const Vector &end)
+{
+	traceresult_t trace;
+	UTIL_TraceLine(start, end, MASK_LINE_OF_SIGHT, nullptr, 0, &trace);
+	return trace.m_bStartSolid || trace.m_flFraction != 1.0f;
+}
 // -1 until the first line is added.
 int g_nCurrentOverlayLine = -1;
 } // namespace
 
-void AddOverlayLine(const Vector &start, const Vector &end, bool bNoDepthTest)
+void AddOverlayLine(const Vector &start, const Vector &end, bool bNoDepthTest, bool bTestLineOfSight)
 {
 	g_nCurrentOverlayLine = (g_nCurrentOverlayLine + 1) % MAX_OVERLAY_LINES;
 	OverlayLine_t &line = g_OverlayLines[g_nCurrentOverlayLine];
@@ -31,6 +42,8 @@ void AddOverlayLine(const Vector &start, const Vector &end, bool bNoDepthTest)
 	line.m_bNoDepthTest = bNoDepthTest;
 	line.m_bInUse = true;
 	line.m_nRed = line.m_nGreen = line.m_nBlue = 255;
+	if (bTestLineOfSight && IsSightBlocked(start, end))
+		line.m_nGreen = line.m_nBlue = 0;
 }
 
 void DrawOverlayLines()
