@@ -83,21 +83,19 @@ TEST_F(PluginServicesTest, BotControlsOfAHumanPlayerChangeNothing)
 	EXPECT_EQ(pControls->GetLocalOrigin(), Vector(0.0f, 0.0f, 0.0f));
 }
 
-TEST_F(PluginServicesTest, CreateBotOnAFullServerFailsWithOneLine)
+TEST_F(PluginServicesTest, CreateBotFailsWithOneLine)
 {
-	AddPlayers(1);
-	testsupport::CSpewCapture spew;
-	EXPECT_EQ(m_pBots->CreateBot("bot"), nullptr);
-	EXPECT_EQ(spew.Text(), "Failed to create Bot.\n");
-}
-
-TEST_F(PluginServicesTest, CreateBotWithoutAPlayerPutInTheSlotFails)
-{
-	m_Globals.m_nMaxClients = 1;
-	EngineServer().SetMaxClients(1);
-	testsupport::CSpewCapture spew;
-	EXPECT_EQ(m_pBots->CreateBot("bot"), nullptr);
-	EXPECT_EQ(spew.Text(), "Failed to create Bot.\n");
+	// A free slot gets no player from this engine; a full server has no slot at all.
+	for (bool bFull : {false, true})
+	{
+		if (bFull)
+			AddPlayers(1);
+		else
+			EngineServer().SetMaxClients(1);
+		testsupport::CSpewCapture spew;
+		EXPECT_EQ(m_pBots->CreateBot("bot"), nullptr) << bFull;
+		EXPECT_EQ(spew.Text(), "Failed to create Bot.\n") << bFull;
+	}
 }
 
 TEST_F(PluginServicesTest, CreateBotMarksThePlayerInTheNewSlotAsABotOnTeamZero)
