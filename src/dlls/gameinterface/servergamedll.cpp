@@ -139,6 +139,8 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	if (!InstallConsoleEntries())
 		return false;
 	g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
+	// The game systems the start-up adds itself, before those that register themselves.
+	IGameSystem::Add(&g_GameStringPool);
 	if (!GameSystems_InitAll())
 	{
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
@@ -212,7 +214,6 @@ void CServerGameDLL::LevelShutdown()
 	GameSystems_LevelShutdownPreEntity();
 	gEntList.Clear();
 	GameSystems_LevelShutdownPostEntity();
-	GameStringPool_LevelShutdown();
 	ClearOverlayLines();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";
@@ -223,6 +224,7 @@ void CServerGameDLL::DLLShutdown()
 	ServerTextStats_LibraryShutdown(g_pFileSystem);
 	ModelSoundsCache_Shutdown();
 	GameSystems_ShutdownAll();
+	IGameSystem::Remove(&g_GameStringPool);
 	g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 }
 

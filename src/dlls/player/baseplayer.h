@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/player/playerinfo.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ public:
 
 	bool IsPlayer() const override { return true; }
 	bool IsNetClient() const override { return true; }
-	virtual bool IsFakeClient() const { return false; }
+	virtual bool IsFakeClient() const { return (GetFlags() & FL_FAKECLIENT) != 0; }
 
 	const char *GetPlayerName() const { return m_Netname.c_str(); }
 	void SetPlayerName(const char *pszName) { m_Netname = pszName ? pszName : ""; }
@@ -46,7 +47,16 @@ public:
 	// Moves the player to the requested position, once.
 	void ApplyOriginRequest();
 
+	// Plug-in view: what the player-information and bot managers hand out.
+	CPlayerInfo *GetPlayerInfo() { return &m_PlayerInfo; }
+	// A fake client that plug-ins may drive.
+	bool IsBotControlled() const { return (GetFlags() & FL_FAKECLIENT) != 0; }
+	// The engine's network id of the client, copied when a plug-in asks for it.
+	char m_szNetworkIDString[64] = {};
+
 private:
+	CPlayerInfo m_PlayerInfo{this};
+
 	std::string m_Netname;
 	bool m_bConnected = true;
 	Vector m_vecRequestedOrigin{0.0f, 0.0f, 0.0f};

@@ -177,3 +177,10 @@ void ClosestPointInBox(const Vector &mins, const Vector &maxs, const Vector &poi
 			out[i] = point[i];
 	}
 }
+
+float VectorManhattanDistance(const Vector &a, const Vector &b)
+{
+	double distance = std::fabs(static_cast<double>(a.z) - b.z) + std::fabs(static_cast<double>(a.y) - b.y);
+	distance += std::fabs(static_cast<double>(a.x) - b.x);
+	return static_cast<float>(distance);
+}

@@ -35,3 +35,6 @@ bool ClosestPointsBetweenLines(const Vector &p1, const Vector &p2, const Vector 
 float DistanceSqrToBox(const Vector &mins, const Vector &maxs, const Vector &point);
 // The point clamped to the box, axis by axis.
 void ClosestPointInBox(const Vector &mins, const Vector &maxs, const Vector &point, Vector &out);
+
+// |a.z - b.z| + |a.y - b.y| + |a.x - b.x|, summed in double precision.
+float VectorManhattanDistance(const Vector &a, const Vector &b);

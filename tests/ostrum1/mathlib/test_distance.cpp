@@ -134,4 +134,13 @@ TEST_F(DistanceTest, PointInCone)
 	EXPECT_FALSE(IsPointInCone(apex, apex, axis, cos30, 10));
 	EXPECT_TRUE(IsPointInCone(apex, apex, axis, 0.0f, 10));
 }
+
+TEST(VectorManhattanDistanceTest, SumsTheAxisDistances)
+{
+	EXPECT_EQ(VectorManhattanDistance(Vector(1, 2, 3), Vector(4, -2, 3)), 7.0f);
+	EXPECT_EQ(VectorManhattanDistance(Vector(4, -2, 3), Vector(1, 2, 3)), 7.0f);
+	EXPECT_EQ(VectorManhattanDistance(Vector(-5, 8, 0.5f), Vector(-5, 8, 0.5f)), 0.0f);
+	// Summed in double precision: the small parts are not lost before the large one.
+	EXPECT_EQ(VectorManhattanDistance(Vector(0, 0.5f, 0.5f), Vector(16777216.0f, 0, 0)), 16777216.0f + 1.0f);
+}
 } // namespace

@@ -41,6 +41,9 @@ enum EffectFlags_t
 enum StateFlags_t
 {
 	FL_GROUNDED = 0x1,
+	// A client's player, and one of a fake client (a bot).
+	FL_CLIENT = 0x80,
+	FL_FAKECLIENT = 0x100,
 	FL_FLY = 0x400,
 	FL_SWIMMING = 0x800,
 	FL_CONVEYOR_BELT = 0x1000,

@@ -77,3 +77,5 @@ int GameStringPool_Count()
 {
 	return static_cast<int>(Pool().size());
 }
+
+CGameStringPool g_GameStringPool;

@@ -3,6 +3,7 @@
 // had when first pooled, until the level ends.
 #pragma once
 
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "interfaces/string_t.h"
 
 // The pooled copy of the text, made when it is new; null for an empty text.
@@ -13,3 +14,14 @@ string_t FindPooledString(const char *pszText);
 void GameStringPool_LevelShutdown();
 // The number of pooled texts.
 int GameStringPool_Count();
+
+// The pool as a game system: it frees every pooled text once a level's entities
+// are gone. Constructing it adds it to no game-system list; the server's
+// start-up adds it, first of the systems it adds.
+class CGameStringPool final : public CBaseGameSystem
+{
+public:
+	void LevelShutdownPostEntity() override { GameStringPool_LevelShutdown(); }
+};
+
+extern CGameStringPool g_GameStringPool;

@@ -1,0 +1,5 @@
+#include "dlls/entities/animation/flexconvars.h"
+
+#include "ostrum1/convar/convar.h"
+
+ConVar flex_talk("flex_talk", "0");

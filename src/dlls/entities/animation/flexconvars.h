@@ -1,0 +1,7 @@
+// The console variable the facial flex code and flex-talking actors read:
+// "flex_talk", a sentence to speak (-1 the next numbered one), "0" for none.
+#pragma once
+
+class ConVar;
+
+extern ConVar flex_talk;

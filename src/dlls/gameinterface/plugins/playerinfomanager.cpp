@@ -1,0 +1,29 @@
+#include "dlls/gameinterface/plugins/playerinfomanager.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/player/baseplayer.h"
+#include "ostrum1/interface/interface.h"
+
+IPlayerInfo *CPlayerInfoManager::GetPlayerInfo(edict_t *pEdict)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pEdict));
+	return pPlayer ? pPlayer->GetPlayerInfo() : nullptr;
+}
+
+CGlobalVars *CPlayerInfoManager::GetGlobalVars()
+{
+	return gpGlobals;
+}
+
+namespace
+{
+CPlayerInfoManager g_PlayerInfoManager;
+
+void *CreatePlayerInfoManager()
+{
+	return static_cast<IPlayerInfoManager *>(&g_PlayerInfoManager);
+}
+
+InterfaceRegistration g_PlayerInfoManagerV1Registration(CreatePlayerInfoManager, INTERFACEVERSION_PLAYERINFOMANAGER_V1);
+InterfaceRegistration g_PlayerInfoManagerRegistration(CreatePlayerInfoManager, INTERFACEVERSION_PLAYERINFOMANAGER);
+} // namespace

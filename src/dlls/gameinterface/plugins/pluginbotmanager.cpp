@@ -1,0 +1,36 @@
+#include "dlls/gameinterface/plugins/pluginbotmanager.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface/interface.h"
+
+namespace
+{
+constexpr int BOT_TEAM = 0;
+} // namespace
+
+IBotController *CPluginBotManager::GetBotController(edict_t *pEdict)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pEdict));
+	return pPlayer && pPlayer->IsBotControlled() ? pPlayer->GetPlayerInfo() : nullptr;
+}
+
+edict_t *CPluginBotManager::CreateBot(const char *pszName)
+{
+	edict_t *pEdict = g_pEngineServer ? g_pEngineServer->CreateFakeClient(pszName) : nullptr;
+	CBasePlayer *pPlayer = pEdict ? ToBasePlayer(EntityFromEdict(pEdict)) : nullptr;
+	if (!pPlayer)
+	{
+		Msg("Failed to create Bot.\n");
+		return nullptr;
+	}
+	pPlayer->ClearFlags();
+	pPlayer->AddFlag(FL_CLIENT | FL_FAKECLIENT);
+	pPlayer->ChangeTeam(BOT_TEAM);
+	pPlayer->Spawn();
+	return pEdict;
+}
+
+EXPOSE_SINGLE_INTERFACE(CPluginBotManager, IBotManager, INTERFACEVERSION_PLAYERBOTMANAGER);
