@@ -7,8 +7,6 @@
 // think Update, its client connection and client commands the two below.
 #pragma once
 
-#include <cstdint>
-
 class CBaseEntity;
 class CBasePlayer;
 struct edict_t;
