@@ -1,8 +1,13 @@
-// CRecipientFilter: the players a user message goes to, as a list of client
-// indices, and the filters for one player and for every player.
+// CRecipientFilter: the players a user message, sound or effect goes to, as a
+// list of client indices (1 .. maximum clients, each once, in the order added),
+// and whether it must arrive reliably. The subclasses fill the list when built:
+// one player, everyone, the players who see or hear a point, those within a
+// sound's reach, a team.
 #pragma once
 
 #include "interfaces/irecipientfilter.h"
+#include "interfaces/playerbitvec.h"
+#include "ostrum1/mathlib/vector.h"
 
 #include <vector>
 
@@ -19,17 +24,43 @@ public:
 	void MakeReliable() { m_bReliable = true; }
 	// Part of the level's initial state: players who join later receive it too.
 	void MakeInitMessage() { m_bInitMessage = true; }
-	// A player counts once; null and entities that are not players are ignored.
+	// Takes the other filter's flags and appends its players after this one's.
+	void CopyFrom(const CRecipientFilter &other);
+
+	// A player counts once; null and entities that are not players are ignored,
+	// and so is the suppressed host while the prediction rules are on.
 	void AddRecipient(const CBaseEntity *pPlayer);
 	void RemoveRecipient(const CBaseEntity *pPlayer);
-	// Every player of client indices 1 .. maximum clients.
+	// Empties the list, then adds every player of client indices 1 .. maximum clients.
 	void AddAllPlayers();
+	// The players of the set bits (bit n is the player of index n + 1).
+	void AddPlayersFromBitMask(const CPlayerBitVec &playerBits);
+	void RemovePlayersFromBitMask(const CPlayerBitVec &playerBits);
+	// The players whose visible (PVS) or audible (PAS) set holds the origin; in
+	// single player the one player wherever the origin is.
+	void AddRecipientsByPVS(const Vector &origin);
+	void AddRecipientsByPAS(const Vector &origin);
+	// In single player this empties the list.
+	void RemoveRecipientsByPVS(const Vector &origin);
+
+	// Leaves out the player whose commands are running (its client predicted
+	// the message), removing it when already present.
+	void UsePredictionRules();
+	bool IsUsingPredictionRules() const { return m_bUsingPredictionRules; }
+	// Tells the effect prediction not to drop the suppressed player.
+	bool IgnorePredictionCull() const { return m_bIgnorePredictionCull; }
+	void SetIgnorePredictionCull(bool bIgnore) { m_bIgnorePredictionCull = bIgnore; }
 
 private:
-	std::vector<int> m_Recipients;
 	bool m_bReliable = false;
 	bool m_bInitMessage = false;
+	std::vector<int> m_Recipients;
+	bool m_bUsingPredictionRules = false;
+	bool m_bIgnorePredictionCull = false;
 };
+
+// The first set bit at or after the start bit, -1 when none.
+int FindNextSetPlayerBit(const CPlayerBitVec &playerBits, int startBit);
 
 class CSingleUserRecipientFilter : public CRecipientFilter
 {
@@ -47,4 +78,38 @@ class CReliableBroadcastRecipientFilter : public CBroadcastRecipientFilter
 {
 public:
 	CReliableBroadcastRecipientFilter() { MakeReliable(); }
+};
+
+class CPASFilter : public CRecipientFilter
+{
+public:
+	explicit CPASFilter(const Vector &origin) { AddRecipientsByPAS(origin); }
+};
+
+class CPVSFilter : public CRecipientFilter
+{
+public:
+	explicit CPVSFilter(const Vector &origin) { AddRecipientsByPVS(origin); }
+};
+
+// The players who can hear a sound from the entity: those whose audible set
+// holds it and, in multiplayer, whose ears are within 2000 / attenuation units.
+class CPASAttenuationFilter : public CPASFilter
+{
+public:
+	CPASAttenuationFilter(CBaseEntity *pEntity, float flAttenuation);
+	CPASAttenuationFilter(CBaseEntity *pEntity, int soundLevel);
+	CPASAttenuationFilter(CBaseEntity *pEntity, const char *pszSoundName);
+
+	// 4.0 below level 51, else 20 / (level - 50).
+	static float AttenuationForSoundLevel(int soundLevel);
+	// Drops the players out of reach; nothing in single player or for an
+	// attenuation of 0 or below.
+	void FilterByAttenuation(const Vector &origin, float flAttenuation);
+};
+
+class CTeamRecipientFilter : public CRecipientFilter
+{
+public:
+	CTeamRecipientFilter(int nTeamNumber, bool bReliable = false);
 };

@@ -75,7 +75,7 @@ void Keep(void *pInterface)
 // The engine services start-up needs, in the order it asks for them.
 constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineServer021", FactoryKind::Engine, Keep<g_pEngineServer>},
-	{"VoiceServer001", FactoryKind::Engine, nullptr},
+	{"VoiceServer001", FactoryKind::Engine, Keep<g_pVoiceServer>},
 	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pCVar>},
 	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
 	{"StaticPropMgrServer002", FactoryKind::Engine, Keep<g_pStaticPropMgr>},
@@ -85,7 +85,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QModelInfoServer001", FactoryKind::Engine, Keep<g_pModelInfo>},
 	{"EngineTraceServer003", FactoryKind::Engine, Keep<g_pEngineTrace>},
 	{"QFileSystem012", FactoryKind::FileSystem, Keep<g_pFileSystem>},
-	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, nullptr},
+	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, Keep<g_pGameEventManager>},
 	{"QEngineCache001", FactoryKind::Engine, Keep<g_pEngineCache>},
 	{"QSoundEmitter001", FactoryKind::Engine, Keep<g_pSoundEmitter>},
 };

@@ -5,7 +5,7 @@
 #include "entitytestfixture.h"
 
 #include "dlls/player/baseplayer.h"
-#include "dlls/gameinterface/usermessages.h"
+#include "game_shared/usermessages.h"
 #include "engine/services/servermessages.h"
 
 #include <bit>

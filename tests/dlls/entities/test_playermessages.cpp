@@ -16,7 +16,7 @@ ServerMessage_t OnlyMessage(std::deque<ServerMessage_t> messages, const char *ps
 	EXPECT_EQ(messages.size(), 1u);
 	if (messages.empty())
 		return ServerMessage_t{};
-	EXPECT_EQ(messages.front().m_nTarget, LookupUserMessage(pszName));
+	EXPECT_EQ(messages.front().m_nTarget, UserMessages().LookupUserMessage(pszName));
 	return messages.front();
 }
 } // namespace

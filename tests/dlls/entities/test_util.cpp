@@ -159,7 +159,7 @@ TEST_F(EntityTest, FormattingHelpersStayInsideTheirBuffers)
 	EXPECT_STREQ(UTIL_VarArgs("%d-%s", 7, "a"), "7-a");
 
 	testsupport::CSpewCapture capture;
-	UTIL_PrintToLog("%s", longText.c_str());
-	UTIL_PrintToLog("round %d\n", 3);
-	EXPECT_EQ(capture.TextOf(SPEW_LOG), std::string(1023, 'x') + "round 3\n");
+	UTIL_LogPrintf("%s\n", longText.c_str());
+	UTIL_LogPrintf("round %d\n", 3);
+	EXPECT_EQ(capture.TextOf(SPEW_LOG), std::string(1022, 'x') + "\nround 3\n");
 }

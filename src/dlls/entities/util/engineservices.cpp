@@ -20,6 +20,10 @@ IQEngineCvar *g_pCVar = nullptr;
 IEngineSoundServer *g_pEngineSound = nullptr;
 IQPhysicsSurfaceProps *g_pPhysicsSurfaceProps = nullptr;
 
+// Game events and voice chat
+IGameEventManager *g_pGameEventManager = nullptr;
+IVoiceServer *g_pVoiceServer = nullptr;
+
 void *EntityAlloc(size_t size)
 {
 	if (!g_pEngineServer)

@@ -17,6 +17,8 @@ class IStaticPropMgrServer;
 class ISpatialPartition;
 class IUniformRandomStream;
 class IQEngineCvar;
+class IGameEventManager;
+class IVoiceServer;
 
 // The engine's global-variables block; null before start-up.
 extern CGlobalVars *gpGlobals;
@@ -62,6 +64,12 @@ int EngineRandomInt(int minValue, int maxValue);
 extern IEngineSoundServer *g_pEngineSound;
 // "QPhysicsSurfaceProps001" of the physics factory: surface materials; may be null.
 extern IQPhysicsSurfaceProps *g_pPhysicsSurfaceProps;
+
+// Game events and voice chat
+// "GAMEEVENTSMANAGER001": the engine's game events, which the event log hears.
+extern IGameEventManager *g_pGameEventManager;
+// "VoiceServer001": who hears whose voice; the voice game manager sets it.
+extern IVoiceServer *g_pVoiceServer;
 
 // Entity memory, zero-filled, from the engine's entity allocation.
 void *EntityAlloc(size_t size);

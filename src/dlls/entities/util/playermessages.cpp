@@ -1,13 +1,12 @@
 #include "dlls/entities/util/playermessages.h"
 
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "dlls/gameinterface/usermessages.h"
 #include "interfaces/iqengineserver.h"
-#include "ostrum1/network/bitbuf.h"
-#include "qstdlib/strtools.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 namespace
 {
@@ -23,10 +22,10 @@ CRecipientFilter PlayerOrEveryone(const CBaseEntity *pPlayer)
 	return filter;
 }
 
-void WriteColor(CBitWriter &writer, const Color &color)
+void WriteColor(const Color &color)
 {
 	for (int i = 0; i < 4; ++i)
-		writer.WriteUInt8(color[i]);
+		WRITE_BYTE(color[i]);
 }
 
 const char *TextOrEmpty(const char *pszText)
@@ -38,19 +37,19 @@ const char *TextOrEmpty(const char *pszText)
 void UTIL_HudMessage(CBaseEntity *pPlayer, const HudTextParams &params, const char *pszText)
 {
 	CRecipientFilter filter = PlayerOrEveryone(pPlayer);
-	SendUserMessage(filter, "HudMsg", [&](CBitWriter &writer) {
-		writer.WriteUInt8(params.m_nChannel & 0xFF);
-		writer.WriteFloat(params.m_flX);
-		writer.WriteFloat(params.m_flY);
-		WriteColor(writer, params.m_color1);
-		WriteColor(writer, params.m_color2);
-		writer.WriteUInt8(params.m_nEffect & 0xFF);
-		writer.WriteFloat(params.m_flFadeInTime);
-		writer.WriteFloat(params.m_flFadeOutTime);
-		writer.WriteFloat(params.m_flHoldTime);
-		writer.WriteFloat(params.m_flFxTime);
-		writer.WriteString(TextOrEmpty(pszText));
-	});
+	UserMessageBegin(filter, "HudMsg");
+	WRITE_BYTE(params.m_nChannel);
+	WriteFloat(params.m_flX);
+	WriteFloat(params.m_flY);
+	WriteColor(params.m_color1);
+	WriteColor(params.m_color2);
+	WRITE_BYTE(params.m_nEffect);
+	WriteFloat(params.m_flFadeInTime);
+	WriteFloat(params.m_flFadeOutTime);
+	WriteFloat(params.m_flHoldTime);
+	WriteFloat(params.m_flFxTime);
+	WriteString(TextOrEmpty(pszText));
+	MessageEnd();
 }
 
 void UTIL_HudMessageAll(const HudTextParams &params, const char *pszText)
@@ -61,7 +60,9 @@ void UTIL_HudMessageAll(const HudTextParams &params, const char *pszText)
 void UTIL_SendHudText(const char *pszText, CBaseEntity *pPlayer)
 {
 	CRecipientFilter filter = PlayerOrEveryone(pPlayer);
-	SendUserMessage(filter, "HudText", [&](CBitWriter &writer) { writer.WriteString(TextOrEmpty(pszText)); });
+	UserMessageBegin(filter, "HudText");
+	WriteString(TextOrEmpty(pszText));
+	MessageEnd();
 }
 
 void UTIL_SendHudTextAll(const char *pszText)
@@ -71,11 +72,11 @@ void UTIL_SendHudTextAll(const char *pszText)
 
 void UTIL_SayTextFilter(CRecipientFilter &filter, const char *pszText, CBaseEntity *pSpeaker, bool bChat)
 {
-	SendUserMessage(filter, "SayText", [&](CBitWriter &writer) {
-		writer.WriteUInt8(UTIL_EntIndex(pSpeaker) & 0xFF);
-		writer.WriteString(TextOrEmpty(pszText));
-		writer.WriteUInt8(bChat ? 1 : 0);
-	});
+	UserMessageBegin(filter, "SayText");
+	WRITE_BYTE(UTIL_EntIndex(pSpeaker));
+	WriteString(TextOrEmpty(pszText));
+	WRITE_BYTE(bChat ? 1 : 0);
+	MessageEnd();
 }
 
 void UTIL_ClientPrintAll(int, const char *, const char *, const char *, const char *, const char *) {}
@@ -84,13 +85,17 @@ void UTIL_ClientPrint(CBaseEntity *, int, const char *) {}
 
 void UTIL_HudHint(CBaseEntity *, const char *) {}
 
-void UTIL_PrintToLog(const char *pszFormat, ...)
+void UTIL_LogPrintf(const char *pszFormat, ...)
 {
 	char text[1024];
 	va_list args;
 	va_start(args, pszFormat);
-	Q_vsnprintf(text, sizeof(text), pszFormat, args);
+	int length = std::vsnprintf(text, sizeof(text), pszFormat, args);
 	va_end(args);
+	if (length < 0)
+		return;
+	if (length >= static_cast<int>(sizeof(text)))
+		text[sizeof(text) - 2] = '\n';
 	if (g_pEngineServer)
 		g_pEngineServer->LogPrint(text);
 }

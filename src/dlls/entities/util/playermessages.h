@@ -36,5 +36,6 @@ void UTIL_ClientPrintAll(int destination, const char *pszMessage, const char *ps
 						 const char *pszParam4 = nullptr);
 void UTIL_ClientPrint(CBaseEntity *pPlayer, int destination, const char *pszMessage);
 void UTIL_HudHint(CBaseEntity *pPlayer, const char *pszText);
-// Formats into 1024 characters and hands the text to the engine's log.
-void UTIL_PrintToLog(const char *pszFormat, ...);
+// Formats a log line into 1024 characters and hands it to the engine's log. A
+// line cut short keeps its closing newline, so the next one cannot run into it.
+void UTIL_LogPrintf(const char *pszFormat, ...);

@@ -2,9 +2,8 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "dlls/gameinterface/usermessages.h"
-#include "ostrum1/network/bitbuf.h"
 
 #include <cmath>
 
@@ -47,12 +46,12 @@ void UTIL_TransmitShakeEvent(CBaseEntity *pPlayer, float flAmplitude, float flFr
 		flAmplitude = 0;
 	CSingleUserRecipientFilter filter(pPlayer);
 	filter.MakeReliable();
-	SendUserMessage(filter, "Shake", [&](CBitWriter &writer) {
-		writer.WriteUInt8(command & 0xFF);
-		writer.WriteFloat(flAmplitude);
-		writer.WriteFloat(flFrequency);
-		writer.WriteFloat(flDuration);
-	});
+	UserMessageBegin(filter, "Shake");
+	WRITE_BYTE(command);
+	WriteFloat(flAmplitude);
+	WriteFloat(flFrequency);
+	WriteFloat(flDuration);
+	MessageEnd();
 }
 
 void UTIL_ScreenShake(const Vector &center, float flAmplitude, float flFrequency, float flDuration, float flRadius,
@@ -81,13 +80,13 @@ void UTIL_ScreenFadeWrite(const ScreenFadeRecord &fade, CBaseEntity *pPlayer)
 		return;
 	CSingleUserRecipientFilter filter(pPlayer);
 	filter.MakeReliable();
-	SendUserMessage(filter, "Fade", [&](CBitWriter &writer) {
-		writer.WriteShort(static_cast<int16_t>(fade.m_nDuration));
-		writer.WriteShort(static_cast<int16_t>(fade.m_nHoldTime));
-		writer.WriteShort(fade.m_nFlags);
-		for (int i = 0; i < 4; ++i)
-			writer.WriteUInt8(fade.m_color[i]);
-	});
+	UserMessageBegin(filter, "Fade");
+	WRITE_SHORT(static_cast<int16_t>(fade.m_nDuration));
+	WRITE_SHORT(static_cast<int16_t>(fade.m_nHoldTime));
+	WRITE_SHORT(fade.m_nFlags);
+	for (int i = 0; i < 4; ++i)
+		WRITE_BYTE(fade.m_color[i]);
+	MessageEnd();
 }
 
 void UTIL_ScreenFade(CBaseEntity *pPlayer, const Color &color, float flFadeTime, float flHoldTime, int flags)
