@@ -111,13 +111,14 @@ void CServerGameClients::ClientPutInServer(edict_t *pEntity, const char *pszPlay
 {
 	if (!pEntity || !g_pEngineServer)
 		return;
-	// An edict that already holds an entity keeps it.
-	if (pEntity->GetUnknown())
+	// Only a client's own edict takes a player, and only while it holds no entity.
+	const int index = g_pEngineServer->IndexOfEdict(pEntity);
+	if (index < 1 || pEntity->GetUnknown())
 	{
-		Warning("ClientPutInServer: the client's slot is taken\n");
+		Warning("ClientPutInServer: edict %d is no free client slot\n", index);
 		return;
 	}
-	auto *pPlayer = ToBasePlayer(CreateEntityByName("player", g_pEngineServer->IndexOfEdict(pEntity)));
+	auto *pPlayer = ToBasePlayer(CreateEntityByName("player", index));
 	if (pPlayer)
 		pPlayer->SetPlayerName(pszPlayerName);
 }

@@ -275,6 +275,13 @@ TEST_F(ServerClientsTest, PutInServerCreatesTheNamedPlayerOfTheSlot)
 	EXPECT_TRUE(pPlayer->IsConnected());
 	EXPECT_EQ(GameClients()->GetPlayerState(pPlayer->edict()), &pPlayer->pl);
 	EXPECT_STREQ(STRING(GameClients()->GetPlayerState(pPlayer->edict())->netname), "alice");
+	// A slot that holds an entity, or the world's, takes no other player.
+	testsupport::CSpewCapture output;
+	GameClients()->ClientPutInServer(pPlayer->edict(), "mallory");
+	GameClients()->ClientPutInServer(EngineServer().EdictOfIndex(0), "mallory");
+	EXPECT_EQ(EntityFromEdictIndex(1), pPlayer);
+	EXPECT_STREQ(pPlayer->GetPlayerName(), "alice");
+	EXPECT_EQ(testsupport::CountOf(output.Text(), "is no free client slot"), 2);
 	int minPlayers = 0, maxPlayers = 0, defaultPlayers = 0;
 	GameClients()->GetPlayerLimits(minPlayers, maxPlayers, defaultPlayers);
 	EXPECT_EQ(minPlayers, 1);
@@ -345,6 +352,28 @@ TEST_F(ServerClientsTest, WithoutPredictionTheWeaponAndLagSettingsAreIgnored)
 	EXPECT_STREQ(pPlayer->GetPlayerName(), "alicia");
 }
 
+TEST_F(ServerClientsTest, VisibilitySetUpFillsTheSetAndThePlayersAreaBits)
+{
+	CBasePlayer *pPlayer = Join("alice");
+	unsigned char pvs[4] = {0xF0, 0xFF, 0xFF, 0xFF};
+	GameClients()->ClientSetupVisibility(nullptr, pPlayer->edict(), pvs, sizeof(pvs));
+	EXPECT_EQ(pvs[0], 0x01);
+	EXPECT_EQ(pvs[1], 0x00);
+	EXPECT_EQ(pPlayer->m_Local.m_chAreaBits[0], 0x02);
+	Vector ear;
+	GameClients()->ClientEarPosition(pPlayer->edict(), &ear);
+	EXPECT_EQ(ear, pPlayer->EyePosition());
+}
+
+TEST_F(ServerClientsTest, PostClientEndsTheOneUpdateWithoutInterpolation)
+{
+	CBaseEntity *pEntity = Create("info_player_start");
+	pEntity->AddEffects(EF_NOINTERP);
+	gEntList.AddPostClientMessageEntity(pEntity);
+	GameClients()->PostClient();
+	EXPECT_FALSE(pEntity->IsEffectActive(EF_NOINTERP));
+}
+
 TEST_F(ServerClientsTest, BugReportInfoOnlyInSinglePlayer)
 {
 	char text[128] = "stale";
@@ -404,8 +433,12 @@ protected:
 		GameEnts()->CheckTransmit(&m_Info, indices.data(), static_cast<int>(indices.size()));
 	}
 
-	bool Sent(CBaseEntity *pEntity) const { return m_Send.IsBitSet(pEntity->entindex()); }
-	bool SentAlways(CBaseEntity *pEntity) const { return m_Always.IsBitSet(pEntity->entindex()); }
+	// Whether the entity is in the send set, and in the always-sent set.
+	void ExpectSent(CBaseEntity *pEntity, bool bSent, bool bAlways) const
+	{
+		EXPECT_EQ(m_Send.IsBitSet(pEntity->entindex()), bSent) << pEntity->entindex();
+		EXPECT_EQ(m_Always.IsBitSet(pEntity->entindex()), bAlways) << pEntity->entindex();
+	}
 
 	CBasePlayer *m_pViewer = nullptr;
 	unsigned char m_PVS[4] = {0x01, 0, 0, 0};
@@ -425,13 +458,11 @@ TEST_F(CheckTransmitTest, EdictFlagsDecideBeforeTheEntityIsAsked)
 	CBaseEntity *pWithoutModel = CreateWithState(0);
 	pWithoutModel->AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	Check({pAlways, pNever, pVisible, pNoModel, pWithoutModel});
-	EXPECT_FALSE(Sent(pNoModel));
-	EXPECT_TRUE(Sent(pWithoutModel));
-	EXPECT_TRUE(Sent(pAlways));
-	EXPECT_FALSE(SentAlways(pAlways));
-	EXPECT_FALSE(Sent(pNever));
-	EXPECT_TRUE(Sent(pVisible));
-	EXPECT_FALSE(SentAlways(pVisible));
+	ExpectSent(pNoModel, false, false);
+	ExpectSent(pWithoutModel, true, false);
+	ExpectSent(pAlways, true, false);
+	ExpectSent(pNever, false, false);
+	ExpectSent(pVisible, true, false);
 }
 
 TEST_F(CheckTransmitTest, OutsideTheVisibilitySetNothingIsSent)
@@ -439,7 +470,7 @@ TEST_F(CheckTransmitTest, OutsideTheVisibilitySetNothingIsSent)
 	CBaseEntity *pVisible = CreateWithState(EDICTSTATE_PVSCHECK);
 	m_PVS[0] = 0;
 	Check({pVisible});
-	EXPECT_FALSE(Sent(pVisible));
+	ExpectSent(pVisible, false, false);
 }
 
 TEST_F(CheckTransmitTest, TheSkyAreaIsSentAlways)
@@ -448,8 +479,7 @@ TEST_F(CheckTransmitTest, TheSkyAreaIsSentAlways)
 	m_PVS[0] = 0;
 	m_pViewer->m_Local.m_skybox3d.area = 1;
 	Check({pVisible});
-	EXPECT_TRUE(Sent(pVisible));
-	EXPECT_TRUE(SentAlways(pVisible));
+	ExpectSent(pVisible, true, true);
 }
 
 TEST_F(CheckTransmitTest, ARelayTVViewerGetsEveryVisibleEntityAndTheAlwaysSet)
@@ -461,11 +491,9 @@ TEST_F(CheckTransmitTest, ARelayTVViewerGetsEveryVisibleEntityAndTheAlwaysSet)
 	m_Send.Set(pAlreadySent->entindex());
 	m_PVS[0] = 0;
 	Check({pAlways, pVisible, pAlreadySent});
-	EXPECT_TRUE(Sent(pAlways));
-	EXPECT_TRUE(SentAlways(pAlways));
-	EXPECT_TRUE(Sent(pVisible));
-	EXPECT_FALSE(SentAlways(pVisible));
-	EXPECT_FALSE(SentAlways(pAlreadySent));
+	ExpectSent(pAlways, true, true);
+	ExpectSent(pVisible, true, false);
+	ExpectSent(pAlreadySent, true, false);
 }
 
 TEST_F(CheckTransmitTest, WithoutAPlayerRecipientNothingIsMarked)
@@ -473,7 +501,7 @@ TEST_F(CheckTransmitTest, WithoutAPlayerRecipientNothingIsMarked)
 	CBaseEntity *pAlways = CreateWithState(EDICTSTATE_ALWAYS);
 	m_Info.m_pClientEnt = nullptr;
 	Check({pAlways});
-	EXPECT_FALSE(Sent(pAlways));
+	ExpectSent(pAlways, false, false);
 }
 
 TEST_F(CheckTransmitTest, EdictsAndEntitiesConvertBothWays)
