@@ -16,6 +16,12 @@ constexpr int WEAPON_SUBTYPE_BITS = 6;
 constexpr int CONTACT_ENTITY_BITS = 11;
 // The shortest a ground contact can be: its entity index and two zero coordinates.
 constexpr int MIN_CONTACT_BITS = CONTACT_ENTITY_BITS + 2 + 2;
+
+// The number after a command's or tick's number; the largest wraps round to the smallest.
+int NextNumber(int number)
+{
+	return static_cast<int>(static_cast<unsigned int>(number) + 1u);
+}
 } // namespace
 
 void ReadUsercmd(CBitReader *pReader, CUserCmd *pMove, const CUserCmd *pFrom)
@@ -24,8 +30,8 @@ void ReadUsercmd(CBitReader *pReader, CUserCmd *pMove, const CUserCmd *pFrom)
 	CUserCmd &move = *pMove;
 	move = *pFrom;
 
-	move.m_iCommandNumber = reader.ReadBit() ? static_cast<int>(reader.ReadUInt32()) : pFrom->m_iCommandNumber + 1;
-	move.m_iTickCount = reader.ReadBit() ? static_cast<int>(reader.ReadUInt32()) : pFrom->m_iTickCount + 1;
+	move.m_iCommandNumber = reader.ReadBit() ? static_cast<int>(reader.ReadUInt32()) : NextNumber(pFrom->m_iCommandNumber);
+	move.m_iTickCount = reader.ReadBit() ? static_cast<int>(reader.ReadUInt32()) : NextNumber(pFrom->m_iTickCount);
 	if (reader.ReadBit())
 		move.m_angViewAngles.x = reader.ReadAngle(PITCH_BITS);
 	if (reader.ReadBit())

@@ -15,6 +15,7 @@
 #include "ostrum1/interface/interface.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,20 @@ TEST(ReadUsercmdTest, ClearFieldsAdvanceTheNumbersAndKeepTheRest)
 	EXPECT_EQ(read.m_flForwardMove, base.m_flForwardMove);
 	ASSERT_EQ(read.m_GroundContacts.size(), 1u);
 	EXPECT_EQ(read.m_GroundContacts[0].m_iEntIndex, 7);
+}
+
+TEST(ReadUsercmdTest, TheLargestNumbersWrapRound)
+{
+	CUserCmd base;
+	base.m_iCommandNumber = std::numeric_limits<int>::max();
+	base.m_iTickCount = std::numeric_limits<int>::max();
+	const uint8_t zeros[2] = {};
+	CBitReader reader(zeros, sizeof(zeros));
+	CUserCmd read;
+	ReadUsercmd(&reader, &read, &base);
+	EXPECT_EQ(read.m_iCommandNumber, std::numeric_limits<int>::min());
+	EXPECT_EQ(read.m_iTickCount, std::numeric_limits<int>::min());
+	EXPECT_GE(read.m_iRandomSeed, 0);
 }
 
 TEST(ReadUsercmdTest, EveryFieldSurvivesTheCoding)
