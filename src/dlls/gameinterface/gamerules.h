@@ -7,6 +7,8 @@
 #include "ostrum1/mathlib/vector.h"
 
 class CBaseEntity;
+class CBasePlayer;
+struct edict_t;
 struct traceresult_t;
 
 // The player's eye offsets and hull boxes: standing, crouched, observing, dead.
@@ -44,6 +46,16 @@ public:
 	virtual bool IsDeathmatch() const { return false; }
 	// Precaches what the rules need at level start; the base rules need nothing.
 	virtual void Precache() {}
+
+	// Clients, as the client interface reports them (gamerulesclients.cpp).
+	// Whether the client may join; single player admits everyone.
+	virtual bool ClientConnected(edict_t *pEntity, const char *pszName, const char *pszAddress, char *pszReject,
+								 int maxRejectLen);
+	virtual void ClientDisconnected(edict_t *) {}
+	// Whether the rules handled the player's console command; the base rules handle none.
+	virtual bool ClientCommand(const char *, CBasePlayer *) { return false; }
+	// Takes the name the client's settings give, announcing a change.
+	virtual void ClientSettingsChanged(CBasePlayer *pPlayer);
 };
 
 // The rules of the running game; null while none are installed.

@@ -170,7 +170,6 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 		const bool bRestored = g_pEngineServer->LoadGameState(pszMapName, true);
 		if (!bRestored && pszMapEntities)
 			MapEntity_ParseAllEntities(pszMapEntities, false);
-		EndRestoreEntities();
 	}
 	else
 	{
@@ -189,6 +188,9 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 
 void CServerGameDLL::ServerActivate(edict_t *, int, int)
 {
+	// A loaded game's level activates once its restore ends.
+	if (IsRestoringEntities())
+		return;
 	if (gEntList.ResetDeleteList() != 0)
 		Msg("ERROR: Entity delete queue not empty on level start!\n");
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))

@@ -1,5 +1,6 @@
 // CServerGameEnts: the object through which the engine reaches the server's
-// entities by edict. First form: the engine's touch report.
+// entities by edict: conversions, the touch report, freeing an edict's entity
+// and the choice of what each client receives. It holds no state of its own.
 #pragma once
 
 #include "interfaces/iservergameents.h"
@@ -7,5 +8,13 @@
 class CServerGameEnts final : public IServerGameEnts
 {
 public:
+	void SetDebugEdictBase(edict_t *pBase) override;
 	void MarkEntitiesAsTouching(edict_t *pEdict1, edict_t *pEdict2) override;
+	void FreeContainingEntity(edict_t *pEdict) override;
+	edict_t *BaseEntityToEdict(CBaseEntity *pEntity) override;
+	CBaseEntity *EdictToBaseEntity(edict_t *pEdict) override;
+	void CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned short *pEdictIndices, int nEdicts) override;
 };
+
+// The engine's first edict as the engine last gave it; null before.
+edict_t *DebugEdictBase();

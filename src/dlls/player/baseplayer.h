@@ -1,13 +1,17 @@
 // CBasePlayer: the entity of a connected client. This first form holds what the
-// server's helpers ask of a player: its network name, whether it is still
-// connected, whether it is a bot, its engine user id, and a place it is asked
-// to move to.
+// server's helpers and the client interface ask of a player: its state record
+// with the network name, whether it is still connected, whether it is a bot, its
+// engine user id, the client's settings, the user commands waiting to run, and a
+// place it is asked to move to.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/player/playercommandcontext.h"
 #include "dlls/player/playerinfo.h"
+#include "dlls/player/playerlocaldata.h"
+#include "dlls/player/playerstate.h"
 
-#include <string>
+#include <vector>
 
 class CBasePlayer : public CBaseEntity
 {
@@ -22,8 +26,9 @@ public:
 	bool IsNetClient() const override { return true; }
 	virtual bool IsFakeClient() const { return (GetFlags() & FL_FAKECLIENT) != 0; }
 
-	const char *GetPlayerName() const { return m_Netname.c_str(); }
-	void SetPlayerName(const char *pszName) { m_Netname = pszName ? pszName : ""; }
+	const char *GetPlayerName() const { return STRING(pl.netname); }
+	// Pools the name; null or empty clears it.
+	void SetPlayerName(const char *pszName);
 	bool IsConnected() const { return m_bConnected; }
 	// Cleared when the client leaves.
 	void SetConnected(bool bConnected) { m_bConnected = bConnected; }
@@ -54,10 +59,35 @@ public:
 	// The engine's network id of the client, copied when a plug-in asks for it.
 	char m_szNetworkIDString[64] = {};
 
+	// Client connection, settings and user commands (playerclient.cpp).
+	// Sets the connected flag as the client enters the game.
+	virtual void MarkConnected() { SetConnected(true); }
+	// Without a view entity, adds the player's eye position to the engine's
+	// visibility set.
+	virtual void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize);
+	// Keeps a decoded batch (newest first) for the player's simulation; the
+	// caller passes 0 <= new <= total <= MAX_USERCMDS_PER_PACKET. A negative
+	// dropped-packet count counts as none.
+	virtual void QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
+								   int droppedPackets, bool bPaused);
+	const std::vector<PlayerCommandContext> &CommandContexts() const { return m_CommandContexts; }
+	float MaxSpeed() const { return m_flMaxspeed; }
+	void SetMaxSpeed(float flMaxSpeed) { SetNetworked(m_flMaxspeed, flMaxSpeed); }
+
+	CPlayerState pl;
+	CPlayerLocalData m_Local;
+	// The client's console settings, read when it sends them.
+	int m_nUpdateRate = 20;
+	float m_fLerpTime = 0.1f;
+	bool m_bLagCompensation = false;
+	bool m_bPredictWeapons = true;
+	// Whether the game was paused when the latest batch of commands arrived.
+	bool m_bClientPaused = false;
+
 private:
 	CPlayerInfo m_PlayerInfo{this};
-
-	std::string m_Netname;
+	std::vector<PlayerCommandContext> m_CommandContexts;
+	float m_flMaxspeed = 0.0f;
 	bool m_bConnected = true;
 	Vector m_vecRequestedOrigin{0.0f, 0.0f, 0.0f};
 	bool m_bOriginRequested = false;

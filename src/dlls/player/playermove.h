@@ -4,7 +4,7 @@
 #pragma once
 
 class CBasePlayer;
-struct CUserCmd;
+class CUserCmd;
 
 class CPlayerMove
 {

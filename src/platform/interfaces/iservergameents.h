@@ -1,17 +1,27 @@
-// The server library's entity interface to the engine, "ServerGameEnts001".
-// First form: the touch report the engine's touch notices end in.
+// The server library's entity interface to the engine, "ServerGameEnts001":
+// edicts to entities and back, the touch report, freeing an edict's entity and
+// the choice of the entities each client receives.
 #pragma once
 
 #define INTERFACEVERSION_SERVERGAMEENTS "ServerGameEnts001"
 
+class CBaseEntity;
+struct CCheckTransmitInfo;
 struct edict_t;
 
 class IServerGameEnts
 {
 public:
+	virtual ~IServerGameEnts() = default;
+	// The engine's first edict, kept for debugging.
+	virtual void SetDebugEdictBase(edict_t *pBase) = 0;
 	// The entities of the two edicts touch; both must hold entities.
 	virtual void MarkEntitiesAsTouching(edict_t *pEdict1, edict_t *pEdict2) = 0;
-
-protected:
-	~IServerGameEnts() = default;
+	// Deletes the edict's entity at once, ending its links.
+	virtual void FreeContainingEntity(edict_t *pEdict) = 0;
+	virtual edict_t *BaseEntityToEdict(CBaseEntity *pEntity) = 0;
+	virtual CBaseEntity *EdictToBaseEntity(edict_t *pEdict) = 0;
+	// Marks, in the record's send sets, the entities of the listed edicts the
+	// record's client receives this tick.
+	virtual void CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned short *pEdictIndices, int nEdicts) = 0;
 };

@@ -165,7 +165,7 @@ TEST_F(PlayerTest, CreatedForPredictionCarriesTheCommandsKey)
 		<< "outside a user command";
 
 	CUserCmd command;
-	command.m_nCommandNumber = 1030;
+	command.m_iCommandNumber = 1030;
 	command.m_iRandomSeed = 99;
 	CPlayerMove::StartCommand(m_Players[1], &command);
 	EXPECT_EQ(CBaseEntity::GetSharedRandomSeed(), 99);

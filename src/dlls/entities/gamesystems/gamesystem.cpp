@@ -69,6 +69,11 @@ void GameSystems_LevelShutdownPostEntity()
 	ForEachSystemReverse(&IGameSystem::LevelShutdownPostEntity);
 }
 
+void GameSystems_OnRestore()
+{
+	ForEachSystem(&IGameSystem::OnRestore);
+}
+
 void GameSystems_FrameUpdatePostEntityThink()
 {
 	ForEachSystem(&IGameSystem::FrameUpdatePostEntityThink);

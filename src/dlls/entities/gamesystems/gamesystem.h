@@ -58,3 +58,5 @@ void GameSystems_LevelInitPostEntity();
 void GameSystems_LevelShutdownPreEntity();
 void GameSystems_LevelShutdownPostEntity();
 void GameSystems_FrameUpdatePostEntityThink();
+// Every system's restore hook, once a saved game's entities are back.
+void GameSystems_OnRestore();

@@ -70,6 +70,18 @@ void CSimThinkManager::SortByNextThink()
 	};
 	std::stable_sort(m_List.begin(), m_List.end(),
 					 [&](uint16_t a, uint16_t b) { return sortKey(a) < sortKey(b); });
+	RebuildPositions();
+}
+
+void CSimThinkManager::SortByEntityIndex()
+{
+	// A networked entity's slot is its entity index.
+	std::sort(m_List.begin(), m_List.end());
+	RebuildPositions();
+}
+
+void CSimThinkManager::RebuildPositions()
+{
 	for (size_t i = 0; i < m_List.size(); ++i)
 		m_Position[m_List[i]] = static_cast<uint16_t>(i);
 }

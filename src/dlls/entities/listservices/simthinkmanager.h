@@ -25,12 +25,15 @@ public:
 	int GetSimulationList(CBaseEntity **ppList, int maximum) const;
 	// Orders the list by next think time, the unscheduled last.
 	void SortByNextThink();
+	// Orders the list by entity index, as a client entering the game leaves it.
+	void SortByEntityIndex();
 	void Clear();
 
 private:
 	static constexpr uint16_t NOT_LISTED = 0xFFFF;
 
 	void RemoveSlot(int slot);
+	void RebuildPositions();
 
 	uint16_t m_Position[NUM_ENT_ENTRIES];
 	std::vector<uint16_t> m_List;

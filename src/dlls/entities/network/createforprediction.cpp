@@ -13,7 +13,7 @@ CBaseEntity *CBaseEntity::CreateForPrediction(const char *pszClassName, const ch
 	if (!pPlayer || !pCommand)
 		return nullptr;
 	PredictionKey key;
-	key.Assign(pPlayer->entindex() - 1, pCommand->m_nCommandNumber, pszClassName, pszModuleName, line);
+	key.Assign(pPlayer->entindex() - 1, pCommand->m_iCommandNumber, pszClassName, pszModuleName, line);
 
 	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
 	if (!pEntity)

@@ -244,7 +244,7 @@ void CEntitySaveRestoreBlockHandler::RestoreRowEntity(CBaseEntity *pEntity, IRes
 		return;
 	}
 	row.entityhandle = pEntity;
-	QueueRestoredEntity(pEntity);
+	AddRestoredEntity(pEntity);
 }
 
 int CEntitySaveRestoreBlockHandler::RestoreEntity(CBaseEntity *pEntity, IRestore *pRestore, entitytable_t *)

@@ -1,7 +1,12 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/ehandle.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iservergamedll.h"
+#include "ostrum0/dbg.h"
 
 #include <vector>
 
@@ -14,15 +19,29 @@ std::vector<EHANDLE> &RestoredEntities()
 	static std::vector<EHANDLE> s_Entities;
 	return s_Entities;
 }
+
+// The level's activation waits for the restore; the server's own interface
+// runs it (absent where the entity framework runs without the server library).
+void ActivateServer()
+{
+	auto *pServer = static_cast<IServerGameDLL *>(GetOwnFactory()(INTERFACEVERSION_SERVERGAMEDLL, nullptr));
+	if (pServer)
+		pServer->ServerActivate(nullptr, 0, 0);
+}
 } // namespace
 
 void BeginRestoreEntities()
 {
-	g_bRestoring = true;
+	if (g_bRestoring)
+	{
+		DevMsg("BeginRestoreEntities without previous EndRestoreEntities.\n");
+		gEntList.CleanupDeleteList();
+	}
 	RestoredEntities().clear();
+	g_bRestoring = true;
 }
 
-void QueueRestoredEntity(CBaseEntity *pEntity)
+void AddRestoredEntity(CBaseEntity *pEntity)
 {
 	if (pEntity)
 		RestoredEntities().emplace_back(pEntity);
@@ -30,15 +49,23 @@ void QueueRestoredEntity(CBaseEntity *pEntity)
 
 void EndRestoreEntities()
 {
+	if (!g_bRestoring)
+		return;
 	std::vector<EHANDLE> entities;
 	entities.swap(RestoredEntities());
 	for (auto it = entities.rbegin(); it != entities.rend(); ++it)
 	{
 		CBaseEntity *pEntity = it->Get();
 		if (pEntity && !pEntity->IsDormant())
+		{
+			CEngineCacheLock lock;
 			pEntity->OnRestore();
+		}
 	}
+	GameSystems_OnRestore();
 	g_bRestoring = false;
+	gEntList.CleanupDeleteList();
+	ActivateServer();
 }
 
 bool IsRestoringEntities()

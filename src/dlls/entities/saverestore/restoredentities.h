@@ -1,16 +1,20 @@
 // The restore of a saved game's entities: the restoring flag, and the entities
-// restored so far, which get their restore hook once every entity is back.
+// restored so far, which get their restore hook once every entity is back. The
+// level start of a loaded game begins it; the first client entering the game
+// ends it.
 #pragma once
 
 class CBaseEntity;
 
-// Sets the restoring flag and forgets earlier queued entities.
+// Sets the restoring flag and forgets earlier restored entities. A restore still
+// running is reported and its deleted entities freed first.
 void BeginRestoreEntities();
-// Queues a restored entity for its restore hook.
-void QueueRestoredEntity(CBaseEntity *pEntity);
-// Runs the restore hooks of the queued entities that still exist, last queued
-// first and only while not dormant, then the game systems' restore hooks, and
-// clears the restoring flag.
+// Keeps a restored entity for its restore hook; null is ignored.
+void AddRestoredEntity(CBaseEntity *pEntity);
+// Unless restoring, nothing. Runs the restore hooks of the kept entities that
+// still exist and are not dormant, last kept first, then the game systems'
+// restore hooks; clears the restoring flag, frees the deleted entities and
+// activates the server's level.
 void EndRestoreEntities();
 // True between the two.
 bool IsRestoringEntities();

@@ -11,6 +11,7 @@
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "interfaces/iqfilesystem.h"
+#include "interfaces/iservergameclients.h"
 #include "interfaces/iservergamedll.h"
 #include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
@@ -127,6 +128,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 			RunTick();
 	});
 	EngineServer().SetGameStateLoader([this](bool bCreatePlayers) { return LoadSavedState(bCreatePlayers); });
+	m_FakeClients.RegisterCommands(console, [this] { return m_bLevelRunning; });
 }
 
 bool CServerHost::StartServer(const CGameModule &server)
@@ -145,6 +147,8 @@ bool CServerHost::StartServer(const CGameModule &server)
 	}
 	m_pServer = pServer;
 	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
+	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
+							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	Msg("Server started\n");
 	return true;
 }
@@ -172,6 +176,7 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame)
 	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
+	m_FakeClients.EnterLevel(bLoadGame);
 	m_bLevelRunning = true;
 	// A new level runs its first frame at once; a loaded one goes on where it was saved.
 	if (!bLoadGame)
@@ -320,6 +325,7 @@ void CServerHost::StopServer()
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);
+	m_FakeClients.SetServer(nullptr, nullptr);
 }
 
 void CServerHost::EndLevel()

@@ -4,6 +4,7 @@
 // factories: the engine's own, the physics factory and the file system's.
 #pragma once
 
+#include "engine/host/fakeclients.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/savegamefile.h"
 #include "interfaces/globalvars.h"
@@ -70,4 +71,6 @@ private:
 	CGlobalVars m_Globals;
 	// The save being loaded, from the file's read to its level's start.
 	std::unique_ptr<CSaveGameFile> m_pLoadingSave;
+	// Clients without a connection, through the server's client interface.
+	CFakeClients m_FakeClients;
 };

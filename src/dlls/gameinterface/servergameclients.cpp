@@ -1,0 +1,232 @@
+#include "dlls/gameinterface/servergameclients.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/saverestore/restoredentities.h"
+#include "dlls/entities/util/checkclient.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/clientcommands.h"
+#include "dlls/gameinterface/commandclient.h"
+#include "dlls/gameinterface/gamerules.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/usercmdreader.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/interface/interface.h"
+#include "ostrum1/network/bitbuf.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+ConVar replaydelay("replaydelay", "0");
+
+namespace
+{
+constexpr int MIN_PLAYERS = 1;
+constexpr int MAX_PLAYERS = 32;
+constexpr int DEFAULT_MAX_PLAYERS = 1;
+// The seconds one tick of commands takes.
+constexpr float USERCMD_SECONDS = 0.015f;
+
+CBasePlayer *PlayerOfEdict(edict_t *pEdict)
+{
+	return ToBasePlayer(EntityFromEdict(pEdict));
+}
+
+// A null edict stands for no client at all (not the world's edict).
+CBasePlayer *PlayerOfClientEdict(edict_t *pEdict)
+{
+	return pEdict ? PlayerOfEdict(pEdict) : nullptr;
+}
+
+const char *ClientConVar(CBasePlayer *pPlayer, const char *pszName)
+{
+	const char *pszValue = g_pEngineServer->GetClientConVarValue(pPlayer->entindex(), pszName);
+	return pszValue ? pszValue : "";
+}
+
+// The counts a packet may carry: 0 <= new <= total <= MAX_USERCMDS_PER_PACKET.
+bool IsValidCommandCount(int numCmds, int totalCmds)
+{
+	return totalCmds >= 0 && totalCmds <= MAX_USERCMDS_PER_PACKET && numCmds >= 0 && numCmds <= totalCmds;
+}
+} // namespace
+
+void CServerGameClients::GetPlayerLimits(int &minPlayers, int &maxPlayers, int &defaultMaxPlayers) const
+{
+	minPlayers = MIN_PLAYERS;
+	maxPlayers = MAX_PLAYERS;
+	defaultMaxPlayers = DEFAULT_MAX_PLAYERS;
+}
+
+bool CServerGameClients::ClientConnect(edict_t *pEntity, const char *pszName, const char *pszAddress,
+									   char *pszReject, int maxRejectLen)
+{
+	if (!g_pGameRules)
+	{
+		if (pszReject && maxRejectLen > 0)
+			snprintf(pszReject, static_cast<size_t>(maxRejectLen), "The server has no game running");
+		return false;
+	}
+	return g_pGameRules->ClientConnected(pEntity, pszName, pszAddress, pszReject, maxRejectLen);
+}
+
+void CServerGameClients::ClientActive(edict_t *pEntity, bool bLoadGame)
+{
+	CBasePlayer *pPlayer = PlayerOfEdict(pEntity);
+	if (pPlayer)
+	{
+		pPlayer->MarkConnected();
+		if (!bLoadGame)
+			pPlayer->Spawn();
+	}
+	EndRestoreEntities();
+	SimThinkManager().SortByEntityIndex();
+}
+
+void CServerGameClients::ClientDisconnect(edict_t *pEntity)
+{
+	CBasePlayer *pPlayer = PlayerOfEdict(pEntity);
+	if (!pPlayer)
+		return;
+	if (!g_bIsGameOver)
+	{
+		pPlayer->SetMaxSpeed(0.0f);
+		pPlayer->RemoveFlag(FL_AIM_TARGET);
+		pPlayer->AddFlag(FL_NO_TOUCH | FL_NOTARGET);
+		pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+		if (g_pGameRules)
+			g_pGameRules->ClientDisconnected(pEntity);
+	}
+	CBaseEntity::PhysicsClearTouchList(pPlayer);
+	CBaseEntity::PhysicsClearGroundList(pPlayer);
+}
+
+void CServerGameClients::ClientPutInServer(edict_t *pEntity, const char *pszPlayerName)
+{
+	if (!pEntity || !g_pEngineServer)
+		return;
+	// Only a client's own edict takes a player, and only while it holds no entity.
+	const int index = g_pEngineServer->IndexOfEdict(pEntity);
+	if (index < 1 || pEntity->GetUnknown())
+	{
+		Warning("ClientPutInServer: edict %d is no free client slot\n", index);
+		return;
+	}
+	auto *pPlayer = ToBasePlayer(CreateEntityByName("player", index));
+	if (pPlayer)
+		pPlayer->SetPlayerName(pszPlayerName);
+}
+
+void CServerGameClients::ClientCommand(edict_t *pEntity)
+{
+	HandleClientCommand(PlayerOfClientEdict(pEntity));
+}
+
+void CServerGameClients::SetCommandClient(int index)
+{
+	UTIL_SetCommandClientIndex(index + 1);
+}
+
+void CServerGameClients::ClientSettingsChanged(edict_t *pEdict)
+{
+	CBasePlayer *pPlayer = PlayerOfClientEdict(pEdict);
+	if (!pPlayer || !g_pEngineServer)
+		return;
+	pPlayer->m_nUpdateRate = atoi(ClientConVar(pPlayer, "cl_updaterate"));
+	pPlayer->m_fLerpTime = static_cast<float>(atof(ClientConVar(pPlayer, "cl_interp")));
+	const bool bPredict = atoi(ClientConVar(pPlayer, "cl_predict")) != 0;
+	pPlayer->m_bPredictWeapons = bPredict && atoi(ClientConVar(pPlayer, "cl_predictweapons")) != 0;
+	pPlayer->m_bLagCompensation = bPredict && atoi(ClientConVar(pPlayer, "cl_lagcompensation")) != 0;
+	if (g_pGameRules)
+		g_pGameRules->ClientSettingsChanged(pPlayer);
+}
+
+void CServerGameClients::ClientSetupVisibility(edict_t *pViewEntity, edict_t *pClient, unsigned char *pvs,
+											   int pvssize)
+{
+	if (!g_pEngineServer)
+		return;
+	g_pEngineServer->ResetPVS(pvs, pvssize);
+	CBaseEntity *pView = pViewEntity ? EntityFromEdict(pViewEntity) : nullptr;
+	if (pView)
+		g_pEngineServer->AddOriginToPVS(pView->EyePosition());
+	CBasePlayer *pPlayer = PlayerOfClientEdict(pClient);
+	if (!pPlayer)
+		return;
+	pPlayer->SetupVisibility(pView, pvs, pvssize);
+	UTIL_SetClientVisibilityPVS(pClient, pvs, pvssize);
+	pPlayer->m_Local.UpdateAreaBits(pPlayer);
+}
+
+float CServerGameClients::ProcessUsercmds(edict_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds,
+										  int droppedPackets, bool bIgnore, bool bPaused)
+{
+	if (!pReader)
+		return 0.0f;
+	CBasePlayer *pOwner = PlayerOfEdict(pPlayer);
+	if (!IsValidCommandCount(numCmds, totalCmds))
+	{
+		Msg("CBasePlayer::ProcessUsercmds: too many cmds %i sent for player %s\n", totalCmds,
+			pOwner ? pOwner->GetPlayerName() : "unknown");
+		pReader->SetOverflowed();
+		return 0.0f;
+	}
+	// Slot total-1 is the oldest command, coded against a zero command; each
+	// newer one is coded against the one before it.
+	PlayerCommandContext batch;
+	const CUserCmd zero;
+	for (int slot = totalCmds - 1; slot >= 0; --slot)
+		ReadUsercmd(pReader, &batch.m_Commands[slot], slot == totalCmds - 1 ? &zero : &batch.m_Commands[slot + 1]);
+	// Commands read past the end of the packet are not the client's: nothing runs.
+	if (pReader->IsOverflowed() || bIgnore || !pOwner)
+		return 0.0f;
+	pOwner->QueueUserCommands(batch.m_Commands, numCmds, totalCmds, droppedPackets, bPaused);
+	return USERCMD_SECONDS;
+}
+
+void CServerGameClients::PostClient()
+{
+	PROFILE_SCOPE("CServerGameClients::PostClient");
+	gEntList.PostClientMessagesSent();
+}
+
+CPlayerState *CServerGameClients::GetPlayerState(edict_t *pPlayer)
+{
+	CBasePlayer *pOwner = PlayerOfClientEdict(pPlayer);
+	return pOwner ? &pOwner->pl : nullptr;
+}
+
+void CServerGameClients::ClientEarPosition(edict_t *pEntity, Vector *pEarOrigin)
+{
+	if (!pEarOrigin)
+		return;
+	CBasePlayer *pPlayer = PlayerOfEdict(pEntity);
+	*pEarOrigin = pPlayer ? pPlayer->EarPosition() : Vector(0.0f, 0.0f, 0.0f);
+}
+
+int CServerGameClients::GetReplayDelay(edict_t *)
+{
+	return replaydelay.GetInt();
+}
+
+void CServerGameClients::GetBugReportInfo(char *pszBuffer, int nBufferSize)
+{
+	if (!pszBuffer || nBufferSize <= 0)
+		return;
+	pszBuffer[0] = '\0';
+	if (!gpGlobals || gpGlobals->m_nMaxClients != 1)
+		return;
+	CBaseEntity *pPicked = FindPickerEntity(UTIL_PlayerByIndex(1));
+	if (!pPicked)
+		return;
+	snprintf(pszBuffer, static_cast<size_t>(nBufferSize), "Picker %i/%s - ent %s model %s\n", pPicked->entindex(),
+			 pPicked->GetClassname(), STRING(pPicked->GetEntityName()), STRING(pPicked->GetModelName()));
+}
+
+EXPOSE_SINGLE_INTERFACE(CServerGameClients, IServerGameClients, INTERFACEVERSION_SERVERGAMECLIENTS);

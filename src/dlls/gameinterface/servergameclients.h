@@ -1,0 +1,29 @@
+// CServerGameClients: the object through which the engine reaches the server's
+// players: connection, entering the game and leaving it, console commands and
+// settings, visibility, and the user commands each client packet brings. It
+// holds no state of its own beyond the command client.
+#pragma once
+
+#include "interfaces/iservergameclients.h"
+
+class CServerGameClients final : public IServerGameClients
+{
+public:
+	void GetPlayerLimits(int &minPlayers, int &maxPlayers, int &defaultMaxPlayers) const override;
+	bool ClientConnect(edict_t *pEntity, const char *pszName, const char *pszAddress, char *pszReject,
+					   int maxRejectLen) override;
+	void ClientActive(edict_t *pEntity, bool bLoadGame) override;
+	void ClientDisconnect(edict_t *pEntity) override;
+	void ClientPutInServer(edict_t *pEntity, const char *pszPlayerName) override;
+	void ClientCommand(edict_t *pEntity) override;
+	void SetCommandClient(int index) override;
+	void ClientSettingsChanged(edict_t *pEdict) override;
+	void ClientSetupVisibility(edict_t *pViewEntity, edict_t *pClient, unsigned char *pvs, int pvssize) override;
+	float ProcessUsercmds(edict_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds, int droppedPackets,
+						  bool bIgnore, bool bPaused) override;
+	void PostClient() override;
+	CPlayerState *GetPlayerState(edict_t *pPlayer) override;
+	void ClientEarPosition(edict_t *pEntity, Vector *pEarOrigin) override;
+	int GetReplayDelay(edict_t *pEntity) override;
+	void GetBugReportInfo(char *pszBuffer, int nBufferSize) override;
+};

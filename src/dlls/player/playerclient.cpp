@@ -1,0 +1,49 @@
+// The player's side of its client: its name, its visibility contribution, its
+// area bits and the batches of user commands the client sends.
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqengineserver.h"
+
+#include <algorithm>
+
+void CBasePlayer::SetPlayerName(const char *pszName)
+{
+	pl.netname = AllocPooledString(pszName);
+}
+
+void CBasePlayer::SetupVisibility(CBaseEntity *pViewEntity, unsigned char *, int)
+{
+	if (!pViewEntity && g_pEngineServer)
+		g_pEngineServer->AddOriginToPVS(EyePosition());
+}
+
+void CBasePlayer::QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
+									int droppedPackets, bool bPaused)
+{
+	PlayerCommandContext &context = m_CommandContexts.emplace_back();
+	for (int slot = totalCommands - 1; slot >= 0; --slot)
+		context.m_Commands[slot] = pCommands[slot];
+	context.m_nNewCommands = numCommands;
+	context.m_nTotalCommands = totalCommands;
+	context.m_nDroppedPackets = std::max(droppedPackets, 0);
+	context.m_bPaused = bPaused;
+	m_bClientPaused = bPaused;
+}
+
+void CPlayerLocalData::UpdateAreaBits(CBasePlayer *pPlayer)
+{
+	if (!g_pEngineServer)
+		return;
+	unsigned char bits[MAX_AREA_STATE_BYTES] = {};
+	const int area = g_pEngineServer->GetArea(pPlayer->EyePosition());
+	g_pEngineServer->GetAreaBits(area, bits, MAX_AREA_STATE_BYTES);
+	for (int i = 0; i < MAX_AREA_STATE_BYTES; ++i)
+	{
+		if (m_chAreaBits[i] != bits[i])
+		{
+			pPlayer->NetworkStateChanged();
+			m_chAreaBits[i] = bits[i];
+		}
+	}
+}

@@ -1,0 +1,21 @@
+// PlayerCommandContext: one batch of user commands a client packet brought,
+// waiting on the player until its simulation runs them.
+#pragma once
+
+#include "dlls/player/usercmd.h"
+
+// A packet holds at most this many commands; the batch has room for two more.
+constexpr int MAX_USERCMDS_PER_PACKET = 28;
+constexpr int PLAYER_COMMAND_SLOTS = 30;
+
+struct PlayerCommandContext
+{
+	// Slot 0 is the most recent command; the new ones fill 0 .. new-1, the backup
+	// copies of older ones follow.
+	CUserCmd m_Commands[PLAYER_COMMAND_SLOTS];
+	int m_nNewCommands = 0;
+	int m_nTotalCommands = 0;
+	// Packets the engine reports lost before this one; never negative.
+	int m_nDroppedPackets = 0;
+	bool m_bPaused = false;
+};

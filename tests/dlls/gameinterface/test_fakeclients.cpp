@@ -1,0 +1,80 @@
+// End to end through the host: fake clients connect through the server's client
+// interface, get a player in the running level, keep it across a level change
+// and lose it when dropped.
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+testsupport::ProcessResult RunHost(const std::vector<std::string> &commands)
+{
+	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game",
+									 std::string(VANTIRA_SOURCE_DIR) + "/game"};
+	argv.insert(argv.end(), commands.begin(), commands.end());
+	return testsupport::RunProcess(argv);
+}
+
+// The "entities" listings in the output, each the classes of its lines by slot index.
+std::vector<std::vector<std::string>> PlayerSlotsPerListing(const std::string &output)
+{
+	std::vector<std::vector<std::string>> listings;
+	std::istringstream stream(output);
+	std::string line;
+	while (std::getline(stream, line))
+	{
+		std::istringstream words(line);
+		std::string index, serial, className;
+		words >> index >> serial >> className;
+		if (index == "index")
+			listings.emplace_back();
+		else if (!listings.empty() && className == "player")
+			listings.back().push_back(index);
+	}
+	return listings;
+}
+} // namespace
+
+TEST(FakeClientsTest, AFakeClientJoinsTheLevelAndLeavesIt)
+{
+	const testsupport::ProcessResult result =
+		RunHost({"+map", "io_demo", "+fakeclient", "bot1", "+entities", "+fakeclient_drop", "bot1", "+entities",
+				 "-ticks", "10", "+entities"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	EXPECT_NE(out.find("Fake client bot1 connected in slot 1\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Fake client bot1 dropped\n"), std::string::npos) << out;
+	const auto listings = PlayerSlotsPerListing(out);
+	ASSERT_EQ(listings.size(), 3u) << out;
+	EXPECT_EQ(listings[0], std::vector<std::string>{"1"}) << out;
+	EXPECT_TRUE(listings[1].empty()) << out;
+	EXPECT_TRUE(listings[2].empty()) << out;
+	EXPECT_NE(out.find("Ran 10 ticks\n"), std::string::npos) << out;
+}
+
+TEST(FakeClientsTest, TheFakeClientGetsAPlayerInTheNextLevel)
+{
+	const testsupport::ProcessResult result =
+		RunHost({"+map", "io_demo", "+fakeclient", "bot1", "+map", "spine_demo", "-ticks", "5", "+entities"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const auto listings = PlayerSlotsPerListing(result.m_Output);
+	ASSERT_EQ(listings.size(), 1u) << result.m_Output;
+	EXPECT_EQ(listings[0], std::vector<std::string>{"1"}) << result.m_Output;
+}
+
+TEST(FakeClientsTest, RefusalsPrintOneLineAndTheConsoleGoesOn)
+{
+	const testsupport::ProcessResult result =
+		RunHost({"+fakeclient", "early", "+map", "io_demo", "+fakeclient", "bot1", "+fakeclient", "bot2",
+				 "+fakeclient_drop", "nobody", "+fakeclient", "+echo", "still here"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	EXPECT_NE(out.find("fakeclient: no level is running\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("fakeclient: every client slot is taken\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("fakeclient_drop: no fake client is named \"nobody\"\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("fakeclient <name>: connect a fake client"), std::string::npos) << out;
+	EXPECT_NE(out.find("still here\n"), std::string::npos) << out;
+}
