@@ -44,6 +44,11 @@ public:
 	virtual bool IsDeathmatch() const { return false; }
 	// Precaches what the rules need at level start; the base rules need nothing.
 	virtual void Precache() {}
+
+	// Frame and description, asked by the server interface
+	// Warns about and clears a multi-damage record no one applied this frame.
+	virtual void EndGameFrame();
+	virtual const char *GetGameDescription() const { return "Vantira"; }
 };
 
 // The rules of the running game; null while none are installed.

@@ -10,9 +10,26 @@
 
 namespace
 {
+struct UserMessage
+{
+	const char *m_pszName;
+	// Bytes of the body; -1 for a body of varying length.
+	int m_nSize;
+};
+
 // Every message the server sends, in the order that gives their numbers.
-constexpr std::array<const char *, 5> USER_MESSAGES = {"HudMsg", "HudText", "SayText", "Shake", "Fade"};
+constexpr std::array<UserMessage, 5> USER_MESSAGES = {
+	{{"HudMsg", -1}, {"HudText", -1}, {"SayText", -1}, {"Shake", 13}, {"Fade", 10}}};
 } // namespace
+
+const char *UserMessageName(int nMessageType, int *pSize)
+{
+	if (nMessageType < 0 || nMessageType >= static_cast<int>(USER_MESSAGES.size()))
+		return nullptr;
+	if (pSize)
+		*pSize = USER_MESSAGES[static_cast<size_t>(nMessageType)].m_nSize;
+	return USER_MESSAGES[static_cast<size_t>(nMessageType)].m_pszName;
+}
 
 int LookupUserMessage(const char *pszName)
 {
@@ -20,7 +37,7 @@ int LookupUserMessage(const char *pszName)
 		return -1;
 	for (size_t i = 0; i < USER_MESSAGES.size(); ++i)
 	{
-		if (!std::strcmp(USER_MESSAGES[i], pszName))
+		if (!std::strcmp(USER_MESSAGES[i].m_pszName, pszName))
 			return static_cast<int>(i);
 	}
 	return -1;

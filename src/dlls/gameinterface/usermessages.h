@@ -8,6 +8,9 @@
 class CBitWriter;
 class IRecipientFilter;
 
+// The name of the message of that number and, through pSize, its body's size
+// (-1 when it varies); null for a number no message has.
+const char *UserMessageName(int nMessageType, int *pSize = nullptr);
 // The number of a registered message, or -1.
 int LookupUserMessage(const char *pszName);
 // Sends one message: begins it for the filter's players, lets pfnWrite fill the

@@ -2,6 +2,7 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/ehandle.h"
+#include "game_shared/gamesystem.h"
 
 #include <vector>
 
@@ -38,6 +39,7 @@ void EndRestoreEntities()
 		if (pEntity && !pEntity->IsDormant())
 			pEntity->OnRestore();
 	}
+	GameSystems_OnRestore();
 	g_bRestoring = false;
 }
 

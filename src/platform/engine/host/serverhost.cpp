@@ -10,6 +10,7 @@
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
+#include "engine/services/networkstringtablecontainer.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergamedll.h"
 #include "interfaces/iservergameents.h"
@@ -144,6 +145,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
+	m_pServer->GameInit();
 	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	Msg("Server started\n");
 	return true;
@@ -167,6 +169,7 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame)
 	m_Globals.m_pszMapName = m_LevelName.c_str();
 	m_Globals.m_nTickCount = tick;
 	m_Globals.m_flCurTime = static_cast<float>(tick * static_cast<double>(m_Globals.m_flIntervalPerTick));
+	m_pServer->CreateNetworkStringTables();
 	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, bLoadGame,
 						 false);
 	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
@@ -309,7 +312,11 @@ void CServerHost::RunFrame()
 	m_Globals.m_flFrameTime = m_Globals.m_flIntervalPerTick;
 	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
 	++m_Globals.m_nFrameCount;
+	const double flStart = Plat_FloatTime();
 	m_pServer->GameFrame(true);
+	m_pServer->PreClientUpdate(true);
+	m_flFrameSeconds += Plat_FloatTime() - flStart;
+	++m_nTicksRun;
 }
 
 void CServerHost::StopServer()
@@ -317,6 +324,7 @@ void CServerHost::StopServer()
 	EndLevel();
 	if (!m_pServer)
 		return;
+	m_pServer->GameShutdown();
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);
@@ -327,6 +335,7 @@ void CServerHost::EndLevel()
 	if (!m_bLevelRunning)
 		return;
 	m_pServer->LevelShutdown();
+	NetworkStringTables().RemoveAllTables();
 	HostLevel().SetWorldEntity(nullptr);
 	m_bLevelRunning = false;
 }
