@@ -291,7 +291,7 @@ TEST_F(ServerGameDLLTest, SaveCommentShowsTheChapterOrTheMapAndTheLevelTime)
 		snprintf(szExpected, sizeof(szExpected), "%-64s %s", c.m_pszName, c.m_pszTime);
 		EXPECT_EQ(SaveComment(), szExpected) << c.m_pszMap;
 	}
-	EXPECT_EQ(SaveComment(10), "vantira_s") << "cut to the capacity";
+	EXPECT_EQ(SaveComment(10), "#Vantira_") << "cut to the capacity";
 }
 
 TEST_F(ServerGameDLLTest, EnteringAChapterUnlocksItButNeverLocksOneAgain)
