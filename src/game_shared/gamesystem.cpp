@@ -51,6 +51,11 @@ template <typename Hook> void BroadcastReverse(Hook hook)
 }
 } // namespace
 
+IGameSystem::IGameSystem()
+{
+	List();
+}
+
 IGameSystem::~IGameSystem()
 {
 	GameSystems_Remove(this);

@@ -23,6 +23,10 @@ public:
 	virtual void PreClientUpdate() = 0;
 	// A system's destructor takes it off the list.
 	virtual ~IGameSystem();
+
+protected:
+	// Makes sure the list outlives every system, static ones included.
+	IGameSystem();
 };
 
 // Every hook does nothing and Init succeeds; systems override what they need.

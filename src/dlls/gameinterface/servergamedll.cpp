@@ -120,11 +120,6 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 };
 
 CGameDLL_ConVarAccessor g_ConVarAccessor;
-// Raised by the world's "newunit" key, consumed by the level start.
-bool &NewUnitFlag()
-{
-	return g_bStartNewUnit;
-}
 
 bool ObtainEngineInterfaces(InterfaceFactory engineFactory, InterfaceFactory fileSystemFactory)
 {
@@ -317,7 +312,8 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 			gpGlobals->m_nLoadType = pszOldLevel ? MapLoad_Transition : MapLoad_LoadGame;
 		if (pszOldLevel)
 			g_pEngineServer->LoadAdjacentEntities(pszOldLevel, pszLandmarkName);
-		if (NewUnitFlag())
+		// The world's "newunit" key raises the flag; the level start consumes it.
+		if (g_bStartNewUnit)
 			g_pEngineServer->StartNewUnit();
 		if (pszOldLevel && sv_autosave.GetBool())
 			QueueTransitionAutosave();
@@ -339,7 +335,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	LoadMessageOfTheDay();
 	gEntList.CleanupDeleteList();
 	ResetSpeechTracking();
-	NewUnitFlag() = false;
+	g_bStartNewUnit = false;
 	return true;
 }
 

@@ -4,10 +4,10 @@
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,18 +32,39 @@ protected:
 		return testsupport::RunProcess(argv);
 	}
 
-	// The class names "report_gamesystems" printed, in its order.
+	// The class names "report_gamesystems" printed after "==SYSTEMS", in its order.
 	static std::vector<std::string> GameSystems(const std::string &output)
 	{
 		std::vector<std::string> names;
-		const std::regex row(R"(^\s*\d+ (\S.*)$)");
-		std::istringstream lines(output.substr(output.find("==SYSTEMS")));
+		const size_t start = output.find("==SYSTEMS\n");
+		if (start == std::string::npos)
+			return names;
+		std::istringstream lines(output.substr(start));
 		std::string line;
 		std::getline(lines, line);
-		std::smatch match;
-		while (std::getline(lines, line) && std::regex_match(line, match, row))
-			names.push_back(match[1]);
+		int index = 0;
+		char szName[256];
+		// Rows "INDEX CLASS" until the closing "N game systems".
+		while (std::getline(lines, line) && sscanf(line.c_str(), " %d %255[^\n]", &index, szName) == 2 &&
+			   index == static_cast<int>(names.size()) && std::string(szName) != "game systems")
+			names.push_back(szName);
 		return names;
+	}
+
+	struct Summary
+	{
+		int m_nEntities = -1;
+		int m_nInputs = -1;
+		int m_nTicks = -1;
+		double m_flMsPerTick = -1.0;
+	};
+	// The summary line's figures; false without one.
+	static bool ReadSummary(const std::string &output, Summary &summary)
+	{
+		const size_t start = output.find("Run summary: ");
+		return start != std::string::npos &&
+			   sscanf(output.c_str() + start, "Run summary: %d entities, %d inputs fired, %d ticks, %lf ms per tick",
+					  &summary.m_nEntities, &summary.m_nInputs, &summary.m_nTicks, &summary.m_flMsPerTick) == 4;
 	}
 
 	testsupport::CTempDir m_GameDir;
@@ -73,13 +94,12 @@ TEST_F(GameRunTest, TimedRunWithASaveAndALoadEndsWithTheSummary)
 
 	// The first frame, 40 ticks before the save and 133 after the load; three
 	// inputs before the save and the three queued at it after the load.
-	std::smatch match;
-	const std::regex summary(R"(Run summary: (\d+) entities, (\d+) inputs fired, (\d+) ticks, ([0-9.]+) ms per tick\n)");
-	ASSERT_TRUE(std::regex_search(out, match, summary)) << out;
-	EXPECT_GT(std::stoi(match[1]), 0);
-	EXPECT_EQ(match[2], "6");
-	EXPECT_EQ(match[3], "174");
-	EXPECT_GE(std::stod(match[4]), 0.0);
+	Summary summary;
+	ASSERT_TRUE(ReadSummary(out, summary)) << out;
+	EXPECT_GT(summary.m_nEntities, 0);
+	EXPECT_EQ(summary.m_nInputs, 6);
+	EXPECT_EQ(summary.m_nTicks, 174);
+	EXPECT_GE(summary.m_flMsPerTick, 0.0);
 	EXPECT_EQ(out.find("Run summary"), out.rfind("Run summary")) << "printed once";
 
 	std::ifstream stats(m_GameDir.Path() / "stats.txt");
