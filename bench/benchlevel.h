@@ -3,11 +3,11 @@
 #pragma once
 
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "engine/services/engineserver.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 
@@ -38,6 +38,9 @@ inline void BeginLevel()
 	g_Globals.m_flIntervalPerTick = 0.015f;
 	SpewOutputFunc(QuietSpew);
 	SetTick(1);
+	// The self-registering systems join the list as the server's start-up has them do.
+	static const bool s_bSystemsListed = GameSystems_InitAll();
+	static_cast<void>(s_bSystemsListed);
 	GameSystems_LevelInitPreEntity();
 }
 

@@ -4,7 +4,7 @@
 // from Init to Shutdown and writes one line per event it knows.
 #pragma once
 
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
 
 class CBasePlayer;

@@ -3,6 +3,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/traces.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/multidamage.h"
+#include "ostrum0/dbg.h"
 
 CGameRules *g_pGameRules = nullptr;
 bool g_bIsGameOver = false;
@@ -46,4 +48,17 @@ float CGameRules::AmmoDamageFor(CBaseEntity *pAttacker, CBaseEntity *, int ammoT
 	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
 	bool byPlayer = pAttacker && pAttacker->IsPlayer();
 	return static_cast<float>(byPlayer ? pAmmoDef->PlayerDamage(ammoType) : pAmmoDef->NpcDamage(ammoType));
+}
+
+void CGameRules::EndGameFrame()
+{
+	CBaseEntity *pTarget = g_MultiDamage.GetTarget();
+	if (!pTarget)
+		return;
+	CBaseEntity *pInflictor = g_MultiDamage.GetInflictor();
+	CBaseEntity *pAttacker = g_MultiDamage.GetAttacker();
+	Warning("Unapplied multidamage left in the system:\nTarget: %s\nInflictor: %s\nAttacker: %s\nDamage: %.2f\n",
+			pTarget->GetClassname(), pInflictor ? pInflictor->GetClassname() : "", pAttacker ? pAttacker->GetClassname() : "",
+			g_MultiDamage.GetDamage());
+	ClearMultiDamage();
 }

@@ -56,6 +56,11 @@ public:
 	virtual bool ClientCommand(const char *, CBasePlayer *) { return false; }
 	// Takes the name the client's settings give, announcing a change.
 	virtual void ClientSettingsChanged(CBasePlayer *pPlayer);
+
+	// Frame and description, asked by the server interface
+	// Warns about and clears a multi-damage record no one applied this frame.
+	virtual void EndGameFrame();
+	virtual const char *GetGameDescription() const { return "Vantira"; }
 };
 
 // The rules of the running game; null while none are installed.

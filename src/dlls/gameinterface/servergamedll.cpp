@@ -1,5 +1,9 @@
 #include "dlls/gameinterface/servergamedll.h"
 
+#include "dlls/ai/aisaverestore.h"
+#include "dlls/ai/speechtracking.h"
+#include "dlls/animation/scenefilecache.h"
+#include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/debug/debugframe.h"
@@ -7,42 +11,65 @@
 #include "dlls/entities/debug/overlaylines.h"
 #include "dlls/entities/frame/gameframe.h"
 #include "dlls/entities/frame/textstatsfile.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "dlls/entities/globals/globalstate.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/saverestore/materialindex.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/saverestore/saverestoreblockset.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/game/gamestartframe.h"
+#include "dlls/gameinterface/chapters.h"
+#include "dlls/gameinterface/eventlog.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
+#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/stringtablesaveops.h"
+#include "game_shared/usermessages.h"
+#include "dlls/nav/navmesh.h"
+#include "dlls/physics/physicshook.h"
+#include "dlls/world/pointtemplates.h"
+#include "game_shared/gamesystem.h"
+#include "interfaces/igameevents.h"
+#include "interfaces/inetworkstringtable.h"
 #include "interfaces/iqdebugoverlay.h"
+#include "interfaces/iqenginecache.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
+#include "interfaces/iqfilesystem.h"
+#include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicssurfaceprops.h"
+#include "interfaces/iqsoundemitter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathlibinit.h"
+#include "ostrum1/network/sendproxies.h"
+#include "qstdlib/strtools.h"
 
 #include <cstdio>
 #include <type_traits>
 
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
+IQEngineServerStringTable *g_pNetworkStringTables = nullptr;
+INetworkStringTable *g_pEffectDispatchTable = nullptr;
+INetworkStringTable *g_pQguiScreenTable = nullptr;
+INetworkStringTable *g_pInfoPanelTable = nullptr;
 
 ConVar sv_autosave("sv_autosave", "1", FCVAR_NONE,
 				   "Set to 1 to save game on level transition. Does not affect autosave triggers.");
 ConVar sv_showhitboxes("sv_showhitboxes", "-1", FCVAR_CHEAT,
 					   "Send server-side hitboxes for specified entity to client (NOTE:  this uses lots of "
 					   "bandwidth, use on listen server only).");
-ConVar trace_report("trace_report", "0");
 ConVar motdfile("motdfile", "motd.txt", FCVAR_NONE, "The MOTD file to load.");
-ConVar sv_unlockedchapters("sv_unlockedchapters", "1", FCVAR_SAVED);
 ConVar sv_massreport("sv_massreport", "0");
 ConVar dispcoll_drawplane("dispcoll_drawplane", "0");
 ConVar g_Language("g_Language", "0", FCVAR_SHARED_VALUE);
@@ -50,6 +77,8 @@ ConVar g_Language("g_Language", "0", FCVAR_SHARED_VALUE);
 namespace
 {
 constexpr float SERVER_TICK_INTERVAL = 0.015f;
+// The message of the day fits a 2048-byte buffer with its terminator.
+constexpr int MAX_MOTD_BYTES = 2046;
 
 enum class FactoryKind
 {
@@ -61,11 +90,10 @@ struct RequiredInterface
 {
 	const char *m_pszVersion;
 	FactoryKind m_Factory;
-	// Keeps the interface for the rest of the library; null when only its presence counts.
+	// Keeps the interface in the library's global for it.
 	void (*m_pfnKeep)(void *pInterface);
 };
 
-// Keeps the interface in the library's global for it.
 template <auto &Global>
 void Keep(void *pInterface)
 {
@@ -77,7 +105,7 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QEngineServer021", FactoryKind::Engine, Keep<g_pEngineServer>},
 	{"VoiceServer001", FactoryKind::Engine, Keep<g_pVoiceServer>},
 	{QENGINECVAR_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pCVar>},
-	{"QEngineServerStringTable001", FactoryKind::Engine, nullptr},
+	{QENGINESERVERSTRINGTABLE_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pNetworkStringTables>},
 	{"StaticPropMgrServer002", FactoryKind::Engine, Keep<g_pStaticPropMgr>},
 	{"QEngineRandom001", FactoryKind::Engine, Keep<g_pEngineRandom>},
 	{"IEngineSoundServer003", FactoryKind::Engine, Keep<g_pEngineSound>},
@@ -85,9 +113,9 @@ constexpr RequiredInterface REQUIRED_INTERFACES[] = {
 	{"QModelInfoServer001", FactoryKind::Engine, Keep<g_pModelInfo>},
 	{"EngineTraceServer003", FactoryKind::Engine, Keep<g_pEngineTrace>},
 	{"QFileSystem012", FactoryKind::FileSystem, Keep<g_pFileSystem>},
-	{"GAMEEVENTSMANAGER001", FactoryKind::Engine, Keep<g_pGameEventManager>},
-	{"QEngineCache001", FactoryKind::Engine, Keep<g_pEngineCache>},
-	{"QSoundEmitter001", FactoryKind::Engine, Keep<g_pSoundEmitter>},
+	{GAMEEVENTSMANAGER_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pGameEventManager>},
+	{QENGINECACHE_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pEngineCache>},
+	{QSOUNDEMITTER_INTERFACE_VERSION, FactoryKind::Engine, Keep<g_pSoundEmitter>},
 };
 
 CGameDLL_ConVarAccessor g_ConVarAccessor;
@@ -103,8 +131,12 @@ bool ObtainEngineInterfaces(InterfaceFactory engineFactory, InterfaceFactory fil
 			Warning("CServerGameDLL::DLLInit: engine interface %s is missing\n", required.m_pszVersion);
 			return false;
 		}
-		if (required.m_pfnKeep)
-			required.m_pfnKeep(pInterface);
+		required.m_pfnKeep(pInterface);
+	}
+	if (!g_pSoundEmitter->Init(engineFactory))
+	{
+		Warning("CServerGameDLL::DLLInit: the sound emitter did not start\n");
+		return false;
 	}
 	return true;
 }
@@ -126,63 +158,176 @@ bool InstallConsoleEntries()
 	g_pSvCheats = static_cast<ConVar *>(pCheats);
 	return true;
 }
+
+// The save-game blocks, in the order saves write them.
+ISaveRestoreBlockHandler *const *SaveRestoreBlockHandlers(int &count)
+{
+	static ISaveRestoreBlockHandler *const s_Handlers[] = {
+		GetEntitySaveRestoreBlockHandler(),	   GetPhysSaveRestoreBlockHandler(),
+		GetAISaveRestoreBlockHandler(),		   GetTemplateSaveRestoreBlockHandler(),
+		GetResponseSystemSaveRestoreBlockHandler(),
+	};
+	count = static_cast<int>(std::size(s_Handlers));
+	return s_Handlers;
+}
+
+void UpdateNavigationMesh()
+{
+	if (TheNavMesh)
+		TheNavMesh->Update();
+}
+
+// The message of the day, from the file "motdfile" names, as the user data of
+// the string "motd" of the "InfoPanel" table.
+void LoadMessageOfTheDay()
+{
+	if (!g_pInfoPanelTable || !g_pFileSystem)
+		return;
+	const char *pszName = motdfile.GetString();
+	const int64_t size = g_pFileSystem->Size(pszName, "GAME");
+	if (size < 1 || size > MAX_MOTD_BYTES)
+	{
+		DevMsg("Invalid file size for %s\n", pszName);
+		return;
+	}
+	FileHandle_t hFile = g_pFileSystem->Open(pszName, "rb", "GAME");
+	if (!hFile)
+		return;
+	char szData[MAX_MOTD_BYTES + 2];
+	const int nRead = g_pFileSystem->Read(szData, static_cast<int>(size), hFile);
+	g_pFileSystem->Close(hFile);
+	if (nRead <= 0)
+		return;
+	szData[nRead] = '\0';
+	g_pInfoPanelTable->AddString("motd", nRead + 1, szData);
+}
+
+// On a level transition with autosave on: an autosave entity saves the game a
+// second into the level and removes itself.
+void QueueTransitionAutosave()
+{
+	CBaseEntity *pAutosave = CreateEntityByName("logic_autosave");
+	if (!pAutosave)
+		return;
+	pAutosave->SetAbsOrigin(Vector(0.0f, 0.0f, 0.0f));
+	g_InputEventQueue.AddEventEntity(pAutosave, "Save", 1.0f, nullptr, nullptr);
+	g_InputEventQueue.AddEventEntity(pAutosave, "Kill", 1.1f, nullptr, nullptr);
+}
+
+void ReportEntityMasses()
+{
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	{
+		const IPhysicsObject *pObject = pEntity->GetPhysicsObject();
+		if (!pObject)
+			continue;
+		const float flMass = pObject->GetMass();
+		char szText[256];
+		Q_snprintf(szText, sizeof(szText), "%s: Mass: %.2f kg / %.2f lb (%s)", pEntity->GetClassname(), flMass,
+				   flMass * 2.2f, PhysicsMassEquivalentName(flMass));
+		DebugDrawEntityText(pEntity->entindex(), 0, szText, 0.0f, 255, 255, 255, 255);
+	}
+}
 } // namespace
 
 bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory,
 							 InterfaceFactory fileSystemFactory, CGlobalVars *pGlobals)
 {
-	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
 		return false;
 	gpGlobals = pGlobals;
+	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
+	g_pGameEventManager->LoadEventsFromFile("resource/gameevents.res");
 	if (!InstallConsoleEntries())
 		return false;
-	g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-	// The game systems the start-up adds itself, before those that register themselves.
-	IGameSystem::Add(&g_GameStringPool);
+
+	int handlerCount = 0;
+	ISaveRestoreBlockHandler *const *ppHandlers = SaveRestoreBlockHandlers(handlerCount);
+	for (int i = 0; i < handlerCount; ++i)
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(ppHandlers[i]);
+
+	GameSystems_Add(&g_GameStringPool);
+	GameSystems_Add(&PhysicsGameSystem());
+	GameSystems_Add(GameLogSystem());
+	GameSystems_Add(&SoundEmitterSystem());
+	g_pGameEventManager->LoadEventsFromFile("resource/ModEvents.res");
 	if (!GameSystems_InitAll())
 	{
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
 		return false;
 	}
+	if (!SceneFileCache_Init())
+	{
+		Warning("CServerGameDLL::DLLInit: the scene cache did not start\n");
+		return false;
+	}
 	ModelSoundsCache_Init();
+
 	// The debug overlay is optional: without it developer drawing does nothing.
 	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
 	// Without the surface table every surface bounces and slides as a neutral one.
 	g_pPhysicsSurfaceProps = physicsFactory ? static_cast<IQPhysicsSurfaceProps *>(
 												  physicsFactory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr))
 											: nullptr;
+	TheNavMesh = new CNavMesh;
+	GameFrameLayer layer;
+	layer.m_pfnStartFrame = GameStartFrame;
+	layer.m_pfnUpdateNavigationMesh = UpdateNavigationMesh;
+	SetGameFrameLayer(layer);
 	return true;
 }
 
-bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *, const char *,
-							  bool loadGame, bool)
+bool CServerGameDLL::GameInit()
 {
+	GlobalEntity_Clear();
+	g_pEngineServer->ServerCommand("exec game.cfg\n");
+	g_pEngineServer->ServerExecute();
+	return true;
+}
+
+bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *pszOldLevel,
+							  const char *pszLandmarkName, bool loadGame, bool background)
+{
+	PROFILE_SCOPE("CServerGameDLL::LevelInit");
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
+	UnlockChapterOfMap(pszMapName);
 	CBaseEntity::SetAllowPrecache(true);
 	if (loadGame)
 	{
-		if (gpGlobals)
-			gpGlobals->m_nLoadType = MapLoad_LoadGame;
 		BeginRestoreEntities();
 		const bool bRestored = g_pEngineServer->LoadGameState(pszMapName, true);
 		if (!bRestored && pszMapEntities)
 			MapEntity_ParseAllEntities(pszMapEntities, false);
+		if (gpGlobals)
+			gpGlobals->m_nLoadType = pszOldLevel ? MapLoad_Transition : MapLoad_LoadGame;
+		if (pszOldLevel)
+			g_pEngineServer->LoadAdjacentEntities(pszOldLevel, pszLandmarkName);
+		// The world's "newunit" key raises the flag; the level start consumes it.
+		if (g_bStartNewUnit)
+			g_pEngineServer->StartNewUnit();
+		if (pszOldLevel && sv_autosave.GetBool())
+			QueueTransitionAutosave();
+		// No client comes to end the restore yet, so the level's start ends it.
+		EndRestoreEntities();
 	}
 	else
 	{
 		if (gpGlobals)
-			gpGlobals->m_nLoadType = MapLoad_NewGame;
+			gpGlobals->m_nLoadType = background ? MapLoad_Background : MapLoad_NewGame;
 		if (pszMapEntities)
 			MapEntity_ParseAllEntities(pszMapEntities, false);
 	}
 	// The world starts the game systems' level from its precache, whether spawned
 	// or restored; a level without one starts them here.
 	if (!GetWorldEntity())
-		GameSystems_LevelInitPreEntity();
+		GameSystems_LevelInitPreEntity(pszMapName);
+	PointTemplates_CaptureRegistered();
+	LoadMessageOfTheDay();
 	gEntList.CleanupDeleteList();
+	ResetSpeechTracking();
+	g_bStartNewUnit = false;
 	return true;
 }
 
@@ -202,13 +347,29 @@ void CServerGameDLL::ServerActivate(edict_t *, int, int)
 	}
 	GameSystems_LevelInitPostEntity();
 	CBaseEntity::SetAllowPrecache(false);
+	if (g_pDeveloper && g_pDeveloper->GetInt() == 0)
+	{
+		if (ConVar *pThinkLimit = g_pCVar->FindVar("think_limit"))
+			pThinkLimit->SetValue(0);
+	}
+	if (TheNavMesh)
+		TheNavMesh->Load(gpGlobals ? gpGlobals->m_pszMapName : "");
 }
 
 void CServerGameDLL::GameFrame(bool simulating)
 {
 	PROFILE_SCOPE("CServerGameDLL::GameFrame");
 	RunGameFrame(simulating);
+}
+
+void CServerGameDLL::PreClientUpdate(bool simulating)
+{
+	if (!simulating)
+		return;
 	DrawFrameDebugOverlays(g_pDeveloper && g_pDeveloper->GetInt() != 0);
+	if (sv_massreport.GetBool())
+		ReportEntityMasses();
+	GameSystems_PreClientUpdate();
 }
 
 void CServerGameDLL::LevelShutdown()
@@ -216,18 +377,30 @@ void CServerGameDLL::LevelShutdown()
 	GameSystems_LevelShutdownPreEntity();
 	gEntList.Clear();
 	GameSystems_LevelShutdownPostEntity();
+	CBaseEntity::SetAllowPrecache(false);
 	ClearOverlayLines();
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";
 }
 
+void CServerGameDLL::GameShutdown()
+{
+	GlobalEntity_Clear();
+}
+
 void CServerGameDLL::DLLShutdown()
 {
-	ServerTextStats_LibraryShutdown(g_pFileSystem);
 	ModelSoundsCache_Shutdown();
+	SceneFileCache_Shutdown();
+	int handlerCount = 0;
+	ISaveRestoreBlockHandler *const *ppHandlers = SaveRestoreBlockHandlers(handlerCount);
+	for (int i = handlerCount; i-- > 0;)
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(ppHandlers[i]);
+	ServerTextStats_LibraryShutdown(g_pFileSystem);
 	GameSystems_ShutdownAll();
-	IGameSystem::Remove(&g_GameStringPool);
-	g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
+	delete TheNavMesh;
+	TheNavMesh = nullptr;
+	SetGameFrameLayer(GameFrameLayer());
 }
 
 float CServerGameDLL::GetTickInterval() const
@@ -238,6 +411,24 @@ float CServerGameDLL::GetTickInterval() const
 ClassTableRegistration *CServerGameDLL::GetAllServerClasses()
 {
 	return ServerClassListHead();
+}
+
+const char *CServerGameDLL::GetGameDescription()
+{
+	return g_pGameRules ? g_pGameRules->GetGameDescription() : "Vantira";
+}
+
+void CServerGameDLL::CreateNetworkStringTables()
+{
+	g_pEffectDispatchTable = g_pNetworkStringTables->CreateStringTable("EffectDispatch", 1024);
+	g_pQguiScreenTable = g_pNetworkStringTables->CreateStringTable("QguiScreen", 256);
+	INetworkStringTable *pMaterials = g_pNetworkStringTables->CreateStringTable("Materials", 1024);
+	g_pInfoPanelTable = g_pNetworkStringTables->CreateStringTable("InfoPanel", 128);
+	// Material index 0 is the empty debug material.
+	if (pMaterials)
+		pMaterials->AddString("debug/debugempty");
+	SetMaterialStringTable(pMaterials);
+	SetQguiScreenStringOpsTable(g_pQguiScreenTable);
 }
 
 namespace
@@ -251,6 +442,30 @@ CSaveGameData *SaveDataOf(SaveGameBuffer_t *pSaveData)
 SaveGameBuffer_t *CServerGameDLL::SaveInit(int nSize)
 {
 	return CreateSaveGameData(nSize);
+}
+
+void CServerGameDLL::SaveWriteFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData,
+									 datadescmap_t *pMap, fielddesc_t *pFields, int fieldCount)
+{
+	CSave save(SaveDataOf(pSaveData));
+	save.WriteFields(pszName, pBaseData, pMap, pFields, fieldCount);
+}
+
+void CServerGameDLL::SaveReadFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData,
+									datadescmap_t *pMap, fielddesc_t *pFields, int fieldCount)
+{
+	CRestore restore(SaveDataOf(pSaveData));
+	restore.ReadFields(pszName, pBaseData, pMap, pFields, fieldCount);
+}
+
+void CServerGameDLL::SaveGlobalState(SaveGameBuffer_t *pSaveData)
+{
+	::SaveGlobalState(SaveDataOf(pSaveData));
+}
+
+void CServerGameDLL::RestoreGlobalState(SaveGameBuffer_t *pSaveData)
+{
+	::RestoreGlobalState(SaveDataOf(pSaveData));
 }
 
 void CServerGameDLL::PreSave(SaveGameBuffer_t *pSaveData)
@@ -269,15 +484,17 @@ void CServerGameDLL::GetSaveComment(char *pszComment, int nMaxLength)
 	if (!pszComment || nMaxLength <= 0)
 		return;
 	const char *pszMap = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	char szTitle[64];
+	const char *pszName = CopyChapterTitle(pszMap, szTitle) ? szTitle : pszMap;
 	const float flTime = CurrentTime();
 	int minutes = static_cast<int>(flTime / 60.0f);
 	int seconds = static_cast<int>(flTime - static_cast<float>(minutes) * 60.0f);
-	if (flTime >= 60000.0f || minutes >= 1000)
+	if (minutes >= 1000)
 	{
 		minutes = 999;
 		seconds = 59;
 	}
-	snprintf(pszComment, static_cast<size_t>(nMaxLength), "%-64.64s %03d:%02d", pszMap, minutes, seconds);
+	snprintf(pszComment, static_cast<size_t>(nMaxLength), "%-64.64s %03d:%02d", pszName, minutes, seconds);
 }
 
 void CServerGameDLL::WriteSaveHeaders(SaveGameBuffer_t *pSaveData)
@@ -304,6 +521,22 @@ void CServerGameDLL::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
 bool CServerGameDLL::IsRestoring() const
 {
 	return IsRestoringEntities();
+}
+
+bool CServerGameDLL::GetUserMessageInfo(int nMessageType, char *pszName, int nMaxNameLength, int &nSize)
+{
+	const CUserMessages &messages = UserMessages();
+	if (!messages.IsValidIndex(nMessageType))
+		return false;
+	if (pszName && nMaxNameLength > 0)
+		Q_strncpy(pszName, messages.GetUserMessageName(nMessageType), nMaxNameLength);
+	nSize = messages.GetUserMessageSize(nMessageType);
+	return true;
+}
+
+const CStandardSendProxies *CServerGameDLL::GetStandardSendProxies()
+{
+	return ::GetStandardSendProxies();
 }
 
 EXPOSE_SINGLE_INTERFACE(CServerGameDLL, IServerGameDLL, INTERFACEVERSION_SERVERGAMEDLL);

@@ -8,6 +8,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "engine/services/engineserver.h"
+#include "support/gamesystemlist.h"
 #include "support/testsupport.h"
 #include "interfaces/globalvars.h"
 
@@ -20,6 +21,7 @@ protected:
 	{
 		g_pEngineServer = &EngineServer();
 		gpGlobals = &m_Globals;
+		testsupport::JoinSelfRegisteringGameSystems();
 	}
 	void TearDown() override
 	{

@@ -4,8 +4,8 @@
 
 #include "entitytestfixture.h"
 
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/think/thinktick.h"
+#include "game_shared/gamesystem.h"
 
 class LevelEntityTest : public EntityTest
 {

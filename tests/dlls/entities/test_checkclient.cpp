@@ -3,8 +3,8 @@
 // its eye over the host's visibility service.
 #include "playertestfixture.h"
 
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/util/checkclient.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/convar/convar.h"
 

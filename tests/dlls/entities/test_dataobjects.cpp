@@ -7,7 +7,7 @@
 #include "dlls/entities/dataobjects/modelwidthscale.h"
 #include "dlls/entities/dataobjects/physicspushlist.h"
 #include "dlls/entities/dataobjects/positionwatcher.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <vector>

@@ -5,8 +5,12 @@
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/frame/gameframe.h"
 #include "dlls/entities/frame/timedevents.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/gameinterface/gamerules.h"
+#include "game_shared/multidamage.h"
 #include "ostrum1/convar/convar.h"
 
 #include <string>
@@ -32,14 +36,24 @@ public:
 		g_FrameLog.push_back("think");
 		UTIL_Remove(m_hVictim.Get());
 	}
+	bool AcceptInput(const char *pszInputName, CBaseEntity *, CBaseEntity *, variant_t, int) override
+	{
+		g_FrameLog.push_back(std::string("input ") + pszInputName);
+		return true;
+	}
 	EHANDLE m_hVictim;
 	std::string m_SavedName;
 };
 LINK_ENTITY_TO_CLASS(test_frame_recorder, CFrameRecorder);
 
-class CPostThinkRecorder final : public CAutoGameSystem
+class CThinkHookRecorder final : public CAutoGameSystem
 {
 public:
+	void FrameUpdatePreEntityThink() override
+	{
+		if (m_bRecording)
+			g_FrameLog.push_back("pre-think");
+	}
 	void FrameUpdatePostEntityThink() override
 	{
 		if (m_bRecording)
@@ -47,7 +61,18 @@ public:
 	}
 	bool m_bRecording = false;
 };
-CPostThinkRecorder g_PostThinkRecorder;
+CThinkHookRecorder g_ThinkHookRecorder;
+
+// Rules that record their end-of-frame check and then run the real one.
+class CRecordingRules final : public CGameRules
+{
+public:
+	void EndGameFrame() override
+	{
+		g_FrameLog.push_back("rules end");
+		CGameRules::EndGameFrame();
+	}
+};
 
 class CTimedRecorder final : public IEventRegisterCallback
 {
@@ -62,17 +87,26 @@ protected:
 	{
 		LevelEntityTest::SetUp();
 		g_FrameLog.clear();
-		g_PostThinkRecorder.m_bRecording = true;
+		g_ThinkHookRecorder.m_bRecording = true;
+		GameFrameLayer layer;
+		layer.m_pfnStartFrame = [] { g_FrameLog.push_back("start frame"); };
+		layer.m_pfnUpdateNavigationMesh = [] { g_FrameLog.push_back("navigation mesh"); };
+		layer.m_pfnUpdateClientData = [] { g_FrameLog.push_back("client data"); };
+		SetGameFrameLayer(layer);
+		g_pGameRules = &m_Rules;
 	}
 	void TearDown() override
 	{
-		g_PostThinkRecorder.m_bRecording = false;
+		g_pGameRules = nullptr;
+		SetGameFrameLayer(GameFrameLayer());
+		g_ThinkHookRecorder.m_bRecording = false;
 		LevelEntityTest::TearDown();
 	}
 	CFrameRecorder *CreateRecorder(const char *pszName)
 	{
 		return static_cast<CFrameRecorder *>(Create("test_frame_recorder", pszName));
 	}
+	CRecordingRules m_Rules;
 };
 } // namespace
 
@@ -88,9 +122,34 @@ TEST_F(GameFrameTest, StepsRunInTheFramesOrder)
 	timed.Init(&ServerTimedEvents(), &callback);
 	timed.SetUpdateInterval(0.0f);
 
+	g_InputEventQueue.AddEventEntity(pThinker, "Use", 0.0f, nullptr, nullptr);
+
 	UTIL_Remove(pEarly);
 	RunGameFrame(true);
-	EXPECT_EQ(g_FrameLog, (std::vector<std::string>{"deleted early", "think", "post-think", "deleted late", "timed"}));
+	EXPECT_EQ(g_FrameLog, (std::vector<std::string>{"deleted early", "pre-think", "start frame", "navigation mesh",
+													"think", "post-think", "input Use", "deleted late", "client data",
+													"rules end", "timed"}));
+}
+
+TEST_F(GameFrameTest, NothingRunsWhileASaveIsRestored)
+{
+	BeginRestoreEntities();
+	RunGameFrame(true);
+	EndRestoreEntities();
+	EXPECT_EQ(g_FrameLog, std::vector<std::string>{});
+}
+
+TEST_F(GameFrameTest, TheRulesWarnAboutAndClearAMultiDamageLeftUnapplied)
+{
+	CTakeDamageInfo info;
+	info.SetDamage(12.0f);
+	AccumulateMultiDamage(info, CreateRecorder("victim"));
+	testsupport::CSpewCapture capture;
+	RunGameFrame(true);
+	EXPECT_NE(capture.Text().find("Unapplied multidamage left in the system:\nTarget: test_frame_recorder"),
+			  std::string::npos)
+		<< capture.Text();
+	EXPECT_EQ(g_MultiDamage.GetTarget(), nullptr);
 }
 
 TEST_F(GameFrameTest, AlternateTicksSkipEveryOtherFrameAndDoubleTheOthers)
@@ -102,13 +161,17 @@ TEST_F(GameFrameTest, AlternateTicksSkipEveryOtherFrameAndDoubleTheOthers)
 	CFrameRecorder *pNoclip = CreateRecorder("drifter");
 	pNoclip->SetMoveType(MOVETYPE_NOCLIP);
 	pNoclip->SetLocalVelocity(Vector(100, 0, 0));
+	std::vector<bool> ran;
 	for (int i = 0; i < 4; ++i)
 	{
 		SetTick(Tick() + 1);
+		g_FrameLog.clear();
 		RunGameFrame(true);
+		ran.push_back(!g_FrameLog.empty());
 	}
 	pAlternate->SetValue(0);
 	EXPECT_FLOAT_EQ(pNoclip->GetLocalOrigin().x, 6.0f) << "two frames of 0.03 s";
+	EXPECT_EQ(ran, (std::vector<bool>{true, false, true, false}));
 	EXPECT_EQ(m_Globals.m_flFrameTime, 0.015f);
 }
 

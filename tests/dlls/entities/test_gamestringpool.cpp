@@ -11,9 +11,9 @@ TEST(GameStringPoolSystemTest, EmptiesAtLevelEndOnlyOnceAdded)
 	GameSystems_LevelShutdownPostEntity();
 	EXPECT_EQ(GameStringPool_Count(), 1);
 
-	IGameSystem::Add(&g_GameStringPool);
+	GameSystems_Add(&g_GameStringPool);
 	GameSystems_LevelShutdownPostEntity();
-	IGameSystem::Remove(&g_GameStringPool);
+	GameSystems_Remove(&g_GameStringPool);
 	EXPECT_EQ(GameStringPool_Count(), 0);
 	EXPECT_EQ(FindPooledString("kept"), NULL_STRING);
 }

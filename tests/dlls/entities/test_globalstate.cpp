@@ -4,9 +4,9 @@
 #include "saverestore/saverestoretestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/saverestore/save.h"
+#include "game_shared/gamesystem.h"
 #include "ostrum1/convar/convar.h"
 
 #include <string>

@@ -3,12 +3,12 @@
 #include "levelentitytest.h"
 
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/listservices/entityclasslist.h"
 #include "dlls/entities/listservices/entityreports.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
 #include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
+#include "game_shared/gamesystem.h"
 #include "ostrum1/convar/convar.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include "entitytestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/util/precacheregistration.h"
+#include "game_shared/gamesystem.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "dlls/entities/collision/collisionproperty.h"
 #include "dlls/entities/util/masters.h"
 #include "dlls/entities/util/playermessages.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "levelentitytest.h"
 
 #include "dlls/entities/collision/dirtypartitionlist.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iservergameents.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"

@@ -7,9 +7,9 @@
 #include "leveltracefixture.h"
 
 #include "dlls/entities/effects/tempentssystem.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/simple/world.h"
 #include "engine/services/engineserver.h"
+#include "game_shared/gamesystem.h"
 
 #include <initializer_list>
 #include <utility>

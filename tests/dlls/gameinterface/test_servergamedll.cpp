@@ -1,16 +1,25 @@
-// The server interface's start-up: it asks the engine for its services in order,
-// fails on the first one missing, and installs its console entries with the
-// host's console service.
+// The server interface in the test's process: its start-up asks the engine for
+// its services in order and fails cleanly on the first one missing; it installs
+// its console entries with the host's console service; its string tables, user
+// message information, save comment, chapter unlocking and message of the day.
 #include "support/fakefactory.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/services/cvarservice.h"
+#include "engine/services/enginecache.h"
+#include "engine/services/engineserver.h"
+#include "engine/services/gameeventmanager.h"
+#include "engine/services/networkstringtablecontainer.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/spatialpartition.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum1/convar/convar.h"
+#include "qstdlib/commandline.h"
 
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace
@@ -52,12 +61,49 @@ protected:
 		m_Engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
 		// The server's game systems attach to the partition when they start.
 		m_Engine.Provide("SpatialPartition001", static_cast<ISpatialPartition *>(&m_Partition));
+		// Start-up loads game events and broadcasts to the game systems under the cache lock.
+		m_Engine.Provide("GAMEEVENTSMANAGER001", static_cast<IGameEventManager *>(&GameEventManager()));
+		m_Engine.Provide("QEngineCache001", static_cast<IQEngineCache *>(&EngineCache()));
+		m_Engine.Provide("QEngineServer021", static_cast<IQEngineServer *>(&EngineServer()));
+		m_Engine.Provide("QEngineServerStringTable001",
+						 static_cast<IQEngineServerStringTable *>(&NetworkStringTables()));
+		NetworkStringTables().RemoveAllTables();
+	}
+	void TearDown() override
+	{
+		if (m_bStarted)
+		{
+			m_pServer->LevelShutdown();
+			m_pServer->DLLShutdown();
+		}
+		NetworkStringTables().RemoveAllTables();
 	}
 
-	bool StartServer()
+	bool StartServer(CGlobalVars *pGlobals = nullptr)
 	{
 		InterfaceFactory factory = m_Engine.Install();
-		return m_pServer->DLLInit(factory, nullptr, factory, nullptr);
+		m_bStarted = m_pServer->DLLInit(factory, nullptr, factory, pGlobals);
+		return m_bStarted;
+	}
+
+	// Starts the server with a level clock and its string tables, as the host does.
+	void StartWithTables()
+	{
+		ASSERT_TRUE(StartServer(&m_Globals));
+		m_pServer->CreateNetworkStringTables();
+	}
+
+	void WriteGameFile(const char *pszName, const std::string &text)
+	{
+		std::ofstream file(m_FileSystem.GameDir() / pszName, std::ios::binary);
+		file << text;
+	}
+
+	std::string SaveComment(int capacity = 128)
+	{
+		std::string comment(static_cast<size_t>(capacity), 'x');
+		m_pServer->GetSaveComment(comment.data(), capacity);
+		return comment.c_str();
 	}
 
 	// One fake answers for the engine and the file system, so the order of all
@@ -69,6 +115,8 @@ protected:
 	CSoundEmitter m_SoundEmitter;
 	testsupport::CLoadedLibrary m_Library{"server.so"};
 	IServerGameDLL *m_pServer = nullptr;
+	CGlobalVars m_Globals;
+	bool m_bStarted = false;
 };
 
 TEST_F(ServerGameDLLTest, StartsWhenEveryServiceIsOffered)
@@ -82,20 +130,53 @@ TEST_F(ServerGameDLLTest, StartsWhenEveryServiceIsOffered)
 	EXPECT_FLOAT_EQ(m_pServer->GetTickInterval(), 0.015f);
 }
 
-TEST_F(ServerGameDLLTest, FailsOnTheFirstMissingService)
+// One row per required interface: start-up stops at it with one message naming it.
+class MissingInterfaceTest : public ServerGameDLLTest, public ::testing::WithParamInterface<const char *>
 {
-	for (const std::string &missing : ENGINE_SERVICES)
-	{
-		testsupport::CFakeFactory engine({ENGINE_SERVICES.begin(), ENGINE_SERVICES.end()});
-		engine.Offer("QFileSystem012");
-		engine.Withdraw(missing);
-		InterfaceFactory factory = engine.Install();
+};
 
-		testsupport::CSpewCapture capture;
-		EXPECT_FALSE(m_pServer->DLLInit(factory, nullptr, factory, nullptr)) << missing;
-		EXPECT_EQ(engine.Requests().back(), missing);
-		EXPECT_NE(capture.Text().find(missing), std::string::npos);
-	}
+TEST_P(MissingInterfaceTest, StartUpFailsWithOneMessage)
+{
+	const std::string missing = GetParam();
+	testsupport::CFakeFactory engine({ENGINE_SERVICES.begin(), ENGINE_SERVICES.end()});
+	engine.Offer("QFileSystem012");
+	engine.Withdraw(missing);
+	InterfaceFactory factory = engine.Install();
+
+	testsupport::CSpewCapture capture;
+	EXPECT_FALSE(m_pServer->DLLInit(factory, nullptr, factory, nullptr));
+	EXPECT_EQ(engine.Requests().back(), missing);
+	const std::string text = capture.Text();
+	EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+	EXPECT_NE(text.find(missing), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInterface, MissingInterfaceTest,
+						 ::testing::Values("QEngineServer021", "VoiceServer001", "QEngineCvar002",
+										   "QEngineServerStringTable001", "StaticPropMgrServer002", "QEngineRandom001",
+										   "IEngineSoundServer003", "SpatialPartition001", "QModelInfoServer001",
+										   "EngineTraceServer003", "QFileSystem012", "GAMEEVENTSMANAGER001",
+										   "QEngineCache001", "QSoundEmitter001"));
+
+// A sound emitter that will not start.
+class CStubbornSoundEmitter final : public IQSoundEmitter
+{
+public:
+	bool Init(InterfaceFactory) override { return false; }
+	void Shutdown() override {}
+	unsigned int GetSoundScriptsChecksum() override { return 0; }
+	int GetSoundIndex(const char *) override { return -1; }
+	bool IsValidIndex(int) override { return false; }
+	const char *GetSoundName(int) override { return nullptr; }
+};
+
+TEST_F(ServerGameDLLTest, FailsWhenTheSoundEmitterDoesNotStart)
+{
+	CStubbornSoundEmitter emitter;
+	m_Engine.Provide("QSoundEmitter001", static_cast<IQSoundEmitter *>(&emitter));
+	testsupport::CSpewCapture capture;
+	EXPECT_FALSE(StartServer());
+	EXPECT_NE(capture.Text().find("sound emitter"), std::string::npos) << capture.Text();
 }
 
 TEST_F(ServerGameDLLTest, FailsWithoutFileSystemFactory)
@@ -156,5 +237,102 @@ TEST_F(ServerGameDLLTest, FailsWhenTheEngineConsoleHasNoSvCheats)
 	testsupport::CSpewCapture capture;
 	EXPECT_FALSE(StartServer());
 	EXPECT_NE(capture.Text().find("sv_cheats"), std::string::npos);
+}
+
+TEST_F(ServerGameDLLTest, StringTablesAreCreatedWithTheirSizesAndMaterialZeroIsTheEmptyMaterial)
+{
+	StartWithTables();
+	const struct
+	{
+		const char *m_pszName;
+		int m_nMax;
+	} tables[] = {{"EffectDispatch", 1024}, {"QguiScreen", 256}, {"Materials", 1024}, {"InfoPanel", 128}};
+	for (const auto &table : tables)
+	{
+		INetworkStringTable *pTable = NetworkStringTables().FindTable(table.m_pszName);
+		ASSERT_NE(pTable, nullptr) << table.m_pszName;
+		EXPECT_EQ(pTable->GetMaxStrings(), table.m_nMax) << table.m_pszName;
+	}
+	EXPECT_STREQ(NetworkStringTables().FindTable("Materials")->GetString(0), "debug/debugempty");
+}
+
+TEST_F(ServerGameDLLTest, UserMessageInfoCutsTheNameToTheCapacity)
+{
+	ASSERT_TRUE(StartServer());
+	char szName[4] = "";
+	int size = 0;
+	ASSERT_TRUE(m_pServer->GetUserMessageInfo(0, szName, sizeof(szName), size));
+	EXPECT_STREQ(szName, "Gei");
+	EXPECT_EQ(size, 1);
+	EXPECT_FALSE(m_pServer->GetUserMessageInfo(-1, szName, sizeof(szName), size));
+	EXPECT_FALSE(m_pServer->GetUserMessageInfo(1000, szName, sizeof(szName), size));
+}
+
+TEST_F(ServerGameDLLTest, SaveCommentShowsTheChapterOrTheMapAndTheLevelTime)
+{
+	ASSERT_TRUE(StartServer(&m_Globals));
+	const struct
+	{
+		const char *m_pszMap;
+		float m_flTime;
+		const char *m_pszName;
+		const char *m_pszTime;
+	} cases[] = {
+		{"VANTIRA_02b", 75.5f, "#Vantira_Chapter2_Title", "001:15"},
+		{"vantira_0", 59.0f, "vantira_0", "000:59"},
+		{"", 0.0f, "", "000:00"},
+		{"vantira_survival_arena", 60000.0f, "#Vantira_Chapter4_Title", "999:59"},
+	};
+	for (const auto &c : cases)
+	{
+		m_Globals.m_pszMapName = c.m_pszMap;
+		m_Globals.m_flCurTime = c.m_flTime;
+		char szExpected[128];
+		snprintf(szExpected, sizeof(szExpected), "%-64s %s", c.m_pszName, c.m_pszTime);
+		EXPECT_EQ(SaveComment(), szExpected) << c.m_pszMap;
+	}
+	EXPECT_EQ(SaveComment(10), "#Vantira_") << "cut to the capacity";
+}
+
+TEST_F(ServerGameDLLTest, EnteringAChapterUnlocksItButNeverLocksOneAgain)
+{
+	CommandLine()->CreateCmdLine("vantira -game vantira");
+	StartWithTables();
+	ConVar *pUnlocked = m_Console.FindVar("sv_unlockedchapters");
+	ASSERT_NE(pUnlocked, nullptr);
+	pUnlocked->SetValue("1");
+	const struct
+	{
+		const char *m_pszMap;
+		const char *m_pszUnlocked;
+	} steps[] = {{"vantira_02_woods", "2"}, {"vantira_01", "2"}, {"vantira_survival", "4"}, {"other", "4"}};
+	for (const auto &step : steps)
+	{
+		m_pServer->LevelInit(step.m_pszMap, "", nullptr, nullptr, false, false);
+		m_pServer->LevelShutdown();
+		EXPECT_STREQ(pUnlocked->GetString(), step.m_pszUnlocked) << step.m_pszMap;
+	}
+	CommandLine()->CreateCmdLine("vantira");
+}
+
+TEST_F(ServerGameDLLTest, MessageOfTheDayUpTo2046BytesGoesIntoTheInfoPanel)
+{
+	StartWithTables();
+	INetworkStringTable *pInfoPanel = NetworkStringTables().FindTable("InfoPanel");
+	ASSERT_NE(pInfoPanel, nullptr);
+
+	WriteGameFile("motd.txt", std::string(2047, 'm'));
+	m_pServer->LevelInit("motd_level", "", nullptr, nullptr, false, false);
+	m_pServer->LevelShutdown();
+	EXPECT_EQ(pInfoPanel->FindStringIndex("motd"), INVALID_STRING_INDEX) << "2047 bytes are refused";
+
+	WriteGameFile("motd.txt", std::string(2046, 'm'));
+	m_pServer->LevelInit("motd_level", "", nullptr, nullptr, false, false);
+	const int index = pInfoPanel->FindStringIndex("motd");
+	ASSERT_NE(index, INVALID_STRING_INDEX);
+	int length = 0;
+	const char *pData = static_cast<const char *>(pInfoPanel->GetStringUserData(index, &length));
+	EXPECT_EQ(length, 2047);
+	EXPECT_EQ(std::string(pData), std::string(2046, 'm'));
 }
 } // namespace

@@ -3,7 +3,7 @@
 // the partition answers its next query.
 #pragma once
 
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/basehandle.h"
 #include "interfaces/ispatialpartition.h"
 

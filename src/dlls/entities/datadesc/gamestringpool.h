@@ -3,7 +3,7 @@
 // had when first pooled, until the level ends.
 #pragma once
 
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/string_t.h"
 
 // The pooled copy of the text, made when it is new; null for an empty text.

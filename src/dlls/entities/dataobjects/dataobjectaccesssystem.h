@@ -5,7 +5,7 @@
 
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/dataobjects/entitydatainstantiator.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
+#include "game_shared/gamesystem.h"
 
 #include <memory>
 

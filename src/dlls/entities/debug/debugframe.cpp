@@ -7,12 +7,13 @@
 
 void DrawFrameDebugOverlays(bool bDeveloper)
 {
-	if (bDeveloper)
-	{
-		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
-			if (pEntity->m_debugOverlays != 0 || !pEntity->m_TimedOverlayList.empty())
-				pEntity->DrawDebugGeometryOverlays();
-	}
 	DrawPickerOverlays();
 	DrawOverlayLines();
+	if (!bDeveloper)
+		return;
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	{
+		if (pEntity->m_debugOverlays != 0 || !pEntity->m_TimedOverlayList.empty())
+			pEntity->DrawDebugGeometryOverlays();
+	}
 }

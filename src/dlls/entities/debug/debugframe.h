@@ -1,6 +1,6 @@
-// The server's debug drawing of each frame: the overlays of entities whose
-// debug bits or timed lines ask for them, the picked entity in picker mode and
-// the overlay line ring.
+// The server's debug drawing before each tick's data goes out, in order: the
+// picked entity in picker mode, the overlay line ring and the overlays of
+// entities whose debug bits or timed lines ask for them.
 #pragma once
 
 // bDeveloper: whether the engine's "developer" is on; entity overlays are drawn

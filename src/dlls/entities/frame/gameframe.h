@@ -1,10 +1,23 @@
-// The entity framework's share of one server tick, in order: the delete list,
-// the entities' simulation and thinks, the game systems' post-think hooks, the
-// event queue, the delete list again and, last, the timed events.
+// One server tick, in order: the delete list, the game systems' pre-think hooks,
+// the game layer's start of frame, the navigation mesh's update, the entities'
+// simulation and thinks, the game systems' post-think hooks, the event queue, the
+// delete list again, the per-client data update, the game rules' end-of-frame
+// check, the trace report and, last, the timed events. Nothing runs while a
+// saved game's entities are being restored.
 #pragma once
 
-// In single-player alternate-tick mode every other call does nothing and the
-// others run the steps with twice the frame time.
+// The game layer's steps of the frame, installed by the server's start-up; a
+// step left null is not run.
+struct GameFrameLayer
+{
+	void (*m_pfnStartFrame)() = nullptr;
+	void (*m_pfnUpdateNavigationMesh)() = nullptr;
+	void (*m_pfnUpdateClientData)() = nullptr;
+};
+void SetGameFrameLayer(const GameFrameLayer &layer);
+
+// In single-player alternate-tick mode a call that follows a run does nothing
+// and a run takes twice the frame time, restored afterwards.
 void RunGameFrame(bool simulating);
 // The steps themselves, whatever the mode.
 void RunFrameSteps(bool simulating);

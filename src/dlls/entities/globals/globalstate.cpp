@@ -1,11 +1,11 @@
 #include "dlls/entities/globals/globalstate.h"
 
 #include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/globals/utlsymboldataops.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/gamesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/symboltable.h"
 #include "ostrum1/containers/utlvector.h"

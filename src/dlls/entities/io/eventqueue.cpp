@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/frame/textstatsfile.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/saverestore/isaverestore.h"
@@ -204,6 +205,12 @@ void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
 	}
 }
 
+namespace
+{
+// Events the queues delivered since the library started, written to the statistics file.
+CTextStatCounter g_InputsFired(&ServerTextStats(), "inputs_fired");
+} // namespace
+
 void CEventQueue::ServiceEvents()
 {
 	if (m_bPaused && m_nStepCount <= 0)
@@ -223,6 +230,7 @@ void CEventQueue::ServiceEvents()
 		// Unlinked before delivery, so a handler that cancels or clears never frees it.
 		EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
 		UnlinkEvent(pEvent);
+		g_InputsFired.Add(1);
 		DeliverEvent(*pEvent);
 		delete pEvent;
 

@@ -1,12 +1,12 @@
 // CEntityListSystem: the game system that hooks the entity list's services to
 // the entity list for the length of each level.
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/listservices/entityclasslist.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
 #include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
+#include "game_shared/gamesystem.h"
 
 namespace
 {

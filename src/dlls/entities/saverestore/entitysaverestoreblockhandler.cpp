@@ -9,6 +9,7 @@
 #include "dlls/entities/saverestore/savegamedata.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
@@ -85,6 +86,7 @@ Vector GetModelLandmark(int modelIndex)
 void CEntitySaveRestoreBlockHandler::PreSave(CSaveGameData *pSaveData)
 {
 	m_SaveUtils.PreSave();
+	GameSystems_OnSave();
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 		pEntity->OnSave(&m_SaveUtils);
 	CollectEntities(pSaveData);

@@ -1,10 +1,10 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/ehandle.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum0/dbg.h"
 

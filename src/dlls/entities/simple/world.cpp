@@ -3,7 +3,6 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/effects/decallist.h"
 #include "dlls/entities/effects/itempentssystem.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/precacheregistration.h"
@@ -11,6 +10,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
@@ -164,7 +164,7 @@ void CWorld::Precache()
 	InstallLevelGameRules();
 
 	CBaseEntity::SetAllowPrecache(true);
-	GameSystems_LevelInitPreEntity();
+	GameSystems_LevelInitPreEntity(gpGlobals ? gpGlobals->m_pszMapName : "");
 
 	if (g_pGameRules)
 		g_pGameRules->Precache();

@@ -1,10 +1,10 @@
 #include "dlls/entities/util/checkclient.h"
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/gamesystems/gamesystem.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/edict.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/convar/convar.h"

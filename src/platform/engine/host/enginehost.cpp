@@ -1,13 +1,16 @@
 #include "engine/host/enginehost.h"
 
 #include "engine/host/gamefiles.h"
+#include "engine/host/runsummary.h"
 #include "engine/level/levelcommands.h"
+#include "engine/services/engineserver.h"
 
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
 #include "qstdlib/commandline.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
@@ -17,6 +20,8 @@ namespace
 {
 constexpr const char *DEFAULT_GAME_DIR = "game";
 constexpr const char *STARTUP_SCRIPT = "autoexec.cfg";
+// The host's tick, the length -seconds counts in.
+constexpr float TICK_INTERVAL = 0.015f;
 
 // Interfaces the engine asks each library for.
 constexpr const char *SERVER_INTERFACES[] = {
@@ -69,10 +74,17 @@ int CEngineHost::Run()
 	m_ServerHost.PrepareServices(m_Console);
 	m_ServerHost.StartServer(m_Server);
 
-	// "+" commands written after -ticks run once the ticks have run.
+	// "+" commands written after -ticks or -seconds run once the ticks have run.
 	const int ticksIndex = CommandLine()->FindParm("-ticks");
+	const int secondsIndex = CommandLine()->FindParm("-seconds");
+	if (ticksIndex && secondsIndex)
+	{
+		Warning("vantira: give -ticks or -seconds, not both\n");
+		return 1;
+	}
+	const int timedIndex = ticksIndex ? ticksIndex : secondsIndex;
 	m_Console.AddText(std::string("exec ") + STARTUP_SCRIPT);
-	for (const std::string &command : CommandLine()->GetPlusCommands(1, ticksIndex ? ticksIndex : -1))
+	for (const std::string &command : CommandLine()->GetPlusCommands(1, timedIndex ? timedIndex : -1))
 		m_Console.AddText(command);
 	m_Console.Execute();
 
@@ -80,14 +92,19 @@ int CEngineHost::Run()
 	if (pszExecScript && !m_Console.IsQuitRequested() && !RunExecScript(pszExecScript))
 		return 1;
 
-	// -ticks runs the level for that long and ends the host: for tests and scripts.
-	if (ticksIndex)
+	// A timed run runs the level for that long and ends the host: for tests and scripts.
+	if (timedIndex)
 	{
-		if (!m_Console.IsQuitRequested() && !RunTicks(CommandLine()->ParmValue("-ticks", "")))
+		if (m_Console.IsQuitRequested())
+			return m_nExitCode;
+		const bool bRan = ticksIndex ? RunTicks(CommandLine()->ParmValue("-ticks", ""))
+									 : RunSeconds(CommandLine()->ParmValue("-seconds", ""));
+		if (!bRan)
 			return 1;
-		for (const std::string &command : CommandLine()->GetPlusCommands(ticksIndex))
+		for (const std::string &command : CommandLine()->GetPlusCommands(timedIndex))
 			m_Console.AddText(command);
 		m_Console.Execute();
+		FinishTimedRun();
 		return m_nExitCode;
 	}
 
@@ -133,7 +150,7 @@ void CEngineHost::ReportModule(const CGameModule &module, const char *const *pps
 	{
 		bool present = module.GetInterface(ppszInterfaces[i]) != nullptr;
 		found += present ? 1 : 0;
-		Msg("  %-24s %s\n", ppszInterfaces[i], present ? "found" : "absent");
+		Msg("  %-24s %s\n", ppszInterfaces[i], present ? "found" : "missing");
 	}
 	Msg("  %d of %d interfaces found\n", found, count);
 }
@@ -161,15 +178,44 @@ bool CEngineHost::RunTicks(const char *pszCount)
 		Warning("vantira: -ticks needs a number of ticks, not \"%s\"\n", pszCount);
 		return false;
 	}
+	return RunTimed("-ticks", count);
+}
+
+bool CEngineHost::RunSeconds(const char *pszSeconds)
+{
+	char *pszEnd = nullptr;
+	const double flSeconds = strtod(pszSeconds, &pszEnd);
+	const double flTicks = flSeconds / static_cast<double>(TICK_INTERVAL) + 0.5;
+	if (pszEnd == pszSeconds || *pszEnd != '\0' || !std::isfinite(flSeconds) || flSeconds < 0.0 || flTicks > INT_MAX)
+	{
+		Warning("vantira: -seconds needs a number of seconds, not \"%s\"\n", pszSeconds);
+		return false;
+	}
+	return RunTimed("-seconds", static_cast<long>(flTicks));
+}
+
+bool CEngineHost::RunTimed(const char *pszOption, long count)
+{
 	if (!m_ServerHost.IsLevelRunning())
 	{
-		Warning("vantira: -ticks needs a running level (map NAME)\n");
+		Warning("vantira: %s needs a running level (map NAME)\n", pszOption);
 		return false;
 	}
 	for (long i = 0; i < count; ++i)
 		m_ServerHost.RunTick();
 	Msg("Ran %ld ticks\n", count);
 	return true;
+}
+
+void CEngineHost::FinishTimedRun()
+{
+	RunSummary summary;
+	summary.m_nEntities = EngineServer().EdictsInUse();
+	summary.m_nTicks = m_ServerHost.TicksRun();
+	summary.m_flFrameSeconds = m_ServerHost.FrameSeconds();
+	m_ServerHost.StopServer();
+	summary.m_nInputsFired = ReadInputsFired(FileSystem());
+	PrintRunSummary(summary);
 }
 
 void CEngineHost::RunTypedCommands()

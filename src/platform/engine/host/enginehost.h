@@ -38,6 +38,11 @@ private:
 	// Runs the level for the number of ticks -ticks gives; false, with one line,
 	// for a count that is not a number of ticks or without a running level.
 	bool RunTicks(const char *pszCount);
+	// The same for -seconds: that many seconds of 0.015 s ticks, rounded.
+	bool RunSeconds(const char *pszSeconds);
+	bool RunTimed(const char *pszOption, long count);
+	// Stops the server, so that it writes its statistics, and prints the run's summary.
+	void FinishTimedRun();
 	void RunTypedCommands();
 
 	std::string m_BinDir;

@@ -10,6 +10,7 @@
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
+#include "engine/services/networkstringtablecontainer.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergameclients.h"
 #include "interfaces/iservergamedll.h"
@@ -146,6 +147,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
+	m_pServer->GameInit();
 	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
@@ -171,6 +173,7 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame)
 	m_Globals.m_pszMapName = m_LevelName.c_str();
 	m_Globals.m_nTickCount = tick;
 	m_Globals.m_flCurTime = static_cast<float>(tick * static_cast<double>(m_Globals.m_flIntervalPerTick));
+	m_pServer->CreateNetworkStringTables();
 	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, bLoadGame,
 						 false);
 	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
@@ -314,7 +317,11 @@ void CServerHost::RunFrame()
 	m_Globals.m_flFrameTime = m_Globals.m_flIntervalPerTick;
 	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
 	++m_Globals.m_nFrameCount;
+	const double flStart = Plat_FloatTime();
 	m_pServer->GameFrame(true);
+	m_pServer->PreClientUpdate(true);
+	m_flFrameSeconds += Plat_FloatTime() - flStart;
+	++m_nTicksRun;
 }
 
 void CServerHost::StopServer()
@@ -322,6 +329,7 @@ void CServerHost::StopServer()
 	EndLevel();
 	if (!m_pServer)
 		return;
+	m_pServer->GameShutdown();
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);
@@ -333,6 +341,7 @@ void CServerHost::EndLevel()
 	if (!m_bLevelRunning)
 		return;
 	m_pServer->LevelShutdown();
+	NetworkStringTables().RemoveAllTables();
 	HostLevel().SetWorldEntity(nullptr);
 	m_bLevelRunning = false;
 }

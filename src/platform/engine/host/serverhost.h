@@ -32,18 +32,22 @@ public:
 	// Connects the engine services to the console and the file system and adds
 	// the host's commands that print the services' records.
 	void PrepareServices(CHostConsole &console);
-	// Calls the server library's start-up; prints and returns whether it started.
+	// Calls the server library's start-up and starts its game; prints and
+	// returns whether it started.
 	bool StartServer(const CGameModule &server);
 	// Starts the host's running level, named NAME, on the server; false, with one
 	// line, when the server is not running.
 	bool StartLevel(const std::string &name);
 	// Ends the running level on the server, if there is one.
 	void EndLevel();
-	// Ends the running level and stops the server library, if it runs.
+	// Ends the running level, the game and the server library, if it runs.
 	void StopServer();
 	bool IsLevelRunning() const { return m_bLevelRunning; }
 	// Advances the running level's clock by one tick and runs the server's frame.
 	void RunTick();
+	// The ticks run so far and the seconds the server's frames took.
+	int TicksRun() const { return m_nTicksRun; }
+	double FrameSeconds() const { return m_flFrameSeconds; }
 
 	// Writes the running level to save/NAME.sav of the game directory; false,
 	// with one line, when there is no level, the name is refused or the server's
@@ -68,6 +72,8 @@ private:
 	IServerGameDLL *m_pServer = nullptr;
 	std::string m_LevelName;
 	bool m_bLevelRunning = false;
+	int m_nTicksRun = 0;
+	double m_flFrameSeconds = 0.0;
 	CGlobalVars m_Globals;
 	// The save being loaded, from the file's read to its level's start.
 	std::unique_ptr<CSaveGameFile> m_pLoadingSave;

@@ -1,0 +1,7 @@
+// The "AI" save block: the state of the AI services that lives outside the NPC
+// entities. No such service exists yet, so the block carries no data.
+#pragma once
+
+#include "dlls/entities/saverestore/saverestoreblockhandler.h"
+
+ISaveRestoreBlockHandler *GetAISaveRestoreBlockHandler();

@@ -1,0 +1,13 @@
+// Save operations for a member that holds an index into a network string table
+// (an in-world screen's panel name): saved as the string, since indices are
+// only valid for one level, and added to the table again on restore.
+#pragma once
+
+#include "dlls/entities/datadesc/saverestoreops.h"
+
+class INetworkStringTable;
+
+// The operations bound to the "QguiScreen" table.
+ISaveRestoreOps *GetQguiScreenStringOps();
+// Binds the operations to the table; the server's string-table creation does it.
+void SetQguiScreenStringOpsTable(INetworkStringTable *pTable);
