@@ -12,7 +12,9 @@
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/saverestore/leveltransition.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/save.h"
@@ -20,6 +22,7 @@
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
+#include "dlls/world/levelchangelist.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
@@ -154,8 +157,8 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	return true;
 }
 
-bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *, const char *,
-							  bool loadGame, bool)
+bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntities, const char *pszOldLevel,
+							  const char *pszLandmarkName, bool loadGame, bool)
 {
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
@@ -163,11 +166,13 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	if (loadGame)
 	{
 		if (gpGlobals)
-			gpGlobals->m_nLoadType = MapLoad_LoadGame;
+			gpGlobals->m_nLoadType = pszOldLevel ? MapLoad_Transition : MapLoad_LoadGame;
 		BeginRestoreEntities();
 		const bool bRestored = g_pEngineServer->LoadGameState(pszMapName, true);
 		if (!bRestored && pszMapEntities)
 			MapEntity_ParseAllEntities(pszMapEntities, false);
+		if (pszOldLevel)
+			g_pEngineServer->LoadAdjacentEntities(pszOldLevel, pszLandmarkName);
 		EndRestoreEntities();
 	}
 	else
@@ -300,6 +305,40 @@ void CServerGameDLL::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
 bool CServerGameDLL::IsRestoring() const
 {
 	return IsRestoringEntities();
+}
+
+// Games, global entity states and level transitions.
+bool CServerGameDLL::GameInit()
+{
+	GlobalEntity_Clear();
+	return true;
+}
+
+void CServerGameDLL::GameShutdown()
+{
+	GlobalEntity_Clear();
+}
+
+void CServerGameDLL::SaveGlobalState(SaveGameBuffer_t *pSaveData)
+{
+	::SaveGlobalState(SaveDataOf(pSaveData));
+}
+
+void CServerGameDLL::RestoreGlobalState(SaveGameBuffer_t *pSaveData)
+{
+	::RestoreGlobalState(SaveDataOf(pSaveData));
+}
+
+void CServerGameDLL::BuildAdjacentMapList()
+{
+	if (gpGlobals && gpGlobals->m_pSaveData)
+		BuildTransitionList(gpGlobals->m_pSaveData);
+}
+
+int CServerGameDLL::CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int levelMask)
+{
+	// The physics and AI blocks of the arrivals follow once those blocks are saved.
+	return RestoreTransitionEntities(SaveDataOf(pSaveData), levelMask);
 }
 
 EXPOSE_SINGLE_INTERFACE(CServerGameDLL, IServerGameDLL, INTERFACEVERSION_SERVERGAMEDLL);

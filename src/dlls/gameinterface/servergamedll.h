@@ -29,6 +29,14 @@ public:
 	void ReadRestoreHeaders(SaveGameBuffer_t *pSaveData) override;
 	void Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers) override;
 	bool IsRestoring() const override;
+
+	// Games, global entity states and level transitions.
+	bool GameInit() override;
+	void GameShutdown() override;
+	void SaveGlobalState(SaveGameBuffer_t *pSaveData) override;
+	void RestoreGlobalState(SaveGameBuffer_t *pSaveData) override;
+	void BuildAdjacentMapList() override;
+	int CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int levelMask) override;
 };
 
 // The engine's "developer" and "sv_cheats" variables, found at start-up.

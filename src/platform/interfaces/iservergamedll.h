@@ -51,6 +51,20 @@ public:
 	// True while a saved game's entities are restored.
 	virtual bool IsRestoring() const = 0;
 
+	// Games and level changes. A game begins with GameInit and ends with
+	// GameShutdown; a level change inside it keeps the global entity states.
+	virtual bool GameInit() = 0;
+	virtual void GameShutdown() = 0;
+	// The global entity states as the "GLOBAL" record at the record's position.
+	virtual void SaveGlobalState(SaveGameBuffer_t *pSaveData) = 0;
+	virtual void RestoreGlobalState(SaveGameBuffer_t *pSaveData) = 0;
+	// Completes the level links the engine named in the running save data and
+	// marks the entities that travel through each.
+	virtual void BuildAdjacentMapList() = 0;
+	// Brings the entities of a restored level's save data that travel with the
+	// level mask into the running level; answers how many arrived.
+	virtual int CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int levelMask) = 0;
+
 protected:
 	~IServerGameDLL() = default;
 };
