@@ -11,7 +11,7 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -74,7 +74,8 @@ void MarkTravellers(CSave &save, const std::vector<Traveller_t> &travellers, int
 	{
 		save.EntityFlagsSet(save.EntityIndex(traveller.m_pEntity), traveller.m_nFlags | linkBit);
 		needed.resize(static_cast<size_t>(pSaveUtils->GetDependencyCount(traveller.m_pEntity)));
-		const int count = pSaveUtils->GetDependencies(traveller.m_pEntity, static_cast<int>(needed.size()), needed.data());
+		const int count =
+			pSaveUtils->GetDependencies(traveller.m_pEntity, static_cast<int>(needed.size()), needed.data());
 		for (int i = 0; i < count; ++i)
 			save.EntityFlagsSet(save.EntityIndex(needed[static_cast<size_t>(i)]), ETABLE_MOVEABLE | linkBit);
 	}
@@ -84,7 +85,8 @@ bool IsRepeatedLink(const CSaveGameInfo &info, int count, const SaveLevelLink_t 
 {
 	for (int i = 0; i < count; ++i)
 	{
-		if (info.levelList[i].pentLandmark == link.pentLandmark && Q_stricmp(info.levelList[i].mapName, link.mapName) == 0)
+		const SaveLevelLink_t &kept = info.levelList[i];
+		if (kept.pentLandmark == link.pentLandmark && Q_stricmp(kept.mapName, link.mapName) == 0)
 			return true;
 	}
 	return false;
@@ -107,7 +109,7 @@ int BuildTransitionList(CSaveGameData *pSaveData)
 {
 	CSaveGameInfo &info = pSaveData->m_GameInfo;
 	const char *pszCurrentMap = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
-	const int named = info.levelLinkCount < 0 ? 0 : (info.levelLinkCount > MAX_LEVEL_CONNECTIONS ? MAX_LEVEL_CONNECTIONS : info.levelLinkCount);
+	const int named = std::clamp(info.levelLinkCount, 0, MAX_LEVEL_CONNECTIONS);
 	std::vector<CBaseEntity *> landmarks;
 	int count = 0;
 	for (int i = 0; i < named; ++i)

@@ -8,12 +8,9 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/vectortext.h"
-#include "engine/services/engineserver.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
-
-#include <cstring>
 
 namespace
 {
@@ -45,7 +42,8 @@ bool FindLevelLandmark(const CLevel &level, const std::string &name, Vector &ori
 	{
 		const char *pszClass = entity.ValueForKey("classname");
 		const char *pszName = entity.ValueForKey("targetname");
-		if (!pszClass || !pszName || Q_stricmp(pszClass, "info_landmark") != 0 || Q_stricmp(pszName, name.c_str()) != 0)
+		if (!pszClass || !pszName || Q_stricmp(pszClass, "info_landmark") != 0 ||
+			Q_stricmp(pszName, name.c_str()) != 0)
 			continue;
 		const char *pszOrigin = entity.ValueForKey("origin");
 		origin = Vector(0.0f, 0.0f, 0.0f);
