@@ -4,53 +4,17 @@
 // "bridge" is merged into transit_b's and its global state now belongs to
 // transit_b, also after a save and a load. A landmark missing in either level
 // leaves the running level as it was.
-#include "support/tempdir.h"
-#include "support/testsupport.h"
+#include "gamecopytest.h"
 
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Lines = std::vector<std::string>;
-
-class LevelTransitionHostTest : public ::testing::Test
+class LevelTransitionHostTest : public GameCopyTest
 {
 protected:
-	void SetUp() override
-	{
-		std::filesystem::copy(std::string(VANTIRA_SOURCE_DIR) + "/game", m_GameDir.Path(),
-							  std::filesystem::copy_options::recursive);
-	}
-
-	// Runs the host with the commands (words); the output by section, each begun
-	// by a line "==NAME".
-	std::map<std::string, Lines> Run(const std::string &commands)
-	{
-		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string()};
-		std::istringstream words(commands);
-		std::string word;
-		while (words >> word)
-			argv.push_back(word);
-		m_Output = testsupport::RunProcess(argv).m_Output;
-		std::map<std::string, Lines> sections;
-		std::string section;
-		std::istringstream stream(m_Output);
-		std::string line;
-		while (std::getline(stream, line))
-		{
-			if (line.rfind("==", 0) == 0)
-				section = line.substr(2);
-			else
-				sections[section].push_back(line);
-		}
-		return sections;
-	}
-
 	// The origin "(x y z)" the "entities" listing gives for the first entity of
 	// the class; empty when none is listed.
 	static std::vector<float> OriginOf(const Lines &lines, const std::string &className)
@@ -80,9 +44,6 @@ protected:
 		}
 		return false;
 	}
-
-	testsupport::CTempDir m_GameDir;
-	std::string m_Output;
 };
 } // namespace
 
