@@ -1,10 +1,14 @@
 // Save files: any bytes given to "load" go through the host's save-file parser
-// and, when they parse, the server's restore of the entity block over them
-// (entity table, two-pass creation and restore, restore hooks) without
-// reading outside the data, crashing or hanging.
+// and, when they parse, the server's restore of the global entity states and of
+// the entity block over them (entity table, two-pass creation and restore,
+// restore hooks), then, over the same data as a level change would hand it on,
+// the transition restore of every marked row (merging globals into their
+// counterparts), without reading outside the data, crashing or hanging.
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/saverestore/leveltransition.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/saverestoreblockset.h"
@@ -13,6 +17,7 @@
 #include "engine/services/engineserver.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +32,21 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 }
 
 CGlobalVars g_Globals;
+
+void CheckReadPos(const CRestore &restore, const CSaveGameData &data)
+{
+	if (restore.GetReadPos() < 0 || restore.GetReadPos() > data.m_nBufferSize)
+		__builtin_trap();
+}
+
+void ReadHeaders(CSaveGameData &data, int headerStart)
+{
+	CRestore restore(&data);
+	restore.SetReadPos(headerStart);
+	g_pGameSaveRestoreBlockSet->PreRestore();
+	g_pGameSaveRestoreBlockSet->ReadRestoreHeaders(&restore);
+	CheckReadPos(restore, data);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
@@ -35,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	g_pEngineServer = &EngineServer();
 	gpGlobals = &g_Globals;
 	g_Globals.m_nMaxClients = 1;
+	g_Globals.m_pszMapName = "level_b";
 
 	CSaveGameFile file;
 	std::string reason;
@@ -57,20 +78,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 		__builtin_trap();
 
 	g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-	BeginRestoreEntities();
 	{
 		CRestore restore(&data);
-		g_pGameSaveRestoreBlockSet->PreRestore();
-		g_pGameSaveRestoreBlockSet->ReadRestoreHeaders(&restore);
+		restore.SetReadPos(file.m_nGlobalsStart);
+		RestoreGlobalState(&data);
+		CheckReadPos(restore, data);
+	}
+	BeginRestoreEntities();
+	ReadHeaders(data, file.m_nHeaderStart);
+	{
+		CRestore restore(&data);
 		restore.SetReadPos(0);
 		g_pGameSaveRestoreBlockSet->Restore(&restore, true);
 		g_pGameSaveRestoreBlockSet->PostRestore();
-		if (restore.GetReadPos() < 0 || restore.GetReadPos() > data.m_nBufferSize)
-			__builtin_trap();
+		CheckReadPos(restore, data);
 	}
 	EndRestoreEntities();
+
+	// The restored entities stand for the new level's, the save for the old one's.
+	BeginRestoreEntities();
+	ReadHeaders(data, file.m_nHeaderStart);
+	Q_strncpy(data.m_GameInfo.szCurrentMapName, file.m_LevelName.c_str(), sizeof(data.m_GameInfo.szCurrentMapName));
+	data.m_GameInfo.fUseLandmark = 1;
+	data.m_GameInfo.vecLandmarkOffset = Vector(-896.0f, 256.0f, 0.0f);
+	RestoreTransitionEntities(&data, ETABLE_LEVELMASK);
+	if (data.m_nUsedBytes < 0 || data.m_nUsedBytes > data.m_nBufferSize)
+		__builtin_trap();
+	EndRestoreEntities();
+
 	g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 	gEntList.Clear();
+	GlobalEntity_Clear();
 	GameStringPool_LevelShutdown();
 	return 0;
 }

@@ -20,6 +20,7 @@
 #include "dlls/entities/network/serverclasslist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/materialindex.h"
+#include "dlls/entities/saverestore/leveltransition.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/save.h"
@@ -39,6 +40,7 @@
 #include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
 #include "interfaces/inetworkstringtable.h"
+#include "dlls/world/levelchangelist.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecache.h"
 #include "interfaces/iqenginecvar.h"
@@ -521,6 +523,30 @@ void CServerGameDLL::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
 bool CServerGameDLL::IsRestoring() const
 {
 	return IsRestoringEntities();
+}
+
+int CServerGameDLL::CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int levelMask)
+{
+	CSaveGameData *pData = SaveDataOf(pSaveData);
+	CRestore restore(pData);
+	const int basePosition = restore.GetReadPos();
+	const int arrived = RestoreTransitionEntities(pData, levelMask);
+	if (arrived == 0)
+		return 0;
+	// The arrivals' physics and AI state follow them.
+	ISaveRestoreBlockHandler *const arrivalHandlers[] = {GetPhysSaveRestoreBlockHandler(),
+														 GetAISaveRestoreBlockHandler()};
+	for (ISaveRestoreBlockHandler *pHandler : arrivalHandlers)
+		g_pGameSaveRestoreBlockSet->CallBlockHandlerRestore(pHandler, basePosition, &restore, false);
+	for (ISaveRestoreBlockHandler *pHandler : arrivalHandlers)
+		pHandler->PostRestore();
+	return arrived;
+}
+
+void CServerGameDLL::BuildAdjacentMapList()
+{
+	if (gpGlobals && gpGlobals->m_pSaveData)
+		BuildTransitionList(gpGlobals->m_pSaveData);
 }
 
 bool CServerGameDLL::GetUserMessageInfo(int nMessageType, char *pszName, int nMaxNameLength, int &nSize)

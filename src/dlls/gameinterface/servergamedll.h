@@ -43,6 +43,8 @@ public:
 	void Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers) override;
 	bool IsRestoring() const override;
 
+	int CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int levelMask) override;
+	void BuildAdjacentMapList() override;
 	bool GetUserMessageInfo(int nMessageType, char *pszName, int nMaxNameLength, int &nSize) override;
 	const CStandardSendProxies *GetStandardSendProxies() override;
 };

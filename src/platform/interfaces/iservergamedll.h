@@ -73,6 +73,12 @@ public:
 	// True while a saved game's entities are restored.
 	virtual bool IsRestoring() const = 0;
 
+	// Brings the entities of a restored level's save data that travel with the
+	// level mask into the running level; answers how many arrived.
+	virtual int CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int levelMask) = 0;
+	// Completes the level links the engine named in the running save data and
+	// marks the entities that travel through each.
+	virtual void BuildAdjacentMapList() = 0;
 	// The name (cut to the capacity) and size of the user message of that
 	// number; false for a number the registry does not hold.
 	virtual bool GetUserMessageInfo(int nMessageType, char *pszName, int nMaxNameLength, int &nSize) = 0;

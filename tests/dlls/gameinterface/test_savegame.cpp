@@ -2,63 +2,17 @@
 // level with events still queued. The level runs on after the save; loading
 // the save and running the same ticks again must give the same trace, and the
 // entities' saved fields after the load must equal those before the save.
-#include "support/tempdir.h"
-#include "support/testsupport.h"
+#include "gamecopytest.h"
 
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace
 {
-using Lines = std::vector<std::string>;
-
-// A copy of the sample game, so that saves are written outside the sources.
-class SaveGameTest : public ::testing::Test
+class SaveGameTest : public GameCopyTest
 {
 protected:
-	void SetUp() override
-	{
-		std::filesystem::copy(std::string(VANTIRA_SOURCE_DIR) + "/game", m_GameDir.Path(),
-							  std::filesystem::copy_options::recursive);
-	}
-
-	// Runs the host on the copy with the commands; the output by section, each
-	// section begun by a line "==NAME" (printed with echo).
-	std::map<std::string, Lines> Run(const std::vector<std::string> &commands)
-	{
-		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string()};
-		argv.insert(argv.end(), commands.begin(), commands.end());
-		const testsupport::ProcessResult result = testsupport::RunProcess(argv);
-		m_Output = result.m_Output;
-		std::map<std::string, Lines> sections;
-		std::string section;
-		std::istringstream stream(result.m_Output);
-		std::string line;
-		while (std::getline(stream, line))
-		{
-			if (line.rfind("==", 0) == 0)
-				section = line.substr(2);
-			else
-				sections[section].push_back(line);
-		}
-		return sections;
-	}
-
-	static std::vector<std::string> Words(const std::string &text)
-	{
-		std::vector<std::string> words;
-		std::istringstream stream(text);
-		std::string word;
-		while (stream >> word)
-			words.push_back(word);
-		return words;
-	}
-
 	static Lines Trace(const Lines &lines)
 	{
 		Lines trace;
@@ -69,19 +23,16 @@ protected:
 		}
 		return trace;
 	}
-
-	testsupport::CTempDir m_GameDir;
-	std::string m_Output;
 };
 } // namespace
 
 TEST_F(SaveGameTest, ALoadedSaveRunsTheSameTicksTheSameWayAndHoldsTheSameFields)
 {
 	std::map<std::string, Lines> sections =
-		Run(Words("+map io_demo +sv_cheats 1 +developer 2 +ent_messages relay_* +ent_fire starter FireUser1 "
-				  "+run_ticks 40 +echo ==BEFORE +dump_saved_fields +echo ==SAVE +save s1 "
-				  "+echo ==FIRST +run_ticks 100 +echo ==LOAD +load s1 +echo ==AFTER +dump_saved_fields "
-				  "+echo ==SECOND +run_ticks 100 +echo ==END"));
+		Run("+map io_demo +sv_cheats 1 +developer 2 +ent_messages relay_* +ent_fire starter FireUser1 "
+			"+run_ticks 40 +echo ==BEFORE +dump_saved_fields +echo ==SAVE +save s1 "
+			"+echo ==FIRST +run_ticks 100 +echo ==LOAD +load s1 +echo ==AFTER +dump_saved_fields "
+			"+echo ==SECOND +run_ticks 100 +echo ==END");
 	ASSERT_TRUE(std::filesystem::exists(m_GameDir.Path() / "save" / "s1.sav")) << m_Output;
 
 	const Lines first = Trace(sections["FIRST"]);
@@ -101,7 +52,7 @@ TEST_F(SaveGameTest, NamesThatLeaveTheSaveDirectoryAndBrokenFilesAreRefused)
 		broken << "VSAV not really";
 	}
 	std::map<std::string, Lines> sections =
-		Run(Words("+map io_demo +save ../escape +save a/b +load .. +load broken +load missing +echo ==STILL +entities"));
+		Run("+map io_demo +save ../escape +save a/b +load .. +load broken +load missing +echo ==STILL +entities");
 	EXPECT_FALSE(std::filesystem::exists(m_GameDir.Path() / "escape.sav"));
 	EXPECT_NE(m_Output.find("save: \"../escape\" is no save name"), std::string::npos) << m_Output;
 	EXPECT_NE(m_Output.find("save: \"a/b\" is no save name"), std::string::npos);

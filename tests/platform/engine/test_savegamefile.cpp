@@ -17,6 +17,7 @@ CSaveGameFile SampleFile()
 	file.m_Tokens = {{3, "CBaseEntity"}, {700, "m_iName"}};
 	file.m_Data = {'a', 'b', 'c', 'd', 'e', 'f'};
 	file.m_nHeaderStart = 4;
+	file.m_nGlobalsStart = 5;
 	return file;
 }
 
@@ -42,7 +43,7 @@ TEST(SaveGameFileTest, WhatIsWrittenReadsBack)
 {
 	const CSaveGameFile file = SampleFile();
 	const std::vector<uint8_t> bytes = SerializeSaveGameFile(file);
-	ASSERT_EQ(bytes.size(), SIZES_AT + 8 + 6);
+	ASSERT_EQ(bytes.size(), SIZES_AT + 12 + 6);
 	CSaveGameFile read;
 	std::string reason;
 	ASSERT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), read, reason)) << reason;
@@ -54,13 +55,14 @@ TEST(SaveGameFileTest, WhatIsWrittenReadsBack)
 	EXPECT_EQ(read.m_Tokens[1].m_Name, "m_iName");
 	EXPECT_EQ(read.m_Data, file.m_Data);
 	EXPECT_EQ(read.m_nHeaderStart, 4);
+	EXPECT_EQ(read.m_nGlobalsStart, 5);
 }
 
 TEST(SaveGameFileTest, DamagedFilesAreRefusedWithTheirReason)
 {
 	const std::vector<DamageCase> cases = {
 		{"magic", [](auto &b) { b[0] = 'X'; }, "not a save file"},
-		{"version", [](auto &b) { b[4] = 2; }, "a save file of another version"},
+		{"version", [](auto &b) { b[4] = 1; }, "a save file of another version"},
 		{"level name", [](auto &b) { memset(b.data() + 8, 'a', SAVEFILE_LEVEL_NAME_BYTES); },
 		 "the level name is cut short"},
 		{"negative tick", [](auto &b) { PutInt(b, TICK_AT, -5); }, "the level clock is out of range"},
@@ -75,6 +77,8 @@ TEST(SaveGameFileTest, DamagedFilesAreRefusedWithTheirReason)
 		{"data size", [](auto &b) { PutInt(b, SIZES_AT, SAVEFILE_MAX_DATA_BYTES + 1); },
 		 "the data sizes are out of range"},
 		{"header start", [](auto &b) { PutInt(b, SIZES_AT + 4, 7); }, "the data sizes are out of range"},
+		{"globals before the headers", [](auto &b) { PutInt(b, SIZES_AT + 8, 3); }, "the data sizes are out of range"},
+		{"globals past the data", [](auto &b) { PutInt(b, SIZES_AT + 8, 7); }, "the data sizes are out of range"},
 		{"cut short", [](auto &b) { b.pop_back(); }, "the data is cut short"},
 		{"trailing bytes", [](auto &b) { b.push_back(0); }, "bytes follow the data"},
 		{"empty", [](auto &b) { b.clear(); }, "not a save file"},

@@ -1,6 +1,7 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/saverestore/isaverestore.h"
@@ -253,7 +254,22 @@ int CEntitySaveRestoreBlockHandler::RestoreEntity(CBaseEntity *pEntity, IRestore
 {
 	if (!RestoreEntityData(pEntity, pRestore))
 		return 0;
-	// A global entity is settled against the global states here once they are kept.
+	if (pEntity->m_iGlobalname == NULL_STRING)
+		return 0;
+	const char *pszGlobalName = STRING(pEntity->m_iGlobalname);
+	const char *pszMapName = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const int index = GlobalEntity_GetIndex(pszGlobalName);
+	if (index < 0)
+	{
+		Msg("Global Entity %s (%s) not in table!!!\n", pszGlobalName, pEntity->GetClassname());
+		GlobalEntity_Add(pszGlobalName, pszMapName, GLOBAL_ON);
+		return 0;
+	}
+	if (GlobalEntity_GetState(index) == GLOBAL_DEAD)
+		return -1;
+	// The global's defining copy is in another level: this one waits for it.
+	if (Q_stricmp(GlobalEntity_GetMap(index), pszMapName) != 0)
+		pEntity->MakeDormant();
 	return 0;
 }
 

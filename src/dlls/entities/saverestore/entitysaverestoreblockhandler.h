@@ -35,6 +35,14 @@ public:
 	// Builds the table: one row per entity of the list, in list order.
 	void CollectEntities(CSaveGameData *pSaveData);
 
+	// Level transitions: restores a travelling global entity's saved fields into
+	// its counterpart of the new level, which takes the row; 1 when merged, 0 when
+	// the global comes from another level or has no counterpart.
+	int MergeGlobalEntity(CBaseEntity *pEntity, CSaveGameData *pSaveData, entitytable_t *pRow);
+	// The first entity with the global name (ignoring case), when its class is
+	// the given one; null otherwise.
+	CBaseEntity *FindGlobalEntity(string_t classname, string_t globalname);
+
 	IEntitySaveUtils *GetSaveUtils() { return &m_SaveUtils; }
 
 private:

@@ -575,11 +575,11 @@ int CSave::EntityIndex(const CBaseEntity *pEntity) const
 	return row >= 0 ? m_pGameInfo->m_pTable[row].id : -1;
 }
 
-void CSave::EntityFlagsSet(int entityIndex, int flags)
+int CSave::EntityFlagsSet(int entityIndex, int flags)
 {
-	if (!m_pGameInfo || entityIndex < 0 || entityIndex >= m_pGameInfo->m_nEntities)
-		return;
-	m_pGameInfo->m_pTable[entityIndex].flags |= flags;
+	if (!m_pGameInfo || !m_pGameInfo->m_pTable || entityIndex < 0 || entityIndex >= m_pGameInfo->m_nEntities)
+		return 0;
+	return m_pGameInfo->m_pTable[entityIndex].flags |= flags;
 }
 
 void CSave::WriteEntityIndices(const char *pszName, const int *pIndices, int count)

@@ -77,8 +77,9 @@ public:
 	bool ShouldSaveField(const void *pData, const fielddesc_t *pField);
 	// The entity-table id of the entity; -1 for null or an entity not in the table.
 	int EntityIndex(const CBaseEntity *pEntity) const;
-	// Sets bits in the flags of a table row.
-	void EntityFlagsSet(int entityIndex, int flags);
+	// ORs bits into the flags of an existing table row and answers its flags;
+	// 0, changing nothing, without a table or for an index outside it.
+	int EntityFlagsSet(int entityIndex, int flags);
 
 private:
 	int WriteMapChain(const void *pObject, const datadescmap_t *pMap, const datadescmap_t *pLeafMap);

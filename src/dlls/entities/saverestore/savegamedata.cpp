@@ -52,6 +52,7 @@ CSaveGameData *CreateSaveGameData(int nBufferSize)
 	pData->m_nUsedBytes = 0;
 	pData->m_nBufferSize = nBufferSize;
 	pData->m_pTokens = pTokens;
+	pData->m_pLevelInfo = &pData->m_GameInfo;
 	pData->m_nTokenCount = SAVEGAME_TOKEN_COUNT;
 	pData->m_GameInfo.time = CurrentTime();
 	pData->m_GameInfo.vecLandmarkOffset = Vector(0.0f, 0.0f, 0.0f);

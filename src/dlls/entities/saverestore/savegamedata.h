@@ -13,7 +13,6 @@ class CBaseEntity;
 
 constexpr int SAVEGAME_DEFAULT_BUFFER_SIZE = 0x200000;
 constexpr int SAVEGAME_TOKEN_COUNT = 4095;
-constexpr int MAX_LEVEL_CONNECTIONS = 16;
 
 // Row flags of the entity table.
 enum
@@ -42,16 +41,10 @@ struct entitytable_t
 	string_t modelname;
 };
 
-// A level the current one connects to, and the landmark they share.
-struct SaveLevelLink_t
-{
-	char mapName[32];
-	char landmarkName[32];
-	edict_t *pentLandmark;
-	Vector vecLandmarkOrigin;
-};
-
-class CSaveGameInfo
+// The game information: the engine's level information, then what only the
+// server reads: the model-space offset of a global entity being merged, the
+// entity table and the entity being saved or restored.
+class CSaveGameInfo : public SaveGameLevelInfo_t
 {
 public:
 	// Installs a table of rows and clears every row.
@@ -59,13 +52,6 @@ public:
 	entitytable_t *GetEntityTable() const { return m_pTable; }
 	int NumEntities() const { return m_nEntities; }
 
-	int levelLinkCount;
-	SaveLevelLink_t levelList[MAX_LEVEL_CONNECTIONS];
-	int fUseLandmark;
-	char szLandmarkName[20];
-	Vector vecLandmarkOffset;
-	float time;
-	char szCurrentMapName[32];
 	int m_nUnused;
 	Vector modelSpaceOffset;
 	int m_nEntities;

@@ -66,6 +66,7 @@ std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file)
 	}
 	Put(out, static_cast<int32_t>(file.m_Data.size()));
 	Put(out, file.m_nHeaderStart);
+	Put(out, file.m_nGlobalsStart);
 	out.insert(out.end(), file.m_Data.begin(), file.m_Data.end());
 	return out;
 }
@@ -107,10 +108,10 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 		file.m_Tokens.push_back(std::move(token));
 	}
 	int32_t dataSize = 0;
-	if (!reader.Get(dataSize) || !reader.Get(file.m_nHeaderStart))
+	if (!reader.Get(dataSize) || !reader.Get(file.m_nHeaderStart) || !reader.Get(file.m_nGlobalsStart))
 		return Fail(reason, "the data sizes are cut short");
 	if (dataSize < 0 || dataSize > SAVEFILE_MAX_DATA_BYTES || file.m_nHeaderStart < 0 ||
-		file.m_nHeaderStart > dataSize)
+		file.m_nHeaderStart > file.m_nGlobalsStart || file.m_nGlobalsStart > dataSize)
 		return Fail(reason, "the data sizes are out of range");
 	file.m_Data.resize(static_cast<size_t>(dataSize));
 	if (!reader.GetBytes(file.m_Data.data(), file.m_Data.size()))
@@ -133,6 +134,17 @@ bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData)
 	pData->m_nUsedBytes = file.m_nHeaderStart;
 	pData->m_pCurrentData = pData->m_pBaseData + file.m_nHeaderStart;
 	return true;
+}
+
+void CopySaveData(const SaveGameBuffer_t &data, CSaveGameFile &file)
+{
+	file.m_Data.assign(data.m_pBaseData, data.m_pBaseData + data.m_nUsedBytes);
+	file.m_Tokens.clear();
+	for (int slot = 0; slot < data.m_nTokenCount; ++slot)
+	{
+		if (data.m_pTokens[slot])
+			file.m_Tokens.push_back({static_cast<uint16_t>(slot), data.m_pTokens[slot]});
+	}
 }
 
 bool IsValidSaveName(const std::string &name)

@@ -1,6 +1,7 @@
 // CSaveGameFile: the host's save file, "save/NAME.sav" of the game directory:
 // a header (magic, version, level, clock), the name tokens of the server's
-// save data, then the data itself (block bodies, then block headers).
+// save data, then the data itself (block bodies, block headers, then the
+// global entity states).
 // game/save/README.md describes the layout. Save files are outside input:
 // the parser checks every size and refuses anything it does not expect.
 #pragma once
@@ -13,7 +14,7 @@
 #include <vector>
 
 constexpr char SAVEFILE_MAGIC[4] = {'V', 'S', 'A', 'V'};
-constexpr uint32_t SAVEFILE_VERSION = 1;
+constexpr uint32_t SAVEFILE_VERSION = 2;
 constexpr int SAVEFILE_LEVEL_NAME_BYTES = 32;
 // The server's token table and buffer never exceed these.
 constexpr int SAVEFILE_MAX_TOKENS = 4095;
@@ -33,6 +34,8 @@ struct CSaveGameFile
 	std::vector<SaveFileToken_t> m_Tokens;
 	// Where the block headers begin in the data.
 	int32_t m_nHeaderStart = 0;
+	// Where the global entity states begin, after the headers.
+	int32_t m_nGlobalsStart = 0;
 	std::vector<char> m_Data;
 };
 
@@ -45,5 +48,7 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 // buffer size cut to the data; the position at the block headers. False when
 // the record cannot hold the file.
 bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData);
+// Copies a written record's data (every used byte) and its name tokens into the file.
+void CopySaveData(const SaveGameBuffer_t &data, CSaveGameFile &file);
 // Whether NAME may name a save: letters, digits, '_', '-' and '.', no "..", at most 63 characters.
 bool IsValidSaveName(const std::string &name);

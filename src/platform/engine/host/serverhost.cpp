@@ -30,10 +30,6 @@ constexpr int MAX_CLIENTS = 1;
 // The path ids the game uses, all rooted at the game directory.
 constexpr const char *GAME_PATH_IDS[] = {"GAME", "MOD", "LOGDIR", FILESYSTEM_WRITE_PATH_ID};
 
-// A level's clock starts at this tick, so that a think an entity schedules for
-// "now" while it spawns is due in the first frame (tick 0 means not scheduled).
-constexpr int LEVEL_FIRST_TICK = 1;
-
 // Save files lie here, below the game directory.
 constexpr const char *SAVE_DIRECTORY = "save";
 
@@ -117,6 +113,14 @@ void CServerHost::PrepareServices(CHostConsole &console)
 		else
 			LoadGame(args.Arg(1));
 	});
+	console.RegisterCommand("changelevel", "Change to maps/MAP.map, carrying entities across the shared LANDMARK.",
+							[this](const CCommandArgs &args) {
+								if (args.ArgC() < 3)
+									Msg("changelevel <map> <landmark>: change to maps/<map>.map through the "
+										"info_landmark both levels name <landmark>\n");
+								else
+									ChangeLevel(args.Arg(1), args.Arg(2));
+							});
 	console.RegisterCommand("run_ticks", "Run the running level for N ticks.", [this](const CCommandArgs &args) {
 		char *pszEnd = nullptr;
 		const long count = strtol(args.Arg(1), &pszEnd, 10);
@@ -130,6 +134,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	});
 	EngineServer().SetGameStateLoader([this](bool bCreatePlayers) { return LoadSavedState(bCreatePlayers); });
 	m_FakeClients.RegisterCommands(console, [this] { return m_bLevelRunning; });
+	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });
 }
 
 bool CServerHost::StartServer(const CGameModule &server)
@@ -147,7 +152,6 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
-	m_pServer->GameInit();
 	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
@@ -162,27 +166,46 @@ bool CServerHost::StartLevel(const std::string &name)
 		Warning("map: the server is not running\n");
 		return false;
 	}
+	StartGame();
 	BeginLevel(name, LEVEL_FIRST_TICK, false);
 	Msg("Level %s started\n", m_LevelName.c_str());
 	return true;
 }
 
-void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame)
+void CServerHost::StartGame()
+{
+	EndGame();
+	m_pServer->GameInit();
+	m_bGameRunning = true;
+}
+
+void CServerHost::EndGame()
+{
+	if (!m_bGameRunning)
+		return;
+	m_pServer->GameShutdown();
+	m_bGameRunning = false;
+}
+
+void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame, const CLevelChangeSave *pChange)
 {
 	m_LevelName = name;
 	m_Globals.m_pszMapName = m_LevelName.c_str();
 	m_Globals.m_nTickCount = tick;
 	m_Globals.m_flCurTime = static_cast<float>(tick * static_cast<double>(m_Globals.m_flIntervalPerTick));
 	m_pServer->CreateNetworkStringTables();
-	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(), nullptr, nullptr, bLoadGame,
-						 false);
+	m_pLevelChange = pChange;
+	m_pServer->LevelInit(m_LevelName.c_str(), HostLevel().Level()->EntityText().c_str(),
+						 pChange ? pChange->m_OldLevel.c_str() : nullptr, pChange ? pChange->m_Landmark.c_str() : nullptr,
+						 bLoadGame, false);
+	m_pLevelChange = nullptr;
 	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
 	m_FakeClients.EnterLevel(bLoadGame);
 	m_bLevelRunning = true;
 	// A new level runs its first frame at once; a loaded one goes on where it was saved.
-	if (!bLoadGame)
+	if (!bLoadGame || pChange)
 		RunFrame();
 }
 
@@ -206,18 +229,15 @@ bool CServerHost::SaveGame(const std::string &name)
 	CSaveGameFile file;
 	file.m_nHeaderStart = pData->m_nUsedBytes;
 	m_pServer->WriteSaveHeaders(pData);
+	file.m_nGlobalsStart = pData->m_nUsedBytes;
+	m_pServer->SaveGlobalState(pData);
 	const bool bWritten = !pData->m_bWriteFailed;
 	if (bWritten)
 	{
 		file.m_LevelName = m_LevelName;
 		file.m_nTickCount = m_Globals.m_nTickCount;
 		file.m_flCurTime = m_Globals.m_flCurTime;
-		file.m_Data.assign(pData->m_pBaseData, pData->m_pBaseData + pData->m_nUsedBytes);
-		for (int slot = 0; slot < pData->m_nTokenCount; ++slot)
-		{
-			if (pData->m_pTokens[slot])
-				file.m_Tokens.push_back({static_cast<uint16_t>(slot), pData->m_pTokens[slot]});
-		}
+		CopySaveData(*pData, file);
 	}
 	FreeSaveData(pData);
 	if (!bWritten)
@@ -263,6 +283,7 @@ bool CServerHost::LoadGame(const std::string &name)
 	if (!pLevel)
 		return false;
 	EndLevel();
+	StartGame();
 	HostLevel().SetLevel(std::move(pLevel));
 	m_pLoadingSave = std::move(pFile);
 	BeginLevel(m_pLoadingSave->m_LevelName, m_pLoadingSave->m_nTickCount, true);
@@ -284,6 +305,12 @@ bool CServerHost::LoadSavedState(bool bCreatePlayers)
 			FreeSaveData(pData);
 		return false;
 	}
+	// The global states first: restoring an entity consults them.
+	pData->m_nUsedBytes = file.m_nGlobalsStart;
+	pData->m_pCurrentData = pData->m_pBaseData + file.m_nGlobalsStart;
+	m_pServer->RestoreGlobalState(pData);
+	pData->m_nUsedBytes = file.m_nHeaderStart;
+	pData->m_pCurrentData = pData->m_pBaseData + file.m_nHeaderStart;
 	m_pServer->ReadRestoreHeaders(pData);
 	pData->m_nUsedBytes = 0;
 	pData->m_pCurrentData = pData->m_pBaseData;
@@ -329,7 +356,7 @@ void CServerHost::StopServer()
 	EndLevel();
 	if (!m_pServer)
 		return;
-	m_pServer->GameShutdown();
+	EndGame();
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);

@@ -6,6 +6,7 @@
 
 #include "engine/host/fakeclients.h"
 #include "engine/host/gamemodule.h"
+#include "engine/host/levelchange.h"
 #include "engine/host/savegamefile.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/savegamebuffer.h"
@@ -14,6 +15,10 @@
 #include <string>
 
 class CHostConsole;
+
+// A level's clock starts at this tick, so that a think an entity schedules for
+// "now" while it spawns is due in the first frame (tick 0 means not scheduled).
+constexpr int LEVEL_FIRST_TICK = 1;
 class IQFileSystem;
 class IServerGameDLL;
 
@@ -58,10 +63,25 @@ public:
 	// or broken file (the running level then stays).
 	bool LoadGame(const std::string &name);
 
+	// Level changes by landmark (levelchange.cpp): saves the running level,
+	// starts maps/MAP.map as the next level of the same game and brings the
+	// entities that travel through the "info_landmark" named LANDMARK, which both
+	// levels hold; false, with one line, when a level or its landmark is
+	// missing or the old level cannot be saved (the running level then stays).
+	bool ChangeLevel(const std::string &map, const std::string &landmark);
+
 private:
 	void RunFrame();
-	// Starts the running level at a tick; with bLoadGame the server restores it.
-	void BeginLevel(const std::string &name, int tick, bool bLoadGame);
+	// Starts the running level at a tick; with bLoadGame the server restores it,
+	// with an old level as the next level after that one.
+	void BeginLevel(const std::string &name, int tick, bool bLoadGame, const CLevelChangeSave *pChange = nullptr);
+	// Ends the running game, if any, and starts a new one on the server.
+	void StartGame();
+	void EndGame();
+	// The old level's save data of a level change, with its link to the new level.
+	bool SaveForLevelChange(const std::string &map, const std::string &landmark, CLevelChangeSave &change);
+	// The engine's load of adjacent entities during a level change's start.
+	void LoadAdjacentEntities();
 	// The engine's saved-state load during a load's level start.
 	bool LoadSavedState(bool bCreatePlayers);
 	// Frees a save-data record the server made (the record block and its token table).
@@ -79,4 +99,7 @@ private:
 	std::unique_ptr<CSaveGameFile> m_pLoadingSave;
 	// Clients without a connection, through the server's client interface.
 	CFakeClients m_FakeClients;
+	// The level change being made, from the old level's save to the new one's start.
+	const CLevelChangeSave *m_pLevelChange = nullptr;
+	bool m_bGameRunning = false;
 };

@@ -230,7 +230,7 @@ void CEngineServer::ChangeLevel(const char *pszMapName, const char *pszLandmark)
 	m_PendingLandmark = pszLandmark ? pszLandmark : "";
 }
 
-// Only a loaded save has a saved state; no entity travels from an earlier level.
+// Only a loaded save has a saved state.
 bool CEngineServer::LoadGameState(const char *, bool bCreatePlayers)
 {
 	return m_GameStateLoader && m_GameStateLoader(bCreatePlayers);
@@ -238,6 +238,8 @@ bool CEngineServer::LoadGameState(const char *, bool bCreatePlayers)
 
 void CEngineServer::LoadAdjacentEntities(const char *, const char *)
 {
+	if (m_AdjacentEntitiesLoader)
+		m_AdjacentEntitiesLoader();
 }
 
 void CEngineServer::StartNewUnit()

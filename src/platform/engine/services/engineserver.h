@@ -125,6 +125,8 @@ public:
 
 	// What LoadGameState runs: the host's restore of the save being loaded.
 	void SetGameStateLoader(std::function<bool(bool bCreatePlayers)> loader) { m_GameStateLoader = std::move(loader); }
+	// What brings the entities that travel from the old level during a level change's start.
+	void SetAdjacentEntitiesLoader(std::function<void()> loader) { m_AdjacentEntitiesLoader = std::move(loader); }
 
 private:
 	// The client slot of an edict (its index when it lies in 1 .. maximum clients), or -1.
@@ -145,6 +147,7 @@ private:
 	std::string m_PendingLandmark;
 	std::map<int, std::string> m_NotifyLines;
 	std::function<bool(bool)> m_GameStateLoader;
+	std::function<void()> m_AdjacentEntitiesLoader;
 };
 
 // The host's engine server, the object registered as "QEngineServer021".

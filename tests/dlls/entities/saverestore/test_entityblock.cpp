@@ -259,3 +259,22 @@ TEST_F(EntityBlockTest, ADamagedEntityTableRestoresNothingAndReadsNothingOutside
 	EndRestoreEntities();
 	SUCCEED();
 }
+
+TEST_F(EntityBlockTest, AnEntitySavedWhileQueuedForRemovalLoadsFreeOfTheMarkAndCanBeRemoved)
+{
+	CSaveProbe *pDoomed = Probe("doomed");
+	UTIL_Remove(pDoomed);
+	ASSERT_TRUE(pDoomed->IsMarkedForDeletion());
+
+	SaveAndLoadAt(700);
+
+	// Removal took its name; it is the one entity of the load.
+	CBaseEntity *pLoaded = gEntList.FirstEnt();
+	ASSERT_NE(pLoaded, nullptr) << "it was still in the list when saved";
+	EXPECT_EQ(gEntList.NextEntity(pLoaded), nullptr);
+	EXPECT_FALSE(pLoaded->IsMarkedForDeletion()) << "the mark is the old process's, not the save's";
+	const EHANDLE hLoaded(pLoaded);
+	UTIL_Remove(pLoaded);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(hLoaded.Get(), nullptr) << "a removal after the load frees it";
+}

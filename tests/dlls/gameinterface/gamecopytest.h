@@ -1,0 +1,52 @@
+// GameCopyTest: runs the host on a copy of the sample game, so that what it
+// writes (saves) stays outside the sources, and splits its output into
+// sections, each begun by a line "==NAME" (printed with echo).
+#pragma once
+
+#include "support/tempdir.h"
+#include "support/testsupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class GameCopyTest : public ::testing::Test
+{
+protected:
+	using Lines = std::vector<std::string>;
+
+	void SetUp() override
+	{
+		std::filesystem::copy(std::string(VANTIRA_SOURCE_DIR) + "/game", m_GameDir.Path(),
+							  std::filesystem::copy_options::recursive);
+	}
+
+	// Runs the host with the commands, given as words of one text; the output by section.
+	std::map<std::string, Lines> Run(const std::string &commands)
+	{
+		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string()};
+		std::istringstream words(commands);
+		std::string word;
+		while (words >> word)
+			argv.push_back(word);
+		m_Output = testsupport::RunProcess(argv).m_Output;
+		std::map<std::string, Lines> sections;
+		std::string section;
+		std::istringstream stream(m_Output);
+		std::string line;
+		while (std::getline(stream, line))
+		{
+			if (line.rfind("==", 0) == 0)
+				section = line.substr(2);
+			else
+				sections[section].push_back(line);
+		}
+		return sections;
+	}
+
+	testsupport::CTempDir m_GameDir;
+	std::string m_Output;
+};
