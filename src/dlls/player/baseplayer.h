@@ -8,6 +8,9 @@
 
 #include <string>
 
+// The character class Classify answers for players.
+constexpr int CLASS_PLAYER = 1;
+
 class CBasePlayer : public CBaseEntity
 {
 public:
@@ -18,6 +21,8 @@ public:
 	void PostConstruct(const char *pszClassName) override;
 
 	bool IsPlayer() const override { return true; }
+	// The character class of players.
+	int Classify() override { return CLASS_PLAYER; }
 	bool IsNetClient() const override { return true; }
 	virtual bool IsFakeClient() const { return false; }
 
@@ -45,6 +50,16 @@ public:
 	bool HasOriginRequest() const { return m_bOriginRequested; }
 	// Moves the player to the requested position, once.
 	void ApplyOriginRequest();
+
+	// Score, buttons and fall speed, as the game rules read and change them.
+	int m_iFrags = 0;
+	int m_iDeaths = 0;
+	float m_flNextDecalTime = 0.0f;
+	int m_nButtons = 0;
+	int m_afButtonPressed = 0;
+	int m_afButtonReleased = 0;
+	// The downward speed of a fall in progress.
+	float m_flFallVelocity = 0.0f;
 
 private:
 	std::string m_Netname;
