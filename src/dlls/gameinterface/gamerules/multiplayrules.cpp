@@ -45,6 +45,7 @@ void ExecConfigFile(const char *pszFileName)
 	char command[256];
 	Q_snprintf(command, sizeof(command), "exec %s\n", pszFileName);
 	g_pEngineServer->ServerCommand(command);
+	g_pEngineServer->ServerExecute();
 }
 
 int MaxClients()
