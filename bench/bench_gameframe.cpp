@@ -15,7 +15,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/game/gamestartframe.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/nav/navmesh.h"
 
 #include <vector>
@@ -51,7 +51,7 @@ LINK_ENTITY_TO_CLASS(bench_frame_idle, CPointEntity);
 struct BenchLevel
 {
 	std::vector<CBaseEntity *> m_Thinkers;
-	CGameRules m_Rules;
+	CSingleplayRules m_Rules;
 	CNavMesh m_NavMesh;
 };
 

@@ -1,12 +1,19 @@
 #include "game_shared/takedamageinfo.h"
 
+#include "dlls/entities/util/engineservices.h"
 #include "game_shared/ammodef.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
+#include <algorithm>
+
 namespace
 {
 ConVar phys_pushscale("phys_pushscale", "1", FCVAR_SHARED_VALUE);
+
+// The push of a blast per point of damage, and its limit.
+constexpr float EXPLOSIVE_FORCE_PER_DAMAGE = 300.0f;
+constexpr float EXPLOSIVE_FORCE_LIMIT = 30000.0f;
 } // namespace
 
 CTakeDamageInfo::CTakeDamageInfo() = default;
@@ -55,5 +62,17 @@ void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vect
 	Vector force = direction;
 	VectorNormalize(force);
 	force *= GetGameAmmoDef()->PhysicsForceImpulse(ammoType) * phys_pushscale.GetFloat() * scale;
+	pInfo->SetDamageForce(force);
+}
+
+void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+								   float scale)
+{
+	pInfo->SetDamagePosition(position);
+	float magnitude = std::min(pInfo->GetBaseDamage() * EXPLOSIVE_FORCE_PER_DAMAGE, EXPLOSIVE_FORCE_LIMIT);
+	magnitude *= EngineRandomFloat(0.85f, 1.15f);
+	Vector force = direction;
+	VectorNormalize(force);
+	force *= magnitude * phys_pushscale.GetFloat() * scale;
 	pInfo->SetDamageForce(force);
 }

@@ -91,3 +91,8 @@ protected:
 // ammunition: direction (normalised) × the type's impulse × "phys_pushscale" × scale.
 void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
 								const Vector &position, float scale = 1.0f);
+// Stores the position in the record and gives it the push of a blast: direction
+// (normalised) × min(base damage × 300, 30000) × a random 0.85 .. 1.15 ×
+// "phys_pushscale" × scale.
+void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+								   float scale = 1.0f);

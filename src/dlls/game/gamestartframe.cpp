@@ -1,7 +1,7 @@
 #include "dlls/game/gamestartframe.h"
 
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "ostrum1/convar/convar.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/playermessages.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
 

@@ -10,7 +10,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/clientcommands.h"
 #include "dlls/gameinterface/commandclient.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/usercmdreader.h"
 #include "interfaces/iqengineserver.h"

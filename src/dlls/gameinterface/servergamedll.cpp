@@ -31,7 +31,7 @@
 #include "dlls/gameinterface/chapters.h"
 #include "dlls/gameinterface/eventlog.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/stringtablesaveops.h"
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"

@@ -13,6 +13,9 @@
 
 #include <vector>
 
+// The character class Classify answers for players.
+constexpr int CLASS_PLAYER = 1;
+
 class CBasePlayer : public CBaseEntity
 {
 public:
@@ -23,6 +26,8 @@ public:
 	void PostConstruct(const char *pszClassName) override;
 
 	bool IsPlayer() const override { return true; }
+	// The character class of players.
+	int Classify() override { return CLASS_PLAYER; }
 	bool IsNetClient() const override { return true; }
 	virtual bool IsFakeClient() const { return (GetFlags() & FL_FAKECLIENT) != 0; }
 
@@ -83,6 +88,16 @@ public:
 	bool m_bPredictWeapons = true;
 	// Whether the game was paused when the latest batch of commands arrived.
 	bool m_bClientPaused = false;
+
+	// Score, buttons and fall speed, as the game rules read and change them.
+	int m_iFrags = 0;
+	int m_iDeaths = 0;
+	float m_flNextDecalTime = 0.0f;
+	int m_nButtons = 0;
+	int m_afButtonPressed = 0;
+	int m_afButtonReleased = 0;
+	// The downward speed of a fall in progress.
+	float m_flFallVelocity = 0.0f;
 
 private:
 	CPlayerInfo m_PlayerInfo{this};

@@ -9,7 +9,7 @@
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/simulation/physicsstep.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "game_shared/multidamage.h"
 #include "ostrum1/convar/convar.h"
 
@@ -64,13 +64,13 @@ public:
 CThinkHookRecorder g_ThinkHookRecorder;
 
 // Rules that record their end-of-frame check and then run the real one.
-class CRecordingRules final : public CGameRules
+class CRecordingRules final : public CSingleplayRules
 {
 public:
 	void EndGameFrame() override
 	{
 		g_FrameLog.push_back("rules end");
-		CGameRules::EndGameFrame();
+		CSingleplayRules::EndGameFrame();
 	}
 };
 

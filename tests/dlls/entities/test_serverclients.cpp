@@ -5,7 +5,8 @@
 #include "usercmdwriter.h"
 
 #include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/usercmdreader.h"
 #include "interfaces/checktransmitinfo.h"

@@ -6,7 +6,7 @@
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/physics/collisionpairs.h"
 #include "interfaces/contents.h"
 #include "interfaces/istaticpropmgrserver.h"
@@ -29,10 +29,10 @@ public:
 };
 
 // Rules that refuse one pair of collision groups.
-class CRefusingRules : public CGameRules
+class CRefusingRules : public CSingleplayRules
 {
 public:
-	bool ShouldCollide(int group0, int group1) const override
+	bool ShouldCollide(int group0, int group1) override
 	{
 		return !((group0 == 5 && group1 == 7) || (group0 == 7 && group1 == 5));
 	}

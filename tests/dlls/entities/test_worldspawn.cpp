@@ -5,7 +5,7 @@
 
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/convar/convar.h"
@@ -130,8 +130,8 @@ TEST_F(WorldSpawnTest, StylesWithoutAPatternOfTheirOwnAreNormal)
 
 TEST_F(WorldSpawnTest, EachLevelStartReplacesTheGameRules)
 {
-	CGameRules *pLeftOver = new CGameRules;
-	g_pGameRules = pLeftOver;
+	CGameRules *pLeftOver = new CSingleplayRules;
+	EXPECT_EQ(g_pGameRules, pLeftOver);
 	CWorld *pWorld = SpawnWorld();
 	EXPECT_NE(g_pGameRules, nullptr);
 	pWorld->Precache();

@@ -181,6 +181,21 @@ TEST_F(EngineServerTest, ServerCommandsRunThroughTheHostConsole)
 	EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
 }
 
+TEST_F(EngineServerTest, ServerTextSentByARunningCommandRunsBeforeTheCommandsAfterIt)
+{
+	CHostConsole console;
+	std::vector<std::string> ran;
+	console.RegisterCommand("note", "", [&ran](const CCommandArgs &args) { ran.push_back(args.ArgS()); });
+	console.RegisterCommand("start", "", [this](const CCommandArgs &) {
+		m_Engine.ServerCommand("note inner\n");
+		m_Engine.ServerExecute();
+	});
+	m_pServer->SetConsole(&console);
+	console.AddText("start\nnote after\n");
+	console.Execute();
+	EXPECT_EQ(ran, (std::vector<std::string>{"inner", "after"}));
+}
+
 TEST_F(EngineServerTest, TheRunningCommandsWordsAreReadThroughTheEngine)
 {
 	CHostConsole console;

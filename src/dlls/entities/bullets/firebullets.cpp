@@ -12,7 +12,7 @@
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/utileffects.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/multidamage.h"
@@ -42,7 +42,7 @@ int g_nTracerCount = 0;
 
 bool IsMultiplayer()
 {
-	return g_pGameRules && g_pGameRules->IsMultiplayerMatch();
+	return g_pGameRules && g_pGameRules->IsMultiplayer();
 }
 
 // Single player with the local player fully under water.
@@ -147,7 +147,7 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 				damage = static_cast<float>(playerDamage);
 			int damageType = ammoDamageType;
 			if (damage == 0.0f)
-				damage = g_pGameRules ? g_pGameRules->AmmoDamageFor(pAttacker, trace.m_pEntity, info.ammoType) : 0.0f;
+				damage = g_pGameRules ? g_pGameRules->GetAmmoDamage(pAttacker, trace.m_pEntity, info.ammoType) : 0.0f;
 			else
 				damageType |= damage > 16.0f ? DMG_BULLET_HEAVY : DMG_BULLET_LIGHT;
 

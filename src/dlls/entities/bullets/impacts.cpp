@@ -5,7 +5,7 @@
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/utileffects.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/takedamageinfo.h"
@@ -18,7 +18,7 @@ constexpr int GAME_MATERIAL_GLASS = 'G';
 
 bool IsMultiplayer()
 {
-	return g_pGameRules && g_pGameRules->IsMultiplayerMatch();
+	return g_pGameRules && g_pGameRules->IsMultiplayer();
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/ienginetraceserver.h"

@@ -6,7 +6,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
@@ -16,7 +16,7 @@ void Physics_SweepEntity(CBaseEntity *pEntity, const Vector &start, const Vector
 						 traceresult_t *pTrace)
 {
 	if (pEntity->UsesGameRulesMoveTrace() && g_pGameRules)
-		g_pGameRules->TraceEntityMove(pEntity, start, end, mask, pTrace);
+		g_pGameRules->WeaponTraceEntity(pEntity, start, end, mask, pTrace);
 	else
 		UTIL_TraceEntity(pEntity, start, end, mask, pTrace);
 }

@@ -5,7 +5,7 @@
 #include "dlls/entities/pushers/pushtracefilters.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum0/dbg.h"

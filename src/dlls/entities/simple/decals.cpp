@@ -4,7 +4,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqengineserver.h"

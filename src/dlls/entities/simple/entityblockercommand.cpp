@@ -5,7 +5,7 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/commandclient.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/tracerecords.h"

@@ -8,7 +8,8 @@
 #include "dlls/entities/util/precacheregistration.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
@@ -106,6 +107,8 @@ CWorld::~CWorld()
 	if (g_pWorld != this)
 		return;
 	g_pWorld = nullptr;
+	if (g_pGameRules)
+		g_pGameRules->LevelShutdown();
 	delete g_pGameRules;
 	g_pGameRules = nullptr;
 }

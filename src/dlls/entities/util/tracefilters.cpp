@@ -3,7 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/collisionpairs.h"
 #include "interfaces/contents.h"
 #include "interfaces/istaticpropmgrserver.h"

@@ -7,7 +7,7 @@
 #include "dlls/entities/damage/blood.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqenginecvar.h"
@@ -88,7 +88,7 @@ void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodCol
 		return;
 	if (NamedVariable("g_Language") == 1 && bloodColor == BLOOD_COLOR_RED)
 		bloodColor = 0;
-	if (g_pGameRules && g_pGameRules->IsMultiplayerMatch())
+	if (g_pGameRules && g_pGameRules->IsMultiplayer())
 		amount *= 5;
 	amount = std::min(amount, MAX_BLOOD_AMOUNT);
 

@@ -31,6 +31,9 @@ public:
 	void AddText(const std::string &text) { m_Service.AddText(text); }
 	// Runs waiting commands until the buffer is empty or "quit" was given.
 	void Execute() { m_Service.Execute(); }
+	// Runs the text and what it runs now, ahead of the waiting commands.
+	void ExecuteAhead(const std::string &text) { m_Service.ExecuteAhead(text); }
+	bool IsExecuting() const { return m_Service.IsExecuting(); }
 	// Runs one command line at once, without the buffer.
 	void ExecuteCommand(const std::string &line) { m_Service.ExecuteCommand(line); }
 	// Puts the text of cfg/NAME (".cfg" added when missing) in front of the

@@ -9,6 +9,7 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -167,6 +168,15 @@ void CCvarService::Execute()
 	while (!m_bQuit && m_Buffer.DequeueCommand(command))
 		ExecuteCommand(command);
 	--m_nExecuteDepth;
+}
+
+void CCvarService::ExecuteAhead(const std::string &text)
+{
+	CCommandBuffer waiting;
+	std::swap(waiting, m_Buffer);
+	m_Buffer.AddText(text);
+	Execute();
+	std::swap(waiting, m_Buffer);
 }
 
 void CCvarService::ExecuteCommand(const std::string &line)

@@ -49,6 +49,10 @@ public:
 	// Runs waiting commands until the buffer is empty or "quit" was given. A
 	// command may call it again; the limit on scripts run holds for the whole.
 	void Execute();
+	// Runs the text, and every script it runs, to its end now, ahead of the
+	// commands already waiting, which go on waiting.
+	void ExecuteAhead(const std::string &text);
+	bool IsExecuting() const { return m_nExecuteDepth > 0; }
 	// Runs one command line at once, without the buffer: a command with its words,
 	// "name value" sets a variable, "name" alone describes it.
 	void ExecuteCommand(const std::string &line);

@@ -13,6 +13,7 @@
 #include "qstdlib/strtools.h"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -124,12 +125,25 @@ void CEngineServer::ServerCommand(const char *pszText)
 		Warning("ServerCommand: no console to run \"%s\"\n", pszText);
 		return;
 	}
-	m_pConsole->AddText(pszText);
+	// Text a command of the console sends waits for ServerExecute, which runs
+	// it ahead of the commands after that one.
+	if (m_pConsole->IsExecuting())
+		m_ServerText += pszText;
+	else
+		m_pConsole->AddText(pszText);
 }
 
 void CEngineServer::ServerExecute()
 {
-	if (m_pConsole)
+	if (!m_pConsole)
+		return;
+	if (!m_ServerText.empty())
+	{
+		std::string text;
+		std::swap(text, m_ServerText);
+		m_pConsole->ExecuteAhead(text);
+	}
+	if (!m_pConsole->IsExecuting())
 		m_pConsole->Execute();
 }
 

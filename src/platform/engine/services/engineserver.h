@@ -143,6 +143,8 @@ private:
 	CServerClients m_Clients;
 	CLevelVisibility m_Visibility;
 	CServerMessages m_Messages;
+	// Server text sent while the console runs a command, until ServerExecute.
+	std::string m_ServerText;
 	std::string m_PendingLevel;
 	std::string m_PendingLandmark;
 	std::map<int, std::string> m_NotifyLines;

@@ -6,7 +6,7 @@
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"

@@ -7,7 +7,7 @@
 #include "dlls/entities/testentities/testcommandargs.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
-#include "dlls/gameinterface/gamerules.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum0/dbg.h"

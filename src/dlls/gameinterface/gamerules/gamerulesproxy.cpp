@@ -1,0 +1,46 @@
+#include "dlls/gameinterface/gamerules/gamerulesproxy.h"
+
+#include "interfaces/edict.h"
+#include "ostrum1/network/sendtable.h"
+
+namespace
+{
+CGameRulesProxy *g_pGameRulesProxy = nullptr;
+} // namespace
+
+BEGIN_SEND_TABLE(DT_GameRulesProxy)
+END_SEND_TABLE(DT_GameRulesProxy);
+
+IMPLEMENT_SERVERCLASS(CGameRulesProxy, DT_GameRulesProxy)
+
+CGameRulesProxy::CGameRulesProxy()
+{
+	g_pGameRulesProxy = this;
+}
+
+CGameRulesProxy::~CGameRulesProxy()
+{
+	if (g_pGameRulesProxy == this)
+		g_pGameRulesProxy = nullptr;
+}
+
+int CGameRulesProxy::UpdateTransmitState()
+{
+	return SetTransmitState(EDICTSTATE_ALWAYS);
+}
+
+int CGameRulesProxy::ObjectCaps()
+{
+	return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION;
+}
+
+void CGameRulesProxy::NotifyNetworkStateChanged()
+{
+	if (g_pGameRulesProxy)
+		g_pGameRulesProxy->NetworkStateChanged();
+}
+
+CGameRulesProxy *GameRulesProxy()
+{
+	return g_pGameRulesProxy;
+}

@@ -1,0 +1,67 @@
+// CMultiplayRules: the rules of a deathmatch game: frags and deaths, frag and
+// time limits, the intermission that ends the game and the change to the next
+// map of the map cycle.
+#pragma once
+
+#include "dlls/gameinterface/gamerules/gamerules.h"
+
+class CMultiplayRules : public CGameRules
+{
+public:
+	// Runs the skill data and the server's configuration file.
+	CMultiplayRules();
+
+	bool IsMultiplayer() override { return true; }
+	void RefreshSkillData(bool forceUpdate) override;
+	void Think() override;
+	bool IsAllowedToSpawn(CBaseEntity *) override { return true; }
+	bool FlashlightAllowed() override;
+	bool IsDeathmatch() override { return true; }
+	bool IsCoOp() override { return false; }
+
+	// Tells the voice game manager; every client may join.
+	bool ClientConnected(edict_t *pEntity, const char *, const char *, char *, int) override;
+	void InitHUD(CBasePlayer *) override {}
+	void ClientDisconnected(edict_t *pClient) override;
+	float PlayerFallDamage(CBasePlayer *pPlayer) override;
+
+	void PlayerSpawn(CBasePlayer *pPlayer) override;
+	void PlayerThink(CBasePlayer *pPlayer) override;
+	bool PlayerCanRespawn(CBasePlayer *) override { return true; }
+	float PlayerSpawnTime(CBasePlayer *) override;
+	bool AllowAutoTargetCrosshair() override;
+
+	int PointsForKill(CBasePlayer *, CBasePlayer *) override { return 1; }
+	void PlayerKilled(CBasePlayer *pVictim, const CTakeDamageInfo &info) override;
+	void DeathNotice(CBasePlayer *pVictim, const CTakeDamageInfo &info) override;
+
+	float HealthChargerRechargeTime() override { return 60.0f; }
+	float SuitChargerRechargeTime() override { return 30.0f; }
+	int DeadPlayerWeapons(CBasePlayer *) override { return 8; }
+	int DeadPlayerAmmo(CBasePlayer *) override { return 11; }
+
+	const char *GetTeamID(CBaseEntity *) override { return ""; }
+	int PlayerRelationship(CBaseEntity *, CBaseEntity *) override { return 0; }
+	bool PlayerCanHearChat(CBasePlayer *pListener, CBasePlayer *pSpeaker) override;
+	bool PlayTextureSounds() override { return false; }
+	bool PlayFootstepSounds(CBasePlayer *pPlayer) override;
+	bool AllowNPCs() override { return true; }
+	void EndMultiplayerGame() override { GoToIntermission(); }
+
+	// Ends the game and changes to the next map of the cycle.
+	virtual void ChangeLevel();
+	// Ends the game; the level changes once the chat time after it has passed.
+	virtual void GoToIntermission();
+
+	// The player who scores for a kill by the attacker or its inflictor; null for none.
+	static CBasePlayer *GetDeathScorer(CBaseEntity *pKiller, CBaseEntity *pInflictor);
+
+protected:
+	// Whether the time or frag limit ends the game now.
+	bool TimeLimitReached() const;
+	// When the level change after the intermission is due.
+	float m_flIntermissionEndTime = 0.0f;
+};
+
+// A console variable's value, 0 when no variable of that name exists.
+float ConVarValueOrZero(const char *pszName);

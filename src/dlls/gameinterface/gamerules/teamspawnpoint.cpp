@@ -1,0 +1,68 @@
+#include "dlls/gameinterface/gamerules/teamspawnpoint.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/gamerules/spawnclearance.h"
+#include "dlls/gameinterface/gamerules/team.h"
+#include "dlls/player/baseplayer.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/network/sendtable.h"
+
+namespace
+{
+constexpr int MIN_SPAWN_TEAM = 1;
+constexpr int MAX_SPAWN_TEAM = 32;
+} // namespace
+
+LINK_ENTITY_TO_CLASS(info_player_teamspawn, CTeamSpawnPoint);
+LINK_ENTITY_TO_CLASS(info_vehicle_groundspawn, CTeamVehicleSpawnPoint);
+
+BEGIN_DATADESC(CTeamSpawnPoint)
+	DEFINE_KEYFIELD(m_iDisabled, FIELD_INTEGER, "StartDisabled"),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Enable", InputEnable),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Disable", InputDisable),
+	DEFINE_OUTPUT(m_OnPlayerSpawn, "OnPlayerSpawn"),
+END_DATADESC(CTeamSpawnPoint)
+
+BEGIN_DATADESC(CTeamVehicleSpawnPoint)
+	DEFINE_OUTPUT(m_OnVehicleSpawn, "OnVehicleSpawn"),
+END_DATADESC(CTeamVehicleSpawnPoint)
+
+BEGIN_SEND_TABLE(DT_TeamSpawnPoint)
+END_SEND_TABLE(DT_TeamSpawnPoint);
+
+BEGIN_SEND_TABLE(DT_TeamVehicleSpawnPoint)
+END_SEND_TABLE(DT_TeamVehicleSpawnPoint);
+
+IMPLEMENT_SERVERCLASS(CTeamSpawnPoint, DT_TeamSpawnPoint)
+IMPLEMENT_SERVERCLASS(CTeamVehicleSpawnPoint, DT_TeamVehicleSpawnPoint)
+
+bool CTeamSpawnPoint::CheckTeamNumber(const char *pszClassName)
+{
+	int team = GetTeamNumber();
+	if (team >= MIN_SPAWN_TEAM && team <= MAX_SPAWN_TEAM)
+		return true;
+	Warning("%s with invalid team number: %d\n", pszClassName, team);
+	UTIL_Remove(this);
+	return false;
+}
+
+void CTeamSpawnPoint::Activate()
+{
+	BaseClass::Activate();
+	if (!CheckTeamNumber("info_player_teamspawn"))
+		return;
+	if (CTeam *pTeam = GetGlobalTeam(GetTeamNumber()))
+		pTeam->AddSpawnpoint(this);
+}
+
+bool CTeamSpawnPoint::IsValid(CBasePlayer *pPlayer)
+{
+	return !IsOtherPlayerNear(GetAbsOrigin(), pPlayer);
+}
+
+void CTeamVehicleSpawnPoint::Activate()
+{
+	BaseClass::Activate();
+	CheckTeamNumber("info_vehicle_groundspawn");
+}

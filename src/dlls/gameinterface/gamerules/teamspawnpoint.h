@@ -1,0 +1,45 @@
+// Team spawn points: map entities that register with the team of their number
+// and where that team's players enter the world. "info_player_teamspawn" is
+// the plain point, "info_vehicle_groundspawn" the point a team's vehicles use.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/network/serverclasslist.h"
+
+class CBasePlayer;
+
+class CTeamSpawnPoint : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CTeamSpawnPoint, CBaseEntity);
+	DECLARE_DATADESC();
+	DECLARE_SERVERCLASS();
+
+	// Registers with the team of its number; an invalid number removes it.
+	void Activate() override;
+	// False when a player other than the given one stands within 128 units.
+	virtual bool IsValid(CBasePlayer *pPlayer);
+
+	void InputEnable(inputparams_t &) { m_iDisabled = 0; }
+	void InputDisable(inputparams_t &) { m_iDisabled = 1; }
+
+	int m_iDisabled = 0;
+	COutputNoValue m_OnPlayerSpawn;
+
+protected:
+	// False, with the warning of the class name given and the entity removed,
+	// for a team number outside 1 .. 32.
+	bool CheckTeamNumber(const char *pszClassName);
+};
+
+class CTeamVehicleSpawnPoint : public CTeamSpawnPoint
+{
+public:
+	DECLARE_CLASS(CTeamVehicleSpawnPoint, CTeamSpawnPoint);
+	DECLARE_DATADESC();
+	DECLARE_SERVERCLASS();
+
+	void Activate() override;
+
+	COutputNoValue m_OnVehicleSpawn;
+};

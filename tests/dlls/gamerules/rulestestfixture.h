@@ -1,0 +1,72 @@
+// RulesTest: the game rules over the entity framework and a level of the
+// host's, with players in the client slots and targets that keep the damage
+// they take.
+#pragma once
+
+#include "../entities/leveltracefixture.h"
+
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
+#include "game_shared/takedamageinfo.h"
+
+#include <string>
+#include <vector>
+
+// A box that keeps the damage of every event it takes.
+class CRulesDamageTarget : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CRulesDamageTarget, CBaseEntity);
+	int OnTakeDamage(const CTakeDamageInfo &info) override
+	{
+		m_Taken.push_back(info.GetDamage());
+		return 1;
+	}
+	bool IsNPC() const override { return m_bNPC; }
+	int Classify() override { return m_nClass; }
+	std::vector<float> m_Taken;
+	bool m_bNPC = false;
+	int m_nClass = 0;
+};
+
+class RulesTest : public LevelTraceTest
+{
+protected:
+	void TearDown() override
+	{
+		delete g_pGameRules;
+		g_bIsGameOver = false;
+		EngineServer().SetMaxClients(1);
+		LevelTraceTest::TearDown();
+	}
+
+	// Connects count clients, named "player1" and on, with a player in each slot.
+	std::vector<CBasePlayer *> AddPlayers(int count)
+	{
+		m_Globals.m_nMaxClients = count;
+		EngineServer().SetMaxClients(count);
+		std::vector<CBasePlayer *> players;
+		for (int index = 1; index <= count; ++index)
+		{
+			std::string name = "player" + std::to_string(index);
+			EngineServer().Clients().Connect(name.c_str(), false);
+			auto *pPlayer = static_cast<CBasePlayer *>(CreateEntityByName("test_rules_player", index));
+			pPlayer->SetPlayerName(name.c_str());
+			players.push_back(pPlayer);
+		}
+		return players;
+	}
+
+	// A solid target box of 16 units at the point.
+	CRulesDamageTarget *Target(const Vector &origin)
+	{
+		auto *pTarget = static_cast<CRulesDamageTarget *>(Create("test_rules_target"));
+		pTarget->SetSolid(SOLIDTYPE_BOX);
+		pTarget->SetSize(Vector(-8, -8, -8), Vector(8, 8, 8));
+		pTarget->SetAbsOrigin(origin);
+		pTarget->m_takedamage = DAMAGE_YES;
+		return pTarget;
+	}
+};

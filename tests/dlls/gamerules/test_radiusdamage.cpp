@@ -1,0 +1,98 @@
+// Radius damage: less with distance, none behind the world, and none for what
+// the blast is told to spare.
+#include "rulestestfixture.h"
+
+#include "dlls/gameinterface/gamerules/singleplayrules.h"
+
+namespace
+{
+class RadiusDamageTest : public RulesTest
+{
+protected:
+	void SetUp() override
+	{
+		RulesTest::SetUp();
+		// A floor, and a wall at x = 100 .. 116.
+		LoadLevel("blast", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+						   "  { box ( 100 -512 0 ) ( 116 512 256 ) } }\n");
+		CBaseEntity *pWorld = CreateEntityByName("worldspawn", 0);
+		ASSERT_NE(pWorld, nullptr);
+		HostLevel().SetWorldEntity(pWorld);
+		m_pRules = new CSingleplayRules;
+		m_pBomb = Create("test_rules_target");
+	}
+
+	void Blast(float damage, float radius, int classIgnore = 0, CBaseEntity *pIgnore = nullptr)
+	{
+		CTakeDamageInfo info(m_pBomb, m_pBomb, damage, DMG_BLAST);
+		m_pRules->RadiusDamage(info, Vector(0, 0, 32), radius, classIgnore, pIgnore);
+	}
+
+	CGameRules *m_pRules = nullptr;
+	CBaseEntity *m_pBomb = nullptr;
+};
+} // namespace
+
+TEST_F(RadiusDamageTest, DamageFallsOffWithTheDistanceToWhereTheBlastMeetsTheTarget)
+{
+	CRulesDamageTarget *pNear = Target(Vector(0, 40, 33));
+	CRulesDamageTarget *pFar = Target(Vector(0, -88, 33));
+	Blast(100.0f, 200.0f);
+	// The blast starts 1 unit up, at (0 0 33); it meets the near box at 32 units
+	// and the far one at 80 (less the trace's stand-off): falloff 100 / 200.
+	ASSERT_EQ(pNear->m_Taken.size(), 1u);
+	ASSERT_EQ(pFar->m_Taken.size(), 1u);
+	EXPECT_NEAR(pNear->m_Taken[0], 100.0f - 32.0f * 0.5f, 0.05f);
+	EXPECT_NEAR(pFar->m_Taken[0], 100.0f - 80.0f * 0.5f, 0.05f);
+}
+
+TEST_F(RadiusDamageTest, DamageThatFallsToNothingIsNotDealt)
+{
+	// The box's nearest corner lies 32.06 units away, inside the radius, but the
+	// line to its centre meets it 32.98 units away, beyond the radius.
+	CRulesDamageTarget *pEdge = Target(Vector(10, 40, 33));
+	Blast(40.0f, 32.5f);
+	EXPECT_TRUE(pEdge->m_Taken.empty());
+}
+
+TEST_F(RadiusDamageTest, TheWorldShieldsWhatStandsBehindIt)
+{
+	CRulesDamageTarget *pBehind = Target(Vector(150, 0, 33));
+	CRulesDamageTarget *pOpen = Target(Vector(-150, 0, 33));
+	Blast(200.0f, 400.0f);
+	EXPECT_TRUE(pBehind->m_Taken.empty());
+	EXPECT_EQ(pOpen->m_Taken.size(), 1u);
+}
+
+TEST_F(RadiusDamageTest, SparedEntitiesClassesAndUndamageableOnesTakeNothing)
+{
+	CRulesDamageTarget *pIgnored = Target(Vector(0, 40, 33));
+	CRulesDamageTarget *pOfClass = Target(Vector(0, -40, 33));
+	pOfClass->m_nClass = 7;
+	CRulesDamageTarget *pInert = Target(Vector(-40, 0, 33));
+	pInert->m_takedamage = DAMAGE_NO;
+	CRulesDamageTarget *pHit = Target(Vector(40, 0, 33));
+	Blast(100.0f, 200.0f, 7, pIgnored);
+	EXPECT_TRUE(pIgnored->m_Taken.empty());
+	EXPECT_TRUE(pOfClass->m_Taken.empty());
+	EXPECT_TRUE(pInert->m_Taken.empty());
+	EXPECT_EQ(pHit->m_Taken.size(), 1u);
+}
+
+TEST_F(RadiusDamageTest, APlayersBlastOnAnNpcGoesThroughTheRulesAdjustment)
+{
+	class CHalvingRules : public CSingleplayRules
+	{
+	public:
+		float AdjustPlayerDamageInflicted(float damage) override { return damage * 0.5f; }
+	};
+	delete m_pRules;
+	m_pRules = new CHalvingRules;
+	std::vector<CBasePlayer *> players = AddPlayers(1);
+	CRulesDamageTarget *pNpc = Target(Vector(0, 40, 33));
+	pNpc->m_bNPC = true;
+	CTakeDamageInfo info(m_pBomb, players[0], 100.0f, DMG_BLAST);
+	m_pRules->RadiusDamage(info, Vector(0, 0, 32), 200.0f, 0, nullptr);
+	ASSERT_EQ(pNpc->m_Taken.size(), 1u);
+	EXPECT_NEAR(pNpc->m_Taken[0], (100.0f - 16.0f) * 0.5f, 0.05f);
+}
