@@ -69,6 +69,13 @@ void AccumulateMultiDamage(const CTakeDamageInfo &info, CBaseEntity *pTarget)
 		Msg("AddMultiDamage:  g_MultiDamage.GetDamagePosition() == vec3_origin\n");
 }
 
+#ifdef CLIENT_DLL
+// The client deals no damage: flushing only clears the accumulator.
+void FlushMultiDamage()
+{
+	ClearMultiDamage();
+}
+#else
 void FlushMultiDamage()
 {
 	CBaseEntity *pTarget = g_MultiDamage.GetTarget();
@@ -78,3 +85,4 @@ void FlushMultiDamage()
 	pTarget->TakeDamage(info);
 	ClearMultiDamage();
 }
+#endif

@@ -1,8 +1,11 @@
 #include "game_shared/takedamageinfo.h"
 
+#include "dlls/entities/util/engineservices.h"
 #include "game_shared/ammodef.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -48,12 +51,49 @@ float CTakeDamageInfo::GetBaseDamage() const
 	return BaseDamageIsValid() ? m_flBaseDamage : m_flDamage;
 }
 
-void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
-								const Vector &position, float scale)
+namespace
+{
+// Stores the position and the force of the given size along the direction.
+void ApplyDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float magnitude,
+					  float scale)
 {
 	pInfo->SetDamagePosition(position);
 	Vector force = direction;
 	VectorNormalize(force);
-	force *= GetGameAmmoDef()->PhysicsForceImpulse(ammoType) * phys_pushscale.GetFloat() * scale;
+	force *= magnitude * phys_pushscale.GetFloat() * scale;
 	pInfo->SetDamageForce(force);
+}
+
+constexpr float DAMAGE_FORCE_PER_POINT = 300.0f;
+constexpr float EXPLOSIVE_FORCE_LIMIT = 30000.0f;
+} // namespace
+
+void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
+								const Vector &position, float scale)
+{
+	ApplyDamageForce(pInfo, direction, position, GetGameAmmoDef()->PhysicsForceImpulse(ammoType), scale);
+}
+
+void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+								   float scale)
+{
+	float magnitude = std::min(pInfo->GetBaseDamage() * DAMAGE_FORCE_PER_POINT, EXPLOSIVE_FORCE_LIMIT);
+	magnitude *= EngineRandomFloat(0.85f, 1.15f);
+	ApplyDamageForce(pInfo, direction, position, magnitude, scale);
+}
+
+void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+							   float scale)
+{
+	ApplyDamageForce(pInfo, direction, position, pInfo->GetBaseDamage() * DAMAGE_FORCE_PER_POINT, scale);
+}
+
+void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float scale)
+{
+	if (pInfo->GetDamageType() & DMG_BULLET)
+		CalculateBulletDamageForce(pInfo, pInfo->GetAmmoType(), direction, position, scale);
+	else if (pInfo->GetDamageType() & DMG_BLAST)
+		CalculateExplosiveDamageForce(pInfo, direction, position, scale);
+	else
+		CalculateMeleeDamageForce(pInfo, direction, position, scale);
 }
