@@ -77,34 +77,37 @@ TEST(AmmoDefTest, MissingVariableIsReportedOnceAndFixedNumbersKeepTheirFields)
 	EXPECT_EQ(ammoDef.GetAmmoType(3), nullptr);
 }
 
+namespace
+{
+// The library's own console entry of the name, before any console holds it.
+ConCommandBase *LibraryEntry(const char *pszName)
+{
+	for (ConCommandBase *pEntry = ConCommandBase::GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
+	{
+		if (strcmp(pEntry->GetName(), pszName) == 0)
+			return pEntry;
+	}
+	return nullptr;
+}
+} // namespace
+
 // The game's own table, filled with the game's pistol variables registered.
 TEST(AmmoDefTest, GameTypesReadThePistolVariablesLive)
 {
 	CCvarService console;
-	ConVar *pMaxCarry = nullptr;
-	for (ConCommandBase *pEntry = ConCommandBase::GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
-	{
-		if (strncmp(pEntry->GetName(), "sk_", 3) == 0 && strstr(pEntry->GetName(), "_pistol"))
-		{
-			ASSERT_FALSE(pEntry->IsCommand());
-			EXPECT_STREQ(static_cast<ConVar *>(pEntry)->GetString(), "0") << pEntry->GetName();
-			EXPECT_TRUE(pEntry->IsFlagSet(FCVAR_SHARED_VALUE)) << pEntry->GetName();
-			if (strcmp(pEntry->GetName(), "sk_max_pistol") == 0)
-				pMaxCarry = static_cast<ConVar *>(pEntry);
-		}
-	}
-	ASSERT_NE(pMaxCarry, nullptr);
 	// The console links what it holds through the entries themselves: each
 	// entry's place in the library's list is put back afterwards.
 	std::vector<std::pair<ConCommandBase *, ConCommandBase *>> links;
 	for (const char *pszName : {"sk_plr_dmg_pistol", "sk_npc_dmg_pistol", "sk_max_pistol"})
 	{
-		for (ConCommandBase *pEntry = ConCommandBase::GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
-		{
-			if (strcmp(pEntry->GetName(), pszName) == 0)
-				links.emplace_back(pEntry, pEntry->GetNextEntry());
-		}
+		ConCommandBase *pEntry = LibraryEntry(pszName);
+		ASSERT_NE(pEntry, nullptr) << pszName;
+		ASSERT_FALSE(pEntry->IsCommand());
+		EXPECT_STREQ(static_cast<ConVar *>(pEntry)->GetString(), "0") << pszName;
+		EXPECT_TRUE(pEntry->IsFlagSet(FCVAR_SHARED_VALUE)) << pszName;
+		links.emplace_back(pEntry, pEntry->GetNextEntry());
 	}
+	auto *pMaxCarry = static_cast<ConVar *>(links.back().first);
 	for (auto &[pEntry, pNext] : links)
 		console.RegisterConCommandBase(pEntry);
 	g_pCVar = &console;
