@@ -27,8 +27,6 @@ struct EmitSoundParams
 {
 	EmitSoundParams() = default;
 	~EmitSoundParams() { m_SoundOrigins.Purge(); }
-	EmitSoundParams(const EmitSoundParams &) = delete;
-	EmitSoundParams &operator=(const EmitSoundParams &) = delete;
 
 	// A close caption goes with the sound only while neither the volume nor the
 	// pitch of the script is overridden.

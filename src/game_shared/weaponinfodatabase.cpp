@@ -96,7 +96,7 @@ WEAPON_FILE_INFO_HANDLE FindWeaponInfoSlot(const char *name)
 	if (handle != INVALID_WEAPON_INFO_HANDLE)
 		return handle;
 	WeaponInfoDatabase &database = Database();
-	if (database.m_Records.size() >= INVALID_WEAPON_INFO_HANDLE)
+	if (!name || database.m_Records.size() >= INVALID_WEAPON_INFO_HANDLE)
 		return INVALID_WEAPON_INFO_HANDLE;
 	handle = static_cast<WEAPON_FILE_INFO_HANDLE>(database.m_Records.size());
 	database.m_Records.push_back(std::make_unique<FileWeaponInfo_t>());
@@ -106,6 +106,8 @@ WEAPON_FILE_INFO_HANDLE FindWeaponInfoSlot(const char *name)
 
 WEAPON_FILE_INFO_HANDLE LookupWeaponInfoSlot(const char *name)
 {
+	if (!name)
+		return INVALID_WEAPON_INFO_HANDLE;
 	const WeaponInfoDatabase &database = Database();
 	auto found = database.m_Handles.find(name);
 	return found == database.m_Handles.end() ? INVALID_WEAPON_INFO_HANDLE : found->second;

@@ -17,7 +17,7 @@ KeyValues *ReadWeaponScriptFile(IQFileSystem *pFileSystem, const char *szFilenam
 								const unsigned char *pICEKey = nullptr);
 
 // The weapon class's handle, inserting an empty record when there is none yet
-// (the invalid handle once the database is full).
+// (the invalid handle for a null name or once the database is full).
 WEAPON_FILE_INFO_HANDLE FindWeaponInfoSlot(const char *name);
 // The weapon class's handle, or the invalid one; inserts nothing.
 WEAPON_FILE_INFO_HANDLE LookupWeaponInfoSlot(const char *name);

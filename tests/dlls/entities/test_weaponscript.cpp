@@ -164,6 +164,8 @@ TEST_F(WeaponScriptFileTest, ClassNamesIgnoreCaseAndEachScriptIsReadOnce)
 	EXPECT_EQ(LookupWeaponInfoSlot("Weapon_testONCE"), handle);
 	EXPECT_EQ(FindWeaponInfoSlot("weapon_testonce"), handle);
 	EXPECT_FALSE(ReadWeaponDataFromFileForSlot(FileSystem(), "weapon_testonce", nullptr));
+	EXPECT_FALSE(ReadWeaponDataFromFileForSlot(FileSystem(), nullptr, &again));
+	EXPECT_EQ(again, GetInvalidWeaponInfoHandle());
 }
 
 TEST_F(WeaponScriptFileTest, MissingScriptLeavesAnUnparsedRecord)
