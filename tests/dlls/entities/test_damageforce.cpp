@@ -97,13 +97,14 @@ TEST_F(MultiDamageWarningTest, PushlessBlastIsReportedOnlyForTheFirstNineCases)
 	pTarget->m_iHealth = 1000;
 	const char *pszForce = "AddMultiDamage:  g_MultiDamage.GetDamageForce() == vec3_origin\n";
 	ClearMultiDamage();
-	testsupport::CSpewCapture first;
-	for (int i = 0; i < 10; ++i)
-		AccumulateMultiDamage(CTakeDamageInfo(nullptr, nullptr, Vector(0, 0, 0), Vector(1, 1, 1), 1.0f, DMG_BLAST),
-							  pTarget);
-	int printed = testsupport::CountOf(first.Text(), pszForce);
-	EXPECT_LE(printed, 9);
-	EXPECT_EQ(testsupport::CountOf(first.Text(), "GetDamagePosition"), 0);
+	{
+		testsupport::CSpewCapture first;
+		for (int i = 0; i < 10; ++i)
+			AccumulateMultiDamage(
+				CTakeDamageInfo(nullptr, nullptr, Vector(0, 0, 0), Vector(1, 1, 1), 1.0f, DMG_BLAST), pTarget);
+		EXPECT_LE(testsupport::CountOf(first.Text(), pszForce), 9);
+		EXPECT_EQ(testsupport::CountOf(first.Text(), "GetDamagePosition"), 0);
+	}
 
 	testsupport::CSpewCapture later;
 	AccumulateMultiDamage(CTakeDamageInfo(nullptr, nullptr, Vector(0, 0, 0), Vector(1, 1, 1), 1.0f, DMG_BLAST),

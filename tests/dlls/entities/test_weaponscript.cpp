@@ -170,7 +170,8 @@ TEST_F(WeaponScriptFileTest, ClassNamesIgnoreCaseAndEachScriptIsReadOnce)
 
 TEST_F(WeaponScriptFileTest, MissingScriptLeavesAnUnparsedRecord)
 {
-	EXPECT_EQ(LookupWeaponInfoSlot("weapon_testmissing"), GetInvalidWeaponInfoHandle());
+	EXPECT_EQ(LookupWeaponInfoSlot("weapon_testneverread"), GetInvalidWeaponInfoHandle());
+	EXPECT_EQ(LookupWeaponInfoSlot("weapon_testneverread"), GetInvalidWeaponInfoHandle()) << "a lookup inserts nothing";
 	WEAPON_FILE_INFO_HANDLE handle = GetInvalidWeaponInfoHandle();
 	EXPECT_FALSE(ReadWeaponDataFromFileForSlot(FileSystem(), "weapon_testmissing", &handle));
 	ASSERT_NE(handle, GetInvalidWeaponInfoHandle()) << "the record is made all the same";
