@@ -141,9 +141,3 @@ int CAmmoDef::MaxCarry(int index) const
 {
 	return IsValid(index) ? ReadNumber(m_AmmoType[index].iMaxCarry, m_AmmoType[index].pMaxCarryVar) : 0;
 }
-
-CAmmoDef *GetGameAmmoDef()
-{
-	static CAmmoDef s_AmmoDef;
-	return &s_AmmoDef;
-}

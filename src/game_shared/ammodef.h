@@ -84,5 +84,8 @@ private:
 	AmmoType m_AmmoType[MAX_AMMO_TYPES];
 };
 
-// The game's one ammunition table.
+// The game's one ammunition table, filled on first use.
 CAmmoDef *GetGameAmmoDef();
+// Registers the game's types ("Pistol", "Mana") in the table, as GetGameAmmoDef
+// does once for its own.
+void AddGameAmmoTypes(CAmmoDef &ammoDef);

@@ -1,6 +1,7 @@
 #include "game_shared/multidamage.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/util/zerovector.h"
 #include "ostrum0/dbg.h"
 
@@ -69,12 +70,24 @@ void AccumulateMultiDamage(const CTakeDamageInfo &info, CBaseEntity *pTarget)
 		Msg("AddMultiDamage:  g_MultiDamage.GetDamagePosition() == vec3_origin\n");
 }
 
+#ifdef CLIENT_DLL
+// The client deals no damage: flushing only clears the accumulator.
+void FlushMultiDamage()
+{
+	ClearMultiDamage();
+}
+#else
 void FlushMultiDamage()
 {
 	CBaseEntity *pTarget = g_MultiDamage.GetTarget();
 	if (!pTarget)
 		return;
+	// Effects made while the damage is handled reach every client, the shooter's too.
+	CBaseEntity *pPreviousHost = te ? te->GetSuppressHost() : nullptr;
+	IPredictionSystem::SuppressHostEvents(nullptr);
 	CTakeDamageInfo info = g_MultiDamage;
 	pTarget->TakeDamage(info);
+	IPredictionSystem::SuppressHostEvents(pPreviousHost);
 	ClearMultiDamage();
 }
+#endif

@@ -10,10 +10,6 @@
 namespace
 {
 ConVar phys_pushscale("phys_pushscale", "1", FCVAR_SHARED_VALUE);
-
-// The push of a blast per point of damage, and its limit.
-constexpr float EXPLOSIVE_FORCE_PER_DAMAGE = 300.0f;
-constexpr float EXPLOSIVE_FORCE_LIMIT = 30000.0f;
 } // namespace
 
 CTakeDamageInfo::CTakeDamageInfo() = default;
@@ -55,24 +51,49 @@ float CTakeDamageInfo::GetBaseDamage() const
 	return BaseDamageIsValid() ? m_flBaseDamage : m_flDamage;
 }
 
-void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
-								const Vector &position, float scale)
+namespace
+{
+// Stores the position and the force of the given size along the direction.
+void ApplyDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float magnitude,
+					  float scale)
 {
 	pInfo->SetDamagePosition(position);
 	Vector force = direction;
 	VectorNormalize(force);
-	force *= GetGameAmmoDef()->PhysicsForceImpulse(ammoType) * phys_pushscale.GetFloat() * scale;
+	force *= magnitude * phys_pushscale.GetFloat() * scale;
 	pInfo->SetDamageForce(force);
+}
+
+constexpr float DAMAGE_FORCE_PER_POINT = 300.0f;
+constexpr float EXPLOSIVE_FORCE_LIMIT = 30000.0f;
+} // namespace
+
+void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
+								const Vector &position, float scale)
+{
+	ApplyDamageForce(pInfo, direction, position, GetGameAmmoDef()->PhysicsForceImpulse(ammoType), scale);
 }
 
 void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
 								   float scale)
 {
-	pInfo->SetDamagePosition(position);
-	float magnitude = std::min(pInfo->GetBaseDamage() * EXPLOSIVE_FORCE_PER_DAMAGE, EXPLOSIVE_FORCE_LIMIT);
+	float magnitude = std::min(pInfo->GetBaseDamage() * DAMAGE_FORCE_PER_POINT, EXPLOSIVE_FORCE_LIMIT);
 	magnitude *= EngineRandomFloat(0.85f, 1.15f);
-	Vector force = direction;
-	VectorNormalize(force);
-	force *= magnitude * phys_pushscale.GetFloat() * scale;
-	pInfo->SetDamageForce(force);
+	ApplyDamageForce(pInfo, direction, position, magnitude, scale);
+}
+
+void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+							   float scale)
+{
+	ApplyDamageForce(pInfo, direction, position, pInfo->GetBaseDamage() * DAMAGE_FORCE_PER_POINT, scale);
+}
+
+void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float scale)
+{
+	if (pInfo->GetDamageType() & DMG_BULLET)
+		CalculateBulletDamageForce(pInfo, pInfo->GetAmmoType(), direction, position, scale);
+	else if (pInfo->GetDamageType() & DMG_BLAST)
+		CalculateExplosiveDamageForce(pInfo, direction, position, scale);
+	else
+		CalculateMeleeDamageForce(pInfo, direction, position, scale);
 }

@@ -16,6 +16,8 @@ enum
 	DMG_BULLET = 0x2,
 	DMG_MELEE_CUT = 0x4,
 	DMG_BLAST = 0x40,
+	// The kind of the game's "Mana" ammunition.
+	DMG_MANA = 0x400,
 	// Bullets of a volley: light ones (at most 16 damage) and heavy ones.
 	DMG_BULLET_LIGHT = 0x1000,
 	DMG_BULLET_HEAVY = 0x2000,
@@ -87,12 +89,18 @@ protected:
 	int m_iAmmoType = -1;
 };
 
-// Stores the hit position in the record and gives it the bullet push of the
-// ammunition: direction (normalised) × the type's impulse × "phys_pushscale" × scale.
+// The push calculations: each stores the damage position in the record and
+// writes its force along the (normalised) direction, times "phys_pushscale" and
+// the scale.
+// Bullet: the ammunition type's physics impulse (0 for an unknown index).
 void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vector &direction,
 								const Vector &position, float scale = 1.0f);
-// Stores the position in the record and gives it the push of a blast: direction
-// (normalised) × min(base damage × 300, 30000) × a random 0.85 .. 1.15 ×
-// "phys_pushscale" × scale.
+// Explosive: base damage × 300, at most 30000, times a random 0.85..1.15.
 void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
 								   float scale = 1.0f);
+// Melee: base damage × 300.
+void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+							   float scale = 1.0f);
+// Picks the calculation by the record's kinds: bullet (with the record's own
+// ammunition type), else blast, else melee.
+void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float scale = 1.0f);

@@ -4,10 +4,14 @@
 #include "engine/services/cvarservice.h"
 #include "game_shared/ammodef.h"
 #include "ostrum1/convar/convar.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(AmmoDefTest, UnknownIndicesAnswerTheDefaults)
 {
@@ -51,4 +55,88 @@ TEST(AmmoDefTest, NumbersFromVariablesAreReadOnEveryCall)
 	EXPECT_EQ(ammoDef.MaxCarry(pistol), 40);
 	EXPECT_EQ(ammoDef.NpcDamage(pistol), 0) << "a missing variable reads 0";
 	EXPECT_EQ(ammoDef.PlayerDamage(pistol), 0) << "no variable named";
+}
+
+TEST(AmmoDefTest, MissingVariableIsReportedOnceAndFixedNumbersKeepTheirFields)
+{
+	CAmmoDef ammoDef;
+	testsupport::CSpewCapture capture;
+	ammoDef.AddAmmoType("Bolt", 0x2, 0, "test_no_such_variable", nullptr, nullptr, 1.0f, 0);
+	ammoDef.AddAmmoType("Stone", 0x2, 0, 0, 0, 100, 1.0f, 0);
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "ERROR: Ammo (Bolt) found no CVar named (test_no_such_variable)\n"),
+			  1);
+	int bolt = ammoDef.Index("Bolt");
+	EXPECT_EQ(ammoDef.PlayerDamage(bolt), 0);
+	EXPECT_EQ(ammoDef.GetAmmoType(bolt)->iPlayerDamage, -1);
+	EXPECT_EQ(ammoDef.GetAmmoType(bolt)->iNpcDamage, 0) << "no variable named: no -1";
+	int stone = ammoDef.Index("Stone");
+	EXPECT_EQ(ammoDef.PlayerDamage(stone), 0);
+	EXPECT_EQ(ammoDef.NpcDamage(stone), 0) << "never the carry limit";
+	EXPECT_EQ(ammoDef.MaxCarry(stone), 100);
+	EXPECT_EQ(ammoDef.GetAmmoType(0)->pszName, nullptr) << "slot 0 is never filled";
+	EXPECT_EQ(ammoDef.GetAmmoType(3), nullptr);
+}
+
+namespace
+{
+// The library's own console entry of the name, before any console holds it.
+ConCommandBase *LibraryEntry(const char *pszName)
+{
+	for (ConCommandBase *pEntry = ConCommandBase::GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
+	{
+		if (strcmp(pEntry->GetName(), pszName) == 0)
+			return pEntry;
+	}
+	return nullptr;
+}
+} // namespace
+
+// The game's own table, filled with the game's pistol variables registered.
+TEST(AmmoDefTest, GameTypesReadThePistolVariablesLive)
+{
+	CCvarService console;
+	// The console links what it holds through the entries themselves: each
+	// entry's place in the library's list is put back afterwards.
+	std::vector<std::pair<ConCommandBase *, ConCommandBase *>> links;
+	for (const char *pszName : {"sk_plr_dmg_pistol", "sk_npc_dmg_pistol", "sk_max_pistol"})
+	{
+		ConCommandBase *pEntry = LibraryEntry(pszName);
+		ASSERT_NE(pEntry, nullptr) << pszName;
+		ASSERT_FALSE(pEntry->IsCommand());
+		EXPECT_STREQ(static_cast<ConVar *>(pEntry)->GetString(), "0") << pszName;
+		EXPECT_TRUE(pEntry->IsFlagSet(FCVAR_SHARED_VALUE)) << pszName;
+		links.emplace_back(pEntry, pEntry->GetNextEntry());
+	}
+	auto *pMaxCarry = static_cast<ConVar *>(links.back().first);
+	for (auto &[pEntry, pNext] : links)
+		console.RegisterConCommandBase(pEntry);
+	g_pCVar = &console;
+	CAmmoDef ammoDef;
+	testsupport::CSpewCapture capture;
+	AddGameAmmoTypes(ammoDef);
+	g_pCVar = nullptr;
+	for (auto &[pEntry, pNext] : links)
+		pEntry->SetNextEntry(pNext);
+	EXPECT_EQ(capture.Text(), "");
+
+	int pistol = ammoDef.Index("pistol");
+	ASSERT_EQ(pistol, 1);
+	EXPECT_EQ(ammoDef.DamageType(pistol), 0x2);
+	EXPECT_EQ(ammoDef.TracerType(pistol), TRACER_LINE_AND_WHIZ);
+	EXPECT_FLOAT_EQ(ammoDef.PhysicsForceImpulse(pistol), 667.9730f);
+	EXPECT_EQ(ammoDef.MaxCarry(pistol), 0);
+	pMaxCarry->SetValue("150.9");
+	EXPECT_EQ(ammoDef.MaxCarry(pistol), 150);
+	pMaxCarry->SetValue("40");
+	EXPECT_EQ(ammoDef.MaxCarry(pistol), 40);
+	pMaxCarry->SetValue("0");
+
+	int mana = ammoDef.Index("MANA");
+	ASSERT_EQ(mana, 2);
+	EXPECT_EQ(ammoDef.DamageType(mana), 0x400);
+	EXPECT_EQ(ammoDef.TracerType(mana), TRACER_NONE);
+	EXPECT_EQ(ammoDef.MaxCarry(mana), 100);
+	EXPECT_EQ(ammoDef.NpcDamage(mana), 0);
+	EXPECT_EQ(ammoDef.MinSplashSize(mana), 4);
+	EXPECT_EQ(ammoDef.MaxSplashSize(mana), 8);
 }
