@@ -1,18 +1,12 @@
 #include "dlls/gameinterface/filterprediction.h"
 
-#include "dlls/entities/list/ehandle.h"
-
 namespace
 {
-EHANDLE g_hSuppressedHost;
+// Linked into the list of prediction systems as the library loads.
+CRecipientFilterPrediction g_RecipientFilterPrediction;
 } // namespace
 
-void CRecipientFilterPrediction::SetSuppressedHost(CBaseEntity *pHost)
+CRecipientFilterPrediction &CRecipientFilterPrediction::Get()
 {
-	g_hSuppressedHost = pHost;
-}
-
-CBaseEntity *CRecipientFilterPrediction::SuppressedHost()
-{
-	return s_nDisableCount <= 0 ? g_hSuppressedHost.Get() : nullptr;
+	return g_RecipientFilterPrediction;
 }

@@ -1,21 +1,24 @@
-// CRecipientFilterPrediction: the player whose commands the server is running
-// (the suppressed host) and a disable count. While the count is 0 or below,
-// filters that use the prediction rules leave that player out: its own client
-// already predicted the message. The player's command run sets the host around
-// each command.
+// CRecipientFilterPrediction: the recipient filters' prediction system. Its
+// suppressed host is the player whose commands the server is running; while its
+// filtering is not disabled, filters that use the prediction rules leave that
+// player out, for its own client already predicted the message. The player's
+// command run names the host on every prediction system around each command.
 #pragma once
+
+#include "game_shared/predictionsystem.h"
 
 class CBaseEntity;
 
-class CRecipientFilterPrediction
+class CRecipientFilterPrediction final : public IPredictionSystem
 {
 public:
-	static void SetSuppressedHost(CBaseEntity *pHost);
-	// The host, or null while suppression is disabled or the host is gone.
-	static CBaseEntity *SuppressedHost();
-	static void PushDisable() { ++s_nDisableCount; }
-	static void PopDisable() { --s_nDisableCount; }
+	// Names the host on every prediction system; null clears it.
+	static void SetSuppressedHost(CBaseEntity *pHost) { SuppressHostEvents(pHost); }
+	// The host, or null while suppression is disabled.
+	static CBaseEntity *SuppressedHost() { return Get().GetSuppressHost(); }
+	static void PushDisable() { Get().DisableFilter(); }
+	static void PopDisable() { Get().EnableFilter(); }
 
 private:
-	static inline int s_nDisableCount = 0;
+	static CRecipientFilterPrediction &Get();
 };

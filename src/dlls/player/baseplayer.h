@@ -70,12 +70,15 @@ public:
 	// Without a view entity, adds the player's eye position to the engine's
 	// visibility set.
 	virtual void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize);
-	// Keeps a decoded batch (newest first) for the player's simulation; the
-	// caller passes 0 <= new <= total <= MAX_USERCMDS_PER_PACKET. A negative
-	// dropped-packet count counts as none.
+	// Keeps a decoded batch (newest first) for the player's simulation, at most
+	// MAX_QUEUED_COMMAND_BATCHES of them; the caller passes
+	// 0 <= new <= total <= MAX_USERCMDS_PER_PACKET. A negative dropped-packet
+	// count counts as none.
 	virtual void QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
 								   int droppedPackets, bool bPaused);
 	const std::vector<PlayerCommandContext> &CommandContexts() const { return m_CommandContexts; }
+	// The most batches kept waiting; a newer one pushes out the oldest.
+	static constexpr size_t MAX_QUEUED_COMMAND_BATCHES = 64;
 	float MaxSpeed() const { return m_flMaxspeed; }
 	void SetMaxSpeed(float flMaxSpeed) { SetNetworked(m_flMaxspeed, flMaxSpeed); }
 

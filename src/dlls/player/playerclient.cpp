@@ -21,6 +21,10 @@ void CBasePlayer::SetupVisibility(CBaseEntity *pViewEntity, unsigned char *, int
 void CBasePlayer::QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
 									int droppedPackets, bool bPaused)
 {
+	// A client that sends faster than the player runs its commands loses its
+	// oldest batches, never the server's memory.
+	if (m_CommandContexts.size() >= MAX_QUEUED_COMMAND_BATCHES)
+		m_CommandContexts.erase(m_CommandContexts.begin());
 	PlayerCommandContext &context = m_CommandContexts.emplace_back();
 	for (int slot = totalCommands - 1; slot >= 0; --slot)
 		context.m_Commands[slot] = pCommands[slot];

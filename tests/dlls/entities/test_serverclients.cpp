@@ -253,6 +253,18 @@ TEST_F(ServerClientsTest, AGoodBatchIsDecodedNewestFirstAndQueued)
 	EXPECT_EQ(context.m_Commands[4].m_iCommandNumber, 0);
 }
 
+TEST_F(ServerClientsTest, APlayerKeepsOnlyItsNewestWaitingBatches)
+{
+	CBasePlayer *pPlayer = Join("alice");
+	const std::vector<uint8_t> bytes = EncodePacket(MakeCommands(1));
+	const int sent = static_cast<int>(CBasePlayer::MAX_QUEUED_COMMAND_BATCHES) + 10;
+	for (int dropped = 0; dropped < sent; ++dropped)
+		Process(pPlayer, bytes, 1, 1, dropped);
+	ASSERT_EQ(pPlayer->CommandContexts().size(), CBasePlayer::MAX_QUEUED_COMMAND_BATCHES);
+	EXPECT_EQ(pPlayer->CommandContexts().front().m_nDroppedPackets, 10) << "the oldest ten went";
+	EXPECT_EQ(pPlayer->CommandContexts().back().m_nDroppedPackets, sent - 1);
+}
+
 TEST_F(ServerClientsTest, DroppedPacketCountsNeverGoBelowZero)
 {
 	CBasePlayer *pPlayer = Join("alice");

@@ -8,6 +8,7 @@
 #include "dlls/gameinterface/gamerules/team.h"
 #include "dlls/gameinterface/gamerules/teamspawnpoint.h"
 #include "dlls/gameinterface/gamerules/teamtable.h"
+#include "interfaces/checktransmitinfo.h"
 #include "support/testsupport.h"
 
 #include <string>
@@ -28,6 +29,27 @@ auto MembersOf(const std::vector<std::string> &teams, int frags = 1)
 		return true;
 	};
 }
+
+// A team whose members see its entities wherever they are.
+class CSharingTeam : public CTeam
+{
+public:
+	DECLARE_CLASS(CSharingTeam, CTeam);
+	bool ShouldTransmitToPlayer(CBasePlayer *pRecipient, CBaseEntity *) override
+	{
+		return pRecipient->GetTeamNumber() == GetTeamNumber();
+	}
+};
+LINK_ENTITY_TO_CLASS(test_sharing_team, CSharingTeam);
+
+// An entity that leaves the choice of its clients to the full check.
+class CFullCheckEntity : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CFullCheckEntity, CBaseEntity);
+	int UpdateTransmitState() override { return SetTransmitState(0); }
+};
+LINK_ENTITY_TO_CLASS(test_fullcheck_entity, CFullCheckEntity);
 
 class TeamTest : public RulesTest
 {
@@ -256,4 +278,24 @@ TEST_F(TeamTest, WithNoValidPointTheWalkGivesUpAfterOneRound)
 		EXPECT_TRUE(pChosen == nullptr || pChosen == pRed->m_aSpawnpoints[0]);
 	}
 	EXPECT_EQ(pRed->GetNumSpawnpoints(), 4);
+}
+
+TEST_F(TeamTest, ATeamCanShowItsEntitiesToItsMembersWherever)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(2);
+	auto *pTeam = static_cast<CTeam *>(Create("test_sharing_team"));
+	pTeam->Init("red", 0);
+	AddGlobalTeam(pTeam);
+	players[0]->ChangeTeam(0);
+	players[1]->ChangeTeam(1);
+	CBaseEntity *pEntity = Create("test_fullcheck_entity");
+	pEntity->ChangeTeam(0);
+	CCheckTransmitInfo info;
+	info.m_pClientEnt = players[0]->edict();
+	EXPECT_EQ(pEntity->ShouldTransmit(info), EDICTSTATE_ALWAYS) << "a member of its team";
+	info.m_pClientEnt = players[1]->edict();
+	EXPECT_EQ(pEntity->ShouldTransmit(info), EDICTSTATE_PVSCHECK) << "not a member";
+	pEntity->ChangeTeam(5);
+	info.m_pClientEnt = players[0]->edict();
+	EXPECT_EQ(pEntity->ShouldTransmit(info), EDICTSTATE_PVSCHECK) << "no such team";
 }

@@ -1,8 +1,10 @@
 // Which clients receive an entity: the base entity's transmit rules.
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/gameinterface/gamerules/team.h"
+#include "dlls/player/baseplayer.h"
 #include "interfaces/checktransmitinfo.h"
 
-int CBaseEntity::ShouldTransmit(const CCheckTransmitInfo &)
+int CBaseEntity::ShouldTransmit(const CCheckTransmitInfo &info)
 {
 	int state = UpdateTransmitState();
 	if (state & EDICTSTATE_PVSCHECK)
@@ -11,6 +13,11 @@ int CBaseEntity::ShouldTransmit(const CCheckTransmitInfo &)
 		return EDICTSTATE_ALWAYS;
 	if (state & EDICTSTATE_DONTSEND)
 		return EDICTSTATE_DONTSEND;
+	// A team may want its members to see the entity wherever it is.
+	CTeam *pTeam = GetGlobalTeam(GetTeamNumber());
+	CBasePlayer *pRecipient = ToBasePlayer(EntityFromEdict(info.m_pClientEnt));
+	if (pTeam && pRecipient && pTeam->ShouldTransmitToPlayer(pRecipient, this))
+		return EDICTSTATE_ALWAYS;
 	return EDICTSTATE_PVSCHECK;
 }
 
