@@ -62,14 +62,6 @@ constexpr int NUM_DEFAULT_LIGHT_STYLES = static_cast<int>(std::size(LIGHT_STYLE_
 // Kept dark: switchable lights start off in it.
 constexpr int DARK_LIGHT_STYLE = 63;
 
-// Sets a console variable of the library or the engine; a missing one is skipped.
-void SetConVarIfPresent(const char *pszName, const char *pszValue)
-{
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	if (pEntry && !pEntry->IsCommand())
-		static_cast<ConVar *>(pEntry)->SetValue(pszValue);
-}
-
 // Three numbers "x y z"; false, with the vector unchanged, for anything else.
 bool ParseWorldBound(const char *pszValue, Vector &bound)
 {

@@ -9,6 +9,7 @@
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
 #include "ostrum1/containers/symboltable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/strtools.h"
@@ -249,4 +250,11 @@ bool UTIL_IsBrushModel(const CBaseEntity *pEntity)
 		return false;
 	const model_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
 	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
+}
+
+void SetConVarIfPresent(const char *pszName, const char *pszValue)
+{
+	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
+	if (pEntry && !pEntry->IsCommand())
+		static_cast<ConVar *>(pEntry)->SetValue(pszValue);
 }

@@ -44,3 +44,5 @@ int UTIL_EntIndex(const CBaseEntity *pEntity);
 bool UTIL_IsBrushModel(const CBaseEntity *pEntity);
 // Formats into one static buffer that the next call overwrites.
 const char *UTIL_VarArgs(const char *pszFormat, ...);
+// Sets a console variable of the library or the engine; a missing one is skipped.
+void SetConVarIfPresent(const char *pszName, const char *pszValue);

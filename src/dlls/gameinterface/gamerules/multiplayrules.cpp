@@ -32,13 +32,6 @@ constexpr float DEFAULT_FALL_DAMAGE = 10.0f;
 // Footsteps are heard above this horizontal speed.
 constexpr float FOOTSTEP_SPEED = 220.0f;
 
-void SetConVarIfPresent(const char *pszName, const char *pszValue)
-{
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	if (pEntry && !pEntry->IsCommand())
-		static_cast<ConVar *>(pEntry)->SetValue(pszValue);
-}
-
 void ExecConfigFile(const char *pszFileName)
 {
 	if (!pszFileName[0] || !g_pEngineServer)
