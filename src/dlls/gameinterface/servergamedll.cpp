@@ -32,6 +32,8 @@
 #include "dlls/gameinterface/eventlog.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesevents.h"
+#include "dlls/gameinterface/gamerules/rulesregistry.h"
 #include "dlls/gameinterface/stringtablesaveops.h"
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"
@@ -241,6 +243,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
 	g_pGameEventManager->LoadEventsFromFile("resource/gameevents.res");
+	SetGameRulesEventManager(g_pGameEventManager);
 	if (!InstallConsoleEntries())
 		return false;
 
@@ -381,6 +384,8 @@ void CServerGameDLL::LevelShutdown()
 	GameSystems_LevelShutdownPostEntity();
 	CBaseEntity::SetAllowPrecache(false);
 	ClearOverlayLines();
+	// The engine drops the level's string tables with it.
+	SetGameRulesCreationTable(nullptr);
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = "";
 }
@@ -392,6 +397,7 @@ void CServerGameDLL::GameShutdown()
 
 void CServerGameDLL::DLLShutdown()
 {
+	SetGameRulesEventManager(nullptr);
 	ModelSoundsCache_Shutdown();
 	SceneFileCache_Shutdown();
 	int handlerCount = 0;
@@ -431,6 +437,8 @@ void CServerGameDLL::CreateNetworkStringTables()
 		pMaterials->AddString("debug/debugempty");
 	SetMaterialStringTable(pMaterials);
 	SetQguiScreenStringOpsTable(g_pQguiScreenTable);
+	// The client creates rules of the class the server names here.
+	SetGameRulesCreationTable(g_pNetworkStringTables->CreateStringTable("GameRulesCreation", 1));
 }
 
 namespace

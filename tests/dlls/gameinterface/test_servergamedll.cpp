@@ -246,7 +246,8 @@ TEST_F(ServerGameDLLTest, StringTablesAreCreatedWithTheirSizesAndMaterialZeroIsT
 	{
 		const char *m_pszName;
 		int m_nMax;
-	} tables[] = {{"EffectDispatch", 1024}, {"QguiScreen", 256}, {"Materials", 1024}, {"InfoPanel", 128}};
+	} tables[] = {{"EffectDispatch", 1024}, {"QguiScreen", 256}, {"Materials", 1024}, {"InfoPanel", 128},
+				  {"GameRulesCreation", 1}};
 	for (const auto &table : tables)
 	{
 		INetworkStringTable *pTable = NetworkStringTables().FindTable(table.m_pszName);
