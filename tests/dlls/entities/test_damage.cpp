@@ -68,13 +68,21 @@ TEST_F(DamageTest, FiltersAndScalesDecideTheDamageTaken)
 			pFilter->m_bPasses = c.m_bFilterPasses;
 			pVictim->m_hDamageFilter = pFilter;
 		}
+		CDamageScaler attackScaler, attackerReceivedScaler, receivedScaler;
 		if (c.m_flAttackScale != 0.0f)
 		{
-			pAttacker->m_DamageModifiers.push_back({c.m_flAttackScale, true});
-			pAttacker->m_DamageModifiers.push_back({100.0f, false}); // scales damage done to the attacker only
+			attackScaler.SetScale(c.m_flAttackScale);
+			attackScaler.AttachToEntity(pAttacker);
+			attackerReceivedScaler.SetScale(100.0f); // scales damage done to the attacker only
+			attackerReceivedScaler.SetAppliesToReceived(true);
+			attackerReceivedScaler.AttachToEntity(pAttacker);
 		}
 		if (c.m_flReceivedScale != 0.0f)
-			pVictim->m_DamageModifiers.push_back({c.m_flReceivedScale, false});
+		{
+			receivedScaler.SetScale(c.m_flReceivedScale);
+			receivedScaler.SetAppliesToReceived(true);
+			receivedScaler.AttachToEntity(pVictim);
+		}
 		CTakeDamageInfo info(pAttacker, pAttacker, 10.0f, DMG_GENERIC);
 		EXPECT_EQ(pVictim->TakeDamage(info), c.m_nResult) << c.m_pszWhat;
 		EXPECT_EQ(pVictim->m_iHealth, c.m_nHealth) << c.m_pszWhat;

@@ -9,7 +9,7 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/collision/collisionproperty.h"
-#include "dlls/entities/damage/damagemodifier.h"
+#include "dlls/entities/damage/damagescaler.h"
 #include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/io/inputparams.h"
@@ -595,7 +595,8 @@ public:
 	// as the tracer's end; false when the bullet meets no water.
 	bool TraceShotToWaterSurface(const bulletsdesc_t &info, const Vector &end, ITraceFilter *pFilter,
 								 Vector *pTracerEnd);
-	std::vector<DamageScaleModifier> m_DamageModifiers;
+	// The damage scalers on this entity, in the order they joined; the scalers own themselves.
+	std::vector<CDamageScaler *> m_DamageModifiers;
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.

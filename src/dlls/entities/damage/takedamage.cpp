@@ -128,28 +128,6 @@ void CBaseEntity::Event_Killed(const CTakeDamageInfo &)
 	UTIL_Remove(this);
 }
 
-float CBaseEntity::GetAttackDamageScale(CBaseEntity *)
-{
-	float scale = 1.0f;
-	for (const DamageScaleModifier &modifier : m_DamageModifiers)
-	{
-		if (modifier.m_bScalesDamageDone)
-			scale *= modifier.m_flScale;
-	}
-	return scale;
-}
-
-float CBaseEntity::GetReceivedDamageScale(CBaseEntity *)
-{
-	float scale = 1.0f;
-	for (const DamageScaleModifier &modifier : m_DamageModifiers)
-	{
-		if (!modifier.m_bScalesDamageDone)
-			scale *= modifier.m_flScale;
-	}
-	return scale;
-}
-
 int CBaseEntity::PhysicsObjectTakeDamage(const CTakeDamageInfo &info)
 {
 	IPhysicsObject *pObject = GetPhysicsObject();
