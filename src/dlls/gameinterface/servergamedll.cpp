@@ -38,6 +38,7 @@
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"
 #include "dlls/physics/physicshook.h"
+#include "dlls/player/playerlocaldata.h"
 #include "dlls/world/pointtemplates.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
@@ -279,6 +280,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	GameFrameLayer layer;
 	layer.m_pfnStartFrame = GameStartFrame;
 	layer.m_pfnUpdateNavigationMesh = UpdateNavigationMesh;
+	layer.m_pfnUpdateClientData = UpdateAllClientData;
 	SetGameFrameLayer(layer);
 	return true;
 }

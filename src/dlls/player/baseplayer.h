@@ -83,7 +83,7 @@ public:
 	void SetMaxSpeed(float flMaxSpeed) { SetNetworked(m_flMaxspeed, flMaxSpeed); }
 
 	CPlayerState pl;
-	CPlayerLocalData m_Local;
+	CNetworkMember<CPlayerLocalData, CBaseEntity> m_Local{this};
 	// The client's console settings, read when it sends them.
 	int m_nUpdateRate = 20;
 	float m_fLerpTime = 0.1f;
@@ -101,6 +101,13 @@ public:
 	int m_afButtonReleased = 0;
 	// The downward speed of a fall in progress.
 	float m_flFallVelocity = 0.0f;
+
+	// View punch (viewpunch.cpp). Adds angle x 20 to the punch velocity unless
+	// "sv_suppress_viewpunch" is set.
+	void ViewPunch(const Vector &angle);
+	// Clears the punch and its velocity; with a tolerance, only when their
+	// combined magnitude is at most the tolerance.
+	void ViewPunchReset(float tolerance = 0.0f);
 
 private:
 	CPlayerInfo m_PlayerInfo{this};

@@ -43,11 +43,5 @@ void CPlayerLocalData::UpdateAreaBits(CBasePlayer *pPlayer)
 	const int area = g_pEngineServer->GetArea(pPlayer->EyePosition());
 	g_pEngineServer->GetAreaBits(area, bits, MAX_AREA_STATE_BYTES);
 	for (int i = 0; i < MAX_AREA_STATE_BYTES; ++i)
-	{
-		if (m_chAreaBits[i] != bits[i])
-		{
-			pPlayer->NetworkStateChanged();
-			m_chAreaBits[i] = bits[i];
-		}
-	}
+		SetNetworked(m_chAreaBits[i], bits[i]);
 }
