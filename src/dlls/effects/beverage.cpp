@@ -29,6 +29,7 @@ END_DATADESC(CEnvBeverage)
 BEGIN_DATADESC(CItemSoda)
 	DEFINE_FIELD(m_nSkin, FIELD_INTEGER),
 	DEFINE_FUNCTION(CanThink),
+	DEFINE_ENTITYFUNC(CanTouch),
 END_DATADESC(CItemSoda)
 
 bool CEnvBeverage::KeyValue(const char *pszKeyName, const char *pszValue)

@@ -212,3 +212,7 @@ public:                                                 \
 #define DEFINE_USEFUNC(function)                                                                       \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
 					 std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&DataDescClass::function)))
+// A touch or blocked function (ENTITYFUNCPTR), saved and restored like a think function.
+#define DEFINE_ENTITYFUNC(function)                                                                    \
+	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
+					 std::bit_cast<inputfunc_t>(static_cast<ENTITYFUNCPTR>(&DataDescClass::function)))

@@ -38,6 +38,7 @@ public:
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? static_cast<int>(0x80000000u) : 0); }
 	void ProbeThink() {}
 	void IdleThink() {}
+	void ProbeTouch(CBaseEntity *) {}
 
 	EHANDLE m_hFriend;
 	CBaseEntity *m_pFriend = nullptr;
@@ -63,6 +64,7 @@ BEGIN_DATADESC(CSaveProbe)
 	DEFINE_OUTPUT(m_OnProbe, "OnProbe"),
 	DEFINE_THINKFUNC(ProbeThink),
 	DEFINE_THINKFUNC(IdleThink),
+	DEFINE_ENTITYFUNC(ProbeTouch),
 END_DATADESC(CSaveProbe)
 
 LINK_ENTITY_TO_CLASS(test_save_probe, CSaveProbe);
@@ -165,7 +167,7 @@ TEST_F(EntityBlockTest, FieldsComeBackWithHandlesRemappedAndTimesAndTicksRebased
 	EXPECT_EQ(g_nRestoreHooks, 2);
 }
 
-TEST_F(EntityBlockTest, ThinkContextsAndResponseContextsComeBackWithTheirFunctionsAndTicks)
+TEST_F(EntityBlockTest, ThinkContextsResponseContextsAndTouchComeBackWithTheirFunctionsAndTicks)
 {
 	CSaveProbe *pProbe = Probe("thinker");
 	ASSERT_TRUE(pProbe);
@@ -173,6 +175,7 @@ TEST_F(EntityBlockTest, ThinkContextsAndResponseContextsComeBackWithTheirFunctio
 	pProbe->SetThink(&CSaveProbe::IdleThink, m_Globals.m_flCurTime + 0.6f, "idle");
 	pProbe->SetThink(static_cast<BASEPTR>(nullptr), m_Globals.m_flCurTime + 0.9f, "bare");
 	pProbe->AddContext("mood:calm,weather:rain");
+	pProbe->m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CSaveProbe::ProbeTouch);
 
 	SaveAndLoadAt(1000);
 
@@ -191,6 +194,7 @@ TEST_F(EntityBlockTest, ThinkContextsAndResponseContextsComeBackWithTheirFunctio
 												  {"idle", static_cast<BASEPTR>(&CSaveProbe::IdleThink)},
 												  {"bare", nullptr}};
 	EXPECT_EQ(functions, expected);
+	EXPECT_EQ(pNew->m_pfnTouch, static_cast<ENTITYFUNCPTR>(&CSaveProbe::ProbeTouch)) << "a touch function too";
 
 	ASSERT_EQ(pNew->GetContextCount(), 2);
 	EXPECT_STREQ(pNew->GetContextName(0), "mood");
