@@ -196,6 +196,21 @@ TEST_F(EngineServerTest, ServerTextSentByARunningCommandRunsBeforeTheCommandsAft
 	EXPECT_EQ(ran, (std::vector<std::string>{"inner", "after"}));
 }
 
+TEST_F(EngineServerTest, ServerTextARunningCommandNeverExecutesIsQueuedAfterTheFrame)
+{
+	CHostConsole console;
+	std::vector<std::string> ran;
+	console.RegisterCommand("note", "", [&ran](const CCommandArgs &args) { ran.push_back(args.ArgS()); });
+	console.RegisterCommand("start", "", [this](const CCommandArgs &) { m_Engine.ServerCommand("note held\n"); });
+	m_pServer->SetConsole(&console);
+	console.AddText("start\nnote after\n");
+	console.Execute();
+	EXPECT_EQ(ran, (std::vector<std::string>{"after"}));
+	m_pServer->QueueHeldServerText();
+	console.Execute();
+	EXPECT_EQ(ran, (std::vector<std::string>{"after", "held"})) << "held text runs, not lost";
+}
+
 TEST_F(EngineServerTest, TheRunningCommandsWordsAreReadThroughTheEngine)
 {
 	CHostConsole console;

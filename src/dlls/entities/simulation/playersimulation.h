@@ -1,7 +1,7 @@
 // What the simulation step needs of players: the tick base that tells whether a
 // player still drives an entity's simulation, and the player's list of the
-// entities it simulates. No player class exists yet, so no entity answers as a
-// player here: a player-simulated entity always returns to the server.
+// entities it simulates, and whether its client predicts weapons. Players keep
+// no tick base yet, so a player-simulated entity always returns to the server.
 #pragma once
 
 class CBaseEntity;

@@ -349,6 +349,7 @@ void CServerHost::RunFrame()
 	m_pServer->PreClientUpdate(true);
 	m_flFrameSeconds += Plat_FloatTime() - flStart;
 	++m_nTicksRun;
+	EngineServer().QueueHeldServerText();
 }
 
 void CServerHost::StopServer()

@@ -147,6 +147,15 @@ void CEngineServer::ServerExecute()
 		m_pConsole->Execute();
 }
 
+void CEngineServer::QueueHeldServerText()
+{
+	if (!m_pConsole || m_ServerText.empty())
+		return;
+	std::string text;
+	std::swap(text, m_ServerText);
+	m_pConsole->AddText(text);
+}
+
 void CEngineServer::ClientCommand(edict_t *pClient, const char *pszText)
 {
 	m_Clients.QueueCommand(ClientIndexOf(pClient), pszText);

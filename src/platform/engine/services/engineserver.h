@@ -47,6 +47,9 @@ public:
 
 	void ServerCommand(const char *pszText) override;
 	void ServerExecute() override;
+	// Queues server text that no ServerExecute ran behind the console's
+	// waiting commands, so it runs later rather than never.
+	void QueueHeldServerText();
 	void ClientCommand(edict_t *pClient, const char *pszText) override;
 	int CommandArgCount() override;
 	const char *CommandArg(int i) override;
