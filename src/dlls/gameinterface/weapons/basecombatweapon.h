@@ -75,6 +75,30 @@ public:
 	virtual bool HasSecondaryAmmo();
 	virtual bool CanHolster() { return true; }
 
+	// Per-command updates of the weapon in hand (weaponactions.cpp): the owner's
+	// buttons drive firing, reloading and idling.
+	virtual void UpdateClientData(CBasePlayer *pPlayer);
+	virtual void ItemPreFrame() {}
+	virtual void ItemBusyFrame() {}
+	virtual void ItemPostFrame();
+	virtual void WeaponIdle();
+	virtual void HandleFireOnEmpty();
+	// Reloads or switches away from an empty weapon; true when it did either.
+	virtual bool ReloadOrSwitchWeapons();
+	virtual void CheckReload();
+	virtual void FinishReload();
+	virtual bool Reload();
+	virtual void PrimaryAttack();
+	virtual void SecondaryAttack() {}
+	virtual void AddViewKick() {}
+	// Starts a reload of the clips to the sizes with the activity; false when there is nothing to load.
+	bool DefaultReload(int clipSize1, int clipSize2, int activity);
+	virtual void WeaponSound(int soundType, float soundTime = 0.0f);
+	virtual CBaseCombatWeapon *GetLastWeapon() { return this; }
+	virtual const char *GetDeathNoticeName();
+	// Fires the pickup output of the new owner's kind.
+	virtual void OnPickedUp(CBaseCombatCharacter *pNewOwner);
+
 	// Deploying, holstering and the view model.
 	virtual bool CanDeploy() { return true; }
 	virtual bool Deploy();
