@@ -4,3 +4,4 @@
 
 LINK_ENTITY_TO_CLASS(test_combat_character, CTestCombatCharacter);
 LINK_ENTITY_TO_CLASS(weapon_combattest, CTestCombatWeapon);
+LINK_ENTITY_TO_CLASS(test_combat_player, CTestCombatPlayer);

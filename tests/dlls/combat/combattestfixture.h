@@ -7,7 +7,10 @@
 
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/entities/bullets/bulletsdesc.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
 #include "engine/level/hostlevel.h"
 #include "game_shared/takedamageinfo.h"
 
@@ -57,6 +60,18 @@ class CTestCombatWeapon : public CBaseCombatWeapon
 {
 public:
 	DECLARE_CLASS(CTestCombatWeapon, CBaseCombatWeapon);
+	float GetFireRate() override { return m_flFireRate; }
+	float m_flFireRate = 0.0f;
+};
+
+// A player that keeps the volleys it fires instead of tracing them.
+class CTestCombatPlayer : public CBasePlayer
+{
+public:
+	DECLARE_CLASS(CTestCombatPlayer, CBasePlayer);
+	void FireBullets(const bulletsdesc_t &info) override { m_Volleys.push_back(info.shots); }
+	void EmitSound(const char *) override {}
+	std::vector<int> m_Volleys;
 };
 
 class CombatTest : public LevelTraceTest
@@ -75,6 +90,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		EngineServer().SetMaxClients(1);
 		CBaseCombatCharacter::FreeDefaultRelationships();
 		LevelTraceTest::TearDown();
 	}
@@ -91,6 +107,15 @@ protected:
 		pCharacter->m_iHealth = health;
 		pCharacter->m_iMaxHealth = health;
 		return pCharacter;
+	}
+
+	// The player of the first client slot.
+	CTestCombatPlayer *Player()
+	{
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("player1", false);
+		return static_cast<CTestCombatPlayer *>(CreateEntityByName("test_combat_player", 1));
 	}
 
 	// A weapon whose script gives the clips and the primary ammunition.

@@ -2,6 +2,10 @@
 // clips, switching, relationships and the aim cone.
 #include "combattestfixture.h"
 
+#include "../entities/scopedsavedata.h"
+#include "dlls/entities/io/variant.h"
+#include "dlls/entities/saverestore/restore.h"
+#include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/util/util.h"
 #include "game_shared/ammodef.h"
 
@@ -214,4 +218,46 @@ TEST_F(CombatTest, ProficiencyNamesAreBounded)
 	EXPECT_STREQ(CBaseCombatCharacter::GetProficiencyName(4), "Perfect");
 	EXPECT_STREQ(CBaseCombatCharacter::GetProficiencyName(5), "<Unknown>");
 	EXPECT_STREQ(CBaseCombatCharacter::GetProficiencyName(-1), "<Unknown>");
+}
+
+TEST_F(CombatTest, RelationshipsAndAmmunitionSurviveASave)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	CTestCombatCharacter *pOther = Character(Vector(100, 0, 0), CLASS_ZOMBIE);
+	pCharacter->AddClassRelationship(CLASS_LEECH, D_FR, 3);
+	pCharacter->AddEntityRelationship(pOther, D_HT, 4);
+	pCharacter->SetAmmoCount(17, ManaIndex());
+	pCharacter->m_impactEnergyScale = 0.5f;
+
+	CScopedSaveData record(16384);
+	record.SetEntityTable({pCharacter, pOther});
+	{
+		CSave save(record.Get());
+		save.WriteAll(pCharacter, pCharacter->GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	CTestCombatCharacter *pCopy = Character(Vector(0, 0, 0));
+	CRestore restore(record.Get());
+	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
+
+	ASSERT_EQ(pCopy->RelationshipCount(), 2);
+	EXPECT_EQ(pCopy->m_Relationship[0].classType, CLASS_LEECH);
+	EXPECT_EQ(pCopy->m_Relationship[0].disposition, D_FR);
+	EXPECT_EQ(pCopy->m_Relationship[1].entity.Get(), pOther);
+	EXPECT_EQ(pCopy->IRelationType(pOther), D_HT);
+	EXPECT_EQ(pCopy->GetAmmoCount(ManaIndex()), 17);
+	EXPECT_FLOAT_EQ(pCopy->m_impactEnergyScale, 0.5f);
+}
+
+TEST_F(CombatTest, TheImpactScaleIsAKeyAndAnInput)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	EXPECT_FLOAT_EQ(pCharacter->m_impactEnergyScale, 1.0f);
+	EXPECT_TRUE(pCharacter->KeyValue("physdamagescale", "0.25"));
+	EXPECT_FLOAT_EQ(pCharacter->m_impactEnergyScale, 0.25f);
+	variant_t value;
+	value.SetFloat(2.0f);
+	EXPECT_TRUE(pCharacter->AcceptInput("physdamagescale", nullptr, nullptr, value, 0));
+	EXPECT_FLOAT_EQ(pCharacter->m_impactEnergyScale, 2.0f);
 }
