@@ -3,11 +3,14 @@
 #include "combattestfixture.h"
 
 #include "../entities/scopedsavedata.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/io/variant.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/util/util.h"
 #include "game_shared/ammodef.h"
+#include "interfaces/checktransmitinfo.h"
+#include "interfaces/edictbitvec.h"
 
 #include <cmath>
 
@@ -260,4 +263,58 @@ TEST_F(CombatTest, TheImpactScaleIsAKeyAndAnInput)
 	value.SetFloat(2.0f);
 	EXPECT_TRUE(pCharacter->AcceptInput("physdamagescale", nullptr, nullptr, value, 0));
 	EXPECT_FLOAT_EQ(pCharacter->m_impactEnergyScale, 2.0f);
+}
+
+TEST_F(CombatTest, OthersSeeOnlyTheVisibleWeaponInHandTheCharacterItselfSeesAll)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pHeld = Weapon(8, 8);
+	CTestCombatWeapon *pCarried = Weapon(8, 8);
+	pPlayer->Weapon_Equip(pHeld);
+	pPlayer->Weapon_Equip(pCarried);
+	pPlayer->SetActiveWeapon(pHeld);
+
+	CEdictBitVec own;
+	CCheckTransmitInfo self;
+	self.m_pClientEnt = pPlayer->edict();
+	self.m_pTransmitEdict = &own;
+	pPlayer->SetTransmit(self, false);
+	EXPECT_TRUE(own.IsBitSet(pHeld->entindex()));
+	EXPECT_TRUE(own.IsBitSet(pCarried->entindex()));
+
+	CEdictBitVec others;
+	CCheckTransmitInfo other;
+	other.m_pTransmitEdict = &others;
+	pPlayer->SetTransmit(other, false);
+	EXPECT_TRUE(others.IsBitSet(pPlayer->entindex()));
+	EXPECT_TRUE(others.IsBitSet(pHeld->entindex()));
+	EXPECT_FALSE(others.IsBitSet(pCarried->entindex()));
+
+	CEdictBitVec hidden;
+	other.m_pTransmitEdict = &hidden;
+	pHeld->AddEffects(EF_NODRAW);
+	pPlayer->SetTransmit(other, false);
+	EXPECT_FALSE(hidden.IsBitSet(pHeld->entindex()));
+}
+
+TEST_F(CombatTest, ARemovedCharacterTakesItsWeaponsAlong)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	CTestCombatWeapon *pWeapon = Weapon(8, 8);
+	pCharacter->Weapon_Equip(pWeapon);
+	pCharacter->UpdateOnRemove();
+	EXPECT_TRUE(pWeapon->IsMarkedForDeletion());
+	EXPECT_EQ(pCharacter->GetWeapon(0), nullptr);
+}
+
+TEST_F(CombatTest, TheKillerHearsOfItsKillAfterAMoment)
+{
+	CTestCombatCharacter *pKiller = Character(Vector(100, 0, 0));
+	CTestCombatCharacter *pVictim = Character(Vector(0, 0, 0), CLASS_NONE, 10);
+	int queued = g_InputEventQueue.Count();
+	CTakeDamageInfo info(pKiller, pKiller, 50.0f, DMG_BULLET);
+	pVictim->OnTakeDamage(info);
+	EXPECT_EQ(g_InputEventQueue.Count(), queued + 1);
+	g_InputEventQueue.Clear();
 }
