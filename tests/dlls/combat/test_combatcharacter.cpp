@@ -318,3 +318,17 @@ TEST_F(CombatTest, TheKillerHearsOfItsKillAfterAMoment)
 	EXPECT_EQ(g_InputEventQueue.Count(), queued + 1);
 	g_InputEventQueue.Clear();
 }
+
+TEST_F(CombatTest, AWeaponAlreadyCarriedGivesOnlyItsRounds)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	CTestCombatWeapon *pCarried = Weapon(8, 8);
+	CTestCombatWeapon *pFound = Weapon(8, 8);
+	EXPECT_FALSE(pCharacter->Weapon_EquipAmmoOnly(pFound)) << "not carried yet";
+	pCharacter->Weapon_Equip(pCarried);
+	pCharacter->SetAmmoCount(95, ManaIndex());
+	EXPECT_TRUE(pCharacter->Weapon_EquipAmmoOnly(pFound));
+	EXPECT_EQ(pCharacter->GetAmmoCount(ManaIndex()), 100);
+	EXPECT_EQ(pFound->m_iClip1, 3) << "what did not fit stays in the weapon";
+	EXPECT_EQ(pCharacter->CountSound("BaseCombatCharacter.AmmoPickup"), 1);
+}
