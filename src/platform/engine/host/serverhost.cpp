@@ -17,6 +17,7 @@
 #include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
+#include "qstdlib/commandline.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,28 @@
 
 namespace
 {
-// Single player: one client slot.
-constexpr int MAX_CLIENTS = 1;
+// Single player: one client slot, unless -maxplayers asks for more.
+constexpr int DEFAULT_MAX_CLIENTS = 1;
+// The most players the server's client interface admits.
+constexpr int MOST_CLIENTS = 32;
+
+// The client slots of the command line's -maxplayers; one line and the default
+// for a value that is not a number of players.
+int MaxClientsOfCommandLine()
+{
+	const char *pszValue = CommandLine()->ParmValue("-maxplayers");
+	if (!pszValue)
+		return DEFAULT_MAX_CLIENTS;
+	char *pszEnd = nullptr;
+	const long count = strtol(pszValue, &pszEnd, 10);
+	if (pszEnd == pszValue || *pszEnd != '\0' || count < 1 || count > MOST_CLIENTS)
+	{
+		Warning("vantira: -maxplayers needs a number of players from 1 to %d, not \"%s\"; playing with %d\n",
+				MOST_CLIENTS, pszValue, DEFAULT_MAX_CLIENTS);
+		return DEFAULT_MAX_CLIENTS;
+	}
+	return static_cast<int>(count);
+}
 
 // The path ids the game uses, all rooted at the game directory.
 constexpr const char *GAME_PATH_IDS[] = {"GAME", "MOD", "LOGDIR", FILESYSTEM_WRITE_PATH_ID};
@@ -88,12 +109,13 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	engine.SetConsole(&console);
 	engine.SetFileSystem(m_pFileSystem);
 	console.SetFileSystem(m_pFileSystem);
-	engine.SetMaxClients(MAX_CLIENTS);
+	const int nMaxClients = MaxClientsOfCommandLine();
+	engine.SetMaxClients(nMaxClients);
 	GameEventManager().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
-	m_Globals.m_nMaxClients = MAX_CLIENTS;
+	m_Globals.m_nMaxClients = nMaxClients;
 	m_Globals.m_nMaxEntities = MAX_EDICTS;
 
 	console.RegisterCommand("sound_log", "Prints the sounds the server started and stopped.",
