@@ -4,6 +4,7 @@
 #include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "engine/network/networkcommands.h"
+#include "engine/network/playerstate.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace
 {
@@ -156,6 +158,13 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	});
 	EngineServer().SetGameStateLoader([this](bool bCreatePlayers) { return LoadSavedState(bCreatePlayers); });
 	m_FakeClients.RegisterCommands(console, [this] { return m_bLevelRunning; });
+	// Players driven by input files, and what their clients receive of them.
+	CInputPlayer::HostHooks inputHooks;
+	inputHooks.m_IsLevelRunning = [this] { return m_bLevelRunning; };
+	inputHooks.m_RunTick = [this] { RunTick(); };
+	inputHooks.m_TickCount = [this] { return m_Globals.m_nTickCount; };
+	m_InputPlayer.RegisterCommands(console, m_pFileSystem, std::move(inputHooks));
+	RegisterPlayerStateCommand(console);
 	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });
 }
 
@@ -177,6 +186,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
+	m_InputPlayer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)));
 	Msg("Server started\n");
 	return true;
 }
@@ -384,6 +394,7 @@ void CServerHost::StopServer()
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);
 	m_FakeClients.SetServer(nullptr, nullptr);
+	m_InputPlayer.SetServer(nullptr);
 }
 
 void CServerHost::EndLevel()
