@@ -80,7 +80,6 @@ TEST(SurfacePropsTest, BrokenKeysAndBlocksAreReportedAndSkipped)
 		{"\"a\" { \"colour\" \"red\" }", 1, "t.txt: surface \"a\": unknown key \"colour\"; ignored"},
 		{"\"a\" { \"friction\" { } }", 1, "key \"friction\" holds a block, not a value"},
 		{"\"a\" { \"base\" \"nothing\" }", 1, "surface \"a\" has the unknown base \"nothing\"; it starts from \"default\""},
-		{"\"a\" \"b\"", 0, "t.txt: surface \"a\" is not a block of keys; skipped"},
 	};
 	for (const Case &c : cases)
 	{
@@ -98,16 +97,17 @@ TEST(SurfacePropsTest, BrokenKeysAndBlocksAreReportedAndSkipped)
 	}
 }
 
-TEST(SurfacePropsTest, TextThatIsNoKeyValuesAddsNothing)
+TEST(SurfacePropsTest, TextThatIsNoKeyValuesLeavesTheDefaultSurfaceAlone)
 {
 	CPhysicsSurfaceProps props;
-	for (const char *pszText : {"", "{", "}", "\"unclosed", "\"a\" {", "\"a\" { \"friction\""})
+	for (const char *pszText : {"", "{", "}", "\"unclosed", "\"a\" {", "\"a\" { \"friction\"", "\"a\" \"b\""})
 	{
 		testsupport::CSpewCapture capture;
 		props.ParseSurfaceData("t.txt", pszText);
-		EXPECT_LE(props.SurfacePropCount(), 2) << pszText;
+		EXPECT_EQ(props.GetSurfaceIndex("default"), 0) << pszText;
+		EXPECT_EQ(props.GetSurfaceData(0)->m_flFriction, 0.8f) << pszText;
 	}
-	props.ParseSurfaceData("t.txt", nullptr);
+	EXPECT_EQ(props.ParseSurfaceData("t.txt", nullptr), 0);
 	EXPECT_EQ(props.GetSurfaceIndex(nullptr), -1);
 }
 } // namespace

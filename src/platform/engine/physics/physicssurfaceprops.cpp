@@ -115,11 +115,6 @@ int CPhysicsSurfaceProps::ParseSurfaceData(const char *pszFileName, const char *
 bool CPhysicsSurfaceProps::ParseSurface(const char *pszFileName, KeyValues *pBlock)
 {
 	const char *pszName = pBlock->GetName();
-	if (pBlock->GetValueType() != KeyValues::TYPE_NONE || !pszName || !*pszName)
-	{
-		Warning("%s: surface \"%s\" is not a block of keys; skipped\n", pszFileName, pszName ? pszName : "");
-		return false;
-	}
 	const int nExisting = GetSurfaceIndex(pszName);
 	if (nExisting < 0 && SurfacePropCount() >= MAX_SURFACES)
 	{

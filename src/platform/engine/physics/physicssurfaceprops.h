@@ -19,7 +19,8 @@
 //		"stepright"      "Ladder.StepRight"
 //	}
 //
-// A surface without "base" starts from "default".
+// A surface without "base" starts from "default". The key-value reader is
+// lenient: what it cannot read it reports as developer messages and skips.
 #pragma once
 
 #include "interfaces/iqphysicssurfaceprops.h"
@@ -51,7 +52,7 @@ private:
 		surfacedata_t m_Data;
 	};
 
-	// Reads one surface block; false, with one line, when it is no block.
+	// Reads one surface block; false, with one line, when the table is full.
 	bool ParseSurface(const char *pszFileName, KeyValues *pBlock);
 	// Sets one key of a surface; false, with one line, for an unknown key or a bad value.
 	bool ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey, surfacedata_t &data);
