@@ -1,6 +1,7 @@
 #include "engine/input/usercmdwriter.h"
 
 #include "engine/input/hostusercmd.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <algorithm>
@@ -9,15 +10,9 @@
 
 namespace
 {
-// Field widths of the command coding.
-constexpr int PITCH_BITS = 16;
-constexpr int YAW_BITS = 16;
-constexpr int ROLL_BITS = 8;
-constexpr int MOVE_BITS = 16;
-constexpr int IMPULSE_BITS = 8;
-constexpr int WEAPON_SELECT_BITS = 11;
-constexpr int WEAPON_SUBTYPE_BITS = 6;
-constexpr int CONTACT_ENTITY_BITS = 11;
+using namespace usercmdcoding;
+
+// The contact count is a signed short.
 constexpr size_t MAX_CONTACTS = 32767;
 
 unsigned int NextNumber(int number)
@@ -98,7 +93,7 @@ bool WriteUserCmdDelta(CBitWriter &writer, const HostUserCmd &to, const HostUser
 	writer.WriteBit(!to.m_GroundContacts.empty());
 	if (!to.m_GroundContacts.empty())
 	{
-		// The count is a signed short: more contacts than it holds are not sent.
+		// More contacts than the count holds are not sent.
 		const size_t count = std::min<size_t>(to.m_GroundContacts.size(), MAX_CONTACTS);
 		writer.WriteShort(static_cast<int>(count));
 		for (size_t i = 0; i < count; ++i)
