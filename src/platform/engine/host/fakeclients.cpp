@@ -10,6 +10,8 @@ namespace
 {
 // Clients in the host's own process.
 constexpr const char *CLIENT_ADDRESS = "loopback";
+// The name the local client connects under.
+constexpr const char *LOCAL_CLIENT_NAME = "Player";
 constexpr int REJECT_REASON_SIZE = 256;
 } // namespace
 
@@ -62,13 +64,13 @@ bool CFakeClients::Connect(const std::string &name)
 	return true;
 }
 
-int CFakeClients::ConnectClient(const char *pszCommand, const std::string &name, bool bFake)
+int CFakeClients::ConnectClient(const char *pszWho, const std::string &name, bool bFake)
 {
 	CEngineServer &engine = EngineServer();
 	edict_t *pEdict = engine.CreateClient(name.c_str(), bFake);
 	if (!pEdict)
 	{
-		Warning("%s: every client slot is taken\n", pszCommand);
+		Warning("%s: every client slot is taken\n", pszWho);
 		return -1;
 	}
 	const int index = engine.IndexOfEdict(pEdict);
@@ -77,7 +79,7 @@ int CFakeClients::ConnectClient(const char *pszCommand, const std::string &name,
 	{
 		engine.RemoveEdict(pEdict);
 		engine.Clients().Disconnect(index);
-		Warning("%s: the server refused %s: %s\n", pszCommand, name.c_str(), reason);
+		Warning("%s: the server refused %s: %s\n", pszWho, name.c_str(), reason);
 		return -1;
 	}
 	return index;
@@ -91,7 +93,7 @@ void CFakeClients::ConnectLocalClient()
 		if (clients.IsConnected(index) && !clients.IsFake(index))
 			return;
 	}
-	const int index = ConnectClient("map", LOCAL_CLIENT_NAME, false);
+	const int index = ConnectClient("local client", LOCAL_CLIENT_NAME, false);
 	if (index >= 0)
 		Msg("Local client %s connected in slot %d\n", LOCAL_CLIENT_NAME, index);
 }

@@ -31,14 +31,12 @@ public:
 	// its settings read. A loaded game's restore ends here, as the local client
 	// entering the game ends it.
 	void EnterLevel(bool bLoadGame);
-	// The name the local client connects under.
-	static constexpr const char *LOCAL_CLIENT_NAME = "Player";
 
 private:
 	// Connects a client and has the server admit it; its engine slot, or -1,
-	// with one line naming the command, when every slot is taken or the server
-	// refuses it.
-	int ConnectClient(const char *pszCommand, const std::string &name, bool bFake);
+	// with one line beginning with pszWho, when every slot is taken or the
+	// server refuses it.
+	int ConnectClient(const char *pszWho, const std::string &name, bool bFake);
 	// Connects the local client when it is not connected yet.
 	void ConnectLocalClient();
 

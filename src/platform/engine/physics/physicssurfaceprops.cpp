@@ -143,7 +143,7 @@ bool CPhysicsSurfaceProps::ParseSurface(const char *pszFileName, KeyValues *pBlo
 	return true;
 }
 
-bool CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey,
+void CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey,
 									surfacedata_t &data)
 {
 	const char *pszKey = pKey->GetName();
@@ -151,7 +151,7 @@ bool CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurf
 	{
 		Warning("%s: surface \"%s\": key \"%s\" holds a block, not a value; ignored\n", pszFileName, pszSurface,
 				pszKey);
-		return false;
+		return;
 	}
 	const char *pszValue = pKey->GetString();
 	bool bGood = true;
@@ -197,7 +197,6 @@ bool CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurf
 	else if (!bGood)
 		Warning("%s: surface \"%s\": \"%s\" is no value for \"%s\"; ignored\n", pszFileName, pszSurface, pszValue,
 				pszKey);
-	return bKnown && bGood;
 }
 
 unsigned short CPhysicsSurfaceProps::AddString(const std::string &text)

@@ -54,8 +54,8 @@ private:
 
 	// Reads one surface block; false, with one line, when the table is full.
 	bool ParseSurface(const char *pszFileName, KeyValues *pBlock);
-	// Sets one key of a surface; false, with one line, for an unknown key or a bad value.
-	bool ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey, surfacedata_t &data);
+	// Sets one key of a surface; one line for an unknown key or a bad value.
+	void ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey, surfacedata_t &data);
 	// The index of a string of the table, added when new; 0 when the table is full.
 	unsigned short AddString(const std::string &text);
 
