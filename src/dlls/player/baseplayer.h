@@ -106,6 +106,10 @@ public:
 	// combined magnitude is at most the tolerance.
 	void ViewPunchReset(float tolerance = 0.0f);
 
+	// Save games and level changes (playeredict.cpp): the player is restored on
+	// its client's edict, never on a free one.
+	int RequiredEdictIndex() const override;
+
 private:
 	CPlayerInfo m_PlayerInfo{this};
 	std::vector<PlayerCommandContext> m_CommandContexts;

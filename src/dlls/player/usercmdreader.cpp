@@ -1,19 +1,13 @@
 #include "dlls/player/usercmdreader.h"
 
 #include "dlls/player/usercmd.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/network/bitbuf.h"
 
 namespace
 {
-// Field widths of the command coding.
-constexpr int PITCH_BITS = 16;
-constexpr int YAW_BITS = 16;
-constexpr int ROLL_BITS = 8;
-constexpr int MOVE_BITS = 16;
-constexpr int IMPULSE_BITS = 8;
-constexpr int WEAPON_SELECT_BITS = 11;
-constexpr int WEAPON_SUBTYPE_BITS = 6;
-constexpr int CONTACT_ENTITY_BITS = 11;
+using namespace usercmdcoding;
+
 // The shortest a ground contact can be: its entity index and two zero coordinates.
 constexpr int MIN_CONTACT_BITS = CONTACT_ENTITY_BITS + 2 + 2;
 

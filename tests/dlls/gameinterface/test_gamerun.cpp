@@ -75,14 +75,14 @@ TEST_F(GameRunTest, TimedRunWithASaveAndALoadEndsWithTheSummary)
 {
 	const testsupport::ProcessResult result =
 		Run({"+map", "io_demo", "+sv_cheats", "1", "+ent_fire", "starter", "FireUser1", "+echo", "==SYSTEMS",
-			 "+report_gamesystems", "+fakeclient", "visitor", "+run_ticks", "40", "+save", "e2e", "+load", "e2e",
-			 "+fakeclient_drop", "visitor", "-seconds", "2"});
+			 "+report_gamesystems", "+run_ticks", "40", "+save", "e2e", "+load", "e2e", "-seconds", "2"});
 	const std::string &out = result.m_Output;
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 
 	EXPECT_NE(out.find("  ServerGameDLL003         found\n"), std::string::npos) << out;
-	EXPECT_NE(out.find("Fake client visitor connected in slot 1\n"), std::string::npos) << out;
-	EXPECT_NE(out.find("Fake client visitor dropped\n"), std::string::npos) << out;
+	EXPECT_EQ(testsupport::CountOf(out, "Local client Player connected in slot 1\n"), 1)
+		<< "the local client stays through the load\n"
+		<< out;
 	EXPECT_NE(out.find("  ServerGameClients003     found\n"), std::string::npos) << out;
 	const std::vector<std::string> systems = GameSystems(out);
 	ASSERT_GT(systems.size(), 4u) << out;

@@ -33,6 +33,9 @@ std::vector<std::string> EntityRows(const std::string &output)
 		rest = index;
 		while (words >> word)
 			rest += " " + word;
+		// Where the player stands is its spawn's business, not the level loader's.
+		if (rest.rfind("1 player ", 0) == 0)
+			rest = "1 player";
 		rows.push_back(rest);
 	}
 	return rows;
@@ -59,7 +62,9 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "5 info_landmark chain_middle (20 0 0) chain_root",
 								   "6 info_landmark chain_root (10 0 0) -",
 								   "8 test_traceline spinner (0 64 32) -",
+								   "1 player",
 							   }))
+		<< "the level's entities, then the local client's player\n"
 		<< out;
-	EXPECT_NE(out.find("\n8 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n9 entities\n"), std::string::npos) << out;
 }

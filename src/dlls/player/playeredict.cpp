@@ -1,0 +1,6 @@
+#include "dlls/player/baseplayer.h"
+
+int CBasePlayer::RequiredEdictIndex() const
+{
+	return entindex();
+}

@@ -1,0 +1,39 @@
+// Input files: any bytes read as an input file give steps within the format's
+// limits, and every step's command fits the wire format's buffer.
+#include "engine/input/hostusercmd.h"
+#include "engine/input/inputscript.h"
+#include "engine/input/usercmdwriter.h"
+#include "ostrum1/network/bitbuf.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
+{
+	const std::string text(reinterpret_cast<const char *>(pData), size);
+	long nTicks = 0;
+	HostUserCmd previous;
+	for (const InputStep &step : ParseInputScript("fuzz", text))
+	{
+		nTicks += step.m_nTicks;
+		if (step.m_nTicks < 0 || step.m_nTicks > MAX_INPUT_LINE_TICKS || nTicks > MAX_INPUT_SCRIPT_TICKS ||
+			!std::isfinite(step.m_flForwardMove) || !std::isfinite(step.m_angView.y))
+			__builtin_trap();
+		HostUserCmd command;
+		command.m_iCommandNumber = previous.m_iCommandNumber + 1;
+		command.m_angViewAngles = step.m_angView;
+		command.m_flForwardMove = step.m_flForwardMove;
+		command.m_flSideMove = step.m_flSideMove;
+		command.m_flUpMove = step.m_flUpMove;
+		command.m_iButtons = step.m_iButtons;
+		command.m_cImpulse = static_cast<uint8_t>(step.m_iImpulse);
+		unsigned char buffer[256];
+		CBitWriter writer(buffer, sizeof(buffer));
+		if (!WriteUserCmdDelta(writer, command, previous))
+			__builtin_trap();
+		previous = command;
+	}
+	return 0;
+}
