@@ -9,6 +9,7 @@
 #include "engine/services/engineserver.h"
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
+#include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/networkstringtablecontainer.h"
 #include "interfaces/iqfilesystem.h"
@@ -90,6 +91,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	console.SetFileSystem(m_pFileSystem);
 	engine.SetMaxClients(MAX_CLIENTS);
 	GameEventManager().SetFileSystem(m_pFileSystem);
+	SoundEmitter().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
@@ -98,6 +100,9 @@ void CServerHost::PrepareServices(CHostConsole &console)
 
 	console.RegisterCommand("sound_log", "Prints the sounds the server started and stopped.",
 							[](const CCommandArgs &) { EngineSoundServer().PrintLog(); });
+	engine.SetGlobals(&m_Globals);
+	console.RegisterCommand("te_log", "Prints the temporary entities the server sent.",
+							[&engine](const CCommandArgs &) { engine.TempEntityLog().Print(); });
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
 							[](const CCommandArgs &) { DebugOverlay().Print(); });
 	RegisterNetworkCommands(console, [this] { return m_pServer ? m_pServer->GetAllServerClasses() : nullptr; });
