@@ -5,7 +5,7 @@
 // place it is asked to move to.
 #pragma once
 
-#include "dlls/entities/base/baseentity.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/player/playercommandcontext.h"
 #include "dlls/player/playerinfo.h"
 #include "dlls/player/playerlocaldata.h"
@@ -13,13 +13,10 @@
 
 #include <vector>
 
-// The character class Classify answers for players.
-constexpr int CLASS_PLAYER = 1;
-
-class CBasePlayer : public CBaseEntity
+class CBasePlayer : public CBaseCombatCharacter
 {
 public:
-	DECLARE_CLASS(CBasePlayer, CBaseEntity);
+	DECLARE_CLASS(CBasePlayer, CBaseCombatCharacter);
 
 	// Takes the player's slot, then joins the list of entities the shared
 	// prediction code pairs (the list keeps handles, which the slot gives).
