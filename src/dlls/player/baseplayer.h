@@ -106,6 +106,10 @@ public:
 	// combined magnitude is at most the tolerance.
 	void ViewPunchReset(float tolerance = 0.0f);
 
+	// Carrying objects (playerpickup.cpp): the player takes the object in hand,
+	// within the carrying limits of mass and size when asked.
+	virtual void PickupObject(CBaseEntity *pObject, bool bLimitMassAndSize = true);
+
 private:
 	CPlayerInfo m_PlayerInfo{this};
 	std::vector<PlayerCommandContext> m_CommandContexts;
