@@ -19,6 +19,7 @@ CSoundEmitterSystem &SoundEmitterSystem()
 void CSoundEmitterSystem::LevelShutdownPostEntity()
 {
 	CSoundEnt::ClearAll();
+	m_ReportedNames.clear();
 }
 
 bool CSoundEmitterSystem::GetParametersForSound(const char *pszName, SoundScriptParameters_t &params)

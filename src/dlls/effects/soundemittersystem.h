@@ -18,7 +18,7 @@ class CSoundEmitterSystem final : public CBaseGameSystem
 {
 public:
 	// Plays the record's sound from the entity to the filter's players. An entry
-	// no script defines is reported once by name and plays nothing. The engine's
+	// no script defines is reported once a level by name and plays nothing. The engine's
 	// start positions go into the record's m_SoundOrigins; no wave lengths are
 	// known headlessly, so a duration asked for is 0.
 	void EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params);
@@ -28,7 +28,7 @@ public:
 	// The entry's parameters with one wave picked; false when no script defines it.
 	bool GetParametersForSound(const char *pszName, SoundScriptParameters_t &params);
 
-	// The AI's sounds last one level.
+	// The AI's sounds and the reports of unknown entries last one level.
 	void LevelShutdownPostEntity() override;
 
 private:

@@ -47,6 +47,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		SoundEmitterSystem().LevelShutdownPostEntity();
 		g_pSoundEmitter = nullptr;
 		g_pEngineSound = nullptr;
 		SoundEmitter().Shutdown();
@@ -138,7 +139,7 @@ TEST_F(SoundEmissionTest, ADurationAskedForIsZeroWithoutWaveLengths)
 	EXPECT_EQ(duration, 0.0f);
 }
 
-TEST_F(SoundEmissionTest, AnUnknownEntryIsReportedOnceAndPlaysNothing)
+TEST_F(SoundEmissionTest, AnUnknownEntryIsReportedOnceALevelAndPlaysNothing)
 {
 	EmitSoundParams params;
 	params.m_pSoundName = "Test.Nowhere";

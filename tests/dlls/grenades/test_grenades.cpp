@@ -8,11 +8,14 @@
 #include "dlls/gameinterface/grenades/grenadeconcussion.h"
 #include "dlls/gameinterface/grenades/grenadecontact.h"
 #include "dlls/gameinterface/grenades/grenadetimed.h"
+#include "engine/network/sendtablelayout.h"
 #include "engine/services/engineserver.h"
+#include "interfaces/serverclass.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <cstdio>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -237,4 +240,100 @@ TEST_F(GrenadeTest, ATimedGrenadeWithLittleTimeLeftThinksAtOnceAndStops)
 	m_Globals.m_flCurTime += 0.5f;
 	pLater->TumbleThink();
 	EXPECT_EQ(pLater->m_pfnThink, static_cast<BASEPTR>(&CBaseGrenade::Detonate));
+}
+
+TEST_F(GrenadeTest, AGrenadeOutsideTheWorldIsRemovedByItsNextThinkWithoutExploding)
+{
+	auto *pContact = Grenade<CBaseGrenadeContact>("npc_contactgrenade", Vector(0, 0, 20000));
+	auto *pConcussion = Grenade<CBaseGrenadeConcussion>("npc_concussiongrenade", Vector(0, 0, 20000));
+	auto *pTimed = Grenade<CBaseGrenadeTimed>("npc_handgrenade", Vector(0, 0, 20000));
+	pContact->DangerSoundThink();
+	pConcussion->FallThink();
+	pTimed->TumbleThink();
+	for (CBaseGrenade *pGrenade : {static_cast<CBaseGrenade *>(pContact), static_cast<CBaseGrenade *>(pConcussion),
+								   static_cast<CBaseGrenade *>(pTimed)})
+		EXPECT_TRUE(pGrenade->IsMarkedForDeletion()) << pGrenade->GetClassname();
+	EXPECT_TRUE(Explosions().empty());
+	EXPECT_TRUE(CSoundEnt::ActiveSounds().empty());
+}
+
+TEST_F(GrenadeTest, DangerSoundsLeadTheFlightAndPreDetonationWarnsForItsTime)
+{
+	auto *pGrenade = Grenade<CBaseGrenadeContact>("npc_contactgrenade", Vector(0, 0, 100));
+	pGrenade->SetAbsVelocity(Vector(300, 0, -400));
+	pGrenade->DangerSoundThink();
+	ASSERT_EQ(CSoundEnt::ActiveSounds().size(), 1u);
+	const CSound flight = CSoundEnt::ActiveSounds()[0];
+	EXPECT_EQ(flight.m_iType, SOUND_DANGER);
+	EXPECT_EQ(flight.m_vecOrigin, Vector(150, 0, -100)) << "where it will be in half a second";
+	EXPECT_EQ(flight.m_iVolume, 500);
+	EXPECT_FLOAT_EQ(flight.m_flExpireTime, 10.2f);
+	EXPECT_EQ(flight.m_hOwner.Get(), pGrenade);
+	EXPECT_NEAR(pGrenade->GetNextThink(), 10.2f, 0.01f);
+
+	pGrenade->PreDetonate();
+	ASSERT_EQ(CSoundEnt::ActiveSounds().size(), 2u);
+	EXPECT_EQ(CSoundEnt::ActiveSounds()[1].m_iVolume, 400);
+	EXPECT_FLOAT_EQ(CSoundEnt::ActiveSounds()[1].m_flExpireTime, 11.5f);
+	EXPECT_EQ(pGrenade->m_pfnThink, static_cast<BASEPTR>(&CBaseGrenade::Detonate));
+	EXPECT_NEAR(pGrenade->GetNextThink(), 11.5f, 0.01f);
+}
+
+TEST_F(GrenadeTest, SmokeOutOfWaterIsASmokePuffAndTheGrenadeGoes)
+{
+	auto *pGrenade = Grenade<CBaseGrenadeContact>("npc_contactgrenade", Vector(0, 0, 100));
+	pGrenade->SetDamageRadius(200.0f);
+	pGrenade->Smoke();
+	const auto &log = EngineServer().TempEntityLog().Entries();
+	ASSERT_EQ(log.size(), m_nTempEntsBefore + 1);
+	EXPECT_EQ(log.back().m_Table, "DT_TESmoke");
+	EXPECT_EQ(log.back().m_Values[0], "m_vecOrigin = (0 0 100)");
+	EXPECT_EQ(log.back().m_Values[2], "m_fScale = 6");
+	EXPECT_EQ(log.back().m_Values[3], "m_nFrameRate = 24");
+	EXPECT_EQ(pGrenade->m_pfnThink, static_cast<BASEPTR>(&CBaseEntity::SUB_Remove));
+}
+
+TEST_F(GrenadeTest, EveryKindSendsAsCBaseGrenadeWithItsOwnPropertiesAfterTheCharacters)
+{
+	auto *pGrenade = Grenade<CBaseGrenadeTimed>("npc_handgrenade", Vector(0, 0, 100));
+	ClassTableRegistration *pClass = pGrenade->GetServerClass();
+	ASSERT_NE(pClass, nullptr);
+	EXPECT_STREQ(pClass->m_pNetworkName, "CBaseGrenade");
+	CSendTableLayout layout(*pClass->m_pTable);
+	const auto &entries = layout.Entries();
+	ASSERT_GT(entries.size(), 7u);
+	const struct
+	{
+		const char *m_pszPath;
+		SendPropKind m_Kind;
+		int m_nBits;
+		int m_nFlags;
+	} own[] = {
+		{"m_flDamage", SENDPROP_FLOAT, 10, SENDFLAG_ROUNDDOWN},
+		{"m_DmgRadius", SENDPROP_FLOAT, 10, SENDFLAG_ROUNDDOWN},
+		{"m_bIsLive", SENDPROP_INT, 1, SENDFLAG_UNSIGNED},
+		{"m_hThrower", SENDPROP_INT, 21, SENDFLAG_UNSIGNED},
+		{"m_vecVelocity", SENDPROP_VECTOR, 0, SENDFLAG_NOSCALE},
+		{"m_fFlags", SENDPROP_INT, 9, SENDFLAG_UNSIGNED},
+		{"m_flNextAttack", SENDPROP_FLOAT, 0, SENDFLAG_NOSCALE},
+	};
+	const size_t first = entries.size() - std::size(own);
+	for (size_t i = 0; i < std::size(own); ++i)
+	{
+		const SendLayoutEntry &entry = entries[first + i];
+		EXPECT_EQ(entry.m_Path, own[i].m_pszPath);
+		EXPECT_EQ(entry.m_pValueProp->m_PropKind, own[i].m_Kind) << own[i].m_pszPath;
+		EXPECT_EQ(entry.m_pValueProp->m_nBitCount, own[i].m_nBits) << own[i].m_pszPath;
+		EXPECT_EQ(entry.m_pValueProp->m_nFlags & own[i].m_nFlags, own[i].m_nFlags) << own[i].m_pszPath;
+	}
+	EXPECT_EQ(entries[first - 1].m_Path, "baseclass.m_hActiveWeapon") << "the combat character's table comes first";
+
+	std::vector<std::string> predicted;
+	for (const GrenadePredictionField_t &field : CBaseGrenade::PredictionFields())
+	{
+		predicted.push_back(field.m_pszName);
+		EXPECT_TRUE(field.m_bInSendTable);
+	}
+	EXPECT_EQ(predicted, (std::vector<std::string>{"m_hThrower", "m_bIsLive", "m_DmgRadius", "m_flDamage",
+												   "m_vecVelocity", "m_flNextAttack"}));
 }
