@@ -33,6 +33,9 @@ public:
 	}
 	bool IsValidIndex(int nIndex) override { return nIndex >= 0 && nIndex < COUNT; }
 	const char *GetSoundName(int nIndex) override { return IsValidIndex(nIndex) ? NAMES[nIndex] : nullptr; }
+	bool GetParametersForSound(const char *, SoundScriptParameters_t &) override { return false; }
+	int GetWaveCount(int) override { return 0; }
+	const char *GetWaveName(int, int) override { return nullptr; }
 
 private:
 	static constexpr int COUNT = 3;

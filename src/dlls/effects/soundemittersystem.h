@@ -1,12 +1,41 @@
 // CSoundEmitterSystem: the server's sound emitter game system, through which
-// entities will play sound-script entries. The engine's script reader is
-// started with the server; this system adds no work of its own to any hook yet.
+// entities play sounds: a sound-script entry resolves, through the engine's
+// script reader, to a wave with the entry's channel, volume, pitch and level;
+// a raw sound (a wave or mp3 file, or a "!" sentence) goes to the engine as it is.
+// At level end it also empties the AI's sound list.
 #pragma once
 
+#include "game_shared/emitsoundparams.h"
 #include "game_shared/gamesystem.h"
+#include "interfaces/iqsoundemitter.h"
+
+#include <string>
+#include <unordered_set>
+
+class IRecipientFilter;
 
 class CSoundEmitterSystem final : public CBaseGameSystem
 {
+public:
+	// Plays the record's sound from the entity to the filter's players. An entry
+	// no script defines is reported once a level by name and plays nothing. The engine's
+	// start positions go into the record's m_SoundOrigins; no wave lengths are
+	// known headlessly, so a duration asked for is 0.
+	void EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params);
+	// Makes the entry's waves ready with the engine; a raw sound name is itself
+	// the wave.
+	void PrecacheScriptSound(const char *pszName);
+	// The entry's parameters with one wave picked; false when no script defines it.
+	bool GetParametersForSound(const char *pszName, SoundScriptParameters_t &params);
+
+	// The AI's sounds and the reports of unknown entries last one level.
+	void LevelShutdownPostEntity() override;
+
+private:
+	// False, reporting the name the first time, when no script defines the entry.
+	bool ResolveEntry(const char *pszName, SoundScriptParameters_t &params);
+
+	std::unordered_set<std::string> m_ReportedNames;
 };
 
 CSoundEmitterSystem &SoundEmitterSystem();

@@ -110,6 +110,10 @@ public:
 	// its client's edict, never on a free one.
 	int RequiredEdictIndex() const override;
 
+	// Carrying objects (playerpickup.cpp): the player takes the object in hand,
+	// within the carrying limits of mass and size when asked.
+	virtual void PickupObject(CBaseEntity *pObject, bool bLimitMassAndSize = true);
+
 private:
 	CPlayerInfo m_PlayerInfo{this};
 	std::vector<PlayerCommandContext> m_CommandContexts;

@@ -20,6 +20,7 @@ class ICollideable;
 class INetChannelInfo;
 class IScratchPad3D;
 class IRecipientFilter;
+class SendPropTable;
 
 class IQEngineServer
 {
@@ -150,6 +151,12 @@ public:
 	// Draws the running level's world geometry into the pad: each face of each
 	// brush as a polygon. Nothing without a level.
 	virtual void DrawMapToScratchPad(IScratchPad3D *pPad) = 0;
+
+	// Sends a temporary entity to the clients of the filter after the delay in
+	// seconds (a negative delay sends it with the tick's entities): the values of
+	// pSender that the send table describes, under the network class's id.
+	virtual void PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
+									const SendPropTable *pSendTable, int nClassID) = 0;
 
 protected:
 	~IQEngineServer() = default;

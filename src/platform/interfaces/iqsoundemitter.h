@@ -7,6 +7,18 @@
 
 #define QSOUNDEMITTER_INTERFACE_VERSION "QSoundEmitter001"
 
+// What one sound-script entry plays: its channel, volume, pitch in percent,
+// sound level, start delay and the wave chosen for this emission.
+struct SoundScriptParameters_t
+{
+	int m_nChannel = 0;
+	float m_flVolume = 1.0f;
+	int m_nPitch = 100;
+	int m_SoundLevel = 75;
+	int m_nDelayMsec = 0;
+	char m_szWave[260] = {};
+};
+
 class IQSoundEmitter
 {
 public:
@@ -22,6 +34,12 @@ public:
 	virtual bool IsValidIndex(int nIndex) = 0;
 	// Null for an index without an entry.
 	virtual const char *GetSoundName(int nIndex) = 0;
+	// The entry's parameters with one of its waves picked at random; false when
+	// no entry has that name.
+	virtual bool GetParametersForSound(const char *pszName, SoundScriptParameters_t &params) = 0;
+	// The waves an entry may play, for precaching: 0 and null outside the entry's range.
+	virtual int GetWaveCount(int nIndex) = 0;
+	virtual const char *GetWaveName(int nIndex, int nWave) = 0;
 
 protected:
 	~IQSoundEmitter() = default;

@@ -38,6 +38,9 @@ public:
 	}
 	bool IsValidIndex(int nIndex) override { return nIndex >= 0 && static_cast<size_t>(nIndex) < m_Names.size(); }
 	const char *GetSoundName(int nIndex) override { return IsValidIndex(nIndex) ? m_Names[nIndex].c_str() : nullptr; }
+	bool GetParametersForSound(const char *, SoundScriptParameters_t &) override { return false; }
+	int GetWaveCount(int) override { return 0; }
+	const char *GetWaveName(int, int) override { return nullptr; }
 
 	std::vector<std::string> m_Names{"Door.Open", "Door.Close", "NPC_LegionS.FootstepLeft",
 									 "NPC_LegionS.FootstepRight", "Crate.Creak"};

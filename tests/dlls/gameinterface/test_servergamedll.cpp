@@ -168,6 +168,9 @@ public:
 	int GetSoundIndex(const char *) override { return -1; }
 	bool IsValidIndex(int) override { return false; }
 	const char *GetSoundName(int) override { return nullptr; }
+	bool GetParametersForSound(const char *, SoundScriptParameters_t &) override { return false; }
+	int GetWaveCount(int) override { return 0; }
+	const char *GetWaveName(int, int) override { return nullptr; }
 };
 
 TEST_F(ServerGameDLLTest, FailsWhenTheSoundEmitterDoesNotStart)

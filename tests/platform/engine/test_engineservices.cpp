@@ -166,7 +166,7 @@ TEST(EngineSoundTest, PrecachedSoundsAreEmittedIntoTheLog)
 		<< capture.Text();
 }
 
-TEST(SoundEmitterTest, StartsWithTheEngineFactoryAndKnowsNoEntriesYet)
+TEST(SoundEmitterTest, StartsWithTheEngineFactoryAndWithoutAGameDirectoryKnowsNoEntries)
 {
 	CSoundEmitter emitter;
 	IQSoundEmitter &base = emitter;

@@ -120,6 +120,18 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "a new level starts a new table";
 }
 
+TEST_F(ModelInfoTest, AModelNamedInAnyCaseIsReadFromItsLowerCaseFile)
+{
+	fs::create_directories(m_FileSystem.GameDir() / "models" / "weapons");
+	std::ofstream(m_FileSystem.GameDir() / "models" / "weapons" / "w_grenade.mdl")
+		<< "{ \"mins\" \"-4 -4 -4\" \"maxs\" \"4 4 4\" }\n";
+	testsupport::CSpewCapture capture;
+	const int index = HostLevel().Models().Precache("models/Weapons/w_grenade.mdl");
+	ExpectModel(index, "models/Weapons/w_grenade.mdl", MODTYPE_STUDIO, Vector(-4, -4, -4), Vector(4, 4, 4));
+	EXPECT_EQ(HostLevel().Models().Precache("models/weapons/w_grenade.mdl"), index);
+	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
+}
+
 TEST_F(ModelInfoTest, SpellingsOfOneNameAreOneEntry)
 {
 	struct Case

@@ -55,6 +55,10 @@ struct edict_t;
 class CTakeDamageInfo;
 struct bulletsdesc_t;
 class ITraceFilter;
+// Sound-script emission.
+struct EmitSoundParams;
+class IRecipientFilter;
+struct SoundScriptParameters_t;
 
 class CBaseEntity : public IServerEntity
 {
@@ -560,6 +564,16 @@ public:
 
 	// Model sound cache (entities/modelsounds/): a sound a model's animation events name.
 	static void PrecacheScriptSound(const char *pszSoundName);
+
+	// Sound-script emission (entities/movement/entitysound.cpp).
+	// Plays a sound by name from the entity index to the filter's players,
+	// warning about a direct wave reference; the duration, when asked for, is
+	// that of the wave chosen.
+	static void EmitSound(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName,
+						  const Vector *pOrigin = nullptr, float flSoundTime = 0.0f, float *pflDuration = nullptr);
+	static void EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params);
+	// False when no sound script defines the entry.
+	static bool GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params);
 
 	// Damage, bullets, impacts and tracers (entities/damage/, entities/bullets/).
 	// Applies damage after the filter and the attacker's and own scales; what

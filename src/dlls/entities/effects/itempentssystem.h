@@ -1,6 +1,7 @@
 // ITempEntsSystem: the temporary-entity messages the server sends its clients,
-// each to the players of a recipient filter after a delay. This first form
-// carries the decal, blood-stream and bubble kinds.
+// each to the players of a recipient filter after a delay: decals, blood
+// streams and bubbles, and the explosion, smoke and sprite kinds, which leave
+// out the suppressed host (the player whose own client predicts them).
 #pragma once
 
 #include "game_shared/predictionsystem.h"
@@ -42,6 +43,17 @@ public:
 	// Bubbles along the line from..to ("Bubble Trail").
 	virtual void BubbleTrail(IRecipientFilter &filter, float delay, const Vector &from, const Vector &to,
 							 float height, int nModelIndex, int count, float speed) = 0;
+	// An explosion of the sprite model ("Explosion"); without a normal the blast
+	// is in the open.
+	virtual void Explosion(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex,
+						   float scale, int frameRate, int flags, int radius, int magnitude,
+						   const Vector *pNormal = nullptr, unsigned char materialType = 'C') = 0;
+	// A puff of smoke ("Smoke").
+	virtual void Smoke(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float scale,
+					   int frameRate) = 0;
+	// A sprite shown once ("Sprite").
+	virtual void Sprite(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float size,
+						int brightness) = 0;
 };
 
 // The server's temporary-entity system.

@@ -1,10 +1,39 @@
 #include "dlls/entities/effects/tempentssystem.h"
 
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/effects/tempentities.h"
 #include "interfaces/irecipientfilter.h"
 
 namespace
 {
 CTempEntsSystem g_TempEntsSystem;
+
+// The players of a filter less one: the suppressed host.
+class CFilterWithoutHost final : public IRecipientFilter
+{
+public:
+	CFilterWithoutHost(const IRecipientFilter &filter, int nHostIndex)
+		: m_bReliable(filter.IsReliable()), m_bInitMessage(filter.IsInitMessage())
+	{
+		for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
+		{
+			if (filter.GetRecipientIndex(slot) != nHostIndex)
+				m_Recipients.push_back(filter.GetRecipientIndex(slot));
+		}
+	}
+	bool IsReliable() const override { return m_bReliable; }
+	bool IsInitMessage() const override { return m_bInitMessage; }
+	int GetRecipientCount() const override { return static_cast<int>(m_Recipients.size()); }
+	int GetRecipientIndex(int slot) const override
+	{
+		return slot >= 0 && slot < GetRecipientCount() ? m_Recipients[static_cast<size_t>(slot)] : -1;
+	}
+
+private:
+	bool m_bReliable;
+	bool m_bInitMessage;
+	std::vector<int> m_Recipients;
+};
 } // namespace
 
 ITempEntsSystem *te = &g_TempEntsSystem;
@@ -123,4 +152,56 @@ void CTempEntsSystem::RecordBubbles(const char *pszKind, IRecipientFilter &filte
 	record.m_nModelIndex = nModelIndex;
 	record.m_nCount = count;
 	record.m_flSpeed = speed;
+}
+
+void CTempEntsSystem::Send(CBaseTempEntity &tempEntity, IRecipientFilter &filter, float delay)
+{
+	const CBaseEntity *pHost = GetSuppressHost();
+	if (!pHost)
+	{
+		tempEntity.Create(filter, delay);
+		return;
+	}
+	CFilterWithoutHost withoutHost(filter, pHost->entindex());
+	if (withoutHost.GetRecipientCount() > 0)
+		tempEntity.Create(withoutHost, delay);
+}
+
+void CTempEntsSystem::Explosion(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex,
+								float scale, int frameRate, int flags, int radius, int magnitude, const Vector *pNormal,
+								unsigned char materialType)
+{
+	CTEExplosion &explosion = TE_ExplosionEntity();
+	explosion.m_vecOrigin = position;
+	explosion.m_nModelIndex = nModelIndex;
+	explosion.m_fScale = scale;
+	explosion.m_nFrameRate = frameRate;
+	explosion.m_nFlags = flags;
+	explosion.m_vecNormal = pNormal ? *pNormal : Vector(0.0f, 0.0f, 0.0f);
+	explosion.m_chMaterialType = materialType;
+	explosion.m_nRadius = radius;
+	explosion.m_nMagnitude = magnitude;
+	Send(explosion, filter, delay);
+}
+
+void CTempEntsSystem::Smoke(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex,
+							float scale, int frameRate)
+{
+	CTESmoke &smoke = TE_SmokeEntity();
+	smoke.m_vecOrigin = position;
+	smoke.m_nModelIndex = nModelIndex;
+	smoke.m_fScale = scale;
+	smoke.m_nFrameRate = frameRate;
+	Send(smoke, filter, delay);
+}
+
+void CTempEntsSystem::Sprite(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex,
+							 float size, int brightness)
+{
+	CTESprite &sprite = TE_SpriteEntity();
+	sprite.m_vecOrigin = position;
+	sprite.m_nModelIndex = nModelIndex;
+	sprite.m_fScale = size;
+	sprite.m_nBrightness = brightness;
+	Send(sprite, filter, delay);
 }

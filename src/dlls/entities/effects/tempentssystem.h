@@ -1,12 +1,15 @@
-// CTempEntsSystem: the server's temporary-entity system. No client receives
-// temporary entities yet, so it keeps the latest messages it was asked to send,
-// with their recipients, for the developer tools and the tests to read.
+// CTempEntsSystem: the server's temporary-entity system. The explosion, smoke
+// and sprite kinds are played back through the engine; for the others no
+// client message exists yet, so it keeps the latest it was asked to send, with
+// their recipients, for the developer tools and the tests to read.
 #pragma once
 
 #include "dlls/entities/effects/itempentssystem.h"
 
 #include <deque>
 #include <vector>
+
+class CBaseTempEntity;
 
 struct TempEntRecord_t
 {
@@ -55,11 +58,21 @@ public:
 				 int nModelIndex, int count, float speed) override;
 	void BubbleTrail(IRecipientFilter &filter, float delay, const Vector &from, const Vector &to, float height,
 					 int nModelIndex, int count, float speed) override;
+	void Explosion(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float scale,
+				   int frameRate, int flags, int radius, int magnitude, const Vector *pNormal = nullptr,
+				   unsigned char materialType = 'C') override;
+	void Smoke(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float scale,
+			   int frameRate) override;
+	void Sprite(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float size,
+				int brightness) override;
 
 	const std::deque<TempEntRecord_t> &Records() const { return m_Records; }
 	void ClearRecords() { m_Records.clear(); }
 
 private:
+	// Plays the temporary entity back for the filter's players but the suppressed
+	// host; nothing when the host was the only one.
+	void Send(CBaseTempEntity &tempEntity, IRecipientFilter &filter, float delay);
 	TempEntRecord_t &Record(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &position);
 	// A decal placed where a trace ended, with the trace's start and hitbox.
 	// Bubbles in a box (mins, maxs) or along a line (from, to): m_vecPosition and m_vecStart.

@@ -1,5 +1,6 @@
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 
+#include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/modelsounds/cachebytes.h"
 #include "dlls/entities/modelsounds/modelevents.h"
@@ -123,10 +124,7 @@ void ModelSoundsCache_PrecacheSounds(const char *pszModelName)
 	}
 }
 
-// The sound emitter does not give its entries' wave files yet: the name is
-// precached as the engine sound it stands for.
 void CBaseEntity::PrecacheScriptSound(const char *pszSoundName)
 {
-	if (g_pEngineSound && pszSoundName && *pszSoundName)
-		g_pEngineSound->PrecacheSound(pszSoundName, true);
+	SoundEmitterSystem().PrecacheScriptSound(pszSoundName);
 }

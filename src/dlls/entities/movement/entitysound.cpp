@@ -1,23 +1,33 @@
-// The entity's sound emission in its first form: the name is played as the
-// sample of that name, on the automatic channel at full volume and normal pitch,
-// to every client. Sound-script entries resolve to their own waves later.
+// The entity's sound emission: names go through the server's sound emitter
+// system, which resolves sound-script entries to their waves.
+#include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "interfaces/ienginesoundserver.h"
-
-namespace
-{
-constexpr int CHAN_AUTO = 0;
-constexpr int SNDLVL_NORM = 75;
-constexpr int PITCH_NORM = 100;
-} // namespace
 
 void CBaseEntity::EmitSound(const char *pszSoundName)
 {
-	if (!g_pEngineSound || !pszSoundName)
-		return;
 	CBroadcastRecipientFilter filter;
-	g_pEngineSound->EmitSound(filter, entindex(), CHAN_AUTO, pszSoundName, 1.0f, SNDLVL_NORM, 0, PITCH_NORM, nullptr,
-							  nullptr, nullptr, false, 0.0f, -1);
+	EmitSound(filter, entindex(), pszSoundName);
+}
+
+void CBaseEntity::EmitSound(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName,
+							const Vector *pOrigin, float flSoundTime, float *pflDuration)
+{
+	EmitSoundParams params;
+	params.m_pSoundName = pszSoundName;
+	params.m_pOrigin = pOrigin;
+	params.m_flSoundTime = flSoundTime;
+	params.m_pflSoundDuration = pflDuration;
+	params.m_bWarnOnDirectWave = true;
+	SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
+}
+
+void CBaseEntity::EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params)
+{
+	SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
+}
+
+bool CBaseEntity::GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params)
+{
+	return SoundEmitterSystem().GetParametersForSound(pszSoundName, params);
 }

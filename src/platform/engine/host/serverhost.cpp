@@ -10,6 +10,7 @@
 #include "engine/services/engineserver.h"
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
+#include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/networkstringtablecontainer.h"
 #include "interfaces/iqfilesystem.h"
@@ -114,6 +115,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	const int nMaxClients = MaxClientsOfCommandLine();
 	engine.SetMaxClients(nMaxClients);
 	GameEventManager().SetFileSystem(m_pFileSystem);
+	SoundEmitter().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
@@ -122,6 +124,9 @@ void CServerHost::PrepareServices(CHostConsole &console)
 
 	console.RegisterCommand("sound_log", "Prints the sounds the server started and stopped.",
 							[](const CCommandArgs &) { EngineSoundServer().PrintLog(); });
+	engine.SetGlobals(&m_Globals);
+	console.RegisterCommand("te_log", "Prints the temporary entities the server sent.",
+							[&engine](const CCommandArgs &) { engine.TempEntityLog().Print(); });
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
 							[](const CCommandArgs &) { DebugOverlay().Print(); });
 	RegisterNetworkCommands(console, [this] { return m_pServer ? m_pServer->GetAllServerClasses() : nullptr; });

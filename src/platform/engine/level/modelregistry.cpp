@@ -86,9 +86,11 @@ void CModelRegistry::ReadStudioBounds(model_t &model) const
 				model.m_Name.c_str());
 		return;
 	}
+	// Model names match regardless of case: the lower-case file is read first.
 	std::string text;
 	std::string reason;
-	if (!ReadGameFile(m_pFileSystem, model.m_Name, text, reason))
+	if (!ReadGameFile(m_pFileSystem, key, text, reason) &&
+		(key == model.m_Name || !ReadGameFile(m_pFileSystem, model.m_Name, text, reason)))
 	{
 		Warning("%s: cannot read the model (%s); it gets empty bounds\n", model.m_Name.c_str(), reason.c_str());
 		return;

@@ -4,6 +4,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/services/spatialpartition.h"
 #include "engine/services/touchnotices.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
@@ -375,6 +376,17 @@ CBitWriter *CEngineServer::EntityMessageBegin(int nEntityIndex, ClassTableRegist
 void CEngineServer::MessageEnd()
 {
 	m_Messages.End();
+}
+
+void CEngineServer::PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
+									   const SendPropTable *pSendTable, int nClassID)
+{
+	if (!pSender || !pSendTable)
+	{
+		Warning("PlaybackTempEntity: a temporary entity without values or send table was dropped\n");
+		return;
+	}
+	m_TempEntityLog.Record(filter, delay, pSender, *pSendTable, nClassID, m_pGlobals ? m_pGlobals->m_nTickCount : 0);
 }
 
 void CEngineServer::ClearLevel()

@@ -11,12 +11,14 @@
 #include "engine/services/serverclients.h"
 #include "engine/services/servermessages.h"
 #include "engine/services/staticdecals.h"
+#include "engine/services/tempentitylog.h"
 #include "interfaces/iqengineserver.h"
 
 #include <functional>
 #include <map>
 #include <string>
 
+class CGlobalVars;
 class CHostConsole;
 class IQFileSystem;
 class IServerGameEnts;
@@ -98,6 +100,9 @@ public:
 	void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) override;
 	void TriggerMoved(edict_t *pTriggerEnt) override;
 	void DrawMapToScratchPad(IScratchPad3D *pPad) override;
+	// No client receives temporary entities headlessly: each is logged.
+	void PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
+							const SendPropTable *pSendTable, int nClassID) override;
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
@@ -109,6 +114,8 @@ public:
 	edict_t *CreateClient(const char *pszName, bool bFake);
 	// The server's entity interface that touch notices report to; null for none.
 	void SetServerEnts(IServerGameEnts *pServerEnts) { m_pServerEnts = pServerEnts; }
+	// The global-variables block whose tick the temporary-entity log notes.
+	void SetGlobals(const CGlobalVars *pGlobals) { m_pGlobals = pGlobals; }
 
 	// What the host and the other engine services read of the server's state.
 	CServerClients &Clients() { return m_Clients; }
@@ -116,6 +123,7 @@ public:
 	CPrecacheTable &GenericTable() { return m_Generic; }
 	const CLightStyles &LightStyles() const { return m_LightStyles; }
 	const CStaticDecals &StaticDecals() const { return m_StaticDecals; }
+	const CTempEntityLog &TempEntityLog() const { return m_TempEntityLog; }
 	CServerMessages &Messages() { return m_Messages; }
 	int EdictsInUse() const { return m_Edicts.CountInUse(); }
 	// The level asked for by ChangeLevel, "" when none; the landmark "" for a new level.
@@ -139,6 +147,8 @@ private:
 	int ClientIndexOf(const edict_t *pClient);
 
 	CHostConsole *m_pConsole = nullptr;
+	const CGlobalVars *m_pGlobals = nullptr;
+	CTempEntityLog m_TempEntityLog;
 	IServerGameEnts *m_pServerEnts = nullptr;
 	IQFileSystem *m_pFileSystem = nullptr;
 	CEdictTable m_Edicts;

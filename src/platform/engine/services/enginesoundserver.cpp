@@ -1,5 +1,6 @@
 #include "engine/services/enginesoundserver.h"
 
+#include "engine/services/soundemitter.h"
 #include "interfaces/irecipientfilter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
@@ -33,12 +34,14 @@ bool CEngineSoundServer::IsSoundPrecached(const char *pszSample)
 
 void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const std::string &sample,
 								 float flVolume, int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin,
-								 std::vector<Vector> *pOrigins)
+								 std::vector<Vector> *pOrigins, float flSoundTime)
 {
-	SoundLogEntry_t entry{false, sample, nEntityIndex, nChannel, flVolume, nSoundLevel, nFlags, nPitch,
-						  pOrigin != nullptr, pOrigin ? *pOrigin : Vector(0, 0, 0), {}};
+	const char *pszEntry = SoundEmitter().EntryLastPlaying(sample);
+	SoundLogEntry_t entry{false,   sample, pszEntry ? pszEntry : "", nEntityIndex, nChannel, flVolume, nSoundLevel,
+						  nFlags,  nPitch, pOrigin != nullptr, pOrigin ? *pOrigin : Vector(0, 0, 0), {}};
 	for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
 		entry.m_Recipients.push_back(filter.GetRecipientIndex(slot));
+	entry.m_flSoundTime = flSoundTime;
 	m_Log.Push(std::move(entry));
 	if (pOrigin && pOrigins)
 		pOrigins->push_back(*pOrigin);
@@ -46,29 +49,32 @@ void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int
 
 void CEngineSoundServer::EmitSound(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSample,
 								   float flVolume, int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin,
-								   const Vector *, std::vector<Vector> *pOrigins, bool, float, int)
+								   const Vector *, std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
 	if (!IsSoundPrecached(pszSample))
 	{
 		Warning("EmitSound: sound \"%s\" was not precached\n", pszSample ? pszSample : "");
 		return;
 	}
-	LogEmit(filter, nEntityIndex, nChannel, pszSample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins);
+	LogEmit(filter, nEntityIndex, nChannel, pszSample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins,
+			flSoundTime);
 }
 
 void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEntityIndex, int nChannel,
 											 int nSentenceIndex, float flVolume, int nSoundLevel, int nFlags,
 											 int nPitch, const Vector *pOrigin, const Vector *,
-											 std::vector<Vector> *pOrigins, bool, float, int)
+											 std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
 	char sample[16];
 	Q_snprintf(sample, sizeof(sample), "!%d", nSentenceIndex);
-	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins);
+	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins,
+			flSoundTime);
 }
 
 void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *pszSample)
 {
-	m_Log.Push({true, pszSample ? pszSample : "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+	m_Log.Push(
+		{true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
 }
 
 void CEngineSoundServer::PrintLog() const
@@ -81,9 +87,10 @@ void CEngineSoundServer::PrintLog() const
 			Msg("  stop \"%s\" entity %d channel %d\n", entry.m_Sample.c_str(), entry.m_nEntityIndex, entry.m_nChannel);
 			continue;
 		}
-		Msg("  emit \"%s\" entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n",
-			entry.m_Sample.c_str(), entry.m_nEntityIndex, entry.m_nChannel, entry.m_flVolume, entry.m_nSoundLevel,
-			entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()));
+		std::string entryName = entry.m_Entry.empty() ? "" : " (" + entry.m_Entry + ")";
+		Msg("  emit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n",
+			entry.m_Sample.c_str(), entryName.c_str(), entry.m_nEntityIndex, entry.m_nChannel, entry.m_flVolume,
+			entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()));
 	}
 }
 

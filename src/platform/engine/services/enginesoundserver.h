@@ -16,6 +16,8 @@ struct SoundLogEntry_t
 	bool m_bStop;
 	// The sound file, or "!<index>" for a sentence.
 	std::string m_Sample;
+	// The sound-script entry that picked the sound file, "" for a raw sound.
+	std::string m_Entry;
 	int m_nEntityIndex;
 	int m_nChannel;
 	float m_flVolume;
@@ -25,6 +27,8 @@ struct SoundLogEntry_t
 	bool m_bHasOrigin;
 	Vector m_vecOrigin;
 	std::vector<int> m_Recipients;
+	// The game time to start at; 0 for now.
+	float m_flSoundTime = 0.0f;
 };
 
 class CEngineSoundServer : public IEngineSoundServer
@@ -52,7 +56,8 @@ public:
 
 private:
 	void LogEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const std::string &sample, float flVolume,
-				 int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, std::vector<Vector> *pOrigins);
+				 int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, std::vector<Vector> *pOrigins,
+				 float flSoundTime);
 
 	CPrecacheTable m_Sounds;
 	CBoundedQueue<SoundLogEntry_t> m_Log{"Sound log", MAX_LOGGED_SOUNDS};

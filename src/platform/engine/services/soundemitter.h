@@ -1,23 +1,77 @@
-// CSoundEmitter: the host's first "QSoundEmitter001". It starts with the engine's
-// services and knows no sound-script entries yet: the sound scripts are read once
-// the sound emitter system that uses them is built, so every name lookup finds
-// nothing and the checksum is that of no scripts (0).
+// CSoundEmitter: the host's "QSoundEmitter001", the reader of the game's sound
+// scripts. At start it reads the manifest "scripts/game_sounds_manifest.txt",
+// whose "file" keys name the script files, each a list of entries:
+//
+//   "BaseGrenade.Explode"
+//   {
+//       "channel"     "CHAN_WEAPON"      // CHAN_AUTO .. CHAN_STATIC, or a number
+//       "volume"      "1.0"              // 0 .. 1, or VOL_NORM
+//       "pitch"       "100"              // percent, or PITCH_NORM
+//       "soundlevel"  "SNDLVL_140dB"     // SNDLVL_NORM, SNDLVL_NONE, SNDLVL_<n>dB, or a number
+//       "delay_msec"  "0"
+//       "wave"        "weapons/explode3.wav"   // or "rndwave" { "wave" "..." "wave" "..." }
+//   }
+//
+// A missing manifest or script file, or a bad key, gives one line and the
+// entries that could be read stay known.
 #pragma once
 
 #include "interfaces/iqsoundemitter.h"
+#include "ostrum1/checksum/checksum_crc.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class IQFileSystem;
+class KeyValues;
 
 class CSoundEmitter : public IQSoundEmitter
 {
 public:
+	static constexpr const char *MANIFEST_FILE = "scripts/game_sounds_manifest.txt";
+
 	bool Init(InterfaceFactory engineFactory) override;
 	void Shutdown() override;
 	unsigned int GetSoundScriptsChecksum() override;
 	int GetSoundIndex(const char *pszName) override;
 	bool IsValidIndex(int nIndex) override;
 	const char *GetSoundName(int nIndex) override;
+	bool GetParametersForSound(const char *pszName, SoundScriptParameters_t &params) override;
+	int GetWaveCount(int nIndex) override;
+	const char *GetWaveName(int nIndex, int nWave) override;
 
+	// The game directory the scripts are read from; without one none are read.
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	bool IsStarted() const { return m_bStarted; }
+	int EntryCount() const { return static_cast<int>(m_Entries.size()); }
+	// Adds the entries of a script's text (source names it in messages); the
+	// number of entries it held.
+	int AddScriptText(const std::string &source, const std::string &text);
+	// The entry whose parameters last picked this wave, for the sound log; null
+	// when none did.
+	const char *EntryLastPlaying(const std::string &wave) const;
 
 private:
+	struct SoundEntry_t
+	{
+		std::string m_Name;
+		SoundScriptParameters_t m_Params;
+		std::vector<std::string> m_Waves;
+	};
+
+	void LoadScripts();
+	void LoadScriptFile(const std::string &name);
+	bool ParseEntry(KeyValues *pBlock, const std::string &source, SoundEntry_t &entry) const;
+	void AddEntry(SoundEntry_t entry, const std::string &source);
+
 	bool m_bStarted = false;
+	IQFileSystem *m_pFileSystem = nullptr;
+	std::vector<SoundEntry_t> m_Entries;
+	// Entry names in lower case to their index.
+	std::unordered_map<std::string, int> m_Index;
+	CRC32_t m_Checksum = 0;
+	std::unordered_map<std::string, std::string> m_LastEntryOfWave;
 };
+
+CSoundEmitter &SoundEmitter();

@@ -1,0 +1,18 @@
+// CBaseGrenadeConcussion ("npc_concussiongrenade"): a glowing grenade that
+// sparkles as it falls and explodes on touching anything.
+#pragma once
+
+#include "dlls/gameinterface/grenades/basegrenade.h"
+
+class CBaseGrenadeConcussion : public CBaseGrenade
+{
+public:
+	DECLARE_CLASS(CBaseGrenadeConcussion, CBaseGrenade);
+	DECLARE_DATADESC();
+
+	void Spawn() override;
+	void Precache() override;
+
+	void FallThink();
+	void ExplodeConcussion(CBaseEntity *pOther);
+};

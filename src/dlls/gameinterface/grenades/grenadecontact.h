@@ -1,0 +1,13 @@
+// CBaseGrenadeContact ("npc_contactgrenade"): explodes on touching anything
+// solid, warning the AI as it flies.
+#pragma once
+
+#include "dlls/gameinterface/grenades/basegrenade.h"
+
+class CBaseGrenadeContact : public CBaseGrenade
+{
+public:
+	DECLARE_CLASS(CBaseGrenadeContact, CBaseGrenade);
+
+	void Spawn() override;
+};

@@ -1,0 +1,13 @@
+// CBaseGrenadeTimed ("npc_handgrenade"): bounces and tumbles until its
+// detonation time, which its thrower sets.
+#pragma once
+
+#include "dlls/gameinterface/grenades/basegrenade.h"
+
+class CBaseGrenadeTimed : public CBaseGrenade
+{
+public:
+	DECLARE_CLASS(CBaseGrenadeTimed, CBaseGrenade);
+
+	void Spawn() override;
+};
