@@ -144,6 +144,8 @@ public:
 	int RequiredEdictIndex() const override;
 	int TakeHealth(float amount, int damageType) override;
 	unsigned int PhysicsSolidMaskForEntity() const override;
+	// The active weapon's tracer, when the player holds one.
+	const char *GetTracerType() override;
 	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	void Event_Killed(const CTakeDamageInfo &info) override;

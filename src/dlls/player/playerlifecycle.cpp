@@ -251,6 +251,12 @@ unsigned int CBasePlayer::PhysicsSolidMaskForEntity() const
 	return MASK_PLAYERSOLID;
 }
 
+const char *CBasePlayer::GetTracerType()
+{
+	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+	return pWeapon ? pWeapon->GetTracerType() : BaseClass::GetTracerType();
+}
+
 void CBasePlayer::SetFOV(CBaseEntity *pRequester, int fov)
 {
 	m_hZoomOwner = fov == 0 ? nullptr : pRequester;
