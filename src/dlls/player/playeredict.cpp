@@ -1,6 +1,0 @@
-#include "dlls/player/baseplayer.h"
-
-int CBasePlayer::RequiredEdictIndex() const
-{
-	return entindex();
-}
