@@ -38,6 +38,7 @@
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"
 #include "dlls/physics/physicshook.h"
+#include "dlls/physics/surfaceprops.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/world/pointtemplates.h"
 #include "game_shared/gamesystem.h"
@@ -276,6 +277,9 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	g_pPhysicsSurfaceProps = physicsFactory ? static_cast<IQPhysicsSurfaceProps *>(
 												  physicsFactory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr))
 											: nullptr;
+	// The game's surface properties go into the physics library's table.
+	if (g_pPhysicsSurfaceProps && !surfaceprops::Init(g_pPhysicsSurfaceProps, g_pFileSystem))
+		return false;
 	TheNavMesh = new CNavMesh;
 	GameFrameLayer layer;
 	layer.m_pfnStartFrame = GameStartFrame;

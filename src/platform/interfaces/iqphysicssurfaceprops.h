@@ -1,8 +1,30 @@
 // IQPhysicsSurfaceProps, "QPhysicsSurfaceProps001": the physics library's table
-// of surface materials (their density, friction, elasticity) by index and name.
+// of surface materials (their density, friction, elasticity, how players walk,
+// jump and climb on them and the sounds of their steps) by index and name.
 #pragma once
 
 #define QPHYSICSSURFACEPROPS_INTERFACE_VERSION "QPhysicsSurfaceProps001"
+
+// One surface of the table.
+struct surfacedata_t
+{
+	// Density in kg/m^3, thickness (0: solid), friction and elasticity.
+	float m_flDensity;
+	float m_flThickness;
+	float m_flFriction;
+	float m_flElasticity;
+	// What a player's top speed and jump speed are multiplied by on it.
+	float m_flMaxSpeedFactor;
+	float m_flJumpFactor;
+	// The game's material; its low byte is the material character ('C' concrete).
+	unsigned short m_nGameMaterial;
+	// Players climb it like a ladder.
+	bool m_bClimbable;
+	// The sound names of the left and right foot's steps, as indices of the
+	// table's strings (GetString); 0 for none.
+	unsigned short m_nStepLeft;
+	unsigned short m_nStepRight;
+};
 
 class IQPhysicsSurfaceProps
 {
@@ -16,6 +38,14 @@ public:
 	// surface; an index outside the table answers for surface 0. Each output may be null.
 	virtual void GetPhysicsProperties(int nIndex, float *pDensity, float *pThickness, float *pFriction,
 									  float *pElasticity) const = 0;
+	// Reads the surfaces of a key-value text (the file's name is for messages):
+	// a surface already in the table takes the new values under its old index.
+	// Returns the number of surfaces read; a broken block is reported and skipped.
+	virtual int ParseSurfaceData(const char *pszFileName, const char *pszText) = 0;
+	// Null outside 0 .. count-1.
+	virtual const surfacedata_t *GetSurfaceData(int nIndex) const = 0;
+	// A string of the table (a step sound's name); null for 0 or an unknown index.
+	virtual const char *GetString(unsigned short nStringIndex) const = 0;
 
 protected:
 	~IQPhysicsSurfaceProps() = default;

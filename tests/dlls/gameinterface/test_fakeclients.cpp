@@ -41,28 +41,29 @@ std::vector<std::vector<std::string>> PlayerSlotsPerListing(const std::string &o
 TEST(FakeClientsTest, AFakeClientJoinsTheLevelAndLeavesIt)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+map", "io_demo", "+fakeclient", "bot1", "+entities", "+fakeclient_drop", "bot1", "+entities",
-				 "-ticks", "10", "+entities"});
+		RunHost({"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+entities", "+fakeclient_drop", "bot1",
+				 "+entities", "-ticks", "10", "+entities"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
-	EXPECT_NE(out.find("Fake client bot1 connected in slot 1\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Fake client bot1 connected in slot 2\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("Fake client bot1 dropped\n"), std::string::npos) << out;
 	const auto listings = PlayerSlotsPerListing(out);
 	ASSERT_EQ(listings.size(), 3u) << out;
-	EXPECT_EQ(listings[0], std::vector<std::string>{"1"}) << out;
-	EXPECT_TRUE(listings[1].empty()) << out;
-	EXPECT_TRUE(listings[2].empty()) << out;
+	EXPECT_EQ(listings[0], (std::vector<std::string>{"1", "2"})) << "the local client's player and the bot's\n" << out;
+	EXPECT_EQ(listings[1], std::vector<std::string>{"1"}) << out;
+	EXPECT_EQ(listings[2], std::vector<std::string>{"1"}) << out;
 	EXPECT_NE(out.find("Ran 10 ticks\n"), std::string::npos) << out;
 }
 
 TEST(FakeClientsTest, TheFakeClientGetsAPlayerInTheNextLevel)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+map", "io_demo", "+fakeclient", "bot1", "+map", "spine_demo", "-ticks", "5", "+entities"});
+		RunHost({"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+map", "spine_demo", "-ticks", "5",
+				 "+entities"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const auto listings = PlayerSlotsPerListing(result.m_Output);
 	ASSERT_EQ(listings.size(), 1u) << result.m_Output;
-	EXPECT_EQ(listings[0], std::vector<std::string>{"1"}) << result.m_Output;
+	EXPECT_EQ(listings[0], (std::vector<std::string>{"1", "2"})) << result.m_Output;
 }
 
 TEST(FakeClientsTest, RefusalsPrintOneLineAndTheConsoleGoesOn)

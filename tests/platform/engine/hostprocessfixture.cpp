@@ -9,6 +9,10 @@ void HostProcessTest::SetUp()
 {
 	fs::create_directories(m_Dir.Path() / "game" / "cfg");
 	std::ofstream(m_Dir.Path() / "game" / "cfg" / "autoexec.cfg") << "echo startup ran\n";
+	// The server does not start without its surface manifest.
+	fs::create_directories(m_Dir.Path() / "game" / "scripts");
+	std::ofstream(m_Dir.Path() / "game" / "scripts" / "surfaceproperties_manifest.txt")
+		<< "\"surfaceproperties_manifest\"\n{\n}\n";
 }
 
 testsupport::ProcessResult HostProcessTest::Host(std::vector<std::string> args, const std::string &vantira) const

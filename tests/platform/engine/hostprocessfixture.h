@@ -1,5 +1,6 @@
 // HostProcessTest: the host executable run as its own process in a fresh working
-// directory that holds the game "game", whose startup script echoes "startup ran".
+// directory that holds the game "game", whose startup script echoes "startup ran"
+// and whose surface manifest lists no files.
 #pragma once
 
 #include "support/tempdir.h"

@@ -8,7 +8,8 @@
 
 namespace
 {
-constexpr const char *FAKE_CLIENT_ADDRESS = "loopback";
+// Clients in the host's own process.
+constexpr const char *CLIENT_ADDRESS = "loopback";
 constexpr int REJECT_REASON_SIZE = 256;
 } // namespace
 
@@ -50,26 +51,49 @@ bool CFakeClients::Connect(const std::string &name)
 		Warning("fakeclient: \"%s\" is no free client name\n", name.c_str());
 		return false;
 	}
+	const int index = ConnectClient("fakeclient", name, true);
+	if (index < 0)
+		return false;
+	edict_t *pEdict = EngineServer().EdictOfIndex(index);
+	m_pClients->ClientPutInServer(pEdict, name.c_str());
+	m_pClients->ClientActive(pEdict, false);
+	m_pClients->ClientSettingsChanged(pEdict);
+	Msg("Fake client %s connected in slot %d\n", name.c_str(), index);
+	return true;
+}
+
+int CFakeClients::ConnectClient(const char *pszCommand, const std::string &name, bool bFake)
+{
 	CEngineServer &engine = EngineServer();
-	edict_t *pEdict = engine.CreateFakeClient(name.c_str());
+	edict_t *pEdict = engine.CreateClient(name.c_str(), bFake);
 	if (!pEdict)
 	{
-		Warning("fakeclient: every client slot is taken\n");
-		return false;
+		Warning("%s: every client slot is taken\n", pszCommand);
+		return -1;
 	}
 	const int index = engine.IndexOfEdict(pEdict);
 	char reason[REJECT_REASON_SIZE] = "";
-	if (!m_pClients->ClientConnect(pEdict, name.c_str(), FAKE_CLIENT_ADDRESS, reason, REJECT_REASON_SIZE))
+	if (!m_pClients->ClientConnect(pEdict, name.c_str(), CLIENT_ADDRESS, reason, REJECT_REASON_SIZE))
 	{
 		engine.RemoveEdict(pEdict);
 		engine.Clients().Disconnect(index);
-		Warning("fakeclient: the server refused %s: %s\n", name.c_str(), reason);
-		return false;
+		Warning("%s: the server refused %s: %s\n", pszCommand, name.c_str(), reason);
+		return -1;
 	}
-	m_pClients->ClientPutInServer(pEdict, name.c_str());
-	m_pClients->ClientActive(pEdict, false);
-	Msg("Fake client %s connected in slot %d\n", name.c_str(), index);
-	return true;
+	return index;
+}
+
+void CFakeClients::ConnectLocalClient()
+{
+	CServerClients &clients = EngineServer().Clients();
+	for (int index = 1; index <= clients.MaxClients(); ++index)
+	{
+		if (clients.IsConnected(index) && !clients.IsFake(index))
+			return;
+	}
+	const int index = ConnectClient("map", LOCAL_CLIENT_NAME, false);
+	if (index >= 0)
+		Msg("Local client %s connected in slot %d\n", LOCAL_CLIENT_NAME, index);
 }
 
 bool CFakeClients::Drop(const std::string &name)
@@ -98,6 +122,7 @@ void CFakeClients::EnterLevel(bool bLoadGame)
 {
 	if (!m_pClients)
 		return;
+	ConnectLocalClient();
 	CEngineServer &engine = EngineServer();
 	for (int index = 1; index <= engine.Clients().MaxClients(); ++index)
 	{
@@ -109,6 +134,7 @@ void CFakeClients::EnterLevel(bool bLoadGame)
 		if (!bRestored)
 			m_pClients->ClientPutInServer(pEdict, engine.Clients().Name(index));
 		m_pClients->ClientActive(pEdict, bRestored);
+		m_pClients->ClientSettingsChanged(pEdict);
 	}
 	if (bLoadGame)
 		m_pClients->ClientActive(nullptr, true);

@@ -1,6 +1,7 @@
-// CFakeClients: the host's clients without a network connection (bots), run
-// through the server's client interface "ServerGameClients003": the console
-// commands "fakeclient NAME" (connect, put in the game, make active) and
+// CFakeClients: the host's clients without a network connection, run through
+// the server's client interface "ServerGameClients003": the local client that
+// joins every level the host starts, bots made by the console commands
+// "fakeclient NAME" (connect, put in the game, make active) and
 // "fakeclient_drop NAME" (disconnect and free the player), and the clients'
 // entry into each new level.
 #pragma once
@@ -25,12 +26,22 @@ public:
 	bool Connect(const std::string &name);
 	// Disconnects the fake client of that name; false, with one line, when there is none.
 	bool Drop(const std::string &name);
-	// A level has started: every connected client without a player gets one and
-	// becomes active. A loaded game's restore ends here, as the local client
-	// entering the game would end it.
+	// A level has started: the local client connects unless it already is,
+	// every connected client without a player gets one, becomes active and has
+	// its settings read. A loaded game's restore ends here, as the local client
+	// entering the game ends it.
 	void EnterLevel(bool bLoadGame);
+	// The name the local client connects under.
+	static constexpr const char *LOCAL_CLIENT_NAME = "Player";
 
 private:
+	// Connects a client and has the server admit it; its engine slot, or -1,
+	// with one line naming the command, when every slot is taken or the server
+	// refuses it.
+	int ConnectClient(const char *pszCommand, const std::string &name, bool bFake);
+	// Connects the local client when it is not connected yet.
+	void ConnectLocalClient();
+
 	// The engine's client slot of the connected fake client of that name, or -1.
 	int FindFakeClient(const std::string &name) const;
 

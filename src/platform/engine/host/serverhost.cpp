@@ -4,6 +4,7 @@
 #include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "engine/network/networkcommands.h"
+#include "engine/network/playerstate.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
@@ -17,15 +18,37 @@
 #include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
+#include "qstdlib/commandline.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace
 {
-// Single player: one client slot.
-constexpr int MAX_CLIENTS = 1;
+// Single player: one client slot, unless -maxplayers asks for more.
+constexpr int DEFAULT_MAX_CLIENTS = 1;
+// The most players the server's client interface admits.
+constexpr int MOST_CLIENTS = 32;
+
+// The client slots of the command line's -maxplayers; one line and the default
+// for a value that is not a number of players.
+int MaxClientsOfCommandLine()
+{
+	const char *pszValue = CommandLine()->ParmValue("-maxplayers");
+	if (!pszValue)
+		return DEFAULT_MAX_CLIENTS;
+	char *pszEnd = nullptr;
+	const long count = strtol(pszValue, &pszEnd, 10);
+	if (pszEnd == pszValue || *pszEnd != '\0' || count < 1 || count > MOST_CLIENTS)
+	{
+		Warning("vantira: -maxplayers needs a number of players from 1 to %d, not \"%s\"; playing with %d\n",
+				MOST_CLIENTS, pszValue, DEFAULT_MAX_CLIENTS);
+		return DEFAULT_MAX_CLIENTS;
+	}
+	return static_cast<int>(count);
+}
 
 // The path ids the game uses, all rooted at the game directory.
 constexpr const char *GAME_PATH_IDS[] = {"GAME", "MOD", "LOGDIR", FILESYSTEM_WRITE_PATH_ID};
@@ -88,12 +111,13 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	engine.SetConsole(&console);
 	engine.SetFileSystem(m_pFileSystem);
 	console.SetFileSystem(m_pFileSystem);
-	engine.SetMaxClients(MAX_CLIENTS);
+	const int nMaxClients = MaxClientsOfCommandLine();
+	engine.SetMaxClients(nMaxClients);
 	GameEventManager().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
-	m_Globals.m_nMaxClients = MAX_CLIENTS;
+	m_Globals.m_nMaxClients = nMaxClients;
 	m_Globals.m_nMaxEntities = MAX_EDICTS;
 
 	console.RegisterCommand("sound_log", "Prints the sounds the server started and stopped.",
@@ -134,6 +158,13 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	});
 	EngineServer().SetGameStateLoader([this](bool bCreatePlayers) { return LoadSavedState(bCreatePlayers); });
 	m_FakeClients.RegisterCommands(console, [this] { return m_bLevelRunning; });
+	// Players driven by input files, and what their clients receive of them.
+	CInputPlayer::HostHooks inputHooks;
+	inputHooks.m_IsLevelRunning = [this] { return m_bLevelRunning; };
+	inputHooks.m_RunTick = [this] { RunTick(); };
+	inputHooks.m_TickCount = [this] { return m_Globals.m_nTickCount; };
+	m_InputPlayer.RegisterCommands(console, m_pFileSystem, std::move(inputHooks));
+	RegisterPlayerStateCommand(console);
 	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });
 }
 
@@ -155,6 +186,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
+	m_InputPlayer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)));
 	Msg("Server started\n");
 	return true;
 }
@@ -362,6 +394,7 @@ void CServerHost::StopServer()
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);
 	m_FakeClients.SetServer(nullptr, nullptr);
+	m_InputPlayer.SetServer(nullptr);
 }
 
 void CServerHost::EndLevel()

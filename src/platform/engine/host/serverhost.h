@@ -8,6 +8,7 @@
 #include "engine/host/gamemodule.h"
 #include "engine/host/levelchange.h"
 #include "engine/host/savegamefile.h"
+#include "engine/input/inputplayer.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/savegamebuffer.h"
 
@@ -99,6 +100,8 @@ private:
 	std::unique_ptr<CSaveGameFile> m_pLoadingSave;
 	// Clients without a connection, through the server's client interface.
 	CFakeClients m_FakeClients;
+	// Input files played as a client's commands.
+	CInputPlayer m_InputPlayer;
 	// The level change being made, from the old level's save to the new one's start.
 	const CLevelChangeSave *m_pLevelChange = nullptr;
 	bool m_bGameRunning = false;

@@ -25,6 +25,7 @@ const NamedBit_t s_ContentsNames[] = {
 	{"current_270", CONTENTS_CURRENT_270},
 	{"current_up", CONTENTS_CURRENT_UP},
 	{"current_down", CONTENTS_CURRENT_DOWN},
+	{"ladder", CONTENTS_LADDER},
 };
 
 const NamedBit_t s_SurfaceFlagNames[] = {

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr int MAX_STRING_LENGTH = 512;
+// Room for an entity's values: a few thousand bits for the largest tables.
+constexpr int ENTITY_SNAPSHOT_BYTES = 64 * 1024;
 
 // Integers outside 1..32 bits (no builder makes them) go as whole words.
 int IntegerBits(const SendProp &prop)
@@ -188,6 +190,21 @@ bool DecodeEntity(const CSendTableLayout &layout, CBitReader &reader, std::vecto
 		values.push_back(std::move(value));
 	}
 	return !reader.IsOverflowed();
+}
+
+bool SnapshotEntity(const CSendTableLayout &layout, const void *pObject, std::vector<DecodedSendValue> &values,
+					int &nBits, bool &bComplete)
+{
+	std::vector<unsigned char> buffer(ENTITY_SNAPSHOT_BYTES);
+	CBitWriter writer("entity snapshot", buffer.data(), static_cast<int>(buffer.size()));
+	nBits = 0;
+	bComplete = false;
+	if (!EncodeEntity(layout, pObject, writer))
+		return false;
+	nBits = writer.GetNumBitsWritten();
+	CBitReader reader("entity snapshot", buffer.data(), writer.GetNumBytesWritten(), nBits);
+	bComplete = DecodeEntity(layout, reader, values);
+	return true;
 }
 
 std::string FormatSendValue(const DecodedSendValue &value)

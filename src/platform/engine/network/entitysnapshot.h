@@ -33,6 +33,12 @@ bool EncodeEntity(const CSendTableLayout &layout, const void *pObject, CBitWrite
 // does not have.
 bool DecodeEntity(const CSendTableLayout &layout, CBitReader &reader, std::vector<DecodedSendValue> &values);
 
+// The values of pObject as every client would read them: encoded into a buffer
+// of its own (64 KiB) and read back. False when they do not fit the buffer; bComplete
+// tells whether all of them read back.
+bool SnapshotEntity(const CSendTableLayout &layout, const void *pObject, std::vector<DecodedSendValue> &values,
+					int &nBits, bool &bComplete);
+
 // A decoded value as text: integers in decimal (unsigned ones as such), floats and vectors with %g,
 // strings in double quotes.
 std::string FormatSendValue(const DecodedSendValue &value);

@@ -15,9 +15,6 @@
 
 namespace
 {
-// Room for an entity's values: a few thousand bits for the largest tables.
-constexpr int ENTITY_BUFFER_BYTES = 64 * 1024;
-
 const char *KindName(SendPropKind kind)
 {
 	switch (kind)
@@ -142,27 +139,24 @@ void DumpEntity(const CCommandArgs &args)
 		Warning("dump_entity: \"%s\" is not an edict index (0..%d)\n", args.Arg(1), MAX_EDICTS - 1);
 		return;
 	}
-	edict_t *pEdict = EngineServer().EdictOfIndex(index);
-	IServerNetworkable *pNetworkable = pEdict && !pEdict->IsFree() ? pEdict->GetNetworkable() : nullptr;
+	IServerNetworkable *pNetworkable = NetworkedEntityOfEdict(index);
 	ClassTableRegistration *pClass = pNetworkable ? pNetworkable->GetServerClass() : nullptr;
-	if (!pClass || !pClass->m_pTable || !pNetworkable->GetBaseEntity())
+	if (!pNetworkable)
 	{
 		Warning("dump_entity: no networked entity at index %d\n", index);
 		return;
 	}
 	CSendTableLayout layout(*pClass->m_pTable);
-	std::vector<unsigned char> buffer(ENTITY_BUFFER_BYTES);
-	CBitWriter writer("dump_entity", buffer.data(), static_cast<int>(buffer.size()));
-	if (!EncodeEntity(layout, pNetworkable->GetBaseEntity(), writer))
+	std::vector<DecodedSendValue> values;
+	int nBits = 0;
+	bool bComplete = false;
+	if (!SnapshotEntity(layout, pNetworkable->GetBaseEntity(), values, nBits, bComplete))
 	{
-		Warning("dump_entity: the values of entity %d do not fit %d bytes\n", index, ENTITY_BUFFER_BYTES);
+		Warning("dump_entity: the values of entity %d do not fit 65536 bytes\n", index);
 		return;
 	}
-	CBitReader reader("dump_entity", buffer.data(), writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
-	std::vector<DecodedSendValue> values;
-	bool bComplete = DecodeEntity(layout, reader, values);
 	Msg("Entity %d %s (%s, %s): %zu values in %d bits\n", index, pNetworkable->ClassName(), pClass->m_pNetworkName,
-		TableName(*pClass), values.size(), writer.GetNumBitsWritten());
+		TableName(*pClass), values.size(), nBits);
 	for (const DecodedSendValue &value : values)
 	{
 		const SendLayoutEntry &entry = layout.Entries()[static_cast<size_t>(value.m_iEntry)];
@@ -175,6 +169,14 @@ void DumpEntity(const CCommandArgs &args)
 		Warning("dump_entity: the encoded values of entity %d could not be read back whole\n", index);
 }
 } // namespace
+
+IServerNetworkable *NetworkedEntityOfEdict(int index)
+{
+	edict_t *pEdict = EngineServer().EdictOfIndex(index);
+	IServerNetworkable *pNetworkable = pEdict && !pEdict->IsFree() ? pEdict->GetNetworkable() : nullptr;
+	ClassTableRegistration *pClass = pNetworkable ? pNetworkable->GetServerClass() : nullptr;
+	return pClass && pClass->m_pTable && pNetworkable->GetBaseEntity() ? pNetworkable : nullptr;
+}
 
 void RegisterNetworkCommands(CHostConsole &console, ServerClassSource serverClasses)
 {

@@ -7,8 +7,12 @@
 
 class CHostConsole;
 class ClassTableRegistration;
+class IServerNetworkable;
 
 // The head of the running server's class list; null while no server runs.
 using ServerClassSource = std::function<ClassTableRegistration *()>;
 
 void RegisterNetworkCommands(CHostConsole &console, ServerClassSource serverClasses);
+// The entity of an edict index with a server class, a send table and an object
+// to read; null for anything else.
+IServerNetworkable *NetworkedEntityOfEdict(int index);

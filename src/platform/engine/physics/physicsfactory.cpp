@@ -45,3 +45,8 @@ InterfaceFactory PhysicsFactory()
 {
 	return CreatePhysicsInterface;
 }
+
+CPhysicsSurfaceProps &PhysicsSurfaceProps()
+{
+	return g_PhysicsSurfaceProps;
+}

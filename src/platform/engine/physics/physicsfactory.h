@@ -5,4 +5,8 @@
 
 #include "ostrum1/interface/interface.h"
 
+class CPhysicsSurfaceProps;
+
 InterfaceFactory PhysicsFactory();
+// The surface table the factory hands out, for the engine's traces.
+CPhysicsSurfaceProps &PhysicsSurfaceProps();

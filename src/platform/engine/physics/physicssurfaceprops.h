@@ -1,12 +1,34 @@
-// CPhysicsSurfaceProps: the host's "QPhysicsSurfaceProps001". Until surface
-// property files are read, the table holds the one surface every level has,
-// "default" (index 0).
+// CPhysicsSurfaceProps: the host's "QPhysicsSurfaceProps001". The table starts
+// with the one surface every level has, "default" (index 0); the game hands it
+// its surface property files at start-up (ParseSurfaceData).
+//
+// A file is key-value text, one block per surface:
+//
+//	"ladder"
+//	{
+//		"base"           "default"   // start from another surface's values
+//		"density"        "2000"      // kg/m^3
+//		"thickness"      "0"         // 0: solid
+//		"friction"       "0.8"
+//		"elasticity"     "0.25"
+//		"maxspeedfactor" "1"         // times a player's top speed on it
+//		"jumpfactor"     "1"         // times a player's jump speed from it
+//		"gamematerial"   "L"         // one character
+//		"climbable"      "1"         // 0 or 1
+//		"stepleft"       "Ladder.StepLeft"
+//		"stepright"      "Ladder.StepRight"
+//	}
+//
+// A surface without "base" starts from "default".
 #pragma once
 
 #include "interfaces/iqphysicssurfaceprops.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+class KeyValues;
 
 class CPhysicsSurfaceProps : public IQPhysicsSurfaceProps
 {
@@ -18,16 +40,28 @@ public:
 	const char *GetPropName(int nIndex) const override;
 	void GetPhysicsProperties(int nIndex, float *pDensity, float *pThickness, float *pFriction,
 							  float *pElasticity) const override;
+	int ParseSurfaceData(const char *pszFileName, const char *pszText) override;
+	const surfacedata_t *GetSurfaceData(int nIndex) const override;
+	const char *GetString(unsigned short nStringIndex) const override;
 
 private:
 	struct Surface
 	{
 		std::string m_Name;
-		float m_flDensity;
-		float m_flThickness;
-		float m_flFriction;
-		float m_flElasticity;
+		surfacedata_t m_Data;
 	};
 
+	// Reads one surface block; false, with one line, when it is no block.
+	bool ParseSurface(const char *pszFileName, KeyValues *pBlock);
+	// Sets one key of a surface; false, with one line, for an unknown key or a bad value.
+	bool ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey, surfacedata_t &data);
+	// The index of a string of the table, added when new; 0 when the table is full.
+	unsigned short AddString(const std::string &text);
+
 	std::vector<Surface> m_Surfaces;
+	// Surface indices by lower-case name.
+	std::unordered_map<std::string, int> m_Indices;
+	// Index 0 is no string.
+	std::vector<std::string> m_Strings;
+	std::unordered_map<std::string, unsigned short> m_StringIndices;
 };

@@ -203,7 +203,12 @@ CEdictBitVec *CEngineServer::GetEntityTransmitBitsForClient(int nClientIndex)
 
 edict_t *CEngineServer::CreateFakeClient(const char *pszName)
 {
-	int index = m_Clients.Connect(pszName, true);
+	return CreateClient(pszName, true);
+}
+
+edict_t *CEngineServer::CreateClient(const char *pszName, bool bFake)
+{
+	int index = m_Clients.Connect(pszName, bFake);
 	return index < 0 ? nullptr : m_Edicts.Create(index);
 }
 

@@ -104,6 +104,9 @@ public:
 	void SetConsole(CHostConsole *pConsole) { m_pConsole = pConsole; }
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	void SetMaxClients(int nMaxClients);
+	// Connects a client (a bot, or the host's local client) to the next free
+	// slot and gives it its edict; null when every slot is taken.
+	edict_t *CreateClient(const char *pszName, bool bFake);
 	// The server's entity interface that touch notices report to; null for none.
 	void SetServerEnts(IServerGameEnts *pServerEnts) { m_pServerEnts = pServerEnts; }
 

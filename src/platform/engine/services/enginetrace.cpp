@@ -2,6 +2,8 @@
 
 #include "engine/level/brush.h"
 #include "engine/level/hostlevel.h"
+#include "engine/physics/physicsfactory.h"
+#include "engine/physics/physicssurfaceprops.h"
 #include "engine/services/collisionframe.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/contents.h"
@@ -55,6 +57,9 @@ void FillTrace(const raydesc_t &ray, const BrushTrace_t &clip, const CCollisionF
 	plane.m_nSignBits = static_cast<uint8_t>(PlaneSignBits(plane));
 	trace.m_pszSurfaceName = clip.m_pszSurfaceName;
 	trace.m_nSurfaceFlags = static_cast<uint16_t>(clip.m_nSurfaceFlags);
+	// A face named after a surface property has its properties; any other is "default".
+	const int nSurfaceProps = PhysicsSurfaceProps().GetSurfaceIndex(clip.m_pszSurfaceName);
+	trace.m_nSurfaceProps = static_cast<short>(nSurfaceProps > 0 ? nSurfaceProps : 0);
 }
 
 // The brushes an entity collides with, when it collides as a brush model.

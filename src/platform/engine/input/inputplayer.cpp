@@ -1,0 +1,106 @@
+#include "engine/input/inputplayer.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/host/gamefiles.h"
+#include "engine/input/inputscript.h"
+#include "engine/input/usercmdwriter.h"
+#include "engine/network/playerstate.h"
+#include "engine/services/engineserver.h"
+#include "interfaces/iservergameclients.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/network/bitbuf.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The local client's slot.
+constexpr int LOCAL_CLIENT_SLOT = 1;
+// Room for one command with everything changed, and some.
+constexpr int COMMAND_BUFFER_BYTES = 256;
+} // namespace
+
+void CInputPlayer::RegisterCommands(CHostConsole &console, IQFileSystem *pFileSystem, HostHooks hooks)
+{
+	m_Hooks = std::move(hooks);
+	console.RegisterCommand(
+		"input_play", "Play the input file input/NAME.txt as the client of SLOT (default 1).",
+		[this, pFileSystem](const CCommandArgs &args) {
+			char *pszEnd = nullptr;
+			const long slot = args.ArgC() == 3 ? strtol(args.Arg(2), &pszEnd, 10) : LOCAL_CLIENT_SLOT;
+			if (args.ArgC() < 2 || args.ArgC() > 3 || (pszEnd && *pszEnd != '\0') || slot < 1 ||
+				slot > EngineServer().Clients().MaxClients())
+			{
+				Msg("input_play <name> [slot]: play input/<name>.txt as the client of a slot (1 .. %d)\n",
+					EngineServer().Clients().MaxClients());
+				return;
+			}
+			const std::string path = std::string("input/") + args.Arg(1) + ".txt";
+			std::string text, reason;
+			if (!ReadGameFile(pFileSystem, path, text, reason))
+			{
+				Warning("input_play: cannot read %s: %s\n", path.c_str(), reason.c_str());
+				return;
+			}
+			Play(ParseInputScript(path, text), static_cast<int>(slot));
+		});
+}
+
+bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
+{
+	if (!m_pClients || !m_Hooks.m_IsLevelRunning())
+	{
+		Warning("input_play: no level is running\n");
+		return false;
+	}
+	if (!EngineServer().Clients().IsConnected(slot) || !EngineServer().EdictOfIndex(slot))
+	{
+		Warning("input_play: client slot %d has no player\n", slot);
+		return false;
+	}
+	QAngle view(0.0f, 0.0f, 0.0f);
+	int nDropped = 0;
+	int nTicks = 0;
+	for (const InputStep &step : steps)
+	{
+		if (step.m_Kind == INPUTSTEP_DROP)
+			nDropped = step.m_nDropped;
+		else if (step.m_Kind == INPUTSTEP_MARK)
+			PrintPlayerState(slot);
+		if (step.m_Kind != INPUTSTEP_TICKS)
+			continue;
+		if (step.m_bHasView)
+			view = step.m_angView;
+		HostUserCmd command;
+		command.m_angViewAngles = view;
+		command.m_flForwardMove = step.m_flForwardMove;
+		command.m_flSideMove = step.m_flSideMove;
+		command.m_flUpMove = step.m_flUpMove;
+		command.m_iButtons = step.m_iButtons;
+		for (int tick = 0; tick < step.m_nTicks && m_Hooks.m_IsLevelRunning(); ++tick)
+		{
+			command.m_cImpulse = tick == 0 ? static_cast<uint8_t>(step.m_iImpulse) : 0;
+			RunCommandTick(slot, command, nDropped);
+			nDropped = 0;
+			++nTicks;
+		}
+	}
+	Msg("input_play: %d ticks played\n", nTicks);
+	return true;
+}
+
+void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDropped)
+{
+	HostUserCmd sent = command;
+	sent.m_iCommandNumber = ++m_iCommandNumber;
+	sent.m_iTickCount = m_Hooks.m_TickCount();
+	// A packet of one command is coded against a zeroed command.
+	unsigned char buffer[COMMAND_BUFFER_BYTES];
+	CBitWriter writer("input_play", buffer, sizeof(buffer));
+	WriteUserCmdDelta(writer, sent, HostUserCmd());
+	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
+	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
+	if (pEdict)
+		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
+	m_Hooks.m_RunTick();
+}

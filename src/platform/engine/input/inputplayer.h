@@ -1,0 +1,47 @@
+// CInputPlayer: the console command "input_play NAME [SLOT]", which plays the
+// input file game/input/NAME.txt (inputscript.h) as the client of a slot (1:
+// the local client): each tick it writes the tick's user command in the
+// client's wire format, hands it to the server's "ServerGameClients003" and
+// then runs the server's frame.
+#pragma once
+
+#include "engine/input/hostusercmd.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CHostConsole;
+class IQFileSystem;
+class IServerGameClients;
+struct InputStep;
+
+class CInputPlayer
+{
+public:
+	// What the player needs of the host: whether a level runs, and one tick of it.
+	struct HostHooks
+	{
+		std::function<bool()> m_IsLevelRunning;
+		std::function<void()> m_RunTick;
+		// The server's tick count, which the client stamps its commands with.
+		std::function<int()> m_TickCount;
+	};
+
+	// The server's client interface; null while the server is not running.
+	void SetServer(IServerGameClients *pClients) { m_pClients = pClients; }
+	void RegisterCommands(CHostConsole &console, IQFileSystem *pFileSystem, HostHooks hooks);
+
+	// Plays the steps as the client of the slot; false, with one line, without a
+	// running level or a player in the slot.
+	bool Play(const std::vector<InputStep> &steps, int slot);
+
+private:
+	// Sends the command of one tick and runs the tick.
+	void RunCommandTick(int slot, const HostUserCmd &command, int nDropped);
+
+	IServerGameClients *m_pClients = nullptr;
+	HostHooks m_Hooks;
+	// The number of the last command sent.
+	int m_iCommandNumber = 0;
+};

@@ -1,0 +1,201 @@
+#include "engine/input/inputscript.h"
+
+#include "engine/input/hostusercmd.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+// Moves are sent as 16-bit whole numbers.
+constexpr float MAX_MOVE = 32767.0f;
+constexpr float MAX_ANGLE = 360.0f;
+constexpr int MAX_IMPULSE = 255;
+constexpr int MAX_DROPPED = 1000;
+
+struct NamedButton
+{
+	const char *m_pszName;
+	int m_iBit;
+};
+
+const NamedButton s_Buttons[] = {
+	{"attack", HOSTBUTTON_ATTACK},	   {"jump", HOSTBUTTON_JUMP},		  {"duck", HOSTBUTTON_DUCK},
+	{"forward", HOSTBUTTON_FORWARD},   {"back", HOSTBUTTON_BACK},		  {"use", HOSTBUTTON_USE},
+	{"moveleft", HOSTBUTTON_MOVELEFT}, {"moveright", HOSTBUTTON_MOVERIGHT}, {"attack2", HOSTBUTTON_ATTACK2},
+	{"reload", HOSTBUTTON_RELOAD},	   {"speed", HOSTBUTTON_SPEED},
+};
+
+bool IsWord(const std::string &word, const char *pszKeyword)
+{
+	return Q_stricmp(word.c_str(), pszKeyword) == 0;
+}
+
+bool ReadWholeNumber(const std::string &word, long lowest, long highest, int &value)
+{
+	char *pszEnd = nullptr;
+	const long read = strtol(word.c_str(), &pszEnd, 10);
+	if (word.empty() || *pszEnd != '\0' || read < lowest || read > highest)
+		return false;
+	value = static_cast<int>(read);
+	return true;
+}
+
+bool ReadNumber(const std::string &word, float limit, float &value)
+{
+	char *pszEnd = nullptr;
+	const float read = strtof(word.c_str(), &pszEnd);
+	if (word.empty() || *pszEnd != '\0' || !std::isfinite(read) || std::fabs(read) > limit)
+		return false;
+	value = read;
+	return true;
+}
+
+// The words of a line, its comment cut off.
+std::vector<std::string> Words(const std::string &line)
+{
+	std::istringstream stream(line.substr(0, line.find("//")));
+	std::vector<std::string> words;
+	std::string word;
+	while (stream >> word)
+		words.push_back(word);
+	return words;
+}
+
+// Reads three numbers after a keyword at words[i]; i moves past them.
+bool ReadTriple(const std::vector<std::string> &words, size_t &i, float limit, float (&values)[3])
+{
+	if (i + 3 >= words.size())
+		return false;
+	for (float &value : values)
+	{
+		if (!ReadNumber(words[++i], limit, value))
+			return false;
+	}
+	return true;
+}
+
+// The rest of a tick line, after its count.
+bool ParseTickWords(const std::vector<std::string> &words, InputStep &step, std::string &reason)
+{
+	bool bMoved = false;
+	for (size_t i = 1; i < words.size(); ++i)
+	{
+		const std::string &word = words[i];
+		float values[3] = {};
+		if (IsWord(word, "move"))
+		{
+			if (bMoved || !ReadTriple(words, i, MAX_MOVE, values))
+			{
+				reason = bMoved ? "\"move\" given twice" : "\"move\" needs three speeds from -32767 to 32767";
+				return false;
+			}
+			bMoved = true;
+			step.m_flForwardMove = values[0];
+			step.m_flSideMove = values[1];
+			step.m_flUpMove = values[2];
+		}
+		else if (IsWord(word, "view"))
+		{
+			if (step.m_bHasView || !ReadTriple(words, i, MAX_ANGLE, values))
+			{
+				reason = step.m_bHasView ? "\"view\" given twice" : "\"view\" needs three angles from -360 to 360";
+				return false;
+			}
+			step.m_bHasView = true;
+			step.m_angView.Init(values[0], values[1], values[2]);
+		}
+		else if (IsWord(word, "impulse"))
+		{
+			if (i + 1 >= words.size() || !ReadWholeNumber(words[++i], 0, MAX_IMPULSE, step.m_iImpulse))
+			{
+				reason = "\"impulse\" needs a number from 0 to 255";
+				return false;
+			}
+		}
+		else if (const int bit = InputButtonForName(word))
+			step.m_iButtons |= bit;
+		else
+		{
+			reason = "unknown word \"" + word + "\"";
+			return false;
+		}
+	}
+	return true;
+}
+} // namespace
+
+int InputButtonForName(const std::string &name)
+{
+	for (const NamedButton &button : s_Buttons)
+	{
+		if (IsWord(name, button.m_pszName))
+			return button.m_iBit;
+	}
+	return 0;
+}
+
+bool ParseInputLine(const std::string &line, InputStep &step, bool &bStep, std::string &reason)
+{
+	step = InputStep();
+	const std::vector<std::string> words = Words(line);
+	bStep = !words.empty();
+	if (!bStep)
+		return true;
+	if (IsWord(words[0], "mark"))
+	{
+		step.m_Kind = INPUTSTEP_MARK;
+		if (words.size() == 1)
+			return true;
+		reason = "\"mark\" takes nothing after it";
+		return false;
+	}
+	if (IsWord(words[0], "drop"))
+	{
+		step.m_Kind = INPUTSTEP_DROP;
+		if (words.size() == 2 && ReadWholeNumber(words[1], 0, MAX_DROPPED, step.m_nDropped))
+			return true;
+		reason = "\"drop\" needs one number of packets from 0 to 1000";
+		return false;
+	}
+	if (!ReadWholeNumber(words[0], 1, MAX_INPUT_LINE_TICKS, step.m_nTicks))
+	{
+		reason = "a line starts with a number of ticks from 1 to 100000, \"drop\" or \"mark\", not \"" + words[0] + "\"";
+		return false;
+	}
+	return ParseTickWords(words, step, reason);
+}
+
+std::vector<InputStep> ParseInputScript(const std::string &fileName, const std::string &text)
+{
+	std::vector<InputStep> steps;
+	std::istringstream stream(text);
+	std::string line;
+	long nTicks = 0;
+	for (int nLine = 1; std::getline(stream, line); ++nLine)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		if (!ParseInputLine(line, step, bStep, reason))
+		{
+			Warning("%s:%d: %s; line skipped\n", fileName.c_str(), nLine, reason.c_str());
+			continue;
+		}
+		if (!bStep)
+			continue;
+		nTicks += step.m_nTicks;
+		if (nTicks > MAX_INPUT_SCRIPT_TICKS)
+		{
+			Warning("%s:%d: the file runs past %d ticks; the rest is left out\n", fileName.c_str(), nLine,
+					MAX_INPUT_SCRIPT_TICKS);
+			break;
+		}
+		step.m_nLine = nLine;
+		steps.push_back(step);
+	}
+	return steps;
+}

@@ -1,0 +1,57 @@
+// The host's input files, game/input/NAME.txt: what a player does, tick by
+// tick. A line is one of
+//
+//	TICKS [move FORWARD SIDE UP] [view PITCH YAW ROLL] [BUTTON...] [impulse N]
+//	drop N
+//	mark
+//
+// TICKS commands with those moves (0 when not given), view angles (the last
+// line's when not given), buttons held ("attack", "jump", "duck", ...) and an
+// impulse (sent with the first of them only); "drop N" makes the next command
+// report N dropped packets; "mark" shows the player's state. "//" starts a
+// comment; words ignore letter case.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <string>
+#include <vector>
+
+// The most ticks one line, and one whole file, may run.
+constexpr int MAX_INPUT_LINE_TICKS = 100000;
+constexpr int MAX_INPUT_SCRIPT_TICKS = 1000000;
+
+enum InputStepKind_t
+{
+	INPUTSTEP_TICKS,
+	INPUTSTEP_DROP,
+	INPUTSTEP_MARK
+};
+
+struct InputStep
+{
+	InputStepKind_t m_Kind = INPUTSTEP_TICKS;
+	// The file's line, for messages.
+	int m_nLine = 0;
+	int m_nTicks = 0;
+	float m_flForwardMove = 0.0f;
+	float m_flSideMove = 0.0f;
+	float m_flUpMove = 0.0f;
+	bool m_bHasView = false;
+	QAngle m_angView{0.0f, 0.0f, 0.0f};
+	int m_iButtons = 0;
+	int m_iImpulse = 0;
+	// Packets the next command reports as dropped (drop lines).
+	int m_nDropped = 0;
+};
+
+// The button bit of a name ("jump"), or 0 for an unknown one.
+int InputButtonForName(const std::string &name);
+
+// Reads one line; false with the reason when it is malformed. A blank or
+// comment-only line is read as no step (bStep false).
+bool ParseInputLine(const std::string &line, InputStep &step, bool &bStep, std::string &reason);
+
+// The steps of a whole file; each malformed line prints "FILE:LINE: reason" and is
+// skipped, and lines past MAX_INPUT_SCRIPT_TICKS ticks are left out with one line.
+std::vector<InputStep> ParseInputScript(const std::string &fileName, const std::string &text);

@@ -1,0 +1,128 @@
+#include "engine/network/playerstate.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/network/entitysnapshot.h"
+#include "engine/network/networkcommands.h"
+#include "engine/services/engineserver.h"
+#include "interfaces/iservernetworkable.h"
+#include "interfaces/serverclass.h"
+#include "ostrum0/dbg.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A field of the state line and the send-table names it is read from, the first found wins.
+struct StateField
+{
+	const char *m_pszLabel;
+	std::vector<const char *> m_Names;
+	bool m_bHex = false;
+};
+
+const StateField s_Fields[] = {
+	{"origin", {"m_vecOrigin"}},
+	{"velocity", {"m_vecVelocity[0]", "m_vecVelocity[1]", "m_vecVelocity[2]"}},
+	{"flags", {"m_fFlags"}, true},
+	{"movetype", {"m_MoveType"}},
+	{"waterlevel", {"m_nWaterLevel"}},
+	{"health", {"m_iHealth"}},
+	{"tickbase", {"m_nTickBase"}},
+	{"ducked", {"m_bDucked"}},
+	{"ducking", {"m_bDucking"}},
+	{"ducktime", {"m_flDucktime"}},
+};
+
+// Other tables' names of the same fields.
+const std::pair<const char *, const char *> s_Alternatives[] = {{"m_MoveType", "movetype"}};
+
+// The property's own name: the last part of its path.
+std::string LeafName(const std::string &path)
+{
+	const size_t dot = path.rfind('.');
+	return dot == std::string::npos ? path : path.substr(dot + 1);
+}
+
+const DecodedSendValue *FindValue(const CSendTableLayout &layout, const std::vector<DecodedSendValue> &values,
+								  const char *pszName)
+{
+	for (const DecodedSendValue &value : values)
+	{
+		if (LeafName(layout.Entries()[static_cast<size_t>(value.m_iEntry)].m_Path) == pszName)
+			return &value;
+	}
+	for (const auto &alternative : s_Alternatives)
+	{
+		if (std::string(alternative.first) == pszName)
+			return FindValue(layout, values, alternative.second);
+	}
+	return nullptr;
+}
+
+// The field's text, "absent" when the player sends any of its parts.
+std::string FieldText(const StateField &field, const CSendTableLayout &layout,
+					  const std::vector<DecodedSendValue> &values)
+{
+	std::string text;
+	for (const char *pszName : field.m_Names)
+	{
+		const DecodedSendValue *pValue = FindValue(layout, values, pszName);
+		if (!pValue)
+			return "absent";
+		if (!text.empty())
+			text += ' ';
+		if (field.m_bHex && pValue->m_Kind == SENDPROP_INT)
+		{
+			char hex[16];
+			snprintf(hex, sizeof(hex), "0x%x", static_cast<unsigned>(pValue->m_nValue));
+			text += hex;
+		}
+		else
+			text += FormatSendValue(*pValue);
+	}
+	return text;
+}
+} // namespace
+
+bool PrintPlayerState(int slot)
+{
+	CServerClients &clients = EngineServer().Clients();
+	IServerNetworkable *pPlayer = clients.IsConnected(slot) ? NetworkedEntityOfEdict(slot) : nullptr;
+	if (!pPlayer)
+	{
+		Warning("player_state: client slot %d has no player\n", slot);
+		return false;
+	}
+	CSendTableLayout layout(*pPlayer->GetServerClass()->m_pTable);
+	std::vector<DecodedSendValue> values;
+	int nBits = 0;
+	bool bComplete = false;
+	if (!SnapshotEntity(layout, pPlayer->GetBaseEntity(), values, nBits, bComplete) || !bComplete)
+	{
+		Warning("player_state: the values of the player in slot %d cannot be read\n", slot);
+		return false;
+	}
+	std::string line = "player_state " + std::to_string(slot) + ":";
+	for (const StateField &field : s_Fields)
+		line += std::string(" ") + field.m_pszLabel + " " + FieldText(field, layout, values) + ";";
+	line.back() = '\n';
+	Msg("%s", line.c_str());
+	return true;
+}
+
+void RegisterPlayerStateCommand(CHostConsole &console)
+{
+	console.RegisterCommand("player_state", "Show what the client of slot N receives of its player.",
+							[](const CCommandArgs &args) {
+								char *pszEnd = nullptr;
+								const long slot = args.ArgC() == 2 ? strtol(args.Arg(1), &pszEnd, 10) : 0;
+								if (args.ArgC() != 2 || *pszEnd != '\0' || slot < 1 ||
+									slot > EngineServer().Clients().MaxClients())
+									Msg("player_state <slot>: show the player of a client slot (1 .. %d)\n",
+										EngineServer().Clients().MaxClients());
+								else
+									PrintPlayerState(static_cast<int>(slot));
+							});
+}

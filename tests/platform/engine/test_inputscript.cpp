@@ -1,0 +1,131 @@
+// Input files: what each kind of line reads as, and the one message a
+// malformed line gives before the rest of the file plays.
+#include "engine/input/hostusercmd.h"
+#include "engine/input/inputscript.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+TEST(InputScriptTest, GoodLinesReadAsTheirSteps)
+{
+	struct Case
+	{
+		const char *m_pszLine;
+		InputStepKind_t m_Kind;
+		int m_nTicks;
+		float m_flForward, m_flSide, m_flUp;
+		bool m_bHasView;
+		float m_flYaw;
+		int m_iButtons;
+		int m_iImpulse;
+		int m_nDropped;
+	};
+	const Case cases[] = {
+		{"10", INPUTSTEP_TICKS, 10, 0, 0, 0, false, 0, 0, 0, 0},
+		{"9 move 450 -200 0.5", INPUTSTEP_TICKS, 9, 450, -200, 0.5f, false, 0, 0, 0, 0},
+		{"1 view -45 90 0 jump DUCK", INPUTSTEP_TICKS, 1, 0, 0, 0, true, 90, HOSTBUTTON_JUMP | HOSTBUTTON_DUCK, 0, 0},
+		{"  3 attack attack2 use reload speed forward back moveleft moveright  // all of them", INPUTSTEP_TICKS, 3, 0,
+		 0, 0, false, 0, 0x1 | 0x800 | 0x20 | 0x2000 | 0x20000 | 0x8 | 0x10 | 0x200 | 0x400, 0, 0},
+		{"2 impulse 255 move 0 0 -32767", INPUTSTEP_TICKS, 2, 0, 0, -32767, false, 0, 0, 255, 0},
+		{"100000", INPUTSTEP_TICKS, 100000, 0, 0, 0, false, 0, 0, 0, 0},
+		{"drop 3", INPUTSTEP_DROP, 0, 0, 0, 0, false, 0, 0, 0, 3},
+		{"MARK // here", INPUTSTEP_MARK, 0, 0, 0, 0, false, 0, 0, 0, 0},
+	};
+	for (const Case &c : cases)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		ASSERT_TRUE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine << ": " << reason;
+		ASSERT_TRUE(bStep) << c.m_pszLine;
+		EXPECT_EQ(step.m_Kind, c.m_Kind) << c.m_pszLine;
+		EXPECT_EQ(step.m_nTicks, c.m_nTicks) << c.m_pszLine;
+		EXPECT_EQ(step.m_flForwardMove, c.m_flForward) << c.m_pszLine;
+		EXPECT_EQ(step.m_flSideMove, c.m_flSide) << c.m_pszLine;
+		EXPECT_EQ(step.m_flUpMove, c.m_flUp) << c.m_pszLine;
+		EXPECT_EQ(step.m_bHasView, c.m_bHasView) << c.m_pszLine;
+		EXPECT_EQ(step.m_angView.y, c.m_flYaw) << c.m_pszLine;
+		EXPECT_EQ(step.m_iButtons, c.m_iButtons) << c.m_pszLine;
+		EXPECT_EQ(step.m_iImpulse, c.m_iImpulse) << c.m_pszLine;
+		EXPECT_EQ(step.m_nDropped, c.m_nDropped) << c.m_pszLine;
+	}
+	for (const char *pszBlank : {"", "   ", "// only a comment", "\t\r"})
+	{
+		InputStep step;
+		bool bStep = true;
+		std::string reason;
+		EXPECT_TRUE(ParseInputLine(pszBlank, step, bStep, reason)) << pszBlank;
+		EXPECT_FALSE(bStep) << pszBlank;
+	}
+}
+
+TEST(InputScriptTest, BadLinesSayWhy)
+{
+	struct Case
+	{
+		const char *m_pszLine;
+		const char *m_pszReason;
+	};
+	const Case cases[] = {
+		{"0", "a line starts with a number of ticks from 1 to 100000"},
+		{"100001", "a line starts with a number of ticks"},
+		{"-5", "a line starts with a number of ticks"},
+		{"5x", "a line starts with a number of ticks"},
+		{"walk", "a line starts with a number of ticks from 1 to 100000, \"drop\" or \"mark\", not \"walk\""},
+		{"5 move 1 2", "\"move\" needs three speeds"},
+		{"5 move 1 2 x", "\"move\" needs three speeds"},
+		{"5 move 40000 0 0", "\"move\" needs three speeds from -32767 to 32767"},
+		{"5 move nan 0 0", "\"move\" needs three speeds"},
+		{"5 move inf 0 0", "\"move\" needs three speeds"},
+		{"5 move 1 0 0 move 1 0 0", "\"move\" given twice"},
+		{"5 view 0 400 0", "\"view\" needs three angles from -360 to 360"},
+		{"5 view 0 0 0 view 0 0 0", "\"view\" given twice"},
+		{"5 impulse", "\"impulse\" needs a number from 0 to 255"},
+		{"5 impulse 256", "\"impulse\" needs a number from 0 to 255"},
+		{"5 fly", "unknown word \"fly\""},
+		{"drop", "\"drop\" needs one number of packets from 0 to 1000"},
+		{"drop 1001", "\"drop\" needs one number"},
+		{"drop 1 2", "\"drop\" needs one number"},
+		{"mark now", "\"mark\" takes nothing after it"},
+	};
+	for (const Case &c : cases)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		EXPECT_FALSE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine;
+		EXPECT_EQ(reason.rfind(c.m_pszReason, 0), 0u) << c.m_pszLine << ": " << reason;
+	}
+}
+
+TEST(InputScriptTest, AFileSkipsItsBadLinesWithOneMessageEach)
+{
+	testsupport::CSpewCapture capture;
+	const std::vector<InputStep> steps =
+		ParseInputScript("input/t.txt", "// a walk\n5 move 450 0 0\n5 fly\n\nmark\ndrop x\n2 jump\n");
+	ASSERT_EQ(steps.size(), 3u);
+	EXPECT_EQ(steps[0].m_nLine, 2);
+	EXPECT_EQ(steps[1].m_Kind, INPUTSTEP_MARK);
+	EXPECT_EQ(steps[2].m_nLine, 7);
+	const std::string text = capture.Text();
+	EXPECT_NE(text.find("input/t.txt:3: unknown word \"fly\"; line skipped\n"), std::string::npos) << text;
+	EXPECT_NE(text.find("input/t.txt:6: \"drop\" needs one number"), std::string::npos) << text;
+	EXPECT_EQ(testsupport::CountOf(text, "line skipped"), 2) << text;
+}
+
+TEST(InputScriptTest, AFileStopsAtItsTickLimit)
+{
+	std::string text;
+	for (int i = 0; i < 11; ++i)
+		text += "100000\n";
+	testsupport::CSpewCapture capture;
+	const std::vector<InputStep> steps = ParseInputScript("input/long.txt", text);
+	EXPECT_EQ(steps.size(), 10u);
+	EXPECT_NE(capture.Text().find("input/long.txt:11: the file runs past 1000000 ticks; the rest is left out"),
+			  std::string::npos)
+		<< capture.Text();
+}
+} // namespace
