@@ -92,6 +92,23 @@ TEST_F(SpecialMoveTest, NoclipFlightIsLimitedTo1600AndPassesWalls)
 	EXPECT_LE(m_pPlayer->GetAbsVelocity().Length(), 1600.0f + 0.01f);
 }
 
+TEST_F(SpecialMoveTest, ARoamingObserverWithoutNoclipStopsAtWalls)
+{
+	World(Floor() + "{ box ( 100 -512 0 ) ( 116 512 512 ) }");
+	Place(Vector(0, 0, 100));
+	m_pPlayer->m_MoveType = MOVETYPE_SPECTATE;
+	m_pPlayer->m_iObserverMode = 5;
+	sv_specnoclip.SetValue("0");
+	m_flForward = 320.0f;
+	Move(100);
+	sv_specnoclip.SetValue("1");
+	EXPECT_LT(Origin().x, 100.0f - 12.0f + 0.1f);
+	EXPECT_GT(Origin().x, 80.0f);
+
+	Move(100);
+	EXPECT_GT(Origin().x, 200.0f) << "with noclip the observer passes";
+}
+
 TEST_F(SpecialMoveTest, ABouncingFlyerSlidesOnWhileFasterThan30UnitsPerSecond)
 {
 	struct Case
