@@ -1,11 +1,12 @@
 // Ladders in levels: "contents ladder" brushes, which block nothing by
 // themselves, and traces that report the ladder bit and a face's surface
 // property.
-#include "tracefixture.h"
-
 #include "engine/level/brushflags.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/physics/physicssurfaceprops.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum1/mathlib/tracerecords.h"
+#include "tracefixture.h"
 
 #include <gtest/gtest.h>
 
