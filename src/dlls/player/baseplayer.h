@@ -355,6 +355,12 @@ public:
 	// Restored without a landmark: placed at a spawn spot once every entity is back.
 	bool m_bPlaceAtSpawnPoint = false;
 
+	// Hooks the shared movement calls (movement/playermovementhooks.cpp): the
+	// footsteps and the player animation, which their own code fills in.
+	virtual void UpdateStepSound(const struct surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
+	virtual void PlayStepSound(const Vector &origin, const struct surfacedata_t *pSurface, float volume, bool bForce);
+	virtual void SetAnimation(int playerAnim);
+
 private:
 	CPlayerInfo m_PlayerInfo{this};
 	std::vector<PlayerCommandContext> m_CommandContexts;

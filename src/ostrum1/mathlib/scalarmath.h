@@ -27,3 +27,9 @@ inline int TruncateToInt(float value)
 		return static_cast<int>(value);
 	return INT_MIN;
 }
+
+// The smooth step 3x^2 - 2x^3: 0 at 0, 1 at 1, flat at both ends.
+inline float EaseSpline(float x)
+{
+	return x * x * (3.0f - 2.0f * x);
+}

@@ -618,6 +618,12 @@ public:
 	virtual CBaseCombatCharacter *GetCombatCharacter() { return nullptr; }
 	virtual void PhysicsShadowCollision(int, const gamevcollisionevent_t *) {}
 
+	// Player movement services (movement/playermovementservices.cpp).
+	void SetMoveCollide(MoveCollide_t moveCollide);
+	// Whether the entity floats: it touches fluid and its physics object is
+	// lighter than water.
+	bool FloatsOnFluid() const;
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

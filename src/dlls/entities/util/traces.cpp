@@ -88,6 +88,14 @@ void UTIL_TraceHull(const Vector &start, const Vector &end, const Vector &mins, 
 	UTIL_TraceHullFiltered(start, end, mins, maxs, mask, &filter, pTrace);
 }
 
+void UTIL_TraceRay(const raydesc_t &ray, unsigned int mask, const IHandleEntity *pIgnore, int collisionGroup,
+				   traceresult_t *pTrace)
+{
+	CTraceFilterSimple filter(pIgnore, collisionGroup);
+	TraceRay(ray, mask, &filter, pTrace);
+	VisualizeTrace(*pTrace, 255, 0, 0);
+}
+
 void UTIL_TraceEntityFiltered(CBaseEntity *pEntity, const Vector &start, const Vector &end, unsigned int mask,
 							  ITraceFilter *pFilter, traceresult_t *pTrace)
 {

@@ -18,6 +18,10 @@ void UTIL_TraceLineFiltered(const Vector &start, const Vector &end, unsigned int
 							traceresult_t *pTrace);
 void UTIL_TraceHull(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs, unsigned int mask,
 					const IHandleEntity *pIgnore, int collisionGroup, traceresult_t *pTrace);
+// Traces a ray the caller built, ignoring one entity; drawn in red with
+// "r_visualizetraces".
+void UTIL_TraceRay(const raydesc_t &ray, unsigned int mask, const IHandleEntity *pIgnore, int collisionGroup,
+				   traceresult_t *pTrace);
 void UTIL_TraceHullFiltered(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs,
 							unsigned int mask, ITraceFilter *pFilter, traceresult_t *pTrace);
 
