@@ -13,6 +13,9 @@
 
 #include <vector>
 
+class IMoveHelper;
+struct surfacedata_t;
+
 // The character class Classify answers for players.
 constexpr int CLASS_PLAYER = 1;
 
@@ -71,9 +74,8 @@ public:
 	// visibility set.
 	virtual void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize);
 	// Keeps a decoded batch (newest first) for the player's simulation, at most
-	// MAX_QUEUED_COMMAND_BATCHES of them; the caller passes
-	// 0 <= new <= total <= MAX_USERCMDS_PER_PACKET. A negative dropped-packet
-	// count counts as none.
+	// MAX_QUEUED_COMMAND_BATCHES of them; counts outside IsValidCommandBatch are
+	// refused with a message. A paused batch runs at once.
 	virtual void QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
 								   int droppedPackets, bool bPaused);
 	const std::vector<PlayerCommandContext> &CommandContexts() const { return m_CommandContexts; }
@@ -108,6 +110,119 @@ public:
 	// Clears the punch and its velocity; with a tolerance, only when their
 	// combined magnitude is at most the tolerance.
 	void ViewPunchReset(float tolerance = 0.0f);
+
+	// Command execution and the shared half
+	// Runs the queued batches once per tick (playercommands.cpp).
+	void PhysicsSimulate() override;
+	// Runs one command: view angles, the held-still rule, then the command processor.
+	virtual void PlayerRunCommand(CUserCmd *pCommand, IMoveHelper *pMoveHelper);
+	// The ticks the queued commands take: new plus dropped over every batch.
+	int CountSimulationTicks() const;
+	// Sets the tick base so the queued ticks end at the current tick.
+	void AlignTickBase(int ticks);
+	void SetTickBaseFromTime(float time);
+	int GetTickBase() const { return m_nTickBase; }
+	void SetTickBase(int tickBase) { SetNetworked(m_nTickBase, tickBase); }
+	// Whether lag compensation rewinds pOther for this player's command;
+	// pAcknowledged, when given, holds the entity indices the client knows.
+	virtual bool WantsLagCompensationOn(CBasePlayer *pOther, const CUserCmd *pCommand,
+										const std::vector<bool> *pAcknowledged);
+	CUserCmd *GetActiveCommand() const { return m_pActiveCmd; }
+	void SetActiveCommand(CUserCmd *pCommand) { m_pActiveCmd = pCommand; }
+	const CUserCmd &PreviousCommand() const { return m_PreviousCmd; }
+	// The thinks around each command's movement; this first form runs the
+	// item frame and the player-simulated entities.
+	virtual void PreThink();
+	virtual void PostThink();
+	// Sets the four button sets from a command's buttons.
+	void UpdateButtonState(int buttons);
+	float GetTimeBase() const;
+
+	// Eyes and view (playereyes.cpp, built into both libraries).
+	const QAngle &EyeAngles() override;
+	const QAngle &LocalEyeAngles() override { return pl.v_angle; }
+	// Any output may be null.
+	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	void EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp);
+	Vector GetShootPosition() { return EyePosition(); }
+	void CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar, float &fov);
+	void CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void CalcObserverView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void SmoothViewOnStairs(Vector &eyeOrigin);
+	void CalcViewRoll(QAngle &eyeAngles);
+	virtual float CalcRoll(const QAngle &angles, const Vector &velocity, float rollAngle, float rollSpeed);
+	virtual const Vector &GetPlayerMins() const;
+	virtual const Vector &GetPlayerMaxs() const;
+	float GetFOVDistanceAdjustFactor() const;
+	int GetDefaultFOV() const;
+	// The current field of view; the default one until the view code sets another.
+	int GetFOV() const { return m_Local.m_iFOV ? m_Local.m_iFOV : GetDefaultFOV(); }
+
+	// Footsteps (playerstepsounds.cpp, built into both libraries).
+	virtual void UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
+	virtual void PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool bForce);
+	// The spawn defaults both libraries share.
+	virtual void SharedSpawn();
+
+	// Use and items (playeruse.cpp, playeritems.cpp, built into both libraries).
+	// Before each command's movement: the use key, then the weapons.
+	virtual void ItemPreFrame();
+	virtual void PlayerUse();
+	// "+use" reached nothing: the deny sound.
+	virtual void NotifyUseDenied();
+	// Lets go of the entity held by use; false when none was held.
+	bool ReleaseUseEntity();
+	virtual CBaseEntity *FindUseEntity();
+	// Whether the entity's capabilities allow use; required bits must all be present.
+	virtual bool IsUseableEntity(CBaseEntity *pEntity, int requiredCaps);
+	virtual void ResetObserverMode();
+	void AddToPlayerSimulationList(CBaseEntity *pEntity);
+	void RemoveFromPlayerSimulationList(CBaseEntity *pEntity);
+	void ClearPlayerSimulationList();
+	void SimulatePlayerSimulatedEntities();
+	const std::vector<EHANDLE> &PlayerSimulatedEntities() const { return m_PlayerSimulatedEntities; }
+	void SetAnimationExtension(const char *pszExtension);
+	const char *GetAnimationExtension() const { return m_szAnimExtension; }
+
+	int m_nTickBase = 0;
+	CUserCmd m_PreviousCmd;
+	CUserCmd *m_pActiveCmd = nullptr;
+	bool m_bPhysContactThisCmd = false;
+	int m_nCmdButtons = 0;
+	int m_afButtonLast = 0;
+	int m_nImpulse = 0;
+	EHANDLE m_hVehicle;
+	EHANDLE m_hConstraintEntity;
+	Vector m_vecConstraintCenter{0.0f, 0.0f, 0.0f};
+	float m_flConstraintRadius = 0.0f;
+	float m_flConstraintWidth = 0.0f;
+	float m_flConstraintSpeedFactor = 0.0f;
+	Vector m_vNewQPhysicsPosition{0.0f, 0.0f, 0.0f};
+	Vector m_vNewQPhysicsVelocity{0.0f, 0.0f, 0.0f};
+	// Bits of m_afPhysicsFlags.
+	enum
+	{
+		PFLAG_DIROVERRIDE = 0x1,
+		PFLAG_USING = 0x4,
+		PFLAG_OBSERVER = 0x8,
+	};
+	int m_afPhysicsFlags = 0;
+	int m_iTrain = 0;
+	EHANDLE m_hUseEntity;
+	float m_flNextAttack = 0.0f;
+	char m_szAnimExtension[32] = {};
+	EHANDLE m_hLastWeapon;
+	EHANDLE m_hViewModel[2];
+	EHANDLE m_hObserverViewModel[2];
+	int m_iObserverMode = 0;
+	int m_iObserverLastMode = 0;
+	EHANDLE m_hObserverTarget;
+	bool m_bForcedObserverMode = false;
+	bool m_bIsRelayTVCameraman = false;
+	std::vector<EHANDLE> m_PlayerSimulatedEntities;
+	float m_flStepSoundTime = 0.0f;
+	float m_flOldPlayerZ = 0.0f;
+	float m_flOldPlayerViewOffsetZ = 0.0f;
 
 private:
 	CPlayerInfo m_PlayerInfo{this};

@@ -32,6 +32,13 @@ public:
 	bool IsUsingClientSideAnimation() const { return m_bClientSideAnimation; }
 	void UseClientSideAnimation() { m_bClientSideAnimation = true; }
 
+	// Ground contact the client reported for the entity's feet
+	// Keeps the heights a player's command found under the entity, with the time.
+	void ReportGroundContact(float flMinHeight, float flMaxHeight);
+	float m_flGroundContactTime = 0.0f;
+	float m_flGroundContactMinHeight = 0.0f;
+	float m_flGroundContactMaxHeight = 0.0f;
+
 private:
 	float m_flGroundSpeed = 0.0f;
 	bool m_bClientSideAnimation = false;

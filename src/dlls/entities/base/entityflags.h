@@ -41,6 +41,10 @@ enum EffectFlags_t
 enum StateFlags_t
 {
 	FL_GROUNDED = 0x1,
+	// Player states the commands and the shared player code read
+	FL_DUCKING = 0x2,
+	FL_FROZEN = 0x20,
+	FL_ATCONTROLS = 0x40,
 	// A client's player, and one of a fake client (a bot).
 	FL_CLIENT = 0x80,
 	FL_FAKECLIENT = 0x100,
@@ -98,6 +102,13 @@ enum ObjectCaps_t
 {
 	FCAP_MUST_SPAWN = 0x01, // a restored entity spawns again rather than only precaching
 	FCAP_ACROSS_TRANSITION = 0x02,
+	// How a player's use reaches the entity
+	FCAP_IMPULSE_USE = 0x10,
+	FCAP_CONTINUOUS_USE = 0x20,
+	FCAP_ONOFF_USE = 0x40,
+	FCAP_DIRECTIONAL_USE = 0x80,
+	FCAP_USE_ONGROUND = 0x100,
+	FCAP_USE_IN_RADIUS = 0x200,
 	FCAP_MASTER = 0x10000000,
 	FCAP_DONT_SAVE = static_cast<int>(0x80000000u),
 };

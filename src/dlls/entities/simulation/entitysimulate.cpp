@@ -2,7 +2,7 @@
 // velocity folded in, then one integrator.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
-#include "dlls/entities/simulation/playersimulation.h"
+#include "dlls/player/baseplayer.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
 #include "interfaces/globalvars.h"
@@ -206,8 +206,8 @@ void CBaseEntity::SetMoveDoneTime(float delay)
 
 void CBaseEntity::ClearPlayerSimulation()
 {
-	if (CBaseEntity *pPlayer = m_hSimulatingPlayer.Get())
-		Player_RemoveSimulatedEntity(pPlayer, this);
+	if (CBasePlayer *pPlayer = ToBasePlayer(m_hSimulatingPlayer.Get()))
+		pPlayer->RemoveFromPlayerSimulationList(this);
 	m_hSimulatingPlayer = nullptr;
 	SetNetworked(m_bIsPlayerSimulated, false);
 }

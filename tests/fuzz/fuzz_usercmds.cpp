@@ -1,7 +1,8 @@
 // User-command packets: any bytes given to the server's client interface as one
 // client's packet of commands are decoded and queued on the client's player, or
 // refused with the reader's overflow flag, without reading outside the packet,
-// crashing, hanging or queueing more than a packet may hold.
+// crashing, hanging or queueing more than a packet may hold; the player's next
+// simulation then runs whatever was queued.
 // Input: the total count (byte 0, as -2 .. 30), the new count (byte 1, the same),
 // the dropped-packet count (byte 2, signed), the ignore and paused flags (bits 0
 // and 1 of byte 3), then the packet's bytes.
@@ -68,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 			context.m_nDroppedPackets < 0)
 			__builtin_trap();
 	}
+	++g_Globals.m_nTickCount;
+	pPlayer->PhysicsSimulate();
+	if (!pPlayer->CommandContexts().empty() || pPlayer->GetActiveCommand())
+		__builtin_trap();
 	gEntList.Clear();
 	GameStringPool_LevelShutdown();
 	return 0;
