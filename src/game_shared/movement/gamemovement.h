@@ -121,6 +121,11 @@ public:
 	// True when the player is more than ankle deep.
 	bool UpdateWaterLevel();
 	void ProbeGroundSurface();
+	// The ground surface's speed and jump factors (1 without a surface record)
+	// and the material character of a surface index (0 without a record).
+	float GroundSpeedFactor() const;
+	float GroundJumpFactor() const;
+	char SurfaceMaterial(int surfaceIndex);
 
 	// Gravity, friction, stepping and the velocity checks.
 	void StartHalfGravity();
@@ -133,6 +138,10 @@ public:
 	void ClampVelocity();
 
 	// Jumping, ducking, swimming and landing.
+	// The ducked hull's floor offset from the standing hull's, and how much
+	// taller the standing hull is.
+	Vector DuckHullLowOffset() const;
+	Vector DuckHullSizeDifference() const;
 	void SetDuckedEyeHeight(float fraction);
 	void UpdateDuckJumpView();
 	void BeginDuckJump();

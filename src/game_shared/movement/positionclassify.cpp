@@ -1,0 +1,222 @@
+// Where the player stands: the stuck check, the ground under it, its water
+// level and the surface it walks on.
+#include "game_shared/movement/gamemovement.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "game_shared/movement/movementaccess.h"
+#include "interfaces/contents.h"
+#include "interfaces/ienginetraceserver.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "ostrum1/convar/convar.h"
+
+#include <algorithm>
+
+using namespace movement;
+
+namespace
+{
+// Whether the engine's "developer" is on.
+bool DeveloperOn()
+{
+	const ConVar *pDeveloper = g_pCVar ? g_pCVar->FindVar("developer") : nullptr;
+	return pDeveloper && pDeveloper->GetInt() != 0;
+}
+
+// The push of the current bits of a contents value, one unit per direction.
+Vector CurrentDirection(int contents)
+{
+	Vector push(0.0f, 0.0f, 0.0f);
+	if (contents & CONTENTS_CURRENT_0)
+		push.x += 1.0f;
+	if (contents & CONTENTS_CURRENT_90)
+		push.y += 1.0f;
+	if (contents & CONTENTS_CURRENT_180)
+		push.x -= 1.0f;
+	if (contents & CONTENTS_CURRENT_270)
+		push.y -= 1.0f;
+	if (contents & CONTENTS_CURRENT_UP)
+		push.z += 1.0f;
+	if (contents & CONTENTS_CURRENT_DOWN)
+		push.z -= 1.0f;
+	return push;
+}
+} // namespace
+
+bool CGameMovement::ResolveStuck()
+{
+	traceresult_t trace;
+	const CBaseHandle blocker = TestHullPosition(m_pMoveData->m_vecOrigin, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	if (!blocker.IsValid())
+	{
+		m_pPlayer->m_StuckLast = 0;
+		return false;
+	}
+
+	if (DeveloperOn())
+		MoveHelper()->PrintNotifyLine(1, "%s stuck on object %i/%s", LIBRARY_SIDE == 0 ? "server" : "client",
+									  blocker.GetEntryIndex(), MoveHelper()->GetEntityName(blocker));
+
+	const Vector base = m_pMoveData->m_vecOrigin;
+	const float now = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	const int playerIndex = std::clamp(m_pPlayer->entindex(), 0, STUCK_CHECK_PLAYERS - 1);
+	float &lastCheck = m_flLastStuckCheck[playerIndex][LIBRARY_SIDE];
+	if (now - 0.05f <= lastCheck)
+		return true;
+	lastCheck = now;
+
+	MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
+
+	const int index = m_pPlayer->m_StuckLast % STUCK_OFFSET_COUNT;
+	const Vector candidate = base + StuckOffset(index);
+	++m_pPlayer->m_StuckLast;
+
+	if (!TestHullPosition(candidate, COLLISION_GROUP_PLAYER_MOVEMENT, trace).IsValid())
+	{
+		// Every free nudge is taken, fine or coarse, so the player is never
+		// reported free while still embedded.
+		m_pPlayer->m_StuckLast = 0;
+		m_pMoveData->m_vecOrigin = candidate;
+		return false;
+	}
+	return true;
+}
+
+void CGameMovement::ClassifyPosition()
+{
+	if (m_pPlayer->m_afPhysicsFlags & PHYSFLAG_OBSERVER)
+		return;
+
+	UpdateWaterLevel();
+
+	const Vector origin = m_pMoveData->m_vecOrigin;
+	const Vector point = origin - Vector(0.0f, 0.0f, 2.0f);
+	const Vector bump = origin + Vector(0.0f, 0.0f, 2.0f);
+	const float verticalSpeed = m_pMoveData->m_vecVelocity.z;
+	if (verticalSpeed > 140.0f || (verticalSpeed > 0.0f && m_pPlayer->GetMoveType() == MOVETYPE_CLIMB))
+	{
+		ChangeGroundEntity(nullptr);
+		return;
+	}
+
+	traceresult_t trace;
+	TracePlayerBBox(bump, point, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	if (trace.m_bStartSolid)
+		TracePlayerBBox(origin, point, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+
+	if (trace.m_Plane.m_vecNormal.z < 0.7f)
+	{
+		ChangeGroundEntity(nullptr);
+		if (verticalSpeed > 0.0f && m_pPlayer->GetMoveType() != MOVETYPE_NOCLIP)
+			m_flSurfaceFriction = 0.25f;
+	}
+	else
+	{
+		ChangeGroundEntity(trace.m_pEntity);
+	}
+
+	if (m_pPlayer->GetGroundEntity())
+	{
+		m_pPlayer->m_flWaterJumpTime = 0.0f;
+		if (m_pPlayer->m_nWaterLevel < 2 && !trace.m_bStartSolid && !trace.m_bAllSolid && trace.m_flFraction != 0.0f)
+			m_pMoveData->m_vecOrigin = trace.m_vecEndPos;
+	}
+
+#ifndef CLIENT_DLL
+	// The material the player-surface triggers would be told of; the level has
+	// no such triggers yet, so it is only kept.
+	if (!m_pPlayer->IsInAVehicle())
+		m_chReportedMaterial = m_pPlayer->GetGroundEntity() ? SurfaceMaterial(trace.m_nSurfaceProps) : 0;
+#endif
+
+	if (trace.m_pEntity && trace.m_pEntity->entindex() != 0)
+		MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
+}
+
+void CGameMovement::ChangeGroundEntity(CBaseEntity *pNewGround)
+{
+	CBaseEntity *pOldGround = m_pPlayer->GetGroundEntity();
+	Vector baseVelocity = m_pPlayer->GetBaseVelocity();
+	if (pOldGround && !pNewGround)
+	{
+		const Vector &groundVelocity = pOldGround->GetAbsVelocity();
+		baseVelocity.x += groundVelocity.x;
+		baseVelocity.y += groundVelocity.y;
+		baseVelocity.z = groundVelocity.z;
+	}
+	else if (!pOldGround && pNewGround)
+	{
+		const Vector &groundVelocity = pNewGround->GetAbsVelocity();
+		baseVelocity.x -= groundVelocity.x;
+		baseVelocity.y -= groundVelocity.y;
+		baseVelocity.z = groundVelocity.z;
+	}
+	m_pPlayer->SetBaseVelocity(baseVelocity);
+	m_pPlayer->SetGroundEntity(pNewGround);
+}
+
+bool CGameMovement::UpdateWaterLevel()
+{
+	const Vector &mins = GetCurrentHullMins();
+	const Vector &maxs = GetCurrentHullMaxs();
+	const Vector &origin = m_pMoveData->m_vecOrigin;
+	Vector point((mins.x + maxs.x) * 0.5f + origin.x, (mins.y + maxs.y) * 0.5f + origin.y, origin.z + mins.z + 1.0f);
+
+	int level = 0;
+	m_pPlayer->m_nWaterType = 0;
+	int contents = GetCachedPointContents(point);
+	if (contents & MASK_WATER)
+	{
+		m_pPlayer->m_nWaterType = contents;
+		level = 1;
+		point.z = origin.z + (mins.z + maxs.z) * 0.5f;
+		contents = g_pEngineTrace->GetPointContents(point);
+		if (contents & MASK_WATER)
+		{
+			level = 2;
+			point.z = origin.z + m_pPlayer->m_vecViewOffset.z;
+			contents = g_pEngineTrace->GetPointContents(point);
+			if (contents & MASK_WATER)
+				level = 3;
+		}
+		const int currents = CONTENTS_CURRENT_0 | CONTENTS_CURRENT_90 | CONTENTS_CURRENT_180 | CONTENTS_CURRENT_270 |
+							 CONTENTS_CURRENT_UP | CONTENTS_CURRENT_DOWN;
+		if (contents & currents)
+			m_pPlayer->SetBaseVelocity(m_pPlayer->GetBaseVelocity() +
+									   CurrentDirection(contents) * (static_cast<float>(level) * 50.0f));
+	}
+	m_pPlayer->SetWaterLevel(level);
+	return level > 1;
+}
+
+void CGameMovement::ProbeGroundSurface()
+{
+	const Vector &origin = m_pMoveData->m_vecOrigin;
+	traceresult_t trace;
+	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, 64.0f), MASK_PLAYERSOLID_BRUSHONLY,
+					COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	m_nGroundSurface = trace.m_nSurfaceProps;
+	IQPhysicsSurfaceProps *pSurfaces = MoveHelper()->GetSurfaceProperties();
+	m_pGroundSurfaceData = pSurfaces ? pSurfaces->GetSurfaceData(m_nGroundSurface) : nullptr;
+	float friction = 1.0f;
+	if (pSurfaces)
+		pSurfaces->GetPhysicsProperties(m_nGroundSurface, nullptr, nullptr, &friction, nullptr);
+	m_flSurfaceFriction = std::min(friction * 1.25f, 1.0f);
+	m_chGroundMaterial = m_pGroundSurfaceData ? static_cast<char>(m_pGroundSurfaceData->m_nGameMaterial & 0xFF) : 0;
+}
+
+float CGameMovement::GroundSpeedFactor() const
+{
+	return m_pGroundSurfaceData ? m_pGroundSurfaceData->m_flMaxSpeedFactor : 1.0f;
+}
+
+float CGameMovement::GroundJumpFactor() const
+{
+	return m_pGroundSurfaceData ? m_pGroundSurfaceData->m_flJumpFactor : 1.0f;
+}
+
+char CGameMovement::SurfaceMaterial(int surfaceIndex)
+{
+	IQPhysicsSurfaceProps *pSurfaces = MoveHelper()->GetSurfaceProperties();
+	const surfacedata_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(surfaceIndex) : nullptr;
+	return pData ? static_cast<char>(pData->m_nGameMaterial & 0xFF) : 0;
+}
