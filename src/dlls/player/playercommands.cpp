@@ -3,8 +3,8 @@
 // commands of lost packets), the per-command entry point and the choice of the
 // other players lag compensation rewinds for a command.
 #include "dlls/entities/think/thinktick.h"
-#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/playermove.h"

@@ -1,9 +1,9 @@
 // The player's eyes and view: eye angles and vectors that follow a move
 // parent, the view with stair smoothing, roll and punch, the hulls by stance
 // and the field-of-view queries.
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/viewvectors.h"
-#include "dlls/entities/util/engineservices.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "interfaces/globalvars.h"

@@ -5,13 +5,13 @@
 #include "dlls/entities/util/placement.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
-#include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/emitsoundparams.h"
+#include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/imovehelper.h"
 #include "interfaces/globalvars.h"
-#include "ostrum1/convar/convar.h"
 #include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqphysicssurfaceprops.h"
+#include "ostrum1/convar/convar.h"
 
 #include <algorithm>
 

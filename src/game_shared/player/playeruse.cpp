@@ -15,7 +15,6 @@
 ConVar sv_debug_player_use("sv_debug_player_use", "0", FCVAR_SHARED_VALUE,
 						   "Visualizes +use logic. Green cross=trace success, Red cross=trace too far, Green box=radius "
 						   "success");
-extern ConVar r_visualizetraces;
 
 namespace
 {
@@ -138,10 +137,9 @@ CBaseEntity *CBasePlayer::FindUseEntity()
 			break;
 		Vector direction = forward - up * tangent;
 		VectorNormalize(direction);
+		// The trace helper draws the probe in yellow while "r_visualizetraces" is on.
 		UTIL_TraceHull(eye, eye + direction * USE_PROBE_LENGTH, PROBE_HULL_MIN, PROBE_HULL_MAX, MASK_USE_SEARCH,
 					   this, 0, &trace);
-		if (r_visualizetraces.GetInt() != 0)
-			DebugDrawLiftedLine(trace.m_vecStartPos, trace.m_vecEndPos, 255, 255, 0, true, -1.0f);
 		pCandidate = trace.m_pEntity;
 	}
 

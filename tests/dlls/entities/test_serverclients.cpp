@@ -182,21 +182,25 @@ TEST(ReadUsercmdTest, EveryFieldSurvivesTheCoding)
 	EXPECT_EQ(read.m_GroundContacts[0].m_flMaxHeight, 10.25f);
 }
 
-TEST(ReadUsercmdTest, AContactCountTheStreamCannotHoldMakesNoContacts)
+TEST(ReadUsercmdTest, ANegativeContactCountOrOneTheStreamCannotHoldBreaksThePacket)
 {
-	std::vector<uint8_t> bytes(8);
-	CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
-	for (int i = 0; i < 13; ++i)
-		writer.WriteBit(0);
-	writer.WriteBit(1);
-	writer.WriteShort(32767);
-	CBitReader reader(bytes.data(), static_cast<int>(bytes.size()));
-	CUserCmd base;
-	base.m_GroundContacts.push_back({1, 0.0f, 0.0f});
-	CUserCmd read;
-	ReadUsercmd(&reader, &read, &base);
-	EXPECT_TRUE(reader.IsOverflowed());
-	EXPECT_TRUE(read.m_GroundContacts.empty());
+	for (int count : {32767, -1, -32768})
+	{
+		SCOPED_TRACE(count);
+		std::vector<uint8_t> bytes(8);
+		CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
+		for (int i = 0; i < 13; ++i)
+			writer.WriteBit(0);
+		writer.WriteBit(1);
+		writer.WriteShort(count);
+		CBitReader reader(bytes.data(), static_cast<int>(bytes.size()));
+		CUserCmd base;
+		base.m_GroundContacts.push_back({1, 0.0f, 0.0f});
+		CUserCmd read;
+		ReadUsercmd(&reader, &read, &base);
+		EXPECT_TRUE(reader.IsOverflowed());
+		EXPECT_TRUE(read.m_GroundContacts.empty());
+	}
 }
 
 TEST_F(ServerClientsTest, PacketCountsOutsideTheLimitsAreRefused)

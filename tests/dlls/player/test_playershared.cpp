@@ -317,7 +317,7 @@ TEST_F(PlayerSharedTest, TheFieldOfViewFactorIsOneWithoutADefault)
 
 TEST_F(PlayerSharedTest, TheStairSmoothedEyeLagsAtMostEighteenUnitsAndCatchesUp)
 {
-	m_pPlayer->SetGroundEntity(GetWorldEntity());
+	m_pPlayer->SetGroundEntity(Box());
 	m_Globals.m_flFrameTime = 0.1f;
 	Vector eye(0.0f, 0.0f, 64.0f);
 	m_pPlayer->SmoothViewOnStairs(eye);

@@ -2,9 +2,9 @@
 // velocity folded in, then one integrator.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
-#include "dlls/player/baseplayer.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
+#include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
