@@ -7,7 +7,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/movehelperserver.h"
 #include "engine/services/enginesoundserver.h"
-#include "interfaces/iqphysicssurfaceprops.h"
+#include "engine/physics/physicssurfaceprops.h"
 
 #include <cmath>
 #include <numbers>
@@ -48,6 +48,16 @@ protected:
 		CommandPlayerTest::SetUp();
 		m_pPlayer = AddPlayer();
 		m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+		g_pEngineSound = &EngineSoundServer();
+		for (const char *pszSound : {"Player.UseDeny", "concrete_left.wav", "concrete_right.wav", "wade_left.wav",
+									 "wade_right.wav"})
+			EngineSoundServer().PrecacheSound(pszSound);
+	}
+	void TearDown() override
+	{
+		g_pEngineSound = nullptr;
+		g_pPhysicsSurfaceProps = nullptr;
+		CommandPlayerTest::TearDown();
 	}
 
 	// A use target of caps, an 8-unit cube at eye height whose centre lies
@@ -82,15 +92,12 @@ protected:
 	// The surface table with step sounds, behind the server's move helper.
 	const surfacedata_t *StepSurfaces()
 	{
-		static IQPhysicsSurfaceProps *s_pProps = [] {
-			auto *pProps = static_cast<IQPhysicsSurfaceProps *>(
-				CreateInterface(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
-			pProps->ParseSurfaceData("test surfaces", SURFACES);
-			return pProps;
-		}();
-		g_pPhysicsSurfaceProps = s_pProps;
+		static CPhysicsSurfaceProps s_Props;
+		if (s_Props.GetSurfaceIndex("concrete") < 0)
+			s_Props.ParseSurfaceData("test surfaces", SURFACES);
+		g_pPhysicsSurfaceProps = &s_Props;
 		GetServerMoveHelper();
-		return s_pProps->GetSurfaceData(s_pProps->GetSurfaceIndex("concrete"));
+		return s_Props.GetSurfaceData(s_Props.GetSurfaceIndex("concrete"));
 	}
 
 	// The newest sound started, and whether one started since before.
