@@ -18,12 +18,14 @@ public:
 	virtual void SetHostPlayer(CBasePlayer *pPlayer) = 0;
 };
 
-// One entity touched during a move: the velocity at the moment of impact and
-// the trace that hit it.
+// One entity touched during a move: the velocity at the moment of impact, the
+// trace that hit it, and the entity's handle, which tells at dispatch whether
+// it still exists.
 struct TouchRecord
 {
 	Vector m_vecVelocity;
 	traceresult_t m_Trace;
+	CBaseHandle m_hEntity;
 };
 
 class CMoveHelperServer : public IMoveHelperServer

@@ -78,7 +78,7 @@ void FreezePausedBatch(CBasePlayer *pPlayer, PlayerCommandContext &context)
 
 bool IsHeldStill(const CBasePlayer *pPlayer)
 {
-	if (pPlayer->GetFlags() & FL_FROZEN)
+	if (pPlayer->GetFlags() & PLAYER_FL_FROZEN)
 		return true;
 	return ConVarValueOrZero("developer") == 0.0f && gpGlobals->m_nLoadType == MapLoad_NewGame &&
 		   gpGlobals->m_flCurTime < SPAWN_HOLD_SECONDS;

@@ -84,7 +84,7 @@ const Vector &CGameMovement::GetCurrentHullMaxs() const
 
 void CGameMovement::PlayerMove()
 {
-	VPROF_BUDGET("CGameMovement::PlayerMove", VPROF_BUDGETGROUP_OTHER_UNACCOUNTED);
+	PROFILE_SCOPE("CGameMovement::PlayerMove");
 
 	PrepareMoveParameters();
 	m_pMoveData->m_vecWishVelocityOut.Init();
@@ -309,7 +309,7 @@ bool CGameMovement::IsCheckDue(int kind)
 void CGameMovement::TracePlayerBBox(const Vector &start, const Vector &end, unsigned int mask, int collisionGroup,
 								   traceresult_t &trace)
 {
-	VPROF_BUDGET("CGameMovement::TracePlayerBBox", VPROF_BUDGETGROUP_OTHER_UNACCOUNTED);
+	PROFILE_SCOPE("CGameMovement::TracePlayerBBox");
 	raydesc_t ray;
 	ray.Init(start, end, GetCurrentHullMins(), GetCurrentHullMaxs());
 	UTIL_TraceRay(ray, mask, LookupEntity(m_pMoveData->m_hPlayer), collisionGroup, &trace);

@@ -142,6 +142,8 @@ public:
 	// taller the standing hull is.
 	Vector DuckHullLowOffset() const;
 	Vector DuckHullSizeDifference() const;
+	// Traces the standing hull whatever the player's duck state.
+	void TraceStandingHull(const Vector &start, const Vector &end, traceresult_t &trace);
 	void SetDuckedEyeHeight(float fraction);
 	void UpdateDuckJumpView();
 	void BeginDuckJump();

@@ -253,6 +253,17 @@ void CGameMovement::UpdateDuck()
 	}
 }
 
+void CGameMovement::TraceStandingHull(const Vector &start, const Vector &end, traceresult_t &trace)
+{
+	// The ducked flag chooses the hull; it is cleared for this one trace only,
+	// without a change notice.
+	CPlayerLocalData &local = m_pPlayer->m_Local;
+	const bool bDucked = local.m_bDucked;
+	local.m_bDucked = false;
+	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	local.m_bDucked = bDucked;
+}
+
 Vector CGameMovement::DuckHullLowOffset() const
 {
 	return GetHullMins(true) - GetHullMins(false);
@@ -300,12 +311,8 @@ bool CGameMovement::HasRoomToStand()
 	const Vector &origin = m_pMoveData->m_vecOrigin;
 	const Vector target =
 		m_pPlayer->GetGroundEntity() ? origin + DuckHullLowOffset() : origin - DuckHullSizeDifference();
-	CPlayerLocalData &local = m_pPlayer->m_Local;
-	const bool bDucked = local.m_bDucked;
-	local.m_bDucked = false;
 	traceresult_t trace;
-	TracePlayerBBox(origin, target, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
-	local.m_bDucked = bDucked;
+	TraceStandingHull(origin, target, trace);
 	return !trace.m_bStartSolid && trace.m_flFraction == 1.0f;
 }
 
@@ -330,12 +337,8 @@ bool CGameMovement::CanEndDuckJump(traceresult_t &trace)
 		return false;
 
 	const Vector landing(origin.x, origin.y, origin.z - DUCK_JUMP_PROBE * trace.m_flFraction);
-	CPlayerLocalData &local = m_pPlayer->m_Local;
-	const bool bDucked = local.m_bDucked;
-	local.m_bDucked = false;
 	traceresult_t standing;
-	TracePlayerBBox(landing, landing, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, standing);
-	local.m_bDucked = bDucked;
+	TraceStandingHull(landing, landing, standing);
 	return !standing.m_bStartSolid;
 }
 

@@ -1,5 +1,5 @@
-// What the movement's source files share beside the class: the frame time, the
-// current move helper, the rules' hull sizes and writes to the player's
+// What the movement's source files share beside the class: the current move
+// helper, the rules' hull sizes and writes to the player's
 // networked local data.
 #pragma once
 
@@ -10,11 +10,6 @@
 
 namespace movement
 {
-inline float FrameTime()
-{
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
-}
-
 inline IMoveHelper *MoveHelper()
 {
 	return g_pActiveMoveHelper;

@@ -5,6 +5,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/contents.h"
+#include "interfaces/iqenginecvar.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/convar/convar.h"
@@ -168,21 +169,28 @@ bool CGameMovement::UpdateWaterLevel()
 	{
 		m_pPlayer->m_nWaterType = contents;
 		level = 1;
+		// The current is that of the highest probe still in the water, so a
+		// player whose eyes are above the surface is carried too.
+		int deepest = contents;
 		point.z = origin.z + (mins.z + maxs.z) * 0.5f;
 		contents = g_pEngineTrace->GetPointContents(point);
 		if (contents & MASK_WATER)
 		{
 			level = 2;
+			deepest = contents;
 			point.z = origin.z + m_pPlayer->m_vecViewOffset.z;
 			contents = g_pEngineTrace->GetPointContents(point);
 			if (contents & MASK_WATER)
+			{
 				level = 3;
+				deepest = contents;
+			}
 		}
 		const int currents = CONTENTS_CURRENT_0 | CONTENTS_CURRENT_90 | CONTENTS_CURRENT_180 | CONTENTS_CURRENT_270 |
 							 CONTENTS_CURRENT_UP | CONTENTS_CURRENT_DOWN;
-		if (contents & currents)
+		if (deepest & currents)
 			m_pPlayer->SetBaseVelocity(m_pPlayer->GetBaseVelocity() +
-									   CurrentDirection(contents) * (static_cast<float>(level) * 50.0f));
+									   CurrentDirection(deepest) * (static_cast<float>(level) * 50.0f));
 	}
 	m_pPlayer->SetWaterLevel(level);
 	return level > 1;

@@ -56,7 +56,7 @@ void CGameMovement::RunLadderFrame()
 
 bool CGameMovement::IsClimbableSurface(const traceresult_t &trace)
 {
-	if (static_cast<unsigned int>(trace.m_nContents) & CONTENTS_LADDER)
+	if (static_cast<unsigned int>(trace.m_nContents) & movement::CONTENTS_LADDER)
 		return true;
 	IQPhysicsSurfaceProps *pSurfaces = MoveHelper()->GetSurfaceProperties();
 	const surfacedata_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;

@@ -48,7 +48,7 @@ void CBasePlayer::ResetObserverMode()
 	m_afPhysicsFlags &= ~PFLAG_OBSERVER;
 	m_iObserverLastMode = OBSERVER_LAST_MODE_DEFAULT;
 	m_bForcedObserverMode = false;
-	m_bIsRelayTVCameraman = false;
+	m_bIsCameraMan = false;
 }
 
 void CBasePlayer::SetAnimationExtension(const char *pszExtension)

@@ -116,7 +116,7 @@ const Vector &CBasePlayer::GetPlayerMins() const
 	const ViewVectors &hulls = GameViewVectors();
 	if (m_afPhysicsFlags & PFLAG_OBSERVER)
 		return hulls.m_vObsHullMin;
-	return (GetFlags() & FL_DUCKING) ? hulls.m_vDuckHullMin : hulls.m_vHullMin;
+	return (GetFlags() & PLAYER_FL_DUCKING) ? hulls.m_vDuckHullMin : hulls.m_vHullMin;
 }
 
 const Vector &CBasePlayer::GetPlayerMaxs() const
@@ -124,7 +124,7 @@ const Vector &CBasePlayer::GetPlayerMaxs() const
 	const ViewVectors &hulls = GameViewVectors();
 	if (m_afPhysicsFlags & PFLAG_OBSERVER)
 		return hulls.m_vObsHullMax;
-	return (GetFlags() & FL_DUCKING) ? hulls.m_vDuckHullMax : hulls.m_vHullMax;
+	return (GetFlags() & PLAYER_FL_DUCKING) ? hulls.m_vDuckHullMax : hulls.m_vHullMax;
 }
 
 float CBasePlayer::GetFOVDistanceAdjustFactor() const

@@ -65,14 +65,14 @@ void CBasePlayer::UpdateStepSound(const surfacedata_t *pSurface, const Vector &o
 		if (m_flStepSoundTime > 0.0f)
 			return;
 	}
-	if ((GetFlags() & (FL_FROZEN | FL_ATCONTROLS)) || GetMoveType() == MOVETYPE_NOCLIP ||
+	if ((GetFlags() & (PLAYER_FL_FROZEN | PLAYER_FL_ATCONTROLS)) || GetMoveType() == MOVETYPE_NOCLIP ||
 		GetMoveType() == MOVETYPE_SPECTATE || sv_footsteps.GetFloat() == 0.0f)
 		return;
 
 	const float speed = velocity.Length();
 	const float groundSpeed = velocity.Length2D();
 	const bool bOnLadder = GetMoveType() == MOVETYPE_CLIMB;
-	const bool bDucked = (GetFlags() & FL_DUCKING) != 0;
+	const bool bDucked = (GetFlags() & PLAYER_FL_DUCKING) != 0;
 	const StepPace &pace = (bDucked || bOnLadder) ? CROUCHED_PACE : STANDING_PACE;
 	if (speed < pace.m_flWalkSpeed)
 		return;

@@ -57,15 +57,15 @@ TEST_F(MultiplayRulesTest, ARealFallCostsItsSpeedAboveTheSafeOne)
 {
 	std::vector<CBasePlayer *> players = AddPlayers(1);
 	InitGameRules("CSingleplayRules");
-	players[0]->m_flFallVelocity = 926.5f;
+	players[0]->m_Local.m_flFallVelocity = 926.5f;
 	EXPECT_NEAR(g_pGameRules->PlayerFallDamage(players[0]), 101.01f, 0.01f);
-	EXPECT_FLOAT_EQ(players[0]->m_flFallVelocity, 400.0f);
+	EXPECT_FLOAT_EQ(players[0]->m_Local.m_flFallVelocity, 400.0f);
 
 	Multiplay();
-	players[0]->m_flFallVelocity = 2000.0f;
+	players[0]->m_Local.m_flFallVelocity = 2000.0f;
 	EXPECT_EQ(g_pGameRules->PlayerFallDamage(players[0]), 10.0f) << "without realistic falls";
 	mp_falldamage.SetValue(1);
-	players[0]->m_flFallVelocity = 926.5f;
+	players[0]->m_Local.m_flFallVelocity = 926.5f;
 	EXPECT_NEAR(g_pGameRules->PlayerFallDamage(players[0]), 101.01f, 0.01f);
 }
 

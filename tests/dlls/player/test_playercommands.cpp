@@ -182,9 +182,9 @@ TEST_F(CommandPlayerTest, APlayerIsHeldStillWhenFrozenOrEarlyInANewLevel)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszWhat);
-		pPlayer->RemoveFlag(FL_FROZEN);
+		pPlayer->RemoveFlag(PLAYER_FL_FROZEN);
 		if (c.m_bFrozen)
-			pPlayer->AddFlag(FL_FROZEN);
+			pPlayer->AddFlag(PLAYER_FL_FROZEN);
 		m_Globals.m_flCurTime = c.m_flTime;
 		m_Globals.m_nLoadType = c.m_nLoadType;
 		pPlayer->pl.v_angle = QAngle(1.0f, 2.0f, 0.0f);

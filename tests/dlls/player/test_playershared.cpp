@@ -233,9 +233,9 @@ TEST_F(PlayerSharedTest, StepSoundsFollowPaceAndStance)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(std::to_string(c.m_flSpeed) + (c.m_bDucked ? " ducked" : ""));
-		m_pPlayer->RemoveFlag(FL_DUCKING);
+		m_pPlayer->RemoveFlag(PLAYER_FL_DUCKING);
 		if (c.m_bDucked)
-			m_pPlayer->AddFlag(FL_DUCKING);
+			m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
 		m_pPlayer->m_flStepSoundTime = 0.0f;
 		const size_t before = EngineSoundServer().Log().size();
 		m_pPlayer->UpdateStepSound(pConcrete, Vector(0.0f, 0.0f, 0.0f), Vector(c.m_flSpeed, 0.0f, 0.0f));
@@ -307,7 +307,7 @@ TEST_F(PlayerSharedTest, RollGrowsWithSidewaysSpeedUpToTheRollAngle)
 TEST_F(PlayerSharedTest, HullsFollowStanceAndObserving)
 {
 	EXPECT_EQ(m_pPlayer->GetPlayerMaxs(), Vector(12.0f, 12.0f, 64.0f));
-	m_pPlayer->AddFlag(FL_DUCKING);
+	m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
 	EXPECT_EQ(m_pPlayer->GetPlayerMaxs(), Vector(12.0f, 12.0f, 32.0f));
 	m_pPlayer->m_afPhysicsFlags |= CBasePlayer::PFLAG_OBSERVER;
 	EXPECT_EQ(m_pPlayer->GetPlayerMins(), Vector(-10.0f, -10.0f, -10.0f));

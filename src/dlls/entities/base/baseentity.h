@@ -598,6 +598,12 @@ public:
 	// The damage scalers on this entity, in the order they joined; the scalers own themselves.
 	std::vector<CDamageScaler *> m_DamageModifiers;
 
+	// Player movement services (movement/playermovementservices.cpp).
+	void SetMoveCollide(MoveCollide_t moveCollide);
+	// Whether the entity floats: it touches fluid and its physics object is
+	// lighter than water.
+	bool FloatsOnFluid() const;
+
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

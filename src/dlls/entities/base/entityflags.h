@@ -41,10 +41,6 @@ enum EffectFlags_t
 enum StateFlags_t
 {
 	FL_GROUNDED = 0x1,
-	// Player states the commands and the shared player code read
-	FL_DUCKING = 0x2,
-	FL_FROZEN = 0x20,
-	FL_ATCONTROLS = 0x40,
 	// A client's player, and one of a fake client (a bot).
 	FL_CLIENT = 0x80,
 	FL_FAKECLIENT = 0x100,

@@ -10,6 +10,7 @@ constexpr float DAMAGE_FOR_FALL_SPEED = 0.25252524f;
 
 float RealisticFallDamage(CBasePlayer *pPlayer)
 {
-	pPlayer->m_flFallVelocity -= SAFE_FALL_SPEED;
-	return pPlayer->m_flFallVelocity * DAMAGE_FOR_FALL_SPEED;
+	CPlayerLocalData &local = pPlayer->m_Local;
+	local.SetNetworked(local.m_flFallVelocity, local.m_flFallVelocity - SAFE_FALL_SPEED);
+	return local.m_flFallVelocity * DAMAGE_FOR_FALL_SPEED;
 }
