@@ -5,6 +5,7 @@
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/player/usercmd.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/ienginetraceserver.h"
@@ -302,7 +303,8 @@ bool CGameMovement::IsCheckDue(int kind)
 	const int period = GetCheckPeriod(kind);
 	if (period <= 1)
 		return true;
-	const int sum = m_pPlayer->CurrentCommandNumber() + m_pPlayer->entindex();
+	const CUserCmd *pCommand = m_pPlayer->m_pActiveCmd;
+	const int sum = (pCommand ? pCommand->m_iCommandNumber : 0) + m_pPlayer->entindex();
 	return sum % period == 0;
 }
 
