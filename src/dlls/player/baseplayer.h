@@ -434,10 +434,8 @@ public:
 	// Game time before which the weapons only run their busy frame.
 	float m_flNextAttack = 0.0f;
 
-	// Hooks the shared movement calls (movement/playermovementhooks.cpp): the
-	// footsteps and the player animation, which their own code fills in.
-	virtual void UpdateStepSound(const struct surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
-	virtual void PlayStepSound(const Vector &origin, const struct surfacedata_t *pSurface, float volume, bool bForce);
+	// The hook the shared movement calls (movement/playermovementhooks.cpp) for
+	// the player animation, which its own code fills in.
 	virtual void SetAnimation(int playerAnim);
 
 private:

@@ -84,6 +84,7 @@ protected:
 		auto *pPlayer = static_cast<CCommandTestPlayer *>(CreateEntityByName("test_command_player", index));
 		pPlayer->SetPlayerName("commander");
 		pPlayer->SharedSpawn();
+		pPlayer->pl.fixmode = CBasePlayer::FIXANGLE_NONE;
 		pPlayer->SetAbsOrigin(Vector(0.0f, 0.0f, 0.0f));
 		pPlayer->AddFlag(FL_GROUNDED);
 		return pPlayer;
