@@ -453,3 +453,6 @@ extern bool g_bInitHUD;
 
 // The player an entity is, or null.
 CBasePlayer *ToBasePlayer(CBaseEntity *pEntity);
+
+// A hit object the local player carries is dropped (baseplayer_shared.cpp).
+void ForcePlayerToDropObject(CBaseEntity *pEntity);

@@ -1,7 +1,8 @@
 // The parts of the player both libraries share: the spawn defaults, leaving
-// observer mode, the animation suffix of the current weapon and the list of
-// entities the player simulates itself.
+// observer mode, the animation suffix of the current weapon, the list of
+// entities the player simulates itself and dropping a carried object that is hit.
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/players.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "interfaces/globalvars.h"
@@ -15,8 +16,15 @@ namespace
 constexpr int SPAWN_HEALTH = 100;
 // Take damage, and be counted by auto-aim.
 constexpr int SPAWN_TAKE_DAMAGE = 2;
+// The game flag of a physics object the player holds.
+constexpr unsigned short PHYSICS_HELD_BY_PLAYER = 0x4;
 // The observer mode a player returns to first.
 constexpr int OBSERVER_LAST_MODE_DEFAULT = 5;
+
+std::vector<EHANDLE>::iterator FindSimulated(std::vector<EHANDLE> &list, const CBaseEntity *pEntity)
+{
+	return std::find_if(list.begin(), list.end(), [pEntity](const EHANDLE &handle) { return handle.Get() == pEntity; });
+}
 } // namespace
 
 void CBasePlayer::SharedSpawn()
@@ -61,8 +69,7 @@ void CBasePlayer::AddToPlayerSimulationList(CBaseEntity *pEntity)
 {
 	if (!pEntity)
 		return;
-	if (std::find(m_PlayerSimulatedEntities.begin(), m_PlayerSimulatedEntities.end(), pEntity) ==
-		m_PlayerSimulatedEntities.end())
+	if (FindSimulated(m_PlayerSimulatedEntities, pEntity) == m_PlayerSimulatedEntities.end())
 		m_PlayerSimulatedEntities.emplace_back(pEntity);
 }
 
@@ -70,7 +77,7 @@ void CBasePlayer::RemoveFromPlayerSimulationList(CBaseEntity *pEntity)
 {
 	if (!pEntity)
 		return;
-	auto found = std::find(m_PlayerSimulatedEntities.begin(), m_PlayerSimulatedEntities.end(), pEntity);
+	auto found = FindSimulated(m_PlayerSimulatedEntities, pEntity);
 	if (found != m_PlayerSimulatedEntities.end())
 		m_PlayerSimulatedEntities.erase(found);
 }
@@ -111,4 +118,13 @@ void CBasePlayer::SimulatePlayerSimulatedEntities()
 		if (pEntity->IsEFlagSet(ENTFLAG_UNTOUCH_CHECK_QUEUED))
 			pEntity->PhysicsRecheckUntouch();
 	}
+}
+
+void ForcePlayerToDropObject(CBaseEntity *pEntity)
+{
+	IPhysicsObject *pObject = pEntity ? pEntity->GetPhysicsObject() : nullptr;
+	if (!pObject || !(pObject->GetGameFlags() & PHYSICS_HELD_BY_PLAYER))
+		return;
+	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
+		pPlayer->DropCarriedObjects(pEntity);
 }
