@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	CBitReader reader(pBytes + HEADER_BYTES, static_cast<int>(size - HEADER_BYTES));
 	const float seconds = pClients->ProcessUsercmds(pEdict, &reader, numCmds, totalCmds, dropped, bIgnore, bPaused);
 
+	// A paused batch runs at once and leaves nothing queued.
 	const bool bQueued = !pPlayer->CommandContexts().empty();
-	if (bQueued != (seconds > 0.0f))
+	if (bQueued != (seconds > 0.0f && !bPaused))
 		__builtin_trap();
 	if (bQueued)
 	{
