@@ -49,12 +49,6 @@ const char *ClientConVar(CBasePlayer *pPlayer, const char *pszName)
 	const char *pszValue = g_pEngineServer->GetClientConVarValue(pPlayer->entindex(), pszName);
 	return pszValue ? pszValue : "";
 }
-
-// The counts a packet may carry: 0 <= new <= total <= MAX_USERCMDS_PER_PACKET.
-bool IsValidCommandCount(int numCmds, int totalCmds)
-{
-	return totalCmds >= 0 && totalCmds <= MAX_USERCMDS_PER_PACKET && numCmds >= 0 && numCmds <= totalCmds;
-}
 } // namespace
 
 void CServerGameClients::GetPlayerLimits(int &minPlayers, int &maxPlayers, int &defaultMaxPlayers) const
@@ -170,7 +164,7 @@ float CServerGameClients::ProcessUsercmds(edict_t *pPlayer, CBitReader *pReader,
 	if (!pReader)
 		return 0.0f;
 	CBasePlayer *pOwner = PlayerOfEdict(pPlayer);
-	if (!IsValidCommandCount(numCmds, totalCmds))
+	if (!IsValidCommandBatch(numCmds, totalCmds, droppedPackets))
 	{
 		Msg("CBasePlayer::ProcessUsercmds: too many cmds %i sent for player %s\n", totalCmds,
 			pOwner ? pOwner->GetPlayerName() : "unknown");

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class IMoveHelper;
+struct surfacedata_t;
 class CNavArea;
 class IPlayerAnimState;
 class IQPhysicsMotionController;
@@ -84,9 +86,8 @@ public:
 	// visibility set.
 	virtual void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize);
 	// Keeps a decoded batch (newest first) for the player's simulation, at most
-	// MAX_QUEUED_COMMAND_BATCHES of them; the caller passes
-	// 0 <= new <= total <= MAX_USERCMDS_PER_PACKET. A negative dropped-packet
-	// count counts as none.
+	// MAX_QUEUED_COMMAND_BATCHES of them; counts outside IsValidCommandBatch are
+	// refused with a message. A paused batch runs at once.
 	virtual void QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
 								   int droppedPackets, bool bPaused);
 	const std::vector<PlayerCommandContext> &CommandContexts() const { return m_CommandContexts; }
@@ -329,6 +330,80 @@ public:
 	float m_flOldPlayerViewOffsetZ = 0.0f;
 	bool m_bPlayerUnderwater = false;
 	EHANDLE m_hViewEntity;
+
+	// Command execution and the shared half
+	// Runs the queued batches once per tick (playercommands.cpp).
+	void PhysicsSimulate() override;
+	// Runs one command: view angles, the held-still rule, then the command processor.
+	virtual void PlayerRunCommand(CUserCmd *pCommand, IMoveHelper *pMoveHelper);
+	// The ticks the queued commands take: new plus dropped over every batch.
+	int CountSimulationTicks() const;
+	// Sets the tick base so the queued ticks end at the current tick.
+	void AlignTickBase(int ticks);
+	void SetTickBaseFromTime(float time);
+	int GetTickBase() const { return m_nTickBase; }
+	void SetTickBase(int tickBase) { SetNetworked(m_nTickBase, tickBase); }
+	// Whether lag compensation rewinds pOther for this player's command;
+	// pAcknowledged, when given, holds the entity indices the client knows.
+	virtual bool WantsLagCompensationOn(CBasePlayer *pOther, const CUserCmd *pCommand,
+										const std::vector<bool> *pAcknowledged);
+	CUserCmd *GetActiveCommand() const { return m_pActiveCmd; }
+	void SetActiveCommand(CUserCmd *pCommand) { m_pActiveCmd = pCommand; }
+	const CUserCmd &PreviousCommand() const { return m_PreviousCmd; }
+	// The thinks around each command's movement; this first form runs the
+	// item frame and the player-simulated entities.
+	virtual void PreThink();
+	virtual void PostThink();
+	// Sets the four button sets from a command's buttons.
+	void UpdateButtonState(int buttons);
+	float GetTimeBase() const;
+
+	// Eyes and view (playereyes.cpp, built into both libraries).
+	const QAngle &EyeAngles() override;
+	const QAngle &LocalEyeAngles() override { return pl.v_angle; }
+	// Any output may be null.
+	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	void EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp);
+	Vector GetShootPosition() { return EyePosition(); }
+	void CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar, float &fov);
+	void CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void CalcObserverView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void SmoothViewOnStairs(Vector &eyeOrigin);
+	void CalcViewRoll(QAngle &eyeAngles);
+	virtual float CalcRoll(const QAngle &angles, const Vector &velocity, float rollAngle, float rollSpeed);
+	virtual const Vector &GetPlayerMins() const;
+	virtual const Vector &GetPlayerMaxs() const;
+	float GetFOVDistanceAdjustFactor() const;
+	int GetDefaultFOV() const;
+	// The current field of view; the default one until the view code sets another.
+	int GetFOV() const { return m_Local.m_iFOV ? m_Local.m_iFOV : GetDefaultFOV(); }
+
+	// Footsteps (playerstepsounds.cpp, built into both libraries).
+	virtual void UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
+	virtual void PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool bForce);
+	// The spawn defaults both libraries share.
+	virtual void SharedSpawn();
+
+	// Use and items (playeruse.cpp, playeritems.cpp, built into both libraries).
+	// Before each command's movement: the use key, then the weapons.
+	virtual void ItemPreFrame();
+	virtual void PlayerUse();
+	// "+use" reached nothing: the deny sound.
+	virtual void NotifyUseDenied();
+	// Lets go of the entity held by use; false when none was held.
+	bool ReleaseUseEntity();
+	virtual CBaseEntity *FindUseEntity();
+	// Whether the entity's capabilities allow use; required bits must all be present.
+	virtual bool IsUseableEntity(CBaseEntity *pEntity, int requiredCaps);
+	virtual void ResetObserverMode();
+	void AddToPlayerSimulationList(CBaseEntity *pEntity);
+	void RemoveFromPlayerSimulationList(CBaseEntity *pEntity);
+	void ClearPlayerSimulationList();
+	void SimulatePlayerSimulatedEntities();
+	const std::vector<EHANDLE> &PlayerSimulatedEntities() const { return m_PlayerSimulatedEntities; }
+	void SetAnimationExtension(const char *pszExtension);
+	const char *GetAnimationExtension() const { return m_szAnimExtension; }
+
 	EHANDLE m_hConstraintEntity;
 	Vector m_vecConstraintCenter{0.0f, 0.0f, 0.0f};
 	float m_flConstraintRadius = 0.0f;
@@ -354,11 +429,19 @@ public:
 	float m_fNextSuicideTime = 0.0f;
 	// Restored without a landmark: placed at a spawn spot once every entity is back.
 	bool m_bPlaceAtSpawnPoint = false;
+	// Bits of m_afPhysicsFlags.
+	enum
+	{
+		PFLAG_DIROVERRIDE = 0x1,
+		PFLAG_USING = 0x4,
+		PFLAG_OBSERVER = 0x8,
+	};
+	std::vector<EHANDLE> m_PlayerSimulatedEntities;
+	// Game time before which the weapons only run their busy frame.
+	float m_flNextAttack = 0.0f;
 
-	// Hooks the shared movement calls (movement/playermovementhooks.cpp): the
-	// footsteps and the player animation, which their own code fills in.
-	virtual void UpdateStepSound(const struct surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
-	virtual void PlayStepSound(const Vector &origin, const struct surfacedata_t *pSurface, float volume, bool bForce);
+	// The hook the shared movement calls (movement/playermovementhooks.cpp) for
+	// the player animation, which its own code fills in.
 	virtual void SetAnimation(int playerAnim);
 
 private:
@@ -376,3 +459,6 @@ extern bool g_bInitHUD;
 
 // The player an entity is, or null.
 CBasePlayer *ToBasePlayer(CBaseEntity *pEntity);
+
+// A hit object the local player carries is dropped (baseplayer_shared.cpp).
+void ForcePlayerToDropObject(CBaseEntity *pEntity);

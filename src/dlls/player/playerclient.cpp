@@ -4,8 +4,8 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
 
-#include <algorithm>
 
 void CBasePlayer::SetPlayerName(const char *pszName)
 {
@@ -21,6 +21,12 @@ void CBasePlayer::SetupVisibility(CBaseEntity *pViewEntity, unsigned char *, int
 void CBasePlayer::QueueUserCommands(const CUserCmd *pCommands, int numCommands, int totalCommands,
 									int droppedPackets, bool bPaused)
 {
+	if (!IsValidCommandBatch(numCommands, totalCommands, droppedPackets) || (!pCommands && totalCommands > 0))
+	{
+		Msg("CBasePlayer::QueueUserCommands: refused %i cmds (%i new, %i dropped) for player %s\n", totalCommands,
+			numCommands, droppedPackets, GetPlayerName());
+		return;
+	}
 	// A client that sends faster than the player runs its commands loses its
 	// oldest batches, never the server's memory.
 	if (m_CommandContexts.size() >= MAX_QUEUED_COMMAND_BATCHES)
@@ -30,9 +36,15 @@ void CBasePlayer::QueueUserCommands(const CUserCmd *pCommands, int numCommands, 
 		context.m_Commands[slot] = pCommands[slot];
 	context.m_nNewCommands = numCommands;
 	context.m_nTotalCommands = totalCommands;
-	context.m_nDroppedPackets = std::max(droppedPackets, 0);
+	context.m_nDroppedPackets = droppedPackets;
 	context.m_bPaused = bPaused;
 	m_bClientPaused = bPaused;
+	// The paused server simulates no entities: the commands run now.
+	if (bPaused)
+	{
+		m_nSimulationTick = -1;
+		PhysicsSimulate();
+	}
 }
 
 void CPlayerLocalData::UpdateAreaBits(CBasePlayer *pPlayer)

@@ -8,6 +8,14 @@
 constexpr int MAX_USERCMDS_PER_PACKET = 28;
 constexpr int PLAYER_COMMAND_SLOTS = 30;
 
+// The counts a batch may carry: 0 <= new <= total <= MAX_USERCMDS_PER_PACKET
+// and no negative count of lost packets.
+inline bool IsValidCommandBatch(int numCommands, int totalCommands, int droppedPackets)
+{
+	return totalCommands >= 0 && totalCommands <= MAX_USERCMDS_PER_PACKET && numCommands >= 0 &&
+		   numCommands <= totalCommands && droppedPackets >= 0;
+}
+
 struct PlayerCommandContext
 {
 	// Slot 0 is the most recent command; the new ones fill 0 .. new-1, the backup

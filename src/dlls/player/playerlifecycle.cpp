@@ -96,6 +96,7 @@ void CBasePlayer::Precache()
 void CBasePlayer::Spawn()
 {
 	SetClassname("player");
+	SharedSpawn();
 	SetSimulatedEveryTick(true);
 	SetAnimatedEveryTick(true);
 	if (m_ArmorValue != 0)

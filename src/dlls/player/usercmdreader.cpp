@@ -57,9 +57,9 @@ void ReadUsercmd(CBitReader *pReader, CUserCmd *pMove, const CUserCmd *pFrom)
 	{
 		const int count = reader.ReadShort();
 		move.m_GroundContacts.clear();
-		// A count the rest of the stream cannot hold is a broken stream: nothing
-		// is made for it.
-		if (count > reader.GetNumBitsLeft() / MIN_CONTACT_BITS)
+		// A negative count, or one the rest of the stream cannot hold, is a
+		// broken stream: nothing is made for it.
+		if (count < 0 || count > reader.GetNumBitsLeft() / MIN_CONTACT_BITS)
 			reader.SetOverflowed();
 		else if (count > 0)
 			move.m_GroundContacts.resize(static_cast<size_t>(count));

@@ -7,5 +7,6 @@ class CUserCmd;
 
 // Reads one command coded against from into move. A stream that ends early sets
 // the reader's overflow flag; the fields after it keep from's values (the
-// command and tick numbers from's plus one).
+// command and tick numbers from's plus one); so does a negative count of
+// ground contacts or one the rest of the stream cannot hold.
 void ReadUsercmd(CBitReader *pReader, CUserCmd *pMove, const CUserCmd *pFrom);

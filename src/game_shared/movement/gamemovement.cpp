@@ -304,8 +304,10 @@ bool CGameMovement::IsCheckDue(int kind)
 	if (period <= 1)
 		return true;
 	const CUserCmd *pCommand = m_pPlayer->m_pActiveCmd;
-	const int sum = (pCommand ? pCommand->m_iCommandNumber : 0) + m_pPlayer->entindex();
-	return sum % period == 0;
+	// A client's command numbers are outside input: the sum wraps instead of overflowing.
+	const unsigned int sum = static_cast<unsigned int>(pCommand ? pCommand->m_iCommandNumber : 0) +
+							 static_cast<unsigned int>(m_pPlayer->entindex());
+	return sum % static_cast<unsigned int>(period) == 0;
 }
 
 void CGameMovement::TracePlayerBBox(const Vector &start, const Vector &end, unsigned int mask, int collisionGroup,

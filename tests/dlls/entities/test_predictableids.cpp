@@ -167,12 +167,12 @@ TEST_F(PlayerTest, CreatedForPredictionCarriesTheCommandsKey)
 	CUserCmd command;
 	command.m_iCommandNumber = 1030;
 	command.m_iRandomSeed = 99;
-	CPlayerMove::StartCommand(m_Players[1], &command);
+	PlayerMove()->StartCommand(m_Players[1], &command);
 	EXPECT_EQ(CBaseEntity::GetSharedRandomSeed(), 99);
 	CBaseEntity *pFirst = CBaseEntity::CreateForPrediction("info_player_start", "effects.cpp", 42);
 	CBaseEntity *pSecond = CBaseEntity::CreateForPrediction("info_player_start", "effects.cpp", 42);
 	EXPECT_EQ(CBaseEntity::CreateForPrediction("no_such_class", "effects.cpp", 42), nullptr);
-	CPlayerMove::FinishCommand();
+	PlayerMove()->FinishCommand(m_Players[1]);
 	EXPECT_EQ(CBaseEntity::GetSharedRandomSeed(), -1);
 
 	ASSERT_TRUE(pFirst && pSecond);

@@ -182,21 +182,25 @@ TEST(ReadUsercmdTest, EveryFieldSurvivesTheCoding)
 	EXPECT_EQ(read.m_GroundContacts[0].m_flMaxHeight, 10.25f);
 }
 
-TEST(ReadUsercmdTest, AContactCountTheStreamCannotHoldMakesNoContacts)
+TEST(ReadUsercmdTest, ANegativeContactCountOrOneTheStreamCannotHoldBreaksThePacket)
 {
-	std::vector<uint8_t> bytes(8);
-	CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
-	for (int i = 0; i < 13; ++i)
-		writer.WriteBit(0);
-	writer.WriteBit(1);
-	writer.WriteShort(32767);
-	CBitReader reader(bytes.data(), static_cast<int>(bytes.size()));
-	CUserCmd base;
-	base.m_GroundContacts.push_back({1, 0.0f, 0.0f});
-	CUserCmd read;
-	ReadUsercmd(&reader, &read, &base);
-	EXPECT_TRUE(reader.IsOverflowed());
-	EXPECT_TRUE(read.m_GroundContacts.empty());
+	for (int count : {32767, -1, -32768})
+	{
+		SCOPED_TRACE(count);
+		std::vector<uint8_t> bytes(8);
+		CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
+		for (int i = 0; i < 13; ++i)
+			writer.WriteBit(0);
+		writer.WriteBit(1);
+		writer.WriteShort(count);
+		CBitReader reader(bytes.data(), static_cast<int>(bytes.size()));
+		CUserCmd base;
+		base.m_GroundContacts.push_back({1, 0.0f, 0.0f});
+		CUserCmd read;
+		ReadUsercmd(&reader, &read, &base);
+		EXPECT_TRUE(reader.IsOverflowed());
+		EXPECT_TRUE(read.m_GroundContacts.empty());
+	}
 }
 
 TEST_F(ServerClientsTest, PacketCountsOutsideTheLimitsAreRefused)
@@ -207,19 +211,21 @@ TEST_F(ServerClientsTest, PacketCountsOutsideTheLimitsAreRefused)
 	{
 		int numCmds;
 		int totalCmds;
+		int dropped;
 		bool bAccepted;
 	};
 	const Case cases[] = {
-		{28, 28, true}, {1, 28, true}, {0, 0, true},	{29, 29, false},
-		{1, 29, false}, {5, 3, false}, {-1, 3, false}, {0, -1, false},
+		{28, 28, 0, true},	 {1, 28, 0, true},	{0, 0, 0, true},   {1, 1, 30, true},   {29, 29, 0, false},
+		{1, 29, 0, false},	 {5, 3, 0, false},	{-1, 3, 0, false}, {0, -1, 0, false}, {1, 1, -1, false},
 	};
 	for (const Case &c : cases)
 	{
 		const std::vector<uint8_t> bytes = EncodePacket(MakeCommands(c.totalCmds > 0 ? c.totalCmds : 0));
 		const size_t queuedBefore = pPlayer->CommandContexts().size();
 		testsupport::CSpewCapture output;
-		const float seconds = Process(pPlayer, bytes, c.numCmds, c.totalCmds);
-		SCOPED_TRACE(std::to_string(c.numCmds) + "/" + std::to_string(c.totalCmds));
+		const float seconds = Process(pPlayer, bytes, c.numCmds, c.totalCmds, c.dropped);
+		SCOPED_TRACE(std::to_string(c.numCmds) + "/" + std::to_string(c.totalCmds) + " dropped " +
+					 std::to_string(c.dropped));
 		EXPECT_EQ(seconds, c.bAccepted ? 0.015f : 0.0f);
 		EXPECT_EQ(m_bLastOverflowed, !c.bAccepted);
 		EXPECT_EQ(pPlayer->CommandContexts().size(), queuedBefore + (c.bAccepted ? 1 : 0));
@@ -263,18 +269,6 @@ TEST_F(ServerClientsTest, APlayerKeepsOnlyItsNewestWaitingBatches)
 	ASSERT_EQ(pPlayer->CommandContexts().size(), CBasePlayer::MAX_QUEUED_COMMAND_BATCHES);
 	EXPECT_EQ(pPlayer->CommandContexts().front().m_nDroppedPackets, 10) << "the oldest ten went";
 	EXPECT_EQ(pPlayer->CommandContexts().back().m_nDroppedPackets, sent - 1);
-}
-
-TEST_F(ServerClientsTest, DroppedPacketCountsNeverGoBelowZero)
-{
-	CBasePlayer *pPlayer = Join("alice");
-	const std::vector<uint8_t> bytes = EncodePacket(MakeCommands(1));
-	for (int dropped : {-5, -1, 0, 3})
-		Process(pPlayer, bytes, 1, 1, dropped);
-	ASSERT_EQ(pPlayer->CommandContexts().size(), 4u);
-	const int expected[] = {0, 0, 0, 3};
-	for (size_t i = 0; i < 4; ++i)
-		EXPECT_EQ(pPlayer->CommandContexts()[i].m_nDroppedPackets, expected[i]) << i;
 }
 
 TEST_F(ServerClientsTest, NothingIsQueuedForABrokenPacketAnIgnoredOneOrNoPlayer)

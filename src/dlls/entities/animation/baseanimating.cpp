@@ -1,5 +1,8 @@
 #include "dlls/entities/animation/baseanimating.h"
 
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/globalvars.h"
+
 bool CBaseAnimating::GetAttachment(int, Vector &origin, QAngle &angles)
 {
 	origin = GetAbsOrigin();
@@ -47,4 +50,11 @@ bool CBaseAnimating::BecomeRagdollOnClient(const Vector &)
 bool CBaseAnimating::Dissolve(float, int)
 {
 	return false;
+}
+
+void CBaseAnimating::ReportGroundContact(float flMinHeight, float flMaxHeight)
+{
+	m_flGroundContactTime = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	m_flGroundContactMinHeight = flMinHeight;
+	m_flGroundContactMaxHeight = flMaxHeight;
 }

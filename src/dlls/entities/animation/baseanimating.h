@@ -52,6 +52,12 @@ public:
 	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin) { m_hLightingOrigin = pLightingOrigin; }
 	CBaseEntity *GetLightingOrigin() const { return m_hLightingOrigin.Get(); }
 
+	// Keeps the heights a player's command found under the entity, with the time.
+	void ReportGroundContact(float flMinHeight, float flMaxHeight);
+	float m_flGroundContactTime = 0.0f;
+	float m_flGroundContactMinHeight = 0.0f;
+	float m_flGroundContactMaxHeight = 0.0f;
+
 private:
 	float m_flGroundSpeed = 0.0f;
 	bool m_bClientSideAnimation = false;

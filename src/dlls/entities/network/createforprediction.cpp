@@ -3,13 +3,13 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/playermove.h"
 #include "dlls/player/usercmd.h"
+#include "game_shared/predictioncontext.h"
 
 CBaseEntity *CBaseEntity::CreateForPrediction(const char *pszClassName, const char *pszModuleName, int line)
 {
-	CBasePlayer *pPlayer = CPlayerMove::CommandPlayer();
-	const CUserCmd *pCommand = CPlayerMove::CurrentCommand();
+	CBasePlayer *pPlayer = GetPredictingPlayer();
+	const CUserCmd *pCommand = pPlayer ? pPlayer->GetActiveCommand() : nullptr;
 	if (!pPlayer || !pCommand)
 		return nullptr;
 	PredictionKey key;

@@ -2,9 +2,9 @@
 // velocity folded in, then one integrator.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
-#include "dlls/entities/simulation/playersimulation.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
+#include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
@@ -206,8 +206,8 @@ void CBaseEntity::SetMoveDoneTime(float delay)
 
 void CBaseEntity::ClearPlayerSimulation()
 {
-	if (CBaseEntity *pPlayer = m_hSimulatingPlayer.Get())
-		Player_RemoveSimulatedEntity(pPlayer, this);
+	if (CBasePlayer *pPlayer = ToBasePlayer(m_hSimulatingPlayer.Get()))
+		pPlayer->RemoveFromPlayerSimulationList(this);
 	m_hSimulatingPlayer = nullptr;
 	SetNetworked(m_bIsPlayerSimulated, false);
 }

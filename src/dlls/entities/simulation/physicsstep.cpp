@@ -6,6 +6,7 @@
 #include "dlls/entities/simulation/playersimulation.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
 #include "game_shared/predictionsystem.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -30,10 +31,10 @@ void SetCurrentTime(float time)
 // True while the simulating player is recent enough to keep the entity to itself.
 bool IsLeftToItsPlayer(CBaseEntity *pEntity)
 {
-	CBaseEntity *pPlayer = pEntity->m_hSimulatingPlayer.Get();
+	CBasePlayer *pPlayer = ToBasePlayer(pEntity->m_hSimulatingPlayer.Get());
 	if (!pPlayer)
 		return false;
-	float playerTime = TicksToTime(Player_GetTickBase(pPlayer));
+	float playerTime = pPlayer->GetTimeBase();
 	return playerTime > gpGlobals->m_flCurTime - PLAYER_SIMULATION_TIMEOUT;
 }
 

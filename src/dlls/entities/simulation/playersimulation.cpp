@@ -1,6 +1,5 @@
 #include "dlls/entities/simulation/playersimulation.h"
 
-#include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
 
@@ -14,15 +13,6 @@ bool ClientSettingIsOn(int playerIndex, const char *pszName)
 	return pszValue && std::atoi(pszValue) != 0;
 }
 } // namespace
-
-int Player_GetTickBase(const CBaseEntity *)
-{
-	return NEVER_THINK_TICK;
-}
-
-void Player_RemoveSimulatedEntity(CBaseEntity *, CBaseEntity *)
-{
-}
 
 bool Player_PredictsWeapons(int playerIndex)
 {

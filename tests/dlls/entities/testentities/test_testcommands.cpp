@@ -423,8 +423,8 @@ TEST_F(TestEntitiesTest, RandomPlayerPositionMovesThePlayerInsideTheWorldAtItsNe
 	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(1000, 1000, 1000));
 
 	CUserCmd command;
-	CPlayerMove::StartCommand(pPlayer, &command);
-	CPlayerMove::FinishCommand();
+	PlayerMove()->StartCommand(pPlayer, &command);
+	PlayerMove()->FinishCommand(pPlayer);
 	EXPECT_FALSE(pPlayer->HasOriginRequest());
 	const Vector &origin = pPlayer->GetAbsOrigin();
 	EXPECT_TRUE(origin.x >= -256 && origin.x <= 256 && origin.y >= -256 && origin.y <= 256 && origin.z >= -16 &&

@@ -1,7 +1,8 @@
 // User-command packets: any bytes given to the server's client interface as one
 // client's packet of commands are decoded and queued on the client's player, or
 // refused with the reader's overflow flag, without reading outside the packet,
-// crashing, hanging or queueing more than a packet may hold.
+// crashing, hanging or queueing more than a packet may hold; the player's next
+// simulation then runs whatever was queued.
 // Input: the total count (byte 0, as -2 .. 30), the new count (byte 1, the same),
 // the dropped-packet count (byte 2, signed), the ignore and paused flags (bits 0
 // and 1 of byte 3), then the packet's bytes.
@@ -57,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	CBitReader reader(pBytes + HEADER_BYTES, static_cast<int>(size - HEADER_BYTES));
 	const float seconds = pClients->ProcessUsercmds(pEdict, &reader, numCmds, totalCmds, dropped, bIgnore, bPaused);
 
+	// A paused batch runs at once and leaves nothing queued.
 	const bool bQueued = !pPlayer->CommandContexts().empty();
-	if (bQueued != (seconds > 0.0f))
+	if (bQueued != (seconds > 0.0f && !bPaused))
 		__builtin_trap();
 	if (bQueued)
 	{
@@ -68,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 			context.m_nDroppedPackets < 0)
 			__builtin_trap();
 	}
+	++g_Globals.m_nTickCount;
+	pPlayer->PhysicsSimulate();
+	if (!pPlayer->CommandContexts().empty() || pPlayer->GetActiveCommand())
+		__builtin_trap();
 	gEntList.Clear();
 	GameStringPool_LevelShutdown();
 	return 0;

@@ -1,0 +1,24 @@
+#include "game_shared/predictioncontext.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/player/usercmd.h"
+
+namespace
+{
+CBasePlayer *g_pPredictingPlayer = nullptr;
+} // namespace
+
+void SetPredictionSeed(const CUserCmd *pCommand)
+{
+	CBaseEntity::SetSharedRandomSeed(pCommand ? pCommand->m_iRandomSeed : -1);
+}
+
+void SetPredictingPlayer(CBasePlayer *pPlayer)
+{
+	g_pPredictingPlayer = pPlayer;
+}
+
+CBasePlayer *GetPredictingPlayer()
+{
+	return g_pPredictingPlayer;
+}

@@ -1,0 +1,207 @@
+// The player's "+use": releasing what it holds, giving up a train's controls,
+// finding the entity in front of the eyes (a line, then widening hull probes,
+// then a search of the radius around the eyes) and sending it "Use" with the
+// code its use style asks for.
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/entityqueries.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/player/baseplayer.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/mathroutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+ConVar sv_debug_player_use("sv_debug_player_use", "0", FCVAR_SHARED_VALUE,
+						   "Visualizes +use logic. Green cross=trace success, Red cross=trace too far, Green box=radius "
+						   "success");
+
+namespace
+{
+constexpr int IN_JUMP = 0x2;
+constexpr int IN_USE = 0x20;
+// Any of these makes an entity usable at all.
+constexpr int USABLE_CAPS = FCAP_IMPULSE_USE | FCAP_CONTINUOUS_USE | FCAP_ONOFF_USE | FCAP_DIRECTIONAL_USE;
+// Solids, windows, monsters, debris and hitboxes block the search.
+constexpr unsigned int MASK_USE_SEARCH = 0x0601400B;
+constexpr float USE_LINE_LENGTH = 1024.0f;
+constexpr float USE_PROBE_LENGTH = 72.0f;
+constexpr float USE_RADIUS = 80.0f;
+// The slopes, below and above the view, of the hull probes, in the order tried.
+constexpr float PROBE_TANGENTS[] = {1.0f, 0.57735f, 0.36397f, 0.26795f, 0.17633f, -0.17633f, -0.26795f};
+const Vector PROBE_HULL_MIN(-16.0f, -16.0f, -16.0f);
+const Vector PROBE_HULL_MAX(16.0f, 16.0f, 16.0f);
+// The least cosine to the view of an entity found in the radius, and the one a
+// usable ground entity starts with.
+constexpr float RADIUS_MIN_DOT = 0.8f;
+constexpr float GROUND_USE_DOT = 0.707f;
+constexpr float DEBUG_DRAW_SECONDS = 30.0f;
+constexpr float DEBUG_CROSS_SIZE = 16.0f;
+constexpr float DEBUG_BOX_HALF_SIZE = 8.0f;
+constexpr int TRAIN_CONTROLS_CHANGED = 0xC0;
+
+// The distance of value outside [low, high]; 0 inside.
+float IntervalDistance(float value, float low, float high)
+{
+	if (value < low)
+		return low - value;
+	if (value > high)
+		return value - high;
+	return 0.0f;
+}
+
+void SendUse(CBasePlayer *pPlayer, CBaseEntity *pTarget, USE_TYPE useType)
+{
+	variant_t value;
+	value.SetInt(useType);
+	pTarget->AcceptInput("Use", pPlayer, pPlayer, value, 0);
+}
+} // namespace
+
+bool CBasePlayer::IsUseableEntity(CBaseEntity *pEntity, int requiredCaps)
+{
+	if (!pEntity)
+		return false;
+	const int caps = pEntity->ObjectCaps();
+	return (caps & USABLE_CAPS) != 0 && (caps & requiredCaps) == requiredCaps;
+}
+
+void CBasePlayer::NotifyUseDenied()
+{
+	EmitSound("Player.UseDeny");
+}
+
+bool CBasePlayer::ReleaseUseEntity()
+{
+	CBaseEntity *pHeld = m_hUseEntity.Get();
+	if (!pHeld)
+		return false;
+	pHeld->Use(this, this, USE_OFF, 0.0f);
+	m_hUseEntity = nullptr;
+	return true;
+}
+
+void CBasePlayer::PlayerUse()
+{
+	if (!((m_afButtonPressed | m_nButtons | m_afButtonReleased) & IN_USE))
+		return;
+	// Observers have no use of their own.
+	if (m_afPhysicsFlags & PFLAG_OBSERVER)
+		return;
+	if (m_afButtonPressed & IN_USE)
+	{
+		if (ReleaseUseEntity())
+			return;
+		if (m_afPhysicsFlags & PFLAG_DIROVERRIDE)
+		{
+			m_iTrain = TRAIN_CONTROLS_CHANGED;
+			m_afPhysicsFlags &= ~PFLAG_DIROVERRIDE;
+			return;
+		}
+	}
+
+	CBaseEntity *pTarget = FindUseEntity();
+	if (!pTarget)
+	{
+		if (m_afButtonPressed & IN_USE)
+			NotifyUseDenied();
+		return;
+	}
+	const int caps = pTarget->ObjectCaps();
+	const bool bHeld = (m_nButtons & IN_USE) && (caps & FCAP_CONTINUOUS_USE);
+	const bool bPressed = (m_afButtonPressed & IN_USE) && (caps & (FCAP_IMPULSE_USE | FCAP_ONOFF_USE));
+	if (bHeld || bPressed)
+	{
+		if (caps & FCAP_CONTINUOUS_USE)
+			m_afPhysicsFlags |= PFLAG_USING;
+		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_ONOFF_USE) ? USE_ON : USE_TOGGLE);
+	}
+	else if ((m_afButtonReleased & IN_USE) && (pTarget->ObjectCaps() & FCAP_ONOFF_USE))
+	{
+		SendUse(this, pTarget, USE_OFF);
+	}
+}
+
+CBaseEntity *CBasePlayer::FindUseEntity()
+{
+	Vector forward, up;
+	EyeVectors(&forward, nullptr, &up);
+	const Vector eye = EyePosition();
+
+	traceresult_t trace;
+	UTIL_TraceLine(eye, eye + forward * USE_LINE_LENGTH, MASK_USE_SEARCH, this, 0, &trace);
+	CBaseEntity *pCandidate = trace.m_pEntity;
+	for (float tangent : PROBE_TANGENTS)
+	{
+		if (IsUseableEntity(pCandidate, 0))
+			break;
+		Vector direction = forward - up * tangent;
+		VectorNormalize(direction);
+		// The trace helper draws the probe in yellow while "r_visualizetraces" is on.
+		UTIL_TraceHull(eye, eye + direction * USE_PROBE_LENGTH, PROBE_HULL_MIN, PROBE_HULL_MAX, MASK_USE_SEARCH,
+					   this, 0, &trace);
+		pCandidate = trace.m_pEntity;
+	}
+
+	const bool bDebug = sv_debug_player_use.GetInt() != 0;
+	if (IsUseableEntity(pCandidate, 0))
+	{
+		Vector delta = trace.m_vecEndPos - trace.m_vecStartPos;
+		const float centreZ = WorldSpaceCenter().z;
+		delta.z = IntervalDistance(trace.m_vecEndPos.z, centreZ + CollisionProp()->OBBMins().z,
+								   centreZ + CollisionProp()->OBBMaxs().z);
+		if (delta.Length() < USE_RADIUS)
+		{
+			if (bDebug)
+			{
+				DebugDrawLine(eye, trace.m_vecEndPos, 0, 255, 0, true, DEBUG_DRAW_SECONDS);
+				DebugDrawCross3D(trace.m_vecEndPos, DEBUG_CROSS_SIZE, 0, 255, 0, true, DEBUG_DRAW_SECONDS);
+			}
+			return pCandidate;
+		}
+	}
+
+	CBaseEntity *pBest = nullptr;
+	float bestDot = 0.0f;
+	CBaseEntity *pGround = GetGroundEntity();
+	if (pGround && IsUseableEntity(pGround, FCAP_USE_ONGROUND))
+	{
+		pBest = pGround;
+		bestDot = GROUND_USE_DOT;
+	}
+	for (CEntitySphereQuery sphere(eye, USE_RADIUS); CBaseEntity *pEntity = sphere.GetCurrentEntity(); sphere.NextEntity())
+	{
+		if (!IsUseableEntity(pEntity, FCAP_USE_IN_RADIUS))
+			continue;
+		Vector point;
+		pEntity->CollisionProp()->NearestPointInBounds(eye, &point);
+		Vector direction = point - eye;
+		VectorNormalize(direction);
+		const float dot = direction.Dot(forward);
+		if (dot < RADIUS_MIN_DOT || dot <= bestDot)
+			continue;
+		traceresult_t lineTrace;
+		UTIL_TraceLine(eye, point, MASK_USE_SEARCH, this, 0, &lineTrace);
+		if (lineTrace.m_flFraction == 1.0f || lineTrace.m_pEntity == pEntity)
+		{
+			pBest = pEntity;
+			bestDot = dot;
+		}
+	}
+
+	if (bDebug)
+	{
+		if (!pBest || pBest == pCandidate)
+		{
+			const int red = pBest ? 0 : 255;
+			DebugDrawLine(eye, trace.m_vecEndPos, red, 255 - red, 0, true, DEBUG_DRAW_SECONDS);
+			DebugDrawCross3D(trace.m_vecEndPos, DEBUG_CROSS_SIZE, red, 255 - red, 0, true, DEBUG_DRAW_SECONDS);
+		}
+		else
+		{
+			const Vector halfSize(DEBUG_BOX_HALF_SIZE, DEBUG_BOX_HALF_SIZE, DEBUG_BOX_HALF_SIZE);
+			DebugDrawBox(pBest->WorldSpaceCenter(), -halfSize, halfSize, 0, 255, 0, 255, DEBUG_DRAW_SECONDS);
+		}
+	}
+	return pBest;
+}

@@ -1,0 +1,12 @@
+// The command being run: its random seed, which the shared random numbers of
+// both libraries start from, and the player whose command it is.
+#pragma once
+
+class CBasePlayer;
+class CUserCmd;
+
+// The seed becomes the command's random seed; -1 without a command.
+void SetPredictionSeed(const CUserCmd *pCommand);
+// The player whose command runs; null between commands.
+void SetPredictingPlayer(CBasePlayer *pPlayer);
+CBasePlayer *GetPredictingPlayer();

@@ -1,0 +1,388 @@
+// The half of the player both libraries share: "+use" and the search for what
+// it reaches, footsteps by pace, stance and water, the view roll, hulls and
+// field of view, stair smoothing, the spawn defaults, leaving observer mode and
+// the list of entities the player simulates.
+#include "commandplayerfixture.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/player/movehelperserver.h"
+#include "engine/services/enginesoundserver.h"
+#include "engine/physics/physicssurfaceprops.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace
+{
+constexpr int IN_USE = 0x20;
+
+// A small box at eye height that takes "Use" and notes each code it got.
+class CUseTarget : public CBaseEntity
+{
+public:
+	int ObjectCaps() override { return m_nCaps; }
+	bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *pCaller, variant_t value,
+					 int outputID) override
+	{
+		if (std::string(pszInputName) == "Use")
+			m_Codes.push_back(value.Int());
+		return CBaseEntity::AcceptInput(pszInputName, pActivator, pCaller, value, outputID);
+	}
+	int m_nCaps = 0;
+	std::vector<int> m_Codes;
+};
+LINK_ENTITY_TO_CLASS(test_use_target, CUseTarget);
+
+// Surfaces with step sounds, read once into the host's surface table.
+const char SURFACES[] = "\"concrete\" { \"stepleft\" \"concrete_left.wav\" \"stepright\" \"concrete_right.wav\" }\n"
+						"\"wade\" { \"stepleft\" \"wade_left.wav\" \"stepright\" \"wade_right.wav\" }\n"
+						"\"water\" { \"stepleft\" \"water_left.wav\" \"stepright\" \"water_right.wav\" }\n"
+						"\"ladder\" { \"stepleft\" \"ladder_left.wav\" \"stepright\" \"ladder_right.wav\" }\n";
+
+class PlayerSharedTest : public CommandPlayerTest
+{
+protected:
+	void SetUp() override
+	{
+		CommandPlayerTest::SetUp();
+		m_pPlayer = AddPlayer();
+		m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+		g_pEngineSound = &EngineSoundServer();
+		for (const char *pszSound : {"Player.UseDeny", "concrete_left.wav", "concrete_right.wav", "wade_left.wav",
+									 "wade_right.wav"})
+			EngineSoundServer().PrecacheSound(pszSound);
+	}
+	void TearDown() override
+	{
+		g_pEngineSound = nullptr;
+		g_pPhysicsSurfaceProps = nullptr;
+		CommandPlayerTest::TearDown();
+	}
+
+	// A use target of caps, an 8-unit cube at eye height whose centre lies
+	// distance + 4 units from the eye, yaw degrees off the view direction.
+	CUseTarget *Target(int caps, float distance, float yaw = 0.0f)
+	{
+		auto *pTarget = static_cast<CUseTarget *>(Create("test_use_target"));
+		pTarget->m_nCaps = caps;
+		pTarget->SetSolid(SOLIDTYPE_BOX);
+		pTarget->SetCollisionBounds(Vector(-4.0f, -4.0f, -4.0f), Vector(4.0f, 4.0f, 4.0f));
+		const float radians = yaw * std::numbers::pi_v<float> / 180.0f;
+		const float centre = distance + 4.0f;
+		pTarget->SetAbsOrigin(Vector(centre * std::cos(radians), centre * std::sin(radians), 64.0f));
+		return pTarget;
+	}
+
+	// One command's worth of "+use" with the buttons given.
+	void Use(int buttons)
+	{
+		m_pPlayer->UpdateButtonState(buttons);
+		m_pPlayer->PlayerUse();
+	}
+
+	int DenySounds() const
+	{
+		int count = 0;
+		for (const SoundLogEntry_t &entry : EngineSoundServer().Log())
+			count += entry.m_Sample == "Player.UseDeny" ? 1 : 0;
+		return count - m_nDenySoundsBefore;
+	}
+
+	// The surface table with step sounds, behind the server's move helper.
+	const surfacedata_t *StepSurfaces()
+	{
+		static CPhysicsSurfaceProps s_Props;
+		if (s_Props.GetSurfaceIndex("concrete") < 0)
+			s_Props.ParseSurfaceData("test surfaces", SURFACES);
+		g_pPhysicsSurfaceProps = &s_Props;
+		GetServerMoveHelper();
+		return s_Props.GetSurfaceData(s_Props.GetSurfaceIndex("concrete"));
+	}
+
+	// The newest sound started, and whether one started since before.
+	bool NewStepSound(size_t before, SoundLogEntry_t *pEntry) const
+	{
+		const auto &log = EngineSoundServer().Log();
+		if (log.size() == before && before < CEngineSoundServer::MAX_LOGGED_SOUNDS)
+			return false;
+		*pEntry = log.back();
+		return true;
+	}
+
+	CCommandTestPlayer *m_pPlayer = nullptr;
+	int m_nDenySoundsBefore = 0;
+};
+} // namespace
+
+TEST_F(PlayerSharedTest, UseReachesAlongTheViewLineOnlyWithinEightyUnits)
+{
+	const std::pair<float, bool> cases[] = {{79.0f, true}, {81.0f, false}};
+	for (const auto &[distance, bUsed] : cases)
+	{
+		SCOPED_TRACE(distance);
+		CUseTarget *pTarget = Target(FCAP_IMPULSE_USE, distance);
+		EXPECT_EQ(m_pPlayer->FindUseEntity(), bUsed ? pTarget : nullptr);
+		UTIL_Remove(pTarget);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(PlayerSharedTest, TheRadiusSearchTakesOnlyWhatLiesWithinItsConeInFront)
+{
+	const std::pair<float, bool> cases[] = {{30.0f, true}, {40.0f, false}};
+	for (const auto &[yaw, bFound] : cases)
+	{
+		SCOPED_TRACE(yaw);
+		CUseTarget *pTarget = Target(FCAP_IMPULSE_USE | FCAP_USE_IN_RADIUS, 60.0f, yaw);
+		EXPECT_EQ(m_pPlayer->FindUseEntity(), bFound ? pTarget : nullptr);
+		UTIL_Remove(pTarget);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(PlayerSharedTest, AUsableGroundLosesToAnEntityInTheConeWithAClearLine)
+{
+	CUseTarget *pGround = Target(FCAP_IMPULSE_USE | FCAP_USE_ONGROUND, 500.0f);
+	m_pPlayer->SetGroundEntity(pGround);
+	EXPECT_EQ(m_pPlayer->FindUseEntity(), pGround);
+	CUseTarget *pNear = Target(FCAP_IMPULSE_USE | FCAP_USE_IN_RADIUS, 60.0f, 20.0f);
+	EXPECT_EQ(m_pPlayer->FindUseEntity(), pNear);
+}
+
+TEST_F(PlayerSharedTest, UseCodesFollowTheTargetsUseStyle)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		int m_nCaps;
+		std::vector<int> m_Expected; // after press, hold, hold, release
+		bool m_bUsing;
+	};
+	const Case cases[] = {
+		{"impulse", FCAP_IMPULSE_USE, {USE_TOGGLE}, false},
+		{"on/off", FCAP_ONOFF_USE, {USE_ON, USE_OFF}, false},
+		{"continuous", FCAP_CONTINUOUS_USE, {USE_TOGGLE, USE_TOGGLE, USE_TOGGLE}, true},
+		{"continuous on/off", FCAP_CONTINUOUS_USE | FCAP_ONOFF_USE, {USE_ON, USE_ON, USE_ON, USE_OFF}, true},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		m_pPlayer->m_afPhysicsFlags = 0;
+		CUseTarget *pTarget = Target(c.m_nCaps, 40.0f);
+		Use(0);
+		Use(IN_USE);
+		Use(IN_USE);
+		Use(IN_USE);
+		Use(0);
+		EXPECT_EQ(pTarget->m_Codes, c.m_Expected);
+		EXPECT_EQ((m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_USING) != 0, c.m_bUsing);
+		UTIL_Remove(pTarget);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(PlayerSharedTest, UseWithNothingInReachIsDeniedOncePerPress)
+{
+	m_nDenySoundsBefore = DenySounds();
+	Use(IN_USE);
+	Use(IN_USE);
+	Use(0);
+	EXPECT_EQ(DenySounds(), 1);
+	Use(IN_USE);
+	EXPECT_EQ(DenySounds(), 2);
+}
+
+TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
+{
+	CUseTarget *pTarget = Target(FCAP_IMPULSE_USE, 40.0f);
+	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_DIROVERRIDE;
+	Use(IN_USE);
+	EXPECT_EQ(m_pPlayer->m_iTrain, 0xC0);
+	EXPECT_EQ(m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_DIROVERRIDE, 0);
+	EXPECT_TRUE(pTarget->m_Codes.empty());
+}
+
+TEST_F(PlayerSharedTest, AHeldEntityIsLetGoOnTheNextPress)
+{
+	CUseTarget *pTarget = Target(FCAP_IMPULSE_USE, 40.0f);
+	m_pPlayer->m_hUseEntity = pTarget;
+	Use(IN_USE);
+	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
+	EXPECT_TRUE(pTarget->m_Codes.empty()) << "released, not used";
+}
+
+TEST_F(PlayerSharedTest, StepSoundsFollowPaceAndStance)
+{
+	const surfacedata_t *pConcrete = StepSurfaces();
+	ASSERT_NE(pConcrete, nullptr);
+	CScopedConVar footsteps("sv_footsteps", "1");
+	struct Case
+	{
+		float m_flSpeed;
+		bool m_bDucked;
+		bool m_bSounds;
+		float m_flInterval;
+		float m_flVolume;
+	};
+	const Case cases[] = {
+		{100.0f, false, true, 400.0f, 0.7f},		 {200.0f, false, true, 300.0f, 0.9f},
+		{89.0f, false, false, 0.0f, 0.0f},			 {70.0f, true, true, 500.0f, 0.7f * 0.65f},
+		{100.0f, true, true, 400.0f, 0.9f * 0.65f}, {50.0f, true, false, 0.0f, 0.0f},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.m_flSpeed) + (c.m_bDucked ? " ducked" : ""));
+		m_pPlayer->RemoveFlag(PLAYER_FL_DUCKING);
+		if (c.m_bDucked)
+			m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
+		m_pPlayer->m_flStepSoundTime = 0.0f;
+		const size_t before = EngineSoundServer().Log().size();
+		m_pPlayer->UpdateStepSound(pConcrete, Vector(0.0f, 0.0f, 0.0f), Vector(c.m_flSpeed, 0.0f, 0.0f));
+		SoundLogEntry_t entry;
+		ASSERT_EQ(NewStepSound(before, &entry), c.m_bSounds);
+		if (!c.m_bSounds)
+			continue;
+		EXPECT_FLOAT_EQ(m_pPlayer->m_flStepSoundTime, c.m_flInterval);
+		EXPECT_FLOAT_EQ(entry.m_flVolume, c.m_flVolume);
+		EXPECT_EQ(entry.m_nChannel, 4);
+	}
+}
+
+TEST_F(PlayerSharedTest, FeetStepOneAfterTheOtherAndWaitForTheInterval)
+{
+	const surfacedata_t *pConcrete = StepSurfaces();
+	CScopedConVar footsteps("sv_footsteps", "1");
+	m_Globals.m_flFrameTime = 0.1f;
+	std::vector<std::string> samples;
+	for (int command = 0; command < 9; ++command)
+	{
+		const size_t before = EngineSoundServer().Log().size();
+		m_pPlayer->UpdateStepSound(pConcrete, Vector(0.0f, 0.0f, 0.0f), Vector(100.0f, 0.0f, 0.0f));
+		SoundLogEntry_t entry;
+		if (NewStepSound(before, &entry))
+			samples.push_back(entry.m_Sample);
+	}
+	// 400 ms apart at 100 ms per command: commands 0, 4 and 8.
+	EXPECT_EQ(samples, (std::vector<std::string>{"concrete_right.wav", "concrete_left.wav", "concrete_right.wav"}));
+}
+
+TEST_F(PlayerSharedTest, OneWadeStepInFourIsSilent)
+{
+	StepSurfaces();
+	CScopedConVar footsteps("sv_footsteps", "1");
+	const Vector feetInPool(600.0f, 0.0f, 0.0f);
+	int sounded = 0;
+	for (int step = 0; step < 8; ++step)
+	{
+		m_pPlayer->m_flStepSoundTime = 0.0f;
+		const size_t before = EngineSoundServer().Log().size();
+		m_pPlayer->UpdateStepSound(nullptr, feetInPool, Vector(200.0f, 0.0f, 0.0f));
+		SoundLogEntry_t entry;
+		if (NewStepSound(before, &entry))
+		{
+			++sounded;
+			EXPECT_FLOAT_EQ(entry.m_flVolume, 0.65f);
+			EXPECT_FLOAT_EQ(m_pPlayer->m_flStepSoundTime, 600.0f);
+		}
+	}
+	EXPECT_EQ(sounded, 6);
+}
+
+TEST_F(PlayerSharedTest, RollGrowsWithSidewaysSpeedUpToTheRollAngle)
+{
+	const QAngle facing(0.0f, 0.0f, 0.0f);
+	struct Case
+	{
+		float m_flSideways;
+		float m_flRoll;
+	};
+	// Right is -y at yaw 0.
+	const Case cases[] = {{-100.0f, 1.0f}, {-200.0f, 2.0f}, {-300.0f, 2.0f}, {100.0f, -1.0f}, {0.0f, 0.0f}};
+	for (const Case &c : cases)
+		EXPECT_FLOAT_EQ(m_pPlayer->CalcRoll(facing, Vector(0.0f, c.m_flSideways, 0.0f), 2.0f, 200.0f), c.m_flRoll)
+			<< c.m_flSideways;
+}
+
+TEST_F(PlayerSharedTest, HullsFollowStanceAndObserving)
+{
+	EXPECT_EQ(m_pPlayer->GetPlayerMaxs(), Vector(12.0f, 12.0f, 64.0f));
+	m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
+	EXPECT_EQ(m_pPlayer->GetPlayerMaxs(), Vector(12.0f, 12.0f, 32.0f));
+	m_pPlayer->m_afPhysicsFlags |= CBasePlayer::PFLAG_OBSERVER;
+	EXPECT_EQ(m_pPlayer->GetPlayerMins(), Vector(-10.0f, -10.0f, -10.0f));
+}
+
+TEST_F(PlayerSharedTest, TheFieldOfViewFactorIsOneWithoutADefault)
+{
+	m_pPlayer->m_Local.m_iDefaultFOV = 0;
+	m_pPlayer->m_Local.m_iFOV = 45;
+	EXPECT_FLOAT_EQ(m_pPlayer->GetFOVDistanceAdjustFactor(), 1.0f);
+	m_pPlayer->m_Local.m_iDefaultFOV = 90;
+	EXPECT_FLOAT_EQ(m_pPlayer->GetFOVDistanceAdjustFactor(), 0.5f);
+}
+
+TEST_F(PlayerSharedTest, TheStairSmoothedEyeLagsAtMostEighteenUnitsAndCatchesUp)
+{
+	m_pPlayer->SetGroundEntity(Box());
+	m_Globals.m_flFrameTime = 0.1f;
+	Vector eye(0.0f, 0.0f, 64.0f);
+	m_pPlayer->SmoothViewOnStairs(eye);
+	m_pPlayer->SetLocalOrigin(Vector(0.0f, 0.0f, 40.0f));
+	eye = Vector(0.0f, 0.0f, 104.0f);
+	m_pPlayer->SmoothViewOnStairs(eye);
+	EXPECT_FLOAT_EQ(eye.z, 104.0f - 18.0f) << "15 units caught up, capped at 18 behind";
+	eye = Vector(0.0f, 0.0f, 104.0f);
+	m_pPlayer->SmoothViewOnStairs(eye);
+	EXPECT_FLOAT_EQ(eye.z, 104.0f - 3.0f);
+}
+
+TEST_F(PlayerSharedTest, SharedSpawnSetsTheLivingDefaults)
+{
+	m_pPlayer->m_iHealth = 3;
+	m_pPlayer->pl.deadflag = true;
+	m_pPlayer->m_Local.m_flFallVelocity = 200.0f;
+	m_pPlayer->SharedSpawn();
+	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_WALKING);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 100);
+	EXPECT_FALSE(m_pPlayer->pl.deadflag);
+	EXPECT_EQ(m_pPlayer->m_Local.m_flFallVelocity, 0.0f);
+	EXPECT_TRUE(m_pPlayer->m_Local.m_bAllowAutoMovement);
+	EXPECT_EQ(m_pPlayer->CollisionProp()->OBBMaxs(), Vector(12.0f, 12.0f, 64.0f));
+}
+
+TEST_F(PlayerSharedTest, LeavingObserverModeResetsTheObserverState)
+{
+	m_pPlayer->m_iObserverMode = 4;
+	m_pPlayer->m_hObserverTarget = m_pPlayer;
+	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_OBSERVER | CBasePlayer::PFLAG_USING;
+	m_pPlayer->m_bForcedObserverMode = true;
+	m_pPlayer->ResetObserverMode();
+	EXPECT_EQ(m_pPlayer->m_iObserverMode, 0);
+	EXPECT_EQ(m_pPlayer->m_hObserverTarget.Get(), nullptr);
+	EXPECT_EQ(m_pPlayer->m_afPhysicsFlags, CBasePlayer::PFLAG_USING);
+	EXPECT_EQ(m_pPlayer->m_iObserverLastMode, 5);
+	EXPECT_FALSE(m_pPlayer->m_bForcedObserverMode);
+}
+
+TEST_F(PlayerSharedTest, SimulatedEntitiesAreListedOnceAndDroppedWhenNoLongerTheirs)
+{
+	CBaseEntity *pKept = Target(0, 300.0f);
+	CBaseEntity *pReleased = Target(0, 400.0f);
+	for (CBaseEntity *pEntity : {pKept, pReleased, pKept})
+	{
+		m_pPlayer->AddToPlayerSimulationList(pEntity);
+		pEntity->m_bIsPlayerSimulated = true;
+		pEntity->m_hSimulatingPlayer = m_pPlayer;
+	}
+	ASSERT_EQ(m_pPlayer->PlayerSimulatedEntities().size(), 2u);
+	pReleased->m_bIsPlayerSimulated = false;
+	m_pPlayer->SimulatePlayerSimulatedEntities();
+	ASSERT_EQ(m_pPlayer->PlayerSimulatedEntities().size(), 1u);
+	EXPECT_EQ(m_pPlayer->PlayerSimulatedEntities()[0].Get(), pKept);
+
+	m_pPlayer->ClearPlayerSimulationList();
+	EXPECT_TRUE(m_pPlayer->PlayerSimulatedEntities().empty());
+	EXPECT_FALSE(pKept->m_bIsPlayerSimulated);
+	EXPECT_EQ(pKept->m_hSimulatingPlayer.Get(), nullptr);
+}
