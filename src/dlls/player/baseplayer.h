@@ -437,8 +437,6 @@ public:
 		PFLAG_OBSERVER = 0x8,
 	};
 	std::vector<EHANDLE> m_PlayerSimulatedEntities;
-	// Game time before which the weapons only run their busy frame.
-	float m_flNextAttack = 0.0f;
 
 	// The hook the shared movement calls (movement/playermovementhooks.cpp) for
 	// the player animation, which its own code fills in.
