@@ -11,6 +11,7 @@
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/player/playerstate.h"
 
+#include <algorithm>
 #include <vector>
 
 // The character class Classify answers for players.
@@ -51,10 +52,11 @@ public:
 	int m_iFixAngle = FIXANGLE_NONE;
 	QAngle m_angAngleChange{0.0f, 0.0f, 0.0f};
 
-	// The player takes the position as its origin when its next command starts.
+	// Forces the player's origin: from now on every command starts there and
+	// every post-think puts the player back (ApplyForcedOrigin); never cleared.
 	void RequestOrigin(const Vector &position);
 	bool HasOriginRequest() const { return m_bOriginRequested; }
-	// Moves the player to the requested position, once.
+	// Moves the player to the forced position, if one is set.
 	void ApplyOriginRequest();
 
 	// Plug-in view: what the player-information and bot managers hand out.
@@ -108,6 +110,91 @@ public:
 	// Clears the punch and its velocity; with a tolerance, only when their
 	// combined magnitude is at most the tolerance.
 	void ViewPunchReset(float tolerance = 0.0f);
+
+	// Think, water, timed damage and client state (playerthink.cpp, playerwater.cpp,
+	// playertimeddamage.cpp, playerclientdata.cpp, playersuit.cpp).
+	// Before the command's movement: water, drowning, HUD state, timed damage,
+	// train control, jump and duck, fall speed. Nothing while the game is over or
+	// the player is locked.
+	virtual void PreThink();
+	// After the movement: smoothed velocity, bounds, the used entity, the weapon
+	// frame, landing noise, animation, noise for AI hearing, the forced origin,
+	// the player-simulated entities.
+	virtual void PostThink();
+	// The per-command HUD state: "ResetHUD" after a spawn, "GameTitle", poison.
+	virtual void UpdateClientData();
+	// "Geiger" to the player, at most every 0.25 s, from the geiger range.
+	virtual void UpdateGeiger();
+	// Sends everything the client library shows again.
+	virtual void ForceClientDllUpdate();
+	// Clears the pending-update bits of the train state.
+	virtual void UpdateTrainState();
+	virtual void SetUnderwaterFlag(bool bUnderwater) { m_bPlayerUnderwater = bUnderwater; }
+	virtual bool CanBreatheUnderwater() const { return false; }
+	virtual void Jump() {}
+	virtual void Duck();
+	// Type 2 (jump) plays "Player.Jump"; the event types of the animation state.
+	virtual void SetAnimation(int playerAnim);
+	virtual void InitHUD() {}
+	// The suit's geiger and spoken sentences, run by the game's pre-think.
+	void CheckSuitUpdate();
+	// Radiation sources only ever lower the range.
+	void LowerGeigerRange(float flRange) { m_flgeigerRange = std::min(m_flgeigerRange, flRange); }
+	// Air, drowning damage and the water ambience (playerwater.cpp).
+	void WaterMove();
+	// The two-second steps of poison and drowning recovery (playertimeddamage.cpp).
+	void CheckTimeBasedDamage();
+	// Train driving from the ground entity or the held weapon.
+	void UpdateTrainControl();
+	// The noise AI hears from the player: its target and current volume.
+	void UpdatePlayerSound();
+	int PlayerSoundVolume() const { return m_iPlayerSoundVolume; }
+	// Puts the player back at the forced origin and shakes its view.
+	void ApplyForcedOrigin();
+	// Keeps using the used entity while the player's hands are free, else lets go.
+	void UpdateUseEntity();
+	// Simulates the entities the player drives; drops the ones it no longer does.
+	void SimulatePlayerSimulatedEntities();
+	// MERGE SHIM
+	virtual void ItemPreFrame() {}
+	virtual void ItemPostFrame() {}
+	CBaseEntity *GetActiveWeapon() { return nullptr; }
+	int GetActivity() const { return 0; }
+	int WeaponActivity() const { return 0; }
+	bool IsInAVehicle() const { return false; }
+	// END MERGE SHIM
+
+	float m_AirFinished = 0.0f;
+	float m_PainFinished = 0.0f;
+	int m_nDrownDmgRate = 0;
+	int m_idrowndmg = 0;
+	int m_idrownrestored = 0;
+	int m_nPoisonDmg = 0;
+	int m_nPoisonRestored = 0;
+	int m_bitsDamageType = 0;
+	unsigned char m_rgbTimeBasedDamage[8] = {};
+	float m_tbdPrev = 0.0f;
+	bool m_bPlayerUnderwater = false;
+	int m_iPlayerLocked = 0;
+	int m_afButtonLast = 0;
+	int m_afPhysicsFlags = 0;
+	bool m_fInitHUD = true;
+	bool m_fGameHUDInitialized = false;
+	int m_iClientBattery = -1;
+	int m_ArmorValue = 0;
+	int m_iTrain = 0;
+	float m_flgeigerRange = 1000.0f;
+	float m_flgeigerDelay = 0.0f;
+	int m_igeigerRangePrev = 0;
+	float m_flSuitUpdate = 0.0f;
+	int m_rgSuitPlayList[4] = {};
+	int m_iSuitPlayNext = 0;
+	Vector m_vecSmoothedVelocity{0.0f, 0.0f, 0.0f};
+	int m_iTargetVolume = 0;
+	EHANDLE m_hUseEntity;
+	std::vector<EHANDLE> m_SimulatedByThisPlayer;
+	// The loudness of the player's AI sound, falling toward the target volume.
+	int m_iPlayerSoundVolume = 0;
 
 private:
 	CPlayerInfo m_PlayerInfo{this};
