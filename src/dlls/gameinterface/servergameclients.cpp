@@ -118,7 +118,7 @@ void CServerGameClients::ClientPutInServer(edict_t *pEntity, const char *pszPlay
 		Warning("ClientPutInServer: edict %d is no free client slot\n", index);
 		return;
 	}
-	auto *pPlayer = ToBasePlayer(CreateEntityByName("player", index));
+	CBasePlayer *pPlayer = CBasePlayer::CreateForEdict("player", pEntity);
 	if (pPlayer)
 		pPlayer->SetPlayerName(pszPlayerName);
 }

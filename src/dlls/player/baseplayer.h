@@ -10,9 +10,25 @@
 #include "dlls/player/playerinfo.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/player/playerstate.h"
+#include "dlls/player/usercmd.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/network/serverclasslist.h"
 
 #include <algorithm>
 #include <vector>
+
+class CNavArea;
+class IPlayerAnimState;
+class IQPhysicsMotionController;
+
+// State flags of a player and what the rules answer for a team mate.
+constexpr int PLAYER_FL_DUCKING = 0x2;
+constexpr int PLAYER_FL_FROZEN = 0x20;
+constexpr int PLAYER_FL_ATCONTROLS = 0x40;
+constexpr int PLAYER_FL_GODMODE = 0x4000;
+constexpr int PLAYER_RELATIONSHIP_TEAMMATE = 1;
+// The spectator mode of a player that is not spectating.
+constexpr int OBS_MODE_NONE = 0;
 
 // The character class Classify answers for players.
 constexpr int CLASS_PLAYER = 1;
@@ -138,8 +154,6 @@ public:
 	virtual void InitHUD() {}
 	// The suit's geiger and spoken sentences, run by the game's pre-think.
 	void CheckSuitUpdate();
-	// Radiation sources only ever lower the range.
-	void LowerGeigerRange(float flRange) { m_flgeigerRange = std::min(m_flgeigerRange, flRange); }
 	// Air, drowning damage and the water ambience (playerwater.cpp).
 	void WaterMove();
 	// The two-second steps of poison and drowning recovery (playertimeddamage.cpp).
@@ -155,46 +169,241 @@ public:
 	void UpdateUseEntity();
 	// Simulates the entities the player drives; drops the ones it no longer does.
 	void SimulatePlayerSimulatedEntities();
+	// The entities this player's commands simulate.
+	std::vector<EHANDLE> m_PlayerSimulatedEntities;
+	// The loudness of the player's AI sound, falling toward the target volume.
+	int m_iPlayerSoundVolume = 0;
 	// MERGE SHIM
 	virtual void ItemPreFrame() {}
 	virtual void ItemPostFrame() {}
 	CBaseEntity *GetActiveWeapon() { return nullptr; }
 	int GetActivity() const { return 0; }
 	int WeaponActivity() const { return 0; }
-	bool IsInAVehicle() const { return false; }
 	// END MERGE SHIM
 
-	float m_AirFinished = 0.0f;
-	float m_PainFinished = 0.0f;
-	int m_nDrownDmgRate = 0;
+	// Player data, lifecycle, damage and death
+	DECLARE_DATADESC();
+	DECLARE_SERVERCLASS();
+
+public:
+	// Creates the "player" entity on the given edict, the way the engine asks
+	// for a client's player; null when the class cannot be created.
+	static CBasePlayer *CreateForEdict(const char *pszClassName, edict_t *pEdict);
+
+	CBasePlayer();
+	~CBasePlayer() override;
+	void Spawn() override;
+	void Precache() override;
+	void Activate() override;
+	int Restore(class IRestore &restore) override;
+	void OnRestore() override;
+	void UpdateOnRemove() override;
+	int ShouldTransmit(const CCheckTransmitInfo &info) override;
+	int UpdateTransmitState() override;
+	int RequiredEdictIndex() const override;
+	int TakeHealth(float amount, int damageType) override;
+	unsigned int PhysicsSolidMaskForEntity() const override;
+	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
+	int OnTakeDamage(const CTakeDamageInfo &info) override;
+	void Event_Killed(const CTakeDamageInfo &info) override;
+	// Sets the field of view the client shows; the requester becomes the zoom owner.
+	void SetFOV(CBaseEntity *pRequester, int fov);
+
+	// Slots the player adds, in their order (others grow beside them).
+	virtual CBaseEntity *CreateViewModel(int) { return nullptr; }
+	virtual void ShowViewPortPanel(const char *, bool = true) {}
+	// Think while dead: lets the body settle, then waits for a respawn.
+	virtual void PlayerDeathThink();
+	// Screen fade and pain sound for damage of the given bits.
+	virtual void DamageEffect(float damage, int damageType);
+	virtual void OnDamagedByExplosion(const CTakeDamageInfo &) {}
+	virtual bool ShouldFadeOnDeath() { return false; }
+	virtual void DropItemsOnDeath() {}
+	virtual void RemoveAllItems(bool) {}
+	virtual bool ShouldRememberLastWeapon() { return true; }
+	virtual bool FlashlightIsOn() { return false; }
+	virtual void FlashlightTurnOn() {}
+	virtual void FlashlightTurnOff() {}
+	virtual bool IsIlluminatedByFlashlight(CBaseEntity *, float *) { return false; }
+	virtual void DeathSound(const CTakeDamageInfo &info);
+	virtual void ImpulseCommands() {}
+	virtual void CheatImpulseCommands(int) {}
+	virtual bool ClientCommand(const char *) { return false; }
+	virtual bool StartObserverMode(int) { return false; }
+	virtual void StopObserverMode() {}
+	virtual bool SetObserverMode(int) { return false; }
+	virtual int GetObserverMode() { return m_iObserverMode; }
+	virtual bool SetObserverTarget(CBaseEntity *) { return false; }
+	virtual void ToggleCameraMan() {}
+	virtual CBaseEntity *GetObserverTarget() { return m_hObserverTarget.Get(); }
+	virtual CBaseEntity *FindNextObserverTarget(bool) { return nullptr; }
+	virtual bool IsValidObserverTarget(CBaseEntity *) { return false; }
+	virtual void CheckObserverSettings() {}
+	virtual void JumpToPosition(const Vector &, const QAngle &) {}
+	virtual void ForceObserverMode(int) {}
+	virtual void ResetFlagsOnVehicleEntry() {}
+	// The spawn spot for this player; the world entity when the level has none.
+	virtual CBaseEntity *SelectSpawnPoint();
+	virtual bool GetInVehicle(CBaseEntity *, int) { return false; }
+	virtual void LeaveVehicle(const Vector &, const QAngle &) {}
+	virtual void OnVehicleStart() {}
+	virtual void OnVehicleEnd(Vector &) {}
+	virtual bool BumpWeapon(CBaseEntity *) { return false; }
+	virtual CBaseEntity *GiveNamedItem(const char *, int = 0) { return nullptr; }
+	// Request to carry an entity as an object; the base player carries nothing.
+	virtual void CarryObject(CBaseEntity *, bool) {}
+	// Drops carried physics objects: only that entity, or all when none.
+	virtual void DropCarriedObjects(CBaseEntity * = nullptr) {}
+	virtual float CarriedObjectMass(IPhysicsObject *) { return 0.0f; }
+	virtual QAngle AutoaimDeflection(const Vector &, float, float) { return QAngle(0, 0, 0); }
+	virtual bool ShouldAutoaim() { return false; }
+	virtual bool MaySpeak() { return true; }
+	virtual bool HearsChatFrom(CBasePlayer *) { return true; }
+	// The player's criteria for the response system, with its contexts under "player".
+	virtual void ModifyOrAppendPlayerCriteria(AI_CriteriaSet &criteria);
+	virtual bool FollowsPhysics() { return false; }
+	virtual void InitPhysicsShadow() {}
+	virtual void RefreshPhysicsShadow() {}
+	virtual void EquipSuit() {}
+	// Runs before the armour value changes from a non-zero value.
+	virtual void OnArmorChanged() {}
+
+	// Dying: the death sound, leaving a vehicle, then PlayerDeathThink.
+	virtual void Event_Dying();
+	bool IsLifeStateDead() const { return m_lifeState == LIFE_DEAD; }
+	// Kills the player by its own hand; false when not alive or too soon after the last.
+	bool CommitSuicide();
+	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
+	bool IsOnLadder() const { return GetMoveType() == MOVETYPE_CLIMB; }
+	void SetControlEnabled(bool bEnabled);
+	// The input "SetHealth".
+	void InputSetHealth(inputparams_t &inputdata);
+
+	// Score, armour, view and identity helpers.
+	void ResetFragCount();
+	void IncrementFragCount(int count);
+	void ResetDeathCount();
+	void IncrementDeathCount(int count);
+	// Adds points to the frag count; see the .cpp for the floor at zero.
+	void AwardPoints(int score, bool bAllowNegativeScore);
+	// Gives the points to every team mate the rules name.
+	void AwardPointsToTeammates(int score, bool bAllowNegativeScore);
+	void SetArmorValue(int value);
+	void IncrementArmorValue(int count, int maxValue = -1);
+	int ArmorValue() const { return m_ArmorValue; }
+	void SetViewEntity(CBaseEntity *pEntity);
+	CBaseEntity *GetViewEntity() const { return m_hViewEntity.Get(); }
+	void ForceEyeAngles(const QAngle &angles);
+	const char *GetNetworkIDString();
+	// Shortens the geiger counter's range to at most the given distance.
+	void LowerGeigerRange(float flRange);
+
+	int m_StuckLast = 0;
+	int m_afButtonLast = 0;
+	uint8_t m_fOnTarget = 0;
+	char m_szAnimExtension[32] = {};
+	Vector m_vecAdditionalPVSOrigin{0.0f, 0.0f, 0.0f};
+	Vector m_vecCameraPVSOrigin{0.0f, 0.0f, 0.0f};
+	EHANDLE m_hUseEntity;
+	int m_iTrain = 0;
+	float m_iRespawnFrames = 0.0f;
+	int m_afPhysicsFlags = 0;
+	EHANDLE m_hVehicle;
+	int m_lastDamageAmount = 0;
+	Vector m_DmgOrigin{0.0f, 0.0f, 0.0f};
+	float m_DmgTake = 0.0f;
+	float m_DmgSave = 0.0f;
+	int m_bitsDamageType = 0;
+	int m_bitsHUDDamage = 0;
+	float m_flDeathTime = 0.0f;
+	int m_iObserverMode = 0;
+	int m_iObserverLastMode = 0;
+	EHANDLE m_hObserverTarget;
+	bool m_bForcedObserverMode = false;
+	bool m_bIsCameraMan = false;
+	EHANDLE m_hZoomOwner;
+	float m_tbdPrev = 0.0f;
 	int m_idrowndmg = 0;
 	int m_idrownrestored = 0;
 	int m_nPoisonDmg = 0;
 	int m_nPoisonRestored = 0;
-	int m_bitsDamageType = 0;
-	unsigned char m_rgbTimeBasedDamage[8] = {};
-	float m_tbdPrev = 0.0f;
-	bool m_bPlayerUnderwater = false;
-	int m_iPlayerLocked = 0;
-	int m_afButtonLast = 0;
-	int m_afPhysicsFlags = 0;
-	bool m_fInitHUD = true;
-	bool m_fGameHUDInitialized = false;
-	int m_iClientBattery = -1;
-	int m_ArmorValue = 0;
-	int m_iTrain = 0;
-	float m_flgeigerRange = 1000.0f;
+	static constexpr int CDMG_TIMEBASED = 8;
+	uint8_t m_rgbTimeBasedDamage[CDMG_TIMEBASED] = {};
+	IQPhysicsMotionController *m_pPhysicsController = nullptr;
+	IPhysicsObject *m_pShadowStand = nullptr;
+	IPhysicsObject *m_pShadowCrouch = nullptr;
+	int m_vphysicsCollisionState = 0;
+	Vector m_oldOrigin{0.0f, 0.0f, 0.0f};
+	Vector m_vecSmoothedVelocity{0.0f, 0.0f, 0.0f};
+	bool m_bPhysContactThisCmd = false;
+	int m_iTargetVolume = 0;
+	static constexpr int MAX_ITEMS = 5;
+	int m_rgItems[MAX_ITEMS] = {};
+	float m_flTimeStepSound = 0.0f;
+	float m_flSwimTime = 0.0f;
+	float m_flDuckTime = 0.0f;
+	float m_flDuckJumpTime = 0.0f;
+	static constexpr int CSUITPLAYLIST = 4;
+	static constexpr int CSUITNOREPEAT = 32;
+	float m_flSuitUpdate = 0.0f;
+	int m_rgSuitPlayList[CSUITPLAYLIST] = {};
+	int m_iSuitPlayNext = 0;
+	int m_rgiSuitNoRepeat[CSUITNOREPEAT] = {};
+	float m_rgflSuitNoRepeatTime[CSUITNOREPEAT] = {};
+	float m_flgeigerRange = 0.0f;
 	float m_flgeigerDelay = 0.0f;
 	int m_igeigerRangePrev = 0;
-	float m_flSuitUpdate = 0.0f;
-	int m_rgSuitPlayList[4] = {};
-	int m_iSuitPlayNext = 0;
-	Vector m_vecSmoothedVelocity{0.0f, 0.0f, 0.0f};
-	int m_iTargetVolume = 0;
-	EHANDLE m_hUseEntity;
-	std::vector<EHANDLE> m_SimulatedByThisPlayer;
-	// The loudness of the player's AI sound, falling toward the target volume.
-	int m_iPlayerSoundVolume = 0;
+	bool m_fInitHUD = false;
+	bool m_fGameHUDInitialized = false;
+	int m_iClientBattery = 0;
+	int m_ArmorValue = 0;
+	float m_AirFinished = 0.0f;
+	float m_PainFinished = 0.0f;
+	int m_iPlayerLocked = 0;
+	EHANDLE m_hObserverViewModel[2];
+	EHANDLE m_hViewModel[2];
+	CUserCmd m_PreviousCmd;
+	CUserCmd *m_pActiveCmd = nullptr;
+	float m_flWaterJumpTime = 0.0f;
+	Vector m_vecWaterJumpVel{0.0f, 0.0f, 0.0f};
+	int m_nImpulse = 0;
+	float m_flStepSoundTime = 0.0f;
+	float m_flSwimSoundTime = 0.0f;
+	Vector m_vecLadderNormal{0.0f, 0.0f, 0.0f};
+	float m_flFlashTime = -1.0f;
+	int m_nDrownDmgRate = 0;
+	int m_nTickBase = 0;
+	float m_fLastPlayerTalkTime = 0.0f;
+	EHANDLE m_hLastWeapon;
+	float m_flOldPlayerZ = 0.0f;
+	float m_flOldPlayerViewOffsetZ = 0.0f;
+	bool m_bPlayerUnderwater = false;
+	EHANDLE m_hViewEntity;
+	EHANDLE m_hConstraintEntity;
+	Vector m_vecConstraintCenter{0.0f, 0.0f, 0.0f};
+	float m_flConstraintRadius = 0.0f;
+	float m_flConstraintWidth = 0.0f;
+	float m_flConstraintSpeedFactor = 0.0f;
+	float m_flLaggedMovementValue = 1.0f;
+	Vector m_vNewQPhysicsPosition{0.0f, 0.0f, 0.0f};
+	Vector m_vNewQPhysicsVelocity{0.0f, 0.0f, 0.0f};
+	CNavArea *m_lastNavArea = nullptr;
+	int m_nCmdButtons = 0;
+	bool m_bSurvival = false;
+	int m_iSurvivalCounters[4] = {};
+	EHANDLE m_VantiraTarget;
+	EHANDLE m_hFakePlayer;
+	static constexpr int MAX_JOURNAL_PAGES = 32;
+	bool m_bPages[MAX_JOURNAL_PAGES] = {};
+	float m_flConcentration = 0.0f;
+	bool m_bHellstorm = false;
+	float m_flEffectPct = 0.0f;
+	float m_flSurvivalTime = 0.0f;
+	IPlayerAnimState *m_pPlayerAnimState = nullptr;
+	// The next time a suicide is allowed.
+	float m_fNextSuicideTime = 0.0f;
+	// Restored without a landmark: placed at a spawn spot once every entity is back.
+	bool m_bPlaceAtSpawnPoint = false;
 
 private:
 	CPlayerInfo m_PlayerInfo{this};
@@ -204,6 +413,10 @@ private:
 	Vector m_vecRequestedOrigin{0.0f, 0.0f, 0.0f};
 	bool m_bOriginRequested = false;
 };
+
+// Set when every player's HUD must be reset (a new level); a player's client
+// update clears it.
+extern bool g_bInitHUD;
 
 // The player an entity is, or null.
 CBasePlayer *ToBasePlayer(CBaseEntity *pEntity);

@@ -11,8 +11,6 @@
 
 using namespace PlayerThinkBits;
 
-bool g_fGameInitHUD = true;
-
 namespace
 {
 constexpr const char *PLAYER_MANAGER_NAME = "game_player_manager";
@@ -36,7 +34,7 @@ void CBasePlayer::UpdateClientData()
 	if (m_fInitHUD)
 	{
 		m_fInitHUD = false;
-		g_fGameInitHUD = false;
+		g_bInitHUD = false;
 		SendToPlayer(this, "ResetHUD");
 		WRITE_BYTE(0);
 		MessageEnd();

@@ -3,11 +3,14 @@
 // the view angles and their fix-up mode.
 #pragma once
 
+#include "dlls/entities/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/vector.h"
 
 class CPlayerState
 {
+	DECLARE_DATADESC();
+
 public:
 	virtual ~CPlayerState() = default;
 
@@ -19,4 +22,7 @@ public:
 	int fixmode = 0;
 	QAngle angledelta{0.0f, 0.0f, 0.0f};
 	bool relaytv = false;
+	// Copies of the player's frag and death counts.
+	int fragcount = 0;
+	int deathcount = 0;
 };

@@ -254,12 +254,12 @@ void CBasePlayer::ApplyForcedOrigin()
 
 void CBasePlayer::SimulatePlayerSimulatedEntities()
 {
-	std::erase_if(m_SimulatedByThisPlayer, [](const EHANDLE &handle) {
+	std::erase_if(m_PlayerSimulatedEntities, [](const EHANDLE &handle) {
 		CBaseEntity *pEntity = handle.Get();
 		return !pEntity || !pEntity->m_bIsPlayerSimulated;
 	});
 	// A simulated entity may change the list; run over a copy.
-	const std::vector<EHANDLE> entities = m_SimulatedByThisPlayer;
+	const std::vector<EHANDLE> entities = m_PlayerSimulatedEntities;
 	for (const EHANDLE &handle : entities)
 	{
 		if (CBaseEntity *pEntity = handle.Get())

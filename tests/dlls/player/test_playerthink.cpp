@@ -113,6 +113,12 @@ protected:
 		m_pPlayer->m_iMaxHealth = 100;
 		m_pPlayer->SetHealth(100);
 		m_pPlayer->AddFlag(FL_GROUNDED);
+		// As precache and spawn leave a player.
+		m_pPlayer->m_fInitHUD = true;
+		m_pPlayer->m_iClientBattery = -1;
+		m_pPlayer->m_flgeigerRange = 1000.0f;
+		m_pPlayer->m_igeigerRangePrev = 1000;
+		m_pPlayer->m_nDrownDmgRate = 10;
 		m_Globals.m_flCurTime = 10.0f;
 		m_Globals.m_flFrameTime = 0.015f;
 	}
@@ -507,14 +513,14 @@ TEST_F(PlayerThinkTest, PlayerSimulatedEntitiesRunOnlyWhileTheyAreStillPlayerSim
 	auto *pRemoved = static_cast<CPlayerSimulatedEntity *>(Create("test_think_simulated"));
 	pKept->m_bIsPlayerSimulated = true;
 	pRemoved->m_bIsPlayerSimulated = true;
-	m_pPlayer->m_SimulatedByThisPlayer = {pKept, pReleased, pRemoved};
+	m_pPlayer->m_PlayerSimulatedEntities = {pKept, pReleased, pRemoved};
 	UTIL_RemoveImmediate(pRemoved);
 
 	m_pPlayer->PostThink();
 	EXPECT_EQ(pKept->m_nSimulations, 1);
 	EXPECT_EQ(pReleased->m_nSimulations, 0);
-	ASSERT_EQ(m_pPlayer->m_SimulatedByThisPlayer.size(), 1u);
-	EXPECT_EQ(m_pPlayer->m_SimulatedByThisPlayer[0].Get(), pKept);
+	ASSERT_EQ(m_pPlayer->m_PlayerSimulatedEntities.size(), 1u);
+	EXPECT_EQ(m_pPlayer->m_PlayerSimulatedEntities[0].Get(), pKept);
 }
 
 TEST_F(PlayerThinkTest, TheUsedEntityKeepsBeingUsedUntilItRefusesTheControls)

@@ -13,5 +13,7 @@ enum
 {
 	LIFE_ALIVE = 0,
 	LIFE_DYING = 1,
-	LIFE_DEAD = 2
+	LIFE_DEAD = 2,
+	// A dead player the rules let respawn.
+	LIFE_RESPAWNABLE = 3
 };

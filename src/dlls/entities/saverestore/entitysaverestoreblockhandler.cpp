@@ -10,6 +10,7 @@
 #include "dlls/entities/saverestore/savegamedata.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -220,8 +221,9 @@ void CEntitySaveRestoreBlockHandler::CreateRowEntity(IRestore *pRestore, entityt
 	{
 		if (!(row.flags & ETABLE_PLAYER))
 			Warning("ENTITY IS NOT A PLAYER: %d\n", row.id);
-		// Players are made on their client's edict once the player class exists.
-		(void)bCreatePlayers;
+		edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(row.edictindex) : nullptr;
+		if (pEdict && bCreatePlayers)
+			pEntity = CBasePlayer::CreateForEdict(pszClassName, pEdict);
 	}
 	else
 		pEntity = CreateEntityByName(pszClassName);

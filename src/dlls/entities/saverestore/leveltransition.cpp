@@ -11,6 +11,8 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
@@ -61,9 +63,12 @@ void CreateTransitionEntities(CSaveGameData *pSaveData, int levelMask)
 			continue;
 		if (IsClientEdictIndex(row.edictindex))
 		{
+			edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(row.edictindex) : nullptr;
+			if (!pEdict || pEdict->IsFree())
+				continue;
 			if (!(row.flags & ETABLE_PLAYER))
 				Warning("ENTITY IS NOT A PLAYER: %d\n", i);
-			// Players are made on their client's edict once the player class exists.
+			row.entityhandle = CBasePlayer::CreateForEdict(STRING(row.classname), pEdict);
 			continue;
 		}
 		if (CBaseEntity *pEntity = CreateEntityByName(STRING(row.classname)))

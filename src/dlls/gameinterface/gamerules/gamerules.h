@@ -86,6 +86,8 @@ public:
 	// False unless the spot lets the player in and no other player stands
 	// within 128 units of it.
 	virtual bool IsSpawnPointValid(CBaseEntity *pSpot, CBasePlayer *pPlayer);
+	// Places the player at the spawn spot it picks, facing as the spot does; the spot.
+	virtual CBaseEntity *GetPlayerSpawnSpot(CBasePlayer *pPlayer);
 	virtual bool AllowAutoTargetCrosshair() { return true; }
 	// Whether the voice game manager handled the player's console command.
 	virtual bool ClientCommand(const char *pszCommand, CBasePlayer *pPlayer);

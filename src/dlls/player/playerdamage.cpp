@@ -1,0 +1,198 @@
+// The player's damage: hit-group scales, armour, god and buddha modes, its own
+// blasts, how damage shows on its screen, and the input "SetHealth".
+#include "dlls/entities/damage/lastattackdir.h"
+#include "dlls/entities/damage/spawnblood.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "game_shared/multidamage.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/tracerecords.h"
+#include "dlls/entities/util/screeneffects.h"
+#include "dlls/player/baseplayer.h"
+#include "game_shared/takedamageinfo.h"
+
+namespace
+{
+constexpr int DMG_CRUSH = 0x1;
+constexpr int DMG_FALL = 0x20;
+constexpr int DMG_DROWN = 0x4000;
+constexpr int DMG_POISON = 0x20000;
+constexpr int DMG_RADIATION = 0x40000;
+constexpr int DMG_PLASMA = 0x1000000;
+// Damage that armour never absorbs.
+constexpr int DMG_UNARMOURED = DMG_FALL | DMG_DROWN | DMG_POISON | DMG_RADIATION;
+constexpr int FFADE_IN = 0x1;
+constexpr int FFADE_PURGE = 0x4;
+// The share of damage armour lets through, and armour points per damage point absorbed.
+constexpr float ARMOR_RATIO = 0.2f;
+constexpr float ARMOR_BONUS = 1.0f;
+constexpr float OLD_ARMOR_BONUS = 0.5f;
+// Time-based damage types, one countdown each, from the first timed bit up.
+constexpr int DMG_FIRST_TIMEBASED = 0x8000;
+// The countdown of poison recovery.
+constexpr int POISON_RECOVERY_SLOT = 6;
+constexpr float PAIN_PUNCH_PITCH = -2.0f;
+// The debug overlay bit of buddha mode: damage never takes the last health point.
+constexpr int BUDDHA_MODE_OVERLAY_BIT = 0x2000000;
+
+ConVar sk_player_head("sk_player_head", "2");
+ConVar sk_player_chest("sk_player_chest", "1");
+ConVar sk_player_stomach("sk_player_stomach", "1");
+ConVar sk_player_arm("sk_player_arm", "1");
+ConVar sk_player_leg("sk_player_leg", "1");
+ConVar player_old_armor("player_old_armor", "0");
+
+float HitGroupScale(int hitGroup)
+{
+	switch (hitGroup)
+	{
+	case 1:
+		return sk_player_head.GetFloat();
+	case 2:
+		return sk_player_chest.GetFloat();
+	case 3:
+		return sk_player_stomach.GetFloat();
+	case 4:
+	case 5:
+		return sk_player_arm.GetFloat();
+	case 6:
+	case 7:
+		return sk_player_leg.GetFloat();
+	default:
+		return 1.0f;
+	}
+}
+} // namespace
+
+ConVar hellstorm_ratio("hellstorm_ratio", "0.1");
+
+void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &direction, traceresult_t *pTrace)
+{
+	if (m_takedamage == DAMAGE_NO)
+		return;
+	CBaseEntity *pAttacker = inputInfo.GetAttacker();
+	if (pAttacker && pAttacker->IsPlayer() && g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, pAttacker))
+		return;
+
+	CTakeDamageInfo info = inputInfo;
+	info.ScaleDamage(HitGroupScale(pTrace->m_nHitGroup));
+	SpawnBlood(pTrace->m_vecEndPos, direction, BloodColor(), info.GetDamage());
+	TraceBleed(info.GetDamage(), direction, pTrace, info.GetDamageType());
+	AccumulateMultiDamage(info, this);
+}
+
+int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
+{
+	CTakeDamageInfo info = inputInfo;
+	const int damageType = info.GetDamageType();
+
+	if (GetFlags() & PLAYER_FL_GODMODE)
+		return 0;
+	if ((m_debugOverlays & BUDDHA_MODE_OVERLAY_BIT) && m_iHealth - info.GetDamage() <= 0.0f)
+	{
+		m_iHealth = 1;
+		return 0;
+	}
+	if (info.GetDamage() == 0.0f)
+		return 0;
+
+	const bool bOldArmor = player_old_armor.GetBool();
+	float armorBonus = bOldArmor ? OLD_ARMOR_BONUS : ARMOR_BONUS;
+	if ((damageType & DMG_BLAST) && g_pGameRules && g_pGameRules->IsMultiplayer())
+		armorBonus *= 2.0f;
+
+	if (m_lifeState != LIFE_ALIVE)
+		return 0;
+	if (g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, info.GetAttacker()))
+		return 0;
+
+	m_lastDamageAmount = static_cast<int>(info.GetDamage());
+
+	if (m_ArmorValue && !(damageType & DMG_UNARMOURED))
+	{
+		const float damage = info.GetDamage();
+		float newDamage = damage * ARMOR_RATIO;
+		float armor = (damage - newDamage) * armorBonus;
+		if (!bOldArmor && armor < 1.0f)
+			armor = 1.0f;
+		if (armor > static_cast<float>(m_ArmorValue))
+		{
+			m_DmgSave = static_cast<float>(m_ArmorValue);
+			newDamage = damage - static_cast<float>(m_ArmorValue) / armorBonus;
+			SetArmorValue(0);
+		}
+		else
+		{
+			m_DmgSave = armor;
+			SetArmorValue(m_ArmorValue - static_cast<int>(armor));
+		}
+		info.SetDamage(newDamage);
+	}
+
+	if ((damageType & DMG_BLAST) && info.GetAttacker() == this)
+		info.ScaleDamage(hellstorm_ratio.GetFloat());
+
+	if (!BaseClass::OnTakeDamage(info))
+		return 0;
+
+	CBaseEntity *pInflictor = info.GetInflictor();
+	if (pInflictor && pInflictor->edict())
+		m_DmgOrigin = pInflictor->GetAbsOrigin();
+	m_DmgTake += static_cast<float>(static_cast<int>(info.GetDamage()));
+
+	for (int i = 0; i < CDMG_TIMEBASED; ++i)
+	{
+		if (damageType & (DMG_FIRST_TIMEBASED << i))
+			m_rgbTimeBasedDamage[i] = 0;
+	}
+
+	DamageEffect(info.GetDamage(), damageType);
+	m_bitsDamageType |= damageType;
+	m_bitsHUDDamage = -1;
+
+	if (damageType & DMG_POISON)
+	{
+		m_nPoisonDmg += static_cast<int>(info.GetDamage());
+		m_tbdPrev = CurrentTime();
+		m_rgbTimeBasedDamage[POISON_RECOVERY_SLOT] = 0;
+	}
+
+	Vector punch = m_Local.m_vecPunchAngle;
+	punch.x = PAIN_PUNCH_PITCH;
+	m_Local.SetNetworked(m_Local.m_vecPunchAngle, punch);
+
+	if (damageType & DMG_BLAST)
+		OnDamagedByExplosion(info);
+	return 1;
+}
+
+void CBasePlayer::DamageEffect(float, int damageType)
+{
+	if (damageType & DMG_CRUSH)
+		UTIL_ScreenFade(this, Color(128, 0, 0, 128), 1.0f, 0.1f, FFADE_IN);
+	else if (damageType & DMG_DROWN)
+		UTIL_ScreenFade(this, Color(0, 0, 128, 128), 1.0f, 0.1f, FFADE_IN);
+	else if (damageType & DMG_MELEE_CUT)
+		SpawnBlood(EyePosition(), g_LastAttackDir, BloodColor(), 1.0f);
+	else if (damageType & DMG_PLASMA)
+		UTIL_ScreenFade(this, Color(0, 0, 255, 100), 0.2f, 0.4f, FFADE_PURGE);
+	EmitSound("Player.Pain");
+}
+
+void CBasePlayer::InputSetHealth(inputparams_t &inputdata)
+{
+	const int difference = inputdata.value.Int() - GetHealth();
+	if (difference > 0)
+	{
+		TakeHealth(static_cast<float>(difference), DMG_GENERIC);
+		return;
+	}
+	if (difference < 0)
+	{
+		// The armour must not soak up a set health.
+		const int armor = m_ArmorValue;
+		m_ArmorValue = 0;
+		TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(-difference), DMG_GENERIC));
+		m_ArmorValue = armor;
+	}
+}

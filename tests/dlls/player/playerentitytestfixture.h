@@ -1,0 +1,56 @@
+// PlayerEntityTest: the game's own players ("player") in the client slots of a
+// level of the host's, with rules installed by class name when a test asks.
+#pragma once
+
+#include "../entities/leveltracefixture.h"
+
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesregistry.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
+#include "game_shared/takedamageinfo.h"
+
+#include <string>
+#include <vector>
+
+class PlayerEntityTest : public LevelTraceTest
+{
+protected:
+	void TearDown() override
+	{
+		delete g_pGameRules;
+		EngineServer().SetMaxClients(1);
+		LevelTraceTest::TearDown();
+	}
+
+	// Connects count clients with a living, damageable player of 100 health in each slot.
+	std::vector<CBasePlayer *> AddPlayers(int count)
+	{
+		m_Globals.m_nMaxClients = count;
+		EngineServer().SetMaxClients(count);
+		std::vector<CBasePlayer *> players;
+		for (int index = 1; index <= count; ++index)
+		{
+			std::string name = "player" + std::to_string(index);
+			EngineServer().Clients().Connect(name.c_str(), false);
+			CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", index));
+			EXPECT_NE(pPlayer, nullptr);
+			pPlayer->SetPlayerName(name.c_str());
+			pPlayer->m_takedamage = DAMAGE_YES;
+			pPlayer->m_iMaxHealth = 100;
+			pPlayer->m_iHealth = 100;
+			players.push_back(pPlayer);
+		}
+		return players;
+	}
+
+	// A spawn spot of the class at the point, with the given spawn flags.
+	CBaseEntity *Spot(const char *pszClassName, const Vector &origin, int spawnFlags = 0)
+	{
+		CBaseEntity *pSpot = Create(pszClassName);
+		pSpot->SetAbsOrigin(origin);
+		pSpot->m_spawnflags = spawnFlags;
+		return pSpot;
+	}
+};

@@ -1,0 +1,195 @@
+// The player's damage: armour, god and buddha modes, its own blasts, the input
+// "SetHealth", and death, the think while dead, respawn and suicide.
+#include "playerentitytestfixture.h"
+
+#include "support/testsupport.h"
+
+namespace
+{
+constexpr int DMG_FALL = 0x20;
+constexpr int GODMODE = 0x4000;
+constexpr int BUDDHA = 0x2000000;
+constexpr int IN_JUMP = 0x2;
+
+class PlayerDamageTest : public PlayerEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		PlayerEntityTest::SetUp();
+		m_pPlayer = AddPlayers(1)[0];
+		m_pAttacker = Box();
+	}
+
+	int Hit(float damage, int damageType = DMG_GENERIC, CBaseEntity *pAttacker = nullptr)
+	{
+		CBaseEntity *pFrom = pAttacker ? pAttacker : m_pAttacker;
+		return m_pPlayer->OnTakeDamage(CTakeDamageInfo(pFrom, pFrom, damage, damageType));
+	}
+
+	CBasePlayer *m_pPlayer = nullptr;
+	CBaseEntity *m_pAttacker = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerDamageTest, ArmourAbsorbsFourFifthsUntilItRunsOut)
+{
+	struct Case
+	{
+		int m_nArmor;
+		float m_flDamage;
+		int m_nDamageType;
+		int m_nHealth;
+		int m_nArmorLeft;
+		float m_flSaved;
+	} cases[] = {
+		{100, 50.0f, DMG_GENERIC, 90, 60, 40.0f},
+		{5, 50.0f, DMG_GENERIC, 55, 0, 5.0f},
+		{100, 50.0f, DMG_FALL, 50, 100, 0.0f},
+		{100, 1.0f, DMG_GENERIC, 100, 99, 1.0f},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_nArmor * 1000 + static_cast<int>(c.m_flDamage));
+		m_pPlayer->m_iHealth = 100;
+		m_pPlayer->m_DmgSave = 0.0f;
+		m_pPlayer->SetArmorValue(c.m_nArmor);
+		EXPECT_EQ(Hit(c.m_flDamage, c.m_nDamageType), 1);
+		EXPECT_EQ(m_pPlayer->m_iHealth, c.m_nHealth);
+		EXPECT_EQ(m_pPlayer->ArmorValue(), c.m_nArmorLeft);
+		EXPECT_FLOAT_EQ(m_pPlayer->m_DmgSave, c.m_flSaved);
+		EXPECT_EQ(m_pPlayer->m_lastDamageAmount, static_cast<int>(c.m_flDamage));
+	}
+}
+
+TEST_F(PlayerDamageTest, GodBuddhaZeroDamageAndTheDeadTakeNothing)
+{
+	m_pPlayer->AddFlag(GODMODE);
+	EXPECT_EQ(Hit(500.0f), 0);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 100);
+	m_pPlayer->RemoveFlag(GODMODE);
+
+	m_pPlayer->m_debugOverlays |= BUDDHA;
+	EXPECT_EQ(Hit(500.0f), 0);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 1) << "buddha keeps the last point";
+	EXPECT_EQ(Hit(0.5f), 1) << "damage that leaves health passes";
+	m_pPlayer->m_debugOverlays &= ~BUDDHA;
+
+	EXPECT_EQ(Hit(0.0f), 0);
+	m_pPlayer->m_lifeState = LIFE_DEAD;
+	EXPECT_EQ(Hit(10.0f), 0);
+}
+
+TEST_F(PlayerDamageTest, TheTakenDamageIsRecordedForTheHud)
+{
+	Box()->SetAbsOrigin(Vector(0, 0, 0));
+	m_pAttacker->SetAbsOrigin(Vector(40, 0, 0));
+	EXPECT_EQ(Hit(12.7f, 0x20000), 1);
+	EXPECT_EQ(m_pPlayer->m_DmgOrigin, Vector(40, 0, 0));
+	EXPECT_FLOAT_EQ(m_pPlayer->m_DmgTake, 12.0f);
+	EXPECT_EQ(m_pPlayer->m_bitsDamageType & 0x20000, 0x20000);
+	EXPECT_EQ(m_pPlayer->m_bitsHUDDamage, -1);
+	EXPECT_EQ(m_pPlayer->m_nPoisonDmg, 12);
+	EXPECT_EQ(m_pPlayer->m_Local.m_vecPunchAngle.x, -2.0f);
+}
+
+TEST_F(PlayerDamageTest, TheOwnBlastHitsForATenth)
+{
+	EXPECT_EQ(Hit(100.0f, DMG_BLAST, m_pPlayer), 1);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 90);
+	EXPECT_EQ(Hit(50.0f, DMG_BLAST), 1) << "another's blast is whole";
+	EXPECT_EQ(m_pPlayer->m_iHealth, 40);
+}
+
+TEST_F(PlayerDamageTest, SetHealthHealsOrHurtsPastTheArmour)
+{
+	m_pPlayer->m_iHealth = 50;
+	m_pPlayer->SetArmorValue(80);
+	inputparams_t input;
+	input.value.SetInt(75);
+	m_pPlayer->InputSetHealth(input);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 75);
+
+	input.value.SetInt(20);
+	m_pPlayer->InputSetHealth(input);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 20);
+	EXPECT_EQ(m_pPlayer->ArmorValue(), 80) << "the armour is kept, not used";
+}
+
+TEST_F(PlayerDamageTest, TakingHealthClearsTheNonTimedDamageBits)
+{
+	m_pPlayer->m_iHealth = 10;
+	m_pPlayer->m_bitsDamageType = 0x4 | 0x8000;
+	EXPECT_EQ(m_pPlayer->TakeHealth(5.0f, 0x4 | 0x8000), 1);
+	EXPECT_EQ(m_pPlayer->m_bitsDamageType, 0x8000);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 15);
+}
+
+TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
+{
+	InitGameRules("CSingleplayRules");
+	m_pPlayer->m_lifeState = LIFE_DYING;
+	m_pPlayer->m_nButtons = IN_JUMP;
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DEAD);
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DEAD) << "a held button keeps the player dead";
+
+	m_pPlayer->m_nButtons = 0;
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_RESPAWNABLE);
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_RESPAWNABLE) << "no jump, no respawn";
+
+	m_pPlayer->m_afButtonPressed = IN_JUMP;
+	m_pPlayer->m_iRespawnFrames = 7.0f;
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_EQ(m_pPlayer->m_iRespawnFrames, 0.0f);
+	EXPECT_EQ(m_pPlayer->m_nButtons, 0);
+	EXPECT_EQ(m_pPlayer->GetNextThinkTick(), -1);
+}
+
+TEST_F(PlayerDamageTest, ADeadPlayerOnTheGroundSlowsByTwentyPerThink)
+{
+	m_pPlayer->m_lifeState = LIFE_DEAD;
+	m_pPlayer->m_nButtons = IN_JUMP;
+	m_pPlayer->AddFlag(FL_GROUNDED);
+	m_pPlayer->SetAbsVelocity(Vector(30, 40, 0));
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().x, 18.0f, 1e-4f);
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().y, 24.0f, 1e-4f);
+	m_pPlayer->PlayerDeathThink();
+	m_pPlayer->PlayerDeathThink();
+	EXPECT_EQ(m_pPlayer->GetAbsVelocity(), Vector(0, 0, 0));
+}
+
+TEST_F(PlayerDamageTest, SuicideOnlyWhileAliveAndOnceInFiveSeconds)
+{
+	InitGameRules("CSingleplayRules");
+	m_Globals.m_flCurTime = 10.0f;
+	EXPECT_TRUE(m_pPlayer->CommitSuicide());
+	EXPECT_EQ(m_pPlayer->m_iHealth, 0);
+	EXPECT_TRUE(m_pPlayer->pl.deadflag);
+	EXPECT_NE(m_pPlayer->m_lifeState, LIFE_ALIVE);
+	EXPECT_FALSE(m_pPlayer->CommitSuicide()) << "not alive";
+
+	m_pPlayer->m_lifeState = LIFE_ALIVE;
+	m_pPlayer->m_iHealth = 100;
+	m_Globals.m_flCurTime = 14.0f;
+	EXPECT_FALSE(m_pPlayer->CommitSuicide()) << "too soon";
+	m_Globals.m_flCurTime = 15.0f;
+	EXPECT_TRUE(m_pPlayer->CommitSuicide());
+}
+
+TEST_F(PlayerDamageTest, KilledLeavesADyingNonSolidBodyFallingWithGravity)
+{
+	InitGameRules("CSingleplayRules");
+	m_Globals.m_flCurTime = 3.0f;
+	m_pPlayer->m_iHealth = -150;
+	m_pPlayer->Event_Killed(CTakeDamageInfo(m_pAttacker, m_pAttacker, 250.0f, DMG_GENERIC));
+	EXPECT_EQ(m_pPlayer->m_iHealth, 0) << "below -99 becomes 0";
+	EXPECT_TRUE(m_pPlayer->pl.deadflag);
+	EXPECT_TRUE(m_pPlayer->m_Collision.IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+	EXPECT_EQ(m_pPlayer->m_flDeathTime, 3.0f);
+	EXPECT_EQ(m_pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vDeadViewHeight);
+}

@@ -1,0 +1,98 @@
+// A player through a save game: recreated on its client's edict, its fields and
+// state record back, its view straightened and, without a landmark, placed at
+// a spawn spot.
+#include "../entities/saverestore/saverestoretestfixture.h"
+
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/saverestore/restoredentities.h"
+#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
+#include "support/testsupport.h"
+
+#include <cstring>
+
+namespace
+{
+class PlayerSaveTest : public SaveRestoreTest
+{
+protected:
+	void SetUp() override
+	{
+		SaveRestoreTest::SetUp();
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("saver", false);
+	}
+	void TearDown() override
+	{
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
+		SaveRestoreTest::TearDown();
+	}
+
+	// Saves every entity, removes them all, then loads them back.
+	void SaveAndLoad()
+	{
+		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
+		pSet->PreSave(m_pData);
+		int headerStart = 0;
+		{
+			CSave save(m_pData);
+			pSet->Save(&save);
+			headerStart = save.GetWritePos();
+			pSet->WriteSaveHeaders(&save);
+			pSet->PostSave();
+			ASSERT_TRUE(save.WriteSucceeded());
+		}
+		gEntList.Clear();
+		BeginRestoreEntities();
+		CRestore restore(m_pData);
+		restore.SetReadPos(headerStart);
+		pSet->PreRestore();
+		pSet->ReadRestoreHeaders(&restore);
+		restore.SetReadPos(0);
+		pSet->Restore(&restore, true);
+		pSet->PostRestore();
+		EndRestoreEntities();
+	}
+};
+} // namespace
+
+TEST_F(PlayerSaveTest, ThePlayerComesBackOnItsEdictWithItsFields)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	CBaseEntity *pSpot = Create("info_player_start");
+	pSpot->SetAbsOrigin(Vector(8, 16, 32));
+	pPlayer->m_ArmorValue = 35;
+	pPlayer->m_iFrags = 4;
+	pPlayer->m_bPages[31] = true;
+	pPlayer->m_flConcentration = 60.0f;
+	pPlayer->m_rgbTimeBasedDamage[7] = 3;
+	pPlayer->m_hViewEntity = pSpot;
+	pPlayer->pl.v_angle = QAngle(30, 45, 12);
+	pPlayer->pl.deadflag = true;
+	strcpy(pPlayer->m_szNetworkIDString, "STEAM_1");
+
+	testsupport::CSpewCapture capture;
+	SaveAndLoad();
+
+	CBasePlayer *pLoaded = ToBasePlayer(EntityFromEdictIndex(1));
+	ASSERT_NE(pLoaded, nullptr);
+	EXPECT_EQ(pLoaded->m_ArmorValue, 35);
+	EXPECT_EQ(pLoaded->m_iFrags, 4);
+	EXPECT_TRUE(pLoaded->m_bPages[31]);
+	EXPECT_EQ(pLoaded->m_flConcentration, 60.0f);
+	EXPECT_EQ(pLoaded->m_rgbTimeBasedDamage[7], 3);
+	EXPECT_STREQ(pLoaded->m_szNetworkIDString, "STEAM_1");
+	EXPECT_TRUE(pLoaded->pl.deadflag);
+	ASSERT_NE(pLoaded->m_hViewEntity.Get(), nullptr);
+	EXPECT_STREQ(pLoaded->m_hViewEntity->GetClassname(), "info_player_start");
+
+	EXPECT_EQ(pLoaded->pl.v_angle, QAngle(30, 45, 0)) << "the view's roll is dropped";
+	EXPECT_EQ(pLoaded->GetLocalAngles(), QAngle(30, 45, 0));
+	EXPECT_EQ(pLoaded->pl.fixmode, CBasePlayer::FIXANGLE_ABSOLUTE);
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "No Landmark:"), 1);
+	EXPECT_EQ(pLoaded->GetLocalOrigin(), Vector(8, 16, 33)) << "placed above the spawn spot";
+}
