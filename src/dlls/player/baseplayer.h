@@ -5,7 +5,7 @@
 // place it is asked to move to.
 #pragma once
 
-#include "dlls/entities/base/baseentity.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/player/playercommandcontext.h"
 #include "dlls/player/playerinfo.h"
 #include "dlls/player/playerlocaldata.h"
@@ -30,13 +30,10 @@ constexpr int PLAYER_RELATIONSHIP_TEAMMATE = 1;
 // The spectator mode of a player that is not spectating.
 constexpr int OBS_MODE_NONE = 0;
 
-// The character class Classify answers for players.
-constexpr int CLASS_PLAYER = 1;
-
-class CBasePlayer : public CBaseEntity
+class CBasePlayer : public CBaseCombatCharacter
 {
 public:
-	DECLARE_CLASS(CBasePlayer, CBaseEntity);
+	DECLARE_CLASS(CBasePlayer, CBaseCombatCharacter);
 
 	// Takes the player's slot, then joins the list of entities the shared
 	// prediction code pairs (the list keeps handles, which the slot gives).
@@ -206,6 +203,9 @@ public:
 	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	void Event_Killed(const CTakeDamageInfo &info) override;
+	int OnTakeDamage_Alive(const CTakeDamageInfo &info) override;
+	// The push damage gives a walking player away from the inflictor.
+	Vector KnockBack(const CTakeDamageInfo &info, CBaseEntity *pInflictor, bool bOwnAttack);
 	// Sets the field of view the client shows; the requester becomes the zoom owner.
 	void SetFOV(CBaseEntity *pRequester, int fov);
 
@@ -269,7 +269,7 @@ public:
 	virtual void OnArmorChanged() {}
 
 	// Dying: the death sound, leaving a vehicle, then PlayerDeathThink.
-	virtual void Event_Dying();
+	void Event_Dying() override;
 	bool IsLifeStateDead() const { return m_lifeState == LIFE_DEAD; }
 	// Kills the player by its own hand; false when not alive or too soon after the last.
 	bool CommitSuicide();

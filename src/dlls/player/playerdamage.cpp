@@ -1,12 +1,16 @@
 // The player's damage: hit-group scales, armour, god and buddha modes, its own
 // blasts, how damage shows on its screen, and the input "SetHealth".
-#include "dlls/entities/damage/lastattackdir.h"
 #include "dlls/entities/damage/spawnblood.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "game_shared/multidamage.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
+
+#include <algorithm>
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/takedamageinfo.h"
@@ -32,6 +36,10 @@ constexpr int DMG_FIRST_TIMEBASED = 0x8000;
 // The countdown of poison recovery.
 constexpr int POISON_RECOVERY_SLOT = 6;
 constexpr float PAIN_PUNCH_PITCH = -2.0f;
+// The knock-back of damage: a box of this volume takes 5 units of speed per point.
+constexpr float KNOCKBACK_VOLUME = 73728.0f;
+constexpr float MAX_KNOCKBACK = 1000.0f;
+constexpr float MAX_KNOCKBACK_UP = 250.0f;
 // The debug overlay bit of buddha mode: damage never takes the last health point.
 constexpr int BUDDHA_MODE_OVERLAY_BIT = 0x2000000;
 
@@ -75,6 +83,7 @@ void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &di
 		return;
 
 	CTakeDamageInfo info = inputInfo;
+	SetLastHitGroup(pTrace->m_nHitGroup);
 	info.ScaleDamage(HitGroupScale(pTrace->m_nHitGroup));
 	SpawnBlood(pTrace->m_vecEndPos, direction, BloodColor(), info.GetDamage());
 	TraceBleed(info.GetDamage(), direction, pTrace, info.GetDamageType());
@@ -166,6 +175,46 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	return 1;
 }
 
+int CBasePlayer::OnTakeDamage_Alive(const CTakeDamageInfo &info)
+{
+	m_bitsDamageType |= info.GetDamageType();
+	if (!BaseClass::OnTakeDamage_Alive(info))
+		return 0;
+
+	CBaseEntity *pAttacker = info.GetAttacker();
+	CBaseEntity *pInflictor = info.GetInflictor();
+	if (GetMoveType() == MOVETYPE_WALKING && pInflictor &&
+		!(pAttacker && pAttacker->m_Collision.IsSolidFlagSet(SOLIDFLAG_TRIGGER)))
+		ApplyAbsVelocityImpulse(KnockBack(info, pInflictor, pAttacker == this));
+
+	if (IGameEvent *pEvent = CreateGameRulesEvent("player_hurt"))
+	{
+		CBasePlayer *pAttackingPlayer = ToBasePlayer(pAttacker);
+		pEvent->SetInt("userid", GetUserID());
+		pEvent->SetInt("health", std::max(0, m_iHealth));
+		pEvent->SetInt("attacker", pAttackingPlayer ? pAttackingPlayer->GetUserID() : 0);
+		FireGameRulesEvent(pEvent);
+	}
+	return 1;
+}
+
+Vector CBasePlayer::KnockBack(const CTakeDamageInfo &info, CBaseEntity *pInflictor, bool bOwnAttack)
+{
+	Vector direction = pInflictor->WorldSpaceCenter() - Vector(0, 0, 10) - WorldSpaceCenter();
+	VectorNormalize(direction);
+	const Vector size = m_Collision.OBBSize();
+	const float volume = size.x * size.y * size.z;
+	const float damage = info.BaseDamageIsValid() ? info.GetBaseDamage() : info.GetDamage();
+	// A box without volume takes the strongest push rather than a division by zero.
+	const float force =
+		volume > 0.0f ? std::min(MAX_KNOCKBACK, KNOCKBACK_VOLUME / volume * damage * 5.0f) : MAX_KNOCKBACK;
+	Vector impulse = direction * -force;
+	impulse.z = std::min(impulse.z, MAX_KNOCKBACK_UP);
+	if (bOwnAttack)
+		impulse *= hellstorm_ratio.GetFloat();
+	return impulse;
+}
+
 void CBasePlayer::DamageEffect(float, int damageType)
 {
 	if (damageType & DMG_CRUSH)
@@ -173,7 +222,7 @@ void CBasePlayer::DamageEffect(float, int damageType)
 	else if (damageType & DMG_DROWN)
 		UTIL_ScreenFade(this, Color(0, 0, 128, 128), 1.0f, 0.1f, FFADE_IN);
 	else if (damageType & DMG_MELEE_CUT)
-		SpawnBlood(EyePosition(), g_LastAttackDir, BloodColor(), 1.0f);
+		SpawnBlood(EyePosition(), g_vecAttackDir, BloodColor(), 1.0f);
 	else if (damageType & DMG_PLASMA)
 		UTIL_ScreenFade(this, Color(0, 0, 255, 100), 0.2f, 0.4f, FFADE_PURGE);
 	EmitSound("Player.Pain");

@@ -81,6 +81,7 @@ void CBasePlayer::PlayerDeathThink()
 	// Player models carry no death animation, so dying ends at the first think.
 	if (m_lifeState == LIFE_DYING)
 		m_lifeState = LIFE_DEAD;
+	SetPlaybackRate(0.0f);
 	AddEffects(EF_NOINTERP);
 
 	if (m_lifeState == LIFE_DEAD)

@@ -8,6 +8,8 @@
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/entities/damage/blood.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/viewvectors.h"
 #include "dlls/player/baseplayer.h"
@@ -22,6 +24,8 @@ bool g_bInitHUD = true;
 namespace
 {
 constexpr int COLLISION_GROUP_PLAYER = 5;
+// The cosine of the half-angle of the player's field of view (about 40 degrees).
+constexpr float VIEW_FIELD_NARROW = 0.766f;
 constexpr int TEAM_SPECTATOR = 1;
 // The pending-update bits of the train state: a new train status to send.
 constexpr int TRAIN_NEW = 0xC0;
@@ -69,6 +73,8 @@ CBasePlayer::CBasePlayer()
 	AddEFlags(ENTFLAG_NO_EDICT_AT_CREATION);
 	pl.fixmode = FIXANGLE_ABSOLUTE;
 	m_iHealth = 0;
+	m_impactEnergyScale = 1.0f;
+	UseClientSideAnimation();
 	m_Local.m_iDefaultFOV = g_pGameRules ? g_pGameRules->DefaultFOV() : 90;
 }
 
@@ -108,6 +114,7 @@ void CBasePlayer::Spawn()
 	SetFOV(this, 0);
 	m_flNextDecalTime = 0.0f;
 	m_flStepSoundTime = 0.0f;
+	m_flFieldOfView = VIEW_FIELD_NARROW;
 	m_flgeigerDelay = CurrentTime() + GEIGER_START_DELAY;
 	m_vecAdditionalPVSOrigin = Vector(0, 0, 0);
 	m_vecCameraPVSOrigin = Vector(0, 0, 0);
@@ -119,6 +126,7 @@ void CBasePlayer::Spawn()
 	m_bitsHUDDamage = -1;
 	m_bPlayerUnderwater = false;
 	m_iTrain = TRAIN_NEW;
+	m_HackedGunPos = Vector(0, 32, 0);
 	m_pfnTouch = nullptr;
 	m_fInitHUD = true;
 	m_iClientBattery = -1;
@@ -169,6 +177,7 @@ int CBasePlayer::Restore(IRestore &restore)
 	SetLocalAngles(QAngle(pl.v_angle.x, pl.v_angle.y, 0.0f));
 	pl.v_angle.z = 0.0f;
 	pl.fixmode = FIXANGLE_ABSOLUTE;
+	SetBloodColor(BLOOD_COLOR_RED);
 
 	const ViewVectors &view = RulesViewVectors();
 	if (GetFlags() & PLAYER_FL_DUCKING)
@@ -256,7 +265,8 @@ void CBasePlayer::ModifyOrAppendPlayerCriteria(AI_CriteriaSet &criteria)
 	snprintf(text, sizeof(text), "%.3f",
 			 m_iMaxHealth >= 1 ? static_cast<float>(m_iHealth) / static_cast<float>(m_iMaxHealth) : 0.0f);
 	criteria.AppendCriterion("playerhealthfrac", text);
-	criteria.AppendCriterion("playerweapon", "none");
+	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+	criteria.AppendCriterion("playerweapon", pWeapon ? pWeapon->GetClassname() : "none");
 	criteria.AppendCriterion("playeractivity", "ACT_INVALID");
 	snprintf(text, sizeof(text), "%.3f", GetAbsVelocity().Length());
 	criteria.AppendCriterion("playerspeed", text);

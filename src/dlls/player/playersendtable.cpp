@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-extern SendPropTable DT_BaseEntity;
+extern SendPropTable DT_BaseCombatCharacter;
 
 namespace
 {
@@ -55,6 +55,8 @@ BEGIN_SEND_TABLE(DT_LocalPlayerExclusive)
 	MakeSendPropFloat("m_vecViewOffset[2]", PLAYER_OFFSET(m_vecViewOffset) + 2 * sizeof(float), sizeof(float), 10,
 					  SENDFLAG_FREQUENT, 0.0f, 128.0f),
 	MakeSendPropFloat("m_flFriction", PLAYER_OFFSET(m_flFriction), sizeof(float), 8, SENDFLAG_ROUNDDOWN, 0.0f, 4.0f),
+	MakeSendPropArrayAsTable("m_iAmmo", PLAYER_OFFSET(m_iAmmo), sizeof(int), MAX_AMMO_TYPES,
+							 MakeSendPropInt("m_iAmmo_element", 0, sizeof(int), 10, SENDFLAG_UNSIGNED)),
 	MakeSendPropInt("m_fOnTarget", PLAYER_OFFSET(m_fOnTarget), 1, 2, SENDFLAG_UNSIGNED),
 	MakeSendPropInt("m_nTickBase", PLAYER_OFFSET(m_nTickBase), sizeof(int), 32, SENDFLAG_FREQUENT),
 	MakeSendPropInt("m_nNextThinkTick", PLAYER_OFFSET(m_nNextThinkTick), sizeof(int), 32),
@@ -83,7 +85,7 @@ BEGIN_SEND_TABLE(DT_LocalPlayerExclusive)
 END_SEND_TABLE(DT_LocalPlayerExclusive);
 
 BEGIN_SEND_TABLE(DT_BasePlayer)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseCombatCharacter),
 	MakeSendPropDataTable("pl", PLAYER_OFFSET(pl), &DT_PlayerState),
 	Handle("m_hVehicle", PLAYER_OFFSET(m_hVehicle)),
 	MakeSendPropInt("m_MoveType", PLAYER_OFFSET(m_MoveType), sizeof(int), 4, SENDFLAG_UNSIGNED),

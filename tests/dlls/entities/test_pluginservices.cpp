@@ -110,7 +110,7 @@ TEST_F(PluginServicesTest, CreateBotMarksThePlayerInTheNewSlotAsABotOnTeamZero)
 
 	edict_t *pEdict = m_pBots->CreateBot("bot");
 	ASSERT_EQ(pEdict, pPlayer->edict());
-	EXPECT_EQ(pPlayer->GetFlags(), FL_CLIENT | FL_FAKECLIENT);
+	EXPECT_EQ(pPlayer->GetFlags(), FL_CLIENT | FL_FAKECLIENT | FL_AIM_TARGET) << "a spawned player is an aim target";
 	EXPECT_EQ(pPlayer->GetTeamNumber(), 0);
 	EXPECT_TRUE(EngineServer().Clients().IsFake(1));
 	EXPECT_NE(m_pBots->GetBotController(pEdict), nullptr);

@@ -2,6 +2,9 @@
 // "SetHealth", and death, the think while dead, respawn and suicide.
 #include "playerentitytestfixture.h"
 
+#include "dlls/gameinterface/gamerules/rulesevents.h"
+#include "engine/services/gameeventmanager.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 #include "support/testsupport.h"
 
 namespace
@@ -42,11 +45,13 @@ TEST_F(PlayerDamageTest, ArmourAbsorbsFourFifthsUntilItRunsOut)
 		int m_nHealth;
 		int m_nArmorLeft;
 		float m_flSaved;
+		int m_nTaken;
 	} cases[] = {
-		{100, 50.0f, DMG_GENERIC, 90, 60, 40.0f},
-		{5, 50.0f, DMG_GENERIC, 55, 0, 5.0f},
-		{100, 50.0f, DMG_FALL, 50, 100, 0.0f},
-		{100, 1.0f, DMG_GENERIC, 100, 99, 1.0f},
+		{100, 50.0f, DMG_GENERIC, 90, 60, 40.0f, 1},
+		{5, 50.0f, DMG_GENERIC, 55, 0, 5.0f, 1},
+		{100, 50.0f, DMG_FALL, 50, 100, 0.0f, 1},
+		// A fifth of a point is kept back by the character until it makes a whole one.
+		{100, 1.0f, DMG_GENERIC, 100, 99, 1.0f, 0},
 	};
 	for (const Case &c : cases)
 	{
@@ -54,7 +59,7 @@ TEST_F(PlayerDamageTest, ArmourAbsorbsFourFifthsUntilItRunsOut)
 		m_pPlayer->m_iHealth = 100;
 		m_pPlayer->m_DmgSave = 0.0f;
 		m_pPlayer->SetArmorValue(c.m_nArmor);
-		EXPECT_EQ(Hit(c.m_flDamage, c.m_nDamageType), 1);
+		EXPECT_EQ(Hit(c.m_flDamage, c.m_nDamageType), c.m_nTaken);
 		EXPECT_EQ(m_pPlayer->m_iHealth, c.m_nHealth);
 		EXPECT_EQ(m_pPlayer->ArmorValue(), c.m_nArmorLeft);
 		EXPECT_FLOAT_EQ(m_pPlayer->m_DmgSave, c.m_flSaved);
@@ -72,7 +77,9 @@ TEST_F(PlayerDamageTest, GodBuddhaZeroDamageAndTheDeadTakeNothing)
 	m_pPlayer->m_debugOverlays |= BUDDHA;
 	EXPECT_EQ(Hit(500.0f), 0);
 	EXPECT_EQ(m_pPlayer->m_iHealth, 1) << "buddha keeps the last point";
-	EXPECT_EQ(Hit(0.5f), 1) << "damage that leaves health passes";
+	m_pPlayer->m_iHealth = 10;
+	EXPECT_EQ(Hit(5.0f), 1) << "damage that leaves health passes";
+	EXPECT_EQ(m_pPlayer->m_iHealth, 5);
 	m_pPlayer->m_debugOverlays &= ~BUDDHA;
 
 	EXPECT_EQ(Hit(0.0f), 0);
@@ -190,6 +197,87 @@ TEST_F(PlayerDamageTest, KilledLeavesADyingNonSolidBodyFallingWithGravity)
 	EXPECT_EQ(m_pPlayer->m_iHealth, 0) << "below -99 becomes 0";
 	EXPECT_TRUE(m_pPlayer->pl.deadflag);
 	EXPECT_TRUE(m_pPlayer->m_Collision.IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_BALLISTIC);
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DYING);
 	EXPECT_EQ(m_pPlayer->m_flDeathTime, 3.0f);
 	EXPECT_EQ(m_pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vDeadViewHeight);
+}
+
+namespace
+{
+// Keeps the "player_hurt" events the rules' event manager fires.
+class CHurtListener final : public IGameEventListener
+{
+public:
+	void FireGameEvent(IGameEvent *pEvent) override
+	{
+		m_Events.push_back({pEvent->GetInt("userid"), pEvent->GetInt("health"), pEvent->GetInt("attacker")});
+	}
+	struct Hurt
+	{
+		int m_nUserID;
+		int m_nHealth;
+		int m_nAttacker;
+	};
+	std::vector<Hurt> m_Events;
+};
+
+class PlayerHurtTest : public PlayerDamageTest
+{
+protected:
+	void SetUp() override
+	{
+		PlayerDamageTest::SetUp();
+		KeyValues *pDefinitions = new KeyValues("events");
+		KeyValues *pHurt = pDefinitions->FindKey("player_hurt", true);
+		for (const char *pszKey : {"userid", "health", "attacker"})
+			pHurt->SetString(pszKey, "short");
+		GameEventManager().AddDefinitions(pDefinitions, "test");
+		pDefinitions->Destroy();
+		GameEventManager().AddListener(&m_Listener, true);
+		SetGameRulesEventManager(&GameEventManager());
+	}
+	void TearDown() override
+	{
+		SetGameRulesEventManager(nullptr);
+		GameEventManager().RemoveListener(&m_Listener);
+		GameEventManager().TakeClientQueue();
+		PlayerDamageTest::TearDown();
+	}
+
+	CHurtListener m_Listener;
+};
+} // namespace
+
+TEST_F(PlayerHurtTest, DamageKnocksAWalkingPlayerAwayAndReportsTheHurt)
+{
+	m_pPlayer->SetMoveType(MOVETYPE_WALKING);
+	m_pPlayer->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+	m_pAttacker->SetAbsOrigin(Vector(100, 0, 46));
+	EXPECT_EQ(m_pPlayer->TakeDamage(CTakeDamageInfo(m_pAttacker, m_pAttacker, 20.0f, DMG_GENERIC)), 1);
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().x, -100.0f, 1e-3f) << "5 per point for a box of 73728";
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().z, 0.0f, 1e-3f);
+	ASSERT_EQ(m_Listener.m_Events.size(), 1u);
+	EXPECT_EQ(m_Listener.m_Events[0].m_nUserID, m_pPlayer->GetUserID());
+	EXPECT_EQ(m_Listener.m_Events[0].m_nHealth, 80);
+	EXPECT_EQ(m_Listener.m_Events[0].m_nAttacker, 0) << "not a player";
+
+	m_pPlayer->SetAbsVelocity(Vector(0, 0, 0));
+	m_pPlayer->SetAbsOrigin(Vector(100, 0, 0));
+	m_pAttacker->SetAbsOrigin(Vector(100, 0, -500));
+	m_pPlayer->TakeDamage(CTakeDamageInfo(m_pAttacker, m_pAttacker, 500.0f, DMG_GENERIC));
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().z, 250.0f, 1e-3f) << "the upward push is capped";
+	EXPECT_EQ(m_Listener.m_Events.back().m_nHealth, 0) << "never below zero";
+}
+
+TEST_F(PlayerHurtTest, TheOwnBlastPushesForATenth)
+{
+	m_pPlayer->SetMoveType(MOVETYPE_WALKING);
+	m_pPlayer->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+	CBaseEntity *pGrenade = Box();
+	pGrenade->SetAbsOrigin(Vector(100, 0, 46));
+	m_pPlayer->TakeDamage(CTakeDamageInfo(pGrenade, m_pPlayer, 100.0f, DMG_BLAST));
+	EXPECT_EQ(m_pPlayer->m_iHealth, 90);
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().x, -5.0f, 1e-3f) << "the push of the tenth that hit, then a tenth of that";
+	EXPECT_EQ(m_Listener.m_Events.back().m_nAttacker, m_pPlayer->GetUserID());
 }

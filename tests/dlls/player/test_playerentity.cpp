@@ -157,6 +157,7 @@ TEST_F(PlayerEntityTest, TransmitAlwaysToItsOwnClientNeverWhenHidden)
 TEST_F(PlayerEntityTest, TheTablesHoldTheirPropertiesInOrder)
 {
 	ASSERT_EQ(DT_BasePlayer.m_nProps, 15);
+	ASSERT_EQ(DT_LocalPlayerExclusive.m_nProps, 29);
 	ASSERT_EQ(DT_PlayerState.m_nProps, 1);
 	const char *const basePlayer[] = {"baseclass", "pl", "m_hVehicle", "m_MoveType", "m_iHealth", "m_lifeState",
 									  "m_flMaxspeed", "m_fFlags", "localdata", "m_flConcentration", "m_flEffectPct",
@@ -168,8 +169,11 @@ TEST_F(PlayerEntityTest, TheTablesHoldTheirPropertiesInOrder)
 		EXPECT_STREQ(DT_BasePlayer.m_pProps[i].m_pName, basePlayer[i]) << i;
 	}
 	EXPECT_STREQ(DT_LocalPlayerExclusive.m_pProps[0].m_pName, "m_Local");
-	EXPECT_STREQ(DT_LocalPlayerExclusive.m_pProps[DT_LocalPlayerExclusive.m_nProps - 1].m_pName,
-				 "m_flLaggedMovementValue");
+	EXPECT_STREQ(DT_LocalPlayerExclusive.m_pProps[5].m_pName, "m_iAmmo");
+	ASSERT_NE(DT_LocalPlayerExclusive.m_pProps[5].m_pChildTable, nullptr);
+	EXPECT_EQ(DT_LocalPlayerExclusive.m_pProps[5].m_pChildTable->m_nProps, MAX_AMMO_TYPES);
+	EXPECT_STREQ(DT_LocalPlayerExclusive.m_pProps[28].m_pName, "m_flLaggedMovementValue");
+	EXPECT_STREQ(DT_BasePlayer.m_pProps[0].m_pChildTable->m_pszName, "DT_BaseCombatCharacter");
 	EXPECT_STREQ(CBasePlayer::GetServerClassStatic()->m_pNetworkName, "CBasePlayer");
 }
 

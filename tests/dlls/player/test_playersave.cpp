@@ -4,8 +4,6 @@
 #include "../entities/saverestore/saverestoretestfixture.h"
 
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
-#include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/entities/saverestore/saverestoreblockset.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
 #include "support/testsupport.h"
@@ -30,32 +28,6 @@ protected:
 		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 		SaveRestoreTest::TearDown();
 	}
-
-	// Saves every entity, removes them all, then loads them back.
-	void SaveAndLoad()
-	{
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(m_pData);
-		int headerStart = 0;
-		{
-			CSave save(m_pData);
-			pSet->Save(&save);
-			headerStart = save.GetWritePos();
-			pSet->WriteSaveHeaders(&save);
-			pSet->PostSave();
-			ASSERT_TRUE(save.WriteSucceeded());
-		}
-		gEntList.Clear();
-		BeginRestoreEntities();
-		CRestore restore(m_pData);
-		restore.SetReadPos(headerStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
-	}
 };
 } // namespace
 
@@ -76,7 +48,7 @@ TEST_F(PlayerSaveTest, ThePlayerComesBackOnItsEdictWithItsFields)
 	strcpy(pPlayer->m_szNetworkIDString, "STEAM_1");
 
 	testsupport::CSpewCapture capture;
-	SaveAndLoad();
+	SaveClearAndLoad();
 
 	CBasePlayer *pLoaded = ToBasePlayer(EntityFromEdictIndex(1));
 	ASSERT_NE(pLoaded, nullptr);

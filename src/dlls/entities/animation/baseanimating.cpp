@@ -23,3 +23,28 @@ bool CBaseAnimating::GetHitboxWorldBounds(Vector *, Vector *)
 {
 	return false;
 }
+
+int CBaseAnimating::SelectWeightedSequence(Activity)
+{
+	return -1;
+}
+
+float CBaseAnimating::SequenceDuration(int)
+{
+	return 0.0f;
+}
+
+bool CBaseAnimating::CanBecomeRagdoll()
+{
+	return false;
+}
+
+bool CBaseAnimating::BecomeRagdollOnClient(const Vector &)
+{
+	return false;
+}
+
+bool CBaseAnimating::Dissolve(float, int)
+{
+	return false;
+}

@@ -5,6 +5,7 @@
 // transform and there are no hitboxes.
 #pragma once
 
+#include "dlls/entities/animation/activity.h"
 #include "dlls/entities/base/baseentity.h"
 
 class CBaseAnimating : public CBaseEntity
@@ -32,7 +33,28 @@ public:
 	bool IsUsingClientSideAnimation() const { return m_bClientSideAnimation; }
 	void UseClientSideAnimation() { m_bClientSideAnimation = true; }
 
+	// Sequences, ragdolls and dissolving, as far as the level's models allow:
+	// a model without animation data has no sequence for any activity, cannot
+	// become a ragdoll and does not dissolve.
+	// The sequence the model plays for the activity; -1 when it has none.
+	virtual int SelectWeightedSequence(Activity activity);
+	// Seconds the sequence lasts; 0 for a sequence the model does not have.
+	virtual float SequenceDuration(int sequence);
+	virtual bool CanBecomeRagdoll();
+	// Hands the entity to the client as a ragdoll pushed by the force; false when it cannot.
+	virtual bool BecomeRagdollOnClient(const Vector &force);
+	// Starts dissolving the entity from the start time in the style; false when it cannot.
+	virtual bool Dissolve(float startTime, int dissolveType);
+	virtual void DoMuzzleFlash() {}
+	float GetPlaybackRate() const { return m_flPlaybackRate; }
+	void SetPlaybackRate(float rate) { SetNetworked(m_flPlaybackRate, rate); }
+	// The entity whose position lights this one; null for its own.
+	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin) { m_hLightingOrigin = pLightingOrigin; }
+	CBaseEntity *GetLightingOrigin() const { return m_hLightingOrigin.Get(); }
+
 private:
 	float m_flGroundSpeed = 0.0f;
 	bool m_bClientSideAnimation = false;
+	float m_flPlaybackRate = 1.0f;
+	EHANDLE m_hLightingOrigin;
 };

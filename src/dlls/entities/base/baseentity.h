@@ -32,6 +32,8 @@
 #include <vector>
 
 class CBaseAnimating;
+class CBaseCombatCharacter;
+struct gamevcollisionevent_t;
 struct StepSimulationData;
 
 // How a "use" acts on what it reaches.
@@ -599,6 +601,10 @@ public:
 								 Vector *pTracerEnd);
 	// The damage scalers on this entity, in the order they joined; the scalers own themselves.
 	std::vector<CDamageScaler *> m_DamageModifiers;
+
+	// Combat characters: the entity as one, and the collisions its physics shadow reports.
+	virtual CBaseCombatCharacter *GetCombatCharacter() { return nullptr; }
+	virtual void PhysicsShadowCollision(int, const gamevcollisionevent_t *) {}
 
 protected:
 	// Stores a networked member, with the change notice first, when the value differs.

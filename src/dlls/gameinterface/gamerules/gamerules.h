@@ -8,6 +8,8 @@
 #include "game_shared/gamesystem.h"
 #include "dlls/gameinterface/gamerules/viewvectors.h"
 
+class CBaseCombatCharacter;
+class CBaseCombatWeapon;
 class CBaseEntity;
 class CBasePlayer;
 class CTakeDamageInfo;
@@ -135,6 +137,15 @@ public:
 	virtual float WeaponTraceEntity(CBaseEntity *pEntity, const Vector &start, const Vector &end, unsigned int mask,
 									traceresult_t *pTrace);
 	virtual const char *GetChatPrefix(bool teamOnly, CBasePlayer *) { return teamOnly ? "(TEAM)" : ""; }
+
+	// Weapons and ammunition of combat characters (combatweaponrules.cpp).
+	// Whether the character switched to the next best weapon.
+	virtual bool SwitchToNextBestWeapon(CBaseCombatCharacter *, CBaseCombatWeapon *) { return false; }
+	// The weapon the character should take up after the current one; null for none.
+	virtual CBaseCombatWeapon *GetNextBestWeapon(CBaseCombatCharacter *, CBaseCombatWeapon *) { return nullptr; }
+	// True for a known type whose carried count is below its carry limit.
+	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, int ammoIndex);
+	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, const char *pszAmmoName);
 
 	CGameRules(const CGameRules &) = delete;
 	CGameRules &operator=(const CGameRules &) = delete;

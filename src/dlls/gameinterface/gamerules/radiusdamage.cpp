@@ -9,6 +9,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "game_shared/multidamage.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqphysicsobject.h"
@@ -168,4 +169,11 @@ void CGameRules::RadiusDamage(const CTakeDamageInfo &info, const Vector &source,
 
 		pEntity->DamageTriggersAlongRay(adjusted, origin, trace.m_vecEndPos, direction);
 	}
+}
+
+void ApplyRadiusDamage(const CTakeDamageInfo &info, const Vector &source, float radius, int classIgnore,
+					   CBaseEntity *pEntityIgnore)
+{
+	if (g_pGameRules)
+		g_pGameRules->RadiusDamage(info, source, radius, classIgnore, pEntityIgnore);
 }

@@ -5,9 +5,12 @@
 #include "../entitytestfixture.h"
 #include "../scopedsavedata.h"
 #include "dlls/entities/saverestore/restore.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/saverestore/save.h"
+#include "dlls/entities/saverestore/saverestoreblockset.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,35 @@ protected:
 
 	void SetEntityTable(std::initializer_list<CBaseEntity *> entities) { m_pRecord->SetEntityTable(entities); }
 	void Rewind() { m_nWritten = m_pRecord->Rewind(); }
+
+	// Saves every entity through the block set, removes them all, runs the step
+	// given (a new clock, say), then loads them back.
+	void SaveClearAndLoad(const std::function<void()> &beforeLoad = nullptr)
+	{
+		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
+		pSet->PreSave(m_pData);
+		int headerStart = 0;
+		{
+			CSave save(m_pData);
+			pSet->Save(&save);
+			headerStart = save.GetWritePos();
+			pSet->WriteSaveHeaders(&save);
+			pSet->PostSave();
+			ASSERT_TRUE(save.WriteSucceeded());
+		}
+		gEntList.Clear();
+		if (beforeLoad)
+			beforeLoad();
+		BeginRestoreEntities();
+		CRestore restore(m_pData);
+		restore.SetReadPos(headerStart);
+		pSet->PreRestore();
+		pSet->ReadRestoreHeaders(&restore);
+		restore.SetReadPos(0);
+		pSet->Restore(&restore, true);
+		pSet->PostRestore();
+		EndRestoreEntities();
+	}
 
 	std::vector<uint8_t> Written() const
 	{

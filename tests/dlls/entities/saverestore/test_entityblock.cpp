@@ -101,30 +101,8 @@ protected:
 	// Saves every entity, removes them all, then loads them back at the tick.
 	void SaveAndLoadAt(int tick)
 	{
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(m_pData);
-		{
-			CSave save(m_pData);
-			pSet->Save(&save);
-			m_nHeaderStart = save.GetWritePos();
-			pSet->WriteSaveHeaders(&save);
-			pSet->PostSave();
-			ASSERT_TRUE(save.WriteSucceeded());
-		}
-		gEntList.Clear();
-		SetClock(tick);
-		BeginRestoreEntities();
-		CRestore restore(m_pData);
-		restore.SetReadPos(m_nHeaderStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
+		SaveClearAndLoad([this, tick] { SetClock(tick); });
 	}
-
-	int m_nHeaderStart = 0;
 };
 } // namespace
 

@@ -313,3 +313,23 @@ TEST_F(LevelTransitionTest, EntityFlagsSetMarksOnlyRowsOfTheTable)
 	CSave detached(nullptr);
 	EXPECT_EQ(detached.EntityFlagsSet(0, LINK_BIT), 0);
 }
+
+TEST_F(LevelTransitionTest, APlayerTravelsOnItsClientsEdict)
+{
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().SetMaxClients(1);
+	EngineServer().Clients().Connect("traveller", false);
+	CBaseEntity *pPlayer = CreateEntityByName("player", 1);
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->SetAbsOrigin(Vector(150.0f, 40.0f, 8.0f));
+	pPlayer->m_iHealth = 61;
+	SaveOldLevel({{pPlayer, ETABLE_PLAYER | ETABLE_MOVEABLE | LINK_BIT}});
+	EngineServer().CreateEdict(1);
+
+	EXPECT_EQ(Transition(LINK_BIT), 1);
+	CBaseEntity *pArrived = EntityFromEdictIndex(1);
+	ASSERT_NE(pArrived, nullptr);
+	EXPECT_TRUE(pArrived->IsPlayer());
+	EXPECT_EQ(pArrived->m_iHealth, 61);
+	EXPECT_EQ(pArrived->GetAbsOrigin(), Vector(150.0f, 40.0f, 8.0f) + NEW_LANDMARK - OLD_LANDMARK);
+}

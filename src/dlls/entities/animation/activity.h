@@ -1,0 +1,29 @@
+// Activities: what an animated entity is doing, independent of the sequence a
+// model plays for it. Models tag their sequences with these ids.
+#pragma once
+
+enum Activity
+{
+	ACT_INVALID = -1,
+	ACT_RESET = 0,
+	ACT_IDLE = 1,
+	ACT_TRANSITION = 2,
+
+	// Deaths of characters.
+	ACT_DIESIMPLE = 20,
+	ACT_DIEBACKWARD = 21,
+	ACT_DIEFORWARD = 22,
+	ACT_DIEVIOLENT = 23,
+	ACT_DIE_HEADSHOT = 24,
+	ACT_DIE_CHESTSHOT = 25,
+	ACT_DIE_GUTSHOT = 26,
+	ACT_DIE_BACKSHOT = 27,
+
+	// View-model activities of weapons.
+	ACT_VM_DRAW = 154,
+	ACT_VM_HOLSTER = 155,
+	ACT_VM_IDLE = 156,
+	ACT_VM_PRIMARYATTACK = 163,
+	ACT_VM_SECONDARYATTACK = 164,
+	ACT_VM_RELOAD = 165,
+};

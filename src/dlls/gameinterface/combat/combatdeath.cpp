@@ -1,0 +1,220 @@
+// How a combat character dies: the killing blow, the death activity, gibbing,
+// fading and becoming a ragdoll, and the input that tells a killer of its kill.
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqenginecvar.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "qstdlib/random.h"
+
+namespace
+{
+constexpr int DMG_SHOCK = 0x100;
+constexpr int DMG_REMOVENORAGDOLL = 0x400000;
+constexpr int DMG_DISSOLVE = 0x4000000;
+constexpr int SF_NPC_DROP_HEALTHKIT = 0x8;
+constexpr int DISSOLVE_NORMAL = 0;
+constexpr int DISSOLVE_ELECTRICAL = 1;
+constexpr float CORPSE_FADE_DELAY = 10.0f;
+// The fade lowers the alpha by this much every tenth of a second (about 1 s in all).
+constexpr int CORPSE_FADE_STEP = 26;
+constexpr float CORPSE_FADE_INTERVAL = 0.1f;
+// Render mode that blends the model by its alpha.
+constexpr int RENDER_TRANS_TEXTURE = 2;
+constexpr float KILLED_NPC_DELAY = 0.3f;
+constexpr unsigned int MASK_SOLID = 0x200400B;
+
+// Whether the engine's variable exists and is 0.
+bool ConVarIsOff(const char *pszName)
+{
+	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
+	return pVar && pVar->GetInt() == 0;
+}
+
+// Whether the model has a sequence for the activity.
+bool HasSequenceFor(CBaseAnimating *pAnimating, Activity activity)
+{
+	return pAnimating->SelectWeightedSequence(activity) >= 0;
+}
+
+Activity DirectionalDeath(float facing)
+{
+	if (facing > 0.3f)
+		return ACT_DIEFORWARD;
+	if (facing <= -0.3f)
+		return ACT_DIEBACKWARD;
+	return ACT_DIESIMPLE;
+}
+} // namespace
+
+void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
+{
+	m_lifeState = LIFE_DYING;
+	Vector force = CalcDamageForceVector(info);
+
+	if (HasSpawnFlags(SF_NPC_DROP_HEALTHKIT))
+		CBaseEntity::Create("item_healthvial", GetAbsOrigin(), GetAbsAngles());
+	EmitSound("BaseCombatCharacter.StopWeaponSounds");
+	if (ShouldGib(info))
+		return;
+
+	bool dissolving = false;
+	if ((info.GetDamageType() & DMG_DISSOLVE) && CanBecomeRagdoll())
+	{
+		int style = (info.GetDamageType() & DMG_SHOCK) ? DISSOLVE_ELECTRICAL : DISSOLVE_NORMAL;
+		dissolving = Dissolve(CurrentTime(), style);
+	}
+
+	if (CBaseEntity *pAttacker = info.GetAttacker())
+		g_InputEventQueue.AddEventEntity(pAttacker, "KilledNPC", KILLED_NPC_DELAY, this, this);
+
+	if (!dissolving && !(info.GetDamageType() & DMG_REMOVENORAGDOLL))
+		BecomeRagdoll(info, force);
+}
+
+Activity CBaseCombatCharacter::GetDeathActivity()
+{
+	if (IsPlayer())
+	{
+		static const Activity s_PlayerDeaths[] = {ACT_DIESIMPLE,	ACT_DIEBACKWARD,   ACT_DIEFORWARD,	ACT_DIEVIOLENT,
+												  ACT_DIE_HEADSHOT, ACT_DIE_CHESTSHOT, ACT_DIE_GUTSHOT, ACT_DIE_BACKSHOT};
+		return s_PlayerDeaths[RandomInt(0, 7)];
+	}
+
+	Vector forward;
+	AnglesToVectors(GetLocalAngles(), &forward, nullptr, nullptr);
+	float facing = -DotProduct(forward, g_vecAttackDir);
+
+	Activity death = ACT_DIESIMPLE;
+	switch (m_LastHitGroup)
+	{
+	case HITGROUP_HEAD:
+		death = ACT_DIE_HEADSHOT;
+		break;
+	case HITGROUP_STOMACH:
+		death = ACT_DIE_GUTSHOT;
+		break;
+	default:
+		death = DirectionalDeath(facing);
+		break;
+	}
+	if (!HasSequenceFor(this, death))
+		death = (death == ACT_DIE_HEADSHOT || death == ACT_DIE_GUTSHOT) ? DirectionalDeath(facing) : ACT_DIESIMPLE;
+	if (!HasSequenceFor(this, death))
+		death = ACT_DIESIMPLE;
+
+	if (death == ACT_DIEFORWARD || death == ACT_DIEBACKWARD)
+	{
+		// Falls forward or backward only where there is room to fall.
+		Vector direction = death == ACT_DIEFORWARD ? forward : -forward;
+		Vector start = WorldSpaceCenter();
+		traceresult_t trace;
+		UTIL_TraceHull(start, start + direction * 64.0f, Vector(-16.0f, -16.0f, -18.0f), Vector(16.0f, 16.0f, 18.0f),
+					   MASK_SOLID, this, 0, &trace);
+		if (trace.m_flFraction != 1.0f)
+			death = ACT_DIESIMPLE;
+	}
+
+	if (!HasSequenceFor(this, ACT_DIESIMPLE) && death == ACT_DIESIMPLE)
+		Msg("ERROR! %s missing ACT_DIESIMPLE\n", STRING(GetModelName()));
+	return death;
+}
+
+bool CBaseCombatCharacter::HasHumanGibs()
+{
+	switch (Classify())
+	{
+	case CLASS_PLAYER:
+	case CLASS_CITIZEN_PASSIVE:
+	case CLASS_CITIZEN_REBEL:
+	case CLASS_LEGION:
+	case CLASS_CONSCRIPT:
+	case CLASS_WARDEN:
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool CBaseCombatCharacter::HasAlienGibs()
+{
+	switch (Classify())
+	{
+	case CLASS_SNARE:
+	case CLASS_LEECH:
+	case CLASS_STALKER:
+	case CLASS_THRALL:
+	case CLASS_ZOMBIE:
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool CBaseCombatCharacter::Event_Gibbed(const CTakeDamageInfo &info)
+{
+	bool fade = false;
+	if (HasHumanGibs())
+		fade = ConVarIsOff("violence_hgibs");
+	else if (HasAlienGibs())
+		fade = ConVarIsOff("violence_agibs");
+
+	m_takedamage = DAMAGE_NO;
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	m_lifeState = LIFE_DEAD;
+
+	if (fade)
+	{
+		CorpseFade();
+		return false;
+	}
+	AddEffects(EF_NODRAW);
+	return CorpseGib(info);
+}
+
+bool CBaseCombatCharacter::CorpseGib(const CTakeDamageInfo &)
+{
+	EmitSound("BaseCombatCharacter.CorpseGib");
+	// The level's models come without gib models, so nothing is spawned.
+	return false;
+}
+
+void CBaseCombatCharacter::CorpseFade()
+{
+	SetPlaybackRate(0.0f);
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetMoveType(MOVETYPE_NONE);
+	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
+	SetAnimTime(CurrentTime());
+	AddEffects(EF_NOINTERP);
+	SetThink(&CBaseCombatCharacter::CorpseFadeThink, CurrentTime() + CORPSE_FADE_DELAY);
+}
+
+void CBaseCombatCharacter::CorpseFadeThink()
+{
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	int alpha = GetRenderColor().a() - CORPSE_FADE_STEP;
+	if (alpha <= 0)
+	{
+		SetRenderAlpha(0);
+		UTIL_Remove(this);
+		return;
+	}
+	if (m_nRenderMode == 0)
+		m_nRenderMode = RENDER_TRANS_TEXTURE;
+	SetRenderAlpha(alpha);
+	SetNextThink(CurrentTime() + CORPSE_FADE_INTERVAL);
+}
+
+bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &, const Vector &forceVector)
+{
+	// Server-side ragdolls (vehicle kills, the super physics gun) need the
+	// physics props; until they exist every character falls as a client ragdoll.
+	return BecomeRagdollOnClient(forceVector);
+}

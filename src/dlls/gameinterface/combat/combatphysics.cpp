@@ -1,0 +1,101 @@
+// Physics objects that hurt a combat character: objects that hit its shadow
+// hard enough, and loads that rest on it too heavily.
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqenginecvar.h"
+#include "interfaces/iqphysicsobject.h"
+#include "ostrum1/convar/convar.h"
+
+ConVar phys_stressbodyweights("phys_stressbodyweights", "5.0", FCVAR_SHARED_VALUE);
+ConVar phys_impactforcescale("phys_impactforcescale", "1.0", FCVAR_SHARED_VALUE);
+ConVar phys_upimpactforcescale("phys_upimpactforcescale", "0.375", FCVAR_SHARED_VALUE);
+
+namespace
+{
+constexpr int DMG_CRUSH = 0x1;
+constexpr float STRESS_DAMAGE = 200.0f;
+// Game flag of a physics object the player holds.
+constexpr unsigned short PHYSGAME_PLAYER_HELD = 0x4;
+
+// The entity a physics object belongs to.
+CBaseEntity *EntityOfObject(IPhysicsObject *pObject)
+{
+	return pObject ? static_cast<CBaseEntity *>(pObject->GetGameData()) : nullptr;
+}
+} // namespace
+
+ObjectStress CalculateObjectStress(IPhysicsObject *pObject)
+{
+	ObjectStress stress;
+	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
+	if (!pSnapshot)
+		return stress;
+	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
+	{
+		Vector normal;
+		pSnapshot->GetSurfaceNormal(normal);
+		// Only contacts that press down on the object load it.
+		if (normal.z >= 0.0f)
+			continue;
+		float load = pSnapshot->GetNormalForce() * -normal.z;
+		stress.receivedLoad += load;
+		IPhysicsObject *pOther = pSnapshot->GetObject(1);
+		if (pOther && !pOther->IsStatic())
+			stress.hasNonStaticStress = true;
+	}
+	pObject->DestroyFrictionSnapshot(pSnapshot);
+	return stress;
+}
+
+void CBaseCombatCharacter::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
+{
+	if (pPhysics && pPhysics->GetMass() > 0.0f)
+	{
+		ObjectStress stress = CalculateObjectStress(pPhysics);
+		bool held = (pPhysics->GetGameFlags() & PHYSGAME_PLAYER_HELD) != 0;
+		if (stress.hasNonStaticStress && !held &&
+			m_impactEnergyScale * stress.receivedLoad / pPhysics->GetMass() > phys_stressbodyweights.GetFloat())
+		{
+			const ConVar *pGravity = g_pCVar ? g_pCVar->FindVar("sv_gravity") : nullptr;
+			float gravity = pGravity ? pGravity->GetFloat() : 0.0f;
+			CBaseEntity *pWorld = EntityFromEdictIndex(0);
+			CTakeDamageInfo info(pWorld, pWorld, Vector(0.0f, 0.0f, -(gravity * FrameTime() * stress.receivedLoad)),
+								 GetAbsOrigin(), STRESS_DAMAGE, DMG_CRUSH);
+			TakeDamage(info);
+		}
+	}
+	BaseClass::PhysicsObjectUpdate(pPhysics);
+}
+
+void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamevcollisionevent_t *pEvent)
+{
+	if (!pEvent || index < 0 || index > 1)
+		return;
+	int otherIndex = 1 - index;
+	IPhysicsObject *pOtherObject = pEvent->pObjects[otherIndex];
+	CBaseEntity *pOther = EntityOfObject(pOtherObject);
+	if (!pOther || pOther->m_lifeState == LIFE_DYING || pOther->GetMoveType() != MOVETYPE_QPHYSICS ||
+		!pOtherObject->IsMoveable() || pOther == GetGroundEntity())
+		return;
+
+	const impactdamagetable_t &table =
+		IsPlayer() ? DefaultPlayerImpactDamageTable() : GetPhysicsImpactDamageTable();
+	int damageType = DMG_CRUSH;
+	float damage = CalculatePhysicsImpactDamage(index, *pEvent, table, m_impactEnergyScale, &damageType);
+	if (damage <= 0.0f)
+		return;
+
+	IPhysicsObject *pOwnObject = pEvent->pObjects[index];
+	float mass = pOwnObject ? pOwnObject->GetMass() : 0.0f;
+	Vector force = pEvent->postVelocity[index] * mass * phys_impactforcescale.GetFloat();
+	CTakeDamageInfo info(pOther, pOther, force, pEvent->contactPoint, damage, damageType);
+	TakeDamage(info);
+}
+
+const impactdamagetable_t &CBaseCombatCharacter::GetPhysicsImpactDamageTable()
+{
+	return DefaultNPCImpactDamageTable();
+}

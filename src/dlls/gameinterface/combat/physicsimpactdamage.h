@@ -1,0 +1,68 @@
+// Physics impact damage: the tables that turn the speed at which a physics
+// object hits a character into damage, and the collision event a character's
+// physics shadow reports.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+class IPhysicsObject;
+
+// One step of a table: at this squared speed (or squared angular speed) and
+// above, this much damage.
+struct impactentry_t
+{
+	float impulse;
+	float damage;
+};
+
+struct impactdamagetable_t
+{
+	const impactentry_t *linearTable;
+	const impactentry_t *angularTable;
+	int linearCount;
+	int angularCount;
+	// Below these squared speeds nothing is hurt.
+	float minSpeedSqr;
+	float minRotSpeedSqr;
+	// Lighter objects do no damage at all.
+	float minMass;
+	// Objects up to this mass do at most smallMassCap, and only above their own speed.
+	float smallMassMax;
+	float smallMassCap;
+	float smallMassMinSpeedSqr;
+	// Heavier objects do their damage scaled by largeMassScale.
+	float largeMassMin;
+	float largeMassScale;
+};
+
+// The table of characters that are not players, and the player's own.
+const impactdamagetable_t &DefaultNPCImpactDamageTable();
+const impactdamagetable_t &DefaultPlayerImpactDamageTable();
+
+// What the physics simulation reports when two objects collide: the two objects
+// and their velocities before and after, the contact point and the normal
+// (pointing from object 0 to object 1).
+struct gamevcollisionevent_t
+{
+	IPhysicsObject *pObjects[2] = {nullptr, nullptr};
+	Vector preVelocity[2];
+	Vector postVelocity[2];
+	Vector preAngularVelocity[2];
+	Vector contactPoint;
+	Vector contactNormal;
+};
+
+// The damage the other object of the event does to object `index`, by the
+// table and scaled by the energy scale; 0 when it does none. The damage type
+// it implies goes to *pDamageType (crush).
+float CalculatePhysicsImpactDamage(int index, const gamevcollisionevent_t &event, const impactdamagetable_t &table,
+								   float energyScale, int *pDamageType);
+
+// The load a physics object receives from the contacts pressing down on it, and
+// whether any of it comes from an object that is not static.
+struct ObjectStress
+{
+	float receivedLoad = 0.0f;
+	bool hasNonStaticStress = false;
+};
+ObjectStress CalculateObjectStress(IPhysicsObject *pObject);

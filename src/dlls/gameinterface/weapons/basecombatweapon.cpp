@@ -1,0 +1,497 @@
+// The combat weapon as an entity: its saved fields, its script record, clips
+// and ammunition, being equipped and dropped, deploying and holstering, and the
+// answers characters ask of it.
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "game_shared/ammodef.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/random.h"
+
+BEGIN_DATADESC(CBaseCombatWeapon)
+	DEFINE_FIELD(m_hOwner, FIELD_EHANDLE),
+	DEFINE_FIELD(m_nViewModelIndex, FIELD_INTEGER),
+	DEFINE_FIELD(m_flNextPrimaryAttack, FIELD_TIME),
+	DEFINE_FIELD(m_flNextSecondaryAttack, FIELD_TIME),
+	DEFINE_FIELD(m_flTimeWeaponIdle, FIELD_TIME),
+	DEFINE_FIELD(m_bInReload, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bFireOnEmpty, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_nIdealSequence, FIELD_INTEGER),
+	DEFINE_FIELD(m_IdealActivity, FIELD_INTEGER),
+	DEFINE_FIELD(m_bRemoveable, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_iPrimaryAmmoCount, FIELD_INTEGER),
+	DEFINE_FIELD(m_iSecondaryAmmoCount, FIELD_INTEGER),
+	DEFINE_FIELD(m_iState, FIELD_INTEGER),
+	DEFINE_FIELD(m_iszName, FIELD_STRING),
+	DEFINE_FIELD(m_iPrimaryAmmoType, FIELD_INTEGER),
+	DEFINE_FIELD(m_iSecondaryAmmoType, FIELD_INTEGER),
+	DEFINE_FIELD(m_iClip1, FIELD_INTEGER),
+	DEFINE_FIELD(m_iClip2, FIELD_INTEGER),
+	DEFINE_FIELD(m_bFiresUnderwater, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_fMinRange1, FIELD_FLOAT),
+	DEFINE_FIELD(m_fMinRange2, FIELD_FLOAT),
+	DEFINE_FIELD(m_fMaxRange1, FIELD_FLOAT),
+	DEFINE_FIELD(m_fMaxRange2, FIELD_FLOAT),
+	DEFINE_FIELD(m_bReloadsSingly, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_fFireDuration, FIELD_FLOAT),
+	DEFINE_FIELD(m_iSubType, FIELD_INTEGER),
+	DEFINE_FIELD(m_flUnlockTime, FIELD_TIME),
+	DEFINE_FIELD(m_hLocker, FIELD_EHANDLE),
+	DEFINE_OUTPUT(m_OnPlayerUse, "OnPlayerUse"),
+	DEFINE_OUTPUT(m_OnPlayerPickup, "OnPlayerPickup"),
+	DEFINE_OUTPUT(m_OnNPCPickup, "OnNPCPickup"),
+END_DATADESC(CBaseCombatWeapon)
+
+namespace
+{
+constexpr int COLLISION_GROUP_WEAPON = 11;
+} // namespace
+
+CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle()) {}
+
+CBaseCombatWeapon::~CBaseCombatWeapon() = default;
+
+const FileWeaponInfo_t &CBaseCombatWeapon::GetWpnData() const
+{
+	return *GetFileWeaponInfoFromHandle(m_hWeaponFileInfo);
+}
+
+void CBaseCombatWeapon::Precache()
+{
+	m_iSecondaryAmmoType = -1;
+	m_iPrimaryAmmoType = m_iSecondaryAmmoType;
+	if (!ReadWeaponDataFromFileForSlot(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey()))
+	{
+		Msg("Error reading weapon data file for: %s\n", GetClassname());
+		return;
+	}
+	const FileWeaponInfo_t &data = GetWpnData();
+	if (data.szAmmo1[0])
+	{
+		m_iPrimaryAmmoType = GetGameAmmoDef()->Index(data.szAmmo1);
+		if (m_iPrimaryAmmoType == -1)
+			Msg("ERROR: Weapon (%s) using undefined primary ammo type (%s)\n", GetClassname(), data.szAmmo1);
+	}
+	if (data.szAmmo2[0])
+	{
+		m_iSecondaryAmmoType = GetGameAmmoDef()->Index(data.szAmmo2);
+		if (m_iSecondaryAmmoType == -1)
+			Msg("ERROR: Weapon (%s) using undefined secondary ammo type (%s)\n", GetClassname(), data.szAmmo2);
+	}
+	if (data.szViewModel[0])
+		m_iViewModelIndex = PrecacheModel(data.szViewModel);
+	if (data.szWorldModel[0])
+		m_iWorldModelIndex = PrecacheModel(data.szWorldModel);
+	for (const char *pszSound : data.aShootSounds)
+	{
+		if (pszSound[0])
+			PrecacheScriptSound(pszSound);
+	}
+}
+
+void CBaseCombatWeapon::Spawn()
+{
+	Precache();
+	SetSolid(SOLIDTYPE_BOX);
+	m_flNextEmptySoundTime = 0.0f;
+	m_iState = WEAPON_NOT_CARRIED;
+	m_nViewModelIndex = 0;
+
+	if (UsesClipsForAmmo1())
+		m_iClip1 = GetDefaultClip1();
+	else
+	{
+		m_iPrimaryAmmoCount = GetDefaultClip1();
+		m_iClip1 = -1;
+	}
+	if (UsesClipsForAmmo2())
+		m_iClip2 = GetDefaultClip2();
+	else
+	{
+		m_iSecondaryAmmoCount = GetDefaultClip2();
+		m_iClip2 = -1;
+	}
+
+	if (GetWorldModel()[0])
+		SetModel(GetWorldModel());
+	SetCollisionGroup(COLLISION_GROUP_WEAPON);
+	m_takedamage = DAMAGE_EVENTS_ONLY;
+	SetBlocksLOS(false);
+	m_bRemoveable = false;
+}
+
+CBaseCombatCharacter *CBaseCombatWeapon::GetOwner() const
+{
+	return ToBaseCombatCharacter(m_hOwner.Get());
+}
+
+void CBaseCombatWeapon::SetOwner(CBaseCombatCharacter *pOwner)
+{
+	SetNetworked(m_hOwner, static_cast<CBaseEntity *>(pOwner));
+	UpdateTransmitState();
+}
+
+void CBaseCombatWeapon::Equip(CBaseCombatCharacter *pOwner)
+{
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	CollisionProp()->RemoveSolidFlags(SOLIDFLAG_TRIGGER);
+	FollowEntity(pOwner);
+	SetOwner(pOwner);
+	SetOwnerEntity(pOwner);
+	RemoveSpawnFlags(SF_WEAPON_START_CONSTRAINED);
+	m_flNextPrimaryAttack = CurrentTime();
+	m_flNextSecondaryAttack = CurrentTime();
+	m_pfnTouch = nullptr;
+	SetThink(static_cast<BASEPTR>(nullptr));
+	DestroyPhysicsObject();
+	const char *pszModel = pOwner->IsPlayer() ? GetViewModel() : GetWorldModel();
+	if (pszModel[0])
+		SetModel(pszModel);
+}
+
+void CBaseCombatWeapon::Drop(const Vector &velocity)
+{
+	m_bRemoveable = true;
+	AddSpawnFlags(SF_WEAPON_NO_RESPAWN);
+	SetPlaybackRate(0.0f);
+	StopFollowingEntity();
+	SetMoveType(MOVETYPE_BALLISTIC);
+	m_flGravity = 1.0f;
+	m_iState = WEAPON_NOT_CARRIED;
+	RemoveEffects(EF_NODRAW);
+	SetGroundEntity(nullptr);
+	m_pfnTouch = nullptr;
+	if (IPhysicsObject *pPhysics = GetPhysicsObject())
+	{
+		AngularImpulse spin(200.0f, 200.0f, 200.0f);
+		pPhysics->AddVelocity(&velocity, &spin);
+	}
+	else
+		SetAbsVelocity(velocity);
+	SetOwnerEntity(nullptr);
+	SetOwner(nullptr);
+}
+
+bool CBaseCombatWeapon::HasPrimaryAmmo()
+{
+	if (UsesClipsForAmmo1() && m_iClip1 >= 1)
+		return true;
+	if (CBaseCombatCharacter *pOwner = GetOwner())
+		return pOwner->GetAmmoCount(m_iPrimaryAmmoType) >= 1;
+	return m_iPrimaryAmmoCount >= 1;
+}
+
+bool CBaseCombatWeapon::HasSecondaryAmmo()
+{
+	if (UsesClipsForAmmo2() && m_iClip2 > 0)
+		return true;
+	if (CBaseCombatCharacter *pOwner = GetOwner())
+		return pOwner->GetAmmoCount(m_iSecondaryAmmoType) > 0;
+	return false;
+}
+
+bool CBaseCombatWeapon::HasAnyAmmo()
+{
+	if (m_iPrimaryAmmoType == -1 && m_iSecondaryAmmoType == -1)
+		return true;
+	return HasPrimaryAmmo() || HasSecondaryAmmo();
+}
+
+bool CBaseCombatWeapon::HasAmmo()
+{
+	if ((m_iPrimaryAmmoType == -1 && m_iSecondaryAmmoType == -1) || (GetWeaponFlags() & ITEM_FLAG_SELECTONEMPTY))
+		return true;
+	CBaseCombatCharacter *pOwner = GetOwner();
+	if (!pOwner || !pOwner->IsPlayer())
+		return false;
+	return m_iClip1 >= 1 || pOwner->GetAmmoCount(m_iPrimaryAmmoType) > 0 || m_iClip2 > 0 ||
+		   pOwner->GetAmmoCount(m_iSecondaryAmmoType) > 0;
+}
+
+bool CBaseCombatWeapon::CanBeSelected()
+{
+	return VisibleInWeaponSelection() && HasAmmo();
+}
+
+bool CBaseCombatWeapon::Deploy()
+{
+	if (!HasAnyAmmo() && AllowsAutoSwitchFrom())
+		return false;
+	CBaseCombatCharacter *pOwner = GetOwner();
+	if (pOwner && pOwner->IsPlayer() && pOwner->m_lifeState != LIFE_ALIVE)
+		return false;
+	SendWeaponAnim(GetDrawActivity());
+	float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(GetDrawActivity())));
+	if (pOwner && pOwner->IsPlayer())
+		pOwner->SetNextAttack(ready);
+	m_flNextPrimaryAttack = ready;
+	m_flNextSecondaryAttack = ready;
+	SetWeaponVisible(true);
+	return true;
+}
+
+bool CBaseCombatWeapon::Holster(CBaseCombatWeapon *)
+{
+	m_bInReload = false;
+	SetThink(static_cast<BASEPTR>(nullptr));
+	SendWeaponAnim(ACT_VM_HOLSTER);
+	if (CBaseCombatCharacter *pOwner = GetOwner())
+		pOwner->SetNextAttack(CurrentTime());
+	// Without a holster sequence to wait for, the weapon is hidden at once.
+	SetWeaponVisible(false);
+	return true;
+}
+
+void CBaseCombatWeapon::SetWeaponVisible(bool visible)
+{
+	if (visible)
+	{
+		RemoveEffects(EF_NODRAW);
+		UpdateTransmitState();
+	}
+	else
+		AddEffects(EF_NODRAW);
+}
+
+bool CBaseCombatWeapon::IsWeaponVisible()
+{
+	return !IsEffectActive(EF_NODRAW);
+}
+
+bool CBaseCombatWeapon::SendWeaponAnim(int activity)
+{
+	int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
+	if (sequence < 0)
+		return false;
+	m_IdealActivity = activity;
+	m_nIdealSequence = sequence;
+	m_Activity = activity;
+	m_flTimeWeaponIdle = CurrentTime() + SequenceDuration(sequence);
+	return true;
+}
+
+void CBaseCombatWeapon::SetActivity(int activity, float duration)
+{
+	int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
+	if (sequence < 0)
+		sequence = SelectWeightedSequence(ACT_VM_IDLE);
+	if (sequence < 0)
+		return;
+	m_Activity = activity;
+	float length = SequenceDuration(sequence);
+	SetPlaybackRate(duration > 0.0f ? std::min(length / duration, 12.0f) : 1.0f);
+}
+
+const WeaponProficiencyInfo_t *CBaseCombatWeapon::GetProficiencyValues()
+{
+	static const WeaponProficiencyInfo_t s_Default[NUM_WEAPON_PROFICIENCIES] = {
+		{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f},
+	};
+	return s_Default;
+}
+
+const Vector &CBaseCombatWeapon::GetBulletSpread(int)
+{
+	static const Vector s_Cone(0.13053f, 0.13053f, 0.13053f);
+	return s_Cone;
+}
+
+float CBaseCombatWeapon::GetSpreadBias(int)
+{
+	return 1.0f;
+}
+
+int CBaseCombatWeapon::GetRandomBurst()
+{
+	return RandomInt(GetMinBurst(), GetMaxBurst());
+}
+
+const char *CBaseCombatWeapon::GetViewModel(int) const
+{
+	return GetWpnData().szViewModel;
+}
+
+const char *CBaseCombatWeapon::GetWorldModel() const
+{
+	return GetWpnData().szWorldModel;
+}
+
+const char *CBaseCombatWeapon::GetAnimPrefix() const
+{
+	return GetWpnData().szAnimationPrefix;
+}
+
+int CBaseCombatWeapon::GetMaxClip1() const
+{
+	return GetWpnData().iMaxClip1;
+}
+
+int CBaseCombatWeapon::GetMaxClip2() const
+{
+	return GetWpnData().iMaxClip2;
+}
+
+int CBaseCombatWeapon::GetDefaultClip1() const
+{
+	return GetWpnData().iDefaultClip1;
+}
+
+int CBaseCombatWeapon::GetDefaultClip2() const
+{
+	return GetWpnData().iDefaultClip2;
+}
+
+int CBaseCombatWeapon::GetWeight() const
+{
+	return GetWpnData().iWeight;
+}
+
+bool CBaseCombatWeapon::AllowsAutoSwitchTo() const
+{
+	return GetWpnData().bAutoSwitchTo;
+}
+
+bool CBaseCombatWeapon::AllowsAutoSwitchFrom() const
+{
+	return GetWpnData().bAutoSwitchFrom;
+}
+
+int CBaseCombatWeapon::GetWeaponFlags() const
+{
+	return GetWpnData().iFlags;
+}
+
+int CBaseCombatWeapon::GetSlot() const
+{
+	return GetWpnData().iSlot;
+}
+
+int CBaseCombatWeapon::GetPosition() const
+{
+	return GetWpnData().iPosition;
+}
+
+const char *CBaseCombatWeapon::GetName() const
+{
+	return GetWpnData().szClassName;
+}
+
+const char *CBaseCombatWeapon::GetPrintName() const
+{
+	return GetWpnData().szPrintName;
+}
+
+const char *CBaseCombatWeapon::GetShootSound(int soundType) const
+{
+	if (soundType < 0 || soundType >= NUM_SHOOT_SOUND_TYPES)
+		return "";
+	return GetWpnData().aShootSounds[soundType];
+}
+
+bool CBaseCombatWeapon::UsesClipsForAmmo1() const
+{
+	return GetMaxClip1() != -1;
+}
+
+bool CBaseCombatWeapon::UsesClipsForAmmo2() const
+{
+	return GetMaxClip2() != -1;
+}
+
+const unsigned char *CBaseCombatWeapon::GetEncryptionKey()
+{
+	return g_pGameRules ? g_pGameRules->GetEncryptionKey() : nullptr;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteActive() const
+{
+	return GetWpnData().iconActive;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteInactive() const
+{
+	return GetWpnData().iconInactive;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteAmmo() const
+{
+	return GetWpnData().iconAmmo;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteAmmo2() const
+{
+	return GetWpnData().iconAmmo2;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteCrosshair() const
+{
+	return GetWpnData().iconCrosshair;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteAutoaim() const
+{
+	return GetWpnData().iconAutoaim;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteZoomedCrosshair() const
+{
+	return GetWpnData().iconZoomedCrosshair;
+}
+
+CHudTexture const *CBaseCombatWeapon::GetSpriteZoomedAutoaim() const
+{
+	return GetWpnData().iconZoomedAutoaim;
+}
+
+void CBaseCombatWeapon::Kill()
+{
+	m_pfnTouch = nullptr;
+	SetThink(&CBaseEntity::SUB_Remove, CurrentTime() + 0.1f);
+}
+
+int CBaseCombatWeapon::ActivityOverride(int baseAct, bool *pRequired)
+{
+	const acttable_t *pTable = ActivityList();
+	int count = ActivityListCount();
+	for (int i = 0; pTable && i < count; ++i)
+	{
+		if (pTable[i].baseAct == baseAct)
+		{
+			if (pRequired)
+				*pRequired = pTable[i].required;
+			return pTable[i].weaponAct;
+		}
+	}
+	if (pRequired)
+		*pRequired = false;
+	return baseAct;
+}
+
+void CBaseCombatWeapon::Operator_FrameUpdate(CBaseCombatCharacter *) {}
+
+void CBaseCombatWeapon::Operator_HandleAnimEvent(int event, CBaseCombatCharacter *pOperator)
+{
+	DevMsg(2, "Unhandled animation event %d from %s --> %s\n", event,
+		   pOperator ? pOperator->GetClassname() : "(none)", GetClassname());
+}
+
+void CBaseCombatWeapon::Lock(float lockTime, CBaseEntity *pLocker)
+{
+	m_flUnlockTime = CurrentTime() + lockTime;
+	m_hLocker = pLocker;
+}
+
+bool CBaseCombatWeapon::IsLocked(CBaseEntity *pAsker) const
+{
+	return CurrentTime() < m_flUnlockTime && m_hLocker.Get() != pAsker;
+}
+
+CBaseCombatWeapon *ToBaseCombatWeapon(CBaseEntity *pEntity)
+{
+	return dynamic_cast<CBaseCombatWeapon *>(pEntity);
+}

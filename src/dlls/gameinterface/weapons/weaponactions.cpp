@@ -1,0 +1,297 @@
+// What the weapon in a player's hand does each command: fire, click when empty,
+// reload, switch away when exhausted, and idle.
+#include "dlls/entities/bullets/bulletsdesc.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
+#include "ostrum1/mathlib/angleconversion.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int IN_ATTACK = 0x1;
+constexpr int IN_ATTACK2 = 0x800;
+constexpr int IN_RELOAD = 0x2000;
+constexpr int WATER_LEVEL_HEAD = 3;
+constexpr float EMPTY_SOUND_INTERVAL = 0.5f;
+constexpr float UNDERWATER_WAIT = 0.2f;
+constexpr float SWITCH_WAIT = 0.3f;
+constexpr float BULLET_DISTANCE = 56755.84f;
+} // namespace
+
+void CBaseCombatWeapon::UpdateClientData(CBasePlayer *pPlayer)
+{
+	if (pPlayer->GetActiveWeapon() == this)
+		m_iState = WEAPON_IS_ACTIVE;
+	else
+		m_iState = WEAPON_IS_CARRIED_BY_PLAYER;
+}
+
+const char *CBaseCombatWeapon::GetDeathNoticeName()
+{
+	return STRING(m_iszName);
+}
+
+void CBaseCombatWeapon::OnPickedUp(CBaseCombatCharacter *pNewOwner)
+{
+	if (pNewOwner->IsPlayer())
+		m_OnPlayerPickup.FireOutput(pNewOwner, this);
+	else
+		m_OnNPCPickup.FireOutput(pNewOwner, this);
+	m_bRemoveable = false;
+}
+
+void CBaseCombatWeapon::WeaponSound(int soundType, float)
+{
+	const char *pszSound = GetShootSound(soundType);
+	if (!pszSound[0])
+		return;
+	if (CBaseCombatCharacter *pOwner = GetOwner())
+		pOwner->EmitSound(pszSound);
+	else
+		EmitSound(pszSound);
+}
+
+void CBaseCombatWeapon::ItemPostFrame()
+{
+	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
+	if (!pOwner)
+		return;
+	float now = CurrentTime();
+	int buttons = pOwner->m_nButtons;
+
+	m_fFireDuration = (buttons & IN_ATTACK) ? m_fFireDuration + FrameTime() : 0.0f;
+	if (UsesClipsForAmmo1())
+		CheckReload();
+
+	bool firedSecondary = false;
+	if ((buttons & IN_ATTACK2) && m_flNextSecondaryAttack <= now)
+	{
+		if (m_iSecondaryAmmoType == -1 || pOwner->GetAmmoCount(m_iSecondaryAmmoType) > 0)
+		{
+			SecondaryAttack();
+			if (UsesClipsForAmmo2() && m_iClip2 < 1)
+			{
+				pOwner->RemoveAmmo(1, m_iSecondaryAmmoType);
+				m_iClip2 += 1;
+			}
+			firedSecondary = true;
+		}
+		else if (m_flNextEmptySoundTime < now)
+		{
+			WeaponSound(EMPTY);
+			m_flNextEmptySoundTime = now + EMPTY_SOUND_INTERVAL;
+			m_flNextSecondaryAttack = m_flNextEmptySoundTime;
+		}
+	}
+
+	if (!firedSecondary && (buttons & IN_ATTACK) && m_flNextPrimaryAttack <= now)
+	{
+		bool empty = UsesClipsForAmmo1() ? m_iClip1 <= 0 : pOwner->GetAmmoCount(m_iPrimaryAmmoType) <= 0;
+		if (!GetWpnData().m_bMeleeWeapon && empty)
+			HandleFireOnEmpty();
+		else if (pOwner->m_nWaterLevel == WATER_LEVEL_HEAD && !m_bFiresUnderwater)
+		{
+			WeaponSound(EMPTY);
+			m_flNextPrimaryAttack = now + UNDERWATER_WAIT;
+			return;
+		}
+		else
+		{
+			if (pOwner->m_afButtonPressed & IN_ATTACK)
+				m_flNextPrimaryAttack = now;
+			PrimaryAttack();
+		}
+	}
+
+	if ((buttons & IN_RELOAD) && UsesClipsForAmmo1() && !m_bInReload)
+	{
+		Reload();
+		m_fFireDuration = 0.0f;
+	}
+
+	if (!(buttons & (IN_ATTACK | IN_ATTACK2 | IN_RELOAD)) && !ReloadOrSwitchWeapons() && !m_bInReload)
+		WeaponIdle();
+}
+
+void CBaseCombatWeapon::HandleFireOnEmpty()
+{
+	if (m_bFireOnEmpty)
+	{
+		ReloadOrSwitchWeapons();
+		m_fFireDuration = 0.0f;
+		return;
+	}
+	if (m_flNextEmptySoundTime < CurrentTime())
+	{
+		WeaponSound(EMPTY);
+		m_flNextEmptySoundTime = CurrentTime() + EMPTY_SOUND_INTERVAL;
+	}
+	m_bFireOnEmpty = true;
+}
+
+bool CBaseCombatWeapon::ReloadOrSwitchWeapons()
+{
+	m_bFireOnEmpty = false;
+	float now = CurrentTime();
+	bool ready = m_flNextPrimaryAttack < now && m_flNextSecondaryAttack < now;
+	if (!HasAnyAmmo() && ready)
+	{
+		if (GetWeaponFlags() & ITEM_FLAG_NOAUTOSWITCHEMPTY)
+			return false;
+		CBaseCombatCharacter *pOwner = GetOwner();
+		if (g_pGameRules && g_pGameRules->SwitchToNextBestWeapon(pOwner && pOwner->IsPlayer() ? pOwner : nullptr, this))
+		{
+			m_flNextPrimaryAttack = now + SWITCH_WAIT;
+			return true;
+		}
+		return false;
+	}
+	if (UsesClipsForAmmo1() && m_iClip1 == 0 && !(GetWeaponFlags() & ITEM_FLAG_NOAUTORELOAD) && ready)
+		return Reload();
+	return false;
+}
+
+void CBaseCombatWeapon::WeaponIdle()
+{
+	if (CurrentTime() > m_flTimeWeaponIdle)
+		SendWeaponAnim(ACT_VM_IDLE);
+}
+
+bool CBaseCombatWeapon::Reload()
+{
+	return DefaultReload(GetMaxClip1(), GetMaxClip2(), ACT_VM_RELOAD);
+}
+
+bool CBaseCombatWeapon::DefaultReload(int clipSize1, int clipSize2, int activity)
+{
+	CBaseCombatCharacter *pOwner = GetOwner();
+	if (!pOwner || pOwner->GetAmmoCount(m_iPrimaryAmmoType) <= 0)
+		return false;
+	int primary = UsesClipsForAmmo1()
+					  ? std::min(clipSize1 - m_iClip1, pOwner->GetAmmoCount(m_iPrimaryAmmoType))
+					  : 0;
+	int secondary = UsesClipsForAmmo2()
+						? std::min(clipSize2 - m_iClip2, pOwner->GetAmmoCount(m_iSecondaryAmmoType))
+						: 0;
+	if (primary == 0 && secondary == 0)
+		return false;
+	SendWeaponAnim(activity);
+	float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(activity)));
+	pOwner->SetNextAttack(ready);
+	m_flNextPrimaryAttack = ready;
+	m_flNextSecondaryAttack = ready;
+	m_bInReload = true;
+	return true;
+}
+
+void CBaseCombatWeapon::CheckReload()
+{
+	float now = CurrentTime();
+	if (!m_bReloadsSingly)
+	{
+		if (m_bInReload && m_flNextPrimaryAttack <= now)
+		{
+			FinishReload();
+			m_flNextPrimaryAttack = now;
+			m_flNextSecondaryAttack = now;
+			m_bInReload = false;
+		}
+		return;
+	}
+
+	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
+	if (!pOwner || !m_bInReload || m_flNextPrimaryAttack > now)
+		return;
+	if ((pOwner->m_nButtons & (IN_ATTACK | IN_ATTACK2)) && m_iClip1 > 0)
+	{
+		m_bInReload = false;
+		return;
+	}
+	if (pOwner->GetAmmoCount(m_iPrimaryAmmoType) <= 0)
+	{
+		FinishReload();
+		return;
+	}
+	if (m_iClip1 < GetMaxClip1())
+	{
+		m_iClip1 += 1;
+		pOwner->RemoveAmmo(1, m_iPrimaryAmmoType);
+		Reload();
+		return;
+	}
+	FinishReload();
+	m_flNextPrimaryAttack = now;
+	m_flNextSecondaryAttack = now;
+}
+
+void CBaseCombatWeapon::FinishReload()
+{
+	if (CBaseCombatCharacter *pOwner = GetOwner())
+	{
+		if (UsesClipsForAmmo1())
+		{
+			int loaded = std::min(GetMaxClip1() - m_iClip1, pOwner->GetAmmoCount(m_iPrimaryAmmoType));
+			m_iClip1 += loaded;
+			pOwner->RemoveAmmo(loaded, m_iPrimaryAmmoType);
+		}
+		if (UsesClipsForAmmo2())
+		{
+			int loaded = std::min(GetMaxClip2() - m_iClip2, pOwner->GetAmmoCount(m_iSecondaryAmmoType));
+			m_iClip2 += loaded;
+			pOwner->RemoveAmmo(loaded, m_iSecondaryAmmoType);
+		}
+	}
+	if (m_bReloadsSingly)
+		m_bInReload = false;
+}
+
+void CBaseCombatWeapon::PrimaryAttack()
+{
+	if (UsesClipsForAmmo1() && m_iClip1 <= 0)
+	{
+		Reload();
+		return;
+	}
+	CBasePlayer *pPlayer = ToBasePlayer(GetOwner());
+	if (!pPlayer)
+		return;
+	WeaponSound(SINGLE);
+	pPlayer->DoMuzzleFlash();
+	SendWeaponAnim(GetPrimaryAttackActivity());
+
+	float now = CurrentTime();
+	int shots = 0;
+	while (m_flNextPrimaryAttack <= now)
+	{
+		m_flNextPrimaryAttack += GetFireRate();
+		++shots;
+		if (GetFireRate() <= 0.0f)
+			break;
+	}
+	if (UsesClipsForAmmo1())
+	{
+		shots = std::min(shots, m_iClip1);
+		m_iClip1 -= shots;
+	}
+	else
+	{
+		shots = std::min(shots, pPlayer->GetAmmoCount(m_iPrimaryAmmoType));
+		pPlayer->RemoveAmmo(shots, m_iPrimaryAmmoType);
+	}
+
+	bulletsdesc_t bullets;
+	bullets.shots = shots;
+	bullets.source = pPlayer->Weapon_ShootPosition();
+	AnglesToVectors(pPlayer->EyeAngles(), &bullets.direction, nullptr, nullptr);
+	bullets.spread = pPlayer->GetAttackSpread(this);
+	bullets.distance = BULLET_DISTANCE;
+	bullets.ammoType = m_iPrimaryAmmoType;
+	bullets.tracerFreq = 2;
+	pPlayer->FireBullets(bullets);
+	AddViewKick();
+}

@@ -1,0 +1,188 @@
+// Combat characters taking damage and dying: fractional damage, killing blows
+// without ragdolls or with dissolving, gibbing that fades, the push of a blast,
+// melee sweeps and the death activity.
+#include "combattestfixture.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "engine/services/cvarservice.h"
+#include "ostrum1/convar/convar.h"
+
+#include <memory>
+
+namespace
+{
+constexpr int DMG_REMOVENORAGDOLL = 0x400000;
+constexpr int DMG_DISSOLVE = 0x4000000;
+} // namespace
+
+TEST_F(CombatTest, FractionsOfDamageAddUpToWholePoints)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
+	CTakeDamageInfo info(pCharacter, pCharacter, 2.5f, DMG_BULLET);
+	EXPECT_EQ(pCharacter->OnTakeDamage(info), 1);
+	EXPECT_EQ(pCharacter->OnTakeDamage(info), 1);
+	EXPECT_EQ(pCharacter->GetHealth(), 5);
+}
+
+TEST_F(CombatTest, LessThanAPointAloneDoesNoDamage)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
+	CTakeDamageInfo info(pCharacter, pCharacter, 0.4f, DMG_BULLET);
+	EXPECT_EQ(pCharacter->OnTakeDamage(info), 0);
+	EXPECT_EQ(pCharacter->GetHealth(), 10);
+}
+
+TEST_F(CombatTest, EventsOnlySetTheAttackDirectionButKeepHealth)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
+	CTestCombatCharacter *pAttacker = Character(Vector(200, 0, 10));
+	pCharacter->m_takedamage = DAMAGE_EVENTS_ONLY;
+	g_vecAttackDir = Vector(0, 0, 0);
+	CTakeDamageInfo info(pAttacker, pAttacker, 50.0f, DMG_BULLET);
+	EXPECT_EQ(pCharacter->OnTakeDamage(info), 1);
+	EXPECT_EQ(pCharacter->GetHealth(), 10);
+	EXPECT_NEAR(g_vecAttackDir.x, 1.0f, 0.01f);
+}
+
+struct KillingBlowCase
+{
+	int damageType;
+	bool canRagdoll;
+	int ragdolls;
+	int dissolves;
+};
+
+class KillingBlowTest : public CombatTest, public ::testing::WithParamInterface<KillingBlowCase>
+{
+};
+
+TEST_P(KillingBlowTest, TheKindOfDamageChoosesRagdollOrDissolve)
+{
+	const KillingBlowCase &c = GetParam();
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
+	pCharacter->m_bCanRagdoll = c.canRagdoll;
+	CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, c.damageType);
+	pCharacter->OnTakeDamage(info);
+	EXPECT_EQ(pCharacter->m_lifeState, LIFE_DYING);
+	EXPECT_EQ(pCharacter->m_nRagdolls, c.ragdolls);
+	EXPECT_EQ(pCharacter->m_nDissolves, c.dissolves);
+	EXPECT_EQ(pCharacter->CountSound("BaseCombatCharacter.StopWeaponSounds"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KillingBlowTest,
+						 ::testing::Values(KillingBlowCase{DMG_BULLET, true, 1, 0},
+										   KillingBlowCase{DMG_BULLET | DMG_REMOVENORAGDOLL, true, 0, 0},
+										   KillingBlowCase{DMG_BULLET | DMG_DISSOLVE, true, 0, 1},
+										   KillingBlowCase{DMG_BULLET | DMG_DISSOLVE, false, 1, 0}));
+
+// A human that gibs whenever it is killed.
+class CGibbingCharacter : public CTestCombatCharacter
+{
+public:
+	bool ShouldGib(const CTakeDamageInfo &) override { return true; }
+	bool CorpseGib(const CTakeDamageInfo &info) override
+	{
+		++m_nGibs;
+		return CTestCombatCharacter::CorpseGib(info);
+	}
+	int m_nGibs = 0;
+};
+
+TEST_F(CombatTest, WithHumanGibsOffAGibbingHumanFadesInstead)
+{
+	CCvarService console;
+	ConVar violenceHumanGibs("violence_hgibs", "0", FCVAR_UNLISTED);
+	console.RegisterConCommandBase(&violenceHumanGibs);
+	g_pCVar = &console;
+	std::unique_ptr<CGibbingCharacter> pCharacter(new CGibbingCharacter);
+	pCharacter->m_nClass = CLASS_CITIZEN_REBEL;
+	pCharacter->m_takedamage = DAMAGE_YES;
+	pCharacter->m_iHealth = 10;
+	CTakeDamageInfo info(pCharacter.get(), pCharacter.get(), 50.0f, DMG_BULLET);
+	EXPECT_EQ(pCharacter->OnTakeDamage(info), 0);
+	EXPECT_EQ(pCharacter->m_nGibs, 0);
+	EXPECT_EQ(pCharacter->m_lifeState, LIFE_DEAD);
+	EXPECT_EQ(pCharacter->m_takedamage, DAMAGE_NO);
+	EXPECT_FALSE(pCharacter->IsEffectActive(EF_NODRAW));
+	EXPECT_NE(pCharacter->GetNextThink(), -1.0f);
+	g_pCVar = nullptr;
+}
+
+TEST_F(CombatTest, ABlastWithoutForcePushesAlongTheLineFromTheSourceToTheTop)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	CTestCombatCharacter *pBomb = Character(Vector(-100, 0, 0));
+	CTakeDamageInfo info(pBomb, pBomb, 20.0f, DMG_BLAST);
+	Vector force = pCharacter->CalcDamageForceVector(info);
+	// From (-100, 0, 0) to the top at (0, 0, 72).
+	Vector direction(100.0f, 0.0f, 72.0f);
+	direction = direction * (1.0f / direction.Length());
+	Vector expected = direction * (20.0f * 300.0f * 1.375f);
+	EXPECT_NEAR(force.x, expected.x, 0.5f);
+	EXPECT_NEAR(force.y, expected.y, 0.5f);
+	EXPECT_NEAR(force.z, expected.z, 0.5f);
+}
+
+TEST_F(CombatTest, AMeleeSweepPassesThroughANonHatedCharacter)
+{
+	CTestCombatCharacter *pAttacker = Character(Vector(0, 0, 0));
+	CTestCombatCharacter *pFriend = Character(Vector(40, 0, 0), CLASS_CITIZEN_REBEL);
+	CBaseEntity *pHit = pAttacker->CheckTraceHullAttack(60.0f, Vector(-8, -8, -8), Vector(8, 8, 8), 10);
+	EXPECT_EQ(pHit, nullptr);
+	EXPECT_EQ(pFriend->GetHealth(), 100);
+
+	pAttacker->AddEntityRelationship(pFriend, D_HT, 0);
+	pHit = pAttacker->CheckTraceHullAttack(60.0f, Vector(-8, -8, -8), Vector(8, 8, 8), 10);
+	EXPECT_EQ(pHit, pFriend);
+	EXPECT_EQ(pFriend->GetHealth(), 90);
+}
+
+TEST_F(CombatTest, AMeleeSweepMayHurtAnyCharacterWhenAsked)
+{
+	CTestCombatCharacter *pAttacker = Character(Vector(0, 0, 0));
+	CTestCombatCharacter *pFriend = Character(Vector(40, 0, 0), CLASS_CITIZEN_REBEL);
+	CBaseEntity *pHit = pAttacker->CheckTraceHullAttack(60.0f, Vector(-8, -8, -8), Vector(8, 8, 8), 10, 1.0f, true);
+	EXPECT_EQ(pHit, pFriend);
+}
+
+struct DeathActivityCase
+{
+	int hitGroup;
+	std::set<int> sequences;
+	Activity expected;
+};
+
+class DeathActivityTest : public CombatTest, public ::testing::WithParamInterface<DeathActivityCase>
+{
+};
+
+TEST_P(DeathActivityTest, MissingSequencesFallBack)
+{
+	const DeathActivityCase &c = GetParam();
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	pCharacter->m_Sequences = c.sequences;
+	pCharacter->m_LastHitGroup = c.hitGroup;
+	// Hit from straight ahead: the body falls backward, where there is room.
+	g_vecAttackDir = Vector(1, 0, 0);
+	EXPECT_EQ(pCharacter->GetDeathActivity(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Fallbacks, DeathActivityTest,
+	::testing::Values(
+		DeathActivityCase{HITGROUP_HEAD, {ACT_DIE_HEADSHOT, ACT_DIEBACKWARD, ACT_DIESIMPLE}, ACT_DIE_HEADSHOT},
+		DeathActivityCase{HITGROUP_HEAD, {ACT_DIEBACKWARD, ACT_DIESIMPLE}, ACT_DIEBACKWARD},
+		DeathActivityCase{HITGROUP_STOMACH, {ACT_DIESIMPLE}, ACT_DIESIMPLE},
+		DeathActivityCase{HITGROUP_GENERIC, {ACT_DIEBACKWARD, ACT_DIESIMPLE}, ACT_DIEBACKWARD},
+		DeathActivityCase{HITGROUP_GENERIC, {}, ACT_DIESIMPLE}));
+
+TEST_F(CombatTest, AWallBehindLeavesNoRoomToFallBackward)
+{
+	// The wall at x = 100 stands behind a character facing away from it.
+	CTestCombatCharacter *pCharacter = Character(Vector(60, 0, 0));
+	pCharacter->SetAbsAngles(QAngle(0, 180, 0));
+	pCharacter->SetLocalAngles(QAngle(0, 180, 0));
+	pCharacter->m_Sequences = {ACT_DIEBACKWARD, ACT_DIESIMPLE};
+	g_vecAttackDir = Vector(-1, 0, 0);
+	EXPECT_EQ(pCharacter->GetDeathActivity(), ACT_DIESIMPLE);
+}

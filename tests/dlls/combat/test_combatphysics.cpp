@@ -1,0 +1,106 @@
+// Combat characters and the world around them: loads that press on them, what
+// an NPC's dropped weapon holds, and who receives the character's local data.
+#include "combattestfixture.h"
+
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/gamerules/singleplayrules.h"
+#include "engine/physics/physicsobject.h"
+#include "game_shared/ammodef.h"
+#include "ostrum1/network/sendproxyrecipients.h"
+#include "ostrum1/network/sendtable.h"
+
+#include <memory>
+
+extern SendPropTable DT_BaseCombatCharacter;
+
+namespace
+{
+struct StressCase
+{
+	unsigned short gameFlags;
+	bool otherStatic;
+	int healthLost;
+};
+
+class StressTest : public CombatTest, public ::testing::WithParamInterface<StressCase>
+{
+};
+} // namespace
+
+TEST_P(StressTest, AHeavyLoadHurtsUnlessThePlayerHoldsItOrOnlyTheWorldPresses)
+{
+	const StressCase &c = GetParam();
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 1000);
+	objectparams_t ownParams{80.0f};
+	objectparams_t otherParams{500.0f};
+	auto pOwn = std::make_unique<CPhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 72), Vector(0, 0, 0),
+												 QAngle(0, 0, 0), &ownParams, false);
+	auto pOther = std::make_unique<CPhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 16), Vector(0, 0, 72),
+												   QAngle(0, 0, 0), &otherParams, c.otherStatic);
+	// The object above presses down with 1000 units of force: 12.5 per unit of mass.
+	pOwn->AddContact({pOther.get(), Vector(0, 0, 72), Vector(0, 0, -1), 1000.0f});
+	pOwn->SetGameFlags(c.gameFlags);
+	pCharacter->PhysicsObjectUpdate(pOwn.get());
+	EXPECT_EQ(pCharacter->GetHealth(), 1000 - c.healthLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, StressTest,
+						 ::testing::Values(StressCase{0, false, 200}, StressCase{0x4, false, 0},
+										   StressCase{0x40, false, 200}, StressCase{0, true, 0}));
+
+namespace
+{
+struct DroppedClipCase
+{
+	int npcDamage;
+	int clip;
+};
+
+class DroppedClipTest : public CombatTest, public ::testing::WithParamInterface<DroppedClipCase>
+{
+};
+} // namespace
+
+TEST_P(DroppedClipTest, AnNPCsDroppedSmgHoldsTwiceWhatKillsItOrItsDefaultClip)
+{
+	const DroppedClipCase &c = GetParam();
+	CSingleplayRules rules;
+	AmmoType *pPistol = GetGameAmmoDef()->GetAmmoType(GetGameAmmoDef()->Index("Pistol"));
+	ASSERT_NE(pPistol, nullptr);
+	AmmoType saved = *pPistol;
+	pPistol->pNpcDamageVar = nullptr;
+	pPistol->iNpcDamage = c.npcDamage;
+
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_CONSCRIPT, 100);
+	pCharacter->AddFlag(0x2000);
+	CTestCombatWeapon *pWeapon = Weapon(30, 30, "Pistol");
+	pWeapon->SetClassname("weapon_smg1");
+	pCharacter->Weapon_Equip(pWeapon);
+	pWeapon->m_iClip1 = 3;
+	pCharacter->Weapon_Drop(pWeapon);
+	EXPECT_EQ(pWeapon->m_iClip1, c.clip);
+	EXPECT_EQ(pWeapon->GetOwner(), nullptr);
+
+	pPistol->pNpcDamageVar = saved.pNpcDamageVar;
+	pPistol->iNpcDamage = saved.iNpcDamage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DroppedClipTest,
+						 ::testing::Values(DroppedClipCase{10, 20}, DroppedClipCase{0, 30}, DroppedClipCase{-5, 30}));
+
+TEST_F(CombatTest, OnlyThePlayingClientReceivesTheCharactersLocalData)
+{
+	const SendProp *pLocal = nullptr;
+	for (int i = 0; i < DT_BaseCombatCharacter.m_nProps; ++i)
+	{
+		if (std::string(DT_BaseCombatCharacter.m_pProps[i].m_pName) == "bcc_localdata")
+			pLocal = &DT_BaseCombatCharacter.m_pProps[i];
+	}
+	ASSERT_NE(pLocal, nullptr);
+	ASSERT_NE(pLocal->m_TableProxy, nullptr);
+
+	CTestCombatCharacter *pNPC = Character(Vector(0, 0, 0));
+	CSendProxyRecipients recipients;
+	recipients.SetAllRecipients();
+	EXPECT_EQ(pLocal->m_TableProxy(pLocal, pNPC, pNPC, &recipients), nullptr);
+}

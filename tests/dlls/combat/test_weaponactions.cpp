@@ -1,0 +1,86 @@
+// The weapon in a player's hand: catching up on shots a fast weapon owes, a
+// fresh press that fires once, and reloads with nothing to load.
+#include "combattestfixture.h"
+
+#include "game_shared/ammodef.h"
+
+namespace
+{
+constexpr int IN_ATTACK = 0x1;
+
+struct CatchUpCase
+{
+	int clip;
+	int shots;
+	int clipLeft;
+};
+
+class CatchUpTest : public CombatTest, public ::testing::WithParamInterface<CatchUpCase>
+{
+};
+} // namespace
+
+TEST_P(CatchUpTest, AFastWeaponFiresTheShotsItOwesUpToItsClip)
+{
+	const CatchUpCase &c = GetParam();
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pWeapon = Weapon(30, 30);
+	pWeapon->m_flFireRate = 0.1f;
+	pPlayer->Weapon_Equip(pWeapon);
+	pWeapon->m_iClip1 = c.clip;
+	pWeapon->m_flNextPrimaryAttack = m_Globals.m_flCurTime - 0.35f;
+	pWeapon->PrimaryAttack();
+	ASSERT_EQ(pPlayer->m_Volleys.size(), 1u);
+	EXPECT_EQ(pPlayer->m_Volleys[0], c.shots);
+	EXPECT_EQ(pWeapon->m_iClip1, c.clipLeft);
+	EXPECT_NEAR(pWeapon->m_flNextPrimaryAttack, m_Globals.m_flCurTime + 0.05f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, CatchUpTest, ::testing::Values(CatchUpCase{30, 4, 26}, CatchUpCase{2, 2, 0}));
+
+TEST_F(CombatTest, AFreshPressFiresExactlyOneShot)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pWeapon = Weapon(30, 30);
+	pWeapon->m_flFireRate = 0.1f;
+	pPlayer->Weapon_Equip(pWeapon);
+	pPlayer->SetActiveWeapon(pWeapon);
+	pWeapon->m_flNextPrimaryAttack = m_Globals.m_flCurTime - 1.0f;
+	pPlayer->m_nButtons = IN_ATTACK;
+	pPlayer->m_afButtonPressed = IN_ATTACK;
+	pWeapon->ItemPostFrame();
+	ASSERT_EQ(pPlayer->m_Volleys.size(), 1u);
+	EXPECT_EQ(pPlayer->m_Volleys[0], 1);
+	EXPECT_EQ(pWeapon->m_iClip1, 29);
+}
+
+TEST_F(CombatTest, AReloadWithAFullClipAndReserveDoesNothing)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pWeapon = Weapon(30, 30);
+	pPlayer->Weapon_Equip(pWeapon);
+	pPlayer->SetAmmoCount(100, GetGameAmmoDef()->Index("Mana"));
+	EXPECT_FALSE(pWeapon->Reload());
+	EXPECT_FALSE(pWeapon->m_bInReload);
+}
+
+TEST_F(CombatTest, AReloadFillsTheClipFromTheReserveWhenItEnds)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pWeapon = Weapon(30, 30);
+	pPlayer->Weapon_Equip(pWeapon);
+	int mana = GetGameAmmoDef()->Index("Mana");
+	pPlayer->SetAmmoCount(10, mana);
+	pWeapon->m_iClip1 = 25;
+	EXPECT_TRUE(pWeapon->Reload());
+	EXPECT_TRUE(pWeapon->m_bInReload);
+	EXPECT_EQ(pWeapon->m_iClip1, 25);
+	pWeapon->CheckReload();
+	EXPECT_FALSE(pWeapon->m_bInReload);
+	EXPECT_EQ(pWeapon->m_iClip1, 30);
+	EXPECT_EQ(pPlayer->GetAmmoCount(mana), 5);
+}
