@@ -170,13 +170,10 @@ public:
 	std::vector<EHANDLE> m_PlayerSimulatedEntities;
 	// The loudness of the player's AI sound, falling toward the target volume.
 	int m_iPlayerSoundVolume = 0;
-	// MERGE SHIM
+	// The weapon frames before and after the movement; the base player has no
+	// item code of its own.
 	virtual void ItemPreFrame() {}
 	virtual void ItemPostFrame() {}
-	CBaseEntity *GetActiveWeapon() { return nullptr; }
-	int GetActivity() const { return 0; }
-	int WeaponActivity() const { return 0; }
-	// END MERGE SHIM
 
 	// Player data, lifecycle, damage and death
 	DECLARE_DATADESC();

@@ -6,6 +6,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 
@@ -63,6 +64,12 @@ void CBasePlayer::UpdateClientData()
 		m_iClientBattery = m_ArmorValue;
 
 	UpdateTrainState();
+
+	for (int i = 0; i < WeaponCount(); ++i)
+	{
+		if (CBaseCombatWeapon *pWeapon = GetWeapon(i))
+			pWeapon->UpdateClientData(this);
+	}
 
 	m_Local.SetNetworked(m_Local.m_bPoisoned,
 						 (m_bitsDamageType & DMG_POISON_RECOVERY) && m_nPoisonRestored < m_nPoisonDmg && GetHealth() < 100);

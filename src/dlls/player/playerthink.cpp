@@ -2,10 +2,12 @@
 // (water, HUD state, timed damage, train, jump and duck, fall speed) and after
 // it (bounds, the used entity, the weapon frame, landing noise, animation, the
 // noise AI hears, the forced origin, the entities the player simulates).
+#include "dlls/entities/animation/activity.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 #include "dlls/player/traincontrols.h"
@@ -31,10 +33,6 @@ constexpr float PLAYER_MAX_NOISE = 512.0f;
 constexpr int PLAYER_JUMP_NOISE = 100;
 constexpr float PLAYER_NOISE_DECAY = 250.0f;
 constexpr float FORCED_PUNCH_RANGE = 25.0f;
-// Ducking plays no animation during this activity.
-constexpr int DUCK_ANIMATION_SKIPPED_ACTIVITY = 31;
-// The held weapon's activity while it is put away.
-constexpr int WEAPON_STOWED_ACTIVITY = 155;
 
 // The speed class of m_iTrain for a train going at speed, of at most maxSpeed.
 int TrainSpeedClass(float speed, float maxSpeed)
@@ -106,7 +104,7 @@ void CBasePlayer::UpdateTrainControl()
 	CBaseEntity *pTrain = GetGroundEntity();
 	if (!IsDirectionalUse(pTrain))
 	{
-		CBaseEntity *pWeapon = GetActiveWeapon();
+		CBaseCombatWeapon *pWeapon = GetActiveWeapon();
 		if (IsDirectionalUse(pWeapon))
 		{
 			if (m_nButtons & BUTTON_FORWARD)
@@ -151,7 +149,7 @@ void CBasePlayer::UpdateTrainControl()
 
 void CBasePlayer::Duck()
 {
-	if ((m_nButtons & BUTTON_DUCK) && GetActivity() != DUCK_ANIMATION_SKIPPED_ACTIVITY)
+	if (m_nButtons & BUTTON_DUCK)
 		SetAnimation(PLAYERANIM_MOVING);
 }
 
@@ -188,6 +186,7 @@ void CBasePlayer::PostThink()
 			SetAnimation(PLAYERANIM_MOVING);
 
 		SetSimulationTime(gpGlobals->m_flCurTime);
+		Weapon_FrameUpdate();
 		UpdatePlayerSound();
 		ApplyForcedOrigin();
 	}
@@ -203,8 +202,8 @@ void CBasePlayer::UpdateUseEntity()
 	CBaseEntity *pUseEntity = m_hUseEntity.Get();
 	if (!pUseEntity)
 		return;
-	CBaseEntity *pWeapon = GetActiveWeapon();
-	const bool bWeaponAway = !pWeapon || (pWeapon->GetEffects() & EF_NODRAW) || WeaponActivity() == WEAPON_STOWED_ACTIVITY;
+	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+	const bool bWeaponAway = !pWeapon || (pWeapon->GetEffects() & EF_NODRAW) || pWeapon->m_Activity == ACT_VM_HOLSTER;
 	if (pUseEntity->OnControls(this) && bWeaponAway)
 	{
 		pUseEntity->Use(this, this, USE_SET, 2.0f);
