@@ -3,13 +3,16 @@
 // notices, the geiger counter, the suit's sentences, train driving, the noise
 // AI hears, the forced origin and the order of the steps.
 #include "../entities/entitytestfixture.h"
+#include "../entities/saverestore/saverestoretestfixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesregistry.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 #include "dlls/player/traincontrols.h"
@@ -93,6 +96,16 @@ public:
 	int m_nSimulations = 0;
 };
 LINK_ENTITY_TO_CLASS(test_think_simulated, CPlayerSimulatedEntity);
+
+// A weapon that steers what the player drives when its capability says so.
+class CThinkTestWeapon : public CBaseCombatWeapon
+{
+public:
+	DECLARE_CLASS(CThinkTestWeapon, CBaseCombatWeapon);
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | m_nExtraCaps; }
+	int m_nExtraCaps = 0;
+};
+LINK_ENTITY_TO_CLASS(test_think_weapon, CThinkTestWeapon);
 
 class PlayerThinkTest : public EntityTest
 {
@@ -571,5 +584,113 @@ TEST_F(PlayerThinkTest, WithoutATrainBelowThePlayerStopsDriving)
 	PreThinkAt(10.0f);
 	EXPECT_FALSE(m_pPlayer->m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN);
 	EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE);
+}
+TEST_F(PlayerThinkTest, InAVehicleTheGeigerReadsFourTimesHigher)
+{
+	CBaseEntity *pVehicle = Create("test_think_recorder");
+	m_pPlayer->m_hVehicle = pVehicle;
+	for (float range : {1000.0f, 60.0f})
+	{
+		m_pPlayer->m_flgeigerRange = range;
+		m_Globals.m_flCurTime += 1.0f;
+		m_pPlayer->UpdateGeiger();
+	}
+	EXPECT_EQ(Messages("Geiger"), (std::vector<std::vector<uint8_t>>{{255}, {60}}));
+}
+
+TEST_F(PlayerThinkTest, ADrawnWeaponLetsGoOfTheUsedEntityAndAPutAwayOneDoesNot)
+{
+	auto *pWeapon = static_cast<CThinkTestWeapon *>(Create("test_think_weapon"));
+	m_pPlayer->SetActiveWeapon(pWeapon);
+	auto *pUsed = static_cast<CTestTrain *>(Create("test_think_train"));
+	m_pPlayer->m_hUseEntity = pUsed;
+	pWeapon->m_Activity = ACT_VM_HOLSTER;
+	m_pPlayer->PostThink();
+	pWeapon->m_Activity = ACT_VM_IDLE;
+	m_pPlayer->PostThink();
+	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USE_SET, 2.0f}, {USE_OFF, 0.0f}}));
+}
+
+TEST_F(PlayerThinkTest, AWeaponThatSteersSetsTheTrainStateFromTheButtons)
+{
+	auto *pWeapon = static_cast<CThinkTestWeapon *>(Create("test_think_weapon"));
+	pWeapon->m_nExtraCaps = FCAP_DIRECTIONAL_USE;
+	m_pPlayer->SetActiveWeapon(pWeapon);
+	m_pPlayer->m_afPhysicsFlags = PHYSFLAG_DRIVING_TRAIN;
+	const std::pair<int, int> cases[] = {
+		{BUTTON_FORWARD, TRAINSTATE_FAST}, {BUTTON_BACK, TRAINSTATE_BACKWARDS}, {0, TRAINSTATE_NEUTRAL}};
+	for (const auto &[buttons, state] : cases)
+	{
+		m_pPlayer->m_nButtons = buttons;
+		m_pPlayer->UpdateTrainControl();
+		EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE | state) << buttons;
+	}
+	EXPECT_TRUE(m_pPlayer->m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN);
+}
+
+class PlayerThinkSaveTest : public SaveRestoreTest
+{
+protected:
+	void SetUp() override
+	{
+		SaveRestoreTest::SetUp();
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("saver", false);
+	}
+	void TearDown() override
+	{
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
+		SaveRestoreTest::TearDown();
+	}
+};
+
+TEST_F(PlayerThinkSaveTest, TheThinksSavedStateComesBack)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->m_AirFinished = 12.5f;
+	pPlayer->m_PainFinished = 11.0f;
+	pPlayer->m_nDrownDmgRate = 7;
+	pPlayer->m_idrowndmg = 40;
+	pPlayer->m_idrownrestored = 10;
+	pPlayer->m_nPoisonDmg = 25;
+	pPlayer->m_nPoisonRestored = 5;
+	pPlayer->m_bitsDamageType = DMG_DROWNING_RECOVERY;
+	pPlayer->m_rgbTimeBasedDamage[TIMED_DROWNING_RECOVERY] = 3;
+	pPlayer->m_tbdPrev = 9.0f;
+	pPlayer->m_bPlayerUnderwater = true;
+	pPlayer->m_iTrain = TRAINSTATE_ACTIVE | TRAINSTATE_SLOW;
+	pPlayer->m_flSuitUpdate = 14.0f;
+	pPlayer->m_rgSuitPlayList[2] = 6;
+	pPlayer->m_iSuitPlayNext = 2;
+	pPlayer->m_vecSmoothedVelocity = Vector(1, 2, 3);
+	pPlayer->m_iTargetVolume = 300;
+	pPlayer->m_iPlayerLocked = 1;
+
+	testsupport::CSpewCapture capture;
+	SaveClearAndLoad();
+
+	CBasePlayer *pLoaded = ToBasePlayer(EntityFromEdictIndex(1));
+	ASSERT_NE(pLoaded, nullptr);
+	EXPECT_FLOAT_EQ(pLoaded->m_AirFinished, 12.5f);
+	EXPECT_FLOAT_EQ(pLoaded->m_PainFinished, 11.0f);
+	EXPECT_EQ(pLoaded->m_nDrownDmgRate, 7);
+	EXPECT_EQ(pLoaded->m_idrowndmg, 40);
+	EXPECT_EQ(pLoaded->m_idrownrestored, 10);
+	EXPECT_EQ(pLoaded->m_nPoisonDmg, 25);
+	EXPECT_EQ(pLoaded->m_nPoisonRestored, 5);
+	EXPECT_EQ(pLoaded->m_bitsDamageType, DMG_DROWNING_RECOVERY);
+	EXPECT_EQ(pLoaded->m_rgbTimeBasedDamage[TIMED_DROWNING_RECOVERY], 3);
+	EXPECT_FLOAT_EQ(pLoaded->m_tbdPrev, 9.0f);
+	EXPECT_TRUE(pLoaded->m_bPlayerUnderwater);
+	EXPECT_EQ(pLoaded->m_iTrain, TRAINSTATE_ACTIVE | TRAINSTATE_SLOW);
+	EXPECT_FLOAT_EQ(pLoaded->m_flSuitUpdate, 14.0f);
+	EXPECT_EQ(pLoaded->m_rgSuitPlayList[2], 6);
+	EXPECT_EQ(pLoaded->m_iSuitPlayNext, 2);
+	EXPECT_EQ(pLoaded->m_vecSmoothedVelocity, Vector(1, 2, 3));
+	EXPECT_EQ(pLoaded->m_iTargetVolume, 300);
+	EXPECT_EQ(pLoaded->m_iPlayerLocked, 1);
 }
 } // namespace
