@@ -20,6 +20,8 @@ using namespace PlayerThinkBits;
 
 namespace
 {
+// Observer modes above this one have settings to keep checked.
+constexpr int OBSERVER_MODE_LAST_FIXED = 2;
 // The HUD bit hiding the flashlight.
 constexpr int HIDEHUD_FLASHLIGHT = 0x2;
 // How far below its feet a player looks for the train it drives.
@@ -74,6 +76,8 @@ void CBasePlayer::PreThink()
 
 	UpdateClientData();
 	CheckTimeBasedDamage();
+	if (GetObserverMode() > OBSERVER_MODE_LAST_FIXED)
+		CheckObserverSettings();
 
 	if (m_lifeState != LIFE_ALIVE)
 		return;
