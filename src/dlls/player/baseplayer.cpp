@@ -29,10 +29,8 @@ void CBasePlayer::RequestOrigin(const Vector &position)
 
 void CBasePlayer::ApplyOriginRequest()
 {
-	if (!m_bOriginRequested)
-		return;
-	m_bOriginRequested = false;
-	SetAbsOrigin(m_vecRequestedOrigin);
+	if (m_bOriginRequested)
+		SetAbsOrigin(m_vecRequestedOrigin);
 }
 
 CBasePlayer *ToBasePlayer(CBaseEntity *pEntity)

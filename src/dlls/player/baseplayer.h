@@ -14,6 +14,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/network/serverclasslist.h"
 
+#include <algorithm>
 #include <vector>
 
 class IMoveHelper;
@@ -66,10 +67,11 @@ public:
 	int m_iFixAngle = FIXANGLE_NONE;
 	QAngle m_angAngleChange{0.0f, 0.0f, 0.0f};
 
-	// The player takes the position as its origin when its next command starts.
+	// Forces the player's origin: from now on every command starts there and
+	// every post-think puts the player back (ApplyForcedOrigin); never cleared.
 	void RequestOrigin(const Vector &position);
 	bool HasOriginRequest() const { return m_bOriginRequested; }
-	// Moves the player to the requested position, once.
+	// Moves the player to the forced position, if one is set.
 	void ApplyOriginRequest();
 
 	// Plug-in view: what the player-information and bot managers hand out.
@@ -126,6 +128,54 @@ public:
 	// Carrying objects (playerpickup.cpp): the player takes the object in hand,
 	// within the carrying limits of mass and size when asked.
 	virtual void PickupObject(CBaseEntity *pObject, bool bLimitMassAndSize = true);
+
+	// Think, water, timed damage and client state (playerthink.cpp, playerwater.cpp,
+	// playertimeddamage.cpp, playerclientdata.cpp, playersuit.cpp).
+	// Before the command's movement: water, drowning, HUD state, timed damage,
+	// train control, jump and duck, fall speed. Nothing while the game is over or
+	// the player is locked.
+	virtual void PreThink();
+	// After the movement: smoothed velocity, bounds, the used entity, the weapon
+	// frame, landing noise, animation, noise for AI hearing, the forced origin,
+	// the player-simulated entities.
+	virtual void PostThink();
+	// The per-command HUD state: "ResetHUD" after a spawn, "GameTitle", poison.
+	virtual void UpdateClientData();
+	// "Geiger" to the player, at most every 0.25 s, from the geiger range.
+	virtual void UpdateGeiger();
+	// Sends everything the client library shows again.
+	virtual void ForceClientDllUpdate();
+	// Clears the pending-update bits of the train state.
+	virtual void UpdateTrainState();
+	virtual void SetUnderwaterFlag(bool bUnderwater) { m_bPlayerUnderwater = bUnderwater; }
+	virtual bool CanBreatheUnderwater() const { return false; }
+	virtual void Jump() {}
+	virtual void Duck();
+	// Type 2 (jump) plays "Player.Jump"; the event types of the animation state.
+	virtual void SetAnimation(int playerAnim);
+	virtual void InitHUD() {}
+	// The suit's geiger and spoken sentences, run by the game's pre-think.
+	void CheckSuitUpdate();
+	// Air, drowning damage and the water ambience (playerwater.cpp).
+	void WaterMove();
+	// The two-second steps of poison and drowning recovery (playertimeddamage.cpp).
+	void CheckTimeBasedDamage();
+	// Train driving from the ground entity or the held weapon.
+	void UpdateTrainControl();
+	// The noise AI hears from the player: its target and current volume.
+	void UpdatePlayerSound();
+	int PlayerSoundVolume() const { return m_iPlayerSoundVolume; }
+	// Puts the player back at the forced origin and shakes its view.
+	void ApplyForcedOrigin();
+	// Keeps using the used entity while the player's hands are free, else lets go.
+	void UpdateUseEntity();
+	// The entities this player's commands simulate.
+	std::vector<EHANDLE> m_PlayerSimulatedEntities;
+	// The loudness of the player's AI sound, falling toward the target volume.
+	int m_iPlayerSoundVolume = 0;
+	// The weapon frames before and after the movement; the base player has no
+	// item code of its own.
+	virtual void ItemPostFrame() {}
 
 	// Player data, lifecycle, damage and death
 	DECLARE_DATADESC();
@@ -350,10 +400,6 @@ public:
 	CUserCmd *GetActiveCommand() const { return m_pActiveCmd; }
 	void SetActiveCommand(CUserCmd *pCommand) { m_pActiveCmd = pCommand; }
 	const CUserCmd &PreviousCommand() const { return m_PreviousCmd; }
-	// The thinks around each command's movement; this first form runs the
-	// item frame and the player-simulated entities.
-	virtual void PreThink();
-	virtual void PostThink();
 	// Sets the four button sets from a command's buttons.
 	void UpdateButtonState(int buttons);
 	float GetTimeBase() const;
@@ -436,11 +482,6 @@ public:
 		PFLAG_USING = 0x4,
 		PFLAG_OBSERVER = 0x8,
 	};
-	std::vector<EHANDLE> m_PlayerSimulatedEntities;
-
-	// The hook the shared movement calls (movement/playermovementhooks.cpp) for
-	// the player animation, which its own code fills in.
-	virtual void SetAnimation(int playerAnim);
 
 private:
 	CPlayerInfo m_PlayerInfo{this};

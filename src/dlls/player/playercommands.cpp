@@ -213,16 +213,6 @@ bool CBasePlayer::WantsLagCompensationOn(CBasePlayer *pOther, const CUserCmd *pC
 	return DotProduct(direction, forward) >= LAG_COMPENSATION_CONE;
 }
 
-void CBasePlayer::PreThink()
-{
-	ItemPreFrame();
-}
-
-void CBasePlayer::PostThink()
-{
-	SimulatePlayerSimulatedEntities();
-}
-
 void CBasePlayer::UpdateButtonState(int buttons)
 {
 	m_afButtonLast = m_nButtons;

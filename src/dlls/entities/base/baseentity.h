@@ -381,6 +381,8 @@ public:
 	virtual void Blocked(CBaseEntity *pOther);
 	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
 	virtual bool IsViewable();
+	// Player controls: whether the entity lets the player steer it by using it.
+	virtual bool OnControls(CBaseEntity *) { return false; }
 	bool IsInWorld();
 	// Whether the eye sees the target's eye (entityvisibility.cpp); otherwise the
 	// entity in the way (null for the world) goes to *ppBlocker when given.

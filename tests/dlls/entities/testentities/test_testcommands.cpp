@@ -425,7 +425,7 @@ TEST_F(TestEntitiesTest, RandomPlayerPositionMovesThePlayerInsideTheWorldAtItsNe
 	CUserCmd command;
 	PlayerMove()->StartCommand(pPlayer, &command);
 	PlayerMove()->FinishCommand(pPlayer);
-	EXPECT_FALSE(pPlayer->HasOriginRequest());
+	EXPECT_TRUE(pPlayer->HasOriginRequest()) << "the forced origin stays";
 	const Vector &origin = pPlayer->GetAbsOrigin();
 	EXPECT_TRUE(origin.x >= -256 && origin.x <= 256 && origin.y >= -256 && origin.y <= 256 && origin.z >= -16 &&
 				origin.z <= 0)

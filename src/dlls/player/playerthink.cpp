@@ -1,0 +1,256 @@
+// The player's think around each command's movement: what runs before it
+// (water, HUD state, timed damage, train, jump and duck, fall speed) and after
+// it (bounds, the used entity, the weapon frame, landing noise, animation, the
+// noise AI hears, the forced origin, the entities the player simulates).
+#include "dlls/entities/animation/activity.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/playerthinkbits.h"
+#include "dlls/player/traincontrols.h"
+#include "interfaces/contents.h"
+#include "interfaces/globalvars.h"
+
+#include <algorithm>
+
+using namespace PlayerThinkBits;
+
+namespace
+{
+// Observer modes above this one have settings to keep checked.
+constexpr int OBSERVER_MODE_LAST_FIXED = 2;
+// The HUD bit hiding the flashlight.
+constexpr int HIDEHUD_FLASHLIGHT = 0x2;
+// How far below its feet a player looks for the train it drives.
+constexpr float TRAIN_SEARCH_DEPTH = 38.0f;
+constexpr unsigned int MASK_TRAIN_SEARCH =
+	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_PLAYERCLIP;
+// The spawn flag of a train the player cannot steer.
+constexpr int SF_TRAIN_NO_CONTROL = 0x2;
+constexpr float PLAYER_FALL_SOUND_SPEED = 64.0f;
+constexpr float PLAYER_MAX_NOISE = 512.0f;
+constexpr int PLAYER_JUMP_NOISE = 100;
+constexpr float PLAYER_NOISE_DECAY = 250.0f;
+constexpr float FORCED_PUNCH_RANGE = 25.0f;
+
+// The speed class of m_iTrain for a train going at speed, of at most maxSpeed.
+int TrainSpeedClass(float speed, float maxSpeed)
+{
+	if (speed < 0.0f)
+		return TRAINSTATE_BACKWARDS;
+	if (speed == 0.0f)
+		return TRAINSTATE_NEUTRAL;
+	if (maxSpeed <= 0.0f)
+		return TRAINSTATE_FAST;
+	const float ratio = speed / maxSpeed;
+	if (ratio < 0.33f)
+		return TRAINSTATE_SLOW;
+	if (ratio < 0.66f)
+		return TRAINSTATE_MEDIUM;
+	return TRAINSTATE_FAST;
+}
+
+bool IsDirectionalUse(CBaseEntity *pEntity)
+{
+	return pEntity && (pEntity->ObjectCaps() & FCAP_DIRECTIONAL_USE);
+}
+} // namespace
+
+void CBasePlayer::PreThink()
+{
+	if (g_bIsGameOver || m_iPlayerLocked)
+		return;
+
+	ItemPreFrame();
+	WaterMove();
+
+	int hideHUD = m_Local.m_iHideHUD;
+	if (g_pGameRules && g_pGameRules->FlashlightAllowed())
+		hideHUD &= ~HIDEHUD_FLASHLIGHT;
+	else
+		hideHUD |= HIDEHUD_FLASHLIGHT;
+	m_Local.SetNetworked(m_Local.m_iHideHUD, hideHUD);
+
+	UpdateClientData();
+	CheckTimeBasedDamage();
+	if (GetObserverMode() > OBSERVER_MODE_LAST_FIXED)
+		CheckObserverSettings();
+
+	if (m_lifeState != LIFE_ALIVE)
+		return;
+
+	UpdateTrainControl();
+	if (m_nButtons & BUTTON_JUMP)
+		Jump();
+	if ((m_nButtons & BUTTON_DUCK) || (GetFlags() & FL_DUCKED) || (m_afPhysicsFlags & PHYSFLAG_DUCKING))
+		Duck();
+	if (!(GetFlags() & FL_GROUNDED))
+		m_Local.SetNetworked(m_Local.m_flFallVelocity, -GetAbsVelocity().z);
+}
+
+void CBasePlayer::UpdateTrainControl()
+{
+	if (m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN)
+		AddFlag(FL_ON_TRAIN);
+	else
+		RemoveFlag(FL_ON_TRAIN);
+
+	if (!(m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN))
+	{
+		if (m_iTrain & TRAINSTATE_ACTIVE)
+			m_iTrain = TRAINSTATE_UPDATE;
+		return;
+	}
+
+	CBaseEntity *pTrain = GetGroundEntity();
+	if (!IsDirectionalUse(pTrain))
+	{
+		CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+		if (IsDirectionalUse(pWeapon))
+		{
+			if (m_nButtons & BUTTON_FORWARD)
+				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_FAST;
+			else if (m_nButtons & BUTTON_BACK)
+				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_BACKWARDS;
+			else
+				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_NEUTRAL;
+			return;
+		}
+		traceresult_t trace;
+		const Vector &origin = GetAbsOrigin();
+		UTIL_TraceLine(origin, origin + Vector(0.0f, 0.0f, -TRAIN_SEARCH_DEPTH), MASK_TRAIN_SEARCH, this, 0, &trace);
+		pTrain = trace.m_flFraction != 1.0f ? trace.m_pEntity : nullptr;
+		if (!IsDirectionalUse(pTrain) || !pTrain->OnControls(this))
+		{
+			m_afPhysicsFlags &= ~PHYSFLAG_DRIVING_TRAIN;
+			m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_OFF;
+			return;
+		}
+	}
+	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(SF_TRAIN_NO_CONTROL) ||
+			 (m_nButtons & (BUTTON_MOVE_LEFT | BUTTON_MOVE_RIGHT)))
+	{
+		m_afPhysicsFlags &= ~PHYSFLAG_DRIVING_TRAIN;
+		m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_OFF;
+		return;
+	}
+
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	float value = 0.0f;
+	if (m_afButtonPressed & BUTTON_FORWARD)
+		value = 1.0f;
+	else if (m_afButtonPressed & BUTTON_BACK)
+		value = -1.0f;
+	if (value == 0.0f)
+		return;
+	pTrain->Use(this, this, USE_SET, value);
+	const auto *pControls = dynamic_cast<const ITrainControls *>(pTrain);
+	m_iTrain = TRAINSTATE_UPDATE | TrainSpeedClass(pTrain->m_flSpeed, pControls ? pControls->MaxSpeed() : 0.0f);
+}
+
+void CBasePlayer::Duck()
+{
+	if (m_nButtons & BUTTON_DUCK)
+		SetAnimation(PLAYERANIM_MOVING);
+}
+
+void CBasePlayer::SetAnimation(int playerAnim)
+{
+	if (playerAnim == PLAYERANIM_JUMP)
+		EmitSound("Player.Jump");
+}
+
+void CBasePlayer::PostThink()
+{
+	m_vecSmoothedVelocity = m_vecSmoothedVelocity * 0.9f + GetAbsVelocity() * 0.1f;
+
+	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFE_ALIVE)
+	{
+		const ViewVectors *pView = g_pGameRules ? g_pGameRules->GetViewVectors() : &DefaultViewVectors();
+		if (GetFlags() & FL_DUCKED)
+			SetCollisionBounds(pView->m_vDuckHullMin, pView->m_vDuckHullMax);
+		else
+			SetCollisionBounds(pView->m_vHullMin, pView->m_vHullMax);
+
+		UpdateUseEntity();
+		ItemPostFrame();
+
+		if (GetFlags() & FL_GROUNDED)
+			m_Local.SetNetworked(m_Local.m_flFallVelocity, 0.0f);
+
+		const Vector &velocity = GetAbsVelocity();
+		if (IsInAVehicle())
+			SetAnimation(PLAYERANIM_IN_VEHICLE);
+		else if (velocity.x == 0.0f && velocity.y == 0.0f)
+			SetAnimation(PLAYERANIM_STILL);
+		else if ((GetFlags() & FL_GROUNDED) || m_nWaterLevel >= 2)
+			SetAnimation(PLAYERANIM_MOVING);
+
+		SetSimulationTime(gpGlobals->m_flCurTime);
+		Weapon_FrameUpdate();
+		UpdatePlayerSound();
+		ApplyForcedOrigin();
+	}
+
+	SimulatePlayerSimulatedEntities();
+
+	const QAngle &angles = GetLocalAngles();
+	SetLocalAngles(QAngle(0.0f, angles.y, angles.z));
+}
+
+void CBasePlayer::UpdateUseEntity()
+{
+	CBaseEntity *pUseEntity = m_hUseEntity.Get();
+	if (!pUseEntity)
+		return;
+	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+	const bool bWeaponAway = !pWeapon || (pWeapon->GetEffects() & EF_NODRAW) || pWeapon->m_Activity == ACT_VM_HOLSTER;
+	if (pUseEntity->OnControls(this) && bWeaponAway)
+	{
+		pUseEntity->Use(this, this, USE_SET, 2.0f);
+		return;
+	}
+	pUseEntity->Use(this, this, USE_OFF, 0.0f);
+	m_hUseEntity = nullptr;
+}
+
+void CBasePlayer::UpdatePlayerSound()
+{
+	int target = 0;
+	if (!(GetFlags() & FL_NOTARGET))
+	{
+		if (GetFlags() & FL_GROUNDED)
+			target = static_cast<int>(std::min(GetAbsVelocity().Length(), PLAYER_MAX_NOISE));
+		if (m_nButtons & BUTTON_JUMP)
+			target += PLAYER_JUMP_NOISE;
+	}
+	m_iTargetVolume = target;
+
+	if (target > m_iPlayerSoundVolume)
+	{
+		m_iPlayerSoundVolume = target;
+	}
+	else if (m_iPlayerSoundVolume > target)
+	{
+		m_iPlayerSoundVolume -= static_cast<int>(PLAYER_NOISE_DECAY * gpGlobals->m_flFrameTime);
+		if (m_iPlayerSoundVolume < target)
+			m_iPlayerSoundVolume = 0;
+	}
+}
+
+void CBasePlayer::ApplyForcedOrigin()
+{
+	if (!m_bOriginRequested)
+		return;
+	ApplyOriginRequest();
+	const Vector &punch = m_Local.m_vecPunchAngle;
+	SetLocalAngles(QAngle(punch.x, punch.y, punch.z));
+	m_Local.SetNetworked(m_Local.m_vecPunchAngle,
+						 Vector(EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE),
+								EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE),
+								EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE)));
+	m_Local.SetNetworked(m_Local.m_vecPunchAngleVel, Vector(0.0f, 0.0f, 0.0f));
+}

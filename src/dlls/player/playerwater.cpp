@@ -1,0 +1,98 @@
+// The player's air and the water around it: the air lasts seven seconds under
+// water, then drowning takes up to ten health a second; once the player
+// surfaces, the drowning damage comes back over time through the timed damage.
+#include "dlls/entities/simple/world.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/playerthinkbits.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/contents.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/ienginesoundserver.h"
+
+#include <algorithm>
+
+using namespace PlayerThinkBits;
+
+namespace
+{
+constexpr float AIR_TIME = 7.0f;
+constexpr int DROWNING_DAMAGE_PER_SECOND = 10;
+constexpr int CHAN_AUTO = 0;
+} // namespace
+
+void CBasePlayer::WaterMove()
+{
+	const float now = gpGlobals->m_flCurTime;
+	if (GetMoveType() == MOVETYPE_NOCLIP && !GetMoveParent())
+	{
+		m_AirFinished = now + AIR_TIME;
+		return;
+	}
+	if (GetHealth() < 0)
+		return;
+
+	if (m_nWaterLevel != WATERLEVEL_EYES || CanBreatheUnderwater())
+	{
+		if (m_AirFinished < now)
+			EmitSound("Player.DrownStart");
+		m_AirFinished = now + AIR_TIME;
+		m_nDrownDmgRate = DROWNING_DAMAGE_PER_SECOND;
+		if (m_idrowndmg > m_idrownrestored)
+		{
+			m_bitsDamageType = (m_bitsDamageType & ~DMG_DROWNING) | DMG_DROWNING_RECOVERY;
+			m_rgbTimeBasedDamage[TIMED_DROWNING_RECOVERY] = 0;
+		}
+	}
+	else
+	{
+		m_bitsDamageType &= ~DMG_DROWNING_RECOVERY;
+		m_rgbTimeBasedDamage[TIMED_DROWNING_RECOVERY] = 0;
+		if (m_AirFinished < now && !(GetFlags() & FL_GOD_MODE))
+		{
+			if (m_PainFinished < now)
+			{
+				m_nDrownDmgRate = std::min(m_nDrownDmgRate + 1, DROWNING_DAMAGE_PER_SECOND);
+				CBaseEntity *pWorld = GetWorldEntity();
+				TakeDamage(CTakeDamageInfo(pWorld, pWorld, static_cast<float>(m_nDrownDmgRate), DMG_DROWNING));
+				m_PainFinished = now + 1.0f;
+				m_idrowndmg += m_nDrownDmgRate;
+			}
+		}
+		else
+		{
+			m_bitsDamageType &= ~DMG_DROWNING;
+		}
+	}
+
+	if (m_nWaterLevel < WATERLEVEL_EYES && m_bPlayerUnderwater)
+	{
+		if (g_pEngineSound)
+			g_pEngineSound->StopSound(entindex(), CHAN_AUTO, "Player.AmbientUnderWater");
+		SetUnderwaterFlag(false);
+	}
+	if (m_nWaterLevel == WATERLEVEL_DRY)
+	{
+		if (GetFlags() & FL_IN_WATER)
+		{
+			EmitSound("Player.Wade");
+			RemoveFlag(FL_IN_WATER);
+		}
+		return;
+	}
+	if (m_nWaterLevel == WATERLEVEL_EYES)
+	{
+		if (!m_bPlayerUnderwater)
+		{
+			EmitSound("Player.AmbientUnderWater");
+			SetUnderwaterFlag(true);
+		}
+		return;
+	}
+	if (!(GetFlags() & FL_IN_WATER))
+	{
+		if (m_nWaterType == CONTENTS_WATER)
+			EmitSound("Player.Wade");
+		AddFlag(FL_IN_WATER);
+	}
+}
