@@ -6,6 +6,7 @@
 #include "ostrum1/convar/convar.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/player/playerthinkbits.h"
 #include "dlls/player/qd2player.h"
 #include "game_shared/takedamageinfo.h"
 #include "dlls/entities/think/thinktick.h"
@@ -36,6 +37,7 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 	m_hUseEntity = nullptr;
 	if (m_iHealth < -99)
 		m_iHealth = 0;
+	SetAnimation(PlayerThinkBits::PLAYERANIM_DIE);
 	SetViewOffset(g_pGameRules ? g_pGameRules->GetViewVectors()->m_vDeadViewHeight
 							   : DefaultViewVectors().m_vDeadViewHeight);
 	m_lifeState = LIFE_DYING;

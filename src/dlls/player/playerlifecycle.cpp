@@ -76,6 +76,7 @@ CBasePlayer::CBasePlayer()
 	m_impactEnergyScale = 1.0f;
 	UseClientSideAnimation();
 	m_Local.m_iDefaultFOV = g_pGameRules ? g_pGameRules->DefaultFOV() : 90;
+	ResetObserverMode();
 }
 
 CBasePlayer::~CBasePlayer() = default;

@@ -59,6 +59,7 @@ enum PlayerAnimation_t
 	PLAYERANIM_STILL = 0,
 	PLAYERANIM_MOVING = 1,
 	PLAYERANIM_JUMP = 2,
+	PLAYERANIM_DIE = 4,
 	PLAYERANIM_IN_VEHICLE = 7,
 };
 } // namespace PlayerThinkBits

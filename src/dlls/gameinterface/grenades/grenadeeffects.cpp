@@ -2,7 +2,9 @@
 
 #include "dlls/effects/decalemitter.h"
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 
 int g_sModelIndexFireball = 0;
 int g_sModelIndexWExplosion = 0;
@@ -22,9 +24,11 @@ void PrecacheGrenadeEffects()
 	DecalSystem()->AddDecal("Scorch");
 }
 
-// The surface-property service knows densities, friction and elasticity but
-// no game materials yet: every surface reports concrete until it does.
-unsigned char SurfaceGameMaterial(const traceresult_t &)
+// The game material of the surface the trace hit; concrete when the surface
+// table does not know it.
+unsigned char SurfaceGameMaterial(const traceresult_t &trace)
 {
-	return MATERIAL_CONCRETE;
+	const surfacedata_t *pSurface =
+		g_pPhysicsSurfaceProps ? g_pPhysicsSurfaceProps->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;
+	return pSurface ? static_cast<unsigned char>(pSurface->m_nGameMaterial & 0xFF) : MATERIAL_CONCRETE;
 }
