@@ -47,8 +47,6 @@ constexpr int BUTTON_BACK = 0x10;
 constexpr int BUTTON_MOVE_LEFT = 0x200;
 constexpr int BUTTON_MOVE_RIGHT = 0x400;
 
-// The object capability of an entity a player steers by using it.
-constexpr int FCAP_DIRECTIONAL_USE = 0x80;
 // Water levels: dry, and eyes under water.
 constexpr int WATERLEVEL_DRY = 0;
 constexpr int WATERLEVEL_EYES = 3;
