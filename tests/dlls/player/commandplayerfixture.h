@@ -27,8 +27,15 @@ public:
 		if (!m_bRecordOnly)
 			CBasePlayer::PlayerRunCommand(pCommand, pMoveHelper);
 	}
+	// The angles the movement left, before the post-think levels them.
+	void PostThink() override
+	{
+		m_angAfterMove = GetLocalAngles();
+		CBasePlayer::PostThink();
+	}
 	std::vector<Run> m_Runs;
 	bool m_bRecordOnly = false;
+	QAngle m_angAfterMove{0.0f, 0.0f, 0.0f};
 };
 
 // Sets a console variable for the test's length; one that the code under test

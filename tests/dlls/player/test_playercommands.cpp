@@ -211,7 +211,7 @@ TEST_F(CommandPlayerTest, TheViewPitchEndsWithinNinetyDegrees)
 		CUserCmd command;
 		command.m_angViewAngles = QAngle(pitch, 0.0f, 0.0f);
 		pPlayer->PlayerRunCommand(&command, nullptr);
-		EXPECT_FLOAT_EQ(pPlayer->GetLocalAngles().x, expected) << pitch;
+		EXPECT_FLOAT_EQ(pPlayer->m_angAfterMove.x, expected) << pitch;
 	}
 }
 

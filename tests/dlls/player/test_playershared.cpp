@@ -3,6 +3,7 @@
 // field of view, stair smoothing, the spawn defaults, leaving observer mode and
 // the list of entities the player simulates.
 #include "commandplayerfixture.h"
+#include "../entities/soundscriptfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/movehelperserver.h"
@@ -111,6 +112,7 @@ protected:
 	}
 
 	CCommandTestPlayer *m_pPlayer = nullptr;
+	CScopedSoundScripts m_SoundScripts{"Player.UseDeny"};
 	int m_nDenySoundsBefore = 0;
 };
 } // namespace

@@ -4,6 +4,7 @@
 // AI hears, the forced origin and the order of the steps.
 #include "../entities/entitytestfixture.h"
 #include "../entities/saverestore/saverestoretestfixture.h"
+#include "../entities/soundscriptfixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -191,6 +192,7 @@ protected:
 		return names;
 	}
 
+	CScopedSoundScripts m_SoundScripts{"Player.DrownStart", "Player.Wade", "Player.AmbientUnderWater", "Player.Jump"};
 	CThinkTestPlayer *m_pPlayer = nullptr;
 	size_t m_nSoundsBefore = 0;
 };
