@@ -1,5 +1,6 @@
 #include "dlls/physics/surfaceprops.h"
 
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/files.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
@@ -47,4 +48,22 @@ bool surfaceprops::Init(IQPhysicsSurfaceProps *pSurfaceProps, IQFileSystem *pFil
 	}
 	pManifest->Destroy();
 	return bLoaded;
+}
+
+void surfaceprops::PrecacheSounds(const IQPhysicsSurfaceProps *pSurfaceProps)
+{
+	if (!pSurfaceProps)
+		return;
+	for (int index = 0; index < pSurfaceProps->SurfacePropCount(); ++index)
+	{
+		const surfacedata_t *pSurface = pSurfaceProps->GetSurfaceData(index);
+		if (!pSurface)
+			continue;
+		for (unsigned short nSound : {pSurface->m_nStepLeft, pSurface->m_nStepRight})
+		{
+			const char *pszSound = nSound ? pSurfaceProps->GetString(nSound) : nullptr;
+			if (pszSound && *pszSound)
+				CBaseEntity::PrecacheScriptSound(pszSound);
+		}
+	}
 }

@@ -11,6 +11,7 @@
 #include "interfaces/globalvars.h"
 #include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqphysicssurfaceprops.h"
+#include "interfaces/iqsoundemitter.h"
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace
 {
 // Contents that count as water at the knee or the feet.
 constexpr int STEP_WATER_CONTENTS = 0x4030;
-// The sound level of a step sound.
-constexpr int STEP_SOUND_LEVEL = 75;
 // The knee lies this far up the player's hull.
 constexpr float KNEE_HEIGHT_FRACTION = 0.2f;
 constexpr float DUCKED_VOLUME_SCALE = 0.65f;
@@ -130,7 +129,8 @@ void CBasePlayer::PlayStepSound(const Vector &origin, const surfacedata_t *pSurf
 	m_Local.SetNetworked(m_Local.m_nStepside, m_Local.m_nStepside ? 0 : 1);
 	IQPhysicsSurfaceProps *pProps = SurfaceProperties();
 	const char *pszSound = stepSound && pProps ? pProps->GetString(stepSound) : nullptr;
-	if (!pszSound || !*pszSound || !g_pEngineSound)
+	SoundScriptParameters_t sound;
+	if (!pszSound || !*pszSound || !g_pEngineSound || !GetParametersForSound(pszSound, sound))
 		return;
 
 	CPASFilter filter(origin);
@@ -138,10 +138,10 @@ void CBasePlayer::PlayStepSound(const Vector &origin, const surfacedata_t *pSurf
 		filter.RemoveRecipientsByPVS(origin);
 	EmitSoundParams params;
 	params.m_nChannel = CHAN_BODY;
-	params.m_pSoundName = pszSound;
+	params.m_pSoundName = sound.m_szWave;
 	params.m_flVolume = volume;
-	params.m_SoundLevel = STEP_SOUND_LEVEL;
-	params.m_nPitch = PITCH_NORM;
+	params.m_SoundLevel = sound.m_SoundLevel;
+	params.m_nPitch = sound.m_nPitch;
 	params.m_pOrigin = &origin;
 	g_pEngineSound->EmitSound(filter, entindex(), params.m_nChannel, params.m_pSoundName, params.m_flVolume,
 							  params.m_SoundLevel, params.m_nFlags, params.m_nPitch, params.m_pOrigin, nullptr,

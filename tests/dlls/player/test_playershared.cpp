@@ -112,7 +112,9 @@ protected:
 	}
 
 	CCommandTestPlayer *m_pPlayer = nullptr;
-	CScopedSoundScripts m_SoundScripts{"Player.UseDeny"};
+	CScopedSoundScripts m_SoundScripts{"Player.UseDeny",  "concrete_left.wav", "concrete_right.wav",
+									   "wade_left.wav",	  "wade_right.wav",	   "water_left.wav",
+									   "water_right.wav", "ladder_left.wav",   "ladder_right.wav"};
 	int m_nDenySoundsBefore = 0;
 };
 } // namespace

@@ -8,6 +8,8 @@
 #include "dlls/entities/util/precacheregistration.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/surfaceprops.h"
+#include "dlls/gameinterface/clientprecache.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/gameinterface/recipientfilter.h"
@@ -166,6 +168,9 @@ void CWorld::Precache()
 
 	SetConVarIfPresent("g_Language", "0");
 	PrecacheModel("models/gibs/hgibs.mdl");
+	ClientPrecache();
+	// The footsteps of every surface, as the physics environment readies the level.
+	surfaceprops::PrecacheSounds(g_pPhysicsSurfaceProps);
 
 	for (int style = 0; style < NUM_DEFAULT_LIGHT_STYLES; ++style)
 		g_pEngineServer->LightStyle(style, LIGHT_STYLE_PATTERNS[style]);
