@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int CHANNEL_AUTO = 0;
-constexpr int SOUNDLEVEL_NORMAL = 75;
 // The damage type of a fall.
 constexpr int FALL_DAMAGE_TYPE = 0x20;
 // Fade flags of a fall death: fade out and stay faded.
@@ -130,11 +128,10 @@ void CMoveHelperServer::PrintNotifyLine(int line, const char *pszFormat, ...)
 
 void CMoveHelperServer::PlaySoundScript(const Vector &origin, const char *pszSoundName)
 {
-	if (!m_pHost || !pszSoundName || !g_pEngineSound)
+	if (!m_pHost || !pszSoundName)
 		return;
 	CPASFilter filter(origin);
-	g_pEngineSound->EmitSound(filter, m_pHost->entindex(), CHANNEL_AUTO, pszSoundName, 1.0f, SOUNDLEVEL_NORMAL, 0,
-							  PITCH_NORM, nullptr, nullptr, nullptr, false, 0.0f, -1);
+	CBaseEntity::EmitSound(filter, m_pHost->entindex(), pszSoundName);
 }
 
 void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const char *pszSample, float volume,
