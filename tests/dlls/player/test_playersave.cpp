@@ -1,35 +1,12 @@
 // A player through a save game: recreated on its client's edict, its fields and
 // state record back, its view straightened and, without a landmark, placed at
 // a spawn spot.
-#include "../entities/saverestore/saverestoretestfixture.h"
+#include "playersavefixture.h"
 
-#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/player/baseplayer.h"
-#include "engine/services/engineserver.h"
 #include "support/testsupport.h"
 
 #include <cstring>
-
-namespace
-{
-class PlayerSaveTest : public SaveRestoreTest
-{
-protected:
-	void SetUp() override
-	{
-		SaveRestoreTest::SetUp();
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("saver", false);
-	}
-	void TearDown() override
-	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
-		SaveRestoreTest::TearDown();
-	}
-};
-} // namespace
 
 TEST_F(PlayerSaveTest, ThePlayerComesBackOnItsEdictWithItsFields)
 {

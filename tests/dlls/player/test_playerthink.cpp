@@ -3,8 +3,8 @@
 // notices, the geiger counter, the suit's sentences, train driving, the noise
 // AI hears, the forced origin and the order of the steps.
 #include "../entities/entitytestfixture.h"
-#include "../entities/saverestore/saverestoretestfixture.h"
 #include "../entities/soundscriptfixture.h"
+#include "playersavefixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -630,23 +630,7 @@ TEST_F(PlayerThinkTest, AWeaponThatSteersSetsTheTrainStateFromTheButtons)
 	EXPECT_TRUE(m_pPlayer->m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN);
 }
 
-class PlayerThinkSaveTest : public SaveRestoreTest
-{
-protected:
-	void SetUp() override
-	{
-		SaveRestoreTest::SetUp();
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("saver", false);
-	}
-	void TearDown() override
-	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
-		SaveRestoreTest::TearDown();
-	}
-};
+using PlayerThinkSaveTest = PlayerSaveTest;
 
 TEST_F(PlayerThinkSaveTest, TheThinksSavedStateComesBack)
 {
