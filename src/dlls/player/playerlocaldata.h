@@ -5,6 +5,7 @@
 // when the value differs.
 #pragma once
 
+#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/variant.h"
 #include "dlls/entities/list/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
@@ -61,6 +62,8 @@ private:
 // Fog of a view: on or off, blending, direction, two colours and its range.
 struct fogparams_t : CNetworkRecord
 {
+	DECLARE_DATADESC();
+
 	// Copies every field through its setter, so only differing fields flag.
 	void CopyFrom(const fogparams_t &other);
 
@@ -78,6 +81,8 @@ struct fogparams_t : CNetworkRecord
 // The 3-D sky camera a view draws its sky through, with the sky's own fog.
 struct sky3dparams_t : CNetworkRecord
 {
+	DECLARE_DATADESC();
+
 	sky3dparams_t() : fog(this) {}
 	// Copies scale, origin and area through their setters, then the fog.
 	void CopyFrom(const sky3dparams_t &other);
@@ -93,6 +98,8 @@ struct sky3dparams_t : CNetworkRecord
 // soundscape playing.
 struct audioparams_t : CNetworkRecord
 {
+	DECLARE_DATADESC();
+
 	Vector localSound[NUM_AUDIO_LOCAL_SOUNDS] = {};
 	int soundscapeIndex = 0;
 	int localBits = 0;
@@ -101,6 +108,8 @@ struct audioparams_t : CNetworkRecord
 
 class CPlayerLocalData : public CNetworkRecord
 {
+	DECLARE_DATADESC();
+
 public:
 	// Resets the soundscape through its setters.
 	CPlayerLocalData();

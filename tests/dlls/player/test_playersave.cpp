@@ -45,3 +45,43 @@ TEST_F(PlayerSaveTest, ThePlayerComesBackOnItsEdictWithItsFields)
 	EXPECT_EQ(testsupport::CountOf(capture.Text(), "No Landmark:"), 1);
 	EXPECT_EQ(pLoaded->GetLocalOrigin(), Vector(8, 16, 33)) << "placed above the spawn spot";
 }
+
+TEST_F(PlayerSaveTest, TheLocalDataComesBackWithItsSkyFogAndSoundscape)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	CBaseEntity *pSoundscape = Create("info_player_start");
+	CPlayerLocalData &local = pPlayer->m_Local;
+	local.m_bDucking = true;
+	local.m_flDucktime = 400.0f;
+	local.m_nStepside = 1;
+	local.m_chAreaBits[31] = 0x81;
+	local.m_vecPunchAngle = Vector(2, -3, 4);
+	local.m_skybox3d.scale = 16;
+	local.m_skybox3d.fog.start = 128.0f;
+	local.m_fog.enable = true;
+	local.m_fog.farz = 4096.0f;
+	local.m_audio.soundscapeIndex = 7;
+	local.m_audio.localSound[7] = Vector(1, 2, 3);
+	local.m_audio.ent = pSoundscape;
+	local.m_bSlowMovement = true;
+
+	SaveClearAndLoad();
+
+	CBasePlayer *pLoaded = ToBasePlayer(EntityFromEdictIndex(1));
+	ASSERT_NE(pLoaded, nullptr);
+	const CPlayerLocalData &loaded = pLoaded->m_Local;
+	EXPECT_TRUE(loaded.m_bDucking);
+	EXPECT_EQ(loaded.m_nStepside, 1);
+	EXPECT_EQ(loaded.m_chAreaBits[31], 0x81);
+	EXPECT_EQ(loaded.m_vecPunchAngle, Vector(2, -3, 4));
+	EXPECT_EQ(loaded.m_skybox3d.scale, 16);
+	EXPECT_EQ(loaded.m_skybox3d.fog.start, 128.0f);
+	EXPECT_TRUE(loaded.m_fog.enable);
+	EXPECT_EQ(loaded.m_fog.farz, 4096.0f);
+	EXPECT_EQ(loaded.m_audio.soundscapeIndex, 7);
+	EXPECT_EQ(loaded.m_audio.localSound[7], Vector(1, 2, 3));
+	ASSERT_NE(loaded.m_audio.ent.Get(), nullptr);
+	EXPECT_STREQ(loaded.m_audio.ent->GetClassname(), "info_player_start");
+	EXPECT_TRUE(loaded.m_bSlowMovement);
+}

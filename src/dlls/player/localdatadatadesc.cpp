@@ -1,0 +1,58 @@
+// What a save game keeps of a player's local data and of its fog, sky and
+// soundscape records: every field, in the records' order.
+#include "dlls/player/playerlocaldata.h"
+
+BEGIN_DATADESC_NO_BASE(fogparams_t)
+	DEFINE_FIELD(enable, FIELD_BOOLEAN),
+	DEFINE_FIELD(blend, FIELD_BOOLEAN),
+	DEFINE_FIELD(dirPrimary, FIELD_VECTOR),
+	DEFINE_FIELD(colorPrimary, FIELD_COLOR32),
+	DEFINE_FIELD(colorSecondary, FIELD_COLOR32),
+	DEFINE_FIELD(start, FIELD_FLOAT),
+	DEFINE_FIELD(end, FIELD_FLOAT),
+	DEFINE_FIELD(farz, FIELD_FLOAT),
+END_DATADESC(fogparams_t)
+
+BEGIN_DATADESC_NO_BASE(sky3dparams_t)
+	DEFINE_FIELD(scale, FIELD_INTEGER),
+	DEFINE_FIELD(origin, FIELD_VECTOR),
+	DEFINE_FIELD(area, FIELD_INTEGER),
+	DEFINE_EMBEDDED(fog),
+END_DATADESC(sky3dparams_t)
+
+BEGIN_DATADESC_NO_BASE(audioparams_t)
+	DEFINE_ARRAY(localSound, FIELD_VECTOR, NUM_AUDIO_LOCAL_SOUNDS),
+	DEFINE_FIELD(soundscapeIndex, FIELD_INTEGER),
+	DEFINE_FIELD(localBits, FIELD_INTEGER),
+	DEFINE_FIELD(ent, FIELD_EHANDLE),
+END_DATADESC(audioparams_t)
+
+BEGIN_DATADESC_NO_BASE(CPlayerLocalData)
+	DEFINE_ARRAY(m_chAreaBits, FIELD_CHARACTER, MAX_AREA_STATE_BYTES),
+	DEFINE_FIELD(m_iHideHUD, FIELD_INTEGER),
+	DEFINE_FIELD(m_iFOV, FIELD_INTEGER),
+	DEFINE_FIELD(m_flFOVRate, FIELD_FLOAT),
+	DEFINE_FIELD(m_iDefaultFOV, FIELD_INTEGER),
+	DEFINE_FIELD(m_vecOverViewpoint, FIELD_VECTOR),
+	DEFINE_FIELD(m_bDucked, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bDucking, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bInDuckJump, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_flDucktime, FIELD_TIME),
+	DEFINE_FIELD(m_flDuckJumpTime, FIELD_TIME),
+	DEFINE_FIELD(m_flJumpTime, FIELD_TIME),
+	DEFINE_FIELD(m_nStepside, FIELD_INTEGER),
+	DEFINE_FIELD(m_flFallVelocity, FIELD_FLOAT),
+	DEFINE_FIELD(m_nOldButtons, FIELD_INTEGER),
+	DEFINE_FIELD(m_vecClientBaseVelocity, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecPunchAngle, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecPunchAngleVel, FIELD_VECTOR),
+	DEFINE_FIELD(m_bDrawViewmodel, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bWearingSuit, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bPoisoned, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_flStepSize, FIELD_FLOAT),
+	DEFINE_FIELD(m_bAllowAutoMovement, FIELD_BOOLEAN),
+	DEFINE_EMBEDDED(m_skybox3d),
+	DEFINE_EMBEDDED(m_fog),
+	DEFINE_EMBEDDED(m_audio),
+	DEFINE_FIELD(m_bSlowMovement, FIELD_BOOLEAN),
+END_DATADESC(CPlayerLocalData)
