@@ -2,7 +2,11 @@
 // the blast is told to spare.
 #include "rulestestfixture.h"
 
+#include "dlls/effects/soundent.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
+
+#include <vector>
 
 namespace
 {
@@ -95,4 +99,34 @@ TEST_F(RadiusDamageTest, APlayersBlastOnAnNpcGoesThroughTheRulesAdjustment)
 	m_pRules->RadiusDamage(info, Vector(0, 0, 32), 200.0f, 0, nullptr);
 	ASSERT_EQ(pNpc->m_Taken.size(), 1u);
 	EXPECT_NEAR(pNpc->m_Taken[0], (100.0f - 16.0f) * 0.5f, 0.05f);
+}
+
+TEST_F(RadiusDamageTest, ABlastWarnsAiCharactersForASecondAndOtherDamageDoesNot)
+{
+	struct Case
+	{
+		int m_bitsDamage;
+		float m_flRadius;
+		int m_iVolume;
+	};
+	const Case cases[] = {{DMG_BLAST, 50.0f, 128}, {DMG_BLAST, 300.0f, 450}, {DMG_GENERIC, 300.0f, 0}};
+	for (const Case &c : cases)
+	{
+		CSoundEnt::ClearAll();
+		ApplyRadiusDamage(CTakeDamageInfo(m_pBomb, m_pBomb, 10.0f, c.m_bitsDamage), Vector(0, 0, 32), c.m_flRadius,
+						  0, nullptr);
+		const std::vector<CSound> sounds = CSoundEnt::ActiveSounds();
+		if (c.m_iVolume == 0)
+		{
+			EXPECT_TRUE(sounds.empty());
+			continue;
+		}
+		ASSERT_EQ(sounds.size(), 1u) << c.m_flRadius;
+		EXPECT_EQ(sounds[0].m_iType, SOUND_COMBAT | SOUND_CONTEXT_DANGER_APPROACH);
+		EXPECT_EQ(sounds[0].m_vecOrigin, Vector(0, 0, 32));
+		EXPECT_EQ(sounds[0].m_iVolume, c.m_iVolume);
+		EXPECT_FLOAT_EQ(sounds[0].m_flExpireTime, gpGlobals->m_flCurTime + 1.0f);
+		EXPECT_EQ(sounds[0].m_hOwner.Get(), m_pBomb);
+	}
+	CSoundEnt::ClearAll();
 }

@@ -9,6 +9,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/effects/soundent.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "game_shared/multidamage.h"
 #include "interfaces/ienginetraceserver.h"
@@ -17,6 +18,7 @@
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/vectormath.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -176,4 +178,8 @@ void ApplyRadiusDamage(const CTakeDamageInfo &info, const Vector &source, float 
 {
 	if (g_pGameRules)
 		g_pGameRules->RadiusDamage(info, source, radius, classIgnore, pEntityIgnore);
+	// A blast warns AI characters for a second, loud in proportion to its reach.
+	if (info.GetDamageType() & DMG_BLAST)
+		CSoundEnt::InsertSound(SOUND_COMBAT | SOUND_CONTEXT_DANGER_APPROACH, source,
+							   static_cast<int>(std::max(128.0f, radius * 1.5f)), 1.0f, info.GetInflictor());
 }
