@@ -91,3 +91,7 @@ void FlushMultiDamage()
 	ClearMultiDamage();
 }
 #endif
+
+BEGIN_DATADESC(CMultiDamage)
+	DEFINE_FIELD(m_hTarget, FIELD_EHANDLE),
+END_DATADESC(CMultiDamage)

@@ -6,6 +6,10 @@
 
 class CMultiDamage : public CTakeDamageInfo
 {
+	DECLARE_CLASS(CMultiDamage, CTakeDamageInfo);
+	// The record's fields, then the target.
+	DECLARE_DATADESC();
+
 public:
 	CBaseEntity *GetTarget() const { return m_hTarget.Get(); }
 	void SetTarget(CBaseEntity *pTarget) { m_hTarget = pTarget; }

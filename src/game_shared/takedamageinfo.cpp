@@ -97,3 +97,17 @@ void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vec
 	else
 		CalculateMeleeDamageForce(pInfo, direction, position, scale);
 }
+
+BEGIN_DATADESC_NO_BASE(CTakeDamageInfo)
+	DEFINE_FIELD(m_vecDamageForce, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecDamagePosition, FIELD_POSITION_VECTOR),
+	DEFINE_FIELD(m_vecReportedPosition, FIELD_POSITION_VECTOR),
+	DEFINE_FIELD(m_hInflictor, FIELD_EHANDLE),
+	DEFINE_FIELD(m_hAttacker, FIELD_EHANDLE),
+	DEFINE_FIELD(m_flDamage, FIELD_FLOAT),
+	DEFINE_FIELD(m_flMaxDamage, FIELD_FLOAT),
+	DEFINE_FIELD(m_flBaseDamage, FIELD_FLOAT),
+	DEFINE_FIELD(m_bitsDamageType, FIELD_INTEGER),
+	DEFINE_FIELD(m_iCustomKillType, FIELD_INTEGER),
+	DEFINE_FIELD(m_iAmmoType, FIELD_INTEGER),
+END_DATADESC(CTakeDamageInfo)

@@ -2,6 +2,7 @@
 // how hard, of which kinds and the push it gives — and the bullet push of a hit.
 #pragma once
 
+#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/list/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -31,6 +32,10 @@ constexpr float BASEDAMAGE_NOT_SET = FLT_MAX;
 
 class CTakeDamageInfo
 {
+	DECLARE_CLASS_NOBASE(CTakeDamageInfo);
+	// Saved with every field, in the record's order.
+	DECLARE_DATADESC();
+
 public:
 	CTakeDamageInfo();
 	CTakeDamageInfo(CBaseEntity *pInflictor, CBaseEntity *pAttacker, float damage, int damageType,
