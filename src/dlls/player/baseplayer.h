@@ -175,7 +175,6 @@ public:
 	int m_iPlayerSoundVolume = 0;
 	// The weapon frames before and after the movement; the base player has no
 	// item code of its own.
-	virtual void ItemPostFrame() {}
 
 	// Player data, lifecycle, damage and death
 	DECLARE_DATADESC();
@@ -433,6 +432,24 @@ public:
 	// Use and items (playeruse.cpp, playeritems.cpp, built into both libraries).
 	// Before each command's movement: the use key, then the weapons.
 	virtual void ItemPreFrame();
+	// After each command's movement: impulses, then the active weapon's frame
+	// (its busy frame until the next attack may come).
+	virtual void ItemPostFrame();
+	// Weapon selection (playeritems.cpp): switches to the carried weapon of that
+	// class and subtype when it may be selected and the weapon in hand holsters.
+	virtual void SelectItem(const char *pszClassName, int subType = 0);
+	virtual void SelectLastItem();
+	// Any weapon but the one in hand.
+	virtual bool Weapon_ShouldSelectItem(CBaseCombatWeapon *pWeapon);
+	// The character's switch, remembering the weapon left as the last one.
+	virtual bool Weapon_Switch(CBaseCombatWeapon *pWeapon, int viewModelIndex);
+	bool Weapon_Switch(CBaseCombatWeapon *pWeapon) override { return Weapon_Switch(pWeapon, 0); }
+	virtual void SetLastWeapon(CBaseCombatWeapon *pWeapon);
+	// The weapon in hand draws the tracer when the player holds one.
+	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
+	// Whether the player's own weapons work in the vehicle it rides; no vehicle
+	// offers a passenger role yet, so always.
+	bool UsingStandardWeaponsInVehicle() const { return true; }
 	virtual void PlayerUse();
 	// "+use" reached nothing: the deny sound.
 	virtual void NotifyUseDenied();

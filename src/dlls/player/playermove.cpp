@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/usercmd.h"
@@ -139,7 +140,12 @@ void CPlayerMove::RunCommand(CBasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelp
 	gpGlobals->m_flCurTime = pPlayer->GetTimeBase();
 	gpGlobals->m_flFrameTime = CommandFrameTime(pPlayer);
 
-	if (pCommand->m_cImpulse)
+	if (pCommand->m_iWeaponSelect)
+	{
+		if (CBaseCombatWeapon *pWeapon = ToBaseCombatWeapon(EntityFromEdictIndex(pCommand->m_iWeaponSelect)))
+			pPlayer->SelectItem(pWeapon->GetClassname(), pCommand->m_iWeaponSubtype);
+	}
+	if (pCommand->m_cImpulse && (!pPlayer->IsInAVehicle() || pPlayer->UsingStandardWeaponsInVehicle()))
 		pPlayer->m_nImpulse = pCommand->m_cImpulse;
 	pPlayer->m_Local.SetNetworked(pPlayer->m_Local.m_vecClientBaseVelocity, Vector(0.0f, 0.0f, 0.0f));
 	pPlayer->UpdateButtonState(pCommand->m_iButtons);

@@ -2,6 +2,8 @@
 // fresh press that fires once, and reloads with nothing to load.
 #include "combattestfixture.h"
 
+#include "dlls/player/movehelperserver.h"
+#include "dlls/player/usercmd.h"
 #include "game_shared/ammodef.h"
 
 namespace
@@ -83,4 +85,44 @@ TEST_F(CombatTest, AReloadFillsTheClipFromTheReserveWhenItEnds)
 	EXPECT_FALSE(pWeapon->m_bInReload);
 	EXPECT_EQ(pWeapon->m_iClip1, 30);
 	EXPECT_EQ(pPlayer->GetAmmoCount(mana), 5);
+}
+
+TEST_F(CombatTest, APlayerSelectsACarriedWeaponAndSwitchesBackToTheLastOne)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pFirst = Weapon(8, 8);
+	CTestCombatWeapon *pSecond = Weapon(8, 8);
+	pSecond->SetSubType(1);
+	pPlayer->Weapon_Equip(pFirst);
+	pPlayer->Weapon_Equip(pSecond);
+	pPlayer->SetActiveWeapon(pFirst);
+
+	pPlayer->SelectItem("weapon_combattest", 1);
+	EXPECT_EQ(pPlayer->GetActiveWeapon(), pSecond);
+	EXPECT_EQ(pPlayer->m_hLastWeapon.Get(), pFirst) << "the weapon left is remembered";
+
+	pPlayer->SelectLastItem();
+	EXPECT_EQ(pPlayer->GetActiveWeapon(), pFirst);
+	EXPECT_EQ(pPlayer->m_hLastWeapon.Get(), pSecond);
+
+	pPlayer->SelectItem("weapon_combattest", 0);
+	EXPECT_EQ(pPlayer->m_hLastWeapon.Get(), pSecond) << "the weapon in hand is not selected again";
+	pPlayer->SelectItem("weapon_missing", 0);
+	pPlayer->SelectItem(nullptr, 0);
+	EXPECT_EQ(pPlayer->GetActiveWeapon(), pFirst);
+
+	// A command names the weapon by its entity index; an index of no weapon selects nothing.
+	IMoveHelperServer *pMoveHelper = GetServerMoveHelper();
+	pMoveHelper->SetHostPlayer(pPlayer);
+	CUserCmd command;
+	command.m_iWeaponSelect = pSecond->entindex();
+	command.m_iWeaponSubtype = 1;
+	pPlayer->PlayerRunCommand(&command, pMoveHelper);
+	EXPECT_EQ(pPlayer->GetActiveWeapon(), pSecond);
+	command.m_iWeaponSelect = pPlayer->entindex();
+	command.m_iWeaponSubtype = 0;
+	pPlayer->PlayerRunCommand(&command, pMoveHelper);
+	EXPECT_EQ(pPlayer->GetActiveWeapon(), pSecond);
+	pMoveHelper->SetHostPlayer(nullptr);
 }

@@ -80,6 +80,8 @@ public:
 	virtual void UpdateClientData(CBasePlayer *pPlayer);
 	virtual void ItemPreFrame() {}
 	virtual void ItemBusyFrame() {}
+	// Each command while carried but not in hand.
+	virtual void ItemHolsterFrame() {}
 	virtual void ItemPostFrame();
 	virtual void WeaponIdle();
 	virtual void HandleFireOnEmpty();
