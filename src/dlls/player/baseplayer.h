@@ -108,15 +108,13 @@ public:
 	// Whether the game was paused when the latest batch of commands arrived.
 	bool m_bClientPaused = false;
 
-	// Score, buttons and fall speed, as the game rules read and change them.
+	// Score and buttons, as the game rules read and change them.
 	int m_iFrags = 0;
 	int m_iDeaths = 0;
 	float m_flNextDecalTime = 0.0f;
 	int m_nButtons = 0;
 	int m_afButtonPressed = 0;
 	int m_afButtonReleased = 0;
-	// The downward speed of a fall in progress.
-	float m_flFallVelocity = 0.0f;
 
 	// View punch (viewpunch.cpp). Adds angle x 20 to the punch velocity unless
 	// "sv_suppress_viewpunch" is set.

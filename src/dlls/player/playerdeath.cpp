@@ -3,6 +3,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/convar/convar.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/player/baseplayer.h"
@@ -18,8 +19,6 @@ constexpr float DEAD_GROUND_FRICTION = 20.0f;
 constexpr float OBSERVE_AFTER_DEATH = 3.0f;
 constexpr float FORCED_RESPAWN_DELAY = 5.0f;
 constexpr float SUICIDE_INTERVAL = 5.0f;
-constexpr int IN_JUMP = 0x2;
-constexpr int IN_SCORE = 0x10000;
 constexpr int DMG_FALL = 0x20;
 // The damage bits of a suicide's record.
 constexpr int SUICIDE_DAMAGE_BITS = 0x1000;

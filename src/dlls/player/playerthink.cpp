@@ -83,9 +83,9 @@ void CBasePlayer::PreThink()
 		return;
 
 	UpdateTrainControl();
-	if (m_nButtons & BUTTON_JUMP)
+	if (m_nButtons & IN_JUMP)
 		Jump();
-	if ((m_nButtons & BUTTON_DUCK) || (GetFlags() & FL_DUCKED) || (m_afPhysicsFlags & PHYSFLAG_DUCKING))
+	if ((m_nButtons & IN_DUCK) || (GetFlags() & FL_DUCKED) || (m_afPhysicsFlags & PHYSFLAG_DUCKING))
 		Duck();
 	if (!(GetFlags() & FL_GROUNDED))
 		m_Local.SetNetworked(m_Local.m_flFallVelocity, -GetAbsVelocity().z);
@@ -111,9 +111,9 @@ void CBasePlayer::UpdateTrainControl()
 		CBaseCombatWeapon *pWeapon = GetActiveWeapon();
 		if (IsDirectionalUse(pWeapon))
 		{
-			if (m_nButtons & BUTTON_FORWARD)
+			if (m_nButtons & IN_FORWARD)
 				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_FAST;
-			else if (m_nButtons & BUTTON_BACK)
+			else if (m_nButtons & IN_BACK)
 				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_BACKWARDS;
 			else
 				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_NEUTRAL;
@@ -131,7 +131,7 @@ void CBasePlayer::UpdateTrainControl()
 		}
 	}
 	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(SF_TRAIN_NO_CONTROL) ||
-			 (m_nButtons & (BUTTON_MOVE_LEFT | BUTTON_MOVE_RIGHT)))
+			 (m_nButtons & (IN_MOVELEFT | IN_MOVERIGHT)))
 	{
 		m_afPhysicsFlags &= ~PHYSFLAG_DRIVING_TRAIN;
 		m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_OFF;
@@ -140,9 +140,9 @@ void CBasePlayer::UpdateTrainControl()
 
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
 	float value = 0.0f;
-	if (m_afButtonPressed & BUTTON_FORWARD)
+	if (m_afButtonPressed & IN_FORWARD)
 		value = 1.0f;
-	else if (m_afButtonPressed & BUTTON_BACK)
+	else if (m_afButtonPressed & IN_BACK)
 		value = -1.0f;
 	if (value == 0.0f)
 		return;
@@ -153,7 +153,7 @@ void CBasePlayer::UpdateTrainControl()
 
 void CBasePlayer::Duck()
 {
-	if (m_nButtons & BUTTON_DUCK)
+	if (m_nButtons & IN_DUCK)
 		SetAnimation(PLAYERANIM_MOVING);
 }
 
@@ -224,7 +224,7 @@ void CBasePlayer::UpdatePlayerSound()
 	{
 		if (GetFlags() & FL_GROUNDED)
 			target = static_cast<int>(std::min(GetAbsVelocity().Length(), PLAYER_MAX_NOISE));
-		if (m_nButtons & BUTTON_JUMP)
+		if (m_nButtons & IN_JUMP)
 			target += PLAYER_JUMP_NOISE;
 	}
 	m_iTargetVolume = target;

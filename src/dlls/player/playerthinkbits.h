@@ -1,7 +1,9 @@
 // The bit values the player's think reads and writes: damage types of the
-// timed damage, physics flags, the train-control state, and the state and
-// button bits it tests.
+// timed damage, physics flags, the train-control state and the state bits it
+// tests (the command's button bits are the wire format's).
 #pragma once
+
+#include "interfaces/usercmdcoding.h"
 
 // In a namespace of their own: the movement and command code name some of the
 // same bits.
@@ -38,14 +40,6 @@ constexpr int FL_DUCKED = 0x2;
 constexpr int FL_ON_TRAIN = 0x8;
 constexpr int FL_IN_WATER = 0x200;
 constexpr int FL_GOD_MODE = 0x4000;
-
-// Buttons of the user command.
-constexpr int BUTTON_JUMP = 0x2;
-constexpr int BUTTON_DUCK = 0x4;
-constexpr int BUTTON_FORWARD = 0x8;
-constexpr int BUTTON_BACK = 0x10;
-constexpr int BUTTON_MOVE_LEFT = 0x200;
-constexpr int BUTTON_MOVE_RIGHT = 0x400;
 
 // Water levels: dry, and eyes under water.
 constexpr int WATERLEVEL_DRY = 0;

@@ -6,6 +6,7 @@
 
 #include "game_shared/movement/igamemovement.h"
 #include "game_shared/movement/playermovedata.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 class CBaseEntity;
@@ -19,14 +20,6 @@ constexpr int FLAG_DUCKING = 0x2;
 constexpr int FLAG_WATERJUMP = 0x4;
 constexpr int FLAG_ONTRAIN = 0x8;
 constexpr int FLAG_FROZEN = 0x20;
-
-constexpr int BUTTON_JUMP = 0x2;
-constexpr int BUTTON_DUCK = 0x4;
-constexpr int BUTTON_FORWARD = 0x8;
-constexpr int BUTTON_BACK = 0x10;
-constexpr int BUTTON_MOVELEFT = 0x200;
-constexpr int BUTTON_MOVERIGHT = 0x400;
-constexpr int BUTTON_SPEED = 0x20000;
 
 constexpr int PHYSFLAG_OBSERVER = 0x8;
 

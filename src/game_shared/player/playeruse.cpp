@@ -6,6 +6,7 @@
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/player/baseplayer.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
@@ -18,8 +19,6 @@ ConVar sv_debug_player_use("sv_debug_player_use", "0", FCVAR_SHARED_VALUE,
 
 namespace
 {
-constexpr int IN_JUMP = 0x2;
-constexpr int IN_USE = 0x20;
 // Any of these makes an entity usable at all.
 constexpr int USABLE_CAPS = FCAP_IMPULSE_USE | FCAP_CONTINUOUS_USE | FCAP_ONOFF_USE | FCAP_DIRECTIONAL_USE;
 // Solids, windows, monsters, debris and hitboxes block the search.

@@ -1,7 +1,24 @@
-// The field widths of the user-command wire format, which the client's writer
-// and the server's reader share: each field of a command goes behind a one-bit
-// changed flag, in these widths.
+// The user-command wire format the client's writer and the server's reader
+// share: the field widths (each field of a command goes behind a one-bit
+// changed flag, in these widths) and the bits of its button set.
 #pragma once
+
+// The buttons a command holds.
+enum
+{
+	IN_ATTACK = 0x1,
+	IN_JUMP = 0x2,
+	IN_DUCK = 0x4,
+	IN_FORWARD = 0x8,
+	IN_BACK = 0x10,
+	IN_USE = 0x20,
+	IN_MOVELEFT = 0x200,
+	IN_MOVERIGHT = 0x400,
+	IN_ATTACK2 = 0x800,
+	IN_RELOAD = 0x2000,
+	IN_SCORE = 0x10000,
+	IN_SPEED = 0x20000,
+};
 
 namespace usercmdcoding
 {

@@ -5,10 +5,10 @@
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/usercmd.h"
 #include "game_shared/ammodef.h"
+#include "interfaces/usercmdcoding.h"
 
 namespace
 {
-constexpr int IN_ATTACK = 0x1;
 
 struct CatchUpCase
 {

@@ -4,6 +4,7 @@
 
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "engine/services/gameeventmanager.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "support/testsupport.h"
 
@@ -12,7 +13,6 @@ namespace
 constexpr int DMG_FALL = 0x20;
 constexpr int GODMODE = 0x4000;
 constexpr int BUDDHA = 0x2000000;
-constexpr int IN_JUMP = 0x2;
 
 class PlayerDamageTest : public PlayerEntityTest
 {

@@ -9,6 +9,7 @@
 #include "dlls/player/movehelperserver.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/physics/physicssurfaceprops.h"
+#include "interfaces/usercmdcoding.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int IN_USE = 0x20;
 
 // A small box at eye height that takes "Use" and notes each code it got.
 class CUseTarget : public CBaseEntity

@@ -73,7 +73,7 @@ HostUserCmd EveryFieldSet()
 	command.m_flForwardMove = -450.0f;
 	command.m_flSideMove = 200.0f;
 	command.m_flUpMove = 320.0f;
-	command.m_iButtons = HOSTBUTTON_JUMP | HOSTBUTTON_DUCK | HOSTBUTTON_SPEED;
+	command.m_iButtons = IN_JUMP | IN_DUCK | IN_SPEED;
 	command.m_cImpulse = 101;
 	command.m_iWeaponSelect = 77;
 	command.m_iWeaponSubtype = 5;

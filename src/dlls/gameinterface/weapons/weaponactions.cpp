@@ -7,15 +7,13 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int IN_ATTACK = 0x1;
-constexpr int IN_ATTACK2 = 0x800;
-constexpr int IN_RELOAD = 0x2000;
 constexpr int WATER_LEVEL_HEAD = 3;
 constexpr float EMPTY_SOUND_INTERVAL = 0.5f;
 constexpr float UNDERWATER_WAIT = 0.2f;

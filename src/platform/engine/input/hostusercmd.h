@@ -1,27 +1,13 @@
 // HostUserCmd: one tick of a player's intent (where it looks, how it wants to
-// move, which buttons it holds) as the host's input sends it to the server,
-// and the button bits the input names.
+// move, which buttons it holds: the wire format's IN_ bits) as the host's
+// input sends it to the server.
 #pragma once
 
+#include "interfaces/usercmdcoding.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cstdint>
 #include <vector>
-
-enum HostButton_t
-{
-	HOSTBUTTON_ATTACK = 0x1,
-	HOSTBUTTON_JUMP = 0x2,
-	HOSTBUTTON_DUCK = 0x4,
-	HOSTBUTTON_FORWARD = 0x8,
-	HOSTBUTTON_BACK = 0x10,
-	HOSTBUTTON_USE = 0x20,
-	HOSTBUTTON_MOVELEFT = 0x200,
-	HOSTBUTTON_MOVERIGHT = 0x400,
-	HOSTBUTTON_ATTACK2 = 0x800,
-	HOSTBUTTON_RELOAD = 0x2000,
-	HOSTBUTTON_SPEED = 0x20000
-};
 
 // Ground heights found under the feet of an animated entity.
 struct HostGroundContact

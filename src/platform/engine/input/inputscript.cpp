@@ -23,10 +23,10 @@ struct NamedButton
 };
 
 const NamedButton s_Buttons[] = {
-	{"attack", HOSTBUTTON_ATTACK},	   {"jump", HOSTBUTTON_JUMP},		  {"duck", HOSTBUTTON_DUCK},
-	{"forward", HOSTBUTTON_FORWARD},   {"back", HOSTBUTTON_BACK},		  {"use", HOSTBUTTON_USE},
-	{"moveleft", HOSTBUTTON_MOVELEFT}, {"moveright", HOSTBUTTON_MOVERIGHT}, {"attack2", HOSTBUTTON_ATTACK2},
-	{"reload", HOSTBUTTON_RELOAD},	   {"speed", HOSTBUTTON_SPEED},
+	{"attack", IN_ATTACK},	   {"jump", IN_JUMP},		  {"duck", IN_DUCK},
+	{"forward", IN_FORWARD},   {"back", IN_BACK},		  {"use", IN_USE},
+	{"moveleft", IN_MOVELEFT}, {"moveright", IN_MOVERIGHT}, {"attack2", IN_ATTACK2},
+	{"reload", IN_RELOAD},	   {"speed", IN_SPEED},
 };
 
 bool IsWord(const std::string &word, const char *pszKeyword)
