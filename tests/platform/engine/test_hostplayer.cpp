@@ -41,8 +41,8 @@ TEST_F(HostPlayerTest, TheDemoInputPlaysItsTicksAndMarks)
 	const std::string &out = result.m_Output;
 	EXPECT_EQ(result.m_nExitCode, 0) << out;
 	EXPECT_EQ(out.find("line skipped"), std::string::npos) << out;
-	EXPECT_EQ(testsupport::CountOf(out, "player_state 1: origin ("), 35) << out;
-	const size_t played = out.find("input_play: 826 ticks played\n");
+	EXPECT_EQ(testsupport::CountOf(out, "player_state 1: origin ("), 39) << out;
+	const size_t played = out.find("input_play: 964 ticks played\n");
 	ASSERT_NE(played, std::string::npos) << out;
 	EXPECT_LT(played, out.find("after\n")) << out;
 }

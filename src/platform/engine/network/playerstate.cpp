@@ -33,6 +33,7 @@ const StateField s_Fields[] = {
 	{"ducked", {"m_bDucked"}},
 	{"ducking", {"m_bDucking"}},
 	{"ducktime", {"m_flDucktime"}},
+	{"viewoffset", {"m_vecViewOffset[2]"}},
 };
 
 // Other tables' names of the same fields.
@@ -107,7 +108,7 @@ bool PrintPlayerState(int slot)
 	std::string line = "player_state " + std::to_string(slot) + ":";
 	for (const StateField &field : s_Fields)
 		line += std::string(" ") + field.m_pszLabel + " " + FieldText(field, layout, values) + ";";
-	line.back() = '\n';
+	line += " tick " + std::to_string(EngineServer().TickCount()) + "\n";
 	Msg("%s", line.c_str());
 	return true;
 }

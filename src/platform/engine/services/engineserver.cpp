@@ -296,6 +296,11 @@ void CEngineServer::NotifyPrint(int nLine, const char *pszText)
 	m_NotifyLines[nLine] = pszText ? pszText : "";
 }
 
+int CEngineServer::TickCount() const
+{
+	return m_pGlobals ? m_pGlobals->m_nTickCount : 0;
+}
+
 const char *CEngineServer::NotifyLine(int nLine) const
 {
 	auto it = m_NotifyLines.find(nLine);

@@ -126,6 +126,8 @@ public:
 	const CTempEntityLog &TempEntityLog() const { return m_TempEntityLog; }
 	CServerMessages &Messages() { return m_Messages; }
 	int EdictsInUse() const { return m_Edicts.CountInUse(); }
+	// The server's tick count; 0 before the globals are set.
+	int TickCount() const;
 	// The level asked for by ChangeLevel, "" when none; the landmark "" for a new level.
 	const std::string &PendingLevel() const { return m_PendingLevel; }
 	const std::string &PendingLandmark() const { return m_PendingLandmark; }
