@@ -236,42 +236,48 @@ TEST_F(ObserverPlayerTest, ChangeTeamMovesThePlayerBetweenTeamsAndRefusesUnknown
 	EXPECT_EQ(GetGlobalTeam(0)->GetNumPlayers(), 0);
 }
 
-TEST_F(ObserverPlayerTest, ViewPortPanelMessageCarriesAtMost255Keys)
+TEST_F(ObserverPlayerTest, ViewPortPanelMessageCarriesThePanelAndItsKeys)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
-	struct Case
-	{
-		int keys;
-		int sent;
-		bool warned;
-	};
-	for (const Case &c : {Case{0, 0, false}, Case{2, 2, false}, Case{255, 255, false}, Case{300, 255, true}})
+	for (int keys : {0, 2})
 	{
 		KeyValues *pData = new KeyValues("data");
-		for (int i = 0; i < c.keys; ++i)
+		for (int i = 0; i < keys; ++i)
 			pData->SetString(("key" + std::to_string(i)).c_str(), i % 2 ? "" : "v");
 		TakeMessages();
-		testsupport::CSpewCapture capture;
-		pPlayer->ShowViewPortPanel("info", true, c.keys ? pData : nullptr);
+		pPlayer->ShowViewPortPanel("info", keys != 0, keys ? pData : nullptr);
 		pData->Destroy();
-		EXPECT_EQ(capture.Text().find("only the first 255") != std::string::npos, c.warned) << c.keys;
 
 		std::deque<ServerMessage_t> messages = TakeMessages();
 		ASSERT_EQ(messages.size(), 1u);
 		const ServerMessage_t &message = messages.front();
 		EXPECT_EQ(message.m_nTarget, UserMessages().LookupUserMessage("QGUIMenu"));
 		EXPECT_TRUE(message.m_bReliable);
-		ASSERT_EQ(message.m_Recipients, std::vector<int>{1});
-		const std::vector<uint8_t> &data = message.m_Data;
-		ASSERT_GE(data.size(), 7u);
-		EXPECT_EQ(std::string(reinterpret_cast<const char *>(data.data())), "info");
-		EXPECT_EQ(data[5], 1);
-		EXPECT_EQ(data[6], c.sent) << c.keys;
-		// Each key: its name and its value, both terminated.
-		size_t expectedSize = 7;
-		for (int i = 0; i < c.sent; ++i)
-			expectedSize += ("key" + std::to_string(i)).size() + 1 + (i % 2 ? 0 : 1) + 1;
-		EXPECT_EQ(data.size(), expectedSize) << c.keys;
+		EXPECT_EQ(message.m_Recipients, std::vector<int>{1});
+		std::vector<uint8_t> expected = {'i', 'n', 'f', 'o', 0, static_cast<uint8_t>(keys != 0),
+										 static_cast<uint8_t>(keys)};
+		if (keys)
+			expected.insert(expected.end(), {'k', 'e', 'y', '0', 0, 'v', 0, 'k', 'e', 'y', '1', 0, 0});
+		EXPECT_EQ(message.m_Data, expected) << keys;
+	}
+}
+
+TEST_F(ObserverPlayerTest, ViewPortPanelMessageCountsAtMost255KeysAndWarnsAboutTheRest)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	for (int keys : {255, 300})
+	{
+		KeyValues *pData = new KeyValues("data");
+		for (int i = 0; i < keys; ++i)
+			pData->SetString(("k" + std::to_string(i)).c_str(), "");
+		testsupport::CSpewCapture capture;
+		pPlayer->ShowViewPortPanel("big", true, pData);
+		pData->Destroy();
+		EXPECT_EQ(capture.Text().find("panel \"big\" has 300 keys; only the first 255 are sent") != std::string::npos,
+				  keys == 300)
+			<< capture.Text();
+		// So many keys overflow the host's message, which it drops with a warning of its own.
+		EXPECT_NE(capture.Text().find("was dropped"), std::string::npos);
 	}
 }
 
