@@ -17,6 +17,8 @@
 namespace
 {
 constexpr int SKILL_HARD = 3;
+// The rules' default field of view, for a player without rules.
+constexpr int RULES_DEFAULT_FOV = 90;
 constexpr float AUTOAIM_DISTANCE = 16384.0f;
 constexpr float AUTOAIM_MAX_PITCH = 25.0f;
 constexpr float AUTOAIM_MAX_YAW = 12.0f;
@@ -80,7 +82,7 @@ bool CBasePlayer::SetFieldOfView(CBaseEntity *pRequester, int fov, float rate)
 void CBasePlayer::SetDefaultFOV(int fov)
 {
 	if (fov == 0)
-		fov = g_pGameRules ? g_pGameRules->DefaultFOV() : GetDefaultFOV();
+		fov = g_pGameRules ? g_pGameRules->DefaultFOV() : RULES_DEFAULT_FOV;
 	m_Local.SetNetworked(m_Local.m_iDefaultFOV, fov);
 }
 

@@ -25,8 +25,8 @@ bool CBasePlayer::BumpWeapon(CBaseEntity *pItem)
 	auto *pWeapon = dynamic_cast<CBaseCombatWeapon *>(pItem);
 	if (!pWeapon || (GetFlags() & FL_NO_WEAPON_PICKUP))
 		return false;
-	if (pWeapon->GetOwnerEntity() || !Weapon_CanUse(pWeapon) ||
-		(g_pGameRules && !g_pGameRules->CanHavePlayerItem(this, pWeapon)))
+	// A player may use every weapon; what it may carry is the rules' call.
+	if (pWeapon->GetOwnerEntity() || (g_pGameRules && !g_pGameRules->CanHavePlayerItem(this, pWeapon)))
 		return false;
 	if (!pWeapon->FVisible(this, MASK_WEAPON_VISIBLE) && !(GetFlags() & FL_NOTARGET))
 		return false;

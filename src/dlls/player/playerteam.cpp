@@ -29,8 +29,9 @@ IRelayTVCameraManSink *RelayTVCameraManSink()
 
 void CBasePlayer::ChangeTeam(int team, bool bDisconnect)
 {
+	// A game without teams (single player) only keeps the number.
 	CTeam *pNewTeam = GetGlobalTeam(team);
-	if (!pNewTeam)
+	if (!pNewTeam && GetNumberOfTeams() > 0)
 	{
 		Warning("CBasePlayer::ChangeTeam( %d ) - invalid team index.\n", team);
 		return;
@@ -49,7 +50,7 @@ void CBasePlayer::ChangeTeam(int team, bool bDisconnect)
 	}
 	if (CTeam *pOldTeam = GetGlobalTeam(oldTeam))
 		pOldTeam->RemovePlayer(this);
-	if (team != TEAM_UNASSIGNED)
+	if (pNewTeam && team != TEAM_UNASSIGNED)
 		pNewTeam->AddPlayer(this);
 	BaseClass::ChangeTeam(team);
 }

@@ -16,6 +16,8 @@
 class ObserverPlayerTest : public PlayerEntityTest
 {
 protected:
+	static constexpr int MAX_TEST_PLAYERS = 4;
+
 	void SetUp() override
 	{
 		PlayerEntityTest::SetUp();
@@ -23,6 +25,8 @@ protected:
 		m_Globals.m_flCurTime = 20.0f;
 		EngineServer().SetConsole(&Console());
 		EngineServer().Messages().TakeQueue();
+		// The teams' edicts come after every client slot a test may fill.
+		EngineServer().SetMaxClients(MAX_TEST_PLAYERS);
 		for (int number = 0; number < 3; ++number)
 		{
 			auto *pTeam = static_cast<CTeam *>(Create("team_manager"));

@@ -2,6 +2,7 @@
 // weapon autoaim with its limits and reset.
 #include "playerentitytestfixture.h"
 
+#include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
@@ -38,7 +39,7 @@ protected:
 			EngineServer().Clients().Connect(index == 1 ? "shooter" : "target", false);
 			auto *pPlayer = static_cast<CBasePlayer *>(CreateEntityByName("test_aim_player", index));
 			pPlayer->SetCollisionBounds(pPlayer->GetPlayerMins(), pPlayer->GetPlayerMaxs());
-			pPlayer->SetSolid(SOLIDTYPE_BBOX);
+			pPlayer->SetSolid(SOLIDTYPE_BOX);
 			pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
 			(index == 1 ? m_pShooter : m_pTarget) = pPlayer;
 		}
@@ -48,6 +49,7 @@ protected:
 		const float centreHeight = (m_pTarget->GetPlayerMins().z + m_pTarget->GetPlayerMaxs().z) * 0.5f;
 		m_pTarget->SetAbsOrigin(Vector(200.0f * std::cos(radians), 200.0f * std::sin(radians), 64.0f - centreHeight));
 		m_pTarget->AddFlag(FL_AIM_TARGET);
+		AimTarget_ForceRepopulateList();
 	}
 
 	CBasePlayer *m_pShooter = nullptr;
@@ -118,8 +120,8 @@ TEST_F(PlayerAimTest, AutoaimOnlyForOneClient)
 TEST_F(PlayerAimTest, TheZoomOwnerKeepsTheFieldOfView)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
-	CBaseEntity *pScope = Create("info_target");
-	CBaseEntity *pOther = Create("info_target");
+	CBaseEntity *pScope = Create("info_player_start");
+	CBaseEntity *pOther = Create("info_player_start");
 
 	EXPECT_FALSE(pPlayer->SetFieldOfView(nullptr, 30));
 	EXPECT_TRUE(pPlayer->SetFieldOfView(pScope, 40, 0.5f));
@@ -145,7 +147,7 @@ TEST_F(PlayerAimTest, TheZoomOwnerKeepsTheFieldOfView)
 TEST_F(PlayerAimTest, TheMovementConstraintIsSetAndCleared)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
-	CBaseEntity *pCentre = Create("info_target");
+	CBaseEntity *pCentre = Create("info_player_start");
 	pPlayer->SetMovementConstraint(pCentre, Vector(1.0f, 2.0f, 3.0f), 100.0f, 10.0f, 0.5f);
 	EXPECT_EQ(pPlayer->m_hConstraintEntity.Get(), pCentre);
 	EXPECT_EQ(pPlayer->m_vecConstraintCenter, Vector(1.0f, 2.0f, 3.0f));

@@ -5,7 +5,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/physics/iservervehicle.h"
-#include "game_shared/weaponscriptdata.h"
+#include "game_shared/weaponinfodatabase.h"
 #include "support/testsupport.h"
 
 #include <cstdio>
@@ -73,7 +73,7 @@ protected:
 		pInfo->iDefaultClip2 = 0;
 		std::snprintf(pInfo->szAmmo1, sizeof(pInfo->szAmmo1), "%s", "Mana");
 		m_pPlayer = AddPlayers(1)[0];
-		m_pPlayer->SetAbsOrigin(Vector(0.0f, 0.0f, 0.0f));
+		m_pPlayer->SetAbsOrigin(Vector(0.0f, 0.0f, 10.0f));
 		m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
 	}
 
@@ -98,7 +98,7 @@ LINK_ENTITY_TO_CLASS(test_vehicle, CTestVehicle);
 
 TEST_F(PlayerItemsTest, BumpingAWeaponEquipsAndSelectsIt)
 {
-	CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(20.0f, 0.0f, 0.0f), 3);
+	CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 3);
 	EXPECT_TRUE(m_pPlayer->BumpWeapon(pWeapon));
 	EXPECT_EQ(pWeapon->GetOwner(), m_pPlayer);
 	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pWeapon);
@@ -108,12 +108,12 @@ TEST_F(PlayerItemsTest, BumpingAWeaponEquipsAndSelectsIt)
 	// Owned now: nobody else picks it up.
 	EXPECT_FALSE(m_pPlayer->BumpWeapon(pWeapon));
 	EXPECT_FALSE(m_pPlayer->BumpWeapon(nullptr));
-	EXPECT_FALSE(m_pPlayer->BumpWeapon(Create("info_target")));
+	EXPECT_FALSE(m_pPlayer->BumpWeapon(Create("info_player_start")));
 }
 
 TEST_F(PlayerItemsTest, ASecondCopyIsTakenForItsAmmunitionAndRemovedOnlyWhenEmptied)
 {
-	ASSERT_TRUE(m_pPlayer->BumpWeapon(FloorWeapon(Vector(20.0f, 0.0f, 0.0f), 10)));
+	ASSERT_TRUE(m_pPlayer->BumpWeapon(FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 10)));
 	struct Case
 	{
 		int reserve;
@@ -125,7 +125,7 @@ TEST_F(PlayerItemsTest, ASecondCopyIsTakenForItsAmmunitionAndRemovedOnlyWhenEmpt
 	for (const Case &c : {Case{0, 10, true, 10, 0}, Case{95, 10, false, 100, 5}, Case{100, 10, false, 100, 10}})
 	{
 		m_pPlayer->SetAmmoCount(c.reserve, GetGameAmmoDef()->Index("Mana"));
-		CBaseCombatWeapon *pCopy = FloorWeapon(Vector(20.0f, 0.0f, 0.0f), c.copyClip);
+		CBaseCombatWeapon *pCopy = FloorWeapon(Vector(20.0f, 0.0f, 10.0f), c.copyClip);
 		EXPECT_EQ(m_pPlayer->BumpWeapon(pCopy), c.picked) << "reserve " << c.reserve;
 		EXPECT_EQ(Mana(), c.reserveAfter) << "reserve " << c.reserve;
 		EXPECT_EQ(pCopy->m_iClip1, c.clipAfter) << "reserve " << c.reserve;

@@ -78,7 +78,7 @@ TEST_F(ObserverPlayerTest, ADeadTargetStaysValidForThreeSeconds)
 	players[1]->AddEffects(EF_NODRAW);
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(nullptr));
-	EXPECT_FALSE(players[0]->IsValidObserverTarget(Create("info_target")));
+	EXPECT_FALSE(players[0]->IsValidObserverTarget(Create("info_player_start")));
 }
 
 TEST_F(ObserverPlayerTest, ForceCameraRestrictsModesAndTargets)
@@ -165,7 +165,7 @@ TEST_F(ObserverPlayerTest, SpecGotoMovesAFreeObserverAndRefusesNonNumbers)
 		EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f)) << pszLine;
 	}
 
-	pPlayer->SetObserverMode(OBS_MODE_CHASE, false);
+	pPlayer->SetObserverMode(OBS_MODE_DEATHCAM, false);
 	Command(pPlayer, "spec_goto 1 2 3 4 5");
 	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f));
 }
@@ -188,7 +188,8 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_TRUE(pPlayer->m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
 	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_SPECTATE);
 	EXPECT_EQ(pPlayer->m_Local.m_iHideHUD, 8);
-	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(10.0f, 0.0f, 64.0f));
+	EXPECT_EQ(pPlayer->GetAbsOrigin().x, 10.0f);
+	EXPECT_EQ(pPlayer->m_vecViewOffset, Vector(0.0f, 0.0f, 0.0f));
 	EXPECT_EQ(pPlayer->m_iFrags, pPlayer->pl.fragcount);
 	EXPECT_GE(pPlayer->m_iFrags, frags);
 

@@ -100,9 +100,9 @@ TEST_F(PlayerShadowTest, ATallStepTeleportsTheShadowAShortOneStepsIt)
 		float step;
 		Vector expected;
 	};
-	for (const Case &c : {Case{6.0f, Vector(10.0f, 0.0f, 6.0f)}, Case{3.0f, Vector(0.0f, 0.0f, 3.0f)}})
+	for (const Case &c : {Case{6.0f, Vector(10.0f, 0.0f, 6.0f)}, Case{3.0f, Vector(0.0f, 0.0f, 4.0f)}})
 	{
-		m_pPlayer->GetPhysicsObject()->SetPosition(Vector(0.0f, 0.0f, 0.0f), QAngle(0, 0, 0), true);
+		m_pPlayer->GetPhysicsObject()->SetPosition(Vector(0.0f, 0.0f, 1.0f), QAngle(0, 0, 0), true);
 		m_pPlayer->SetAbsOrigin(Vector(10.0f, 0.0f, c.step));
 		g_pMoveData->m_flStepHeightOut = c.step;
 		m_pPlayer->PostCommandPhysicsShadowUpdate();
@@ -156,6 +156,7 @@ TEST_F(PlayerShadowTest, AStuckPlayerMovesToItsShadowUnlessPhysicsIsPaused)
 	}
 
 	// Without a new target nothing is corrected.
+	CScopedConVar timeScale("phys_timescale", "1");
 	m_pPlayer->SetAbsOrigin(Vector(208.0f, 0.0f, 10.0f));
 	m_pPlayer->PhysicsShadowUpdate(m_pPlayer->GetPhysicsObject());
 	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(208.0f, 0.0f, 10.0f));
@@ -163,13 +164,15 @@ TEST_F(PlayerShadowTest, AStuckPlayerMovesToItsShadowUnlessPhysicsIsPaused)
 
 TEST_F(PlayerShadowTest, AFreePlayerCloseToItsShadowIsLeftAlone)
 {
-	m_pPlayer->UpdatePhysicsShadow(Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f), 0.015f);
-	m_pPlayer->SetAbsOrigin(Vector(0.0f, 0.0f, 0.0f));
+	CScopedConVar timeScale("phys_timescale", "1");
+	const Vector free(0.0f, 0.0f, 1.0f);
+	m_pPlayer->UpdatePhysicsShadow(Vector(1.0f, 0.0f, 1.0f), Vector(0.0f, 0.0f, 0.0f), 0.015f);
+	m_pPlayer->SetAbsOrigin(free);
 	m_pPlayer->PhysicsShadowUpdate(m_pPlayer->GetPhysicsObject());
-	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), free);
 
 	// Far from it but free, and without contact, too.
-	m_pPlayer->UpdatePhysicsShadow(Vector(100.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f), 0.015f);
+	m_pPlayer->UpdatePhysicsShadow(Vector(100.0f, 0.0f, 1.0f), Vector(0.0f, 0.0f, 0.0f), 0.015f);
 	m_pPlayer->PhysicsShadowUpdate(m_pPlayer->GetPhysicsObject());
-	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), free);
 }
