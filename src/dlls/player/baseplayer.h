@@ -21,7 +21,9 @@ class IMoveHelper;
 struct surfacedata_t;
 class CNavArea;
 class IPlayerAnimState;
-class IQPhysicsMotionController;
+class IPhysicsPlayerController;
+class IServerVehicle;
+class KeyValues;
 
 // State flags of a player and what the rules answer for a team mate.
 constexpr int PLAYER_FL_DUCKING = 0x2;
@@ -209,15 +211,16 @@ public:
 
 	// Slots the player adds, in their order (others grow beside them).
 	virtual CBaseEntity *CreateViewModel(int) { return nullptr; }
-	virtual void ShowViewPortPanel(const char *, bool = true) {}
+	// "QGUIMenu" to this player: the panel, shown or hidden, and its data's sub-keys.
+	virtual void ShowViewPortPanel(const char *pszName, bool bShow = true, KeyValues *pData = nullptr);
 	// Think while dead: lets the body settle, then waits for a respawn.
 	virtual void PlayerDeathThink();
 	// Screen fade and pain sound for damage of the given bits.
 	virtual void DamageEffect(float damage, int damageType);
 	virtual void OnDamagedByExplosion(const CTakeDamageInfo &) {}
 	virtual bool ShouldFadeOnDeath() { return false; }
-	virtual void DropItemsOnDeath() {}
-	virtual void RemoveAllItems(bool) {}
+	virtual void DropItemsOnDeath();
+	virtual void RemoveAllItems(bool bRemoveSuit);
 	virtual bool ShouldRememberLastWeapon() { return true; }
 	virtual bool FlashlightIsOn() { return false; }
 	virtual void FlashlightTurnOn() {}
@@ -226,43 +229,54 @@ public:
 	virtual void DeathSound(const CTakeDamageInfo &info);
 	virtual void ImpulseCommands() {}
 	virtual void CheatImpulseCommands(int) {}
-	virtual bool ClientCommand(const char *) { return false; }
-	virtual bool StartObserverMode(int) { return false; }
-	virtual void StopObserverMode() {}
-	virtual bool SetObserverMode(int) { return false; }
+	// The player's own console commands (playerclientcommand.cpp); false when not handled.
+	virtual bool ClientCommand(const char *pszCommand);
+	// Observer modes and targets (playerobserver.cpp).
+	virtual bool StartObserverMode(int mode);
+	virtual void StopObserverMode();
+	// False for a mode outside OBS_MODE_NONE..OBS_MODE_ROAMING.
+	virtual bool SetObserverMode(int mode, bool bAllowAll = false);
 	virtual int GetObserverMode() { return m_iObserverMode; }
-	virtual bool SetObserverTarget(CBaseEntity *) { return false; }
-	virtual void ToggleCameraMan() {}
+	// False for a target IsValidObserverTarget refuses.
+	virtual bool SetObserverTarget(CBaseEntity *pTarget);
+	// Flips the relay-TV camera-man flag of a spectator while the director runs.
+	virtual void ToggleCameraMan(bool bOn);
 	virtual CBaseEntity *GetObserverTarget() { return m_hObserverTarget.Get(); }
-	virtual CBaseEntity *FindNextObserverTarget(bool) { return nullptr; }
-	virtual bool IsValidObserverTarget(CBaseEntity *) { return false; }
-	virtual void CheckObserverSettings() {}
-	virtual void JumpToPosition(const Vector &, const QAngle &) {}
-	virtual void ForceObserverMode(int) {}
+	virtual CBaseEntity *FindNextObserverTarget(bool bReverse);
+	virtual bool IsValidObserverTarget(CBaseEntity *pTarget);
+	virtual void CheckObserverSettings();
+	virtual void JumpToPosition(const Vector &origin, const QAngle &angles);
+	virtual void ForceObserverMode(int mode);
 	virtual void ResetFlagsOnVehicleEntry() {}
 	// The spawn spot for this player; the world entity when the level has none.
 	virtual CBaseEntity *SelectSpawnPoint();
-	virtual bool GetInVehicle(CBaseEntity *, int) { return false; }
-	virtual void LeaveVehicle(const Vector &, const QAngle &) {}
+	// Vehicles (playervehicle.cpp): false when the role is taken or the weapon in hand will not holster.
+	virtual bool GetInVehicle(IServerVehicle *pVehicle, int role);
+	// A zero origin takes the vehicle's exit point and angles.
+	virtual void LeaveVehicle(const Vector &exitOrigin, const QAngle &exitAngles);
 	virtual void OnVehicleStart() {}
 	virtual void OnVehicleEnd(Vector &) {}
-	virtual bool BumpWeapon(CBaseEntity *) { return false; }
-	virtual CBaseEntity *GiveNamedItem(const char *, int = 0) { return nullptr; }
+	// Items (playeritemsserver.cpp): a touched weapon, taken whole or for its ammunition.
+	virtual bool BumpWeapon(CBaseEntity *pItem);
+	// Null when the player already carries it or the class has no factory.
+	virtual CBaseEntity *GiveNamedItem(const char *pszName, int subType = 0);
 	// Request to carry an entity as an object; the base player carries nothing.
 	virtual void CarryObject(CBaseEntity *, bool) {}
 	// Drops carried physics objects: only that entity, or all when none.
 	virtual void DropCarriedObjects(CBaseEntity * = nullptr) {}
 	virtual float CarriedObjectMass(IPhysicsObject *) { return 0.0f; }
-	virtual QAngle AutoaimDeflection(const Vector &, float, float) { return QAngle(0, 0, 0); }
-	virtual bool ShouldAutoaim() { return false; }
+	// Autoaim (playeraim.cpp): the direction to shoot along, deflected toward a target.
+	virtual Vector AutoaimDeflection(float scale);
+	virtual bool ShouldAutoaim();
 	virtual bool MaySpeak() { return true; }
 	virtual bool HearsChatFrom(CBasePlayer *) { return true; }
 	// The player's criteria for the response system, with its contexts under "player".
 	virtual void ModifyOrAppendPlayerCriteria(AI_CriteriaSet &criteria);
 	virtual bool FollowsPhysics() { return false; }
-	virtual void InitPhysicsShadow() {}
-	virtual void RefreshPhysicsShadow() {}
-	virtual void EquipSuit() {}
+	// The physics shadow (playershadow.cpp).
+	virtual void InitPhysicsShadow();
+	virtual void RefreshPhysicsShadow();
+	virtual void EquipSuit();
 	// Runs before the armour value changes from a non-zero value.
 	virtual void OnArmorChanged() {}
 
@@ -327,7 +341,7 @@ public:
 	int m_nPoisonRestored = 0;
 	static constexpr int CDMG_TIMEBASED = 8;
 	uint8_t m_rgbTimeBasedDamage[CDMG_TIMEBASED] = {};
-	IQPhysicsMotionController *m_pPhysicsController = nullptr;
+	IPhysicsPlayerController *m_pPhysicsController = nullptr;
 	IPhysicsObject *m_pShadowStand = nullptr;
 	IPhysicsObject *m_pShadowCrouch = nullptr;
 	int m_vphysicsCollisionState = 0;
@@ -377,6 +391,64 @@ public:
 	float m_flOldPlayerViewOffsetZ = 0.0f;
 	bool m_bPlayerUnderwater = false;
 	EHANDLE m_hViewEntity;
+
+	// Observer, teams, shadow, items, vehicles, aim
+	// Moves the player to the team (Warning for an index without a team) and
+	// fires "player_team"; the team it is on does nothing.
+	virtual void ChangeTeam(int team, bool bDisconnect);
+	void ChangeTeam(int team) override { ChangeTeam(team, false); }
+	// Field of view (playeraim.cpp): false when refused (no requester, or another
+	// zoom owner that may not be overridden). A non-zero value makes the
+	// requester the zoom owner, zero clears it.
+	bool SetFieldOfView(CBaseEntity *pRequester, int fov, float rate = 0.0f);
+	// Whether a request may take the zoom from its owner; no owner allows it yet.
+	virtual bool CanOverrideZoomOwner(CBaseEntity *) { return false; }
+	// Zero takes the rules' default.
+	void SetDefaultFOV(int fov);
+	// The sphere the movement keeps the player in; cleared: no entity, radius 0.
+	void SetMovementConstraint(CBaseEntity *pEntity, const Vector &center, float radius, float width,
+							   float speedFactor);
+	void ClearMovementConstraint();
+	// The angles from the aim to the best autoaim target within tolerance, or zero.
+	QAngle FindAutoaimTarget(const Vector &source, float distance, float tolerance);
+	// Zeroes the deflection (and the client's crosshair angle) and the on-target flag.
+	void ResetAutoaim();
+	const QAngle &GetAutoaimDeflection() const { return m_angAutoaimDeflection; }
+	CBaseEntity *GetAutoaimTarget() const { return m_hAutoaimTarget.Get(); }
+	QAngle m_angAutoaimDeflection{0.0f, 0.0f, 0.0f};
+	EHANDLE m_hAutoaimTarget;
+	// Items (playeritemsserver.cpp).
+	void Weapon_Equip(CBaseCombatWeapon *pWeapon) override;
+	void Weapon_Drop(CBaseCombatWeapon *pWeapon, const Vector *pTarget = nullptr,
+					 const Vector *pVelocity = nullptr) override;
+	// Holsters the weapon in hand first; forgets the last weapon when it is this one.
+	bool RemovePlayerItem(CBaseCombatWeapon *pWeapon) override;
+	// Whether the player has any of the ammunition type, in reserve or in a carried weapon.
+	bool HasCarriedAmmo(int ammoType) const;
+	// The view model in m_hViewModel (0 or 1), or null.
+	CBaseEntity *GetViewModel(int index) const;
+	// True clears and false sets the crosshair-hiding bit of m_iHideHUD.
+	void ShowHudElement(bool bShow);
+	// Vehicles (playervehicle.cpp): the vehicle ridden, or null.
+	IServerVehicle *GetVehicle() const;
+	// Physics shadow (playershadow.cpp).
+	enum
+	{
+		PHYSICS_SHADOW_STANDING = 0,
+		PHYSICS_SHADOW_CROUCHING = 1,
+		PHYSICS_SHADOW_NO_COLLISIONS = 2,
+	};
+	void SetPhysicsShadowState(int state);
+	int GetPhysicsShadowState() const { return m_vphysicsCollisionState; }
+	// Tells the shadow's controller where the player went, over seconds.
+	void UpdatePhysicsShadow(const Vector &position, const Vector &velocity, float seconds);
+	// End of post-think: the next target of the shadow from the command's move.
+	void PostCommandPhysicsShadowUpdate();
+	// After each physics step: corrects the player or the shadow when they disagree.
+	void PhysicsShadowUpdate(IPhysicsObject *pPhysics);
+	void DestroyPhysicsObject() override;
+	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+	void PhysicsShadowCollision(int, const gamevcollisionevent_t *) override {}
 
 	// Command execution and the shared half
 	// Runs the queued batches once per tick (playercommands.cpp).

@@ -2,12 +2,14 @@
 // once-per-tick simulation of every queued batch (with stand-ins for the
 // commands of lost packets), the per-command entry point and the choice of the
 // other players lag compensation rewinds for a command.
+#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/playermove.h"
+#include "dlls/player/savedclock.h"
 #include "game_shared/predictionsystem.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/vprof.h"
@@ -30,24 +32,6 @@ constexpr int TICK_BASE_RESET_LEAD = 5;
 constexpr float SPAWN_HOLD_SECONDS = 3.0f;
 // cos(45 degrees): the cone in front of the player where lag compensation rewinds.
 constexpr float LAG_COMPENSATION_CONE = 0.707107f;
-
-// The globals' two clocks, put back when the simulation is done.
-class CSavedClock
-{
-public:
-	CSavedClock() : m_flCurTime(gpGlobals->m_flCurTime), m_flFrameTime(gpGlobals->m_flFrameTime) {}
-	~CSavedClock()
-	{
-		gpGlobals->m_flCurTime = m_flCurTime;
-		gpGlobals->m_flFrameTime = m_flFrameTime;
-	}
-	CSavedClock(const CSavedClock &) = delete;
-	CSavedClock &operator=(const CSavedClock &) = delete;
-
-private:
-	float m_flCurTime;
-	float m_flFrameTime;
-};
 
 // Whether a paused noclip player may still fly.
 bool NoclipsDuringPause(const CBasePlayer *pPlayer)
@@ -174,6 +158,12 @@ void CBasePlayer::PhysicsSimulate()
 		IPredictionSystem::SuppressHostEvents(nullptr);
 	}
 	m_CommandContexts.clear();
+	if (m_pPhysicsController)
+	{
+		const int shadowTicks = ticks + (IsSimulatingOnAlternateTicks() ? 1 : 0);
+		UpdatePhysicsShadow(m_vNewQPhysicsPosition, m_vNewQPhysicsVelocity,
+							static_cast<float>(shadowTicks * SERVER_TICK_SECONDS));
+	}
 }
 
 void CBasePlayer::PlayerRunCommand(CUserCmd *pCommand, IMoveHelper *pMoveHelper)

@@ -259,12 +259,6 @@ const char *CBasePlayer::GetTracerType()
 	return pWeapon ? pWeapon->GetTracerType() : BaseClass::GetTracerType();
 }
 
-void CBasePlayer::SetFOV(CBaseEntity *pRequester, int fov)
-{
-	m_hZoomOwner = fov == 0 ? nullptr : pRequester;
-	m_Local.SetNetworked(m_Local.m_iFOV, fov);
-}
-
 void CBasePlayer::ModifyOrAppendPlayerCriteria(AI_CriteriaSet &criteria)
 {
 	char text[32];

@@ -199,6 +199,7 @@ void CBasePlayer::PostThink()
 
 	const QAngle &angles = GetLocalAngles();
 	SetLocalAngles(QAngle(0.0f, angles.y, angles.z));
+	PostCommandPhysicsShadowUpdate();
 }
 
 void CBasePlayer::UpdateUseEntity()

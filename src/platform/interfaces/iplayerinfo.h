@@ -1,9 +1,8 @@
 // The server library's services for engine plug-ins: the player-information
 // manager ("PlayerInfoManager001" and "PlayerInfoManager002", one object), the
 // bot manager ("BotManager001") and the plug-in helper check
-// ("PluginHelpersCheck001"), with the two views of a player they hand out.
-// First form: a player's views offer the operations listed so far; later
-// operations are appended after them.
+// ("PluginHelpersCheck001"), with the two views of a player they hand out and
+// the command a plug-in runs for a bot.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -17,6 +16,30 @@ struct edict_t;
 class CGlobalVars;
 class KeyValues;
 
+// A command a plug-in runs for a bot: a player's user command without the
+// ground contacts. A reset command has every field zero.
+class CBotCmd
+{
+public:
+	virtual ~CBotCmd() = default;
+	void Reset() { *this = CBotCmd(); }
+
+	int command_number = 0;
+	int tick_count = 0;
+	QAngle viewangles{0.0f, 0.0f, 0.0f};
+	float forwardmove = 0.0f;
+	float sidemove = 0.0f;
+	float upmove = 0.0f;
+	int buttons = 0;
+	unsigned char impulse = 0;
+	int weaponselect = 0;
+	int weaponsubtype = 0;
+	int random_seed = 0;
+	short mousedx = 0;
+	short mousedy = 0;
+	bool hasbeenpredicted = false;
+};
+
 // What a plug-in may read of a player.
 class IPlayerInfo
 {
@@ -28,6 +51,29 @@ public:
 	// The engine's network id of the player's client.
 	virtual const char *GetNetworkIDString() = 0;
 	virtual int GetTeamIndex() = 0;
+	virtual void ChangeTeam(int team) = 0;
+	virtual int GetFragCount() = 0;
+	virtual int GetDeathCount() = 0;
+	virtual bool IsConnected() = 0;
+	virtual int GetArmorValue() = 0;
+	virtual bool IsRelayTV() = 0;
+	virtual bool IsPlayer() = 0;
+	virtual bool IsFakeClient() = 0;
+	virtual bool IsDead() = 0;
+	virtual bool IsInAVehicle() = 0;
+	virtual bool IsObserver() = 0;
+	virtual Vector GetAbsOrigin() = 0;
+	virtual QAngle GetAbsAngles() = 0;
+	virtual Vector GetPlayerMins() = 0;
+	virtual Vector GetPlayerMaxs() = 0;
+	// The class name of the weapon in hand, null without one.
+	virtual const char *GetWeaponName() = 0;
+	// "" without a model.
+	virtual const char *GetModelName() = 0;
+	virtual int GetHealth() = 0;
+	virtual int GetMaxHealth() = 0;
+	// The last user command the player ran.
+	virtual CBotCmd GetLastUserCommand() = 0;
 
 protected:
 	~IPlayerInfo() = default;
@@ -44,6 +90,16 @@ public:
 	virtual Vector GetLocalOrigin() = 0;
 	virtual void SetLocalAngles(const QAngle &angles) = 0;
 	virtual QAngle GetLocalAngles() = 0;
+	virtual void RemoveAllItems(bool bRemoveSuit) = 0;
+	// Creates a weapon of the class at the bot, equips it and takes it in hand.
+	virtual void SetActiveWeapon(const char *pszWeaponName) = 0;
+	// Called after the client messages went out: the bot's moves interpolate again.
+	virtual void PostClientMessagesSent() = 0;
+	// Whether any of the bits is set in the bot's state flags (FL_...).
+	virtual bool HasAnyFlag(int flagMask) = 0;
+	// Runs the command as the bot's user command now.
+	virtual void RunPlayerMove(CBotCmd *pCommand) = 0;
+	virtual void SetLastUserCommand(const CBotCmd &command) = 0;
 
 protected:
 	~IBotController() = default;

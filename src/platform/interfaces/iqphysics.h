@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interfaces/iqphysicsobject.h"
+#include "interfaces/iqphysicsplayercontroller.h"
 
 #define QPHYSICS_INTERFACE_VERSION "QPhysics030"
 
@@ -34,6 +35,11 @@ public:
 											 const objectparams_t *pParams, bool isStatic) = 0;
 	virtual void DestroyObject(IPhysicsObject *pObject) = 0;
 	virtual int GetObjectCount() const = 0;
+
+	// Player shadows
+	// A controller driving the object, or null for a null object.
+	virtual IPhysicsPlayerController *CreatePlayerController(IPhysicsObject *pObject) = 0;
+	virtual void DestroyPlayerController(IPhysicsPlayerController *pController) = 0;
 
 protected:
 	~IPhysicsEnvironment() = default;

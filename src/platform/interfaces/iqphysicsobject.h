@@ -81,6 +81,10 @@ public:
 	virtual IPhysicsFrictionSnapshot *CreateFrictionSnapshot() = 0;
 	virtual void DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot) = 0;
 
+	// Collisions on or off; a body without them passes through everything.
+	virtual void EnableCollisions(bool enable) = 0;
+	virtual bool IsCollisionEnabled() const = 0;
+
 protected:
 	~IPhysicsObject() = default;
 };

@@ -147,6 +147,13 @@ public:
 	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, int ammoIndex);
 	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, const char *pszAmmoName);
 
+	// Weapons a player picks up and takes in hand
+	// Whether the player may take the weapon.
+	virtual bool CanHavePlayerItem(CBasePlayer *, CBaseCombatWeapon *) { return true; }
+	// Whether the character takes a weapon it was just given in hand: here only
+	// when it holds none.
+	virtual bool ShouldSwitchWeapon(CBaseCombatCharacter *pCharacter, CBaseCombatWeapon *pWeapon);
+
 	CGameRules(const CGameRules &) = delete;
 	CGameRules &operator=(const CGameRules &) = delete;
 

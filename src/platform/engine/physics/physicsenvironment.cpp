@@ -2,6 +2,7 @@
 
 #include "engine/physics/physicscollision.h"
 #include "engine/physics/physicsobject.h"
+#include "engine/physics/physicsplayercontroller.h"
 
 #include <algorithm>
 
@@ -26,4 +27,19 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 						   [pObject](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pObject; });
 	if (it != m_Objects.end())
 		m_Objects.erase(it);
+}
+
+IPhysicsPlayerController *CPhysicsEnvironment::CreatePlayerController(IPhysicsObject *pObject)
+{
+	if (!pObject)
+		return nullptr;
+	m_PlayerControllers.push_back(std::make_unique<CPhysicsPlayerController>(pObject));
+	return m_PlayerControllers.back().get();
+}
+
+void CPhysicsEnvironment::DestroyPlayerController(IPhysicsPlayerController *pController)
+{
+	std::erase_if(m_PlayerControllers, [pController](const std::unique_ptr<CPhysicsPlayerController> &controller) {
+		return controller.get() == pController;
+	});
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CPhysicsObject;
+class CPhysicsPlayerController;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
 {
@@ -18,7 +19,10 @@ public:
 									 const objectparams_t *pParams, bool isStatic) override;
 	void DestroyObject(IPhysicsObject *pObject) override;
 	int GetObjectCount() const override { return static_cast<int>(m_Objects.size()); }
+	IPhysicsPlayerController *CreatePlayerController(IPhysicsObject *pObject) override;
+	void DestroyPlayerController(IPhysicsPlayerController *pController) override;
 
 private:
 	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;
+	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_PlayerControllers;
 };

@@ -44,6 +44,8 @@ public:
 	bool GetContactPoint(Vector *pContactPoint, IPhysicsObject **ppContactObject) const override;
 	IPhysicsFrictionSnapshot *CreateFrictionSnapshot() override;
 	void DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot) override;
+	void EnableCollisions(bool enable) override { m_bCollisionsEnabled = enable; }
+	bool IsCollisionEnabled() const override { return m_bCollisionsEnabled; }
 
 	// A contact with another object; nothing simulates, so contacts are only those declared.
 	struct Contact
@@ -76,6 +78,7 @@ private:
 	bool m_bStatic;
 	bool m_bAsleep = true;
 	bool m_bShadow = false;
+	bool m_bCollisionsEnabled = true;
 	bool m_bShadowAllowsMovement = false;
 	bool m_bShadowAllowsRotation = false;
 	float m_flShadowMaxSpeed = 0.0f;

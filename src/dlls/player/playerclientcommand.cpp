@@ -1,0 +1,194 @@
+// The player's own console commands (spectating and vehicle roles) and the
+// viewport-panel message "QGUIMenu".
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/playermessages.h"
+#include "dlls/entities/util/players.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/messagewriters.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/physics/iservervehicle.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/observermodes.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace
+{
+constexpr int TEAM_SPECTATOR = 1;
+constexpr int HUD_PRINTCONSOLE = 2;
+// The one count byte of "QGUIMenu" says how many sub-keys follow.
+constexpr int MAX_PANEL_KEYS = 255;
+
+int ArgCount()
+{
+	return g_pEngineServer ? g_pEngineServer->CommandArgCount() : 0;
+}
+
+const char *Arg(int index)
+{
+	const char *pszArg = g_pEngineServer ? g_pEngineServer->CommandArg(index) : nullptr;
+	return pszArg ? pszArg : "";
+}
+
+// The argument as a finite number; false for text that is not one.
+bool FiniteArg(int index, float &value)
+{
+	const char *pszArg = Arg(index);
+	char *pszEnd = nullptr;
+	value = std::strtof(pszArg, &pszEnd);
+	return pszEnd != pszArg && *pszEnd == '\0' && std::isfinite(value);
+}
+
+// The mode "spec_mode" asks for: the next of the cycle without an argument.
+int RequestedSpectatorMode(int currentMode)
+{
+	if (ArgCount() < 2)
+	{
+		switch (currentMode)
+		{
+		case OBS_MODE_FIXED:
+			return OBS_MODE_IN_EYE;
+		case OBS_MODE_IN_EYE:
+			return OBS_MODE_CHASE;
+		case OBS_MODE_ROAMING:
+			return OBS_MODE_IN_EYE;
+		default:
+			return OBS_MODE_ROAMING;
+		}
+	}
+	const int mode = std::atoi(Arg(1));
+	return mode < OBS_MODE_IN_EYE || mode > OBS_MODE_ROAMING ? OBS_MODE_IN_EYE : mode;
+}
+} // namespace
+
+bool CBasePlayer::ClientCommand(const char *pszCommand)
+{
+	if (!pszCommand)
+		return false;
+
+	if (strcasecmp(pszCommand, "vehicleRole") == 0)
+	{
+		if (ArgCount() != 2)
+			return false;
+		IServerVehicle *pVehicle = GetVehicle();
+		const int role = std::atoi(Arg(1));
+		if (pVehicle && pVehicle->IsPassengerRoleAvailable(role))
+		{
+			LeaveVehicle(GetAbsOrigin(), GetAbsAngles());
+			GetInVehicle(pVehicle, role);
+		}
+		return true;
+	}
+
+	if (strcasecmp(pszCommand, "spectate") == 0)
+	{
+		if (GetTeamNumber() == TEAM_SPECTATOR)
+			return true;
+		if (m_lifeState != LIFE_DEAD)
+		{
+			CommitSuicide();
+			++m_iFrags;
+			pl.fragcount = m_iFrags;
+		}
+		RemoveAllItems(true);
+		ChangeTeam(TEAM_SPECTATOR, false);
+		StartObserverMode(OBS_MODE_ROAMING);
+		return true;
+	}
+
+	if (strcasecmp(pszCommand, "spec_mode") == 0)
+	{
+		const int mode = RequestedSpectatorMode(m_iObserverMode);
+		if (m_iObserverMode < OBS_MODE_FIXED)
+			m_iObserverLastMode = mode;
+		else if (!SetObserverMode(mode, false))
+		{
+			UTIL_ClientPrint(this, HUD_PRINTCONSOLE, "#Spectator_Mode_Unkown");
+			return true;
+		}
+		if (g_pEngineServer && edict())
+		{
+			char text[32];
+			std::snprintf(text, sizeof(text), "cl_spec_mode %d", mode);
+			g_pEngineServer->ClientCommand(edict(), text);
+		}
+		return true;
+	}
+
+	if (strcasecmp(pszCommand, "spec_next") == 0 || strcasecmp(pszCommand, "spec_prev") == 0)
+	{
+		if (m_iObserverMode >= OBS_MODE_IN_EYE)
+		{
+			const bool bReverse = strcasecmp(pszCommand, "spec_prev") == 0;
+			if (CBaseEntity *pTarget = FindNextObserverTarget(bReverse))
+				SetObserverTarget(pTarget);
+		}
+		return true;
+	}
+
+	if (strcasecmp(pszCommand, "spec_player") == 0)
+	{
+		if (m_iObserverMode > OBS_MODE_FIXED && ArgCount() == 2)
+		{
+			const int index = std::atoi(Arg(1));
+			CBaseEntity *pTarget = index != 0 ? UTIL_PlayerByIndex(index) : UTIL_PlayerByName(Arg(1));
+			if (IsValidObserverTarget(pTarget))
+				SetObserverTarget(pTarget);
+		}
+		return true;
+	}
+
+	if (strcasecmp(pszCommand, "spec_goto") == 0)
+	{
+		if ((m_iObserverMode == OBS_MODE_FIXED || m_iObserverMode == OBS_MODE_ROAMING) && ArgCount() == 6)
+		{
+			float values[5];
+			for (int i = 0; i < 5; ++i)
+			{
+				if (!FiniteArg(i + 1, values[i]))
+				{
+					UTIL_ClientPrint(this, HUD_PRINTCONSOLE, "spec_goto: x y z pitch yaw must be numbers\n");
+					return true;
+				}
+			}
+			JumpToPosition(Vector(values[0], values[1], values[2]), QAngle(values[3], values[4], 0.0f));
+		}
+		return true;
+	}
+
+	return false;
+}
+
+void CBasePlayer::ShowViewPortPanel(const char *pszName, bool bShow, KeyValues *pData)
+{
+	int count = 0;
+	for (KeyValues *pKey = pData ? pData->GetFirstSubKey() : nullptr; pKey; pKey = pKey->GetNextKey())
+		++count;
+	if (count > MAX_PANEL_KEYS)
+	{
+		Warning("ShowViewPortPanel: panel \"%s\" has %d keys; only the first %d are sent\n", pszName ? pszName : "",
+				count, MAX_PANEL_KEYS);
+		count = MAX_PANEL_KEYS;
+	}
+
+	CSingleUserRecipientFilter filter(this);
+	filter.MakeReliable();
+	UserMessageBegin(filter, "QGUIMenu");
+	WriteString(pszName ? pszName : "");
+	WRITE_BYTE(bShow ? 1 : 0);
+	WRITE_BYTE(count);
+	KeyValues *pKey = pData ? pData->GetFirstSubKey() : nullptr;
+	for (int i = 0; i < count; ++i, pKey = pKey->GetNextKey())
+	{
+		WriteString(pKey->GetName());
+		WriteString(pKey->GetString());
+	}
+	MessageEnd();
+}

@@ -1,0 +1,252 @@
+// Observer modes: a spectating player is a dead, non-solid, invulnerable camera
+// that roams freely or follows another player.
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/observermodes.h"
+#include "game_shared/movement/gamemovement.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/icollideable.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/angleconversion.h"
+
+ConVar mp_forcecamera("mp_forcecamera", "0", FCVAR_SHARED_VALUE, "Restricts spectator modes for dead players");
+
+namespace
+{
+constexpr int TEAM_SPECTATOR = 1;
+// mp_forcecamera values.
+constexpr int FORCECAMERA_TEAM_ONLY = 1;
+constexpr int FORCECAMERA_NO_FREE_MODES = 2;
+// What a spectator's HUD hides: everything but the spectator's own panels.
+constexpr int HIDEHUD_SPECTATING = 0x8;
+// A dead player stays watchable this long after its death.
+constexpr float DEAD_TARGET_SECONDS = 3.0f;
+// How far behind a roaming observer is placed from its new target's eyes.
+constexpr float ROAMING_DISTANCE_BEHIND = 64.0f;
+constexpr int PLAYER_FL_GROUND_AND_DUCKING = FL_GROUNDED | PLAYER_FL_DUCKING;
+} // namespace
+
+bool CBasePlayer::StartObserverMode(int mode)
+{
+	if (!(m_afPhysicsFlags & PFLAG_OBSERVER))
+	{
+		SetAbsOrigin(GetAbsOrigin() + m_vecViewOffset);
+		SetViewOffset(Vector(0.0f, 0.0f, 0.0f));
+	}
+	m_afPhysicsFlags |= PFLAG_OBSERVER;
+	if (CBaseCombatWeapon *pWeapon = GetActiveWeapon())
+		pWeapon->Holster();
+	SetGroundEntity(nullptr);
+	RemoveFlag(PLAYER_FL_DUCKING);
+	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetObserverMode(mode, false);
+	ShowViewPortPanel("specgui", true);
+	m_Local.SetNetworked(m_Local.m_iHideHUD, HIDEHUD_SPECTATING);
+	SetTakeDamage(DAMAGE_NO);
+	m_iHealth = 1;
+	m_lifeState = LIFE_DEAD;
+	pl.deadflag = true;
+	return true;
+}
+
+void CBasePlayer::StopObserverMode()
+{
+	m_afPhysicsFlags &= ~PFLAG_OBSERVER;
+	m_bForcedObserverMode = false;
+	m_bIsCameraMan = false;
+	if (m_iObserverMode == OBS_MODE_NONE)
+		return;
+	if (m_iObserverMode > OBS_MODE_DEATHCAM)
+		m_iObserverLastMode = m_iObserverMode;
+	SetNetworked(m_iObserverMode, OBS_MODE_NONE);
+	ShowViewPortPanel("specmenu", false);
+	ShowViewPortPanel("specgui", false);
+	ShowViewPortPanel("overview", false);
+}
+
+bool CBasePlayer::SetObserverMode(int mode, bool bAllowAll)
+{
+	if (mode < OBS_MODE_NONE || mode > OBS_MODE_ROAMING)
+		return false;
+	if (GetTeamNumber() != TEAM_SPECTATOR)
+	{
+		const int forceCamera = mp_forcecamera.GetInt();
+		if (forceCamera == FORCECAMERA_TEAM_ONLY && !bAllowAll)
+			mode = OBS_MODE_IN_EYE;
+		else if (forceCamera == FORCECAMERA_NO_FREE_MODES)
+			mode = OBS_MODE_FIXED;
+	}
+	if (m_iObserverMode > OBS_MODE_DEATHCAM)
+		m_iObserverLastMode = m_iObserverMode;
+	SetNetworked(m_iObserverMode, mode);
+
+	switch (mode)
+	{
+	case OBS_MODE_IN_EYE:
+	case OBS_MODE_CHASE:
+		SetObserverTarget(m_hObserverTarget.Get());
+		SetMoveType(MOVETYPE_SPECTATE);
+		break;
+	case OBS_MODE_ROAMING:
+		SetFieldOfView(this, 0);
+		SetObserverTarget(m_hObserverTarget.Get());
+		SetViewOffset(Vector(0.0f, 0.0f, 0.0f));
+		SetMoveType(MOVETYPE_SPECTATE);
+		break;
+	default:
+		SetFieldOfView(this, 0);
+		SetViewOffset(Vector(0.0f, 0.0f, 0.0f));
+		SetMoveType(MOVETYPE_NONE);
+		break;
+	}
+	CheckObserverSettings();
+	return true;
+}
+
+void CBasePlayer::ForceObserverMode(int mode)
+{
+	if (m_iObserverMode == mode)
+		return;
+	const bool bWasForced = m_bForcedObserverMode;
+	const int restoreMode = bWasForced ? m_iObserverLastMode : OBS_MODE_ROAMING;
+	SetObserverMode(mode, false);
+	if (bWasForced)
+		m_iObserverLastMode = restoreMode;
+	m_bForcedObserverMode = true;
+}
+
+void CBasePlayer::CheckObserverSettings()
+{
+	if (m_bForcedObserverMode)
+	{
+		CBaseEntity *pTarget = m_hObserverTarget.Get();
+		if (!IsValidObserverTarget(pTarget))
+			pTarget = FindNextObserverTarget(false);
+		if (pTarget)
+		{
+			m_bForcedObserverMode = false;
+			SetObserverMode(m_iObserverLastMode, false);
+			SetObserverTarget(pTarget);
+		}
+		return;
+	}
+
+	if (m_iObserverLastMode < OBS_MODE_FIXED)
+		m_iObserverLastMode = OBS_MODE_ROAMING;
+
+	if (m_iObserverMode == OBS_MODE_IN_EYE || m_iObserverMode == OBS_MODE_CHASE)
+	{
+		if (!IsValidObserverTarget(m_hObserverTarget.Get()))
+		{
+			if (CBaseEntity *pNext = FindNextObserverTarget(false))
+				SetObserverTarget(pNext);
+			else
+				ForceObserverMode(mp_forcecamera.GetInt() == FORCECAMERA_TEAM_ONLY ? OBS_MODE_FIXED
+																				 : OBS_MODE_ROAMING);
+		}
+	}
+
+	CBasePlayer *pTarget = ToBasePlayer(m_hObserverTarget.Get());
+	if (m_iObserverMode != OBS_MODE_IN_EYE || !pTarget)
+		return;
+	const int targetFOV = pTarget->m_Local.m_iFOV ? pTarget->m_Local.m_iFOV : pTarget->GetDefaultFOV();
+	m_Local.SetNetworked(m_Local.m_iFOV, targetFOV);
+	const int flags = (GetFlags() & ~PLAYER_FL_GROUND_AND_DUCKING) | (pTarget->GetFlags() & PLAYER_FL_GROUND_AND_DUCKING);
+	if (flags != GetFlags())
+	{
+		RemoveFlag(PLAYER_FL_GROUND_AND_DUCKING);
+		AddFlag(flags & PLAYER_FL_GROUND_AND_DUCKING);
+	}
+	if (pTarget->m_vecViewOffset != m_vecViewOffset)
+		SetViewOffset(pTarget->m_vecViewOffset);
+}
+
+bool CBasePlayer::IsValidObserverTarget(CBaseEntity *pTarget)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(pTarget);
+	if (!pPlayer || (pPlayer->GetEffects() & EF_NODRAW))
+		return false;
+	if (pPlayer->m_lifeState == LIFE_RESPAWNABLE)
+		return false;
+	if (pPlayer->m_lifeState == LIFE_DYING || pPlayer->m_lifeState == LIFE_DEAD)
+	{
+		if (pPlayer->m_flDeathTime + DEAD_TARGET_SECONDS < gpGlobals->m_flCurTime)
+			return false;
+	}
+	switch (mp_forcecamera.GetInt())
+	{
+	case 0:
+		return true;
+	case FORCECAMERA_TEAM_ONLY:
+		return GetTeamNumber() == TEAM_SPECTATOR || pPlayer->GetTeamNumber() == GetTeamNumber();
+	default:
+		return false;
+	}
+}
+
+CBaseEntity *CBasePlayer::FindNextObserverTarget(bool bReverse)
+{
+	const int maxClients = gpGlobals->m_nMaxClients;
+	if (maxClients < 1)
+		return nullptr;
+	CBaseEntity *pCurrent = m_hObserverTarget.Get();
+	const int start = pCurrent ? pCurrent->entindex() : entindex();
+	const int step = bReverse ? -1 : 1;
+	int index = start;
+	do
+	{
+		index += step;
+		if (index > maxClients)
+			index = 1;
+		else if (index < 1)
+			index = maxClients;
+		CBaseEntity *pCandidate = UTIL_PlayerByIndex(index);
+		if (IsValidObserverTarget(pCandidate))
+			return pCandidate;
+	} while (index != start && start >= 1 && start <= maxClients);
+	return nullptr;
+}
+
+bool CBasePlayer::SetObserverTarget(CBaseEntity *pTarget)
+{
+	if (!IsValidObserverTarget(pTarget))
+		return false;
+	SetNetworked(m_hObserverTarget, EHANDLE(pTarget));
+	SetFieldOfView(this, 0);
+
+	CBasePlayer *pPlayer = ToBasePlayer(pTarget);
+	if (m_iObserverMode == OBS_MODE_ROAMING)
+	{
+		const QAngle angles = pPlayer->EyeAngles();
+		Vector forward;
+		AnglesToVectors(angles, &forward, nullptr, nullptr);
+		const Vector eyes = pPlayer->EyePosition();
+		traceresult_t trace;
+		UTIL_TraceHull(eyes, eyes - forward * ROAMING_DISTANCE_BEHIND, GameViewVectors().m_vHullMin,
+					   GameViewVectors().m_vHullMax, movement::MASK_PLAYERSOLID, pTarget, movement::COLLISION_GROUP_PLAYER_MOVEMENT,
+					   &trace);
+		JumpToPosition(trace.m_vecEndPos, angles);
+	}
+	else if (m_iObserverMode == OBS_MODE_IN_EYE && pPlayer)
+	{
+		m_hObserverViewModel[0] = pPlayer->m_hViewModel[0];
+		m_hObserverViewModel[1] = pPlayer->m_hViewModel[1];
+		const int targetFOV = pPlayer->m_Local.m_iFOV ? pPlayer->m_Local.m_iFOV : pPlayer->GetDefaultFOV();
+		m_Local.SetNetworked(m_Local.m_iFOV, targetFOV);
+	}
+	return true;
+}
+
+void CBasePlayer::JumpToPosition(const Vector &origin, const QAngle &angles)
+{
+	SetAbsOrigin(origin);
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetLocalAngles(angles);
+	pl.v_angle = angles;
+	pl.fixmode = FIXANGLE_ABSOLUTE;
+}

@@ -1,0 +1,96 @@
+// Riding vehicles: getting in as a passenger of a role and getting out again.
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/listservices/notifylist.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/physics/iservervehicle.h"
+#include "dlls/player/baseplayer.h"
+
+namespace
+{
+constexpr int COLLISION_GROUP_PLAYER = 5;
+constexpr int COLLISION_GROUP_IN_VEHICLE = 10;
+// What the HUD hides while the player's own weapons are put away in a vehicle.
+constexpr int HIDEHUD_INVEHICLE = 0x400;
+} // namespace
+
+IServerVehicle *CBasePlayer::GetVehicle() const
+{
+	return dynamic_cast<IServerVehicle *>(m_hVehicle.Get());
+}
+
+bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
+{
+	if (!pVehicle || pVehicle->GetPassenger(role))
+		return false;
+	if (!pVehicle->IsPassengerUsingStandardWeapons(role))
+	{
+		CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+		if (pWeapon && !pWeapon->Holster())
+			return false;
+		m_Local.SetNetworked(m_Local.m_iHideHUD, m_Local.m_iHideHUD | HIDEHUD_INVEHICLE);
+	}
+	if (!pVehicle->IsPassengerVisible(role))
+		AddEffects(EF_NODRAW);
+
+	ViewPunchReset();
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetMoveType(MOVETYPE_NOCLIP);
+
+	Vector origin;
+	QAngle angles;
+	pVehicle->GetPassengerStartPoint(role, &origin, &angles);
+	SetAbsOrigin(origin);
+	SetAbsAngles(angles);
+	CBaseEntity *pVehicleEntity = pVehicle->GetVehicleEnt();
+	SetParent(pVehicleEntity);
+	SetCollisionGroup(COLLISION_GROUP_IN_VEHICLE);
+
+	RemoveFlag(PLAYER_FL_DUCKING);
+	SetViewOffset(GameViewVectors().m_vView);
+	m_Local.SetNetworked(m_Local.m_bDucked, false);
+	m_Local.SetNetworked(m_Local.m_bDucking, false);
+	m_Local.SetNetworked(m_Local.m_flDucktime, 0.0f);
+
+	pVehicle->SetPassenger(role, this);
+	SetNetworked(m_hVehicle, EHANDLE(pVehicleEntity));
+	if (g_pNotify)
+		g_pNotify->ReportNamedEvent(this, "PlayerEnteredVehicle");
+	OnVehicleStart();
+	return true;
+}
+
+void CBasePlayer::LeaveVehicle(const Vector &exitOrigin, const QAngle &exitAngles)
+{
+	IServerVehicle *pVehicle = GetVehicle();
+	if (!pVehicle)
+		return;
+	const int role = pVehicle->GetPassengerRole(this);
+	SetParent(nullptr);
+
+	Vector origin = exitOrigin;
+	QAngle angles = exitAngles;
+	if (exitOrigin == Vector(0.0f, 0.0f, 0.0f))
+		pVehicle->GetPassengerExitPoint(role, &origin, &angles);
+	OnVehicleEnd(origin);
+
+	SetAbsOrigin(origin);
+	SetAbsAngles(angles);
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	pl.v_angle = QAngle(angles.x, angles.y, 0.0f);
+	pl.fixmode = FIXANGLE_ABSOLUTE;
+	m_Local.SetNetworked(m_Local.m_iHideHUD, m_Local.m_iHideHUD & ~HIDEHUD_INVEHICLE);
+	RemoveEffects(EF_NODRAW);
+	UpdateTransmitState();
+	SetMoveType(MOVETYPE_WALKING);
+	SetCollisionGroup(COLLISION_GROUP_PLAYER);
+	SetNetworked(m_hVehicle, EHANDLE());
+	pVehicle->SetPassenger(role, nullptr);
+
+	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
+	if (m_lifeState == LIFE_ALIVE && pWeapon && !pWeapon->IsWeaponVisible())
+	{
+		pWeapon->Deploy();
+		ShowHudElement(true);
+	}
+}

@@ -1,0 +1,225 @@
+// A player's items on the server: picking up weapons and second copies of
+// them, being given them by name, losing them all; and riding vehicles.
+#include "playerentitytestfixture.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/physics/iservervehicle.h"
+#include "game_shared/weaponinfodatabase.h"
+#include "support/testsupport.h"
+
+#include <cstdio>
+
+namespace
+{
+// A weapon that is picked up when touched, as a weapon on the floor is.
+class CItemsTestWeapon : public CBaseCombatWeapon
+{
+public:
+	DECLARE_CLASS(CItemsTestWeapon, CBaseCombatWeapon);
+	void Touch(CBaseEntity *pOther) override
+	{
+		if (CBasePlayer *pPlayer = ToBasePlayer(pOther))
+			pPlayer->BumpWeapon(this);
+	}
+};
+
+// A vehicle of one seat that records what it is told.
+class CTestVehicle : public CBaseEntity, public IServerVehicle
+{
+public:
+	DECLARE_CLASS(CTestVehicle, CBaseEntity);
+	CBasePlayer *GetPassenger(int role) override { return role == VEHICLE_ROLE_DRIVER ? m_pDriver : nullptr; }
+	int GetPassengerRole(CBasePlayer *pPassenger) override
+	{
+		return pPassenger && pPassenger == m_pDriver ? VEHICLE_ROLE_DRIVER : -1;
+	}
+	bool IsPassengerRoleAvailable(int role) override { return role == VEHICLE_ROLE_DRIVER && !m_pDriver; }
+	bool IsPassengerUsingStandardWeapons(int) override { return m_bStandardWeapons; }
+	void SetPassenger(int, CBasePlayer *pPassenger) override { m_pDriver = pPassenger; }
+	bool IsPassengerVisible(int) override { return m_bVisible; }
+	void GetPassengerStartPoint(int, Vector *pOrigin, QAngle *pAngles) override
+	{
+		*pOrigin = Vector(50.0f, 0.0f, 20.0f);
+		*pAngles = QAngle(0.0f, 90.0f, 0.0f);
+	}
+	void GetPassengerExitPoint(int, Vector *pOrigin, QAngle *pAngles) override
+	{
+		*pOrigin = Vector(-50.0f, 0.0f, 0.0f);
+		*pAngles = QAngle(5.0f, 180.0f, 7.0f);
+	}
+	CBaseEntity *GetVehicleEnt() override { return this; }
+	void ProcessMovement(CBasePlayer *, PlayerMoveData *) override {}
+	void DamageModifier(CTakeDamageInfo &) override {}
+
+	CBasePlayer *m_pDriver = nullptr;
+	bool m_bStandardWeapons = true;
+	bool m_bVisible = true;
+};
+
+class PlayerItemsTest : public PlayerEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		PlayerEntityTest::SetUp();
+		LoadLevel("items", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) } }\n");
+		m_Globals.m_flCurTime = 10.0f;
+		FileWeaponInfo_t *pInfo = GetFileWeaponInfoFromHandle(FindWeaponInfoSlot("weapon_itemstest"));
+		pInfo->bParsedScript = true;
+		pInfo->iMaxClip1 = 10;
+		pInfo->iDefaultClip1 = 10;
+		pInfo->iMaxClip2 = -1;
+		pInfo->iDefaultClip2 = 0;
+		std::snprintf(pInfo->szAmmo1, sizeof(pInfo->szAmmo1), "%s", "Mana");
+		m_pPlayer = AddPlayers(1)[0];
+		m_pPlayer->SetAbsOrigin(Vector(0.0f, 0.0f, 10.0f));
+		m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+	}
+
+	// A weapon lying at the point, its clip holding the rounds.
+	CBaseCombatWeapon *FloorWeapon(const Vector &origin, int clip)
+	{
+		auto *pWeapon = static_cast<CBaseCombatWeapon *>(Create("weapon_itemstest"));
+		pWeapon->Spawn();
+		pWeapon->SetAbsOrigin(origin);
+		pWeapon->m_iClip1 = clip;
+		return pWeapon;
+	}
+
+	int Mana() const { return m_pPlayer->GetAmmoCount("Mana"); }
+
+	CBasePlayer *m_pPlayer = nullptr;
+};
+} // namespace
+
+LINK_ENTITY_TO_CLASS(weapon_itemstest, CItemsTestWeapon);
+LINK_ENTITY_TO_CLASS(test_vehicle, CTestVehicle);
+
+TEST_F(PlayerItemsTest, BumpingAWeaponEquipsAndSelectsIt)
+{
+	CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 3);
+	EXPECT_TRUE(m_pPlayer->BumpWeapon(pWeapon));
+	EXPECT_EQ(pWeapon->GetOwner(), m_pPlayer);
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pWeapon);
+	EXPECT_EQ(pWeapon->m_iClip1, 10);
+	EXPECT_TRUE(pWeapon->m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
+
+	// Owned now: nobody else picks it up.
+	EXPECT_FALSE(m_pPlayer->BumpWeapon(pWeapon));
+	EXPECT_FALSE(m_pPlayer->BumpWeapon(nullptr));
+	EXPECT_FALSE(m_pPlayer->BumpWeapon(Create("info_player_start")));
+}
+
+TEST_F(PlayerItemsTest, ASecondCopyIsTakenForItsAmmunitionAndRemovedOnlyWhenEmptied)
+{
+	ASSERT_TRUE(m_pPlayer->BumpWeapon(FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 10)));
+	struct Case
+	{
+		int reserve;
+		int copyClip;
+		bool picked;
+		int reserveAfter;
+		int clipAfter;
+	};
+	for (const Case &c : {Case{0, 10, true, 10, 0}, Case{95, 10, false, 100, 5}, Case{100, 10, false, 100, 10}})
+	{
+		m_pPlayer->SetAmmoCount(c.reserve, GetGameAmmoDef()->Index("Mana"));
+		CBaseCombatWeapon *pCopy = FloorWeapon(Vector(20.0f, 0.0f, 10.0f), c.copyClip);
+		EXPECT_EQ(m_pPlayer->BumpWeapon(pCopy), c.picked) << "reserve " << c.reserve;
+		EXPECT_EQ(Mana(), c.reserveAfter) << "reserve " << c.reserve;
+		EXPECT_EQ(pCopy->m_iClip1, c.clipAfter) << "reserve " << c.reserve;
+		EXPECT_EQ(pCopy->IsMarkedForDeletion(), c.picked) << "reserve " << c.reserve;
+		EXPECT_EQ(pCopy->GetOwner(), nullptr);
+	}
+}
+
+TEST_F(PlayerItemsTest, AWeaponBehindAWallIsNotPickedUpUnlessTheFlagAllows)
+{
+	LoadLevel("wall", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+					  "  { box ( 30 -512 0 ) ( 40 512 256 ) } }\n");
+	CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(100.0f, 0.0f, 10.0f), 1);
+	EXPECT_FALSE(m_pPlayer->BumpWeapon(pWeapon));
+	m_pPlayer->AddFlag(FL_NOTARGET);
+	EXPECT_TRUE(m_pPlayer->BumpWeapon(pWeapon));
+}
+
+TEST_F(PlayerItemsTest, GiveNamedItemGivesOnlyWhatThePlayerLacks)
+{
+	CBaseEntity *pGiven = m_pPlayer->GiveNamedItem("weapon_itemstest");
+	ASSERT_NE(pGiven, nullptr);
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pGiven);
+	EXPECT_TRUE(pGiven->HasSpawnFlags(0x40000000));
+
+	EXPECT_EQ(m_pPlayer->GiveNamedItem("weapon_itemstest"), nullptr);
+	EXPECT_NE(m_pPlayer->GiveNamedItem("weapon_itemstest", 2), nullptr);
+
+	testsupport::CSpewCapture capture;
+	EXPECT_EQ(m_pPlayer->GiveNamedItem("weapon_nosuchthing"), nullptr);
+	EXPECT_NE(capture.Text().find("NULL Ent in GiveNamedItem!\n"), std::string::npos);
+}
+
+TEST_F(PlayerItemsTest, RemovingAllItemsEmptiesHandsAmmunitionAndOptionallyTheSuit)
+{
+	CBaseEntity *pGiven = m_pPlayer->GiveNamedItem("weapon_itemstest");
+	ASSERT_NE(pGiven, nullptr);
+	m_pPlayer->EquipSuit();
+	EXPECT_TRUE(m_pPlayer->m_Local.m_bWearingSuit);
+	EXPECT_TRUE(m_pPlayer->HasCarriedAmmo(GetGameAmmoDef()->Index("Mana")));
+	EXPECT_FALSE(m_pPlayer->HasCarriedAmmo(-1));
+
+	m_pPlayer->RemoveAllItems(false);
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), nullptr);
+	EXPECT_EQ(m_pPlayer->FindWeaponByClassname("weapon_itemstest"), nullptr);
+	EXPECT_EQ(Mana(), 0);
+	EXPECT_TRUE(m_pPlayer->m_Local.m_bWearingSuit);
+	EXPECT_FALSE(m_pPlayer->HasCarriedAmmo(GetGameAmmoDef()->Index("Mana")));
+
+	m_pPlayer->GiveNamedItem("weapon_itemstest");
+	m_pPlayer->DropItemsOnDeath();
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), nullptr);
+	EXPECT_FALSE(m_pPlayer->m_Local.m_bWearingSuit);
+}
+
+TEST_F(PlayerItemsTest, GettingInAndOutOfAVehicle)
+{
+	auto *pVehicle = static_cast<CTestVehicle *>(Create("test_vehicle"));
+	m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
+	m_pPlayer->m_Local.m_bDucked = true;
+	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
+	EXPECT_EQ(pVehicle->m_pDriver, m_pPlayer);
+	EXPECT_TRUE(m_pPlayer->IsInAVehicle());
+	EXPECT_EQ(m_pPlayer->GetVehicle(), pVehicle);
+	EXPECT_EQ(m_pPlayer->GetMoveParent(), pVehicle);
+	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_NOCLIP);
+	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(50.0f, 0.0f, 20.0f));
+	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_DUCKING);
+	EXPECT_FALSE(m_pPlayer->m_Local.m_bDucked);
+
+	// The seat is taken.
+	EXPECT_FALSE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
+
+	// A zero origin takes the vehicle's exit point.
+	m_pPlayer->LeaveVehicle(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(pVehicle->m_pDriver, nullptr);
+	EXPECT_FALSE(m_pPlayer->IsInAVehicle());
+	EXPECT_EQ(m_pPlayer->GetMoveParent(), nullptr);
+	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_WALKING);
+	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(-50.0f, 0.0f, 0.0f));
+	EXPECT_EQ(m_pPlayer->pl.v_angle, QAngle(5.0f, 180.0f, 0.0f));
+
+	// Any other origin is used as given.
+	pVehicle->m_bVisible = false;
+	pVehicle->m_bStandardWeapons = false;
+	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
+	EXPECT_TRUE(m_pPlayer->GetEffects() & EF_NODRAW);
+	EXPECT_TRUE(m_pPlayer->m_Local.m_iHideHUD & 0x400);
+	m_pPlayer->LeaveVehicle(Vector(10.0f, 20.0f, 30.0f), QAngle(0.0f, 45.0f, 0.0f));
+	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(10.0f, 20.0f, 30.0f));
+	EXPECT_FALSE(m_pPlayer->GetEffects() & EF_NODRAW);
+	EXPECT_FALSE(m_pPlayer->m_Local.m_iHideHUD & 0x400);
+
+	// Leaving without a vehicle does nothing.
+	m_pPlayer->LeaveVehicle(Vector(1.0f, 1.0f, 1.0f), QAngle(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(10.0f, 20.0f, 30.0f));
+}

@@ -1,0 +1,323 @@
+// Observer modes and targets, the player's spectator commands, team changes and
+// the "QGUIMenu" panel message.
+#include "observerplayerfixture.h"
+
+#include "commandplayerfixture.h"
+
+#include "dlls/entities/damage/damagemodes.h"
+#include "game_shared/usermessages.h"
+#include "interfaces/icollideable.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "support/testsupport.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+struct SpecModeCase
+{
+	int startMode;
+	const char *pszLine;
+	int expectedMode;
+};
+
+class SpecModeTest : public ObserverPlayerTest, public ::testing::WithParamInterface<SpecModeCase>
+{
+};
+} // namespace
+
+TEST_P(SpecModeTest, SetsTheRequestedOrNextMode)
+{
+	const SpecModeCase &param = GetParam();
+	std::vector<CBasePlayer *> players = AddPlayers(2);
+	CBasePlayer *pObserver = players[0];
+	pObserver->StartObserverMode(param.startMode);
+	pObserver->SetObserverTarget(players[1]);
+	ASSERT_EQ(pObserver->GetObserverMode(), param.startMode);
+
+	EXPECT_TRUE(Command(pObserver, param.pszLine));
+	EXPECT_EQ(pObserver->GetObserverMode(), param.expectedMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SpecModeTest,
+						 ::testing::Values(SpecModeCase{OBS_MODE_ROAMING, "spec_mode 7", OBS_MODE_IN_EYE},
+										   SpecModeCase{OBS_MODE_ROAMING, "spec_mode 0", OBS_MODE_IN_EYE},
+										   SpecModeCase{OBS_MODE_ROAMING, "spec_mode 4", OBS_MODE_CHASE},
+										   SpecModeCase{OBS_MODE_ROAMING, "spec_mode", OBS_MODE_IN_EYE},
+										   SpecModeCase{OBS_MODE_IN_EYE, "spec_mode", OBS_MODE_CHASE},
+										   SpecModeCase{OBS_MODE_CHASE, "spec_mode", OBS_MODE_ROAMING},
+										   SpecModeCase{OBS_MODE_FIXED, "spec_mode", OBS_MODE_IN_EYE}));
+
+TEST_F(ObserverPlayerTest, SpecModeOfAPlayerNotObservingOnlyRemembersTheMode)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	EXPECT_TRUE(Command(pPlayer, "spec_mode 7"));
+	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_NONE);
+	EXPECT_EQ(pPlayer->m_iObserverLastMode, OBS_MODE_IN_EYE);
+}
+
+TEST_F(ObserverPlayerTest, ADeadTargetStaysValidForThreeSeconds)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(2);
+	struct Case
+	{
+		int lifeState;
+		float secondsSinceDeath;
+		bool valid;
+	};
+	for (const Case &c : {Case{LIFE_DEAD, 2.0f, true}, Case{LIFE_DEAD, 4.0f, false}, Case{LIFE_DYING, 2.0f, true},
+						  Case{LIFE_RESPAWNABLE, 0.0f, false}, Case{LIFE_ALIVE, 100.0f, true}})
+	{
+		players[1]->m_lifeState = c.lifeState;
+		players[1]->m_flDeathTime = m_Globals.m_flCurTime - c.secondsSinceDeath;
+		EXPECT_EQ(players[0]->IsValidObserverTarget(players[1]), c.valid)
+			<< "life state " << c.lifeState << ", dead " << c.secondsSinceDeath << " s";
+	}
+	players[1]->m_lifeState = LIFE_ALIVE;
+	players[1]->AddEffects(EF_NODRAW);
+	EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
+	EXPECT_FALSE(players[0]->IsValidObserverTarget(nullptr));
+	EXPECT_FALSE(players[0]->IsValidObserverTarget(Create("info_player_start")));
+}
+
+TEST_F(ObserverPlayerTest, ForceCameraRestrictsModesAndTargets)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(2);
+	players[0]->ChangeTeam(2);
+	{
+		CScopedConVar forceCamera("mp_forcecamera", "2");
+		for (int mode : {OBS_MODE_DEATHCAM, OBS_MODE_IN_EYE, OBS_MODE_CHASE, OBS_MODE_ROAMING})
+		{
+			EXPECT_TRUE(players[0]->SetObserverMode(mode, true));
+			EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_FIXED) << "asked " << mode;
+		}
+		EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
+	}
+	{
+		CScopedConVar forceCamera("mp_forcecamera", "1");
+		players[1]->ChangeTeam(2);
+		EXPECT_TRUE(players[0]->IsValidObserverTarget(players[1]));
+		players[1]->ChangeTeam(0);
+		EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
+		players[1]->ChangeTeam(2);
+		players[0]->SetObserverMode(OBS_MODE_ROAMING, false);
+		EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_IN_EYE);
+		players[0]->SetObserverMode(OBS_MODE_ROAMING, true);
+		EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_ROAMING);
+		// A spectator chooses freely and may watch anyone.
+		players[0]->ChangeTeam(1);
+		players[1]->ChangeTeam(0);
+		EXPECT_TRUE(players[0]->IsValidObserverTarget(players[1]));
+		players[0]->SetObserverMode(OBS_MODE_CHASE, false);
+		EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_CHASE);
+	}
+	EXPECT_FALSE(players[0]->SetObserverMode(6, false));
+	EXPECT_FALSE(players[0]->SetObserverMode(-1, false));
+}
+
+TEST_F(ObserverPlayerTest, SpecNextAndPrevStepThroughValidTargets)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(4);
+	players[0]->StartObserverMode(OBS_MODE_CHASE);
+	players[2]->m_lifeState = LIFE_RESPAWNABLE;
+	players[0]->SetObserverTarget(players[1]);
+
+	Command(players[0], "spec_next");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[3]);
+	Command(players[0], "spec_next");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[1]);
+	Command(players[0], "spec_prev");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[3]);
+
+	// Without any valid target the target stays.
+	players[1]->m_lifeState = LIFE_RESPAWNABLE;
+	players[3]->m_lifeState = LIFE_RESPAWNABLE;
+	Command(players[0], "spec_next");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[3]);
+}
+
+TEST_F(ObserverPlayerTest, SpecPlayerTakesAnIndexOrAName)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(3);
+	players[0]->StartObserverMode(OBS_MODE_CHASE);
+	Command(players[0], "spec_player 3");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[2]);
+	Command(players[0], "spec_player player2");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[1]);
+	Command(players[0], "spec_player nobody");
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[1]);
+}
+
+TEST_F(ObserverPlayerTest, SpecGotoMovesAFreeObserverAndRefusesNonNumbers)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->StartObserverMode(OBS_MODE_ROAMING);
+	EXPECT_TRUE(Command(pPlayer, "spec_goto 100 200 300 10 90"));
+	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f));
+	EXPECT_EQ(pPlayer->pl.v_angle, QAngle(10.0f, 90.0f, 0.0f));
+	EXPECT_EQ(pPlayer->pl.fixmode, CBasePlayer::FIXANGLE_ABSOLUTE);
+
+	for (const char *pszLine : {"spec_goto nan 0 0 0 0", "spec_goto 1 inf 0 0 0", "spec_goto 1 2 3 4 x",
+								"spec_goto 1e39 0 0 0 0", "spec_goto 1 2 3 4", "spec_goto 1 2 3 4 5 6"})
+	{
+		EXPECT_TRUE(Command(pPlayer, pszLine));
+		EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f)) << pszLine;
+	}
+
+	pPlayer->SetObserverMode(OBS_MODE_DEATHCAM, false);
+	Command(pPlayer, "spec_goto 1 2 3 4 5");
+	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f));
+}
+
+TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->ChangeTeam(2);
+	pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+	pPlayer->SetAbsOrigin(Vector(10.0f, 0.0f, 0.0f));
+	const int frags = pPlayer->m_iFrags;
+
+	EXPECT_TRUE(Command(pPlayer, "spectate"));
+	EXPECT_EQ(pPlayer->GetTeamNumber(), 1);
+	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_ROAMING);
+	EXPECT_EQ(pPlayer->m_lifeState, LIFE_DEAD);
+	EXPECT_EQ(pPlayer->m_iHealth, 1);
+	EXPECT_EQ(pPlayer->m_takedamage, DAMAGE_NO);
+	EXPECT_TRUE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER);
+	EXPECT_TRUE(pPlayer->m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
+	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_SPECTATE);
+	EXPECT_EQ(pPlayer->m_Local.m_iHideHUD, 8);
+	EXPECT_EQ(pPlayer->GetAbsOrigin().x, 10.0f);
+	EXPECT_EQ(pPlayer->m_vecViewOffset, Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(pPlayer->m_iFrags, pPlayer->pl.fragcount);
+	EXPECT_GE(pPlayer->m_iFrags, frags);
+
+	// A spectator asking again is left as it is.
+	pPlayer->SetObserverMode(OBS_MODE_FIXED, false);
+	EXPECT_TRUE(Command(pPlayer, "spectate"));
+	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_FIXED);
+
+	pPlayer->StopObserverMode();
+	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_NONE);
+	EXPECT_EQ(pPlayer->m_iObserverLastMode, OBS_MODE_FIXED);
+	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER);
+}
+
+TEST_F(ObserverPlayerTest, UnknownAndMalformedCommandsAreNotHandled)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	EXPECT_FALSE(Command(pPlayer, "jointeam 2"));
+	EXPECT_FALSE(Command(pPlayer, "vehicleRole"));
+	EXPECT_FALSE(Command(pPlayer, "vehicleRole 1 2"));
+	EXPECT_TRUE(Command(pPlayer, "vehicleRole 1"));
+	EXPECT_FALSE(pPlayer->ClientCommand(nullptr));
+}
+
+TEST_F(ObserverPlayerTest, ChangeTeamMovesThePlayerBetweenTeamsAndRefusesUnknownOnes)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->ChangeTeam(2);
+	EXPECT_EQ(pPlayer->GetTeamNumber(), 2);
+	EXPECT_EQ(GetGlobalTeam(2)->GetNumPlayers(), 1);
+
+	pPlayer->ChangeTeam(1);
+	EXPECT_EQ(GetGlobalTeam(2)->GetNumPlayers(), 0);
+	EXPECT_EQ(GetGlobalTeam(1)->GetNumPlayers(), 1);
+
+	testsupport::CSpewCapture capture;
+	pPlayer->ChangeTeam(7);
+	EXPECT_EQ(capture.Text(), "CBasePlayer::ChangeTeam( 7 ) - invalid team index.\n");
+	EXPECT_EQ(pPlayer->GetTeamNumber(), 1);
+
+	// Team 0 takes no members.
+	pPlayer->ChangeTeam(0);
+	EXPECT_EQ(pPlayer->GetTeamNumber(), 0);
+	EXPECT_EQ(GetGlobalTeam(1)->GetNumPlayers(), 0);
+	EXPECT_EQ(GetGlobalTeam(0)->GetNumPlayers(), 0);
+}
+
+TEST_F(ObserverPlayerTest, ViewPortPanelMessageCarriesThePanelAndItsKeys)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	for (int keys : {0, 2})
+	{
+		KeyValues *pData = new KeyValues("data");
+		for (int i = 0; i < keys; ++i)
+			pData->SetString(("key" + std::to_string(i)).c_str(), i % 2 ? "" : "v");
+		TakeMessages();
+		pPlayer->ShowViewPortPanel("info", keys != 0, keys ? pData : nullptr);
+		pData->Destroy();
+
+		std::deque<ServerMessage_t> messages = TakeMessages();
+		ASSERT_EQ(messages.size(), 1u);
+		const ServerMessage_t &message = messages.front();
+		EXPECT_EQ(message.m_nTarget, UserMessages().LookupUserMessage("QGUIMenu"));
+		EXPECT_TRUE(message.m_bReliable);
+		EXPECT_EQ(message.m_Recipients, std::vector<int>{1});
+		std::vector<uint8_t> expected = {'i', 'n', 'f', 'o', 0, static_cast<uint8_t>(keys != 0),
+										 static_cast<uint8_t>(keys)};
+		if (keys)
+			expected.insert(expected.end(), {'k', 'e', 'y', '0', 0, 'v', 0, 'k', 'e', 'y', '1', 0, 0});
+		EXPECT_EQ(message.m_Data, expected) << keys;
+	}
+}
+
+TEST_F(ObserverPlayerTest, ViewPortPanelMessageCountsAtMost255KeysAndWarnsAboutTheRest)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	for (int keys : {255, 300})
+	{
+		KeyValues *pData = new KeyValues("data");
+		for (int i = 0; i < keys; ++i)
+			pData->SetString(("k" + std::to_string(i)).c_str(), "");
+		testsupport::CSpewCapture capture;
+		pPlayer->ShowViewPortPanel("big", true, pData);
+		pData->Destroy();
+		EXPECT_EQ(capture.Text().find("panel \"big\" has 300 keys; only the first 255 are sent") != std::string::npos,
+				  keys == 300)
+			<< capture.Text();
+		// So many keys overflow the host's message, which it drops with a warning of its own.
+		EXPECT_NE(capture.Text().find("was dropped"), std::string::npos);
+	}
+}
+
+TEST_F(ObserverPlayerTest, InEyeObserverCopiesItsTargetsView)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(2);
+	players[1]->m_Local.m_iFOV = 40;
+	players[1]->AddFlag(PLAYER_FL_DUCKING);
+	players[1]->SetViewOffset(Vector(0.0f, 0.0f, 28.0f));
+	players[0]->StartObserverMode(OBS_MODE_IN_EYE);
+	players[0]->SetObserverTarget(players[1]);
+	players[0]->CheckObserverSettings();
+	EXPECT_EQ(players[0]->m_Local.m_iFOV, 40);
+	EXPECT_TRUE(players[0]->GetFlags() & PLAYER_FL_DUCKING);
+	EXPECT_EQ(players[0]->m_vecViewOffset, Vector(0.0f, 0.0f, 28.0f));
+
+	// The target gone, an in-eye observer without another target falls back to roaming, forced.
+	players[1]->m_lifeState = LIFE_RESPAWNABLE;
+	players[0]->CheckObserverSettings();
+	EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_ROAMING);
+	EXPECT_TRUE(players[0]->m_bForcedObserverMode);
+	// ... and returns to the remembered mode once a target is there again.
+	players[1]->m_lifeState = LIFE_ALIVE;
+	players[0]->CheckObserverSettings();
+	EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_IN_EYE);
+	EXPECT_FALSE(players[0]->m_bForcedObserverMode);
+	EXPECT_EQ(players[0]->GetObserverTarget(), players[1]);
+}
+
+TEST_F(ObserverPlayerTest, RoamingObserverIsPlacedBehindItsNewTarget)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(2);
+	players[1]->SetAbsOrigin(Vector(0.0f, 0.0f, 0.0f));
+	players[1]->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+	players[1]->pl.v_angle = QAngle(0.0f, 0.0f, 0.0f);
+	players[1]->SetLocalAngles(QAngle(0.0f, 0.0f, 0.0f));
+	players[0]->StartObserverMode(OBS_MODE_ROAMING);
+	ASSERT_TRUE(players[0]->SetObserverTarget(players[1]));
+	const Vector origin = players[0]->GetAbsOrigin();
+	EXPECT_NEAR(origin.x, -64.0f, 0.1f);
+	EXPECT_NEAR(origin.z, 64.0f, 0.1f);
+}
