@@ -4,7 +4,6 @@
 #include "ostrum1/network/sendtablewalker.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -42,7 +41,7 @@ public:
 
 	void VisitValue(const SendProp &prop, int, const NetValue &value) override
 	{
-		int iEntry = m_Layout.Find(m_Owners.empty() ? nullptr : m_Owners.back(), &prop);
+		int iEntry = FindEntry(m_Owners.empty() ? nullptr : m_Owners.back(), &prop);
 		if (iEntry < 0)
 			return;
 		if (iEntry != m_iCurrent)
@@ -73,6 +72,21 @@ public:
 	}
 
 private:
+	// Values come in layout order: the entry after the last one found is tried first.
+	int FindEntry(const SendProp *pOwner, const SendProp *pProp)
+	{
+		if (m_iCurrent >= 0 && pProp == Entry().m_pProp && pOwner == Entry().m_pOwner)
+			return m_iCurrent;
+		size_t iNext = static_cast<size_t>(m_iLastFound + 1);
+		const std::vector<SendLayoutEntry> &entries = m_Layout.Entries();
+		if (iNext < entries.size() && entries[iNext].m_pProp == pProp && entries[iNext].m_pOwner == pOwner)
+			return m_iLastFound = static_cast<int>(iNext);
+		int iFound = m_Layout.Find(pOwner, pProp);
+		if (iFound >= 0)
+			m_iLastFound = iFound;
+		return iFound;
+	}
+
 	const SendLayoutEntry &Entry() const { return m_Layout.Entries()[static_cast<size_t>(m_iCurrent)]; }
 
 	void Start(int iEntry)
@@ -112,13 +126,20 @@ private:
 	std::vector<const SendProp *> m_Owners;
 	std::vector<const SendProp *> m_EnteredOwners;
 	int m_iCurrent = -1;
+	int m_iLastFound = -1;
 	int m_iStartBit = 0;
 	int m_nElements = 0;
 };
 
+// Most entries take a word or two: a loop beats a call to memcmp.
 bool SameBits(const uint32_t *pA, const uint32_t *pB, int nBits)
 {
-	return memcmp(pA, pB, static_cast<size_t>(WordsOf(nBits)) * sizeof(uint32_t)) == 0;
+	for (int i = 0, n = WordsOf(nBits); i < n; ++i)
+	{
+		if (pA[i] != pB[i])
+			return false;
+	}
+	return true;
 }
 } // namespace
 

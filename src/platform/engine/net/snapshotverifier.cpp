@@ -22,7 +22,7 @@ CSnapshotVerifier::CSnapshotVerifier(const CNetClassTable &classes)
 
 int CSnapshotVerifier::Check(const uint8_t *pData, int nBytes, int nBits, const SnapshotExpectation *pExpected)
 {
-	ParsedSnapshot parsed;
+	ParsedSnapshot &parsed = m_Parsed;
 	std::string reason;
 	if (!ParseSnapshot(m_Classes, m_Known, pData, nBytes, nBits, parsed, reason))
 		return 0;
