@@ -11,11 +11,6 @@ constexpr int WORD_BITS = 32;
 // Room for the largest entity: strings and arrays of a few hundred elements.
 constexpr size_t SCRATCH_WORDS = 64 * 1024;
 
-int WordsOf(int nBits)
-{
-	return (nBits + WORD_BITS - 1) / WORD_BITS;
-}
-
 // Writes each entry's values into its own word-aligned region of a scratch buffer.
 class CEntryWriter final : public ISendValueVisitor
 {
@@ -113,7 +108,7 @@ private:
 		entry.m_iWord = static_cast<uint32_t>(m_iStartBit / WORD_BITS);
 		entry.m_nBits = iEnd - m_iStartBit;
 		// The next entry starts on a word of its own; the padding is zero.
-		int nPad = WordsOf(iEnd) * WORD_BITS - iEnd;
+		int nPad = EncodedWords(iEnd) * WORD_BITS - iEnd;
 		if (nPad)
 			m_Writer.WriteUnsignedBits(0, nPad);
 		m_iCurrent = -1;
@@ -134,7 +129,7 @@ private:
 // Most entries take a word or two: a loop beats a call to memcmp.
 bool SameBits(const uint32_t *pA, const uint32_t *pB, int nBits)
 {
-	for (int i = 0, n = WordsOf(nBits); i < n; ++i)
+	for (int i = 0, n = EncodedWords(nBits); i < n; ++i)
 	{
 		if (pA[i] != pB[i])
 			return false;
@@ -156,7 +151,7 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	{
 		for (EncodedEntry &entry : s_Entries)
 		{
-			if (entry.m_nBits >= 0 && (entry.m_iWord + static_cast<uint32_t>(WordsOf(entry.m_nBits))) >= SCRATCH_WORDS)
+			if (entry.m_nBits >= 0 && (entry.m_iWord + static_cast<uint32_t>(EncodedWords(entry.m_nBits))) >= SCRATCH_WORDS)
 				entry.m_nBits = -1;
 		}
 	}
@@ -179,7 +174,7 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	for (const EncodedEntry &entry : s_Entries)
 	{
 		if (entry.m_nBits >= 0)
-			nWords = std::max(nWords, static_cast<size_t>(entry.m_iWord) + static_cast<size_t>(WordsOf(entry.m_nBits)));
+			nWords = std::max(nWords, static_cast<size_t>(entry.m_iWord) + static_cast<size_t>(EncodedWords(entry.m_nBits)));
 	}
 	m_Words.assign(s_Scratch.begin(), s_Scratch.begin() + static_cast<ptrdiff_t>(nWords));
 	m_Entries.swap(s_Entries);
