@@ -3,6 +3,8 @@
 #include "engine/host/gamefiles.h"
 #include "engine/host/runsummary.h"
 #include "engine/level/levelcommands.h"
+#include "engine/net/hostsnapshot.h"
+#include "engine/net/snapshotchannel.h"
 #include "engine/services/engineserver.h"
 
 #include "ostrum0/dbg.h"
@@ -52,6 +54,9 @@ CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so")
 
 CEngineHost::~CEngineHost()
 {
+	// Snapshot traffic: its check's result, and the client's entities released while its library is loaded.
+	ReportSnapshotVerification();
+	HostSnapshotChannel().Unbind();
 	// The server frees its entities and stops while its library is still loaded.
 	m_ServerHost.StopServer();
 	// The console must not keep entries of libraries about to be unloaded.
