@@ -18,6 +18,7 @@ class CFakeClients
 public:
 	// The server's interfaces; null while the server is not running.
 	void SetServer(IServerGameClients *pClients, IServerGameEnts *pEnts);
+	IServerGameClients *Server() const { return m_pClients; }
 	// Registers the two commands; they need a running level.
 	void RegisterCommands(CHostConsole &console, std::function<bool()> isLevelRunning);
 

@@ -100,7 +100,9 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	WriteUserCmdDelta(writer, sent, HostUserCmd());
 	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
-	if (pEdict)
+	// Slot 1 is the local client, whose library may make its commands itself.
+	const bool bClientSpeaks = slot == 1 && m_Hooks.m_ClientMakesCommands && m_Hooks.m_ClientMakesCommands();
+	if (pEdict && !bClientSpeaks)
 		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
 	m_Hooks.m_RunTick();
 }

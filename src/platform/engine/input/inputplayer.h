@@ -26,6 +26,9 @@ public:
 		std::function<void()> m_RunTick;
 		// The server's tick count, which the client stamps its commands with.
 		std::function<int()> m_TickCount;
+		// True once the client library makes the client's commands itself:
+		// the file's commands are then no longer sent, its ticks still run.
+		std::function<bool()> m_ClientMakesCommands;
 	};
 
 	// The server's client interface; null while the server is not running.

@@ -216,23 +216,23 @@ void CCvarService::RunCommand(ConCommand &command, const CCommandArgs &args)
 	if (RefusedAsCheat(command))
 		return;
 	// A command may run further command lines; each sees its own words.
-	const CCommandArgs *pOuterArgs = m_pCommandArgs;
-	m_pCommandArgs = &args;
-	command.Dispatch();
-	m_pCommandArgs = pOuterArgs;
+	RunWithArgs(args, [&command] { command.Dispatch(); });
 }
 
-void CCvarService::SetVariable(const ConCommandBase &first, const CCommandArgs &args)
+void CCvarService::SetVariable(ConCommandBase &first, const CCommandArgs &args)
 {
 	if (RefusedAsCheat(first))
 		return;
-	// Both game libraries may define a variable of one name; every copy takes the value.
-	const char *pszValue = ValueOf(args);
+	// Both game libraries may define a variable of one name: the server's entry
+	// takes the value (the client's copy of a shared value follows it).
+	ConVar *pTarget = static_cast<ConVar *>(&first);
 	for (ConCommandBase *pEntry = m_pCommands; pEntry; pEntry = pEntry->GetNextEntry())
 	{
-		if (!pEntry->IsCommand() && Q_stricmp(pEntry->GetName(), first.GetName()) == 0)
-			static_cast<ConVar *>(pEntry)->SetValueString(pszValue);
+		if (!pEntry->IsCommand() && pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY) &&
+			Q_stricmp(pEntry->GetName(), first.GetName()) == 0)
+			pTarget = static_cast<ConVar *>(pEntry);
 	}
+	pTarget->SetValueString(ValueOf(args));
 }
 
 void CCvarService::HoldValue(const CCommandArgs &args)

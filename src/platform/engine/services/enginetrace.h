@@ -10,10 +10,30 @@
 
 #include "engine/level/brushtrace.h"
 #include "interfaces/ienginetraceserver.h"
+#include "interfaces/ispatialpartition.h"
+
+class CBaseEntity;
+class ICollideable;
+
+// The entities one library's traces meet: the partition lists they lie in,
+// and how a partition element gives its collideable and the entity a trace
+// reports (for world brushes, the library's world entity).
+struct TraceEntitySide_t
+{
+	SpatialPartitionListMask_t m_nSolidLists;
+	ICollideable *(*m_fnCollideableOf)(IHandleEntity *pHandleEntity);
+	CBaseEntity *(*m_fnEntityOf)(IHandleEntity *pHandleEntity);
+	CBaseEntity *(*m_fnWorldEntity)();
+};
+
+// The server's entities: the solid list, server unknowns and the server's world.
+extern const TraceEntitySide_t SERVER_TRACE_SIDE;
 
 class CEngineTrace : public IEngineTraceServer
 {
 public:
+	explicit CEngineTrace(const TraceEntitySide_t &side = SERVER_TRACE_SIDE) : m_Side(side) {}
+
 	int GetPointContents(const Vector &point) override;
 	void ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pEntity,
 						 traceresult_t *pTrace) override;
@@ -29,5 +49,6 @@ private:
 	void TraceShape(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
 					ITraceFilter *pFilter, traceresult_t *pTrace);
 
+	const TraceEntitySide_t &m_Side;
 	int m_nStats[3] = {0, 0, 0};
 };

@@ -1,0 +1,227 @@
+#include "engine/host/clientframe.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/host/gamemodule.h"
+#include "engine/services/engineclient.h"
+#include "engine/services/spatialpartition.h"
+#include "interfaces/ibaseclientdll.h"
+#include "interfaces/iclientententitylist.h"
+#include "interfaces/iprediction.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/platform.h"
+#include "qstdlib/commandline.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// The local client's entity index.
+constexpr int LOCAL_CLIENT = 1;
+// Frame times closer than this to a frame's end count as reaching it.
+constexpr double FRAME_TIME_EPSILON = 1e-6;
+// The shortest and longest client frame -clientframetime may ask for.
+constexpr float MIN_CLIENT_FRAME_TIME = 0.001f;
+constexpr float MAX_CLIENT_FRAME_TIME = 0.25f;
+
+constexpr const char *STAGE_NAMES[] = {
+	"FRAME_START",		   "FRAME_NET_UPDATE_START", "FRAME_NET_UPDATE_POSTDATAUPDATE_START",
+	"FRAME_NET_UPDATE_POSTDATAUPDATE_END", "FRAME_NET_UPDATE_END", "FRAME_RENDER_START",
+	"FRAME_RENDER_END",
+};
+
+// The client frame's length from -clientframetime, or the tick.
+float FrameTimeOfCommandLine(float flTick)
+{
+	const char *pszValue = CommandLine()->ParmValue("-clientframetime");
+	if (!pszValue)
+		return flTick;
+	char *pszEnd = nullptr;
+	const double flValue = strtod(pszValue, &pszEnd);
+	if (pszEnd == pszValue || *pszEnd != '\0' || !std::isfinite(flValue) || flValue < MIN_CLIENT_FRAME_TIME ||
+		flValue > MAX_CLIENT_FRAME_TIME)
+	{
+		Warning("vantira: -clientframetime needs seconds from %g to %g, not \"%s\"; using %g\n",
+				MIN_CLIENT_FRAME_TIME, MAX_CLIENT_FRAME_TIME, pszValue, flTick);
+		return flTick;
+	}
+	return static_cast<float>(flValue);
+}
+} // namespace
+
+CClientFrame::CClientFrame(CGlobalVarsBase &globals)
+	: m_Globals(globals), m_flFrameTime(FrameTimeOfCommandLine(globals.m_flIntervalPerTick))
+{
+}
+
+void CClientFrame::PrepareServices(CHostConsole &console)
+{
+	CCvarService &service = console.Service();
+	m_ConsoleLink.SetConsole(&service);
+	EngineClient().SetConsole(&service);
+	EngineClient().SetCommandForwarder(
+		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
+	console.RegisterCommand("client_trace", "client_trace 1|0: print each client frame's calls.",
+							[this](const CCommandArgs &args) {
+								if (args.ArgC() < 2)
+									Msg("client_trace is %d\n", m_bTrace ? 1 : 0);
+								else
+									m_bTrace = atoi(args.Arg(1)) != 0;
+							});
+	m_flFrameTime = FrameTimeOfCommandLine(m_Globals.m_flIntervalPerTick);
+}
+
+void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
+{
+	m_pClient = pClient;
+	m_pEntityList = static_cast<IClientEntityList *>(client.GetInterface(VCLIENTENTITYLIST_INTERFACE_VERSION));
+	m_pPrediction = static_cast<IPrediction *>(client.GetInterface(VCLIENT_PREDICTION_INTERFACE_VERSION));
+	m_UserCmds.SetClient(pClient);
+	m_Traffic.SetClient(pClient);
+	m_ConsoleLink.CollectEntries();
+}
+
+void CClientFrame::SetServer(IServerGameClients *pServerClients)
+{
+	m_UserCmds.SetServer(pServerClients);
+	m_ConsoleLink.SetServer(pServerClients);
+}
+
+void CClientFrame::ShutdownClient()
+{
+	if (m_pClient)
+		m_pClient->Shutdown();
+	m_pClient = nullptr;
+	m_pEntityList = nullptr;
+	m_pPrediction = nullptr;
+	m_UserCmds.SetClient(nullptr);
+	m_Traffic.SetClient(nullptr);
+}
+
+void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	m_Globals.m_nMaxClients = serverGlobals.m_nMaxClients;
+	m_Globals.m_nTickCount = serverGlobals.m_nTickCount;
+	m_Globals.m_flCurTime = serverGlobals.m_flCurTime;
+	m_flClientTime = serverGlobals.m_flCurTime;
+	m_flPendingFrameTime = 0.0;
+	EngineClient().SetInGame(true, LOCAL_CLIENT);
+	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
+	m_ConsoleLink.CollectEntries();
+	m_ConsoleLink.ReplicateSharedValues();
+	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
+	m_UserCmds.Reset();
+	m_Traffic.UpdateStringTables();
+	m_pClient->LevelInitPreEntity(mapName.c_str());
+	m_pClient->LevelInitPostEntity();
+}
+
+void CClientFrame::LeaveLevel()
+{
+	if (m_pClient)
+		m_pClient->LevelShutdown();
+	m_Traffic.Discard();
+	ClientStringTables().Clear();
+	EngineClient().SetInGame(false, LOCAL_CLIENT);
+}
+
+void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;
+	while (m_flPendingFrameTime + FRAME_TIME_EPSILON >= m_flFrameTime)
+	{
+		m_flPendingFrameTime -= m_flFrameTime;
+		RunFrame(serverGlobals);
+	}
+}
+
+void CClientFrame::Trace(std::string call)
+{
+	if (m_bTrace)
+		m_Calls.push_back(std::move(call));
+}
+
+void CClientFrame::Stage(int nStage)
+{
+	Trace(STAGE_NAMES[nStage]);
+	m_pClient->FrameStageNotify(static_cast<ClientFrameStage_t>(nStage));
+}
+
+void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
+{
+	m_Calls.clear();
+	++m_nFrame;
+	const double flTick = serverGlobals.m_flIntervalPerTick;
+	// The client's clock runs on its frames; each tick boundary it crosses is a client tick.
+	const double flPreviousTime = m_flClientTime;
+	m_flClientTime += m_flFrameTime;
+	const long nTicksBefore = std::lround(std::floor(flPreviousTime / flTick + FRAME_TIME_EPSILON));
+	const long nTicksAfter = std::lround(std::floor(m_flClientTime / flTick + FRAME_TIME_EPSILON));
+	m_Globals.m_flFrameTime = m_flFrameTime;
+	m_Globals.m_flCurTime = static_cast<float>(m_flClientTime);
+	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
+	m_Globals.m_nFrameCount = m_nFrame;
+	m_Globals.m_nTickCount = static_cast<int>(nTicksAfter);
+	m_Globals.m_flIntervalPerTick = serverGlobals.m_flIntervalPerTick;
+	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
+	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
+
+	for (long nTick = nTicksBefore; nTick < nTicksAfter; ++nTick)
+	{
+		Trace("CreateMove(" + std::to_string(m_UserCmds.LastCommandNumber() + 1) + ")");
+		m_UserCmds.CreateMove(serverGlobals.m_flIntervalPerTick, true);
+	}
+	if (nTicksAfter == nTicksBefore)
+	{
+		Trace("ExtraMouseSample");
+		m_pClient->ExtraMouseSample(m_flFrameTime, true);
+	}
+	if (m_UserCmds.SendPackets(LOCAL_CLIENT) > 0)
+		Trace("WriteUsercmdDeltaToBuffer");
+	m_ConsoleLink.ReplicateSharedValues();
+	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
+
+	Stage(0);
+	const int nAcknowledged = m_UserCmds.LastSentCommandNumber();
+	if (m_pPrediction)
+	{
+		Trace("PreEntityPacketReceived");
+		m_pPrediction->PreEntityPacketReceived(nAcknowledged, serverGlobals.m_nTickCount);
+	}
+	Stage(1);
+	Stage(2);
+	Stage(3);
+	Stage(4);
+	if (m_pPrediction)
+	{
+		Trace("PostNetworkDataReceived");
+		m_pPrediction->PostNetworkDataReceived(nAcknowledged);
+	}
+	m_Traffic.Deliver(LOCAL_CLIENT);
+	if (m_pPrediction)
+	{
+		Trace("Update");
+		m_pPrediction->Update(serverGlobals.m_nTickCount, true, nAcknowledged, m_UserCmds.LastCommandNumber());
+	}
+	Stage(5);
+	Trace("HudUpdate");
+	m_pClient->HudUpdate(true);
+	int width = 0, height = 0;
+	EngineClient().GetScreenSize(width, height);
+	vrect_t rect{0, 0, width, height, nullptr};
+	Trace("View_Render");
+	m_pClient->View_Render(&rect);
+	Stage(6);
+
+	if (m_bTrace)
+	{
+		std::string line;
+		for (const std::string &call : m_Calls)
+			line += " " + call;
+		Msg("client_trace frame %d:%s\n", m_nFrame, line.c_str());
+	}
+}

@@ -1,0 +1,70 @@
+#include "engine/services/modelinfoclient.h"
+
+#include "engine/host/gamefiles.h"
+#include "engine/level/hostlevel.h"
+#include "engine/level/model.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface/interface.h"
+
+namespace
+{
+CModelInfoClient g_ModelInfoClient;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfoClient, IQModelInfoClient, QMODELINFOCLIENT_INTERFACE_VERSION,
+								  g_ModelInfoClient);
+
+CModelInfoClient &ModelInfoClient()
+{
+	return g_ModelInfoClient;
+}
+
+const model_t *CModelInfoClient::GetModel(int modelIndex)
+{
+	return HostLevel().Models().Get(modelIndex);
+}
+
+int CModelInfoClient::GetModelIndex(const char *pszName) const
+{
+	return pszName ? HostLevel().Models().FindIndex(pszName) : -1;
+}
+
+const char *CModelInfoClient::GetModelName(const model_t *pModel) const
+{
+	return pModel ? pModel->m_Name.c_str() : "?";
+}
+
+int CModelInfoClient::GetModelType(const model_t *pModel) const
+{
+	return pModel ? pModel->m_nType : MODTYPE_BAD;
+}
+
+void CModelInfoClient::GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const
+{
+	mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);
+	maxs = pModel ? pModel->m_vecMaxs : Vector(0.0f, 0.0f, 0.0f);
+}
+
+const void *CModelInfoClient::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)
+{
+	if (pnBytes)
+		*pnBytes = 0;
+	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
+		return nullptr;
+	auto found = m_Images.find(pModel->m_Name);
+	if (found == m_Images.end())
+	{
+		std::string text, reason;
+		std::vector<unsigned char> image;
+		if (ReadGameFile(m_pFileSystem, pModel->m_Name, text, reason))
+			image.assign(text.begin(), text.end());
+		else
+			Warning("Model %s: no image for the client: %s\n", pModel->m_Name.c_str(), reason.c_str());
+		found = m_Images.emplace(pModel->m_Name, std::move(image)).first;
+	}
+	if (found->second.empty())
+		return nullptr;
+	if (pnBytes)
+		*pnBytes = found->second.size();
+	return found->second.data();
+}

@@ -1,0 +1,35 @@
+// CModelInfoClient: the host's "QModelInfoClient003", answering from the
+// running level's model table as the server's service does. A studio model's
+// file image is read once per level into the client's own copy, so that what
+// the client library does to it never reaches the server's.
+#pragma once
+
+#include "interfaces/iqmodelinfoclient.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class IQFileSystem;
+
+class CModelInfoClient final : public IQModelInfoClient
+{
+public:
+	const model_t *GetModel(int modelIndex) override;
+	int GetModelIndex(const char *pszName) const override;
+	const char *GetModelName(const model_t *pModel) const override;
+	int GetModelType(const model_t *pModel) const override;
+	void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
+	const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) override;
+
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	// Forgets the images (the level ended).
+	void ClearImages() { m_Images.clear(); }
+
+private:
+	IQFileSystem *m_pFileSystem = nullptr;
+	// The client's images by model name; an empty one for a model whose file could not be read.
+	std::map<std::string, std::vector<unsigned char>> m_Images;
+};
+
+CModelInfoClient &ModelInfoClient();
