@@ -24,7 +24,11 @@ public:
 	// run when the client library has registered its entries.
 	void CollectEntries();
 	// The client connected: every setting counts as changed.
-	void Connected() { m_SentSettings.assign(m_Settings.size(), std::string()), m_bSettingsSent = false; }
+	void Connected()
+	{
+		m_SentSettings.assign(m_Settings.size(), std::string());
+		m_bSettingsSent = false;
+	}
 	// Sends the settings that changed since last sent to the client slot of
 	// the entity index and tells the server; false when none had.
 	bool SendSettings(int nClientIndex);

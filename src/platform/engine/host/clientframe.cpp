@@ -2,8 +2,9 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamemodule.h"
+#include "engine/services/clientstringtables.h"
 #include "engine/services/engineclient.h"
-#include "engine/services/spatialpartition.h"
+#include "engine/services/keybindings.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/iclientententitylist.h"
 #include "interfaces/iprediction.h"
@@ -58,7 +59,15 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 {
 	CCvarService &service = console.Service();
 	m_ConsoleLink.SetConsole(&service);
+	m_Input.SetConsole(&service);
 	EngineClient().SetConsole(&service);
+	// A key the client leaves to the engine runs its binding.
+	EngineClient().SetKeyHandler([&service](int nKey, bool bDown) {
+		KeyBindings().SetDown(nKey, bDown);
+		const std::string command = KeyBindings().CommandForEvent(nKey, bDown);
+		if (!command.empty())
+			service.ExecuteCommand(command);
+	});
 	EngineClient().SetCommandForwarder(
 		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
 	console.RegisterCommand("client_trace", "client_trace 1|0: print each client frame's calls.",
@@ -123,6 +132,7 @@ void CClientFrame::LeaveLevel()
 	if (m_pClient)
 		m_pClient->LevelShutdown();
 	m_Traffic.Discard();
+	m_Input.Discard();
 	ClientStringTables().Clear();
 	EngineClient().SetInGame(false, LOCAL_CLIENT);
 }
@@ -170,6 +180,7 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
 	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
 
+	m_Input.Deliver(m_pClient, [this](std::string call) { Trace(std::move(call)); });
 	for (long nTick = nTicksBefore; nTick < nTicksAfter; ++nTick)
 	{
 		Trace("CreateMove(" + std::to_string(m_UserCmds.LastCommandNumber() + 1) + ")");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/host/clientconsolelink.h"
+#include "engine/host/clientinput.h"
 #include "engine/host/clienttraffic.h"
 #include "engine/host/clientusercmds.h"
 #include "interfaces/globalvars.h"
@@ -41,6 +42,9 @@ public:
 	// The calls of the last frame, in order, as client_trace prints them.
 	const std::vector<std::string> &LastFrameCalls() const { return m_Calls; }
 	CClientUserCmds &UserCmds() { return m_UserCmds; }
+	// An input file's line for the client, handed over at its next frame.
+	void QueueInput(const InputStep &step) { m_Input.Queue(step); }
+	int FramesRun() const { return m_nFrame; }
 	CClientConsoleLink &ConsoleLink() { return m_ConsoleLink; }
 
 private:
@@ -55,6 +59,7 @@ private:
 	CClientConsoleLink m_ConsoleLink;
 	CClientUserCmds m_UserCmds;
 	CClientTraffic m_Traffic;
+	CClientInput m_Input;
 	float m_flFrameTime;
 	// Client time not yet covered by frames, and by client ticks.
 	double m_flPendingFrameTime = 0.0;

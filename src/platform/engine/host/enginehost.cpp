@@ -1,5 +1,6 @@
 #include "engine/host/enginehost.h"
 
+#include "engine/host/clientframe.h"
 #include "engine/host/gamefiles.h"
 #include "engine/host/runsummary.h"
 #include "engine/level/levelcommands.h"
@@ -235,6 +236,8 @@ void CEngineHost::StartClient()
 	hooks.m_OnLevelEnding = [this] { m_ClientHost.LeaveLevel(); };
 	hooks.m_OnTickRun = [this](const CGlobalVars &globals) { m_ClientHost.AfterServerTick(globals); };
 	hooks.m_ClientMakesCommands = [this] { return m_ClientHost.Frame().UserCmds().ClientMakesCommands(); };
+	hooks.m_ClientInput = [this](const InputStep &step) { m_ClientHost.Frame().QueueInput(step); };
+	hooks.m_ClientFrames = [this] { return m_ClientHost.Frame().FramesRun(); };
 	m_ServerHost.SetClientHooks(std::move(hooks));
 }
 

@@ -171,6 +171,11 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	inputHooks.m_ClientMakesCommands = [this] {
 		return m_ClientHooks.m_ClientMakesCommands && m_ClientHooks.m_ClientMakesCommands();
 	};
+	inputHooks.m_ClientInput = [this](const InputStep &step) {
+		if (m_ClientHooks.m_ClientInput)
+			m_ClientHooks.m_ClientInput(step);
+	};
+	inputHooks.m_ClientFrames = [this] { return m_ClientHooks.m_ClientFrames ? m_ClientHooks.m_ClientFrames() : -1; };
 	m_InputPlayer.RegisterCommands(console, m_pFileSystem, std::move(inputHooks));
 	RegisterPlayerStateCommand(console);
 	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });

@@ -78,6 +78,10 @@ public:
 		std::function<void(const CGlobalVars &)> m_OnTickRun;
 		// True while the client library makes the local client's commands.
 		std::function<bool()> m_ClientMakesCommands;
+		// Input files' lines for the client library, and the client frames run
+		// so far (negative while no client library runs).
+		std::function<void(const InputStep &)> m_ClientInput;
+		std::function<int()> m_ClientFrames;
 	};
 	void SetClientHooks(ClientHooks hooks) { m_ClientHooks = std::move(hooks); }
 	// The server's client interface; null while the server is not running.

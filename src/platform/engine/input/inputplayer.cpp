@@ -18,6 +18,8 @@ namespace
 constexpr int LOCAL_CLIENT_SLOT = 1;
 // Room for one command with everything changed, and some.
 constexpr int COMMAND_BUFFER_BYTES = 256;
+// A client frame covers at most this many ticks (a quarter of a second).
+constexpr int MOST_TICKS_PER_FRAME = 17;
 } // namespace
 
 void CInputPlayer::RegisterCommands(CHostConsole &console, IQFileSystem *pFileSystem, HostHooks hooks)
@@ -67,6 +69,10 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 			nDropped = step.m_nDropped;
 		else if (step.m_Kind == INPUTSTEP_MARK)
 			PrintPlayerState(slot);
+		else if (step.m_Kind == INPUTSTEP_WAIT)
+			nTicks += Wait(step.m_nFrames);
+		else if (step.m_Kind != INPUTSTEP_TICKS && m_Hooks.m_ClientInput)
+			m_Hooks.m_ClientInput(step);
 		if (step.m_Kind != INPUTSTEP_TICKS)
 			continue;
 		if (step.m_bHasView)
@@ -87,6 +93,26 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 	}
 	Msg("input_play: %d ticks played\n", nTicks);
 	return true;
+}
+
+int CInputPlayer::Wait(int nFrames)
+{
+	int nTicks = 0;
+	const int nStart = m_Hooks.m_ClientFrames ? m_Hooks.m_ClientFrames() : -1;
+	if (nStart < 0)
+	{
+		for (; nTicks < nFrames && m_Hooks.m_IsLevelRunning(); ++nTicks)
+			m_Hooks.m_RunTick();
+		return nTicks;
+	}
+	const int nTarget = nStart + nFrames;
+	const long nMostTicks = static_cast<long>(nFrames) * MOST_TICKS_PER_FRAME;
+	while (m_Hooks.m_ClientFrames() < nTarget && nTicks < nMostTicks && m_Hooks.m_IsLevelRunning())
+	{
+		m_Hooks.m_RunTick();
+		++nTicks;
+	}
+	return nTicks;
 }
 
 void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDropped)

@@ -48,13 +48,22 @@ public:
 	// A key the client left to the engine: the key's number and whether it went down.
 	using KeyHandler = std::function<void(int, bool)>;
 	void SetKeyHandler(KeyHandler handler) { m_KeyHandler = std::move(handler); }
-	void SetInGame(bool bInGame, int nLocalPlayer) { m_bInGame = bInGame, m_nLocalPlayer = nLocalPlayer; }
+	void SetInGame(bool bInGame, int nLocalPlayer)
+	{
+		m_bInGame = bInGame;
+		m_nLocalPlayer = nLocalPlayer;
+	}
 	void SetMaxClients(int nMaxClients) { m_nMaxClients = nMaxClients; }
 	void SetClocks(float flClientTime, float flLastTimeStamp)
 	{
-		m_flClientTime = flClientTime, m_flLastTimeStamp = flLastTimeStamp;
+		m_flClientTime = flClientTime;
+		m_flLastTimeStamp = flLastTimeStamp;
 	}
-	void SetScreenSize(int width, int height) { m_nScreenWidth = width, m_nScreenHeight = height; }
+	void SetScreenSize(int width, int height)
+	{
+		m_nScreenWidth = width;
+		m_nScreenHeight = height;
+	}
 	// The point and direction the view is drawn from, for WorldToScreen.
 	void SetViewOrigin(const Vector &origin) { m_vecViewOrigin = origin; }
 	int EventSteps() const { return m_nEventSteps; }

@@ -9,7 +9,11 @@ class CHostCursor final : public IQGuiInputInternal
 {
 public:
 	void SetCursorPos(int x, int y) override { InternalCursorMoved(x, y); }
-	void GetCursorPos(int &x, int &y) override { x = m_nX, y = m_nY; }
+	void GetCursorPos(int &x, int &y) override
+	{
+		x = m_nX;
+		y = m_nY;
+	}
 	bool IsMouseDown(MouseCode_t code) override { return IsButton(code) && m_bDown[code]; }
 	void InternalCursorMoved(int x, int y) override;
 	void InternalMousePressed(MouseCode_t code) override;
