@@ -122,15 +122,25 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	m_ConsoleLink.ReplicateSharedValues();
 	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
 	m_UserCmds.Reset();
-	m_Traffic.UpdateStringTables();
+	m_Calls.clear();
+	const auto trace = [this](std::string call) { Trace(std::move(call)); };
+	m_Traffic.UpdateStringTables(trace);
+	Trace("LevelInitPreEntity(" + mapName + ")");
 	m_pClient->LevelInitPreEntity(mapName.c_str());
+	Trace("LevelInitPostEntity");
 	m_pClient->LevelInitPostEntity();
+	PrintTrace("client_trace level:");
 }
 
 void CClientFrame::LeaveLevel()
 {
 	if (m_pClient)
+	{
+		m_Calls.clear();
+		Trace("LevelShutdown");
 		m_pClient->LevelShutdown();
+		PrintTrace("client_trace level:");
+	}
 	m_Traffic.Discard();
 	m_Input.Discard();
 	ClientStringTables().Clear();
@@ -180,7 +190,8 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
 	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
 
-	m_Input.Deliver(m_pClient, [this](std::string call) { Trace(std::move(call)); });
+	const auto trace = [this](std::string call) { Trace(std::move(call)); };
+	m_Input.Deliver(m_pClient, trace);
 	for (long nTick = nTicksBefore; nTick < nTicksAfter; ++nTick)
 	{
 		Trace("CreateMove(" + std::to_string(m_UserCmds.LastCommandNumber() + 1) + ")");
@@ -212,7 +223,7 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 		Trace("PostNetworkDataReceived");
 		m_pPrediction->PostNetworkDataReceived(nAcknowledged);
 	}
-	m_Traffic.Deliver(LOCAL_CLIENT);
+	m_Traffic.Deliver(LOCAL_CLIENT, trace);
 	if (m_pPrediction)
 	{
 		Trace("Update");
@@ -228,11 +239,16 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_pClient->View_Render(&rect);
 	Stage(6);
 
-	if (m_bTrace)
-	{
-		std::string line;
-		for (const std::string &call : m_Calls)
-			line += " " + call;
-		Msg("client_trace frame %d:%s\n", m_nFrame, line.c_str());
-	}
+	PrintTrace("client_trace frame " + std::to_string(m_nFrame) + ":");
+}
+
+void CClientFrame::PrintTrace(const std::string &title)
+{
+	if (!m_bTrace)
+		return;
+	std::string line = title;
+	for (const std::string &call : m_Calls)
+		line += " " + call;
+	Msg("%s\n", line.c_str());
+	m_Calls.clear();
 }

@@ -51,6 +51,8 @@ private:
 	void RunFrame(const CGlobalVars &serverGlobals);
 	void Stage(int nStage);
 	void Trace(std::string call);
+	// Prints the traced calls under the title and forgets them.
+	void PrintTrace(const std::string &title);
 
 	CGlobalVarsBase &m_Globals;
 	IBaseClientDLL *m_pClient = nullptr;

@@ -8,18 +8,20 @@
 
 #include <algorithm>
 
-void CClientTraffic::UpdateStringTables()
+void CClientTraffic::UpdateStringTables(const Trace &trace)
 {
 	for (const std::string &name : ClientStringTables().Update(NetworkStringTables()))
 	{
-		if (m_pClient)
-			m_pClient->InstallStringTableCallback(name.c_str());
+		if (!m_pClient)
+			continue;
+		trace("InstallStringTableCallback(" + name + ")");
+		m_pClient->InstallStringTableCallback(name.c_str());
 	}
 }
 
-int CClientTraffic::Deliver(int nClientIndex)
+int CClientTraffic::Deliver(int nClientIndex, const Trace &trace)
 {
-	UpdateStringTables();
+	UpdateStringTables(trace);
 	int nDelivered = 0;
 	for (ServerMessage_t &message : EngineServer().Messages().TakeQueue())
 	{
@@ -30,6 +32,7 @@ int CClientTraffic::Deliver(int nClientIndex)
 			continue;
 		CBitReader reader("user message", message.m_Data.data(), static_cast<int>(message.m_Data.size()),
 						  message.m_nBits);
+		trace("DispatchUserMessage(" + std::to_string(message.m_nTarget) + ")");
 		m_pClient->DispatchUserMessage(message.m_nTarget, reader);
 		++m_nUserMessages;
 		++nDelivered;

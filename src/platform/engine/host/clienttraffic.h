@@ -5,17 +5,23 @@
 // the game events. Messages for other clients are passed over.
 #pragma once
 
+#include <functional>
+#include <string>
+
 class IBaseClientDLL;
 
 class CClientTraffic
 {
 public:
 	void SetClient(IBaseClientDLL *pClient) { m_pClient = pClient; }
+	// Each call made of the client, by name, for the host's trace.
+	using Trace = std::function<void(std::string)>;
+
 	// Delivers what waits for the client of the entity index; the number of
 	// messages and events handed over.
-	int Deliver(int nClientIndex);
+	int Deliver(int nClientIndex, const Trace &trace);
 	// Brings the string tables up to date and announces the new ones.
-	void UpdateStringTables();
+	void UpdateStringTables(const Trace &trace);
 	// Drops what waits (a level ends).
 	void Discard();
 
