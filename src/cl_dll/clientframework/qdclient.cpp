@@ -63,4 +63,103 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 	return true;
 }
 
+// The operations below do no work yet beyond what they store: the client's
+// services behind them come with their own subsystems.
+void CQDClient::Shutdown() {}
+void CQDClient::LevelInitPreEntity(const char *) {}
+void CQDClient::LevelInitPostEntity() {}
+void CQDClient::LevelShutdown() {}
+
+ClientClassRegistration *CQDClient::GetAllClasses()
+{
+	return nullptr;
+}
+
+int CQDClient::HudVidInit()
+{
+	return 1;
+}
+
+void CQDClient::HudProcessInput(bool) {}
+void CQDClient::HudUpdate(bool) {}
+void CQDClient::HudReset() {}
+void CQDClient::HudText(const char *) {}
+
+void CQDClient::IN_ActivateMouse() {}
+void CQDClient::IN_DeactivateMouse() {}
+void CQDClient::IN_MouseEvent(int, bool) {}
+void CQDClient::IN_Accumulate() {}
+void CQDClient::IN_ClearStates() {}
+
+bool CQDClient::IN_IsKeyDown(const char *, bool &bIsDown)
+{
+	bIsDown = false;
+	return false;
+}
+
+// No key is the client's own yet: the engine handles every one.
+int CQDClient::IN_KeyEvent(int, int, const char *)
+{
+	return 1;
+}
+
+void CQDClient::CreateMove(int, float, bool) {}
+void CQDClient::ExtraMouseSample(float, bool) {}
+
+bool CQDClient::WriteUsercmdDeltaToBuffer(CBitWriter *, int, int, bool)
+{
+	return false;
+}
+
+void CQDClient::EncodeUserCmdToBuffer(CBitWriter &, int) {}
+void CQDClient::DecodeUserCmdFromBuffer(CBitReader &, int) {}
+
+void CQDClient::View_Render(vrect_t *) {}
+void CQDClient::RenderView(const CViewSetup &, int, bool) {}
+void CQDClient::View_Fade(ScreenFade_t *) {}
+void CQDClient::SetCrosshairAngle(const QAngle &) {}
+void CQDClient::InitSprite(CEngineSprite *, const char *) {}
+void CQDClient::ShutdownSprite(CEngineSprite *) {}
+
+int CQDClient::GetSpriteSize() const
+{
+	return 48;
+}
+
+void CQDClient::VoiceStatus(int, int) {}
+void CQDClient::InstallStringTableCallback(const char *) {}
+
+void CQDClient::FrameStageNotify(ClientFrameStage_t stage)
+{
+	m_CurrentFrameStage = stage;
+}
+
+bool CQDClient::DispatchUserMessage(int, CBitReader &)
+{
+	return false;
+}
+
+SaveGameBuffer_t *CQDClient::SaveInit(int)
+{
+	return nullptr;
+}
+
+void CQDClient::SaveWriteFields(SaveGameBuffer_t *, const char *, void *, datadescmap_t *, fielddesc_t *, int) {}
+void CQDClient::SaveReadFields(SaveGameBuffer_t *, const char *, void *, datadescmap_t *, fielddesc_t *, int) {}
+void CQDClient::PreSave(SaveGameBuffer_t *) {}
+void CQDClient::Save(SaveGameBuffer_t *) {}
+void CQDClient::WriteSaveHeaders(SaveGameBuffer_t *) {}
+void CQDClient::ReadRestoreHeaders(SaveGameBuffer_t *) {}
+void CQDClient::Restore(SaveGameBuffer_t *, bool) {}
+void CQDClient::DispatchOnRestore() {}
+
+const CStandardRecvProxies *CQDClient::GetStandardRecvProxies()
+{
+	return nullptr;
+}
+
+void CQDClient::WriteSaveGameScreenshot(const char *) {}
+void CQDClient::EmitSentenceCloseCaption(const char *) {}
+void CQDClient::EmitCloseCaption(const char *, float) {}
+
 EXPOSE_SINGLE_INTERFACE(CQDClient, IBaseClientDLL, CLIENT_DLL_INTERFACE_VERSION);

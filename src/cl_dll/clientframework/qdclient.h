@@ -9,6 +9,66 @@ class CQDClient final : public IBaseClientDLL
 {
 public:
 	bool Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory, CGlobalVarsBase *pGlobals) override;
+	void Shutdown() override;
+	void LevelInitPreEntity(const char *pszMapName) override;
+	void LevelInitPostEntity() override;
+	void LevelShutdown() override;
+	ClientClassRegistration *GetAllClasses() override;
+
+	int HudVidInit() override;
+	void HudProcessInput(bool bActive) override;
+	void HudUpdate(bool bActive) override;
+	void HudReset() override;
+	void HudText(const char *pszText) override;
+
+	void IN_ActivateMouse() override;
+	void IN_DeactivateMouse() override;
+	void IN_MouseEvent(int mouseState, bool bDown) override;
+	void IN_Accumulate() override;
+	void IN_ClearStates() override;
+	bool IN_IsKeyDown(const char *pszButtonName, bool &bIsDown) override;
+	int IN_KeyEvent(int eventCode, int keyNum, const char *pszCurrentBinding) override;
+	void CreateMove(int sequenceNumber, float inputSampleFrametime, bool bActive) override;
+	void ExtraMouseSample(float frametime, bool bActive) override;
+	bool WriteUsercmdDeltaToBuffer(CBitWriter *pBuffer, int from, int to, bool bIsNewCommand) override;
+	void EncodeUserCmdToBuffer(CBitWriter &buffer, int slot) override;
+	void DecodeUserCmdFromBuffer(CBitReader &buffer, int slot) override;
+
+	void View_Render(vrect_t *pRect) override;
+	void RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel) override;
+	void View_Fade(ScreenFade_t *pFade) override;
+	void SetCrosshairAngle(const QAngle &angle) override;
+	void InitSprite(CEngineSprite *pSprite, const char *pszMaterialName) override;
+	void ShutdownSprite(CEngineSprite *pSprite) override;
+	int GetSpriteSize() const override;
+	void VoiceStatus(int entityIndex, int bTalking) override;
+
+	void InstallStringTableCallback(const char *pszTableName) override;
+	void FrameStageNotify(ClientFrameStage_t stage) override;
+	bool DispatchUserMessage(int messageType, CBitReader &msgData) override;
+
+	SaveGameBuffer_t *SaveInit(int nSize) override;
+	void SaveWriteFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData, datadescmap_t *pMap,
+						 fielddesc_t *pFields, int fieldCount) override;
+	void SaveReadFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData, datadescmap_t *pMap,
+						fielddesc_t *pFields, int fieldCount) override;
+	void PreSave(SaveGameBuffer_t *pSaveData) override;
+	void Save(SaveGameBuffer_t *pSaveData) override;
+	void WriteSaveHeaders(SaveGameBuffer_t *pSaveData) override;
+	void ReadRestoreHeaders(SaveGameBuffer_t *pSaveData) override;
+	void Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers) override;
+	void DispatchOnRestore() override;
+
+	const CStandardRecvProxies *GetStandardRecvProxies() override;
+	void WriteSaveGameScreenshot(const char *pszFileName) override;
+	void EmitSentenceCloseCaption(const char *pszTokenStream) override;
+	void EmitCloseCaption(const char *pszCaptionName, float duration) override;
+
+	// The last stage FrameStageNotify was given; FRAME_UNDEFINED before the first.
+	ClientFrameStage_t CurrentFrameStage() const { return m_CurrentFrameStage; }
+
+private:
+	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
 };
 
 // The engine's global-variables block kept from start-up; null before it.
