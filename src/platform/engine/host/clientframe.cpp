@@ -4,10 +4,13 @@
 #include "engine/host/gamemodule.h"
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineclient.h"
+#include "engine/services/enginetraceclient.h"
 #include "engine/services/keybindings.h"
+#include "interfaces/icliententity.h"
 #include "interfaces/ibaseclientdll.h"
-#include "interfaces/iclientententitylist.h"
+#include "interfaces/icliententitylist.h"
 #include "interfaces/iprediction.h"
+#include "interfaces/vrect.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
 #include "qstdlib/commandline.h"
@@ -29,6 +32,29 @@ constexpr const char *STAGE_NAMES[] = {
 	"FRAME_START",		   "FRAME_NET_UPDATE_START", "FRAME_NET_UPDATE_POSTDATAUPDATE_START",
 	"FRAME_NET_UPDATE_POSTDATAUPDATE_END", "FRAME_NET_UPDATE_END", "FRAME_RENDER_START",
 	"FRAME_RENDER_END",
+};
+
+// The client library's entity list, which its traces' entities come from.
+IClientEntityList *g_pTracedEntityList = nullptr;
+
+// The shared trace record names the library's own entity class; on the client
+// that is the client entity base, which the record holds in the same field.
+CBaseEntity *AsTraceEntity(C_BaseEntity *pEntity)
+{
+	return reinterpret_cast<CBaseEntity *>(pEntity);
+}
+
+// Every element of the client's lists is a client entity.
+const TraceEntitySide_t CLIENT_TRACE_SIDE = {
+	PARTLIST_CLIENT_SOLID,
+	[](IHandleEntity *pHandleEntity) { return static_cast<IClientUnknown *>(pHandleEntity)->GetCollideable(); },
+	[](IHandleEntity *pHandleEntity) {
+		return AsTraceEntity(static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity());
+	},
+	[]() -> CBaseEntity * {
+		IClientEntity *pWorld = g_pTracedEntityList ? g_pTracedEntityList->GetClientEntity(0) : nullptr;
+		return pWorld ? AsTraceEntity(pWorld->GetBaseEntity()) : nullptr;
+	},
 };
 
 // The client frame's length from -clientframetime, or the tick.
@@ -77,6 +103,7 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 								else
 									m_bTrace = atoi(args.Arg(1)) != 0;
 							});
+	m_NetWatch.RegisterCommands(console);
 	m_flFrameTime = FrameTimeOfCommandLine(m_Globals.m_flIntervalPerTick);
 }
 
@@ -85,6 +112,9 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_pClient = pClient;
 	m_pEntityList = static_cast<IClientEntityList *>(client.GetInterface(VCLIENTENTITYLIST_INTERFACE_VERSION));
 	m_pPrediction = static_cast<IPrediction *>(client.GetInterface(VCLIENT_PREDICTION_INTERFACE_VERSION));
+	g_pTracedEntityList = m_pEntityList;
+	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
+	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
 	m_UserCmds.SetClient(pClient);
 	m_Traffic.SetClient(pClient);
 	m_ConsoleLink.CollectEntries();
@@ -100,9 +130,13 @@ void CClientFrame::ShutdownClient()
 {
 	if (m_pClient)
 		m_pClient->Shutdown();
+	m_NetWatch.PrintSummary();
+	m_NetWatch.SetClient(nullptr, nullptr);
 	m_pClient = nullptr;
 	m_pEntityList = nullptr;
 	m_pPrediction = nullptr;
+	g_pTracedEntityList = nullptr;
+	EngineTraceClient().ClearEntitySide();
 	m_UserCmds.SetClient(nullptr);
 	m_Traffic.SetClient(nullptr);
 }
@@ -190,6 +224,8 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
 	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
 
+	// The commands sent before this frame have been run by the server's tick.
+	const int nAcknowledged = m_UserCmds.LastSentCommandNumber();
 	const auto trace = [this](std::string call) { Trace(std::move(call)); };
 	m_Input.Deliver(m_pClient, trace);
 	for (long nTick = nTicksBefore; nTick < nTicksAfter; ++nTick)
@@ -208,7 +244,6 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
 
 	Stage(0);
-	const int nAcknowledged = m_UserCmds.LastSentCommandNumber();
 	if (m_pPrediction)
 	{
 		Trace("PreEntityPacketReceived");
@@ -234,10 +269,11 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_pClient->HudUpdate(true);
 	int width = 0, height = 0;
 	EngineClient().GetScreenSize(width, height);
-	vrect_t rect{0, 0, width, height, nullptr};
+	vrect_t rect{0, 0, width, height};
 	Trace("View_Render");
 	m_pClient->View_Render(&rect);
 	Stage(6);
+	m_NetWatch.AfterFrame(m_nFrame, nAcknowledged, m_UserCmds.LastCommandNumber());
 
 	PrintTrace("client_trace frame " + std::to_string(m_nFrame) + ":");
 }

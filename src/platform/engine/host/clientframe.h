@@ -8,6 +8,7 @@
 
 #include "engine/host/clientconsolelink.h"
 #include "engine/host/clientinput.h"
+#include "engine/host/clientnetwatch.h"
 #include "engine/host/clienttraffic.h"
 #include "engine/host/clientusercmds.h"
 #include "interfaces/globalvars.h"
@@ -62,6 +63,7 @@ private:
 	CClientUserCmds m_UserCmds;
 	CClientTraffic m_Traffic;
 	CClientInput m_Input;
+	CClientNetWatch m_NetWatch;
 	float m_flFrameTime;
 	// Client time not yet covered by frames, and by client ticks.
 	double m_flPendingFrameTime = 0.0;

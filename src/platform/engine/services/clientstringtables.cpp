@@ -10,18 +10,9 @@
 
 namespace
 {
-CClientStringTables g_ClientStringTables;
 // The client's copies take no stamps of their own.
 constexpr int MIRROR_TICK = 0;
 } // namespace
-
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CClientStringTables, IQEngineClientStringTable,
-								  QENGINECLIENTSTRINGTABLE_INTERFACE_VERSION, g_ClientStringTables);
-
-CClientStringTables &ClientStringTables()
-{
-	return g_ClientStringTables;
-}
 
 // One copy: the client reads it; only the host's update writes it.
 class CClientStringTables::CMirrorTable final : public INetworkStringTable
@@ -93,6 +84,24 @@ private:
 
 CClientStringTables::CClientStringTables() = default;
 CClientStringTables::~CClientStringTables() = default;
+
+namespace
+{
+CClientStringTables g_ClientStringTables;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CClientStringTables, IQEngineClientStringTable,
+								  QENGINECLIENTSTRINGTABLE_INTERFACE_VERSION, g_ClientStringTables);
+
+CClientStringTables &ClientStringTables()
+{
+	return g_ClientStringTables;
+}
+
+void CClientStringTables::Clear()
+{
+	m_Tables.clear();
+}
 
 INetworkStringTable *CClientStringTables::FindTable(const char *pszTableName) const
 {

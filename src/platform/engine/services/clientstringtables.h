@@ -28,7 +28,7 @@ public:
 	// the client did not have yet, in the server's order.
 	std::vector<std::string> Update(const CNetworkStringTableContainer &server);
 	// Forgets every table (the level ended).
-	void Clear() { m_Tables.clear(); }
+	void Clear();
 
 private:
 	class CMirrorTable;

@@ -22,6 +22,11 @@ CEngineTraceClient::CEngineTraceClient() : m_Side(NO_CLIENT_ENTITIES), m_Trace(m
 {
 }
 
+void CEngineTraceClient::ClearEntitySide()
+{
+	m_Side = NO_CLIENT_ENTITIES;
+}
+
 CEngineTraceClient &EngineTraceClient()
 {
 	return g_EngineTraceClient;

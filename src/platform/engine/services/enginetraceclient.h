@@ -30,8 +30,10 @@ public:
 	}
 	int GetStatByIndex(int index, bool clear) override { return m_Trace.GetStatByIndex(index, clear); }
 
-	// How the client's partition elements give their collideables and entities.
+	// How the client's partition elements give their collideables and entities;
+	// cleared when the client library ends.
 	void SetEntitySide(const TraceEntitySide_t &side) { m_Side = side; }
+	void ClearEntitySide();
 
 private:
 	TraceEntitySide_t m_Side;
