@@ -136,4 +136,19 @@ TEST_F(ClientHostTest, LevelsStartAndEndOnTheClient)
 	};
 	EXPECT_EQ(levelCalls, expected) << result.m_Output;
 }
+TEST_F(ClientHostTest, InputFilesFeedKeysAndTheMouseToTheClient)
+{
+	testsupport::ProcessResult result = Host(
+		{"-game", VANTIRA_GAME_DIR, "+client_trace", "1", "+map", "net_demo", "+input_play", "client_keys"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	EXPECT_EQ(testsupport::CountOf(out, "key k went down\n"), 1) << out;
+	EXPECT_NE(out.find("input_play: 6 ticks played"), std::string::npos) << out;
+	const auto frames = TracedFrames(out);
+	ASSERT_EQ(frames.size(), 6u) << out;
+	const std::vector<std::string> inputs = {"IN_KeyEvent", "IN_Accumulate", "IN_MouseEvent"};
+	EXPECT_EQ(Kept(frames[0], inputs), inputs) << "the lines before the first tick reach its frame";
+	EXPECT_EQ(Kept(frames[2], inputs), std::vector<std::string>{"IN_MouseEvent"});
+	EXPECT_EQ(Kept(frames[5], inputs), std::vector<std::string>{"IN_KeyEvent"});
+}
 } // namespace

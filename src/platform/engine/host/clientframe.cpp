@@ -85,14 +85,13 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 {
 	CCvarService &service = console.Service();
 	m_ConsoleLink.SetConsole(&service);
-	m_Input.SetConsole(&service);
 	EngineClient().SetConsole(&service);
-	// A key the client leaves to the engine runs its binding.
-	EngineClient().SetKeyHandler([&service](int nKey, bool bDown) {
+	// A key the client leaves to the engine runs its binding as the client's line.
+	EngineClient().SetKeyHandler([](int nKey, bool bDown) {
 		KeyBindings().SetDown(nKey, bDown);
 		const std::string command = KeyBindings().CommandForEvent(nKey, bDown);
 		if (!command.empty())
-			service.ExecuteCommand(command);
+			EngineClient().ClientCmd(command.c_str());
 	});
 	EngineClient().SetCommandForwarder(
 		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
@@ -116,7 +115,7 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
 	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
 	m_UserCmds.SetClient(pClient);
-	m_Traffic.SetClient(pClient);
+	m_Traffic.SetClient(pClient, m_pEntityList);
 	m_ConsoleLink.CollectEntries();
 }
 
@@ -138,7 +137,7 @@ void CClientFrame::ShutdownClient()
 	g_pTracedEntityList = nullptr;
 	EngineTraceClient().ClearEntitySide();
 	m_UserCmds.SetClient(nullptr);
-	m_Traffic.SetClient(nullptr);
+	m_Traffic.SetClient(nullptr, nullptr);
 }
 
 void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals)

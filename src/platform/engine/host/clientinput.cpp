@@ -1,6 +1,6 @@
 #include "engine/host/clientinput.h"
 
-#include "engine/services/cvarservice.h"
+#include "engine/services/engineclient.h"
 #include "engine/services/hostcursor.h"
 #include "engine/services/keybindings.h"
 #include "interfaces/ibaseclientdll.h"
@@ -24,8 +24,8 @@ void CClientInput::Deliver(IBaseClientDLL *pClient, const std::function<void(std
 			const char *pszBinding = KeyBindings().Binding(nKey);
 			const std::string command = KeyBindings().CommandForEvent(nKey, step.m_bDown);
 			// The client answers nonzero for a key it leaves to the engine.
-			if (pClient->IN_KeyEvent(step.m_bDown ? 1 : 0, nKey, pszBinding) && !command.empty() && m_pConsole)
-				m_pConsole->ExecuteCommand(command);
+			if (pClient->IN_KeyEvent(step.m_bDown ? 1 : 0, nKey, pszBinding) && !command.empty())
+				EngineClient().ClientCmd(command.c_str());
 			break;
 		}
 		case INPUTSTEP_MOUSE_MOVE:

@@ -2,7 +2,7 @@
 // mouse_move, mouse_button), held until the client's next frame and handed
 // to it first thing: a binding goes into the engine's key table; a key goes
 // to the client's key event, and when the client leaves it to the engine, its
-// binding runs on the console; the mouse moves the host's cursor and the
+// binding runs as the client's console line; the mouse moves the host's cursor and the
 // client accumulates it; a mouse button goes to the client's mouse event.
 #pragma once
 
@@ -12,20 +12,17 @@
 #include <string>
 #include <vector>
 
-class CCvarService;
 class IBaseClientDLL;
 
 class CClientInput
 {
 public:
-	void SetConsole(CCvarService *pConsole) { m_pConsole = pConsole; }
 	void Queue(const InputStep &step) { m_Pending.push_back(step); }
 	// Hands the queued lines to the client; each call's name goes to the trace.
 	void Deliver(IBaseClientDLL *pClient, const std::function<void(std::string)> &trace);
 	void Discard() { m_Pending.clear(); }
 
 private:
-	CCvarService *m_pConsole = nullptr;
 	std::vector<InputStep> m_Pending;
 	// The mouse buttons held, as the client's button mask.
 	int m_nMouseButtons = 0;

@@ -4,7 +4,10 @@
 #include "engine/services/engineserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/networkstringtablecontainer.h"
+#include "interfaces/clientclass.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/icliententitylist.h"
+#include "interfaces/iclientnetworkable.h"
 
 #include <algorithm>
 
@@ -25,8 +28,13 @@ int CClientTraffic::Deliver(int nClientIndex, const Trace &trace)
 	int nDelivered = 0;
 	for (ServerMessage_t &message : EngineServer().Messages().TakeQueue())
 	{
-		if (message.m_bEntityMessage || !m_pClient)
+		if (!m_pClient)
 			continue;
+		if (message.m_bEntityMessage)
+		{
+			nDelivered += DeliverEntityMessage(message, trace) ? 1 : 0;
+			continue;
+		}
 		if (std::find(message.m_Recipients.begin(), message.m_Recipients.end(), nClientIndex) ==
 			message.m_Recipients.end())
 			continue;
@@ -34,18 +42,27 @@ int CClientTraffic::Deliver(int nClientIndex, const Trace &trace)
 						  message.m_nBits);
 		trace("DispatchUserMessage(" + std::to_string(message.m_nTarget) + ")");
 		m_pClient->DispatchUserMessage(message.m_nTarget, reader);
-		++m_nUserMessages;
 		++nDelivered;
 	}
 	for (const QueuedGameEvent_t &event : GameEventManager().TakeClientQueue())
 	{
-		if (GameEventManager().DeliverToClient(event))
-		{
-			++m_nGameEvents;
-			++nDelivered;
-		}
+		trace("GameEvent");
+		nDelivered += GameEventManager().DeliverToClient(event) ? 1 : 0;
 	}
 	return nDelivered;
+}
+
+bool CClientTraffic::DeliverEntityMessage(const ServerMessage_t &message, const Trace &trace)
+{
+	IClientNetworkable *pNetworkable = m_pEntityList ? m_pEntityList->GetClientNetworkable(message.m_nTarget) : nullptr;
+	ClientClassRegistration *pClass = pNetworkable ? pNetworkable->GetClientClass() : nullptr;
+	if (!pClass)
+		return false;
+	CBitReader reader("entity message", message.m_Data.data(), static_cast<int>(message.m_Data.size()),
+					  message.m_nBits);
+	trace("ReceiveMessage(" + std::to_string(message.m_nTarget) + ")");
+	pNetworkable->ReceiveMessage(pClass->m_ClassID, reader);
+	return true;
 }
 
 void CClientTraffic::Discard()

@@ -9,11 +9,17 @@
 #include <string>
 
 class IBaseClientDLL;
+class IClientEntityList;
+struct ServerMessage_t;
 
 class CClientTraffic
 {
 public:
-	void SetClient(IBaseClientDLL *pClient) { m_pClient = pClient; }
+	void SetClient(IBaseClientDLL *pClient, IClientEntityList *pEntityList)
+	{
+		m_pClient = pClient;
+		m_pEntityList = pEntityList;
+	}
 	// Each call made of the client, by name, for the host's trace.
 	using Trace = std::function<void(std::string)>;
 
@@ -25,11 +31,10 @@ public:
 	// Drops what waits (a level ends).
 	void Discard();
 
-	int UserMessagesDelivered() const { return m_nUserMessages; }
-	int GameEventsDelivered() const { return m_nGameEvents; }
-
 private:
+	// Hands an entity message to the client entity of its index, if the client has it.
+	bool DeliverEntityMessage(const ServerMessage_t &message, const Trace &trace);
+
 	IBaseClientDLL *m_pClient = nullptr;
-	int m_nUserMessages = 0;
-	int m_nGameEvents = 0;
+	IClientEntityList *m_pEntityList = nullptr;
 };
