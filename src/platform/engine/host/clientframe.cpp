@@ -2,6 +2,8 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamemodule.h"
+#include "engine/net/hostsnapshot.h"
+#include "engine/net/snapshotchannel.h"
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/enginetraceclient.h"
@@ -119,8 +121,11 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_ConsoleLink.CollectEntries();
 }
 
-void CClientFrame::SetServer(IServerGameClients *pServerClients)
+void CClientFrame::SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+							 const ClassTableRegistration *pServerClasses)
 {
+	m_pServerEnts = pServerEnts;
+	m_pServerClasses = pServerClasses;
 	m_UserCmds.SetServer(pServerClients);
 	m_ConsoleLink.SetServer(pServerClients);
 }
@@ -163,10 +168,13 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	Trace("LevelInitPostEntity");
 	m_pClient->LevelInitPostEntity();
 	PrintTrace("client_trace level:");
+	// The local client takes the server's entities from here on, beginning with a full update.
+	HostSnapshotChannel().Bind(m_pServerClasses, m_pClient->GetAllClasses(), LOCAL_CLIENT - 1);
 }
 
 void CClientFrame::LeaveLevel()
 {
+	HostSnapshotChannel().Unbind();
 	if (m_pClient)
 	{
 		m_Calls.clear();
@@ -184,6 +192,13 @@ void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
 {
 	if (!m_pClient)
 		return;
+	m_nServerTick = serverGlobals.m_nTickCount;
+	CSnapshotChannel &channel = HostSnapshotChannel();
+	if (channel.IsBound() && m_pServerEnts)
+	{
+		CollectSnapshotSources(*m_pServerEnts, LOCAL_CLIENT - 1, m_Sources);
+		channel.SendTick(m_nServerTick, m_Sources);
+	}
 	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;
 	while (m_flPendingFrameTime + FRAME_TIME_EPSILON >= m_flFrameTime)
 	{
@@ -249,6 +264,11 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 		m_pPrediction->PreEntityPacketReceived(nAcknowledged, serverGlobals.m_nTickCount);
 	}
 	Stage(1);
+	if (HostSnapshotChannel().IsBound())
+	{
+		Trace("Snapshot");
+		HostSnapshotChannel().Deliver(m_nServerTick);
+	}
 	Stage(2);
 	Stage(3);
 	Stage(4);

@@ -11,6 +11,7 @@
 #include "engine/host/clientnetwatch.h"
 #include "engine/host/clienttraffic.h"
 #include "engine/host/clientusercmds.h"
+#include "engine/net/snapshotformat.h"
 #include "interfaces/globalvars.h"
 
 #include <string>
@@ -21,7 +22,9 @@ class CHostConsole;
 class IBaseClientDLL;
 class IClientEntityList;
 class IPrediction;
+class ClassTableRegistration;
 class IServerGameClients;
+class IServerGameEnts;
 
 class CClientFrame
 {
@@ -30,7 +33,8 @@ public:
 
 	void PrepareServices(CHostConsole &console);
 	void SetClient(IBaseClientDLL *pClient, const CGameModule &client);
-	void SetServer(IServerGameClients *pServerClients);
+	void SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+				   const ClassTableRegistration *pServerClasses);
 	void ShutdownClient();
 
 	void EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals);
@@ -59,6 +63,10 @@ private:
 	IBaseClientDLL *m_pClient = nullptr;
 	IClientEntityList *m_pEntityList = nullptr;
 	IPrediction *m_pPrediction = nullptr;
+	IServerGameEnts *m_pServerEnts = nullptr;
+	const ClassTableRegistration *m_pServerClasses = nullptr;
+	// The server tick whose snapshots a frame's network update takes.
+	int m_nServerTick = 0;
 	CClientConsoleLink m_ConsoleLink;
 	CClientUserCmds m_UserCmds;
 	CClientTraffic m_Traffic;
@@ -71,4 +79,5 @@ private:
 	int m_nFrame = 0;
 	bool m_bTrace = false;
 	std::vector<std::string> m_Calls;
+	std::vector<SnapshotSource> m_Sources;
 };

@@ -74,9 +74,10 @@ bool CClientHost::StartClient(const CGameModule &client)
 	return true;
 }
 
-void CClientHost::SetServer(IServerGameClients *pServerClients)
+void CClientHost::SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+							const ClassTableRegistration *pServerClasses)
 {
-	m_pFrame->SetServer(pServerClients);
+	m_pFrame->SetServer(pServerClients, pServerEnts, pServerClasses);
 }
 
 void CClientHost::StopClient()

@@ -15,7 +15,9 @@ class CClientFrame;
 class CGameModule;
 class CHostConsole;
 class IBaseClientDLL;
+class ClassTableRegistration;
 class IServerGameClients;
+class IServerGameEnts;
 
 class CClientHost
 {
@@ -33,8 +35,10 @@ public:
 	// Ends the level on the client, then the client library, if it runs.
 	void StopClient();
 	bool IsRunning() const { return m_pClient != nullptr; }
-	// The server's client interface, where the client's commands and settings go.
-	void SetServer(IServerGameClients *pServerClients);
+	// The server's interfaces: where the client's commands and settings go,
+	// and where its entities and their network classes come from.
+	void SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+				   const ClassTableRegistration *pServerClasses);
 
 	// The server has started a level and the local client is in it: the client
 	// learns the server's string tables and runs its level start.

@@ -4,6 +4,8 @@
 #include "engine/host/gamefiles.h"
 #include "engine/host/runsummary.h"
 #include "engine/level/levelcommands.h"
+#include "engine/net/hostsnapshot.h"
+#include "engine/net/snapshotchannel.h"
 #include "engine/services/engineserver.h"
 
 #include "ostrum0/dbg.h"
@@ -53,8 +55,10 @@ CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so")
 
 CEngineHost::~CEngineHost()
 {
-	// The libraries end while they are still loaded: the client first, then the
-	// server, which frees its entities.
+	// Snapshot traffic: its check's result.
+	ReportSnapshotVerification();
+	// The libraries end while they are still loaded: the client first (its
+	// entities released), then the server, which frees its entities.
 	StopGame();
 	// The console must not keep entries of libraries about to be unloaded.
 	m_Console.Service().UnlinkFlagged(FCVAR_SERVER_LIBRARY | FCVAR_CLIENT_LIBRARY);
@@ -228,7 +232,7 @@ void CEngineHost::StartClient()
 	m_ClientHost.PrepareServices(m_Console, m_ServerHost.FileSystemFactory(), m_ServerHost.MaxClients());
 	if (!m_ClientHost.StartClient(m_Client))
 		return;
-	m_ClientHost.SetServer(m_ServerHost.ServerClients());
+	m_ClientHost.SetServer(m_ServerHost.ServerClients(), m_ServerHost.ServerEnts(), m_ServerHost.ServerClasses());
 	CServerHost::ClientHooks hooks;
 	hooks.m_OnLevelStarted = [this](const std::string &name, const CGlobalVars &globals) {
 		m_ClientHost.EnterLevel(name, globals);

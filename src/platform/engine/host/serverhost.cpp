@@ -3,6 +3,7 @@
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
+#include "engine/net/hostsnapshot.h"
 #include "engine/network/networkcommands.h"
 #include "engine/network/playerstate.h"
 #include "engine/physics/physicsfactory.h"
@@ -130,6 +131,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",
 							[](const CCommandArgs &) { DebugOverlay().Print(); });
 	RegisterNetworkCommands(console, [this] { return m_pServer ? m_pServer->GetAllServerClasses() : nullptr; });
+	RegisterSnapshotCommands(console);
 	console.RegisterCommand("save", "Save the running level to save/NAME.sav.", [this](const CCommandArgs &args) {
 		if (args.ArgC() < 2)
 			Msg("save <name>: save the running level to save/<name>.sav\n");
@@ -259,6 +261,16 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame, 
 IServerGameClients *CServerHost::ServerClients() const
 {
 	return m_pServer ? m_FakeClients.Server() : nullptr;
+}
+
+IServerGameEnts *CServerHost::ServerEnts() const
+{
+	return m_pServer ? m_FakeClients.Ents() : nullptr;
+}
+
+ClassTableRegistration *CServerHost::ServerClasses() const
+{
+	return m_pServer ? m_pServer->GetAllServerClasses() : nullptr;
 }
 
 bool CServerHost::SaveGame(const std::string &name)

@@ -22,7 +22,9 @@ class CHostConsole;
 // "now" while it spawns is due in the first frame (tick 0 means not scheduled).
 constexpr int LEVEL_FIRST_TICK = 1;
 class IQFileSystem;
+class ClassTableRegistration;
 class IServerGameClients;
+class IServerGameEnts;
 class IServerGameDLL;
 
 class CServerHost
@@ -84,8 +86,11 @@ public:
 		std::function<int()> m_ClientFrames;
 	};
 	void SetClientHooks(ClientHooks hooks) { m_ClientHooks = std::move(hooks); }
-	// The server's client interface; null while the server is not running.
+	// The server's client and entity interfaces and its network classes; null
+	// while the server is not running.
 	IServerGameClients *ServerClients() const;
+	IServerGameEnts *ServerEnts() const;
+	ClassTableRegistration *ServerClasses() const;
 
 	// Level changes by landmark (levelchange.cpp): saves the running level,
 	// starts maps/MAP.map as the next level of the same game and brings the

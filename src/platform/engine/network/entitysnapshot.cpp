@@ -1,124 +1,27 @@
 #include "engine/network/entitysnapshot.h"
 
+#include "engine/net/propencoding.h"
 #include "ostrum1/network/sendtablewalker.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 
 namespace
 {
-constexpr int MAX_STRING_LENGTH = 512;
 // Room for an entity's values: a few thousand bits for the largest tables.
 constexpr int ENTITY_SNAPSHOT_BYTES = 64 * 1024;
-
-// Integers outside 1..32 bits (no builder makes them) go as whole words.
-int IntegerBits(const SendProp &prop)
-{
-	return prop.m_nBitCount >= 1 && prop.m_nBitCount <= 32 ? prop.m_nBitCount : 32;
-}
-
-// The top integer of a quantised float's bit range.
-double QuantisedTop(int nBits)
-{
-	return nBits >= 32 ? 4294967294.0 : static_cast<double>((uint64_t{1} << nBits) - 1);
-}
-
-bool IsRawFloat(const SendProp &prop)
-{
-	return (prop.m_nFlags & SENDFLAG_NOSCALE) || prop.m_nBitCount <= 0 || prop.m_nBitCount > 32;
-}
-
-void WriteFloat(const SendProp &prop, float value, CBitWriter &writer)
-{
-	if (prop.m_nFlags & SENDFLAG_COORD)
-		writer.WriteCoord(value);
-	else if (prop.m_nFlags & SENDFLAG_NORMAL)
-		writer.WriteNormal(value);
-	else if (IsRawFloat(prop))
-		writer.WriteFloat(value);
-	else
-	{
-		double top = QuantisedTop(prop.m_nBitCount);
-		double scaled = (static_cast<double>(value) - prop.m_flLow) * prop.m_flQuantScale;
-		// Also maps a value that is not a number to the low end.
-		scaled = scaled >= 0.0 ? std::min(scaled + 0.5, top) : 0.0;
-		writer.WriteUnsignedBits(static_cast<uint32_t>(scaled), prop.m_nBitCount);
-	}
-}
-
-float ReadFloat(const SendProp &prop, CBitReader &reader)
-{
-	if (prop.m_nFlags & SENDFLAG_COORD)
-		return reader.ReadCoord();
-	if (prop.m_nFlags & SENDFLAG_NORMAL)
-		return reader.ReadNormal();
-	if (IsRawFloat(prop))
-		return reader.ReadFloat();
-	double fraction = reader.ReadUnsignedBits(prop.m_nBitCount) / QuantisedTop(prop.m_nBitCount);
-	return static_cast<float>(prop.m_flLow + fraction * (static_cast<double>(prop.m_flHigh) - prop.m_flLow));
-}
-
-void WriteValue(const SendProp &prop, const NetValue &value, CBitWriter &writer)
-{
-	switch (prop.m_PropKind)
-	{
-	case SENDPROP_INT:
-		if (prop.m_nFlags & SENDFLAG_UNSIGNED)
-			writer.WriteUnsignedBits(static_cast<unsigned>(value.m_nValue), IntegerBits(prop));
-		else
-			writer.WriteSignedBits(value.m_nValue, IntegerBits(prop));
-		break;
-	case SENDPROP_FLOAT:
-		WriteFloat(prop, value.m_flValue, writer);
-		break;
-	case SENDPROP_VECTOR:
-		for (float component : value.m_vecValue)
-			WriteFloat(prop, component, writer);
-		break;
-	case SENDPROP_STRING:
-	{
-		// At most the engine's string length, cut where the text is longer.
-		const char *pszText = value.m_pszValue ? value.m_pszValue : "";
-		size_t length = strnlen(pszText, MAX_STRING_LENGTH - 1);
-		writer.WriteBytes(pszText, static_cast<int>(length));
-		writer.WriteUInt8(0);
-		break;
-	}
-	default:
-		break;
-	}
-}
 
 void ReadValue(const SendProp &prop, CBitReader &reader, DecodedSendValue &out)
 {
 	out.m_Kind = prop.m_PropKind;
-	switch (prop.m_PropKind)
-	{
-	case SENDPROP_INT:
-		out.m_bUnsigned = (prop.m_nFlags & SENDFLAG_UNSIGNED) != 0;
-		out.m_nValue = out.m_bUnsigned
-						   ? static_cast<int>(reader.ReadUnsignedBits(IntegerBits(prop)))
-						   : reader.ReadSignedBits(IntegerBits(prop));
-		break;
-	case SENDPROP_FLOAT:
-		out.m_vecValue[0] = ReadFloat(prop, reader);
-		break;
-	case SENDPROP_VECTOR:
-		for (float &component : out.m_vecValue)
-			component = ReadFloat(prop, reader);
-		break;
-	case SENDPROP_STRING:
-	{
-		char text[MAX_STRING_LENGTH];
-		reader.ReadString(text, sizeof(text));
-		out.m_String = text;
-		break;
-	}
-	default:
-		break;
-	}
+	out.m_bUnsigned = prop.m_PropKind == SENDPROP_INT && (prop.m_nFlags & SENDFLAG_UNSIGNED);
+	NetReadValue value;
+	if (!ReadNetValue(prop, reader, value))
+		return;
+	out.m_nValue = value.m_nInt;
+	std::copy(std::begin(value.m_vecFloats), std::end(value.m_vecFloats), std::begin(out.m_vecValue));
+	out.m_String.assign(value.m_szString, static_cast<size_t>(value.m_nStringLength));
 }
 
 class CEntityEncoder final : public ISendValueVisitor
@@ -149,7 +52,7 @@ public:
 		m_Writer.WriteUnsignedBits(static_cast<unsigned>(iEntry), m_Layout.IndexBits());
 		if (prop.m_PropKind == SENDPROP_ARRAY)
 			m_Writer.WriteUnsignedBits(static_cast<unsigned>(iElement), prop.GetNumArrayLengthBits());
-		WriteValue(*entry.m_pValueProp, value, m_Writer);
+		WriteNetValue(*entry.m_pValueProp, value, m_Writer);
 	}
 
 private:

@@ -2,19 +2,53 @@
 
 #include "ostrum1/network/sendtablewalker.h"
 
+#include <set>
+
 namespace
 {
+// The properties exclusion entries anywhere in the walk leave out: (table name, property name).
+using ExclusionSet = std::set<std::pair<std::string, std::string>>;
+
+std::string NameOf(const char *pszName)
+{
+	return pszName ? pszName : "";
+}
+
+class CExclusionCollector final : public ISendTableVisitor
+{
+public:
+	explicit CExclusionCollector(ExclusionSet &exclusions) : m_Exclusions(exclusions) {}
+
+	void EnterTable(const SendPropTable &, const SendProp *, int) override {}
+	void LeaveTable(const SendPropTable &, int) override {}
+	void VisitProp(const SendPropVisit &visit) override
+	{
+		if (visit.m_pProp->m_nFlags & SENDFLAG_EXCLUDE)
+			m_Exclusions.emplace(NameOf(visit.m_pProp->m_pSecondName), NameOf(visit.m_pProp->m_pName));
+	}
+
+private:
+	ExclusionSet &m_Exclusions;
+};
+
 class CLayoutBuilder final : public ISendTableVisitor
 {
 public:
-	explicit CLayoutBuilder(std::vector<SendLayoutEntry> &entries) : m_Entries(entries) {}
+	CLayoutBuilder(std::vector<SendLayoutEntry> &entries, const ExclusionSet &exclusions)
+		: m_Entries(entries), m_Exclusions(exclusions)
+	{
+	}
 
 	void EnterTable(const SendPropTable &, const SendProp *pOwner, int) override
 	{
 		std::string prefix = m_Stack.empty() ? std::string() : m_Stack.back().m_Prefix;
+		std::vector<const SendProp *> owners = m_Stack.empty() ? std::vector<const SendProp *>() : m_Stack.back().m_Owners;
 		if (pOwner)
-			prefix += std::string(pOwner->m_pName ? pOwner->m_pName : "") + ".";
-		m_Stack.push_back({pOwner, prefix});
+		{
+			prefix += NameOf(pOwner->m_pName) + ".";
+			owners.push_back(pOwner);
+		}
+		m_Stack.push_back({pOwner, prefix, std::move(owners)});
 	}
 
 	void LeaveTable(const SendPropTable &, int) override { m_Stack.pop_back(); }
@@ -26,9 +60,11 @@ public:
 			return;
 		if (prop.m_PropKind == SENDPROP_ARRAY && !visit.m_pArrayElement)
 			return;
+		if (m_Exclusions.count({NameOf(visit.m_pTable->m_pszName), NameOf(prop.m_pName)}))
+			return;
 		const SendProp *pValueProp = visit.m_pArrayElement ? visit.m_pArrayElement : &prop;
-		m_Entries.push_back({m_Stack.back().m_Prefix + (prop.m_pName ? prop.m_pName : ""), &prop, pValueProp,
-							 m_Stack.back().m_pOwner});
+		m_Entries.push_back({m_Stack.back().m_Prefix + NameOf(prop.m_pName), &prop, pValueProp,
+							 m_Stack.back().m_pOwner, m_Stack.back().m_Owners});
 	}
 
 private:
@@ -36,15 +72,20 @@ private:
 	{
 		const SendProp *m_pOwner;
 		std::string m_Prefix;
+		std::vector<const SendProp *> m_Owners;
 	};
 	std::vector<SendLayoutEntry> &m_Entries;
+	const ExclusionSet &m_Exclusions;
 	std::vector<Level> m_Stack;
 };
 } // namespace
 
 CSendTableLayout::CSendTableLayout(const SendPropTable &table) : m_Table(table)
 {
-	CLayoutBuilder builder(m_Entries);
+	ExclusionSet exclusions;
+	CExclusionCollector collector(exclusions);
+	WalkSendTable(table, collector);
+	CLayoutBuilder builder(m_Entries, exclusions);
 	WalkSendTable(table, builder);
 	for (size_t i = 0; i < m_Entries.size(); ++i)
 		m_Positions.emplace(std::make_pair(m_Entries[i].m_pOwner, m_Entries[i].m_pProp), static_cast<int>(i));

@@ -1,6 +1,8 @@
 // CSendTableLayout: a class's send table flattened the way the engine sends it:
 // every value-carrying property of the table and its nested tables, in walk
-// order, each with its position, which is what names it on the wire.
+// order, each with its position, which is what names it on the wire. The
+// properties that exclusion entries name (a base table's property by its
+// table's name) are left out.
 #pragma once
 
 #include "ostrum1/network/sendprop.h"
@@ -19,6 +21,8 @@ struct SendLayoutEntry
 	const SendProp *m_pValueProp;
 	// The data-table property whose table holds the property; null at the top.
 	const SendProp *m_pOwner;
+	// The data-table properties leading from the walked table to the property's, outermost first.
+	std::vector<const SendProp *> m_Owners;
 };
 
 class CSendTableLayout

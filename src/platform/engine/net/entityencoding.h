@@ -1,0 +1,32 @@
+// CEncodedEntity: the values of one entity encoded for one client, one region
+// of whole 32-bit words per flattened send-table entry, so that the values of
+// two ticks compare word by word; each entry remembers the tick it last changed.
+#pragma once
+
+#include "engine/network/sendtablelayout.h"
+
+#include <cstdint>
+#include <vector>
+
+struct EncodedEntry
+{
+	uint32_t m_iWord = 0; // first word of the entry's bits
+	int m_nBits = -1;	  // -1: not sent (its nested table's proxy sent nothing)
+	int m_nChangeTick = -1;
+};
+
+class CEncodedEntity
+{
+public:
+	// Encodes pObject's values for that client slot (-1: every client) at
+	// tick; entries whose bits differ from the previous encoding, or every
+	// entry when bReset, take tick as their change tick.
+	void Encode(const CSendTableLayout &layout, const void *pObject, int client, int tick, bool bReset);
+
+	const std::vector<EncodedEntry> &Entries() const { return m_Entries; }
+	const uint32_t *Bits(const EncodedEntry &entry) const { return m_Words.data() + entry.m_iWord; }
+
+private:
+	std::vector<uint32_t> m_Words;
+	std::vector<EncodedEntry> m_Entries;
+};

@@ -1,0 +1,88 @@
+// CSnapshotChannel: the snapshot traffic between the server and the client
+// library of the host, with the network's delay and loss simulated. The
+// host's frame drives it: SendTick after each server tick encodes the tick's
+// snapshot for the client and puts it on its way (or loses it); Deliver at a
+// client frame applies every packet due by then to the client's entities and
+// acknowledges it; a refused packet makes the next one a full update. With
+// verification on, the host decodes every delivered packet itself and checks
+// the values against the server's, as quantised when they were sent.
+#pragma once
+
+#include "engine/net/snapshotformat.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+#include <vector>
+
+class CNetClassTable;
+class CSnapshotReader;
+class CSnapshotVerifier;
+class CSnapshotWriter;
+struct ClientClassRegistration;
+
+struct SnapshotChannelSettings
+{
+	int m_nDelayTicks = 0;	// server ticks between sending and delivery
+	int m_nLossPercent = 0; // share of packets lost, 0..100
+	uint32_t m_nSeed = 1;	// seed of the loss draws
+};
+
+struct SnapshotStats
+{
+	int64_t m_nPackets = 0; // sent, lost ones included
+	int64_t m_nBytes = 0;
+	int64_t m_nFullUpdates = 0;
+	int64_t m_nRefusals = 0;
+	int64_t m_nLost = 0;
+	int64_t m_nDelivered = 0;
+};
+
+class CSnapshotChannel
+{
+public:
+	explicit CSnapshotChannel(const SnapshotChannelSettings &settings = {});
+	~CSnapshotChannel();
+	CSnapshotChannel(const CSnapshotChannel &) = delete;
+	CSnapshotChannel &operator=(const CSnapshotChannel &) = delete;
+
+	// Pairs the server's classes with the client's (mismatches reported once)
+	// for the client of that slot (-1: as every client would receive); what
+	// was bound before is released and the next packet is a full update.
+	void Bind(const ClassTableRegistration *pServerClasses, const ClientClassRegistration *pClientClasses, int client);
+	// Releases the client's entities and drops the packets on their way.
+	void Unbind();
+	bool IsBound() const { return m_pClasses != nullptr; }
+
+	// After the server's tick: the tick's snapshot of those entities (every
+	// networked entity of the server, in edict index order, each marked
+	// whether the client's transmit set holds it).
+	void SendTick(int tick, const std::vector<SnapshotSource> &sources);
+	// At a client frame: applies the packets due by that server tick, oldest
+	// first; answers how many were applied.
+	int Deliver(int tick);
+
+	void SetVerify(bool bVerify);
+	bool IsVerifying() const { return m_bVerify; }
+	// Values found differing from the server's by verification so far.
+	int64_t Mismatches() const;
+	const SnapshotStats &Stats() const { return m_Stats; }
+	const SnapshotChannelSettings &Settings() const { return m_Settings; }
+	// The client side, for its entities; null while unbound.
+	const CSnapshotReader *Reader() const { return m_pReader.get(); }
+
+private:
+	struct Packet;
+
+	SnapshotChannelSettings m_Settings;
+	std::mt19937 m_Random;
+	SnapshotStats m_Stats;
+	bool m_bVerify = false;
+	int64_t m_nVerifiedMismatches = 0;
+	std::unique_ptr<CNetClassTable> m_pClasses;
+	std::unique_ptr<CSnapshotWriter> m_pWriter;
+	std::unique_ptr<CSnapshotReader> m_pReader;
+	std::unique_ptr<CSnapshotVerifier> m_pVerifier;
+	std::deque<std::unique_ptr<Packet>> m_InFlight;
+};

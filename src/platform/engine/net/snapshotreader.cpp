@@ -1,0 +1,228 @@
+#include "engine/net/snapshotreader.h"
+
+#include "engine/net/netclasses.h"
+#include "engine/net/propencoding.h"
+#include "interfaces/clientclass.h"
+#include "interfaces/iclientnetworkable.h"
+#include "interfaces/recvtable.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/network/bitbuf.h"
+
+#include <algorithm>
+
+namespace
+{
+void *MemberAddress(void *pObject, int nOffset)
+{
+	return static_cast<char *>(pObject) + nOffset;
+}
+
+// The object the value's nested receive tables lead to; null when a proxy sends it nowhere.
+void *NestedObject(const RecvBinding &binding, void *pObject, int objectID)
+{
+	for (const RecvPropDesc *pTable : binding.m_Tables)
+	{
+		void *pData = MemberAddress(pObject, pTable->m_nOffset);
+		void *pOut = pData;
+		if (pTable->m_DataTableProxy)
+		{
+			pOut = nullptr;
+			pTable->m_DataTableProxy(pTable, &pOut, pData, objectID);
+		}
+		if (!pOut)
+			return nullptr;
+		pObject = pOut;
+	}
+	return pObject;
+}
+
+void StoreValue(const RecvPropDesc &prop, const SendProp &sendProp, CBitReader &reader, void *pObject, void *pOut)
+{
+	NetReadValue read;
+	ReadNetValue(sendProp, reader, read);
+	RecvValue value;
+	value.m_pProp = &prop;
+	value.m_nInt = read.m_nInt;
+	value.m_flFloat = read.m_vecFloats[0];
+	std::copy(std::begin(read.m_vecFloats), std::end(read.m_vecFloats), std::begin(value.m_vecVector));
+	value.m_pszString = read.m_szString;
+	if (prop.m_ValueProxy)
+		prop.m_ValueProxy(&value, pObject, pOut);
+}
+} // namespace
+
+CSnapshotReader::CSnapshotReader(const CNetClassTable &classes)
+	: m_Classes(classes), m_Known(SNAPSHOT_MAX_ENTITIES), m_Entities(SNAPSHOT_MAX_ENTITIES)
+{
+}
+
+CSnapshotReader::~CSnapshotReader()
+{
+	ReleaseAll();
+}
+
+IClientNetworkable *CSnapshotReader::Networkable(int index) const
+{
+	return index >= 0 && index < SNAPSHOT_MAX_ENTITIES ? m_Entities[static_cast<size_t>(index)].m_pNetworkable
+													   : nullptr;
+}
+
+void CSnapshotReader::ReleaseAll()
+{
+	for (int i = 0; i < SNAPSHOT_MAX_ENTITIES; ++i)
+		Release(i);
+	m_nLastTick = -1;
+}
+
+void CSnapshotReader::Release(int index)
+{
+	ClientEntity &entity = m_Entities[static_cast<size_t>(index)];
+	IClientNetworkable *pNetworkable = entity.m_pNetworkable;
+	entity = ClientEntity();
+	m_Known[static_cast<size_t>(index)] = KnownEntity();
+	if (pNetworkable)
+		pNetworkable->Release();
+}
+
+SnapshotReadResult CSnapshotReader::ReadPacket(const uint8_t *pData, int nBytes, int nBits)
+{
+	ParsedSnapshot parsed;
+	std::string reason;
+	if (!ParseSnapshot(m_Classes, m_Known, pData, nBytes, nBits, parsed, reason))
+	{
+		Warning("net: snapshot refused: %s\n", reason.c_str());
+		return SNAPSHOT_REFUSED;
+	}
+	if (parsed.m_nTick <= m_nLastTick)
+		return SNAPSHOT_STALE;
+	if (!parsed.m_bFullUpdate && (m_nLastTick < 0 || parsed.m_nFromTick > m_nLastTick))
+	{
+		Warning("net: snapshot refused: delta from tick %d, which the client does not hold\n", parsed.m_nFromTick);
+		return SNAPSHOT_REFUSED;
+	}
+	Apply({parsed, pData, nBytes, nBits});
+	m_nLastTick = parsed.m_nTick;
+	return SNAPSHOT_APPLIED;
+}
+
+void CSnapshotReader::Apply(const Packet &packet)
+{
+	const ParsedSnapshot &parsed = packet.m_Parsed;
+	if (parsed.m_bFullUpdate)
+	{
+		// Entities the full update does not enter as they are held are gone.
+		std::vector<bool> bKept(SNAPSHOT_MAX_ENTITIES, false);
+		for (const ParsedRecord &record : parsed.m_Records)
+		{
+			const KnownEntity &known = m_Known[static_cast<size_t>(record.m_iIndex)];
+			if (record.m_Op == SNAPSHOT_ENTER && known.m_iSerial == record.m_iSerial && known.m_iClass == record.m_iClass)
+				bKept[static_cast<size_t>(record.m_iIndex)] = true;
+		}
+		for (int i = 0; i < SNAPSHOT_MAX_ENTITIES; ++i)
+		{
+			if (!bKept[static_cast<size_t>(i)])
+				Release(i);
+		}
+	}
+	for (const ParsedRecord &record : parsed.m_Records)
+	{
+		const size_t index = static_cast<size_t>(record.m_iIndex);
+		bool bHeld = m_Known[index].m_iClass >= 0 && m_Known[index].m_iSerial == record.m_iSerial;
+		ClientEntity &entity = m_Entities[index];
+		switch (record.m_Op)
+		{
+		case SNAPSHOT_ENTER:
+			Enter(record, packet);
+			break;
+		case SNAPSHOT_UPDATE:
+			Update(record, packet);
+			break;
+		case SNAPSHOT_LEAVE:
+			if (bHeld && entity.m_pNetworkable && !entity.m_bDormant)
+			{
+				entity.m_bDormant = true;
+				entity.m_pNetworkable->NotifyShouldTransmit(SHOULDTRANSMIT_END);
+			}
+			break;
+		case SNAPSHOT_DELETE:
+			if (bHeld)
+				Release(record.m_iIndex);
+			break;
+		}
+	}
+}
+
+void CSnapshotReader::Enter(const ParsedRecord &record, const Packet &packet)
+{
+	const size_t index = static_cast<size_t>(record.m_iIndex);
+	KnownEntity &known = m_Known[index];
+	if (known.m_iSerial == record.m_iSerial && known.m_iClass == record.m_iClass && m_Entities[index].m_pNetworkable)
+	{
+		Update(record, packet);
+		return;
+	}
+	Release(record.m_iIndex);
+	known = {record.m_iSerial, record.m_iClass};
+	const ClientClassRegistration *pClientClass = m_Classes.Class(record.m_iClass).m_pClientClass;
+	IClientNetworkable *pNetworkable = pClientClass && pClientClass->m_pCreateFn
+										   ? pClientClass->m_pCreateFn(record.m_iIndex, record.m_iSerial)
+										   : nullptr;
+	if (!pNetworkable)
+		return;
+	m_Entities[index].m_pNetworkable = pNetworkable;
+	pNetworkable->PreDataUpdate(DATA_UPDATE_CREATED);
+	StoreValues(record, packet, *pNetworkable);
+	pNetworkable->PostDataUpdate(DATA_UPDATE_CREATED);
+	pNetworkable->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+}
+
+void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
+{
+	ClientEntity &entity = m_Entities[static_cast<size_t>(record.m_iIndex)];
+	IClientNetworkable *pNetworkable = entity.m_pNetworkable;
+	if (!pNetworkable)
+		return;
+	pNetworkable->PreDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	StoreValues(record, packet, *pNetworkable);
+	pNetworkable->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	if (entity.m_bDormant)
+	{
+		entity.m_bDormant = false;
+		pNetworkable->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+	}
+}
+
+void CSnapshotReader::StoreValues(const ParsedRecord &record, const Packet &packet,
+								  IClientNetworkable &networkable) const
+{
+	const NetClass &netClass = m_Classes.Class(record.m_iClass);
+	void *pBase = networkable.GetDataTableBasePtr();
+	if (!pBase)
+		return;
+	CBitReader reader("snapshot", packet.m_pData, packet.m_nBytes, packet.m_nBits);
+	for (int i = 0; i < record.m_nValues; ++i)
+	{
+		const ParsedValue &parsed = packet.m_Parsed.m_Values[static_cast<size_t>(record.m_iFirstValue + i)];
+		const RecvBinding &binding = netClass.m_Bindings[static_cast<size_t>(parsed.m_iEntry)];
+		if (!binding.m_pProp)
+			continue;
+		void *pObject = NestedObject(binding, pBase, record.m_iIndex);
+		if (!pObject)
+			continue;
+		const SendLayoutEntry &entry = netClass.m_pLayout->Entries()[static_cast<size_t>(parsed.m_iEntry)];
+		reader.Seek(parsed.m_iStartBit);
+		if (entry.m_pProp->m_PropKind != SENDPROP_ARRAY)
+		{
+			StoreValue(*binding.m_pProp, *entry.m_pProp, reader, pObject, MemberAddress(pObject, binding.m_pProp->m_nOffset));
+			continue;
+		}
+		int nLength = static_cast<int>(reader.ReadUnsignedBits(entry.m_pProp->GetNumArrayLengthBits()));
+		if (binding.m_pProp->m_ArrayLengthProxy)
+			binding.m_pProp->m_ArrayLengthProxy(pObject, record.m_iIndex, nLength);
+		for (int iElement = 0; iElement < nLength; ++iElement)
+		{
+			void *pOut = MemberAddress(pObject, binding.m_pElement->m_nOffset + iElement * binding.m_pProp->m_nElementStride);
+			StoreValue(*binding.m_pElement, *entry.m_pValueProp, reader, pObject, pOut);
+		}
+	}
+}

@@ -1,0 +1,71 @@
+// CSnapshotReader: the client side of the snapshot traffic. It checks a whole
+// packet before it touches an entity, then brings the client's entities to the
+// packet's tick: an entering entity is made through its client class (or, held
+// already, updated), and each entering or updated entity gets PreDataUpdate,
+// its values through the receive proxies at GetDataTableBasePtr, PostDataUpdate
+// and, when it starts being sent, NotifyShouldTransmit; a leaving entity is told
+// it is no longer sent; a deleted one is released.
+#pragma once
+
+#include "engine/net/snapshotparser.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IClientNetworkable;
+class CNetClassTable;
+
+enum SnapshotReadResult
+{
+	SNAPSHOT_APPLIED,
+	SNAPSHOT_STALE,	  // not newer than the snapshot held: ignored
+	SNAPSHOT_REFUSED, // not a packet the client can take: a full update must follow
+};
+
+class CSnapshotReader
+{
+public:
+	explicit CSnapshotReader(const CNetClassTable &classes);
+	// Releases every client entity it made.
+	~CSnapshotReader();
+	CSnapshotReader(const CSnapshotReader &) = delete;
+	CSnapshotReader &operator=(const CSnapshotReader &) = delete;
+
+	// A refused packet prints one line with its reason and changes nothing.
+	SnapshotReadResult ReadPacket(const uint8_t *pData, int nBytes, int nBits);
+	// The tick of the last packet applied; -1 before the first.
+	int LastTick() const { return m_nLastTick; }
+	// The client entity of a slot; null when none was made there.
+	IClientNetworkable *Networkable(int index) const;
+	const std::vector<KnownEntity> &Known() const { return m_Known; }
+	// Releases every client entity and forgets the snapshot held.
+	void ReleaseAll();
+
+private:
+	struct ClientEntity
+	{
+		IClientNetworkable *m_pNetworkable = nullptr;
+		bool m_bDormant = false;
+	};
+
+	// A checked packet with its bytes, to read the values from.
+	struct Packet
+	{
+		const ParsedSnapshot &m_Parsed;
+		const uint8_t *m_pData;
+		int m_nBytes;
+		int m_nBits;
+	};
+
+	void Apply(const Packet &packet);
+	void Enter(const ParsedRecord &record, const Packet &packet);
+	void Update(const ParsedRecord &record, const Packet &packet);
+	void StoreValues(const ParsedRecord &record, const Packet &packet, IClientNetworkable &networkable) const;
+	void Release(int index);
+
+	const CNetClassTable &m_Classes;
+	std::vector<KnownEntity> m_Known;
+	std::vector<ClientEntity> m_Entities;
+	int m_nLastTick = -1;
+};

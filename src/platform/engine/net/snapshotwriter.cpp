@@ -1,0 +1,200 @@
+#include "engine/net/snapshotwriter.h"
+
+#include "engine/net/netclasses.h"
+#include "ostrum1/network/bitbuf.h"
+
+#include <algorithm>
+
+namespace
+{
+// Snapshots kept for deltas; an acknowledgement older than these brings a full update.
+constexpr size_t MAX_SENT_SETS = 256;
+constexpr size_t FIRST_BUFFER_BYTES = 64 * 1024;
+// A packet never grows past this; what does not fit is left for a later packet.
+constexpr size_t MAX_BUFFER_BYTES = 64 * 1024 * 1024;
+
+uint64_t EntityKey(int index, int iClass, int serial)
+{
+	return static_cast<uint64_t>(index) << 32 | static_cast<uint64_t>(iClass) << 16 |
+		   static_cast<uint64_t>(serial & SNAPSHOT_SERIAL_MASK);
+}
+
+int KeyIndex(uint64_t key)
+{
+	return static_cast<int>(key >> 32);
+}
+
+int KeySerial(uint64_t key)
+{
+	return static_cast<int>(key & SNAPSHOT_SERIAL_MASK);
+}
+
+void WriteHeader(CBitWriter &writer, SnapshotOp op, int index, int serial)
+{
+	writer.WriteBit(1);
+	writer.WriteUnsignedBits(op, SNAPSHOT_OP_BITS);
+	writer.WriteUnsignedBits(static_cast<unsigned>(index), SNAPSHOT_INDEX_BITS);
+	writer.WriteUnsignedBits(static_cast<unsigned>(serial & SNAPSHOT_SERIAL_MASK), SNAPSHOT_SERIAL_BITS);
+}
+} // namespace
+
+CSnapshotWriter::CSnapshotWriter(const CNetClassTable &classes, int client)
+	: m_Classes(classes), m_nClient(client), m_Entities(SNAPSHOT_MAX_ENTITIES), m_Buffer(FIRST_BUFFER_BYTES)
+{
+}
+
+const CEncodedEntity *CSnapshotWriter::EncodedEntity(int index) const
+{
+	if (index < 0 || index >= SNAPSHOT_MAX_ENTITIES || m_Entities[static_cast<size_t>(index)].m_iClass < 0)
+		return nullptr;
+	return &m_Entities[static_cast<size_t>(index)].m_Values;
+}
+
+void CSnapshotWriter::Acknowledge(int tick)
+{
+	if (tick <= m_nAckedTick)
+		return;
+	m_nAckedTick = tick;
+	while (!m_Sent.empty() && m_Sent.front().m_nTick < tick)
+		m_Sent.pop_front();
+}
+
+const CSnapshotWriter::SentSet *CSnapshotWriter::FindSent(int tick) const
+{
+	for (const SentSet &sent : m_Sent)
+	{
+		if (sent.m_nTick == tick)
+			return &sent;
+	}
+	return nullptr;
+}
+
+void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &sources, std::vector<uint8_t> &packet,
+								  int &nBits, bool &bFullUpdate)
+{
+	// Encode this tick's values of every entity sent; an entity new in its slot starts afresh.
+	SentSet now{tick, {}};
+	m_LiveKeys.assign(SNAPSHOT_MAX_ENTITIES, 0);
+	for (const SnapshotSource &source : sources)
+	{
+		int iClass = m_Classes.FindClassID(source.m_pClass);
+		if (iClass < 0 || source.m_iIndex < 0 || source.m_iIndex >= SNAPSHOT_MAX_ENTITIES)
+			continue;
+		uint64_t key = EntityKey(source.m_iIndex, iClass, source.m_iSerial);
+		m_LiveKeys[static_cast<size_t>(source.m_iIndex)] = key;
+		if (!source.m_bTransmit)
+			continue;
+		EntityState &state = m_Entities[static_cast<size_t>(source.m_iIndex)];
+		int serial = source.m_iSerial & SNAPSHOT_SERIAL_MASK;
+		bool bNew = state.m_iSerial != serial || state.m_iClass != iClass;
+		state.m_iSerial = serial;
+		state.m_iClass = iClass;
+		state.m_Values.Encode(*m_Classes.Class(iClass).m_pLayout, source.m_pObject, m_nClient, tick, bNew);
+		now.m_Entities.push_back(key);
+	}
+	std::sort(now.m_Entities.begin(), now.m_Entities.end());
+
+	const SentSet *pFrom = m_bFullUpdateRequested ? nullptr : FindSent(m_nAckedTick);
+	bFullUpdate = pFrom == nullptr;
+	for (;;)
+	{
+		CBitWriter writer("snapshot", m_Buffer.data(), static_cast<int>(m_Buffer.size()));
+		writer.SetAssertOnOverflow(false);
+		bool bWritten = WriteBody(now, pFrom, writer);
+		if (bWritten || m_Buffer.size() >= MAX_BUFFER_BYTES)
+		{
+			nBits = bWritten ? writer.GetNumBitsWritten() : 0;
+			packet.assign(m_Buffer.begin(), m_Buffer.begin() + (nBits + 7) / 8);
+			break;
+		}
+		m_Buffer.resize(m_Buffer.size() * 2);
+	}
+	m_bFullUpdateRequested = false;
+	m_Sent.push_back(std::move(now));
+	if (m_Sent.size() > MAX_SENT_SETS)
+		m_Sent.pop_front();
+}
+
+bool CSnapshotWriter::WriteBody(const SentSet &now, const SentSet *pFrom, CBitWriter &writer) const
+{
+	writer.WriteUnsignedBits(static_cast<unsigned>(now.m_nTick), SNAPSHOT_TICK_BITS);
+	writer.WriteBit(pFrom == nullptr);
+	if (!pFrom)
+	{
+		for (uint64_t key : now.m_Entities)
+			WriteEnter(KeyIndex(key), writer);
+		writer.WriteBit(0);
+		return !writer.IsOverflowed();
+	}
+
+	writer.WriteUnsignedBits(static_cast<unsigned>(pFrom->m_nTick), SNAPSHOT_TICK_BITS);
+	const std::vector<uint64_t> &before = pFrom->m_Entities;
+	const std::vector<uint64_t> &after = now.m_Entities;
+	size_t i = 0;
+	size_t j = 0;
+	while (i < before.size() || j < after.size())
+	{
+		int iBefore = i < before.size() ? KeyIndex(before[i]) : SNAPSHOT_MAX_ENTITIES;
+		int iAfter = j < after.size() ? KeyIndex(after[j]) : SNAPSHOT_MAX_ENTITIES;
+		if (iBefore < iAfter)
+		{
+			// No longer sent: still there (the same entity), or gone.
+			bool bLive = m_LiveKeys[static_cast<size_t>(iBefore)] == before[i];
+			WriteHeader(writer, bLive ? SNAPSHOT_LEAVE : SNAPSHOT_DELETE, iBefore, KeySerial(before[i]));
+			++i;
+		}
+		else if (iAfter < iBefore)
+		{
+			WriteEnter(iAfter, writer);
+			++j;
+		}
+		else
+		{
+			if (before[i] != after[j])
+			{
+				WriteHeader(writer, SNAPSHOT_DELETE, iBefore, KeySerial(before[i]));
+				WriteEnter(iAfter, writer);
+			}
+			else
+			{
+				const EntityState &state = m_Entities[static_cast<size_t>(iAfter)];
+				const std::vector<EncodedEntry> &entries = state.m_Values.Entries();
+				bool bChanged = std::any_of(entries.begin(), entries.end(), [pFrom](const EncodedEntry &entry)
+											{ return entry.m_nBits >= 0 && entry.m_nChangeTick > pFrom->m_nTick; });
+				if (bChanged)
+				{
+					WriteHeader(writer, SNAPSHOT_UPDATE, iAfter, state.m_iSerial);
+					WriteValues(state, pFrom->m_nTick, writer);
+				}
+			}
+			++i;
+			++j;
+		}
+	}
+	writer.WriteBit(0);
+	return !writer.IsOverflowed();
+}
+
+void CSnapshotWriter::WriteEnter(int index, CBitWriter &writer) const
+{
+	const EntityState &state = m_Entities[static_cast<size_t>(index)];
+	WriteHeader(writer, SNAPSHOT_ENTER, index, state.m_iSerial);
+	writer.WriteUnsignedBits(static_cast<unsigned>(state.m_iClass), m_Classes.ClassIDBits());
+	WriteValues(state, -1, writer);
+}
+
+void CSnapshotWriter::WriteValues(const EntityState &state, int nSinceTick, CBitWriter &writer) const
+{
+	const CSendTableLayout &layout = *m_Classes.Class(state.m_iClass).m_pLayout;
+	const std::vector<EncodedEntry> &entries = state.m_Values.Entries();
+	for (size_t i = 0; i < entries.size(); ++i)
+	{
+		const EncodedEntry &entry = entries[i];
+		if (entry.m_nBits < 0 || entry.m_nChangeTick <= nSinceTick)
+			continue;
+		writer.WriteBit(1);
+		writer.WriteUnsignedBits(static_cast<unsigned>(i), layout.IndexBits());
+		writer.WriteRawBits(state.m_Values.Bits(entry), entry.m_nBits);
+	}
+	writer.WriteBit(0);
+}
