@@ -2,6 +2,7 @@
 // hooks and the order of each client frame's calls.
 #include "hostprocessfixture.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace
@@ -77,6 +78,35 @@ TEST_F(ClientHostTest, EveryClientFrameRunsItsStagesInOrder)
 		ASSERT_FALSE(calls.empty());
 		EXPECT_EQ(calls.front().rfind("CreateMove(", 0), 0u) << "a command is made before the stages";
 	}
+}
+
+// The sample level's movers followed through a late and lossy network: the
+// host's check of every packet finds no value off, lost packets bring full
+// updates, and every frame keeps its order with the snapshot inside it.
+TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
+{
+	testsupport::ProcessResult result =
+		Host({"-game", VANTIRA_GAME_DIR, "-netdelay", "3", "-netloss", "10", "+net_verify", "1", "+client_trace", "1",
+			  "+map", "net_demo", "-ticks", "300", "+net_stats"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	EXPECT_NE(out.find("Client started"), std::string::npos) << out;
+	EXPECT_NE(out.find("net_verify: 0 mismatches\n"), std::string::npos) << out;
+	const size_t stats = out.find("net: ");
+	ASSERT_NE(stats, std::string::npos) << out;
+	long long packets = 0, bytes = 0, fullUpdates = 0;
+	ASSERT_EQ(sscanf(out.c_str() + stats, "net: %lld packets, %lld bytes, %lld full updates", &packets, &bytes,
+					 &fullUpdates),
+			  3)
+		<< out.substr(stats, 200);
+	EXPECT_EQ(packets, 300);
+	EXPECT_GT(fullUpdates, 0);
+	const auto frames = TracedFrames(out);
+	ASSERT_EQ(frames.size(), 300u);
+	std::vector<std::string> order = FRAME_ORDER;
+	order.insert(order.begin() + 2, "Snapshot");
+	for (const auto &calls : frames)
+		ASSERT_EQ(Kept(calls, order), order) << result.m_Output.substr(0, 4000);
 }
 
 TEST_F(ClientHostTest, TheClientFrameTimeSetsFramesAndCommandsPerTick)

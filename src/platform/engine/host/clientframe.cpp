@@ -6,8 +6,9 @@
 #include "engine/net/snapshotchannel.h"
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineclient.h"
-#include "engine/services/enginetraceclient.h"
+#include "engine/services/enginetrace.h"
 #include "engine/services/keybindings.h"
+#include "engine/services/standincalls.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/icliententitylist.h"
@@ -105,6 +106,9 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 									m_bTrace = atoi(args.Arg(1)) != 0;
 							});
 	m_NetWatch.RegisterCommands(console);
+	console.RegisterCommand("standin_log",
+							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
+							[](const CCommandArgs &) { StandInCalls().Print(); });
 	m_flFrameTime = FrameTimeOfCommandLine(m_Globals.m_flIntervalPerTick);
 }
 

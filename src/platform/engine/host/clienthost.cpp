@@ -8,7 +8,7 @@
 #include "engine/services/guilocalize.h"
 #include "engine/services/guischemes.h"
 #include "engine/services/materialsystem.h"
-#include "engine/services/modelinfoclient.h"
+#include "engine/services/modelinfo.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
@@ -32,10 +32,13 @@ CClientHost::CClientHost() : m_pFrame(std::make_unique<CClientFrame>(m_Globals))
 
 CClientHost::~CClientHost()
 {
-	// The services must not reach the file system once it is gone.
+	// The services must not reach the file system, the console or this host once they are gone.
+	EngineClient().SetConsole(nullptr);
+	EngineClient().SetCommandForwarder(nullptr);
+	EngineClient().SetKeyHandler(nullptr);
 	g_FileSystemFactory = nullptr;
 	MaterialSystem().SetFileSystem(nullptr);
-	ModelInfoClient().SetFileSystem(nullptr);
+	ModelInfo().SetFileSystem(nullptr);
 	GuiSchemes().SetFileSystem(nullptr);
 	GuiLocalize().SetFileSystem(nullptr);
 }
@@ -47,7 +50,7 @@ void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSy
 		fileSystemFactory ? static_cast<IQFileSystem *>(fileSystemFactory(QFILESYSTEM_INTERFACE_VERSION, nullptr))
 						  : nullptr;
 	MaterialSystem().SetFileSystem(pFileSystem);
-	ModelInfoClient().SetFileSystem(pFileSystem);
+	ModelInfo().SetFileSystem(pFileSystem);
 	GuiSchemes().SetFileSystem(pFileSystem);
 	GuiLocalize().SetFileSystem(pFileSystem);
 	m_Globals.m_nMaxClients = nMaxClients;
@@ -104,7 +107,7 @@ void CClientHost::LeaveLevel()
 		return;
 	m_bInLevel = false;
 	m_pFrame->LeaveLevel();
-	ModelInfoClient().ClearImages();
+	ModelInfo().ClearImages();
 }
 
 void CClientHost::AfterServerTick(const CGlobalVars &serverGlobals)

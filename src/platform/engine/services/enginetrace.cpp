@@ -24,7 +24,36 @@ const TraceEntitySide_t SERVER_TRACE_SIDE = {
 	},
 };
 
+const TraceEntitySide_t NO_CLIENT_TRACE_SIDE = {
+	PARTLIST_CLIENT_SOLID,
+	[](IHandleEntity *) -> ICollideable * { return nullptr; },
+	[](IHandleEntity *) -> CBaseEntity * { return nullptr; },
+	[]() -> CBaseEntity * { return nullptr; },
+};
+
 EXPOSE_SINGLE_INTERFACE(CEngineTrace, IEngineTraceServer, ENGINETRACESERVER_INTERFACE_VERSION);
+
+namespace
+{
+CEngineTraceClient g_EngineTraceClient;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineTraceClient, IEngineTraceClient, ENGINETRACECLIENT_INTERFACE_VERSION,
+								  g_EngineTraceClient);
+
+CEngineTraceClient::CEngineTraceClient() : CEngineTrace(m_ClientSide), m_ClientSide(NO_CLIENT_TRACE_SIDE)
+{
+}
+
+void CEngineTraceClient::ClearEntitySide()
+{
+	m_ClientSide = NO_CLIENT_TRACE_SIDE;
+}
+
+CEngineTraceClient &EngineTraceClient()
+{
+	return g_EngineTraceClient;
+}
 
 namespace
 {
