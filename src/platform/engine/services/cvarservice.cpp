@@ -219,20 +219,28 @@ void CCvarService::RunCommand(ConCommand &command, const CCommandArgs &args)
 	RunWithArgs(args, [&command] { command.Dispatch(); });
 }
 
-void CCvarService::SetVariable(ConCommandBase &first, const CCommandArgs &args)
+void CCvarService::SetVariable(const ConCommandBase &first, const CCommandArgs &args)
 {
 	if (RefusedAsCheat(first))
 		return;
 	// Both game libraries may define a variable of one name: the server's entry
-	// takes the value (the client's copy of a shared value follows it).
-	ConVar *pTarget = static_cast<ConVar *>(&first);
+	// takes the value (the client's copy of a shared value follows it). Copies
+	// that are no library's all take it.
+	const char *pszValue = ValueOf(args);
+	std::vector<ConVar *> copies;
+	ConVar *pServerCopy = nullptr;
 	for (ConCommandBase *pEntry = m_pCommands; pEntry; pEntry = pEntry->GetNextEntry())
 	{
-		if (!pEntry->IsCommand() && pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY) &&
-			Q_stricmp(pEntry->GetName(), first.GetName()) == 0)
-			pTarget = static_cast<ConVar *>(pEntry);
+		if (pEntry->IsCommand() || Q_stricmp(pEntry->GetName(), first.GetName()) != 0)
+			continue;
+		copies.push_back(static_cast<ConVar *>(pEntry));
+		if (pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY))
+			pServerCopy = copies.back();
 	}
-	pTarget->SetValueString(ValueOf(args));
+	if (pServerCopy)
+		copies.assign(1, pServerCopy);
+	for (ConVar *pCopy : copies)
+		pCopy->SetValueString(pszValue);
 }
 
 void CCvarService::HoldValue(const CCommandArgs &args)

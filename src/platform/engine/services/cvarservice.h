@@ -80,7 +80,7 @@ private:
 	template <typename Predicate> void UnlinkWhere(Predicate shouldUnlink);
 	bool RefusedAsCheat(const ConCommandBase &entry) const;
 	void RunCommand(ConCommand &command, const CCommandArgs &args);
-	void SetVariable(ConCommandBase &first, const CCommandArgs &args);
+	void SetVariable(const ConCommandBase &first, const CCommandArgs &args);
 	void HoldValue(const CCommandArgs &args);
 
 	struct CaseInsensitiveLess
