@@ -307,3 +307,27 @@ TEST_F(SnapshotChannelTest, DelayAndLossKeepTheClientInStepWithTheServer)
 	EXPECT_GT(stats.m_nDelivered, 100);
 	EXPECT_EQ(channel.Mismatches(), 0);
 }
+
+TEST(SnapshotLayout, AnExcludedPropertyOfABaseTableIsNotSent)
+{
+	struct Object
+	{
+		int m_nKept;
+		int m_nDropped;
+	};
+	static SendPropTable s_Base;
+	static SendPropTable s_Derived;
+	static SendProp s_BaseProps[] = {
+		MakeSendPropInt("m_nKept", offsetof(Object, m_nKept), 4, 8),
+		MakeSendPropInt("m_nDropped", offsetof(Object, m_nDropped), 4, 8),
+	};
+	static SendProp s_DerivedProps[] = {
+		MakeSendPropDataTable("baseclass", 0, &s_Base),
+		MakeSendPropExclude("DT_Base", "m_nDropped"),
+	};
+	s_Base.Construct(s_BaseProps, 2, "DT_Base");
+	s_Derived.Construct(s_DerivedProps, 2, "DT_Derived");
+	CSendTableLayout layout(s_Derived);
+	ASSERT_EQ(layout.Entries().size(), 1u);
+	EXPECT_EQ(layout.Entries()[0].m_Path, "baseclass.m_nKept");
+}

@@ -4,18 +4,12 @@
 #include "ostrum1/network/sendtablewalker.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
 constexpr int WORD_BITS = 32;
 // Room for the largest entity: strings and arrays of a few hundred elements.
 constexpr size_t SCRATCH_WORDS = 64 * 1024;
-
-int WordsOf(int nBits)
-{
-	return (nBits + WORD_BITS - 1) / WORD_BITS;
-}
 
 // Writes each entry's values into its own word-aligned region of a scratch buffer.
 class CEntryWriter final : public ISendValueVisitor
@@ -42,7 +36,7 @@ public:
 
 	void VisitValue(const SendProp &prop, int, const NetValue &value) override
 	{
-		int iEntry = m_Layout.Find(m_Owners.empty() ? nullptr : m_Owners.back(), &prop);
+		int iEntry = FindEntry(m_Owners.empty() ? nullptr : m_Owners.back(), &prop);
 		if (iEntry < 0)
 			return;
 		if (iEntry != m_iCurrent)
@@ -73,6 +67,21 @@ public:
 	}
 
 private:
+	// Values come in layout order: the entry after the last one found is tried first.
+	int FindEntry(const SendProp *pOwner, const SendProp *pProp)
+	{
+		if (m_iCurrent >= 0 && pProp == Entry().m_pProp && pOwner == Entry().m_pOwner)
+			return m_iCurrent;
+		size_t iNext = static_cast<size_t>(m_iLastFound + 1);
+		const std::vector<SendLayoutEntry> &entries = m_Layout.Entries();
+		if (iNext < entries.size() && entries[iNext].m_pProp == pProp && entries[iNext].m_pOwner == pOwner)
+			return m_iLastFound = static_cast<int>(iNext);
+		int iFound = m_Layout.Find(pOwner, pProp);
+		if (iFound >= 0)
+			m_iLastFound = iFound;
+		return iFound;
+	}
+
 	const SendLayoutEntry &Entry() const { return m_Layout.Entries()[static_cast<size_t>(m_iCurrent)]; }
 
 	void Start(int iEntry)
@@ -99,7 +108,7 @@ private:
 		entry.m_iWord = static_cast<uint32_t>(m_iStartBit / WORD_BITS);
 		entry.m_nBits = iEnd - m_iStartBit;
 		// The next entry starts on a word of its own; the padding is zero.
-		int nPad = WordsOf(iEnd) * WORD_BITS - iEnd;
+		int nPad = EncodedWords(iEnd) * WORD_BITS - iEnd;
 		if (nPad)
 			m_Writer.WriteUnsignedBits(0, nPad);
 		m_iCurrent = -1;
@@ -112,13 +121,20 @@ private:
 	std::vector<const SendProp *> m_Owners;
 	std::vector<const SendProp *> m_EnteredOwners;
 	int m_iCurrent = -1;
+	int m_iLastFound = -1;
 	int m_iStartBit = 0;
 	int m_nElements = 0;
 };
 
+// Most entries take a word or two: a loop beats a call to memcmp.
 bool SameBits(const uint32_t *pA, const uint32_t *pB, int nBits)
 {
-	return memcmp(pA, pB, static_cast<size_t>(WordsOf(nBits)) * sizeof(uint32_t)) == 0;
+	for (int i = 0, n = EncodedWords(nBits); i < n; ++i)
+	{
+		if (pA[i] != pB[i])
+			return false;
+	}
+	return true;
 }
 } // namespace
 
@@ -135,7 +151,7 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	{
 		for (EncodedEntry &entry : s_Entries)
 		{
-			if (entry.m_nBits >= 0 && (entry.m_iWord + static_cast<uint32_t>(WordsOf(entry.m_nBits))) >= SCRATCH_WORDS)
+			if (entry.m_nBits >= 0 && (entry.m_iWord + static_cast<uint32_t>(EncodedWords(entry.m_nBits))) >= SCRATCH_WORDS)
 				entry.m_nBits = -1;
 		}
 	}
@@ -158,7 +174,7 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	for (const EncodedEntry &entry : s_Entries)
 	{
 		if (entry.m_nBits >= 0)
-			nWords = std::max(nWords, static_cast<size_t>(entry.m_iWord) + static_cast<size_t>(WordsOf(entry.m_nBits)));
+			nWords = std::max(nWords, static_cast<size_t>(entry.m_iWord) + static_cast<size_t>(EncodedWords(entry.m_nBits)));
 	}
 	m_Words.assign(s_Scratch.begin(), s_Scratch.begin() + static_cast<ptrdiff_t>(nWords));
 	m_Entries.swap(s_Entries);

@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+// The 32-bit words an entry of nBits takes.
+inline int EncodedWords(int nBits)
+{
+	return (nBits + 31) / 32;
+}
+
 struct EncodedEntry
 {
 	uint32_t m_iWord = 0; // first word of the entry's bits

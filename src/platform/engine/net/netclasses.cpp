@@ -65,6 +65,7 @@ CNetClassTable::CNetClassTable(const ClassTableRegistration *pServerClasses,
 		netClass.m_Bindings.resize(netClass.m_pLayout->Entries().size());
 		if (pClientClasses)
 			PairClass(netClass, pClientClasses);
+		m_ClassIDs.emplace(pClass, static_cast<int>(m_Classes.size()));
 		m_Classes.push_back(std::move(netClass));
 	}
 	m_nClassIDBits = std::max(1, static_cast<int>(std::bit_width(m_Classes.size())));
@@ -72,12 +73,8 @@ CNetClassTable::CNetClassTable(const ClassTableRegistration *pServerClasses,
 
 int CNetClassTable::FindClassID(const ClassTableRegistration *pServerClass) const
 {
-	for (size_t i = 0; i < m_Classes.size(); ++i)
-	{
-		if (m_Classes[i].m_pServerClass == pServerClass)
-			return static_cast<int>(i);
-	}
-	return -1;
+	auto it = m_ClassIDs.find(pServerClass);
+	return it == m_ClassIDs.end() ? -1 : it->second;
 }
 
 void CNetClassTable::Report(const std::string &message)

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ClassTableRegistration;
@@ -57,6 +58,7 @@ private:
 	void Report(const std::string &message);
 
 	std::vector<NetClass> m_Classes;
+	std::unordered_map<const ClassTableRegistration *, int> m_ClassIDs;
 	std::vector<std::string> m_Mismatches;
 	int m_nClassIDBits = 1;
 };

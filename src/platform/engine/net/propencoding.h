@@ -33,7 +33,8 @@ struct NetReadValue
 	int m_nInt = 0;
 	float m_vecFloats[3] = {0.0f, 0.0f, 0.0f};
 	int m_nStringLength = 0;
-	char m_szString[NET_MAX_STRING_LENGTH + 1] = {};
+	// Terminated after the text; only a string value writes it.
+	char m_szString[NET_MAX_STRING_LENGTH + 1];
 };
 
 // Reads a value of prop (not an array); false when the bits run out.

@@ -72,7 +72,10 @@ bool ParseValues(const NetClass &netClass, CBitReader &reader, ParsedSnapshot &o
 bool ParseSnapshot(const CNetClassTable &classes, const std::vector<KnownEntity> &known, const uint8_t *pData,
 				   int nBytes, int nBits, ParsedSnapshot &out, std::string &reason)
 {
-	out = ParsedSnapshot();
+	// The caller's record keeps its capacity from packet to packet.
+	out.m_Records.clear();
+	out.m_Values.clear();
+	out.m_nFromTick = -1;
 	CBitReader reader("snapshot", pData, nBytes, nBits);
 	out.m_nTick = static_cast<int>(reader.ReadUnsignedBits(SNAPSHOT_TICK_BITS));
 	out.m_bFullUpdate = reader.ReadBit() != 0;

@@ -45,7 +45,7 @@ void StoreValue(const RecvPropDesc &prop, const SendProp &sendProp, CBitReader &
 	value.m_nInt = read.m_nInt;
 	value.m_flFloat = read.m_vecFloats[0];
 	std::copy(std::begin(read.m_vecFloats), std::end(read.m_vecFloats), std::begin(value.m_vecVector));
-	value.m_pszString = read.m_szString;
+	value.m_pszString = sendProp.m_PropKind == SENDPROP_STRING ? read.m_szString : nullptr;
 	if (prop.m_ValueProxy)
 		prop.m_ValueProxy(&value, pObject, pOut);
 }
@@ -86,7 +86,7 @@ void CSnapshotReader::Release(int index)
 
 SnapshotReadResult CSnapshotReader::ReadPacket(const uint8_t *pData, int nBytes, int nBits)
 {
-	ParsedSnapshot parsed;
+	ParsedSnapshot &parsed = m_Parsed;
 	std::string reason;
 	if (!ParseSnapshot(m_Classes, m_Known, pData, nBytes, nBits, parsed, reason))
 	{

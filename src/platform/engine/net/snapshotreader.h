@@ -68,4 +68,5 @@ private:
 	std::vector<KnownEntity> m_Known;
 	std::vector<ClientEntity> m_Entities;
 	int m_nLastTick = -1;
+	ParsedSnapshot m_Parsed; // the packet being read, kept for its capacity
 };

@@ -5,16 +5,6 @@
 
 #include <cstring>
 
-namespace
-{
-constexpr int WORD_BITS = 32;
-
-size_t WordsOf(int nBits)
-{
-	return static_cast<size_t>((nBits + WORD_BITS - 1) / WORD_BITS);
-}
-} // namespace
-
 CSnapshotVerifier::CSnapshotVerifier(const CNetClassTable &classes)
 	: m_Classes(classes), m_Known(SNAPSHOT_MAX_ENTITIES), m_Mirror(SNAPSHOT_MAX_ENTITIES)
 {
@@ -22,7 +12,7 @@ CSnapshotVerifier::CSnapshotVerifier(const CNetClassTable &classes)
 
 int CSnapshotVerifier::Check(const uint8_t *pData, int nBytes, int nBits, const SnapshotExpectation *pExpected)
 {
-	ParsedSnapshot parsed;
+	ParsedSnapshot &parsed = m_Parsed;
 	std::string reason;
 	if (!ParseSnapshot(m_Classes, m_Known, pData, nBytes, nBits, parsed, reason))
 		return 0;
@@ -54,7 +44,7 @@ int CSnapshotVerifier::Check(const uint8_t *pData, int nBytes, int nBits, const 
 		{
 			const ParsedValue &value = parsed.m_Values[static_cast<size_t>(record.m_iFirstValue + i)];
 			std::vector<uint32_t> &bits = mirror.m_Bits[static_cast<size_t>(value.m_iEntry)];
-			bits.assign(WordsOf(value.m_nBits), 0);
+			bits.assign(static_cast<size_t>(EncodedWords(value.m_nBits)), 0);
 			reader.Seek(value.m_iStartBit);
 			reader.ReadRawBits(bits.data(), value.m_nBits);
 			mirror.m_nBits[static_cast<size_t>(value.m_iEntry)] = value.m_nBits;
@@ -76,7 +66,7 @@ int CSnapshotVerifier::Check(const uint8_t *pData, int nBytes, int nBits, const 
 				continue;
 			bool bSame = bHeld && i < mirror.m_nBits.size() && mirror.m_nBits[i] == entries[i].m_nBits &&
 						 memcmp(mirror.m_Bits[i].data(), entity.m_Values.Bits(entries[i]),
-								WordsOf(entries[i].m_nBits) * sizeof(uint32_t)) == 0;
+								static_cast<size_t>(EncodedWords(entries[i].m_nBits)) * sizeof(uint32_t)) == 0;
 			nMismatches += bSame ? 0 : 1;
 		}
 	}

@@ -49,4 +49,5 @@ private:
 	std::vector<KnownEntity> m_Known;
 	std::vector<MirrorEntity> m_Mirror;
 	bool m_bSynced = false;
+	ParsedSnapshot m_Parsed; // the packet being checked, kept for its capacity
 };
