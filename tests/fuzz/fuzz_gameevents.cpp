@@ -1,11 +1,14 @@
 // Game event files are game data: any bytes must give definitions (or none) that
-// events can then be created from, fired and packed for the clients.
+// events can then be created from, fired, packed for the clients and unpacked
+// for the client's listeners; the same bytes as a packet are refused or read.
 #include "engine/services/gameeventmanager.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 {
@@ -24,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 			pEvent->SetString(key.m_Name.c_str(), text.substr(0, size % 64).c_str());
 		manager.FireEvent(pEvent);
 	}
-	manager.TakeClientQueue();
+	for (const QueuedGameEvent_t &queued : manager.TakeClientQueue())
+	{
+		if (!manager.DeliverToClient(queued))
+			__builtin_trap();
+	}
+	const std::vector<uint8_t> packet(pData, pData + std::min<size_t>(size, CGameEventManager::MAX_EVENT_BYTES));
+	manager.DeliverToClient({0, packet, static_cast<int>(packet.size() * 8)});
 	return 0;
 }

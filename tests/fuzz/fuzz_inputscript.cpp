@@ -1,11 +1,13 @@
 // Input files: any bytes read as an input file give steps within the format's
-// limits, and every step's command fits the wire format's buffer.
+// limits (the client library's lines too), and every step's command fits the
+// wire format's buffer.
 #include "engine/input/hostusercmd.h"
 #include "engine/input/inputscript.h"
 #include "engine/input/usercmdwriter.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,9 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	HostUserCmd previous;
 	for (const InputStep &step : ParseInputScript("fuzz", text))
 	{
-		nTicks += step.m_nTicks;
+		nTicks += step.m_nTicks + step.m_nFrames;
 		if (step.m_nTicks < 0 || step.m_nTicks > MAX_INPUT_LINE_TICKS || nTicks > MAX_INPUT_SCRIPT_TICKS ||
 			!std::isfinite(step.m_flForwardMove) || !std::isfinite(step.m_angView.y))
+			__builtin_trap();
+		if (step.m_nFrames < 0 || step.m_nFrames > MAX_INPUT_LINE_TICKS || std::abs(step.m_nMouseX) > MAX_MOUSE_MOVE ||
+			std::abs(step.m_nMouseY) > MAX_MOUSE_MOVE || step.m_nMouseButton < 0 || step.m_nMouseButton > MOUSE_BUTTONS)
 			__builtin_trap();
 		HostUserCmd command;
 		command.m_iCommandNumber = previous.m_iCommandNumber + 1;

@@ -1,5 +1,6 @@
 // The engine's global-variables blocks: CGlobalVarsBase, the part both game
-// libraries read (the client's block), and CGlobalVars, the server's block. The
+// libraries read (the client's block, with the save of either), and
+// CGlobalVars, the server's block. The
 // engine owns them and updates them every tick; the game writes a few fields.
 #pragma once
 
@@ -30,6 +31,8 @@ public:
 	// Where the client's render time lies between two ticks (0..1).
 	float m_flInterpolationAmount = 0.0f;
 	int m_nMaxClients = 1;
+	// The save being written or read, null otherwise.
+	CSaveGameData *m_pSaveData = nullptr;
 };
 
 class CGlobalVars : public CGlobalVarsBase
@@ -44,6 +47,4 @@ public:
 	bool m_bCoop = false;
 	bool m_bTeamplay = false;
 	int m_nMaxEntities = 0;
-	// The save being written or read, null otherwise.
-	CSaveGameData *m_pSaveData = nullptr;
 };

@@ -44,6 +44,9 @@ public:
 	virtual bool FireEvent(IGameEvent *pEvent) = 0;
 	// The same for the server-side listeners only.
 	virtual bool FireEventServerOnly(IGameEvent *pEvent) = 0;
+	// Hands an event the client library made to the client-side listeners only;
+	// false, with a warning, for an event no file defines. The event is freed.
+	virtual bool FireEventClientSide(IGameEvent *pEvent) = 0;
 
 protected:
 	~IGameEventManager() = default;

@@ -21,7 +21,15 @@ enum
 {
 	PARTLIST_SOLID = 0x1,	// solid server entities
 	PARTLIST_TRIGGER = 0x2,	// server triggers
-	PARTLIST_ENTITIES = 0x10 // every server entity the area queries may find
+	PARTLIST_ENTITIES = 0x10, // every server entity the area queries may find
+	// The client library's lists.
+	PARTLIST_CLIENT_SOLID = 0x4,
+	PARTLIST_CLIENT_TRIGGER = 0x8,
+	PARTLIST_STATIC_PROPS = 0x20,
+	PARTLIST_CLIENT_ENTITIES = 0x80,
+	// The lists the client suppresses while network data is applied.
+	PARTLIST_CLIENT_SUPPRESSED = PARTLIST_CLIENT_ENTITIES | PARTLIST_STATIC_PROPS | PARTLIST_CLIENT_TRIGGER |
+								 PARTLIST_CLIENT_SOLID
 };
 
 // What an enumerator answers for each element: go on, or end the query.
@@ -91,6 +99,11 @@ public:
 	virtual void RenderObjectsInPlayerLeafs(const Vector &mins, const Vector &maxs, float time) = 0;
 	virtual void RenderObjectsInBox(const Vector &mins, const Vector &maxs, float time) = 0;
 	virtual void RenderObjectsInSphere(const Vector &center, float radius, float time) = 0;
+
+	// While a list is suppressed, its elements keep their places for queries:
+	// their moves wait and take effect, the last one each, when it is lifted.
+	virtual void SuppressLists(SpatialPartitionListMask_t listMask, bool bSuppress) = 0;
+	virtual SpatialPartitionListMask_t GetSuppressedLists() const = 0;
 
 protected:
 	~ISpatialPartition() = default;

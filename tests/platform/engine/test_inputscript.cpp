@@ -101,6 +101,69 @@ TEST(InputScriptTest, BadLinesSayWhy)
 	}
 }
 
+TEST(InputScriptTest, ClientInputLinesReadAsTheirSteps)
+{
+	struct Case
+	{
+		const char *m_pszLine;
+		InputStepKind_t m_Kind;
+		const char *m_pszKey;
+		const char *m_pszCommand;
+		bool m_bDown;
+		int m_nX, m_nY, m_nButton, m_nFrames;
+	};
+	const Case cases[] = {
+		{"bind SPACE +jump", INPUTSTEP_BIND, "SPACE", "+jump", false, 0, 0, 0, 0},
+		{"bind w say hello there // a comment", INPUTSTEP_BIND, "w", "say hello there", false, 0, 0, 0, 0},
+		{"bind mouse1", INPUTSTEP_BIND, "mouse1", "", false, 0, 0, 0, 0},
+		{"key space down", INPUTSTEP_KEY, "space", "", true, 0, 0, 0, 0},
+		{"KEY a UP", INPUTSTEP_KEY, "a", "", false, 0, 0, 0, 0},
+		{"mouse_move -10000 25", INPUTSTEP_MOUSE_MOVE, "", "", false, -10000, 25, 0, 0},
+		{"mouse_button 5 down", INPUTSTEP_MOUSE_BUTTON, "", "", true, 0, 0, 5, 0},
+		{"wait 3", INPUTSTEP_WAIT, "", "", false, 0, 0, 0, 3},
+	};
+	for (const Case &c : cases)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		ASSERT_TRUE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine << ": " << reason;
+		EXPECT_EQ(step.m_Kind, c.m_Kind) << c.m_pszLine;
+		EXPECT_EQ(step.m_Key, c.m_pszKey) << c.m_pszLine;
+		EXPECT_EQ(step.m_Command, c.m_pszCommand) << c.m_pszLine;
+		EXPECT_EQ(step.m_bDown, c.m_bDown) << c.m_pszLine;
+		EXPECT_EQ(step.m_nMouseX, c.m_nX) << c.m_pszLine;
+		EXPECT_EQ(step.m_nMouseY, c.m_nY) << c.m_pszLine;
+		EXPECT_EQ(step.m_nMouseButton, c.m_nButton) << c.m_pszLine;
+		EXPECT_EQ(step.m_nFrames, c.m_nFrames) << c.m_pszLine;
+		EXPECT_EQ(step.m_nTicks, 0) << c.m_pszLine;
+	}
+	const struct
+	{
+		const char *m_pszLine;
+		const char *m_pszReason;
+	} bad[] = {
+		{"bind", "\"bind\" needs a key the engine knows"},
+		{"bind f13 +jump", "\"bind\" needs a key the engine knows"},
+		{"key space", "\"key\" needs a key the engine knows and \"down\" or \"up\""},
+		{"key space sideways", "\"key\" needs"},
+		{"mouse_move 1", "\"mouse_move\" needs two distances from -10000 to 10000"},
+		{"mouse_move 10001 0", "\"mouse_move\" needs two distances"},
+		{"mouse_button 0 down", "\"mouse_button\" needs a button from 1 to 5"},
+		{"mouse_button 6 up", "\"mouse_button\" needs a button"},
+		{"wait 0", "\"wait\" needs a number of frames from 1 to 100000"},
+		{"wait 2 3", "\"wait\" needs a number of frames"},
+	};
+	for (const auto &c : bad)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		EXPECT_FALSE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine;
+		EXPECT_EQ(reason.rfind(c.m_pszReason, 0), 0u) << c.m_pszLine << ": " << reason;
+	}
+}
+
 TEST(InputScriptTest, AFileSkipsItsBadLinesWithOneMessageEach)
 {
 	testsupport::CSpewCapture capture;

@@ -1,5 +1,6 @@
 #include "engine/host/enginehost.h"
 
+#include "engine/host/clientframe.h"
 #include "engine/host/gamefiles.h"
 #include "engine/host/runsummary.h"
 #include "engine/level/levelcommands.h"
@@ -54,11 +55,11 @@ CEngineHost::CEngineHost() : m_Console(HostCvarService()), m_Server("server.so")
 
 CEngineHost::~CEngineHost()
 {
-	// Snapshot traffic: its check's result, and the client's entities released while its library is loaded.
+	// Snapshot traffic: its check's result.
 	ReportSnapshotVerification();
-	HostSnapshotChannel().Unbind();
-	// The server frees its entities and stops while its library is still loaded.
-	m_ServerHost.StopServer();
+	// The libraries end while they are still loaded: the client first (its
+	// entities released), then the server, which frees its entities.
+	StopGame();
 	// The console must not keep entries of libraries about to be unloaded.
 	m_Console.Service().UnlinkFlagged(FCVAR_SERVER_LIBRARY | FCVAR_CLIENT_LIBRARY);
 }
@@ -77,7 +78,10 @@ int CEngineHost::Run()
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
 		return 1;
 	m_ServerHost.PrepareServices(m_Console);
-	m_ServerHost.StartServer(m_Server);
+	if (m_ServerHost.StartServer(m_Server))
+		StartClient();
+	else
+		Warning("Client not started: the server is not running\n");
 
 	// "+" commands written after -ticks or -seconds run once the ticks have run.
 	const int ticksIndex = CommandLine()->FindParm("-ticks");
@@ -218,9 +222,34 @@ void CEngineHost::FinishTimedRun()
 	summary.m_nEntities = EngineServer().EdictsInUse();
 	summary.m_nTicks = m_ServerHost.TicksRun();
 	summary.m_flFrameSeconds = m_ServerHost.FrameSeconds();
-	m_ServerHost.StopServer();
+	StopGame();
 	summary.m_nInputsFired = ReadInputsFired(FileSystem());
 	PrintRunSummary(summary);
+}
+
+void CEngineHost::StartClient()
+{
+	m_ClientHost.PrepareServices(m_Console, m_ServerHost.FileSystemFactory(), m_ServerHost.MaxClients());
+	if (!m_ClientHost.StartClient(m_Client))
+		return;
+	m_ClientHost.SetServer(m_ServerHost.ServerClients(), m_ServerHost.ServerEnts(), m_ServerHost.ServerClasses());
+	CServerHost::ClientHooks hooks;
+	hooks.m_OnLevelStarted = [this](const std::string &name, const CGlobalVars &globals) {
+		m_ClientHost.EnterLevel(name, globals);
+	};
+	hooks.m_OnLevelEnding = [this] { m_ClientHost.LeaveLevel(); };
+	hooks.m_OnTickRun = [this](const CGlobalVars &globals) { m_ClientHost.AfterServerTick(globals); };
+	hooks.m_ClientMakesCommands = [this] { return m_ClientHost.Frame().UserCmds().ClientMakesCommands(); };
+	hooks.m_ClientInput = [this](const InputStep &step) { m_ClientHost.Frame().QueueInput(step); };
+	hooks.m_ClientFrames = [this] { return m_ClientHost.Frame().FramesRun(); };
+	m_ServerHost.SetClientHooks(std::move(hooks));
+}
+
+void CEngineHost::StopGame()
+{
+	m_ClientHost.StopClient();
+	m_ServerHost.SetClientHooks({});
+	m_ServerHost.StopServer();
 }
 
 void CEngineHost::RunTypedCommands()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/console/hostconsole.h"
+#include "engine/host/clienthost.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/serverhost.h"
 
@@ -43,6 +44,10 @@ private:
 	bool RunTimed(const char *pszOption, long count);
 	// Stops the server, so that it writes its statistics, and prints the run's summary.
 	void FinishTimedRun();
+	// Starts the client library after the server and links it to the server's levels and ticks.
+	void StartClient();
+	// Ends the client library, then the server.
+	void StopGame();
 	void RunTypedCommands();
 
 	std::string m_BinDir;
@@ -53,5 +58,7 @@ private:
 	CServerHost m_ServerHost;
 	CGameModule m_Server;
 	CGameModule m_Client;
+	// Declared after the game libraries so that it ends the client before they unload.
+	CClientHost m_ClientHost;
 	int m_nExitCode = 0;
 };

@@ -18,6 +18,8 @@ class CFakeClients
 public:
 	// The server's interfaces; null while the server is not running.
 	void SetServer(IServerGameClients *pClients, IServerGameEnts *pEnts);
+	IServerGameClients *Server() const { return m_pClients; }
+	IServerGameEnts *Ents() const { return m_pEnts; }
 	// Registers the two commands; they need a running level.
 	void RegisterCommands(CHostConsole &console, std::function<bool()> isLevelRunning);
 

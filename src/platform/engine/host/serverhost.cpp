@@ -170,6 +170,14 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	inputHooks.m_IsLevelRunning = [this] { return m_bLevelRunning; };
 	inputHooks.m_RunTick = [this] { RunTick(); };
 	inputHooks.m_TickCount = [this] { return m_Globals.m_nTickCount; };
+	inputHooks.m_ClientMakesCommands = [this] {
+		return m_ClientHooks.m_ClientMakesCommands && m_ClientHooks.m_ClientMakesCommands();
+	};
+	inputHooks.m_ClientInput = [this](const InputStep &step) {
+		if (m_ClientHooks.m_ClientInput)
+			m_ClientHooks.m_ClientInput(step);
+	};
+	inputHooks.m_ClientFrames = [this] { return m_ClientHooks.m_ClientFrames ? m_ClientHooks.m_ClientFrames() : -1; };
 	m_InputPlayer.RegisterCommands(console, m_pFileSystem, std::move(inputHooks));
 	RegisterPlayerStateCommand(console);
 	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });
@@ -246,6 +254,23 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame, 
 	// A new level runs its first frame at once; a loaded one goes on where it was saved.
 	if (!bLoadGame || pChange)
 		RunFrame();
+	if (m_ClientHooks.m_OnLevelStarted)
+		m_ClientHooks.m_OnLevelStarted(m_LevelName, m_Globals);
+}
+
+IServerGameClients *CServerHost::ServerClients() const
+{
+	return m_pServer ? m_FakeClients.Server() : nullptr;
+}
+
+IServerGameEnts *CServerHost::ServerEnts() const
+{
+	return m_pServer ? m_FakeClients.Ents() : nullptr;
+}
+
+ClassTableRegistration *CServerHost::ServerClasses() const
+{
+	return m_pServer ? m_pServer->GetAllServerClasses() : nullptr;
 }
 
 bool CServerHost::SaveGame(const std::string &name)
@@ -373,6 +398,8 @@ void CServerHost::RunTick()
 	++m_Globals.m_nTickCount;
 	m_Globals.m_flCurTime = static_cast<float>(m_Globals.m_nTickCount * static_cast<double>(m_Globals.m_flIntervalPerTick));
 	RunFrame();
+	if (m_ClientHooks.m_OnTickRun)
+		m_ClientHooks.m_OnTickRun(m_Globals);
 }
 
 void CServerHost::RunFrame()
@@ -408,6 +435,8 @@ void CServerHost::EndLevel()
 {
 	if (!m_bLevelRunning)
 		return;
+	if (m_ClientHooks.m_OnLevelEnding)
+		m_ClientHooks.m_OnLevelEnding();
 	m_pServer->LevelShutdown();
 	NetworkStringTables().RemoveAllTables();
 	HostLevel().SetWorldEntity(nullptr);

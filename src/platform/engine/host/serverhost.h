@@ -12,6 +12,7 @@
 #include "interfaces/globalvars.h"
 #include "interfaces/savegamebuffer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ class CHostConsole;
 // "now" while it spawns is due in the first frame (tick 0 means not scheduled).
 constexpr int LEVEL_FIRST_TICK = 1;
 class IQFileSystem;
+class ClassTableRegistration;
+class IServerGameClients;
+class IServerGameEnts;
 class IServerGameDLL;
 
 class CServerHost
@@ -35,6 +39,8 @@ public:
 	// directory; false, with one line, when the module or its service is missing.
 	bool LoadFileSystem(const std::string &binDir, const std::string &gameDir);
 	IQFileSystem *FileSystem() const { return m_pFileSystem; }
+	// The file system module's factory; null until it is loaded.
+	InterfaceFactory FileSystemFactory() const { return m_FileSystemModule.Factory(); }
 	// Connects the engine services to the console and the file system and adds
 	// the host's commands that print the services' records.
 	void PrepareServices(CHostConsole &console);
@@ -51,6 +57,7 @@ public:
 	bool IsLevelRunning() const { return m_bLevelRunning; }
 	// Advances the running level's clock by one tick and runs the server's frame.
 	void RunTick();
+	int MaxClients() const { return m_Globals.m_nMaxClients; }
 	// The ticks run so far and the seconds the server's frames took.
 	int TicksRun() const { return m_nTicksRun; }
 	double FrameSeconds() const { return m_flFrameSeconds; }
@@ -63,6 +70,27 @@ public:
 	// the file in place of the level text; false, with one line, for a missing
 	// or broken file (the running level then stays).
 	bool LoadGame(const std::string &name);
+
+	// The client side's part in levels and ticks: a level has started (the
+	// local client is in it), a level is about to end, a tick has run.
+	struct ClientHooks
+	{
+		std::function<void(const std::string &, const CGlobalVars &)> m_OnLevelStarted;
+		std::function<void()> m_OnLevelEnding;
+		std::function<void(const CGlobalVars &)> m_OnTickRun;
+		// True while the client library makes the local client's commands.
+		std::function<bool()> m_ClientMakesCommands;
+		// Input files' lines for the client library, and the client frames run
+		// so far (negative while no client library runs).
+		std::function<void(const InputStep &)> m_ClientInput;
+		std::function<int()> m_ClientFrames;
+	};
+	void SetClientHooks(ClientHooks hooks) { m_ClientHooks = std::move(hooks); }
+	// The server's client and entity interfaces and its network classes; null
+	// while the server is not running.
+	IServerGameClients *ServerClients() const;
+	IServerGameEnts *ServerEnts() const;
+	ClassTableRegistration *ServerClasses() const;
 
 	// Level changes by landmark (levelchange.cpp): saves the running level,
 	// starts maps/MAP.map as the next level of the same game and brings the
@@ -105,4 +133,5 @@ private:
 	// The level change being made, from the old level's save to the new one's start.
 	const CLevelChangeSave *m_pLevelChange = nullptr;
 	bool m_bGameRunning = false;
+	ClientHooks m_ClientHooks;
 };

@@ -18,6 +18,8 @@ namespace
 constexpr int LOCAL_CLIENT_SLOT = 1;
 // Room for one command with everything changed, and some.
 constexpr int COMMAND_BUFFER_BYTES = 256;
+// A client frame covers at most this many ticks (a quarter of a second).
+constexpr int MOST_TICKS_PER_FRAME = 17;
 } // namespace
 
 void CInputPlayer::RegisterCommands(CHostConsole &console, IQFileSystem *pFileSystem, HostHooks hooks)
@@ -67,6 +69,10 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 			nDropped = step.m_nDropped;
 		else if (step.m_Kind == INPUTSTEP_MARK)
 			PrintPlayerState(slot);
+		else if (step.m_Kind == INPUTSTEP_WAIT)
+			nTicks += Wait(step.m_nFrames);
+		else if (step.m_Kind != INPUTSTEP_TICKS && m_Hooks.m_ClientInput)
+			m_Hooks.m_ClientInput(step);
 		if (step.m_Kind != INPUTSTEP_TICKS)
 			continue;
 		if (step.m_bHasView)
@@ -89,6 +95,26 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 	return true;
 }
 
+int CInputPlayer::Wait(int nFrames)
+{
+	int nTicks = 0;
+	const int nStart = m_Hooks.m_ClientFrames ? m_Hooks.m_ClientFrames() : -1;
+	if (nStart < 0)
+	{
+		for (; nTicks < nFrames && m_Hooks.m_IsLevelRunning(); ++nTicks)
+			m_Hooks.m_RunTick();
+		return nTicks;
+	}
+	const int nTarget = nStart + nFrames;
+	const long nMostTicks = static_cast<long>(nFrames) * MOST_TICKS_PER_FRAME;
+	while (m_Hooks.m_ClientFrames() < nTarget && nTicks < nMostTicks && m_Hooks.m_IsLevelRunning())
+	{
+		m_Hooks.m_RunTick();
+		++nTicks;
+	}
+	return nTicks;
+}
+
 void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDropped)
 {
 	HostUserCmd sent = command;
@@ -100,7 +126,9 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	WriteUserCmdDelta(writer, sent, HostUserCmd());
 	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
-	if (pEdict)
+	// Slot 1 is the local client, whose library may make its commands itself.
+	const bool bClientSpeaks = slot == 1 && m_Hooks.m_ClientMakesCommands && m_Hooks.m_ClientMakesCommands();
+	if (pEdict && !bClientSpeaks)
 		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
 	m_Hooks.m_RunTick();
 }

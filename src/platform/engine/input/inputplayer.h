@@ -26,6 +26,13 @@ public:
 		std::function<void()> m_RunTick;
 		// The server's tick count, which the client stamps its commands with.
 		std::function<int()> m_TickCount;
+		// True once the client library makes the client's commands itself:
+		// the file's commands are then no longer sent, its ticks still run.
+		std::function<bool()> m_ClientMakesCommands;
+		// Input for the client library (bind, key and mouse lines), and the
+		// client frames run so far (negative without a client library).
+		std::function<void(const InputStep &)> m_ClientInput;
+		std::function<int()> m_ClientFrames;
 	};
 
 	// The server's client interface; null while the server is not running.
@@ -39,6 +46,9 @@ public:
 private:
 	// Sends the command of one tick and runs the tick.
 	void RunCommandTick(int slot, const HostUserCmd &command, int nDropped);
+	// Runs ticks without commands from the file until that many client frames
+	// have run (ticks, without a client library); the ticks run.
+	int Wait(int nFrames);
 
 	IServerGameClients *m_pClients = nullptr;
 	HostHooks m_Hooks;

@@ -1,6 +1,7 @@
 #include "engine/input/inputscript.h"
 
 #include "engine/input/hostusercmd.h"
+#include "engine/services/keybindings.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
@@ -126,6 +127,77 @@ bool ParseTickWords(const std::vector<std::string> &words, InputStep &step, std:
 	}
 	return true;
 }
+// "down" or "up" at words[i].
+bool ReadDirection(const std::vector<std::string> &words, size_t i, bool &bDown)
+{
+	if (i >= words.size() || (!IsWord(words[i], "down") && !IsWord(words[i], "up")))
+		return false;
+	bDown = IsWord(words[i], "down");
+	return true;
+}
+
+// A line of input for the client library; false with the reason when malformed.
+bool ParseClientInput(const std::vector<std::string> &words, InputStep &step, std::string &reason)
+{
+	const std::string &keyword = words[0];
+	if (IsWord(keyword, "bind"))
+	{
+		step.m_Kind = INPUTSTEP_BIND;
+		if (words.size() < 2 || KeyBindings().KeyNumber(words[1]) < 0)
+		{
+			reason = "\"bind\" needs a key the engine knows, then the command";
+			return false;
+		}
+		step.m_Key = words[1];
+		for (size_t i = 2; i < words.size(); ++i)
+			step.m_Command += (i > 2 ? " " : "") + words[i];
+		return true;
+	}
+	if (IsWord(keyword, "key"))
+	{
+		step.m_Kind = INPUTSTEP_KEY;
+		if (words.size() == 3 && KeyBindings().KeyNumber(words[1]) >= 0 && ReadDirection(words, 2, step.m_bDown))
+		{
+			step.m_Key = words[1];
+			return true;
+		}
+		reason = "\"key\" needs a key the engine knows and \"down\" or \"up\"";
+		return false;
+	}
+	if (IsWord(keyword, "mouse_move"))
+	{
+		step.m_Kind = INPUTSTEP_MOUSE_MOVE;
+		if (words.size() == 3 && ReadWholeNumber(words[1], -MAX_MOUSE_MOVE, MAX_MOUSE_MOVE, step.m_nMouseX) &&
+			ReadWholeNumber(words[2], -MAX_MOUSE_MOVE, MAX_MOUSE_MOVE, step.m_nMouseY))
+			return true;
+		reason = "\"mouse_move\" needs two distances from -10000 to 10000";
+		return false;
+	}
+	if (IsWord(keyword, "mouse_button"))
+	{
+		step.m_Kind = INPUTSTEP_MOUSE_BUTTON;
+		if (words.size() == 3 && ReadWholeNumber(words[1], 1, MOUSE_BUTTONS, step.m_nMouseButton) &&
+			ReadDirection(words, 2, step.m_bDown))
+			return true;
+		reason = "\"mouse_button\" needs a button from 1 to 5 and \"down\" or \"up\"";
+		return false;
+	}
+	step.m_Kind = INPUTSTEP_WAIT;
+	if (words.size() == 2 && ReadWholeNumber(words[1], 1, MAX_INPUT_LINE_TICKS, step.m_nFrames))
+		return true;
+	reason = "\"wait\" needs a number of frames from 1 to 100000";
+	return false;
+}
+
+bool IsClientInputLine(const std::string &keyword)
+{
+	for (const char *pszKeyword : {"bind", "key", "mouse_move", "mouse_button", "wait"})
+	{
+		if (IsWord(keyword, pszKeyword))
+			return true;
+	}
+	return false;
+}
 } // namespace
 
 int InputButtonForName(const std::string &name)
@@ -161,6 +233,8 @@ bool ParseInputLine(const std::string &line, InputStep &step, bool &bStep, std::
 		reason = "\"drop\" needs one number of packets from 0 to 1000";
 		return false;
 	}
+	if (IsClientInputLine(words[0]))
+		return ParseClientInput(words, step, reason);
 	if (!ReadWholeNumber(words[0], 1, MAX_INPUT_LINE_TICKS, step.m_nTicks))
 	{
 		reason = "a line starts with a number of ticks from 1 to 100000, \"drop\" or \"mark\", not \"" + words[0] + "\"";
@@ -187,7 +261,7 @@ std::vector<InputStep> ParseInputScript(const std::string &fileName, const std::
 		}
 		if (!bStep)
 			continue;
-		nTicks += step.m_nTicks;
+		nTicks += step.m_nTicks + step.m_nFrames;
 		if (nTicks > MAX_INPUT_SCRIPT_TICKS)
 		{
 			Warning("%s:%d: the file runs past %d ticks; the rest is left out\n", fileName.c_str(), nLine,

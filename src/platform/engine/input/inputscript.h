@@ -4,12 +4,20 @@
 //	TICKS [move FORWARD SIDE UP] [view PITCH YAW ROLL] [BUTTON...] [impulse N]
 //	drop N
 //	mark
+//	bind KEY COMMAND...
+//	key KEY down|up
+//	mouse_move DX DY
+//	mouse_button N down|up
+//	wait FRAMES
 //
 // TICKS commands with those moves (0 when not given), view angles (the last
 // line's when not given), buttons held ("attack", "jump", "duck", ...) and an
 // impulse (sent with the first of them only); "drop N" makes the next command
-// report N dropped packets; "mark" shows the player's state. "//" starts a
-// comment; words ignore letter case.
+// report N dropped packets; "mark" shows the player's state. The other lines
+// are input for the client library, handed to it at its next frame: a key's
+// binding, a key going down or up, the mouse moving or a mouse button (1 to
+// 5) going down or up; "wait FRAMES" lets that many client frames run with
+// no command from the file. "//" starts a comment; words ignore letter case.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -25,8 +33,17 @@ enum InputStepKind_t
 {
 	INPUTSTEP_TICKS,
 	INPUTSTEP_DROP,
-	INPUTSTEP_MARK
+	INPUTSTEP_MARK,
+	INPUTSTEP_BIND,
+	INPUTSTEP_KEY,
+	INPUTSTEP_MOUSE_MOVE,
+	INPUTSTEP_MOUSE_BUTTON,
+	INPUTSTEP_WAIT
 };
+
+// The mouse moves at most this far in one line, in each direction.
+constexpr int MAX_MOUSE_MOVE = 10000;
+constexpr int MOUSE_BUTTONS = 5;
 
 struct InputStep
 {
@@ -43,6 +60,17 @@ struct InputStep
 	int m_iImpulse = 0;
 	// Packets the next command reports as dropped (drop lines).
 	int m_nDropped = 0;
+	// The key of bind and key lines, and the command a bind line binds.
+	std::string m_Key;
+	std::string m_Command;
+	// Whether a key or mouse button goes down (else up).
+	bool m_bDown = false;
+	// The mouse's move, or its button (1 to 5).
+	int m_nMouseX = 0;
+	int m_nMouseY = 0;
+	int m_nMouseButton = 0;
+	// The client frames a wait line lets run.
+	int m_nFrames = 0;
 };
 
 // The button bit of a name ("jump"), or 0 for an unknown one.

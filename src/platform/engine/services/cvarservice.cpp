@@ -216,23 +216,31 @@ void CCvarService::RunCommand(ConCommand &command, const CCommandArgs &args)
 	if (RefusedAsCheat(command))
 		return;
 	// A command may run further command lines; each sees its own words.
-	const CCommandArgs *pOuterArgs = m_pCommandArgs;
-	m_pCommandArgs = &args;
-	command.Dispatch();
-	m_pCommandArgs = pOuterArgs;
+	RunWithArgs(args, [&command] { command.Dispatch(); });
 }
 
 void CCvarService::SetVariable(const ConCommandBase &first, const CCommandArgs &args)
 {
 	if (RefusedAsCheat(first))
 		return;
-	// Both game libraries may define a variable of one name; every copy takes the value.
+	// Both game libraries may define a variable of one name: the server's entry
+	// takes the value (the client's copy of a shared value follows it). Copies
+	// that are no library's all take it.
 	const char *pszValue = ValueOf(args);
+	std::vector<ConVar *> copies;
+	ConVar *pServerCopy = nullptr;
 	for (ConCommandBase *pEntry = m_pCommands; pEntry; pEntry = pEntry->GetNextEntry())
 	{
-		if (!pEntry->IsCommand() && Q_stricmp(pEntry->GetName(), first.GetName()) == 0)
-			static_cast<ConVar *>(pEntry)->SetValueString(pszValue);
+		if (pEntry->IsCommand() || Q_stricmp(pEntry->GetName(), first.GetName()) != 0)
+			continue;
+		copies.push_back(static_cast<ConVar *>(pEntry));
+		if (pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY))
+			pServerCopy = copies.back();
 	}
+	if (pServerCopy)
+		copies.assign(1, pServerCopy);
+	for (ConVar *pCopy : copies)
+		pCopy->SetValueString(pszValue);
 }
 
 void CCvarService::HoldValue(const CCommandArgs &args)

@@ -65,6 +65,15 @@ public:
 	// The words of the command being dispatched, empty between commands; the
 	// engine server's argument operations answer from these.
 	const CCommandArgs &CommandArgs() const { return *m_pCommandArgs; }
+	// Runs the function as a command given these words (a command the engine
+	// hands on, such as a client's command for the server).
+	template <typename Function> void RunWithArgs(const CCommandArgs &args, Function function)
+	{
+		const CCommandArgs *pOuterArgs = m_pCommandArgs;
+		m_pCommandArgs = &args;
+		function();
+		m_pCommandArgs = pOuterArgs;
+	}
 
 private:
 	void RegisterEngineVariables();

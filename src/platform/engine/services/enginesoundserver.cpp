@@ -82,16 +82,24 @@ void CEngineSoundServer::PrintLog() const
 	Msg("%d sounds logged\n", static_cast<int>(Log().size()));
 	for (const SoundLogEntry_t &entry : Log())
 	{
+		const char *pszSide = entry.m_bClient ? "client " : "";
 		if (entry.m_bStop)
 		{
-			Msg("  stop \"%s\" entity %d channel %d\n", entry.m_Sample.c_str(), entry.m_nEntityIndex, entry.m_nChannel);
+			Msg("  %sstop \"%s\" entity %d channel %d\n", pszSide, entry.m_Sample.c_str(), entry.m_nEntityIndex,
+				entry.m_nChannel);
 			continue;
 		}
 		std::string entryName = entry.m_Entry.empty() ? "" : " (" + entry.m_Entry + ")";
-		Msg("  emit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n",
+		Msg("  %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n", pszSide,
 			entry.m_Sample.c_str(), entryName.c_str(), entry.m_nEntityIndex, entry.m_nChannel, entry.m_flVolume,
 			entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()));
 	}
+}
+
+void CEngineSoundServer::LogClientSound(SoundLogEntry_t entry)
+{
+	entry.m_bClient = true;
+	m_Log.Push(std::move(entry));
 }
 
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineSoundServer, IEngineSoundServer, IENGINESOUNDSERVER_INTERFACE_VERSION,

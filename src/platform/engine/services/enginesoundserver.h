@@ -29,6 +29,8 @@ struct SoundLogEntry_t
 	std::vector<int> m_Recipients;
 	// The game time to start at; 0 for now.
 	float m_flSoundTime = 0.0f;
+	// Started or stopped by the client library itself.
+	bool m_bClient = false;
 };
 
 class CEngineSoundServer : public IEngineSoundServer
@@ -53,6 +55,8 @@ public:
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
 	// One console line per logged sound, oldest first.
 	void PrintLog() const;
+	// A sound the client library started or stopped, logged with the server's.
+	void LogClientSound(SoundLogEntry_t entry);
 
 private:
 	void LogEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const std::string &sample, float flVolume,

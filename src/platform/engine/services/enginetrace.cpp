@@ -13,8 +13,47 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+// Every handle entity of the server's solid list is a server entity.
+const TraceEntitySide_t SERVER_TRACE_SIDE = {
+	PARTLIST_SOLID,
+	[](IHandleEntity *pHandleEntity) { return static_cast<IServerUnknown *>(pHandleEntity)->GetCollideable(); },
+	[](IHandleEntity *pHandleEntity) { return static_cast<IServerUnknown *>(pHandleEntity)->GetBaseEntity(); },
+	[]() -> CBaseEntity * {
+		IServerUnknown *pWorld = HostLevel().WorldEntity();
+		return pWorld ? pWorld->GetBaseEntity() : nullptr;
+	},
+};
+
+const TraceEntitySide_t NO_CLIENT_TRACE_SIDE = {
+	PARTLIST_CLIENT_SOLID,
+	[](IHandleEntity *) -> ICollideable * { return nullptr; },
+	[](IHandleEntity *) -> CBaseEntity * { return nullptr; },
+	[]() -> CBaseEntity * { return nullptr; },
+};
 
 EXPOSE_SINGLE_INTERFACE(CEngineTrace, IEngineTraceServer, ENGINETRACESERVER_INTERFACE_VERSION);
+
+namespace
+{
+CEngineTraceClient g_EngineTraceClient;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineTraceClient, IEngineTraceClient, ENGINETRACECLIENT_INTERFACE_VERSION,
+								  g_EngineTraceClient);
+
+CEngineTraceClient::CEngineTraceClient() : CEngineTrace(m_ClientSide), m_ClientSide(NO_CLIENT_TRACE_SIDE)
+{
+}
+
+void CEngineTraceClient::ClearEntitySide()
+{
+	m_ClientSide = NO_CLIENT_TRACE_SIDE;
+}
+
+CEngineTraceClient &EngineTraceClient()
+{
+	return g_EngineTraceClient;
+}
 
 namespace
 {
@@ -116,15 +155,13 @@ bool ClipRayToCollideable(const raydesc_t &ray, const BrushRay_t &brushRay, unsi
 	return true;
 }
 
-bool ClipRayToHandleEntity(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
-						   IHandleEntity *pHandleEntity, traceresult_t &trace)
+bool ClipRayToHandleEntity(const TraceEntitySide_t &side, const raydesc_t &ray, const BrushRay_t &brushRay,
+						   unsigned int contentsMask, IHandleEntity *pHandleEntity, traceresult_t &trace)
 {
-	// Every handle entity of the server's partition is a server entity.
-	IServerUnknown *pUnknown = static_cast<IServerUnknown *>(pHandleEntity);
-	ICollideable *pCollide = pUnknown ? pUnknown->GetCollideable() : nullptr;
+	ICollideable *pCollide = pHandleEntity ? side.m_fnCollideableOf(pHandleEntity) : nullptr;
 	if (!pCollide || !ClipRayToCollideable(ray, brushRay, contentsMask, pCollide, trace))
 		return false;
-	trace.m_pEntity = pUnknown->GetBaseEntity();
+	trace.m_pEntity = side.m_fnEntityOf(pHandleEntity);
 	return true;
 }
 
@@ -134,9 +171,10 @@ bool ClipRayToHandleEntity(const raydesc_t &ray, const BrushRay_t &brushRay, uns
 class CTraceEntityEnumerator : public IPartitionEnumerator
 {
 public:
-	CTraceEntityEnumerator(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
-						   ITraceFilter *pFilter, traceresult_t &trace)
-		: m_Ray(ray), m_BrushRay(brushRay), m_nContentsMask(contentsMask), m_pFilter(pFilter), m_Trace(trace)
+	CTraceEntityEnumerator(const TraceEntitySide_t &side, const raydesc_t &ray, const BrushRay_t &brushRay,
+						   unsigned int contentsMask, ITraceFilter *pFilter, traceresult_t &trace)
+		: m_Side(side), m_Ray(ray), m_BrushRay(brushRay), m_nContentsMask(contentsMask), m_pFilter(pFilter),
+		  m_Trace(trace)
 	{
 	}
 
@@ -146,7 +184,7 @@ public:
 			return ITERATION_CONTINUE;
 		traceresult_t entityTrace;
 		InitTrace(m_Ray, entityTrace);
-		if (!ClipRayToHandleEntity(m_Ray, m_BrushRay, m_nContentsMask, pHandleEntity, entityTrace))
+		if (!ClipRayToHandleEntity(m_Side, m_Ray, m_BrushRay, m_nContentsMask, pHandleEntity, entityTrace))
 			return ITERATION_CONTINUE;
 		if (entityTrace.m_bAllSolid || entityTrace.m_bStartSolid || entityTrace.m_flFraction < m_Trace.m_flFraction)
 		{
@@ -160,6 +198,7 @@ public:
 	}
 
 private:
+	const TraceEntitySide_t &m_Side;
 	const raydesc_t &m_Ray;
 	const BrushRay_t &m_BrushRay;
 	unsigned int m_nContentsMask;
@@ -171,11 +210,11 @@ private:
 class CPointContentsEnumerator : public IPartitionEnumerator
 {
 public:
-	explicit CPointContentsEnumerator(const Vector &point) : m_vecPoint(point) {}
+	CPointContentsEnumerator(const TraceEntitySide_t &side, const Vector &point) : m_Side(side), m_vecPoint(point) {}
 
 	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
 	{
-		ICollideable *pCollide = static_cast<IServerUnknown *>(pHandleEntity)->GetCollideable();
+		ICollideable *pCollide = m_Side.m_fnCollideableOf(pHandleEntity);
 		const CBrushModel *pBrushes = pCollide ? BrushesOf(pCollide) : nullptr;
 		if (pBrushes)
 		{
@@ -187,6 +226,7 @@ public:
 	int Contents() const { return m_nContents; }
 
 private:
+	const TraceEntitySide_t &m_Side;
 	Vector m_vecPoint;
 	int m_nContents = 0;
 };
@@ -196,8 +236,8 @@ int CEngineTrace::GetPointContents(const Vector &point)
 {
 	++m_nStats[TRACE_STAT_COUNTER_POINTCONTENTS];
 	++m_nStats[TRACE_STAT_COUNTER_ENUMERATE];
-	CPointContentsEnumerator enumerator(point);
-	g_SpatialPartition.EnumerateElementsInBox(PARTLIST_SOLID, point, point, false, &enumerator);
+	CPointContentsEnumerator enumerator(m_Side, point);
+	g_SpatialPartition.EnumerateElementsInBox(m_Side.m_nSolidLists, point, point, false, &enumerator);
 	return HostLevel().WorldPointContents(point) | enumerator.Contents();
 }
 
@@ -207,7 +247,7 @@ void CEngineTrace::ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMa
 	++m_nStats[TRACE_STAT_COUNTER_TRACERAY];
 	InitTrace(ray, *pTrace);
 	if (pEntity)
-		ClipRayToHandleEntity(ray, BrushRayOf(ray), contentsMask, pEntity, *pTrace);
+		ClipRayToHandleEntity(m_Side, ray, BrushRayOf(ray), contentsMask, pEntity, *pTrace);
 }
 
 void CEngineTrace::TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
@@ -231,10 +271,7 @@ void CEngineTrace::TraceShape(const raydesc_t &ray, const BrushRay_t &brushRay, 
 		pLevel->World().ClipRay(brushRay, contentsMask, clip);
 		FillTrace(ray, clip, nullptr, trace);
 		if (clip.m_bHitPlane || clip.m_bStartSolid)
-		{
-			IServerUnknown *pWorld = HostLevel().WorldEntity();
-			trace.m_pEntity = pWorld ? pWorld->GetBaseEntity() : nullptr;
-		}
+			trace.m_pEntity = m_Side.m_fnWorldEntity();
 	}
 	if (type == TRACETYPE_WORLD_ONLY || trace.m_bAllSolid)
 		return;
@@ -243,8 +280,8 @@ void CEngineTrace::TraceShape(const raydesc_t &ray, const BrushRay_t &brushRay, 
 	// Entities are looked for with boxes grown by the stand-off: one that the ray
 	// stops DIST_EPSILON short of still counts.
 	const Vector epsilon(DIST_EPSILON, DIST_EPSILON, DIST_EPSILON);
-	CTraceEntityEnumerator enumerator(ray, brushRay, contentsMask, pFilter, trace);
-	g_SpatialPartition.EnumerateElementsAlongSegment(PARTLIST_SOLID, ray.m_vecStart, ray.m_vecDelta,
+	CTraceEntityEnumerator enumerator(m_Side, ray, brushRay, contentsMask, pFilter, trace);
+	g_SpatialPartition.EnumerateElementsAlongSegment(m_Side.m_nSolidLists, ray.m_vecStart, ray.m_vecDelta,
 												   ray.m_vecExtents + epsilon, false, &enumerator, &trace.m_flFraction);
 }
 

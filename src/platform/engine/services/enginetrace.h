@@ -1,4 +1,5 @@
-// CEngineTrace: the engine's "EngineTraceServer003". The world is clipped brush
+// CEngineTrace: the engine's "EngineTraceServer003" (and, over the client
+// library's entities, "EngineTraceClient003"). The world is clipped brush
 // by brush; entities come from the spatial partition's solid list along the ray,
 // nearest first, and are clipped through their collideables: a brush model by
 // its brushes, a box (turned with the entity for the oriented kinds) by its six
@@ -9,11 +10,34 @@
 #pragma once
 
 #include "engine/level/brushtrace.h"
-#include "interfaces/ienginetraceserver.h"
+#include "interfaces/ienginetraceclient.h"
+#include "interfaces/ispatialpartition.h"
 
-class CEngineTrace : public IEngineTraceServer
+class CBaseEntity;
+class ICollideable;
+
+// The entities one library's traces meet: the partition lists they lie in,
+// and how a partition element gives its collideable and the entity a trace
+// reports (for world brushes, the library's world entity).
+struct TraceEntitySide_t
+{
+	SpatialPartitionListMask_t m_nSolidLists;
+	ICollideable *(*m_fnCollideableOf)(IHandleEntity *pHandleEntity);
+	CBaseEntity *(*m_fnEntityOf)(IHandleEntity *pHandleEntity);
+	CBaseEntity *(*m_fnWorldEntity)();
+};
+
+// The server's entities: the solid list, server unknowns and the server's world.
+extern const TraceEntitySide_t SERVER_TRACE_SIDE;
+// The client's entities before the client library describes them: none.
+extern const TraceEntitySide_t NO_CLIENT_TRACE_SIDE;
+
+// One trace service; the client's is an instance of its own over the client's entities.
+class CEngineTrace : public IEngineTraceClient
 {
 public:
+	explicit CEngineTrace(const TraceEntitySide_t &side = SERVER_TRACE_SIDE) : m_Side(side) {}
+
 	int GetPointContents(const Vector &point) override;
 	void ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pEntity,
 						 traceresult_t *pTrace) override;
@@ -29,5 +53,25 @@ private:
 	void TraceShape(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
 					ITraceFilter *pFilter, traceresult_t *pTrace);
 
+	const TraceEntitySide_t &m_Side;
 	int m_nStats[3] = {0, 0, 0};
 };
+
+// The host's "EngineTraceClient003": the world and the client library's solid
+// entities (the partition's client solid list), which the host's client side
+// describes once the client library is running.
+class CEngineTraceClient final : public CEngineTrace
+{
+public:
+	CEngineTraceClient();
+
+	// How the client's partition elements give their collideables and entities;
+	// cleared when the client library ends.
+	void SetEntitySide(const TraceEntitySide_t &side) { m_ClientSide = side; }
+	void ClearEntitySide();
+
+private:
+	TraceEntitySide_t m_ClientSide;
+};
+
+CEngineTraceClient &EngineTraceClient();

@@ -165,13 +165,83 @@ bool CGameEventManager::Fire(IGameEvent *pEvent, bool bServerOnly)
 	if (!bServerOnly)
 		QueueForClients(*pDescriptor, pEvent);
 
+	HandToListeners(pEvent, true);
+	pEvent->Destroy();
+	return true;
+}
+
+void CGameEventManager::HandToListeners(IGameEvent *pEvent, bool bServerSide)
+{
 	// A listener may add or remove listeners while it hears the event.
 	std::vector<Listener> listeners = m_Listeners;
 	for (const Listener &listener : listeners)
 	{
-		if (listener.m_bServerSide)
+		if (listener.m_bServerSide == bServerSide)
 			listener.m_pListener->FireGameEvent(pEvent);
 	}
+}
+
+bool CGameEventManager::FireEventClientSide(IGameEvent *pEvent)
+{
+	if (!pEvent)
+		return false;
+	if (!FindDescriptor(pEvent->GetName()))
+	{
+		Warning("Game event \"%s\" is not defined by any event file\n", pEvent->GetName());
+		pEvent->Destroy();
+		return false;
+	}
+	HandToListeners(pEvent, false);
+	pEvent->Destroy();
+	return true;
+}
+
+bool CGameEventManager::DeliverToClient(const QueuedGameEvent_t &queued)
+{
+	CBitReader reader(queued.m_Data.data(), static_cast<int>(queued.m_Data.size()), queued.m_nBits);
+	const GameEventDescriptor_t *pDescriptor = Descriptor(static_cast<int>(reader.ReadUnsignedBits(EVENT_ID_BITS)));
+	IGameEvent *pEvent = pDescriptor ? CreateEvent(pDescriptor->m_Name.c_str()) : nullptr;
+	if (!pEvent)
+	{
+		Warning("Game event packet: no event of that number; dropped\n");
+		return false;
+	}
+	char text[MAX_EVENT_BYTES];
+	for (const GameEventKey_t &key : pDescriptor->m_Keys)
+	{
+		const char *pszKey = key.m_Name.c_str();
+		switch (key.m_nType)
+		{
+		case EVENT_KEY_STRING:
+			reader.ReadString(text, sizeof(text));
+			pEvent->SetString(pszKey, text);
+			break;
+		case EVENT_KEY_FLOAT:
+			pEvent->SetFloat(pszKey, reader.ReadFloat());
+			break;
+		case EVENT_KEY_LONG:
+			pEvent->SetInt(pszKey, reader.ReadInt32());
+			break;
+		case EVENT_KEY_SHORT:
+			pEvent->SetInt(pszKey, reader.ReadShort());
+			break;
+		case EVENT_KEY_BYTE:
+			pEvent->SetInt(pszKey, static_cast<int>(reader.ReadUInt8()));
+			break;
+		case EVENT_KEY_BOOL:
+			pEvent->SetInt(pszKey, reader.ReadBit());
+			break;
+		case EVENT_KEY_LOCAL:
+			break;
+		}
+	}
+	if (reader.IsOverflowed())
+	{
+		Warning("Game event packet \"%s\" ends before its keys do; dropped\n", pDescriptor->m_Name.c_str());
+		pEvent->Destroy();
+		return false;
+	}
+	HandToListeners(pEvent, false);
 	pEvent->Destroy();
 	return true;
 }

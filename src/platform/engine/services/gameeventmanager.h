@@ -38,6 +38,7 @@ public:
 	IGameEvent *CreateEvent(const char *pszName) override;
 	bool FireEvent(IGameEvent *pEvent) override;
 	bool FireEventServerOnly(IGameEvent *pEvent) override;
+	bool FireEventClientSide(IGameEvent *pEvent) override;
 
 	// Host set-up: the file system the event files are read through.
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
@@ -52,6 +53,10 @@ public:
 	const std::deque<QueuedGameEvent_t> &ClientQueue() const { return m_ClientQueue.Entries(); }
 	// Hands out the events queued for the clients, oldest first, and empties the queue.
 	std::deque<QueuedGameEvent_t> TakeClientQueue() { return m_ClientQueue.Take(); }
+	// Unpacks an event sent to the clients and hands it to the client-side
+	// listeners; false, with one line, for a packet that does not hold a whole
+	// event of a defined number.
+	bool DeliverToClient(const QueuedGameEvent_t &queued);
 
 private:
 	struct Listener
@@ -62,6 +67,7 @@ private:
 
 	bool DefineEvent(KeyValues *pEventBlock, const char *pszSource);
 	bool Fire(IGameEvent *pEvent, bool bServerOnly);
+	void HandToListeners(IGameEvent *pEvent, bool bServerSide);
 	void QueueForClients(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent);
 
 	IQFileSystem *m_pFileSystem = nullptr;

@@ -1,9 +1,22 @@
 #include "engine/services/modelinfo.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 
-EXPOSE_SINGLE_INTERFACE(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION);
+namespace
+{
+CModelInfo g_ModelInfo;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION, g_ModelInfo);
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoClient, QMODELINFOCLIENT_INTERFACE_VERSION, g_ModelInfo);
+
+CModelInfo &ModelInfo()
+{
+	return g_ModelInfo;
+}
 
 const model_t *CModelInfo::GetModel(int modelIndex)
 {
@@ -29,4 +42,28 @@ void CModelInfo::GetModelBounds(const model_t *pModel, Vector &mins, Vector &max
 {
 	mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);
 	maxs = pModel ? pModel->m_vecMaxs : Vector(0.0f, 0.0f, 0.0f);
+}
+
+const void *CModelInfo::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)
+{
+	if (pnBytes)
+		*pnBytes = 0;
+	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
+		return nullptr;
+	auto found = m_Images.find(pModel->m_Name);
+	if (found == m_Images.end())
+	{
+		std::string text, reason;
+		std::vector<unsigned char> image;
+		if (ReadGameFile(m_pFileSystem, pModel->m_Name, text, reason))
+			image.assign(text.begin(), text.end());
+		else
+			Warning("Model %s: no image for the client: %s\n", pModel->m_Name.c_str(), reason.c_str());
+		found = m_Images.emplace(pModel->m_Name, std::move(image)).first;
+	}
+	if (found->second.empty())
+		return nullptr;
+	if (pnBytes)
+		*pnBytes = found->second.size();
+	return found->second.data();
 }

@@ -1,10 +1,18 @@
-// CModelInfo: the engine's "QModelInfoServer001", answering from the running
-// level's model table.
+// CModelInfo: the engine's "QModelInfoServer001" and "QModelInfoClient003",
+// answering from the running level's model table. A studio model's file image
+// is read once per level into the client's own copy, so that what the client
+// library does to it never reaches the server.
 #pragma once
 
-#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqmodelinfoclient.h"
 
-class CModelInfo : public IQModelInfoServer
+#include <map>
+#include <string>
+#include <vector>
+
+class IQFileSystem;
+
+class CModelInfo : public IQModelInfoClient
 {
 public:
 	const model_t *GetModel(int modelIndex) override;
@@ -12,4 +20,17 @@ public:
 	const char *GetModelName(const model_t *pModel) const override;
 	int GetModelType(const model_t *pModel) const override;
 	void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
+	const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) override;
+
+	// The file system the client's images are read through (null: none).
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	// Forgets the client's images (the level ended).
+	void ClearImages() { m_Images.clear(); }
+
+private:
+	IQFileSystem *m_pFileSystem = nullptr;
+	// The client's images by model name; an empty one for a model whose file could not be read.
+	std::map<std::string, std::vector<unsigned char>> m_Images;
 };
+
+CModelInfo &ModelInfo();

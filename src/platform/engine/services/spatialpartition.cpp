@@ -76,6 +76,7 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 		return;
 	m_Grid.Remove(handle);
 	pElement->m_bInUse = false;
+	pElement->m_bMovePending = false;
 	pElement->m_pHandleEntity = nullptr;
 	m_FreeElements.push_back(handle);
 }
@@ -97,9 +98,47 @@ void CSpatialPartition::ElementMoved(SpatialPartitionHandle_t handle, const Vect
 	Element *pElement = Lookup(handle);
 	if (!pElement)
 		return;
-	pElement->m_vecMins = mins;
-	pElement->m_vecMaxs = maxs;
+	if (pElement->m_nListMask & m_nSuppressedLists)
+	{
+		if (!pElement->m_bMovePending)
+			m_PendingMoves.push_back(handle);
+		pElement->m_bMovePending = true;
+		pElement->m_vecPendingMins = mins;
+		pElement->m_vecPendingMaxs = maxs;
+		return;
+	}
+	PlaceElement(handle, *pElement, mins, maxs);
+}
+
+void CSpatialPartition::PlaceElement(SpatialPartitionHandle_t handle, Element &element, const Vector &mins,
+									 const Vector &maxs)
+{
+	element.m_bMovePending = false;
+	element.m_vecMins = mins;
+	element.m_vecMaxs = maxs;
 	m_Grid.Insert(handle, mins, maxs);
+}
+
+void CSpatialPartition::SuppressLists(SpatialPartitionListMask_t listMask, bool bSuppress)
+{
+	if (bSuppress)
+	{
+		m_nSuppressedLists |= listMask;
+		return;
+	}
+	m_nSuppressedLists &= ~listMask;
+	std::vector<SpatialPartitionHandle_t> waiting;
+	waiting.swap(m_PendingMoves);
+	for (SpatialPartitionHandle_t handle : waiting)
+	{
+		Element *pElement = Lookup(handle);
+		if (!pElement || !pElement->m_bMovePending)
+			continue;
+		if (pElement->m_nListMask & m_nSuppressedLists)
+			m_PendingMoves.push_back(handle);
+		else
+			PlaceElement(handle, *pElement, pElement->m_vecPendingMins, pElement->m_vecPendingMaxs);
+	}
 }
 
 bool CSpatialPartition::HideElement(SpatialPartitionHandle_t handle)

@@ -40,6 +40,8 @@ public:
 	void RenderObjectsInPlayerLeafs(const Vector &mins, const Vector &maxs, float time) override;
 	void RenderObjectsInBox(const Vector &mins, const Vector &maxs, float time) override;
 	void RenderObjectsInSphere(const Vector &center, float radius, float time) override;
+	void SuppressLists(SpatialPartitionListMask_t listMask, bool bSuppress) override;
+	SpatialPartitionListMask_t GetSuppressedLists() const override { return m_nSuppressedLists; }
 
 	// The segment start..start+delta grown by extents, as the trace service sweeps
 	// it, nearer elements first. With pMaxFraction, the walk reads it before each
@@ -58,6 +60,10 @@ private:
 		SpatialPartitionListMask_t m_nListMask = 0;
 		bool m_bInUse = false;
 		bool m_bHidden = false;
+		// A move made while one of the element's lists was suppressed.
+		bool m_bMovePending = false;
+		Vector m_vecPendingMins{0.0f, 0.0f, 0.0f};
+		Vector m_vecPendingMaxs{0.0f, 0.0f, 0.0f};
 	};
 
 	// What one query, at its level of nesting, keeps while it walks.
@@ -75,7 +81,12 @@ private:
 	void CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches, std::vector<int> &elements);
 	void PrintElements(const char *pszTitle, const std::vector<int> &elements, float time) const;
 
+	void PlaceElement(SpatialPartitionHandle_t handle, Element &element, const Vector &mins, const Vector &maxs);
+
 	std::vector<Element> m_Elements;
+	SpatialPartitionListMask_t m_nSuppressedLists = 0;
+	// Elements with a move waiting for their lists' suppression to end.
+	std::vector<SpatialPartitionHandle_t> m_PendingMoves;
 	std::vector<int> m_FreeElements;
 	CPartitionGrid m_Grid;
 	std::vector<IPartitionQueryCallback *> m_QueryCallbacks;

@@ -1,0 +1,95 @@
+#include "engine/host/clientconsolelink.h"
+
+#include "engine/console/commandargs.h"
+#include "engine/services/cvarservice.h"
+#include "engine/services/engineserver.h"
+#include "interfaces/iservergameclients.h"
+#include "ostrum1/convar/convar.h"
+#include "qstdlib/strtools.h"
+
+#include <cstring>
+
+namespace
+{
+ConVar *AsVariable(ConCommandBase *pEntry)
+{
+	return pEntry->IsCommand() ? nullptr : static_cast<ConVar *>(pEntry);
+}
+
+// The server library's variable of the name, or null.
+ConVar *ServerVariable(const CCvarService &console, const char *pszName)
+{
+	for (ConCommandBase *pEntry = console.GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
+	{
+		if (pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY) && Q_stricmp(pEntry->GetName(), pszName) == 0)
+			return AsVariable(pEntry);
+	}
+	return nullptr;
+}
+} // namespace
+
+void CClientConsoleLink::CollectEntries()
+{
+	m_Settings.clear();
+	m_SharedValues.clear();
+	if (!m_pConsole)
+		return;
+	for (ConCommandBase *pEntry = m_pConsole->GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
+	{
+		ConVar *pVariable = AsVariable(pEntry);
+		if (!pVariable || !pVariable->IsFlagSet(FCVAR_CLIENT_LIBRARY))
+			continue;
+		if (pVariable->IsFlagSet(FCVAR_CLIENT_SETTING))
+			m_Settings.push_back(pVariable);
+		ConVar *pServer = pVariable->IsFlagSet(FCVAR_SHARED_VALUE) ? ServerVariable(*m_pConsole, pVariable->GetName())
+																  : nullptr;
+		if (pServer)
+			m_SharedValues.push_back({pServer, pVariable});
+	}
+	Connected();
+}
+
+bool CClientConsoleLink::SendSettings(int nClientIndex)
+{
+	bool bChanged = false;
+	CServerClients &clients = EngineServer().Clients();
+	for (size_t i = 0; i < m_Settings.size(); ++i)
+	{
+		const char *pszValue = m_Settings[i]->GetString();
+		if (m_bSettingsSent && m_SentSettings[i] == pszValue)
+			continue;
+		m_SentSettings[i] = pszValue;
+		clients.SetConVarValue(nClientIndex, m_Settings[i]->GetName(), pszValue);
+		bChanged = true;
+	}
+	m_bSettingsSent = true;
+	edict_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
+	if (bChanged && m_pClients && pEdict && clients.IsConnected(nClientIndex))
+		m_pClients->ClientSettingsChanged(pEdict);
+	return bChanged;
+}
+
+int CClientConsoleLink::ReplicateSharedValues()
+{
+	int nChanged = 0;
+	for (const SharedValue_t &shared : m_SharedValues)
+	{
+		if (strcmp(shared.m_pServer->GetString(), shared.m_pClient->GetString()) == 0)
+			continue;
+		shared.m_pClient->SetValueString(shared.m_pServer->GetString());
+		++nChanged;
+	}
+	return nChanged;
+}
+
+void CClientConsoleLink::ForwardCommand(const CCommandArgs &args, int nClientIndex)
+{
+	edict_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
+	if (!m_pClients || !m_pConsole || !pEdict || !EngineServer().Clients().IsConnected(nClientIndex))
+	{
+		Msg("Unknown command \"%s\"\n", args.Arg(0));
+		return;
+	}
+	m_pClients->SetCommandClient(nClientIndex - 1);
+	m_pConsole->RunWithArgs(args, [this, pEdict] { m_pClients->ClientCommand(pEdict); });
+}

@@ -1,0 +1,313 @@
+#include "engine/host/clientframe.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/host/gamemodule.h"
+#include "engine/net/hostsnapshot.h"
+#include "engine/net/snapshotchannel.h"
+#include "engine/services/clientstringtables.h"
+#include "engine/services/engineclient.h"
+#include "engine/services/enginetrace.h"
+#include "engine/services/keybindings.h"
+#include "engine/services/standincalls.h"
+#include "interfaces/icliententity.h"
+#include "interfaces/ibaseclientdll.h"
+#include "interfaces/icliententitylist.h"
+#include "interfaces/iprediction.h"
+#include "interfaces/vrect.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/platform.h"
+#include "qstdlib/commandline.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// The local client's entity index.
+constexpr int LOCAL_CLIENT = 1;
+// Frame times closer than this to a frame's end count as reaching it.
+constexpr double FRAME_TIME_EPSILON = 1e-6;
+// The shortest and longest client frame -clientframetime may ask for.
+constexpr float MIN_CLIENT_FRAME_TIME = 0.001f;
+constexpr float MAX_CLIENT_FRAME_TIME = 0.25f;
+
+constexpr const char *STAGE_NAMES[] = {
+	"FRAME_START",		   "FRAME_NET_UPDATE_START", "FRAME_NET_UPDATE_POSTDATAUPDATE_START",
+	"FRAME_NET_UPDATE_POSTDATAUPDATE_END", "FRAME_NET_UPDATE_END", "FRAME_RENDER_START",
+	"FRAME_RENDER_END",
+};
+
+// The client library's entity list, which its traces' entities come from.
+IClientEntityList *g_pTracedEntityList = nullptr;
+
+// The shared trace record names the library's own entity class; on the client
+// that is the client entity base, which the record holds in the same field.
+CBaseEntity *AsTraceEntity(C_BaseEntity *pEntity)
+{
+	return reinterpret_cast<CBaseEntity *>(pEntity);
+}
+
+// Every element of the client's lists is a client entity.
+const TraceEntitySide_t CLIENT_TRACE_SIDE = {
+	PARTLIST_CLIENT_SOLID,
+	[](IHandleEntity *pHandleEntity) { return static_cast<IClientUnknown *>(pHandleEntity)->GetCollideable(); },
+	[](IHandleEntity *pHandleEntity) {
+		return AsTraceEntity(static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity());
+	},
+	[]() -> CBaseEntity * {
+		IClientEntity *pWorld = g_pTracedEntityList ? g_pTracedEntityList->GetClientEntity(0) : nullptr;
+		return pWorld ? AsTraceEntity(pWorld->GetBaseEntity()) : nullptr;
+	},
+};
+
+// The client frame's length from -clientframetime, or the tick.
+float FrameTimeOfCommandLine(float flTick)
+{
+	const char *pszValue = CommandLine()->ParmValue("-clientframetime");
+	if (!pszValue)
+		return flTick;
+	char *pszEnd = nullptr;
+	const double flValue = strtod(pszValue, &pszEnd);
+	if (pszEnd == pszValue || *pszEnd != '\0' || !std::isfinite(flValue) || flValue < MIN_CLIENT_FRAME_TIME ||
+		flValue > MAX_CLIENT_FRAME_TIME)
+	{
+		Warning("vantira: -clientframetime needs seconds from %g to %g, not \"%s\"; using %g\n",
+				MIN_CLIENT_FRAME_TIME, MAX_CLIENT_FRAME_TIME, pszValue, flTick);
+		return flTick;
+	}
+	return static_cast<float>(flValue);
+}
+} // namespace
+
+CClientFrame::CClientFrame(CGlobalVarsBase &globals)
+	: m_Globals(globals), m_flFrameTime(FrameTimeOfCommandLine(globals.m_flIntervalPerTick))
+{
+}
+
+void CClientFrame::PrepareServices(CHostConsole &console)
+{
+	CCvarService &service = console.Service();
+	m_ConsoleLink.SetConsole(&service);
+	EngineClient().SetConsole(&service);
+	// A key the client leaves to the engine runs its binding as the client's line.
+	EngineClient().SetKeyHandler([](int nKey, bool bDown) {
+		KeyBindings().SetDown(nKey, bDown);
+		const std::string command = KeyBindings().CommandForEvent(nKey, bDown);
+		if (!command.empty())
+			EngineClient().ClientCmd(command.c_str());
+	});
+	EngineClient().SetCommandForwarder(
+		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
+	console.RegisterCommand("client_trace", "client_trace 1|0: print each client frame's calls.",
+							[this](const CCommandArgs &args) {
+								if (args.ArgC() < 2)
+									Msg("client_trace is %d\n", m_bTrace ? 1 : 0);
+								else
+									m_bTrace = atoi(args.Arg(1)) != 0;
+							});
+	m_NetWatch.RegisterCommands(console);
+	console.RegisterCommand("standin_log",
+							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
+							[](const CCommandArgs &) { StandInCalls().Print(); });
+	m_flFrameTime = FrameTimeOfCommandLine(m_Globals.m_flIntervalPerTick);
+}
+
+void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
+{
+	m_pClient = pClient;
+	m_pEntityList = static_cast<IClientEntityList *>(client.GetInterface(VCLIENTENTITYLIST_INTERFACE_VERSION));
+	m_pPrediction = static_cast<IPrediction *>(client.GetInterface(VCLIENT_PREDICTION_INTERFACE_VERSION));
+	g_pTracedEntityList = m_pEntityList;
+	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
+	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
+	m_UserCmds.SetClient(pClient);
+	m_Traffic.SetClient(pClient, m_pEntityList);
+	m_ConsoleLink.CollectEntries();
+}
+
+void CClientFrame::SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+							 const ClassTableRegistration *pServerClasses)
+{
+	m_pServerEnts = pServerEnts;
+	m_pServerClasses = pServerClasses;
+	m_UserCmds.SetServer(pServerClients);
+	m_ConsoleLink.SetServer(pServerClients);
+}
+
+void CClientFrame::ShutdownClient()
+{
+	if (m_pClient)
+		m_pClient->Shutdown();
+	m_NetWatch.PrintSummary();
+	m_NetWatch.SetClient(nullptr, nullptr);
+	m_pClient = nullptr;
+	m_pEntityList = nullptr;
+	m_pPrediction = nullptr;
+	g_pTracedEntityList = nullptr;
+	EngineTraceClient().ClearEntitySide();
+	m_UserCmds.SetClient(nullptr);
+	m_Traffic.SetClient(nullptr, nullptr);
+}
+
+void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	m_Globals.m_nMaxClients = serverGlobals.m_nMaxClients;
+	m_Globals.m_nTickCount = serverGlobals.m_nTickCount;
+	m_Globals.m_flCurTime = serverGlobals.m_flCurTime;
+	m_flClientTime = serverGlobals.m_flCurTime;
+	m_flPendingFrameTime = 0.0;
+	EngineClient().SetInGame(true, LOCAL_CLIENT);
+	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
+	m_ConsoleLink.CollectEntries();
+	m_ConsoleLink.ReplicateSharedValues();
+	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
+	m_UserCmds.Reset();
+	m_Calls.clear();
+	const auto trace = [this](std::string call) { Trace(std::move(call)); };
+	m_Traffic.UpdateStringTables(trace);
+	Trace("LevelInitPreEntity(" + mapName + ")");
+	m_pClient->LevelInitPreEntity(mapName.c_str());
+	Trace("LevelInitPostEntity");
+	m_pClient->LevelInitPostEntity();
+	PrintTrace("client_trace level:");
+	// The local client takes the server's entities from here on, beginning with a full update.
+	HostSnapshotChannel().Bind(m_pServerClasses, m_pClient->GetAllClasses(), LOCAL_CLIENT - 1);
+}
+
+void CClientFrame::LeaveLevel()
+{
+	HostSnapshotChannel().Unbind();
+	if (m_pClient)
+	{
+		m_Calls.clear();
+		Trace("LevelShutdown");
+		m_pClient->LevelShutdown();
+		PrintTrace("client_trace level:");
+	}
+	m_Traffic.Discard();
+	m_Input.Discard();
+	ClientStringTables().Clear();
+	EngineClient().SetInGame(false, LOCAL_CLIENT);
+}
+
+void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	m_nServerTick = serverGlobals.m_nTickCount;
+	CSnapshotChannel &channel = HostSnapshotChannel();
+	if (channel.IsBound() && m_pServerEnts)
+	{
+		CollectSnapshotSources(*m_pServerEnts, LOCAL_CLIENT - 1, m_Sources);
+		channel.SendTick(m_nServerTick, m_Sources);
+	}
+	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;
+	while (m_flPendingFrameTime + FRAME_TIME_EPSILON >= m_flFrameTime)
+	{
+		m_flPendingFrameTime -= m_flFrameTime;
+		RunFrame(serverGlobals);
+	}
+}
+
+void CClientFrame::Trace(std::string call)
+{
+	if (m_bTrace)
+		m_Calls.push_back(std::move(call));
+}
+
+void CClientFrame::Stage(int nStage)
+{
+	Trace(STAGE_NAMES[nStage]);
+	m_pClient->FrameStageNotify(static_cast<ClientFrameStage_t>(nStage));
+}
+
+void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
+{
+	m_Calls.clear();
+	++m_nFrame;
+	const double flTick = serverGlobals.m_flIntervalPerTick;
+	// The client's clock runs on its frames; each tick boundary it crosses is a client tick.
+	const double flPreviousTime = m_flClientTime;
+	m_flClientTime += m_flFrameTime;
+	const long nTicksBefore = std::lround(std::floor(flPreviousTime / flTick + FRAME_TIME_EPSILON));
+	const long nTicksAfter = std::lround(std::floor(m_flClientTime / flTick + FRAME_TIME_EPSILON));
+	m_Globals.m_flFrameTime = m_flFrameTime;
+	m_Globals.m_flCurTime = static_cast<float>(m_flClientTime);
+	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
+	m_Globals.m_nFrameCount = m_nFrame;
+	m_Globals.m_nTickCount = static_cast<int>(nTicksAfter);
+	m_Globals.m_flIntervalPerTick = serverGlobals.m_flIntervalPerTick;
+	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
+	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
+
+	// The commands sent before this frame have been run by the server's tick.
+	const int nAcknowledged = m_UserCmds.LastSentCommandNumber();
+	const auto trace = [this](std::string call) { Trace(std::move(call)); };
+	m_Input.Deliver(m_pClient, trace);
+	for (long nTick = nTicksBefore; nTick < nTicksAfter; ++nTick)
+	{
+		Trace("CreateMove(" + std::to_string(m_UserCmds.LastCommandNumber() + 1) + ")");
+		m_UserCmds.CreateMove(serverGlobals.m_flIntervalPerTick, true);
+	}
+	if (nTicksAfter == nTicksBefore)
+	{
+		Trace("ExtraMouseSample");
+		m_pClient->ExtraMouseSample(m_flFrameTime, true);
+	}
+	if (m_UserCmds.SendPackets(LOCAL_CLIENT) > 0)
+		Trace("WriteUsercmdDeltaToBuffer");
+	m_ConsoleLink.ReplicateSharedValues();
+	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
+
+	Stage(0);
+	if (m_pPrediction)
+	{
+		Trace("PreEntityPacketReceived");
+		m_pPrediction->PreEntityPacketReceived(nAcknowledged, serverGlobals.m_nTickCount);
+	}
+	Stage(1);
+	if (HostSnapshotChannel().IsBound())
+	{
+		Trace("Snapshot");
+		HostSnapshotChannel().Deliver(m_nServerTick);
+	}
+	Stage(2);
+	Stage(3);
+	Stage(4);
+	if (m_pPrediction)
+	{
+		Trace("PostNetworkDataReceived");
+		m_pPrediction->PostNetworkDataReceived(nAcknowledged);
+	}
+	m_Traffic.Deliver(LOCAL_CLIENT, trace);
+	if (m_pPrediction)
+	{
+		Trace("Update");
+		m_pPrediction->Update(serverGlobals.m_nTickCount, true, nAcknowledged, m_UserCmds.LastCommandNumber());
+	}
+	Stage(5);
+	Trace("HudUpdate");
+	m_pClient->HudUpdate(true);
+	int width = 0, height = 0;
+	EngineClient().GetScreenSize(width, height);
+	vrect_t rect{0, 0, width, height};
+	Trace("View_Render");
+	m_pClient->View_Render(&rect);
+	Stage(6);
+	m_NetWatch.AfterFrame(m_nFrame, nAcknowledged, m_UserCmds.LastCommandNumber());
+
+	PrintTrace("client_trace frame " + std::to_string(m_nFrame) + ":");
+}
+
+void CClientFrame::PrintTrace(const std::string &title)
+{
+	if (!m_bTrace)
+		return;
+	std::string line = title;
+	for (const std::string &call : m_Calls)
+		line += " " + call;
+	Msg("%s\n", line.c_str());
+	m_Calls.clear();
+}

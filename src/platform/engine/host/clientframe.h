@@ -1,0 +1,83 @@
+// CClientFrame: one frame of the client library as the engine runs it after a
+// server tick: the input events, a user command per client tick (sent to the
+// server), the frame stages 0 to 4 around the snapshot and the other server
+// traffic with prediction's packet hooks, prediction's update, stage 5, the
+// HUD update, the view's render and stage 6. "client_trace 1" prints each
+// frame's calls; "-clientframetime S" sets the length of a client frame.
+#pragma once
+
+#include "engine/host/clientconsolelink.h"
+#include "engine/host/clientinput.h"
+#include "engine/host/clientnetwatch.h"
+#include "engine/host/clienttraffic.h"
+#include "engine/host/clientusercmds.h"
+#include "engine/net/snapshotformat.h"
+#include "interfaces/globalvars.h"
+
+#include <string>
+#include <vector>
+
+class CGameModule;
+class CHostConsole;
+class IBaseClientDLL;
+class IClientEntityList;
+class IPrediction;
+class ClassTableRegistration;
+class IServerGameClients;
+class IServerGameEnts;
+
+class CClientFrame
+{
+public:
+	explicit CClientFrame(CGlobalVarsBase &globals);
+
+	void PrepareServices(CHostConsole &console);
+	void SetClient(IBaseClientDLL *pClient, const CGameModule &client);
+	void SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+				   const ClassTableRegistration *pServerClasses);
+	void ShutdownClient();
+
+	void EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals);
+	void LeaveLevel();
+	// Runs the client frames the server's clock has made due.
+	void AfterServerTick(const CGlobalVars &serverGlobals);
+
+	// The seconds one client frame covers (the server's tick unless -clientframetime says otherwise).
+	float FrameTime() const { return m_flFrameTime; }
+	// The calls of the last frame, in order, as client_trace prints them.
+	const std::vector<std::string> &LastFrameCalls() const { return m_Calls; }
+	CClientUserCmds &UserCmds() { return m_UserCmds; }
+	// An input file's line for the client, handed over at its next frame.
+	void QueueInput(const InputStep &step) { m_Input.Queue(step); }
+	int FramesRun() const { return m_nFrame; }
+	CClientConsoleLink &ConsoleLink() { return m_ConsoleLink; }
+
+private:
+	void RunFrame(const CGlobalVars &serverGlobals);
+	void Stage(int nStage);
+	void Trace(std::string call);
+	// Prints the traced calls under the title and forgets them.
+	void PrintTrace(const std::string &title);
+
+	CGlobalVarsBase &m_Globals;
+	IBaseClientDLL *m_pClient = nullptr;
+	IClientEntityList *m_pEntityList = nullptr;
+	IPrediction *m_pPrediction = nullptr;
+	IServerGameEnts *m_pServerEnts = nullptr;
+	const ClassTableRegistration *m_pServerClasses = nullptr;
+	// The server tick whose snapshots a frame's network update takes.
+	int m_nServerTick = 0;
+	CClientConsoleLink m_ConsoleLink;
+	CClientUserCmds m_UserCmds;
+	CClientTraffic m_Traffic;
+	CClientInput m_Input;
+	CClientNetWatch m_NetWatch;
+	float m_flFrameTime;
+	// Client time not yet covered by frames, and by client ticks.
+	double m_flPendingFrameTime = 0.0;
+	double m_flClientTime = 0.0;
+	int m_nFrame = 0;
+	bool m_bTrace = false;
+	std::vector<std::string> m_Calls;
+	std::vector<SnapshotSource> m_Sources;
+};

@@ -1,0 +1,117 @@
+#include "engine/host/clienthost.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/host/clientframe.h"
+#include "engine/host/gamemodule.h"
+#include "engine/physics/physicsfactory.h"
+#include "engine/services/engineclient.h"
+#include "engine/services/guilocalize.h"
+#include "engine/services/guischemes.h"
+#include "engine/services/materialsystem.h"
+#include "engine/services/modelinfo.h"
+#include "interfaces/ibaseclientdll.h"
+#include "interfaces/iqfilesystem.h"
+#include "ostrum0/dbg.h"
+
+namespace
+{
+// The file system module's factory, which the client's factory asks after the engine's own.
+InterfaceFactory g_FileSystemFactory = nullptr;
+
+void *ClientFactory(const char *pszName, int *pReturnCode)
+{
+	if (void *pInterface = GetOwnFactory()(pszName, pReturnCode))
+		return pInterface;
+	return g_FileSystemFactory ? g_FileSystemFactory(pszName, pReturnCode) : nullptr;
+}
+} // namespace
+
+CClientHost::CClientHost() : m_pFrame(std::make_unique<CClientFrame>(m_Globals))
+{
+}
+
+CClientHost::~CClientHost()
+{
+	// The services must not reach the file system, the console or this host once they are gone.
+	EngineClient().SetConsole(nullptr);
+	EngineClient().SetCommandForwarder(nullptr);
+	EngineClient().SetKeyHandler(nullptr);
+	g_FileSystemFactory = nullptr;
+	MaterialSystem().SetFileSystem(nullptr);
+	ModelInfo().SetFileSystem(nullptr);
+	GuiSchemes().SetFileSystem(nullptr);
+	GuiLocalize().SetFileSystem(nullptr);
+}
+
+void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSystemFactory, int nMaxClients)
+{
+	g_FileSystemFactory = fileSystemFactory;
+	IQFileSystem *pFileSystem =
+		fileSystemFactory ? static_cast<IQFileSystem *>(fileSystemFactory(QFILESYSTEM_INTERFACE_VERSION, nullptr))
+						  : nullptr;
+	MaterialSystem().SetFileSystem(pFileSystem);
+	ModelInfo().SetFileSystem(pFileSystem);
+	GuiSchemes().SetFileSystem(pFileSystem);
+	GuiLocalize().SetFileSystem(pFileSystem);
+	m_Globals.m_nMaxClients = nMaxClients;
+	EngineClient().SetMaxClients(nMaxClients);
+	m_pFrame->PrepareServices(console);
+}
+
+bool CClientHost::StartClient(const CGameModule &client)
+{
+	IBaseClientDLL *pClient = static_cast<IBaseClientDLL *>(client.GetInterface(CLIENT_DLL_INTERFACE_VERSION));
+	if (!pClient)
+	{
+		Warning("Client not started: %s has no %s\n", client.FileName(), CLIENT_DLL_INTERFACE_VERSION);
+		return false;
+	}
+	if (!pClient->Init(ClientFactory, PhysicsFactory(), &m_Globals))
+	{
+		Warning("Client not started: its start-up failed\n");
+		return false;
+	}
+	m_pClient = pClient;
+	m_pFrame->SetClient(pClient, client);
+	Msg("Client started\n");
+	return true;
+}
+
+void CClientHost::SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+							const ClassTableRegistration *pServerClasses)
+{
+	m_pFrame->SetServer(pServerClients, pServerEnts, pServerClasses);
+}
+
+void CClientHost::StopClient()
+{
+	LeaveLevel();
+	if (!m_pClient)
+		return;
+	m_pFrame->ShutdownClient();
+	m_pClient = nullptr;
+}
+
+void CClientHost::EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	LeaveLevel();
+	m_bInLevel = true;
+	m_pFrame->EnterLevel(mapName, serverGlobals);
+}
+
+void CClientHost::LeaveLevel()
+{
+	if (!m_bInLevel)
+		return;
+	m_bInLevel = false;
+	m_pFrame->LeaveLevel();
+	ModelInfo().ClearImages();
+}
+
+void CClientHost::AfterServerTick(const CGlobalVars &serverGlobals)
+{
+	if (m_bInLevel)
+		m_pFrame->AfterServerTick(serverGlobals);
+}

@@ -1,0 +1,59 @@
+// CClientHost: the host's side of the game client. After the server it starts
+// the client library with the engine's factory (its services and the file
+// system's), the physics factory and the client's global-variables block;
+// it runs the client's level hooks as levels start and end, and a client
+// frame (clientframe.h) after every server tick.
+#pragma once
+
+#include "interfaces/globalvars.h"
+#include "ostrum1/interface/interface.h"
+
+#include <memory>
+#include <string>
+
+class CClientFrame;
+class CGameModule;
+class CHostConsole;
+class IBaseClientDLL;
+class ClassTableRegistration;
+class IServerGameClients;
+class IServerGameEnts;
+
+class CClientHost
+{
+public:
+	CClientHost();
+	~CClientHost();
+	CClientHost(const CClientHost &) = delete;
+	CClientHost &operator=(const CClientHost &) = delete;
+
+	// Connects the client services to the console and the file system and adds
+	// the host's client commands.
+	void PrepareServices(CHostConsole &console, InterfaceFactory fileSystemFactory, int nMaxClients);
+	// Calls the client library's start-up; prints "Client started" or why not.
+	bool StartClient(const CGameModule &client);
+	// Ends the level on the client, then the client library, if it runs.
+	void StopClient();
+	bool IsRunning() const { return m_pClient != nullptr; }
+	// The server's interfaces: where the client's commands and settings go,
+	// and where its entities and their network classes come from.
+	void SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
+				   const ClassTableRegistration *pServerClasses);
+
+	// The server has started a level and the local client is in it: the client
+	// learns the server's string tables and runs its level start.
+	void EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals);
+	// The level ends: the client's level shutdown.
+	void LeaveLevel();
+	// The server ran a tick: the client frames due by now.
+	void AfterServerTick(const CGlobalVars &serverGlobals);
+
+	CGlobalVarsBase &Globals() { return m_Globals; }
+	CClientFrame &Frame() { return *m_pFrame; }
+
+private:
+	IBaseClientDLL *m_pClient = nullptr;
+	CGlobalVarsBase m_Globals;
+	std::unique_ptr<CClientFrame> m_pFrame;
+	bool m_bInLevel = false;
+};

@@ -1,0 +1,47 @@
+// CClientUserCmds: the local client's user commands on their way to the
+// server. Each client tick the client library makes a command (CreateMove);
+// at the end of the frame the new commands are written into packets, oldest
+// first and each against the one before (the first against none), at most
+// MAX_COMMANDS_PER_PACKET a packet, and handed to the server's command
+// processing for the local client's slot. Until the client library writes a
+// command of its own, the scripted input (input_play) speaks for the client.
+#pragma once
+
+#include <cstddef>
+
+class IBaseClientDLL;
+class IServerGameClients;
+
+class CClientUserCmds
+{
+public:
+	// The server refuses packets with more.
+	static constexpr int MAX_COMMANDS_PER_PACKET = 28;
+	static constexpr size_t PACKET_BYTES = 4096;
+
+	void SetClient(IBaseClientDLL *pClient) { m_pClient = pClient; }
+	void SetServer(IServerGameClients *pServerClients) { m_pServerClients = pServerClients; }
+	// A new level: nothing is waiting to be sent.
+	void Reset();
+
+	// One client tick: the client makes the next command.
+	void CreateMove(float flTickTime, bool bActive);
+	// Writes the commands made since the last packet and sends them to the
+	// slot's player; the number sent.
+	int SendPackets(int nClientIndex);
+
+	// True once the client library has written a command of its own.
+	bool ClientMakesCommands() const { return m_bClientMakesCommands; }
+	// The newest command made, and the newest the server has been sent.
+	int LastCommandNumber() const { return m_nLastCommand; }
+	int LastSentCommandNumber() const { return m_nLastSent; }
+	int PacketsSent() const { return m_nPackets; }
+
+private:
+	IBaseClientDLL *m_pClient = nullptr;
+	IServerGameClients *m_pServerClients = nullptr;
+	int m_nLastCommand = 0;
+	int m_nLastSent = 0;
+	int m_nPackets = 0;
+	bool m_bClientMakesCommands = false;
+};

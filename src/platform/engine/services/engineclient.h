@@ -1,0 +1,87 @@
+// CEngineClient: the host's "QEngineClient012", the engine's main service to
+// the client library. The host's client side tells it the local player, the
+// clocks and the view; console lines the client runs go to the host's console,
+// and the commands the console does not know go to the server as the local
+// client's commands.
+#pragma once
+
+#include "interfaces/iqengineclient.h"
+
+#include <functional>
+#include <string>
+
+class CCommandArgs;
+class CCvarService;
+
+class CEngineClient final : public IQEngineClient
+{
+public:
+	// The largest single block of save memory handed out.
+	static constexpr size_t MAX_SAVE_ALLOCATION = size_t(64) << 20;
+
+	void GetScreenSize(int &width, int &height) override;
+	void ClientCmd(const char *pszCommand) override;
+	int GetLocalPlayer() override { return m_bInGame ? m_nLocalPlayer : 0; }
+	float GetLastTimeStamp() override { return m_flLastTimeStamp; }
+	float Time() override { return m_flClientTime; }
+	bool WorldToScreen(const Vector &point, Vector &screen) override;
+	bool IsKeyCaptured() override { return false; }
+	void KeyEvent(int nKey, bool bDown) override;
+	const char *GetLevelEntityText() override;
+	void Con_NPrintf(int nPosition, const char *pszFormat, ...) override;
+	void GetViewAngles(QAngle &angles) override { angles = m_angView; }
+	void SetViewAngles(const QAngle &angles) override { m_angView = angles; }
+	bool IsInGame() override { return m_bInGame; }
+	bool IsWatchingRelayTV() override { return false; }
+	int GetMaxClients() override { return m_nMaxClients; }
+	int Cmd_Argc() override;
+	const char *Cmd_Argv(int i) override;
+	void FireEvents() override { ++m_nEventSteps; }
+	void *SaveAllocMemory(size_t nCount, size_t nSize) override;
+	void SaveFreeMemory(void *pMemory) override;
+
+	// The host's side of the client.
+	using CommandForwarder = std::function<void(const CCommandArgs &)>;
+	void SetConsole(CCvarService *pConsole) { m_pConsole = pConsole; }
+	// Where the commands the console does not know go (the server's client command).
+	void SetCommandForwarder(CommandForwarder forwarder) { m_Forwarder = std::move(forwarder); }
+	// A key the client left to the engine: the key's number and whether it went down.
+	using KeyHandler = std::function<void(int, bool)>;
+	void SetKeyHandler(KeyHandler handler) { m_KeyHandler = std::move(handler); }
+	void SetInGame(bool bInGame, int nLocalPlayer)
+	{
+		m_bInGame = bInGame;
+		m_nLocalPlayer = nLocalPlayer;
+	}
+	void SetMaxClients(int nMaxClients) { m_nMaxClients = nMaxClients; }
+	void SetClocks(float flClientTime, float flLastTimeStamp)
+	{
+		m_flClientTime = flClientTime;
+		m_flLastTimeStamp = flLastTimeStamp;
+	}
+	void SetScreenSize(int width, int height)
+	{
+		m_nScreenWidth = width;
+		m_nScreenHeight = height;
+	}
+	// The point and direction the view is drawn from, for WorldToScreen.
+	void SetViewOrigin(const Vector &origin) { m_vecViewOrigin = origin; }
+	int EventSteps() const { return m_nEventSteps; }
+
+private:
+	CCvarService *m_pConsole = nullptr;
+	CommandForwarder m_Forwarder;
+	KeyHandler m_KeyHandler;
+	bool m_bInGame = false;
+	int m_nLocalPlayer = 1;
+	int m_nMaxClients = 1;
+	float m_flClientTime = 0.0f;
+	float m_flLastTimeStamp = 0.0f;
+	int m_nScreenWidth = 1024;
+	int m_nScreenHeight = 768;
+	Vector m_vecViewOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angView{0.0f, 0.0f, 0.0f};
+	int m_nEventSteps = 0;
+};
+
+CEngineClient &EngineClient();

@@ -1,0 +1,48 @@
+// CEngineEffects: the host's "QEngineEffects001". Lights are handed out by key
+// from a fixed number of slots and recorded; nothing is lit headlessly.
+#include "engine/services/standincalls.h"
+#include "interfaces/iqengineeffects.h"
+#include "ostrum1/interface/interface.h"
+
+#include <array>
+
+namespace
+{
+constexpr const char *SERVICE = QENGINEEFFECTS_INTERFACE_VERSION;
+
+class CEngineEffects final : public IQEngineEffects
+{
+public:
+	int AllocDynamicLight(int nKey, const Vector &, float, float) override
+	{
+		StandInCalls().Record(SERVICE, "AllocDynamicLight", "key " + std::to_string(nKey));
+		int nFree = -1;
+		for (int i = 0; i < MAX_LIGHTS; ++i)
+		{
+			if (m_Keys[i] == nKey)
+				return i;
+			if (nFree < 0 && m_Keys[i] == NO_KEY)
+				nFree = i;
+		}
+		if (nFree >= 0)
+			m_Keys[nFree] = nKey;
+		return nFree;
+	}
+	void ClearDynamicLights() override
+	{
+		StandInCalls().Record(SERVICE, "ClearDynamicLights");
+		m_Keys.fill(NO_KEY);
+	}
+
+private:
+	static constexpr int MAX_LIGHTS = 32;
+	static constexpr int NO_KEY = -1;
+	std::array<int, MAX_LIGHTS> m_Keys = [] {
+		std::array<int, MAX_LIGHTS> keys;
+		keys.fill(NO_KEY);
+		return keys;
+	}();
+};
+} // namespace
+
+EXPOSE_SINGLE_INTERFACE(CEngineEffects, IQEngineEffects, QENGINEEFFECTS_INTERFACE_VERSION);

@@ -1,0 +1,39 @@
+// CEngineRenderView: the host's "QEngineRenderView011". It keeps the blend and
+// colour modulation the client sets and records what it is asked to draw.
+#include "engine/services/standincalls.h"
+#include "interfaces/iqenginerenderview.h"
+#include "ostrum1/interface/interface.h"
+
+namespace
+{
+constexpr const char *SERVICE = QENGINERENDERVIEW_INTERFACE_VERSION;
+
+class CEngineRenderView final : public IQEngineRenderView
+{
+public:
+	void SetBlend(float flBlend) override { m_flBlend = flBlend; }
+	float GetBlend() override { return m_flBlend; }
+	void SetColorModulation(const float *pflColor) override
+	{
+		for (int i = 0; i < 3; ++i)
+			m_flColor[i] = pflColor[i];
+	}
+	void GetColorModulation(float *pflColor) override
+	{
+		for (int i = 0; i < 3; ++i)
+			pflColor[i] = m_flColor[i];
+	}
+	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(SERVICE, "DrawWorld"); }
+	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &) override
+	{
+		StandInCalls().Record(SERVICE, "DrawBrushModel",
+							  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
+	}
+
+private:
+	float m_flBlend = 1.0f;
+	float m_flColor[3] = {1.0f, 1.0f, 1.0f};
+};
+} // namespace
+
+EXPOSE_SINGLE_INTERFACE(CEngineRenderView, IQEngineRenderView, QENGINERENDERVIEW_INTERFACE_VERSION);

@@ -1,0 +1,37 @@
+// CEngineSoundClient: the host's "IEngineSoundClient003". The client's own
+// sounds go into the sound log ("sound_log") beside the server's, marked as
+// the client's; the precache table is the server's.
+#include "engine/services/enginesoundserver.h"
+#include "interfaces/ienginesoundclient.h"
+#include "ostrum1/interface/interface.h"
+
+namespace
+{
+class CEngineSoundClient final : public IEngineSoundClient
+{
+public:
+	bool PrecacheSound(const char *pszSample, bool bPreload) override
+	{
+		return EngineSoundServer().PrecacheSound(pszSample, bPreload);
+	}
+	bool IsSoundPrecached(const char *pszSample) override { return EngineSoundServer().IsSoundPrecached(pszSample); }
+	void EmitSound(int nEntityIndex, int nChannel, const char *pszSample, float flVolume, int nSoundLevel, int nFlags,
+				   int nPitch, const Vector *pOrigin) override
+	{
+		SoundLogEntry_t entry{false,   pszSample ? pszSample : "", "", nEntityIndex, nChannel, flVolume, nSoundLevel,
+							  nFlags,  nPitch, pOrigin != nullptr, pOrigin ? *pOrigin : Vector(0, 0, 0), {}};
+		EngineSoundServer().LogClientSound(std::move(entry));
+	}
+	void EmitAmbientSound(const char *pszSample, float flVolume, int nPitch) override
+	{
+		EmitSound(0, 0, pszSample, flVolume, 0, 0, nPitch, nullptr);
+	}
+	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override
+	{
+		EngineSoundServer().LogClientSound(
+			{true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+	}
+};
+} // namespace
+
+EXPOSE_SINGLE_INTERFACE(CEngineSoundClient, IEngineSoundClient, IENGINESOUNDCLIENT_INTERFACE_VERSION);

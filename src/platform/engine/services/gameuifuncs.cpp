@@ -1,0 +1,26 @@
+// CGameUIFuncs: the host's "QENGINE_GAMEUIFUNCS_VERSION004", answering from
+// the engine's key bindings.
+#include "engine/services/keybindings.h"
+#include "interfaces/igameuifuncs.h"
+#include "ostrum1/interface/interface.h"
+
+namespace
+{
+class CGameUIFuncs final : public IGameUIFuncs
+{
+public:
+	bool IsKeyDown(const char *pszKeyName, bool &bIsDown) override
+	{
+		const int nKey = pszKeyName ? KeyBindings().KeyNumber(pszKeyName) : -1;
+		bIsDown = KeyBindings().IsDown(nKey);
+		return nKey >= 0;
+	}
+	const char *Key_NameForBinding(const char *pszBinding) override
+	{
+		return pszBinding ? KeyBindings().KeyForBinding(pszBinding) : nullptr;
+	}
+	const char *Key_BindingForKey(int nKey) override { return KeyBindings().Binding(nKey); }
+};
+} // namespace
+
+EXPOSE_SINGLE_INTERFACE(CGameUIFuncs, IGameUIFuncs, QENGINE_GAMEUIFUNCS_INTERFACE_VERSION);

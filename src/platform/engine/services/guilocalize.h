@@ -1,0 +1,30 @@
+// CGuiLocalize: the host's "QGUI_Localize003": the tokens of the language
+// files added, a later file's text replacing an earlier one's.
+#pragma once
+
+#include "interfaces/iqguilocalize.h"
+
+#include <map>
+#include <string>
+
+class IQFileSystem;
+
+class CGuiLocalize final : public IQGuiLocalize
+{
+public:
+	bool AddFile(const char *pszFileName) override;
+	const char *Find(const char *pszToken) override;
+
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+
+private:
+	struct CaseInsensitiveLess
+	{
+		bool operator()(const std::string &a, const std::string &b) const;
+	};
+
+	IQFileSystem *m_pFileSystem = nullptr;
+	std::map<std::string, std::string, CaseInsensitiveLess> m_Tokens;
+};
+
+CGuiLocalize &GuiLocalize();

@@ -1,0 +1,23 @@
+// CStaticPropMgrClient: the host's "StaticPropMgrClient004". Levels hold no
+// static props yet; the calls are recorded.
+#include "engine/services/standincalls.h"
+#include "interfaces/istaticpropmgrclient.h"
+#include "ostrum1/interface/interface.h"
+
+namespace
+{
+constexpr const char *SERVICE = STATICPROPMGRCLIENT_INTERFACE_VERSION;
+
+class CStaticPropMgrClient final : public IStaticPropMgrClient
+{
+public:
+	void ComputePropOpacity(const Vector &) override { StandInCalls().Record(SERVICE, "ComputePropOpacity"); }
+	void AddDecalToStaticProp(const Vector &, const Vector &, int, int) override
+	{
+		StandInCalls().Record(SERVICE, "AddDecalToStaticProp");
+	}
+	int GetStaticPropCount() const override { return 0; }
+};
+} // namespace
+
+EXPOSE_SINGLE_INTERFACE(CStaticPropMgrClient, IStaticPropMgrClient, STATICPROPMGRCLIENT_INTERFACE_VERSION);

@@ -1,0 +1,60 @@
+// IQEngineClient, "QEngineClient012": the engine's main service to the client
+// library: the local player, the packet and client clocks, the screen, console
+// commands run as the client, keys, the level's entity text, positioned
+// console lines, view angles and the save memory of the client's save data.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstddef>
+
+#define QENGINECLIENT_INTERFACE_VERSION "QEngineClient012"
+
+// The token table of the client's save data holds this many entries.
+constexpr int CLIENT_SAVE_TOKEN_ENTRIES = 4095;
+
+class IQEngineClient
+{
+public:
+	// The screen in pixels.
+	virtual void GetScreenSize(int &width, int &height) = 0;
+	// Runs a console line as the local client: a name the console knows runs
+	// there, any other command goes to the server as the client's command.
+	virtual void ClientCmd(const char *pszCommand) = 0;
+	// The local player's entity index (1 in single player); 0 outside a level.
+	virtual int GetLocalPlayer() = 0;
+	// The server time stamp of the last packet the client received.
+	virtual float GetLastTimeStamp() = 0;
+	// Seconds on the client's own clock.
+	virtual float Time() = 0;
+	// The screen position of a world point, x and y in -1 .. 1; true when the
+	// point lies behind the view.
+	virtual bool WorldToScreen(const Vector &point, Vector &screen) = 0;
+	// True while the engine keeps the keys for itself (a console being typed in).
+	virtual bool IsKeyCaptured() = 0;
+	// A key the client library did not take goes back to the engine's bindings.
+	virtual void KeyEvent(int nKey, bool bDown) = 0;
+	// The running level's entity text; "" between levels.
+	virtual const char *GetLevelEntityText() = 0;
+	// A console line shown at a fixed row of the debug area.
+	virtual void Con_NPrintf(int nPosition, const char *pszFormat, ...) = 0;
+	virtual void GetViewAngles(QAngle &angles) = 0;
+	virtual void SetViewAngles(const QAngle &angles) = 0;
+	// True while the client is in a running level.
+	virtual bool IsInGame() = 0;
+	// True while the client watches through a relay-TV proxy.
+	virtual bool IsWatchingRelayTV() = 0;
+	virtual int GetMaxClients() = 0;
+	// The running console command's word count and words ("" outside the range).
+	virtual int Cmd_Argc() = 0;
+	virtual const char *Cmd_Argv(int i) = 0;
+	// Runs the client's queued events (temporary entities and sounds due this frame).
+	virtual void FireEvents() = 0;
+	// Zero-filled save memory for nCount elements of nSize bytes; null when the
+	// size overflows or passes the save memory's limit.
+	virtual void *SaveAllocMemory(size_t nCount, size_t nSize) = 0;
+	virtual void SaveFreeMemory(void *pMemory) = 0;
+
+protected:
+	~IQEngineClient() = default;
+};

@@ -1,0 +1,24 @@
+// IQEngineRenderView, "QEngineRenderView011": the engine's world renderer:
+// the blend and colour modulation the client sets before drawing an entity,
+// and the world and brush models drawn from a view.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+#define QENGINERENDERVIEW_INTERFACE_VERSION "QEngineRenderView011"
+
+class IQEngineRenderView
+{
+public:
+	virtual void SetBlend(float flBlend) = 0;
+	virtual float GetBlend() = 0;
+	// Red, green and blue, 0 .. 1.
+	virtual void SetColorModulation(const float *pflColor) = 0;
+	virtual void GetColorModulation(float *pflColor) = 0;
+	// Draws the world as seen from the origin and angles.
+	virtual void DrawWorld(const Vector &origin, const QAngle &angles) = 0;
+	virtual void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles) = 0;
+
+protected:
+	~IQEngineRenderView() = default;
+};

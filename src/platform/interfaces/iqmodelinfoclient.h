@@ -1,0 +1,21 @@
+// IQModelInfoClient, "QModelInfoClient003": the engine's model information for
+// the client library: the server's operations, answered from the same table
+// of the running level's models, and the studio model image of a model.
+#pragma once
+
+#include "interfaces/iqmodelinfoserver.h"
+
+#include <cstddef>
+
+#define QMODELINFOCLIENT_INTERFACE_VERSION "QModelInfoClient003"
+
+class IQModelInfoClient : public IQModelInfoServer
+{
+public:
+	// The client's own copy of a studio model's file image, which it may change
+	// without touching the server's; null, with 0 bytes, for a model without one.
+	virtual const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) = 0;
+
+protected:
+	~IQModelInfoClient() = default;
+};

@@ -1,0 +1,287 @@
+// The engine services the client library is given: the client's save memory,
+// its copies of the server's string tables, the partition's suppressed
+// client lists, the material system's search and client-side game events.
+#include "support/tempgamefilesystem.h"
+#include "support/testsupport.h"
+
+#include "engine/services/clientstringtables.h"
+#include "engine/services/engineclient.h"
+#include "engine/services/gameeventmanager.h"
+#include "engine/services/materialsystem.h"
+#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/spatialpartition.h"
+#include "interfaces/ihandleentity.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+using testsupport::CSpewCapture;
+
+namespace
+{
+TEST(ClientSaveMemoryTest, TokenTableAndLimits)
+{
+	CEngineClient engine;
+	const struct
+	{
+		size_t m_nCount;
+		size_t m_nSize;
+		bool m_bGiven;
+	} cases[] = {
+		{CLIENT_SAVE_TOKEN_ENTRIES, sizeof(const char *), true},
+		{0x200000, 1, true},
+		{CEngineClient::MAX_SAVE_ALLOCATION, 1, true},
+		{CEngineClient::MAX_SAVE_ALLOCATION + 1, 1, false},
+		{std::numeric_limits<size_t>::max() / 2 + 1, 2, false},
+		{std::numeric_limits<size_t>::max(), std::numeric_limits<size_t>::max(), false},
+	};
+	for (const auto &c : cases)
+	{
+		CSpewCapture spew;
+		void *pMemory = engine.SaveAllocMemory(c.m_nCount, c.m_nSize);
+		EXPECT_EQ(pMemory != nullptr, c.m_bGiven) << c.m_nCount << " x " << c.m_nSize;
+		EXPECT_EQ(spew.Text().empty(), c.m_bGiven) << spew.Text();
+		if (pMemory && c.m_nCount == CLIENT_SAVE_TOKEN_ENTRIES)
+		{
+			const char *const *ppTokens = static_cast<const char *const *>(pMemory);
+			for (int i = 0; i < CLIENT_SAVE_TOKEN_ENTRIES; ++i)
+				ASSERT_EQ(ppTokens[i], nullptr) << "token " << i << " is not empty";
+		}
+		engine.SaveFreeMemory(pMemory);
+	}
+}
+
+// Records what a copy's callback is told.
+struct ChangeRecord
+{
+	std::vector<std::string> m_Changes;
+
+	static void Changed(void *pObject, INetworkStringTable *, int nIndex, const char *pszString, const void *pData)
+	{
+		static_cast<ChangeRecord *>(pObject)->m_Changes.push_back(
+			std::to_string(nIndex) + ":" + pszString + (pData ? "+data" : ""));
+	}
+};
+
+class ClientStringTableTest : public ::testing::Test
+{
+protected:
+	CNetworkStringTableContainer m_Server;
+	CClientStringTables m_Client;
+	ChangeRecord m_Record;
+};
+
+TEST_F(ClientStringTableTest, NewTablesAreAnnouncedInTheServersOrder)
+{
+	m_Server.CreateStringTable("EffectDispatch", 1024);
+	m_Server.CreateStringTable("Materials", 1024);
+	EXPECT_EQ(m_Client.Update(m_Server), (std::vector<std::string>{"EffectDispatch", "Materials"}));
+	m_Server.CreateStringTable("InfoPanel", 128);
+	EXPECT_EQ(m_Client.Update(m_Server), std::vector<std::string>{"InfoPanel"});
+	EXPECT_TRUE(m_Client.Update(m_Server).empty());
+	ASSERT_NE(m_Client.FindTable("materials"), nullptr);
+	EXPECT_EQ(m_Client.FindTable("materials")->GetMaxStrings(), 1024);
+	EXPECT_EQ(m_Client.GetTable(2), m_Client.FindTable("InfoPanel"));
+}
+
+TEST_F(ClientStringTableTest, CallbackHearsNewStringsAndChangedDataOnce)
+{
+	INetworkStringTable *pServer = m_Server.CreateStringTable("InfoPanel", 128);
+	pServer->AddString("motd");
+	m_Client.Update(m_Server);
+	INetworkStringTable *pCopy = m_Client.FindTable("InfoPanel");
+	ASSERT_TRUE(m_Client.SetStringChangedCallback(pCopy, &m_Record, ChangeRecord::Changed));
+	EXPECT_EQ(pCopy->GetNumStrings(), 1) << "strings added before the callback are copied";
+
+	const char data[] = "hello";
+	const struct
+	{
+		const char *m_pszStep;
+		std::vector<std::string> m_Expected;
+	} steps[] = {{"add", {"1:host"}},
+				 {"data", {"0:motd+data"}},
+				 {"same data", {}},
+				 {"clear data", {"0:motd"}},
+				 {"nothing", {}}};
+	for (const auto &step : steps)
+	{
+		const std::string name = step.m_pszStep;
+		if (name == "add")
+			pServer->AddString("host");
+		else if (name == "data" || name == "same data")
+			pServer->SetStringUserData(0, sizeof(data), data);
+		else if (name == "clear data")
+			pServer->SetStringUserData(0, 0, nullptr);
+		m_Record.m_Changes.clear();
+		m_Client.Update(m_Server);
+		EXPECT_EQ(m_Record.m_Changes, step.m_Expected) << step.m_pszStep;
+	}
+	int nLength = 0;
+	EXPECT_EQ(pCopy->GetStringUserData(0, &nLength), nullptr);
+	EXPECT_STREQ(pCopy->GetString(1), "host");
+}
+
+TEST_F(ClientStringTableTest, CopiesAreReadOnlyForTheClient)
+{
+	m_Server.CreateStringTable("Materials", 4)->AddString("dev/grid");
+	m_Client.Update(m_Server);
+	INetworkStringTable *pCopy = m_Client.FindTable("Materials");
+	CSpewCapture spew;
+	EXPECT_EQ(pCopy->AddString("client/own"), INVALID_STRING_INDEX);
+	pCopy->SetStringUserData(0, 1, "x");
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "the server's table is the source"), 2);
+	EXPECT_EQ(pCopy->GetNumStrings(), 1);
+	EXPECT_EQ(pCopy->GetStringUserData(0, nullptr), nullptr);
+
+	CNetworkStringTableContainer other;
+	INetworkStringTable *pForeign = other.CreateStringTable("Materials", 4);
+	EXPECT_FALSE(m_Client.SetStringChangedCallback(pForeign, &m_Record, ChangeRecord::Changed));
+	m_Client.Clear();
+	EXPECT_EQ(m_Client.GetNumTables(), 0);
+}
+
+class TestHandleEntity : public IHandleEntity
+{
+public:
+	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
+	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+
+private:
+	CBaseHandle m_Handle;
+};
+
+// Counts what a box query finds.
+class CountingEnumerator : public IPartitionEnumerator
+{
+public:
+	IterationRetval_t EnumElement(IHandleEntity *) override
+	{
+		++m_nFound;
+		return ITERATION_CONTINUE;
+	}
+	int m_nFound = 0;
+};
+
+int FoundAt(CSpatialPartition &partition, SpatialPartitionListMask_t lists, const Vector &point)
+{
+	CountingEnumerator enumerator;
+	partition.EnumerateElementsInBox(lists, point, point, false, &enumerator);
+	return enumerator.m_nFound;
+}
+
+TEST(PartitionSuppressionTest, SuppressedListsKeepTheirPlacesUntilLifted)
+{
+	CSpatialPartition partition;
+	TestHandleEntity client, server;
+	const Vector here(0, 0, 0), there(500, 0, 0), box(8, 8, 8);
+	SpatialPartitionHandle_t hClient = partition.CreateHandle(&client);
+	SpatialPartitionHandle_t hServer = partition.CreateHandle(&server);
+	partition.InsertIntoLists(hClient, PARTLIST_CLIENT_ENTITIES | PARTLIST_CLIENT_SOLID);
+	partition.InsertIntoLists(hServer, PARTLIST_SOLID);
+	partition.ElementMoved(hClient, here - box, here + box);
+	partition.ElementMoved(hServer, here - box, here + box);
+
+	partition.SuppressLists(PARTLIST_CLIENT_SUPPRESSED, true);
+	EXPECT_EQ(partition.GetSuppressedLists(), 0xAC);
+	partition.ElementMoved(hClient, there - box, there + box);
+	partition.ElementMoved(hServer, there - box, there + box);
+	EXPECT_EQ(FoundAt(partition, PARTLIST_CLIENT_ENTITIES, here), 1) << "the client element waits";
+	EXPECT_EQ(FoundAt(partition, PARTLIST_SOLID, there), 1) << "server lists are not suppressed";
+
+	partition.SuppressLists(PARTLIST_CLIENT_SUPPRESSED, false);
+	EXPECT_EQ(partition.GetSuppressedLists(), 0);
+	EXPECT_EQ(FoundAt(partition, PARTLIST_CLIENT_ENTITIES, here), 0);
+	EXPECT_EQ(FoundAt(partition, PARTLIST_CLIENT_ENTITIES, there), 1) << "the last move takes effect";
+
+	partition.SuppressLists(PARTLIST_CLIENT_SUPPRESSED, true);
+	partition.ElementMoved(hClient, here - box, here + box);
+	partition.DestroyHandle(hClient);
+	partition.SuppressLists(PARTLIST_CLIENT_SUPPRESSED, false);
+	EXPECT_EQ(FoundAt(partition, PARTLIST_CLIENT_ENTITIES, here), 0) << "a destroyed element's move is dropped";
+}
+
+TEST(MaterialSystemTest, AMaterialExistsWhenItsFileDoes)
+{
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	std::filesystem::create_directories(fileSystem.GameDir() / "materials" / "test");
+	std::ofstream(fileSystem.GameDir() / "materials" / "test" / "solid.qmt") << "\"Flat\" {}\n";
+	CMaterialSystem materials;
+	materials.SetFileSystem(fileSystem.Get());
+	const struct
+	{
+		const char *m_pszName;
+		bool m_bFound;
+	} cases[] = {{"test/solid", true}, {"test/solid.qmt", true}, {"test/missing", false}, {"../outside", false}, {"", false}};
+	for (const auto &c : cases)
+	{
+		CSpewCapture spew;
+		IQMaterial *pMaterial = materials.FindMaterial(c.m_pszName, "Precached", true);
+		ASSERT_NE(pMaterial, nullptr) << c.m_pszName;
+		EXPECT_EQ(!pMaterial->IsErrorMaterial(), c.m_bFound) << c.m_pszName;
+		EXPECT_EQ(pMaterial == materials.ErrorMaterial(), !c.m_bFound) << c.m_pszName;
+	}
+	EXPECT_EQ(materials.FindMaterial("test/solid", "Other"), materials.FindMaterial("test/solid.qmt", "Precached"))
+		<< "one material per name";
+	EXPECT_NE(materials.QueryInterface("MaterialSystemHardwareConfig012"), nullptr);
+	EXPECT_EQ(materials.QueryInterface("QMaterialSystem076"), nullptr);
+}
+
+// Records the events a listener hears.
+class EventRecord : public IGameEventListener
+{
+public:
+	void FireGameEvent(IGameEvent *pEvent) override
+	{
+		m_Heard.push_back(std::string(pEvent->GetName()) + " " + pEvent->GetString("text", "") + " " +
+						  std::to_string(pEvent->GetInt("count", -1)));
+	}
+	std::vector<std::string> m_Heard;
+};
+
+TEST(ClientGameEventTest, ClientListenersHearSentAndClientFiredEvents)
+{
+	CGameEventManager manager;
+	KeyValues *pRoot = new KeyValues("events");
+	pRoot->LoadFromBuffer("test", "\"events\" { \"note\" { \"text\" \"string\" \"count\" \"short\" } }");
+	ASSERT_EQ(manager.AddDefinitions(pRoot, "test"), 1);
+	pRoot->Destroy();
+	EventRecord server, client;
+	manager.AddListener(&server, true);
+	manager.AddListener(&client, false);
+
+	IGameEvent *pEvent = manager.CreateEvent("note");
+	pEvent->SetString("text", "sent");
+	pEvent->SetInt("count", -7);
+	ASSERT_TRUE(manager.FireEvent(pEvent));
+	EXPECT_EQ(server.m_Heard, std::vector<std::string>{"note sent -7"});
+	EXPECT_TRUE(client.m_Heard.empty()) << "sent events wait for the client's frame";
+	for (const QueuedGameEvent_t &queued : manager.TakeClientQueue())
+		EXPECT_TRUE(manager.DeliverToClient(queued));
+	EXPECT_EQ(client.m_Heard, std::vector<std::string>{"note sent -7"});
+
+	pEvent = manager.CreateEvent("note");
+	pEvent->SetString("text", "local");
+	ASSERT_TRUE(manager.FireEventClientSide(pEvent));
+	EXPECT_EQ(client.m_Heard.back(), "note local 0");
+	EXPECT_EQ(server.m_Heard.size(), 1u) << "client-side events stay on the client";
+
+	const struct
+	{
+		std::vector<uint8_t> m_Data;
+		int m_nBits;
+	} broken[] = {{{0xFF, 0x01}, 9}, {{0x00}, 4}, {{0x00, 0x00}, 9}};
+	for (const auto &packet : broken)
+	{
+		CSpewCapture spew;
+		EXPECT_FALSE(manager.DeliverToClient({0, packet.m_Data, packet.m_nBits}));
+		EXPECT_NE(spew.Text().find("dropped"), std::string::npos);
+	}
+	manager.RemoveListener(&server);
+	manager.RemoveListener(&client);
+}
+} // namespace
