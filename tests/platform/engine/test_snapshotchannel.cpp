@@ -281,6 +281,26 @@ TEST_F(SnapshotChannelTest, APacketThatDoesNotReadIsRefusedWholeAndAFullUpdateFo
 
 }
 
+TEST_F(SnapshotChannelTest, APacketOlderThanTheHeldSnapshotIsIgnored)
+{
+	CNetClassTable classes(&ServerClass(), &ClientClass());
+	CSnapshotWriter writer(classes, -1);
+	CSnapshotReader reader(classes);
+	std::vector<uint8_t> first;
+	std::vector<uint8_t> second;
+	int nFirstBits = 0;
+	int nSecondBits = 0;
+	bool bFull = false;
+	writer.WritePacket(1, Sources(), first, nFirstBits, bFull);
+	m_bLive[1] = false;
+	writer.WritePacket(2, Sources(), second, nSecondBits, bFull);
+	ASSERT_EQ(reader.ReadPacket(second.data(), static_cast<int>(second.size()), nSecondBits), SNAPSHOT_APPLIED);
+	CallLog().clear();
+	EXPECT_EQ(reader.ReadPacket(first.data(), static_cast<int>(first.size()), nFirstBits), SNAPSHOT_STALE);
+	EXPECT_TRUE(CallLog().empty());
+	EXPECT_EQ(reader.LastTick(), 2);
+}
+
 TEST_F(SnapshotChannelTest, DelayAndLossKeepTheClientInStepWithTheServer)
 {
 	SnapshotChannelSettings settings;

@@ -86,6 +86,11 @@ void CSnapshotReader::Release(int index)
 
 SnapshotReadResult CSnapshotReader::ReadPacket(const uint8_t *pData, int nBytes, int nBits)
 {
+	// An older packet than the one held is not read: it was taken against another state.
+	CBitReader header("snapshot header", pData, nBytes, nBits);
+	int nTick = static_cast<int>(header.ReadUnsignedBits(SNAPSHOT_TICK_BITS));
+	if (!header.IsOverflowed() && nTick <= m_nLastTick)
+		return SNAPSHOT_STALE;
 	ParsedSnapshot &parsed = m_Parsed;
 	std::string reason;
 	if (!ParseSnapshot(m_Classes, m_Known, pData, nBytes, nBits, parsed, reason))
@@ -93,8 +98,6 @@ SnapshotReadResult CSnapshotReader::ReadPacket(const uint8_t *pData, int nBytes,
 		Warning("net: snapshot refused: %s\n", reason.c_str());
 		return SNAPSHOT_REFUSED;
 	}
-	if (parsed.m_nTick <= m_nLastTick)
-		return SNAPSHOT_STALE;
 	if (!parsed.m_bFullUpdate && (m_nLastTick < 0 || parsed.m_nFromTick > m_nLastTick))
 	{
 		Warning("net: snapshot refused: delta from tick %d, which the client does not hold\n", parsed.m_nFromTick);
