@@ -34,6 +34,8 @@ TEST_F(WeaponTest, AnEmptyModelNameClearsTheModelOnce)
 	ASSERT_NE(pPlayer, nullptr);
 	CBaseViewModel *pViewModel = GiveViewModel(pPlayer);
 	CTestCombatWeapon *pWeapon = Weapon(12, 12);
+	static const char s_szModel[] = "models/weapons/v_test.mdl";
+	pViewModel->AssignWeaponModel(s_szModel, pWeapon);
 	pViewModel->m_nModelIndex = 5;
 	pViewModel->AssignWeaponModel("", pWeapon);
 	EXPECT_EQ(pViewModel->GetWeaponEntity(), pWeapon);

@@ -87,7 +87,7 @@ TEST_P(WeaponManagerTest, AManagerRemovesTheSurplusOfRemovableWeaponsNoPlayerSee
 	ASSERT_NE(pPlayer, nullptr);
 	// The player looks away from the weapons.
 	pPlayer->SetAbsOrigin(Vector(-400, 0, 0));
-	pPlayer->pl.v_angle = QAngle(0, 180, 0);
+	pPlayer->SetAbsAngles(QAngle(0, 180, 0));
 	std::vector<CTestCombatWeapon *> weapons;
 	for (int i = 0; i < c.removable + c.carried; ++i)
 	{

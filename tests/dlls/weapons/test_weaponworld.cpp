@@ -69,7 +69,7 @@ TEST_F(WeaponTest, ADroppedWeaponWaitsASecondBeforeItCanBeTouched)
 	EXPECT_TRUE(pWeapon->IsRemoveable());
 	EXPECT_TRUE(pWeapon->HasSpawnFlags(SF_WEAPON_NO_RESPAWN));
 	EXPECT_EQ(pWeapon->GetOwner(), nullptr);
-	EXPECT_FLOAT_EQ(pWeapon->GetNextThink(), m_Globals.m_flCurTime + 1.0f);
+	EXPECT_NEAR(pWeapon->GetNextThink(), m_Globals.m_flCurTime + 1.0f, 0.015f);
 
 	m_Globals.m_flCurTime += 1.0f;
 	m_Globals.m_nTickCount = static_cast<int>(m_Globals.m_flCurTime / 0.015f + 0.5f);

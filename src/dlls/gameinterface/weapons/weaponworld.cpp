@@ -90,7 +90,8 @@ void CBaseCombatWeapon::FallInit()
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
 	}
 	SetPickupTouch();
-	SetThink(&CBaseCombatWeapon::FallThink, CurrentTime() + FALL_THINK_INTERVAL);
+	SetThink(&CBaseCombatWeapon::FallThink);
+	SetNextThink(CurrentTime() + FALL_THINK_INTERVAL);
 }
 
 void CBaseCombatWeapon::FallThink()
@@ -124,7 +125,10 @@ void CBaseCombatWeapon::SetPickupTouch()
 {
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseCombatWeapon::DefaultTouch);
 	if (IsMultiplayerGame() && HasSpawnFlags(SF_WEAPON_NO_RESPAWN))
-		SetThink(&CBaseEntity::SUB_Remove, CurrentTime() + DROPPED_WEAPON_LIFETIME);
+	{
+		SetThink(&CBaseEntity::SUB_Remove);
+		SetNextThink(CurrentTime() + DROPPED_WEAPON_LIFETIME);
+	}
 }
 
 void CBaseCombatWeapon::DefaultTouch(CBaseEntity *pOther)
@@ -189,7 +193,8 @@ void CBaseCombatWeapon::Drop(const Vector &velocity)
 	FallInit();
 	SetGroundEntity(nullptr);
 	// Pickups wait a second, so the one who dropped it does not take it back at once.
-	SetThink(&CBaseCombatWeapon::SetPickupTouch, CurrentTime() + PICKUP_WAIT);
+	SetThink(&CBaseCombatWeapon::SetPickupTouch);
+	SetNextThink(CurrentTime() + PICKUP_WAIT);
 	m_pfnTouch = nullptr;
 	if (IPhysicsObject *pPhysics = GetPhysicsObject())
 	{
@@ -230,8 +235,8 @@ CBaseEntity *CBaseCombatWeapon::Respawn()
 	pCopy->AddEffects(EF_NODRAW);
 	pCopy->m_pfnTouch = nullptr;
 	// The delay is the rules' answer for this weapon, not for the copy.
-	pCopy->SetThink(static_cast<BASEPTR>(&CBaseCombatWeapon::AttemptToMaterialize),
-					CurrentTime() + g_pGameRules->WeaponRespawnTime(this));
+	pCopy->SetThink(static_cast<BASEPTR>(&CBaseCombatWeapon::AttemptToMaterialize));
+	pCopy->SetNextThink(CurrentTime() + g_pGameRules->WeaponRespawnTime(this));
 	UTIL_DropToFloor(this, MASK_RESPAWN_FLOOR);
 	return pCopy;
 }
@@ -249,14 +254,14 @@ void CBaseCombatWeapon::AttemptToMaterialize()
 
 void CBaseCombatWeapon::Delete()
 {
-	m_pfnTouch = nullptr;
-	SetThink(&CBaseEntity::SUB_Remove, CurrentTime() + REMOVE_DELAY);
+	CBaseCombatWeapon::Kill();
 }
 
 void CBaseCombatWeapon::Kill()
 {
 	m_pfnTouch = nullptr;
-	SetThink(&CBaseEntity::SUB_Remove, CurrentTime() + REMOVE_DELAY);
+	SetThink(&CBaseEntity::SUB_Remove);
+	SetNextThink(CurrentTime() + REMOVE_DELAY);
 }
 
 void CBaseCombatWeapon::DestroyItem()

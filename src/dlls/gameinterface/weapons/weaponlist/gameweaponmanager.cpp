@@ -46,7 +46,8 @@ bool IsRemovableWeapon(CBaseEntity *pEntity)
 
 void CGameWeaponManager::Spawn()
 {
-	SetThink(&CGameWeaponManager::Think, CurrentTime());
+	SetThink(&CGameWeaponManager::Think);
+	SetNextThink(CurrentTime());
 }
 
 void CGameWeaponManager::InputSetMaxPieces(inputparams_t &params)
