@@ -3,12 +3,16 @@
 // show it and flash it.
 #include "weapontestfixture.h"
 
+#include "../entities/sendroundtrip.h"
+
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/edict.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
 #include <string>
 #include <vector>
+
+extern SendPropTable DT_BaseViewModel;
 
 TEST_F(WeaponTest, EverySequenceSentBumpsTheParityWhichWrapsAfterEight)
 {
@@ -116,4 +120,29 @@ TEST_F(WeaponTest, TheViewModelSitsAtTheEyesLoweredByThePitch)
 	EXPECT_NEAR(pViewModel->GetAbsOrigin().y, expected.y, 1e-4f);
 	EXPECT_NEAR(pViewModel->GetAbsOrigin().z, expected.z, 1e-4f);
 	EXPECT_EQ(pViewModel->GetAbsAngles().x, 30.0f);
+}
+
+TEST_F(WeaponTest, TheViewModelTableCarriesItsParitiesHandlesAndPose)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CBaseViewModel *pViewModel = GiveViewModel(pPlayer, 1);
+	CTestCombatWeapon *pWeapon = Weapon(12, 12);
+	pViewModel->AssignWeaponModel(nullptr, pWeapon);
+	pViewModel->PlaySequence(200);
+	pViewModel->DoMuzzleFlash();
+	pViewModel->SetPlaybackRate(12.0f);
+	pViewModel->m_flPoseParameter[23] = 1.0f;
+
+	auto values = RoundTrip(DT_BaseViewModel, pViewModel);
+	EXPECT_EQ(values["m_nSequence"].m_nValue, 200);
+	EXPECT_EQ(values["m_nViewModelIndex"].m_nValue, 1);
+	EXPECT_EQ(values["m_nAnimationParity"].m_nValue, pViewModel->AnimationParity());
+	EXPECT_EQ(values["m_nMuzzleFlashParity"].m_nValue, 1);
+	EXPECT_FLOAT_EQ(values["m_flPlaybackRate"].m_vecValue[0], 12.0f) << "the top of the range is exact";
+	EXPECT_EQ(values["m_hOwner"].m_nValue & 0x7FF, pPlayer->entindex());
+	EXPECT_EQ(values["m_hWeapon"].m_nValue & 0x7FF, pWeapon->entindex());
+	const DecodedSendValue &lastPose = values["m_flPoseParameter"];
+	EXPECT_EQ(lastPose.m_iElement, CBaseAnimating::MAXSTUDIOPOSEPARAM - 1);
+	EXPECT_FLOAT_EQ(lastPose.m_vecValue[0], 1.0f);
 }

@@ -14,7 +14,7 @@ std::vector<CBaseCombatWeapon *> ListedWeapons()
 {
 	std::vector<CBaseCombatWeapon *> weapons;
 	const CWeaponList &list = WeaponList();
-	for (uint16_t i = list.Head(); i != CWeaponList::INVALID_INDEX; i = list.Next(i))
+	for (CWeaponList::Index_t i = list.Head(); i != CWeaponList::INVALID_INDEX; i = list.Next(i))
 		weapons.push_back(list.Element(i));
 	return weapons;
 }

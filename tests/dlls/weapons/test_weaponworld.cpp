@@ -134,7 +134,7 @@ TEST_P(RespawnTest, ATakenWeaponLeavesAHiddenCopyThatAppearsAfterTheRulesDelay)
 	}
 	ASSERT_EQ(WeaponList().Count(), before + 1);
 	auto *pCopy = static_cast<CTestCombatWeapon *>(WeaponList().Element(WeaponList().Head()));
-	for (uint16_t i = WeaponList().Head(); i != CWeaponList::INVALID_INDEX; i = WeaponList().Next(i))
+	for (CWeaponList::Index_t i = WeaponList().Head(); i != CWeaponList::INVALID_INDEX; i = WeaponList().Next(i))
 		pCopy = static_cast<CTestCombatWeapon *>(WeaponList().Element(i));
 	ASSERT_NE(pCopy, pWeapon);
 	EXPECT_TRUE(pCopy->IsEffectActive(EF_NODRAW));

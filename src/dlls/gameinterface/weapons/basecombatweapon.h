@@ -291,7 +291,7 @@ public:
 private:
 	WEAPON_FILE_INFO_HANDLE m_hWeaponFileInfo;
 	// The weapon's entry in the weapon list.
-	uint16_t m_iWeaponListIndex;
+	unsigned short m_iWeaponListIndex;
 };
 
 // Model indices of the shared weapon effects, set by PrecacheWeaponResources

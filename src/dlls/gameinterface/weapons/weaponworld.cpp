@@ -294,7 +294,7 @@ int CBaseCombatWeapon::GetAvailableWeaponsInBox(CBaseCombatWeapon **pList, int m
 {
 	int count = 0;
 	const CWeaponList &list = WeaponList();
-	for (uint16_t i = list.Head(); i != CWeaponList::INVALID_INDEX && count < maxCount; i = list.Next(i))
+	for (CWeaponList::Index_t i = list.Head(); i != CWeaponList::INVALID_INDEX && count < maxCount; i = list.Next(i))
 	{
 		CBaseCombatWeapon *pWeapon = list.Element(i);
 		if (pWeapon->GetOwner())

@@ -4,47 +4,33 @@
 #pragma once
 
 #include "game_shared/gamesystem.h"
+#include "ostrum1/containers/utllinkedlist.h"
 
-#include <cstdint>
-#include <vector>
 
 class CBaseCombatWeapon;
 
 class CWeaponList final : public CAutoGameSystem
 {
 public:
-	static constexpr uint16_t INVALID_INDEX = 0xFFFF;
+	using Index_t = unsigned short;
+	static constexpr Index_t INVALID_INDEX = CUtlLinkedList<CBaseCombatWeapon *>::InvalidIndex();
 
 	~CWeaponList() override;
 	void LevelShutdownPostEntity() override;
 
-	// Appends the weapon and answers its index; a full list warns, leaves it
-	// out and answers INVALID_INDEX.
-	uint16_t AddWeapon(CBaseCombatWeapon *pWeapon);
+	// Appends the weapon and answers its index.
+	Index_t AddWeapon(CBaseCombatWeapon *pWeapon);
 	// Removes the weapon's entry: the one at the hint when it holds the weapon,
 	// else the first that does; nothing when it is absent.
-	void RemoveWeapon(CBaseCombatWeapon *pWeapon, uint16_t hint = INVALID_INDEX);
+	void RemoveWeapon(CBaseCombatWeapon *pWeapon, Index_t hint = INVALID_INDEX);
 	// Iteration from head to tail; INVALID_INDEX ends it.
-	uint16_t Head() const { return m_iHead; }
-	uint16_t Next(uint16_t index) const { return m_Nodes[index].m_iNext; }
-	CBaseCombatWeapon *Element(uint16_t index) const { return m_Nodes[index].m_pWeapon; }
-	int Count() const { return m_nCount; }
+	Index_t Head() const { return m_List.Head(); }
+	Index_t Next(Index_t index) const { return m_List.Next(index); }
+	CBaseCombatWeapon *Element(Index_t index) const { return m_List.Element(index); }
+	int Count() const { return m_List.Count(); }
 
 private:
-	struct Node
-	{
-		CBaseCombatWeapon *m_pWeapon = nullptr;
-		uint16_t m_iPrev = INVALID_INDEX;
-		uint16_t m_iNext = INVALID_INDEX;
-	};
-	void Clear();
-	void Unlink(uint16_t index);
-
-	std::vector<Node> m_Nodes;
-	uint16_t m_iHead = INVALID_INDEX;
-	uint16_t m_iTail = INVALID_INDEX;
-	uint16_t m_iFree = INVALID_INDEX;
-	int m_nCount = 0;
+	CUtlLinkedList<CBaseCombatWeapon *> m_List;
 };
 
 // The process-wide list.
