@@ -177,6 +177,9 @@ void CBaseCombatWeapon::SetWeaponVisible(bool visible)
 
 bool CBaseCombatWeapon::IsWeaponVisible()
 {
+	// A player sees the weapon through its view model; anyone else sees the weapon itself.
+	if (!ToBasePlayer(GetOwner()))
+		return !IsEffectActive(EF_NODRAW);
 	CBaseViewModel *pViewModel = GetOwnerViewModel();
 	return pViewModel && !pViewModel->IsEffectActive(EF_NODRAW);
 }

@@ -41,7 +41,8 @@ int g_sModelIndexReticle = 0;
 
 void CBaseCombatWeapon::PrecacheWeaponResources()
 {
-	PrecacheFileWeaponInfoDatabase(g_pFileSystem, g_pGameRules ? g_pGameRules->GetEncryptionKey() : nullptr);
+	if (g_pFileSystem)
+		PrecacheFileWeaponInfoDatabase(g_pFileSystem, g_pGameRules ? g_pGameRules->GetEncryptionKey() : nullptr);
 	g_sModelIndexFireball = PrecacheModel("sprites/zerogxplode.qmt");
 	g_sModelIndexWExplosion = PrecacheModel("sprites/WXplo1.qmt");
 	g_sModelIndexSmoke = PrecacheModel("sprites/steam1.qmt");
