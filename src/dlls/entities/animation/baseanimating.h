@@ -45,7 +45,8 @@ public:
 	virtual bool BecomeRagdollOnClient(const Vector &force);
 	// Starts dissolving the entity from the start time in the style; false when it cannot.
 	virtual bool Dissolve(float startTime, int dissolveType);
-	virtual void DoMuzzleFlash() {}
+	// Advances the muzzle-flash parity, so the client shows a flash.
+	virtual void DoMuzzleFlash();
 	float GetPlaybackRate() const { return m_flPlaybackRate; }
 	void SetPlaybackRate(float rate) { SetNetworked(m_flPlaybackRate, rate); }
 	// The entity whose position lights this one; null for its own.
@@ -57,6 +58,39 @@ public:
 	float m_flGroundContactTime = 0.0f;
 	float m_flGroundContactMinHeight = 0.0f;
 	float m_flGroundContactMaxHeight = 0.0f;
+
+	// Sequence, cycle, parities and pose parameters: what the client is sent to
+	// play the model.
+	static constexpr int MAXSTUDIOPOSEPARAM = 24;
+	int GetSequence() const { return m_nSequence; }
+	// Stores the sequence, flagging the change when it differs.
+	void SetSequence(int sequence) { SetNetworked(m_nSequence, sequence); }
+	// Makes the sequence current; the cycle restarts when it changes or does not loop.
+	void ResetSequence(int sequence);
+	// After a sequence change: ground speed, looping, playback rate 1, finished flags cleared.
+	void ResetSequenceInfo();
+	float GetCycle() const { return m_flCycle; }
+	void SetCycle(float cycle) { SetNetworked(m_flCycle, cycle); }
+	bool IsSequenceFinished() const { return m_bSequenceFinished; }
+	bool SequenceLoops() const { return m_bSequenceLoops; }
+	// The sequence that leads from one sequence to another; the target itself
+	// when the model has none between them.
+	virtual int FindTransitionSequence(int fromSequence, int toSequence);
+	// Whether the sequence loops; the level's models have no sequence data, so none does.
+	virtual bool IsSequenceLooping(int sequence);
+	// Advances the cycle by the time since the last advance at the playback rate.
+	void StudioFrameAdvance();
+	int m_nSequence = 0;
+	float m_flCycle = 0.0f;
+	int m_nBody = 0;
+	int m_nSkin = 0;
+	int m_nNewSequenceParity = 0;
+	int m_nResetEventsParity = 0;
+	uint8_t m_nMuzzleFlashParity = 0;
+	float m_flPoseParameter[MAXSTUDIOPOSEPARAM] = {};
+	bool m_bSequenceFinished = false;
+	bool m_bSequenceLoops = false;
+	float m_flLastFrameAdvance = 0.0f;
 
 private:
 	float m_flGroundSpeed = 0.0f;
