@@ -58,9 +58,46 @@ public:
 	float m_flGroundContactMinHeight = 0.0f;
 	float m_flGroundContactMaxHeight = 0.0f;
 
+	// Sequences, cycle and pose parameters
+	// The model queries answer from the model's animation data; models carry
+	// none yet, so a model has no sequence and no pose parameter of any name.
+	// The sequence labelled so (letter case aside); -1 when there is none.
+	virtual int FindSequence(const char *pszLabel);
+	// The pose parameter of that name (letter case aside); -1 when there is none.
+	virtual int FindPoseParameter(const char *pszName);
+	// The activity the sequence plays; ACT_INVALID for -1 or a sequence the model lacks.
+	virtual int SequenceActivity(int sequence);
+	// The pose parameter's range and whether it wraps; false when the model lacks it.
+	virtual bool GetPoseParameterRange(int index, float &minValue, float &maxValue, bool &bLoops);
+	virtual bool SequenceLoops(int sequence);
+	int GetSequence() const { return m_nSequence; }
+	// Sets m_nSequence, noting the change when it differs.
+	void SetSequence(int sequence);
+	// Makes the sequence current, restarting the cycle when it changes or does not loop.
+	void ResetSequence(int sequence);
+	// After a sequence change: looping flag, playback rate 1, not finished.
+	void ResetSequenceInfo();
+	float GetCycle() const { return m_flCycle; }
+	void SetCycle(float cycle);
+	// Stores the value encoded 0..1 by the parameter's range (wrapping for a
+	// looping one) and answers the value clamped to the range; 0 and nothing
+	// stored for an index the model lacks.
+	float SetPoseParameterByIndex(int index, float value);
+	// The stored 0..1 value of the pose parameter; 0 outside the table.
+	float GetPoseParameterEncoded(int index) const;
+	static constexpr int MAX_POSE_PARAMETERS = 24;
+	bool IsSequenceFinished() const { return m_bSequenceFinished; }
+	bool IsSequenceLooping() const { return m_bSequenceLoops; }
+
 private:
 	float m_flGroundSpeed = 0.0f;
 	bool m_bClientSideAnimation = false;
 	float m_flPlaybackRate = 1.0f;
 	EHANDLE m_hLightingOrigin;
+	// Sequences, cycle and pose parameters
+	int m_nSequence = 0;
+	float m_flCycle = 0.0f;
+	float m_flPoseParameter[MAX_POSE_PARAMETERS] = {};
+	bool m_bSequenceFinished = false;
+	bool m_bSequenceLoops = false;
 };
