@@ -465,6 +465,12 @@ public:
 	void SetAnimationExtension(const char *pszExtension);
 	const char *GetAnimationExtension() const { return m_szAnimExtension; }
 
+	// View models (playerviewmodels.cpp, built into both libraries)
+	// Places both view models at the eyes.
+	void CalcViewModelView(const Vector &eyePosition, const QAngle &eyeAngles);
+	// Each view model's muzzle-flash parity, then the character's muzzle flash.
+	void DoMuzzleFlash() override;
+
 	EHANDLE m_hConstraintEntity;
 	Vector m_vecConstraintCenter{0.0f, 0.0f, 0.0f};
 	float m_flConstraintRadius = 0.0f;

@@ -45,29 +45,33 @@ CBaseEntity *ClassEntityInFront(CBasePlayer *pPlayer, const char *pszClassName)
 	return pEntity && pEntity->ClassMatches(pszClassName) ? pEntity : nullptr;
 }
 
-CBaseEntity *FindPickerEntityClass(CBasePlayer *pPlayer, const char *pszClassName)
+namespace
+{
+// The entity in front, else the one (of the class, for a class) whose direction
+// from the eyes lies closest to the view, within the cone.
+CBaseEntity *PickInFrontOrInView(CBasePlayer *pPlayer, const char *pszClassName)
 {
 	if (!pPlayer)
 		return nullptr;
-	if (CBaseEntity *pEntity = ClassEntityInFront(pPlayer, pszClassName))
-		return pEntity;
-	Vector eyes;
-	Vector forward;
-	pPlayer->EyePositionAndVectors(&eyes, &forward, nullptr, nullptr);
-	return gEntList.FindEntityClassNearestFacing(eyes, forward, PICKER_CONE_COSINE, pszClassName);
-}
-
-CBaseEntity *FindPickerEntity(CBaseEntity *pEntity)
-{
-	CBasePlayer *pPlayer = ToBasePlayer(pEntity);
-	if (!pPlayer)
-		return nullptr;
-	if (CBaseEntity *pInFront = EntityInFront(pPlayer, true))
+	if (CBaseEntity *pInFront = pszClassName ? ClassEntityInFront(pPlayer, pszClassName) : EntityInFront(pPlayer, true))
 		return pInFront;
 	Vector eyes;
 	Vector forward;
 	pPlayer->EyePositionAndVectors(&eyes, &forward, nullptr, nullptr);
+	if (pszClassName)
+		return gEntList.FindEntityClassNearestFacing(eyes, forward, PICKER_CONE_COSINE, pszClassName);
 	return gEntList.FindEntityNearestFacing(eyes, forward, PICKER_CONE_COSINE);
+}
+} // namespace
+
+CBaseEntity *FindPickerEntityClass(CBasePlayer *pPlayer, const char *pszClassName)
+{
+	return PickInFrontOrInView(pPlayer, pszClassName);
+}
+
+CBaseEntity *FindPickerEntity(CBaseEntity *pEntity)
+{
+	return PickInFrontOrInView(ToBasePlayer(pEntity), nullptr);
 }
 
 CBaseEntity *CBasePlayer::DoubleCheckUseNPC(CBaseEntity *pDefault, const Vector &start, const Vector &direction)

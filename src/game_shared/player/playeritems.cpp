@@ -2,6 +2,7 @@
 // selection.
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
 
@@ -22,6 +23,7 @@ void CBasePlayer::ItemPreFrame()
 
 void CBasePlayer::ItemPostFrame()
 {
+	CalcViewModelView(EyePosition(), EyeAngles());
 	ImpulseCommands();
 	if (m_hUseEntity.Get())
 		return;
@@ -63,13 +65,18 @@ bool CBasePlayer::Weapon_ShouldSelectItem(CBaseCombatWeapon *pWeapon)
 	return pWeapon != GetActiveWeapon();
 }
 
-bool CBasePlayer::Weapon_Switch(CBaseCombatWeapon *pWeapon, int)
+bool CBasePlayer::Weapon_Switch(CBaseCombatWeapon *pWeapon, int viewModelIndex)
 {
 	CBaseCombatWeapon *pPrevious = GetActiveWeapon();
 	if (!BaseClass::Weapon_Switch(pWeapon))
 		return false;
 	if (pPrevious && ShouldRememberLastWeapon())
 		SetLastWeapon(pPrevious->GetLastWeapon());
+	if (CBaseViewModel *pViewModel = GetPlayerViewModel(this, viewModelIndex))
+	{
+		pViewModel->RemoveEffects(EF_NODRAW);
+		pViewModel->UpdateTransmitState();
+	}
 	return true;
 }
 

@@ -61,7 +61,11 @@ class CTestCombatWeapon : public CBaseCombatWeapon
 public:
 	DECLARE_CLASS(CTestCombatWeapon, CBaseCombatWeapon);
 	float GetFireRate() override { return m_flFireRate; }
+	int SelectWeightedSequence(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
+	float SequenceDuration(int sequence) override { return sequence >= 0 ? m_flSequenceDuration : 0.0f; }
 	float m_flFireRate = 0.0f;
+	std::set<int> m_Sequences;
+	float m_flSequenceDuration = 0.0f;
 };
 
 // A player that keeps the volleys it fires instead of tracing them.

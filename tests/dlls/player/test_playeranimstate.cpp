@@ -73,7 +73,7 @@ public:
 		bLoops = false;
 		return true;
 	}
-	bool SequenceLoops(int) override { return true; }
+	bool IsSequenceLooping(int) override { return true; }
 	// The pose parameter's value in its own units; NaN when the model lacks it.
 	float PoseValue(const char *pszName)
 	{
@@ -202,7 +202,7 @@ TEST_F(PlayerAnimStateTest, ATwistBeyondTheMaximumBodyYawMovesTheGoalAndConverge
 	EXPECT_FLOAT_EQ(current, 60.0f);
 	current = 170.0f;
 	CBasePlayerAnimState::ConvergeAngle(-170.0f, 720.0f, 90.0f, 0.015f, current);
-	EXPECT_FLOAT_EQ(current, -170.0f) << "the short way across 180";
+	EXPECT_FLOAT_EQ(current, 174.8f) << "the short way across 180, slowed within 45 degrees";
 }
 
 TEST_F(PlayerAnimStateTest, FaceMotionLegsKeepTheFeetForwardWhenMovingBackwards)

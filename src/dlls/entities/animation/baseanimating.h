@@ -45,7 +45,8 @@ public:
 	virtual bool BecomeRagdollOnClient(const Vector &force);
 	// Starts dissolving the entity from the start time in the style; false when it cannot.
 	virtual bool Dissolve(float startTime, int dissolveType);
-	virtual void DoMuzzleFlash() {}
+	// Advances the muzzle-flash parity, so the client shows a flash.
+	virtual void DoMuzzleFlash();
 	float GetPlaybackRate() const { return m_flPlaybackRate; }
 	void SetPlaybackRate(float rate) { SetNetworked(m_flPlaybackRate, rate); }
 	// The entity whose position lights this one; null for its own.
@@ -58,9 +59,42 @@ public:
 	float m_flGroundContactMinHeight = 0.0f;
 	float m_flGroundContactMaxHeight = 0.0f;
 
-	// Sequences, cycle and pose parameters
-	// The model queries answer from the model's animation data; models carry
-	// none yet, so a model has no sequence and no pose parameter of any name.
+	// Sequence, cycle, parities and pose parameters: what the client is sent to
+	// play the model.
+	static constexpr int MAXSTUDIOPOSEPARAM = 24;
+	int GetSequence() const { return m_nSequence; }
+	// Stores the sequence, flagging the change when it differs.
+	void SetSequence(int sequence) { SetNetworked(m_nSequence, sequence); }
+	// Makes the sequence current; the cycle restarts when it changes or does not loop.
+	void ResetSequence(int sequence);
+	// After a sequence change: ground speed, looping, playback rate 1, finished flags cleared.
+	void ResetSequenceInfo();
+	float GetCycle() const { return m_flCycle; }
+	void SetCycle(float cycle) { SetNetworked(m_flCycle, cycle); }
+	bool IsSequenceFinished() const { return m_bSequenceFinished; }
+	bool SequenceLoops() const { return m_bSequenceLoops; }
+	// The sequence that leads from one sequence to another; the target itself
+	// when the model has none between them.
+	virtual int FindTransitionSequence(int fromSequence, int toSequence);
+	// Whether the sequence loops; the level's models have no sequence data, so none does.
+	virtual bool IsSequenceLooping(int sequence);
+	// Advances the cycle by the time since the last advance at the playback rate.
+	void StudioFrameAdvance();
+	int m_nSequence = 0;
+	float m_flCycle = 0.0f;
+	int m_nBody = 0;
+	int m_nSkin = 0;
+	int m_nNewSequenceParity = 0;
+	int m_nResetEventsParity = 0;
+	uint8_t m_nMuzzleFlashParity = 0;
+	float m_flPoseParameter[MAXSTUDIOPOSEPARAM] = {};
+	bool m_bSequenceFinished = false;
+	bool m_bSequenceLoops = false;
+	float m_flLastFrameAdvance = 0.0f;
+
+	// Model queries and pose parameters of the player animation state. The
+	// queries answer from the model's animation data; models carry none yet, so
+	// a model has no sequence and no pose parameter of any name.
 	// The sequence labelled so (letter case aside); -1 when there is none.
 	virtual int FindSequence(const char *pszLabel);
 	// The pose parameter of that name (letter case aside); -1 when there is none.
@@ -69,35 +103,16 @@ public:
 	virtual int SequenceActivity(int sequence);
 	// The pose parameter's range and whether it wraps; false when the model lacks it.
 	virtual bool GetPoseParameterRange(int index, float &minValue, float &maxValue, bool &bLoops);
-	virtual bool SequenceLoops(int sequence);
-	int GetSequence() const { return m_nSequence; }
-	// Sets m_nSequence, noting the change when it differs.
-	void SetSequence(int sequence);
-	// Makes the sequence current, restarting the cycle when it changes or does not loop.
-	void ResetSequence(int sequence);
-	// After a sequence change: looping flag, playback rate 1, not finished.
-	void ResetSequenceInfo();
-	float GetCycle() const { return m_flCycle; }
-	void SetCycle(float cycle);
 	// Stores the value encoded 0..1 by the parameter's range (wrapping for a
 	// looping one) and answers the value clamped to the range; 0 and nothing
 	// stored for an index the model lacks.
 	float SetPoseParameterByIndex(int index, float value);
 	// The stored 0..1 value of the pose parameter; 0 outside the table.
 	float GetPoseParameterEncoded(int index) const;
-	static constexpr int MAX_POSE_PARAMETERS = 24;
-	bool IsSequenceFinished() const { return m_bSequenceFinished; }
-	bool IsSequenceLooping() const { return m_bSequenceLoops; }
 
 private:
 	float m_flGroundSpeed = 0.0f;
 	bool m_bClientSideAnimation = false;
 	float m_flPlaybackRate = 1.0f;
 	EHANDLE m_hLightingOrigin;
-	// Sequences, cycle and pose parameters
-	int m_nSequence = 0;
-	float m_flCycle = 0.0f;
-	float m_flPoseParameter[MAX_POSE_PARAMETERS] = {};
-	bool m_bSequenceFinished = false;
-	bool m_bSequenceLoops = false;
 };

@@ -13,6 +13,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -169,6 +170,7 @@ void CWorld::Precache()
 	SetConVarIfPresent("g_Language", "0");
 	PrecacheModel("models/gibs/hgibs.mdl");
 	ClientPrecache();
+	CBaseCombatWeapon::PrecacheWeaponResources();
 	// The footsteps of every surface, as the physics environment readies the level.
 	surfaceprops::PrecacheSounds(g_pPhysicsSurfaceProps);
 

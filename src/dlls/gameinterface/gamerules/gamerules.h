@@ -147,12 +147,30 @@ public:
 	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, int ammoIndex);
 	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, const char *pszAmmoName);
 
+	// Weapon pick-up and respawn (weaponrespawnrules.cpp): what the weapon
+	// code asks when a weapon is taken or leaves a copy behind. The times
+	// answered are delays in seconds the weapon adds to the current time.
+	virtual bool CanHavePlayerItem(CBasePlayer *, CBaseCombatWeapon *) { return true; }
+	// GR_WEAPON_RESPAWN_YES or GR_WEAPON_RESPAWN_NO.
+	virtual int WeaponShouldRespawn(CBaseCombatWeapon *pWeapon) = 0;
+	virtual float WeaponRespawnTime(CBaseCombatWeapon *pWeapon) = 0;
+	// 0: the copy may appear now; otherwise the seconds until it asks again.
+	virtual float WeaponTryRespawn(CBaseCombatWeapon *pWeapon) = 0;
+	virtual Vector WeaponRespawnSpot(CBaseCombatWeapon *pWeapon) = 0;
+
 	CGameRules(const CGameRules &) = delete;
 	CGameRules &operator=(const CGameRules &) = delete;
 
 protected:
 	// The first step of every rules Think: the "skill" variable is applied.
 	void SharedThinkStep();
+};
+
+// The answers of WeaponShouldRespawn.
+enum
+{
+	GR_WEAPON_RESPAWN_YES = 1,
+	GR_WEAPON_RESPAWN_NO = 2,
 };
 
 // The rules of the running game; null between levels.

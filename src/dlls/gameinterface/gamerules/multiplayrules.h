@@ -61,6 +61,13 @@ protected:
 	bool TimeLimitReached() const;
 	// When the level change after the intermission is due.
 	float m_flIntermissionEndTime = 0.0f;
+
+	// Weapon pick-up and respawn (weaponrespawnrules.cpp).
+	bool CanHavePlayerItem(CBasePlayer *pPlayer, CBaseCombatWeapon *pWeapon) override;
+	int WeaponShouldRespawn(CBaseCombatWeapon *pWeapon) override;
+	float WeaponRespawnTime(CBaseCombatWeapon *pWeapon) override;
+	float WeaponTryRespawn(CBaseCombatWeapon *pWeapon) override;
+	Vector WeaponRespawnSpot(CBaseCombatWeapon *pWeapon) override;
 };
 
 // A console variable's value, 0 when no variable of that name exists.

@@ -39,4 +39,10 @@ public:
 	int PlayerRelationship(CBaseEntity *, CBaseEntity *) override { return 0; }
 	bool PlayerCanHearChat(CBasePlayer *pListener, CBasePlayer *pSpeaker) override;
 	bool AllowNPCs() override { return true; }
+
+	// Weapon pick-up and respawn (weaponrespawnrules.cpp).
+	int WeaponShouldRespawn(CBaseCombatWeapon *) override { return GR_WEAPON_RESPAWN_NO; }
+	float WeaponRespawnTime(CBaseCombatWeapon *) override { return -1.0f; }
+	float WeaponTryRespawn(CBaseCombatWeapon *) override { return 0.0f; }
+	Vector WeaponRespawnSpot(CBaseCombatWeapon *pWeapon) override;
 };

@@ -1,6 +1,5 @@
 // The combat weapon as an entity: its saved fields, its script record, clips
-// and ammunition, being equipped and dropped, deploying and holstering, and the
-// answers characters ask of it.
+// and ammunition, and the answers characters ask of it.
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 
 #include "dlls/entities/damage/damagemodes.h"
@@ -9,6 +8,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
 #include "game_shared/ammodef.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/random.h"
@@ -45,16 +45,33 @@ BEGIN_DATADESC(CBaseCombatWeapon)
 	DEFINE_OUTPUT(m_OnPlayerUse, "OnPlayerUse"),
 	DEFINE_OUTPUT(m_OnPlayerPickup, "OnPlayerPickup"),
 	DEFINE_OUTPUT(m_OnNPCPickup, "OnNPCPickup"),
+	DEFINE_ENTITYFUNC(DefaultTouch),
+	DEFINE_THINKFUNC(FallThink),
+	DEFINE_THINKFUNC(Materialize),
+	DEFINE_THINKFUNC(AttemptToMaterialize),
+	DEFINE_THINKFUNC(DestroyItem),
+	DEFINE_THINKFUNC(SetPickupTouch),
+	DEFINE_INPUTFUNC(FIELD_VOID, "HideWeapon", InputHideWeapon),
 END_DATADESC(CBaseCombatWeapon)
 
 namespace
 {
 constexpr int COLLISION_GROUP_WEAPON = 11;
+// How far the trigger bounds of a weapon reach beyond its box.
+constexpr float TRIGGER_BLOAT = 36.0f;
+// The client culls a bone-merged weapon by its owner's bounds.
+constexpr int EF_BONEMERGE_FASTCULL = 0x80;
 } // namespace
 
-CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle()) {}
+CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle())
+{
+	m_iWeaponListIndex = WeaponList().AddWeapon(this);
+}
 
-CBaseCombatWeapon::~CBaseCombatWeapon() = default;
+CBaseCombatWeapon::~CBaseCombatWeapon()
+{
+	WeaponList().RemoveWeapon(this, m_iWeaponListIndex);
+}
 
 const FileWeaponInfo_t &CBaseCombatWeapon::GetWpnData() const
 {
@@ -98,6 +115,7 @@ void CBaseCombatWeapon::Spawn()
 {
 	Precache();
 	SetSolid(SOLIDTYPE_BOX);
+	RemoveEFlags(ENTFLAG_PARTITION_WHEN_NOT_SOLID);
 	m_flNextEmptySoundTime = 0.0f;
 	m_iState = WEAPON_NOT_CARRIED;
 	m_nViewModelIndex = 0;
@@ -119,62 +137,18 @@ void CBaseCombatWeapon::Spawn()
 
 	if (GetWorldModel()[0])
 		SetModel(GetWorldModel());
+	FallInit();
 	SetCollisionGroup(COLLISION_GROUP_WEAPON);
 	m_takedamage = DAMAGE_EVENTS_ONLY;
 	SetBlocksLOS(false);
 	m_bRemoveable = false;
+	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
+	AddEffects(EF_BONEMERGE_FASTCULL);
 }
 
 CBaseCombatCharacter *CBaseCombatWeapon::GetOwner() const
 {
 	return ToBaseCombatCharacter(m_hOwner.Get());
-}
-
-void CBaseCombatWeapon::SetOwner(CBaseCombatCharacter *pOwner)
-{
-	SetNetworked(m_hOwner, static_cast<CBaseEntity *>(pOwner));
-	UpdateTransmitState();
-}
-
-void CBaseCombatWeapon::Equip(CBaseCombatCharacter *pOwner)
-{
-	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
-	CollisionProp()->RemoveSolidFlags(SOLIDFLAG_TRIGGER);
-	FollowEntity(pOwner);
-	SetOwner(pOwner);
-	SetOwnerEntity(pOwner);
-	RemoveSpawnFlags(SF_WEAPON_START_CONSTRAINED);
-	m_flNextPrimaryAttack = CurrentTime();
-	m_flNextSecondaryAttack = CurrentTime();
-	m_pfnTouch = nullptr;
-	SetThink(static_cast<BASEPTR>(nullptr));
-	DestroyPhysicsObject();
-	const char *pszModel = pOwner->IsPlayer() ? GetViewModel() : GetWorldModel();
-	if (pszModel[0])
-		SetModel(pszModel);
-}
-
-void CBaseCombatWeapon::Drop(const Vector &velocity)
-{
-	m_bRemoveable = true;
-	AddSpawnFlags(SF_WEAPON_NO_RESPAWN);
-	SetPlaybackRate(0.0f);
-	StopFollowingEntity();
-	SetMoveType(MOVETYPE_BALLISTIC);
-	m_flGravity = 1.0f;
-	m_iState = WEAPON_NOT_CARRIED;
-	RemoveEffects(EF_NODRAW);
-	SetGroundEntity(nullptr);
-	m_pfnTouch = nullptr;
-	if (IPhysicsObject *pPhysics = GetPhysicsObject())
-	{
-		AngularImpulse spin(200.0f, 200.0f, 200.0f);
-		pPhysics->AddVelocity(&velocity, &spin);
-	}
-	else
-		SetAbsVelocity(velocity);
-	SetOwnerEntity(nullptr);
-	SetOwner(nullptr);
 }
 
 bool CBaseCombatWeapon::HasPrimaryAmmo()
@@ -218,75 +192,6 @@ bool CBaseCombatWeapon::CanBeSelected()
 	return VisibleInWeaponSelection() && HasAmmo();
 }
 
-bool CBaseCombatWeapon::Deploy()
-{
-	if (!HasAnyAmmo() && AllowsAutoSwitchFrom())
-		return false;
-	CBaseCombatCharacter *pOwner = GetOwner();
-	if (pOwner && pOwner->IsPlayer() && pOwner->m_lifeState != LIFE_ALIVE)
-		return false;
-	SendWeaponAnim(GetDrawActivity());
-	float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(GetDrawActivity())));
-	if (pOwner && pOwner->IsPlayer())
-		pOwner->SetNextAttack(ready);
-	m_flNextPrimaryAttack = ready;
-	m_flNextSecondaryAttack = ready;
-	SetWeaponVisible(true);
-	return true;
-}
-
-bool CBaseCombatWeapon::Holster(CBaseCombatWeapon *)
-{
-	m_bInReload = false;
-	SetThink(static_cast<BASEPTR>(nullptr));
-	SendWeaponAnim(ACT_VM_HOLSTER);
-	if (CBaseCombatCharacter *pOwner = GetOwner())
-		pOwner->SetNextAttack(CurrentTime());
-	// Without a holster sequence to wait for, the weapon is hidden at once.
-	SetWeaponVisible(false);
-	return true;
-}
-
-void CBaseCombatWeapon::SetWeaponVisible(bool visible)
-{
-	if (visible)
-	{
-		RemoveEffects(EF_NODRAW);
-		UpdateTransmitState();
-	}
-	else
-		AddEffects(EF_NODRAW);
-}
-
-bool CBaseCombatWeapon::IsWeaponVisible()
-{
-	return !IsEffectActive(EF_NODRAW);
-}
-
-bool CBaseCombatWeapon::SendWeaponAnim(int activity)
-{
-	int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
-	if (sequence < 0)
-		return false;
-	m_IdealActivity = activity;
-	m_nIdealSequence = sequence;
-	m_Activity = activity;
-	m_flTimeWeaponIdle = CurrentTime() + SequenceDuration(sequence);
-	return true;
-}
-
-void CBaseCombatWeapon::SetActivity(int activity, float duration)
-{
-	int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
-	if (sequence < 0)
-		sequence = SelectWeightedSequence(ACT_VM_IDLE);
-	if (sequence < 0)
-		return;
-	m_Activity = activity;
-	float length = SequenceDuration(sequence);
-	SetPlaybackRate(duration > 0.0f ? std::min(length / duration, 12.0f) : 1.0f);
-}
-
 const WeaponProficiencyInfo_t *CBaseCombatWeapon::GetProficiencyValues()
 {
 	static const WeaponProficiencyInfo_t s_Default[NUM_WEAPON_PROFICIENCIES] = {
@@ -295,10 +200,15 @@ const WeaponProficiencyInfo_t *CBaseCombatWeapon::GetProficiencyValues()
 	return s_Default;
 }
 
-const Vector &CBaseCombatWeapon::GetBulletSpread(int)
+const Vector &CBaseCombatWeapon::GetBulletSpreadCone()
 {
 	static const Vector s_Cone(0.13053f, 0.13053f, 0.13053f);
 	return s_Cone;
+}
+
+const Vector &CBaseCombatWeapon::GetBulletSpread(int)
+{
+	return GetBulletSpreadCone();
 }
 
 float CBaseCombatWeapon::GetSpreadBias(int)
@@ -446,49 +356,6 @@ CHudTexture const *CBaseCombatWeapon::GetSpriteZoomedCrosshair() const
 CHudTexture const *CBaseCombatWeapon::GetSpriteZoomedAutoaim() const
 {
 	return GetWpnData().iconZoomedAutoaim;
-}
-
-void CBaseCombatWeapon::Kill()
-{
-	m_pfnTouch = nullptr;
-	SetThink(&CBaseEntity::SUB_Remove, CurrentTime() + 0.1f);
-}
-
-int CBaseCombatWeapon::ActivityOverride(int baseAct, bool *pRequired)
-{
-	const acttable_t *pTable = ActivityList();
-	int count = ActivityListCount();
-	for (int i = 0; pTable && i < count; ++i)
-	{
-		if (pTable[i].baseAct == baseAct)
-		{
-			if (pRequired)
-				*pRequired = pTable[i].required;
-			return pTable[i].weaponAct;
-		}
-	}
-	if (pRequired)
-		*pRequired = false;
-	return baseAct;
-}
-
-void CBaseCombatWeapon::Operator_FrameUpdate(CBaseCombatCharacter *) {}
-
-void CBaseCombatWeapon::Operator_HandleAnimEvent(int event, CBaseCombatCharacter *pOperator)
-{
-	DevMsg(2, "Unhandled animation event %d from %s --> %s\n", event,
-		   pOperator ? pOperator->GetClassname() : "(none)", GetClassname());
-}
-
-void CBaseCombatWeapon::Lock(float lockTime, CBaseEntity *pLocker)
-{
-	m_flUnlockTime = CurrentTime() + lockTime;
-	m_hLocker = pLocker;
-}
-
-bool CBaseCombatWeapon::IsLocked(CBaseEntity *pAsker) const
-{
-	return CurrentTime() < m_flUnlockTime && m_hLocker.Get() != pAsker;
 }
 
 CBaseCombatWeapon *ToBaseCombatWeapon(CBaseEntity *pEntity)

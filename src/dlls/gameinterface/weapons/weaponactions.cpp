@@ -2,11 +2,15 @@
 // reload, switch away when exhausted, and idle.
 #include "dlls/entities/bullets/bulletsdesc.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/effects/soundent.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
+#include "interfaces/ienginesoundserver.h"
+#include "interfaces/iqsoundemitter.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
@@ -19,39 +23,45 @@ constexpr float EMPTY_SOUND_INTERVAL = 0.5f;
 constexpr float UNDERWATER_WAIT = 0.2f;
 constexpr float SWITCH_WAIT = 0.3f;
 constexpr float BULLET_DISTANCE = 56755.84f;
+// The AI hears an empty click this loud, this long.
+constexpr int EMPTY_SOUND_AI_VOLUME = 500;
+constexpr float EMPTY_SOUND_AI_DURATION = 0.2f;
+// The animation events the player's animation state hears.
+constexpr int PLAYERANIM_ATTACK1 = 5;
+constexpr int PLAYERANIM_RELOAD = 8;
 } // namespace
-
-void CBaseCombatWeapon::UpdateClientData(CBasePlayer *pPlayer)
-{
-	if (pPlayer->GetActiveWeapon() == this)
-		m_iState = WEAPON_IS_ACTIVE;
-	else
-		m_iState = WEAPON_IS_CARRIED_BY_PLAYER;
-}
 
 const char *CBaseCombatWeapon::GetDeathNoticeName()
 {
 	return STRING(m_iszName);
 }
 
-void CBaseCombatWeapon::OnPickedUp(CBaseCombatCharacter *pNewOwner)
-{
-	if (pNewOwner->IsPlayer())
-		m_OnPlayerPickup.FireOutput(pNewOwner, this);
-	else
-		m_OnNPCPickup.FireOutput(pNewOwner, this);
-	m_bRemoveable = false;
-}
-
-void CBaseCombatWeapon::WeaponSound(int soundType, float)
+void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
 {
 	const char *pszSound = GetShootSound(soundType);
 	if (!pszSound[0])
 		return;
-	if (CBaseCombatCharacter *pOwner = GetOwner())
-		pOwner->EmitSound(pszSound);
-	else
-		EmitSound(pszSound);
+	SoundScriptParameters_t params;
+	if (!GetParametersForSound(pszSound, params))
+		return;
+	CBaseCombatCharacter *pOwner = GetOwner();
+	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
+	CPASAttenuationFilter filter(pSource, params.m_SoundLevel);
+	EmitSound(filter, pSource->entindex(), pszSound, nullptr, soundTime);
+	if (pOwner && soundType == EMPTY)
+		CSoundEnt::InsertSound(SOUND_COMBAT, pOwner->GetAbsOrigin(), EMPTY_SOUND_AI_VOLUME, EMPTY_SOUND_AI_DURATION,
+							   pOwner);
+}
+
+void CBaseCombatWeapon::StopWeaponSound(int soundType)
+{
+	const char *pszSound = GetShootSound(soundType);
+	SoundScriptParameters_t params;
+	if (!pszSound[0] || !g_pEngineSound || !GetParametersForSound(pszSound, params))
+		return;
+	CBaseCombatCharacter *pOwner = GetOwner();
+	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
+	g_pEngineSound->StopSound(pSource->entindex(), params.m_nChannel, params.m_szWave);
 }
 
 void CBaseCombatWeapon::ItemPostFrame()
@@ -156,7 +166,7 @@ bool CBaseCombatWeapon::ReloadOrSwitchWeapons()
 
 void CBaseCombatWeapon::WeaponIdle()
 {
-	if (CurrentTime() > m_flTimeWeaponIdle)
+	if (HasWeaponIdleTimeElapsed())
 		SendWeaponAnim(ACT_VM_IDLE);
 }
 
@@ -179,6 +189,8 @@ bool CBaseCombatWeapon::DefaultReload(int clipSize1, int clipSize2, int activity
 	if (primary == 0 && secondary == 0)
 		return false;
 	SendWeaponAnim(activity);
+	if (CBasePlayer *pPlayer = ToBasePlayer(pOwner))
+		pPlayer->SetAnimation(PLAYERANIM_RELOAD);
 	float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(activity)));
 	pOwner->SetNextAttack(ready);
 	m_flNextPrimaryAttack = ready;
@@ -261,6 +273,7 @@ void CBaseCombatWeapon::PrimaryAttack()
 	WeaponSound(SINGLE);
 	pPlayer->DoMuzzleFlash();
 	SendWeaponAnim(GetPrimaryAttackActivity());
+	pPlayer->SetAnimation(PLAYERANIM_ATTACK1);
 
 	float now = CurrentTime();
 	int shots = 0;

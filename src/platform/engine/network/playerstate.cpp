@@ -14,6 +14,10 @@
 
 namespace
 {
+// An entity handle on the wire: the slot index in its low bits, all bits set for none.
+constexpr int NETWORKED_HANDLE_INDEX_BITS = 11;
+constexpr int INVALID_NETWORKED_HANDLE = (1 << 21) - 1;
+
 // A field of the state line and the send-table names it is read from, the first found wins.
 struct StateField
 {
@@ -84,6 +88,56 @@ std::string FieldText(const StateField &field, const CSendTableLayout &layout,
 	}
 	return text;
 }
+
+// The value whose path is exactly the given one; null when it was not sent.
+const DecodedSendValue *FindPath(const CSendTableLayout &layout, const std::vector<DecodedSendValue> &values,
+								 const std::string &path)
+{
+	for (const DecodedSendValue &value : values)
+	{
+		const std::string &entryPath = layout.Entries()[static_cast<size_t>(value.m_iEntry)].m_Path;
+		if (entryPath.size() >= path.size() && entryPath.compare(entryPath.size() - path.size(), path.size(), path) == 0 &&
+			(entryPath.size() == path.size() || entryPath[entryPath.size() - path.size() - 1] == '.'))
+			return &value;
+	}
+	return nullptr;
+}
+
+// The ammunition fields of the weapon in hand as its player's client reads
+// them: both clips (sent as the count + 1) and the reserve of the primary
+// type; "absent" for what is not sent.
+std::string AmmunitionText(const CSendTableLayout &playerLayout, const std::vector<DecodedSendValue> &playerValues)
+{
+	std::string clip1 = "absent", clip2 = "absent", reserve = "absent";
+	const DecodedSendValue *pActive = FindPath(playerLayout, playerValues, "m_hActiveWeapon");
+	IServerNetworkable *pWeapon =
+		pActive ? NetworkedEntityOfEdict(pActive->m_nValue & ((1 << NETWORKED_HANDLE_INDEX_BITS) - 1)) : nullptr;
+	if (pWeapon && pActive->m_nValue != INVALID_NETWORKED_HANDLE)
+	{
+		CSendTableLayout layout(*pWeapon->GetServerClass()->m_pTable);
+		std::vector<DecodedSendValue> values;
+		int nBits = 0;
+		bool bComplete = false;
+		if (SnapshotEntity(layout, pWeapon->GetBaseEntity(), values, nBits, bComplete) && bComplete)
+		{
+			if (const DecodedSendValue *pClip = FindPath(layout, values, "m_iClip1"))
+				clip1 = std::to_string(pClip->m_nValue - 1);
+			if (const DecodedSendValue *pClip = FindPath(layout, values, "m_iClip2"))
+				clip2 = std::to_string(pClip->m_nValue - 1);
+			const DecodedSendValue *pType = FindPath(layout, values, "m_iPrimaryAmmoType");
+			if (pType && pType->m_nValue < 0)
+				reserve = "none";
+			else if (pType)
+			{
+				char element[16];
+				snprintf(element, sizeof(element), "m_iAmmo.%03d", pType->m_nValue);
+				if (const DecodedSendValue *pReserve = FindPath(playerLayout, playerValues, element))
+					reserve = FormatSendValue(*pReserve);
+			}
+		}
+	}
+	return " clip1 " + clip1 + "; clip2 " + clip2 + "; ammo " + reserve + ";";
+}
 } // namespace
 
 bool PrintPlayerState(int slot)
@@ -107,6 +161,7 @@ bool PrintPlayerState(int slot)
 	std::string line = "player_state " + std::to_string(slot) + ":";
 	for (const StateField &field : s_Fields)
 		line += std::string(" ") + field.m_pszLabel + " " + FieldText(field, layout, values) + ";";
+	line += AmmunitionText(layout, values);
 	line.back() = '\n';
 	Msg("%s", line.c_str());
 	return true;

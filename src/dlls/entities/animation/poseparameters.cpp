@@ -1,4 +1,5 @@
-// The animated entity's sequence, cycle and pose parameters.
+// The animated entity's model queries for sequences and pose parameters, and
+// the pose parameters it stores.
 #include "dlls/entities/animation/baseanimating.h"
 
 #include <algorithm>
@@ -24,43 +25,12 @@ bool CBaseAnimating::GetPoseParameterRange(int, float &, float &, bool &)
 	return false;
 }
 
-bool CBaseAnimating::SequenceLoops(int)
-{
-	return false;
-}
-
-void CBaseAnimating::SetSequence(int sequence)
-{
-	SetNetworked(m_nSequence, sequence);
-}
-
-void CBaseAnimating::ResetSequence(int sequence)
-{
-	const bool bChanged = sequence != m_nSequence;
-	SetSequence(sequence);
-	if (bChanged || !SequenceLoops(sequence))
-		SetCycle(0.0f);
-	ResetSequenceInfo();
-}
-
-void CBaseAnimating::ResetSequenceInfo()
-{
-	m_bSequenceLoops = SequenceLoops(m_nSequence);
-	SetPlaybackRate(1.0f);
-	m_bSequenceFinished = false;
-}
-
-void CBaseAnimating::SetCycle(float cycle)
-{
-	SetNetworked(m_flCycle, cycle);
-}
-
 float CBaseAnimating::SetPoseParameterByIndex(int index, float value)
 {
 	float minValue = 0.0f;
 	float maxValue = 0.0f;
 	bool bLoops = false;
-	if (index < 0 || index >= MAX_POSE_PARAMETERS || !GetPoseParameterRange(index, minValue, maxValue, bLoops))
+	if (index < 0 || index >= MAXSTUDIOPOSEPARAM || !GetPoseParameterRange(index, minValue, maxValue, bLoops))
 		return 0.0f;
 	const float span = maxValue - minValue;
 	if (bLoops && span > 0.0f)
@@ -76,5 +46,5 @@ float CBaseAnimating::SetPoseParameterByIndex(int index, float value)
 
 float CBaseAnimating::GetPoseParameterEncoded(int index) const
 {
-	return index >= 0 && index < MAX_POSE_PARAMETERS ? m_flPoseParameter[index] : 0.0f;
+	return index >= 0 && index < MAXSTUDIOPOSEPARAM ? m_flPoseParameter[index] : 0.0f;
 }

@@ -1,0 +1,39 @@
+// CAI_BaseNPC: the base of every non-player character. This first form holds
+// what weapons ask of the NPC carrying them: its conditions, its enemy, the
+// entity last found blocking its line of fire and its debug-overlay switch.
+#pragma once
+
+#include "dlls/ai/ai_condition.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+
+class CAI_BaseNPC : public CBaseCombatCharacter
+{
+public:
+	DECLARE_CLASS(CAI_BaseNPC, CBaseCombatCharacter);
+
+	bool IsNPC() const override { return true; }
+
+	void SetCondition(int condition) { m_Conditions.Set(condition); }
+	void ClearCondition(int condition) { m_Conditions.Clear(condition); }
+	bool HasCondition(int condition) const { return m_Conditions.Has(condition); }
+	CBaseEntity *GetEnemy() const { return m_hEnemy.Get(); }
+	void SetEnemy(CBaseEntity *pEnemy) { m_hEnemy = pEnemy; }
+	// Keeps the entity that blocked the NPC's line of fire.
+	void RememberObstruction(CBaseEntity *pBlocker) { m_hObstruction = pBlocker; }
+	CBaseEntity *GetObstruction() const { return m_hObstruction.Get(); }
+	// Whether the NPC's debugging overlay (its lines of fire) is drawn.
+	bool IsDebugOverlayOn() const { return m_bDebugOverlay; }
+	void SetDebugOverlay(bool on) { m_bDebugOverlay = on; }
+
+private:
+	CAI_ConditionSet m_Conditions;
+	EHANDLE m_hEnemy;
+	EHANDLE m_hObstruction;
+	bool m_bDebugOverlay = false;
+};
+
+// The NPC an entity is, or null.
+inline CAI_BaseNPC *ToAINPC(CBaseEntity *pEntity)
+{
+	return dynamic_cast<CAI_BaseNPC *>(pEntity);
+}

@@ -1,0 +1,244 @@
+// The view model: its saved fields, the sequences and model the weapon gives
+// it, its placement at the owner's eyes and who receives it.
+#include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/datadesc/saverestoreops.h"
+#include "dlls/entities/saverestore/isaverestore.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/checktransmitinfo.h"
+#include "interfaces/edict.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/mathroutineforms.h"
+#include "ostrum0/dbg.h"
+
+#include <algorithm>
+#include <cmath>
+
+LINK_ENTITY_TO_CLASS(viewmodel, CBaseViewModel);
+
+namespace
+{
+// More screens than a save can sensibly hold mark a damaged save.
+constexpr int MAX_SAVED_SCREENS = 1024;
+
+// The screen handles as a count and, when there are any, one block "elems"
+// holding them all as one array field.
+class CScreenHandlesSaveOps final : public CDefSaveRestoreOps
+{
+public:
+	void Save(const SaveCustomFieldInfo_t &fieldInfo, ISave *pSave) override
+	{
+		std::vector<EHANDLE> &screens = *static_cast<std::vector<EHANDLE> *>(fieldInfo.m_pField);
+		const int count = static_cast<int>(std::min<size_t>(screens.size(), MAX_SAVED_SCREENS));
+		pSave->WriteInt(&count, 1);
+		if (count == 0)
+			return;
+		ArrayMap map(count);
+		pSave->WriteFields("elems", screens.data(), &map.m_Map, &map.m_Entry, 1);
+	}
+
+	void Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore) override
+	{
+		std::vector<EHANDLE> &screens = *static_cast<std::vector<EHANDLE> *>(fieldInfo.m_pField);
+		const int count = pRestore->ReadInt();
+		screens.clear();
+		if (count <= 0)
+			return;
+		if (count > MAX_SAVED_SCREENS)
+		{
+			Warning("CBaseViewModel: %d saved screens (at most %d); none restored\n", count, MAX_SAVED_SCREENS);
+			return;
+		}
+		screens.resize(static_cast<size_t>(count));
+		ArrayMap map(count);
+		pRestore->ReadFields("elems", screens.data(), &map.m_Map, &map.m_Entry, 1);
+	}
+
+	bool IsEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
+	{
+		return static_cast<std::vector<EHANDLE> *>(fieldInfo.m_pField)->empty();
+	}
+
+	void MakeEmpty(const SaveCustomFieldInfo_t &fieldInfo) override
+	{
+		static_cast<std::vector<EHANDLE> *>(fieldInfo.m_pField)->clear();
+	}
+
+private:
+	// The one-field description "uv" whose field "elems" is an array of count handles.
+	struct ArrayMap
+	{
+		explicit ArrayMap(int count)
+		{
+			m_Entry.m_nFieldType = FIELD_EHANDLE;
+			m_Entry.m_pszFieldName = "elems";
+			m_Entry.m_nCount = static_cast<short>(count);
+			m_Entry.m_nFlags = FIELDFLAG_SAVE;
+			m_Entry.m_nSizeInBytes = static_cast<int>(sizeof(EHANDLE)) * count;
+			m_Map = datadescmap_t{&m_Entry, 1, "uv", nullptr};
+		}
+		fielddesc_t m_Entry{};
+		datadescmap_t m_Map{};
+	};
+};
+
+CScreenHandlesSaveOps g_ScreenHandlesSaveOps;
+} // namespace
+
+BEGIN_DATADESC(CBaseViewModel)
+	DEFINE_FIELD(m_hOwner, FIELD_EHANDLE),
+	DEFINE_FIELD(m_nViewModelIndex, FIELD_INTEGER),
+	DEFINE_FIELD(m_flTimeWeaponIdle, FIELD_FLOAT),
+	DEFINE_FIELD(m_nAnimationParity, FIELD_INTEGER),
+	DEFINE_FIELD(m_vecLastFacing, FIELD_VECTOR),
+	DEFINE_FIELD(m_hWeapon, FIELD_EHANDLE),
+	DEFINE_CUSTOM_FIELD(m_hScreens, &g_ScreenHandlesSaveOps),
+END_DATADESC(CBaseViewModel)
+
+namespace
+{
+constexpr int ANIMATION_PARITY_MASK = 7;
+// An observer watching through its target's eyes sees the target's view model.
+constexpr int OBS_MODE_IN_EYE = 3;
+// Facing changes beyond this per component jump rather than lag.
+constexpr float MAX_FACING_STEP = 1.5f;
+constexpr float VIEW_LAG_SPEED = 5.0f;
+constexpr float PITCH_FORWARD_SCALE = -0.035f;
+constexpr float PITCH_RIGHT_SCALE = -0.03f;
+constexpr float PITCH_UP_SCALE = -0.02f;
+} // namespace
+
+CBaseViewModel::CBaseViewModel()
+{
+	SetRenderColorRGB(255, 255, 255);
+	SetRenderAlpha(255);
+}
+
+CBaseViewModel::~CBaseViewModel() = default;
+
+void CBaseViewModel::Spawn()
+{
+	Precache();
+	SetSize(Vector(-8.0f, -4.0f, -2.0f), Vector(8.0f, 4.0f, 2.0f));
+	SetSolid(SOLIDTYPE_NONE);
+}
+
+CBaseEntity *CBaseViewModel::GetOwner() const
+{
+	return m_hOwner.Get();
+}
+
+CBaseEntity *CBaseViewModel::GetWeaponEntity() const
+{
+	return m_hWeapon.Get();
+}
+
+void CBaseViewModel::PlaySequence(int sequence)
+{
+	SetSequence(sequence);
+	SetNetworked(m_nAnimationParity, (m_nAnimationParity + 1) & ANIMATION_PARITY_MASK);
+	SetCycle(0.0f);
+	ResetSequenceInfo();
+}
+
+void CBaseViewModel::AssignWeaponModel(const char *pszModelName, CBaseCombatWeapon *pWeapon)
+{
+	SetNetworked(m_hWeapon, static_cast<CBaseEntity *>(pWeapon));
+	if (pszModelName && !pszModelName[0])
+		pszModelName = nullptr;
+	if (pszModelName == m_pszWeaponModel)
+		return;
+	m_pszWeaponModel = pszModelName;
+	if (pszModelName)
+		SetModel(pszModelName);
+	else
+	{
+		SetModelIndex(0);
+		m_ModelName = NULL_STRING;
+	}
+}
+
+void CBaseViewModel::ApplyViewLag(Vector &origin, const QAngle &lagAngles, const QAngle &eyeAngles)
+{
+	Vector forward;
+	AnglesToVectors(lagAngles, &forward, nullptr, nullptr);
+	const float frameTime = FrameTime();
+	if (frameTime != 0.0f)
+	{
+		const Vector diff = forward - m_vecLastFacing;
+		if (std::fabs(diff.x) > MAX_FACING_STEP || std::fabs(diff.y) > MAX_FACING_STEP ||
+			std::fabs(diff.z) > MAX_FACING_STEP)
+			m_vecLastFacing = forward;
+		m_vecLastFacing += diff * (frameTime * VIEW_LAG_SPEED);
+		VectorNormalizePortable(m_vecLastFacing);
+		origin += diff * -VIEW_LAG_SPEED;
+	}
+	Vector right, up;
+	AnglesToVectors(eyeAngles, &forward, &right, &up);
+	float pitch = eyeAngles.x;
+	if (pitch > 180.0f)
+		pitch -= 360.0f;
+	else if (pitch < -180.0f)
+		pitch += 360.0f;
+	origin += forward * (pitch * PITCH_FORWARD_SCALE) + right * (pitch * PITCH_RIGHT_SCALE) +
+			  up * (pitch * PITCH_UP_SCALE);
+}
+
+void CBaseViewModel::CalcViewModelView(CBasePlayer *pOwner, const Vector &eyePosition, const QAngle &eyeAngles)
+{
+	Vector origin = eyePosition;
+	QAngle angles = eyeAngles;
+	CBaseCombatWeapon *pWeapon = ToBaseCombatWeapon(GetWeaponEntity());
+	if (pWeapon && pWeapon->GetOwner() == pOwner)
+		pWeapon->AddViewmodelBob(this, origin, angles);
+	ApplyViewLag(origin, angles, eyeAngles);
+	SetAbsOrigin(origin);
+	SetAbsAngles(angles);
+}
+
+int CBaseViewModel::UpdateTransmitState()
+{
+	if (IsEffectActive(EF_NODRAW))
+		return SetTransmitState(EDICTSTATE_DONTSEND);
+	return SetTransmitState(EDICTSTATE_FULL);
+}
+
+int CBaseViewModel::ShouldTransmit(const CCheckTransmitInfo &info)
+{
+	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
+	if (pOwner && pOwner->edict() == info.m_pClientEnt)
+		return EDICTSTATE_ALWAYS;
+	CBasePlayer *pRecipient = ToBasePlayer(EntityFromEdict(info.m_pClientEnt));
+	if (pRecipient && pOwner && pRecipient->GetObserverMode() == OBS_MODE_IN_EYE &&
+		pRecipient->GetObserverTarget() == pOwner)
+		return EDICTSTATE_ALWAYS;
+	return EDICTSTATE_DONTSEND;
+}
+
+void CBaseViewModel::SetTransmit(CCheckTransmitInfo &info, bool bAlways)
+{
+	const int index = entindex();
+	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+		return;
+	BaseClass::SetTransmit(info, bAlways);
+	for (const EHANDLE &hScreen : m_hScreens)
+	{
+		if (CBaseEntity *pScreen = hScreen.Get())
+			pScreen->SetTransmit(info, bAlways);
+	}
+}
+
+CBaseViewModel *ToBaseViewModel(CBaseEntity *pEntity)
+{
+	return dynamic_cast<CBaseViewModel *>(pEntity);
+}
+
+CBaseViewModel *GetPlayerViewModel(const CBasePlayer *pPlayer, int index)
+{
+	if (!pPlayer || index < 0 || index > 1)
+		return nullptr;
+	return ToBaseViewModel(pPlayer->m_hViewModel[index].Get());
+}

@@ -1,0 +1,182 @@
+// The weapon in a player's hands: deploying and holstering, showing and
+// hiding it, and the view-model animation through activities and transitions.
+#include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
+#include "dlls/player/baseplayer.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float MAX_ACTIVITY_PLAYBACK_RATE = 12.0f;
+const char HIDE_WEAPON_INPUT[] = "HideWeapon";
+} // namespace
+
+CBaseViewModel *CBaseCombatWeapon::GetOwnerViewModel() const
+{
+	CBasePlayer *pPlayer = ToBasePlayer(GetOwner());
+	return pPlayer ? GetPlayerViewModel(pPlayer, m_nViewModelIndex) : nullptr;
+}
+
+void CBaseCombatWeapon::SetViewModelIndex(int index)
+{
+	SetNetworked(m_nViewModelIndex, index);
+}
+
+void CBaseCombatWeapon::SetViewModel()
+{
+	if (CBaseViewModel *pViewModel = GetOwnerViewModel())
+		pViewModel->AssignWeaponModel(GetViewModel(m_nViewModelIndex), this);
+}
+
+void CBaseCombatWeapon::SendViewModelAnim(int sequence)
+{
+	if (sequence < 0)
+		return;
+	CBaseViewModel *pViewModel = GetOwnerViewModel();
+	if (!pViewModel)
+		return;
+	SetViewModel();
+	pViewModel->PlaySequence(sequence);
+}
+
+bool CBaseCombatWeapon::SendWeaponAnim(int activity)
+{
+	const int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
+	if (sequence < 0)
+		return false;
+	m_IdealActivity = activity;
+	m_nIdealSequence = sequence;
+	int played = sequence;
+	const int transition = FindTransitionSequence(GetSequence(), sequence);
+	if (activity != GetDrawActivity() && IsWeaponVisible() && transition != sequence)
+	{
+		m_Activity = ACT_TRANSITION;
+		played = transition;
+	}
+	else
+		m_Activity = activity;
+	SetSequence(played);
+	SendViewModelAnim(played);
+	SetWeaponIdleTime(CurrentTime() + SequenceDuration(played));
+	return true;
+}
+
+void CBaseCombatWeapon::MaintainIdealActivity()
+{
+	if (m_Activity != ACT_TRANSITION)
+		return;
+	if (m_IdealActivity == ACT_TRANSITION && GetSequence() == m_nIdealSequence)
+		return;
+	CBaseViewModel *pViewModel = GetOwnerViewModel();
+	if (!pViewModel)
+		return;
+	const int viewActivity = pViewModel->m_Activity;
+	if (pViewModel->IsSequenceFinished() || viewActivity == 0 || viewActivity == ACT_INVALID)
+		SendWeaponAnim(m_IdealActivity);
+}
+
+bool CBaseCombatWeapon::HasWeaponIdleTimeElapsed()
+{
+	return CurrentTime() > m_flTimeWeaponIdle;
+}
+
+void CBaseCombatWeapon::SetWeaponIdleTime(float time)
+{
+	m_flTimeWeaponIdle = time;
+}
+
+float CBaseCombatWeapon::GetWeaponIdleTime()
+{
+	return m_flTimeWeaponIdle;
+}
+
+void CBaseCombatWeapon::SetActivity(int activity, float duration)
+{
+	int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
+	if (sequence < 0)
+		sequence = SelectWeightedSequence(ACT_VM_IDLE);
+	if (sequence < 0)
+		return;
+	SetSequence(sequence);
+	m_Activity = activity;
+	SetCycle(0.0f);
+	ResetSequenceInfo();
+	const float length = SequenceDuration(sequence);
+	SetPlaybackRate(duration > 0.0f ? std::min(length / duration, MAX_ACTIVITY_PLAYBACK_RATE) : 1.0f);
+}
+
+bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char *pszWorldModel, int activity,
+									  const char *pszAnimExt)
+{
+	if (!HasAnyAmmo() && AllowsAutoSwitchFrom())
+		return false;
+	const float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(activity)));
+	if (CBasePlayer *pPlayer = ToBasePlayer(GetOwner()))
+	{
+		if (pPlayer->m_lifeState != LIFE_ALIVE)
+			return false;
+		pPlayer->SetAnimationExtension(pszAnimExt);
+		if (CBaseViewModel *pViewModel = GetOwnerViewModel())
+			pViewModel->AssignWeaponModel(pszViewModel, this);
+		SendWeaponAnim(activity);
+		pPlayer->SetNextAttack(ready);
+	}
+	else if (pszWorldModel[0])
+		SetModel(pszWorldModel);
+	m_flNextPrimaryAttack = ready;
+	m_flNextSecondaryAttack = ready;
+	SetWeaponVisible(true);
+	g_InputEventQueue.CancelInputOn(this, HIDE_WEAPON_INPUT);
+	return true;
+}
+
+bool CBaseCombatWeapon::Deploy()
+{
+	return DefaultDeploy(GetViewModel(), GetWorldModel(), GetDrawActivity(), GetAnimPrefix());
+}
+
+bool CBaseCombatWeapon::Holster(CBaseCombatWeapon *)
+{
+	m_bInReload = false;
+	SetThink(static_cast<BASEPTR>(nullptr));
+	const bool played = SendWeaponAnim(ACT_VM_HOLSTER);
+	const float delay = played ? SequenceDuration(GetSequence()) : 0.0f;
+	if (CBaseCombatCharacter *pOwner = GetOwner())
+		pOwner->SetNextAttack(CurrentTime() + delay);
+	if (delay > 0.0f)
+		g_InputEventQueue.AddEventEntity(this, HIDE_WEAPON_INPUT, delay, nullptr, this);
+	else
+		SetWeaponVisible(false);
+	return true;
+}
+
+void CBaseCombatWeapon::SetWeaponVisible(bool visible)
+{
+	CBaseViewModel *pViewModel = GetOwnerViewModel();
+	if (visible)
+	{
+		RemoveEffects(EF_NODRAW);
+		UpdateTransmitState();
+		if (pViewModel)
+		{
+			pViewModel->RemoveEffects(EF_NODRAW);
+			pViewModel->UpdateTransmitState();
+		}
+	}
+	else
+	{
+		AddEffects(EF_NODRAW);
+		if (pViewModel)
+			pViewModel->AddEffects(EF_NODRAW);
+	}
+}
+
+bool CBaseCombatWeapon::IsWeaponVisible()
+{
+	CBaseViewModel *pViewModel = GetOwnerViewModel();
+	return pViewModel && !pViewModel->IsEffectActive(EF_NODRAW);
+}
