@@ -171,7 +171,9 @@ void CBasePlayer::UpdateFrozenSubstitute()
 	CBaseEntity *pSubstitute = m_hFakePlayer.Get();
 	if (GetFlags() & PLAYER_FL_FROZEN)
 	{
-		if (pSubstitute)
+		// Without the substitute's class the player stays shown, and the console
+		// is not told so on every command.
+		if (pSubstitute || !EntityFactoryDictionary()->FindFactory(SUBSTITUTE_CLASS))
 			return;
 		pSubstitute = CreateEntityByName(SUBSTITUTE_CLASS);
 		if (!pSubstitute)
