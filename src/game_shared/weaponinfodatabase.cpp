@@ -149,7 +149,8 @@ bool ReadWeaponDataFromFileForSlot(IQFileSystem *pFileSystem, const char *szWeap
 
 void PrecacheFileWeaponInfoDatabase(IQFileSystem *pFileSystem, const unsigned char *pICEKey)
 {
-	if (!Database().m_Records.empty())
+	// Without a file system there are no scripts to read.
+	if (!pFileSystem || !Database().m_Records.empty())
 		return;
 	FileFindHandle_t findHandle;
 	for (const char *pszFile = pFileSystem->FindFirst("scripts/weapon_*.txt", &findHandle, "MOD"); pszFile;

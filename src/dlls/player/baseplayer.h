@@ -227,8 +227,8 @@ public:
 	virtual void FlashlightTurnOff() {}
 	virtual bool IsIlluminatedByFlashlight(CBaseEntity *, float *) { return false; }
 	virtual void DeathSound(const CTakeDamageInfo &info);
-	virtual void ImpulseCommands() {}
-	virtual void CheatImpulseCommands(int) {}
+	virtual void ImpulseCommands();
+	virtual void CheatImpulseCommands(int impulse);
 	// The player's own console commands (playerclientcommand.cpp); false when not handled.
 	virtual bool ClientCommand(const char *pszCommand);
 	// Observer modes and targets (playerobserver.cpp).
@@ -575,6 +575,49 @@ public:
 		PFLAG_USING = 0x4,
 		PFLAG_OBSERVER = 0x8,
 	};
+
+	// Impulses, features and animation state
+	// The flashlight impulse, the spray and the jingle (playerimpulses.cpp).
+	static constexpr int IMPULSE_FLASHLIGHT = 100;
+	static constexpr int IMPULSE_SPRAY = 201;
+	static constexpr int IMPULSE_JINGLE = 202;
+	// The character the line from start along the direction hits first, else pDefault.
+	CBaseEntity *DoubleCheckUseNPC(CBaseEntity *pDefault, const Vector &start, const Vector &direction);
+	// The game's features (qd2playerfeatures.cpp). Concentration grows while the
+	// secondary attack is held and drops once it has been released for a command.
+	void UpdateConcentration();
+	// The effect level falls toward the concentration; the survival clock runs.
+	void UpdateEffectAndSurvivalClock();
+	// Places the target marker where the player looks; no marker class exists
+	// in the game yet, so this finds none to create and does nothing.
+	void UpdateTargetMarker();
+	// Shows the substitute character in a frozen player's place, and puts the
+	// player back where the substitute stands once it thaws.
+	void UpdateFrozenSubstitute();
+	void StartSurvivalMode();
+	void EndSurvivalMode();
+	void ResetSurvivalMode();
+	// The survival counters, in the order "SurvivalModeEnd" sends them.
+	enum SurvivalCounter
+	{
+		SURVIVAL_KEEPERS_KILLED,
+		SURVIVAL_DARK_FAIRIES_KILLED,
+		SURVIVAL_HELLSTORM_ORBS,
+		SURVIVAL_HEALTH_PICKUPS,
+		SURVIVAL_COUNTER_COUNT
+	};
+	// Counts one only while the player is in survival mode.
+	void AddSurvivalCount(SurvivalCounter counter);
+	int GetSurvivalCount(SurvivalCounter counter) const { return m_iSurvivalCounters[counter]; }
+	// Journal pages 1..32; a page outside that range is ignored (false).
+	void SetPageFound(int page, bool bFound);
+	bool IsPageFound(int page) const;
+	// Hands the animation event to the animation state and to the clients that see the player.
+	void DoAnimationEvent(int playerAnim);
+	// Runs the animation state for the eye angles (sequence -1 becomes 0 first).
+	void UpdatePlayerAnimState();
+	// The movement time scale "player_speedmod" sets; a spawn resets it to 1.
+	void SetLaggedMovementValue(float value) { SetNetworked(m_flLaggedMovementValue, value); }
 
 private:
 	CPlayerInfo m_PlayerInfo{this};

@@ -49,6 +49,8 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 		FlashlightTurnOff();
 	m_flDeathTime = CurrentTime();
 	m_lastNavArea = nullptr;
+	if (m_bSurvival)
+		EndSurvivalMode();
 	BaseClass::Event_Killed(info);
 }
 

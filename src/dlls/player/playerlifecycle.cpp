@@ -12,7 +12,9 @@
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "dlls/player/animstate/vantiraplayeranimstate.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/player/targetmarker.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -77,9 +79,14 @@ CBasePlayer::CBasePlayer()
 	UseClientSideAnimation();
 	m_Local.m_iDefaultFOV = g_pGameRules ? g_pGameRules->DefaultFOV() : 90;
 	ResetObserverMode();
+	m_pPlayerAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
 }
 
-CBasePlayer::~CBasePlayer() = default;
+CBasePlayer::~CBasePlayer()
+{
+	if (m_pPlayerAnimState)
+		m_pPlayerAnimState->Destroy();
+}
 
 void CBasePlayer::Precache()
 {
@@ -151,7 +158,10 @@ void CBasePlayer::Spawn()
 	m_vecSmoothedVelocity = Vector(0, 0, 0);
 	InitPhysicsShadow();
 	GiveNamedItem("spell_tk");
+	if (!m_VantiraTarget.Get())
+		m_VantiraTarget = CreateTargetMarker(this, Vector(0.0f, 0.0f, 0.0f));
 	m_flConcentration = 0.0f;
+	ResetSurvivalMode();
 	AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	UpdateTransmitState();
 }
@@ -213,7 +223,11 @@ void CBasePlayer::UpdateOnRemove()
 {
 	ChangeTeam(0);
 	if (CBaseEntity *pTarget = m_VantiraTarget.Get())
+	{
+		if (ITargetMarker *pMarker = ToTargetMarker(pTarget))
+			pMarker->TurnOff();
 		UTIL_Remove(pTarget);
+	}
 	BaseClass::UpdateOnRemove();
 }
 

@@ -161,10 +161,12 @@ void CBasePlayer::SetAnimation(int playerAnim)
 {
 	if (playerAnim == PLAYERANIM_JUMP)
 		EmitSound("Player.Jump");
+	DoAnimationEvent(playerAnim);
 }
 
 void CBasePlayer::PostThink()
 {
+	UpdateConcentration();
 	m_vecSmoothedVelocity = m_vecSmoothedVelocity * 0.9f + GetAbsVelocity() * 0.1f;
 
 	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFE_ALIVE)
@@ -188,6 +190,7 @@ void CBasePlayer::PostThink()
 			SetAnimation(PLAYERANIM_STILL);
 		else if ((GetFlags() & FL_GROUNDED) || m_nWaterLevel >= 2)
 			SetAnimation(PLAYERANIM_MOVING);
+		UpdatePlayerAnimState();
 
 		SetSimulationTime(gpGlobals->m_flCurTime);
 		Weapon_FrameUpdate();
@@ -196,10 +199,13 @@ void CBasePlayer::PostThink()
 	}
 
 	SimulatePlayerSimulatedEntities();
+	UpdateTargetMarker();
+	UpdateEffectAndSurvivalClock();
 
 	const QAngle &angles = GetLocalAngles();
 	SetLocalAngles(QAngle(0.0f, angles.y, angles.z));
 	PostCommandPhysicsShadowUpdate();
+	UpdateFrozenSubstitute();
 }
 
 void CBasePlayer::UpdateUseEntity()

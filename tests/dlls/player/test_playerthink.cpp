@@ -14,6 +14,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesregistry.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/animstate/playeranimstate.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 #include "dlls/player/traincontrols.h"
@@ -465,6 +466,9 @@ TEST_F(PlayerThinkTest, PreThinkRunsItsStepsInOrder)
 
 TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngles)
 {
+	// The animation state turns the body to the feet; this is about the levelling alone.
+	m_pPlayer->m_pPlayerAnimState->Destroy();
+	m_pPlayer->m_pPlayerAnimState = nullptr;
 	m_pPlayer->SetAbsVelocity(Vector(100, 0, 0));
 	m_pPlayer->SetLocalAngles(QAngle(30, 90, 5));
 	m_pPlayer->m_Local.m_flFallVelocity = 500.0f;

@@ -9,6 +9,16 @@ enum Activity
 	ACT_IDLE = 1,
 	ACT_TRANSITION = 2,
 
+	// Player animation state: moving, crouching, jumping and landing.
+	ACT_WALK = 6,
+	ACT_RUN = 10,
+	ACT_RUN_CROUCH = 12,
+	ACT_HOP = 30,
+	ACT_LAND = 32,
+	ACT_CROUCHIDLE = 45,
+	ACT_IDLETORUN = 436,
+	ACT_RUNTOIDLE = 437,
+
 	// Deaths of characters.
 	ACT_DIESIMPLE = 20,
 	ACT_DIEBACKWARD = 21,

@@ -92,6 +92,24 @@ public:
 	bool m_bSequenceLoops = false;
 	float m_flLastFrameAdvance = 0.0f;
 
+	// Model queries and pose parameters of the player animation state. The
+	// queries answer from the model's animation data; models carry none yet, so
+	// a model has no sequence and no pose parameter of any name.
+	// The sequence labelled so (letter case aside); -1 when there is none.
+	virtual int FindSequence(const char *pszLabel);
+	// The pose parameter of that name (letter case aside); -1 when there is none.
+	virtual int FindPoseParameter(const char *pszName);
+	// The activity the sequence plays; ACT_INVALID for -1 or a sequence the model lacks.
+	virtual int SequenceActivity(int sequence);
+	// The pose parameter's range and whether it wraps; false when the model lacks it.
+	virtual bool GetPoseParameterRange(int index, float &minValue, float &maxValue, bool &bLoops);
+	// Stores the value encoded 0..1 by the parameter's range (wrapping for a
+	// looping one) and answers the value clamped to the range; 0 and nothing
+	// stored for an index the model lacks.
+	float SetPoseParameterByIndex(int index, float value);
+	// The stored 0..1 value of the pose parameter; 0 outside the table.
+	float GetPoseParameterEncoded(int index) const;
+
 private:
 	float m_flGroundSpeed = 0.0f;
 	bool m_bClientSideAnimation = false;

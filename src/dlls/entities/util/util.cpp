@@ -19,8 +19,6 @@
 namespace
 {
 int g_nDeferDeletes = 0;
-// The cosine between the view and the direction to an entity that still counts as looked at.
-constexpr float PICKER_FACING_THRESHOLD = 0.95f;
 
 // The classes UTIL_PrecacheOther has precached this level (names compare with case).
 class CPrecacheOtherList : public CAutoGameSystem
@@ -218,15 +216,6 @@ CBaseEntity *UTIL_PlayerByIndex(int index)
 		return nullptr;
 	CBaseEntity *pEntity = pEdict->GetUnknown()->GetBaseEntity();
 	return pEntity && pEntity->IsPlayer() ? pEntity : nullptr;
-}
-
-CBaseEntity *FindPickerEntity(CBaseEntity *pPlayer)
-{
-	if (!pPlayer)
-		return nullptr;
-	Vector forward;
-	AnglesToForward(pPlayer->EyeAngles(), forward);
-	return gEntList.FindEntityNearestFacing(pPlayer->WorldSpaceCenter(), forward, PICKER_FACING_THRESHOLD);
 }
 
 int UTIL_EntIndex(const CBaseEntity *pEntity)

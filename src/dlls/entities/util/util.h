@@ -37,7 +37,8 @@ void SetDefaultKeyValue(string_t &value, const char *pszDefault);
 
 // The player of a client index (1 .. maximum clients), or null.
 CBaseEntity *UTIL_PlayerByIndex(int index);
-// The entity the player looks at; null without a player.
+// The entity the player looks at, in front or nearest its view (playerpickers.cpp);
+// null without a player.
 CBaseEntity *FindPickerEntity(CBaseEntity *pPlayer);
 int UTIL_EntIndex(const CBaseEntity *pEntity);
 // Whether the entity's model is a brush model of the level.

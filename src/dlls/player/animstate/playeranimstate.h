@@ -1,0 +1,122 @@
+// IPlayerAnimState: what a player asks of its animation state, and
+// CBasePlayerAnimState, the bookkeeping every game's animation state shares:
+// the feet yaw that lags behind the eyes, the body yaw and pitch pose
+// parameters, the movement blend, the main sequence chosen from an activity
+// and the upper-body aim layer. A game's subclass chooses the activity, the aim
+// sequence and the ground speed.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+class CBaseAnimatingOverlay;
+
+class IPlayerAnimState
+{
+public:
+	// Destroys the object and frees it.
+	virtual void Destroy() = 0;
+	// The per-frame update with the eye angles in degrees.
+	virtual void Update(float eyeYaw, float eyePitch) = 0;
+	virtual void ResetAnimState() = 0;
+	virtual const QAngle &GetBodyRenderAngles() = 0;
+
+protected:
+	~IPlayerAnimState() = default;
+};
+
+// How the legs follow the movement.
+enum LegAnimType_t
+{
+	// Pose parameters "move_x" and "move_y" blend the run directions.
+	LEG_ANIM_XY_BLEND = 0,
+	// Pose parameter "move_yaw" turns the run.
+	LEG_ANIM_YAW_BLEND = 1,
+	// The feet face the direction of motion.
+	LEG_ANIM_FACE_MOTION = 2,
+};
+
+struct AnimStateConfig
+{
+	// How far, in degrees, the upper body may twist away from the feet.
+	float m_flMaxBodyYawDegrees = 0.0f;
+	LegAnimType_t m_LegAnimType = LEG_ANIM_XY_BLEND;
+	bool m_bUseAimSequences = false;
+};
+
+class CBasePlayerAnimState : public virtual IPlayerAnimState
+{
+public:
+	CBasePlayerAnimState() = default;
+	virtual ~CBasePlayerAnimState();
+	CBasePlayerAnimState(const CBasePlayerAnimState &) = delete;
+	CBasePlayerAnimState &operator=(const CBasePlayerAnimState &) = delete;
+
+	// Attaches the player and the configuration, then resets the state.
+	void Init(CBaseAnimatingOverlay *pPlayer, const AnimStateConfig &config);
+
+	void Destroy() override;
+	void Update(float eyeYaw, float eyePitch) override;
+	void ResetAnimState() override;
+	const QAngle &GetBodyRenderAngles() override { return m_angRender; }
+
+	// Five overlay layers, each in order 15; nothing without a player.
+	virtual void ResetLayers();
+	// While the player is alive.
+	virtual bool IsAnimStateActive();
+	// The main sequence from the activity, then the aim layer.
+	virtual void UpdateSequences();
+	virtual int SelectMainActivity() = 0;
+	// The aim layer's sequence (-1 for none); may change the cycle and weight.
+	virtual int SelectAimLayerSequence(float &cycle, float &weight, bool bForceIdle) = 0;
+	// Sets "body_yaw" and answers the value; 0 when the model has none.
+	virtual float ApplyBodyYawPose(float value);
+	virtual bool UsesMovePlaybackRate() { return true; }
+	virtual float GetMaxGroundSpeed() = 0;
+	virtual void EventHook(int) {}
+	// The player's horizontal speed over the maximum ground speed, within
+	// 0.01..10; 1 and not moving at 0.5 units per second or less.
+	virtual float GetMovePlaybackRate(bool &bMoving);
+
+	// The index of the sequence of the formatted name on the player's model; 0,
+	// with one warning per name (letter case aside), when there is none.
+	int CalcSequenceIndex(const char *pszFormat, ...);
+	float GetXYSpeed();
+	// Restarts the player's main sequence: animation time now, cycle 0.
+	void RestartMainSequence();
+
+	CBaseAnimatingOverlay *GetPlayer() const { return m_pPlayer; }
+	int GetCurrentMainActivity() const { return m_nCurrentMainActivity; }
+	float GetCurrentFeetYaw() const { return m_flCurrentFeetYaw; }
+	float GetGoalFeetYaw() const { return m_flGoalFeetYaw; }
+	float GetLastTurnTime() const { return m_flLastTurnTime; }
+	float GetMaxGroundSpeedCached() const { return m_flMaxGroundSpeed; }
+
+	// Turns current toward goal at rate degrees per second over dt, slower within
+	// the last 45 degrees, and at once as far as leaves a gap of maxGap.
+	static void ConvergeAngle(float goal, float rate, float maxGap, float dt, float &current);
+
+protected:
+	// The player gets count overlay layers, each in the unused order 15.
+	void ResetOverlayLayers(int count);
+
+	AnimStateConfig m_AnimConfig;
+	CBaseAnimatingOverlay *m_pPlayer = nullptr;
+	float m_flMaxGroundSpeed = 0.0f;
+	float m_flLastAnimationStateClearTime = 0.0f;
+	float m_flEyeYaw = 0.0f;
+	float m_flEyePitch = 0.0f;
+	int m_nCurrentMainActivity = 1;
+	float m_flEstimatedMoveYaw = 0.0f;
+	float m_flGoalFeetYaw = 0.0f;
+	float m_flCurrentFeetYaw = 0.0f;
+	bool m_bFeetYawInitialized = false;
+	float m_flLastTurnTime = 0.0f;
+	QAngle m_angRender{0.0f, 0.0f, 0.0f};
+
+private:
+	void ComputePoseParamBodyPitch();
+	void ComputeFeetYawAndBodyYaw();
+	void ComputeMovementBlend();
+	void ComputePlaybackRate();
+	void EstimateMoveYaw();
+};

@@ -1,0 +1,43 @@
+#include "dlls/player/bloodsplat.h"
+
+#include "dlls/entities/damage/blood.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/entities/util/utileffects.h"
+#include "dlls/gameinterface/gamerules/multiplayrules.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/sprayreach.h"
+
+namespace
+{
+constexpr float SPLAT_DELAY = 0.1f;
+// The "g_Language" setting that shows no red blood.
+constexpr int LANGUAGE_GERMAN = 1;
+} // namespace
+
+LINK_ENTITY_TO_CLASS(bloodsplat, CBloodSplat);
+
+BEGIN_DATADESC(CBloodSplat)
+	DEFINE_THINKFUNC(SplatThink),
+END_DATADESC(CBloodSplat)
+
+void CBloodSplat::Start(CBasePlayer *pOwner)
+{
+	SetLocalOrigin(AboveCentre(pOwner));
+	SetLocalAngles(pOwner->GetAbsAngles());
+	SetOwnerEntity(pOwner);
+	SetThink(&CBloodSplat::SplatThink);
+	SetNextThink(CurrentTime() + SPLAT_DELAY);
+}
+
+void CBloodSplat::SplatThink()
+{
+	if (static_cast<int>(ConVarValueOrZero("g_Language")) != LANGUAGE_GERMAN)
+	{
+		traceresult_t trace;
+		TraceSprayReach(this, GetOwnerEntity(), trace);
+		UTIL_BloodDecalTrace(&trace, BLOOD_COLOR_RED);
+	}
+	UTIL_Remove(this);
+}

@@ -1,0 +1,130 @@
+#include "dlls/player/playerhelperentities.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/players.h"
+#include "dlls/entities/util/screeneffects.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqengineserver.h"
+
+#include <cstddef>
+
+namespace
+{
+constexpr int FFADE_OUT = 0x2;
+
+bool IsDeathmatch()
+{
+	return g_pGameRules && g_pGameRules->IsDeathmatch();
+}
+} // namespace
+
+CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator)
+{
+	if (pActivator && pActivator->IsPlayer())
+		return ToBasePlayer(pActivator);
+	if (IsDeathmatch())
+		return nullptr;
+	return UTIL_GetLocalPlayer();
+}
+
+LINK_ENTITY_TO_CLASS(player_weaponstrip, CStripWeapons);
+
+BEGIN_DATADESC(CStripWeapons)
+	DEFINE_INPUTFUNC(FIELD_VOID, "Strip", InputStripWeapons),
+	DEFINE_INPUTFUNC(FIELD_VOID, "StripWeaponsAndSuit", InputStripWeaponsAndSuit),
+END_DATADESC(CStripWeapons)
+
+void CStripWeapons::InputStripWeapons(inputparams_t &params)
+{
+	if (CBasePlayer *pPlayer = HelperTargetPlayer(params.pActivator))
+		pPlayer->RemoveAllItems(false);
+}
+
+void CStripWeapons::InputStripWeaponsAndSuit(inputparams_t &params)
+{
+	if (CBasePlayer *pPlayer = HelperTargetPlayer(params.pActivator))
+		pPlayer->RemoveAllItems(true);
+}
+
+LINK_ENTITY_TO_CLASS(player_loadsaved, CRevertSaved);
+
+BEGIN_DATADESC(CRevertSaved)
+	DEFINE_KEYFIELD(m_loadTime, FIELD_FLOAT, "loadtime"),
+	DEFINE_KEYFIELD(m_Duration, FIELD_FLOAT, "duration"),
+	DEFINE_KEYFIELD(m_HoldTime, FIELD_FLOAT, "holdtime"),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Reload", InputReload),
+	DEFINE_THINKFUNC(LoadThink),
+END_DATADESC(CRevertSaved)
+
+void CRevertSaved::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+{
+	StartReload();
+}
+
+void CRevertSaved::InputReload(inputparams_t &)
+{
+	StartReload();
+}
+
+void CRevertSaved::StartReload()
+{
+	UTIL_ScreenFadeAll(GetRenderColor(), m_Duration, m_HoldTime, FFADE_OUT);
+	SetThink(&CRevertSaved::LoadThink);
+	SetNextThink(CurrentTime() + m_loadTime);
+	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
+	{
+		pPlayer->pl.deadflag = true;
+		pPlayer->AddFlag(FL_NOTARGET);
+	}
+}
+
+void CRevertSaved::LoadThink()
+{
+	if (!IsDeathmatch() && g_pEngineServer)
+		g_pEngineServer->ServerCommand("reload\n");
+}
+
+LINK_ENTITY_TO_CLASS(player_speedmod, CMovementSpeedMod);
+
+BEGIN_DATADESC(CMovementSpeedMod)
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "ModifySpeed", InputSpeedMod),
+END_DATADESC(CMovementSpeedMod)
+
+void CMovementSpeedMod::InputSpeedMod(inputparams_t &params)
+{
+	CBasePlayer *pPlayer = HelperTargetPlayer(params.pActivator);
+	if (!pPlayer)
+		return;
+	const float scale = params.value.FieldType() == FIELD_FLOAT ? params.value.Float() : 0.0f;
+	pPlayer->SetLaggedMovementValue(scale);
+}
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+
+BEGIN_SEND_TABLE(DT_TEPlayerAnimEvent)
+	SendPropEHandle("m_hPlayer", offsetof(CTEPlayerAnimEvent, m_hPlayer), 0, sizeof(EHANDLE)),
+	MakeSendPropInt("m_iEvent", offsetof(CTEPlayerAnimEvent, m_iEvent), sizeof(int), 8, SENDFLAG_UNSIGNED),
+END_SEND_TABLE(DT_TEPlayerAnimEvent);
+
+_Pragma("GCC diagnostic pop")
+
+IMPLEMENT_SERVERCLASS(CTEPlayerAnimEvent, DT_TEPlayerAnimEvent)
+
+CTEPlayerAnimEvent &TE_PlayerAnimEventEntity()
+{
+	static CTEPlayerAnimEvent s_PlayerAnimEvent;
+	return s_PlayerAnimEvent;
+}
+
+void TE_PlayerAnimEvent(CBasePlayer *pPlayer, int event)
+{
+	CPVSFilter filter(pPlayer->EyePosition());
+	CTEPlayerAnimEvent &animEvent = TE_PlayerAnimEventEntity();
+	animEvent.m_hPlayer = pPlayer;
+	animEvent.m_iEvent = event;
+	animEvent.Create(filter, 0.0f);
+}

@@ -1,0 +1,71 @@
+// The point entities through which a level acts on the player: taking its
+// items ("player_weaponstrip"), fading out and reloading the last save
+// ("player_loadsaved"), scaling its movement time ("player_speedmod"); and the
+// temporary entity "PlayerAnimEvent" that tells clients of a player's
+// animation events.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/effects/basetempentity.h"
+#include "dlls/entities/network/serverclasslist.h"
+
+class CBasePlayer;
+
+// The player an input acts on: the activator when it is a player; otherwise,
+// outside deathmatch, the local player; else none.
+CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator);
+
+class CStripWeapons : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CStripWeapons, CPointEntity);
+	DECLARE_DATADESC();
+
+	void InputStripWeapons(inputparams_t &params);
+	void InputStripWeaponsAndSuit(inputparams_t &params);
+};
+
+class CRevertSaved : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CRevertSaved, CPointEntity);
+	DECLARE_DATADESC();
+
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void InputReload(inputparams_t &params);
+	// Asks the engine to reload the last save, outside deathmatch.
+	void LoadThink();
+
+	float m_loadTime = 0.0f;
+	float m_Duration = 0.0f;
+	float m_HoldTime = 0.0f;
+
+private:
+	// Fades every screen out, schedules the reload and takes the local player
+	// out of the game's reach meanwhile.
+	void StartReload();
+};
+
+class CMovementSpeedMod : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CMovementSpeedMod, CPointEntity);
+	DECLARE_DATADESC();
+
+	// A float value becomes the player's movement time scale; any other value type 0.
+	void InputSpeedMod(inputparams_t &params);
+};
+
+class CTEPlayerAnimEvent final : public CBaseTempEntity
+{
+public:
+	CTEPlayerAnimEvent() : CBaseTempEntity("PlayerAnimEvent") {}
+	DECLARE_SERVERCLASS();
+
+	EHANDLE m_hPlayer;
+	int m_iEvent = 0;
+};
+
+CTEPlayerAnimEvent &TE_PlayerAnimEventEntity();
+// Sends the player's animation event to the clients whose visible set holds its eyes.
+void TE_PlayerAnimEvent(CBasePlayer *pPlayer, int event);

@@ -1,0 +1,184 @@
+// The player's impulses: the flashlight, the spray and its cool-down, the
+// jingle, the cheat impulses and their gate, the pickers, the spray can and the
+// blood splat.
+#include "featureplayerfixture.h"
+
+#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/player/bloodsplat.h"
+#include "dlls/player/playerimpulses.h"
+#include "dlls/player/playerpickers.h"
+#include "dlls/player/spraycan.h"
+
+namespace
+{
+class PlayerImpulseTest : public FeaturePlayerTest
+{
+protected:
+	void SetUp() override
+	{
+		FeaturePlayerTest::SetUp();
+		TempEntsSystem().ClearRecords();
+	}
+	void Impulse(int impulse)
+	{
+		m_pPlayer->m_nImpulse = impulse;
+		m_pPlayer->ImpulseCommands();
+	}
+	// A solid box standing at the point.
+	CBaseEntity *BoxAt(const Vector &origin, const char *pszClass = "entity_blocker")
+	{
+		CBaseEntity *pBox = Box(pszClass);
+		pBox->SetSize(Vector(-16, -16, 0), Vector(16, 16, 128));
+		pBox->SetAbsOrigin(origin);
+		return pBox;
+	}
+	static int DecalsOf(const char *pszKind)
+	{
+		int count = 0;
+		for (const TempEntRecord_t &record : TempEntsSystem().Records())
+			count += std::string(record.m_pszKind) == pszKind ? 1 : 0;
+		return count;
+	}
+};
+} // namespace
+
+TEST_F(PlayerImpulseTest, TheFlashlightImpulseTogglesTheFlashlightAndEveryImpulseIsCleared)
+{
+	CScopedConVar cheats("sv_cheats", "0");
+	Impulse(100);
+	EXPECT_TRUE(m_pPlayer->m_bFlashlight);
+	EXPECT_EQ(m_pPlayer->m_nImpulse, 0);
+	Impulse(100);
+	EXPECT_FALSE(m_pPlayer->m_bFlashlight);
+	Impulse(250);
+	EXPECT_EQ(m_pPlayer->m_nImpulse, 0);
+}
+
+TEST_F(PlayerImpulseTest, ASprayAtAWallStartsASprayCanAndASecondWithinTenSecondsDoesNothing)
+{
+	Impulse(201);
+	EXPECT_EQ(CountOf("spraycan"), 1);
+	EXPECT_FLOAT_EQ(m_pPlayer->m_flNextDecalTime, 30.0f);
+
+	m_Globals.m_flCurTime = 29.0f;
+	Impulse(201);
+	EXPECT_EQ(CountOf("spraycan"), 1);
+	EXPECT_FLOAT_EQ(m_pPlayer->m_flNextDecalTime, 30.0f);
+}
+
+TEST_F(PlayerImpulseTest, ASprayAtNothingMakesNoCanAndNoCoolDown)
+{
+	Face(180.0f);
+	Impulse(201);
+	EXPECT_EQ(CountOf("spraycan"), 0);
+	EXPECT_EQ(m_pPlayer->m_flNextDecalTime, 0.0f);
+}
+
+TEST_F(PlayerImpulseTest, TheSprayCanPaintsThePlayersDecalOnTheWallAndGoesAway)
+{
+	Impulse(201);
+	auto *pCan = static_cast<CSprayCan *>(gEntList.FindEntityByClassname(nullptr, "spraycan"));
+	ASSERT_NE(pCan, nullptr);
+	EXPECT_EQ(pCan->GetOwnerEntity(), m_pPlayer);
+	EXPECT_EQ(pCan->GetAbsOrigin(), m_pPlayer->WorldSpaceCenter() + Vector(0, 0, 32));
+	EXPECT_EQ(pCan->ObjectCaps(), FCAP_DONT_SAVE);
+
+	pCan->SprayThink();
+	ASSERT_EQ(TempEntsSystem().Records().size(), 1u);
+	const TempEntRecord_t &decal = TempEntsSystem().Records().front();
+	EXPECT_EQ(decal.m_nPlayerIndex, m_pPlayer->entindex());
+	EXPECT_NEAR(decal.m_vecPosition.x, 100.0f, 0.1f);
+	EXPECT_TRUE(pCan->IsMarkedForDeletion());
+}
+
+TEST_F(PlayerImpulseTest, TheJingleSendsOneByteToThePlayersEntityOnceInTenSeconds)
+{
+	Impulse(202);
+	const auto messages = EntityMessages(m_pPlayer->entindex());
+	ASSERT_EQ(messages.size(), 1u);
+	EXPECT_EQ(messages[0], std::vector<uint8_t>{1});
+	EXPECT_FLOAT_EQ(m_pPlayer->m_flNextDecalTime, 30.0f);
+
+	Impulse(202);
+	EXPECT_TRUE(EntityMessages(m_pPlayer->entindex()).empty());
+}
+
+TEST_F(PlayerImpulseTest, CheatImpulsesDoNothingWithoutCheats)
+{
+	CScopedConVar cheats("sv_cheats", "0");
+	CBaseEntity *pBox = BoxAt(Vector(60, 0, 0));
+	for (int impulse : {81, 203})
+		Impulse(impulse);
+	EXPECT_TRUE(m_pPlayer->m_Given.empty());
+	EXPECT_FALSE(pBox->IsMarkedForDeletion());
+}
+
+TEST_F(PlayerImpulseTest, WithCheatsTheImpulsesGiveRemoveAndReport)
+{
+	CScopedConVar cheats("sv_cheats", "1");
+	CBaseEntity *pBox = BoxAt(Vector(60, 0, 0));
+	pBox->KeyValue("targetname", "crate");
+	{
+		testsupport::CSpewCapture spew;
+		Impulse(106);
+		EXPECT_EQ(spew.Text(), "Classname: entity_blocker - Name: crate\nModel: \n");
+	}
+	{
+		testsupport::CSpewCapture spew;
+		Impulse(107);
+		EXPECT_EQ(spew.Text(), "Texture: default\n");
+	}
+	Impulse(81);
+	EXPECT_EQ(m_pPlayer->m_Given, std::vector<std::string>{"weapon_cubemap"});
+	Impulse(203);
+	EXPECT_TRUE(pBox->IsMarkedForDeletion());
+}
+
+TEST_F(PlayerImpulseTest, TheGruntImpulseFirstOnlyAsksForARestart)
+{
+	CScopedConVar cheats("sv_cheats", "1");
+	g_bPrecacheGrunt = false;
+	testsupport::CSpewCapture spew;
+	Impulse(76);
+	EXPECT_TRUE(g_bPrecacheGrunt);
+	EXPECT_EQ(spew.Text(), "You must now restart to use Grunt-o-matic.\n");
+}
+
+TEST_F(PlayerImpulseTest, TheBloodImpulseSplatsAfterATenthOfASecondOnlyWhenSomethingIsInReach)
+{
+	CScopedConVar cheats("sv_cheats", "1");
+	Face(180.0f);
+	m_pPlayer->CheatImpulseCommands(202);
+	EXPECT_EQ(CountOf("bloodsplat"), 0);
+
+	Face(0.0f);
+	m_pPlayer->CheatImpulseCommands(202);
+	auto *pSplat = static_cast<CBloodSplat *>(gEntList.FindEntityByClassname(nullptr, "bloodsplat"));
+	ASSERT_NE(pSplat, nullptr);
+	EXPECT_EQ(pSplat->GetOwnerEntity(), m_pPlayer);
+	EXPECT_EQ(pSplat->GetNextThinkTick(), static_cast<int>(20.1f / 0.015f + 0.5f));
+	pSplat->SplatThink();
+	EXPECT_TRUE(pSplat->IsMarkedForDeletion());
+}
+
+TEST_F(PlayerImpulseTest, PickersFindTheEntityInFrontOrTheOneNearestTheView)
+{
+	CBaseEntity *pAhead = BoxAt(Vector(60, 0, 0));
+	EXPECT_EQ(EntityInFront(m_pPlayer, true), pAhead);
+	EXPECT_EQ(ClassEntityInFront(m_pPlayer, "entity_*"), pAhead);
+	EXPECT_EQ(ClassEntityInFront(m_pPlayer, "prop_*"), nullptr);
+	EXPECT_EQ(FindPickerEntity(m_pPlayer), pAhead);
+
+	Face(90.0f);
+	EXPECT_EQ(EntityInFront(m_pPlayer, true), nullptr);
+	CBaseEntity *pOffLine = BoxAt(Vector(-40, 400, 0));
+	EXPECT_EQ(EntityInFront(m_pPlayer, true), nullptr);
+	EXPECT_EQ(FindPickerEntityClass(m_pPlayer, "entity_blocker"), pOffLine);
+}
+
+TEST_F(PlayerImpulseTest, DoubleCheckUseNPCKeepsTheDefaultWhenNoCharacterIsHit)
+{
+	CBaseEntity *pDefault = BoxAt(Vector(-300, 0, 0));
+	BoxAt(Vector(60, 0, 0));
+	EXPECT_EQ(m_pPlayer->DoubleCheckUseNPC(pDefault, m_pPlayer->EyePosition(), Vector(1, 0, 0)), pDefault);
+}
