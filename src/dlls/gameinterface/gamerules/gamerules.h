@@ -12,6 +12,7 @@ class CBaseCombatCharacter;
 class CBaseCombatWeapon;
 class CBaseEntity;
 class CBasePlayer;
+class CItem;
 class CTakeDamageInfo;
 struct edict_t;
 struct traceresult_t;
@@ -146,6 +147,19 @@ public:
 	// True for a known type whose carried count is below its carry limit.
 	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, int ammoIndex);
 	virtual bool CanHaveAmmo(CBaseCombatCharacter *pCharacter, const char *pszAmmoName);
+
+	// Item pick-up and respawn (itemrules.cpp). What ItemShouldRespawn answers.
+	enum
+	{
+		GR_ITEM_RESPAWN_YES = 5,
+		GR_ITEM_RESPAWN_NO = 6,
+	};
+	virtual bool CanHaveItem(CBasePlayer *pPlayer, CItem *pItem) = 0;
+	virtual void PlayerGotItem(CBasePlayer *pPlayer, CItem *pItem) = 0;
+	virtual int ItemShouldRespawn(CItem *pItem) = 0;
+	// The seconds from now until a taken item comes back; below 0 for never.
+	virtual float ItemRespawnTime(CItem *pItem) = 0;
+	virtual Vector ItemRespawnSpot(CItem *pItem) = 0;
 
 	CGameRules(const CGameRules &) = delete;
 	CGameRules &operator=(const CGameRules &) = delete;

@@ -39,4 +39,11 @@ public:
 	int PlayerRelationship(CBaseEntity *, CBaseEntity *) override { return 0; }
 	bool PlayerCanHearChat(CBasePlayer *pListener, CBasePlayer *pSpeaker) override;
 	bool AllowNPCs() override { return true; }
+
+	// Item pick-up and respawn
+	bool CanHaveItem(CBasePlayer *, CItem *) override { return true; }
+	void PlayerGotItem(CBasePlayer *, CItem *) override {}
+	int ItemShouldRespawn(CItem *pItem) override;
+	float ItemRespawnTime(CItem *pItem) override;
+	Vector ItemRespawnSpot(CItem *pItem) override;
 };

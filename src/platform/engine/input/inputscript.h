@@ -4,12 +4,14 @@
 //	TICKS [move FORWARD SIDE UP] [view PITCH YAW ROLL] [BUTTON...] [impulse N]
 //	drop N
 //	mark
+//	cmd TEXT
 //
 // TICKS commands with those moves (0 when not given), view angles (the last
 // line's when not given), buttons held ("attack", "jump", "duck", ...) and an
 // impulse (sent with the first of them only); "drop N" makes the next command
-// report N dropped packets; "mark" shows the player's state. "//" starts a
-// comment; words ignore letter case.
+// report N dropped packets; "mark" shows the player's state; "cmd TEXT" sends the rest of the line
+// (comments included) as a console command of the client, between two ticks.
+// "//" starts a comment; words ignore letter case.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -25,7 +27,8 @@ enum InputStepKind_t
 {
 	INPUTSTEP_TICKS,
 	INPUTSTEP_DROP,
-	INPUTSTEP_MARK
+	INPUTSTEP_MARK,
+	INPUTSTEP_COMMAND
 };
 
 struct InputStep
@@ -43,6 +46,8 @@ struct InputStep
 	int m_iImpulse = 0;
 	// Packets the next command reports as dropped (drop lines).
 	int m_nDropped = 0;
+	// The console command of a cmd line.
+	std::string m_Command;
 };
 
 // The button bit of a name ("jump"), or 0 for an unknown one.
