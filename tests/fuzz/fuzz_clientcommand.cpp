@@ -35,7 +35,8 @@ SpewRetval_t LogOnlySpew(SpewType_t type, const char *pMsg)
 	return SPEW_CONTINUE;
 }
 
-// Every server-library command, as the library's accessor registers them.
+// Every server-library command and variable, as the library's accessor
+// registers them.
 CHostConsole &Console()
 {
 	static CHostConsole s_Console;
@@ -43,7 +44,7 @@ CHostConsole &Console()
 		for (ConCommandBase *pEntry = ConCommandBase::GetCommands(); pEntry;)
 		{
 			ConCommandBase *pNext = pEntry->GetNextEntry();
-			if (pEntry->IsCommand() && !s_Console.HasCommand(pEntry->GetName()))
+			if (!s_Console.HasCommand(pEntry->GetName()) && !s_Console.Service().FindVar(pEntry->GetName()))
 			{
 				pEntry->AddFlags(FCVAR_SERVER_LIBRARY);
 				s_Console.Service().RegisterConCommandBase(pEntry);

@@ -173,33 +173,32 @@ CBasePlayer *CommandPlayer(bool bNeedsCheats)
 	return pPlayer;
 }
 
-void Say()
+// Chat from the command's player, at most one line per CHAT_INTERVAL (the first
+// line of a level always goes); from the server's console only "say" speaks.
+void Chat(bool teamOnly)
 {
 	CBasePlayer *pPlayer = UTIL_GetCommandClient();
 	if (!pPlayer)
 	{
-		Host_Say(nullptr, false);
+		if (!teamOnly)
+			Host_Say(nullptr, false);
 		return;
 	}
-	if (pPlayer->m_fLastPlayerTalkTime + CHAT_INTERVAL < gpGlobals->m_flCurTime ||
-		pPlayer->m_fLastPlayerTalkTime == 0.0f)
-	{
-		Host_Say(pPlayer->edict(), false);
-		pPlayer->m_fLastPlayerTalkTime = gpGlobals->m_flCurTime;
-	}
+	const float now = gpGlobals->m_flCurTime;
+	if (pPlayer->m_fLastPlayerTalkTime != 0.0f && now - pPlayer->m_fLastPlayerTalkTime <= CHAT_INTERVAL)
+		return;
+	Host_Say(pPlayer->edict(), teamOnly);
+	pPlayer->m_fLastPlayerTalkTime = now;
+}
+
+void Say()
+{
+	Chat(false);
 }
 
 void SayTeam()
 {
-	CBasePlayer *pPlayer = UTIL_GetCommandClient();
-	if (!pPlayer)
-		return;
-	if (pPlayer->m_fLastPlayerTalkTime + CHAT_INTERVAL < gpGlobals->m_flCurTime ||
-		pPlayer->m_fLastPlayerTalkTime == 0.0f)
-	{
-		Host_Say(pPlayer->edict(), true);
-		pPlayer->m_fLastPlayerTalkTime = gpGlobals->m_flCurTime;
-	}
+	Chat(true);
 }
 
 void Kill()
@@ -574,7 +573,8 @@ ConCommand drawline("drawline", DrawLine,
 					"something\n\tArguments: x1 y1 z1 x2 y2 z2",
 					FCVAR_CHEAT);
 ConCommand drawcross("drawcross", DrawCross, "Draws a cross at the given location\n\tArguments: x y z", FCVAR_CHEAT);
-ConCommand kill("kill", Kill, "kills the player");
+// Not named "kill": that is the C library's function of the same name.
+ConCommand kill_player("kill", Kill, "kills the player");
 ConCommand buddha("buddha", Buddha,
 				  "Toggle.  Player takes damage but won't die. (Shows red cross when health is zero)", FCVAR_CHEAT);
 ConCommand say("say", Say, "Display player message");

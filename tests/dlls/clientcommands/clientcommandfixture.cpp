@@ -10,7 +10,7 @@
 
 extern ConCommand say;
 extern ConCommand say_team;
-extern ConCommand kill;
+extern ConCommand kill_player;
 extern ConCommand give;
 extern ConCommand noclip;
 extern ConCommand god;
@@ -27,7 +27,7 @@ CHostConsole &ClientCommandTest::Console()
 	static CHostConsole s_Console;
 	static const bool s_bRegistered = [] {
 		for (ConCommand *pCommand :
-			 {&say, &say_team, &kill, &give, &noclip, &god, &notarget, &setpos, &setang, &fov, &buddha, &hurtme,
+			 {&say, &say_team, &kill_player, &give, &noclip, &god, &notarget, &setpos, &setang, &fov, &buddha, &hurtme,
 			  &drawline})
 		{
 			pCommand->AddFlags(FCVAR_SERVER_LIBRARY);

@@ -3,6 +3,7 @@
 // commands that give, move and turn the player.
 #include "clientcommandfixture.h"
 
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/hostsay.h"
 #include "dlls/player/baseplayer.h"
 #include "support/testsupport.h"
@@ -46,7 +47,7 @@ TEST_F(ClientCommandTest, KillTargetRemovesOnlyWithDeveloperOn)
 {
 	StartGame(false);
 	CBasePlayer *pPlayer = AddPlayer("alice");
-	CBaseEntity *pTarget = Create("logic_auto", "doomed");
+	CBaseEntity *pTarget = Create("info_landmark", "doomed");
 	ASSERT_NE(pTarget, nullptr);
 	Send(pPlayer, "killtarget doomed");
 	EXPECT_FALSE(pTarget->IsMarkedForDeletion());

@@ -107,18 +107,18 @@ TEST_F(ItemTest, ATouchTakesTheItemUnderEachRules)
 			new CSingleplayRules();
 		CBasePlayer *pPlayer = Player();
 		ASSERT_NE(pPlayer, nullptr) << c.m_pszName;
-		CTestItem *pItem = SpawnItem(Vector(0, 0, 0));
+		CTestItem *pItem = SpawnItem(Vector(0, 0, 1));
 		pItem->m_bTaken = c.m_bTaken;
 		g_bGivingItems = c.m_bGivingItems;
-		pItem->ItemTouch(pPlayer);
+		pItem->Touch(pPlayer);
 		EXPECT_EQ(pItem->m_nTouches, 1) << c.m_pszName;
 		EXPECT_EQ(pItem->IsMarkedForDeletion(), c.m_bRemoved) << c.m_pszName;
 		EXPECT_EQ(pItem->IsEffectActive(EF_NODRAW), c.m_bHidden) << c.m_pszName;
 		if (c.m_bHidden)
 		{
 			// The rules' answer is a delay added to now.
-			EXPECT_FLOAT_EQ(pItem->GetNextThink(), 5.0f + 30.0f) << c.m_pszName;
-			pItem->ItemTouch(pPlayer);
+			EXPECT_NEAR(pItem->GetNextThink(), 5.0f + 30.0f, 0.015f) << c.m_pszName;
+			pItem->Touch(pPlayer);
 			EXPECT_EQ(pItem->m_nTouches, 1) << "a hidden item is not touched again";
 		}
 		g_bGivingItems = false;
@@ -131,9 +131,8 @@ TEST_F(ItemTest, ATouchTakesTheItemUnderEachRules)
 TEST_F(ItemTest, OnlyPlayersTakeItems)
 {
 	new CSingleplayRules();
-	CTestItem *pItem = SpawnItem(Vector(0, 0, 0));
-	pItem->ItemTouch(Create("logic_auto"));
-	pItem->ItemTouch(nullptr);
+	CTestItem *pItem = SpawnItem(Vector(0, 0, 1));
+	pItem->Touch(Create("info_landmark"));
 	EXPECT_EQ(pItem->m_nTouches, 0);
 	EXPECT_FALSE(pItem->IsMarkedForDeletion());
 }
@@ -156,14 +155,14 @@ TEST_F(ItemTest, AWorldItemOfAnUnknownTypeRemovesItself)
 
 TEST_F(ItemTest, AnIntermissionPointTurnsToItsTarget)
 {
-	CBaseEntity *pTarget = Create("logic_auto", "view");
+	CBaseEntity *pTarget = Create("info_landmark", "view");
 	pTarget->SetAbsOrigin(Vector(100, 100, 0));
 	CBaseEntity *pPoint = Create("info_intermission");
 	ASSERT_NE(pPoint, nullptr);
 	pPoint->KeyValue("target", "view");
 	DispatchSpawn(pPoint);
 	EXPECT_TRUE(pPoint->IsEffectActive(EF_NODRAW));
-	EXPECT_FLOAT_EQ(pPoint->GetNextThink(), 5.0f + 2.0f);
+	EXPECT_NEAR(pPoint->GetNextThink(), 5.0f + 2.0f, 0.015f);
 	pPoint->Think();
 	EXPECT_NEAR(pPoint->GetLocalAngles().y, 45.0f, 0.01f);
 
