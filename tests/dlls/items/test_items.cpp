@@ -185,5 +185,11 @@ TEST_F(ItemTest, AWaterBulletKeepsItsHeading)
 	EXPECT_NEAR(pBullet->GetAbsVelocity().z, 0.0f, 0.01f);
 	pBullet->Touch(nullptr);
 	EXPECT_TRUE(pBullet->IsMarkedForDeletion());
+
+	// A shot into water creates it by name at the surface, along the shot.
+	CBaseEntity *pShot = CBaseEntity::Create("waterbullet", Vector(0, 0, 50), QAngle(0, 90, 0));
+	ASSERT_NE(pShot, nullptr);
+	EXPECT_NEAR(pShot->GetAbsVelocity().y, WATER_BULLET_SPEED, 0.01f);
+	EXPECT_EQ(pShot->GetMoveType(), MOVETYPE_FLY);
 }
 } // namespace

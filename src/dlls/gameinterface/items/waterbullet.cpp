@@ -43,6 +43,13 @@ void CWaterBullet::Precache()
 	PrecacheModel(BULLET_MODEL);
 }
 
+void CWaterBullet::Spawn()
+{
+	Vector forward;
+	AnglesToForward(GetAbsAngles(), forward);
+	Spawn(GetAbsOrigin(), forward);
+}
+
 void CWaterBullet::Spawn(const Vector &origin, const Vector &direction)
 {
 	Precache();
