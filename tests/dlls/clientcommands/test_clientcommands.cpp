@@ -273,3 +273,33 @@ TEST_F(CheatCommandTest, NoclipOffInsideAWallFindsTheWayOutOrGoesBack)
 	}
 }
 } // namespace
+
+namespace
+{
+variant_t CommandValue(const char *pszText)
+{
+	variant_t value;
+	value.SetString(MAKE_STRING(pszText));
+	return value;
+}
+
+TEST_F(ClientCommandTest, CommandEntitiesRunTheirTextOnTheServerOrTheClient)
+{
+	StartGame(false);
+	CBasePlayer *pPlayer = AddPlayer("alice");
+	CBaseEntity *pClientCommand = Create("point_clientcommand");
+	CBaseEntity *pServerCommand = Create("point_servercommand");
+	ASSERT_TRUE(pClientCommand && pServerCommand);
+	pClientCommand->AcceptInput("Command", nullptr, nullptr, CommandValue("echo to the client"), 0);
+	pClientCommand->AcceptInput("Command", nullptr, nullptr, CommandValue(""), 0);
+	const auto *pPending = EngineServer().Clients().PendingCommands(pPlayer->entindex());
+	ASSERT_NE(pPending, nullptr);
+	EXPECT_EQ(std::vector<std::string>(pPending->begin(), pPending->end()),
+			  std::vector<std::string>{"echo to the client\n"});
+
+	testsupport::CSpewCapture capture;
+	pServerCommand->AcceptInput("Command", nullptr, nullptr, CommandValue("echo from the server"), 0);
+	Console().Execute();
+	EXPECT_NE(capture.Text().find("from the server\n"), std::string::npos) << capture.Text();
+}
+} // namespace
