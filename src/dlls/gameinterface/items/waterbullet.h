@@ -16,8 +16,9 @@ public:
 	DECLARE_SERVERCLASS();
 
 	void Precache() override;
+	// Created by name at a place and angles: sets off from there along the angles.
+	void Spawn() override;
 	// Sets off from the origin along the unit direction.
-	using BaseClass::Spawn;
 	void Spawn(const Vector &origin, const Vector &direction);
 	void Touch(CBaseEntity *pOther) override;
 	// Holds the heading: the velocity is set again from the angles every 0.05 s.
