@@ -6,6 +6,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/hostsay.h"
 #include "dlls/player/baseplayer.h"
+#include "engine/console/hostconsole.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
