@@ -1,33 +1,108 @@
 #include "dlls/gameinterface/clientcommands.h"
 
+#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/playermessages.h"
+#include "dlls/entities/util/screeneffects.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/commandtarget.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
+#include "qstdlib/strtools.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-constexpr int HUD_PRINTCONSOLE = 2;
-constexpr size_t MAX_COMMAND_LENGTH = 128;
+// "fade": a blue-grey screen that fades in, holds and stays (FFADE_OUT).
+constexpr float FADE_SECONDS = 3.0f;
+constexpr float FADE_HOLD_SECONDS = 3.0f;
+constexpr int FADE_FLAGS = 0x2;
+const Color FADE_COLOR(32, 63, 100, 200);
+
+const char *Arg(int i)
+{
+	return i < g_pEngineServer->CommandArgCount() ? g_pEngineServer->CommandArg(i) : "";
+}
+
+bool IsCommand(const char *pszCommand, const char *pszName)
+{
+	return Q_stricmp(pszCommand, pszName) == 0;
+}
+
+// "te stop" removes every running temporary-entity tester.
+void TempEntityTesterCommand(CBasePlayer *pPlayer)
+{
+	if (!IsCommand(Arg(1), "stop"))
+	{
+		UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, "te: this server has no temporary-entity tester\n");
+		return;
+	}
+	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "te_tester"); pEntity;
+		 pEntity = gEntList.FindEntityByClassname(pEntity, "te_tester"))
+		UTIL_Remove(pEntity);
+}
+
+// The debugging commands of the dispatcher itself; true when the command was one.
+bool RunDebugCommand(CBasePlayer *pPlayer, const char *pszCommand)
+{
+	if (IsCommand(pszCommand, "killtarget"))
+	{
+		if (ConVarValueOrZero("developer") != 0.0f)
+			KillTargetCommand(pPlayer, Arg(1));
+		return true;
+	}
+	if (IsCommand(pszCommand, "demorestart"))
+	{
+		pPlayer->ForceClientDllUpdate();
+		return true;
+	}
+	if (IsCommand(pszCommand, "fade"))
+	{
+		UTIL_ScreenFade(pPlayer, FADE_COLOR, FADE_SECONDS, FADE_HOLD_SECONDS, FADE_FLAGS);
+		return true;
+	}
+	if (IsCommand(pszCommand, "te"))
+	{
+		TempEntityTesterCommand(pPlayer);
+		return true;
+	}
+	return false;
+}
 } // namespace
 
 void HandleClientCommand(CBasePlayer *pPlayer)
 {
 	if (!pPlayer || !g_pEngineServer)
 		return;
-	const char *pszCommand = g_pEngineServer->CommandArg(0);
+	const char *pszCommand = Arg(0);
+	if (RunDebugCommand(pPlayer, pszCommand))
+		return;
+	if (pPlayer->ClientCommand(pszCommand))
+		return;
 	if (g_pGameRules && g_pGameRules->ClientCommand(pszCommand, pPlayer))
 		return;
-	if (strlen(pszCommand) > MAX_COMMAND_LENGTH)
+	if (strlen(pszCommand) > MAX_CLIENT_COMMAND_LENGTH)
 	{
 		UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, "Console command too long.\n");
 		return;
 	}
-	char text[MAX_COMMAND_LENGTH + 32];
+	char text[MAX_CLIENT_COMMAND_LENGTH + 32];
 	snprintf(text, sizeof(text), "Unknown command: %s\n", pszCommand);
 	UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, text);
+}
+
+void ClientKill(edict_t *pEdict)
+{
+	CBasePlayer *pPlayer = pEdict ? ToBasePlayer(EntityFromEdict(pEdict)) : nullptr;
+	if (pPlayer)
+		pPlayer->CommitSuicide();
+}
+
+int GetPlayerUserID(CBasePlayer *pPlayer)
+{
+	return pPlayer ? pPlayer->GetUserID() : -1;
 }

@@ -158,6 +158,9 @@ public:
 	virtual void PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
 									const SendPropTable *pSendTable, int nClassID) = 0;
 
+	// Text on one client's console.
+	virtual void ClientPrintf(edict_t *pClient, const char *pszText) = 0;
+
 protected:
 	~IQEngineServer() = default;
 };

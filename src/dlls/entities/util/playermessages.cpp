@@ -1,5 +1,6 @@
 #include "dlls/entities/util/playermessages.h"
 
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
@@ -81,7 +82,11 @@ void UTIL_SayTextFilter(CRecipientFilter &filter, const char *pszText, CBaseEnti
 
 void UTIL_ClientPrintAll(int, const char *, const char *, const char *, const char *, const char *) {}
 
-void UTIL_ClientPrint(CBaseEntity *, int, const char *) {}
+void UTIL_ClientPrint(CBaseEntity *pPlayer, int destination, const char *pszMessage)
+{
+	if (destination == HUD_PRINTCONSOLE && pPlayer && pPlayer->edict() && pszMessage && g_pEngineServer)
+		g_pEngineServer->ClientPrintf(pPlayer->edict(), pszMessage);
+}
 
 void UTIL_HudHint(CBaseEntity *, const char *) {}
 

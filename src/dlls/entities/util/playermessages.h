@@ -30,7 +30,11 @@ void UTIL_SendHudText(const char *pszText, CBaseEntity *pPlayer);
 void UTIL_SendHudTextAll(const char *pszText);
 // "SayText": the speaker's entity index (0 for none), the text and the chat flag.
 void UTIL_SayTextFilter(CRecipientFilter &filter, const char *pszText, CBaseEntity *pSpeaker, bool bChat);
-// Console and centre prints and hints reach no display in this game: they send nothing.
+// Where a print goes: the client's console.
+constexpr int HUD_PRINTCONSOLE = 2;
+// Centre and chat-area prints and hints reach no display in this game: they send
+// nothing. A console print (HUD_PRINTCONSOLE) to a player goes to its client's
+// console through the engine.
 void UTIL_ClientPrintAll(int destination, const char *pszMessage, const char *pszParam1 = nullptr,
 						 const char *pszParam2 = nullptr, const char *pszParam3 = nullptr,
 						 const char *pszParam4 = nullptr);

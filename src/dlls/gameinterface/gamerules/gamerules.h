@@ -12,6 +12,7 @@ class CBaseCombatCharacter;
 class CBaseCombatWeapon;
 class CBaseEntity;
 class CBasePlayer;
+class CItem;
 class CTakeDamageInfo;
 struct edict_t;
 struct traceresult_t;
@@ -163,6 +164,19 @@ public:
 	// 0: the copy may appear now; otherwise the seconds until it asks again.
 	virtual float WeaponTryRespawn(CBaseCombatWeapon *pWeapon) = 0;
 	virtual Vector WeaponRespawnSpot(CBaseCombatWeapon *pWeapon) = 0;
+
+	// Item pick-up and respawn (itemrules.cpp). What ItemShouldRespawn answers.
+	enum
+	{
+		GR_ITEM_RESPAWN_YES = 5,
+		GR_ITEM_RESPAWN_NO = 6,
+	};
+	virtual bool CanHaveItem(CBasePlayer *pPlayer, CItem *pItem) = 0;
+	virtual void PlayerGotItem(CBasePlayer *pPlayer, CItem *pItem) = 0;
+	virtual int ItemShouldRespawn(CItem *pItem) = 0;
+	// The seconds from now until a taken item comes back; below 0 for never.
+	virtual float ItemRespawnTime(CItem *pItem) = 0;
+	virtual Vector ItemRespawnSpot(CItem *pItem) = 0;
 
 	CGameRules(const CGameRules &) = delete;
 	CGameRules &operator=(const CGameRules &) = delete;

@@ -46,6 +46,13 @@ public:
 	bool PlayTextureSounds() override { return false; }
 	bool PlayFootstepSounds(CBasePlayer *pPlayer) override;
 	bool AllowNPCs() override { return true; }
+
+	// Item pick-up and respawn
+	bool CanHaveItem(CBasePlayer *, CItem *) override { return true; }
+	void PlayerGotItem(CBasePlayer *, CItem *) override {}
+	int ItemShouldRespawn(CItem *pItem) override;
+	float ItemRespawnTime(CItem *pItem) override;
+	Vector ItemRespawnSpot(CItem *pItem) override;
 	void EndMultiplayerGame() override { GoToIntermission(); }
 
 	// Ends the game and changes to the next map of the cycle.

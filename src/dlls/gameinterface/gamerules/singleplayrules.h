@@ -45,4 +45,11 @@ public:
 	float WeaponRespawnTime(CBaseCombatWeapon *) override { return -1.0f; }
 	float WeaponTryRespawn(CBaseCombatWeapon *) override { return 0.0f; }
 	Vector WeaponRespawnSpot(CBaseCombatWeapon *pWeapon) override;
+
+	// Item pick-up and respawn
+	bool CanHaveItem(CBasePlayer *, CItem *) override { return true; }
+	void PlayerGotItem(CBasePlayer *, CItem *) override {}
+	int ItemShouldRespawn(CItem *pItem) override;
+	float ItemRespawnTime(CItem *pItem) override;
+	Vector ItemRespawnSpot(CItem *pItem) override;
 };

@@ -25,6 +25,7 @@ constexpr int MOST_TICKS_PER_FRAME = 17;
 void CInputPlayer::RegisterCommands(CHostConsole &console, IQFileSystem *pFileSystem, HostHooks hooks)
 {
 	m_Hooks = std::move(hooks);
+	m_pConsole = &console;
 	console.RegisterCommand(
 		"input_play", "Play the input file input/NAME.txt as the client of SLOT (default 1).",
 		[this, pFileSystem](const CCommandArgs &args) {
@@ -69,6 +70,8 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 			nDropped = step.m_nDropped;
 		else if (step.m_Kind == INPUTSTEP_MARK)
 			PrintPlayerState(slot);
+		else if (step.m_Kind == INPUTSTEP_COMMAND)
+			RunClientCommand(slot, step.m_Command);
 		else if (step.m_Kind == INPUTSTEP_WAIT)
 			nTicks += Wait(step.m_nFrames);
 		else if (step.m_Kind != INPUTSTEP_TICKS && m_Hooks.m_ClientInput)
@@ -131,4 +134,15 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	if (pEdict && !bClientSpeaks)
 		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
 	m_Hooks.m_RunTick();
+}
+
+void CInputPlayer::RunClientCommand(int slot, const std::string &text)
+{
+	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
+	if (!m_pClients || !m_pConsole || !pEdict)
+		return;
+	m_pClients->SetCommandClient(slot - 1);
+	m_pConsole->Service().ExecuteClientLine(text, [this, pEdict] { m_pClients->ClientCommand(pEdict); });
+	// Lines of the host's own console come from the server's console.
+	m_pClients->SetCommandClient(-1);
 }

@@ -2,7 +2,8 @@
 // input file game/input/NAME.txt (inputscript.h) as the client of a slot (1:
 // the local client): each tick it writes the tick's user command in the
 // client's wire format, hands it to the server's "ServerGameClients003" and
-// then runs the server's frame.
+// then runs the server's frame. A "cmd" line runs its text as the client's
+// console command, the way an engine runs one a client sends.
 #pragma once
 
 #include "engine/input/hostusercmd.h"
@@ -43,6 +44,10 @@ public:
 	// running level or a player in the slot.
 	bool Play(const std::vector<InputStep> &steps, int slot);
 
+	// Runs the text as a console command of the client of the slot: the server's
+	// console command of that name, else the server's client-command entry.
+	void RunClientCommand(int slot, const std::string &text);
+
 private:
 	// Sends the command of one tick and runs the tick.
 	void RunCommandTick(int slot, const HostUserCmd &command, int nDropped);
@@ -51,6 +56,7 @@ private:
 	int Wait(int nFrames);
 
 	IServerGameClients *m_pClients = nullptr;
+	CHostConsole *m_pConsole = nullptr;
 	HostHooks m_Hooks;
 	// The number of the last command sent.
 	int m_iCommandNumber = 0;

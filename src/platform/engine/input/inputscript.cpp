@@ -198,6 +198,26 @@ bool IsClientInputLine(const std::string &keyword)
 	}
 	return false;
 }
+
+// A "cmd" line: its text after the word, up to the line's end; false for any
+// other line. A line without text gives an empty command and the reason.
+bool ParseCommandLine(const std::string &line, InputStep &step, std::string &reason)
+{
+	const size_t start = line.find_first_not_of(" \t");
+	if (start == std::string::npos || line.size() - start < 3 || Q_strnicmp(line.c_str() + start, "cmd", 3) != 0)
+		return false;
+	const size_t after = start + 3;
+	if (after < line.size() && line[after] != ' ' && line[after] != '\t')
+		return false;
+	step.m_Kind = INPUTSTEP_COMMAND;
+	const size_t textStart = line.find_first_not_of(" \t", after);
+	const size_t textEnd = line.find_last_not_of(" \t\r");
+	if (textStart != std::string::npos && textEnd >= textStart)
+		step.m_Command = line.substr(textStart, textEnd - textStart + 1);
+	if (step.m_Command.empty())
+		reason = "\"cmd\" needs the text of a command";
+	return true;
+}
 } // namespace
 
 int InputButtonForName(const std::string &name)
@@ -213,6 +233,11 @@ int InputButtonForName(const std::string &name)
 bool ParseInputLine(const std::string &line, InputStep &step, bool &bStep, std::string &reason)
 {
 	step = InputStep();
+	if (ParseCommandLine(line, step, reason))
+	{
+		bStep = true;
+		return !step.m_Command.empty();
+	}
 	const std::vector<std::string> words = Words(line);
 	bStep = !words.empty();
 	if (!bStep)

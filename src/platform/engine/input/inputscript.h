@@ -9,15 +9,18 @@
 //	mouse_move DX DY
 //	mouse_button N down|up
 //	wait FRAMES
+//	cmd TEXT
 //
 // TICKS commands with those moves (0 when not given), view angles (the last
 // line's when not given), buttons held ("attack", "jump", "duck", ...) and an
 // impulse (sent with the first of them only); "drop N" makes the next command
-// report N dropped packets; "mark" shows the player's state. The other lines
-// are input for the client library, handed to it at its next frame: a key's
-// binding, a key going down or up, the mouse moving or a mouse button (1 to
-// 5) going down or up; "wait FRAMES" lets that many client frames run with
-// no command from the file. "//" starts a comment; words ignore letter case.
+// report N dropped packets; "mark" shows the player's state; "cmd TEXT" sends
+// the rest of the line (comments included) as a console command of the
+// client, between two ticks. The other lines are input for the client
+// library, handed to it at its next frame: a key's binding, a key going down
+// or up, the mouse moving or a mouse button (1 to 5) going down or up; "wait
+// FRAMES" lets that many client frames run with no command from the file.
+// "//" starts a comment; words ignore letter case.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -38,7 +41,8 @@ enum InputStepKind_t
 	INPUTSTEP_KEY,
 	INPUTSTEP_MOUSE_MOVE,
 	INPUTSTEP_MOUSE_BUTTON,
-	INPUTSTEP_WAIT
+	INPUTSTEP_WAIT,
+	INPUTSTEP_COMMAND
 };
 
 // The mouse moves at most this far in one line, in each direction.
@@ -60,7 +64,7 @@ struct InputStep
 	int m_iImpulse = 0;
 	// Packets the next command reports as dropped (drop lines).
 	int m_nDropped = 0;
-	// The key of bind and key lines, and the command a bind line binds.
+	// The key of bind and key lines; the command a bind line binds or a cmd line runs.
 	std::string m_Key;
 	std::string m_Command;
 	// Whether a key or mouse button goes down (else up).

@@ -203,6 +203,23 @@ void CCvarService::ExecuteCommand(const std::string &line)
 	SetVariable(*pEntry, args);
 }
 
+void CCvarService::ExecuteClientLine(const std::string &line, const std::function<void()> &unhandled)
+{
+	CCommandArgs args(line);
+	if (args.ArgC() == 0)
+		return;
+	ConCommandBase *pEntry = FindEntry(args.Arg(0));
+	if (pEntry && pEntry->IsCommand() && pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY))
+	{
+		RunCommand(*static_cast<ConCommand *>(pEntry), args);
+		return;
+	}
+	const CCommandArgs *pOuterArgs = m_pCommandArgs;
+	m_pCommandArgs = &args;
+	unhandled();
+	m_pCommandArgs = pOuterArgs;
+}
+
 bool CCvarService::RefusedAsCheat(const ConCommandBase &entry) const
 {
 	if (!entry.IsFlagSet(FCVAR_CHEAT) || m_pCheats->GetBool())

@@ -9,6 +9,7 @@
 #include "engine/console/hostcommand.h"
 #include "interfaces/iqenginecvar.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
 	// Runs one command line at once, without the buffer: a command with its words,
 	// "name value" sets a variable, "name" alone describes it.
 	void ExecuteCommand(const std::string &line);
+	// Runs a line a client sent, as an engine does: a command the server library
+	// registered runs with the line's words; any other line goes to unhandled,
+	// with the line's words as the current arguments. Nothing for an empty line.
+	void ExecuteClientLine(const std::string &line, const std::function<void()> &unhandled);
 	// Puts the text of cfg/NAME (".cfg" added when missing) in front of the
 	// buffer; false with a message when the file is refused or cannot be read.
 	bool ExecFile(const std::string &name);

@@ -291,6 +291,15 @@ void CEngineServer::LogPrint(const char *pszText)
 		Log("%s", pszText);
 }
 
+void CEngineServer::ClientPrintf(edict_t *pClient, const char *pszText)
+{
+	const int index = ClientIndexOf(pClient);
+	if (!pszText || !m_Clients.IsConnected(index))
+		return;
+	m_Clients.AddConsoleLine(index, pszText);
+	Msg("%s (console): %s", m_Clients.Name(index), pszText);
+}
+
 void CEngineServer::NotifyPrint(int nLine, const char *pszText)
 {
 	m_NotifyLines[nLine] = pszText ? pszText : "";

@@ -103,6 +103,9 @@ public:
 	// No client receives temporary entities headlessly: each is logged.
 	void PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
 							const SendPropTable *pSendTable, int nClassID) override;
+	// Keeps the text among the client's console lines and prints it, after the
+	// client's name.
+	void ClientPrintf(edict_t *pClient, const char *pszText) override;
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).

@@ -141,3 +141,21 @@ void CServerClients::QueueCommand(int nEntityIndex, const char *pszText)
 	if (Client *pClient = Slot(nEntityIndex); pClient && pszText)
 		pClient->m_Commands.Push(pszText);
 }
+
+const std::deque<std::string> *CServerClients::ConsoleLines(int nEntityIndex) const
+{
+	const Client *pClient = Slot(nEntityIndex);
+	return pClient ? &pClient->m_ConsoleLines.Entries() : nullptr;
+}
+
+void CServerClients::AddConsoleLine(int nEntityIndex, const char *pszText)
+{
+	if (Client *pClient = Slot(nEntityIndex); pClient && pszText)
+		pClient->m_ConsoleLines.Push(pszText);
+}
+
+void CServerClients::ClearConsoleLines(int nEntityIndex)
+{
+	if (Client *pClient = Slot(nEntityIndex))
+		pClient->m_ConsoleLines.Clear();
+}

@@ -16,6 +16,7 @@ class CServerClients
 {
 public:
 	static constexpr size_t MAX_PENDING_COMMANDS = 256;
+	static constexpr size_t MAX_CONSOLE_LINES = 256;
 
 	// Disconnects everyone and makes room for the given number of clients.
 	void SetMaxClients(int nMaxClients);
@@ -51,6 +52,11 @@ public:
 	// newest MAX_PENDING_COMMANDS.
 	const std::deque<std::string> *PendingCommands(int nEntityIndex) const;
 	void QueueCommand(int nEntityIndex, const char *pszText);
+	// Text the server printed on the client's console, oldest first: the newest
+	// MAX_CONSOLE_LINES.
+	const std::deque<std::string> *ConsoleLines(int nEntityIndex) const;
+	void AddConsoleLine(int nEntityIndex, const char *pszText);
+	void ClearConsoleLines(int nEntityIndex);
 
 private:
 	// A client in the same process: nothing is lost and nothing is late.
@@ -73,6 +79,7 @@ private:
 		float m_flCrosshairPitch = 0.0f;
 		float m_flCrosshairYaw = 0.0f;
 		CBoundedQueue<std::string> m_Commands{"Commands for the client", MAX_PENDING_COMMANDS};
+		CBoundedQueue<std::string> m_ConsoleLines{"Console lines of the client", MAX_CONSOLE_LINES};
 		CEdictBitVec m_TransmitBits;
 	};
 

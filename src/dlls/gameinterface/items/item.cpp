@@ -1,0 +1,161 @@
+#include "dlls/gameinterface/items/item.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/collision/collisionproperty.h"
+#include "dlls/entities/datadesc/datadesc.h"
+#include "dlls/entities/util/placement.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/icollideable.h"
+#include "ostrum0/dbg.h"
+
+bool g_bGivingItems = false;
+
+namespace
+{
+constexpr unsigned int MASK_ITEM_FLOOR = 0x200400B;
+constexpr int COLLISION_GROUP_ITEM = 11;
+constexpr int ENTFLAG_ITEM = 0x200000;
+// m_iEFlags: an entity whose touches never pick anything up.
+constexpr int ENTFLAG_NO_PICKUPS = 0x20000000;
+constexpr float TRIGGER_BLOAT = 24.0f;
+constexpr float TRIGGER_BLOAT_CARRIED = 48.0f;
+constexpr int WATER_TOUCH_START = 0;
+constexpr int TAKEDAMAGE_YES = 1;
+} // namespace
+
+BEGIN_DATADESC(CItem)
+	DEFINE_FIELD(m_bActivateWhenAtRest, FIELD_BOOLEAN),
+	DEFINE_ENTITYFUNC(ItemTouch),
+	DEFINE_THINKFUNC(Materialize),
+	DEFINE_THINKFUNC(ComeToRest),
+	DEFINE_OUTPUT(m_OnPlayerTouch, "OnPlayerTouch"),
+END_DATADESC(CItem)
+
+void CItem::Spawn()
+{
+	SetMoveType(MOVETYPE_BALLISTIC, MOVECOLLIDE_DEFAULT);
+	SetSolid(SOLIDTYPE_BOX);
+	SetBlocksLOS(false);
+	AddEFlags(ENTFLAG_ITEM);
+	SetCollisionGroup(COLLISION_GROUP_ITEM);
+	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
+	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
+	if (CreateItemPhysicsObject() && m_takedamage != TAKEDAMAGE_YES)
+		m_takedamage = TAKEDAMAGE_YES;
+}
+
+void CItem::Precache()
+{
+	PrecacheScriptSound("Item.Materialize");
+}
+
+bool CItem::CreateItemPhysicsObject()
+{
+	int solidFlags = CollisionProp()->GetSolidFlags() | SOLIDFLAG_NOT_STANDABLE;
+	if (!m_bActivateWhenAtRest)
+		solidFlags |= SOLIDFLAG_TRIGGER;
+	if (PhysicsInitNormal(SOLIDTYPE_PHYSICS, solidFlags, false))
+		return true;
+	SetSolid(SOLIDTYPE_BOX);
+	CollisionProp()->SetSolidFlags(solidFlags);
+	if (UTIL_DropToFloor(this, MASK_ITEM_FLOOR) != 0)
+		return true;
+	const Vector &origin = GetAbsOrigin();
+	Warning("Item %s fell out of level at %f,%f,%f\n", GetClassname(), origin.x, origin.y, origin.z);
+	UTIL_Remove(this);
+	return false;
+}
+
+void CItem::ActivateNow()
+{
+	m_bActivateWhenAtRest = false;
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
+	SetThink(nullptr);
+}
+
+void CItem::UpdateWaterTouchCount(int event, const int *pContents)
+{
+	BaseClass::UpdateWaterTouchCount(event, pContents);
+	if (event == WATER_TOUCH_START && m_bActivateWhenAtRest)
+		ActivateNow();
+}
+
+void CItem::ComeToRest()
+{
+	if (m_bActivateWhenAtRest)
+		ActivateNow();
+}
+
+void CItem::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+{
+	if (CBasePlayer *pPlayer = ToBasePlayer(pActivator))
+		pPlayer->PickupObject(this, true);
+}
+
+void CItem::ItemTouch(CBaseEntity *pOther)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(pOther);
+	if (!pPlayer || pPlayer->IsEFlagSet(ENTFLAG_NO_PICKUPS))
+		return;
+	if (!g_pGameRules || !g_pGameRules->CanHaveItem(pPlayer, this))
+		return;
+	if (!MyTouch(pPlayer))
+	{
+		if (g_bGivingItems)
+			UTIL_Remove(this);
+		return;
+	}
+	m_OnPlayerTouch.FireOutput(pPlayer, this);
+	m_pfnTouch = nullptr;
+	SetThink(nullptr);
+	g_pGameRules->PlayerGotItem(pPlayer, this);
+	if (g_pGameRules->ItemShouldRespawn(this) == CGameRules::GR_ITEM_RESPAWN_YES)
+		Respawn();
+	else
+		UTIL_Remove(this);
+}
+
+CBaseEntity *CItem::Respawn()
+{
+	m_pfnTouch = nullptr;
+	AddEffects(EF_NODRAW);
+	DestroyPhysicsObject();
+	SetMoveType(MOVETYPE_NONE);
+	SetSolid(SOLIDTYPE_BOX);
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
+	UTIL_SetOrigin(this, g_pGameRules ? g_pGameRules->ItemRespawnSpot(this) : GetAbsOrigin());
+	UTIL_DropToFloor(this, MASK_ITEM_FLOOR);
+	const float delay = g_pGameRules ? g_pGameRules->ItemRespawnTime(this) : -1.0f;
+	if (delay >= 0.0f)
+	{
+		SetThink(&CItem::Materialize);
+		SetNextThink(CurrentTime() + delay);
+	}
+	return this;
+}
+
+void CItem::Materialize()
+{
+	if (!CreateItemPhysicsObject())
+		return;
+	if (IsEffectActive(EF_NODRAW))
+	{
+		EmitSound("Item.Materialize");
+		RemoveEffects(EF_NODRAW);
+		UpdateTransmitState();
+		DoMuzzleFlash();
+	}
+	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
+}
+
+void CItem::OnPickedUp(CBasePlayer *)
+{
+	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT_CARRIED);
+}
+
+void CItem::OnDropped(CBasePlayer *)
+{
+	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
+}

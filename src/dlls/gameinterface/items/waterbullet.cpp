@@ -1,0 +1,91 @@
+#include "dlls/gameinterface/items/waterbullet.h"
+
+#include "dlls/entities/datadesc/datadesc.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/entities/util/utileffects.h"
+#include "interfaces/icollideable.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/network/sendtable.h"
+
+namespace
+{
+constexpr const char *BULLET_MODEL = "models/weapons/w_bullet.mdl";
+constexpr float THINK_INTERVAL = 0.05f;
+// How far behind the bullet its impact trace starts.
+constexpr float TRACE_BACKUP = 8.0f;
+constexpr unsigned int MASK_BULLET = 0x46004003;
+constexpr int DMG_BULLET = 2;
+constexpr int COLLISION_GROUP_DEBRIS = 1;
+} // namespace
+
+extern SendPropTable DT_BaseEntity;
+
+BEGIN_SEND_TABLE(DT_WaterBullet)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+END_SEND_TABLE(DT_WaterBullet);
+
+IMPLEMENT_SERVERCLASS(CWaterBullet, DT_WaterBullet)
+
+LINK_ENTITY_TO_CLASS(waterbullet, CWaterBullet);
+
+BEGIN_DATADESC(CWaterBullet)
+	DEFINE_ENTITYFUNC(Touch),
+	DEFINE_THINKFUNC(BulletThink),
+END_DATADESC(CWaterBullet)
+
+void CWaterBullet::Precache()
+{
+	PrecacheModel(BULLET_MODEL);
+}
+
+void CWaterBullet::Spawn()
+{
+	Vector forward;
+	AnglesToForward(GetAbsAngles(), forward);
+	Spawn(GetAbsOrigin(), forward);
+}
+
+void CWaterBullet::Spawn(const Vector &origin, const Vector &direction)
+{
+	Precache();
+	SetSolid(SOLIDTYPE_BOX);
+	UTIL_SetModel(this, BULLET_MODEL);
+	UTIL_SetSize(this, Vector(0, 0, 0), Vector(0, 0, 0));
+	SetMoveType(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT);
+	m_flGravity = 0.0f;
+	SetAbsOrigin(origin);
+	const Vector velocity = direction * WATER_BULLET_SPEED;
+	SetAbsVelocity(velocity);
+	QAngle angles;
+	VectorToAngles(velocity, angles);
+	SetAbsAngles(angles);
+	SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+	SetThink(&CWaterBullet::BulletThink);
+	SetNextThink(CurrentTime());
+}
+
+void CWaterBullet::BulletThink()
+{
+	SetNextThink(CurrentTime() + THINK_INTERVAL);
+	const QAngle &angles = GetAbsAngles();
+	Vector forward;
+	AnglesToForward(QAngle(angles.x, angles.y, 0.0f), forward);
+	SetAbsVelocity(forward * WATER_BULLET_SPEED);
+}
+
+void CWaterBullet::Touch(CBaseEntity *)
+{
+	const Vector velocity = GetAbsVelocity();
+	Vector direction = velocity;
+	VectorNormalize(direction);
+	const Vector origin = GetAbsOrigin();
+	traceresult_t trace;
+	UTIL_TraceLine(origin - direction * TRACE_BACKUP, origin + velocity, MASK_BULLET, nullptr, 0, &trace);
+	UTIL_ImpactTrace(&trace, DMG_BULLET);
+	UTIL_Remove(this);
+}

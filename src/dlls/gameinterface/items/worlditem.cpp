@@ -1,0 +1,67 @@
+// "world_items": a placeholder that becomes a concrete item by number (44 a
+// battery, 45 the suit) and removes itself.
+#include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/datadesc/datadesc.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int WORLD_ITEM_BATTERY = 44;
+constexpr int WORLD_ITEM_SUIT = 45;
+
+const char *ItemClassOfType(int type)
+{
+	switch (type)
+	{
+	case WORLD_ITEM_BATTERY:
+		return "item_battery";
+	case WORLD_ITEM_SUIT:
+		return "item_suit";
+	default:
+		return nullptr;
+	}
+}
+} // namespace
+
+class CWorldItem : public CBaseAnimating
+{
+public:
+	DECLARE_CLASS(CWorldItem, CBaseAnimating);
+	DECLARE_DATADESC();
+
+	bool KeyValue(const char *pszKeyName, const char *pszValue) override
+	{
+		if (Q_stricmp(pszKeyName, "type") != 0)
+			return BaseClass::KeyValue(pszKeyName, pszValue);
+		m_iType = atoi(pszValue);
+		return true;
+	}
+
+	void Spawn() override
+	{
+		const char *pszClass = ItemClassOfType(m_iType);
+		CBaseEntity *pItem = pszClass ? CBaseEntity::Create(pszClass, GetLocalOrigin(), GetLocalAngles()) : nullptr;
+		if (pItem)
+		{
+			pItem->m_target = m_target;
+			pItem->SetName(GetEntityName());
+			pItem->AddSpawnFlags(GetSpawnFlags());
+		}
+		else
+			Warning("unable to create world_item %d\n", m_iType);
+		UTIL_Remove(this);
+	}
+
+	int m_iType = 0;
+};
+
+LINK_ENTITY_TO_CLASS(world_items, CWorldItem);
+
+BEGIN_DATADESC(CWorldItem)
+	DEFINE_FIELD(m_iType, FIELD_INTEGER),
+END_DATADESC(CWorldItem)

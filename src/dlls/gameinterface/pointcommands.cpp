@@ -1,0 +1,68 @@
+// "point_servercommand" and "point_clientcommand": entities whose "Command"
+// input runs its text on the server's console or on one client's.
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/datadesc/datadesc.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqengineserver.h"
+
+#include <string>
+
+namespace
+{
+// The text of a "Command" input as a console line; empty for no command.
+std::string CommandLine(inputparams_t &inputdata)
+{
+	const char *pszCommand = inputdata.value.String();
+	return pszCommand && *pszCommand ? std::string(pszCommand) + "\n" : std::string();
+}
+} // namespace
+
+class CPointServerCommand : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CPointServerCommand, CBaseEntity);
+	DECLARE_DATADESC();
+
+	void InputCommand(inputparams_t &inputdata)
+	{
+		const std::string line = CommandLine(inputdata);
+		if (!line.empty() && g_pEngineServer)
+			g_pEngineServer->ServerCommand(line.c_str());
+	}
+};
+
+LINK_ENTITY_TO_CLASS(point_servercommand, CPointServerCommand);
+
+BEGIN_DATADESC(CPointServerCommand)
+	DEFINE_INPUTFUNC(FIELD_STRING, "Command", InputCommand),
+END_DATADESC(CPointServerCommand)
+
+class CPointClientCommand : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CPointClientCommand, CBaseEntity);
+	DECLARE_DATADESC();
+
+	// In single player the command goes to the client of slot 1, otherwise to the
+	// activator's client, which must be a player.
+	void InputCommand(inputparams_t &inputdata)
+	{
+		const std::string line = CommandLine(inputdata);
+		if (line.empty() || !g_pEngineServer)
+			return;
+		CBaseEntity *pClient = gpGlobals && gpGlobals->m_nMaxClients == 1 ? UTIL_PlayerByIndex(1)
+																		  : ToBasePlayer(inputdata.pActivator);
+		if (pClient && pClient->edict())
+			g_pEngineServer->ClientCommand(pClient->edict(), line.c_str());
+	}
+};
+
+LINK_ENTITY_TO_CLASS(point_clientcommand, CPointClientCommand);
+
+BEGIN_DATADESC(CPointClientCommand)
+	DEFINE_INPUTFUNC(FIELD_STRING, "Command", InputCommand),
+END_DATADESC(CPointClientCommand)
