@@ -1,0 +1,149 @@
+// What the relay-TV director's cameras would see: which players are alive, how
+// well each player faces the others and how well each fixed camera sees them.
+#include "dlls/gameinterface/director/qdtvdirector.h"
+
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/tracefilters.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/globalvars.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+
+#include <cmath>
+
+namespace
+{
+// Solid world, windows, grates, moveables and creatures block a camera's view.
+constexpr unsigned int MASK_SOLID = 0x200400B;
+// Only what lies between these distances counts for a view.
+constexpr float MIN_VIEW_DISTANCE = 4.0f;
+constexpr float MAX_VIEW_DISTANCE = 1024.0f;
+constexpr float FAR_DISTANCE = 100000.0f;
+constexpr int COLLISION_GROUP_NONE = 0;
+
+bool InViewRange(float distance)
+{
+	return distance >= MIN_VIEW_DISTANCE && distance <= MAX_VIEW_DISTANCE;
+}
+
+// Whether nothing solid lies between the two eyes (or camera and eye); the two
+// entities themselves are not in the way.
+bool ClearLine(const Vector &from, const Vector &to, const CBaseEntity *pFrom, const CBaseEntity *pTo)
+{
+	CTraceFilterSkipTwoEntities filter(pFrom, pTo, COLLISION_GROUP_NONE);
+	traceresult_t trace;
+	UTIL_TraceLineFiltered(from, to, MASK_SOLID, &filter, &trace);
+	return trace.m_flFraction >= 1.0f && !trace.m_bStartSolid;
+}
+
+Vector EyeForward(CBasePlayer *pPlayer)
+{
+	Vector forward;
+	pPlayer->EyeVectors(&forward);
+	return forward;
+}
+
+void RecordRank(CQDTVDirector &director, const char *pszName, float rank, int index, int target)
+{
+	KeyValues *pRank = new KeyValues(pszName);
+	pRank->SetFloat("rank", rank);
+	pRank->SetInt("index", index);
+	pRank->SetInt("target", target);
+	director.RecordEvent(gpGlobals->m_nTickCount, pRank);
+	pRank->Destroy();
+}
+} // namespace
+
+CBasePlayer *CQDTVDirector::LivePlayer(int i) const
+{
+	return ToBasePlayer(m_hLivePlayers[i].Get());
+}
+
+void CQDTVDirector::CollectLivePlayers()
+{
+	m_nNumLivePlayers = 0;
+	for (int index = 1; index <= gpGlobals->m_nMaxClients && m_nNumLivePlayers < MAX_LIVE_PLAYERS; ++index)
+	{
+		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(index));
+		if (pPlayer && pPlayer->m_lifeState == LIFE_ALIVE && !(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER))
+			m_hLivePlayers[m_nNumLivePlayers++] = pPlayer;
+	}
+}
+
+void CQDTVDirector::ScorePlayers()
+{
+	for (int i = 0; i < m_nNumLivePlayers; ++i)
+	{
+		CBasePlayer *pPlayer = LivePlayer(i);
+		if (!pPlayer)
+			continue;
+		const Vector back = -EyeForward(pPlayer);
+		float bestFacing = 0.0f;
+		int target = 0;
+		float sum = 0.0f;
+		Vector directions(0.0f, 0.0f, 0.0f);
+		int seen = 0;
+		for (int j = 0; j < m_nNumLivePlayers; ++j)
+		{
+			CBasePlayer *pOther = LivePlayer(j);
+			if (!pOther || pOther == pPlayer)
+				continue;
+			const float distance = (pOther->GetAbsOrigin() - pPlayer->GetAbsOrigin()).Length();
+			if (!InViewRange(distance) ||
+				!ClearLine(pPlayer->EyePosition(), pOther->EyePosition(), pPlayer, pOther))
+				continue;
+			++seen;
+			const Vector otherForward = EyeForward(pOther);
+			const float facing = (DotProduct(otherForward, back) + 1.0f) * 0.5f;
+			const float weight = facing * facing;
+			if (weight > bestFacing)
+			{
+				target = pOther->entindex();
+				bestFacing = weight;
+			}
+			sum += weight / std::sqrt(distance);
+			directions += otherForward;
+		}
+		if (seen > 0)
+			RecordRank(*this, "rank_player", directions.Length() / seen * sum, pPlayer->entindex(), target);
+	}
+}
+
+void CQDTVDirector::ScoreCameras()
+{
+	for (int c = 0; c < m_nNumFixedCameras; ++c)
+	{
+		CBaseEntity *pCamera = m_hFixedCameras[c].Get();
+		if (!pCamera)
+			continue;
+		const Vector position = pCamera->GetAbsOrigin();
+		float bestDistance = FAR_DISTANCE;
+		int target = 0;
+		float sum = 0.0f;
+		Vector directions(0.0f, 0.0f, 0.0f);
+		int seen = 0;
+		for (int j = 0; j < m_nNumLivePlayers; ++j)
+		{
+			CBasePlayer *pPlayer = LivePlayer(j);
+			if (!pPlayer)
+				continue;
+			const float distance = (pPlayer->GetAbsOrigin() - position).Length();
+			if (!InViewRange(distance) || !ClearLine(position, pPlayer->EyePosition(), pCamera, pPlayer))
+				continue;
+			++seen;
+			if (distance < bestDistance)
+			{
+				target = pPlayer->entindex();
+				bestDistance = distance;
+			}
+			const Vector toCamera = (position - pPlayer->GetAbsOrigin()) * (1.0f / distance);
+			const float facing = (DotProduct(toCamera, EyeForward(pPlayer)) + 1.0f) * 0.5f;
+			sum += facing * facing / std::sqrt(distance);
+			directions += toCamera;
+		}
+		if (seen > 0)
+			RecordRank(*this, "rank_camera", directions.Length() / seen * sum, c, target);
+	}
+}
