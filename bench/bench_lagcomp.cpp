@@ -106,11 +106,13 @@ void StopLevel()
 	FakeLag().Reset();
 	EngineServer().SetMaxClients(1);
 	EndLevel();
-	HostLevel().SetWorldEntity(nullptr);
-	HostLevel().SetLevel(nullptr);
-	g_pSpatialPartition = nullptr;
-	g_pEngineTrace = nullptr;
-	g_pModelInfo = nullptr;
+	EndHostLevel();
+}
+
+void SkipAndStop(benchmark::State &state, const char *pszWhy)
+{
+	state.SkipWithError(pszWhy);
+	StopLevel();
 }
 
 // Each player's command of the tick: looking its way, seen 100 ms + 100 ms late.
@@ -226,20 +228,12 @@ void BM_LagCompensationTick(benchmark::State &state)
 {
 	std::vector<CBasePlayer *> players = StartLevel();
 	if (players.size() != PLAYERS)
-	{
-		state.SkipWithError("the players' level did not start");
-		StopLevel();
-		return;
-	}
+		return SkipAndStop(state, "the players' level did not start");
 	int tick = 1;
 	for (; tick <= HISTORY_TICKS; ++tick)
 		CompensatedTick(players, tick);
 	if (LagCompensationManager().PlayerHistory(1).Count() < HISTORY_TICKS - 1)
-	{
-		state.SkipWithError("the players have no full history");
-		StopLevel();
-		return;
-	}
+		return SkipAndStop(state, "the players have no full history");
 	for (auto _ : state)
 		CompensatedTick(players, ++tick);
 	const int moved = CountRewinds(players, tick);
@@ -255,11 +249,7 @@ void BM_BruteForceCopyRestoreTick(benchmark::State &state)
 {
 	std::vector<CBasePlayer *> players = StartLevel();
 	if (players.size() != PLAYERS)
-	{
-		state.SkipWithError("the players' level did not start");
-		StopLevel();
-		return;
-	}
+		return SkipAndStop(state, "the players' level did not start");
 	std::vector<std::deque<PlayerState>> histories(PLAYERS);
 	int tick = 1;
 	for (; tick <= HISTORY_TICKS; ++tick)

@@ -80,11 +80,7 @@ void StopLevel()
 {
 	EngineServer().Clients().Disconnect(1);
 	EndLevel();
-	HostLevel().SetWorldEntity(nullptr);
-	HostLevel().SetLevel(nullptr);
-	g_pSpatialPartition = nullptr;
-	g_pEngineTrace = nullptr;
-	g_pModelInfo = nullptr;
+	EndHostLevel();
 }
 
 // Runs one command of the player, turning back at the lane's ends.

@@ -1,30 +1,19 @@
 // End to end through the host: the relay-TV stand-in joins the level as the
 // relay's pseudo-client, the server's director sends it shots, and a client
 // slot's connection is made as late as "net_fakelag" says.
-#include "support/testsupport.h"
+#include "samplegamehost.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-namespace
-{
-testsupport::ProcessResult RunHost(const std::vector<std::string> &commands)
-{
-	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game",
-									 std::string(VANTIRA_SOURCE_DIR) + "/game"};
-	argv.insert(argv.end(), commands.begin(), commands.end());
-	return testsupport::RunProcess(argv);
-}
-} // namespace
 
 TEST(RelayServerTest, TheRelayJoinsAndTheDirectorSendsItChaseShots)
 {
 	// 90 s of game: the director decides a shot every 3 to 5 s, each a chase shot
 	// on a living player half the time (the level has no fixed cameras).
 	const testsupport::ProcessResult result =
-		RunHost({"-maxplayers", "3", "+map", "io_demo", "+qdtv_delay", "0", "+qdtv_start", "+net_fakelag", "1", "150",
-				 "+net_fakelag", "-ticks", "6000", "+qdtv_log", "+entities"});
+		RunSampleGameHost({"-maxplayers", "3", "+map", "io_demo", "+qdtv_delay", "0", "+qdtv_start", "+net_fakelag",
+						   "1", "150", "+net_fakelag", "-ticks", "6000", "+qdtv_log", "+entities"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Fake client QDTV connected in slot 2\n"), std::string::npos) << out;
@@ -37,7 +26,7 @@ TEST(RelayServerTest, TheRelayJoinsAndTheDirectorSendsItChaseShots)
 TEST(RelayServerTest, TheRelayNeedsALevelAndAFreeSlot)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+qdtv_start", "+map", "io_demo", "+qdtv_start", "+qdtv_log", "+net_fakelag", "0", "10"});
+		RunSampleGameHost({"+qdtv_start", "+map", "io_demo", "+qdtv_start", "+qdtv_log", "+net_fakelag", "0", "10"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("qdtv_start: no level is running\n"), std::string::npos) << out;

@@ -1,7 +1,6 @@
-// CUtlFixedLinkedList and its block storage: elements that never move, reuse of
-// freed slots, and the end of the index space.
+// CUtlFixedLinkedList and its block storage: elements that never move and reuse
+// of freed slots (its end of the index space is tested with CUtlLinkedList's).
 #include "ostrum1/containers/utlfixedlinkedlist.h"
-#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -87,17 +86,4 @@ TEST(UtlFixedLinkedList, PurgeReleasesTheBlocksAndTheListStartsAgain)
 	EXPECT_EQ(list.MaxElementIndex(), 0);
 	EXPECT_EQ(list.AddToTail("again"), 0);
 	EXPECT_EQ(Forward(list), (std::vector<std::string>{"again"}));
-}
-
-TEST(UtlFixedLinkedList, The65536thElementIsFatal)
-{
-	CUtlFixedLinkedList<int> list(4096);
-	for (int i = 0; i < 0xFFFF; ++i)
-		list.AddToTail(i);
-	EXPECT_EQ(list.Count(), 0xFFFF);
-
-	testsupport::CFatalErrorTrap trap;
-	testsupport::CSpewCapture spew;
-	EXPECT_THROW(list.AddToTail(0), testsupport::FatalError);
-	EXPECT_EQ(spew.Text(), "CUtlFixedLinkedList overflow!\n");
 }

@@ -45,15 +45,34 @@ Vector EyeForward(CBasePlayer *pPlayer)
 	return forward;
 }
 
-void RecordRank(CQDTVDirector &director, const char *pszName, float rank, int index, int target)
+// What one viewer (a player or a camera) sees of the live players: each seen
+// player's weight over the root of its distance, and the directions summed.
+struct ViewTally
 {
-	KeyValues *pRank = new KeyValues(pszName);
-	pRank->SetFloat("rank", rank);
-	pRank->SetInt("index", index);
-	pRank->SetInt("target", target);
-	director.RecordEvent(gpGlobals->m_nTickCount, pRank);
-	pRank->Destroy();
-}
+	void Add(float weight, float distance, const Vector &direction)
+	{
+		++m_nSeen;
+		m_flSum += weight / std::sqrt(distance);
+		m_vecDirections += direction;
+	}
+	// Recorded at the current tick as the event pszName, when anyone was seen.
+	void Record(CQDTVDirector &director, const char *pszName, int index) const
+	{
+		if (m_nSeen == 0)
+			return;
+		KeyValues *pRank = new KeyValues(pszName);
+		pRank->SetFloat("rank", m_vecDirections.Length() / static_cast<float>(m_nSeen) * m_flSum);
+		pRank->SetInt("index", index);
+		pRank->SetInt("target", m_iTarget);
+		director.RecordEvent(gpGlobals->m_nTickCount, pRank);
+		pRank->Destroy();
+	}
+
+	int m_nSeen = 0;
+	int m_iTarget = 0;
+	float m_flSum = 0.0f;
+	Vector m_vecDirections{0.0f, 0.0f, 0.0f};
+};
 } // namespace
 
 CBasePlayer *CQDTVDirector::LivePlayer(int i) const
@@ -81,33 +100,26 @@ void CQDTVDirector::ScorePlayers()
 			continue;
 		const Vector back = -EyeForward(pPlayer);
 		float bestFacing = 0.0f;
-		int target = 0;
-		float sum = 0.0f;
-		Vector directions(0.0f, 0.0f, 0.0f);
-		int seen = 0;
+		ViewTally tally;
 		for (int j = 0; j < m_nNumLivePlayers; ++j)
 		{
 			CBasePlayer *pOther = LivePlayer(j);
 			if (!pOther || pOther == pPlayer)
 				continue;
 			const float distance = (pOther->GetAbsOrigin() - pPlayer->GetAbsOrigin()).Length();
-			if (!InViewRange(distance) ||
-				!ClearLine(pPlayer->EyePosition(), pOther->EyePosition(), pPlayer, pOther))
+			if (!InViewRange(distance) || !ClearLine(pPlayer->EyePosition(), pOther->EyePosition(), pPlayer, pOther))
 				continue;
-			++seen;
 			const Vector otherForward = EyeForward(pOther);
 			const float facing = (DotProduct(otherForward, back) + 1.0f) * 0.5f;
 			const float weight = facing * facing;
 			if (weight > bestFacing)
 			{
-				target = pOther->entindex();
+				tally.m_iTarget = pOther->entindex();
 				bestFacing = weight;
 			}
-			sum += weight / std::sqrt(distance);
-			directions += otherForward;
+			tally.Add(weight, distance, otherForward);
 		}
-		if (seen > 0)
-			RecordRank(*this, "rank_player", directions.Length() / seen * sum, pPlayer->entindex(), target);
+		tally.Record(*this, "rank_player", pPlayer->entindex());
 	}
 }
 
@@ -120,10 +132,7 @@ void CQDTVDirector::ScoreCameras()
 			continue;
 		const Vector position = pCamera->GetAbsOrigin();
 		float bestDistance = FAR_DISTANCE;
-		int target = 0;
-		float sum = 0.0f;
-		Vector directions(0.0f, 0.0f, 0.0f);
-		int seen = 0;
+		ViewTally tally;
 		for (int j = 0; j < m_nNumLivePlayers; ++j)
 		{
 			CBasePlayer *pPlayer = LivePlayer(j);
@@ -132,18 +141,15 @@ void CQDTVDirector::ScoreCameras()
 			const float distance = (pPlayer->GetAbsOrigin() - position).Length();
 			if (!InViewRange(distance) || !ClearLine(position, pPlayer->EyePosition(), pCamera, pPlayer))
 				continue;
-			++seen;
 			if (distance < bestDistance)
 			{
-				target = pPlayer->entindex();
+				tally.m_iTarget = pPlayer->entindex();
 				bestDistance = distance;
 			}
 			const Vector toCamera = (position - pPlayer->GetAbsOrigin()) * (1.0f / distance);
 			const float facing = (DotProduct(toCamera, EyeForward(pPlayer)) + 1.0f) * 0.5f;
-			sum += facing * facing / std::sqrt(distance);
-			directions += toCamera;
+			tally.Add(facing * facing, distance, toCamera);
 		}
-		if (seen > 0)
-			RecordRank(*this, "rank_camera", directions.Length() / seen * sum, c, target);
+		tally.Record(*this, "rank_camera", c);
 	}
 }
