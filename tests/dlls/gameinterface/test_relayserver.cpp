@@ -17,7 +17,7 @@ TEST(RelayServerTest, TheRelayJoinsAndTheDirectorSendsItChaseShots)
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Fake client QDTV connected in slot 2\n"), std::string::npos) << out;
-	EXPECT_NE(out.find("QDTV broadcasting from slot 2, 0 s behind the game\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("QDTV broadcasting from slot 2\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("net_fakelag: slot 1 answers 150 ms\n"), std::string::npos) << out;
 	EXPECT_NE(out.find(" qdtv_chase1 target "), std::string::npos) << out;
 	EXPECT_NE(out.find(" player_manager "), std::string::npos) << "the rules' player resource\n" << out;

@@ -59,7 +59,7 @@ bool CRelayServer::Start()
 		m_nSlot = -1;
 		return false;
 	}
-	Msg("QDTV broadcasting from slot %d, %g s behind the game\n", m_nSlot + 1, m_pDirector->GetBroadcastDelay());
+	Msg("QDTV broadcasting from slot %d\n", m_nSlot + 1);
 	return true;
 }
 
@@ -80,7 +80,10 @@ int CRelayServer::FindRelayClient() const
 	return -1;
 }
 
-bool CRelayServer::MarkRelayPlayer()
+// The player-state record is the server library's type, whose run-time type
+// information the host does not have: the sanitizer's check of the record's
+// dynamic type cannot be made here, only the flag is written.
+__attribute__((no_sanitize("vptr"))) bool CRelayServer::MarkRelayPlayer()
 {
 	CPlayerState *pState =
 		m_nSlot >= 0 ? m_pClients->GetPlayerState(EngineServer().EdictOfIndex(m_nSlot + 1)) : nullptr;
