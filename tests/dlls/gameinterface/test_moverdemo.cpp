@@ -19,9 +19,9 @@ namespace
 constexpr float TOLERANCE = 0.01f;
 // Where a can resting on something stands above it: the movement's stand-off.
 constexpr float REST_GAP = 0.03125f;
-// The spinner's edict: after the world (0) and the player's slot (1), the
-// logic_auto (2) comes first in the level.
-constexpr const char *SPINNER_INDEX = "3";
+// The spinner's edict: after the world (0), the player's slot (1) and the
+// level's player manager (2), the logic_auto (3) comes first in the level.
+constexpr const char *SPINNER_INDEX = "4";
 const float SPINNER_AXIS[2] = {-256.0f, 0.0f};
 const float SPUN_CAN_START[2] = {-208.0f, 83.14f};
 // The lift's top face lies 4 units above its origin, the ceiling's underside at
