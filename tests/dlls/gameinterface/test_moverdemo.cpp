@@ -194,7 +194,7 @@ TEST(MoverDemoTest, TheLiftsTextOverlayShowsOnlyTheLastFramesLines)
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("4 debug overlays"), std::string::npos) << out;
 	EXPECT_EQ(out.find("Debug overlays: full"), std::string::npos) << out;
-	EXPECT_NE(out.find("\"(5) Name: lift (func_movelinear)\""), std::string::npos) << out;
+	EXPECT_NE(out.find("\"(6) Name: lift (func_movelinear)\""), std::string::npos) << out;
 	EXPECT_NE(out.find("\"Current Pos: 0.24"), std::string::npos) << "held under the ceiling\n" << out;
 	EXPECT_NE(out.find("\"Target Pos: 1.000\""), std::string::npos) << out;
 }
