@@ -109,11 +109,7 @@ void StopLevel()
 			EngineServer().Clients().Disconnect(slot);
 	}
 	EndLevel();
-	HostLevel().SetWorldEntity(nullptr);
-	HostLevel().SetLevel(nullptr);
-	g_pSpatialPartition = nullptr;
-	g_pEngineTrace = nullptr;
-	g_pModelInfo = nullptr;
+	EndHostLevel();
 }
 
 // The yaw that keeps a runner in its lane: back at either end.

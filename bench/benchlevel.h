@@ -6,6 +6,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
+#include "engine/level/hostlevel.h"
 #include "engine/services/engineserver.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/globalvars.h"
@@ -57,5 +58,15 @@ inline void SetPerTick(benchmark::State &state)
 {
 	state.counters["us_per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
 													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Takes the host's level and its world entity away and forgets the trace services.
+inline void EndHostLevel()
+{
+	HostLevel().SetWorldEntity(nullptr);
+	HostLevel().SetLevel(nullptr);
+	g_pSpatialPartition = nullptr;
+	g_pEngineTrace = nullptr;
+	g_pModelInfo = nullptr;
 }
 } // namespace benchlevel

@@ -29,6 +29,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/game/gamestartframe.h"
 #include "dlls/gameinterface/chapters.h"
+#include "dlls/gameinterface/director/qdtvdirector.h"
 #include "dlls/gameinterface/eventlog.h"
 #include "dlls/gameinterface/gamedllconvaraccessor.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
@@ -257,6 +258,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 	GameSystems_Add(&g_GameStringPool);
 	GameSystems_Add(&PhysicsGameSystem());
 	GameSystems_Add(GameLogSystem());
+	GameSystems_Add(&QDTVDirector());
 	GameSystems_Add(&SoundEmitterSystem());
 	g_pGameEventManager->LoadEventsFromFile("resource/ModEvents.res");
 	if (!GameSystems_InitAll())

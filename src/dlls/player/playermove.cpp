@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
+#include "dlls/gameinterface/lagcompensation/ilagcompensationmanager.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
@@ -81,6 +82,7 @@ void CPlayerMove::StartCommand(CBasePlayer *pPlayer, CUserCmd *pCommand)
 	pPlayer->SetActiveCommand(pCommand);
 	SetPredictionSeed(pCommand);
 	SetPredictingPlayer(pPlayer);
+	g_pLagCompensation->StartLagCompensation(pPlayer, pCommand);
 	pPlayer->ApplyOriginRequest();
 	for (const UserCmdGroundContact &contact : pCommand->m_GroundContacts)
 	{
@@ -93,6 +95,7 @@ void CPlayerMove::StartCommand(CBasePlayer *pPlayer, CUserCmd *pCommand)
 void CPlayerMove::FinishCommand(CBasePlayer *pPlayer)
 {
 	PROFILE_SCOPE("CPlayerMove::FinishCommand");
+	g_pLagCompensation->FinishLagCompensation(pPlayer);
 	pPlayer->SetActiveCommand(nullptr);
 	SetPredictionSeed(nullptr);
 	SetPredictingPlayer(nullptr);

@@ -1,5 +1,7 @@
 // CUtlLinkedList: a doubly linked list whose elements live in one growable array
 // and link to each other by 16-bit index, so an element's index never changes.
+// The array is a CUtlMemory unless the list names another storage (see
+// CUtlFixedLinkedList, whose elements never move).
 #pragma once
 
 #include "ostrum1/containers/utlindexlinks.h"
@@ -7,10 +9,16 @@
 
 #include <new>
 
+// The name a list of that storage gives in its overflow error.
+template <template <class> class Storage> struct UtlLinkedListName
+{
+	static constexpr const char *NAME = "CUtlLinkedList";
+};
+
 // A slot is free (previous is its own index, next the next free slot), allocated
 // but unlinked (both links its own index) or in the list (links to neighbours,
 // 0xFFFF at the ends).
-template <class T> class CUtlLinkedList
+template <class T, template <class> class Storage = CUtlMemory> class CUtlLinkedList
 {
 public:
 	using IndexType_t = unsigned short;
@@ -82,10 +90,10 @@ private:
 	// A slot in the unlinked state with its element not yet constructed.
 	IndexType_t AllocSlot()
 	{
-		return utlindexlinks::AllocSlot(m_Memory, m_FirstFree, m_NumAllocated, "CUtlLinkedList");
+		return utlindexlinks::AllocSlot(m_Memory, m_FirstFree, m_NumAllocated, UtlLinkedListName<Storage>::NAME);
 	}
 
-	CUtlMemory<ListElem_t> m_Memory;
+	Storage<ListElem_t> m_Memory;
 	IndexType_t m_Head;
 	IndexType_t m_Tail;
 	IndexType_t m_FirstFree;
@@ -93,33 +101,34 @@ private:
 	IndexType_t m_NumAllocated;
 };
 
-template <class T>
-CUtlLinkedList<T>::CUtlLinkedList(int growSize, int initSize)
+template <class T, template <class> class Storage>
+CUtlLinkedList<T, Storage>::CUtlLinkedList(int growSize, int initSize)
 	: m_Memory(growSize, initSize), m_Head(InvalidIndex()), m_Tail(InvalidIndex()), m_FirstFree(InvalidIndex()),
 	  m_ElementCount(0), m_NumAllocated(0)
 {
 }
 
-template <class T> CUtlLinkedList<T>::~CUtlLinkedList()
+template <class T, template <class> class Storage> CUtlLinkedList<T, Storage>::~CUtlLinkedList()
 {
 	Purge();
 }
 
-template <class T> bool CUtlLinkedList<T>::IsValidIndex(IndexType_t i) const
+template <class T, template <class> class Storage> bool CUtlLinkedList<T, Storage>::IsValidIndex(IndexType_t i) const
 {
 	if (i >= m_NumAllocated)
 		return false;
 	return m_Memory[i].m_Previous != i || m_Memory[i].m_Next == i;
 }
 
-template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::Alloc()
+template <class T, template <class> class Storage>
+typename CUtlLinkedList<T, Storage>::IndexType_t CUtlLinkedList<T, Storage>::Alloc()
 {
 	IndexType_t elem = AllocSlot();
 	new (&m_Memory[elem].m_Element) T();
 	return elem;
 }
 
-template <class T> void CUtlLinkedList<T>::Free(IndexType_t elem)
+template <class T, template <class> class Storage> void CUtlLinkedList<T, Storage>::Free(IndexType_t elem)
 {
 	Unlink(elem);
 	m_Memory[elem].m_Element.~T();
@@ -128,35 +137,39 @@ template <class T> void CUtlLinkedList<T>::Free(IndexType_t elem)
 	m_FirstFree = elem;
 }
 
-template <class T> void CUtlLinkedList<T>::Unlink(IndexType_t elem)
+template <class T, template <class> class Storage> void CUtlLinkedList<T, Storage>::Unlink(IndexType_t elem)
 {
 	if (utlindexlinks::Unlink(m_Memory, m_Head, m_Tail, elem))
 		--m_ElementCount;
 }
 
-template <class T> void CUtlLinkedList<T>::LinkBefore(IndexType_t before, IndexType_t elem)
+template <class T, template <class> class Storage>
+void CUtlLinkedList<T, Storage>::LinkBefore(IndexType_t before, IndexType_t elem)
 {
 	Unlink(elem);
 	utlindexlinks::LinkBefore(m_Memory, m_Head, m_Tail, before, elem);
 	++m_ElementCount;
 }
 
-template <class T> void CUtlLinkedList<T>::LinkAfter(IndexType_t after, IndexType_t elem)
+template <class T, template <class> class Storage>
+void CUtlLinkedList<T, Storage>::LinkAfter(IndexType_t after, IndexType_t elem)
 {
 	Unlink(elem);
 	utlindexlinks::LinkAfter(m_Memory, m_Head, m_Tail, after, elem);
 	++m_ElementCount;
 }
 
-template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::InsertBefore(IndexType_t before)
+template <class T, template <class> class Storage>
+typename CUtlLinkedList<T, Storage>::IndexType_t CUtlLinkedList<T, Storage>::InsertBefore(IndexType_t before)
 {
 	IndexType_t elem = Alloc();
 	LinkBefore(before, elem);
 	return elem;
 }
 
-template <class T>
-typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::InsertBefore(IndexType_t before, const T &src)
+template <class T, template <class> class Storage>
+typename CUtlLinkedList<T, Storage>::IndexType_t
+CUtlLinkedList<T, Storage>::InsertBefore(IndexType_t before, const T &src)
 {
 	// src may live in this list, whose memory the allocation can move.
 	T copy(src);
@@ -166,15 +179,17 @@ typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::InsertBefore(IndexTyp
 	return elem;
 }
 
-template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::InsertAfter(IndexType_t after)
+template <class T, template <class> class Storage>
+typename CUtlLinkedList<T, Storage>::IndexType_t CUtlLinkedList<T, Storage>::InsertAfter(IndexType_t after)
 {
 	IndexType_t elem = Alloc();
 	LinkAfter(after, elem);
 	return elem;
 }
 
-template <class T>
-typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::InsertAfter(IndexType_t after, const T &src)
+template <class T, template <class> class Storage>
+typename CUtlLinkedList<T, Storage>::IndexType_t
+CUtlLinkedList<T, Storage>::InsertAfter(IndexType_t after, const T &src)
 {
 	T copy(src);
 	IndexType_t elem = AllocSlot();
@@ -183,7 +198,8 @@ typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::InsertAfter(IndexType
 	return elem;
 }
 
-template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::Find(const T &src) const
+template <class T, template <class> class Storage>
+typename CUtlLinkedList<T, Storage>::IndexType_t CUtlLinkedList<T, Storage>::Find(const T &src) const
 {
 	for (IndexType_t i = m_Head; i != InvalidIndex(); i = m_Memory[i].m_Next)
 	{
@@ -193,7 +209,7 @@ template <class T> typename CUtlLinkedList<T>::IndexType_t CUtlLinkedList<T>::Fi
 	return InvalidIndex();
 }
 
-template <class T> void CUtlLinkedList<T>::RemoveAll()
+template <class T, template <class> class Storage> void CUtlLinkedList<T, Storage>::RemoveAll()
 {
 	for (IndexType_t i = 0; i < m_NumAllocated; ++i)
 	{
@@ -206,7 +222,7 @@ template <class T> void CUtlLinkedList<T>::RemoveAll()
 	m_ElementCount = 0;
 }
 
-template <class T> void CUtlLinkedList<T>::Purge()
+template <class T, template <class> class Storage> void CUtlLinkedList<T, Storage>::Purge()
 {
 	RemoveAll();
 	m_Memory.Purge();

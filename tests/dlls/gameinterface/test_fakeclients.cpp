@@ -1,7 +1,7 @@
 // End to end through the host: fake clients connect through the server's client
 // interface, get a player in the running level, keep it across a level change
 // and lose it when dropped.
-#include "support/testsupport.h"
+#include "samplegamehost.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -10,14 +10,6 @@
 
 namespace
 {
-testsupport::ProcessResult RunHost(const std::vector<std::string> &commands)
-{
-	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game",
-									 std::string(VANTIRA_SOURCE_DIR) + "/game"};
-	argv.insert(argv.end(), commands.begin(), commands.end());
-	return testsupport::RunProcess(argv);
-}
-
 // The "entities" listings in the output, each the classes of its lines by slot index.
 std::vector<std::vector<std::string>> PlayerSlotsPerListing(const std::string &output)
 {
@@ -41,8 +33,8 @@ std::vector<std::vector<std::string>> PlayerSlotsPerListing(const std::string &o
 TEST(FakeClientsTest, AFakeClientJoinsTheLevelAndLeavesIt)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+entities", "+fakeclient_drop", "bot1",
-				 "+entities", "-ticks", "10", "+entities"});
+		RunSampleGameHost({"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+entities",
+						   "+fakeclient_drop", "bot1", "+entities", "-ticks", "10", "+entities"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Fake client bot1 connected in slot 2\n"), std::string::npos) << out;
@@ -58,8 +50,8 @@ TEST(FakeClientsTest, AFakeClientJoinsTheLevelAndLeavesIt)
 TEST(FakeClientsTest, TheFakeClientGetsAPlayerInTheNextLevel)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+map", "spine_demo", "-ticks", "5",
-				 "+entities"});
+		RunSampleGameHost({"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+map", "spine_demo",
+						   "-ticks", "5", "+entities"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const auto listings = PlayerSlotsPerListing(result.m_Output);
 	ASSERT_EQ(listings.size(), 1u) << result.m_Output;
@@ -69,8 +61,8 @@ TEST(FakeClientsTest, TheFakeClientGetsAPlayerInTheNextLevel)
 TEST(FakeClientsTest, RefusalsPrintOneLineAndTheConsoleGoesOn)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+fakeclient", "early", "+map", "io_demo", "+fakeclient", "bot1", "+fakeclient", "bot2",
-				 "+fakeclient_drop", "nobody", "+fakeclient", "+echo", "still here"});
+		RunSampleGameHost({"+fakeclient", "early", "+map", "io_demo", "+fakeclient", "bot1", "+fakeclient", "bot2",
+						   "+fakeclient_drop", "nobody", "+fakeclient", "+echo", "still here"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("fakeclient: no level is running\n"), std::string::npos) << out;

@@ -85,9 +85,10 @@ TEST_F(GameRunTest, TimedRunWithASaveAndALoadEndsWithTheSummary)
 		<< out;
 	EXPECT_NE(out.find("  ServerGameClients003     found\n"), std::string::npos) << out;
 	const std::vector<std::string> systems = GameSystems(out);
-	ASSERT_GT(systems.size(), 4u) << out;
-	EXPECT_EQ(std::vector<std::string>(systems.begin(), systems.begin() + 4),
-			  (std::vector<std::string>{"CGameStringPool", "CPhysicsHook", "CEventLog", "CSoundEmitterSystem"}))
+	ASSERT_GT(systems.size(), 5u) << out;
+	EXPECT_EQ(std::vector<std::string>(systems.begin(), systems.begin() + 5),
+			  (std::vector<std::string>{"CGameStringPool", "CPhysicsHook", "CEventLog", "CQDTVDirector",
+										"CSoundEmitterSystem"}))
 		<< "the explicitly added systems come first";
 
 	EXPECT_NE(out.find("Saved save/e2e.sav"), std::string::npos) << out;

@@ -56,15 +56,16 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 	EXPECT_EQ(EntityRows(out), (std::vector<std::string>{
 								   "0 worldspawn (0 0 0) -",
 								   "2049 event_queue_saveload_proxy (0 0 0) -",
-								   "2 info_player_start (0 0 8) -",
-								   "3 info_landmark landmark_a (128 0 0) -",
-								   "4 info_landmark chain_leaf (40 0 0) chain_middle",
-								   "5 info_landmark chain_middle (20 0 0) chain_root",
-								   "6 info_landmark chain_root (10 0 0) -",
-								   "8 test_traceline spinner (0 64 32) -",
+								   "2 player_manager (0 0 0) -",
+								   "3 info_player_start (0 0 8) -",
+								   "4 info_landmark landmark_a (128 0 0) -",
+								   "5 info_landmark chain_leaf (40 0 0) chain_middle",
+								   "6 info_landmark chain_middle (20 0 0) chain_root",
+								   "7 info_landmark chain_root (10 0 0) -",
+								   "9 test_traceline spinner (0 64 32) -",
 								   "1 player",
 							   }))
-		<< "the level's entities, then the local client's player\n"
+		<< "the rules' player manager, the level's entities, then the local client's player\n"
 		<< out;
-	EXPECT_NE(out.find("\n9 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n10 entities\n"), std::string::npos) << out;
 }

@@ -19,9 +19,9 @@ namespace
 constexpr float TOLERANCE = 0.01f;
 // Where a can resting on something stands above it: the movement's stand-off.
 constexpr float REST_GAP = 0.03125f;
-// The spinner's edict: after the world (0) and the player's slot (1), the
-// logic_auto (2) comes first in the level.
-constexpr const char *SPINNER_INDEX = "3";
+// The spinner's edict: after the world (0), the player's slot (1) and the
+// level's player manager (2), the logic_auto (3) comes first in the level.
+constexpr const char *SPINNER_INDEX = "4";
 const float SPINNER_AXIS[2] = {-256.0f, 0.0f};
 const float SPUN_CAN_START[2] = {-208.0f, 83.14f};
 // The lift's top face lies 4 units above its origin, the ceiling's underside at
@@ -194,7 +194,7 @@ TEST(MoverDemoTest, TheLiftsTextOverlayShowsOnlyTheLastFramesLines)
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("4 debug overlays"), std::string::npos) << out;
 	EXPECT_EQ(out.find("Debug overlays: full"), std::string::npos) << out;
-	EXPECT_NE(out.find("\"(5) Name: lift (func_movelinear)\""), std::string::npos) << out;
+	EXPECT_NE(out.find("\"(6) Name: lift (func_movelinear)\""), std::string::npos) << out;
 	EXPECT_NE(out.find("\"Current Pos: 0.24"), std::string::npos) << "held under the ceiling\n" << out;
 	EXPECT_NE(out.find("\"Target Pos: 1.000\""), std::string::npos) << out;
 }

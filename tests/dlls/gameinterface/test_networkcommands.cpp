@@ -68,12 +68,12 @@ TEST(NetworkCommandsTest, DumpSendTablePrintsTheFlattenedTable)
 TEST(NetworkCommandsTest, DumpEntityPrintsTheValuesReadBack)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+entities", "+dump_entity", "2", "+dump_entity", "4", "+dump_entity", "2000", "+dump_entity", "x1",
+		RunHost({"+entities", "+dump_entity", "3", "+dump_entity", "5", "+dump_entity", "2000", "+dump_entity", "x1",
 				 "+dump_entity", "4096"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	// The player start at (0 0 8), turned 90 degrees (16 bits, then 13 on the wire), owned by nothing.
-	std::string start = EntityBlock(out, "Entity 2 info_player_start (CBaseEntity, DT_BaseEntity): 29 values in ");
+	std::string start = EntityBlock(out, "Entity 3 info_player_start (CBaseEntity, DT_BaseEntity): 29 values in ");
 	EXPECT_NE(start.find("  m_vecOrigin = (0 0 8)\n"), std::string::npos) << out;
 	EXPECT_NE(start.find("  m_angRotation = (0 90.011 0)\n"), std::string::npos) << out;
 	EXPECT_NE(start.find("  m_hOwnerEntity = 2097151\n"), std::string::npos) << out;
@@ -87,7 +87,7 @@ TEST(NetworkCommandsTest, DumpEntityPrintsTheValuesReadBack)
 	int parentIndex = 0;
 	int parentSerial = 0;
 	ASSERT_TRUE(FindListed(out, "chain_middle", parentIndex, parentSerial)) << out;
-	std::string leaf = EntityBlock(out, "Entity 4 info_landmark ");
+	std::string leaf = EntityBlock(out, "Entity 5 info_landmark ");
 	EXPECT_NE(leaf.find("  moveparent = " + std::to_string(parentIndex | (parentSerial & 0x3FF) << 11) + "\n"),
 			  std::string::npos)
 		<< out;

@@ -15,16 +15,19 @@ class SaveGameTest : public GameCopyTest
 protected:
 	// The saved fields without the local client's player's: a save's player is
 	// not restored yet, so the client enters the loaded level with a new one.
+	// Each entity is named by class only: the entities a save leaves out (the
+	// player manager) are made anew at the load and may take other table rows.
 	static Lines WithoutPlayer(const Lines &lines)
 	{
 		Lines kept;
 		bool bPlayer = false;
 		for (const std::string &line : lines)
 		{
-			if (line.rfind("entity ", 0) == 0)
+			const bool bEntity = line.rfind("entity ", 0) == 0;
+			if (bEntity)
 				bPlayer = line.size() > 8 && line.compare(line.size() - 8, 8, ": player") == 0;
 			if (!bPlayer)
-				kept.push_back(line);
+				kept.push_back(bEntity ? "entity" + line.substr(line.find(':')) : line);
 		}
 		return kept;
 	}

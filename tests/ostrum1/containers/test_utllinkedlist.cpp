@@ -1,4 +1,6 @@
-// CUtlLinkedList and CUtlListPool: linking by index, slot states and reuse.
+// CUtlLinkedList, CUtlFixedLinkedList and CUtlListPool: linking by index, slot
+// states and reuse.
+#include "ostrum1/containers/utlfixedlinkedlist.h"
 #include "ostrum1/containers/utllinkedlist.h"
 #include "ostrum1/containers/utllistpool.h"
 #include "support/testsupport.h"
@@ -125,9 +127,9 @@ TEST(UtlLinkedList, RemoveAllHandsOutSlotsFromZero)
 	EXPECT_EQ(Forward(list), (std::vector<int>{7, 8}));
 }
 
-TEST(UtlLinkedList, The65536thElementIsFatal)
+// Fills every 16-bit index of the list; one element more is fatal with the message.
+template <class ListType> void ExpectThe65536thElementFatal(ListType &list, const char *pszMessage)
 {
-	List list;
 	for (int i = 0; i < 0xFFFF; ++i)
 		list.AddToTail(i);
 	EXPECT_EQ(list.Count(), 0xFFFF);
@@ -135,7 +137,15 @@ TEST(UtlLinkedList, The65536thElementIsFatal)
 	testsupport::CFatalErrorTrap trap;
 	testsupport::CSpewCapture spew;
 	EXPECT_THROW(list.AddToTail(0), testsupport::FatalError);
-	EXPECT_EQ(spew.Text(), "CUtlLinkedList overflow!\n");
+	EXPECT_EQ(spew.Text(), pszMessage);
+}
+
+TEST(UtlLinkedList, The65536thElementIsFatal)
+{
+	List list;
+	ExpectThe65536thElementFatal(list, "CUtlLinkedList overflow!\n");
+	CUtlFixedLinkedList<int> fixedList(4096);
+	ExpectThe65536thElementFatal(fixedList, "CUtlFixedLinkedList overflow!\n");
 }
 
 TEST(UtlListPool, ListsShareOneElementArray)

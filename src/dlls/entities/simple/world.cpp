@@ -163,6 +163,8 @@ void CWorld::Precache()
 
 	CBaseEntity::SetAllowPrecache(true);
 	GameSystems_LevelInitPreEntity(gpGlobals ? gpGlobals->m_pszMapName : "");
+	if (g_pGameRules)
+		g_pGameRules->CreateStandardEntities();
 
 	if (g_pGameRules)
 		g_pGameRules->Precache();

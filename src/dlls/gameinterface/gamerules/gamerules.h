@@ -137,6 +137,8 @@ public:
 	// Sweeps the entity's bounds from start to end; the fraction of damage left (1).
 	virtual float WeaponTraceEntity(CBaseEntity *pEntity, const Vector &start, const Vector &end, unsigned int mask,
 									traceresult_t *pTrace);
+	// The level's standard entities: the player resource (standardentities.cpp).
+	virtual void CreateStandardEntities();
 	virtual const char *GetChatPrefix(bool teamOnly, CBasePlayer *) { return teamOnly ? "(TEAM)" : ""; }
 
 	// Weapons and ammunition of combat characters (combatweaponrules.cpp).

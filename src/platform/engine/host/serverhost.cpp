@@ -4,6 +4,7 @@
 #include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "engine/net/hostsnapshot.h"
+#include "engine/network/fakelag.h"
 #include "engine/network/networkcommands.h"
 #include "engine/network/playerstate.h"
 #include "engine/physics/physicsfactory.h"
@@ -14,6 +15,7 @@
 #include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/networkstringtablecontainer.h"
+#include "interfaces/iqdtvdirector.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergameclients.h"
 #include "interfaces/iservergamedll.h"
@@ -181,6 +183,12 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	m_InputPlayer.RegisterCommands(console, m_pFileSystem, std::move(inputHooks));
 	RegisterPlayerStateCommand(console);
 	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });
+	RegisterFakeLagCommand(console);
+	CRelayServer::HostHooks relayHooks;
+	relayHooks.m_IsLevelRunning = [this] { return m_bLevelRunning; };
+	relayHooks.m_ConnectFakeClient = [this](const std::string &name) { return m_FakeClients.Connect(name); };
+	relayHooks.m_TickCount = [this] { return m_Globals.m_nTickCount; };
+	m_RelayServer.RegisterCommands(console, std::move(relayHooks));
 }
 
 bool CServerHost::StartServer(const CGameModule &server)
@@ -202,6 +210,8 @@ bool CServerHost::StartServer(const CGameModule &server)
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
 	m_InputPlayer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)));
+	m_RelayServer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
+							static_cast<IQDTVDirector *>(server.GetInterface(INTERFACEVERSION_QDTVDIRECTOR)));
 	Msg("Server started\n");
 	return true;
 }
@@ -250,6 +260,7 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame, 
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
 	m_FakeClients.EnterLevel(bLoadGame);
+	m_RelayServer.EnterLevel();
 	m_bLevelRunning = true;
 	// A new level runs its first frame at once; a loaded one goes on where it was saved.
 	if (!bLoadGame || pChange)
@@ -424,6 +435,7 @@ void CServerHost::StopServer()
 	if (!m_pServer)
 		return;
 	EndGame();
+	m_RelayServer.SetServer(nullptr, nullptr);
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
 	EngineServer().SetServerEnts(nullptr);

@@ -7,6 +7,7 @@
 #include "engine/host/fakeclients.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/levelchange.h"
+#include "engine/host/relayserver.h"
 #include "engine/host/savegamefile.h"
 #include "engine/input/inputplayer.h"
 #include "interfaces/globalvars.h"
@@ -130,6 +131,8 @@ private:
 	CFakeClients m_FakeClients;
 	// Input files played as a client's commands.
 	CInputPlayer m_InputPlayer;
+	// The relay-TV server and its pseudo-client.
+	CRelayServer m_RelayServer;
 	// The level change being made, from the old level's save to the new one's start.
 	const CLevelChangeSave *m_pLevelChange = nullptr;
 	bool m_bGameRunning = false;

@@ -1,5 +1,7 @@
 #include "engine/services/serverclients.h"
 
+#include "engine/network/fakelag.h"
+
 namespace
 {
 constexpr const char *NETWORK_ID_BOT = "BOT";
@@ -90,7 +92,7 @@ const char *CServerClients::ConVarValue(int nEntityIndex, const char *pszName) c
 INetChannelInfo *CServerClients::NetInfo(int nEntityIndex)
 {
 	Client *pClient = Slot(nEntityIndex);
-	return pClient && !pClient->m_bFake ? &m_LocalChannel : nullptr;
+	return pClient && !pClient->m_bFake ? FakeLag().Channel(nEntityIndex) : nullptr;
 }
 
 CEdictBitVec *CServerClients::TransmitBits(int nEntityIndex)

@@ -38,7 +38,8 @@ public:
 	// "" when the client sent no such setting.
 	const char *ConVarValue(int nEntityIndex, const char *pszName) const;
 
-	// The connection of a network client; null for bots and empty slots.
+	// The connection of a network client, as late as "net_fakelag" pretends; null
+	// for bots and empty slots.
 	INetChannelInfo *NetInfo(int nEntityIndex);
 	CEdictBitVec *TransmitBits(int nEntityIndex);
 
@@ -59,14 +60,6 @@ public:
 	void ClearConsoleLines(int nEntityIndex);
 
 private:
-	// A client in the same process: nothing is lost and nothing is late.
-	class CLocalChannelInfo : public INetChannelInfo
-	{
-	public:
-		float GetAvgLatency(int) const override { return 0.0f; }
-		float GetAvgLoss(int) const override { return 0.0f; }
-	};
-
 	struct Client
 	{
 		bool m_bConnected = false;
@@ -88,5 +81,4 @@ private:
 
 	std::vector<Client> m_Slots;
 	int m_nNextUserId = 1;
-	CLocalChannelInfo m_LocalChannel;
 };
