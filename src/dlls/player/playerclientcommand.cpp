@@ -22,7 +22,6 @@
 namespace
 {
 constexpr int TEAM_SPECTATOR = 1;
-constexpr int HUD_PRINTCONSOLE = 2;
 // The one count byte of "QGUIMenu" says how many sub-keys follow.
 constexpr int MAX_PANEL_KEYS = 255;
 

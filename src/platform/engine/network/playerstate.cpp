@@ -164,8 +164,7 @@ bool PrintPlayerState(int slot)
 		line += std::string(" ") + field.m_pszLabel + " " + FieldText(field, layout, values) + ";";
 	line += " tick " + std::to_string(EngineServer().TickCount()) + ";";
 	line += AmmunitionText(layout, values);
-	line.back() = '
-';
+	line.back() = '\n';
 	Msg("%s", line.c_str());
 	return true;
 }
