@@ -109,7 +109,7 @@ void CBaseCombatWeapon::SetActivity(int activity, float duration)
 	SetPlaybackRate(duration > 0.0f ? std::min(length / duration, MAX_ACTIVITY_PLAYBACK_RATE) : 1.0f);
 }
 
-bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char *pszWorldModel, int activity,
+bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* pszWorldModel */, int activity,
 									  const char *pszAnimExt)
 {
 	if (!HasAnyAmmo() && AllowsAutoSwitchFrom())
@@ -125,8 +125,6 @@ bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char *pszW
 		SendWeaponAnim(activity);
 		pPlayer->SetNextAttack(ready);
 	}
-	else if (pszWorldModel[0])
-		SetModel(pszWorldModel);
 	m_flNextPrimaryAttack = ready;
 	m_flNextSecondaryAttack = ready;
 	SetWeaponVisible(true);
