@@ -286,6 +286,10 @@ TEST_F(TeamTest, ATeamCanShowItsEntitiesToItsMembersWherever)
 	auto *pTeam = static_cast<CTeam *>(Create("test_sharing_team"));
 	pTeam->Init("red", 0);
 	AddGlobalTeam(pTeam);
+	// A player joins only a team that exists.
+	auto *pOtherTeam = static_cast<CTeam *>(Create("team_manager"));
+	pOtherTeam->Init("blue", 1);
+	AddGlobalTeam(pOtherTeam);
 	players[0]->ChangeTeam(0);
 	players[1]->ChangeTeam(1);
 	CBaseEntity *pEntity = Create("test_fullcheck_entity");
