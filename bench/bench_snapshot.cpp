@@ -9,12 +9,11 @@
 #include "engine/net/snapshotreader.h"
 #include "engine/net/snapshotwriter.h"
 #include "interfaces/clientclass.h"
-#include "interfaces/iclientnetworkable.h"
-#include "interfaces/iclientunknown.h"
 #include "interfaces/recvtable.h"
 #include "interfaces/serverclass.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+#include "support/snapshottables.h"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
@@ -148,34 +147,12 @@ void InitClientTable(const SendPropTable &send, RecvPropTable &recv, std::vector
 	recv.Construct(props.data(), static_cast<int>(props.size()), send.m_pszName);
 }
 
-class CBenchEntity final : public IClientUnknown, public IClientNetworkable
+class CBenchEntity final : public snapshottables::CClientEntityStub
 {
 public:
 	BaseShaped m_Data{};
 
-	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
-	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
-	ICollideable *GetCollideable() override { return nullptr; }
-	IClientNetworkable *GetClientNetworkable() override { return this; }
-	IClientRenderable *GetClientRenderable() override { return nullptr; }
-	IClientEntity *GetIClientEntity() override { return nullptr; }
-	C_BaseEntity *GetBaseEntity() override { return nullptr; }
-	IClientThinkable *GetClientThinkable() override { return nullptr; }
-	IClientUnknown *GetIClientUnknown() override { return this; }
-	void Release() override { delete this; }
-	ClientClassRegistration *GetClientClass() override { return nullptr; }
-	void NotifyShouldTransmit(ShouldTransmitState_t) override {}
-	void OnPreDataChanged(DataUpdateType_t) override {}
-	void OnDataChanged(DataUpdateType_t) override {}
-	void PreDataUpdate(DataUpdateType_t) override {}
-	void PostDataUpdate(DataUpdateType_t) override {}
-	bool IsDormant() override { return false; }
-	int entindex() const override { return 0; }
-	void ReceiveMessage(int, CBitReader &) override {}
 	void *GetDataTableBasePtr() override { return &m_Data; }
-
-private:
-	CBaseHandle m_Handle;
 };
 
 IClientNetworkable *CreateBenchEntity(int, int)

@@ -176,17 +176,10 @@ inline RecvPropTable &ClientTable()
 	return DT_World;
 }
 
-// A client entity that records the engine's calls and holds the received values.
-class CRecordingEntity final : public IClientUnknown, public IClientNetworkable
+// A client entity that does nothing but hold its handle; what a test needs it overrides.
+class CClientEntityStub : public IClientUnknown, public IClientNetworkable
 {
 public:
-	CRecordingEntity(int index, int serial) : m_iIndex(index)
-	{
-		Log("create " + std::to_string(index) + " " + std::to_string(serial));
-	}
-
-	SampleClient m_Data;
-
 	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
 	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
 	ICollideable *GetCollideable() override { return nullptr; }
@@ -197,6 +190,34 @@ public:
 	IClientThinkable *GetClientThinkable() override { return nullptr; }
 
 	IClientUnknown *GetIClientUnknown() override { return this; }
+	void Release() override { delete this; }
+	ClientClassRegistration *GetClientClass() override { return nullptr; }
+	void NotifyShouldTransmit(ShouldTransmitState_t) override {}
+	void OnPreDataChanged(DataUpdateType_t) override {}
+	void OnDataChanged(DataUpdateType_t) override {}
+	void PreDataUpdate(DataUpdateType_t) override {}
+	void PostDataUpdate(DataUpdateType_t) override {}
+	bool IsDormant() override { return false; }
+	int entindex() const override { return 0; }
+	void ReceiveMessage(int, CBitReader &) override {}
+
+	virtual ~CClientEntityStub() = default;
+
+private:
+	CBaseHandle m_Handle;
+};
+
+// A client entity that records the engine's calls and holds the received values.
+class CRecordingEntity final : public CClientEntityStub
+{
+public:
+	CRecordingEntity(int index, int serial) : m_iIndex(index)
+	{
+		Log("create " + std::to_string(index) + " " + std::to_string(serial));
+	}
+
+	SampleClient m_Data;
+
 	void Release() override
 	{
 		Log("Release " + std::to_string(m_iIndex));
@@ -207,18 +228,13 @@ public:
 	{
 		Log("NotifyShouldTransmit " + std::to_string(state));
 	}
-	void OnPreDataChanged(DataUpdateType_t) override {}
-	void OnDataChanged(DataUpdateType_t) override {}
 	void PreDataUpdate(DataUpdateType_t type) override { Log("PreDataUpdate " + std::to_string(type)); }
 	void PostDataUpdate(DataUpdateType_t type) override { Log("PostDataUpdate " + std::to_string(type)); }
-	bool IsDormant() override { return false; }
 	int entindex() const override { return m_iIndex; }
-	void ReceiveMessage(int, CBitReader &) override {}
 	void *GetDataTableBasePtr() override { return &m_Data; }
 
 private:
 	int m_iIndex;
-	CBaseHandle m_Handle;
 };
 
 inline IClientNetworkable *CreateRecordingEntity(int index, int serial)
