@@ -100,12 +100,18 @@ ConVar *CCvarService::FindVar(const char *pszName) const
 
 ConCommandBase *CCvarService::FindEntry(const char *pszName) const
 {
+	// Of a name both game libraries define, the server's entry is the console's.
+	ConCommandBase *pFound = nullptr;
 	for (ConCommandBase *pEntry = m_pCommands; pEntry; pEntry = pEntry->GetNextEntry())
 	{
-		if (Q_stricmp(pEntry->GetName(), pszName) == 0)
+		if (Q_stricmp(pEntry->GetName(), pszName) != 0)
+			continue;
+		if (pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY))
 			return pEntry;
+		if (!pFound)
+			pFound = pEntry;
 	}
-	return nullptr;
+	return pFound;
 }
 
 template <typename Predicate> void CCvarService::UnlinkWhere(Predicate shouldUnlink)

@@ -33,7 +33,8 @@ public:
 
 	// The console's list, the most recently registered entry first.
 	ConCommandBase *GetCommands() const { return m_pCommands; }
-	// The first entry of that name without regard to case, or null.
+	// The entry of that name without regard to case (the server library's of a
+	// name both libraries define, else the newest), or null.
 	ConCommandBase *FindEntry(const char *pszName) const;
 	// Forgets every entry whose flags share a bit with the given ones; the host
 	// drops a library's entries this way before unloading it.
