@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace movement;
 
@@ -421,32 +420,31 @@ int CGameMovement::ClipToPlane(const Vector &in, const Vector &normal, Vector &o
 
 void CGameMovement::ClampVelocity()
 {
-	static char s_szAxis[32];
 	static const char *const s_pszAxes[] = {"X", "Y", "Z"};
 	Vector &velocity = m_pMoveData->m_vecVelocity;
 	Vector &origin = m_pMoveData->m_vecOrigin;
 	const float maxVelocity = sv_maxvelocity.GetFloat();
 	for (int axis = 0; axis < 3; ++axis)
 	{
-		std::snprintf(s_szAxis, sizeof(s_szAxis), "%s", s_pszAxes[axis]);
+		const char *pszAxis = s_pszAxes[axis];
 		if (!std::isfinite(velocity[axis]))
 		{
-			DevMsg(1, "PM  Got a NaN velocity %s\n", s_szAxis);
+			DevMsg(1, "PM  Got a NaN velocity %s\n", pszAxis);
 			velocity[axis] = 0.0f;
 		}
 		if (!std::isfinite(origin[axis]))
 		{
-			DevMsg(1, "PM  Got a NaN origin on %s\n", s_szAxis);
+			DevMsg(1, "PM  Got a NaN origin on %s\n", pszAxis);
 			origin[axis] = 0.0f;
 		}
 		if (velocity[axis] > maxVelocity)
 		{
-			DevMsg(1, "PM  Got a velocity too high on %s\n", s_szAxis);
+			DevMsg(1, "PM  Got a velocity too high on %s\n", pszAxis);
 			velocity[axis] = maxVelocity;
 		}
 		else if (velocity[axis] < -maxVelocity)
 		{
-			DevMsg(1, "PM  Got a velocity too low on %s\n", s_szAxis);
+			DevMsg(1, "PM  Got a velocity too low on %s\n", pszAxis);
 			velocity[axis] = -maxVelocity;
 		}
 	}
