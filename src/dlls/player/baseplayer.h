@@ -480,6 +480,10 @@ public:
 	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
 	void EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector GetShootPosition() { return EyePosition(); }
+
+	// Weapons fire from the player's eyes
+	Vector Weapon_ShootPosition() override { return GetShootPosition(); }
+
 	void CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar, float &fov);
 	void CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcObserverView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);

@@ -90,9 +90,10 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 	{
 		if (GetTeamNumber() == TEAM_SPECTATOR)
 			return true;
-		if (m_lifeState != LIFE_DEAD)
+		// The frag the suicide cost is given back; a player already down
+		// (dying or waiting to respawn) loses none and gains none.
+		if (m_lifeState != LIFE_DEAD && CommitSuicide())
 		{
-			CommitSuicide();
 			++m_iFrags;
 			pl.fragcount = m_iFrags;
 		}

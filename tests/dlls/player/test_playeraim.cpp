@@ -160,3 +160,10 @@ TEST_F(PlayerAimTest, TheMovementConstraintIsSetAndCleared)
 	EXPECT_EQ(pPlayer->m_vecConstraintCenter, Vector(0.0f, 0.0f, 0.0f));
 	EXPECT_EQ(pPlayer->m_flConstraintRadius, 0.0f);
 }
+
+TEST_F(PlayerAimTest, WeaponsFireFromTheEyes)
+{
+	Place(0.0f);
+	CBaseCombatCharacter *pCharacter = m_pShooter;
+	EXPECT_EQ(pCharacter->Weapon_ShootPosition(), Vector(0.0f, 0.0f, 64.0f));
+}

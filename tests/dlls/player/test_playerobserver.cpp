@@ -204,6 +204,18 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER);
 }
 
+TEST_F(ObserverPlayerTest, SpectateAfterDeathGivesNoFrag)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->ChangeTeam(2);
+	pPlayer->m_lifeState = LIFE_RESPAWNABLE;
+	pPlayer->m_iFrags = 3;
+
+	EXPECT_TRUE(Command(pPlayer, "spectate"));
+	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_ROAMING);
+	EXPECT_EQ(pPlayer->m_iFrags, 3);
+}
+
 TEST_F(ObserverPlayerTest, UnknownAndMalformedCommandsAreNotHandled)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
