@@ -5,6 +5,7 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
@@ -187,7 +188,7 @@ void CBasePlayer::PlayerRunCommand(CUserCmd *pCommand, IMoveHelper *pMoveHelper)
 bool CBasePlayer::WantsLagCompensationOn(CBasePlayer *pOther, const CUserCmd *pCommand,
 										 const std::vector<bool> *pAcknowledged)
 {
-	if (ConVarValueOrZero("mp_friendlyfire") == 0.0f && pOther->GetTeamNumber() == GetTeamNumber())
+	if (!mp_friendlyfire.GetBool() && pOther->GetTeamNumber() == GetTeamNumber())
 		return false;
 	const size_t otherIndex = static_cast<size_t>(pOther->entindex());
 	if (pAcknowledged && (otherIndex >= pAcknowledged->size() || !(*pAcknowledged)[otherIndex]))

@@ -22,3 +22,4 @@ ConVar lservercfgfile("lservercfgfile", "listenserver.cfg");
 ConVar displaysoundlist("displaysoundlist", "0");
 ConVar mp_chattime("mp_chattime", "10", FCVAR_SHARED_VALUE, "amount of time players can chat after the game is over",
 				   true, 1.0f, true, 120.0f);
+ConVar mp_friendlyfire("mp_friendlyfire", "0", FCVAR_SHARED_VALUE | FCVAR_ANNOUNCE);

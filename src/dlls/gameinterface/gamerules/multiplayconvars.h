@@ -23,3 +23,5 @@ extern ConVar servercfgfile;
 extern ConVar lservercfgfile;
 extern ConVar displaysoundlist;
 extern ConVar mp_chattime;
+// Whether team mates hurt each other (and are rewound for each other).
+extern ConVar mp_friendlyfire;

@@ -96,7 +96,7 @@ void CTeamplayRules::ClientDisconnected(edict_t *pClient)
 bool CTeamplayRules::PlayerCanTakeDamage(CBasePlayer *pPlayer, CBaseEntity *pAttacker)
 {
 	if (pAttacker && pAttacker != pPlayer && AreTeamMates(pPlayer, pAttacker) &&
-		ConVarValueOrZero("mp_friendlyfire") == 0.0f)
+		!mp_friendlyfire.GetBool())
 		return false;
 	return true;
 }
