@@ -7,6 +7,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
+#include "dlls/gameinterface/lagcompensation/ilagcompensationmanager.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/playermove.h"
@@ -194,7 +195,7 @@ bool CBasePlayer::WantsLagCompensationOn(CBasePlayer *pOther, const CUserCmd *pC
 	if (pAcknowledged && (otherIndex >= pAcknowledged->size() || !(*pAcknowledged)[otherIndex]))
 		return false;
 	const Vector toOther = pOther->GetAbsOrigin() - GetAbsOrigin();
-	const float reach = 1.5f * pOther->MaxSpeed() * ConVarValueOrZero("sv_maxunlag");
+	const float reach = 1.5f * pOther->MaxSpeed() * sv_maxunlag.GetFloat();
 	if (toOther.Length() < reach)
 		return true;
 	Vector forward;

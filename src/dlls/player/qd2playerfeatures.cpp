@@ -35,8 +35,8 @@ constexpr int COLLISION_GROUP_DEBRIS = 1;
 constexpr unsigned short FVPHYSICS_NO_PLAYER_PICKUP = 0x80;
 constexpr int MAX_PHYSICS_OBJECTS = 32;
 // The spawn flags that let a motion-disabled prop or box be picked up.
-constexpr int SF_PHYSPROP_ENABLE_ON_PHYSCANNON = 0x40;
-constexpr int SF_PHYSBOX_ENABLE_ON_PHYSCANNON = 0x20000;
+constexpr int SF_PHYSPROP_PICKUP_WHEN_STILL = 0x40;
+constexpr int SF_PHYSBOX_PICKUP_WHEN_STILL = 0x20000;
 constexpr const char *SUBSTITUTE_CLASS = "npc_tamsel";
 constexpr const char *SUBSTITUTE_NAME = "fakeplayer";
 
@@ -59,9 +59,9 @@ void SendSurvivalMessage(CBasePlayer *pPlayer, const char *pszName, const int *p
 bool AllowsPickupWhenMotionDisabled(CBaseEntity *pEntity)
 {
 	if (pEntity->ClassMatches("prop_physics*"))
-		return pEntity->HasSpawnFlags(SF_PHYSPROP_ENABLE_ON_PHYSCANNON);
+		return pEntity->HasSpawnFlags(SF_PHYSPROP_PICKUP_WHEN_STILL);
 	if (pEntity->ClassMatches("func_physbox*"))
-		return pEntity->HasSpawnFlags(SF_PHYSBOX_ENABLE_ON_PHYSCANNON);
+		return pEntity->HasSpawnFlags(SF_PHYSBOX_PICKUP_WHEN_STILL);
 	return false;
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 class CBasePlayer;
 class CUserCmd;
+class ConVar;
 
 class ILagCompensationManager
 {
@@ -19,3 +20,5 @@ protected:
 
 // The library's lag compensation, set when the library loads.
 extern ILagCompensationManager *g_pLagCompensation;
+// The longest time, in seconds, a player is moved back.
+extern ConVar sv_maxunlag;
