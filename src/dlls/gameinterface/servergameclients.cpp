@@ -13,7 +13,7 @@
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmdreader.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"

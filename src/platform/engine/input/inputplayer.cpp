@@ -3,7 +3,7 @@
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamefiles.h"
 #include "engine/input/inputscript.h"
-#include "engine/input/usercmdwriter.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "engine/network/playerstate.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/iservergameclients.h"
@@ -126,7 +126,8 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	// A packet of one command is coded against a zeroed command.
 	unsigned char buffer[COMMAND_BUFFER_BYTES];
 	CBitWriter writer("input_play", buffer, sizeof(buffer));
-	WriteUserCmdDelta(writer, sent, HostUserCmd());
+	const HostUserCmd zero;
+	WriteUsercmd(&writer, &sent, &zero);
 	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
 	// Slot 1 is the local client, whose library may make its commands itself.

@@ -1,0 +1,23 @@
+// The console variables the parts of the input share.
+#pragma once
+
+#include "ostrum1/convar/convar.h"
+
+extern ConVar cl_anglespeedkey;
+extern ConVar cl_yawspeed;
+extern ConVar cl_pitchspeed;
+extern ConVar cl_pitchdown;
+extern ConVar cl_pitchup;
+extern ConVar cl_sidespeed;
+extern ConVar cl_upspeed;
+extern ConVar cl_forwardspeed;
+extern ConVar cl_backspeed;
+extern ConVar lookspring;
+extern ConVar lookstrafe;
+extern ConVar joystick;
+extern ConVar sv_noclipduringpause;
+extern ConVar m_pitch;
+extern ConVar cam_command;
+
+// The impulse the next command carries ("impulse N"); taking it clears it.
+int TakePendingImpulse();
