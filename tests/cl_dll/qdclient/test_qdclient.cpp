@@ -53,6 +53,9 @@ TEST_F(QDClientTest, InitAsksForEveryServiceInOrder)
 	EXPECT_TRUE(m_pClient->Init(engine.Install(), nullptr, nullptr));
 	std::vector<std::string> expected = CLIENT_SERVICES;
 	expected.push_back("QMaterialSystemStub001");
+	// The input's cursor, when the engine offers the UI's.
+	expected.push_back("QGUI_Input005");
+	expected.push_back("MatSystemSurface003");
 	EXPECT_EQ(engine.Requests(), expected);
 
 	for (const std::string &missing : {CLIENT_SERVICES.front(), CLIENT_SERVICES[12], CLIENT_SERVICES.back()})

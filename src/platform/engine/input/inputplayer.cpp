@@ -130,11 +130,15 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	WriteUsercmd(&writer, &sent, &zero);
 	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
-	// Slot 1 is the local client, whose library may make its commands itself.
-	const bool bClientSpeaks = slot == 1 && m_Hooks.m_ClientMakesCommands && m_Hooks.m_ClientMakesCommands();
-	if (pEdict && !bClientSpeaks)
+	if (pEdict)
 		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
+	// Slot 1 is the local client, whose library makes commands of its own.
+	const bool bHoldClient = slot == 1 && m_Hooks.m_HoldClientCommands;
+	if (bHoldClient)
+		m_Hooks.m_HoldClientCommands(true);
 	m_Hooks.m_RunTick();
+	if (bHoldClient)
+		m_Hooks.m_HoldClientCommands(false);
 }
 
 void CInputPlayer::RunClientCommand(int slot, const std::string &text)
