@@ -3,6 +3,8 @@
 
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "interfaces/usercmdcoding.h"
+#include "ostrum0/dbg.h"
+#include "support/testsupport.h"
 
 namespace
 {
@@ -47,6 +49,21 @@ TEST_F(InputTest, KeysHoldingAButton)
 		EXPECT_EQ((cmd.m_iButtons & BUTTON_FORWARD) != 0, c.m_bButton) << c.m_pszWhat;
 		Run({"-forward"});
 	}
+}
+
+TEST_F(InputTest, AThirdKeyOnAButtonIsIgnoredWithAMessage)
+{
+	SetDeveloperLevel(1);
+	testsupport::CSpewCapture spew;
+	Run({"+forward", "87"});
+	Run({"+forward", "88"});
+	Run({"+forward", "89"});
+	SetDeveloperLevel(0);
+	EXPECT_NE(spew.Text().find("Three keys down for a button 'W' 'X' 'Y'!\n"), std::string::npos) << spew.Text();
+	Run({"-forward", "87"});
+	Run({"-forward", "88"});
+	Next();
+	EXPECT_EQ(Next().m_flForwardMove, 0.0f) << "key 89 never held it";
 }
 
 TEST_F(InputTest, KeyStateIsTheShareOfTheFrameTheButtonWasDown)

@@ -87,6 +87,18 @@ TEST_F(JoystickTest, ButtonsAndTheHatBecomeKeys)
 	}
 }
 
+TEST_F(JoystickTest, AFailedReadKeepsTheButtonsAsTheyWere)
+{
+	m_Joystick.m_Position.m_dwButtons = 1u;
+	Next();
+	m_Input.ControllerCommands();
+	m_Engine.m_KeyEvents.clear();
+	m_Joystick.m_bAnswers = false;
+	Next();
+	m_Input.ControllerCommands();
+	EXPECT_TRUE(m_Engine.m_KeyEvents.empty());
+}
+
 TEST_F(JoystickTest, NoMoreButtonsThanKeysBelowTheHats)
 {
 	m_Joystick.m_Caps.m_nButtons = 32;

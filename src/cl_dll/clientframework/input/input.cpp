@@ -22,6 +22,7 @@ CUICursor g_UICursor;
 CNoSystemMouseParams g_NoMouseParams;
 CNoJoystickDevice g_NoJoystick;
 CQDInput g_Input;
+} // namespace
 
 QAngle EngineViewAngles()
 {
@@ -36,7 +37,12 @@ void SetEngineViewAngles(const QAngle &viewangles)
 	if (g_pEngineClient)
 		g_pEngineClient->SetViewAngles(viewangles);
 }
-} // namespace
+
+void EngineKeyEvent(int key, bool bDown)
+{
+	if (g_pEngineClient)
+		g_pEngineClient->KeyEvent(key, bDown);
+}
 
 IInput *g_pInput = &g_Input;
 

@@ -5,7 +5,6 @@
 #include "cl_dll/clientframework/input/input.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/clientframework/input/keybutton.h"
-#include "interfaces/iqengineclient.h"
 
 #include <cmath>
 
@@ -81,14 +80,6 @@ float FollowCursor(float value, int cursor, int centre, float step, float flMin,
 			value = flMin;
 	}
 	return value;
-}
-
-QAngle EngineViewAngles()
-{
-	QAngle viewangles(0.0f, 0.0f, 0.0f);
-	if (g_pEngineClient)
-		g_pEngineClient->GetViewAngles(viewangles);
-	return viewangles;
 }
 
 void ToThirdPerson()

@@ -1,7 +1,9 @@
-// The console variables the parts of the input share.
+// What the parts of the input share: console variables, the pending impulse,
+// the engine's view angles and its key events.
 #pragma once
 
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/vector.h"
 
 extern ConVar cl_anglespeedkey;
 extern ConVar cl_yawspeed;
@@ -21,3 +23,10 @@ extern ConVar cam_command;
 
 // The impulse the next command carries ("impulse N"); taking it clears it.
 int TakePendingImpulse();
+
+// The engine's view angles (zero without the engine's client service), and
+// setting them.
+QAngle EngineViewAngles();
+void SetEngineViewAngles(const QAngle &viewangles);
+// A key going down or up, for the engine's bindings.
+void EngineKeyEvent(int key, bool bDown);

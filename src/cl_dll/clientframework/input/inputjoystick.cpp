@@ -1,11 +1,9 @@
 // The joystick: its buttons and hat become the engine's keys, its six axes
 // move and turn the player, each as "joy_advanced" and its axis variable map it.
-#include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "cl_dll/clientframework/input/inputclientside.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/clientframework/input/keybutton.h"
-#include "interfaces/iqengineclient.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/commandline.h"
 
@@ -109,12 +107,6 @@ uint32_t HatDirections(uint32_t pov)
 		return 0;
 	}
 }
-
-void EngineKeyEvent(int key, bool bDown)
-{
-	if (g_pEngineClient)
-		g_pEngineClient->KeyEvent(key, bDown);
-}
 } // namespace
 
 void CInput::JoystickInit()
@@ -196,12 +188,14 @@ void CInput::Joystick_Advanced()
 
 bool CInput::ReadJoystick()
 {
-	m_JoystickPosition = JoystickPosition();
-	m_JoystickPosition.m_dwFlags = m_dwJoystickFlags;
-	if (!m_pJoystick->ReadPosition(m_nJoystickID, m_dwJoystickFlags, m_JoystickPosition))
+	// A failed read leaves the last reading, so the buttons and hat keep their state.
+	JoystickPosition position;
+	position.m_dwFlags = m_dwJoystickFlags;
+	if (!m_pJoystick->ReadPosition(m_nJoystickID, m_dwJoystickFlags, position))
 		return false;
 	if (joy_wingmanwarrier_centerhack.GetInt())
-		m_JoystickPosition.m_dwAxes[JOY_AXIS_U] += static_cast<uint32_t>(WINGMAN_CENTRE_RAISE);
+		position.m_dwAxes[JOY_AXIS_U] += static_cast<uint32_t>(WINGMAN_CENTRE_RAISE);
+	m_JoystickPosition = position;
 	return true;
 }
 
@@ -242,9 +236,7 @@ void CInput::JoystickMove(float flFrametime, CUserCmd *pCmd)
 	}
 	if (!m_bJoystickAvailable || !joystick.GetInt() || !ReadJoystick())
 		return;
-	QAngle viewangles(0.0f, 0.0f, 0.0f);
-	if (g_pEngineClient)
-		g_pEngineClient->GetViewAngles(viewangles);
+	QAngle viewangles = EngineViewAngles();
 	const bool bJLook = IsDown(in_jlook);
 	for (const JoystickAxis &axis : m_rgAxes)
 	{
@@ -305,6 +297,5 @@ void CInput::JoystickMove(float flFrametime, CUserCmd *pCmd)
 		}
 	}
 	ClampAngles(viewangles);
-	if (g_pEngineClient)
-		g_pEngineClient->SetViewAngles(viewangles);
+	SetEngineViewAngles(viewangles);
 }

@@ -100,12 +100,11 @@ void Impulse()
 
 void ForceCenterView()
 {
-	if (g_pInput->CameraInterceptingMouse() || !g_pEngineClient)
+	if (g_pInput->CameraInterceptingMouse())
 		return;
-	QAngle viewangles;
-	g_pEngineClient->GetViewAngles(viewangles);
+	QAngle viewangles = EngineViewAngles();
 	viewangles.x = 0.0f;
-	g_pEngineClient->SetViewAngles(viewangles);
+	SetEngineViewAngles(viewangles);
 }
 
 void JoystickAdvancedUpdate()

@@ -231,9 +231,7 @@ void CInput::ApplyMouse(QAngle &viewangles, CUserCmd *pCmd, float x, float y)
 
 void CInput::MouseMove(CUserCmd *pCmd)
 {
-	QAngle viewangles(0.0f, 0.0f, 0.0f);
-	if (g_pEngineClient)
-		g_pEngineClient->GetViewAngles(viewangles);
+	QAngle viewangles = EngineViewAngles();
 	CheckMouseParams();
 	m_pClientSide->StopPitchDrift();
 	if (!CameraInterceptingMouse() && !m_pCursor->IsCursorVisible())
@@ -256,8 +254,7 @@ void CInput::MouseMove(CUserCmd *pCmd)
 		ApplyMouse(viewangles, pCmd, x, y);
 		ResetMouse();
 	}
-	if (g_pEngineClient)
-		g_pEngineClient->SetViewAngles(viewangles);
+	SetEngineViewAngles(viewangles);
 }
 
 void CInput::MouseEvent(int mouseState, bool bDown)
@@ -270,9 +267,8 @@ void CInput::MouseEvent(int mouseState, bool bDown)
 		const uint32_t mask = 1u << i;
 		const bool bNow = (static_cast<uint32_t>(mouseState) & mask) != 0;
 		const bool bBefore = (m_dwOldMouseButtons & mask) != 0;
-		if (!g_pEngineClient || bNow == bBefore)
-			continue;
-		g_pEngineClient->KeyEvent(MOUSE_FIRST_KEY + i, bNow ? bDown : false);
+		if (bNow != bBefore)
+			EngineKeyEvent(MOUSE_FIRST_KEY + i, bNow && bDown);
 	}
 	m_dwOldMouseButtons = static_cast<uint32_t>(mouseState);
 }
