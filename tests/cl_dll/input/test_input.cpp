@@ -2,6 +2,7 @@
 #include "inputfixture.h"
 
 #include "cl_dll/clientframework/input/keybutton.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum0/dbg.h"
 #include "support/testsupport.h"
@@ -201,7 +202,7 @@ TEST_F(InputTest, GroundContactsGoIntoTheNextCommandAndAFullQueueEmpties)
 	EXPECT_EQ(cmd.m_GroundContacts[1].m_iEntIndex, 4);
 	EXPECT_EQ(m_Input.QueuedGroundContacts(), 0u);
 
-	for (int i = 0; i < MAX_QUEUED_GROUND_CONTACTS; ++i)
+	for (int i = 0; i < MAX_USERCMD_GROUND_CONTACTS; ++i)
 		m_Input.AddIKGroundContactInfo(i, 0.0f, 0.0f);
 	EXPECT_EQ(m_Input.QueuedGroundContacts(), 2048u);
 	m_Input.AddIKGroundContactInfo(1, 0.0f, 0.0f);

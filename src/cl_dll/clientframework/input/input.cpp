@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/input/inputclientside.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/clientframework/input/keybutton.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/usercmdcoding.h"
 
@@ -296,7 +297,7 @@ void CInput::MakeWeaponSelection(C_BaseCombatWeapon *pWeapon)
 
 void CInput::AddIKGroundContactInfo(int entindex, float flMinHeight, float flMaxHeight)
 {
-	if (m_GroundContacts.size() >= static_cast<size_t>(MAX_QUEUED_GROUND_CONTACTS))
+	if (m_GroundContacts.size() >= static_cast<size_t>(MAX_USERCMD_GROUND_CONTACTS))
 	{
 		m_GroundContacts.clear();
 		return;

@@ -16,8 +16,6 @@ class CInputClientSide;
 
 // Commands kept for prediction and the engine's coding.
 constexpr int MULTIPLAYER_BACKUP = 90;
-// More ground contacts than this queued before a command empty the queue.
-constexpr int MAX_QUEUED_GROUND_CONTACTS = 2048;
 
 // Joystick axes, in the order of the device's reading.
 enum JoystickAxis_t
