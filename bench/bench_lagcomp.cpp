@@ -11,7 +11,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/lagcompensation/lagcompensationmanager.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "engine/network/fakelag.h"

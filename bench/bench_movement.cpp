@@ -17,7 +17,7 @@
 #include "dlls/player/movehelperserver.h"
 #include "engine/level/hostlevel.h"
 #include "engine/input/hostusercmd.h"
-#include "engine/input/usercmdwriter.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "engine/level/levelloader.h"
 #include "game_shared/movement/qd2gamemovement.h"
 #include "interfaces/ienginetraceserver.h"
@@ -232,7 +232,7 @@ void BM_ClientsTick(benchmark::State &state)
 			command.m_angViewAngles = QAngle(0.0f, yaws[i], 0.0f);
 			command.m_flForwardMove = 320.0f;
 			CBitWriter writer(packet.data(), static_cast<int>(packet.size()));
-			WriteUserCmdDelta(writer, command, zero);
+			WriteUsercmd(&writer, &command, &zero);
 			CBitReader reader(packet.data(), writer.GetNumBytesWritten());
 			pClients->ProcessUsercmds(players[i]->edict(), &reader, 1, 1, 0, false, false);
 		}

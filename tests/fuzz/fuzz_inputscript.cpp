@@ -3,7 +3,7 @@
 // wire format's buffer.
 #include "engine/input/hostusercmd.h"
 #include "engine/input/inputscript.h"
-#include "engine/input/usercmdwriter.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <cmath>
@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		command.m_cImpulse = static_cast<uint8_t>(step.m_iImpulse);
 		unsigned char buffer[256];
 		CBitWriter writer(buffer, sizeof(buffer));
-		if (!WriteUserCmdDelta(writer, command, previous))
+		HostUserCmd sent = command;
+		WriteUsercmd(&writer, &sent, &previous);
+		if (writer.IsOverflowed())
 			__builtin_trap();
 		previous = command;
 	}

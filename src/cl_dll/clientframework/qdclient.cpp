@@ -1,78 +1,42 @@
 #include "cl_dll/clientframework/qdclient.h"
 
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
-#include "interfaces/iqenginecvar.h"
-#include "ostrum0/dbg.h"
-
-#include <cstring>
-
-CGlobalVarsBase *gpGlobals = nullptr;
-IQEngineCvar *g_pCVar = nullptr;
-void *g_pMaterialSystemStub = nullptr;
+#include "cl_dll/clientframework/input/iinput.h"
+#include "cl_dll/clientframework/input/input.h"
+#include "cl_dll/clientframework/input/keybutton.h"
+#include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "cl_dll/clientframework/recvtables/recvproxies.h"
 
 namespace
 {
-// The engine services start-up needs, in the order it asks for them.
-constexpr const char *REQUIRED_INTERFACES[] = {
-	"QEngineClient012",
-	"QEngineModel012",
-	"QEngineEffects001",
-	QENGINECVAR_INTERFACE_VERSION,
-	"EngineTraceClient003",
-	"QEngineRenderView011",
-	"QDebugOverlay003",
-	"QMaterialSystem076",
-	"QEngineCache001",
-	"QModelInfoClient003",
-	"QEngineQGui001",
-	"QEngineClientStringTable001",
-	"SpatialPartition001",
-	"QEngineShadowMgr002",
-	"StaticPropMgrClient004",
-	"IEngineSoundClient003",
-	"QFileSystem012",
-	"QEngineRandom001",
-	"QENGINE_GAMEUIFUNCS_VERSION004",
-	"GAMEEVENTSMANAGER001",
-	"QSoundEmitter001",
-};
-
-// Kept when the engine offers it; start-up goes on without it.
-constexpr const char *MATERIAL_STUB_INTERFACE = "QMaterialSystemStub001";
-
 CDLL_ConVarAccessor g_ConVarAccessor;
 } // namespace
 
 bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
 {
-	gpGlobals = pGlobals;
-	for (const char *pszVersion : REQUIRED_INTERFACES)
-	{
-		void *pInterface = appSystemFactory ? appSystemFactory(pszVersion, nullptr) : nullptr;
-		if (!pInterface)
-		{
-			Warning("CQDClient::Init: engine interface %s is missing\n", pszVersion);
-			return false;
-		}
-		if (strcmp(pszVersion, QENGINECVAR_INTERFACE_VERSION) == 0)
-			g_pCVar = static_cast<IQEngineCvar *>(pInterface);
-	}
-
-	g_pMaterialSystemStub = appSystemFactory(MATERIAL_STUB_INTERFACE, nullptr);
+	if (!ObtainClientEngineServices(appSystemFactory, pGlobals))
+		return false;
 	InstallConVarAccessor(&g_ConVarAccessor);
+	// The input, on the UI's cursor.
+	ConnectInputCursor(appSystemFactory);
+	g_pInput->Init();
 	return true;
 }
 
 // The operations below do no work yet beyond what they store: the client's
 // services behind them come with their own subsystems.
-void CQDClient::Shutdown() {}
+void CQDClient::Shutdown()
+{
+	g_pInput->Shutdown();
+}
 void CQDClient::LevelInitPreEntity(const char *) {}
 void CQDClient::LevelInitPostEntity() {}
 void CQDClient::LevelShutdown() {}
 
 ClientClassRegistration *CQDClient::GetAllClasses()
 {
-	return nullptr;
+	return ClientClassListHead();
 }
 
 int CQDClient::HudVidInit()
@@ -80,39 +44,77 @@ int CQDClient::HudVidInit()
 	return 1;
 }
 
-void CQDClient::HudProcessInput(bool) {}
+void CQDClient::HudProcessInput(bool)
+{
+	g_pInput->ControllerCommands();
+}
 void CQDClient::HudUpdate(bool) {}
 void CQDClient::HudReset() {}
 void CQDClient::HudText(const char *) {}
 
-void CQDClient::IN_ActivateMouse() {}
-void CQDClient::IN_DeactivateMouse() {}
-void CQDClient::IN_MouseEvent(int, bool) {}
-void CQDClient::IN_Accumulate() {}
-void CQDClient::IN_ClearStates() {}
-
-bool CQDClient::IN_IsKeyDown(const char *, bool &bIsDown)
+void CQDClient::IN_ActivateMouse()
 {
-	bIsDown = false;
-	return false;
+	g_pInput->ActivateMouse();
 }
 
-// No key is the client's own yet: the engine handles every one.
-int CQDClient::IN_KeyEvent(int, int, const char *)
+void CQDClient::IN_DeactivateMouse()
 {
-	return 1;
+	g_pInput->DeactivateMouse();
 }
 
-void CQDClient::CreateMove(int, float, bool) {}
-void CQDClient::ExtraMouseSample(float, bool) {}
-
-bool CQDClient::WriteUsercmdDeltaToBuffer(CBitWriter *, int, int, bool)
+void CQDClient::IN_MouseEvent(int mouseState, bool bDown)
 {
-	return false;
+	g_pInput->MouseEvent(mouseState, bDown);
 }
 
-void CQDClient::EncodeUserCmdToBuffer(CBitWriter &, int) {}
-void CQDClient::DecodeUserCmdFromBuffer(CBitReader &, int) {}
+void CQDClient::IN_Accumulate()
+{
+	g_pInput->AccumulateMouse();
+}
+
+void CQDClient::IN_ClearStates()
+{
+	g_pInput->ClearStates();
+}
+
+bool CQDClient::IN_IsKeyDown(const char *pszButtonName, bool &bIsDown)
+{
+	const KeyButton *pButton = g_pInput->FindKey(pszButtonName);
+	if (!pButton)
+		return false;
+	bIsDown = (pButton->m_nState & KEY_STATE_DOWN) != 0;
+	return true;
+}
+
+int CQDClient::IN_KeyEvent(int eventCode, int keyNum, const char *pszCurrentBinding)
+{
+	return g_pInput->KeyEvent(eventCode, keyNum, pszCurrentBinding);
+}
+
+void CQDClient::CreateMove(int sequenceNumber, float inputSampleFrametime, bool bActive)
+{
+	g_pInput->CreateMove(sequenceNumber, inputSampleFrametime, bActive);
+}
+
+void CQDClient::ExtraMouseSample(float frametime, bool bActive)
+{
+	g_pInput->ExtraMouseSample(frametime, bActive);
+}
+
+bool CQDClient::WriteUsercmdDeltaToBuffer(CBitWriter *pBuffer, int from, int to, bool bIsNewCommand)
+{
+	return g_pInput->WriteUsercmdDeltaToBuffer(pBuffer, from, to, bIsNewCommand);
+}
+
+void CQDClient::EncodeUserCmdToBuffer(CBitWriter &buffer, int slot)
+{
+	g_pInput->EncodeUserCmdToBuffer(buffer, slot);
+}
+
+void CQDClient::DecodeUserCmdFromBuffer(CBitReader &buffer, int slot)
+{
+	g_pInput->DecodeUserCmdFromBuffer(buffer, slot);
+}
 
 void CQDClient::View_Render(vrect_t *) {}
 void CQDClient::RenderView(const CViewSetup &, int, bool) {}
@@ -155,7 +157,7 @@ void CQDClient::DispatchOnRestore() {}
 
 const CStandardRecvProxies *CQDClient::GetStandardRecvProxies()
 {
-	return nullptr;
+	return ::GetStandardRecvProxies();
 }
 
 void CQDClient::WriteSaveGameScreenshot(const char *) {}

@@ -2,12 +2,20 @@
 
 #include "dlls/entities/util/engineservices.h"
 
+#include <array>
+
 namespace
 {
 std::vector<CSound> &Sounds()
 {
 	static std::vector<CSound> s_Sounds;
 	return s_Sounds;
+}
+
+std::array<CSound, CSoundEnt::MAX_CLIENT_SOUNDS> &ClientSounds()
+{
+	static std::array<CSound, CSoundEnt::MAX_CLIENT_SOUNDS> s_ClientSounds;
+	return s_ClientSounds;
 }
 
 void DropFaded(std::vector<CSound> &sounds, float now)
@@ -48,10 +56,30 @@ int CSoundEnt::InsertSound(int iType, const Vector &origin, int iVolume, float f
 std::vector<CSound> CSoundEnt::ActiveSounds()
 {
 	DropFaded(Sounds(), CurrentTime());
-	return Sounds();
+	std::vector<CSound> active = Sounds();
+	for (const CSound &sound : ClientSounds())
+	{
+		if (sound.m_iVolume > 0)
+			active.push_back(sound);
+	}
+	return active;
+}
+
+CSound *CSoundEnt::ClientSound(int clientIndex)
+{
+	if (clientIndex < 1 || clientIndex > MAX_CLIENT_SOUNDS)
+		return nullptr;
+	return &ClientSounds()[static_cast<size_t>(clientIndex - 1)];
+}
+
+void CSoundEnt::ResetClientSound(int clientIndex)
+{
+	if (CSound *pSound = ClientSound(clientIndex))
+		*pSound = CSound();
 }
 
 void CSoundEnt::ClearAll()
 {
 	Sounds().clear();
+	ClientSounds().fill(CSound());
 }

@@ -1,5 +1,6 @@
 #include "dlls/gameinterface/servergameclients.h"
 
+#include "dlls/effects/soundent.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
@@ -12,7 +13,7 @@
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmdreader.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
@@ -91,6 +92,7 @@ void CServerGameClients::ClientDisconnect(edict_t *pEntity)
 	if (!g_bIsGameOver)
 	{
 		pPlayer->SetMaxSpeed(0.0f);
+		CSoundEnt::ResetClientSound(pPlayer->entindex());
 		pPlayer->RemoveFlag(FL_AIM_TARGET);
 		pPlayer->AddFlag(FL_NO_TOUCH | FL_NOTARGET);
 		pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);

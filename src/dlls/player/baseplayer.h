@@ -10,7 +10,7 @@
 #include "dlls/player/playerinfo.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/player/playerstate.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/network/serverclasslist.h"
 

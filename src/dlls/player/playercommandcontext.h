@@ -2,7 +2,7 @@
 // waiting on the player until its simulation runs them.
 #pragma once
 
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 
 // A packet holds at most this many commands; the batch has room for two more.
 constexpr int MAX_USERCMDS_PER_PACKET = 28;

@@ -1,5 +1,6 @@
 // The player's dying and death: the death sound, the think while dead that
 // waits for a respawn, and suicide.
+#include "dlls/effects/soundent.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/viewvectors.h"
@@ -34,6 +35,7 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 	if (g_pGameRules)
 		g_pGameRules->PlayerKilled(this, info);
 	m_hUseEntity = nullptr;
+	CSoundEnt::ResetClientSound(entindex());
 	if (m_iHealth < -99)
 		m_iHealth = 0;
 	SetAnimation(PlayerThinkBits::PLAYERANIM_DIE);

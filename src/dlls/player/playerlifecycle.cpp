@@ -1,5 +1,6 @@
 // The player's construction, precaching, spawning, restoring, transmit rule
 // and removal.
+#include "dlls/effects/soundent.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/saverestore/isaverestore.h"
@@ -136,6 +137,8 @@ void CBasePlayer::Spawn()
 	m_bPlayerUnderwater = false;
 	m_iTrain = TRAIN_NEW;
 	m_HackedGunPos = Vector(0, 32, 0);
+	if (!CSoundEnt::ClientSound(entindex()))
+		Msg("Couldn't alloc player sound slot!\n");
 	m_pfnTouch = nullptr;
 	m_fInitHUD = true;
 	m_iClientBattery = -1;

@@ -10,7 +10,7 @@
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "game_shared/movement/igamemovement.h"
 #include "game_shared/movement/playermovedata.h"
 #include "game_shared/predictioncontext.h"

@@ -2,6 +2,7 @@
 // (water, HUD state, timed damage, train, jump and duck, fall speed) and after
 // it (bounds, the used entity, the weapon frame, landing noise, animation, the
 // noise AI hears, the forced origin, the entities the player simulates).
+#include "dlls/effects/soundent.h"
 #include "dlls/entities/animation/activity.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/engineservices.h"
@@ -13,6 +14,7 @@
 #include "dlls/player/traincontrols.h"
 #include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
+#include "ostrum0/dbg.h"
 
 #include <algorithm>
 
@@ -246,6 +248,17 @@ void CBasePlayer::UpdatePlayerSound()
 		if (m_iPlayerSoundVolume < target)
 			m_iPlayerSoundVolume = 0;
 	}
+
+	CSound *pSound = CSoundEnt::ClientSound(entindex());
+	if (!pSound)
+	{
+		Msg("Client lost reserved sound!\n");
+		return;
+	}
+	pSound->m_iType = SOUND_PLAYER;
+	pSound->m_vecOrigin = GetAbsOrigin();
+	pSound->m_iVolume = m_iPlayerSoundVolume;
+	pSound->m_hOwner = this;
 }
 
 void CBasePlayer::ApplyForcedOrigin()

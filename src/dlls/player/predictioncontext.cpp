@@ -1,7 +1,7 @@
 #include "game_shared/predictioncontext.h"
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/ienginetraceserver.h"

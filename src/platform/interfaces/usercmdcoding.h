@@ -1,33 +1,43 @@
-// The user-command wire format the client's writer and the server's reader
-// share: the field widths (each field of a command goes behind a one-bit
-// changed flag, in these widths) and the bits of its button set.
+// The button bits of a user command (CUserCmd::m_iButtons), as the client's
+// input sets them and the server's player reads them.
 #pragma once
 
-// The buttons a command holds.
 enum
 {
-	IN_ATTACK = 0x1,
-	IN_JUMP = 0x2,
-	IN_DUCK = 0x4,
-	IN_FORWARD = 0x8,
-	IN_BACK = 0x10,
-	IN_USE = 0x20,
-	IN_MOVELEFT = 0x200,
-	IN_MOVERIGHT = 0x400,
-	IN_ATTACK2 = 0x800,
-	IN_RELOAD = 0x2000,
-	IN_SCORE = 0x10000,
-	IN_SPEED = 0x20000,
+	BUTTON_ATTACK = 0x1,
+	BUTTON_JUMP = 0x2,
+	BUTTON_DUCK = 0x4,
+	BUTTON_FORWARD = 0x8,
+	BUTTON_BACK = 0x10,
+	BUTTON_USE = 0x20,
+	BUTTON_LEFT = 0x80,
+	BUTTON_RIGHT = 0x100,
+	BUTTON_MOVELEFT = 0x200,
+	BUTTON_MOVERIGHT = 0x400,
+	BUTTON_ATTACK2 = 0x800,
+	BUTTON_RELOAD = 0x2000,
+	BUTTON_ALT1 = 0x4000,
+	BUTTON_SCORE = 0x10000,
+	BUTTON_SPEED = 0x20000,
+	BUTTON_WALK = 0x40000,
+	BUTTON_ZOOM = 0x80000,
+	BUTTON_HUD1 = 0x100000,
+	BUTTON_HUD2 = 0x200000,
 };
 
-namespace usercmdcoding
+// The server's player code names the same bits IN_.
+enum
 {
-constexpr int PITCH_BITS = 16;
-constexpr int YAW_BITS = 16;
-constexpr int ROLL_BITS = 8;
-constexpr int MOVE_BITS = 16;
-constexpr int IMPULSE_BITS = 8;
-constexpr int WEAPON_SELECT_BITS = 11;
-constexpr int WEAPON_SUBTYPE_BITS = 6;
-constexpr int CONTACT_ENTITY_BITS = 11;
-} // namespace usercmdcoding
+	IN_ATTACK = BUTTON_ATTACK,
+	IN_JUMP = BUTTON_JUMP,
+	IN_DUCK = BUTTON_DUCK,
+	IN_FORWARD = BUTTON_FORWARD,
+	IN_BACK = BUTTON_BACK,
+	IN_USE = BUTTON_USE,
+	IN_MOVELEFT = BUTTON_MOVELEFT,
+	IN_MOVERIGHT = BUTTON_MOVERIGHT,
+	IN_ATTACK2 = BUTTON_ATTACK2,
+	IN_RELOAD = BUTTON_RELOAD,
+	IN_SCORE = BUTTON_SCORE,
+	IN_SPEED = BUTTON_SPEED,
+};

@@ -72,3 +72,30 @@ TEST_F(SoundEntTest, TheLevelsEndForgetsEverySound)
 	SoundEmitterSystem().LevelShutdownPostEntity();
 	EXPECT_TRUE(CSoundEnt::ActiveSounds().empty());
 }
+
+TEST_F(SoundEntTest, EachClientHasOneReservedSlotThatTheAIHearsWhileItIsAudible)
+{
+	for (int index : {0, -1, CSoundEnt::MAX_CLIENT_SOUNDS + 1})
+		EXPECT_EQ(CSoundEnt::ClientSound(index), nullptr) << index;
+	CSound *pFirst = CSoundEnt::ClientSound(1);
+	CSound *pLast = CSoundEnt::ClientSound(CSoundEnt::MAX_CLIENT_SOUNDS);
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_NE(pLast, nullptr);
+	EXPECT_NE(pFirst, pLast);
+	EXPECT_TRUE(CSoundEnt::ActiveSounds().empty()) << "a reserved slot starts silent";
+
+	pFirst->m_iType = SOUND_PLAYER;
+	pFirst->m_iVolume = 300;
+	CSoundEnt::InsertSound(SOUND_COMBAT, Vector(0, 0, 0), 100, 1.0f);
+	std::vector<CSound> sounds = CSoundEnt::ActiveSounds();
+	ASSERT_EQ(sounds.size(), 2u);
+	EXPECT_EQ(sounds[0].m_iType, SOUND_COMBAT);
+	EXPECT_EQ(sounds[1].m_iType, SOUND_PLAYER);
+
+	CSoundEnt::ResetClientSound(1);
+	EXPECT_EQ(pFirst->m_iVolume, 0);
+	EXPECT_EQ(CSoundEnt::ActiveSounds().size(), 1u);
+	pLast->m_iVolume = 50;
+	CSoundEnt::ClearAll();
+	EXPECT_TRUE(CSoundEnt::ActiveSounds().empty());
+}

@@ -5,7 +5,7 @@
 #include "dlls/entities/network/predictablelist.h"
 #include "dlls/entities/network/predictionkey.h"
 #include "dlls/player/playermove.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 
 #include <set>
 

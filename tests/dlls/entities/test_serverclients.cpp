@@ -2,13 +2,12 @@
 // client's connection, settings and departure, and the entities interface's
 // choice of what a client receives.
 #include "entitytestfixture.h"
-#include "usercmdwriter.h"
 
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmdreader.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/icollideable.h"
 #include "interfaces/iservergameclients.h"
@@ -54,9 +53,12 @@ std::vector<uint8_t> EncodePacket(const std::vector<CUserCmd> &oldestFirst)
 {
 	std::vector<uint8_t> bytes(4096);
 	CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
-	CUserCmd zero;
+	const CUserCmd zero;
 	for (size_t i = 0; i < oldestFirst.size(); ++i)
-		WriteTestUsercmd(writer, oldestFirst[i], i == 0 ? zero : oldestFirst[i - 1]);
+	{
+		CUserCmd to = oldestFirst[i];
+		WriteUsercmd(&writer, &to, i == 0 ? &zero : &oldestFirst[i - 1]);
+	}
 	bytes.resize(static_cast<size_t>(writer.GetNumBytesWritten()));
 	return bytes;
 }

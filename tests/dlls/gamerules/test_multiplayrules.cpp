@@ -7,6 +7,7 @@
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/gameinterface/gamerules/team.h"
 #include "dlls/gameinterface/gamerules/teamplayrules.h"
+#include "game_shared/usermessages.h"
 #include "ostrum1/convar/convar.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
@@ -113,6 +114,27 @@ TEST_F(MultiplayRulesTest, TheLevelChangesToTheNextMapOfTheCycleOnceTheChatTimeI
 	pRules->Think();
 	EXPECT_EQ(EngineServer().PendingLevel(), "gamma");
 	EXPECT_NE(capture.Text().find("CHANGE LEVEL: gamma\n"), std::string::npos) << capture.Text();
+}
+
+TEST_F(MultiplayRulesTest, TheIntermissionShowsTheScoresToEveryPlayerOnce)
+{
+	AddPlayers(2);
+	CMultiplayRules *pRules = Multiplay();
+	const int panelMessage = UserMessages().LookupUserMessage("QGUIMenu");
+	EngineServer().Messages().TakeQueue();
+	for (int call = 0; call < 2; ++call)
+		pRules->GoToIntermission();
+	std::vector<int> shownTo;
+	for (const ServerMessage_t &message : EngineServer().Messages().TakeQueue())
+	{
+		if (message.m_nTarget != panelMessage)
+			continue;
+		ASSERT_EQ(message.m_Recipients.size(), 1u);
+		shownTo.push_back(message.m_Recipients.front());
+		const std::vector<uint8_t> expected = {'s', 'c', 'o', 'r', 'e', 's', 0, 1, 0};
+		EXPECT_EQ(message.m_Data, expected);
+	}
+	EXPECT_EQ(shownTo, (std::vector<int>{1, 2}));
 }
 
 TEST_F(MultiplayRulesTest, WithoutAMapCycleTheCurrentMapStartsAgain)

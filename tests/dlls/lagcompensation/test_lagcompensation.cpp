@@ -4,7 +4,7 @@
 #include "../player/playerentitytestfixture.h"
 
 #include "dlls/gameinterface/lagcompensation/lagcompensationmanager.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "engine/network/fakelag.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "dlls/entities/leveltracefixture.h"
 
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/convar/convar.h"
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include "../entities/soundscriptfixture.h"
 #include "playersavefixture.h"
 
+#include "dlls/effects/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
@@ -486,11 +487,19 @@ TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngl
 
 TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 {
+	CSoundEnt::ClearAll();
+	m_pPlayer->SetAbsOrigin(Vector(10, 20, 30));
 	m_pPlayer->SetAbsVelocity(Vector(600, 0, 0));
 	m_pPlayer->m_nButtons = IN_JUMP;
 	m_pPlayer->PostThink();
 	EXPECT_EQ(m_pPlayer->m_iTargetVolume, 612);
 	EXPECT_EQ(m_pPlayer->PlayerSoundVolume(), 612);
+	const CSound *pSound = CSoundEnt::ClientSound(m_pPlayer->entindex());
+	ASSERT_NE(pSound, nullptr);
+	EXPECT_EQ(pSound->m_iType, SOUND_PLAYER);
+	EXPECT_EQ(pSound->m_iVolume, 612);
+	EXPECT_EQ(pSound->m_vecOrigin, Vector(10, 20, 30));
+	EXPECT_EQ(pSound->m_hOwner.Get(), m_pPlayer);
 
 	m_pPlayer->m_nButtons = 0;
 	m_pPlayer->SetAbsVelocity(Vector(0, 0, 0));
@@ -500,6 +509,9 @@ TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 	m_pPlayer->PostThink();
 	m_pPlayer->PostThink();
 	EXPECT_EQ(m_pPlayer->PlayerSoundVolume(), 0);
+
+	EXPECT_EQ(pSound->m_iVolume, 0) << "a silent player is not among the sounds the AI hears";
+	EXPECT_TRUE(CSoundEnt::ActiveSounds().empty());
 
 	m_pPlayer->AddFlag(FL_NOTARGET);
 	m_pPlayer->SetAbsVelocity(Vector(200, 0, 0));

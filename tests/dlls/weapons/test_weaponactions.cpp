@@ -6,7 +6,7 @@
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 
 #include "dlls/player/movehelperserver.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "game_shared/ammodef.h"
 #include "interfaces/usercmdcoding.h"
 

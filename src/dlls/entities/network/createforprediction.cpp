@@ -3,7 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "game_shared/predictioncontext.h"
 
 CBaseEntity *CBaseEntity::CreateForPrediction(const char *pszClassName, const char *pszModuleName, int line)

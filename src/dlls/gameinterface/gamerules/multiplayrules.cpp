@@ -218,6 +218,11 @@ void CMultiplayRules::GoToIntermission()
 		return;
 	g_bIsGameOver = true;
 	m_flIntermissionEndTime = CurrentTime() + static_cast<float>(mp_chattime.GetInt());
+	for (int index = 1; index <= MaxClients(); ++index)
+	{
+		if (CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(index)))
+			pPlayer->ShowViewPortPanel("scores");
+	}
 }
 
 void CMultiplayRules::ChangeLevel()

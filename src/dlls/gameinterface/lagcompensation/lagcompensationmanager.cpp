@@ -5,7 +5,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "game_shared/movement/gamemovement.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/inetchannelinfo.h"

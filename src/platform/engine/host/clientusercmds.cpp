@@ -41,8 +41,7 @@ int CClientUserCmds::SendPackets(int nClientIndex)
 		m_nLastSent += nCount;
 		if (!bWritten || writer.IsOverflowed())
 			break;
-		m_bClientMakesCommands = true;
-		if (!pEdict)
+		if (!pEdict || m_bHeldBack || !m_bDeliver)
 			continue;
 		CBitReader reader("client commands", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 		m_pServerClients->ProcessUsercmds(pEdict, &reader, nCount, nCount, 0, false, false);

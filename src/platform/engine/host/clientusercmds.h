@@ -3,9 +3,12 @@
 // at the end of the frame the new commands are written into packets, oldest
 // first and each against the one before (the first against none), at most
 // MAX_COMMANDS_PER_PACKET a packet, and handed to the server's command
-// processing for the local client's slot. Until the client library writes a
-// command of its own, the scripted input (input_play) speaks for the client.
+// processing for the local client's slot (with "-clientcommands"; without it
+// they are made and written but not sent). While the scripted input
+// (input_play) speaks for the local client, the library's commands are held back.
 #pragma once
+
+#include "qstdlib/commandline.h"
 
 #include <cstddef>
 
@@ -30,8 +33,9 @@ public:
 	// slot's player; the number sent.
 	int SendPackets(int nClientIndex);
 
-	// True once the client library has written a command of its own.
-	bool ClientMakesCommands() const { return m_bClientMakesCommands; }
+	// While held back the commands are still made and written, but not sent:
+	// an input file speaks for the client.
+	void HoldBack(bool bHold) { m_bHeldBack = bHold; }
 	// The newest command made, and the newest the server has been sent.
 	int LastCommandNumber() const { return m_nLastCommand; }
 	int LastSentCommandNumber() const { return m_nLastSent; }
@@ -43,5 +47,8 @@ private:
 	int m_nLastCommand = 0;
 	int m_nLastSent = 0;
 	int m_nPackets = 0;
-	bool m_bClientMakesCommands = false;
+	bool m_bHeldBack = false;
+	// The library's commands reach the server only with "-clientcommands" on
+	// the command line, until the client has its player.
+	bool m_bDeliver = CommandLine()->CheckParm("-clientcommands") != nullptr;
 };

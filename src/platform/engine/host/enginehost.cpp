@@ -239,7 +239,7 @@ void CEngineHost::StartClient()
 	};
 	hooks.m_OnLevelEnding = [this] { m_ClientHost.LeaveLevel(); };
 	hooks.m_OnTickRun = [this](const CGlobalVars &globals) { m_ClientHost.AfterServerTick(globals); };
-	hooks.m_ClientMakesCommands = [this] { return m_ClientHost.Frame().UserCmds().ClientMakesCommands(); };
+	hooks.m_HoldClientCommands = [this](bool bHold) { m_ClientHost.Frame().UserCmds().HoldBack(bHold); };
 	hooks.m_ClientInput = [this](const InputStep &step) { m_ClientHost.Frame().QueueInput(step); };
 	hooks.m_ClientFrames = [this] { return m_ClientHost.Frame().FramesRun(); };
 	m_ServerHost.SetClientHooks(std::move(hooks));

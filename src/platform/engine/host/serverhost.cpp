@@ -172,8 +172,9 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	inputHooks.m_IsLevelRunning = [this] { return m_bLevelRunning; };
 	inputHooks.m_RunTick = [this] { RunTick(); };
 	inputHooks.m_TickCount = [this] { return m_Globals.m_nTickCount; };
-	inputHooks.m_ClientMakesCommands = [this] {
-		return m_ClientHooks.m_ClientMakesCommands && m_ClientHooks.m_ClientMakesCommands();
+	inputHooks.m_HoldClientCommands = [this](bool bHold) {
+		if (m_ClientHooks.m_HoldClientCommands)
+			m_ClientHooks.m_HoldClientCommands(bHold);
 	};
 	inputHooks.m_ClientInput = [this](const InputStep &step) {
 		if (m_ClientHooks.m_ClientInput)

@@ -79,8 +79,9 @@ public:
 		std::function<void(const std::string &, const CGlobalVars &)> m_OnLevelStarted;
 		std::function<void()> m_OnLevelEnding;
 		std::function<void(const CGlobalVars &)> m_OnTickRun;
-		// True while the client library makes the local client's commands.
-		std::function<bool()> m_ClientMakesCommands;
+		// Holds the client library's own commands back (an input file speaks
+		// for the local client) or lets them go again.
+		std::function<void(bool)> m_HoldClientCommands;
 		// Input files' lines for the client library, and the client frames run
 		// so far (negative while no client library runs).
 		std::function<void(const InputStep &)> m_ClientInput;

@@ -3,7 +3,7 @@
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamefiles.h"
 #include "engine/input/inputscript.h"
-#include "engine/input/usercmdwriter.h"
+#include "game_shared/usercmd/usercmdcoding.h"
 #include "engine/network/playerstate.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/iservergameclients.h"
@@ -126,14 +126,19 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	// A packet of one command is coded against a zeroed command.
 	unsigned char buffer[COMMAND_BUFFER_BYTES];
 	CBitWriter writer("input_play", buffer, sizeof(buffer));
-	WriteUserCmdDelta(writer, sent, HostUserCmd());
+	const HostUserCmd zero;
+	WriteUsercmd(&writer, &sent, &zero);
 	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
-	// Slot 1 is the local client, whose library may make its commands itself.
-	const bool bClientSpeaks = slot == 1 && m_Hooks.m_ClientMakesCommands && m_Hooks.m_ClientMakesCommands();
-	if (pEdict && !bClientSpeaks)
+	if (pEdict)
 		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
+	// Slot 1 is the local client, whose library makes commands of its own.
+	const bool bHoldClient = slot == 1 && m_Hooks.m_HoldClientCommands;
+	if (bHoldClient)
+		m_Hooks.m_HoldClientCommands(true);
 	m_Hooks.m_RunTick();
+	if (bHoldClient)
+		m_Hooks.m_HoldClientCommands(false);
 }
 
 void CInputPlayer::RunClientCommand(int slot, const std::string &text)

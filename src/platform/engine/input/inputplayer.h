@@ -27,9 +27,9 @@ public:
 		std::function<void()> m_RunTick;
 		// The server's tick count, which the client stamps its commands with.
 		std::function<int()> m_TickCount;
-		// True once the client library makes the client's commands itself:
-		// the file's commands are then no longer sent, its ticks still run.
-		std::function<bool()> m_ClientMakesCommands;
+		// Holds the local client library's own commands back while the file
+		// speaks for the local client (the library still makes and codes them).
+		std::function<void(bool)> m_HoldClientCommands;
 		// Input for the client library (bind, key and mouse lines), and the
 		// client frames run so far (negative without a client library).
 		std::function<void(const InputStep &)> m_ClientInput;

@@ -13,7 +13,7 @@
 #include "dlls/entities/testentities/randomspawner.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/player/playermove.h"
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "interfaces/checktransmitinfo.h"
 #include "ostrum1/network/sendtable.h"
 

@@ -1,4 +1,4 @@
-#include "dlls/player/usercmd.h"
+#include "game_shared/usercmd/usercmd.h"
 
 #include "ostrum1/checksum/checksum_md5.h"
 

@@ -1,6 +1,6 @@
 // CUserCmd: one client tick of the player's intent (where it looks, how it wants
-// to move, which buttons it holds), as the client sends it and the player's
-// movement runs it.
+// to move, which buttons it holds), as the client's input makes it, the engine
+// carries it and the player's movement runs it on both sides.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -35,6 +35,7 @@ public:
 	float m_flForwardMove = 0.0f;
 	float m_flSideMove = 0.0f;
 	float m_flUpMove = 0.0f;
+	// BUTTON_ bits (interfaces/usercmdcoding.h).
 	int m_iButtons = 0;
 	uint8_t m_cImpulse = 0;
 	// Entity index of a weapon to switch to, 0 for none, and its subtype.

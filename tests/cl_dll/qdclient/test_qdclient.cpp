@@ -6,6 +6,7 @@
 
 #include "engine/services/cvarservice.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/recvtable.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ TEST_F(QDClientTest, InitAsksForEveryServiceInOrder)
 	EXPECT_TRUE(m_pClient->Init(engine.Install(), nullptr, nullptr));
 	std::vector<std::string> expected = CLIENT_SERVICES;
 	expected.push_back("QMaterialSystemStub001");
+	// The input's cursor, when the engine offers the UI's.
+	expected.push_back("QGUI_Input005");
+	expected.push_back("MatSystemSurface003");
 	EXPECT_EQ(engine.Requests(), expected);
 
 	for (const std::string &missing : {CLIENT_SERVICES.front(), CLIENT_SERVICES[12], CLIENT_SERVICES.back()})
@@ -63,5 +67,14 @@ TEST_F(QDClientTest, InitAsksForEveryServiceInOrder)
 		EXPECT_EQ(partial.Requests().back(), missing);
 		EXPECT_NE(capture.Text().find(missing), std::string::npos);
 	}
+}
+
+TEST_F(QDClientTest, HandsOutTheFiveStandardProxies)
+{
+	const CStandardRecvProxies *pProxies = m_pClient->GetStandardRecvProxies();
+	ASSERT_NE(pProxies, nullptr);
+	for (RecvValueProxyFn proxy : {pProxies->m_Int32ToInt8, pProxies->m_Int32ToInt16, pProxies->m_Int32ToInt32,
+								   pProxies->m_FloatToFloat, pProxies->m_VectorToVector})
+		EXPECT_NE(proxy, nullptr);
 }
 } // namespace
