@@ -30,9 +30,12 @@ public:
 	void Encode(const CSendTableLayout &layout, const void *pObject, int client, int tick, bool bReset);
 
 	const std::vector<EncodedEntry> &Entries() const { return m_Entries; }
+	// The latest change tick of any entry; -1 before the first encoding.
+	int LastChangeTick() const { return m_nLastChangeTick; }
 	const uint32_t *Bits(const EncodedEntry &entry) const { return m_Words.data() + entry.m_iWord; }
 
 private:
 	std::vector<uint32_t> m_Words;
 	std::vector<EncodedEntry> m_Entries;
+	int m_nLastChangeTick = -1;
 };

@@ -36,6 +36,20 @@ int IntegerParm(const char *pszName, int min, int max, int defaultValue)
 	return static_cast<int>(value);
 }
 
+// What the server marked changed since the last snapshot goes with this one;
+// the marks are cleared for the next. Read after the transmit checks, which
+// may themselves change values.
+void TakeChangeFlags(std::vector<SnapshotSource> &sources)
+{
+	CEngineServer &engine = EngineServer();
+	for (SnapshotSource &source : sources)
+	{
+		edict_t *pEdict = engine.EdictOfIndex(source.m_iIndex);
+		source.m_bChanged = (pEdict->m_fStateFlags & (EDICTSTATE_CHANGED | EDICTSTATE_FULL)) != 0;
+		pEdict->m_fStateFlags &= ~(EDICTSTATE_CHANGED | EDICTSTATE_FULL);
+	}
+}
+
 SnapshotChannelSettings SettingsOfCommandLine()
 {
 	SnapshotChannelSettings settings;
@@ -95,7 +109,10 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 
 	edict_t *pClient = engine.EdictOfIndex(clientSlot + 1);
 	if (!pClient || pClient->IsFree() || !pClient->GetUnknown())
+	{
+		TakeChangeFlags(sources);
 		return;
+	}
 	CEdictBitVec transmit;
 	unsigned char pvs[PVS_BYTES] = {};
 	ICollideable *pCollideable = pClient->GetUnknown()->GetCollideable();
@@ -108,6 +125,7 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 	serverEnts.CheckTransmit(&info, indices.data(), static_cast<int>(indices.size()));
 	for (SnapshotSource &source : sources)
 		source.m_bTransmit = transmit.IsBitSet(source.m_iIndex);
+	TakeChangeFlags(sources);
 }
 
 void RegisterSnapshotCommands(CHostConsole &console)

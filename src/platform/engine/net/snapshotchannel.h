@@ -21,6 +21,7 @@ class CSnapshotReader;
 class CSnapshotVerifier;
 class CSnapshotWriter;
 struct ClientClassRegistration;
+struct SnapshotExpectation;
 
 struct SnapshotChannelSettings
 {
@@ -75,11 +76,15 @@ public:
 private:
 	struct Packet;
 
+	// The server's values of the entities sent at tick, for verification.
+	std::unique_ptr<SnapshotExpectation> Expect(int tick, const std::vector<SnapshotSource> &sources) const;
+
 	SnapshotChannelSettings m_Settings;
 	std::mt19937 m_Random;
 	SnapshotStats m_Stats;
 	bool m_bVerify = false;
 	int64_t m_nVerifiedMismatches = 0;
+	int m_nClient = -1;
 	std::unique_ptr<CNetClassTable> m_pClasses;
 	std::unique_ptr<CSnapshotWriter> m_pWriter;
 	std::unique_ptr<CSnapshotReader> m_pReader;
