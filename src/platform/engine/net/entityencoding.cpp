@@ -182,3 +182,17 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	m_Words.assign(s_Scratch.begin(), s_Scratch.begin() + static_cast<ptrdiff_t>(nWords));
 	m_Entries.swap(s_Entries);
 }
+
+void CEncodedEntity::WriteValues(const CSendTableLayout &layout, int nSinceTick, CBitWriter &writer) const
+{
+	for (size_t i = 0; i < m_Entries.size(); ++i)
+	{
+		const EncodedEntry &entry = m_Entries[i];
+		if (entry.m_nBits < 0 || entry.m_nChangeTick <= nSinceTick)
+			continue;
+		writer.WriteBit(1);
+		writer.WriteUnsignedBits(static_cast<unsigned>(i), layout.IndexBits());
+		writer.WriteRawBits(Bits(entry), entry.m_nBits);
+	}
+	writer.WriteBit(0);
+}

@@ -5,6 +5,7 @@
 #include "engine/services/engineserver.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/icollideable.h"
+#include "interfaces/irecipientfilter.h"
 #include "interfaces/iservergameents.h"
 #include "interfaces/iservernetworkable.h"
 #include "interfaces/iserverunknown.h"
@@ -18,6 +19,8 @@
 namespace
 {
 constexpr int PVS_BYTES = 256;
+// The entity index of the host's local client.
+constexpr int LOCAL_CLIENT_INDEX = 1;
 
 // A whole number in min..max from the command line; the default, with one line, otherwise.
 int IntegerParm(const char *pszName, int min, int max, int defaultValue)
@@ -130,6 +133,18 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 
 void RegisterSnapshotCommands(CHostConsole &console)
 {
+	// Temporary entities for the local client (the edict after the world) go its way.
+	EngineServer().SetTempEntityListener(
+		[](IRecipientFilter &filter, float flDelay, const void *pSender, const SendPropTable &table) {
+			for (int i = 0; i < filter.GetRecipientCount(); ++i)
+			{
+				if (filter.GetRecipientIndex(i) == LOCAL_CLIENT_INDEX)
+				{
+					HostSnapshotChannel().QueueTempEntity(table, pSender, flDelay, EngineServer().CurrentTime());
+					return;
+				}
+			}
+		});
 	console.RegisterCommand("net_stats", "Print the snapshot traffic: packets, bytes, full updates, refusals.",
 							[](const CCommandArgs &) { PrintStats(); });
 	console.RegisterCommand("net_verify", "1 checks every snapshot the client receives against the server's values.",

@@ -34,6 +34,7 @@ void CSnapshotChannel::Bind(const ClassTableRegistration *pServerClasses,
 	m_nClient = client;
 	m_pWriter = std::make_unique<CSnapshotWriter>(*m_pClasses, client);
 	m_pReader = std::make_unique<CSnapshotReader>(*m_pClasses);
+	m_TempEntities.Bind(m_pClasses.get(), client);
 	if (m_bVerify)
 		m_pVerifier = std::make_unique<CSnapshotVerifier>(*m_pClasses);
 }
@@ -41,6 +42,7 @@ void CSnapshotChannel::Bind(const ClassTableRegistration *pServerClasses,
 void CSnapshotChannel::Unbind()
 {
 	m_InFlight.clear();
+	m_TempEntities.Bind(nullptr, -1);
 	m_pVerifier.reset();
 	m_pReader.reset();
 	m_pWriter.reset();

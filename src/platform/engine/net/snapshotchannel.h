@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/net/snapshotformat.h"
+#include "engine/net/tempentityplayer.h"
 
 #include <cstdint>
 #include <deque>
@@ -73,6 +74,14 @@ public:
 	// The client side, for its entities; null while unbound.
 	const CSnapshotReader *Reader() const { return m_pReader.get(); }
 
+	// Temporary entities: one the server plays back for the client at server
+	// time flNow waits flDelay, then plays into its client class's event object.
+	bool QueueTempEntity(const SendPropTable &table, const void *pSender, float flDelay, float flNow)
+	{
+		return m_TempEntities.Queue(table, pSender, flDelay, flNow);
+	}
+	int PlayTempEntities(float flNow) { return m_TempEntities.Play(flNow); }
+
 private:
 	struct Packet;
 
@@ -90,4 +99,5 @@ private:
 	std::unique_ptr<CSnapshotReader> m_pReader;
 	std::unique_ptr<CSnapshotVerifier> m_pVerifier;
 	std::deque<std::unique_ptr<Packet>> m_InFlight;
+	CTempEntityPlayer m_TempEntities;
 };

@@ -191,16 +191,5 @@ void CSnapshotWriter::WriteEnter(int index, CBitWriter &writer) const
 
 void CSnapshotWriter::WriteValues(const EntityState &state, int nSinceTick, CBitWriter &writer) const
 {
-	const CSendTableLayout &layout = *m_Classes.Class(state.m_iClass).m_pLayout;
-	const std::vector<EncodedEntry> &entries = state.m_Values.Entries();
-	for (size_t i = 0; i < entries.size(); ++i)
-	{
-		const EncodedEntry &entry = entries[i];
-		if (entry.m_nBits < 0 || entry.m_nChangeTick <= nSinceTick)
-			continue;
-		writer.WriteBit(1);
-		writer.WriteUnsignedBits(static_cast<unsigned>(i), layout.IndexBits());
-		writer.WriteRawBits(state.m_Values.Bits(entry), entry.m_nBits);
-	}
-	writer.WriteBit(0);
+	state.m_Values.WriteValues(*m_Classes.Class(state.m_iClass).m_pLayout, nSinceTick, writer);
 }
