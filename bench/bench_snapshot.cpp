@@ -356,33 +356,32 @@ void BM_DecodeDelta10(benchmark::State &state)
 	SetEntitiesPerSecond(state);
 }
 
-// One whole delta tick: the server's encode and the client's decode.
-void BM_DeltaTick(benchmark::State &state)
+// One whole delta tick: the server's encode and the client's decode; with
+// bMarkAll every entity is marked changed, as if the server marked nothing.
+void RunDeltaTicks(benchmark::State &state, bool bMarkAll)
 {
 	CSnapshotFixture *pFixture = Fixture(state);
 	if (!pFixture)
 		return;
 	for (auto _ : state)
 	{
+		if (bMarkAll)
+			pFixture->MarkAllChanged();
 		if (pFixture->Tick(true) != SNAPSHOT_APPLIED)
 			state.SkipWithError("a delta was not applied");
 	}
 	SetEntitiesPerSecond(state);
 }
 
-// Reference: the same delta tick with every entity marked changed.
+void BM_DeltaTick(benchmark::State &state)
+{
+	RunDeltaTicks(state, false);
+}
+
+// Reference: the same delta tick with every entity encoded again and compared.
 void BM_DeltaTickEveryEntityMarked(benchmark::State &state)
 {
-	CSnapshotFixture *pFixture = Fixture(state);
-	if (!pFixture)
-		return;
-	for (auto _ : state)
-	{
-		pFixture->MarkAllChanged();
-		if (pFixture->Tick(true) != SNAPSHOT_APPLIED)
-			state.SkipWithError("a delta was not applied");
-	}
-	SetEntitiesPerSecond(state);
+	RunDeltaTicks(state, true);
 }
 } // namespace
 
