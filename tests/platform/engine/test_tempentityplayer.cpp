@@ -9,7 +9,7 @@
 #include "engine/net/tempentityplayer.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/irecipientfilter.h"
+#include "support/slotsfilter.h"
 #include "support/snapshottables.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +36,6 @@ ClientClassRegistration &EventClass()
 	static ClientClassRegistration s_Class{nullptr, CreateEventObject, "CSample", &ClientTable(), nullptr, 0};
 	return s_Class;
 }
-
-class CSlotsFilter final : public IRecipientFilter
-{
-public:
-	explicit CSlotsFilter(std::vector<int> slots) : m_Slots(std::move(slots)) {}
-	bool IsReliable() const override { return false; }
-	bool IsInitMessage() const override { return false; }
-	int GetRecipientCount() const override { return static_cast<int>(m_Slots.size()); }
-	int GetRecipientIndex(int slot) const override { return m_Slots[static_cast<size_t>(slot)]; }
-
-private:
-	std::vector<int> m_Slots;
-};
 
 class TempEntityPlayerTest : public ::testing::Test
 {
