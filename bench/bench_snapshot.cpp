@@ -3,8 +3,11 @@
 // a nested collision table): encoding and decoding a full update and a delta
 // in which a tenth of the entities moved, each in entities per second, beside
 // a memcpy of the same entities' members in the same run; and one delta tick
-// (the server's encode and the client's decode) whole. The tables must pair
-// and a first full update must arrive whole before anything is measured.
+// (the server's encode and the client's decode) whole, beside the same tick
+// with every entity marked changed. As in the host, only entities marked
+// changed are encoded again (a full update writes the rest as last encoded).
+// The tables must pair and a first full update must arrive whole before
+// anything is measured.
 #include "engine/net/netclasses.h"
 #include "engine/net/snapshotreader.h"
 #include "engine/net/snapshotwriter.h"
@@ -195,14 +198,26 @@ public:
 
 	bool Ready() const { return m_bReady; }
 
-	// A tenth of the entities move.
+	// A tenth of the entities move, marked changed as the server marks their edicts.
 	void Move()
 	{
 		++m_nMoves;
 		for (size_t i = static_cast<size_t>(m_nMoves % CHANGED_EVERY); i < m_Entities.size(); i += CHANGED_EVERY)
+		{
 			m_Entities[i].m_vecOrigin[2] = static_cast<float>(m_nMoves % 64);
+			m_Sources[i].m_bChanged = true;
+		}
 	}
 
+	// Every entity marked changed, as a server that marks nothing would have
+	// to be taken: each one is encoded again and compared.
+	void MarkAllChanged()
+	{
+		for (SnapshotSource &source : m_Sources)
+			source.m_bChanged = true;
+	}
+
+	// The marks go with the packet and are cleared, as the host clears the edicts'.
 	void Write(bool bFull)
 	{
 		++m_nTick;
@@ -210,6 +225,8 @@ public:
 			m_pWriter->RequestFullUpdate();
 		bool bWasFull = false;
 		m_pWriter->WritePacket(m_nTick, m_Sources, m_Packet, m_nBits, bWasFull);
+		for (SnapshotSource &source : m_Sources)
+			source.m_bChanged = false;
 	}
 
 	SnapshotReadResult Read()
@@ -339,18 +356,32 @@ void BM_DecodeDelta10(benchmark::State &state)
 	SetEntitiesPerSecond(state);
 }
 
-// One whole delta tick: the server's encode and the client's decode.
-void BM_DeltaTick(benchmark::State &state)
+// One whole delta tick: the server's encode and the client's decode; with
+// bMarkAll every entity is marked changed, as if the server marked nothing.
+void RunDeltaTicks(benchmark::State &state, bool bMarkAll)
 {
 	CSnapshotFixture *pFixture = Fixture(state);
 	if (!pFixture)
 		return;
 	for (auto _ : state)
 	{
+		if (bMarkAll)
+			pFixture->MarkAllChanged();
 		if (pFixture->Tick(true) != SNAPSHOT_APPLIED)
 			state.SkipWithError("a delta was not applied");
 	}
 	SetEntitiesPerSecond(state);
+}
+
+void BM_DeltaTick(benchmark::State &state)
+{
+	RunDeltaTicks(state, false);
+}
+
+// Reference: the same delta tick with every entity encoded again and compared.
+void BM_DeltaTickEveryEntityMarked(benchmark::State &state)
+{
+	RunDeltaTicks(state, true);
 }
 } // namespace
 
@@ -360,3 +391,4 @@ BENCHMARK(BM_DecodeFull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeDelta10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeDelta10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeltaTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeltaTickEveryEntityMarked)->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
+#include "dlls/entities/network/networktimebase.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/materialindex.h"
@@ -373,6 +374,8 @@ void CServerGameDLL::GameFrame(bool simulating)
 {
 	PROFILE_SCOPE("CServerGameDLL::GameFrame");
 	RunGameFrame(simulating);
+	// Network times: the engine encodes only what is marked changed
+	MarkEntitiesOnNewNetworkTimeBase(CurrentTick());
 }
 
 void CServerGameDLL::PreClientUpdate(bool simulating)

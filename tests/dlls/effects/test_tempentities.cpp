@@ -4,7 +4,7 @@
 
 #include "dlls/entities/effects/tempentssystem.h"
 #include "game_shared/predictionsystem.h"
-#include "interfaces/irecipientfilter.h"
+#include "support/slotsfilter.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,19 +12,6 @@
 
 namespace
 {
-class CSlotsFilter final : public IRecipientFilter
-{
-public:
-	explicit CSlotsFilter(std::vector<int> players) : m_Players(std::move(players)) {}
-	bool IsReliable() const override { return true; }
-	bool IsInitMessage() const override { return false; }
-	int GetRecipientCount() const override { return static_cast<int>(m_Players.size()); }
-	int GetRecipientIndex(int slot) const override { return m_Players[static_cast<size_t>(slot)]; }
-
-private:
-	std::vector<int> m_Players;
-};
-
 class TempEntitiesTest : public EntityTest
 {
 protected:
@@ -50,7 +37,7 @@ protected:
 
 TEST_F(TempEntitiesTest, AnExplosionCarriesItsValuesAndANormalOnlyAgainstASurface)
 {
-	CSlotsFilter filter({1});
+	CSlotsFilter filter({1}, true);
 	const Vector up(0, 0, 1);
 	te->Explosion(filter, -1.0f, Vector(0, 0, 0.6f), 4, 3.0f, 25, 0, 100, 80, &up, 'D');
 	te->Explosion(filter, -1.0f, Vector(0, 0, 50), 4, 3.0f, 25, 0, 100, 150);
@@ -71,7 +58,7 @@ TEST_F(TempEntitiesTest, AnExplosionCarriesItsValuesAndANormalOnlyAgainstASurfac
 
 TEST_F(TempEntitiesTest, SmokeAndSpriteCarryTheirValues)
 {
-	CSlotsFilter filter({1, 2});
+	CSlotsFilter filter({1, 2}, true);
 	te->Smoke(filter, 0.0f, Vector(1, 2, 3), 7, 1.5f, 24);
 	te->Sprite(filter, 0.0f, Vector(4, 5, 6), 8, 0.5f, 200);
 	ASSERT_EQ(Sent(), 2u);
@@ -91,12 +78,12 @@ TEST_F(TempEntitiesTest, TheSuppressedHostIsLeftOutAndAloneGetsNothing)
 	ASSERT_EQ(pHost->entindex(), 1);
 	IPredictionSystem::SuppressHostEvents(pHost);
 
-	CSlotsFilter both({1, 2});
+	CSlotsFilter both({1, 2}, true);
 	te->Smoke(both, 0.0f, Vector(0, 0, 0), 1, 1.0f, 10);
 	ASSERT_EQ(Sent(), 1u);
 	EXPECT_EQ(Log().back().m_Recipients, std::vector<int>{2});
 
-	CSlotsFilter hostOnly({1});
+	CSlotsFilter hostOnly({1}, true);
 	te->Sprite(hostOnly, 0.0f, Vector(0, 0, 0), 1, 1.0f, 10);
 	EXPECT_EQ(Sent(), 1u) << "nobody else to send it to";
 

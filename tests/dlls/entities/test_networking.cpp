@@ -1,11 +1,12 @@
 // Entity networking: the network class list, DT_BaseEntity's shape and proxies,
 // an entity's values encoded as the engine sends them and read back, change
-// marks, and the transmit rules.
+// marks (also at a new network time base), and the transmit rules.
 #include "entitytestfixture.h"
 #include "sendroundtrip.h"
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/network/networktimebase.h"
 #include "dlls/entities/network/networktimes.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "engine/network/entitysnapshot.h"
@@ -352,6 +353,21 @@ TEST_F(EntityTest, NetworkedChangesMarkTheEdictUntilTheEngineSendsIt)
 	pEntity->NetworkProp()->SetChangeInterval(0.0f);
 	pEntity->SetRenderAlpha(20);
 	EXPECT_TRUE(changed());
+}
+
+// The sent times count from a base that moves on every 100 ticks: at a new
+// base each entity is encoded again, though nothing of it changed.
+TEST_F(EntityTest, ANewNetworkTimeBaseMarksEveryEntityChanged)
+{
+	std::vector<edict_t *> edicts = {Create("info_player_start")->edict(), Create("info_landmark")->edict()};
+	for (const auto &[tick, bMarked] : {std::pair{199, false}, std::pair{200, true}, std::pair{201, false}})
+	{
+		for (edict_t *pEdict : edicts)
+			pEdict->m_fStateFlags &= ~EDICTSTATE_CHANGED;
+		MarkEntitiesOnNewNetworkTimeBase(tick);
+		for (edict_t *pEdict : edicts)
+			EXPECT_EQ((pEdict->m_fStateFlags & EDICTSTATE_CHANGED) != 0, bMarked) << tick;
+	}
 }
 
 TEST_F(EntityTest, TransmitStatesByEffectsFlagsAndModel)

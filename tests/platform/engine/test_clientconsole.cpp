@@ -1,8 +1,8 @@
 // One console for two libraries: a value set for a name both define goes to
 // the server's entry, the client's copy of a shared value follows the
 // server's, the client's settings become its slot's values on the server,
-// and commands the client runs that the console does not know reach the
-// server as the client's.
+// and commands the client runs, or lines the console runs, that the console
+// does not know reach the server as the client's.
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
@@ -154,6 +154,23 @@ TEST_F(ClientConsoleTest, UnknownClientCommandsGoToTheServer)
 	engine.ClientCmd("say nobody");
 	EXPECT_NE(spew.Text().find("Unknown command \"say\""), std::string::npos);
 	EXPECT_EQ(m_Server.m_Calls.size(), 2u);
+	ASSERT_EQ(EngineServer().Clients().Connect("Player", false), 1);
+}
+
+TEST_F(ClientConsoleTest, ConsoleLinesNothingKnowsGoToTheServerWhileTheClientIsConnected)
+{
+	m_Console.Service().SetUnknownCommandHandler([this](const CCommandArgs &args) { return m_Link.ForwardUnknownLine(args, 1); });
+	m_Console.AddText("spec_mode 3\necho typed");
+	m_Console.Execute();
+	EXPECT_EQ(m_Server.m_Calls, (std::vector<std::string>{"client 0", "command 1 3"}));
+
+	// Not connected: the value is kept for a variable of that name, as before any level.
+	EngineServer().Clients().Disconnect(1);
+	testsupport::CSpewCapture spew;
+	m_Console.ExecuteCommand("sv_later 5");
+	EXPECT_NE(spew.Text().find("\"5\" is kept for a variable of that name"), std::string::npos) << spew.Text();
+	EXPECT_EQ(m_Server.m_Calls.size(), 2u);
+	m_Console.Service().SetUnknownCommandHandler(nullptr);
 	ASSERT_EQ(EngineServer().Clients().Connect("Player", false), 1);
 }
 } // namespace

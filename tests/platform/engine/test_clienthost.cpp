@@ -82,12 +82,13 @@ TEST_F(ClientHostTest, EveryClientFrameRunsItsStagesInOrder)
 
 // The sample level's movers followed through a late and lossy network: the
 // host's check of every packet finds no value off, lost packets bring full
-// updates, and every frame keeps its order with the snapshot inside it.
+// updates, and every frame keeps its order with the snapshot inside it. The
+// ticks, written before the level is started, wait for it.
 TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
 {
 	testsupport::ProcessResult result =
-		Host({"-game", VANTIRA_GAME_DIR, "-netdelay", "3", "-netloss", "10", "+net_verify", "1", "+client_trace", "1",
-			  "+map", "net_demo", "-ticks", "300", "+net_stats"});
+		Host({"-game", VANTIRA_GAME_DIR, "-netdelay", "3", "-netloss", "10", "-ticks", "300", "+net_verify", "1",
+			  "+client_trace", "1", "+map", "net_demo", "+net_stats"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Client started"), std::string::npos) << out;
@@ -107,6 +108,23 @@ TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
 	order.insert(order.begin() + 2, "Snapshot");
 	for (const auto &calls : frames)
 		ASSERT_EQ(Kept(calls, order), order) << result.m_Output.substr(0, 4000);
+}
+
+// A line the console does not know is the local client's command once a
+// level connects it; before, its value waits for a variable of that name.
+TEST_F(ClientHostTest, ALineTheConsoleDoesNotKnowGoesToTheServerAsTheClients)
+{
+	testsupport::ProcessResult result = Host(
+		{"-game", VANTIRA_GAME_DIR, "+frobnicate", "1", "+map", "net_demo", "+frobnicate", "2", "+echo", "==END"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	const size_t kept = out.find("Unknown command \"frobnicate\": \"1\" is kept for a variable of that name\n");
+	const size_t forwarded = out.find("Player (console): Unknown command: frobnicate\n");
+	ASSERT_NE(kept, std::string::npos) << out;
+	ASSERT_NE(forwarded, std::string::npos) << out;
+	EXPECT_LT(kept, forwarded) << out;
+	EXPECT_LT(forwarded, out.find("==END")) << out;
+	EXPECT_EQ(out.find("\"2\" is kept"), std::string::npos) << out;
 }
 
 TEST_F(ClientHostTest, TheClientFrameTimeSetsFramesAndCommandsPerTick)

@@ -1,6 +1,7 @@
 // The host executable run as a player would run it.
 #include "hostprocessfixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -25,6 +26,34 @@ TEST_F(HostRunTest, LoadsBothLibrariesRunsTheStartupScriptAndExitsZero)
 	size_t going = out.find("still going");
 	ASSERT_NE(going, std::string::npos) << out;
 	EXPECT_TRUE(startup < plus && plus < script && script < unknown && unknown < going) << out;
+}
+
+// Wherever -ticks stands, the ticks run once a level runs: the "+" commands
+// keep their order, those after the option up to the level's start run first.
+TEST_F(HostRunTest, TheTicksWaitForARunningLevelWhereverTheOptionStands)
+{
+	const std::vector<std::vector<std::string>> lines = {
+		{"+echo", "==before", "+map", "spine_demo", "-ticks", "3", "+echo", "==after"},
+		{"-ticks", "3", "+echo", "==before", "+map", "spine_demo", "+echo", "==after"},
+		// A dash option among the "+" commands holds from the start: a second slot.
+		{"+echo", "==before", "-ticks", "3", "+map", "spine_demo", "-maxplayers", "2", "+fakeclient", "bot1", "+echo",
+		 "==after"},
+	};
+	for (const std::vector<std::string> &line : lines)
+	{
+		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR};
+		args.insert(args.end(), line.begin(), line.end());
+		testsupport::ProcessResult result = Host(args);
+		ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+		const std::string &out = result.m_Output;
+		const size_t before = out.find("==before");
+		const size_t ran = out.find("Ran 3 ticks");
+		const size_t after = out.find("==after");
+		ASSERT_NE(after, std::string::npos) << out;
+		EXPECT_TRUE(before < ran && ran < after) << out;
+		const bool bFakeClient = std::find(line.begin(), line.end(), "+fakeclient") != line.end();
+		EXPECT_EQ(out.find("Fake client bot1 connected in slot 2") < after, bFakeClient) << out;
+	}
 }
 
 TEST_F(HostRunTest, SampleTestScriptSetsVariablesAndRunsCommands)

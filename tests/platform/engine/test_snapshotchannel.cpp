@@ -28,14 +28,15 @@ protected:
 		m_Servers[1].m_nHealth = 50;
 	}
 
-	// Entities 3 and 7 (serials 1 and 2), each sent while its flag is set.
+	// Entities 3 and 7 (serials 1 and 2), each sent while its flag is set and
+	// marked changed while its mark is.
 	std::vector<SnapshotSource> Sources() const
 	{
 		std::vector<SnapshotSource> sources;
 		if (m_bLive[0])
-			sources.push_back({3, 1, &ServerClass(), &m_Servers[0], m_bSent[0]});
+			sources.push_back({3, 1, &ServerClass(), &m_Servers[0], m_bSent[0], m_bChanged[0]});
 		if (m_bLive[1])
-			sources.push_back({7, 2, &ServerClass(), &m_Servers[1], m_bSent[1]});
+			sources.push_back({7, 2, &ServerClass(), &m_Servers[1], m_bSent[1], m_bChanged[1]});
 		return sources;
 	}
 
@@ -48,6 +49,7 @@ protected:
 	SampleServer m_Servers[2];
 	bool m_bLive[2] = {true, true};
 	bool m_bSent[2] = {true, true};
+	bool m_bChanged[2] = {true, true};
 };
 
 // The records of a packet the writer wrote, read against nothing held.
@@ -217,6 +219,79 @@ TEST_F(SnapshotChannelTest, ADeltaAfterLostPacketsBringsEveryChangeSinceTheAckno
 	send(6);
 	deliver(6);
 	EXPECT_EQ(pFirst->m_Data.m_nHealth, 100);
+}
+
+TEST_F(SnapshotChannelTest, OnlyEntitiesMarkedChangedAreEncodedAgain)
+{
+	CNetClassTable classes(&ServerClass(), &ClientClass());
+	CSnapshotWriter writer(classes, -1);
+	CSnapshotReader reader(classes);
+	struct Written
+	{
+		std::vector<uint8_t> m_Data;
+		int m_nBits = 0;
+	};
+	auto send = [&](int tick) {
+		Written written;
+		bool bFull = false;
+		writer.WritePacket(tick, Sources(), written.m_Data, written.m_nBits, bFull);
+		return written;
+	};
+	auto deliver = [&](int tick, const Written &written) {
+		ASSERT_EQ(reader.ReadPacket(written.m_Data.data(), static_cast<int>(written.m_Data.size()), written.m_nBits),
+				  SNAPSHOT_APPLIED);
+		writer.Acknowledge(tick);
+	};
+	auto health = [&](int index) { return static_cast<CRecordingEntity *>(reader.Networkable(index))->m_Data.m_nHealth; };
+	deliver(1, send(1));
+
+	// Unmarked, a change is not seen; marked, it is sent.
+	m_bChanged[0] = m_bChanged[1] = false;
+	m_Servers[0].m_nHealth = 5;
+	deliver(2, send(2));
+	EXPECT_EQ(health(3), 100);
+	m_bChanged[0] = true;
+	deliver(3, send(3));
+	EXPECT_EQ(health(3), 5);
+
+	// Marked while out of the transmit set: it comes back with the new value.
+	m_bChanged[0] = false;
+	m_bSent[1] = false;
+	m_bChanged[1] = true;
+	m_Servers[1].m_nHealth = 9;
+	deliver(4, send(4));
+	m_bSent[1] = true;
+	m_bChanged[1] = false;
+	deliver(5, send(5));
+	EXPECT_EQ(health(7), 9);
+
+	// Two packets on their way from one acknowledged tick: the second still
+	// carries the value put back, which the client got changed from the first.
+	m_bChanged[0] = true;
+	m_Servers[0].m_nHealth = 55;
+	Written changed = send(6);
+	m_Servers[0].m_nHealth = 5;
+	Written putBack = send(7);
+	deliver(6, changed);
+	EXPECT_EQ(health(3), 55);
+	deliver(7, putBack);
+	EXPECT_EQ(health(3), 5);
+}
+
+// Verification checks what the client holds against the server's objects,
+// not against what the writer last encoded.
+TEST_F(SnapshotChannelTest, VerificationSeesAChangeTheServerDidNotMark)
+{
+	CSnapshotChannel channel;
+	channel.SetVerify(true);
+	channel.Bind(&ServerClass(), &ClientClass(), -1);
+	channel.SendTick(1, Sources());
+	channel.Deliver(1);
+	m_bChanged[0] = m_bChanged[1] = false;
+	m_Servers[0].m_nHealth = 5;
+	channel.SendTick(2, Sources());
+	channel.Deliver(2);
+	EXPECT_EQ(channel.Mismatches(), 1);
 }
 
 TEST_F(SnapshotChannelTest, AFullUpdateReplacesWhatTheClientHeld)

@@ -1,11 +1,11 @@
 // Temporary-entity playback through "QEngineServer021": each one is logged with
 // its tick, delay, recipients and its values decoded from its send table, and
 // "te_log" prints them.
+#include "support/slotsfilter.h"
 #include "support/testsupport.h"
 
 #include "engine/services/engineserver.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/irecipientfilter.h"
 #include "ostrum1/network/sendtable.h"
 
 #include <cstddef>
@@ -31,18 +31,6 @@ BEGIN_SEND_TABLE(DT_TestBlast)
 	MakeSendPropFloat("m_fScale", offsetof(TestBlast, m_fScale), sizeof(float), 32, SENDFLAG_NOSCALE),
 END_SEND_TABLE(DT_TestBlast);
 
-class CPlayersFilter final : public IRecipientFilter
-{
-public:
-	explicit CPlayersFilter(std::vector<int> players) : m_Players(std::move(players)) {}
-	bool IsReliable() const override { return false; }
-	bool IsInitMessage() const override { return false; }
-	int GetRecipientCount() const override { return static_cast<int>(m_Players.size()); }
-	int GetRecipientIndex(int slot) const override { return m_Players[static_cast<size_t>(slot)]; }
-
-private:
-	std::vector<int> m_Players;
-};
 } // namespace
 
 TEST(TempEntityPlaybackTest, EachIsLoggedWithItsTickRecipientsAndDecodedValues)
@@ -53,7 +41,7 @@ TEST(TempEntityPlaybackTest, EachIsLoggedWithItsTickRecipientsAndDecodedValues)
 	engine.SetGlobals(&globals);
 
 	TestBlast blast{Vector(1.5f, -2.0f, 16.0f), 80, 3.0f};
-	CPlayersFilter filter({1, 2});
+	CSlotsFilter filter({1, 2});
 	const size_t before = engine.TempEntityLog().Entries().size();
 	engine.PlaybackTempEntity(filter, -1.0f, &blast, &DT_TestBlast, 7);
 	blast.m_nMagnitude = 150;
@@ -87,7 +75,7 @@ TEST(TempEntityPlaybackTest, EachIsLoggedWithItsTickRecipientsAndDecodedValues)
 TEST(TempEntityPlaybackTest, OneWithoutValuesOrTableIsDroppedWithAWarning)
 {
 	CEngineServer &engine = EngineServer();
-	CPlayersFilter filter({1});
+	CSlotsFilter filter({1});
 	TestBlast blast{Vector(0, 0, 0), 1, 1.0f};
 	const size_t before = engine.TempEntityLog().Entries().size();
 	CSpewCapture capture;

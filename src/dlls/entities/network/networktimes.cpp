@@ -31,3 +31,8 @@ int AnimTimeNetworkValue(float time, int currentTick)
 	int base = TickBase(currentTick);
 	return static_cast<long long>(tick) < static_cast<long long>(base) - TICK_BASE_STEP ? 0 : Wrapped(tick, base);
 }
+
+bool StartsNetworkTimeBase(int currentTick)
+{
+	return currentTick > 0 && TickBase(currentTick) == currentTick;
+}

@@ -7,3 +7,6 @@
 int SimulationTimeNetworkValue(float time, int currentTick);
 // Ticks up to 100 before the base are sent wrapped; earlier ones as 0.
 int AnimTimeNetworkValue(float time, int currentTick);
+// Whether the tick is the first of a new base: from it on, the times of
+// entities that did not change are sent as other values.
+bool StartsNetworkTimeBase(int currentTick);

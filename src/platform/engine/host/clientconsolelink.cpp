@@ -84,12 +84,16 @@ int CClientConsoleLink::ReplicateSharedValues()
 
 void CClientConsoleLink::ForwardCommand(const CCommandArgs &args, int nClientIndex)
 {
+	if (!ForwardUnknownLine(args, nClientIndex))
+		Msg("Unknown command \"%s\"\n", args.Arg(0));
+}
+
+bool CClientConsoleLink::ForwardUnknownLine(const CCommandArgs &args, int nClientIndex)
+{
 	edict_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
 	if (!m_pClients || !m_pConsole || !pEdict || !EngineServer().Clients().IsConnected(nClientIndex))
-	{
-		Msg("Unknown command \"%s\"\n", args.Arg(0));
-		return;
-	}
+		return false;
 	m_pClients->SetCommandClient(nClientIndex - 1);
 	m_pConsole->RunWithArgs(args, [this, pEdict] { m_pClients->ClientCommand(pEdict); });
+	return true;
 }

@@ -36,6 +36,9 @@ public:
 	int ReplicateSharedValues();
 	// Hands a command the console does not know to the server as the client's.
 	void ForwardCommand(const CCommandArgs &args, int nClientIndex);
+	// A line the console does not know goes to the server while the client of
+	// the entity index is connected: true when it went.
+	bool ForwardUnknownLine(const CCommandArgs &args, int nClientIndex);
 
 private:
 	struct SharedValue_t

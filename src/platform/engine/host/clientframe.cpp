@@ -98,6 +98,8 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 	});
 	EngineClient().SetCommandForwarder(
 		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
+	service.SetUnknownCommandHandler(
+		[this](const CCommandArgs &args) { return m_ConsoleLink.ForwardUnknownLine(args, LOCAL_CLIENT); });
 	console.RegisterCommand("client_trace", "client_trace 1|0: print each client frame's calls.",
 							[this](const CCommandArgs &args) {
 								if (args.ArgC() < 2)

@@ -4,6 +4,7 @@
 #include "engine/host/clientframe.h"
 #include "engine/host/gamemodule.h"
 #include "engine/physics/physicsfactory.h"
+#include "engine/services/cvarservice.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/guilocalize.h"
 #include "engine/services/guischemes.h"
@@ -35,6 +36,7 @@ CClientHost::~CClientHost()
 	// The services must not reach the file system, the console or this host once they are gone.
 	EngineClient().SetConsole(nullptr);
 	EngineClient().SetCommandForwarder(nullptr);
+	HostCvarService().SetUnknownCommandHandler(nullptr);
 	EngineClient().SetKeyHandler(nullptr);
 	g_FileSystemFactory = nullptr;
 	MaterialSystem().SetFileSystem(nullptr);

@@ -1,5 +1,7 @@
 #include "engine/host/clienttraffic.h"
 
+#include "engine/net/hostsnapshot.h"
+#include "engine/net/snapshotchannel.h"
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/gameeventmanager.h"
@@ -44,6 +46,10 @@ int CClientTraffic::Deliver(int nClientIndex, const Trace &trace)
 		m_pClient->DispatchUserMessage(message.m_nTarget, reader);
 		++nDelivered;
 	}
+	const int nTempEntities = HostSnapshotChannel().PlayTempEntities(EngineServer().CurrentTime());
+	if (nTempEntities > 0)
+		trace("TempEntities(" + std::to_string(nTempEntities) + ")");
+	nDelivered += nTempEntities;
 	for (const QueuedGameEvent_t &event : GameEventManager().TakeClientQueue())
 	{
 		trace("GameEvent");

@@ -2,7 +2,7 @@
 // entities, handed to the client library once per frame: the string tables'
 // new tables (announced to the client) and changed strings, then the user
 // messages and entity messages in the order the server finished them, then
-// the game events. Messages for other clients are passed over.
+// the temporary entities due, then the game events. Messages for other clients are passed over.
 #pragma once
 
 #include <functional>

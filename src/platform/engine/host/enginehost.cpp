@@ -18,6 +18,7 @@
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -83,7 +84,9 @@ int CEngineHost::Run()
 	else
 		Warning("Client not started: the server is not running\n");
 
-	// "+" commands written after -ticks or -seconds run once the ticks have run.
+	// "+" commands written after -ticks or -seconds run once the ticks have
+	// run, but the ticks wait for a running level: until one runs, those
+	// commands run first, in order, up to the one that starts it.
 	const int ticksIndex = CommandLine()->FindParm("-ticks");
 	const int secondsIndex = CommandLine()->FindParm("-seconds");
 	if (ticksIndex && secondsIndex)
@@ -92,9 +95,11 @@ int CEngineHost::Run()
 		return 1;
 	}
 	const int timedIndex = ticksIndex ? ticksIndex : secondsIndex;
+	const std::vector<std::string> plusCommands = CommandLine()->GetPlusCommands(1);
+	const size_t nBeforeTimed = timedIndex ? CommandLine()->GetPlusCommands(1, timedIndex).size() : plusCommands.size();
 	m_Console.AddText(std::string("exec ") + STARTUP_SCRIPT);
-	for (const std::string &command : CommandLine()->GetPlusCommands(1, timedIndex ? timedIndex : -1))
-		m_Console.AddText(command);
+	for (size_t i = 0; i < nBeforeTimed; ++i)
+		m_Console.AddText(plusCommands[i]);
 	m_Console.Execute();
 
 	const char *pszExecScript = CommandLine()->ParmValue("-exec");
@@ -104,14 +109,20 @@ int CEngineHost::Run()
 	// A timed run runs the level for that long and ends the host: for tests and scripts.
 	if (timedIndex)
 	{
+		size_t iNext = nBeforeTimed;
+		while (!m_ServerHost.IsLevelRunning() && iNext < plusCommands.size() && !m_Console.IsQuitRequested())
+		{
+			m_Console.AddText(plusCommands[iNext++]);
+			m_Console.Execute();
+		}
 		if (m_Console.IsQuitRequested())
 			return m_nExitCode;
 		const bool bRan = ticksIndex ? RunTicks(CommandLine()->ParmValue("-ticks", ""))
 									 : RunSeconds(CommandLine()->ParmValue("-seconds", ""));
 		if (!bRan)
 			return 1;
-		for (const std::string &command : CommandLine()->GetPlusCommands(timedIndex))
-			m_Console.AddText(command);
+		for (; iNext < plusCommands.size(); ++iNext)
+			m_Console.AddText(plusCommands[iNext]);
 		m_Console.Execute();
 		FinishTimedRun();
 		return m_nExitCode;

@@ -157,18 +157,21 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	}
 
 	bReset = bReset || m_Entries.size() != nEntries;
+	m_nLastChangeTick = -1;
 	for (size_t i = 0; i < nEntries; ++i)
 	{
 		EncodedEntry &now = s_Entries[i];
 		if (bReset)
-		{
 			now.m_nChangeTick = tick;
-			continue;
+		else
+		{
+			const EncodedEntry &before = m_Entries[i];
+			bool bChanged = now.m_nBits >= 0 && (now.m_nBits != before.m_nBits ||
+												 !SameBits(s_Scratch.data() + now.m_iWord, Bits(before), now.m_nBits));
+			now.m_nChangeTick = bChanged ? tick : before.m_nChangeTick;
 		}
-		const EncodedEntry &before = m_Entries[i];
-		bool bChanged = now.m_nBits >= 0 && (now.m_nBits != before.m_nBits ||
-											 !SameBits(s_Scratch.data() + now.m_iWord, Bits(before), now.m_nBits));
-		now.m_nChangeTick = bChanged ? tick : before.m_nChangeTick;
+		if (now.m_nBits >= 0)
+			m_nLastChangeTick = std::max(m_nLastChangeTick, now.m_nChangeTick);
 	}
 	size_t nWords = 0;
 	for (const EncodedEntry &entry : s_Entries)
@@ -178,4 +181,18 @@ void CEncodedEntity::Encode(const CSendTableLayout &layout, const void *pObject,
 	}
 	m_Words.assign(s_Scratch.begin(), s_Scratch.begin() + static_cast<ptrdiff_t>(nWords));
 	m_Entries.swap(s_Entries);
+}
+
+void CEncodedEntity::WriteValues(const CSendTableLayout &layout, int nSinceTick, CBitWriter &writer) const
+{
+	for (size_t i = 0; i < m_Entries.size(); ++i)
+	{
+		const EncodedEntry &entry = m_Entries[i];
+		if (entry.m_nBits < 0 || entry.m_nChangeTick <= nSinceTick)
+			continue;
+		writer.WriteBit(1);
+		writer.WriteUnsignedBits(static_cast<unsigned>(i), layout.IndexBits());
+		writer.WriteRawBits(Bits(entry), entry.m_nBits);
+	}
+	writer.WriteBit(0);
 }

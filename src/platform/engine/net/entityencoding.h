@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class CBitWriter;
+
 // The 32-bit words an entry of nBits takes.
 inline int EncodedWords(int nBits)
 {
@@ -29,10 +31,17 @@ public:
 	// entry when bReset, take tick as their change tick.
 	void Encode(const CSendTableLayout &layout, const void *pObject, int client, int tick, bool bReset);
 
+	// Writes the entries changed after nSinceTick (-1: every one sent), each
+	// behind a continue bit with its position in the layout, then a stop bit.
+	void WriteValues(const CSendTableLayout &layout, int nSinceTick, CBitWriter &writer) const;
+
 	const std::vector<EncodedEntry> &Entries() const { return m_Entries; }
+	// The latest change tick of any entry; -1 before the first encoding.
+	int LastChangeTick() const { return m_nLastChangeTick; }
 	const uint32_t *Bits(const EncodedEntry &entry) const { return m_Words.data() + entry.m_iWord; }
 
 private:
 	std::vector<uint32_t> m_Words;
 	std::vector<EncodedEntry> m_Entries;
+	int m_nLastChangeTick = -1;
 };

@@ -5,6 +5,7 @@
 #include "engine/services/engineserver.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/icollideable.h"
+#include "interfaces/irecipientfilter.h"
 #include "interfaces/iservergameents.h"
 #include "interfaces/iservernetworkable.h"
 #include "interfaces/iserverunknown.h"
@@ -18,6 +19,8 @@
 namespace
 {
 constexpr int PVS_BYTES = 256;
+// The entity index of the host's local client.
+constexpr int LOCAL_CLIENT_INDEX = 1;
 
 // A whole number in min..max from the command line; the default, with one line, otherwise.
 int IntegerParm(const char *pszName, int min, int max, int defaultValue)
@@ -34,6 +37,20 @@ int IntegerParm(const char *pszName, int min, int max, int defaultValue)
 		return defaultValue;
 	}
 	return static_cast<int>(value);
+}
+
+// What the server marked changed since the last snapshot goes with this one;
+// the marks are cleared for the next. Read after the transmit checks, which
+// may themselves change values.
+void TakeChangeFlags(std::vector<SnapshotSource> &sources)
+{
+	CEngineServer &engine = EngineServer();
+	for (SnapshotSource &source : sources)
+	{
+		edict_t *pEdict = engine.EdictOfIndex(source.m_iIndex);
+		source.m_bChanged = (pEdict->m_fStateFlags & (EDICTSTATE_CHANGED | EDICTSTATE_FULL)) != 0;
+		pEdict->m_fStateFlags &= ~(EDICTSTATE_CHANGED | EDICTSTATE_FULL);
+	}
 }
 
 SnapshotChannelSettings SettingsOfCommandLine()
@@ -95,7 +112,10 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 
 	edict_t *pClient = engine.EdictOfIndex(clientSlot + 1);
 	if (!pClient || pClient->IsFree() || !pClient->GetUnknown())
+	{
+		TakeChangeFlags(sources);
 		return;
+	}
 	CEdictBitVec transmit;
 	unsigned char pvs[PVS_BYTES] = {};
 	ICollideable *pCollideable = pClient->GetUnknown()->GetCollideable();
@@ -108,10 +128,23 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 	serverEnts.CheckTransmit(&info, indices.data(), static_cast<int>(indices.size()));
 	for (SnapshotSource &source : sources)
 		source.m_bTransmit = transmit.IsBitSet(source.m_iIndex);
+	TakeChangeFlags(sources);
 }
 
 void RegisterSnapshotCommands(CHostConsole &console)
 {
+	// Temporary entities for the local client (the edict after the world) go its way.
+	EngineServer().SetTempEntityListener(
+		[](IRecipientFilter &filter, float flDelay, const void *pSender, const SendPropTable &table) {
+			for (int i = 0; i < filter.GetRecipientCount(); ++i)
+			{
+				if (filter.GetRecipientIndex(i) == LOCAL_CLIENT_INDEX)
+				{
+					HostSnapshotChannel().QueueTempEntity(table, pSender, flDelay, EngineServer().CurrentTime());
+					return;
+				}
+			}
+		});
 	console.RegisterCommand("net_stats", "Print the snapshot traffic: packets, bytes, full updates, refusals.",
 							[](const CCommandArgs &) { PrintStats(); });
 	console.RegisterCommand("net_verify", "1 checks every snapshot the client receives against the server's values.",

@@ -31,8 +31,10 @@ void CSnapshotChannel::Bind(const ClassTableRegistration *pServerClasses,
 {
 	Unbind();
 	m_pClasses = std::make_unique<CNetClassTable>(pServerClasses, pClientClasses);
+	m_nClient = client;
 	m_pWriter = std::make_unique<CSnapshotWriter>(*m_pClasses, client);
 	m_pReader = std::make_unique<CSnapshotReader>(*m_pClasses);
+	m_TempEntities.Bind(m_pClasses.get(), client);
 	if (m_bVerify)
 		m_pVerifier = std::make_unique<CSnapshotVerifier>(*m_pClasses);
 }
@@ -40,6 +42,7 @@ void CSnapshotChannel::Bind(const ClassTableRegistration *pServerClasses,
 void CSnapshotChannel::Unbind()
 {
 	m_InFlight.clear();
+	m_TempEntities.Bind(nullptr, -1);
 	m_pVerifier.reset();
 	m_pReader.reset();
 	m_pWriter.reset();
@@ -83,17 +86,25 @@ void CSnapshotChannel::SendTick(int tick, const std::vector<SnapshotSource> &sou
 		return;
 	}
 	if (m_pVerifier)
-	{
-		pPacket->m_pExpected = std::make_unique<SnapshotExpectation>();
-		for (const SnapshotSource &source : sources)
-		{
-			const CEncodedEntity *pValues = source.m_bTransmit ? m_pWriter->EncodedEntity(source.m_iIndex) : nullptr;
-			int iClass = m_pClasses->FindClassID(source.m_pClass);
-			if (pValues && iClass >= 0)
-				pPacket->m_pExpected->m_Entities.push_back({source.m_iIndex, source.m_iSerial, iClass, *pValues});
-		}
-	}
+		pPacket->m_pExpected = Expect(tick, sources);
 	m_InFlight.push_back(std::move(pPacket));
+}
+
+std::unique_ptr<SnapshotExpectation> CSnapshotChannel::Expect(int tick, const std::vector<SnapshotSource> &sources) const
+{
+	// Encoded afresh from the server's objects, not taken from the writer,
+	// which keeps an unmarked entity's last values.
+	auto pExpected = std::make_unique<SnapshotExpectation>();
+	for (const SnapshotSource &source : sources)
+	{
+		int iClass = m_pClasses->FindClassID(source.m_pClass);
+		if (!source.m_bTransmit || iClass < 0 || !m_pWriter->EncodedEntity(source.m_iIndex))
+			continue;
+		SnapshotExpectation::Entity &entity =
+			pExpected->m_Entities.emplace_back(SnapshotExpectation::Entity{source.m_iIndex, source.m_iSerial, iClass, {}});
+		entity.m_Values.Encode(*m_pClasses->Class(iClass).m_pLayout, source.m_pObject, m_nClient, tick, true);
+	}
+	return pExpected;
 }
 
 int CSnapshotChannel::Deliver(int tick)

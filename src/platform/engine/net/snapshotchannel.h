@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/net/snapshotformat.h"
+#include "engine/net/tempentityplayer.h"
 
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,7 @@ class CSnapshotReader;
 class CSnapshotVerifier;
 class CSnapshotWriter;
 struct ClientClassRegistration;
+struct SnapshotExpectation;
 
 struct SnapshotChannelSettings
 {
@@ -72,17 +74,30 @@ public:
 	// The client side, for its entities; null while unbound.
 	const CSnapshotReader *Reader() const { return m_pReader.get(); }
 
+	// Temporary entities: one the server plays back for the client at server
+	// time flNow waits flDelay, then plays into its client class's event object.
+	bool QueueTempEntity(const SendPropTable &table, const void *pSender, float flDelay, float flNow)
+	{
+		return m_TempEntities.Queue(table, pSender, flDelay, flNow);
+	}
+	int PlayTempEntities(float flNow) { return m_TempEntities.Play(flNow); }
+
 private:
 	struct Packet;
+
+	// The server's values of the entities sent at tick, for verification.
+	std::unique_ptr<SnapshotExpectation> Expect(int tick, const std::vector<SnapshotSource> &sources) const;
 
 	SnapshotChannelSettings m_Settings;
 	std::mt19937 m_Random;
 	SnapshotStats m_Stats;
 	bool m_bVerify = false;
 	int64_t m_nVerifiedMismatches = 0;
+	int m_nClient = -1;
 	std::unique_ptr<CNetClassTable> m_pClasses;
 	std::unique_ptr<CSnapshotWriter> m_pWriter;
 	std::unique_ptr<CSnapshotReader> m_pReader;
 	std::unique_ptr<CSnapshotVerifier> m_pVerifier;
 	std::deque<std::unique_ptr<Packet>> m_InFlight;
+	CTempEntityPlayer m_TempEntities;
 };

@@ -32,4 +32,8 @@ struct SnapshotSource
 	const ClassTableRegistration *m_pClass;
 	const void *m_pObject; // what the send table's offsets count from
 	bool m_bTransmit;	   // in the client's transmit set this tick
+	// A networked value may have changed since the previous tick's snapshot
+	// (the server marked its edict changed); an unmarked entity keeps the
+	// values it was last encoded with.
+	bool m_bChanged = true;
 };

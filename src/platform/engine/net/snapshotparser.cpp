@@ -45,28 +45,6 @@ bool SkipValue(const SendLayoutEntry &entry, const RecvBinding &binding, CBitRea
 	return !reader.IsOverflowed();
 }
 
-bool ParseValues(const NetClass &netClass, CBitReader &reader, ParsedSnapshot &out, std::string &reason)
-{
-	const CSendTableLayout &layout = *netClass.m_pLayout;
-	const int nEntries = static_cast<int>(layout.Entries().size());
-	while (reader.ReadBit())
-	{
-		int iEntry = static_cast<int>(reader.ReadUnsignedBits(layout.IndexBits()));
-		if (reader.IsOverflowed())
-			break;
-		if (iEntry >= nEntries)
-		{
-			reason = "property index out of range";
-			return false;
-		}
-		int iStart = reader.GetNumBitsRead();
-		const size_t i = static_cast<size_t>(iEntry);
-		if (!SkipValue(layout.Entries()[i], netClass.m_Bindings[i], reader, reason))
-			return false;
-		out.m_Values.push_back({iEntry, iStart, reader.GetNumBitsRead() - iStart});
-	}
-	return !reader.IsOverflowed();
-}
 } // namespace
 
 bool ParseSnapshot(const CNetClassTable &classes, const std::vector<KnownEntity> &known, const uint8_t *pData,
@@ -123,7 +101,7 @@ bool ParseSnapshot(const CNetClassTable &classes, const std::vector<KnownEntity>
 		default:
 			break;
 		}
-		if (record.m_iClass >= 0 && !ParseValues(classes.Class(record.m_iClass), reader, out, reason))
+		if (record.m_iClass >= 0 && !ParseEntityValues(classes.Class(record.m_iClass), reader, out.m_Values, reason))
 		{
 			if (reason.empty())
 				reason = "packet ends before its data";
@@ -138,4 +116,28 @@ bool ParseSnapshot(const CNetClassTable &classes, const std::vector<KnownEntity>
 		return false;
 	}
 	return true;
+}
+
+bool ParseEntityValues(const NetClass &netClass, CBitReader &reader, std::vector<ParsedValue> &values,
+					   std::string &reason)
+{
+	const CSendTableLayout &layout = *netClass.m_pLayout;
+	const int nEntries = static_cast<int>(layout.Entries().size());
+	while (reader.ReadBit())
+	{
+		int iEntry = static_cast<int>(reader.ReadUnsignedBits(layout.IndexBits()));
+		if (reader.IsOverflowed())
+			break;
+		if (iEntry >= nEntries)
+		{
+			reason = "property index out of range";
+			return false;
+		}
+		int iStart = reader.GetNumBitsRead();
+		const size_t i = static_cast<size_t>(iEntry);
+		if (!SkipValue(layout.Entries()[i], netClass.m_Bindings[i], reader, reason))
+			return false;
+		values.push_back({iEntry, iStart, reader.GetNumBitsRead() - iStart});
+	}
+	return !reader.IsOverflowed();
 }

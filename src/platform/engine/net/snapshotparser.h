@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+class CBitReader;
 class CNetClassTable;
+struct NetClass;
 
 // What the receiving side holds in an entity slot: the serial and class id
 // of the entity it was last sent there, class -1 for none.
@@ -52,3 +54,8 @@ struct ParsedSnapshot
 // does not hold is refused).
 bool ParseSnapshot(const CNetClassTable &classes, const std::vector<KnownEntity> &known, const uint8_t *pData,
 				   int nBytes, int nBits, ParsedSnapshot &out, std::string &reason);
+// Reads the values of one entity of the class (behind a continue bit each,
+// its position and its bits) and appends where each lies; false, with the
+// reason, for a value the tables do not allow or a read past the end.
+bool ParseEntityValues(const NetClass &netClass, CBitReader &reader, std::vector<ParsedValue> &values,
+					   std::string &reason);

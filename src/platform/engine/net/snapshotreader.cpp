@@ -1,55 +1,12 @@
 #include "engine/net/snapshotreader.h"
 
 #include "engine/net/netclasses.h"
-#include "engine/net/propencoding.h"
+#include "engine/net/valuestore.h"
 #include "interfaces/clientclass.h"
 #include "interfaces/iclientnetworkable.h"
 #include "interfaces/recvtable.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
-
-#include <algorithm>
-
-namespace
-{
-void *MemberAddress(void *pObject, int nOffset)
-{
-	return static_cast<char *>(pObject) + nOffset;
-}
-
-// The object the value's nested receive tables lead to; null when a proxy sends it nowhere.
-void *NestedObject(const RecvBinding &binding, void *pObject, int objectID)
-{
-	for (const RecvPropDesc *pTable : binding.m_Tables)
-	{
-		void *pData = MemberAddress(pObject, pTable->m_nOffset);
-		void *pOut = pData;
-		if (pTable->m_DataTableProxy)
-		{
-			pOut = nullptr;
-			pTable->m_DataTableProxy(pTable, &pOut, pData, objectID);
-		}
-		if (!pOut)
-			return nullptr;
-		pObject = pOut;
-	}
-	return pObject;
-}
-
-void StoreValue(const RecvPropDesc &prop, const SendProp &sendProp, CBitReader &reader, void *pObject, void *pOut)
-{
-	NetReadValue read;
-	ReadNetValue(sendProp, reader, read);
-	RecvValue value;
-	value.m_pProp = &prop;
-	value.m_nInt = read.m_nInt;
-	value.m_flFloat = read.m_vecFloats[0];
-	std::copy(std::begin(read.m_vecFloats), std::end(read.m_vecFloats), std::begin(value.m_vecVector));
-	value.m_pszString = sendProp.m_PropKind == SENDPROP_STRING ? read.m_szString : nullptr;
-	if (prop.m_ValueProxy)
-		prop.m_ValueProxy(&value, pObject, pOut);
-}
-} // namespace
 
 CSnapshotReader::CSnapshotReader(const CNetClassTable &classes)
 	: m_Classes(classes), m_Known(SNAPSHOT_MAX_ENTITIES), m_Entities(SNAPSHOT_MAX_ENTITIES)
@@ -198,34 +155,10 @@ void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
 void CSnapshotReader::StoreValues(const ParsedRecord &record, const Packet &packet,
 								  IClientNetworkable &networkable) const
 {
-	const NetClass &netClass = m_Classes.Class(record.m_iClass);
 	void *pBase = networkable.GetDataTableBasePtr();
 	if (!pBase)
 		return;
 	CBitReader reader("snapshot", packet.m_pData, packet.m_nBytes, packet.m_nBits);
-	for (int i = 0; i < record.m_nValues; ++i)
-	{
-		const ParsedValue &parsed = packet.m_Parsed.m_Values[static_cast<size_t>(record.m_iFirstValue + i)];
-		const RecvBinding &binding = netClass.m_Bindings[static_cast<size_t>(parsed.m_iEntry)];
-		if (!binding.m_pProp)
-			continue;
-		void *pObject = NestedObject(binding, pBase, record.m_iIndex);
-		if (!pObject)
-			continue;
-		const SendLayoutEntry &entry = netClass.m_pLayout->Entries()[static_cast<size_t>(parsed.m_iEntry)];
-		reader.Seek(parsed.m_iStartBit);
-		if (entry.m_pProp->m_PropKind != SENDPROP_ARRAY)
-		{
-			StoreValue(*binding.m_pProp, *entry.m_pProp, reader, pObject, MemberAddress(pObject, binding.m_pProp->m_nOffset));
-			continue;
-		}
-		int nLength = static_cast<int>(reader.ReadUnsignedBits(entry.m_pProp->GetNumArrayLengthBits()));
-		if (binding.m_pProp->m_ArrayLengthProxy)
-			binding.m_pProp->m_ArrayLengthProxy(pObject, record.m_iIndex, nLength);
-		for (int iElement = 0; iElement < nLength; ++iElement)
-		{
-			void *pOut = MemberAddress(pObject, binding.m_pElement->m_nOffset + iElement * binding.m_pProp->m_nElementStride);
-			StoreValue(*binding.m_pElement, *entry.m_pValueProp, reader, pObject, pOut);
-		}
-	}
+	StoreEntityValues(m_Classes.Class(record.m_iClass), packet.m_Parsed.m_Values.data() + record.m_iFirstValue,
+					  record.m_nValues, reader, pBase, record.m_iIndex);
 }

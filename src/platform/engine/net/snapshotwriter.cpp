@@ -82,17 +82,26 @@ void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &s
 			continue;
 		uint64_t key = EntityKey(source.m_iIndex, iClass, source.m_iSerial);
 		m_LiveKeys[static_cast<size_t>(source.m_iIndex)] = key;
-		if (!source.m_bTransmit)
-			continue;
 		EntityState &state = m_Entities[static_cast<size_t>(source.m_iIndex)];
+		if (!source.m_bTransmit)
+		{
+			// Its values are encoded afresh when it is sent again.
+			state.m_bStale = state.m_bStale || source.m_bChanged;
+			continue;
+		}
 		int serial = source.m_iSerial & SNAPSHOT_SERIAL_MASK;
 		bool bNew = state.m_iSerial != serial || state.m_iClass != iClass;
-		state.m_iSerial = serial;
-		state.m_iClass = iClass;
-		state.m_Values.Encode(*m_Classes.Class(iClass).m_pLayout, source.m_pObject, m_nClient, tick, bNew);
+		if (bNew || source.m_bChanged || state.m_bStale)
+		{
+			state.m_iSerial = serial;
+			state.m_iClass = iClass;
+			state.m_bStale = false;
+			state.m_Values.Encode(*m_Classes.Class(iClass).m_pLayout, source.m_pObject, m_nClient, tick, bNew);
+		}
 		now.m_Entities.push_back(key);
 	}
-	std::sort(now.m_Entities.begin(), now.m_Entities.end());
+	if (!std::is_sorted(now.m_Entities.begin(), now.m_Entities.end()))
+		std::sort(now.m_Entities.begin(), now.m_Entities.end());
 
 	const SentSet *pFrom = m_bFullUpdateRequested ? nullptr : FindSent(m_nAckedTick);
 	bFullUpdate = pFrom == nullptr;
@@ -158,10 +167,7 @@ bool CSnapshotWriter::WriteBody(const SentSet &now, const SentSet *pFrom, CBitWr
 			else
 			{
 				const EntityState &state = m_Entities[static_cast<size_t>(iAfter)];
-				const std::vector<EncodedEntry> &entries = state.m_Values.Entries();
-				bool bChanged = std::any_of(entries.begin(), entries.end(), [pFrom](const EncodedEntry &entry)
-											{ return entry.m_nBits >= 0 && entry.m_nChangeTick > pFrom->m_nTick; });
-				if (bChanged)
+				if (state.m_Values.LastChangeTick() > pFrom->m_nTick)
 				{
 					WriteHeader(writer, SNAPSHOT_UPDATE, iAfter, state.m_iSerial);
 					WriteValues(state, pFrom->m_nTick, writer);
@@ -185,16 +191,5 @@ void CSnapshotWriter::WriteEnter(int index, CBitWriter &writer) const
 
 void CSnapshotWriter::WriteValues(const EntityState &state, int nSinceTick, CBitWriter &writer) const
 {
-	const CSendTableLayout &layout = *m_Classes.Class(state.m_iClass).m_pLayout;
-	const std::vector<EncodedEntry> &entries = state.m_Values.Entries();
-	for (size_t i = 0; i < entries.size(); ++i)
-	{
-		const EncodedEntry &entry = entries[i];
-		if (entry.m_nBits < 0 || entry.m_nChangeTick <= nSinceTick)
-			continue;
-		writer.WriteBit(1);
-		writer.WriteUnsignedBits(static_cast<unsigned>(i), layout.IndexBits());
-		writer.WriteRawBits(state.m_Values.Bits(entry), entry.m_nBits);
-	}
-	writer.WriteBit(0);
+	state.m_Values.WriteValues(*m_Classes.Class(state.m_iClass).m_pLayout, nSinceTick, writer);
 }

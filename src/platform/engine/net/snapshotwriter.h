@@ -24,7 +24,8 @@ public:
 	CSnapshotWriter(const CNetClassTable &classes, int client);
 
 	// The packet of tick: bytes and bit count; tells whether it is a full update.
-	// Sources are in edict index order, one per networked entity of the server.
+	// Sources are in edict index order, one per networked entity of the server;
+	// an entity sent before and not marked changed is not encoded again.
 	void WritePacket(int tick, const std::vector<SnapshotSource> &sources, std::vector<uint8_t> &packet, int &nBits,
 					 bool &bFullUpdate);
 	// The client holds the snapshot of that tick: later packets are taken against it.
@@ -40,6 +41,8 @@ private:
 	{
 		int m_iSerial = -1;
 		int m_iClass = -1;
+		// Changed while not sent: its values no longer hold.
+		bool m_bStale = true;
 		CEncodedEntity m_Values;
 	};
 	// The entities a packet sent, as (index << 32 | class << 16 | serial), in index order.

@@ -193,7 +193,8 @@ void CCvarService::ExecuteCommand(const std::string &line)
 	ConCommandBase *pEntry = FindEntry(args.Arg(0));
 	if (!pEntry)
 	{
-		HoldValue(args);
+		if (!m_UnknownCommandHandler || !m_UnknownCommandHandler(args))
+			HoldValue(args);
 		return;
 	}
 	if (pEntry->IsCommand())

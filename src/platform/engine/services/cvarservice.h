@@ -62,6 +62,11 @@ public:
 	// registered runs with the line's words; any other line goes to unhandled,
 	// with the line's words as the current arguments. Nothing for an empty line.
 	void ExecuteClientLine(const std::string &line, const std::function<void()> &unhandled);
+	// Offered a line whose first word names nothing the console knows; true
+	// when it took the line (a connected client's host forwards it to the
+	// server), false to keep its value for a variable of that name.
+	using UnknownCommandHandler = std::function<bool(const CCommandArgs &)>;
+	void SetUnknownCommandHandler(UnknownCommandHandler handler) { m_UnknownCommandHandler = std::move(handler); }
 	// Puts the text of cfg/NAME (".cfg" added when missing) in front of the
 	// buffer; false with a message when the file is refused or cannot be read.
 	bool ExecFile(const std::string &name);
@@ -94,6 +99,7 @@ private:
 		bool operator()(const std::string &a, const std::string &b) const;
 	};
 
+	UnknownCommandHandler m_UnknownCommandHandler;
 	ConCommandBase *m_pCommands = nullptr;
 	std::vector<std::unique_ptr<ConVar>> m_EngineVariables;
 	std::vector<std::unique_ptr<CHostCommand>> m_HostCommands;

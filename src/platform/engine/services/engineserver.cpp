@@ -401,6 +401,13 @@ void CEngineServer::PlaybackTempEntity(IRecipientFilter &filter, float delay, co
 		return;
 	}
 	m_TempEntityLog.Record(filter, delay, pSender, *pSendTable, nClassID, m_pGlobals ? m_pGlobals->m_nTickCount : 0);
+	if (m_TempEntityListener)
+		m_TempEntityListener(filter, delay, pSender, *pSendTable);
+}
+
+float CEngineServer::CurrentTime() const
+{
+	return m_pGlobals ? m_pGlobals->m_flCurTime : 0.0f;
 }
 
 void CEngineServer::ClearLevel()

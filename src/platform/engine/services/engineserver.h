@@ -100,9 +100,14 @@ public:
 	void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) override;
 	void TriggerMoved(edict_t *pTriggerEnt) override;
 	void DrawMapToScratchPad(IScratchPad3D *pPad) override;
-	// No client receives temporary entities headlessly: each is logged.
+	// Each is logged, then handed to the listener (the host's client traffic).
 	void PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
 							const SendPropTable *pSendTable, int nClassID) override;
+	using TempEntityListener =
+		std::function<void(IRecipientFilter &filter, float delay, const void *pSender, const SendPropTable &table)>;
+	void SetTempEntityListener(TempEntityListener listener) { m_TempEntityListener = std::move(listener); }
+	// The server's time of the tick (0 before the globals are known).
+	float CurrentTime() const;
 	// Keeps the text among the client's console lines and prints it, after the
 	// client's name.
 	void ClientPrintf(edict_t *pClient, const char *pszText) override;
@@ -153,6 +158,7 @@ private:
 
 	CHostConsole *m_pConsole = nullptr;
 	const CGlobalVars *m_pGlobals = nullptr;
+	TempEntityListener m_TempEntityListener;
 	CTempEntityLog m_TempEntityLog;
 	IServerGameEnts *m_pServerEnts = nullptr;
 	IQFileSystem *m_pFileSystem = nullptr;
