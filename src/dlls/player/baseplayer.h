@@ -552,6 +552,11 @@ public:
 	// Removes view model 1, then view model 0, and forgets both.
 	void RemoveViewModels();
 
+	// Suit speech requests
+	// Asks the suit to say the sentence ("!NAME"). This game's suit says nothing:
+	// its queue is kept for saved games but never filled.
+	void SuitSay(const char *) {}
+
 	EHANDLE m_hConstraintEntity;
 	Vector m_vecConstraintCenter{0.0f, 0.0f, 0.0f};
 	float m_flConstraintRadius = 0.0f;

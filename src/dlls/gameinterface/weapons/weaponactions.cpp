@@ -45,6 +45,17 @@ void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
 	if (!GetParametersForSound(pszSound, params))
 		return;
 	CBaseCombatCharacter *pOwner = GetOwner();
+	if (params.m_bPlayToOwnerOnly)
+	{
+		CBasePlayer *pPlayer = ToBasePlayer(pOwner);
+		if (!pPlayer)
+			return;
+		CSingleUserRecipientFilter filter(pPlayer);
+		if (IsPredicted())
+			filter.UsePredictionRules();
+		EmitSound(filter, pPlayer->entindex(), pszSound, nullptr, soundTime);
+		return;
+	}
 	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
 	CPASAttenuationFilter filter(pSource, params.m_SoundLevel);
 	EmitSound(filter, pSource->entindex(), pszSound, nullptr, soundTime);
@@ -60,6 +71,9 @@ void CBaseCombatWeapon::StopWeaponSound(int soundType)
 	if (!pszSound[0] || !g_pEngineSound || !GetParametersForSound(pszSound, params))
 		return;
 	CBaseCombatCharacter *pOwner = GetOwner();
+	// An owner-only sound plays only from an owner.
+	if (params.m_bPlayToOwnerOnly && !pOwner)
+		return;
 	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
 	g_pEngineSound->StopSound(pSource->entindex(), params.m_nChannel, params.m_szWave);
 }
@@ -304,5 +318,7 @@ void CBaseCombatWeapon::PrimaryAttack()
 	bullets.ammoType = m_iPrimaryAmmoType;
 	bullets.tracerFreq = 2;
 	pPlayer->FireBullets(bullets);
+	if (m_iClip1 <= 0 && pPlayer->GetAmmoCount(m_iPrimaryAmmoType) <= 0)
+		pPlayer->SuitSay("!HEV_AMO0");
 	AddViewKick();
 }
