@@ -12,7 +12,6 @@
 #include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqsoundemitter.h"
 #include "interfaces/usercmdcoding.h"
-#include "ostrum1/mathlib/angleconversion.h"
 
 #include <algorithm>
 
@@ -23,6 +22,8 @@ constexpr float EMPTY_SOUND_INTERVAL = 0.5f;
 constexpr float UNDERWATER_WAIT = 0.2f;
 constexpr float SWITCH_WAIT = 0.3f;
 constexpr float BULLET_DISTANCE = 56755.84f;
+// The sine of the cone within which the player's aim is drawn onto a target.
+constexpr float AUTOAIM_5DEGREES = 0.08715574f;
 // The AI hears an empty click this loud, this long.
 constexpr int EMPTY_SOUND_AI_VOLUME = 500;
 constexpr float EMPTY_SOUND_AI_DURATION = 0.2f;
@@ -312,7 +313,7 @@ void CBaseCombatWeapon::PrimaryAttack()
 	bulletsdesc_t bullets;
 	bullets.shots = shots;
 	bullets.source = pPlayer->Weapon_ShootPosition();
-	AnglesToVectors(pPlayer->EyeAngles(), &bullets.direction, nullptr, nullptr);
+	bullets.direction = pPlayer->AutoaimDeflection(AUTOAIM_5DEGREES);
 	bullets.spread = pPlayer->GetAttackSpread(this);
 	bullets.distance = BULLET_DISTANCE;
 	bullets.ammoType = m_iPrimaryAmmoType;
