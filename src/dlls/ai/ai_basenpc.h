@@ -1,6 +1,7 @@
 // CAI_BaseNPC: the base of every non-player character. This first form holds
 // what weapons ask of the NPC carrying them: its conditions, its enemy, the
-// entity last found blocking its line of fire and its debug-overlay switch.
+// entity last found blocking its line of fire and its debug-overlay switch,
+// and what the player's debug impulses ask: its state report.
 #pragma once
 
 #include "dlls/ai/ai_condition.h"
@@ -24,6 +25,11 @@ public:
 	// Whether the NPC's debugging overlay (its lines of fire) is drawn.
 	bool IsDebugOverlayOn() const { return m_bDebugOverlay; }
 	void SetDebugOverlay(bool on) { m_bDebugOverlay = on; }
+	// Prints what the NPC knows of its state as developer messages: its class,
+	// schedule, enemy, health and ground. This first form has no NPC state,
+	// activities, schedules or motor yet, so it reports no schedule and no
+	// movement, and a yaw speed of 0.
+	virtual void ReportAIState();
 
 private:
 	CAI_ConditionSet m_Conditions;
@@ -31,6 +37,10 @@ private:
 	EHANDLE m_hObstruction;
 	bool m_bDebugOverlay = false;
 };
+
+// The NPC chosen for debugging (the player's debug impulse), or null once it is gone.
+CAI_BaseNPC *GetDebuggedNPC();
+void SetDebuggedNPC(CAI_BaseNPC *pNPC);
 
 // The NPC an entity is, or null.
 inline CAI_BaseNPC *ToAINPC(CBaseEntity *pEntity)

@@ -210,7 +210,8 @@ public:
 	void SetFOV(CBaseEntity *pRequester, int fov);
 
 	// Slots the player adds, in their order (others grow beside them).
-	virtual CBaseEntity *CreateViewModel(int) { return nullptr; }
+	// The view model of the index (0 or 1), made when the player has none there yet.
+	virtual CBaseEntity *CreateViewModel(int index);
 	// "QGUIMenu" to this player: the panel, shown or hidden, and its data's sub-keys.
 	virtual void ShowViewPortPanel(const char *pszName, bool bShow = true, KeyValues *pData = nullptr);
 	// Think while dead: lets the body settle, then waits for a respawn.
@@ -546,6 +547,15 @@ public:
 	void CalcViewModelView(const Vector &eyePosition, const QAngle &eyeAngles);
 	// Each view model's muzzle-flash parity, then the character's muzzle flash.
 	void DoMuzzleFlash() override;
+
+	// View-model removal (playerviewmodelcreation.cpp)
+	// Removes view model 1, then view model 0, and forgets both.
+	void RemoveViewModels();
+
+	// Suit speech requests
+	// Asks the suit to say the sentence ("!NAME"). This game's suit says nothing:
+	// its queue is kept for saved games but never filled.
+	void SuitSay(const char *) {}
 
 	EHANDLE m_hConstraintEntity;
 	Vector m_vecConstraintCenter{0.0f, 0.0f, 0.0f};

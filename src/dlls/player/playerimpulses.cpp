@@ -1,5 +1,6 @@
 // The player's impulses: the flashlight, holstering, the spray and the jingle,
 // and, with cheats on, the debug impulses.
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
@@ -8,6 +9,7 @@
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/physics/gib.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/bloodsplat.h"
 #include "dlls/player/playerimpulses.h"
@@ -23,6 +25,9 @@ namespace
 constexpr int IMPULSE_TOGGLE_HOLSTER = 200;
 constexpr int IMPULSE_GRUNT = 76;
 constexpr int IMPULSE_CUBEMAP = 81;
+constexpr int IMPULSE_GIBS = 102;
+constexpr int IMPULSE_NPC_REPORT = 103;
+constexpr int IMPULSE_DEBUG_NPC = 108;
 constexpr int IMPULSE_ENTITY_INFO = 106;
 constexpr int IMPULSE_TEXTURE_NAME = 107;
 constexpr int IMPULSE_NODE_VIEWER_FLY = 195;
@@ -32,6 +37,8 @@ constexpr int IMPULSE_BLOOD_SPLAT = 202;
 constexpr int IMPULSE_REMOVE_IN_FRONT = 203;
 constexpr float GRUNT_DISTANCE = 128.0f;
 constexpr float TEXTURE_TRACE_RANGE = 1024.0f;
+// The pieces the gib impulse throws out of the player.
+constexpr int CHEAT_GIB_COUNT = 10;
 // The byte of the jingle's entity message.
 constexpr int JINGLE_MESSAGE = 1;
 
@@ -143,6 +150,20 @@ void CBasePlayer::CheatImpulseCommands(int impulse)
 		break;
 	case IMPULSE_CUBEMAP:
 		GiveNamedItem("weapon_cubemap");
+		break;
+	case IMPULSE_GIBS:
+		CGib::SpawnRandomGibs(this, CHEAT_GIB_COUNT, CGib::GIB_HUMAN);
+		break;
+	case IMPULSE_NPC_REPORT:
+		if (CAI_BaseNPC *pNPC = ToAINPC(EntityInFront(this, true)))
+			pNPC->ReportAIState();
+		break;
+	case IMPULSE_DEBUG_NPC:
+		if (CAI_BaseNPC *pNPC = ToAINPC(EntityInFront(this, true)))
+		{
+			SetDebuggedNPC(pNPC);
+			Msg("Debugging %s (0x%x)\n", pNPC->GetClassname(), pNPC->GetRefEHandle().ToInt());
+		}
 		break;
 	case IMPULSE_ENTITY_INFO:
 		if (CBaseEntity *pEntity = EntityInFront(this, true))

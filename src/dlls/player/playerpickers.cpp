@@ -74,6 +74,16 @@ CBaseEntity *FindPickerEntity(CBaseEntity *pEntity)
 	return PickInFrontOrInView(ToBasePlayer(pEntity), nullptr);
 }
 
+CAI_Node *FindPickerNode(CBasePlayer *, int)
+{
+	return nullptr;
+}
+
+CAI_Link *FindPickerLink(CBasePlayer *)
+{
+	return nullptr;
+}
+
 CBaseEntity *CBasePlayer::DoubleCheckUseNPC(CBaseEntity *pDefault, const Vector &start, const Vector &direction)
 {
 	constexpr float USE_NPC_RANGE = 1024.0f;

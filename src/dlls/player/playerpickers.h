@@ -3,6 +3,8 @@
 // commands that act on "the entity in front".
 #pragma once
 
+class CAI_Link;
+class CAI_Node;
 class CBaseEntity;
 class CBasePlayer;
 
@@ -14,3 +16,7 @@ CBaseEntity *ClassEntityInFront(CBasePlayer *pPlayer, const char *pszClassName);
 // The entity of that class in front, else the one of that class whose direction
 // from the eyes lies closest to the view direction, within a cosine of 0.95.
 CBaseEntity *FindPickerEntityClass(CBasePlayer *pPlayer, const char *pszClassName);
+// The AI network's node of the type, or its link, nearest the view direction
+// within a cosine of 0.9. No level has a node network yet, so neither finds one.
+CAI_Node *FindPickerNode(CBasePlayer *pPlayer, int nodeType);
+CAI_Link *FindPickerLink(CBasePlayer *pPlayer);

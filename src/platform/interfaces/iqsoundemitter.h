@@ -16,6 +16,8 @@ struct SoundScriptParameters_t
 	int m_nPitch = 100;
 	int m_SoundLevel = 75;
 	int m_nDelayMsec = 0;
+	// Heard only by the player that owns the entity playing it.
+	bool m_bPlayToOwnerOnly = false;
 	char m_szWave[260] = {};
 };
 

@@ -2,10 +2,12 @@
 // Bob and the relay's pseudo-client. Bob greets the arena; player 1 takes the
 // pistol lying beside him, shoots Bob dead with four rounds and reloads; Bob
 // turns spectator; the relay's director cuts to the duel; the player manager
-// shows the frag and the death.
+// shows the frag and the death. Every player in the arena holds a view model,
+// and a client who leaves takes his along.
 #include "gamecopytest.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,4 +56,19 @@ TEST_F(ArenaTest, PlayerOneShootsBobWhoSpectatesWhileTheRelayWatches)
 	EXPECT_TRUE(Printed("baseclass.baseclass.m_iTeamNum = 1")) << m_Output;
 	for (const char *pszValue : {"m_iScore.001 = 1", "m_iDeaths.001 = 0", "m_iScore.002 = 0", "m_iDeaths.002 = 1"})
 		EXPECT_TRUE(Printed(std::string("  ") + pszValue + "\n")) << pszValue << "\n" << m_Output;
+}
+
+TEST_F(ArenaTest, EachPlayerHasAViewModelAndOneWhoLeavesTakesHisAlong)
+{
+	Run("-maxplayers 3 +map arena +fakeclient Bob +fakeclient Ann +fakeclient_drop Bob -ticks 2 +entities");
+	ASSERT_TRUE(Printed("Ran 2 ticks")) << m_Output;
+	std::vector<std::string> parents;
+	std::istringstream lines(m_Output);
+	for (std::string line; std::getline(lines, line);)
+	{
+		if (line.find(" viewmodel ") != std::string::npos)
+			parents.push_back(line.substr(line.find_last_of(' ') + 1));
+	}
+	EXPECT_EQ(parents, (std::vector<std::string>{"player", "player"})) << m_Output;
+	EXPECT_TRUE(Printed("Fake client Bob dropped")) << m_Output;
 }

@@ -33,9 +33,12 @@ std::vector<std::string> EntityRows(const std::string &output)
 		rest = index;
 		while (words >> word)
 			rest += " " + word;
-		// Where the player stands is its spawn's business, not the level loader's.
+		// Where the player and its view model stand is its spawn's business, not
+		// the level loader's.
 		if (rest.rfind("1 player ", 0) == 0)
 			rest = "1 player";
+		if (rest.find(" viewmodel ") != std::string::npos)
+			rest = rest.substr(0, rest.find(" (")) + rest.substr(rest.rfind(' '));
 		rows.push_back(rest);
 	}
 	return rows;
@@ -64,8 +67,10 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "7 info_landmark chain_root (10 0 0) -",
 								   "9 test_traceline spinner (0 64 32) -",
 								   "1 player",
+								   "8 viewmodel player",
 							   }))
-		<< "the rules' player manager, the level's entities, then the local client's player\n"
+		<< "the rules' player manager, the level's entities, then the local client's player and its view "
+		   "model in the slot the level left free\n"
 		<< out;
-	EXPECT_NE(out.find("\n10 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n11 entities\n"), std::string::npos) << out;
 }

@@ -3,7 +3,9 @@
 // blood splat.
 #include "featureplayerfixture.h"
 
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/physics/gib.h"
 #include "dlls/player/bloodsplat.h"
 #include "dlls/player/playerimpulses.h"
 #include "dlls/player/playerpickers.h"
@@ -11,6 +13,13 @@
 
 namespace
 {
+// A character the debug impulses can pick.
+class CImpulseTestNPC : public CAI_BaseNPC
+{
+public:
+	DECLARE_CLASS(CImpulseTestNPC, CAI_BaseNPC);
+};
+
 class PlayerImpulseTest : public FeaturePlayerTest
 {
 protected:
@@ -41,6 +50,8 @@ protected:
 	}
 };
 } // namespace
+
+LINK_ENTITY_TO_CLASS(test_impulse_npc, CImpulseTestNPC);
 
 TEST_F(PlayerImpulseTest, TheFlashlightImpulseTogglesTheFlashlightAndEveryImpulseIsCleared)
 {
@@ -181,4 +192,62 @@ TEST_F(PlayerImpulseTest, DoubleCheckUseNPCKeepsTheDefaultWhenNoCharacterIsHit)
 	CBaseEntity *pDefault = BoxAt(Vector(-300, 0, 0));
 	BoxAt(Vector(60, 0, 0));
 	EXPECT_EQ(m_pPlayer->DoubleCheckUseNPC(pDefault, m_pPlayer->EyePosition(), Vector(1, 0, 0)), pDefault);
+}
+
+TEST_F(PlayerImpulseTest, NoNodeNetworkMeansNoPickedNodeOrLink)
+{
+	EXPECT_EQ(FindPickerNode(m_pPlayer, 2), nullptr);
+	EXPECT_EQ(FindPickerLink(m_pPlayer), nullptr);
+}
+
+TEST_F(PlayerImpulseTest, TheGibImpulseThrowsPiecesOutOfThePlayer)
+{
+	CScopedConVar cheats("sv_cheats", "1");
+	CBaseEntity::PrecacheModel("models/gibs/hgibs.mdl");
+	m_pPlayer->CheatImpulseCommands(102);
+	ASSERT_GT(CountOf("gib"), 0);
+	for (CBaseEntity *pGib = gEntList.FindEntityByClassname(nullptr, "gib"); pGib;
+		 pGib = gEntList.FindEntityByClassname(pGib, "gib"))
+	{
+		EXPECT_STREQ(STRING(pGib->GetModelName()), "models/gibs/hgibs.mdl");
+		EXPECT_LE(pGib->GetAbsVelocity().Length(), 1500.0f);
+		EXPECT_EQ(pGib->GetMoveType(), MOVETYPE_BALLISTIC);
+	}
+}
+
+TEST_F(PlayerImpulseTest, TheNPCInFrontReportsItsStateAndBecomesTheDebuggedNPC)
+{
+	CScopedConVar cheats("sv_cheats", "1");
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	auto *pNPC = static_cast<CAI_BaseNPC *>(BoxAt(Vector(60, 0, 0), "test_impulse_npc"));
+	pNPC->m_iHealth = 40;
+	{
+		testsupport::CSpewCapture spew;
+		Impulse(103);
+		EXPECT_EQ(spew.Text(), "test_impulse_npc: No Schedule, No enemy Leader.\nYaw speed:0.0,Health:  40\n"
+							   "Groundent: NULL\n\n");
+	}
+	pNPC->SetEnemy(m_pPlayer);
+	{
+		testsupport::CSpewCapture spew;
+		Impulse(103);
+		EXPECT_NE(spew.Text().find("No Schedule, \nEnemy is test_feature_playerLeader.\n"), std::string::npos) << spew.Text();
+	}
+
+	testsupport::CSpewCapture spew;
+	Impulse(108);
+	EXPECT_EQ(GetDebuggedNPC(), pNPC);
+	char expected[64];
+	std::snprintf(expected, sizeof(expected), "Debugging test_impulse_npc (0x%x)\n", pNPC->GetRefEHandle().ToInt());
+	EXPECT_EQ(spew.Text(), expected);
+
+	// Nothing in front: the debugged NPC stays; once removed it is gone.
+	Face(180.0f);
+	Impulse(108);
+	EXPECT_EQ(GetDebuggedNPC(), pNPC);
+	UTIL_Remove(pNPC);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(GetDebuggedNPC(), nullptr);
+	SetDeveloperLevel(developer);
 }

@@ -15,6 +15,26 @@
 
 namespace
 {
+// A player whose aim the test sets, keeping the cone each shot asked it for and
+// the direction the shot took.
+class CAimRecordingPlayer : public CTestCombatPlayer
+{
+public:
+	DECLARE_CLASS(CAimRecordingPlayer, CTestCombatPlayer);
+	Vector AutoaimDeflection(float scale) override
+	{
+		m_Cones.push_back(scale);
+		return m_vecAim;
+	}
+	void FireBullets(const bulletsdesc_t &info) override
+	{
+		m_Directions.push_back(info.direction);
+		BaseClass::FireBullets(info);
+	}
+	Vector m_vecAim{0.0f, 1.0f, 0.0f};
+	std::vector<float> m_Cones;
+	std::vector<Vector> m_Directions;
+};
 
 struct CatchUpCase
 {
@@ -43,6 +63,23 @@ TEST_P(CatchUpTest, AFastWeaponFiresTheShotsItOwesUpToItsClip)
 	EXPECT_EQ(pPlayer->m_Volleys[0], c.shots);
 	EXPECT_EQ(pWeapon->m_iClip1, c.clipLeft);
 	EXPECT_NEAR(pWeapon->m_flNextPrimaryAttack, m_Globals.m_flCurTime + 0.05f, 1e-4f);
+}
+
+LINK_ENTITY_TO_CLASS(test_aim_player, CAimRecordingPlayer);
+
+TEST_F(WeaponTest, AShotFliesWhereThePlayersAutoaimPointsWithinFiveDegrees)
+{
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().SetMaxClients(1);
+	EngineServer().Clients().Connect("player1", false);
+	auto *pPlayer = static_cast<CAimRecordingPlayer *>(CreateEntityByName("test_aim_player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pWeapon = Weapon(30, 30);
+	pPlayer->Weapon_Equip(pWeapon);
+	pWeapon->m_flNextPrimaryAttack = m_Globals.m_flCurTime;
+	pWeapon->PrimaryAttack();
+	EXPECT_EQ(pPlayer->m_Cones, std::vector<float>{0.08715574f});
+	EXPECT_EQ(pPlayer->m_Directions, std::vector<Vector>{Vector(0.0f, 1.0f, 0.0f)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, CatchUpTest, ::testing::Values(CatchUpCase{30, 4, 26}, CatchUpCase{2, 2, 0}));

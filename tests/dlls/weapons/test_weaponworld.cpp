@@ -9,12 +9,38 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
+#include "dlls/physics/iservervehicle.h"
 #include "game_shared/ammodef.h"
 #include "ostrum1/convar/convar.h"
 
 #include <string>
 
 extern SendPropTable DT_BaseCombatWeapon;
+
+namespace
+{
+// A solid vehicle of one seat whose driver the test sets.
+class CLineOfFireVehicle : public CBaseEntity, public IServerVehicle
+{
+public:
+	DECLARE_CLASS(CLineOfFireVehicle, CBaseEntity);
+	CBasePlayer *GetPassenger(int role) override { return role == VEHICLE_ROLE_DRIVER ? m_pDriver : nullptr; }
+	int GetPassengerRole(CBasePlayer *pPassenger) override { return pPassenger == m_pDriver ? 0 : -1; }
+	bool IsPassengerRoleAvailable(int) override { return !m_pDriver; }
+	bool IsPassengerUsingStandardWeapons(int) override { return true; }
+	void SetPassenger(int, CBasePlayer *pPassenger) override { m_pDriver = pPassenger; }
+	bool IsPassengerVisible(int) override { return false; }
+	void GetPassengerStartPoint(int, Vector *, QAngle *) override {}
+	void GetPassengerExitPoint(int, Vector *, QAngle *) override {}
+	CBaseEntity *GetVehicleEnt() override { return this; }
+	void ProcessMovement(CBasePlayer *, PlayerMoveData *) override {}
+	void DamageModifier(CTakeDamageInfo &) override {}
+
+	CBasePlayer *m_pDriver = nullptr;
+};
+} // namespace
+
+LINK_ENTITY_TO_CLASS(test_lof_vehicle, CLineOfFireVehicle);
 
 TEST_F(WeaponTest, AClipLessScriptKeepsItsDefaultRoundsInTheWeapon)
 {
@@ -220,4 +246,32 @@ TEST_F(WeaponTest, AnNPCsLineOfFireIsBlockedByAFriendButNotByAnEnemy)
 	EXPECT_FALSE(pWeapon->WeaponLOSCondition(Vector(0, -200, 0), Vector(200, -200, 36), true));
 	EXPECT_TRUE(pNPC->HasCondition(COND_WEAPON_SIGHT_OCCLUDED));
 	EXPECT_NE(pNPC->GetObstruction(), nullptr);
+}
+
+TEST_F(WeaponTest, AVehicleInAnNPCsLineOfFireCountsAsItsDriver)
+{
+	CTestWeaponNPC *pNPC = NPC(Vector(-200, 0, 0));
+	CTestCombatWeapon *pWeapon = Weapon(12, 12);
+	pNPC->Weapon_Equip(pWeapon);
+	auto *pVehicle = static_cast<CLineOfFireVehicle *>(Create("test_lof_vehicle"));
+	pVehicle->SetSolid(SOLIDTYPE_BOX);
+	pVehicle->SetSize(Vector(-32, -32, 0), Vector(32, 32, 72));
+	pVehicle->SetAbsOrigin(Vector(-200, 150, 0));
+	const Vector target(-200, 300, 36);
+
+	// Empty, it is any obstacle.
+	EXPECT_FALSE(pWeapon->WeaponLOSCondition(pNPC->GetAbsOrigin(), target, true));
+	EXPECT_TRUE(pNPC->HasCondition(COND_WEAPON_SIGHT_OCCLUDED));
+	EXPECT_EQ(pNPC->GetObstruction(), pVehicle);
+
+	CTestCombatPlayer *pDriver = Player();
+	pDriver->SetAbsOrigin(Vector(-400, -400, 0));
+	pVehicle->m_pDriver = pDriver;
+	pNPC->ClearCondition(COND_WEAPON_SIGHT_OCCLUDED);
+	EXPECT_FALSE(pWeapon->WeaponLOSCondition(pNPC->GetAbsOrigin(), target, true));
+	EXPECT_TRUE(pNPC->HasCondition(COND_WEAPON_BLOCKED_BY_FRIEND));
+	EXPECT_FALSE(pNPC->HasCondition(COND_WEAPON_SIGHT_OCCLUDED));
+
+	pNPC->AddEntityRelationship(pDriver, D_HT, 0);
+	EXPECT_TRUE(pWeapon->WeaponLOSCondition(pNPC->GetAbsOrigin(), target, true));
 }

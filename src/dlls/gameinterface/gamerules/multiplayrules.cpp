@@ -122,6 +122,8 @@ void CMultiplayRules::ClientDisconnected(edict_t *pClient)
 	if (!pClient || !pPlayer)
 		return;
 	FireTargets("game_playerleave", pPlayer, pPlayer, USE_TOGGLE, 0.0f);
+	pPlayer->RemoveAllItems(true);
+	pPlayer->RemoveViewModels();
 	pPlayer->SetConnected(false);
 }
 

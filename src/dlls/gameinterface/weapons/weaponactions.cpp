@@ -12,7 +12,6 @@
 #include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqsoundemitter.h"
 #include "interfaces/usercmdcoding.h"
-#include "ostrum1/mathlib/angleconversion.h"
 
 #include <algorithm>
 
@@ -23,6 +22,8 @@ constexpr float EMPTY_SOUND_INTERVAL = 0.5f;
 constexpr float UNDERWATER_WAIT = 0.2f;
 constexpr float SWITCH_WAIT = 0.3f;
 constexpr float BULLET_DISTANCE = 56755.84f;
+// The sine of the cone within which the player's aim is drawn onto a target.
+constexpr float AUTOAIM_5DEGREES = 0.08715574f;
 // The AI hears an empty click this loud, this long.
 constexpr int EMPTY_SOUND_AI_VOLUME = 500;
 constexpr float EMPTY_SOUND_AI_DURATION = 0.2f;
@@ -45,6 +46,17 @@ void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
 	if (!GetParametersForSound(pszSound, params))
 		return;
 	CBaseCombatCharacter *pOwner = GetOwner();
+	if (params.m_bPlayToOwnerOnly)
+	{
+		CBasePlayer *pPlayer = ToBasePlayer(pOwner);
+		if (!pPlayer)
+			return;
+		CSingleUserRecipientFilter filter(pPlayer);
+		if (IsPredicted())
+			filter.UsePredictionRules();
+		EmitSound(filter, pPlayer->entindex(), pszSound, nullptr, soundTime);
+		return;
+	}
 	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
 	CPASAttenuationFilter filter(pSource, params.m_SoundLevel);
 	EmitSound(filter, pSource->entindex(), pszSound, nullptr, soundTime);
@@ -60,6 +72,9 @@ void CBaseCombatWeapon::StopWeaponSound(int soundType)
 	if (!pszSound[0] || !g_pEngineSound || !GetParametersForSound(pszSound, params))
 		return;
 	CBaseCombatCharacter *pOwner = GetOwner();
+	// An owner-only sound plays only from an owner.
+	if (params.m_bPlayToOwnerOnly && !pOwner)
+		return;
 	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
 	g_pEngineSound->StopSound(pSource->entindex(), params.m_nChannel, params.m_szWave);
 }
@@ -298,11 +313,13 @@ void CBaseCombatWeapon::PrimaryAttack()
 	bulletsdesc_t bullets;
 	bullets.shots = shots;
 	bullets.source = pPlayer->Weapon_ShootPosition();
-	AnglesToVectors(pPlayer->EyeAngles(), &bullets.direction, nullptr, nullptr);
+	bullets.direction = pPlayer->AutoaimDeflection(AUTOAIM_5DEGREES);
 	bullets.spread = pPlayer->GetAttackSpread(this);
 	bullets.distance = BULLET_DISTANCE;
 	bullets.ammoType = m_iPrimaryAmmoType;
 	bullets.tracerFreq = 2;
 	pPlayer->FireBullets(bullets);
+	if (m_iClip1 <= 0 && pPlayer->GetAmmoCount(m_iPrimaryAmmoType) <= 0)
+		pPlayer->SuitSay("!HEV_AMO0");
 	AddViewKick();
 }

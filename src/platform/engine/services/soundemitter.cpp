@@ -230,6 +230,12 @@ bool CSoundEmitter::ParseEntry(KeyValues *pBlock, const std::string &source, Sou
 			bValid = ParseSoundLevel(pszValue, params.m_SoundLevel);
 		else if (Q_stricmp(pszKey, "delay_msec") == 0)
 			bValid = ParseInt(pszValue, 0, MAX_DELAY_MSEC, params.m_nDelayMsec);
+		else if (Q_stricmp(pszKey, "play_to_owner_only") == 0)
+		{
+			int ownerOnly = 0;
+			bValid = ParseInt(pszValue, 0, 1, ownerOnly);
+			params.m_bPlayToOwnerOnly = ownerOnly != 0;
+		}
 		else
 		{
 			Warning("Sound scripts: %s: entry \"%s\" has unknown key \"%s\"; it is ignored\n", source.c_str(),
