@@ -3,8 +3,6 @@
 
 #include "interfaces/ibaseclientdll.h"
 
-class IQEngineCvar;
-
 class CQDClient final : public IBaseClientDLL
 {
 public:
@@ -70,10 +68,3 @@ public:
 private:
 	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
 };
-
-// The engine's global-variables block kept from start-up; null before it.
-extern CGlobalVarsBase *gpGlobals;
-// The engine's console service kept from start-up; null before it.
-extern IQEngineCvar *g_pCVar;
-// The engine's stub material system, when it offers one; null otherwise.
-extern void *g_pMaterialSystemStub;
