@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/beams/beamremoval.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
@@ -127,7 +128,8 @@ C_BaseEntity::~C_BaseEntity()
 	RemoveFromLeafSystem();
 	DestroyShadow();
 	RemoveFromPendingTransformList();
-	RemoveDataChangedEvent(this);
+	if (m_nChangeEventIndex != -1)
+		ClearDataChangedEvent(m_nChangeEventIndex);
 	FreePredictionContext();
 }
 

@@ -5,9 +5,11 @@
 
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/player/localplayer.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/iuniformrandomstream.h"
 #include "ostrum1/network/bitbuf.h"
 
 namespace
@@ -24,7 +26,7 @@ float LastPacketTimeStamp()
 
 void C_BaseEntity::PreDataUpdate(DataUpdateType_t updateType)
 {
-	if (AddDataChangedEvent(this, updateType, &m_nChangeEventIndex))
+	if (AddDataChangeEvent(this, updateType, &m_nChangeEventIndex))
 		OnPreDataChanged(updateType);
 
 	if (updateType != DATA_UPDATE_CREATED)

@@ -1,7 +1,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentityproxies.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
-#include "cl_dll/clientframework/qdclient.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/recvtable.h"
 
