@@ -2,12 +2,12 @@
 // the same shape in the engine's snapshot traffic, and every value arrives
 // where the client's table puts it: through the base class, entity handles,
 // arrays as tables, growable vectors and text.
+#include "support/snapshottables.h"
 #include "support/testsupport.h"
 
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "engine/net/snapshotchannel.h"
 #include "engine/net/snapshotreader.h"
-#include "interfaces/iclientnetworkable.h"
 #include "interfaces/serverclass.h"
 #include "ostrum1/containers/utlvector.h"
 #include "ostrum1/network/sendproparrayastable.h"
@@ -36,22 +36,9 @@ void EnsureServerPoints(void *pObject, int, int nCount)
 }
 
 // The client entity: its values are the networkable's own members.
-class C_ClientPair : public IClientNetworkable
+class C_ClientPair : public snapshottables::CClientEntityStub
 {
 public:
-	virtual ~C_ClientPair() = default;
-
-	IClientUnknown *GetIClientUnknown() override { return nullptr; }
-	void Release() override { delete this; }
-	ClientClassRegistration *GetClientClass() override { return nullptr; }
-	void NotifyShouldTransmit(ShouldTransmitState_t) override {}
-	void OnPreDataChanged(DataUpdateType_t) override {}
-	void OnDataChanged(DataUpdateType_t) override {}
-	void PreDataUpdate(DataUpdateType_t) override {}
-	void PostDataUpdate(DataUpdateType_t) override {}
-	bool IsDormant() override { return false; }
-	int entindex() const override { return 0; }
-	void ReceiveMessage(int, CBitReader &) override {}
 	void *GetDataTableBasePtr() override { return this; }
 
 	int m_nBase = 0;
