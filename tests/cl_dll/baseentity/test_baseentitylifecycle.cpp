@@ -3,6 +3,7 @@
 #include "baseentityfixture.h"
 
 #include "interfaces/clientclass.h"
+#include "interfaces/recvtable.h"
 
 namespace
 {

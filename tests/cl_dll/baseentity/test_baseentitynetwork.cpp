@@ -2,6 +2,7 @@
 #include "baseentityfixture.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentityproxies.h"
+#include "cl_dll/clientframework/datachangedevents.h"
 #include "ostrum1/network/bitbuf.h"
 
 namespace

@@ -58,9 +58,11 @@ TEST(BaseEntityTables, PropertiesInOrder)
 	EXPECT_STREQ(pPredictable->m_pNetTableName, "DT_PredictableId");
 	EXPECT_EQ(PropNames(*pPredictable), (std::vector<std::string>{"m_PredictableID", "m_bIsPlayerSimulated"}));
 
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 	EXPECT_EQ(Prop(table, "m_vecOrigin").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_vecNetworkOrigin)));
 	EXPECT_EQ(Prop(table, "m_angRotation").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_angNetworkAngles)));
 	EXPECT_EQ(Prop(table, "m_Collision").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_Collision)));
+	_Pragma("GCC diagnostic pop")
 }
 
 TEST(BaseEntityTables, PairWithTheServersTablesByName)

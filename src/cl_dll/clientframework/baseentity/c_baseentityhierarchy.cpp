@@ -25,6 +25,12 @@ CUtlVector<C_BaseEntity *> &PendingTransforms()
 // child at an attachment is recomputed on every query.
 constexpr int kFlagAttachmentsMoveFreely = 0x8;
 
+// Whether the handle names the entity (the invalid handle names none).
+bool IsHandleOf(const CBaseHandle &handle, const C_BaseEntity *pEntity)
+{
+	return HandleOfEntity(pEntity).ToInt() == handle.ToInt();
+}
+
 // Whether pAncestor is pEntity or one of its parents. A chain is never longer
 // than the entity list; the bound keeps a damaged chain from hanging.
 bool IsSelfOrAncestor(const C_BaseEntity *pAncestor, const C_BaseEntity *pEntity)
@@ -177,7 +183,7 @@ bool C_BaseEntity::ChangeParentLinks(C_BaseEntity *pNewParent)
 				m_nIndex, pNewParent->m_nIndex);
 		pNewParent = nullptr;
 	}
-	if (HandleOfEntity(pNewParent) == m_hParent)
+	if (IsHandleOf(m_hParent, pNewParent))
 		return false;
 	if (C_BaseEntity *pOldParent = GetMoveParent())
 		pOldParent->UnlinkChild(this);
@@ -193,7 +199,7 @@ bool C_BaseEntity::ChangeParentLinks(C_BaseEntity *pNewParent)
 
 void C_BaseEntity::HierarchySetParent(C_BaseEntity *pNewParent)
 {
-	if (HandleOfEntity(pNewParent) == m_hParent)
+	if (IsHandleOf(m_hParent, pNewParent))
 		return;
 	if (ChangeParentLinks(pNewParent))
 		InvalidatePhysicsRecursive(POSITION_CHANGED | ANGLES_CHANGED | VELOCITY_CHANGED);
@@ -201,7 +207,7 @@ void C_BaseEntity::HierarchySetParent(C_BaseEntity *pNewParent)
 
 void C_BaseEntity::SetParent(C_BaseEntity *pNewParent, int attachment)
 {
-	if (HandleOfEntity(pNewParent) == m_hParent)
+	if (IsHandleOf(m_hParent, pNewParent))
 		return;
 	Vector absOrigin = GetAbsOrigin();
 	QAngle absAngles = GetAbsAngles();
