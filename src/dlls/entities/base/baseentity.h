@@ -8,9 +8,9 @@
 
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/entities/collision/collisionproperty.h"
+#include "game_shared/collision/collisionproperty.h"
 #include "dlls/entities/damage/damagescaler.h"
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/io/inputparams.h"
 #include "game_shared/entitylist/ehandle.h"
