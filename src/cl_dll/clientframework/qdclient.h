@@ -1,6 +1,8 @@
 // CQDClient: the object through which the engine drives the client library.
+// Client code also reaches the engine services start-up obtains through it.
 #pragma once
 
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/ibaseclientdll.h"
 
 class CQDClient final : public IBaseClientDLL
