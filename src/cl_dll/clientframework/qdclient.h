@@ -68,5 +68,8 @@ public:
 	ClientFrameStage_t CurrentFrameStage() const { return m_CurrentFrameStage; }
 
 private:
+	// Brings the client's entities to the render time before the view is drawn.
+	void OnRenderStart();
+
 	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
 };
