@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cfloat>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "interfaces/string_t.h"
 
 class CSaveGameInfo;

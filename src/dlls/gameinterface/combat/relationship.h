@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 enum Disposition_t
 {
