@@ -1,6 +1,6 @@
 #include "cl_dll/clientframework/dllconvaraccessor.h"
 
-#include "cl_dll/clientframework/qdclient.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/iqenginecvar.h"
 
 bool CDLL_ConVarAccessor::RegisterConCommandBase(ConCommandBase *pEntry)

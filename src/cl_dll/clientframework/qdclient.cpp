@@ -1,78 +1,70 @@
 #include "cl_dll/clientframework/qdclient.h"
 
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
-#include "interfaces/iqenginecvar.h"
-#include "ostrum0/dbg.h"
-
-#include <cstring>
-
-CGlobalVarsBase *gpGlobals = nullptr;
-IQEngineCvar *g_pCVar = nullptr;
-void *g_pMaterialSystemStub = nullptr;
+#include "cl_dll/clientframework/interpolation/interpolationcontext.h"
+#include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "cl_dll/clientframework/recvtables/recvproxies.h"
+#include "game_shared/gamesystem.h"
+#include "interfaces/iqengineclient.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum0/vprof.h"
 
 namespace
 {
-// The engine services start-up needs, in the order it asks for them.
-constexpr const char *REQUIRED_INTERFACES[] = {
-	"QEngineClient012",
-	"QEngineModel012",
-	"QEngineEffects001",
-	QENGINECVAR_INTERFACE_VERSION,
-	"EngineTraceClient003",
-	"QEngineRenderView011",
-	"QDebugOverlay003",
-	"QMaterialSystem076",
-	"QEngineCache001",
-	"QModelInfoClient003",
-	"QEngineQGui001",
-	"QEngineClientStringTable001",
-	"SpatialPartition001",
-	"QEngineShadowMgr002",
-	"StaticPropMgrClient004",
-	"IEngineSoundClient003",
-	"QFileSystem012",
-	"QEngineRandom001",
-	"QENGINE_GAMEUIFUNCS_VERSION004",
-	"GAMEEVENTSMANAGER001",
-	"QSoundEmitter001",
-};
-
-// Kept when the engine offers it; start-up goes on without it.
-constexpr const char *MATERIAL_STUB_INTERFACE = "QMaterialSystemStub001";
-
 CDLL_ConVarAccessor g_ConVarAccessor;
+
+// The client's partition lists are held still while network data is applied
+// and while entities are brought to the render time.
+void SuppressClientPartitionLists(bool bSuppress)
+{
+	if (g_pSpatialPartition)
+		g_pSpatialPartition->SuppressLists(PARTLIST_CLIENT_SUPPRESSED, bSuppress);
+}
 } // namespace
 
 bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
 {
-	gpGlobals = pGlobals;
-	for (const char *pszVersion : REQUIRED_INTERFACES)
-	{
-		void *pInterface = appSystemFactory ? appSystemFactory(pszVersion, nullptr) : nullptr;
-		if (!pInterface)
-		{
-			Warning("CQDClient::Init: engine interface %s is missing\n", pszVersion);
-			return false;
-		}
-		if (strcmp(pszVersion, QENGINECVAR_INTERFACE_VERSION) == 0)
-			g_pCVar = static_cast<IQEngineCvar *>(pInterface);
-	}
-
-	g_pMaterialSystemStub = appSystemFactory(MATERIAL_STUB_INTERFACE, nullptr);
+	if (!ObtainClientEngineServices(appSystemFactory, pGlobals))
+		return false;
 	InstallConVarAccessor(&g_ConVarAccessor);
-	return true;
+	return GameSystems_InitAll();
+}
+
+void CQDClient::Shutdown()
+{
+	GameSystems_ShutdownAll();
+}
+
+void CQDClient::LevelInitPreEntity(const char *pszMapName)
+{
+	if (m_bLevelInitialized)
+		return;
+	m_bLevelInitialized = true;
+	GameSystems_LevelInitPreEntity(pszMapName);
+}
+
+void CQDClient::LevelInitPostEntity()
+{
+	GameSystems_LevelInitPostEntity();
+}
+
+void CQDClient::LevelShutdown()
+{
+	if (!m_bLevelInitialized)
+		return;
+	m_bLevelInitialized = false;
+	GameSystems_LevelShutdownPreEntity();
+	GameSystems_LevelShutdownPostEntity();
 }
 
 // The operations below do no work yet beyond what they store: the client's
 // services behind them come with their own subsystems.
-void CQDClient::Shutdown() {}
-void CQDClient::LevelInitPreEntity(const char *) {}
-void CQDClient::LevelInitPostEntity() {}
-void CQDClient::LevelShutdown() {}
 
 ClientClassRegistration *CQDClient::GetAllClasses()
 {
-	return nullptr;
+	return ClientClassListHead();
 }
 
 int CQDClient::HudVidInit()
@@ -132,6 +124,51 @@ void CQDClient::InstallStringTableCallback(const char *) {}
 void CQDClient::FrameStageNotify(ClientFrameStage_t stage)
 {
 	m_CurrentFrameStage = stage;
+	switch (stage)
+	{
+	case FRAME_NET_UPDATE_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_START");
+		g_flLastPacketTimestamp = g_pEngineClient ? g_pEngineClient->GetLastTimeStamp() : 0.0f;
+		SuppressClientPartitionLists(true);
+		break;
+	}
+	case FRAME_NET_UPDATE_POSTDATAUPDATE_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_START");
+		break;
+	}
+	case FRAME_NET_UPDATE_POSTDATAUPDATE_END:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_END");
+		break;
+	}
+	case FRAME_NET_UPDATE_END:
+		SuppressClientPartitionLists(false);
+		break;
+	case FRAME_RENDER_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_START");
+		OnRenderStart();
+		break;
+	}
+	case FRAME_RENDER_END:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_END");
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+void CQDClient::OnRenderStart()
+{
+	PROFILE_SCOPE("OnRenderStart");
+	CEngineCacheLock lock;
+	SuppressClientPartitionLists(true);
+	SuppressClientPartitionLists(false);
+	DeliverDataChangedEvents();
 }
 
 bool CQDClient::DispatchUserMessage(int, CBitReader &)
@@ -155,7 +192,7 @@ void CQDClient::DispatchOnRestore() {}
 
 const CStandardRecvProxies *CQDClient::GetStandardRecvProxies()
 {
-	return nullptr;
+	return ::GetStandardRecvProxies();
 }
 
 void CQDClient::WriteSaveGameScreenshot(const char *) {}

@@ -1,9 +1,9 @@
 // CQDClient: the object through which the engine drives the client library.
+// Client code also reaches the engine services start-up obtains through it.
 #pragma once
 
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/ibaseclientdll.h"
-
-class IQEngineCvar;
 
 class CQDClient final : public IBaseClientDLL
 {
@@ -68,12 +68,10 @@ public:
 	ClientFrameStage_t CurrentFrameStage() const { return m_CurrentFrameStage; }
 
 private:
-	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
-};
+	// Brings the client's entities to the render time before the view is drawn.
+	void OnRenderStart();
 
-// The engine's global-variables block kept from start-up; null before it.
-extern CGlobalVarsBase *gpGlobals;
-// The engine's console service kept from start-up; null before it.
-extern IQEngineCvar *g_pCVar;
-// The engine's stub material system, when it offers one; null otherwise.
-extern void *g_pMaterialSystemStub;
+	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
+	// Between LevelInitPreEntity and LevelShutdown; each does nothing a second time.
+	bool m_bLevelInitialized = false;
+};

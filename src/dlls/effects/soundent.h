@@ -4,7 +4,7 @@
 // of the sound closest to fading to the new one.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <vector>

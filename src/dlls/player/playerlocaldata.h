@@ -6,8 +6,8 @@
 #pragma once
 
 #include "dlls/entities/io/variant.h"
-#include "dlls/entities/list/ehandle.h"
 #include "game_shared/datadesc/datadesc.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <type_traits>

@@ -126,7 +126,7 @@ const Matrix3x4 *CCollisionProperty::GetRootParentToWorld()
 	return &m_pOuter->GetRootMoveParent()->CollisionProp()->GetCollisionToWorld();
 }
 
-void CCollisionProperty::Init(CSharedBaseEntity *pOwner)
+void CCollisionProperty::Init(CBaseEntity *pOwner)
 {
 	m_pOuter = pOwner;
 	for (Vector *pVector : {&m_vecMins, &m_vecMaxs, &m_vecSpecifiedSurroundingMins, &m_vecSpecifiedSurroundingMaxs})

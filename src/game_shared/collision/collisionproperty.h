@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game_shared/datadesc/datadesc.h"
-#include "game_shared/sharedbaseentity.h"
+#include "game_shared/sharedclassnames.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
@@ -57,8 +57,8 @@ public:
 	// The change notice of the networked members; the entity's member sends the entity's.
 	virtual void NotifyNetworkChange() {}
 
-	void Init(CSharedBaseEntity *pOwner);
-	CSharedBaseEntity *GetOuter() const { return m_pOuter; }
+	void Init(CBaseEntity *pOwner);
+	CBaseEntity *GetOuter() const { return m_pOuter; }
 
 	void SetSolid(SolidType_t solid);
 	void SetSolidFlags(int flags);
@@ -109,7 +109,7 @@ private:
 	// next untouch check.
 	void QueueUntouchWhenNotTouching();
 
-	CSharedBaseEntity *m_pOuter = nullptr;
+	CBaseEntity *m_pOuter = nullptr;
 
 public:
 	Vector m_vecMins{0.0f, 0.0f, 0.0f};

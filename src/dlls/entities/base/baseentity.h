@@ -13,7 +13,7 @@
 #include "game_shared/datadesc/datadesc.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/io/inputparams.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/network/predictionkey.h"
 #include "dlls/entities/network/servernetworkproperty.h"

@@ -1,6 +1,6 @@
 #include "dlls/entities/network/entitysendprops.h"
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/network/predictionkey.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/color.h"

@@ -6,6 +6,7 @@
 
 #include "engine/services/cvarservice.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/recvtable.h"
 
 #include <gtest/gtest.h>
 
@@ -63,5 +64,14 @@ TEST_F(QDClientTest, InitAsksForEveryServiceInOrder)
 		EXPECT_EQ(partial.Requests().back(), missing);
 		EXPECT_NE(capture.Text().find(missing), std::string::npos);
 	}
+}
+
+TEST_F(QDClientTest, HandsOutTheFiveStandardProxies)
+{
+	const CStandardRecvProxies *pProxies = m_pClient->GetStandardRecvProxies();
+	ASSERT_NE(pProxies, nullptr);
+	for (RecvValueProxyFn proxy : {pProxies->m_Int32ToInt8, pProxies->m_Int32ToInt16, pProxies->m_Int32ToInt32,
+								   pProxies->m_FloatToFloat, pProxies->m_VectorToVector})
+		EXPECT_NE(proxy, nullptr);
 }
 } // namespace

@@ -1,0 +1,171 @@
+// The receive proxies: the standard ones and the text copy store exactly what
+// they are given into their member, and the shared converters turn wire
+// handles, predictable ids and the every-tick flags into the client's forms.
+#include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+RecvValue IntValue(const RecvPropDesc &prop, int nValue)
+{
+	RecvValue value;
+	value.m_pProp = &prop;
+	value.m_nInt = nValue;
+	return value;
+}
+
+TEST(RecvProxiesTest, StandardProxiesStoreTheirWidthOnly)
+{
+	const CStandardRecvProxies *pProxies = GetStandardRecvProxies();
+	ASSERT_NE(pProxies, nullptr);
+	EXPECT_EQ(pProxies->m_Int32ToInt8, RecvProxy_Int32ToInt8);
+	EXPECT_EQ(pProxies->m_Int32ToInt16, RecvProxy_Int32ToInt16);
+	EXPECT_EQ(pProxies->m_Int32ToInt32, RecvProxy_Int32ToInt32);
+	EXPECT_EQ(pProxies->m_FloatToFloat, RecvProxy_FloatToFloat);
+	EXPECT_EQ(pProxies->m_VectorToVector, RecvProxy_VectorToVector);
+
+	const struct
+	{
+		RecvValueProxyFn m_Proxy;
+		uint32_t m_Expected;
+	} cases[] = {
+		{RecvProxy_Int32ToInt8, 0xAAAAAA78u},
+		{RecvProxy_Int32ToInt16, 0xAAAA5678u},
+		{RecvProxy_Int32ToInt32, 0x12345678u},
+	};
+	RecvPropDesc prop = MakeRecvPropInt("m_n", 0);
+	for (const auto &c : cases)
+	{
+		uint32_t member = 0xAAAAAAAAu;
+		RecvValue value = IntValue(prop, 0x12345678);
+		c.m_Proxy(&value, nullptr, &member);
+		EXPECT_EQ(member, c.m_Expected);
+	}
+
+	RecvValue value;
+	value.m_flFloat = 2.5f;
+	value.m_vecVector[0] = 1.0f;
+	value.m_vecVector[1] = -2.0f;
+	value.m_vecVector[2] = 3.5f;
+	float flMember = 0.0f;
+	RecvProxy_FloatToFloat(&value, nullptr, &flMember);
+	EXPECT_EQ(flMember, 2.5f);
+	float vecMember[4] = {0.0f, 0.0f, 0.0f, 9.0f};
+	RecvProxy_VectorToVector(&value, nullptr, vecMember);
+	EXPECT_EQ(vecMember[0], 1.0f);
+	EXPECT_EQ(vecMember[1], -2.0f);
+	EXPECT_EQ(vecMember[2], 3.5f);
+	EXPECT_EQ(vecMember[3], 9.0f);
+}
+
+TEST(RecvProxiesTest, TextKeepsOneCharacterLessThanItsBuffer)
+{
+	const struct
+	{
+		int m_nBufferSize;
+		const char *m_pszReceived;
+		const char *m_pszExpected;
+	} cases[] = {
+		{4, "abcdef", "abc"},
+		{4, "ab", "ab"},
+		{4, nullptr, ""},
+		{1, "abc", ""},
+		{0, "abc", "xxxxxxx"},
+		{-3, "abc", "xxxxxxx"},
+	};
+	for (const auto &c : cases)
+	{
+		char buffer[8];
+		memcpy(buffer, "xxxxxxx", sizeof(buffer));
+		RecvPropDesc prop = MakeRecvPropString("m_sz", 0, c.m_nBufferSize);
+		RecvValue value;
+		value.m_pProp = &prop;
+		value.m_pszString = c.m_pszReceived;
+		prop.m_ValueProxy(&value, nullptr, buffer);
+		EXPECT_STREQ(buffer, c.m_pszExpected) << c.m_nBufferSize;
+		if (c.m_nBufferSize > 0)
+		{
+			EXPECT_EQ(buffer[c.m_nBufferSize], 'x') << "wrote past the buffer of " << c.m_nBufferSize;
+		}
+	}
+}
+
+TEST(RecvProxiesTest, WireHandlesBecomeClientHandles)
+{
+	const struct
+	{
+		int m_nWire;
+		bool m_bValid;
+		int m_nEntry;
+		int m_nSerial;
+	} cases[] = {
+		{0x1FFFFF, false, 0, 0},
+		{-1, false, 0, 0},
+		{5 | 3 << 11, true, 5, 3},
+		{2047 | 1022 << 11, true, 2047, 1022},
+		{2046 | 1023 << 11, true, 2046, 1023},
+		{0, true, 0, 0},
+		// Bits past the 21 the wire carries are not part of the handle.
+		{1 << 21 | 9 | 1 << 11, true, 9, 1},
+	};
+	RecvPropDesc handleProp = MakeRecvPropEHandle("m_hOwner", 0);
+	EXPECT_EQ(handleProp.m_RecvKind, RECVPROP_INT);
+	RecvPropDesc parentProp = MakeRecvPropEHandle("moveparent", 0, RecvProxy_IntToMoveParent);
+	for (const RecvPropDesc *pProp : {&handleProp, &parentProp})
+	{
+		for (const auto &c : cases)
+		{
+			CBaseHandle handle(77, 77);
+			RecvValue value = IntValue(*pProp, c.m_nWire);
+			pProp->m_ValueProxy(&value, nullptr, &handle);
+			ASSERT_EQ(handle.IsValid(), c.m_bValid) << pProp->m_pName << " " << c.m_nWire;
+			if (!c.m_bValid)
+				continue;
+			EXPECT_EQ(handle.GetEntryIndex(), c.m_nEntry);
+			EXPECT_EQ(handle.GetSerialNumber(), c.m_nSerial);
+		}
+	}
+}
+
+TEST(RecvProxiesTest, PredictableIdKeepsAllThirtyTwoBits)
+{
+	RecvPropDesc prop = MakeRecvPropPredictableId("m_PredictableID", 0);
+	uint32_t id = 0;
+	RecvValue value = IntValue(prop, static_cast<int>(0x80000001u));
+	prop.m_ValueProxy(&value, nullptr, &id);
+	EXPECT_EQ(id, 0x80000001u);
+}
+
+// Stands for an entity whose interpolation amounts depend on the flag.
+struct CFlagEntity
+{
+	void UpdateInterpolationAmounts() { ++m_nUpdates; }
+
+	bool m_bSimulatedEveryTick = false;
+	int m_nUpdates = 0;
+};
+
+TEST(RecvProxiesTest, InterpolationFlagReappliesAmountsOnlyWhenItChanges)
+{
+	RecvPropDesc prop =
+		MakeRecvPropInt("m_bSimulatedEveryTick", 0, 1, 0, RecvProxy_InterpolationFlag<CFlagEntity>);
+	CFlagEntity entity;
+	const struct
+	{
+		int m_nReceived;
+		bool m_bExpected;
+		int m_nUpdates;
+	} steps[] = {{0, false, 0}, {1, true, 1}, {1, true, 1}, {7, true, 1}, {0, false, 2}};
+	for (const auto &step : steps)
+	{
+		RecvValue value = IntValue(prop, step.m_nReceived);
+		prop.m_ValueProxy(&value, &entity, &entity.m_bSimulatedEveryTick);
+		EXPECT_EQ(entity.m_bSimulatedEveryTick, step.m_bExpected);
+		EXPECT_EQ(entity.m_nUpdates, step.m_nUpdates);
+	}
+}
+} // namespace
