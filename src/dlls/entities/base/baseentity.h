@@ -15,7 +15,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/listservices/notifylist.h"
-#include "dlls/entities/network/predictionkey.h"
+#include "game_shared/predictionkey.h"
 #include "dlls/entities/network/servernetworkproperty.h"
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/response/responsecontext.h"
