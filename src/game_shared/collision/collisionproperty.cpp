@@ -230,7 +230,6 @@ void CCollisionProperty::UpdatePartitionLists()
 	if (lists)
 		g_pSpatialPartition->InsertIntoLists(m_nPartitionHandle, lists);
 }
-
 #endif
 
 void CCollisionProperty::CreatePartitionHandle()
