@@ -10,7 +10,6 @@
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "interfaces/iqmodelinfoclient.h"
-#include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum0/memalloc.h"
 
@@ -83,7 +82,7 @@ void C_BaseEntity::Clear()
 bool C_BaseEntity::Init(int entityIndex, int serialNumber)
 {
 	ClientEntityList().AddNetworkableEntity(GetIClientUnknown(), entityIndex, serialNumber);
-	CreatePartitionHandle();
+	m_Collision.CreatePartitionHandle();
 	SetupVarMappings();
 	m_nIndex = entityIndex;
 	return true;
@@ -107,7 +106,7 @@ bool C_BaseEntity::InitializeClientEntityByIndex(int modelIndex, int renderGroup
 	SetModelIndex(modelIndex);
 	ClientEntityList().AddNonNetworkableEntity(GetIClientUnknown());
 	AddToLeafSystem(renderGroup);
-	CreatePartitionHandle();
+	m_Collision.CreatePartitionHandle();
 	m_nIndex = -1;
 	OnClientEntitySpawn();
 	return true;
@@ -132,12 +131,6 @@ C_BaseEntity::~C_BaseEntity()
 	if (m_nChangeEventIndex != -1)
 		ClearDataChangedEvent(m_nChangeEventIndex);
 	FreePredictionContext();
-}
-
-void C_BaseEntity::CreatePartitionHandle()
-{
-	if (m_Collision.m_nPartitionHandle == 0xFFFF && g_pSpatialPartition)
-		m_Collision.m_nPartitionHandle = g_pSpatialPartition->CreateHandle(this);
 }
 
 void C_BaseEntity::SetRefEHandle(const CBaseHandle &handle)

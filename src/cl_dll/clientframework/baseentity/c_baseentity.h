@@ -426,8 +426,6 @@ private:
 	// the prediction state buffers.
 	void FreePredictionContext();
 	void FreePredictionBuffers();
-	// Gives the entity its element in the spatial partition when it has none.
-	void CreatePartitionHandle();
 	// Moves the entity from its parent's children to the new parent's; false
 	// when the parent stays. A parent that would make the entity its own
 	// ancestor counts as none.
