@@ -475,11 +475,6 @@ void C_BaseEntity::SetAbsVelocity(const Vector &velocity)
 
 void C_BaseEntity::ParentSpaceToWorld(const Vector &point, Vector &out) const
 {
-	if (!GetMoveParent())
-	{
-		out = point;
-		return;
-	}
 	Matrix3x4 parentToWorld;
 	GetParentToWorldTransform(parentToWorld);
 	TransformPoint(point, parentToWorld, out);
@@ -487,11 +482,6 @@ void C_BaseEntity::ParentSpaceToWorld(const Vector &point, Vector &out) const
 
 void C_BaseEntity::ParentDirectionToWorld(const Vector &direction, Vector &out) const
 {
-	if (!GetMoveParent())
-	{
-		out = direction;
-		return;
-	}
 	Matrix3x4 parentToWorld;
 	GetParentToWorldTransform(parentToWorld);
 	RotateVector(direction, parentToWorld, out);

@@ -6,25 +6,13 @@
 
 ClientRenderHandle_t CClientLeafSystem::AddRenderable(IClientRenderable *pRenderable, int renderGroup)
 {
-	ClientRenderHandle_t handle;
-	if (!m_FreeHandles.empty())
-	{
-		handle = m_FreeHandles.back();
-		m_FreeHandles.pop_back();
-	}
-	else
-	{
-		handle = static_cast<ClientRenderHandle_t>(m_Entries.size());
-		m_Entries.emplace_back();
-	}
-	m_Entries[handle] = {pRenderable, renderGroup};
-	return handle;
+	return m_Entries.Add({pRenderable, renderGroup});
 }
 
 void CClientLeafSystem::ChangeRenderableRenderGroup(ClientRenderHandle_t handle, int renderGroup)
 {
-	if (GetRenderable(handle))
-		m_Entries[handle].m_nRenderGroup = renderGroup;
+	if (Entry_t *pEntry = m_Entries.Find(handle))
+		pEntry->m_nRenderGroup = renderGroup;
 }
 
 void CClientLeafSystem::RenderableChanged(ClientRenderHandle_t)
@@ -34,10 +22,7 @@ void CClientLeafSystem::RenderableChanged(ClientRenderHandle_t)
 
 void CClientLeafSystem::RemoveRenderable(ClientRenderHandle_t handle)
 {
-	if (!GetRenderable(handle))
-		return;
-	m_Entries[handle] = {};
-	m_FreeHandles.push_back(handle);
+	m_Entries.Remove(handle);
 }
 
 void CClientLeafSystem::ComputeDefaultWorldSpaceBounds(IClientRenderable *pRenderable, Vector &mins, Vector &maxs)
@@ -51,23 +36,24 @@ void CClientLeafSystem::ComputeDefaultWorldSpaceBounds(IClientRenderable *pRende
 
 IClientRenderable *CClientLeafSystem::GetRenderable(ClientRenderHandle_t handle) const
 {
-	return handle < m_Entries.size() ? m_Entries[handle].m_pRenderable : nullptr;
+	const Entry_t *pEntry = m_Entries.Find(handle);
+	return pEntry ? pEntry->m_pRenderable : nullptr;
 }
 
 int CClientLeafSystem::GetRenderGroup(ClientRenderHandle_t handle) const
 {
-	return GetRenderable(handle) ? m_Entries[handle].m_nRenderGroup : -1;
+	const Entry_t *pEntry = m_Entries.Find(handle);
+	return pEntry ? pEntry->m_nRenderGroup : -1;
 }
 
 int CClientLeafSystem::RenderableCount() const
 {
-	return static_cast<int>(m_Entries.size() - m_FreeHandles.size());
+	return m_Entries.Count();
 }
 
 void CClientLeafSystem::Reset()
 {
-	m_Entries.clear();
-	m_FreeHandles.clear();
+	m_Entries.Clear();
 	m_nChangeNotices = 0;
 }
 

@@ -4,9 +4,8 @@
 // and counts what it was told, which the client's tests read.
 #pragma once
 
+#include "cl_dll/clientframework/util/handleslots.h"
 #include "interfaces/iclientrenderable.h"
-
-#include <vector>
 
 class Vector;
 
@@ -43,11 +42,10 @@ public:
 private:
 	struct Entry_t
 	{
-		IClientRenderable *m_pRenderable = nullptr;
-		int m_nRenderGroup = -1;
+		IClientRenderable *m_pRenderable;
+		int m_nRenderGroup;
 	};
-	std::vector<Entry_t> m_Entries;
-	std::vector<ClientRenderHandle_t> m_FreeHandles;
+	CHandleSlots<Entry_t> m_Entries;
 	int m_nChangeNotices = 0;
 };
 

@@ -2,27 +2,12 @@
 
 ClientShadowHandle_t CClientShadowMgr::CreateShadow(const CBaseHandle &entity, int flags)
 {
-	ClientShadowHandle_t handle;
-	if (!m_FreeHandles.empty())
-	{
-		handle = m_FreeHandles.back();
-		m_FreeHandles.pop_back();
-	}
-	else
-	{
-		handle = static_cast<ClientShadowHandle_t>(m_Shadows.size());
-		m_Shadows.emplace_back();
-	}
-	m_Shadows[handle] = {true, flags, entity, 0};
-	return handle;
+	return m_Shadows.Add({flags, entity, 0});
 }
 
 void CClientShadowMgr::DestroyShadow(ClientShadowHandle_t handle)
 {
-	if (!IsShadow(handle))
-		return;
-	m_Shadows[handle] = {};
-	m_FreeHandles.push_back(handle);
+	m_Shadows.Remove(handle);
 }
 
 void CClientShadowMgr::AddToDirtyShadowList(IClientRenderable *, bool)
@@ -37,29 +22,29 @@ void CClientShadowMgr::MarkRenderToTextureShadowDirty(ClientShadowHandle_t)
 
 void CClientShadowMgr::SetFalloffBias(ClientShadowHandle_t handle, unsigned char bias)
 {
-	if (IsShadow(handle))
-		m_Shadows[handle].m_nFalloffBias = bias;
+	if (Shadow_t *pShadow = m_Shadows.Find(handle))
+		pShadow->m_nFalloffBias = bias;
 }
 
 bool CClientShadowMgr::IsShadow(ClientShadowHandle_t handle) const
 {
-	return handle < m_Shadows.size() && m_Shadows[handle].m_bInUse;
+	return m_Shadows.Find(handle) != nullptr;
 }
 
 int CClientShadowMgr::GetShadowFlags(ClientShadowHandle_t handle) const
 {
-	return IsShadow(handle) ? m_Shadows[handle].m_nFlags : -1;
+	const Shadow_t *pShadow = m_Shadows.Find(handle);
+	return pShadow ? pShadow->m_nFlags : -1;
 }
 
 int CClientShadowMgr::ShadowCount() const
 {
-	return static_cast<int>(m_Shadows.size() - m_FreeHandles.size());
+	return m_Shadows.Count();
 }
 
 void CClientShadowMgr::Reset()
 {
-	m_Shadows.clear();
-	m_FreeHandles.clear();
+	m_Shadows.Clear();
 	m_nDirtyListAdds = 0;
 	m_nDirtyMarks = 0;
 }

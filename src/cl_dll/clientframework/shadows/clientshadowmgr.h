@@ -4,10 +4,9 @@
 // shadows it handed out and counts what it was asked, which the client's tests read.
 #pragma once
 
+#include "cl_dll/clientframework/util/handleslots.h"
 #include "interfaces/basehandle.h"
 #include "interfaces/iclientrenderable.h"
-
-#include <vector>
 
 class IClientRenderable;
 
@@ -41,13 +40,11 @@ public:
 private:
 	struct Shadow_t
 	{
-		bool m_bInUse = false;
-		int m_nFlags = 0;
+		int m_nFlags;
 		CBaseHandle m_hEntity;
-		unsigned char m_nFalloffBias = 0;
+		unsigned char m_nFalloffBias;
 	};
-	std::vector<Shadow_t> m_Shadows;
-	std::vector<ClientShadowHandle_t> m_FreeHandles;
+	CHandleSlots<Shadow_t> m_Shadows;
 	int m_nDirtyListAdds = 0;
 	int m_nDirtyMarks = 0;
 };
