@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum0/vprof.h"
@@ -28,15 +29,38 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 	if (!ObtainClientEngineServices(appSystemFactory, pGlobals))
 		return false;
 	InstallConVarAccessor(&g_ConVarAccessor);
-	return true;
+	return GameSystems_InitAll();
+}
+
+void CQDClient::Shutdown()
+{
+	GameSystems_ShutdownAll();
+}
+
+void CQDClient::LevelInitPreEntity(const char *pszMapName)
+{
+	if (m_bLevelInitialized)
+		return;
+	m_bLevelInitialized = true;
+	GameSystems_LevelInitPreEntity(pszMapName);
+}
+
+void CQDClient::LevelInitPostEntity()
+{
+	GameSystems_LevelInitPostEntity();
+}
+
+void CQDClient::LevelShutdown()
+{
+	if (!m_bLevelInitialized)
+		return;
+	m_bLevelInitialized = false;
+	GameSystems_LevelShutdownPreEntity();
+	GameSystems_LevelShutdownPostEntity();
 }
 
 // The operations below do no work yet beyond what they store: the client's
 // services behind them come with their own subsystems.
-void CQDClient::Shutdown() {}
-void CQDClient::LevelInitPreEntity(const char *) {}
-void CQDClient::LevelInitPostEntity() {}
-void CQDClient::LevelShutdown() {}
 
 ClientClassRegistration *CQDClient::GetAllClasses()
 {

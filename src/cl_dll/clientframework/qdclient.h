@@ -72,4 +72,6 @@ private:
 	void OnRenderStart();
 
 	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
+	// Between LevelInitPreEntity and LevelShutdown; each does nothing a second time.
+	bool m_bLevelInitialized = false;
 };
