@@ -2,7 +2,7 @@
 // three-sample curve, extrapolation and its cap, the stop at zero-time samples,
 // angles the short way round, the history's bounds and copying.
 #include "cl_dll/clientframework/interpolation/interpolatedvar.h"
-#include "cl_dll/clientframework/qdclient.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/curves.h"

@@ -95,7 +95,8 @@ public:
 
 	// Gives every entry back to the pool.
 	void ClearHistory();
-	// The second-newest sample's value of element i, or the member's value with fewer than two samples.
+	// The second-newest sample's value of element i, or with fewer than two samples
+	// the member's value (the last received one before Setup).
 	const T &GetPreviousSample(int i = 0) const;
 	// Adds a sample; with bFlushNewer every sample at the same time or newer is dropped first.
 	void InsertSample(float changeTime, const T *pValues, bool bFlushNewer);
@@ -235,7 +236,7 @@ template <class T, int COUNT> const T &CInterpolatedVarArray<T, COUNT>::GetPrevi
 {
 	if (m_iHead != INVALID && At(m_iHead).m_iNext != INVALID)
 		return At(At(m_iHead).m_iNext).m_Value[i];
-	return m_pWatched[i];
+	return m_pWatched ? m_pWatched[i] : m_LastReceivedValue[i];
 }
 
 template <class T, int COUNT>

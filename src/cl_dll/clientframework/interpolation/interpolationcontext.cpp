@@ -1,6 +1,6 @@
 #include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 
-#include "cl_dll/clientframework/qdclient.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/globalvars.h"
 
 float g_flLastPacketTimestamp = 0.0f;
