@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game_shared/datadesc/datadesc.h"
-#include "game_shared/sharedbaseentity.h"
+#include "game_shared/sharedclassnames.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
@@ -48,7 +48,7 @@ public:
 	const Matrix3x4 &GetCollisionToWorld() const override;
 	SolidType_t GetSolid() const override { return static_cast<SolidType_t>(m_Solid); }
 	int GetSolidFlags() const override { return m_usSolidFlags; }
-	IClientUnknown *GetClientObject() override { return nullptr; }
+	IClientUnknown *GetClientObject() override;
 	int GetCollisionGroup() const override;
 	void GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs) override;
 	bool CanTouchTriggers() const override;
@@ -57,8 +57,8 @@ public:
 	// The change notice of the networked members; the entity's member sends the entity's.
 	virtual void NotifyNetworkChange() {}
 
-	void Init(CSharedBaseEntity *pOwner);
-	CSharedBaseEntity *GetOuter() const { return m_pOuter; }
+	void Init(CBaseEntity *pOwner);
+	CBaseEntity *GetOuter() const { return m_pOuter; }
 
 	void SetSolid(SolidType_t solid);
 	void SetSolidFlags(int flags);
@@ -79,8 +79,13 @@ public:
 	void MarkPartitionHandleDirty();
 	// Relinks the owner now; only the dirty partition list calls it.
 	void UpdatePartition();
-	// Moves the partition handle into the lists the owner's solidity asks for.
+#ifndef CLIENT_DLL
+	// Moves the partition handle into the lists the owner's solidity asks for
+	// (a client entity chooses its lists itself).
 	void UpdatePartitionLists();
+#endif
+	// Gives the owner its element in the spatial partition, when it has none yet.
+	void CreatePartitionHandle();
 	void DestroyPartitionHandle();
 	uint16_t GetPartitionHandle() const { return m_nPartitionHandle; }
 	bool RotationDirtiesSurroundingBox() const;
@@ -104,12 +109,13 @@ private:
 	void ComputeSurroundingBox(Vector *pMins, Vector *pMaxs);
 	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
 	void ComputePhysicsBounds(Vector *pMins, Vector *pMaxs);
-	void MarkStaleBounds();
+#ifndef CLIENT_DLL
 	// An entity that can no longer touch anything has its touches ended at the
 	// next untouch check.
 	void QueueUntouchWhenNotTouching();
+#endif
 
-	CSharedBaseEntity *m_pOuter = nullptr;
+	CBaseEntity *m_pOuter = nullptr;
 
 public:
 	Vector m_vecMins{0.0f, 0.0f, 0.0f};
@@ -130,8 +136,11 @@ public:
 	Vector m_vecSurroundingMaxs{0.0f, 0.0f, 0.0f};
 };
 
-#ifndef CLIENT_DLL
+// The network table of the collision property: what the server sends, what the client receives.
+#ifdef CLIENT_DLL
+struct RecvPropTable;
+extern RecvPropTable DT_CollisionProperty;
+#else
 class SendPropTable;
-// The network table of the collision property.
 extern SendPropTable DT_CollisionProperty;
 #endif
