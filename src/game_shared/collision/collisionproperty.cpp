@@ -230,7 +230,6 @@ void CCollisionProperty::UpdatePartitionLists()
 	if (lists)
 		g_pSpatialPartition->InsertIntoLists(m_nPartitionHandle, lists);
 }
-
 #endif
 
 void CCollisionProperty::CreatePartitionHandle()
@@ -303,10 +302,7 @@ void CCollisionProperty::SetSolidFlags(int flags)
 	int changed = (oldFlags ^ flags) & 0xFF;
 	if (changed & (SOLIDFLAG_WORLD_ALIGNED | SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		MarkSurroundingBoundsDirty();
-#ifdef CLIENT_DLL
-	if (changed & SOLIDFLAG_NOT_SOLID)
-		m_pOuter->CollisionRulesChanged();
-#else
+#ifndef CLIENT_DLL
 	if (changed & (SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER))
 		QueueUntouchWhenNotTouching();
 #endif
