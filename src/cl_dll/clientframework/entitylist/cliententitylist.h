@@ -105,12 +105,12 @@ private:
 // The client library's one entity list.
 CClientEntityList &ClientEntityList();
 
-// Walks the registered entities in list order, passing over dormant ones. The
-// list must not change during a walk except by removing the entity returned.
-class C_BaseEntityIterator
+// Walks every registered entity in list order. The list must not change during
+// a walk except by removing the entity just returned.
+class C_AllBaseEntityIterator
 {
 public:
-	C_BaseEntityIterator();
+	C_AllBaseEntityIterator();
 	void Restart();
 	// Null past the end.
 	C_BaseEntity *Next();
@@ -119,14 +119,13 @@ private:
 	unsigned short m_CurBaseEntity;
 };
 
-// The same walk over every registered entity, dormant ones included.
-class C_AllBaseEntityIterator
+// The same walk, passing over the entities that are dormant when reached.
+class C_BaseEntityIterator
 {
 public:
-	C_AllBaseEntityIterator();
-	void Restart();
+	void Restart() { m_All.Restart(); }
 	C_BaseEntity *Next();
 
 private:
-	unsigned short m_CurBaseEntity;
+	C_AllBaseEntityIterator m_All;
 };
