@@ -1,13 +1,26 @@
 #include "cl_dll/clientframework/qdclient.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
+#include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
+#include "interfaces/iqengineclient.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum0/vprof.h"
 
 namespace
 {
 CDLL_ConVarAccessor g_ConVarAccessor;
+
+// The client's partition lists are held still while network data is applied
+// and while entities are brought to the render time.
+void SuppressClientPartitionLists(bool bSuppress)
+{
+	if (g_pSpatialPartition)
+		g_pSpatialPartition->SuppressLists(PARTLIST_CLIENT_SUPPRESSED, bSuppress);
+}
 } // namespace
 
 bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
@@ -87,6 +100,51 @@ void CQDClient::InstallStringTableCallback(const char *) {}
 void CQDClient::FrameStageNotify(ClientFrameStage_t stage)
 {
 	m_CurrentFrameStage = stage;
+	switch (stage)
+	{
+	case FRAME_NET_UPDATE_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_START");
+		g_flLastPacketTimestamp = g_pEngineClient ? g_pEngineClient->GetLastTimeStamp() : 0.0f;
+		SuppressClientPartitionLists(true);
+		break;
+	}
+	case FRAME_NET_UPDATE_POSTDATAUPDATE_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_START");
+		break;
+	}
+	case FRAME_NET_UPDATE_POSTDATAUPDATE_END:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_END");
+		break;
+	}
+	case FRAME_NET_UPDATE_END:
+		SuppressClientPartitionLists(false);
+		break;
+	case FRAME_RENDER_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_START");
+		OnRenderStart();
+		break;
+	}
+	case FRAME_RENDER_END:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_END");
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+void CQDClient::OnRenderStart()
+{
+	PROFILE_SCOPE("OnRenderStart");
+	CEngineCacheLock lock;
+	SuppressClientPartitionLists(true);
+	SuppressClientPartitionLists(false);
+	DeliverDataChangedEvents();
 }
 
 bool CQDClient::DispatchUserMessage(int, CBitReader &)

@@ -5,8 +5,8 @@
 // when the value differs.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/variant.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 

@@ -4,7 +4,7 @@
 
 #include "entitytestfixture.h"
 
-#include "dlls/entities/collision/dirtypartitionlist.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
 

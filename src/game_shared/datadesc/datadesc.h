@@ -16,11 +16,12 @@
 //	END_DATADESC(CExample)
 #pragma once
 
+#include "game_shared/sharedbaseentity.h"
+
 #include <bit>
 #include <cstddef>
 #include <iterator>
 
-class CBaseEntity;
 class ISaveRestoreOps;
 struct datadescmap_t;
 struct inputparams_t;
@@ -74,7 +75,7 @@ enum
 int FieldTypeSize(fieldtype_t type);
 
 // An input handler; function-table entries keep their function in the same form.
-using inputfunc_t = void (CBaseEntity::*)(inputparams_t &);
+using inputfunc_t = void (CSharedBaseEntity::*)(inputparams_t &);
 
 struct fielddesc_t
 {
@@ -206,7 +207,7 @@ public:                                                 \
 					 &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_DataMap, DATADESC_MEMBER_SIZE(member))
 #define DEFINE_FUNCTION(function)                                                                      \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
-					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)))
+					 std::bit_cast<inputfunc_t>(static_cast<void (CSharedBaseEntity::*)()>(&DataDescClass::function)))
 #define DEFINE_THINKFUNC(function) DEFINE_FUNCTION(function)
 // A use function (USEPTR), saved and restored like a think function.
 #define DEFINE_USEFUNC(function)                                                                       \

@@ -1,18 +1,17 @@
 // CCollisionProperty: what the engine's traces, touch tests and spatial
 // partition see of an entity: its box in collision space, solid type and flags,
 // trigger bloat and the surrounding box used for spatial queries, with the
-// conversions between world and collision space.
+// conversions between world and collision space. One source for both libraries;
+// the client's differences sit behind CLIENT_DLL.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/sharedbaseentity.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cstdint>
-
-class CBaseEntity;
-class SendPropTable;
 
 enum SurroundingBoundsType_t
 {
@@ -58,8 +57,8 @@ public:
 	// The change notice of the networked members; the entity's member sends the entity's.
 	virtual void NotifyNetworkChange() {}
 
-	void Init(CBaseEntity *pOwner);
-	CBaseEntity *GetOuter() const { return m_pOuter; }
+	void Init(CSharedBaseEntity *pOwner);
+	CSharedBaseEntity *GetOuter() const { return m_pOuter; }
 
 	void SetSolid(SolidType_t solid);
 	void SetSolidFlags(int flags);
@@ -77,9 +76,9 @@ public:
 	void UseTriggerBounds(bool enable, float bloat = 0.0f);
 	void MarkSurroundingBoundsDirty();
 	// Queues the owner for relinking in the spatial partition before its next query.
-	void QueuePartitionUpdate();
+	void MarkPartitionHandleDirty();
 	// Relinks the owner now; only the dirty partition list calls it.
-	void RelinkPartition();
+	void UpdatePartition();
 	// Moves the partition handle into the lists the owner's solidity asks for.
 	void UpdatePartitionLists();
 	void DestroyPartitionHandle();
@@ -110,7 +109,7 @@ private:
 	// next untouch check.
 	void QueueUntouchWhenNotTouching();
 
-	CBaseEntity *m_pOuter = nullptr;
+	CSharedBaseEntity *m_pOuter = nullptr;
 
 public:
 	Vector m_vecMins{0.0f, 0.0f, 0.0f};
@@ -118,7 +117,11 @@ public:
 	int m_Solid = SOLIDTYPE_NONE;
 	uint16_t m_usSolidFlags = 0;
 	uint16_t m_nPartitionHandle = 0xFFFF;
+#ifdef CLIENT_DLL
+	int m_nSurroundType = SURROUND_BOX_OR_RESTING_PHYSICS;
+#else
 	uint8_t m_nSurroundType = SURROUND_BOX_OR_RESTING_PHYSICS;
+#endif
 	float m_flRadius = 0.0f;
 	float m_flTriggerBloat = 0.0f;
 	Vector m_vecSpecifiedSurroundingMins{0.0f, 0.0f, 0.0f};
@@ -127,5 +130,8 @@ public:
 	Vector m_vecSurroundingMaxs{0.0f, 0.0f, 0.0f};
 };
 
+#ifndef CLIENT_DLL
+class SendPropTable;
 // The network table of the collision property.
 extern SendPropTable DT_CollisionProperty;
+#endif

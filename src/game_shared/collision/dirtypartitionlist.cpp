@@ -1,4 +1,4 @@
-#include "dlls/entities/collision/dirtypartitionlist.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
@@ -34,6 +34,6 @@ void CDirtySpatialPartitionEntityList::BeforePartitionQuery()
 		if (!pHandleEntity)
 			continue;
 		CBaseEntity *pEntity = static_cast<IServerUnknown *>(pHandleEntity)->GetBaseEntity();
-		pEntity->CollisionProp()->RelinkPartition();
+		pEntity->CollisionProp()->UpdatePartition();
 	}
 }

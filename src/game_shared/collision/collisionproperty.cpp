@@ -1,11 +1,11 @@
-#include "dlls/entities/collision/collisionproperty.h"
+#include "game_shared/collision/collisionproperty.h"
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityhierarchy.h"
-#include "dlls/entities/collision/dirtypartitionlist.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/distance.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -126,7 +126,7 @@ const Matrix3x4 *CCollisionProperty::GetRootParentToWorld()
 	return &m_pOuter->GetRootMoveParent()->CollisionProp()->GetCollisionToWorld();
 }
 
-void CCollisionProperty::Init(CBaseEntity *pOwner)
+void CCollisionProperty::Init(CSharedBaseEntity *pOwner)
 {
 	m_pOuter = pOwner;
 	for (Vector *pVector : {&m_vecMins, &m_vecMaxs, &m_vecSpecifiedSurroundingMins, &m_vecSpecifiedSurroundingMaxs})
@@ -148,7 +148,7 @@ void CCollisionProperty::Init(CBaseEntity *pOwner)
 void CCollisionProperty::MarkStaleBounds()
 {
 	m_pOuter->AddEFlags(ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO);
-	QueuePartitionUpdate();
+	MarkPartitionHandleDirty();
 }
 
 CCollisionProperty::~CCollisionProperty()
@@ -156,7 +156,7 @@ CCollisionProperty::~CCollisionProperty()
 	DestroyPartitionHandle();
 }
 
-void CCollisionProperty::QueuePartitionUpdate()
+void CCollisionProperty::MarkPartitionHandleDirty()
 {
 	if (!m_pOuter || m_pOuter->entindex() <= 0 || m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
 		return;
@@ -164,7 +164,7 @@ void CCollisionProperty::QueuePartitionUpdate()
 	g_DirtyPartitionList.Add(m_pOuter->GetRefEHandle());
 }
 
-void CCollisionProperty::RelinkPartition()
+void CCollisionProperty::UpdatePartition()
 {
 	if (!m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
 		return;
