@@ -133,6 +133,8 @@ TEST_F(ClientEntityListTest, ClientOnlyEntityIsListedButNotCountedAsServers)
 	EXPECT_EQ(it.Next(), &counted);
 	EXPECT_EQ(it.Next(), nullptr);
 
+	// Removal uncounts it even when, being destroyed, it answers as a base entity.
+	counted.m_iCaps = 0;
 	List().RemoveEntity(counted.GetRefEHandle());
 	EXPECT_EQ(List().NumberOfEntities(true), 0);
 }
@@ -155,9 +157,13 @@ TEST_F(ClientEntityListTest, OnlyEntitiesWithANotifyInterfaceArePVSNotifiers)
 
 	testsupport::CSpewCapture spew;
 	List().RemoveEntity(silent.GetRefEHandle());
+	// An entity being destroyed no longer answers as its derived class did.
+	notifier.m_pNotify = nullptr;
 	List().RemoveEntity(notifier.GetRefEHandle());
 	EXPECT_EQ(notifiers.Count(), 0);
 	EXPECT_EQ(spew.Text(), "");
+
+	notifier.m_pNotify = &sink;
 
 	List().RemovePVSNotifier(&notifier);
 	EXPECT_EQ(spew.Text(), "PVS notifier not in m_PVSNotifierMap\n");

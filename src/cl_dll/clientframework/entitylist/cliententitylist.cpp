@@ -27,7 +27,7 @@ bool IsNetworkedIndex(int entityIndex)
 
 bool CountsAsNonNetworkable(C_BaseEntity *pEntity)
 {
-	return pEntity && (pEntity->ObjectCaps() & CAP_CLIENT_NONNETWORKABLE) != 0;
+	return (pEntity->ObjectCaps() & CAP_CLIENT_NONNETWORKABLE) != 0;
 }
 
 // One interface part of an entity, or null without the entity.
@@ -186,19 +186,20 @@ void CClientEntityList::AddPVSNotifier(IClientUnknown *pUnknown)
 	m_PVSNotifierMap[pUnknown] = index;
 }
 
+// A notifier's record goes by the map alone: an entity being destroyed may no
+// longer answer with the notify interface it was added with.
 void CClientEntityList::RemovePVSNotifier(IClientUnknown *pUnknown)
 {
-	IClientRenderable *pRenderable = nullptr;
-	if (!PVSNotifyOf(pUnknown, pRenderable))
-		return;
 	auto it = m_PVSNotifierMap.find(pUnknown);
-	if (it == m_PVSNotifierMap.end())
+	if (it != m_PVSNotifierMap.end())
 	{
-		Warning("PVS notifier not in m_PVSNotifierMap\n");
+		m_PVSNotifyList.Remove(it->second);
+		m_PVSNotifierMap.erase(it);
 		return;
 	}
-	m_PVSNotifyList.Remove(it->second);
-	m_PVSNotifierMap.erase(it);
+	IClientRenderable *pRenderable = nullptr;
+	if (PVSNotifyOf(pUnknown, pRenderable))
+		Warning("PVS notifier not in m_PVSNotifierMap\n");
 }
 
 void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHandle &handle)
@@ -223,7 +224,8 @@ void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHan
 		return;
 	}
 	cache.m_BaseEntitiesIndex = m_BaseEntities.AddToTail(pEntity);
-	if (CountsAsNonNetworkable(pEntity))
+	cache.m_bCountedNonNetworkable = CountsAsNonNetworkable(pEntity);
+	if (cache.m_bCountedNonNetworkable)
 		++m_iNumClientNonNetworkable;
 }
 
@@ -242,8 +244,9 @@ void CClientEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CBase
 
 	RemovePVSNotifier(pUnknown);
 
-	if (CountsAsNonNetworkable(pUnknown->GetBaseEntity()))
+	if (cache.m_bCountedNonNetworkable)
 		--m_iNumClientNonNetworkable;
+	cache.m_bCountedNonNetworkable = false;
 
 	if (cache.m_BaseEntitiesIndex != BaseEntityList_t::InvalidIndex())
 	{

@@ -85,6 +85,10 @@ private:
 		IClientNetworkable *m_pNetworkable = nullptr;
 		// The entity's element of the base-entity list; 0xFFFF when not on it.
 		unsigned short m_BaseEntitiesIndex = BaseEntityList_t::InvalidIndex();
+		// Whether the entity was counted as a client non-networkable one when
+		// added; its removal uncounts it by this, for an entity being destroyed
+		// no longer answers with its own capabilities.
+		bool m_bCountedNonNetworkable = false;
 	};
 
 	IClientUnknown *GetClientUnknown(int entityIndex) const;
