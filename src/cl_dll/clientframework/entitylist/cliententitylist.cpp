@@ -27,7 +27,13 @@ bool IsNetworkedIndex(int entityIndex)
 
 bool CountsAsNonNetworkable(C_BaseEntity *pEntity)
 {
-	return pEntity && (pEntity->ObjectCaps() & CAP_CLIENT_NONNETWORKABLE) != 0;
+	return (pEntity->ObjectCaps() & CAP_CLIENT_NONNETWORKABLE) != 0;
+}
+
+// One interface part of an entity, or null without the entity.
+template <typename Part> Part *PartOf(IClientUnknown *pUnknown, Part *(IClientUnknown::*getPart)())
+{
+	return pUnknown ? (pUnknown->*getPart)() : nullptr;
 }
 
 IPVSNotify *PVSNotifyOf(IClientUnknown *pUnknown, IClientRenderable *&pRenderable)
@@ -97,8 +103,7 @@ IClientNetworkable *CClientEntityList::GetClientNetworkable(int entityIndex)
 
 IClientNetworkable *CClientEntityList::GetClientNetworkableFromHandle(CBaseHandle handle)
 {
-	IClientUnknown *pUnknown = GetClientUnknownFromHandle(handle);
-	return pUnknown ? pUnknown->GetClientNetworkable() : nullptr;
+	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetClientNetworkable);
 }
 
 IClientUnknown *CClientEntityList::GetClientUnknownFromHandle(CBaseHandle handle)
@@ -108,14 +113,12 @@ IClientUnknown *CClientEntityList::GetClientUnknownFromHandle(CBaseHandle handle
 
 IClientEntity *CClientEntityList::GetClientEntity(int entityIndex)
 {
-	IClientUnknown *pUnknown = GetClientUnknown(entityIndex);
-	return pUnknown ? pUnknown->GetIClientEntity() : nullptr;
+	return PartOf(GetClientUnknown(entityIndex), &IClientUnknown::GetIClientEntity);
 }
 
 IClientEntity *CClientEntityList::GetClientEntityFromHandle(CBaseHandle handle)
 {
-	IClientUnknown *pUnknown = GetClientUnknownFromHandle(handle);
-	return pUnknown ? pUnknown->GetIClientEntity() : nullptr;
+	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetIClientEntity);
 }
 
 int CClientEntityList::NumberOfEntities(bool bIncludeNonNetworkable)
@@ -140,38 +143,32 @@ int CClientEntityList::GetMaxEntities()
 
 C_BaseEntity *CClientEntityList::GetBaseEntity(int entityIndex)
 {
-	IClientUnknown *pUnknown = GetClientUnknown(entityIndex);
-	return pUnknown ? pUnknown->GetBaseEntity() : nullptr;
+	return PartOf(GetClientUnknown(entityIndex), &IClientUnknown::GetBaseEntity);
 }
 
 C_BaseEntity *CClientEntityList::GetBaseEntityFromHandle(CBaseHandle handle)
 {
-	IClientUnknown *pUnknown = GetClientUnknownFromHandle(handle);
-	return pUnknown ? pUnknown->GetBaseEntity() : nullptr;
+	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetBaseEntity);
 }
 
 IClientRenderable *CClientEntityList::GetClientRenderableFromHandle(CBaseHandle handle)
 {
-	IClientUnknown *pUnknown = GetClientUnknownFromHandle(handle);
-	return pUnknown ? pUnknown->GetClientRenderable() : nullptr;
+	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetClientRenderable);
 }
 
 ICollideable *CClientEntityList::GetCollideable(int entityIndex)
 {
-	IClientUnknown *pUnknown = GetClientUnknown(entityIndex);
-	return pUnknown ? pUnknown->GetCollideable() : nullptr;
+	return PartOf(GetClientUnknown(entityIndex), &IClientUnknown::GetCollideable);
 }
 
 ICollideable *CClientEntityList::GetCollideableFromHandle(CBaseHandle handle)
 {
-	IClientUnknown *pUnknown = GetClientUnknownFromHandle(handle);
-	return pUnknown ? pUnknown->GetCollideable() : nullptr;
+	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetCollideable);
 }
 
 IClientThinkable *CClientEntityList::GetClientThinkableFromHandle(CBaseHandle handle)
 {
-	IClientUnknown *pUnknown = GetClientUnknownFromHandle(handle);
-	return pUnknown ? pUnknown->GetClientThinkable() : nullptr;
+	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetClientThinkable);
 }
 
 void CClientEntityList::AddPVSNotifier(IClientUnknown *pUnknown)
@@ -189,19 +186,20 @@ void CClientEntityList::AddPVSNotifier(IClientUnknown *pUnknown)
 	m_PVSNotifierMap[pUnknown] = index;
 }
 
+// A notifier's record goes by the map alone: an entity being destroyed may no
+// longer answer with the notify interface it was added with.
 void CClientEntityList::RemovePVSNotifier(IClientUnknown *pUnknown)
 {
-	IClientRenderable *pRenderable = nullptr;
-	if (!PVSNotifyOf(pUnknown, pRenderable))
-		return;
 	auto it = m_PVSNotifierMap.find(pUnknown);
-	if (it == m_PVSNotifierMap.end())
+	if (it != m_PVSNotifierMap.end())
 	{
-		Warning("PVS notifier not in m_PVSNotifierMap\n");
+		m_PVSNotifyList.Remove(it->second);
+		m_PVSNotifierMap.erase(it);
 		return;
 	}
-	m_PVSNotifyList.Remove(it->second);
-	m_PVSNotifierMap.erase(it);
+	IClientRenderable *pRenderable = nullptr;
+	if (PVSNotifyOf(pUnknown, pRenderable))
+		Warning("PVS notifier not in m_PVSNotifierMap\n");
 }
 
 void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHandle &handle)
@@ -226,7 +224,8 @@ void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHan
 		return;
 	}
 	cache.m_BaseEntitiesIndex = m_BaseEntities.AddToTail(pEntity);
-	if (CountsAsNonNetworkable(pEntity))
+	cache.m_bCountedNonNetworkable = CountsAsNonNetworkable(pEntity);
+	if (cache.m_bCountedNonNetworkable)
 		++m_iNumClientNonNetworkable;
 }
 
@@ -245,8 +244,9 @@ void CClientEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CBase
 
 	RemovePVSNotifier(pUnknown);
 
-	if (CountsAsNonNetworkable(pUnknown->GetBaseEntity()))
+	if (cache.m_bCountedNonNetworkable)
 		--m_iNumClientNonNetworkable;
+	cache.m_bCountedNonNetworkable = false;
 
 	if (cache.m_BaseEntitiesIndex != BaseEntityList_t::InvalidIndex())
 	{
@@ -263,29 +263,6 @@ int CClientEntityList::FindHighestIndexExcept(int removedIndex) const
 			return i;
 	}
 	return -1;
-}
-
-C_BaseEntityIterator::C_BaseEntityIterator()
-{
-	Restart();
-}
-
-void C_BaseEntityIterator::Restart()
-{
-	m_CurBaseEntity = ClientEntityList().BaseEntities().Head();
-}
-
-C_BaseEntity *C_BaseEntityIterator::Next()
-{
-	const CClientEntityList::BaseEntityList_t &list = ClientEntityList().BaseEntities();
-	while (m_CurBaseEntity != CClientEntityList::BaseEntityList_t::InvalidIndex())
-	{
-		C_BaseEntity *pEntity = list[m_CurBaseEntity];
-		m_CurBaseEntity = list.Next(m_CurBaseEntity);
-		if (!pEntity->IsDormant())
-			return pEntity;
-	}
-	return nullptr;
 }
 
 C_AllBaseEntityIterator::C_AllBaseEntityIterator()
@@ -306,4 +283,14 @@ C_BaseEntity *C_AllBaseEntityIterator::Next()
 	C_BaseEntity *pEntity = list[m_CurBaseEntity];
 	m_CurBaseEntity = list.Next(m_CurBaseEntity);
 	return pEntity;
+}
+
+C_BaseEntity *C_BaseEntityIterator::Next()
+{
+	while (C_BaseEntity *pEntity = m_All.Next())
+	{
+		if (!pEntity->IsDormant())
+			return pEntity;
+	}
+	return nullptr;
 }

@@ -85,6 +85,10 @@ private:
 		IClientNetworkable *m_pNetworkable = nullptr;
 		// The entity's element of the base-entity list; 0xFFFF when not on it.
 		unsigned short m_BaseEntitiesIndex = BaseEntityList_t::InvalidIndex();
+		// Whether the entity was counted as a client non-networkable one when
+		// added; its removal uncounts it by this, for an entity being destroyed
+		// no longer answers with its own capabilities.
+		bool m_bCountedNonNetworkable = false;
 	};
 
 	IClientUnknown *GetClientUnknown(int entityIndex) const;
@@ -105,12 +109,12 @@ private:
 // The client library's one entity list.
 CClientEntityList &ClientEntityList();
 
-// Walks the registered entities in list order, passing over dormant ones. The
-// list must not change during a walk except by removing the entity returned.
-class C_BaseEntityIterator
+// Walks every registered entity in list order. The list must not change during
+// a walk except by removing the entity just returned.
+class C_AllBaseEntityIterator
 {
 public:
-	C_BaseEntityIterator();
+	C_AllBaseEntityIterator();
 	void Restart();
 	// Null past the end.
 	C_BaseEntity *Next();
@@ -119,14 +123,13 @@ private:
 	unsigned short m_CurBaseEntity;
 };
 
-// The same walk over every registered entity, dormant ones included.
-class C_AllBaseEntityIterator
+// The same walk, passing over the entities that are dormant when reached.
+class C_BaseEntityIterator
 {
 public:
-	C_AllBaseEntityIterator();
-	void Restart();
+	void Restart() { m_All.Restart(); }
 	C_BaseEntity *Next();
 
 private:
-	unsigned short m_CurBaseEntity;
+	C_AllBaseEntityIterator m_All;
 };

@@ -63,16 +63,21 @@ void CClientThinkList::SetNextClientThink(CBaseHandle hEnt, float nextTime)
 	m_ThinkEntries[hThink].m_flNextClientThink = nextTime;
 }
 
-void CClientThinkList::SetNextClientThinkByThinkHandle(ClientThinkHandle_t hThink, float nextTime)
+bool CClientThinkList::ChangeEntryNow(ClientThinkHandle_t hThink, float nextTime)
 {
 	if (hThink == INVALID_THINK_HANDLE)
-		return;
+		return false;
 	if (m_bInThinkLoop)
 	{
 		m_ChangeList.push_back({CBaseHandle(), hThink, nextTime});
-		return;
+		return false;
 	}
-	if (!IsLiveEntry(hThink))
+	return IsLiveEntry(hThink);
+}
+
+void CClientThinkList::SetNextClientThinkByThinkHandle(ClientThinkHandle_t hThink, float nextTime)
+{
+	if (!ChangeEntryNow(hThink, nextTime))
 		return;
 	if (nextTime == CLIENT_THINK_REMOVE)
 		RemoveThinkableByThinkHandle(hThink);
@@ -89,14 +94,7 @@ void CClientThinkList::RemoveThinkable(CBaseHandle hEnt)
 
 void CClientThinkList::RemoveThinkableByThinkHandle(ClientThinkHandle_t hThink)
 {
-	if (hThink == INVALID_THINK_HANDLE)
-		return;
-	if (m_bInThinkLoop)
-	{
-		m_ChangeList.push_back({CBaseHandle(), hThink, CLIENT_THINK_REMOVE});
-		return;
-	}
-	if (!IsLiveEntry(hThink))
+	if (!ChangeEntryNow(hThink, CLIENT_THINK_REMOVE))
 		return;
 	if (IClientThinkable *pThink = ClientEntityList().GetClientThinkableFromHandle(m_ThinkEntries[hThink].m_hEnt))
 		pThink->SetThinkHandle(INVALID_THINK_HANDLE);

@@ -61,6 +61,9 @@ private:
 	static bool IsDue(const ThinkEntry_t &entry, float time);
 	// Whether the think handle names an entry in use.
 	bool IsLiveEntry(ClientThinkHandle_t hThink) const;
+	// Whether a change to the entry is made now: false for no entry in use, and
+	// during the pass, when the change is kept for its end.
+	bool ChangeEntryNow(ClientThinkHandle_t hThink, float nextTime);
 	// The entry of the entity's move parent; 0xFFFF when it has none.
 	ClientThinkHandle_t MoveParentEntry(const ThinkEntry_t &entry) const;
 	// Puts the due ancestors of a due entry on the run list ahead of it, the
