@@ -45,33 +45,29 @@ void RecvProxy_SolidFlags(const RecvValue *pValue, void *pObject, void *)
 	Collision(pObject)->SetSolidFlags(pValue->m_nInt);
 }
 
+// Stores a received value the surrounding box depends on; only a change marks the box dirty.
+template <typename T> void StoreSurroundingInput(void *pObject, T *pMember, const T &received)
+{
+	if (*pMember == received)
+		return;
+	*pMember = received;
+	Collision(pObject)->MarkSurroundingBoundsDirty();
+}
+
 void RecvProxy_SurroundType(const RecvValue *pValue, void *pObject, void *)
 {
-	CCollisionProperty *pCollision = Collision(pObject);
-	if (pCollision->m_nSurroundType == pValue->m_nInt)
-		return;
-	pCollision->m_nSurroundType = pValue->m_nInt;
-	pCollision->MarkSurroundingBoundsDirty();
+	StoreSurroundingInput(pObject, &Collision(pObject)->m_nSurroundType, pValue->m_nInt);
 }
 
 void RecvProxy_TriggerBloat(const RecvValue *pValue, void *pObject, void *)
 {
-	CCollisionProperty *pCollision = Collision(pObject);
-	if (pCollision->m_flTriggerBloat == pValue->m_flFloat)
-		return;
-	pCollision->m_flTriggerBloat = pValue->m_flFloat;
-	pCollision->MarkSurroundingBoundsDirty();
+	StoreSurroundingInput(pObject, &Collision(pObject)->m_flTriggerBloat, pValue->m_flFloat);
 }
 
 // The specified surrounding mins or maxs, the member the property points at.
 void RecvProxy_SpecifiedBound(const RecvValue *pValue, void *pObject, void *pOut)
 {
-	Vector *pBound = static_cast<Vector *>(pOut);
-	const Vector received = Received(pValue);
-	if (*pBound == received)
-		return;
-	*pBound = received;
-	Collision(pObject)->MarkSurroundingBoundsDirty();
+	StoreSurroundingInput(pObject, static_cast<Vector *>(pOut), Received(pValue));
 }
 } // namespace
 

@@ -7,24 +7,14 @@
 #include "game_shared/collision/collisionproperty.h"
 #include "game_shared/collision/dirtypartitionlist.h"
 #include "interfaces/recvtable.h"
+#include "support/partitioncollector.h"
+#include "support/surroundingboxcases.h"
 
 #include <cstring>
-#include <vector>
 
 namespace
 {
 using baseentitytest::BaseEntityTest;
-
-class CCollect : public IPartitionEnumerator
-{
-public:
-	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
-	{
-		m_Found.push_back(pHandleEntity);
-		return ITERATION_CONTINUE;
-	}
-	std::vector<IHandleEntity *> m_Found;
-};
 
 class ClientCollisionTest : public BaseEntityTest
 {
@@ -81,10 +71,7 @@ protected:
 	{
 		CCollect collect;
 		g_pSpatialPartition->EnumerateElementsInBox(PARTLIST_CLIENT_ENTITIES, mins, maxs, false, &collect);
-		for (IHandleEntity *pFound : collect.m_Found)
-			if (pFound == pEntity)
-				return true;
-		return false;
+		return collect.Has(pEntity);
 	}
 };
 } // namespace
@@ -173,18 +160,8 @@ TEST_F(ClientCollisionTest, OnlySolidsAndTriggersMoveInThePartition)
 
 TEST_F(ClientCollisionTest, SpecifiedAndExpandedBoxesFollowTheOrigin)
 {
-	struct Case
-	{
-		const char *m_pszWhat;
-		SurroundingBoundsType_t m_nKind;
-		Vector m_vecMins, m_vecMaxs;
-	};
-	const Case cases[] = {
-		{"specified", SURROUND_SPECIFIED, Vector(-1, -2, -3), Vector(2, 3, 4)},
-		{"rotation expanded", SURROUND_ROTATION_EXPANDED, Vector(-20, -4, -8), Vector(20, 4, 8)},
-	};
 	int index = 20;
-	for (const Case &c : cases)
+	for (const testsupport::SurroundingBoxCase &c : testsupport::kBoxesThatFollowTheOrigin)
 	{
 		C_BaseEntity *pEntity = Networked(index++);
 		CCollisionProperty *pCollision = pEntity->CollisionProp();

@@ -1,6 +1,7 @@
 // The collision property's surrounding box by kind, always in world space, and
 // the cases where a change must not mark the box or the partition entry stale.
 #include "partitiontestfixture.h"
+#include "support/surroundingboxcases.h"
 
 namespace
 {
@@ -37,22 +38,16 @@ protected:
 
 TEST_F(CollisionPropertyTest, SurroundingBoxByKindIsInWorldSpace)
 {
-	struct Case
-	{
-		const char *m_pszWhat;
-		SurroundingBoundsType_t m_nKind;
-		Vector m_vecMins, m_vecMaxs;
-	};
 	// The turned box covers x 96..104, y 40..70; the rotation-expanded box is the
 	// larger reach on each axis, both sides, around the origin.
-	const Case cases[] = {
+	const testsupport::SurroundingBoxCase cases[] = {
 		{"box or resting physics", SURROUND_BOX_OR_RESTING_PHYSICS, Vector(96, 40, 10), Vector(104, 70, 18)},
 		{"physics when physics solid", SURROUND_PHYSICS_WHEN_PHYSICS_SOLID, Vector(96, 40, 10), Vector(104, 70, 18)},
 		{"specified", SURROUND_SPECIFIED, Vector(99, 48, 7), Vector(102, 53, 14)},
 		{"rotation expanded", SURROUND_ROTATION_EXPANDED, Vector(80, 46, 2), Vector(120, 54, 18)},
 		{"box only", SURROUND_BOX_ONLY, Vector(96, 40, 10), Vector(104, 70, 18)},
 	};
-	for (const Case &c : cases)
+	for (const testsupport::SurroundingBoxCase &c : cases)
 	{
 		CBaseEntity *pEntity = OrientedBox();
 		const Vector specifiedMins(-1, -2, -3), specifiedMaxs(2, 3, 4);
@@ -69,17 +64,7 @@ TEST_F(CollisionPropertyTest, SurroundingBoxByKindIsInWorldSpace)
 
 TEST_F(CollisionPropertyTest, SpecifiedAndExpandedBoxesFollowTheOriginWithoutRecomputing)
 {
-	struct Case
-	{
-		const char *m_pszWhat;
-		SurroundingBoundsType_t m_nKind;
-		Vector m_vecMins, m_vecMaxs;
-	};
-	const Case cases[] = {
-		{"specified", SURROUND_SPECIFIED, Vector(-1, -2, -3), Vector(2, 3, 4)},
-		{"rotation expanded", SURROUND_ROTATION_EXPANDED, Vector(-20, -4, -8), Vector(20, 4, 8)},
-	};
-	for (const Case &c : cases)
+	for (const testsupport::SurroundingBoxCase &c : testsupport::kBoxesThatFollowTheOrigin)
 	{
 		CBaseEntity *pEntity = OrientedBox();
 		pEntity->CollisionProp()->SetSurroundingBoundsType(c.m_nKind, &c.m_vecMins, &c.m_vecMaxs);
