@@ -8,13 +8,13 @@
 //   its box meets, without links.
 // The counter ns_per_step is nanoseconds per step.
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/collision/dirtypartitionlist.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "engine/services/engineserver.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iservergameents.h"

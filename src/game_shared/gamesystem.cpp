@@ -1,7 +1,11 @@
 #include "game_shared/gamesystem.h"
 
-#include "dlls/entities/util/engineservices.h"
 #include "ostrum0/dbg.h"
+#ifdef CLIENT_DLL
+#include "cl_dll/clientframework/clientengineservices.h"
+#else
+#include "dlls/entities/util/engineservices.h"
+#endif
 
 #include <algorithm>
 #include <string>
@@ -27,14 +31,14 @@ GameSystemList &List()
 
 // Calls the hook on each system from the first to the last; the count is read
 // once, so systems appended meanwhile wait for the next broadcast.
-template <typename Hook> void BroadcastForward(Hook hook)
+template <typename Hook, typename... Args> void BroadcastForward(Hook hook, Args... args)
 {
 	std::vector<IGameSystem *> &systems = List().m_Systems;
 	const size_t count = systems.size();
 	for (size_t i = 0; i < count && i < systems.size(); ++i)
 	{
 		CEngineCacheLock lock;
-		(systems[i]->*hook)();
+		(systems[i]->*hook)(args...);
 	}
 }
 
@@ -169,6 +173,17 @@ void GameSystems_OnRestore()
 	BroadcastForward(&IGameSystem::OnRestore);
 }
 
+#ifdef CLIENT_DLL
+void GameSystems_PreRender()
+{
+	BroadcastForward(&IGameSystem::PreRender);
+}
+
+void GameSystems_Update(float frametime)
+{
+	BroadcastForward(&IGameSystem::Update, frametime);
+}
+#else
 void GameSystems_FrameUpdatePreEntityThink()
 {
 	BroadcastForward(&IGameSystem::FrameUpdatePreEntityThink);
@@ -183,6 +198,7 @@ void GameSystems_PreClientUpdate()
 {
 	BroadcastForward(&IGameSystem::PreClientUpdate);
 }
+#endif
 
 int GameSystems_Count()
 {

@@ -1,7 +1,8 @@
 // Game systems: long-lived services that are not entities but hear the library's
 // start and shutdown, the level's start and end, saves and restores and each
 // frame. One ordered list per library holds them: forward hooks run in list
-// order, Shutdown and the level-shutdown hooks in reverse.
+// order, Shutdown and the level-shutdown hooks in reverse. The server's systems
+// hear its game frame; the client's hear each rendered frame instead.
 #pragma once
 
 class IGameSystem
@@ -18,9 +19,16 @@ public:
 	virtual void LevelShutdownPostEntity() = 0;
 	virtual void OnSave() = 0;
 	virtual void OnRestore() = 0;
+#ifdef CLIENT_DLL
+	// Once per rendered frame, before the view is drawn.
+	virtual void PreRender() = 0;
+	// Once per client frame, with its frame time in seconds.
+	virtual void Update(float frametime) = 0;
+#else
 	virtual void FrameUpdatePreEntityThink() = 0;
 	virtual void FrameUpdatePostEntityThink() = 0;
 	virtual void PreClientUpdate() = 0;
+#endif
 	// A system's destructor takes it off the list.
 	virtual ~IGameSystem();
 
@@ -41,9 +49,14 @@ public:
 	void LevelShutdownPostEntity() override {}
 	void OnSave() override {}
 	void OnRestore() override {}
+#ifdef CLIENT_DLL
+	void PreRender() override {}
+	void Update(float) override {}
+#else
 	void FrameUpdatePreEntityThink() override {}
 	void FrameUpdatePostEntityThink() override {}
 	void PreClientUpdate() override {}
+#endif
 };
 
 // A system that registers itself when constructed: before GameSystems_InitAll it
@@ -81,9 +94,14 @@ void GameSystems_LevelShutdownPreEntity();
 void GameSystems_LevelShutdownPostEntity();
 void GameSystems_OnSave();
 void GameSystems_OnRestore();
+#ifdef CLIENT_DLL
+void GameSystems_PreRender();
+void GameSystems_Update(float frametime);
+#else
 void GameSystems_FrameUpdatePreEntityThink();
 void GameSystems_FrameUpdatePostEntityThink();
 void GameSystems_PreClientUpdate();
+#endif
 
 // The list in broadcast order.
 int GameSystems_Count();

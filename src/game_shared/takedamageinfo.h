@@ -2,8 +2,8 @@
 // how hard, of which kinds and the push it gives — and the bullet push of a hit.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cfloat>

@@ -1,6 +1,6 @@
 // The engine services the client library calls, obtained by the client
-// interface's start-up (each null before it), and the small helpers over them
-// that client code shares with the server's under the same names.
+// interface's start-up (each null before it) under the names the server's
+// code gives its own, so code both libraries build reaches either library's.
 #pragma once
 
 #include "interfaces/globalvars.h"
@@ -31,20 +31,6 @@ class IUniformRandomStream;
 
 // The engine's global-variables block of the client.
 extern CGlobalVarsBase *gpGlobals;
-// The client's clock, frame time and tick count; 0 before start-up.
-inline float CurrentTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
-inline float FrameTime()
-{
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
-}
-inline int CurrentTick()
-{
-	return gpGlobals ? gpGlobals->m_nTickCount : 0;
-}
-
 // "QEngineClient012": the local player, the packet and client clocks, console lines.
 extern IQEngineClient *g_pEngineClient;
 // "QEngineModel012": the model renderer.

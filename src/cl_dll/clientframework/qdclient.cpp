@@ -1,16 +1,64 @@
 #include "cl_dll/clientframework/qdclient.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "cl_dll/clientframework/input/keybutton.h"
+#include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
+#include "cl_dll/clientframework/thinklist/clientthinklist.h"
+#include "game_shared/gamesystem.h"
+#include "interfaces/ipvsnotify.h"
+#include "interfaces/iqengineclient.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum0/vprof.h"
 
 namespace
 {
 CDLL_ConVarAccessor g_ConVarAccessor;
+
+// The frame's client thinks, then every entity the server sends simulates.
+void SimulateEntities()
+{
+	ClientThinkList().PerformThinkFunctions();
+	C_BaseEntityIterator iterator;
+	while (C_BaseEntity *pEntity = iterator.Next())
+		pEntity->Simulate();
+}
+
+// An entity told it is in the PVS that the view did not see there this frame
+// is told it left; one it saw keeps its place for the next frame's check.
+void NotifyEntitiesLeavingPVS()
+{
+	CClientEntityList::PVSNotifyList_t &notifiers = ClientEntityList().GetPVSNotifiers();
+	for (unsigned short i = notifiers.Head(); i != notifiers.InvalidIndex(); i = notifiers.Next(i))
+	{
+		CPVSNotifyInfo &info = notifiers[i];
+		if (!(info.m_InPVSStatus & INPVS_YES))
+			continue;
+		if (info.m_InPVSStatus & INPVS_THISFRAME)
+		{
+			info.m_InPVSStatus &= static_cast<unsigned char>(~INPVS_THISFRAME);
+			continue;
+		}
+		info.m_InPVSStatus &= static_cast<unsigned char>(~INPVS_YES);
+		info.m_pNotify->OnPVSStatusChanged(false);
+	}
+}
+
+// The client's partition lists are held still while network data is applied
+// and while entities are brought to the render time.
+void SuppressClientPartitionLists(bool bSuppress)
+{
+	if (g_pSpatialPartition)
+		g_pSpatialPartition->SuppressLists(PARTLIST_CLIENT_SUPPRESSED, bSuppress);
+}
 } // namespace
 
 bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
@@ -21,18 +69,42 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 	// The input, on the UI's cursor.
 	ConnectInputCursor(appSystemFactory);
 	g_pInput->Init();
-	return true;
+	GameSystems_Add(&ClientThinkList());
+	return GameSystems_InitAll();
+}
+
+void CQDClient::Shutdown()
+{
+	g_pInput->Shutdown();
+	GameSystems_ShutdownAll();
+}
+
+void CQDClient::LevelInitPreEntity(const char *pszMapName)
+{
+	if (m_bLevelInitialized)
+		return;
+	m_bLevelInitialized = true;
+	GameSystems_LevelInitPreEntity(pszMapName);
+}
+
+void CQDClient::LevelInitPostEntity()
+{
+	GameSystems_LevelInitPostEntity();
+}
+
+void CQDClient::LevelShutdown()
+{
+	if (!m_bLevelInitialized)
+		return;
+	m_bLevelInitialized = false;
+	C_BaseEntity::SetAbsQueriesValid(false);
+	GameSystems_LevelShutdownPreEntity();
+	ClientEntityList().Release();
+	GameSystems_LevelShutdownPostEntity();
 }
 
 // The operations below do no work yet beyond what they store: the client's
 // services behind them come with their own subsystems.
-void CQDClient::Shutdown()
-{
-	g_pInput->Shutdown();
-}
-void CQDClient::LevelInitPreEntity(const char *) {}
-void CQDClient::LevelInitPostEntity() {}
-void CQDClient::LevelShutdown() {}
 
 ClientClassRegistration *CQDClient::GetAllClasses()
 {
@@ -134,6 +206,63 @@ void CQDClient::InstallStringTableCallback(const char *) {}
 void CQDClient::FrameStageNotify(ClientFrameStage_t stage)
 {
 	m_CurrentFrameStage = stage;
+	switch (stage)
+	{
+	case FRAME_NET_UPDATE_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_START");
+		// World transforms are not recomputed while network data is applied.
+		C_BaseEntity::SetAbsQueriesValid(false);
+		g_flLastPacketTimestamp = g_pEngineClient ? g_pEngineClient->GetLastTimeStamp() : 0.0f;
+		SuppressClientPartitionLists(true);
+		break;
+	}
+	case FRAME_NET_UPDATE_POSTDATAUPDATE_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_START");
+		break;
+	}
+	case FRAME_NET_UPDATE_POSTDATAUPDATE_END:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_END");
+		break;
+	}
+	case FRAME_NET_UPDATE_END:
+		C_BaseEntity::SetAbsQueriesValid(true);
+		SuppressClientPartitionLists(false);
+		break;
+	case FRAME_RENDER_START:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_START");
+		OnRenderStart();
+		break;
+	}
+	case FRAME_RENDER_END:
+	{
+		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_END");
+		CBoneAccess::AllowBoneAccess(false, false);
+		NotifyEntitiesLeavingPVS();
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+void CQDClient::OnRenderStart()
+{
+	PROFILE_SCOPE("OnRenderStart");
+	CEngineCacheLock lock;
+	SuppressClientPartitionLists(true);
+	C_BaseEntity::InterpolateServerEntities();
+	CBoneAccess::InvalidateBoneCaches();
+	C_BaseEntity::SetAbsQueriesValid(true);
+	CBoneAccess::AllowBoneAccess(true, false);
+	C_BaseEntity::MarkPendingTransformsDirty();
+	SuppressClientPartitionLists(false);
+	DeliverDataChangedEvents();
+	SimulateEntities();
+	C_BaseEntity::RecomputePendingTransforms();
 }
 
 bool CQDClient::DispatchUserMessage(int, CBitReader &)

@@ -1,6 +1,8 @@
 // CQDClient: the object through which the engine drives the client library.
+// Client code also reaches the engine services start-up obtains through it.
 #pragma once
 
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/ibaseclientdll.h"
 
 class CQDClient final : public IBaseClientDLL
@@ -66,5 +68,10 @@ public:
 	ClientFrameStage_t CurrentFrameStage() const { return m_CurrentFrameStage; }
 
 private:
+	// Brings the client's entities to the render time before the view is drawn.
+	void OnRenderStart();
+
 	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
+	// Between LevelInitPreEntity and LevelShutdown; each does nothing a second time.
+	bool m_bLevelInitialized = false;
 };

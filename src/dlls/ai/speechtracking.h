@@ -5,7 +5,7 @@
 // carries no data.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/saverestore/saverestoreblockhandler.h"
 
 struct SpeechTracking_t

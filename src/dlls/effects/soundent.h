@@ -5,7 +5,7 @@
 // its own for its player's noise, which the player rewrites as it moves.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <vector>

@@ -1,12 +1,12 @@
 // "point_servercommand" and "point_clientcommand": entities whose "Command"
 // input runs its text on the server's console or on one client's.
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/iqengineserver.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "dlls/player/movehelperserver.h"
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/screeneffects.h"

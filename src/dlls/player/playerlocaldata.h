@@ -5,9 +5,9 @@
 // when the value differs.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/io/variant.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <type_traits>

@@ -1,7 +1,7 @@
 #include "dlls/player/playermove.h"
 
 #include "dlls/entities/animation/baseanimating.h"
-#include "dlls/entities/network/predictionkey.h"
+#include "game_shared/predictionkey.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"

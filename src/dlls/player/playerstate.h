@@ -3,7 +3,7 @@
 // the view angles and their fix-up mode.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/vector.h"
 

@@ -5,6 +5,8 @@
 #include "support/testsupport.h"
 
 #include "engine/services/cvarservice.h"
+#include "engine/services/enginecache.h"
+#include "engine/services/spatialpartition.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/recvtable.h"
 
@@ -28,14 +30,19 @@ protected:
 	void SetUp() override { ASSERT_NE(m_pClient, nullptr); }
 
 	// An engine offering every service the client asks for, with the console as
-	// its console service.
+	// its console service and, for the game systems start-up starts, the host's
+	// cache lock and a partition.
 	testsupport::CFakeFactory Engine()
 	{
 		testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
 		engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
+		engine.Provide("QEngineCache001", static_cast<IQEngineCache *>(&EngineCache()));
+		engine.Provide("SpatialPartition001", static_cast<ISpatialPartition *>(&m_Partition));
 		return engine;
 	}
 
+	// Made before the library is loaded, so it outlives the library's use of it.
+	CSpatialPartition m_Partition;
 	testsupport::CLoadedLibrary m_Library{"client.so"};
 	IBaseClientDLL *m_pClient = m_Library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
 	CCvarService m_Console;

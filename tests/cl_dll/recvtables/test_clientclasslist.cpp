@@ -2,7 +2,7 @@
 // front of those before it, and its create function makes and initialises the
 // entity of the index and serial the engine names.
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
-#include "interfaces/iclientnetworkable.h"
+#include "support/snapshottables.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,9 @@
 namespace
 {
 // A networkable that remembers how it was initialised.
-class C_SampleNetworkable : public IClientNetworkable
+class C_SampleNetworkable : public snapshottables::CClientEntityStub
 {
 public:
-	virtual ~C_SampleNetworkable() = default;
-
 	bool Init(int entityIndex, int serialNumber)
 	{
 		m_nIndex = entityIndex;
@@ -23,16 +21,7 @@ public:
 		return true;
 	}
 
-	IClientUnknown *GetIClientUnknown() override { return nullptr; }
-	void Release() override { delete this; }
-	void NotifyShouldTransmit(ShouldTransmitState_t) override {}
-	void OnPreDataChanged(DataUpdateType_t) override {}
-	void OnDataChanged(DataUpdateType_t) override {}
-	void PreDataUpdate(DataUpdateType_t) override {}
-	void PostDataUpdate(DataUpdateType_t) override {}
-	bool IsDormant() override { return false; }
 	int entindex() const override { return m_nIndex; }
-	void ReceiveMessage(int, CBitReader &) override {}
 	void *GetDataTableBasePtr() override { return this; }
 
 	int m_nIndex = -1;

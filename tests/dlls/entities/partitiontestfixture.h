@@ -3,30 +3,11 @@
 #pragma once
 
 #include "entitytestfixture.h"
+#include "support/partitioncollector.h"
 
-#include "dlls/entities/collision/dirtypartitionlist.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
-
-#include <vector>
-
-class CCollect : public IPartitionEnumerator
-{
-public:
-	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
-	{
-		m_Found.push_back(pHandleEntity);
-		return ITERATION_CONTINUE;
-	}
-	bool Has(const IHandleEntity *pEntity) const
-	{
-		for (const IHandleEntity *pFound : m_Found)
-			if (pFound == pEntity)
-				return true;
-		return false;
-	}
-	std::vector<IHandleEntity *> m_Found;
-};
 
 class PartitionTest : public EntityTest
 {

@@ -3,7 +3,7 @@
 #include "playertestfixture.h"
 
 #include "dlls/entities/network/predictablelist.h"
-#include "dlls/entities/network/predictionkey.h"
+#include "game_shared/predictionkey.h"
 #include "dlls/player/playermove.h"
 #include "game_shared/usercmd/usercmd.h"
 

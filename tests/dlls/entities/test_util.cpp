@@ -4,9 +4,9 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/collision/collisionproperty.h"
 #include "dlls/entities/util/masters.h"
 #include "dlls/entities/util/playermessages.h"
+#include "game_shared/collision/collisionproperty.h"
 #include "game_shared/gamesystem.h"
 
 #include <string>

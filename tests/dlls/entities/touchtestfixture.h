@@ -6,7 +6,7 @@
 
 #include "levelentitytest.h"
 
-#include "dlls/entities/collision/dirtypartitionlist.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iservergameents.h"
 #include "interfaces/ispatialpartition.h"

@@ -93,7 +93,8 @@ TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("Client started"), std::string::npos) << out;
 	EXPECT_NE(out.find("net_verify: 0 mismatches\n"), std::string::npos) << out;
-	const size_t stats = out.find("net: ");
+	// The statistics line, past the lines that report classes the client lacks.
+	const size_t stats = out.rfind("net: ", out.find(" packets, "));
 	ASSERT_NE(stats, std::string::npos) << out;
 	long long packets = 0, bytes = 0, fullUpdates = 0;
 	ASSERT_EQ(sscanf(out.c_str() + stats, "net: %lld packets, %lld bytes, %lld full updates", &packets, &bytes,

@@ -276,7 +276,7 @@ void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 		AddEFlags(ENTFLAG_STALE_ABS_VELOCITY);
 	if (changeFlags & POSITION_CHANGED)
 	{
-		m_Collision.QueuePartitionUpdate();
+		m_Collision.MarkPartitionHandleDirty();
 		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_VISIBILITY_INFO);
 	}
 	if (changeFlags & ANGLES_CHANGED)

@@ -3,7 +3,7 @@
 // the entity's list of damage modifiers only refers to it.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 class CBaseEntity;
 

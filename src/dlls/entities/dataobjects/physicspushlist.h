@@ -2,7 +2,7 @@
 // push, kept for its physics step to undo the push when the shadow was blocked.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 struct physicspushlist_t

@@ -2,7 +2,7 @@
 // absolute position (rope ends following what they hang on, for example).
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 #include <vector>
 

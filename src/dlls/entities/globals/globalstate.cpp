@@ -1,10 +1,10 @@
 #include "dlls/entities/globals/globalstate.h"
 
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/globals/utlsymboldataops.h"
 #include "dlls/entities/saverestore/restore.h"
 #include "dlls/entities/saverestore/save.h"
 #include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "game_shared/gamesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/symboltable.h"

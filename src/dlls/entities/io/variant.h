@@ -4,8 +4,8 @@
 // itself as text for messages.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/vector.h"
 

@@ -3,7 +3,7 @@
 // record of the same type. The standing entity itself keeps m_hGroundEntity.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 struct groundlink_t
 {

@@ -3,7 +3,7 @@
 // Touching is mutual: each of two touching entities lists the other.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 enum TouchLinkFlags_t
 {

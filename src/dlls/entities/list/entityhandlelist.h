@@ -2,7 +2,7 @@
 // from one shared pool of 256 that never grows.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 class CEntityHandleList
 {

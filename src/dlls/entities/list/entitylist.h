@@ -1,12 +1,11 @@
-// The entity list: 4096 slots, each with a serial number that changes whenever
-// the slot is emptied, so a handle to a removed entity never reaches its
-// successor. Slots 0-2047 are taken at the index of an entity's edict; slots
-// 2049-4095 go to entities without one, from a free list. CGlobalEntityList adds
-// the counts, listeners, searches and the delete list through which every entity
-// is freed at a frame boundary.
+// The server's entity list: on the shared slot list (slots 0-2047 taken at the
+// index of an entity's edict), CGlobalEntityList adds the counts, listeners,
+// searches and the delete list through which every entity is freed at a frame
+// boundary.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/baseentitylist.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "interfaces/basehandle.h"
 
 #include <cstdint>
@@ -16,60 +15,6 @@ class CBaseEntity;
 class IHandleEntity;
 class IServerNetworkable;
 class Vector;
-
-constexpr int MAX_NETWORKED_SLOT = 2047;
-constexpr int FIRST_NON_NETWORKED_SLOT = 2049;
-
-struct entitylistslot_t
-{
-	IHandleEntity *m_pEntity;
-	int m_nSerialNumber;
-	entitylistslot_t *m_pPrev;
-	entitylistslot_t *m_pNext;
-};
-
-class CBaseEntityList
-{
-public:
-	CBaseEntityList();
-	virtual ~CBaseEntityList();
-	CBaseEntityList(const CBaseEntityList &) = delete;
-	CBaseEntityList &operator=(const CBaseEntityList &) = delete;
-
-	// An entity with an edict takes the slot of its edict index; forcedSerial -1
-	// keeps the slot's serial, any other value replaces it.
-	CBaseHandle AddNetworkableEntity(IHandleEntity *pEntity, int index, int forcedSerial = -1);
-	// An entity without an edict takes the head of the free list; the invalid
-	// handle when every slot is taken.
-	CBaseHandle AddNonNetworkableEntity(IHandleEntity *pEntity);
-	void RemoveEntity(const CBaseHandle &handle);
-
-	IHandleEntity *LookupEntity(const CBaseHandle &handle) const;
-	IHandleEntity *LookupEntityByIndex(int index) const;
-	IServerNetworkable *GetServerNetworkable(const CBaseHandle &handle) const;
-	int SerialNumberOfSlot(int index) const { return m_Slots[index].m_nSerialNumber; }
-
-	// Walks the active list in arrival order; the invalid handle ends the walk.
-	CBaseHandle FirstHandle() const;
-	CBaseHandle NextHandle(const CBaseHandle &handle) const;
-
-protected:
-	virtual void OnAddEntity(IHandleEntity *pEntity, const CBaseHandle &handle);
-	virtual void OnRemoveEntity(IHandleEntity *pEntity, const CBaseHandle &handle);
-
-	const entitylistslot_t *FirstActiveSlot() const { return m_ActiveHead.m_pNext; }
-	const entitylistslot_t *ActiveEnd() const { return &m_ActiveHead; }
-	int SlotIndex(const entitylistslot_t *pSlot) const { return static_cast<int>(pSlot - m_Slots); }
-
-private:
-	CBaseHandle AddEntityAtSlot(IHandleEntity *pEntity, int index, int forcedSerial);
-	void RemoveEntityAtSlot(int index);
-
-	entitylistslot_t m_Slots[NUM_ENT_ENTRIES];
-	// Sentinels of the two circular lists.
-	entitylistslot_t m_ActiveHead;
-	entitylistslot_t m_FreeHead;
-};
 
 // Told when entities are created, spawned and deleted.
 class IEntityListener
@@ -86,6 +31,7 @@ protected:
 class CGlobalEntityList : public CBaseEntityList
 {
 public:
+	IServerNetworkable *GetServerNetworkable(const CBaseHandle &handle) const;
 	int NumberOfEntities() const { return m_nEntities; }
 	int NumberOfEdicts() const { return m_nEdicts; }
 	int HighestIndex() const { return m_nHighestIndex; }

@@ -3,7 +3,7 @@
 // order without duplicates.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // system, set from the level ("ResponseContext") and by the context inputs.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 
 struct ResponseContext_t

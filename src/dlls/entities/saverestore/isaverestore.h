@@ -5,8 +5,8 @@
 // bytes as the count asks for), and answer the number of elements read.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "interfaces/string_t.h"
 
 class CSaveGameInfo;

@@ -1,7 +1,7 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/gamesystem.h"

@@ -2,7 +2,7 @@
 // event, a variant's value): one saved element of a type, sized by the type.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 
 inline fielddesc_t DataDescSavedField(fieldtype_t type, const char *pszName, size_t offset)
 {

@@ -3,7 +3,7 @@
 // and landmark origins, level links, the entity table).
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "interfaces/savegamebuffer.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/vector.h"

@@ -4,8 +4,8 @@
 // handler whose block is missing is not called.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/saverestore/saverestoreblockhandler.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "ostrum1/containers/utlvector.h"
 
 class ISaveRestoreBlockSet : public ISaveRestoreBlockHandler

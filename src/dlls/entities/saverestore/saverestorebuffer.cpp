@@ -1,6 +1,6 @@
 #include "dlls/entities/saverestore/saverestorebuffer.h"
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>

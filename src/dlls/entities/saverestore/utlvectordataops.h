@@ -6,9 +6,9 @@
 //	DEFINE_CUSTOM_FIELD(m_Headers, (GetUtlVectorDataOps<CUtlVector<Header_t>, FIELD_EMBEDDED>()))
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/datadesc/saverestoreops.h"
 #include "dlls/entities/saverestore/isaverestore.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "ostrum0/dbg.h"
 
 #include <type_traits>

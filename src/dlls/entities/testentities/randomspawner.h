@@ -4,7 +4,7 @@
 // shows, and "Test_RemoveAllRandomEntities" empties.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // its own next and last tick, beside the entity's default think.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 
 class CBaseEntity;

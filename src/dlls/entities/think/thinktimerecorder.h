@@ -3,7 +3,7 @@
 // first think of the next tick is recorded.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 
 #include <map>
 #include <vector>

@@ -3,8 +3,8 @@
 // dispositions and the character classes the game tells apart.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/entitylist/ehandle.h"
 
 enum Disposition_t
 {

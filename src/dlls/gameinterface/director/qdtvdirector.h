@@ -6,7 +6,7 @@
 // shot or the best fixed camera. Each shot goes to the relay server as an event.
 #pragma once
 
-#include "dlls/entities/list/ehandle.h"
+#include "game_shared/entitylist/ehandle.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
 #include "interfaces/iqdtvdirector.h"

@@ -1,10 +1,10 @@
 // "info_intermission": a hidden point that marks an intermission viewpoint and,
 // two seconds after it spawns, turns to face the entity it targets.
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"

@@ -1,12 +1,12 @@
 #include "dlls/gameinterface/items/item.h"
 
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/entities/collision/collisionproperty.h"
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisionproperty.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/icollideable.h"
 #include "ostrum0/dbg.h"
 

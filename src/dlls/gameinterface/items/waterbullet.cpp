@@ -1,12 +1,12 @@
 #include "dlls/gameinterface/items/waterbullet.h"
 
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"

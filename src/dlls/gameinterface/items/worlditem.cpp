@@ -1,9 +1,9 @@
 // "world_items": a placeholder that becomes a concrete item by number (44 a
 // battery, 45 the suit) and removes itself.
 #include "dlls/entities/animation/baseanimating.h"
-#include "dlls/entities/datadesc/datadesc.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/datadesc/datadesc.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 

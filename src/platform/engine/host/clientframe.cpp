@@ -273,7 +273,11 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	if (HostSnapshotChannel().IsBound())
 	{
 		Trace("Snapshot");
+		// While a snapshot is applied the client's tick count is the server's,
+		// the base its times arrive against.
+		m_Globals.m_nTickCount = m_nServerTick;
 		HostSnapshotChannel().Deliver(m_nServerTick);
+		m_Globals.m_nTickCount = static_cast<int>(nTicksAfter);
 	}
 	Stage(2);
 	Stage(3);

@@ -124,6 +124,9 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 	info.m_pClientEnt = pClient;
 	info.m_nPVSSize = engine.GetPVSForCluster(engine.GetClusterForOrigin(origin), PVS_BYTES, pvs) ? PVS_BYTES : 0;
 	info.m_pPVS = pvs;
+	// The area the client stands in: entities of areas connected to it may be sent.
+	info.m_nAreasNetworked = 1;
+	info.m_Areas[0] = engine.GetArea(origin);
 	info.m_pTransmitEdict = &transmit;
 	serverEnts.CheckTransmit(&info, indices.data(), static_cast<int>(indices.size()));
 	for (SnapshotSource &source : sources)

@@ -2,13 +2,13 @@
 // lies in the leaves around the local player, in a box or in a sphere. The box
 // and sphere views outline the area they show in red. Each view first relinks
 // the entities that moved, as a query would, so that it shows where they are.
-#include "dlls/entities/collision/dirtypartitionlist.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/testentities/testcommandargs.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"

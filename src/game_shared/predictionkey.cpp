@@ -1,4 +1,4 @@
-#include "dlls/entities/network/predictionkey.h"
+#include "game_shared/predictionkey.h"
 
 #include "dlls/entities/util/asciicase.h"
 #include "ostrum1/checksum/checksum_crc.h"

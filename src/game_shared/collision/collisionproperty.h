@@ -1,18 +1,17 @@
 // CCollisionProperty: what the engine's traces, touch tests and spatial
 // partition see of an entity: its box in collision space, solid type and flags,
 // trigger bloat and the surrounding box used for spatial queries, with the
-// conversions between world and collision space.
+// conversions between world and collision space. One source for both libraries;
+// the client's differences sit behind CLIENT_DLL.
 #pragma once
 
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
+#include "game_shared/sharedclassnames.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <cstdint>
-
-class CBaseEntity;
-class SendPropTable;
 
 enum SurroundingBoundsType_t
 {
@@ -49,7 +48,7 @@ public:
 	const Matrix3x4 &GetCollisionToWorld() const override;
 	SolidType_t GetSolid() const override { return static_cast<SolidType_t>(m_Solid); }
 	int GetSolidFlags() const override { return m_usSolidFlags; }
-	IClientUnknown *GetClientObject() override { return nullptr; }
+	IClientUnknown *GetClientObject() override;
 	int GetCollisionGroup() const override;
 	void GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs) override;
 	bool CanTouchTriggers() const override;
@@ -77,11 +76,16 @@ public:
 	void UseTriggerBounds(bool enable, float bloat = 0.0f);
 	void MarkSurroundingBoundsDirty();
 	// Queues the owner for relinking in the spatial partition before its next query.
-	void QueuePartitionUpdate();
+	void MarkPartitionHandleDirty();
 	// Relinks the owner now; only the dirty partition list calls it.
-	void RelinkPartition();
-	// Moves the partition handle into the lists the owner's solidity asks for.
+	void UpdatePartition();
+#ifndef CLIENT_DLL
+	// Moves the partition handle into the lists the owner's solidity asks for
+	// (a client entity chooses its lists itself).
 	void UpdatePartitionLists();
+#endif
+	// Gives the owner its element in the spatial partition, when it has none yet.
+	void CreatePartitionHandle();
 	void DestroyPartitionHandle();
 	uint16_t GetPartitionHandle() const { return m_nPartitionHandle; }
 	bool RotationDirtiesSurroundingBox() const;
@@ -105,10 +109,11 @@ private:
 	void ComputeSurroundingBox(Vector *pMins, Vector *pMaxs);
 	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
 	void ComputePhysicsBounds(Vector *pMins, Vector *pMaxs);
-	void MarkStaleBounds();
+#ifndef CLIENT_DLL
 	// An entity that can no longer touch anything has its touches ended at the
 	// next untouch check.
 	void QueueUntouchWhenNotTouching();
+#endif
 
 	CBaseEntity *m_pOuter = nullptr;
 
@@ -118,7 +123,11 @@ public:
 	int m_Solid = SOLIDTYPE_NONE;
 	uint16_t m_usSolidFlags = 0;
 	uint16_t m_nPartitionHandle = 0xFFFF;
+#ifdef CLIENT_DLL
+	int m_nSurroundType = SURROUND_BOX_OR_RESTING_PHYSICS;
+#else
 	uint8_t m_nSurroundType = SURROUND_BOX_OR_RESTING_PHYSICS;
+#endif
 	float m_flRadius = 0.0f;
 	float m_flTriggerBloat = 0.0f;
 	Vector m_vecSpecifiedSurroundingMins{0.0f, 0.0f, 0.0f};
@@ -127,5 +136,11 @@ public:
 	Vector m_vecSurroundingMaxs{0.0f, 0.0f, 0.0f};
 };
 
-// The network table of the collision property.
+// The network table of the collision property: what the server sends, what the client receives.
+#ifdef CLIENT_DLL
+struct RecvPropTable;
+extern RecvPropTable DT_CollisionProperty;
+#else
+class SendPropTable;
 extern SendPropTable DT_CollisionProperty;
+#endif

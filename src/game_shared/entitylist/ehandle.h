@@ -1,10 +1,11 @@
 // CHandle: an entity handle that resolves to a typed entity pointer through the
-// entity list, or to null once the entity is gone. EHANDLE is the untyped form.
+// library's entity list, or to null once the entity is gone. EHANDLE is the
+// untyped form. Both libraries share it: each defines the two functions below
+// over its own list (the client's entity class is C_BaseEntity).
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
 #include "interfaces/basehandle.h"
-
-class CBaseEntity;
 
 // The entity a handle names (null for the invalid handle or a stale one).
 CBaseEntity *LookupEntity(const CBaseHandle &handle);

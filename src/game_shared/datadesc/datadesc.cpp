@@ -1,4 +1,4 @@
-#include "dlls/entities/datadesc/datadesc.h"
+#include "game_shared/datadesc/datadesc.h"
 
 #include "qstdlib/strtools.h"
 

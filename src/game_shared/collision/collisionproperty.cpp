@@ -1,20 +1,37 @@
-#include "dlls/entities/collision/collisionproperty.h"
+#include "game_shared/collision/collisionproperty.h"
 
-#include "dlls/entities/animation/baseanimating.h"
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/base/entityhierarchy.h"
-#include "dlls/entities/collision/dirtypartitionlist.h"
-#include "dlls/entities/dataobjects/dataobjectkinds.h"
-#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/base/entityflags.h"
+#include "game_shared/collision/dirtypartitionlist.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/distance.h"
 #include "ostrum1/mathlib/transform3x4.h"
-#include "ostrum1/network/sendtable.h"
+
+#ifdef CLIENT_DLL
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#else
+#include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityhierarchy.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "dlls/entities/util/engineservices.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#ifdef CLIENT_DLL
+BEGIN_DATADESC_NO_BASE(CCollisionProperty)
+	DEFINE_FIELD(m_vecMins, FIELD_VECTOR),
+	DEFINE_FIELD(m_vecMaxs, FIELD_VECTOR),
+	DEFINE_FIELD(m_Solid, FIELD_INTEGER),
+	DEFINE_FIELD(m_usSolidFlags, FIELD_SHORT),
+	DEFINE_FIELD(m_flTriggerBloat, FIELD_FLOAT),
+END_DATADESC(CCollisionProperty)
+#else
 BEGIN_DATADESC_NO_BASE(CCollisionProperty)
 	DEFINE_GLOBAL_FIELD(m_vecMins, FIELD_VECTOR),
 	DEFINE_GLOBAL_FIELD(m_vecMaxs, FIELD_VECTOR),
@@ -28,41 +45,20 @@ BEGIN_DATADESC_NO_BASE(CCollisionProperty)
 	DEFINE_FIELD(m_vecSurroundingMins, FIELD_VECTOR),
 	DEFINE_FIELD(m_vecSurroundingMaxs, FIELD_VECTOR),
 END_DATADESC(CCollisionProperty)
-
-namespace
-{
-void SendProxy_Solid(const SendProp *, const void *pStruct, const void *, NetValue *pOut)
-{
-	pOut->m_nValue = static_cast<const CCollisionProperty *>(pStruct)->GetSolid();
-}
-
-void SendProxy_SolidFlags(const SendProp *, const void *pStruct, const void *, NetValue *pOut)
-{
-	pOut->m_nValue = static_cast<const CCollisionProperty *>(pStruct)->GetSolidFlags();
-}
-} // namespace
-
-_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
-BEGIN_SEND_TABLE(DT_CollisionProperty)
-	MakeSendPropVector("m_vecMins", offsetof(CCollisionProperty, m_vecMins), sizeof(Vector), 0, SENDFLAG_NOSCALE,
-					   0.0f, SENDPROP_DEFAULT_HIGH),
-	MakeSendPropVector("m_vecMaxs", offsetof(CCollisionProperty, m_vecMaxs), sizeof(Vector), 0, SENDFLAG_NOSCALE,
-					   0.0f, SENDPROP_DEFAULT_HIGH),
-	MakeSendPropInt("solid", 0, 1, 3, SENDFLAG_UNSIGNED, SendProxy_Solid),
-	MakeSendPropInt("solidflags", 0, 1, 9, SENDFLAG_UNSIGNED, SendProxy_SolidFlags),
-	MakeSendPropInt("m_nSurroundType", offsetof(CCollisionProperty, m_nSurroundType), 1, 3, SENDFLAG_UNSIGNED),
-	MakeSendPropFloat("m_flTriggerBloat", offsetof(CCollisionProperty, m_flTriggerBloat), sizeof(float), 0,
-					  SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
-	MakeSendPropVector("m_vecSpecifiedSurroundingMins", offsetof(CCollisionProperty, m_vecSpecifiedSurroundingMins),
-					   sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
-	MakeSendPropVector("m_vecSpecifiedSurroundingMaxs", offsetof(CCollisionProperty, m_vecSpecifiedSurroundingMaxs),
-					   sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
-END_SEND_TABLE(DT_CollisionProperty);
-_Pragma("GCC diagnostic pop")
+#endif
 
 IHandleEntity *CCollisionProperty::GetHandleEntity()
 {
 	return m_pOuter;
+}
+
+IClientUnknown *CCollisionProperty::GetClientObject()
+{
+#ifdef CLIENT_DLL
+	return m_pOuter->GetIClientUnknown();
+#else
+	return nullptr;
+#endif
 }
 
 bool CCollisionProperty::TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace)
@@ -82,7 +78,11 @@ int CCollisionProperty::GetCollisionModelIndex()
 
 const model_t *CCollisionProperty::GetCollisionModel()
 {
+#ifdef CLIENT_DLL
+	return m_pOuter->GetModel();
+#else
 	return nullptr;
+#endif
 }
 
 const Vector &CCollisionProperty::GetCollisionOrigin() const
@@ -116,7 +116,13 @@ int CCollisionProperty::GetCollisionGroup() const
 
 bool CCollisionProperty::CanTouchTriggers() const
 {
-	return !IsSolidFlagSet(SOLIDFLAG_TRIGGER) && GetCollisionGroup() != 1;
+	if (IsSolidFlagSet(SOLIDFLAG_TRIGGER))
+		return false;
+#ifdef CLIENT_DLL
+	return m_Solid != SOLIDTYPE_BRUSH;
+#else
+	return GetCollisionGroup() != 1;
+#endif
 }
 
 const Matrix3x4 *CCollisionProperty::GetRootParentToWorld()
@@ -145,38 +151,49 @@ void CCollisionProperty::Init(CBaseEntity *pOwner)
 	m_vecSurroundingMaxs = Vector(0, 0, 0);
 }
 
-void CCollisionProperty::MarkStaleBounds()
-{
-	m_pOuter->AddEFlags(ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO);
-	QueuePartitionUpdate();
-}
-
 CCollisionProperty::~CCollisionProperty()
 {
 	DestroyPartitionHandle();
 }
 
-void CCollisionProperty::QueuePartitionUpdate()
+void CCollisionProperty::MarkPartitionHandleDirty()
 {
-	if (!m_pOuter || m_pOuter->entindex() <= 0 || m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
+#ifdef CLIENT_DLL
+	// Client-only entities (index -1) have partition entries too; the world never moves.
+	if (!m_pOuter || m_pOuter->entindex() == 0)
 		return;
-	m_pOuter->AddEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
-	g_DirtyPartitionList.Add(m_pOuter->GetRefEHandle());
+#else
+	if (!m_pOuter || m_pOuter->entindex() <= 0)
+		return;
+#endif
+	if (!m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
+	{
+		m_pOuter->AddEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
+		g_DirtyPartitionList.Add(m_pOuter->GetRefEHandle());
+	}
+#ifdef CLIENT_DLL
+	if (m_pOuter->RenderHandle() != INVALID_CLIENT_RENDER_HANDLE)
+		ClientLeafSystem().RenderableChanged(m_pOuter->RenderHandle());
+	ClientShadowMgr().AddToDirtyShadowList(m_pOuter, false);
+#endif
 }
 
-void CCollisionProperty::RelinkPartition()
+void CCollisionProperty::UpdatePartition()
 {
 	if (!m_pOuter->IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
 		return;
 	m_pOuter->RemoveEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
-	if (!m_pOuter->edict() || !g_pSpatialPartition)
+#ifndef CLIENT_DLL
+	// A server entity gets its element the first time it is placed.
+	if (!m_pOuter->edict())
 		return;
 	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE)
 	{
-		m_nPartitionHandle = g_pSpatialPartition->CreateHandle(GetHandleEntity());
+		CreatePartitionHandle();
 		UpdatePartitionLists();
 	}
-	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE)
+#endif
+	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE || !g_pSpatialPartition)
 		return;
 	if (!IsSolid() && !IsSolidFlagSet(SOLIDFLAG_TRIGGER) && !m_pOuter->IsEFlagSet(ENTFLAG_PARTITION_WHEN_NOT_SOLID))
 		return;
@@ -191,6 +208,7 @@ void CCollisionProperty::RelinkPartition()
 	g_pSpatialPartition->ElementMoved(m_nPartitionHandle, mins - grow, maxs + grow);
 }
 
+#ifndef CLIENT_DLL
 void CCollisionProperty::UpdatePartitionLists()
 {
 	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE || !g_pSpatialPartition)
@@ -212,6 +230,13 @@ void CCollisionProperty::UpdatePartitionLists()
 	if (lists)
 		g_pSpatialPartition->InsertIntoLists(m_nPartitionHandle, lists);
 }
+#endif
+
+void CCollisionProperty::CreatePartitionHandle()
+{
+	if (m_nPartitionHandle == PARTITION_INVALID_HANDLE && g_pSpatialPartition)
+		m_nPartitionHandle = g_pSpatialPartition->CreateHandle(GetHandleEntity());
+}
 
 void CCollisionProperty::DestroyPartitionHandle()
 {
@@ -224,15 +249,21 @@ void CCollisionProperty::DestroyPartitionHandle()
 
 void CCollisionProperty::MarkSurroundingBoundsDirty()
 {
-	MarkStaleBounds();
+	m_pOuter->AddEFlags(ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO);
+	MarkPartitionHandleDirty();
+#ifdef CLIENT_DLL
+	ClientShadowMgr().MarkRenderToTextureShadowDirty(m_pOuter->GetShadowHandle());
+#endif
 }
 
 void CCollisionProperty::SetSolid(SolidType_t solid)
 {
 	if (solid == m_Solid)
 		return;
+#ifndef CLIENT_DLL
 	const bool wasSolid = IsSolid();
-	MarkStaleBounds();
+#endif
+	MarkSurroundingBoundsDirty();
 	if (solid == SOLIDTYPE_BRUSH)
 	{
 		if (m_pOuter->GetMoveParent())
@@ -240,6 +271,7 @@ void CCollisionProperty::SetSolid(SolidType_t solid)
 			if (m_pOuter->GetRootMoveParent()->CollisionProp()->GetSolid() != SOLIDTYPE_BRUSH)
 				solid = SOLIDTYPE_PHYSICS;
 		}
+#ifndef CLIENT_DLL
 		else
 		{
 			std::vector<CBaseEntity *> children;
@@ -247,14 +279,17 @@ void CCollisionProperty::SetSolid(SolidType_t solid)
 			for (auto it = children.rbegin(); it != children.rend(); ++it)
 				(*it)->CollisionProp()->AddSolidFlags(SOLIDFLAG_ROOT_PARENT_ALIGNED);
 		}
+#endif
 	}
 	if (solid != m_Solid)
 	{
 		NotifyNetworkChange();
 		m_Solid = solid;
 	}
+#ifndef CLIENT_DLL
 	if (wasSolid)
 		QueueUntouchWhenNotTouching();
+#endif
 }
 
 void CCollisionProperty::SetSolidFlags(int flags)
@@ -266,16 +301,20 @@ void CCollisionProperty::SetSolidFlags(int flags)
 	m_usSolidFlags = static_cast<uint16_t>(flags);
 	int changed = (oldFlags ^ flags) & 0xFF;
 	if (changed & (SOLIDFLAG_WORLD_ALIGNED | SOLIDFLAG_USE_TRIGGER_BOUNDS))
-		MarkStaleBounds();
+		MarkSurroundingBoundsDirty();
+#ifndef CLIENT_DLL
 	if (changed & (SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER))
 		QueueUntouchWhenNotTouching();
+#endif
 }
 
+#ifndef CLIENT_DLL
 void CCollisionProperty::QueueUntouchWhenNotTouching()
 {
 	if (!IsSolid() && !IsSolidFlagSet(SOLIDFLAG_TRIGGER) && m_pOuter->HasDataObjectKind(TOUCHLINK))
 		m_pOuter->QueueUntouchCheck(true);
 }
+#endif
 
 void CCollisionProperty::SetCollisionBounds(const Vector &mins, const Vector &maxs)
 {
@@ -285,7 +324,7 @@ void CCollisionProperty::SetCollisionBounds(const Vector &mins, const Vector &ma
 	m_vecMins = mins;
 	m_vecMaxs = maxs;
 	m_flRadius = 0.5f * (maxs - mins).Length();
-	MarkStaleBounds();
+	MarkSurroundingBoundsDirty();
 }
 
 void CCollisionProperty::SetSurroundingBoundsType(SurroundingBoundsType_t type, const Vector *pMins,
@@ -298,7 +337,7 @@ void CCollisionProperty::SetSurroundingBoundsType(SurroundingBoundsType_t type, 
 	}
 	if (type != SURROUND_SPECIFIED)
 	{
-		MarkStaleBounds();
+		MarkSurroundingBoundsDirty();
 		return;
 	}
 	Vector mins = pMins ? *pMins : Vector(0, 0, 0);
@@ -452,11 +491,14 @@ void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
 		*pMins += origin;
 		*pMaxs += origin;
 		break;
+#ifndef CLIENT_DLL
+	// Client entities have no animated models yet: their hitbox kind takes the box.
 	case SURROUND_HITBOXES:
 		if (CBaseAnimating *pAnimating = m_pOuter->GetBaseAnimating();
 			!pAnimating || !pAnimating->GetHitboxWorldBounds(pMins, pMaxs))
 			GetWorldTriggerBounds(pMins, pMaxs);
 		break;
+#endif
 	default:
 		// The box kinds, and any value out of range, so the output is always written.
 		GetWorldTriggerBounds(pMins, pMaxs);

@@ -16,11 +16,12 @@
 //	END_DATADESC(CExample)
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
+
 #include <bit>
 #include <cstddef>
 #include <iterator>
 
-class CBaseEntity;
 class ISaveRestoreOps;
 struct datadescmap_t;
 struct inputparams_t;

@@ -1,0 +1,3 @@
+#include "cl_dll/clientframework/beams/beamremoval.h"
+
+void RemoveBeamsAttachedTo(C_BaseEntity *) {}

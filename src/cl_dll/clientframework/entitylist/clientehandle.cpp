@@ -1,0 +1,17 @@
+// The client's side of the shared entity handles: they resolve through the
+// client entity list.
+#include "game_shared/entitylist/ehandle.h"
+
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
+
+C_BaseEntity *LookupEntity(const CBaseHandle &handle)
+{
+	return ClientEntityList().GetBaseEntityFromHandle(handle);
+}
+
+const CBaseHandle &HandleOfEntity(const C_BaseEntity *pEntity)
+{
+	static const CBaseHandle s_Invalid;
+	return pEntity ? pEntity->GetRefEHandle() : s_Invalid;
+}

@@ -1,0 +1,6 @@
+#include "cl_dll/clientframework/player/localplayer.h"
+
+C_BaseEntity *GetLocalPlayerEntity()
+{
+	return nullptr;
+}

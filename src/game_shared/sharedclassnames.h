@@ -1,0 +1,12 @@
+// The entity class names shared code spells. The server's classes are the
+// names; in the client build each stands for the client's class of the same
+// role (CBaseEntity for C_BaseEntity), so one source serves both libraries.
+// Shared headers and sources include this before they name an entity class.
+#pragma once
+
+#ifdef CLIENT_DLL
+class C_BaseEntity;
+#define CBaseEntity C_BaseEntity
+#else
+class CBaseEntity;
+#endif

@@ -1,0 +1,115 @@
+// BaseEntityTest: client entities over the client's own entity list, with the
+// engine's global-variables block, a model table of three models (the world's
+// brush model, a studio model and a sprite) and the host's spatial partition.
+#pragma once
+
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum1/interface/interface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace baseentitytest
+{
+// Model indices of the fake model table.
+constexpr int kWorldModel = 1;
+constexpr int kStudioModel = 2;
+constexpr int kSpriteModel = 3;
+
+class CFakeModelInfo : public IQModelInfoClient
+{
+public:
+	const model_t *GetModel(int modelIndex) override
+	{
+		return modelIndex >= kWorldModel && modelIndex <= kSpriteModel ? Model(modelIndex) : nullptr;
+	}
+	int GetModelIndex(const char *pszName) const override
+	{
+		for (int i = kWorldModel; i <= kSpriteModel; ++i)
+		{
+			if (pszName && std::strcmp(pszName, kNames[i]) == 0)
+				return i;
+		}
+		return -1;
+	}
+	const char *GetModelName(const model_t *pModel) const override { return pModel ? kNames[IndexOf(pModel)] : "?"; }
+	int GetModelType(const model_t *pModel) const override
+	{
+		switch (pModel ? IndexOf(pModel) : 0)
+		{
+		case kWorldModel:
+			return MODTYPE_BRUSH;
+		case kStudioModel:
+			return MODTYPE_STUDIO;
+		case kSpriteModel:
+			return MODTYPE_SPRITE;
+		default:
+			return MODTYPE_BAD;
+		}
+	}
+	void GetModelBounds(const model_t *, Vector &mins, Vector &maxs) const override
+	{
+		mins = Vector(0, 0, 0);
+		maxs = Vector(0, 0, 0);
+	}
+	const void *GetStudioModelImage(const model_t *, size_t *pnBytes) override
+	{
+		*pnBytes = 0;
+		return nullptr;
+	}
+
+private:
+	static constexpr const char *kNames[] = {"", "*0", "models/box.mdl", "sprites/glow.spr"};
+	const model_t *Model(int index) const { return reinterpret_cast<const model_t *>(&m_Storage[index]); }
+	int IndexOf(const model_t *pModel) const
+	{
+		return static_cast<int>(reinterpret_cast<const char *>(pModel) - m_Storage);
+	}
+	char m_Storage[4] = {};
+};
+
+class BaseEntityTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_Globals.m_nTickCount = 1000;
+		m_Globals.m_flCurTime = 15.0f;
+		gpGlobals = &m_Globals;
+		g_pModelInfo = &m_ModelInfo;
+		g_pSpatialPartition =
+			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+		ASSERT_NE(g_pSpatialPartition, nullptr);
+		C_BaseEntity::SetAbsQueriesValid(true);
+	}
+	void TearDown() override
+	{
+		ClientEntityList().Release();
+		ClientLeafSystem().Reset();
+		ClientShadowMgr().Reset();
+		C_BaseEntity::SetAbsQueriesValid(true);
+		g_pSpatialPartition = nullptr;
+		g_pModelInfo = nullptr;
+		gpGlobals = nullptr;
+	}
+
+	// A networked entity at that index, made as the engine makes it.
+	template <class T = C_BaseEntity> T *Networked(int index, int serial = 1)
+	{
+		auto *pEntity = new T;
+		pEntity->Init(index, serial);
+		return pEntity;
+	}
+
+	CGlobalVarsBase m_Globals;
+	CFakeModelInfo m_ModelInfo;
+};
+} // namespace baseentitytest
