@@ -5,6 +5,8 @@
 #include "support/testsupport.h"
 
 #include "engine/services/cvarservice.h"
+#include "engine/services/enginecache.h"
+#include "engine/services/spatialpartition.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/recvtable.h"
 
@@ -28,17 +30,22 @@ protected:
 	void SetUp() override { ASSERT_NE(m_pClient, nullptr); }
 
 	// An engine offering every service the client asks for, with the console as
-	// its console service.
+	// its console service and a model-cache lock and spatial partition of the
+	// test's own, which the client's game systems use while they start.
 	testsupport::CFakeFactory Engine()
 	{
 		testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
 		engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
+		engine.Provide("QEngineCache001", static_cast<IQEngineCache *>(&m_Cache));
+		engine.Provide("SpatialPartition001", static_cast<ISpatialPartition *>(&m_Partition));
 		return engine;
 	}
 
 	testsupport::CLoadedLibrary m_Library{"client.so"};
 	IBaseClientDLL *m_pClient = m_Library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
 	CCvarService m_Console;
+	CEngineCache m_Cache;
+	CSpatialPartition m_Partition;
 };
 
 TEST_F(QDClientTest, MaterialStubIsOptional)
