@@ -128,7 +128,9 @@ TEST_F(EntityInterpolationTest, AmountFollowsHowTheServerSimulatesTheEntity)
 
 		pEntity->UpdateInterpolationAmounts();
 		if (c.flags == LATCH_SIMULATION_VAR)
+		{
 			EXPECT_NEAR(pEntity->m_iv_vecOrigin.GetInterpolationAmount(), c.amount, 1e-5f);
+		}
 		ClientEntityList().Release();
 	}
 }
@@ -194,7 +196,9 @@ TEST_F(EntityInterpolationTest, UpdatesRecordTheHistoryOfWhatChanged)
 		EXPECT_EQ(pEntity->m_iv_vecOrigin.GetHistoryCount() - simulationBefore, c.simulationSamples);
 		EXPECT_EQ(pEntity->m_iv_angRotation.GetHistoryCount() - simulationBefore, c.simulationSamples);
 		if (c.animationSamples)
+		{
 			EXPECT_FLOAT_EQ(pEntity->m_iv_vecCycle.GetHistoryEntry(0)->m_flChangeTime, 15.015f);
+		}
 		pEntity->Release();
 	}
 }
@@ -261,7 +265,9 @@ TEST_F(EntityInterpolationTest, SnapsAndSwitchesShowTheLatestValues)
 		C_BaseEntity::InterpolateServerEntities();
 		EXPECT_NEAR(pEntity->GetLocalOrigin().x, c.x, 1e-3f);
 		if (c.effects & EF_NOINTERP)
+		{
 			EXPECT_EQ(pEntity->m_iv_vecOrigin.GetHistoryCount(), 3) << "the history starts afresh";
+		}
 		m_Globals.m_flCurTime = 15.0f;
 		ClientEntityList().Release();
 	}

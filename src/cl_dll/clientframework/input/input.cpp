@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "game_shared/usercmd/usercmdcoding.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/usercmdcoding.h"
 
@@ -230,7 +231,7 @@ void CInput::CreateMove(int sequenceNumber, float flInputSampleFrametime, bool b
 	CUserCmd *pCmd = &m_pCommands[sequenceNumber % MULTIPLAYER_BACKUP];
 	pCmd->Reset();
 	pCmd->m_iCommandNumber = sequenceNumber;
-	pCmd->m_iTickCount = CurrentTick();
+	pCmd->m_iTickCount = gpGlobals ? gpGlobals->m_nTickCount : 0;
 
 	if (bActive || sv_noclipduringpause.GetInt())
 		SampleDevices(flInputSampleFrametime, pCmd);
