@@ -52,7 +52,7 @@ CMoveHelperServer::~CMoveHelperServer()
 
 void CMoveHelperServer::SetHostPlayer(CBasePlayer *pPlayer)
 {
-	m_pHost = pPlayer;
+	m_hHost = pPlayer;
 	ClearTouches();
 }
 
@@ -63,8 +63,9 @@ void CMoveHelperServer::ClearTouches()
 
 bool CMoveHelperServer::AddTouch(const traceresult_t &trace, const Vector &velocity)
 {
+	CBasePlayer *pHost = GetHostPlayer();
 	CBaseEntity *pEntity = trace.m_pEntity;
-	if (!pEntity || pEntity == m_pHost)
+	if (!pEntity || pEntity == pHost)
 		return false;
 	const CBaseHandle handle = pEntity->GetRefEHandle();
 	for (auto it = m_Touches.rbegin(); it != m_Touches.rend(); ++it)
@@ -76,24 +77,25 @@ bool CMoveHelperServer::AddTouch(const traceresult_t &trace, const Vector &veloc
 
 void CMoveHelperServer::DispatchTouches()
 {
-	if (!m_pHost)
+	CBasePlayer *pHost = GetHostPlayer();
+	if (!pHost)
 		return;
-	m_pHost->PhysicsTouchTriggers();
-	if (!m_pHost->CollisionProp()->IsSolid())
+	pHost->PhysicsTouchTriggers();
+	if (!pHost->CollisionProp()->IsSolid())
 		return;
 
-	const Vector savedVelocity = m_pHost->GetAbsVelocity();
+	const Vector savedVelocity = pHost->GetAbsVelocity();
 	for (TouchRecord &record : m_Touches)
 	{
 		// The touched entity may have gone since the move; its handle tells.
 		CBaseEntity *pEntity = LookupEntity(record.m_hEntity);
-		if (!pEntity || pEntity == m_pHost)
+		if (!pEntity || pEntity == pHost)
 			continue;
 		record.m_Trace.m_pEntity = pEntity;
-		m_pHost->SetAbsVelocity(record.m_vecVelocity);
-		pEntity->PhysicsMutualTouch(m_pHost, record.m_Trace);
+		pHost->SetAbsVelocity(record.m_vecVelocity);
+		pEntity->PhysicsMutualTouch(pHost, record.m_Trace);
 	}
-	m_pHost->SetAbsVelocity(savedVelocity);
+	pHost->SetAbsVelocity(savedVelocity);
 	ClearTouches();
 }
 
@@ -128,16 +130,18 @@ void CMoveHelperServer::PrintNotifyLine(int line, const char *pszFormat, ...)
 
 void CMoveHelperServer::PlaySoundScript(const Vector &origin, const char *pszSoundName)
 {
-	if (!m_pHost || !pszSoundName)
+	CBasePlayer *pHost = GetHostPlayer();
+	if (!pHost || !pszSoundName)
 		return;
 	CPASFilter filter(origin);
-	CBaseEntity::EmitSound(filter, m_pHost->entindex(), pszSoundName);
+	CBaseEntity::EmitSound(filter, pHost->entindex(), pszSoundName);
 }
 
 void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const char *pszSample, float volume,
 										int soundLevel, int flags, int pitch)
 {
-	if (!m_pHost || !pszSample || !g_pEngineSound)
+	CBasePlayer *pHost = GetHostPlayer();
+	if (!pHost || !pszSample || !g_pEngineSound)
 		return;
 	CPASFilter filter(origin);
 	if (gpGlobals && gpGlobals->m_nMaxClients != 1)
@@ -151,7 +155,7 @@ void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const
 	params.m_nPitch = pitch;
 	params.m_pOrigin = &origin;
 	params.m_nSpeakerEntity = -1;
-	g_pEngineSound->EmitSound(filter, m_pHost->entindex(), params.m_nChannel, params.m_pSoundName, params.m_flVolume,
+	g_pEngineSound->EmitSound(filter, pHost->entindex(), params.m_nChannel, params.m_pSoundName, params.m_flVolume,
 							  params.m_SoundLevel, params.m_nFlags, params.m_nPitch, params.m_pOrigin, nullptr,
 							  nullptr, false, params.m_flSoundTime, params.m_nSpeakerEntity);
 }
@@ -163,26 +167,28 @@ void CMoveHelperServer::PlayEvent(int, int, unsigned short, float, const Vector 
 
 bool CMoveHelperServer::ApplyFallDamage()
 {
-	if (!m_pHost)
+	CBasePlayer *pHost = GetHostPlayer();
+	if (!pHost)
 		return true;
-	const float damage = g_pGameRules ? g_pGameRules->PlayerFallDamage(m_pHost) : 0.0f;
+	const float damage = g_pGameRules ? g_pGameRules->PlayerFallDamage(pHost) : 0.0f;
 	if (damage > 0.0f)
 	{
 		CBaseEntity *pWorld = WorldEntity();
-		m_pHost->TakeDamage(CTakeDamageInfo(pWorld, pWorld, damage, FALL_DAMAGE_TYPE));
-		PlaySoundScript(m_pHost->GetAbsOrigin(), "Player.FallDamage");
+		pHost->TakeDamage(CTakeDamageInfo(pWorld, pWorld, damage, FALL_DAMAGE_TYPE));
+		PlaySoundScript(pHost->GetAbsOrigin(), "Player.FallDamage");
 	}
-	if (m_pHost->GetHealth() > 0)
+	if (pHost->GetHealth() > 0)
 		return true;
 	if (!g_pGameRules || g_pGameRules->FallDeathFadesScreen())
-		UTIL_ScreenFade(m_pHost, Color(0, 0, 0, 255), 0.0f, FALL_DEATH_FADE_HOLD, FALL_DEATH_FADE_FLAGS);
+		UTIL_ScreenFade(pHost, Color(0, 0, 0, 255), 0.0f, FALL_DEATH_FADE_HOLD, FALL_DEATH_FADE_FLAGS);
 	return false;
 }
 
 void CMoveHelperServer::SetPlayerAnimation(int animation)
 {
-	if (m_pHost)
-		m_pHost->SetAnimation(animation);
+	CBasePlayer *pHost = GetHostPlayer();
+	if (pHost)
+		pHost->SetAnimation(animation);
 }
 
 IQPhysicsSurfaceProps *CMoveHelperServer::GetSurfaceProperties()

@@ -4,6 +4,7 @@
 // forwards player animations for the shared movement code.
 #pragma once
 
+#include "game_shared/entitylist/ehandle.h"
 #include "game_shared/movement/imovehelper.h"
 
 #include <vector>
@@ -51,13 +52,14 @@ public:
 	~CMoveHelperServer() override;
 	void SetHostPlayer(CBasePlayer *pPlayer) override;
 
-	CBasePlayer *GetHostPlayer() const { return m_pHost; }
+	CBasePlayer *GetHostPlayer() const { return m_hHost.Get(); }
 	const std::vector<TouchRecord> &Touches() const { return m_Touches; }
 
 	static constexpr size_t INITIAL_TOUCH_CAPACITY = 128;
 
 private:
-	CBasePlayer *m_pHost = nullptr;
+	// A handle, so a player removed while it is the host is never reached.
+	CHandle<CBasePlayer> m_hHost;
 	std::vector<TouchRecord> m_Touches;
 };
 

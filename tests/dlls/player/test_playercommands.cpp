@@ -3,6 +3,7 @@
 // rule, the view pitch, moving ground and the players lag compensation rewinds.
 #include "commandplayerfixture.h"
 
+#include "dlls/player/movehelperserver.h"
 #include "dlls/player/playermove.h"
 #include "game_shared/movement/playermovedata.h"
 #include "support/testsupport.h"
@@ -194,7 +195,7 @@ TEST_F(CommandPlayerTest, APlayerIsHeldStillWhenFrozenOrEarlyInANewLevel)
 		command.m_cImpulse = 101;
 		command.m_angViewAngles = QAngle(10.0f, 20.0f, 0.0f);
 		const int tickBase = pPlayer->GetTickBase();
-		pPlayer->PlayerRunCommand(&command, nullptr);
+		pPlayer->PlayerRunCommand(&command, GetServerMoveHelper());
 		EXPECT_EQ(command.m_flForwardMove == 0.0f && command.m_iButtons == 0 && command.m_cImpulse == 0, c.m_bHeld);
 		EXPECT_EQ(pPlayer->m_nCmdButtons, 0x20) << "the command's own buttons are noted first";
 		EXPECT_EQ(pPlayer->pl.v_angle, QAngle(10.0f, 20.0f, 0.0f)) << "the view still turns";
@@ -210,7 +211,7 @@ TEST_F(CommandPlayerTest, TheViewPitchEndsWithinNinetyDegrees)
 	{
 		CUserCmd command;
 		command.m_angViewAngles = QAngle(pitch, 0.0f, 0.0f);
-		pPlayer->PlayerRunCommand(&command, nullptr);
+		pPlayer->PlayerRunCommand(&command, GetServerMoveHelper());
 		EXPECT_FLOAT_EQ(pPlayer->m_angAfterMove.x, expected) << pitch;
 	}
 }
@@ -288,4 +289,18 @@ TEST_F(CommandPlayerTest, GroundContactsReachOnlyEntitiesThatExist)
 	PlayerMove()->FinishCommand(pPlayer);
 	EXPECT_EQ(pPlayer->GetActiveCommand(), nullptr);
 	EXPECT_EQ(CBaseEntity::GetSharedRandomSeed(), -1);
+}
+
+TEST_F(CommandPlayerTest, TheMoveHelperNeverReachesAHostPlayerThatWasRemoved)
+{
+	CCommandTestPlayer *pPlayer = AddPlayer();
+	IMoveHelperServer *pMoveHelper = GetServerMoveHelper();
+	pMoveHelper->SetHostPlayer(pPlayer);
+	EXPECT_EQ(static_cast<CMoveHelperServer *>(pMoveHelper)->GetHostPlayer(), pPlayer);
+	UTIL_Remove(pPlayer);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(static_cast<CMoveHelperServer *>(pMoveHelper)->GetHostPlayer(), nullptr);
+	pMoveHelper->DispatchTouches();
+	pMoveHelper->SetPlayerAnimation(0);
+	EXPECT_TRUE(pMoveHelper->ApplyFallDamage());
 }
