@@ -15,7 +15,7 @@ void respawn(CBaseEntity *pEntity, bool bCopyCorpse);
 
 // Impulses, features and animation state
 // Whether a player may pick the entity up as a physics object: a moving physics
-// body, not debris, not dissolving, none of its objects refusing, within the
+// body, not debris, not dissolving, none of its objects refusing or hinged, within the
 // mass limit and with no side above the size limit (a limit of 0 or less is none).
 // A motion-disabled object passes only for props and boxes that allow it.
 bool CanPickupPhysicsObject(CBaseEntity *pEntity, float massLimit, float sizeLimit);

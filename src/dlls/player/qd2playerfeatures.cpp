@@ -217,7 +217,7 @@ bool CanPickupPhysicsObject(CBaseEntity *pEntity, float massLimit, float sizeLim
 	for (int i = 0; i < count; ++i)
 	{
 		totalMass += objects[i]->GetMass();
-		if (objects[i]->GetGameFlags() & FVPHYSICS_NO_PLAYER_PICKUP)
+		if ((objects[i]->GetGameFlags() & FVPHYSICS_NO_PLAYER_PICKUP) || objects[i]->IsHinged())
 			return false;
 		if (!objects[i]->IsMoveable())
 			bNeedsClassPermission = true;

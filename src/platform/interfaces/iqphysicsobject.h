@@ -41,6 +41,8 @@ public:
 	virtual bool IsAsleep() const = 0;
 	// False for static bodies and for shadows that may not move.
 	virtual bool IsMoveable() const = 0;
+	// Whether the body may only turn about one axis, as on a hinge.
+	virtual bool IsHinged() const = 0;
 	virtual void Wake() = 0;
 	virtual void Sleep() = 0;
 

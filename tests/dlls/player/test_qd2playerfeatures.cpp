@@ -278,6 +278,9 @@ TEST_F(QD2PlayerFeaturesTest, PickingUpAPhysicsObjectFollowsItsMassSizeFlagsAndC
 	CTestPhysicsThing *pRefusing = Thing(10.0f);
 	pRefusing->m_Objects.front()->SetGameFlags(0x80);
 	EXPECT_FALSE(CanPickupPhysicsObject(pRefusing, 0.0f, 0.0f));
+	CTestPhysicsThing *pHinged = Thing(10.0f);
+	pHinged->m_Objects.front()->SetHinged(true);
+	EXPECT_FALSE(CanPickupPhysicsObject(pHinged, 0.0f, 0.0f));
 	CTestPhysicsThing *pNoPickup = Thing(10.0f);
 	pNoPickup->AddEFlags(ENTFLAG_NO_PLAYER_PICKUP);
 	EXPECT_FALSE(CanPickupPhysicsObject(pNoPickup, 0.0f, 0.0f));

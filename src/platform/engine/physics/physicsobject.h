@@ -18,6 +18,9 @@ public:
 	bool IsStatic() const override { return m_bStatic; }
 	bool IsAsleep() const override { return m_bAsleep; }
 	bool IsMoveable() const override;
+	bool IsHinged() const override { return m_bHinged; }
+	// Limits the body to turning about one axis, or frees it again.
+	void SetHinged(bool bHinged) { m_bHinged = bHinged; }
 	void Wake() override { m_bAsleep = false; }
 	void Sleep() override { m_bAsleep = true; }
 	void SetGameData(void *pGameData) override { m_pGameData = pGameData; }
@@ -79,6 +82,7 @@ private:
 	bool m_bAsleep = true;
 	bool m_bShadow = false;
 	bool m_bCollisionsEnabled = true;
+	bool m_bHinged = false;
 	bool m_bShadowAllowsMovement = false;
 	bool m_bShadowAllowsRotation = false;
 	float m_flShadowMaxSpeed = 0.0f;
