@@ -8,6 +8,8 @@
 #include "ostrum1/mathlib/curves.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -331,3 +333,35 @@ TEST_F(InterpolatedVarTest, RateOfChangeFollowsTheSamplesAndFadesPastTheCap)
 	}
 }
 } // namespace
+
+TEST_F(InterpolatedVarTest, AFullHistoryPoolGivesUpOldSamplesInsteadOfStoppingTheClient)
+{
+	// A type of its own, so its pool holds only this test's samples.
+	using CPairVar = CInterpolatedVarArray<Vector, 2>;
+	using CPool = CInterpolatedVarPool<CPairVar::Entry_t>;
+	Vector watched[2];
+	m_Globals.m_flCurTime = 10.0f;
+	CPairVar busy("busy");
+	busy.Setup(watched, LATCH_SIMULATION_VAR);
+	for (int i = 1; i <= 5; ++i)
+		busy.NoteChanged(9.0f + 0.1f * static_cast<float>(i));
+	ASSERT_EQ(busy.GetHistoryCount(), 5);
+
+	std::vector<std::unique_ptr<CPairVar>> fillers;
+	while (!CPool::IsFull())
+	{
+		fillers.push_back(std::make_unique<CPairVar>("filler"));
+		fillers.back()->Setup(watched, LATCH_SIMULATION_VAR);
+		fillers.back()->Reset();
+	}
+
+	busy.NoteChanged(9.6f);
+	EXPECT_EQ(busy.GetHistoryCount(), 5) << "the oldest sample made room for the newest";
+	CPairVar late("late");
+	late.Setup(watched, LATCH_SIMULATION_VAR);
+	late.NoteChanged(9.7f);
+	EXPECT_EQ(late.GetHistoryCount(), 0) << "nothing to give up: the sample is not recorded";
+	fillers.clear();
+	late.NoteChanged(9.8f);
+	EXPECT_EQ(late.GetHistoryCount(), 1);
+}

@@ -37,6 +37,19 @@ public:
 		return holder.m_Entries;
 	}
 	static bool IsTornDown() { return s_bTornDown; }
+	// The most samples the pool's 16-bit indices can hold.
+	static constexpr int CAPACITY = 0xFFFF;
+	static bool IsFull() { return s_nInUse >= CAPACITY; }
+	static unsigned short Alloc()
+	{
+		++s_nInUse;
+		return Get().Alloc();
+	}
+	static void Free(unsigned short i)
+	{
+		--s_nInUse;
+		Get().Free(i);
+	}
 
 private:
 	static constexpr int GROW_SIZE = 256;
@@ -47,6 +60,7 @@ private:
 		~CHolder() { s_bTornDown = true; }
 	};
 	static inline bool s_bTornDown = false;
+	static inline int s_nInUse = 0;
 };
 
 // The samples around an interpolation target: older and newer bracket it (the
@@ -122,6 +136,11 @@ private:
 
 	// Frees the entry and every older one.
 	void FreeFrom(unsigned short i);
+	// Whether the pool can take another sample: a full pool first gives up this
+	// history's oldest sample beyond the three interpolation reads; a history
+	// with none to spare records nothing, with one warning, rather than stopping
+	// the client.
+	bool MakeRoomForSample();
 	// Unlinks the entry from this history and frees it.
 	void Remove(unsigned short i);
 	// The oldest sample moved so that it lies as far before older as newer lies after it.
@@ -185,9 +204,9 @@ template <class T, int COUNT> void CInterpolatedVarArray<T, COUNT>::Copy(IInterp
 	m_flLastReceivedTime = pOther->m_flLastReceivedTime;
 	ClearHistory();
 	unsigned short iTail = INVALID;
-	for (unsigned short i = pOther->m_iHead; i != INVALID; i = At(i).m_iNext)
+	for (unsigned short i = pOther->m_iHead; i != INVALID && MakeRoomForSample(); i = At(i).m_iNext)
 	{
-		const unsigned short iNew = Pool().Alloc();
+		const unsigned short iNew = CInterpolatedVarPool<Entry_t>::Alloc();
 		At(iNew) = At(i);
 		At(iNew).m_iPrev = iTail;
 		At(iNew).m_iNext = INVALID;
@@ -215,9 +234,32 @@ template <class T, int COUNT> void CInterpolatedVarArray<T, COUNT>::FreeFrom(uns
 	while (i != INVALID)
 	{
 		const unsigned short iNext = At(i).m_iNext;
-		Pool().Free(i);
+		CInterpolatedVarPool<Entry_t>::Free(i);
 		i = iNext;
 	}
+}
+
+template <class T, int COUNT> bool CInterpolatedVarArray<T, COUNT>::MakeRoomForSample()
+{
+	if (!CInterpolatedVarPool<Entry_t>::IsFull())
+		return true;
+	unsigned short iOldest = m_iHead;
+	int count = 0;
+	for (unsigned short i = m_iHead; i != INVALID; i = At(i).m_iNext, ++count)
+		iOldest = i;
+	if (count > 3)
+	{
+		Remove(iOldest);
+		return true;
+	}
+	static bool s_bWarned = false;
+	if (!s_bWarned)
+	{
+		s_bWarned = true;
+		Warning("Interpolation history is full (%d samples): new samples are not recorded\n",
+				CInterpolatedVarPool<Entry_t>::CAPACITY);
+	}
+	return false;
 }
 
 template <class T, int COUNT> void CInterpolatedVarArray<T, COUNT>::Remove(unsigned short i)
@@ -229,7 +271,7 @@ template <class T, int COUNT> void CInterpolatedVarArray<T, COUNT>::Remove(unsig
 		m_iHead = entry.m_iNext;
 	if (entry.m_iNext != INVALID)
 		At(entry.m_iNext).m_iPrev = entry.m_iPrev;
-	Pool().Free(i);
+	CInterpolatedVarPool<Entry_t>::Free(i);
 }
 
 template <class T, int COUNT> const T &CInterpolatedVarArray<T, COUNT>::GetPreviousSample(int i) const
@@ -247,7 +289,9 @@ void CInterpolatedVarArray<T, COUNT>::InsertSample(float changeTime, const T *pV
 		while (m_iHead != INVALID && changeTime <= At(m_iHead).m_flChangeTime + 0.0001f)
 			Remove(m_iHead);
 	}
-	const unsigned short iNew = Pool().Alloc();
+	if (!MakeRoomForSample())
+		return;
+	const unsigned short iNew = CInterpolatedVarPool<Entry_t>::Alloc();
 	Entry_t &entry = At(iNew);
 	entry.m_flChangeTime = changeTime;
 	std::copy(pValues, pValues + COUNT, entry.m_Value);
