@@ -33,6 +33,12 @@ if(VANTIRA_UNITY)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# Line tables only, compressed: sanitizer reports keep their file and line while
+# the test build stays a few gigabytes on disk.
+if(VANTIRA_COMPACT_DEBUG)
+  add_compile_options(-g1 -gz)
+  add_link_options(-gz)
+endif()
 if(VANTIRA_WERROR)
   add_compile_options(-Werror)
 endif()
