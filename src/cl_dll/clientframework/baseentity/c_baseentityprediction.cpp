@@ -34,6 +34,16 @@ int PredictionConVarInt(const char *pszName, int defaultValue)
 	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
 	return pVar ? pVar->GetInt() : defaultValue;
 }
+
+// The text a state transfer is known by: "<context> SaveData(original)" or "<context> SaveData(slot 05)".
+void DescribeTransfer(char (&szText)[kDescriptionTextSize], const char *pszContext, const char *pszOperation, int slot)
+{
+	if (slot == kNetworkStateSlot)
+		Q_snprintf(szText, sizeof(szText), "%s %s(original)", pszContext, pszOperation);
+	else
+		Q_snprintf(szText, sizeof(szText), "%s %s(slot %02i)", pszContext, pszOperation,
+				   slot % kPredictionCommandSlots);
+}
 } // namespace
 
 datadescmap_t *C_BaseEntity::GetPredictionDescMap()
@@ -115,10 +125,7 @@ bool C_BaseEntity::SaveData(const char *pszContext, int slot, int copyKind)
 	if (!pDest)
 		return false;
 	char szText[kDescriptionTextSize];
-	if (slot == kNetworkStateSlot)
-		Q_snprintf(szText, sizeof(szText), "%s SaveData(original)", pszContext);
-	else
-		Q_snprintf(szText, sizeof(szText), "%s SaveData(slot %02i)", pszContext, slot % kPredictionCommandSlots);
+	DescribeTransfer(szText, pszContext, "SaveData", slot);
 	CPredictedFieldCopier copier(copyKind, pDest, true, this, false, false, false, true);
 	copier.TransferData(szText, entindex(), GetPredictionDescMap());
 	return true;
@@ -131,10 +138,7 @@ bool C_BaseEntity::RestoreData(const char *pszContext, int slot, int copyKind)
 	if (!pSrc)
 		return false;
 	char szText[kDescriptionTextSize];
-	if (slot == kNetworkStateSlot)
-		Q_snprintf(szText, sizeof(szText), "%s RestoreData(original)", pszContext);
-	else
-		Q_snprintf(szText, sizeof(szText), "%s RestoreData(slot %02i)", pszContext, slot % kPredictionCommandSlots);
+	DescribeTransfer(szText, pszContext, "RestoreData", slot);
 	CPredictedFieldCopier copier(copyKind, this, false, pSrc, true, false, false, true);
 	copier.TransferData(szText, entindex(), GetPredictionDescMap());
 

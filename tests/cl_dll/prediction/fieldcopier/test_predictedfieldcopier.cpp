@@ -42,6 +42,7 @@ struct CSample
 	char m_szName[8] = {};
 	float m_flIdle = 0.0f;
 	float m_flTime = 0.0f;
+	char m_szShort[8] = {};
 };
 
 BEGIN_EMBEDDED_PREDICTION_DATA(CSample)
@@ -56,6 +57,7 @@ BEGIN_EMBEDDED_PREDICTION_DATA(CSample)
 	DEFINE_PRED_FIELD_TOL(m_flIdle, FIELD_FLOAT, FIELDFLAG_NETWORKED, 0.001f),
 	DEFINE_FIELD(m_flIdle, FIELD_FLOAT),
 	DEFINE_PRED_FIELD(m_flTime, FIELD_TIME, FIELDFLAG_NETWORKED),
+	DEFINE_PRED_FIELD(m_szShort, FIELD_STRING, FIELDFLAG_NETWORKED),
 END_PREDICTION_DATA(CSample)
 
 // A base and a derived table naming the same member; the derived entry overrides.
@@ -216,16 +218,20 @@ TEST(PredictedFieldCopierTest, TextIsCutToTheSmallerSideAndAlwaysEnds)
 	copier.TransferData("", -1, &CSample::m_PredMap);
 	EXPECT_STREQ(dest.m_szName, "abcdefg");
 
-	unsigned char packed[64] = {};
-	datadescmap_t *pMap = &CSample::m_PredMap;
-	ASSERT_GT(GetPredictionPackedSize(pMap), 0);
-	const fielddesc_t *pName = CPredictedFieldCopier::FindPredictedField("m_szName", pMap);
-	ASSERT_NE(pName, nullptr);
+	// One text element packs into 4 bytes: the copy keeps 3 characters and the end.
+	std::memcpy(src.m_szShort, "abcdefg", 8);
+	unsigned char packed[64];
 	std::memset(packed, 'x', sizeof(packed));
+	datadescmap_t *pMap = &CSample::m_PredMap;
+	const int packedSize = GetPredictionPackedSize(pMap);
+	ASSERT_LT(packedSize, 60);
+	const fielddesc_t *pShort = CPredictedFieldCopier::FindPredictedField("m_szShort", pMap);
+	ASSERT_NE(pShort, nullptr);
+	EXPECT_EQ(pShort->m_nPackedOffset + 4, packedSize);
 	CPredictedFieldCopier intoPacked(PREDCOPY_ALL, packed, true, &src, false, false, false, true);
 	intoPacked.TransferData("", -1, pMap);
-	EXPECT_STREQ(reinterpret_cast<const char *>(packed + pName->m_nPackedOffset), "abcdefg");
-	EXPECT_EQ(packed[pName->m_nPackedOffset + 8], 'x') << "the copy stays within the member's room";
+	EXPECT_STREQ(reinterpret_cast<const char *>(packed + pShort->m_nPackedOffset), "abc");
+	EXPECT_EQ(packed[packedSize], 'x') << "the copy stays within the member's room";
 }
 
 TEST(PredictedFieldCopierTest, UnhandledTypesAreSkippedAndBadTypesWarn)
@@ -249,7 +255,7 @@ TEST(PredictedFieldCopierTest, UnhandledTypesAreSkippedAndBadTypesWarn)
 
 TEST(PredictedFieldCopierTest, FindPredictedFieldIgnoresCaseAndSearchesEmbeddedAndBaseMaps)
 {
-	EXPECT_NE(CPredictedFieldCopier::FindPredictedField("M_ININNERNET", &CSample::m_PredMap), nullptr);
+	EXPECT_NE(CPredictedFieldCopier::FindPredictedField("M_IINNERNET", &CSample::m_PredMap), nullptr);
 	EXPECT_NE(CPredictedFieldCopier::FindPredictedField("m_bflag", &CDerived::m_PredMap), nullptr);
 	EXPECT_EQ(CPredictedFieldCopier::FindPredictedField("m_missing", &CDerived::m_PredMap), nullptr);
 }

@@ -86,6 +86,16 @@ template <typename T> int FirstDifference(const unsigned char *pDest, const unsi
 	return 0;
 }
 
+// "<name> differs (net N pred P) diff(P - N)" of the first element where the two differ.
+template <typename T>
+void FormatIntegerDifference(const char *pszName, const unsigned char *pDest, const unsigned char *pSrc, int count,
+							 char *pszOut, int outSize)
+{
+	const int i = FirstDifference<T>(pDest, pSrc, count);
+	const int pred = Element<T>(pDest, i), net = Element<T>(pSrc, i);
+	Q_snprintf(pszOut, outSize, "%s differs (net %i pred %i) diff(%i)\n", pszName, net, pred, pred - net);
+}
+
 C_BaseEntity *HandleEntity(const unsigned char *pData, int index)
 {
 	CBaseHandle handle = Element<CBaseHandle>(pData, index);
@@ -176,13 +186,12 @@ void FormatFieldText(FieldTextKind kind, const fielddesc_t &entry, const unsigne
 	}
 	case FIELD_INTEGER:
 	{
-		int i = kind == TEXT_DIFFERENCE ? FirstDifference<int>(pDest, pSrc, count) : 0;
-		int pred = Element<int>(pDest, i), net = Element<int>(pSrc, i);
 		if (kind == TEXT_DIFFERENCE)
 		{
-			Q_snprintf(pszOut, outSize, "int differs (net %i pred %i) diff(%i)\n", net, pred, pred - net);
+			FormatIntegerDifference<int>("int", pDest, pSrc, count, pszOut, outSize);
 			return;
 		}
+		const int pred = Element<int>(pDest, 0);
 		char szModel[TEXT_SIZE];
 		const char *pszModel =
 			(entry.m_nFlags & FIELDFLAG_MODELINDEX) ? ModelBaseName(pred, szModel, sizeof(szModel)) : nullptr;
@@ -203,15 +212,11 @@ void FormatFieldText(FieldTextKind kind, const fielddesc_t &entry, const unsigne
 		return;
 	}
 	case FIELD_SHORT:
-	{
-		int i = kind == TEXT_DIFFERENCE ? FirstDifference<short>(pDest, pSrc, count) : 0;
-		int pred = Element<short>(pDest, i), net = Element<short>(pSrc, i);
 		if (kind == TEXT_DIFFERENCE)
-			Q_snprintf(pszOut, outSize, "short differs (net %i pred %i) diff(%i)\n", net, pred, pred - net);
+			FormatIntegerDifference<short>("short", pDest, pSrc, count, pszOut, outSize);
 		else
-			Q_snprintf(pszOut, outSize, "short (%i)%s", pred, pszEnd);
+			Q_snprintf(pszOut, outSize, "short (%i)%s", Element<short>(pDest, 0), pszEnd);
 		return;
-	}
 	case FIELD_CHARACTER:
 		if (kind == TEXT_DIFFERENCE)
 			Q_snprintf(pszOut, outSize, "int differs (net %i pred %i) diff(%i)\n", pSrc[0], pDest[0],
@@ -358,13 +363,14 @@ void CPredictedFieldCopier::SetUpWatch(const char *pszOperation, int entityIndex
 {
 	m_pszOperation = pszOperation ? pszOperation : "";
 	m_pWatchField = nullptr;
-	if (!m_pszOperation[0])
+	// A watched entity has an index, so the console is asked only for those.
+	if (!m_pszOperation[0] || entityIndex < 0)
 		return;
 	const ConVar *pWatchEntity = FindConVar("pwatchent");
-	const ConVar *pWatchVariable = FindConVar("pwatchvar");
-	if (!pWatchEntity || !pWatchVariable || pWatchEntity->GetInt() < 0 || pWatchEntity->GetInt() != entityIndex)
+	if (!pWatchEntity || pWatchEntity->GetInt() != entityIndex)
 		return;
-	const char *pszVariable = pWatchVariable->GetString();
+	const ConVar *pWatchVariable = FindConVar("pwatchvar");
+	const char *pszVariable = pWatchVariable ? pWatchVariable->GetString() : nullptr;
 	if (pszVariable && pszVariable[0])
 		m_pWatchField = FindPredictedField(pszVariable, pMap);
 }
