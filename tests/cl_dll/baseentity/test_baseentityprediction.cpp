@@ -86,7 +86,7 @@ protected:
 	}
 
 	CCvarService m_Console;
-	ConVar m_ShowError{"cl_showerror", "0", FCVAR_CHEAT};
+	ConVar m_ShowError{"cl_showerror", "0", FCVAR_CHEAT | FCVAR_UNLISTED};
 	inputtest::CFakeEngineClient m_Engine;
 	CFakePredictionStatus m_Status;
 };

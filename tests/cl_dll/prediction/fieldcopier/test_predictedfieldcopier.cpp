@@ -276,8 +276,8 @@ protected:
 		BaseEntityTest::TearDown();
 	}
 	CCvarService m_Console;
-	ConVar m_WatchEntity{"pwatchent", "-1", FCVAR_CHEAT};
-	ConVar m_WatchVariable{"pwatchvar", "", FCVAR_CHEAT};
+	ConVar m_WatchEntity{"pwatchent", "-1", FCVAR_CHEAT | FCVAR_UNLISTED};
+	ConVar m_WatchVariable{"pwatchvar", "", FCVAR_CHEAT | FCVAR_UNLISTED};
 };
 
 TEST_F(PredictedFieldWatchTest, WatchedMemberOfTheWatchedEntityIsPrinted)
