@@ -133,13 +133,18 @@ TEST(PredictedFieldCopierTest, EachDifferingMemberCountsOnceAndPrintsNumberedLin
 {
 	CSample pred, net;
 	net.m_iCount = 5;
+	net.m_vecLocal = Vector(1, 0, 0);
 	net.m_bFlag = true;
 	testsupport::CSpewCapture capture;
-	EXPECT_EQ(Compare(pred, net, true), 2);
+	EXPECT_EQ(Compare(pred, net, true), 3);
 	const std::string text = capture.Text();
 	EXPECT_EQ(text.rfind("\n001 CSample::m_iCount - int differs (net 5 pred 0) diff(-5)\n", 0), 0u) << text;
-	EXPECT_NE(text.find("002 CSample::m_bFlag - bool differs (net true pred false)\n"), std::string::npos);
-	EXPECT_EQ(testsupport::CountOf(text, "\n"), 3);
+	EXPECT_NE(text.find("002 CSample::m_vecLocal - vec[] differs (1st diff) (net 1.000000 0.000000 0.000000 - pred "
+						"0.000000 0.000000 0.000000) delta(-1.000000 0.000000 0.000000)\n"),
+			  std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("003 CSample::m_bFlag - bool differs (net true pred false)\n"), std::string::npos);
+	EXPECT_EQ(testsupport::CountOf(text, "\n"), 4);
 }
 
 TEST(PredictedFieldCopierTest, CopyTypesSelectNetworkedMembersAndAlwaysEnterEmbedded)
@@ -196,13 +201,14 @@ TEST(PredictedFieldCopierTest, DescribeCallbackSeesEveryComparedMember)
 	CPredictedFieldCopier copier(PREDCOPY_ALL, &pred, false, &net, false, true, true, false, true, Describe);
 	EXPECT_EQ(copier.TransferData("", -1, &CSample::m_PredMap), 1);
 	EXPECT_EQ(capture.Text(), "") << "a described transfer prints nothing";
-	ASSERT_GE(g_Described.size(), 4u);
+	ASSERT_GE(g_Described.size(), 5u);
 	const Described &loose = g_Described[0];
 	EXPECT_EQ(loose.m_Field, "m_flLoose");
 	EXPECT_EQ(loose.m_Type, "FIELD_FLOAT");
 	EXPECT_TRUE(loose.m_bNetworked && loose.m_bDiffers && loose.m_bWithin);
 	EXPECT_EQ(loose.m_Value, "float (0.000000)\n");
 	EXPECT_EQ(g_Described[2].m_Value, "integer (0)\n");
+	EXPECT_EQ(g_Described[4].m_Value, "vector (0.000000 0.000000 0.000000)\n");
 	EXPECT_TRUE(g_Described[3].m_bNoCheck);
 	bool bInner = false;
 	for (const Described &d : g_Described)

@@ -96,6 +96,30 @@ void FormatIntegerDifference(const char *pszName, const unsigned char *pDest, co
 	Q_snprintf(pszOut, outSize, "%s differs (net %i pred %i) diff(%i)\n", pszName, net, pred, pred - net);
 }
 
+// The first element of a vector or quaternion member: "<diff> differs (1st diff)
+// (net ... - pred ...) delta(...)" or "<name> (...)".
+void FormatFloatGroup(FieldTextKind kind, const char *pszDiffName, const char *pszName, int components,
+					  const unsigned char *pDest, const unsigned char *pSrc, char *pszOut, int outSize)
+{
+	char szNet[TEXT_SIZE / 4] = "", szPred[TEXT_SIZE / 4] = "", szDelta[TEXT_SIZE / 4] = "";
+	auto append = [](char(&szText)[TEXT_SIZE / 4], int component, float value) {
+		const int used = static_cast<int>(strlen(szText));
+		Q_snprintf(szText + used, static_cast<int>(sizeof(szText)) - used, component ? " %f" : "%f", value);
+	};
+	for (int c = 0; c < components; ++c)
+	{
+		const float pred = Element<float>(pDest, c), net = Element<float>(pSrc, c);
+		append(szNet, c, net);
+		append(szPred, c, pred);
+		append(szDelta, c, pred - net);
+	}
+	if (kind == TEXT_DIFFERENCE)
+		Q_snprintf(pszOut, outSize, "%s differs (1st diff) (net %s - pred %s) delta(%s)\n", pszDiffName, szNet, szPred,
+				   szDelta);
+	else
+		Q_snprintf(pszOut, outSize, "%s (%s)%s", pszName, szPred, kind == TEXT_WATCH ? "" : "\n");
+}
+
 C_BaseEntity *HandleEntity(const unsigned char *pData, int index)
 {
 	CBaseHandle handle = Element<CBaseHandle>(pData, index);
@@ -152,38 +176,11 @@ void FormatFieldText(FieldTextKind kind, const fielddesc_t &entry, const unsigne
 			Q_snprintf(pszOut, outSize, "string (%s)%s", reinterpret_cast<const char *>(pDest), pszEnd);
 		return;
 	case FIELD_VECTOR:
-	{
-		float p[3], n[3];
-		for (int c = 0; c < 3; ++c)
-		{
-			p[c] = Element<float>(pDest, c);
-			n[c] = Element<float>(pSrc, c);
-		}
-		if (kind == TEXT_DIFFERENCE)
-			Q_snprintf(pszOut, outSize,
-					   "vec[] differs (1st diff) (net %f %f %f - pred %f %f %f) delta(%f %f %f)\n", n[0], n[1], n[2],
-					   p[0], p[1], p[2], p[0] - n[0], p[1] - n[1], p[2] - n[2]);
-		else
-			Q_snprintf(pszOut, outSize, "vector (%f %f %f)%s", p[0], p[1], p[2], pszEnd);
+		FormatFloatGroup(kind, "vec[]", "vector", 3, pDest, pSrc, pszOut, outSize);
 		return;
-	}
 	case FIELD_QUATERNION:
-	{
-		float p[4], n[4];
-		for (int c = 0; c < 4; ++c)
-		{
-			p[c] = Element<float>(pDest, c);
-			n[c] = Element<float>(pSrc, c);
-		}
-		if (kind == TEXT_DIFFERENCE)
-			Q_snprintf(pszOut, outSize,
-					   "quaternion[] differs (1st diff) (net %f %f %f %f - pred %f %f %f %f) delta(%f %f %f %f)\n",
-					   n[0], n[1], n[2], n[3], p[0], p[1], p[2], p[3], p[0] - n[0], p[1] - n[1], p[2] - n[2],
-					   p[3] - n[3]);
-		else
-			Q_snprintf(pszOut, outSize, "quaternion (%f %f %f %f)%s", p[0], p[1], p[2], p[3], pszEnd);
+		FormatFloatGroup(kind, "quaternion[]", "quaternion", 4, pDest, pSrc, pszOut, outSize);
 		return;
-	}
 	case FIELD_INTEGER:
 	{
 		if (kind == TEXT_DIFFERENCE)
