@@ -5,12 +5,8 @@
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "game_shared/simulation/flymath.h"
 #include "interfaces/iqphysicssurfaceprops.h"
-#include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -37,16 +33,6 @@ float EntityGravity(const C_BaseEntity *pEntity)
 bool IsFloor(const traceresult_t &trace)
 {
 	return trace.m_Plane.m_vecNormal.z > FLOOR_NORMAL_Z;
-}
-
-// A non-finite component becomes 0, saying so; true when it did.
-bool RepairComponent(float &value, const char *pszFormat, const char *pszClassName)
-{
-	if (std::isfinite(value))
-		return false;
-	Msg(pszFormat, pszClassName);
-	value = 0.0f;
-	return true;
 }
 
 // After a floor hit: an entity too slow to lift off loses its vertical speed and
@@ -116,21 +102,7 @@ void C_BaseEntity::CheckVelocity()
 {
 	Vector velocity = GetAbsVelocity();
 	Vector origin = GetAbsOrigin();
-	const char *pszClassName = SimulationClassName(this);
-	const float maxVelocity = SimulationMaxVelocity();
-	bool changed = false;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		changed |= RepairComponent(velocity[axis], "Got a NaN velocity on %s\n", pszClassName);
-		changed |= RepairComponent(origin[axis], "Got a NaN origin on %s\n", pszClassName);
-		const float clamped = std::clamp(velocity[axis], -maxVelocity, maxVelocity);
-		if (clamped != velocity[axis])
-		{
-			velocity[axis] = clamped;
-			changed = true;
-		}
-	}
-	if (!changed)
+	if (!RepairVelocity(velocity, origin, SimulationMaxVelocity(), SimulationClassName(this)))
 		return;
 	SetAbsOrigin(origin);
 	SetAbsVelocity(velocity);
