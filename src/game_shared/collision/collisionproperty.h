@@ -30,6 +30,11 @@ class CCollisionProperty : public ICollideable
 	DECLARE_DATADESC();
 
 public:
+#ifdef CLIENT_DLL
+	// Prediction description "CCollisionProperty", embedded in the entity's.
+	static datadescmap_t m_PredMap;
+	static datadescmap_t *SetUpPredictionDescMap();
+#endif
 	CCollisionProperty() = default;
 	virtual ~CCollisionProperty();
 	CCollisionProperty(const CCollisionProperty &) = delete;

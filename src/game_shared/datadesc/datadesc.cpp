@@ -44,6 +44,16 @@ constexpr int FIELD_TYPE_SIZES[FIELD_TYPECOUNT] = {
 	4,	// FIELD_MATERIALINDEX
 };
 
+constexpr const char *FIELD_TYPE_NAMES[FIELD_TYPECOUNT] = {
+	"FIELD_VOID",		  "FIELD_FLOAT",		"FIELD_STRING",		 "FIELD_VECTOR",
+	"FIELD_QUATERNION",	  "FIELD_INTEGER",		"FIELD_BOOLEAN",	 "FIELD_SHORT",
+	"FIELD_CHARACTER",	  "FIELD_COLOR32",		"FIELD_EMBEDDED",	 "FIELD_CUSTOM",
+	"FIELD_CLASSPTR",	  "FIELD_EHANDLE",		"FIELD_EDICT",		 "FIELD_POSITION_VECTOR",
+	"FIELD_TIME",		  "FIELD_TICK",			"FIELD_MODELNAME",	 "FIELD_SOUNDNAME",
+	"FIELD_INPUT",		  "FIELD_FUNCTION",		"FIELD_VMATRIX",	 "FIELD_VMATRIX_WORLDSPACE",
+	"FIELD_MATRIX3X4_WORLDSPACE", "FIELD_INTERVAL", "FIELD_MODELINDEX", "FIELD_MATERIALINDEX",
+};
+
 fielddesc_t MakeEntry(fieldtype_t type, const char *pszName, size_t offset, int count, int flags,
 					  const char *pszExternalName, size_t sizeInBytes)
 {
@@ -79,6 +89,11 @@ template <typename Visitor> const fielddesc_t *WalkChain(const datadescmap_t *pM
 int FieldTypeSize(fieldtype_t type)
 {
 	return type >= 0 && type < FIELD_TYPECOUNT ? FIELD_TYPE_SIZES[type] : 0;
+}
+
+const char *FieldTypeName(fieldtype_t type)
+{
+	return type >= 0 && type < FIELD_TYPECOUNT ? FIELD_TYPE_NAMES[type] : "FIELD_UNKNOWN";
 }
 
 fielddesc_t DataDescPlaceholder()

@@ -69,10 +69,20 @@ enum
 	FIELDFLAG_FUNCTIONTABLE = 0x20,
 	FIELDFLAG_POINTER = 0x40,
 	FIELDFLAG_PREDICTION = 0x100,
+	// Prediction descriptions: the entry replaces a base class's entry of the same
+	// name; the member is networked; never copied; never error-checked; the
+	// integer is a model index.
+	FIELDFLAG_OVERRIDE = 0x80,
+	FIELDFLAG_NETWORKED = FIELDFLAG_PREDICTION,
+	FIELDFLAG_PRIVATE = 0x200,
+	FIELDFLAG_NOERRORCHECK = 0x400,
+	FIELDFLAG_MODELINDEX = 0x800,
 };
 
 // The size in bytes of one element of a field type.
 int FieldTypeSize(fieldtype_t type);
+// The name of a field type as its enumerator spells it ("FIELD_FLOAT"); "FIELD_UNKNOWN" past the last.
+const char *FieldTypeName(fieldtype_t type);
 
 // An input handler; function-table entries keep their function in the same form.
 using inputfunc_t = void (CBaseEntity::*)(inputparams_t &);
@@ -89,6 +99,13 @@ struct fielddesc_t
 	inputfunc_t m_pfnInput;
 	datadescmap_t *m_pEmbeddedMap;
 	int m_nSizeInBytes;
+	// Prediction descriptions only: the base-class entry this one overrides, the
+	// stamp of the last transfer that overrode this entry, the tolerance of a
+	// compare (0 for none) and the offset in a packed prediction buffer.
+	fielddesc_t *m_pOverrideField = nullptr;
+	int m_nOverrideStamp = 0;
+	float m_flTolerance = 0.0f;
+	int m_nPackedOffset = 0;
 };
 
 struct datadescmap_t
@@ -97,6 +114,11 @@ struct datadescmap_t
 	int m_nEntries;
 	const char *m_pszClassName;
 	datadescmap_t *m_pBaseMap;
+	// Prediction descriptions only: override links resolved, packed offsets
+	// computed, and the packed size of this map with its base maps.
+	bool m_bChainsValidated = false;
+	bool m_bPackedOffsetsComputed = false;
+	int m_nPackedSize = 0;
 };
 
 // The first entry of every class's array, which is not part of its table.

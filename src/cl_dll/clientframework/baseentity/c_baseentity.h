@@ -12,7 +12,7 @@
 #include "game_shared/collision/collisionproperty.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
-#include "game_shared/predictionkey.h"
+#include "cl_dll/clientframework/prediction/predictable/predictableid.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/iclientnetworkable.h"
 #include "interfaces/iclientrenderable.h"
@@ -407,7 +407,7 @@ public:
 	bool HasBeenDrawReady() const { return m_bDrawReadyOnce; }
 
 	bool IsPredicted() const { return m_bIsPredicted; }
-	const PredictionKey &GetPredictableID() const { return m_PredictableID; }
+	const CPredictableId &GetPredictableID() const { return m_PredictableID; }
 	float GetProxyRandomValue() const { return m_flProxyRandomValue; }
 	float GetLastChangeTime() const { return m_flLastUpdateTime; }
 	unsigned short GetModelInstance() const { return m_hModelInstance; }
@@ -420,6 +420,50 @@ public:
 
 	// The receive tables of the base entity.
 	static RecvPropTable *GetRecvTable();
+
+
+	// Prediction: the prediction description, the state buffers (the last
+	// networked state and one per predicted command), the packet hooks, the
+	// entities created while predicting and their hand-over to the server's.
+	static datadescmap_t m_PredMap;
+	static datadescmap_t *SetUpPredictionDescMap();
+	void SetPredicted(bool bPredicted);
+	bool GetPredictable() const { return m_bIsPredicted; }
+	bool GetPredictionEligible() const { return m_bPredictEligible; }
+	void SetPredictionEligible(bool bEligible) { m_bPredictEligible = bEligible; }
+	void InitPredictable();
+	void StopPredicting();
+	void AllocateStateBuffers();
+	bool HasStateBuffers() const { return m_pNetworkState != nullptr; }
+	// The bytes of one state buffer: the packed size of the prediction description.
+	int GetStateBufferSize();
+	// The buffer of command slot frame mod 90; null without buffers.
+	unsigned char *GetCommandState(int frame);
+	unsigned char *GetNetworkState() { return m_pNetworkState; }
+	// Drops the first slotsToRemove slots: the next ones move to the front and
+	// the dropped buffers follow them, up to commandsRun.
+	void ShiftCommandStates(int slotsToRemove, int commandsRun);
+	// Copies the members into slot (mod 90), or into the network state for slot
+	// -1; false when there is no such buffer.
+	bool SaveData(const char *pszContext, int slot, int copyKind);
+	void PreEntityPacketReceived(int commandsAcknowledged);
+	void PostEntityPacketReceived();
+	// True when the state predicted for the last acknowledged command differs
+	// from what the server sent.
+	bool PostNetworkDataReceived(int commandsAcknowledged);
+	void CheckInitPredictable(const char *pszContext);
+	void MarkPredictedDormant();
+	bool IsPredictedDormantThisPacket() const;
+	// An entity of the class made while a command is predicted for the first
+	// time; on later runs of the command the same entity when persist is set.
+	static C_BaseEntity *CreatePredictedEntity(const char *pszClassName, const char *pszModule, int line,
+											   bool bPersist);
+	// The same for the given creating player (entity index) and command.
+	static C_BaseEntity *CreatePredictedEntityForCommand(int playerIndex, int commandNumber, const char *pszClassName,
+														 const char *pszModule, int line, bool bPersist);
+	static C_BaseEntity *FindPredictedEntity(const CPredictableId &id);
+	// Keeps client-created entities the server has not confirmed visible.
+	static void AddVisibleEntities();
 
 private:
 	// Drops the prediction context of an entity made by client prediction, and
@@ -463,7 +507,7 @@ public:
 	uint8_t m_lifeState = 0;
 	int m_iHealth = 0;
 	int m_iTeamNum = 0;
-	PredictionKey m_PredictableID;
+	CPredictableId m_PredictableID;
 	PredictionContext_t *m_pCreationContext = nullptr;
 	bool m_bDrawReady = true;
 	bool m_bDrawReadyOnce = false;

@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/player/localplayer.h"
+#include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/iuniformrandomstream.h"
@@ -102,8 +103,9 @@ void C_BaseEntity::PostDataUpdate(DataUpdateType_t updateType)
 		ResetInterpolationHistory();
 	}
 
-	// Prediction starts with the client's prediction code; the local player's
-	// simulation list with the client's player (neither exists yet).
+	CheckInitPredictable("PostDataUpdate");
+
+	// The local player's simulation list starts with the client's player (which does not exist yet).
 	if (m_bIsPlayerSimulated)
 	{
 		C_BaseEntity *pLocalPlayer = GetLocalPlayerEntity();
@@ -116,6 +118,7 @@ void C_BaseEntity::PostDataUpdate(DataUpdateType_t updateType)
 
 void C_BaseEntity::OnDataChanged(DataUpdateType_t updateType)
 {
+	CheckInitPredictable("OnDataChanged");
 	UpdateShadow();
 	if (updateType == DATA_UPDATE_CREATED)
 		UpdateVisibility();
@@ -134,10 +137,17 @@ void C_BaseEntity::NotifyShouldTransmit(ShouldTransmitState_t state)
 	}
 	SetDormant(false);
 	MoveToPartitionLists();
-	// The client-created twin of a predicted entity is found through the
-	// prediction code's list of predictables, which the client does not keep yet.
-	if (m_PredictableID.IsSet())
-		m_PredictableID.MarkAcknowledged(true);
+	// The server's copy of an entity the client created while predicting takes
+	// over from the client's.
+	if (!m_PredictableID.IsActive())
+		return;
+	m_PredictableID.SetAcknowledged(true);
+	C_BaseEntity *pPredicted = FindPredictedEntity(m_PredictableID);
+	if (!pPredicted)
+		return;
+	pPredicted->m_PredictableID.SetAcknowledged(true);
+	if (OnPredictedEntityRemove(false, pPredicted))
+		pPredicted->Release();
 }
 
 void C_BaseEntity::SetDormant(bool bDormant)
@@ -196,6 +206,7 @@ void C_BaseEntity::Release()
 	CBoneAccess::PushAllowBoneAccess(true, true);
 	UnlinkFromHierarchy();
 	CBoneAccess::PopBoneAccess();
+	GetPredictables().RemovePredictable(m_hSelf);
 	FreePredictionBuffers();
 	UpdateOnRemove();
 	delete this;

@@ -1,0 +1,108 @@
+#include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
+
+#include "qstdlib/strtools.h"
+
+namespace
+{
+constexpr int MIN_PACKED_SIZE = 4;
+
+// The bytes one element of a member takes in a packed buffer; 0 for types a
+// packed buffer leaves out (embedded members are sized by their own map).
+int PackedElementSize(fieldtype_t type)
+{
+	switch (type)
+	{
+	case FIELD_FLOAT:
+	case FIELD_STRING:
+	case FIELD_INTEGER:
+	case FIELD_COLOR32:
+	case FIELD_EHANDLE:
+		return 4;
+	case FIELD_VECTOR:
+		return 12;
+	case FIELD_QUATERNION:
+		return 16;
+	case FIELD_BOOLEAN:
+	case FIELD_CHARACTER:
+		return 1;
+	case FIELD_SHORT:
+		return 2;
+	default:
+		return 0;
+	}
+}
+
+// Lays out the map's own members after its base maps'; the map's total size.
+int ComputePackedOffsets(datadescmap_t *pMap)
+{
+	if (pMap->m_bPackedOffsetsComputed)
+		return pMap->m_nPackedSize;
+	int size = pMap->m_pBaseMap ? ComputePackedOffsets(pMap->m_pBaseMap) : 0;
+	for (int i = 0; i < pMap->m_nEntries; ++i)
+	{
+		fielddesc_t &entry = pMap->m_pEntries[i];
+		if (entry.m_nFlags & FIELDFLAG_PRIVATE)
+			continue;
+		if (entry.m_nFieldType == FIELD_EMBEDDED)
+		{
+			entry.m_nPackedOffset = size;
+			if (entry.m_pEmbeddedMap)
+				size += ComputePackedOffsets(entry.m_pEmbeddedMap);
+			continue;
+		}
+		int elementSize = PackedElementSize(entry.m_nFieldType);
+		if (elementSize == 0)
+			continue;
+		entry.m_nPackedOffset = size;
+		size += entry.m_nCount * elementSize;
+	}
+	pMap->m_nPackedSize = size;
+	pMap->m_bPackedOffsetsComputed = true;
+	return size;
+}
+} // namespace
+
+fielddesc_t PredictionField(fieldtype_t type, const char *pszName, size_t offset, int count, int flags,
+							size_t sizeInBytes, float tolerance)
+{
+	fielddesc_t entry = DataDescField(type, pszName, offset, count, flags, nullptr, sizeInBytes);
+	entry.m_flTolerance = tolerance;
+	return entry;
+}
+
+fielddesc_t PredictionEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, int flags, size_t sizeInBytes)
+{
+	fielddesc_t entry = DataDescEmbedded(pszName, offset, pMap, sizeInBytes);
+	entry.m_nFlags = static_cast<unsigned short>(flags);
+	return entry;
+}
+
+datadescmap_t *PredictionDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, int nTotalEntries,
+									datadescmap_t *pBaseMap)
+{
+	DataDescFinish(pMap, pEntries, nTotalEntries, pBaseMap);
+	for (int i = 0; i < pMap->m_nEntries; ++i)
+	{
+		fielddesc_t &first = pMap->m_pEntries[i];
+		if (!first.m_pszFieldName || (first.m_nFlags & FIELDFLAG_PRIVATE))
+			continue;
+		for (int j = i + 1; j < pMap->m_nEntries; ++j)
+		{
+			fielddesc_t &second = pMap->m_pEntries[j];
+			if (!second.m_pszFieldName || (second.m_nFlags & FIELDFLAG_PRIVATE) ||
+				Q_stricmp(first.m_pszFieldName, second.m_pszFieldName) != 0)
+				continue;
+			fielddesc_t &dropped = (second.m_flTolerance > 0.0f && first.m_flTolerance <= 0.0f) ? first : second;
+			dropped.m_nFlags |= FIELDFLAG_PRIVATE;
+			if (&dropped == &first)
+				break;
+		}
+	}
+	return pMap;
+}
+
+int GetPredictionPackedSize(datadescmap_t *pMap)
+{
+	int size = pMap ? ComputePackedOffsets(pMap) : 0;
+	return size < MIN_PACKED_SIZE ? MIN_PACKED_SIZE : size;
+}
