@@ -56,8 +56,9 @@ std::vector<int> Recipients(const C_RecipientFilter &filter)
 
 TEST_F(RecipientFilterTest, WithoutALocalPlayerEveryFilterStaysEmpty)
 {
-	C_TouchCounter *pOther = MakeLocalPlayer();
-	pOther->m_bIsPlayer = false;
+	// A player entity at the local player's index that is not the local player.
+	C_TouchCounter *pOther = Networked<C_TouchCounter>(m_EngineClient.m_nLocalPlayer);
+	pOther->m_bIsPlayer = true;
 	CLocalPlayerFilter local;
 	CPASFilter pas(Vector(0, 0, 0));
 	CPASAttenuationFilter attenuation(pOther, 0.8f);
@@ -74,7 +75,7 @@ TEST_F(RecipientFilterTest, WithoutALocalPlayerEveryFilterStaysEmpty)
 
 TEST_F(RecipientFilterTest, OnlyTheLocalPlayerIsAddedAndOnlyOnce)
 {
-	C_TouchCounter *pLocal = MakeLocalPlayer();
+	C_BasePlayer *pLocal = MakeLocalPlayer();
 	C_TouchCounter *pOther = Networked<C_TouchCounter>(2);
 	pOther->m_bIsPlayer = true;
 
@@ -124,7 +125,7 @@ TEST_F(RecipientFilterTest, SlotsOutsideTheListAnswerMinusOne)
 
 TEST_F(RecipientFilterTest, PredictionRuleOutsidePredictionChangesNothing)
 {
-	C_TouchCounter *pLocal = MakeLocalPlayer();
+	C_BasePlayer *pLocal = MakeLocalPlayer();
 	IPredictionSystem::SuppressEvents(true);
 	C_RecipientFilter filter;
 	filter.UsePredictionRules();
@@ -135,7 +136,7 @@ TEST_F(RecipientFilterTest, PredictionRuleOutsidePredictionChangesNothing)
 
 TEST_F(RecipientFilterTest, SuppressedReRunEmptiesTheFilterAndRefusesAdditions)
 {
-	C_TouchCounter *pLocal = MakeLocalPlayer();
+	C_BasePlayer *pLocal = MakeLocalPlayer();
 	CLocalPlayerFilter filter;
 	ReRunningACommand();
 	filter.UsePredictionRules();
@@ -154,7 +155,7 @@ TEST_F(RecipientFilterTest, SuppressedReRunEmptiesTheFilterAndRefusesAdditions)
 
 TEST_F(RecipientFilterTest, PushedSuppressionCountsAsSuppressed)
 {
-	C_TouchCounter *pLocal = MakeLocalPlayer();
+	C_BasePlayer *pLocal = MakeLocalPlayer();
 	m_Status.m_bInPrediction = true;
 	RecipientFilterPredictionSystem().PushSuppressEvents();
 	C_RecipientFilter filter;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cl_dll/baseentity/baseentityfixture.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/simulation/dataobjectaccesssystem.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginesoundclient.h"
@@ -201,11 +202,12 @@ protected:
 		g_pEngineTrace = &m_Trace;
 		return pWorld;
 	}
-	// The local player at the engine's local-player index.
-	C_TouchCounter *MakeLocalPlayer()
+	// The local player at the engine's local-player index, made known by its
+	// first network update.
+	C_BasePlayer *MakeLocalPlayer()
 	{
-		auto *pPlayer = Networked<C_TouchCounter>(m_EngineClient.m_nLocalPlayer);
-		pPlayer->m_bIsPlayer = true;
+		auto *pPlayer = Networked<C_BasePlayer>(m_EngineClient.m_nLocalPlayer);
+		pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
 		return pPlayer;
 	}
 	// A solid box entity of the given half size at the origin.

@@ -3,6 +3,8 @@
 // and unsupported move types.
 #include "clientsimfixture.h"
 
+#include "dlls/entities/movement/movementconvars.h"
+#include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
 
 #include <cmath>
@@ -51,17 +53,19 @@ TEST_F(ClientSimulationTest, GravityPullsFlyersWithGravityUnlessTheyFly)
 	{
 		int flags;
 		float gravity;
-		float expectedVz;
+		float fallPerTick;
 	};
-	for (const Case &c : {Case{0, 0.0f, -9.0f}, Case{0, 0.5f, -4.5f}, Case{FL_FLY, 0.0f, 0.0f}})
+	const float fall = sv_gravity.GetFloat() * 0.015f;
+	for (const Case &c : {Case{0, 0.0f, fall}, Case{0, 0.5f, fall * 0.5f}, Case{FL_FLY, 0.0f, 0.0f}})
 	{
+		const float expectedVz = -c.fallPerTick;
 		C_TouchCounter *pEntity = Box(5, Vector(0, 0, 500));
 		pEntity->SetMoveType(MOVETYPE_BALLISTIC);
 		pEntity->m_fFlags = c.flags;
 		pEntity->m_flGravity = c.gravity;
 		pEntity->PhysicsSimulate();
-		EXPECT_FLOAT_EQ(pEntity->GetAbsVelocity().z, c.expectedVz) << c.flags << " " << c.gravity;
-		EXPECT_FLOAT_EQ(pEntity->GetAbsOrigin().z, 500.0f + c.expectedVz * 0.5f * 0.015f);
+		EXPECT_FLOAT_EQ(pEntity->GetAbsVelocity().z, expectedVz) << c.flags << " " << c.gravity;
+		EXPECT_FLOAT_EQ(pEntity->GetAbsOrigin().z, 500.0f + expectedVz * 0.5f * 0.015f);
 		ClientEntityList().Release();
 	}
 }

@@ -1,8 +1,7 @@
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 
-#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/prediction/predictable/predictionstatus.h"
 #include "game_shared/predictionsystem.h"
 #include "interfaces/iqengineclient.h"
@@ -27,13 +26,6 @@ IPredictionSystem &RecipientFilterPredictionSystem()
 bool RecipientFilterEventsSuppressed()
 {
 	return g_RecipientFilterPrediction.IsSuppressingEvents();
-}
-
-C_BaseEntity *RecipientFilterLocalPlayer()
-{
-	const int index = LocalPlayerIndex();
-	C_BaseEntity *pEntity = index > 0 ? ClientEntityList().GetBaseEntity(index) : nullptr;
-	return pEntity && pEntity->IsPlayer() ? pEntity : nullptr;
 }
 
 int C_RecipientFilter::GetRecipientIndex(int slot) const
@@ -68,7 +60,7 @@ void C_RecipientFilter::RemoveRecipient(C_BaseEntity *pPlayer)
 
 void C_RecipientFilter::AddLocalPlayer()
 {
-	C_BaseEntity *pLocalPlayer = RecipientFilterLocalPlayer();
+	C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
 	if (!pLocalPlayer)
 		return;
 	m_Recipients.clear();
@@ -82,7 +74,7 @@ void C_RecipientFilter::AddRecipientsByPVS(const Vector &)
 
 void C_RecipientFilter::AddPlayersFromBitMask(const CPlayerBitVec &playerBits)
 {
-	C_BaseEntity *pLocalPlayer = RecipientFilterLocalPlayer();
+	C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
 	if (!pLocalPlayer)
 		return;
 	const int bit = pLocalPlayer->entindex() - 1;
@@ -94,7 +86,7 @@ void C_RecipientFilter::UsePredictionRules()
 {
 	if (m_bUsingPredictionRules)
 		return;
-	C_BaseEntity *pLocalPlayer = RecipientFilterLocalPlayer();
+	C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
 	if (!PredictionInProgress() || !pLocalPlayer)
 		return;
 	m_bUsingPredictionRules = true;
@@ -113,7 +105,7 @@ void C_RecipientFilter::CopyFrom(const C_RecipientFilter &other)
 
 CLocalPlayerFilter::CLocalPlayerFilter()
 {
-	AddRecipient(RecipientFilterLocalPlayer());
+	AddRecipient(C_BasePlayer::GetLocalPlayer());
 }
 
 void CPASFilter::AddRecipientsByPAS(const Vector &)

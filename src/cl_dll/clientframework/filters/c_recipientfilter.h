@@ -61,9 +61,6 @@ private:
 IPredictionSystem &RecipientFilterPredictionSystem();
 // Events are suppressed: the filters' system is set or holds a pushed suppression.
 bool RecipientFilterEventsSuppressed();
-// The local player: the entity at the engine's local-player index, when it is
-// a player; null otherwise.
-C_BaseEntity *RecipientFilterLocalPlayer();
 
 class CLocalPlayerFilter : public C_RecipientFilter
 {

@@ -2,25 +2,14 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "dlls/entities/movement/movementconvars.h"
 #include "interfaces/ienginetraceclient.h"
-#include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
 {
-constexpr float DEFAULT_GRAVITY = 600.0f;
-constexpr float DEFAULT_MAX_VELOCITY = 3500.0f;
-
 IQPhysicsSurfaceProps *g_pSimulationSurfaceProps = nullptr;
-
-// The world's variables belong to the movement code of the server's library;
-// the client reads them from the console they share.
-float ConsoleFloat(const char *pszName, float fallback)
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-	return pVar ? pVar->GetFloat() : fallback;
-}
 } // namespace
 
 int SimulationTickCount()
@@ -46,12 +35,12 @@ int SimulationTimeToTicks(float time)
 
 float SimulationGravity()
 {
-	return ConsoleFloat("sv_gravity", DEFAULT_GRAVITY);
+	return sv_gravity.GetFloat();
 }
 
 float SimulationMaxVelocity()
 {
-	return ConsoleFloat("sv_maxvelocity", DEFAULT_MAX_VELOCITY);
+	return sv_maxvelocity.GetFloat();
 }
 
 int SimulationPointContents(const Vector &point)

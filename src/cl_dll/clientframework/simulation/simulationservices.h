@@ -20,8 +20,7 @@ float SimulationCurrentTime();
 // Seconds as whole ticks, rounded.
 int SimulationTimeToTicks(float time);
 
-// "sv_gravity" and "sv_maxvelocity" as the console holds them (the server's
-// values in a listen game); 600 and 3500 while the console has neither.
+// The client's "sv_gravity" and "sv_maxvelocity".
 float SimulationGravity();
 float SimulationMaxVelocity();
 
