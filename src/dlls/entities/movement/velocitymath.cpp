@@ -3,48 +3,16 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/engineservices.h"
-#include "ostrum0/dbg.h"
+#include "game_shared/simulation/flymath.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
-
-#include <algorithm>
-#include <cmath>
-
-namespace
-{
-// Components strictly between these become 0 after a clip.
-constexpr float STOP_EPSILON = 0.1f;
-
-// Repairs an infinite or NaN component to 0, saying so; true when it did.
-bool RepairComponent(float &value, const char *pszFormat, const char *pszClassName)
-{
-	if (std::isfinite(value))
-		return false;
-	Msg(pszFormat, pszClassName);
-	value = 0.0f;
-	return true;
-}
-} // namespace
 
 void CBaseEntity::PhysicsClampVelocity()
 {
 	Vector velocity = GetAbsVelocity();
 	Vector origin = GetAbsOrigin();
 	const char *pszClassName = GetClassname() ? GetClassname() : "";
-	const float maxVelocity = sv_maxvelocity.GetFloat();
-	bool changed = false;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		changed |= RepairComponent(velocity[axis], "Got a NaN velocity on %s\n", pszClassName);
-		changed |= RepairComponent(origin[axis], "Got a NaN origin on %s\n", pszClassName);
-		float clamped = std::clamp(velocity[axis], -maxVelocity, maxVelocity);
-		if (clamped != velocity[axis])
-		{
-			velocity[axis] = clamped;
-			changed = true;
-		}
-	}
-	if (!changed)
+	if (!RepairVelocity(velocity, origin, sv_maxvelocity.GetFloat(), pszClassName))
 		return;
 	SetAbsOrigin(origin);
 	SetAbsVelocity(velocity);
@@ -52,19 +20,7 @@ void CBaseEntity::PhysicsClampVelocity()
 
 int CBaseEntity::PhysicsClipToPlane(const Vector &in, const Vector &normal, Vector &out, float overbounce)
 {
-	int blocked = 0;
-	if (normal.z > 0.0f)
-		blocked |= 1;
-	if (normal.z == 0.0f)
-		blocked |= 2;
-	const float backoff = DotProduct(in, normal) * overbounce;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		out[axis] = in[axis] - normal[axis] * backoff;
-		if (out[axis] > -STOP_EPSILON && out[axis] < STOP_EPSILON)
-			out[axis] = 0.0f;
-	}
-	return blocked;
+	return ClipVelocityToPlane(in, normal, out, overbounce);
 }
 
 float CBaseEntity::EffectiveGravityScale() const

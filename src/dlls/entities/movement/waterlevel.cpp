@@ -2,36 +2,9 @@
 // happens when an entity enters or leaves water.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/placement.h"
+#include "game_shared/simulation/flymath.h"
+#include "game_shared/simulation/waterlevel.h"
 #include "interfaces/contents.h"
-
-namespace
-{
-// The speed a current adds per water level, in units/s.
-constexpr float CURRENT_SPEED = 50.0f;
-
-// The direction a water type's current bits point in, per axis the sum of the
-// directions present.
-Vector CurrentDirection(int waterType)
-{
-	Vector direction(0, 0, 0);
-	if (waterType & CONTENTS_CURRENT_0)
-		direction.x += 1.0f;
-	if (waterType & CONTENTS_CURRENT_180)
-		direction.x -= 1.0f;
-	if (waterType & CONTENTS_CURRENT_90)
-		direction.y += 1.0f;
-	if (waterType & CONTENTS_CURRENT_270)
-		direction.y -= 1.0f;
-	if (waterType & CONTENTS_CURRENT_UP)
-		direction.z += 1.0f;
-	if (waterType & CONTENTS_CURRENT_DOWN)
-		direction.z -= 1.0f;
-	return direction;
-}
-
-constexpr int MASK_CURRENT = CONTENTS_CURRENT_0 | CONTENTS_CURRENT_90 | CONTENTS_CURRENT_180 | CONTENTS_CURRENT_270 |
-							 CONTENTS_CURRENT_UP | CONTENTS_CURRENT_DOWN;
-} // namespace
 
 void CBaseEntity::SetWaterLevel(int level)
 {
@@ -40,35 +13,15 @@ void CBaseEntity::SetWaterLevel(int level)
 
 bool CBaseEntity::PhysicsWaterTest()
 {
-	if (!GetMoveParent() && (m_nWaterType & MASK_LIQUID) && (m_nWaterType & MASK_CURRENT))
-		SetBaseVelocity(m_vecBaseVelocity + CurrentDirection(m_nWaterType) * (CURRENT_SPEED * m_nWaterLevel));
+	const Vector push = WaterCurrentPush(m_nWaterType, m_nWaterLevel);
+	if (!GetMoveParent() && push != Vector(0, 0, 0))
+		SetBaseVelocity(m_vecBaseVelocity + push);
 	return m_nWaterLevel > 1;
 }
 
 void CBaseEntity::RefreshWaterLevel()
 {
-	Vector point;
-	m_Collision.NormalizedToWorldSpace(Vector(0.5f, 0.5f, 0.0f), &point);
-	SetWaterLevel(0);
-	m_nWaterType = 0;
-	const int contents = UTIL_PointContents(point);
-	if (!(contents & MASK_LIQUID))
-		return;
-
-	m_nWaterType = contents;
-	SetWaterLevel(1);
-	if (m_Collision.BoundingRadius() == 0.0f)
-	{
-		SetWaterLevel(3);
-		return;
-	}
-	point.z = WorldSpaceCenter().z;
-	if (!(UTIL_PointContents(point) & MASK_LIQUID))
-		return;
-	SetWaterLevel(2);
-	point.z = EyePosition().z;
-	if (UTIL_PointContents(point) & MASK_LIQUID)
-		SetWaterLevel(3);
+	SetWaterLevel(ProbeWaterLevel(this, [](const Vector &point) { return UTIL_PointContents(point); }, m_nWaterType));
 }
 
 void CBaseEntity::PhysicsWaterTransition()
