@@ -60,6 +60,8 @@ TEST_F(BaseEntityGameLogicTest, KeysPlaceTheEntity)
 		{"angle", "-1", QAngle(-90, 0, 0)},
 		{"angle", "-2", QAngle(90, 0, 0)},
 		{"angle", "-1.5", QAngle(-90, 0, 0)},
+		{"angle", "-0.5", QAngle(90, 0, 0)},
+		{"angle", "-1e39", QAngle(90, 0, 0)},
 		{"angle", "45", QAngle(10, 45, 20)},
 		{"angles", "1 2 3", QAngle(1, 2, 3)},
 	};

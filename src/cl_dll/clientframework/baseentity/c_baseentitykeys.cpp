@@ -34,12 +34,14 @@ QAngle AnglesOfText(const char *pszValue)
 	return QAngle(value.x, value.y, value.z);
 }
 
-// The angles a single yaw stands for: straight up and down are written as -1 and -2.
+// The angles a single yaw stands for: straight up and down are written as -1 and
+// -2 (any yaw whose whole part is -1 is up; every other negative yaw, however
+// large, is down).
 void AnglesTextOfYaw(const QAngle &localAngles, float yaw, char (&text)[kAngleTextSize])
 {
 	if (yaw >= 0.0f)
 		snprintf(text, sizeof(text), "%f %f %f", localAngles.x, yaw, localAngles.z);
-	else if (static_cast<int>(yaw) == -1)
+	else if (yaw > -2.0f && yaw <= -1.0f)
 		snprintf(text, sizeof(text), "-90 0 0");
 	else
 		snprintf(text, sizeof(text), "90 0 0");
