@@ -6,6 +6,7 @@
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/ienginetraceclient.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "support/testsupport.h"
 
 #include <vector>

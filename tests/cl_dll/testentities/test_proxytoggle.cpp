@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/testentities/c_proxytoggle.h"
+#include "interfaces/recvtable.h"
 #include "support/testsupport.h"
 
 #include <cstring>

@@ -35,6 +35,8 @@ int g_nPredictionRandomSeed = -1;
 // Every tracer-carrying bullet of every shooter counts here.
 int g_nTracerCount = 0;
 
+// More than one client slot is a multiplayer game (the rules' answer, until the
+// client has rules of its own).
 bool IsMultiplayerGame()
 {
 	return gpGlobals && gpGlobals->m_nMaxClients > 1;
@@ -185,10 +187,17 @@ void C_BaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &, trac
 	AccumulateMultiDamage(info, this);
 }
 
-void C_BaseEntity::DoImpactEffect(traceresult_t &, int) {}
+void C_BaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
+{
+	constexpr int kSurfaceSky = 0x4;
+	C_BaseEntity *pHit = TraceHitEntity(trace);
+	if (pHit && trace.m_flFraction != 1.0f && !(trace.m_nSurfaceFlags & kSurfaceSky))
+		pHit->ImpactTrace(&trace, damageType, nullptr);
+}
 
 void C_BaseEntity::MakeTracer(const Vector &, const traceresult_t &, int) {}
 
+// The client's named effects are not in the library yet: impacts are not shown.
 void C_BaseEntity::ImpactTrace(traceresult_t *, int, const char *) {}
 
 void C_BaseEntity::DecalTrace(traceresult_t *, const char *) {}

@@ -3,6 +3,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/util/clienttraces.h"
 #include "ostrum0/dbg.h"
 
 bool IsPlayerIndex(int index)
@@ -20,4 +21,14 @@ void UTIL_PrecacheOther(const char *pszMapName)
 	}
 	pEntity->Precache();
 	pEntity->Release();
+}
+
+void UTIL_ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName)
+{
+	// Surfaces of the sky and those marked to take no decals show no impact.
+	constexpr int kSurfaceNoImpact = 0x4 | 0x80;
+	C_BaseEntity *pHit = pTrace ? TraceHitEntity(*pTrace) : nullptr;
+	if (!pHit || pTrace->m_flFraction == 1.0f || (pTrace->m_nSurfaceFlags & kSurfaceNoImpact))
+		return;
+	pHit->ImpactTrace(pTrace, damageType, pszCustomImpactName);
 }
