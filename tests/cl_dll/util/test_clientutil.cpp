@@ -63,7 +63,7 @@ TEST(ClientUtilTest, SafeNamesHideFormatsAndTokens)
 	};
 	for (const Case &c : cases)
 	{
-		char out[32];
+		char out[40];
 		std::memset(out, 'x', sizeof(out));
 		UTIL_MakeSafeName(c.m_pszIn, out, c.m_nSize);
 		EXPECT_STREQ(out, c.m_pszOut) << c.m_pszIn << " into " << c.m_nSize;

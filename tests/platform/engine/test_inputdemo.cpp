@@ -65,7 +65,7 @@ TEST_F(InputDemoTest, KeysAndTheMouseMoveThePlayerThroughTheClientLibrary)
 											"View_Render",
 											"FRAME_RENDER_END"};
 	const auto frames = TracedCalls(out, "client_trace frame ");
-	ASSERT_GE(frames.size(), 300u + 2u + 127u) << out;
+	ASSERT_EQ(frames.size(), 300u + 4u + 127u) << "the ticks, the two waits for the proxy and the input file";
 	int keyFrames = 0;
 	int mouseFrames = 0;
 	for (const auto &calls : frames)
@@ -93,6 +93,6 @@ TEST_F(InputDemoTest, KeysAndTheMouseMoveThePlayerThroughTheClientLibrary)
 	const size_t state = out.find("player_state 1:");
 	ASSERT_NE(state, std::string::npos) << out;
 	const std::string line = out.substr(state, out.find('\n', state) - state);
-	EXPECT_NE(line.find("origin (GOLDEN)"), std::string::npos) << line;
+	EXPECT_NE(line.find("origin (280.438 -261.562 0.03125)"), std::string::npos) << line;
 }
 } // namespace
