@@ -1,7 +1,6 @@
 // The client entity's blend from its render effect, its dynamic lights and
 // the console commands that show an entity's boxes.
-#include "../input/inputfixture.h"
-#include "baseentityfixture.h"
+#include "engineclientfixture.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
 #include "support/testsupport.h"
@@ -10,30 +9,7 @@ namespace
 {
 using namespace baseentitytest;
 
-class BaseEntityBlendTest : public BaseEntityTest
-{
-protected:
-	void SetUp() override
-	{
-		BaseEntityTest::SetUp();
-		g_pEngineClient = &m_Engine;
-	}
-	void TearDown() override
-	{
-		g_pEngineClient = nullptr;
-		BaseEntityTest::TearDown();
-	}
-	// Runs a console command with its words, as the engine does.
-	void Run(std::vector<std::string> words)
-	{
-		m_Engine.m_Args = std::move(words);
-		ConCommandBase *pEntry = ConCommandBase::FindCommand(m_Engine.m_Args[0].c_str());
-		ASSERT_NE(pEntry, nullptr) << m_Engine.m_Args[0];
-		static_cast<ConCommand *>(pEntry)->Dispatch();
-	}
-
-	inputtest::CFakeEngineClient m_Engine;
-};
+using BaseEntityBlendTest = EngineClientEntityTest;
 
 TEST_F(BaseEntityBlendTest, FadesStepTheAlphaEachFrame)
 {

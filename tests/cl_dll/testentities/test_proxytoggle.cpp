@@ -1,7 +1,6 @@
 // The client half of the nested-table network test: its class and tables, and
 // the console check of the value that arrived.
-#include "../baseentity/baseentityfixture.h"
-#include "../input/inputfixture.h"
+#include "../baseentity/engineclientfixture.h"
 
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/testentities/c_proxytoggle.h"
@@ -15,29 +14,16 @@ namespace
 {
 using namespace baseentitytest;
 
-class ProxyToggleTest : public BaseEntityTest
+class ProxyToggleTest : public EngineClientEntityTest
 {
 protected:
-	void SetUp() override
-	{
-		BaseEntityTest::SetUp();
-		g_pEngineClient = &m_Engine;
-	}
-	void TearDown() override
-	{
-		g_pEngineClient = nullptr;
-		BaseEntityTest::TearDown();
-	}
 	// The fatal message the check stops with; "" when it goes on.
 	std::string EnsureValue(std::vector<std::string> words)
 	{
-		m_Engine.m_Args = std::move(words);
-		ConCommandBase *pEntry = ConCommandBase::FindCommand("Test_ProxyToggle_EnsureValue");
-		EXPECT_NE(pEntry, nullptr);
 		testsupport::CFatalErrorTrap trap;
 		try
 		{
-			static_cast<ConCommand *>(pEntry)->Dispatch();
+			Run(std::move(words));
 		}
 		catch (const testsupport::FatalError &error)
 		{
@@ -54,8 +40,6 @@ protected:
 		}
 		return nullptr;
 	}
-
-	inputtest::CFakeEngineClient m_Engine;
 };
 
 TEST_F(ProxyToggleTest, TheClassPairsWithTheServersNestedTables)

@@ -1,7 +1,6 @@
 // The client's helpers: angle differences, safe names, distance fades, flagged
 // entity queries and screen projection.
-#include "../baseentity/baseentityfixture.h"
-#include "../input/inputfixture.h"
+#include "../baseentity/engineclientfixture.h"
 
 #include "cl_dll/clientframework/util/angleutil.h"
 #include "cl_dll/clientframework/util/entityqueries.h"
@@ -71,22 +70,7 @@ TEST(ClientUtilTest, SafeNamesHideFormatsAndTokens)
 	}
 }
 
-class ClientUtilEntityTest : public BaseEntityTest
-{
-protected:
-	void SetUp() override
-	{
-		BaseEntityTest::SetUp();
-		g_pEngineClient = &m_Engine;
-	}
-	void TearDown() override
-	{
-		g_pEngineClient = nullptr;
-		BaseEntityTest::TearDown();
-	}
-
-	inputtest::CFakeEngineClient m_Engine;
-};
+using ClientUtilEntityTest = EngineClientEntityTest;
 
 TEST_F(ClientUtilEntityTest, DistanceFades)
 {
