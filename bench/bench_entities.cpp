@@ -10,7 +10,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/mapload/entitymapdata.h"
+#include "game_shared/mapdata/entitymapdata.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
 #include "engine/services/engineserver.h"

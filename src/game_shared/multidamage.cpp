@@ -1,7 +1,11 @@
 #include "game_shared/multidamage.h"
 
+#ifdef CLIENT_DLL
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#else
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/effects/itempentssystem.h"
+#endif
 #include "dlls/entities/util/zerovector.h"
 #include "ostrum0/dbg.h"
 

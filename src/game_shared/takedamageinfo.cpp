@@ -1,6 +1,10 @@
 #include "game_shared/takedamageinfo.h"
 
+#ifdef CLIENT_DLL
+#include "cl_dll/clientframework/util/enginerandom.h"
+#else
 #include "dlls/entities/util/engineservices.h"
+#endif
 #include "game_shared/ammodef.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"

@@ -1,14 +1,21 @@
 // The client input's decoding of user commands: any bytes read as a command
 // into the ring, against a zeroed command, never read outside the buffer,
 // never leave more ground contacts than a client queues, and the command then
-// codes again without overflowing a buffer that holds it.
-// Input: the sequence number (byte 0), then the coded command.
+// codes again without overflowing a buffer that holds it. And a client
+// entity's level keys: any key and value texts, read without fault, leave the
+// caller's key as it was.
+// Input: byte 0 chooses. When its low two bits are 3, the rest is a key, a 0
+// byte, then its value; otherwise byte 0 is the sequence number and the rest
+// the coded command.
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "game_shared/usercmd/usercmdcoding.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,6 +34,21 @@ CInput &Input()
 	}();
 	return *s_pInput;
 }
+
+constexpr uint8_t kKeyValueMode = 3;
+
+void FuzzKeyValue(const uint8_t *pBytes, size_t size)
+{
+	const std::string text(reinterpret_cast<const char *>(pBytes), size);
+	const size_t split = text.find('\0');
+	const std::string key = text.substr(0, split);
+	const std::string value = split == std::string::npos ? std::string() : text.substr(split + 1);
+	std::string keyCopy = key;
+	static C_BaseEntity *s_pEntity = new C_BaseEntity;
+	s_pEntity->KeyValue(keyCopy.c_str(), value.c_str());
+	if (std::strcmp(keyCopy.c_str(), key.c_str()) != 0)
+		__builtin_trap();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
@@ -34,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	if (size < 1)
 		return 0;
 	SpewOutputFunc(QuietSpew);
+	if ((pBytes[0] & 3) == kKeyValueMode)
+	{
+		FuzzKeyValue(pBytes + 1, size - 1);
+		return 0;
+	}
 	const int sequence = pBytes[0];
 	CBitReader reader(pBytes + 1, static_cast<int>(size - 1));
 	Input().DecodeUserCmdFromBuffer(reader, sequence);

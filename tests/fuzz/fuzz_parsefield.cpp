@@ -1,7 +1,7 @@
 // Delimited fields and level-text values: any bytes, any delimiter and any buffer
 // size give terminated fields that fit their buffers, a walk that ends, and fields
 // that put back together give the text again when none was cut.
-#include "dlls/entities/util/keyparsing.h"
+#include "game_shared/mapdata/keyparsing.h"
 #include "ostrum1/mathlib/color.h"
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
-#include "dlls/entities/bullets/bulletsdesc.h"
+#include "game_shared/bullets/bulletsdesc.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"

@@ -5,8 +5,8 @@
 #include "leveltracefixture.h"
 
 #include "dlls/effects/effectdispatch.h"
-#include "dlls/entities/bullets/bulletsdesc.h"
-#include "dlls/entities/bullets/shotspread.h"
+#include "game_shared/bullets/bulletsdesc.h"
+#include "game_shared/bullets/shotspread.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/traces.h"
 #include "game_shared/ammodef.h"

@@ -2,7 +2,7 @@
 // snapping to an axis, the blood-spray direction and the shared random draw.
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/directions.h"
-#include "dlls/entities/util/keyparsing.h"
+#include "game_shared/mapdata/keyparsing.h"
 #include "dlls/entities/util/sharedrandom.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/vector.h"

@@ -2,7 +2,7 @@
 #include "entitytestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/mapload/entitymapdata.h"
+#include "game_shared/mapdata/entitymapdata.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"

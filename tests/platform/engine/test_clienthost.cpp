@@ -175,13 +175,13 @@ TEST_F(ClientHostTest, LevelsStartAndEndOnTheClient)
 		"InstallStringTableCallback(EffectDispatch) InstallStringTableCallback(QguiScreen) "
 		"InstallStringTableCallback(Materials) InstallStringTableCallback(InfoPanel) "
 		"InstallStringTableCallback(GameRulesCreation) "
-		"LevelInitPreEntity(transit_a) LevelInitPostEntity",
-		"LevelShutdown",
+		"LevelInitPreEntity(transit_a) LevelInitPostEntity IN_ActivateMouse",
+		"IN_DeactivateMouse LevelShutdown",
 		"InstallStringTableCallback(EffectDispatch) InstallStringTableCallback(QguiScreen) "
 		"InstallStringTableCallback(Materials) InstallStringTableCallback(InfoPanel) "
 		"InstallStringTableCallback(GameRulesCreation) "
-		"LevelInitPreEntity(transit_b) LevelInitPostEntity",
-		"LevelShutdown",
+		"LevelInitPreEntity(transit_b) LevelInitPostEntity IN_ActivateMouse",
+		"IN_DeactivateMouse LevelShutdown",
 	};
 	EXPECT_EQ(levelCalls, expected) << result.m_Output;
 }

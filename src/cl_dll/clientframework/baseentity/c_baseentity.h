@@ -33,6 +33,7 @@ class C_Team;
 class CBitReader;
 class CSaveRestoreData;
 class CTakeDamageInfo;
+class CUserCmd;
 class IClientVehicle;
 class IRecipientFilter;
 struct EmitSoundParams;
@@ -473,6 +474,73 @@ public:
 	static C_BaseEntity *FindPredictedEntity(const CPredictableId &id);
 	// Keeps client-created entities the server has not confirmed visible.
 	static void AddVisibleEntities();
+
+	// Shared game logic: flags, render setters, lookups, think contexts, impulses
+	void ToggleFlag(int flags) { m_fFlags ^= flags; }
+	void ClearFlags() { m_fFlags = 0; }
+	void ClearEffects();
+	void SetBlocksSight(bool bBlocks);
+	bool BlocksSight() const { return !IsEFlagSet(ENTFLAG_NOT_BLOCKING_SIGHT); }
+	void SetWalkableByAI(bool bWalkable);
+	bool IsWalkableByAI() const { return !IsEFlagSet(ENTFLAG_NOT_WALKABLE); }
+	bool WillSimulateGamePhysics();
+	// Keeps the no-game-simulation bit in step with WillSimulateGamePhysics.
+	void CheckHasGamePhysicsSimulation();
+	void SetRenderColor(int r, int g, int b);
+	void SetRenderColor(int r, int g, int b, int a);
+	void SetRenderColorA(int a);
+	void SetRenderMode(int renderMode) { m_nRenderMode = renderMode; }
+	void SetOwnerEntity(C_BaseEntity *pOwner);
+	void SetEffectEntity(C_BaseEntity *pEffect);
+	void SetModelName(string_t name) { m_ModelName = name; }
+	string_t GetModelName() const { return m_ModelName; }
+	// The engine's model index of the name; -1 when it knows none.
+	static int PrecacheModel(const char *pszModelName);
+	// The class's map name, or its code name; valid until the next call.
+	const char *GetClassname();
+	// A new entity of the map name through the class map; null, with a warning, when none has a factory.
+	static C_BaseEntity *CreateEntityByName(const char *pszMapName);
+	float HealthFraction() const;
+	C_BaseEntity *MyNPCPointer() { return IsNPC() ? this : nullptr; }
+	// The client's sound precache asks this; nothing in the library grants it.
+	static bool IsPrecacheAllowed();
+	static void SetAllowPrecache(bool bAllow);
+	// Think contexts: named thinks of their own, found by their first 32 characters.
+	// A context name is text that outlives the entity (the caller's literal).
+	int GetIndexForThinkContext(const char *pszContext) const;
+	int RegisterThinkContext(const char *pszContext);
+	CLIENT_THINKPTR SetThink(CLIENT_THINKPTR pfnThink, float thinkTime = 0.0f, const char *pszContext = nullptr);
+	void SetNextThink(float thinkTime, const char *pszContext = nullptr);
+	// By index (below 0: the default think): with and without the think-function check.
+	void SetNextThink(int contextIndex, float thinkTime);
+	void SetNextThinkNoCheck(int contextIndex, float thinkTime);
+	float GetNextThink(const char *pszContext = nullptr) const;
+	int GetNextThinkTick(const char *pszContext = nullptr) const;
+	float GetLastThink(const char *pszContext = nullptr) const;
+	int GetLastThinkTick(const char *pszContext = nullptr) const;
+	bool WillThink() const;
+	void CheckHasThinkFunction(bool bThinking);
+	// The physics object: set with a warning when one is replaced.
+	IQPhysicsObject *VPhysicsGetObject() const { return m_pPhysicsObject; }
+	void SetPhysicsObject(IQPhysicsObject *pObject);
+	bool DestroyPhysicsObjectAndReport();
+	void SetCollisionGroup(int collisionGroup);
+	void CollisionRulesChanged();
+	bool IsBSPModel() const;
+	bool IsStandable() const;
+	void ApplyAbsVelocityImpulse(const Vector &impulse);
+	void ApplyLocalVelocityImpulse(const Vector &impulse);
+	void ApplyLocalAngularVelocityImpulse(const Vector &impulse);
+
+	// Bullets: the seed of the predicted command and where tracers start
+	// The seed of the command being predicted, -1 without one.
+	static void SetPredictionRandomSeed(const CUserCmd *pCommand);
+	static int GetPredictionRandomSeed();
+	void ComputeTracerStartPosition(const Vector &shotStart, Vector *pTracerStart);
+	// The effects of a bullet stopped at a water surface: the splash, and the
+	// ragdoll push where the bullet does not go on.
+	void DispatchWaterSplash(const bulletsdesc_t &info, const traceresult_t &waterTrace);
+	void DispatchRagdollImpact(const traceresult_t &trace, int damageType);
 
 private:
 	// Drops the prediction context of an entity made by client prediction, and

@@ -1,6 +1,21 @@
-// The client entity's bullet and impact answers. The client fires no bullets
-// yet: these are the base entity's answers, with no effect.
+// The client entity's bullets: a volley traced bullet by bullet with the spread
+// the predicted command's seed gives, so a command predicted again fires the
+// same shots; hits are recorded in the multi-damage accumulator, which on the
+// client only clears, water met on the way is found, and impacts and tracers
+// are asked for. The client deals no damage.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/util/clienttraces.h"
+#include "game_shared/ammodef.h"
+#include "game_shared/bullets/bulletsdesc.h"
+#include "game_shared/bullets/shotspread.h"
+#include "game_shared/multidamage.h"
+#include "game_shared/usercmd/usercmd.h"
+#include "interfaces/contents.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "qstdlib/random.h"
 
 namespace
 {
@@ -8,26 +23,181 @@ namespace
 constexpr int kRenderModeTransAlpha = 4;
 // The damage type of a slash.
 constexpr int kDamageSlash = 0x4;
+
+constexpr unsigned int kMaskShot = 0x46004003;
+constexpr unsigned int kMaskShotWater = kMaskShot | CONTENTS_WATER | CONTENTS_SLIME;
+constexpr int kMaskWaterOrSlime = CONTENTS_WATER | CONTENTS_SLIME;
+// The box of the odd bullets of a player's volley.
+const Vector kPelletHullMins(-3.0f, -3.0f, -3.0f);
+const Vector kPelletHullMaxs(3.0f, 3.0f, 3.0f);
+
+int g_nPredictionRandomSeed = -1;
+// Every tracer-carrying bullet of every shooter counts here.
+int g_nTracerCount = 0;
+
+// More than one client slot is a multiplayer game (the rules' answer, until the
+// client has rules of its own).
+bool IsMultiplayerGame()
+{
+	return gpGlobals && gpGlobals->m_nMaxClients > 1;
+}
 } // namespace
 
-void C_BaseEntity::FireBullets(const bulletsdesc_t &) {}
-
-bool C_BaseEntity::HandleShotImpactingWater(const bulletsdesc_t &, const Vector &, Vector *)
+void C_BaseEntity::SetPredictionRandomSeed(const CUserCmd *pCommand)
 {
-	return false;
+	g_nPredictionRandomSeed = pCommand ? pCommand->m_iRandomSeed : -1;
 }
+
+int C_BaseEntity::GetPredictionRandomSeed()
+{
+	return g_nPredictionRandomSeed;
+}
+
+void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
+{
+	// An undefined type names nothing in the table: nothing is looked up or traced.
+	if (info.ammoType == -1)
+	{
+		DevMsg("ERROR: Undefined ammo type!\n");
+		return;
+	}
+	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
+	const int ammoDamageType = pAmmoDef->DamageType(info.ammoType);
+	int playerDamage = info.playerDamage;
+	if (playerDamage == 0 && (pAmmoDef->Flags(info.ammoType) & AMMO_INTERPRET_PLRDAMAGE_AS_DAMAGE_TO_PLAYER))
+		playerDamage = pAmmoDef->PlayerDamage(info.ammoType);
+	C_BaseEntity *pAttacker = info.attacker ? info.attacker : this;
+
+	FlushMultiDamage();
+	ClearMultiDamage();
+	g_MultiDamage.SetDamageType(ammoDamageType | DMG_BULLET_LIGHT);
+
+	CClientTraceFilterSkip filter(this, info.extraIgnore, 0);
+	const bool bStartedInWater =
+		ShouldDrawUnderwaterBulletBubbles() && (ClientPointContents(info.source) & kMaskWaterOrSlime) != 0;
+
+	Vector right, up;
+	BasisFromForward(info.direction, right, up);
+	int seed = GetPredictionRandomSeed() & 0xFF;
+	for (int shot = 0; shot < info.shots; ++shot)
+	{
+		RandomSeed(seed);
+		++seed;
+		const bool bExact = shot == 0 && info.shots > 1 && (info.flags & BULLETFLAG_FIRST_SHOT_ACCURATE);
+		const Vector direction =
+			bExact ? info.direction : ApplyShotSpread(info.direction, right, up, info.spread, 1.0f);
+		const Vector end = info.source + direction * info.distance;
+
+		traceresult_t trace;
+		if (IsPlayer() && info.shots > 1 && (shot % 2) == 1)
+			ClientTraceHull(info.source, end, kPelletHullMins, kPelletHullMaxs, kMaskShot, &filter, trace);
+		else
+			ClientTraceLine(info.source, end, kMaskShot, &filter, trace);
+
+		Vector tracerEnd = trace.m_vecEndPos;
+		if (trace.m_flFraction != 1.0f)
+		{
+			bool bHitWater = bStartedInWater;
+			if (!bHitWater && (ClientPointContents(trace.m_vecEndPos) & kMaskWaterOrSlime))
+				bHitWater = HandleShotImpactingWater(info, end, &tracerEnd);
+
+			C_BaseEntity *pHit = TraceHitEntity(trace);
+			float damage = static_cast<float>(info.damage);
+			if (playerDamage != 0 && pHit && pHit->IsPlayer())
+				damage = static_cast<float>(playerDamage);
+			int damageType = ammoDamageType;
+			if (damage != 0.0f)
+				damageType |= damage > 16.0f ? DMG_BULLET_HEAVY : DMG_BULLET_LIGHT;
+
+			if (!(bHitWater && (info.flags & BULLETFLAG_DONT_HIT_UNDERWATER)))
+			{
+				if (pHit)
+				{
+					CTakeDamageInfo hitInfo(this, pAttacker, damage, damageType);
+					CalculateBulletDamageForce(&hitInfo, info.ammoType, direction, trace.m_vecEndPos,
+											   info.forceScale);
+					hitInfo.SetAmmoType(info.ammoType);
+					pHit->DispatchTraceAttack(hitInfo, direction, &trace);
+				}
+				if (bStartedInWater || !bHitWater || (info.flags & BULLETFLAG_ALLOW_WATER_SURFACE_IMPACTS))
+					DoImpactEffect(trace, ammoDamageType);
+				else
+					DispatchRagdollImpact(trace, damageType);
+			}
+		}
+
+		if (info.tracerFreq != 0 && (g_nTracerCount++ % info.tracerFreq) == 0)
+		{
+			Vector tracerStart;
+			ComputeTracerStartPosition(info.source, &tracerStart);
+			traceresult_t tracerTrace = trace;
+			tracerTrace.m_vecEndPos = tracerEnd;
+			MakeTracer(tracerStart, tracerTrace, pAmmoDef->TracerType(info.ammoType));
+		}
+	}
+	// The client deals no damage: what the volley gathered is dropped.
+	ClearMultiDamage();
+}
+
+void C_BaseEntity::ComputeTracerStartPosition(const Vector &shotStart, Vector *pTracerStart)
+{
+	if (IsMultiplayerGame())
+	{
+		*pTracerStart = Vector(999.0f, 999.0f, 999.0f);
+		return;
+	}
+	if (IsPlayer())
+	{
+		Vector forward, right;
+		AnglesToVectors(EyeAngles(), &forward, &right, nullptr);
+		*pTracerStart = shotStart + Vector(0.0f, 0.0f, -4.0f) + right * 2.0f + forward * 16.0f;
+		return;
+	}
+	*pTracerStart = shotStart;
+}
+
+bool C_BaseEntity::HandleShotImpactingWater(const bulletsdesc_t &info, const Vector &end, Vector *pTracerEnd)
+{
+	CClientTraceFilterSkip filter(this, info.extraIgnore, 0);
+	traceresult_t waterTrace;
+	ClientTraceLine(info.source, end, kMaskShotWater, &filter, waterTrace);
+	if (!(ClientPointContents(waterTrace.m_vecEndPos - Vector(0.0f, 0.0f, 0.1f)) & kMaskWaterOrSlime))
+		return false;
+	if (ShouldDrawWaterImpacts())
+		DispatchWaterSplash(info, waterTrace);
+	*pTracerEnd = waterTrace.m_vecEndPos;
+	return true;
+}
+
+// The client's named effects are not in the library yet: splashes and ragdoll
+// pushes are not shown.
+void C_BaseEntity::DispatchWaterSplash(const bulletsdesc_t &, const traceresult_t &) {}
+
+void C_BaseEntity::DispatchRagdollImpact(const traceresult_t &, int) {}
 
 void C_BaseEntity::DispatchTraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
 {
 	TraceAttack(info, direction, pTrace);
 }
 
-void C_BaseEntity::TraceAttack(const CTakeDamageInfo &, const Vector &, traceresult_t *) {}
+void C_BaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &, traceresult_t *)
+{
+	if (m_takedamage == 0)
+		return;
+	AccumulateMultiDamage(info, this);
+}
 
-void C_BaseEntity::DoImpactEffect(traceresult_t &, int) {}
+void C_BaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
+{
+	constexpr int kSurfaceSky = 0x4;
+	C_BaseEntity *pHit = TraceHitEntity(trace);
+	if (pHit && trace.m_flFraction != 1.0f && !(trace.m_nSurfaceFlags & kSurfaceSky))
+		pHit->ImpactTrace(&trace, damageType, nullptr);
+}
 
 void C_BaseEntity::MakeTracer(const Vector &, const traceresult_t &, int) {}
 
+// The client's named effects are not in the library yet: impacts are not shown.
 void C_BaseEntity::ImpactTrace(traceresult_t *, int, const char *) {}
 
 void C_BaseEntity::DecalTrace(traceresult_t *, const char *) {}

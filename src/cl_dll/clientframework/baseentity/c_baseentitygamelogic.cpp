@@ -1,11 +1,21 @@
-// The client entity's shared game logic in its base form: keys, thinks,
-// physics hookup, teams and collision rules. Level keys, think contexts, client
-// physics objects and team objects come with their own client code; until then
-// these are the base entity's answers.
+// The client entity's shared game logic: flags and effects, render setters,
+// lookups by class, collision rules, velocity impulses, the physics object and
+// the base answers of teams and thinks. Keys and think contexts have files of
+// their own.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
+#include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "interfaces/contents.h"
+#include "interfaces/iqmodelinfoclient.h"
+#include "ostrum0/dbg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace
 {
@@ -13,23 +23,201 @@ namespace
 constexpr int kCollisionGroupDebris = 1;
 // The contents bit a mask carries when it asks for debris.
 constexpr int kContentsDebris = 0x4000000;
+// The text GetClassname answers in.
+constexpr int kClassnameSize = 256;
+
+bool g_bAllowPrecache = false;
+
+// The class's code name as the compiler records it, made readable.
+void TypeNameOf(const C_BaseEntity &entity, char (&out)[kClassnameSize])
+{
+	const char *pszMangled = typeid(entity).name();
+	int status = 0;
+	char *pszReadable = abi::__cxa_demangle(pszMangled, nullptr, nullptr, &status);
+	snprintf(out, sizeof(out), "%s", status == 0 && pszReadable ? pszReadable : pszMangled);
+	free(pszReadable);
+}
 } // namespace
 
-void C_BaseEntity::ParseMapData(CEntityMapData *) {}
-
-bool C_BaseEntity::KeyValue(const char *, const Vector &)
+void C_BaseEntity::ClearEffects()
 {
-	return false;
+	m_fEffects = 0;
+	UpdateVisibility();
 }
 
-bool C_BaseEntity::KeyValue(const char *, float)
+void C_BaseEntity::SetBlocksSight(bool bBlocks)
 {
-	return false;
+	if (bBlocks)
+		RemoveEFlags(ENTFLAG_NOT_BLOCKING_SIGHT);
+	else
+		AddEFlags(ENTFLAG_NOT_BLOCKING_SIGHT);
 }
 
-bool C_BaseEntity::KeyValue(const char *, const char *)
+void C_BaseEntity::SetWalkableByAI(bool bWalkable)
 {
-	return false;
+	if (bWalkable)
+		RemoveEFlags(ENTFLAG_NOT_WALKABLE);
+	else
+		AddEFlags(ENTFLAG_NOT_WALKABLE);
+}
+
+bool C_BaseEntity::WillSimulateGamePhysics()
+{
+	if (IsPlayer())
+		return true;
+	return GetMoveType() != MOVETYPE_NONE && GetMoveType() != MOVETYPE_QPHYSICS;
+}
+
+void C_BaseEntity::CheckHasGamePhysicsSimulation()
+{
+	const bool bSimulates = WillSimulateGamePhysics();
+	if (bSimulates == !IsEFlagSet(ENTFLAG_NO_GAME_SIMULATION))
+		return;
+	if (bSimulates)
+		RemoveEFlags(ENTFLAG_NO_GAME_SIMULATION);
+	else
+		AddEFlags(ENTFLAG_NO_GAME_SIMULATION);
+}
+
+void C_BaseEntity::SetRenderColor(int r, int g, int b)
+{
+	if (m_clrRender.r() != r || m_clrRender.g() != g || m_clrRender.b() != b)
+		m_clrRender.SetColor(r, g, b, m_clrRender.a());
+}
+
+void C_BaseEntity::SetRenderColor(int r, int g, int b, int a)
+{
+	if (m_clrRender != Color(r, g, b, a))
+		m_clrRender.SetColor(r, g, b, a);
+}
+
+void C_BaseEntity::SetRenderColorA(int a)
+{
+	if (m_clrRender.a() != static_cast<unsigned char>(a))
+		m_clrRender[3] = static_cast<unsigned char>(a);
+}
+
+void C_BaseEntity::SetOwnerEntity(C_BaseEntity *pOwner)
+{
+	m_hOwnerEntity = pOwner;
+}
+
+void C_BaseEntity::SetEffectEntity(C_BaseEntity *pEffect)
+{
+	if (m_hEffectEntity.Get() != pEffect)
+		m_hEffectEntity = pEffect;
+}
+
+int C_BaseEntity::PrecacheModel(const char *pszModelName)
+{
+	return g_pModelInfo && pszModelName ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
+}
+
+const char *C_BaseEntity::GetClassname()
+{
+	static char s_szClassname[kClassnameSize];
+	const datadescmap_t *pMap = GetPredictionDescMap();
+	const char *pszMapName = pMap && pMap->m_pszClassName ? GetClassMap().Lookup(pMap->m_pszClassName) : nullptr;
+	if (pszMapName && *pszMapName)
+		snprintf(s_szClassname, sizeof(s_szClassname), "%s", pszMapName);
+	else
+		TypeNameOf(*this, s_szClassname);
+	return s_szClassname;
+}
+
+C_BaseEntity *C_BaseEntity::CreateEntityByName(const char *pszMapName)
+{
+	C_BaseEntity *pEntity = pszMapName ? GetClassMap().CreateEntity(pszMapName) : nullptr;
+	if (!pEntity)
+		Warning("Can't find factory for entity: %s\n", pszMapName ? pszMapName : "");
+	return pEntity;
+}
+
+float C_BaseEntity::HealthFraction() const
+{
+	if (GetMaxHealth() == 0)
+		return 1.0f;
+	const float fraction = static_cast<float>(GetHealth()) / static_cast<float>(GetMaxHealth());
+	return std::clamp(fraction, 0.0f, 1.0f);
+}
+
+bool C_BaseEntity::IsPrecacheAllowed()
+{
+	return g_bAllowPrecache;
+}
+
+void C_BaseEntity::SetAllowPrecache(bool bAllow)
+{
+	g_bAllowPrecache = bAllow;
+}
+
+void C_BaseEntity::SetPhysicsObject(IQPhysicsObject *pObject)
+{
+	if (m_pPhysicsObject && pObject)
+		Warning("Overwriting physics object for %s\n", GetClientClassName());
+	m_pPhysicsObject = pObject;
+}
+
+bool C_BaseEntity::DestroyPhysicsObjectAndReport()
+{
+	DestroyPhysicsObject();
+	return true;
+}
+
+void C_BaseEntity::SetCollisionGroup(int collisionGroup)
+{
+	if (m_CollisionGroup == collisionGroup)
+		return;
+	m_CollisionGroup = collisionGroup;
+	CollisionRulesChanged();
+}
+
+// The client makes no physics objects yet (it has no physics environment), so
+// there is no collision filter to recheck.
+void C_BaseEntity::CollisionRulesChanged() {}
+
+bool C_BaseEntity::IsBSPModel() const
+{
+	if (GetSolid() == SOLIDTYPE_BRUSH)
+		return true;
+	return GetSolid() == SOLIDTYPE_PHYSICS && m_pModelRef && g_pModelInfo &&
+		   g_pModelInfo->GetModelType(m_pModelRef) == MODTYPE_BRUSH;
+}
+
+bool C_BaseEntity::IsStandable() const
+{
+	if (GetSolidFlags() & SOLIDFLAG_NOT_STANDABLE)
+		return false;
+	const SolidType_t solid = GetSolid();
+	if (solid == SOLIDTYPE_BRUSH || solid == SOLIDTYPE_PHYSICS || solid == SOLIDTYPE_BOX)
+		return true;
+	return IsBSPModel();
+}
+
+void C_BaseEntity::ApplyAbsVelocityImpulse(const Vector &impulse)
+{
+	if (impulse == Vector(0, 0, 0) || GetMoveType() == MOVETYPE_QPHYSICS)
+		return;
+	CalcAbsoluteVelocity();
+	SetAbsVelocity(GetAbsVelocity() + impulse);
+}
+
+void C_BaseEntity::ApplyLocalVelocityImpulse(const Vector &impulse)
+{
+	if (impulse == Vector(0, 0, 0) || GetMoveType() == MOVETYPE_QPHYSICS)
+		return;
+	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
+	m_vecVelocity += impulse;
+}
+
+void C_BaseEntity::ApplyLocalAngularVelocityImpulse(const Vector &impulse)
+{
+	if (impulse == Vector(0, 0, 0) || GetMoveType() == MOVETYPE_QPHYSICS)
+		return;
+	// Rates about the x, y and z axes become roll, pitch and yaw.
+	const Vector angularVelocity = m_vecAngVelocity + Vector(impulse.y, impulse.z, impulse.x);
+	if (angularVelocity != m_vecAngVelocity)
+		m_vecAngVelocity = angularVelocity;
 }
 
 bool C_BaseEntity::TestCollision(const raydesc_t &, unsigned int, traceresult_t &)

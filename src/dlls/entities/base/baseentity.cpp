@@ -10,7 +10,7 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/entities/util/keyparsing.h"
+#include "game_shared/mapdata/keyparsing.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqmodelinfoserver.h"

@@ -2,9 +2,9 @@
 
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/datadesc/saverestoreops.h"
-#include "dlls/entities/mapload/entitymapdata.h"
+#include "game_shared/mapdata/entitymapdata.h"
 #include "dlls/entities/util/asciicase.h"
-#include "dlls/entities/util/keyparsing.h"
+#include "game_shared/mapdata/keyparsing.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"

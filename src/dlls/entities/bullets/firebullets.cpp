@@ -3,8 +3,8 @@
 // accumulator, water met on the way, impacts and tracers.
 #include "dlls/effects/effectdispatch.h"
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/bullets/bulletsdesc.h"
-#include "dlls/entities/bullets/shotspread.h"
+#include "game_shared/bullets/bulletsdesc.h"
+#include "game_shared/bullets/shotspread.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"

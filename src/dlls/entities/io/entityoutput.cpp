@@ -6,7 +6,7 @@
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/saverestore/isaverestore.h"
 #include "dlls/entities/saverestore/savedfield.h"
-#include "dlls/entities/util/keyparsing.h"
+#include "game_shared/mapdata/keyparsing.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 

@@ -3,7 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/mapload/entitymapdata.h"
+#include "game_shared/mapdata/entitymapdata.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/editorlink.h"

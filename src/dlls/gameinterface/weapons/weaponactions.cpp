@@ -1,6 +1,6 @@
 // What the weapon in a player's hand does each command: fire, click when empty,
 // reload, switch away when exhausted, and idle.
-#include "dlls/entities/bullets/bulletsdesc.h"
+#include "game_shared/bullets/bulletsdesc.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/util/engineservices.h"

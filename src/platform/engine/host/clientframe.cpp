@@ -173,6 +173,9 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	m_pClient->LevelInitPreEntity(mapName.c_str());
 	Trace("LevelInitPostEntity");
 	m_pClient->LevelInitPostEntity();
+	// The mouse steers the view while the level runs.
+	Trace("IN_ActivateMouse");
+	m_pClient->IN_ActivateMouse();
 	PrintTrace("client_trace level:");
 	// The local client takes the server's entities from here on, beginning with a full update.
 	HostSnapshotChannel().Bind(m_pServerClasses, m_pClient->GetAllClasses(), LOCAL_CLIENT - 1);
@@ -184,6 +187,8 @@ void CClientFrame::LeaveLevel()
 	if (m_pClient)
 	{
 		m_Calls.clear();
+		Trace("IN_DeactivateMouse");
+		m_pClient->IN_DeactivateMouse();
 		Trace("LevelShutdown");
 		m_pClient->LevelShutdown();
 		PrintTrace("client_trace level:");

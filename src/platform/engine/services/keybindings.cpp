@@ -78,8 +78,10 @@ std::string CKeyBindings::CommandForEvent(int nKey, bool bDown) const
 	const char *pszBinding = Binding(nKey);
 	if (!pszBinding)
 		return {};
+	// A button command learns which key holds it, so two keys on one button
+	// release it only when both are up.
 	if (pszBinding[0] == '+')
-		return bDown ? pszBinding : std::string("-") + (pszBinding + 1);
+		return (bDown ? std::string(pszBinding) : std::string("-") + (pszBinding + 1)) + " " + std::to_string(nKey);
 	return bDown ? pszBinding : std::string();
 }
 

@@ -29,7 +29,8 @@ public:
 	void SetDown(int nKey, bool bDown);
 	bool IsDown(int nKey) const;
 	// The console line a change of the key's state runs, "" for none: a "+"
-	// binding runs as "-" when the key comes up, others run when it goes down.
+	// binding runs as "-" when the key comes up, both with the key's number after
+	// them; others run when it goes down.
 	std::string CommandForEvent(int nKey, bool bDown) const;
 	void Clear();
 

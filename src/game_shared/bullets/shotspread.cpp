@@ -1,4 +1,4 @@
-#include "dlls/entities/bullets/shotspread.h"
+#include "game_shared/bullets/shotspread.h"
 
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/vector.h"

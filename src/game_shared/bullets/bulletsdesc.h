@@ -2,9 +2,8 @@
 // to CBaseEntity::FireBullets.
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
 #include "ostrum1/mathlib/vector.h"
-
-class CBaseEntity;
 
 enum
 {

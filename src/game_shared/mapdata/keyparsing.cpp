@@ -1,4 +1,4 @@
-#include "dlls/entities/util/keyparsing.h"
+#include "game_shared/mapdata/keyparsing.h"
 
 #include "ostrum1/mathlib/color.h"
 #include "qstdlib/strtools.h"

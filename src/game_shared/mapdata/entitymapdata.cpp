@@ -1,4 +1,4 @@
-#include "dlls/entities/mapload/entitymapdata.h"
+#include "game_shared/mapdata/entitymapdata.h"
 
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"

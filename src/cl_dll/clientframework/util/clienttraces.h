@@ -1,0 +1,37 @@
+// Traces the client makes against its own entities: a filter that passes over
+// up to two entities and asks the others whether they collide, line and box
+// traces through the engine's client trace service, and the client entity a
+// trace stopped on.
+#pragma once
+
+#include "interfaces/itracefilter.h"
+#include "ostrum1/mathlib/tracerecords.h"
+
+class C_BaseEntity;
+class Vector;
+
+class CClientTraceFilterSkip : public ITraceFilter
+{
+public:
+	CClientTraceFilterSkip(const C_BaseEntity *pSkip, const C_BaseEntity *pSkip2, int collisionGroup)
+		: m_pSkip(pSkip), m_pSkip2(pSkip2), m_nCollisionGroup(collisionGroup)
+	{
+	}
+	bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override;
+	TraceType_t GetTraceType() const override { return TRACETYPE_EVERYTHING; }
+
+private:
+	const C_BaseEntity *m_pSkip;
+	const C_BaseEntity *m_pSkip2;
+	int m_nCollisionGroup;
+};
+
+// Without the engine's trace service the trace reaches its end and hits nothing.
+void ClientTraceLine(const Vector &start, const Vector &end, unsigned int contentsMask, ITraceFilter *pFilter,
+					 traceresult_t &trace);
+void ClientTraceHull(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs,
+					 unsigned int contentsMask, ITraceFilter *pFilter, traceresult_t &trace);
+// The engine's contents at the point; 0 without the service.
+int ClientPointContents(const Vector &point);
+// The client entity the trace stopped on; null when none.
+C_BaseEntity *TraceHitEntity(const traceresult_t &trace);

@@ -1,0 +1,34 @@
+#include "cl_dll/clientframework/util/clientview.h"
+
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "interfaces/iqengineclient.h"
+#include "ostrum1/mathlib/angleconversion.h"
+
+namespace
+{
+C_BaseEntity *LocalPlayer()
+{
+	return g_pEngineClient ? ClientEntityList().GetBaseEntity(g_pEngineClient->GetLocalPlayer()) : nullptr;
+}
+} // namespace
+
+bool GetClientViewOrigin(Vector &origin)
+{
+	C_BaseEntity *pPlayer = LocalPlayer();
+	if (!pPlayer)
+		return false;
+	origin = pPlayer->EyePosition();
+	return true;
+}
+
+bool GetClientViewForward(Vector &forward)
+{
+	if (!LocalPlayer())
+		return false;
+	QAngle angles;
+	g_pEngineClient->GetViewAngles(angles);
+	AnglesToVectors(angles, &forward, nullptr, nullptr);
+	return true;
+}
