@@ -29,3 +29,11 @@ void IPredictionSystem::SuppressHostEvents(CBaseEntity *pHost)
 	for (IPredictionSystem *pSystem = s_pSystems; pSystem; pSystem = pSystem->m_pNextSystem)
 		pSystem->m_pSuppressHost = pHost;
 }
+
+#ifdef CLIENT_DLL
+void IPredictionSystem::SuppressEvents(bool bSuppress)
+{
+	for (IPredictionSystem *pSystem = s_pSystems; pSystem; pSystem = pSystem->m_pNextSystem)
+		pSystem->m_bSuppressEvents = bSuppress;
+}
+#endif

@@ -24,6 +24,20 @@ public:
 	// Names the player on every system of the list; null clears it.
 	static void SuppressHostEvents(CBaseEntity *pHost);
 
+#ifdef CLIENT_DLL
+	// The client's suppression: set on every system while its prediction runs
+	// a command again, so that the command's sounds and effects play once; a
+	// pushed suppression holds it as well.
+	static void SuppressEvents(bool bSuppress);
+	bool IsSuppressingEvents() const { return m_bSuppressEvents || m_nSuppressPushCount > 0; }
+	void PushSuppressEvents() { ++m_nSuppressPushCount; }
+	void PopSuppressEvents() { --m_nSuppressPushCount; }
+
+private:
+	bool m_bSuppressEvents = false;
+	int m_nSuppressPushCount = 0;
+#endif
+
 private:
 	IPredictionSystem *m_pNextSystem = nullptr;
 	CBaseEntity *m_pSuppressHost = nullptr;

@@ -20,8 +20,6 @@
 
 using namespace movement;
 
-IMoveHelper *g_pActiveMoveHelper = nullptr;
-
 const ViewVectors &movement::RulesViewVectors()
 {
 	if (g_pGameRules)

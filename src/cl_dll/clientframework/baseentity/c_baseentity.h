@@ -34,6 +34,8 @@ class CBitReader;
 class CSaveRestoreData;
 class CTakeDamageInfo;
 class IClientVehicle;
+class IRecipientFilter;
+struct EmitSoundParams;
 class IQPhysicsObject;
 class CEntityMapData;
 struct bulletsdesc_t;
@@ -217,10 +219,10 @@ public:
 	virtual bool ShouldPredict() { return false; }
 	virtual void Think();
 	virtual void StartTouch(C_BaseEntity *) {}
-	virtual void Touch(C_BaseEntity *) {}
+	virtual void Touch(C_BaseEntity *pOther);
 	virtual void EndTouch(C_BaseEntity *) {}
 	virtual unsigned int PhysicsSolidMaskForEntity() const;
-	virtual void PhysicsSimulate() {}
+	virtual void PhysicsSimulate();
 	virtual bool IsAlive() const { return m_lifeState == 0; }
 	virtual bool IsPlayer() const { return false; }
 	virtual bool IsBaseCombatCharacter() { return false; }
@@ -577,4 +579,98 @@ public:
 	bool m_bSimulatedEveryTick = false;
 	bool m_bAnimatedEveryTick = false;
 	int m_PendingTransformListIndex = -1;
+
+	// Client entity simulation: thinks under "think_limit", moves by move type,
+	// touch and ground links kept as data objects, water (bodies in simulation/).
+public:
+	using CLIENT_TOUCHPTR = void (C_BaseEntity::*)(C_BaseEntity *pOther);
+	// What RunThinkFunctions runs: every think, the base think only, or the
+	// think contexts only.
+	enum ThinkMode_t
+	{
+		THINK_FIRE_ALL_FUNCTIONS = 0,
+		THINK_FIRE_BASE_ONLY = 1,
+		THINK_FIRE_ALL_BUT_BASE = 2,
+	};
+	virtual bool IsTouchingSomething() const;
+	// The custom move type's step: new position, velocity, angles and angular
+	// velocity, each in and out. The base leaves them.
+	virtual void PerformCustomPhysics(Vector *, Vector *, QAngle *, Vector *) {}
+	void SetTouch(CLIENT_TOUCHPTR pfnTouch) { m_pfnTouch = pfnTouch; }
+	// False when the entity got marked for removal by a think.
+	bool RunThinkFunctions(ThinkMode_t mode);
+	bool RunOneThinkFunction(int contextIndex, CLIENT_THINKPTR pfnThink);
+	void DispatchThink(CLIENT_THINKPTR pfnThink);
+	void PhysicsStepMove();
+	void PhysicsRigidChild();
+	void PhysicsFlyMove();
+	void PhysicsCustomMove();
+	void CheckVelocity();
+	void AddGravityMove(Vector &move);
+	static int ClipVelocity(const Vector &in, const Vector &normal, Vector &out, float overbounce);
+	void ApplyAngularVelocity(float time);
+	void SweepTrace(const Vector &start, const Vector &move, traceresult_t *pTrace);
+	void PushEntity(const Vector &move, traceresult_t *pTrace);
+	void ResolveFlyCollision(traceresult_t &trace);
+	void ResolveSlide(traceresult_t &trace);
+	void ResolveBounce(traceresult_t &trace, float minElasticity);
+	void ResolveCustomStop(traceresult_t &trace);
+	// True when the entity is deeper than its feet in water.
+	bool ApplyWaterCurrent();
+	void UpdateWaterLevel();
+	void CheckWaterTransition();
+	// Touch links: null when no link was made or refreshed.
+	struct clienttouchlink_t *MarkTouching(C_BaseEntity *pOther);
+	void MarkTouchingPair(C_BaseEntity *pOther, const traceresult_t &trace);
+	// As MarkTouchingPair, for touches physics events report: the links touch
+	// again on every untouch check until an event ends them.
+	void MarkTouchingPairFromEvent(C_BaseEntity *pOther, const traceresult_t &trace);
+	void DoTouch(C_BaseEntity *pOther);
+	void DoStartTouch(C_BaseEntity *pOther);
+	void CheckUntouch();
+	// Takes this entity off pOther's touch list, pOther hearing its EndTouch.
+	void RemoveToucher(C_BaseEntity *pOther);
+	void RemoveAllTouches();
+	void RequestUntouchCheck(bool bCheck);
+	bool NeedsUntouchCheck() const { return IsEFlagSet(ENTFLAG_UNTOUCH_CHECK_QUEUED); }
+	// The trace of the contact the touch handlers now run for.
+	static const traceresult_t &GetTouchTrace();
+	// Ground links: the entities standing on this one.
+	void SetGroundEntity(C_BaseEntity *pGround);
+	void AddToGroundList(C_BaseEntity *pStanding);
+	void RemoveFromGroundList(C_BaseEntity *pStanding);
+	void RemoveGroundList();
+	bool HasNPCOnTop();
+	// Data objects of the kinds in dataobjectkinds.h, kept by CDataObjectAccessSystem.
+	bool HasDataObjectType(int kind) const;
+	void *GetDataObject(int kind) const;
+	void *CreateDataObject(int kind);
+	void DestroyDataObject(int kind);
+	void DestroyAllDataObjects();
+	// The sounds the entity plays through the client's sound emitter.
+	static void EmitSound(IRecipientFilter &filter, int entityIndex, const char *pszSoundName,
+						  const Vector *pOrigin = nullptr, float soundTime = 0.0f, float *pDuration = nullptr);
+	static void EmitSound(IRecipientFilter &filter, int entityIndex, const EmitSoundParams &params);
+	void EmitSound(const char *pszSoundName);
+
+	CLIENT_TOUCHPTR m_pfnTouch = nullptr;
+	// The tick of the last simulation; -1 lets the next one run.
+	int m_nSimulationTick = -1;
+	// Bumped by every untouch request; links not refreshed since are ended.
+	int m_nTouchStamp = 0;
+	uint32_t m_nDataObjectTypes = 0;
+	// Drops the touch and ground links and the data objects when the entity
+	// goes; declared last so that it runs before any other member is destroyed.
+	class CSimulationLinksOwner
+	{
+	public:
+		explicit CSimulationLinksOwner(C_BaseEntity *pEntity) : m_pEntity(pEntity) {}
+		~CSimulationLinksOwner();
+		CSimulationLinksOwner(const CSimulationLinksOwner &) = delete;
+		CSimulationLinksOwner &operator=(const CSimulationLinksOwner &) = delete;
+
+	private:
+		C_BaseEntity *m_pEntity;
+	};
+	CSimulationLinksOwner m_SimulationLinks{this};
 };

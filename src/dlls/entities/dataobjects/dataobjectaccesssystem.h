@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
-#include "dlls/entities/dataobjects/entitydatainstantiator.h"
+#include "game_shared/dataobjects/entitydatainstantiator.h"
 #include "game_shared/gamesystem.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/links/circularlinklist.h"
+#include "game_shared/links/circularlinklist.h"
 
 // The entity's list of the kind, or null.
 template <typename T> T *LinkListOf(const CBaseEntity *pEntity, int kind)

@@ -1,6 +1,6 @@
 // The pools of touch and ground links.
 #include "dlls/entities/links/groundlink.h"
-#include "dlls/entities/links/linkpool.h"
+#include "game_shared/links/linkpool.h"
 #include "dlls/entities/links/touchlink.h"
 
 namespace

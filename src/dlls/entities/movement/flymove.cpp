@@ -4,18 +4,17 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconstants.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/simulation/flymath.h"
 #include "interfaces/edict.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
-#include <algorithm>
 
 namespace
 {
 // Below 30 units/s (squared) a bouncing or sliding entity comes to rest.
 constexpr float REST_SPEED_SQR = 900.0f;
-constexpr float MAX_ELASTICITY = 0.9f;
 
 
 // Friction and elasticity of the surface a trace hit; neutral without the table.
@@ -116,8 +115,7 @@ void CBaseEntity::FlyCollisionBounce(traceresult_t &trace, Vector &move, float m
 {
 	float surfaceFriction, surfaceElasticity;
 	SurfaceProperties(trace, &surfaceFriction, &surfaceElasticity);
-	minElasticity = std::min(minElasticity, MAX_ELASTICITY);
-	const float elasticity = std::clamp(m_flElasticity * surfaceElasticity, minElasticity, MAX_ELASTICITY);
+	const float elasticity = BounceElasticity(m_flElasticity, surfaceElasticity, minElasticity);
 
 	Vector absVelocity;
 	PhysicsClipToPlane(GetAbsVelocity(), trace.m_Plane.m_vecNormal, absVelocity, 2.0f);

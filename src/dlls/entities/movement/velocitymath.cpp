@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/simulation/flymath.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-// Components strictly between these become 0 after a clip.
-constexpr float STOP_EPSILON = 0.1f;
-
 // Repairs an infinite or NaN component to 0, saying so; true when it did.
 bool RepairComponent(float &value, const char *pszFormat, const char *pszClassName)
 {
@@ -52,19 +50,7 @@ void CBaseEntity::PhysicsClampVelocity()
 
 int CBaseEntity::PhysicsClipToPlane(const Vector &in, const Vector &normal, Vector &out, float overbounce)
 {
-	int blocked = 0;
-	if (normal.z > 0.0f)
-		blocked |= 1;
-	if (normal.z == 0.0f)
-		blocked |= 2;
-	const float backoff = DotProduct(in, normal) * overbounce;
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		out[axis] = in[axis] - normal[axis] * backoff;
-		if (out[axis] > -STOP_EPSILON && out[axis] < STOP_EPSILON)
-			out[axis] = 0.0f;
-	}
-	return blocked;
+	return ClipVelocityToPlane(in, normal, out, overbounce);
 }
 
 float CBaseEntity::EffectiveGravityScale() const

@@ -2,32 +2,13 @@
 // happens when an entity enters or leaves water.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/placement.h"
+#include "game_shared/simulation/flymath.h"
 #include "interfaces/contents.h"
 
 namespace
 {
 // The speed a current adds per water level, in units/s.
 constexpr float CURRENT_SPEED = 50.0f;
-
-// The direction a water type's current bits point in, per axis the sum of the
-// directions present.
-Vector CurrentDirection(int waterType)
-{
-	Vector direction(0, 0, 0);
-	if (waterType & CONTENTS_CURRENT_0)
-		direction.x += 1.0f;
-	if (waterType & CONTENTS_CURRENT_180)
-		direction.x -= 1.0f;
-	if (waterType & CONTENTS_CURRENT_90)
-		direction.y += 1.0f;
-	if (waterType & CONTENTS_CURRENT_270)
-		direction.y -= 1.0f;
-	if (waterType & CONTENTS_CURRENT_UP)
-		direction.z += 1.0f;
-	if (waterType & CONTENTS_CURRENT_DOWN)
-		direction.z -= 1.0f;
-	return direction;
-}
 
 constexpr int MASK_CURRENT = CONTENTS_CURRENT_0 | CONTENTS_CURRENT_90 | CONTENTS_CURRENT_180 | CONTENTS_CURRENT_270 |
 							 CONTENTS_CURRENT_UP | CONTENTS_CURRENT_DOWN;
@@ -41,7 +22,7 @@ void CBaseEntity::SetWaterLevel(int level)
 bool CBaseEntity::PhysicsWaterTest()
 {
 	if (!GetMoveParent() && (m_nWaterType & MASK_LIQUID) && (m_nWaterType & MASK_CURRENT))
-		SetBaseVelocity(m_vecBaseVelocity + CurrentDirection(m_nWaterType) * (CURRENT_SPEED * m_nWaterLevel));
+		SetBaseVelocity(m_vecBaseVelocity + WaterCurrentDirection(m_nWaterType) * (CURRENT_SPEED * m_nWaterLevel));
 	return m_nWaterLevel > 1;
 }
 
