@@ -4,7 +4,7 @@
 #include "clientsimfixture.h"
 
 #include "cl_dll/clientframework/simulation/clientlinks.h"
-#include "testsupport.h"
+#include "support/testsupport.h"
 
 #include <memory>
 
@@ -134,7 +134,7 @@ TEST_F(ClientLinksTest, GroundLinksSetAndClearTheOnGroundFlag)
 	EXPECT_EQ(GroundLinksInUse(), 0);
 }
 
-TEST_F(ClientLinksTest, GoneGroundOrGoneStanderLeavesNoLink)
+TEST_F(ClientLinksTest, GoneStandersAndGoneGroundsLeaveNoLink)
 {
 	C_TouchCounter *pGround = Box(5, Vector(0, 0, 0));
 	C_TouchCounter *pStanding = Box(6, Vector(0, 0, 8));
@@ -142,8 +142,13 @@ TEST_F(ClientLinksTest, GoneGroundOrGoneStanderLeavesNoLink)
 	pStanding->SetGroundEntity(pGround);
 	pOther->SetGroundEntity(pGround);
 
+	// A removed stander's link goes with the next change of the list.
 	pOther->Release();
-	EXPECT_EQ(GroundLinksInUse(), 1);
+	pStanding->SetGroundEntity(nullptr);
+	EXPECT_EQ(GroundLinksInUse(), 0);
+	EXPECT_FALSE(pGround->HasDataObjectType(GROUNDLINK));
+
+	pStanding->SetGroundEntity(pGround);
 	pGround->Release();
 	EXPECT_EQ(GroundLinksInUse(), 0);
 	EXPECT_FALSE(pStanding->GetFlags() & FL_GROUNDED);

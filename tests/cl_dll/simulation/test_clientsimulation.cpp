@@ -3,7 +3,7 @@
 // and unsupported move types.
 #include "clientsimfixture.h"
 
-#include "testsupport.h"
+#include "support/testsupport.h"
 
 #include <cmath>
 

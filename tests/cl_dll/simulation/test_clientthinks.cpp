@@ -4,7 +4,7 @@
 
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "ostrum1/convar/convar.h"
-#include "testsupport.h"
+#include "support/testsupport.h"
 
 namespace
 {

@@ -37,20 +37,17 @@ bool IsMarkedForRemoval(const C_BaseEntity *pEntity)
 	return pEntity->IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION);
 }
 
-// Drops the links of standing entities that have gone: a going entity's own
-// handle no longer resolves, so its link is found this way.
-void DropGoneStandingLinks(C_BaseEntity *pGround)
+// Drops the links of standing entities that have gone: an entity's removal
+// clears its ground handle without reaching this list, and a going entity's own
+// handle no longer resolves, so such links are found this way.
+void DropGoneStandingLinks(clientgroundlink_t *pHead)
 {
-	clientgroundlink_t *pHead = GroundListOf(pGround);
-	if (!pHead)
-		return;
 	for (clientgroundlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
 		 pLink = pNext, pNext = pLink->pNext)
 	{
 		if (!pLink->entity.Get())
 			DropGroundLink(pLink);
 	}
-	DestroyLinkListWhenEmpty<clientgroundlink_t>(pGround, GROUNDLINK);
 }
 } // namespace
 
@@ -78,8 +75,12 @@ void C_BaseEntity::AddToGroundList(C_BaseEntity *pStanding)
 	if (!pStanding || pStanding == this)
 		return;
 	clientgroundlink_t *pHead = GroundListOf(this);
-	if (pHead && FindGroundLink(pHead, pStanding))
-		return;
+	if (pHead)
+	{
+		DropGoneStandingLinks(pHead);
+		if (FindGroundLink(pHead, pStanding))
+			return;
+	}
 	clientgroundlink_t *pLink = AddToLinkList<clientgroundlink_t>(this, GROUNDLINK, AllocGroundLink);
 	if (!pLink)
 		return;
@@ -95,6 +96,7 @@ void C_BaseEntity::RemoveFromGroundList(C_BaseEntity *pStanding)
 		return;
 	if (clientgroundlink_t *pLink = FindGroundLink(pHead, pStanding))
 		DropGroundLink(pLink);
+	DropGoneStandingLinks(pHead);
 	DestroyLinkListWhenEmpty<clientgroundlink_t>(this, GROUNDLINK);
 }
 
@@ -124,7 +126,7 @@ C_BaseEntity::CSimulationLinksOwner::~CSimulationLinksOwner()
 {
 	m_pEntity->RemoveAllTouches();
 	if (C_BaseEntity *pGround = m_pEntity->m_hGroundEntity.Get())
-		DropGoneStandingLinks(pGround);
+		pGround->RemoveFromGroundList(m_pEntity);
 	m_pEntity->m_hGroundEntity = nullptr;
 	m_pEntity->RemoveGroundList();
 	m_pEntity->DestroyAllDataObjects();
