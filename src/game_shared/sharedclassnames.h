@@ -7,6 +7,9 @@
 #ifdef CLIENT_DLL
 class C_BaseEntity;
 #define CBaseEntity C_BaseEntity
+class C_BasePlayer;
+#define CBasePlayer C_BasePlayer
 #else
 class CBaseEntity;
+class CBasePlayer;
 #endif

@@ -14,6 +14,7 @@
 #include "cl_dll/clientframework/dllconvaraccessor.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/gameclientexports.h"
+#include "cl_dll/clientframework/gamerules/gamerulescreation.h"
 #include "cl_dll/clientframework/initializer.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/input.h"
@@ -49,6 +50,7 @@
 #include "cl_dll/view/viewrender.h"
 #include "cl_dll/view/viewrenderbeams.h"
 #include "game_shared/gamesystem.h"
+#include "game_shared/stringpool/gamestringpool.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/imaterialsystemhardwareconfig.h"
 #include "interfaces/imatsystemsurface.h"
@@ -121,6 +123,7 @@ unsigned int ClientRootPanel()
 // The client's game systems in the order start-up adds them.
 void AddClientGameSystems()
 {
+	GameSystems_Add(GetGameStringPoolSystem());
 	GameSystems_Add(&SoundEmitterSystem());
 	GameSystems_Add(&ClientLeafSystem());
 	GameSystems_Add(&DetailObjectSystem());
@@ -457,6 +460,7 @@ void CQDClient::InstallStringTableCallback(const char *pszTableName)
 		m_pEffectDispatchTable = g_pNetworkStringTables->FindTable(pszTableName);
 	else if (strcasecmp(pszTableName, "InfoPanel") == 0)
 		m_pInfoPanelTable = g_pNetworkStringTables->FindTable(pszTableName);
+	InstallGameRulesCreationCallback();
 }
 
 void CQDClient::FrameStageNotify(ClientFrameStage_t stage)

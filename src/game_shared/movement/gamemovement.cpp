@@ -3,8 +3,10 @@
 #include "game_shared/movement/gamemovement.h"
 
 #include "dlls/entities/movement/movementconvars.h"
+#ifndef CLIENT_DLL
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#endif
 #include "game_shared/usercmd/usercmd.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
@@ -22,10 +24,14 @@ using namespace movement;
 
 const ViewVectors &movement::RulesViewVectors()
 {
+#ifdef CLIENT_DLL
+	return GameViewVectors();
+#else
 	if (g_pGameRules)
 		if (const ViewVectors *pVectors = g_pGameRules->GetViewVectors())
 			return *pVectors;
 	return DefaultViewVectors();
+#endif
 }
 
 CGameMovement::CGameMovement() = default;
@@ -69,14 +75,14 @@ const Vector &CGameMovement::GetEyeOffset(bool bDucked) const
 
 const Vector &CGameMovement::GetCurrentHullMins() const
 {
-	if (m_pPlayer->m_afPhysicsFlags & PHYSFLAG_OBSERVER)
+	if (MovesAsObserver(m_pPlayer))
 		return RulesViewVectors().m_vObsHullMin;
 	return GetHullMins(m_pPlayer->m_Local.m_bDucked);
 }
 
 const Vector &CGameMovement::GetCurrentHullMaxs() const
 {
-	if (m_pPlayer->m_afPhysicsFlags & PHYSFLAG_OBSERVER)
+	if (MovesAsObserver(m_pPlayer))
 		return RulesViewVectors().m_vObsHullMax;
 	return GetHullMaxs(m_pPlayer->m_Local.m_bDucked);
 }
@@ -301,7 +307,7 @@ bool CGameMovement::IsCheckDue(int kind)
 	const int period = GetCheckPeriod(kind);
 	if (period <= 1)
 		return true;
-	const CUserCmd *pCommand = m_pPlayer->m_pActiveCmd;
+	const CUserCmd *pCommand = m_pPlayer->GetActiveCommand();
 	// A client's command numbers are outside input: the sum wraps instead of overflowing.
 	const unsigned int sum = static_cast<unsigned int>(pCommand ? pCommand->m_iCommandNumber : 0) +
 							 static_cast<unsigned int>(m_pPlayer->entindex());

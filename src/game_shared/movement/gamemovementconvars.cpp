@@ -26,3 +26,9 @@ ConVar sv_stepsize("sv_stepsize", "18", SHARED_ANNOUNCED);
 ConVar r_JeepViewDampenFreq("r_JeepViewDampenFreq", "7.0", SHARED_ANNOUNCED_CHEAT);
 ConVar r_JeepViewDampenDamp("r_JeepViewDampenDamp", "1.0", SHARED_ANNOUNCED_CHEAT);
 ConVar r_JeepViewZHeight("r_JeepViewZHeight", "10.0", SHARED_ANNOUNCED_CHEAT);
+#ifdef CLIENT_DLL
+// The server defines its speed cap with the entities' movement; the client's
+// copy is the movement's.
+ConVar sv_maxvelocity("sv_maxvelocity", "3500", FCVAR_SHARED_VALUE,
+					  "Maximum speed any ballistically moving object is allowed to attain per axis.");
+#endif

@@ -2,9 +2,9 @@
 // answers the hull and eye sizes of a standing or ducked player.
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
 #include "ostrum1/mathlib/vector.h"
 
-class CBasePlayer;
 struct PlayerMoveData;
 
 #define INTERFACENAME_GAMEMOVEMENT "GameMovement001"

@@ -2,7 +2,6 @@
 // timed transition and the crouch-jump, and the landing after a fall.
 #include "game_shared/movement/gamemovement.h"
 
-#include "dlls/entities/base/baseentity.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/contents.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -22,10 +21,18 @@ constexpr float DUCK_JUMP_PROBE = 36.0f;
 constexpr float DUCKED_INPUT_SCALE = 0.33333334f;
 constexpr float JUMP_SPEED = 160.0f;
 constexpr float JUMP_TIME = 700.0f;
+// The client lands by its own thresholds.
+#ifdef CLIENT_DLL
+constexpr float LANDING_FALL_SPEED = 350.0f;
+constexpr float FLOATING_GROUND_ALLOWANCE = 200.0f;
+constexpr float FALL_DAMAGE_SPEED = 580.0f;
+constexpr float LOUD_LANDING_SPEED = 290.0f;
+#else
 constexpr float LANDING_FALL_SPEED = 303.0f;
 constexpr float FLOATING_GROUND_ALLOWANCE = 173.0f;
 constexpr float FALL_DAMAGE_SPEED = 526.5f;
 constexpr float LOUD_LANDING_SPEED = 263.25f;
+#endif
 constexpr float LANDING_STEP_SOUND_TIME = 400.0f;
 constexpr float LANDING_PUNCH_PER_SPEED = 0.013f;
 constexpr float LANDING_PUNCH_LIMIT = 8.0f;
@@ -391,8 +398,11 @@ void CGameMovement::HandleLanding()
 		bool bAlive = true;
 		if (m_pPlayer->m_nWaterLevel == 0)
 		{
+#ifndef CLIENT_DLL
+			// Client entities never float, so the client skips the test.
 			if (pGround->FloatsOnFluid())
 				SetLocal(m_pPlayer, local.m_flFallVelocity, local.m_flFallVelocity - FLOATING_GROUND_ALLOWANCE);
+#endif
 			const float fallSpeed = local.m_flFallVelocity;
 			if (fallSpeed > FALL_DAMAGE_SPEED)
 			{

@@ -2,7 +2,6 @@
 // level and the surface it walks on.
 #include "game_shared/movement/gamemovement.h"
 
-#include "dlls/entities/base/baseentity.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqenginecvar.h"
@@ -54,10 +53,32 @@ bool CGameMovement::ResolveStuck()
 	}
 
 	if (DeveloperOn())
-		MoveHelper()->PrintNotifyLine(1, "%s stuck on object %i/%s", LIBRARY_SIDE == 0 ? "server" : "client",
-									  blocker.GetEntryIndex(), MoveHelper()->GetEntityName(blocker));
+		MoveHelper()->PrintNotifyLine(1 - LIBRARY_SIDE, "%s stuck on object %i/%s",
+									  LIBRARY_SIDE == 0 ? "server" : "client", blocker.GetEntryIndex(),
+									  MoveHelper()->GetEntityName(blocker));
 
 	const Vector base = m_pMoveData->m_vecOrigin;
+#ifdef CLIENT_DLL
+	// The network rounds the origin the client predicts from, which can leave
+	// the player a fraction of a unit inside the world: every nudge is tried
+	// in this one move, and the first free one is taken.
+	if (MoveHelper()->IsWorldHandle(blocker))
+	{
+		m_pPlayer->m_StuckLast = 0;
+		traceresult_t nudgeTrace;
+		for (int attempt = 0; attempt < STUCK_OFFSET_COUNT; ++attempt)
+		{
+			const Vector candidate = base + StuckOffset(m_pPlayer->m_StuckLast % STUCK_OFFSET_COUNT);
+			++m_pPlayer->m_StuckLast;
+			if (!TestHullPosition(candidate, COLLISION_GROUP_PLAYER_MOVEMENT, nudgeTrace).IsValid())
+			{
+				m_pPlayer->m_StuckLast = 0;
+				m_pMoveData->m_vecOrigin = candidate;
+				return false;
+			}
+		}
+	}
+#endif
 	const float now = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
 	const int playerIndex = std::clamp(m_pPlayer->entindex(), 0, STUCK_CHECK_PLAYERS - 1);
 	float &lastCheck = m_flLastStuckCheck[playerIndex][LIBRARY_SIDE];
@@ -84,7 +105,7 @@ bool CGameMovement::ResolveStuck()
 
 void CGameMovement::ClassifyPosition()
 {
-	if (m_pPlayer->m_afPhysicsFlags & PHYSFLAG_OBSERVER)
+	if (MovesAsObserver(m_pPlayer))
 		return;
 
 	UpdateWaterLevel();

@@ -2,7 +2,6 @@
 // the fly types with and without gravity.
 #include "game_shared/movement/gamemovement.h"
 
-#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"

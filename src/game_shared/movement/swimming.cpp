@@ -1,7 +1,6 @@
 // Swimming and the jump out of water onto a ledge.
 #include "game_shared/movement/gamemovement.h"
 
-#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
@@ -124,10 +123,13 @@ void CGameMovement::TestWaterJump()
 	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
 	if (trace.m_flFraction == 1.0f)
 		return;
+#ifndef CLIENT_DLL
+	// Client entities hold no physics objects of the physics library yet.
 	if (trace.m_pEntity)
 		if (IPhysicsObject *pObject = trace.m_pEntity->GetPhysicsObject())
 			if (pObject->GetGameFlags() & PHYSGAMEFLAG_PLAYER_HELD)
 				return;
+#endif
 
 	start.z = mv->m_vecOrigin.z + m_pPlayer->m_vecViewOffset.z + WATER_JUMP_HEAD_LIFT;
 	end = start + forward * WATER_JUMP_PROBE;

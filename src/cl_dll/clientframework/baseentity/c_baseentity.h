@@ -423,6 +423,13 @@ public:
 	// The receive tables of the base entity.
 	static RecvPropTable *GetRecvTable();
 
+	// What the shared player movement writes: flags, base velocity, water level.
+	void AddFlag(int flags) { m_fFlags |= flags; }
+	void RemoveFlag(int flags) { m_fFlags &= ~flags; }
+	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
+	void SetBaseVelocity(const Vector &velocity) { m_vecBaseVelocity = velocity; }
+	void SetWaterLevel(int level) { m_nWaterLevel = level; }
+
 
 	// Prediction: the prediction description, the state buffers (the last
 	// networked state and one per predicted command), the packet hooks, the

@@ -1,6 +1,5 @@
-// The local player: the client's own player entity. The client has no player
-// entity class yet, so there is no local player and every question about it
-// answers as without one.
+// The local player as the base entity's code asks for it, without naming the
+// player's class: the client's own player entity, or null while there is none.
 #pragma once
 
 class C_BaseEntity;

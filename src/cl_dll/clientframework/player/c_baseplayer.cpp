@@ -1,0 +1,203 @@
+#include "cl_dll/clientframework/player/c_baseplayer.h"
+
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "interfaces/iqenginecvar.h"
+#include "interfaces/iqengineclient.h"
+#include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/angleconversion.h"
+
+#include <algorithm>
+
+namespace
+{
+// Player flag: the player's controls are frozen.
+constexpr int PLAYER_FL_FROZEN = 0x20;
+// The free-roaming observer mode, which watches no target.
+constexpr int OBSERVER_MODE_ROAMING = 5;
+// Contents a player's hull stops on.
+constexpr unsigned int PLAYER_SOLID_MASK = 0x0201400B;
+
+C_BasePlayer *s_pLocalPlayer = nullptr;
+C_BasePlayer::QueuedCommandRunner s_QueuedCommandRunner = nullptr;
+
+int ConsoleInt(const char *pszName, int fallback)
+{
+	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
+	return pVar ? pVar->GetInt() : fallback;
+}
+} // namespace
+
+C_BasePlayer::C_BasePlayer() = default;
+
+C_BasePlayer::~C_BasePlayer()
+{
+	if (s_pLocalPlayer == this)
+		s_pLocalPlayer = nullptr;
+}
+
+C_BasePlayer *C_BasePlayer::GetLocalPlayer()
+{
+	return s_pLocalPlayer;
+}
+
+bool C_BasePlayer::IsLocalPlayer() const
+{
+	return g_pEngineClient && entindex() != -1 && g_pEngineClient->GetLocalPlayer() == entindex();
+}
+
+void C_BasePlayer::SetQueuedCommandRunner(QueuedCommandRunner runner)
+{
+	s_QueuedCommandRunner = runner;
+}
+
+unsigned int C_BasePlayer::PhysicsSolidMaskForEntity() const
+{
+	return PLAYER_SOLID_MASK;
+}
+
+void C_BasePlayer::PhysicsSimulate()
+{
+	PROFILE_SCOPE("C_BasePlayer::PhysicsSimulate");
+	if (C_BaseEntity *pParent = GetMoveParent())
+		pParent->PhysicsSimulate();
+
+	const int tick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	if (m_nSimulationTick == tick)
+		return;
+	m_nSimulationTick = tick;
+
+	if (!IsLocalPlayer() || !m_QueuedCommand.bPending)
+		return;
+	m_QueuedCommand.bPending = false;
+	CUserCmd &command = m_QueuedCommand.cmd;
+	if (m_fFlags & PLAYER_FL_FROZEN)
+	{
+		command.m_flForwardMove = 0.0f;
+		command.m_flSideMove = 0.0f;
+		command.m_flUpMove = 0.0f;
+		command.m_iButtons = 0;
+		command.m_cImpulse = 0;
+	}
+	if (s_QueuedCommandRunner)
+		s_QueuedCommandRunner(this, &command);
+}
+
+void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
+{
+	if (IsLocalPlayer())
+		s_pLocalPlayer = this;
+	BaseClass::PostDataUpdate(updateType);
+	if (updateType == DATA_UPDATE_CREATED && IsLocalPlayer() && g_pEngineClient)
+		g_pEngineClient->GetViewAngles(pl.v_angle);
+}
+
+void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
+{
+	if (m_fFlags & PLAYER_FL_FROZEN)
+	{
+		if (m_bViewHeld)
+		{
+			pCommand->m_angViewAngles = m_angHeldView;
+			if (g_pEngineClient)
+				g_pEngineClient->SetViewAngles(m_angHeldView);
+		}
+		else
+		{
+			m_bViewHeld = true;
+		}
+	}
+	else
+	{
+		m_bViewHeld = false;
+	}
+	m_angHeldView = pCommand->m_angViewAngles;
+}
+
+C_BaseEntity *C_BasePlayer::GetObserverTarget() const
+{
+	if (m_iObserverMode == OBSERVER_MODE_ROAMING)
+		return nullptr;
+	return m_hObserverTarget.Get();
+}
+
+float C_BasePlayer::GetFOV()
+{
+	float fov = static_cast<float>(m_Local.m_iFOV);
+	if (fov == 0.0f)
+		fov = static_cast<float>(ConsoleInt("default_fov", m_Local.m_iDefaultFOV));
+	if (static_cast<float>(m_Local.m_iFOVFrom) == fov || m_Local.m_flFOVRate <= 0.0f)
+		return fov;
+	const float now = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	const float t = (now - m_Local.m_flFOVChangeTime) / m_Local.m_flFOVRate;
+	if (t < 1.0f)
+	{
+		const float from = static_cast<float>(m_Local.m_iFOVFrom);
+		return from + (3.0f * t * t - 2.0f * t * t * t) * (fov - from);
+	}
+	m_Local.m_iFOVFrom = static_cast<int>(fov);
+	return fov;
+}
+
+float C_BasePlayer::GetFOVDistanceFactor()
+{
+	const float defaultFOV = static_cast<float>(m_Local.m_iDefaultFOV);
+	const float fov = GetFOV();
+	if (fov == defaultFOV || defaultFOV < 0.001f)
+		return 1.0f;
+	return fov / defaultFOV;
+}
+
+void C_BasePlayer::UpdateStepSound(const surfacedata_t *, const Vector &, const Vector &)
+{
+	if (m_flStepSoundTime > 0.0f)
+		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * (gpGlobals ? gpGlobals->m_flFrameTime : 0.0f), 0.0f);
+}
+
+void C_BasePlayer::PlayStepSound(const Vector &, const surfacedata_t *pSurface, float, bool)
+{
+	if (pSurface)
+		m_Local.m_nStepside = m_Local.m_nStepside ? 0 : 1;
+}
+
+void C_BasePlayer::GetEyeVectors(Vector *pForward, Vector *pRight, Vector *pUp)
+{
+	AnglesToVectors(EyeAngles(), pForward, pRight, pUp);
+}
+
+float C_BasePlayer::GetFinalPredictedTime() const
+{
+	const float interval = gpGlobals ? gpGlobals->m_flIntervalPerTick : 0.015f;
+	return static_cast<float>(m_nLastPredictedTick) * interval;
+}
+
+void C_BasePlayer::AddToPlayerSimulationList(C_BaseEntity *pEntity)
+{
+	if (!pEntity)
+		return;
+	const CBaseEntityHandle handle(pEntity);
+	if (m_SimulatedByPlayer.Find(handle) == -1)
+		m_SimulatedByPlayer.AddToTail(handle);
+}
+
+void C_BasePlayer::RemoveFromPlayerSimulationList(C_BaseEntity *pEntity)
+{
+	if (pEntity)
+		m_SimulatedByPlayer.FindAndRemove(CBaseEntityHandle(pEntity));
+}
+
+void C_BasePlayer::RecordPredictionError(const Vector &delta)
+{
+	ResetInterpolationHistory();
+	m_vecPredError = delta;
+	m_flPredErrorTime = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+}
+
+void C_BasePlayer::UpdateButtonState(int buttons)
+{
+	const int previous = m_nButtons;
+	m_afButtonLast = previous;
+	m_nButtons = buttons;
+	m_afButtonPressed = buttons & ~previous;
+	m_afButtonReleased = previous & ~buttons;
+}
