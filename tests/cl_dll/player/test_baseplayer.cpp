@@ -72,6 +72,29 @@ TEST_F(ClientPlayerTest, ThePlayerTheNetworkMakesLocalIsTheLocalPlayerUntilItGoe
 	EXPECT_EQ(C_BasePlayer::GetLocalPlayer(), nullptr);
 }
 
+TEST_F(ClientPlayerTest, AnotherPlayersVelocityIsEstimatedOnlyWhenItsSimulationTimeAdvanced)
+{
+	C_BasePlayer *pOther = Player(2);
+	pOther->m_hViewModel[0] = pOther;
+	pOther->m_flPrevSimulationTime = 1.0f;
+	pOther->m_flSimulationTime = 1.5f;
+	pOther->m_vecNetworkOrigin = Vector(50, 0, 0);
+	pOther->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(pOther->GetAbsVelocity(), Vector(100, 0, 0));
+	EXPECT_FALSE(pOther->m_hViewModel[0].IsValid());
+	EXPECT_FALSE(pOther->m_bSimulatedEveryTick);
+
+	pOther->m_flPrevSimulationTime = 1.5f;
+	pOther->m_vecPrevNetworkOrigin = Vector(50, 0, 0);
+	pOther->m_vecNetworkOrigin = Vector(80, 0, 0);
+	pOther->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(pOther->GetAbsVelocity(), Vector(100, 0, 0));
+
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	EXPECT_TRUE(pLocal->m_bSimulatedEveryTick);
+}
+
 TEST_F(ClientPlayerTest, TheQueuedCommandRunsOncePerTickForTheLocalPlayerOnly)
 {
 	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
@@ -128,6 +151,19 @@ TEST_F(ClientPlayerTest, WhileFrozenEveryCommandCarriesTheViewHeldWhenTheFreezeB
 	command.m_angViewAngles = QAngle(40, 90, 0);
 	pLocal->CreateMove(0.015f, &command);
 	EXPECT_EQ(command.m_angViewAngles, QAngle(40, 90, 0));
+}
+
+TEST_F(ClientPlayerTest, TheFallSpeedIsTakenBeforeTheMoveAndClearedOnTheGround)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	pPlayer->SetAbsVelocity(Vector(0, 0, -250));
+	pPlayer->PreThink();
+	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 250.0f);
+	pPlayer->PostThink();
+	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 250.0f);
+	pPlayer->AddFlag(FL_GROUNDED);
+	pPlayer->PostThink();
+	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 0.0f);
 }
 
 TEST_F(ClientPlayerTest, FieldOfViewDistanceFactor)
