@@ -76,6 +76,11 @@ public:
 	virtual void UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
 	virtual void PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool bForce);
 
+	// Around the movement of a predicted command: the fall speed the landing
+	// reads (the weapons' frames join them once the client has weapons).
+	virtual void PreThink();
+	virtual void PostThink();
+
 	bool IsObserver() const { return GetObserverMode() != OBS_MODE_NONE; }
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
 	// Forward, right and up of the eye angles; any may be null.
