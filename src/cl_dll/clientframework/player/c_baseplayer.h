@@ -161,4 +161,10 @@ public:
 	float m_flEffectPct = 0.0f;
 	bool m_bPages[MAX_PLAYER_JOURNAL_PAGES] = {};
 	bool m_bHellstorm = false;
+
+	// Prediction of the local player
+public:
+	// The local player may be predicted: it becomes eligible before the base
+	// entity's data-changed handling, which then starts predicting it.
+	void OnDataChanged(DataUpdateType_t updateType) override;
 };

@@ -78,6 +78,7 @@ private:
 	void FinishCommand(C_BasePlayer *pPlayer);
 	void RunPreThink(C_BasePlayer *pPlayer);
 	void RunThink(C_BasePlayer *pPlayer, float flFrameTime);
+	void RunPostThink(C_BasePlayer *pPlayer);
 
 	void RestoreOriginalEntityState();
 	void RestoreEntityToPredictedFrame(int slot);

@@ -85,7 +85,8 @@ void CPrediction::FinishCommand(C_BasePlayer *pPlayer)
 void CPrediction::RunPreThink(C_BasePlayer *pPlayer)
 {
 	PROFILE_SCOPE("CPrediction::RunPreThink");
-	pPlayer->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS);
+	if (pPlayer->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS))
+		pPlayer->PreThink();
 }
 
 void CPrediction::RunThink(C_BasePlayer *pPlayer, float)
@@ -96,6 +97,12 @@ void CPrediction::RunThink(C_BasePlayer *pPlayer, float)
 		return;
 	pPlayer->m_nNextThinkTick = -1;
 	pPlayer->Think();
+}
+
+void CPrediction::RunPostThink(C_BasePlayer *pPlayer)
+{
+	PROFILE_SCOPE("CPrediction::RunPostThink");
+	pPlayer->PostThink();
 }
 
 void CPrediction::RunCommand(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelper *pMoveHelper)
@@ -121,6 +128,7 @@ void CPrediction::RunCommand(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHel
 		g_pGameMovement->MovePlayer(pPlayer, g_pMoveData);
 	FinishMove(pPlayer, pCommand, g_pMoveData);
 
+	RunPostThink(pPlayer);
 	FinishCommand(pPlayer);
 	++pPlayer->m_nTickBase;
 }
