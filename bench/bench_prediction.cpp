@@ -16,6 +16,7 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqengineclient.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
 
@@ -35,6 +36,37 @@ constexpr int TICK_BASE = 1000;
 CGlobalVarsBase g_Globals;
 CInput g_BenchInput;
 
+// The engine's client side: in game, with player 1 as the local player.
+class CBenchEngineClient final : public IQEngineClient
+{
+public:
+	void GetScreenSize(int &width, int &height) override
+	{
+		width = 1024;
+		height = 768;
+	}
+	void ClientCmd(const char *) override {}
+	int GetLocalPlayer() override { return 1; }
+	float GetLastTimeStamp() override { return 0.0f; }
+	float Time() override { return 0.0f; }
+	bool WorldToScreen(const Vector &, Vector &) override { return false; }
+	bool IsKeyCaptured() override { return false; }
+	void KeyEvent(int, bool) override {}
+	const char *GetLevelEntityText() override { return ""; }
+	void Con_NPrintf(int, const char *, ...) override {}
+	void GetViewAngles(QAngle &angles) override { angles.Init(); }
+	void SetViewAngles(const QAngle &) override {}
+	bool IsInGame() override { return true; }
+	bool IsWatchingRelayTV() override { return false; }
+	int GetMaxClients() override { return 1; }
+	int Cmd_Argc() override { return 0; }
+	const char *Cmd_Argv(int) override { return ""; }
+	void FireEvents() override {}
+	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
+	void SaveFreeMemory(void *) override {}
+};
+CBenchEngineClient g_BenchEngine;
+
 struct Fixture
 {
 	C_BasePlayer *m_pPlayer = nullptr;
@@ -48,6 +80,7 @@ Fixture Start()
 	Fixture fixture;
 	g_Globals.m_nMaxClients = 1;
 	gpGlobals = &g_Globals;
+	g_pEngineClient = &g_BenchEngine;
 	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	if (!g_pSpatialPartition)
 		return fixture;
@@ -89,6 +122,7 @@ void Stop()
 	g_BenchInput.Shutdown();
 	g_pInput = nullptr;
 	g_pSpatialPartition = nullptr;
+	g_pEngineClient = nullptr;
 	gpGlobals = nullptr;
 }
 
