@@ -16,9 +16,9 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/iqengineclient.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
+#include "support/consoleengineclient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,35 +37,7 @@ CGlobalVarsBase g_Globals;
 CInput g_BenchInput;
 
 // The engine's client side: in game, with player 1 as the local player.
-class CBenchEngineClient final : public IQEngineClient
-{
-public:
-	void GetScreenSize(int &width, int &height) override
-	{
-		width = 1024;
-		height = 768;
-	}
-	void ClientCmd(const char *) override {}
-	int GetLocalPlayer() override { return 1; }
-	float GetLastTimeStamp() override { return 0.0f; }
-	float Time() override { return 0.0f; }
-	bool WorldToScreen(const Vector &, Vector &) override { return false; }
-	bool IsKeyCaptured() override { return false; }
-	void KeyEvent(int, bool) override {}
-	const char *GetLevelEntityText() override { return ""; }
-	void Con_NPrintf(int, const char *, ...) override {}
-	void GetViewAngles(QAngle &angles) override { angles.Init(); }
-	void SetViewAngles(const QAngle &) override {}
-	bool IsInGame() override { return true; }
-	bool IsWatchingRelayTV() override { return false; }
-	int GetMaxClients() override { return 1; }
-	int Cmd_Argc() override { return 0; }
-	const char *Cmd_Argv(int) override { return ""; }
-	void FireEvents() override {}
-	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
-	void SaveFreeMemory(void *) override {}
-};
-CBenchEngineClient g_BenchEngine;
+testsupport::CConsoleEngineClient g_BenchEngine;
 
 struct Fixture
 {

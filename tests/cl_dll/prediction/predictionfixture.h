@@ -8,61 +8,17 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
-#include "interfaces/iqengineclient.h"
 #include "ostrum1/convar/convar.h"
+#include "support/consoleengineclient.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace predictiontest
 {
-// The engine's client side as prediction asks it: in game, local player 1,
-// the view angles the test sets, positioned console lines kept.
-class CConsoleEngineClient final : public IQEngineClient
-{
-public:
-	void GetScreenSize(int &width, int &height) override
-	{
-		width = 1024;
-		height = 768;
-	}
-	void ClientCmd(const char *) override {}
-	int GetLocalPlayer() override { return 1; }
-	float GetLastTimeStamp() override { return 0.0f; }
-	float Time() override { return 0.0f; }
-	bool WorldToScreen(const Vector &, Vector &) override { return false; }
-	bool IsKeyCaptured() override { return false; }
-	void KeyEvent(int, bool) override {}
-	const char *GetLevelEntityText() override { return ""; }
-	void Con_NPrintf(int nPosition, const char *pszFormat, ...) override
-	{
-		char text[512];
-		va_list args;
-		va_start(args, pszFormat);
-		vsnprintf(text, sizeof(text), pszFormat, args);
-		va_end(args);
-		m_Lines.push_back(std::to_string(nPosition) + ": " + text);
-	}
-	void GetViewAngles(QAngle &angles) override { angles = m_angView; }
-	void SetViewAngles(const QAngle &angles) override { m_angView = angles; }
-	bool IsInGame() override { return true; }
-	bool IsWatchingRelayTV() override { return false; }
-	int GetMaxClients() override { return 1; }
-	int Cmd_Argc() override { return 0; }
-	const char *Cmd_Argv(int) override { return ""; }
-	void FireEvents() override {}
-	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
-	void SaveFreeMemory(void *) override {}
-
-	QAngle m_angView{0.0f, 0.0f, 0.0f};
-	std::vector<std::string> m_Lines;
-};
-
 class PredictionTest : public baseentitytest::BaseEntityTest
 {
 protected:
@@ -151,7 +107,7 @@ protected:
 	// The commands run since the test began, in order.
 	static inline std::vector<int> s_Ran;
 
-	CConsoleEngineClient m_Engine;
+	testsupport::CConsoleEngineClient m_Engine;
 	CInput m_Input;
 	C_BasePlayer *m_pPlayer = nullptr;
 	int m_nLastMade = 0;
