@@ -2,7 +2,8 @@
 // both libraries start from, and the player whose command it is.
 #pragma once
 
-class CBasePlayer;
+#include "game_shared/sharedclassnames.h"
+
 class CUserCmd;
 
 // The seed becomes the command's random seed; -1 without a command.
@@ -10,3 +11,7 @@ void SetPredictionSeed(const CUserCmd *pCommand);
 // The player whose command runs; null between commands.
 void SetPredictingPlayer(CBasePlayer *pPlayer);
 CBasePlayer *GetPredictingPlayer();
+#ifdef CLIENT_DLL
+// The client keeps the seed with the prediction context: -1 between commands.
+int GetPredictionSeed();
+#endif

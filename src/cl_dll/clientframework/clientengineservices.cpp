@@ -23,6 +23,7 @@
 #include "interfaces/istaticpropmgrclient.h"
 #include "interfaces/iuniformrandomstream.h"
 #include "ostrum0/dbg.h"
+#include "qstdlib/random.h"
 
 CGlobalVarsBase *gpGlobals = nullptr;
 IQEngineClient *g_pEngineClient = nullptr;
@@ -85,10 +86,23 @@ bool ObtainClientEngineServices(InterfaceFactory factory, CGlobalVarsBase *pGlob
 		Obtain(factory, QENGINE_GAMEUIFUNCS_INTERFACE_VERSION, g_pGameUIFuncs) &&
 		Obtain(factory, GAMEEVENTSMANAGER_INTERFACE_VERSION, g_pGameEventManager) &&
 		Obtain(factory, QSOUNDEMITTER_INTERFACE_VERSION, g_pSoundEmitter);
-	if (!bObtained)
-		return false;
-	g_pMaterialSystemStub = static_cast<IQMaterialSystemStub *>(factory(QMATERIALSYSTEMSTUB_INTERFACE_VERSION, nullptr));
-	return true;
+	return bObtained;
+}
+
+IMaterialSystemHardwareConfig *g_pMaterialSystemHardwareConfig = nullptr;
+IMatSystemSurface *g_pMatSystemSurface = nullptr;
+IBaseFileSystem *g_pBaseFileSystem = nullptr;
+
+CGaussianRandomStream &ClientGaussianRandom()
+{
+	static CGaussianRandomStream s_Random;
+	return s_Random;
+}
+
+void ObtainMaterialSystemStub(InterfaceFactory factory)
+{
+	g_pMaterialSystemStub =
+		factory ? static_cast<IQMaterialSystemStub *>(factory(QMATERIALSYSTEMSTUB_INTERFACE_VERSION, nullptr)) : nullptr;
 }
 
 CEngineCacheLock::CEngineCacheLock()

@@ -76,9 +76,25 @@ extern IQSoundEmitter *g_pSoundEmitter;
 // "QMaterialSystemStub001", when the engine offers it; null otherwise.
 extern IQMaterialSystemStub *g_pMaterialSystemStub;
 
-// Takes the global-variables block and asks the factory for every service
-// above in start-up's order; false at the first required one missing (named in
-// one warning), leaving those obtained so far in place.
+// Services start-up takes after the engine's own
+class IBaseFileSystem;
+class IMatSystemSurface;
+class IMaterialSystemHardwareConfig;
+class CGaussianRandomStream;
+// "MaterialSystemHardwareConfig012", asked of the material system.
+extern IMaterialSystemHardwareConfig *g_pMaterialSystemHardwareConfig;
+// "MatSystemSurface003": the UI's drawing surface.
+extern IMatSystemSurface *g_pMatSystemSurface;
+// "QBaseFileSystem007", when the engine offers it; null otherwise.
+extern IBaseFileSystem *g_pBaseFileSystem;
+// The library's Gaussian draws, on the engine's random stream once started.
+CGaussianRandomStream &ClientGaussianRandom();
+// Asks for "QMaterialSystemStub001", kept even when null.
+void ObtainMaterialSystemStub(InterfaceFactory appSystemFactory);
+
+// Takes the global-variables block and asks the factory for the engine's
+// required services above in start-up's order; false at the first one missing
+// (named in one warning), leaving those obtained so far in place.
 bool ObtainClientEngineServices(InterfaceFactory appSystemFactory, CGlobalVarsBase *pGlobals);
 
 // Holds the engine's data-cache lock for its scope (nothing without the service).

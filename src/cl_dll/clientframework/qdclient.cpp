@@ -1,33 +1,85 @@
 #include "cl_dll/clientframework/qdclient.h"
 
+#include "cl_dll/clienteffects/clienteffectslist.h"
+#include "cl_dll/clienteffects/enginesprite.h"
+#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/screenspacefog.h"
+#include "cl_dll/clienteffects/tempents.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clientmode/clientmodeinput.h"
+#include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/gameclientexports.h"
 #include "cl_dll/clientframework/gamerules/gamerulescreation.h"
+#include "cl_dll/clientframework/initializer.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "cl_dll/clientframework/interpolation/interpolationcontext.h"
+#include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
+#include "cl_dll/clientframework/restoredentities.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
+#include "cl_dll/clientframework/usermessagehooks.h"
+#include "cl_dll/clientworld/clientsideprops.h"
+#include "cl_dll/clientworld/clientworld.h"
+#include "cl_dll/clientworld/physicssystem.h"
+#include "cl_dll/clientworld/ropemanager.h"
+#include "cl_dll/clientworld/screenpaneldefinitions.h"
+#include "cl_dll/clientworld/sharedwind.h"
+#include "cl_dll/clientworld/soundemittersystem.h"
+#include "cl_dll/clientworld/soundscapesystem.h"
+#include "cl_dll/game/modemanager.h"
+#include "cl_dll/hud/animationcontroller.h"
+#include "cl_dll/hud/hudcvars.h"
+#include "cl_dll/hud/hudelement.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "cl_dll/hud/hudtextpanels.h"
+#include "cl_dll/hud/panelmetaclassmgr.h"
+#include "cl_dll/hud/viewportclientsystem.h"
+#include "cl_dll/hud/voicestatus.h"
+#include "cl_dll/view/detailobjectsystem.h"
+#include "cl_dll/view/perfvisualbenchmark.h"
+#include "cl_dll/view/vieweffects.h"
+#include "cl_dll/view/viewrender.h"
+#include "cl_dll/view/viewrenderbeams.h"
 #include "game_shared/gamesystem.h"
 #include "game_shared/stringpool/gamestringpool.h"
-#include "interfaces/ipvsnotify.h"
+#include "game_shared/usermessages.h"
+#include "interfaces/imaterialsystemhardwareconfig.h"
+#include "interfaces/imatsystemsurface.h"
 #include "interfaces/iqengineclient.h"
+#include "interfaces/iqengineclientstringtable.h"
+#include "interfaces/iqengineqgui.h"
+#include "interfaces/iqmaterialsystem.h"
+#include "interfaces/ipvsnotify.h"
 #include "interfaces/ispatialpartition.h"
+#include "interfaces/iuniformrandomstream.h"
+#include "interfaces/screenfade.h"
 #include "ostrum0/vprof.h"
+#include "ostrum1/mathlib/mathlibinit.h"
+#include "qgui2/controls/panel.h"
+#include "qgui2/controls/uiservices.h"
+#include "qstdlib/commandline.h"
+#include "qstdlib/random.h"
+
+#include <strings.h>
 
 namespace
 {
 CDLL_ConVarAccessor g_ConVarAccessor;
+CQDVoiceStatusHelper g_VoiceHelper;
 
 // The frame's client thinks, then every entity the server sends simulates.
 void SimulateEntities()
 {
+	g_pInput->CameraThink();
 	ClientThinkList().PerformThinkFunctions();
 	C_BaseEntityIterator iterator;
 	while (C_BaseEntity *pEntity = iterator.Next())
@@ -61,26 +113,120 @@ void SuppressClientPartitionLists(bool bSuppress)
 	if (g_pSpatialPartition)
 		g_pSpatialPartition->SuppressLists(PARTLIST_CLIENT_SUPPRESSED, bSuppress);
 }
+
+// The engine's client root panel; 0 without one.
+unsigned int ClientRootPanel()
+{
+	return g_pEngineQGui ? g_pEngineQGui->GetPanel(PANEL_CLIENTDLL) : 0;
+}
+
+// The client's game systems in the order start-up adds them.
+void AddClientGameSystems()
+{
+	GameSystems_Add(GetGameStringPoolSystem());
+	GameSystems_Add(&SoundEmitterSystem());
+	GameSystems_Add(&ClientLeafSystem());
+	GameSystems_Add(&DetailObjectSystem());
+	GameSystems_Add(&ViewportClientSystem());
+	GameSystems_Add(&ClientEffectPrecacheSystem());
+	GameSystems_Add(&ClientShadowMgr());
+	GameSystems_Add(&ClientThinkList());
+	GameSystems_Add(&SoundscapeSystem());
+	GameSystems_Add(&PerfVisualBenchmark());
+}
+
+// A new "QguiScreen" string: its screen panel class is made once and
+// destroyed, so what it needs is loaded before the panel is wanted.
+void PrecacheScreenPanel(void *, INetworkStringTable *, int, const char *pszPanelName, const void *)
+{
+	PanelMetaClassMgr().DestroyPanelMetaClass(PanelMetaClassMgr().CreatePanelMetaClass(pszPanelName, 100));
+}
 } // namespace
 
-bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGlobalVarsBase *pGlobals)
+bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory, CGlobalVarsBase *pGlobals)
 {
+	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainClientEngineServices(appSystemFactory, pGlobals))
 		return false;
+	if (!SoundEmitterSystem().Connect(appSystemFactory))
+		return false;
+	m_bTextMode = CommandLine()->FindParm("-textmode") != 0;
+
+	ObtainMaterialSystemStub(appSystemFactory);
+	g_pMaterialSystemHardwareConfig = static_cast<IMaterialSystemHardwareConfig *>(
+		g_pMaterialSystem->QueryInterface(MATERIALSYSTEM_HARDWARECONFIG_INTERFACE_VERSION));
+	if (!g_pMaterialSystemHardwareConfig)
+		return false;
+
+	ClientGaussianRandom().AttachToStream(g_pEngineRandom);
 	InstallConVarAccessor(&g_ConVarAccessor);
-	// The input, on the UI's cursor.
+
+	if (!CInitializer::InitializeAllObjects())
+		return false;
+	if (!g_ParticleMgr.Init(2048, g_pMaterialSystem))
+		return false;
+	if (!qgui::StartClientServices(appSystemFactory, "CLIENT"))
+		return false;
+	g_pMatSystemSurface = static_cast<IMatSystemSurface *>(appSystemFactory(MATSYSTEMSURFACE_INTERFACE_VERSION, nullptr));
+	if (!g_pMatSystemSurface)
+		return false;
+
+	AddClientGameSystems();
+
+	ModeManager().Init();
+	g_pClientMode->InitViewport();
+	gHUD.Init();
+	g_pClientMode->Init();
+
+	if (!GameSystems_InitAll())
+		return false;
+
+	g_pClientMode->Enable();
+	ViewRender().Init();
+	ViewEffects().Init();
+	TempEnts().PrecacheTempEnts();
+	// The input, on the UI's cursor, asking the client mode and the HUD.
 	ConnectInputCursor(appSystemFactory);
+	ClientInput().SetClientSide(&ClientModeInputSide());
 	g_pInput->Init();
-	// The game string pool, first of the systems added here.
-	GameSystems_Add(GetGameStringPoolSystem());
-	GameSystems_Add(&ClientThinkList());
-	return GameSystems_InitAll();
+	qgui::CreateGlobalPanels();
+	InitScreenSpaceFog();
+
+	CUserMessageRegister::RegisterAll();
+
+	CreateVoiceStatus();
+	g_pBaseFileSystem = static_cast<IBaseFileSystem *>(appSystemFactory("QBaseFileSystem007", nullptr));
+	GetClientVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
+
+	if (!ClientPhysicsSystem().Connect(physicsFactory))
+		return false;
+
+	CreateClientWorld();
+	return true;
 }
 
 void CQDClient::Shutdown()
 {
+	DestroyClientWorld();
+	DeleteVoiceStatus();
+	CInitializer::FreeAllObjects();
+	if (g_pClientMode)
+	{
+		g_pClientMode->Disable();
+		g_pClientMode->Shutdown();
+	}
 	g_pInput->Shutdown();
+	TempEnts().Clear();
+	ShutdownScreenSpaceFog();
+	ViewRender().Shutdown();
+	m_Materials.ReleaseAll();
 	GameSystems_ShutdownAll();
+	gHUD.Shutdown();
+	if (g_pClientMode)
+		g_pClientMode->ShutdownViewport();
+	qgui::ShutdownClientServices();
+	FreeScreenPanelDefinitions();
+	g_pMatSystemSurface = nullptr;
 }
 
 void CQDClient::LevelInitPreEntity(const char *pszMapName)
@@ -88,12 +234,29 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 	if (m_bLevelInitialized)
 		return;
 	m_bLevelInitialized = true;
+
+	ViewEffects().LevelInit();
+	ModeManager().LevelInit(pszMapName);
+	TempEnts().Clear();
+	ClientEffectsList().Flush();
+	ViewRender().LevelInit();
+	TempEnts().LevelInit();
 	GameSystems_LevelInitPreEntity(pszMapName);
+	ResetSharedWindState();
+
+	const bool bPredict = gpGlobals && gpGlobals->m_nMaxClients > 1 && !g_pEngineClient->IsWatchingRelayTV();
+	g_pEngineClient->ClientCmd(bPredict ? "cl_predict 1" : "cl_predict 0");
+
+	gHUD.LevelInit();
 }
 
 void CQDClient::LevelInitPostEntity()
 {
 	GameSystems_LevelInitPostEntity();
+	ClientSideProps().ReleaseAll();
+	if (cl_phys_props_enable.GetBool())
+		ClientSideProps().ParseAllEntities(g_pEngineClient ? g_pEngineClient->GetLevelEntityText() : "");
+	CenterPrint().Clear();
 }
 
 void CQDClient::LevelShutdown()
@@ -101,14 +264,21 @@ void CQDClient::LevelShutdown()
 	if (!m_bLevelInitialized)
 		return;
 	m_bLevelInitialized = false;
+
 	C_BaseEntity::SetAbsQueriesValid(false);
 	GameSystems_LevelShutdownPreEntity();
+	ClientSideProps().ReleaseAll();
+	ModeManager().LevelShutdown();
 	ClientEntityList().Release();
 	GameSystems_LevelShutdownPostEntity();
+	TempEnts().LevelShutdown();
+	ViewRenderBeams().LevelShutdown();
+	g_ParticleMgr.RemoveAllEffects();
+	gHUD.LevelShutdown();
+	CenterPrint().Clear();
+	MessageChars().Clear();
+	m_Materials.ReleaseAll();
 }
-
-// The operations below do no work yet beyond what they store: the client's
-// services behind them come with their own subsystems.
 
 ClientClassRegistration *CQDClient::GetAllClasses()
 {
@@ -117,15 +287,44 @@ ClientClassRegistration *CQDClient::GetAllClasses()
 
 int CQDClient::HudVidInit()
 {
+	gHUD.VidInit();
+	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
+		pVoiceStatus->VidInit();
 	return 1;
 }
 
-void CQDClient::HudProcessInput(bool)
+void CQDClient::HudProcessInput(bool bActive)
 {
 	g_pInput->ControllerCommands();
+	if (g_pClientMode)
+		g_pClientMode->ProcessInput(bActive);
 }
-void CQDClient::HudUpdate(bool) {}
-void CQDClient::HudReset() {}
+
+void CQDClient::HudUpdate(bool bActive)
+{
+	const float flFrametime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
+		pVoiceStatus->Frame(flFrametime);
+	gHUD.UpdateHud(bActive);
+
+	CBoneAccess::AllowBoneAccess(true, false);
+	GameSystems_Update(flFrametime);
+	CBoneAccess::AllowBoneAccess(false, false);
+
+	if (g_pClientMode)
+	{
+		if (CPanelAnimationController *pController = g_pClientMode->GetViewportAnimationController())
+			pController->UpdateAnimations(g_pEngineClient ? g_pEngineClient->Time() : 0.0f);
+	}
+	TempEnts().CullDying();
+}
+
+void CQDClient::HudReset()
+{
+	gHUD.VidInit();
+	ClientPhysicsSystem().Reset();
+}
+
 void CQDClient::HudText(const char *) {}
 
 void CQDClient::IN_ActivateMouse()
@@ -169,12 +368,16 @@ int CQDClient::IN_KeyEvent(int eventCode, int keyNum, const char *pszCurrentBind
 
 void CQDClient::CreateMove(int sequenceNumber, float inputSampleFrametime, bool bActive)
 {
+	CBoneAccess::AllowBoneAccess(true, false);
 	g_pInput->CreateMove(sequenceNumber, inputSampleFrametime, bActive);
+	CBoneAccess::AllowBoneAccess(false, false);
 }
 
 void CQDClient::ExtraMouseSample(float frametime, bool bActive)
 {
+	CBoneAccess::AllowBoneAccess(true, false);
 	g_pInput->ExtraMouseSample(frametime, bActive);
+	CBoneAccess::AllowBoneAccess(false, false);
 }
 
 bool CQDClient::WriteUsercmdDeltaToBuffer(CBitWriter *pBuffer, int from, int to, bool bIsNewCommand)
@@ -192,11 +395,36 @@ void CQDClient::DecodeUserCmdFromBuffer(CBitReader &buffer, int slot)
 	g_pInput->DecodeUserCmdFromBuffer(buffer, slot);
 }
 
-void CQDClient::View_Render(vrect_t *) {}
-void CQDClient::RenderView(const CViewSetup &, int, bool) {}
-void CQDClient::View_Fade(ScreenFade_t *) {}
-void CQDClient::SetCrosshairAngle(const QAngle &) {}
-void CQDClient::InitSprite(CEngineSprite *, const char *) {}
+void CQDClient::View_Render(vrect_t *pRect)
+{
+	PROFILE_SCOPE("View_Render");
+	if (pRect && pRect->width != 0 && pRect->height != 0)
+		ViewRender().Render(*pRect);
+}
+
+void CQDClient::RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel)
+{
+	ViewRender().RenderView(view, nClearFlags, bDrawViewModel);
+}
+
+void CQDClient::View_Fade(ScreenFade_t *pFade)
+{
+	if (pFade)
+		ViewEffects().Fade(*pFade);
+}
+
+void CQDClient::SetCrosshairAngle(const QAngle &angle)
+{
+	if (CHudCrosshair *pCrosshair = FindHudElement<CHudCrosshair>("CHudCrosshair"))
+		pCrosshair->SetCrosshairAngle(angle);
+}
+
+void CQDClient::InitSprite(CEngineSprite *pSprite, const char *pszMaterialName)
+{
+	if (pSprite)
+		pSprite->Init(pszMaterialName);
+}
+
 void CQDClient::ShutdownSprite(CEngineSprite *) {}
 
 int CQDClient::GetSpriteSize() const
@@ -204,11 +432,34 @@ int CQDClient::GetSpriteSize() const
 	return 48;
 }
 
-void CQDClient::VoiceStatus(int, int) {}
-
-// The rules object comes from the "GameRulesCreation" table.
-void CQDClient::InstallStringTableCallback(const char *)
+void CQDClient::VoiceStatus(int entityIndex, int bTalking)
 {
+	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
+		pVoiceStatus->UpdateSpeakerStatus(entityIndex, bTalking != 0);
+}
+
+void CQDClient::InstallStringTableCallback(const char *pszTableName)
+{
+	if (!pszTableName || !g_pNetworkStringTables)
+		return;
+	if (strcasecmp(pszTableName, "QguiScreen") == 0)
+	{
+		m_pQguiScreenTable = g_pNetworkStringTables->FindTable(pszTableName);
+		if (m_pQguiScreenTable)
+			g_pNetworkStringTables->SetStringChangedCallback(m_pQguiScreenTable, nullptr, &PrecacheScreenPanel);
+	}
+	else if (strcasecmp(pszTableName, "Materials") == 0)
+	{
+		m_pMaterialsTable = g_pNetworkStringTables->FindTable(pszTableName);
+		SetMaterialStringTable(m_pMaterialsTable);
+		if (m_pMaterialsTable)
+			g_pNetworkStringTables->SetStringChangedCallback(m_pMaterialsTable, &m_Materials,
+															 &CMaterialPrecacheList::OnMaterialStringChanged);
+	}
+	else if (strcasecmp(pszTableName, "EffectDispatch") == 0)
+		m_pEffectDispatchTable = g_pNetworkStringTables->FindTable(pszTableName);
+	else if (strcasecmp(pszTableName, "InfoPanel") == 0)
+		m_pInfoPanelTable = g_pNetworkStringTables->FindTable(pszTableName);
 	InstallGameRulesCreationCallback();
 }
 
@@ -263,20 +514,36 @@ void CQDClient::OnRenderStart()
 	PROFILE_SCOPE("OnRenderStart");
 	CEngineCacheLock lock;
 	SuppressClientPartitionLists(true);
+	RopeManager().ResetRenderCache();
 	C_BaseEntity::InterpolateServerEntities();
+
 	CBoneAccess::InvalidateBoneCaches();
 	C_BaseEntity::SetAbsQueriesValid(true);
 	CBoneAccess::AllowBoneAccess(true, false);
+
 	C_BaseEntity::MarkPendingTransformsDirty();
+	ViewRender().OnRenderStart();
 	SuppressClientPartitionLists(false);
+
 	DeliverDataChangedEvents();
+	SetScreenSpaceFogAlpha(0.0f);
 	SimulateEntities();
+
+	ClientPhysicsSystem().PhysicsSimulate();
+	if (g_pEngineClient)
+		g_pEngineClient->FireEvents();
+	TempEnts().Update();
+	ViewRenderBeams().UpdateTempEntBeams();
+	{
+		PROFILE_SCOPE("g_ParticleMgr.Update");
+		g_ParticleMgr.Update(gpGlobals ? gpGlobals->m_flFrameTime : 0.0f);
+	}
 	C_BaseEntity::RecomputePendingTransforms();
 }
 
-bool CQDClient::DispatchUserMessage(int, CBitReader &)
+bool CQDClient::DispatchUserMessage(int messageType, CBitReader &msgData)
 {
-	return false;
+	return UserMessages().DispatchUserMessage(messageType, msgData);
 }
 
 SaveGameBuffer_t *CQDClient::SaveInit(int)
@@ -291,15 +558,35 @@ void CQDClient::Save(SaveGameBuffer_t *) {}
 void CQDClient::WriteSaveHeaders(SaveGameBuffer_t *) {}
 void CQDClient::ReadRestoreHeaders(SaveGameBuffer_t *) {}
 void CQDClient::Restore(SaveGameBuffer_t *, bool) {}
-void CQDClient::DispatchOnRestore() {}
+void CQDClient::DispatchOnRestore()
+{
+	DispatchRestoredEntities();
+}
 
 const CStandardRecvProxies *CQDClient::GetStandardRecvProxies()
 {
 	return ::GetStandardRecvProxies();
 }
 
-void CQDClient::WriteSaveGameScreenshot(const char *) {}
-void CQDClient::EmitSentenceCloseCaption(const char *) {}
-void CQDClient::EmitCloseCaption(const char *, float) {}
+void CQDClient::WriteSaveGameScreenshot(const char *pszFileName)
+{
+	ViewRender().WriteSaveGameScreenshot(pszFileName);
+}
+
+void CQDClient::EmitSentenceCloseCaption(const char *pszTokenStream)
+{
+	if (!closecaption.GetBool())
+		return;
+	if (CHudCloseCaption *pCaption = FindHudElement<CHudCloseCaption>("CHudCloseCaption"))
+		pCaption->ProcessSentenceCaptionStream(pszTokenStream);
+}
+
+void CQDClient::EmitCloseCaption(const char *pszCaptionName, float duration)
+{
+	if (!closecaption.GetBool())
+		return;
+	if (CHudCloseCaption *pCaption = FindHudElement<CHudCloseCaption>("CHudCloseCaption"))
+		pCaption->ProcessCaption(pszCaptionName, duration, false);
+}
 
 EXPOSE_SINGLE_INTERFACE(CQDClient, IBaseClientDLL, CLIENT_DLL_INTERFACE_VERSION);

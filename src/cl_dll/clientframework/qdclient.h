@@ -3,7 +3,10 @@
 #pragma once
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/materialprecache.h"
 #include "interfaces/ibaseclientdll.h"
+
+class INetworkStringTable;
 
 class CQDClient final : public IBaseClientDLL
 {
@@ -66,6 +69,8 @@ public:
 
 	// The last stage FrameStageNotify was given; FRAME_UNDEFINED before the first.
 	ClientFrameStage_t CurrentFrameStage() const { return m_CurrentFrameStage; }
+	// Whether the command line asked for "-textmode".
+	bool IsTextMode() const { return m_bTextMode; }
 
 private:
 	// Brings the client's entities to the render time before the view is drawn.
@@ -74,4 +79,11 @@ private:
 	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
 	// Between LevelInitPreEntity and LevelShutdown; each does nothing a second time.
 	bool m_bLevelInitialized = false;
+	bool m_bTextMode = false;
+	// The materials the server's "Materials" table names.
+	CMaterialPrecacheList m_Materials;
+	INetworkStringTable *m_pQguiScreenTable = nullptr;
+	INetworkStringTable *m_pMaterialsTable = nullptr;
+	INetworkStringTable *m_pEffectDispatchTable = nullptr;
+	INetworkStringTable *m_pInfoPanelTable = nullptr;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cl_dll/clientframework/util/handleslots.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/iclientrenderable.h"
 
 class Vector;
@@ -18,7 +19,7 @@ enum RenderGroup_t
 	RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL = 5,
 };
 
-class CClientLeafSystem
+class CClientLeafSystem : public CBaseGameSystem
 {
 public:
 	// The renderable's new handle in that render group.

@@ -85,10 +85,32 @@ void C_BasePlayer::PhysicsSimulate()
 
 void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 {
-	if (IsLocalPlayer())
+	// The local player is predicted every tick; the others are interpolated,
+	// with a velocity estimated from their last two network origins.
+	const bool bLocal = IsLocalPlayer();
+	if (bLocal)
 		s_pLocalPlayer = this;
+	if (m_bSimulatedEveryTick != bLocal)
+	{
+		m_bSimulatedEveryTick = bLocal;
+		UpdateInterpolationAmounts();
+	}
+	if (!bLocal)
+	{
+		const float elapsed = m_flSimulationTime - m_flPrevSimulationTime;
+		if (elapsed > 0.0f && !IsEffectActive(EF_NOINTERP))
+			SetAbsVelocity((m_vecNetworkOrigin - m_vecPrevNetworkOrigin) * (1.0f / elapsed));
+	}
+
 	BaseClass::PostDataUpdate(updateType);
-	if (updateType == DATA_UPDATE_CREATED && IsLocalPlayer() && g_pEngineClient)
+
+	if (!bLocal)
+	{
+		for (CBaseEntityHandle &viewModel : m_hViewModel)
+			viewModel = CBaseEntityHandle();
+		return;
+	}
+	if (updateType == DATA_UPDATE_CREATED && g_pEngineClient)
 		g_pEngineClient->GetViewAngles(pl.v_angle);
 }
 
@@ -112,6 +134,21 @@ void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
 		m_bViewHeld = false;
 	}
 	m_angHeldView = pCommand->m_angViewAngles;
+}
+
+void C_BasePlayer::PreThink()
+{
+	if (m_lifeState == 0 && !(m_fFlags & FL_GROUNDED))
+	{
+		CalcAbsoluteVelocity();
+		m_Local.m_flFallVelocity = -GetAbsVelocity().z;
+	}
+}
+
+void C_BasePlayer::PostThink()
+{
+	if (m_lifeState == 0 && (m_fFlags & FL_GROUNDED))
+		m_Local.m_flFallVelocity = 0.0f;
 }
 
 C_BaseEntity *C_BasePlayer::GetObserverTarget() const

@@ -76,6 +76,11 @@ public:
 	virtual void UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
 	virtual void PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool bForce);
 
+	// Around the movement of a predicted command: the fall speed the landing
+	// reads (the weapons' frames join them once the client has weapons).
+	virtual void PreThink();
+	virtual void PostThink();
+
 	bool IsObserver() const { return GetObserverMode() != OBS_MODE_NONE; }
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
 	// Forward, right and up of the eye angles; any may be null.
@@ -156,4 +161,10 @@ public:
 	float m_flEffectPct = 0.0f;
 	bool m_bPages[MAX_PLAYER_JOURNAL_PAGES] = {};
 	bool m_bHellstorm = false;
+
+	// Prediction of the local player
+public:
+	// The local player may be predicted: it becomes eligible before the base
+	// entity's data-changed handling, which then starts predicting it.
+	void OnDataChanged(DataUpdateType_t updateType) override;
 };

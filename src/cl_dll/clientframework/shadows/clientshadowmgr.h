@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cl_dll/clientframework/util/handleslots.h"
+#include "game_shared/gamesystem.h"
 #include "interfaces/basehandle.h"
 #include "interfaces/iclientrenderable.h"
 
@@ -18,7 +19,7 @@ enum ClientShadowFlags_t
 	SHADOW_FLAGS_USE_DEPTH_TEXTURE = 0x8,
 };
 
-class CClientShadowMgr
+class CClientShadowMgr : public CBaseGameSystem
 {
 public:
 	ClientShadowHandle_t CreateShadow(const CBaseHandle &entity, int flags);

@@ -18,6 +18,7 @@
 #include "ostrum0/platform.h"
 #include "qstdlib/commandline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -166,6 +167,7 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	m_ConsoleLink.ReplicateSharedValues();
 	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
 	m_UserCmds.Reset();
+	m_nIncomingAcknowledged = 0;
 	m_Calls.clear();
 	const auto trace = [this](std::string call) { Trace(std::move(call)); };
 	m_Traffic.UpdateStringTables(trace);
@@ -208,7 +210,7 @@ void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
 	if (channel.IsBound() && m_pServerEnts)
 	{
 		CollectSnapshotSources(*m_pServerEnts, LOCAL_CLIENT - 1, m_Sources);
-		channel.SendTick(m_nServerTick, m_Sources);
+		channel.SendTick(m_nServerTick, m_Sources, m_UserCmds.LastSentCommandNumber());
 	}
 	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;
 	while (m_flPendingFrameTime + FRAME_TIME_EPSILON >= m_flFrameTime)
@@ -249,7 +251,8 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
 	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
 
-	// The commands sent before this frame have been run by the server's tick.
+	// The commands sent before this frame have been run by the server's tick
+	// (what net_predcheck compares against; prediction learns it from snapshots).
 	const int nAcknowledged = m_UserCmds.LastSentCommandNumber();
 	const auto trace = [this](std::string call) { Trace(std::move(call)); };
 	m_Input.Deliver(m_pClient, trace);
@@ -269,10 +272,15 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
 
 	Stage(0);
-	if (m_pPrediction)
+	// Prediction hears of the commands the snapshot the frame applies
+	// acknowledges: those the server had run when it sent it.
+	const int nDueAcknowledgement = HostSnapshotChannel().AcknowledgedCommandDue(m_nServerTick);
+	const bool bPacketDue = nDueAcknowledgement >= 0;
+	const int nNewlyAcknowledged = bPacketDue ? std::max(0, nDueAcknowledgement - m_nIncomingAcknowledged) : 0;
+	if (m_pPrediction && bPacketDue)
 	{
 		Trace("PreEntityPacketReceived");
-		m_pPrediction->PreEntityPacketReceived(nAcknowledged, serverGlobals.m_nTickCount);
+		m_pPrediction->PreEntityPacketReceived(nNewlyAcknowledged, serverGlobals.m_nTickCount);
 	}
 	Stage(1);
 	if (HostSnapshotChannel().IsBound())
@@ -287,16 +295,19 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	Stage(2);
 	Stage(3);
 	Stage(4);
-	if (m_pPrediction)
+	if (bPacketDue)
+		m_nIncomingAcknowledged = HostSnapshotChannel().LastAppliedAcknowledgement();
+	if (m_pPrediction && bPacketDue)
 	{
 		Trace("PostNetworkDataReceived");
-		m_pPrediction->PostNetworkDataReceived(nAcknowledged);
+		m_pPrediction->PostNetworkDataReceived(nNewlyAcknowledged);
 	}
 	m_Traffic.Deliver(LOCAL_CLIENT, trace);
 	if (m_pPrediction)
 	{
 		Trace("Update");
-		m_pPrediction->Update(serverGlobals.m_nTickCount, true, nAcknowledged, m_UserCmds.LastCommandNumber());
+		m_pPrediction->Update(HostSnapshotChannel().LastAppliedTick(), true, m_nIncomingAcknowledged,
+							  m_UserCmds.LastCommandNumber());
 	}
 	Stage(5);
 	Trace("HudUpdate");

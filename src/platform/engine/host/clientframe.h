@@ -67,6 +67,8 @@ private:
 	const ClassTableRegistration *m_pServerClasses = nullptr;
 	// The server tick whose snapshots a frame's network update takes.
 	int m_nServerTick = 0;
+	// The newest user command the snapshots applied so far acknowledge.
+	int m_nIncomingAcknowledged = 0;
 	CClientConsoleLink m_ConsoleLink;
 	CClientUserCmds m_UserCmds;
 	CClientTraffic m_Traffic;

@@ -1,6 +1,8 @@
 #include "engine/host/clientnetwatch.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/net/hostsnapshot.h"
+#include "engine/net/snapshotchannel.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/icliententitylist.h"
@@ -76,6 +78,9 @@ void CClientNetWatch::AfterFrame(int nFrame, int nAcknowledged, int nOutgoing)
 	if (!m_bPredCheck || !m_pPrediction)
 		return;
 	CheckAcknowledged(nAcknowledged);
+	// Before the first snapshot the client has no state of its own to predict from.
+	if (HostSnapshotChannel().LastAppliedTick() == 0)
+		return;
 	Vector predicted(0, 0, 0);
 	m_pPrediction->GetViewOrigin(predicted);
 	m_Predicted[nOutgoing] = predicted;

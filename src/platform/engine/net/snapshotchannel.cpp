@@ -11,6 +11,7 @@ struct CSnapshotChannel::Packet
 {
 	int m_nTick;
 	int m_nDueTick;
+	int m_nAcknowledgedCommand;
 	std::vector<uint8_t> m_Data;
 	int m_nBits;
 	// The server's values it carries, kept while verification is on.
@@ -42,6 +43,8 @@ void CSnapshotChannel::Bind(const ClassTableRegistration *pServerClasses,
 void CSnapshotChannel::Unbind()
 {
 	m_InFlight.clear();
+	m_nLastAppliedTick = 0;
+	m_nLastAppliedAck = 0;
 	m_TempEntities.Bind(nullptr, -1);
 	m_pVerifier.reset();
 	m_pReader.reset();
@@ -67,13 +70,14 @@ int64_t CSnapshotChannel::Mismatches() const
 	return m_nVerifiedMismatches;
 }
 
-void CSnapshotChannel::SendTick(int tick, const std::vector<SnapshotSource> &sources)
+void CSnapshotChannel::SendTick(int tick, const std::vector<SnapshotSource> &sources, int acknowledgedCommand)
 {
 	if (!m_pWriter)
 		return;
 	auto pPacket = std::make_unique<Packet>();
 	pPacket->m_nTick = tick;
 	pPacket->m_nDueTick = tick + m_Settings.m_nDelayTicks;
+	pPacket->m_nAcknowledgedCommand = acknowledgedCommand;
 	bool bFullUpdate = false;
 	m_pWriter->WritePacket(tick, sources, pPacket->m_Data, pPacket->m_nBits, bFullUpdate);
 	++m_Stats.m_nPackets;
@@ -107,6 +111,18 @@ std::unique_ptr<SnapshotExpectation> CSnapshotChannel::Expect(int tick, const st
 	return pExpected;
 }
 
+int CSnapshotChannel::AcknowledgedCommandDue(int tick) const
+{
+	int acknowledged = -1;
+	for (const std::unique_ptr<Packet> &pPacket : m_InFlight)
+	{
+		if (pPacket->m_nDueTick > tick)
+			break;
+		acknowledged = pPacket->m_nAcknowledgedCommand;
+	}
+	return m_pReader ? acknowledged : -1;
+}
+
 int CSnapshotChannel::Deliver(int tick)
 {
 	int nApplied = 0;
@@ -120,6 +136,8 @@ int CSnapshotChannel::Deliver(int tick)
 		case SNAPSHOT_APPLIED:
 			++nApplied;
 			++m_Stats.m_nDelivered;
+			m_nLastAppliedTick = pPacket->m_nTick;
+			m_nLastAppliedAck = pPacket->m_nAcknowledgedCommand;
 			m_pWriter->Acknowledge(pPacket->m_nTick);
 			if (m_pVerifier)
 				m_nVerifiedMismatches +=

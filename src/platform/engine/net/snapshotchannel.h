@@ -59,11 +59,19 @@ public:
 
 	// After the server's tick: the tick's snapshot of those entities (every
 	// networked entity of the server, in edict index order, each marked
-	// whether the client's transmit set holds it).
-	void SendTick(int tick, const std::vector<SnapshotSource> &sources);
+	// whether the client's transmit set holds it), and the newest of the
+	// client's user commands the server had run by then.
+	void SendTick(int tick, const std::vector<SnapshotSource> &sources, int acknowledgedCommand = 0);
 	// At a client frame: applies the packets due by that server tick, oldest
 	// first; answers how many were applied.
 	int Deliver(int tick);
+
+	// What the client's prediction learns from the packets: the command the
+	// newest packet due by that tick acknowledges (-1 when none is due), and
+	// the tick and acknowledged command of the newest packet applied.
+	int AcknowledgedCommandDue(int tick) const;
+	int LastAppliedTick() const { return m_nLastAppliedTick; }
+	int LastAppliedAcknowledgement() const { return m_nLastAppliedAck; }
 
 	void SetVerify(bool bVerify);
 	bool IsVerifying() const { return m_bVerify; }
@@ -99,5 +107,7 @@ private:
 	std::unique_ptr<CSnapshotReader> m_pReader;
 	std::unique_ptr<CSnapshotVerifier> m_pVerifier;
 	std::deque<std::unique_ptr<Packet>> m_InFlight;
+	int m_nLastAppliedTick = 0;
+	int m_nLastAppliedAck = 0;
 	CTempEntityPlayer m_TempEntities;
 };

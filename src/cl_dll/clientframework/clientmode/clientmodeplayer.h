@@ -1,0 +1,34 @@
+// What the client mode asks of the local player and its active weapon. The
+// client has no player class yet, so the queries answer as without a local
+// player; the client player installs its own answers when it comes.
+#pragma once
+
+class C_BasePlayer;
+class CUserCmd;
+class CViewSetup;
+
+class CClientModePlayer
+{
+public:
+	virtual ~CClientModePlayer() = default;
+
+	virtual bool HasLocalPlayer() { return false; }
+	virtual int GetObserverMode() { return 0; }
+	// The player's entity flags (bit 0x20: frozen).
+	virtual int GetFlags() { return 0; }
+	// Whether the player is the entity the view is rendered from.
+	virtual bool IsCurrentViewEntity(C_BasePlayer *) { return false; }
+	// The player's own view override.
+	virtual void OverrideView(CViewSetup *) {}
+	// The player's own command hook, which may adjust the command.
+	virtual void CreateMove(float, CUserCmd *) {}
+	virtual bool HasActiveWeapon() { return false; }
+	// The active weapon's mouse override and key hook (1 lets the engine have the key).
+	virtual void WeaponOverrideMouseInput(float *, float *) {}
+	virtual int WeaponKeyInput(int, int, const char *) { return 1; }
+};
+
+// The current answers; never null.
+CClientModePlayer &ClientModePlayer();
+// Installs other answers; null restores those without a local player.
+void SetClientModePlayer(CClientModePlayer *pPlayer);

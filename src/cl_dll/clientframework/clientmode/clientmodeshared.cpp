@@ -1,0 +1,397 @@
+#include "cl_dll/clientframework/clientmode/clientmodeshared.h"
+
+#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clientmode/clientmodeplayer.h"
+#include "cl_dll/clientframework/input/iinput.h"
+#include "cl_dll/clientworld/screenpaneldefinitions.h"
+#include "cl_dll/hud/baseviewport.h"
+#include "cl_dll/hud/hudelement.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "cl_dll/hud/qdtvcamera.h"
+#include "game_shared/usermessages.h"
+#include "interfaces/ienginetraceclient.h"
+#include "interfaces/iqengineclient.h"
+#include "interfaces/iqenginecvar.h"
+#include "interfaces/iqengineqgui.h"
+#include "interfaces/iqguisystem.h"
+#include "interfaces/viewsetup.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/network/bitbuf.h"
+#include "qgui2/controls/uiservices.h"
+
+#include <cstring>
+
+ConVar cl_drawhud("cl_drawhud", "1", FCVAR_CHEAT, "Enable the rendering of the hud");
+ConVar viewmodel_fov("viewmodel_fov", "54", FCVAR_CHEAT);
+
+IClientMode *g_pClientMode = nullptr;
+
+namespace
+{
+// The entity flag of a frozen player, whose view stays as the player set it.
+constexpr int FL_FROZEN = 0x20;
+// What the third-person camera stops at: solid, window, monster, grate and debris contents.
+constexpr unsigned int MASK_CAMERA_COLLISION = 0x1400B;
+constexpr float CAMERA_HULL = 5.0f;
+constexpr float CAMERA_APPROACH_RATE = 5.0f;
+constexpr int QGUIMENU_NAME_LENGTH = 2048;
+constexpr int QGUIMENU_PAIR_LENGTH = 255;
+
+// The in-game UI context, made at the first level start; -1 for none.
+HInputContext g_hInGameContext = DEFAULT_INPUT_CONTEXT;
+
+void ShowHudReloadScheme()
+{
+	if (g_pClientMode)
+		g_pClientMode->ReloadScheme();
+}
+
+ConCommand hud_reloadscheme("hud_reloadscheme", &ShowHudReloadScheme, "Reloads hud layout and animation scripts.");
+
+// A camera variable the input code defines, read by name from the console.
+float CameraVar(const char *pszName, float flDefault)
+{
+	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
+	return pVar ? pVar->GetFloat() : flDefault;
+}
+
+unsigned int ClientRootPanel()
+{
+	return g_pEngineQGui ? g_pEngineQGui->GetPanel(PANEL_CLIENTDLL) : 0;
+}
+
+void RunEngineCommand(const char *pszCommand)
+{
+	if (g_pEngineClient)
+		g_pEngineClient->ClientCmd(pszCommand);
+}
+} // namespace
+
+ClientModeShared::~ClientModeShared()
+{
+	delete m_pViewport;
+}
+
+void ClientModeShared::SetViewport(CBaseViewport *pViewport)
+{
+	delete m_pViewport;
+	m_pViewport = pViewport;
+}
+
+void ClientModeShared::Init()
+{
+	m_pJournal = FindHudElement<CHudJournal>("CHudJournal");
+	if (m_pViewport)
+		m_pViewport->LoadControlSettings("scripts/HudLayout.res");
+	if (g_pGameEventManager && !m_bListening)
+		m_bListening = g_pGameEventManager->AddListener(this, false);
+	QDTVCamera().Init();
+	m_nCursorCode = 1;
+	// The registry keeps every hook given; the handler is hooked once however
+	// often a mode starts.
+	static bool s_bMenuHooked = false;
+	if (!s_bMenuHooked)
+	{
+		UserMessages().HookMessage("QGUIMenu", &ClientModeShared::MsgFunc_QGUIMenu);
+		s_bMenuHooked = true;
+	}
+}
+
+void ClientModeShared::ShutdownViewport()
+{
+	delete m_pViewport;
+	m_pViewport = nullptr;
+}
+
+void ClientModeShared::Shutdown()
+{
+	QDTVCamera().RemoveListener();
+	if (m_bListening && g_pGameEventManager)
+		g_pGameEventManager->RemoveListener(this);
+	m_bListening = false;
+}
+
+void ClientModeShared::Enable()
+{
+	if (!m_pViewport)
+		return;
+	if (const unsigned int nRoot = ClientRootPanel())
+		m_pViewport->SetParent(nRoot);
+	m_pViewport->SetCursor(m_nCursorCode);
+	m_pViewport->SetVisible(true);
+	m_pViewport->RequestFocus();
+	Layout();
+}
+
+void ClientModeShared::Disable()
+{
+	if (!m_pViewport)
+		return;
+	if (ClientRootPanel())
+		m_pViewport->SetParent(0);
+	m_pViewport->SetVisible(false);
+}
+
+void ClientModeShared::Layout()
+{
+	if (!m_pViewport || !ClientRootPanel() || !g_pEngineClient)
+		return;
+	int wide = 0;
+	int tall = 0;
+	g_pEngineClient->GetScreenSize(wide, tall);
+	m_pViewport->SetBounds(0, 0, wide, tall);
+}
+
+qgui::Panel *ClientModeShared::GetViewport()
+{
+	return m_pViewport;
+}
+
+CPanelAnimationController *ClientModeShared::GetViewportAnimationController()
+{
+	return m_pViewport ? m_pViewport->GetAnimationController() : nullptr;
+}
+
+void ClientModeShared::ProcessInput(bool bActive)
+{
+	if (!bActive)
+		return;
+	gHUD.m_iKeyBits = g_pInput->GetButtonBits(false);
+	gHUD.ProcessInput(bActive);
+}
+
+bool ClientModeShared::ShouldDrawLocalPlayer(C_BasePlayer *pPlayer)
+{
+	return !(ClientModePlayer().IsCurrentViewEntity(pPlayer) && !g_pInput->CameraIsThirdPerson());
+}
+
+void ClientModeShared::OverrideView(CViewSetup *pSetup)
+{
+	CClientModePlayer &player = ClientModePlayer();
+	if (!pSetup || !player.HasLocalPlayer())
+		return;
+	player.OverrideView(pSetup);
+	if (player.GetFlags() & FL_FROZEN)
+		return;
+	if (g_pInput->CameraIsThirdPerson())
+	{
+		OverrideThirdPersonView(pSetup);
+		return;
+	}
+	if (g_pInput->CameraIsOrthographic())
+	{
+		float flWidth = 0.0f;
+		float flHeight = 0.0f;
+		g_pInput->CameraOrthographicSize(flWidth, flHeight);
+		pSetup->m_bOrtho = true;
+		pSetup->m_OrthoLeft = -flWidth / 2.0f;
+		pSetup->m_OrthoTop = -flHeight / 2.0f;
+		pSetup->m_OrthoRight = flWidth / 2.0f;
+		pSetup->m_OrthoBottom = flHeight / 2.0f;
+	}
+}
+
+void ClientModeShared::OverrideThirdPersonView(CViewSetup *pSetup)
+{
+	float offset[3] = {0.0f, 0.0f, 0.0f};
+	g_pInput->CameraGetOffset(offset);
+	const QAngle camAngles(offset[0], offset[1], 0.0f);
+	Vector forward;
+	Vector right;
+	Vector up;
+	AnglesToVectors(camAngles, &forward, &right, &up);
+
+	const float flFrametime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	m_flCameraDistance += (CameraVar("cam_idealdist", 200.0f) - m_flCameraDistance) * flFrametime * CAMERA_APPROACH_RATE;
+	const float flMinDistance = CameraVar("c_mindistance", 50.0f);
+	if (m_flCameraDistance < flMinDistance)
+		m_flCameraDistance = flMinDistance;
+
+	const Vector target = pSetup->origin - forward * m_flCameraDistance + right * CameraVar("cam_idealright", 0.0f) +
+						  up * CameraVar("cam_idealheight", 0.0f);
+	Vector endpos = target;
+	if (g_pEngineTrace)
+	{
+		raydesc_t ray;
+		const Vector hull(CAMERA_HULL, CAMERA_HULL, CAMERA_HULL);
+		ray.Init(pSetup->origin, target, -hull, hull);
+		traceresult_t trace{};
+		g_pEngineTrace->TraceRay(ray, MASK_CAMERA_COLLISION, nullptr, &trace);
+		if (trace.m_flFraction < 1.0f)
+			m_flCameraDistance = (trace.m_vecEndPos - pSetup->origin).Length();
+		endpos = trace.m_vecEndPos;
+	}
+	pSetup->origin = endpos;
+	pSetup->angles = camAngles;
+}
+
+int ClientModeShared::KeyInput(int down, int keynum, const char *pszCurrentBinding)
+{
+	if (g_pEngineClient && g_pEngineClient->IsKeyCaptured())
+		return 1;
+
+	if (pszCurrentBinding)
+	{
+		if (std::strcmp(pszCurrentBinding, "messagemode") == 0 || std::strcmp(pszCurrentBinding, "say") == 0)
+		{
+			if (down)
+				StartMessageMode(1);
+			return 0;
+		}
+		if (std::strcmp(pszCurrentBinding, "messagemode2") == 0 || std::strcmp(pszCurrentBinding, "say_team") == 0)
+		{
+			if (down)
+				StartMessageMode(2);
+			return 0;
+		}
+	}
+
+	CClientModePlayer &player = ClientModePlayer();
+	if (player.HasLocalPlayer() && player.GetObserverMode() > 1 && down && pszCurrentBinding)
+	{
+		if (std::strcmp(pszCurrentBinding, "+duck") == 0)
+		{
+			if (gViewPortInterface)
+				gViewPortInterface->ShowPanel("specmenu", true);
+			return 0;
+		}
+		static const struct
+		{
+			const char *m_pszBinding;
+			const char *m_pszCommand;
+		} s_SpectatorKeys[] = {{"+attack", "spec_next"}, {"+attack2", "spec_prev"}, {"+jump", "spec_mode"}};
+		for (const auto &key : s_SpectatorKeys)
+		{
+			if (std::strcmp(pszCurrentBinding, key.m_pszBinding) == 0)
+			{
+				RunEngineCommand(key.m_pszCommand);
+				return 0;
+			}
+		}
+	}
+
+	if (m_pJournal && m_pJournal->KeyInput(down, keynum, pszCurrentBinding) == 0)
+	{
+		RunEngineCommand("escape");
+		return 0;
+	}
+
+	if (player.HasLocalPlayer() && player.HasActiveWeapon())
+		return player.WeaponKeyInput(down, keynum, pszCurrentBinding);
+	return 1;
+}
+
+void ClientModeShared::OverrideMouseInput(float *x, float *y)
+{
+	CClientModePlayer &player = ClientModePlayer();
+	if (player.HasLocalPlayer() && player.HasActiveWeapon())
+		player.WeaponOverrideMouseInput(x, y);
+}
+
+void ClientModeShared::CreateMove(float flInputSampleTime, CUserCmd *cmd)
+{
+	CClientModePlayer &player = ClientModePlayer();
+	if (player.HasLocalPlayer())
+		player.CreateMove(flInputSampleTime, cmd);
+}
+
+void ClientModeShared::LevelInit(const char *pszNewMap)
+{
+	if (CPanelAnimationController *pController = GetViewportAnimationController())
+		pController->StartAnimationSequence("LevelInit");
+
+	if (g_pGameEventManager)
+	{
+		KeyValues *pEvent = new KeyValues("game_newmap");
+		pEvent->SetString("mapname", pszNewMap ? pszNewMap : "");
+		g_pGameEventManager->FireEventClientSide(pEvent);
+	}
+
+	if (g_hInGameContext == DEFAULT_INPUT_CONTEXT && qgui::system())
+		g_hInGameContext = qgui::system()->CreateInputContext();
+}
+
+void ClientModeShared::LevelShutdown()
+{
+	if (g_hInGameContext != DEFAULT_INPUT_CONTEXT && qgui::system())
+		qgui::system()->DestroyInputContext(g_hInGameContext);
+	g_hInGameContext = DEFAULT_INPUT_CONTEXT;
+}
+
+void ClientModeShared::PostRender()
+{
+	g_ParticleMgr.PostRender();
+}
+
+void ClientModeShared::ActivateInGameUIContext(qgui::Panel *pPanel)
+{
+	IQGuiSystem *pSystem = qgui::system();
+	if (!pSystem)
+		return;
+	pSystem->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetParent() : 0);
+	pSystem->ActivateInputContext(g_hInGameContext);
+}
+
+void ClientModeShared::DeactivateInGameUIContext()
+{
+	if (IQGuiSystem *pSystem = qgui::system())
+		pSystem->ActivateInputContext(DEFAULT_INPUT_CONTEXT);
+}
+
+float ClientModeShared::GetViewModelFOV()
+{
+	return viewmodel_fov.GetFloat();
+}
+
+void ClientModeShared::UpdateHudVisibility()
+{
+	if (m_pViewport)
+		m_pViewport->SetVisible(cl_drawhud.GetBool());
+}
+
+void ClientModeShared::ReloadScheme()
+{
+	if (m_pViewport)
+		m_pViewport->ReloadScheme("resource/ClientScheme.res", "scripts/HudLayout.res");
+	FreeScreenPanelDefinitions();
+}
+
+void ClientModeShared::MsgFunc_QGUIMenu(CBitReader &msg)
+{
+	char szPanelName[QGUIMENU_NAME_LENGTH];
+	msg.ReadString(szPanelName, sizeof(szPanelName));
+	const bool bShow = msg.ReadUInt8() != 0;
+	IViewPortPanel *pPanel = gViewPortInterface ? gViewPortInterface->FindPanelByName(szPanelName) : nullptr;
+	if (!pPanel)
+		return;
+
+	const int count = static_cast<int>(msg.ReadUInt8());
+	KeyValues *pData = nullptr;
+	if (count > 0)
+	{
+		pData = new KeyValues("data");
+		for (int i = 0; i < count; ++i)
+		{
+			char szKey[QGUIMENU_PAIR_LENGTH];
+			char szValue[QGUIMENU_PAIR_LENGTH];
+			msg.ReadString(szKey, sizeof(szKey));
+			msg.ReadString(szValue, sizeof(szValue));
+			pData->SetString(szKey, szValue);
+		}
+	}
+	// A message that ends before what it announced changes nothing.
+	if (msg.IsOverflowed())
+	{
+		pData->Destroy();
+		return;
+	}
+	if (pData)
+	{
+		pPanel->SetData(pData);
+		pData->Destroy();
+	}
+	gViewPortInterface->ShowPanel(pPanel, bShow);
+}

@@ -1,0 +1,20 @@
+// IClientVehicle: what a client entity the player can ride offers prediction:
+// its own hooks around the player's move, in place of the shared movement.
+#pragma once
+
+class C_BasePlayer;
+class CUserCmd;
+class IMoveHelper;
+struct PlayerMoveData;
+
+class IClientVehicle
+{
+public:
+	virtual void SetupMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelper *pMoveHelper,
+						   PlayerMoveData *pMove) = 0;
+	virtual void ProcessMovement(C_BasePlayer *pPlayer, PlayerMoveData *pMove) = 0;
+	virtual void FinishMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, PlayerMoveData *pMove) = 0;
+
+protected:
+	~IClientVehicle() = default;
+};

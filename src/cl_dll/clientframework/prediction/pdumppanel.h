@@ -1,0 +1,72 @@
+// CPDumpPanel: a debugging HUD element listing every predicted field of one
+// entity with its value, coloured by whether the field is networked, checked
+// for errors, and whether the server's value differs from the prediction.
+// Prediction fills it after each acknowledged packet while "cl_pdump" or
+// "cl_pclass" selects an entity; nothing in the client constructs one yet.
+#pragma once
+
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/hud/hudelement.h"
+#include "qgui2/controls/panel.h"
+#include "qgui2/controls/qguisurface.h"
+
+#include <vector>
+
+class CPDumpPanel : public CHudElement, public qgui::Panel
+{
+public:
+	// One field of the dumped entity.
+	struct FieldRecord
+	{
+		char m_szClassName[128];
+		bool m_bNetworked;
+		// The field's name, a blank and its value.
+		char m_szText[128];
+		bool m_bDiffers;
+		bool m_bWithinTolerance;
+		bool m_bNoErrorCheck;
+	};
+
+	// Where the screen's width puts the columns, and how many there are.
+	static constexpr int COLUMN_WIDTH = 375;
+	static constexpr int COLUMN_STEP = 355;
+	static constexpr int FIRST_COLUMN_X = 20;
+	static constexpr int MAX_COLUMNS = 5;
+
+	explicit CPDumpPanel(const char *pszElementName);
+	~CPDumpPanel() override;
+
+	static const char *GetPanelClassName() { return "CPDumpPanel"; }
+	static const char *GetPanelBaseClassName() { return "qgui::Panel"; }
+
+	bool ShouldDraw() const { return !m_Records.empty(); }
+	void ApplySettings();
+	void ApplySchemeSettings(HScheme scheme) override;
+	void Paint();
+
+	// Compares what the server sent the entity with what was predicted for the
+	// last acknowledged command (an entity that is not predicted with itself)
+	// and lists every field.
+	void DumpEntity(C_BaseEntity *pEntity, int commandsAcknowledged);
+	void Clear() { m_Records.clear(); }
+	void AddRecord(const char *pszClassName, const char *pszFieldName, bool bNetworked, bool bNoErrorCheck,
+				   bool bDiffers, bool bWithinTolerance, const char *pszValue);
+
+	const std::vector<FieldRecord> &Records() const { return m_Records; }
+
+private:
+	void PaintTitle(qgui::ISurface &surface, C_BaseEntity *pEntity) const;
+	void PaintRecords(qgui::ISurface &surface, int screenWide, int screenTall) const;
+	void PaintLegend(qgui::ISurface &surface, int screenWide, int screenTall) const;
+
+	std::vector<FieldRecord> m_Records;
+	CBaseEntityHandle m_hDumpEntity;
+	// The fonts of the items ("ItemFont"), the class headers ("LabelFont") and
+	// the title ("TitleFont").
+	qgui::HFont m_FontSmall = 0;
+	qgui::HFont m_FontMedium = 0;
+	qgui::HFont m_FontBig = 0;
+};
+
+// The one dump panel; null while none exists.
+CPDumpPanel *GetDumpPanel();

@@ -1,0 +1,93 @@
+#include "cl_dll/hud/baseviewport.h"
+
+#include <cstring>
+#include <strings.h>
+
+IViewPort *gViewPortInterface = nullptr;
+
+CBaseViewport::CBaseViewport() : qgui::Panel("CBaseViewport"), m_SchemeFile("resource/ClientScheme.res")
+{
+	gViewPortInterface = this;
+}
+
+CBaseViewport::~CBaseViewport()
+{
+	if (m_pGameEventManager)
+		m_pGameEventManager->RemoveListener(this);
+	if (gViewPortInterface == this)
+		gViewPortInterface = nullptr;
+}
+
+void CBaseViewport::Start(IGameUIFuncs *pGameUIFuncs, IGameEventManager *pGameEventManager)
+{
+	m_pGameUIFuncs = pGameUIFuncs;
+	m_pGameEventManager = pGameEventManager;
+	CreateDefaultPanels();
+	if (m_pGameEventManager)
+		m_pGameEventManager->AddListener(this, false);
+}
+
+void CBaseViewport::CreateDefaultPanels()
+{
+	m_DefaultPanels = {"scores", "info", "specgui", "specmenu", "nav_progress"};
+}
+
+bool CBaseViewport::AddNewPanel(IViewPortPanel *pPanel)
+{
+	if (!pPanel || FindPanelByName(pPanel->GetName()))
+		return false;
+	m_Panels.push_back(pPanel);
+	return true;
+}
+
+void CBaseViewport::ReloadScheme(const char *pszSchemeFile, const char *pszLayoutFile)
+{
+	if (pszSchemeFile)
+		m_SchemeFile = pszSchemeFile;
+	LoadControlSettings(pszLayoutFile);
+}
+
+IViewPortPanel *CBaseViewport::FindPanelByName(const char *pszPanelName)
+{
+	if (!pszPanelName)
+		return nullptr;
+	for (IViewPortPanel *pPanel : m_Panels)
+	{
+		if (strcasecmp(pPanel->GetName(), pszPanelName) == 0)
+			return pPanel;
+	}
+	return nullptr;
+}
+
+void CBaseViewport::ShowPanel(const char *pszName, bool bState)
+{
+	if (!pszName)
+		return;
+	if (std::strcmp(pszName, "all") == 0)
+	{
+		for (IViewPortPanel *pPanel : m_Panels)
+			ShowPanel(pPanel, bState);
+		return;
+	}
+	if (std::strcmp(pszName, "active") == 0)
+	{
+		ShowPanel(m_pActivePanel, bState);
+		return;
+	}
+	ShowPanel(FindPanelByName(pszName), bState);
+}
+
+void CBaseViewport::ShowPanel(IViewPortPanel *pPanel, bool bState)
+{
+	if (!pPanel)
+		return;
+	pPanel->ShowPanel(bState);
+	if (bState)
+		m_pActivePanel = pPanel;
+	else if (m_pActivePanel == pPanel)
+		m_pActivePanel = nullptr;
+}
+
+void CBaseViewport::FireGameEvent(IGameEvent *)
+{
+}

@@ -1,0 +1,56 @@
+// CBaseViewport: the panel the HUD and the viewport panels hang below. Started
+// with the engine's game-interface functions and game-event manager, it makes
+// its background panel and its default panels and listens to game events. This
+// first form makes no panels of its own: the default panels it would create
+// are named by CreateDefaultPanels, and panels added to it are found, shown and
+// hidden by name.
+#pragma once
+
+#include "cl_dll/hud/animationcontroller.h"
+#include "cl_dll/hud/iviewport.h"
+#include "interfaces/igameevents.h"
+#include "qgui2/controls/panel.h"
+
+#include <string>
+#include <vector>
+
+class IGameUIFuncs;
+
+class CBaseViewport : public qgui::Panel, public IViewPort, public IGameEventListener
+{
+public:
+	CBaseViewport();
+	~CBaseViewport() override;
+
+	// Remembers the services, creates the default panels and listens to game events.
+	void Start(IGameUIFuncs *pGameUIFuncs, IGameEventManager *pGameEventManager);
+	// The panel class names of the message and animation dictionaries.
+	virtual const char *GetPanelClassName() const { return "CBaseViewport"; }
+	virtual const char *GetPanelBaseClassName() const { return "Panel"; }
+	// The standard viewport panels by name: "scores", "info", "specgui", "specmenu", "nav_progress".
+	virtual void CreateDefaultPanels();
+	// Adds a panel the viewport shows and hides by name; false for null or a name already held.
+	bool AddNewPanel(IViewPortPanel *pPanel);
+	const std::vector<std::string> &DefaultPanelNames() const { return m_DefaultPanels; }
+	// Reloads the scheme and the HUD layout from their files.
+	void ReloadScheme(const char *pszSchemeFile, const char *pszLayoutFile);
+	const char *GetSchemeFile() const { return m_SchemeFile.c_str(); }
+
+	CPanelAnimationController *GetAnimationController() { return &m_AnimationController; }
+	IGameUIFuncs *GetGameUIFuncs() const { return m_pGameUIFuncs; }
+
+	IViewPortPanel *FindPanelByName(const char *pszPanelName) override;
+	void ShowPanel(const char *pszName, bool bState) override;
+	void ShowPanel(IViewPortPanel *pPanel, bool bState) override;
+
+	void FireGameEvent(IGameEvent *pEvent) override;
+
+private:
+	std::vector<IViewPortPanel *> m_Panels;
+	std::vector<std::string> m_DefaultPanels;
+	std::string m_SchemeFile;
+	IViewPortPanel *m_pActivePanel = nullptr;
+	IGameUIFuncs *m_pGameUIFuncs = nullptr;
+	IGameEventManager *m_pGameEventManager = nullptr;
+	CPanelAnimationController m_AnimationController;
+};

@@ -1,0 +1,243 @@
+// The client player's first form: which player is the local one, the run of
+// the queued command once per tick, the view held while frozen, the field of
+// view's distance factor, the player-simulated list and the button masks.
+#include "cl_dll/simulation/clientsimfixture.h"
+
+#include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/player/localplayer.h"
+
+#include <vector>
+
+namespace
+{
+using namespace clientsimtest;
+
+constexpr int FROZEN = 0x20;
+
+std::vector<CUserCmd> s_RunCommands;
+
+void RecordCommand(C_BasePlayer *, CUserCmd *pCommand)
+{
+	s_RunCommands.push_back(*pCommand);
+}
+
+class ClientPlayerTest : public ClientSimTest
+{
+protected:
+	void SetUp() override
+	{
+		ClientSimTest::SetUp();
+		s_RunCommands.clear();
+		C_BasePlayer::SetQueuedCommandRunner(RecordCommand);
+	}
+	void TearDown() override
+	{
+		C_BasePlayer::SetQueuedCommandRunner(nullptr);
+		ClientSimTest::TearDown();
+	}
+
+	C_BasePlayer *Player(int index) { return Networked<C_BasePlayer>(index); }
+
+	static void Queue(C_BasePlayer *pPlayer, int commandNumber)
+	{
+		QueuedCommand_t *pQueued = pPlayer->GetQueuedCommand();
+		pQueued->bPending = true;
+		pQueued->commandNumber = commandNumber;
+		pQueued->cmd.m_iCommandNumber = commandNumber;
+		pQueued->cmd.m_flForwardMove = 200.0f;
+		pQueued->cmd.m_flSideMove = -50.0f;
+		pQueued->cmd.m_flUpMove = 10.0f;
+		pQueued->cmd.m_iButtons = 0x2;
+		pQueued->cmd.m_cImpulse = 100;
+	}
+};
+
+TEST_F(ClientPlayerTest, ThePlayerTheNetworkMakesLocalIsTheLocalPlayerUntilItGoes)
+{
+	C_BasePlayer *pOther = Player(2);
+	pOther->PostDataUpdate(DATA_UPDATE_CREATED);
+	EXPECT_FALSE(pOther->IsLocalPlayer());
+	EXPECT_EQ(C_BasePlayer::GetLocalPlayer(), nullptr);
+
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	EXPECT_TRUE(pLocal->IsLocalPlayer());
+	EXPECT_TRUE(pLocal->ShouldPredict());
+	EXPECT_FALSE(pOther->ShouldPredict());
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	EXPECT_EQ(C_BasePlayer::GetLocalPlayer(), pLocal);
+	EXPECT_EQ(GetLocalPlayerEntity(), pLocal);
+	EXPECT_STREQ(pLocal->GetClientClass()->m_pNetworkName, "CBasePlayer");
+
+	pLocal->Release();
+	EXPECT_EQ(C_BasePlayer::GetLocalPlayer(), nullptr);
+}
+
+TEST_F(ClientPlayerTest, AnotherPlayersVelocityIsEstimatedOnlyWhenItsSimulationTimeAdvanced)
+{
+	C_BasePlayer *pOther = Player(2);
+	pOther->m_hViewModel[0] = pOther;
+	pOther->m_flPrevSimulationTime = 1.0f;
+	pOther->m_flSimulationTime = 1.5f;
+	pOther->m_vecNetworkOrigin = Vector(50, 0, 0);
+	pOther->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(pOther->GetAbsVelocity(), Vector(100, 0, 0));
+	EXPECT_FALSE(pOther->m_hViewModel[0].IsValid());
+	EXPECT_FALSE(pOther->m_bSimulatedEveryTick);
+
+	pOther->m_flPrevSimulationTime = 1.5f;
+	pOther->m_vecPrevNetworkOrigin = Vector(50, 0, 0);
+	pOther->m_vecNetworkOrigin = Vector(80, 0, 0);
+	pOther->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(pOther->GetAbsVelocity(), Vector(100, 0, 0));
+
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	EXPECT_TRUE(pLocal->m_bSimulatedEveryTick);
+}
+
+TEST_F(ClientPlayerTest, TheQueuedCommandRunsOncePerTickForTheLocalPlayerOnly)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	C_BasePlayer *pOther = Player(2);
+	Queue(pLocal, 7);
+	Queue(pOther, 7);
+	pLocal->PhysicsSimulate();
+	pOther->PhysicsSimulate();
+	ASSERT_EQ(s_RunCommands.size(), 1u);
+	EXPECT_EQ(s_RunCommands[0].m_iCommandNumber, 7);
+	EXPECT_EQ(s_RunCommands[0].m_flForwardMove, 200.0f);
+	EXPECT_FALSE(pLocal->GetQueuedCommand()->bPending);
+
+	// A second command queued in the same tick waits for the next one.
+	Queue(pLocal, 8);
+	pLocal->PhysicsSimulate();
+	EXPECT_EQ(s_RunCommands.size(), 1u);
+	NextTick();
+	pLocal->PhysicsSimulate();
+	ASSERT_EQ(s_RunCommands.size(), 2u);
+	EXPECT_EQ(s_RunCommands[1].m_iCommandNumber, 8);
+}
+
+TEST_F(ClientPlayerTest, AFrozenPlayerRunsItsCommandWithoutMovementButtonsOrImpulse)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->AddFlag(FROZEN);
+	Queue(pLocal, 3);
+	pLocal->PhysicsSimulate();
+	ASSERT_EQ(s_RunCommands.size(), 1u);
+	const CUserCmd &run = s_RunCommands[0];
+	EXPECT_EQ(run.m_flForwardMove, 0.0f);
+	EXPECT_EQ(run.m_flSideMove, 0.0f);
+	EXPECT_EQ(run.m_flUpMove, 0.0f);
+	EXPECT_EQ(run.m_iButtons, 0);
+	EXPECT_EQ(run.m_cImpulse, 0);
+}
+
+TEST_F(ClientPlayerTest, WhileFrozenEveryCommandCarriesTheViewHeldWhenTheFreezeBegan)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	CUserCmd command;
+	command.m_angViewAngles = QAngle(10, 20, 0);
+	pLocal->CreateMove(0.015f, &command);
+	pLocal->AddFlag(FROZEN);
+	command.m_angViewAngles = QAngle(15, 30, 0);
+	pLocal->CreateMove(0.015f, &command);
+	EXPECT_EQ(command.m_angViewAngles, QAngle(15, 30, 0));
+	command.m_angViewAngles = QAngle(40, 90, 0);
+	pLocal->CreateMove(0.015f, &command);
+	EXPECT_EQ(command.m_angViewAngles, QAngle(15, 30, 0));
+
+	pLocal->RemoveFlag(FROZEN);
+	command.m_angViewAngles = QAngle(40, 90, 0);
+	pLocal->CreateMove(0.015f, &command);
+	EXPECT_EQ(command.m_angViewAngles, QAngle(40, 90, 0));
+}
+
+TEST_F(ClientPlayerTest, TheFallSpeedIsTakenBeforeTheMoveAndClearedOnTheGround)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	pPlayer->SetAbsVelocity(Vector(0, 0, -250));
+	pPlayer->PreThink();
+	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 250.0f);
+	pPlayer->PostThink();
+	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 250.0f);
+	pPlayer->AddFlag(FL_GROUNDED);
+	pPlayer->PostThink();
+	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 0.0f);
+}
+
+TEST_F(ClientPlayerTest, FieldOfViewDistanceFactor)
+{
+	struct Case
+	{
+		int fov;
+		int defaultFOV;
+		float factor;
+	};
+	const Case cases[] = {
+		{45, 90, 0.5f},
+		{90, 90, 1.0f},
+		{45, 0, 1.0f},
+		{0, 75, 1.0f},
+	};
+	C_BasePlayer *pPlayer = Player(2);
+	for (const Case &c : cases)
+	{
+		pPlayer->m_Local.m_iFOV = c.fov;
+		pPlayer->m_Local.m_iDefaultFOV = c.defaultFOV;
+		EXPECT_FLOAT_EQ(pPlayer->GetFOVDistanceFactor(), c.factor) << c.fov << " " << c.defaultFOV;
+	}
+}
+
+TEST_F(ClientPlayerTest, AnEntityIsListedOnceAmongThoseThePlayerSimulates)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	C_BaseEntity *pEntity = Networked(5);
+	pPlayer->AddToPlayerSimulationList(pEntity);
+	pPlayer->AddToPlayerSimulationList(pEntity);
+	pPlayer->AddToPlayerSimulationList(nullptr);
+	EXPECT_EQ(pPlayer->GetSimulatedByPlayer().Count(), 1);
+	pPlayer->RemoveFromPlayerSimulationList(pEntity);
+	pPlayer->RemoveFromPlayerSimulationList(pEntity);
+	EXPECT_EQ(pPlayer->GetSimulatedByPlayer().Count(), 0);
+}
+
+TEST_F(ClientPlayerTest, ButtonMasksFollowTheCommands)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	pPlayer->UpdateButtonState(0x3);
+	pPlayer->UpdateButtonState(0x6);
+	EXPECT_EQ(pPlayer->m_afButtonLast, 0x3);
+	EXPECT_EQ(pPlayer->m_nButtons, 0x6);
+	EXPECT_EQ(pPlayer->m_afButtonPressed, 0x4);
+	EXPECT_EQ(pPlayer->m_afButtonReleased, 0x1);
+}
+
+TEST_F(ClientPlayerTest, APredictionErrorReplacesThePreviousOne)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	pPlayer->RecordPredictionError(Vector(1, 0, 0));
+	m_Globals.m_flCurTime = 20.0f;
+	pPlayer->RecordPredictionError(Vector(0, 2, 0));
+	EXPECT_EQ(pPlayer->m_vecPredError, Vector(0, 2, 0));
+	EXPECT_EQ(pPlayer->m_flPredErrorTime, 20.0f);
+}
+
+TEST_F(ClientPlayerTest, EyeVectorsAndObserverTarget)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	pPlayer->StoreViewAngles(QAngle(0, 90, 0));
+	Vector forward;
+	pPlayer->GetEyeVectors(&forward);
+	EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
+	EXPECT_NEAR(forward.y, 1.0f, 1e-6f);
+
+	C_BaseEntity *pTarget = Networked(4);
+	pPlayer->m_hObserverTarget = pTarget;
+	pPlayer->m_iObserverMode = 4;
+	EXPECT_TRUE(pPlayer->IsObserver());
+	EXPECT_EQ(pPlayer->GetObserverTarget(), pTarget);
+	pPlayer->m_iObserverMode = 5;
+	EXPECT_EQ(pPlayer->GetObserverTarget(), nullptr);
+}
+} // namespace

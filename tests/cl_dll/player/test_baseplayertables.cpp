@@ -1,0 +1,130 @@
+// The player's receive tables pair with the server's player tables, and the
+// proxies of the local player's velocity and field of view.
+#include "cl_dll/simulation/clientsimfixture.h"
+
+#include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "engine/net/netclasses.h"
+#include "interfaces/iservergamedll.h"
+#include "interfaces/recvtable.h"
+#include "interfaces/serverclass.h"
+#include "support/testsupport.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace clientsimtest;
+
+const RecvPropDesc &Prop(const RecvPropTable &table, const std::string &name)
+{
+	for (int i = 0; i < table.m_nProps; ++i)
+	{
+		if (name == table.m_pProps[i].m_pName)
+			return table.m_pProps[i];
+	}
+	ADD_FAILURE() << "no property " << name;
+	return table.m_pProps[0];
+}
+
+TEST(ClientPlayerTables, PairWithTheServersPlayerTables)
+{
+	testsupport::CLoadedLibrary server("server.so");
+	auto *pServer = server.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
+	ASSERT_NE(pServer, nullptr);
+	CNetClassTable classes(pServer->GetAllServerClasses(), C_BasePlayer::GetClientClassStatic());
+	const NetClass *pPlayer = nullptr;
+	for (int i = 0; i < classes.Count(); ++i)
+	{
+		if (classes.Class(i).m_pClientClass == C_BasePlayer::GetClientClassStatic())
+			pPlayer = &classes.Class(i);
+	}
+	ASSERT_NE(pPlayer, nullptr);
+
+	// Every value reaches the client but the combat character's, whose table
+	// the client receives as its link to the entity's alone.
+	std::vector<std::string> playerMismatches;
+	for (const std::string &mismatch : classes.Mismatches())
+	{
+		if (mismatch.find("CBasePlayer") != std::string::npos)
+			playerMismatches.push_back(mismatch);
+	}
+	EXPECT_EQ(playerMismatches,
+			  (std::vector<std::string>{
+				  "net: CBasePlayer: nested table bcc_localdata (DT_BCCLocalPlayerExclusive) has no receive table of "
+				  "that name; its values are skipped",
+				  "net: CBasePlayer: property baseclass.m_hActiveWeapon has no receive property; skipped"}));
+
+	const RecvPropTable &table = *C_BasePlayer::GetRecvTable();
+	EXPECT_STREQ(table.m_pNetTableName, "DT_BasePlayer");
+	const RecvPropTable *pExclusive = Prop(table, "localdata").m_pChildTable;
+	ASSERT_NE(pExclusive, nullptr);
+	EXPECT_STREQ(pExclusive->m_pNetTableName, "DT_LocalPlayerExclusive");
+	const RecvPropTable *pLocal = Prop(*pExclusive, "m_Local").m_pChildTable;
+	ASSERT_NE(pLocal, nullptr);
+	EXPECT_STREQ(pLocal->m_pNetTableName, "DT_Local");
+	EXPECT_EQ(pLocal->m_nProps, 49);
+}
+
+class ClientPlayerProxyTest : public ClientSimTest
+{
+protected:
+	static void Receive(const RecvPropTable &table, const char *pszName, void *pObject, const RecvValue &value)
+	{
+		const RecvPropDesc &prop = Prop(table, pszName);
+		prop.m_ValueProxy(&value, pObject, static_cast<char *>(pObject) + prop.m_nOffset);
+	}
+	static RecvValue Int(int value)
+	{
+		RecvValue received;
+		received.m_nInt = value;
+		return received;
+	}
+	static const RecvPropTable &Exclusive()
+	{
+		return *Prop(*C_BasePlayer::GetRecvTable(), "localdata").m_pChildTable;
+	}
+	static const RecvPropTable &Local() { return *Prop(Exclusive(), "m_Local").m_pChildTable; }
+};
+
+TEST_F(ClientPlayerProxyTest, AVelocityComponentChangesOnlyItsAxis)
+{
+	auto *pPlayer = Networked<C_BasePlayer>(1);
+	pPlayer->SetLocalVelocity(Vector(1, 2, 3));
+	RecvValue value;
+	value.m_flFloat = 7.0f;
+	Receive(Exclusive(), "m_vecVelocity[1]", pPlayer, value);
+	EXPECT_EQ(pPlayer->GetLocalVelocity(), Vector(1, 7, 3));
+	value.m_flFloat = 1.0f;
+	Receive(Exclusive(), "m_vecVelocity[0]", pPlayer, value);
+	EXPECT_EQ(pPlayer->GetLocalVelocity(), Vector(1, 7, 3));
+}
+
+TEST_F(ClientPlayerProxyTest, ANewFieldOfViewStartsItsChangeFromTheOldOneWithoutALocalPlayer)
+{
+	auto *pPlayer = Networked<C_BasePlayer>(2);
+	CPlayerLocalData &local = pPlayer->m_Local;
+	local.m_iFOV = 60;
+	Receive(Local(), "m_iFOV", &local, Int(40));
+	EXPECT_EQ(local.m_iFOV, 40);
+	EXPECT_EQ(local.m_iFOVFrom, 60);
+	EXPECT_EQ(local.m_flFOVChangeTime, m_Globals.m_flCurTime);
+
+	local.m_iFOVFrom = 1;
+	Receive(Local(), "m_iFOV", &local, Int(40));
+	EXPECT_EQ(local.m_iFOVFrom, 1);
+}
+
+TEST_F(ClientPlayerProxyTest, ANewDefaultFieldOfViewEndsARunningChange)
+{
+	auto *pPlayer = Networked<C_BasePlayer>(2);
+	CPlayerLocalData &local = pPlayer->m_Local;
+	local.m_iDefaultFOV = 90;
+	local.m_flFOVRate = 0.4f;
+	Receive(Local(), "m_iDefaultFOV", &local, Int(90));
+	EXPECT_EQ(local.m_flFOVRate, 0.4f);
+	Receive(Local(), "m_iDefaultFOV", &local, Int(75));
+	EXPECT_EQ(local.m_iDefaultFOV, 75);
+	EXPECT_EQ(local.m_flFOVRate, 0.0f);
+}
+} // namespace

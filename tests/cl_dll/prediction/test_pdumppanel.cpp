@@ -1,0 +1,231 @@
+// The prediction dump panel painted on a surface that records every text:
+// columns by screen width, row colours, and an entity that went away.
+#include "cl_dll/baseentity/baseentityfixture.h"
+#include "cl_dll/clientframework/prediction/pdumppanel.h"
+#include "qgui2/controls/qguisurface.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct DrawnText
+{
+	int x;
+	int y;
+	int r, g, b;
+	qgui::HFont font;
+	std::string text;
+};
+
+// A surface of fixed-height fonts that keeps what is drawn on it.
+class CRecordingSurface final : public qgui::ISurface
+{
+public:
+	static constexpr qgui::HFont SMALL = 1, MEDIUM = 2, BIG = 3;
+
+	void GetScreenSize(int &wide, int &tall) override
+	{
+		wide = m_nWide;
+		tall = m_nTall;
+	}
+	qgui::HFont GetFontByName(const char *pszName) override
+	{
+		const std::string name = pszName;
+		return name == "DefaultVerySmall" ? SMALL : name == "DefaultSmall" ? MEDIUM : name == "Trebuchet24" ? BIG : 0;
+	}
+	int GetFontTall(qgui::HFont font) override { return font == SMALL ? 13 : font == MEDIUM ? 16 : 24; }
+	void GetTextSize(qgui::HFont, const wchar_t *pszText, int &wide, int &tall) override
+	{
+		wide = 6 * static_cast<int>(std::wstring(pszText).size());
+		tall = 13;
+	}
+	void DrawSetTextFont(qgui::HFont font) override { m_Font = font; }
+	void DrawSetTextColor(int r, int g, int b, int) override
+	{
+		m_r = r;
+		m_g = g;
+		m_b = b;
+	}
+	void DrawSetTextPos(int x, int y) override
+	{
+		m_x = x;
+		m_y = y;
+	}
+	void DrawPrintText(const wchar_t *pszText, int length) override
+	{
+		std::string text;
+		for (int i = 0; i < length; ++i)
+			text.push_back(static_cast<char>(pszText[i]));
+		m_Drawn.push_back({m_x, m_y, m_r, m_g, m_b, m_Font, text});
+	}
+
+	// The x positions the items were drawn at.
+	std::set<int> ItemColumns() const
+	{
+		std::set<int> columns;
+		for (const DrawnText &drawn : m_Drawn)
+		{
+			if (drawn.font == SMALL && drawn.y < m_nTall - 200)
+				columns.insert(drawn.x);
+		}
+		return columns;
+	}
+	const DrawnText *Find(const std::string &prefix) const
+	{
+		for (const DrawnText &drawn : m_Drawn)
+		{
+			if (drawn.text.rfind(prefix, 0) == 0)
+				return &drawn;
+		}
+		return nullptr;
+	}
+
+	int m_nWide = 1024;
+	int m_nTall = 768;
+	std::vector<DrawnText> m_Drawn;
+
+private:
+	qgui::HFont m_Font = 0;
+	int m_x = 0, m_y = 0, m_r = 0, m_g = 0, m_b = 0;
+};
+
+class PDumpPanelTest : public baseentitytest::BaseEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		BaseEntityTest::SetUp();
+		qgui::SetSurface(&m_Surface);
+		m_Panel.ApplySchemeSettings(0);
+	}
+	void TearDown() override
+	{
+		qgui::SetSurface(nullptr);
+		BaseEntityTest::TearDown();
+	}
+
+	// An entity dumped against itself, then records enough to fill every column.
+	void DumpManyRows(C_BaseEntity *pEntity)
+	{
+		m_Panel.DumpEntity(pEntity, 0);
+		for (int i = 0; i < 1000; ++i)
+			m_Panel.AddRecord("C_Filler", ("m_iFiller" + std::to_string(i)).c_str(), false, false, false, false, "0");
+	}
+
+	CRecordingSurface m_Surface;
+	CPDumpPanel m_Panel{"CPDumpPanel"};
+};
+
+TEST_F(PDumpPanelTest, TheScreenWidthGivesTheColumns)
+{
+	C_BaseEntity *pEntity = Networked(5);
+	struct Case
+	{
+		int wide;
+		std::set<int> columns;
+	};
+	for (const Case &c : {Case{1024, {20, 375}}, Case{2000, {20, 375, 730, 1085, 1440}}, Case{300, {20}}})
+	{
+		m_Surface.m_nWide = c.wide;
+		m_Surface.m_Drawn.clear();
+		DumpManyRows(pEntity);
+		m_Panel.Paint();
+		EXPECT_EQ(m_Surface.ItemColumns(), c.columns) << c.wide;
+	}
+}
+
+TEST_F(PDumpPanelTest, TheTitleNamesTheEntityAndTheLegendSitsAtTheRight)
+{
+	C_BaseEntity *pEntity = Networked(5);
+	m_Panel.DumpEntity(pEntity, 0);
+	m_Panel.Paint();
+	const DrawnText *pTitle = m_Surface.Find("entity # 5: ");
+	ASSERT_NE(pTitle, nullptr);
+	EXPECT_EQ(pTitle->font, CRecordingSurface::BIG);
+	EXPECT_EQ(pTitle->x, 10);
+	EXPECT_EQ(pTitle->y, 58 - 24);
+	const DrawnText *pLegend = m_Surface.Find("Not networked, no differences");
+	ASSERT_NE(pLegend, nullptr);
+	EXPECT_EQ(pLegend->x, 1024 - (6 * 29 + 5));
+	EXPECT_EQ(pLegend->y, 768 - 80 - 7 * 10);
+	const DrawnText *pLast = m_Surface.Find("Differs, networked");
+	ASSERT_NE(pLast, nullptr);
+	EXPECT_EQ(pLast->y, pLegend->y + 5 * 10);
+	EXPECT_EQ(std::vector<int>({pLast->r, pLast->g, pLast->b}), std::vector<int>({255, 0, 0}));
+}
+
+TEST_F(PDumpPanelTest, AnEntityDumpedAgainstItselfShowsItsFieldsUnchanged)
+{
+	C_BaseEntity *pEntity = Networked(5);
+	pEntity->m_vecVelocity = Vector(1, 2, 3);
+	m_Panel.DumpEntity(pEntity, 0);
+	ASSERT_FALSE(m_Panel.Records().empty());
+	EXPECT_TRUE(m_Panel.ShouldDraw());
+	m_Panel.Paint();
+	struct Case
+	{
+		const char *pszField;
+		std::vector<int> colour;
+	};
+	for (const Case &c : {Case{"m_vecAbsOrigin ", {255, 255, 255}}, Case{"m_vecVelocity ", {180, 180, 225}},
+						  Case{"m_angNetworkAngles ", {150, 180, 150}}})
+	{
+		const DrawnText *pDrawn = m_Surface.Find(c.pszField);
+		ASSERT_NE(pDrawn, nullptr) << c.pszField;
+		EXPECT_EQ(std::vector<int>({pDrawn->r, pDrawn->g, pDrawn->b}), c.colour) << c.pszField;
+	}
+	const DrawnText *pHeader = m_Surface.Find("C_BaseEntity");
+	ASSERT_NE(pHeader, nullptr);
+	EXPECT_EQ(pHeader->font, CRecordingSurface::MEDIUM);
+	EXPECT_EQ(std::vector<int>({pHeader->r, pHeader->g, pHeader->b}), std::vector<int>({0, 255, 100}));
+	EXPECT_EQ(pHeader->x, 10);
+}
+
+TEST_F(PDumpPanelTest, DifferencesAreColouredByToleranceAndNetworking)
+{
+	C_BaseEntity *pEntity = Networked(5);
+	m_Panel.DumpEntity(pEntity, 0);
+	m_Panel.Clear();
+	m_Panel.AddRecord("C_Test", "m_inTolerance", true, false, true, true, "1");
+	m_Panel.AddRecord("C_Test", "m_networked", true, false, true, false, "2");
+	m_Panel.AddRecord("C_Test", "m_private", false, false, true, false, "3");
+	m_Panel.Paint();
+	struct Case
+	{
+		const char *pszText;
+		std::vector<int> colour;
+	};
+	for (const Case &c : {Case{"m_inTolerance 1", {255, 255, 0}}, Case{"m_networked 2", {255, 0, 0}},
+						  Case{"m_private 3", {180, 180, 100}}})
+	{
+		const DrawnText *pDrawn = m_Surface.Find(c.pszText);
+		ASSERT_NE(pDrawn, nullptr) << c.pszText;
+		EXPECT_EQ(std::vector<int>({pDrawn->r, pDrawn->g, pDrawn->b}), c.colour) << c.pszText;
+	}
+}
+
+TEST_F(PDumpPanelTest, AnEntityThatWentAwayEmptiesThePanel)
+{
+	C_BaseEntity *pEntity = Networked(5);
+	m_Panel.DumpEntity(pEntity, 0);
+	ASSERT_TRUE(m_Panel.ShouldDraw());
+	pEntity->Release();
+	m_Panel.Paint();
+	EXPECT_FALSE(m_Panel.ShouldDraw());
+	EXPECT_TRUE(m_Surface.m_Drawn.empty());
+}
+
+TEST_F(PDumpPanelTest, TheOnePanelIsFoundWhileItLives)
+{
+	EXPECT_EQ(GetDumpPanel(), &m_Panel);
+	{
+		CPDumpPanel other("Other");
+		EXPECT_EQ(GetDumpPanel(), &other);
+	}
+	EXPECT_EQ(GetDumpPanel(), nullptr);
+}
+} // namespace
