@@ -15,14 +15,16 @@ namespace
 INetworkStringTable *g_pGameRulesCreation = nullptr;
 
 // The engine gives every level string tables of its own, so the hooked table
-// is forgotten when the level ends and the next level's is hooked afresh.
-class CGameRulesCreationTableWatch final : public CAutoGameSystem
+// is forgotten when the level ends and the next level's is hooked afresh; the
+// rules object made from the table goes when the library shuts down.
+class CGameRulesCreationSystem final : public CAutoGameSystem
 {
 public:
+	void Shutdown() override { delete GameRules(); }
 	void LevelShutdownPostEntity() override { g_pGameRulesCreation = nullptr; }
 };
 
-CGameRulesCreationTableWatch g_GameRulesCreationTableWatch;
+CGameRulesCreationSystem g_GameRulesCreationSystem;
 
 // The class name the string carries: its user data, read no further than its
 // length and its first zero byte, or the string itself when it has none.

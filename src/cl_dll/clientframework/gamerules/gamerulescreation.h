@@ -1,7 +1,8 @@
 // The client creates its rules object from the server's "GameRulesCreation"
 // string table: the server stores its rules class name there, and whenever
 // that string arrives or changes the client replaces its rules object with the
-// registered client rules class of the same name.
+// registered client rules class of the same name. The last rules object is
+// freed when the library shuts down.
 #pragma once
 
 class INetworkStringTable;
