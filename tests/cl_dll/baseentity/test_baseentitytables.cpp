@@ -3,6 +3,7 @@
 #include "baseentityfixture.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentityproxies.h"
+#include "cl_dll/recvtables/recvproplookup.h"
 #include "engine/net/netclasses.h"
 #include "interfaces/clientclass.h"
 #include "interfaces/iservergamedll.h"
@@ -25,17 +26,6 @@ std::vector<std::string> PropNames(const RecvPropTable &table)
 	return names;
 }
 
-const RecvPropDesc &Prop(const RecvPropTable &table, const std::string &name)
-{
-	for (int i = 0; i < table.m_nProps; ++i)
-	{
-		if (name == table.m_pProps[i].m_pName)
-			return table.m_pProps[i];
-	}
-	ADD_FAILURE() << "no property " << name;
-	return table.m_pProps[0];
-}
-
 TEST(BaseEntityTables, PropertiesInOrder)
 {
 	const RecvPropTable &table = *C_BaseEntity::GetRecvTable();
@@ -48,20 +38,22 @@ TEST(BaseEntityTables, PropertiesInOrder)
 										"movetype", "movecollide", "m_Collision", "m_iTextureFrameIndex",
 										"predictable_id", "m_bSimulatedEveryTick", "m_bAnimatedEveryTick"}));
 
-	const RecvPropTable *pAnimTime = Prop(table, "AnimTimeMustBeFirst").m_pChildTable;
+	const RecvPropTable *pAnimTime = RecvPropNamed(table, "AnimTimeMustBeFirst").m_pChildTable;
 	ASSERT_NE(pAnimTime, nullptr);
 	EXPECT_STREQ(pAnimTime->m_pNetTableName, "DT_AnimTimeMustBeFirst");
 	EXPECT_EQ(PropNames(*pAnimTime), std::vector<std::string>{"m_flAnimTime"});
 
-	const RecvPropTable *pPredictable = Prop(table, "predictable_id").m_pChildTable;
+	const RecvPropTable *pPredictable = RecvPropNamed(table, "predictable_id").m_pChildTable;
 	ASSERT_NE(pPredictable, nullptr);
 	EXPECT_STREQ(pPredictable->m_pNetTableName, "DT_PredictableId");
 	EXPECT_EQ(PropNames(*pPredictable), (std::vector<std::string>{"m_PredictableID", "m_bIsPlayerSimulated"}));
 
 	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
-	EXPECT_EQ(Prop(table, "m_vecOrigin").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_vecNetworkOrigin)));
-	EXPECT_EQ(Prop(table, "m_angRotation").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_angNetworkAngles)));
-	EXPECT_EQ(Prop(table, "m_Collision").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_Collision)));
+	EXPECT_EQ(RecvPropNamed(table, "m_vecOrigin").m_nOffset,
+			  static_cast<int>(offsetof(C_BaseEntity, m_vecNetworkOrigin)));
+	EXPECT_EQ(RecvPropNamed(table, "m_angRotation").m_nOffset,
+			  static_cast<int>(offsetof(C_BaseEntity, m_angNetworkAngles)));
+	EXPECT_EQ(RecvPropNamed(table, "m_Collision").m_nOffset, static_cast<int>(offsetof(C_BaseEntity, m_Collision)));
 	_Pragma("GCC diagnostic pop")
 }
 

@@ -3,6 +3,7 @@
 // view's distance factor, the player-simulated list and the button masks.
 #include "cl_dll/simulation/clientsimfixture.h"
 
+#include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
 
@@ -70,6 +71,15 @@ TEST_F(ClientPlayerTest, ThePlayerTheNetworkMakesLocalIsTheLocalPlayerUntilItGoe
 
 	pLocal->Release();
 	EXPECT_EQ(C_BasePlayer::GetLocalPlayer(), nullptr);
+}
+
+TEST_F(ClientPlayerTest, TheClassMapMakesAPlayerByItsMapName)
+{
+	C_BaseEntity *pEntity = GetClassMap().CreateEntity("player");
+	ASSERT_NE(pEntity, nullptr);
+	EXPECT_TRUE(pEntity->IsPlayer());
+	EXPECT_STREQ(pEntity->GetClientClassName(), "C_BasePlayer");
+	delete pEntity;
 }
 
 TEST_F(ClientPlayerTest, AnotherPlayersVelocityIsEstimatedOnlyWhenItsSimulationTimeAdvanced)

@@ -3,6 +3,7 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/recvtables/recvproplookup.h"
 #include "engine/net/netclasses.h"
 #include "interfaces/iservergamedll.h"
 #include "interfaces/recvtable.h"
@@ -15,17 +16,6 @@
 namespace
 {
 using namespace clientsimtest;
-
-const RecvPropDesc &Prop(const RecvPropTable &table, const std::string &name)
-{
-	for (int i = 0; i < table.m_nProps; ++i)
-	{
-		if (name == table.m_pProps[i].m_pName)
-			return table.m_pProps[i];
-	}
-	ADD_FAILURE() << "no property " << name;
-	return table.m_pProps[0];
-}
 
 TEST(ClientPlayerTables, PairWithTheServersPlayerTables)
 {
@@ -57,10 +47,10 @@ TEST(ClientPlayerTables, PairWithTheServersPlayerTables)
 
 	const RecvPropTable &table = *C_BasePlayer::GetRecvTable();
 	EXPECT_STREQ(table.m_pNetTableName, "DT_BasePlayer");
-	const RecvPropTable *pExclusive = Prop(table, "localdata").m_pChildTable;
+	const RecvPropTable *pExclusive = RecvPropNamed(table, "localdata").m_pChildTable;
 	ASSERT_NE(pExclusive, nullptr);
 	EXPECT_STREQ(pExclusive->m_pNetTableName, "DT_LocalPlayerExclusive");
-	const RecvPropTable *pLocal = Prop(*pExclusive, "m_Local").m_pChildTable;
+	const RecvPropTable *pLocal = RecvPropNamed(*pExclusive, "m_Local").m_pChildTable;
 	ASSERT_NE(pLocal, nullptr);
 	EXPECT_STREQ(pLocal->m_pNetTableName, "DT_Local");
 	EXPECT_EQ(pLocal->m_nProps, 49);
@@ -71,7 +61,7 @@ class ClientPlayerProxyTest : public ClientSimTest
 protected:
 	static void Receive(const RecvPropTable &table, const char *pszName, void *pObject, const RecvValue &value)
 	{
-		const RecvPropDesc &prop = Prop(table, pszName);
+		const RecvPropDesc &prop = RecvPropNamed(table, pszName);
 		prop.m_ValueProxy(&value, pObject, static_cast<char *>(pObject) + prop.m_nOffset);
 	}
 	static RecvValue Int(int value)
@@ -82,9 +72,9 @@ protected:
 	}
 	static const RecvPropTable &Exclusive()
 	{
-		return *Prop(*C_BasePlayer::GetRecvTable(), "localdata").m_pChildTable;
+		return *RecvPropNamed(*C_BasePlayer::GetRecvTable(), "localdata").m_pChildTable;
 	}
-	static const RecvPropTable &Local() { return *Prop(Exclusive(), "m_Local").m_pChildTable; }
+	static const RecvPropTable &Local() { return *RecvPropNamed(Exclusive(), "m_Local").m_pChildTable; }
 };
 
 TEST_F(ClientPlayerProxyTest, AVelocityComponentChangesOnlyItsAxis)

@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
+#include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineclient.h"
@@ -27,6 +28,8 @@ int ConsoleInt(const char *pszName, int fallback)
 	return pVar ? pVar->GetInt() : fallback;
 }
 } // namespace
+
+LINK_ENTITY_TO_CLASS(player, C_BasePlayer);
 
 C_BasePlayer::C_BasePlayer() = default;
 
