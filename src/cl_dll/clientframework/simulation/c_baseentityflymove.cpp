@@ -47,7 +47,7 @@ bool SettleOnFloor(C_BaseEntity *pEntity, const traceresult_t &trace, Vector vel
 	if ((velocity + baseVelocity).LengthSqr() >= REST_SPEED_SQR)
 		return false;
 	C_BaseEntity *pHit = TraceHitEntity(trace);
-	if (pHit && IsStandableSurface(pHit))
+	if (pHit && pHit->IsStandable())
 		pEntity->SetGroundEntity(pHit);
 	pEntity->SetAbsVelocity(Vector(0, 0, 0));
 	pEntity->SetLocalAngularVelocity(Vector(0, 0, 0));
@@ -62,7 +62,7 @@ void C_BaseEntity::PhysicsFlyMove()
 		return;
 
 	C_BaseEntity *pGround = GetGroundEntity();
-	if (GetAbsVelocity().z > 0.0f || !pGround || !IsStandableSurface(pGround))
+	if (GetAbsVelocity().z > 0.0f || !pGround || !pGround->IsStandable())
 		SetGroundEntity(nullptr);
 	if (GetGroundEntity() && GetAbsVelocity() == Vector(0, 0, 0))
 	{
@@ -209,6 +209,6 @@ void C_BaseEntity::ResolveCustomStop(traceresult_t &trace)
 		SetAbsVelocity(velocity);
 	}
 	C_BaseEntity *pHit = TraceHitEntity(trace);
-	if (pHit && IsStandableSurface(pHit))
+	if (pHit && pHit->IsStandable())
 		SetGroundEntity(pHit);
 }

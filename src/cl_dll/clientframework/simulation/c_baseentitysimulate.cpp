@@ -104,7 +104,7 @@ void C_BaseEntity::PhysicsCustomMove()
 	if (!RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS))
 		return;
 	C_BaseEntity *pGround = GetGroundEntity();
-	if (m_vecVelocity.z > 0.0f || !pGround || !IsStandableSurface(pGround))
+	if (m_vecVelocity.z > 0.0f || !pGround || !pGround->IsStandable())
 		SetGroundEntity(nullptr);
 
 	Vector newPosition = GetAbsOrigin();

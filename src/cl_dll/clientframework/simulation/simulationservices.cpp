@@ -58,27 +58,6 @@ void SetSimulationSurfaceProps(IQPhysicsSurfaceProps *pSurfaceProps)
 	g_pSimulationSurfaceProps = pSurfaceProps;
 }
 
-C_BaseEntity *TraceHitEntity(const traceresult_t &trace)
-{
-	return reinterpret_cast<C_BaseEntity *>(trace.m_pEntity);
-}
-
-bool IsStandableSurface(const C_BaseEntity *pEntity)
-{
-	const CCollisionProperty *pCollision = pEntity->CollisionProp();
-	if (pCollision->IsSolidFlagSet(SOLIDFLAG_NOT_STANDABLE))
-		return false;
-	switch (pCollision->GetSolid())
-	{
-	case SOLIDTYPE_BRUSH:
-	case SOLIDTYPE_BOX:
-	case SOLIDTYPE_PHYSICS:
-		return true;
-	default:
-		return false;
-	}
-}
-
 const char *SimulationClassName(C_BaseEntity *pEntity)
 {
 	return pEntity->m_pszClassnameText ? pEntity->m_pszClassnameText : pEntity->GetClientClassName();

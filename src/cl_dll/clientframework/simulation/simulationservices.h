@@ -1,7 +1,9 @@
 // What the client's entity simulation reads of the engine and the world: the
 // clock of the running command, the world's gravity and speed cap, the contents
-// at a point, the physics surface table and the entity a trace hit.
+// at a point and the physics surface table.
 #pragma once
+
+#include "cl_dll/clientframework/util/clienttraces.h"
 
 class C_BaseEntity;
 class ConVar;
@@ -35,11 +37,3 @@ void SetSimulationSurfaceProps(IQPhysicsSurfaceProps *pSurfaceProps);
 
 // The entity's class name for messages.
 const char *SimulationClassName(C_BaseEntity *pEntity);
-
-// Whether an entity can be stood on: a brush, box or physics solid not
-// flagged as unstandable.
-bool IsStandableSurface(const C_BaseEntity *pEntity);
-
-// The client entity a trace hit: the shared trace record holds the client
-// entity in its entity field.
-C_BaseEntity *TraceHitEntity(const traceresult_t &trace);
