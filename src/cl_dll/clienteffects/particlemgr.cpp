@@ -8,11 +8,6 @@ bool CParticleMgr::Init(unsigned long nMaxParticles, IQMaterialSystem *pMaterial
 	return pMaterialSystem != nullptr;
 }
 
-void CParticleMgr::Term()
-{
-	m_nMaxParticles = 0;
-}
-
 void CParticleMgr::Update(float flFrametime)
 {
 	m_flLastFrametime = flFrametime;

@@ -9,7 +9,6 @@ class CParticleMgr
 public:
 	// False without a material system.
 	bool Init(unsigned long nMaxParticles, IQMaterialSystem *pMaterialSystem);
-	void Term();
 	void Update(float flFrametime);
 	void RemoveAllEffects();
 	void PostRender();

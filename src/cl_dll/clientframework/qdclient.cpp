@@ -12,6 +12,7 @@
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
+#include "cl_dll/clientframework/entityclasslist.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/gameclientexports.h"
 #include "cl_dll/clientframework/gamerules/gamerulescreation.h"
@@ -244,8 +245,11 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 	GameSystems_LevelInitPreEntity(pszMapName);
 	ResetSharedWindState();
 
-	const bool bPredict = gpGlobals && gpGlobals->m_nMaxClients > 1 && !g_pEngineClient->IsWatchingRelayTV();
-	g_pEngineClient->ClientCmd(bPredict ? "cl_predict 1" : "cl_predict 0");
+	if (g_pEngineClient)
+	{
+		const bool bPredict = gpGlobals && gpGlobals->m_nMaxClients > 1 && !g_pEngineClient->IsWatchingRelayTV();
+		g_pEngineClient->ClientCmd(bPredict ? "cl_predict 1" : "cl_predict 0");
+	}
 
 	gHUD.LevelInit();
 }
@@ -270,6 +274,7 @@ void CQDClient::LevelShutdown()
 	ClientSideProps().ReleaseAll();
 	ModeManager().LevelShutdown();
 	ClientEntityList().Release();
+	C_BaseEntityClassList::LevelShutdownAll();
 	GameSystems_LevelShutdownPostEntity();
 	TempEnts().LevelShutdown();
 	ViewRenderBeams().LevelShutdown();

@@ -10,8 +10,3 @@ void CPanelAnimationController::UpdateAnimations(float flCurrentTime)
 {
 	m_flCurrentTime = flCurrentTime;
 }
-
-void CPanelAnimationController::Reset()
-{
-	m_Started.clear();
-}

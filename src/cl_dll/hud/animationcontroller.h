@@ -12,8 +12,6 @@ public:
 	// False: no script defines any sequence yet; the name is kept all the same.
 	bool StartAnimationSequence(const char *pszSequenceName);
 	void UpdateAnimations(float flCurrentTime);
-	// Stops every running sequence.
-	void Reset();
 
 	const std::vector<std::string> &StartedSequences() const { return m_Started; }
 	float CurrentTime() const { return m_flCurrentTime; }

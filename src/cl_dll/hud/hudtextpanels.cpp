@@ -1,11 +1,5 @@
 #include "cl_dll/hud/hudtextpanels.h"
 
-void CCenterPrint::Clear()
-{
-	m_Text.clear();
-	++m_nClears;
-}
-
 CCenterPrint &CenterPrint()
 {
 	static CCenterPrint s_CenterPrint;

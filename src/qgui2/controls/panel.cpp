@@ -2,7 +2,13 @@
 
 namespace qgui
 {
-Panel::Panel(const char *pszName) : m_Name(pszName ? pszName : "")
+namespace
+{
+// Numbers above the engine's own root panels.
+unsigned int g_nNextPanelNumber = 0x10000;
+} // namespace
+
+Panel::Panel(const char *pszName) : m_Name(pszName ? pszName : ""), m_nPanelNumber(g_nNextPanelNumber++)
 {
 }
 

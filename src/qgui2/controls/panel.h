@@ -18,6 +18,8 @@ public:
 	Panel &operator=(const Panel &) = delete;
 
 	const char *GetName() const { return m_Name.c_str(); }
+	// The panel's number among the UI's panels (never 0).
+	unsigned int GetPanelNumber() const { return m_nPanelNumber; }
 
 	// The engine panel number this panel hangs below; 0 for none.
 	void SetParent(unsigned int nParentPanel) { m_nParentPanel = nParentPanel; }
@@ -45,6 +47,7 @@ public:
 private:
 	std::string m_Name;
 	std::string m_ControlSettings;
+	unsigned int m_nPanelNumber;
 	unsigned int m_nParentPanel = 0;
 	bool m_bVisible = true;
 	bool m_bHasFocus = false;

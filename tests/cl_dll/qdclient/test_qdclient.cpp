@@ -1,16 +1,23 @@
-// The client interface's start-up asks the engine for its services in order,
-// fails on the first one missing and registers its console entries with the
-// host's console service.
-#include "support/fakefactory.h"
+// The client interface's start-up on the host's services: it asks for the
+// engine's services in order, fails on the first required one missing before
+// it registers any console entry, lets the optional ones be absent, needs the
+// physics services, and exports the game's voice muting.
 #include "support/testsupport.h"
 
+#include "engine/physics/physicsfactory.h"
 #include "engine/services/cvarservice.h"
-#include "engine/services/enginecache.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/igameclientexports.h"
 #include "interfaces/recvtable.h"
+#include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -23,57 +30,131 @@ const std::vector<std::string> CLIENT_SERVICES = {
 	"QSoundEmitter001",
 };
 
+// The host's own services, with the test's console and partition in place of
+// the host's, names withdrawn on request and every request recorded.
+class CHostServices
+{
+public:
+	CHostServices(IQEngineCvar *pConsole, ISpatialPartition *pPartition)
+		: m_pConsole(pConsole), m_pPartition(pPartition)
+	{
+		s_pCurrent = this;
+	}
+	~CHostServices() { s_pCurrent = nullptr; }
+
+	void Withdraw(const std::string &name) { m_Withdrawn.insert(name); }
+	const std::vector<std::string> &Requests() const { return m_Requests; }
+	InterfaceFactory Factory() const { return &Create; }
+
+private:
+	static void *Create(const char *pszName, int *pReturnCode)
+	{
+		CHostServices &self = *s_pCurrent;
+		self.m_Requests.emplace_back(pszName);
+		if (self.m_Withdrawn.count(pszName))
+			return nullptr;
+		if (self.m_Requests.back() == "QEngineCvar002")
+			return self.m_pConsole;
+		if (self.m_Requests.back() == "SpatialPartition001")
+			return self.m_pPartition;
+		// The file system is the file system module's; start-up only keeps it.
+		if (self.m_Requests.back() == "QFileSystem012")
+			return &s_FileSystemStandIn;
+		return GetOwnFactory()(pszName, pReturnCode);
+	}
+
+	static CHostServices *s_pCurrent;
+	static inline char s_FileSystemStandIn = 0;
+	IQEngineCvar *m_pConsole;
+	ISpatialPartition *m_pPartition;
+	std::set<std::string> m_Withdrawn;
+	std::vector<std::string> m_Requests;
+};
+CHostServices *CHostServices::s_pCurrent = nullptr;
+
 // The client library loaded afresh for each test, and the host's console service.
 class QDClientTest : public ::testing::Test
 {
 protected:
 	void SetUp() override { ASSERT_NE(m_pClient, nullptr); }
 
-	// An engine offering every service the client asks for, with the console as
-	// its console service and, for the game systems start-up starts, the host's
-	// cache lock and a partition.
-	testsupport::CFakeFactory Engine()
-	{
-		testsupport::CFakeFactory engine({CLIENT_SERVICES.begin(), CLIENT_SERVICES.end()});
-		engine.Provide("QEngineCvar002", static_cast<IQEngineCvar *>(&m_Console));
-		engine.Provide("QEngineCache001", static_cast<IQEngineCache *>(&EngineCache()));
-		engine.Provide("SpatialPartition001", static_cast<ISpatialPartition *>(&m_Partition));
-		return engine;
-	}
+	bool Registered(const char *pszName) const { return m_Console.FindVar(pszName) != nullptr; }
 
-	// Made before the library is loaded, so it outlives the library's use of it.
+	// Made before the library is loaded, so they outlive the library's use of them.
 	CSpatialPartition m_Partition;
+	CCvarService m_Console;
+	CHostServices m_Engine{&m_Console, &m_Partition};
 	testsupport::CLoadedLibrary m_Library{"client.so"};
 	IBaseClientDLL *m_pClient = m_Library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
-	CCvarService m_Console;
 };
 
-TEST_F(QDClientTest, MaterialStubIsOptional)
+TEST_F(QDClientTest, InitAsksForTheEnginesServicesInOrder)
 {
-	testsupport::CFakeFactory engine = Engine();
-	EXPECT_TRUE(m_pClient->Init(engine.Install(), nullptr, nullptr));
+	testsupport::CSpewCapture capture;
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	const std::vector<std::string> &requests = m_Engine.Requests();
+	ASSERT_GT(requests.size(), CLIENT_SERVICES.size());
+	EXPECT_TRUE(std::equal(CLIENT_SERVICES.begin(), CLIENT_SERVICES.end(), requests.begin()));
+	EXPECT_EQ(requests[CLIENT_SERVICES.size()], "QMaterialSystemStub001");
+	// The UI's services come next, bound for the client; the base file system last.
+	EXPECT_EQ(requests[CLIENT_SERVICES.size() + 1], "QGUI_Scheme010");
+	EXPECT_NE(std::find(requests.begin(), requests.end(), "QGUI_InputInternal001"), requests.end());
+	EXPECT_NE(std::find(requests.begin(), requests.end(), "MatSystemSurface003"), requests.end());
+	EXPECT_EQ(requests.back(), "QBaseFileSystem007");
+	m_pClient->Shutdown();
 }
 
-TEST_F(QDClientTest, InitAsksForEveryServiceInOrder)
+TEST_F(QDClientTest, AMissingServiceFailsInitBeforeAnyConsoleEntryIsRegistered)
 {
-	testsupport::CFakeFactory engine = Engine();
-	EXPECT_TRUE(m_pClient->Init(engine.Install(), nullptr, nullptr));
-	std::vector<std::string> expected = CLIENT_SERVICES;
-	expected.push_back("QMaterialSystemStub001");
-	// The input's cursor, when the engine offers the UI's.
-	expected.push_back("QGUI_Input005");
-	expected.push_back("MatSystemSurface003");
-	EXPECT_EQ(engine.Requests(), expected);
-
-	for (const std::string &missing : {CLIENT_SERVICES.front(), CLIENT_SERVICES[12], CLIENT_SERVICES.back()})
+	for (const std::string &missing : CLIENT_SERVICES)
 	{
-		testsupport::CFakeFactory partial = Engine();
-		partial.Withdraw(missing);
+		CHostServices engine(&m_Console, &m_Partition);
+		engine.Withdraw(missing);
 		testsupport::CSpewCapture capture;
-		EXPECT_FALSE(m_pClient->Init(partial.Install(), nullptr, nullptr)) << missing;
-		EXPECT_EQ(partial.Requests().back(), missing);
+		EXPECT_FALSE(m_pClient->Init(engine.Factory(), PhysicsFactory(), nullptr)) << missing;
+		EXPECT_EQ(engine.Requests().back(), missing);
 		EXPECT_NE(capture.Text().find(missing), std::string::npos);
+		EXPECT_FALSE(Registered("cl_drawhud")) << missing;
 	}
+}
+
+TEST_F(QDClientTest, TheStubAndTheBaseFileSystemAreOptional)
+{
+	m_Engine.Withdraw("QMaterialSystemStub001");
+	m_Engine.Withdraw("QBaseFileSystem007");
+	testsupport::CSpewCapture capture;
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	const ConVar *pDrawHud = m_Console.FindVar("cl_drawhud");
+	ASSERT_NE(pDrawHud, nullptr);
+	EXPECT_TRUE(pDrawHud->IsFlagSet(FCVAR_CLIENT_LIBRARY));
+	EXPECT_TRUE(Registered("viewmodel_fov"));
+	EXPECT_TRUE(Registered("closecaption"));
+	m_pClient->Shutdown();
+}
+
+TEST_F(QDClientTest, StartUpNeedsThePhysicsServices)
+{
+	testsupport::CSpewCapture capture;
+	EXPECT_FALSE(m_pClient->Init(m_Engine.Factory(), nullptr, nullptr));
+	m_pClient->Shutdown();
+}
+
+TEST_F(QDClientTest, TheGamesExportsMuteThroughTheVoiceStatus)
+{
+	auto *pExports = m_Library.Get<IGameClientExports>(GAMECLIENTEXPORTS_INTERFACE_VERSION);
+	ASSERT_NE(pExports, nullptr);
+	// No voice status before start-up: nobody is muted, nothing breaks.
+	pExports->MutePlayerGameVoice(3);
+	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
+
+	testsupport::CSpewCapture capture;
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	pExports->MutePlayerGameVoice(3);
+	EXPECT_TRUE(pExports->IsPlayerGameVoiceMuted(3));
+	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(4));
+	pExports->UnmutePlayerGameVoice(3);
+	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
+	m_pClient->Shutdown();
 }
 
 TEST_F(QDClientTest, HandsOutTheFiveStandardProxies)

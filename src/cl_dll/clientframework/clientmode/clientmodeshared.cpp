@@ -43,13 +43,13 @@ constexpr int QGUIMENU_PAIR_LENGTH = 255;
 // The in-game UI context, made at the first level start; -1 for none.
 HInputContext g_hInGameContext = DEFAULT_INPUT_CONTEXT;
 
-void ShowHudReloadScheme()
+void ReloadHudScheme()
 {
 	if (g_pClientMode)
 		g_pClientMode->ReloadScheme();
 }
 
-ConCommand hud_reloadscheme("hud_reloadscheme", &ShowHudReloadScheme, "Reloads hud layout and animation scripts.");
+ConCommand hud_reloadscheme("hud_reloadscheme", &ReloadHudScheme, "Reloads hud layout and animation scripts.");
 
 // A camera variable the input code defines, read by name from the console.
 float CameraVar(const char *pszName, float flDefault)
@@ -331,7 +331,7 @@ void ClientModeShared::ActivateInGameUIContext(qgui::Panel *pPanel)
 	IQGuiSystem *pSystem = qgui::system();
 	if (!pSystem)
 		return;
-	pSystem->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetParent() : 0);
+	pSystem->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetPanelNumber() : 0);
 	pSystem->ActivateInputContext(g_hInGameContext);
 }
 
