@@ -1,6 +1,6 @@
 // What the client mode asks of the local player and its active weapon. The
-// client has no player class yet, so the queries answer as without a local
-// player; the client player installs its own answers when it comes.
+// base class answers as without a local player; the current answers come from
+// the client's local player, and tests may install others.
 #pragma once
 
 class C_BasePlayer;
@@ -30,5 +30,5 @@ public:
 
 // The current answers; never null.
 CClientModePlayer &ClientModePlayer();
-// Installs other answers; null restores those without a local player.
+// Installs other answers; null restores the local player's.
 void SetClientModePlayer(CClientModePlayer *pPlayer);

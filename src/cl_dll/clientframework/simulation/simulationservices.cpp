@@ -2,15 +2,11 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientworld/physicssystem.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "interfaces/ienginetraceclient.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/tracerecords.h"
-
-namespace
-{
-IQPhysicsSurfaceProps *g_pSimulationSurfaceProps = nullptr;
-} // namespace
 
 int SimulationTickCount()
 {
@@ -50,12 +46,7 @@ int SimulationPointContents(const Vector &point)
 
 IQPhysicsSurfaceProps *SimulationSurfaceProps()
 {
-	return g_pSimulationSurfaceProps;
-}
-
-void SetSimulationSurfaceProps(IQPhysicsSurfaceProps *pSurfaceProps)
-{
-	g_pSimulationSurfaceProps = pSurfaceProps;
+	return ClientPhysicsSystem().GetSurfaceProps();
 }
 
 const char *SimulationClassName(C_BaseEntity *pEntity)

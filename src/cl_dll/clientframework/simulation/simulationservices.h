@@ -30,10 +30,9 @@ float SimulationMaxVelocity();
 // without the engine's trace service.
 int SimulationPointContents(const Vector &point);
 
-// "QPhysicsSurfaceProps001", found through the client's engine factory; null
-// while the client has none.
+// "QPhysicsSurfaceProps001" of the client's physics services; null until the
+// client library has started.
 IQPhysicsSurfaceProps *SimulationSurfaceProps();
-void SetSimulationSurfaceProps(IQPhysicsSurfaceProps *pSurfaceProps);
 
 // The entity's class name for messages.
 const char *SimulationClassName(C_BaseEntity *pEntity);
