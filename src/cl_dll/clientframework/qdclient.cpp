@@ -12,8 +12,15 @@
 #include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
+#include "cl_dll/clientframework/saverestore/clientblockhandlers.h"
+#include "cl_dll/clientframework/saverestore/clientsavedata.h"
+#include "cl_dll/clientframework/saverestore/entitysaverestoreblockhandler.h"
+#include "cl_dll/clientframework/saverestore/restoredentities.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "game_shared/gamesystem.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 #include "interfaces/ipvsnotify.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/ispatialpartition.h"
@@ -70,11 +77,17 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 	ConnectInputCursor(appSystemFactory);
 	g_pInput->Init();
 	GameSystems_Add(&ClientThinkList());
-	return GameSystems_InitAll();
+	if (!GameSystems_InitAll())
+		return false;
+	// Client save and restore: the blocks of the client's save data.
+	AddClientSaveBlockHandlers();
+	return true;
 }
 
 void CQDClient::Shutdown()
 {
+	// Client save and restore: the blocks of the client's save data.
+	RemoveClientSaveBlockHandlers();
 	g_pInput->Shutdown();
 	GameSystems_ShutdownAll();
 }
@@ -270,19 +283,65 @@ bool CQDClient::DispatchUserMessage(int, CBitReader &)
 	return false;
 }
 
-SaveGameBuffer_t *CQDClient::SaveInit(int)
+SaveGameBuffer_t *CQDClient::SaveInit(int nSize)
 {
-	return nullptr;
+	return ClientSaveInit(nSize);
 }
 
-void CQDClient::SaveWriteFields(SaveGameBuffer_t *, const char *, void *, datadescmap_t *, fielddesc_t *, int) {}
-void CQDClient::SaveReadFields(SaveGameBuffer_t *, const char *, void *, datadescmap_t *, fielddesc_t *, int) {}
-void CQDClient::PreSave(SaveGameBuffer_t *) {}
-void CQDClient::Save(SaveGameBuffer_t *) {}
-void CQDClient::WriteSaveHeaders(SaveGameBuffer_t *) {}
-void CQDClient::ReadRestoreHeaders(SaveGameBuffer_t *) {}
-void CQDClient::Restore(SaveGameBuffer_t *, bool) {}
-void CQDClient::DispatchOnRestore() {}
+void CQDClient::SaveWriteFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData, datadescmap_t *pMap,
+								fielddesc_t *pFields, int fieldCount)
+{
+	CSave save(static_cast<CSaveGameData *>(pSaveData));
+	save.WriteFields(pszName, pBaseData, pMap, pFields, fieldCount);
+}
+
+void CQDClient::SaveReadFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData, datadescmap_t *pMap,
+							   fielddesc_t *pFields, int fieldCount)
+{
+	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
+	restore.ReadFields(pszName, pBaseData, pMap, pFields, fieldCount);
+}
+
+void CQDClient::PreSave(SaveGameBuffer_t *pSaveData)
+{
+	g_pGameSaveRestoreBlockSet->PreSave(static_cast<CSaveGameData *>(pSaveData));
+}
+
+void CQDClient::Save(SaveGameBuffer_t *pSaveData)
+{
+	CSave save(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->Save(&save);
+}
+
+void CQDClient::WriteSaveHeaders(SaveGameBuffer_t *pSaveData)
+{
+	CSave save(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->WriteSaveHeaders(&save);
+	g_pGameSaveRestoreBlockSet->PostSave();
+}
+
+void CQDClient::ReadRestoreHeaders(SaveGameBuffer_t *pSaveData)
+{
+	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->PreRestore();
+	g_pGameSaveRestoreBlockSet->ReadRestoreHeaders(&restore);
+	if (!restore.IsValid())
+		EntitySaveRestoreBlockHandler().AbandonRestore("the block headers are cut short");
+}
+
+void CQDClient::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
+{
+	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->Restore(&restore, bCreatePlayers);
+	if (!restore.IsValid())
+		EntitySaveRestoreBlockHandler().AbandonRestore("the blocks are cut short");
+	g_pGameSaveRestoreBlockSet->PostRestore();
+}
+
+void CQDClient::DispatchOnRestore()
+{
+	DispatchRestoredEntities();
+}
 
 const CStandardRecvProxies *CQDClient::GetStandardRecvProxies()
 {

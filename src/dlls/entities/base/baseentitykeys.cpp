@@ -1,7 +1,7 @@
 #include "dlls/entities/base/baseentity.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/datadesc/saverestoreops.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "dlls/entities/mapload/entitymapdata.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/keyparsing.h"
