@@ -1,6 +1,10 @@
 #include "game_shared/ammodef.h"
 
+#ifdef CLIENT_DLL
+#include "cl_dll/clientframework/clientengineservices.h"
+#else
 #include "dlls/entities/util/engineservices.h"
+#endif
 #include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"

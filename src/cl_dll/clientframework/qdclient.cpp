@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/dllconvaraccessor.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/gamerules/gamerulescreation.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "cl_dll/clientframework/input/keybutton.h"
@@ -21,6 +22,7 @@
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
+#include "game_shared/stringpool/gamestringpool.h"
 #include "interfaces/ipvsnotify.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/ispatialpartition.h"
@@ -76,6 +78,8 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory, CGloba
 	// The input, on the UI's cursor.
 	ConnectInputCursor(appSystemFactory);
 	g_pInput->Init();
+	// The game string pool, first of the systems added here.
+	GameSystems_Add(GetGameStringPoolSystem());
 	GameSystems_Add(&ClientThinkList());
 	if (!GameSystems_InitAll())
 		return false;
@@ -214,7 +218,12 @@ int CQDClient::GetSpriteSize() const
 }
 
 void CQDClient::VoiceStatus(int, int) {}
-void CQDClient::InstallStringTableCallback(const char *) {}
+
+// The rules object comes from the "GameRulesCreation" table.
+void CQDClient::InstallStringTableCallback(const char *)
+{
+	InstallGameRulesCreationCallback();
+}
 
 void CQDClient::FrameStageNotify(ClientFrameStage_t stage)
 {

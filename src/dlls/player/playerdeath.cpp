@@ -3,7 +3,7 @@
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "game_shared/viewvectors.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum1/convar/convar.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"

@@ -12,7 +12,7 @@
 #include "dlls/entities/damage/blood.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "game_shared/viewvectors.h"
 #include "dlls/player/animstate/vantiraplayeranimstate.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/targetmarker.h"

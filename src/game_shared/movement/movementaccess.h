@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "game_shared/viewvectors.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/imovehelper.h"
 

@@ -3,7 +3,7 @@
 // and the field-of-view queries.
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "game_shared/viewvectors.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "interfaces/globalvars.h"

@@ -1,9 +1,10 @@
-// The level's pool of entity texts (names, class names, targets, model names):
-// each text, compared without regard to case, is stored once, in the case it
-// had when first pooled, until the level ends.
+// The server's pooled strings: entity names, class names, targets and model
+// names held as string_t over the shared game string pool, each text (compared
+// without regard to case) stored once, in the case it had when first pooled,
+// until the level ends.
 #pragma once
 
-#include "game_shared/gamesystem.h"
+#include "game_shared/stringpool/gamestringpool.h"
 #include "interfaces/string_t.h"
 
 // The pooled copy of the text, made when it is new; null for an empty text.
@@ -14,14 +15,3 @@ string_t FindPooledString(const char *pszText);
 void GameStringPool_LevelShutdown();
 // The number of pooled texts.
 int GameStringPool_Count();
-
-// The pool as a game system: it frees every pooled text once a level's entities
-// are gone. Constructing it adds it to no game-system list; the server's
-// start-up adds it, first of the systems it adds.
-class CGameStringPool final : public CBaseGameSystem
-{
-public:
-	void LevelShutdownPostEntity() override { GameStringPool_LevelShutdown(); }
-};
-
-extern CGameStringPool g_GameStringPool;

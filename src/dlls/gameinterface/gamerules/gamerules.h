@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game_shared/gamesystem.h"
-#include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "game_shared/viewvectors.h"
 
 class CBaseCombatCharacter;
 class CBaseCombatWeapon;
@@ -197,10 +197,6 @@ enum
 
 // The rules of the running game; null between levels.
 extern CGameRules *g_pGameRules;
-
-// The running rules' view vectors, or the game's default record while no rules
-// are installed.
-const ViewVectors &GameViewVectors();
 
 // Raised when a multiplayer game ends; every level's world precache lowers it.
 extern bool g_bIsGameOver;

@@ -1,5 +1,6 @@
 // The player's eye offsets and hull boxes, standing, crouched, observing and
-// dead, as the game rules give them to the movement and the entity code.
+// dead, as the game rules give them to the movement and the entity code of
+// either library.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -19,3 +20,7 @@ struct ViewVectors
 
 // The game's own record.
 const ViewVectors &DefaultViewVectors();
+
+// The running rules' view vectors, or the game's default record while no rules
+// are installed; each library answers with its own rules.
+const ViewVectors &GameViewVectors();

@@ -1,4 +1,4 @@
-#include "dlls/gameinterface/gamerules/viewvectors.h"
+#include "game_shared/viewvectors.h"
 
 const ViewVectors &DefaultViewVectors()
 {

@@ -1,0 +1,11 @@
+// Variables of the client library that no client code reads: the player's
+// default team and class, which reach the server as client settings, and the
+// particle count display.
+#include "ostrum1/convar/convar.h"
+
+namespace
+{
+ConVar showparticlecounts("showparticlecounts", "0", FCVAR_NONE, "Display number of particles drawn per frame");
+ConVar cl_team("cl_team", "default", FCVAR_SAVED | FCVAR_CLIENT_SETTING, "Default team when joining a game");
+ConVar cl_class("cl_class", "default", FCVAR_SAVED | FCVAR_CLIENT_SETTING, "Default class when joining a game");
+} // namespace

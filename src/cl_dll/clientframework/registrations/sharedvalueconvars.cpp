@@ -1,0 +1,14 @@
+// Values the server decides and the client library defines alike, so that its
+// copies follow the server's; no client code reads them yet.
+#include "ostrum1/convar/convar.h"
+
+namespace
+{
+ConVar g_Language("g_Language", "0", FCVAR_SHARED_VALUE);
+ConVar old_radiusdamage("old_radiusdamage", "0.0", FCVAR_SHARED_VALUE);
+ConVar mp_forcecamera("mp_forcecamera", "0", FCVAR_SHARED_VALUE, "Restricts spectator modes for dead players");
+ConVar mp_allowspectators("mp_allowspectators", "1.0", FCVAR_SHARED_VALUE,
+						  "toggles whether the server allows spectator mode or not");
+ConVar mp_chattime("mp_chattime", "10", FCVAR_SHARED_VALUE, "amount of time players can chat after the game is over",
+				   true, 1.0f, true, 120.0f);
+} // namespace
