@@ -613,6 +613,7 @@ void CSave::WriteEdictPtr(const char *pszName, edict_t *const *ppEdicts, int cou
 	count = std::clamp(count, 0, MAX_ENTITYARRAY);
 #ifdef CLIENT_DLL
 	// The client has no edicts: every element is kept as no entity.
+	(void)ppEdicts;
 	std::fill_n(indices, count, -1);
 #else
 	for (int i = 0; i < count; ++i)

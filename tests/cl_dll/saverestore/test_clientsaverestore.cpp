@@ -172,7 +172,9 @@ TEST_F(ClientSaveTest, NoDamagedHeaderWordLeavesHalfARestore)
 			const int nAbandoned = AbandonMessages(spew);
 			EXPECT_LE(nAbandoned, 1) << "word at " << at;
 			if (nAbandoned == 1)
+			{
 				EXPECT_TRUE(Markers().empty()) << "word at " << at;
+			}
 			EXPECT_LE(Markers().size(), 2u) << "word at " << at;
 		}
 	}
