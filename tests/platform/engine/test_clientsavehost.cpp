@@ -78,9 +78,9 @@ TEST_F(ClientSaveHostTest, AClientOnlyEntitySurvivesSaveAndLoad)
 	const size_t gone = output.find("==GONE");
 	const size_t back = output.find("==BACK");
 	ASSERT_NE(back, std::string::npos) << output;
-	EXPECT_NE(output.find("0 save markers", gone), std::string::npos) << "a new level starts without the marker";
+	EXPECT_NE(output.find("save markers: 0", gone), std::string::npos) << "a new level starts without the marker";
 	EXPECT_NE(output.find(MARKER_LINE, back), std::string::npos) << output;
-	EXPECT_NE(output.find("1 save markers", back), std::string::npos) << output;
+	EXPECT_NE(output.find("save markers: 1", back), std::string::npos) << output;
 	EXPECT_EQ(output.find("Client restore abandoned"), std::string::npos) << output;
 }
 
@@ -96,7 +96,7 @@ TEST_F(ClientSaveHostTest, ADamagedClientSectionIsRefusedAndTheServersRestoreSta
 	std::string output = Run("+load cut +echo ==LOADED +cl_savemarkers +entities");
 	EXPECT_NE(output.find("Loaded save/cut.sav"), std::string::npos) << output;
 	EXPECT_EQ(testsupport::CountOf(output, "the client section is cut short"), 1) << output;
-	EXPECT_NE(output.find("0 save markers"), std::string::npos) << output;
+	EXPECT_NE(output.find("save markers: 0"), std::string::npos) << output;
 	EXPECT_NE(output.find("relay_a"), std::string::npos) << "the server's entities are restored\n" << output;
 
 	// Corrupt: the client data's bytes after the section's sizes are scrambled.
@@ -107,7 +107,7 @@ TEST_F(ClientSaveHostTest, ADamagedClientSectionIsRefusedAndTheServersRestoreSta
 	output = Run("+load corrupt +echo ==LOADED +cl_savemarkers +entities");
 	EXPECT_NE(output.find("Loaded save/corrupt.sav"), std::string::npos) << output;
 	EXPECT_EQ(testsupport::CountOf(output, "Client restore abandoned"), 1) << output;
-	EXPECT_NE(output.find("0 save markers"), std::string::npos) << output;
+	EXPECT_NE(output.find("save markers: 0"), std::string::npos) << output;
 	EXPECT_NE(output.find("relay_a"), std::string::npos) << output;
 }
 
@@ -120,7 +120,7 @@ TEST_F(ClientSaveHostTest, AFileWithoutAClientSectionStillLoads)
 	WriteSave("old", std::vector<char>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(at)));
 	const std::string output = Run("+load old +cl_savemarkers +entities");
 	EXPECT_NE(output.find("Loaded save/old.sav"), std::string::npos) << output;
-	EXPECT_NE(output.find("0 save markers"), std::string::npos) << output;
+	EXPECT_NE(output.find("save markers: 0"), std::string::npos) << output;
 	EXPECT_EQ(output.find("client section"), std::string::npos) << output;
 	EXPECT_EQ(output.find("Client restore"), std::string::npos) << output;
 	EXPECT_NE(output.find("relay_a"), std::string::npos) << output;

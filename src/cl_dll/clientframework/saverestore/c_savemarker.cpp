@@ -65,7 +65,7 @@ void ListSaveMarkers()
 		Msg("client_savemarker \"%s\" at %g %g %g\n", STRING(pMarker->m_Label), origin.x, origin.y, origin.z);
 		++count;
 	}
-	Msg("%d save markers\n", count);
+	Msg("save markers: %d\n", count);
 }
 
 ConCommand g_PlaceSaveMarker("cl_savemarker", &PlaceSaveMarker,
