@@ -1,8 +1,6 @@
 #include "game_shared/saverestore/entitytable.h"
 
-#include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savedfield.h"
-#include "game_shared/saverestore/savegamedata.h"
 
 #include <cstddef>
 #include <iterator>

@@ -56,18 +56,11 @@ void AddEntityToSaveTable(C_BaseEntity *pEntity, CSaveGameData *pSaveData, int &
 	CSaveGameInfo &info = pSaveData->m_GameInfo;
 	if (nRow < 0 || nRow >= info.m_nEntities)
 		return;
+	// The table's rows start cleared: no data, flags, names or landmark.
 	entitytable_t &row = info.m_pTable[nRow];
 	row.id = nRow;
-	row.edictindex = -1;
 	row.saveentityindex = pEntity ? pEntity->entindex() : -1;
-	row.restoreindex = -1;
 	row.entityhandle = pEntity;
-	row.location = 0;
-	row.size = 0;
-	row.flags = 0;
-	row.classname = NULL_STRING;
-	row.globalname = NULL_STRING;
-	row.landmarkModelSpace = Vector(0.0f, 0.0f, 0.0f);
 	row.modelname = pEntity ? pEntity->m_ModelName : NULL_STRING;
 	++nRow;
 }
@@ -127,17 +120,8 @@ void CEntitySaveRestoreBlockHandler::Save(ISave *pSave)
 	CSaveGameInfo *pInfo = pSave->GetGameSaveInfo();
 	for (int i = 0; i < pInfo->m_nEntities; ++i)
 	{
-		entitytable_t &row = pInfo->m_pTable[i];
-		row.location = pSave->GetWritePos();
-		row.size = 0;
-		C_BaseEntity *pEntity = row.entityhandle.Get();
-		if (!pEntity || (pEntity->ObjectCaps() & FCAP_DONT_SAVE))
-			continue;
-		pInfo->m_pCurrentEntity = pEntity;
-		pEntity->Save(*pSave);
-		pInfo->m_pCurrentEntity = nullptr;
-		row.size = pSave->GetWritePos() - row.location;
-		row.classname = MAKE_STRING(pEntity->m_pszClassnameText);
+		if (C_BaseEntity *pEntity = WriteRowEntity(pSave, pInfo->m_pTable[i]))
+			pInfo->m_pTable[i].classname = MAKE_STRING(pEntity->m_pszClassnameText);
 	}
 }
 

@@ -98,15 +98,9 @@ void CEntitySaveRestoreBlockHandler::Save(ISave *pSave)
 	for (int i = 0; i < pInfo->m_nEntities; ++i)
 	{
 		entitytable_t &row = pInfo->m_pTable[i];
-		row.location = pSave->GetWritePos();
-		row.size = 0;
-		CBaseEntity *pEntity = row.entityhandle.Get();
-		if (!pEntity || (pEntity->ObjectCaps() & FCAP_DONT_SAVE))
+		CBaseEntity *pEntity = WriteRowEntity(pSave, row);
+		if (!pEntity)
 			continue;
-		pInfo->m_pCurrentEntity = pEntity;
-		pEntity->Save(*pSave);
-		pInfo->m_pCurrentEntity = nullptr;
-		row.size = pSave->GetWritePos() - row.location;
 		row.classname = pEntity->m_iClassname;
 		row.globalname = pEntity->m_iGlobalname;
 		row.landmarkModelSpace = GetModelLandmark(pEntity->GetModelIndex());
