@@ -11,11 +11,12 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/mapentities.h"
+#include "dlls/entities/saverestore/createsavegamedata.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
-#include "dlls/entities/saverestore/restore.h"
+#include "game_shared/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/entities/saverestore/save.h"
-#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>

@@ -24,8 +24,11 @@
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
-#include "cl_dll/clientframework/restoredentities.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#include "cl_dll/clientframework/saverestore/clientblockhandlers.h"
+#include "cl_dll/clientframework/saverestore/clientsavedata.h"
+#include "cl_dll/clientframework/saverestore/entitysaverestoreblockhandler.h"
+#include "cl_dll/clientframework/saverestore/restoredentities.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientframework/usermessagehooks.h"
 #include "cl_dll/clientworld/clientsideprops.h"
@@ -51,6 +54,9 @@
 #include "cl_dll/view/viewrender.h"
 #include "cl_dll/view/viewrenderbeams.h"
 #include "game_shared/gamesystem.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 #include "game_shared/stringpool/gamestringpool.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/imaterialsystemhardwareconfig.h"
@@ -202,6 +208,9 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	if (!ClientPhysicsSystem().Connect(physicsFactory))
 		return false;
 
+	// Client save and restore: the blocks of the client's save data.
+	AddClientSaveBlockHandlers();
+
 	CreateClientWorld();
 	return true;
 }
@@ -209,6 +218,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 void CQDClient::Shutdown()
 {
 	DestroyClientWorld();
+	RemoveClientSaveBlockHandlers();
 	DeleteVoiceStatus();
 	CInitializer::FreeAllObjects();
 	if (g_pClientMode)
@@ -551,18 +561,61 @@ bool CQDClient::DispatchUserMessage(int messageType, CBitReader &msgData)
 	return UserMessages().DispatchUserMessage(messageType, msgData);
 }
 
-SaveGameBuffer_t *CQDClient::SaveInit(int)
+SaveGameBuffer_t *CQDClient::SaveInit(int nSize)
 {
-	return nullptr;
+	return ClientSaveInit(nSize);
 }
 
-void CQDClient::SaveWriteFields(SaveGameBuffer_t *, const char *, void *, datadescmap_t *, fielddesc_t *, int) {}
-void CQDClient::SaveReadFields(SaveGameBuffer_t *, const char *, void *, datadescmap_t *, fielddesc_t *, int) {}
-void CQDClient::PreSave(SaveGameBuffer_t *) {}
-void CQDClient::Save(SaveGameBuffer_t *) {}
-void CQDClient::WriteSaveHeaders(SaveGameBuffer_t *) {}
-void CQDClient::ReadRestoreHeaders(SaveGameBuffer_t *) {}
-void CQDClient::Restore(SaveGameBuffer_t *, bool) {}
+void CQDClient::SaveWriteFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData, datadescmap_t *pMap,
+								fielddesc_t *pFields, int fieldCount)
+{
+	CSave save(static_cast<CSaveGameData *>(pSaveData));
+	save.WriteFields(pszName, pBaseData, pMap, pFields, fieldCount);
+}
+
+void CQDClient::SaveReadFields(SaveGameBuffer_t *pSaveData, const char *pszName, void *pBaseData, datadescmap_t *pMap,
+							   fielddesc_t *pFields, int fieldCount)
+{
+	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
+	restore.ReadFields(pszName, pBaseData, pMap, pFields, fieldCount);
+}
+
+void CQDClient::PreSave(SaveGameBuffer_t *pSaveData)
+{
+	g_pGameSaveRestoreBlockSet->PreSave(static_cast<CSaveGameData *>(pSaveData));
+}
+
+void CQDClient::Save(SaveGameBuffer_t *pSaveData)
+{
+	CSave save(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->Save(&save);
+}
+
+void CQDClient::WriteSaveHeaders(SaveGameBuffer_t *pSaveData)
+{
+	CSave save(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->WriteSaveHeaders(&save);
+	g_pGameSaveRestoreBlockSet->PostSave();
+}
+
+void CQDClient::ReadRestoreHeaders(SaveGameBuffer_t *pSaveData)
+{
+	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->PreRestore();
+	g_pGameSaveRestoreBlockSet->ReadRestoreHeaders(&restore);
+	if (!restore.IsValid())
+		EntitySaveRestoreBlockHandler().AbandonRestore("the block headers are cut short");
+}
+
+void CQDClient::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
+{
+	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
+	g_pGameSaveRestoreBlockSet->Restore(&restore, bCreatePlayers);
+	if (!restore.IsValid())
+		EntitySaveRestoreBlockHandler().AbandonRestore("the blocks are cut short");
+	g_pGameSaveRestoreBlockSet->PostRestore();
+}
+
 void CQDClient::DispatchOnRestore()
 {
 	DispatchRestoredEntities();

@@ -2,6 +2,6 @@
 // entities. No such service exists yet, so the block carries no data.
 #pragma once
 
-#include "dlls/entities/saverestore/saverestoreblockhandler.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
 
 ISaveRestoreBlockHandler *GetAISaveRestoreBlockHandler();

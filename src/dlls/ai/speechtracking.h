@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game_shared/entitylist/ehandle.h"
-#include "dlls/entities/saverestore/saverestoreblockhandler.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
 
 struct SpeechTracking_t
 {

@@ -1,6 +1,6 @@
 #include "dlls/gameinterface/stringtablesaveops.h"
 
-#include "dlls/entities/saverestore/isaverestore.h"
+#include "game_shared/saverestore/isaverestore.h"
 #include "interfaces/inetworkstringtable.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // only valid for one level, and added to the table again on restore.
 #pragma once
 
-#include "dlls/entities/datadesc/saverestoreops.h"
+#include "game_shared/saverestore/saverestoreops.h"
 
 class INetworkStringTable;
 

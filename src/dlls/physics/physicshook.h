@@ -2,7 +2,7 @@
 // creates a level's physics environment yet, so the block carries no data.
 #pragma once
 
-#include "dlls/entities/saverestore/saverestoreblockhandler.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
 #include "game_shared/gamesystem.h"
 
 class CPhysicsHook final : public CBaseGameSystem

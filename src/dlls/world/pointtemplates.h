@@ -5,7 +5,7 @@
 // carries no data.
 #pragma once
 
-#include "dlls/entities/saverestore/saverestoreblockhandler.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
 
 class IPointTemplate
 {

@@ -2,7 +2,7 @@
 // the moves a test needs between writing and reading it.
 #pragma once
 
-#include "dlls/entities/saverestore/savegamedata.h"
+#include "dlls/entities/saverestore/createsavegamedata.h"
 #include "interfaces/iqengineserver.h"
 #include "dlls/entities/util/engineservices.h"
 

@@ -1,7 +1,7 @@
 #include "iotestfixture.h"
 #include "scopedsavedata.h"
-#include "dlls/entities/saverestore/restore.h"
-#include "dlls/entities/saverestore/save.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 
 #include "support/testsupport.h"
 

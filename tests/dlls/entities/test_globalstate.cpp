@@ -5,7 +5,7 @@
 
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/globals/globalstate.h"
-#include "dlls/entities/saverestore/save.h"
+#include "game_shared/saverestore/save.h"
 #include "game_shared/gamesystem.h"
 #include "ostrum1/convar/convar.h"
 

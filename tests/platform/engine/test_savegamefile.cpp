@@ -102,3 +102,62 @@ TEST(SaveGameFileTest, SaveNamesStayInTheSaveDirectory)
 								"0123456789012345678901234567890123456789012345678901234567890123"})
 		EXPECT_FALSE(IsValidSaveName(pszName)) << pszName;
 }
+
+namespace
+{
+CSaveGameFile SampleWithClient()
+{
+	CSaveGameFile file = SampleFile();
+	file.m_bHasClientSection = true;
+	file.m_Client.m_Tokens = {{9, "ETABLE"}};
+	file.m_Client.m_Data = {'x', 'y', 'z'};
+	file.m_Client.m_nHeaderStart = 1;
+	return file;
+}
+} // namespace
+
+TEST(SaveGameFileTest, TheClientSectionReadsBackAndFilesWithoutOneStayWhole)
+{
+	const std::vector<uint8_t> bytes = SerializeSaveGameFile(SampleWithClient());
+	CSaveGameFile read;
+	std::string reason;
+	ASSERT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), read, reason)) << reason;
+	ASSERT_TRUE(read.m_bHasClientSection);
+	EXPECT_TRUE(read.m_ClientSectionProblem.empty());
+	ASSERT_EQ(read.m_Client.m_Tokens.size(), 1u);
+	EXPECT_EQ(read.m_Client.m_Tokens[0].m_Name, "ETABLE");
+	EXPECT_EQ(read.m_Client.m_Data, (std::vector<char>{'x', 'y', 'z'}));
+	EXPECT_EQ(read.m_Client.m_nHeaderStart, 1);
+	EXPECT_EQ(read.m_Data, SampleFile().m_Data);
+
+	const std::vector<uint8_t> old = SerializeSaveGameFile(SampleFile());
+	ASSERT_TRUE(ParseSaveGameFile(old.data(), old.size(), read, reason)) << reason;
+	EXPECT_FALSE(read.m_bHasClientSection);
+	EXPECT_TRUE(read.m_ClientSectionProblem.empty());
+}
+
+TEST(SaveGameFileTest, ADamagedClientSectionLeavesTheServersPartReadable)
+{
+	const size_t clientAt = SerializeSaveGameFile(SampleFile()).size();
+	const std::vector<DamageCase> cases = {
+		{"cut short", [](auto &b) { b.pop_back(); }, "the client section is cut short"},
+		{"trailing bytes", [](auto &b) { b.push_back(0); }, "bytes follow the client section"},
+		{"token count", [clientAt](auto &b) { PutInt(b, clientAt + 4, 5000); },
+		 "the client section: too many name tokens"},
+		{"data size", [clientAt](auto &b) { PutInt(b, clientAt + 8 + 4 + 6, -1); },
+		 "the client section's sizes are out of range"},
+		{"header start", [clientAt](auto &b) { PutInt(b, clientAt + 8 + 4 + 6 + 4, 4); },
+		 "the client section's sizes are out of range"},
+	};
+	for (const DamageCase &damage : cases)
+	{
+		std::vector<uint8_t> bytes = SerializeSaveGameFile(SampleWithClient());
+		damage.m_Damage(bytes);
+		CSaveGameFile read;
+		std::string reason;
+		ASSERT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), read, reason)) << damage.m_pszName << ": " << reason;
+		EXPECT_FALSE(read.m_bHasClientSection) << damage.m_pszName;
+		EXPECT_EQ(read.m_ClientSectionProblem, damage.m_pszReason) << damage.m_pszName;
+		EXPECT_EQ(read.m_Data, SampleFile().m_Data) << damage.m_pszName;
+	}
+}

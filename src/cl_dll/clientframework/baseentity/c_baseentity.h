@@ -31,6 +31,8 @@ class C_BaseAnimating;
 class C_BaseCombatCharacter;
 class C_Team;
 class CBitReader;
+class IRestore;
+class ISave;
 class CSaveRestoreData;
 class CTakeDamageInfo;
 class CUserCmd;
@@ -541,6 +543,12 @@ public:
 	// ragdoll push where the bullet does not go on.
 	void DispatchWaterSplash(const bulletsdesc_t &info, const traceresult_t &waterTrace);
 	void DispatchRagdollImpact(const traceresult_t &trace, int damageType);
+
+	// Client save and restore: writes and reads the entity's save description;
+	// a restore takes the saved world placement as the entity's placement.
+	// Both answer 0 when the data could not be written or read whole.
+	virtual int Save(ISave &save);
+	virtual int Restore(IRestore &restore);
 
 private:
 	// Drops the prediction context of an entity made by client prediction, and

@@ -1,8 +1,8 @@
 #include "dlls/entities/base/baseentity.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/datadesc/saverestoreops.h"
 #include "game_shared/mapdata/entitymapdata.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "dlls/entities/util/asciicase.h"
 #include "game_shared/mapdata/keyparsing.h"
 #include "ostrum0/dbg.h"

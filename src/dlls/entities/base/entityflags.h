@@ -105,6 +105,8 @@ enum ObjectCaps_t
 	FCAP_DIRECTIONAL_USE = 0x80,
 	FCAP_USE_ONGROUND = 0x100,
 	FCAP_USE_IN_RADIUS = 0x200,
+	// A client-only entity that is written to the client's save games
+	FCAP_SAVE_NON_NETWORKABLE = 0x400,
 	FCAP_MASTER = 0x10000000,
 	FCAP_DONT_SAVE = static_cast<int>(0x80000000u),
 };

@@ -1,9 +1,9 @@
 #include "dlls/entities/globals/globalstate.h"
 
 #include "dlls/entities/globals/utlsymboldataops.h"
-#include "dlls/entities/saverestore/restore.h"
-#include "dlls/entities/saverestore/save.h"
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/gamesystem.h"
 #include "ostrum0/dbg.h"

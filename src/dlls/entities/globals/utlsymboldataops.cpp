@@ -1,6 +1,6 @@
 #include "dlls/entities/globals/utlsymboldataops.h"
 
-#include "dlls/entities/saverestore/isaverestore.h"
+#include "game_shared/saverestore/isaverestore.h"
 #include "ostrum1/containers/symboltable.h"
 
 namespace

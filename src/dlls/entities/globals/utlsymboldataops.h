@@ -3,7 +3,7 @@
 // table again, so symbols may be numbered anew after a restore.
 #pragma once
 
-#include "dlls/entities/datadesc/saverestoreops.h"
+#include "game_shared/saverestore/saverestoreops.h"
 
 class CSymbolTable;
 

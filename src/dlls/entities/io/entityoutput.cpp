@@ -2,11 +2,11 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/datadesc/saverestoreops.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "dlls/entities/io/eventqueue.h"
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/savedfield.h"
 #include "game_shared/mapdata/keyparsing.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/savedfield.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 

@@ -1,7 +1,7 @@
-#include "dlls/entities/datadesc/saverestoreops.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "dlls/entities/io/variant.h"
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/savedfield.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/savedfield.h"
 #include "ostrum0/dbg.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "dlls/entities/response/responsecontext.h"
 
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/savegamedata.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/savegamedata.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 

@@ -4,10 +4,10 @@
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/saverestore/isaverestore.h"
+#include "game_shared/saverestore/isaverestore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/entities/saverestore/savedfield.h"
-#include "dlls/entities/saverestore/savegamedata.h"
+#include "game_shared/saverestore/entitytable.h"
+#include "game_shared/saverestore/savegamedata.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -17,27 +17,8 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
-#include <cstddef>
-#include <iterator>
-
 namespace
 {
-
-// The saved entries of a table row, "entitytable_t".
-const fielddesc_t s_TableEntries[] = {
-	DataDescSavedField(FIELD_INTEGER, "id", offsetof(entitytable_t, id)),
-	DataDescSavedField(FIELD_INTEGER, "edictindex", offsetof(entitytable_t, edictindex)),
-	DataDescSavedField(FIELD_INTEGER, "saveentityindex", offsetof(entitytable_t, saveentityindex)),
-	DataDescSavedField(FIELD_INTEGER, "location", offsetof(entitytable_t, location)),
-	DataDescSavedField(FIELD_INTEGER, "size", offsetof(entitytable_t, size)),
-	DataDescSavedField(FIELD_INTEGER, "flags", offsetof(entitytable_t, flags)),
-	DataDescSavedField(FIELD_STRING, "classname", offsetof(entitytable_t, classname)),
-	DataDescSavedField(FIELD_STRING, "globalname", offsetof(entitytable_t, globalname)),
-	DataDescSavedField(FIELD_VECTOR, "landmarkModelSpace", offsetof(entitytable_t, landmarkModelSpace)),
-	DataDescSavedField(FIELD_STRING, "modelname", offsetof(entitytable_t, modelname)),
-};
-constexpr int TABLE_ENTRY_COUNT = static_cast<int>(std::size(s_TableEntries));
-
 CEntitySaveRestoreBlockHandler g_EntitySaveRestoreBlockHandler;
 
 int MaxClients()
@@ -117,15 +98,9 @@ void CEntitySaveRestoreBlockHandler::Save(ISave *pSave)
 	for (int i = 0; i < pInfo->m_nEntities; ++i)
 	{
 		entitytable_t &row = pInfo->m_pTable[i];
-		row.location = pSave->GetWritePos();
-		row.size = 0;
-		CBaseEntity *pEntity = row.entityhandle.Get();
-		if (!pEntity || (pEntity->ObjectCaps() & FCAP_DONT_SAVE))
+		CBaseEntity *pEntity = WriteRowEntity(pSave, row);
+		if (!pEntity)
 			continue;
-		pInfo->m_pCurrentEntity = pEntity;
-		pEntity->Save(*pSave);
-		pInfo->m_pCurrentEntity = nullptr;
-		row.size = pSave->GetWritePos() - row.location;
 		row.classname = pEntity->m_iClassname;
 		row.globalname = pEntity->m_iGlobalname;
 		row.landmarkModelSpace = GetModelLandmark(pEntity->GetModelIndex());
@@ -137,11 +112,7 @@ void CEntitySaveRestoreBlockHandler::Save(ISave *pSave)
 
 void CEntitySaveRestoreBlockHandler::WriteSaveHeaders(ISave *pSave)
 {
-	CSaveGameInfo *pInfo = pSave->GetGameSaveInfo();
-	const int count = pInfo->m_nEntities;
-	pSave->WriteInt(&count);
-	for (int i = 0; i < count; ++i)
-		pSave->WriteFields("ETABLE", &pInfo->m_pTable[i], nullptr, s_TableEntries, TABLE_ENTRY_COUNT);
+	WriteEntityTable(pSave);
 }
 
 void CEntitySaveRestoreBlockHandler::PostSave()
@@ -160,14 +131,11 @@ void CEntitySaveRestoreBlockHandler::ReadRestoreHeaders(IRestore *pRestore)
 		count = 0;
 	}
 	InstallEntityTable(pInfo, count);
-	for (int i = 0; i < count; ++i)
+	const int nRead = ReadEntityTableRows(pRestore, pInfo);
+	if (nRead < count)
 	{
-		if (!pRestore->ReadFields("ETABLE", &pInfo->m_pTable[i], nullptr, s_TableEntries, TABLE_ENTRY_COUNT))
-		{
-			Warning("Entity table cut short at row %d of %d\n", i, count);
-			pInfo->m_nEntities = i;
-			return;
-		}
+		Warning("Entity table cut short at row %d of %d\n", nRead, count);
+		pInfo->m_nEntities = nRead;
 	}
 }
 

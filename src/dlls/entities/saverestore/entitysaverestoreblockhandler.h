@@ -5,9 +5,9 @@
 // their entity already there.
 #pragma once
 
-#include "dlls/entities/saverestore/entitysaveutils.h"
-#include "dlls/entities/saverestore/saverestoreblockhandler.h"
-#include "dlls/entities/saverestore/savegamedata.h"
+#include "game_shared/saverestore/entitysaveutils.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
+#include "game_shared/saverestore/savegamedata.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <vector>

@@ -3,9 +3,10 @@
 // two states of a level can be compared field by field. References show as
 // rows of the entity table, times and ticks relative to the current time.
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/saverestore/createsavegamedata.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
-#include "dlls/entities/saverestore/restore.h"
-#include "dlls/entities/saverestore/save.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"

@@ -1,6 +1,6 @@
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "dlls/entities/think/thinkfunc.h"
 
 #include <bit>

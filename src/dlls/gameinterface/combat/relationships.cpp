@@ -1,7 +1,7 @@
 // Relationships of combat characters: each character's own records for
 // entities and classes, and the default table [own class][other class] the game
 // rules fill, shared by all characters and freed when the game systems shut down.
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "game_shared/gamesystem.h"
 #include "ostrum0/dbg.h"

@@ -3,6 +3,7 @@
 #include "engine/console/hostconsole.h"
 #include "engine/host/clientframe.h"
 #include "engine/host/gamemodule.h"
+#include "engine/host/savegamefile.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineclient.h"
@@ -116,4 +117,55 @@ void CClientHost::AfterServerTick(const CGlobalVars &serverGlobals)
 {
 	if (m_bInLevel)
 		m_pFrame->AfterServerTick(serverGlobals);
+}
+
+bool CClientHost::SaveState(CSaveGameSection &section)
+{
+	if (!m_pClient || !m_bInLevel)
+		return false;
+	SaveGameBuffer_t *pData = m_pClient->SaveInit(0);
+	if (!pData)
+	{
+		Warning("save: the client made no save data; the save holds no client section\n");
+		return false;
+	}
+	m_pClient->PreSave(pData);
+	m_pClient->Save(pData);
+	section.m_nHeaderStart = pData->m_nUsedBytes;
+	m_pClient->WriteSaveHeaders(pData);
+	const bool bWritten = !pData->m_bWriteFailed;
+	if (bWritten)
+		CopySaveData(*pData, section);
+	else
+		Warning("save: the client's data could not be encoded; the save holds no client section\n");
+	FreeSaveData(pData);
+	return bWritten;
+}
+
+void CClientHost::RestoreState(const CSaveGameSection &section)
+{
+	if (!m_pClient || !m_bInLevel)
+		return;
+	SaveGameBuffer_t *pData = m_pClient->SaveInit(0);
+	if (!FillSaveData(section, pData))
+	{
+		Warning("load: the client's save data cannot hold the client section; the client restores nothing\n");
+		if (pData)
+			FreeSaveData(pData);
+		return;
+	}
+	m_pClient->ReadRestoreHeaders(pData);
+	pData->m_nUsedBytes = 0;
+	pData->m_pCurrentData = pData->m_pBaseData;
+	m_pClient->Restore(pData, false);
+	FreeSaveData(pData);
+	m_pClient->DispatchOnRestore();
+}
+
+void CClientHost::FreeSaveData(SaveGameBuffer_t *pData)
+{
+	if (m_Globals.m_pSaveData == static_cast<void *>(pData))
+		m_Globals.m_pSaveData = nullptr;
+	EngineClient().SaveFreeMemory(pData->m_pTokens);
+	EngineClient().SaveFreeMemory(pData);
 }

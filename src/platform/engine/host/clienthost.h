@@ -14,6 +14,8 @@
 class CClientFrame;
 class CGameModule;
 class CHostConsole;
+struct CSaveGameSection;
+struct SaveGameBuffer_t;
 class IBaseClientDLL;
 class ClassTableRegistration;
 class IServerGameClients;
@@ -48,10 +50,22 @@ public:
 	// The server ran a tick: the client frames due by now.
 	void AfterServerTick(const CGlobalVars &serverGlobals);
 
+	// Client save and restore. Writes the client's save data into the section;
+	// false, with a warning, when no level runs on the client or its data could
+	// not be encoded whole.
+	bool SaveState(CSaveGameSection &section);
+	// Restores the client's save data from a section once the loaded level runs
+	// on the client, then sends the client's restore notice. A section the
+	// client's records cannot hold is refused with one warning.
+	void RestoreState(const CSaveGameSection &section);
+
 	CGlobalVarsBase &Globals() { return m_Globals; }
 	CClientFrame &Frame() { return *m_pFrame; }
 
 private:
+	// Returns a client save-data record to the engine's save memory.
+	void FreeSaveData(SaveGameBuffer_t *pData);
+
 	IBaseClientDLL *m_pClient = nullptr;
 	CGlobalVarsBase m_Globals;
 	std::unique_ptr<CClientFrame> m_pFrame;

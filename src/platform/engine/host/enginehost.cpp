@@ -253,6 +253,8 @@ void CEngineHost::StartClient()
 	hooks.m_HoldClientCommands = [this](bool bHold) { m_ClientHost.Frame().UserCmds().HoldBack(bHold); };
 	hooks.m_ClientInput = [this](const InputStep &step) { m_ClientHost.Frame().QueueInput(step); };
 	hooks.m_ClientFrames = [this] { return m_ClientHost.Frame().FramesRun(); };
+	hooks.m_SaveClientState = [this](CSaveGameSection &section) { return m_ClientHost.SaveState(section); };
+	hooks.m_RestoreClientState = [this](const CSaveGameSection &section) { m_ClientHost.RestoreState(section); };
 	m_ServerHost.SetClientHooks(std::move(hooks));
 }
 

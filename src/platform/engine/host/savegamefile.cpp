@@ -45,6 +45,89 @@ bool Fail(std::string &reason, const char *pszWhy)
 	reason = pszWhy;
 	return false;
 }
+
+void PutTokens(std::vector<uint8_t> &out, const std::vector<SaveFileToken_t> &tokens)
+{
+	Put(out, static_cast<int32_t>(tokens.size()));
+	for (const SaveFileToken_t &token : tokens)
+	{
+		Put(out, token.m_nSlot);
+		Put(out, static_cast<uint16_t>(token.m_Name.size()));
+		out.insert(out.end(), token.m_Name.begin(), token.m_Name.end());
+	}
+}
+
+// Reads tokenCount tokens, each slot once, each name whole and without a zero byte.
+bool GetTokens(CByteReader &reader, int32_t tokenCount, std::vector<SaveFileToken_t> &tokens, std::string &reason)
+{
+	if (tokenCount < 0 || tokenCount > SAVEFILE_MAX_TOKENS)
+		return Fail(reason, "too many name tokens");
+	tokens.clear();
+	std::set<uint16_t> slots;
+	for (int32_t i = 0; i < tokenCount; ++i)
+	{
+		SaveFileToken_t token;
+		uint16_t length = 0;
+		if (!reader.Get(token.m_nSlot) || !reader.Get(length))
+			return Fail(reason, "the name tokens are cut short");
+		if (token.m_nSlot >= SAVEFILE_MAX_TOKENS || !slots.insert(token.m_nSlot).second)
+			return Fail(reason, "a name token has a bad or repeated slot");
+		token.m_Name.resize(length);
+		if (length == 0 || !reader.GetBytes(token.m_Name.data(), length) ||
+			token.m_Name.find('\0') != std::string::npos)
+			return Fail(reason, "a name token is empty or cut short");
+		tokens.push_back(std::move(token));
+	}
+	return true;
+}
+
+// The client's section after the server's data: magic, tokens, data size,
+// where the block headers begin, the data; nothing may follow it.
+bool GetClientSection(CByteReader &reader, CSaveGameSection &section, std::string &reason)
+{
+	int32_t tokenCount = 0;
+	if (!reader.Get(tokenCount))
+		return Fail(reason, "the client section is cut short");
+	std::string why;
+	if (!GetTokens(reader, tokenCount, section.m_Tokens, why))
+		return Fail(reason, ("the client section: " + why).c_str());
+	int32_t dataSize = 0;
+	if (!reader.Get(dataSize) || !reader.Get(section.m_nHeaderStart))
+		return Fail(reason, "the client section is cut short");
+	if (dataSize < 0 || dataSize > SAVEFILE_MAX_DATA_BYTES || section.m_nHeaderStart < 0 ||
+		section.m_nHeaderStart > dataSize)
+		return Fail(reason, "the client section's sizes are out of range");
+	section.m_Data.resize(static_cast<size_t>(dataSize));
+	if (!reader.GetBytes(section.m_Data.data(), section.m_Data.size()))
+		return Fail(reason, "the client section is cut short");
+	return true;
+}
+
+bool FillRecord(const std::vector<SaveFileToken_t> &tokens, const std::vector<char> &data, int32_t headerStart,
+				SaveGameBuffer_t *pData)
+{
+	if (!pData || pData->m_nBufferSize < static_cast<int>(data.size()) || pData->m_nTokenCount < SAVEFILE_MAX_TOKENS)
+		return false;
+	if (!data.empty())
+		memcpy(pData->m_pBaseData, data.data(), data.size());
+	for (const SaveFileToken_t &token : tokens)
+		pData->m_pTokens[token.m_nSlot] = token.m_Name.c_str();
+	pData->m_nBufferSize = static_cast<int>(data.size());
+	pData->m_nUsedBytes = headerStart;
+	pData->m_pCurrentData = pData->m_pBaseData + headerStart;
+	return true;
+}
+
+void CopyRecord(const SaveGameBuffer_t &data, std::vector<SaveFileToken_t> &tokens, std::vector<char> &bytes)
+{
+	bytes.assign(data.m_pBaseData, data.m_pBaseData + data.m_nUsedBytes);
+	tokens.clear();
+	for (int slot = 0; slot < data.m_nTokenCount; ++slot)
+	{
+		if (data.m_pTokens[slot])
+			tokens.push_back({static_cast<uint16_t>(slot), data.m_pTokens[slot]});
+	}
+}
 } // namespace
 
 std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file)
@@ -57,17 +140,19 @@ std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file)
 	out.insert(out.end(), level, level + SAVEFILE_LEVEL_NAME_BYTES);
 	Put(out, file.m_nTickCount);
 	Put(out, file.m_flCurTime);
-	Put(out, static_cast<int32_t>(file.m_Tokens.size()));
-	for (const SaveFileToken_t &token : file.m_Tokens)
-	{
-		Put(out, token.m_nSlot);
-		Put(out, static_cast<uint16_t>(token.m_Name.size()));
-		out.insert(out.end(), token.m_Name.begin(), token.m_Name.end());
-	}
+	PutTokens(out, file.m_Tokens);
 	Put(out, static_cast<int32_t>(file.m_Data.size()));
 	Put(out, file.m_nHeaderStart);
 	Put(out, file.m_nGlobalsStart);
 	out.insert(out.end(), file.m_Data.begin(), file.m_Data.end());
+	if (file.m_bHasClientSection)
+	{
+		out.insert(out.end(), SAVEFILE_CLIENT_MAGIC, SAVEFILE_CLIENT_MAGIC + 4);
+		PutTokens(out, file.m_Client.m_Tokens);
+		Put(out, static_cast<int32_t>(file.m_Client.m_Data.size()));
+		Put(out, file.m_Client.m_nHeaderStart);
+		out.insert(out.end(), file.m_Client.m_Data.begin(), file.m_Client.m_Data.end());
+	}
 	return out;
 }
 
@@ -89,24 +174,8 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 		return Fail(reason, "the header is cut short");
 	if (file.m_nTickCount < 0 || !(file.m_flCurTime >= 0.0f && file.m_flCurTime < 1.0e7f))
 		return Fail(reason, "the level clock is out of range");
-	if (tokenCount < 0 || tokenCount > SAVEFILE_MAX_TOKENS)
-		return Fail(reason, "too many name tokens");
-	file.m_Tokens.clear();
-	std::set<uint16_t> slots;
-	for (int32_t i = 0; i < tokenCount; ++i)
-	{
-		SaveFileToken_t token;
-		uint16_t length = 0;
-		if (!reader.Get(token.m_nSlot) || !reader.Get(length))
-			return Fail(reason, "the name tokens are cut short");
-		if (token.m_nSlot >= SAVEFILE_MAX_TOKENS || !slots.insert(token.m_nSlot).second)
-			return Fail(reason, "a name token has a bad or repeated slot");
-		token.m_Name.resize(length);
-		if (length == 0 || !reader.GetBytes(token.m_Name.data(), length) ||
-			token.m_Name.find('\0') != std::string::npos)
-			return Fail(reason, "a name token is empty or cut short");
-		file.m_Tokens.push_back(std::move(token));
-	}
+	if (!GetTokens(reader, tokenCount, file.m_Tokens, reason))
+		return false;
 	int32_t dataSize = 0;
 	if (!reader.Get(dataSize) || !reader.Get(file.m_nHeaderStart) || !reader.Get(file.m_nGlobalsStart))
 		return Fail(reason, "the data sizes are cut short");
@@ -116,35 +185,44 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 	file.m_Data.resize(static_cast<size_t>(dataSize));
 	if (!reader.GetBytes(file.m_Data.data(), file.m_Data.size()))
 		return Fail(reason, "the data is cut short");
-	if (!reader.AtEnd())
+	file.m_bHasClientSection = false;
+	file.m_Client = CSaveGameSection();
+	file.m_ClientSectionProblem.clear();
+	if (reader.AtEnd())
+		return true;
+	char clientMagic[4];
+	if (!reader.GetBytes(clientMagic, 4) || memcmp(clientMagic, SAVEFILE_CLIENT_MAGIC, 4) != 0)
 		return Fail(reason, "bytes follow the data");
+	if (!GetClientSection(reader, file.m_Client, file.m_ClientSectionProblem))
+		file.m_Client = CSaveGameSection();
+	else if (!reader.AtEnd())
+	{
+		file.m_Client = CSaveGameSection();
+		file.m_ClientSectionProblem = "bytes follow the client section";
+	}
+	else
+		file.m_bHasClientSection = true;
 	return true;
 }
 
 bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData)
 {
-	if (!pData || pData->m_nBufferSize < static_cast<int>(file.m_Data.size()) ||
-		pData->m_nTokenCount < SAVEFILE_MAX_TOKENS)
-		return false;
-	if (!file.m_Data.empty())
-		memcpy(pData->m_pBaseData, file.m_Data.data(), file.m_Data.size());
-	for (const SaveFileToken_t &token : file.m_Tokens)
-		pData->m_pTokens[token.m_nSlot] = token.m_Name.c_str();
-	pData->m_nBufferSize = static_cast<int>(file.m_Data.size());
-	pData->m_nUsedBytes = file.m_nHeaderStart;
-	pData->m_pCurrentData = pData->m_pBaseData + file.m_nHeaderStart;
-	return true;
+	return FillRecord(file.m_Tokens, file.m_Data, file.m_nHeaderStart, pData);
 }
 
 void CopySaveData(const SaveGameBuffer_t &data, CSaveGameFile &file)
 {
-	file.m_Data.assign(data.m_pBaseData, data.m_pBaseData + data.m_nUsedBytes);
-	file.m_Tokens.clear();
-	for (int slot = 0; slot < data.m_nTokenCount; ++slot)
-	{
-		if (data.m_pTokens[slot])
-			file.m_Tokens.push_back({static_cast<uint16_t>(slot), data.m_pTokens[slot]});
-	}
+	CopyRecord(data, file.m_Tokens, file.m_Data);
+}
+
+bool FillSaveData(const CSaveGameSection &section, SaveGameBuffer_t *pData)
+{
+	return FillRecord(section.m_Tokens, section.m_Data, section.m_nHeaderStart, pData);
+}
+
+void CopySaveData(const SaveGameBuffer_t &data, CSaveGameSection &section)
+{
+	CopyRecord(data, section.m_Tokens, section.m_Data);
 }
 
 bool IsValidSaveName(const std::string &name)

@@ -1,7 +1,9 @@
 // CSaveGameFile: the host's save file, "save/NAME.sav" of the game directory:
 // a header (magic, version, level, clock), the name tokens of the server's
 // save data, then the data itself (block bodies, block headers, then the
-// global entity states).
+// global entity states); then, when the client saved state, the client's
+// section: its own name tokens and save data. Files without a client section
+// (those written before the client saved anything) stay whole save files.
 // game/save/README.md describes the layout. Save files are outside input:
 // the parser checks every size and refuses anything it does not expect.
 #pragma once
@@ -26,6 +28,17 @@ struct SaveFileToken_t
 	std::string m_Name;
 };
 
+constexpr char SAVEFILE_CLIENT_MAGIC[4] = {'V', 'C', 'L', 'I'};
+
+// The client's save data: its name tokens, its data (block bodies, then the
+// block headers) and where the headers begin.
+struct CSaveGameSection
+{
+	std::vector<SaveFileToken_t> m_Tokens;
+	int32_t m_nHeaderStart = 0;
+	std::vector<char> m_Data;
+};
+
 struct CSaveGameFile
 {
 	std::string m_LevelName;
@@ -37,11 +50,19 @@ struct CSaveGameFile
 	// Where the global entity states begin, after the headers.
 	int32_t m_nGlobalsStart = 0;
 	std::vector<char> m_Data;
+	// The client's section, when the file has one whole.
+	bool m_bHasClientSection = false;
+	CSaveGameSection m_Client;
+	// Why a client section that follows the data was refused; empty when none was.
+	// The server's part of such a file still loads.
+	std::string m_ClientSectionProblem;
 };
 
 // The file's bytes.
 std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file);
-// False, with the reason, for bytes that are not a whole save file of this version.
+// False, with the reason, for bytes that are not a whole save file of this
+// version. A damaged client section does not make the file unreadable: the
+// file then has no client section and says why.
 bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file, std::string &reason);
 // Fills a fresh save-data record of the server from the file: the data, the
 // tokens (which point into the file, so it must outlive the record) and the
@@ -50,5 +71,9 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 bool FillSaveData(const CSaveGameFile &file, SaveGameBuffer_t *pData);
 // Copies a written record's data (every used byte) and its name tokens into the file.
 void CopySaveData(const SaveGameBuffer_t &data, CSaveGameFile &file);
+// The same for the client's section: a fresh client record filled from it
+// (positioned at its block headers), and a written client record copied into it.
+bool FillSaveData(const CSaveGameSection &section, SaveGameBuffer_t *pData);
+void CopySaveData(const SaveGameBuffer_t &data, CSaveGameSection &section);
 // Whether NAME may name a save: letters, digits, '_', '-' and '.', no "..", at most 63 characters.
 bool IsValidSaveName(const std::string &name);

@@ -316,6 +316,8 @@ bool CServerHost::SaveGame(const std::string &name)
 		CopySaveData(*pData, file);
 	}
 	FreeSaveData(pData);
+	if (bWritten && m_ClientHooks.m_SaveClientState)
+		file.m_bHasClientSection = m_ClientHooks.m_SaveClientState(file.m_Client);
 	if (!bWritten)
 	{
 		Warning("save: the level's data could not be encoded; save/%s.sav was not written\n", name.c_str());
@@ -358,11 +360,16 @@ bool CServerHost::LoadGame(const std::string &name)
 	std::unique_ptr<CLevel> pLevel = HostLevel().Read(pFile->m_LevelName);
 	if (!pLevel)
 		return false;
+	if (!pFile->m_ClientSectionProblem.empty())
+		Warning("load: %s: %s; the client restores nothing\n", path.c_str(), pFile->m_ClientSectionProblem.c_str());
 	EndLevel();
 	StartGame();
 	HostLevel().SetLevel(std::move(pLevel));
 	m_pLoadingSave = std::move(pFile);
 	BeginLevel(m_pLoadingSave->m_LevelName, m_pLoadingSave->m_nTickCount, true);
+	// The client's state comes back after the server's, in the running level.
+	if (m_pLoadingSave->m_bHasClientSection && m_ClientHooks.m_RestoreClientState)
+		m_ClientHooks.m_RestoreClientState(m_pLoadingSave->m_Client);
 	m_pLoadingSave.reset();
 	Msg("Loaded %s (level %s, tick %d)\n", path.c_str(), m_LevelName.c_str(), m_Globals.m_nTickCount);
 	return true;

@@ -86,6 +86,11 @@ public:
 		// so far (negative while no client library runs).
 		std::function<void(const InputStep &)> m_ClientInput;
 		std::function<int()> m_ClientFrames;
+		// Client save and restore: the client's section of a save, written after
+		// the server's data (false when the client saved nothing), and restored
+		// once the loaded level runs on the client.
+		std::function<bool(CSaveGameSection &)> m_SaveClientState;
+		std::function<void(const CSaveGameSection &)> m_RestoreClientState;
 	};
 	void SetClientHooks(ClientHooks hooks) { m_ClientHooks = std::move(hooks); }
 	// The server's client and entity interfaces and its network classes; null

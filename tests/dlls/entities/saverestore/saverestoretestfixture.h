@@ -4,10 +4,10 @@
 
 #include "../entitytestfixture.h"
 #include "../scopedsavedata.h"
-#include "dlls/entities/saverestore/restore.h"
+#include "game_shared/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/entities/saverestore/save.h"
-#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 
 #include <cstdint>
 #include <functional>

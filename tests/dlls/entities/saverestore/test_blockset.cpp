@@ -2,7 +2,7 @@
 // finding its own block on load, missing and unclaimed blocks.
 #include "saverestoretestfixture.h"
 
-#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 
 #include <string>
 

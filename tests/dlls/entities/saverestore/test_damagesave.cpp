@@ -3,8 +3,8 @@
 // landmark.
 #include "saverestoretestfixture.h"
 
-#include "dlls/entities/saverestore/restore.h"
-#include "dlls/entities/saverestore/save.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 #include "game_shared/multidamage.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 
 #include <map>
 #include <string>

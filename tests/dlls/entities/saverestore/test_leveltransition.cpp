@@ -9,10 +9,10 @@
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/leveltransition.h"
-#include "dlls/entities/saverestore/restore.h"
+#include "game_shared/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
-#include "dlls/entities/saverestore/save.h"
-#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 #include "qstdlib/strtools.h"
 
 #include <cstring>

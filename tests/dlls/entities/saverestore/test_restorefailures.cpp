@@ -3,7 +3,7 @@
 // cut-short data and foreign records fail cleanly.
 #include "saverestoretestfixture.h"
 
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "ostrum1/containers/utlvector.h"
 
 #include <cstring>

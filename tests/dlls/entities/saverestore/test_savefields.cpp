@@ -3,7 +3,7 @@
 #include "saverestoretestfixture.h"
 
 #include "dlls/entities/saverestore/materialindex.h"
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "engine/services/networkstringtable.h"
 #include "ostrum1/containers/utlvector.h"
 #include "ostrum1/mathlib/matrix3x4.h"

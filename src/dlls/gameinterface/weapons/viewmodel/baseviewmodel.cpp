@@ -3,8 +3,8 @@
 #include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/datadesc/saverestoreops.h"
-#include "dlls/entities/saverestore/isaverestore.h"
+#include "game_shared/saverestore/saverestoreops.h"
+#include "game_shared/saverestore/isaverestore.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"

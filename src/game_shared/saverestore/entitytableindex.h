@@ -4,9 +4,10 @@
 // ids and handles must not change while one reader or writer uses it.
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
+
 #include <unordered_map>
 
-class CBaseEntity;
 struct entitytable_t;
 
 class CEntityTableIndex

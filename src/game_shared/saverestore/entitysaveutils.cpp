@@ -1,4 +1,4 @@
-#include "dlls/entities/saverestore/entitysaveutils.h"
+#include "game_shared/saverestore/entitysaveutils.h"
 
 #include <algorithm>
 

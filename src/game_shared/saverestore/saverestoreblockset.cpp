@@ -1,7 +1,7 @@
-#include "dlls/entities/saverestore/saverestoreblockset.h"
+#include "game_shared/saverestore/saverestoreblockset.h"
 
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/utlvectordataops.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "qstdlib/strtools.h"
 
 #include <climits>

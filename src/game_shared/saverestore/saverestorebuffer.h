@@ -3,7 +3,7 @@
 // name-token table that turns field names into 16-bit tokens.
 #pragma once
 
-#include "dlls/entities/saverestore/savegamedata.h"
+#include "game_shared/saverestore/savegamedata.h"
 
 struct fielddesc_t;
 

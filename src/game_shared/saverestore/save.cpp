@@ -1,16 +1,19 @@
-#include "dlls/entities/saverestore/save.h"
+#include "game_shared/saverestore/save.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/saverestoreops.h"
-#include "dlls/entities/saverestore/materialindex.h"
-#include "dlls/entities/util/engineservices.h"
-#include "interfaces/edict.h"
-#include "interfaces/iqmodelinfoserver.h"
+#include "game_shared/saverestore/savelibraryhooks.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/text/interval.h"
+
+#ifdef CLIENT_DLL
+#include "cl_dll/clientframework/clientengineservices.h"
+#else
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -216,12 +219,7 @@ bool CSave::WriteField(const char *pszName, const void *pData, const datadescmap
 	case FIELD_MODELINDEX:
 	case FIELD_MATERIALINDEX:
 	{
-		const int index = *static_cast<const int *>(pData);
-		const char *pszText = nullptr;
-		if (pField->m_nFieldType == FIELD_MATERIALINDEX)
-			pszText = MaterialNameOfIndex(index);
-		else if (const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr)
-			pszText = g_pModelInfo->GetModelName(pModel);
+		const char *pszText = SavedIndexName(pField->m_nFieldType, *static_cast<const int *>(pData));
 		const string_t text = MAKE_STRING(pszText && *pszText ? pszText : nullptr);
 		WriteString(pszName, &text, 1);
 		return true;
@@ -613,12 +611,18 @@ void CSave::WriteEdictPtr(const char *pszName, edict_t *const *ppEdicts, int cou
 {
 	int indices[MAX_ENTITYARRAY];
 	count = std::clamp(count, 0, MAX_ENTITYARRAY);
+#ifdef CLIENT_DLL
+	// The client has no edicts: every element is kept as no entity.
+	(void)ppEdicts;
+	std::fill_n(indices, count, -1);
+#else
 	for (int i = 0; i < count; ++i)
 	{
 		const edict_t *pEdict = ppEdicts[i];
 		IServerUnknown *pUnknown = pEdict ? pEdict->GetUnknown() : nullptr;
 		indices[i] = EntityIndex(pUnknown ? pUnknown->GetBaseEntity() : nullptr);
 	}
+#endif
 	WriteEntityIndices(pszName, indices, count);
 }
 

@@ -1,17 +1,17 @@
-#include "dlls/entities/saverestore/restore.h"
+#include "game_shared/saverestore/restore.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/datadesc/saverestoreops.h"
-#include "dlls/entities/saverestore/materialindex.h"
-#include "dlls/entities/util/engineservices.h"
-#include "interfaces/iqmodelinfoserver.h"
+#include "game_shared/saverestore/savelibraryhooks.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/text/interval.h"
 #include "qstdlib/strtools.h"
+
+#ifndef CLIENT_DLL
+#include "dlls/entities/base/baseentity.h"
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -176,6 +176,11 @@ void CRestore::EmptyFields(void *pObject, const fielddesc_t *pFields, int fieldC
 		const fielddesc_t &field = pFields[i];
 		if (!ShouldReadField(&field))
 			continue;
+#ifdef CLIENT_DLL
+		// The client restores no edicts: such a member keeps what it holds.
+		if (field.m_nFieldType == FIELD_EDICT)
+			continue;
+#endif
 		void *pData = pBase + field.m_nOffset;
 		switch (field.m_nFieldType)
 		{
@@ -252,7 +257,7 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 			for (int i = 0; i < nRead; ++i)
 			{
 				if (pStrings[i] != NULL_STRING)
-					CBaseEntity::PrecacheModel(STRING(pStrings[i]));
+					PrecacheRestoredModel(STRING(pStrings[i]));
 			}
 		}
 		break;
@@ -262,21 +267,8 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 	{
 		string_t name;
 		ReadString(&name, 1, nBytesAvailable);
-		int &index = *static_cast<int *>(pDest);
-		if (pField->m_nFieldType == FIELD_MATERIALINDEX)
-		{
-			index = GetMaterialIndex(name != NULL_STRING ? STRING(name) : nullptr);
-			if (name != NULL_STRING && m_bPrecache)
-				PrecacheMaterial(STRING(name));
-		}
-		else if (name == NULL_STRING)
-			index = -1;
-		else
-		{
-			if (m_bPrecache)
-				CBaseEntity::PrecacheModel(STRING(name));
-			index = g_pModelInfo ? g_pModelInfo->GetModelIndex(STRING(name)) : -1;
-		}
+		*static_cast<int *>(pDest) =
+			RestoredIndexOfName(pField->m_nFieldType, name != NULL_STRING ? STRING(name) : nullptr, m_bPrecache);
 		break;
 	}
 	case FIELD_VECTOR:
@@ -482,7 +474,7 @@ int CRestore::ReadString(string_t *pStrings, int count, int nBytesAvailable)
 		const auto *pZero = static_cast<const char *>(memchr(p, 0, static_cast<size_t>(pEnd - p)));
 		if (!pZero)
 			break;
-		pStrings[nRead++] = *p ? AllocPooledString(p) : NULL_STRING;
+		pStrings[nRead++] = *p ? PooledSaveString(p) : NULL_STRING;
 		p = pZero + 1;
 	}
 	MoveTo(Position() + (nBytesAvailable > 0 ? span : static_cast<int>(p - pStart)));
@@ -610,6 +602,12 @@ int CRestore::ReadEntityPtr(CBaseEntity **ppEntities, int count, int nBytesAvail
 
 int CRestore::ReadEdictPtr(edict_t **ppEdicts, int count, int nBytesAvailable)
 {
+#ifdef CLIENT_DLL
+	// The client has no edicts: the stored elements are passed over and the
+	// member keeps what it holds.
+	(void)ppEdicts;
+	return ReadSimple(nullptr, std::clamp(count, 0, MAX_ENTITYARRAY), 4, nBytesAvailable);
+#else
 	int indices[MAX_ENTITYARRAY];
 	count = std::clamp(count, 0, MAX_ENTITYARRAY);
 	const int nRead = ReadInt(indices, count, nBytesAvailable);
@@ -619,6 +617,7 @@ int CRestore::ReadEdictPtr(edict_t **ppEdicts, int count, int nBytesAvailable)
 		ppEdicts[i] = pEntity ? pEntity->edict() : nullptr;
 	}
 	return nRead;
+#endif
 }
 
 int CRestore::ReadEHandle(EHANDLE *pHandles, int count, int nBytesAvailable)

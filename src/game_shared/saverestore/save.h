@@ -4,9 +4,9 @@
 // relative to the record's base time and landmark.
 #pragma once
 
-#include "dlls/entities/saverestore/entitytableindex.h"
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/saverestorebuffer.h"
+#include "game_shared/saverestore/entitytableindex.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/saverestorebuffer.h"
 #include "interfaces/iqfilesystem.h"
 
 class CSave : public ISave, public CSaveRestoreBuffer

@@ -64,8 +64,3 @@ class CSaveGameData : public SaveGameBuffer_t
 public:
 	CSaveGameInfo m_GameInfo;
 };
-
-// A record with a buffer of the given size (2 MiB for 0 or less), a 4095-slot
-// token table and room for one entity-table row per entity, based at the
-// current time; it becomes the engine's current save data.
-CSaveGameData *CreateSaveGameData(int nBufferSize);

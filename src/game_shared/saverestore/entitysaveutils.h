@@ -3,10 +3,10 @@
 // pairs from the entity block's pre-save to its post-save.
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
+
 #include <unordered_map>
 #include <vector>
-
-class CBaseEntity;
 
 class IEntitySaveUtils
 {

@@ -1,6 +1,6 @@
-#include "dlls/entities/saverestore/entitytableindex.h"
+#include "game_shared/saverestore/entitytableindex.h"
 
-#include "dlls/entities/saverestore/savegamedata.h"
+#include "game_shared/saverestore/savegamedata.h"
 
 void CEntityTableIndex::Rebuild(const entitytable_t *pTable, int nRows)
 {

@@ -4,9 +4,9 @@
 // a record of another class reports it and answers failure.
 #pragma once
 
-#include "dlls/entities/saverestore/entitytableindex.h"
-#include "dlls/entities/saverestore/isaverestore.h"
-#include "dlls/entities/saverestore/saverestorebuffer.h"
+#include "game_shared/saverestore/entitytableindex.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/saverestorebuffer.h"
 
 class CRestore : public IRestore, public CSaveRestoreBuffer
 {

@@ -1,4 +1,4 @@
-#include "dlls/entities/saverestore/saverestorebuffer.h"
+#include "game_shared/saverestore/saverestorebuffer.h"
 
 #include "game_shared/datadesc/datadesc.h"
 #include "ostrum0/dbg.h"

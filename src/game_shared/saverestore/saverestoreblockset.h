@@ -4,7 +4,7 @@
 // handler whose block is missing is not called.
 #pragma once
 
-#include "dlls/entities/saverestore/saverestoreblockhandler.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "ostrum1/containers/utlvector.h"
 

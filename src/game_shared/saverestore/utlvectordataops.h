@@ -6,8 +6,8 @@
 //	DEFINE_CUSTOM_FIELD(m_Headers, (GetUtlVectorDataOps<CUtlVector<Header_t>, FIELD_EMBEDDED>()))
 #pragma once
 
-#include "dlls/entities/datadesc/saverestoreops.h"
-#include "dlls/entities/saverestore/isaverestore.h"
+#include "game_shared/saverestore/saverestoreops.h"
+#include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "ostrum0/dbg.h"
 
