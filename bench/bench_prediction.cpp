@@ -18,7 +18,7 @@
 #include "interfaces/globalvars.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
-#include "support/consoleengineclient.h"
+#include "support/fakeengineclient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,7 @@ CGlobalVarsBase g_Globals;
 CInput g_BenchInput;
 
 // The engine's client side: in game, with player 1 as the local player.
-testsupport::CConsoleEngineClient g_BenchEngine;
+testsupport::CFakeEngineClient g_BenchEngine;
 
 struct Fixture
 {

@@ -1,10 +1,16 @@
-// An engine client service for client tests: it records the console lines the
-// client runs and answers the key-capture and relay-TV questions as told.
+// An engine client service for client code run without an engine: it records
+// the console lines the client runs and the positioned console lines it
+// prints, keeps the view angles set last, and answers the clock, local
+// player, screen, key-capture and relay-TV questions as the test sets them.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
+#include "ostrum1/mathlib/vector.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport
@@ -13,27 +19,41 @@ class CFakeEngineClient final : public IQEngineClient
 {
 public:
 	std::vector<std::string> m_Commands;
+	// Positioned console lines: {position, text}.
+	std::vector<std::pair<int, std::string>> m_Lines;
 	bool m_bKeyCaptured = false;
 	bool m_bWatchingRelayTV = false;
 	int m_nMaxClients = 1;
+	int m_nLocalPlayer = 1;
+	int m_nScreenWidth = 640;
+	int m_nScreenHeight = 480;
 	float m_flTime = 0.0f;
+	QAngle m_angView{0.0f, 0.0f, 0.0f};
 
 	void GetScreenSize(int &width, int &height) override
 	{
-		width = 640;
-		height = 480;
+		width = m_nScreenWidth;
+		height = m_nScreenHeight;
 	}
 	void ClientCmd(const char *pszCommand) override { m_Commands.emplace_back(pszCommand ? pszCommand : ""); }
-	int GetLocalPlayer() override { return 1; }
+	int GetLocalPlayer() override { return m_nLocalPlayer; }
 	float GetLastTimeStamp() override { return 0.0f; }
 	float Time() override { return m_flTime; }
 	bool WorldToScreen(const Vector &, Vector &) override { return false; }
 	bool IsKeyCaptured() override { return m_bKeyCaptured; }
 	void KeyEvent(int, bool) override {}
 	const char *GetLevelEntityText() override { return ""; }
-	void Con_NPrintf(int, const char *, ...) override {}
-	void GetViewAngles(QAngle &angles) override { angles.Init(); }
-	void SetViewAngles(const QAngle &) override {}
+	void Con_NPrintf(int nPosition, const char *pszFormat, ...) override
+	{
+		char text[1024];
+		va_list args;
+		va_start(args, pszFormat);
+		std::vsnprintf(text, sizeof(text), pszFormat, args);
+		va_end(args);
+		m_Lines.emplace_back(nPosition, text);
+	}
+	void GetViewAngles(QAngle &angles) override { angles = m_angView; }
+	void SetViewAngles(const QAngle &angles) override { m_angView = angles; }
 	bool IsInGame() override { return true; }
 	bool IsWatchingRelayTV() override { return m_bWatchingRelayTV; }
 	int GetMaxClients() override { return m_nMaxClients; }

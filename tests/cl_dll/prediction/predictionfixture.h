@@ -9,7 +9,7 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "ostrum1/convar/convar.h"
-#include "support/consoleengineclient.h"
+#include "support/fakeengineclient.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ protected:
 	// The commands run since the test began, in order.
 	static inline std::vector<int> s_Ran;
 
-	testsupport::CConsoleEngineClient m_Engine;
+	testsupport::CFakeEngineClient m_Engine;
 	CInput m_Input;
 	C_BasePlayer *m_pPlayer = nullptr;
 	int m_nLastMade = 0;

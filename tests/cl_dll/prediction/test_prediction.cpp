@@ -154,8 +154,8 @@ TEST_F(PredictionTest, OriginErrorsAreReportedBetweenHalfAUnitAndATeleport)
 		std::memcpy(m_pPlayer->GetCommandState(1) + pField->m_nPackedOffset, &predicted, sizeof(predicted));
 		m_pPlayer->m_vecNetworkOrigin = Vector(0.0f, 0.0f, 0.0f);
 		prediction->PostNetworkDataReceived(2);
-		const bool bPrinted = std::any_of(m_Engine.m_Lines.begin(), m_Engine.m_Lines.end(), [](const std::string &line)
-										  { return line.find("pred error") != std::string::npos; });
+		const bool bPrinted = std::any_of(m_Engine.m_Lines.begin(), m_Engine.m_Lines.end(), [](const std::pair<int, std::string> &line)
+										  { return line.second.find("pred error") != std::string::npos; });
 		EXPECT_EQ(bPrinted, c.reported) << c.error;
 		EXPECT_EQ(m_pPlayer->m_flPredErrorTime != -100.0f, c.reported) << c.error;
 	}
@@ -178,10 +178,9 @@ TEST_F(PredictionTest, AnErrorLineShowsTheDifferenceOnTheNextLineOfTwenty)
 		m_Engine.m_Lines.clear();
 		prediction->PostNetworkDataReceived(2);
 		ASSERT_EQ(m_Engine.m_Lines.size(), 1u);
-		positions.push_back(std::stoi(m_Engine.m_Lines[0]));
+		positions.push_back(m_Engine.m_Lines[0].first);
 	}
-	EXPECT_EQ(m_Engine.m_Lines[0].substr(m_Engine.m_Lines[0].find(' ') + 1),
-			  "pred error  1.000 units ( 0.600  0.000 -0.800)");
+	EXPECT_EQ(m_Engine.m_Lines[0].second, "pred error  1.000 units ( 0.600  0.000 -0.800)");
 	// Twenty lines in turn take the positions 20 to 39, then the cycle starts again.
 	std::vector<int> cycle(positions.begin(), positions.begin() + 20);
 	std::sort(cycle.begin(), cycle.end());

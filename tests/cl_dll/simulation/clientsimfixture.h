@@ -11,6 +11,7 @@
 #include "interfaces/ienginesoundclient.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqengineclient.h"
+#include "support/fakeengineclient.h"
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
@@ -23,42 +24,7 @@
 
 namespace clientsimtest
 {
-class CFakeEngineClient final : public IQEngineClient
-{
-public:
-	void GetScreenSize(int &width, int &height) override { width = height = 0; }
-	void ClientCmd(const char *) override {}
-	int GetLocalPlayer() override { return m_nLocalPlayer; }
-	float GetLastTimeStamp() override { return 0.0f; }
-	float Time() override { return m_flClock; }
-	bool WorldToScreen(const Vector &, Vector &) override { return false; }
-	bool IsKeyCaptured() override { return false; }
-	void KeyEvent(int, bool) override {}
-	const char *GetLevelEntityText() override { return ""; }
-	void Con_NPrintf(int position, const char *pszFormat, ...) override
-	{
-		char text[1024];
-		va_list args;
-		va_start(args, pszFormat);
-		std::vsnprintf(text, sizeof(text), pszFormat, args);
-		va_end(args);
-		m_Lines.emplace_back(position, text);
-	}
-	void GetViewAngles(QAngle &angles) override { angles = QAngle(0, 0, 0); }
-	void SetViewAngles(const QAngle &) override {}
-	bool IsInGame() override { return true; }
-	bool IsWatchingRelayTV() override { return false; }
-	int GetMaxClients() override { return 1; }
-	int Cmd_Argc() override { return 0; }
-	const char *Cmd_Argv(int) override { return ""; }
-	void FireEvents() override {}
-	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
-	void SaveFreeMemory(void *) override {}
-
-	int m_nLocalPlayer = 1;
-	float m_flClock = 100.0f;
-	std::vector<std::pair<int, std::string>> m_Lines;
-};
+using testsupport::CFakeEngineClient;
 
 // One sound the engine was asked to start.
 struct StartedSound
@@ -178,6 +144,7 @@ protected:
 	{
 		BaseEntityTest::SetUp();
 		m_Globals.m_flFrameTime = 0.015f;
+		m_EngineClient.m_flTime = 100.0f;
 		g_pEngineClient = &m_EngineClient;
 		g_pEngineSound = &m_EngineSound;
 		g_pSoundEmitter = &m_SoundEmitter;

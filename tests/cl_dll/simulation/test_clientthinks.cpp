@@ -19,7 +19,7 @@ public:
 	{
 		m_Order.push_back("slow");
 		if (m_pClock)
-			m_pClock->m_flClock += 0.012f;
+			m_pClock->m_flTime += 0.012f;
 	}
 	void RemovingThink()
 	{
