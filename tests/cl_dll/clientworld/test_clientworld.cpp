@@ -3,28 +3,17 @@
 // hit the level's brushes have an entity to name.
 #include "cl_dll/baseentity/baseentityfixture.h"
 
-#include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientworld/clientworld.h"
+#include "cl_dll/recvtables/clientclasslookup.h"
 #include "interfaces/recvtable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iterator>
 
 namespace
 {
 using ClientWorldTest = baseentitytest::BaseEntityTest;
-
-const ClientClassRegistration *FindClientClass(const char *pszNetworkName)
-{
-	for (const ClientClassRegistration *pClass = ClientClassListHead(); pClass; pClass = pClass->m_pNext)
-	{
-		if (std::strcmp(pClass->m_pNetworkName, pszNetworkName) == 0)
-			return pClass;
-	}
-	return nullptr;
-}
 
 TEST_F(ClientWorldTest, TheNetworkCreatesTheWorldAsEntityZero)
 {
