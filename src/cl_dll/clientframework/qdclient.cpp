@@ -32,7 +32,6 @@
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientframework/usermessagehooks.h"
 #include "cl_dll/clientworld/clientsideprops.h"
-#include "cl_dll/clientworld/clientworld.h"
 #include "cl_dll/clientworld/physicssystem.h"
 #include "cl_dll/clientworld/ropemanager.h"
 #include "cl_dll/clientworld/screenpaneldefinitions.h"
@@ -211,13 +210,11 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	// Client save and restore: the blocks of the client's save data.
 	AddClientSaveBlockHandlers();
 
-	CreateClientWorld();
 	return true;
 }
 
 void CQDClient::Shutdown()
 {
-	DestroyClientWorld();
 	RemoveClientSaveBlockHandlers();
 	DeleteVoiceStatus();
 	CInitializer::FreeAllObjects();

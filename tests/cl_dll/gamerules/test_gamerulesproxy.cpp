@@ -4,26 +4,14 @@
 #include "cl_dll/baseentity/baseentityfixture.h"
 
 #include "cl_dll/clientframework/gamerules/c_gamerulesproxy.h"
-#include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "cl_dll/recvtables/clientclasslookup.h"
 #include "interfaces/recvtable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
 using GameRulesProxyTest = baseentitytest::BaseEntityTest;
-
-const ClientClassRegistration *FindClientClass(const char *pszNetworkName)
-{
-	for (const ClientClassRegistration *pClass = ClientClassListHead(); pClass; pClass = pClass->m_pNext)
-	{
-		if (std::strcmp(pClass->m_pNetworkName, pszNetworkName) == 0)
-			return pClass;
-	}
-	return nullptr;
-}
 
 TEST_F(GameRulesProxyTest, TheNetworkCreatesTheProxyFromItsClass)
 {

@@ -95,11 +95,9 @@ TEST_F(PredictDemoTest, APlayerAtRestIsPredictedThroughALateAndLossyNetwork)
 	}
 }
 
-// The course walked by the client library's own commands. The client's build
-// of the movement still parts from the server's where the player starts to
-// run, jumps, takes a stair or lands (see the prediction errors "cl_showerror
-// 1" prints), so this stays off until the two agree.
-TEST_F(PredictDemoTest, DISABLED_EveryCommandOfTheCourseIsPredictedWhereTheServerPutThePlayer)
+// The course walked by the client library's own commands: running, a jump,
+// the stairs, the drop, the ramp and the pool.
+TEST_F(PredictDemoTest, EveryCommandOfTheCourseIsPredictedWhereTheServerPutThePlayer)
 {
 	for (const std::vector<std::string> &network :
 		 {std::vector<std::string>{"-netdelay", "6"}, std::vector<std::string>{"-netdelay", "6", "-netloss", "10"}})
