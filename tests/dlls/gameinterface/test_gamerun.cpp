@@ -96,11 +96,13 @@ TEST_F(GameRunTest, TimedRunWithASaveAndALoadEndsWithTheSummary)
 	EXPECT_NE(out.find("Ran 133 ticks\n"), std::string::npos) << out;
 
 	// The first frame, 40 ticks before the save and 133 after the load; three
-	// inputs before the save and the three queued at it after the load.
+	// inputs before the save and the three queued at it after the load, and the
+	// player's spawn notice to the level's player managers, queued at its first
+	// client update (the level has none: it is delivered and goes unhandled).
 	Summary summary;
 	ASSERT_TRUE(ReadSummary(out, summary)) << out;
 	EXPECT_GT(summary.m_nEntities, 0);
-	EXPECT_EQ(summary.m_nInputs, 6);
+	EXPECT_EQ(summary.m_nInputs, 7);
 	EXPECT_EQ(summary.m_nTicks, 174);
 	EXPECT_GE(summary.m_flMsPerTick, 0.0);
 	EXPECT_EQ(out.find("Run summary"), out.rfind("Run summary")) << "printed once";
@@ -108,7 +110,7 @@ TEST_F(GameRunTest, TimedRunWithASaveAndALoadEndsWithTheSummary)
 	std::ifstream stats(m_GameDir.Path() / "stats.txt");
 	std::stringstream text;
 	text << stats.rdbuf();
-	EXPECT_NE(text.str().find("inputs_fired 6\n"), std::string::npos) << text.str();
+	EXPECT_NE(text.str().find("inputs_fired 7\n"), std::string::npos) << text.str();
 }
 
 TEST_F(GameRunTest, QuitEndsTheLevelAndTheLibraryWithoutASummary)

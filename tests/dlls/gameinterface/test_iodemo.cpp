@@ -77,8 +77,10 @@ TEST(IoDemoTest, TraceLinesComeInOrderAtTheirTicks)
 
 TEST(IoDemoTest, PausedQueueDeliversExactlyTheSteps)
 {
+	// The player's spawn notice, queued at its first client update, is the
+	// second step; the level has no player manager, so it prints no input line.
 	Lines inputs;
-	for (const std::string &line : TraceAfter(400, {"+ent_pause", "+ent_step", "3"}))
+	for (const std::string &line : TraceAfter(400, {"+ent_pause", "+ent_step", "4"}))
 	{
 		if (line.rfind("input ", 0) == 0)
 			inputs.push_back(line);

@@ -50,7 +50,7 @@ protected:
 TEST_F(LevelTransitionHostTest, TheCanComesAcrossByTheLandmarkAndTheGlobalWallBelongsToTheNewLevel)
 {
 	std::map<std::string, Lines> sections =
-		Run("+map transit_a +sv_cheats 1 +ent_fire bridge Toggle +run_ticks 40 +echo ==BEFORE +entities "
+		Run("+map transit_a +sv_cheats 1 +developer 2 +ent_fire bridge Toggle +run_ticks 40 +echo ==BEFORE +entities "
 			"+echo ==CHANGE +changelevel transit_b gate +echo ==AFTER +entities +dump_globals "
 			"+echo ==SAVED +save transit +load transit +dump_globals +echo ==END");
 
@@ -63,7 +63,11 @@ TEST_F(LevelTransitionHostTest, TheCanComesAcrossByTheLandmarkAndTheGlobalWallBe
 	EXPECT_FLOAT_EQ(after[1], before[1] + 256.0f);
 	EXPECT_FLOAT_EQ(after[2], before[2]);
 
-	EXPECT_TRUE(Has(sections["CHANGE"], "2 entities came across from transit_a")) << m_Output;
+	// The travellers by name: the local player's view model crosses too (as the
+	// player's child) while the player itself is put in the new level anew.
+	EXPECT_TRUE(Has(sections["CHANGE"], "Transferring item_sodacan")) << m_Output;
+	EXPECT_TRUE(Has(sections["CHANGE"], "Merging changes for global: func_wall_toggle")) << m_Output;
+	EXPECT_TRUE(Has(sections["CHANGE"], "entities came across from transit_a")) << m_Output;
 	EXPECT_TRUE(Has(sections["CHANGE"], "Level transit_b started from transit_a through landmark gate")) << m_Output;
 	EXPECT_TRUE(Has(sections["AFTER"], "bridge: transit_b (On)")) << m_Output;
 	// The wall's brushes lie around the world origin in both levels; the landmark

@@ -4,6 +4,7 @@
 // entities' saved fields after the load must equal those before the save.
 #include "gamecopytest.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,10 +14,13 @@ namespace
 class SaveGameTest : public GameCopyTest
 {
 protected:
-	// The saved fields without the local client's player's: a save's player is
-	// not restored yet, so the client enters the loaded level with a new one.
-	// Each entity is named by class only: the entities a save leaves out (the
-	// player manager) are made anew at the load and may take other table rows.
+	// The saved fields without the local client's player's and its view
+	// model's: a save's player is not restored yet, so the client enters the
+	// loaded level with a new one. Each entity is named by class only: the
+	// entities a save leaves out (the player manager) are made anew at the load
+	// and may take other table rows. A load gives every restored entity a new
+	// spatial-partition entry at its next relink, so each carries the pending
+	// relink mark until the partition's next query; the mark is left out.
 	static Lines WithoutPlayer(const Lines &lines)
 	{
 		Lines kept;
@@ -25,12 +29,40 @@ protected:
 		{
 			const bool bEntity = line.rfind("entity ", 0) == 0;
 			if (bEntity)
-				bPlayer = line.size() > 8 && line.compare(line.size() - 8, 8, ": player") == 0;
-			if (!bPlayer)
-				kept.push_back(bEntity ? "entity" + line.substr(line.find(':')) : line);
+				bPlayer = EndsWith(line, ": player") || EndsWith(line, ": viewmodel");
+			if (bPlayer)
+				continue;
+			if (bEntity)
+				kept.push_back("entity" + line.substr(line.find(':')));
+			else if (line.rfind(EFLAGS_FIELD, 0) == 0)
+				kept.push_back(WithoutPendingRelink(line));
+			else
+				kept.push_back(line);
 		}
 		return kept;
 	}
+
+	static bool EndsWith(const std::string &text, const std::string &end)
+	{
+		return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+	}
+
+	// The entity flags' field (four bytes, lowest first, in hex) without the
+	// pending partition relink bit (0x8000: the second byte's top bit).
+	static std::string WithoutPendingRelink(const std::string &line)
+	{
+		std::string masked = line;
+		const size_t secondByte = std::string(EFLAGS_FIELD).size() + 2;
+		if (masked.size() < secondByte + 2)
+			return masked;
+		const unsigned value = std::stoul(masked.substr(secondByte, 2), nullptr, 16) & 0x7Fu;
+		char szHex[3];
+		snprintf(szHex, sizeof(szHex), "%02x", value);
+		masked.replace(secondByte, 2, szHex);
+		return masked;
+	}
+
+	static constexpr const char *EFLAGS_FIELD = "  m_iEFlags = ";
 
 	static Lines Trace(const Lines &lines)
 	{

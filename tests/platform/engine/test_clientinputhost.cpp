@@ -1,5 +1,5 @@
 // The client library's own user commands in the host: made and written every
-// client tick, sent to the local player only with "-clientcommands", and held
+// client tick, sent to the local player unless "-noclientcommands" is given, and held
 // back while an input file speaks for the local client.
 #include "hostprocessfixture.h"
 
@@ -22,7 +22,7 @@ std::vector<std::string> LinesStartingWith(const std::string &out, const std::st
 	return lines;
 }
 
-TEST_F(ClientInputHostTest, TheLibrarysCommandsReachThePlayerOnlyWhenAskedFor)
+TEST_F(ClientInputHostTest, TheLibrarysCommandsReachThePlayerUnlessKeptBack)
 {
 	struct Case
 	{
@@ -31,8 +31,8 @@ TEST_F(ClientInputHostTest, TheLibrarysCommandsReachThePlayerOnlyWhenAskedFor)
 		bool m_bRan;
 	};
 	const Case cases[] = {
-		{"held back", {}, false},
-		{"sent", {"-clientcommands"}, true},
+		{"kept back", {"-noclientcommands"}, false},
+		{"sent", {}, true},
 	};
 	for (const Case &c : cases)
 	{
@@ -50,11 +50,11 @@ TEST_F(ClientInputHostTest, TheLibrarysCommandsReachThePlayerOnlyWhenAskedFor)
 TEST_F(ClientInputHostTest, AnInputFileSpeaksForTheLocalClientWhileItPlays)
 {
 	std::vector<std::vector<std::string>> marks;
-	for (const char *pszOption : {"-ticks", "-clientcommands"})
+	for (const bool bDeliver : {false, true})
 	{
 		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR, "+map", "move_demo", "+input_play", "move_demo"};
-		if (std::string(pszOption) == "-clientcommands")
-			args.insert(args.begin() + 2, pszOption);
+		if (!bDeliver)
+			args.insert(args.begin() + 2, "-noclientcommands");
 		const testsupport::ProcessResult result = Host(args);
 		ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 		marks.push_back(LinesStartingWith(result.m_Output, "player_state 1:"));

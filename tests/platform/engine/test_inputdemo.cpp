@@ -42,7 +42,7 @@ size_t IndexOf(const std::vector<std::string> &calls, const std::string &prefix)
 TEST_F(InputDemoTest, KeysAndTheMouseMoveThePlayerThroughTheClientLibrary)
 {
 	const testsupport::ProcessResult result =
-		Host({"-game", VANTIRA_GAME_DIR, "-clientcommands", "-ticks", "300", "+client_trace", "1", "+map", "input_demo",
+		Host({"-game", VANTIRA_GAME_DIR, "-ticks", "300", "+client_trace", "1", "+map", "input_demo",
 			  "+exec", "input_demo.cfg"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;

@@ -56,7 +56,7 @@ protected:
 	// commands (the course's script) after the level starts.
 	testsupport::ProcessResult Play(const std::vector<std::string> &network, const std::vector<std::string> &extra)
 	{
-		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR, "-maxplayers", "2", "-clientcommands"};
+		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR, "-maxplayers", "2"};
 		args.insert(args.end(), network.begin(), network.end());
 		for (const char *pszArg :
 			 {"-ticks", "400", "+sv_cheats", "1", "+cl_showerror", "1", "+net_predcheck", "1", "+map", "predict_demo"})

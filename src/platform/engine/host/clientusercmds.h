@@ -3,8 +3,8 @@
 // at the end of the frame the new commands are written into packets, oldest
 // first and each against the one before (the first against none), at most
 // MAX_COMMANDS_PER_PACKET a packet, and handed to the server's command
-// processing for the local client's slot (with "-clientcommands"; without it
-// they are made and written but not sent). While the scripted input
+// processing for the local client's slot (with "-noclientcommands" they are
+// made and written but not sent). While the scripted input
 // (input_play) speaks for the local client, the library's commands are held back.
 #pragma once
 
@@ -48,7 +48,6 @@ private:
 	int m_nLastSent = 0;
 	int m_nPackets = 0;
 	bool m_bHeldBack = false;
-	// The library's commands reach the server only with "-clientcommands" on
-	// the command line, until the client has its player.
-	bool m_bDeliver = CommandLine()->CheckParm("-clientcommands") != nullptr;
+	// "-noclientcommands" keeps the library's commands from the server.
+	bool m_bDeliver = CommandLine()->CheckParm("-noclientcommands") == nullptr;
 };
