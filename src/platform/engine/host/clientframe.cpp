@@ -120,6 +120,8 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_pClient = pClient;
 	m_pEntityList = static_cast<IClientEntityList *>(client.GetInterface(VCLIENTENTITYLIST_INTERFACE_VERSION));
 	m_pPrediction = static_cast<IPrediction *>(client.GetInterface(VCLIENT_PREDICTION_INTERFACE_VERSION));
+	if (m_pPrediction)
+		m_pPrediction->Init();
 	g_pTracedEntityList = m_pEntityList;
 	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
 	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
@@ -139,6 +141,8 @@ void CClientFrame::SetServer(IServerGameClients *pServerClients, IServerGameEnts
 
 void CClientFrame::ShutdownClient()
 {
+	if (m_pPrediction)
+		m_pPrediction->Shutdown();
 	if (m_pClient)
 		m_pClient->Shutdown();
 	m_NetWatch.PrintSummary();
@@ -179,7 +183,10 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	Trace("IN_ActivateMouse");
 	m_pClient->IN_ActivateMouse();
 	PrintTrace("client_trace level:");
-	// The local client takes the server's entities from here on, beginning with a full update.
+	// The local client takes the server's entities from here on, beginning with
+	// a full update: what prediction kept of earlier packets no longer holds.
+	if (m_pPrediction)
+		m_pPrediction->OnReceivedUncompressedPacket();
 	HostSnapshotChannel().Bind(m_pServerClasses, m_pClient->GetAllClasses(), LOCAL_CLIENT - 1);
 }
 
