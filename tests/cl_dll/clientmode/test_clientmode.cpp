@@ -275,6 +275,13 @@ TEST_F(QGUIMenuTest, AnUnknownPanelOrATruncatedMessageChangesNothing)
 {
 	Dispatch("scores", true, 1, {"a", "b"});
 	Dispatch("team", true, 3, {"a", "b"});
+	// Cut before its count: no pairs were read and none are freed.
+	unsigned char data[64];
+	CBitWriter writer(data, sizeof(data));
+	writer.WriteString("team");
+	writer.WriteUInt8(1);
+	CBitReader reader(data, writer.GetNumBytesWritten());
+	ClientModeShared::MsgFunc_QGUIMenu(reader);
 	EXPECT_TRUE(m_Panel.m_Shown.empty());
 	EXPECT_EQ(m_Panel.m_nSetData, 0);
 }

@@ -385,7 +385,8 @@ void ClientModeShared::MsgFunc_QGUIMenu(CBitReader &msg)
 	// A message that ends before what it announced changes nothing.
 	if (msg.IsOverflowed())
 	{
-		pData->Destroy();
+		if (pData)
+			pData->Destroy();
 		return;
 	}
 	if (pData)
