@@ -1,9 +1,11 @@
 #include "game_shared/mapdata/keyparsing.h"
 
 #include "ostrum1/mathlib/color.h"
+#include "ostrum1/mathlib/vector.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,4 +103,14 @@ void UTIL_StripAtHash(const char *pszText, char *pszOut, int outSize)
 	if (kept)
 		memcpy(pszOut, pszText, kept);
 	pszOut[kept] = '\0';
+}
+
+void UTIL_AnglesTextOfYaw(const QAngle &angles, float yaw, char *pszOut, size_t outSize)
+{
+	if (yaw >= 0.0f)
+		snprintf(pszOut, outSize, "%f %f %f", angles.x, yaw, angles.z);
+	else if (yaw > -2.0f && yaw <= -1.0f)
+		snprintf(pszOut, outSize, "-90 0 0");
+	else
+		snprintf(pszOut, outSize, "90 0 0");
 }

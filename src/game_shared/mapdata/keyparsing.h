@@ -3,7 +3,10 @@
 // delimited texts and text before a '#' comment, cut to the caller's buffer.
 #pragma once
 
+#include <cstddef>
+
 class Color;
+class QAngle;
 class Vector;
 
 void UTIL_StringToFloatArray(float *pVector, int count, const char *pszString);
@@ -17,3 +20,8 @@ void UTIL_StringToColor32(Color *pColor, const char *pszString);
 const char *UTIL_ParseField(char *pszOut, int outSize, const char *pszText, char delimiter);
 // Copies the text up to, not including, the first '#', cut to fit the buffer.
 void UTIL_StripAtHash(const char *pszText, char *pszOut, int outSize);
+
+// The "angles" text a single "angle" yaw stands for: a yaw of 0 or more turns
+// the given angles; a yaw whose whole part is -1 is straight up ("-90 0 0");
+// any other, however large, or not a number, is straight down ("90 0 0").
+void UTIL_AnglesTextOfYaw(const QAngle &angles, float yaw, char *pszOut, size_t outSize);

@@ -211,6 +211,12 @@ TEST_F(EntityTest, KeyTable)
 	EXPECT_EQ(pEntity->GetLocalAngles(), QAngle(-90, 0, 0));
 	pEntity->KeyValue("angle", "-2");
 	EXPECT_EQ(pEntity->GetLocalAngles(), QAngle(90, 0, 0));
+	// Far out of an integer's range, or not a number: straight down.
+	for (const char *pszYaw : {"-1e30", "nan", "-inf"})
+	{
+		pEntity->KeyValue("angle", pszYaw);
+		EXPECT_EQ(pEntity->GetLocalAngles(), QAngle(90, 0, 0)) << pszYaw;
+	}
 
 	pEntity->KeyValue("disableshadows", "1");
 	pEntity->KeyValue("disableshadows", "0");

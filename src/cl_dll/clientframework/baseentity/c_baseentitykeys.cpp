@@ -34,18 +34,6 @@ QAngle AnglesOfText(const char *pszValue)
 	return QAngle(value.x, value.y, value.z);
 }
 
-// The angles a single yaw stands for: straight up and down are written as -1 and
-// -2 (any yaw whose whole part is -1 is up; every other negative yaw, however
-// large, is down).
-void AnglesTextOfYaw(const QAngle &localAngles, float yaw, char (&text)[kAngleTextSize])
-{
-	if (yaw >= 0.0f)
-		snprintf(text, sizeof(text), "%f %f %f", localAngles.x, yaw, localAngles.z);
-	else if (yaw > -2.0f && yaw <= -1.0f)
-		snprintf(text, sizeof(text), "-90 0 0");
-	else
-		snprintf(text, sizeof(text), "90 0 0");
-}
 } // namespace
 
 void C_BaseEntity::ParseMapData(CEntityMapData *pMapData)
@@ -124,7 +112,7 @@ bool C_BaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	if (IsKey(key, "angle"))
 	{
 		char angles[kAngleTextSize];
-		AnglesTextOfYaw(GetLocalAngles(), static_cast<float>(atof(pszValue)), angles);
+		UTIL_AnglesTextOfYaw(GetLocalAngles(), static_cast<float>(atof(pszValue)), angles, sizeof(angles));
 		SetAbsAngles(AnglesOfText(angles));
 		return true;
 	}

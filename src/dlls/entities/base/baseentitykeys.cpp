@@ -158,14 +158,8 @@ bool CBaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	}
 	if (KeyNameMatches("angle", key))
 	{
-		float yaw = static_cast<float>(atof(pszValue));
 		char angles[64];
-		if (yaw >= 0.0f)
-			Q_snprintf(angles, sizeof(angles), "%f %f %f", m_angRotation.x, yaw, m_angRotation.z);
-		else if (static_cast<int>(yaw) == -1)
-			Q_snprintf(angles, sizeof(angles), "-90 0 0");
-		else
-			Q_snprintf(angles, sizeof(angles), "90 0 0");
+		UTIL_AnglesTextOfYaw(m_angRotation, static_cast<float>(atof(pszValue)), angles, sizeof(angles));
 		return KeyValue("angles", angles);
 	}
 	if (KeyNameMatches("angles", key))
