@@ -75,7 +75,10 @@ void CUserMessages::HookMessage(const char *pszName, UserMessageHook_t pfnHook)
 		DevMsg("CUserMessages::HookMessage:  no such message %s\n", pszName ? pszName : "");
 		return;
 	}
-	m_Messages[index]->m_ClientHooks.push_back(pfnHook);
+	std::vector<UserMessageHook_t> &hooks = m_Messages[index]->m_ClientHooks;
+	// A hook given again (a client mode started once more) is kept once.
+	if (std::find(hooks.begin(), hooks.end(), pfnHook) == hooks.end())
+		hooks.push_back(pfnHook);
 }
 
 bool CUserMessages::DispatchUserMessage(int msgType, CBitReader &msgData)

@@ -116,3 +116,8 @@ CEngineCacheLock::~CEngineCacheLock()
 	if (g_pEngineCache)
 		g_pEngineCache->EndLock();
 }
+
+unsigned int ClientRootPanel()
+{
+	return g_pEngineQGui ? g_pEngineQGui->GetPanel(PANEL_CLIENTDLL) : 0;
+}

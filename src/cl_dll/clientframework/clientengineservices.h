@@ -106,3 +106,6 @@ public:
 	CEngineCacheLock(const CEngineCacheLock &) = delete;
 	CEngineCacheLock &operator=(const CEngineCacheLock &) = delete;
 };
+
+// The engine's client root panel; 0 without one.
+unsigned int ClientRootPanel();

@@ -120,12 +120,6 @@ void SuppressClientPartitionLists(bool bSuppress)
 		g_pSpatialPartition->SuppressLists(PARTLIST_CLIENT_SUPPRESSED, bSuppress);
 }
 
-// The engine's client root panel; 0 without one.
-unsigned int ClientRootPanel()
-{
-	return g_pEngineQGui ? g_pEngineQGui->GetPanel(PANEL_CLIENTDLL) : 0;
-}
-
 // The client's game systems in the order start-up adds them.
 void AddClientGameSystems()
 {
@@ -472,7 +466,8 @@ void CQDClient::InstallStringTableCallback(const char *pszTableName)
 		m_pEffectDispatchTable = g_pNetworkStringTables->FindTable(pszTableName);
 	else if (strcasecmp(pszTableName, "InfoPanel") == 0)
 		m_pInfoPanelTable = g_pNetworkStringTables->FindTable(pszTableName);
-	InstallGameRulesCreationCallback();
+	else if (strcasecmp(pszTableName, "GameRulesCreation") == 0)
+		InstallGameRulesCreationCallback();
 }
 
 void CQDClient::FrameStageNotify(ClientFrameStage_t stage)

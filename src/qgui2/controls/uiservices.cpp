@@ -53,7 +53,7 @@ bool StartClientServices(InterfaceFactory factory, const char *pszModuleName)
 	if (!bBound)
 		return false;
 	services.m_PropertyTypes.insert("CHudTextureHandle");
-	return g_pEngineQGui && g_pEngineQGui->GetPanel(PANEL_CLIENTDLL) != 0;
+	return ClientRootPanel() != 0;
 }
 
 void CreateGlobalPanels()

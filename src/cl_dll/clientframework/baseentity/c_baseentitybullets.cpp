@@ -4,6 +4,8 @@
 // client only clears, water met on the way is found, and impacts and tracers
 // are asked for. The client deals no damage.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/gamerules/c_gamerules.h"
+#include "game_shared/predictioncontext.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
@@ -31,26 +33,24 @@ constexpr int kMaskWaterOrSlime = CONTENTS_WATER | CONTENTS_SLIME;
 const Vector kPelletHullMins(-3.0f, -3.0f, -3.0f);
 const Vector kPelletHullMaxs(3.0f, 3.0f, 3.0f);
 
-int g_nPredictionRandomSeed = -1;
 // Every tracer-carrying bullet of every shooter counts here.
 int g_nTracerCount = 0;
 
-// More than one client slot is a multiplayer game (the rules' answer, until the
-// client has rules of its own).
 bool IsMultiplayerGame()
 {
-	return gpGlobals && gpGlobals->m_nMaxClients > 1;
+	return GameRules() && GameRules()->IsMultiplayer();
 }
 } // namespace
 
+// The seed lives with the prediction context, which runs the player's commands.
 void C_BaseEntity::SetPredictionRandomSeed(const CUserCmd *pCommand)
 {
-	g_nPredictionRandomSeed = pCommand ? pCommand->m_iRandomSeed : -1;
+	SetPredictionSeed(pCommand);
 }
 
 int C_BaseEntity::GetPredictionRandomSeed()
 {
-	return g_nPredictionRandomSeed;
+	return GetPredictionSeed();
 }
 
 void C_BaseEntity::FireBullets(const bulletsdesc_t &info)

@@ -1,4 +1,5 @@
 #include "cl_dll/clientframework/clientmode/clientmodeshared.h"
+#include "cl_dll/clientframework/input/inputconvars.h"
 
 #include "cl_dll/clienteffects/particlemgr.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -51,18 +52,6 @@ void ReloadHudScheme()
 
 ConCommand hud_reloadscheme("hud_reloadscheme", &ReloadHudScheme, "Reloads hud layout and animation scripts.");
 
-// A camera variable the input code defines, read by name from the console.
-float CameraVar(const char *pszName, float flDefault)
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-	return pVar ? pVar->GetFloat() : flDefault;
-}
-
-unsigned int ClientRootPanel()
-{
-	return g_pEngineQGui ? g_pEngineQGui->GetPanel(PANEL_CLIENTDLL) : 0;
-}
-
 void RunEngineCommand(const char *pszCommand)
 {
 	if (g_pEngineClient)
@@ -90,14 +79,7 @@ void ClientModeShared::Init()
 		m_bListening = g_pGameEventManager->AddListener(this, false);
 	QDTVCamera().Init();
 	m_nCursorCode = 1;
-	// The registry keeps every hook given; the handler is hooked once however
-	// often a mode starts.
-	static bool s_bMenuHooked = false;
-	if (!s_bMenuHooked)
-	{
-		UserMessages().HookMessage("QGUIMenu", &ClientModeShared::MsgFunc_QGUIMenu);
-		s_bMenuHooked = true;
-	}
+	UserMessages().HookMessage("QGUIMenu", &ClientModeShared::MsgFunc_QGUIMenu);
 }
 
 void ClientModeShared::ShutdownViewport()
@@ -205,13 +187,13 @@ void ClientModeShared::OverrideThirdPersonView(CViewSetup *pSetup)
 	AnglesToVectors(camAngles, &forward, &right, &up);
 
 	const float flFrametime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
-	m_flCameraDistance += (CameraVar("cam_idealdist", 200.0f) - m_flCameraDistance) * flFrametime * CAMERA_APPROACH_RATE;
-	const float flMinDistance = CameraVar("c_mindistance", 50.0f);
+	m_flCameraDistance += (cam_idealdist.GetFloat() - m_flCameraDistance) * flFrametime * CAMERA_APPROACH_RATE;
+	const float flMinDistance = c_mindistance.GetFloat();
 	if (m_flCameraDistance < flMinDistance)
 		m_flCameraDistance = flMinDistance;
 
-	const Vector target = pSetup->origin - forward * m_flCameraDistance + right * CameraVar("cam_idealright", 0.0f) +
-						  up * CameraVar("cam_idealheight", 0.0f);
+	const Vector target = pSetup->origin - forward * m_flCameraDistance + right * cam_idealright.GetFloat() +
+						  up * cam_idealheight.GetFloat();
 	Vector endpos = target;
 	if (g_pEngineTrace)
 	{

@@ -17,6 +17,11 @@ KeyButton cam_out;
 
 ConVar cam_command("cam_command", "0", FCVAR_SAVED | FCVAR_CHEAT);
 
+ConVar cam_idealdist("cam_idealdist", "200", FCVAR_SAVED);
+ConVar cam_idealright("cam_idealright", "0", FCVAR_SAVED);
+ConVar cam_idealheight("cam_idealheight", "0", FCVAR_SAVED);
+ConVar c_mindistance("c_mindistance", "50", FCVAR_SAVED);
+
 namespace
 {
 constexpr float CAM_MIN_DIST = 30.0f;
@@ -30,15 +35,11 @@ constexpr float CAM_EASE = 0.25f;
 ConVar cam_snapto("cam_snapto", "0", FCVAR_SAVED);
 ConVar cam_idealyaw("cam_idealyaw", "0", FCVAR_SAVED);
 ConVar cam_idealpitch("cam_idealpitch", "0", FCVAR_SAVED);
-ConVar cam_idealdist("cam_idealdist", "200", FCVAR_SAVED);
-ConVar cam_idealright("cam_idealright", "0", FCVAR_SAVED);
-ConVar cam_idealheight("cam_idealheight", "0", FCVAR_SAVED);
 ConVar c_maxpitch("c_maxpitch", "40", FCVAR_SAVED);
 ConVar c_minpitch("c_minpitch", "-25", FCVAR_SAVED);
 ConVar c_maxyaw("c_maxyaw", "135", FCVAR_SAVED);
 ConVar c_minyaw("c_minyaw", "-135", FCVAR_SAVED);
 ConVar c_maxdistance("c_maxdistance", "250", FCVAR_SAVED);
-ConVar c_mindistance("c_mindistance", "50", FCVAR_SAVED);
 ConVar c_orthowidth("c_orthowidth", "100", FCVAR_SAVED);
 ConVar c_orthoheight("c_orthoheight", "100", FCVAR_SAVED);
 

@@ -15,6 +15,11 @@ extern ConVar cl_upspeed;
 extern ConVar cl_forwardspeed;
 extern ConVar cl_backspeed;
 extern ConVar lookspring;
+// The third-person camera's distance and offsets, which the client mode reads.
+extern ConVar cam_idealdist;
+extern ConVar cam_idealright;
+extern ConVar cam_idealheight;
+extern ConVar c_mindistance;
 extern ConVar lookstrafe;
 extern ConVar joystick;
 extern ConVar sv_noclipduringpause;
