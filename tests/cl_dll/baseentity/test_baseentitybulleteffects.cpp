@@ -13,8 +13,12 @@
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/takedamageinfo.h"
 #include "game_shared/usercmd/usercmd.h"
+#include "interfaces/iqdebugoverlay.h"
+#include "interfaces/iqenginecvar.h"
+#include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -33,7 +37,9 @@ public:
 		C_BaseEntity::TraceAttack(info, direction, pTrace);
 	}
 	const char *GetTracerType() override { return m_pszTracer; }
+	bool IsPlayer() const override { return m_bPlayer; }
 
+	bool m_bPlayer = false;
 	int m_nBloodColor = DONT_BLEED;
 	int m_nAttacks = 0;
 	const char *m_pszTracer = nullptr;
@@ -328,5 +334,71 @@ TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 	EXPECT_EQ(decal.m_nEntIndex, 5);
 	EXPECT_EQ(decal.m_nHitbox, 4);
 	EXPECT_EQ(decal.m_nDecalIndex, index);
+}
+// A debug overlay that keeps the colours of the lines it is asked to draw.
+class CLineOverlay final : public IQDebugOverlay
+{
+public:
+	void AddEntityTextOverlay(int, int, float, int, int, int, int, const char *) override {}
+	void AddBoxOverlay(const Vector &, const Vector &, const Vector &, const QAngle &, int, int, int, int,
+					   float) override
+	{
+	}
+	void AddSweptBoxOverlay(const Vector &, const Vector &, const Vector &, const Vector &, const QAngle &, int, int,
+							int, int, float) override
+	{
+	}
+	void AddTriangleOverlay(const Vector &, const Vector &, const Vector &, int, int, int, int, bool, float) override {}
+	void AddLineOverlay(const Vector &, const Vector &, int r, int g, int b, bool, float) override
+	{
+		m_Colours.push_back({r, g, b});
+	}
+	void AddTextOverlay(const Vector &, float, const char *) override {}
+	void AddScreenTextOverlay(float, float, float, int, int, int, int, const char *) override {}
+	void AddGridOverlay(const Vector &) override {}
+	void ClearAllOverlays() override {}
+
+	std::vector<std::array<int, 3>> m_Colours;
+};
+
+// The variable the engine holds for the server's trace helpers; the client
+// library only looks it up.
+ConVar g_VisualizeTraces("r_visualizetraces", "0", FCVAR_CHEAT);
+
+// The engine's console as far as the bullets ask it.
+class CTraceConsole final : public IQEngineCvar
+{
+public:
+	void RegisterConCommandBase(ConCommandBase *) override {}
+	const char *GetHeldValue(const char *) const override { return nullptr; }
+	ConVar *FindVar(const char *pszName) const override
+	{
+		return std::string(pszName) == "r_visualizetraces" ? &g_VisualizeTraces : nullptr;
+	}
+};
+
+TEST_F(BulletEffectsTest, VisualizedTracesShowLinesRedAndBoxesYellow)
+{
+	CLineOverlay overlay;
+	CTraceConsole console;
+	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
+	IQEngineCvar *pOldCvar = g_pCVar;
+	g_pDebugOverlay = &overlay;
+	g_pCVar = &console;
+	m_pShooter->m_bPlayer = true;
+	bulletsdesc_t info = Shot(Vector(0, 0, 0), Vector(1, 0, 0), 10);
+	info.shots = 4;
+	m_pShooter->FireBullets(info);
+	EXPECT_TRUE(overlay.m_Colours.empty()) << "nothing drawn while the variable is 0";
+
+	g_VisualizeTraces.SetValue(1);
+	m_pShooter->FireBullets(info);
+	const std::array<int, 3> red{255, 0, 0};
+	const std::array<int, 3> yellow{255, 255, 0};
+	EXPECT_EQ(overlay.m_Colours, (std::vector<std::array<int, 3>>{red, yellow, red, yellow}))
+		<< "a player's odd bullets are boxes";
+	g_VisualizeTraces.SetValue(0);
+	g_pDebugOverlay = pOldOverlay;
+	g_pCVar = pOldCvar;
 }
 } // namespace

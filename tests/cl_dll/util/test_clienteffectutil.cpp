@@ -1,12 +1,14 @@
-// The client's one-call effects: the tracer's record, bubbles up to the water's
-// surface, the smoke puff's whole frame rate, and the water-surface search far
-// from the origin.
+// The client's one-call effects: the tracer's record, the impact a trace makes,
+// bubbles up to the water's surface, the smoke puff's whole frame rate, the
+// water-surface search far from the origin; and decal names.
 #include "../baseentity/baseentityfixture.h"
 #include "../baseentity/fakeworldtrace.h"
 
 #include "cl_dll/clienteffects/effectdispatch.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
+#include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clientframework/util/effectutil.h"
+#include "cl_dll/clientframework/util/entityutil.h"
 #include "game_shared/simulation/waterheight.h"
 
 #include <cmath>
@@ -140,5 +142,62 @@ TEST(ClientEffectUtilTest, TheWaterSurfaceSearchEndsFarFromTheOrigin)
 	});
 	EXPECT_TRUE(level == low || level == high);
 	EXPECT_LT(probes, 10);
+}
+TEST_F(ClientEffectUtilWorldTest, AnImpactShowsOnlyWhereATraceHitAnEntityThatTakesIt)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		bool m_bEntity;
+		float m_flFraction;
+		int m_nSurfaceFlags;
+		const char *m_pszCustom;
+		const char *m_pszName;
+	};
+	const Case cases[] = {
+		{"a wall", true, 0.5f, 0, nullptr, "Impact"},
+		{"a custom impact", true, 0.5f, 0, "KnifeSlash", "KnifeSlash"},
+		{"nothing hit", true, 1.0f, 0, nullptr, nullptr},
+		{"no entity", false, 0.5f, 0, nullptr, nullptr},
+		{"the sky", true, 0.5f, 0x4, nullptr, nullptr},
+		{"a surface that takes no decals", true, 0.5f, 0x80, nullptr, nullptr},
+	};
+	C_BaseEntity *pWall = Networked(4);
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		ClearDispatchedEffects();
+		traceresult_t trace;
+		trace.m_vecStartPos = Vector(0, 0, 0);
+		trace.m_vecEndPos = Vector(10, 0, 0);
+		trace.m_flFraction = c.m_flFraction;
+		trace.m_nSurfaceFlags = static_cast<uint16_t>(c.m_nSurfaceFlags);
+		trace.m_pEntity = c.m_bEntity ? reinterpret_cast<CBaseEntity *>(pWall) : nullptr;
+		UTIL_ImpactTrace(&trace, 0x2, c.m_pszCustom);
+		if (!c.m_pszName)
+		{
+			EXPECT_TRUE(DispatchedEffects().empty());
+			continue;
+		}
+		ASSERT_EQ(DispatchedEffects().size(), 1u);
+		EXPECT_EQ(DispatchedEffects()[0].m_strName, c.m_pszName);
+		EXPECT_EQ(DispatchedEffects()[0].m_data.m_nEntIndex, 4);
+		EXPECT_EQ(DispatchedEffects()[0].m_data.m_nDamageType, 0x2);
+	}
+	ClearDispatchedEffects();
+}
+
+TEST(ClientDecalListTest, NamesKeepTheirIndices)
+{
+	ClearDecalNames();
+	EXPECT_EQ(DecalIndexForName("Blood"), -1);
+	EXPECT_EQ(AddDecalName("Blood"), 0);
+	EXPECT_EQ(AddDecalName("YellowBlood"), 1);
+	EXPECT_EQ(AddDecalName("Blood"), 0) << "a name added again keeps its index";
+	EXPECT_EQ(DecalIndexForName("YellowBlood"), 1);
+	EXPECT_EQ(AddDecalName(""), -1);
+	EXPECT_EQ(AddDecalName(nullptr), -1);
+	EXPECT_EQ(DecalIndexForName(nullptr), -1);
+	ClearDecalNames();
 }
 } // namespace

@@ -16,12 +16,14 @@
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientframework/util/effectutil.h"
+#include "cl_dll/clientframework/util/entityutil.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
 #include "game_shared/multidamage.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/contents.h"
+#include "interfaces/iqdebugoverlay.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/random.h"
@@ -45,6 +47,9 @@ constexpr int kMaskWaterOrSlime = CONTENTS_WATER | CONTENTS_SLIME;
 // The box of the odd bullets of a player's volley.
 const Vector kPelletHullMins(-3.0f, -3.0f, -3.0f);
 const Vector kPelletHullMaxs(3.0f, 3.0f, 3.0f);
+
+// How long a shot's trace stays drawn while "r_visualizetraces" is on.
+constexpr float kTraceOverlayDuration = -1.0f;
 
 // Every tracer-carrying bullet of every shooter counts here.
 int g_nTracerCount = 0;
@@ -92,6 +97,7 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 	Vector right, up;
 	BasisFromForward(info.direction, right, up);
 	int seed = GetPredictionRandomSeed() & 0xFF;
+	const bool bVisualize = g_pDebugOverlay && VisualizeTraces();
 	for (int shot = 0; shot < info.shots; ++shot)
 	{
 		RandomSeed(seed);
@@ -102,10 +108,14 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 		const Vector end = info.source + direction * info.distance;
 
 		traceresult_t trace;
-		if (IsPlayer() && info.shots > 1 && (shot % 2) == 1)
+		const bool bPellet = IsPlayer() && info.shots > 1 && (shot % 2) == 1;
+		if (bPellet)
 			ClientTraceHull(info.source, end, kPelletHullMins, kPelletHullMaxs, kMaskShot, &filter, trace);
 		else
 			ClientTraceLine(info.source, end, kMaskShot, &filter, trace);
+		if (bVisualize)
+			g_pDebugOverlay->AddLineOverlay(trace.m_vecStartPos, trace.m_vecEndPos, 255, bPellet ? 255 : 0, 0, true,
+											kTraceOverlayDuration);
 
 		Vector tracerEnd = trace.m_vecEndPos;
 		if (trace.m_flFraction != 1.0f)
@@ -259,10 +269,7 @@ void C_BaseEntity::TraceBleed(float amount, const Vector &direction, traceresult
 
 void C_BaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
 {
-	constexpr int kSurfaceSky = 0x4;
-	C_BaseEntity *pHit = TraceHitEntity(trace);
-	if (pHit && trace.m_flFraction != 1.0f && !(trace.m_nSurfaceFlags & kSurfaceSky))
-		pHit->ImpactTrace(&trace, damageType, nullptr);
+	UTIL_ImpactTrace(&trace, damageType);
 }
 
 void C_BaseEntity::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
