@@ -3,20 +3,11 @@
 // request is kept, in order, where the client's checks can read it.
 #pragma once
 
+#include "game_shared/bloodcolors.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <vector>
-
-// Blood colours an entity answers from BloodColor.
-enum
-{
-	DONT_BLEED = -1,
-	BLOOD_COLOR_RED = 247,
-	BLOOD_COLOR_YELLOW = 195,
-	// Machines: sparks, no blood and no blood decals.
-	BLOOD_COLOR_MECH = 20
-};
 
 struct spawnedblood_t
 {

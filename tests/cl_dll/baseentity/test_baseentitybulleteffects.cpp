@@ -6,11 +6,11 @@
 
 #include "cl_dll/clienteffects/blood.h"
 #include "cl_dll/clienteffects/decallist.h"
-#include "cl_dll/clienteffects/effectdispatch.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/takedamageinfo.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/iqdebugoverlay.h"

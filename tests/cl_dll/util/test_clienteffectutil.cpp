@@ -4,11 +4,11 @@
 #include "../baseentity/baseentityfixture.h"
 #include "../baseentity/fakeworldtrace.h"
 
-#include "cl_dll/clienteffects/effectdispatch.h"
-#include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clienteffects/decallist.h"
+#include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/entityutil.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/simulation/waterheight.h"
 
 #include <cmath>

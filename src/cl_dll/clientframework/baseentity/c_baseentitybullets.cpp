@@ -10,7 +10,6 @@
 
 #include "cl_dll/clienteffects/blood.h"
 #include "cl_dll/clienteffects/decallist.h"
-#include "cl_dll/clienteffects/effectdispatch.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
@@ -20,6 +19,7 @@
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/multidamage.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/contents.h"

@@ -1,10 +1,10 @@
 #include "cl_dll/clientframework/util/effectutil.h"
 
-#include "cl_dll/clienteffects/effectdispatch.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/simulation/waterheight.h"
 #include "interfaces/contents.h"
 

@@ -1,8 +1,8 @@
-#include "cl_dll/clienteffects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 
 namespace
 {
-std::vector<dispatchedeffect_t> &PlayedEffects()
+std::vector<dispatchedeffect_t> &KeptEffects()
 {
 	static std::vector<dispatchedeffect_t> s_Effects;
 	return s_Effects;
@@ -12,15 +12,15 @@ std::vector<dispatchedeffect_t> &PlayedEffects()
 void DispatchEffect(const char *pszName, const CEffectData &data)
 {
 	if (pszName)
-		PlayedEffects().push_back({pszName, data});
+		KeptEffects().push_back({pszName, data});
 }
 
 const std::vector<dispatchedeffect_t> &DispatchedEffects()
 {
-	return PlayedEffects();
+	return KeptEffects();
 }
 
 void ClearDispatchedEffects()
 {
-	PlayedEffects().clear();
+	KeptEffects().clear();
 }
