@@ -7,6 +7,8 @@
 #include "cl_dll/clienteffects/blood.h"
 #include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
+#include "cl_dll/clientframework/gamerules/c_multiplayrules.h"
+#include "cl_dll/clientframework/gamerules/c_singleplayrules.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
@@ -400,5 +402,34 @@ TEST_F(BulletEffectsTest, VisualizedTracesShowLinesRedAndBoxesYellow)
 	g_VisualizeTraces.SetValue(0);
 	g_pDebugOverlay = pOldOverlay;
 	g_pCVar = pOldCvar;
+}
+TEST_F(BulletEffectsTest, InMultiplayerTracersLeaveFromTheWeaponsAttachment)
+{
+	C_MultiplayRules rules;
+	bulletsdesc_t info = Shot(Vector(0, 0, 0), Vector(1, 0, 0), 10);
+	info.tracerFreq = 1;
+	m_pShooter->FireBullets(info);
+	ASSERT_EQ(DispatchedEffects().size(), 1u);
+	const CEffectData &tracer = DispatchedEffects()[0].m_data;
+	EXPECT_EQ(tracer.m_vStart, Vector(1, 999, 999));
+	EXPECT_EQ(tracer.m_fFlags, TRACER_FLAG_WHIZ | TRACER_FLAG_USEATTACHMENT);
+	EXPECT_EQ(tracer.m_nAttachmentIndex, 0);
+}
+
+TEST_F(BulletEffectsTest, ABulletWithoutItsOwnDamageTakesTheRules)
+{
+	C_SingleplayRules rules;
+	CAmmoDef *pAmmoDef = GetGameAmmoDef();
+	if (pAmmoDef->Index("BulletEffectsTest") < 0)
+		pAmmoDef->AddAmmoType("BulletEffectsTest", DMG_BULLET, TRACER_NONE, 7, 3, 10, 0.0f, 0);
+	C_Target *pCharacter = Networked<C_Target>(7);
+	pCharacter->m_nBloodColor = BLOOD_COLOR_RED;
+	pCharacter->m_takedamage = 2;
+	m_World.AddWall(100.0f, pCharacter);
+	bulletsdesc_t info = Shot(Vector(0, 0, 0), Vector(1, 0, 0), 0);
+	info.ammoType = pAmmoDef->Index("BulletEffectsTest");
+	m_pShooter->FireBullets(info);
+	ASSERT_EQ(SpawnedBlood().size(), 1u);
+	EXPECT_EQ(SpawnedBlood()[0].m_flAmount, 3.0f) << "a shooter that is no player does the NPC damage";
 }
 } // namespace
