@@ -3,15 +3,20 @@
 // never leave more ground contacts than a client queues, and the command then
 // codes again without overflowing a buffer that holds it. And a client
 // entity's level keys: any key and value texts, read without fault, leave the
-// caller's key as it was.
+// caller's key as it was. And the client mode's "QGUIMenu" message: any bytes,
+// read against a viewport that holds a panel, hand the panel only pairs that
+// fit the message's limits and never read outside the message.
 // Input: byte 0 chooses. When its low two bits are 3, the rest is a key, a 0
-// byte, then its value; otherwise byte 0 is the sequence number and the rest
-// the coded command.
+// byte, then its value; when they are 2, the rest is a "QGUIMenu" message;
+// otherwise byte 0 is the sequence number and the rest the coded command.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clientmode/clientmodeshared.h"
+#include "cl_dll/clientframework/clientmode/hudviewport.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "game_shared/usercmd/usercmdcoding.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 
 #include <cstdint>
 #include <cstring>
@@ -36,6 +41,43 @@ CInput &Input()
 }
 
 constexpr uint8_t kKeyValueMode = 3;
+constexpr uint8_t kMenuMode = 2;
+// A pair's key or value is cut to fit a buffer of this size.
+constexpr size_t kMenuPairLength = 255;
+
+// A viewport panel that reads every pair it is given.
+class CMenuPanel final : public IViewPortPanel
+{
+public:
+	const char *GetName() override { return "team"; }
+	void SetData(KeyValues *pData) override
+	{
+		for (KeyValues *pKey = pData->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
+		{
+			if (std::strlen(pKey->GetName()) >= kMenuPairLength || std::strlen(pKey->GetString()) >= kMenuPairLength)
+				__builtin_trap();
+		}
+	}
+	void ShowPanel(bool bShow) override { m_bVisible = bShow; }
+	bool IsVisible() override { return m_bVisible; }
+
+private:
+	bool m_bVisible = false;
+};
+
+void FuzzMenuMessage(const uint8_t *pBytes, size_t size)
+{
+	static CHudViewport *s_pViewport = [] {
+		CHudViewport *pViewport = new CHudViewport;
+		pViewport->AddNewPanel(new CMenuPanel);
+		return pViewport;
+	}();
+	(void)s_pViewport;
+	CBitReader reader(pBytes, static_cast<int>(size));
+	ClientModeShared::MsgFunc_QGUIMenu(reader);
+	if (reader.GetNumBitsRead() > static_cast<int>(size * 8))
+		__builtin_trap();
+}
 
 void FuzzKeyValue(const uint8_t *pBytes, size_t size)
 {
@@ -59,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	if ((pBytes[0] & 3) == kKeyValueMode)
 	{
 		FuzzKeyValue(pBytes + 1, size - 1);
+		return 0;
+	}
+	if ((pBytes[0] & 3) == kMenuMode)
+	{
+		FuzzMenuMessage(pBytes + 1, size - 1);
 		return 0;
 	}
 	const int sequence = pBytes[0];

@@ -3,7 +3,7 @@
 // name, and debugging aids that draw lines and test traces and effects. Each
 // acts on the player of the client whose command runs (none from the server's
 // console, where most of them do nothing).
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/debug/debugoverlay.h"

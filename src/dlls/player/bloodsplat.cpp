@@ -1,6 +1,6 @@
 #include "dlls/player/bloodsplat.h"
 
-#include "dlls/entities/damage/blood.h"
+#include "game_shared/bloodcolors.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"

@@ -9,7 +9,7 @@
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/entities/damage/blood.h"
+#include "game_shared/bloodcolors.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "game_shared/viewvectors.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/damage/blood.h"
+#include "game_shared/bloodcolors.h"
 #include "game_shared/takedamageinfo.h"
 
 class CDamageTarget : public CBaseEntity

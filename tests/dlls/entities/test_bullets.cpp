@@ -4,7 +4,7 @@
 #include "damagetarget.h"
 #include "leveltracefixture.h"
 
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
 #include "dlls/entities/damage/damagemodes.h"

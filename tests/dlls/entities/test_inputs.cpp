@@ -1,6 +1,6 @@
 #include "iotestfixture.h"
 
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "support/testsupport.h"
 
 namespace

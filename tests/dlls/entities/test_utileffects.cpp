@@ -4,7 +4,7 @@
 #include "damagetarget.h"
 #include "leveltracefixture.h"
 
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "dlls/effects/effectsserver.h"
 #include "dlls/entities/effects/tempentssystem.h"
 #include "dlls/entities/util/engineservices.h"

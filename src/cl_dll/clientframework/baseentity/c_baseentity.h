@@ -133,6 +133,8 @@ public:
 	virtual bool HandleShotImpactingWater(const bulletsdesc_t &info, const Vector &end, Vector *pTracerEnd);
 	void DispatchTraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace);
 	virtual void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace);
+	// Blood decals on what lies behind a bleeding hit.
+	virtual void TraceBleed(float amount, const Vector &direction, traceresult_t *pTrace, int damageType);
 	virtual void DoImpactEffect(traceresult_t &trace, int damageType);
 	virtual void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType);
 	virtual int BloodColor() { return -1; }

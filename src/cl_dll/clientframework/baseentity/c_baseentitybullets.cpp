@@ -1,20 +1,29 @@
 // The client entity's bullets: a volley traced bullet by bullet with the spread
 // the predicted command's seed gives, so a command predicted again fires the
 // same shots; hits are recorded in the multi-damage accumulator, which on the
-// client only clears, water met on the way is found, and impacts and tracers
-// are asked for. The client deals no damage.
+// client only clears, and play at once what the hit shows: blood and the blood
+// decals behind it, impacts, splashes on water, ragdoll pushes and tracers.
+// The client deals no damage.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "game_shared/predictioncontext.h"
 
+#include "cl_dll/clienteffects/blood.h"
+#include "cl_dll/clienteffects/decallist.h"
+#include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "cl_dll/clientframework/util/effectutil.h"
+#include "cl_dll/clientframework/util/entityutil.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/multidamage.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/contents.h"
+#include "interfaces/iqdebugoverlay.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/random.h"
@@ -25,6 +34,12 @@ namespace
 constexpr int kRenderModeTransAlpha = 4;
 // The damage type of a slash.
 constexpr int kDamageSlash = 0x4;
+// The damage types that draw blood, and the one whose blood flies farther.
+constexpr int kDamageBleeds = 0x1 | 0x2 | 0x4 | 0x40 | 0x80 | 0x2000000;
+constexpr int kDamageLongBleed = 0x2000000;
+constexpr unsigned int kMaskBloodDecal = 0x4003;
+// A splash flag: the bullet met slime, not water.
+constexpr int kSplashInSlime = 0x1;
 
 constexpr unsigned int kMaskShot = 0x46004003;
 constexpr unsigned int kMaskShotWater = kMaskShot | CONTENTS_WATER | CONTENTS_SLIME;
@@ -32,6 +47,9 @@ constexpr int kMaskWaterOrSlime = CONTENTS_WATER | CONTENTS_SLIME;
 // The box of the odd bullets of a player's volley.
 const Vector kPelletHullMins(-3.0f, -3.0f, -3.0f);
 const Vector kPelletHullMaxs(3.0f, 3.0f, 3.0f);
+
+// How long a shot's trace stays drawn while "r_visualizetraces" is on.
+constexpr float kTraceOverlayDuration = -1.0f;
 
 // Every tracer-carrying bullet of every shooter counts here.
 int g_nTracerCount = 0;
@@ -79,6 +97,7 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 	Vector right, up;
 	BasisFromForward(info.direction, right, up);
 	int seed = GetPredictionRandomSeed() & 0xFF;
+	const bool bVisualize = g_pDebugOverlay && VisualizeTraces();
 	for (int shot = 0; shot < info.shots; ++shot)
 	{
 		RandomSeed(seed);
@@ -89,10 +108,14 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 		const Vector end = info.source + direction * info.distance;
 
 		traceresult_t trace;
-		if (IsPlayer() && info.shots > 1 && (shot % 2) == 1)
+		const bool bPellet = IsPlayer() && info.shots > 1 && (shot % 2) == 1;
+		if (bPellet)
 			ClientTraceHull(info.source, end, kPelletHullMins, kPelletHullMaxs, kMaskShot, &filter, trace);
 		else
 			ClientTraceLine(info.source, end, kMaskShot, &filter, trace);
+		if (bVisualize)
+			g_pDebugOverlay->AddLineOverlay(trace.m_vecStartPos, trace.m_vecEndPos, 255, bPellet ? 255 : 0, 0, true,
+											kTraceOverlayDuration);
 
 		Vector tracerEnd = trace.m_vecEndPos;
 		if (trace.m_flFraction != 1.0f)
@@ -108,6 +131,8 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 			int damageType = ammoDamageType;
 			if (damage != 0.0f)
 				damageType |= damage > 16.0f ? DMG_BULLET_HEAVY : DMG_BULLET_LIGHT;
+			else if (GameRules())
+				damage = GameRules()->GetAmmoDamage(pAttacker, pHit, info.ammoType);
 
 			if (!(bHitWater && (info.flags & BULLETFLAG_DONT_HIT_UNDERWATER)))
 			{
@@ -169,38 +194,126 @@ bool C_BaseEntity::HandleShotImpactingWater(const bulletsdesc_t &info, const Vec
 	return true;
 }
 
-// The client's named effects are not in the library yet: splashes and ragdoll
-// pushes are not shown.
-void C_BaseEntity::DispatchWaterSplash(const bulletsdesc_t &, const traceresult_t &) {}
+void C_BaseEntity::DispatchWaterSplash(const bulletsdesc_t &info, const traceresult_t &waterTrace)
+{
+	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
+	CEffectData data;
+	data.m_vOrigin = waterTrace.m_vecEndPos;
+	data.m_vNormal = waterTrace.m_Plane.m_vecNormal;
+	data.m_flScale = RandomFloat(static_cast<float>(pAmmoDef->MinSplashSize(info.ammoType)),
+								 static_cast<float>(pAmmoDef->MaxSplashSize(info.ammoType)));
+	if (waterTrace.m_nContents & CONTENTS_SLIME)
+		data.m_fFlags |= kSplashInSlime;
+	DispatchEffect("gunshotsplash", data);
+}
 
-void C_BaseEntity::DispatchRagdollImpact(const traceresult_t &, int) {}
+void C_BaseEntity::DispatchRagdollImpact(const traceresult_t &trace, int damageType)
+{
+	CEffectData data;
+	data.m_vStart = trace.m_vecStartPos;
+	data.m_vOrigin = trace.m_vecEndPos;
+	data.m_nDamageType = damageType;
+	DispatchEffect("RagdollImpact", data);
+}
 
 void C_BaseEntity::DispatchTraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
 {
 	TraceAttack(info, direction, pTrace);
 }
 
-void C_BaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &, traceresult_t *)
+void C_BaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
 {
 	if (m_takedamage == 0)
 		return;
 	AccumulateMultiDamage(info, this);
+	const int bloodColor = BloodColor();
+	if (bloodColor == DONT_BLEED || !pTrace)
+		return;
+	SpawnBlood(pTrace->m_vecEndPos - direction * 4.0f, direction, bloodColor, info.GetDamage());
+	TraceBleed(info.GetDamage(), direction, pTrace, info.GetDamageType());
+}
+
+void C_BaseEntity::TraceBleed(float amount, const Vector &direction, traceresult_t *pTrace, int damageType)
+{
+	const int bloodColor = BloodColor();
+	if (bloodColor == DONT_BLEED || bloodColor == BLOOD_COLOR_MECH || amount == 0.0f ||
+		!(damageType & kDamageBleeds) || !pTrace)
+		return;
+	float noise = 0.3f;
+	int count = 4;
+	if (amount < 10.0f)
+	{
+		noise = 0.1f;
+		count = 1;
+	}
+	else if (amount < 25.0f)
+	{
+		noise = 0.2f;
+		count = 2;
+	}
+	const float distance = (damageType & kDamageLongBleed) ? 384.0f : 172.0f;
+	CClientTraceFilterSkip filter(this, nullptr, 0);
+	for (int i = 0; i < count; ++i)
+	{
+		Vector offset = -direction;
+		offset.x += RandomFloat(-noise, noise);
+		offset.y += RandomFloat(-noise, noise);
+		offset.z += RandomFloat(-noise, noise);
+		traceresult_t bloodTrace;
+		ClientTraceLine(pTrace->m_vecEndPos, pTrace->m_vecEndPos - offset * distance, kMaskBloodDecal, &filter,
+						bloodTrace);
+		if (bloodTrace.m_flFraction != 1.0f)
+			UTIL_BloodDecalTrace(&bloodTrace, bloodColor);
+	}
 }
 
 void C_BaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
 {
-	constexpr int kSurfaceSky = 0x4;
-	C_BaseEntity *pHit = TraceHitEntity(trace);
-	if (pHit && trace.m_flFraction != 1.0f && !(trace.m_nSurfaceFlags & kSurfaceSky))
-		pHit->ImpactTrace(&trace, damageType, nullptr);
+	UTIL_ImpactTrace(&trace, damageType);
 }
 
-void C_BaseEntity::MakeTracer(const Vector &, const traceresult_t &, int) {}
+void C_BaseEntity::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
+{
+	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
+		return;
+	Vector start = tracerStart;
+	int attachment = -1;
+	if (IsMultiplayerGame())
+	{
+		attachment = 0;
+		start.x = 1.0f;
+	}
+	UTIL_Tracer(start, trace.m_vecEndPos, entindex(), attachment, 0.0f, tracerType == TRACER_LINE_AND_WHIZ,
+				GetTracerType());
+}
 
-// The client's named effects are not in the library yet: impacts are not shown.
-void C_BaseEntity::ImpactTrace(traceresult_t *, int, const char *) {}
+void C_BaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName)
+{
+	if (!pTrace)
+		return;
+	const C_BaseEntity *pHit = TraceHitEntity(*pTrace);
+	CEffectData data;
+	data.m_vOrigin = pTrace->m_vecEndPos;
+	data.m_vStart = pTrace->m_vecStartPos;
+	data.m_nSurfaceProp = pTrace->m_nSurfaceProps;
+	data.m_nDamageType = damageType;
+	data.m_nHitBox = pTrace->m_nHitbox;
+	data.m_nEntIndex = pHit ? pHit->entindex() : 0;
+	DispatchEffect(pszCustomImpactName ? pszCustomImpactName : "Impact", data);
+}
 
-void C_BaseEntity::DecalTrace(traceresult_t *, const char *) {}
+void C_BaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
+{
+	const int decalIndex = DecalIndexForName(pszDecalName);
+	if (decalIndex < 0 || !pTrace)
+		return;
+	// Every player: on the client, the local player.
+	C_RecipientFilter filter;
+	filter.AddLocalPlayer();
+	const C_BaseEntity *pHit = TraceHitEntity(*pTrace);
+	TempEntsSystem().EntityDecal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, pHit ? pHit->entindex() : 0,
+								 pTrace->m_nHitbox, decalIndex);
+}
 
 const char *C_BaseEntity::DamageDecal(int damageType, int gameMaterial)
 {

@@ -5,9 +5,9 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/predictionconvars.h"
+#include "cl_dll/clientframework/util/clienttraces.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/iqdebugoverlay.h"
-#include "interfaces/iqenginecvar.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
@@ -24,12 +24,6 @@ constexpr unsigned int PROBE_MASK = 0x0200400B;
 constexpr int PROBE_COLLISION_GROUP = 8;
 // Height steps this close count as none, and as the same step.
 constexpr float STEP_TOLERANCE = 0.1f;
-
-bool VisualizeTraces()
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar("r_visualizetraces") : nullptr;
-	return pVar && pVar->GetInt() != 0;
-}
 } // namespace
 
 void CPrediction::ComputeIdealPitch(C_BasePlayer *pPlayer, const Vector &origin, const QAngle &angles,

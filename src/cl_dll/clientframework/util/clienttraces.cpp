@@ -3,6 +3,8 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/ienginetraceclient.h"
+#include "interfaces/iqenginecvar.h"
+#include "ostrum1/convar/convar.h"
 
 namespace
 {
@@ -49,6 +51,12 @@ void ClientTraceHull(const Vector &start, const Vector &end, const Vector &mins,
 int ClientPointContents(const Vector &point)
 {
 	return g_pEngineTrace ? g_pEngineTrace->GetPointContents(point) : 0;
+}
+
+bool VisualizeTraces()
+{
+	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar("r_visualizetraces") : nullptr;
+	return pVar && pVar->GetInt() != 0;
 }
 
 C_BaseEntity *TraceHitEntity(const traceresult_t &trace)

@@ -1,7 +1,7 @@
 // Traces the client makes against its own entities: a filter that passes over
 // up to two entities and asks the others whether they collide, line and box
 // traces through the engine's client trace service, and the client entity a
-// trace stopped on.
+// trace stopped on; and whether traces are drawn.
 #pragma once
 
 #include "interfaces/itracefilter.h"
@@ -33,5 +33,8 @@ void ClientTraceHull(const Vector &start, const Vector &end, const Vector &mins,
 					 unsigned int contentsMask, ITraceFilter *pFilter, traceresult_t &trace);
 // The engine's contents at the point; 0 without the service.
 int ClientPointContents(const Vector &point);
+// Whether traces are drawn as they are made: the engine's "r_visualizetraces"
+// is non-zero.
+bool VisualizeTraces();
 // The client entity the trace stopped on; null when none.
 C_BaseEntity *TraceHitEntity(const traceresult_t &trace);

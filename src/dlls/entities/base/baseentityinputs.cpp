@@ -1,7 +1,7 @@
 // CBaseEntity's input dispatch and the inputs every entity has.
 #include "dlls/entities/base/baseentity.h"
 
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"

@@ -1,7 +1,7 @@
 // CBaseEntity::FireBullets: each bullet of a volley traced with its spread,
 // triggers along its path and what it hits damaged through the multi-damage
 // accumulator, water met on the way, impacts and tracers.
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"

@@ -1,7 +1,7 @@
 // What a bullet leaves where it lands: the tracer drawn to it, the impact
 // effect, the decal and the decal a kind of damage chooses.
 #include "dlls/effects/decalemitter.h"
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/utileffects.h"

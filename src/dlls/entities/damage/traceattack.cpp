@@ -1,7 +1,7 @@
 // Hits along a trace: the accumulated trace attack, blood drips at the hit and
 // the blood decals it leaves behind.
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/damage/blood.h"
+#include "game_shared/bloodcolors.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/damage/spawnblood.h"
 #include "dlls/entities/util/engineservices.h"

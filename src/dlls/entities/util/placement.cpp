@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/simulation/waterheight.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
 #include "ostrum0/dbg.h"
@@ -40,20 +41,7 @@ int UTIL_EntityInSolid(CBaseEntity *pEntity)
 
 float UTIL_WaterLevel(const Vector &position, float low, float high)
 {
-	if (!InWater(position, low))
-		return low;
-	if (InWater(position, high))
-		return high;
-	float tested = high;
-	while (high - low > 1.0f)
-	{
-		tested = low + (high - low) * 0.5f;
-		if (InWater(position, tested))
-			low = tested;
-		else
-			high = tested;
-	}
-	return tested;
+	return WaterLevelBetween(low, high, [&position](float z) { return InWater(position, z); });
 }
 
 float UTIL_FindWaterSurface(const Vector &position, float low, float high)

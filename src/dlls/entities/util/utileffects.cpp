@@ -1,10 +1,10 @@
 #include "dlls/entities/util/utileffects.h"
 
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 #include "dlls/effects/effectsserver.h"
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/damage/blood.h"
+#include "game_shared/bloodcolors.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"

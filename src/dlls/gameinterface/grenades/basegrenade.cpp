@@ -3,7 +3,7 @@
 #include "dlls/effects/decalemitter.h"
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/entities/damage/blood.h"
+#include "game_shared/bloodcolors.h"
 #include "dlls/entities/effects/tempentities.h"
 #include "dlls/entities/effects/tempentssystem.h"
 #include "dlls/entities/links/touchlink.h"

@@ -1,8 +1,8 @@
-#include "dlls/effects/effectdispatch.h"
+#include "game_shared/effectdispatch.h"
 
 namespace
 {
-std::vector<dispatchedeffect_t> &SentEffects()
+std::vector<dispatchedeffect_t> &KeptEffects()
 {
 	static std::vector<dispatchedeffect_t> s_Effects;
 	return s_Effects;
@@ -11,15 +11,16 @@ std::vector<dispatchedeffect_t> &SentEffects()
 
 void DispatchEffect(const char *pszName, const CEffectData &data)
 {
-	SentEffects().push_back({pszName, data});
+	if (pszName)
+		KeptEffects().push_back({pszName, data});
 }
 
 const std::vector<dispatchedeffect_t> &DispatchedEffects()
 {
-	return SentEffects();
+	return KeptEffects();
 }
 
 void ClearDispatchedEffects()
 {
-	SentEffects().clear();
+	KeptEffects().clear();
 }

@@ -1,0 +1,26 @@
+// One-call effects of the client: a tracer between two points, bubbles rising
+// in a box to the water's surface, and a puff of smoke sprite.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+// Tracer effect flags.
+enum
+{
+	// The tracer whizzes past the listener.
+	TRACER_FLAG_WHIZ = 0x1,
+	// The tracer starts at an attachment of the entity.
+	TRACER_FLAG_USEATTACHMENT = 0x2
+};
+
+// Plays the tracer effect (pszCustomTracerType, or "Tracer" when null) from
+// start to end for the entity index; attachment -1 for none, velocity 0 for the
+// effect's own speed.
+void UTIL_Tracer(const Vector &start, const Vector &end, int entIndex, int attachment = -1, float velocity = 0.0f,
+				 bool whiz = false, const char *pszCustomTracerType = nullptr);
+// Bubbles in the box rising to the water's surface (searched up to 1024 units
+// above the box's middle), to the players who can hear the middle.
+void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count);
+// The smoke sprite shown once at the origin, to the players who can see it;
+// the frame rate is cut to a whole number.
+void UTIL_SpritePuff(const Vector &origin, float scale, float frameRate);
