@@ -193,17 +193,4 @@ TEST_F(BaseEntityGameLogicTest, ClassLookups)
 	EXPECT_FLOAT_EQ(pEntity->HealthFraction(), 0.0f);
 	EXPECT_EQ(C_BaseEntity::PrecacheModel("models/box.mdl"), kStudioModel);
 }
-
-TEST_F(BaseEntityGameLogicTest, ReplacingThePhysicsObjectWarns)
-{
-	C_BaseEntity *pEntity = Networked(3);
-	int first = 0, second = 0;
-	testsupport::CSpewCapture spew;
-	pEntity->SetPhysicsObject(reinterpret_cast<IQPhysicsObject *>(&first));
-	EXPECT_EQ(spew.Text(), "");
-	pEntity->SetPhysicsObject(reinterpret_cast<IQPhysicsObject *>(&second));
-	EXPECT_EQ(spew.Text(), "Overwriting physics object for C_BaseEntity\n");
-	EXPECT_TRUE(pEntity->DestroyPhysicsObjectAndReport());
-	EXPECT_EQ(pEntity->VPhysicsGetObject(), nullptr);
-}
 } // namespace

@@ -39,7 +39,10 @@ class CUserCmd;
 class IClientVehicle;
 class IRecipientFilter;
 struct EmitSoundParams;
-class IQPhysicsObject;
+class IPhysicsObject;
+// Physics hook-up and player-simulated links
+class C_BasePlayer;
+struct solid_t;
 class CEntityMapData;
 struct bulletsdesc_t;
 struct raydesc_t;
@@ -160,8 +163,8 @@ public:
 	virtual void UpdatePartitionListEntry();
 	virtual int ObjectCaps() { return 0; }
 	virtual void DestroyPhysicsObject();
-	virtual void PhysicsObjectUpdate(IQPhysicsObject *pPhysics);
-	virtual int GetPhysicsObjectList(IQPhysicsObject **pList, int capacity);
+	virtual void PhysicsObjectUpdate(IPhysicsObject *pPhysics);
+	virtual int GetPhysicsObjectList(IPhysicsObject **pList, int capacity);
 	virtual void UpdateFrameEffects();
 	virtual const Vector &GetLocalOrigin() const { return m_vecOrigin; }
 	virtual void SetLocalOrigin(const Vector &origin);
@@ -523,8 +526,8 @@ public:
 	bool WillThink() const;
 	void CheckHasThinkFunction(bool bThinking);
 	// The physics object: set with a warning when one is replaced.
-	IQPhysicsObject *VPhysicsGetObject() const { return m_pPhysicsObject; }
-	void SetPhysicsObject(IQPhysicsObject *pObject);
+	IPhysicsObject *VPhysicsGetObject() const { return m_pPhysicsObject; }
+	void SetPhysicsObject(IPhysicsObject *pObject);
 	bool DestroyPhysicsObjectAndReport();
 	void SetCollisionGroup(int collisionGroup);
 	void CollisionRulesChanged();
@@ -533,6 +536,20 @@ public:
 	void ApplyAbsVelocityImpulse(const Vector &impulse);
 	void ApplyLocalVelocityImpulse(const Vector &impulse);
 	void ApplyLocalAngularVelocityImpulse(const Vector &impulse);
+
+	// Physics hook-up and player-simulated links
+	// A static body of the model (a box of the collision bounds for a box
+	// solid) at the entity's placement; null for solid type none.
+	IPhysicsObject *InitStaticPhysics();
+	// A movable body of the model; the entity then moves by physics, awake
+	// unless bCreateAsleep. Null for solid type none or when none was made.
+	IPhysicsObject *InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
+									  const solid_t *pSolid);
+	// The player whose commands simulate this entity; null unsets.
+	void SetPlayerSimulated(C_BasePlayer *pPlayer);
+	void UnsetPlayerSimulated();
+	bool IsPlayerSimulated() const { return m_bIsPlayerSimulated; }
+	C_BasePlayer *GetSimulatingPlayer() const;
 
 	// Bullets: the seed of the predicted command and where tracers start
 	// The seed of the command being predicted, -1 without one.
@@ -598,7 +615,7 @@ public:
 	bool m_bDrawReadyOnce = false;
 	CBaseEntityHandle m_hSelf;
 	ClientRenderHandle_t m_hLeafRender = INVALID_CLIENT_RENDER_HANDLE;
-	IQPhysicsObject *m_pPhysicsObject = nullptr;
+	IPhysicsObject *m_pPhysicsObject = nullptr;
 	bool m_bPredictEligible = false;
 	CUtlVector<ClientThinkContext_t> m_aThinkFunctions;
 	Vector m_vecViewOffset;
