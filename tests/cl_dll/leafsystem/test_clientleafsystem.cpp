@@ -11,12 +11,12 @@ namespace
 {
 using ClientLeafSystemTest = baseentitytest::BaseEntityTest;
 
-// A drawn entity: the studio model, a box of 1 around the origin.
+// A drawn entity: a sprite, so its render box is its collision box of 1 around the origin.
 C_BaseEntity *Drawn(C_BaseEntity *pEntity, const Vector &origin)
 {
 	pEntity->CollisionProp()->SetCollisionBounds(Vector(-1, -1, -1), Vector(1, 1, 1));
 	pEntity->SetAbsOrigin(origin);
-	pEntity->SetModelIndex(baseentitytest::kStudioModel);
+	pEntity->SetModelIndex(baseentitytest::kSpriteModel);
 	pEntity->AddToLeafSystem();
 	return pEntity;
 }
