@@ -3,9 +3,9 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientworld/physicssystem.h"
+#include "game_shared/physics/physicsbodies.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/iqphysics.h"
-#include "interfaces/iqphysicscollision.h"
 
 namespace
 {
@@ -13,29 +13,18 @@ IPhysicsObject *CreateBoxBody(C_BaseEntity *pEntity, const Vector &mins, const V
 							  const QAngle &angles, const objectparams_t *pParams, bool isStatic)
 {
 	CPhysicsSystem &system = ClientPhysicsSystem();
-	IPhysicsEnvironment *pEnvironment = system.GetEnvironment();
-	IQPhysicsCollision *pCollision = system.GetCollision();
-	if (!pEnvironment || !pCollision)
-		return nullptr;
-	CPhysCollide *pShape = pCollision->BBoxToCollide(mins, maxs);
-	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pShape, origin, angles, pParams, isStatic);
-	pCollision->DestroyCollide(pShape);
-	if (!pObject)
-		return nullptr;
-	pObject->SetGameData(pEntity);
+	IPhysicsObject *pObject = PhysCreateBoxBody(system.GetEnvironment(), system.GetCollision(), mins, maxs, origin,
+												angles, pParams, isStatic, pEntity);
 	system.AddObject(pObject);
 	return pObject;
 }
 
-// The model's collision is its bounds until models carry collision data.
 IPhysicsObject *CreateModelBody(C_BaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
 								const objectparams_t *pParams, bool isStatic)
 {
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	if (!pModel)
-		return nullptr;
 	Vector mins, maxs;
-	g_pModelInfo->GetModelBounds(pModel, mins, maxs);
+	if (!PhysModelBodyBounds(g_pModelInfo, modelIndex, mins, maxs))
+		return nullptr;
 	return CreateBoxBody(pEntity, mins, maxs, origin, angles, pParams, isStatic);
 }
 } // namespace

@@ -193,4 +193,12 @@ TEST_F(BaseEntityGameLogicTest, ClassLookups)
 	EXPECT_FLOAT_EQ(pEntity->HealthFraction(), 0.0f);
 	EXPECT_EQ(C_BaseEntity::PrecacheModel("models/box.mdl"), kStudioModel);
 }
+TEST_F(BaseEntityGameLogicTest, SurroundingBoxWidensByTheMovesLength)
+{
+	C_BaseEntity *pEntity = Networked(3);
+	Vector mins(-1, -1, -1), maxs(1, 1, 1);
+	pEntity->AdjustSurroundingBox(mins, maxs, Vector(0, 0, 0), Vector(3, 4, 0));
+	EXPECT_EQ(mins, Vector(-6, -6, -6));
+	EXPECT_EQ(maxs, Vector(6, 6, 6));
+}
 } // namespace

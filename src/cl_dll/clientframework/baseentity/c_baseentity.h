@@ -40,8 +40,9 @@ class IClientVehicle;
 class IRecipientFilter;
 struct EmitSoundParams;
 class IPhysicsObject;
-// Physics hook-up and player-simulated links
+// Physics hook-up, player-simulated links and the caption filter
 class C_BasePlayer;
+class C_RecipientFilter;
 struct solid_t;
 class CEntityMapData;
 struct bulletsdesc_t;
@@ -239,7 +240,8 @@ public:
 	virtual const QAngle &LocalEyeAngles() { return GetLocalAngles(); }
 	virtual Vector EarPosition() { return EyePosition(); }
 	virtual unsigned char GetClientSideFade() { return 255; }
-	virtual void AdjustSurroundingBox(Vector &, Vector &) {}
+	// Widens the box on every side by the length of the move from one point to the other.
+	virtual void AdjustSurroundingBox(Vector &mins, Vector &maxs, const Vector &from, const Vector &to);
 	virtual bool OnPredictedEntityRemove(bool isBeingRemoved, C_BaseEntity *pPredicted);
 	virtual C_BaseEntity *GetShadowSourceEntity() const { return m_hShadowSourceEntity.Get(); }
 	virtual void SetShadowSourceEntity(C_BaseEntity *pEntity) { m_hShadowSourceEntity = pEntity; }
@@ -537,7 +539,7 @@ public:
 	void ApplyLocalVelocityImpulse(const Vector &impulse);
 	void ApplyLocalAngularVelocityImpulse(const Vector &impulse);
 
-	// Physics hook-up and player-simulated links
+	// Physics hook-up, player-simulated links and the caption filter
 	// A static body of the model (a box of the collision bounds for a box
 	// solid) at the entity's placement; null for solid type none.
 	IPhysicsObject *InitStaticPhysics();
@@ -550,6 +552,8 @@ public:
 	void UnsetPlayerSimulated();
 	bool IsPlayerSimulated() const { return m_bIsPlayerSimulated; }
 	C_BasePlayer *GetSimulatingPlayer() const;
+	// Empties the filter while close captions are off.
+	static void ClearFilterUnlessCaptioning(C_RecipientFilter &filter);
 
 	// Bullets: the seed of the predicted command and where tracers start
 	// The seed of the command being predicted, -1 without one.

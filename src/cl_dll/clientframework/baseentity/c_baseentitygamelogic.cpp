@@ -5,7 +5,9 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
+#include "cl_dll/hud/hudcvars.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
@@ -134,6 +136,22 @@ float C_BaseEntity::HealthFraction() const
 		return 1.0f;
 	const float fraction = static_cast<float>(GetHealth()) / static_cast<float>(GetMaxHealth());
 	return std::clamp(fraction, 0.0f, 1.0f);
+}
+
+void C_BaseEntity::AdjustSurroundingBox(Vector &mins, Vector &maxs, const Vector &from, const Vector &to)
+{
+	const float reach = (to - from).Length();
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		mins[axis] -= reach;
+		maxs[axis] += reach;
+	}
+}
+
+void C_BaseEntity::ClearFilterUnlessCaptioning(C_RecipientFilter &filter)
+{
+	if (!closecaption.GetBool())
+		filter.RemoveAllRecipients();
 }
 
 bool C_BaseEntity::IsPrecacheAllowed()

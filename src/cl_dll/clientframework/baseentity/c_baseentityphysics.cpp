@@ -6,8 +6,7 @@
 
 #include "cl_dll/clientworld/physicsobjects.h"
 #include "ostrum0/dbg.h"
-
-#include <cmath>
+#include "ostrum1/mathlib/finitevalues.h"
 
 namespace
 {
@@ -18,16 +17,6 @@ constexpr int kCollisionGroupInteractiveDebris = 3;
 constexpr int kContentsDebris = 0x4000000;
 // The most physics objects an entity's collision rules are rechecked for.
 constexpr int kMaxPhysicsObjects = 32;
-
-bool IsFinite(const Vector &v)
-{
-	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool IsFinite(const QAngle &a)
-{
-	return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
-}
 } // namespace
 
 void C_BaseEntity::SetPhysicsObject(IPhysicsObject *pObject)

@@ -9,6 +9,7 @@
 #include "dlls/entities/util/zerovector.h"
 #include "dlls/physics/physicssupport.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/finitevalues.h"
 #include "ostrum1/mathlib/frameangles.h"
 
 #include <algorithm>
@@ -25,11 +26,6 @@ constexpr float SHADOW_KEPT_UP_DEGREES = 0.5f;
 // A shadow that made at most this share of the move is blocked.
 constexpr float SHADOW_BLOCKED_SHARE = 0.01f;
 
-
-bool IsFinite(const Vector &v)
-{
-	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float AngleLength(const Vector &angles)
 {
@@ -86,7 +82,7 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 	Vector origin;
 	QAngle angles;
 	pPhysics->GetPosition(&origin, &angles);
-	if (!IsFinite(Vector(angles.x, angles.y, angles.z)))
+	if (!IsFinite(angles))
 	{
 		Msg("Infinite values from qphysics!\n");
 		angles = QAngle(0, 0, 0);

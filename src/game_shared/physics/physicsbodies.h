@@ -1,0 +1,16 @@
+// The physics bodies both game libraries make for their entities: a box body
+// in an environment with the entity as its game data, and the box a model's
+// body takes (its bounds, until models carry collision data).
+#pragma once
+
+#include "interfaces/iqphysics.h"
+
+class IQModelInfoServer;
+class IQPhysicsCollision;
+
+// Null when either service is missing or the environment makes none.
+IPhysicsObject *PhysCreateBoxBody(IPhysicsEnvironment *pEnvironment, IQPhysicsCollision *pCollision,
+								  const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
+								  const objectparams_t *pParams, bool isStatic, void *pGameData);
+// The model's bounds; false without model information or a model of that index.
+bool PhysModelBodyBounds(IQModelInfoServer *pModelInfo, int modelIndex, Vector &mins, Vector &maxs);
