@@ -2,6 +2,8 @@
 
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/finitevalues.h"
 
 IPhysicsObject *PhysCreateBoxBody(IPhysicsEnvironment *pEnvironment, IQPhysicsCollision *pCollision,
 								  const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
@@ -24,4 +26,18 @@ bool PhysModelBodyBounds(IQModelInfoServer *pModelInfo, int modelIndex, Vector &
 		return false;
 	pModelInfo->GetModelBounds(pModel, mins, maxs);
 	return true;
+}
+
+bool PhysGetEntityPlacement(const IPhysicsObject *pObject, Vector &origin, QAngle &angles)
+{
+	pObject->GetPosition(&origin, &angles);
+	if (!IsFinite(angles))
+	{
+		Msg("Infinite values from qphysics!\n");
+		angles = QAngle(0, 0, 0);
+	}
+	if (IsFinite(origin))
+		return true;
+	Msg("Infinite values from qphysics!\n");
+	return false;
 }

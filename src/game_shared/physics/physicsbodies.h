@@ -1,6 +1,7 @@
 // The physics bodies both game libraries make for their entities: a box body
-// in an environment with the entity as its game data, and the box a model's
-// body takes (its bounds, until models carry collision data).
+// in an environment with the entity as its game data, the box a model's body
+// takes (its bounds, until models carry collision data), and the placement a
+// body hands back to the entity it moves.
 #pragma once
 
 #include "interfaces/iqphysics.h"
@@ -14,3 +15,7 @@ IPhysicsObject *PhysCreateBoxBody(IPhysicsEnvironment *pEnvironment, IQPhysicsCo
 								  const objectparams_t *pParams, bool isStatic, void *pGameData);
 // The model's bounds; false without model information or a model of that index.
 bool PhysModelBodyBounds(IQModelInfoServer *pModelInfo, int modelIndex, Vector &mins, Vector &maxs);
+// The body's placement as its entity takes it: angles that are not finite
+// become zero and an origin that is not finite is not to be used, each told
+// with "Infinite values from qphysics!\n". False when the origin is not to be used.
+bool PhysGetEntityPlacement(const IPhysicsObject *pObject, Vector &origin, QAngle &angles);

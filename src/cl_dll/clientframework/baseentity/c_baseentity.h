@@ -547,7 +547,7 @@ public:
 	// unless bCreateAsleep. Null for solid type none or when none was made.
 	IPhysicsObject *InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
 									  const solid_t *pSolid);
-	// The player whose commands simulate this entity; null unsets.
+	// The player whose commands simulate this entity (null: simulated, on no list).
 	void SetPlayerSimulated(C_BasePlayer *pPlayer);
 	void UnsetPlayerSimulated();
 	bool IsPlayerSimulated() const { return m_bIsPlayerSimulated; }

@@ -5,8 +5,8 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
 #include "cl_dll/clientworld/physicsobjects.h"
+#include "game_shared/physics/physicsbodies.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/mathlib/finitevalues.h"
 
 namespace
 {
@@ -86,16 +86,8 @@ void C_BaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 		return;
 	Vector origin;
 	QAngle angles;
-	pPhysics->GetPosition(&origin, &angles);
-	if (!IsFinite(angles))
-	{
-		Msg("Infinite values from qphysics!\n");
-		angles = QAngle(0, 0, 0);
-	}
-	if (IsFinite(origin))
+	if (PhysGetEntityPlacement(pPhysics, origin, angles))
 		SetAbsOrigin(origin);
-	else
-		Msg("Infinite values from qphysics!\n");
 	SetAbsAngles(angles);
 
 	if (pPhysics->IsAsleep() && m_CollisionGroup == kCollisionGroupInteractiveDebris)

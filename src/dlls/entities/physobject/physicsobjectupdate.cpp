@@ -8,8 +8,8 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
 #include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/physicsbodies.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/mathlib/finitevalues.h"
 #include "ostrum1/mathlib/frameangles.h"
 
 #include <algorithm>
@@ -81,18 +81,11 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 
 	Vector origin;
 	QAngle angles;
-	pPhysics->GetPosition(&origin, &angles);
-	if (!IsFinite(angles))
-	{
-		Msg("Infinite values from qphysics!\n");
-		angles = QAngle(0, 0, 0);
-	}
+	const bool bOriginUsable = PhysGetEntityPlacement(pPhysics, origin, angles);
 	CalcAbsolutePosition();
 	const Vector oldOrigin = m_vecAbsOrigin;
-	if (IsFinite(origin))
+	if (bOriginUsable)
 		SetAbsOrigin(origin);
-	else
-		Msg("Infinite values from qphysics!\n");
 	SetAbsAngles(angles);
 
 	if (pPhysics->IsAsleep() && m_CollisionGroup == COLLISION_GROUP_INTERACTIVE_DEBRIS)
