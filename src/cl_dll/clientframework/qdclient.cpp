@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/qdclient.h"
 
+#include "cl_dll/animation/clientsideanimation.h"
 #include "cl_dll/clienteffects/clienteffectslist.h"
 #include "cl_dll/clienteffects/enginesprite.h"
 #include "cl_dll/clienteffects/particlemgr.h"
@@ -530,6 +531,7 @@ void CQDClient::OnRenderStart()
 
 	C_BaseEntity::MarkPendingTransformsDirty();
 	ViewRender().OnRenderStart();
+	UpdateClientSideAnimations();
 	SuppressClientPartitionLists(false);
 
 	DeliverDataChangedEvents();

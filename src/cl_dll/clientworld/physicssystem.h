@@ -1,28 +1,50 @@
 // CPhysicsSystem: the client's physics: the physics services it connects
-// through the physics factory, the per-frame step and the reset. Nothing
-// creates a client physics environment yet, so the step and the reset only
-// count.
+// through the physics factory, one physics environment per level (made when
+// the level's entities exist, destroyed after they are gone), the objects the
+// client made in it and the per-frame step. The platform's environment moves
+// no body by itself, so the step hands every awake object's placement to its
+// entity, which is what a stepped environment reports after each step.
 #pragma once
 
+#include "game_shared/gamesystem.h"
 #include "ostrum1/interface/interface.h"
+
+#include <unordered_map>
+#include <vector>
 
 class IQPhysics;
 class IQPhysicsCollision;
 class IQPhysicsSurfaceProps;
+class IPhysicsEnvironment;
+class IPhysicsObject;
 
-class CPhysicsSystem
+class CPhysicsSystem : public CAutoGameSystem
 {
 public:
 	// Obtains "QPhysics030", "QPhysicsSurfaceProps001" and "QPhysicsCollision007";
 	// false when any is missing.
 	bool Connect(InterfaceFactory physicsFactory);
-	// Steps the physics environment once per frame.
-	void PhysicsSimulate() { ++m_nSteps; }
+	// Each awake object the client made moves its entity to the object's placement.
+	void PhysicsSimulate();
+	// The platform's environment keeps nothing to reset; counted for the tests.
 	void Reset() { ++m_nResets; }
+
+	// The level's environment: made at the post-entity level start, destroyed
+	// (with every object left in it) at the post-entity level shutdown.
+	void LevelInitPostEntity() override;
+	void LevelShutdownPostEntity() override;
+	void CreateEnvironment();
+	void DestroyEnvironment();
+
+	// The objects made through the client's physics operations.
+	void AddObject(IPhysicsObject *pObject);
+	void RemoveObject(IPhysicsObject *pObject);
+	int ObjectCount() const { return static_cast<int>(m_Objects.size()); }
 
 	IQPhysics *GetPhysics() const { return m_pPhysics; }
 	IQPhysicsSurfaceProps *GetSurfaceProps() const { return m_pSurfaceProps; }
 	IQPhysicsCollision *GetCollision() const { return m_pCollision; }
+	IPhysicsEnvironment *GetEnvironment() const { return m_pEnvironment; }
 	int StepCount() const { return m_nSteps; }
 	int ResetCount() const { return m_nResets; }
 
@@ -30,6 +52,10 @@ private:
 	IQPhysics *m_pPhysics = nullptr;
 	IQPhysicsSurfaceProps *m_pSurfaceProps = nullptr;
 	IQPhysicsCollision *m_pCollision = nullptr;
+	IPhysicsEnvironment *m_pEnvironment = nullptr;
+	std::vector<IPhysicsObject *> m_Objects;
+	// Where each object sits in m_Objects, so that removal does not search.
+	std::unordered_map<IPhysicsObject *, size_t> m_ObjectSlots;
 	int m_nSteps = 0;
 	int m_nResets = 0;
 };

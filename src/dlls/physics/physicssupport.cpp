@@ -2,6 +2,7 @@
 
 #include "dlls/entities/list/entityhandlelist.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/physics/physicsbodies.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
 
@@ -16,24 +17,15 @@ bool g_bFinalStep = true;
 IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
 								const QAngle &angles, const objectparams_t *pParams, bool isStatic)
 {
-	if (!physenv || !physcollision)
-		return nullptr;
-	CPhysCollide *pCollide = physcollision->BBoxToCollide(mins, maxs);
-	IPhysicsObject *pObject = physenv->CreatePolyObject(pCollide, origin, angles, pParams, isStatic);
-	physcollision->DestroyCollide(pCollide);
-	if (pObject)
-		pObject->SetGameData(pEntity);
-	return pObject;
+	return PhysCreateBoxBody(physenv, physcollision, mins, maxs, origin, angles, pParams, isStatic, pEntity);
 }
 
 IPhysicsObject *CreateModelObject(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
 								  const objectparams_t *pParams, bool isStatic)
 {
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	if (!pModel)
-		return nullptr;
 	Vector mins, maxs;
-	g_pModelInfo->GetModelBounds(pModel, mins, maxs);
+	if (!PhysModelBodyBounds(g_pModelInfo, modelIndex, mins, maxs))
+		return nullptr;
 	return CreateBoxObject(pEntity, mins, maxs, origin, angles, pParams, isStatic);
 }
 } // namespace

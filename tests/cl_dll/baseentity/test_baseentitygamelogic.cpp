@@ -193,17 +193,12 @@ TEST_F(BaseEntityGameLogicTest, ClassLookups)
 	EXPECT_FLOAT_EQ(pEntity->HealthFraction(), 0.0f);
 	EXPECT_EQ(C_BaseEntity::PrecacheModel("models/box.mdl"), kStudioModel);
 }
-
-TEST_F(BaseEntityGameLogicTest, ReplacingThePhysicsObjectWarns)
+TEST_F(BaseEntityGameLogicTest, SurroundingBoxWidensByTheMovesLength)
 {
 	C_BaseEntity *pEntity = Networked(3);
-	int first = 0, second = 0;
-	testsupport::CSpewCapture spew;
-	pEntity->SetPhysicsObject(reinterpret_cast<IQPhysicsObject *>(&first));
-	EXPECT_EQ(spew.Text(), "");
-	pEntity->SetPhysicsObject(reinterpret_cast<IQPhysicsObject *>(&second));
-	EXPECT_EQ(spew.Text(), "Overwriting physics object for C_BaseEntity\n");
-	EXPECT_TRUE(pEntity->DestroyPhysicsObjectAndReport());
-	EXPECT_EQ(pEntity->VPhysicsGetObject(), nullptr);
+	Vector mins(-1, -1, -1), maxs(1, 1, 1);
+	pEntity->AdjustSurroundingBox(mins, maxs, Vector(0, 0, 0), Vector(3, 4, 0));
+	EXPECT_EQ(mins, Vector(-6, -6, -6));
+	EXPECT_EQ(maxs, Vector(6, 6, 6));
 }
 } // namespace

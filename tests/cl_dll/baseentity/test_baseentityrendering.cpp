@@ -76,4 +76,44 @@ TEST_F(BaseEntityRenderingTest, PartitionKind)
 		ClientEntityList().Release();
 	}
 }
+TEST_F(BaseEntityRenderingTest, RenderBoundsComeFromTheModelOrTheCollisionBox)
+{
+	struct Case
+	{
+		int model;
+		SolidType_t solid;
+		Vector maxs;
+		float yaw;
+		Vector renderMins;
+		Vector renderMaxs;
+	};
+	const Case cases[] = {
+		// The engine's bounds of a studio model (the test's model table has none).
+		{kStudioModel, SOLIDTYPE_ORIENTED_BOX, Vector(1, 2, 3), 90.0f, Vector(0, 0, 0), Vector(0, 0, 0)},
+		// A box turning with the entity is its own render box.
+		{kSpriteModel, SOLIDTYPE_ORIENTED_BOX, Vector(1, 2, 3), 90.0f, Vector(-1, -2, -3), Vector(1, 2, 3)},
+		// A world-aligned box is turned into the entity's frame.
+		{kSpriteModel, SOLIDTYPE_BOX, Vector(1, 2, 3), 90.0f, Vector(-2, -1, -3), Vector(2, 1, 3)},
+		{kSpriteModel, SOLIDTYPE_BOX, Vector(1, 2, 3), 0.0f, Vector(-1, -2, -3), Vector(1, 2, 3)},
+		// A point-sized entity: both corners at its collision origin.
+		{kSpriteModel, SOLIDTYPE_BOX, Vector(0, 0, 0), 90.0f, Vector(5, 0, 0), Vector(5, 0, 0)},
+	};
+	for (const Case &c : cases)
+	{
+		C_BaseEntity *pEntity = Networked(3);
+		pEntity->SetModelIndex(c.model);
+		pEntity->CollisionProp()->SetSolid(c.solid);
+		pEntity->CollisionProp()->SetCollisionBounds(-c.maxs, c.maxs);
+		pEntity->SetAbsOrigin(Vector(5, 0, 0));
+		pEntity->SetAbsAngles(QAngle(0, c.yaw, 0));
+		Vector mins, maxs;
+		pEntity->GetRenderBounds(mins, maxs);
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			EXPECT_NEAR(mins[axis], c.renderMins[axis], 1e-4f) << c.model << " " << c.solid << " " << c.yaw;
+			EXPECT_NEAR(maxs[axis], c.renderMaxs[axis], 1e-4f) << c.model << " " << c.solid << " " << c.yaw;
+		}
+		ClientEntityList().Release();
+	}
+}
 } // namespace

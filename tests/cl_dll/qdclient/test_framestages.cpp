@@ -5,6 +5,7 @@
 // that they left; the level's end releases every client entity.
 #include "support/snapshottables.h"
 
+#include "cl_dll/animation/clientsideanimation.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
@@ -101,6 +102,33 @@ TEST_F(FrameStagesTest, RenderStartDeliversTheEventsUnderTheCacheLock)
 	EXPECT_EQ(EngineCache().LockDepth(), nDepth);
 	EXPECT_EQ(m_Partition.GetSuppressedLists(), 0);
 	EXPECT_EQ(entity.m_iEvent, NO_DATA_CHANGED_EVENT);
+}
+
+// Records the partition lists held and the cache lock when it animates.
+class CAnimationWatcher final : public CClientSideAnimated
+{
+public:
+	explicit CAnimationWatcher(const CSpatialPartition &partition) : m_Partition(partition) {}
+	~CAnimationWatcher() = default;
+	void UpdateClientSideAnimation() override
+	{
+		m_nSuppressedLists = m_Partition.GetSuppressedLists();
+		m_nLockDepth = EngineCache().LockDepth();
+	}
+
+	const CSpatialPartition &m_Partition;
+	int m_nSuppressedLists = -1;
+	int m_nLockDepth = -1;
+};
+
+TEST_F(FrameStagesTest, RenderStartAnimatesClientSideWhileTheListsAreHeld)
+{
+	CAnimationWatcher animated(m_Partition);
+	ClientSideAnimationList().Add(&animated, kClientSideAnimationCycle);
+	const int nDepth = EngineCache().LockDepth();
+	m_Client.FrameStageNotify(FRAME_RENDER_START);
+	EXPECT_EQ(animated.m_nSuppressedLists, 0xAC);
+	EXPECT_EQ(animated.m_nLockDepth, nDepth + 1);
 }
 
 // A PVS notifier that counts the times it was told it left.

@@ -128,6 +128,8 @@ C_BaseEntity::~C_BaseEntity()
 	RemoveFromLeafSystem();
 	DestroyShadow();
 	RemoveFromPendingTransformList();
+	// The physics object names this entity as its owner: it goes first.
+	DestroyPhysicsObject();
 	if (m_nChangeEventIndex != -1)
 		ClearDataChangedEvent(m_nChangeEventIndex);
 	FreePredictionContext();

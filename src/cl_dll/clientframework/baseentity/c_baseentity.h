@@ -39,7 +39,11 @@ class CUserCmd;
 class IClientVehicle;
 class IRecipientFilter;
 struct EmitSoundParams;
-class IQPhysicsObject;
+class IPhysicsObject;
+// Physics hook-up, player-simulated links and the caption filter
+class C_BasePlayer;
+class C_RecipientFilter;
+struct solid_t;
 class CEntityMapData;
 struct bulletsdesc_t;
 struct raydesc_t;
@@ -162,8 +166,8 @@ public:
 	virtual void UpdatePartitionListEntry();
 	virtual int ObjectCaps() { return 0; }
 	virtual void DestroyPhysicsObject();
-	virtual void PhysicsObjectUpdate(IQPhysicsObject *pPhysics);
-	virtual int GetPhysicsObjectList(IQPhysicsObject **pList, int capacity);
+	virtual void PhysicsObjectUpdate(IPhysicsObject *pPhysics);
+	virtual int GetPhysicsObjectList(IPhysicsObject **pList, int capacity);
 	virtual void UpdateFrameEffects();
 	virtual const Vector &GetLocalOrigin() const { return m_vecOrigin; }
 	virtual void SetLocalOrigin(const Vector &origin);
@@ -238,7 +242,8 @@ public:
 	virtual const QAngle &LocalEyeAngles() { return GetLocalAngles(); }
 	virtual Vector EarPosition() { return EyePosition(); }
 	virtual unsigned char GetClientSideFade() { return 255; }
-	virtual void AdjustSurroundingBox(Vector &, Vector &) {}
+	// Widens the box on every side by the length of the move from one point to the other.
+	virtual void AdjustSurroundingBox(Vector &mins, Vector &maxs, const Vector &from, const Vector &to);
 	virtual bool OnPredictedEntityRemove(bool isBeingRemoved, C_BaseEntity *pPredicted);
 	virtual C_BaseEntity *GetShadowSourceEntity() const { return m_hShadowSourceEntity.Get(); }
 	virtual void SetShadowSourceEntity(C_BaseEntity *pEntity) { m_hShadowSourceEntity = pEntity; }
@@ -525,8 +530,8 @@ public:
 	bool WillThink() const;
 	void CheckHasThinkFunction(bool bThinking);
 	// The physics object: set with a warning when one is replaced.
-	IQPhysicsObject *VPhysicsGetObject() const { return m_pPhysicsObject; }
-	void SetPhysicsObject(IQPhysicsObject *pObject);
+	IPhysicsObject *VPhysicsGetObject() const { return m_pPhysicsObject; }
+	void SetPhysicsObject(IPhysicsObject *pObject);
 	bool DestroyPhysicsObjectAndReport();
 	void SetCollisionGroup(int collisionGroup);
 	void CollisionRulesChanged();
@@ -535,6 +540,22 @@ public:
 	void ApplyAbsVelocityImpulse(const Vector &impulse);
 	void ApplyLocalVelocityImpulse(const Vector &impulse);
 	void ApplyLocalAngularVelocityImpulse(const Vector &impulse);
+
+	// Physics hook-up, player-simulated links and the caption filter
+	// A static body of the model (a box of the collision bounds for a box
+	// solid) at the entity's placement; null for solid type none.
+	IPhysicsObject *InitStaticPhysics();
+	// A movable body of the model; the entity then moves by physics, awake
+	// unless bCreateAsleep. Null for solid type none or when none was made.
+	IPhysicsObject *InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
+									  const solid_t *pSolid);
+	// The player whose commands simulate this entity (null: simulated, on no list).
+	void SetPlayerSimulated(C_BasePlayer *pPlayer);
+	void UnsetPlayerSimulated();
+	bool IsPlayerSimulated() const { return m_bIsPlayerSimulated; }
+	C_BasePlayer *GetSimulatingPlayer() const;
+	// Empties the filter while close captions are off.
+	static void ClearFilterUnlessCaptioning(C_RecipientFilter &filter);
 
 	// Bullets: the seed of the predicted command and where tracers start
 	// The seed of the command being predicted, -1 without one.
@@ -600,7 +621,7 @@ public:
 	bool m_bDrawReadyOnce = false;
 	CBaseEntityHandle m_hSelf;
 	ClientRenderHandle_t m_hLeafRender = INVALID_CLIENT_RENDER_HANDLE;
-	IQPhysicsObject *m_pPhysicsObject = nullptr;
+	IPhysicsObject *m_pPhysicsObject = nullptr;
 	bool m_bPredictEligible = false;
 	CUtlVector<ClientThinkContext_t> m_aThinkFunctions;
 	Vector m_vecViewOffset;

@@ -15,6 +15,8 @@
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,8 +196,28 @@ void C_BaseEntity::ComputeFxBlend()
 
 void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 {
-	mins = m_Collision.OBBMins();
-	maxs = m_Collision.OBBMaxs();
+	const int modelType = ModelType(m_pModelRef);
+	if (modelType == MODTYPE_BRUSH || modelType == MODTYPE_STUDIO)
+	{
+		g_pModelInfo->GetModelBounds(m_pModelRef, mins, maxs);
+		return;
+	}
+	if (GetDrawAngles() == m_Collision.GetCollisionAngles())
+	{
+		mins = m_Collision.OBBMins();
+		maxs = m_Collision.OBBMaxs();
+		return;
+	}
+	if (m_Collision.BoundingRadius() == 0.0f)
+	{
+		mins = maxs = m_Collision.GetCollisionOrigin();
+		return;
+	}
+	// The collision box, placed in the world, seen from the entity's own frame.
+	Matrix3x4 worldToEntity, collisionToEntity;
+	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
+	ConcatMatrices3x4(worldToEntity, m_Collision.GetCollisionToWorld(), collisionToEntity);
+	TransformBox(collisionToEntity, m_Collision.OBBMins(), m_Collision.OBBMaxs(), mins, maxs);
 }
 
 void C_BaseEntity::AddDecal(const Vector &, const Vector &, const Vector &, int, int, bool, traceresult_t &, int) {}

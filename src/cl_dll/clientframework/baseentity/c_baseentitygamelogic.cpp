@@ -1,12 +1,13 @@
 // The client entity's shared game logic: flags and effects, render setters,
-// lookups by class, collision rules, velocity impulses, the physics object and
-// the base answers of teams and thinks. Keys and think contexts have files of
-// their own.
+// lookups by class and the base answers of thinks. Keys, think contexts, the
+// physics hook-up and teams have files of their own.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
+#include "cl_dll/hud/hudcvars.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-// The collision group of debris, which collides only with masks asking for it.
-constexpr int kCollisionGroupDebris = 1;
-// The contents bit a mask carries when it asks for debris.
-constexpr int kContentsDebris = 0x4000000;
 // The text GetClassname answers in.
 constexpr int kClassnameSize = 256;
 
@@ -141,6 +138,22 @@ float C_BaseEntity::HealthFraction() const
 	return std::clamp(fraction, 0.0f, 1.0f);
 }
 
+void C_BaseEntity::AdjustSurroundingBox(Vector &mins, Vector &maxs, const Vector &from, const Vector &to)
+{
+	const float reach = (to - from).Length();
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		mins[axis] -= reach;
+		maxs[axis] += reach;
+	}
+}
+
+void C_BaseEntity::ClearFilterUnlessCaptioning(C_RecipientFilter &filter)
+{
+	if (!closecaption.GetBool())
+		filter.RemoveAllRecipients();
+}
+
 bool C_BaseEntity::IsPrecacheAllowed()
 {
 	return g_bAllowPrecache;
@@ -150,31 +163,6 @@ void C_BaseEntity::SetAllowPrecache(bool bAllow)
 {
 	g_bAllowPrecache = bAllow;
 }
-
-void C_BaseEntity::SetPhysicsObject(IQPhysicsObject *pObject)
-{
-	if (m_pPhysicsObject && pObject)
-		Warning("Overwriting physics object for %s\n", GetClientClassName());
-	m_pPhysicsObject = pObject;
-}
-
-bool C_BaseEntity::DestroyPhysicsObjectAndReport()
-{
-	DestroyPhysicsObject();
-	return true;
-}
-
-void C_BaseEntity::SetCollisionGroup(int collisionGroup)
-{
-	if (m_CollisionGroup == collisionGroup)
-		return;
-	m_CollisionGroup = collisionGroup;
-	CollisionRulesChanged();
-}
-
-// The client makes no physics objects yet (it has no physics environment), so
-// there is no collision filter to recheck.
-void C_BaseEntity::CollisionRulesChanged() {}
 
 bool C_BaseEntity::IsBSPModel() const
 {
@@ -194,32 +182,6 @@ bool C_BaseEntity::IsStandable() const
 	return IsBSPModel();
 }
 
-void C_BaseEntity::ApplyAbsVelocityImpulse(const Vector &impulse)
-{
-	if (impulse == Vector(0, 0, 0) || GetMoveType() == MOVETYPE_QPHYSICS)
-		return;
-	CalcAbsoluteVelocity();
-	SetAbsVelocity(GetAbsVelocity() + impulse);
-}
-
-void C_BaseEntity::ApplyLocalVelocityImpulse(const Vector &impulse)
-{
-	if (impulse == Vector(0, 0, 0) || GetMoveType() == MOVETYPE_QPHYSICS)
-		return;
-	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
-	m_vecVelocity += impulse;
-}
-
-void C_BaseEntity::ApplyLocalAngularVelocityImpulse(const Vector &impulse)
-{
-	if (impulse == Vector(0, 0, 0) || GetMoveType() == MOVETYPE_QPHYSICS)
-		return;
-	// Rates about the x, y and z axes become roll, pitch and yaw.
-	const Vector angularVelocity = m_vecAngVelocity + Vector(impulse.y, impulse.z, impulse.x);
-	if (angularVelocity != m_vecAngVelocity)
-		m_vecAngVelocity = angularVelocity;
-}
-
 bool C_BaseEntity::TestCollision(const raydesc_t &, unsigned int, traceresult_t &)
 {
 	return false;
@@ -228,43 +190,6 @@ bool C_BaseEntity::TestCollision(const raydesc_t &, unsigned int, traceresult_t 
 bool C_BaseEntity::TestHitboxes(const raydesc_t &, unsigned int, traceresult_t &)
 {
 	return false;
-}
-
-void C_BaseEntity::DestroyPhysicsObject()
-{
-	m_pPhysicsObject = nullptr;
-}
-
-void C_BaseEntity::PhysicsObjectUpdate(IQPhysicsObject *) {}
-
-int C_BaseEntity::GetPhysicsObjectList(IQPhysicsObject **pList, int capacity)
-{
-	if (!m_pPhysicsObject || capacity <= 0)
-		return 0;
-	pList[0] = m_pPhysicsObject;
-	return 1;
-}
-
-C_Team *C_BaseEntity::GetTeam()
-{
-	return nullptr;
-}
-
-bool C_BaseEntity::InSameTeam(C_BaseEntity *pEntity)
-{
-	return pEntity && GetTeam() && GetTeam() == pEntity->GetTeam();
-}
-
-bool C_BaseEntity::InLocalTeam()
-{
-	return false;
-}
-
-bool C_BaseEntity::ShouldCollide(int collisionGroup, int contentsMask) const
-{
-	if (collisionGroup == kCollisionGroupDebris)
-		return (contentsMask & kContentsDebris) != 0;
-	return true;
 }
 
 unsigned int C_BaseEntity::PhysicsSolidMaskForEntity() const

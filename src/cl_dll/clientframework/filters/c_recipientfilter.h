@@ -30,6 +30,7 @@ public:
 	// prediction rules hold and events are suppressed.
 	void AddRecipient(C_BaseEntity *pPlayer);
 	void RemoveRecipient(C_BaseEntity *pPlayer);
+	void RemoveAllRecipients() { m_Recipients.clear(); }
 	// The client's form of adding every player: the local player alone.
 	void AddLocalPlayer();
 	// The origin is not consulted: the local player hears and sees everything.

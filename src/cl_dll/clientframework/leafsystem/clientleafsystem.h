@@ -1,14 +1,17 @@
-// CClientLeafSystem: the client's leaf system as the entity code sees it: it
-// hands out render handles to renderables in a render group and hears when a
-// renderable changes or leaves. This form draws nothing; it keeps what it holds
-// and counts what it was told, which the client's tests read.
+// CClientLeafSystem: the client's leaf system: it hands out render handles to
+// renderables in a render group, keeps each one's world-space box and takes it
+// anew, once a frame, for the renderables it was told changed. The engine
+// reaches the same object as "ClientLeafSystem001". This form draws nothing and
+// sorts nothing into leaves; the boxes and counts are what the tests read.
 #pragma once
 
 #include "cl_dll/clientframework/util/handleslots.h"
 #include "game_shared/gamesystem.h"
+#include "interfaces/iclientleafsystem.h"
 #include "interfaces/iclientrenderable.h"
+#include "ostrum1/mathlib/vector.h"
 
-class Vector;
+#include <vector>
 
 // The render groups entity code puts renderables in.
 enum RenderGroup_t
@@ -19,21 +22,29 @@ enum RenderGroup_t
 	RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL = 5,
 };
 
-class CClientLeafSystem : public CBaseGameSystem
+class CClientLeafSystem : public CBaseGameSystem, public IClientLeafSystemEngine
 {
 public:
-	// The renderable's new handle in that render group.
-	ClientRenderHandle_t AddRenderable(IClientRenderable *pRenderable, int renderGroup);
-	void ChangeRenderableRenderGroup(ClientRenderHandle_t handle, int renderGroup);
-	void RenderableChanged(ClientRenderHandle_t handle);
-	void RemoveRenderable(ClientRenderHandle_t handle);
+	// A new renderable is taken as changed: its box is taken in the next frame.
+	ClientRenderHandle_t AddRenderable(IClientRenderable *pRenderable, int renderGroup) override;
+	void ChangeRenderableRenderGroup(ClientRenderHandle_t handle, int renderGroup) override;
+	// Queues the renderable once until the next frame; a handle holding none is ignored.
+	void RenderableChanged(ClientRenderHandle_t handle) override;
+	void RemoveRenderable(ClientRenderHandle_t handle) override;
 	// The world box of a renderable from its render bounds at its draw placement.
 	void ComputeDefaultWorldSpaceBounds(IClientRenderable *pRenderable, Vector &mins, Vector &maxs);
+	// The frame's work: the changed renderables' world boxes, asked of each.
+	void Update(float frametime) override;
+	void RecomputeChangedRenderables();
 
 	// The renderable of a handle, or null when the handle holds none.
 	IClientRenderable *GetRenderable(ClientRenderHandle_t handle) const;
 	// The render group of a handle; -1 when it holds no renderable.
 	int GetRenderGroup(ClientRenderHandle_t handle) const;
+	// The world box last taken; false for a handle holding none.
+	bool GetWorldSpaceBounds(ClientRenderHandle_t handle, Vector &mins, Vector &maxs) const;
+	// Whether the renderable waits for its box to be taken.
+	bool IsChangePending(ClientRenderHandle_t handle) const;
 	int RenderableCount() const;
 	// How often RenderableChanged was called since the last reset.
 	int ChangeNoticeCount() const { return m_nChangeNotices; }
@@ -45,8 +56,12 @@ private:
 	{
 		IClientRenderable *m_pRenderable;
 		int m_nRenderGroup;
+		bool m_bChangePending;
+		Vector m_vecWorldMins;
+		Vector m_vecWorldMaxs;
 	};
 	CHandleSlots<Entry_t> m_Entries;
+	std::vector<ClientRenderHandle_t> m_ChangedRenderables;
 	int m_nChangeNotices = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
 #include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/physicsbodies.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/frameangles.h"
 
@@ -25,11 +26,6 @@ constexpr float SHADOW_KEPT_UP_DEGREES = 0.5f;
 // A shadow that made at most this share of the move is blocked.
 constexpr float SHADOW_BLOCKED_SHARE = 0.01f;
 
-
-bool IsFinite(const Vector &v)
-{
-	return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float AngleLength(const Vector &angles)
 {
@@ -85,18 +81,11 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 
 	Vector origin;
 	QAngle angles;
-	pPhysics->GetPosition(&origin, &angles);
-	if (!IsFinite(Vector(angles.x, angles.y, angles.z)))
-	{
-		Msg("Infinite values from qphysics!\n");
-		angles = QAngle(0, 0, 0);
-	}
+	const bool bOriginUsable = PhysGetEntityPlacement(pPhysics, origin, angles);
 	CalcAbsolutePosition();
 	const Vector oldOrigin = m_vecAbsOrigin;
-	if (IsFinite(origin))
+	if (bOriginUsable)
 		SetAbsOrigin(origin);
-	else
-		Msg("Infinite values from qphysics!\n");
 	SetAbsAngles(angles);
 
 	if (pPhysics->IsAsleep() && m_CollisionGroup == COLLISION_GROUP_INTERACTIVE_DEBRIS)
