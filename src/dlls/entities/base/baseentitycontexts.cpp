@@ -5,6 +5,8 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/players.h"
+#include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
 #include "qstdlib/strtools.h"
 
@@ -99,9 +101,15 @@ void CBaseEntity::DispatchResponse(const char *pszConcept)
 	AI_CriteriaSet criteria;
 	criteria.AppendCriterion("concept", pszConcept, 5.0f);
 	ModifyOrAppendCriteria(criteria);
+	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
+		pPlayer->ModifyOrAppendPlayerCriteria(criteria);
 
-	// Speaking the chosen response takes the sound and scene services, which the
-	// server does not have yet; until then a response is looked up and not played.
 	AI_Response response;
-	pResponseSystem->FindBestResponse(criteria, response);
+	if (!pResponseSystem->FindBestResponse(criteria, response))
+		return;
+	// Sentences and scenes need the engine's sentence table and the scene
+	// entities, which the server does not have yet: those responses are chosen
+	// and not played.
+	if (response.m_Type == RESPONSE_SPEAK)
+		EmitSound(response.m_Name.c_str());
 }
