@@ -5,8 +5,6 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/entities/util/players.h"
-#include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
 #include "qstdlib/strtools.h"
 
@@ -100,9 +98,7 @@ void CBaseEntity::DispatchResponse(const char *pszConcept)
 
 	AI_CriteriaSet criteria;
 	criteria.AppendCriterion("concept", pszConcept, 5.0f);
-	ModifyOrAppendCriteria(criteria);
-	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
-		pPlayer->ModifyOrAppendPlayerCriteria(criteria);
+	AppendSpeakerCriteria(this, criteria);
 
 	AI_Response response;
 	if (!pResponseSystem->FindBestResponse(criteria, response))
