@@ -4,6 +4,8 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/debug/overlaylines.h"
 #include "dlls/entities/debug/picker.h"
+#include "dlls/entities/debug/playerdrawings.h"
+#include "dlls/entities/util/editorlink.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "engine/level/hostlevel.h"
@@ -14,10 +16,13 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/convar/convar.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 extern ConCommand picker;
+extern ConVar debug_groundcross;
+extern ConVar debug_measure;
 
 namespace
 {
@@ -37,6 +42,8 @@ protected:
 	{
 		if (IsPickerMode())
 			picker.Dispatch();
+		debug_groundcross.SetValue(0);
+		debug_measure.SetValue(0);
 		UTIL_SetCommandClientIndex(0);
 		ClearOverlayLines();
 		g_pEngineTrace = nullptr;
@@ -49,6 +56,21 @@ protected:
 	}
 
 	void AddHost() { AddPlayers(1); }
+
+	// A host whose eyes are 64 units above the origin, looking as given, in a
+	// level of the given brushes.
+	void AddHostInLevel(const QAngle &eyes, const char *pszBrushes)
+	{
+		AddHost();
+		m_Players[0]->SetViewOffset(Vector(0, 0, 64));
+		m_Players[0]->ForceEyeAngles(eyes);
+		std::string error;
+		HostLevel().SetLevel(LoadLevelText(
+			"drawing", std::string("{ \"classname\" \"worldspawn\" ") + pszBrushes + " }\n", error));
+		ASSERT_TRUE(error.empty()) << error;
+		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
+		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+	}
 
 	std::vector<DebugOverlay_t> Drawn(DebugOverlayKind_t kind) const
 	{
@@ -256,4 +278,111 @@ TEST_F(DebugDrawingTest, PickerDrawsWhatTheDebuggingPlayerLooksAt)
 	DebugOverlay().ClearAllOverlays();
 	DrawFrameDebugOverlays(false);
 	EXPECT_TRUE(DebugOverlay().Overlays().empty());
+}
+
+namespace
+{
+// A floor with its top at z 0 and a wall across the view 200 units ahead.
+constexpr const char *FLOOR_AND_WALL = "{ box ( -1024 -1024 -16 ) ( 1024 1024 0 ) } { box ( 200 -512 0 ) ( 210 512 256 ) }";
+
+void ExpectLine(const DebugOverlay_t &line, const Vector &start, const Vector &end, const char *pszWhat)
+{
+	for (int i = 0; i < 3; ++i)
+	{
+		EXPECT_NEAR(line.m_vecPoints[0][i], start[i], 0.1f) << pszWhat;
+		EXPECT_NEAR(line.m_vecPoints[1][i], end[i], 0.1f) << pszWhat;
+	}
+}
+} // namespace
+
+TEST_F(DebugDrawingTest, GroundCrossMarksOnlyWalkableSurfaces)
+{
+	AddHostInLevel(QAngle(45, 0, 0), FLOOR_AND_WALL);
+	DebugDrawGroundCrossHair();
+	auto lines = Drawn(OVERLAY_LINE);
+	ASSERT_EQ(lines.size(), 2u);
+	ExpectLine(lines[0], Vector(58, 0, 1), Vector(70, 0, 1), "along x");
+	ExpectLine(lines[1], Vector(64, -6, 1), Vector(64, 6, 1), "along y");
+	for (const DebugOverlay_t &line : lines)
+	{
+		EXPECT_EQ(std::vector<int>(line.m_Color, line.m_Color + 3), (std::vector<int>{255, 0, 0}));
+		EXPECT_FALSE(line.m_bNoDepthTest);
+		EXPECT_EQ(line.m_flTimeLeft, 0.0f);
+	}
+
+	for (const QAngle &eyes : {QAngle(0, 0, 0), QAngle(-45, 0, 0)})
+	{
+		DebugOverlay().ClearAllOverlays();
+		m_Players[0]->ForceEyeAngles(eyes);
+		DebugDrawGroundCrossHair();
+		EXPECT_TRUE(DebugOverlay().Overlays().empty()) << "the wall, the open sky";
+	}
+}
+
+TEST_F(DebugDrawingTest, FrameDrawsThePlayerDrawingsOnlyWhileTheirSwitchesAreOn)
+{
+	AddHostInLevel(QAngle(45, 0, 0), FLOOR_AND_WALL);
+	DrawFrameDebugOverlays(false);
+	EXPECT_TRUE(DebugOverlay().Overlays().empty());
+	debug_groundcross.SetValue(1);
+	DrawFrameDebugOverlays(false);
+	EXPECT_EQ(Drawn(OVERLAY_LINE).size(), 2u);
+	EXPECT_TRUE(Drawn(OVERLAY_BOX).empty());
+	debug_groundcross.SetValue(0);
+	debug_measure.SetValue(1);
+	DebugOverlay().ClearAllOverlays();
+	DrawFrameDebugOverlays(false);
+	EXPECT_EQ(Drawn(OVERLAY_BOX).size(), 1u);
+}
+
+TEST_F(DebugDrawingTest, PointInFrontOfThePlayerLiesThreeHundredUnitsAwayFlat)
+{
+	EXPECT_EQ(EditorLink_PointInFrontOfPlayer(), Vector(0, 0, 0)) << "no player";
+	AddHostInLevel(QAngle(60, 90, 0), FLOOR_AND_WALL);
+	const Vector point = EditorLink_PointInFrontOfPlayer();
+	EXPECT_NEAR(point.x, 0.0f, 1e-3f);
+	EXPECT_NEAR(point.y, 300.0f, 1e-3f);
+	EXPECT_NEAR(point.z, 64.0f - 300.0f * std::tan(60.0f * static_cast<float>(M_PI) / 180.0f), 1e-2f);
+	m_Players[0]->ForceEyeAngles(QAngle(90, 0, 0));
+	const Vector below = EditorLink_PointInFrontOfPlayer();
+	EXPECT_NEAR(below.z, -236.0f, 1e-2f) << "straight down: along the eyes";
+	EXPECT_NEAR(below.x, 0.0f, 1e-3f);
+}
+
+TEST_F(DebugDrawingTest, MeasureOverlayRulesRightAndLeftOfAPointInView)
+{
+	// Looking along +x: the right is -y, where a wall stands 100 units off; the
+	// left is open.
+	AddHostInLevel(QAngle(0, 0, 0), "{ box ( -1024 -1024 -16 ) ( 1024 1024 0 ) } "
+									 "{ box ( 0 -110 0 ) ( 600 -100 256 ) }");
+	DebugDrawMeasureOverlay();
+	const auto boxes = Drawn(OVERLAY_BOX);
+	ASSERT_EQ(boxes.size(), 1u);
+	EXPECT_NEAR(boxes[0].m_vecPoints[0].x, 300.0f, 0.1f);
+	EXPECT_NEAR(boxes[0].m_vecPoints[0].z, 0.0f, 0.1f) << "on the ground below the point";
+	EXPECT_EQ(boxes[0].m_vecPoints[1], Vector(-2, -2, -2));
+	EXPECT_EQ(boxes[0].m_vecPoints[2], Vector(2, 2, 2));
+	EXPECT_EQ(std::vector<int>(boxes[0].m_Color, boxes[0].m_Color + 3), (std::vector<int>{255, 255, 255}));
+
+	const auto lines = Drawn(OVERLAY_LINE);
+	// The right line, its 4 ticks, then the left line and its 16 ticks.
+	ASSERT_EQ(lines.size(), 1u + 4u + 1u + 16u);
+	EXPECT_NEAR(lines[0].m_vecPoints[1].y, -100.0f, 0.1f) << "stops at the wall";
+	EXPECT_NEAR(lines[5].m_vecPoints[1].y, 400.0f, 0.1f) << "reaches 400 units";
+	EXPECT_EQ(lines[0].m_Color[0], 255);
+	EXPECT_EQ(lines[0].m_Color[1], 0);
+	std::vector<std::string> labels;
+	for (const DebugOverlay_t &text : Drawn(OVERLAY_TEXT))
+		labels.push_back(text.m_Text);
+	EXPECT_EQ(labels, (std::vector<std::string>{"5", "10", "15"}));
+}
+
+TEST_F(DebugDrawingTest, MeasureOverlayOfAPointOutOfViewIsOnlyAPinkMarker)
+{
+	AddHostInLevel(QAngle(0, 0, 0), FLOOR_AND_WALL);
+	DebugDrawMeasureOverlay();
+	ASSERT_EQ(DebugOverlay().Overlays().size(), 1u);
+	const DebugOverlay_t &marker = DebugOverlay().Overlays()[0];
+	EXPECT_EQ(marker.m_nKind, OVERLAY_BOX);
+	EXPECT_EQ(std::vector<int>(marker.m_Color, marker.m_Color + 3), (std::vector<int>{255, 100, 100}));
 }

@@ -1,5 +1,7 @@
 #include "iotestfixture.h"
 
+#include "dlls/gameinterface/commandclient.h"
+
 #include "engine/console/hostconsole.h"
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
@@ -10,6 +12,8 @@ extern ConCommand ent_step;
 extern ConCommand ent_messages;
 extern ConCommand ent_text;
 extern ConCommand firetarget;
+extern ConCommand ent_remove;
+extern ConCommand ent_setname;
 
 namespace
 {
@@ -19,7 +23,8 @@ CHostConsole &Console()
 {
 	static CHostConsole s_Console;
 	static const bool s_bRegistered = [] {
-		for (ConCommand *pCommand : {&ent_fire, &ent_pause, &ent_step, &ent_messages, &ent_text, &firetarget})
+		for (ConCommand *pCommand : {&ent_fire, &ent_pause, &ent_step, &ent_messages, &ent_text, &firetarget, &ent_remove,
+								   &ent_setname})
 			s_Console.RegisterCommand(pCommand->GetName(), "", [pCommand](const CCommandArgs &) { pCommand->Dispatch(); });
 		return true;
 	}();
@@ -161,4 +166,38 @@ TEST_F(EntityCommandTest, FireTargetUsesEveryLiveEntityOfTheName)
 	EXPECT_EQ(pFirst->m_nLastUseType, USE_TOGGLE);
 	EXPECT_EQ(pRemoved->m_nUses, 0);
 	EXPECT_EQ(pOther->m_nUses, 0);
+}
+
+// A client's commands without a name act on what its player looks at, and the
+// inputs it fires come from its player.
+TEST_F(EntityCommandTest, AClientsCommandsTakeWhatItsPlayerLooksAt)
+{
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().SetMaxClients(1);
+	CBaseEntity *pPlayer = CreateEntityByName("test_util_player", 1);
+	ASSERT_NE(pPlayer, nullptr);
+	CBaseEntity *pAhead = Create("test_use_counter", "ahead");
+	pAhead->SetAbsOrigin(Vector(100, 0, 0));
+	CBaseEntity *pAside = Create("test_use_counter", "aside");
+	pAside->SetAbsOrigin(Vector(0, 100, 0));
+
+	Run("ent_text");
+	EXPECT_EQ(pAhead->m_debugOverlays, 0) << "the host's console has no player";
+	UTIL_SetCommandClientIndex(1);
+	Run("ent_text");
+	Run("ent_setname renamed");
+	EXPECT_STREQ(STRING(pAhead->GetEntityName()), "renamed");
+	Run("ent_fire aside");
+	Run("ent_remove");
+	UTIL_SetCommandClientIndex(0);
+
+	EXPECT_EQ(pAhead->m_debugOverlays, OVERLAY_TEXT_BIT);
+	EXPECT_EQ(pAside->m_debugOverlays, 0);
+	EXPECT_TRUE(pAhead->IsMarkedForDeletion());
+	EXPECT_FALSE(pAside->IsMarkedForDeletion());
+	const EventQueuePrioritizedEvent_t *pEvent = g_InputEventQueue.GetFirstEvent();
+	ASSERT_NE(pEvent, nullptr);
+	EXPECT_EQ(pEvent->m_pActivator.Get(), pPlayer);
+	EXPECT_EQ(pEvent->m_pCaller.Get(), pPlayer);
+	EngineServer().SetMaxClients(1);
 }

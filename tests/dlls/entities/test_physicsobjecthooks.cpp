@@ -346,3 +346,51 @@ TEST_F(PhysicsObjectHookTest, AbsoluteBoxOverlayShowsASleepingBody)
 	g_pDebugOverlay = nullptr;
 	DebugOverlay().ClearAllOverlays();
 }
+
+// The collision box and the axes each bring a red cross of 12 units at the
+// body's mass centre, seen by a listen-server host standing behind it.
+TEST_F(PhysicsObjectHookTest, BoxAndPivotOverlaysCrossTheMassCentre)
+{
+	m_Globals.m_nMaxClients = 1;
+	CBaseEntity *pHost = CreateEntityByName("test_util_player", 1);
+	ASSERT_NE(pHost, nullptr);
+	pHost->SetAbsOrigin(Vector(-100, 0, 0));
+	DebugOverlay().ClearAllOverlays();
+	g_pDebugOverlay = &DebugOverlay();
+	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+	ASSERT_NE(pEntity->PhysicsInitStatic(), nullptr);
+
+	struct Case
+	{
+		int m_nBits;
+		size_t m_nOtherLines;
+	};
+	for (const Case &c : {Case{OVERLAY_BBOX_BIT, 0u}, Case{OVERLAY_PIVOT_BIT, 3u}, Case{OVERLAY_ABSBOX_BIT, 0u}})
+	{
+		DebugOverlay().ClearAllOverlays();
+		pEntity->m_debugOverlays = c.m_nBits;
+		pEntity->DrawDebugGeometryOverlays();
+		std::vector<DebugOverlay_t> cross;
+		for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+			if (overlay.m_nKind == OVERLAY_LINE && overlay.m_Color[0] == 255 && overlay.m_Color[1] == 0 &&
+				overlay.m_Color[2] == 0 && !overlay.m_bNoDepthTest)
+				cross.push_back(overlay);
+		if (c.m_nBits == OVERLAY_ABSBOX_BIT)
+		{
+			EXPECT_TRUE(cross.empty()) << "the absolute box brings no cross";
+			continue;
+		}
+		ASSERT_EQ(cross.size(), 3u) << c.m_nBits;
+		// The box's centre (0 0 32) from its origin (1 2 3); the turn about z keeps it there.
+		const Vector centre(1, 2, 35);
+		const Vector axes[3] = {Vector(12, 0, 0), Vector(0, 12, 0), Vector(0, 0, 12)};
+		for (int i = 0; i < 3; ++i)
+		{
+			ExpectVectorNear(cross[i].m_vecPoints[0], centre - axes[i], "cross start");
+			ExpectVectorNear(cross[i].m_vecPoints[1], centre + axes[i], "cross end");
+		}
+	}
+	pEntity->m_debugOverlays = 0;
+	g_pDebugOverlay = nullptr;
+	DebugOverlay().ClearAllOverlays();
+}

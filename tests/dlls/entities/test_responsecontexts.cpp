@@ -1,8 +1,17 @@
 #include "iotestfixture.h"
+#include "soundscriptfixture.h"
 
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/simple/world.h"
+#include "dlls/entities/response/criteriaset.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/enginesoundserver.h"
 #include "support/testsupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -72,4 +81,117 @@ TEST_F(IoTest, CriteriaOfAnEntity)
 	AI_CriteriaSet other;
 	pEntity->ModifyOrAppendCriteria(other);
 	EXPECT_STREQ(other.GetValue(other.FindCriterionIndex("HEALTHFRAC")), "0.000");
+}
+
+namespace
+{
+// A response system that keeps the last query and answers a set response.
+class CScriptedResponseSystem final : public IResponseSystem
+{
+public:
+	bool FindBestResponse(const AI_CriteriaSet &criteria, AI_Response &response) override
+	{
+		m_Query = Criteria(criteria);
+		m_flConceptWeight = criteria.GetWeight(criteria.FindCriterionIndex("concept"));
+		response = m_Answer;
+		return m_bAnswers;
+	}
+	std::vector<std::string> m_Query;
+	float m_flConceptWeight = 0.0f;
+	AI_Response m_Answer;
+	bool m_bAnswers = false;
+};
+
+CScriptedResponseSystem g_ScriptedResponses;
+
+class CRespondingRecorder : public CIoRecorder
+{
+public:
+	DECLARE_CLASS(CRespondingRecorder, CIoRecorder);
+	IResponseSystem *GetResponseSystem() override { return &g_ScriptedResponses; }
+};
+LINK_ENTITY_TO_CLASS(test_io_responder, CRespondingRecorder);
+
+class ResponseDispatchTest : public IoTest
+{
+protected:
+	void SetUp() override
+	{
+		IoTest::SetUp();
+		g_ScriptedResponses = CScriptedResponseSystem();
+		g_pEngineSound = &EngineSoundServer();
+		EngineSoundServer().PrecacheSound("Test.Reply");
+		m_nSoundsBefore = EngineSoundServer().Log().size();
+	}
+	void TearDown() override
+	{
+		g_pEngineSound = nullptr;
+		EngineServer().SetMaxClients(1);
+		IoTest::TearDown();
+	}
+	std::vector<std::string> SoundsPlayed() const
+	{
+		std::vector<std::string> entries;
+		const auto &log = EngineSoundServer().Log();
+		for (size_t i = m_nSoundsBefore; i < log.size(); ++i)
+			entries.push_back(log[i].m_Entry + "@" + std::to_string(log[i].m_nEntityIndex));
+		return entries;
+	}
+
+	CScopedSoundScripts m_SoundScripts{"Test.Reply"};
+	size_t m_nSoundsBefore = 0;
+};
+} // namespace
+
+TEST_F(ResponseDispatchTest, TheQueryHoldsTheConceptTheEntityAndTheLocalPlayer)
+{
+	CBaseEntity *pEntity = Create("test_io_responder", "speaker");
+	pEntity->AcceptInput("DispatchResponse", nullptr, nullptr, Text("TLK_HELLO"), 0);
+	ASSERT_GE(g_ScriptedResponses.m_Query.size(), 2u);
+	EXPECT_EQ(g_ScriptedResponses.m_Query[0], "concept=TLK_HELLO");
+	EXPECT_EQ(g_ScriptedResponses.m_flConceptWeight, 5.0f);
+	EXPECT_EQ(g_ScriptedResponses.m_Query[1], "map=");
+	EXPECT_EQ(std::count(g_ScriptedResponses.m_Query.begin(), g_ScriptedResponses.m_Query.end(), "name=speaker"), 1);
+	EXPECT_EQ(std::count_if(g_ScriptedResponses.m_Query.begin(), g_ScriptedResponses.m_Query.end(),
+							[](const std::string &c) { return c.starts_with("playerhealth="); }),
+			  0)
+		<< "no local player";
+
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().SetMaxClients(1);
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("test_util_player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->SetHealth(40);
+	pEntity->DispatchResponse("TLK_HELLO");
+	EXPECT_EQ(std::count(g_ScriptedResponses.m_Query.begin(), g_ScriptedResponses.m_Query.end(), "playerhealth=40"),
+			  1);
+}
+
+TEST_F(ResponseDispatchTest, OnlyASpokenResponseIsPlayed)
+{
+	CBaseEntity *pEntity = Create("test_io_responder", "speaker");
+	const std::string played = "Test.Reply@" + std::to_string(pEntity->entindex());
+	struct Case
+	{
+		const char *m_pszWhat;
+		bool m_bAnswers;
+		ResponseType_t m_Type;
+		std::vector<std::string> m_Played;
+	};
+	const Case cases[] = {
+		{"no response", false, RESPONSE_SPEAK, {}},
+		{"speak", true, RESPONSE_SPEAK, {played}},
+		{"sentence", true, RESPONSE_SENTENCE, {}},
+		{"scene", true, RESPONSE_SCENE, {}},
+		{"none", true, RESPONSE_NONE, {}},
+	};
+	for (const Case &c : cases)
+	{
+		m_nSoundsBefore = EngineSoundServer().Log().size();
+		g_ScriptedResponses.m_bAnswers = c.m_bAnswers;
+		g_ScriptedResponses.m_Answer.m_Type = c.m_Type;
+		g_ScriptedResponses.m_Answer.m_Name = "Test.Reply";
+		pEntity->DispatchResponse("TLK_HELLO");
+		EXPECT_EQ(SoundsPlayed(), c.m_Played) << c.m_pszWhat;
+	}
 }

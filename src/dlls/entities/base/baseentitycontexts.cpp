@@ -98,10 +98,14 @@ void CBaseEntity::DispatchResponse(const char *pszConcept)
 
 	AI_CriteriaSet criteria;
 	criteria.AppendCriterion("concept", pszConcept, 5.0f);
-	ModifyOrAppendCriteria(criteria);
+	AppendSpeakerCriteria(this, criteria);
 
-	// Speaking the chosen response takes the sound and scene services, which the
-	// server does not have yet; until then a response is looked up and not played.
 	AI_Response response;
-	pResponseSystem->FindBestResponse(criteria, response);
+	if (!pResponseSystem->FindBestResponse(criteria, response))
+		return;
+	// Sentences and scenes need the engine's sentence table and the scene
+	// entities, which the server does not have yet: those responses are chosen
+	// and not played.
+	if (response.m_Type == RESPONSE_SPEAK)
+		EmitSound(response.m_Name.c_str());
 }

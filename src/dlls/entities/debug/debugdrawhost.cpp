@@ -83,6 +83,14 @@ void DrawArrow(const Vector &start, const Vector &end, const Vector &side, float
 	DebugDrawLine(headBase - side * 2.0f, end, r, g, b, bNoDepthTest, flDuration);
 }
 
+// Lines through the position along each axis, from -size to +size.
+void DrawCross(const Vector &position, std::initializer_list<Vector> axes, float flSize, int r, int g, int b,
+			   bool bNoDepthTest, float flDuration)
+{
+	for (const Vector &axis : axes)
+		DebugDrawLine(position - axis * flSize, position + axis * flSize, r, g, b, bNoDepthTest, flDuration);
+}
+
 // The horizontal direction across the line from start to end (x for a vertical line).
 Vector FlatSide(const Vector &start, const Vector &end)
 {
@@ -118,7 +126,8 @@ void DebugDrawText(const Vector &origin, const char *pszText, float flDuration)
 
 void DebugDrawCross3D(const Vector &position, float flSize, int r, int g, int b, bool bNoDepthTest, float flDuration)
 {
-	DebugDrawOrientedCross3D(position, QAngle(0, 0, 0), flSize, r, g, b, bNoDepthTest, flDuration);
+	DrawCross(position, {Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)}, flSize, r, g, b, bNoDepthTest,
+			  flDuration);
 }
 
 void DebugDrawOrientedCross3D(const Vector &position, const QAngle &angles, float flSize, int r, int g, int b,
@@ -126,8 +135,7 @@ void DebugDrawOrientedCross3D(const Vector &position, const QAngle &angles, floa
 {
 	Vector forward, right, up;
 	AnglesToVectors(angles, &forward, &right, &up);
-	for (const Vector &axis : {forward, right, up})
-		DebugDrawLine(position - axis * flSize, position + axis * flSize, r, g, b, bNoDepthTest, flDuration);
+	DrawCross(position, {forward, right, up}, flSize, r, g, b, bNoDepthTest, flDuration);
 }
 
 void DebugDrawAxes(const Matrix3x4 &transform, float flSize, int intensity, bool bNoDepthTest, float flDuration)

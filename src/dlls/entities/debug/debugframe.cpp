@@ -3,12 +3,24 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/debug/overlaylines.h"
 #include "dlls/entities/debug/picker.h"
+#include "dlls/entities/debug/playerdrawings.h"
 #include "dlls/entities/list/entitylist.h"
+#include "ostrum1/convar/convar.h"
+
+ConVar debug_groundcross("debug_groundcross", "0", FCVAR_CHEAT,
+						 "Draws a red cross on the walkable surface the first player aims at.");
+ConVar debug_measure("debug_measure", "0", FCVAR_CHEAT,
+					 "Draws measuring lines (a tick every 24 units) right and left of the point 300 units in front "
+					 "of the first player.");
 
 void DrawFrameDebugOverlays(bool bDeveloper)
 {
 	DrawPickerOverlays();
 	DrawOverlayLines();
+	if (debug_groundcross.GetBool())
+		DebugDrawGroundCrossHair();
+	if (debug_measure.GetBool())
+		DebugDrawMeasureOverlay();
 	if (!bDeveloper)
 		return;
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))

@@ -1,7 +1,9 @@
 // The developer entity commands: remove, rename and fire inputs at live entities,
 // list their inputs, outputs and keys, switch their debug overlays and I/O
-// tracing, and pause or step the delivery of queued inputs. The host runs them
-// from its own console, without a player: they act with no activator or caller.
+// tracing, and pause or step the delivery of queued inputs. A client's command
+// acts for its player: without a name it takes the entity the player looks at,
+// and the inputs it fires come from the player. The host's own console has no
+// player: there they act with no activator or caller and need a name.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -38,14 +40,26 @@ const char *Arg(int i)
 	return g_pEngineServer && i < ArgCount() ? g_pEngineServer->CommandArg(i) : "";
 }
 
-// The entities a debug command's argument selects: a non-zero leading number
+// The entity the issuing client's player looks at; null from the host's console.
+CBaseEntity *IssuerPickerEntity()
+{
+	CBasePlayer *pPlayer = UTIL_GetCommandClient();
+	return pPlayer ? FindPickerEntity(pPlayer) : nullptr;
+}
+
+// The entities a debug command's argument selects: none, the entity the issuing
+// player looks at; a non-zero leading number
 // the entity of that edict (the world's when the engine has no such edict); any
 // other text every entity whose name matches, or failing that whose class does.
 std::vector<CBaseEntity *> DebugCommandTargets(const char *pszArg)
 {
 	std::vector<CBaseEntity *> targets;
 	if (!*pszArg)
+	{
+		if (CBaseEntity *pPicked = IssuerPickerEntity())
+			targets.push_back(pPicked);
 		return targets;
+	}
 	const int index = atoi(pszArg);
 	if (isdigit(static_cast<unsigned char>(*pszArg)) && index != 0)
 	{
@@ -122,7 +136,7 @@ void EntMessages()
 
 void EntRemove()
 {
-	CBaseEntity *pEntity = *Arg(1) ? FindByNameOrClass(Arg(1)) : nullptr;
+	CBaseEntity *pEntity = *Arg(1) ? FindByNameOrClass(Arg(1)) : IssuerPickerEntity();
 	if (!pEntity)
 		return;
 	Msg("Removed %s\n", pEntity->GetClassname());
@@ -159,7 +173,7 @@ void EntSetName()
 		Msg("Usage:\n   ent_setname <new name> <entity name>\n");
 		return;
 	}
-	CBaseEntity *pEntity = *Arg(2) ? FindByNameOrClass(Arg(2)) : nullptr;
+	CBaseEntity *pEntity = *Arg(2) ? FindByNameOrClass(Arg(2)) : IssuerPickerEntity();
 	if (!pEntity)
 		return;
 	Msg("Set the name of %s to %s\n", pEntity->GetClassname(), Arg(1));
@@ -178,7 +192,8 @@ void EntFire()
 		value.SetString(AllocPooledString(Arg(3)));
 	const char *pszAction = ArgCount() > 2 ? Arg(2) : "Use";
 	const float flDelay = ArgCount() > 4 ? static_cast<float>(atof(Arg(4))) : 0.0f;
-	g_InputEventQueue.AddEvent(Arg(1), pszAction, value, flDelay, nullptr, nullptr, 0);
+	CBasePlayer *pIssuer = UTIL_GetCommandClient();
+	g_InputEventQueue.AddEvent(Arg(1), pszAction, value, flDelay, pIssuer, pIssuer, 0);
 }
 
 // Uses the entity the issuing player looks at, or every entity of the given name.
@@ -378,7 +393,7 @@ void EntShowResponseCriteria()
 		Msg("----------------------------------------------\n");
 		Msg("RESPONSE CRITERIA FOR: %s (%s)\n", pEntity->GetClassname(), pEntity->GetDebugName());
 		AI_CriteriaSet criteria;
-		pEntity->ModifyOrAppendCriteria(criteria);
+		AppendSpeakerCriteria(pEntity, criteria);
 		criteria.ListCriteria();
 	}
 }

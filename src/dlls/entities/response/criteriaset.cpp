@@ -1,5 +1,8 @@
 #include "dlls/entities/response/criteriaset.h"
 
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/players.h"
+#include "dlls/player/baseplayer.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
@@ -80,4 +83,11 @@ const char *SplitContext(const char *pszText, char *pszName, int nameCapacity, c
 	const size_t valueLength = pszComma ? static_cast<size_t>(pszComma - pszValueStart) : strlen(pszValueStart);
 	CopyCut(pszValue, valueCapacity, pszValueStart, valueLength);
 	return pszComma ? pszComma + 1 : nullptr;
+}
+
+void AppendSpeakerCriteria(CBaseEntity *pSpeaker, AI_CriteriaSet &criteria)
+{
+	pSpeaker->ModifyOrAppendCriteria(criteria);
+	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
+		pPlayer->ModifyOrAppendPlayerCriteria(criteria);
 }

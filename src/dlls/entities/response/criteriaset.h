@@ -56,6 +56,12 @@ protected:
 	~IResponseSystem() = default;
 };
 
+class CBaseEntity;
+
+// Adds what the speaker knows of itself and, with a single local player, what
+// that player adds: the facts a response query holds besides its concept.
+void AppendSpeakerCriteria(CBaseEntity *pSpeaker, AI_CriteriaSet &criteria);
+
 // A response system without rules: it never has a response.
 IResponseSystem *NullResponseSystem();
 
