@@ -1,6 +1,7 @@
 // IQModelInfoClient, "QModelInfoClient003": the engine's model information for
 // the client library: the server's operations, answered from the same table
-// of the running level's models, and the studio model image of a model.
+// of the running level's models, the studio model image of a model and its
+// radius.
 #pragma once
 
 #include "interfaces/iqmodelinfoserver.h"
@@ -15,6 +16,8 @@ public:
 	// The client's own copy of a studio model's file image, which it may change
 	// without touching the server's; null, with 0 bytes, for a model without one.
 	virtual const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) = 0;
+	// The radius of the sphere about the model's origin that holds its bounds; 0 for null.
+	virtual float GetModelRadius(const model_t *pModel) const = 0;
 
 protected:
 	~IQModelInfoClient() = default;

@@ -57,14 +57,20 @@ public:
 	}
 	void GetModelBounds(const model_t *, Vector &mins, Vector &maxs) const override
 	{
-		mins = Vector(0, 0, 0);
-		maxs = Vector(0, 0, 0);
+		mins = m_vecMins;
+		maxs = m_vecMaxs;
 	}
 	const void *GetStudioModelImage(const model_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;
 		return nullptr;
 	}
+	float GetModelRadius(const model_t *) const override { return m_flRadius; }
+
+	// What every model answers for its bounds and radius.
+	Vector m_vecMins{0, 0, 0};
+	Vector m_vecMaxs{0, 0, 0};
+	float m_flRadius = 0.0f;
 
 private:
 	static constexpr const char *kNames[] = {"", "*0", "models/box.mdl", "sprites/glow.spr"};

@@ -1,7 +1,6 @@
 // The client entity's drawing answers that the client's renderer asks for:
-// model drawing, the blend of the render effect, bounds, dynamic lights and
-// sound placement. The engine offers no decals or sound placement yet, so those
-// answer as an entity that has none.
+// model drawing, the blend of the render effect, bounds, dynamic lights, and
+// where the engine's sound system hears the entity's sounds from.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
@@ -14,6 +13,7 @@
 #include "interfaces/iqengineeffects.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/soundspatialization.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
@@ -198,8 +198,6 @@ void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 	maxs = m_Collision.OBBMaxs();
 }
 
-void C_BaseEntity::AddDecal(const Vector &, const Vector &, const Vector &, int, int, bool, traceresult_t &, int) {}
-
 void C_BaseEntity::CreateLightEffects()
 {
 	if (!g_pEngineEffects || (g_pEngineClient && m_nIndex == g_pEngineClient->GetLocalPlayer()))
@@ -214,7 +212,26 @@ void C_BaseEntity::CreateLightEffects()
 											kLightLifetime);
 }
 
-bool C_BaseEntity::GetSoundSpatialization(SpatializationInfo_t &)
+bool C_BaseEntity::GetSoundSpatialization(SpatializationInfo_t &info)
 {
-	return IsWorld();
+	if (IsWorld())
+		return true;
+	if (IsDormant())
+		return false;
+	if (info.m_pflRadius)
+		*info.m_pflRadius = m_pModelRef && g_pModelInfo ? g_pModelInfo->GetModelRadius(m_pModelRef) : 0.0f;
+	if (info.m_pOrigin)
+	{
+		*info.m_pOrigin = GetAbsOrigin();
+		// A brush model's origin is often far from its brushes: the sound comes from their middle.
+		if (ModelType(m_pModelRef) == MODTYPE_BRUSH)
+		{
+			Vector mins, maxs;
+			g_pModelInfo->GetModelBounds(m_pModelRef, mins, maxs);
+			*info.m_pOrigin += (mins + maxs) * 0.5f;
+		}
+	}
+	if (info.m_pAngles)
+		*info.m_pAngles = GetAbsAngles();
+	return true;
 }

@@ -180,18 +180,6 @@ void C_BaseEntity::UpdatePartitionListEntry()
 	UpdateVisibility();
 }
 
-unsigned short C_BaseEntity::CreateModelInstance()
-{
-	return m_hModelInstance;
-}
-
-void C_BaseEntity::DestroyModelInstance()
-{
-	m_hModelInstance = 0xFFFF;
-}
-
-void C_BaseEntity::RemoveAllDecals() {}
-
 bool C_BaseEntity::IsBrushModel() const
 {
 	if (ModelType(m_pModelRef) != MODTYPE_BRUSH)

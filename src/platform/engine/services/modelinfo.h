@@ -21,6 +21,7 @@ public:
 	int GetModelType(const model_t *pModel) const override;
 	void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
 	const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) override;
+	float GetModelRadius(const model_t *pModel) const override;
 
 	// The file system the client's images are read through (null: none).
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
