@@ -53,7 +53,7 @@ void CSoundSpatializer::PlaceWaitingSounds()
 		if (m_bTrace)
 		{
 			static constexpr const char *ANSWERS[] = {"placed", "no client entity", "not placed"};
-			Msg("sound \"%s\" entity %d channel %d: %s at %.1f %.1f %.1f angles %.1f %.1f %.1f radius %.1f\n",
+			Msg("sound \"%s\" entity %d channel %d: %s; origin %.1f %.1f %.1f angles %.1f %.1f %.1f radius %.1f\n",
 				record.m_Sample.c_str(), record.m_nEntityIndex, record.m_nChannel, ANSWERS[record.m_nPlacement],
 				record.m_vecOrigin.x, record.m_vecOrigin.y, record.m_vecOrigin.z, record.m_angAngles.x,
 				record.m_angAngles.y, record.m_angAngles.z, record.m_flRadius);
