@@ -15,6 +15,7 @@
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/soundspatialization.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,8 +195,29 @@ void C_BaseEntity::ComputeFxBlend()
 
 void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 {
-	mins = m_Collision.OBBMins();
-	maxs = m_Collision.OBBMaxs();
+	const int modelType = ModelType(m_pModelRef);
+	if (modelType == MODTYPE_BRUSH || modelType == MODTYPE_STUDIO)
+	{
+		g_pModelInfo->GetModelRenderBounds(m_pModelRef, mins, maxs);
+		return;
+	}
+	if (GetDrawAngles() == m_Collision.GetCollisionAngles())
+	{
+		mins = m_Collision.OBBMins();
+		maxs = m_Collision.OBBMaxs();
+	}
+	else if (m_Collision.BoundingRadius() != 0.0f)
+	{
+		// The collision box turns apart from the entity: bound it in the entity's own space.
+		Vector worldMins, worldMaxs;
+		TransformBox(m_Collision.GetCollisionToWorld(), m_Collision.OBBMins(), m_Collision.OBBMaxs(), worldMins,
+					 worldMaxs);
+		InverseTransformBox(EntityToWorldTransform(), worldMins, worldMaxs, mins, maxs);
+	}
+	else
+	{
+		mins = maxs = m_Collision.GetCollisionOrigin();
+	}
 }
 
 void C_BaseEntity::CreateLightEffects()

@@ -44,7 +44,7 @@ bool C_BaseEntity::ShouldDraw()
 
 bool C_BaseEntity::IsTransparent()
 {
-	return m_nRenderMode != 0;
+	return (m_pModelRef && g_pModelInfo && g_pModelInfo->IsTranslucent(m_pModelRef)) || m_nRenderMode != 0;
 }
 
 void C_BaseEntity::SetEffects(int effects)
@@ -65,11 +65,21 @@ void C_BaseEntity::UpdateVisibility()
 
 int C_BaseEntity::ComputeRenderGroup()
 {
-	if (m_nRenderMode == kRenderModeNone || m_nFxBlend == 0)
+	if (m_nRenderMode == kRenderModeNone)
+		return RENDER_GROUP_OPAQUE_ENTITY;
+	// A material proxy may have changed what the model's materials show through.
+	if (m_pModelRef && g_pModelInfo && g_pModelInfo->ModelHasMaterialProxy(m_pModelRef))
+		g_pModelInfo->RecomputeTranslucency(m_pModelRef);
+	if (m_nFxBlend == 0)
 		return RENDER_GROUP_OPAQUE_ENTITY;
 	if (m_nFxBlend != 255 || IsTransparent())
-		return m_nRenderMode == kRenderModeEnvironmental ? RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL
-														 : RENDER_GROUP_TRANSLUCENT_ENTITY;
+	{
+		if (m_nRenderMode == kRenderModeEnvironmental)
+			return RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL;
+		if (m_pModelRef && g_pModelInfo && g_pModelInfo->IsTranslucentTwoPass(m_pModelRef))
+			return RENDER_GROUP_TWOPASS;
+		return RENDER_GROUP_TRANSLUCENT_ENTITY;
+	}
 	return RENDER_GROUP_OPAQUE_ENTITY;
 }
 

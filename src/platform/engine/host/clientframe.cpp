@@ -102,13 +102,7 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
 	service.SetUnknownCommandHandler(
 		[this](const CCommandArgs &args) { return m_ConsoleLink.ForwardUnknownLine(args, LOCAL_CLIENT); });
-	console.RegisterCommand("client_trace", "client_trace 1|0: print each client frame's calls.",
-							[this](const CCommandArgs &args) {
-								if (args.ArgC() < 2)
-									Msg("client_trace is %d\n", m_bTrace ? 1 : 0);
-								else
-									m_bTrace = atoi(args.Arg(1)) != 0;
-							});
+	console.RegisterSwitch("client_trace", "client_trace 1|0: print each client frame's calls.", m_bTrace);
 	m_NetWatch.RegisterCommands(console);
 	SoundSpatializer().RegisterCommands(console);
 	console.RegisterCommand("standin_log",

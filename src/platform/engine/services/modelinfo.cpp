@@ -58,6 +58,12 @@ float CModelInfo::GetModelRadius(const model_t *pModel) const
 	return farthest.Length();
 }
 
+void CModelInfo::GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const
+{
+	// Models are drawn as far as they collide: the host knows no other bounds.
+	GetModelBounds(pModel, mins, maxs);
+}
+
 const void *CModelInfo::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)
 {
 	if (pnBytes)

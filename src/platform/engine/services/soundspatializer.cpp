@@ -6,8 +6,6 @@
 #include "interfaces/soundspatialization.h"
 #include "ostrum0/dbg.h"
 
-#include <cstdlib>
-
 CSoundSpatializer &SoundSpatializer()
 {
 	static CSoundSpatializer s_Spatializer;
@@ -24,14 +22,8 @@ void CSoundSpatializer::SetClientEntities(IClientEntityList *pEntityList, int nL
 
 void CSoundSpatializer::RegisterCommands(CHostConsole &console)
 {
-	console.RegisterCommand("snd_spatial_trace",
-							"snd_spatial_trace 1|0: print where each sound the local client hears is placed.",
-							[this](const CCommandArgs &args) {
-								if (args.ArgC() < 2)
-									Msg("snd_spatial_trace is %d\n", m_bTrace ? 1 : 0);
-								else
-									m_bTrace = atoi(args.Arg(1)) != 0;
-							});
+	console.RegisterSwitch("snd_spatial_trace",
+						   "snd_spatial_trace 1|0: print where each sound the local client hears is placed.", m_bTrace);
 }
 
 void CSoundSpatializer::SoundStarted(const std::string &sample, int nEntityIndex, int nChannel, const Vector *pOrigin)
