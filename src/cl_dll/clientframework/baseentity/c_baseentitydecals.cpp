@@ -4,6 +4,7 @@
 // hand to another renderable (a character's instance goes to its ragdoll).
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqenginemodel.h"
@@ -22,10 +23,6 @@ constexpr float kDecalRayStretch = 1.1f;
 // What a decal ray is clipped against.
 constexpr unsigned int kMaskDecalTrace = 0x46004003;
 
-int ModelType(const model_t *pModel)
-{
-	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
-}
 } // namespace
 
 void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const Vector &decalCenter, int, int decalIndex,
@@ -33,7 +30,7 @@ void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const 
 {
 	raydesc_t ray;
 	ray.Init(rayStart, rayStart + (rayEnd - rayStart) * kDecalRayStretch);
-	switch (ModelType(m_pModelRef))
+	switch (ClientModelType(m_pModelRef))
 	{
 	case MODTYPE_BRUSH:
 		if (doTrace)
@@ -74,7 +71,7 @@ void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const 
 
 void C_BaseEntity::RemoveAllDecals()
 {
-	if (ModelType(m_pModelRef) != MODTYPE_STUDIO || !g_pModelRender)
+	if (ClientModelType(m_pModelRef) != MODTYPE_STUDIO || !g_pModelRender)
 		return;
 	g_pModelRender->RemoveAllDecals(CreateModelInstance());
 }

@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
@@ -49,11 +50,6 @@ constexpr float kHologramFadeRate = 0.0025f;
 // The alpha a distorted entity or a hologram is drawn with.
 constexpr int kDistortAlpha = 180;
 
-int ModelType(const model_t *pModel)
-{
-	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
-}
-
 // How far in front of the view the point lies; 0 without a view.
 float DistanceInFrontOfView(const Vector &point)
 {
@@ -75,7 +71,7 @@ int C_BaseEntity::DrawModel(int flags)
 	if (!m_bDrawReady || !m_pModelRef)
 		return 0;
 	int drawn = 0;
-	switch (ModelType(m_pModelRef))
+	switch (ClientModelType(m_pModelRef))
 	{
 	case MODTYPE_BRUSH:
 		drawn = DrawBrushModel(flags);
@@ -195,7 +191,7 @@ void C_BaseEntity::ComputeFxBlend()
 
 void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 {
-	const int modelType = ModelType(m_pModelRef);
+	const int modelType = ClientModelType(m_pModelRef);
 	if (modelType == MODTYPE_BRUSH || modelType == MODTYPE_STUDIO)
 	{
 		g_pModelInfo->GetModelRenderBounds(m_pModelRef, mins, maxs);
@@ -246,7 +242,7 @@ bool C_BaseEntity::GetSoundSpatialization(SpatializationInfo_t &info)
 	{
 		*info.m_pOrigin = GetAbsOrigin();
 		// A brush model's origin is often far from its brushes: the sound comes from their middle.
-		if (ModelType(m_pModelRef) == MODTYPE_BRUSH)
+		if (ClientModelType(m_pModelRef) == MODTYPE_BRUSH)
 		{
 			Vector mins, maxs;
 			g_pModelInfo->GetModelBounds(m_pModelRef, mins, maxs);

@@ -3,6 +3,7 @@
 // partition lists, and the renderable's plain answers.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
@@ -31,10 +32,6 @@ constexpr int kShadowFlashlight = 0x1;
 // The world's model index.
 constexpr int kWorldModelIndex = 1;
 
-int ModelType(const model_t *pModel)
-{
-	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
-}
 } // namespace
 
 bool C_BaseEntity::ShouldDraw()
@@ -113,7 +110,7 @@ ShadowType_t C_BaseEntity::ShadowCastType()
 {
 	if (IsEffectActive(EF_NOSHADOW | EF_NODRAW))
 		return SHADOWS_NONE;
-	return ModelType(m_pModelRef) == MODTYPE_STUDIO ? SHADOWS_RENDER_TO_TEXTURE : SHADOWS_NONE;
+	return ClientModelType(m_pModelRef) == MODTYPE_STUDIO ? SHADOWS_RENDER_TO_TEXTURE : SHADOWS_NONE;
 }
 
 void C_BaseEntity::UpdateShadow()
@@ -146,7 +143,7 @@ int C_BaseEntity::GetPartitionSolidKind()
 	if (m_nModelIndex == 0 || !m_pModelRef || m_Collision.GetSolid() == SOLIDTYPE_NONE ||
 		(m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID))
 		return kPartitionKindNone;
-	int modelType = ModelType(m_pModelRef);
+	int modelType = ClientModelType(m_pModelRef);
 	if (modelType != MODTYPE_BRUSH && modelType != MODTYPE_STUDIO)
 		return kPartitionKindNone;
 	if (m_nModelIndex == kWorldModelIndex)
@@ -192,7 +189,7 @@ void C_BaseEntity::UpdatePartitionListEntry()
 
 bool C_BaseEntity::IsBrushModel() const
 {
-	if (ModelType(m_pModelRef) != MODTYPE_BRUSH)
+	if (ClientModelType(m_pModelRef) != MODTYPE_BRUSH)
 		return false;
 	const char *pszName = g_pModelInfo->GetModelName(m_pModelRef);
 	return pszName && pszName[0] == '*';
@@ -250,5 +247,5 @@ bool C_BaseEntity::ShouldReceiveProjectedTextures(int flags)
 		return m_nRenderMode == 0 || m_clrRender.a() != 0;
 	if (IsEffectActive(kEffectNoProjectedTextures))
 		return false;
-	return ModelType(m_pModelRef) != MODTYPE_STUDIO;
+	return ClientModelType(m_pModelRef) != MODTYPE_STUDIO;
 }
