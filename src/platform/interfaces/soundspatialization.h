@@ -1,5 +1,5 @@
 // SpatializationInfo_t: the engine sound system's request to a client entity
-// for where a sound it plays on that entity is heard from. The engine names
+// for where a sound it starts on that entity is heard from. The engine names
 // the sound and the listener and points at the parts it wants; the entity
 // fills those it can (a null pointer is a part not asked for).
 #pragma once
@@ -8,14 +8,6 @@
 
 struct SpatializationInfo_t
 {
-	// Asked as the sound starts, or again while it plays.
-	enum Moment_t
-	{
-		SPATIALIZE_AT_START = 0,
-		SPATIALIZE_WHILE_PLAYING
-	};
-
-	Moment_t m_nMoment;
 	// The sound: the entity it plays on, its channel and its sound file.
 	int m_nEntityIndex;
 	int m_nChannel;

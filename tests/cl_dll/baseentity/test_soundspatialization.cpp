@@ -19,8 +19,7 @@ protected:
 	// A request for every part, listener at the origin.
 	SpatializationInfo_t Request(int index)
 	{
-		return {SpatializationInfo_t::SPATIALIZE_AT_START, index, 4, "step.wav", Vector(0, 0, 0), &m_vecOrigin,
-				&m_angAngles, &m_flRadius};
+		return {index, 4, "step.wav", Vector(0, 0, 0), &m_vecOrigin, &m_angAngles, &m_flRadius};
 	}
 	C_BaseEntity *Placed(int index, int model)
 	{

@@ -58,26 +58,25 @@ void CSoundSpatializer::PlaceWaitingSounds()
 
 SoundPlacementRecord_t CSoundSpatializer::Place(const WaitingSound_t &sound, const Vector &listenerOrigin)
 {
-	SoundPlacementRecord_t record{sound.m_Sample,	 sound.m_nEntityIndex, sound.m_nChannel, SOUND_PLACED,
-								  sound.m_vecOrigin, QAngle(0, 0, 0),	   0.0f};
+	// Until its entity says otherwise a sound is heard from its own origin.
+	SoundPlacementRecord_t unplaced;
+	unplaced.m_Sample = sound.m_Sample;
+	unplaced.m_nEntityIndex = sound.m_nEntityIndex;
+	unplaced.m_nChannel = sound.m_nChannel;
+	unplaced.m_vecOrigin = sound.m_vecOrigin;
+	SoundPlacementRecord_t record = unplaced;
 	IClientEntity *pEntity = m_pEntityList->GetClientEntity(sound.m_nEntityIndex);
 	if (!pEntity)
 	{
 		record.m_nPlacement = SOUND_NO_ENTITY;
 		return record;
 	}
-	SpatializationInfo_t info{SpatializationInfo_t::SPATIALIZE_AT_START,
-							  sound.m_nEntityIndex,
-							  sound.m_nChannel,
-							  sound.m_Sample.c_str(),
-							  listenerOrigin,
-							  &record.m_vecOrigin,
-							  &record.m_angAngles,
-							  &record.m_flRadius};
+	SpatializationInfo_t info{sound.m_nEntityIndex, sound.m_nChannel, sound.m_Sample.c_str(), listenerOrigin,
+							  &record.m_vecOrigin, &record.m_angAngles, &record.m_flRadius};
 	if (!pEntity->GetSoundSpatialization(info))
 	{
-		record = SoundPlacementRecord_t{sound.m_Sample,	   sound.m_nEntityIndex, sound.m_nChannel, SOUND_NOT_PLACED,
-										sound.m_vecOrigin, QAngle(0, 0, 0),		 0.0f};
+		record = unplaced;
+		record.m_nPlacement = SOUND_NOT_PLACED;
 	}
 	return record;
 }

@@ -30,12 +30,12 @@ enum SoundPlacement_t
 struct SoundPlacementRecord_t
 {
 	std::string m_Sample;
-	int m_nEntityIndex;
-	int m_nChannel;
-	SoundPlacement_t m_nPlacement;
-	Vector m_vecOrigin;
-	QAngle m_angAngles;
-	float m_flRadius;
+	int m_nEntityIndex = 0;
+	int m_nChannel = 0;
+	SoundPlacement_t m_nPlacement = SOUND_PLACED;
+	Vector m_vecOrigin{0, 0, 0};
+	QAngle m_angAngles{0, 0, 0};
+	float m_flRadius = 0.0f;
 };
 
 class CSoundSpatializer
