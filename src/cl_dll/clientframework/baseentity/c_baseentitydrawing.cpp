@@ -16,6 +16,7 @@
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/soundspatialization.h"
 #include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
@@ -94,10 +95,11 @@ int C_BaseEntity::DrawModel(int flags)
 	return drawn;
 }
 
-int C_BaseEntity::DrawBrushModel(int)
+int C_BaseEntity::DrawBrushModel(int flags)
 {
+	PROFILE_SCOPE_IN_GROUP("C_BaseEntity::DrawBrushModel", "Brush Model Rendering");
 	if (g_pRenderView)
-		g_pRenderView->DrawBrushModel(m_nIndex, m_nModelIndex, GetAbsOrigin(), GetAbsAngles());
+		g_pRenderView->DrawBrushModel(m_nIndex, m_nModelIndex, GetAbsOrigin(), GetAbsAngles(), flags);
 	return 1;
 }
 
