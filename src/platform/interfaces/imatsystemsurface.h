@@ -15,7 +15,7 @@ public:
 	virtual void DrawOutlinedRect(int x0, int y0, int x1, int y1) = 0;
 	virtual void DrawSetTextPos(int x, int y) = 0;
 	virtual void DrawPrintText(const wchar_t *pszText, int nLength) = 0;
-	// The width in pixels of a character in the font.
+	// The width in pixels of a character in the font; 0 for no font.
 	virtual int GetCharacterWidth(HFont font, int ch) = 0;
 	virtual void SetCursorVisible(bool bVisible) = 0;
 	virtual bool IsCursorVisible() = 0;

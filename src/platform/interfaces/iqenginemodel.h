@@ -1,5 +1,6 @@
 // IQEngineModel, "QEngineModel012": the engine's model renderer, which draws a
-// client entity's studio model and lets the client force a material on it.
+// client entity's studio model, lets the client force a material on it, and
+// keeps the model instances that carry a renderable's decals.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -7,6 +8,12 @@
 #define QENGINEMODEL_INTERFACE_VERSION "QEngineModel012"
 
 class IQMaterial;
+class IClientRenderable;
+struct raydesc_t;
+
+// The renderer's handle of a model instance; MODEL_INSTANCE_INVALID for none.
+using ModelInstanceHandle_t = unsigned short;
+constexpr ModelInstanceHandle_t MODEL_INSTANCE_INVALID = 0xFFFF;
 
 class IQEngineModel
 {
@@ -15,6 +22,18 @@ public:
 	virtual int DrawModel(int nFlags, int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles) = 0;
 	// Every model drawn from now on uses this material; null ends the override.
 	virtual void ForcedMaterialOverride(IQMaterial *pMaterial) = 0;
+
+	// A model instance for the renderable; MODEL_INSTANCE_INVALID when every one is taken.
+	virtual ModelInstanceHandle_t CreateInstance(IClientRenderable *pRenderable) = 0;
+	// Frees the instance and its decals; an unknown handle is ignored.
+	virtual void DestroyInstance(ModelInstanceHandle_t hInstance) = 0;
+	// Hands the instance, with its decals, to another renderable; false for an unknown handle.
+	virtual bool ChangeInstance(ModelInstanceHandle_t hInstance, IClientRenderable *pRenderable) = 0;
+	// Projects a decal along the ray onto the instance's model. With bNoPokeThru
+	// the decal stays on the surface the ray meets first.
+	virtual void AddDecal(ModelInstanceHandle_t hInstance, const raydesc_t &ray, const Vector &decalUp,
+						  int nDecalIndex, int nBody, bool bNoPokeThru, int nMaxLODToDecal) = 0;
+	virtual void RemoveAllDecals(ModelInstanceHandle_t hInstance) = 0;
 
 protected:
 	~IQEngineModel() = default;

@@ -17,7 +17,9 @@ public:
 	virtual void GetColorModulation(float *pflColor) = 0;
 	// Draws the world as seen from the origin and angles.
 	virtual void DrawWorld(const Vector &origin, const QAngle &angles) = 0;
-	virtual void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles) = 0;
+	// Draws an entity's brush model at a placement with the renderer's flags.
+	virtual void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles,
+								int nFlags) = 0;
 
 protected:
 	~IQEngineRenderView() = default;

@@ -1,6 +1,7 @@
 // IQModelInfoClient, "QModelInfoClient003": the engine's model information for
 // the client library: the server's operations, answered from the same table
-// of the running level's models, and the studio model image of a model.
+// of the running level's models, the studio model image of a model, its
+// radius and render bounds, and how its materials draw.
 #pragma once
 
 #include "interfaces/iqmodelinfoserver.h"
@@ -15,6 +16,18 @@ public:
 	// The client's own copy of a studio model's file image, which it may change
 	// without touching the server's; null, with 0 bytes, for a model without one.
 	virtual const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) = 0;
+	// The radius of the sphere about the model's origin that holds its bounds; 0 for null.
+	virtual float GetModelRadius(const model_t *pModel) const = 0;
+	// The model's bounds as drawn, in its own space; both zero for null.
+	virtual void GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const = 0;
+	// Whether the model's materials draw translucent, and whether it then also
+	// has opaque parts, drawn in a pass of their own.
+	virtual bool IsTranslucent(const model_t *pModel) const = 0;
+	virtual bool IsTranslucentTwoPass(const model_t *pModel) const = 0;
+	// Whether a material of the model has a proxy, which may change its
+	// translucency from frame to frame; the translucency is then recomputed on request.
+	virtual bool ModelHasMaterialProxy(const model_t *pModel) const = 0;
+	virtual void RecomputeTranslucency(const model_t *pModel) = 0;
 
 protected:
 	~IQModelInfoClient() = default;

@@ -1,29 +1,15 @@
-// qgui::ISurface: the engine's UI surface as the client's panels paint on it:
-// screen size, fonts by name and their sizes, and text at a position in a
-// colour. This first form is the drawing contract only; the host offers no UI
-// surface, so qgui::surface() answers null until one is installed.
+// qgui::ISurface: the engine's UI surface ("QGUI_Surface030") as the client's
+// panels paint on it: screen size, fonts by name and their sizes, character
+// widths, and text at a position in a colour. The client's UI start-up
+// installs the engine's surface; qgui::surface() answers null until then.
 #pragma once
+
+#include "interfaces/iqguisurface.h"
 
 namespace qgui
 {
-using HFont = unsigned long;
-
-class ISurface
-{
-public:
-	virtual void GetScreenSize(int &wide, int &tall) = 0;
-	// The font of the scheme's name; 0 for an unknown one.
-	virtual HFont GetFontByName(const char *pszName) = 0;
-	virtual int GetFontTall(HFont font) = 0;
-	virtual void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) = 0;
-	virtual void DrawSetTextFont(HFont font) = 0;
-	virtual void DrawSetTextColor(int r, int g, int b, int a) = 0;
-	virtual void DrawSetTextPos(int x, int y) = 0;
-	virtual void DrawPrintText(const wchar_t *pszText, int length) = 0;
-
-protected:
-	~ISurface() = default;
-};
+using HFont = ::HFont;
+using ISurface = IQGuiSurface;
 
 // The installed surface; null for none.
 ISurface *surface();

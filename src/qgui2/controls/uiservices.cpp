@@ -7,6 +7,7 @@
 #include "interfaces/iqguilocalize.h"
 #include "interfaces/iqguischeme.h"
 #include "interfaces/iqguisystem.h"
+#include "qgui2/controls/qguisurface.h"
 
 #include <set>
 #include <string>
@@ -52,6 +53,8 @@ bool StartClientServices(InterfaceFactory factory, const char *pszModuleName)
 						Bind(factory, QGUI_LOCALIZE_INTERFACE_VERSION, services.m_pLocalize);
 	if (!bBound)
 		return false;
+	// The surface the panels paint on, where the engine offers one.
+	SetSurface(static_cast<ISurface *>(factory(QGUI_SURFACE_INTERFACE_VERSION, nullptr)));
 	services.m_PropertyTypes.insert("CHudTextureHandle");
 	return ClientRootPanel() != 0;
 }
@@ -68,6 +71,7 @@ void ShutdownClientServices()
 	services.m_pInput = nullptr;
 	services.m_pInputInternal = nullptr;
 	services.m_pLocalize = nullptr;
+	SetSurface(nullptr);
 }
 
 const char *ModuleName()

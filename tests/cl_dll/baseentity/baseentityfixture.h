@@ -57,14 +57,35 @@ public:
 	}
 	void GetModelBounds(const model_t *, Vector &mins, Vector &maxs) const override
 	{
-		mins = Vector(0, 0, 0);
-		maxs = Vector(0, 0, 0);
+		mins = m_vecMins;
+		maxs = m_vecMaxs;
 	}
 	const void *GetStudioModelImage(const model_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;
 		return nullptr;
 	}
+	float GetModelRadius(const model_t *) const override { return m_flRadius; }
+	void GetModelRenderBounds(const model_t *, Vector &mins, Vector &maxs) const override
+	{
+		mins = m_vecRenderMins;
+		maxs = m_vecRenderMaxs;
+	}
+	bool IsTranslucent(const model_t *) const override { return m_bTranslucent; }
+	bool IsTranslucentTwoPass(const model_t *) const override { return m_bTwoPass; }
+	bool ModelHasMaterialProxy(const model_t *) const override { return m_bProxy; }
+	void RecomputeTranslucency(const model_t *) override { ++m_nRecomputes; }
+
+	// What every model answers for its bounds, radius and materials.
+	Vector m_vecMins{0, 0, 0};
+	Vector m_vecMaxs{0, 0, 0};
+	float m_flRadius = 0.0f;
+	Vector m_vecRenderMins{0, 0, 0};
+	Vector m_vecRenderMaxs{0, 0, 0};
+	bool m_bTranslucent = false;
+	bool m_bTwoPass = false;
+	bool m_bProxy = false;
+	int m_nRecomputes = 0;
 
 private:
 	static constexpr const char *kNames[] = {"", "*0", "models/box.mdl", "sprites/glow.spr"};

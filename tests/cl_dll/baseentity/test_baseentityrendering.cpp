@@ -76,42 +76,79 @@ TEST_F(BaseEntityRenderingTest, PartitionKind)
 		ClientEntityList().Release();
 	}
 }
-TEST_F(BaseEntityRenderingTest, RenderBoundsComeFromTheModelOrTheCollisionBox)
+TEST_F(BaseEntityRenderingTest, RenderGroupFollowsTheModelsMaterials)
 {
 	struct Case
 	{
+		int renderMode;
+		int blend;
+		bool translucent;
+		bool twoPass;
+		int group;
+	};
+	for (const Case &c : {Case{0, 255, false, false, RENDER_GROUP_OPAQUE_ENTITY},
+						  Case{0, 255, true, false, RENDER_GROUP_TRANSLUCENT_ENTITY},
+						  Case{0, 255, true, true, RENDER_GROUP_TWOPASS},
+						  Case{0, 128, false, true, RENDER_GROUP_TWOPASS},
+						  Case{6, 255, true, true, RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL},
+						  Case{0, 0, true, true, RENDER_GROUP_OPAQUE_ENTITY},
+						  Case{kRenderModeNone, 128, true, false, RENDER_GROUP_OPAQUE_ENTITY}})
+	{
+		m_ModelInfo.m_bTranslucent = c.translucent;
+		m_ModelInfo.m_bTwoPass = c.twoPass;
+		C_BaseEntity *pEntity = Networked(3);
+		pEntity->SetModelIndex(kStudioModel);
+		pEntity->SetRenderMode(c.renderMode);
+		pEntity->m_nFxBlend = c.blend;
+		EXPECT_EQ(pEntity->IsTransparent(), c.translucent || c.renderMode != 0);
+		EXPECT_EQ(pEntity->ComputeRenderGroup(), c.group)
+			<< c.renderMode << " " << c.blend << " " << c.translucent << " " << c.twoPass;
+		ClientEntityList().Release();
+	}
+}
+
+TEST_F(BaseEntityRenderingTest, AMaterialProxyHasTheTranslucencyRecomputedFirst)
+{
+	C_BaseEntity *pEntity = Networked(3);
+	pEntity->SetModelIndex(kStudioModel);
+	pEntity->ComputeRenderGroup();
+	EXPECT_EQ(m_ModelInfo.m_nRecomputes, 0);
+	m_ModelInfo.m_bProxy = true;
+	pEntity->ComputeRenderGroup();
+	EXPECT_EQ(m_ModelInfo.m_nRecomputes, 1);
+}
+
+TEST_F(BaseEntityRenderingTest, RenderBounds)
+{
+	m_ModelInfo.m_vecRenderMins = Vector(-1, -2, -3);
+	m_ModelInfo.m_vecRenderMaxs = Vector(1, 2, 3);
+	struct Case
+	{
 		int model;
-		SolidType_t solid;
-		Vector maxs;
 		float yaw;
-		Vector renderMins;
-		Vector renderMaxs;
+		Vector maxs;
+		Vector expectMins;
+		Vector expectMaxs;
 	};
-	const Case cases[] = {
-		// The engine's bounds of a studio model (the test's model table has none).
-		{kStudioModel, SOLIDTYPE_ORIENTED_BOX, Vector(1, 2, 3), 90.0f, Vector(0, 0, 0), Vector(0, 0, 0)},
-		// A box turning with the entity is its own render box.
-		{kSpriteModel, SOLIDTYPE_ORIENTED_BOX, Vector(1, 2, 3), 90.0f, Vector(-1, -2, -3), Vector(1, 2, 3)},
-		// A world-aligned box is turned into the entity's frame.
-		{kSpriteModel, SOLIDTYPE_BOX, Vector(1, 2, 3), 90.0f, Vector(-2, -1, -3), Vector(2, 1, 3)},
-		{kSpriteModel, SOLIDTYPE_BOX, Vector(1, 2, 3), 0.0f, Vector(-1, -2, -3), Vector(1, 2, 3)},
-		// A point-sized entity: both corners at its collision origin.
-		{kSpriteModel, SOLIDTYPE_BOX, Vector(0, 0, 0), 90.0f, Vector(5, 0, 0), Vector(5, 0, 0)},
-	};
-	for (const Case &c : cases)
+	// A sprite's box stays axis-aligned in the world while the entity turns.
+	for (const Case &c : {Case{kStudioModel, 90, Vector(10, 5, 4), Vector(-1, -2, -3), Vector(1, 2, 3)},
+						  Case{kWorldModel, 0, Vector(10, 5, 4), Vector(-1, -2, -3), Vector(1, 2, 3)},
+						  Case{kSpriteModel, 0, Vector(10, 5, 4), Vector(-10, -5, -4), Vector(10, 5, 4)},
+						  Case{kSpriteModel, 90, Vector(10, 5, 4), Vector(-5, -10, -4), Vector(5, 10, 4)},
+						  Case{kSpriteModel, 90, Vector(0, 0, 0), Vector(7, 0, 0), Vector(7, 0, 0)}})
 	{
 		C_BaseEntity *pEntity = Networked(3);
 		pEntity->SetModelIndex(c.model);
-		pEntity->CollisionProp()->SetSolid(c.solid);
+		pEntity->CollisionProp()->SetSolid(SOLIDTYPE_BOX);
 		pEntity->CollisionProp()->SetCollisionBounds(-c.maxs, c.maxs);
-		pEntity->SetAbsOrigin(Vector(5, 0, 0));
+		pEntity->SetAbsOrigin(Vector(7, 0, 0));
 		pEntity->SetAbsAngles(QAngle(0, c.yaw, 0));
 		Vector mins, maxs;
 		pEntity->GetRenderBounds(mins, maxs);
 		for (int axis = 0; axis < 3; ++axis)
 		{
-			EXPECT_NEAR(mins[axis], c.renderMins[axis], 1e-4f) << c.model << " " << c.solid << " " << c.yaw;
-			EXPECT_NEAR(maxs[axis], c.renderMaxs[axis], 1e-4f) << c.model << " " << c.solid << " " << c.yaw;
+			EXPECT_NEAR(mins[axis], c.expectMins[axis], 1e-3f) << c.model << " " << c.yaw << " axis " << axis;
+			EXPECT_NEAR(maxs[axis], c.expectMaxs[axis], 1e-3f) << c.model << " " << c.yaw << " axis " << axis;
 		}
 		ClientEntityList().Release();
 	}

@@ -38,6 +38,7 @@ public:
 		return name == "DefaultVerySmall" ? SMALL : name == "DefaultSmall" ? MEDIUM : name == "Trebuchet24" ? BIG : 0;
 	}
 	int GetFontTall(qgui::HFont font) override { return font == SMALL ? 13 : font == MEDIUM ? 16 : 24; }
+	int GetCharacterWidth(qgui::HFont, int) override { return 6; }
 	void GetTextSize(qgui::HFont, const wchar_t *pszText, int &wide, int &tall) override
 	{
 		wide = 6 * static_cast<int>(std::wstring(pszText).size());

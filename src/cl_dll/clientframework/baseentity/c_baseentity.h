@@ -393,6 +393,9 @@ public:
 	unsigned short CreateModelInstance();
 	void DestroyModelInstance();
 	void RemoveAllDecals();
+	// Model-instance hand-over: the target takes this entity's model-render
+	// instance with its decals (its own is freed) and this entity has none.
+	void SnatchModelInstance(C_BaseEntity *pToEntity);
 	// Puts the partition entry into the client lists of the entity's partition
 	// kind, or takes it out of them.
 	void MoveToPartitionLists();

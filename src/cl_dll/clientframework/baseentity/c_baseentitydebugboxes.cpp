@@ -19,8 +19,6 @@ constexpr float kBoxDuration = 0.01f;
 constexpr float kCrosshairReach = 16384.0f;
 constexpr unsigned int kMaskCrosshair = 0x0200400B;
 
-// Studio-model decals are added only while this is set (the engine takes no model decals yet).
-ConVar r_drawmodeldecals("r_drawmodeldecals", "1", 0);
 ConVar r_drawrenderboxes("r_drawrenderboxes", "0", FCVAR_CHEAT);
 
 const char *CommandArg(int i)

@@ -1,10 +1,10 @@
 // The client entity's drawing answers that the client's renderer asks for:
-// model drawing, the blend of the render effect, bounds, dynamic lights and
-// sound placement. The engine offers no decals or sound placement yet, so those
-// answer as an entity that has none.
+// model drawing, the blend of the render effect, bounds, dynamic lights, and
+// where the engine's sound system hears the entity's sounds from.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
@@ -14,8 +14,9 @@
 #include "interfaces/iqengineeffects.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/soundspatialization.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
@@ -50,11 +51,6 @@ constexpr float kHologramFadeRate = 0.0025f;
 // The alpha a distorted entity or a hologram is drawn with.
 constexpr int kDistortAlpha = 180;
 
-int ModelType(const model_t *pModel)
-{
-	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
-}
-
 // How far in front of the view the point lies; 0 without a view.
 float DistanceInFrontOfView(const Vector &point)
 {
@@ -76,7 +72,7 @@ int C_BaseEntity::DrawModel(int flags)
 	if (!m_bDrawReady || !m_pModelRef)
 		return 0;
 	int drawn = 0;
-	switch (ModelType(m_pModelRef))
+	switch (ClientModelType(m_pModelRef))
 	{
 	case MODTYPE_BRUSH:
 		drawn = DrawBrushModel(flags);
@@ -99,10 +95,11 @@ int C_BaseEntity::DrawModel(int flags)
 	return drawn;
 }
 
-int C_BaseEntity::DrawBrushModel(int)
+int C_BaseEntity::DrawBrushModel(int flags)
 {
+	PROFILE_SCOPE_IN_GROUP("C_BaseEntity::DrawBrushModel", "Brush Model Rendering");
 	if (g_pRenderView)
-		g_pRenderView->DrawBrushModel(m_nIndex, m_nModelIndex, GetAbsOrigin(), GetAbsAngles());
+		g_pRenderView->DrawBrushModel(m_nIndex, m_nModelIndex, GetAbsOrigin(), GetAbsAngles(), flags);
 	return 1;
 }
 
@@ -196,31 +193,30 @@ void C_BaseEntity::ComputeFxBlend()
 
 void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 {
-	const int modelType = ModelType(m_pModelRef);
+	const int modelType = ClientModelType(m_pModelRef);
 	if (modelType == MODTYPE_BRUSH || modelType == MODTYPE_STUDIO)
 	{
-		g_pModelInfo->GetModelBounds(m_pModelRef, mins, maxs);
+		g_pModelInfo->GetModelRenderBounds(m_pModelRef, mins, maxs);
 		return;
 	}
 	if (GetDrawAngles() == m_Collision.GetCollisionAngles())
 	{
 		mins = m_Collision.OBBMins();
 		maxs = m_Collision.OBBMaxs();
-		return;
 	}
-	if (m_Collision.BoundingRadius() == 0.0f)
+	else if (m_Collision.BoundingRadius() != 0.0f)
+	{
+		// The collision box turns apart from the entity: bound it in the entity's own space.
+		Vector worldMins, worldMaxs;
+		TransformBox(m_Collision.GetCollisionToWorld(), m_Collision.OBBMins(), m_Collision.OBBMaxs(), worldMins,
+					 worldMaxs);
+		InverseTransformBox(EntityToWorldTransform(), worldMins, worldMaxs, mins, maxs);
+	}
+	else
 	{
 		mins = maxs = m_Collision.GetCollisionOrigin();
-		return;
 	}
-	// The collision box, placed in the world, seen from the entity's own frame.
-	Matrix3x4 worldToEntity, collisionToEntity;
-	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
-	ConcatMatrices3x4(worldToEntity, m_Collision.GetCollisionToWorld(), collisionToEntity);
-	TransformBox(collisionToEntity, m_Collision.OBBMins(), m_Collision.OBBMaxs(), mins, maxs);
 }
-
-void C_BaseEntity::AddDecal(const Vector &, const Vector &, const Vector &, int, int, bool, traceresult_t &, int) {}
 
 void C_BaseEntity::CreateLightEffects()
 {
@@ -236,7 +232,26 @@ void C_BaseEntity::CreateLightEffects()
 											kLightLifetime);
 }
 
-bool C_BaseEntity::GetSoundSpatialization(SpatializationInfo_t &)
+bool C_BaseEntity::GetSoundSpatialization(SpatializationInfo_t &info)
 {
-	return IsWorld();
+	if (IsWorld())
+		return true;
+	if (IsDormant())
+		return false;
+	if (info.m_pflRadius)
+		*info.m_pflRadius = m_pModelRef && g_pModelInfo ? g_pModelInfo->GetModelRadius(m_pModelRef) : 0.0f;
+	if (info.m_pOrigin)
+	{
+		*info.m_pOrigin = GetAbsOrigin();
+		// A brush model's origin is often far from its brushes: the sound comes from their middle.
+		if (ClientModelType(m_pModelRef) == MODTYPE_BRUSH)
+		{
+			Vector mins, maxs;
+			g_pModelInfo->GetModelBounds(m_pModelRef, mins, maxs);
+			*info.m_pOrigin += (mins + maxs) * 0.5f;
+		}
+	}
+	if (info.m_pAngles)
+		*info.m_pAngles = GetAbsAngles();
+	return true;
 }

@@ -3,6 +3,7 @@
 // partition lists, and the renderable's plain answers.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
@@ -31,10 +32,6 @@ constexpr int kShadowFlashlight = 0x1;
 // The world's model index.
 constexpr int kWorldModelIndex = 1;
 
-int ModelType(const model_t *pModel)
-{
-	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
-}
 } // namespace
 
 bool C_BaseEntity::ShouldDraw()
@@ -44,7 +41,7 @@ bool C_BaseEntity::ShouldDraw()
 
 bool C_BaseEntity::IsTransparent()
 {
-	return m_nRenderMode != 0;
+	return (m_pModelRef && g_pModelInfo && g_pModelInfo->IsTranslucent(m_pModelRef)) || m_nRenderMode != 0;
 }
 
 void C_BaseEntity::SetEffects(int effects)
@@ -65,11 +62,21 @@ void C_BaseEntity::UpdateVisibility()
 
 int C_BaseEntity::ComputeRenderGroup()
 {
-	if (m_nRenderMode == kRenderModeNone || m_nFxBlend == 0)
+	if (m_nRenderMode == kRenderModeNone)
+		return RENDER_GROUP_OPAQUE_ENTITY;
+	// A material proxy may have changed what the model's materials show through.
+	if (m_pModelRef && g_pModelInfo && g_pModelInfo->ModelHasMaterialProxy(m_pModelRef))
+		g_pModelInfo->RecomputeTranslucency(m_pModelRef);
+	if (m_nFxBlend == 0)
 		return RENDER_GROUP_OPAQUE_ENTITY;
 	if (m_nFxBlend != 255 || IsTransparent())
-		return m_nRenderMode == kRenderModeEnvironmental ? RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL
-														 : RENDER_GROUP_TRANSLUCENT_ENTITY;
+	{
+		if (m_nRenderMode == kRenderModeEnvironmental)
+			return RENDER_GROUP_TRANSLUCENT_ENTITY_ENVIRONMENTAL;
+		if (m_pModelRef && g_pModelInfo && g_pModelInfo->IsTranslucentTwoPass(m_pModelRef))
+			return RENDER_GROUP_TWOPASS;
+		return RENDER_GROUP_TRANSLUCENT_ENTITY;
+	}
 	return RENDER_GROUP_OPAQUE_ENTITY;
 }
 
@@ -103,7 +110,7 @@ ShadowType_t C_BaseEntity::ShadowCastType()
 {
 	if (IsEffectActive(EF_NOSHADOW | EF_NODRAW))
 		return SHADOWS_NONE;
-	return ModelType(m_pModelRef) == MODTYPE_STUDIO ? SHADOWS_RENDER_TO_TEXTURE : SHADOWS_NONE;
+	return ClientModelType(m_pModelRef) == MODTYPE_STUDIO ? SHADOWS_RENDER_TO_TEXTURE : SHADOWS_NONE;
 }
 
 void C_BaseEntity::UpdateShadow()
@@ -136,7 +143,7 @@ int C_BaseEntity::GetPartitionSolidKind()
 	if (m_nModelIndex == 0 || !m_pModelRef || m_Collision.GetSolid() == SOLIDTYPE_NONE ||
 		(m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID))
 		return kPartitionKindNone;
-	int modelType = ModelType(m_pModelRef);
+	int modelType = ClientModelType(m_pModelRef);
 	if (modelType != MODTYPE_BRUSH && modelType != MODTYPE_STUDIO)
 		return kPartitionKindNone;
 	if (m_nModelIndex == kWorldModelIndex)
@@ -180,21 +187,9 @@ void C_BaseEntity::UpdatePartitionListEntry()
 	UpdateVisibility();
 }
 
-unsigned short C_BaseEntity::CreateModelInstance()
-{
-	return m_hModelInstance;
-}
-
-void C_BaseEntity::DestroyModelInstance()
-{
-	m_hModelInstance = 0xFFFF;
-}
-
-void C_BaseEntity::RemoveAllDecals() {}
-
 bool C_BaseEntity::IsBrushModel() const
 {
-	if (ModelType(m_pModelRef) != MODTYPE_BRUSH)
+	if (ClientModelType(m_pModelRef) != MODTYPE_BRUSH)
 		return false;
 	const char *pszName = g_pModelInfo->GetModelName(m_pModelRef);
 	return pszName && pszName[0] == '*';
@@ -252,5 +247,5 @@ bool C_BaseEntity::ShouldReceiveProjectedTextures(int flags)
 		return m_nRenderMode == 0 || m_clrRender.a() != 0;
 	if (IsEffectActive(kEffectNoProjectedTextures))
 		return false;
-	return ModelType(m_pModelRef) != MODTYPE_STUDIO;
+	return ClientModelType(m_pModelRef) != MODTYPE_STUDIO;
 }

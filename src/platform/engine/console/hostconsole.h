@@ -26,6 +26,8 @@ public:
 	{
 		m_Service.RegisterCommand(name, help, std::move(handler));
 	}
+	// A command that switches a flag: "NAME 1|0" sets it, "NAME" alone prints it.
+	void RegisterSwitch(const std::string &name, const std::string &help, bool &bFlag);
 	bool HasCommand(const std::string &name) const { return m_Service.HasCommand(name); }
 
 	void AddText(const std::string &text) { m_Service.AddText(text); }

@@ -8,6 +8,7 @@
 #include "engine/services/engineclient.h"
 #include "engine/services/enginetrace.h"
 #include "engine/services/keybindings.h"
+#include "engine/services/soundspatializer.h"
 #include "engine/services/standincalls.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/ibaseclientdll.h"
@@ -101,14 +102,9 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
 	service.SetUnknownCommandHandler(
 		[this](const CCommandArgs &args) { return m_ConsoleLink.ForwardUnknownLine(args, LOCAL_CLIENT); });
-	console.RegisterCommand("client_trace", "client_trace 1|0: print each client frame's calls.",
-							[this](const CCommandArgs &args) {
-								if (args.ArgC() < 2)
-									Msg("client_trace is %d\n", m_bTrace ? 1 : 0);
-								else
-									m_bTrace = atoi(args.Arg(1)) != 0;
-							});
+	console.RegisterSwitch("client_trace", "client_trace 1|0: print each client frame's calls.", m_bTrace);
 	m_NetWatch.RegisterCommands(console);
+	SoundSpatializer().RegisterCommands(console);
 	console.RegisterCommand("standin_log",
 							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
 							[](const CCommandArgs &) { StandInCalls().Print(); });
@@ -123,6 +119,7 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	if (m_pPrediction)
 		m_pPrediction->Init();
 	g_pTracedEntityList = m_pEntityList;
+	SoundSpatializer().SetClientEntities(m_pEntityList, LOCAL_CLIENT);
 	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
 	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
 	m_UserCmds.SetClient(pClient);
@@ -151,6 +148,7 @@ void CClientFrame::ShutdownClient()
 	m_pEntityList = nullptr;
 	m_pPrediction = nullptr;
 	g_pTracedEntityList = nullptr;
+	SoundSpatializer().SetClientEntities(nullptr, 0);
 	EngineTraceClient().ClearEntitySide();
 	m_UserCmds.SetClient(nullptr);
 	m_Traffic.SetClient(nullptr, nullptr);
@@ -204,6 +202,7 @@ void CClientFrame::LeaveLevel()
 	}
 	m_Traffic.Discard();
 	m_Input.Discard();
+	SoundSpatializer().DiscardWaiting();
 	ClientStringTables().Clear();
 	EngineClient().SetInGame(false, LOCAL_CLIENT);
 }
@@ -324,6 +323,8 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 	vrect_t rect{0, 0, width, height};
 	Trace("View_Render");
 	m_pClient->View_Render(&rect);
+	// The sound system places the sounds started since the last frame.
+	SoundSpatializer().PlaceWaitingSounds();
 	Stage(6);
 	m_NetWatch.AfterFrame(m_nFrame, nAcknowledged, m_UserCmds.LastCommandNumber());
 

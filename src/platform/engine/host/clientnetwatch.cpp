@@ -46,14 +46,8 @@ void CClientNetWatch::RegisterCommands(CHostConsole &console)
 								}
 								m_nWatched = static_cast<int>(index);
 							});
-	console.RegisterCommand("net_predcheck",
-							"net_predcheck 1|0: check prediction's view origin against the server's player.",
-							[this](const CCommandArgs &args) {
-								if (args.ArgC() < 2)
-									Msg("net_predcheck is %d\n", m_bPredCheck ? 1 : 0);
-								else
-									m_bPredCheck = atoi(args.Arg(1)) != 0;
-							});
+	console.RegisterSwitch("net_predcheck",
+						   "net_predcheck 1|0: check prediction's view origin against the server's player.", m_bPredCheck);
 }
 
 void CClientNetWatch::SetClient(IClientEntityList *pEntityList, IPrediction *pPrediction)

@@ -1,8 +1,11 @@
 // CEngineEffects: the host's "QEngineEffects001". Lights are handed out by key
-// from a fixed number of slots and recorded; nothing is lit headlessly.
+// from a fixed number of slots and recorded; nothing is lit headlessly. Decals
+// shot at brush models are recorded with the model and the position.
+#include "engine/services/modelinfo.h"
 #include "engine/services/standincalls.h"
 #include "interfaces/iqengineeffects.h"
 #include "ostrum1/interface/interface.h"
+#include "qstdlib/strtools.h"
 
 #include <array>
 
@@ -32,6 +35,15 @@ public:
 	{
 		StandInCalls().Record(SERVICE, "ClearDynamicLights");
 		m_Keys.fill(NO_KEY);
+	}
+
+	void DecalShoot(int nDecalIndex, int nEntityIndex, const model_t *pModel, const Vector &, const QAngle &,
+					const Vector &position) override
+	{
+		char detail[192];
+		Q_snprintf(detail, sizeof(detail), "decal %d entity %d model %s at %.1f %.1f %.1f", nDecalIndex, nEntityIndex,
+				   ModelInfo().GetModelName(pModel), position.x, position.y, position.z);
+		StandInCalls().Record(SERVICE, "DecalShoot", detail);
 	}
 
 private:

@@ -1,24 +1,133 @@
-// CEngineModel: the host's "QEngineModel012". Nothing is drawn headlessly; each
-// call is recorded with the stand-in calls.
+#include "engine/services/enginemodel.h"
+
 #include "engine/services/standincalls.h"
-#include "interfaces/iqenginemodel.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/tracerecords.h"
+
+#include <string>
 
 namespace
 {
 constexpr const char *SERVICE = QENGINEMODEL_INTERFACE_VERSION;
 
-class CEngineModel final : public IQEngineModel
+CEngineModel g_EngineModel;
+
+const std::deque<CEngineModel::ModelDecal_t> NO_DECALS;
+
+std::string HandleText(ModelInstanceHandle_t hInstance)
 {
-public:
-	int DrawModel(int, int nEntityIndex, int nModelIndex, const Vector &, const QAngle &) override
-	{
-		StandInCalls().Record(SERVICE, "DrawModel",
-							  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
-		return 0;
-	}
-	void ForcedMaterialOverride(IQMaterial *) override { StandInCalls().Record(SERVICE, "ForcedMaterialOverride"); }
-};
+	return "instance " + std::to_string(hInstance);
+}
 } // namespace
 
-EXPOSE_SINGLE_INTERFACE(CEngineModel, IQEngineModel, QENGINEMODEL_INTERFACE_VERSION);
+CEngineModel &EngineModel()
+{
+	return g_EngineModel;
+}
+
+int CEngineModel::DrawModel(int, int nEntityIndex, int nModelIndex, const Vector &, const QAngle &)
+{
+	StandInCalls().Record(SERVICE, "DrawModel",
+						  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
+	return 0;
+}
+
+void CEngineModel::ForcedMaterialOverride(IQMaterial *)
+{
+	StandInCalls().Record(SERVICE, "ForcedMaterialOverride");
+}
+
+CEngineModel::Instance_t *CEngineModel::Find(ModelInstanceHandle_t hInstance)
+{
+	if (hInstance >= m_Instances.size() || !m_Instances[hInstance].m_pOwner)
+		return nullptr;
+	return &m_Instances[hInstance];
+}
+
+const CEngineModel::Instance_t *CEngineModel::Find(ModelInstanceHandle_t hInstance) const
+{
+	return const_cast<CEngineModel *>(this)->Find(hInstance);
+}
+
+ModelInstanceHandle_t CEngineModel::CreateInstance(IClientRenderable *pRenderable)
+{
+	if (!pRenderable)
+		return MODEL_INSTANCE_INVALID;
+	ModelInstanceHandle_t hInstance;
+	if (!m_FreeHandles.empty())
+	{
+		hInstance = m_FreeHandles.back();
+		m_FreeHandles.pop_back();
+	}
+	else if (m_Instances.size() < MAX_INSTANCES)
+	{
+		hInstance = static_cast<ModelInstanceHandle_t>(m_Instances.size());
+		m_Instances.emplace_back();
+	}
+	else
+	{
+		Warning("CreateInstance: all %zu model instances are in use\n", MAX_INSTANCES);
+		return MODEL_INSTANCE_INVALID;
+	}
+	m_Instances[hInstance].m_pOwner = pRenderable;
+	++m_nInUse;
+	StandInCalls().Record(SERVICE, "CreateInstance", HandleText(hInstance));
+	return hInstance;
+}
+
+void CEngineModel::DestroyInstance(ModelInstanceHandle_t hInstance)
+{
+	Instance_t *pInstance = Find(hInstance);
+	if (!pInstance)
+		return;
+	*pInstance = Instance_t();
+	m_FreeHandles.push_back(hInstance);
+	--m_nInUse;
+	StandInCalls().Record(SERVICE, "DestroyInstance", HandleText(hInstance));
+}
+
+bool CEngineModel::ChangeInstance(ModelInstanceHandle_t hInstance, IClientRenderable *pRenderable)
+{
+	Instance_t *pInstance = Find(hInstance);
+	if (!pInstance || !pRenderable)
+		return false;
+	pInstance->m_pOwner = pRenderable;
+	StandInCalls().Record(SERVICE, "ChangeInstance", HandleText(hInstance));
+	return true;
+}
+
+void CEngineModel::AddDecal(ModelInstanceHandle_t hInstance, const raydesc_t &ray, const Vector &, int nDecalIndex,
+							int nBody, bool bNoPokeThru, int)
+{
+	Instance_t *pInstance = Find(hInstance);
+	if (!pInstance)
+		return;
+	if (pInstance->m_Decals.size() >= MAX_DECALS_PER_INSTANCE)
+		pInstance->m_Decals.pop_front();
+	pInstance->m_Decals.push_back({nDecalIndex, ray.m_vecStart, ray.m_vecStart + ray.m_vecDelta, nBody, bNoPokeThru});
+	StandInCalls().Record(SERVICE, "AddDecal", HandleText(hInstance) + " decal " + std::to_string(nDecalIndex));
+}
+
+void CEngineModel::RemoveAllDecals(ModelInstanceHandle_t hInstance)
+{
+	Instance_t *pInstance = Find(hInstance);
+	if (!pInstance)
+		return;
+	pInstance->m_Decals.clear();
+	StandInCalls().Record(SERVICE, "RemoveAllDecals", HandleText(hInstance));
+}
+
+IClientRenderable *CEngineModel::InstanceOwner(ModelInstanceHandle_t hInstance) const
+{
+	const Instance_t *pInstance = Find(hInstance);
+	return pInstance ? pInstance->m_pOwner : nullptr;
+}
+
+const std::deque<CEngineModel::ModelDecal_t> &CEngineModel::InstanceDecals(ModelInstanceHandle_t hInstance) const
+{
+	const Instance_t *pInstance = Find(hInstance);
+	return pInstance ? pInstance->m_Decals : NO_DECALS;
+}
+
+EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineModel, IQEngineModel, QENGINEMODEL_INTERFACE_VERSION, g_EngineModel);

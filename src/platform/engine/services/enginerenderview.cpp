@@ -24,10 +24,11 @@ public:
 			pflColor[i] = m_flColor[i];
 	}
 	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(SERVICE, "DrawWorld"); }
-	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &) override
+	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &, int nFlags) override
 	{
 		StandInCalls().Record(SERVICE, "DrawBrushModel",
-							  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
+							  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex) +
+								  " flags " + std::to_string(nFlags));
 	}
 
 private:

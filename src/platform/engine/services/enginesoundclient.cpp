@@ -1,7 +1,9 @@
 // CEngineSoundClient: the host's "IEngineSoundClient003". The client's own
 // sounds go into the sound log ("sound_log") beside the server's, marked as
-// the client's; the precache table is the server's.
+// the client's, and are placed by their entities like the server's; the
+// precache table is the server's.
 #include "engine/services/enginesoundserver.h"
+#include "engine/services/soundspatializer.h"
 #include "interfaces/ienginesoundclient.h"
 #include "ostrum1/interface/interface.h"
 
@@ -20,6 +22,7 @@ public:
 	{
 		SoundLogEntry_t entry{false,   pszSample ? pszSample : "", "", nEntityIndex, nChannel, flVolume, nSoundLevel,
 							  nFlags,  nPitch, pOrigin != nullptr, pOrigin ? *pOrigin : Vector(0, 0, 0), {}};
+		SoundSpatializer().SoundStarted(entry.m_Sample, nEntityIndex, nChannel, pOrigin);
 		EngineSoundServer().LogClientSound(std::move(entry));
 	}
 	void EmitAmbientSound(const char *pszSample, float flVolume, int nPitch) override

@@ -1,10 +1,14 @@
 #include "engine/services/enginesoundserver.h"
 
+#include "engine/services/engineclient.h"
 #include "engine/services/soundemitter.h"
+#include "engine/services/soundspatializer.h"
 #include "interfaces/irecipientfilter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -42,6 +46,9 @@ void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int
 	for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
 		entry.m_Recipients.push_back(filter.GetRecipientIndex(slot));
 	entry.m_flSoundTime = flSoundTime;
+	const int nLocalPlayer = EngineClient().GetLocalPlayer();
+	if (std::find(entry.m_Recipients.begin(), entry.m_Recipients.end(), nLocalPlayer) != entry.m_Recipients.end())
+		SoundSpatializer().SoundStarted(sample, nEntityIndex, nChannel, pOrigin);
 	m_Log.Push(std::move(entry));
 	if (pOrigin && pOrigins)
 		pOrigins->push_back(*pOrigin);

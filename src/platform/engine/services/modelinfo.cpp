@@ -5,6 +5,9 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 CModelInfo g_ModelInfo;
@@ -42,6 +45,23 @@ void CModelInfo::GetModelBounds(const model_t *pModel, Vector &mins, Vector &max
 {
 	mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);
 	maxs = pModel ? pModel->m_vecMaxs : Vector(0.0f, 0.0f, 0.0f);
+}
+
+float CModelInfo::GetModelRadius(const model_t *pModel) const
+{
+	if (!pModel)
+		return 0.0f;
+	// The farthest corner of the bounds from the model's origin.
+	Vector farthest;
+	for (int axis = 0; axis < 3; ++axis)
+		farthest[axis] = std::max(std::fabs(pModel->m_vecMins[axis]), std::fabs(pModel->m_vecMaxs[axis]));
+	return farthest.Length();
+}
+
+void CModelInfo::GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const
+{
+	// Models are drawn as far as they collide: the host knows no other bounds.
+	GetModelBounds(pModel, mins, maxs);
 }
 
 const void *CModelInfo::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)

@@ -21,6 +21,13 @@ public:
 	int GetModelType(const model_t *pModel) const override;
 	void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
 	const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) override;
+	float GetModelRadius(const model_t *pModel) const override;
+	void GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
+	// The host has no materials: no model draws translucent or has a proxy.
+	bool IsTranslucent(const model_t *) const override { return false; }
+	bool IsTranslucentTwoPass(const model_t *) const override { return false; }
+	bool ModelHasMaterialProxy(const model_t *) const override { return false; }
+	void RecomputeTranslucency(const model_t *) override {}
 
 	// The file system the client's images are read through (null: none).
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }

@@ -1,0 +1,86 @@
+// The host's model renderer keeps model instances and their decals within fixed
+// bounds, and its UI surface hands out a bounded number of fonts.
+#include "support/testsupport.h"
+
+#include "engine/services/enginemodel.h"
+#include "interfaces/iqguisurface.h"
+#include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/tracerecords.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using testsupport::CSpewCapture;
+
+namespace
+{
+// The renderer only keeps the owner it is given; it never calls it.
+IClientRenderable *Owner(int n)
+{
+	static char s_Owners[2];
+	return reinterpret_cast<IClientRenderable *>(&s_Owners[n]);
+}
+
+TEST(ModelRenderTest, InstancesAreBoundedAndTheirSlotsReused)
+{
+	CEngineModel renderer;
+	EXPECT_EQ(renderer.CreateInstance(nullptr), MODEL_INSTANCE_INVALID);
+	ModelInstanceHandle_t hLast = MODEL_INSTANCE_INVALID;
+	for (size_t i = 0; i < CEngineModel::MAX_INSTANCES; ++i)
+		hLast = renderer.CreateInstance(Owner(0));
+	ASSERT_NE(hLast, MODEL_INSTANCE_INVALID);
+	{
+		CSpewCapture spew;
+		EXPECT_EQ(renderer.CreateInstance(Owner(0)), MODEL_INSTANCE_INVALID);
+		EXPECT_NE(spew.Text().find("model instances are in use"), std::string::npos) << spew.Text();
+	}
+	renderer.DestroyInstance(hLast);
+	renderer.DestroyInstance(hLast);
+	renderer.DestroyInstance(MODEL_INSTANCE_INVALID);
+	EXPECT_EQ(renderer.InstanceCount(), static_cast<int>(CEngineModel::MAX_INSTANCES) - 1);
+	EXPECT_EQ(renderer.CreateInstance(Owner(1)), hLast);
+	EXPECT_EQ(renderer.InstanceOwner(hLast), Owner(1));
+	EXPECT_FALSE(renderer.ChangeInstance(MODEL_INSTANCE_INVALID, Owner(0)));
+}
+
+TEST(ModelRenderTest, AnInstanceKeepsItsNewestDecals)
+{
+	CEngineModel renderer;
+	const ModelInstanceHandle_t hInstance = renderer.CreateInstance(Owner(0));
+	raydesc_t ray;
+	ray.Init(Vector(0, 0, 0), Vector(10, 0, 0));
+	const int nDecals = static_cast<int>(CEngineModel::MAX_DECALS_PER_INSTANCE) + 5;
+	for (int decal = 0; decal < nDecals; ++decal)
+		renderer.AddDecal(hInstance, ray, Vector(0, 0, 1), decal, 0, false, 0);
+	ASSERT_EQ(renderer.InstanceDecals(hInstance).size(), CEngineModel::MAX_DECALS_PER_INSTANCE);
+	EXPECT_EQ(renderer.InstanceDecals(hInstance).front().m_nDecalIndex, 5);
+	EXPECT_EQ(renderer.InstanceDecals(hInstance).back().m_nDecalIndex, nDecals - 1);
+
+	renderer.DestroyInstance(hInstance);
+	renderer.AddDecal(hInstance, ray, Vector(0, 0, 1), 1, 0, false, 0);
+	EXPECT_TRUE(renderer.InstanceDecals(hInstance).empty()) << "a freed instance takes no decals";
+	EXPECT_EQ(renderer.CreateInstance(Owner(0)), hInstance);
+	EXPECT_TRUE(renderer.InstanceDecals(hInstance).empty()) << "a reused slot starts clean";
+}
+
+TEST(ModelRenderTest, TheSurfaceMakesABoundedNumberOfFonts)
+{
+	auto *pSurface = static_cast<IQGuiSurface *>(CreateInterface(QGUI_SURFACE_INTERFACE_VERSION, nullptr));
+	ASSERT_NE(pSurface, nullptr);
+	EXPECT_EQ(pSurface->GetFontByName(nullptr), 0u);
+	EXPECT_EQ(pSurface->GetFontTall(0), 0);
+	CSpewCapture spew;
+	HFont last = 0;
+	for (int i = 0; i < 300; ++i)
+	{
+		const HFont font = pSurface->GetFontByName(("BoundsFont" + std::to_string(i)).c_str());
+		if (font == 0)
+			break;
+		last = font;
+	}
+	EXPECT_NE(last, 0u);
+	EXPECT_EQ(pSurface->GetFontByName("BoundsFontOneTooMany"), 0u);
+	EXPECT_NE(spew.Text().find("fonts are made"), std::string::npos) << spew.Text();
+	EXPECT_GT(pSurface->GetFontTall(last), 0) << "fonts made before the limit still work";
+}
+} // namespace
