@@ -23,6 +23,12 @@ public:
 class MoveHelperClientTest : public ClientSimTest
 {
 protected:
+	// Other suites may leave touches on the library's one helper.
+	void SetUp() override
+	{
+		ClientSimTest::SetUp();
+		MoveHelperClient().ClearTouches();
+	}
 	void TearDown() override
 	{
 		MoveHelperClient().ClearTouches();
