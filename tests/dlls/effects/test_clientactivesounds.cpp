@@ -21,7 +21,8 @@ protected:
 		SoundTest::SetUp();
 		ASSERT_NO_FATAL_FAILURE(StartSounds("", ""));
 		m_Globals.m_flCurTime = 20.0f;
-		for (const char *pszWave : {"test/loop.wav", "test/other.wav", "test/line.wav", "test/old.wav", "test/gone.wav"})
+		for (const char *pszWave :
+			 {"test/loop.wav", "test/other.wav", "test/line.wav", "test/old.wav", "test/gone.wav"})
 			SoundEmitterSystem().PrecacheScriptSound(pszWave);
 		m_Globals.m_nMaxClients = 2;
 		EngineServer().SetMaxClients(2);

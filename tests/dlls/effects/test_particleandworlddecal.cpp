@@ -1,7 +1,7 @@
-// The network classes the server registers at load for effects whose entities
-// come later: the particle-entity base with its transmit rule and life span,
-// and the world-decal temporary entity, which heads the temporary-entity list
-// from the start.
+// The network classes the server registers at load for effects: the
+// particle-entity base with its transmit rule and life span, the smoke volume
+// built on it, and the world-decal temporary entity, which is on the
+// temporary-entity list from the start.
 #include "dlls/entities/entitytestfixture.h"
 
 #include "dlls/effects/baseparticleentity.h"
@@ -63,8 +63,11 @@ TEST(EffectNetworkClasses, TheParticleBaseAndTheWorldDecalAreRegisteredWithTheir
 
 	const std::vector<std::string> names = NetworkClassNames();
 	const auto particle = std::find(names.begin(), names.end(), "CBaseParticleEntity");
+	const auto smoke = std::find(names.begin(), names.end(), "CFuncSmokeVolume");
 	const auto decal = std::find(names.begin(), names.end(), "CTEWorldDecal");
-	EXPECT_LT(particle, decal) << "the list is in order of name";
+	ASSERT_NE(smoke, names.end());
+	EXPECT_LT(particle, smoke) << "the list is in order of name";
+	EXPECT_LT(smoke, decal) << "the list is in order of name";
 }
 
 TEST(EffectNetworkClasses, TheWorldDecalInstanceStartsEmptyAndIsOnTheTemporaryEntityList)

@@ -213,7 +213,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 	if (pServerEnts)
 		pServerEnts->SetDebugEdictBase(EngineServer().EdictOfIndex(0));
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
-							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
+							pServerEnts);
 	m_InputPlayer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)));
 	m_RelayServer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IQDTVDirector *>(server.GetInterface(INTERFACEVERSION_QDTVDIRECTOR)));
