@@ -5,24 +5,11 @@
 
 #include "dlls/world/funcsmokevolume.h"
 #include "ostrum1/network/sendprop.h"
+#include "support/sendpropsearch.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 extern SendPropTable DT_FuncSmokeVolume;
-
-namespace
-{
-const SendProp *FindProp(const SendPropTable &table, const char *pszName)
-{
-	for (int i = 0; i < table.m_nProps; ++i)
-	{
-		if (strcmp(table.m_pProps[i].m_pName, pszName) == 0)
-			return &table.m_pProps[i];
-	}
-	return nullptr;
-}
-} // namespace
 
 TEST_F(WorldTest, ASmokeVolumeTakesItsKeysAndItsMaterialOnceActive)
 {
@@ -45,7 +32,7 @@ TEST_F(WorldTest, ASmokeVolumeTakesItsKeysAndItsMaterialOnceActive)
 	EXPECT_FLOAT_EQ(pSmoke->m_RotationSpeed, 3.0f);
 	EXPECT_FLOAT_EQ(pSmoke->m_MovementSpeed, 7.0f);
 
-	const SendProp *pColor = FindProp(DT_FuncSmokeVolume, "m_Color1");
+	const SendProp *pColor = FindSendProp(DT_FuncSmokeVolume, "m_Color1");
 	ASSERT_NE(pColor, nullptr);
 	ASSERT_NE(pColor->m_ValueProxy, nullptr);
 	NetValue value;

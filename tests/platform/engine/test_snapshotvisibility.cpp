@@ -2,12 +2,12 @@
 // the client's snapshot: through the view entity the client looks through
 // (none while it looks through its own player), and the set the server filled
 // is the one the transmit check reads.
+#include "support/nullserverclients.h"
 #include "support/testentity.h"
 
 #include "engine/net/hostsnapshot.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/checktransmitinfo.h"
-#include "interfaces/iservergameclients.h"
 #include "interfaces/iservergameents.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +17,9 @@ namespace
 {
 constexpr unsigned char SERVER_MARK = 0xA5;
 
-class VisibilityServerClients final : public IServerGameClients
+class VisibilityServerClients final : public CNullServerGameClients
 {
 public:
-	void GetPlayerLimits(int &, int &, int &) const override {}
-	bool ClientConnect(edict_t *, const char *, const char *, char *, int) override { return true; }
-	void ClientActive(edict_t *, bool) override {}
-	void ClientDisconnect(edict_t *) override {}
-	void ClientPutInServer(edict_t *, const char *) override {}
-	void ClientCommand(edict_t *) override {}
-	void SetCommandClient(int) override {}
-	void ClientSettingsChanged(edict_t *) override {}
 	void ClientSetupVisibility(edict_t *pViewEntity, edict_t *pClient, unsigned char *pvs, int pvssize) override
 	{
 		m_ViewEntities.push_back(pViewEntity ? EngineServer().IndexOfEdict(pViewEntity) : -1);
@@ -35,12 +27,6 @@ public:
 		if (pvssize > 0)
 			pvs[0] = SERVER_MARK;
 	}
-	float ProcessUsercmds(edict_t *, CBitReader *, int, int, int, bool, bool) override { return 0.0f; }
-	void PostClient() override {}
-	CPlayerState *GetPlayerState(edict_t *) override { return nullptr; }
-	void ClientEarPosition(edict_t *, Vector *) override {}
-	int GetReplayDelay(edict_t *) override { return 0; }
-	void GetBugReportInfo(char *, int) override {}
 
 	std::vector<int> m_ViewEntities;
 	std::vector<int> m_Clients;
