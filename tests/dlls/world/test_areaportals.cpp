@@ -1,13 +1,16 @@
 // Area portals as a client's visibility set-up drives them: every portal, in the
 // order made, hears the viewer's eye and the zoom of the player's view; a
 // portal without a number changes nothing, and one whose plane the engine does
-// not know counts as in front of the viewer.
+// not know counts as in front of the viewer. A doorway portal opens and closes
+// by use and by input.
 #include "dlls/entities/entitytestfixture.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/servergameclients.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/world/areaportal.h"
 #include "dlls/world/areaportalbase.h"
+#include "interfaces/edict.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -112,4 +115,47 @@ TEST_F(AreaPortalTest, TheVisibilitySetUpHandsEveryPortalThePlayersEyeAndItsZoom
 	ASSERT_EQ(g_PortalCalls.size(), 2u) << "without a player the portals still hear of the view";
 	EXPECT_FLOAT_EQ(g_PortalCalls[0].m_flFactor, 1.0f);
 	EngineServer().Clients().Disconnect(1);
+}
+
+TEST_F(AreaPortalTest, ADoorwayPortalOpensAndClosesAtOnceAndTurnOnCloses)
+{
+	auto *pPortal = static_cast<CAreaPortal *>(Create("func_areaportal"));
+	ASSERT_NE(pPortal, nullptr);
+	pPortal->KeyValue("portalnumber", "12");
+	pPortal->KeyValue("StartOpen", "0");
+	DispatchSpawn(pPortal);
+	EXPECT_EQ(EngineServer().AreaPortalState(12), 0) << "StartOpen 0 is closed at spawn";
+
+	pPortal->Use(nullptr, nullptr, USE_ON, 0.0f);
+	EXPECT_EQ(EngineServer().AreaPortalState(12), 1);
+	pPortal->Use(nullptr, nullptr, USE_TOGGLE, 0.0f);
+	EXPECT_EQ(EngineServer().AreaPortalState(12), 1) << "only on and off move it";
+
+	const struct
+	{
+		const char *m_pszInput;
+		int m_nState;
+	} inputs[] = {{"TurnOn", 0}, {"TurnOff", 1}, {"Toggle", 0}, {"Toggle", 1}, {"Close", 0}, {"Open", 1}};
+	variant_t none;
+	for (const auto &input : inputs)
+	{
+		pPortal->AcceptInput(input.m_pszInput, nullptr, nullptr, none, 0);
+		EXPECT_EQ(EngineServer().AreaPortalState(12), input.m_nState) << input.m_pszInput;
+	}
+
+	pPortal->AcceptInput("Close", nullptr, nullptr, none, 0);
+	EXPECT_FALSE(pPortal->UpdatePortalForViewer(Vector(0.0f, 0.0f, 0.0f), 1.0f))
+		<< "without a plane the portal's own state decides";
+	EXPECT_EQ(pPortal->UpdateTransmitState() & EDICTSTATE_DONTSEND, EDICTSTATE_DONTSEND);
+}
+
+TEST_F(AreaPortalTest, AnUnnumberedDoorwayNeverTouchesTheEngine)
+{
+	auto *pPortal = static_cast<CAreaPortal *>(Create("func_areaportal"));
+	ASSERT_NE(pPortal, nullptr);
+	DispatchSpawn(pPortal);
+	variant_t none;
+	pPortal->AcceptInput("Close", nullptr, nullptr, none, 0);
+	EXPECT_EQ(pPortal->m_state, 0);
+	EXPECT_EQ(EngineServer().AreaPortalState(-1), -1);
 }
