@@ -1,6 +1,8 @@
 #include "dlls/gameinterface/servergameclients.h"
 
+#include "dlls/animation/scenemanager.h"
 #include "dlls/effects/soundent.h"
+#include "dlls/effects/soundenvelopecontroller.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
@@ -13,6 +15,7 @@
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/world/areaportalbase.h"
 #include "game_shared/usercmd/usercmdcoding.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -43,6 +46,17 @@ CBasePlayer *PlayerOfEdict(edict_t *pEdict)
 CBasePlayer *PlayerOfClientEdict(edict_t *pEdict)
 {
 	return pEdict ? PlayerOfEdict(pEdict) : nullptr;
+}
+
+// How much nearer the player's zoomed view brings what it sees: the default
+// field of view over the current one.
+float ViewZoomFactor(CBasePlayer *pPlayer)
+{
+	const float flDefault = static_cast<float>(pPlayer->GetDefaultFOV());
+	const float flCurrent = static_cast<float>(pPlayer->GetFOV());
+	if (flCurrent == flDefault || flCurrent < 0.001f)
+		return 1.0f;
+	return flDefault / flCurrent;
 }
 
 const char *ClientConVar(CBasePlayer *pPlayer, const char *pszName)
@@ -82,6 +96,9 @@ void CServerGameClients::ClientActive(edict_t *pEntity, bool bLoadGame)
 	}
 	EndRestoreEntities();
 	SimThinkManager().SortByEntityIndex();
+	// The looping sounds and the scenes' waiting lines reach the new player.
+	CSoundEnvelopeController::GetController().RestartForPlayer(pPlayer);
+	FlushQueuedSceneSounds(pPlayer);
 }
 
 void CServerGameClients::ClientDisconnect(edict_t *pEntity)
@@ -101,6 +118,7 @@ void CServerGameClients::ClientDisconnect(edict_t *pEntity)
 	}
 	CBaseEntity::PhysicsClearTouchList(pPlayer);
 	CBaseEntity::PhysicsClearGroundList(pPlayer);
+	pPlayer->ClearPlayerSimulationList();
 }
 
 void CServerGameClients::ClientPutInServer(edict_t *pEntity, const char *pszPlayerName)
@@ -150,14 +168,24 @@ void CServerGameClients::ClientSetupVisibility(edict_t *pViewEntity, edict_t *pC
 		return;
 	g_pEngineServer->ResetPVS(pvs, pvssize);
 	CBaseEntity *pView = pViewEntity ? EntityFromEdict(pViewEntity) : nullptr;
+	Vector vecViewer(0.0f, 0.0f, 0.0f);
 	if (pView)
-		g_pEngineServer->AddOriginToPVS(pView->EyePosition());
+	{
+		vecViewer = pView->EyePosition();
+		g_pEngineServer->AddOriginToPVS(vecViewer);
+	}
 	CBasePlayer *pPlayer = PlayerOfClientEdict(pClient);
-	if (!pPlayer)
-		return;
-	pPlayer->SetupVisibility(pView, pvs, pvssize);
-	UTIL_SetClientVisibilityPVS(pClient, pvs, pvssize);
-	pPlayer->m_Local.UpdateAreaBits(pPlayer);
+	float flZoom = 1.0f;
+	if (pPlayer)
+	{
+		vecViewer = pPlayer->EyePosition();
+		pPlayer->SetupVisibility(pView, pvs, pvssize);
+		UTIL_SetClientVisibilityPVS(pClient, pvs, pvssize);
+		flZoom = ViewZoomFactor(pPlayer);
+	}
+	UpdateAreaPortalsForViewer(vecViewer, flZoom);
+	if (pPlayer)
+		pPlayer->m_Local.UpdateAreaBits(pPlayer);
 }
 
 float CServerGameClients::ProcessUsercmds(edict_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds,

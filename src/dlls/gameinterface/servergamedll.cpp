@@ -3,7 +3,10 @@
 #include "dlls/ai/aisaverestore.h"
 #include "dlls/ai/speechtracking.h"
 #include "dlls/animation/scenefilecache.h"
+#include "dlls/animation/serverhitboxes.h"
+#include "dlls/effects/sharedwind.h"
 #include "dlls/effects/soundemittersystem.h"
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/debug/debugframe.h"
@@ -223,6 +226,25 @@ void QueueTransitionAutosave()
 	g_InputEventQueue.AddEventEntity(pAutosave, "Kill", 1.1f, nullptr, nullptr);
 }
 
+// "sv_showhitboxes": -1 draws nothing, an edict index the hitboxes of that
+// entity, a name (whose number is 0) those of every entity of that name.
+void ShowServerHitboxes()
+{
+	const int value = sv_showhitboxes.GetInt();
+	if (value == -1)
+		return;
+	if (value != 0)
+	{
+		CBaseEntity *pEntity = EntityFromEdictIndex(value);
+		DrawServerHitboxes(pEntity ? pEntity->GetBaseAnimating() : nullptr, 0.0f);
+		return;
+	}
+	const char *pszName = sv_showhitboxes.GetString();
+	for (CBaseEntity *pEntity = gEntList.FindEntityByName(nullptr, pszName); pEntity;
+		 pEntity = gEntList.FindEntityByName(pEntity, pszName))
+		DrawServerHitboxes(pEntity->GetBaseAnimating(), 0.0f);
+}
+
 void ReportEntityMasses()
 {
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
@@ -307,6 +329,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	PROFILE_SCOPE("CServerGameDLL::LevelInit");
 	if (gpGlobals)
 		gpGlobals->m_pszMapName = pszMapName;
+	ResetSharedWindVector();
 	UnlockChapterOfMap(pszMapName);
 	CBaseEntity::SetAllowPrecache(true);
 	if (loadGame)
@@ -387,6 +410,7 @@ void CServerGameDLL::PreClientUpdate(bool simulating)
 	if (sv_massreport.GetBool())
 		ReportEntityMasses();
 	GameSystems_PreClientUpdate();
+	ShowServerHitboxes();
 }
 
 void CServerGameDLL::LevelShutdown()

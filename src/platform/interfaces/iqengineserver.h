@@ -131,6 +131,12 @@ public:
 	// The bits of the areas the area sees; bit n of byte n / 8 is area n.
 	virtual void GetAreaBits(int nArea, unsigned char *pBits, int nBufferLength) = 0;
 	virtual bool CheckAreasConnected(int nArea1, int nArea2) = 0;
+	// Area portals: the open flag of a portal number decides whether a client
+	// receives what lies behind it. The plane of a portal as seen from the
+	// origin (normal and distance); false when the level has no such portal.
+	virtual void SetAreaPortalState(int nPortalNumber, bool bOpen) = 0;
+	virtual bool GetAreaPortalPlane(const Vector &vecViewOrigin, int nPortalNumber, Vector &vecNormal,
+									float &flDistance) = 0;
 
 	// A user message of a registered number for the filter's clients; the
 	// returned writer takes the message until MessageEnd.

@@ -2,57 +2,31 @@
 // with the script's parameters unless the record's flags take its volume or
 // pitch; a raw wave goes as the record says; unknown entries are reported
 // once; precaching readies an entry's waves.
-#include "dlls/entities/entitytestfixture.h"
+#include "soundtestfixture.h"
 
-#include "dlls/effects/soundemittersystem.h"
-#include "dlls/entities/modelsounds/modelsoundcache.h"
-#include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "engine/services/enginesoundserver.h"
-#include "engine/services/soundemitter.h"
-#include "ostrum1/interface/interface.h"
-#include "support/tempgamefilesystem.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
 using testsupport::CSpewCapture;
 
 namespace
 {
-class SoundEmissionTest : public EntityTest
+class SoundEmissionTest : public SoundTest
 {
 protected:
 	void SetUp() override
 	{
-		EntityTest::SetUp();
-		ASSERT_NE(m_FileSystem.Get(), nullptr);
-		fs::create_directories(m_FileSystem.GameDir() / "scripts");
-		std::ofstream(m_FileSystem.GameDir() / CSoundEmitter::MANIFEST_FILE)
-			<< "\"game_sounds_manifest\" { \"file\" \"scripts/sounds.txt\" }\n";
-		std::ofstream(m_FileSystem.GameDir() / "scripts" / "sounds.txt")
-			<< "\"Test.Boom\" { \"channel\" \"CHAN_WEAPON\" \"volume\" \"0.7\" \"pitch\" \"90\" "
-			   "\"soundlevel\" \"SNDLVL_140dB\" \"wave\" \"test/boom.wav\" }\n"
-			   "\"Test.Late\" { \"delay_msec\" \"500\" \"wave\" \"test/late.wav\" }\n";
-		SoundEmitter().SetFileSystem(m_FileSystem.Get());
-		ASSERT_TRUE(SoundEmitter().Init(GetOwnFactory()));
-		g_pSoundEmitter = &SoundEmitter();
-		g_pEngineSound = &EngineSoundServer();
+		SoundTest::SetUp();
+		ASSERT_NO_FATAL_FAILURE(StartSounds(
+			"\"file\" \"scripts/sounds.txt\"",
+			"\"Test.Boom\" { \"channel\" \"CHAN_WEAPON\" \"volume\" \"0.7\" \"pitch\" \"90\" "
+			"\"soundlevel\" \"SNDLVL_140dB\" \"wave\" \"test/boom.wav\" }\n"
+			"\"Test.Late\" { \"delay_msec\" \"500\" \"wave\" \"test/late.wav\" }\n"));
 		m_Globals.m_flCurTime = 10.0f;
 		SoundEmitterSystem().PrecacheScriptSound("Test.Boom");
 		SoundEmitterSystem().PrecacheScriptSound("Test.Late");
 		SoundEmitterSystem().PrecacheScriptSound("test/raw.wav");
-	}
-	void TearDown() override
-	{
-		SoundEmitterSystem().LevelShutdownPostEntity();
-		g_pSoundEmitter = nullptr;
-		g_pEngineSound = nullptr;
-		SoundEmitter().Shutdown();
-		SoundEmitter().SetFileSystem(nullptr);
-		EntityTest::TearDown();
 	}
 
 	// The newest entry of the host's sound log after emitting the record.
@@ -62,8 +36,6 @@ protected:
 		SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
 		return EngineSoundServer().Log().back();
 	}
-
-	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 // marks (also at a new network time base), and the transmit rules.
 #include "entitytestfixture.h"
 #include "sendroundtrip.h"
+#include "support/sendpropsearch.h"
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/network/entitysendprops.h"
@@ -58,15 +59,6 @@ NetValue RunProxy(SendVarProxyFn proxy, const void *pData)
 	return value;
 }
 
-const SendProp *FindProp(const SendPropTable &table, const char *pszName)
-{
-	for (int i = 0; i < table.m_nProps; ++i)
-	{
-		if (strcmp(table.m_pProps[i].m_pName, pszName) == 0)
-			return &table.m_pProps[i];
-	}
-	return nullptr;
-}
 } // namespace
 
 TEST(ServerClassList, RecordsStandInCaseFoldedNameOrderEqualNamesInRegistrationOrder)
@@ -131,8 +123,8 @@ TEST(BaseEntitySendTable, PropertiesInOrderWithTheirEncodings)
 		EXPECT_EQ(prop.m_nBitCount, cases[i].m_nBits);
 		EXPECT_EQ(prop.m_nFlags, cases[i].m_nFlags);
 	}
-	EXPECT_FLOAT_EQ(FindProp(DT_BaseEntity, "m_flShadowCastDistance")->m_flHigh, 4096.0f);
-	EXPECT_FLOAT_EQ(FindProp(DT_BaseEntity, "m_angRotation")->m_flHigh, 360.0f);
+	EXPECT_FLOAT_EQ(FindSendProp(DT_BaseEntity, "m_flShadowCastDistance")->m_flHigh, 4096.0f);
+	EXPECT_FLOAT_EQ(FindSendProp(DT_BaseEntity, "m_angRotation")->m_flHigh, 360.0f);
 
 	ASSERT_EQ(DT_PredictableId.m_nProps, 2);
 	EXPECT_STREQ(DT_PredictableId.m_pProps[0].m_pName, "m_PredictableID");

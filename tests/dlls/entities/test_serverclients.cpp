@@ -334,6 +334,29 @@ TEST_F(ServerClientsTest, DisconnectHidesThePlayerUnlessTheGameIsOver)
 	}
 }
 
+TEST_F(ServerClientsTest, DisconnectEndsThePlayersSimulationOfOtherEntities)
+{
+	for (bool bGameOver : {false, true})
+	{
+		SCOPED_TRACE(bGameOver);
+		CBasePlayer *pPlayer = Join("alice");
+		ASSERT_NE(pPlayer, nullptr);
+		CBaseEntity *pHeld = Create("info_landmark");
+		ASSERT_NE(pHeld, nullptr);
+		pHeld->m_hSimulatingPlayer = pPlayer;
+		pHeld->m_bIsPlayerSimulated = true;
+		pPlayer->AddToPlayerSimulationList(pHeld);
+		g_bIsGameOver = bGameOver;
+		GameClients()->ClientDisconnect(pPlayer->edict());
+		EXPECT_TRUE(pPlayer->PlayerSimulatedEntities().empty());
+		EXPECT_FALSE(pHeld->m_bIsPlayerSimulated);
+		EXPECT_EQ(pHeld->m_hSimulatingPlayer.Get(), nullptr);
+		GameEnts()->FreeContainingEntity(pPlayer->edict());
+		EngineServer().Clients().Disconnect(1);
+		UTIL_RemoveImmediate(pHeld);
+	}
+}
+
 TEST_F(ServerClientsTest, NullEdictsFindNoPlayer)
 {
 	testsupport::CSpewCapture output;

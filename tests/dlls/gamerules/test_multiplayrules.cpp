@@ -175,3 +175,14 @@ TEST_F(MultiplayRulesTest, KillingATeamMateScoresMinusOneInTeamplay)
 	EXPECT_EQ(TeamplayTeams().At(2).m_iScore, 0);
 	EXPECT_STREQ(pRules->GetIndexedTeamName(9), "");
 }
+
+TEST_F(MultiplayRulesTest, OnlyTeamplayTakesAMenuSelection)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(1);
+	EXPECT_FALSE(Multiplay()->ClientCommand("menuselect", players[0]));
+	InitGameRules("CTeamplayRules");
+	EXPECT_TRUE(g_pGameRules->ClientCommand("menuselect", players[0]));
+	EXPECT_TRUE(g_pGameRules->ClientCommand("MenuSelect", players[0]));
+	EXPECT_FALSE(g_pGameRules->ClientCommand("menuselectx", players[0]));
+	EXPECT_FALSE(g_pGameRules->ClientCommand(nullptr, players[0]));
+}

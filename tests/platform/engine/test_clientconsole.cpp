@@ -3,13 +3,13 @@
 // server's, the client's settings become its slot's values on the server,
 // and commands the client runs, or lines the console runs, that the console
 // does not know reach the server as the client's.
+#include "support/nullserverclients.h"
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/clientconsolelink.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineserver.h"
-#include "interfaces/iservergameclients.h"
 #include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +20,9 @@
 namespace
 {
 // The server's client interface as far as the link uses it: what it was told.
-class RecordingServerClients final : public IServerGameClients
+class RecordingServerClients final : public CNullServerGameClients
 {
 public:
-	void GetPlayerLimits(int &, int &, int &) const override {}
-	bool ClientConnect(edict_t *, const char *, const char *, char *, int) override { return true; }
-	void ClientActive(edict_t *, bool) override {}
-	void ClientDisconnect(edict_t *) override {}
-	void ClientPutInServer(edict_t *, const char *) override {}
 	void ClientCommand(edict_t *pEntity) override
 	{
 		m_Calls.push_back("command " + std::to_string(EngineServer().IndexOfEdict(pEntity)) + " " +
@@ -40,13 +35,6 @@ public:
 		m_Calls.push_back("settings " + std::to_string(index) + " " +
 						  EngineServer().GetClientConVarValue(index, "cl_updaterate"));
 	}
-	void ClientSetupVisibility(edict_t *, edict_t *, unsigned char *, int) override {}
-	float ProcessUsercmds(edict_t *, CBitReader *, int, int, int, bool, bool) override { return 0.0f; }
-	void PostClient() override {}
-	CPlayerState *GetPlayerState(edict_t *) override { return nullptr; }
-	void ClientEarPosition(edict_t *, Vector *) override {}
-	int GetReplayDelay(edict_t *) override { return 0; }
-	void GetBugReportInfo(char *, int) override {}
 
 	std::vector<std::string> m_Calls;
 };

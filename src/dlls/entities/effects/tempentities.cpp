@@ -36,11 +36,24 @@ BEGIN_SEND_TABLE(DT_TESprite)
 	MakeSendPropInt("m_nBrightness", offsetof(CTESprite, m_nBrightness), sizeof(int), 8, SENDFLAG_UNSIGNED),
 END_SEND_TABLE(DT_TESprite);
 
+BEGIN_SEND_TABLE(DT_TEWorldDecal)
+	MakeSendPropVector("m_vecOrigin", offsetof(CTEWorldDecal, m_vecOrigin), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
+					   0.0f),
+	MakeSendPropInt("m_nIndex", offsetof(CTEWorldDecal, m_nIndex), sizeof(int), 9, SENDFLAG_UNSIGNED),
+END_SEND_TABLE(DT_TEWorldDecal);
+
 _Pragma("GCC diagnostic pop")
 
 IMPLEMENT_SERVERCLASS(CTEExplosion, DT_TEExplosion)
 IMPLEMENT_SERVERCLASS(CTESmoke, DT_TESmoke)
 IMPLEMENT_SERVERCLASS(CTESprite, DT_TESprite)
+IMPLEMENT_SERVERCLASS(CTEWorldDecal, DT_TEWorldDecal)
+
+namespace
+{
+// Made at load, so it heads the list of temporary entities from the start.
+CTEWorldDecal g_TEWorldDecal("World Decal");
+} // namespace
 
 CTEExplosion &TE_ExplosionEntity()
 {
@@ -58,4 +71,9 @@ CTESprite &TE_SpriteEntity()
 {
 	static CTESprite s_Sprite;
 	return s_Sprite;
+}
+
+CTEWorldDecal &TE_WorldDecalEntity()
+{
+	return g_TEWorldDecal;
 }

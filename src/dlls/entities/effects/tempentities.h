@@ -1,5 +1,5 @@
 // The temporary entities the engine plays back by network class: an explosion,
-// a smoke puff and a sprite flash.
+// a smoke puff, a sprite flash and a world decal.
 #pragma once
 
 #include "dlls/entities/effects/basetempentity.h"
@@ -57,6 +57,20 @@ public:
 	int m_nBrightness = 0;
 };
 
+// A decal on the world at a point ("World Decal"). The one instance exists
+// from load on; the temporary-entity system keeps world decals without
+// sending them so far.
+class CTEWorldDecal final : public CBaseTempEntity
+{
+public:
+	explicit CTEWorldDecal(const char *pszName) : CBaseTempEntity(pszName) {}
+	DECLARE_SERVERCLASS();
+
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	int m_nIndex = 0;
+};
+
 CTEExplosion &TE_ExplosionEntity();
 CTESmoke &TE_SmokeEntity();
 CTESprite &TE_SpriteEntity();
+CTEWorldDecal &TE_WorldDecalEntity();

@@ -79,6 +79,13 @@ void CTeamplayRules::InitHUD(CBasePlayer *pPlayer)
 	RecountTeams();
 }
 
+bool CTeamplayRules::ClientCommand(const char *pszCommand, CBasePlayer *pPlayer)
+{
+	if (CMultiplayRules::ClientCommand(pszCommand, pPlayer))
+		return true;
+	return pszCommand && Q_stricmp(pszCommand, "menuselect") == 0;
+}
+
 void CTeamplayRules::ClientDisconnected(edict_t *pClient)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pClient));

@@ -18,6 +18,8 @@ public:
 
 	void InitHUD(CBasePlayer *pPlayer) override;
 	void ClientDisconnected(edict_t *pClient) override;
+	// Besides the base's commands, a menu selection is taken and ignored.
+	bool ClientCommand(const char *pszCommand, CBasePlayer *pPlayer) override;
 	bool PlayerCanTakeDamage(CBasePlayer *pPlayer, CBaseEntity *pAttacker) override;
 	bool ShouldAutoAim(CBasePlayer *pPlayer, CBaseEntity *pTarget) override;
 

@@ -130,6 +130,7 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 void CClientFrame::SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
 							 const ClassTableRegistration *pServerClasses)
 {
+	m_pServerClients = pServerClients;
 	m_pServerEnts = pServerEnts;
 	m_pServerClasses = pServerClasses;
 	m_UserCmds.SetServer(pServerClients);
@@ -215,7 +216,7 @@ void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
 	CSnapshotChannel &channel = HostSnapshotChannel();
 	if (channel.IsBound() && m_pServerEnts)
 	{
-		CollectSnapshotSources(*m_pServerEnts, LOCAL_CLIENT - 1, m_Sources);
+		CollectSnapshotSources(*m_pServerEnts, m_pServerClients, LOCAL_CLIENT - 1, m_Sources);
 		channel.SendTick(m_nServerTick, m_Sources, m_UserCmds.LastSentCommandNumber());
 	}
 	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;

@@ -63,6 +63,7 @@ private:
 	IBaseClientDLL *m_pClient = nullptr;
 	IClientEntityList *m_pEntityList = nullptr;
 	IPrediction *m_pPrediction = nullptr;
+	IServerGameClients *m_pServerClients = nullptr;
 	IServerGameEnts *m_pServerEnts = nullptr;
 	const ClassTableRegistration *m_pServerClasses = nullptr;
 	// The server tick whose snapshots a frame's network update takes.

@@ -207,9 +207,13 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
-	EngineServer().SetServerEnts(static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
+	IServerGameEnts *pServerEnts = static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS));
+	EngineServer().SetServerEnts(pServerEnts);
+	// The server keeps the first edict for debugging; the edict table never moves.
+	if (pServerEnts)
+		pServerEnts->SetDebugEdictBase(EngineServer().EdictOfIndex(0));
 	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
-							static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS)));
+							pServerEnts);
 	m_InputPlayer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)));
 	m_RelayServer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
 							static_cast<IQDTVDirector *>(server.GetInterface(INTERFACEVERSION_QDTVDIRECTOR)));
@@ -419,6 +423,9 @@ void CServerHost::RunTick()
 	RunFrame();
 	if (m_ClientHooks.m_OnTickRun)
 		m_ClientHooks.m_OnTickRun(m_Globals);
+	// The tick's snapshots are out: one-update effects end.
+	if (IServerGameClients *pClients = ServerClients())
+		pClients->PostClient();
 }
 
 void CServerHost::RunFrame()

@@ -6,6 +6,7 @@
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/icollideable.h"
 #include "interfaces/irecipientfilter.h"
+#include "interfaces/iservergameclients.h"
 #include "interfaces/iservergameents.h"
 #include "interfaces/iservernetworkable.h"
 #include "interfaces/iserverunknown.h"
@@ -94,7 +95,8 @@ CSnapshotChannel &HostSnapshotChannel()
 	return s_Channel;
 }
 
-void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::vector<SnapshotSource> &sources)
+void CollectSnapshotSources(IServerGameEnts &serverEnts, IServerGameClients *pServerClients, int clientSlot,
+							std::vector<SnapshotSource> &sources)
 {
 	sources.clear();
 	CEngineServer &engine = EngineServer();
@@ -122,7 +124,13 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, int clientSlot, std::ve
 	Vector origin = pCollideable ? pCollideable->GetCollisionOrigin() : Vector(0.0f, 0.0f, 0.0f);
 	CCheckTransmitInfo info;
 	info.m_pClientEnt = pClient;
-	info.m_nPVSSize = engine.GetPVSForCluster(engine.GetClusterForOrigin(origin), PVS_BYTES, pvs) ? PVS_BYTES : 0;
+	if (pServerClients)
+	{
+		pServerClients->ClientSetupVisibility(engine.ViewEntityOf(pClient), pClient, pvs, PVS_BYTES);
+		info.m_nPVSSize = PVS_BYTES;
+	}
+	else
+		info.m_nPVSSize = engine.GetPVSForCluster(engine.GetClusterForOrigin(origin), PVS_BYTES, pvs) ? PVS_BYTES : 0;
 	info.m_pPVS = pvs;
 	// The area the client stands in: entities of areas connected to it may be sent.
 	info.m_nAreasNetworked = 1;

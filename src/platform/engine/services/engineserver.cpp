@@ -225,6 +225,13 @@ void CEngineServer::SetView(const edict_t *pClient, const edict_t *pViewEntity)
 	m_Clients.SetViewEntity(index, view >= 0 ? view : index);
 }
 
+edict_t *CEngineServer::ViewEntityOf(const edict_t *pClient)
+{
+	const int index = ClientIndexOf(pClient);
+	const int view = index > 0 ? m_Clients.ViewEntity(index) : -1;
+	return view > 0 && view != index ? EdictOfIndex(view) : nullptr;
+}
+
 void CEngineServer::CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw)
 {
 	m_Clients.SetCrosshairAngle(ClientIndexOf(pClient), flPitch, flYaw);
@@ -377,6 +384,22 @@ bool CEngineServer::CheckAreasConnected(int nArea1, int nArea2)
 	return m_Visibility.AreasConnected(nArea1, nArea2);
 }
 
+void CEngineServer::SetAreaPortalState(int nPortalNumber, bool bOpen)
+{
+	m_AreaPortalStates[nPortalNumber] = bOpen;
+}
+
+bool CEngineServer::GetAreaPortalPlane(const Vector &, int, Vector &, float &)
+{
+	return false;
+}
+
+int CEngineServer::AreaPortalState(int nPortalNumber) const
+{
+	const auto it = m_AreaPortalStates.find(nPortalNumber);
+	return it == m_AreaPortalStates.end() ? -1 : (it->second ? 1 : 0);
+}
+
 CBitWriter *CEngineServer::UserMessageBegin(IRecipientFilter *pFilter, int nMessageType)
 {
 	return m_Messages.BeginUserMessage(pFilter, nMessageType);
@@ -422,6 +445,7 @@ void CEngineServer::ClearLevel()
 	m_Generic.Clear();
 	m_LightStyles.Clear();
 	m_StaticDecals.Clear();
+	m_AreaPortalStates.clear();
 	m_Messages.TakeQueue();
 	m_PendingLevel.clear();
 	m_PendingLandmark.clear();

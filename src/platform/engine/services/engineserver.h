@@ -92,6 +92,16 @@ public:
 	int GetArea(const Vector &origin) override;
 	void GetAreaBits(int nArea, unsigned char *pBits, int nBufferLength) override;
 	bool CheckAreasConnected(int nArea1, int nArea2) override;
+	// Levels carry no portals: every portal number has no plane, and the states
+	// the server sets are only kept (AreaPortalState reads them back).
+	void SetAreaPortalState(int nPortalNumber, bool bOpen) override;
+	bool GetAreaPortalPlane(const Vector &vecViewOrigin, int nPortalNumber, Vector &vecNormal,
+							float &flDistance) override;
+	// The state last set for the portal number: 1 open, 0 closed, -1 never set.
+	int AreaPortalState(int nPortalNumber) const;
+	// The entity a client views the world through when that is not its own
+	// player (SetView), else null: what the engine hands the visibility set-up.
+	edict_t *ViewEntityOf(const edict_t *pClient);
 
 	CBitWriter *UserMessageBegin(IRecipientFilter *pFilter, int nMessageType) override;
 	CBitWriter *EntityMessageBegin(int nEntityIndex, ClassTableRegistration *pServerClass, bool bReliable) override;
@@ -169,6 +179,7 @@ private:
 	CStaticDecals m_StaticDecals;
 	CServerClients m_Clients;
 	CLevelVisibility m_Visibility;
+	std::map<int, bool> m_AreaPortalStates;
 	CServerMessages m_Messages;
 	// Server text sent while the console runs a command, until ServerExecute.
 	std::string m_ServerText;

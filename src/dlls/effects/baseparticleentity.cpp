@@ -1,0 +1,34 @@
+#include "dlls/effects/baseparticleentity.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/edict.h"
+#include "ostrum1/network/sendtable.h"
+
+extern SendPropTable DT_BaseEntity;
+
+BEGIN_SEND_TABLE(DT_BaseParticleEntity)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+END_SEND_TABLE(DT_BaseParticleEntity);
+
+IMPLEMENT_SERVERCLASS(CBaseParticleEntity, DT_BaseParticleEntity)
+
+int CBaseParticleEntity::ShouldTransmit(const CCheckTransmitInfo &)
+{
+	if (IsEffectActive(EF_NODRAW))
+		return EDICTSTATE_DONTSEND;
+	if (IsEFlagSet(ENTFLAG_IN_SKY_AREA))
+		return EDICTSTATE_ALWAYS;
+	return EDICTSTATE_PVSCHECK;
+}
+
+void CBaseParticleEntity::SetLifeSpan(float flSeconds)
+{
+	if (flSeconds < 0.0f)
+	{
+		SetThink(nullptr);
+		return;
+	}
+	SetThink(&CBaseParticleEntity::SUB_Remove);
+	SetNextThink(CurrentTime() + flSeconds);
+}

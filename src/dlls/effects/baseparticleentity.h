@@ -1,0 +1,20 @@
+// CBaseParticleEntity: the base of entities that only carry the parameters of a
+// particle effect the client simulates and draws (trails, smoke, fires). It
+// sends nothing of its own, is sent only while drawn, and may remove itself
+// after a life span.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/network/serverclasslist.h"
+
+class CBaseParticleEntity : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CBaseParticleEntity, CBaseEntity);
+	DECLARE_SERVERCLASS();
+
+	// Never while not drawn, always from a sky area, else where the client sees it.
+	int ShouldTransmit(const CCheckTransmitInfo &info) override;
+	// Removes the entity that many seconds from now; -1 keeps it.
+	void SetLifeSpan(float flSeconds);
+};

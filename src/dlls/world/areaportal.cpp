@@ -1,0 +1,89 @@
+#include "dlls/world/areaportal.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/edict.h"
+#include "interfaces/iqengineserver.h"
+#include "qstdlib/strtools.h"
+
+#include <cstdlib>
+
+LINK_ENTITY_TO_CLASS(func_areaportal, CAreaPortal);
+
+// "TurnOn" closes the portal and "TurnOff" opens it: the names speak of the
+// wall the portal stands for.
+BEGIN_DATADESC(CAreaPortal)
+	DEFINE_KEYFIELD(m_portalNumber, FIELD_INTEGER, "portalnumber"),
+	DEFINE_FIELD(m_state, FIELD_INTEGER),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Open", InputOpen),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Close", InputClose),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
+	DEFINE_INPUTFUNC(FIELD_VOID, "TurnOn", InputClose),
+	DEFINE_INPUTFUNC(FIELD_VOID, "TurnOff", InputOpen),
+END_DATADESC(CAreaPortal)
+
+int CAreaPortal::UpdateTransmitState()
+{
+	return SetTransmitState(EDICTSTATE_DONTSEND);
+}
+
+void CAreaPortal::Spawn()
+{
+	AddEffects(EF_NOSHADOW | EF_NORECEIVESHADOW);
+	Precache();
+}
+
+void CAreaPortal::Precache()
+{
+	SetState(m_state);
+}
+
+bool CAreaPortal::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	if (Q_stricmp(pszKeyName, "StartOpen") == 0)
+	{
+		m_state = atoi(pszValue) != 0 ? 1 : 0;
+		return true;
+	}
+	return BaseClass::KeyValue(pszKeyName, pszValue);
+}
+
+void CAreaPortal::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
+{
+	if (useType == USE_ON)
+		SetState(1);
+	else if (useType == USE_OFF)
+		SetState(0);
+}
+
+bool CAreaPortal::UpdatePortalForViewer(const Vector &vecOrigin, float flDistanceFactor)
+{
+	if (!BaseClass::UpdatePortalForViewer(vecOrigin, flDistanceFactor))
+		return false;
+	SetState(m_state);
+	return m_state != 0;
+}
+
+void CAreaPortal::InputOpen(inputparams_t &)
+{
+	SetState(1);
+}
+
+void CAreaPortal::InputClose(inputparams_t &)
+{
+	SetState(0);
+}
+
+void CAreaPortal::InputToggle(inputparams_t &)
+{
+	SetState(m_state == 1 ? 0 : 1);
+}
+
+void CAreaPortal::SetState(int state)
+{
+	m_state = state;
+	// A portal the level did not number stands for no engine portal.
+	if (m_portalNumber != -1 && g_pEngineServer)
+		g_pEngineServer->SetAreaPortalState(m_portalNumber, m_state != 0);
+}

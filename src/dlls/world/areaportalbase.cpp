@@ -1,0 +1,59 @@
+#include "dlls/world/areaportalbase.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqengineserver.h"
+
+namespace
+{
+// A viewer this far behind a portal's plane still sees through it.
+constexpr float BEHIND_PORTAL_TOLERANCE = 80.0f;
+
+std::list<CFuncAreaPortalBase *> &PortalList()
+{
+	static std::list<CFuncAreaPortalBase *> s_Portals;
+	return s_Portals;
+}
+} // namespace
+
+BEGIN_DATADESC(CFuncAreaPortalBase)
+	DEFINE_FIELD(m_portalNumber, FIELD_INTEGER),
+END_DATADESC(CFuncAreaPortalBase)
+
+CFuncAreaPortalBase::CFuncAreaPortalBase()
+	: m_ListEntry(PortalList().insert(PortalList().end(), this))
+{
+}
+
+CFuncAreaPortalBase::~CFuncAreaPortalBase()
+{
+	PortalList().erase(m_ListEntry);
+}
+
+int CFuncAreaPortalBase::ObjectCaps()
+{
+	return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION;
+}
+
+bool CFuncAreaPortalBase::UpdatePortalForViewer(const Vector &vecOrigin, float)
+{
+	if (m_portalNumber == -1 || !g_pEngineServer)
+		return false;
+	Vector vecNormal;
+	float flDistance = 0.0f;
+	if (!g_pEngineServer->GetAreaPortalPlane(vecOrigin, m_portalNumber, vecNormal, flDistance))
+		return true;
+	const bool bOpen = DotProduct(vecNormal, vecOrigin) - flDistance + BEHIND_PORTAL_TOLERANCE > 0.0f;
+	g_pEngineServer->SetAreaPortalState(m_portalNumber, bOpen);
+	return bOpen;
+}
+
+const std::list<CFuncAreaPortalBase *> &AreaPortalList()
+{
+	return PortalList();
+}
+
+void UpdateAreaPortalsForViewer(const Vector &vecOrigin, float flDistanceFactor)
+{
+	for (CFuncAreaPortalBase *pPortal : PortalList())
+		pPortal->UpdatePortalForViewer(vecOrigin, flDistanceFactor);
+}

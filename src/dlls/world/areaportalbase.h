@@ -1,0 +1,35 @@
+// CFuncAreaPortalBase: an opening between two visibility areas of a level. The
+// engine keeps an open flag per portal number; for each client whose visibility
+// the server sets up, every portal entity, in the order they were made, decides
+// from the viewer's eye whether it is open. The base closes a portal the viewer
+// stands well behind; the portal kinds add their own rules.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+#include <list>
+
+class CFuncAreaPortalBase : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CFuncAreaPortalBase, CBaseEntity);
+	DECLARE_DATADESC();
+
+	CFuncAreaPortalBase();
+	~CFuncAreaPortalBase() override;
+
+	int ObjectCaps() override;
+	// Sets the engine's flag for the viewer and returns it (true: the viewer
+	// may see through). A portal without a number changes nothing and is closed.
+	virtual bool UpdatePortalForViewer(const Vector &vecOrigin, float flDistanceFactor);
+
+	int m_portalNumber = -1;
+
+private:
+	std::list<CFuncAreaPortalBase *>::iterator m_ListEntry;
+};
+
+// Every portal entity, oldest first.
+const std::list<CFuncAreaPortalBase *> &AreaPortalList();
+// Each portal brings its engine flag up to date for a viewer at the origin.
+void UpdateAreaPortalsForViewer(const Vector &vecOrigin, float flDistanceFactor);

@@ -1,0 +1,107 @@
+#include "dlls/world/funcsmokevolume.h"
+
+#include "dlls/entities/io/inputparams.h"
+#include "game_shared/collision/collisionproperty.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "ostrum1/network/sendpropbuilders.h"
+#include "ostrum1/network/sendtable.h"
+#include "qstdlib/strtools.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+extern SendPropTable DT_BaseParticleEntity;
+
+namespace
+{
+// A colour as one word, red in the highest byte and alpha in the lowest.
+void SendProxy_ColorToInt(const SendProp *, const void *, const void *pData, NetValue *pOut)
+{
+	const Color &color = *static_cast<const Color *>(pData);
+	const uint32_t packed = static_cast<uint32_t>(color.r()) << 24 | static_cast<uint32_t>(color.g()) << 16 |
+							static_cast<uint32_t>(color.b()) << 8 | static_cast<uint32_t>(color.a());
+	pOut->m_Kind = SENDPROP_INT;
+	pOut->m_nValue = static_cast<int>(packed);
+}
+} // namespace
+
+LINK_ENTITY_TO_CLASS(func_smokevolume, CFuncSmokeVolume);
+
+BEGIN_DATADESC(CFuncSmokeVolume)
+	DEFINE_KEYFIELD(m_Color1, FIELD_COLOR32, "Color1"),
+	DEFINE_KEYFIELD(m_Color2, FIELD_COLOR32, "Color2"),
+	DEFINE_ARRAY(m_MaterialName, FIELD_CHARACTER, CFuncSmokeVolume::MATERIAL_NAME_SIZE),
+	DEFINE_KEYFIELD(m_String_tMaterialName, FIELD_STRING, "Material"),
+	DEFINE_KEYFIELD(m_ParticleDrawWidth, FIELD_FLOAT, "ParticleDrawWidth"),
+	DEFINE_KEYFIELD(m_ParticleSpacingDistance, FIELD_FLOAT, "ParticleSpacingDistance"),
+	DEFINE_KEYFIELD(m_DensityRampSpeed, FIELD_FLOAT, "DensityRampSpeed"),
+	DEFINE_KEYFIELD(m_RotationSpeed, FIELD_FLOAT, "RotationSpeed"),
+	DEFINE_KEYFIELD(m_MovementSpeed, FIELD_FLOAT, "MovementSpeed"),
+	DEFINE_KEYFIELD(m_Density, FIELD_FLOAT, "Density"),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetRotationSpeed", InputSetRotationSpeed),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetMovementSpeed", InputSetMovementSpeed),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetDensity", InputSetDensity),
+END_DATADESC(CFuncSmokeVolume)
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+
+BEGIN_SEND_TABLE(DT_FuncSmokeVolume)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseParticleEntity),
+	MakeSendPropInt("m_Color1", offsetof(CFuncSmokeVolume, m_Color1), sizeof(Color), 32, SENDFLAG_UNSIGNED,
+					SendProxy_ColorToInt),
+	MakeSendPropInt("m_Color2", offsetof(CFuncSmokeVolume, m_Color2), sizeof(Color), 32, SENDFLAG_UNSIGNED,
+					SendProxy_ColorToInt),
+	MakeSendPropString("m_MaterialName", offsetof(CFuncSmokeVolume, m_MaterialName),
+					   CFuncSmokeVolume::MATERIAL_NAME_SIZE),
+	MakeSendPropFloat("m_ParticleDrawWidth", offsetof(CFuncSmokeVolume, m_ParticleDrawWidth), sizeof(float), 0,
+					  SENDFLAG_NOSCALE),
+	MakeSendPropFloat("m_ParticleSpacingDistance", offsetof(CFuncSmokeVolume, m_ParticleSpacingDistance),
+					  sizeof(float), 0, SENDFLAG_NOSCALE),
+	MakeSendPropFloat("m_DensityRampSpeed", offsetof(CFuncSmokeVolume, m_DensityRampSpeed), sizeof(float), 0,
+					  SENDFLAG_NOSCALE),
+	MakeSendPropFloat("m_RotationSpeed", offsetof(CFuncSmokeVolume, m_RotationSpeed), sizeof(float), 0,
+					  SENDFLAG_NOSCALE),
+	MakeSendPropFloat("m_MovementSpeed", offsetof(CFuncSmokeVolume, m_MovementSpeed), sizeof(float), 0,
+					  SENDFLAG_NOSCALE),
+	MakeSendPropFloat("m_Density", offsetof(CFuncSmokeVolume, m_Density), sizeof(float), 0, SENDFLAG_NOSCALE),
+	MakeSendPropInt("m_spawnflags", offsetof(CFuncSmokeVolume, m_spawnflags), sizeof(int), 8, SENDFLAG_UNSIGNED),
+	MakeSendPropDataTable("m_Collision", offsetof(CFuncSmokeVolume, m_Collision), &DT_CollisionProperty),
+END_SEND_TABLE(DT_FuncSmokeVolume);
+
+_Pragma("GCC diagnostic pop")
+
+IMPLEMENT_SERVERCLASS(CFuncSmokeVolume, DT_FuncSmokeVolume)
+
+void CFuncSmokeVolume::Spawn()
+{
+	m_MaterialName[0] = '\0';
+	SetModel(STRING(GetModelName()));
+	BaseClass::Spawn();
+}
+
+void CFuncSmokeVolume::Activate()
+{
+	BaseClass::Activate();
+	char szMaterial[MATERIAL_NAME_SIZE];
+	Q_strncpy(szMaterial, STRING(m_String_tMaterialName), sizeof(szMaterial));
+	if (strcmp(szMaterial, m_MaterialName) == 0)
+		return;
+	Q_strncpy(m_MaterialName, szMaterial, sizeof(m_MaterialName));
+	NetworkStateChanged();
+}
+
+void CFuncSmokeVolume::InputSetRotationSpeed(inputparams_t &params)
+{
+	SetNetworked(m_RotationSpeed, params.value.Float());
+}
+
+void CFuncSmokeVolume::InputSetMovementSpeed(inputparams_t &params)
+{
+	SetNetworked(m_MovementSpeed, params.value.Float());
+}
+
+void CFuncSmokeVolume::InputSetDensity(inputparams_t &params)
+{
+	SetNetworked(m_Density, params.value.Float());
+}

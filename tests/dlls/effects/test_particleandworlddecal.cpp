@@ -1,0 +1,107 @@
+// The network classes the server registers at load for effects: the
+// particle-entity base with its transmit rule and life span, the smoke volume
+// built on it, and the world-decal temporary entity, which is on the
+// temporary-entity list from the start.
+#include "dlls/entities/entitytestfixture.h"
+
+#include "dlls/effects/baseparticleentity.h"
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/effects/tempentities.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/serverclasslist.h"
+#include "interfaces/checktransmitinfo.h"
+#include "interfaces/edict.h"
+#include "ostrum1/network/sendprop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+LINK_ENTITY_TO_CLASS(test_particle_entity, CBaseParticleEntity);
+
+namespace
+{
+using ParticleEntityTest = EntityTest;
+
+std::vector<std::string> NetworkClassNames()
+{
+	std::vector<std::string> names;
+	for (const ClassTableRegistration *pClass = ServerClassListHead(); pClass; pClass = pClass->m_pNext)
+		names.emplace_back(pClass->m_pNetworkName);
+	return names;
+}
+
+const ClassTableRegistration *FindNetworkClass(const char *pszName)
+{
+	for (const ClassTableRegistration *pClass = ServerClassListHead(); pClass; pClass = pClass->m_pNext)
+	{
+		if (strcmp(pClass->m_pNetworkName, pszName) == 0)
+			return pClass;
+	}
+	return nullptr;
+}
+} // namespace
+
+TEST(EffectNetworkClasses, TheParticleBaseAndTheWorldDecalAreRegisteredWithTheirTables)
+{
+	const ClassTableRegistration *pParticle = FindNetworkClass("CBaseParticleEntity");
+	ASSERT_NE(pParticle, nullptr);
+	ASSERT_NE(pParticle->m_pTable, nullptr);
+	EXPECT_STREQ(pParticle->m_pTable->m_pszName, "DT_BaseParticleEntity");
+	ASSERT_EQ(pParticle->m_pTable->m_nProps, 1) << "only the base entity's table";
+	EXPECT_STREQ(pParticle->m_pTable->m_pProps[0].m_pName, "baseclass");
+
+	const ClassTableRegistration *pDecal = FindNetworkClass("CTEWorldDecal");
+	ASSERT_NE(pDecal, nullptr);
+	EXPECT_STREQ(pDecal->m_pTable->m_pszName, "DT_TEWorldDecal");
+	ASSERT_EQ(pDecal->m_pTable->m_nProps, 2);
+	EXPECT_STREQ(pDecal->m_pTable->m_pProps[0].m_pName, "m_vecOrigin");
+	EXPECT_STREQ(pDecal->m_pTable->m_pProps[1].m_pName, "m_nIndex");
+	EXPECT_EQ(pDecal->m_pTable->m_pProps[1].m_nBitCount, 9);
+
+	const std::vector<std::string> names = NetworkClassNames();
+	const auto particle = std::find(names.begin(), names.end(), "CBaseParticleEntity");
+	const auto smoke = std::find(names.begin(), names.end(), "CFuncSmokeVolume");
+	const auto decal = std::find(names.begin(), names.end(), "CTEWorldDecal");
+	ASSERT_NE(smoke, names.end());
+	EXPECT_LT(particle, smoke) << "the list is in order of name";
+	EXPECT_LT(smoke, decal) << "the list is in order of name";
+}
+
+TEST(EffectNetworkClasses, TheWorldDecalInstanceStartsEmptyAndIsOnTheTemporaryEntityList)
+{
+	const CTEWorldDecal &decal = TE_WorldDecalEntity();
+	EXPECT_STREQ(decal.GetName(), "World Decal");
+	EXPECT_EQ(decal.m_vecOrigin, Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(decal.m_nIndex, 0);
+	bool bListed = false;
+	for (const CBaseTempEntity *pEntity = CBaseTempEntity::GetList(); pEntity; pEntity = pEntity->GetNext())
+		bListed = bListed || pEntity == &decal;
+	EXPECT_TRUE(bListed);
+}
+
+TEST_F(ParticleEntityTest, IsSentOnlyWhileDrawnAndAlwaysFromTheSkyArea)
+{
+	auto *pParticles = static_cast<CBaseParticleEntity *>(Create("test_particle_entity"));
+	ASSERT_NE(pParticles, nullptr);
+	const CCheckTransmitInfo info{};
+	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_PVSCHECK);
+	pParticles->AddEFlags(ENTFLAG_IN_SKY_AREA);
+	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_ALWAYS);
+	pParticles->AddEffects(EF_NODRAW);
+	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_DONTSEND);
+}
+
+TEST_F(ParticleEntityTest, ALifeSpanRemovesTheEntityWhenItEndsAndMinusOneKeepsIt)
+{
+	m_Globals.m_flCurTime = 5.0f;
+	auto *pParticles = static_cast<CBaseParticleEntity *>(Create("test_particle_entity"));
+	ASSERT_NE(pParticles, nullptr);
+	pParticles->SetLifeSpan(2.0f);
+	EXPECT_NEAR(pParticles->GetNextThink(), 7.0f, 0.015f) << "on the tick of the span's end";
+	EXPECT_EQ(pParticles->m_pfnThink, static_cast<BASEPTR>(&CBaseEntity::SUB_Remove));
+	pParticles->SetLifeSpan(-1.0f);
+	EXPECT_EQ(pParticles->m_pfnThink, nullptr);
+}
