@@ -3,12 +3,20 @@
 #include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/interface/interface.h"
 
 namespace
 {
 CModelInfo g_ModelInfo;
+
+const StudioAttachment_t *FindAttachmentRecord(const model_t *pModel, int attachment)
+{
+	if (!pModel || attachment < 0 || attachment >= static_cast<int>(pModel->m_Attachments.size()))
+		return nullptr;
+	return &pModel->m_Attachments[attachment];
 }
+} // namespace
 
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION, g_ModelInfo);
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoClient, QMODELINFOCLIENT_INTERFACE_VERSION, g_ModelInfo);
@@ -42,6 +50,26 @@ void CModelInfo::GetModelBounds(const model_t *pModel, Vector &mins, Vector &max
 {
 	mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);
 	maxs = pModel ? pModel->m_vecMaxs : Vector(0.0f, 0.0f, 0.0f);
+}
+
+int CModelInfo::GetAttachmentCount(const model_t *pModel) const
+{
+	return pModel ? static_cast<int>(pModel->m_Attachments.size()) : 0;
+}
+
+const char *CModelInfo::GetAttachmentName(const model_t *pModel, int attachment) const
+{
+	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
+	return pAttachment ? pAttachment->m_Name.c_str() : nullptr;
+}
+
+bool CModelInfo::GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const
+{
+	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
+	if (!pAttachment)
+		return false;
+	AnglesOriginToMatrix3x4(pAttachment->m_angAngles, pAttachment->m_vecOrigin, local);
+	return true;
 }
 
 const void *CModelInfo::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)
