@@ -1,6 +1,7 @@
 // The engine's model-information service, "QModelInfoServer001": the table of the
 // models the running level uses (its world and brush entities' models, and the
-// studio models and sprites precached since it started), by index and by name.
+// studio models and sprites precached since it started), by index and by name,
+// with the bounds of each and the attachments of studio models.
 #pragma once
 
 class Matrix3x4;

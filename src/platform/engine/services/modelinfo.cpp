@@ -3,8 +3,8 @@
 #include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 namespace
 {
