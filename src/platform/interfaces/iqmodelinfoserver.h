@@ -1,8 +1,10 @@
 // The engine's model-information service, "QModelInfoServer001": the table of the
 // models the running level uses (its world and brush entities' models, and the
-// studio models and sprites precached since it started), by index and by name.
+// studio models and sprites precached since it started), by index and by name,
+// with the bounds of each and the attachments of studio models.
 #pragma once
 
+class Matrix3x4;
 class Vector;
 
 #define QMODELINFOSERVER_INTERFACE_VERSION "QModelInfoServer001"
@@ -33,6 +35,15 @@ public:
 	virtual int GetModelType(const model_t *pModel) const = 0;
 	// The model's bounds in its own space; both zero for null.
 	virtual void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const = 0;
+
+	// Attachments: the points fixed to a studio model, numbered from 0.
+	// How many the model has; 0 for null and for other kinds of model.
+	virtual int GetAttachmentCount(const model_t *pModel) const = 0;
+	// The attachment's name, or null for a number the model lacks.
+	virtual const char *GetAttachmentName(const model_t *pModel, int attachment) const = 0;
+	// The attachment's placement in the model's own space; false, with the
+	// matrix untouched, for a number the model lacks.
+	virtual bool GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const = 0;
 
 protected:
 	~IQModelInfoServer() = default;

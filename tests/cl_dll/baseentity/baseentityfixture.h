@@ -87,6 +87,11 @@ public:
 	bool m_bProxy = false;
 	int m_nRecomputes = 0;
 
+	// Model attachments: the fake models have none.
+	int GetAttachmentCount(const model_t *) const override { return 0; }
+	const char *GetAttachmentName(const model_t *, int) const override { return nullptr; }
+	bool GetAttachmentLocalMatrix(const model_t *, int, Matrix3x4 &) const override { return false; }
+
 private:
 	static constexpr const char *kNames[] = {"", "*0", "models/box.mdl", "sprites/glow.spr"};
 	const model_t *Model(int index) const { return reinterpret_cast<const model_t *>(&m_Storage[index]); }

@@ -8,10 +8,12 @@
 #include "engine/level/levelloader.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +132,40 @@ TEST_F(ModelInfoTest, AModelNamedInAnyCaseIsReadFromItsLowerCaseFile)
 	ExpectModel(index, "models/Weapons/w_grenade.mdl", MODTYPE_STUDIO, Vector(-4, -4, -4), Vector(4, 4, 4));
 	EXPECT_EQ(HostLevel().Models().Precache("models/weapons/w_grenade.mdl"), index);
 	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
+}
+
+TEST_F(ModelInfoTest, AStudioModelOffersItsAttachments)
+{
+	std::ofstream(m_FileSystem.GameDir() / "models" / "rig.mdl")
+		<< "{ \"attachment\" { \"name\" \"muzzle\" \"origin\" \"16 0 4\" \"angles\" \"0 90 0\" }\n"
+		   "  \"attachment\" { \"name\" \"grip\" } }\n";
+	const model_t *pRig = m_pModelInfo->GetModel(HostLevel().Models().Precache("models/rig.mdl"));
+	ASSERT_NE(pRig, nullptr);
+	ASSERT_EQ(m_pModelInfo->GetAttachmentCount(pRig), 2);
+	EXPECT_STREQ(m_pModelInfo->GetAttachmentName(pRig, 0), "muzzle");
+	EXPECT_STREQ(m_pModelInfo->GetAttachmentName(pRig, 1), "grip");
+	Matrix3x4 local;
+	ASSERT_TRUE(m_pModelInfo->GetAttachmentLocalMatrix(pRig, 0, local));
+	Vector origin, forward;
+	GetMatrixColumn(local, 3, origin);
+	GetMatrixColumn(local, 0, forward);
+	EXPECT_EQ(origin, Vector(16, 0, 4));
+	EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
+	EXPECT_NEAR(forward.y, 1.0f, 1e-6f) << "turned a quarter to the left";
+
+	// Numbers a model lacks, and models without attachments, answer nothing.
+	const model_t *pWorld = m_pModelInfo->GetModel(1);
+	const Matrix3x4 untouched(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12);
+	for (const auto &[pModel, attachment] : {std::pair{pRig, 2}, std::pair{pRig, -1}, std::pair{pWorld, 0},
+											 std::pair{static_cast<const model_t *>(nullptr), 0}})
+	{
+		EXPECT_EQ(m_pModelInfo->GetAttachmentName(pModel, attachment), nullptr) << attachment;
+		local = untouched;
+		EXPECT_FALSE(m_pModelInfo->GetAttachmentLocalMatrix(pModel, attachment, local)) << attachment;
+		EXPECT_EQ(local.m_flMatVal[2][3], 12.0f);
+	}
+	EXPECT_EQ(m_pModelInfo->GetAttachmentCount(pWorld), 0);
+	EXPECT_EQ(m_pModelInfo->GetAttachmentCount(nullptr), 0);
 }
 
 TEST_F(ModelInfoTest, SpellingsOfOneNameAreOneEntry)

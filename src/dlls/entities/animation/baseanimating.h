@@ -1,8 +1,8 @@
 // CBaseAnimating: an entity drawn with an animated model. This first form holds
 // what the entity framework asks of one: its attachments, the velocity its
 // current sequence implies and the world bounds of its hitboxes. The level's
-// models carry no skeletons yet, so attachments fall back to the entity's own
-// transform and there are no hitboxes.
+// models carry no skeletons yet, so attachments hang from the entity's own
+// coordinate frame and there are no hitboxes.
 #pragma once
 
 #include "dlls/entities/animation/activity.h"
@@ -15,11 +15,17 @@ public:
 
 	CBaseAnimating *GetBaseAnimating() override { return this; }
 
+	// The 1-based index of the model's attachment of that name (letter case
+	// aside; the first of the model's order); 0 when it has none.
+	int FindAttachment(const char *pszName);
+	int LookupAttachment(const char *pszName) { return FindAttachment(pszName); }
+	// The attachment's world matrix (1-based index): the entity's coordinate
+	// frame times the attachment's placement on the model; false, with the
+	// matrix untouched, for 0, a number above the model's count or no model.
+	virtual bool GetAttachmentMatrix(int attachment, Matrix3x4 &out);
 	// The attachment's world position and angles (1-based index) and true; the
 	// entity's absolute origin and angles and false when it cannot be read.
 	bool GetAttachment(int attachment, Vector &origin, QAngle &angles);
-	// The 1-based index of the model's attachment of that name; 0 when it has none.
-	int LookupAttachment(const char *pszName);
 	// The velocity of the current sequence's ground speed along the entity's facing.
 	Vector GetGroundSpeedVelocity();
 	// The union of the current hitbox set in world space; false, with the

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "engine/level/brushmodel.h"
+#include "engine/level/studiomodelfile.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <string>
+#include <vector>
 
 struct model_t
 {
@@ -16,4 +18,6 @@ struct model_t
 	Vector m_vecMaxs;
 	// The brushes of a brush model, owned by the level; null for other kinds.
 	const CBrushModel *m_pBrushes;
+	// The points fixed to a studio model, numbered from 0; none for other kinds.
+	std::vector<StudioAttachment_t> m_Attachments;
 };

@@ -36,13 +36,13 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
-	Add(model_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world});
+	Add(model_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
 			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
-		Add(model_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes});
+		Add(model_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}});
 	}
 }
 
@@ -65,14 +65,14 @@ int CModelRegistry::Precache(const char *pszName)
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, SPRITE_EXTENSION))
-		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr});
+		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}});
 
-	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr};
-	ReadStudioBounds(model);
+	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}};
+	ReadStudioDescription(model);
 	return Add(std::move(model));
 }
 
-void CModelRegistry::ReadStudioBounds(model_t &model) const
+void CModelRegistry::ReadStudioDescription(model_t &model) const
 {
 	if (!m_pFileSystem)
 	{
@@ -105,6 +105,7 @@ void CModelRegistry::ReadStudioBounds(model_t &model) const
 	}
 	model.m_vecMins = desc.m_vecMins;
 	model.m_vecMaxs = desc.m_vecMaxs;
+	model.m_Attachments = std::move(desc.m_Attachments);
 }
 
 int CModelRegistry::FindIndex(const char *pszName) const

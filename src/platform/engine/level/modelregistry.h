@@ -29,10 +29,10 @@ public:
 	void Reset(const CLevel *pLevel);
 
 	// The index of the model, entering it first when it is new: names ending in
-	// ".qmt" are sprites, others studio models, whose bounds come from their
-	// description file (a missing or malformed one is reported and gives empty
-	// bounds). Names of brush models that the level lacks, empty names, and new
-	// names once the table is full give -1.
+	// ".qmt" are sprites, others studio models, whose bounds and attachments
+	// come from their description file (a missing or malformed one is reported
+	// and gives empty bounds and no attachments). Names of brush models that the
+	// level lacks, empty names, and new names once the table is full give -1.
 	int Precache(const char *pszName);
 	// The index of a model already in the table, or -1.
 	int FindIndex(const char *pszName) const;
@@ -43,7 +43,7 @@ private:
 	// False, with a warning naming the model, once every index is taken.
 	bool HasRoomFor(const std::string &name) const;
 	int Add(model_t model);
-	void ReadStudioBounds(model_t &model) const;
+	void ReadStudioDescription(model_t &model) const;
 
 	std::vector<std::unique_ptr<model_t>> m_Models;
 	std::unordered_map<std::string, int> m_IndexByName;

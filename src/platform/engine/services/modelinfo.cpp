@@ -4,6 +4,7 @@
 #include "engine/level/hostlevel.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,14 @@
 namespace
 {
 CModelInfo g_ModelInfo;
+
+const StudioAttachment_t *FindAttachmentRecord(const model_t *pModel, int attachment)
+{
+	if (!pModel || attachment < 0 || attachment >= static_cast<int>(pModel->m_Attachments.size()))
+		return nullptr;
+	return &pModel->m_Attachments[attachment];
 }
+} // namespace
 
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION, g_ModelInfo);
 EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoClient, QMODELINFOCLIENT_INTERFACE_VERSION, g_ModelInfo);
@@ -62,6 +70,26 @@ void CModelInfo::GetModelRenderBounds(const model_t *pModel, Vector &mins, Vecto
 {
 	// Models are drawn as far as they collide: the host knows no other bounds.
 	GetModelBounds(pModel, mins, maxs);
+}
+
+int CModelInfo::GetAttachmentCount(const model_t *pModel) const
+{
+	return pModel ? static_cast<int>(pModel->m_Attachments.size()) : 0;
+}
+
+const char *CModelInfo::GetAttachmentName(const model_t *pModel, int attachment) const
+{
+	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
+	return pAttachment ? pAttachment->m_Name.c_str() : nullptr;
+}
+
+bool CModelInfo::GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const
+{
+	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
+	if (!pAttachment)
+		return false;
+	AnglesOriginToMatrix3x4(pAttachment->m_angAngles, pAttachment->m_vecOrigin, local);
+	return true;
 }
 
 const void *CModelInfo::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)

@@ -20,6 +20,9 @@ public:
 	const char *GetModelName(const model_t *pModel) const override;
 	int GetModelType(const model_t *pModel) const override;
 	void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
+	int GetAttachmentCount(const model_t *pModel) const override;
+	const char *GetAttachmentName(const model_t *pModel, int attachment) const override;
+	bool GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const override;
 	const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) override;
 	float GetModelRadius(const model_t *pModel) const override;
 	void GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
