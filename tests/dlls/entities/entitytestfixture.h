@@ -1,9 +1,11 @@
 // EntityTest: the entity framework over the host's own engine services, with the
-// entity list and the string pool emptied after each test as at level end.
+// entity list, the event queue and the string pool emptied after each test as
+// at level end.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
@@ -26,6 +28,8 @@ protected:
 	void TearDown() override
 	{
 		gEntList.Clear();
+		// Queued events name pooled strings: they go before the pool does.
+		g_InputEventQueue.Clear();
 		GameStringPool_LevelShutdown();
 		gpGlobals = nullptr;
 	}
