@@ -10,6 +10,7 @@
 #include "dlls/gameinterface/stringtablesaveops.h"
 #include "ostrum1/network/sendprop.h"
 #include "support/sendpropsearch.h"
+#include "support/sendtablelayout.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -23,35 +24,6 @@ extern SendPropTable DT_QGuiScreen;
 
 namespace
 {
-struct PropCase
-{
-	const char *pszName;
-	SendPropKind kind;
-	int nBits;
-	int nFlags;
-};
-
-void ExpectTable(const SendPropTable &table, const char *pszTableName, std::span<const PropCase> expected)
-{
-	EXPECT_STREQ(table.m_pszName, pszTableName);
-	ASSERT_EQ(table.m_nProps, static_cast<int>(expected.size()));
-	for (size_t i = 0; i < expected.size(); ++i)
-	{
-		const SendProp &prop = table.m_pProps[i];
-		SCOPED_TRACE(expected[i].pszName);
-		EXPECT_STREQ(prop.m_pName, expected[i].pszName);
-		EXPECT_EQ(prop.m_PropKind, expected[i].kind);
-		if (expected[i].kind != SENDPROP_DATATABLE && expected[i].kind != SENDPROP_FLOAT)
-		{
-			EXPECT_EQ(prop.m_nBitCount, expected[i].nBits);
-		}
-		if (expected[i].kind != SENDPROP_DATATABLE)
-		{
-			EXPECT_EQ(prop.m_nFlags, expected[i].nFlags);
-		}
-	}
-}
-
 struct FieldCase
 {
 	const char *pszName;
@@ -87,13 +59,13 @@ using SunAndScreenTest = EntityTest;
 
 TEST(SunRegistration, TheTableSendsColourDirectionStateAndSizeWithoutTheBaseEntity)
 {
-	constexpr PropCase props[] = {
+	constexpr SendPropCase props[] = {
 		{"m_clrRender", SENDPROP_INT, 32, SENDFLAG_UNSIGNED},
 		{"m_vDirection", SENDPROP_VECTOR, 0, SENDFLAG_NORMAL},
 		{"m_bOn", SENDPROP_INT, 1, SENDFLAG_UNSIGNED},
 		{"m_nSize", SENDPROP_INT, 10, SENDFLAG_UNSIGNED},
 	};
-	ExpectTable(DT_Sun, "DT_Sun", props);
+	ExpectSendTableLayout(DT_Sun, "DT_Sun", props);
 	EXPECT_STREQ(CSun::GetServerClassStatic()->m_pNetworkName, "CSun");
 	EXPECT_EQ(CSun::GetServerClassStatic()->m_pTable, &DT_Sun);
 }
@@ -133,7 +105,7 @@ TEST_F(SunAndScreenTest, ASunStartsOnPointingUpAndPacksItsColourRedFirst)
 
 TEST(QGuiScreenRegistration, TheTableSendsSizeAttachmentPanelFlagsAndOverlay)
 {
-	constexpr PropCase props[] = {
+	constexpr SendPropCase props[] = {
 		{"baseclass", SENDPROP_DATATABLE, 0, 0},
 		{"m_flWidth", SENDPROP_FLOAT, 0, SENDFLAG_NOSCALE},
 		{"m_flHeight", SENDPROP_FLOAT, 0, SENDFLAG_NOSCALE},
@@ -142,7 +114,7 @@ TEST(QGuiScreenRegistration, TheTableSendsSizeAttachmentPanelFlagsAndOverlay)
 		{"m_fScreenFlags", SENDPROP_INT, 3, SENDFLAG_UNSIGNED},
 		{"m_nOverlayMaterial", SENDPROP_INT, 10, SENDFLAG_UNSIGNED},
 	};
-	ExpectTable(DT_QGuiScreen, "DT_QGuiScreen", props);
+	ExpectSendTableLayout(DT_QGuiScreen, "DT_QGuiScreen", props);
 	EXPECT_STREQ(DT_QGuiScreen.m_pProps[0].m_pChildTable->m_pszName, "DT_BaseEntity");
 	EXPECT_STREQ(CQGuiScreen::GetServerClassStatic()->m_pNetworkName, "CQGuiScreen");
 }
