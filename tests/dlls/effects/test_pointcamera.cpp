@@ -7,6 +7,7 @@
 #include "dlls/effects/pointcamera.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/util/util.h"
+#include "support/datadesclayout.h"
 #include "support/sendtablelayout.h"
 
 #include <algorithm>
@@ -63,6 +64,35 @@ TEST(PointCameraRegistration, TheTableSendsTheViewTheFogAndTheState)
 	};
 	ExpectSendTableLayout(DT_PointCamera, "DT_PointCamera", props);
 	EXPECT_STREQ(CPointCamera::GetServerClassStatic()->m_pNetworkName, "CPointCamera");
+}
+
+TEST(PointCameraRegistration, TheCameraAndTheLinkSaveTheirFieldsUnderTheirKeys)
+{
+	constexpr DataDescFieldCase cameraFields[] = {
+		{"m_TargetFOV", FIELD_FLOAT, nullptr},
+		{"m_DegreesPerSecond", FIELD_FLOAT, nullptr},
+		{"m_FOV", FIELD_FLOAT, "FOV"},
+		{"m_Resolution", FIELD_FLOAT, "resolution"},
+		{"m_bFogEnable", FIELD_BOOLEAN, "fogEnable"},
+		{"m_FogColor", FIELD_COLOR32, "fogColor"},
+		{"m_flFogStart", FIELD_FLOAT, "fogStart"},
+		{"m_flFogEnd", FIELD_FLOAT, "fogEnd"},
+		{"m_bActive", FIELD_BOOLEAN, nullptr},
+		{"m_bUseScreenAspectRatio", FIELD_BOOLEAN, "UseScreenAspectRatio"},
+		{"m_bIsOn", FIELD_BOOLEAN, nullptr},
+	};
+	ExpectDataDescFields(CPointCamera::m_DataMap, "CPointCamera", &CBaseEntity::m_DataMap, cameraFields);
+	for (const char *pszInput : {"ChangeFOV", "SetOnAndTurnOthersOff", "SetOn", "SetOff"})
+		EXPECT_NE(FindInputEntry(&CPointCamera::m_DataMap, pszInput), nullptr) << pszInput;
+	EXPECT_NE(FindFunctionByName(&CPointCamera::m_DataMap, "CPointCameraChangeFOVThink"), nullptr);
+
+	constexpr DataDescFieldCase linkFields[] = {
+		{"m_strPointCamera", FIELD_STRING, "PointCamera"},
+		{"m_hCamera", FIELD_EHANDLE, nullptr},
+		{"m_hTargetEntity", FIELD_EHANDLE, nullptr},
+	};
+	ExpectDataDescFields(CInfoCameraLink::m_DataMap, "CInfoCameraLink", &CLogicalEntity::m_DataMap, linkFields);
+	EXPECT_NE(FindInputEntry(&CInfoCameraLink::m_DataMap, "SetCamera"), nullptr);
 }
 
 TEST_F(PointCameraTest, ACameraThatStartsOffCannotBeActivatedUntilSetOn)

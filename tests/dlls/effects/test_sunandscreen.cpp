@@ -9,6 +9,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/stringtablesaveops.h"
 #include "ostrum1/network/sendprop.h"
+#include "support/datadesclayout.h"
 #include "support/sendpropsearch.h"
 #include "support/sendtablelayout.h"
 
@@ -24,36 +25,6 @@ extern SendPropTable DT_QGuiScreen;
 
 namespace
 {
-struct FieldCase
-{
-	const char *pszName;
-	fieldtype_t type;
-	const char *pszKey; // null for a field that is only saved
-};
-
-void ExpectFields(const datadescmap_t &map, const char *pszClassName, std::span<const FieldCase> expected)
-{
-	EXPECT_STREQ(map.m_pszClassName, pszClassName);
-	EXPECT_EQ(map.m_pBaseMap, &CBaseEntity::m_DataMap);
-	ASSERT_GE(map.m_nEntries, static_cast<int>(expected.size()));
-	for (size_t i = 0; i < expected.size(); ++i)
-	{
-		const fielddesc_t &field = map.m_pEntries[i];
-		SCOPED_TRACE(expected[i].pszName);
-		EXPECT_STREQ(field.m_pszFieldName, expected[i].pszName);
-		EXPECT_EQ(field.m_nFieldType, expected[i].type);
-		EXPECT_TRUE(field.m_nFlags & FIELDFLAG_SAVE);
-		if (expected[i].pszKey)
-		{
-			EXPECT_STREQ(field.m_pszExternalName, expected[i].pszKey);
-		}
-		else
-		{
-			EXPECT_FALSE(field.m_nFlags & FIELDFLAG_KEY);
-		}
-	}
-}
-
 using SunAndScreenTest = EntityTest;
 } // namespace
 
@@ -72,12 +43,12 @@ TEST(SunRegistration, TheTableSendsColourDirectionStateAndSizeWithoutTheBaseEnti
 
 TEST(SunRegistration, TheDescriptionSavesTheSixMembersUnderTheirKeys)
 {
-	constexpr FieldCase fields[] = {
+	constexpr DataDescFieldCase fields[] = {
 		{"m_vDirection", FIELD_VECTOR, nullptr},  {"m_bUseAngles", FIELD_INTEGER, "use_angles"},
 		{"m_flPitch", FIELD_FLOAT, "pitch"},      {"m_flYaw", FIELD_FLOAT, "angle"},
 		{"m_nSize", FIELD_INTEGER, "size"},       {"m_bOn", FIELD_BOOLEAN, nullptr},
 	};
-	ExpectFields(CSun::m_DataMap, "CSun", fields);
+	ExpectDataDescFields(CSun::m_DataMap, "CSun", &CBaseEntity::m_DataMap, fields);
 }
 
 TEST_F(SunAndScreenTest, ASunStartsOnPointingUpAndPacksItsColourRedFirst)
@@ -121,7 +92,7 @@ TEST(QGuiScreenRegistration, TheTableSendsSizeAttachmentPanelFlagsAndOverlay)
 
 TEST(QGuiScreenRegistration, TheDescriptionSavesThePanelByNameThenTheStateThenTheKeys)
 {
-	constexpr FieldCase fields[] = {
+	constexpr DataDescFieldCase fields[] = {
 		{"m_nPanelName", FIELD_CUSTOM, nullptr},
 		{"m_nAttachmentIndex", FIELD_INTEGER, nullptr},
 		{"m_nOverlayMaterial", FIELD_INTEGER, nullptr},
@@ -130,7 +101,7 @@ TEST(QGuiScreenRegistration, TheDescriptionSavesThePanelByNameThenTheStateThenTh
 		{"m_flHeight", FIELD_FLOAT, "height"},
 		{"m_strOverlayMaterial", FIELD_STRING, "overlaymaterial"},
 	};
-	ExpectFields(CQGuiScreen::m_DataMap, "CQGuiScreen", fields);
+	ExpectDataDescFields(CQGuiScreen::m_DataMap, "CQGuiScreen", &CBaseEntity::m_DataMap, fields);
 	EXPECT_EQ(CQGuiScreen::m_DataMap.m_pEntries[0].m_pSaveRestoreOps, GetQguiScreenStringOps());
 	ASSERT_NE(FindInputEntry(&CQGuiScreen::m_DataMap, "SetActive"), nullptr);
 	ASSERT_NE(FindInputEntry(&CQGuiScreen::m_DataMap, "SetInactive"), nullptr);

@@ -6,9 +6,10 @@
 #include "dlls/world/keyframe/basemovebehavior.h"
 #include "dlls/world/keyframe/pathkeyframe.h"
 #include "dlls/entities/util/util.h"
+#include "support/datadesclayout.h"
 
 #include <gtest/gtest.h>
-#include <vector>
+#include <iterator>
 
 namespace
 {
@@ -150,46 +151,28 @@ TEST_F(KeyframedMoverTest, ARemovedKeyEndsTheWalkInsteadOfLeavingADanglingLink)
 
 TEST(KeyframeDescriptions, TheKeyAndTheMoverSaveEveryFieldAndTakeTheirKeys)
 {
-	struct Field
-	{
-		const char *pszName;
-		fieldtype_t type;
-		const char *pszKey;
+	constexpr DataDescFieldCase keyFields[] = {
+		{"m_Origin", FIELD_VECTOR, nullptr},     {"m_Angles", FIELD_VECTOR, nullptr},
+		{"m_qAngle", FIELD_QUATERNION, nullptr}, {"m_iNextKey", FIELD_STRING, "NextKey"},
+		{"m_flNextTime", FIELD_FLOAT, nullptr},  {"m_pNextKey", FIELD_EHANDLE, nullptr},
+		{"m_pPrevKey", FIELD_EHANDLE, nullptr},  {"m_flSpeed", FIELD_FLOAT, "MoveSpeed"},
 	};
-	const struct
-	{
-		const datadescmap_t &map;
-		const char *pszClassName;
-		const datadescmap_t *pBaseMap;
-		std::vector<Field> fields;
-	} tables[] = {
-		{CPathKeyFrame::m_DataMap, "CPathKeyFrame", &CLogicalEntity::m_DataMap,
-		 {{"m_Origin", FIELD_VECTOR, nullptr}, {"m_Angles", FIELD_VECTOR, nullptr},
-		  {"m_qAngle", FIELD_QUATERNION, nullptr}, {"m_iNextKey", FIELD_STRING, "NextKey"},
-		  {"m_flNextTime", FIELD_FLOAT, nullptr}, {"m_pNextKey", FIELD_EHANDLE, nullptr},
-		  {"m_pPrevKey", FIELD_EHANDLE, nullptr}, {"m_flSpeed", FIELD_FLOAT, "MoveSpeed"}}},
-		{CBaseMoveBehavior::m_DataMap, "CBaseMoveBehavior", &CPathKeyFrame::m_DataMap,
-		 {{"m_iPositionInterpolator", FIELD_INTEGER, "PositionInterpolator"},
-		  {"m_iRotationInterpolator", FIELD_INTEGER, "RotationInterpolator"},
-		  {"m_flAnimStartTime", FIELD_FLOAT, nullptr}, {"m_flAnimEndTime", FIELD_FLOAT, nullptr},
-		  {"m_flAverageSpeedAcrossFrame", FIELD_FLOAT, nullptr}, {"m_pCurrentKeyFrame", FIELD_EHANDLE, nullptr},
-		  {"m_pTargetKeyFrame", FIELD_EHANDLE, nullptr}, {"m_pPreKeyFrame", FIELD_EHANDLE, nullptr},
-		  {"m_pPostKeyFrame", FIELD_EHANDLE, nullptr}, {"m_flTimeIntoFrame", FIELD_FLOAT, nullptr},
-		  {"m_iDirection", FIELD_INTEGER, nullptr}}},
+	ExpectDataDescFields(CPathKeyFrame::m_DataMap, "CPathKeyFrame", &CLogicalEntity::m_DataMap, keyFields);
+	EXPECT_EQ(CPathKeyFrame::m_DataMap.m_nEntries, static_cast<int>(std::size(keyFields)));
+
+	constexpr DataDescFieldCase moverFields[] = {
+		{"m_iPositionInterpolator", FIELD_INTEGER, "PositionInterpolator"},
+		{"m_iRotationInterpolator", FIELD_INTEGER, "RotationInterpolator"},
+		{"m_flAnimStartTime", FIELD_FLOAT, nullptr},
+		{"m_flAnimEndTime", FIELD_FLOAT, nullptr},
+		{"m_flAverageSpeedAcrossFrame", FIELD_FLOAT, nullptr},
+		{"m_pCurrentKeyFrame", FIELD_EHANDLE, nullptr},
+		{"m_pTargetKeyFrame", FIELD_EHANDLE, nullptr},
+		{"m_pPreKeyFrame", FIELD_EHANDLE, nullptr},
+		{"m_pPostKeyFrame", FIELD_EHANDLE, nullptr},
+		{"m_flTimeIntoFrame", FIELD_FLOAT, nullptr},
+		{"m_iDirection", FIELD_INTEGER, nullptr},
 	};
-	for (const auto &table : tables)
-	{
-		SCOPED_TRACE(table.pszClassName);
-		EXPECT_STREQ(table.map.m_pszClassName, table.pszClassName);
-		EXPECT_EQ(table.map.m_pBaseMap, table.pBaseMap);
-		ASSERT_EQ(table.map.m_nEntries, static_cast<int>(table.fields.size()));
-		for (size_t i = 0; i < table.fields.size(); ++i)
-		{
-			const fielddesc_t &field = table.map.m_pEntries[i];
-			EXPECT_STREQ(field.m_pszFieldName, table.fields[i].pszName);
-			EXPECT_EQ(field.m_nFieldType, table.fields[i].type) << table.fields[i].pszName;
-			EXPECT_TRUE(field.m_nFlags & FIELDFLAG_SAVE) << table.fields[i].pszName;
-			EXPECT_STREQ(field.m_pszExternalName, table.fields[i].pszKey) << table.fields[i].pszName;
-		}
-	}
+	ExpectDataDescFields(CBaseMoveBehavior::m_DataMap, "CBaseMoveBehavior", &CPathKeyFrame::m_DataMap, moverFields);
+	EXPECT_EQ(CBaseMoveBehavior::m_DataMap.m_nEntries, static_cast<int>(std::size(moverFields)));
 }
