@@ -9,6 +9,7 @@
 #include "dlls/world/gameui.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/usercmdcoding.h"
+#include "support/datadesclayout.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -140,4 +141,29 @@ TEST_F(GameUITest, ThePlayerIsLetGoOnTheReleaseButtonsOrWhenLookingAway)
 		UTIL_RemoveImmediate(pUI);
 		TakeEvents();
 	}
+}
+
+TEST(GameUIDescription, TheFieldsOutputsAndInputsInOrder)
+{
+	constexpr DataDescFieldCase fields[] = {
+		{"m_flFieldOfView", FIELD_FLOAT, "FieldOfView"},
+		{"m_hSaveWeapon", FIELD_EHANDLE, nullptr},
+		{"m_playerOn", FIELD_CUSTOM, "PlayerOn"},
+		{"m_playerOff", FIELD_CUSTOM, "PlayerOff"},
+		{"m_pressedMoveLeft", FIELD_CUSTOM, "PressedMoveLeft"},
+		{"m_pressedMoveRight", FIELD_CUSTOM, "PressedMoveRight"},
+		{"m_pressedForward", FIELD_CUSTOM, "PressedForward"},
+		{"m_pressedBack", FIELD_CUSTOM, "PressedBack"},
+		{"m_pressedAttack", FIELD_CUSTOM, "PressedAttack"},
+		{"m_pressedAttack2", FIELD_CUSTOM, "PressedAttack2"},
+		{"m_xaxis", FIELD_CUSTOM, "XAxis"},
+		{"m_yaxis", FIELD_CUSTOM, "YAxis"},
+		{"m_attackaxis", FIELD_CUSTOM, "AttackAxis"},
+		{"m_attack2axis", FIELD_CUSTOM, "Attack2Axis"},
+		{"m_bForceUpdate", FIELD_BOOLEAN, nullptr},
+		{"m_player", FIELD_EHANDLE, nullptr},
+	};
+	ExpectDataDescFields(CGameUI::m_DataMap, "CGameUI", &CBaseEntity::m_DataMap, fields);
+	EXPECT_NE(FindInputEntry(&CGameUI::m_DataMap, "Activate"), nullptr);
+	EXPECT_NE(FindInputEntry(&CGameUI::m_DataMap, "Deactivate"), nullptr);
 }
