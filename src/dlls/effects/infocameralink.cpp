@@ -1,0 +1,75 @@
+#include "dlls/effects/infocameralink.h"
+
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+
+#include <algorithm>
+
+namespace
+{
+std::vector<CInfoCameraLink *> &LinkList()
+{
+	static std::vector<CInfoCameraLink *> s_Links;
+	return s_Links;
+}
+} // namespace
+
+const std::vector<CInfoCameraLink *> &CameraLinks()
+{
+	return LinkList();
+}
+
+LINK_ENTITY_TO_CLASS(info_camera_link, CInfoCameraLink);
+
+BEGIN_DATADESC(CInfoCameraLink)
+	DEFINE_KEYFIELD(m_strPointCamera, FIELD_STRING, "PointCamera"),
+	DEFINE_FIELD(m_hCamera, FIELD_EHANDLE),
+	DEFINE_FIELD(m_hTargetEntity, FIELD_EHANDLE),
+	DEFINE_INPUTFUNC(FIELD_STRING, "SetCamera", InputSetCamera),
+END_DATADESC(CInfoCameraLink)
+
+CInfoCameraLink::CInfoCameraLink()
+{
+	LinkList().push_back(this);
+}
+
+CInfoCameraLink::~CInfoCameraLink()
+{
+	std::vector<CInfoCameraLink *> &links = LinkList();
+	links.erase(std::remove(links.begin(), links.end(), this), links.end());
+}
+
+void CInfoCameraLink::Activate()
+{
+	BaseClass::Activate();
+	if (!m_hCamera.Get())
+		SetCameraByName(STRING(m_strPointCamera));
+	if (!m_hTargetEntity.Get())
+		m_hTargetEntity = gEntList.FindEntityByName(nullptr, STRING(m_target));
+}
+
+void CInfoCameraLink::SetCameraByName(const char *pszName)
+{
+	m_hCamera = dynamic_cast<CPointCamera *>(gEntList.FindEntityByName(nullptr, pszName));
+	if (m_hCamera.Get() && pszName && *pszName)
+		m_strPointCamera = AllocPooledString(pszName);
+}
+
+void CInfoCameraLink::InputSetCamera(inputparams_t &params)
+{
+	SetCameraByName(params.value.String());
+}
+
+CInfoCameraLink *CreateCameraLink(CBaseEntity *pMonitor, CPointCamera *pCamera)
+{
+	auto *pLink = static_cast<CInfoCameraLink *>(CreateEntityByName("info_camera_link"));
+	if (!pLink)
+		return nullptr;
+	pLink->m_hCamera = pCamera;
+	pLink->m_hTargetEntity = pMonitor;
+	DispatchSpawn(pLink);
+	return pLink;
+}

@@ -1,0 +1,41 @@
+// CInfoCameraLink ("info_camera_link"): ties a monitor (its target entity) to
+// the point camera it shows. Every link of the level is on one list, in order
+// of creation, for the per-frame choice of the cameras to render.
+#pragma once
+
+#include "dlls/effects/pointcamera.h"
+#include "dlls/entities/base/pointentities.h"
+#include "game_shared/entitylist/ehandle.h"
+
+#include <vector>
+
+struct inputparams_t;
+
+class CInfoCameraLink : public CLogicalEntity
+{
+public:
+	DECLARE_CLASS(CInfoCameraLink, CLogicalEntity);
+	DECLARE_DATADESC();
+
+	CInfoCameraLink();
+	~CInfoCameraLink() override;
+
+	// Finds the camera by name, and finds the monitor named by "target" when
+	// the link has none yet.
+	void Activate() override;
+	// The first entity of the name becomes the camera when it is a point camera
+	// (else the link has none); a found camera's name is kept.
+	void SetCameraByName(const char *pszName);
+	void InputSetCamera(inputparams_t &params);
+
+	string_t m_strPointCamera = NULL_STRING;
+	CHandle<CPointCamera> m_hCamera;
+	EHANDLE m_hTargetEntity;
+};
+
+// Every link of the level, oldest first.
+const std::vector<CInfoCameraLink *> &CameraLinks();
+
+// A spawned link from the monitor to the camera (either may be null); null when
+// no link could be made.
+CInfoCameraLink *CreateCameraLink(CBaseEntity *pMonitor, CPointCamera *pCamera);

@@ -1,0 +1,158 @@
+#include "dlls/effects/pointcamera.h"
+
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/entityclasslist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/edict.h"
+#include "ostrum1/network/sendpropbuilders.h"
+#include "ostrum1/network/sendtable.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+extern SendPropTable DT_BaseEntity;
+
+namespace
+{
+CEntityClassList<CPointCamera> g_PointCameraList;
+
+// The longest "ChangeFOV" text read.
+constexpr int MAX_FOV_TEXT = 255;
+} // namespace
+
+CPointCamera *GetFirstPointCamera()
+{
+	return g_PointCameraList.Head();
+}
+
+LINK_ENTITY_TO_CLASS(point_camera, CPointCamera);
+
+BEGIN_DATADESC(CPointCamera)
+	DEFINE_FIELD(m_TargetFOV, FIELD_FLOAT),
+	DEFINE_FIELD(m_DegreesPerSecond, FIELD_FLOAT),
+	DEFINE_KEYFIELD(m_FOV, FIELD_FLOAT, "FOV"),
+	DEFINE_KEYFIELD(m_Resolution, FIELD_FLOAT, "resolution"),
+	DEFINE_KEYFIELD(m_bFogEnable, FIELD_BOOLEAN, "fogEnable"),
+	DEFINE_KEYFIELD(m_FogColor, FIELD_COLOR32, "fogColor"),
+	DEFINE_KEYFIELD(m_flFogStart, FIELD_FLOAT, "fogStart"),
+	DEFINE_KEYFIELD(m_flFogEnd, FIELD_FLOAT, "fogEnd"),
+	DEFINE_FIELD(m_bActive, FIELD_BOOLEAN),
+	DEFINE_KEYFIELD(m_bUseScreenAspectRatio, FIELD_BOOLEAN, "UseScreenAspectRatio"),
+	DEFINE_FIELD(m_bIsOn, FIELD_BOOLEAN),
+	DEFINE_INPUTFUNC(FIELD_STRING, "ChangeFOV", InputChangeFOV),
+	DEFINE_INPUTFUNC(FIELD_VOID, "SetOnAndTurnOthersOff", InputSetOnAndTurnOthersOff),
+	DEFINE_INPUTFUNC(FIELD_VOID, "SetOn", InputSetOn),
+	DEFINE_INPUTFUNC(FIELD_VOID, "SetOff", InputSetOff),
+	DEFINE_THINKFUNC(ChangeFOVThink),
+END_DATADESC(CPointCamera)
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+
+BEGIN_SEND_TABLE(DT_PointCamera)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+	SendPropFloatNoScale("m_FOV", offsetof(CPointCamera, m_FOV), sizeof(float)),
+	SendPropFloatNoScale("m_Resolution", offsetof(CPointCamera, m_Resolution), sizeof(float)),
+	SendPropBool("m_bFogEnable", offsetof(CPointCamera, m_bFogEnable), sizeof(bool)),
+	MakeSendPropInt("m_FogColor", offsetof(CPointCamera, m_FogColor), sizeof(Color), 32, SENDFLAG_UNSIGNED),
+	SendPropFloatNoScale("m_flFogStart", offsetof(CPointCamera, m_flFogStart), sizeof(float)),
+	SendPropFloatNoScale("m_flFogEnd", offsetof(CPointCamera, m_flFogEnd), sizeof(float)),
+	SendPropBool("m_bActive", offsetof(CPointCamera, m_bActive), sizeof(bool)),
+	SendPropBool("m_bUseScreenAspectRatio", offsetof(CPointCamera, m_bUseScreenAspectRatio), sizeof(bool)),
+END_SEND_TABLE(DT_PointCamera);
+
+_Pragma("GCC diagnostic pop")
+
+IMPLEMENT_SERVERCLASS(CPointCamera, DT_PointCamera)
+
+CPointCamera::CPointCamera()
+{
+	g_PointCameraList.Insert(this);
+}
+
+CPointCamera::~CPointCamera()
+{
+	g_PointCameraList.Remove(this);
+}
+
+void CPointCamera::Spawn()
+{
+	Precache();
+	m_bIsOn = !HasSpawnFlags(SF_CAMERA_START_OFF);
+}
+
+int CPointCamera::UpdateTransmitState()
+{
+	return SetTransmitState(m_bActive ? EDICTSTATE_ALWAYS : EDICTSTATE_DONTSEND);
+}
+
+void CPointCamera::SetActive(bool bActive)
+{
+	bActive = bActive && m_bIsOn;
+	if (bActive == m_bActive)
+		return;
+	SetNetworked(m_bActive, bActive);
+	UpdateTransmitState();
+}
+
+void CPointCamera::InputChangeFOV(inputparams_t &params)
+{
+	char szText[MAX_FOV_TEXT];
+	Q_strncpy(szText, params.value.String(), sizeof(szText));
+	char *pszSave = nullptr;
+	const char *pszTarget = strtok_r(szText, " ", &pszSave);
+	const char *pszDuration = pszTarget ? strtok_r(nullptr, " ", &pszSave) : nullptr;
+	m_TargetFOV = pszTarget ? static_cast<float>(atof(pszTarget)) : m_FOV;
+	// A duration shorter than one step (or none that makes sense) arrives on the first step.
+	const float flDuration = pszDuration ? static_cast<float>(atof(pszDuration)) : 1.0f;
+	m_DegreesPerSecond = (m_TargetFOV - m_FOV) / std::max(flDuration, FOV_THINK_INTERVAL);
+	SetThink(&CPointCamera::ChangeFOVThink);
+	SetNextThink(CurrentTime());
+}
+
+void CPointCamera::ChangeFOVThink()
+{
+	SetNextThink(CurrentTime() + FOV_THINK_INTERVAL);
+	float flNewFOV = m_FOV + m_DegreesPerSecond * FOV_THINK_INTERVAL;
+	if ((m_DegreesPerSecond >= 0.0f && flNewFOV >= m_TargetFOV) ||
+		(m_DegreesPerSecond < 0.0f && flNewFOV <= m_TargetFOV))
+	{
+		flNewFOV = m_TargetFOV;
+		SetThink(nullptr);
+	}
+	SetNetworked(m_FOV, flNewFOV);
+}
+
+void CPointCamera::InputSetOnAndTurnOthersOff(inputparams_t &)
+{
+	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "point_camera"); pEntity;
+		 pEntity = gEntList.FindEntityByClassname(pEntity, "point_camera"))
+	{
+		auto *pCamera = dynamic_cast<CPointCamera *>(pEntity);
+		if (!pCamera)
+			continue;
+		pCamera->m_bIsOn = false;
+		if (pCamera->m_bActive)
+		{
+			pCamera->SetNetworked(pCamera->m_bActive, false);
+			pCamera->UpdateTransmitState();
+		}
+	}
+	m_bIsOn = true;
+}
+
+void CPointCamera::InputSetOn(inputparams_t &)
+{
+	m_bIsOn = true;
+}
+
+void CPointCamera::InputSetOff(inputparams_t &)
+{
+	m_bIsOn = false;
+	SetActive(false);
+}

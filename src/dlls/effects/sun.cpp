@@ -1,0 +1,31 @@
+#include "dlls/effects/sun.h"
+
+#include "dlls/entities/network/entitysendprops.h"
+#include "ostrum1/network/sendpropbuilders.h"
+#include "ostrum1/network/sendtable.h"
+
+#include <cstddef>
+
+BEGIN_DATADESC(CSun)
+	DEFINE_FIELD(m_vDirection, FIELD_VECTOR),
+	DEFINE_KEYFIELD(m_bUseAngles, FIELD_INTEGER, "use_angles"),
+	DEFINE_KEYFIELD(m_flPitch, FIELD_FLOAT, "pitch"),
+	DEFINE_KEYFIELD(m_flYaw, FIELD_FLOAT, "angle"),
+	DEFINE_KEYFIELD(m_nSize, FIELD_INTEGER, "size"),
+	DEFINE_FIELD(m_bOn, FIELD_BOOLEAN),
+END_DATADESC(CSun)
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+
+BEGIN_SEND_TABLE(DT_Sun)
+	MakeSendPropInt("m_clrRender", offsetof(CSun, m_clrRender), sizeof(Color), 32, SENDFLAG_UNSIGNED,
+					NetProxy_ColorPacked),
+	MakeSendPropVector("m_vDirection", offsetof(CSun, m_vDirection), sizeof(Vector), 0, SENDFLAG_NORMAL, 0.0f,
+					   0.0f),
+	SendPropBool("m_bOn", offsetof(CSun, m_bOn), sizeof(bool)),
+	MakeSendPropInt("m_nSize", offsetof(CSun, m_nSize), sizeof(int), 10, SENDFLAG_UNSIGNED),
+END_SEND_TABLE(DT_Sun);
+
+_Pragma("GCC diagnostic pop")
+
+IMPLEMENT_SERVERCLASS(CSun, DT_Sun)

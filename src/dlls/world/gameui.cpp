@@ -1,0 +1,163 @@
+#include "dlls/world/gameui.h"
+
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/usercmdcoding.h"
+#include "ostrum1/mathlib/mathroutines.h"
+
+namespace
+{
+// The player's flag while a game_ui has its controls.
+constexpr int PLAYER_FL_CONTROLS_TAKEN = 0x8;
+// The HUD-hide bit set while the player's weapon is put away.
+constexpr int HIDEHUD_WEAPON_PUT_AWAY = 0x1;
+
+void SetHideHUDBit(CBasePlayer *pPlayer, bool bSet)
+{
+	const int hideHUD = bSet ? (pPlayer->m_Local.m_iHideHUD | HIDEHUD_WEAPON_PUT_AWAY)
+							 : (pPlayer->m_Local.m_iHideHUD & ~HIDEHUD_WEAPON_PUT_AWAY);
+	pPlayer->m_Local.SetNetworked(pPlayer->m_Local.m_iHideHUD, hideHUD);
+}
+} // namespace
+
+LINK_ENTITY_TO_CLASS(game_ui, CGameUI);
+
+BEGIN_DATADESC(CGameUI)
+	DEFINE_KEYFIELD(m_flFieldOfView, FIELD_FLOAT, "FieldOfView"),
+	DEFINE_FIELD(m_hSaveWeapon, FIELD_EHANDLE),
+	DEFINE_OUTPUT(m_playerOn, "PlayerOn"),
+	DEFINE_OUTPUT(m_playerOff, "PlayerOff"),
+	DEFINE_OUTPUT(m_pressedMoveLeft, "PressedMoveLeft"),
+	DEFINE_OUTPUT(m_pressedMoveRight, "PressedMoveRight"),
+	DEFINE_OUTPUT(m_pressedForward, "PressedForward"),
+	DEFINE_OUTPUT(m_pressedBack, "PressedBack"),
+	DEFINE_OUTPUT(m_pressedAttack, "PressedAttack"),
+	DEFINE_OUTPUT(m_pressedAttack2, "PressedAttack2"),
+	DEFINE_OUTPUT(m_xaxis, "XAxis"),
+	DEFINE_OUTPUT(m_yaxis, "YAxis"),
+	DEFINE_OUTPUT(m_attackaxis, "AttackAxis"),
+	DEFINE_OUTPUT(m_attack2axis, "Attack2Axis"),
+	DEFINE_FIELD(m_bForceUpdate, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_player, FIELD_EHANDLE),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Activate", InputActivate),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Deactivate", InputDeactivate),
+END_DATADESC(CGameUI)
+
+void CGameUI::InputActivate(inputparams_t &params)
+{
+	CBasePlayer *pCurrent = m_player;
+	if (pCurrent && pCurrent != params.pActivator)
+		return;
+	if (CBasePlayer *pPlayer = ToBasePlayer(params.pActivator))
+	{
+		m_player = pPlayer;
+		m_playerOn.FireOutput(pPlayer, this);
+		SetNextThink(CurrentTime());
+		if (HasSpawnFlags(SF_GAMEUI_FREEZE_PLAYER))
+			pPlayer->AddFlag(PLAYER_FL_ATCONTROLS);
+		if (HasSpawnFlags(SF_GAMEUI_HIDE_WEAPON))
+		{
+			SetHideHUDBit(pPlayer, true);
+			if (CBaseCombatWeapon *pWeapon = pPlayer->GetActiveWeapon())
+			{
+				m_hSaveWeapon = pWeapon;
+				pWeapon->Holster();
+				pPlayer->SetActiveWeapon(nullptr);
+				pPlayer->RemoveViewModels();
+			}
+		}
+	}
+	m_bForceUpdate = true;
+}
+
+void CGameUI::InputDeactivate(inputparams_t &params)
+{
+	Deactivate(params.pActivator);
+}
+
+void CGameUI::Deactivate(CBaseEntity *pActivator)
+{
+	CBasePlayer *pPlayer = m_player;
+	if (!pPlayer || pPlayer != pActivator)
+		return;
+	if (HasSpawnFlags(SF_GAMEUI_FREEZE_PLAYER))
+		pPlayer->RemoveFlag(PLAYER_FL_ATCONTROLS);
+	if (HasSpawnFlags(SF_GAMEUI_HIDE_WEAPON))
+	{
+		SetHideHUDBit(pPlayer, false);
+		if (CBaseCombatWeapon *pSaved = m_hSaveWeapon)
+		{
+			pPlayer->Weapon_Switch(pSaved, 0);
+			m_hSaveWeapon = nullptr;
+		}
+		if (CBaseCombatWeapon *pActive = pPlayer->GetActiveWeapon())
+			pActive->Deploy();
+	}
+	m_playerOff.FireOutput(pPlayer, this);
+	for (COutputFloat *pAxis : {&m_xaxis, &m_yaxis, &m_attackaxis, &m_attack2axis})
+		pAxis->Set(0.0f, pPlayer, this);
+	m_player = nullptr;
+	SetNextThink(-1.0f);
+}
+
+void CGameUI::UpdateAxis(COutputFloat &axis, float flValue, CBasePlayer *pPlayer)
+{
+	if (m_bForceUpdate || axis.Get() != flValue)
+		axis.Set(flValue, pPlayer, this);
+}
+
+void CGameUI::Think()
+{
+	CBasePlayer *pPlayer = m_player;
+	if (!pPlayer)
+	{
+		SetNextThink(-1.0f);
+		return;
+	}
+	if (m_flFieldOfView > -1.0f)
+	{
+		Vector forward;
+		pPlayer->EyeVectors(&forward);
+		Vector toUI = GetAbsOrigin() - pPlayer->WorldSpaceCenter();
+		VectorNormalize(toUI);
+		if (DotProduct(forward, toUI) < m_flFieldOfView)
+		{
+			Deactivate(pPlayer);
+			return;
+		}
+	}
+	pPlayer->AddFlag(PLAYER_FL_CONTROLS_TAKEN);
+	SetNextThink(CurrentTime());
+
+	const int pressed = pPlayer->m_afButtonPressed;
+	if (((pressed & IN_USE) && HasSpawnFlags(SF_GAMEUI_USE_DEACTIVATES)) ||
+		((pressed & IN_JUMP) && HasSpawnFlags(SF_GAMEUI_JUMP_DEACTIVATES)))
+	{
+		Deactivate(pPlayer);
+		return;
+	}
+	const struct
+	{
+		int button;
+		COutputNoValue &output;
+	} presses[] = {{IN_MOVERIGHT, m_pressedMoveRight}, {IN_MOVELEFT, m_pressedMoveLeft},
+				   {IN_FORWARD, m_pressedForward},     {IN_BACK, m_pressedBack},
+				   {IN_ATTACK, m_pressedAttack},       {IN_ATTACK2, m_pressedAttack2}};
+	for (const auto &press : presses)
+	{
+		if (pressed & press.button)
+			press.output.FireOutput(pPlayer, this);
+	}
+
+	const int held = pPlayer->m_nButtons;
+	const float flX = (held & IN_MOVERIGHT) ? 1.0f : ((held & IN_MOVELEFT) ? -1.0f : 0.0f);
+	const float flY = (held & IN_FORWARD) ? 1.0f : ((held & IN_BACK) ? -1.0f : 0.0f);
+	UpdateAxis(m_xaxis, flX, pPlayer);
+	UpdateAxis(m_yaxis, flY, pPlayer);
+	UpdateAxis(m_attackaxis, (held & IN_ATTACK) ? 1.0f : 0.0f, pPlayer);
+	UpdateAxis(m_attack2axis, (held & IN_ATTACK2) ? 1.0f : 0.0f, pPlayer);
+	m_bForceUpdate = false;
+}

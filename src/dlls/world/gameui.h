@@ -1,0 +1,53 @@
+// CGameUI ("game_ui"): lets a level take over a player's movement and attack
+// keys. Once a player activates it, it reads that player's buttons every frame
+// and turns them into outputs (presses as events, held keys as axis values from
+// -1 to 1), until that player is let go.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/io/entityoutput.h"
+#include "game_shared/entitylist/ehandle.h"
+
+class CBasePlayer;
+class CBaseCombatWeapon;
+struct inputparams_t;
+
+class CGameUI : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CGameUI, CBaseEntity);
+	DECLARE_DATADESC();
+
+	static constexpr int SF_GAMEUI_FREEZE_PLAYER = 32;
+	static constexpr int SF_GAMEUI_HIDE_WEAPON = 64;
+	static constexpr int SF_GAMEUI_USE_DEACTIVATES = 128;
+	static constexpr int SF_GAMEUI_JUMP_DEACTIVATES = 256;
+
+	void Think() override;
+	// Ends control; nothing unless that player is the one in control.
+	void Deactivate(CBaseEntity *pPlayer);
+
+	void InputActivate(inputparams_t &params);
+	void InputDeactivate(inputparams_t &params);
+
+	float m_flFieldOfView = 0.0f;
+	CHandle<CBaseCombatWeapon> m_hSaveWeapon;
+	COutputNoValue m_playerOn;
+	COutputNoValue m_playerOff;
+	COutputNoValue m_pressedMoveLeft;
+	COutputNoValue m_pressedMoveRight;
+	COutputNoValue m_pressedForward;
+	COutputNoValue m_pressedBack;
+	COutputNoValue m_pressedAttack;
+	COutputNoValue m_pressedAttack2;
+	COutputFloat m_xaxis;
+	COutputFloat m_yaxis;
+	COutputFloat m_attackaxis;
+	COutputFloat m_attack2axis;
+	bool m_bForceUpdate = false;
+	CHandle<CBasePlayer> m_player;
+
+private:
+	// Sets the axis output when it differs from its stored value or an update is forced.
+	void UpdateAxis(COutputFloat &axis, float flValue, CBasePlayer *pPlayer);
+};
