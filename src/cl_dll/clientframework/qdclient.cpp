@@ -33,6 +33,7 @@
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientframework/usermessagehooks.h"
 #include "cl_dll/clientworld/clientsideprops.h"
+#include "cl_dll/clientworld/clientworld.h"
 #include "cl_dll/clientworld/physicssystem.h"
 #include "cl_dll/clientworld/ropemanager.h"
 #include "cl_dll/clientworld/screenpaneldefinitions.h"
@@ -205,11 +206,13 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	// Client save and restore: the blocks of the client's save data.
 	AddClientSaveBlockHandlers();
 
+	CreateClientWorldEntity();
 	return true;
 }
 
 void CQDClient::Shutdown()
 {
+	DeleteClientWorldEntity();
 	RemoveClientSaveBlockHandlers();
 	DeleteVoiceStatus();
 	CInitializer::FreeAllObjects();
@@ -548,6 +551,7 @@ void CQDClient::OnRenderStart()
 		g_ParticleMgr.Update(gpGlobals ? gpGlobals->m_flFrameTime : 0.0f);
 	}
 	C_BaseEntity::RecomputePendingTransforms();
+	C_BaseEntity::AddVisibleEntities();
 }
 
 bool CQDClient::DispatchUserMessage(int messageType, CBitReader &msgData)

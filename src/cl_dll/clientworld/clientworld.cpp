@@ -1,14 +1,33 @@
-// The world's network class "CWorld" with its receive table "DT_World".
+// The world's network class "CWorld" with its receive table "DT_World", and the
+// client's one world object.
 #include "cl_dll/clientworld/clientworld.h"
 
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/view/vieweffects.h"
+#include "interfaces/screenfade.h"
 
 #include <cstddef>
 
 namespace
 {
 C_World *g_pClientWorld = nullptr;
+
+// A level that starts dark holds black for 1 s, then fades in over 5 s (units of 1/512 s).
+constexpr unsigned short kStartDarkFadeDuration = 0x0A00;
+constexpr unsigned short kStartDarkFadeHold = 0x0200;
 } // namespace
+
+template <> IClientNetworkable *CreateClientClassEntity<C_World>(int entityIndex, int serialNumber)
+{
+	C_World *pWorld = CreateClientWorldEntity();
+	if (!pWorld)
+		return nullptr;
+	// A world still registered from an earlier creation leaves its slot first.
+	if (pWorld->GetRefEHandle().IsValid())
+		pWorld->Teardown();
+	pWorld->Init(entityIndex, serialNumber);
+	return pWorld;
+}
 
 BEGIN_RECV_TABLE_DERIVED(DT_World, DT_BaseEntity)
 	MakeRecvPropFloat("m_flWaveHeight", offsetof(C_World, m_flWaveHeight)),
@@ -23,18 +42,50 @@ END_RECV_TABLE(DT_World);
 
 IMPLEMENT_CLIENTCLASS(C_World, DT_World, CWorld)
 
-C_World::C_World()
-{
-	g_pClientWorld = this;
-}
-
 C_World::~C_World()
 {
 	if (g_pClientWorld == this)
 		g_pClientWorld = nullptr;
 }
 
-C_World *GetClientWorld()
+bool C_World::Init(int entityIndex, int serialNumber)
+{
+	m_flWaveHeight = 0.0f;
+	return BaseClass::Init(entityIndex, serialNumber);
+}
+
+void C_World::OnDataChanged(DataUpdateType_t updateType)
+{
+	BaseClass::OnDataChanged(updateType);
+	if (updateType != DATA_UPDATE_CREATED || !m_bStartDark)
+		return;
+	ScreenFade_t fade{};
+	fade.duration = kStartDarkFadeDuration;
+	fade.holdTime = kStartDarkFadeHold;
+	fade.fadeFlags = FFADE_IN | FFADE_PURGE;
+	fade.a = 255;
+	ViewEffects().Fade(fade);
+}
+
+void C_World::Release()
+{
+	Teardown();
+}
+
+C_World *GetClientWorldEntity()
 {
 	return g_pClientWorld;
+}
+
+C_World *CreateClientWorldEntity()
+{
+	if (!g_pClientWorld)
+		g_pClientWorld = new C_World;
+	return g_pClientWorld;
+}
+
+void DeleteClientWorldEntity()
+{
+	delete g_pClientWorld;
+	g_pClientWorld = nullptr;
 }

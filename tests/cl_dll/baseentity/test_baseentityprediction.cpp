@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "cl_dll/clientframework/prediction/predictable/predictionstatus.h"
+#include "cl_dll/clientframework/qdclient.h"
 #include "cl_dll/input/inputfixture.h"
 #include "engine/services/cvarservice.h"
 #include "ostrum1/convar/convar.h"
@@ -206,6 +207,21 @@ TEST_F(BaseEntityPredictionTest, PredictedCreationMakesOneEntityPerCommand)
 	testsupport::CSpewCapture capture;
 	EXPECT_EQ(C_BaseEntity::CreatePredictedEntity("no_such_thing", "throw.cpp", 13, true), nullptr);
 	EXPECT_EQ(capture.Text(), "Can't find factory for entity: no_such_thing\n");
+}
+
+// Render start puts a predicted entity the server has not acknowledged yet
+// back in the render lists when it should be drawn.
+TEST_F(BaseEntityPredictionTest, RenderStartShowsPredictedEntitiesNotYetAcknowledged)
+{
+	C_BaseEntity *pCreated = C_BaseEntity::CreatePredictedEntity("test_predicted_thing", "throw.cpp", 12, true);
+	ASSERT_NE(pCreated, nullptr);
+	pCreated->SetModelIndex(kStudioModel);
+	CQDClient client;
+	client.FrameStageNotify(FRAME_RENDER_START);
+	// Out of the lists after its creation's update was delivered.
+	pCreated->RemoveFromLeafSystem();
+	client.FrameStageNotify(FRAME_RENDER_START);
+	EXPECT_NE(pCreated->RenderHandle(), INVALID_CLIENT_RENDER_HANDLE);
 }
 
 TEST_F(BaseEntityPredictionTest, ListStaysSortedWithClientOnlyEntitiesLast)

@@ -7,7 +7,9 @@
 #include "engine/physics/physicsfactory.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/spatialpartition.h"
+#include "interfaces/clientclass.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/iclientnetworkable.h"
 #include "interfaces/igameclientexports.h"
 #include "interfaces/recvtable.h"
 #include "ostrum1/convar/convar.h"
@@ -136,6 +138,25 @@ TEST_F(QDClientTest, StartUpNeedsThePhysicsServices)
 {
 	testsupport::CSpewCapture capture;
 	EXPECT_FALSE(m_pClient->Init(m_Engine.Factory(), nullptr, nullptr));
+	m_pClient->Shutdown();
+}
+
+// The world object start-up makes is the one the network hands out for every
+// level; shutdown deletes it, so nothing of it is left when the library goes.
+TEST_F(QDClientTest, StartUpMakesTheWorldEveryLevelGetsAndShutdownDeletesIt)
+{
+	testsupport::CSpewCapture capture;
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	const ClientClassRegistration *pWorldClass = m_pClient->GetAllClasses();
+	while (pWorldClass && std::string(pWorldClass->m_pNetworkName) != "CWorld")
+		pWorldClass = pWorldClass->m_pNext;
+	ASSERT_NE(pWorldClass, nullptr);
+	IClientNetworkable *pFirst = pWorldClass->m_pCreateFn(0, 1);
+	ASSERT_NE(pFirst, nullptr);
+	pFirst->Release();
+	IClientNetworkable *pSecond = pWorldClass->m_pCreateFn(0, 2);
+	EXPECT_EQ(pSecond, pFirst);
+	EXPECT_EQ(pSecond->entindex(), 0);
 	m_pClient->Shutdown();
 }
 

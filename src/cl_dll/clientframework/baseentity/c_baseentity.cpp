@@ -4,10 +4,12 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
 #include "cl_dll/clientframework/beams/beamremoval.h"
+#include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -114,6 +116,22 @@ bool C_BaseEntity::InitializeClientEntityByIndex(int modelIndex, int renderGroup
 
 C_BaseEntity::~C_BaseEntity()
 {
+	ReleaseClientResources();
+}
+
+void C_BaseEntity::Teardown()
+{
+	CBoneAccess::PushAllowBoneAccess(true, true);
+	UnlinkFromHierarchy();
+	CBoneAccess::PopBoneAccess();
+	GetPredictables().RemovePredictable(m_hSelf);
+	FreePredictionBuffers();
+	UpdateOnRemove();
+	ReleaseClientResources();
+}
+
+void C_BaseEntity::ReleaseClientResources()
+{
 	if (m_hSelf.IsValid())
 	{
 		if (m_hThinkEntry != INVALID_THINK_HANDLE)
@@ -131,7 +149,10 @@ C_BaseEntity::~C_BaseEntity()
 	// The physics object names this entity as its owner: it goes first.
 	DestroyPhysicsObject();
 	if (m_nChangeEventIndex != -1)
+	{
 		ClearDataChangedEvent(m_nChangeEventIndex);
+		m_nChangeEventIndex = NO_DATA_CHANGED_EVENT;
+	}
 	FreePredictionContext();
 }
 

@@ -297,6 +297,13 @@ public:
 	// Takes a predicted or client-made entity out of play, then releases it.
 	void Remove();
 
+	// Entity teardown without freeing: the release work short of freeing the
+	// object (unlinked from the hierarchy; off the predictables and the entity,
+	// think, partition, leaf and shadow lists; model instance, physics object and
+	// pending data-changed event gone). Init may register the object again;
+	// running it twice is harmless.
+	void Teardown();
+
 	// The client-only entity's setup after its model index is known.
 	bool InitializeClientEntityByIndex(int modelIndex, int renderGroup);
 
@@ -577,6 +584,9 @@ public:
 	virtual int Restore(IRestore &restore);
 
 private:
+	// Entity teardown without freeing: what the destructor frees, idempotent.
+	void ReleaseClientResources();
+
 	// Drops the prediction context of an entity made by client prediction, and
 	// the prediction state buffers.
 	void FreePredictionContext();

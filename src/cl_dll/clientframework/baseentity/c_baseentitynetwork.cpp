@@ -3,11 +3,9 @@
 // parent and model, dormancy, entity messages and release.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
-#include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/player/localplayer.h"
-#include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/iuniformrandomstream.h"
@@ -203,11 +201,6 @@ bool C_BaseEntity::SetModel(const char *pszModelName)
 
 void C_BaseEntity::Release()
 {
-	CBoneAccess::PushAllowBoneAccess(true, true);
-	UnlinkFromHierarchy();
-	CBoneAccess::PopBoneAccess();
-	GetPredictables().RemovePredictable(m_hSelf);
-	FreePredictionBuffers();
-	UpdateOnRemove();
+	Teardown();
 	delete this;
 }
