@@ -1,7 +1,8 @@
 // An engine client service for client code run without an engine: it records
 // the console lines the client runs and the positioned console lines it
 // prints, keeps the view angles set last, and answers the clock, local
-// player, screen, key-capture and relay-TV questions as the test sets them.
+// player, screen, key-capture and relay-TV questions as the test sets them;
+// it keeps the occlusion parameters given last and counts them.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -29,6 +30,8 @@ public:
 	int m_nScreenHeight = 480;
 	float m_flTime = 0.0f;
 	QAngle m_angView{0.0f, 0.0f, 0.0f};
+	OcclusionParams_t m_OcclusionParams;
+	int m_nOcclusionParamsSet = 0;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -62,5 +65,10 @@ public:
 	void FireEvents() override {}
 	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
 	void SaveFreeMemory(void *) override {}
+	void SetOcclusionParameters(const OcclusionParams_t &params) override
+	{
+		m_OcclusionParams = params;
+		++m_nOcclusionParamsSet;
+	}
 };
 } // namespace testsupport

@@ -2,8 +2,13 @@
 // client's one world object.
 #include "cl_dll/clientworld/clientworld.h"
 
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/prediction/predictable/precacheregistry.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/clientworld/commonsprites.h"
 #include "cl_dll/view/vieweffects.h"
+#include "interfaces/iqengineclient.h"
+#include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/screenfade.h"
 
 #include <cstddef>
@@ -54,17 +59,40 @@ bool C_World::Init(int entityIndex, int serialNumber)
 	return BaseClass::Init(entityIndex, serialNumber);
 }
 
+void C_World::Spawn()
+{
+	Precache();
+}
+
+void C_World::Precache()
+{
+	PrecacheCommonSprites();
+	RunPrecacheRegistrations();
+}
+
 void C_World::OnDataChanged(DataUpdateType_t updateType)
 {
 	BaseClass::OnDataChanged(updateType);
-	if (updateType != DATA_UPDATE_CREATED || !m_bStartDark)
+	if (updateType != DATA_UPDATE_CREATED)
 		return;
-	ScreenFade_t fade{};
-	fade.duration = kStartDarkFadeDuration;
-	fade.holdTime = kStartDarkFadeHold;
-	fade.fadeFlags = FFADE_IN | FFADE_PURGE;
-	fade.a = 255;
-	ViewEffects().Fade(fade);
+	if (m_bStartDark)
+	{
+		ScreenFade_t fade{};
+		fade.duration = kStartDarkFadeDuration;
+		fade.holdTime = kStartDarkFadeHold;
+		fade.fadeFlags = FFADE_IN | FFADE_PURGE;
+		fade.a = 255;
+		ViewEffects().Fade(fade);
+	}
+	if (g_pEngineClient)
+	{
+		OcclusionParams_t params;
+		params.m_flMaxOccludeeArea = m_flMaxOccludeeArea;
+		params.m_flMinOccluderArea = m_flMinOccluderArea;
+		g_pEngineClient->SetOcclusionParameters(params);
+	}
+	if (g_pModelInfo)
+		g_pModelInfo->SetLevelScreenFadeRange(m_flMinPropScreenSpaceWidth, m_flMaxPropScreenSpaceWidth);
 }
 
 void C_World::Release()

@@ -23,7 +23,12 @@ public:
 	// index and serial.
 	bool Init(int entityIndex, int serialNumber) override;
 	int GetPartitionSolidKind() override { return 0; }
-	// The level's settings, on the world's creation each level.
+	// Each level's world spawns as it is created, and precaches.
+	void Spawn() override;
+	// The level's common sprites, then every registered precache function.
+	void Precache() override;
+	// The level's settings, on the world's creation each level: the start-dark
+	// fade, and the occlusion parameters and prop fade range for the engine.
 	void OnDataChanged(DataUpdateType_t updateType) override;
 	// Torn down for the next level, never freed here.
 	void Release() override;

@@ -1,7 +1,8 @@
 // IQEngineClient, "QEngineClient012": the engine's main service to the client
 // library: the local player, the packet and client clocks, the screen, console
 // commands run as the client, keys, the level's entity text, positioned
-// console lines, view angles and the save memory of the client's save data.
+// console lines, view angles, the save memory of the client's save data and
+// the level's occlusion parameters.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -12,6 +13,14 @@
 
 // The token table of the client's save data holds this many entries.
 constexpr int CLIENT_SAVE_TOKEN_ENTRIES = 4095;
+
+// How a level's occlusion culls: objects covering more than the occludee area
+// are never culled, and brushes covering less than the occluder area hide nothing.
+struct OcclusionParams_t
+{
+	float m_flMaxOccludeeArea = 0.0f;
+	float m_flMinOccluderArea = 0.0f;
+};
 
 class IQEngineClient
 {
@@ -54,6 +63,8 @@ public:
 	// size overflows or passes the save memory's limit.
 	virtual void *SaveAllocMemory(size_t nCount, size_t nSize) = 0;
 	virtual void SaveFreeMemory(void *pMemory) = 0;
+	// The running level's occlusion parameters, as its world entity gives them.
+	virtual void SetOcclusionParameters(const OcclusionParams_t &params) = 0;
 
 protected:
 	~IQEngineClient() = default;

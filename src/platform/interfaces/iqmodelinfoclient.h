@@ -1,7 +1,8 @@
 // IQModelInfoClient, "QModelInfoClient003": the engine's model information for
 // the client library: the server's operations, answered from the same table
 // of the running level's models, the studio model image of a model, its
-// radius and render bounds, and how its materials draw.
+// radius and render bounds, how its materials draw, and the level's fade
+// range of props on screen.
 #pragma once
 
 #include "interfaces/iqmodelinfoserver.h"
@@ -28,6 +29,9 @@ public:
 	// translucency from frame to frame; the translucency is then recomputed on request.
 	virtual bool ModelHasMaterialProxy(const model_t *pModel) const = 0;
 	virtual void RecomputeTranslucency(const model_t *pModel) = 0;
+	// The running level's screen-space fade range of props (the least and the
+	// greatest width on screen), as its world entity gives it.
+	virtual void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) = 0;
 
 protected:
 	~IQModelInfoClient() = default;

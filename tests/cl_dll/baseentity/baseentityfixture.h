@@ -75,6 +75,12 @@ public:
 	bool IsTranslucentTwoPass(const model_t *) const override { return m_bTwoPass; }
 	bool ModelHasMaterialProxy(const model_t *) const override { return m_bProxy; }
 	void RecomputeTranslucency(const model_t *) override { ++m_nRecomputes; }
+	void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) override
+	{
+		m_flMinScreenFadeSize = flMinSize;
+		m_flMaxScreenFadeSize = flMaxSize;
+		++m_nScreenFadeRangesSet;
+	}
 
 	// What every model answers for its bounds, radius and materials.
 	Vector m_vecMins{0, 0, 0};
@@ -86,6 +92,10 @@ public:
 	bool m_bTwoPass = false;
 	bool m_bProxy = false;
 	int m_nRecomputes = 0;
+	// The level's prop fade range given last, and how often one was given.
+	float m_flMinScreenFadeSize = 0.0f;
+	float m_flMaxScreenFadeSize = 0.0f;
+	int m_nScreenFadeRangesSet = 0;
 
 	// Model attachments: the fake models have none.
 	int GetAttachmentCount(const model_t *) const override { return 0; }

@@ -1,19 +1,26 @@
 // The world's client class pairs with the server's "CWorld" by the receive
 // table "DT_World". One world object serves every level: the network's
 // creation hands out the object made at start-up as entity 0, its release
-// takes it out of play without freeing it, and deleting it forgets it.
+// takes it out of play without freeing it, and deleting it forgets it. On
+// creation it gives the engine the level's occlusion parameters and prop fade
+// range; spawning precaches the level's common sprites.
 #include "cl_dll/baseentity/baseentityfixture.h"
 
 #include "cl_dll/clientframework/datachangedevents.h"
+#include "cl_dll/clientframework/prediction/predictable/precacheregistry.h"
 #include "cl_dll/clientworld/clientworld.h"
+#include "cl_dll/clientworld/commonsprites.h"
 #include "cl_dll/recvtables/clientclasslookup.h"
 #include "cl_dll/view/vieweffects.h"
 #include "interfaces/recvtable.h"
 #include "interfaces/screenfade.h"
+#include "support/fakeengineclient.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -23,12 +30,14 @@ protected:
 	void SetUp() override
 	{
 		BaseEntityTest::SetUp();
+		g_pEngineClient = &m_Engine;
 		m_pClass = FindClientClass("CWorld");
 		ASSERT_NE(m_pClass, nullptr);
 	}
 	void TearDown() override
 	{
 		DeleteClientWorldEntity();
+		g_pEngineClient = nullptr;
 		BaseEntityTest::TearDown();
 	}
 
@@ -38,6 +47,7 @@ protected:
 	}
 
 	const ClientClassRegistration *m_pClass = nullptr;
+	testsupport::CFakeEngineClient m_Engine;
 };
 
 TEST_F(ClientWorldTest, TheTableNamesTheWorldsSettingsInOrder)
@@ -154,5 +164,88 @@ TEST_F(ClientWorldTest, ALevelThatStartsDarkFadesInFromBlackOnCreation)
 	EXPECT_EQ(fade.fadeFlags, 0x0011);
 	EXPECT_EQ(fade.r + fade.g + fade.b, 0);
 	EXPECT_EQ(fade.a, 255);
+}
+
+// The table sends the widest prop width before the narrowest; the engine is
+// given the narrowest first, and is told again only by the next creation.
+TEST_F(ClientWorldTest, CreationGivesTheEngineTheLevelsOcclusionAndPropFade)
+{
+	C_World *pWorld = NetworkCreate(1);
+	pWorld->m_flMaxOccludeeArea = 0.4f;
+	pWorld->m_flMinOccluderArea = 2.5f;
+	pWorld->m_flMaxPropScreenSpaceWidth = 80.0f;
+	pWorld->m_flMinPropScreenSpaceWidth = 12.0f;
+
+	pWorld->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(m_Engine.m_nOcclusionParamsSet, 0);
+	EXPECT_EQ(m_ModelInfo.m_nScreenFadeRangesSet, 0);
+
+	pWorld->OnDataChanged(DATA_UPDATE_CREATED);
+	EXPECT_EQ(m_Engine.m_nOcclusionParamsSet, 1);
+	EXPECT_EQ(m_Engine.m_OcclusionParams.m_flMaxOccludeeArea, 0.4f);
+	EXPECT_EQ(m_Engine.m_OcclusionParams.m_flMinOccluderArea, 2.5f);
+	EXPECT_EQ(m_ModelInfo.m_nScreenFadeRangesSet, 1);
+	EXPECT_EQ(m_ModelInfo.m_flMinScreenFadeSize, 12.0f);
+	EXPECT_EQ(m_ModelInfo.m_flMaxScreenFadeSize, 80.0f);
+}
+
+TEST_F(ClientWorldTest, WithoutTheEngineServicesCreationGivesNothing)
+{
+	C_World *pWorld = NetworkCreate(1);
+	g_pEngineClient = nullptr;
+	g_pModelInfo = nullptr;
+	pWorld->OnDataChanged(DATA_UPDATE_CREATED);
+	EXPECT_EQ(m_Engine.m_nOcclusionParamsSet, 0);
+	EXPECT_EQ(m_ModelInfo.m_nScreenFadeRangesSet, 0);
+}
+
+// A model table holding some of the common sprites.
+class CSpriteModelInfo : public baseentitytest::CFakeModelInfo
+{
+public:
+	int GetModelIndex(const char *pszName) const override
+	{
+		for (const auto &[pszSprite, index] : kSprites)
+		{
+			if (pszName && std::string(pszName) == pszSprite)
+				return index;
+		}
+		return -1;
+	}
+
+	static constexpr std::pair<const char *, int> kSprites[] = {
+		{"sprites/zerogxplode.qmt", 11}, {"sprites/WXplo1.qmt", 12},   {"sprites/steam1.qmt", 13},
+		{"sprites/bubble.qmt", 14},		 {"sprites/bloodspray.qmt", 15}, {"sprites/blood.qmt", 16},
+		{"sprites/laserbeam.qmt", 17},	 {"sprites/laserdot.qmt", 18},
+	};
+};
+
+// What the common sprites held when the precache functions ran.
+int g_nReticleAtRegistrations = 0;
+void NoteReticle(void *)
+{
+	g_nReticleAtRegistrations = g_sModelIndexReticle;
+}
+
+// Spawning the world precaches: every common sprite's index is kept (-1 for
+// one the level lacks), before the registered precache functions run.
+TEST_F(ClientWorldTest, SpawnKeepsTheCommonSpritesBeforeThePrecacheFunctions)
+{
+	static const bool s_bRegistered = (RegisterPrecache(NoteReticle, nullptr), true);
+	ASSERT_TRUE(s_bRegistered);
+	CSpriteModelInfo sprites;
+	g_pModelInfo = &sprites;
+	g_sModelIndexReticle = 99;
+	g_nReticleAtRegistrations = 0;
+
+	NetworkCreate(1)->Spawn();
+	const int *const kept[] = {&g_sModelIndexFireball,	 &g_sModelIndexWExplosion, &g_sModelIndexSmoke,
+							   &g_sModelIndexBubbles,	 &g_sModelIndexBloodSpray, &g_sModelIndexBloodDrop,
+							   &g_sModelIndexLaser,		 &g_sModelIndexLaserDot};
+	for (size_t i = 0; i < std::size(kept); ++i)
+		EXPECT_EQ(*kept[i], CSpriteModelInfo::kSprites[i].second) << CSpriteModelInfo::kSprites[i].first;
+	EXPECT_EQ(g_sModelIndexReticle, -1) << "the level has no reticle";
+	EXPECT_EQ(g_nReticleAtRegistrations, -1);
+	g_pModelInfo = &m_ModelInfo;
 }
 } // namespace

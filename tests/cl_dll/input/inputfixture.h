@@ -47,6 +47,7 @@ public:
 	void FireEvents() override {}
 	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
 	void SaveFreeMemory(void *) override {}
+	void SetOcclusionParameters(const OcclusionParams_t &) override {}
 
 	int m_nWidth = 640;
 	int m_nHeight = 480;

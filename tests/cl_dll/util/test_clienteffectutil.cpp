@@ -1,6 +1,7 @@
 // The client's one-call effects: the tracer's record, the impact a trace makes,
 // bubbles up to the water's surface, the smoke puff's whole frame rate, the
-// water-surface search far from the origin; and decal names.
+// water-surface search far from the origin; and decal names. Bubbles and puffs
+// show the sprites the world kept for the level.
 #include "../baseentity/baseentityfixture.h"
 #include "../baseentity/fakeworldtrace.h"
 
@@ -8,6 +9,7 @@
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/entityutil.h"
+#include "cl_dll/clientworld/commonsprites.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/simulation/waterheight.h"
 
@@ -84,6 +86,7 @@ TEST_F(ClientEffectUtilWorldTest, BubblesRiseToTheSurface)
 		{-100.0f, 8.0f, 8.0f},		// no water: up to the box's middle
 		{5000.0f, 1032.0f, 1032.0f}, // deep water: 1024 units above the middle
 	};
+	g_sModelIndexBubbles = 14;
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_flWaterZ);
@@ -97,7 +100,7 @@ TEST_F(ClientEffectUtilWorldTest, BubblesRiseToTheSurface)
 		EXPECT_EQ(bubbles.m_vecMins, Vector(-8, -8, 0));
 		EXPECT_EQ(bubbles.m_vecMaxs, Vector(8, 8, 16));
 		EXPECT_EQ(bubbles.m_flDelay, 0.0f);
-		EXPECT_EQ(bubbles.m_nModelIndex, C_BaseEntity::PrecacheModel("sprites/bubble.qmt"));
+		EXPECT_EQ(bubbles.m_nModelIndex, 14);
 		EXPECT_EQ(bubbles.m_nCount, 12);
 		EXPECT_EQ(bubbles.m_flSpeed, 8.0f);
 	}
@@ -117,6 +120,7 @@ TEST_F(ClientEffectUtilWorldTest, SpritePuffTakesTheWholeFrameRate)
 		{1e20f, 2147483520},
 		{-std::numeric_limits<float>::infinity(), 0},
 	};
+	g_sModelIndexSmoke = 13;
 	for (const Case &c : cases)
 	{
 		TempEntsSystem().ClearRecords();
@@ -126,6 +130,7 @@ TEST_F(ClientEffectUtilWorldTest, SpritePuffTakesTheWholeFrameRate)
 		EXPECT_EQ(sprite.m_nFrameRate, c.m_nRate) << c.m_flRate;
 		EXPECT_EQ(sprite.m_vecOrigin, Vector(1, 2, 3));
 		EXPECT_EQ(sprite.m_flScale, 0.5f);
+		EXPECT_EQ(sprite.m_nModelIndex, 13);
 		EXPECT_EQ(sprite.m_flDelay, 0.0f);
 	}
 }

@@ -1,9 +1,9 @@
 #include "cl_dll/clientframework/util/effectutil.h"
 
 #include "cl_dll/clienteffects/tempentssystem.h"
-#include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "cl_dll/clientworld/commonsprites.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/simulation/waterheight.h"
 #include "interfaces/contents.h"
@@ -13,9 +13,6 @@
 
 namespace
 {
-constexpr const char *kBubbleSprite = "sprites/bubble.qmt";
-// The vapour-smoke sprite the server precaches for the same puffs.
-constexpr const char *kSmokeSprite = "sprites/steam1.qmt";
 constexpr float kBubbleSearchHeight = 1024.0f;
 constexpr float kBubbleSpeed = 8.0f;
 
@@ -53,14 +50,13 @@ void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count)
 			return (ClientPointContents(Vector(middle.x, middle.y, z)) & MASK_LIQUID) != 0;
 		});
 	CPASFilter filter(middle);
-	TempEntsSystem().Bubbles(filter, 0.0f, mins, maxs, waterLevel - mins.z, C_BaseEntity::PrecacheModel(kBubbleSprite),
-							 count, kBubbleSpeed);
+	TempEntsSystem().Bubbles(filter, 0.0f, mins, maxs, waterLevel - mins.z, g_sModelIndexBubbles, count,
+							 kBubbleSpeed);
 }
 
 void UTIL_SpritePuff(const Vector &origin, float scale, float frameRate)
 {
 	C_RecipientFilter filter;
 	filter.AddRecipientsByPVS(origin);
-	TempEntsSystem().Sprite(filter, 0.0f, origin, C_BaseEntity::PrecacheModel(kSmokeSprite), scale,
-							TruncatedRate(frameRate));
+	TempEntsSystem().Sprite(filter, 0.0f, origin, g_sModelIndexSmoke, scale, TruncatedRate(frameRate));
 }

@@ -1,5 +1,6 @@
 // One-call effects of the client: a tracer between two points, bubbles rising
-// in a box to the water's surface, and a puff of smoke sprite.
+// in a box to the water's surface, and a puff of smoke sprite. The bubble and
+// smoke sprites are the level's common sprites, looked up by the world.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"

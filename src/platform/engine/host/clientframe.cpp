@@ -8,6 +8,7 @@
 #include "engine/services/engineclient.h"
 #include "engine/services/enginetrace.h"
 #include "engine/services/keybindings.h"
+#include "engine/services/modelinfo.h"
 #include "engine/services/soundspatializer.h"
 #include "engine/services/standincalls.h"
 #include "interfaces/icliententity.h"
@@ -108,6 +109,15 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 	console.RegisterCommand("standin_log",
 							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
 							[](const CCommandArgs &) { StandInCalls().Print(); });
+	console.RegisterCommand("world_render_settings",
+							"Prints the level's occlusion parameters and prop fade range the client gave.",
+							[](const CCommandArgs &) {
+								const OcclusionParams_t &occlusion = EngineClient().OcclusionParameters();
+								Msg("occlusion: max occludee area %g, min occluder area %g\n",
+									occlusion.m_flMaxOccludeeArea, occlusion.m_flMinOccluderArea);
+								Msg("prop screen fade: min width %g, max width %g\n", ModelInfo().MinScreenFadeSize(),
+									ModelInfo().MaxScreenFadeSize());
+							});
 	m_flFrameTime = FrameTimeOfCommandLine(m_Globals.m_flIntervalPerTick);
 }
 

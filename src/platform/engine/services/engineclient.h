@@ -2,7 +2,8 @@
 // the client library. The host's client side tells it the local player, the
 // clocks and the view; console lines the client runs go to the host's console,
 // and the commands the console does not know go to the server as the local
-// client's commands.
+// client's commands. It keeps the occlusion parameters the client gives, which
+// the host has no renderer to apply.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -39,6 +40,7 @@ public:
 	void FireEvents() override { ++m_nEventSteps; }
 	void *SaveAllocMemory(size_t nCount, size_t nSize) override;
 	void SaveFreeMemory(void *pMemory) override;
+	void SetOcclusionParameters(const OcclusionParams_t &params) override { m_OcclusionParams = params; }
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;
@@ -67,6 +69,8 @@ public:
 	// The point and direction the view is drawn from, for WorldToScreen.
 	void SetViewOrigin(const Vector &origin) { m_vecViewOrigin = origin; }
 	int EventSteps() const { return m_nEventSteps; }
+	// The occlusion parameters the client gave last (zero before it gives any).
+	const OcclusionParams_t &OcclusionParameters() const { return m_OcclusionParams; }
 
 private:
 	CCvarService *m_pConsole = nullptr;
@@ -82,6 +86,7 @@ private:
 	Vector m_vecViewOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angView{0.0f, 0.0f, 0.0f};
 	int m_nEventSteps = 0;
+	OcclusionParams_t m_OcclusionParams;
 };
 
 CEngineClient &EngineClient();

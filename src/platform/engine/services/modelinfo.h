@@ -31,16 +31,26 @@ public:
 	bool IsTranslucentTwoPass(const model_t *) const override { return false; }
 	bool ModelHasMaterialProxy(const model_t *) const override { return false; }
 	void RecomputeTranslucency(const model_t *) override {}
+	void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) override
+	{
+		m_flMinScreenFadeSize = flMinSize;
+		m_flMaxScreenFadeSize = flMaxSize;
+	}
 
 	// The file system the client's images are read through (null: none).
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	// Forgets the client's images (the level ended).
 	void ClearImages() { m_Images.clear(); }
+	// The fade range the client gave last (zero before it gives any).
+	float MinScreenFadeSize() const { return m_flMinScreenFadeSize; }
+	float MaxScreenFadeSize() const { return m_flMaxScreenFadeSize; }
 
 private:
 	IQFileSystem *m_pFileSystem = nullptr;
 	// The client's images by model name; an empty one for a model whose file could not be read.
 	std::map<std::string, std::vector<unsigned char>> m_Images;
+	float m_flMinScreenFadeSize = 0.0f;
+	float m_flMaxScreenFadeSize = 0.0f;
 };
 
 CModelInfo &ModelInfo();
