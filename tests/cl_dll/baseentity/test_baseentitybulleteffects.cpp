@@ -4,6 +4,7 @@
 #include "baseentityfixture.h"
 #include "fakeworldtrace.h"
 
+#include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
 #include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
@@ -414,6 +415,54 @@ TEST_F(BulletEffectsTest, InMultiplayerTracersLeaveFromTheWeaponsAttachment)
 	EXPECT_EQ(tracer.m_vStart, Vector(1, 999, 999));
 	EXPECT_EQ(tracer.m_fFlags, TRACER_FLAG_WHIZ | TRACER_FLAG_USEATTACHMENT);
 	EXPECT_EQ(tracer.m_nAttachmentIndex, 0);
+}
+
+// A weapon whose only attachment, the muzzle, sits at a fixed point.
+class C_Pistol : public C_BaseEntity
+{
+public:
+	bool GetAttachment(int number, Vector &origin, QAngle &angles) override
+	{
+		if (number != 1)
+			return false;
+		origin = Vector(5, 6, 7);
+		angles = QAngle(0, 90, 0);
+		return true;
+	}
+};
+
+class C_Soldier : public C_BaseCombatCharacter
+{
+};
+
+class C_Knife : public C_Pistol
+{
+public:
+	bool GetAttachment(int, Vector &, QAngle &) override { return false; }
+};
+
+TEST_F(BulletEffectsTest, ACharactersTracerLeavesFromItsWeaponsMuzzle)
+{
+	C_SingleplayRules rules;
+	struct Case
+	{
+		C_BaseEntity *m_pWeapon;
+		Vector m_vecStart;
+	};
+	C_Pistol *pPistol = Networked<C_Pistol>(8);
+	C_Knife *pKnife = Networked<C_Knife>(9);
+	C_Soldier *pSoldier = Networked<C_Soldier>(10);
+	const Vector shotStart(1, 2, 3);
+	for (const Case &c : {Case{pPistol, Vector(5, 6, 7)}, Case{pKnife, shotStart}, Case{nullptr, shotStart}})
+	{
+		pSoldier->SetActiveWeapon(c.m_pWeapon);
+		Vector start;
+		pSoldier->ComputeTracerStartPosition(shotStart, &start);
+		EXPECT_EQ(start, c.m_vecStart) << (c.m_pWeapon ? c.m_pWeapon->entindex() : 0);
+	}
+	Vector start;
+	m_pShooter->ComputeTracerStartPosition(shotStart, &start);
+	EXPECT_EQ(start, shotStart) << "an entity that is no character keeps the shot's start";
 }
 
 TEST_F(BulletEffectsTest, ABulletWithoutItsOwnDamageTakesTheRules)

@@ -82,7 +82,9 @@ TEST(ClientConVars, EachVariableHasItsDefaultTextFlagsAndHelp)
 		for (int bit = 1; bit <= TABLE_FLAGS; bit <<= 1)
 		{
 			if (bit & TABLE_FLAGS)
+			{
 				EXPECT_EQ(pVariable->IsFlagSet(bit), (expected.m_nFlags & bit) != 0) << "flag " << bit;
+			}
 		}
 	}
 }

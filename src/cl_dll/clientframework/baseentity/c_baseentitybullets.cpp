@@ -8,6 +8,7 @@
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "game_shared/predictioncontext.h"
 
+#include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
 #include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
@@ -179,6 +180,12 @@ void C_BaseEntity::ComputeTracerStartPosition(const Vector &shotStart, Vector *p
 		return;
 	}
 	*pTracerStart = shotStart;
+	// A character's tracer leaves from its weapon's muzzle.
+	if (C_BaseCombatCharacter *pCharacter = MyCombatCharacterPointer())
+	{
+		QAngle muzzleAngles;
+		pCharacter->GetActiveWeaponAttachment(1, *pTracerStart, muzzleAngles);
+	}
 }
 
 bool C_BaseEntity::HandleShotImpactingWater(const bulletsdesc_t &info, const Vector &end, Vector *pTracerEnd)

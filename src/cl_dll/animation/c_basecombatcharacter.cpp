@@ -1,0 +1,15 @@
+#include "cl_dll/animation/c_basecombatcharacter.h"
+
+bool C_BaseCombatCharacter::GetActiveWeaponAttachment(int attachment, Vector &origin, QAngle &angles)
+{
+	C_BaseEntity *pWeapon = GetActiveWeapon();
+	if (!pWeapon)
+		return false;
+	Vector weaponOrigin;
+	QAngle weaponAngles;
+	if (!pWeapon->GetAttachment(attachment, weaponOrigin, weaponAngles))
+		return false;
+	origin = weaponOrigin;
+	angles = weaponAngles;
+	return true;
+}
