@@ -9,10 +9,6 @@
 #include <cfloat>
 
 class CBaseEntity;
-class ConVar;
-
-// "phys_pushscale": the scale of every push damage gives a physics body.
-extern ConVar phys_pushscale;
 
 // Damage-type bits given meaning by the shared damage code.
 enum

@@ -4,6 +4,9 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/simpleentities.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/qd2player.h"
+#include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/sendpropbuilders.h"
@@ -23,6 +26,11 @@ constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
 constexpr int SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE = 0x0400;
 // Collision group of debris, which collides only with the world and static bodies.
 constexpr int COLLISION_GROUP_DEBRIS = 1;
+// Capability bit of entities whose position the level editor's link may update.
+constexpr int FCAP_EDITOR_POSITION = 0x40000000;
+// The heaviest and largest box a player can pick up.
+constexpr float PICKUP_MASS_LIMIT = 35.0f;
+constexpr float PICKUP_SIZE_LIMIT = 128.0f;
 // Entity flag that keeps a body from being pushed by rotor wash.
 constexpr int EFL_NO_ROTORWASH_PUSH = 0x200000;
 } // namespace
@@ -85,6 +93,65 @@ void CPhysBox::Spawn()
 
 	CreatePhysics();
 	m_hCarryingPlayer = nullptr;
+}
+
+int CPhysBox::ObjectCaps()
+{
+	int caps = BaseClass::ObjectCaps() | FCAP_EDITOR_POSITION;
+	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT) ||
+		(!HasSpawnFlags(SF_PHYSBOX_IGNOREUSE) && CanPickupPhysicsObject(this, PICKUP_MASS_LIMIT, PICKUP_SIZE_LIMIT)))
+		caps |= FCAP_IMPULSE_USE;
+	return caps;
+}
+
+int CPhysBox::OnTakeDamage(const CTakeDamageInfo &info)
+{
+	if (IsMarkedForDeletion())
+		return 0;
+	const int result = BaseClass::OnTakeDamage(info);
+	if (info.GetInflictor())
+		m_OnDamaged.FireOutput(info.GetAttacker(), this);
+	if (m_iHealth <= 0)
+		return result;
+	if (m_flForceToEnableMotion != 0.0f && info.GetDamageForce().Length() >= m_flForceToEnableMotion &&
+		GetPhysicsObject())
+		EnableMotion();
+	if (m_damageToEnableMotion > 0 && m_iHealth < m_damageToEnableMotion)
+	{
+		EnableMotion();
+		PhysicsObjectTakeDamage(info);
+	}
+	return result;
+}
+
+void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+{
+	if (!pActivator || !pActivator->IsPlayer())
+		return;
+	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT))
+		m_OnPlayerUse.FireOutput(pActivator, this);
+	if (HasSpawnFlags(SF_PHYSBOX_IGNOREUSE))
+		return;
+	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
+}
+
+void CPhysBox::OnPickedUp(CBasePlayer *pPlayer)
+{
+	IPhysicsObject *pPhysics = GetPhysicsObject();
+	if (pPhysics && !pPhysics->IsMoveable())
+	{
+		if (!HasSpawnFlags(SF_PHYSBOX_ENABLE_ON_PHYSCANNON))
+			return;
+		EnableMotion();
+	}
+	m_hCarryingPlayer = pPlayer;
+	m_OnPhysGunPickup.FireOutput(pPlayer, this);
+}
+
+void CPhysBox::OnDropped(CBasePlayer *pPlayer)
+{
+	m_hCarryingPlayer = nullptr;
+	m_OnPhysGunDrop.FireOutput(pPlayer, this);
 }
 
 bool CPhysBox::CreatePhysics()

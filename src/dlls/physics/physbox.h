@@ -6,10 +6,11 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/gameinterface/grenades/playerpickupphysics.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/network/serverclasslist.h"
 
-class CPhysBox : public CBaseEntity
+class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics
 {
 public:
 	DECLARE_CLASS(CPhysBox, CBaseEntity);
@@ -26,8 +27,18 @@ public:
 	static constexpr int SF_PHYSBOX_ENABLE_PICKUP_OUTPUT = 0x80000;
 
 	void Spawn() override;
+	int ObjectCaps() override;
+	int OnTakeDamage(const CTakeDamageInfo &info) override;
+	// A player's use: reported with its flag, then a pick-up unless the box refuses use.
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+
+	// A box whose motion is held is taken only when the pick-up lets it go.
+	void OnPickedUp(CBasePlayer *pPlayer) override;
+	void OnDropped(CBasePlayer *pPlayer) override;
+	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(SF_PHYSBOX_USEPREFERRED); }
+	QAngle PreferredCarryAngles() override { return m_angPreferredCarryAngles; }
 
 	// Wakes the body, clears both thresholds and fires "OnMotionEnabled".
 	void EnableMotion();

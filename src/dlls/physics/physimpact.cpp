@@ -21,6 +21,9 @@ constexpr float DEBUG_DRAW_SECONDS = 30.0f;
 ConVar debug_physimpact("debug_physimpact", "0");
 } // namespace
 
+// "phys_pushscale", defined with the damage record's push calculations.
+extern ConVar phys_pushscale;
+
 LINK_ENTITY_TO_CLASS(env_physimpact, CPhysImpact);
 
 BEGIN_DATADESC(CPhysImpact)

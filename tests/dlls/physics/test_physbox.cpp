@@ -1,11 +1,13 @@
 // The physics box: its network table and description as registered at load,
-// the keys it takes, how it sets up damage at spawn and the input that lets
-// its motion go.
+// the keys it takes, how it sets up damage at spawn, what lets its motion go
+// and when a player may use it.
 #include "dlls/world/worldtestfixture.h"
 
+#include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/physbox.h"
+#include "game_shared/takedamageinfo.h"
 #include "ostrum1/network/sendprop.h"
 #include "support/datadesclayout.h"
 #include "support/sendtablelayout.h"
@@ -73,4 +75,42 @@ TEST_F(WorldTest, APhysBoxWithHealthTakesDamageAndEnableMotionClearsBothThreshol
 	Fire(pBox, "EnableMotion");
 	EXPECT_EQ(pBox->m_damageToEnableMotion, 0);
 	EXPECT_FLOAT_EQ(pBox->m_flForceToEnableMotion, 0.0f);
+}
+
+TEST_F(WorldTest, DamageLetsTheMotionGoOnlyOnceHealthFallsBelowTheThreshold)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"health", "100"}, {"damagetoenablemotion", "50"}});
+	ASSERT_NE(pBox, nullptr);
+	pBox->TakeDamage(CTakeDamageInfo(pBox, pBox, 40.0f, DMG_GENERIC));
+	EXPECT_EQ(pBox->m_iHealth, 60);
+	EXPECT_EQ(pBox->m_damageToEnableMotion, 50) << "60 is not below the threshold";
+	pBox->TakeDamage(CTakeDamageInfo(pBox, pBox, 20.0f, DMG_GENERIC));
+	EXPECT_EQ(pBox->m_iHealth, 40);
+	EXPECT_EQ(pBox->m_damageToEnableMotion, 0) << "motion let go";
+}
+
+TEST_F(WorldTest, APhysBoxSetNotToBeUsedIsNotUsableUnlessItReportsItsUse)
+{
+	auto *pIgnored = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "8192"}});
+	auto *pReported = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "540672"}});
+	ASSERT_NE(pIgnored, nullptr);
+	ASSERT_NE(pReported, nullptr);
+	EXPECT_FALSE(pIgnored->ObjectCaps() & FCAP_IMPULSE_USE);
+	EXPECT_TRUE(pReported->ObjectCaps() & FCAP_IMPULSE_USE);
+	EXPECT_TRUE(pIgnored->ObjectCaps() & 0x40000000);
+}
+
+TEST_F(WorldTest, TheDropClearsTheCarrierAndTheCarryAnglesNeedTheirFlag)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"preferredcarryangles", "10 20 0"}});
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_FALSE(pBox->HasPreferredCarryAngles(nullptr));
+	pBox->AddSpawnFlags(CPhysBox::SF_PHYSBOX_USEPREFERRED);
+	EXPECT_TRUE(pBox->HasPreferredCarryAngles(nullptr));
+	EXPECT_EQ(pBox->PreferredCarryAngles(), QAngle(10.0f, 20.0f, 0.0f));
+
+	auto *pCarrier = Spawn<CBaseEntity>("info_null", {});
+	pBox->m_hCarryingPlayer = pCarrier;
+	pBox->OnDropped(nullptr);
+	EXPECT_EQ(pBox->m_hCarryingPlayer.Get(), nullptr);
 }
