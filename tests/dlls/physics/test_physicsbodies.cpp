@@ -1,7 +1,7 @@
 // The physical entities over the host's physics stand-in: the bodies a
 // physics box and a magnet make at spawn, the inputs that wake them and put
 // them to sleep, a box's first wake, and the bodies of converted entities:
-// handed over, or made anew.
+// handed over, or made anew; and the push of an impact.
 #include "dlls/entities/physicstestfixture.h"
 
 #include "dlls/entities/list/entitylist.h"
@@ -9,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/physics/physconvert.h"
+#include "dlls/physics/physimpact.h"
 #include "dlls/physics/physmagnet.h"
 #include "interfaces/iqphysicsobject.h"
 
@@ -123,4 +124,22 @@ TEST_F(PhysicsBodiesTest, AConvertedEntityWithoutAMovableBodyGetsANewOneAsleepWh
 	ASSERT_NE(pNew->GetPhysicsObject(), nullptr);
 	EXPECT_FALSE(pNew->GetPhysicsObject()->IsStatic());
 	EXPECT_TRUE(pNew->GetPhysicsObject()->IsAsleep());
+}
+
+TEST_F(PhysicsBodiesTest, AnImpactPushesTheStruckBodyAwayFromTheSurfaceItHits)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+	ASSERT_NE(pBox, nullptr);
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+	ASSERT_NE(pBody, nullptr);
+	auto *pImpact = Spawn<CPhysImpact>("env_physimpact", {{"magnitude", "1000"}, {"spawnflags", "1"}});
+	ASSERT_NE(pImpact, nullptr);
+	pImpact->SetAbsOrigin(Vector(-100.0f, 0.0f, 16.0f));
+	Fire(pImpact, "Impact");
+
+	Vector velocity;
+	pBody->GetVelocity(&velocity, nullptr);
+	EXPECT_NEAR(velocity.x, 1000.0f / pBody->GetMass(), 1e-3f);
+	EXPECT_FLOAT_EQ(velocity.y, 0.0f);
+	EXPECT_FLOAT_EQ(velocity.z, 0.0f);
 }
