@@ -5,35 +5,23 @@
 #include "dlls/entities/physicstestfixture.h"
 
 #include "dlls/entities/list/entitylist.h"
-#include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/util/util.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/physics/physconvert.h"
 #include "dlls/physics/physimpact.h"
 #include "dlls/physics/physmagnet.h"
 #include "interfaces/iqphysicsobject.h"
+#include "support/spawnwithkeys.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
-#include <utility>
 
 namespace
 {
 class PhysicsBodiesTest : public PhysicsEntityTest
 {
 protected:
-	using Keys = std::initializer_list<std::pair<const char *, const char *>>;
-
-	template <typename T> T *Spawn(const char *pszClassName, Keys keys)
+	template <typename T> T *Spawn(const char *pszClassName, EntityKeys keys)
 	{
-		CBaseEntity *pEntity = CreateEntityByName(pszClassName);
-		EXPECT_NE(pEntity, nullptr) << pszClassName;
-		if (!pEntity)
-			return nullptr;
-		for (const auto &[pszKey, pszValue] : keys)
-			pEntity->KeyValue(pszKey, pszValue);
-		DispatchSpawn(pEntity);
-		return static_cast<T *>(pEntity);
+		return static_cast<T *>(SpawnWithKeys(pszClassName, keys));
 	}
 	static void Fire(CBaseEntity *pEntity, const char *pszInput)
 	{
