@@ -11,10 +11,7 @@
 
 #include <algorithm>
 
-namespace
-{
 ConVar phys_pushscale("phys_pushscale", "1", FCVAR_SHARED_VALUE);
-} // namespace
 
 CTakeDamageInfo::CTakeDamageInfo() = default;
 

@@ -1,7 +1,8 @@
 // The network classes the server registers at load for effects: the
 // particle-entity base with its transmit rule and life span, the smoke volume
 // built on it, and the world-decal temporary entity, which is on the
-// temporary-entity list from the start.
+// temporary-entity list from the start; the physics magnet sits among them in
+// the list's order by name.
 #include "dlls/entities/entitytestfixture.h"
 
 #include "dlls/effects/baseparticleentity.h"
@@ -64,10 +65,13 @@ TEST(EffectNetworkClasses, TheParticleBaseAndTheWorldDecalAreRegisteredWithTheir
 	const std::vector<std::string> names = NetworkClassNames();
 	const auto particle = std::find(names.begin(), names.end(), "CBaseParticleEntity");
 	const auto smoke = std::find(names.begin(), names.end(), "CFuncSmokeVolume");
+	const auto magnet = std::find(names.begin(), names.end(), "CPhysMagnet");
 	const auto decal = std::find(names.begin(), names.end(), "CTEWorldDecal");
 	ASSERT_NE(smoke, names.end());
+	ASSERT_NE(magnet, names.end());
 	EXPECT_LT(particle, smoke) << "the list is in order of name";
-	EXPECT_LT(smoke, decal) << "the list is in order of name";
+	EXPECT_LT(smoke, magnet) << "the list is in order of name";
+	EXPECT_LT(magnet, decal) << "the list is in order of name";
 }
 
 TEST(EffectNetworkClasses, TheWorldDecalInstanceStartsEmptyAndIsOnTheTemporaryEntityList)

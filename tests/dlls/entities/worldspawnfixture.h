@@ -10,6 +10,7 @@
 #include "dlls/entities/simple/world.h"
 #include "engine/services/engineserver.h"
 #include "game_shared/gamesystem.h"
+#include "support/spawnwithkeys.h"
 
 #include <initializer_list>
 #include <utility>
@@ -42,17 +43,7 @@ protected:
 	}
 
 	// Creates an entity of the class with the keys and spawns it.
-	CBaseEntity *SpawnWith(const char *pszClassName, Keys keys)
-	{
-		CBaseEntity *pEntity = CreateEntityByName(pszClassName);
-		EXPECT_NE(pEntity, nullptr) << pszClassName;
-		if (!pEntity)
-			return nullptr;
-		for (const auto &[pszKey, pszValue] : keys)
-			pEntity->KeyValue(pszKey, pszValue);
-		DispatchSpawn(pEntity);
-		return pEntity;
-	}
+	CBaseEntity *SpawnWith(const char *pszClassName, Keys keys) { return SpawnWithKeys(pszClassName, keys); }
 	CWorld *SpawnWorld(Keys keys = {}) { return static_cast<CWorld *>(SpawnWith("worldspawn", keys)); }
 
 	// A solid brush entity of the plate model at the origin.

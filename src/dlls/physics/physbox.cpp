@@ -1,0 +1,225 @@
+#include "dlls/physics/physbox.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/simple/simpleentities.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/player/qd2player.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicsobject.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/network/sendpropbuilders.h"
+#include "ostrum1/network/sendtable.h"
+
+#include <algorithm>
+
+extern SendPropTable DT_BaseEntity;
+
+namespace
+{
+// Game flag of a body whose angular energy counts in impact damage.
+constexpr unsigned short PHYSGAMEFLAG_ANGULAR_DAMAGE = 0x0001;
+// Spawn flag of breakable brushes that break only when triggered.
+constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
+// Spawn flag set on a physics box that takes damage without being broken by it.
+constexpr int SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE = 0x0400;
+// Collision group of debris, which collides only with the world and static bodies.
+constexpr int COLLISION_GROUP_DEBRIS = 1;
+// Capability bit of entities whose position the level editor's link may update.
+constexpr int FCAP_EDITOR_POSITION = 0x40000000;
+// The heaviest and largest box a player can pick up.
+constexpr float PICKUP_MASS_LIMIT = 35.0f;
+constexpr float PICKUP_SIZE_LIMIT = 128.0f;
+// Entity flag that keeps a body from being pushed by rotor wash.
+constexpr int EFL_NO_ROTORWASH_PUSH = 0x200000;
+} // namespace
+
+LINK_ENTITY_TO_CLASS(func_physbox, CPhysBox);
+
+BEGIN_DATADESC(CPhysBox)
+	DEFINE_KEYFIELD(m_damageType, FIELD_INTEGER, "Damagetype"),
+	DEFINE_KEYFIELD(m_massScale, FIELD_FLOAT, "massScale"),
+	DEFINE_KEYFIELD(m_iszOverrideScript, FIELD_STRING, "overridescript"),
+	DEFINE_KEYFIELD(m_damageToEnableMotion, FIELD_INTEGER, "damagetoenablemotion"),
+	DEFINE_KEYFIELD(m_flForceToEnableMotion, FIELD_FLOAT, "forcetoenablemotion"),
+	DEFINE_KEYFIELD(m_angPreferredCarryAngles, FIELD_VECTOR, "preferredcarryangles"),
+	DEFINE_KEYFIELD(m_bNotSolidToWorld, FIELD_BOOLEAN, "notsolid"),
+	DEFINE_OUTPUT(m_OnDamaged, "OnDamaged"),
+	DEFINE_OUTPUT(m_OnAwakened, "OnAwakened"),
+	DEFINE_OUTPUT(m_OnMotionEnabled, "OnMotionEnabled"),
+	DEFINE_OUTPUT(m_OnPhysGunPickup, "OnPhysGunPickup"),
+	DEFINE_OUTPUT(m_OnPhysGunDrop, "OnPhysGunDrop"),
+	DEFINE_OUTPUT(m_OnPlayerUse, "OnPlayerUse"),
+	DEFINE_FIELD(m_hCarryingPlayer, FIELD_EHANDLE),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Wake", InputWake),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Sleep", InputSleep),
+	DEFINE_INPUTFUNC(FIELD_VOID, "EnableMotion", InputEnableMotion),
+	DEFINE_INPUTFUNC(FIELD_VOID, "DisableMotion", InputDisableMotion),
+	DEFINE_INPUTFUNC(FIELD_VOID, "ForceDrop", InputForceDrop),
+	DEFINE_INPUTFUNC(FIELD_VOID, "DisableFloating", InputDisableFloating),
+END_DATADESC(CPhysBox)
+
+BEGIN_SEND_TABLE(DT_PhysBox)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+END_SEND_TABLE(DT_PhysBox);
+
+IMPLEMENT_SERVERCLASS(CPhysBox, DT_PhysBox)
+
+void CPhysBox::Spawn()
+{
+	Precache();
+	m_iMaxHealth = std::max(m_iHealth, 1);
+	if (HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) || m_iHealth == 0)
+	{
+		SetTakeDamage(DAMAGE_EVENTS_ONLY);
+		AddSpawnFlags(SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE);
+	}
+	else
+	{
+		SetTakeDamage(DAMAGE_YES);
+	}
+
+	SetMoveType(MOVETYPE_NONE);
+	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetModel(STRING(GetModelName()));
+	SetSolid(SOLIDTYPE_PHYSICS);
+	if (HasSpawnFlags(SF_PHYSBOX_DEBRIS))
+		SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+	if (HasSpawnFlags(SF_PHYSBOX_NO_ROTORWASH_PUSH))
+		AddEFlags(EFL_NO_ROTORWASH_PUSH);
+	if (m_bNotSolidToWorld)
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+
+	CreatePhysics();
+	m_hCarryingPlayer = nullptr;
+}
+
+int CPhysBox::ObjectCaps()
+{
+	int caps = BaseClass::ObjectCaps() | FCAP_EDITOR_POSITION;
+	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT) ||
+		(!HasSpawnFlags(SF_PHYSBOX_IGNOREUSE) && CanPickupPhysicsObject(this, PICKUP_MASS_LIMIT, PICKUP_SIZE_LIMIT)))
+		caps |= FCAP_IMPULSE_USE;
+	return caps;
+}
+
+int CPhysBox::OnTakeDamage(const CTakeDamageInfo &info)
+{
+	if (IsMarkedForDeletion())
+		return 0;
+	const int result = BaseClass::OnTakeDamage(info);
+	if (info.GetInflictor())
+		m_OnDamaged.FireOutput(info.GetAttacker(), this);
+	if (m_iHealth <= 0)
+		return result;
+	if (m_flForceToEnableMotion != 0.0f && info.GetDamageForce().Length() >= m_flForceToEnableMotion &&
+		GetPhysicsObject())
+		EnableMotion();
+	if (m_damageToEnableMotion > 0 && m_iHealth < m_damageToEnableMotion)
+	{
+		EnableMotion();
+		PhysicsObjectTakeDamage(info);
+	}
+	return result;
+}
+
+void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+{
+	if (!pActivator || !pActivator->IsPlayer())
+		return;
+	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT))
+		m_OnPlayerUse.FireOutput(pActivator, this);
+	if (HasSpawnFlags(SF_PHYSBOX_IGNOREUSE))
+		return;
+	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
+}
+
+void CPhysBox::OnPickedUp(CBasePlayer *pPlayer)
+{
+	IPhysicsObject *pPhysics = GetPhysicsObject();
+	if (pPhysics && !pPhysics->IsMoveable())
+	{
+		if (!HasSpawnFlags(SF_PHYSBOX_ENABLE_ON_PHYSCANNON))
+			return;
+		EnableMotion();
+	}
+	m_hCarryingPlayer = pPlayer;
+	m_OnPhysGunPickup.FireOutput(pPlayer, this);
+}
+
+void CPhysBox::OnDropped(CBasePlayer *pPlayer)
+{
+	m_hCarryingPlayer = nullptr;
+	m_OnPhysGunDrop.FireOutput(pPlayer, this);
+}
+
+bool CPhysBox::CreatePhysics()
+{
+	IPhysicsObject *pPhysics = PhysicsInitNormal(CollisionProp()->GetSolid(), CollisionProp()->GetSolidFlags(), true);
+	if (!pPhysics)
+		return true;
+	if (m_massScale > 0.0f)
+		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
+	if (m_damageType == 1)
+		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAMEFLAG_ANGULAR_DAMAGE);
+	if (!HasSpawnFlags(SF_PHYSBOX_ASLEEP))
+		pPhysics->Wake();
+	return true;
+}
+
+void CPhysBox::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
+{
+	NetworkStateChanged();
+	BaseClass::PhysicsObjectUpdate(pPhysics);
+	if (HasSpawnFlags(SF_PHYSBOX_ASLEEP) && !pPhysics->IsAsleep())
+	{
+		m_OnAwakened.FireOutput(this, this);
+		FireTargets(STRING(m_target), this, this, USE_TOGGLE, 0.0f);
+		RemoveSpawnFlags(SF_PHYSBOX_ASLEEP);
+	}
+}
+
+void CPhysBox::EnableMotion()
+{
+	if (IPhysicsObject *pPhysics = GetPhysicsObject())
+		pPhysics->Wake();
+	m_damageToEnableMotion = 0;
+	m_flForceToEnableMotion = 0.0f;
+	m_OnMotionEnabled.FireOutput(this, this);
+}
+
+void CPhysBox::InputWake(inputparams_t &)
+{
+	if (IPhysicsObject *pPhysics = GetPhysicsObject())
+		pPhysics->Wake();
+}
+
+void CPhysBox::InputSleep(inputparams_t &)
+{
+	if (IPhysicsObject *pPhysics = GetPhysicsObject())
+		pPhysics->Sleep();
+}
+
+void CPhysBox::InputEnableMotion(inputparams_t &)
+{
+	EnableMotion();
+}
+
+// The physics library of the platform has no motion switch, no floating in
+// fluids and the player no carried object to drop: these inputs are taken
+// and reported, and change nothing.
+void CPhysBox::InputDisableMotion(inputparams_t &)
+{
+	DevMsg("%s: DisableMotion is not supported by the physics library\n", GetDebugName());
+}
+
+void CPhysBox::InputForceDrop(inputparams_t &)
+{
+	DevMsg("%s: ForceDrop has no carried object to drop\n", GetDebugName());
+}
+
+void CPhysBox::InputDisableFloating(inputparams_t &)
+{
+	DevMsg("%s: DisableFloating is not supported by the physics library\n", GetDebugName());
+}

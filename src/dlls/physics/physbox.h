@@ -1,0 +1,67 @@
+// CPhysBox ("func_physbox"): a brush model turned into a movable physics body.
+// It can start with its motion held and have it let go later (by input, by
+// damage, by a strong enough force), reports its first wake, and carries the
+// keys of a player pick-up. The breakable brush it builds on is not part of
+// the server yet, so it stands on the base entity.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/gameinterface/grenades/playerpickupphysics.h"
+#include "dlls/entities/io/entityoutput.h"
+#include "dlls/entities/network/serverclasslist.h"
+
+class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics
+{
+public:
+	DECLARE_CLASS(CPhysBox, CBaseEntity);
+	DECLARE_DATADESC();
+	DECLARE_SERVERCLASS();
+
+	static constexpr int SF_PHYSBOX_ASLEEP = 0x01000;
+	static constexpr int SF_PHYSBOX_IGNOREUSE = 0x02000;
+	static constexpr int SF_PHYSBOX_DEBRIS = 0x04000;
+	static constexpr int SF_PHYSBOX_MOTIONDISABLED = 0x08000;
+	static constexpr int SF_PHYSBOX_USEPREFERRED = 0x10000;
+	static constexpr int SF_PHYSBOX_ENABLE_ON_PHYSCANNON = 0x20000;
+	static constexpr int SF_PHYSBOX_NO_ROTORWASH_PUSH = 0x40000;
+	static constexpr int SF_PHYSBOX_ENABLE_PICKUP_OUTPUT = 0x80000;
+
+	void Spawn() override;
+	int ObjectCaps() override;
+	int OnTakeDamage(const CTakeDamageInfo &info) override;
+	// A player's use: reported with its flag, then a pick-up unless the box refuses use.
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	bool CreatePhysics() override;
+	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+
+	// A box whose motion is held is taken only when the pick-up lets it go.
+	void OnPickedUp(CBasePlayer *pPlayer) override;
+	void OnDropped(CBasePlayer *pPlayer) override;
+	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(SF_PHYSBOX_USEPREFERRED); }
+	QAngle PreferredCarryAngles() override { return m_angPreferredCarryAngles; }
+
+	// Wakes the body, clears both thresholds and fires "OnMotionEnabled".
+	void EnableMotion();
+
+	void InputWake(inputparams_t &params);
+	void InputSleep(inputparams_t &params);
+	void InputEnableMotion(inputparams_t &params);
+	void InputDisableMotion(inputparams_t &params);
+	void InputForceDrop(inputparams_t &params);
+	void InputDisableFloating(inputparams_t &params);
+
+	int m_damageType = 0;
+	float m_massScale = 0.0f;
+	string_t m_iszOverrideScript = NULL_STRING;
+	int m_damageToEnableMotion = 0;
+	float m_flForceToEnableMotion = 0.0f;
+	QAngle m_angPreferredCarryAngles;
+	bool m_bNotSolidToWorld = false;
+	COutputNoValue m_OnDamaged;
+	COutputNoValue m_OnAwakened;
+	COutputNoValue m_OnMotionEnabled;
+	COutputNoValue m_OnPhysGunPickup;
+	COutputNoValue m_OnPhysGunDrop;
+	COutputNoValue m_OnPlayerUse;
+	EHANDLE m_hCarryingPlayer;
+};

@@ -1,0 +1,106 @@
+#include "dlls/physics/physconvert.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/base/entityhierarchy.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqphysicsobject.h"
+#include "ostrum0/dbg.h"
+
+#include <vector>
+
+LINK_ENTITY_TO_CLASS(phys_convert, CPhysConvert);
+
+BEGIN_DATADESC(CPhysConvert)
+	DEFINE_OUTPUT(m_OnConvert, "OnConvert"),
+	DEFINE_KEYFIELD(m_swapModel, FIELD_STRING, "swapmodel"),
+	DEFINE_INPUTFUNC(FIELD_VOID, "ConvertTarget", InputConvertTarget),
+END_DATADESC(CPhysConvert)
+
+namespace
+{
+bool HasBrushModel(CBaseEntity *pEntity)
+{
+	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(pEntity->GetModelIndex()) : nullptr;
+	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
+}
+} // namespace
+
+bool TransferPhysicsObject(CBaseEntity *pOld, CBaseEntity *pNew, bool wake)
+{
+	IPhysicsObject *pPhysics = pOld->GetPhysicsObject();
+	if (!pPhysics || pPhysics->IsStatic())
+		return false;
+	pOld->SwapPhysicsObject(nullptr);
+	pNew->SetPhysicsObject(pPhysics);
+	pPhysics->SetGameData(pNew);
+	pNew->PhysicsObjectUpdate(pPhysics);
+	pPhysics->EnableCollisions(true);
+	pPhysics->RecheckCollisionFilter();
+	if (wake)
+		pPhysics->Wake();
+	return true;
+}
+
+CBaseEntity *CreateSimplePhysicsObject(CBaseEntity *pEntity, bool createAsleep)
+{
+	CBaseEntity *pNew =
+		CreateEntityByName(HasBrushModel(pEntity) ? "simple_physics_brush" : "simple_physics_prop");
+	if (!pNew)
+		return nullptr;
+	pNew->KeyValue("model", STRING(pEntity->GetModelName()));
+	pNew->SetAbsOrigin(pEntity->GetAbsOrigin());
+	pNew->SetAbsAngles(pEntity->GetAbsAngles());
+	DispatchSpawn(pNew);
+	if (!TransferPhysicsObject(pEntity, pNew, !createAsleep))
+		pNew->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, createAsleep);
+	return pNew;
+}
+
+void CPhysConvert::InputConvertTarget(inputparams_t &params)
+{
+	ConvertTarget(params.pActivator);
+}
+
+void CPhysConvert::ConvertTarget(CBaseEntity *pActivator)
+{
+	const bool createAsleep = HasSpawnFlags(SF_CONVERT_ASLEEP);
+	m_OnConvert.FireOutput(pActivator, this);
+
+	CBaseEntity *pSwap =
+		m_swapModel != NULL_STRING ? gEntList.FindEntityByName(nullptr, STRING(m_swapModel), pActivator) : nullptr;
+
+	std::vector<CBaseEntity *> targets;
+	for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target), pActivator);
+		 pTarget && static_cast<int>(targets.size()) < MAX_CONVERT_TARGETS;
+		 pTarget = gEntList.FindEntityByName(pTarget, STRING(m_target), pActivator))
+		targets.push_back(pTarget);
+	if (pSwap && targets.size() > 1)
+		targets.resize(1);
+
+	for (CBaseEntity *pTarget : targets)
+	{
+		if (pTarget->GetMoveType() == MOVETYPE_QPHYSICS)
+		{
+			Msg("ERROR phys_convert %s ! Already MOVETYPE_QPHYSICS\n", STRING(pTarget->GetEntityName()));
+			continue;
+		}
+		UnlinkFromParent(pTarget);
+		if (pSwap)
+		{
+			pTarget->DestroyPhysicsObject();
+			pTarget->SetModel(STRING(pSwap->GetModelName()));
+		}
+		CBaseEntity *pNew = CreateSimplePhysicsObject(pTarget, createAsleep);
+		if (!pNew)
+			continue;
+		pNew->SetName(pTarget->GetEntityName());
+		TransferChildren(pTarget, pNew);
+		pTarget->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+		pTarget->AddEffects(EF_NODRAW);
+		UTIL_Remove(pTarget);
+	}
+}

@@ -1,0 +1,30 @@
+// CPhysConvert ("phys_convert"): on "ConvertTarget" turns the entities its
+// target names into free physics entities: each is replaced by a simple
+// physics brush or prop that takes over its body (or gets a new one), its name
+// and its children.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+
+class CPhysConvert : public CLogicalEntity
+{
+public:
+	DECLARE_CLASS(CPhysConvert, CLogicalEntity);
+	DECLARE_DATADESC();
+
+	static constexpr int SF_CONVERT_ASLEEP = 0x0001;
+	static constexpr int MAX_CONVERT_TARGETS = 512;
+
+	void ConvertTarget(CBaseEntity *pActivator);
+	void InputConvertTarget(inputparams_t &params);
+
+	COutputNoValue m_OnConvert;
+	string_t m_swapModel = NULL_STRING;
+};
+
+// The simple physics entity that replaces the entity, placed where it is and
+// spawned, with the entity's body or a new one; null when none can be made.
+CBaseEntity *CreateSimplePhysicsObject(CBaseEntity *pEntity, bool createAsleep);
+// Hands the old entity's movable body to the new one; false when the old one
+// has none or only a static one.
+bool TransferPhysicsObject(CBaseEntity *pOld, CBaseEntity *pNew, bool wake);

@@ -1,0 +1,73 @@
+#include "dlls/physics/physexplosion.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "game_shared/takedamageinfo.h"
+
+#include <algorithm>
+
+LINK_ENTITY_TO_CLASS(env_physexplosion, CPhysExplosion);
+
+BEGIN_DATADESC(CPhysExplosion)
+	DEFINE_KEYFIELD(m_damage, FIELD_FLOAT, "magnitude"),
+	DEFINE_KEYFIELD(m_radius, FIELD_FLOAT, "radius"),
+	DEFINE_KEYFIELD(m_targetEntityName, FIELD_STRING, "targetentityname"),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Explode", InputExplode),
+END_DATADESC(CPhysExplosion)
+
+void SpawnInputOnlyPointEntity(CBaseEntity *pEntity)
+{
+	pEntity->SetMoveType(MOVETYPE_NONE);
+	pEntity->SetSolid(SOLIDTYPE_NONE);
+	pEntity->m_ModelName = NULL_STRING;
+	pEntity->UpdateTransmitState();
+}
+
+void CPhysExplosion::Spawn()
+{
+	SpawnInputOnlyPointEntity(this);
+}
+
+void CPhysExplosion::InputExplode(inputparams_t &params)
+{
+	Explode(params.pActivator);
+}
+
+void CPhysExplosion::Explode(CBaseEntity *pActivator)
+{
+	if (m_targetEntityName != NULL_STRING)
+	{
+		for (CBaseEntity *pEntity = gEntList.FindEntityByName(nullptr, STRING(m_targetEntityName), pActivator);
+			 pEntity; pEntity = gEntList.FindEntityByName(pEntity, STRING(m_targetEntityName), pActivator))
+			PushCandidate(pEntity);
+		return;
+	}
+	const Vector origin = GetAbsOrigin();
+	for (CBaseEntity *pEntity = gEntList.FindEntityInSphere(nullptr, origin, SearchRadius()); pEntity;
+		 pEntity = gEntList.FindEntityInSphere(pEntity, origin, SearchRadius()))
+		PushCandidate(pEntity);
+}
+
+void CPhysExplosion::PushCandidate(CBaseEntity *pEntity)
+{
+	if (pEntity->m_takedamage == DAMAGE_NO)
+		return;
+	if (pEntity->GetMoveType() != MOVETYPE_QPHYSICS && (!pEntity->GetPhysicsObject() || pEntity->IsPlayer()))
+		return;
+
+	const Vector origin = GetAbsOrigin();
+	const Vector target = pEntity->WorldSpaceCenter();
+	const float distance = (origin - target).Length();
+	if (m_radius != 0.0f && distance > m_radius)
+		return;
+
+	const float damage = std::max(m_damage - distance * 0.4f, 1.0f);
+	CTakeDamageInfo info(this, this, damage, DMG_BLAST);
+	CalculateExplosiveDamageForce(&info, target - origin, origin);
+	if (HasSpawnFlags(SF_PHYSEXPLOSION_NODAMAGE))
+		pEntity->PhysicsObjectTakeDamage(info);
+	else
+		pEntity->TakeDamage(info);
+}

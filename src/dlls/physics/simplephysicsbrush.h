@@ -1,0 +1,18 @@
+// CSimplePhysicsBrush ("simple_physics_brush"): a brush model moved by its
+// physics body alone, what "phys_convert" turns a brush entity into.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+class CSimplePhysicsBrush : public CBaseEntity
+{
+public:
+	DECLARE_CLASS(CSimplePhysicsBrush, CBaseEntity);
+
+	void Spawn() override;
+	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+};
+
+// What both simple physics entities are: moved by physics, solid through their
+// body and taking damage events only.
+void SetSimplePhysicsState(CBaseEntity *pEntity);

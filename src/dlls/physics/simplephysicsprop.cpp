@@ -1,0 +1,20 @@
+#include "dlls/physics/simplephysicsprop.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/physics/simplephysicsbrush.h"
+
+LINK_ENTITY_TO_CLASS(simple_physics_prop, CSimplePhysicsProp);
+
+void CSimplePhysicsProp::Spawn()
+{
+	PrecacheModel(STRING(GetModelName()));
+	SetModel(STRING(GetModelName()));
+	BaseClass::Spawn();
+	SetSimplePhysicsState(this);
+}
+
+void CSimplePhysicsProp::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
+{
+	NetworkStateChanged();
+	BaseClass::PhysicsObjectUpdate(pPhysics);
+}

@@ -1,0 +1,113 @@
+// The conversion of named entities into free physics entities: its
+// description, the replacement of each target by a simple physics entity with
+// its name, place and children, the swap of a model and the refusal of what
+// physics already moves.
+#include "dlls/world/worldtestfixture.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/physics/physconvert.h"
+#include "support/datadesclayout.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+class PhysConvertTest : public WorldTest
+{
+protected:
+	CBaseEntity *Brush(const char *pszName, const char *pszModel, const Vector &origin)
+	{
+		CBaseEntity *pBrush = Spawn<CBaseEntity>("func_wall", {{"targetname", pszName}, {"model", pszModel}});
+		pBrush->SetAbsOrigin(origin);
+		return pBrush;
+	}
+	CPhysConvert *Converter(Keys keys)
+	{
+		return Spawn<CPhysConvert>("phys_convert", keys);
+	}
+	static int CountNamed(const char *pszName)
+	{
+		int count = 0;
+		for (CBaseEntity *pEntity = gEntList.FindEntityByName(nullptr, pszName); pEntity;
+			 pEntity = gEntList.FindEntityByName(pEntity, pszName))
+			++count;
+		return count;
+	}
+};
+} // namespace
+
+TEST(PhysConvertRegistration, TheDescriptionSavesTheOutputAndTheSwapModelAndNamesTheInput)
+{
+	constexpr DataDescFieldCase fields[] = {
+		{"m_OnConvert", FIELD_CUSTOM, "OnConvert"},
+		{"m_swapModel", FIELD_STRING, "swapmodel"},
+	};
+	ExpectDataDescFields(CPhysConvert::m_DataMap, "CPhysConvert", &CLogicalEntity::m_DataMap, fields);
+	EXPECT_NE(FindInputEntry(&CPhysConvert::m_DataMap, "ConvertTarget"), nullptr);
+}
+
+TEST_F(PhysConvertTest, TwoNamedBrushesBecomeSimplePhysicsBrushesWithTheirNamesAndPlaces)
+{
+	CBaseEntity *pFirst = Brush("slabs", "*1", Vector(100.0f, 0.0f, 32.0f));
+	CBaseEntity *pSecond = Brush("slabs", "*1", Vector(-100.0f, 0.0f, 32.0f));
+	CPhysConvert *pConvert = Converter({{"target", "slabs"}});
+	ASSERT_NE(pConvert, nullptr);
+	Fire(pConvert, "ConvertTarget");
+
+	EXPECT_TRUE(pFirst->IsMarkedForDeletion());
+	EXPECT_TRUE(pSecond->IsMarkedForDeletion());
+	int converted = 0;
+	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "simple_physics_brush"); pEntity;
+		 pEntity = gEntList.FindEntityByClassname(pEntity, "simple_physics_brush"))
+	{
+		++converted;
+		EXPECT_STREQ(STRING(pEntity->GetEntityName()), "slabs");
+		EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_QPHYSICS);
+		EXPECT_FLOAT_EQ(std::abs(pEntity->GetAbsOrigin().x), 100.0f);
+	}
+	EXPECT_EQ(converted, 2);
+}
+
+TEST_F(PhysConvertTest, WithASwapModelOnlyTheFirstTargetIsConvertedAndTakesThatModel)
+{
+	Brush("bars", "*2", Vector(0.0f, 0.0f, 64.0f));
+	CBaseEntity *pFirst = Brush("slabs", "*1", Vector(0.0f, 0.0f, 32.0f));
+	CBaseEntity *pSecond = Brush("slabs", "*1", Vector(0.0f, 100.0f, 32.0f));
+	Brush("slabs", "*1", Vector(0.0f, 200.0f, 32.0f));
+	CPhysConvert *pConvert = Converter({{"target", "slabs"}, {"swapmodel", "bars"}});
+	Fire(pConvert, "ConvertTarget");
+
+	EXPECT_TRUE(pFirst->IsMarkedForDeletion());
+	EXPECT_FALSE(pSecond->IsMarkedForDeletion());
+	CBaseEntity *pNew = gEntList.FindEntityByClassname(nullptr, "simple_physics_brush");
+	ASSERT_NE(pNew, nullptr);
+	EXPECT_STREQ(STRING(pNew->GetModelName()), "*2");
+	EXPECT_EQ(gEntList.FindEntityByClassname(pNew, "simple_physics_brush"), nullptr);
+}
+
+TEST_F(PhysConvertTest, ChildrenStayInPlaceAndFollowTheNewEntity)
+{
+	CBaseEntity *pBrush = Brush("slab", "*1", Vector(50.0f, 0.0f, 32.0f));
+	CBaseEntity *pChild = Spawn<CBaseEntity>("info_null", {});
+	pChild->SetAbsOrigin(Vector(60.0f, 0.0f, 40.0f));
+	pChild->SetParent(pBrush);
+	Fire(Converter({{"target", "slab"}}), "ConvertTarget");
+
+	CBaseEntity *pNew = gEntList.FindEntityByClassname(nullptr, "simple_physics_brush");
+	ASSERT_NE(pNew, nullptr);
+	EXPECT_EQ(pChild->GetMoveParent(), pNew);
+	EXPECT_EQ(pChild->GetAbsOrigin(), Vector(60.0f, 0.0f, 40.0f));
+}
+
+TEST_F(PhysConvertTest, ATargetAlreadyMovedByPhysicsIsRefusedAndTheOthersStillConverted)
+{
+	CBaseEntity *pMoving = Brush("slabs", "*1", Vector(0.0f, 0.0f, 32.0f));
+	pMoving->SetMoveType(MOVETYPE_QPHYSICS);
+	CBaseEntity *pStill = Brush("slabs", "*1", Vector(0.0f, 100.0f, 32.0f));
+	Fire(Converter({{"target", "slabs"}}), "ConvertTarget");
+	EXPECT_FALSE(pMoving->IsMarkedForDeletion());
+	EXPECT_TRUE(pStill->IsMarkedForDeletion());
+	EXPECT_EQ(CountNamed("slabs"), 2) << "the refused target and the other's replacement";
+}
