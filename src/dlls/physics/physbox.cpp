@@ -31,8 +31,9 @@ constexpr int FCAP_EDITOR_POSITION = 0x40000000;
 // The heaviest and largest box a player can pick up.
 constexpr float PICKUP_MASS_LIMIT = 35.0f;
 constexpr float PICKUP_SIZE_LIMIT = 128.0f;
-// Entity flag that keeps a body from being pushed by rotor wash.
-constexpr int EFL_NO_ROTORWASH_PUSH = 0x200000;
+// The entity flag that items and marked physics boxes and props carry; what
+// reads it belongs to the subsystems that push bodies about.
+constexpr int EFL_MARKED_BODY = 0x200000;
 } // namespace
 
 LINK_ENTITY_TO_CLASS(func_physbox, CPhysBox);
@@ -86,8 +87,8 @@ void CPhysBox::Spawn()
 	SetSolid(SOLIDTYPE_PHYSICS);
 	if (HasSpawnFlags(SF_PHYSBOX_DEBRIS))
 		SetCollisionGroup(COLLISION_GROUP_DEBRIS);
-	if (HasSpawnFlags(SF_PHYSBOX_NO_ROTORWASH_PUSH))
-		AddEFlags(EFL_NO_ROTORWASH_PUSH);
+	if (HasSpawnFlags(SF_PHYSBOX_MARKED_BODY))
+		AddEFlags(EFL_MARKED_BODY);
 	if (m_bNotSolidToWorld)
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 
@@ -140,7 +141,7 @@ void CPhysBox::OnPickedUp(CBasePlayer *pPlayer)
 	IPhysicsObject *pPhysics = GetPhysicsObject();
 	if (pPhysics && !pPhysics->IsMoveable())
 	{
-		if (!HasSpawnFlags(SF_PHYSBOX_ENABLE_ON_PHYSCANNON))
+		if (!HasSpawnFlags(SF_PHYSBOX_ENABLE_ON_PICKUP))
 			return;
 		EnableMotion();
 	}

@@ -22,8 +22,8 @@ public:
 	static constexpr int SF_PHYSBOX_DEBRIS = 0x04000;
 	static constexpr int SF_PHYSBOX_MOTIONDISABLED = 0x08000;
 	static constexpr int SF_PHYSBOX_USEPREFERRED = 0x10000;
-	static constexpr int SF_PHYSBOX_ENABLE_ON_PHYSCANNON = 0x20000;
-	static constexpr int SF_PHYSBOX_NO_ROTORWASH_PUSH = 0x40000;
+	static constexpr int SF_PHYSBOX_ENABLE_ON_PICKUP = 0x20000;
+	static constexpr int SF_PHYSBOX_MARKED_BODY = 0x40000;
 	static constexpr int SF_PHYSBOX_ENABLE_PICKUP_OUTPUT = 0x80000;
 
 	void Spawn() override;

@@ -49,7 +49,7 @@ protected:
 	}
 	static CPhysicsObject *Body(C_BaseEntity *pEntity)
 	{
-		return static_cast<CPhysicsObject *>(pEntity->VPhysicsGetObject());
+		return static_cast<CPhysicsObject *>(pEntity->GetPhysicsObject());
 	}
 };
 
@@ -75,7 +75,7 @@ TEST_F(BaseEntityPhysicsTest, StaticPhysicsFollowsTheSolidType)
 		pEntity->CollisionProp()->SetCollisionBounds(Vector(-1, -2, -3), Vector(1, 2, 3));
 		IPhysicsObject *pObject = pEntity->InitStaticPhysics();
 		EXPECT_EQ(pObject != nullptr, c.m_bMade) << c.m_Solid;
-		EXPECT_EQ(pEntity->VPhysicsGetObject(), pObject);
+		EXPECT_EQ(pEntity->GetPhysicsObject(), pObject);
 		if (pObject)
 		{
 			EXPECT_TRUE(pObject->IsStatic());
@@ -119,7 +119,7 @@ TEST_F(BaseEntityPhysicsTest, NormalPhysicsMakesTheEntityMoveByPhysics)
 
 	// Solid type none: no body, and the move type stays.
 	EXPECT_EQ(pEntity->InitNormalPhysics(SOLIDTYPE_NONE, 0, false, nullptr), nullptr);
-	EXPECT_EQ(pEntity->VPhysicsGetObject(), nullptr);
+	EXPECT_EQ(pEntity->GetPhysicsObject(), nullptr);
 	EXPECT_EQ(pEntity->GetSolid(), SOLIDTYPE_NONE);
 	EXPECT_EQ(ClientPhysicsSystem().ObjectCount(), 0);
 }
@@ -234,7 +234,7 @@ TEST_F(BaseEntityPhysicsTest, ReplacingThePhysicsObjectWarns)
 	EXPECT_EQ(spew.Text(), "Overwriting physics object for C_BaseEntity\n");
 	PhysDestroyObject(pFirst);
 	EXPECT_TRUE(pEntity->DestroyPhysicsObjectAndReport());
-	EXPECT_EQ(pEntity->VPhysicsGetObject(), nullptr);
+	EXPECT_EQ(pEntity->GetPhysicsObject(), nullptr);
 	EXPECT_EQ(ClientPhysicsSystem().ObjectCount(), 0);
 	IPhysicsObject *list[1];
 	EXPECT_EQ(pEntity->GetPhysicsObjectList(list, 1), 0);
@@ -248,9 +248,9 @@ TEST_F(BaseEntityPhysicsTest, StepMovesEveryAwakeEntityToItsBody)
 	ASSERT_NE(pAwake->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr);
 	ASSERT_NE(pAsleep->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, true, nullptr), nullptr);
 	ASSERT_NE(pGone->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr);
-	pAsleep->VPhysicsGetObject()->Sleep();
+	pAsleep->GetPhysicsObject()->Sleep();
 	for (C_BaseEntity *pEntity : {pAwake, pAsleep, pGone})
-		pEntity->VPhysicsGetObject()->SetPosition(Vector(4, 5, 6), QAngle(0, 0, 0), true);
+		pEntity->GetPhysicsObject()->SetPosition(Vector(4, 5, 6), QAngle(0, 0, 0), true);
 	pGone->Release();
 	EXPECT_EQ(ClientPhysicsSystem().ObjectCount(), 2);
 

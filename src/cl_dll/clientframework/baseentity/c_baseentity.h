@@ -540,7 +540,7 @@ public:
 	bool WillThink() const;
 	void CheckHasThinkFunction(bool bThinking);
 	// The physics object: set with a warning when one is replaced.
-	IPhysicsObject *VPhysicsGetObject() const { return m_pPhysicsObject; }
+	IPhysicsObject *GetPhysicsObject() const { return m_pPhysicsObject; }
 	void SetPhysicsObject(IPhysicsObject *pObject);
 	bool DestroyPhysicsObjectAndReport();
 	void SetCollisionGroup(int collisionGroup);
