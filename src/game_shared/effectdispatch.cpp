@@ -1,5 +1,7 @@
 #include "game_shared/effectdispatch.h"
 
+#include "game_shared/keptrecords.h"
+
 namespace
 {
 std::vector<dispatchedeffect_t> &KeptEffects()
@@ -12,7 +14,7 @@ std::vector<dispatchedeffect_t> &KeptEffects()
 void DispatchEffect(const char *pszName, const CEffectData &data)
 {
 	if (pszName)
-		KeptEffects().push_back({pszName, data});
+		KeepRecord(KeptEffects(), dispatchedeffect_t{pszName, data});
 }
 
 const std::vector<dispatchedeffect_t> &DispatchedEffects()

@@ -2,6 +2,7 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "game_shared/keptrecords.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ std::vector<blooddecal_t> &Decals()
 
 void SpawnBlood(const Vector &origin, const Vector &direction, int bloodColor, float amount)
 {
-	Spawned().push_back({origin, direction, bloodColor, amount});
+	KeepRecord(Spawned(), spawnedblood_t{origin, direction, bloodColor, amount});
 }
 
 void UTIL_BloodDecalTrace(const traceresult_t *pTrace, int bloodColor)
@@ -28,7 +29,7 @@ void UTIL_BloodDecalTrace(const traceresult_t *pTrace, int bloodColor)
 	if (!pTrace || pTrace->m_flFraction == 1.0f)
 		return;
 	const C_BaseEntity *pHit = TraceHitEntity(*pTrace);
-	Decals().push_back({pTrace->m_vecEndPos, pHit ? pHit->entindex() : -1, bloodColor});
+	KeepRecord(Decals(), blooddecal_t{pTrace->m_vecEndPos, pHit ? pHit->entindex() : -1, bloodColor});
 }
 
 const std::vector<spawnedblood_t> &SpawnedBlood()

@@ -1,5 +1,6 @@
 #include "cl_dll/clienteffects/tempentssystem.h"
 
+#include "game_shared/keptrecords.h"
 #include "interfaces/irecipientfilter.h"
 
 namespace
@@ -16,19 +17,19 @@ std::vector<int> RecipientsOf(const IRecipientFilter &filter)
 void C_TempEntsSystem::EntityDecal(IRecipientFilter &filter, float delay, const Vector &position,
 								   const Vector &start, int entIndex, int hitbox, int decalIndex)
 {
-	m_EntityDecals.push_back({RecipientsOf(filter), delay, position, start, entIndex, hitbox, decalIndex});
+	KeepRecord(m_EntityDecals, teentitydecal_t{RecipientsOf(filter), delay, position, start, entIndex, hitbox, decalIndex});
 }
 
 void C_TempEntsSystem::Bubbles(IRecipientFilter &filter, float delay, const Vector &mins, const Vector &maxs,
 							   float height, int modelIndex, int count, float speed)
 {
-	m_Bubbles.push_back({RecipientsOf(filter), delay, mins, maxs, height, modelIndex, count, speed});
+	KeepRecord(m_Bubbles, tebubbles_t{RecipientsOf(filter), delay, mins, maxs, height, modelIndex, count, speed});
 }
 
 void C_TempEntsSystem::Sprite(IRecipientFilter &filter, float delay, const Vector &origin, int modelIndex,
 							  float scale, int frameRate)
 {
-	m_Sprites.push_back({RecipientsOf(filter), delay, origin, modelIndex, scale, frameRate});
+	KeepRecord(m_Sprites, tesprite_t{RecipientsOf(filter), delay, origin, modelIndex, scale, frameRate});
 }
 
 void C_TempEntsSystem::ClearRecords()

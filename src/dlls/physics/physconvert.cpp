@@ -20,14 +20,6 @@ BEGIN_DATADESC(CPhysConvert)
 	DEFINE_INPUTFUNC(FIELD_VOID, "ConvertTarget", InputConvertTarget),
 END_DATADESC(CPhysConvert)
 
-namespace
-{
-bool HasBrushModel(CBaseEntity *pEntity)
-{
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(pEntity->GetModelIndex()) : nullptr;
-	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
-}
-} // namespace
 
 bool TransferPhysicsObject(CBaseEntity *pOld, CBaseEntity *pNew, bool wake)
 {
@@ -48,7 +40,7 @@ bool TransferPhysicsObject(CBaseEntity *pOld, CBaseEntity *pNew, bool wake)
 CBaseEntity *CreateSimplePhysicsObject(CBaseEntity *pEntity, bool createAsleep)
 {
 	CBaseEntity *pNew =
-		CreateEntityByName(HasBrushModel(pEntity) ? "simple_physics_brush" : "simple_physics_prop");
+		CreateEntityByName(UTIL_IsBrushModel(pEntity) ? "simple_physics_brush" : "simple_physics_prop");
 	if (!pNew)
 		return nullptr;
 	pNew->KeyValue("model", STRING(pEntity->GetModelName()));

@@ -3,6 +3,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "game_shared/collision/collisionproperty.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 #include "qstdlib/strtools.h"
@@ -12,19 +13,6 @@
 #include <cstring>
 
 extern SendPropTable DT_BaseParticleEntity;
-
-namespace
-{
-// A colour as one word, red in the highest byte and alpha in the lowest.
-void SendProxy_ColorToInt(const SendProp *, const void *, const void *pData, NetValue *pOut)
-{
-	const Color &color = *static_cast<const Color *>(pData);
-	const uint32_t packed = static_cast<uint32_t>(color.r()) << 24 | static_cast<uint32_t>(color.g()) << 16 |
-							static_cast<uint32_t>(color.b()) << 8 | static_cast<uint32_t>(color.a());
-	pOut->m_Kind = SENDPROP_INT;
-	pOut->m_nValue = static_cast<int>(packed);
-}
-} // namespace
 
 LINK_ENTITY_TO_CLASS(func_smokevolume, CFuncSmokeVolume);
 
@@ -49,9 +37,9 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 BEGIN_SEND_TABLE(DT_FuncSmokeVolume)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseParticleEntity),
 	MakeSendPropInt("m_Color1", offsetof(CFuncSmokeVolume, m_Color1), sizeof(Color), 32, SENDFLAG_UNSIGNED,
-					SendProxy_ColorToInt),
+					NetProxy_ColorPacked),
 	MakeSendPropInt("m_Color2", offsetof(CFuncSmokeVolume, m_Color2), sizeof(Color), 32, SENDFLAG_UNSIGNED,
-					SendProxy_ColorToInt),
+					NetProxy_ColorPacked),
 	MakeSendPropString("m_MaterialName", offsetof(CFuncSmokeVolume, m_MaterialName),
 					   CFuncSmokeVolume::MATERIAL_NAME_SIZE),
 	MakeSendPropFloat("m_ParticleDrawWidth", offsetof(CFuncSmokeVolume, m_ParticleDrawWidth), sizeof(float), 0,

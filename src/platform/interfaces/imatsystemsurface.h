@@ -2,10 +2,9 @@
 // the material system: colours, rectangles, text and the cursor.
 #pragma once
 
-#define MATSYSTEMSURFACE_INTERFACE_VERSION "MatSystemSurface003"
+#include "interfaces/surfacefont.h"
 
-// A font of the surface; 0 for none.
-using HFont = unsigned long;
+#define MATSYSTEMSURFACE_INTERFACE_VERSION "MatSystemSurface003"
 
 class IMatSystemSurface
 {

@@ -3,10 +3,9 @@
 // character widths, and text at a position in a colour.
 #pragma once
 
-#define QGUI_SURFACE_INTERFACE_VERSION "QGUI_Surface030"
+#include "interfaces/surfacefont.h"
 
-// A font of the surface; 0 for none.
-using HFont = unsigned long;
+#define QGUI_SURFACE_INTERFACE_VERSION "QGUI_Surface030"
 
 class IQGuiSurface
 {

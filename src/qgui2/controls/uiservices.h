@@ -1,7 +1,8 @@
 // The UI library's services as the client binds them at start-up: the engine's
 // scheme manager, input contexts, UI input and localisation, bound under the
-// client's module name, and the engine's UI surface, installed when offered. This first form binds and keeps them; the panel
-// property types it registers are only remembered by name.
+// client's module name, and the engine's UI surface, installed when offered.
+// This first form binds and keeps them; the panel property types it registers
+// are only remembered by name.
 #pragma once
 
 #include "ostrum1/interface/interface.h"

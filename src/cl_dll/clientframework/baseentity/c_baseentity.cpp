@@ -146,9 +146,9 @@ void C_BaseEntity::ReleaseClientResources()
 	RemoveFromLeafSystem();
 	DestroyShadow();
 	RemoveFromPendingTransformList();
-	// The physics object names this entity as its owner: it goes first.
+	// The physics object names this entity as its owner: it goes with it.
 	DestroyPhysicsObject();
-	if (m_nChangeEventIndex != -1)
+	if (m_nChangeEventIndex != NO_DATA_CHANGED_EVENT)
 	{
 		ClearDataChangedEvent(m_nChangeEventIndex);
 		m_nChangeEventIndex = NO_DATA_CHANGED_EVENT;

@@ -40,7 +40,6 @@ class IClientVehicle;
 class IRecipientFilter;
 struct EmitSoundParams;
 class IPhysicsObject;
-// Physics hook-up, player-simulated links and the caption filter
 class C_BasePlayer;
 class C_RecipientFilter;
 struct solid_t;

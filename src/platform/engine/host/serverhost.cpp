@@ -212,10 +212,10 @@ bool CServerHost::StartServer(const CGameModule &server)
 	// The server keeps the first edict for debugging; the edict table never moves.
 	if (pServerEnts)
 		pServerEnts->SetDebugEdictBase(EngineServer().EdictOfIndex(0));
-	m_FakeClients.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
-							pServerEnts);
-	m_InputPlayer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)));
-	m_RelayServer.SetServer(static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS)),
+	auto *pServerClients = static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS));
+	m_FakeClients.SetServer(pServerClients, pServerEnts);
+	m_InputPlayer.SetServer(pServerClients);
+	m_RelayServer.SetServer(pServerClients,
 							static_cast<IQDTVDirector *>(server.GetInterface(INTERFACEVERSION_QDTVDIRECTOR)));
 	Msg("Server started\n");
 	return true;

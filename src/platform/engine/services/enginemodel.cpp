@@ -71,7 +71,6 @@ ModelInstanceHandle_t CEngineModel::CreateInstance(IClientRenderable *pRenderabl
 		return MODEL_INSTANCE_INVALID;
 	}
 	m_Instances[hInstance].m_pOwner = pRenderable;
-	++m_nInUse;
 	StandInCalls().Record(SERVICE, "CreateInstance", HandleText(hInstance));
 	return hInstance;
 }
@@ -83,7 +82,6 @@ void CEngineModel::DestroyInstance(ModelInstanceHandle_t hInstance)
 		return;
 	*pInstance = Instance_t();
 	m_FreeHandles.push_back(hInstance);
-	--m_nInUse;
 	StandInCalls().Record(SERVICE, "DestroyInstance", HandleText(hInstance));
 }
 

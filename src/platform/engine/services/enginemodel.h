@@ -38,7 +38,7 @@ public:
 	IClientRenderable *InstanceOwner(ModelInstanceHandle_t hInstance) const;
 	// The decals of the instance, oldest first; empty for a free or unknown handle.
 	const std::deque<ModelDecal_t> &InstanceDecals(ModelInstanceHandle_t hInstance) const;
-	int InstanceCount() const { return m_nInUse; }
+	int InstanceCount() const { return static_cast<int>(m_Instances.size() - m_FreeHandles.size()); }
 
 private:
 	struct Instance_t
@@ -51,7 +51,6 @@ private:
 
 	std::vector<Instance_t> m_Instances;
 	std::vector<ModelInstanceHandle_t> m_FreeHandles;
-	int m_nInUse = 0;
 };
 
 CEngineModel &EngineModel();

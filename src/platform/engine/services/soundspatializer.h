@@ -58,7 +58,6 @@ public:
 	void DiscardWaiting() { m_Waiting.Clear(); }
 
 	const std::deque<SoundPlacementRecord_t> &Placements() const { return m_Placements; }
-	void SetTrace(bool bTrace) { m_bTrace = bTrace; }
 
 private:
 	struct WaitingSound_t
