@@ -10,6 +10,7 @@
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace
@@ -142,7 +143,8 @@ void CSoundControllerImp::Play(CSoundPatch *pSound, float volume, float pitch)
 
 void CSoundControllerImp::QueueCommand(CSoundPatch *pSound, float delay, int command, float deltaTime, float value)
 {
-	if (!pSound)
+	// A time that is no number would never come due and hold back every later command.
+	if (!pSound || !std::isfinite(delay))
 		return;
 	void *pBlock = m_CommandPool.Alloc();
 	if (!pBlock)

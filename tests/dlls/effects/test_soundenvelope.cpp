@@ -145,7 +145,8 @@ TEST_F(SoundEnvelopeTest, QueuedCommandsRunInTimeOrderAndBeforeTheFramesUpdate)
 	Controller().QueueCommand(pSound, 0.15f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 110.0f);
 	Controller().QueueCommand(pSound, 0.25f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 120.0f);
 	Controller().QueueCommand(pSound, 0.35f, SOUNDCTRL_CHANGE_VOLUME, 0.0f, 0.25f);
-	EXPECT_EQ(Controller().QueuedCount(), 4);
+	Controller().QueueCommand(pSound, std::nanf(""), SOUNDCTRL_CHANGE_PITCH, 0.0f, 10.0f);
+	EXPECT_EQ(Controller().QueuedCount(), 4) << "a delay that is no number is refused";
 	const float expected[] = {100.0f, 110.0f, 120.0f, 130.0f};
 	for (float pitch : expected)
 	{
