@@ -160,12 +160,16 @@ void CSoundControllerImp::QueueCommand(CSoundPatch *pSound, float delay, int com
 
 void CSoundControllerImp::PushCommand(SoundCommand_t *pCommand)
 {
+	pCommand->m_pPatch->AddQueuedCommands(1);
 	m_CommandQueue.push_back(pCommand);
 	std::push_heap(m_CommandQueue.begin(), m_CommandQueue.end(), DueLater);
 }
 
 void CSoundControllerImp::ClearCommands(CSoundPatch *pSound)
 {
+	// Most patches have none: the queue is searched only for those that do.
+	if (!pSound || pSound->QueuedCommands() == 0)
+		return;
 	const auto firstRemoved =
 		std::partition(m_CommandQueue.begin(), m_CommandQueue.end(),
 					   [pSound](const SoundCommand_t *pCommand) { return pCommand->m_pPatch != pSound; });
@@ -278,6 +282,8 @@ void CSoundControllerImp::FreePatch(CSoundPatch *pSound)
 
 void CSoundControllerImp::FreeCommand(SoundCommand_t *pCommand)
 {
+	if (pCommand->m_pPatch)
+		pCommand->m_pPatch->AddQueuedCommands(-1);
 	pCommand->~SoundCommand_t();
 	m_CommandPool.Free(pCommand);
 }

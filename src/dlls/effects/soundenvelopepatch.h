@@ -62,6 +62,9 @@ public:
 	string_t SoundName() const { return m_iszSoundName; }
 	string_t SoundScriptName() const { return m_iszSoundScriptName; }
 	const CCopyRecipientFilter &Recipients() const { return m_Filter; }
+	// How many of the controller's queued commands are this patch's (not saved).
+	int QueuedCommands() const { return m_nQueuedCommands; }
+	void AddQueuedCommands(int delta) { m_nQueuedCommands += delta; }
 	// Values a restored patch may hold: finite envelopes and volume, a channel
 	// and sound level in range, a valid recipient list.
 	bool IsValid() const;
@@ -82,4 +85,5 @@ private:
 	int m_isPlaying = 0;
 	float m_flScriptVolume = 1.0f;
 	CCopyRecipientFilter m_Filter;
+	int m_nQueuedCommands = 0;
 };

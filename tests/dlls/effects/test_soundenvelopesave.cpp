@@ -197,7 +197,9 @@ TEST_F(SoundEnvelopeSaveTest, CutShortOrDamagedSavesNeverCrashOrLeak)
 	const auto restoreAndRelease = [&] {
 		CSoundPatch *pRestored = Restore();
 		if (pRestored)
+		{
 			EXPECT_TRUE(pRestored->IsValid());
+		}
 		Controller().DestroyPatch(pRestored);
 		EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore);
 		EXPECT_EQ(Controller().QueuedCount(), 0);
