@@ -73,15 +73,28 @@ TEST_F(SoundEnvelopeTest, PatchesResolveTheirScriptEntryOrPlayTheNameAsItIs)
 	EXPECT_EQ(pRaw->SoundLevel(), 60) << "20 / attenuation 2 + 50";
 	EXPECT_EQ(pSilent->SoundLevel(), 0);
 	EXPECT_FLOAT_EQ(pRaw->ScriptVolume(), 1.0f);
-	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore + 3);
+
+	EmitSoundParams params;
+	params.m_nChannel = 3;
+	params.m_pSoundName = "test/loop.wav";
+	params.m_SoundLevel = 70;
+	params.m_flVolume = 1.4f;
+	params.m_nPitch = 120;
+	CSoundPatch *pFromRecord = Controller().CreatePatch(filter, m_pSource->entindex(), params);
+	EXPECT_EQ(pFromRecord->Channel(), 3);
+	EXPECT_EQ(pFromRecord->SoundLevel(), 70);
+	EXPECT_FLOAT_EQ(Controller().GetVolume(pFromRecord), 1.0f);
+	EXPECT_FLOAT_EQ(Controller().GetPitch(pFromRecord), 120.0f);
+	EXPECT_FALSE(pFromRecord->IsPlaying());
+	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore + 4);
 
 	CSpewCapture output;
 	auto *pReport = static_cast<ConCommand *>(ConCommandBase::FindCommand("report_soundpatch"));
 	ASSERT_NE(pReport, nullptr);
 	pReport->Dispatch();
-	EXPECT_NE(output.Text().find("Current sound patches: " + std::to_string(m_nPatchesBefore + 3)),
+	EXPECT_NE(output.Text().find("Current sound patches: " + std::to_string(m_nPatchesBefore + 4)),
 			  std::string::npos);
-	for (CSoundPatch *pSound : {pScript, pRaw, pSilent})
+	for (CSoundPatch *pSound : {pScript, pRaw, pSilent, pFromRecord})
 		Controller().DestroyPatch(pSound);
 	Controller().DestroyPatch(nullptr);
 	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore);
