@@ -58,6 +58,13 @@ protected:
 		return Controller().CreatePatch(filter, m_pSource->entindex(), pszSound);
 	}
 
+	CSoundPatch *MakePlayingPatch(float volume = 1.0f, float pitch = 100.0f)
+	{
+		CSoundPatch *pSound = MakePatch();
+		Controller().Play(pSound, volume, pitch);
+		return pSound;
+	}
+
 	// Moves the clock on by the seconds, one frame at a time, updating each frame.
 	void Run(float seconds)
 	{

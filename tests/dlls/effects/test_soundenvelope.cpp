@@ -133,8 +133,7 @@ TEST_F(SoundEnvelopeTest, PlayStartsAtTheScriptVolumeAndAPlayingPatchIsOnlyRetar
 
 TEST_F(SoundEnvelopeTest, VolumeAndPitchReachTheirTargetsOverTheirTimes)
 {
-	CSoundPatch *pSound = MakePatch();
-	Controller().Play(pSound, 0.0f, 100.0f);
+	CSoundPatch *pSound = MakePlayingPatch(0.0f, 100.0f);
 	Controller().ChangeVolume(pSound, 1.5f, 2.0f);
 	Controller().ChangePitch(pSound, 50.0f, 1.0f);
 	Run(1.0f);
@@ -152,8 +151,7 @@ TEST_F(SoundEnvelopeTest, VolumeAndPitchReachTheirTargetsOverTheirTimes)
 
 TEST_F(SoundEnvelopeTest, QueuedCommandsRunInTimeOrderAndBeforeTheFramesUpdate)
 {
-	CSoundPatch *pSound = MakePatch();
-	Controller().Play(pSound, 0.5f, 100.0f);
+	CSoundPatch *pSound = MakePlayingPatch(0.5f, 100.0f);
 	Controller().QueueCommand(pSound, 0.35f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 130.0f);
 	Controller().QueueCommand(pSound, 0.15f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 110.0f);
 	Controller().QueueCommand(pSound, 0.25f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 120.0f);
@@ -175,8 +173,7 @@ TEST_F(SoundEnvelopeTest, QueuedCommandsRunInTimeOrderAndBeforeTheFramesUpdate)
 
 TEST_F(SoundEnvelopeTest, AStopCommandReachesTheEngineAndThePatchCanPlayAgain)
 {
-	CSoundPatch *pSound = MakePatch();
-	Controller().Play(pSound, 1.0f, 100.0f);
+	CSoundPatch *pSound = MakePlayingPatch();
 	Run(FRAME);
 	Controller().QueueCommand(pSound, 0.05f, SOUNDCTRL_STOP, 0.0f, 0.0f);
 	Run(FRAME);
@@ -204,16 +201,14 @@ TEST_F(SoundEnvelopeTest, AStopCommandReachesTheEngineAndThePatchCanPlayAgain)
 TEST_F(SoundEnvelopeTest, FadeOutsDestroyOrStopAtTheirTime)
 {
 	// At once with destruction.
-	CSoundPatch *pNow = MakePatch();
-	Controller().Play(pNow, 1.0f, 100.0f);
+	CSoundPatch *pNow = MakePlayingPatch();
 	Controller().FadeOut(pNow, 0.0f, true);
 	EXPECT_TRUE(Newest().m_bStop);
 	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore);
 	EXPECT_EQ(Controller().ActiveCount(), 0);
 
 	// At once, kept: silent now, stopped at the first update after this time.
-	CSoundPatch *pKept = MakePatch();
-	Controller().Play(pKept, 1.0f, 100.0f);
+	CSoundPatch *pKept = MakePlayingPatch();
 	Controller().FadeOut(pKept, 0.0f, false);
 	EXPECT_FLOAT_EQ(Controller().GetVolume(pKept), 0.0f);
 	Controller().SystemUpdate();
@@ -226,8 +221,7 @@ TEST_F(SoundEnvelopeTest, FadeOutsDestroyOrStopAtTheirTime)
 	EXPECT_FLOAT_EQ(pKept->ShutdownTime(), 0.0f);
 
 	// Over two seconds with destruction.
-	CSoundPatch *pSlow = MakePatch();
-	Controller().Play(pSlow, 1.0f, 100.0f);
+	CSoundPatch *pSlow = MakePlayingPatch();
 	Controller().FadeOut(pSlow, 2.0f, true);
 	Run(1.0f);
 	EXPECT_NEAR(Controller().GetVolume(pSlow), 0.5f, 1e-4f);
@@ -246,8 +240,7 @@ TEST_F(SoundEnvelopeTest, FadeOutsDestroyOrStopAtTheirTime)
 
 TEST_F(SoundEnvelopeTest, AnEnvelopeQueuesItsPointsAndAnswersItsLength)
 {
-	CSoundPatch *pSound = MakePatch();
-	Controller().Play(pSound, 0.0f, 100.0f);
+	CSoundPatch *pSound = MakePlayingPatch(0.0f, 100.0f);
 	Controller().QueueCommand(pSound, 0.1f, SOUNDCTRL_CHANGE_VOLUME, 0.0f, 0.9f);
 	const envelopePoint_t points[] = {
 		{0.2f, 0.4f, 0.5f, 0.5f},
@@ -292,8 +285,7 @@ TEST_F(SoundEnvelopeTest, AnEnvelopeQueuesItsPointsAndAnswersItsLength)
 
 TEST_F(SoundEnvelopeTest, APatchWhoseEntityIsGoneLeavesTheListButLives)
 {
-	CSoundPatch *pSound = MakePatch();
-	Controller().Play(pSound, 1.0f, 100.0f);
+	CSoundPatch *pSound = MakePlayingPatch();
 	UTIL_RemoveImmediate(m_pSource);
 	m_pSource = nullptr;
 	Run(FRAME);

@@ -126,11 +126,6 @@ TEST_F(SoundEnvelopeSaveTest, NoPatchIsNoRecordAndAStoppedPatchIsNotListed)
 TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 {
 	const float nan = std::numeric_limits<float>::quiet_NaN();
-	const auto playing = [&] {
-		CSoundPatch *pSound = MakePatch();
-		Controller().Play(pSound, 0.5f, 100.0f);
-		return pSound;
-	};
 	const struct
 	{
 		const char *m_pszWhat;
@@ -138,13 +133,13 @@ TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 	} cases[] = {
 		{"volume not a number",
 		 [&] {
-			 CSoundPatch *pSound = playing();
+			 CSoundPatch *pSound = MakePlayingPatch();
 			 Controller().ChangeVolume(pSound, nan, 0.0f);
 			 return pSound;
 		 }},
 		{"pitch beyond the engine's range",
 		 [&] {
-			 CSoundPatch *pSound = playing();
+			 CSoundPatch *pSound = MakePlayingPatch();
 			 Controller().ChangePitch(pSound, 1.0e9f, 0.0f);
 			 return pSound;
 		 }},
@@ -157,13 +152,13 @@ TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 		 }},
 		{"unknown command",
 		 [&] {
-			 CSoundPatch *pSound = playing();
+			 CSoundPatch *pSound = MakePlayingPatch();
 			 Controller().QueueCommand(pSound, 1.0f, 7, 0.0f, 0.0f);
 			 return pSound;
 		 }},
 		{"command value not a number",
 		 [&] {
-			 CSoundPatch *pSound = playing();
+			 CSoundPatch *pSound = MakePlayingPatch();
 			 Controller().QueueCommand(pSound, 1.0f, SOUNDCTRL_CHANGE_PITCH, 0.0f, nan);
 			 return pSound;
 		 }},
@@ -184,8 +179,7 @@ TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 
 TEST_F(SoundEnvelopeSaveTest, CutShortOrDamagedSavesNeverCrashOrLeak)
 {
-	CSoundPatch *pSaved = MakePatch();
-	Controller().Play(pSaved, 0.5f, 100.0f);
+	CSoundPatch *pSaved = MakePlayingPatch(0.5f, 100.0f);
 	Controller().QueueCommand(pSaved, 1.0f, SOUNDCTRL_CHANGE_VOLUME, 0.5f, 0.2f);
 	Controller().QueueCommand(pSaved, 2.0f, SOUNDCTRL_DESTROY, 0.0f, 0.0f);
 	const int nWritten = Save(pSaved);
