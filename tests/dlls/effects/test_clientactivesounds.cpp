@@ -49,8 +49,10 @@ protected:
 TEST_F(ClientActiveSoundsTest, APlayingPatchStartsForAnEnteringPlayerOnceAndOnlyForIt)
 {
 	CSoundEnvelopeController &controller = CSoundEnvelopeController::GetController();
+	CBaseEntity *pSource = Create("info_landmark");
+	ASSERT_NE(pSource, nullptr);
 	CSingleUserRecipientFilter first(m_pPlayers[0]);
-	CSoundPatch *pPatch = controller.CreatePatch(first, 7, "test/loop.wav");
+	CSoundPatch *pPatch = controller.CreatePatch(first, pSource->entindex(), "test/loop.wav");
 	const size_t before = LogSize();
 	controller.Play(pPatch, 0.5f, 90.0f);
 	EXPECT_EQ(LogSize(), before + 1);
@@ -60,7 +62,7 @@ TEST_F(ClientActiveSoundsTest, APlayingPatchStartsForAnEnteringPlayerOnceAndOnly
 	controller.RestartForPlayer(m_pPlayers[1]);
 	EXPECT_EQ(LogSize(), before + 2);
 	EXPECT_EQ(Newest().m_Recipients, std::vector<int>{2});
-	EXPECT_EQ(Newest().m_nEntityIndex, 7);
+	EXPECT_EQ(Newest().m_nEntityIndex, pSource->entindex());
 	EXPECT_FLOAT_EQ(Newest().m_flVolume, 0.5f);
 
 	controller.RestartForPlayer(m_pPlayers[1]);
@@ -68,9 +70,11 @@ TEST_F(ClientActiveSoundsTest, APlayingPatchStartsForAnEnteringPlayerOnceAndOnly
 	EXPECT_EQ(LogSize(), before + 2) << "a player already hearing it, or none, starts nothing";
 
 	controller.StopPatch(pPatch);
-	CSoundPatch *pOther = controller.CreatePatch(first, 8, "test/other.wav");
+	ASSERT_EQ(LogSize(), before + 3);
+	EXPECT_TRUE(Newest().m_bStop);
+	CSoundPatch *pOther = controller.CreatePatch(first, pSource->entindex(), "test/other.wav");
 	controller.RestartForPlayer(m_pPlayers[1]);
-	EXPECT_EQ(LogSize(), before + 2) << "stopped and never played patches stay silent";
+	EXPECT_EQ(LogSize(), before + 3) << "stopped and never played patches stay silent";
 	controller.DestroyPatch(pPatch);
 	controller.DestroyPatch(pOther);
 }

@@ -1,0 +1,208 @@
+#include "dlls/effects/soundenvelopepatch.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/player/baseplayer.h"
+#include "game_shared/emitsoundparams.h"
+#include "interfaces/ienginesoundserver.h"
+#include "interfaces/iqsoundemitter.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float MAX_VOLUME = 1.0f;
+// The engine's range of pitch (percent) and of sound levels (decibels).
+constexpr float MAX_PITCH = 255.0f;
+constexpr int MAX_SOUND_LEVEL = 255;
+constexpr int MAX_CHANNEL = 255;
+
+bool IsRawWave(const char *pszName)
+{
+	return Q_stristr(pszName, ".wav") || Q_stristr(pszName, ".mp3");
+}
+
+bool InRange(float value, float low, float high)
+{
+	return std::isfinite(value) && value >= low && value <= high;
+}
+} // namespace
+
+BEGIN_DATADESC_NO_BASE(CSoundPatch)
+	DEFINE_EMBEDDED(m_pitch),
+	DEFINE_EMBEDDED(m_volume),
+	DEFINE_FIELD(m_soundlevel, FIELD_INTEGER),
+	DEFINE_FIELD(m_shutdownTime, FIELD_TIME),
+	DEFINE_FIELD(m_flLastTime, FIELD_TIME),
+	DEFINE_FIELD(m_iszSoundName, FIELD_STRING),
+	DEFINE_FIELD(m_iszSoundScriptName, FIELD_STRING),
+	DEFINE_FIELD(m_hEnt, FIELD_EHANDLE),
+	DEFINE_FIELD(m_entityChannel, FIELD_INTEGER),
+	DEFINE_FIELD(m_flags, FIELD_INTEGER),
+	DEFINE_FIELD(m_isPlaying, FIELD_INTEGER),
+	DEFINE_FIELD(m_flScriptVolume, FIELD_FLOAT),
+	DEFINE_EMBEDDED(m_Filter),
+END_DATADESC(CSoundPatch)
+
+void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, const char *pszSoundName,
+					   int soundLevel)
+{
+	m_hEnt = pEntity;
+	m_entityChannel = nChannel;
+	const char *pszWave = pszSoundName;
+	SoundScriptParameters_t script;
+	if (pszSoundName && !IsRawWave(pszSoundName) && CBaseEntity::GetParametersForSound(pszSoundName, script))
+	{
+		m_flScriptVolume = script.m_flVolume;
+		soundLevel = script.m_SoundLevel;
+		pszWave = script.m_szWave;
+	}
+	else
+	{
+		m_flScriptVolume = 1.0f;
+	}
+	m_iszSoundScriptName = pszSoundName ? AllocPooledString(pszSoundName) : NULL_STRING;
+	m_iszSoundName = pszWave ? AllocPooledString(pszWave) : NULL_STRING;
+	m_soundlevel = soundLevel;
+	m_volume.SetValue(0.0f);
+	m_pitch.SetValue(0.0f);
+	m_flags = 0;
+	m_shutdownTime = 0.0f;
+	m_flLastTime = 0.0f;
+	m_isPlaying = 0;
+	m_Filter.Init(filter);
+}
+
+void CSoundPatch::ChangeVolume(float target, float seconds)
+{
+	m_flags |= CHANGED_VOLUME;
+	m_volume.SetTarget(std::min(target, MAX_VOLUME), seconds);
+}
+
+void CSoundPatch::ChangePitch(float target, float seconds)
+{
+	m_flags |= CHANGED_PITCH;
+	m_pitch.SetTarget(target, seconds);
+}
+
+void CSoundPatch::SetVolumeAndPitch(float volume, float pitch)
+{
+	m_volume.SetValue(std::min(volume, MAX_VOLUME));
+	m_pitch.SetValue(pitch);
+}
+
+int CSoundPatch::EntIndex() const
+{
+	CBaseEntity *pEntity = m_hEnt.Get();
+	return pEntity && pEntity->edict() ? pEntity->entindex() : -1;
+}
+
+void CSoundPatch::Emit(IRecipientFilter &filter, int nFlags, bool bCaption)
+{
+	EmitSoundParams params;
+	params.m_nChannel = m_entityChannel;
+	params.m_pSoundName = STRING(m_iszSoundName);
+	params.m_flVolume = m_flScriptVolume * m_volume.Current();
+	params.m_SoundLevel = m_soundlevel;
+	params.m_nFlags = nFlags;
+	// Within the engine's range, so that any value converts safely.
+	params.m_nPitch = static_cast<int>(std::clamp(m_pitch.Current(), 0.0f, MAX_PITCH));
+	params.m_bEmitCloseCaption = bCaption;
+	CBaseEntity::EmitSound(filter, EntIndex(), params);
+}
+
+void CSoundPatch::StartSound()
+{
+	m_flags = 0;
+	if (m_Filter.IsActive())
+		Emit(m_Filter, SND_CHANGE_VOL, false);
+	m_isPlaying = 1;
+}
+
+void CSoundPatch::ResumeSound()
+{
+	if (!IsPlaying() || !m_Filter.IsActive())
+		return;
+	if (EntIndex() < 0)
+	{
+		DevWarning("CSoundPatch::ResumeSound: Lost EHAndle on restore - destroy the sound patch in your entity's "
+				   "StopLoopingSounds! (%s)\n",
+				   STRING(m_iszSoundName));
+		return;
+	}
+	Emit(m_Filter, SND_CHANGE_VOL | SND_CHANGE_PITCH, false);
+}
+
+void CSoundPatch::StopSound()
+{
+	if (IsPlaying() && g_pEngineSound)
+		g_pEngineSound->StopSound(EntIndex(), m_entityChannel, STRING(m_iszSoundName));
+	m_isPlaying = 0;
+}
+
+void CSoundPatch::AddPlayer(CBasePlayer *pPlayer)
+{
+	if (!m_Filter.IsActive() || !m_Filter.AddRecipient(pPlayer))
+		return;
+	CSingleUserRecipientFilter single(pPlayer);
+	Emit(single, SND_CHANGE_VOL, false);
+}
+
+bool CSoundPatch::Update(float now, float frameTime)
+{
+	PROFILE_SCOPE("CSoundPatch::Update");
+	if (m_shutdownTime != 0.0f && m_shutdownTime < now)
+	{
+		StopSound();
+		return false;
+	}
+	if (EntIndex() < 0)
+	{
+		DevWarning("CSoundPatch::Update:  Removing CSoundPatch (%s) with NULL EHandle\n", STRING(m_iszSoundName));
+		return false;
+	}
+	if (m_pitch.ShouldUpdate())
+	{
+		m_pitch.Update(frameTime);
+		m_flags |= CHANGED_PITCH;
+	}
+	else
+	{
+		m_flags &= ~CHANGED_PITCH;
+	}
+	if (m_volume.ShouldUpdate())
+	{
+		m_volume.Update(frameTime);
+		m_flags |= CHANGED_VOLUME;
+	}
+	else
+	{
+		m_flags &= ~CHANGED_VOLUME;
+	}
+	if (m_flags && m_Filter.IsActive())
+	{
+		Emit(m_Filter, m_flags | SND_CHANGE_VOL, true);
+		m_flags = 0;
+	}
+	return true;
+}
+
+bool CSoundPatch::IsValid() const
+{
+	constexpr float MAX_RATE = 1.0e6f;
+	const auto envelopeInRange = [&](const CSoundEnvelope &envelope, float low, float high) {
+		return envelope.IsValid() && InRange(envelope.m_current, low, high) && InRange(envelope.m_target, low, high) &&
+			   envelope.m_rate <= MAX_RATE;
+	};
+	return envelopeInRange(m_pitch, 0.0f, MAX_PITCH) && envelopeInRange(m_volume, 0.0f, MAX_VOLUME) &&
+		   m_soundlevel >= 0 && m_soundlevel <= MAX_SOUND_LEVEL && m_entityChannel >= 0 &&
+		   m_entityChannel <= MAX_CHANNEL && std::isfinite(m_shutdownTime) && m_shutdownTime >= 0.0f &&
+		   InRange(m_flScriptVolume, 0.0f, MAX_VOLUME) && (m_isPlaying == 0 || m_isPlaying == 1) &&
+		   (m_flags & ~(CHANGED_VOLUME | CHANGED_PITCH)) == 0 && m_Filter.IsValid();
+}
