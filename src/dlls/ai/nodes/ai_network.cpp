@@ -3,6 +3,7 @@
 #include "ostrum0/dbg.h"
 
 CAI_Network *g_pBigNet = nullptr;
+bool g_bGraphReady = false;
 
 CAI_Node *CAI_Network::GetNode(int id) const
 {

@@ -45,3 +45,5 @@ private:
 
 // The level's graph ("BigNet"); null while the level has none.
 extern CAI_Network *g_pBigNet;
+// Whether the level's graph is complete: loaded, or built and written.
+extern bool g_bGraphReady;
