@@ -53,11 +53,6 @@ constexpr Colour_t EDITED_WHITE{200, 200, 200};
 constexpr Colour_t AIR_CYAN{0, 255, 255};
 constexpr Colour_t GROUND_GREEN{0, 255, 100};
 
-// The first node the next frame draws.
-int g_nWindowStart = 0;
-// When the scheduled partial rebuild runs; negative while none is scheduled.
-float g_flRebuildTime = -1.0f;
-
 float CurTime()
 {
 	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
@@ -67,7 +62,7 @@ float CurTime()
 // the dynamic links come with them.
 void RunPartialRebuild()
 {
-	g_flRebuildTime = -1.0f;
+	g_pGraphEditState->SetRebuildTime(-1.0f);
 	g_pGraphEditState->RemoveDebugFlags(GRAPH_REBUILD_PENDING);
 	NodeEditor().MarkHullBlockedNodes();
 	ClearRebuildMarks();
@@ -284,10 +279,10 @@ void SetDebugBits(const char *, int bits)
 
 void StartPartialRebuild()
 {
-	if (g_flRebuildTime >= 0.0f)
+	if (!g_pGraphEditState || g_pGraphEditState->GetRebuildTime() >= 0.0f)
 		return;
 	UTIL_ClientPrintAll(HUD_PRINTCENTER, "Doing partial rebuild of Node Graph...\n");
-	g_flRebuildTime = CurTime() + REBUILD_DELAY;
+	g_pGraphEditState->SetRebuildTime(CurTime() + REBUILD_DELAY);
 }
 
 void ClearRebuildMarks()
@@ -300,11 +295,9 @@ void ClearRebuildMarks()
 void DrawGraphDebug()
 {
 	if (!g_pBigNet || !g_pGraphEditState)
-	{
-		g_flRebuildTime = -1.0f;
 		return;
-	}
-	if (g_flRebuildTime >= 0.0f && CurTime() >= g_flRebuildTime)
+	const float flRebuildTime = g_pGraphEditState->GetRebuildTime();
+	if (flRebuildTime >= 0.0f && CurTime() >= flRebuildTime)
 		RunPartialRebuild();
 	if (!g_bGraphReady)
 		return;
@@ -312,7 +305,7 @@ void DrawGraphDebug()
 	const int hull = NodeEditor().GetEditHull();
 	const float flDuration = OverlayDuration();
 	const int count = g_pBigNet->NumNodes();
-	const int windowStart = std::min(g_nWindowStart, count);
+	const int windowStart = std::min(g_pGraphEditState->GetDrawWindowStart(), count);
 	const int windowEnd = std::min(windowStart + NODES_PER_FRAME, count);
 
 	CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(1));
@@ -340,7 +333,7 @@ void DrawGraphDebug()
 	}
 	if (debugFlags & (GRAPH_DEBUG_NODES | GRAPH_DEBUG_HULL | GRAPH_DEBUG_CONNECT))
 		DrawEditInfo();
-	g_nWindowStart = windowEnd >= count ? 0 : windowEnd;
+	g_pGraphEditState->SetDrawWindowStart(windowEnd >= count ? 0 : windowEnd);
 }
 
 void DrawEditInfo()

@@ -50,11 +50,20 @@ public:
 	void RemoveDebugFlags(int bits) { m_nDebugFlags &= ~bits; }
 	bool IsRebuildPending() const { return HasDebugFlags(GRAPH_REBUILD_PENDING); }
 
+	// The first node the display's next frame draws.
+	int GetDrawWindowStart() const { return m_nDrawWindowStart; }
+	void SetDrawWindowStart(int nodeId) { m_nDrawWindowStart = nodeId; }
+	// When the scheduled partial rebuild runs; negative while none is scheduled.
+	float GetRebuildTime() const { return m_flRebuildTime; }
+	void SetRebuildTime(float flTime) { m_flRebuildTime = flTime; }
+
 private:
 	CAI_Network *m_pNetwork;
 	int m_nNextEditorId = 0;
 	int m_nDebugFlags = 0;
 	std::vector<int> m_EditorIdTable;
+	int m_nDrawWindowStart = 0;
+	float m_flRebuildTime = -1.0f;
 };
 
 // The edit state of the level's graph; null while the level has no graph.
