@@ -50,6 +50,10 @@ public:
 	void RemoveDebugFlags(int bits) { m_nDebugFlags &= ~bits; }
 	bool IsRebuildPending() const { return HasDebugFlags(GRAPH_REBUILD_PENDING); }
 
+	// The node the node editor deleted last, which it can restore; -1 for none.
+	int GetLastDeletedNode() const { return m_nLastDeletedNode; }
+	void SetLastDeletedNode(int nodeId) { m_nLastDeletedNode = nodeId; }
+
 	// The first node the display's next frame draws.
 	int GetDrawWindowStart() const { return m_nDrawWindowStart; }
 	void SetDrawWindowStart(int nodeId) { m_nDrawWindowStart = nodeId; }
@@ -62,6 +66,7 @@ private:
 	int m_nNextEditorId = 0;
 	int m_nDebugFlags = 0;
 	std::vector<int> m_EditorIdTable;
+	int m_nLastDeletedNode = -1;
 	int m_nDrawWindowStart = 0;
 	float m_flRebuildTime = -1.0f;
 };

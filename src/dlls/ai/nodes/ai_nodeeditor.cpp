@@ -269,22 +269,27 @@ CAI_Link *CAI_NodeEditor::PickLink(CBasePlayer *pPlayer) const
 	return FindLinkInView(eye, forward, PICKER_MIN_COSINE, pPlayer);
 }
 
+bool CAI_NodeEditor::CanEdit() const
+{
+	return InEditMode() && HaveGraph() && CheckEditorMapVersion();
+}
+
 void CAI_NodeEditor::Create(CBasePlayer *pPlayer)
 {
-	if (!pPlayer || !InEditMode() || !HaveGraph() || !CheckEditorMapVersion())
+	if (!pPlayer || !CanEdit())
 		return;
 	if (m_bLinkEditMode)
-		SwitchLinkOn(pPlayer);
+		SwitchLink(pPlayer, false);
 	else
 		CreateNode(pPlayer);
 }
 
 void CAI_NodeEditor::Destroy(CBasePlayer *pPlayer)
 {
-	if (!pPlayer || !InEditMode() || !HaveGraph() || !CheckEditorMapVersion())
+	if (!pPlayer || !CanEdit())
 		return;
 	if (m_bLinkEditMode)
-		SwitchLinkOff(pPlayer);
+		SwitchLink(pPlayer, true);
 	else
 		DeleteNode(pPlayer);
 }
@@ -348,7 +353,7 @@ void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
 	pNode->AddInfo(NODE_INFO_EDITED);
 	pNode->SetType(NODE_DELETED);
 	MarkForRebuild();
-	m_nLastDeletedNode = pNode->GetId();
+	g_pGraphEditState->SetLastDeletedNode(pNode->GetId());
 	for (int i = 0; i < pNode->NumLinks(); ++i)
 	{
 		const CAI_Link *pLink = pNode->GetLinkByIndex(i);
@@ -362,9 +367,9 @@ void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
 
 void CAI_NodeEditor::UndoDestroy()
 {
-	if (!InEditMode() || !HaveGraph() || !CheckEditorMapVersion())
+	if (!CanEdit())
 		return;
-	CAI_Node *pNode = g_pBigNet->GetNode(m_nLastDeletedNode);
+	CAI_Node *pNode = g_pBigNet->GetNode(g_pGraphEditState->GetLastDeletedNode());
 	if (!pNode || pNode->GetType() != NODE_DELETED)
 		return;
 	const Vector &origin = pNode->GetOrigin();
@@ -376,32 +381,26 @@ void CAI_NodeEditor::UndoDestroy()
 		return;
 	pNode->SetType(EditedNodeType());
 	MarkForRebuild();
-	m_nLastDeletedNode = -1;
+	g_pGraphEditState->SetLastDeletedNode(-1);
 }
 
-void CAI_NodeEditor::SwitchLinkOff(CBasePlayer *pPlayer)
+void CAI_NodeEditor::SwitchLink(CBasePlayer *pPlayer, bool bOff)
 {
 	CAI_Link *pLink = PickLink(pPlayer);
-	if (!pLink)
+	if (!pLink || ((pLink->m_nFlags & LINK_OFF) != 0) == bOff)
 		return;
-	const EditorSendResult_t result =
-		Editor_CreateNodeLink(EditorIdOf(pLink->m_nFromNode), EditorIdOf(pLink->m_nToNode), false);
+	const int fromEditorId = EditorIdOf(pLink->m_nFromNode);
+	const int toEditorId = EditorIdOf(pLink->m_nToNode);
+	// The editor keeps a switched-off link as a link entity of its own.
+	const EditorSendResult_t result = bOff ? Editor_CreateNodeLink(fromEditorId, toEditorId, false)
+										   : Editor_DeleteNodeLink(fromEditorId, toEditorId, false);
 	if (result == Editor_BadCommand)
 		Msg("Brimvane failed on node link creation...\n");
-	if (result == Editor_OK)
+	if (result != Editor_OK)
+		return;
+	if (bOff)
 		pLink->m_nFlags |= LINK_OFF;
-}
-
-void CAI_NodeEditor::SwitchLinkOn(CBasePlayer *pPlayer)
-{
-	CAI_Link *pLink = PickLink(pPlayer);
-	if (!pLink || !(pLink->m_nFlags & LINK_OFF))
-		return;
-	const EditorSendResult_t result =
-		Editor_DeleteNodeLink(EditorIdOf(pLink->m_nFromNode), EditorIdOf(pLink->m_nToNode), false);
-	if (result == Editor_BadCommand)
-		Msg("Brimvane failed on node link creation...\n");
-	if (result == Editor_OK)
+	else
 		pLink->m_nFlags &= ~LINK_OFF;
 }
 

@@ -3,7 +3,8 @@
 // the player looks and switches graph links off and on; each change goes to the
 // editor through the editor link so that its map source keeps in step. This is
 // the editor's state (edit hull, air-node and link-edit modes, air-node
-// distance, the last deleted node) and its operations.
+// distance) and its operations; the last deleted node is kept with the level's
+// graph.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -81,10 +82,12 @@ public:
 	void MarkHullBlockedNodes() const;
 
 private:
+	// In edit mode, with a graph, and the editor edits this level's map.
+	bool CanEdit() const;
 	void CreateNode(CBasePlayer *pPlayer);
-	void SwitchLinkOn(CBasePlayer *pPlayer);
 	void DeleteNode(CBasePlayer *pPlayer);
-	void SwitchLinkOff(CBasePlayer *pPlayer);
+	// Switches the looked-at link off or back on, the editor first.
+	void SwitchLink(CBasePlayer *pPlayer, bool bOff);
 	// The class name the editor gets for a new node of the edited type.
 	const char *EditedNodeClass() const;
 
@@ -93,8 +96,6 @@ private:
 	bool m_bAirNodeMode = false;
 	bool m_bLinkEditMode = false;
 	float m_flAirNodeDistance = DEFAULT_AIR_NODE_DISTANCE;
-	// The id of the last deleted node, -1 for none.
-	int m_nLastDeletedNode = -1;
 };
 
 // The server's node editor.
