@@ -1,6 +1,7 @@
 // The player's pickers: traces along the eye line, then the view cone.
 #include "dlls/player/playerpickers.h"
 
+#include "dlls/ai/nodes/ai_nodeeditor.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
@@ -74,14 +75,14 @@ CBaseEntity *FindPickerEntity(CBaseEntity *pEntity)
 	return PickInFrontOrInView(ToBasePlayer(pEntity), nullptr);
 }
 
-CAI_Node *FindPickerNode(CBasePlayer *, int)
+CAI_Node *FindPickerNode(CBasePlayer *pPlayer, int nodeType)
 {
-	return nullptr;
+	return NodeEditor().PickNode(pPlayer, nodeType);
 }
 
-CAI_Link *FindPickerLink(CBasePlayer *)
+CAI_Link *FindPickerLink(CBasePlayer *pPlayer)
 {
-	return nullptr;
+	return NodeEditor().PickLink(pPlayer);
 }
 
 CBaseEntity *CBasePlayer::DoubleCheckUseNPC(CBaseEntity *pDefault, const Vector &start, const Vector &direction)

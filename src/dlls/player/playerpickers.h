@@ -17,6 +17,6 @@ CBaseEntity *ClassEntityInFront(CBasePlayer *pPlayer, const char *pszClassName);
 // from the eyes lies closest to the view direction, within a cosine of 0.95.
 CBaseEntity *FindPickerEntityClass(CBasePlayer *pPlayer, const char *pszClassName);
 // The AI network's node of the type, or its link, nearest the view direction
-// within a cosine of 0.9. No level has a node network yet, so neither finds one.
+// within a cosine of 0.9; none while the level has no node graph.
 CAI_Node *FindPickerNode(CBasePlayer *pPlayer, int nodeType);
 CAI_Link *FindPickerLink(CBasePlayer *pPlayer);

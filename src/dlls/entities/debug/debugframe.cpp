@@ -1,10 +1,13 @@
 #include "dlls/entities/debug/debugframe.h"
 
+#include "dlls/ai/nodes/ai_graphdebug.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/debug/overlaylines.h"
 #include "dlls/entities/debug/picker.h"
 #include "dlls/entities/debug/playerdrawings.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
 #include "ostrum1/convar/convar.h"
 
 ConVar debug_groundcross("debug_groundcross", "0", FCVAR_CHEAT,
@@ -17,6 +20,9 @@ void DrawFrameDebugOverlays(bool bDeveloper)
 {
 	DrawPickerOverlays();
 	DrawOverlayLines();
+	// The AI node editor's picks and placement, then the node graph's display.
+	DrawNodeEditorOverlays(ToBasePlayer(UTIL_PlayerByIndex(GetDebugPlayerIndex())));
+	DrawGraphDebug();
 	if (debug_groundcross.GetBool())
 		DebugDrawGroundCrossHair();
 	if (debug_measure.GetBool())

@@ -1,0 +1,201 @@
+// The node graph's debug display: the display bits, the window of nodes drawn a
+// frame, link colours, the edit summary and the partial rebuild that the first
+// link display starts after edits, and the node editor's picks.
+#include "nodeeditorfixture.h"
+
+#include "dlls/ai/nodes/ai_graphdebug.h"
+
+namespace
+{
+int OverlaysOfKind(DebugOverlayKind_t kind)
+{
+	int count = 0;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+		count += overlay.m_nKind == kind ? 1 : 0;
+	return count;
+}
+
+const DebugOverlay_t *FirstOfKind(DebugOverlayKind_t kind)
+{
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == kind)
+			return &overlay;
+	}
+	return nullptr;
+}
+
+class GraphDebugTest : public NodeEditorTest
+{
+protected:
+	// Draws one frame of the display and returns what it drew.
+	const std::deque<DebugOverlay_t> &DrawFrame()
+	{
+		DebugOverlay().ClearAllOverlays();
+		DrawGraphDebug();
+		return DebugOverlay().Overlays();
+	}
+	void AddNodes(int count)
+	{
+		for (int i = 0; i < count; ++i)
+			AddNode(Vector(static_cast<float>(10 * i), 0, 24), i);
+	}
+};
+} // namespace
+
+TEST_F(GraphDebugTest, TheNodeDisplayStepsThroughBoxesTextAndOff)
+{
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_NODES);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_NODES | GRAPH_DEBUG_NODE_TEXT);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	EXPECT_EQ(m_pEditState->GetDebugFlags(), 0);
+
+	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
+	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_CONNECT);
+	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
+	EXPECT_EQ(m_pEditState->GetDebugFlags(), 0);
+}
+
+TEST_F(GraphDebugTest, OverlaysLastLongEnoughForTheWindowToGoRoundTheGraph)
+{
+	AddNodes(1);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	DrawFrame();
+	const DebugOverlay_t *pBox = FirstOfKind(OVERLAY_BOX);
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_FLOAT_EQ(pBox->m_flTimeLeft, 0.1f);
+
+	AddNodes(100);
+	DrawFrame();
+	pBox = FirstOfKind(OVERLAY_BOX);
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_FLOAT_EQ(pBox->m_flTimeLeft, 0.5f);
+}
+
+TEST_F(GraphDebugTest, EachFrameDrawsTheNextTwentyNodesAndWrapsAtTheEnd)
+{
+	AddNodes(25);
+	m_pNetwork->GetNode(3)->SetType(NODE_DELETED);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_BOX), 19) << "deleted nodes are not drawn";
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_TEXT), 19);
+	EXPECT_EQ(FirstOfKind(OVERLAY_TEXT)->m_Text, "0 (bz:0; z:0)");
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_BOX), 5);
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_BOX), 19);
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_SCREEN_TEXT), 1);
+}
+
+TEST_F(GraphDebugTest, LinksAreColouredByTheMovesTheEditHullMayMake)
+{
+	struct LinkCase
+	{
+		const char *m_pszName;
+		int m_nMoveTypes;
+		int m_nFlags;
+		int m_nDisplayBits;
+		bool m_bDrawn;
+		int m_Colour[3];
+	};
+	const LinkCase cases[] = {
+		{"walk", LINK_MOVE_GROUND, 0, 0, true, {0, 255, 50}},
+		{"climb", LINK_MOVE_CLIMB, 0, 0, true, {255, 0, 255}},
+		{"stale", LINK_MOVE_GROUND, LINK_STALE, 0, true, {255, 0, 0}},
+		{"off", LINK_MOVE_GROUND, LINK_OFF, 0, true, {100, 100, 100}},
+		{"jump hidden", LINK_MOVE_JUMP, 0, 0, false, {}},
+		{"jump shown", LINK_MOVE_JUMP, 0, GRAPH_DEBUG_JUMP_LINKS, true, {0, 0, 255}},
+		{"unusable", 0, 0, 0, true, {100, 25, 25}},
+	};
+	for (const LinkCase &link : cases)
+	{
+		m_pEditState.reset();
+		m_pNetwork = std::make_unique<CAI_Network>();
+		m_pEditState = std::make_unique<CAI_GraphEditState>(m_pNetwork.get());
+		g_pBigNet = m_pNetwork.get();
+		g_pGraphEditState = m_pEditState.get();
+		AddNodes(2);
+		CAI_Link *pLink = m_pNetwork->CreateLink(0, 1);
+		pLink->m_MoveTypes[HULL_HUMAN] = link.m_nMoveTypes;
+		pLink->m_MoveTypes[HULL_TINY] = link.m_nMoveTypes == 0 ? LINK_MOVE_GROUND : link.m_nMoveTypes;
+		pLink->m_nFlags = link.m_nFlags;
+		m_pEditState->AddDebugFlags(GRAPH_DEBUG_CONNECT | link.m_nDisplayBits);
+		DrawFrame();
+		const DebugOverlay_t *pLine = FirstOfKind(OVERLAY_LINE);
+		ASSERT_EQ(pLine != nullptr, link.m_bDrawn) << link.m_pszName;
+		if (!pLine)
+			continue;
+		EXPECT_EQ(pLine->m_vecPoints[0], Vector(10, 0, 25)) << "ground ends are raised by 1";
+		for (int i = 0; i < 3; ++i)
+			EXPECT_EQ(pLine->m_Color[i], link.m_Colour[i]) << link.m_pszName;
+	}
+}
+
+TEST_F(GraphDebugTest, AnEditHidesTheLinksUntilALinkDisplayStartsTheRebuild)
+{
+	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	LookAt(Vector(64, 0, 0));
+	Run("bz_create");
+	ASSERT_EQ(m_pNetwork->NumNodes(), 1);
+	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_NODES | GRAPH_REBUILD_PENDING);
+	DrawFrame();
+	const DebugOverlay_t *pInfo = FirstOfKind(OVERLAY_SCREEN_TEXT);
+	ASSERT_NE(pInfo, nullptr);
+	EXPECT_EQ(pInfo->m_Text, "Displaying:\n  HUMAN_HULL\n\nEditing:\n  Ground (m)\n  Nodes (l)");
+	EXPECT_EQ(pInfo->m_Color[1], 0) << "red while the rebuild is pending";
+	EXPECT_EQ(FirstOfKind(OVERLAY_BOX)->m_Color[0], 200) << "edited nodes are grey";
+
+	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
+	DrawFrame();
+	EXPECT_TRUE(m_pEditState->IsRebuildPending()) << "the rebuild runs a tenth of a second later";
+	m_Globals.m_flCurTime += 0.1f;
+	DrawFrame();
+	EXPECT_FALSE(m_pEditState->IsRebuildPending());
+	EXPECT_FALSE(m_pNetwork->GetNode(0)->GetInfo() & NODE_INFO_EDITED);
+	EXPECT_TRUE(m_pEditState->HasDebugFlags(GRAPH_DEBUG_CONNECT));
+	EXPECT_EQ(FirstOfKind(OVERLAY_SCREEN_TEXT)->m_Color[1], 255);
+	Run("bz_link_edit");
+	EXPECT_TRUE(NodeEditor().IsLinkEditMode()) << "link editing is open again";
+}
+
+TEST_F(GraphDebugTest, NothingIsDrawnBeforeTheGraphIsReady)
+{
+	AddNodes(2);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	g_bGraphReady = false;
+	EXPECT_TRUE(DrawFrame().empty());
+	g_pBigNet = nullptr;
+	EXPECT_TRUE(DrawFrame().empty());
+}
+
+TEST_F(GraphDebugTest, TheEditorShowsThePickedNodeOrLinkAndWhereTheNextNodeGoes)
+{
+	AddNode(Vector(64, -32, 24), 1);
+	AddNode(Vector(64, 32, 24), 2);
+	m_pNetwork->CreateLink(0, 1);
+	LookAt(Vector(64, -20, 24));
+	DrawNodeEditorOverlays(m_pPlayer);
+	const DebugOverlay_t *pPick = FirstOfKind(OVERLAY_BOX);
+	ASSERT_NE(pPick, nullptr);
+	EXPECT_EQ(pPick->m_vecPoints[0], Vector(64, -32, 24));
+	EXPECT_EQ(pPick->m_Color[3], 40);
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 3) << "the placement cross";
+
+	DebugOverlay().ClearAllOverlays();
+	Run("bz_link_edit");
+	DrawNodeEditorOverlays(m_pPlayer);
+	pPick = FirstOfKind(OVERLAY_BOX);
+	ASSERT_NE(pPick, nullptr);
+	EXPECT_EQ(pPick->m_Color[0], 255);
+	EXPECT_EQ(pPick->m_vecPoints[2].x, 64.0f) << "along the whole link";
+
+	DebugOverlay().ClearAllOverlays();
+	NodeEditor().OverrideEditMode(false);
+	DrawNodeEditorOverlays(m_pPlayer);
+	EXPECT_TRUE(DebugOverlay().Overlays().empty());
+}
