@@ -162,7 +162,8 @@ void CFuncTrackTrain::Spawn()
 	m_controlMaxs = CollisionProp()->OBBMaxs();
 	m_controlMaxs.z += CONTROL_AREA_HEADROOM;
 
-	SetThink(&CFuncTrackTrain::Find, CurrentTime());
+	SetThink(&CFuncTrackTrain::Find);
+	SetNextThink(CurrentTime());
 	Precache();
 	PhysicsInitShadow(false, false);
 }
@@ -214,7 +215,8 @@ void CFuncTrackTrain::Find()
 
 	if (m_flSpeed != 0.0f)
 	{
-		SetThink(&CFuncTrackTrain::Next, CurrentTime() + RESTART_DELAY);
+		SetThink(&CFuncTrackTrain::Next);
+		SetNextThink(CurrentTime() + RESTART_DELAY);
 		UpdateMotionSounds();
 	}
 }
@@ -271,7 +273,8 @@ void CFuncTrackTrain::Next()
 			if (pAfter && pAfter->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT))
 				JumpToNode(pAfter);
 		}
-		SetThink(&CFuncTrackTrain::Next, CurrentTime());
+		SetThink(&CFuncTrackTrain::Next);
+		SetNextThink(CurrentTime());
 		m_pfnMoveDone = nullptr;
 		SetMoveDoneTime(MOVE_DONE_GRACE);
 		return;

@@ -18,7 +18,8 @@ void CFuncTrainControls::Spawn()
 	SetMoveType(MOVETYPE_NONE);
 	SetModel(STRING(GetModelName()));
 	AddEffects(EF_NODRAW);
-	SetThink(&CFuncTrainControls::Find, CurrentTime());
+	SetThink(&CFuncTrainControls::Find);
+	SetNextThink(CurrentTime());
 }
 
 void CFuncTrainControls::Find()
