@@ -1,0 +1,73 @@
+// Track trains end to end: on the train sample level the track train drives
+// round its loop of path tracks at its speed, as the host's "entities" listing
+// shows after a run.
+#include "hostprocessfixture.h"
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace
+{
+// The origin "entities" lists for the entity of that name; false when none.
+bool ListedOrigin(const std::string &out, const std::string &name, Vector &origin)
+{
+	std::istringstream lines(out);
+	std::string line;
+	while (std::getline(lines, line))
+	{
+		const size_t open = line.find('(');
+		if (open == std::string::npos || line.find(" " + name + " ") == std::string::npos)
+			continue;
+		return sscanf(line.c_str() + open, "(%f %f %f)", &origin.x, &origin.y, &origin.z) == 3;
+	}
+	return false;
+}
+
+class TrainDemoTest : public HostProcessTest
+{
+protected:
+	// The train's origin after the level ran that many ticks.
+	Vector TrainAfter(int ticks, std::string &out) const
+	{
+		const testsupport::ProcessResult result =
+			Host({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", std::to_string(ticks), "+entities"});
+		out = result.m_Output;
+		EXPECT_EQ(result.m_nExitCode, 0) << out;
+		Vector origin(0, 0, 0);
+		EXPECT_TRUE(ListedOrigin(out, "train", origin)) << out;
+		return origin;
+	}
+};
+} // namespace
+
+TEST_F(TrainDemoTest, TheTrainDrivesAlongItsFirstSideAtItsSpeed)
+{
+	std::string out;
+	const Vector origin = TrainAfter(200, out);
+	// It sets off a tenth of a second after the level's first tick and covers
+	// 1.5 units a tick along the first side of the loop.
+	EXPECT_NEAR(origin.x, 1.5f * (201 - 7), 3.0f) << out;
+	EXPECT_NEAR(origin.y, 0.0f, 0.01f) << out;
+	EXPECT_NEAR(origin.z, 8.0f, 0.01f) << out;
+	EXPECT_EQ(out.find("Interpenetrating"), std::string::npos) << "the player starts out of its way\n" << out;
+}
+
+TEST_F(TrainDemoTest, TheTrainGoesRoundTheLoop)
+{
+	std::string out;
+	// Round the second corner, up the second side.
+	const Vector second = TrainAfter(600, out);
+	EXPECT_NEAR(second.x, 512.0f, 4.0f) << out;
+	EXPECT_GT(second.y, 300.0f) << out;
+	EXPECT_LT(second.y, 420.0f) << out;
+
+	// 2048 units of loop later it is back on the first side; each corner it
+	// cuts short puts it a little ahead.
+	const Vector again = TrainAfter(1500, out);
+	EXPECT_NEAR(again.y, 0.0f, 8.0f) << out;
+	EXPECT_GT(again.x, 150.0f) << out;
+	EXPECT_LT(again.x, 260.0f) << out;
+}
