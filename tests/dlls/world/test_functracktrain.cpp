@@ -547,3 +547,80 @@ TEST_F(TrackTrainTest, MotionSoundsStartFollowTheSpeedAndStop)
 	EXPECT_EQ(after.back().m_Sample, "train/stop.wav");
 	EXPECT_FALSE(pTrain->m_bSoundPlaying);
 }
+
+TEST_F(TrackTrainTest, WithoutANodeTheTrainTakesTheNearestTrack)
+{
+	StraightTrack();
+	CFuncTrackTrain *pTrain = Train({{"speed", "100"}, {"origin", "140 30 0"}});
+	pTrain->m_ppath = nullptr;
+	pTrain->NearestPath();
+	EXPECT_EQ(pTrain->m_ppath.Get(), m_pB);
+	EXPECT_EQ(pTrain->m_pfnMoveDone, static_cast<BASEPTR>(&CFuncTrackTrain::Next)) << "a moving train drives on";
+
+	pTrain->SetAbsOrigin(Vector(400, 0, 0));
+	pTrain->m_ppath = nullptr;
+	pTrain->NearestPath();
+	EXPECT_EQ(pTrain->m_ppath.Get(), m_pC) << "b's next node lies closer";
+
+	CFuncTrackTrain *pFar = Train({{"origin", "3000 0 0"}});
+	pFar->m_ppath = nullptr;
+	testsupport::CSpewCapture capture;
+	pFar->NearestPath();
+	EXPECT_EQ(pFar->m_ppath.Get(), nullptr);
+	EXPECT_EQ(pFar->m_pfnThink, nullptr);
+	EXPECT_NE(capture.Text().find("Can't find a nearby track !!!\n"), std::string::npos);
+}
+
+TEST_F(TrackTrainTest, ATeleportNodeMakesTheTrainJumpToIt)
+{
+	m_pA = Node("a", "0 0 0", {{"target", "b"}});
+	m_pB = Node("b", "30 0 0", {{"target", "c"}});
+	m_pC = Node("c", "1000 500 0", {{"target", "d"}}, {{"spawnflags", "16"}});
+	CPathTrack *pD = Node("d", "1000 800 0");
+	for (CPathTrack *pNode : {m_pA, m_pB, m_pC, pD})
+		pNode->Activate();
+	CFuncTrackTrain *pTrain = Train({{"speed", "100"}, {"wheels", "20"}});
+	Place(pTrain);
+	RunTo(Tick() + 30);
+	ExpectNear(pTrain->GetLocalOrigin(), Vector(1000, 500, 0), 20.0f);
+	EXPECT_NEAR(pTrain->GetLocalAngles().y, 90.0f, 1.0f) << "facing along the track from the node";
+}
+
+TEST_F(TrackTrainTest, BlendedVelocityMovesBetweenTheSpeedsOfTheNodes)
+{
+	StraightTrack({{"speed", "40"}}, {{"speed", "80"}});
+	struct Case
+	{
+		const char *pszType;
+		float expected;
+	};
+	// A quarter of the way from b to c.
+	const Case cases[] = {{"1", 50.0f}, {"2", 40.0f + 40.0f * (3.0f * 0.0625f - 2.0f * 0.015625f)}};
+	for (const Case &c : cases)
+	{
+		CFuncTrackTrain *pTrain = Train({{"velocitytype", c.pszType}, {"origin", "225 0 0"}});
+		pTrain->SteerVelocity(m_pB, m_pC, Vector(235, 0, 0), 0.015f);
+		EXPECT_NEAR(pTrain->m_flSpeed, c.expected, 1e-3f) << c.pszType;
+		EXPECT_NEAR(pTrain->GetLocalVelocity().x, c.expected, 1e-3f) << c.pszType;
+	}
+	CFuncTrackTrain *pOdd = Train({{"velocitytype", "7"}, {"speed", "30"}});
+	pOdd->SteerVelocity(m_pB, m_pC, Vector(10, 0, 0), 0.015f);
+	ExpectNear(pOdd->GetLocalVelocity(), Vector(0, 0, 0));
+}
+
+TEST_F(TrackTrainTest, BlendedOrientationTurnsBetweenTheFacingsOfTheNodes)
+{
+	m_pA = Node("a", "0 0 0", {{"target", "b"}});
+	m_pB = Node("b", "150 0 0", {{"target", "c"}});
+	m_pC = Node("c", "150 150 0");
+	for (CPathTrack *pNode : {m_pA, m_pB, m_pC})
+		pNode->Activate();
+	// Halfway from a (facing +x) to b (facing toward c, +y); a facing of 45 degrees.
+	CFuncTrackTrain *pTrain = Train({{"orientationtype", "2"}, {"origin", "75 0 0"}});
+	pTrain->BlendNodeFacing(m_pA, m_pB, 0.1f);
+	EXPECT_NEAR(pTrain->GetLocalAngularVelocity().y, 450.0f, 0.5f);
+
+	CFuncTrackTrain *pFixed = Train({{"orientationtype", "2"}, {"spawnflags", "16"}});
+	pFixed->SteerOrientation(m_pA, m_pB, Vector(0, 0, 0), 0.1f);
+	EXPECT_EQ(pFixed->GetLocalAngularVelocity(), QAngle(0, 0, 0));
+}
