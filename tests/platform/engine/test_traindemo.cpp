@@ -1,11 +1,12 @@
 // Track trains end to end: on the train sample level the track train drives
 // round its loop of path tracks at its speed, as the host's "entities" listing
-// shows after a run.
+// shows after a run, and drives on from where a saved game left it.
 #include "hostprocessfixture.h"
 
 #include "ostrum1/mathlib/vector.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -70,4 +71,24 @@ TEST_F(TrainDemoTest, TheTrainGoesRoundTheLoop)
 	EXPECT_NEAR(again.y, 0.0f, 8.0f) << out;
 	EXPECT_GT(again.x, 150.0f) << out;
 	EXPECT_LT(again.x, 260.0f) << out;
+}
+
+TEST_F(TrainDemoTest, ARestoredTrainDrivesOnFromWhereItWasSaved)
+{
+	namespace fs = std::filesystem;
+	fs::create_directories(m_Dir.Path() / "game" / "maps");
+	fs::copy_file(fs::path(VANTIRA_GAME_DIR) / "maps" / "train_demo.map",
+				  m_Dir.Path() / "game" / "maps" / "train_demo.map");
+	const testsupport::ProcessResult saved = Host({"+map", "train_demo", "-ticks", "100", "+save", "midway"});
+	ASSERT_EQ(saved.m_nExitCode, 0) << saved.m_Output;
+	const testsupport::ProcessResult loaded = Host({"+load", "midway", "-ticks", "100", "+entities"});
+	ASSERT_EQ(loaded.m_nExitCode, 0) << loaded.m_Output;
+
+	Vector origin(0, 0, 0);
+	ASSERT_TRUE(ListedOrigin(loaded.m_Output, "train", origin)) << loaded.m_Output;
+	// The same place as after 200 ticks in one run.
+	std::string out;
+	const Vector straight = TrainAfter(200, out);
+	EXPECT_NEAR(origin.x, straight.x, 0.01f) << loaded.m_Output;
+	EXPECT_NEAR(origin.y, straight.y, 0.01f) << loaded.m_Output;
 }
