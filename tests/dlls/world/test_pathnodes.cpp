@@ -367,3 +367,20 @@ TEST_F(WorldTest, ACornerKeepsItsSolidTypeTakesItsWaitAndSwitchesItsTarget)
 	EXPECT_STREQ(pCrash->GetClassname(), "path_corner_crash");
 	EXPECT_EQ(pCrash->GetDelay(), 1.0f);
 }
+
+TEST_F(PathTrackTest, AWalkTooLongForTheLoopStopsWithAWarning)
+{
+	CPathTrack *pA = Node("a", "0 0 0", {{"target", "b"}});
+	CPathTrack *pB = Node("b", "100 0 0", {{"target", "a"}});
+	ActivateAll({pA, pB});
+	testsupport::CSpewCapture capture;
+	Vector origin(0, 0, 0);
+	EXPECT_EQ(pA->AdvanceAlongTrack(origin, 1e30f, true), nullptr);
+	EXPECT_TRUE(origin == pA->GetLocalOrigin() || origin == pB->GetLocalOrigin());
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "passed 9999 nodes, stopping there"), 1) << capture.Text();
+
+	// A walk that fits is not limited: 30 times round the loop.
+	Vector around(0, 0, 0);
+	EXPECT_EQ(pA->AdvanceAlongTrack(around, 6000.0f + 50.0f, true), pA);
+	EXPECT_NEAR(around.x, 50.0f, 1e-3f);
+}

@@ -122,7 +122,13 @@ CPathTrack *CPathTrack::AdvanceAlongTrack(Vector &origin, float distance, bool b
 	for (int nSteps = 0; remaining > 0.0f; ++nSteps)
 	{
 		CPathTrack *pNext = pCurrent->NextInDirection(bForward);
-		if (!pNext || (bMove && pNext->IsDisabled()) || nSteps > MAX_CHAIN_NODES)
+		if (nSteps > MAX_CHAIN_NODES)
+		{
+			Warning("path_track (%s): a walk of %g units along the track passed %d nodes, stopping there\n",
+					GetDebugName(), distance, MAX_CHAIN_NODES);
+			pNext = nullptr;
+		}
+		if (!pNext || (bMove && pNext->IsDisabled()))
 		{
 			if (!bMove)
 				ExtendPastEnd(pCurrent->NextInDirection(!bForward), pCurrent, origin, remaining);
