@@ -1,7 +1,9 @@
 #include "hostprocessfixture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -29,4 +31,23 @@ std::string HostProcessTest::CopyHostWith(std::initializer_list<const char *> fi
 	for (const char *pszFile : files)
 		fs::copy_file(testsupport::BinDir() + "/" + pszFile, bin / pszFile);
 	return (bin / "vantira").string();
+}
+
+bool ListedOrigin(const std::string &listing, std::initializer_list<std::string> words, Vector &origin)
+{
+	std::istringstream lines(listing);
+	std::string line;
+	while (std::getline(lines, line))
+	{
+		const size_t open = line.find('(');
+		if (open == std::string::npos)
+			continue;
+		const std::string padded = line.substr(0, open) + " ";
+		bool bAll = true;
+		for (const std::string &word : words)
+			bAll = bAll && padded.find(" " + word + " ") != std::string::npos;
+		if (bAll)
+			return sscanf(line.c_str() + open, "(%f %f %f)", &origin.x, &origin.y, &origin.z) == 3;
+	}
+	return false;
 }

@@ -3,6 +3,7 @@
 // and whose surface manifest lists no files.
 #pragma once
 
+#include "ostrum1/mathlib/vector.h"
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
@@ -26,3 +27,8 @@ protected:
 
 	testsupport::CTempDir m_Dir;
 };
+
+// Reads the "entities" listing in a host's output: the origin of the first entity
+// whose line holds every one of the words (class or name) as a whole column;
+// false when no line matches.
+bool ListedOrigin(const std::string &listing, std::initializer_list<std::string> words, Vector &origin);

@@ -2,30 +2,11 @@
 // the muzzle of the falling pistol by "SetParentAttachment" rides it to the floor.
 #include "hostprocessfixture.h"
 
-#include "ostrum1/mathlib/vector.h"
-
-#include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace
 {
 using AttachDemoTest = HostProcessTest;
-
-// The origin "entities" lists for the entity of that name; false when none.
-bool ListedOrigin(const std::string &out, const std::string &name, Vector &origin)
-{
-	std::istringstream lines(out);
-	std::string line;
-	while (std::getline(lines, line))
-	{
-		const size_t open = line.find('(');
-		if (open == std::string::npos || line.find(" " + name + " ") == std::string::npos)
-			continue;
-		return sscanf(line.c_str() + open, "(%f %f %f)", &origin.x, &origin.y, &origin.z) == 3;
-	}
-	return false;
-}
 
 TEST_F(AttachDemoTest, AnEntityOnThePistolsMuzzleRidesItToTheFloor)
 {
@@ -37,8 +18,8 @@ TEST_F(AttachDemoTest, AnEntityOnThePistolsMuzzleRidesItToTheFloor)
 	EXPECT_EQ(out.find("ERROR: Tried to SetParentAttachment"), std::string::npos) << out;
 
 	Vector pistol, rider;
-	ASSERT_TRUE(ListedOrigin(out, "pistol", pistol)) << out;
-	ASSERT_TRUE(ListedOrigin(out, "rider", rider)) << out;
+	ASSERT_TRUE(ListedOrigin(out, {"pistol"}, pistol)) << out;
+	ASSERT_TRUE(ListedOrigin(out, {"rider"}, rider)) << out;
 	EXPECT_LT(pistol.z, 1.0f) << "the pistol fell from 64 units to the floor\n" << out;
 	// The muzzle is 8 units ahead and 2 up; the pistol faces +y.
 	EXPECT_NEAR(rider.x, pistol.x, 0.01f) << out;

@@ -3,8 +3,6 @@
 // hand, of which an unarmed player receives none.
 #include "hostprocessfixture.h"
 
-#include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace
@@ -20,22 +18,10 @@ TEST_F(HostWeaponsTest, ThePistolFallsToTheFloorAndAnUnarmedPlayerHasNoAmmunitio
 	EXPECT_EQ(out.find("Error reading weapon data file"), std::string::npos) << out;
 	EXPECT_NE(out.find("; clip1 absent; clip2 absent; ammo absent\n"), std::string::npos) << out;
 
-	std::istringstream lines(out);
-	std::string line;
-	bool found = false;
-	while (std::getline(lines, line))
-	{
-		if (line.find("baseqdcombatweapon") == std::string::npos || line.find("pistol") == std::string::npos)
-			continue;
-		const size_t open = line.find('(');
-		float x = 0.0f, y = 0.0f, z = 0.0f;
-		ASSERT_NE(open, std::string::npos) << line;
-		ASSERT_EQ(sscanf(line.c_str() + open, "(%f %f %f)", &x, &y, &z), 3) << line;
-		EXPECT_GE(z, 0.0f) << line;
-		EXPECT_LT(z, 1.0f) << "it fell from 64 units to the floor: " << line;
-		found = true;
-	}
-	EXPECT_TRUE(found) << "the pistol and its manager stay in the level\n" << out;
+	Vector pistol;
+	ASSERT_TRUE(ListedOrigin(out, {"baseqdcombatweapon", "pistol"}, pistol)) << "the pistol stays in the level\n" << out;
+	EXPECT_GE(pistol.z, 0.0f) << out;
+	EXPECT_LT(pistol.z, 1.0f) << "it fell from 64 units to the floor\n" << out;
 	EXPECT_NE(out.find("game_weapon_manager"), std::string::npos) << out;
 }
 } // namespace
