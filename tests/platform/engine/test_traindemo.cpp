@@ -5,28 +5,11 @@
 
 #include "ostrum1/mathlib/vector.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace
 {
-// The origin "entities" lists for the entity of that name; false when none.
-bool ListedOrigin(const std::string &out, const std::string &name, Vector &origin)
-{
-	std::istringstream lines(out);
-	std::string line;
-	while (std::getline(lines, line))
-	{
-		const size_t open = line.find('(');
-		if (open == std::string::npos || line.find(" " + name + " ") == std::string::npos)
-			continue;
-		return sscanf(line.c_str() + open, "(%f %f %f)", &origin.x, &origin.y, &origin.z) == 3;
-	}
-	return false;
-}
-
 class TrainDemoTest : public HostProcessTest
 {
 protected:
@@ -38,7 +21,7 @@ protected:
 		out = result.m_Output;
 		EXPECT_EQ(result.m_nExitCode, 0) << out;
 		Vector origin(0, 0, 0);
-		EXPECT_TRUE(ListedOrigin(out, "train", origin)) << out;
+		EXPECT_TRUE(ListedOrigin(out, {"train"}, origin)) << out;
 		return origin;
 	}
 };
@@ -85,7 +68,7 @@ TEST_F(TrainDemoTest, ARestoredTrainDrivesOnFromWhereItWasSaved)
 	ASSERT_EQ(loaded.m_nExitCode, 0) << loaded.m_Output;
 
 	Vector origin(0, 0, 0);
-	ASSERT_TRUE(ListedOrigin(loaded.m_Output, "train", origin)) << loaded.m_Output;
+	ASSERT_TRUE(ListedOrigin(loaded.m_Output, {"train"}, origin)) << loaded.m_Output;
 	// The same place as after 200 ticks in one run.
 	std::string out;
 	const Vector straight = TrainAfter(200, out);
