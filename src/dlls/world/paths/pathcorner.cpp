@@ -1,0 +1,60 @@
+#include "dlls/world/paths/pathcorner.h"
+
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+
+#include <cstdio>
+
+namespace
+{
+const Vector CORNER_BOX_EXTENT(10.0f, 10.0f, 10.0f);
+} // namespace
+
+LINK_ENTITY_TO_CLASS(path_corner, CPathCorner);
+LINK_ENTITY_TO_CLASS(path_corner_crash, CPathCornerCrash);
+
+BEGIN_DATADESC(CPathCorner)
+	DEFINE_KEYFIELD(m_flWait, FIELD_FLOAT, "wait"),
+	DEFINE_INPUTFUNC(FIELD_STRING, "SetNextPathCorner", InputSetNextPathCorner),
+	DEFINE_INPUTFUNC(FIELD_VOID, "InPass", InputInPass),
+	DEFINE_OUTPUT(m_OnPass, "OnPass"),
+END_DATADESC(CPathCorner)
+
+void CPathCorner::InputSetNextPathCorner(inputparams_t &params)
+{
+	m_target = params.value.FieldType() == FIELD_STRING ? params.value.StringID() : NULL_STRING;
+}
+
+void CPathCorner::InputInPass(inputparams_t &params)
+{
+	m_OnPass.FireOutput(params.pActivator, params.pCaller);
+}
+
+void CPathCorner::DrawDebugGeometryOverlays()
+{
+	if (m_debugOverlays & (OVERLAY_ABSBOX_BIT | OVERLAY_BBOX_BIT))
+	{
+		DebugDrawBox(GetAbsOrigin(), -CORNER_BOX_EXTENT, CORNER_BOX_EXTENT, 255, 100, 100, 0, 0.0f);
+		if (m_target != NULL_STRING)
+		{
+			if (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target)))
+				DebugDrawLine(GetAbsOrigin(), pTarget->GetAbsOrigin(), 255, 100, 100, true, 0.0f);
+		}
+	}
+	BaseClass::DrawDebugGeometryOverlays();
+}
+
+int CPathCorner::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
+		return line;
+	char text[256];
+	if (m_target != NULL_STRING)
+		snprintf(text, sizeof(text), "Target: %s", STRING(m_target));
+	else
+		snprintf(text, sizeof(text), "Target:   -  ");
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	return line;
+}

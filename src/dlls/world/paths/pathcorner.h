@@ -1,0 +1,37 @@
+// CPathCorner ("path_corner", and "path_corner_crash" as CPathCornerCrash): a
+// stop of a corner-following mover. Its "target" names the next corner, its
+// "speed" the follower's speed for the next leg and "wait" how long the
+// follower waits here; spawn flags 1 (stop and wait to be triggered again) and
+// 2 (jump here) are read by the followers.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+
+class CPathCorner : public CPointEntity
+{
+public:
+	DECLARE_CLASS(CPathCorner, CPointEntity);
+	DECLARE_DATADESC();
+
+	static constexpr int SF_CORNER_WAIT_FOR_TRIGGER = 0x1;
+	static constexpr int SF_CORNER_TELEPORT = 0x2;
+
+	// A corner keeps the solid type of a fresh entity.
+	void Spawn() override {}
+	void DrawDebugGeometryOverlays() override;
+	int DrawDebugTextOverlays() override;
+	// Seconds a follower waits here.
+	float GetDelay() const { return m_flWait; }
+
+	void InputSetNextPathCorner(inputparams_t &params);
+	void InputInPass(inputparams_t &params);
+
+	float m_flWait = 0.0f;
+	COutputNoValue m_OnPass;
+};
+
+class CPathCornerCrash : public CPathCorner
+{
+public:
+	DECLARE_CLASS(CPathCornerCrash, CPathCorner);
+};

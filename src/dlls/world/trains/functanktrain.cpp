@@ -1,0 +1,32 @@
+#include "dlls/world/trains/functanktrain.h"
+
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "game_shared/takedamageinfo.h"
+
+LINK_ENTITY_TO_CLASS(func_tanktrain, CFuncTankTrain);
+
+BEGIN_DATADESC(CFuncTankTrain)
+	DEFINE_OUTPUT(m_OnDeath, "OnDeath"),
+END_DATADESC(CFuncTankTrain)
+
+void CFuncTankTrain::Spawn()
+{
+	// Full damage, so that its health runs down and it can be killed.
+	SetNetworked(m_takedamage, static_cast<int>(DAMAGE_YES));
+	BaseClass::Spawn();
+}
+
+int CFuncTankTrain::OnTakeDamage(const CTakeDamageInfo &info)
+{
+	if (!(info.GetDamageType() & DMG_BLAST))
+		return 0;
+	return BaseClass::OnTakeDamage(info);
+}
+
+void CFuncTankTrain::Event_Killed(const CTakeDamageInfo &info)
+{
+	SetNetworked(m_takedamage, static_cast<int>(DAMAGE_NO));
+	SetNetworked(m_lifeState, static_cast<int>(LIFE_DEAD));
+	m_OnDeath.FireOutput(info.GetAttacker(), this);
+}

@@ -1,0 +1,594 @@
+#include "dlls/world/trains/functracktrain.h"
+
+#include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/world/paths/pathtrack.h"
+#include "game_shared/takedamageinfo.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/mathlib/transform3x4.h"
+#include "ostrum1/network/sendtable.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+extern SendPropTable DT_BaseEntity;
+
+namespace
+{
+constexpr float DEFAULT_MAX_SPEED = 100.0f;
+constexpr int DEFAULT_MIN_PITCH = 60;
+constexpr int DEFAULT_MAX_PITCH = 200;
+// The control area reaches this far above the train's box.
+constexpr float CONTROL_AREA_HEADROOM = 72.0f;
+// Each step of the drive aims this many seconds of travel ahead.
+constexpr float LOOK_AHEAD_TIME = 0.1f;
+// Without a fresh step the pusher stops the train after this long.
+constexpr float MOVE_DONE_GRACE = 0.5f;
+constexpr float RESTART_DELAY = 0.1f;
+constexpr int MAX_VOLUME_TENTHS = 10;
+// A rider standing on the train is lifted at most this fast when it blocks.
+constexpr float MAX_RIDER_LIFT = 50.0f;
+constexpr int DMG_CRUSH = 0x1;
+// Entities a search for the nearest track skips: clients and characters.
+constexpr int FL_NEAREST_PATH_SKIP = 0x80 | 0x2000;
+constexpr float NEAREST_PATH_RADIUS = 1024.0f;
+constexpr int MAX_DEAD_END_WALK = CPathTrack::MAX_CHAIN_NODES;
+
+// A speed from an input or a use: a value that is not a finite number counts as 0.
+float FiniteOrZero(float value)
+{
+	return std::isfinite(value) ? value : 0.0f;
+}
+} // namespace
+
+LINK_ENTITY_TO_CLASS(func_tracktrain, CFuncTrackTrain);
+
+BEGIN_DATADESC(CFuncTrackTrain)
+	DEFINE_FIELD(m_ppath, FIELD_EHANDLE),
+	DEFINE_KEYFIELD(m_length, FIELD_FLOAT, "wheels"),
+	DEFINE_KEYFIELD(m_eVelocityType, FIELD_INTEGER, "velocitytype"),
+	DEFINE_KEYFIELD(m_height, FIELD_FLOAT, "height"),
+	DEFINE_KEYFIELD(m_maxSpeed, FIELD_FLOAT, "startspeed"),
+	DEFINE_FIELD(m_dir, FIELD_FLOAT),
+	DEFINE_FIELD(m_controlMins, FIELD_VECTOR),
+	DEFINE_FIELD(m_controlMaxs, FIELD_VECTOR),
+	DEFINE_FIELD(m_bSoundPlaying, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_flVolume, FIELD_FLOAT),
+	DEFINE_KEYFIELD(m_flBank, FIELD_FLOAT, "bank"),
+	DEFINE_FIELD(m_oldSpeed, FIELD_FLOAT),
+	DEFINE_KEYFIELD(m_flBlockDamage, FIELD_FLOAT, "dmg"),
+	DEFINE_KEYFIELD(m_eOrientationType, FIELD_INTEGER, "orientationtype"),
+	DEFINE_KEYFIELD(m_iszSoundMove, FIELD_SOUNDNAME, "MoveSound"),
+	DEFINE_KEYFIELD(m_iszSoundMovePing, FIELD_SOUNDNAME, "MovePingSound"),
+	DEFINE_KEYFIELD(m_iszSoundStart, FIELD_SOUNDNAME, "StartSound"),
+	DEFINE_KEYFIELD(m_iszSoundStop, FIELD_SOUNDNAME, "StopSound"),
+	DEFINE_KEYFIELD(m_flMoveSoundMinTime, FIELD_FLOAT, "MoveSoundMinTime"),
+	DEFINE_KEYFIELD(m_flMoveSoundMaxTime, FIELD_FLOAT, "MoveSoundMaxTime"),
+	DEFINE_FIELD(m_flNextMoveSoundTime, FIELD_TIME),
+	DEFINE_KEYFIELD(m_nMoveSoundMinPitch, FIELD_INTEGER, "MoveSoundMinPitch"),
+	DEFINE_KEYFIELD(m_nMoveSoundMaxPitch, FIELD_INTEGER, "MoveSoundMaxPitch"),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Stop", InputStop),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Resume", InputResume),
+	DEFINE_INPUTFUNC(FIELD_VOID, "StartForward", InputStartForward),
+	DEFINE_INPUTFUNC(FIELD_VOID, "StartBackward", InputStartBackward),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
+	DEFINE_INPUTFUNC(FIELD_VOID, "Reverse", InputReverse),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetSpeed", InputSetSpeed),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetSpeedDir", InputSetSpeedDir),
+	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetSpeedReal", InputSetSpeedReal),
+	DEFINE_FUNCTION(Next),
+	DEFINE_FUNCTION(Find),
+	DEFINE_FUNCTION(NearestPath),
+	DEFINE_FUNCTION(DeadEnd),
+END_DATADESC(CFuncTrackTrain)
+
+BEGIN_SEND_TABLE(DT_FuncTrackTrain)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+END_SEND_TABLE(DT_FuncTrackTrain);
+
+IMPLEMENT_SERVERCLASS(CFuncTrackTrain, DT_FuncTrackTrain)
+
+bool CFuncTrackTrain::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	if (Q_stricmp(pszKeyName, "volume") != 0)
+		return BaseClass::KeyValue(pszKeyName, pszValue);
+	const int tenths = atoi(pszValue);
+	if (tenths < 0 || tenths > MAX_VOLUME_TENTHS)
+		Warning("%s: \"volume\" %s is outside 0 to %d, using the nearest\n", GetDebugName(), pszValue,
+				MAX_VOLUME_TENTHS);
+	m_flVolume = static_cast<float>(std::clamp(tenths, 0, MAX_VOLUME_TENTHS)) * 0.1f;
+	return true;
+}
+
+void CFuncTrackTrain::RefuseNonFiniteKeys()
+{
+	const struct
+	{
+		float *pflValue;
+		const char *pszKey;
+	} keys[] = {
+		{&m_flSpeed, "speed"},
+		{&m_maxSpeed, "startspeed"},
+		{&m_length, "wheels"},
+		{&m_height, "height"},
+		{&m_flBank, "bank"},
+		{&m_flBlockDamage, "dmg"},
+		{&m_flMoveSoundMinTime, "MoveSoundMinTime"},
+		{&m_flMoveSoundMaxTime, "MoveSoundMaxTime"},
+	};
+	for (const auto &key : keys)
+	{
+		if (std::isfinite(*key.pflValue))
+			continue;
+		Warning("%s: \"%s\" is not a finite number, using 0\n", GetDebugName(), key.pszKey);
+		*key.pflValue = 0.0f;
+	}
+}
+
+void CFuncTrackTrain::Spawn()
+{
+	RefuseNonFiniteKeys();
+	if (m_maxSpeed == 0.0f)
+		m_maxSpeed = m_flSpeed != 0.0f ? m_flSpeed : DEFAULT_MAX_SPEED;
+	if (m_nMoveSoundMinPitch == 0)
+		m_nMoveSoundMinPitch = DEFAULT_MIN_PITCH;
+	if (m_nMoveSoundMaxPitch == 0)
+		m_nMoveSoundMaxPitch = DEFAULT_MAX_PITCH;
+
+	SetLocalVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
+	m_dir = 1.0f;
+	if (m_target == NULL_STRING)
+		Msg("FuncTrain with no target");
+
+	SetModel(STRING(GetModelName()));
+	SetMoveType(MOVETYPE_PUSH);
+	SetSolid(HasSpawnFlags(SF_TRACKTRAIN_HL_TRAIN) ? SOLIDTYPE_BRUSH : SOLIDTYPE_PHYSICS);
+	if (HasSpawnFlags(SF_TRACKTRAIN_UNBLOCKABLE_BY_PLAYER))
+		AddFlag(FL_PLAYER_UNBLOCKABLE);
+	if (HasSpawnFlags(SF_TRACKTRAIN_PASSABLE))
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+
+	m_controlMins = CollisionProp()->OBBMins();
+	m_controlMaxs = CollisionProp()->OBBMaxs();
+	m_controlMaxs.z += CONTROL_AREA_HEADROOM;
+
+	SetThink(&CFuncTrackTrain::Find);
+	SetNextThink(CurrentTime());
+	Precache();
+	PhysicsInitShadow(false, false);
+}
+
+void CFuncTrackTrain::Precache()
+{
+	for (string_t sound : {m_iszSoundMove, m_iszSoundMovePing, m_iszSoundStart, m_iszSoundStop})
+	{
+		if (sound != NULL_STRING && STRING(sound)[0])
+			PrecacheScriptSound(STRING(sound));
+	}
+	if (m_flVolume == 0.0f)
+		m_flVolume = 1.0f;
+}
+
+int CFuncTrackTrain::ObjectCaps()
+{
+	return BaseClass::ObjectCaps() | FCAP_DIRECTIONAL_USE | FCAP_USE_ONGROUND;
+}
+
+void CFuncTrackTrain::Find()
+{
+	CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target));
+	m_ppath = ToPathTrack(pTarget);
+	if (!pTarget)
+		return;
+	CPathTrack *pPath = m_ppath.Get();
+	if (!pPath)
+	{
+		Warning("func_track_train must be on a path of path_track\n");
+		return;
+	}
+
+	Vector look = pPath->GetLocalOrigin();
+	Vector front = look;
+	pPath->AdvanceAlongTrack(front, m_length, false);
+	look.z += m_height;
+	front.z += m_height;
+
+	QAngle angles = GetLocalAngles();
+	if (!HasSpawnFlags(SF_TRACKTRAIN_FIXED_ORIENTATION))
+	{
+		VectorToAngles(front - look, angles);
+		if (HasSpawnFlags(SF_TRACKTRAIN_NOPITCH))
+			angles.x = 0.0f;
+	}
+	Teleport(&look, &angles, nullptr);
+	ReachNode(pPath);
+
+	if (m_flSpeed != 0.0f)
+	{
+		SetThink(&CFuncTrackTrain::Next);
+		SetNextThink(CurrentTime() + RESTART_DELAY);
+		UpdateMotionSounds();
+	}
+}
+
+void CFuncTrackTrain::Next()
+{
+	if (m_flSpeed == 0.0f)
+	{
+		DevMsg(2, "TRAIN(%s): Speed is 0\n", GetDebugName());
+		EndMotionSounds();
+		return;
+	}
+	CPathTrack *pPath = m_ppath.Get();
+	if (!pPath)
+	{
+		DevMsg(2, "TRAIN(%s): Lost path\n", GetDebugName());
+		EndMotionSounds();
+		m_flSpeed = 0.0f;
+		return;
+	}
+	UpdateMotionSounds();
+
+	Vector pos = GetLocalOrigin();
+	pos.z -= m_height;
+	CPathTrack *pNextNext = nullptr;
+	CPathTrack *pNext = pPath->AdvanceAlongTrack(pos, m_flSpeed * LOOK_AHEAD_TIME, true, &pNextNext);
+	if (m_debugOverlays & OVERLAY_BBOX_BIT)
+	{
+		const Vector marker(8.0f, 8.0f, 8.0f);
+		const Vector up(0.0f, 0.0f, 32.0f);
+		if (pNext)
+		{
+			DebugDrawLine(pNext->GetAbsOrigin(), pNext->GetAbsOrigin() + up, 255, 0, 0, true, LOOK_AHEAD_TIME);
+			DebugDrawBox(pNext->GetAbsOrigin(), -marker, marker, 255, 0, 0, 0, LOOK_AHEAD_TIME);
+		}
+		if (pNextNext)
+		{
+			DebugDrawLine(pNextNext->GetAbsOrigin(), pNextNext->GetAbsOrigin() + up, 0, 255, 0, true,
+						  LOOK_AHEAD_TIME);
+			DebugDrawBox(pNextNext->GetAbsOrigin(), -marker, marker, 0, 255, 0, 0, LOOK_AHEAD_TIME);
+		}
+	}
+	pos.z += m_height;
+
+	if (pNext)
+	{
+		SteerVelocity(pNext, pNextNext, pos, FrameTime());
+		SteerOrientation(pNext, pNextNext, pos, FrameTime());
+		if (pNext != pPath)
+		{
+			m_ppath = pNext;
+			ReachNode(pNext);
+			CPathTrack *pAfter = pNext->GetNext();
+			if (pAfter && pAfter->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT))
+				JumpToNode(pAfter);
+		}
+		SetThink(&CFuncTrackTrain::Next);
+		SetNextThink(CurrentTime());
+		m_pfnMoveDone = nullptr;
+		SetMoveDoneTime(MOVE_DONE_GRACE);
+		return;
+	}
+
+	// The end of the track: the last stretch to the end point at the old speed.
+	EndMotionSounds();
+	Vector velocity = pos - GetLocalOrigin();
+	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
+	const float distance = velocity.Length();
+	m_oldSpeed = m_flSpeed;
+	m_flSpeed = 0.0f;
+	m_pfnMoveDone = static_cast<BASEPTR>(&CFuncTrackTrain::DeadEnd);
+	if (distance > 0.0f)
+	{
+		const float oldSpeed = std::fabs(m_oldSpeed);
+		SetLocalVelocity(velocity * (oldSpeed / distance));
+		SetMoveDoneTime(distance / oldSpeed);
+		SetNextThink(NEVER_THINK_TIME);
+	}
+	else
+	{
+		SetLocalVelocity(velocity);
+		DeadEnd();
+	}
+}
+
+void CFuncTrackTrain::ReachNode(CPathTrack *pNode)
+{
+	SendPassInputs(pNode, pNode->GetNext(), true);
+	if (pNode->HasSpawnFlags(CPathTrack::SF_PATH_DISABLE_TRAIN))
+		AddSpawnFlags(SF_TRACKTRAIN_NOCONTROL);
+	if (HasSpawnFlags(SF_TRACKTRAIN_NOCONTROL) && pNode->m_flSpeed != 0.0f)
+	{
+		ChangeSpeed(pNode->m_flSpeed);
+		DevMsg(2, "TrackTrain %s arrived at %s, speed to %4.2f\n", GetDebugName(), pNode->GetDebugName(),
+			   pNode->m_flSpeed);
+	}
+}
+
+void CFuncTrackTrain::SendPassInputs(CPathTrack *pStart, CPathTrack *pEnd, bool bForward)
+{
+	CPathTrack *pFirst = bForward ? pStart : pEnd;
+	CPathTrack *pStop = bForward ? pEnd : pStart;
+	int nSent = 0;
+	for (CPathTrack *pNode = pFirst; pNode && pNode != pStop && nSent <= CPathTrack::MAX_CHAIN_NODES;
+		 pNode = pNode->NextInDirection(bForward), ++nSent)
+		g_InputEventQueue.AddEventEntity(pNode, "InPass", 0.0f, this, this);
+}
+
+void CFuncTrackTrain::JumpToNode(CPathTrack *pNode)
+{
+	const Vector &nodeOrigin = pNode->GetLocalOrigin();
+	Vector look = nodeOrigin;
+	pNode->AdvanceAlongTrack(look, m_length, false);
+	QAngle angles = GetLocalAngles();
+	if (!HasSpawnFlags(SF_TRACKTRAIN_FIXED_ORIENTATION) && look != nodeOrigin)
+	{
+		const float pitch = angles.x;
+		angles = pNode->FacingAngles(IsGoingForward());
+		if (HasSpawnFlags(SF_TRACKTRAIN_NOPITCH))
+			angles.x = pitch;
+	}
+	Teleport(&nodeOrigin, &angles, nullptr);
+	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
+}
+
+void CFuncTrackTrain::DeadEnd()
+{
+	DevMsg(2, "TRAIN(%s): Dead end ", GetDebugName());
+	const bool bForward = m_oldSpeed >= 0.0f;
+	CPathTrack *pLast = m_ppath.Get();
+	for (int nWalked = 0; pLast && nWalked < MAX_DEAD_END_WALK; ++nWalked)
+	{
+		CPathTrack *pNext = CPathTrack::ValidPath(pLast->NextInDirection(bForward), true);
+		if (!pNext || pNext == m_ppath.Get())
+			break;
+		pLast = pNext;
+	}
+	SetLocalVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
+	if (pLast)
+	{
+		DevMsg(2, "at %s\n", pLast->GetDebugName());
+		g_InputEventQueue.AddEventEntity(pLast, "InPass", 0.0f, this, this);
+	}
+	else
+	{
+		DevMsg(2, "\n");
+	}
+}
+
+void CFuncTrackTrain::NearestPath()
+{
+	CPathTrack *pNearest = nullptr;
+	float nearest = NEAREST_PATH_RADIUS;
+	const Vector origin = GetAbsOrigin();
+	for (CBaseEntity *pEntity = gEntList.FindEntityInSphere(nullptr, origin, NEAREST_PATH_RADIUS); pEntity;
+		 pEntity = gEntList.FindEntityInSphere(pEntity, origin, NEAREST_PATH_RADIUS))
+	{
+		if (pEntity->GetFlags() & FL_NEAREST_PATH_SKIP)
+			continue;
+		CPathTrack *pNode = ToPathTrack(pEntity);
+		if (!pNode)
+			continue;
+		const float distance = (origin - pNode->GetAbsOrigin()).Length();
+		if (distance < nearest)
+		{
+			nearest = distance;
+			pNearest = pNode;
+		}
+	}
+	if (!pNearest)
+	{
+		Msg("Can't find a nearby track !!!\n");
+		SetThink(nullptr);
+		return;
+	}
+	DevMsg(2, "TRAIN: %s, Nearest track is %s\n", GetDebugName(), pNearest->GetDebugName());
+	const Vector &local = GetLocalOrigin();
+	if (CPathTrack *pNext = pNearest->GetNext())
+	{
+		if ((local - pNext->GetLocalOrigin()).Length() < (local - pNearest->GetLocalOrigin()).Length())
+			pNearest = pNext;
+	}
+	m_ppath = pNearest;
+	if (m_flSpeed != 0.0f)
+	{
+		m_pfnMoveDone = static_cast<BASEPTR>(&CFuncTrackTrain::Next);
+		SetMoveDoneTime(RESTART_DELAY);
+	}
+}
+
+void CFuncTrackTrain::ChangeSpeed(float speed)
+{
+	const float oldSpeed = m_flSpeed;
+	m_flSpeed = std::fabs(FiniteOrZero(speed)) * m_dir;
+	if (m_flSpeed != oldSpeed)
+	{
+		if (m_flSpeed == 0.0f)
+			Halt();
+		else
+			Next();
+	}
+	DevMsg(2, "TRAIN(%s), speed to %.2f\n", GetDebugName(), m_flSpeed);
+}
+
+void CFuncTrackTrain::SetDirection(bool bForward)
+{
+	if (bForward == IsGoingForward())
+		return;
+	CPathTrack *pPath = m_ppath.Get();
+	if (CPathTrack *pBehind = pPath ? pPath->NextInDirection(!bForward) : nullptr)
+		m_ppath = pBehind;
+	m_dir = bForward ? 1.0f : -1.0f;
+}
+
+void CFuncTrackTrain::Halt()
+{
+	SetLocalVelocity(Vector(0.0f, 0.0f, 0.0f));
+	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
+	m_oldSpeed = m_flSpeed;
+	m_flSpeed = 0.0f;
+	EndMotionSounds();
+	SetThink(nullptr);
+}
+
+void CFuncTrackTrain::SetControlArea(CBaseEntity *pControls)
+{
+	m_controlMins = pControls->GetLocalOrigin() + pControls->CollisionProp()->OBBMins();
+	m_controlMaxs = pControls->GetLocalOrigin() + pControls->CollisionProp()->OBBMaxs();
+}
+
+void CFuncTrackTrain::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value)
+{
+	if (useType != USE_SET)
+		return;
+	// A full speed below one unit per second counts as one: the quarter steps
+	// divide by its whole part.
+	const int fullSpeed = std::max(1, static_cast<int>(std::fabs(m_maxSpeed)));
+	const int quarters = static_cast<int>(m_flSpeed * 4.0f) / fullSpeed;
+	float step = (static_cast<float>(quarters) + FiniteOrZero(value)) * 0.25f;
+	step = std::clamp(step, -0.25f, 1.0f);
+	bool bForward = step >= 0.0f;
+	if (HasSpawnFlags(SF_TRACKTRAIN_FORWARDONLY) && step < 0.0f)
+	{
+		step = 0.0f;
+		bForward = true;
+	}
+	SetDirection(bForward);
+	ChangeSpeed(std::fabs(step) * m_maxSpeed);
+}
+
+bool CFuncTrackTrain::OnControls(CBaseEntity *pTest)
+{
+	if (HasSpawnFlags(SF_TRACKTRAIN_NOCONTROL))
+		return false;
+	Matrix3x4 frame;
+	AnglesToMatrix3x4(GetLocalAngles(), frame);
+	Vector local;
+	InverseRotateVector(pTest->GetAbsOrigin() - GetAbsOrigin(), frame, local);
+	return local.x >= m_controlMins.x && local.y >= m_controlMins.y && local.z >= m_controlMins.z &&
+		   local.x <= m_controlMaxs.x && local.y <= m_controlMaxs.y && local.z <= m_controlMaxs.z;
+}
+
+void CFuncTrackTrain::Blocked(CBaseEntity *pOther)
+{
+	if ((pOther->GetFlags() & FL_GROUNDED) && pOther->GetGroundEntity() == this)
+	{
+		DevMsg(1, "TRAIN(%s): Blocked by %s\n", GetDebugName(), pOther->GetClassname());
+		if (pOther->GetAbsVelocity().z == 0.0f)
+			pOther->ApplyAbsVelocityImpulse(Vector(0.0f, 0.0f, std::min(std::fabs(m_flSpeed), MAX_RIDER_LIFT)));
+		return;
+	}
+	Vector away = pOther->GetAbsOrigin() - GetAbsOrigin();
+	VectorNormalize(away);
+	pOther->SetAbsVelocity(away * m_flBlockDamage);
+	DevWarning(2, "TRAIN(%s): Blocked by %s (dmg:%.2f)\n", GetDebugName(), pOther->GetClassname(), m_flBlockDamage);
+	if (m_flBlockDamage > 0.0f)
+		pOther->TakeDamage(CTakeDamageInfo(this, this, m_flBlockDamage, DMG_CRUSH));
+}
+
+void CFuncTrackTrain::OnRestore()
+{
+	BaseClass::OnRestore();
+	if (!m_ppath.Get())
+	{
+		NearestPath();
+		SetThink(nullptr);
+	}
+}
+
+void CFuncTrackTrain::UpdateOnRemove()
+{
+	EndMotionSounds();
+	BaseClass::UpdateOnRemove();
+}
+
+void CFuncTrackTrain::InputStop(inputparams_t &)
+{
+	Halt();
+}
+
+void CFuncTrackTrain::InputResume(inputparams_t &)
+{
+	m_flSpeed = m_oldSpeed;
+	Next();
+}
+
+void CFuncTrackTrain::InputStartForward(inputparams_t &)
+{
+	SetDirection(true);
+	ChangeSpeed(m_maxSpeed);
+}
+
+void CFuncTrackTrain::InputStartBackward(inputparams_t &)
+{
+	SetDirection(false);
+	ChangeSpeed(m_maxSpeed);
+}
+
+void CFuncTrackTrain::InputToggle(inputparams_t &)
+{
+	ChangeSpeed(m_flSpeed != 0.0f ? 0.0f : m_maxSpeed);
+}
+
+void CFuncTrackTrain::InputReverse(inputparams_t &)
+{
+	SetDirection(!IsGoingForward());
+	ChangeSpeed(m_flSpeed);
+}
+
+void CFuncTrackTrain::InputSetSpeed(inputparams_t &params)
+{
+	ChangeSpeed(m_maxSpeed * std::clamp(FiniteOrZero(params.value.Float()), 0.0f, 1.0f));
+}
+
+void CFuncTrackTrain::InputSetSpeedDir(inputparams_t &params)
+{
+	const float value = FiniteOrZero(params.value.Float());
+	SetDirection(value >= 0.0f);
+	ChangeSpeed(m_maxSpeed * std::min(std::fabs(value), 1.0f));
+}
+
+void CFuncTrackTrain::InputSetSpeedReal(inputparams_t &params)
+{
+	ChangeSpeed(std::clamp(FiniteOrZero(params.value.Float()), 0.0f, std::max(m_maxSpeed, 0.0f)));
+}
+
+void CFuncTrackTrain::DrawDebugGeometryOverlays()
+{
+	if (m_debugOverlays & OVERLAY_BBOX_BIT)
+	{
+		const Vector marker(4.0f, 4.0f, 4.0f);
+		Vector forward;
+		AnglesToForward(GetAbsAngles(), forward);
+		DebugDrawBox(GetAbsOrigin(), -marker, marker, 255, 0, 255, 0, 0.0f);
+		DebugDrawBox(GetAbsOrigin() + forward * m_length, -marker, marker, 255, 0, 255, 0, 0.0f);
+	}
+	BaseClass::DrawDebugGeometryOverlays();
+}
+
+int CFuncTrackTrain::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
+		return line;
+	char text[256];
+	const QAngle &angles = GetLocalAngles();
+	snprintf(text, sizeof(text), "angles: %g %g %g", angles.x, angles.y, angles.z);
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	snprintf(text, sizeof(text), "current speed (goal): %g (%g)", GetLocalVelocity().Length(), m_flSpeed);
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	snprintf(text, sizeof(text), "max speed: %g", m_maxSpeed);
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	return line;
+}
