@@ -3,6 +3,7 @@
 #include "nodeeditorfixture.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/editorlink.h"
 #include "dlls/player/playerpickers.h"
 #include "ostrum1/convar/convar.h"
 #include "scopeddeveloper.h"
@@ -296,7 +297,7 @@ TEST_F(NodeEditorTest, UpdatingAnEntitySendsItsAnglesThenItsOriginAtItsPlacedPos
 {
 	CBaseEntity *pEntity = Create("test_editable_entity", "crate");
 	pEntity->SetAbsOrigin(Vector(10, 0, 0));
-	EntityEditor().RememberEntityPosition(pEntity);
+	EditorLink_RecordSpawnPosition(pEntity); // as the level loader does in edit mode
 	pEntity->SetAbsOrigin(Vector(20, 5, 0));
 	pEntity->SetAbsAngles(QAngle(0, 90, 0));
 	Run("bz_update_entity crate");

@@ -1,5 +1,6 @@
 #include "dlls/entities/util/editorlink.h"
 
+#include "dlls/ai/nodes/ai_entityeditor.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
 
@@ -11,9 +12,9 @@ constexpr float POINT_IN_FRONT_DISTANCE = 300.0f;
 constexpr float MIN_FLAT_LENGTH = 1e-4f;
 } // namespace
 
-bool EditorLink_RecordSpawnPosition(CBaseEntity *)
+void EditorLink_RecordSpawnPosition(CBaseEntity *pEntity)
 {
-	return false;
+	EntityEditor().RememberEntityPosition(pEntity);
 }
 
 Vector EditorLink_PointInFrontOfPlayer()

@@ -1,13 +1,14 @@
-// The level editor's link to the running game. The editor has no Linux
-// counterpart: every call reports failure and changes nothing.
+// What the level loader and the debug drawing take from the level editor's link
+// to the running game.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
 
 class CBaseEntity;
 
-// Records the entity's spawn position for the editor; false here.
-bool EditorLink_RecordSpawnPosition(CBaseEntity *pEntity);
+// Remembers where an editable entity was placed, so that a later update can
+// name it to the editor by that position.
+void EditorLink_RecordSpawnPosition(CBaseEntity *pEntity);
 
 // Where the editor places what the first player asks for: the point along the
 // player's eye direction 300 units from the eye measured flat; straight along
