@@ -13,6 +13,9 @@ END_SEND_TABLE(DT_BaseParticleEntity);
 
 IMPLEMENT_SERVERCLASS(CBaseParticleEntity, DT_BaseParticleEntity)
 
+BEGIN_PREDICTION_DATA(CBaseParticleEntity)
+END_PREDICTION_DATA(CBaseParticleEntity)
+
 int CBaseParticleEntity::ShouldTransmit(const CCheckTransmitInfo &)
 {
 	if (IsEffectActive(EF_NODRAW))

@@ -6,12 +6,15 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "game_shared/datadesc/predictiondesc.h"
 
 class CBaseParticleEntity : public CBaseEntity
 {
 public:
 	DECLARE_CLASS(CBaseParticleEntity, CBaseEntity);
 	DECLARE_SERVERCLASS();
+	// An empty description over the base entity's.
+	DECLARE_PREDICTABLE();
 
 	// Never while not drawn, always from a sky area, else where the client sees it.
 	int ShouldTransmit(const CCheckTransmitInfo &info) override;

@@ -1,10 +1,14 @@
 #include "dlls/effects/infocameralink.h"
 
+#include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqengineserver.h"
 
 #include <algorithm>
 
@@ -72,4 +76,42 @@ CInfoCameraLink *CreateCameraLink(CBaseEntity *pMonitor, CPointCamera *pCamera)
 	pLink->m_hTargetEntity = pMonitor;
 	DispatchSpawn(pLink);
 	return pLink;
+}
+
+namespace
+{
+// Whether the player can see the monitor: drawn, inside the visibility set and
+// in an area the engine connects to the player's.
+bool IsMonitorVisible(CBaseEntity *pMonitor, const edict_t *pViewer, int nPlayerArea, const unsigned char *pPVS,
+					  int nPVSSize)
+{
+	CServerNetworkProperty *pNetwork = pMonitor->NetworkProp();
+	return !pMonitor->IsEffectActive(EF_NODRAW) && pNetwork->IsVisibleTo(pViewer, pPVS, nPVSSize) &&
+		   g_pEngineServer->CheckAreasConnected(nPlayerArea, pNetwork->FirstArea());
+}
+} // namespace
+
+void ActivateVisibleCameras(CBasePlayer *pPlayer, int nPlayerArea, const unsigned char *pPVS, int nPVSSize)
+{
+	for (CPointCamera *pCamera = GetFirstPointCamera(); pCamera; pCamera = pCamera->m_pNext)
+		pCamera->SetActive(false);
+	if (!g_pEngineServer)
+		return;
+	const edict_t *pViewer = pPlayer ? pPlayer->edict() : nullptr;
+	// Removal only queues a link for deletion: the list does not change while it is walked.
+	for (CInfoCameraLink *pLink : LinkList())
+	{
+		CBaseEntity *pMonitor = pLink->m_hTargetEntity.Get();
+		if (!pMonitor)
+		{
+			UTIL_Remove(pLink);
+			continue;
+		}
+		CPointCamera *pCamera = pLink->m_hCamera.Get();
+		if (pCamera && IsMonitorVisible(pMonitor, pViewer, nPlayerArea, pPVS, nPVSSize))
+		{
+			g_pEngineServer->AddOriginToPVS(pCamera->GetAbsOrigin());
+			pCamera->SetActive(true);
+		}
+	}
 }

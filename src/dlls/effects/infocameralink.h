@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class CBasePlayer;
 struct inputparams_t;
 
 class CInfoCameraLink : public CLogicalEntity
@@ -39,3 +40,10 @@ const std::vector<CInfoCameraLink *> &CameraLinks();
 // A spawned link from the monitor to the camera (either may be null); null when
 // no link could be made.
 CInfoCameraLink *CreateCameraLink(CBaseEntity *pMonitor, CPointCamera *pCamera);
+
+// A client's per-frame choice of the cameras to render, run after its
+// visibility set is built: every camera is made inactive, then each camera whose
+// monitor is drawn, inside the set and in an area connected to the player's
+// becomes active again and its position is added to the set. Links whose
+// monitor is gone are removed.
+void ActivateVisibleCameras(CBasePlayer *pPlayer, int nPlayerArea, const unsigned char *pPVS, int nPVSSize);

@@ -1,7 +1,6 @@
 #include "dlls/effects/pointcamera.h"
 
 #include "dlls/entities/io/inputparams.h"
-#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/entityclasslist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
@@ -130,12 +129,8 @@ void CPointCamera::ChangeFOVThink()
 
 void CPointCamera::InputSetOnAndTurnOthersOff(inputparams_t &)
 {
-	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "point_camera"); pEntity;
-		 pEntity = gEntList.FindEntityByClassname(pEntity, "point_camera"))
+	for (CPointCamera *pCamera = GetFirstPointCamera(); pCamera; pCamera = pCamera->m_pNext)
 	{
-		auto *pCamera = dynamic_cast<CPointCamera *>(pEntity);
-		if (!pCamera)
-			continue;
 		pCamera->m_bIsOn = false;
 		if (pCamera->m_bActive)
 		{

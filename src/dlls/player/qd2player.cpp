@@ -1,9 +1,19 @@
 // CQD2_Player: the player class the game creates for each client, "player".
 #include "dlls/player/qd2player.h"
 
+#include "dlls/effects/infocameralink.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqengineserver.h"
 
 LINK_ENTITY_TO_CLASS(player, CQD2_Player);
+
+void CQD2_Player::SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize)
+{
+	BaseClass::SetupVisibility(pViewEntity, pPVS, nPVSSize);
+	if (g_pEngineServer)
+		ActivateVisibleCameras(this, g_pEngineServer->GetArea(EyePosition()), pPVS, nPVSSize);
+}
 
 void respawn(CBaseEntity *pEntity, bool)
 {

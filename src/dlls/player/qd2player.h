@@ -7,6 +7,10 @@ class CQD2_Player : public CBasePlayer
 {
 public:
 	DECLARE_CLASS(CQD2_Player, CBasePlayer);
+
+	// The base set-up, then the cameras shown on monitors the player sees are
+	// activated and their positions join the set.
+	void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize) override;
 };
 
 // Brings a dead player back with a new spawn; the corpse is never copied, as

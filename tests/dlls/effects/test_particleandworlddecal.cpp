@@ -1,5 +1,5 @@
 // The network classes the server registers at load for effects: the
-// particle-entity base with its transmit rule and life span, the smoke volume
+// particle-entity base with its transmit rule, life span and prediction map, the smoke volume
 // built on it, and the world-decal temporary entity, which is on the
 // temporary-entity list from the start; the physics magnet sits among them in
 // the list's order by name.
@@ -84,6 +84,41 @@ TEST(EffectNetworkClasses, TheWorldDecalInstanceStartsEmptyAndIsOnTheTemporaryEn
 	for (const CBaseTempEntity *pEntity = CBaseTempEntity::GetList(); pEntity; pEntity = pEntity->GetNext())
 		bListed = bListed || pEntity == &decal;
 	EXPECT_TRUE(bListed);
+}
+
+TEST_F(ParticleEntityTest, ItsPredictionMapIsOneEmptyEntryOverTheBaseEntitysPlaceholder)
+{
+	const datadescmap_t &map = CBaseParticleEntity::m_PredMap;
+	EXPECT_STREQ(map.m_pszClassName, "CBaseParticleEntity");
+	EXPECT_EQ(map.m_pBaseMap, &CBaseEntity::m_PredMap);
+	ASSERT_EQ(map.m_nEntries, 1);
+	ASSERT_NE(map.m_pEntries, nullptr);
+	const fielddesc_t &entry = map.m_pEntries[0];
+	EXPECT_EQ(entry.m_nFieldType, FIELD_VOID);
+	EXPECT_EQ(entry.m_pszFieldName, nullptr);
+	EXPECT_EQ(entry.m_nOffset, 0);
+	EXPECT_EQ(entry.m_nCount, 0);
+	EXPECT_EQ(entry.m_nFlags, 0);
+	EXPECT_EQ(entry.m_pszExternalName, nullptr);
+	EXPECT_EQ(entry.m_pSaveRestoreOps, nullptr);
+	EXPECT_EQ(entry.m_pfnInput, nullptr);
+	EXPECT_EQ(entry.m_pEmbeddedMap, nullptr);
+	EXPECT_EQ(entry.m_nSizeInBytes, 0);
+	EXPECT_EQ(entry.m_pOverrideField, nullptr);
+	EXPECT_EQ(entry.m_flTolerance, 0.0f);
+
+	const datadescmap_t &base = CBaseEntity::m_PredMap;
+	EXPECT_STREQ(base.m_pszClassName, "CBaseEntity");
+	EXPECT_EQ(base.m_pBaseMap, nullptr);
+	ASSERT_EQ(base.m_nEntries, 1);
+	EXPECT_STREQ(base.m_pEntries[0].m_pszFieldName, "should_never_see_this");
+
+	CBaseEntity *pParticle = CreateEntityByName("test_particle_entity");
+	ASSERT_NE(pParticle, nullptr);
+	EXPECT_EQ(pParticle->GetPredictionDescMap(), &CBaseParticleEntity::m_PredMap);
+	CBaseEntity *pPlain = CreateEntityByName("point_camera");
+	ASSERT_NE(pPlain, nullptr);
+	EXPECT_EQ(pPlain->GetPredictionDescMap(), &CBaseEntity::m_PredMap) << "a class without its own answers the base's";
 }
 
 TEST_F(ParticleEntityTest, IsSentOnlyWhileDrawnAndAlwaysFromTheSkyArea)

@@ -1,12 +1,16 @@
 // Point cameras and camera links: the camera's table, its on and off states
 // and what they allow, its field-of-view changes over time, the camera list,
-// and links that find their camera and monitor by name.
+// links that find their camera and monitor by name, and the per-frame choice of
+// the cameras a player's visible monitors show.
 #include "dlls/entities/entitytestfixture.h"
 
 #include "dlls/effects/infocameralink.h"
 #include "dlls/effects/pointcamera.h"
 #include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/servergameclients.h"
+#include "dlls/player/baseplayer.h"
 #include "support/datadesclayout.h"
 #include "support/sendtablelayout.h"
 
@@ -190,4 +194,141 @@ TEST_F(PointCameraTest, ALinkFindsItsCameraAndMonitorByNameAndLeavesTheListWhenR
 	EXPECT_EQ(links.back(), pMade) << "oldest first";
 	UTIL_RemoveImmediate(pLink);
 	EXPECT_EQ(std::count(links.begin(), links.end(), pLink), 0);
+}
+
+namespace
+{
+// A level cluster seen by nothing, and one seen everywhere.
+constexpr unsigned char NOTHING_SEEN[4] = {};
+constexpr unsigned char ALL_SEEN[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+class CameraVisibilityTest : public PointCameraTest
+{
+protected:
+	void SetUp() override
+	{
+		PointCameraTest::SetUp();
+		m_nArea = EngineServer().GetArea(Vector(0.0f, 0.0f, 0.0f));
+	}
+	// A networked entity standing in for the monitor that shows the camera.
+	CBaseEntity *Monitor(const char *pszName = "monitor") { return Create("func_wall", pszName); }
+	// One frame's set-up; whether the camera's position was added to the visibility being built.
+	bool RunFrame(const unsigned char *pPVS, int nArea)
+	{
+		unsigned char built[sizeof(ALL_SEEN)] = {};
+		EngineServer().ResetPVS(built, sizeof(built));
+		ActivateVisibleCameras(nullptr, nArea, pPVS, sizeof(ALL_SEEN));
+		return built[0] != 0;
+	}
+	bool RunVisibleFrame() { return RunFrame(ALL_SEEN, m_nArea); }
+	static bool IsSent(CPointCamera *pCamera)
+	{
+		return (pCamera->UpdateTransmitState() & EDICTSTATE_ALWAYS) != 0;
+	}
+
+	int m_nArea = 0;
+};
+} // namespace
+
+TEST_F(CameraVisibilityTest, OnlyAMonitorThePlayerCanSeeActivatesItsCamera)
+{
+	const struct
+	{
+		const char *pszCase;
+		bool bHidden;
+		bool bSeen;
+		bool bAreaConnected;
+		bool bCamera;
+		bool bActive;
+	} cases[] = {
+		{"drawn, seen, connected", false, true, true, true, true},
+		{"hidden by the no-draw bit", true, true, true, true, false},
+		{"outside the visibility set", false, false, true, true, false},
+		{"in an area not connected to the player's", false, true, false, true, false},
+		{"a link without a camera", false, true, true, false, false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.pszCase);
+		CPointCamera *pCamera = Camera("cam");
+		CBaseEntity *pMonitor = Monitor();
+		ASSERT_NE(pMonitor, nullptr);
+		if (c.bHidden)
+			pMonitor->AddEffects(EF_NODRAW);
+		ASSERT_NE(CreateCameraLink(pMonitor, c.bCamera ? pCamera : nullptr), nullptr);
+		const bool bAdded = RunFrame(c.bSeen ? ALL_SEEN : NOTHING_SEEN, c.bAreaConnected ? m_nArea : m_nArea + 1);
+		EXPECT_EQ(pCamera->IsActive(), c.bActive);
+		EXPECT_EQ(IsSent(pCamera), c.bActive);
+		EXPECT_EQ(bAdded, c.bActive) << "only an active camera's position joins the player's visibility";
+		gEntList.Clear();
+	}
+}
+
+TEST_F(CameraVisibilityTest, ACameraThatStartsOffIsNeverSentUntilSetOnAndAVisibleMonitor)
+{
+	CPointCamera *pCamera = Camera("cam", "1");
+	CBaseEntity *pMonitor = Monitor();
+	ASSERT_NE(CreateCameraLink(pMonitor, pCamera), nullptr);
+	RunVisibleFrame();
+	EXPECT_FALSE(IsSent(pCamera)) << "off, though its monitor is seen";
+
+	Fire(pCamera, &CPointCamera::InputSetOn);
+	EXPECT_FALSE(IsSent(pCamera)) << "on, but activity comes with the next set-up";
+	EXPECT_TRUE(RunVisibleFrame());
+	EXPECT_TRUE(IsSent(pCamera));
+
+	pMonitor->AddEffects(EF_NODRAW);
+	RunVisibleFrame();
+	EXPECT_FALSE(IsSent(pCamera)) << "activity is recomputed every frame";
+	pMonitor->RemoveEffects(EF_NODRAW);
+
+	CPointCamera *pOther = Camera("other");
+	ASSERT_NE(CreateCameraLink(Monitor("second"), pOther), nullptr);
+	RunVisibleFrame();
+	EXPECT_TRUE(IsSent(pCamera));
+	EXPECT_TRUE(IsSent(pOther));
+	Fire(pOther, &CPointCamera::InputSetOnAndTurnOthersOff);
+	EXPECT_FALSE(IsSent(pCamera)) << "turned off at once";
+	EXPECT_FALSE(IsSent(pOther));
+	RunVisibleFrame();
+	EXPECT_FALSE(IsSent(pCamera));
+	EXPECT_TRUE(IsSent(pOther));
+}
+
+TEST_F(CameraVisibilityTest, RemovingAMonitorRemovesItsLinksOnTheNextSetUp)
+{
+	CPointCamera *pCamera = Camera("cam");
+	CBaseEntity *pMonitor = Monitor();
+	CBaseEntity *pKept = Monitor("kept");
+	CInfoCameraLink *pFirst = CreateCameraLink(pMonitor, pCamera);
+	CInfoCameraLink *pSecond = CreateCameraLink(pMonitor, pCamera);
+	CInfoCameraLink *pOther = CreateCameraLink(pKept, nullptr);
+	ASSERT_TRUE(pFirst && pSecond && pOther);
+	UTIL_RemoveImmediate(pMonitor);
+	EXPECT_FALSE(pFirst->IsMarkedForDeletion());
+
+	RunVisibleFrame();
+	EXPECT_TRUE(pFirst->IsMarkedForDeletion());
+	EXPECT_TRUE(pSecond->IsMarkedForDeletion());
+	EXPECT_FALSE(pOther->IsMarkedForDeletion());
+	EXPECT_FALSE(pCamera->IsActive());
+	RunVisibleFrame();
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(CameraLinks(), (std::vector<CInfoCameraLink *>{pOther}));
+}
+
+TEST_F(CameraVisibilityTest, TheGamesPlayerActivatesCamerasWhenItsVisibilityIsSetUp)
+{
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().SetMaxClients(1);
+	EngineServer().Clients().Connect("viewer", false);
+	CBasePlayer *pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
+	ASSERT_NE(pPlayer, nullptr);
+	CPointCamera *pCamera = Camera("cam");
+	ASSERT_NE(CreateCameraLink(Monitor(), pCamera), nullptr);
+	CServerGameClients clients;
+	unsigned char pvs[32] = {};
+	clients.ClientSetupVisibility(nullptr, pPlayer->edict(), pvs, sizeof(pvs));
+	EXPECT_TRUE(IsSent(pCamera));
+	EngineServer().Clients().Disconnect(1);
 }

@@ -85,6 +85,12 @@ public:
 	string_t GetModelName() const override { return m_ModelName; }
 	void SetModelIndex(int index) override;
 
+	// Prediction description (baseentitypredictiondesc.cpp): the server predicts
+	// nothing, so its entity's map holds one placeholder entry.
+	static datadescmap_t m_PredMap;
+	static datadescmap_t *SetUpPredictionDescMap();
+	virtual datadescmap_t *GetPredictionDescMap();
+
 	// Collision and transmission.
 	virtual bool TestCollision(const raydesc_t &ray, unsigned int mask, traceresult_t &trace);
 	virtual bool TestHitboxes(const raydesc_t &ray, unsigned int mask, traceresult_t &trace);

@@ -1,0 +1,94 @@
+// Prediction descriptions: per class, the members prediction keeps for every
+// predicted command, how they compare and how far they may drift. They use the
+// records of the data descriptions; a class's table lists only what it adds and
+// links to its base class's table. Both libraries declare them the same way;
+// only the client copies and compares the members.
+//
+//	class C_Example : public C_BaseEntity
+//	{
+//		DECLARE_CLASS(C_Example, C_BaseEntity);
+//		DECLARE_PREDICTABLE();
+//		...
+//	};
+//
+//	BEGIN_PREDICTION_DATA(C_Example)
+//		DEFINE_PRED_FIELD_TOL(m_vecVelocity, FIELD_VECTOR, FIELDFLAG_NETWORKED, 0.5f),
+//		DEFINE_FIELD(m_flNextFire, FIELD_FLOAT),
+//	END_PREDICTION_DATA(C_Example)
+#pragma once
+
+#include "game_shared/datadesc/datadesc.h"
+
+#include <cstddef>
+#include <iterator>
+
+// One entry of a prediction table.
+fielddesc_t PredictionField(fieldtype_t type, const char *pszName, size_t offset, int count, int flags,
+							size_t sizeInBytes, float tolerance);
+// An embedded member described by its own prediction table.
+fielddesc_t PredictionEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, int flags, size_t sizeInBytes);
+
+// Fills a prediction map from its entry array (placeholder first) as the data
+// descriptions do. A member the table lists twice keeps the entry with a
+// tolerance (else the first); the other is never copied or compared.
+datadescmap_t *PredictionDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, int nTotalEntries,
+									datadescmap_t *pBaseMap);
+
+// In an entity class deriving from a predictable one.
+#define DECLARE_PREDICTABLE()                            \
+public:                                                  \
+	static datadescmap_t m_PredMap;                      \
+	datadescmap_t *GetPredictionDescMap() override;      \
+	static datadescmap_t *SetUpPredictionDescMap()
+
+// In a member object (not an entity) that entity tables embed.
+#define DECLARE_EMBEDDED_PREDICTABLE()  \
+public:                                 \
+	static datadescmap_t m_PredMap;     \
+	static datadescmap_t *SetUpPredictionDescMap()
+
+#define PREDICTION_DESC_TABLE_BEGIN(className, baseMap)                                                \
+	datadescmap_t className::m_PredMap = {nullptr, 0, #className, baseMap};                            \
+	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")           \
+	datadescmap_t *className::SetUpPredictionDescMap()                                                 \
+	{                                                                                                  \
+		using DataDescClass = className;                                                           \
+		static fielddesc_t s_Entries[] = {                                                           \
+			DataDescPlaceholder(),
+
+#define PREDICTION_DESC_GETTER(className)               \
+	datadescmap_t *className::GetPredictionDescMap()    \
+	{                                                   \
+		return &m_PredMap;                              \
+	}
+
+#define BEGIN_PREDICTION_DATA(className) \
+	PREDICTION_DESC_GETTER(className)    \
+	PREDICTION_DESC_TABLE_BEGIN(className, &className::BaseClass::m_PredMap)
+#define BEGIN_PREDICTION_DATA_NO_BASE(className) \
+	PREDICTION_DESC_GETTER(className)            \
+	PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
+#define BEGIN_EMBEDDED_PREDICTION_DATA(className) PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
+
+#define END_PREDICTION_DATA(className)                                                                  \
+		};                                                                                           \
+		return PredictionDescFinish(&DataDescClass::m_PredMap, s_Entries,                                  \
+							  static_cast<int>(std::size(s_Entries)), DataDescClass::m_PredMap.m_pBaseMap); \
+	}                                                                                                  \
+	_Pragma("GCC diagnostic pop")                                                                      \
+	[[maybe_unused]] static datadescmap_t *s_pPredictionDesc_##className = className::SetUpPredictionDescMap();
+
+#define DEFINE_PRED_FIELD(member, type, flags)                                                         \
+	PredictionField(type, #member, offsetof(DataDescClass, member), 1, flags, DATADESC_MEMBER_SIZE(member), 0.0f)
+#define DEFINE_PRED_FIELD_TOL(member, type, flags, tolerance)                                          \
+	PredictionField(type, #member, offsetof(DataDescClass, member), 1, flags, DATADESC_MEMBER_SIZE(member), tolerance)
+#define DEFINE_PRED_ARRAY(member, type, count, flags)                                                  \
+	PredictionField(type, #member, offsetof(DataDescClass, member), count, flags, DATADESC_MEMBER_SIZE(member), 0.0f)
+#define DEFINE_PRED_ARRAY_TOL(member, type, count, flags, tolerance)                                   \
+	PredictionField(type, #member, offsetof(DataDescClass, member), count, flags, DATADESC_MEMBER_SIZE(member), \
+					tolerance)
+// An embedded member whose type carries DECLARE_EMBEDDED_PREDICTABLE (or is predictable itself).
+#define DEFINE_PRED_EMBEDDED(member)                                                                   \
+	PredictionEmbedded(#member, offsetof(DataDescClass, member),                                      \
+					   &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_PredMap, FIELDFLAG_SAVE, \
+					   DATADESC_MEMBER_SIZE(member))
