@@ -19,19 +19,11 @@ namespace
 {
 using namespace baseentitytest;
 
-std::vector<std::string> PropNames(const RecvPropTable &table)
-{
-	std::vector<std::string> names;
-	for (int i = 0; i < table.m_nProps; ++i)
-		names.emplace_back(table.m_pProps[i].m_pName);
-	return names;
-}
-
 TEST(BaseAnimatingTables, PropertiesInOrder)
 {
 	const RecvPropTable &table = *C_BaseAnimating::GetRecvTable();
 	EXPECT_STREQ(table.m_pNetTableName, "DT_BaseAnimating");
-	EXPECT_EQ(PropNames(table),
+	EXPECT_EQ(RecvPropNames(table),
 			  (std::vector<std::string>{"baseclass", "m_nSequence", "m_nForceBone", "m_vecForce", "m_nSkin", "m_nBody",
 										"m_nHitboxSet", "m_flModelWidthScale", "m_flPoseParameter",
 										"m_flPlaybackRate", "m_flEncodedController", "m_bClientSideAnimation",
@@ -41,18 +33,18 @@ TEST(BaseAnimatingTables, PropertiesInOrder)
 	const RecvPropTable *pServerData = RecvPropNamed(table, "serveranimdata").m_pChildTable;
 	ASSERT_NE(pServerData, nullptr);
 	EXPECT_STREQ(pServerData->m_pNetTableName, "DT_ServerAnimationData");
-	EXPECT_EQ(PropNames(*pServerData), std::vector<std::string>{"m_flCycle"});
+	EXPECT_EQ(RecvPropNames(*pServerData), std::vector<std::string>{"m_flCycle"});
 
 	const RecvPropTable &overlay = *C_BaseAnimatingOverlay::GetRecvTable();
 	EXPECT_STREQ(overlay.m_pNetTableName, "DT_BaseAnimatingOverlay");
-	EXPECT_EQ(PropNames(overlay), (std::vector<std::string>{"baseclass", "overlay_vars"}));
+	EXPECT_EQ(RecvPropNames(overlay), (std::vector<std::string>{"baseclass", "overlay_vars"}));
 	EXPECT_EQ(RecvPropNamed(overlay, "baseclass").m_pChildTable, &table);
 	const RecvPropTable &vars = *RecvPropNamed(overlay, "overlay_vars").m_pChildTable;
 	EXPECT_STREQ(vars.m_pNetTableName, "DT_OverlayVars");
-	EXPECT_EQ(PropNames(vars), std::vector<std::string>{"m_AnimOverlay"});
+	EXPECT_EQ(RecvPropNames(vars), std::vector<std::string>{"m_AnimOverlay"});
 	const RecvPropTable &layer = *RecvPropNamed(vars, "m_AnimOverlay").m_pChildTable->m_pProps[1].m_pChildTable;
 	EXPECT_STREQ(layer.m_pNetTableName, "DT_Animationlayer");
-	EXPECT_EQ(PropNames(layer), (std::vector<std::string>{"sequence", "cycle", "prevcycle", "weight", "order"}));
+	EXPECT_EQ(RecvPropNames(layer), (std::vector<std::string>{"sequence", "cycle", "prevcycle", "weight", "order"}));
 
 	EXPECT_STREQ(C_BaseAnimating::GetClientClassStatic()->m_pNetworkName, "CBaseAnimating");
 	EXPECT_STREQ(C_BaseAnimatingOverlay::GetClientClassStatic()->m_pNetworkName, "CBaseAnimatingOverlay");

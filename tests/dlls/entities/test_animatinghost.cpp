@@ -5,6 +5,8 @@
 // changes.
 #include "entitytestfixture.h"
 
+#include "cl_dll/recvtables/recvproplookup.h"
+
 #include "cl_dll/clientframework/recvtables/recvpropvectorlist.h"
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 #include "dlls/entities/network/serverclasslist.h"
@@ -34,18 +36,6 @@ public:
 	DECLARE_CLASS(CHostOverlay, CBaseAnimatingOverlay);
 };
 LINK_ENTITY_TO_CLASS(test_host_overlay, CHostOverlay);
-
-const RecvPropDesc &Named(const RecvPropTable &table, const char *pszName)
-{
-	for (int i = 0; i < table.m_nProps; ++i)
-	{
-		if (strcmp(table.m_pProps[i].m_pName, pszName) == 0)
-			return table.m_pProps[i];
-	}
-	ADD_FAILURE() << table.m_pNetTableName << " has no " << pszName;
-	static RecvPropDesc s_None;
-	return s_None;
-}
 
 // A client layer's values as the client's "DT_Animationlayer" places them.
 struct ReceivedLayer
@@ -84,8 +74,8 @@ protected:
 	static std::vector<ReceivedLayer> Layers(IClientNetworkable &client)
 	{
 		const RecvPropTable &table = *client.GetClientClass()->m_pRecvTable;
-		const RecvPropTable &vars = *Named(table, "overlay_vars").m_pChildTable;
-		const RecvPropDesc &list = Named(vars, "m_AnimOverlay");
+		const RecvPropTable &vars = *RecvPropNamed(table, "overlay_vars").m_pChildTable;
+		const RecvPropDesc &list = RecvPropNamed(vars, "m_AnimOverlay");
 		const RecvPropDesc &first = list.m_pChildTable->m_pProps[1];
 		const auto *pExtra = static_cast<const RecvPropVectorListExtra *>(first.m_pExtraData);
 		const RecvPropTable &layer = *first.m_pChildTable;
@@ -96,10 +86,10 @@ protected:
 		{
 			const char *pLayer = pStorage + static_cast<ptrdiff_t>(i) * pExtra->m_nElementSize;
 			ReceivedLayer received{};
-			memcpy(&received.m_nSequence, pLayer + Named(layer, "sequence").m_nOffset, sizeof(int));
-			memcpy(&received.m_flCycle, pLayer + Named(layer, "cycle").m_nOffset, sizeof(float));
-			memcpy(&received.m_flWeight, pLayer + Named(layer, "weight").m_nOffset, sizeof(float));
-			memcpy(&received.m_nOrder, pLayer + Named(layer, "order").m_nOffset, sizeof(int));
+			memcpy(&received.m_nSequence, pLayer + RecvPropNamed(layer, "sequence").m_nOffset, sizeof(int));
+			memcpy(&received.m_flCycle, pLayer + RecvPropNamed(layer, "cycle").m_nOffset, sizeof(float));
+			memcpy(&received.m_flWeight, pLayer + RecvPropNamed(layer, "weight").m_nOffset, sizeof(float));
+			memcpy(&received.m_nOrder, pLayer + RecvPropNamed(layer, "order").m_nOffset, sizeof(int));
 			layers.push_back(received);
 		}
 		return layers;
@@ -129,10 +119,10 @@ TEST_F(AnimatingHostTest, AnAnimatedEntityArrivesInTheClientsAnimatedClassWithIt
 	const RecvPropTable &table = *pClient->GetClientClass()->m_pRecvTable;
 	const char *pBase = static_cast<const char *>(pClient->GetDataTableBasePtr());
 	int sequence = 0;
-	memcpy(&sequence, pBase + Named(table, "m_nSequence").m_nOffset, sizeof(int));
+	memcpy(&sequence, pBase + RecvPropNamed(table, "m_nSequence").m_nOffset, sizeof(int));
 	EXPECT_EQ(sequence, 7);
 	float cycle = 0.0f;
-	memcpy(&cycle, pBase + Named(*Named(table, "serveranimdata").m_pChildTable, "m_flCycle").m_nOffset, sizeof(float));
+	memcpy(&cycle, pBase + RecvPropNamed(*RecvPropNamed(table, "serveranimdata").m_pChildTable, "m_flCycle").m_nOffset, sizeof(float));
 	EXPECT_NEAR(cycle, 0.25f, 1e-4f);
 }
 
