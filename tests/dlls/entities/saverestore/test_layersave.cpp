@@ -3,7 +3,6 @@
 #include "saverestoretestfixture.h"
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
-#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 
 namespace
 {
@@ -14,20 +13,7 @@ public:
 };
 LINK_ENTITY_TO_CLASS(test_saved_overlay, CSavedOverlay);
 
-class LayerSaveTest : public SaveRestoreTest
-{
-protected:
-	void SetUp() override
-	{
-		SaveRestoreTest::SetUp();
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-	}
-	void TearDown() override
-	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
-		SaveRestoreTest::TearDown();
-	}
-};
+using LayerSaveTest = EntitySaveTest;
 
 TEST_F(LayerSaveTest, TheLayersComeBackButThoseNotToBeRestored)
 {
