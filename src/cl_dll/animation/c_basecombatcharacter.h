@@ -1,15 +1,16 @@
-// C_BaseCombatCharacter: the client's mirror of a fighting character. This first
-// form holds what the entity code asks of one: the weapon in its hands and the
-// placement of that weapon's attachments (1 is the muzzle), from which the
-// character's tracers leave.
+// C_BaseCombatCharacter: the client's mirror of a fighting character, an
+// animated entity with overlay layers. This first form holds what the entity
+// code asks of one: the weapon in its hands and the placement of that
+// weapon's attachments (1 is the muzzle), from which the character's tracers
+// leave.
 #pragma once
 
-#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/animation/c_baseanimatingoverlay.h"
 
-class C_BaseCombatCharacter : public C_BaseEntity
+class C_BaseCombatCharacter : public C_BaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(C_BaseCombatCharacter, C_BaseEntity);
+	DECLARE_CLASS(C_BaseCombatCharacter, C_BaseAnimatingOverlay);
 
 	C_BaseCombatCharacter *MyCombatCharacterPointer() override { return this; }
 

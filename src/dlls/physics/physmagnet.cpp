@@ -8,7 +8,7 @@
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
-extern SendPropTable DT_BaseEntity;
+extern SendPropTable DT_BaseAnimating;
 
 // The weld of each entry is the physics save block's to save; the platform's
 // physics library has no constraints, so only the held entity is described.
@@ -39,7 +39,7 @@ BEGIN_DATADESC(CPhysMagnet)
 END_DATADESC(CPhysMagnet)
 
 BEGIN_SEND_TABLE(DT_PhysMagnet)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
 END_SEND_TABLE(DT_PhysMagnet);
 
 IMPLEMENT_SERVERCLASS(CPhysMagnet, DT_PhysMagnet)

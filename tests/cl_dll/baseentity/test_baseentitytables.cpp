@@ -18,19 +18,11 @@ namespace
 {
 using namespace baseentitytest;
 
-std::vector<std::string> PropNames(const RecvPropTable &table)
-{
-	std::vector<std::string> names;
-	for (int i = 0; i < table.m_nProps; ++i)
-		names.emplace_back(table.m_pProps[i].m_pName);
-	return names;
-}
-
 TEST(BaseEntityTables, PropertiesInOrder)
 {
 	const RecvPropTable &table = *C_BaseEntity::GetRecvTable();
 	EXPECT_STREQ(table.m_pNetTableName, "DT_BaseEntity");
-	EXPECT_EQ(PropNames(table),
+	EXPECT_EQ(RecvPropNames(table),
 			  (std::vector<std::string>{"AnimTimeMustBeFirst", "m_flSimulationTime", "m_vecOrigin", "m_angRotation",
 										"m_nModelIndex", "m_fEffects", "m_nRenderMode", "m_nRenderFX", "m_clrRender",
 										"m_iTeamNum", "m_CollisionGroup", "m_flElasticity", "m_flShadowCastDistance",
@@ -41,12 +33,12 @@ TEST(BaseEntityTables, PropertiesInOrder)
 	const RecvPropTable *pAnimTime = RecvPropNamed(table, "AnimTimeMustBeFirst").m_pChildTable;
 	ASSERT_NE(pAnimTime, nullptr);
 	EXPECT_STREQ(pAnimTime->m_pNetTableName, "DT_AnimTimeMustBeFirst");
-	EXPECT_EQ(PropNames(*pAnimTime), std::vector<std::string>{"m_flAnimTime"});
+	EXPECT_EQ(RecvPropNames(*pAnimTime), std::vector<std::string>{"m_flAnimTime"});
 
 	const RecvPropTable *pPredictable = RecvPropNamed(table, "predictable_id").m_pChildTable;
 	ASSERT_NE(pPredictable, nullptr);
 	EXPECT_STREQ(pPredictable->m_pNetTableName, "DT_PredictableId");
-	EXPECT_EQ(PropNames(*pPredictable), (std::vector<std::string>{"m_PredictableID", "m_bIsPlayerSimulated"}));
+	EXPECT_EQ(RecvPropNames(*pPredictable), (std::vector<std::string>{"m_PredictableID", "m_bIsPlayerSimulated"}));
 
 	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 	EXPECT_EQ(RecvPropNamed(table, "m_vecOrigin").m_nOffset,

@@ -63,11 +63,14 @@ TEST(EffectNetworkClasses, TheParticleBaseAndTheWorldDecalAreRegisteredWithTheir
 	EXPECT_EQ(pDecal->m_pTable->m_pProps[1].m_nBitCount, 9);
 
 	const std::vector<std::string> names = NetworkClassNames();
+	const auto overlay = std::find(names.begin(), names.end(), "CBaseAnimatingOverlay");
 	const auto particle = std::find(names.begin(), names.end(), "CBaseParticleEntity");
 	const auto smoke = std::find(names.begin(), names.end(), "CFuncSmokeVolume");
 	const auto magnet = std::find(names.begin(), names.end(), "CPhysMagnet");
 	const auto decal = std::find(names.begin(), names.end(), "CTEWorldDecal");
+	ASSERT_NE(overlay, names.end());
 	ASSERT_NE(smoke, names.end());
+	EXPECT_LT(overlay, particle) << "the list is in order of name";
 	ASSERT_NE(magnet, names.end());
 	EXPECT_LT(particle, smoke) << "the list is in order of name";
 	EXPECT_LT(smoke, magnet) << "the list is in order of name";

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 extern SendPropTable DT_PhysMagnet;
+extern SendPropTable DT_BaseAnimating;
 
 TEST(PhysMagnetRegistration, TheTableSendsOnlyTheBaseTable)
 {
 	constexpr SendPropCase props[] = {{"baseclass", SENDPROP_DATATABLE, 0, 0}};
 	ExpectSendTableLayout(DT_PhysMagnet, "DT_PhysMagnet", props);
+	EXPECT_EQ(DT_PhysMagnet.m_pProps[0].m_pChildTable, &DT_BaseAnimating);
 	EXPECT_STREQ(CPhysMagnet::GetServerClassStatic()->m_pNetworkName, "CPhysMagnet");
 	EXPECT_EQ(CPhysMagnet::GetServerClassStatic()->m_pTable, &DT_PhysMagnet);
 }

@@ -2,25 +2,13 @@
 // them as one array of handles.
 #include "../entities/saverestore/saverestoretestfixture.h"
 
-#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
 
 namespace
 {
-class ViewModelSaveTest : public SaveRestoreTest
+class ViewModelSaveTest : public EntitySaveTest
 {
 protected:
-	void SetUp() override
-	{
-		SaveRestoreTest::SetUp();
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-	}
-	void TearDown() override
-	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
-		SaveRestoreTest::TearDown();
-	}
-
 	CBaseViewModel *Named(const char *pszName)
 	{
 		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))

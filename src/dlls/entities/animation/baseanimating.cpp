@@ -7,6 +7,28 @@
 
 #include <strings.h>
 
+BEGIN_DATADESC(CBaseAnimating)
+	DEFINE_FIELD(m_flGroundSpeed, FIELD_FLOAT),
+	DEFINE_FIELD(m_bSequenceFinished, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bSequenceLoops, FIELD_BOOLEAN),
+	DEFINE_INPUT(m_nSkin, FIELD_INTEGER, "skin"),
+	DEFINE_KEYFIELD(m_nBody, FIELD_INTEGER, "body"),
+	DEFINE_INPUT(m_nBody, FIELD_INTEGER, "SetBodyGroup"),
+	DEFINE_KEYFIELD(m_nHitboxSet, FIELD_INTEGER, "hitboxset"),
+	DEFINE_KEYFIELD(m_nSequence, FIELD_INTEGER, "sequence"),
+	DEFINE_ARRAY(m_flPoseParameter, FIELD_FLOAT, CBaseAnimating::MAXSTUDIOPOSEPARAM),
+	DEFINE_ARRAY(m_flEncodedController, FIELD_FLOAT, CBaseAnimating::MAXSTUDIOBONECTRLS),
+	DEFINE_KEYFIELD(m_flPlaybackRate, FIELD_FLOAT, "playbackrate"),
+	DEFINE_KEYFIELD(m_flCycle, FIELD_FLOAT, "cycle"),
+	DEFINE_FIELD(m_bClientSideAnimation, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bClientSideFrameReset, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_nNewSequenceParity, FIELD_INTEGER),
+	DEFINE_FIELD(m_nResetEventsParity, FIELD_INTEGER),
+	DEFINE_FIELD(m_nMuzzleFlashParity, FIELD_CHARACTER),
+	DEFINE_FIELD(m_hLightingOrigin, FIELD_EHANDLE),
+	DEFINE_FIELD(m_flModelWidthScale, FIELD_FLOAT),
+END_DATADESC(CBaseAnimating)
+
 namespace
 {
 const model_t *ModelOf(const CBaseEntity &entity)
@@ -96,4 +118,21 @@ void CBaseAnimating::ReportGroundContact(float flMinHeight, float flMaxHeight)
 	m_flGroundContactTime = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
 	m_flGroundContactMinHeight = flMinHeight;
 	m_flGroundContactMaxHeight = flMaxHeight;
+}
+
+void CBaseAnimating::SetRagdollForce(int bone, const Vector &force)
+{
+	SetNetworked(m_nForceBone, bone);
+	SetNetworked(m_vecForce, force);
+}
+
+void CBaseAnimating::SetBoneControllerEncoded(int index, float encoded)
+{
+	if (index >= 0 && index < MAXSTUDIOBONECTRLS)
+		SetNetworked(m_flEncodedController[index], encoded);
+}
+
+float CBaseAnimating::GetBoneControllerEncoded(int index) const
+{
+	return index >= 0 && index < MAXSTUDIOBONECTRLS ? m_flEncodedController[index] : 0.0f;
 }

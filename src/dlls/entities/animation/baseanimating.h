@@ -7,11 +7,14 @@
 
 #include "dlls/entities/animation/activity.h"
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/network/serverclasslist.h"
 
 class CBaseAnimating : public CBaseEntity
 {
 public:
 	DECLARE_CLASS(CBaseAnimating, CBaseEntity);
+	DECLARE_DATADESC();
+	DECLARE_SERVERCLASS();
 
 	CBaseAnimating *GetBaseAnimating() override { return this; }
 
@@ -35,9 +38,9 @@ public:
 	void SetGroundSpeed(float speed) { m_flGroundSpeed = speed; }
 	float GetGroundSpeed() const { return m_flGroundSpeed; }
 
-	// True when the client animates the entity itself, so its animation time is not sent.
+	// True when the client animates the entity itself, so its cycle is not sent.
 	bool IsUsingClientSideAnimation() const { return m_bClientSideAnimation; }
-	void UseClientSideAnimation() { m_bClientSideAnimation = true; }
+	void UseClientSideAnimation() { SetNetworked(m_bClientSideAnimation, true); }
 
 	// Sequences, ragdolls and dissolving, as far as the level's models allow:
 	// a model without animation data has no sequence for any activity, cannot
@@ -56,7 +59,7 @@ public:
 	float GetPlaybackRate() const { return m_flPlaybackRate; }
 	void SetPlaybackRate(float rate) { SetNetworked(m_flPlaybackRate, rate); }
 	// The entity whose position lights this one; null for its own.
-	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin) { m_hLightingOrigin = pLightingOrigin; }
+	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin) { SetNetworked(m_hLightingOrigin, pLightingOrigin); }
 	CBaseEntity *GetLightingOrigin() const { return m_hLightingOrigin.Get(); }
 
 	// Keeps the heights a player's command found under the entity, with the time.
@@ -85,7 +88,11 @@ public:
 	// Whether the sequence loops; the level's models have no sequence data, so none does.
 	virtual bool IsSequenceLooping(int sequence);
 	// Advances the cycle by the time since the last advance at the playback rate.
-	void StudioFrameAdvance();
+	virtual void StudioFrameAdvance();
+	// The time since the last frame advance, at most 0.2 s: what the next advance will step.
+	float GetAnimationInterval() const;
+	// Cycles per second of the sequence: 1 / its duration, 10 for a sequence without one.
+	float GetSequenceCycleRate(int sequence);
 	int m_nSequence = 0;
 	float m_flCycle = 0.0f;
 	int m_nBody = 0;
@@ -116,9 +123,32 @@ public:
 	// The stored 0..1 value of the pose parameter; 0 outside the table.
 	float GetPoseParameterEncoded(int index) const;
 
-private:
-	float m_flGroundSpeed = 0.0f;
+	// The rest of the animation state the client is sent: the ragdoll's force,
+	// hitbox set, drawn width, bone controllers and client-side playback.
+	static constexpr int MAXSTUDIOBONECTRLS = 4;
+	// The bone and force a client ragdoll made from the entity is pushed with.
+	void SetRagdollForce(int bone, const Vector &force);
+	int GetHitboxSet() const { return m_nHitboxSet; }
+	void SetHitboxSet(int set) { SetNetworked(m_nHitboxSet, set); }
+	void SetSkin(int skin) { SetNetworked(m_nSkin, skin); }
+	void SetBody(int body) { SetNetworked(m_nBody, body); }
+	float GetModelWidthScale() const { return m_flModelWidthScale; }
+	void SetModelWidthScale(float scale) { SetNetworked(m_flModelWidthScale, scale); }
+	// Stores a bone controller's 0..1 encoding; nothing outside the table.
+	void SetBoneControllerEncoded(int index, float encoded);
+	float GetBoneControllerEncoded(int index) const;
+	// Asks the client to restart the cycle it advances itself.
+	void ToggleClientSideFrameReset() { SetNetworked(m_bClientSideFrameReset, !m_bClientSideFrameReset); }
+	int m_nForceBone = 0;
+	Vector m_vecForce{0.0f, 0.0f, 0.0f};
+	int m_nHitboxSet = 0;
+	float m_flModelWidthScale = 1.0f;
+	float m_flEncodedController[MAXSTUDIOBONECTRLS] = {};
 	bool m_bClientSideAnimation = false;
+	bool m_bClientSideFrameReset = false;
 	float m_flPlaybackRate = 1.0f;
 	EHANDLE m_hLightingOrigin;
+
+private:
+	float m_flGroundSpeed = 0.0f;
 };

@@ -4,6 +4,14 @@
 
 #include "dlls/entities/util/engineservices.h"
 
+#include <algorithm>
+
+namespace
+{
+// The longest step one frame advance of a layer takes, however long ago the last was.
+constexpr float MAX_ANIMATION_INTERVAL = 0.2f;
+} // namespace
+
 void CBaseAnimating::DoMuzzleFlash()
 {
 	SetNetworked(m_nMuzzleFlashParity, static_cast<uint8_t>((m_nMuzzleFlashParity + 1) & 3));
@@ -35,6 +43,17 @@ int CBaseAnimating::FindTransitionSequence(int, int toSequence)
 bool CBaseAnimating::IsSequenceLooping(int)
 {
 	return false;
+}
+
+float CBaseAnimating::GetAnimationInterval() const
+{
+	return std::clamp(CurrentTime() - m_flLastFrameAdvance, 0.0f, MAX_ANIMATION_INTERVAL);
+}
+
+float CBaseAnimating::GetSequenceCycleRate(int sequence)
+{
+	const float duration = SequenceDuration(sequence);
+	return duration > 0.0f ? 1.0f / duration : 10.0f;
 }
 
 void CBaseAnimating::StudioFrameAdvance()

@@ -1,10 +1,12 @@
 // SaveRestoreTest: entities over the host's engine services plus a save-data
-// record, and helpers to save an object into it and read it back.
+// record, and helpers to save an object into it and read it back;
+// EntitySaveTest adds the entity block to the block set for whole saves.
 #pragma once
 
 #include "../entitytestfixture.h"
 #include "../scopedsavedata.h"
 #include "game_shared/saverestore/restore.h"
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
@@ -70,4 +72,19 @@ protected:
 	std::unique_ptr<CScopedSaveData> m_pRecord;
 	CSaveGameData *m_pData = nullptr;
 	int m_nWritten = 0;
+};
+
+class EntitySaveTest : public SaveRestoreTest
+{
+protected:
+	void SetUp() override
+	{
+		SaveRestoreTest::SetUp();
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
+	}
+	void TearDown() override
+	{
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
+		SaveRestoreTest::TearDown();
+	}
 };

@@ -1,0 +1,46 @@
+// C_BaseAnimatingOverlay: the client's mirror of an animated entity with
+// overlay layers (network class "CBaseAnimatingOverlay"). This first form
+// receives the layers the server sends, at most MAX_OVERLAYS of them, each with
+// its sequence, cycle, previous cycle, weight and blending order.
+#pragma once
+
+#include "cl_dll/animation/c_baseanimating.h"
+#include "ostrum1/containers/utlvector.h"
+
+#include <cstdint>
+
+// One layer as the client holds it.
+struct C_AnimationLayer
+{
+	int32_t m_nSequence = 0;
+	float m_flPrevCycle = 0.0f;
+	float m_flWeight = 0.0f;
+	// 0..14; 15 when the layer takes no part.
+	int32_t m_nOrder = 0;
+	// Not sent: the client's own layers set it.
+	float m_flPlaybackRate = 0.0f;
+	float m_flCycle = 0.0f;
+	float m_flLayerAnimtime = 0.0f;
+	float m_flLayerFadeOuttime = 0.0f;
+};
+
+class C_BaseAnimatingOverlay : public C_BaseAnimating
+{
+public:
+	DECLARE_CLASS(C_BaseAnimatingOverlay, C_BaseAnimating);
+	DECLARE_CLIENTCLASS();
+
+	// The most layers the server sends.
+	static constexpr int MAX_OVERLAYS = 15;
+
+	const char *GetClientClassName() override { return "C_BaseAnimatingOverlay"; }
+	static RecvPropTable *GetRecvTable();
+
+	int GetNumAnimOverlays() const { return m_AnimOverlay.Count(); }
+	// Entry i; callers keep i below the count.
+	C_AnimationLayer *GetAnimOverlay(int i) { return &m_AnimOverlay[i]; }
+	// Grows the list with all-zero layers or drops layers from its end.
+	void SetNumAnimOverlays(int count);
+
+	CUtlVector<C_AnimationLayer> m_AnimOverlay;
+};

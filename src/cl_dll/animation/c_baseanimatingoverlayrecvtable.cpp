@@ -1,0 +1,64 @@
+// The overlay entity's receive tables "DT_BaseAnimatingOverlay",
+// "DT_OverlayVars" and "DT_Animationlayer", and its network class
+// "CBaseAnimatingOverlay". The layer list takes the length the server sends
+// before its layers arrive.
+#include "cl_dll/animation/c_baseanimatingoverlay.h"
+#include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+
+#include <cstddef>
+#include <new>
+
+namespace
+{
+CUtlVector<C_AnimationLayer> &LayersAt(void *pObject, int nVectorOffset)
+{
+	return *reinterpret_cast<CUtlVector<C_AnimationLayer> *>(static_cast<char *>(pObject) + nVectorOffset);
+}
+
+// A length outside what the server sends is refused; the list keeps its own.
+void ResizeAnimationLayerCallback(void *pObject, int, int nLength)
+{
+	if (nLength < 0 || nLength > C_BaseAnimatingOverlay::MAX_OVERLAYS)
+		return;
+	static_cast<C_BaseAnimatingOverlay *>(static_cast<C_BaseEntity *>(pObject))->SetNumAnimOverlays(nLength);
+}
+
+// Storage for the announced count, the slots past the list's length all zero.
+void EnsureAnimationLayerCapacity(void *pObject, int nVectorOffset, int nCount)
+{
+	CUtlVector<C_AnimationLayer> &layers = LayersAt(pObject, nVectorOffset);
+	layers.EnsureCapacity(nCount);
+	for (int i = layers.Count(); i < nCount; ++i)
+		new (layers.begin() + i) C_AnimationLayer;
+}
+} // namespace
+
+#define LAYER_OFFSET(member) static_cast<int>(offsetof(C_AnimationLayer, member))
+
+BEGIN_RECV_TABLE(DT_Animationlayer)
+	MakeRecvPropInt("sequence", LAYER_OFFSET(m_nSequence)),
+	MakeRecvPropFloat("cycle", LAYER_OFFSET(m_flCycle)),
+	MakeRecvPropFloat("prevcycle", LAYER_OFFSET(m_flPrevCycle)),
+	MakeRecvPropFloat("weight", LAYER_OFFSET(m_flWeight)),
+	MakeRecvPropInt("order", LAYER_OFFSET(m_nOrder)),
+END_RECV_TABLE(DT_Animationlayer);
+
+#undef LAYER_OFFSET
+
+BEGIN_RECV_TABLE(DT_OverlayVars)
+	MakeRecvPropVectorList("m_AnimOverlay", static_cast<int>(offsetof(C_BaseAnimatingOverlay, m_AnimOverlay)),
+						   sizeof(C_AnimationLayer), ResizeAnimationLayerCallback, EnsureAnimationLayerCapacity,
+						   C_BaseAnimatingOverlay::MAX_OVERLAYS,
+						   MakeRecvPropDataTable("m_AnimOverlay", 0, 0, &DT_Animationlayer)),
+END_RECV_TABLE(DT_OverlayVars);
+
+BEGIN_RECV_TABLE_DERIVED(DT_BaseAnimatingOverlay, DT_BaseAnimating)
+	MakeRecvPropDataTable("overlay_vars", 0, 0, &DT_OverlayVars),
+END_RECV_TABLE(DT_BaseAnimatingOverlay);
+
+IMPLEMENT_CLIENTCLASS(C_BaseAnimatingOverlay, DT_BaseAnimatingOverlay, CBaseAnimatingOverlay)
+
+RecvPropTable *C_BaseAnimatingOverlay::GetRecvTable()
+{
+	return &DT_BaseAnimatingOverlay;
+}

@@ -1,0 +1,95 @@
+#include "dlls/entities/animation/animationlayer.h"
+
+#include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/util/engineservices.h"
+
+#include <cmath>
+#include <cstddef>
+
+BEGIN_DATADESC_NO_BASE(CAnimationLayer)
+	DEFINE_FIELD(m_fFlags, FIELD_INTEGER),
+	DEFINE_FIELD(m_bSequenceFinished, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_bLooping, FIELD_BOOLEAN),
+	DEFINE_FIELD(m_nSequence, FIELD_INTEGER),
+	DEFINE_FIELD(m_flCycle, FIELD_FLOAT),
+	DEFINE_FIELD(m_flPrevCycle, FIELD_FLOAT),
+	DEFINE_FIELD(m_flPlaybackRate, FIELD_FLOAT),
+	DEFINE_FIELD(m_flWeight, FIELD_FLOAT),
+	DEFINE_FIELD(m_flBlendIn, FIELD_FLOAT),
+	DEFINE_FIELD(m_flBlendOut, FIELD_FLOAT),
+	DEFINE_FIELD(m_flKillRate, FIELD_FLOAT),
+	DEFINE_FIELD(m_flKillDelay, FIELD_FLOAT),
+	DEFINE_FIELD(m_nActivity, FIELD_INTEGER),
+	DEFINE_FIELD(m_nPriority, FIELD_INTEGER),
+	DEFINE_FIELD(m_nOrder, FIELD_INTEGER),
+	DEFINE_FIELD(m_flLastEventCheck, FIELD_FLOAT),
+	DEFINE_FIELD(m_flLastAccess, FIELD_TIME),
+END_DATADESC(CAnimationLayer)
+
+void CAnimationLayer::Init()
+{
+	m_fFlags = 0;
+	m_bSequenceFinished = false;
+	m_nSequence = 0;
+	m_flCycle = 0.0f;
+	m_flPrevCycle = 0.0f;
+	m_flPlaybackRate = 1.0f;
+	m_flWeight = 0.0f;
+	m_flKillRate = 100.0f;
+	m_flKillDelay = 0.0f;
+	m_nActivity = ACT_INVALID;
+	m_nPriority = 0;
+	m_nOrder = ORDER_NONE;
+	m_flLastAccess = CurrentTime();
+}
+
+void CAnimationLayer::MarkAccessed()
+{
+	m_flLastAccess = CurrentTime();
+}
+
+bool CAnimationLayer::IsAbandoned() const
+{
+	return IsActive() && !IsAutokill() && !IsKillMe() && m_flLastAccess > 0.0f &&
+		   CurrentTime() - m_flLastAccess > ABANDON_TIME;
+}
+
+namespace
+{
+// The fraction of a cycle past its whole turns, keeping its sign.
+float CycleFraction(float cycle)
+{
+	return cycle - std::trunc(cycle);
+}
+
+float SmoothStep(float w)
+{
+	return 3.0f * w * w - 2.0f * w * w * w;
+}
+} // namespace
+
+void CAnimationLayer::AdvanceFrame(float interval, CBaseAnimating &owner)
+{
+	const float rate = owner.GetSequenceCycleRate(m_nSequence) * m_flPlaybackRate;
+	m_flPrevCycle = m_flCycle;
+	float cycle = m_flCycle + rate * interval;
+	if (cycle < 0.0f)
+	{
+		cycle = m_bLooping ? CycleFraction(cycle) : 0.0f;
+	}
+	else if (cycle >= 1.0f)
+	{
+		m_bSequenceFinished = true;
+		cycle = m_bLooping ? CycleFraction(cycle) : 1.0f;
+	}
+	m_flCycle = cycle;
+
+	if (!HasBlendRamp())
+		return;
+	float w = 1.0f;
+	if (m_flBlendIn != 0.0f && m_flCycle < m_flBlendIn)
+		w = m_flCycle / m_flBlendIn;
+	if (m_flBlendOut != 0.0f && m_flCycle > 1.0f - m_flBlendOut)
+		w = (1.0f - m_flCycle) / m_flBlendOut;
+	m_flWeight = m_nSequence == 0 ? 0.0f : SmoothStep(w);
+}
