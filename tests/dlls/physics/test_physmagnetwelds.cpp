@@ -196,3 +196,52 @@ TEST_F(PhysMagnetWeldTest, ARestoredMagnetWeldsWhatItHeldAgain)
 	Run(20);
 	EXPECT_NEAR(Origin(pBox->GetPhysicsObject()).z, hanging.z, 1e-3f) << "held again";
 }
+
+TEST_F(PhysMagnetWeldTest, ADestroyingMagnetKillsWhatTakesDamageAndRemovesWhatDoesNot)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	Magnet({{"spawnflags", "18"}});
+	CPhysBox *pDamageable = RisingBox(0.0f, false, {{"model", "*1"}, {"health", "40"}});
+	Run(2);
+	EXPECT_LE(pDamageable->m_iHealth, 0) << "takes damage equal to its health";
+	pDamageable->DestroyPhysicsObject();
+
+	CPhysBox *pUndamageable = RisingBox(0.0f, false);
+	Run(2);
+	EXPECT_TRUE(pUndamageable->IsMarkedForDeletion());
+}
+
+TEST_F(PhysMagnetWeldTest, APullingMagnetDrawsLightBodiesBelowItAtMostEveryTwoSeconds)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	CPhysMagnet *pMagnet = Magnet({{"spawnflags", "6"}});
+	auto *pLight = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"origin", "20 0 -10"}});
+	auto *pHeavy = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"origin", "-20 0 -10"}, {"massScale", "1000"}});
+	ASSERT_TRUE(pLight && pHeavy);
+	ASSERT_GE(pHeavy->GetPhysicsObject()->GetMass(), 5000.0f);
+
+	// A touch by a box that is not metal sets the pull off.
+	CPhysBox *pToucher = RisingBox(0.0f, false);
+	Run(2);
+	Vector light, heavy;
+	pLight->GetPhysicsObject()->GetVelocity(&light, nullptr);
+	pHeavy->GetPhysicsObject()->GetVelocity(&heavy, nullptr);
+	EXPECT_GT(light.z, 0.0f) << "drawn up towards the magnet";
+	EXPECT_LT(light.x, 0.0f);
+	EXPECT_EQ(heavy, Vector(0, 0, 0)) << "too heavy";
+	EXPECT_GT(pMagnet->m_flNextSuckTime, CurrentTime() + 1.9f);
+
+	auto touchAgain = [&] {
+		Push(pLight->GetPhysicsObject(), Vector(0, 0, 0));
+		Push(pToucher->GetPhysicsObject(), Vector(0, 0, -100));
+		Run(2);
+		Push(pToucher->GetPhysicsObject(), Vector(0, 0, 100));
+		Run(2);
+		pLight->GetPhysicsObject()->GetVelocity(&light, nullptr);
+	};
+	touchAgain();
+	EXPECT_EQ(light, Vector(0, 0, 0)) << "within two seconds of the last pull";
+	SetTick(Tick() + 200);
+	touchAgain();
+	EXPECT_GT(light.z, 0.0f) << "pulled again";
+}
