@@ -133,8 +133,10 @@ void CPhysMagnet::OnRestore()
 		IPhysicsObject *pObject = pEntity->GetPhysicsObject();
 		if (!pObject)
 			continue;
+		Vector massCentre;
+		pObject->LocalToWorld(&massCentre, pObject->GetMassCenterLocalSpace());
 		magnetted_objects_t held;
-		held.pConstraint = Weld(pObject, pObject->GetMassCenterLocalSpace());
+		held.pConstraint = Weld(pObject, massCentre);
 		held.hEntity = pEntity;
 		if (!held.pConstraint)
 			continue;

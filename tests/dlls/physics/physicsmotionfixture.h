@@ -10,6 +10,7 @@
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/constraintevents.h"
 #include "engine/physics/physicssurfaceprops.h"
+#include "support/pendinginputevents.h"
 #include "support/spawnwithkeys.h"
 
 #include <string>
@@ -75,14 +76,7 @@ protected:
 	}
 	static void Push(IPhysicsObject *pBody, const Vector &velocity) { pBody->SetVelocity(&velocity, nullptr); }
 	// "target.input" of every pending event, in firing order.
-	static std::vector<std::string> PendingEvents()
-	{
-		std::vector<std::string> events;
-		for (const EventQueuePrioritizedEvent_t *pEvent = g_InputEventQueue.GetFirstEvent(); pEvent;
-			 pEvent = pEvent->m_pNext)
-			events.push_back(std::string(STRING(pEvent->m_iTarget)) + "." + STRING(pEvent->m_iTargetInput));
-		return events;
-	}
+	static std::vector<std::string> PendingEvents() { return PendingInputEvents(); }
 
 	int m_iMetal = -1;
 };

@@ -7,6 +7,8 @@
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
 
+#include <algorithm>
+
 namespace
 {
 class CDropCountingPlayer : public CBasePlayer
@@ -17,7 +19,17 @@ public:
 };
 LINK_ENTITY_TO_CLASS(test_drop_counting_player, CDropCountingPlayer);
 
-using PhysBoxMotionTest = PhysicsMotionTest;
+class PhysBoxMotionTest : public PhysicsMotionTest
+{
+protected:
+	// A live player in the first client slot.
+	static CDropCountingPlayer *Player()
+	{
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("player1", false);
+		return static_cast<CDropCountingPlayer *>(CreateEntityByName("test_drop_counting_player", 1));
+	}
+};
 } // namespace
 
 TEST_F(PhysBoxMotionTest, ABoxSpawnedMotionlessStaysUnderGravityAndAPushUntilEnableMotionLetsItFall)
@@ -87,9 +99,7 @@ TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTh
 
 TEST_F(PhysBoxMotionTest, ForceDropAsksALiveCarrierToLetGo)
 {
-	EngineServer().SetMaxClients(1);
-	EngineServer().Clients().Connect("player1", false);
-	auto *pPlayer = static_cast<CDropCountingPlayer *>(CreateEntityByName("test_drop_counting_player", 1));
+	CDropCountingPlayer *pPlayer = Player();
 	ASSERT_NE(pPlayer, nullptr);
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
 	ASSERT_NE(pBox, nullptr);
@@ -101,4 +111,24 @@ TEST_F(PhysBoxMotionTest, ForceDropAsksALiveCarrierToLetGo)
 	pPlayer->m_lifeState = LIFE_DEAD;
 	Fire(pBox, "ForceDrop");
 	EXPECT_EQ(pPlayer->m_nDrops, 1) << "a dead carrier is not asked";
+}
+
+TEST_F(PhysBoxMotionTest, APickUpTakesAMotionlessBoxOnlyWhenItsFlagLetsTheMotionGo)
+{
+	auto *pHeld = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "32768"},
+												   {"OnPhysGunPickup", "watcher,Held,,0,-1"}});
+	auto *pFreed = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "163840"},
+													{"OnPhysGunPickup", "watcher,Freed,,0,-1"}});
+	CDropCountingPlayer *pCarrier = Player();
+	ASSERT_TRUE(pHeld && pFreed && pCarrier);
+	pHeld->OnPickedUp(pCarrier);
+	EXPECT_EQ(pHeld->m_hCarryingPlayer.Get(), nullptr);
+	EXPECT_FALSE(pHeld->GetPhysicsObject()->IsMotionEnabled());
+
+	pFreed->OnPickedUp(pCarrier);
+	EXPECT_TRUE(pFreed->GetPhysicsObject()->IsMotionEnabled());
+	EXPECT_EQ(pFreed->m_hCarryingPlayer.Get(), pCarrier);
+	const std::vector<std::string> events = PendingEvents();
+	EXPECT_EQ(std::count(events.begin(), events.end(), "watcher.Held"), 0);
+	EXPECT_EQ(std::count(events.begin(), events.end(), "watcher.Freed"), 1);
 }

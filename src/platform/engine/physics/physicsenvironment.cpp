@@ -69,18 +69,19 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateFixedConstraint(IPhysicsObject *p
 															   IPhysicsObject *pAttachedObject,
 															   const constraint_fixedparams_t &params)
 {
-	CPhysicsObject *pReference = FindObject(pReferenceObject);
-	CPhysicsObject *pAttached = FindObject(pAttachedObject);
-	if (!pReference || !pAttached || pReference == pAttached)
-		return nullptr;
-	pAttached->Wake();
-	m_Constraints.push_back(std::make_unique<CPhysicsConstraint>(pReference, pAttached, params));
-	return m_Constraints.back().get();
+	return AddConstraint(pReferenceObject, pAttachedObject, params);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateBallsocketConstraint(IPhysicsObject *pReferenceObject,
 																	IPhysicsObject *pAttachedObject,
 																	const constraint_ballsocketparams_t &params)
+{
+	return AddConstraint(pReferenceObject, pAttachedObject, params);
+}
+
+template <typename Params>
+IPhysicsConstraint *CPhysicsEnvironment::AddConstraint(IPhysicsObject *pReferenceObject,
+													   IPhysicsObject *pAttachedObject, const Params &params)
 {
 	CPhysicsObject *pReference = FindObject(pReferenceObject);
 	CPhysicsObject *pAttached = FindObject(pAttachedObject);

@@ -50,6 +50,11 @@ private:
 
 	// The body of this environment behind the pointer, or null.
 	CPhysicsObject *FindObject(const IPhysicsObject *pObject) const;
+	// A constraint between two bodies of this environment, waking the attached
+	// one; null for anything else.
+	template <typename Params>
+	IPhysicsConstraint *AddConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+									  const Params &params);
 	// Whether an intact constraint holds the two together.
 	bool AreJoined(const CPhysicsObject *pObject0, const CPhysicsObject *pObject1) const;
 	// Resolves the contacts of the step and queues the new ones for the listener.
