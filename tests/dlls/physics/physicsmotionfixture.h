@@ -10,6 +10,7 @@
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/constraintevents.h"
 #include "engine/physics/physicssurfaceprops.h"
+#include "support/cubebody.h"
 #include "support/pendinginputevents.h"
 #include "support/spawnwithkeys.h"
 
@@ -59,14 +60,7 @@ protected:
 	// An awake body of no entity: a cube of the half size, of the mass.
 	IPhysicsObject *LooseBody(const Vector &origin, float mass, float halfSize = 4.0f)
 	{
-		CPhysCollide *pModel =
-			physcollision->BBoxToCollide(Vector(-halfSize, -halfSize, -halfSize), Vector(halfSize, halfSize, halfSize));
-		objectparams_t params;
-		params.mass = mass;
-		IPhysicsObject *pBody = physenv->CreatePolyObject(pModel, origin, QAngle(0, 0, 0), &params, false);
-		physcollision->DestroyCollide(pModel);
-		pBody->Wake();
-		return pBody;
+		return CreateCubeBody(physenv, physcollision, origin, mass, halfSize);
 	}
 	static Vector Origin(const IPhysicsObject *pBody)
 	{

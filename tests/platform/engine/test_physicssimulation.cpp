@@ -6,6 +6,7 @@
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "ostrum1/mathlib/matrix3x4.h"
+#include "support/cubebody.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,7 @@ protected:
 	// An awake body of a cube of the half size, of the mass.
 	IPhysicsObject *Box(const Vector &origin, float mass = 10.0f, float halfSize = 8.0f, bool isStatic = false)
 	{
-		CPhysCollide *pModel =
-			m_pCollision->BBoxToCollide(Vector(-halfSize, -halfSize, -halfSize), Vector(halfSize, halfSize, halfSize));
-		objectparams_t params;
-		params.mass = mass;
-		IPhysicsObject *pBody = m_pEnvironment->CreatePolyObject(pModel, origin, QAngle(0, 0, 0), &params, isStatic);
-		m_pCollision->DestroyCollide(pModel);
-		pBody->Wake();
-		return pBody;
+		return CreateCubeBody(m_pEnvironment, m_pCollision, origin, mass, halfSize, isStatic);
 	}
 	// A static floor whose top is at height 0.
 	IPhysicsObject *Floor()
