@@ -166,6 +166,8 @@ bool CPhysBox::CreatePhysics()
 		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAMEFLAG_ANGULAR_DAMAGE);
 	if (!HasSpawnFlags(SF_PHYSBOX_ASLEEP))
 		pPhysics->Wake();
+	if (HasSpawnFlags(SF_PHYSBOX_MOTIONDISABLED) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)
+		pPhysics->EnableMotion(false);
 	return true;
 }
 
@@ -184,7 +186,10 @@ void CPhysBox::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 void CPhysBox::EnableMotion()
 {
 	if (IPhysicsObject *pPhysics = GetPhysicsObject())
+	{
 		pPhysics->Wake();
+		pPhysics->EnableMotion(true);
+	}
 	m_damageToEnableMotion = 0;
 	m_flForceToEnableMotion = 0.0f;
 	m_OnMotionEnabled.FireOutput(this, this);
@@ -207,20 +212,30 @@ void CPhysBox::InputEnableMotion(inputparams_t &)
 	EnableMotion();
 }
 
-// The physics library of the platform has no motion switch, no floating in
-// fluids and the player no carried object to drop: these inputs are taken
-// and reported, and change nothing.
 void CPhysBox::InputDisableMotion(inputparams_t &)
 {
-	DevMsg("%s: DisableMotion is not supported by the physics library\n", GetDebugName());
+	if (IPhysicsObject *pPhysics = GetPhysicsObject())
+		pPhysics->EnableMotion(false);
 }
 
 void CPhysBox::InputForceDrop(inputparams_t &)
 {
-	DevMsg("%s: ForceDrop has no carried object to drop\n", GetDebugName());
+	CBasePlayer *pPlayer = ToBasePlayer(m_hCarryingPlayer.Get());
+	if (pPlayer && pPlayer->m_lifeState == LIFE_ALIVE)
+		pPlayer->DropCarriedObjects();
 }
 
+// The platform's physics has no fluids to float in: the input is taken and
+// reported, and changes nothing.
 void CPhysBox::InputDisableFloating(inputparams_t &)
 {
 	DevMsg("%s: DisableFloating is not supported by the physics library\n", GetDebugName());
+}
+
+void CPhysBox::PhysicsCollision(int index, const gamevcollisionevent_t *pEvent)
+{
+	IPhysicsObject *pOther = pEvent->pObjects[1 - index];
+	if (m_flForceToEnableMotion != 0.0f && pOther &&
+		pOther->GetMass() * PhysCollisionSpeed(*pEvent) >= m_flForceToEnableMotion)
+		EnableMotion();
 }

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/physics/collisionevent.h"
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/network/serverclasslist.h"
 
-class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics
+class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics, public IPhysicsCollisionEntity
 {
 public:
 	DECLARE_CLASS(CPhysBox, CBaseEntity);
@@ -33,6 +34,8 @@ public:
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+	// A hit by a body whose mass times speed reaches the force threshold lets the motion go.
+	void PhysicsCollision(int index, const gamevcollisionevent_t *pEvent) override;
 
 	// A box whose motion is held is taken only when the pick-up lets it go.
 	void OnPickedUp(CBasePlayer *pPlayer) override;
@@ -40,7 +43,8 @@ public:
 	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(SF_PHYSBOX_USEPREFERRED); }
 	QAngle PreferredCarryAngles() override { return m_angPreferredCarryAngles; }
 
-	// Wakes the body, clears both thresholds and fires "OnMotionEnabled".
+	// Wakes the body, switches its motion on, clears both thresholds and fires
+	// "OnMotionEnabled".
 	void EnableMotion();
 
 	void InputWake(inputparams_t &params);

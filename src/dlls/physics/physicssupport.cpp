@@ -5,6 +5,8 @@
 #include "game_shared/physics/physicsbodies.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/transform3x4.h"
 
 IPhysicsEnvironment *physenv = nullptr;
 IQPhysicsCollision *physcollision = nullptr;
@@ -27,6 +29,14 @@ IPhysicsObject *CreateModelObject(CBaseEntity *pEntity, int modelIndex, const Ve
 	if (!PhysModelBodyBounds(g_pModelInfo, modelIndex, mins, maxs))
 		return nullptr;
 	return CreateBoxObject(pEntity, mins, maxs, origin, angles, pParams, isStatic);
+}
+
+void ObjectToWorld(const IPhysicsObject *pObject, Matrix3x4 &toWorld)
+{
+	Vector origin;
+	QAngle angles;
+	pObject->GetPosition(&origin, &angles);
+	AnglesOriginToMatrix3x4(angles, origin, toWorld);
 }
 } // namespace
 
@@ -52,6 +62,22 @@ IPhysicsObject *PhysModelCreateStatic(CBaseEntity *pEntity, int modelIndex, cons
 									  const QAngle &angles)
 {
 	return CreateModelObject(pEntity, modelIndex, origin, angles, nullptr, true);
+}
+
+void PhysComputeRelativeTransform(const IPhysicsObject *pObjectA, const IPhysicsObject *pObjectB, Matrix3x4 &out)
+{
+	Matrix3x4 aToWorld, worldToA, bToWorld;
+	ObjectToWorld(pObjectA, aToWorld);
+	InvertMatrix3x4(aToWorld, worldToA);
+	ObjectToWorld(pObjectB, bToWorld);
+	ConcatMatrices3x4(worldToA, bToWorld, out);
+}
+
+void PhysWorldToLocal(const IPhysicsObject *pObject, const Vector &world, Vector &local)
+{
+	Matrix3x4 toWorld;
+	ObjectToWorld(pObject, toWorld);
+	InverseTransformPoint(world, toWorld, local);
 }
 
 void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *)

@@ -24,6 +24,11 @@ IPhysicsObject *PhysModelCreateFromOrientedBox(CBaseEntity *pEntity, const Vecto
 											   const Vector &origin, const QAngle &angles, bool isStatic);
 IPhysicsObject *PhysModelCreateStatic(CBaseEntity *pEntity, int modelIndex, const Vector &origin,
 									  const QAngle &angles);
+// Object b's transform in object a's space.
+void PhysComputeRelativeTransform(const IPhysicsObject *pObjectA, const IPhysicsObject *pObjectB, Matrix3x4 &out);
+// A world point in the object's own space.
+void PhysWorldToLocal(const IPhysicsObject *pObject, const Vector &world, Vector &local);
+
 // Clears the body's game data and destroys it in the environment.
 void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity);
 

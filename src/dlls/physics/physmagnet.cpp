@@ -3,15 +3,45 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/entityqueries.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/physics/physicssupport.h"
 #include "game_shared/saverestore/utlvectordataops.h"
+#include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/mathlib/transform3x4.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
+#include <algorithm>
+
 extern SendPropTable DT_BaseAnimating;
 
-// The weld of each entry is the physics save block's to save; the platform's
-// physics library has no constraints, so only the held entity is described.
+namespace
+{
+// The limits are given in pounds of force and turned into the library's units.
+constexpr float LIMIT_SCALE = 0.45454544f;
+// The damage kind of a magnet destroying what touches it.
+constexpr int DMG_MAGNET_DESTROY = 0x800;
+// The one class a destroying magnet holds like any other metal body.
+constexpr const char *SPARED_CLASS = "prop_vehicle_jeep";
+// Pulls: where loose bodies are looked for and pulled to, below the magnet.
+constexpr float SUCK_CENTRE_DROP = -96.0f;
+constexpr float SUCK_POINT_DROP = -64.0f;
+constexpr float SUCK_RADIUS = 80.0f;
+constexpr int SUCK_MAX_ENTITIES = 20;
+constexpr float SUCK_MAX_MASS = 5000.0f;
+constexpr float SUCK_SPEED_PER_KG = 5.0f;
+constexpr float SUCK_INTERVAL = 2.0f;
+constexpr unsigned int SUCK_TRACE_MASK = 0x46004003;
+} // namespace
+
+// The weld of each entry is made again on restore from its entity, so only the
+// held entity is described.
 BEGIN_DATADESC_NO_BASE(magnetted_objects_t)
 	DEFINE_FIELD(hEntity, FIELD_EHANDLE),
 END_DATADESC(magnetted_objects_t)
@@ -61,14 +91,7 @@ void CPhysMagnet::Spawn()
 	SetSolid(SOLIDTYPE_PHYSICS);
 	SetModel(STRING(GetModelName()));
 	SetTakeDamage(DAMAGE_EVENTS_ONLY);
-
-	if (IPhysicsObject *pPhysics = PhysicsInitNormal(SOLIDTYPE_PHYSICS, CollisionProp()->GetSolidFlags(), true))
-	{
-		if (m_massScale > 0.0f)
-			pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
-		if (!HasSpawnFlags(SF_MAGNET_ASLEEP))
-			pPhysics->Wake();
-	}
+	CreateMagnetPhysics();
 
 	m_bActive = true;
 	m_pConstraintGroup = nullptr;
@@ -77,8 +100,200 @@ void CPhysMagnet::Spawn()
 	BaseClass::Spawn();
 }
 
+void CPhysMagnet::CreateMagnetPhysics()
+{
+	IPhysicsObject *pPhysics = PhysicsInitNormal(SOLIDTYPE_PHYSICS, CollisionProp()->GetSolidFlags(), true);
+	if (!pPhysics)
+		return;
+	if (m_massScale > 0.0f)
+		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
+	if (!HasSpawnFlags(SF_MAGNET_ASLEEP))
+		pPhysics->Wake();
+	if (HasSpawnFlags(SF_MAGNET_MOTIONDISABLED))
+		pPhysics->EnableMotion(false);
+}
+
+void CPhysMagnet::OnRestore()
+{
+	BaseClass::OnRestore();
+	if (!GetPhysicsObject())
+		CreateMagnetPhysics();
+	std::vector<magnetted_objects_t> saved;
+	saved.swap(m_MagnettedEntities);
+	m_flTotalMass = 0.0f;
+	if (!GetPhysicsObject())
+		return;
+	for (const magnetted_objects_t &entry : saved)
+	{
+		CBaseEntity *pEntity = entry.hEntity.Get();
+		if (!pEntity)
+			continue;
+		if (!pEntity->GetPhysicsObject())
+			pEntity->CreatePhysics();
+		IPhysicsObject *pObject = pEntity->GetPhysicsObject();
+		if (!pObject)
+			continue;
+		Vector massCentre;
+		pObject->LocalToWorld(&massCentre, pObject->GetMassCenterLocalSpace());
+		magnetted_objects_t held;
+		held.pConstraint = Weld(pObject, massCentre);
+		held.hEntity = pEntity;
+		if (!held.pConstraint)
+			continue;
+		m_MagnettedEntities.push_back(held);
+		m_flTotalMass += pObject->GetMass();
+	}
+}
+
+bool CPhysMagnet::IsMetal(CBaseEntity *pEntity)
+{
+	IPhysicsObject *pObject = pEntity->GetPhysicsObject();
+	if (!pObject || !g_pPhysicsSurfaceProps)
+		return false;
+	const surfacedata_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex());
+	if (!pSurface)
+		return false;
+	const char material = static_cast<char>(pSurface->m_nGameMaterial & 0xFF);
+	return material == 'M' || material == 'P';
+}
+
+IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &contactPoint)
+{
+	IPhysicsObject *pMagnetObject = GetPhysicsObject();
+	if (!physenv || !pMagnetObject)
+		return nullptr;
+	constraint_breakableparams_t limits;
+	limits.strength = 1.0f;
+	limits.forceLimit = m_forceLimit * LIMIT_SCALE;
+	limits.torqueLimit = m_torqueLimit * LIMIT_SCALE;
+	limits.isActive = true;
+
+	IPhysicsConstraint *pConstraint = nullptr;
+	if (HasSpawnFlags(SF_MAGNET_ALLOWROTATION))
+	{
+		constraint_ballsocketparams_t params;
+		PhysWorldToLocal(pMagnetObject, contactPoint, params.constraintPosition[0]);
+		PhysWorldToLocal(pObject, contactPoint, params.constraintPosition[1]);
+		params.constraint = limits;
+		pConstraint = physenv->CreateBallsocketConstraint(pMagnetObject, pObject, params);
+	}
+	else
+	{
+		constraint_fixedparams_t params;
+		PhysComputeRelativeTransform(pMagnetObject, pObject, params.attachedRefXform);
+		params.constraint = limits;
+		pConstraint = physenv->CreateFixedConstraint(pMagnetObject, pObject, params);
+	}
+	if (pConstraint)
+		pConstraint->SetGameData(static_cast<CBaseEntity *>(this));
+	return pConstraint;
+}
+
+// Grabbing: a solid entity touching an active magnet (below its object limit)
+// is destroyed with spawn flag 0x10; otherwise a metal body that moves by
+// physics and is not yet held is welded on. Either way the pull runs and
+// "OnAttach" fires.
+void CPhysMagnet::PhysicsCollision(int index, const gamevcollisionevent_t *pEvent)
+{
+	CBaseEntity *pOther = PhysCollisionEntity(*pEvent, 1 - index);
+	if (!pOther || (pOther->CollisionProp()->GetSolidFlags() & SOLIDFLAG_NOT_SOLID))
+		return;
+	m_bHasHitSomething = true;
+	DoMagnetSuck(pOther);
+	if (!m_bActive)
+		return;
+	if (m_iMaxObjectsAttached != 0 && GetNumAttachedObjects() >= m_iMaxObjectsAttached)
+		return;
+
+	if (HasSpawnFlags(SF_MAGNET_COAST_HACK) && !pOther->ClassMatches(SPARED_CLASS))
+	{
+		if (pOther->m_takedamage == DAMAGE_YES)
+			pOther->TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(pOther->m_iHealth), DMG_MAGNET_DESTROY));
+		else
+			UTIL_Remove(pOther);
+		return;
+	}
+	if (!IsMetal(pOther))
+		return;
+
+	IPhysicsObject *pObject = pOther->GetPhysicsObject();
+	if (pObject && pOther->GetMoveType() == MOVETYPE_QPHYSICS && pObject->IsMoveable())
+	{
+		const bool bHeld = std::any_of(m_MagnettedEntities.begin(), m_MagnettedEntities.end(),
+									   [pOther](const magnetted_objects_t &entry) { return entry.hEntity.Get() == pOther; });
+		if (bHeld)
+			return;
+		if (IPhysicsConstraint *pConstraint = Weld(pObject, pEvent->contactPoint))
+		{
+			magnetted_objects_t held;
+			held.pConstraint = pConstraint;
+			held.hEntity = pOther;
+			m_MagnettedEntities.push_back(held);
+			m_flTotalMass += pObject->GetMass();
+		}
+	}
+
+	DoMagnetSuck(pOther);
+	m_OnMagnetAttach.FireOutput(this, this);
+}
+
+void CPhysMagnet::DoMagnetSuck(CBaseEntity *pSkip)
+{
+	if (!HasSpawnFlags(SF_MAGNET_SUCK) || !m_bActive || CurrentTime() < m_flNextSuckTime)
+		return;
+	Vector suckCentre, pullPoint;
+	TransformPoint(Vector(0.0f, 0.0f, SUCK_CENTRE_DROP), EntityToWorldTransform(), suckCentre);
+	TransformPoint(Vector(0.0f, 0.0f, SUCK_POINT_DROP), EntityToWorldTransform(), pullPoint);
+
+	CBaseEntity *pList[SUCK_MAX_ENTITIES];
+	CFlaggedEntitiesEnum found(pList, SUCK_MAX_ENTITIES, 0);
+	const int count = UTIL_EntitiesInSphere(suckCentre, SUCK_RADIUS, &found);
+	for (int i = 0; i < count; ++i)
+	{
+		CBaseEntity *pEntity = pList[i];
+		IPhysicsObject *pObject = pEntity->GetPhysicsObject();
+		if (pEntity == pSkip || !pObject || pEntity->GetMoveType() != MOVETYPE_QPHYSICS ||
+			pObject->GetMass() >= SUCK_MAX_MASS)
+			continue;
+		traceresult_t trace;
+		UTIL_TraceLine(WorldSpaceCenter(), pEntity->WorldSpaceCenter(), SUCK_TRACE_MASK, this, 0, &trace);
+		if (trace.m_flFraction != 1.0f && trace.m_pEntity != pEntity)
+			continue;
+		Vector direction = pullPoint - pEntity->WorldSpaceCenter();
+		VectorNormalize(direction);
+		const Vector pull = direction * (pObject->GetMass() * SUCK_SPEED_PER_KG);
+		pObject->AddVelocity(&pull, nullptr);
+	}
+	m_flNextSuckTime = CurrentTime() + SUCK_INTERVAL;
+}
+
+void CPhysMagnet::ForgetWeld(IPhysicsConstraint *pConstraint)
+{
+	auto it = std::find_if(m_MagnettedEntities.begin(), m_MagnettedEntities.end(),
+						   [pConstraint](const magnetted_objects_t &entry) { return entry.pConstraint == pConstraint; });
+	if (it == m_MagnettedEntities.end())
+		return;
+	CBaseEntity *pEntity = it->hEntity.Get();
+	if (pEntity && pEntity->GetPhysicsObject())
+		m_flTotalMass -= pEntity->GetPhysicsObject()->GetMass();
+	m_MagnettedEntities.erase(it);
+}
+
+void CPhysMagnet::ConstraintBroken(IPhysicsConstraint *pConstraint)
+{
+	ForgetWeld(pConstraint);
+	m_OnMagnetDetach.FireOutput(this, this);
+	if (physenv)
+		physenv->DestroyConstraint(pConstraint);
+}
+
 void CPhysMagnet::DetachAll()
 {
+	if (physenv)
+	{
+		for (const magnetted_objects_t &entry : m_MagnettedEntities)
+			physenv->DestroyConstraint(entry.pConstraint);
+	}
 	m_MagnettedEntities.clear();
 	m_MagnettedEntities.shrink_to_fit();
 	m_flTotalMass = 0.0f;

@@ -1,12 +1,14 @@
-// CPhysMagnet ("phys_magnet"): a physics model that holds the metal bodies it
-// collides with and lets them all go when switched off. It keeps what it holds
-// in grabbing order with their total mass. The platform's physics library has
-// no constraints and reports no collisions to entities yet, so a magnet grabs
-// nothing so far: it spawns its body and is switched on and off.
+// CPhysMagnet ("phys_magnet"): a physics model that welds the metal bodies it
+// collides with to itself with breakable constraints, keeps what it holds in
+// grabbing order with their total mass, lets them all go when switched off and
+// hears of welds that break. It may also pull loose bodies under it, or destroy
+// what touches it instead of holding it.
 #pragma once
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/physics/collisionevent.h"
+#include "interfaces/iqphysics.h"
 
 #include <vector>
 
@@ -17,11 +19,11 @@ struct magnetted_objects_t
 	DECLARE_DATADESC();
 	virtual ~magnetted_objects_t() = default;
 
-	void *pConstraint = nullptr;
+	IPhysicsConstraint *pConstraint = nullptr;
 	EHANDLE hEntity;
 };
 
-class CPhysMagnet : public CBaseAnimating
+class CPhysMagnet : public CBaseAnimating, public IPhysicsConstraintEvent, public IPhysicsCollisionEntity
 {
 public:
 	DECLARE_CLASS(CPhysMagnet, CBaseAnimating);
@@ -39,6 +41,13 @@ public:
 	void Spawn() override;
 	void Precache() override;
 	void Touch(CBaseEntity *) override {}
+	// The welds are not saved with the physics: they are made again from the
+	// held entities, as they lie now.
+	void OnRestore() override;
+	// Grabs a touching metal body while switched on (see the algorithm in the .cpp).
+	void PhysicsCollision(int index, const gamevcollisionevent_t *pEvent) override;
+	// A weld broke: its entity is let go and "OnDetach" fires.
+	void ConstraintBroken(IPhysicsConstraint *pConstraint) override;
 
 	// Lets every held object go and empties the list.
 	void DetachAll();
@@ -62,4 +71,17 @@ public:
 	float m_flRadius = 0.0f;
 	float m_flNextSuckTime = 0.0f;
 	int m_iMaxObjectsAttached = 0;
+
+private:
+	// The magnet's own body from its model, its mass scale and spawn flags.
+	void CreateMagnetPhysics();
+	// Whether the entity's body is of a metal surface.
+	static bool IsMetal(CBaseEntity *pEntity);
+	// Welds the body to the magnet's: at the contact point with spawn flag 0x08,
+	// otherwise where it is now. Null when the environment refuses.
+	IPhysicsConstraint *Weld(IPhysicsObject *pObject, const Vector &contactPoint);
+	// Pulls the loose bodies under the magnet towards it, at most every 2 s.
+	void DoMagnetSuck(CBaseEntity *pSkip);
+	// Removes the entry of the weld, if any, and lowers the held mass by its entity's.
+	void ForgetWeld(IPhysicsConstraint *pConstraint);
 };

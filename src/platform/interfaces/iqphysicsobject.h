@@ -87,6 +87,15 @@ public:
 	virtual void EnableCollisions(bool enable) = 0;
 	virtual bool IsCollisionEnabled() const = 0;
 
+	// Motion and material
+	// Motion off holds the body where it is: it neither falls nor is moved by a
+	// push, a hit or a velocity, and is not movable. Switching it on wakes it.
+	virtual void EnableMotion(bool enable) = 0;
+	virtual bool IsMotionEnabled() const = 0;
+	// The body's surface property index ("QPhysicsSurfaceProps001"); 0 by default.
+	virtual int GetMaterialIndex() const = 0;
+	virtual void SetMaterialIndex(int materialIndex) = 0;
+
 protected:
 	~IPhysicsObject() = default;
 };

@@ -12,6 +12,7 @@
 #include "engine/level/levelloader.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/interface/interface.h"
+#include "support/pendinginputevents.h"
 
 #include <initializer_list>
 #include <string>
@@ -81,14 +82,7 @@ protected:
 	}
 
 	// "target.input" of every pending event, in firing order.
-	static std::vector<std::string> PendingEvents()
-	{
-		std::vector<std::string> events;
-		for (const EventQueuePrioritizedEvent_t *pEvent = g_InputEventQueue.GetFirstEvent(); pEvent;
-			 pEvent = pEvent->m_pNext)
-			events.push_back(std::string(STRING(pEvent->m_iTarget)) + "." + STRING(pEvent->m_iTargetInput));
-		return events;
-	}
+	static std::vector<std::string> PendingEvents() { return PendingInputEvents(); }
 
 	// One tick of a pusher's own clock: its local time and its turning advance,
 	// and its move-done function runs once the move-done time has come.

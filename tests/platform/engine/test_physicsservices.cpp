@@ -49,8 +49,7 @@ TEST(ObjectPairHashTest, PairsAreUnorderedAndRemovable)
 	pPhysics->DestroyObjectPairHash(pHash);
 }
 
-// The stand-in simulates nothing: bodies keep what they are given, a static body
-// takes no velocity, a push changes velocity by force over mass, and a shadow
+// Between steps bodies keep what they are given: a static body takes no velocity, a push changes velocity by force over mass, and a shadow
 // sits on its target as soon as it has one.
 TEST(PhysicsEnvironmentTest, BodiesKeepWhatTheyAreGiven)
 {

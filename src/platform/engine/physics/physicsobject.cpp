@@ -52,7 +52,7 @@ CPhysicsObject::CPhysicsObject(const Vector &mins, const Vector &maxs, const Vec
 
 bool CPhysicsObject::IsMoveable() const
 {
-	if (m_bStatic)
+	if (m_bStatic || !m_bMotionEnabled)
 		return false;
 	return !m_bShadow || m_bShadowAllowsMovement || m_bShadowAllowsRotation;
 }
@@ -91,7 +91,7 @@ void CPhysicsObject::LocalToWorld(Vector *pWorld, const Vector &local) const
 
 void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular)
 {
-	if (m_bStatic)
+	if (m_bStatic || !m_bMotionEnabled)
 		return;
 	if (pVelocity)
 		m_vecVelocity = *pVelocity;
@@ -101,7 +101,7 @@ void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *
 
 void CPhysicsObject::AddVelocity(const Vector *pVelocity, const AngularImpulse *pAngular)
 {
-	if (m_bStatic)
+	if (m_bStatic || !m_bMotionEnabled)
 		return;
 	if (pVelocity)
 		m_vecVelocity += *pVelocity;
@@ -119,7 +119,7 @@ void CPhysicsObject::GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) co
 
 void CPhysicsObject::ApplyForceOffset(const Vector &force, const Vector &)
 {
-	if (m_bStatic)
+	if (m_bStatic || !m_bMotionEnabled)
 		return;
 	m_vecVelocity += force * (1.0f / m_flMass);
 }
@@ -168,4 +168,55 @@ IPhysicsFrictionSnapshot *CPhysicsObject::CreateFrictionSnapshot()
 void CPhysicsObject::DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot)
 {
 	delete static_cast<CFrictionSnapshot *>(pSnapshot);
+}
+
+void CPhysicsObject::EnableMotion(bool enable)
+{
+	m_bMotionEnabled = enable;
+	if (enable)
+	{
+		Wake();
+		return;
+	}
+	m_vecVelocity = Vector(0.0f, 0.0f, 0.0f);
+	m_vecAngularVelocity = AngularImpulse(0.0f, 0.0f, 0.0f);
+}
+
+void CPhysicsObject::Integrate(float deltaTime, const Vector &gravity)
+{
+	if (!IsSimulated())
+		return;
+	m_vecVelocity += gravity * deltaTime;
+	m_vecOrigin += m_vecVelocity * deltaTime;
+	// Roll about x, pitch about y, yaw about z.
+	m_angAngles.x += m_vecAngularVelocity.y * deltaTime;
+	m_angAngles.y += m_vecAngularVelocity.z * deltaTime;
+	m_angAngles.z += m_vecAngularVelocity.x * deltaTime;
+}
+
+void CPhysicsObject::GetTransform(Matrix3x4 &toWorld) const
+{
+	AnglesOriginToMatrix3x4(m_angAngles, m_vecOrigin, toWorld);
+}
+
+void CPhysicsObject::GetWorldBox(Vector &mins, Vector &maxs) const
+{
+	Matrix3x4 toWorld;
+	GetTransform(toWorld);
+	TransformBox(toWorld, m_vecMins, m_vecMaxs, mins, maxs);
+}
+
+void CPhysicsObject::SetStepState(const Vector &origin, const QAngle &angles, const Vector &velocity,
+								  const AngularImpulse &angularVelocity)
+{
+	m_vecOrigin = origin;
+	m_angAngles = angles;
+	m_vecVelocity = velocity;
+	m_vecAngularVelocity = angularVelocity;
+}
+
+float CPhysicsObject::GetInertia() const
+{
+	const Vector size = m_vecMaxs - m_vecMins;
+	return m_flMass * size.LengthSqr() / 12.0f;
 }

@@ -1,10 +1,12 @@
 // CPhysicsObject: the host's rigid body. It keeps what the game sets and asks of a
 // body (position, orientation, velocities, mass, game data and flags, sleep, the
-// shadow's target) without simulating: nothing moves a body but the calls made on
-// it, and a shadow reaches its target as soon as it is given one.
+// shadow's target, motion on or off). The environment's step moves an awake
+// movable body by its velocities; a shadow reaches its target as soon as it is
+// given one.
 #pragma once
 
 #include "interfaces/iqphysicsobject.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 #include <vector>
 
@@ -49,6 +51,26 @@ public:
 	void DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot) override;
 	void EnableCollisions(bool enable) override { m_bCollisionsEnabled = enable; }
 	bool IsCollisionEnabled() const override { return m_bCollisionsEnabled; }
+	void EnableMotion(bool enable) override;
+	bool IsMotionEnabled() const override { return m_bMotionEnabled; }
+	int GetMaterialIndex() const override { return m_nMaterialIndex; }
+	void SetMaterialIndex(int materialIndex) override { m_nMaterialIndex = materialIndex; }
+
+	// The environment's step: gravity and the velocities over the seconds, for an
+	// awake movable body that is no shadow.
+	void Integrate(float deltaTime, const Vector &gravity);
+	// Whether the step moves the body on its own.
+	bool IsSimulated() const { return IsMoveable() && !m_bShadow && !m_bAsleep; }
+	// The world-space axis-aligned box of the body.
+	void GetWorldBox(Vector &mins, Vector &maxs) const;
+	// The body's transform to world space.
+	void GetTransform(Matrix3x4 &toWorld) const;
+	// Places the body and sets its velocities as the step resolves it, whatever
+	// its motion setting.
+	void SetStepState(const Vector &origin, const QAngle &angles, const Vector &velocity,
+					  const AngularImpulse &angularVelocity);
+	// An even-density box's moment of inertia about its centre, over all three axes.
+	float GetInertia() const;
 
 	// A contact with another object; nothing simulates, so contacts are only those declared.
 	struct Contact
@@ -82,6 +104,8 @@ private:
 	bool m_bAsleep = true;
 	bool m_bShadow = false;
 	bool m_bCollisionsEnabled = true;
+	bool m_bMotionEnabled = true;
+	int m_nMaterialIndex = 0;
 	bool m_bHinged = false;
 	bool m_bShadowAllowsMovement = false;
 	bool m_bShadowAllowsRotation = false;

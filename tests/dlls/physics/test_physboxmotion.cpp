@@ -1,0 +1,134 @@
+// The physics box's motion: held still at spawn by its flag or a threshold,
+// let go by "EnableMotion" or an impact strong enough, held again by
+// "DisableMotion"; and "ForceDrop" asking its carrier to let it go.
+#include "physicsmotionfixture.h"
+
+#include "dlls/physics/physbox.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
+
+#include <algorithm>
+
+namespace
+{
+class CDropCountingPlayer : public CBasePlayer
+{
+public:
+	void DropCarriedObjects(CBaseEntity *) override { ++m_nDrops; }
+	int m_nDrops = 0;
+};
+LINK_ENTITY_TO_CLASS(test_drop_counting_player, CDropCountingPlayer);
+
+class PhysBoxMotionTest : public PhysicsMotionTest
+{
+protected:
+	// A live player in the first client slot.
+	static CDropCountingPlayer *Player()
+	{
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("player1", false);
+		return static_cast<CDropCountingPlayer *>(CreateEntityByName("test_drop_counting_player", 1));
+	}
+};
+} // namespace
+
+TEST_F(PhysBoxMotionTest, ABoxSpawnedMotionlessStaysUnderGravityAndAPushUntilEnableMotionLetsItFall)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"origin", "0 0 100"}, {"spawnflags", "32768"},
+												  {"OnMotionEnabled", "watcher,Use,,0,-1"}});
+	ASSERT_NE(pBox, nullptr);
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+	ASSERT_NE(pBody, nullptr);
+	EXPECT_FALSE(pBody->IsMotionEnabled());
+	Push(pBody, Vector(100, 0, 0));
+	pBody->ApplyForceOffset(Vector(5000, 0, 0), Origin(pBody));
+	Run(20);
+	EXPECT_EQ(Origin(pBody), Vector(0, 0, 100));
+
+	Fire(pBox, "EnableMotion");
+	EXPECT_TRUE(pBody->IsMotionEnabled());
+	EXPECT_FALSE(pBody->IsAsleep());
+	EXPECT_EQ(PendingEvents(), std::vector<std::string>{"watcher.Use"});
+	Run(10);
+	EXPECT_LT(Origin(pBody).z, 100.0f);
+
+	Fire(pBox, "DisableMotion");
+	const Vector stopped = Origin(pBody);
+	Run(10);
+	EXPECT_EQ(Origin(pBody), stopped) << "held again where it was";
+}
+
+TEST_F(PhysBoxMotionTest, EitherThresholdHoldsTheBoxAtSpawnAndTheInputsNeedABody)
+{
+	auto *pByForce = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"forcetoenablemotion", "100"}});
+	auto *pByDamage =
+		Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"health", "100"}, {"damagetoenablemotion", "50"}});
+	auto *pFree = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+	ASSERT_TRUE(pByForce && pByDamage && pFree);
+	EXPECT_FALSE(pByForce->GetPhysicsObject()->IsMotionEnabled());
+	EXPECT_FALSE(pByDamage->GetPhysicsObject()->IsMotionEnabled());
+	EXPECT_TRUE(pFree->GetPhysicsObject()->IsMotionEnabled());
+
+	pFree->DestroyPhysicsObject();
+	for (const char *pszInput : {"EnableMotion", "DisableMotion", "Wake", "Sleep", "ForceDrop", "DisableFloating"})
+		Fire(pFree, pszInput);
+	EXPECT_EQ(pFree->m_flForceToEnableMotion, 0.0f);
+}
+
+TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTheThreshold)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"forcetoenablemotion", "100"}});
+	ASSERT_NE(pBox, nullptr);
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+
+	// 30 kg at 3 units/s (90), then at 4 (120); each starts touching the box's side.
+	IPhysicsObject *pSlow = LooseBody(Vector(-12, 0, 16), 30.0f);
+	Push(pSlow, Vector(3, 0, 0));
+	Run(1);
+	EXPECT_FALSE(pBody->IsMotionEnabled());
+	EXPECT_EQ(Origin(pBody), Vector(0, 0, 0));
+	physenv->DestroyObject(pSlow);
+
+	IPhysicsObject *pFast = LooseBody(Vector(12, 0, 16), 30.0f);
+	Push(pFast, Vector(-4, 0, 0));
+	Run(1);
+	EXPECT_TRUE(pBody->IsMotionEnabled());
+	EXPECT_FLOAT_EQ(pBox->m_flForceToEnableMotion, 0.0f);
+}
+
+TEST_F(PhysBoxMotionTest, ForceDropAsksALiveCarrierToLetGo)
+{
+	CDropCountingPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+	ASSERT_NE(pBox, nullptr);
+
+	Fire(pBox, "ForceDrop");
+	pBox->m_hCarryingPlayer = pPlayer;
+	Fire(pBox, "ForceDrop");
+	EXPECT_EQ(pPlayer->m_nDrops, 1);
+	pPlayer->m_lifeState = LIFE_DEAD;
+	Fire(pBox, "ForceDrop");
+	EXPECT_EQ(pPlayer->m_nDrops, 1) << "a dead carrier is not asked";
+}
+
+TEST_F(PhysBoxMotionTest, APickUpTakesAMotionlessBoxOnlyWhenItsFlagLetsTheMotionGo)
+{
+	auto *pHeld = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "32768"},
+												   {"OnPhysGunPickup", "watcher,Held,,0,-1"}});
+	auto *pFreed = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "163840"},
+													{"OnPhysGunPickup", "watcher,Freed,,0,-1"}});
+	CDropCountingPlayer *pCarrier = Player();
+	ASSERT_TRUE(pHeld && pFreed && pCarrier);
+	pHeld->OnPickedUp(pCarrier);
+	EXPECT_EQ(pHeld->m_hCarryingPlayer.Get(), nullptr);
+	EXPECT_FALSE(pHeld->GetPhysicsObject()->IsMotionEnabled());
+
+	pFreed->OnPickedUp(pCarrier);
+	EXPECT_TRUE(pFreed->GetPhysicsObject()->IsMotionEnabled());
+	EXPECT_EQ(pFreed->m_hCarryingPlayer.Get(), pCarrier);
+	const std::vector<std::string> events = PendingEvents();
+	EXPECT_EQ(std::count(events.begin(), events.end(), "watcher.Held"), 0);
+	EXPECT_EQ(std::count(events.begin(), events.end(), "watcher.Freed"), 1);
+}
