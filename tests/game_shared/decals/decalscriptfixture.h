@@ -8,6 +8,7 @@
 #include "engine/services/engineserver.h"
 #include "game_shared/decals/decalemittersystem.h"
 #include "qstdlib/random.h"
+#include "support/decalscript.h"
 #include "support/tempgamefilesystem.h"
 
 #include <filesystem>
@@ -25,6 +26,7 @@ protected:
 		g_pEngineServer = &EngineServer();
 		m_Random.SetSeed(1234);
 		g_pEngineRandom = &m_Random;
+		ASSERT_NE(m_FileSystem.Get(), nullptr);
 		std::filesystem::create_directories(m_FileSystem.GameDir() / "scripts");
 	}
 	void TearDown() override
@@ -37,9 +39,7 @@ protected:
 	// Writes the script under the game directory and reads it.
 	void Load(const std::string &scriptText, const char *pszFileName = CDecalEmitterSystem::DECAL_SCRIPT)
 	{
-		ASSERT_NE(m_FileSystem.Get(), nullptr);
-		std::ofstream(m_FileSystem.GameDir() / pszFileName) << scriptText;
-		DecalSystem().LoadDecalsFromScript(m_FileSystem.Get(), pszFileName);
+		testsupport::LoadDecalScript(m_FileSystem, scriptText, pszFileName);
 	}
 	// Reads the script, then precaches its decals as a level start does.
 	void LoadAndPrecache(const std::string &scriptText)
