@@ -2,12 +2,14 @@
 // the console lines the client runs and the positioned console lines it
 // prints, keeps the view angles set last, and answers the clock, local
 // player, screen, key-capture and relay-TV questions as the test sets them;
-// it keeps the occlusion parameters given last and counts them.
+// it keeps the occlusion parameters given last and counts them, and numbers
+// the decal materials precached.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/mathlib/vector.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -32,6 +34,8 @@ public:
 	QAngle m_angView{0.0f, 0.0f, 0.0f};
 	OcclusionParams_t m_OcclusionParams;
 	int m_nOcclusionParamsSet = 0;
+	// The decal materials precached, in order.
+	std::vector<std::string> m_Decals;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -69,6 +73,17 @@ public:
 	{
 		m_OcclusionParams = params;
 		++m_nOcclusionParamsSet;
+	}
+	// A decal material's index: its place in m_Decals from 1, added when new.
+	int PrecacheDecal(const char *pszName) override
+	{
+		if (!pszName || !pszName[0])
+			return -1;
+		const auto found = std::find(m_Decals.begin(), m_Decals.end(), pszName);
+		if (found != m_Decals.end())
+			return static_cast<int>(found - m_Decals.begin()) + 1;
+		m_Decals.emplace_back(pszName);
+		return static_cast<int>(m_Decals.size());
 	}
 };
 } // namespace testsupport

@@ -1,8 +1,8 @@
 // IQEngineClient, "QEngineClient012": the engine's main service to the client
 // library: the local player, the packet and client clocks, the screen, console
 // commands run as the client, keys, the level's entity text, positioned
-// console lines, view angles, the save memory of the client's save data and
-// the level's occlusion parameters.
+// console lines, view angles, the save memory of the client's save data, the
+// level's occlusion parameters and the decal materials' indices.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -65,6 +65,9 @@ public:
 	virtual void SaveFreeMemory(void *pMemory) = 0;
 	// The running level's occlusion parameters, as its world entity gives them.
 	virtual void SetOcclusionParameters(const OcclusionParams_t &params) = 0;
+	// The engine's index of a decal material, the index the server's decals of
+	// that material carry; -1 for a null or empty name or a full decal table.
+	virtual int PrecacheDecal(const char *pszName) = 0;
 
 protected:
 	~IQEngineClient() = default;

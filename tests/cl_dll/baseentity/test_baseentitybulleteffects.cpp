@@ -6,7 +6,6 @@
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
-#include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/gamerules/c_multiplayrules.h"
 #include "cl_dll/clientframework/gamerules/c_singleplayrules.h"
@@ -19,6 +18,8 @@
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
+#include "support/decalscript.h"
+#include "support/fakeengineclient.h"
 #include "support/testsupport.h"
 
 #include <array>
@@ -64,7 +65,7 @@ protected:
 	void TearDown() override
 	{
 		ClearRecords();
-		ClearDecalNames();
+		DecalSystem().Shutdown();
 		C_BaseEntity::SetPredictionRandomSeed(nullptr);
 		g_pEngineTrace = nullptr;
 		BaseEntityTest::TearDown();
@@ -316,8 +317,16 @@ TEST_F(BulletEffectsTest, TracerTypesChooseTheTracer)
 TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 {
 	C_Target *pWall = Networked<C_Target>(5);
-	AddDecalName("Blood");
-	const int index = AddDecalName("Impact.Concrete");
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	testsupport::CFakeEngineClient engine;
+	IQEngineClient *pPreviousEngine = g_pEngineClient;
+	g_pEngineClient = &engine;
+	testsupport::LoadDecalScript(fileSystem, "\"Blood\" { \"decals/blood1\" \"1\" }\n"
+											 "\"Impact.Concrete\" { \"decals/concrete1\" \"1\" }\n");
+	DecalSystem().LevelInitPreEntity();
+	g_pEngineClient = pPreviousEngine;
+	const int index = DecalSystem().GetDecalIndexForName("Impact.Concrete");
+	ASSERT_EQ(index, 2);
 	traceresult_t trace;
 	trace.m_vecStartPos = Vector(0, 0, 0);
 	trace.m_vecEndPos = Vector(100, 0, 0);

@@ -48,6 +48,7 @@ public:
 	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
 	void SaveFreeMemory(void *) override {}
 	void SetOcclusionParameters(const OcclusionParams_t &) override {}
+	int PrecacheDecal(const char *) override { return -1; }
 
 	int m_nWidth = 640;
 	int m_nHeight = 480;

@@ -2,6 +2,7 @@
 // engine's services in order, fails on the first required one missing before
 // it registers any console entry, lets the optional ones be absent, needs the
 // physics services, and exports the game's voice muting.
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/physics/physicsfactory.h"
@@ -32,13 +33,14 @@ const std::vector<std::string> CLIENT_SERVICES = {
 	"QSoundEmitter001",
 };
 
-// The host's own services, with the test's console and partition in place of
-// the host's, names withdrawn on request and every request recorded.
+// The host's own services, with the test's console, partition and file system
+// (the file-system module over an empty game directory) in place of the
+// host's, names withdrawn on request and every request recorded.
 class CHostServices
 {
 public:
-	CHostServices(IQEngineCvar *pConsole, ISpatialPartition *pPartition)
-		: m_pConsole(pConsole), m_pPartition(pPartition)
+	CHostServices(IQEngineCvar *pConsole, ISpatialPartition *pPartition, IQFileSystem *pFileSystem)
+		: m_pConsole(pConsole), m_pPartition(pPartition), m_pFileSystem(pFileSystem)
 	{
 		s_pCurrent = this;
 	}
@@ -59,16 +61,15 @@ private:
 			return self.m_pConsole;
 		if (self.m_Requests.back() == "SpatialPartition001")
 			return self.m_pPartition;
-		// The file system is the file system module's; start-up only keeps it.
 		if (self.m_Requests.back() == "QFileSystem012")
-			return &s_FileSystemStandIn;
+			return self.m_pFileSystem;
 		return GetOwnFactory()(pszName, pReturnCode);
 	}
 
 	static CHostServices *s_pCurrent;
-	static inline char s_FileSystemStandIn = 0;
 	IQEngineCvar *m_pConsole;
 	ISpatialPartition *m_pPartition;
+	IQFileSystem *m_pFileSystem;
 	std::set<std::string> m_Withdrawn;
 	std::vector<std::string> m_Requests;
 };
@@ -85,7 +86,8 @@ protected:
 	// Made before the library is loaded, so they outlive the library's use of them.
 	CSpatialPartition m_Partition;
 	CCvarService m_Console;
-	CHostServices m_Engine{&m_Console, &m_Partition};
+	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
+	CHostServices m_Engine{&m_Console, &m_Partition, m_FileSystem.Get()};
 	testsupport::CLoadedLibrary m_Library{"client.so"};
 	IBaseClientDLL *m_pClient = m_Library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
 };
@@ -110,7 +112,7 @@ TEST_F(QDClientTest, AMissingServiceFailsInitBeforeAnyConsoleEntryIsRegistered)
 {
 	for (const std::string &missing : CLIENT_SERVICES)
 	{
-		CHostServices engine(&m_Console, &m_Partition);
+		CHostServices engine(&m_Console, &m_Partition, m_FileSystem.Get());
 		engine.Withdraw(missing);
 		testsupport::CSpewCapture capture;
 		EXPECT_FALSE(m_pClient->Init(engine.Factory(), PhysicsFactory(), nullptr)) << missing;

@@ -1,11 +1,10 @@
 // The client's one-call effects: the tracer's record, the impact a trace makes,
 // bubbles up to the water's surface, the smoke puff's whole frame rate, the
-// water-surface search far from the origin; and decal names. Bubbles and puffs
-// show the sprites the world kept for the level.
+// water-surface search far from the origin. Bubbles and puffs show the sprites
+// the world kept for the level.
 #include "../baseentity/baseentityfixture.h"
 #include "../baseentity/fakeworldtrace.h"
 
-#include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/entityutil.h"
@@ -190,19 +189,5 @@ TEST_F(ClientEffectUtilWorldTest, AnImpactShowsOnlyWhereATraceHitAnEntityThatTak
 		EXPECT_EQ(DispatchedEffects()[0].m_data.m_nDamageType, 0x2);
 	}
 	ClearDispatchedEffects();
-}
-
-TEST(ClientDecalListTest, NamesKeepTheirIndices)
-{
-	ClearDecalNames();
-	EXPECT_EQ(DecalIndexForName("Blood"), -1);
-	EXPECT_EQ(AddDecalName("Blood"), 0);
-	EXPECT_EQ(AddDecalName("YellowBlood"), 1);
-	EXPECT_EQ(AddDecalName("Blood"), 0) << "a name added again keeps its index";
-	EXPECT_EQ(DecalIndexForName("YellowBlood"), 1);
-	EXPECT_EQ(AddDecalName(""), -1);
-	EXPECT_EQ(AddDecalName(nullptr), -1);
-	EXPECT_EQ(DecalIndexForName(nullptr), -1);
-	ClearDecalNames();
 }
 } // namespace

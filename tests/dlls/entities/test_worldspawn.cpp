@@ -1,6 +1,6 @@
 // The world entity: its keys, its spawn state, the level start its precache
-// runs (game rules, light styles, chapter title), its decals, its network table
-// and what its end takes with it.
+// runs (game rules, light styles, chapter title), the decals of the decal
+// script placed on it, its network table and what its end takes with it.
 #include "worldspawnfixture.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -10,6 +10,8 @@
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/network/sendtable.h"
+#include "support/decalscript.h"
+#include "support/tempgamefilesystem.h"
 
 #include <gtest/gtest.h>
 
@@ -167,16 +169,20 @@ TEST_F(WorldSpawnTest, NoTitleNoMessage)
 
 TEST_F(WorldSpawnTest, DecalsOnTheWorldGoOnTheWorldOrOnAHitbox)
 {
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	testsupport::LoadDecalScript(fileSystem, "\"Scorch\" { \"decals/scorch\" \"1\" }\n");
 	CWorld *pWorld = SpawnWorld();
-	int index = g_pEngineServer->PrecacheDecal("decals/scorch");
+	const int index = EngineServer().DecalTable().Find("decals/scorch");
+	ASSERT_GT(index, 0) << "the world's level start precaches the script's decals";
 	traceresult_t trace;
 	UTIL_TraceLine(Vector(0, 0, 64), Vector(0, 0, -64), MASK_MOVE_SOLID, nullptr, 0, &trace);
 	ASSERT_LT(trace.m_flFraction, 1.0f);
 
-	pWorld->DecalTrace(&trace, "decals/scorch");
+	pWorld->DecalTrace(&trace, "Scorch");
 	trace.m_nHitbox = 3;
+	pWorld->DecalTrace(&trace, "Scorch");
 	pWorld->DecalTrace(&trace, "decals/scorch");
-	pWorld->DecalTrace(&trace, "decals/never_precached");
+	pWorld->DecalTrace(&trace, "Unknown");
 
 	ASSERT_EQ(TempEnts().size(), 2u);
 	const TempEntRecord_t &world = TempEnts()[0];

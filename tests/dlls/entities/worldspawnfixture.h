@@ -1,7 +1,7 @@
 // WorldSpawnTest: a loaded level with a floor and a wall at x 256 .. 272, and the
 // level's brush model "*1", a plate 2 thick, 16 wide and 16 high around its
-// origin; the engine's level state, the recorded temporary entities and the game
-// systems' level reset around each test.
+// origin; the engine's level state, the recorded temporary entities, the game
+// systems' level and the decals read reset around each test.
 #pragma once
 
 #include "leveltracefixture.h"
@@ -9,6 +9,7 @@
 #include "dlls/entities/effects/tempentssystem.h"
 #include "dlls/entities/simple/world.h"
 #include "engine/services/engineserver.h"
+#include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/gamesystem.h"
 #include "support/spawnwithkeys.h"
 
@@ -36,6 +37,7 @@ protected:
 		GameSystems_LevelShutdownPreEntity();
 		gEntList.Clear();
 		GameSystems_LevelShutdownPostEntity();
+		DecalSystem().Shutdown();
 		g_bStartNewUnit = false;
 		TempEntsSystem().ClearRecords();
 		EngineServer().ClearLevel();

@@ -6,6 +6,7 @@
 
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineclient.h"
+#include "engine/services/engineserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/level/model.h"
 #include "engine/services/materialsystem.h"
@@ -287,3 +288,16 @@ TEST(ClientGameEventTest, ClientListenersHearSentAndClientFiredEvents)
 	manager.RemoveListener(&client);
 }
 } // namespace
+
+TEST(ClientDecalPrecacheTest, TheClientGetsTheIndexTheServersDecalsCarry)
+{
+	EngineServer().ClearLevel();
+	const int serverIndex = EngineServer().PrecacheDecal("decals/scorch1");
+	EXPECT_EQ(EngineClient().PrecacheDecal("Decals\\Scorch1"), serverIndex);
+	const int clientIndex = EngineClient().PrecacheDecal("decals/blood1");
+	EXPECT_GT(clientIndex, serverIndex);
+	EXPECT_EQ(EngineServer().PrecacheDecal("decals/blood1"), clientIndex) << "one table for both sides";
+	EXPECT_EQ(EngineClient().PrecacheDecal(""), -1);
+	EXPECT_EQ(EngineClient().PrecacheDecal(nullptr), -1);
+	EngineServer().ClearLevel();
+}

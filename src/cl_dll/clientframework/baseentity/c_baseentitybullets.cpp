@@ -10,7 +10,6 @@
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
-#include "cl_dll/clienteffects/decallist.h"
 #include "cl_dll/clienteffects/tempentssystem.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
@@ -18,6 +17,7 @@
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/entityutil.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
 #include "game_shared/effectdispatch.h"
@@ -311,7 +311,7 @@ void C_BaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char
 
 void C_BaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
 {
-	const int decalIndex = DecalIndexForName(pszDecalName);
+	const int decalIndex = DecalSystem().GetDecalIndexForName(pszDecalName);
 	if (decalIndex < 0 || !pTrace)
 		return;
 	// Every player: on the client, the local player.

@@ -1,6 +1,5 @@
 // What a bullet leaves where it lands: the tracer drawn to it, the impact
 // effect, the decal and the decal a kind of damage chooses.
-#include "dlls/effects/decalemitter.h"
 #include "game_shared/effectdispatch.h"
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
@@ -8,6 +7,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/takedamageinfo.h"
 
 namespace
@@ -56,7 +56,7 @@ void CBaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char 
 
 void CBaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
 {
-	int decalIndex = DecalSystem()->PickDecalIndex(pszDecalName);
+	int decalIndex = DecalSystem().GetDecalIndexForName(pszDecalName);
 	if (decalIndex < 0)
 		return;
 	CBroadcastRecipientFilter filter;

@@ -1,7 +1,6 @@
 #include "dlls/entities/simple/world.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/effects/decallist.h"
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -14,6 +13,7 @@
 #include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -202,7 +202,7 @@ void CWorld::ShowChapterTitle()
 
 void CWorld::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
 {
-	int index = DecalIndexForName(pszDecalName);
+	int index = DecalSystem().GetDecalIndexForName(pszDecalName);
 	if (index < 0 || !pTrace)
 		return;
 	CBroadcastRecipientFilter filter;

@@ -1,6 +1,5 @@
 #include "dlls/gameinterface/grenades/basegrenade.h"
 
-#include "dlls/effects/decalemitter.h"
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "game_shared/bloodcolors.h"

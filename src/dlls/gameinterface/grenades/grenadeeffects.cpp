@@ -1,6 +1,5 @@
 #include "dlls/gameinterface/grenades/grenadeeffects.h"
 
-#include "dlls/effects/decalemitter.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
@@ -21,7 +20,6 @@ void PrecacheGrenadeEffects()
 	g_sModelIndexFireball = CBaseEntity::PrecacheModel(FIREBALL_SPRITE);
 	g_sModelIndexWExplosion = CBaseEntity::PrecacheModel(UNDERWATER_EXPLOSION_SPRITE);
 	g_sModelIndexSmoke = CBaseEntity::PrecacheModel(SMOKE_SPRITE);
-	DecalSystem()->AddDecal("Scorch");
 }
 
 // The game material of the surface the trace hit; concrete when the surface

@@ -3,6 +3,7 @@
 #include "engine/console/commandargs.h"
 #include "engine/level/hostlevel.h"
 #include "engine/services/cvarservice.h"
+#include "engine/services/engineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum1/interface/interface.h"
@@ -121,4 +122,9 @@ void *CEngineClient::SaveAllocMemory(size_t nCount, size_t nSize)
 void CEngineClient::SaveFreeMemory(void *pMemory)
 {
 	MemAlloc_Free(pMemory);
+}
+
+int CEngineClient::PrecacheDecal(const char *pszName)
+{
+	return EngineServer().DecalTable().Add(pszName, false);
 }

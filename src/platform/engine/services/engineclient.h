@@ -3,7 +3,8 @@
 // clocks and the view; console lines the client runs go to the host's console,
 // and the commands the console does not know go to the server as the local
 // client's commands. It keeps the occlusion parameters the client gives, which
-// the host has no renderer to apply.
+// the host has no renderer to apply. Decal materials share the server's decal
+// table, so both sides give a material the same index.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -41,6 +42,7 @@ public:
 	void *SaveAllocMemory(size_t nCount, size_t nSize) override;
 	void SaveFreeMemory(void *pMemory) override;
 	void SetOcclusionParameters(const OcclusionParams_t &params) override { m_OcclusionParams = params; }
+	int PrecacheDecal(const char *pszName) override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;
