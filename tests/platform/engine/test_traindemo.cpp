@@ -1,12 +1,14 @@
 // Track trains end to end: on the train sample level the track train drives
 // round its loop of path tracks at its speed, as the host's "entities" listing
-// shows after a run, and drives on from where a saved game left it.
+// shows after a run, and drives on from where a saved game left it; the tank
+// train waits for its AI's orders, then drives to the end of its track.
 #include "hostprocessfixture.h"
 
 #include "ostrum1/mathlib/vector.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -16,12 +18,18 @@ protected:
 	// The train's origin after the level ran that many ticks.
 	Vector TrainAfter(int ticks, std::string &out) const
 	{
-		const testsupport::ProcessResult result =
-			Host({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", std::to_string(ticks), "+entities"});
+		return ListedAfter({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", std::to_string(ticks),
+							"+entities"},
+						   "train", out);
+	}
+	// The named entity's origin in the listing at the end of the run.
+	Vector ListedAfter(const std::vector<std::string> &args, const std::string &name, std::string &out) const
+	{
+		const testsupport::ProcessResult result = Host(args);
 		out = result.m_Output;
 		EXPECT_EQ(result.m_nExitCode, 0) << out;
 		Vector origin(0, 0, 0);
-		EXPECT_TRUE(ListedOrigin(out, {"train"}, origin)) << out;
+		EXPECT_TRUE(ListedOrigin(out, {name}, origin)) << out;
 		return origin;
 	}
 };
@@ -74,4 +82,27 @@ TEST_F(TrainDemoTest, ARestoredTrainDrivesOnFromWhereItWasSaved)
 	const Vector straight = TrainAfter(200, out);
 	EXPECT_NEAR(origin.x, straight.x, 0.01f) << loaded.m_Output;
 	EXPECT_NEAR(origin.y, straight.y, 0.01f) << loaded.m_Output;
+}
+
+TEST_F(TrainDemoTest, TheTankDrivesToWhereItsOrdersSendItAndWaitsWithoutThem)
+{
+	std::string out;
+	const Vector waiting =
+		ListedAfter({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", "300", "+entities"}, "tank", out);
+	EXPECT_EQ(waiting, Vector(0, -192, 8)) << "no target, no drive\n" << out;
+
+	// Ordered toward the track's end at once, it covers about 100 units a
+	// second of the 4.5 s, then stops at the end.
+	const auto ordered = [](const char *pszTicks) {
+		return std::vector<std::string>{"-game",	  VANTIRA_GAME_DIR, "+map",	"train_demo", "+sv_cheats", "1",
+										"+ent_fire", "tank_orders",	"Use", "-ticks",	  pszTicks,		"+entities"};
+	};
+	const Vector driving = ListedAfter(ordered("300"), "tank", out);
+	EXPECT_GT(driving.x, 400.0f) << out;
+	EXPECT_LT(driving.x, 460.0f) << out;
+	EXPECT_NEAR(driving.y, -192.0f, 0.01f) << out;
+
+	const Vector arrived = ListedAfter(ordered("600"), "tank", out);
+	EXPECT_NEAR(arrived.x, 512.0f, 0.5f) << out;
+	EXPECT_NE(out.find("tank_brain"), std::string::npos) << "the AI lives while its tank does\n" << out;
 }
