@@ -16,7 +16,7 @@ void CTankTargetChange::Precache()
 
 void CTankTargetChange::Spawn()
 {
-	SetSolid(SOLIDTYPE_NONE);
+	BaseClass::Spawn();
 	m_value.SetString(m_newTargetName);
 }
 

@@ -79,6 +79,7 @@ void CTankTrainAI::Precache()
 
 void CTankTrainAI::Spawn()
 {
+	BaseClass::Spawn();
 	Precache();
 	m_soundPlaying = 0;
 	m_hTargetEntity = nullptr;
