@@ -199,6 +199,8 @@ TEST_F(TankTrainAITest, ItDrivesTheTrainTowardTheTargetAndRunsTheEngineSounds)
 	ASSERT_NE(pAI->m_soundTreads, nullptr);
 	ASSERT_NE(pAI->m_soundEngine, nullptr);
 	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore + 2);
+	pAI->Activate();
+	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore + 2) << "activated again after a restore, it keeps its own";
 
 	RunFor(0.6f);
 	EXPECT_EQ(pTank->m_flSpeed, 0.0f) << "no target: the train stands";
