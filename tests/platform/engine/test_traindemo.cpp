@@ -1,12 +1,15 @@
 // Track trains end to end: on the train sample level the track train drives
 // round its loop of path tracks at its speed, as the host's "entities" listing
-// shows after a run, and drives on from where a saved game left it.
+// shows after a run, and drives on from where a saved game left it; the tank
+// train waits for its AI's orders, then drives to the end of its track, also
+// across a save.
 #include "hostprocessfixture.h"
 
 #include "ostrum1/mathlib/vector.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -16,12 +19,24 @@ protected:
 	// The train's origin after the level ran that many ticks.
 	Vector TrainAfter(int ticks, std::string &out) const
 	{
-		const testsupport::ProcessResult result =
-			Host({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", std::to_string(ticks), "+entities"});
+		return ListedAfter({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", std::to_string(ticks),
+							"+entities"},
+						   "train", out);
+	}
+	// A run whose tank is sent to the end of its track as the level starts.
+	static std::vector<std::string> Ordered(const char *pszTicks)
+	{
+		return {"-game",	 VANTIRA_GAME_DIR, "+map", "train_demo", "+sv_cheats", "1",
+				"+ent_fire", "tank_orders",	 "Use",	 "-ticks",	   pszTicks,	 "+entities"};
+	}
+	// The named entity's origin in the listing at the end of the run.
+	Vector ListedAfter(const std::vector<std::string> &args, const std::string &name, std::string &out) const
+	{
+		const testsupport::ProcessResult result = Host(args);
 		out = result.m_Output;
 		EXPECT_EQ(result.m_nExitCode, 0) << out;
 		Vector origin(0, 0, 0);
-		EXPECT_TRUE(ListedOrigin(out, {"train"}, origin)) << out;
+		EXPECT_TRUE(ListedOrigin(out, {name}, origin)) << out;
 		return origin;
 	}
 };
@@ -62,7 +77,8 @@ TEST_F(TrainDemoTest, ARestoredTrainDrivesOnFromWhereItWasSaved)
 	fs::create_directories(m_Dir.Path() / "game" / "maps");
 	fs::copy_file(fs::path(VANTIRA_GAME_DIR) / "maps" / "train_demo.map",
 				  m_Dir.Path() / "game" / "maps" / "train_demo.map");
-	const testsupport::ProcessResult saved = Host({"+map", "train_demo", "-ticks", "100", "+save", "midway"});
+	const testsupport::ProcessResult saved = Host(
+		{"+map", "train_demo", "+sv_cheats", "1", "+ent_fire", "tank_orders", "Use", "-ticks", "100", "+save", "midway"});
 	ASSERT_EQ(saved.m_nExitCode, 0) << saved.m_Output;
 	const testsupport::ProcessResult loaded = Host({"+load", "midway", "-ticks", "100", "+entities"});
 	ASSERT_EQ(loaded.m_nExitCode, 0) << loaded.m_Output;
@@ -74,4 +90,30 @@ TEST_F(TrainDemoTest, ARestoredTrainDrivesOnFromWhereItWasSaved)
 	const Vector straight = TrainAfter(200, out);
 	EXPECT_NEAR(origin.x, straight.x, 0.01f) << loaded.m_Output;
 	EXPECT_NEAR(origin.y, straight.y, 0.01f) << loaded.m_Output;
+
+	// The tank, sent off before the save, goes on under its restored AI.
+	Vector tank(0, 0, 0);
+	ASSERT_TRUE(ListedOrigin(loaded.m_Output, {"tank"}, tank)) << loaded.m_Output;
+	const Vector ordered = ListedAfter(Ordered("200"), "tank", out);
+	EXPECT_GT(tank.x, 100.0f) << loaded.m_Output;
+	EXPECT_NEAR(tank.x, ordered.x, 0.01f) << loaded.m_Output;
+}
+
+TEST_F(TrainDemoTest, TheTankDrivesToWhereItsOrdersSendItAndWaitsWithoutThem)
+{
+	std::string out;
+	const Vector waiting =
+		ListedAfter({"-game", VANTIRA_GAME_DIR, "+map", "train_demo", "-ticks", "300", "+entities"}, "tank", out);
+	EXPECT_EQ(waiting, Vector(0, -192, 8)) << "no target, no drive\n" << out;
+
+	// Ordered toward the track's end at once, it covers about 100 units a
+	// second of the 4.5 s, then stops at the end.
+	const Vector driving = ListedAfter(Ordered("300"), "tank", out);
+	EXPECT_GT(driving.x, 400.0f) << out;
+	EXPECT_LT(driving.x, 460.0f) << out;
+	EXPECT_NEAR(driving.y, -192.0f, 0.01f) << out;
+
+	const Vector arrived = ListedAfter(Ordered("600"), "tank", out);
+	EXPECT_NEAR(arrived.x, 512.0f, 0.5f) << out;
+	EXPECT_NE(out.find("tank_brain"), std::string::npos) << "the AI lives while its tank does\n" << out;
 }

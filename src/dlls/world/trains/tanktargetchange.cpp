@@ -1,0 +1,30 @@
+#include "dlls/world/trains/tanktargetchange.h"
+
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+
+LINK_ENTITY_TO_CLASS(tanktrain_aitarget, CTankTargetChange);
+
+BEGIN_DATADESC(CTankTargetChange)
+	DEFINE_KEYFIELD(m_newTargetName, FIELD_STRING, "newtarget"),
+END_DATADESC(CTankTargetChange)
+
+void CTankTargetChange::Precache()
+{
+	m_value.SetString(m_newTargetName);
+}
+
+void CTankTargetChange::Spawn()
+{
+	BaseClass::Spawn();
+	m_value.SetString(m_newTargetName);
+}
+
+void CTankTargetChange::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+{
+	if (m_target == NULL_STRING)
+		return;
+	for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target), pActivator, this); pTarget;
+		 pTarget = gEntList.FindEntityByName(pTarget, STRING(m_target), pActivator, this))
+		pTarget->AcceptInput("TargetEntity", this, this, m_value, 0);
+}
