@@ -4,6 +4,7 @@
 #include "game_shared/sound/soundenvelopeservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@ constexpr float MAX_VOLUME = 1.0f;
 constexpr float MAX_PITCH = 255.0f;
 constexpr int MAX_SOUND_LEVEL = 255;
 constexpr int MAX_CHANNEL = 255;
+
+ConVar soundpatch_captionlength("soundpatch_captionlength", "2.0", FCVAR_SHARED_VALUE,
+								"How long looping soundpatch captions should display for.");
 
 bool IsRawWave(const char *pszName)
 {
@@ -114,7 +118,12 @@ void CSoundPatch::StartSound()
 {
 	m_flags = 0;
 	if (m_Filter.IsActive())
+	{
 		Emit(m_Filter, SND_CHANGE_VOL, false);
+		CUtlVector<Vector> noOrigins;
+		CBaseEntity::EmitCloseCaption(m_Filter, EntIndex(), STRING(m_iszSoundScriptName), noOrigins,
+									  soundpatch_captionlength.GetFloat(), true);
+	}
 	m_isPlaying = 1;
 }
 
