@@ -4,7 +4,7 @@
 // command, and a patch it gives back must be one the controller can play.
 // Input: a 16-bit length the save is cut to, then edits of three bytes each: a
 // 16-bit offset into the save and a byte xor-ed into it.
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"

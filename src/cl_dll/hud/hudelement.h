@@ -48,6 +48,9 @@ public:
 	virtual void ProcessSentenceCaptionStream(const char *pszTokenStream) = 0;
 	// A caption by name for a duration; bFromSentence false for named captions.
 	virtual void ProcessCaption(const char *pszCaptionName, float flDuration, bool bFromSentence) = 0;
+	// Closed captions of played sounds: the caption of a lower-cased token for
+	// the duration, marked when the sound is the player's own.
+	virtual void EmitCaption(const char *pszToken, float flDuration, bool bFromPlayer) = 0;
 };
 
 // "CHudJournal": reacts to the keys bound to "toggle_journal".

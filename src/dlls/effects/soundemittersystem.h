@@ -8,6 +8,8 @@
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqsoundemitter.h"
+#include "ostrum1/containers/utlvector.h"
+#include "ostrum1/mathlib/vector.h"
 
 #include <string>
 #include <unordered_set>
@@ -27,6 +29,15 @@ public:
 	void PrecacheScriptSound(const char *pszName);
 	// The entry's parameters with one wave picked; false when no script defines it.
 	bool GetParametersForSound(const char *pszName, SoundScriptParameters_t &params);
+
+	// Closed captions (dlls/effects/closecaption.cpp): in single player, sends
+	// "CloseCaption" with the lower-cased token's CRC to the filter's players who
+	// have captions on and stand within "scene_maxcaptionradius" of one of the
+	// origins (every player for an empty list or a radius of 0). A negative
+	// duration means the token's own, which the engine does not know headlessly:
+	// 2 seconds.
+	void SendCloseCaption(IRecipientFilter &filter, int nEntityIndex, bool bFromPlayer, const char *pszToken,
+						  const CUtlVector<Vector> &origins, float duration, bool bWarnIfMissing);
 
 	// The AI's sounds and the reports of unknown entries last one level.
 	void LevelShutdownPostEntity() override;

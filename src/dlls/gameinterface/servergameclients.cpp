@@ -2,7 +2,7 @@
 
 #include "dlls/animation/scenemanager.h"
 #include "dlls/effects/soundent.h"
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"

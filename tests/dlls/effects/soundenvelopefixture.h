@@ -5,7 +5,7 @@
 
 #include "soundtestfixture.h"
 
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
 

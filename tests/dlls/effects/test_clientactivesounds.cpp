@@ -4,7 +4,7 @@
 #include "soundtestfixture.h"
 
 #include "dlls/animation/scenemanager.h"
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
 

@@ -3,7 +3,7 @@
 // engine, and the level's end resets the controller.
 #include "soundenvelopefixture.h"
 
-#include "dlls/effects/soundenvelope.h"
+#include "game_shared/sound/soundenvelope.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/gamesystem.h"
 #include "ostrum1/convar/convar.h"

@@ -770,6 +770,11 @@ public:
 						  const Vector *pOrigin = nullptr, float soundTime = 0.0f, float *pDuration = nullptr);
 	static void EmitSound(IRecipientFilter &filter, int entityIndex, const EmitSoundParams &params);
 	void EmitSound(const char *pszSoundName);
+	// Closed captions of looping sounds (game_shared/sound/entitycaption.cpp):
+	// the caption of the token to the local HUD, marked as the player's own when
+	// the entity of the index or one of its owners is a player.
+	static void EmitCloseCaption(IRecipientFilter &filter, int nEntityIndex, const char *pszToken,
+								 CUtlVector<Vector> &origins, float duration, bool bWarnIfMissing);
 
 	CLIENT_TOUCHPTR m_pfnTouch = nullptr;
 	// The tick of the last simulation; -1 lets the next one run.

@@ -23,6 +23,7 @@
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iserverentity.h"
 #include "ostrum1/mathlib/color.h"
+#include "ostrum1/containers/utlvector.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -582,6 +583,12 @@ public:
 	static void EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params);
 	// False when no sound script defines the entry.
 	static bool GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params);
+
+	// Closed captions of looping sounds (game_shared/sound/entitycaption.cpp):
+	// the caption of the token to the filter's players, marked as the player's
+	// own when the entity of the index or one of its owners is a player.
+	static void EmitCloseCaption(IRecipientFilter &filter, int nEntityIndex, const char *pszToken,
+								 CUtlVector<Vector> &origins, float duration, bool bWarnIfMissing);
 
 	// Damage, bullets, impacts and tracers (entities/damage/, entities/bullets/).
 	// Applies damage after the filter and the attacker's and own scales; what

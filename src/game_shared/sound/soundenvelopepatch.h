@@ -3,14 +3,13 @@
 // starts, moves, stops and saves it. The entity that asked for it owns it.
 #pragma once
 
-#include "dlls/effects/soundenvelope.h"
-#include "dlls/effects/soundenvelopefilter.h"
+#include "game_shared/sound/soundenvelope.h"
+#include "game_shared/sound/soundenvelopefilter.h"
 #include "game_shared/datadesc/datadesc.h"
+#include "game_shared/sharedclassnames.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "interfaces/string_t.h"
 
-class CBaseEntity;
-class CBasePlayer;
 class IRecipientFilter;
 
 class CSoundPatch

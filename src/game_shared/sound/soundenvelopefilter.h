@@ -4,11 +4,11 @@
 #pragma once
 
 #include "game_shared/datadesc/datadesc.h"
+#include "game_shared/sharedclassnames.h"
 #include "interfaces/irecipientfilter.h"
 
 #include <vector>
 
-class CBaseEntity;
 
 class CCopyRecipientFilter : public IRecipientFilter
 {

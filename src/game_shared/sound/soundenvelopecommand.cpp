@@ -1,4 +1,4 @@
-#include "dlls/effects/soundenvelopecommand.h"
+#include "game_shared/sound/soundenvelopecommand.h"
 
 #include <cmath>
 

@@ -1,9 +1,7 @@
-#include "dlls/effects/soundenvelopefilter.h"
+#include "game_shared/sound/soundenvelopefilter.h"
 
-#include "dlls/entities/base/baseentity.h"
 #include "game_shared/saverestore/utlvectordataops.h"
-#include "dlls/entities/util/engineservices.h"
-#include "interfaces/globalvars.h"
+#include "game_shared/sound/soundenvelopeservices.h"
 
 #include <algorithm>
 #include <set>
@@ -36,7 +34,7 @@ void CCopyRecipientFilter::Init(const IRecipientFilter &source)
 
 bool CCopyRecipientFilter::AddRecipient(const CBaseEntity *pPlayer)
 {
-	const int index = pPlayer ? pPlayer->entindex() : -1;
+	const int index = SoundEnvelopeEntIndex(pPlayer);
 	if (index < 0 || std::find(m_Recipients.begin(), m_Recipients.end(), index) != m_Recipients.end())
 		return false;
 	m_Recipients.push_back(index);
@@ -48,7 +46,7 @@ bool CCopyRecipientFilter::IsValid() const
 	constexpr int KNOWN_FLAGS = FLAG_ACTIVE | FLAG_RELIABLE | FLAG_INIT_MESSAGE;
 	if ((m_Flags & ~KNOWN_FLAGS) != 0)
 		return false;
-	const int maxClients = gpGlobals ? gpGlobals->m_nMaxClients : 0;
+	const int maxClients = SoundEnvelopeMaxClients();
 	std::set<int> seen;
 	return std::all_of(m_Recipients.begin(), m_Recipients.end(), [&](int index) {
 		return index >= 1 && index <= maxClients && seen.insert(index).second;

@@ -1,15 +1,10 @@
-#include "dlls/effects/soundenvelopepatch.h"
+#include "game_shared/sound/soundenvelopepatch.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/recipientfilter.h"
-#include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
-#include "interfaces/ienginesoundserver.h"
-#include "interfaces/iqsoundemitter.h"
+#include "game_shared/sound/soundenvelopeservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -22,6 +17,9 @@ constexpr float MAX_VOLUME = 1.0f;
 constexpr float MAX_PITCH = 255.0f;
 constexpr int MAX_SOUND_LEVEL = 255;
 constexpr int MAX_CHANNEL = 255;
+
+ConVar soundpatch_captionlength("soundpatch_captionlength", "2.0", FCVAR_SHARED_VALUE,
+								"How long looping soundpatch captions should display for.");
 
 bool IsRawWave(const char *pszName)
 {
@@ -57,7 +55,7 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 	m_entityChannel = nChannel;
 	const char *pszWave = pszSoundName;
 	SoundScriptParameters_t script;
-	if (pszSoundName && !IsRawWave(pszSoundName) && CBaseEntity::GetParametersForSound(pszSoundName, script))
+	if (pszSoundName && !IsRawWave(pszSoundName) && SoundEnvelopeScriptParameters(pszSoundName, script))
 	{
 		m_flScriptVolume = script.m_flVolume;
 		soundLevel = script.m_SoundLevel;
@@ -67,8 +65,8 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 	{
 		m_flScriptVolume = 1.0f;
 	}
-	m_iszSoundScriptName = pszSoundName ? AllocPooledString(pszSoundName) : NULL_STRING;
-	m_iszSoundName = pszWave ? AllocPooledString(pszWave) : NULL_STRING;
+	m_iszSoundScriptName = pszSoundName ? SoundEnvelopePooledName(pszSoundName) : NULL_STRING;
+	m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : NULL_STRING;
 	m_soundlevel = soundLevel;
 	m_volume.SetValue(0.0f);
 	m_pitch.SetValue(0.0f);
@@ -99,8 +97,7 @@ void CSoundPatch::SetVolumeAndPitch(float volume, float pitch)
 
 int CSoundPatch::EntIndex() const
 {
-	CBaseEntity *pEntity = m_hEnt.Get();
-	return pEntity && pEntity->edict() ? pEntity->entindex() : -1;
+	return SoundEnvelopeEntIndex(m_hEnt.Get());
 }
 
 void CSoundPatch::Emit(IRecipientFilter &filter, int nFlags, bool bCaption)
@@ -121,7 +118,12 @@ void CSoundPatch::StartSound()
 {
 	m_flags = 0;
 	if (m_Filter.IsActive())
+	{
 		Emit(m_Filter, SND_CHANGE_VOL, false);
+		CUtlVector<Vector> noOrigins;
+		CBaseEntity::EmitCloseCaption(m_Filter, EntIndex(), STRING(m_iszSoundScriptName), noOrigins,
+									  soundpatch_captionlength.GetFloat(), true);
+	}
 	m_isPlaying = 1;
 }
 
@@ -141,8 +143,8 @@ void CSoundPatch::ResumeSound()
 
 void CSoundPatch::StopSound()
 {
-	if (IsPlaying() && g_pEngineSound)
-		g_pEngineSound->StopSound(EntIndex(), m_entityChannel, STRING(m_iszSoundName));
+	if (IsPlaying())
+		SoundEnvelopeStopSound(EntIndex(), m_entityChannel, STRING(m_iszSoundName));
 	m_isPlaying = 0;
 }
 

@@ -1,10 +1,7 @@
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
-#include "interfaces/globalvars.h"
+#include "game_shared/sound/soundenvelopeservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -23,11 +20,6 @@ constexpr int COMMANDS_PER_BLOB = 32;
 constexpr float ENVELOPE_KEEP = -1.0f;
 
 CSoundControllerImp g_SoundController;
-
-float Now()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
 
 // Heap order: the command due first on top.
 bool DueLater(const SoundCommand_t *pA, const SoundCommand_t *pB)
@@ -95,7 +87,7 @@ void CSoundControllerImp::SystemReset()
 void CSoundControllerImp::SystemUpdate()
 {
 	PROFILE_SCOPE("CSoundControllerImp::SystemUpdate");
-	const float now = Now();
+	const float now = SoundEnvelopeTime();
 	const float frameTime = std::max(now - m_flLastTime, 0.0f);
 	m_flLastTime = now;
 	{
@@ -151,7 +143,7 @@ void CSoundControllerImp::QueueCommand(CSoundPatch *pSound, float delay, int com
 		return;
 	auto *pCommand = new (pBlock) SoundCommand_t;
 	pCommand->m_pPatch = pSound;
-	pCommand->m_time = Now() + delay;
+	pCommand->m_time = SoundEnvelopeTime() + delay;
 	pCommand->m_deltaTime = deltaTime;
 	pCommand->m_command = command;
 	pCommand->m_value = value;
@@ -259,7 +251,7 @@ CSoundPatch *CSoundControllerImp::NewPatch(IRecipientFilter &filter, int nEntity
 	CSoundPatch *pSound = AllocPatch();
 	if (!pSound)
 		return nullptr;
-	CBaseEntity *pEntity = EntityFromEdictIndex(nEntityIndex == -1 ? 0 : nEntityIndex);
+	CBaseEntity *pEntity = SoundEnvelopeEntity(nEntityIndex);
 	pSound->Init(filter, pEntity, nChannel, pszSoundName, soundLevel);
 	return pSound;
 }
@@ -321,7 +313,7 @@ void CSoundControllerImp::FadeOut(CSoundPatch *pSound, float deltaTime, bool des
 	if (destroyOnFadeout)
 		QueueCommand(pSound, deltaTime, SOUNDCTRL_DESTROY, 0.0f, 0.0f);
 	else
-		pSound->SetShutdownTime(Now() + deltaTime);
+		pSound->SetShutdownTime(SoundEnvelopeTime() + deltaTime);
 }
 
 float CSoundControllerImp::GetPitch(CSoundPatch *pSound)
@@ -352,11 +344,11 @@ float CSoundControllerImp::PlayEnvelope(CSoundPatch *pSound, int command, const 
 	{
 		const envelopePoint_t &point = pPoints[i];
 		if (!KeepsPrevious(point.amplitudeMin, point.amplitudeMax))
-			amplitude = EngineRandomFloat(point.amplitudeMin, point.amplitudeMax);
+			amplitude = SoundEnvelopeRandomFloat(point.amplitudeMin, point.amplitudeMax);
 		else if (i == 0)
 			Msg("Invalid starting amplitude value in envelope!  (Cannot be -1)\n");
 		if (!KeepsPrevious(point.durationMin, point.durationMax))
-			duration = EngineRandomFloat(point.durationMin, point.durationMax);
+			duration = SoundEnvelopeRandomFloat(point.durationMin, point.durationMax);
 		else if (i == 0)
 			Msg("Invalid starting duration value in envelope! (Cannot be -1)\n");
 		QueueCommand(pSound, time, command, duration, amplitude);
@@ -387,10 +379,17 @@ void CSoundControllerImp::OnRestore()
 		m_ActiveList[i]->ResumeSound();
 }
 
+#ifdef CLIENT_DLL
+void CSoundControllerImp::Update(float)
+{
+	SystemUpdate();
+}
+#else
 void CSoundControllerImp::PreClientUpdate()
 {
 	SystemUpdate();
 }
+#endif
 
 std::vector<const SoundCommand_t *> CSoundControllerImp::CommandsOf(const CSoundPatch *pSound) const
 {

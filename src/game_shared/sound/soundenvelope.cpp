@@ -1,4 +1,4 @@
-#include "dlls/effects/soundenvelope.h"
+#include "game_shared/sound/soundenvelope.h"
 
 #include "ostrum1/mathlib/anglearithmetic.h"
 

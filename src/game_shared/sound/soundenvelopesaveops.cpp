@@ -1,7 +1,7 @@
 // The save operations of members holding CSoundPatch pointers: each patch with
 // its queued commands. A patch whose saved values are damaged or out of range
 // is dropped with a message and its member left empty.
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/saverestoreops.h"

@@ -1,21 +1,21 @@
 // CSoundEnvelopeController: looping sounds ("patches") whose volume and pitch
 // move over time. An entity makes a patch bound to itself, starts it, moves its
 // volume and pitch toward targets, queues timed commands or whole envelopes,
-// fades it out and destroys it; once a server frame the controller runs what is
-// due and sends each change to the players of the patch. A player entering the
-// game starts hearing every playing patch. Patch pointers held by entities are
-// saved with the operations of GetSoundSaveRestoreOps.
+// fades it out and destroys it; once a frame the controller runs what is due
+// and sends each change to the players of the patch. A player entering the game
+// starts hearing every playing patch. Patch pointers held by entities are saved
+// with the operations of GetSoundSaveRestoreOps. Both libraries build it.
 #pragma once
 
-#include "dlls/effects/soundenvelopecommand.h"
-#include "dlls/effects/soundenvelopepatch.h"
+#include "game_shared/sound/soundenvelopecommand.h"
+#include "game_shared/sound/soundenvelopepatch.h"
 #include "game_shared/gamesystem.h"
+#include "game_shared/sharedclassnames.h"
 #include "interfaces/string_t.h"
 #include "ostrum1/containers/mempool.h"
 
 #include <vector>
 
-class CBasePlayer;
 class IRecipientFilter;
 class ISaveRestoreOps;
 struct EmitSoundParams;
@@ -90,7 +90,8 @@ protected:
 ISaveRestoreOps *GetSoundSaveRestoreOps();
 
 // The one controller; a game system that resets at level end, resumes playing
-// patches after a restore and updates before each client update.
+// patches after a restore and updates before each client update (on the
+// server) or each client frame (on the client).
 class CSoundControllerImp final : public CSoundEnvelopeController, public CAutoGameSystem
 {
 public:
@@ -122,7 +123,11 @@ public:
 
 	void LevelShutdownPreEntity() override;
 	void OnRestore() override;
+#ifdef CLIENT_DLL
+	void Update(float frametime) override;
+#else
 	void PreClientUpdate() override;
+#endif
 
 	// Patches alive, playing or not.
 	int PatchCount() const { return m_nPatchCount; }

@@ -1,0 +1,23 @@
+// The client's closed captions: the caption of a sound the client plays goes
+// straight to the local HUD's caption element.
+#include "cl_dll/clientworld/soundemittersystem.h"
+
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/hud/hudcvars.h"
+#include "cl_dll/hud/hudelement.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "game_shared/sound/captiontoken.h"
+#include "interfaces/irecipientfilter.h"
+
+void CSoundEmitterSystem::SendCloseCaption(IRecipientFilter &filter, int, bool bFromPlayer, const char *pszToken,
+											 const CUtlVector<Vector> &, float duration, bool)
+{
+	if ((gpGlobals && gpGlobals->m_nMaxClients > 1) || !pszToken)
+		return;
+	duration = CaptionDuration(duration);
+	const std::string token = CaptionToken(pszToken);
+	if (filter.GetRecipientCount() == 0 || !closecaption.GetBool())
+		return;
+	if (CHudCloseCaption *pCaption = FindHudElement<CHudCloseCaption>("CHudCloseCaption"))
+		pCaption->EmitCaption(token.c_str(), duration, bFromPlayer);
+}
