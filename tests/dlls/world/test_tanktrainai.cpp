@@ -4,7 +4,7 @@
 // the wreck and itself once the train is dead or gone.
 #include "dlls/world/worldtestfixture.h"
 
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/util.h"

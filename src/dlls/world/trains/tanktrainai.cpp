@@ -1,6 +1,6 @@
 #include "dlls/world/trains/tanktrainai.h"
 
-#include "dlls/effects/soundenvelopecontroller.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
