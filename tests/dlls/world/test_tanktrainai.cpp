@@ -4,7 +4,6 @@
 // the wreck and itself once the train is dead or gone.
 #include "dlls/world/worldtestfixture.h"
 
-#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/util.h"
@@ -12,6 +11,7 @@
 #include "dlls/world/trains/functanktrain.h"
 #include "dlls/world/trains/tanktargetchange.h"
 #include "dlls/world/trains/tanktrainai.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 #include "game_shared/takedamageinfo.h"
 #include "support/datadesclayout.h"
 

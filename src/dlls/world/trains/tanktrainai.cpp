@@ -1,6 +1,5 @@
 #include "dlls/world/trains/tanktrainai.h"
 
-#include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
@@ -11,6 +10,7 @@
 #include "dlls/world/paths/pathtrack.h"
 #include "dlls/world/trains/functracktrain.h"
 #include "game_shared/emitsoundparams.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
 
 #include <cmath>
 
