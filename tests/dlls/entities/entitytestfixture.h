@@ -1,12 +1,13 @@
 // EntityTest: the entity framework over the host's own engine services, with the
-// entity list, the event queue and the string pool emptied after each test as
-// at level end.
+// entity list, the simulation list, the event queue and the string pool emptied
+// after each test as at level end.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "engine/services/engineserver.h"
@@ -28,6 +29,9 @@ protected:
 	void TearDown() override
 	{
 		gEntList.Clear();
+		// Entities list themselves for simulation whether or not the level's
+		// listener hears of their removal.
+		SimThinkManager().Clear();
 		// Queued events name pooled strings: they go before the pool does.
 		g_InputEventQueue.Clear();
 		GameStringPool_LevelShutdown();
