@@ -4,6 +4,7 @@
 // the flags say to take the record's volume or pitch.
 #pragma once
 
+#include "game_shared/soundchannels.h"
 #include "ostrum1/containers/utlvector.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -18,8 +19,6 @@ enum
 	SND_CHANGE_PITCH = 0x2
 };
 
-// The channel of a player's body sounds (footsteps, ladder, wading, water).
-constexpr int CHAN_BODY = 4;
 // Pitch in percent that leaves a sound unchanged.
 constexpr int PITCH_NORM = 100;
 

@@ -5,13 +5,13 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/emitsoundparams.h"
+#include "game_shared/soundchannels.h"
 
 namespace
 {
 // Lines further along than this are not worth starting.
 constexpr float MAX_QUEUED_LINE_AGE = 10.0f;
 constexpr float SPEECH_ATTENUATION = 0.8f;
-constexpr int CHAN_VOICE = 2;
 } // namespace
 
 void CSceneManager::QueueSceneSound(CBaseEntity *pActor, const char *pszSoundName, int soundLevel,

@@ -21,6 +21,7 @@
 #include "dlls/gameinterface/hostsay.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/movement/gamemovement.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqengineserver.h"
@@ -57,7 +58,6 @@ constexpr float CAST_HULL_HALF_SIZE = 16.0f;
 constexpr float CAST_SECONDS = 10.0f;
 constexpr int DEFAULT_EFFECT_DISTANCE = 1024;
 constexpr float DRAWCROSS_HALF_SIZE = 5.0f;
-constexpr int COLLISION_GROUP_NONE = 0;
 constexpr size_t MAX_ITEM_NAME = 255;
 
 int ArgC()

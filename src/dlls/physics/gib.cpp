@@ -7,6 +7,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
 
 LINK_ENTITY_TO_CLASS(gib, CGib);
@@ -25,7 +26,6 @@ constexpr float GIB_MAX_SPEED = 1500.0f;
 constexpr float GIB_RANDOM_MIN_SPEED = 300.0f;
 constexpr float GIB_RANDOM_MAX_SPEED = 400.0f;
 constexpr float GIB_DIRECTION_JITTER = 0.25f;
-constexpr int COLLISION_GROUP_DEBRIS = 1;
 // The "g_Language" setting that shows the low-violence pieces.
 constexpr int LANGUAGE_GERMAN = 1;
 

@@ -6,6 +6,7 @@
 #include "dlls/entities/simple/simpleentities.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
@@ -24,8 +25,6 @@ constexpr unsigned short PHYSGAMEFLAG_ANGULAR_DAMAGE = 0x0001;
 constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
 // Spawn flag set on a physics box that takes damage without being broken by it.
 constexpr int SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE = 0x0400;
-// Collision group of debris, which collides only with the world and static bodies.
-constexpr int COLLISION_GROUP_DEBRIS = 1;
 // Capability bit of entities whose position the level editor's link may update.
 constexpr int FCAP_EDITOR_POSITION = 0x40000000;
 // The heaviest and largest box a player can pick up.

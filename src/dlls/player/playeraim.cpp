@@ -6,6 +6,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -25,7 +26,6 @@ constexpr float AUTOAIM_MAX_YAW = 12.0f;
 // The share of the found deflection the aim keeps.
 constexpr float AUTOAIM_DEFLECTION_SCALE = 0.9f;
 constexpr unsigned int MASK_AUTOAIM = 0x46004003;
-constexpr int COLLISION_GROUP_NONE = 0;
 constexpr int WATER_LEVEL_EYES = 3;
 
 QAngle PunchAngle(const CPlayerLocalData &local)

@@ -3,6 +3,7 @@
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savegamedata.h"
 #include "dlls/entities/util/engineservices.h"
@@ -26,7 +27,6 @@ bool g_bInitHUD = true;
 
 namespace
 {
-constexpr int COLLISION_GROUP_PLAYER = 5;
 // The cosine of the half-angle of the player's field of view (about 40 degrees).
 constexpr float VIEW_FIELD_NARROW = 0.766f;
 constexpr int TEAM_SPECTATOR = 1;

@@ -5,11 +5,10 @@
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/physics/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisiongroups.h"
 
 namespace
 {
-constexpr int COLLISION_GROUP_PLAYER = 5;
-constexpr int COLLISION_GROUP_IN_VEHICLE = 10;
 // What the HUD hides while the player's own weapons are put away in a vehicle.
 constexpr int HIDEHUD_INVEHICLE = 0x400;
 } // namespace

@@ -5,6 +5,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
+#include "game_shared/soundchannels.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
@@ -18,7 +19,6 @@ namespace
 {
 constexpr float AIR_TIME = 7.0f;
 constexpr int DROWNING_DAMAGE_PER_SECOND = 10;
-constexpr int CHAN_AUTO = 0;
 } // namespace
 
 void CBasePlayer::WaterMove()

@@ -11,6 +11,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
 #include "dlls/player/targetmarker.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/usercmdcoding.h"
@@ -31,7 +32,6 @@ constexpr unsigned int MASK_TARGET_MARKER =
 	CONTENTS_SOLID | CONTENTS_MOVEABLE | CONTENTS_CREATURE | CONTENTS_DEBRIS | CONTENTS_HITBOX;
 constexpr int MARKER_ALPHA = 204;
 constexpr int FL_DISSOLVING = 0x10000000;
-constexpr int COLLISION_GROUP_DEBRIS = 1;
 constexpr unsigned short FVPHYSICS_NO_PLAYER_PICKUP = 0x80;
 constexpr int MAX_PHYSICS_OBJECTS = 32;
 // The spawn flags that let a motion-disabled prop or box be picked up.

@@ -4,6 +4,7 @@
 // climbs ladders or flies, and writes the results back into the record.
 #pragma once
 
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/movement/igamemovement.h"
 #include "game_shared/movement/playermovedata.h"
 #include "interfaces/usercmdcoding.h"
@@ -27,7 +28,6 @@ constexpr unsigned int CONTENTS_LADDER = 0x20000000;
 constexpr unsigned int MASK_WATER = 0x4030;
 constexpr unsigned int MASK_PLAYERSOLID = 0x201400B;
 constexpr unsigned int MASK_PLAYERSOLID_BRUSHONLY = 0x1400B;
-constexpr int COLLISION_GROUP_PLAYER_MOVEMENT = 8;
 
 // The blocked bits of a slide move.
 constexpr int BLOCKED_FLOOR = 0x1;

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
 #include "dlls/physics/physicssupport.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsbodies.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/frameangles.h"
@@ -17,9 +18,6 @@
 
 namespace
 {
-// A collision group that turns into the plain debris group once its body sleeps.
-constexpr int COLLISION_GROUP_DEBRIS = 1;
-constexpr int COLLISION_GROUP_INTERACTIVE_DEBRIS = 3;
 // A shadow this close to its entity (squared distance, and degrees) kept up.
 constexpr float SHADOW_KEPT_UP_DIST_SQR = 1.0f;
 constexpr float SHADOW_KEPT_UP_DEGREES = 0.5f;

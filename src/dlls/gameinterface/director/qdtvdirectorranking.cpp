@@ -8,6 +8,7 @@
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
@@ -21,7 +22,6 @@ constexpr unsigned int MASK_SOLID = 0x200400B;
 constexpr float MIN_VIEW_DISTANCE = 4.0f;
 constexpr float MAX_VIEW_DISTANCE = 1024.0f;
 constexpr float FAR_DISTANCE = 100000.0f;
-constexpr int COLLISION_GROUP_NONE = 0;
 
 bool InViewRange(float distance)
 {

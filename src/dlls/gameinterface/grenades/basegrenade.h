@@ -7,6 +7,7 @@
 
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
+#include "game_shared/collision/collisiongroups.h"
 
 #include <span>
 
@@ -102,5 +103,3 @@ enum
 
 // The model of every kind (the timed kind names it with a capital W).
 constexpr const char *GRENADE_MODEL = "models/weapons/w_grenade.mdl";
-// The collision group grenades fly in.
-constexpr int COLLISION_GROUP_GRENADE = 13;

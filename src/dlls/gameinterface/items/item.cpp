@@ -5,6 +5,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/collision/collisionproperty.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "interfaces/icollideable.h"
@@ -15,7 +16,6 @@ bool g_bGivingItems = false;
 namespace
 {
 constexpr unsigned int MASK_ITEM_FLOOR = 0x200400B;
-constexpr int COLLISION_GROUP_ITEM = 11;
 constexpr int ENTFLAG_ITEM = 0x200000;
 // m_iEFlags: an entity whose touches never pick anything up.
 constexpr int ENTFLAG_NO_PICKUPS = 0x20000000;
@@ -39,7 +39,7 @@ void CItem::Spawn()
 	SetSolid(SOLIDTYPE_BOX);
 	SetBlocksLOS(false);
 	AddEFlags(ENTFLAG_ITEM);
-	SetCollisionGroup(COLLISION_GROUP_ITEM);
+	SetCollisionGroup(COLLISION_GROUP_WEAPON);
 	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
 	if (CreateItemPhysicsObject() && m_takedamage != TAKEDAMAGE_YES)

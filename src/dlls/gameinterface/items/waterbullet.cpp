@@ -6,6 +6,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -20,7 +21,6 @@ constexpr float THINK_INTERVAL = 0.05f;
 constexpr float TRACE_BACKUP = 8.0f;
 constexpr unsigned int MASK_BULLET = 0x46004003;
 constexpr int DMG_BULLET = 2;
-constexpr int COLLISION_GROUP_DEBRIS = 1;
 } // namespace
 
 extern SendPropTable DT_BaseEntity;

@@ -10,6 +10,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/random.h"
 
@@ -56,7 +57,6 @@ END_DATADESC(CBaseCombatWeapon)
 
 namespace
 {
-constexpr int COLLISION_GROUP_WEAPON = 11;
 // How far the trigger bounds of a weapon reach beyond its box.
 constexpr float TRIGGER_BLOAT = 36.0f;
 // The client culls a bone-merged weapon by its owner's bounds.

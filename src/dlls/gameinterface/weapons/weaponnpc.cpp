@@ -9,12 +9,12 @@
 #include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
 #include "dlls/physics/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
 
 namespace
 {
 constexpr unsigned int MASK_WEAPON_LOS = 0x46004003;
-constexpr int COLLISION_GROUP_NPC_LOS = 6;
 // Below this cosine the NPC does not face its target.
 constexpr float MIN_FACING_DOT = 0.5f;
 } // namespace

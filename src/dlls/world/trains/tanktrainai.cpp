@@ -11,13 +11,12 @@
 #include "dlls/world/trains/functracktrain.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
+#include "game_shared/soundchannels.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int CHAN_ITEM = 3;
-constexpr int CHAN_STATIC = 6;
 constexpr float THINK_INTERVAL = 0.5f;
 constexpr float IDLE_THINK_INTERVAL = 1.0f;
 constexpr float TREAD_ATTENUATION = 0.4f;

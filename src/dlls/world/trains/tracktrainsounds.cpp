@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/world/trains/functracktrain.h"
+#include "game_shared/soundchannels.h"
 #include "interfaces/ienginesoundserver.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr int CHAN_ITEM = 3;
-constexpr int CHAN_STATIC = 6;
 constexpr int TRAIN_SOUND_LEVEL = 75;
 constexpr float TRAIN_ATTENUATION = 0.8f;
 // Without spawn flag 0x100 the pitch follows the speed as a share of this.
