@@ -205,7 +205,7 @@ void CPhysMagnet::PhysicsCollision(int index, const gamevcollisionevent_t *pEven
 	if (m_iMaxObjectsAttached != 0 && GetNumAttachedObjects() >= m_iMaxObjectsAttached)
 		return;
 
-	if (HasSpawnFlags(SF_MAGNET_COAST_HACK) && !pOther->ClassMatches(SPARED_CLASS))
+	if (HasSpawnFlags(SF_MAGNET_DESTROY_TOUCHING) && !pOther->ClassMatches(SPARED_CLASS))
 	{
 		if (pOther->m_takedamage == DAMAGE_YES)
 			pOther->TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(pOther->m_iHealth), DMG_MAGNET_DESTROY));
@@ -233,7 +233,6 @@ void CPhysMagnet::PhysicsCollision(int index, const gamevcollisionevent_t *pEven
 		}
 	}
 
-	DoMagnetSuck(pOther);
 	m_OnMagnetAttach.FireOutput(this, this);
 }
 

@@ -34,7 +34,7 @@ public:
 	static constexpr int SF_MAGNET_MOTIONDISABLED = 0x02;
 	static constexpr int SF_MAGNET_SUCK = 0x04;
 	static constexpr int SF_MAGNET_ALLOWROTATION = 0x08;
-	static constexpr int SF_MAGNET_COAST_HACK = 0x10;
+	static constexpr int SF_MAGNET_DESTROY_TOUCHING = 0x10;
 
 	~CPhysMagnet() override;
 

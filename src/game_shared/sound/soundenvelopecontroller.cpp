@@ -261,7 +261,6 @@ CSoundPatch *CSoundControllerImp::AllocPatch()
 	void *pBlock = m_PatchPool.Alloc();
 	if (!pBlock)
 		return nullptr;
-	++m_nPatchCount;
 	return new (pBlock) CSoundPatch;
 }
 
@@ -269,7 +268,6 @@ void CSoundControllerImp::FreePatch(CSoundPatch *pSound)
 {
 	pSound->~CSoundPatch();
 	m_PatchPool.Free(pSound);
-	--m_nPatchCount;
 }
 
 void CSoundControllerImp::FreeCommand(SoundCommand_t *pCommand)

@@ -130,7 +130,7 @@ public:
 #endif
 
 	// Patches alive, playing or not.
-	int PatchCount() const { return m_nPatchCount; }
+	int PatchCount() const { return m_PatchPool.Count(); }
 	int ActiveCount() const { return static_cast<int>(m_ActiveList.size()); }
 	int QueuedCount() const { return static_cast<int>(m_CommandQueue.size()); }
 
@@ -154,7 +154,6 @@ private:
 
 	CMemoryPool m_PatchPool;
 	CMemoryPool m_CommandPool;
-	int m_nPatchCount = 0;
 	// Insertion order; removal moves the last patch into the hole.
 	std::vector<CSoundPatch *> m_ActiveList;
 	// A heap whose top is the command due first.

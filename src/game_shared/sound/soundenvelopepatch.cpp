@@ -100,7 +100,7 @@ int CSoundPatch::EntIndex() const
 	return SoundEnvelopeEntIndex(m_hEnt.Get());
 }
 
-void CSoundPatch::Emit(IRecipientFilter &filter, int nFlags, bool bCaption)
+void CSoundPatch::Emit(IRecipientFilter &filter, int nFlags)
 {
 	EmitSoundParams params;
 	params.m_nChannel = m_entityChannel;
@@ -110,7 +110,8 @@ void CSoundPatch::Emit(IRecipientFilter &filter, int nFlags, bool bCaption)
 	params.m_nFlags = nFlags;
 	// Within the engine's range, so that any value converts safely.
 	params.m_nPitch = static_cast<int>(std::clamp(m_pitch.Current(), 0.0f, MAX_PITCH));
-	params.m_bEmitCloseCaption = bCaption;
+	// A patch sends its caption itself, once, when it starts.
+	params.m_bEmitCloseCaption = false;
 	CBaseEntity::EmitSound(filter, EntIndex(), params);
 }
 
@@ -119,7 +120,7 @@ void CSoundPatch::StartSound()
 	m_flags = 0;
 	if (m_Filter.IsActive())
 	{
-		Emit(m_Filter, SND_CHANGE_VOL, false);
+		Emit(m_Filter, SND_CHANGE_VOL);
 		CUtlVector<Vector> noOrigins;
 		CBaseEntity::EmitCloseCaption(m_Filter, EntIndex(), STRING(m_iszSoundScriptName), noOrigins,
 									  soundpatch_captionlength.GetFloat(), true);
@@ -138,7 +139,7 @@ void CSoundPatch::ResumeSound()
 				   STRING(m_iszSoundName));
 		return;
 	}
-	Emit(m_Filter, SND_CHANGE_VOL | SND_CHANGE_PITCH, false);
+	Emit(m_Filter, SND_CHANGE_VOL | SND_CHANGE_PITCH);
 }
 
 void CSoundPatch::StopSound()
@@ -153,7 +154,7 @@ void CSoundPatch::AddPlayer(CBasePlayer *pPlayer)
 	if (!m_Filter.IsActive() || !m_Filter.AddRecipient(pPlayer))
 		return;
 	CSingleUserRecipientFilter single(pPlayer);
-	Emit(single, SND_CHANGE_VOL, false);
+	Emit(single, SND_CHANGE_VOL);
 }
 
 bool CSoundPatch::Update(float now, float frameTime)
@@ -189,7 +190,7 @@ bool CSoundPatch::Update(float now, float frameTime)
 	}
 	if (m_flags && m_Filter.IsActive())
 	{
-		Emit(m_Filter, m_flags | SND_CHANGE_VOL, true);
+		Emit(m_Filter, m_flags | SND_CHANGE_VOL);
 		m_flags = 0;
 	}
 	return true;

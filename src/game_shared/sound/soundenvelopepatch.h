@@ -69,7 +69,7 @@ public:
 	bool IsValid() const;
 
 private:
-	void Emit(IRecipientFilter &filter, int nFlags, bool bCaption);
+	void Emit(IRecipientFilter &filter, int nFlags);
 
 	CSoundEnvelope m_pitch;
 	CSoundEnvelope m_volume;

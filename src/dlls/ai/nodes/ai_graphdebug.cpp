@@ -4,11 +4,13 @@
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
+#include "ostrum1/mathlib/mathconstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +22,6 @@ constexpr int NODES_PER_FRAME = 20;
 constexpr float OVERLAY_SECONDS_PER_NODE = 0.005f;
 constexpr float MIN_OVERLAY_DURATION = 0.1f;
 constexpr float REBUILD_DELAY = 0.1f;
-constexpr int HUD_PRINTCENTER = 4;
 
 constexpr float GRID_REACH = 2048.0f;
 constexpr unsigned int MASK_GRID = 0x201400B;
@@ -34,7 +35,6 @@ constexpr int PICK_ALPHA = 40;
 constexpr float PREVIEW_CROSS_SIZE = 8.0f;
 constexpr float PREVIEW_REACH = 56755.84f;
 constexpr unsigned int MASK_PREVIEW = 0x202400B;
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 // The link bit the link pick shows in green.
 constexpr int LINK_PICK_GREEN_BIT = 0x10;
 
@@ -52,11 +52,6 @@ constexpr Colour_t UNUSABLE_BROWN{100, 25, 25};
 constexpr Colour_t EDITED_WHITE{200, 200, 200};
 constexpr Colour_t AIR_CYAN{0, 255, 255};
 constexpr Colour_t GROUND_GREEN{0, 255, 100};
-
-float CurTime()
-{
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-}
 
 // The rebuild steps that exist so far: the graph builder's partial build and
 // the dynamic links come with them.
@@ -84,7 +79,7 @@ float OverlayDuration()
 
 Vector YawDirection(float flYaw)
 {
-	const float flRadians = flYaw * DEGREES_TO_RADIANS;
+	const float flRadians = flYaw * DEG2RAD_F;
 	return Vector(std::cos(flRadians), std::sin(flRadians), 0.0f);
 }
 
@@ -282,7 +277,7 @@ void StartPartialRebuild()
 	if (!g_pGraphEditState || g_pGraphEditState->GetRebuildTime() >= 0.0f)
 		return;
 	UTIL_ClientPrintAll(HUD_PRINTCENTER, "Doing partial rebuild of Node Graph...\n");
-	g_pGraphEditState->SetRebuildTime(CurTime() + REBUILD_DELAY);
+	g_pGraphEditState->SetRebuildTime(CurrentTime() + REBUILD_DELAY);
 }
 
 void ClearRebuildMarks()
@@ -297,7 +292,7 @@ void DrawGraphDebug()
 	if (!g_pBigNet || !g_pGraphEditState)
 		return;
 	const float flRebuildTime = g_pGraphEditState->GetRebuildTime();
-	if (flRebuildTime >= 0.0f && CurTime() >= flRebuildTime)
+	if (flRebuildTime >= 0.0f && CurrentTime() >= flRebuildTime)
 		RunPartialRebuild();
 	if (!g_bGraphReady)
 		return;

@@ -1,13 +1,13 @@
 #include "dlls/ai/nodes/ai_node.h"
 
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/mathconstants.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int INITIAL_LINK_ROOM = 4;
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 // How far past half the hull's width a climb node's standing point lies.
 constexpr float CLIMB_STAND_OFF = 8.0f;
 } // namespace
@@ -41,7 +41,7 @@ Vector CAI_Node::GetPosition(int hull) const
 	if (m_nType != NODE_CLIMB)
 		return m_vecOrigin;
 	const float flStandOff = AI_HullWidth(hull) * 0.5f + CLIMB_STAND_OFF;
-	const float flYaw = m_flYaw * DEGREES_TO_RADIANS;
+	const float flYaw = m_flYaw * DEG2RAD_F;
 	const Vector forward(std::cos(flYaw), std::sin(flYaw), 0.0f);
 	const Vector right(std::sin(flYaw), -std::cos(flYaw), 0.0f);
 	Vector base;

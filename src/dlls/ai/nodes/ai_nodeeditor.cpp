@@ -33,8 +33,6 @@ constexpr float FAILED_PLACEMENT_DURATION = 0.1f;
 constexpr float MAX_LINK_VIEW_ANGLE = 1.57f;
 // A flat view part shorter than this counts as none (looking straight up or down).
 constexpr float MIN_FLAT_LENGTH = 1e-4f;
-// Centre prints, as the all-players print of the aborting session uses them.
-constexpr int HUD_PRINTCENTER = 4;
 // The level's map version, which the engine does not report.
 constexpr int LEVEL_MAP_VERSION = 0;
 

@@ -2,6 +2,7 @@
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/util/engineservices.h"
+#include "ostrum1/mathlib/scalarmath.h"
 
 #include <cmath>
 #include <cstddef>
@@ -61,11 +62,6 @@ float CycleFraction(float cycle)
 {
 	return cycle - std::trunc(cycle);
 }
-
-float SmoothStep(float w)
-{
-	return 3.0f * w * w - 2.0f * w * w * w;
-}
 } // namespace
 
 void CAnimationLayer::AdvanceFrame(float interval, CBaseAnimating &owner)
@@ -91,5 +87,5 @@ void CAnimationLayer::AdvanceFrame(float interval, CBaseAnimating &owner)
 		w = m_flCycle / m_flBlendIn;
 	if (m_flBlendOut != 0.0f && m_flCycle > 1.0f - m_flBlendOut)
 		w = (1.0f - m_flCycle) / m_flBlendOut;
-	m_flWeight = m_nSequence == 0 ? 0.0f : SmoothStep(w);
+	m_flWeight = m_nSequence == 0 ? 0.0f : EaseSpline(w);
 }

@@ -25,7 +25,7 @@ public:
 	static constexpr int SF_TRACKTRAIN_FORWARDONLY = 0x4;
 	static constexpr int SF_TRACKTRAIN_PASSABLE = 0x8;
 	static constexpr int SF_TRACKTRAIN_FIXED_ORIENTATION = 0x10;
-	static constexpr int SF_TRACKTRAIN_HL_TRAIN = 0x80;
+	static constexpr int SF_TRACKTRAIN_BRUSH_SOLID = 0x80;
 	static constexpr int SF_TRACKTRAIN_USE_MAXSPEED_FOR_PITCH = 0x100;
 	static constexpr int SF_TRACKTRAIN_UNBLOCKABLE_BY_PLAYER = 0x200;
 

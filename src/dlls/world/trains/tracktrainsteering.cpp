@@ -10,6 +10,7 @@
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
+#include "ostrum1/mathlib/scalarmath.h"
 
 #include <cmath>
 
@@ -23,10 +24,6 @@ constexpr float DEFAULT_TURN_INTERVAL = 0.1f;
 // Without wheels the train looks this far ahead to face along the track.
 constexpr float DEFAULT_FACING_DISTANCE = 100.0f;
 
-float SmoothStep(float t)
-{
-	return 3.0f * t * t - 2.0f * t * t * t;
-}
 
 // How far the origin lies from the first node along the segment to the
 // second, as a fraction of the segment; 0 for a segment without length.
@@ -55,7 +52,7 @@ void CFuncTrackTrain::SteerVelocity(CPathTrack *pNext, CPathTrack *pNextNext, co
 		{
 			float t = SegmentFraction(origin, pNext, pNextNext);
 			if (m_eVelocityType == VELOCITY_EASE_IN_OUT)
-				t = SmoothStep(t);
+				t = EaseSpline(t);
 			m_flSpeed = (s1 * (1.0f - t) + s2 * t) * m_dir;
 		}
 	}
@@ -124,7 +121,7 @@ void CFuncTrackTrain::BlendNodeFacing(CPathTrack *pNext, CPathTrack *pNextNext, 
 	if (a1 != a2 && pNextNext)
 		t = SegmentFraction(GetLocalOrigin(), pNext, pNextNext);
 	if (m_eOrientationType == ORIENTATION_EASE_IN_OUT)
-		t = SmoothStep(t);
+		t = EaseSpline(t);
 
 	QAngle result = a2;
 	Quaternion q1;

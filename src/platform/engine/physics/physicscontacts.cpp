@@ -1,6 +1,7 @@
 #include "engine/physics/physicscontacts.h"
 
 #include "engine/physics/physicsobject.h"
+#include "ostrum1/mathlib/overlap.h"
 
 #include <algorithm>
 #include <numeric>
@@ -12,16 +13,6 @@ struct WorldBox
 	Vector m_vecMins;
 	Vector m_vecMaxs;
 };
-
-bool BoxesTouch(const WorldBox &a, const WorldBox &b)
-{
-	for (int axis = 0; axis < 3; ++axis)
-	{
-		if (a.m_vecMins[axis] > b.m_vecMaxs[axis] || b.m_vecMins[axis] > a.m_vecMaxs[axis])
-			return false;
-	}
-	return true;
-}
 
 WorldBox BoxOf(const CPhysicsObject &body)
 {
@@ -55,7 +46,7 @@ std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> FindTouchingBodies(
 		const WorldBox &box = boxes[order[i]];
 		for (size_t j = i + 1; j < order.size() && boxes[order[j]].m_vecMins.x <= box.m_vecMaxs.x; ++j)
 		{
-			if (BoxesTouch(box, boxes[order[j]]))
+			if (IsBoxIntersectingBox(box.m_vecMins, box.m_vecMaxs, boxes[order[j]].m_vecMins, boxes[order[j]].m_vecMaxs))
 				pairs.emplace_back(bodies[order[i]], bodies[order[j]]);
 		}
 	}
