@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "game_shared/animation/animationlimits.h"
 
 #include <cstdint>
 
@@ -16,8 +17,6 @@ public:
 	DECLARE_CLASS(C_BaseAnimating, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
-	static constexpr int MAXSTUDIOPOSEPARAM = 24;
-	static constexpr int MAXSTUDIOBONECTRLS = 4;
 
 	const char *GetClientClassName() override { return "C_BaseAnimating"; }
 	C_BaseAnimating *GetBaseAnimating() override { return this; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cl_dll/animation/c_baseanimating.h"
+#include "game_shared/animation/animationlimits.h"
 #include "ostrum1/containers/utlvector.h"
 
 #include <cstdint>
@@ -29,9 +30,6 @@ class C_BaseAnimatingOverlay : public C_BaseAnimating
 public:
 	DECLARE_CLASS(C_BaseAnimatingOverlay, C_BaseAnimating);
 	DECLARE_CLIENTCLASS();
-
-	// The most layers the server sends.
-	static constexpr int MAX_OVERLAYS = 15;
 
 	const char *GetClientClassName() override { return "C_BaseAnimatingOverlay"; }
 	static RecvPropTable *GetRecvTable();

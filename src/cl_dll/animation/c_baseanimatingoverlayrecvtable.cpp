@@ -15,11 +15,8 @@ CUtlVector<C_AnimationLayer> &LayersAt(void *pObject, int nVectorOffset)
 	return *reinterpret_cast<CUtlVector<C_AnimationLayer> *>(static_cast<char *>(pObject) + nVectorOffset);
 }
 
-// A length outside what the server sends is refused; the list keeps its own.
 void ResizeAnimationLayerCallback(void *pObject, int, int nLength)
 {
-	if (nLength < 0 || nLength > C_BaseAnimatingOverlay::MAX_OVERLAYS)
-		return;
 	static_cast<C_BaseAnimatingOverlay *>(static_cast<C_BaseEntity *>(pObject))->SetNumAnimOverlays(nLength);
 }
 
@@ -48,7 +45,7 @@ END_RECV_TABLE(DT_Animationlayer);
 BEGIN_RECV_TABLE(DT_OverlayVars)
 	MakeRecvPropVectorList("m_AnimOverlay", static_cast<int>(offsetof(C_BaseAnimatingOverlay, m_AnimOverlay)),
 						   sizeof(C_AnimationLayer), ResizeAnimationLayerCallback, EnsureAnimationLayerCapacity,
-						   C_BaseAnimatingOverlay::MAX_OVERLAYS,
+						   MAX_OVERLAYS,
 						   MakeRecvPropDataTable("m_AnimOverlay", 0, 0, &DT_Animationlayer)),
 END_RECV_TABLE(DT_OverlayVars);
 

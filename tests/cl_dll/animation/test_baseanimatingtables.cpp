@@ -29,7 +29,7 @@ TEST(BaseAnimatingTables, PropertiesInOrder)
 										"m_flPlaybackRate", "m_flEncodedController", "m_bClientSideAnimation",
 										"m_bClientSideFrameReset", "m_nNewSequenceParity", "m_nResetEventsParity",
 										"m_nMuzzleFlashParity", "m_hLightingOrigin", "serveranimdata"}));
-	EXPECT_EQ(RecvPropNamed(table, "m_flPoseParameter").m_pChildTable->m_nProps, C_BaseAnimating::MAXSTUDIOPOSEPARAM);
+	EXPECT_EQ(RecvPropNamed(table, "m_flPoseParameter").m_pChildTable->m_nProps, MAXSTUDIOPOSEPARAM);
 	const RecvPropTable *pServerData = RecvPropNamed(table, "serveranimdata").m_pChildTable;
 	ASSERT_NE(pServerData, nullptr);
 	EXPECT_STREQ(pServerData->m_pNetTableName, "DT_ServerAnimationData");

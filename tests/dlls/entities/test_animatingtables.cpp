@@ -64,8 +64,8 @@ TEST(AnimatingTables, TheAnimatedEntitysTableFieldByField)
 	};
 	const SendPropTable &pose = *DT_BaseAnimating.m_pProps[7].m_pChildTable;
 	const SendPropTable &controllers = *DT_BaseAnimating.m_pProps[10].m_pChildTable;
-	ASSERT_EQ(pose.m_nProps, CBaseAnimating::MAXSTUDIOPOSEPARAM);
-	ASSERT_EQ(controllers.m_nProps, CBaseAnimating::MAXSTUDIOBONECTRLS);
+	ASSERT_EQ(pose.m_nProps, MAXSTUDIOPOSEPARAM);
+	ASSERT_EQ(controllers.m_nProps, MAXSTUDIOBONECTRLS);
 	const FloatCase floats[] = {
 		{DT_BaseAnimating.m_pProps[6], 6, 0.0f, 1.0f},	{DT_BaseAnimating.m_pProps[9], 8, -4.0f, 12.0f},
 		{pose.m_pProps[23], 11, 0.0f, 1.0f},			{controllers.m_pProps[3], 11, 0.0f, 1.0f},
@@ -104,7 +104,7 @@ TEST(AnimatingTables, TheOverlayTablesSendTheAnimatedEntityAndTheLayerList)
 	ExpectSendTableLayout(DT_OverlayVars, "DT_OverlayVars", vars);
 	const SendPropTable &list = *DT_OverlayVars.m_pProps[0].m_pChildTable;
 	EXPECT_STREQ(list.m_pszName, "_ST_m_AnimOverlay_15");
-	ASSERT_EQ(list.m_nProps, 1 + CBaseAnimatingOverlay::MAX_OVERLAYS) << "the length, then 15 layers";
+	ASSERT_EQ(list.m_nProps, 1 + MAX_OVERLAYS) << "the length, then 15 layers";
 	EXPECT_EQ(list.m_pProps[15].m_pChildTable, &DT_Animationlayer);
 
 	constexpr SendPropCase layer[] = {
@@ -155,7 +155,7 @@ TEST(AnimatingTables, TheDescriptionsSaveTheAnimationStateAndTheLayers)
 		{"m_flModelWidthScale", FIELD_FLOAT, nullptr},
 	};
 	ExpectDataDescFields(CBaseAnimating::m_DataMap, "CBaseAnimating", &CBaseEntity::m_DataMap, animating);
-	EXPECT_EQ(CBaseAnimating::m_DataMap.m_pEntries[8].m_nCount, CBaseAnimating::MAXSTUDIOPOSEPARAM);
+	EXPECT_EQ(CBaseAnimating::m_DataMap.m_pEntries[8].m_nCount, MAXSTUDIOPOSEPARAM);
 	EXPECT_TRUE(CBaseAnimating::m_DataMap.m_pEntries[3].m_nFlags & FIELDFLAG_INPUT) << "\"skin\" is an input too";
 
 	constexpr DataDescFieldCase layer[] = {

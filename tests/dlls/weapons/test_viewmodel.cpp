@@ -143,6 +143,6 @@ TEST_F(WeaponTest, TheViewModelTableCarriesItsParitiesHandlesAndPose)
 	EXPECT_EQ(values["m_hOwner"].m_nValue & 0x7FF, pPlayer->entindex());
 	EXPECT_EQ(values["m_hWeapon"].m_nValue & 0x7FF, pWeapon->entindex());
 	const DecodedSendValue &lastPose = values["m_flPoseParameter"];
-	EXPECT_EQ(lastPose.m_iElement, CBaseAnimating::MAXSTUDIOPOSEPARAM - 1);
+	EXPECT_EQ(lastPose.m_iElement, MAXSTUDIOPOSEPARAM - 1);
 	EXPECT_FLOAT_EQ(lastPose.m_vecValue[0], 1.0f);
 }

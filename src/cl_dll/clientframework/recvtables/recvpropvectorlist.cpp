@@ -26,9 +26,13 @@ void *ElementAddress(const RecvPropDesc *pProp, void *pObject)
 		   static_cast<ptrdiff_t>(pProp->m_nElementStride) * pExtra->m_nElementSize;
 }
 
+// A length outside what the list can hold is refused: the list keeps its own,
+// so that no element is stored past the storage made for the maximum.
 void VectorLengthProxy(const RecvValue *pValue, void *pObject, void *)
 {
 	const RecvPropVectorListExtra *pExtra = ExtraOf(pValue->m_pProp);
+	if (pValue->m_nInt < 0 || pValue->m_nInt > pExtra->m_nMaxCount)
+		return;
 	pExtra->m_Resize(pObject, pExtra->m_nVectorOffset, pValue->m_nInt);
 }
 

@@ -8,6 +8,7 @@
 #include "dlls/entities/animation/activity.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "game_shared/animation/animationlimits.h"
 
 class CBaseAnimating : public CBaseEntity
 {
@@ -70,7 +71,6 @@ public:
 
 	// Sequence, cycle, parities and pose parameters: what the client is sent to
 	// play the model.
-	static constexpr int MAXSTUDIOPOSEPARAM = 24;
 	int GetSequence() const { return m_nSequence; }
 	// Stores the sequence, flagging the change when it differs.
 	void SetSequence(int sequence) { SetNetworked(m_nSequence, sequence); }
@@ -125,7 +125,6 @@ public:
 
 	// The rest of the animation state the client is sent: the ragdoll's force,
 	// hitbox set, drawn width, bone controllers and client-side playback.
-	static constexpr int MAXSTUDIOBONECTRLS = 4;
 	// The bone and force a client ragdoll made from the entity is pushed with.
 	void SetRagdollForce(int bone, const Vector &force);
 	int GetHitboxSet() const { return m_nHitboxSet; }

@@ -6,6 +6,7 @@
 
 #include "dlls/entities/animation/animationlayer.h"
 #include "dlls/entities/animation/baseanimating.h"
+#include "game_shared/animation/animationlimits.h"
 #include "ostrum1/containers/utlvector.h"
 
 class CBaseAnimatingOverlay : public CBaseAnimating
@@ -14,9 +15,6 @@ public:
 	DECLARE_CLASS(CBaseAnimatingOverlay, CBaseAnimating);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
-
-	// The layers the client is sent; the list itself has no bound.
-	static constexpr int MAX_OVERLAYS = 15;
 
 	void StudioFrameAdvance() override;
 	void OnRestore() override;

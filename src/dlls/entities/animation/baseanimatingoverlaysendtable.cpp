@@ -37,7 +37,7 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 BEGIN_SEND_TABLE(DT_OverlayVars)
 	MakeSendPropVectorList("m_AnimOverlay", static_cast<int>(offsetof(CBaseAnimatingOverlay, m_AnimOverlay)),
 						   sizeof(CAnimationLayer), CBaseAnimatingOverlay::EnsureLayerCapacity,
-						   CBaseAnimatingOverlay::MAX_OVERLAYS,
+						   MAX_OVERLAYS,
 						   MakeSendPropDataTable("m_AnimOverlay", 0, &DT_Animationlayer)),
 END_SEND_TABLE(DT_OverlayVars);
 

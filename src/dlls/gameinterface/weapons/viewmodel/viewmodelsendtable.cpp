@@ -38,7 +38,7 @@ BEGIN_SEND_TABLE(DT_BaseViewModel)
 	MakeSendPropInt("m_nMuzzleFlashParity", VIEWMODEL_OFFSET(m_nMuzzleFlashParity), 1, 2, SENDFLAG_UNSIGNED),
 	MakeSendPropFloat("m_flPoseParameter_element", VIEWMODEL_OFFSET(m_flPoseParameter), sizeof(float), 8, 0, 0.0f,
 					  1.0f),
-	MakeSendPropArray(CBaseAnimating::MAXSTUDIOPOSEPARAM, sizeof(float), "m_flPoseParameter"),
+	MakeSendPropArray(MAXSTUDIOPOSEPARAM, sizeof(float), "m_flPoseParameter"),
 END_SEND_TABLE(DT_BaseViewModel);
 
 #undef VIEWMODEL_OFFSET
