@@ -51,21 +51,6 @@ CDecalEmitterSystem &DecalSystem()
 	return g_DecalEmitterSystem;
 }
 
-bool CDecalEmitterSystem::CaseInsensitiveLess::operator()(const std::string &a, const std::string &b) const
-{
-	return Q_stricmp(a.c_str(), b.c_str()) < 0;
-}
-
-bool CDecalEmitterSystem::CaseInsensitiveLess::operator()(const std::string &a, const char *b) const
-{
-	return Q_stricmp(a.c_str(), b) < 0;
-}
-
-bool CDecalEmitterSystem::CaseInsensitiveLess::operator()(const char *a, const std::string &b) const
-{
-	return Q_stricmp(a, b.c_str()) < 0;
-}
-
 int CDecalEmitterSystem::GetDecalIndexForName(const char *pszDecalName)
 {
 	if (!pszDecalName || !pszDecalName[0])

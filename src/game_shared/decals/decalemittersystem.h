@@ -8,6 +8,7 @@
 #include "game_shared/decals/idecalemittersystem.h"
 #include "game_shared/gamesystem.h"
 #include "ostrum1/containers/symboltable.h"
+#include "qstdlib/caseinsensitiveless.h"
 
 #include <map>
 #include <string>
@@ -47,13 +48,6 @@ private:
 		float m_flWeight = 1.0f;
 	};
 	// Orders names and texts alike, ignoring case.
-	struct CaseInsensitiveLess
-	{
-		using is_transparent = void;
-		bool operator()(const std::string &a, const std::string &b) const;
-		bool operator()(const std::string &a, const char *b) const;
-		bool operator()(const char *a, const std::string &b) const;
-	};
 	// Decal name to the indices of its entries in the entry list.
 	using Dictionary = std::map<std::string, std::vector<int>, CaseInsensitiveLess>;
 

@@ -55,11 +55,6 @@ const char *ValueOf(const CCommandArgs &args)
 }
 } // namespace
 
-bool CCvarService::CaseInsensitiveLess::operator()(const std::string &a, const std::string &b) const
-{
-	return Q_stricmp(a.c_str(), b.c_str()) < 0;
-}
-
 CCvarService::CCvarService()
 {
 	RegisterEngineVariables();

@@ -8,6 +8,7 @@
 #include "engine/console/commandbuffer.h"
 #include "engine/console/hostcommand.h"
 #include "interfaces/iqenginecvar.h"
+#include "qstdlib/caseinsensitiveless.h"
 
 #include <functional>
 #include <map>
@@ -93,11 +94,6 @@ private:
 	void RunCommand(ConCommand &command, const CCommandArgs &args);
 	void SetVariable(const ConCommandBase &first, const CCommandArgs &args);
 	void HoldValue(const CCommandArgs &args);
-
-	struct CaseInsensitiveLess
-	{
-		bool operator()(const std::string &a, const std::string &b) const;
-	};
 
 	UnknownCommandHandler m_UnknownCommandHandler;
 	ConCommandBase *m_pCommands = nullptr;

@@ -18,11 +18,6 @@ CGuiLocalize &GuiLocalize()
 	return g_GuiLocalize;
 }
 
-bool CGuiLocalize::CaseInsensitiveLess::operator()(const std::string &a, const std::string &b) const
-{
-	return Q_stricmp(a.c_str(), b.c_str()) < 0;
-}
-
 bool CGuiLocalize::AddFile(const char *pszFileName)
 {
 	if (!pszFileName)

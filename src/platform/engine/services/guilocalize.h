@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interfaces/iqguilocalize.h"
+#include "qstdlib/caseinsensitiveless.h"
 
 #include <map>
 #include <string>
@@ -18,11 +19,6 @@ public:
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 
 private:
-	struct CaseInsensitiveLess
-	{
-		bool operator()(const std::string &a, const std::string &b) const;
-	};
-
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::map<std::string, std::string, CaseInsensitiveLess> m_Tokens;
 };
