@@ -33,8 +33,6 @@ constexpr float PICK_HALF_THICKNESS = 4.0f;
 constexpr float PICK_NODE_HALF_SIZE = 8.0f;
 constexpr int PICK_ALPHA = 40;
 constexpr float PREVIEW_CROSS_SIZE = 8.0f;
-constexpr float PREVIEW_REACH = 56755.84f;
-constexpr unsigned int MASK_PREVIEW = 0x202400B;
 // The link bit the link pick shows in green.
 constexpr int LINK_PICK_GREEN_BIT = 0x10;
 
@@ -239,12 +237,7 @@ bool PlacementPreview(CBasePlayer *pPlayer, Vector &point)
 		point = NodeEditor().AirNodePlacement(pPlayer);
 		return true;
 	}
-	Vector eye, forward;
-	pPlayer->EyePositionAndVectors(&eye, &forward, nullptr, nullptr);
-	traceresult_t trace;
-	UTIL_TraceLine(eye, eye + forward * PREVIEW_REACH, MASK_PREVIEW, pPlayer, 0, &trace);
-	point = trace.m_vecEndPos;
-	return trace.m_flFraction < 1.0f;
+	return NodeEditor().GroundNodePlacement(pPlayer, point);
 }
 } // namespace
 

@@ -292,6 +292,16 @@ void CAI_NodeEditor::Destroy(CBasePlayer *pPlayer)
 		DeleteNode(pPlayer);
 }
 
+bool CAI_NodeEditor::GroundNodePlacement(CBasePlayer *pPlayer, Vector &point) const
+{
+	Vector eye, forward;
+	EyesOf(pPlayer, eye, forward);
+	traceresult_t trace;
+	UTIL_TraceLine(eye, eye + forward * GROUND_PLACEMENT_REACH, MASK_NPC_SOLID, pPlayer, 0, &trace);
+	point = trace.m_vecEndPos;
+	return trace.m_flFraction < 1.0f;
+}
+
 void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 {
 	pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
@@ -302,10 +312,8 @@ void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 	bool bTargetFound;
 	if (bGround)
 	{
-		traceresult_t trace;
-		UTIL_TraceLine(eye, eye + forward * GROUND_PLACEMENT_REACH, MASK_NPC_SOLID, pPlayer, 0, &trace);
-		bTargetFound = trace.m_flFraction < 1.0f;
-		target = trace.m_vecEndPos + Vector(0, 0, GROUND_PLACEMENT_LIFT);
+		bTargetFound = GroundNodePlacement(pPlayer, target);
+		target += Vector(0, 0, GROUND_PLACEMENT_LIFT);
 	}
 	else
 	{

@@ -53,6 +53,9 @@ public:
 	// Where air nodes go: along the player's view, the air-node distance away
 	// measured flat. The zero vector without a player.
 	Vector AirNodePlacement(CBasePlayer *pPlayer) const;
+	// Where a ground node goes: the first solid the player's view meets; false
+	// when the view meets nothing within reach.
+	bool GroundNodePlacement(CBasePlayer *pPlayer, Vector &point) const;
 
 	// The node (not deleted, of the type unless NODE_ANY) whose direction from the
 	// eye lies nearest the view within the cone, among those the eye sees.
