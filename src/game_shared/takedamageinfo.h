@@ -14,9 +14,13 @@ class CBaseEntity;
 enum
 {
 	DMG_GENERIC = 0,
+	// Crushed: by a mover, a train or a physics impact.
+	DMG_CRUSH = 0x1,
 	DMG_BULLET = 0x2,
 	DMG_MELEE_CUT = 0x4,
+	DMG_FALL = 0x20,
 	DMG_BLAST = 0x40,
+	DMG_SHOCK = 0x100,
 	// The kind of the game's "Mana" ammunition.
 	DMG_MANA = 0x400,
 	// Bullets of a volley: light ones (at most 16 damage) and heavy ones.

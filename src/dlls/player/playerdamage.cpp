@@ -17,8 +17,6 @@
 
 namespace
 {
-constexpr int DMG_CRUSH = 0x1;
-constexpr int DMG_FALL = 0x20;
 constexpr int DMG_DROWN = 0x4000;
 constexpr int DMG_POISON = 0x20000;
 constexpr int DMG_RADIATION = 0x40000;

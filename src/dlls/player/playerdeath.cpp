@@ -20,7 +20,6 @@ constexpr float DEAD_GROUND_FRICTION = 20.0f;
 constexpr float OBSERVE_AFTER_DEATH = 3.0f;
 constexpr float FORCED_RESPAWN_DELAY = 5.0f;
 constexpr float SUICIDE_INTERVAL = 5.0f;
-constexpr int DMG_FALL = 0x20;
 // The damage bits of a suicide's record.
 constexpr int SUICIDE_DAMAGE_BITS = 0x1000;
 

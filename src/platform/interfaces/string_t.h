@@ -18,6 +18,11 @@ inline const char *STRING(string_t value)
 {
 	return value.ToCStr();
 }
+// Whether the pooled string holds any text; false for the null string.
+inline bool HasText(string_t value)
+{
+	return *value.ToCStr() != '\0';
+}
 // Wraps a text that is already pooled (or static for the level's length).
 inline string_t MAKE_STRING(const char *pszText)
 {

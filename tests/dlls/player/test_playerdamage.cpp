@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int DMG_FALL = 0x20;
 constexpr int GODMODE = 0x4000;
 constexpr int BUDDHA = 0x2000000;
 

@@ -15,7 +15,6 @@ Vector g_vecAttackDir(0.0f, 0.0f, 0.0f);
 
 namespace
 {
-constexpr int DMG_SHOCK = 0x100;
 // Kinds of damage after which a dead body may still be gibbed.
 constexpr int DMG_GIB_CORPSE = 0x2E1;
 constexpr float BLAST_FORCE_SCALE = 1.375f;

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int DMG_SHOCK = 0x100;
 constexpr int DMG_REMOVENORAGDOLL = 0x400000;
 constexpr int DMG_DISSOLVE = 0x4000000;
 constexpr int SF_NPC_DROP_HEALTHKIT = 0x8;

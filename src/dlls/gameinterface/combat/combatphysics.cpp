@@ -15,7 +15,6 @@ ConVar phys_upimpactforcescale("phys_upimpactforcescale", "0.375", FCVAR_SHARED_
 
 namespace
 {
-constexpr int DMG_CRUSH = 0x1;
 constexpr float STRESS_DAMAGE = 200.0f;
 // Game flag of a physics object the player holds.
 constexpr unsigned short PHYSGAME_PLAYER_HELD = 0x4;

@@ -1,6 +1,7 @@
 // The impact-damage tables of characters and the damage a collision does by them.
 #include "dlls/gameinterface/combat/physicsimpactdamage.h"
 
+#include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr int DMG_CRUSH = 0x1;
 
 // Squared speeds (units per second) and the damage from them.
 constexpr impactentry_t NPC_LINEAR[] = {

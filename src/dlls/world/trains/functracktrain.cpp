@@ -37,7 +37,6 @@ constexpr float RESTART_DELAY = 0.1f;
 constexpr int MAX_VOLUME_TENTHS = 10;
 // A rider standing on the train is lifted at most this fast when it blocks.
 constexpr float MAX_RIDER_LIFT = 50.0f;
-constexpr int DMG_CRUSH = 0x1;
 // Entities a search for the nearest track skips: clients and characters.
 constexpr int FL_NEAREST_PATH_SKIP = 0x80 | 0x2000;
 constexpr float NEAREST_PATH_RADIUS = 1024.0f;

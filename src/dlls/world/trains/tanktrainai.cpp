@@ -28,11 +28,6 @@ constexpr float REACHED_DISTANCE_SQR = 100.0f;
 constexpr float WRAPPED_TRAVEL = 1073741824.0f;
 constexpr int MAX_BACKWARD_STEPS = 256;
 
-bool IsSet(string_t name)
-{
-	return name != NULL_STRING && STRING(name)[0];
-}
-
 CSoundEnvelopeController &Controller()
 {
 	return CSoundEnvelopeController::GetController();
@@ -71,7 +66,7 @@ void CTankTrainAI::Precache()
 {
 	for (string_t sound : {m_startSoundName, m_engineSoundName, m_movementSoundName})
 	{
-		if (IsSet(sound))
+		if (HasText(sound))
 			PrecacheScriptSound(STRING(sound));
 	}
 }
@@ -108,13 +103,13 @@ void CTankTrainAI::Activate()
 void CTankTrainAI::CreateSoundPatches(CFuncTrackTrain *pTrain)
 {
 	// Patches brought back by a restore are kept, not made twice.
-	if (!m_soundTreads && IsSet(m_movementSoundName))
+	if (!m_soundTreads && HasText(m_movementSoundName))
 	{
 		CPASAttenuationFilter filter(this, TREAD_ATTENUATION);
 		m_soundTreads = Controller().CreatePatch(filter, pTrain->entindex(), CHAN_STATIC, STRING(m_movementSoundName),
 												 TREAD_ATTENUATION);
 	}
-	if (!m_soundEngine && IsSet(m_engineSoundName))
+	if (!m_soundEngine && HasText(m_engineSoundName))
 	{
 		CPASAttenuationFilter filter(this, ENGINE_ATTENUATION);
 		m_soundEngine = Controller().CreatePatch(filter, pTrain->entindex(), CHAN_STATIC, STRING(m_engineSoundName),
@@ -139,7 +134,7 @@ CFuncTrackTrain *CTankTrainAI::GetTrain() const
 void CTankTrainAI::InputTargetEntity(inputparams_t &params)
 {
 	m_targetEntityName = params.value.StringID();
-	m_hTargetEntity = IsSet(m_targetEntityName)
+	m_hTargetEntity = HasText(m_targetEntityName)
 						  ? gEntList.FindEntityByName(nullptr, STRING(m_targetEntityName), params.pActivator, this)
 						  : nullptr;
 	SetNextThink(CurrentTime());
@@ -248,7 +243,7 @@ void CTankTrainAI::StartEngineSounds()
 {
 	StopEngineSounds();
 	CFuncTrackTrain *pTrain = GetTrain();
-	if (pTrain && IsSet(m_startSoundName))
+	if (pTrain && HasText(m_startSoundName))
 	{
 		CPASAttenuationFilter filter(pTrain, ENGINE_ATTENUATION);
 		EmitSoundParams params;

@@ -19,11 +19,6 @@ constexpr float TRAIN_ATTENUATION = 0.8f;
 // Without spawn flag 0x100 the pitch follows the speed as a share of this.
 constexpr float PITCH_SPEED_SCALE = 0.001f;
 
-bool IsSet(string_t sound)
-{
-	return sound != NULL_STRING && STRING(sound)[0];
-}
-
 void EmitTrainSound(CFuncTrackTrain *pTrain, IRecipientFilter &filter, string_t sound, int channel, int flags,
 					int pitch)
 {
@@ -69,7 +64,7 @@ float CFuncTrackTrain::SoundSpeedRatio() const
 
 void CFuncTrackTrain::UpdateMotionSounds()
 {
-	if (!IsSet(m_iszSoundMove) && !IsSet(m_iszSoundStart) && !IsSet(m_iszSoundMovePing))
+	if (!HasText(m_iszSoundMove) && !HasText(m_iszSoundStart) && !HasText(m_iszSoundMovePing))
 		return;
 	const float ratio = SoundSpeedRatio();
 	const int pitch = static_cast<int>(static_cast<float>(m_nMoveSoundMinPitch) +
@@ -81,19 +76,19 @@ void CFuncTrackTrain::UpdateMotionSounds()
 	reliableFilter.MakeReliable();
 	if (m_bSoundPlaying)
 	{
-		if (IsSet(m_iszSoundMove))
+		if (HasText(m_iszSoundMove))
 			EmitTrainSound(this, reliableFilter, m_iszSoundMove, CHAN_STATIC, SND_CHANGE_VOL | SND_CHANGE_PITCH,
 						   pitch);
-		if (IsSet(m_iszSoundMovePing) && CurrentTime() > m_flNextMoveSoundTime)
+		if (HasText(m_iszSoundMovePing) && CurrentTime() > m_flNextMoveSoundTime)
 		{
 			EmitSound(STRING(m_iszSoundMovePing));
 			m_flNextMoveSoundTime = nextPing;
 		}
 		return;
 	}
-	if (IsSet(m_iszSoundStart))
+	if (HasText(m_iszSoundStart))
 		EmitTrainSound(this, filter, m_iszSoundStart, CHAN_ITEM, SND_CHANGE_VOL, PITCH_NORM);
-	if (IsSet(m_iszSoundMove))
+	if (HasText(m_iszSoundMove))
 		EmitTrainSound(this, reliableFilter, m_iszSoundMove, CHAN_STATIC, SND_CHANGE_VOL | SND_CHANGE_PITCH, pitch);
 	m_flNextMoveSoundTime = nextPing;
 	m_bSoundPlaying = true;
@@ -103,9 +98,9 @@ void CFuncTrackTrain::EndMotionSounds()
 {
 	if (m_bSoundPlaying)
 	{
-		if (IsSet(m_iszSoundMove))
+		if (HasText(m_iszSoundMove))
 			StopTrainSound(this, m_iszSoundMove, CHAN_STATIC);
-		if (IsSet(m_iszSoundStop))
+		if (HasText(m_iszSoundStop))
 		{
 			CPASAttenuationFilter filter(this, TRAIN_ATTENUATION);
 			EmitTrainSound(this, filter, m_iszSoundStop, CHAN_ITEM, SND_CHANGE_VOL, PITCH_NORM);
