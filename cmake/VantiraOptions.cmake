@@ -23,16 +23,32 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 find_program(VANTIRA_CCACHE ccache)
 if(VANTIRA_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${VANTIRA_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${VANTIRA_CCACHE})
+  # Precompiled headers are new at every build and carry the macros they were
+  # made with; without this sloppiness ccache would miss on every file that uses one.
+  set(VANTIRA_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VANTIRA_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${VANTIRA_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VANTIRA_CCACHE_LAUNCHER})
 endif()
 
 if(VANTIRA_UNITY)
+  # Each target sets its own batch size (vantira_unity_batch); this is the
+  # size of the rest.
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
 
-add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# The tests and benchmarks link the libraries' code through shared libraries
+# built once for all of them (cmake/VantiraTestLibraries.cmake), so the code
+# they hold keeps its symbols visible; the deliverables still export only what
+# their version script names.
+if(VANTIRA_TESTS OR VANTIRA_BENCH)
+  set(VANTIRA_SHARED_TEST_LIBRARIES ON)
+endif()
+
+# -Winvalid-pch: a precompiled header that gcc finds but cannot use is reported,
+# not silently replaced by the headers themselves.
+add_compile_options(-Wall -Wextra -fno-strict-aliasing -Winvalid-pch)
 # Line tables only, compressed: sanitizer reports keep their file and line while
 # the test build stays a few gigabytes on disk.
 if(VANTIRA_COMPACT_DEBUG)

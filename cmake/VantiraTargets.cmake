@@ -21,6 +21,20 @@ function(vantira_hide_symbols target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# Hides the symbols of a library whose code the tests also link; in a build with
+# tests or benchmarks they stay visible, for the shared test libraries.
+function(vantira_library_visibility target)
+  if(NOT VANTIRA_SHARED_TEST_LIBRARIES)
+    vantira_hide_symbols(${target})
+  endif()
+endfunction()
+
+# Sets how many source files of <target> go into one translation unit of a
+# unity build.
+function(vantira_unity_batch target size)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+endfunction()
+
 # Refuses undefined symbols at link time, except in sanitizer builds where the
 # runtime belongs to the executable.
 function(vantira_no_undefined target)
@@ -46,7 +60,9 @@ function(vantira_deliverable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES PREFIX "")
-  vantira_hide_symbols(${target})
+  # Hidden where no test links the same code: the version script below hides
+  # everything but CreateInterface in any case.
+  vantira_library_visibility(${target})
   vantira_no_undefined(${target})
   target_link_options(${target} PRIVATE
     -Wl,--version-script=${VANTIRA_EXPORT_MAP} -Wl,-Bsymbolic)
