@@ -112,6 +112,9 @@ void InitServerTables()
 	DT_BenchEntity.Construct(s_Entity, static_cast<int>(std::size(s_Entity)), "DT_BaseEntity");
 }
 
+#undef SEND_INT
+#undef SEND_COLL_INT
+
 void RecvCopyInt(const RecvValue *pValue, void *, void *pOut)
 {
 	*static_cast<int *>(pOut) = pValue->m_nInt;

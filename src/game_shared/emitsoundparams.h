@@ -21,6 +21,8 @@ enum
 
 // Pitch in percent that leaves a sound unchanged.
 constexpr int PITCH_NORM = 100;
+// Sound level in decibels of an ordinary sound.
+constexpr int SNDLVL_NORM = 75;
 
 struct EmitSoundParams
 {

@@ -65,7 +65,6 @@ void ApplyDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vec
 	pInfo->SetDamageForce(force);
 }
 
-constexpr float DAMAGE_FORCE_PER_POINT = 300.0f;
 constexpr float EXPLOSIVE_FORCE_LIMIT = 30000.0f;
 } // namespace
 

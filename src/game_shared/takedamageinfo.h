@@ -33,6 +33,8 @@ enum
 
 // The largest finite float: a base damage that was never set.
 constexpr float BASEDAMAGE_NOT_SET = FLT_MAX;
+// The push of a hit for each point of its base damage.
+constexpr float DAMAGE_FORCE_PER_POINT = 300.0f;
 
 class CTakeDamageInfo
 {

@@ -4,25 +4,17 @@
 #include "game_shared/weaponparse.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "qstdlib/caseinsensitiveless.h"
 #include "qstdlib/strtools.h"
 
 #include <map>
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace
 {
 constexpr WEAPON_FILE_INFO_HANDLE INVALID_WEAPON_INFO_HANDLE = 0xFFFF;
-
-struct CaseInsensitiveLess
-{
-	bool operator()(const std::string &a, const std::string &b) const
-	{
-		return strcasecmp(a.c_str(), b.c_str()) < 0;
-	}
-};
 
 // Records in handle order, and the handle of each class name.
 struct WeaponInfoDatabase

@@ -1,5 +1,7 @@
 // The binary key-value form read from any bytes: a warning and a partial tree,
 // never a read past the data; whatever was read writes and reads again.
+#include "fuzzentrypoints.h"
+
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/text/utlstreambuffer.h"

@@ -1,6 +1,8 @@
 // Key-value text from script and resource files: reading any bytes, with and
 // without escapes and through "#include", then writing the tree and reading it
 // back, must hold.
+#include "fuzzentrypoints.h"
+
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/text/utlstreambuffer.h"

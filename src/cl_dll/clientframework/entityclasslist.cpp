@@ -2,21 +2,21 @@
 
 namespace
 {
-C_BaseEntityClassList *&Head()
+C_BaseEntityClassList *&FirstClassList()
 {
 	static C_BaseEntityClassList *s_pHead = nullptr;
 	return s_pHead;
 }
 } // namespace
 
-C_BaseEntityClassList::C_BaseEntityClassList() : m_pNextClassList(Head())
+C_BaseEntityClassList::C_BaseEntityClassList() : m_pNextClassList(FirstClassList())
 {
-	Head() = this;
+	FirstClassList() = this;
 }
 
 C_BaseEntityClassList::~C_BaseEntityClassList()
 {
-	for (C_BaseEntityClassList **ppLink = &Head(); *ppLink; ppLink = &(*ppLink)->m_pNextClassList)
+	for (C_BaseEntityClassList **ppLink = &FirstClassList(); *ppLink; ppLink = &(*ppLink)->m_pNextClassList)
 	{
 		if (*ppLink == this)
 		{
@@ -28,6 +28,6 @@ C_BaseEntityClassList::~C_BaseEntityClassList()
 
 void C_BaseEntityClassList::LevelShutdownAll()
 {
-	for (C_BaseEntityClassList *pList = Head(); pList; pList = pList->m_pNextClassList)
+	for (C_BaseEntityClassList *pList = FirstClassList(); pList; pList = pList->m_pNextClassList)
 		pList->LevelShutdown();
 }

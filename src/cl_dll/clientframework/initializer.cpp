@@ -2,7 +2,7 @@
 
 namespace
 {
-CInitializer *&Head()
+CInitializer *&FirstInitializer()
 {
 	static CInitializer *s_pHead = nullptr;
 	return s_pHead;
@@ -10,14 +10,14 @@ CInitializer *&Head()
 } // namespace
 
 CInitializer::CInitializer(void **pTarget, CreateFn create, FreeFn free)
-	: m_pTarget(pTarget), m_pCreate(create), m_pFree(free), m_pNext(Head())
+	: m_pTarget(pTarget), m_pCreate(create), m_pFree(free), m_pNext(FirstInitializer())
 {
-	Head() = this;
+	FirstInitializer() = this;
 }
 
 CInitializer::~CInitializer()
 {
-	for (CInitializer **ppLink = &Head(); *ppLink; ppLink = &(*ppLink)->m_pNext)
+	for (CInitializer **ppLink = &FirstInitializer(); *ppLink; ppLink = &(*ppLink)->m_pNext)
 	{
 		if (*ppLink == this)
 		{
@@ -29,7 +29,7 @@ CInitializer::~CInitializer()
 
 bool CInitializer::InitializeAllObjects()
 {
-	for (CInitializer *pEntry = Head(); pEntry; pEntry = pEntry->m_pNext)
+	for (CInitializer *pEntry = FirstInitializer(); pEntry; pEntry = pEntry->m_pNext)
 	{
 		void *pObject = pEntry->m_pCreate ? pEntry->m_pCreate() : nullptr;
 		pEntry->m_pCreated = pObject;
@@ -48,7 +48,7 @@ bool CInitializer::InitializeAllObjects()
 
 void CInitializer::FreeAllObjects()
 {
-	for (CInitializer *pEntry = Head(); pEntry; pEntry = pEntry->m_pNext)
+	for (CInitializer *pEntry = FirstInitializer(); pEntry; pEntry = pEntry->m_pNext)
 	{
 		if (pEntry->m_pCreated && pEntry->m_pFree)
 			pEntry->m_pFree(pEntry->m_pCreated);

@@ -2,7 +2,7 @@
 
 namespace
 {
-CUserMessageRegister *&Head()
+CUserMessageRegister *&FirstUserMessageRegister()
 {
 	static CUserMessageRegister *s_pHead = nullptr;
 	return s_pHead;
@@ -10,13 +10,13 @@ CUserMessageRegister *&Head()
 } // namespace
 
 CUserMessageRegister::CUserMessageRegister(const char *pszMessageName, UserMessageHook_t pfnHook)
-	: m_pszMessageName(pszMessageName), m_pfnHook(pfnHook), m_pNext(Head())
+	: m_pszMessageName(pszMessageName), m_pfnHook(pfnHook), m_pNext(FirstUserMessageRegister())
 {
-	Head() = this;
+	FirstUserMessageRegister() = this;
 }
 
 void CUserMessageRegister::RegisterAll()
 {
-	for (CUserMessageRegister *pEntry = Head(); pEntry; pEntry = pEntry->m_pNext)
+	for (CUserMessageRegister *pEntry = FirstUserMessageRegister(); pEntry; pEntry = pEntry->m_pNext)
 		UserMessages().HookMessage(pEntry->m_pszMessageName, pEntry->m_pfnHook);
 }

@@ -6,7 +6,7 @@ namespace
 {
 std::unique_ptr<CVoiceStatus> g_pVoiceStatus;
 
-bool InRange(int index)
+bool IsVoicePlayerIndex(int index)
 {
 	return index >= 0 && index < CVoiceStatus::MAX_VOICE_PLAYERS;
 }
@@ -30,23 +30,23 @@ void CVoiceStatus::Frame(float)
 
 void CVoiceStatus::UpdateSpeakerStatus(int entindex, bool bTalking)
 {
-	if (InRange(entindex))
+	if (IsVoicePlayerIndex(entindex))
 		m_Speaking[entindex] = bTalking;
 }
 
 bool CVoiceStatus::IsPlayerSpeaking(int entindex) const
 {
-	return InRange(entindex) && m_Speaking[entindex];
+	return IsVoicePlayerIndex(entindex) && m_Speaking[entindex];
 }
 
 bool CVoiceStatus::IsPlayerBlocked(int iPlayer) const
 {
-	return InRange(iPlayer) && m_Blocked[iPlayer];
+	return IsVoicePlayerIndex(iPlayer) && m_Blocked[iPlayer];
 }
 
 void CVoiceStatus::SetPlayerBlockedState(int iPlayer, bool bBlocked)
 {
-	if (InRange(iPlayer))
+	if (IsVoicePlayerIndex(iPlayer))
 		m_Blocked[iPlayer] = bBlocked;
 }
 

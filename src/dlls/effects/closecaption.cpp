@@ -27,11 +27,6 @@ int CaptionTenths(float duration)
 																			 : MAX_CAPTION_TENTHS;
 }
 
-bool IsMultiplayer()
-{
-	return gpGlobals && gpGlobals->m_nMaxClients > 1;
-}
-
 float CaptionRadius()
 {
 	const ConVar *pRadius = g_pCVar ? g_pCVar->FindVar("scene_maxcaptionradius") : nullptr;
@@ -76,7 +71,7 @@ void RemovePlayersOutOfRange(CRecipientFilter &filter, const CUtlVector<Vector> 
 void CSoundEmitterSystem::SendCloseCaption(IRecipientFilter &filter, int, bool bFromPlayer, const char *pszToken,
 											 const CUtlVector<Vector> &origins, float duration, bool bWarnIfMissing)
 {
-	if (IsMultiplayer() || !pszToken)
+	if (MaxClients() > 1 || !pszToken)
 		return;
 	duration = CaptionDuration(duration);
 	const std::string token = CaptionToken(pszToken);

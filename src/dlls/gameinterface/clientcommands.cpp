@@ -5,6 +5,7 @@
 #include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/commandargs.h"
 #include "dlls/gameinterface/commandtarget.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
@@ -22,11 +23,6 @@ constexpr float FADE_SECONDS = 3.0f;
 constexpr float FADE_HOLD_SECONDS = 3.0f;
 constexpr int FADE_FLAGS = 0x2;
 const Color FADE_COLOR(32, 63, 100, 200);
-
-const char *Arg(int i)
-{
-	return i < g_pEngineServer->CommandArgCount() ? g_pEngineServer->CommandArg(i) : "";
-}
 
 bool IsCommand(const char *pszCommand, const char *pszName)
 {

@@ -15,13 +15,16 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/clientcommands.h"
+#include "dlls/gameinterface/commandargs.h"
 #include "dlls/gameinterface/commandclient.h"
+#include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/gameinterface/hostsay.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/movement/gamemovement.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqengineserver.h"
@@ -52,38 +55,12 @@ constexpr float MAX_CLIENT_ANGLE = 360.0f;
 constexpr int UNSTICK_STEPS = 100;
 constexpr int DEFAULT_HURT = 10;
 constexpr unsigned int MASK_CAST = 0x0200400B;
-constexpr unsigned int MASK_ALL = 0xFFFFFFFF;
 constexpr float CAST_DISTANCE = 16384.0f;
 constexpr float CAST_HULL_HALF_SIZE = 16.0f;
 constexpr float CAST_SECONDS = 10.0f;
 constexpr int DEFAULT_EFFECT_DISTANCE = 1024;
 constexpr float DRAWCROSS_HALF_SIZE = 5.0f;
 constexpr size_t MAX_ITEM_NAME = 255;
-
-int ArgC()
-{
-	return g_pEngineServer ? g_pEngineServer->CommandArgCount() : 0;
-}
-
-const char *Arg(int i)
-{
-	return i < ArgC() ? g_pEngineServer->CommandArg(i) : "";
-}
-
-bool CheatsOn()
-{
-	return ConVarValueOrZero("sv_cheats") != 0.0f;
-}
-
-bool IsDeathmatch()
-{
-	return g_pGameRules && g_pGameRules->IsDeathmatch();
-}
-
-bool IsMultiplayer()
-{
-	return g_pGameRules && g_pGameRules->IsMultiplayer();
-}
 
 void PrintTo(CBasePlayer *pPlayer, const char *pszText)
 {
@@ -137,7 +114,7 @@ bool ArgVector(int first, Vector &point)
 bool IsStuckAt(CBasePlayer *pPlayer, const Vector &position)
 {
 	traceresult_t trace;
-	UTIL_TraceEntity(pPlayer, position, position, movement::MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, position, position, MASK_PLAYERSOLID, &trace);
 	return trace.m_bStartSolid;
 }
 
@@ -206,7 +183,7 @@ void Kill()
 	CBasePlayer *pPlayer = UTIL_GetCommandClient();
 	if (!pPlayer)
 		return;
-	if (ArgC() < 2 || IsMultiplayer())
+	if (ArgCount() < 2 || IsMultiplayer())
 	{
 		ClientKill(pPlayer->edict());
 		return;
@@ -231,7 +208,7 @@ void Buddha()
 void Give()
 {
 	CBasePlayer *pPlayer = CommandPlayer(IsMultiplayer());
-	if (!pPlayer || ArgC() < 2)
+	if (!pPlayer || ArgCount() < 2)
 		return;
 	std::string name = std::string(Arg(1)).substr(0, MAX_ITEM_NAME);
 	std::transform(name.begin(), name.end(), name.begin(),
@@ -247,7 +224,7 @@ void Fov()
 	CBasePlayer *pPlayer = CommandPlayer(true);
 	if (!pPlayer)
 		return;
-	if (ArgC() < 2)
+	if (ArgCount() < 2)
 	{
 		char text[64];
 		snprintf(text, sizeof(text), "\"fov\" is \"%d\"\n", pPlayer->m_Local.m_iFOV);
@@ -261,7 +238,7 @@ void Fov()
 void SetModel()
 {
 	CBasePlayer *pPlayer = CommandPlayer(false);
-	if (!pPlayer || IsDeathmatch() || ArgC() != 2)
+	if (!pPlayer || IsDeathmatch() || ArgCount() != 2)
 		return;
 	char model[256];
 	snprintf(model, sizeof(model), "models/%s.mdl", Arg(1));
@@ -297,7 +274,7 @@ void BugSwap()
 void Use()
 {
 	CBasePlayer *pPlayer = CommandPlayer(false);
-	if (pPlayer && ArgC() >= 2)
+	if (pPlayer && ArgCount() >= 2)
 		pPlayer->SelectItem(Arg(1), 0);
 }
 
@@ -352,13 +329,13 @@ void SetPos()
 	CBasePlayer *pPlayer = CommandPlayer(true);
 	if (!pPlayer)
 		return;
-	if (ArgC() < 3)
+	if (ArgCount() < 3)
 	{
 		PrintTo(pPlayer, "Usage:  setpos x y <z optional>\n");
 		return;
 	}
 	float values[3] = {0.0f, 0.0f, pPlayer->GetAbsOrigin().z};
-	if (!ReadClientNumbers(pPlayer, 1, ArgC() == 4 ? 3 : 2, MAX_CLIENT_COORDINATE, values))
+	if (!ReadClientNumbers(pPlayer, 1, ArgCount() == 4 ? 3 : 2, MAX_CLIENT_COORDINATE, values))
 		return;
 	pPlayer->SetAbsOrigin(Vector(values[0], values[1], values[2]));
 	if (IsStuckAt(pPlayer, pPlayer->GetAbsOrigin()))
@@ -370,13 +347,13 @@ void SetAng()
 	CBasePlayer *pPlayer = CommandPlayer(true);
 	if (!pPlayer)
 		return;
-	if (ArgC() < 3)
+	if (ArgCount() < 3)
 	{
 		PrintTo(pPlayer, "Usage:  setang pitch yaw <roll optional>\n");
 		return;
 	}
 	float values[3] = {0.0f, 0.0f, pPlayer->GetAbsAngles().z};
-	if (!ReadClientNumbers(pPlayer, 1, ArgC() == 4 ? 3 : 2, MAX_CLIENT_ANGLE, values))
+	if (!ReadClientNumbers(pPlayer, 1, ArgCount() == 4 ? 3 : 2, MAX_CLIENT_ANGLE, values))
 		return;
 	pPlayer->ForceEyeAngles(QAngle(values[0], values[1], values[2]));
 }
@@ -386,7 +363,7 @@ void HurtMe()
 	CBasePlayer *pPlayer = CommandPlayer(true);
 	if (!pPlayer)
 		return;
-	const int damage = ArgC() >= 2 ? atoi(Arg(1)) : DEFAULT_HURT;
+	const int damage = ArgCount() >= 2 ? atoi(Arg(1)) : DEFAULT_HURT;
 	pPlayer->TakeDamage(CTakeDamageInfo(pPlayer, pPlayer, static_cast<float>(damage), 0));
 }
 
@@ -444,7 +421,7 @@ int CountGroundLinks(CBaseEntity *pGround)
 
 void GroundList()
 {
-	if (ArgC() == 2)
+	if (ArgCount() == 2)
 	{
 		CBaseEntity *pEntity = EntityFromEdictIndex(atoi(Arg(1)));
 		if (!pEntity)
@@ -529,19 +506,19 @@ void TestDispatchEffect()
 	CBasePlayer *pPlayer = CommandPlayer(false);
 	if (!pPlayer)
 		return;
-	if (ArgC() < 2)
+	if (ArgCount() < 2)
 	{
 		Msg(" Usage: test_dispatcheffect <effect name> <distance away> <flags> <magnitude> <scale>\n ");
 		Msg("\t\t defaults are: <distance 1024> <flags 0> <magnitude 0> <scale 0>\n");
 		return;
 	}
-	const int distance = ArgC() >= 3 ? atoi(Arg(2)) : DEFAULT_EFFECT_DISTANCE;
+	const int distance = ArgCount() >= 3 ? atoi(Arg(2)) : DEFAULT_EFFECT_DISTANCE;
 	CEffectData data;
-	data.m_fFlags = ArgC() >= 4 ? atoi(Arg(3)) : 0;
+	data.m_fFlags = ArgCount() >= 4 ? atoi(Arg(3)) : 0;
 	float magnitude = 0.0f, scale = 0.0f;
-	if (ArgC() >= 5 && !ReadClientNumber(Arg(4), MAX_CLIENT_COORDINATE, magnitude))
+	if (ArgCount() >= 5 && !ReadClientNumber(Arg(4), MAX_CLIENT_COORDINATE, magnitude))
 		magnitude = 0.0f;
-	if (ArgC() >= 6 && !ReadClientNumber(Arg(5), MAX_CLIENT_COORDINATE, scale))
+	if (ArgCount() >= 6 && !ReadClientNumber(Arg(5), MAX_CLIENT_COORDINATE, scale))
 		scale = 0.0f;
 	Vector forward;
 	pPlayer->EyeVectors(&forward);

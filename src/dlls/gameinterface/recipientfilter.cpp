@@ -4,26 +4,19 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/filterprediction.h"
+#include "game_shared/emitsoundparams.h"
 #include "interfaces/iqengineserver.h"
 
 #include <algorithm>
 
 namespace
 {
-// The level a sound sounds at when nothing says otherwise. The sound scripts
-// are not read yet, so every sound name takes it.
-constexpr int SNDLVL_NORM = 75;
 // The distance an attenuation of 1 reaches.
 constexpr float ATTENUATION_REACH = 2000.0f;
 
 bool IsSinglePlayer()
 {
 	return gpGlobals && gpGlobals->m_nMaxClients == 1;
-}
-
-int MaxClients()
-{
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
 }
 
 // The players the engine finds whose visible (or audible) set holds the origin.
@@ -164,6 +157,7 @@ CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, int soundLeve
 {
 }
 
+// The sound scripts are not read yet, so every sound name takes the ordinary level.
 CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, const char *)
 	: CPASAttenuationFilter(pEntity, SNDLVL_NORM)
 {

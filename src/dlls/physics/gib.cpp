@@ -4,6 +4,7 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/gamelanguage.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
@@ -26,8 +27,6 @@ constexpr float GIB_MAX_SPEED = 1500.0f;
 constexpr float GIB_RANDOM_MIN_SPEED = 300.0f;
 constexpr float GIB_RANDOM_MAX_SPEED = 400.0f;
 constexpr float GIB_DIRECTION_JITTER = 0.25f;
-// The "g_Language" setting that shows the low-violence pieces.
-constexpr int LANGUAGE_GERMAN = 1;
 
 struct GibModel
 {

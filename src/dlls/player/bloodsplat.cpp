@@ -1,5 +1,6 @@
 #include "dlls/player/bloodsplat.h"
 
+#include "dlls/entities/util/gamelanguage.h"
 #include "game_shared/bloodcolors.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
@@ -12,8 +13,6 @@
 namespace
 {
 constexpr float SPLAT_DELAY = 0.1f;
-// The "g_Language" setting that shows no red blood.
-constexpr int LANGUAGE_GERMAN = 1;
 } // namespace
 
 LINK_ENTITY_TO_CLASS(bloodsplat, CBloodSplat);

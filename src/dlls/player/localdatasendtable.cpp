@@ -96,4 +96,7 @@ BEGIN_SEND_TABLE(DT_Local)
 	SendPropEHandle("m_audio.ent", AUDIO + offsetof(audioparams_t, ent)),
 END_SEND_TABLE(DT_Local);
 
+#undef FOG_PROPS
+#undef LOCAL_SOUND
+
 _Pragma("GCC diagnostic pop")

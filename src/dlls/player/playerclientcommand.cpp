@@ -5,6 +5,8 @@
 #include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/commandargs.h"
+#include "dlls/gameinterface/gamerules/teamnumbers.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/physics/iservervehicle.h"
@@ -21,20 +23,8 @@
 
 namespace
 {
-constexpr int TEAM_SPECTATOR = 1;
 // The one count byte of "QGUIMenu" says how many sub-keys follow.
 constexpr int MAX_PANEL_KEYS = 255;
-
-int ArgCount()
-{
-	return g_pEngineServer ? g_pEngineServer->CommandArgCount() : 0;
-}
-
-const char *Arg(int index)
-{
-	const char *pszArg = g_pEngineServer ? g_pEngineServer->CommandArg(index) : nullptr;
-	return pszArg ? pszArg : "";
-}
 
 // The argument as a finite number; false for text that is not one.
 bool FiniteArg(int index, float &value)

@@ -10,8 +10,6 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 
-using namespace PlayerThinkBits;
-
 namespace
 {
 constexpr const char *PLAYER_MANAGER_NAME = "game_player_manager";
@@ -71,8 +69,8 @@ void CBasePlayer::UpdateClientData()
 			pWeapon->UpdateClientData(this);
 	}
 
-	m_Local.SetNetworked(m_Local.m_bPoisoned,
-						 (m_bitsDamageType & DMG_POISON_RECOVERY) && m_nPoisonRestored < m_nPoisonDmg && GetHealth() < 100);
+	m_Local.SetNetworked(m_Local.m_bPoisoned, (m_bitsDamageType & PlayerThinkBits::DMG_POISON_RECOVERY) &&
+												  m_nPoisonRestored < m_nPoisonDmg && GetHealth() < 100);
 
 	if (g_pGameRules)
 		g_pGameRules->UpdateClientData(this);
@@ -81,12 +79,12 @@ void CBasePlayer::UpdateClientData()
 void CBasePlayer::UpdateTrainState()
 {
 	if (m_iTrain >= 0x40)
-		m_iTrain &= ~TRAINSTATE_UPDATE;
+		m_iTrain &= ~PlayerThinkBits::TRAINSTATE_UPDATE;
 }
 
 void CBasePlayer::ForceClientDllUpdate()
 {
-	m_iTrain |= TRAINSTATE_UPDATE;
+	m_iTrain |= PlayerThinkBits::TRAINSTATE_UPDATE;
 	m_iClientBattery = -1;
 	m_fInitHUD = true;
 	UpdateClientData();

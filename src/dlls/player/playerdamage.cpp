@@ -5,6 +5,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "game_shared/multidamage.h"
+#include "interfaces/screenfade.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -23,8 +24,6 @@ constexpr int DMG_RADIATION = 0x40000;
 constexpr int DMG_PLASMA = 0x1000000;
 // Damage that armour never absorbs.
 constexpr int DMG_UNARMOURED = DMG_FALL | DMG_DROWN | DMG_POISON | DMG_RADIATION;
-constexpr int FFADE_IN = 0x1;
-constexpr int FFADE_PURGE = 0x4;
 // The share of damage armour lets through, and armour points per damage point absorbed.
 constexpr float ARMOR_RATIO = 0.2f;
 constexpr float ARMOR_BONUS = 1.0f;
@@ -222,7 +221,7 @@ void CBasePlayer::DamageEffect(float, int damageType)
 	else if (damageType & DMG_MELEE_CUT)
 		SpawnBlood(EyePosition(), g_vecAttackDir, BloodColor(), 1.0f);
 	else if (damageType & DMG_PLASMA)
-		UTIL_ScreenFade(this, Color(0, 0, 255, 100), 0.2f, 0.4f, FFADE_PURGE);
+		UTIL_ScreenFade(this, Color(0, 0, 255, 100), 0.2f, 0.4f, FFADE_MODULATE);
 	EmitSound("Player.Pain");
 }
 

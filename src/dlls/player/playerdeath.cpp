@@ -2,6 +2,7 @@
 // waits for a respawn, and suicide.
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "game_shared/viewvectors.h"
 #include "interfaces/usercmdcoding.h"
@@ -22,11 +23,6 @@ constexpr float FORCED_RESPAWN_DELAY = 5.0f;
 constexpr float SUICIDE_INTERVAL = 5.0f;
 // The damage bits of a suicide's record.
 constexpr int SUICIDE_DAMAGE_BITS = 0x1000;
-
-bool IsMultiplayer()
-{
-	return g_pGameRules && g_pGameRules->IsMultiplayer();
-}
 } // namespace
 
 void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)

@@ -5,22 +5,14 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/screeneffects.h"
+#include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
+#include "interfaces/screenfade.h"
 
 #include <cstddef>
-
-namespace
-{
-constexpr int FFADE_OUT = 0x2;
-
-bool IsDeathmatch()
-{
-	return g_pGameRules && g_pGameRules->IsDeathmatch();
-}
-} // namespace
 
 CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator)
 {

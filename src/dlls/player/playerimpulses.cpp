@@ -5,6 +5,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/gameinterface/messagewriters.h"
@@ -41,11 +42,6 @@ constexpr float TEXTURE_TRACE_RANGE = 1024.0f;
 constexpr int CHEAT_GIB_COUNT = 10;
 // The byte of the jingle's entity message.
 constexpr int JINGLE_MESSAGE = 1;
-
-bool CheatsOn()
-{
-	return ConVarValueOrZero("sv_cheats") != 0.0f;
-}
 
 // The spray or splat entity of the class, started for the player.
 template <typename T> void StartFor(const char *pszClassName, CBasePlayer *pPlayer)

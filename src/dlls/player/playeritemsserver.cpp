@@ -5,6 +5,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/items/item.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "ostrum0/dbg.h"
@@ -15,8 +16,6 @@ namespace
 constexpr int FL_NO_WEAPON_PICKUP = 0x20000000;
 // Weapons a player sees through this mask count as within reach.
 constexpr unsigned int MASK_WEAPON_VISIBLE = 0x200400B;
-// A weapon given by name does not respawn where it was made.
-constexpr int SF_NORESPAWN = 0x40000000;
 constexpr int HIDEHUD_CROSSHAIR = 0x100;
 } // namespace
 
@@ -66,6 +65,7 @@ CBaseEntity *CBasePlayer::GiveNamedItem(const char *pszName, int subType)
 		return nullptr;
 	}
 	pEntity->SetLocalOrigin(GetLocalOrigin());
+	// A weapon given by name does not respawn where it was made.
 	pEntity->AddSpawnFlags(SF_NORESPAWN);
 	auto *pWeapon = dynamic_cast<CBaseCombatWeapon *>(pEntity);
 	if (pWeapon && subType != 0)

@@ -3,7 +3,10 @@
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/gameinterface/gamerules/teamnumbers.h"
+#include "dlls/player/playerair.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savegamedata.h"
 #include "dlls/entities/util/engineservices.h"
@@ -19,6 +22,7 @@
 #include "dlls/player/targetmarker.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/iqengineserver.h"
+#include "interfaces/screenfade.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdio>
@@ -29,16 +33,10 @@ namespace
 {
 // The cosine of the half-angle of the player's field of view (about 40 degrees).
 constexpr float VIEW_FIELD_NARROW = 0.766f;
-constexpr int TEAM_SPECTATOR = 1;
 // The pending-update bits of the train state: a new train status to send.
 constexpr int TRAIN_NEW = 0xC0;
-constexpr float AIR_TIME = 7.0f;
-constexpr int DROWN_DAMAGE_RATE = 10;
 constexpr float GEIGER_START_DELAY = 2.0f;
 constexpr float GEIGER_DEFAULT_RANGE = 1000.0f;
-constexpr int FFADE_IN = 0x1;
-constexpr int FFADE_PURGE = 0x10;
-constexpr unsigned int MASK_PLAYERSOLID = 0x201400B;
 // A ducked player restored inside geometry rises at most this many units.
 constexpr int DUCK_UNSTICK_STEPS = 18;
 

@@ -29,7 +29,7 @@ CPlayerMove *g_pInstalledPlayerMove = nullptr;
 // The frame time of one command.
 constexpr float COMMAND_SECONDS = 0.015f;
 // The view may pitch this far up or down.
-constexpr float MAX_PITCH = 90.0f;
+constexpr float MAX_VIEW_PITCH = 90.0f;
 // Entity indices a command's ground contact may name; 0 is the world.
 constexpr int MAX_CONTACT_ENTITIES = 2048;
 
@@ -61,7 +61,7 @@ float NormalizedPitch(float pitch)
 {
 	if (pitch > 180.0f)
 		pitch -= 360.0f;
-	return std::clamp(pitch, -MAX_PITCH, MAX_PITCH);
+	return std::clamp(pitch, -MAX_VIEW_PITCH, MAX_VIEW_PITCH);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/teamnumbers.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/observermodes.h"
@@ -18,7 +19,6 @@ ConVar mp_forcecamera("mp_forcecamera", "0", FCVAR_SHARED_VALUE, "Restricts spec
 
 namespace
 {
-constexpr int TEAM_SPECTATOR = 1;
 // mp_forcecamera values.
 constexpr int FORCECAMERA_TEAM_ONLY = 1;
 constexpr int FORCECAMERA_NO_FREE_MODES = 2;
@@ -228,7 +228,7 @@ bool CBasePlayer::SetObserverTarget(CBaseEntity *pTarget)
 		const Vector eyes = pPlayer->EyePosition();
 		traceresult_t trace;
 		UTIL_TraceHull(eyes, eyes - forward * ROAMING_DISTANCE_BEHIND, GameViewVectors().m_vHullMin,
-					   GameViewVectors().m_vHullMax, movement::MASK_PLAYERSOLID, pTarget, COLLISION_GROUP_PLAYER_MOVEMENT,
+					   GameViewVectors().m_vHullMax, MASK_PLAYERSOLID, pTarget, COLLISION_GROUP_PLAYER_MOVEMENT,
 					   &trace);
 		JumpToPosition(trace.m_vecEndPos, angles);
 	}

@@ -6,14 +6,13 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/contentsmasks.h"
 #include "interfaces/contents.h"
 
 namespace
 {
 constexpr float PICKER_RANGE = 16384.0f;
 constexpr float PICKER_CONE_COSINE = 0.95f;
-constexpr unsigned int CONTENTS_DEBRIS = 0x4000000;
-constexpr unsigned int CONTENTS_HITBOX = 0x40000000;
 // What a hull meets: solid shapes and characters.
 constexpr unsigned int MASK_PICKER_HULL =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_CREATURE;

@@ -51,10 +51,10 @@ float PhysicsTimeScale()
 	return pEntry && !pEntry->IsCommand() ? static_cast<ConVar *>(pEntry)->GetFloat() : 1.0f;
 }
 
-bool IsStuckAt(CBasePlayer *pPlayer, const Vector &position)
+bool IsHullStuckAt(CBasePlayer *pPlayer, const Vector &position)
 {
 	traceresult_t trace;
-	UTIL_TraceHull(position, position, pPlayer->GetPlayerMins(), pPlayer->GetPlayerMaxs(), movement::MASK_PLAYERSOLID, pPlayer,
+	UTIL_TraceHull(position, position, pPlayer->GetPlayerMins(), pPlayer->GetPlayerMaxs(), MASK_PLAYERSOLID, pPlayer,
 				   COLLISION_GROUP_PLAYER_MOVEMENT, &trace);
 	return trace.m_bStartSolid || trace.m_bAllSolid;
 }
@@ -178,7 +178,7 @@ void CBasePlayer::PostCommandPhysicsShadowUpdate()
 			pActive->GetPosition(&position, &angles);
 			const Vector end = position + Vector(0.0f, 0.0f, move.m_flStepHeightOut);
 			traceresult_t trace;
-			UTIL_TraceHull(position, end, GetPlayerMins(), GetPlayerMaxs(), movement::MASK_PLAYERSOLID, this,
+			UTIL_TraceHull(position, end, GetPlayerMins(), GetPlayerMaxs(), MASK_PLAYERSOLID, this,
 						   COLLISION_GROUP_PLAYER_MOVEMENT, &trace);
 			m_pPhysicsController->StepUp(trace.m_vecEndPos.z - position.z);
 		}
@@ -241,16 +241,16 @@ void CBasePlayer::PhysicsShadowUpdate(IPhysicsObject *pPhysics)
 
 	if (positionError.LengthSqr() <= positionLimit && velocityError.LengthSqr() <= velocityLimit)
 	{
-		if (bContact && IsStuckAt(this, GetAbsOrigin()))
+		if (bContact && IsHullStuckAt(this, GetAbsOrigin()))
 		{
 			SetAbsOrigin(newPosition);
-			if (IsStuckAt(this, newPosition))
+			if (IsHullStuckAt(this, newPosition))
 				SetAbsOrigin(m_oldOrigin);
 		}
 	}
 	else if (!bContact && !pGroundPhysics)
 	{
-		if (IsStuckAt(this, GetAbsOrigin()))
+		if (IsHullStuckAt(this, GetAbsOrigin()))
 			SetAbsOrigin(newPosition);
 	}
 	else
@@ -276,7 +276,7 @@ void CBasePlayer::PhysicsShadowUpdate(IPhysicsObject *pPhysics)
 				SetAbsVelocity(GetAbsVelocity() + push);
 			}
 		}
-		if (!IsStuckAt(this, newPosition))
+		if (!IsHullStuckAt(this, newPosition))
 			SetAbsOrigin(newPosition);
 	}
 	m_oldOrigin = GetAbsOrigin();

@@ -5,6 +5,7 @@
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/emitsoundparams.h"
 #include "game_shared/soundchannels.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/ienginesoundserver.h"
@@ -18,8 +19,6 @@ namespace
 constexpr float GEIGER_DELAY = 0.25f;
 constexpr float SUIT_SENTENCE_INTERVAL = 3.5f;
 constexpr float GEIGER_RANGE_RESET = 1000.0f;
-constexpr int SNDLVL_NORM = 75;
-constexpr int PITCH_NORM = 100;
 constexpr float SUIT_VOLUME = 0.35f;
 
 void SpeakSuitSentence(CBasePlayer *pPlayer, int sentence)

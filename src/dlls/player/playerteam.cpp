@@ -3,6 +3,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "dlls/gameinterface/gamerules/team.h"
+#include "dlls/gameinterface/gamerules/teamnumbers.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/relaytvcameraman.h"
 #include "interfaces/globalvars.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-constexpr int TEAM_UNASSIGNED = 0;
-constexpr int TEAM_SPECTATOR = 1;
-constexpr int HUD_PRINTTALK = 3;
 IRelayTVCameraManSink *g_pCameraManSink = nullptr;
 } // namespace
 

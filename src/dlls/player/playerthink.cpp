@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-using namespace PlayerThinkBits;
-
 namespace
 {
 // Observer modes above this one have settings to keep checked.
@@ -42,17 +40,17 @@ constexpr float FORCED_PUNCH_RANGE = 25.0f;
 int TrainSpeedClass(float speed, float maxSpeed)
 {
 	if (speed < 0.0f)
-		return TRAINSTATE_BACKWARDS;
+		return PlayerThinkBits::TRAINSTATE_BACKWARDS;
 	if (speed == 0.0f)
-		return TRAINSTATE_NEUTRAL;
+		return PlayerThinkBits::TRAINSTATE_NEUTRAL;
 	if (maxSpeed <= 0.0f)
-		return TRAINSTATE_FAST;
+		return PlayerThinkBits::TRAINSTATE_FAST;
 	const float ratio = speed / maxSpeed;
 	if (ratio < 0.33f)
-		return TRAINSTATE_SLOW;
+		return PlayerThinkBits::TRAINSTATE_SLOW;
 	if (ratio < 0.66f)
-		return TRAINSTATE_MEDIUM;
-	return TRAINSTATE_FAST;
+		return PlayerThinkBits::TRAINSTATE_MEDIUM;
+	return PlayerThinkBits::TRAINSTATE_FAST;
 }
 
 bool IsDirectionalUse(CBaseEntity *pEntity)
@@ -87,7 +85,8 @@ void CBasePlayer::PreThink()
 	UpdateTrainControl();
 	if (m_nButtons & IN_JUMP)
 		Jump();
-	if ((m_nButtons & IN_DUCK) || (GetFlags() & FL_DUCKED) || (m_afPhysicsFlags & PHYSFLAG_DUCKING))
+	if ((m_nButtons & IN_DUCK) || (GetFlags() & PlayerThinkBits::FL_DUCKED) ||
+		(m_afPhysicsFlags & PlayerThinkBits::PHYSFLAG_DUCKING))
 		Duck();
 	if (!(GetFlags() & FL_GROUNDED))
 		m_Local.SetNetworked(m_Local.m_flFallVelocity, -GetAbsVelocity().z);
@@ -95,15 +94,15 @@ void CBasePlayer::PreThink()
 
 void CBasePlayer::UpdateTrainControl()
 {
-	if (m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN)
-		AddFlag(FL_ON_TRAIN);
+	if (m_afPhysicsFlags & PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN)
+		AddFlag(PlayerThinkBits::FL_ON_TRAIN);
 	else
-		RemoveFlag(FL_ON_TRAIN);
+		RemoveFlag(PlayerThinkBits::FL_ON_TRAIN);
 
-	if (!(m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN))
+	if (!(m_afPhysicsFlags & PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN))
 	{
-		if (m_iTrain & TRAINSTATE_ACTIVE)
-			m_iTrain = TRAINSTATE_UPDATE;
+		if (m_iTrain & PlayerThinkBits::TRAINSTATE_ACTIVE)
+			m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE;
 		return;
 	}
 
@@ -114,11 +113,11 @@ void CBasePlayer::UpdateTrainControl()
 		if (IsDirectionalUse(pWeapon))
 		{
 			if (m_nButtons & IN_FORWARD)
-				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_FAST;
+				m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_FAST;
 			else if (m_nButtons & IN_BACK)
-				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_BACKWARDS;
+				m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_BACKWARDS;
 			else
-				m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_NEUTRAL;
+				m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_NEUTRAL;
 			return;
 		}
 		traceresult_t trace;
@@ -127,16 +126,16 @@ void CBasePlayer::UpdateTrainControl()
 		pTrain = trace.m_flFraction != 1.0f ? trace.m_pEntity : nullptr;
 		if (!IsDirectionalUse(pTrain) || !pTrain->OnControls(this))
 		{
-			m_afPhysicsFlags &= ~PHYSFLAG_DRIVING_TRAIN;
-			m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_OFF;
+			m_afPhysicsFlags &= ~PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN;
+			m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_OFF;
 			return;
 		}
 	}
 	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(SF_TRAIN_NO_CONTROL) ||
 			 (m_nButtons & (IN_MOVELEFT | IN_MOVERIGHT)))
 	{
-		m_afPhysicsFlags &= ~PHYSFLAG_DRIVING_TRAIN;
-		m_iTrain = TRAINSTATE_UPDATE | TRAINSTATE_OFF;
+		m_afPhysicsFlags &= ~PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN;
+		m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_OFF;
 		return;
 	}
 
@@ -150,18 +149,19 @@ void CBasePlayer::UpdateTrainControl()
 		return;
 	pTrain->Use(this, this, USE_SET, value);
 	const auto *pControls = dynamic_cast<const ITrainControls *>(pTrain);
-	m_iTrain = TRAINSTATE_UPDATE | TrainSpeedClass(pTrain->m_flSpeed, pControls ? pControls->MaxSpeed() : 0.0f);
+	m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE |
+			   TrainSpeedClass(pTrain->m_flSpeed, pControls ? pControls->MaxSpeed() : 0.0f);
 }
 
 void CBasePlayer::Duck()
 {
 	if (m_nButtons & IN_DUCK)
-		SetAnimation(PLAYERANIM_MOVING);
+		SetAnimation(PlayerThinkBits::PLAYERANIM_MOVING);
 }
 
 void CBasePlayer::SetAnimation(int playerAnim)
 {
-	if (playerAnim == PLAYERANIM_JUMP)
+	if (playerAnim == PlayerThinkBits::PLAYERANIM_JUMP)
 		EmitSound("Player.Jump");
 	DoAnimationEvent(playerAnim);
 }
@@ -174,7 +174,7 @@ void CBasePlayer::PostThink()
 	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFE_ALIVE)
 	{
 		const ViewVectors *pView = g_pGameRules ? g_pGameRules->GetViewVectors() : &DefaultViewVectors();
-		if (GetFlags() & FL_DUCKED)
+		if (GetFlags() & PlayerThinkBits::FL_DUCKED)
 			SetCollisionBounds(pView->m_vDuckHullMin, pView->m_vDuckHullMax);
 		else
 			SetCollisionBounds(pView->m_vHullMin, pView->m_vHullMax);
@@ -187,11 +187,11 @@ void CBasePlayer::PostThink()
 
 		const Vector &velocity = GetAbsVelocity();
 		if (IsInAVehicle())
-			SetAnimation(PLAYERANIM_IN_VEHICLE);
+			SetAnimation(PlayerThinkBits::PLAYERANIM_IN_VEHICLE);
 		else if (velocity.x == 0.0f && velocity.y == 0.0f)
-			SetAnimation(PLAYERANIM_STILL);
+			SetAnimation(PlayerThinkBits::PLAYERANIM_STILL);
 		else if ((GetFlags() & FL_GROUNDED) || m_nWaterLevel >= 2)
-			SetAnimation(PLAYERANIM_MOVING);
+			SetAnimation(PlayerThinkBits::PLAYERANIM_MOVING);
 		UpdatePlayerAnimState();
 
 		SetSimulationTime(gpGlobals->m_flCurTime);

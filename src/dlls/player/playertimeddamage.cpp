@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace PlayerThinkBits;
-
 namespace
 {
 constexpr float TIMED_DAMAGE_STEP = 2.0f;
@@ -33,25 +31,25 @@ void RecoverDamage(CBasePlayer *pPlayer, int damage, int &restored)
 
 void CBasePlayer::CheckTimeBasedDamage()
 {
-	if (!(m_bitsDamageType & DMG_TIMED_MASK))
+	if (!(m_bitsDamageType & PlayerThinkBits::DMG_TIMED_MASK))
 		return;
 	const float now = gpGlobals->m_flCurTime;
 	if (std::fabs(now - m_tbdPrev) < TIMED_DAMAGE_STEP)
 		return;
 	m_tbdPrev = now;
 
-	for (int type = 0; type < TIMED_DAMAGE_TYPES; ++type)
+	for (int type = 0; type < PlayerThinkBits::TIMED_DAMAGE_TYPES; ++type)
 	{
-		const int bit = DMG_TIMED_FIRST << type;
+		const int bit = PlayerThinkBits::DMG_TIMED_FIRST << type;
 		if (!(m_bitsDamageType & bit))
 			continue;
 		unsigned char duration = OTHER_DURATION;
-		if (type == TIMED_POISON_RECOVERY)
+		if (type == PlayerThinkBits::TIMED_POISON_RECOVERY)
 		{
 			RecoverDamage(this, m_nPoisonDmg, m_nPoisonRestored);
 			duration = POISON_DURATION;
 		}
-		else if (type == TIMED_DROWNING_RECOVERY)
+		else if (type == PlayerThinkBits::TIMED_DROWNING_RECOVERY)
 		{
 			RecoverDamage(this, m_idrowndmg, m_idrownrestored);
 			duration = DROWNRECOVER_DURATION;

@@ -4,6 +4,7 @@
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/player/playerair.h"
 #include "dlls/player/playerthinkbits.h"
 #include "game_shared/soundchannels.h"
 #include "game_shared/takedamageinfo.h"
@@ -12,14 +13,6 @@
 #include "interfaces/ienginesoundserver.h"
 
 #include <algorithm>
-
-using namespace PlayerThinkBits;
-
-namespace
-{
-constexpr float AIR_TIME = 7.0f;
-constexpr int DROWNING_DAMAGE_PER_SECOND = 10;
-} // namespace
 
 void CBasePlayer::WaterMove()
 {
@@ -32,55 +25,55 @@ void CBasePlayer::WaterMove()
 	if (GetHealth() < 0)
 		return;
 
-	if (m_nWaterLevel != WATERLEVEL_EYES || CanBreatheUnderwater())
+	if (m_nWaterLevel != PlayerThinkBits::WATERLEVEL_EYES || CanBreatheUnderwater())
 	{
 		if (m_AirFinished < now)
 			EmitSound("Player.DrownStart");
 		m_AirFinished = now + AIR_TIME;
-		m_nDrownDmgRate = DROWNING_DAMAGE_PER_SECOND;
+		m_nDrownDmgRate = DROWN_DAMAGE_RATE;
 		if (m_idrowndmg > m_idrownrestored)
 		{
-			m_bitsDamageType = (m_bitsDamageType & ~DMG_DROWNING) | DMG_DROWNING_RECOVERY;
-			m_rgbTimeBasedDamage[TIMED_DROWNING_RECOVERY] = 0;
+			m_bitsDamageType = (m_bitsDamageType & ~PlayerThinkBits::DMG_DROWNING) | PlayerThinkBits::DMG_DROWNING_RECOVERY;
+			m_rgbTimeBasedDamage[PlayerThinkBits::TIMED_DROWNING_RECOVERY] = 0;
 		}
 	}
 	else
 	{
-		m_bitsDamageType &= ~DMG_DROWNING_RECOVERY;
-		m_rgbTimeBasedDamage[TIMED_DROWNING_RECOVERY] = 0;
-		if (m_AirFinished < now && !(GetFlags() & FL_GOD_MODE))
+		m_bitsDamageType &= ~PlayerThinkBits::DMG_DROWNING_RECOVERY;
+		m_rgbTimeBasedDamage[PlayerThinkBits::TIMED_DROWNING_RECOVERY] = 0;
+		if (m_AirFinished < now && !(GetFlags() & PlayerThinkBits::FL_GOD_MODE))
 		{
 			if (m_PainFinished < now)
 			{
-				m_nDrownDmgRate = std::min(m_nDrownDmgRate + 1, DROWNING_DAMAGE_PER_SECOND);
+				m_nDrownDmgRate = std::min(m_nDrownDmgRate + 1, DROWN_DAMAGE_RATE);
 				CBaseEntity *pWorld = GetWorldEntity();
-				TakeDamage(CTakeDamageInfo(pWorld, pWorld, static_cast<float>(m_nDrownDmgRate), DMG_DROWNING));
+				TakeDamage(CTakeDamageInfo(pWorld, pWorld, static_cast<float>(m_nDrownDmgRate), PlayerThinkBits::DMG_DROWNING));
 				m_PainFinished = now + 1.0f;
 				m_idrowndmg += m_nDrownDmgRate;
 			}
 		}
 		else
 		{
-			m_bitsDamageType &= ~DMG_DROWNING;
+			m_bitsDamageType &= ~PlayerThinkBits::DMG_DROWNING;
 		}
 	}
 
-	if (m_nWaterLevel < WATERLEVEL_EYES && m_bPlayerUnderwater)
+	if (m_nWaterLevel < PlayerThinkBits::WATERLEVEL_EYES && m_bPlayerUnderwater)
 	{
 		if (g_pEngineSound)
 			g_pEngineSound->StopSound(entindex(), CHAN_AUTO, "Player.AmbientUnderWater");
 		SetUnderwaterFlag(false);
 	}
-	if (m_nWaterLevel == WATERLEVEL_DRY)
+	if (m_nWaterLevel == PlayerThinkBits::WATERLEVEL_DRY)
 	{
-		if (GetFlags() & FL_IN_WATER)
+		if (GetFlags() & PlayerThinkBits::FL_IN_WATER)
 		{
 			EmitSound("Player.Wade");
-			RemoveFlag(FL_IN_WATER);
+			RemoveFlag(PlayerThinkBits::FL_IN_WATER);
 		}
 		return;
 	}
-	if (m_nWaterLevel == WATERLEVEL_EYES)
+	if (m_nWaterLevel == PlayerThinkBits::WATERLEVEL_EYES)
 	{
 		if (!m_bPlayerUnderwater)
 		{
@@ -89,10 +82,10 @@ void CBasePlayer::WaterMove()
 		}
 		return;
 	}
-	if (!(GetFlags() & FL_IN_WATER))
+	if (!(GetFlags() & PlayerThinkBits::FL_IN_WATER))
 	{
 		if (m_nWaterType == CONTENTS_WATER)
 			EmitSound("Player.Wade");
-		AddFlag(FL_IN_WATER);
+		AddFlag(PlayerThinkBits::FL_IN_WATER);
 	}
 }

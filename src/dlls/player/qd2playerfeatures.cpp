@@ -12,6 +12,7 @@
 #include "dlls/player/qd2player.h"
 #include "dlls/player/targetmarker.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/usercmdcoding.h"
@@ -26,14 +27,10 @@ constexpr float CONCENTRATION_MAX = 100.0f;
 constexpr float CONCENTRATION_RATE = 50.0f;
 // The effect level's fall per second.
 constexpr float EFFECT_DECAY_RATE = 50.0f * 1.5f;
-constexpr unsigned int CONTENTS_DEBRIS = 0x4000000;
-constexpr unsigned int CONTENTS_HITBOX = 0x40000000;
 constexpr unsigned int MASK_TARGET_MARKER =
 	CONTENTS_SOLID | CONTENTS_MOVEABLE | CONTENTS_CREATURE | CONTENTS_DEBRIS | CONTENTS_HITBOX;
 constexpr int MARKER_ALPHA = 204;
-constexpr int FL_DISSOLVING = 0x10000000;
 constexpr unsigned short FVPHYSICS_NO_PLAYER_PICKUP = 0x80;
-constexpr int MAX_PHYSICS_OBJECTS = 32;
 // The spawn flags that let a motion-disabled prop or box be picked up.
 constexpr int SF_PHYSPROP_PICKUP_WHEN_STILL = 0x40;
 constexpr int SF_PHYSBOX_PICKUP_WHEN_STILL = 0x20000;

@@ -24,7 +24,7 @@ constexpr int SF_ROTATING_NOT_SOLID = 0x40;
 constexpr int SF_ROTATING_SMALL_RADIUS = 0x80;
 constexpr int SF_ROTATING_MEDIUM_RADIUS = 0x100;
 
-constexpr float DEFAULT_MAX_SPEED = 100.0f;
+constexpr float DEFAULT_MAX_ANGULAR_SPEED = 100.0f;
 constexpr float SPIN_UP_STEP = 0.2f;
 constexpr float SPIN_DOWN_STEP = 0.1f;
 constexpr float STEADY_INTERVAL = 10.0f;
@@ -136,7 +136,7 @@ void CFuncRotating::Spawn()
 	m_pfnUse = static_cast<USEPTR>(&CFuncRotating::RotatingUse);
 	m_flMaxSpeed = std::fabs(m_flMaxSpeed);
 	if (m_flMaxSpeed == 0.0f || !std::isfinite(m_flMaxSpeed))
-		m_flMaxSpeed = DEFAULT_MAX_SPEED;
+		m_flMaxSpeed = DEFAULT_MAX_ANGULAR_SPEED;
 
 	if (HasSpawnFlags(SF_ROTATING_START_ON))
 	{

@@ -4,6 +4,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
+#include "dlls/entities/util/checkclient.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/savegamedata.h"
 #include "dlls/entities/util/engineservices.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr int PVS_BYTES = 8192;
-
 struct Traveller_t
 {
 	CBaseEntity *m_pEntity;

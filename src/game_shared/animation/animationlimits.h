@@ -8,3 +8,6 @@ constexpr int MAXSTUDIOPOSEPARAM = 24;
 constexpr int MAXSTUDIOBONECTRLS = 4;
 // Overlay layers sent to the client.
 constexpr int MAX_OVERLAYS = 15;
+// Bits of an animation's sequence number and of its cycle on the network.
+constexpr int NUM_SEQUENCE_BITS = 10;
+constexpr int NUM_CYCLE_BITS = 15;

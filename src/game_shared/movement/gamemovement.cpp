@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace movement;
-
 const ViewVectors &movement::RulesViewVectors()
 {
 #ifdef CLIENT_DLL
@@ -45,7 +43,7 @@ void CGameMovement::MovePlayer(CBasePlayer *pPlayer, PlayerMoveData *pMove)
 
 	m_pPlayer = pPlayer;
 	m_pMoveData = pMove;
-	m_nCachedContents = EMPTY_CONTENTS_CACHE;
+	m_nCachedContents = movement::EMPTY_CONTENTS_CACHE;
 	m_bMoveScaled = false;
 	pMove->m_flSpeedLimit = sv_maxspeed.GetFloat();
 
@@ -57,33 +55,33 @@ void CGameMovement::MovePlayer(CBasePlayer *pPlayer, PlayerMoveData *pMove)
 
 const Vector &CGameMovement::GetHullMins(bool bDucked) const
 {
-	const ViewVectors &vectors = RulesViewVectors();
+	const ViewVectors &vectors = movement::RulesViewVectors();
 	return bDucked ? vectors.m_vDuckHullMin : vectors.m_vHullMin;
 }
 
 const Vector &CGameMovement::GetHullMaxs(bool bDucked) const
 {
-	const ViewVectors &vectors = RulesViewVectors();
+	const ViewVectors &vectors = movement::RulesViewVectors();
 	return bDucked ? vectors.m_vDuckHullMax : vectors.m_vHullMax;
 }
 
 const Vector &CGameMovement::GetEyeOffset(bool bDucked) const
 {
-	const ViewVectors &vectors = RulesViewVectors();
+	const ViewVectors &vectors = movement::RulesViewVectors();
 	return bDucked ? vectors.m_vDuckView : vectors.m_vView;
 }
 
 const Vector &CGameMovement::GetCurrentHullMins() const
 {
-	if (MovesAsObserver(m_pPlayer))
-		return RulesViewVectors().m_vObsHullMin;
+	if (movement::MovesAsObserver(m_pPlayer))
+		return movement::RulesViewVectors().m_vObsHullMin;
 	return GetHullMins(m_pPlayer->m_Local.m_bDucked);
 }
 
 const Vector &CGameMovement::GetCurrentHullMaxs() const
 {
-	if (MovesAsObserver(m_pPlayer))
-		return RulesViewVectors().m_vObsHullMax;
+	if (movement::MovesAsObserver(m_pPlayer))
+		return movement::RulesViewVectors().m_vObsHullMax;
 	return GetHullMaxs(m_pPlayer->m_Local.m_bDucked);
 }
 
@@ -94,12 +92,12 @@ void CGameMovement::PlayerMove()
 	PrepareMoveParameters();
 	m_pMoveData->m_vecWishVelocityOut.Init();
 	m_pMoveData->m_vecJumpVelocityOut.Init();
-	MoveHelper()->ClearTouches();
+	movement::MoveHelper()->ClearTouches();
 	CountDownTimers();
 	AnglesToVectors(m_pMoveData->m_angView, &m_vecViewForward, &m_vecViewRight, &m_vecViewUp);
 
 	const int moveType = m_pPlayer->GetMoveType();
-	if (IsCheckDue(CHECK_STUCK) && moveType != MOVETYPE_NONE && moveType != MOVETYPE_RESERVED &&
+	if (IsCheckDue(movement::CHECK_STUCK) && moveType != MOVETYPE_NONE && moveType != MOVETYPE_RESERVED &&
 		moveType != MOVETYPE_NOCLIP && moveType != MOVETYPE_SPECTATE)
 	{
 		if (ResolveStuck())
@@ -109,16 +107,16 @@ void CGameMovement::PlayerMove()
 	ClassifyPosition();
 	m_nPrevWaterLevel = m_pPlayer->m_nWaterLevel;
 	if (!m_pPlayer->GetGroundEntity())
-		SetLocal(m_pPlayer, m_pPlayer->m_Local.m_flFallVelocity, -m_pMoveData->m_vecVelocity.z);
+		movement::SetLocal(m_pPlayer, m_pPlayer->m_Local.m_flFallVelocity, -m_pMoveData->m_vecVelocity.z);
 	m_nOnLadderMark = 0;
-	if (IsCheckDue(CHECK_GROUND))
+	if (IsCheckDue(movement::CHECK_GROUND))
 		ProbeGroundSurface();
 	m_pPlayer->UpdateStepSound(m_pGroundSurfaceData, m_pMoveData->m_vecOrigin, m_pMoveData->m_vecVelocity);
 
 	UpdateDuckJumpView();
 	UpdateDuck();
 
-	if (!m_pPlayer->pl.deadflag && !(m_pPlayer->GetFlags() & FLAG_ONTRAIN))
+	if (!m_pPlayer->pl.deadflag && !(m_pPlayer->GetFlags() & movement::FLAG_ONTRAIN))
 	{
 		if (!UpdateLadder() && m_pPlayer->GetMoveType() == MOVETYPE_CLIMB)
 		{
@@ -179,7 +177,7 @@ void CGameMovement::PrepareMoveParameters()
 	if (!m_bMoveScaled && (mv->m_nButtons & IN_SPEED) && !bFullyDucked)
 		m_bMoveScaled = true;
 
-	if ((m_pPlayer->GetFlags() & (FLAG_ONTRAIN | FLAG_FROZEN)) || m_pPlayer->GetHealth() <= 0)
+	if ((m_pPlayer->GetFlags() & (movement::FLAG_ONTRAIN | movement::FLAG_FROZEN)) || m_pPlayer->GetHealth() <= 0)
 	{
 		mv->m_flForwardInput = 0.0f;
 		mv->m_flSideInput = 0.0f;
@@ -203,7 +201,7 @@ void CGameMovement::PrepareMoveParameters()
 	else
 	{
 		mv->m_angPlayer = mv->m_angPlayerPrevious;
-		m_pPlayer->SetViewOffset(RulesViewVectors().m_vDeadViewHeight);
+		m_pPlayer->SetViewOffset(movement::RulesViewVectors().m_vDeadViewHeight);
 	}
 
 	if (mv->m_angPlayer.y > 180.0f)
@@ -250,7 +248,7 @@ void CGameMovement::DecayPunch()
 	if (local.m_vecPunchAngle.LengthSqr() <= 0.001f && local.m_vecPunchAngleVel.LengthSqr() <= 0.001f)
 		return;
 
-	const float t = FrameTime();
+	const float t = movement::FrameTime();
 	Vector punch = local.m_vecPunchAngle + local.m_vecPunchAngleVel * t;
 	Vector punchVel = local.m_vecPunchAngleVel * std::max(0.0f, 1.0f - 9.0f * t);
 	const float spring = std::clamp(65.0f * t, 0.0f, 2.0f);
@@ -258,8 +256,8 @@ void CGameMovement::DecayPunch()
 	punch.x = std::clamp(punch.x, -89.0f, 89.0f);
 	punch.y = std::clamp(punch.y, -179.0f, 179.0f);
 	punch.z = std::clamp(punch.z, -89.0f, 89.0f);
-	SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
-	SetLocal(m_pPlayer, local.m_vecPunchAngleVel, punchVel);
+	movement::SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
+	movement::SetLocal(m_pPlayer, local.m_vecPunchAngleVel, punchVel);
 }
 
 namespace
@@ -275,11 +273,11 @@ float CountDown(float timer, float elapsedMs)
 
 void CGameMovement::CountDownTimers()
 {
-	const float elapsedMs = FrameTime() * 1000.0f;
+	const float elapsedMs = movement::FrameTime() * 1000.0f;
 	CPlayerLocalData &local = m_pPlayer->m_Local;
-	SetLocal(m_pPlayer, local.m_flDucktime, CountDown(local.m_flDucktime, elapsedMs));
-	SetLocal(m_pPlayer, local.m_flDuckJumpTime, CountDown(local.m_flDuckJumpTime, elapsedMs));
-	SetLocal(m_pPlayer, local.m_flJumpTime, CountDown(local.m_flJumpTime, elapsedMs));
+	movement::SetLocal(m_pPlayer, local.m_flDucktime, CountDown(local.m_flDucktime, elapsedMs));
+	movement::SetLocal(m_pPlayer, local.m_flDuckJumpTime, CountDown(local.m_flDuckJumpTime, elapsedMs));
+	movement::SetLocal(m_pPlayer, local.m_flJumpTime, CountDown(local.m_flJumpTime, elapsedMs));
 	m_pPlayer->m_flSwimSoundTime = CountDown(m_pPlayer->m_flSwimSoundTime, elapsedMs);
 }
 
@@ -291,11 +289,11 @@ int CGameMovement::GetCheckPeriod(int kind)
 {
 	switch (kind)
 	{
-	case CHECK_GROUND:
+	case movement::CHECK_GROUND:
 		return 20;
-	case CHECK_STUCK:
+	case movement::CHECK_STUCK:
 		return 26;
-	case CHECK_LADDER:
+	case movement::CHECK_LADDER:
 		return 13;
 	default:
 		return 1;
@@ -320,7 +318,7 @@ void CGameMovement::TracePlayerBBox(const Vector &start, const Vector &end, unsi
 	PROFILE_SCOPE("CGameMovement::TracePlayerBBox");
 	raydesc_t ray;
 	ray.Init(start, end, GetCurrentHullMins(), GetCurrentHullMaxs());
-	UTIL_TraceRay(ray, mask, LookupEntity(m_pMoveData->m_hPlayer), collisionGroup, &trace);
+	movement::UTIL_TraceRay(ray, mask, LookupEntity(m_pMoveData->m_hPlayer), collisionGroup, &trace);
 }
 
 CBaseHandle CGameMovement::TestHullPosition(const Vector &position, int collisionGroup, traceresult_t &trace)
@@ -333,7 +331,7 @@ CBaseHandle CGameMovement::TestHullPosition(const Vector &position, int collisio
 
 int CGameMovement::GetCachedPointContents(const Vector &point)
 {
-	if (m_nCachedContents != EMPTY_CONTENTS_CACHE && (point - m_vecCachedContentsPoint).LengthSqr() <= 1.0f)
+	if (m_nCachedContents != movement::EMPTY_CONTENTS_CACHE && (point - m_vecCachedContentsPoint).LengthSqr() <= 1.0f)
 		return m_nCachedContents;
 	m_nCachedContents = g_pEngineTrace ? g_pEngineTrace->GetPointContents(point) : 0;
 	m_vecCachedContentsPoint = point;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/movement/igamemovement.h"
 #include "game_shared/movement/playermovedata.h"
 #include "interfaces/usercmdcoding.h"
@@ -23,11 +24,6 @@ constexpr int FLAG_ONTRAIN = 0x8;
 constexpr int FLAG_FROZEN = 0x20;
 
 constexpr int PHYSFLAG_OBSERVER = 0x8;
-
-constexpr unsigned int CONTENTS_LADDER = 0x20000000;
-constexpr unsigned int MASK_WATER = 0x4030;
-constexpr unsigned int MASK_PLAYERSOLID = 0x201400B;
-constexpr unsigned int MASK_PLAYERSOLID_BRUSHONLY = 0x1400B;
 
 // The blocked bits of a slide move.
 constexpr int BLOCKED_FLOOR = 0x1;

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-using namespace movement;
-
 namespace
 {
 constexpr float DUCK_TIME_BASE = 1000.0f;
@@ -61,7 +59,7 @@ bool CGameMovement::TryJump()
 
 	if (m_pPlayer->m_flWaterJumpTime != 0.0f)
 	{
-		m_pPlayer->m_flWaterJumpTime = std::max(m_pPlayer->m_flWaterJumpTime - FrameTime(), 0.0f);
+		m_pPlayer->m_flWaterJumpTime = std::max(m_pPlayer->m_flWaterJumpTime - movement::FrameTime(), 0.0f);
 		return false;
 	}
 
@@ -75,7 +73,7 @@ bool CGameMovement::TryJump()
 		if (m_pPlayer->m_flSwimSoundTime <= 0.0f)
 		{
 			m_pPlayer->m_flSwimSoundTime = 1000.0f;
-			MoveHelper()->PlaySoundScript(mv->m_vecOrigin, "Player.Swim");
+			movement::MoveHelper()->PlaySoundScript(mv->m_vecOrigin, "Player.Swim");
 		}
 		return false;
 	}
@@ -86,14 +84,14 @@ bool CGameMovement::TryJump()
 		return false;
 	}
 
-	const bool bInDuck = (m_pPlayer->GetFlags() & FLAG_DUCKING) != 0;
+	const bool bInDuck = (m_pPlayer->GetFlags() & movement::FLAG_DUCKING) != 0;
 	if (local.m_bSlowMovement || (mv->m_nOldButtons & IN_JUMP) || (local.m_bDucking && bInDuck) ||
 		local.m_flDuckJumpTime > 0.0f)
 		return false;
 
 	ChangeGroundEntity(nullptr);
 	m_pPlayer->PlayStepSound(mv->m_vecOrigin, m_pGroundSurfaceData, 1.0f, true);
-	MoveHelper()->SetPlayerAnimation(ANIM_JUMP);
+	movement::MoveHelper()->SetPlayerAnimation(ANIM_JUMP);
 
 	const float startSpeed = mv->m_vecVelocity.z;
 	const float jumpSpeed = GroundJumpFactor() * JUMP_SPEED;
@@ -102,7 +100,7 @@ bool CGameMovement::TryJump()
 	else
 		mv->m_vecVelocity.z += jumpSpeed;
 
-	if (IsSinglePlayer())
+	if (movement::IsSinglePlayer())
 	{
 		Vector forward;
 		AnglesToForward(mv->m_angView, forward);
@@ -117,10 +115,10 @@ bool CGameMovement::TryJump()
 	mv->m_vecJumpVelocityOut.z += mv->m_vecVelocity.z - startSpeed;
 	mv->m_flStepHeightOut += 0.15f;
 
-	if (IsSinglePlayer())
+	if (movement::IsSinglePlayer())
 	{
-		SetLocal(m_pPlayer, local.m_flJumpTime, JUMP_TIME);
-		SetLocal(m_pPlayer, local.m_bInDuckJump, true);
+		movement::SetLocal(m_pPlayer, local.m_flJumpTime, JUMP_TIME);
+		movement::SetLocal(m_pPlayer, local.m_bInDuckJump, true);
 	}
 
 	mv->m_nOldButtons |= IN_JUMP;
@@ -129,7 +127,7 @@ bool CGameMovement::TryJump()
 
 void CGameMovement::SlowDuckedMovement()
 {
-	if (m_bMoveScaled || !(m_pPlayer->GetFlags() & FLAG_DUCKING) || !m_pPlayer->GetGroundEntity())
+	if (m_bMoveScaled || !(m_pPlayer->GetFlags() & movement::FLAG_DUCKING) || !m_pPlayer->GetGroundEntity())
 		return;
 	m_pMoveData->m_flForwardInput *= DUCKED_INPUT_SCALE;
 	m_pMoveData->m_flSideInput *= DUCKED_INPUT_SCALE;
@@ -152,7 +150,7 @@ void CGameMovement::UpdateDuckJumpView()
 		return;
 	const float elapsed = ElapsedSeconds(local.m_flDuckJumpTime);
 	if (elapsed > TIME_TO_UNDUCK)
-		SetLocal(m_pPlayer, local.m_flDuckJumpTime, 0.0f);
+		movement::SetLocal(m_pPlayer, local.m_flDuckJumpTime, 0.0f);
 	else
 		SetDuckedEyeHeight(EaseSpline(1.0f - elapsed / TIME_TO_UNDUCK));
 }
@@ -164,7 +162,7 @@ void CGameMovement::UpdateDuck()
 	const int pressed = mv->m_nButtons & ~mv->m_nOldButtons;
 	const int released = mv->m_nOldButtons & ~mv->m_nButtons;
 	const bool bInAir = m_pPlayer->GetGroundEntity() == nullptr;
-	const bool bInDuck = (m_pPlayer->GetFlags() & FLAG_DUCKING) != 0;
+	const bool bInDuck = (m_pPlayer->GetFlags() & movement::FLAG_DUCKING) != 0;
 	const bool bDuckJump = local.m_flJumpTime > 0.0f;
 	const bool bDuckJumpTime = local.m_flDuckJumpTime > 0.0f;
 	const bool bDuckHeld = (mv->m_nButtons & IN_DUCK) != 0;
@@ -183,8 +181,8 @@ void CGameMovement::UpdateDuck()
 	{
 		if ((pressed & IN_DUCK) && !bInDuck && !bDuckJump && !bDuckJumpTime)
 		{
-			SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
-			SetLocal(m_pPlayer, local.m_bDucking, true);
+			movement::SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
+			movement::SetLocal(m_pPlayer, local.m_bDucking, true);
 		}
 
 		if (local.m_bDucking && !bDuckJump)
@@ -212,7 +210,7 @@ void CGameMovement::UpdateDuck()
 			if (CanEndDuckJump(trace))
 			{
 				EndDuckJump(trace);
-				SetLocal(m_pPlayer, local.m_flDuckJumpTime, 200.0f * (1.0f - trace.m_flFraction) + 800.0f);
+				movement::SetLocal(m_pPlayer, local.m_flDuckJumpTime, 200.0f * (1.0f - trace.m_flFraction) + 800.0f);
 			}
 		}
 		return;
@@ -225,7 +223,7 @@ void CGameMovement::UpdateDuck()
 		{
 			EndDuckJump(trace);
 			if (trace.m_flFraction < 1.0f)
-				SetLocal(m_pPlayer, local.m_flDuckJumpTime, 200.0f * (1.0f - trace.m_flFraction) + 800.0f);
+				movement::SetLocal(m_pPlayer, local.m_flDuckJumpTime, 200.0f * (1.0f - trace.m_flFraction) + 800.0f);
 		}
 	}
 
@@ -236,7 +234,7 @@ void CGameMovement::UpdateDuck()
 		return;
 
 	if ((released & IN_DUCK) && bInDuck)
-		SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
+		movement::SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
 
 	if (HasRoomToStand())
 	{
@@ -250,13 +248,13 @@ void CGameMovement::UpdateDuck()
 			else
 			{
 				SetDuckedEyeHeight(EaseSpline(1.0f - elapsed / TIME_TO_UNDUCK));
-				SetLocal(m_pPlayer, local.m_bDucking, true);
+				movement::SetLocal(m_pPlayer, local.m_bDucking, true);
 			}
 		}
 	}
 	else
 	{
-		SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
+		movement::SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
 	}
 }
 
@@ -284,9 +282,9 @@ Vector CGameMovement::DuckHullSizeDifference() const
 void CGameMovement::CompleteDuck()
 {
 	CPlayerLocalData &local = m_pPlayer->m_Local;
-	m_pPlayer->AddFlag(FLAG_DUCKING);
-	SetLocal(m_pPlayer, local.m_bDucked, true);
-	SetLocal(m_pPlayer, local.m_bDucking, false);
+	m_pPlayer->AddFlag(movement::FLAG_DUCKING);
+	movement::SetLocal(m_pPlayer, local.m_bDucked, true);
+	movement::SetLocal(m_pPlayer, local.m_bDucking, false);
 	m_pPlayer->SetViewOffset(GetEyeOffset(true));
 	if (m_pPlayer->GetGroundEntity())
 		m_pMoveData->m_vecOrigin -= DuckHullLowOffset();
@@ -304,11 +302,11 @@ void CGameMovement::CompleteUnduck()
 		newOrigin += DuckHullLowOffset();
 	else
 		newOrigin -= DuckHullSizeDifference();
-	SetLocal(m_pPlayer, local.m_bDucked, false);
-	m_pPlayer->RemoveFlag(FLAG_DUCKING);
-	SetLocal(m_pPlayer, local.m_bDucking, false);
+	movement::SetLocal(m_pPlayer, local.m_bDucked, false);
+	m_pPlayer->RemoveFlag(movement::FLAG_DUCKING);
+	movement::SetLocal(m_pPlayer, local.m_bDucking, false);
 	m_pPlayer->SetViewOffset(GetEyeOffset(false));
-	SetLocal(m_pPlayer, local.m_flDucktime, 0.0f);
+	movement::SetLocal(m_pPlayer, local.m_flDucktime, 0.0f);
 	m_pMoveData->m_vecOrigin = newOrigin;
 	ClassifyPosition();
 }
@@ -326,9 +324,9 @@ bool CGameMovement::HasRoomToStand()
 void CGameMovement::BeginDuckJump()
 {
 	CPlayerLocalData &local = m_pPlayer->m_Local;
-	m_pPlayer->AddFlag(FLAG_DUCKING);
-	SetLocal(m_pPlayer, local.m_bDucked, true);
-	SetLocal(m_pPlayer, local.m_bDucking, false);
+	m_pPlayer->AddFlag(movement::FLAG_DUCKING);
+	movement::SetLocal(m_pPlayer, local.m_bDucked, true);
+	movement::SetLocal(m_pPlayer, local.m_bDucking, false);
 	m_pPlayer->SetViewOffset(GetEyeOffset(true));
 	m_pMoveData->m_vecOrigin += DuckHullSizeDifference();
 	RaiseOutOfCrouch(true);
@@ -356,13 +354,13 @@ void CGameMovement::EndDuckJump(const traceresult_t &trace)
 	const float eyeCompensation = drop.z * (1.0f - trace.m_flFraction);
 	drop.z *= trace.m_flFraction;
 
-	m_pPlayer->RemoveFlag(FLAG_DUCKING);
-	SetLocal(m_pPlayer, local.m_bDucked, false);
-	SetLocal(m_pPlayer, local.m_bDucking, false);
-	SetLocal(m_pPlayer, local.m_bInDuckJump, false);
-	SetLocal(m_pPlayer, local.m_flDucktime, 0.0f);
-	SetLocal(m_pPlayer, local.m_flDuckJumpTime, 0.0f);
-	SetLocal(m_pPlayer, local.m_flJumpTime, 0.0f);
+	m_pPlayer->RemoveFlag(movement::FLAG_DUCKING);
+	movement::SetLocal(m_pPlayer, local.m_bDucked, false);
+	movement::SetLocal(m_pPlayer, local.m_bDucking, false);
+	movement::SetLocal(m_pPlayer, local.m_bInDuckJump, false);
+	movement::SetLocal(m_pPlayer, local.m_flDucktime, 0.0f);
+	movement::SetLocal(m_pPlayer, local.m_flDuckJumpTime, 0.0f);
+	movement::SetLocal(m_pPlayer, local.m_flJumpTime, 0.0f);
 
 	Vector eye = GetEyeOffset(false);
 	eye.z -= eyeCompensation;
@@ -401,12 +399,12 @@ void CGameMovement::HandleLanding()
 #ifndef CLIENT_DLL
 			// Client entities never float, so the client skips the test.
 			if (pGround->FloatsOnFluid())
-				SetLocal(m_pPlayer, local.m_flFallVelocity, local.m_flFallVelocity - FLOATING_GROUND_ALLOWANCE);
+				movement::SetLocal(m_pPlayer, local.m_flFallVelocity, local.m_flFallVelocity - FLOATING_GROUND_ALLOWANCE);
 #endif
 			const float fallSpeed = local.m_flFallVelocity;
 			if (fallSpeed > FALL_DAMAGE_SPEED)
 			{
-				bAlive = MoveHelper()->ApplyFallDamage();
+				bAlive = movement::MoveHelper()->ApplyFallDamage();
 				volume = 1.0f;
 			}
 			else if (fallSpeed > LOUD_LANDING_SPEED)
@@ -426,13 +424,13 @@ void CGameMovement::HandleLanding()
 			// The roll just set is what the bound holds.
 			Vector punch = local.m_vecPunchAngle;
 			punch.z = std::min(local.m_flFallVelocity * LANDING_PUNCH_PER_SPEED, LANDING_PUNCH_LIMIT);
-			SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
+			movement::SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
 		}
 
 		if (bAlive)
-			MoveHelper()->SetPlayerAnimation(ANIM_LAND);
+			movement::MoveHelper()->SetPlayerAnimation(ANIM_LAND);
 	}
 
 	if (m_pPlayer->GetGroundEntity())
-		SetLocal(m_pPlayer, local.m_flFallVelocity, 0.0f);
+		movement::SetLocal(m_pPlayer, local.m_flFallVelocity, 0.0f);
 }

@@ -9,6 +9,7 @@
 #include "interfaces/ienginetraceclient.h"
 #else
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
 #include "dlls/player/baseplayer.h"
 #endif
 #include "game_shared/movement/gamemovement.h"
@@ -69,5 +70,9 @@ inline float FrameTime()
 // with the group; without the engine's trace service it reaches its end.
 void UTIL_TraceRay(const raydesc_t &ray, unsigned int mask, const IHandleEntity *pIgnore, int collisionGroup,
 				   traceresult_t *pTrace);
+#else
+// The server's own frame time and traces.
+using ::FrameTime;
+using ::UTIL_TraceRay;
 #endif
 } // namespace movement

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-using namespace movement;
-
 namespace
 {
 // Whether the engine's "developer" is on.
@@ -53,22 +51,22 @@ bool CGameMovement::ResolveStuck()
 	}
 
 	if (DeveloperOn())
-		MoveHelper()->PrintNotifyLine(1 - LIBRARY_SIDE, "%s stuck on object %i/%s",
+		movement::MoveHelper()->PrintNotifyLine(1 - LIBRARY_SIDE, "%s stuck on object %i/%s",
 									  LIBRARY_SIDE == 0 ? "server" : "client", blocker.GetEntryIndex(),
-									  MoveHelper()->GetEntityName(blocker));
+									  movement::MoveHelper()->GetEntityName(blocker));
 
 	const Vector base = m_pMoveData->m_vecOrigin;
 #ifdef CLIENT_DLL
 	// The network rounds the origin the client predicts from, which can leave
 	// the player a fraction of a unit inside the world: every nudge is tried
 	// in this one move, and the first free one is taken.
-	if (MoveHelper()->IsWorldHandle(blocker))
+	if (movement::MoveHelper()->IsWorldHandle(blocker))
 	{
 		m_pPlayer->m_StuckLast = 0;
 		traceresult_t nudgeTrace;
-		for (int attempt = 0; attempt < STUCK_OFFSET_COUNT; ++attempt)
+		for (int attempt = 0; attempt < movement::STUCK_OFFSET_COUNT; ++attempt)
 		{
-			const Vector candidate = base + StuckOffset(m_pPlayer->m_StuckLast % STUCK_OFFSET_COUNT);
+			const Vector candidate = base + movement::StuckOffset(m_pPlayer->m_StuckLast % movement::STUCK_OFFSET_COUNT);
 			++m_pPlayer->m_StuckLast;
 			if (!TestHullPosition(candidate, COLLISION_GROUP_PLAYER_MOVEMENT, nudgeTrace).IsValid())
 			{
@@ -80,16 +78,16 @@ bool CGameMovement::ResolveStuck()
 	}
 #endif
 	const float now = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
-	const int playerIndex = std::clamp(m_pPlayer->entindex(), 0, STUCK_CHECK_PLAYERS - 1);
+	const int playerIndex = std::clamp(m_pPlayer->entindex(), 0, movement::STUCK_CHECK_PLAYERS - 1);
 	float &lastCheck = m_flLastStuckCheck[playerIndex][LIBRARY_SIDE];
 	if (now - 0.05f <= lastCheck)
 		return true;
 	lastCheck = now;
 
-	MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
+	movement::MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
 
-	const int index = m_pPlayer->m_StuckLast % STUCK_OFFSET_COUNT;
-	const Vector candidate = base + StuckOffset(index);
+	const int index = m_pPlayer->m_StuckLast % movement::STUCK_OFFSET_COUNT;
+	const Vector candidate = base + movement::StuckOffset(index);
 	++m_pPlayer->m_StuckLast;
 
 	if (!TestHullPosition(candidate, COLLISION_GROUP_PLAYER_MOVEMENT, trace).IsValid())
@@ -105,7 +103,7 @@ bool CGameMovement::ResolveStuck()
 
 void CGameMovement::ClassifyPosition()
 {
-	if (MovesAsObserver(m_pPlayer))
+	if (movement::MovesAsObserver(m_pPlayer))
 		return;
 
 	UpdateWaterLevel();
@@ -151,7 +149,7 @@ void CGameMovement::ClassifyPosition()
 #endif
 
 	if (trace.m_pEntity && trace.m_pEntity->entindex() != 0)
-		MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
+		movement::MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
 }
 
 void CGameMovement::ChangeGroundEntity(CBaseEntity *pNewGround)
@@ -224,7 +222,7 @@ void CGameMovement::ProbeGroundSurface()
 	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, 64.0f), MASK_PLAYERSOLID_BRUSHONLY,
 					COLLISION_GROUP_PLAYER_MOVEMENT, trace);
 	m_nGroundSurface = trace.m_nSurfaceProps;
-	IQPhysicsSurfaceProps *pSurfaces = MoveHelper()->GetSurfaceProperties();
+	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();
 	m_pGroundSurfaceData = pSurfaces ? pSurfaces->GetSurfaceData(m_nGroundSurface) : nullptr;
 	float friction = 1.0f;
 	if (pSurfaces)
@@ -245,7 +243,7 @@ float CGameMovement::GroundJumpFactor() const
 
 char CGameMovement::SurfaceMaterial(int surfaceIndex)
 {
-	IQPhysicsSurfaceProps *pSurfaces = MoveHelper()->GetSurfaceProperties();
+	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();
 	const surfacedata_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(surfaceIndex) : nullptr;
 	return pData ? static_cast<char>(pData->m_nGameMaterial & 0xFF) : 0;
 }

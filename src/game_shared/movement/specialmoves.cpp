@@ -3,6 +3,7 @@
 #include "game_shared/movement/gamemovement.h"
 
 #include "dlls/entities/movement/movementconvars.h"
+#include "dlls/player/observermodes.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/contents.h"
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 
-using namespace movement;
-
 namespace
 {
 constexpr float LADDER_REACH = 2.0f;
@@ -25,11 +24,6 @@ constexpr float LADDER_PUSH_OFF = 270.0f;
 constexpr float LADDER_FLOOR_PUSH = 200.0f;
 constexpr float FLY_BOUNCE_STOP_SPEED_SQR = 900.0f;
 constexpr float FLY_BOUNCE_REPUSH = 0.9f;
-
-// Observer modes that follow a target, and the free-roaming one.
-constexpr int OBS_MODE_IN_EYE = 3;
-constexpr int OBS_MODE_CHASE = 4;
-constexpr int OBS_MODE_ROAMING = 5;
 
 // The forward and right vectors of the view angles, each normalised.
 void ViewDirections(const QAngle &angles, Vector &forward, Vector &right)
@@ -55,9 +49,9 @@ void CGameMovement::RunLadderFrame()
 
 bool CGameMovement::IsClimbableSurface(const traceresult_t &trace)
 {
-	if (static_cast<unsigned int>(trace.m_nContents) & movement::CONTENTS_LADDER)
+	if (static_cast<unsigned int>(trace.m_nContents) & CONTENTS_LADDER)
 		return true;
-	IQPhysicsSurfaceProps *pSurfaces = MoveHelper()->GetSurfaceProperties();
+	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();
 	const surfacedata_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;
 	return pData && pData->m_bClimbable;
 }
@@ -140,7 +134,7 @@ bool CGameMovement::UpdateLadder()
 void CGameMovement::RunNoclipFrame(float speedFactor, float acceleration)
 {
 	PlayerMoveData *mv = m_pMoveData;
-	const float t = FrameTime();
+	const float t = movement::FrameTime();
 	const float limit = sv_maxspeed.GetFloat() * speedFactor;
 	float scale = speedFactor;
 	if (mv->m_nButtons & IN_SPEED)
@@ -224,7 +218,7 @@ void CGameMovement::RunObserverFrame()
 		mv->m_vecVelocity.Init();
 		return;
 	}
-	const float newSpeed = std::max(speed - speed * sv_friction.GetFloat() * FrameTime(), 0.0f);
+	const float newSpeed = std::max(speed - speed * sv_friction.GetFloat() * movement::FrameTime(), 0.0f);
 	mv->m_vecVelocity *= newSpeed / speed;
 	ClampVelocity();
 	SlideMove(nullptr, nullptr);
@@ -259,7 +253,7 @@ void CGameMovement::RunFlyFrame()
 
 	mv->m_vecVelocity += m_pPlayer->GetBaseVelocity();
 	ClampVelocity();
-	const Vector move = mv->m_vecVelocity * FrameTime();
+	const Vector move = mv->m_vecVelocity * movement::FrameTime();
 	mv->m_vecVelocity -= m_pPlayer->GetBaseVelocity();
 
 	traceresult_t trace;
@@ -286,7 +280,7 @@ void CGameMovement::PushHull(const Vector &move, traceresult_t &trace)
 					trace);
 	mv->m_vecOrigin = trace.m_vecEndPos;
 	if (trace.m_flFraction < 1.0f && !trace.m_bAllSolid)
-		MoveHelper()->AddTouch(trace, mv->m_vecVelocity);
+		movement::MoveHelper()->AddTouch(trace, mv->m_vecVelocity);
 }
 
 void CGameMovement::ResolveFlyCollision(const traceresult_t &trace, const Vector &)
@@ -301,7 +295,7 @@ void CGameMovement::ResolveFlyCollision(const traceresult_t &trace, const Vector
 	if (trace.m_Plane.m_vecNormal.z <= 0.7f)
 		return;
 
-	if (sv_gravity.GetFloat() * FrameTime() > mv->m_vecVelocity.z)
+	if (sv_gravity.GetFloat() * movement::FrameTime() > mv->m_vecVelocity.z)
 	{
 		ChangeGroundEntity(trace.m_pEntity);
 		mv->m_vecVelocity.z = 0.0f;
@@ -314,7 +308,7 @@ void CGameMovement::ResolveFlyCollision(const traceresult_t &trace, const Vector
 		return;
 	}
 
-	const Vector bounce = mv->m_vecVelocity * ((1.0f - trace.m_flFraction) * FrameTime() * FLY_BOUNCE_REPUSH);
+	const Vector bounce = mv->m_vecVelocity * ((1.0f - trace.m_flFraction) * movement::FrameTime() * FLY_BOUNCE_REPUSH);
 	traceresult_t bounceTrace;
 	PushHull(bounce, bounceTrace);
 }

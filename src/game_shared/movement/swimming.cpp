@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-using namespace movement;
-
 namespace
 {
 constexpr float SINK_SPEED = 60.0f;
@@ -31,7 +29,7 @@ constexpr unsigned short PHYSGAMEFLAG_PLAYER_HELD = 0x4;
 void CGameMovement::MoveInWater()
 {
 	PlayerMoveData *mv = m_pMoveData;
-	const float t = FrameTime();
+	const float t = movement::FrameTime();
 
 	Vector wish = m_vecViewForward * mv->m_flForwardInput + m_vecViewRight * mv->m_flSideInput;
 	if (mv->m_nButtons & IN_JUMP)
@@ -145,7 +143,7 @@ void CGameMovement::TestWaterJump()
 	{
 		mv->m_vecVelocity.z = WATER_JUMP_SPEED;
 		mv->m_nOldButtons |= IN_JUMP;
-		m_pPlayer->AddFlag(FLAG_WATERJUMP);
+		m_pPlayer->AddFlag(movement::FLAG_WATERJUMP);
 		m_pPlayer->m_flWaterJumpTime = WATER_JUMP_TIME;
 	}
 }
@@ -156,11 +154,11 @@ void CGameMovement::RunWaterJump()
 	timer = std::min(timer, WATER_JUMP_TIME_BOUND);
 	if (timer == 0.0f)
 		return;
-	timer -= FrameTime() * 1000.0f;
+	timer -= movement::FrameTime() * 1000.0f;
 	if (timer <= 0.0f || m_pPlayer->m_nWaterLevel == 0)
 	{
 		timer = 0.0f;
-		m_pPlayer->RemoveFlag(FLAG_WATERJUMP);
+		m_pPlayer->RemoveFlag(movement::FLAG_WATERJUMP);
 	}
 	m_pMoveData->m_vecVelocity.x = m_pPlayer->m_vecWaterJumpVel.x;
 	m_pMoveData->m_vecVelocity.y = m_pPlayer->m_vecWaterJumpVel.y;

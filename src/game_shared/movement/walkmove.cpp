@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace movement;
-
 namespace
 {
 constexpr int MAX_SLIDE_BUMPS = 4;
@@ -96,14 +94,14 @@ void CGameMovement::RunWalkingFrame()
 	}
 
 	if ((m_nPrevWaterLevel == 0) != (m_pPlayer->m_nWaterLevel == 0))
-		MoveHelper()->PlaySoundScript(mv->m_vecOrigin, "Player.Swim");
+		movement::MoveHelper()->PlaySoundScript(mv->m_vecOrigin, "Player.Swim");
 }
 
 void CGameMovement::StartHalfGravity()
 {
 	Vector &velocity = m_pMoveData->m_vecVelocity;
-	velocity.z -= GravityScale(m_pPlayer) * sv_gravity.GetFloat() * 0.5f * FrameTime();
-	velocity.z += m_pPlayer->GetBaseVelocity().z * FrameTime();
+	velocity.z -= GravityScale(m_pPlayer) * sv_gravity.GetFloat() * 0.5f * movement::FrameTime();
+	velocity.z += m_pPlayer->GetBaseVelocity().z * movement::FrameTime();
 	Vector base = m_pPlayer->GetBaseVelocity();
 	base.z = 0.0f;
 	m_pPlayer->SetBaseVelocity(base);
@@ -114,7 +112,7 @@ void CGameMovement::FinishHalfGravity()
 {
 	if (m_pPlayer->m_flWaterJumpTime != 0.0f)
 		return;
-	m_pMoveData->m_vecVelocity.z -= GravityScale(m_pPlayer) * sv_gravity.GetFloat() * FrameTime() * 0.5f;
+	m_pMoveData->m_vecVelocity.z -= GravityScale(m_pPlayer) * sv_gravity.GetFloat() * movement::FrameTime() * 0.5f;
 	ClampVelocity();
 }
 
@@ -123,8 +121,8 @@ void CGameMovement::ApplyFullGravity()
 	if (m_pPlayer->m_flWaterJumpTime != 0.0f)
 		return;
 	Vector &velocity = m_pMoveData->m_vecVelocity;
-	velocity.z -= GravityScale(m_pPlayer) * sv_gravity.GetFloat() * FrameTime();
-	velocity.z += m_pPlayer->GetBaseVelocity().z * FrameTime();
+	velocity.z -= GravityScale(m_pPlayer) * sv_gravity.GetFloat() * movement::FrameTime();
+	velocity.z += m_pPlayer->GetBaseVelocity().z * movement::FrameTime();
 	Vector base = m_pPlayer->GetBaseVelocity();
 	base.z = 0.0f;
 	m_pPlayer->SetBaseVelocity(base);
@@ -144,7 +142,7 @@ void CGameMovement::ApplyFriction()
 	if (m_pPlayer->GetGroundEntity())
 	{
 		const float control = speed < sv_stopspeed.GetFloat() ? sv_stopspeed.GetFloat() : speed;
-		drop = control * sv_friction.GetFloat() * m_flSurfaceFriction * FrameTime();
+		drop = control * sv_friction.GetFloat() * m_flSurfaceFriction * movement::FrameTime();
 	}
 	const float scale = std::max(speed - drop, 0.0f) / speed;
 	velocity *= scale;
@@ -164,7 +162,7 @@ void CGameMovement::ApplyAcceleration(const Vector &wishDir, float wishSpeed, fl
 	const float addSpeed = wishSpeed - DotProduct(velocity, wishDir);
 	if (addSpeed <= 0.0f)
 		return;
-	const float accelSpeed = std::min(acceleration * FrameTime() * wishSpeed * m_flSurfaceFriction, addSpeed);
+	const float accelSpeed = std::min(acceleration * movement::FrameTime() * wishSpeed * m_flSurfaceFriction, addSpeed);
 	velocity += wishDir * accelSpeed;
 }
 
@@ -177,7 +175,7 @@ void CGameMovement::ApplyAirAcceleration(const Vector &wishDir, float wishSpeed,
 	const float addSpeed = capped - DotProduct(velocity, wishDir);
 	if (addSpeed <= 0.0f)
 		return;
-	const float accelSpeed = std::min(acceleration * wishSpeed * FrameTime() * m_flSurfaceFriction, addSpeed);
+	const float accelSpeed = std::min(acceleration * wishSpeed * movement::FrameTime() * m_flSurfaceFriction, addSpeed);
 	velocity += wishDir * accelSpeed;
 	m_pMoveData->m_vecWishVelocityOut += wishDir * accelSpeed;
 }
@@ -220,7 +218,7 @@ void CGameMovement::MoveOnGround()
 		return;
 	}
 
-	const float t = FrameTime();
+	const float t = movement::FrameTime();
 	const Vector dest(mv->m_vecOrigin.x + mv->m_vecVelocity.x * t, mv->m_vecOrigin.y + mv->m_vecVelocity.y * t,
 					  mv->m_vecOrigin.z);
 	traceresult_t trace;
@@ -315,7 +313,7 @@ int CGameMovement::SlideMove(const Vector *pFirstDest, const traceresult_t *pFir
 	Vector planes[MAX_SLIDE_PLANES];
 	int planeCount = 0;
 	int blocked = 0;
-	float timeLeft = FrameTime();
+	float timeLeft = movement::FrameTime();
 	float allFraction = 0.0f;
 
 	for (int bump = 0; bump < MAX_SLIDE_BUMPS; ++bump)
@@ -334,7 +332,7 @@ int CGameMovement::SlideMove(const Vector *pFirstDest, const traceresult_t *pFir
 		if (trace.m_bAllSolid)
 		{
 			mv->m_vecVelocity.Init();
-			return BLOCKED_ALLSOLID;
+			return movement::BLOCKED_ALLSOLID;
 		}
 		if (trace.m_flFraction > 0.0f)
 		{
@@ -345,12 +343,12 @@ int CGameMovement::SlideMove(const Vector *pFirstDest, const traceresult_t *pFir
 		if (trace.m_flFraction == 1.0f)
 			break;
 
-		MoveHelper()->AddTouch(trace, mv->m_vecVelocity);
+		movement::MoveHelper()->AddTouch(trace, mv->m_vecVelocity);
 		const Vector &normal = trace.m_Plane.m_vecNormal;
 		if (normal.z > 0.7f)
-			blocked |= BLOCKED_FLOOR;
+			blocked |= movement::BLOCKED_FLOOR;
 		if (normal.z == 0.0f)
-			blocked |= BLOCKED_WALL;
+			blocked |= movement::BLOCKED_WALL;
 
 		timeLeft -= timeLeft * trace.m_flFraction;
 
@@ -412,9 +410,9 @@ int CGameMovement::ClipToPlane(const Vector &in, const Vector &normal, Vector &o
 		out[axis] = std::fabs(value) < 0.1f ? 0.0f : value;
 	}
 	if (normal.z > 0.0f)
-		return BLOCKED_FLOOR;
+		return movement::BLOCKED_FLOOR;
 	if (normal.z == 0.0f)
-		return BLOCKED_WALL;
+		return movement::BLOCKED_WALL;
 	return 0;
 }
 

@@ -50,7 +50,7 @@ const surfacedata_t *SurfaceNamed(const char *pszName)
 	return pProps ? pProps->GetSurfaceData(pProps->GetSurfaceIndex(pszName)) : nullptr;
 }
 
-bool IsMultiplayer()
+bool ServesSeveralClients()
 {
 	return gpGlobals->m_nMaxClients > 1;
 }
@@ -121,7 +121,7 @@ void CBasePlayer::UpdateStepSound(const surfacedata_t *pSurface, const Vector &o
 
 void CBasePlayer::PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool)
 {
-	if (IsMultiplayer() && sv_footsteps.GetFloat() == 0.0f)
+	if (ServesSeveralClients() && sv_footsteps.GetFloat() == 0.0f)
 		return;
 	if (!pSurface)
 		return;
@@ -134,7 +134,7 @@ void CBasePlayer::PlayStepSound(const Vector &origin, const surfacedata_t *pSurf
 		return;
 
 	CPASFilter filter(origin);
-	if (IsMultiplayer())
+	if (ServesSeveralClients())
 		filter.RemoveRecipientsByPVS(origin);
 	EmitSoundParams params;
 	params.m_nChannel = CHAN_BODY;

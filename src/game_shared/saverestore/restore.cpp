@@ -1,5 +1,6 @@
 #include "game_shared/saverestore/restore.h"
 
+#include "game_shared/saverestore/savedfieldconversion.h"
 #include "game_shared/saverestore/savelibraryhooks.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "ostrum0/dbg.h"
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr int MAX_ENTITYARRAY = 1024;
 constexpr const char *ILLEGAL_TOKEN = "<<illegal>>";
 // The names a block-name buffer and a function-name record can hold.
 constexpr int BLOCK_NAME_SIZE = 32;
@@ -32,18 +32,6 @@ constexpr int MAX_RAW_SHOWN = 64;
 
 // The class name of the last data map that read successfully, for the mismatch message.
 const char *s_pszLastMatch = ILLEGAL_TOKEN;
-
-bool IsInvalidVector(const Vector &v)
-{
-	return v.x == FLT_MAX && v.y == FLT_MAX && v.z == FLT_MAX;
-}
-
-void *EmbeddedElement(void *pData, const fielddesc_t &field, int i)
-{
-	if (field.m_nFlags & FIELDFLAG_POINTER)
-		return *static_cast<void **>(pData);
-	return static_cast<char *>(pData) + static_cast<ptrdiff_t>(i) * field.m_nSizeInBytes;
-}
 
 template <typename Matrix> void AddToTranslation(Matrix &m, const Vector &offset)
 {

@@ -1,5 +1,6 @@
 #include "game_shared/saverestore/save.h"
 
+#include "game_shared/saverestore/savedfieldconversion.h"
 #include "game_shared/saverestore/savelibraryhooks.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "ostrum0/dbg.h"
@@ -24,14 +25,6 @@ static_assert(std::endian::native == std::endian::little, "saves are written lit
 
 namespace
 {
-// Entity references are converted in fixed arrays of this many elements.
-constexpr int MAX_ENTITYARRAY = 1024;
-
-bool IsInvalidVector(const Vector &v)
-{
-	return v.x == FLT_MAX && v.y == FLT_MAX && v.z == FLT_MAX;
-}
-
 bool HasNonZeroByte(const void *pData, int size)
 {
 	const auto *pBytes = static_cast<const unsigned char *>(pData);
@@ -41,14 +34,6 @@ bool HasNonZeroByte(const void *pData, int size)
 int TextBytes(const char *pszText)
 {
 	return static_cast<int>(strlen(pszText)) + 1;
-}
-
-// Where element i of an embedded entry lies; through the pointer for pointer entries.
-const void *EmbeddedElement(const void *pData, const fielddesc_t &field, int i)
-{
-	if (field.m_nFlags & FIELDFLAG_POINTER)
-		return *static_cast<void *const *>(pData);
-	return static_cast<const char *>(pData) + static_cast<ptrdiff_t>(i) * field.m_nSizeInBytes;
 }
 } // namespace
 

@@ -13,7 +13,6 @@
 namespace
 {
 constexpr int DEFAULT_CHANNEL = 0;
-constexpr int SNDLVL_NORM = 75;
 constexpr int PATCHES_PER_BLOB = 64;
 constexpr int COMMANDS_PER_BLOB = 32;
 // Both limits of a draw of -1 keep the envelope's previous value.

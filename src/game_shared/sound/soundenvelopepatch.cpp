@@ -14,7 +14,7 @@ namespace
 {
 constexpr float MAX_VOLUME = 1.0f;
 // The engine's range of pitch (percent) and of sound levels (decibels).
-constexpr float MAX_PITCH = 255.0f;
+constexpr float MAX_SOUND_PITCH = 255.0f;
 constexpr int MAX_SOUND_LEVEL = 255;
 constexpr int MAX_CHANNEL = 255;
 
@@ -109,7 +109,7 @@ void CSoundPatch::Emit(IRecipientFilter &filter, int nFlags)
 	params.m_SoundLevel = m_soundlevel;
 	params.m_nFlags = nFlags;
 	// Within the engine's range, so that any value converts safely.
-	params.m_nPitch = static_cast<int>(std::clamp(m_pitch.Current(), 0.0f, MAX_PITCH));
+	params.m_nPitch = static_cast<int>(std::clamp(m_pitch.Current(), 0.0f, MAX_SOUND_PITCH));
 	// A patch sends its caption itself, once, when it starts.
 	params.m_bEmitCloseCaption = false;
 	CBaseEntity::EmitSound(filter, EntIndex(), params);
@@ -203,7 +203,7 @@ bool CSoundPatch::IsValid() const
 		return envelope.IsValid() && InRange(envelope.m_current, low, high) && InRange(envelope.m_target, low, high) &&
 			   envelope.m_rate <= MAX_RATE;
 	};
-	return envelopeInRange(m_pitch, 0.0f, MAX_PITCH) && envelopeInRange(m_volume, 0.0f, MAX_VOLUME) &&
+	return envelopeInRange(m_pitch, 0.0f, MAX_SOUND_PITCH) && envelopeInRange(m_volume, 0.0f, MAX_VOLUME) &&
 		   m_soundlevel >= 0 && m_soundlevel <= MAX_SOUND_LEVEL && m_entityChannel >= 0 &&
 		   m_entityChannel <= MAX_CHANNEL && std::isfinite(m_shutdownTime) && m_shutdownTime >= 0.0f &&
 		   InRange(m_flScriptVolume, 0.0f, MAX_VOLUME) && (m_isPlaying == 0 || m_isPlaying == 1) &&

@@ -3,13 +3,13 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 
 #include "ostrum0/dbg.h"
+#include "ostrum1/keyvalues/keyvaluestokensize.h"
 #include "ostrum1/text/utlstreambuffer.h"
 
 #include <cstdint>
 
 namespace
 {
-constexpr int KEYVALUES_TOKEN_SIZE = 1024;
 // Deeper blocks are taken as corrupt data rather than read with ever more stack.
 constexpr int MAX_BINARY_NESTING = 256;
 } // namespace

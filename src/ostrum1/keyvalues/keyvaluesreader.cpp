@@ -4,6 +4,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum1/keyvalues/keyvalueserrorstack.h"
+#include "ostrum1/keyvalues/keyvaluestokensize.h"
 #include "ostrum1/text/numberconvert.h"
 #include "ostrum1/containers/utlvector.h"
 #include "qstdlib/keyvaluessystem.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int KEYVALUES_TOKEN_SIZE = 1024;
 // Deeper blocks are refused rather than read with ever more stack.
 constexpr int MAX_BLOCK_NESTING = 256;
 // An included file may include others, up to this many levels (this also ends

@@ -131,3 +131,5 @@ void Error(const char *pMsg, ...)
 		g_FatalHandler(text.c_str());
 	std::abort();
 }
+
+#undef SPEW_FORWARD

@@ -177,3 +177,5 @@ IKeyValuesSystem *KeyValuesSystem()
 	static CKeyValuesSystem *s_pSystem = new CKeyValuesSystem;
 	return s_pSystem;
 }
+
+#undef KV_POOL_NODES

@@ -27,7 +27,7 @@ public:
 LINK_ENTITY_TO_CLASS(test_predicted_thing, CPredictedThing);
 
 // The prediction object as the entity layer sees it.
-class CFakePredictionStatus final : public IPredictionStatus
+class CRunningCommandStatus final : public IPredictionStatus
 {
 public:
 	bool InPrediction() override { return true; }
@@ -89,7 +89,7 @@ protected:
 	CCvarService m_Console;
 	ConVar m_ShowError{"cl_showerror", "0", FCVAR_CHEAT | FCVAR_UNLISTED};
 	inputtest::CFakeEngineClient m_Engine;
-	CFakePredictionStatus m_Status;
+	CRunningCommandStatus m_Status;
 };
 
 TEST_F(BaseEntityPredictionTest, InitPredictableFillsEverySlotAndListsTheEntity)

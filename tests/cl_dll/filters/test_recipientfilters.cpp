@@ -11,7 +11,7 @@ namespace
 {
 using namespace clientsimtest;
 
-class CFakePredictionStatus final : public IPredictionStatus
+class CSwitchedPredictionStatus final : public IPredictionStatus
 {
 public:
 	bool InPrediction() override { return m_bInPrediction; }
@@ -43,7 +43,7 @@ protected:
 		IPredictionSystem::SuppressEvents(true);
 	}
 
-	CFakePredictionStatus m_Status;
+	CSwitchedPredictionStatus m_Status;
 };
 
 std::vector<int> Recipients(const C_RecipientFilter &filter)

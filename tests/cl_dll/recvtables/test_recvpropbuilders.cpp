@@ -4,6 +4,7 @@
 #include "support/testsupport.h"
 
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/recvtables/proxyvalue.h"
 #include "ostrum1/containers/utlvector.h"
 
 #include <gtest/gtest.h>
@@ -180,15 +181,6 @@ void EnsurePointsCapacity(void *pObject, int, int nCount)
 	CPointsHolder *pHolder = static_cast<CPointsHolder *>(pObject);
 	pHolder->m_Points.EnsureCapacity(nCount);
 	pHolder->m_Calls.push_back("capacity " + std::to_string(nCount));
-}
-
-// The value an engine would hand the property's proxy.
-RecvValue IntValue(const RecvPropDesc &prop, int nValue)
-{
-	RecvValue value;
-	value.m_pProp = &prop;
-	value.m_nInt = nValue;
-	return value;
 }
 
 TEST(RecvPropBuildersTest, VectorListResizesBeforeItStoresElements)

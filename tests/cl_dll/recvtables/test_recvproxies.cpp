@@ -2,6 +2,7 @@
 // they are given into their member, and the shared converters turn wire
 // handles, predictable ids and the every-tick flags into the client's forms.
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/recvtables/proxyvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 
 namespace
 {
-RecvValue IntValue(const RecvPropDesc &prop, int nValue)
-{
-	RecvValue value;
-	value.m_pProp = &prop;
-	value.m_nInt = nValue;
-	return value;
-}
-
 TEST(RecvProxiesTest, StandardProxiesStoreTheirWidthOnly)
 {
 	const CStandardRecvProxies *pProxies = GetStandardRecvProxies();

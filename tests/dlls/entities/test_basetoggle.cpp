@@ -26,15 +26,15 @@ public:
 };
 LINK_ENTITY_TO_CLASS(test_toggle, CTestToggle);
 
-class CTestMaster : public CPointEntity
+class CHandleMaster : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CTestMaster, CPointEntity);
+	DECLARE_CLASS(CHandleMaster, CPointEntity);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_MASTER; }
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_hTriggeredBy.Get(); }
 	EHANDLE m_hTriggeredBy;
 };
-LINK_ENTITY_TO_CLASS(test_toggle_master, CTestMaster);
+LINK_ENTITY_TO_CLASS(test_toggle_master, CHandleMaster);
 
 class BaseToggleTest : public LevelEntityTest
 {
@@ -166,7 +166,7 @@ TEST_F(BaseToggleTest, MasterLocksUntilItIsTriggeredForTheActivator)
 	CTestToggle *pFree = CreateToggle();
 	EXPECT_FALSE(pFree->IsLockedByMaster()) << "no master";
 
-	CTestMaster *pMaster = static_cast<CTestMaster *>(Create("test_toggle_master", "gate"));
+	CHandleMaster *pMaster = static_cast<CHandleMaster *>(Create("test_toggle_master", "gate"));
 	CBaseEntity *pActivator = Create("test_toggle_master", "someone");
 	CTestToggle *pLocked = CreateToggle();
 	pLocked->KeyValue("master", "gate");

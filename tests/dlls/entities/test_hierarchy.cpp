@@ -1,6 +1,7 @@
 // Parenting keeps world positions; local and absolute values convert both ways;
 // a teleported parent carries its children.
 #include "entitytestfixture.h"
+#include "support/expectnear.h"
 
 #include "dlls/entities/base/entityhierarchy.h"
 #include "engine/level/hostlevel.h"
@@ -10,16 +11,6 @@
 
 #include <cmath>
 #include <string>
-
-namespace
-{
-void ExpectNear(const Vector &a, const Vector &b)
-{
-	EXPECT_NEAR(a.x, b.x, 1e-3f);
-	EXPECT_NEAR(a.y, b.y, 1e-3f);
-	EXPECT_NEAR(a.z, b.z, 1e-3f);
-}
-} // namespace
 
 TEST_F(EntityTest, LocalToAbsoluteToLocalWithARotatedParent)
 {

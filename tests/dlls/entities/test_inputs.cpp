@@ -33,9 +33,9 @@ class AlphaInputTest : public IoTest, public ::testing::WithParamInterface<Alpha
 {
 };
 
-class CUseCounter : public CLogicalEntity
+class CUseTypeRecorder : public CLogicalEntity
 {
-	DECLARE_CLASS(CUseCounter, CLogicalEntity);
+	DECLARE_CLASS(CUseTypeRecorder, CLogicalEntity);
 
 public:
 	void CountUse(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float) { m_LastUseType = useType; }
@@ -43,7 +43,7 @@ public:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(test_io_usecounter, CUseCounter);
+LINK_ENTITY_TO_CLASS(test_io_usecounter, CUseTypeRecorder);
 
 TEST_P(AlphaInputTest, ClampsAndConverts)
 {
@@ -128,8 +128,8 @@ TEST_F(IoTest, FireUserChainsThroughTheQueue)
 
 TEST_F(IoTest, UsePassesTheToggleUseType)
 {
-	auto *pEntity = static_cast<CUseCounter *>(Create("test_io_usecounter", "u"));
-	pEntity->m_pfnUse = static_cast<USEPTR>(&CUseCounter::CountUse);
+	auto *pEntity = static_cast<CUseTypeRecorder *>(Create("test_io_usecounter", "u"));
+	pEntity->m_pfnUse = static_cast<USEPTR>(&CUseTypeRecorder::CountUse);
 	ASSERT_TRUE(pEntity->AcceptInput("Use", nullptr, nullptr, variant_t(), 1234));
 	EXPECT_EQ(pEntity->m_LastUseType, USE_TOGGLE);
 }

@@ -7,6 +7,7 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/think/thinktimerecorder.h"
 #include "ostrum1/convar/convar.h"
+#include "support/convarnamed.h"
 
 #include <chrono>
 #include <cmath>
@@ -56,11 +57,6 @@ public:
 std::vector<std::string> CThinkRecorder::s_Log;
 LINK_ENTITY_TO_CLASS(test_think_recorder, CThinkRecorder);
 
-ConVar &Var(const char *pszName)
-{
-	return *static_cast<ConVar *>(ConCommandBase::FindCommand(pszName));
-}
-
 class ThinkTest : public LevelEntityTest
 {
 protected:
@@ -73,8 +69,8 @@ protected:
 	}
 	void TearDown() override
 	{
-		Var("think_limit").SetValue("10");
-		Var("sv_thinktimecheck").SetValue("0");
+		ConVarNamed("think_limit").SetValue("10");
+		ConVarNamed("sv_thinktimecheck").SetValue("0");
 		{
 			// A record at a tick of its own prints what is pending and stops recording.
 			testsupport::CSpewCapture pending;
@@ -242,7 +238,7 @@ TEST_F(ThinkTest, ANullThinkDueStillClearsAndRecordsItsTick)
 
 TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 {
-	Var("think_limit").SetValue("5");
+	ConVarNamed("think_limit").SetValue("5");
 	m_pEntity->SetThink(&CThinkRecorder::ThinkSlowly);
 	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
 	std::string text;
@@ -256,7 +252,7 @@ TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 	EXPECT_NE(text.find(" ms!!!\n"), std::string::npos) << text;
 
 	// A limit of 0 switches the check off.
-	Var("think_limit").SetValue("0");
+	ConVarNamed("think_limit").SetValue("0");
 	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
 	testsupport::CSpewCapture quiet;
 	NextTick();
@@ -278,7 +274,7 @@ TEST_F(ThinkTest, ADormantThinkerIsWarnedAboutAndStillThinks)
 
 TEST_F(ThinkTest, TheThinkTimeReportOfATickPrintsAtTheNextTicksFirstThink)
 {
-	Var("sv_thinktimecheck").SetValue("1");
+	ConVarNamed("sv_thinktimecheck").SetValue("1");
 	// A tick no other test reached: the switch takes effect at a new tick.
 	SetTick(50);
 	m_pEntity->SetThink(&CThinkRecorder::ThinkReschedules);

@@ -35,14 +35,14 @@ public:
 LINK_ENTITY_TO_CLASS(test_util_removecounter, CTestRemoveCounter);
 
 // A master that answers whether the activator is the one it waits for.
-class CTestMaster : public CLogicalEntity
+class CActivatorMaster : public CLogicalEntity
 {
 public:
 	int ObjectCaps() override { return CLogicalEntity::ObjectCaps() | FCAP_MASTER; }
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_pWanted; }
 	CBaseEntity *m_pWanted = nullptr;
 };
-LINK_ENTITY_TO_CLASS(test_util_master, CTestMaster);
+LINK_ENTITY_TO_CLASS(test_util_master, CActivatorMaster);
 
 void ChangeLevel()
 {
@@ -137,7 +137,7 @@ TEST_F(EntityTest, DefaultKeyValueReplacesEmptyAndZero)
 
 TEST_F(EntityTest, MasterAnswersOrWarnsAndAllows)
 {
-	auto *pMaster = static_cast<CTestMaster *>(Create("test_util_master", "gate"));
+	auto *pMaster = static_cast<CActivatorMaster *>(Create("test_util_master", "gate"));
 	CBaseEntity *pActivator = Create("test_util_removecounter", "plain");
 	pMaster->m_pWanted = pActivator;
 	EXPECT_TRUE(UTIL_IsMasterTriggered(NULL_STRING, nullptr));

@@ -8,6 +8,7 @@
 #include "engine/console/hostconsole.h"
 #include "engine/services/voiceserver.h"
 #include "ostrum1/convar/convar.h"
+#include "support/convarnamed.h"
 
 #include <string>
 
@@ -25,11 +26,6 @@ public:
 	uint32_t m_Allowed = 0;
 };
 
-ConVar &Var(const char *pszName)
-{
-	return *static_cast<ConVar *>(ConCommandBase::FindCommand(pszName));
-}
-
 class VoiceGameMgrTest : public PlayerTest
 {
 protected:
@@ -41,8 +37,8 @@ protected:
 	}
 	void TearDown() override
 	{
-		Var("sv_alltalk").SetValue(0);
-		Var("voice_serverdebug").SetValue(0);
+		ConVarNamed("sv_alltalk").SetValue(0);
+		ConVarNamed("voice_serverdebug").SetValue(0);
 		EngineServer().SetConsole(nullptr);
 		g_pVoiceServer = nullptr;
 		PlayerTest::TearDown();
@@ -176,7 +172,7 @@ TEST_F(VoiceGameMgrTest, TheGamesRuleAndTheBanListDecide)
 TEST_F(VoiceGameMgrTest, AllTalkLetsEveryEnabledClientHearEveryoneNotBanned)
 {
 	Connect(3);
-	Var("sv_alltalk").SetValue(1);
+	ConVarNamed("sv_alltalk").SetValue(1);
 	for (int i = 0; i < 3; ++i)
 		Command(i, "VModEnable 1");
 	Command(2, "vban 1");
@@ -211,7 +207,7 @@ TEST_F(VoiceGameMgrTest, MasksAreRecomputedOnlyEveryThreeTenthsOfASecond)
 TEST_F(VoiceGameMgrTest, CommandsItDoesNotKnowOrCannotPlace)
 {
 	Connect(2);
-	Var("voice_serverdebug").SetValue(1);
+	ConVarNamed("voice_serverdebug").SetValue(1);
 	{
 		testsupport::CSpewCapture capture;
 		EXPECT_TRUE(Command(0, "vban 0 5"));

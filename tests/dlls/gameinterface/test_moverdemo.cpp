@@ -37,7 +37,7 @@ struct Origin
 	float x, y, z;
 };
 
-testsupport::ProcessResult RunHost(const std::vector<std::string> &commands)
+testsupport::ProcessResult RunSampleGame(const std::vector<std::string> &commands)
 {
 	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game",
 									 std::string(VANTIRA_SOURCE_DIR) + "/game"};
@@ -69,7 +69,7 @@ std::map<std::string, Origin> NamedOrigins(const std::string &out)
 std::map<std::string, Origin> OriginsAfter(int ticks)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+map", "mover_demo", "-ticks", std::to_string(ticks), "+entities"});
+		RunSampleGame({"+map", "mover_demo", "-ticks", std::to_string(ticks), "+entities"});
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	return NamedOrigins(result.m_Output);
 }
@@ -82,7 +82,7 @@ float Distance2D(const Origin &origin, const float (&point)[2])
 
 TEST(MoverDemoTest, LevelPassesMapCheck)
 {
-	const testsupport::ProcessResult result = RunHost({"+map_check", "mover_demo"});
+	const testsupport::ProcessResult result = RunSampleGame({"+map_check", "mover_demo"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("maps/mover_demo.map: 1 world brushes, 3 brush models, 8 entities"), std::string::npos) << out;
@@ -94,7 +94,7 @@ TEST(MoverDemoTest, LevelPassesMapCheck)
 TEST(MoverDemoTest, LevelRunsWithEveryClassKnownAndItsLogicOpensTheLiftAndKillsTheCeiling)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+map", "mover_demo", "+sv_cheats", "1", "+developer", "2", "+ent_messages", "lift", "+ent_messages",
+		RunSampleGame({"+map", "mover_demo", "+sv_cheats", "1", "+developer", "2", "+ent_messages", "lift", "+ent_messages",
 				 "ceiling", "-ticks", "600"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
@@ -109,7 +109,7 @@ TEST(MoverDemoTest, LevelRunsWithEveryClassKnownAndItsLogicOpensTheLiftAndKillsT
 TEST(MoverDemoTest, AfterTheTicksTheCansTheSpinnerAndTheLiftStandWhereTheirMovesLeftThem)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+map", "mover_demo", "-ticks", "600", "+entities", "+dump_entity", SPINNER_INDEX});
+		RunSampleGame({"+map", "mover_demo", "-ticks", "600", "+entities", "+dump_entity", SPINNER_INDEX});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	std::map<std::string, Origin> origins = NamedOrigins(out);
@@ -188,7 +188,7 @@ TEST(MoverDemoTest, TheLiftIsBlockedByTheCeilingTickAfterTickAndResumesWhenItIsG
 // only the last frame's text block of the lift is left, with its position.
 TEST(MoverDemoTest, TheLiftsTextOverlayShowsOnlyTheLastFramesLines)
 {
-	const testsupport::ProcessResult result = RunHost(
+	const testsupport::ProcessResult result = RunSampleGame(
 		{"+map", "mover_demo", "+sv_cheats", "1", "+developer", "1", "+ent_text", "lift", "-ticks", "200", "+overlay_list"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;

@@ -10,7 +10,7 @@
 
 namespace
 {
-testsupport::ProcessResult RunHost(const std::vector<std::string> &commands)
+testsupport::ProcessResult RunOnDemoLevel(const std::vector<std::string> &commands)
 {
 	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game",
 									 std::string(VANTIRA_SOURCE_DIR) + "/game", "+map", "spine_demo"};
@@ -49,7 +49,7 @@ bool FindListed(const std::string &out, const std::string &name, int &index, int
 TEST(NetworkCommandsTest, DumpSendTablePrintsTheFlattenedTable)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+dump_sendtable", "cbaseentity", "+dump_sendtable", "CNoSuchClass", "+dump_sendtable"});
+		RunOnDemoLevel({"+dump_sendtable", "cbaseentity", "+dump_sendtable", "CNoSuchClass", "+dump_sendtable"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 	EXPECT_NE(out.find("CBaseEntity (DT_BaseEntity): 32 properties\n"), std::string::npos) << out;
@@ -68,7 +68,7 @@ TEST(NetworkCommandsTest, DumpSendTablePrintsTheFlattenedTable)
 TEST(NetworkCommandsTest, DumpEntityPrintsTheValuesReadBack)
 {
 	const testsupport::ProcessResult result =
-		RunHost({"+entities", "+dump_entity", "3", "+dump_entity", "5", "+dump_entity", "2000", "+dump_entity", "x1",
+		RunOnDemoLevel({"+entities", "+dump_entity", "3", "+dump_entity", "5", "+dump_entity", "2000", "+dump_entity", "x1",
 				 "+dump_entity", "4096"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;

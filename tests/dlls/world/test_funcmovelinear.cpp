@@ -2,6 +2,7 @@
 // inputs and set-uses start through the toggle's straight move, and the outputs
 // of arriving at an end.
 #include "dlls/world/worldtestfixture.h"
+#include "support/expectnear.h"
 
 #include "dlls/world/funcmovelinear.h"
 
@@ -11,13 +12,6 @@
 
 namespace
 {
-void ExpectNear(const Vector &actual, const Vector &expected)
-{
-	EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-	EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-	EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
-
 class FuncMoveLinearTest : public WorldTest
 {
 protected:

@@ -4,6 +4,7 @@
 // node speeds), its inputs and quarter-step use, turning and banking, the
 // control area, blockers and its motion sounds.
 #include "dlls/world/worldtestfixture.h"
+#include "support/expectnear.h"
 
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/world/paths/pathtrack.h"
@@ -26,13 +27,6 @@ extern SendPropTable DT_FuncTrackTrain;
 
 namespace
 {
-void ExpectNear(const Vector &actual, const Vector &expected, float tolerance = 1e-3f)
-{
-	EXPECT_NEAR(actual.x, expected.x, tolerance);
-	EXPECT_NEAR(actual.y, expected.y, tolerance);
-	EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 class TrackTrainTest : public WorldTest
 {
 protected:

@@ -3,6 +3,7 @@
 // past the end, the nearest node, the facing), the graph walk marks, and the
 // corner's inputs.
 #include "dlls/world/worldtestfixture.h"
+#include "support/expectnear.h"
 
 #include "dlls/world/paths/pathcorner.h"
 #include "dlls/world/paths/pathtrack.h"
@@ -17,13 +18,6 @@
 
 namespace
 {
-void ExpectNear(const Vector &actual, const Vector &expected)
-{
-	EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-	EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-	EXPECT_NEAR(actual.z, expected.z, 1e-3f);
-}
-
 bool ChangeMarked(CBaseEntity *pEntity)
 {
 	return (pEntity->edict()->m_fStateFlags & EDICTSTATE_CHANGED) != 0;

@@ -1,6 +1,8 @@
 // Runs one fuzz target's entry point over every file of its seed corpus, so the
 // ordinary test build compiles each target and replays its corpus under the
 // sanitizers without libFuzzer. Arguments: corpus directories or files.
+#include "../fuzzentrypoints.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,9 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *pArgc, char ***pArgv);
 
 namespace
 {

@@ -1,5 +1,7 @@
 // CUtlFixedLinkedList and its block storage: elements that never move and reuse
 // of freed slots (its end of the index space is tested with CUtlLinkedList's).
+#include "listindex.h"
+
 #include "ostrum1/containers/utlfixedlinkedlist.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +11,12 @@
 
 namespace
 {
-using List = CUtlFixedLinkedList<std::string>;
-constexpr unsigned short INVALID = 0xFFFF;
+using StringList = CUtlFixedLinkedList<std::string>;
 
-std::vector<std::string> Forward(const List &list)
+std::vector<std::string> Forward(const StringList &list)
 {
 	std::vector<std::string> values;
-	for (unsigned short i = list.Head(); i != INVALID; i = list.Next(i))
+	for (unsigned short i = list.Head(); i != INVALID_LIST_INDEX; i = list.Next(i))
 		values.push_back(list[i]);
 	return values;
 }
@@ -42,7 +43,7 @@ TEST(UtlFixedMemory, BlocksAreAPowerOfTwoAndGrowWholeBlocks)
 
 TEST(UtlFixedLinkedList, ElementsKeepTheirAddressesWhileTheListGrows)
 {
-	List list(4);
+	StringList list(4);
 	std::vector<const std::string *> addresses;
 	for (int i = 0; i < 100; ++i)
 		addresses.push_back(&list[list.AddToTail(std::to_string(i))]);
@@ -56,7 +57,7 @@ TEST(UtlFixedLinkedList, ElementsKeepTheirAddressesWhileTheListGrows)
 
 TEST(UtlFixedLinkedList, FreedSlotsAreReusedNewestFirst)
 {
-	List list(2);
+	StringList list(2);
 	const unsigned short a = list.AddToHead("a");
 	const unsigned short b = list.AddToHead("b");
 	const unsigned short c = list.AddToHead("c");
@@ -77,12 +78,12 @@ TEST(UtlFixedLinkedList, FreedSlotsAreReusedNewestFirst)
 
 TEST(UtlFixedLinkedList, PurgeReleasesTheBlocksAndTheListStartsAgain)
 {
-	List list(8);
+	StringList list(8);
 	for (int i = 0; i < 20; ++i)
 		list.AddToTail(std::to_string(i));
 	list.Purge();
 	EXPECT_EQ(list.Count(), 0);
-	EXPECT_EQ(list.Head(), INVALID);
+	EXPECT_EQ(list.Head(), INVALID_LIST_INDEX);
 	EXPECT_EQ(list.MaxElementIndex(), 0);
 	EXPECT_EQ(list.AddToTail("again"), 0);
 	EXPECT_EQ(Forward(list), (std::vector<std::string>{"again"}));

@@ -1,5 +1,7 @@
 // CUtlLinkedList, CUtlFixedLinkedList and CUtlListPool: linking by index, slot
 // states and reuse.
+#include "listindex.h"
+
 #include "ostrum1/containers/utlfixedlinkedlist.h"
 #include "ostrum1/containers/utllinkedlist.h"
 #include "ostrum1/containers/utllistpool.h"
@@ -13,12 +15,11 @@ namespace
 {
 using List = CUtlLinkedList<int>;
 using Pool = CUtlListPool<int>;
-constexpr unsigned short INVALID = 0xFFFF;
 
 std::vector<int> Forward(const List &list)
 {
 	std::vector<int> values;
-	for (unsigned short i = list.Head(); i != INVALID; i = list.Next(i))
+	for (unsigned short i = list.Head(); i != INVALID_LIST_INDEX; i = list.Next(i))
 		values.push_back(list[i]);
 	return values;
 }
@@ -26,7 +27,7 @@ std::vector<int> Forward(const List &list)
 std::vector<int> Backward(const List &list)
 {
 	std::vector<int> values;
-	for (unsigned short i = list.Tail(); i != INVALID; i = list.Previous(i))
+	for (unsigned short i = list.Tail(); i != INVALID_LIST_INDEX; i = list.Previous(i))
 		values.insert(values.begin(), list[i]);
 	return values;
 }
@@ -34,7 +35,7 @@ std::vector<int> Backward(const List &list)
 std::vector<int> Forward(const Pool &pool, unsigned short list)
 {
 	std::vector<int> values;
-	for (unsigned short i = pool.Head(list); i != INVALID; i = pool.Next(i))
+	for (unsigned short i = pool.Head(list); i != INVALID_LIST_INDEX; i = pool.Next(i))
 		values.push_back(pool[i]);
 	return values;
 }
@@ -42,7 +43,7 @@ std::vector<int> Forward(const Pool &pool, unsigned short list)
 std::vector<int> Backward(const Pool &pool, unsigned short list)
 {
 	std::vector<int> values;
-	for (unsigned short i = pool.Tail(list); i != INVALID; i = pool.Previous(i))
+	for (unsigned short i = pool.Tail(list); i != INVALID_LIST_INDEX; i = pool.Previous(i))
 		values.insert(values.begin(), pool[i]);
 	return values;
 }
@@ -62,7 +63,7 @@ TEST(UtlLinkedList, InsertsLinkInBothDirections)
 	EXPECT_EQ(Backward(list), Forward(list));
 	EXPECT_EQ(list.Count(), 6);
 	EXPECT_EQ(list.Find(3), 4);
-	EXPECT_EQ(list.Find(9), INVALID);
+	EXPECT_EQ(list.Find(9), INVALID_LIST_INDEX);
 }
 
 TEST(UtlLinkedList, RelinkingMovesAnElement)
@@ -118,8 +119,8 @@ TEST(UtlLinkedList, RemoveAllHandsOutSlotsFromZero)
 		list.AddToTail(i);
 	list.RemoveAll();
 	EXPECT_EQ(list.Count(), 0);
-	EXPECT_EQ(list.Head(), INVALID);
-	EXPECT_EQ(list.Tail(), INVALID);
+	EXPECT_EQ(list.Head(), INVALID_LIST_INDEX);
+	EXPECT_EQ(list.Tail(), INVALID_LIST_INDEX);
 	for (unsigned short i = 0; i < 5; ++i)
 		EXPECT_FALSE(list.IsValidIndex(i));
 	EXPECT_EQ(list.AddToTail(7), 0);
@@ -180,11 +181,11 @@ TEST(UtlListPool, TrackedElementsMoveBetweenLists)
 	unsigned short b = pool.Alloc();
 	pool[a] = 1;
 	pool[b] = 2;
-	EXPECT_EQ(pool.ListOf(a), INVALID);
+	EXPECT_EQ(pool.ListOf(a), INVALID_LIST_INDEX);
 	pool.LinkToTail(from, a);
 	pool.LinkToTail(from, b);
 
-	pool.LinkAfter(to, INVALID, a);
+	pool.LinkAfter(to, INVALID_LIST_INDEX, a);
 	EXPECT_EQ(pool.ListOf(a), to);
 	EXPECT_EQ(Forward(pool, from), (std::vector<int>{2}));
 	EXPECT_EQ(Forward(pool, to), (std::vector<int>{1}));
@@ -194,10 +195,10 @@ TEST(UtlListPool, TrackedElementsMoveBetweenLists)
 	pool.LinkBefore(to, a, b);
 	EXPECT_EQ(Forward(pool, to), (std::vector<int>{2, 1}));
 	EXPECT_EQ(Backward(pool, to), Forward(pool, to));
-	EXPECT_EQ(pool.Head(from), INVALID);
+	EXPECT_EQ(pool.Head(from), INVALID_LIST_INDEX);
 
 	pool.Unlink(to, b);
-	EXPECT_EQ(pool.ListOf(b), INVALID);
+	EXPECT_EQ(pool.ListOf(b), INVALID_LIST_INDEX);
 	EXPECT_TRUE(pool.IsValidIndex(b));
 	EXPECT_EQ(pool.Count(to), 1);
 }
@@ -210,7 +211,7 @@ TEST(UtlListPool, RemoveAllEmptiesEveryListAndReusesSlotZero)
 		pool.LinkToTail(list, pool.Alloc());
 	pool.RemoveAll();
 	EXPECT_EQ(pool.Count(list), 0);
-	EXPECT_EQ(pool.Head(list), INVALID);
+	EXPECT_EQ(pool.Head(list), INVALID_LIST_INDEX);
 	EXPECT_EQ(pool.TotalCount(), 0);
 	EXPECT_FALSE(pool.IsValidIndex(3));
 	EXPECT_EQ(pool.Alloc(), 0);

@@ -1,5 +1,6 @@
 // Helpers of the key-value tests: the file-system module over a temporary game
-// directory, a compact dump of a tree, and a fixture that shows developer messages.
+// directory, a compact dump of a tree, a fixture that shows developer messages
+// and a target for pointer values.
 #pragma once
 
 #include "interfaces/iqfilesystem.h"
@@ -62,4 +63,7 @@ protected:
 private:
 	int m_nPreviousDeveloperLevel = 0;
 };
+
+// An integer whose address the pointer values of the tests hold.
+inline int g_nPointee = 0;
 } // namespace kvtest

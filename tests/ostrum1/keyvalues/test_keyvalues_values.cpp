@@ -8,12 +8,11 @@
 
 using kvtest::CKeyValuesTest;
 using kvtest::Dump;
+using kvtest::g_nPointee;
 using kvtest::Parse;
 
 namespace
 {
-int g_nPointee = 0;
-
 TEST_F(CKeyValuesTest, FindKeyByPath)
 {
 	KeyValues *pKeys = new KeyValues("root");

@@ -6,13 +6,12 @@
 
 using kvtest::CKeyValuesTest;
 using kvtest::Dump;
+using kvtest::g_nPointee;
 using kvtest::Parse;
 using testsupport::CSpewCapture;
 
 namespace
 {
-int g_nPointee = 0;
-
 std::string SaveToText(KeyValues *pKeys, int indentLevel = 0)
 {
 	CUtlStreamBuffer buffer(0, 0, true);

@@ -41,7 +41,7 @@ TEST(SendPropTest, DefaultRecord)
 	EXPECT_EQ(table.m_pszName, nullptr);
 }
 
-struct IntCase
+struct IntPropCase
 {
 	int m_nSize;
 	int m_nBits;
@@ -53,7 +53,7 @@ struct IntCase
 
 TEST(SendPropTest, IntBitsAndProxies)
 {
-	const IntCase cases[] = {
+	const IntPropCase cases[] = {
 		{4, -1, SENDFLAG_UNSIGNED, nullptr, 32, NetProxy_UInt32},
 		{2, -1, 0, nullptr, 16, NetProxy_Int16},
 		{2, 0, SENDFLAG_UNSIGNED, nullptr, 16, NetProxy_UInt16},
@@ -67,7 +67,7 @@ TEST(SendPropTest, IntBitsAndProxies)
 		// A caller's own proxy is kept.
 		{4, 21, SENDFLAG_UNSIGNED, OwnProxy, 21, OwnProxy},
 	};
-	for (const IntCase &c : cases)
+	for (const IntPropCase &c : cases)
 	{
 		SendProp prop = MakeSendPropInt("m_nValue", 12, c.m_nSize, c.m_nBits, c.m_nFlags, c.m_Proxy);
 		SCOPED_TRACE(testing::Message() << "size " << c.m_nSize << " bits " << c.m_nBits);

@@ -24,14 +24,14 @@ std::vector<std::string> Tokens(const char *pszText, const characterset_t *pBrea
 
 using TokenList = std::vector<std::string>;
 
-struct TokenCase
+struct ScriptTokenCase
 {
 	const char *m_pszName;
 	const char *m_pszText;
 	TokenList m_Tokens;
 };
 
-class ScriptTokens : public ::testing::TestWithParam<TokenCase>
+class ScriptTokens : public ::testing::TestWithParam<ScriptTokenCase>
 {
 };
 
@@ -42,19 +42,19 @@ TEST_P(ScriptTokens, SplitAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(
 	Texts, ScriptTokens,
-	::testing::Values(TokenCase{"KeyColonQuotedComment", "key: \"some value\" // trailing", {"key", ":", "\"some value"}},
-					  TokenCase{"BlanksAndBlockCommentOnly", " \t\r\n /* nothing */ \n", {}},
-					  TokenCase{"Empty", "", {}},
-					  TokenCase{"BreakCharactersStandAlone", "{a}(b)'c'", {"{", "a", "}", "(", "b", ")", "'", "c", "'"}},
-					  TokenCase{"LineCommentEndsAtLineFeed", "a // b c\nd", {"a", "d"}},
-					  TokenCase{"BlockCommentBetweenWords", "a /* x */b", {"a", "b"}},
-					  TokenCase{"UnterminatedBlockComment", "a /* never closed", {"a"}},
-					  TokenCase{"SlashAloneIsAWordCharacter", "a/b /c", {"a/b", "/c"}},
-					  TokenCase{"QuotedKeepsBlanksAndBreaks", "\"{ a: b }\"x", {"\"{ a: b }", "x"}},
-					  TokenCase{"UnterminatedQuote", "\"open to the end", {"\"open to the end"}},
-					  TokenCase{"EmptyQuote", "\"\" x", {"\"", "x"}},
-					  TokenCase{"HighBytesAreBlanks", "ab\xC3\xA9" "cd", {"ab", "cd"}}),
-	[](const ::testing::TestParamInfo<TokenCase> &info) { return std::string(info.param.m_pszName); });
+	::testing::Values(ScriptTokenCase{"KeyColonQuotedComment", "key: \"some value\" // trailing", {"key", ":", "\"some value"}},
+					  ScriptTokenCase{"BlanksAndBlockCommentOnly", " \t\r\n /* nothing */ \n", {}},
+					  ScriptTokenCase{"Empty", "", {}},
+					  ScriptTokenCase{"BreakCharactersStandAlone", "{a}(b)'c'", {"{", "a", "}", "(", "b", ")", "'", "c", "'"}},
+					  ScriptTokenCase{"LineCommentEndsAtLineFeed", "a // b c\nd", {"a", "d"}},
+					  ScriptTokenCase{"BlockCommentBetweenWords", "a /* x */b", {"a", "b"}},
+					  ScriptTokenCase{"UnterminatedBlockComment", "a /* never closed", {"a"}},
+					  ScriptTokenCase{"SlashAloneIsAWordCharacter", "a/b /c", {"a/b", "/c"}},
+					  ScriptTokenCase{"QuotedKeepsBlanksAndBreaks", "\"{ a: b }\"x", {"\"{ a: b }", "x"}},
+					  ScriptTokenCase{"UnterminatedQuote", "\"open to the end", {"\"open to the end"}},
+					  ScriptTokenCase{"EmptyQuote", "\"\" x", {"\"", "x"}},
+					  ScriptTokenCase{"HighBytesAreBlanks", "ab\xC3\xA9" "cd", {"ab", "cd"}}),
+	[](const ::testing::TestParamInfo<ScriptTokenCase> &info) { return std::string(info.param.m_pszName); });
 
 TEST(ScriptTokens, BreakSetWithoutColonKeepsTheColonInTheWord)
 {

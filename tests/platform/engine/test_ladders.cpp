@@ -15,11 +15,11 @@ namespace
 // The player's solid mask.
 constexpr unsigned int MASK_PLAYER_SOLID = 0x201400B;
 
-const char *const LEVEL = "{ \"classname\" \"worldspawn\"\n"
-						  "  { box ( -512 -512 -16 ) ( 512 512 0 ) surface \"stone/floor\" }\n"
-						  "  { box ( 100 -32 0 ) ( 108 32 300 ) surface \"ladder\" contents playerclip ladder }\n"
-						  "  { box ( -108 -32 0 ) ( -100 32 300 ) surface \"stone/rungs\" contents ladder }\n"
-						  "}\n";
+const char *const LADDER_LEVEL = "{ \"classname\" \"worldspawn\"\n"
+								 "  { box ( -512 -512 -16 ) ( 512 512 0 ) surface \"stone/floor\" }\n"
+								 "  { box ( 100 -32 0 ) ( 108 32 300 ) surface \"ladder\" contents playerclip ladder }\n"
+								 "  { box ( -108 -32 0 ) ( -100 32 300 ) surface \"stone/rungs\" contents ladder }\n"
+								 "}\n";
 
 class LadderTest : public CTraceFixture
 {
@@ -27,7 +27,7 @@ protected:
 	void SetUp() override
 	{
 		PhysicsSurfaceProps().ParseSurfaceData("t.txt", "\"ladder\" { \"climbable\" \"1\" }");
-		LoadLevel(LEVEL);
+		LoadLevel(LADDER_LEVEL);
 	}
 };
 

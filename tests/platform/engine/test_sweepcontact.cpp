@@ -28,12 +28,12 @@ constexpr double CONTACT_TOLERANCE = 0.0625;
 
 // The ramp rises towards +x and +y: z <= 0.5 (x + y) - 64 inside the box
 // (0 0 0)..(256 256 128), so that its slope meets the sides in slanted edges.
-const char *const LEVEL = "{ \"classname\" \"worldspawn\"\n"
-						  "  { box ( 0 0 0 ) ( 256 256 128 ) plane ( -0.5 -0.5 1 ) -64 \"ramp\" }\n"
-						  "}\n"
-						  "{ \"classname\" \"func_door\" \"origin\" \"0 300 0\"\n"
-						  "  { box ( -40 296 0 ) ( 40 304 100 ) surface \"door\" }\n"
-						  "}\n";
+const char *const RAMP_AND_DOOR_LEVEL = "{ \"classname\" \"worldspawn\"\n"
+										"  { box ( 0 0 0 ) ( 256 256 128 ) plane ( -0.5 -0.5 1 ) -64 \"ramp\" }\n"
+										"}\n"
+										"{ \"classname\" \"func_door\" \"origin\" \"0 300 0\"\n"
+										"  { box ( -40 296 0 ) ( 40 304 100 ) surface \"door\" }\n"
+										"}\n";
 
 struct DPlane
 {
@@ -222,7 +222,7 @@ std::vector<DPlane> RampPlanes()
 class SweepContactTest : public CTraceFixture
 {
 protected:
-	void SetUp() override { LoadLevel(LEVEL); }
+	void SetUp() override { LoadLevel(RAMP_AND_DOOR_LEVEL); }
 };
 
 TEST_F(SweepContactTest, HullSweepsStopAtTheExactFirstContact)

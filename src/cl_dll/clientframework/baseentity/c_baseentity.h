@@ -318,6 +318,7 @@ public:
 	void AddEFlags(int flags) { m_iEFlags |= flags; }
 	void RemoveEFlags(int flags) { m_iEFlags &= ~flags; }
 	bool IsEFlagSet(int flag) const { return (m_iEFlags & flag) != 0; }
+	bool IsMarkedForDeletion() const { return IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION); }
 	int GetEffects() const { return m_fEffects; }
 	// Stores the effect bits; a change updates the entity's visibility.
 	void SetEffects(int effects);

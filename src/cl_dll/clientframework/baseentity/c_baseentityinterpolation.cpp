@@ -3,6 +3,7 @@
 // the pass at render start that brings every entity to the render time.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clienttickinterval.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/interpolation/interpolationconvars.h"
 #include "cl_dll/clientframework/player/localplayer.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float TICK_INTERVAL = 0.015f;
 // A parent chain never holds more entities than there are slots.
 constexpr int MAX_PARENT_CHAIN = 4096;
 
@@ -81,7 +81,7 @@ void C_BaseEntity::UpdateInterpolationAmountsRecursive()
 float C_BaseEntity::GetInterpolationAmount(int flags)
 {
 	const int ticksPerStep = IsSimulatingOnAlternateTicks() ? 2 : 1;
-	const float oneStep = ticksPerStep * TICK_INTERVAL;
+	const float oneStep = ticksPerStep * CLIENT_TICK_INTERVAL;
 	if (IsPredicted() || IsClientCreated())
 		return oneStep;
 	if (gpGlobals && gpGlobals->m_nMaxClients == 1)
@@ -92,14 +92,14 @@ float C_BaseEntity::GetInterpolationAmount(int flags)
 		if (bEveryTick)
 			return oneStep;
 	}
-	return GetNPCInterpolationAmount((ticksPerStep + InterpolationSettingTicks(cl_interp)) * TICK_INTERVAL);
+	return GetNPCInterpolationAmount((ticksPerStep + InterpolationSettingTicks(cl_interp)) * CLIENT_TICK_INTERVAL);
 }
 
 float C_BaseEntity::GetNPCInterpolationAmount(float amount)
 {
 	if (!(cl_interp_npcs.GetFloat() > 0.0f))
 		return amount;
-	const float npcAmount = (InterpolationSettingTicks(cl_interp_npcs) + 1) * TICK_INTERVAL;
+	const float npcAmount = (InterpolationSettingTicks(cl_interp_npcs) + 1) * CLIENT_TICK_INTERVAL;
 	if (npcAmount <= amount)
 		return amount;
 	C_BaseEntity *pEntity = this;

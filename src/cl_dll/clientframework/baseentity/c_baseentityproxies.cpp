@@ -1,13 +1,13 @@
 #include "cl_dll/clientframework/baseentity/c_baseentityproxies.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clienttickinterval.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/recvtable.h"
 
 namespace
 {
-constexpr float kTickInterval = 0.015f;
 // The server's tick base is its tick count rounded down to a multiple of this.
 constexpr int kTickBaseStep = 100;
 
@@ -24,7 +24,7 @@ float TimeFromNetworkTickByte(int tickByte, int currentTick)
 		tick += 256;
 	while (tick > currentTick + 127)
 		tick -= 256;
-	return static_cast<float>(tick) * kTickInterval;
+	return static_cast<float>(tick) * CLIENT_TICK_INTERVAL;
 }
 
 void RecvProxy_Time(const RecvValue *pValue, void *, void *pOut)

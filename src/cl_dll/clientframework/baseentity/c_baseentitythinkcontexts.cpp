@@ -1,6 +1,7 @@
 // The client entity's thinks: the default think and named think contexts, each
 // with its next and last tick, and the mark of an entity that never thinks.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clienttickinterval.h"
 
 #include <cstring>
 
@@ -8,19 +9,18 @@ namespace
 {
 // A context is found by the first characters of its name.
 constexpr size_t kContextNameCompare = 32;
-constexpr float kTickInterval = 0.015f;
 
 // -1 (never) stays -1; other times round to the nearest tick.
 int TimeToTicks(float time)
 {
 	if (time == -1.0f)
 		return -1;
-	return static_cast<int>(time * (1.0f / kTickInterval) + 0.5f);
+	return static_cast<int>(time * (1.0f / CLIENT_TICK_INTERVAL) + 0.5f);
 }
 
 float TicksToTime(int ticks)
 {
-	return ticks == -1 ? -1.0f : static_cast<float>(ticks) * kTickInterval;
+	return ticks == -1 ? -1.0f : static_cast<float>(ticks) * CLIENT_TICK_INTERVAL;
 }
 } // namespace
 

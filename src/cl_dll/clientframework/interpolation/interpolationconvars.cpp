@@ -1,6 +1,7 @@
 #include "cl_dll/clientframework/interpolation/interpolationconvars.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clienttickinterval.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/convar/convar.h"
 
@@ -9,7 +10,6 @@
 
 namespace
 {
-constexpr float TICK_INTERVAL = 0.015f;
 constexpr float MAX_INTERP_SETTING = 0.5f;
 
 void InterpolationSettingChanged(ConVar *, const char *)
@@ -42,7 +42,7 @@ int InterpolationSettingTicks(const ConVar &setting)
 {
 	const float seconds = setting.GetFloat();
 	const float safe = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, MAX_INTERP_SETTING) : 0.0f;
-	return static_cast<int>(safe / TICK_INTERVAL + 0.5f);
+	return static_cast<int>(safe / CLIENT_TICK_INTERVAL + 0.5f);
 }
 
 bool IsSimulatingOnAlternateTicks()

@@ -6,6 +6,7 @@
 // predicted state.
 #pragma once
 
+#include "cl_dll/clientframework/clienttickinterval.h"
 #include "interfaces/basehandle.h"
 #include "interfaces/iprediction.h"
 #include "ostrum1/mathlib/vector.h"
@@ -20,7 +21,7 @@ class CPrediction : public IPrediction
 {
 public:
 	// The tick every predicted command runs for.
-	static constexpr float TICK_INTERVAL = 0.015f;
+	static constexpr float TICK_INTERVAL = CLIENT_TICK_INTERVAL;
 	// Commands and prediction slots kept; one frame fills slots 1 to 89.
 	static constexpr int HISTORY = 90;
 	// Origin differences up to this are no error; beyond the second, a teleport.

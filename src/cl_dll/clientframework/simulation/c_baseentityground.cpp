@@ -32,11 +32,6 @@ void DropGroundLink(clientgroundlink_t *pLink)
 	FreeGroundLink(pLink);
 }
 
-bool IsMarkedForRemoval(const C_BaseEntity *pEntity)
-{
-	return pEntity->IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION);
-}
-
 // Drops the links of standing entities that have gone: an entity's removal
 // clears its ground handle without reaching this list, and a going entity's own
 // handle no longer resolves, so such links are found this way.
@@ -85,7 +80,7 @@ void C_BaseEntity::AddToGroundList(C_BaseEntity *pStanding)
 	if (!pLink)
 		return;
 	pLink->entity = pStanding;
-	if (!IsMarkedForRemoval(this) && !IsMarkedForRemoval(pStanding))
+	if (!IsMarkedForDeletion() && !pStanding->IsMarkedForDeletion())
 		pStanding->m_fFlags |= FL_GROUNDED;
 }
 

@@ -48,7 +48,7 @@ bool C_BaseEntity::RunOneThinkFunction(int contextIndex, CLIENT_THINKPTR pfnThin
 		m_nLastThinkTick = lastThinkTick;
 	else if (contextIndex < m_aThinkFunctions.Count())
 		m_aThinkFunctions[contextIndex].m_nLastThinkTick = lastThinkTick;
-	return !IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION);
+	return !IsMarkedForDeletion();
 }
 
 void C_BaseEntity::DispatchThink(CLIENT_THINKPTR pfnThink)

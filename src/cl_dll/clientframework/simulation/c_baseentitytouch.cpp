@@ -40,14 +40,9 @@ bool IsSolid(const C_BaseEntity *pEntity)
 	return pEntity->CollisionProp()->IsSolid();
 }
 
-bool IsMarkedForRemoval(const C_BaseEntity *pEntity)
-{
-	return pEntity->IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION);
-}
-
 bool EitherMarkedForRemoval(const C_BaseEntity *pEntity, const C_BaseEntity *pOther)
 {
-	return IsMarkedForRemoval(pEntity) || IsMarkedForRemoval(pOther);
+	return pEntity->IsMarkedForDeletion() || pOther->IsMarkedForDeletion();
 }
 
 // Ends the entity's side of a link: EndTouch when that side had started

@@ -4,6 +4,7 @@
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_testhull.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/editorlink.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/playermessages.h"
@@ -31,8 +32,6 @@ constexpr float TEST_HULL_STEP = 18.0f;
 constexpr float FAILED_PLACEMENT_DURATION = 0.1f;
 // Where the angle between the line to a link and the view passes a right angle.
 constexpr float MAX_LINK_VIEW_ANGLE = 1.57f;
-// A flat view part shorter than this counts as none (looking straight up or down).
-constexpr float MIN_FLAT_LENGTH = 1e-4f;
 // The level's map version, which the engine does not report.
 constexpr int LEVEL_MAP_VERSION = 0;
 

@@ -3,6 +3,7 @@
 // "CBaseAnimatingOverlay": the animated entity's table and the first
 // MAX_OVERLAYS layers of the list with the list's length.
 #include "dlls/entities/animation/baseanimatingoverlay.h"
+#include "game_shared/animation/animationlimits.h"
 #include "ostrum1/network/sendpropvectorlist.h"
 #include "ostrum1/network/sendtable.h"
 
@@ -12,8 +13,6 @@ extern SendPropTable DT_BaseAnimating;
 
 namespace
 {
-constexpr int NUM_SEQUENCE_BITS = 10;
-constexpr int NUM_CYCLE_BITS = 15;
 constexpr int NUM_WEIGHT_BITS = 8;
 constexpr int NUM_ORDER_BITS = 4;
 } // namespace

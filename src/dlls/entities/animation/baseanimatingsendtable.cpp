@@ -2,6 +2,7 @@
 // "DT_ServerAnimationData", and its network class "CBaseAnimating".
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/network/entitysendprops.h"
+#include "game_shared/animation/animationlimits.h"
 #include "ostrum1/network/sendproparrayastable.h"
 #include "ostrum1/network/sendtable.h"
 
@@ -11,11 +12,9 @@ extern SendPropTable DT_BaseEntity;
 
 namespace
 {
-constexpr int NUM_SEQUENCE_BITS = 10;
 constexpr int NUM_SKIN_BITS = 10;
 constexpr int NUM_POSEPARAM_BITS = 11;
 constexpr int NUM_BONECTRL_BITS = 11;
-constexpr int NUM_CYCLE_BITS = 15;
 // The parities only the engine reads as frequent changes.
 constexpr int PARITY_FLAGS = SENDFLAG_UNSIGNED | SENDFLAG_FREQUENT;
 

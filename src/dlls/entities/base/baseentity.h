@@ -33,6 +33,7 @@
 #include <vector>
 
 class CBaseAnimating;
+class CBaseEntity;
 class CBaseCombatCharacter;
 struct gamevcollisionevent_t;
 struct StepSimulationData;
@@ -60,6 +61,15 @@ class ITraceFilter;
 struct EmitSoundParams;
 class IRecipientFilter;
 struct SoundScriptParameters_t;
+
+// The most physics objects a caller reads of an entity's object list.
+constexpr int MAX_PHYSICS_OBJECTS = 32;
+
+// The entity a physics object belongs to (its game data); null for none.
+inline CBaseEntity *EntityOfObject(const IPhysicsObject *pObject)
+{
+	return pObject ? static_cast<CBaseEntity *>(pObject->GetGameData()) : nullptr;
+}
 
 class CBaseEntity : public IServerEntity
 {

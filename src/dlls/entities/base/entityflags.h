@@ -56,6 +56,8 @@ enum StateFlags_t
 	// A brush entity that acts as part of the world's geometry (the world itself too).
 	FL_WORLDBRUSH = 0x1000000,
 	FL_BEING_KILLED = 0x4000000,
+	// Being dissolved: a weapon then cannot be picked up by touch.
+	FL_DISSOLVING = 0x10000000,
 	FL_PLAYER_UNBLOCKABLE = 0x40000000,
 };
 

@@ -12,6 +12,7 @@
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/utileffects.h"
+#include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
@@ -39,11 +40,6 @@ const Vector PELLET_HULL_MAXS(3.0f, 3.0f, 3.0f);
 
 // Every tracer-carrying volley of every shooter counts its bullets here.
 int g_nTracerCount = 0;
-
-bool IsMultiplayer()
-{
-	return g_pGameRules && g_pGameRules->IsMultiplayer();
-}
 
 // Single player with the local player fully under water.
 bool LocalPlayerUnderWater()

@@ -4,6 +4,7 @@
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/utileffects.h"
+#include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/ammodef.h"
@@ -15,11 +16,6 @@ namespace
 constexpr int RENDERMODE_NORMAL = 0;
 constexpr int RENDERMODE_TRANS_ALPHA_ADD = 4;
 constexpr int GAME_MATERIAL_GLASS = 'G';
-
-bool IsMultiplayer()
-{
-	return g_pGameRules && g_pGameRules->IsMultiplayer();
-}
 } // namespace
 
 void CBaseEntity::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)

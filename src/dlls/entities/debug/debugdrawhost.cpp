@@ -7,6 +7,7 @@
 #include "interfaces/iqdebugoverlay.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/vectormath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,11 +59,6 @@ Vector Normalized(const Vector &v)
 {
 	const float flLength = v.Length();
 	return flLength > 0.0f ? v / flLength : Vector(0, 0, 0);
-}
-
-Vector CrossProduct(const Vector &a, const Vector &b)
-{
-	return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
 // An arrow from start to end whose head and shaft spread along side (half the

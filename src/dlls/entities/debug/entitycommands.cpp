@@ -12,6 +12,7 @@
 #include "dlls/entities/simple/simpleentities.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/commandargs.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
@@ -29,16 +30,6 @@
 namespace
 {
 constexpr size_t DUMP_TEXT_SIZE = 256;
-
-int ArgCount()
-{
-	return g_pEngineServer ? g_pEngineServer->CommandArgCount() : 0;
-}
-
-const char *Arg(int i)
-{
-	return g_pEngineServer && i < ArgCount() ? g_pEngineServer->CommandArg(i) : "";
-}
 
 // The entity the issuing client's player looks at; null from the host's console.
 CBaseEntity *IssuerPickerEntity()

@@ -25,7 +25,7 @@ constexpr float MEASURE_TICK_SPACING = 24.0f;
 constexpr int MEASURE_LABEL_EVERY = 5;
 constexpr float MARKER_HALF_SIZE = 2.0f;
 
-CBasePlayer *FirstPlayer()
+CBasePlayer *FirstBasePlayer()
 {
 	return ToBasePlayer(UTIL_PlayerByIndex(1));
 }
@@ -50,7 +50,7 @@ void DrawMeasureLine(const Vector &point, const Vector &direction, CBasePlayer *
 
 void DebugDrawGroundCrossHair()
 {
-	CBasePlayer *pPlayer = FirstPlayer();
+	CBasePlayer *pPlayer = FirstBasePlayer();
 	if (!pPlayer)
 		return;
 	Vector eyes, forward;
@@ -68,7 +68,7 @@ void DebugDrawGroundCrossHair()
 
 void DebugDrawMeasureOverlay()
 {
-	CBasePlayer *pPlayer = FirstPlayer();
+	CBasePlayer *pPlayer = FirstBasePlayer();
 	if (!pPlayer)
 		return;
 	Vector eyes, right;

@@ -8,8 +8,8 @@
 
 namespace
 {
-// Bytes of a client's visible-cluster set.
-constexpr int PVS_BYTES = 1024;
+// Bytes of the visible-cluster set the search for a seeing client reads.
+constexpr int SEEING_CLIENT_PVS_BYTES = 1024;
 
 // Squared distance limit of the nearest searches when no radius is given.
 constexpr float UNLIMITED_DISTANCE_SQR = 3221225472.0f;
@@ -52,7 +52,7 @@ CBaseEntity *FindPVSPlayerFor(CBaseEntity *pSeen)
 		CBaseEntity *pPlayer = UTIL_PlayerByIndex(i);
 		if (!pPlayer)
 			continue;
-		unsigned char pvs[PVS_BYTES];
+		unsigned char pvs[SEEING_CLIENT_PVS_BYTES];
 		int cluster = g_pEngineServer->GetClusterForOrigin(pPlayer->EyePosition());
 		int length = g_pEngineServer->GetPVSForCluster(cluster, sizeof(pvs), pvs);
 		if (g_pEngineServer->CheckOriginInPVS(pSeen->GetAbsOrigin(), pvs, length))

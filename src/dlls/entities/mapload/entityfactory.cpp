@@ -4,6 +4,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
+#include "qstdlib/caseinsensitiveless.h"
 #include "qstdlib/strtools.h"
 
 #include <map>
@@ -12,11 +13,6 @@
 namespace
 {
 edict_t *g_pPendingEdict = nullptr;
-
-struct CaseInsensitiveLess
-{
-	bool operator()(const std::string &a, const std::string &b) const { return Q_stricmp(a.c_str(), b.c_str()) < 0; }
-};
 
 class CEntityFactoryDictionary final : public IEntityFactoryDictionary
 {

@@ -7,11 +7,6 @@
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoserver.h"
 
-namespace
-{
-constexpr int MAX_PHYSICS_OBJECTS = 32;
-} // namespace
-
 void CBaseEntity::SetCollisionGroup(int collisionGroup)
 {
 	if (m_CollisionGroup == collisionGroup)

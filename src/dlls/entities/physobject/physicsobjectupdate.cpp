@@ -24,15 +24,9 @@ constexpr float SHADOW_KEPT_UP_DEGREES = 0.5f;
 // A shadow that made at most this share of the move is blocked.
 constexpr float SHADOW_BLOCKED_SHARE = 0.01f;
 
-
 float AngleLength(const Vector &angles)
 {
 	return std::sqrt(angles.x * angles.x + angles.y * angles.y + angles.z * angles.z);
-}
-
-CBaseEntity *EntityOfObject(const IPhysicsObject *pObject)
-{
-	return pObject ? static_cast<CBaseEntity *>(pObject->GetGameData()) : nullptr;
 }
 
 bool IsListed(const physicspushlist_t &list, const CBaseEntity *pEntity)

@@ -21,11 +21,6 @@ namespace
 {
 CEntitySaveRestoreBlockHandler g_EntitySaveRestoreBlockHandler;
 
-int MaxClients()
-{
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
-}
-
 int EdictIndexOf(const CBaseEntity *pEntity)
 {
 	edict_t *pEdict = pEntity->edict();

@@ -16,7 +16,6 @@ ConVar sv_strict_notarget("sv_strict_notarget", "0", 0,
 
 namespace
 {
-constexpr int PVS_BYTES = 8192;
 constexpr float CHECK_CLIENT_INTERVAL = 0.1f;
 
 // The state of the visibility checks, reset when a level starts.

@@ -7,6 +7,9 @@ struct edict_t;
 class CBaseEntity;
 class Vector;
 
+// Bytes of a client's visible-cluster set, the most any level's set takes.
+constexpr int PVS_BYTES = 8192;
+
 // Chooses the next check client after the last one and loads the set of its eye;
 // returns its index.
 int UTIL_GetNewCheckClient(int lastCheckClient);

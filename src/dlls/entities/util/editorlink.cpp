@@ -8,8 +8,6 @@ namespace
 {
 // The flat distance from the eye of the point in front of the player.
 constexpr float POINT_IN_FRONT_DISTANCE = 300.0f;
-// A flat part shorter than this counts as none (looking straight up or down).
-constexpr float MIN_FLAT_LENGTH = 1e-4f;
 } // namespace
 
 void EditorLink_RecordSpawnPosition(CBaseEntity *pEntity)

@@ -6,6 +6,10 @@
 
 class CBaseEntity;
 
+// A flat part of a view direction shorter than this counts as none (looking
+// straight up or down).
+constexpr float MIN_FLAT_LENGTH = 1e-4f;
+
 // Remembers where an editable entity was placed, so that a later update can
 // name it to the editor by that position.
 void EditorLink_RecordSpawnPosition(CBaseEntity *pEntity);

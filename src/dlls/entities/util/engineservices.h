@@ -37,6 +37,11 @@ inline int CurrentTick()
 {
 	return gpGlobals ? gpGlobals->m_nTickCount : 0;
 }
+// The number of client slots, 0 before start-up.
+inline int MaxClients()
+{
+	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
+}
 // "QEngineServer021": entity memory, edicts, precaching.
 extern IQEngineServer *g_pEngineServer;
 // "QModelInfoServer001": model indices, types and bounds.

@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/simulation/waterheight.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr int MASK_WATER = CONTENTS_SLIME | CONTENTS_WATER | CONTENTS_MOVEABLE;
 constexpr float DROP_DISTANCE = 256.0f;
 
 bool InWater(const Vector &position, float z)

@@ -1,5 +1,6 @@
 #include "dlls/entities/util/players.h"
 
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/recipientfilter.h"
@@ -24,11 +25,6 @@ int TruncateClamped(double value, int low, int high)
 	if (!(value >= low))
 		return low;
 	return value >= high ? high : static_cast<int>(value);
-}
-
-int MaxClients()
-{
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
 }
 
 // The first connected player that satisfies the test, in index order.

@@ -4,6 +4,7 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/tracefilters.h"
+#include "game_shared/contentsmasks.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
 #include "ostrum1/convar/convar.h"
@@ -13,8 +14,6 @@
 namespace
 {
 ConVar r_visualizetraces("r_visualizetraces", "0", FCVAR_CHEAT);
-
-constexpr unsigned int MASK_ALL = 0xFFFFFFFF;
 
 void VisualizeTrace(const traceresult_t &trace, int r, int g, int b)
 {

@@ -18,7 +18,6 @@ namespace
 // Kinds of damage after which a dead body may still be gibbed.
 constexpr int DMG_GIB_CORPSE = 0x2E1;
 constexpr float BLAST_FORCE_SCALE = 1.375f;
-constexpr float DAMAGE_FORCE_PER_POINT = 300.0f;
 } // namespace
 
 int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)

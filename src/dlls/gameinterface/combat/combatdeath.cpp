@@ -6,6 +6,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
@@ -27,7 +28,6 @@ constexpr float CORPSE_FADE_INTERVAL = 0.1f;
 // Render mode that blends the model by its alpha.
 constexpr int RENDER_TRANS_TEXTURE = 2;
 constexpr float KILLED_NPC_DELAY = 0.3f;
-constexpr unsigned int MASK_SOLID = 0x200400B;
 
 // Whether the engine's variable exists and is 0.
 bool ConVarIsOff(const char *pszName)

@@ -18,12 +18,6 @@ namespace
 constexpr float STRESS_DAMAGE = 200.0f;
 // Game flag of a physics object the player holds.
 constexpr unsigned short PHYSGAME_PLAYER_HELD = 0x4;
-
-// The entity a physics object belongs to.
-CBaseEntity *EntityOfObject(IPhysicsObject *pObject)
-{
-	return pObject ? static_cast<CBaseEntity *>(pObject->GetGameData()) : nullptr;
-}
 } // namespace
 
 ObjectStress CalculateObjectStress(IPhysicsObject *pObject)

@@ -9,6 +9,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/contentsmasks.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -31,7 +32,6 @@ constexpr int SF_NPC_LONG_RANGE = 0x100;
 constexpr int SF_NPC_NO_WEAPON_DROP = 0x2000;
 constexpr float LONG_RANGE = 1000000000.0f;
 constexpr float MAX_DROP_SPEED = 400.0f;
-constexpr unsigned int MASK_SOLID = 0x200400B;
 constexpr unsigned int MASK_SOLID_BRUSHONLY = 0x400B;
 constexpr unsigned int MASK_VISIBLE = 0x4081;
 constexpr unsigned short PHYSGAME_NO_PLAYER_PICKUP = 0x80;

@@ -1,6 +1,7 @@
 #include "dlls/gameinterface/director/qdtvdirector.h"
 
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -21,7 +22,6 @@ namespace
 {
 constexpr const char *QDTV_EVENTS_FILE = "resource/qdtvevents.res";
 constexpr float MAX_BROADCAST_DELAY = 90.0f;
-constexpr double TICKS_PER_SECOND = 1.0 / 0.015;
 // The players and cameras are ranked about twice a second.
 constexpr int ANALYSIS_INTERVAL_TICKS = 33;
 
@@ -29,7 +29,7 @@ CQDTVDirector g_QDTVDirector;
 
 int DelayTicks(float delay)
 {
-	return static_cast<int>(delay * TICKS_PER_SECOND + 0.5);
+	return static_cast<int>(delay * SERVER_TICKS_PER_SECOND + 0.5);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
@@ -16,8 +17,6 @@
 
 namespace
 {
-// Solid world, windows, grates, moveables and creatures block a camera's view.
-constexpr unsigned int MASK_SOLID = 0x200400B;
 // Only what lies between these distances counts for a view.
 constexpr float MIN_VIEW_DISTANCE = 4.0f;
 constexpr float MAX_VIEW_DISTANCE = 1024.0f;

@@ -3,6 +3,7 @@
 // fixed-camera shots.
 #include "dlls/gameinterface/director/qdtvdirector.h"
 
+#include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/player/baseplayer.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr double TICKS_PER_SECOND = 1.0 / 0.015;
-constexpr double TICK_SECONDS = 0.015;
 // A shot lasts about 8 s at most, and none is made for less than 2 s.
 constexpr int MAX_SHOT_TICKS = 533;
 constexpr double MIN_SHOT_SECONDS = 2.0;
@@ -46,7 +45,7 @@ bool IsActionEvent(const KeyValues *pEvent)
 
 int SecondsToTicks(double seconds)
 {
-	return static_cast<int>(seconds * TICKS_PER_SECOND + 0.5);
+	return static_cast<int>(seconds * SERVER_TICKS_PER_SECOND + 0.5);
 }
 } // namespace
 
@@ -71,7 +70,7 @@ void CQDTVDirector::ChooseNextShot()
 			break;
 		}
 	}
-	if ((m_nNextShotTick - m_nBroadcastTick) * TICK_SECONDS < MIN_SHOT_SECONDS)
+	if ((m_nNextShotTick - m_nBroadcastTick) * SERVER_TICK_SECONDS < MIN_SHOT_SECONDS)
 		return;
 
 	int eventTick = 0;

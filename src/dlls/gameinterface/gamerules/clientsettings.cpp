@@ -13,12 +13,6 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
-// The chat area of the players' screens.
-constexpr int HUD_PRINTTALK = 3;
-} // namespace
-
 void CGameRules::ClientSettingsChanged(CBasePlayer *pPlayer)
 {
 	if (!pPlayer || !g_pEngineServer)

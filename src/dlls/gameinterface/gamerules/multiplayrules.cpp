@@ -41,11 +41,6 @@ void ExecConfigFile(const char *pszFileName)
 	g_pEngineServer->ServerCommand(command);
 	g_pEngineServer->ServerExecute();
 }
-
-int MaxClients()
-{
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
-}
 } // namespace
 
 float ConVarValueOrZero(const char *pszName)

@@ -36,7 +36,7 @@ constexpr float SHIELD_WITHOUT_PHYSICS = 0.25f;
 constexpr int WATER_LEVEL_DRY = 0;
 constexpr int WATER_LEVEL_SUBMERGED = 3;
 
-bool IsWorld(const CBaseEntity *pEntity)
+bool IsWorldIndex(const CBaseEntity *pEntity)
 {
 	return pEntity && pEntity->entindex() == 0;
 }
@@ -76,7 +76,7 @@ bool ReachAroundObstacle(const Vector &target, CBaseEntity *pInflictor, traceres
 	UTIL_TraceLine(trace.m_vecEndPos, trace.m_vecEndPos + along * REACH_AROUND_DISTANCE, MASK_RADIUS_DAMAGE,
 				   pInflictor, 0, &reach);
 	UTIL_TraceLine(reach.m_vecEndPos, target, MASK_RADIUS_DAMAGE, pInflictor, 0, &trace);
-	return !(Stopped(trace) && IsWorld(trace.m_pEntity));
+	return !(Stopped(trace) && IsWorldIndex(trace.m_pEntity));
 }
 } // namespace
 
@@ -109,7 +109,7 @@ void CGameRules::RadiusDamage(const CTakeDamageInfo &info, const Vector &source,
 		}
 		else if (Stopped(trace))
 		{
-			if (IsWorld(trace.m_pEntity) || IsDoor(trace.m_pEntity))
+			if (IsWorldIndex(trace.m_pEntity) || IsDoor(trace.m_pEntity))
 			{
 				bool nearEnough = (target - origin).Length() <= radius * 0.5f;
 				if (!ShouldUseRobustRadiusDamage(pEntity) || !nearEnough)

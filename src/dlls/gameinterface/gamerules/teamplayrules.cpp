@@ -20,11 +20,6 @@ namespace
 {
 CTeamTable g_TeamTable;
 
-int MaxClients()
-{
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
-}
-
 bool AreTeamMates(CBaseEntity *pA, CBaseEntity *pB)
 {
 	return g_pGameRules && g_pGameRules->PlayerRelationship(pA, pB) == 1;

@@ -53,11 +53,10 @@ constexpr int PRE_DETONATE_SOUND_VOLUME = 400;
 constexpr float DANGER_SOUND_INTERVAL = 0.2f;
 constexpr float SETTLING_SOUND_DURATION = 0.3f;
 constexpr float SETTLING_VOLUME_PER_DAMAGE = 2.5f;
-constexpr float TUMBLE_INTERVAL = 0.1f;
 constexpr int TUMBLE_SOUND_VOLUME = 400;
 constexpr float WATER_PLAYBACK_RATE = 0.2f;
 constexpr float PLAYBACK_RATE_PER_SPEED = 0.005f;
-constexpr float MIN_PLAYBACK_RATE = 0.5f;
+constexpr float MIN_TUMBLE_PLAYBACK_RATE = 0.5f;
 constexpr float BUBBLE_BOX_HALF_SIZE = 64.0f;
 constexpr int SMOKE_BUBBLES = 100;
 // The gravity of the kinds that explode on touch, against the world's "sv_gravity".
@@ -364,7 +363,7 @@ void CBaseGrenade::BounceTouch(CBaseEntity *pOther)
 	float rate = velocity.Length() * PLAYBACK_RATE_PER_SPEED;
 	if (rate > 1.0f)
 		rate = 1.0f;
-	else if (rate < MIN_PLAYBACK_RATE)
+	else if (rate < MIN_TUMBLE_PLAYBACK_RATE)
 		rate = 0.0f;
 	SetPlaybackRate(rate);
 }

@@ -101,5 +101,8 @@ enum
 	MASK_GRENADE_DETONATE = 0x600400B,
 };
 
+// How often a tumbling grenade thinks, in seconds.
+constexpr float TUMBLE_INTERVAL = 0.1f;
+
 // The model of every kind (the timed kind names it with a capital W).
 constexpr const char *GRENADE_MODEL = "models/weapons/w_grenade.mdl";

@@ -9,7 +9,6 @@ namespace
 // The timed grenade's model is named with a capital; model names ignore case.
 constexpr const char *TIMED_GRENADE_MODEL = "models/Weapons/w_grenade.mdl";
 constexpr float TIMED_DAMAGE = 100.0f;
-constexpr float TUMBLE_INTERVAL = 0.1f;
 constexpr float TIMED_FRICTION = 0.8f;
 } // namespace
 

@@ -19,7 +19,7 @@ constexpr unsigned int MASK_ITEM_FLOOR = 0x200400B;
 constexpr int ENTFLAG_ITEM = 0x200000;
 // m_iEFlags: an entity whose touches never pick anything up.
 constexpr int ENTFLAG_NO_PICKUPS = 0x20000000;
-constexpr float TRIGGER_BLOAT = 24.0f;
+constexpr float ITEM_TRIGGER_BLOAT = 24.0f;
 constexpr float TRIGGER_BLOAT_CARRIED = 48.0f;
 constexpr int WATER_TOUCH_START = 0;
 constexpr int TAKEDAMAGE_YES = 1;
@@ -40,7 +40,7 @@ void CItem::Spawn()
 	SetBlocksLOS(false);
 	AddEFlags(ENTFLAG_ITEM);
 	SetCollisionGroup(COLLISION_GROUP_WEAPON);
-	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
+	CollisionProp()->UseTriggerBounds(true, ITEM_TRIGGER_BLOAT);
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
 	if (CreateItemPhysicsObject() && m_takedamage != TAKEDAMAGE_YES)
 		m_takedamage = TAKEDAMAGE_YES;
@@ -157,5 +157,5 @@ void CItem::OnPickedUp(CBasePlayer *)
 
 void CItem::OnDropped(CBasePlayer *)
 {
-	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
+	CollisionProp()->UseTriggerBounds(true, ITEM_TRIGGER_BLOAT);
 }

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/utileffects.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/datadesc/datadesc.h"
+#include "game_shared/takedamageinfo.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -20,7 +21,6 @@ constexpr float THINK_INTERVAL = 0.05f;
 // How far behind the bullet its impact trace starts.
 constexpr float TRACE_BACKUP = 8.0f;
 constexpr unsigned int MASK_BULLET = 0x46004003;
-constexpr int DMG_BULLET = 2;
 } // namespace
 
 extern SendPropTable DT_BaseEntity;

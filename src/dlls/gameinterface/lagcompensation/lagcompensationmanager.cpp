@@ -1,6 +1,7 @@
 #include "dlls/gameinterface/lagcompensation/lagcompensationmanager.h"
 
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
@@ -23,7 +24,6 @@ ConVar sv_maxunlag("sv_maxunlag", "1.0", FCVAR_NONE, "Maximum lag compensation i
 namespace
 {
 constexpr const char *PROFILE_GROUP_LAG_COMPENSATION = "CLagCompensationManager";
-constexpr double TICK_SECONDS = 0.015;
 // A record further than 64 units from the next newer one is a teleport.
 constexpr float TELEPORT_DISTANCE_SQR = 64.0f * 64.0f;
 // Squared differences of angles and origins below this are no move.
@@ -37,7 +37,7 @@ CLagCompensationManager g_LagCompensationManager;
 
 int TimeToTicks(double seconds)
 {
-	return static_cast<int>(seconds / TICK_SECONDS + 0.5);
+	return static_cast<int>(seconds / SERVER_TICK_SECONDS + 0.5);
 }
 
 float AngleDistanceSqr(const QAngle &a, const QAngle &b)
@@ -61,14 +61,14 @@ bool IsCompensatedGame()
 void RestorePlayerPosition(CBasePlayer *pPlayer, const Vector &wanted)
 {
 	traceresult_t trace;
-	UTIL_TraceEntity(pPlayer, wanted, wanted, movement::MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, wanted, wanted, MASK_PLAYERSOLID, &trace);
 	if (!trace.m_bStartSolid && !trace.m_bAllSolid)
 	{
 		UTIL_SetOrigin(pPlayer, trace.m_vecEndPos, true);
 		return;
 	}
 	const Vector current = pPlayer->GetLocalOrigin();
-	UTIL_TraceEntity(pPlayer, current, wanted, movement::MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, current, wanted, MASK_PLAYERSOLID, &trace);
 	if (trace.m_bStartSolid || trace.m_bAllSolid)
 		return;
 	UTIL_SetOrigin(pPlayer, current + (wanted - current) * (0.95f * trace.m_flFraction), true);
@@ -142,7 +142,7 @@ int CLagCompensationManager::TargetTick(CBasePlayer *pPlayer, const CUserCmd *pC
 	if (!std::isfinite(lerpTime) || lerpTime < 0.0f)
 		lerpTime = 0.0f;
 	const int lerpTicks = TimeToTicks(std::min(lerpTime, MAX_LERP_SECONDS));
-	correct += lerpTicks * TICK_SECONDS;
+	correct += lerpTicks * SERVER_TICK_SECONDS;
 	if (!std::isfinite(correct))
 		correct = 0.0;
 	correct = std::clamp(correct, 0.0, static_cast<double>(sv_maxunlag.GetFloat()));
@@ -150,7 +150,7 @@ int CLagCompensationManager::TargetTick(CBasePlayer *pPlayer, const CUserCmd *pC
 	// The command's tick is the client's word, so its arithmetic must not overflow.
 	const int64_t serverTick = gpGlobals->m_nTickCount;
 	const int64_t targetTick = static_cast<int64_t>(pCommand->m_iTickCount) - lerpTicks;
-	const double deltaTime = correct - static_cast<double>(serverTick - targetTick) * TICK_SECONDS;
+	const double deltaTime = correct - static_cast<double>(serverTick - targetTick) * SERVER_TICK_SECONDS;
 	if (std::fabs(deltaTime) > MAX_TICK_DISAGREEMENT)
 		return static_cast<int>(serverTick - TimeToTicks(correct));
 	return static_cast<int>(targetTick);
@@ -178,7 +178,7 @@ void CLagCompensationManager::StartLagCompensation(CBasePlayer *pPlayer, CUserCm
 	std::fill(std::begin(m_RestoreRecords), std::end(m_RestoreRecords), ZeroRecord());
 	std::fill(std::begin(m_ChangeRecords), std::end(m_ChangeRecords), ZeroRecord());
 
-	const float targetTime = static_cast<float>(TargetTick(pPlayer, pCommand) * TICK_SECONDS);
+	const float targetTime = static_cast<float>(TargetTick(pPlayer, pCommand) * SERVER_TICK_SECONDS);
 	const std::vector<bool> *pAcknowledged = AcknowledgedPlayers(pPlayer);
 	for (int index = 1; index <= MaxPlayerIndex(); ++index)
 	{

@@ -58,7 +58,7 @@ END_DATADESC(CBaseCombatWeapon)
 namespace
 {
 // How far the trigger bounds of a weapon reach beyond its box.
-constexpr float TRIGGER_BLOAT = 36.0f;
+constexpr float WEAPON_TRIGGER_BLOAT = 36.0f;
 // The client culls a bone-merged weapon by its owner's bounds.
 constexpr int EF_BONEMERGE_FASTCULL = 0x80;
 } // namespace
@@ -142,7 +142,7 @@ void CBaseCombatWeapon::Spawn()
 	m_takedamage = DAMAGE_EVENTS_ONLY;
 	SetBlocksLOS(false);
 	m_bRemoveable = false;
-	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT);
+	CollisionProp()->UseTriggerBounds(true, WEAPON_TRIGGER_BLOAT);
 	AddEffects(EF_BONEMERGE_FASTCULL);
 }
 

@@ -23,8 +23,6 @@ constexpr float PICKUP_WAIT = 1.0f;
 constexpr float DROPPED_WEAPON_LIFETIME = 30.0f;
 constexpr float REMOVE_DELAY = 0.1f;
 constexpr float DROP_SPIN = 200.0f;
-// A weapon being dissolved cannot be picked up by touch.
-constexpr int FL_DISSOLVING = 0x10000000;
 constexpr unsigned int MASK_RESPAWN_FLOOR = 0x201400B;
 
 bool IsMultiplayerGame()

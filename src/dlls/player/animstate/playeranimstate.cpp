@@ -6,6 +6,7 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
+#include "qstdlib/caseinsensitiveless.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -35,14 +36,6 @@ ConVar mp_facefronttime("mp_facefronttime", "3", FCVAR_SHARED_VALUE,
 						"After this amount of time of standing in place but aiming to one side, go ahead and move "
 						"feet to face upper body.");
 ConVar mp_ik("mp_ik", "1", FCVAR_SHARED_VALUE, "Use IK on in-place turns.");
-
-struct CaseInsensitiveLess
-{
-	bool operator()(const std::string &a, const std::string &b) const
-	{
-		return Q_stricmp(a.c_str(), b.c_str()) < 0;
-	}
-};
 
 // The sequence names some model lacked, each warned about once.
 std::set<std::string, CaseInsensitiveLess> &MissedSequenceNames()

@@ -2,6 +2,7 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamemodule.h"
+#include "engine/host/localclient.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
 #include "engine/services/clientstringtables.h"
@@ -26,8 +27,6 @@
 
 namespace
 {
-// The local client's entity index.
-constexpr int LOCAL_CLIENT = 1;
 // Frame times closer than this to a frame's end count as reaching it.
 constexpr double FRAME_TIME_EPSILON = 1e-6;
 // The shortest and longest client frame -clientframetime may ask for.
@@ -100,9 +99,9 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 			EngineClient().ClientCmd(command.c_str());
 	});
 	EngineClient().SetCommandForwarder(
-		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT); });
+		[this](const CCommandArgs &args) { m_ConsoleLink.ForwardCommand(args, LOCAL_CLIENT_INDEX); });
 	service.SetUnknownCommandHandler(
-		[this](const CCommandArgs &args) { return m_ConsoleLink.ForwardUnknownLine(args, LOCAL_CLIENT); });
+		[this](const CCommandArgs &args) { return m_ConsoleLink.ForwardUnknownLine(args, LOCAL_CLIENT_INDEX); });
 	console.RegisterSwitch("client_trace", "client_trace 1|0: print each client frame's calls.", m_bTrace);
 	m_NetWatch.RegisterCommands(console);
 	SoundSpatializer().RegisterCommands(console);
@@ -129,7 +128,7 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	if (m_pPrediction)
 		m_pPrediction->Init();
 	g_pTracedEntityList = m_pEntityList;
-	SoundSpatializer().SetClientEntities(m_pEntityList, LOCAL_CLIENT);
+	SoundSpatializer().SetClientEntities(m_pEntityList, LOCAL_CLIENT_INDEX);
 	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
 	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
 	m_UserCmds.SetClient(pClient);
@@ -174,11 +173,11 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	m_Globals.m_flCurTime = serverGlobals.m_flCurTime;
 	m_flClientTime = serverGlobals.m_flCurTime;
 	m_flPendingFrameTime = 0.0;
-	EngineClient().SetInGame(true, LOCAL_CLIENT);
+	EngineClient().SetInGame(true, LOCAL_CLIENT_INDEX);
 	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
 	m_ConsoleLink.CollectEntries();
 	m_ConsoleLink.ReplicateSharedValues();
-	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
+	m_ConsoleLink.SendSettings(LOCAL_CLIENT_INDEX);
 	m_UserCmds.Reset();
 	m_nIncomingAcknowledged = 0;
 	m_Calls.clear();
@@ -196,7 +195,7 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &ser
 	// a full update: what prediction kept of earlier packets no longer holds.
 	if (m_pPrediction)
 		m_pPrediction->OnReceivedUncompressedPacket();
-	HostSnapshotChannel().Bind(m_pServerClasses, m_pClient->GetAllClasses(), LOCAL_CLIENT - 1);
+	HostSnapshotChannel().Bind(m_pServerClasses, m_pClient->GetAllClasses(), LOCAL_CLIENT_INDEX - 1);
 }
 
 void CClientFrame::LeaveLevel()
@@ -215,7 +214,7 @@ void CClientFrame::LeaveLevel()
 	m_Input.Discard();
 	SoundSpatializer().DiscardWaiting();
 	ClientStringTables().Clear();
-	EngineClient().SetInGame(false, LOCAL_CLIENT);
+	EngineClient().SetInGame(false, LOCAL_CLIENT_INDEX);
 }
 
 void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
@@ -226,7 +225,7 @@ void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
 	CSnapshotChannel &channel = HostSnapshotChannel();
 	if (channel.IsBound() && m_pServerEnts)
 	{
-		CollectSnapshotSources(*m_pServerEnts, m_pServerClients, LOCAL_CLIENT - 1, m_Sources);
+		CollectSnapshotSources(*m_pServerEnts, m_pServerClients, LOCAL_CLIENT_INDEX - 1, m_Sources);
 		channel.SendTick(m_nServerTick, m_Sources, m_UserCmds.LastSentCommandNumber());
 	}
 	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;
@@ -283,10 +282,10 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 		Trace("ExtraMouseSample");
 		m_pClient->ExtraMouseSample(m_flFrameTime, true);
 	}
-	if (m_UserCmds.SendPackets(LOCAL_CLIENT) > 0)
+	if (m_UserCmds.SendPackets(LOCAL_CLIENT_INDEX) > 0)
 		Trace("WriteUsercmdDeltaToBuffer");
 	m_ConsoleLink.ReplicateSharedValues();
-	m_ConsoleLink.SendSettings(LOCAL_CLIENT);
+	m_ConsoleLink.SendSettings(LOCAL_CLIENT_INDEX);
 
 	Stage(0);
 	// Prediction hears of the commands the snapshot the frame applies
@@ -319,7 +318,7 @@ void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
 		Trace("PostNetworkDataReceived");
 		m_pPrediction->PostNetworkDataReceived(nNewlyAcknowledged);
 	}
-	m_Traffic.Deliver(LOCAL_CLIENT, trace);
+	m_Traffic.Deliver(LOCAL_CLIENT_INDEX, trace);
 	if (m_pPrediction)
 	{
 		Trace("Update");

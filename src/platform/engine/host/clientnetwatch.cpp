@@ -1,6 +1,7 @@
 #include "engine/host/clientnetwatch.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/host/localclient.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
 #include "engine/services/engineserver.h"
@@ -16,9 +17,6 @@
 
 namespace
 {
-// The local client's entity index.
-constexpr int LOCAL_CLIENT = 1;
-
 // Where the server has the entity of the index; false when it has none.
 bool ServerOrigin(int nIndex, Vector &origin)
 {
@@ -85,7 +83,7 @@ void CClientNetWatch::AfterFrame(int nFrame, int nAcknowledged, int nOutgoing)
 void CClientNetWatch::CheckAcknowledged(int nAcknowledged)
 {
 	Vector server(0, 0, 0);
-	if (!ServerOrigin(LOCAL_CLIENT, server))
+	if (!ServerOrigin(LOCAL_CLIENT_INDEX, server))
 		return;
 	while (!m_Predicted.empty() && m_Predicted.begin()->first <= nAcknowledged)
 	{

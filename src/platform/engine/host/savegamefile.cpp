@@ -40,7 +40,7 @@ private:
 	size_t m_nPos = 0;
 };
 
-bool Fail(std::string &reason, const char *pszWhy)
+bool RejectWith(std::string &reason, const char *pszWhy)
 {
 	reason = pszWhy;
 	return false;
@@ -61,7 +61,7 @@ void PutTokens(std::vector<uint8_t> &out, const std::vector<SaveFileToken_t> &to
 bool GetTokens(CByteReader &reader, int32_t tokenCount, std::vector<SaveFileToken_t> &tokens, std::string &reason)
 {
 	if (tokenCount < 0 || tokenCount > SAVEFILE_MAX_TOKENS)
-		return Fail(reason, "too many name tokens");
+		return RejectWith(reason, "too many name tokens");
 	tokens.clear();
 	std::set<uint16_t> slots;
 	for (int32_t i = 0; i < tokenCount; ++i)
@@ -69,13 +69,13 @@ bool GetTokens(CByteReader &reader, int32_t tokenCount, std::vector<SaveFileToke
 		SaveFileToken_t token;
 		uint16_t length = 0;
 		if (!reader.Get(token.m_nSlot) || !reader.Get(length))
-			return Fail(reason, "the name tokens are cut short");
+			return RejectWith(reason, "the name tokens are cut short");
 		if (token.m_nSlot >= SAVEFILE_MAX_TOKENS || !slots.insert(token.m_nSlot).second)
-			return Fail(reason, "a name token has a bad or repeated slot");
+			return RejectWith(reason, "a name token has a bad or repeated slot");
 		token.m_Name.resize(length);
 		if (length == 0 || !reader.GetBytes(token.m_Name.data(), length) ||
 			token.m_Name.find('\0') != std::string::npos)
-			return Fail(reason, "a name token is empty or cut short");
+			return RejectWith(reason, "a name token is empty or cut short");
 		tokens.push_back(std::move(token));
 	}
 	return true;
@@ -87,19 +87,19 @@ bool GetClientSection(CByteReader &reader, CSaveGameSection &section, std::strin
 {
 	int32_t tokenCount = 0;
 	if (!reader.Get(tokenCount))
-		return Fail(reason, "the client section is cut short");
+		return RejectWith(reason, "the client section is cut short");
 	std::string why;
 	if (!GetTokens(reader, tokenCount, section.m_Tokens, why))
-		return Fail(reason, ("the client section: " + why).c_str());
+		return RejectWith(reason, ("the client section: " + why).c_str());
 	int32_t dataSize = 0;
 	if (!reader.Get(dataSize) || !reader.Get(section.m_nHeaderStart))
-		return Fail(reason, "the client section is cut short");
+		return RejectWith(reason, "the client section is cut short");
 	if (dataSize < 0 || dataSize > SAVEFILE_MAX_DATA_BYTES || section.m_nHeaderStart < 0 ||
 		section.m_nHeaderStart > dataSize)
-		return Fail(reason, "the client section's sizes are out of range");
+		return RejectWith(reason, "the client section's sizes are out of range");
 	section.m_Data.resize(static_cast<size_t>(dataSize));
 	if (!reader.GetBytes(section.m_Data.data(), section.m_Data.size()))
-		return Fail(reason, "the client section is cut short");
+		return RejectWith(reason, "the client section is cut short");
 	return true;
 }
 
@@ -162,29 +162,29 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 	char magic[4];
 	uint32_t version = 0;
 	if (!reader.GetBytes(magic, 4) || memcmp(magic, SAVEFILE_MAGIC, 4) != 0)
-		return Fail(reason, "not a save file");
+		return RejectWith(reason, "not a save file");
 	if (!reader.Get(version) || version != SAVEFILE_VERSION)
-		return Fail(reason, "a save file of another version");
+		return RejectWith(reason, "a save file of another version");
 	char level[SAVEFILE_LEVEL_NAME_BYTES];
 	if (!reader.GetBytes(level, sizeof(level)) || !memchr(level, '\0', sizeof(level)))
-		return Fail(reason, "the level name is cut short");
+		return RejectWith(reason, "the level name is cut short");
 	file.m_LevelName = level;
 	int32_t tokenCount = 0;
 	if (!reader.Get(file.m_nTickCount) || !reader.Get(file.m_flCurTime) || !reader.Get(tokenCount))
-		return Fail(reason, "the header is cut short");
+		return RejectWith(reason, "the header is cut short");
 	if (file.m_nTickCount < 0 || !(file.m_flCurTime >= 0.0f && file.m_flCurTime < 1.0e7f))
-		return Fail(reason, "the level clock is out of range");
+		return RejectWith(reason, "the level clock is out of range");
 	if (!GetTokens(reader, tokenCount, file.m_Tokens, reason))
 		return false;
 	int32_t dataSize = 0;
 	if (!reader.Get(dataSize) || !reader.Get(file.m_nHeaderStart) || !reader.Get(file.m_nGlobalsStart))
-		return Fail(reason, "the data sizes are cut short");
+		return RejectWith(reason, "the data sizes are cut short");
 	if (dataSize < 0 || dataSize > SAVEFILE_MAX_DATA_BYTES || file.m_nHeaderStart < 0 ||
 		file.m_nHeaderStart > file.m_nGlobalsStart || file.m_nGlobalsStart > dataSize)
-		return Fail(reason, "the data sizes are out of range");
+		return RejectWith(reason, "the data sizes are out of range");
 	file.m_Data.resize(static_cast<size_t>(dataSize));
 	if (!reader.GetBytes(file.m_Data.data(), file.m_Data.size()))
-		return Fail(reason, "the data is cut short");
+		return RejectWith(reason, "the data is cut short");
 	file.m_bHasClientSection = false;
 	file.m_Client = CSaveGameSection();
 	file.m_ClientSectionProblem.clear();
@@ -192,7 +192,7 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 		return true;
 	char clientMagic[4];
 	if (!reader.GetBytes(clientMagic, 4) || memcmp(clientMagic, SAVEFILE_CLIENT_MAGIC, 4) != 0)
-		return Fail(reason, "bytes follow the data");
+		return RejectWith(reason, "bytes follow the data");
 	if (!GetClientSection(reader, file.m_Client, file.m_ClientSectionProblem))
 		file.m_Client = CSaveGameSection();
 	else if (!reader.AtEnd())

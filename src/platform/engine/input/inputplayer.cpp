@@ -2,6 +2,7 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamefiles.h"
+#include "engine/host/localclient.h"
 #include "engine/input/inputscript.h"
 #include "game_shared/usercmd/usercmdcoding.h"
 #include "engine/network/playerstate.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-// The local client's slot.
-constexpr int LOCAL_CLIENT_SLOT = 1;
 // Room for one command with everything changed, and some.
 constexpr int COMMAND_BUFFER_BYTES = 256;
 // A client frame covers at most this many ticks (a quarter of a second).
@@ -30,7 +29,7 @@ void CInputPlayer::RegisterCommands(CHostConsole &console, IQFileSystem *pFileSy
 		"input_play", "Play the input file input/NAME.txt as the client of SLOT (default 1).",
 		[this, pFileSystem](const CCommandArgs &args) {
 			char *pszEnd = nullptr;
-			const long slot = args.ArgC() == 3 ? strtol(args.Arg(2), &pszEnd, 10) : LOCAL_CLIENT_SLOT;
+			const long slot = args.ArgC() == 3 ? strtol(args.Arg(2), &pszEnd, 10) : LOCAL_CLIENT_INDEX;
 			if (args.ArgC() < 2 || args.ArgC() > 3 || (pszEnd && *pszEnd != '\0') || slot < 1 ||
 				slot > EngineServer().Clients().MaxClients())
 			{

@@ -22,7 +22,7 @@ using Winding = std::vector<DVec>;
 // Windings start as squares this large; anything that reaches past the world
 // limit after cutting is not closed by its planes.
 constexpr double WINDING_SIZE = 4.0 * WORLD_LIMIT;
-constexpr double ON_PLANE_EPSILON = 1e-6;
+constexpr double CLIP_ON_PLANE_EPSILON = 1e-6;
 constexpr double SAME_PLANE_EPSILON = 1e-5;
 // A brush smaller than this (in cubic units) has no volume worth colliding with.
 constexpr double MIN_VOLUME = 1e-3;
@@ -61,9 +61,10 @@ Winding ClipWinding(const Winding &winding, const DPlane &plane)
 		const DVec &b = winding[(i + 1) % count];
 		double da = a.Dot(plane.m_Normal) - plane.m_flDist;
 		double db = b.Dot(plane.m_Normal) - plane.m_flDist;
-		if (da <= ON_PLANE_EPSILON)
+		if (da <= CLIP_ON_PLANE_EPSILON)
 			out.push_back(a);
-		if ((da > ON_PLANE_EPSILON && db < -ON_PLANE_EPSILON) || (da < -ON_PLANE_EPSILON && db > ON_PLANE_EPSILON))
+		if ((da > CLIP_ON_PLANE_EPSILON && db < -CLIP_ON_PLANE_EPSILON) ||
+			(da < -CLIP_ON_PLANE_EPSILON && db > CLIP_ON_PLANE_EPSILON))
 			out.push_back(a + (b - a) * (da / (da - db)));
 	}
 	return out;

@@ -8,7 +8,7 @@
 namespace
 {
 // How far a corner may lie from a face's plane and still be on it.
-constexpr float ON_PLANE_EPSILON = 0.05f;
+constexpr float FACE_CORNER_EPSILON = 0.05f;
 } // namespace
 
 std::vector<Vector> BrushFaceWinding(const CBrush &brush, int nFace)
@@ -24,7 +24,7 @@ std::vector<Vector> BrushFaceWinding(const CBrush &brush, int nFace)
 	float dist = side.m_flDist / length;
 	for (const Vector &corner : brush.Vertices())
 	{
-		if (std::fabs(DotProduct(normal, corner) - dist) <= ON_PLANE_EPSILON)
+		if (std::fabs(DotProduct(normal, corner) - dist) <= FACE_CORNER_EPSILON)
 			corners.push_back(corner);
 	}
 	if (corners.size() < 3)
@@ -35,7 +35,7 @@ std::vector<Vector> BrushFaceWinding(const CBrush &brush, int nFace)
 		centre += corner;
 	centre = centre * (1.0f / static_cast<float>(corners.size()));
 	Vector u = corners[0] - centre;
-	if (u.Length() <= ON_PLANE_EPSILON)
+	if (u.Length() <= FACE_CORNER_EPSILON)
 		return corners;
 	u = u * (1.0f / u.Length());
 	Vector w = CrossProduct(normal, u);

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr int DEFAULT_CONTENTS = CONTENTS_SOLID;
-constexpr const char *DEFAULT_SURFACE = "default";
+constexpr const char *DEFAULT_SURFACE_NAME = "default";
 
 bool IsBreakToken(const MapToken_t &token)
 {
@@ -123,7 +123,7 @@ bool CMapFile::CReader::ReadEntity(int line)
 bool CMapFile::CReader::ReadBrush(int line, MapEntity_t &entity)
 {
 	std::vector<BrushPlane_t> planes;
-	std::string surface = DEFAULT_SURFACE;
+	std::string surface = DEFAULT_SURFACE_NAME;
 	int contents = 0;
 	int surfaceFlags = 0;
 	MapToken_t keyword;

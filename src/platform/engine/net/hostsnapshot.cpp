@@ -1,6 +1,7 @@
 #include "engine/net/hostsnapshot.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/host/localclient.h"
 #include "engine/net/snapshotchannel.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/checktransmitinfo.h"
@@ -20,8 +21,6 @@
 namespace
 {
 constexpr int PVS_BYTES = 256;
-// The entity index of the host's local client.
-constexpr int LOCAL_CLIENT_INDEX = 1;
 
 // A whole number in min..max from the command line; the default, with one line, otherwise.
 int IntegerParm(const char *pszName, int min, int max, int defaultValue)

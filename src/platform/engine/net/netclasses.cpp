@@ -1,5 +1,6 @@
 #include "engine/net/netclasses.h"
 
+#include "engine/net/networkname.h"
 #include "interfaces/clientclass.h"
 #include "interfaces/recvtable.h"
 #include "interfaces/serverclass.h"
@@ -13,16 +14,11 @@
 
 namespace
 {
-const char *NameOf(const char *pszName)
-{
-	return pszName ? pszName : "";
-}
-
 const RecvPropDesc *FindRecvProp(const RecvPropTable &table, const char *pszName)
 {
 	for (int i = 0; i < table.m_nProps; ++i)
 	{
-		if (strcmp(NameOf(table.m_pProps[i].m_pName), pszName) == 0)
+		if (strcmp(NetworkNameOf(table.m_pProps[i].m_pName), pszName) == 0)
 			return &table.m_pProps[i];
 	}
 	return nullptr;
@@ -38,7 +34,7 @@ const RecvPropDesc *ArrayElementOf(const RecvPropTable &table, const RecvPropDes
 
 bool SameTableName(const SendPropTable *pSend, const RecvPropTable *pRecv)
 {
-	return pSend && pRecv && strcasecmp(NameOf(pSend->m_pszName), NameOf(pRecv->m_pNetTableName)) == 0;
+	return pSend && pRecv && strcasecmp(NetworkNameOf(pSend->m_pszName), NetworkNameOf(pRecv->m_pNetTableName)) == 0;
 }
 
 // The receive kind a send kind pairs with: the kinds are numbered alike.
@@ -87,9 +83,9 @@ void CNetClassTable::Report(const std::string &message)
 
 void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration *pClientClasses)
 {
-	const char *pszName = NameOf(netClass.m_pServerClass->m_pNetworkName);
+	const char *pszName = NetworkNameOf(netClass.m_pServerClass->m_pNetworkName);
 	const ClientClassRegistration *pClient = pClientClasses;
-	while (pClient && strcmp(NameOf(pClient->m_pNetworkName), pszName) != 0)
+	while (pClient && strcmp(NetworkNameOf(pClient->m_pNetworkName), pszName) != 0)
 		pClient = pClient->m_pNext;
 	if (!pClient)
 	{
@@ -99,8 +95,8 @@ void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration
 	const SendPropTable *pSendTable = netClass.m_pServerClass->m_pTable;
 	if (!SameTableName(pSendTable, pClient->m_pRecvTable))
 	{
-		Report(std::string("net: class ") + pszName + ": send table " + NameOf(pSendTable->m_pszName) +
-			   " meets receive table " + (pClient->m_pRecvTable ? NameOf(pClient->m_pRecvTable->m_pNetTableName) : "(none)"));
+		Report(std::string("net: class ") + pszName + ": send table " + NetworkNameOf(pSendTable->m_pszName) +
+			   " meets receive table " + (pClient->m_pRecvTable ? NetworkNameOf(pClient->m_pRecvTable->m_pNetTableName) : "(none)"));
 		return;
 	}
 	netClass.m_pClientClass = pClient;
@@ -115,10 +111,10 @@ void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration
 		bool bPaired = true;
 		for (const SendProp *pOwner : entry.m_Owners)
 		{
-			const RecvPropDesc *pNested = FindRecvProp(*pTable, NameOf(pOwner->m_pName));
+			const RecvPropDesc *pNested = FindRecvProp(*pTable, NetworkNameOf(pOwner->m_pName));
 			if (!pNested || pNested->m_RecvKind != RECVPROP_DATATABLE || !SameTableName(pOwner->m_pChildTable, pNested->m_pChildTable))
 			{
-				Report(where + "nested table " + NameOf(pOwner->m_pName) + " (" + NameOf(pOwner->m_pChildTable ? pOwner->m_pChildTable->m_pszName : nullptr) +
+				Report(where + "nested table " + NetworkNameOf(pOwner->m_pName) + " (" + NetworkNameOf(pOwner->m_pChildTable ? pOwner->m_pChildTable->m_pszName : nullptr) +
 					   ") has no receive table of that name; its values are skipped");
 				bPaired = false;
 				break;
@@ -128,7 +124,7 @@ void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration
 		}
 		if (!bPaired)
 			continue;
-		const RecvPropDesc *pProp = FindRecvProp(*pTable, NameOf(entry.m_pProp->m_pName));
+		const RecvPropDesc *pProp = FindRecvProp(*pTable, NetworkNameOf(entry.m_pProp->m_pName));
 		if (!pProp)
 		{
 			Report(where + "property " + entry.m_Path + " has no receive property; skipped");

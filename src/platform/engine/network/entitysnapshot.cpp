@@ -12,7 +12,7 @@ namespace
 // Room for an entity's values: a few thousand bits for the largest tables.
 constexpr int ENTITY_SNAPSHOT_BYTES = 64 * 1024;
 
-void ReadValue(const SendProp &prop, CBitReader &reader, DecodedSendValue &out)
+void DecodeSendValue(const SendProp &prop, CBitReader &reader, DecodedSendValue &out)
 {
 	out.m_Kind = prop.m_PropKind;
 	out.m_bUnsigned = prop.m_PropKind == SENDPROP_INT && (prop.m_nFlags & SENDFLAG_UNSIGNED);
@@ -87,7 +87,7 @@ bool DecodeEntity(const CSendTableLayout &layout, CBitReader &reader, std::vecto
 							   : 0;
 		if (value.m_iElement >= entry.m_pProp->m_nElementCount && entry.m_pProp->m_PropKind == SENDPROP_ARRAY)
 			return false;
-		ReadValue(*entry.m_pValueProp, reader, value);
+		DecodeSendValue(*entry.m_pValueProp, reader, value);
 		if (reader.IsOverflowed())
 			return false;
 		values.push_back(std::move(value));

@@ -1,5 +1,6 @@
 #include "engine/network/sendtablelayout.h"
 
+#include "engine/net/networkname.h"
 #include "ostrum1/network/sendtablewalker.h"
 
 #include <set>
@@ -8,11 +9,6 @@ namespace
 {
 // The properties exclusion entries anywhere in the walk leave out: (table name, property name).
 using ExclusionSet = std::set<std::pair<std::string, std::string>>;
-
-std::string NameOf(const char *pszName)
-{
-	return pszName ? pszName : "";
-}
 
 class CExclusionCollector final : public ISendTableVisitor
 {
@@ -24,7 +20,7 @@ public:
 	void VisitProp(const SendPropVisit &visit) override
 	{
 		if (visit.m_pProp->m_nFlags & SENDFLAG_EXCLUDE)
-			m_Exclusions.emplace(NameOf(visit.m_pProp->m_pSecondName), NameOf(visit.m_pProp->m_pName));
+			m_Exclusions.emplace(NetworkNameOf(visit.m_pProp->m_pSecondName), NetworkNameOf(visit.m_pProp->m_pName));
 	}
 
 private:
@@ -45,7 +41,8 @@ public:
 		std::vector<const SendProp *> owners = m_Stack.empty() ? std::vector<const SendProp *>() : m_Stack.back().m_Owners;
 		if (pOwner)
 		{
-			prefix += NameOf(pOwner->m_pName) + ".";
+			prefix += NetworkNameOf(pOwner->m_pName);
+			prefix += ".";
 			owners.push_back(pOwner);
 		}
 		m_Stack.push_back({pOwner, prefix, std::move(owners)});
@@ -60,10 +57,10 @@ public:
 			return;
 		if (prop.m_PropKind == SENDPROP_ARRAY && !visit.m_pArrayElement)
 			return;
-		if (m_Exclusions.count({NameOf(visit.m_pTable->m_pszName), NameOf(prop.m_pName)}))
+		if (m_Exclusions.count({NetworkNameOf(visit.m_pTable->m_pszName), NetworkNameOf(prop.m_pName)}))
 			return;
 		const SendProp *pValueProp = visit.m_pArrayElement ? visit.m_pArrayElement : &prop;
-		m_Entries.push_back({m_Stack.back().m_Prefix + NameOf(prop.m_pName), &prop, pValueProp,
+		m_Entries.push_back({m_Stack.back().m_Prefix + NetworkNameOf(prop.m_pName), &prop, pValueProp,
 							 m_Stack.back().m_pOwner, m_Stack.back().m_Owners});
 	}
 

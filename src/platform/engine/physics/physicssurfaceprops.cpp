@@ -15,7 +15,7 @@ namespace
 constexpr int MAX_SURFACES = std::numeric_limits<short>::max();
 constexpr size_t MAX_STRINGS = std::numeric_limits<unsigned short>::max();
 
-constexpr surfacedata_t DEFAULT_SURFACE = {2000.0f, 0.0f, 0.8f, 0.25f, 1.0f, 1.0f, 'C', false, 0, 0};
+constexpr surfacedata_t DEFAULT_SURFACE_DATA = {2000.0f, 0.0f, 0.8f, 0.25f, 1.0f, 1.0f, 'C', false, 0, 0};
 
 std::string Lowered(const char *pszText)
 {
@@ -55,7 +55,7 @@ const FloatKey s_FloatKeys[] = {
 
 CPhysicsSurfaceProps::CPhysicsSurfaceProps() : m_Strings{""}
 {
-	m_Surfaces.push_back({"default", DEFAULT_SURFACE});
+	m_Surfaces.push_back({"default", DEFAULT_SURFACE_DATA});
 	m_Indices.emplace("default", 0);
 }
 

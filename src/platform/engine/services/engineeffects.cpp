@@ -11,14 +11,14 @@
 
 namespace
 {
-constexpr const char *SERVICE = QENGINEEFFECTS_INTERFACE_VERSION;
+constexpr const char *EFFECTS_SERVICE = QENGINEEFFECTS_INTERFACE_VERSION;
 
 class CEngineEffects final : public IQEngineEffects
 {
 public:
 	int AllocDynamicLight(int nKey, const Vector &, float, float) override
 	{
-		StandInCalls().Record(SERVICE, "AllocDynamicLight", "key " + std::to_string(nKey));
+		StandInCalls().Record(EFFECTS_SERVICE, "AllocDynamicLight", "key " + std::to_string(nKey));
 		int nFree = -1;
 		for (int i = 0; i < MAX_LIGHTS; ++i)
 		{
@@ -33,7 +33,7 @@ public:
 	}
 	void ClearDynamicLights() override
 	{
-		StandInCalls().Record(SERVICE, "ClearDynamicLights");
+		StandInCalls().Record(EFFECTS_SERVICE, "ClearDynamicLights");
 		m_Keys.fill(NO_KEY);
 	}
 
@@ -43,7 +43,7 @@ public:
 		char detail[192];
 		Q_snprintf(detail, sizeof(detail), "decal %d entity %d model %s at %.1f %.1f %.1f", nDecalIndex, nEntityIndex,
 				   ModelInfo().GetModelName(pModel), position.x, position.y, position.z);
-		StandInCalls().Record(SERVICE, "DecalShoot", detail);
+		StandInCalls().Record(EFFECTS_SERVICE, "DecalShoot", detail);
 	}
 
 private:

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr const char *SERVICE = QENGINEMODEL_INTERFACE_VERSION;
+constexpr const char *MODEL_SERVICE = QENGINEMODEL_INTERFACE_VERSION;
 
 CEngineModel g_EngineModel;
 
@@ -28,14 +28,14 @@ CEngineModel &EngineModel()
 
 int CEngineModel::DrawModel(int, int nEntityIndex, int nModelIndex, const Vector &, const QAngle &)
 {
-	StandInCalls().Record(SERVICE, "DrawModel",
+	StandInCalls().Record(MODEL_SERVICE, "DrawModel",
 						  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
 	return 0;
 }
 
 void CEngineModel::ForcedMaterialOverride(IQMaterial *)
 {
-	StandInCalls().Record(SERVICE, "ForcedMaterialOverride");
+	StandInCalls().Record(MODEL_SERVICE, "ForcedMaterialOverride");
 }
 
 CEngineModel::Instance_t *CEngineModel::Find(ModelInstanceHandle_t hInstance)
@@ -71,7 +71,7 @@ ModelInstanceHandle_t CEngineModel::CreateInstance(IClientRenderable *pRenderabl
 		return MODEL_INSTANCE_INVALID;
 	}
 	m_Instances[hInstance].m_pOwner = pRenderable;
-	StandInCalls().Record(SERVICE, "CreateInstance", HandleText(hInstance));
+	StandInCalls().Record(MODEL_SERVICE, "CreateInstance", HandleText(hInstance));
 	return hInstance;
 }
 
@@ -82,7 +82,7 @@ void CEngineModel::DestroyInstance(ModelInstanceHandle_t hInstance)
 		return;
 	*pInstance = Instance_t();
 	m_FreeHandles.push_back(hInstance);
-	StandInCalls().Record(SERVICE, "DestroyInstance", HandleText(hInstance));
+	StandInCalls().Record(MODEL_SERVICE, "DestroyInstance", HandleText(hInstance));
 }
 
 bool CEngineModel::ChangeInstance(ModelInstanceHandle_t hInstance, IClientRenderable *pRenderable)
@@ -91,7 +91,7 @@ bool CEngineModel::ChangeInstance(ModelInstanceHandle_t hInstance, IClientRender
 	if (!pInstance || !pRenderable)
 		return false;
 	pInstance->m_pOwner = pRenderable;
-	StandInCalls().Record(SERVICE, "ChangeInstance", HandleText(hInstance));
+	StandInCalls().Record(MODEL_SERVICE, "ChangeInstance", HandleText(hInstance));
 	return true;
 }
 
@@ -104,7 +104,7 @@ void CEngineModel::AddDecal(ModelInstanceHandle_t hInstance, const raydesc_t &ra
 	if (pInstance->m_Decals.size() >= MAX_DECALS_PER_INSTANCE)
 		pInstance->m_Decals.pop_front();
 	pInstance->m_Decals.push_back({nDecalIndex, ray.m_vecStart, ray.m_vecStart + ray.m_vecDelta, nBody, bNoPokeThru});
-	StandInCalls().Record(SERVICE, "AddDecal", HandleText(hInstance) + " decal " + std::to_string(nDecalIndex));
+	StandInCalls().Record(MODEL_SERVICE, "AddDecal", HandleText(hInstance) + " decal " + std::to_string(nDecalIndex));
 }
 
 void CEngineModel::RemoveAllDecals(ModelInstanceHandle_t hInstance)
@@ -113,7 +113,7 @@ void CEngineModel::RemoveAllDecals(ModelInstanceHandle_t hInstance)
 	if (!pInstance)
 		return;
 	pInstance->m_Decals.clear();
-	StandInCalls().Record(SERVICE, "RemoveAllDecals", HandleText(hInstance));
+	StandInCalls().Record(MODEL_SERVICE, "RemoveAllDecals", HandleText(hInstance));
 }
 
 IClientRenderable *CEngineModel::InstanceOwner(ModelInstanceHandle_t hInstance) const

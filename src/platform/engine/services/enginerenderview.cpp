@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr const char *SERVICE = QENGINERENDERVIEW_INTERFACE_VERSION;
+constexpr const char *RENDER_VIEW_SERVICE = QENGINERENDERVIEW_INTERFACE_VERSION;
 
 class CEngineRenderView final : public IQEngineRenderView
 {
@@ -23,10 +23,10 @@ public:
 		for (int i = 0; i < 3; ++i)
 			pflColor[i] = m_flColor[i];
 	}
-	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(SERVICE, "DrawWorld"); }
+	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawWorld"); }
 	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &, int nFlags) override
 	{
-		StandInCalls().Record(SERVICE, "DrawBrushModel",
+		StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawBrushModel",
 							  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex) +
 								  " flags " + std::to_string(nFlags));
 	}

@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr const char *SERVICE = QENGINESHADOWMGR_INTERFACE_VERSION;
+constexpr const char *SHADOW_MGR_SERVICE = QENGINESHADOWMGR_INTERFACE_VERSION;
 
 class CEngineShadowMgr final : public IQEngineShadowMgr
 {
 public:
 	ShadowHandle_t CreateShadow(int) override
 	{
-		StandInCalls().Record(SERVICE, "CreateShadow");
+		StandInCalls().Record(SHADOW_MGR_SERVICE, "CreateShadow");
 		if (!m_Free.empty())
 		{
 			ShadowHandle_t handle = m_Free.back();
@@ -26,13 +26,13 @@ public:
 	}
 	void DestroyShadow(ShadowHandle_t handle) override
 	{
-		StandInCalls().Record(SERVICE, "DestroyShadow");
+		StandInCalls().Record(SHADOW_MGR_SERVICE, "DestroyShadow");
 		if (handle < m_nNext)
 			m_Free.push_back(handle);
 	}
 	void ProjectShadow(ShadowHandle_t, const Vector &, const Vector &, float) override
 	{
-		StandInCalls().Record(SERVICE, "ProjectShadow");
+		StandInCalls().Record(SHADOW_MGR_SERVICE, "ProjectShadow");
 	}
 
 private:

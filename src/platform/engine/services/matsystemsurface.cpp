@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr const char *SERVICE = MATSYSTEMSURFACE_INTERFACE_VERSION;
+constexpr const char *SURFACE_SERVICE = MATSYSTEMSURFACE_INTERFACE_VERSION;
 constexpr int CHARACTER_WIDTH = 8;
 constexpr int FONT_TALL = 16;
 constexpr size_t MAX_FONTS = 256;
@@ -24,11 +24,11 @@ constexpr size_t MAX_FONTS = 256;
 class CMatSystemSurface final : public IMatSystemSurface, public IQGuiSurface
 {
 public:
-	void DrawSetColor(int, int, int, int) override { StandInCalls().Record(SERVICE, "DrawSetColor"); }
-	void DrawFilledRect(int, int, int, int) override { StandInCalls().Record(SERVICE, "DrawFilledRect"); }
-	void DrawOutlinedRect(int, int, int, int) override { StandInCalls().Record(SERVICE, "DrawOutlinedRect"); }
-	void DrawSetTextPos(int, int) override { StandInCalls().Record(SERVICE, "DrawSetTextPos"); }
-	void DrawPrintText(const wchar_t *, int) override { StandInCalls().Record(SERVICE, "DrawPrintText"); }
+	void DrawSetColor(int, int, int, int) override { StandInCalls().Record(SURFACE_SERVICE, "DrawSetColor"); }
+	void DrawFilledRect(int, int, int, int) override { StandInCalls().Record(SURFACE_SERVICE, "DrawFilledRect"); }
+	void DrawOutlinedRect(int, int, int, int) override { StandInCalls().Record(SURFACE_SERVICE, "DrawOutlinedRect"); }
+	void DrawSetTextPos(int, int) override { StandInCalls().Record(SURFACE_SERVICE, "DrawSetTextPos"); }
+	void DrawPrintText(const wchar_t *, int) override { StandInCalls().Record(SURFACE_SERVICE, "DrawPrintText"); }
 	int GetCharacterWidth(HFont font, int) override { return IsFont(font) ? CHARACTER_WIDTH : 0; }
 	void SetCursorVisible(bool bVisible) override { m_bCursorVisible = bVisible; }
 	bool IsCursorVisible() override { return m_bCursorVisible; }
@@ -58,8 +58,8 @@ public:
 			wide += GetCharacterWidth(font, *pszChar);
 		tall = GetFontTall(font);
 	}
-	void DrawSetTextFont(HFont) override { StandInCalls().Record(SERVICE, "DrawSetTextFont"); }
-	void DrawSetTextColor(int, int, int, int) override { StandInCalls().Record(SERVICE, "DrawSetTextColor"); }
+	void DrawSetTextFont(HFont) override { StandInCalls().Record(SURFACE_SERVICE, "DrawSetTextFont"); }
+	void DrawSetTextColor(int, int, int, int) override { StandInCalls().Record(SURFACE_SERVICE, "DrawSetTextColor"); }
 
 private:
 	bool IsFont(HFont font) const { return font != 0 && font <= m_Fonts.size(); }

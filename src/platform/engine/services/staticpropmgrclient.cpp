@@ -6,15 +6,15 @@
 
 namespace
 {
-constexpr const char *SERVICE = STATICPROPMGRCLIENT_INTERFACE_VERSION;
+constexpr const char *STATIC_PROP_SERVICE = STATICPROPMGRCLIENT_INTERFACE_VERSION;
 
 class CStaticPropMgrClient final : public IStaticPropMgrClient
 {
 public:
-	void ComputePropOpacity(const Vector &) override { StandInCalls().Record(SERVICE, "ComputePropOpacity"); }
+	void ComputePropOpacity(const Vector &) override { StandInCalls().Record(STATIC_PROP_SERVICE, "ComputePropOpacity"); }
 	void AddDecalToStaticProp(const Vector &, const Vector &, int, int) override
 	{
-		StandInCalls().Record(SERVICE, "AddDecalToStaticProp");
+		StandInCalls().Record(STATIC_PROP_SERVICE, "AddDecalToStaticProp");
 	}
 	int GetStaticPropCount() const override { return 0; }
 };

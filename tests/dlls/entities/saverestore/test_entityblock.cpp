@@ -15,7 +15,7 @@
 
 namespace
 {
-int g_nRestoreHooks = 0;
+int g_nProbeRestoreHooks = 0;
 
 class CSaveProbe : public CBaseEntity
 {
@@ -33,7 +33,7 @@ public:
 	void OnRestore() override
 	{
 		BaseClass::OnRestore();
-		++g_nRestoreHooks;
+		++g_nProbeRestoreHooks;
 	}
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? static_cast<int>(0x80000000u) : 0); }
 	void ProbeThink() {}
@@ -76,7 +76,7 @@ protected:
 	{
 		SaveRestoreTest::SetUp();
 		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		g_nRestoreHooks = 0;
+		g_nProbeRestoreHooks = 0;
 		SetClock(667);
 	}
 	void TearDown() override
@@ -142,7 +142,7 @@ TEST_F(EntityBlockTest, FieldsComeBackWithHandlesRemappedAndTimesAndTicksRebased
 	EXPECT_EQ(pNewFirst->m_vecSpot, Vector(1.0f, 2.0f, 3.0f));
 	EXPECT_STREQ(STRING(pNewFirst->m_iszLabel), "label");
 	EXPECT_EQ(pNewFirst->m_OnProbe.CountConnections(), 1);
-	EXPECT_EQ(g_nRestoreHooks, 2);
+	EXPECT_EQ(g_nProbeRestoreHooks, 2);
 }
 
 TEST_F(EntityBlockTest, ThinkContextsResponseContextsAndTouchComeBackWithTheirFunctionsAndTicks)
@@ -208,7 +208,7 @@ TEST_F(EntityBlockTest, AnEntityRemovedWhileRestoringIsNeitherQueuedNorReference
 	EXPECT_EQ(Find("gone"), nullptr);
 	ASSERT_NE(Find("watcher"), nullptr);
 	EXPECT_EQ(Find("watcher")->m_hFriend.Get(), nullptr);
-	EXPECT_EQ(g_nRestoreHooks, 1) << "only the entity that still exists gets its restore hook";
+	EXPECT_EQ(g_nProbeRestoreHooks, 1) << "only the entity that still exists gets its restore hook";
 	const entitytable_t &row = m_pData->m_GameInfo.m_pTable[0];
 	EXPECT_EQ(row.entityhandle.Get(), nullptr);
 	EXPECT_EQ(row.restoreindex, -1);

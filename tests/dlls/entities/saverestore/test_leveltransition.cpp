@@ -23,7 +23,7 @@
 
 namespace
 {
-int g_nRestoreHooks = 0;
+int g_nTransitRestoreHooks = 0;
 
 class CTransitProbe : public CBaseEntity
 {
@@ -34,7 +34,7 @@ public:
 	void OnRestore() override
 	{
 		BaseClass::OnRestore();
-		++g_nRestoreHooks;
+		++g_nTransitRestoreHooks;
 	}
 
 	int m_nValue = 0;
@@ -71,7 +71,7 @@ protected:
 		m_pRecord = std::make_unique<CScopedSaveData>(BUFFER_SIZE);
 		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
 		GlobalEntity_Clear();
-		g_nRestoreHooks = 0;
+		g_nTransitRestoreHooks = 0;
 		SetLevel("level_a");
 	}
 	void TearDown() override
@@ -204,7 +204,7 @@ TEST_F(LevelTransitionTest, TravellersArriveByTheLandmarkAndAGlobalMergesIntoIts
 	EXPECT_EQ(pCounterpart->m_nGlobalValue, 2) << "global fields stay the new level's";
 	EXPECT_EQ(pCounterpart->GetAbsOrigin(), Vector(90.0f, 20.0f, 8.0f) + shift);
 	EXPECT_STREQ(GlobalEntity_GetMap(GlobalEntity_GetIndex("gate")), "level_b");
-	EXPECT_EQ(g_nRestoreHooks, 3);
+	EXPECT_EQ(g_nTransitRestoreHooks, 3);
 
 	int arrived = 0;
 	for (int i = 0; i < Rows(); ++i)
@@ -246,7 +246,7 @@ TEST_F(LevelTransitionTest, ATravellerThatWouldStandInSolidIsDropped)
 	EXPECT_NE(Find("free"), nullptr);
 	EXPECT_EQ(Row(rows[0]).flags, ETABLE_MOVEABLE | LINK_BIT) << "a dropped row is not marked as arrived";
 	EXPECT_EQ(Row(rows[1]).flags, ETABLE_REMOVED);
-	EXPECT_EQ(g_nRestoreHooks, 1);
+	EXPECT_EQ(g_nTransitRestoreHooks, 1);
 }
 
 TEST_F(LevelTransitionTest, AGlobalWithoutAFittingCounterpartOrFromAnotherLevelIsNotMerged)

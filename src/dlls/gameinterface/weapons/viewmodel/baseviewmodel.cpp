@@ -3,6 +3,7 @@
 #include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/player/observermodes.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "dlls/entities/util/engineservices.h"
@@ -101,8 +102,6 @@ END_DATADESC(CBaseViewModel)
 namespace
 {
 constexpr int ANIMATION_PARITY_MASK = 7;
-// An observer watching through its target's eyes sees the target's view model.
-constexpr int OBS_MODE_IN_EYE = 3;
 // Facing changes beyond this per component jump rather than lag.
 constexpr float MAX_FACING_STEP = 1.5f;
 constexpr float VIEW_LAG_SPEED = 5.0f;
@@ -211,6 +210,7 @@ int CBaseViewModel::ShouldTransmit(const CCheckTransmitInfo &info)
 	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
 	if (pOwner && pOwner->edict() == info.m_pClientEnt)
 		return EDICTSTATE_ALWAYS;
+	// An observer watching through its target's eyes sees the target's view model.
 	CBasePlayer *pRecipient = ToBasePlayer(EntityFromEdict(info.m_pClientEnt));
 	if (pRecipient && pOwner && pRecipient->GetObserverMode() == OBS_MODE_IN_EYE &&
 		pRecipient->GetObserverTarget() == pOwner)

@@ -1,0 +1,22 @@
+// What the running rules make of the game, asked from anywhere: before the
+// rules exist the game is neither multiplayer nor deathmatch.
+#pragma once
+
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/multiplayrules.h"
+
+inline bool IsMultiplayer()
+{
+	return g_pGameRules && g_pGameRules->IsMultiplayer();
+}
+
+inline bool IsDeathmatch()
+{
+	return g_pGameRules && g_pGameRules->IsDeathmatch();
+}
+
+// Whether the server allows cheats (sv_cheats).
+inline bool CheatsOn()
+{
+	return ConVarValueOrZero("sv_cheats") != 0.0f;
+}
