@@ -36,6 +36,10 @@ if(VANTIRA_UNITY)
   # size of the rest.
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes its .cpp files as if they were headers, so g++ would warn
+  # about every file-local type a class of the same file uses; in a batch those
+  # types are still local to the one translation unit.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # The tests and benchmarks link the libraries' code through shared libraries
