@@ -32,7 +32,7 @@ constexpr int CHAIN_LENGTH = 4;
 class CBenchLogic : public CLogicalEntity
 {
 };
-LINK_ENTITY_TO_CLASS(bench_logic, CBenchLogic);
+ENTITY_FACTORY(bench_logic, CBenchLogic);
 
 SpewRetval_t QuietSpew(SpewType_t, const char *)
 {

@@ -52,7 +52,7 @@ public:
 BEGIN_DATADESC(CBenchReceiver)
 	DEFINE_INPUTFUNC(FIELD_VOID, "Count", InputCount),
 END_DATADESC(CBenchReceiver)
-LINK_ENTITY_TO_CLASS(bench_receiver, CBenchReceiver);
+ENTITY_FACTORY(bench_receiver, CBenchReceiver);
 
 std::vector<CBenchReceiver *> StartLevel()
 {

@@ -31,7 +31,7 @@ constexpr const char *ROOM = "{ \"classname\" \"worldspawn\" { box ( -1024 -1024
 class CBenchFlyer : public CPointEntity
 {
 };
-LINK_ENTITY_TO_CLASS(bench_flyer, CBenchFlyer);
+ENTITY_FACTORY(bench_flyer, CBenchFlyer);
 
 // Starts the room with its flyers moving along x at different heights; empty
 // when the room or a flyer could not be made.

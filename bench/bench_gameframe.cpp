@@ -45,8 +45,8 @@ public:
 	}
 	int m_nThinks = 0;
 };
-LINK_ENTITY_TO_CLASS(bench_frame_thinker, CBenchFrameThinker);
-LINK_ENTITY_TO_CLASS(bench_frame_idle, CPointEntity);
+ENTITY_FACTORY(bench_frame_thinker, CBenchFrameThinker);
+ENTITY_FACTORY(bench_frame_idle, CPointEntity);
 
 struct BenchLevel
 {

@@ -40,7 +40,7 @@ constexpr const char *FLOOR = "{ \"classname\" \"worldspawn\" { box ( -4096 -409
 class CBenchShooter : public CBasePlayer
 {
 };
-LINK_ENTITY_TO_CLASS(bench_shooter, CBenchShooter);
+ENTITY_FACTORY(bench_shooter, CBenchShooter);
 
 // The players walk in circles of their own, each a little out of step.
 Vector PlaceAt(int index, int tick)

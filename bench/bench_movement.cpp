@@ -44,7 +44,7 @@ constexpr const char *FLOOR = "{ \"classname\" \"worldspawn\" { box ( -2048 -204
 class CBenchRunner : public CBasePlayer
 {
 };
-LINK_ENTITY_TO_CLASS(bench_runner, CBenchRunner);
+ENTITY_FACTORY(bench_runner, CBenchRunner);
 
 // Where a client slot's lane lies: the first between the crates and the wall,
 // the others side by side beyond the crates.
@@ -208,7 +208,7 @@ BENCHMARK(BM_HullTraces)->Arg(TRACES_PER_COMMAND)->Arg(CLIENTS * TRACES_PER_COMM
 void BM_ClientsTick(benchmark::State &state)
 {
 	const std::vector<CBasePlayer *> players = StartLevel(CLIENTS);
-	auto *pClients = static_cast<IServerGameClients *>(CreateInterface(INTERFACEVERSION_SERVERGAMECLIENTS, nullptr));
+	auto *pClients = static_cast<IServerGameClients *>(CreateInterface(IFACE_NAME_SERVER_CLIENTS, nullptr));
 	if (players.empty() || !pClients)
 	{
 		state.SkipWithError("the lanes or the server's client interface did not start");

@@ -53,11 +53,11 @@ constexpr const char *FLOOR = "{ \"classname\" \"worldspawn\" { box ( -2048 -204
 class CBenchLevelBox : public CPointEntity
 {
 };
-LINK_ENTITY_TO_CLASS(bench_level_box, CBenchLevelBox);
+ENTITY_FACTORY(bench_level_box, CBenchLevelBox);
 class CBenchServerOnly : public CLogicalEntity
 {
 };
-LINK_ENTITY_TO_CLASS(bench_level_server_only, CBenchServerOnly);
+ENTITY_FACTORY(bench_level_server_only, CBenchServerOnly);
 
 struct MovementLevel
 {
@@ -101,7 +101,7 @@ bool StartLevel(MovementLevel &level)
 		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	g_pPhysicsSurfaceProps =
 		static_cast<IQPhysicsSurfaceProps *>(PhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
-	auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(INTERFACEVERSION_SERVERGAMEENTS, nullptr));
+	auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
 	if (!g_pModelInfo || !g_pEngineTrace || !g_pSpatialPartition || !g_pPhysicsSurfaceProps || !pServerEnts ||
 		!GameSystems_InitAll())
 		return false;

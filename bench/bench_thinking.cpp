@@ -39,8 +39,8 @@ public:
 };
 using CBenchNetworkedThinker = CBenchThinker<CPointEntity>;
 using CBenchLogicThinker = CBenchThinker<CLogicalEntity>;
-LINK_ENTITY_TO_CLASS(bench_thinker, CBenchNetworkedThinker);
-LINK_ENTITY_TO_CLASS(bench_logic_thinker, CBenchLogicThinker);
+ENTITY_FACTORY(bench_thinker, CBenchNetworkedThinker);
+ENTITY_FACTORY(bench_logic_thinker, CBenchLogicThinker);
 
 // Starts a level of thinking entities; empty when one could not be created.
 std::vector<CBaseEntity *> StartLevel()

@@ -36,7 +36,7 @@ constexpr float ROW_LENGTH = TRIGGERS * TRIGGER_SPACING;
 class CBenchBox : public CBaseEntity
 {
 };
-LINK_ENTITY_TO_CLASS(bench_box, CBenchBox);
+ENTITY_FACTORY(bench_box, CBenchBox);
 
 SpewRetval_t QuietSpew(SpewType_t, const char *)
 {
@@ -77,7 +77,7 @@ private:
 		gpGlobals = &g_Globals;
 		g_pSpatialPartition =
 			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(INTERFACEVERSION_SERVERGAMEENTS, nullptr));
+		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
 		if (!g_pSpatialPartition || !pServerEnts || !GameSystems_InitAll())
 			return nullptr;
 		EngineServer().SetServerEnts(pServerEnts);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
 	gpGlobals = &g_Globals;
-	auto *pClients = static_cast<IServerGameClients *>(CreateInterface(INTERFACEVERSION_SERVERGAMECLIENTS, nullptr));
+	auto *pClients = static_cast<IServerGameClients *>(CreateInterface(IFACE_NAME_SERVER_CLIENTS, nullptr));
 	if (!pClients)
 		__builtin_trap();
 

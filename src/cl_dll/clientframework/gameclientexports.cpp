@@ -27,4 +27,4 @@ void CQDVoiceStatusHelper::GetPlayerTextColor(int, int color[3])
 	color[2] = 128;
 }
 
-EXPOSE_SINGLE_INTERFACE(CGameClientExports, IGameClientExports, GAMECLIENTEXPORTS_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CGameClientExports, IGameClientExports, GAMECLIENTEXPORTS_INTERFACE_VERSION);

@@ -645,4 +645,4 @@ void CQDClient::EmitCloseCaption(const char *pszCaptionName, float duration)
 		pCaption->ProcessCaption(pszCaptionName, duration, false);
 }
 
-EXPOSE_SINGLE_INTERFACE(CQDClient, IBaseClientDLL, CLIENT_DLL_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CQDClient, IBaseClientDLL, CLIENT_DLL_INTERFACE_VERSION);

@@ -17,8 +17,8 @@ constexpr int LAST_RANDOM_SKIN = 5;
 constexpr float CAN_SETTLE_TIME = 0.5f;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(env_beverage, CEnvBeverage);
-LINK_ENTITY_TO_CLASS(item_sodacan, CItemSoda);
+ENTITY_FACTORY(env_beverage, CEnvBeverage);
+ENTITY_FACTORY(item_sodacan, CItemSoda);
 
 BEGIN_DATADESC(CEnvBeverage)
 	DEFINE_FIELD(m_CanInDispenser, FIELD_BOOLEAN),

@@ -26,7 +26,7 @@ const std::vector<CInfoCameraLink *> &CameraLinks()
 	return LinkList();
 }
 
-LINK_ENTITY_TO_CLASS(info_camera_link, CInfoCameraLink);
+ENTITY_FACTORY(info_camera_link, CInfoCameraLink);
 
 BEGIN_DATADESC(CInfoCameraLink)
 	DEFINE_KEYFIELD(m_strPointCamera, FIELD_STRING, "PointCamera"),

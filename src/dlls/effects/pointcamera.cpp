@@ -30,7 +30,7 @@ CPointCamera *GetFirstPointCamera()
 	return g_PointCameraList.Head();
 }
 
-LINK_ENTITY_TO_CLASS(point_camera, CPointCamera);
+ENTITY_FACTORY(point_camera, CPointCamera);
 
 BEGIN_DATADESC(CPointCamera)
 	DEFINE_FIELD(m_TargetFOV, FIELD_FLOAT),

@@ -35,7 +35,7 @@ public:
 	}
 };
 
-LINK_ENTITY_TO_CLASS(point_servercommand, CPointServerCommand);
+ENTITY_FACTORY(point_servercommand, CPointServerCommand);
 
 BEGIN_DATADESC(CPointServerCommand)
 	DEFINE_INPUTFUNC(FIELD_STRING, "Command", InputCommand),
@@ -61,7 +61,7 @@ public:
 	}
 };
 
-LINK_ENTITY_TO_CLASS(point_clientcommand, CPointClientCommand);
+ENTITY_FACTORY(point_clientcommand, CPointClientCommand);
 
 BEGIN_DATADESC(CPointClientCommand)
 	DEFINE_INPUTFUNC(FIELD_STRING, "Command", InputCommand),

@@ -253,4 +253,4 @@ void CServerGameClients::GetBugReportInfo(char *pszBuffer, int nBufferSize)
 			 pPicked->GetClassname(), STRING(pPicked->GetEntityName()), STRING(pPicked->GetModelName()));
 }
 
-EXPOSE_SINGLE_INTERFACE(CServerGameClients, IServerGameClients, INTERFACEVERSION_SERVERGAMECLIENTS);
+PUBLISH_INTERFACE(CServerGameClients, IServerGameClients, IFACE_NAME_SERVER_CLIENTS);

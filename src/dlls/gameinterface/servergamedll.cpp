@@ -609,4 +609,4 @@ const CStandardSendProxies *CServerGameDLL::GetStandardSendProxies()
 	return ::GetStandardSendProxies();
 }
 
-EXPOSE_SINGLE_INTERFACE(CServerGameDLL, IServerGameDLL, INTERFACEVERSION_SERVERGAMEDLL);
+PUBLISH_INTERFACE(CServerGameDLL, IServerGameDLL, IFACE_NAME_SERVER_GAME);

@@ -118,4 +118,4 @@ void CServerGameEnts::CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned sh
 	}
 }
 
-EXPOSE_SINGLE_INTERFACE(CServerGameEnts, IServerGameEnts, INTERFACEVERSION_SERVERGAMEENTS);
+PUBLISH_INTERFACE(CServerGameEnts, IServerGameEnts, IFACE_NAME_SERVER_ENTITIES);

@@ -11,7 +11,7 @@
 #include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
 
-LINK_ENTITY_TO_CLASS(gib, CGib);
+ENTITY_FACTORY(gib, CGib);
 
 BEGIN_DATADESC(CGib)
 	DEFINE_THINKFUNC(WaitTillLand),

@@ -35,7 +35,7 @@ constexpr float PICKUP_SIZE_LIMIT = 128.0f;
 constexpr int EFL_MARKED_BODY = 0x200000;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(func_physbox, CPhysBox);
+ENTITY_FACTORY(func_physbox, CPhysBox);
 
 BEGIN_DATADESC(CPhysBox)
 	DEFINE_KEYFIELD(m_damageType, FIELD_INTEGER, "Damagetype"),

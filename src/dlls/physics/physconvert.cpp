@@ -12,7 +12,7 @@
 
 #include <vector>
 
-LINK_ENTITY_TO_CLASS(phys_convert, CPhysConvert);
+ENTITY_FACTORY(phys_convert, CPhysConvert);
 
 BEGIN_DATADESC(CPhysConvert)
 	DEFINE_OUTPUT(m_OnConvert, "OnConvert"),

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-LINK_ENTITY_TO_CLASS(env_physexplosion, CPhysExplosion);
+ENTITY_FACTORY(env_physexplosion, CPhysExplosion);
 
 BEGIN_DATADESC(CPhysExplosion)
 	DEFINE_KEYFIELD(m_damage, FIELD_FLOAT, "magnitude"),

@@ -24,7 +24,7 @@ ConVar debug_physimpact("debug_physimpact", "0");
 // "phys_pushscale", defined with the damage record's push calculations.
 extern ConVar phys_pushscale;
 
-LINK_ENTITY_TO_CLASS(env_physimpact, CPhysImpact);
+ENTITY_FACTORY(env_physimpact, CPhysImpact);
 
 BEGIN_DATADESC(CPhysImpact)
 	DEFINE_KEYFIELD(m_damage, FIELD_FLOAT, "magnitude"),

@@ -46,7 +46,7 @@ BEGIN_DATADESC_NO_BASE(magnetted_objects_t)
 	DEFINE_FIELD(hEntity, FIELD_EHANDLE),
 END_DATADESC(magnetted_objects_t)
 
-LINK_ENTITY_TO_CLASS(phys_magnet, CPhysMagnet);
+ENTITY_FACTORY(phys_magnet, CPhysMagnet);
 
 BEGIN_DATADESC(CPhysMagnet)
 	DEFINE_OUTPUT(m_OnMagnetAttach, "OnAttach"),

@@ -4,7 +4,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(simple_physics_brush, CSimplePhysicsBrush);
+ENTITY_FACTORY(simple_physics_brush, CSimplePhysicsBrush);
 
 void SetSimplePhysicsState(CBaseEntity *pEntity)
 {

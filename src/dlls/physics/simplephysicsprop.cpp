@@ -3,7 +3,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/simplephysicsbrush.h"
 
-LINK_ENTITY_TO_CLASS(simple_physics_prop, CSimplePhysicsProp);
+ENTITY_FACTORY(simple_physics_prop, CSimplePhysicsProp);
 
 void CSimplePhysicsProp::Spawn()
 {

@@ -15,7 +15,7 @@ namespace
 constexpr float SPLAT_DELAY = 0.1f;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(bloodsplat, CBloodSplat);
+ENTITY_FACTORY(bloodsplat, CBloodSplat);
 
 BEGIN_DATADESC(CBloodSplat)
 	DEFINE_THINKFUNC(SplatThink),

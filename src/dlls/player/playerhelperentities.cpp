@@ -23,7 +23,7 @@ CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator)
 	return UTIL_GetLocalPlayer();
 }
 
-LINK_ENTITY_TO_CLASS(player_weaponstrip, CStripWeapons);
+ENTITY_FACTORY(player_weaponstrip, CStripWeapons);
 
 BEGIN_DATADESC(CStripWeapons)
 	DEFINE_INPUTFUNC(FIELD_VOID, "Strip", InputStripWeapons),
@@ -42,7 +42,7 @@ void CStripWeapons::InputStripWeaponsAndSuit(inputparams_t &params)
 		pPlayer->RemoveAllItems(true);
 }
 
-LINK_ENTITY_TO_CLASS(player_loadsaved, CRevertSaved);
+ENTITY_FACTORY(player_loadsaved, CRevertSaved);
 
 BEGIN_DATADESC(CRevertSaved)
 	DEFINE_KEYFIELD(m_loadTime, FIELD_FLOAT, "loadtime"),
@@ -80,7 +80,7 @@ void CRevertSaved::LoadThink()
 		g_pEngineServer->ServerCommand("reload\n");
 }
 
-LINK_ENTITY_TO_CLASS(player_speedmod, CMovementSpeedMod);
+ENTITY_FACTORY(player_speedmod, CMovementSpeedMod);
 
 BEGIN_DATADESC(CMovementSpeedMod)
 	DEFINE_INPUTFUNC(FIELD_FLOAT, "ModifySpeed", InputSpeedMod),

@@ -6,7 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
 
-LINK_ENTITY_TO_CLASS(player, CQD2_Player);
+ENTITY_FACTORY(player, CQD2_Player);
 
 void CQD2_Player::SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize)
 {

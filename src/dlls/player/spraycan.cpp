@@ -8,7 +8,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/sprayreach.h"
 
-LINK_ENTITY_TO_CLASS(spraycan, CSprayCan);
+ENTITY_FACTORY(spraycan, CSprayCan);
 
 BEGIN_DATADESC(CSprayCan)
 	DEFINE_THINKFUNC(SprayThink),

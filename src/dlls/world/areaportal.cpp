@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-LINK_ENTITY_TO_CLASS(func_areaportal, CAreaPortal);
+ENTITY_FACTORY(func_areaportal, CAreaPortal);
 
 // "TurnOn" closes the portal and "TurnOff" opens it: the names speak of the
 // wall the portal stands for.

@@ -27,9 +27,9 @@ bool IsWaterAnalog(const CBaseEntity *pEntity)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(func_movelinear, CFuncMoveLinear);
-LINK_ENTITY_TO_CLASS(momentary_door, CFuncMoveLinear);
-LINK_ENTITY_TO_CLASS(func_water_analog, CFuncMoveLinear);
+ENTITY_FACTORY(func_movelinear, CFuncMoveLinear);
+ENTITY_FACTORY(momentary_door, CFuncMoveLinear);
+ENTITY_FACTORY(func_water_analog, CFuncMoveLinear);
 
 BEGIN_DATADESC(CFuncMoveLinear)
 	DEFINE_KEYFIELD(m_vecMoveDir, FIELD_VECTOR, "movedir"),

@@ -54,7 +54,7 @@ float SignOf(float value)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(func_rotating, CFuncRotating);
+ENTITY_FACTORY(func_rotating, CFuncRotating);
 
 BEGIN_DATADESC(CFuncRotating)
 	DEFINE_FIELD(m_vecMoveAng, FIELD_VECTOR),

@@ -14,7 +14,7 @@
 
 extern SendPropTable DT_BaseParticleEntity;
 
-LINK_ENTITY_TO_CLASS(func_smokevolume, CFuncSmokeVolume);
+ENTITY_FACTORY(func_smokevolume, CFuncSmokeVolume);
 
 BEGIN_DATADESC(CFuncSmokeVolume)
 	DEFINE_KEYFIELD(m_Color1, FIELD_COLOR32, "Color1"),

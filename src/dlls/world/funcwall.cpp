@@ -7,9 +7,9 @@ namespace
 constexpr int SF_WALL_START_OFF = 0x1;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(func_wall, CFuncWall);
-LINK_ENTITY_TO_CLASS(func_wall_toggle, CFuncWallToggle);
-LINK_ENTITY_TO_CLASS(func_illusionary, CFuncIllusionary);
+ENTITY_FACTORY(func_wall, CFuncWall);
+ENTITY_FACTORY(func_wall_toggle, CFuncWallToggle);
+ENTITY_FACTORY(func_illusionary, CFuncIllusionary);
 
 BEGIN_DATADESC(CFuncWall)
 	DEFINE_FIELD(m_nState, FIELD_INTEGER),

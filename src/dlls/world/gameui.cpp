@@ -23,7 +23,7 @@ void SetHideHUDBit(CBasePlayer *pPlayer, bool bSet)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(game_ui, CGameUI);
+ENTITY_FACTORY(game_ui, CGameUI);
 
 BEGIN_DATADESC(CGameUI)
 	DEFINE_KEYFIELD(m_flFieldOfView, FIELD_FLOAT, "FieldOfView"),

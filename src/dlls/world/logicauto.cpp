@@ -9,7 +9,7 @@ constexpr int SF_AUTO_FIRE_ONCE = 0x1;
 constexpr float FIRE_DELAY = 0.2f;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(logic_auto, CLogicAuto);
+ENTITY_FACTORY(logic_auto, CLogicAuto);
 
 BEGIN_DATADESC(CLogicAuto)
 	DEFINE_KEYFIELD(m_globalstate, FIELD_STRING, "globalstate"),

@@ -11,4 +11,4 @@ PlayerMoveData s_MoveData;
 IGameMovement *g_pGameMovement = &s_GameMovement;
 PlayerMoveData *g_pMoveData = &s_MoveData;
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CQD2GameMovement, IGameMovement, INTERFACENAME_GAMEMOVEMENT, s_GameMovement);
+PUBLISH_INTERFACE_OBJECT(CQD2GameMovement, IGameMovement, INTERFACENAME_GAMEMOVEMENT, s_GameMovement);

@@ -32,7 +32,7 @@ public:
 };
 
 // Exposes the static object globalVarName as interfaceName under versionName.
-#define EXPOSE_SINGLE_INTERFACE_GLOBALVAR(className, interfaceName, versionName, globalVarName) \
+#define PUBLISH_INTERFACE_OBJECT(className, interfaceName, versionName, globalVarName) \
 	static void *Create##className##interfaceName##Interface()                                   \
 	{                                                                                             \
 		return static_cast<interfaceName *>(&globalVarName);                                      \
@@ -41,9 +41,9 @@ public:
 		Create##className##interfaceName##Interface, versionName)
 
 // Creates one static className object and exposes it as interfaceName.
-#define EXPOSE_SINGLE_INTERFACE(className, interfaceName, versionName) \
+#define PUBLISH_INTERFACE(className, interfaceName, versionName) \
 	static className s_##className##interfaceName##Singleton;          \
-	EXPOSE_SINGLE_INTERFACE_GLOBALVAR(className, interfaceName, versionName, s_##className##interfaceName##Singleton)
+	PUBLISH_INTERFACE_OBJECT(className, interfaceName, versionName, s_##className##interfaceName##Singleton)
 
 extern "C" __attribute__((visibility("default"))) void *CreateInterface(const char *pName, int *pReturnCode);
 

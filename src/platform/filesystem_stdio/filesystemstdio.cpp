@@ -294,4 +294,4 @@ bool CFileSystemStdio::String(FileNameHandle_t handle, char *pOutput, int maxCha
 	return true;
 }
 
-EXPOSE_SINGLE_INTERFACE(CFileSystemStdio, IQFileSystem, QFILESYSTEM_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CFileSystemStdio, IQFileSystem, QFILESYSTEM_INTERFACE_VERSION);

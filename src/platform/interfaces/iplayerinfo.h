@@ -7,10 +7,10 @@
 
 #include "ostrum1/mathlib/vector.h"
 
-#define INTERFACEVERSION_PLAYERINFOMANAGER_V1 "PlayerInfoManager001"
-#define INTERFACEVERSION_PLAYERINFOMANAGER "PlayerInfoManager002"
-#define INTERFACEVERSION_PLAYERBOTMANAGER "BotManager001"
-#define INTERFACEVERSION_PLUGINHELPERSCHECK "PluginHelpersCheck001"
+#define IFACE_NAME_PLAYER_INFO_V1 "PlayerInfoManager001"
+#define IFACE_NAME_PLAYER_INFO "PlayerInfoManager002"
+#define IFACE_NAME_BOT_CONTROL "BotManager001"
+#define IFACE_NAME_HELPER_CHECK "PluginHelpersCheck001"
 
 struct edict_t;
 class CGlobalVars;

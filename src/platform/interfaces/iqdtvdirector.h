@@ -5,7 +5,7 @@
 
 #include "ostrum1/mathlib/vector.h"
 
-#define INTERFACEVERSION_QDTVDIRECTOR "QDTVDirector001"
+#define IFACE_NAME_QDTV_DIRECTOR "QDTVDirector001"
 
 class IQDTVServer;
 class KeyValues;

@@ -3,7 +3,7 @@
 // of each client, what it sees, and the user commands its packets bring.
 #pragma once
 
-#define INTERFACEVERSION_SERVERGAMECLIENTS "ServerGameClients003"
+#define IFACE_NAME_SERVER_CLIENTS "ServerGameClients003"
 
 class CBitReader;
 class CPlayerState;

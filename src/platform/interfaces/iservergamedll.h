@@ -5,7 +5,7 @@
 
 #include "ostrum1/interface/interface.h"
 
-#define INTERFACEVERSION_SERVERGAMEDLL "ServerGameDLL003"
+#define IFACE_NAME_SERVER_GAME "ServerGameDLL003"
 
 // The engine's block of frame time, current time, maximum clients and the like.
 class CGlobalVars;

@@ -3,7 +3,7 @@
 // the choice of the entities each client receives.
 #pragma once
 
-#define INTERFACEVERSION_SERVERGAMEENTS "ServerGameEnts001"
+#define IFACE_NAME_SERVER_ENTITIES "ServerGameEnts001"
 
 class CBaseEntity;
 struct CCheckTransmitInfo;

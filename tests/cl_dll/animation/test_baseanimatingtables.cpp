@@ -53,7 +53,7 @@ TEST(BaseAnimatingTables, PropertiesInOrder)
 TEST(BaseAnimatingTables, EveryValueOfTheServersTablesPairs)
 {
 	testsupport::CLoadedLibrary server("server.so");
-	auto *pServer = server.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
+	auto *pServer = server.Get<IServerGameDLL>(IFACE_NAME_SERVER_GAME);
 	ASSERT_NE(pServer, nullptr);
 	testsupport::CSpewCapture spew;
 	CNetClassTable classes(pServer->GetAllServerClasses(), ClientClassListHead());

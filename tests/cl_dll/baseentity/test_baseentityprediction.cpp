@@ -24,7 +24,7 @@ class CPredictedThing : public C_BaseEntity
 public:
 	bool ShouldPredict() override { return true; }
 };
-LINK_ENTITY_TO_CLASS(test_predicted_thing, CPredictedThing);
+ENTITY_FACTORY(test_predicted_thing, CPredictedThing);
 
 // The prediction object as the entity layer sees it.
 class CRunningCommandStatus final : public IPredictionStatus

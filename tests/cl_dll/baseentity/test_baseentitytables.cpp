@@ -52,7 +52,7 @@ TEST(BaseEntityTables, PropertiesInOrder)
 TEST(BaseEntityTables, PairWithTheServersTablesByName)
 {
 	testsupport::CLoadedLibrary server("server.so");
-	auto *pServer = server.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
+	auto *pServer = server.Get<IServerGameDLL>(IFACE_NAME_SERVER_GAME);
 	ASSERT_NE(pServer, nullptr);
 	CNetClassTable classes(pServer->GetAllServerClasses(), C_BaseEntity::GetClientClassStatic());
 	const NetClass *pBaseEntity = nullptr;

@@ -20,7 +20,7 @@ using namespace clientsimtest;
 TEST(ClientPlayerTables, PairWithTheServersPlayerTables)
 {
 	testsupport::CLoadedLibrary server("server.so");
-	auto *pServer = server.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
+	auto *pServer = server.Get<IServerGameDLL>(IFACE_NAME_SERVER_GAME);
 	ASSERT_NE(pServer, nullptr);
 	CNetClassTable classes(pServer->GetAllServerClasses(), C_BasePlayer::GetClientClassStatic());
 	const NetClass *pPlayer = nullptr;

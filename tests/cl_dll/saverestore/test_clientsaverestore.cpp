@@ -25,7 +25,7 @@ public:
 	C_NeverSaved() { SetClassnameText("client_neversaved"); }
 	int ObjectCaps() override { return FCAP_SAVE_NON_NETWORKABLE | FCAP_DONT_SAVE; }
 };
-LINK_ENTITY_TO_CLASS(client_neversaved, C_NeverSaved);
+ENTITY_FACTORY(client_neversaved, C_NeverSaved);
 
 C_BaseEntity *ClientOnly(C_BaseEntity *pEntity)
 {

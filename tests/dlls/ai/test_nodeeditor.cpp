@@ -41,7 +41,7 @@ int BoxesOfColour(int r, int g, int b)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(test_editable_entity, CEditableTestEntity);
+ENTITY_FACTORY(test_editable_entity, CEditableTestEntity);
 
 TEST_F(NodeEditorTest, EveryCommandDoesNothingOutsideEditMode)
 {

@@ -41,7 +41,7 @@ CHostConsole &ClientCommandTest::Console()
 
 IServerGameClients *ClientCommandTest::GameClients()
 {
-	return static_cast<IServerGameClients *>(CreateInterface(INTERFACEVERSION_SERVERGAMECLIENTS, nullptr));
+	return static_cast<IServerGameClients *>(CreateInterface(IFACE_NAME_SERVER_CLIENTS, nullptr));
 }
 
 void ClientCommandTest::SetUp()

@@ -83,7 +83,7 @@ protected:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(point_viewcontrol, CTestViewControl);
+ENTITY_FACTORY(point_viewcontrol, CTestViewControl);
 
 TEST_F(QDTVDirectorTest, ARelayWithoutItsRelayPlayerWarnsAndStaysOff)
 {

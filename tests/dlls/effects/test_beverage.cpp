@@ -18,7 +18,7 @@ class CSodaTestPlayer : public CBasePlayer
 public:
 	DECLARE_CLASS(CSodaTestPlayer, CBasePlayer);
 };
-LINK_ENTITY_TO_CLASS(test_soda_player, CSodaTestPlayer);
+ENTITY_FACTORY(test_soda_player, CSodaTestPlayer);
 
 class BeverageTest : public WorldTest
 {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-LINK_ENTITY_TO_CLASS(test_particle_entity, CBaseParticleEntity);
+ENTITY_FACTORY(test_particle_entity, CBaseParticleEntity);
 
 namespace
 {

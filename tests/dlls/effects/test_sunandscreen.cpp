@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 #include <span>
 
-LINK_ENTITY_TO_CLASS(test_sun, CSun);
-LINK_ENTITY_TO_CLASS(test_qgui_screen, CQGuiScreen);
+ENTITY_FACTORY(test_sun, CSun);
+ENTITY_FACTORY(test_qgui_screen, CQGuiScreen);
 
 extern SendPropTable DT_Sun;
 extern SendPropTable DT_QGuiScreen;

@@ -2,5 +2,5 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(test_damage_target, CDamageTarget);
-LINK_ENTITY_TO_CLASS(test_damage_filter, CTestDamageFilter);
+ENTITY_FACTORY(test_damage_target, CDamageTarget);
+ENTITY_FACTORY(test_damage_filter, CTestDamageFilter);

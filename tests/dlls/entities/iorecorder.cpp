@@ -5,4 +5,4 @@ BEGIN_DATADESC(CIoRecorder)
 	DEFINE_INPUTFUNC(FIELD_VOID, "ClearQueue", InputClearQueue),
 END_DATADESC(CIoRecorder)
 
-LINK_ENTITY_TO_CLASS(test_io_recorder, CIoRecorder);
+ENTITY_FACTORY(test_io_recorder, CIoRecorder);

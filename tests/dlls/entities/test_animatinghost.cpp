@@ -28,14 +28,14 @@ class CHostAnimated : public CBaseAnimating
 public:
 	DECLARE_CLASS(CHostAnimated, CBaseAnimating);
 };
-LINK_ENTITY_TO_CLASS(test_host_animated, CHostAnimated);
+ENTITY_FACTORY(test_host_animated, CHostAnimated);
 
 class CHostOverlay : public CBaseAnimatingOverlay
 {
 public:
 	DECLARE_CLASS(CHostOverlay, CBaseAnimatingOverlay);
 };
-LINK_ENTITY_TO_CLASS(test_host_overlay, CHostOverlay);
+ENTITY_FACTORY(test_host_overlay, CHostOverlay);
 
 // A client layer's values as the client's "DT_Animationlayer" places them.
 struct ReceivedLayer

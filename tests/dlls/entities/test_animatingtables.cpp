@@ -28,7 +28,7 @@ class CTablesOverlay : public CBaseAnimatingOverlay
 public:
 	DECLARE_CLASS(CTablesOverlay, CBaseAnimatingOverlay);
 };
-LINK_ENTITY_TO_CLASS(test_tables_overlay, CTablesOverlay);
+ENTITY_FACTORY(test_tables_overlay, CTablesOverlay);
 
 TEST(AnimatingTables, TheAnimatedEntitysTableFieldByField)
 {

@@ -18,7 +18,7 @@ public:
 	float SequenceDuration(int sequence) override { return sequence > 0 ? 1.0f : 0.0f; }
 	bool IsSequenceLooping(int sequence) override { return sequence == 2; }
 };
-LINK_ENTITY_TO_CLASS(test_overlay_model, COverlayModel);
+ENTITY_FACTORY(test_overlay_model, COverlayModel);
 
 class AnimationLayerTest : public EntityTest
 {

@@ -24,7 +24,7 @@ namespace
 class CAttachAnimated : public CBaseAnimating
 {
 };
-LINK_ENTITY_TO_CLASS(test_attach_animated, CAttachAnimated);
+ENTITY_FACTORY(test_attach_animated, CAttachAnimated);
 
 // An arm whose hand sticks out 16 units ahead at the height of 32, turned a
 // quarter to the left, and a foot at its origin.

@@ -24,7 +24,7 @@ public:
 	int m_nArrivals = 0;
 	Vector m_vecArrivedAt{0, 0, 0};
 };
-LINK_ENTITY_TO_CLASS(test_toggle, CTestToggle);
+ENTITY_FACTORY(test_toggle, CTestToggle);
 
 class CHandleMaster : public CPointEntity
 {
@@ -34,7 +34,7 @@ public:
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_hTriggeredBy.Get(); }
 	EHANDLE m_hTriggeredBy;
 };
-LINK_ENTITY_TO_CLASS(test_toggle_master, CHandleMaster);
+ENTITY_FACTORY(test_toggle_master, CHandleMaster);
 
 class BaseToggleTest : public LevelEntityTest
 {

@@ -21,8 +21,8 @@ public:
 	void OnWatchedEntityMoved(CBaseEntity *pEntity) override { m_Heard.push_back(pEntity); }
 	std::vector<CBaseEntity *> m_Heard;
 };
-LINK_ENTITY_TO_CLASS(test_move_watcher, CMoveWatcher);
-LINK_ENTITY_TO_CLASS(test_plain_point, CPointEntity);
+ENTITY_FACTORY(test_move_watcher, CMoveWatcher);
+ENTITY_FACTORY(test_plain_point, CPointEntity);
 
 class DataObjectTest : public LevelEntityTest
 {

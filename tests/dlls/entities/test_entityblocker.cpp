@@ -16,7 +16,7 @@ namespace
 class CBlockerTestPlayer : public CBasePlayer
 {
 };
-LINK_ENTITY_TO_CLASS(test_blocker_player, CBlockerTestPlayer);
+ENTITY_FACTORY(test_blocker_player, CBlockerTestPlayer);
 
 class EntityBlockerTest : public PhysicsEntityTest
 {

@@ -45,7 +45,7 @@ public:
 	int m_nUses = 0;
 	int m_nLastUseType = -1;
 };
-LINK_ENTITY_TO_CLASS(test_use_counter, CUseCounter);
+ENTITY_FACTORY(test_use_counter, CUseCounter);
 
 class EntityCommandTest : public IoTest
 {

@@ -30,7 +30,7 @@ public:
 	int m_nCaps = 0;
 	bool m_bPlayer = false;
 };
-LINK_ENTITY_TO_CLASS(test_defaults, CDefaultsEntity);
+ENTITY_FACTORY(test_defaults, CDefaultsEntity);
 
 bool HasChangeNotice(CBaseEntity *pEntity)
 {

@@ -11,14 +11,14 @@ namespace
 class CTestServerOnly : public CLogicalEntity
 {
 };
-LINK_ENTITY_TO_CLASS(test_spine_logic, CTestServerOnly);
+ENTITY_FACTORY(test_spine_logic, CTestServerOnly);
 
 class CTestPlayer : public CPointEntity
 {
 public:
 	bool IsPlayer() const override { return true; }
 };
-LINK_ENTITY_TO_CLASS(test_spine_player, CTestPlayer);
+ENTITY_FACTORY(test_spine_player, CTestPlayer);
 
 // Queues another entity for removal from its destructor.
 class CTestChainRemover : public CLogicalEntity
@@ -27,7 +27,7 @@ public:
 	~CTestChainRemover() override { UTIL_Remove(m_hOther.Get()); }
 	EHANDLE m_hOther;
 };
-LINK_ENTITY_TO_CLASS(test_spine_chainremover, CTestChainRemover);
+ENTITY_FACTORY(test_spine_chainremover, CTestChainRemover);
 
 // The smallest occupant of a slot.
 class CHandleOnly final : public IHandleEntity

@@ -44,7 +44,7 @@ public:
 	EHANDLE m_hVictim;
 	std::string m_SavedName;
 };
-LINK_ENTITY_TO_CLASS(test_frame_recorder, CFrameRecorder);
+ENTITY_FACTORY(test_frame_recorder, CFrameRecorder);
 
 class CThinkHookRecorder final : public CAutoGameSystem
 {
@@ -190,7 +190,7 @@ public:
 	int m_nSimulations = 0;
 	Vector m_vecConveyor{0, 0, 0};
 };
-LINK_ENTITY_TO_CLASS(test_frame_mover, CMover);
+ENTITY_FACTORY(test_frame_mover, CMover);
 
 class SimulationTest : public LevelEntityTest
 {

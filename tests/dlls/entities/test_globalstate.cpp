@@ -16,7 +16,7 @@ namespace
 class CTestGlobalEntity : public CLogicalEntity
 {
 };
-LINK_ENTITY_TO_CLASS(test_global_entity, CTestGlobalEntity);
+ENTITY_FACTORY(test_global_entity, CTestGlobalEntity);
 
 constexpr const char *THIS_MAP = "test_map";
 

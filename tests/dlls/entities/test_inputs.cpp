@@ -43,7 +43,7 @@ public:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(test_io_usecounter, CUseTypeRecorder);
+ENTITY_FACTORY(test_io_usecounter, CUseTypeRecorder);
 
 TEST_P(AlphaInputTest, ClampsAndConverts)
 {

@@ -22,8 +22,8 @@ public:
 	DECLARE_CLASS(CListedEntity, CPointEntity);
 	CListedEntity *m_pNext = nullptr;
 };
-LINK_ENTITY_TO_CLASS(test_list_a, CListedEntity);
-LINK_ENTITY_TO_CLASS(Test_List_B, CListedEntity);
+ENTITY_FACTORY(test_list_a, CListedEntity);
+ENTITY_FACTORY(Test_List_B, CListedEntity);
 
 CEntityClassList<CListedEntity> g_ListedEntities;
 
@@ -52,7 +52,7 @@ public:
 	CBaseEntity *m_pLastActivator = nullptr;
 	CBaseEntity *m_pDestroyed = nullptr;
 };
-LINK_ENTITY_TO_CLASS(test_watcher, CWatcher);
+ENTITY_FACTORY(test_watcher, CWatcher);
 
 class ListServicesTest : public LevelEntityTest
 {

@@ -26,10 +26,10 @@ public:
 		g_SpawnOrder.push_back(STRING(GetEntityName()));
 	}
 };
-LINK_ENTITY_TO_CLASS(test_spine_recorder, CSpawnRecorder);
-LINK_ENTITY_TO_CLASS(func_wall, CSpawnRecorder);
-LINK_ENTITY_TO_CLASS(scripted_sequence, CSpawnRecorder);
-LINK_ENTITY_TO_CLASS(prop_physics, CSpawnRecorder);
+ENTITY_FACTORY(test_spine_recorder, CSpawnRecorder);
+ENTITY_FACTORY(func_wall, CSpawnRecorder);
+ENTITY_FACTORY(scripted_sequence, CSpawnRecorder);
+ENTITY_FACTORY(prop_physics, CSpawnRecorder);
 
 int g_nBaseKills = 0;
 int g_nDerivedKills = 0;
@@ -59,13 +59,13 @@ public:
 BEGIN_DATADESC(CInputDerived)
 	DEFINE_INPUTFUNC(FIELD_VOID, "poke", InputPokeHarder),
 END_DATADESC(CInputDerived)
-LINK_ENTITY_TO_CLASS(test_spine_inputs, CInputDerived);
+ENTITY_FACTORY(test_spine_inputs, CInputDerived);
 
 // A plain server-only entity: it keeps the base key handling.
 class CPlainServerOnly : public CServerOnlyEntity
 {
 };
-LINK_ENTITY_TO_CLASS(test_spine_serveronly, CPlainServerOnly);
+ENTITY_FACTORY(test_spine_serveronly, CPlainServerOnly);
 } // namespace
 
 TEST_F(EntityTest, FactoryLookupIgnoresCase)

@@ -55,7 +55,7 @@ public:
 	float m_flThinkInterval = 0.1f;
 	Vector m_vecJump{0, 0, 0};
 };
-LINK_ENTITY_TO_CLASS(test_movement_probe, CMovementProbe);
+ENTITY_FACTORY(test_movement_probe, CMovementProbe);
 
 class MovementTest : public LevelEntityTest
 {

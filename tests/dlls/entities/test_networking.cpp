@@ -171,7 +171,7 @@ class CNetworkAnimated : public CBaseAnimating
 public:
 	DECLARE_CLASS(CNetworkAnimated, CBaseAnimating);
 };
-LINK_ENTITY_TO_CLASS(test_network_animated, CNetworkAnimated);
+ENTITY_FACTORY(test_network_animated, CNetworkAnimated);
 } // namespace
 
 TEST_F(EntityTest, OnlyAServerAnimatedEntitySendsItsAnimationTime)

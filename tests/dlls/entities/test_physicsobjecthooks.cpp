@@ -16,14 +16,14 @@ class CTestPhysBody : public CBaseEntity
 public:
 	DECLARE_CLASS(CTestPhysBody, CBaseEntity);
 };
-LINK_ENTITY_TO_CLASS(test_physbody, CTestPhysBody);
+ENTITY_FACTORY(test_physbody, CTestPhysBody);
 
 class CTestServerOnlyBody : public CServerOnlyEntity
 {
 public:
 	DECLARE_CLASS(CTestServerOnlyBody, CServerOnlyEntity);
 };
-LINK_ENTITY_TO_CLASS(test_physbody_serveronly, CTestServerOnlyBody);
+ENTITY_FACTORY(test_physbody_serveronly, CTestServerOnlyBody);
 
 class PhysicsObjectHookTest : public PhysicsEntityTest
 {

@@ -24,7 +24,7 @@ public:
 	void MoveDone() override { m_Calls.push_back("done"); }
 	std::vector<std::string> m_Calls;
 };
-LINK_ENTITY_TO_CLASS(test_shadow_pusher, CShadowPusher);
+ENTITY_FACTORY(test_shadow_pusher, CShadowPusher);
 
 class PhysicsObjectUpdateTest : public PhysicsEntityTest
 {

@@ -13,7 +13,7 @@ namespace
 class CPlacementAnimated : public CBaseAnimating
 {
 };
-LINK_ENTITY_TO_CLASS(test_placement_animated, CPlacementAnimated);
+ENTITY_FACTORY(test_placement_animated, CPlacementAnimated);
 
 // A solid ground at z 0 for x below 0 that drops 100 units beyond, a pool of
 // water on the low side, and nothing at all past x 512.

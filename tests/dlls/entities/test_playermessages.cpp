@@ -6,7 +6,7 @@
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/gameinterface/recipientfilter.h"
 
-LINK_ENTITY_TO_CLASS(test_util_player, CUtilTestPlayer);
+ENTITY_FACTORY(test_util_player, CUtilTestPlayer);
 
 namespace
 {

@@ -19,8 +19,8 @@ protected:
 	void SetUp() override
 	{
 		PlayerTest::SetUp();
-		m_pInfo = Service<IPlayerInfoManager>(INTERFACEVERSION_PLAYERINFOMANAGER);
-		m_pBots = Service<IBotManager>(INTERFACEVERSION_PLAYERBOTMANAGER);
+		m_pInfo = Service<IPlayerInfoManager>(IFACE_NAME_PLAYER_INFO);
+		m_pBots = Service<IBotManager>(IFACE_NAME_BOT_CONTROL);
 		ASSERT_NE(m_pInfo, nullptr);
 		ASSERT_NE(m_pBots, nullptr);
 	}
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(PluginServicesTest, BothInfoManagerVersionsAnswerWithOneObject)
 {
-	EXPECT_EQ(Service<IPlayerInfoManager>(INTERFACEVERSION_PLAYERINFOMANAGER_V1), m_pInfo);
+	EXPECT_EQ(Service<IPlayerInfoManager>(IFACE_NAME_PLAYER_INFO_V1), m_pInfo);
 	EXPECT_EQ(m_pInfo->GetGlobalVars(), &m_Globals);
 }
 
@@ -118,7 +118,7 @@ TEST_F(PluginServicesTest, CreateBotMarksThePlayerInTheNewSlotAsABotOnTeamZero)
 
 TEST_F(PluginServicesTest, PluginMessagesAreAlwaysAllowed)
 {
-	auto *pCheck = Service<IPluginHelpersCheck>(INTERFACEVERSION_PLUGINHELPERSCHECK);
+	auto *pCheck = Service<IPluginHelpersCheck>(IFACE_NAME_HELPER_CHECK);
 	ASSERT_NE(pCheck, nullptr);
 	EXPECT_TRUE(pCheck->AllowPluginMessage("plugin", nullptr, 0, nullptr));
 }

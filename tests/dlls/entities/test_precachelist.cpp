@@ -19,7 +19,7 @@ public:
 	DECLARE_CLASS(CPrecacheCounter, CPointEntity);
 	void Precache() override { g_Precached.push_back("class"); }
 };
-LINK_ENTITY_TO_CLASS(test_precache_counter, CPrecacheCounter);
+ENTITY_FACTORY(test_precache_counter, CPrecacheCounter);
 
 void RecordName(const char *pszName)
 {

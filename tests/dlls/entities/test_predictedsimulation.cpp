@@ -24,7 +24,7 @@ public:
 	CBaseEntity *m_pEffectsHostSeen = nullptr;
 	int m_nSimulations = 0;
 };
-LINK_ENTITY_TO_CLASS(test_predicted_probe, CPredictedProbe);
+ENTITY_FACTORY(test_predicted_probe, CPredictedProbe);
 
 class PredictedSimulationTest : public PlayerTest
 {

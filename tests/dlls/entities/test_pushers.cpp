@@ -30,14 +30,14 @@ public:
 	static std::string Name(CBaseEntity *pEntity) { return STRING(pEntity->GetEntityName()); }
 	std::vector<std::string> m_Calls;
 };
-LINK_ENTITY_TO_CLASS(test_pusher, CTestPusher);
+ENTITY_FACTORY(test_pusher, CTestPusher);
 
 class CTestPushed : public CBaseEntity
 {
 public:
 	DECLARE_CLASS(CTestPushed, CBaseEntity);
 };
-LINK_ENTITY_TO_CLASS(test_pushed, CTestPushed);
+ENTITY_FACTORY(test_pushed, CTestPushed);
 
 class PusherTest : public PhysicsEntityTest
 {
@@ -233,7 +233,7 @@ class CTestPushPlayer : public CBasePlayer
 public:
 	DECLARE_CLASS(CTestPushPlayer, CBasePlayer);
 };
-LINK_ENTITY_TO_CLASS(test_push_player, CTestPushPlayer);
+ENTITY_FACTORY(test_push_player, CTestPushPlayer);
 } // namespace
 
 // A player wedged against a wall blocks an ordinary pusher; a pusher players

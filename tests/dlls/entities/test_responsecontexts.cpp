@@ -110,7 +110,7 @@ public:
 	DECLARE_CLASS(CRespondingRecorder, CIoRecorder);
 	IResponseSystem *GetResponseSystem() override { return &g_ScriptedResponses; }
 };
-LINK_ENTITY_TO_CLASS(test_io_responder, CRespondingRecorder);
+ENTITY_FACTORY(test_io_responder, CRespondingRecorder);
 
 class ResponseDispatchTest : public IoTest
 {

@@ -23,12 +23,12 @@ namespace
 {
 IServerGameClients *GameClients()
 {
-	return static_cast<IServerGameClients *>(CreateInterface(INTERFACEVERSION_SERVERGAMECLIENTS, nullptr));
+	return static_cast<IServerGameClients *>(CreateInterface(IFACE_NAME_SERVER_CLIENTS, nullptr));
 }
 
 IServerGameEnts *GameEnts()
 {
-	return static_cast<IServerGameEnts *>(CreateInterface(INTERFACEVERSION_SERVERGAMEENTS, nullptr));
+	return static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
 }
 
 // Commands numbered from first on, oldest first, each turning and moving a little.

@@ -55,7 +55,7 @@ public:
 	static std::vector<std::string> s_Log;
 };
 std::vector<std::string> CThinkRecorder::s_Log;
-LINK_ENTITY_TO_CLASS(test_think_recorder, CThinkRecorder);
+ENTITY_FACTORY(test_think_recorder, CThinkRecorder);
 
 class ThinkTest : public LevelEntityTest
 {

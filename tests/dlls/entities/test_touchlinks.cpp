@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-LINK_ENTITY_TO_CLASS(test_touch_recorder, CTouchRecorder);
+ENTITY_FACTORY(test_touch_recorder, CTouchRecorder);
 
 namespace
 {
@@ -23,7 +23,7 @@ public:
 	DECLARE_CLASS(CServerOnlyEntity, CBaseEntity);
 	CServerOnlyEntity() : CBaseEntity(true) {}
 };
-LINK_ENTITY_TO_CLASS(test_server_only, CServerOnlyEntity);
+ENTITY_FACTORY(test_server_only, CServerOnlyEntity);
 
 class CDeveloperLevel
 {

@@ -18,7 +18,7 @@ class CFilterTestNPC : public CBaseEntity
 public:
 	bool IsNPC() const override { return true; }
 };
-LINK_ENTITY_TO_CLASS(test_filter_npc, CFilterTestNPC);
+ENTITY_FACTORY(test_filter_npc, CFilterTestNPC);
 
 // Stands in for the level's static props: one object is a static prop.
 class CStaticProps : public IStaticPropMgrServer

@@ -21,7 +21,7 @@ class CTestPrecached : public CLogicalEntity
 public:
 	void Precache() override { ++g_nPrecacheCount; }
 };
-LINK_ENTITY_TO_CLASS(test_util_precached, CTestPrecached);
+ENTITY_FACTORY(test_util_precached, CTestPrecached);
 
 class CTestRemoveCounter : public CLogicalEntity
 {
@@ -32,7 +32,7 @@ public:
 		CLogicalEntity::UpdateOnRemove();
 	}
 };
-LINK_ENTITY_TO_CLASS(test_util_removecounter, CTestRemoveCounter);
+ENTITY_FACTORY(test_util_removecounter, CTestRemoveCounter);
 
 // A master that answers whether the activator is the one it waits for.
 class CActivatorMaster : public CLogicalEntity
@@ -42,7 +42,7 @@ public:
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_pWanted; }
 	CBaseEntity *m_pWanted = nullptr;
 };
-LINK_ENTITY_TO_CLASS(test_util_master, CActivatorMaster);
+ENTITY_FACTORY(test_util_master, CActivatorMaster);
 
 void ChangeLevel()
 {

@@ -35,7 +35,7 @@ public:
 	}
 	std::string m_Message;
 };
-LINK_ENTITY_TO_CLASS(env_message, CTestMessage);
+ENTITY_FACTORY(env_message, CTestMessage);
 
 int CountOf(const char *pszClassName)
 {

@@ -64,7 +64,7 @@ protected:
 		g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(g_pSpatialPartition, nullptr);
 		ASSERT_TRUE(GameSystems_InitAll());
-		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(INTERFACEVERSION_SERVERGAMEENTS, nullptr));
+		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
 		ASSERT_NE(pServerEnts, nullptr);
 		EngineServer().SetServerEnts(pServerEnts);
 	}

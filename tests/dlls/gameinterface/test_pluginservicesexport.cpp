@@ -9,12 +9,12 @@
 TEST(PluginServicesExportTest, ServerLibraryOffersEveryPluginService)
 {
 	testsupport::CLoadedLibrary server("server.so");
-	auto *pInfo = server.Get<IPlayerInfoManager>(INTERFACEVERSION_PLAYERINFOMANAGER);
-	auto *pBots = server.Get<IBotManager>(INTERFACEVERSION_PLAYERBOTMANAGER);
-	auto *pCheck = server.Get<IPluginHelpersCheck>(INTERFACEVERSION_PLUGINHELPERSCHECK);
+	auto *pInfo = server.Get<IPlayerInfoManager>(IFACE_NAME_PLAYER_INFO);
+	auto *pBots = server.Get<IBotManager>(IFACE_NAME_BOT_CONTROL);
+	auto *pCheck = server.Get<IPluginHelpersCheck>(IFACE_NAME_HELPER_CHECK);
 	ASSERT_NE(pInfo, nullptr);
 	ASSERT_NE(pBots, nullptr);
 	ASSERT_NE(pCheck, nullptr);
-	EXPECT_EQ(server.Get<IPlayerInfoManager>(INTERFACEVERSION_PLAYERINFOMANAGER_V1), pInfo);
+	EXPECT_EQ(server.Get<IPlayerInfoManager>(IFACE_NAME_PLAYER_INFO_V1), pInfo);
 	EXPECT_TRUE(pCheck->AllowPluginMessage("plugin", nullptr, 0, nullptr));
 }

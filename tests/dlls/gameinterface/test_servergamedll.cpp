@@ -52,7 +52,7 @@ class ServerGameDLLTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pServer = m_Library.Get<IServerGameDLL>(INTERFACEVERSION_SERVERGAMEDLL);
+		m_pServer = m_Library.Get<IServerGameDLL>(IFACE_NAME_SERVER_GAME);
 		ASSERT_NE(m_pServer, nullptr);
 		// Start-up loads the model sound cache through the file system and the sound emitter.
 		ASSERT_NE(m_FileSystem.Get(), nullptr);

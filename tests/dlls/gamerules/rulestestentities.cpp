@@ -3,6 +3,6 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/gamerules/gamerulesproxy.h"
 
-LINK_ENTITY_TO_CLASS(test_rules_target, CRulesDamageTarget);
-LINK_ENTITY_TO_CLASS(test_rules_player, CBasePlayer);
-LINK_ENTITY_TO_CLASS(test_rules_proxy, CGameRulesProxy);
+ENTITY_FACTORY(test_rules_target, CRulesDamageTarget);
+ENTITY_FACTORY(test_rules_player, CBasePlayer);
+ENTITY_FACTORY(test_rules_proxy, CGameRulesProxy);

@@ -40,7 +40,7 @@ public:
 		return pRecipient->GetTeamNumber() == GetTeamNumber();
 	}
 };
-LINK_ENTITY_TO_CLASS(test_sharing_team, CSharingTeam);
+ENTITY_FACTORY(test_sharing_team, CSharingTeam);
 
 // An entity that leaves the choice of its clients to the full check.
 class CFullCheckEntity : public CBaseEntity
@@ -49,7 +49,7 @@ public:
 	DECLARE_CLASS(CFullCheckEntity, CBaseEntity);
 	int UpdateTransmitState() override { return SetTransmitState(0); }
 };
-LINK_ENTITY_TO_CLASS(test_fullcheck_entity, CFullCheckEntity);
+ENTITY_FACTORY(test_fullcheck_entity, CFullCheckEntity);
 
 class TeamTest : public RulesTest
 {

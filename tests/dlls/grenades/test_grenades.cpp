@@ -34,7 +34,7 @@ public:
 	}
 	std::vector<CTakeDamageInfo> m_Hits;
 };
-LINK_ENTITY_TO_CLASS(test_grenade_target, CGrenadeTarget);
+ENTITY_FACTORY(test_grenade_target, CGrenadeTarget);
 
 class GrenadeTest : public LevelTraceTest
 {

@@ -29,7 +29,7 @@ public:
 	bool m_bTaken = true;
 	int m_nTouches = 0;
 };
-LINK_ENTITY_TO_CLASS(test_item, CTestItem);
+ENTITY_FACTORY(test_item, CTestItem);
 
 class ItemTest : public LevelTraceTest
 {

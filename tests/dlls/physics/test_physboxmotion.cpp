@@ -17,7 +17,7 @@ public:
 	void DropCarriedObjects(CBaseEntity *) override { ++m_nDrops; }
 	int m_nDrops = 0;
 };
-LINK_ENTITY_TO_CLASS(test_drop_counting_player, CDropCountingPlayer);
+ENTITY_FACTORY(test_drop_counting_player, CDropCountingPlayer);
 
 class PhysBoxMotionTest : public PhysicsMotionTest
 {

@@ -39,7 +39,7 @@ public:
 	float m_flLastDamage = 0.0f;
 	int m_nLastDamageType = 0;
 };
-LINK_ENTITY_TO_CLASS(test_blast_target, CBlastTarget);
+ENTITY_FACTORY(test_blast_target, CBlastTarget);
 
 class PhysPushTest : public WorldTest
 {

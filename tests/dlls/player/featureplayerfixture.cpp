@@ -2,4 +2,4 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(test_feature_player, CFeatureTestPlayer);
+ENTITY_FACTORY(test_feature_player, CFeatureTestPlayer);

@@ -57,7 +57,7 @@ protected:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(test_aim_player, CAimTestPlayer);
+ENTITY_FACTORY(test_aim_player, CAimTestPlayer);
 
 namespace
 {

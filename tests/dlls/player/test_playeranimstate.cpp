@@ -85,7 +85,7 @@ public:
 	std::vector<Sequence> m_Sequences;
 	std::vector<Pose> m_Poses;
 };
-LINK_ENTITY_TO_CLASS(test_anim_model, CAnimModelEntity);
+ENTITY_FACTORY(test_anim_model, CAnimModelEntity);
 
 // A state whose choices the test sets.
 class CTestAnimState : public CBasePlayerAnimState

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-LINK_ENTITY_TO_CLASS(test_command_player, CCommandTestPlayer);
+ENTITY_FACTORY(test_command_player, CCommandTestPlayer);
 
 namespace
 {

@@ -51,7 +51,7 @@ protected:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(test_impulse_npc, CImpulseTestNPC);
+ENTITY_FACTORY(test_impulse_npc, CImpulseTestNPC);
 
 TEST_F(PlayerImpulseTest, TheFlashlightImpulseTogglesTheFlashlightAndEveryImpulseIsCleared)
 {

@@ -93,8 +93,8 @@ protected:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(weapon_itemstest, CItemsTestWeapon);
-LINK_ENTITY_TO_CLASS(test_vehicle, CTestVehicle);
+ENTITY_FACTORY(weapon_itemstest, CItemsTestWeapon);
+ENTITY_FACTORY(test_vehicle, CTestVehicle);
 
 TEST_F(PlayerItemsTest, BumpingAWeaponEquipsAndSelectsIt)
 {

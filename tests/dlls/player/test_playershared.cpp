@@ -33,7 +33,7 @@ public:
 	int m_nCaps = 0;
 	std::vector<int> m_Codes;
 };
-LINK_ENTITY_TO_CLASS(test_use_target, CUseTarget);
+ENTITY_FACTORY(test_use_target, CUseTarget);
 
 // Surfaces with step sounds, read once into the host's surface table.
 const char SURFACES[] = "\"concrete\" { \"stepleft\" \"concrete_left.wav\" \"stepright\" \"concrete_right.wav\" }\n"

@@ -52,7 +52,7 @@ public:
 	void InitHUD() override { m_Steps.push_back("InitHUD"); }
 	std::vector<std::string> m_Steps;
 };
-LINK_ENTITY_TO_CLASS(test_think_player, CThinkTestPlayer);
+ENTITY_FACTORY(test_think_player, CThinkTestPlayer);
 
 // Notes the inputs it receives.
 class CInputRecorder : public CBaseEntity
@@ -68,7 +68,7 @@ public:
 	std::vector<std::string> m_Inputs;
 	CBaseEntity *m_pLastActivator = nullptr;
 };
-LINK_ENTITY_TO_CLASS(test_think_recorder, CInputRecorder);
+ENTITY_FACTORY(test_think_recorder, CInputRecorder);
 
 // A train the player steers by using it, or a used entity that keeps the
 // player's controls while it accepts them.
@@ -88,7 +88,7 @@ public:
 	bool m_bAcceptsControls = true;
 	std::vector<std::pair<int, float>> m_Uses;
 };
-LINK_ENTITY_TO_CLASS(test_think_train, CTestTrain);
+ENTITY_FACTORY(test_think_train, CTestTrain);
 
 // An entity a player simulates, counting its simulations.
 class CPlayerSimulatedEntity : public CBaseEntity
@@ -98,7 +98,7 @@ public:
 	void PhysicsSimulate() override { ++m_nSimulations; }
 	int m_nSimulations = 0;
 };
-LINK_ENTITY_TO_CLASS(test_think_simulated, CPlayerSimulatedEntity);
+ENTITY_FACTORY(test_think_simulated, CPlayerSimulatedEntity);
 
 // A weapon that steers what the player drives when its capability says so.
 class CThinkTestWeapon : public CBaseCombatWeapon
@@ -108,7 +108,7 @@ public:
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | m_nExtraCaps; }
 	int m_nExtraCaps = 0;
 };
-LINK_ENTITY_TO_CLASS(test_think_weapon, CThinkTestWeapon);
+ENTITY_FACTORY(test_think_weapon, CThinkTestWeapon);
 
 class PlayerThinkTest : public EntityTest
 {

@@ -35,7 +35,7 @@ public:
 	Vector m_vecNormal{0, 0, 0};
 	bool m_bHighlight = false;
 };
-LINK_ENTITY_TO_CLASS(test_target_marker, CTestTargetMarker);
+ENTITY_FACTORY(test_target_marker, CTestTargetMarker);
 
 CBaseEntity *CreateTestMarker(CBasePlayer *, const Vector &origin)
 {
@@ -51,7 +51,7 @@ public:
 	DECLARE_CLASS(CTestCharacter, CBaseEntity);
 	bool IsNPC() const override { return true; }
 };
-LINK_ENTITY_TO_CLASS(test_feature_npc, CTestCharacter);
+ENTITY_FACTORY(test_feature_npc, CTestCharacter);
 
 // An entity of physics objects the test gives it.
 class CTestPhysicsThing : public CBaseEntity
@@ -75,7 +75,7 @@ public:
 	}
 	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;
 };
-LINK_ENTITY_TO_CLASS(test_physics_thing, CTestPhysicsThing);
+ENTITY_FACTORY(test_physics_thing, CTestPhysicsThing);
 
 class QD2PlayerFeaturesTest : public FeaturePlayerTest
 {

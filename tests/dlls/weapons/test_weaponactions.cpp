@@ -65,7 +65,7 @@ TEST_P(CatchUpTest, AFastWeaponFiresTheShotsItOwesUpToItsClip)
 	EXPECT_NEAR(pWeapon->m_flNextPrimaryAttack, m_Globals.m_flCurTime + 0.05f, 1e-4f);
 }
 
-LINK_ENTITY_TO_CLASS(test_aim_player, CAimRecordingPlayer);
+ENTITY_FACTORY(test_aim_player, CAimRecordingPlayer);
 
 TEST_F(WeaponTest, AShotFliesWhereThePlayersAutoaimPointsWithinFiveDegrees)
 {

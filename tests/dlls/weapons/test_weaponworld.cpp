@@ -40,7 +40,7 @@ public:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(test_lof_vehicle, CLineOfFireVehicle);
+ENTITY_FACTORY(test_lof_vehicle, CLineOfFireVehicle);
 
 TEST_F(WeaponTest, AClipLessScriptKeepsItsDefaultRoundsInTheWeapon)
 {

@@ -2,7 +2,7 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(test_combat_character, CTestCombatCharacter);
-LINK_ENTITY_TO_CLASS(weapon_combattest, CTestCombatWeapon);
-LINK_ENTITY_TO_CLASS(test_combat_player, CTestCombatPlayer);
-LINK_ENTITY_TO_CLASS(test_weapon_npc, CTestWeaponNPC);
+ENTITY_FACTORY(test_combat_character, CTestCombatCharacter);
+ENTITY_FACTORY(weapon_combattest, CTestCombatWeapon);
+ENTITY_FACTORY(test_combat_player, CTestCombatPlayer);
+ENTITY_FACTORY(test_weapon_npc, CTestWeaponNPC);

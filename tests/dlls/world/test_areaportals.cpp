@@ -36,7 +36,7 @@ public:
 		return BaseClass::UpdatePortalForViewer(vecOrigin, flDistanceFactor);
 	}
 };
-LINK_ENTITY_TO_CLASS(test_recording_areaportal, CRecordingAreaPortal);
+ENTITY_FACTORY(test_recording_areaportal, CRecordingAreaPortal);
 
 class AreaPortalTest : public EntityTest
 {

@@ -23,7 +23,7 @@ public:
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? FCAP_DONT_SAVE : 0); }
 	bool m_bUnsaved = false;
 };
-LINK_ENTITY_TO_CLASS(test_change_probe, CChangeProbe);
+ENTITY_FACTORY(test_change_probe, CChangeProbe);
 
 class LevelChangeListTest : public WorldTest
 {

@@ -2,4 +2,4 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(test_move_player, CMoveTestPlayer);
+ENTITY_FACTORY(test_move_player, CMoveTestPlayer);

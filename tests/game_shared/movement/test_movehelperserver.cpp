@@ -18,7 +18,7 @@ public:
 	int m_nTouches = 0;
 	Vector m_vecToucherVelocity{0.0f, 0.0f, 0.0f};
 };
-LINK_ENTITY_TO_CLASS(test_move_touch_counter, CTouchCounter);
+ENTITY_FACTORY(test_move_touch_counter, CTouchCounter);
 
 class MoveHelperTest : public MovementTest
 {

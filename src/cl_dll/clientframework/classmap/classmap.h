@@ -1,7 +1,7 @@
 // The class map: the client entity classes the client creates by their map
 // (entity) class name, as the server's entity factories do: predicted entities,
 // client-only helpers and ragdolls. Each such class registers one entry at
-// library load with LINK_ENTITY_TO_CLASS(mapName, ClassName).
+// library load with ENTITY_FACTORY(mapName, ClassName).
 #pragma once
 
 #include <string>
@@ -66,7 +66,7 @@ IClassMap &GetClassMap();
 // Registers the client class under a map name at library load; the code class
 // name is the class's name as the client spells it (shared code's server names
 // mapped to the client's first).
-#define LINK_ENTITY_TO_CLASS(mapName, className)                                                    \
+#define ENTITY_FACTORY(mapName, className)                                                    \
 	static C_BaseEntity *ClassMapCreate_##mapName()                                                 \
 	{                                                                                               \
 		return new className;                                                                       \

@@ -43,7 +43,7 @@ IPVSNotify *PVSNotifyOf(IClientUnknown *pUnknown, IClientRenderable *&pRenderabl
 }
 } // namespace
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CClientEntityList, IClientEntityList, VCLIENTENTITYLIST_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CClientEntityList, IClientEntityList, VCLIENTENTITYLIST_INTERFACE_VERSION,
 								  g_ClientEntityList);
 
 CClientEntityList &ClientEntityList()

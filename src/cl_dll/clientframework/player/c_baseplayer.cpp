@@ -29,7 +29,7 @@ int ConsoleInt(const char *pszName, int fallback)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(player, C_BasePlayer);
+ENTITY_FACTORY(player, C_BasePlayer);
 
 C_BasePlayer::C_BasePlayer() = default;
 

@@ -64,7 +64,7 @@ private:
 
 CPrediction *prediction = &g_Prediction;
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CPrediction, IPrediction, VCLIENT_PREDICTION_INTERFACE_VERSION, g_Prediction);
+PUBLISH_INTERFACE_OBJECT(CPrediction, IPrediction, VCLIENT_PREDICTION_INTERFACE_VERSION, g_Prediction);
 
 CPrediction::CPrediction()
 {

@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-LINK_ENTITY_TO_CLASS(client_savemarker, C_SaveMarker);
+ENTITY_FACTORY(client_savemarker, C_SaveMarker);
 
 BEGIN_DATADESC(C_SaveMarker)
 	DEFINE_FIELD(m_Label, FIELD_STRING),

@@ -13,7 +13,7 @@ constexpr int TEST_HULL_HEALTH = 50;
 CAI_TestHull *g_pTestHull = nullptr;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(aitesthull, CAI_TestHull);
+ENTITY_FACTORY(aitesthull, CAI_TestHull);
 
 CAI_TestHull::~CAI_TestHull()
 {

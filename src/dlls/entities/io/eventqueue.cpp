@@ -74,7 +74,7 @@ public:
 };
 } // namespace
 
-LINK_ENTITY_TO_CLASS(event_queue_saveload_proxy, CEventQueueSaveLoadProxy);
+ENTITY_FACTORY(event_queue_saveload_proxy, CEventQueueSaveLoadProxy);
 
 void *EventQueuePrioritizedEvent_t::operator new(size_t size)
 {

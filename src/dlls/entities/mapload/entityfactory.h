@@ -64,7 +64,7 @@ template <class T> void CEntityFactory<T>::Destroy(IServerNetworkable *pNetworka
 		pNetworkable->Release();
 }
 
-#define LINK_ENTITY_TO_CLASS(mapClassName, DLLClassName) \
+#define ENTITY_FACTORY(mapClassName, DLLClassName) \
 	static CEntityFactory<DLLClassName> g_EntityFactory_##mapClassName(#mapClassName)
 
 // Creates an entity of the class; a forced edict index (not -1) gives it that

@@ -24,7 +24,7 @@ std::vector<EHANDLE> &RestoredEntities()
 // runs it (absent where the entity framework runs without the server library).
 void ActivateServer()
 {
-	auto *pServer = static_cast<IServerGameDLL *>(GetOwnFactory()(INTERFACEVERSION_SERVERGAMEDLL, nullptr));
+	auto *pServer = static_cast<IServerGameDLL *>(GetOwnFactory()(IFACE_NAME_SERVER_GAME, nullptr));
 	if (pServer)
 		pServer->ServerActivate(nullptr, 0, 0);
 }

@@ -13,8 +13,8 @@
 #include "qstdlib/strtools.h"
 
 
-LINK_ENTITY_TO_CLASS(infodecal, CDecal);
-LINK_ENTITY_TO_CLASS(info_projecteddecal, CProjectedDecal);
+ENTITY_FACTORY(infodecal, CDecal);
+ENTITY_FACTORY(info_projecteddecal, CProjectedDecal);
 
 BEGIN_DATADESC(CDecal)
 	DEFINE_FIELD(m_nTexture, FIELD_INTEGER),

@@ -20,7 +20,7 @@ public:
 	DECLARE_CLASS(CNullEntity, CBaseEntity);
 	void Spawn() override { UTIL_Remove(this); }
 };
-LINK_ENTITY_TO_CLASS(info_null, CNullEntity);
+ENTITY_FACTORY(info_null, CNullEntity);
 
 // A spawn point that can be tied to a master.
 class CBaseDMStart : public CPointEntity
@@ -33,7 +33,7 @@ public:
 
 	string_t m_Master;
 };
-LINK_ENTITY_TO_CLASS(info_player_deathmatch, CBaseDMStart);
+ENTITY_FACTORY(info_player_deathmatch, CBaseDMStart);
 
 BEGIN_DATADESC(CBaseDMStart)
 	DEFINE_KEYFIELD(m_Master, FIELD_STRING, "master"),
@@ -44,15 +44,15 @@ bool CBaseDMStart::IsTriggered(CBaseEntity *pActivator)
 	return UTIL_IsMasterTriggered(m_Master, pActivator);
 }
 
-LINK_ENTITY_TO_CLASS(info_player_start, CPointEntity);
-LINK_ENTITY_TO_CLASS(info_landmark, CPointEntity);
+ENTITY_FACTORY(info_player_start, CPointEntity);
+ENTITY_FACTORY(info_landmark, CPointEntity);
 
 void CEntityBlocker::Spawn()
 {
 	SetSolid(SOLIDTYPE_BOX);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
 }
-LINK_ENTITY_TO_CLASS(entity_blocker, CEntityBlocker);
+ENTITY_FACTORY(entity_blocker, CEntityBlocker);
 
 CEntityBlocker *CEntityBlocker::Create(const Vector &origin, const Vector &mins, const Vector &maxs,
 									   CBaseEntity *pOwner, bool staticPhysics)

@@ -25,7 +25,7 @@
 #include <cstdlib>
 #include <iterator>
 
-LINK_ENTITY_TO_CLASS(worldspawn, CWorld);
+ENTITY_FACTORY(worldspawn, CWorld);
 
 BEGIN_DATADESC(CWorld)
 	DEFINE_FIELD(m_flWaveHeight, FIELD_FLOAT),

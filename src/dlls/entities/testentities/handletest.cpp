@@ -13,8 +13,8 @@
 
 extern SendPropTable DT_BaseEntity;
 
-LINK_ENTITY_TO_CLASS(handle_test, CHandleTest);
-LINK_ENTITY_TO_CLASS(handle_dummy, CHandleDummy);
+ENTITY_FACTORY(handle_test, CHandleTest);
+ENTITY_FACTORY(handle_dummy, CHandleDummy);
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

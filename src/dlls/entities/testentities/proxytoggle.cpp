@@ -49,7 +49,7 @@ ConCommand Test_ProxyToggle_EnableProxy("Test_ProxyToggle_EnableProxy", Test_Pro
 ConCommand Test_ProxyToggle_SetValue("Test_ProxyToggle_SetValue", Test_ProxyToggle_SetValueCommand, nullptr,
 									 FCVAR_CHEAT);
 
-LINK_ENTITY_TO_CLASS(test_proxytoggle, CTest_ProxyToggle_Networkable);
+ENTITY_FACTORY(test_proxytoggle, CTest_ProxyToggle_Networkable);
 
 const void *SendProxy_ProxyToggle(const SendProp *, const void *, const void *pData,
 								  CSendProxyRecipients *pRecipients)

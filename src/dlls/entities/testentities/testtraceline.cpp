@@ -52,7 +52,7 @@ BEGIN_DATADESC(CTestTraceline)
 	DEFINE_FUNCTION(Spin),
 END_DATADESC(CTestTraceline)
 
-LINK_ENTITY_TO_CLASS(test_traceline, CTestTraceline);
+ENTITY_FACTORY(test_traceline, CTestTraceline);
 
 namespace
 {

@@ -2,4 +2,4 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(baseqdcombatweapon, CBaseQDCombatWeapon);
+ENTITY_FACTORY(baseqdcombatweapon, CBaseQDCombatWeapon);

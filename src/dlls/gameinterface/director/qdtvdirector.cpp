@@ -33,7 +33,7 @@ int DelayTicks(float delay)
 }
 } // namespace
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CQDTVDirector, IQDTVDirector, INTERFACEVERSION_QDTVDIRECTOR, g_QDTVDirector);
+PUBLISH_INTERFACE_OBJECT(CQDTVDirector, IQDTVDirector, IFACE_NAME_QDTV_DIRECTOR, g_QDTVDirector);
 
 CQDTVDirector &QDTVDirector()
 {

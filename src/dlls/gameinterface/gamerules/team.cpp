@@ -45,7 +45,7 @@ void SendProxy_PlayerList(const SendProp *, const void *pStruct, const void *pDa
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(team_manager, CTeam);
+ENTITY_FACTORY(team_manager, CTeam);
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

@@ -14,8 +14,8 @@ constexpr int MIN_SPAWN_TEAM = 1;
 constexpr int MAX_SPAWN_TEAM = 32;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(info_player_teamspawn, CTeamSpawnPoint);
-LINK_ENTITY_TO_CLASS(info_vehicle_groundspawn, CTeamVehicleSpawnPoint);
+ENTITY_FACTORY(info_player_teamspawn, CTeamSpawnPoint);
+ENTITY_FACTORY(info_vehicle_groundspawn, CTeamVehicleSpawnPoint);
 
 BEGIN_DATADESC(CTeamSpawnPoint)
 	DEFINE_KEYFIELD(m_iDisabled, FIELD_INTEGER, "StartDisabled"),

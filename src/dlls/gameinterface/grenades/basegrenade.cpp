@@ -68,7 +68,7 @@ bool InWater(const Vector &point)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(grenade, CBaseGrenade);
+ENTITY_FACTORY(grenade, CBaseGrenade);
 
 BEGIN_DATADESC(CBaseGrenade)
 	DEFINE_FIELD(m_bHasWarnedAI, FIELD_BOOLEAN),

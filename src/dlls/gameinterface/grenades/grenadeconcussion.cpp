@@ -21,7 +21,7 @@ constexpr int TWINKLE_BRIGHTNESS = 200;
 int g_nTwinkleSpriteIndex = 0;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(npc_concussiongrenade, CBaseGrenadeConcussion);
+ENTITY_FACTORY(npc_concussiongrenade, CBaseGrenadeConcussion);
 
 BEGIN_DATADESC(CBaseGrenadeConcussion)
 	DEFINE_THINKFUNC(FallThink),

@@ -15,7 +15,7 @@ float PlayerGrenadeDamage()
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(npc_contactgrenade, CBaseGrenadeContact);
+ENTITY_FACTORY(npc_contactgrenade, CBaseGrenadeContact);
 
 void CBaseGrenadeContact::Spawn()
 {

@@ -12,7 +12,7 @@ constexpr float TIMED_DAMAGE = 100.0f;
 constexpr float TIMED_FRICTION = 0.8f;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(npc_handgrenade, CBaseGrenadeTimed);
+ENTITY_FACTORY(npc_handgrenade, CBaseGrenadeTimed);
 
 void CBaseGrenadeTimed::Spawn()
 {

@@ -40,4 +40,4 @@ public:
 	}
 };
 
-LINK_ENTITY_TO_CLASS(info_intermission, CInfoIntermission);
+ENTITY_FACTORY(info_intermission, CInfoIntermission);

@@ -31,7 +31,7 @@ END_SEND_TABLE(DT_WaterBullet);
 
 IMPLEMENT_SERVERCLASS(CWaterBullet, DT_WaterBullet)
 
-LINK_ENTITY_TO_CLASS(waterbullet, CWaterBullet);
+ENTITY_FACTORY(waterbullet, CWaterBullet);
 
 BEGIN_DATADESC(CWaterBullet)
 	DEFINE_ENTITYFUNC(Touch),

@@ -60,7 +60,7 @@ public:
 	int m_iType = 0;
 };
 
-LINK_ENTITY_TO_CLASS(world_items, CWorldItem);
+ENTITY_FACTORY(world_items, CWorldItem);
 
 BEGIN_DATADESC(CWorldItem)
 	DEFINE_FIELD(m_iType, FIELD_INTEGER),

@@ -31,7 +31,7 @@ template <size_t N> void ZeroNetworked(CPlayerResource *pResource, int (&values)
 
 CPlayerResource *g_pPlayerResource = nullptr;
 
-LINK_ENTITY_TO_CLASS(player_manager, CPlayerResource);
+ENTITY_FACTORY(player_manager, CPlayerResource);
 
 BEGIN_DATADESC(CPlayerResource)
 	DEFINE_THINKFUNC(ResourceThink),

@@ -24,6 +24,6 @@ void *CreatePlayerInfoManager()
 	return static_cast<IPlayerInfoManager *>(&g_PlayerInfoManager);
 }
 
-InterfaceRegistration g_PlayerInfoManagerV1Registration(CreatePlayerInfoManager, INTERFACEVERSION_PLAYERINFOMANAGER_V1);
-InterfaceRegistration g_PlayerInfoManagerRegistration(CreatePlayerInfoManager, INTERFACEVERSION_PLAYERINFOMANAGER);
+InterfaceRegistration g_PlayerInfoManagerV1Registration(CreatePlayerInfoManager, IFACE_NAME_PLAYER_INFO_V1);
+InterfaceRegistration g_PlayerInfoManagerRegistration(CreatePlayerInfoManager, IFACE_NAME_PLAYER_INFO);
 } // namespace

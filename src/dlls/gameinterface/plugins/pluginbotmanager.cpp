@@ -33,4 +33,4 @@ edict_t *CPluginBotManager::CreateBot(const char *pszName)
 	return pEdict;
 }
 
-EXPOSE_SINGLE_INTERFACE(CPluginBotManager, IBotManager, INTERFACEVERSION_PLAYERBOTMANAGER);
+PUBLISH_INTERFACE(CPluginBotManager, IBotManager, IFACE_NAME_BOT_CONTROL);

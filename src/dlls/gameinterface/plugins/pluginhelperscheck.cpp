@@ -7,4 +7,4 @@ bool CPluginHelpersCheck::AllowPluginMessage(const char *, edict_t *, int, KeyVa
 	return true;
 }
 
-EXPOSE_SINGLE_INTERFACE(CPluginHelpersCheck, IPluginHelpersCheck, INTERFACEVERSION_PLUGINHELPERSCHECK);
+PUBLISH_INTERFACE(CPluginHelpersCheck, IPluginHelpersCheck, IFACE_NAME_HELPER_CHECK);

@@ -4,7 +4,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "qstdlib/strtools.h"
 
-LINK_ENTITY_TO_CLASS(move_keyframed, CBaseMoveBehavior);
+ENTITY_FACTORY(move_keyframed, CBaseMoveBehavior);
 
 BEGIN_DATADESC(CBaseMoveBehavior)
 	DEFINE_KEYFIELD(m_iPositionInterpolator, FIELD_INTEGER, "PositionInterpolator"),

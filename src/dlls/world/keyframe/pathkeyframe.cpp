@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-LINK_ENTITY_TO_CLASS(keyframe_track, CPathKeyFrame);
+ENTITY_FACTORY(keyframe_track, CPathKeyFrame);
 
 BEGIN_DATADESC(CPathKeyFrame)
 	DEFINE_FIELD(m_Origin, FIELD_VECTOR),

@@ -11,8 +11,8 @@ namespace
 const Vector CORNER_BOX_EXTENT(10.0f, 10.0f, 10.0f);
 } // namespace
 
-LINK_ENTITY_TO_CLASS(path_corner, CPathCorner);
-LINK_ENTITY_TO_CLASS(path_corner_crash, CPathCornerCrash);
+ENTITY_FACTORY(path_corner, CPathCorner);
+ENTITY_FACTORY(path_corner_crash, CPathCornerCrash);
 
 BEGIN_DATADESC(CPathCorner)
 	DEFINE_KEYFIELD(m_flWait, FIELD_FLOAT, "wait"),

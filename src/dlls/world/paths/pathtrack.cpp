@@ -19,7 +19,7 @@ int g_nCurrentIteration = 0;
 bool g_bInIteration = false;
 } // namespace
 
-LINK_ENTITY_TO_CLASS(path_track, CPathTrack);
+ENTITY_FACTORY(path_track, CPathTrack);
 
 BEGIN_DATADESC(CPathTrack)
 	DEFINE_FIELD(m_pnext, FIELD_EHANDLE),

@@ -4,7 +4,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "game_shared/takedamageinfo.h"
 
-LINK_ENTITY_TO_CLASS(func_tanktrain, CFuncTankTrain);
+ENTITY_FACTORY(func_tanktrain, CFuncTankTrain);
 
 BEGIN_DATADESC(CFuncTankTrain)
 	DEFINE_OUTPUT(m_OnDeath, "OnDeath"),

@@ -49,7 +49,7 @@ float FiniteOrZero(float value)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(func_tracktrain, CFuncTrackTrain);
+ENTITY_FACTORY(func_tracktrain, CFuncTrackTrain);
 
 BEGIN_DATADESC(CFuncTrackTrain)
 	DEFINE_FIELD(m_ppath, FIELD_EHANDLE),

@@ -6,7 +6,7 @@
 #include "dlls/world/trains/functracktrain.h"
 #include "ostrum0/dbg.h"
 
-LINK_ENTITY_TO_CLASS(func_traincontrols, CFuncTrainControls);
+ENTITY_FACTORY(func_traincontrols, CFuncTrainControls);
 
 BEGIN_DATADESC(CFuncTrainControls)
 	DEFINE_FUNCTION(Find),

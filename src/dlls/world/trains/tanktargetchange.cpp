@@ -3,7 +3,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 
-LINK_ENTITY_TO_CLASS(tanktrain_aitarget, CTankTargetChange);
+ENTITY_FACTORY(tanktrain_aitarget, CTankTargetChange);
 
 BEGIN_DATADESC(CTankTargetChange)
 	DEFINE_KEYFIELD(m_newTargetName, FIELD_STRING, "newtarget"),

@@ -47,7 +47,7 @@ CPathTrack *ChainStart(CPathTrack *pNode)
 }
 } // namespace
 
-LINK_ENTITY_TO_CLASS(tanktrain_ai, CTankTrainAI);
+ENTITY_FACTORY(tanktrain_ai, CTankTrainAI);
 
 BEGIN_DATADESC(CTankTrainAI)
 	DEFINE_FIELD(m_hTrain, FIELD_EHANDLE),

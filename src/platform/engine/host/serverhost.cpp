@@ -194,10 +194,10 @@ void CServerHost::PrepareServices(CHostConsole &console)
 
 bool CServerHost::StartServer(const CGameModule &server)
 {
-	IServerGameDLL *pServer = static_cast<IServerGameDLL *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEDLL));
+	IServerGameDLL *pServer = static_cast<IServerGameDLL *>(server.GetInterface(IFACE_NAME_SERVER_GAME));
 	if (!pServer)
 	{
-		Warning("Server not started: %s has no %s\n", server.FileName(), INTERFACEVERSION_SERVERGAMEDLL);
+		Warning("Server not started: %s has no %s\n", server.FileName(), IFACE_NAME_SERVER_GAME);
 		return false;
 	}
 	m_Globals.m_flIntervalPerTick = pServer->GetTickInterval();
@@ -207,16 +207,16 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
-	IServerGameEnts *pServerEnts = static_cast<IServerGameEnts *>(server.GetInterface(INTERFACEVERSION_SERVERGAMEENTS));
+	IServerGameEnts *pServerEnts = static_cast<IServerGameEnts *>(server.GetInterface(IFACE_NAME_SERVER_ENTITIES));
 	EngineServer().SetServerEnts(pServerEnts);
 	// The server keeps the first edict for debugging; the edict table never moves.
 	if (pServerEnts)
 		pServerEnts->SetDebugEdictBase(EngineServer().EdictOfIndex(0));
-	auto *pServerClients = static_cast<IServerGameClients *>(server.GetInterface(INTERFACEVERSION_SERVERGAMECLIENTS));
+	auto *pServerClients = static_cast<IServerGameClients *>(server.GetInterface(IFACE_NAME_SERVER_CLIENTS));
 	m_FakeClients.SetServer(pServerClients, pServerEnts);
 	m_InputPlayer.SetServer(pServerClients);
 	m_RelayServer.SetServer(pServerClients,
-							static_cast<IQDTVDirector *>(server.GetInterface(INTERFACEVERSION_QDTVDIRECTOR)));
+							static_cast<IQDTVDirector *>(server.GetInterface(IFACE_NAME_QDTV_DIRECTOR)));
 	Msg("Server started\n");
 	return true;
 }

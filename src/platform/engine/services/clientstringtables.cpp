@@ -90,7 +90,7 @@ namespace
 CClientStringTables g_ClientStringTables;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CClientStringTables, IQEngineClientStringTable,
+PUBLISH_INTERFACE_OBJECT(CClientStringTables, IQEngineClientStringTable,
 								  QENGINECLIENTSTRINGTABLE_INTERFACE_VERSION, g_ClientStringTables);
 
 CClientStringTables &ClientStringTables()

@@ -300,7 +300,7 @@ bool CCvarService::ExecFile(const std::string &name)
 	return true;
 }
 
-EXPOSE_SINGLE_INTERFACE(CCvarService, IQEngineCvar, QENGINECVAR_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CCvarService, IQEngineCvar, QENGINECVAR_INTERFACE_VERSION);
 
 CCvarService &HostCvarService()
 {

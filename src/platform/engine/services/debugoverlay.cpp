@@ -132,4 +132,4 @@ void CDebugOverlay::Print() const
 	}
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CDebugOverlay, IQDebugOverlay, QDEBUGOVERLAY_INTERFACE_VERSION, g_DebugOverlay);
+PUBLISH_INTERFACE_OBJECT(CDebugOverlay, IQDebugOverlay, QDEBUGOVERLAY_INTERFACE_VERSION, g_DebugOverlay);

@@ -25,4 +25,4 @@ void CEngineCache::EndLock()
 	--m_nDepth;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineCache, IQEngineCache, QENGINECACHE_INTERFACE_VERSION, g_EngineCache);
+PUBLISH_INTERFACE_OBJECT(CEngineCache, IQEngineCache, QENGINECACHE_INTERFACE_VERSION, g_EngineCache);

@@ -19,7 +19,7 @@ namespace
 CEngineClient g_EngineClient;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineClient, IQEngineClient, QENGINECLIENT_INTERFACE_VERSION, g_EngineClient);
+PUBLISH_INTERFACE_OBJECT(CEngineClient, IQEngineClient, QENGINECLIENT_INTERFACE_VERSION, g_EngineClient);
 
 CEngineClient &EngineClient()
 {

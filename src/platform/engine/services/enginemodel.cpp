@@ -128,4 +128,4 @@ const std::deque<CEngineModel::ModelDecal_t> &CEngineModel::InstanceDecals(Model
 	return pInstance ? pInstance->m_Decals : NO_DECALS;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineModel, IQEngineModel, QENGINEMODEL_INTERFACE_VERSION, g_EngineModel);
+PUBLISH_INTERFACE_OBJECT(CEngineModel, IQEngineModel, QENGINEMODEL_INTERFACE_VERSION, g_EngineModel);

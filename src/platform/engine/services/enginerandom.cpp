@@ -12,5 +12,5 @@ CEngineRandom &EngineRandom()
 	return g_EngineRandom;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineRandom, IUniformRandomStream, QENGINERANDOM_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CEngineRandom, IUniformRandomStream, QENGINERANDOM_INTERFACE_VERSION,
 								  g_EngineRandom);

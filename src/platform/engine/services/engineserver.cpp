@@ -452,7 +452,7 @@ void CEngineServer::ClearLevel()
 	m_NotifyLines.clear();
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineServer, IQEngineServer, QENGINESERVER_INTERFACE_VERSION, g_EngineServer);
+PUBLISH_INTERFACE_OBJECT(CEngineServer, IQEngineServer, QENGINESERVER_INTERFACE_VERSION, g_EngineServer);
 
 void CEngineServer::SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
 {

@@ -109,5 +109,5 @@ void CEngineSoundServer::LogClientSound(SoundLogEntry_t entry)
 	m_Log.Push(std::move(entry));
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineSoundServer, IEngineSoundServer, IENGINESOUNDSERVER_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CEngineSoundServer, IEngineSoundServer, IENGINESOUNDSERVER_INTERFACE_VERSION,
 								  g_EngineSoundServer);

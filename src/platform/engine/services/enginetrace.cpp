@@ -31,14 +31,14 @@ const TraceEntitySide_t NO_CLIENT_TRACE_SIDE = {
 	[]() -> CBaseEntity * { return nullptr; },
 };
 
-EXPOSE_SINGLE_INTERFACE(CEngineTrace, IEngineTraceServer, ENGINETRACESERVER_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CEngineTrace, IEngineTraceServer, ENGINETRACESERVER_INTERFACE_VERSION);
 
 namespace
 {
 CEngineTraceClient g_EngineTraceClient;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CEngineTraceClient, IEngineTraceClient, ENGINETRACECLIENT_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CEngineTraceClient, IEngineTraceClient, ENGINETRACECLIENT_INTERFACE_VERSION,
 								  g_EngineTraceClient);
 
 CEngineTraceClient::CEngineTraceClient() : CEngineTrace(m_ClientSide), m_ClientSide(NO_CLIENT_TRACE_SIDE)

@@ -288,5 +288,5 @@ void CGameEventManager::QueueForClients(const GameEventDescriptor_t &descriptor,
 		{descriptor.m_nEventId, std::vector<uint8_t>(buffer, buffer + writer.GetNumBytesWritten()), writer.GetNumBitsWritten()});
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGameEventManager, IGameEventManager, GAMEEVENTSMANAGER_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CGameEventManager, IGameEventManager, GAMEEVENTSMANAGER_INTERFACE_VERSION,
 								  g_GameEventManager);

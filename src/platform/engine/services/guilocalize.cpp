@@ -11,7 +11,7 @@ namespace
 CGuiLocalize g_GuiLocalize;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGuiLocalize, IQGuiLocalize, QGUI_LOCALIZE_INTERFACE_VERSION, g_GuiLocalize);
+PUBLISH_INTERFACE_OBJECT(CGuiLocalize, IQGuiLocalize, QGUI_LOCALIZE_INTERFACE_VERSION, g_GuiLocalize);
 
 CGuiLocalize &GuiLocalize()
 {

@@ -11,7 +11,7 @@ namespace
 CGuiSchemes g_GuiSchemes;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CGuiSchemes, IQGuiScheme, QGUI_SCHEME_INTERFACE_VERSION, g_GuiSchemes);
+PUBLISH_INTERFACE_OBJECT(CGuiSchemes, IQGuiScheme, QGUI_SCHEME_INTERFACE_VERSION, g_GuiSchemes);
 
 CGuiSchemes &GuiSchemes()
 {

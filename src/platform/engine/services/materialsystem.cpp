@@ -35,9 +35,9 @@ std::string WithoutExtension(const char *pszName)
 }
 } // namespace
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CMaterialSystem, IQMaterialSystem, QMATERIALSYSTEM_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CMaterialSystem, IQMaterialSystem, QMATERIALSYSTEM_INTERFACE_VERSION,
 								  g_MaterialSystem);
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CHardwareConfig, IMaterialSystemHardwareConfig,
+PUBLISH_INTERFACE_OBJECT(CHardwareConfig, IMaterialSystemHardwareConfig,
 								  MATERIALSYSTEM_HARDWARECONFIG_INTERFACE_VERSION, g_HardwareConfig);
 
 CMaterialSystem &MaterialSystem()

@@ -21,8 +21,8 @@ const StudioAttachment_t *FindAttachmentRecord(const model_t *pModel, int attach
 }
 } // namespace
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION, g_ModelInfo);
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CModelInfo, IQModelInfoClient, QMODELINFOCLIENT_INTERFACE_VERSION, g_ModelInfo);
+PUBLISH_INTERFACE_OBJECT(CModelInfo, IQModelInfoServer, QMODELINFOSERVER_INTERFACE_VERSION, g_ModelInfo);
+PUBLISH_INTERFACE_OBJECT(CModelInfo, IQModelInfoClient, QMODELINFOCLIENT_INTERFACE_VERSION, g_ModelInfo);
 
 CModelInfo &ModelInfo()
 {

@@ -56,5 +56,5 @@ CNetworkStringTable *CNetworkStringTableContainer::Table(int nTableId) const
 	return nTableId >= 0 && nTableId < GetNumTables() ? m_Tables[nTableId].get() : nullptr;
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CNetworkStringTableContainer, IQEngineServerStringTable,
+PUBLISH_INTERFACE_OBJECT(CNetworkStringTableContainer, IQEngineServerStringTable,
 								  QENGINESERVERSTRINGTABLE_INTERFACE_VERSION, g_NetworkStringTables);

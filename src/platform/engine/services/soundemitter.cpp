@@ -325,4 +325,4 @@ const char *CSoundEmitter::EntryLastPlaying(const std::string &wave) const
 	return found == m_LastEntryOfWave.end() ? nullptr : found->second.c_str();
 }
 
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSoundEmitter, IQSoundEmitter, QSOUNDEMITTER_INTERFACE_VERSION, g_SoundEmitter);
+PUBLISH_INTERFACE_OBJECT(CSoundEmitter, IQSoundEmitter, QSOUNDEMITTER_INTERFACE_VERSION, g_SoundEmitter);

@@ -10,7 +10,7 @@
 #include <cmath>
 
 CSpatialPartition g_SpatialPartition;
-EXPOSE_SINGLE_INTERFACE_GLOBALVAR(CSpatialPartition, ISpatialPartition, SPATIALPARTITION_INTERFACE_VERSION,
+PUBLISH_INTERFACE_OBJECT(CSpatialPartition, ISpatialPartition, SPATIALPARTITION_INTERFACE_VERSION,
 								  g_SpatialPartition);
 
 namespace

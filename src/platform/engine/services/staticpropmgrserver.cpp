@@ -7,4 +7,4 @@ bool CStaticPropMgrServer::IsStaticProp(IHandleEntity *) const
 	return false;
 }
 
-EXPOSE_SINGLE_INTERFACE(CStaticPropMgrServer, IStaticPropMgrServer, STATICPROPMGRSERVER_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CStaticPropMgrServer, IStaticPropMgrServer, STATICPROPMGRSERVER_INTERFACE_VERSION);

@@ -18,4 +18,4 @@ bool CVoiceServer::SetClientListening(int nReceiver, int nSender, bool bListen)
 	return true;
 }
 
-EXPOSE_SINGLE_INTERFACE(CVoiceServer, IVoiceServer, VOICESERVER_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CVoiceServer, IVoiceServer, VOICESERVER_INTERFACE_VERSION);

@@ -67,7 +67,7 @@ BEGIN_DATADESC(CSaveProbe)
 	DEFINE_ENTITYFUNC(ProbeTouch),
 END_DATADESC(CSaveProbe)
 
-LINK_ENTITY_TO_CLASS(test_save_probe, CSaveProbe);
+ENTITY_FACTORY(test_save_probe, CSaveProbe);
 
 class EntityBlockTest : public SaveRestoreTest
 {

@@ -11,7 +11,7 @@ class CSavedOverlay : public CBaseAnimatingOverlay
 public:
 	DECLARE_CLASS(CSavedOverlay, CBaseAnimatingOverlay);
 };
-LINK_ENTITY_TO_CLASS(test_saved_overlay, CSavedOverlay);
+ENTITY_FACTORY(test_saved_overlay, CSavedOverlay);
 
 using LayerSaveTest = EntitySaveTest;
 

@@ -50,8 +50,8 @@ BEGIN_DATADESC(CTransitProbe)
 	DEFINE_FIELD(m_hFriend, FIELD_EHANDLE),
 END_DATADESC(CTransitProbe)
 
-LINK_ENTITY_TO_CLASS(test_transit_probe, CTransitProbe);
-LINK_ENTITY_TO_CLASS(test_transit_other, CTransitProbe);
+ENTITY_FACTORY(test_transit_probe, CTransitProbe);
+ENTITY_FACTORY(test_transit_other, CTransitProbe);
 
 constexpr int LINK_BIT = 1 << 3;
 // Where the landmark stands in each level.

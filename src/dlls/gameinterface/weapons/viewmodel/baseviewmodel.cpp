@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-LINK_ENTITY_TO_CLASS(viewmodel, CBaseViewModel);
+ENTITY_FACTORY(viewmodel, CBaseViewModel);
 
 namespace
 {

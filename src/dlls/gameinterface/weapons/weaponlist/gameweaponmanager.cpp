@@ -12,7 +12,7 @@
 #include "dlls/player/baseplayer.h"
 #include "ostrum0/dbg.h"
 
-LINK_ENTITY_TO_CLASS(game_weapon_manager, CGameWeaponManager);
+ENTITY_FACTORY(game_weapon_manager, CGameWeaponManager);
 
 BEGIN_DATADESC(CGameWeaponManager)
 	DEFINE_KEYFIELD(m_iszWeaponName, FIELD_STRING, "weaponname"),
