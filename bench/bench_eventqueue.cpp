@@ -32,7 +32,7 @@ constexpr int QUEUED_EVENTS = EVENTS_PER_TICK * EVENT_DELAY_TICKS;
 class CBenchReceiver : public CLogicalEntity
 {
 public:
-	DECLARE_CLASS(CBenchReceiver, CLogicalEntity);
+	CLASS_ALIASES(CBenchReceiver, CLogicalEntity);
 	DECLARE_DATADESC();
 	void Spawn() override
 	{

@@ -31,7 +31,7 @@ constexpr int THINKING_ENTITIES = 50;
 class CBenchFrameThinker : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CBenchFrameThinker, CPointEntity);
+	CLASS_ALIASES(CBenchFrameThinker, CPointEntity);
 	void Spawn() override
 	{
 		BaseClass::Spawn();

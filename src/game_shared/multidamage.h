@@ -6,7 +6,7 @@
 
 class CMultiDamage : public CTakeDamageInfo
 {
-	DECLARE_CLASS(CMultiDamage, CTakeDamageInfo);
+	CLASS_ALIASES(CMultiDamage, CTakeDamageInfo);
 	// The record's fields, then the target.
 	DECLARE_DATADESC();
 

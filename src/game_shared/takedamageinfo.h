@@ -38,7 +38,7 @@ constexpr float DAMAGE_FORCE_PER_POINT = 300.0f;
 
 class CTakeDamageInfo
 {
-	DECLARE_CLASS_NOBASE(CTakeDamageInfo);
+	CLASS_ALIASES_ROOT(CTakeDamageInfo);
 	// Saved with every field, in the record's order.
 	DECLARE_DATADESC();
 

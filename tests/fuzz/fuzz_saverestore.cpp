@@ -30,7 +30,7 @@ namespace
 {
 struct CFuzzInner
 {
-	DECLARE_CLASS_NOBASE(CFuzzInner);
+	CLASS_ALIASES_ROOT(CFuzzInner);
 	DECLARE_DATADESC();
 	virtual ~CFuzzInner() = default;
 	int m_iA = 0;
@@ -44,7 +44,7 @@ END_DATADESC(CFuzzInner)
 
 struct CFuzzObject : CFuzzInner
 {
-	DECLARE_CLASS(CFuzzObject, CFuzzInner);
+	CLASS_ALIASES(CFuzzObject, CFuzzInner);
 	DECLARE_DATADESC();
 	int m_iInts[4] = {};
 	float m_flTime = 0.0f;

@@ -14,7 +14,7 @@
 class C_BaseAnimating : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_BaseAnimating, C_BaseEntity);
+	CLASS_ALIASES(C_BaseAnimating, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
 

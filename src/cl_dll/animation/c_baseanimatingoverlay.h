@@ -28,7 +28,7 @@ struct C_AnimationLayer
 class C_BaseAnimatingOverlay : public C_BaseAnimating
 {
 public:
-	DECLARE_CLASS(C_BaseAnimatingOverlay, C_BaseAnimating);
+	CLASS_ALIASES(C_BaseAnimatingOverlay, C_BaseAnimating);
 	DECLARE_CLIENTCLASS();
 
 	const char *GetClientClassName() override { return "C_BaseAnimatingOverlay"; }

@@ -10,7 +10,7 @@
 class C_BaseCombatCharacter : public C_BaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(C_BaseCombatCharacter, C_BaseAnimatingOverlay);
+	CLASS_ALIASES(C_BaseCombatCharacter, C_BaseAnimatingOverlay);
 
 	C_BaseCombatCharacter *MyCombatCharacterPointer() override { return this; }
 

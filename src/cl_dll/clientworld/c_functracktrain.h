@@ -8,7 +8,7 @@
 class C_FuncTrackTrain : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_FuncTrackTrain, C_BaseEntity);
+	CLASS_ALIASES(C_FuncTrackTrain, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
 	const char *GetClientClassName() override { return "C_FuncTrackTrain"; }

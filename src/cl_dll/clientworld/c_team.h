@@ -14,7 +14,7 @@ constexpr int kMaxTeamPlayers = 32;
 class C_Team : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_Team, C_BaseEntity);
+	CLASS_ALIASES(C_Team, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
 	// The new team joins the list of teams; it leaves when destroyed.

@@ -12,7 +12,7 @@
 class C_World : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_World, C_BaseEntity);
+	CLASS_ALIASES(C_World, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
 	~C_World() override;

@@ -10,7 +10,7 @@
 class CAI_BaseNPC : public CBaseCombatCharacter
 {
 public:
-	DECLARE_CLASS(CAI_BaseNPC, CBaseCombatCharacter);
+	CLASS_ALIASES(CAI_BaseNPC, CBaseCombatCharacter);
 
 	bool IsNPC() const override { return true; }
 

@@ -11,7 +11,7 @@
 class CBaseParticleEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CBaseParticleEntity, CBaseEntity);
+	CLASS_ALIASES(CBaseParticleEntity, CBaseEntity);
 	DECLARE_SERVERCLASS();
 	// An empty description over the base entity's.
 	DECLARE_PREDICTABLE();

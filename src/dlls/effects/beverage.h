@@ -10,7 +10,7 @@
 class CEnvBeverage : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CEnvBeverage, CBaseEntity);
+	CLASS_ALIASES(CEnvBeverage, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;
@@ -26,7 +26,7 @@ public:
 class CItemSoda : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CItemSoda, CBaseEntity);
+	CLASS_ALIASES(CItemSoda, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

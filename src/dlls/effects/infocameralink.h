@@ -15,7 +15,7 @@ struct inputparams_t;
 class CInfoCameraLink : public CLogicalEntity
 {
 public:
-	DECLARE_CLASS(CInfoCameraLink, CLogicalEntity);
+	CLASS_ALIASES(CInfoCameraLink, CLogicalEntity);
 	DECLARE_DATADESC();
 
 	CInfoCameraLink();

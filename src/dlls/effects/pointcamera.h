@@ -12,7 +12,7 @@ struct inputparams_t;
 class CPointCamera : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CPointCamera, CBaseEntity);
+	CLASS_ALIASES(CPointCamera, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

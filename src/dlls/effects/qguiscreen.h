@@ -12,7 +12,7 @@ struct inputparams_t;
 class CQGuiScreen : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CQGuiScreen, CBaseEntity);
+	CLASS_ALIASES(CQGuiScreen, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -9,7 +9,7 @@
 class CSun : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CSun, CBaseEntity);
+	CLASS_ALIASES(CSun, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

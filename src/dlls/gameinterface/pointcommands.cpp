@@ -24,7 +24,7 @@ std::string CommandLine(inputparams_t &inputdata)
 class CPointServerCommand : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CPointServerCommand, CBaseEntity);
+	CLASS_ALIASES(CPointServerCommand, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void InputCommand(inputparams_t &inputdata)
@@ -44,7 +44,7 @@ END_DATADESC(CPointServerCommand)
 class CPointClientCommand : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CPointClientCommand, CBaseEntity);
+	CLASS_ALIASES(CPointClientCommand, CBaseEntity);
 	DECLARE_DATADESC();
 
 	// In single player the command goes to the client of slot 1, otherwise to the

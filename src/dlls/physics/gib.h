@@ -9,7 +9,7 @@
 class CGib : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CGib, CBaseAnimating);
+	CLASS_ALIASES(CGib, CBaseAnimating);
 	DECLARE_DATADESC();
 
 	enum

@@ -14,7 +14,7 @@
 class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics, public IPhysicsCollisionEntity
 {
 public:
-	DECLARE_CLASS(CPhysBox, CBaseEntity);
+	CLASS_ALIASES(CPhysBox, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

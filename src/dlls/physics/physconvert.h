@@ -9,7 +9,7 @@
 class CPhysConvert : public CLogicalEntity
 {
 public:
-	DECLARE_CLASS(CPhysConvert, CLogicalEntity);
+	CLASS_ALIASES(CPhysConvert, CLogicalEntity);
 	DECLARE_DATADESC();
 
 	static constexpr int SF_CONVERT_ASLEEP = 0x0001;

@@ -8,7 +8,7 @@
 class CPhysExplosion : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CPhysExplosion, CPointEntity);
+	CLASS_ALIASES(CPhysExplosion, CPointEntity);
 	DECLARE_DATADESC();
 
 	static constexpr int SF_PHYSEXPLOSION_NODAMAGE = 0x0001;

@@ -8,7 +8,7 @@
 class CPhysImpact : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CPhysImpact, CPointEntity);
+	CLASS_ALIASES(CPhysImpact, CPointEntity);
 	DECLARE_DATADESC();
 
 	static constexpr int SF_PHYSIMPACT_NOFALLOFF = 0x0001;

@@ -15,7 +15,7 @@
 // One object a magnet holds: the weld and the entity held by it.
 struct magnetted_objects_t
 {
-	DECLARE_CLASS_NOBASE(magnetted_objects_t);
+	CLASS_ALIASES_ROOT(magnetted_objects_t);
 	DECLARE_DATADESC();
 	virtual ~magnetted_objects_t() = default;
 
@@ -26,7 +26,7 @@ struct magnetted_objects_t
 class CPhysMagnet : public CBaseAnimating, public IPhysicsConstraintEvent, public IPhysicsCollisionEntity
 {
 public:
-	DECLARE_CLASS(CPhysMagnet, CBaseAnimating);
+	CLASS_ALIASES(CPhysMagnet, CBaseAnimating);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -7,7 +7,7 @@
 class CSimplePhysicsBrush : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CSimplePhysicsBrush, CBaseEntity);
+	CLASS_ALIASES(CSimplePhysicsBrush, CBaseEntity);
 
 	void Spawn() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;

@@ -8,7 +8,7 @@
 class CSimplePhysicsProp : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CSimplePhysicsProp, CBaseAnimating);
+	CLASS_ALIASES(CSimplePhysicsProp, CBaseAnimating);
 
 	void Spawn() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;

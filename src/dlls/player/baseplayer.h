@@ -37,7 +37,7 @@ constexpr int OBS_MODE_NONE = 0;
 class CBasePlayer : public CBaseCombatCharacter
 {
 public:
-	DECLARE_CLASS(CBasePlayer, CBaseCombatCharacter);
+	CLASS_ALIASES(CBasePlayer, CBaseCombatCharacter);
 
 	// Takes the player's slot, then joins the list of entities the shared
 	// prediction code pairs (the list keeps handles, which the slot gives).

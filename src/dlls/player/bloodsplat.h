@@ -10,7 +10,7 @@ class CBasePlayer;
 class CBloodSplat : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CBloodSplat, CBaseEntity);
+	CLASS_ALIASES(CBloodSplat, CBaseEntity);
 	DECLARE_DATADESC();
 
 	// Places the splat over the owner's centre with its angles.

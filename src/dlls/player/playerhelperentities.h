@@ -18,7 +18,7 @@ CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator);
 class CStripWeapons : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CStripWeapons, CPointEntity);
+	CLASS_ALIASES(CStripWeapons, CPointEntity);
 	DECLARE_DATADESC();
 
 	void InputStripWeapons(inputparams_t &params);
@@ -28,7 +28,7 @@ public:
 class CRevertSaved : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CRevertSaved, CPointEntity);
+	CLASS_ALIASES(CRevertSaved, CPointEntity);
 	DECLARE_DATADESC();
 
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
@@ -49,7 +49,7 @@ private:
 class CMovementSpeedMod : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CMovementSpeedMod, CPointEntity);
+	CLASS_ALIASES(CMovementSpeedMod, CPointEntity);
 	DECLARE_DATADESC();
 
 	// A float value becomes the player's movement time scale; any other value type 0.

@@ -6,7 +6,7 @@
 class CQD2_Player : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CQD2_Player, CBasePlayer);
+	CLASS_ALIASES(CQD2_Player, CBasePlayer);
 
 	// The base set-up, then the cameras shown on monitors the player sees are
 	// activated and their positions join the set.

@@ -10,7 +10,7 @@ class CBasePlayer;
 class CSprayCan : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CSprayCan, CBaseEntity);
+	CLASS_ALIASES(CSprayCan, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Precache() override;

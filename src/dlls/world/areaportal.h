@@ -9,7 +9,7 @@
 class CAreaPortal : public CFuncAreaPortalBase
 {
 public:
-	DECLARE_CLASS(CAreaPortal, CFuncAreaPortalBase);
+	CLASS_ALIASES(CAreaPortal, CFuncAreaPortalBase);
 	DECLARE_DATADESC();
 
 	int UpdateTransmitState() override;

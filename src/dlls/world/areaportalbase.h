@@ -12,7 +12,7 @@
 class CFuncAreaPortalBase : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFuncAreaPortalBase, CBaseEntity);
+	CLASS_ALIASES(CFuncAreaPortalBase, CBaseEntity);
 	DECLARE_DATADESC();
 
 	CFuncAreaPortalBase();

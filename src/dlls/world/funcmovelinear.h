@@ -9,7 +9,7 @@
 class CFuncMoveLinear : public CBaseToggle
 {
 public:
-	DECLARE_CLASS(CFuncMoveLinear, CBaseToggle);
+	CLASS_ALIASES(CFuncMoveLinear, CBaseToggle);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

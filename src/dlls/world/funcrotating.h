@@ -18,7 +18,7 @@ struct RotatingSoundParams_t
 class CFuncRotating : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFuncRotating, CBaseEntity);
+	CLASS_ALIASES(CFuncRotating, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

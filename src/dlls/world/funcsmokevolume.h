@@ -10,7 +10,7 @@
 class CFuncSmokeVolume : public CBaseParticleEntity
 {
 public:
-	DECLARE_CLASS(CFuncSmokeVolume, CBaseParticleEntity);
+	CLASS_ALIASES(CFuncSmokeVolume, CBaseParticleEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -9,7 +9,7 @@
 class CFuncWall : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFuncWall, CBaseEntity);
+	CLASS_ALIASES(CFuncWall, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;
@@ -23,7 +23,7 @@ public:
 class CFuncWallToggle : public CFuncWall
 {
 public:
-	DECLARE_CLASS(CFuncWallToggle, CFuncWall);
+	CLASS_ALIASES(CFuncWallToggle, CFuncWall);
 	DECLARE_DATADESC();
 
 	void Spawn() override;
@@ -38,6 +38,6 @@ public:
 class CFuncIllusionary : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFuncIllusionary, CBaseEntity);
+	CLASS_ALIASES(CFuncIllusionary, CBaseEntity);
 	void Spawn() override;
 };

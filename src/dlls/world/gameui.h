@@ -15,7 +15,7 @@ struct inputparams_t;
 class CGameUI : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CGameUI, CBaseEntity);
+	CLASS_ALIASES(CGameUI, CBaseEntity);
 	DECLARE_DATADESC();
 
 	static constexpr int SF_GAMEUI_FREEZE_PLAYER = 32;

@@ -7,7 +7,7 @@
 class CLogicAuto : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CLogicAuto, CBaseEntity);
+	CLASS_ALIASES(CLogicAuto, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Activate() override;

@@ -26,7 +26,7 @@ enum SurroundingBoundsType_t
 
 class CCollisionProperty : public ICollideable
 {
-	DECLARE_CLASS_NOBASE(CCollisionProperty);
+	CLASS_ALIASES_ROOT(CCollisionProperty);
 	DECLARE_DATADESC();
 
 public:

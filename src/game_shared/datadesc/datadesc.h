@@ -5,7 +5,7 @@
 //
 //	class CExample : public CBaseEntity
 //	{
-//		DECLARE_CLASS(CExample, CBaseEntity);
+//		CLASS_ALIASES(CExample, CBaseEntity);
 //		DECLARE_DATADESC();
 //		...
 //	};
@@ -160,9 +160,9 @@ const fielddesc_t *FindFunctionByName(const datadescmap_t *pMap, const char *psz
 // The generated name of a function held in a think or touch pointer; null when no table names it.
 const char *FindFunctionName(const datadescmap_t *pMap, inputfunc_t pfn);
 
-#define DECLARE_CLASS_NOBASE(className) using ThisClass = className
+#define CLASS_ALIASES_ROOT(className) using ThisClass = className
 
-#define DECLARE_CLASS(className, baseClassName) \
+#define CLASS_ALIASES(className, baseClassName) \
 	using ThisClass = className;                \
 	using BaseClass = baseClassName
 

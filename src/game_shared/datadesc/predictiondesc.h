@@ -6,7 +6,7 @@
 //
 //	class C_Example : public C_BaseEntity
 //	{
-//		DECLARE_CLASS(C_Example, C_BaseEntity);
+//		CLASS_ALIASES(C_Example, C_BaseEntity);
 //		DECLARE_PREDICTABLE();
 //		...
 //	};

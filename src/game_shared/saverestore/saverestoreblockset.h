@@ -26,7 +26,7 @@ protected:
 // Where one block lies in a save.
 struct SaveRestoreBlockHeader_t
 {
-	DECLARE_CLASS_NOBASE(SaveRestoreBlockHeader_t);
+	CLASS_ALIASES_ROOT(SaveRestoreBlockHeader_t);
 	DECLARE_DATADESC();
 	virtual ~SaveRestoreBlockHeader_t() = default;
 

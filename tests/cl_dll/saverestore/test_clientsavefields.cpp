@@ -15,7 +15,7 @@ using clientsavetest::ClientSaveTest;
 
 struct CClientFields
 {
-	DECLARE_CLASS_NOBASE(CClientFields);
+	CLASS_ALIASES_ROOT(CClientFields);
 	DECLARE_DATADESC();
 	virtual ~CClientFields() = default;
 

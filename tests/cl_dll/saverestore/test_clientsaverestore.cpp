@@ -21,7 +21,7 @@ using clientsavetest::SavedClient;
 class C_NeverSaved final : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_NeverSaved, C_BaseEntity);
+	CLASS_ALIASES(C_NeverSaved, C_BaseEntity);
 	C_NeverSaved() { SetClassnameText("client_neversaved"); }
 	int ObjectCaps() override { return FCAP_SAVE_NON_NETWORKABLE | FCAP_DONT_SAVE; }
 };

@@ -17,7 +17,7 @@ namespace
 class CEditableTestEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CEditableTestEntity, CBaseEntity);
+	CLASS_ALIASES(CEditableTestEntity, CBaseEntity);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | CAI_EntityEditor::FCAP_EDITOR_POSITION; }
 };
 

@@ -22,7 +22,7 @@
 class CTestCombatCharacter : public CBaseCombatCharacter
 {
 public:
-	DECLARE_CLASS(CTestCombatCharacter, CBaseCombatCharacter);
+	CLASS_ALIASES(CTestCombatCharacter, CBaseCombatCharacter);
 	int Classify() override { return m_nClass; }
 	void EmitSound(const char *pszSoundName) override { m_Sounds.emplace_back(pszSoundName); }
 	int SelectWeightedSequence(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
@@ -59,7 +59,7 @@ public:
 class CTestCombatWeapon : public CBaseCombatWeapon
 {
 public:
-	DECLARE_CLASS(CTestCombatWeapon, CBaseCombatWeapon);
+	CLASS_ALIASES(CTestCombatWeapon, CBaseCombatWeapon);
 	float GetFireRate() override { return m_flFireRate; }
 	int SelectWeightedSequence(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
 	float SequenceDuration(int sequence) override { return sequence >= 0 ? m_flSequenceDuration : 0.0f; }
@@ -72,7 +72,7 @@ public:
 class CTestCombatPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CTestCombatPlayer, CBasePlayer);
+	CLASS_ALIASES(CTestCombatPlayer, CBasePlayer);
 	void FireBullets(const bulletsdesc_t &info) override { m_Volleys.push_back(info.shots); }
 	void EmitSound(const char *) override {}
 	std::vector<int> m_Volleys;

@@ -16,7 +16,7 @@ namespace
 class CSodaTestPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CSodaTestPlayer, CBasePlayer);
+	CLASS_ALIASES(CSodaTestPlayer, CBasePlayer);
 };
 ENTITY_FACTORY(test_soda_player, CSodaTestPlayer);
 

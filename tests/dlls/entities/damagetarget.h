@@ -10,7 +10,7 @@
 class CDamageTarget : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CDamageTarget, CBaseEntity);
+	CLASS_ALIASES(CDamageTarget, CBaseEntity);
 	int OnTakeDamage(const CTakeDamageInfo &info) override
 	{
 		++m_nDamageEvents;
@@ -28,7 +28,7 @@ public:
 class CTestDamageFilter : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestDamageFilter, CBaseEntity);
+	CLASS_ALIASES(CTestDamageFilter, CBaseEntity);
 	bool PassesDamageFilter(const CTakeDamageInfo &) override { return m_bPasses; }
 	bool m_bPasses = true;
 };

@@ -30,7 +30,7 @@ inline variant_t Text(const char *pszText)
 
 class CIoRecorder : public CLogicalEntity
 {
-	DECLARE_CLASS(CIoRecorder, CLogicalEntity);
+	CLASS_ALIASES(CIoRecorder, CLogicalEntity);
 	DECLARE_DATADESC();
 
 public:

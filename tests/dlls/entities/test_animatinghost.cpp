@@ -26,14 +26,14 @@ namespace
 class CHostAnimated : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CHostAnimated, CBaseAnimating);
+	CLASS_ALIASES(CHostAnimated, CBaseAnimating);
 };
 ENTITY_FACTORY(test_host_animated, CHostAnimated);
 
 class CHostOverlay : public CBaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(CHostOverlay, CBaseAnimatingOverlay);
+	CLASS_ALIASES(CHostOverlay, CBaseAnimatingOverlay);
 };
 ENTITY_FACTORY(test_host_overlay, CHostOverlay);
 

@@ -26,7 +26,7 @@ constexpr int PARITY = SENDFLAG_UNSIGNED | SENDFLAG_FREQUENT;
 class CTablesOverlay : public CBaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(CTablesOverlay, CBaseAnimatingOverlay);
+	CLASS_ALIASES(CTablesOverlay, CBaseAnimatingOverlay);
 };
 ENTITY_FACTORY(test_tables_overlay, CTablesOverlay);
 

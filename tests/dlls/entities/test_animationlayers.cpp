@@ -13,7 +13,7 @@ namespace
 class COverlayModel : public CBaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(COverlayModel, CBaseAnimatingOverlay);
+	CLASS_ALIASES(COverlayModel, CBaseAnimatingOverlay);
 	int SelectWeightedSequence(Activity activity) override { return activity == ACT_VM_DRAW ? 1 : -1; }
 	float SequenceDuration(int sequence) override { return sequence > 0 ? 1.0f : 0.0f; }
 	bool IsSequenceLooping(int sequence) override { return sequence == 2; }

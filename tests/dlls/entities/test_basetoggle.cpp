@@ -15,7 +15,7 @@ namespace
 class CTestToggle : public CBaseToggle
 {
 public:
-	DECLARE_CLASS(CTestToggle, CBaseToggle);
+	CLASS_ALIASES(CTestToggle, CBaseToggle);
 	void Arrived()
 	{
 		++m_nArrivals;
@@ -29,7 +29,7 @@ ENTITY_FACTORY(test_toggle, CTestToggle);
 class CHandleMaster : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CHandleMaster, CPointEntity);
+	CLASS_ALIASES(CHandleMaster, CPointEntity);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_MASTER; }
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_hTriggeredBy.Get(); }
 	EHANDLE m_hTriggeredBy;

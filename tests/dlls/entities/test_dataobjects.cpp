@@ -17,7 +17,7 @@ namespace
 class CMoveWatcher : public CPointEntity, public IPositionWatcher
 {
 public:
-	DECLARE_CLASS(CMoveWatcher, CPointEntity);
+	CLASS_ALIASES(CMoveWatcher, CPointEntity);
 	void OnWatchedEntityMoved(CBaseEntity *pEntity) override { m_Heard.push_back(pEntity); }
 	std::vector<CBaseEntity *> m_Heard;
 };

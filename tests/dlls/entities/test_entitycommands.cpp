@@ -36,7 +36,7 @@ CHostConsole &Console()
 class CUseCounter : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CUseCounter, CBaseEntity);
+	CLASS_ALIASES(CUseCounter, CBaseEntity);
 	void Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float) override
 	{
 		++m_nUses;

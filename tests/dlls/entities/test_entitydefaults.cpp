@@ -19,7 +19,7 @@ std::vector<std::string> g_Calls;
 class CDefaultsEntity : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CDefaultsEntity, CPointEntity);
+	CLASS_ALIASES(CDefaultsEntity, CPointEntity);
 	int ObjectCaps() override { return m_nCaps ? m_nCaps : CPointEntity::ObjectCaps(); }
 	bool IsPlayer() const override { return m_bPlayer; }
 	void OwnTouch(CBaseEntity *) { g_Calls.push_back("touch " + std::string(STRING(GetEntityName()))); }

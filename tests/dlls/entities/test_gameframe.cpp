@@ -24,7 +24,7 @@ std::vector<std::string> g_FrameLog;
 class CFrameRecorder : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CFrameRecorder, CPointEntity);
+	CLASS_ALIASES(CFrameRecorder, CPointEntity);
 	~CFrameRecorder() override { g_FrameLog.push_back("deleted " + m_SavedName); }
 	void UpdateOnRemove() override
 	{
@@ -180,7 +180,7 @@ namespace
 class CMover : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CMover, CPointEntity);
+	CLASS_ALIASES(CMover, CPointEntity);
 	void PhysicsSimulate() override
 	{
 		++m_nSimulations;

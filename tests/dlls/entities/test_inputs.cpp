@@ -35,7 +35,7 @@ class AlphaInputTest : public IoTest, public ::testing::WithParamInterface<Alpha
 
 class CUseTypeRecorder : public CLogicalEntity
 {
-	DECLARE_CLASS(CUseTypeRecorder, CLogicalEntity);
+	CLASS_ALIASES(CUseTypeRecorder, CLogicalEntity);
 
 public:
 	void CountUse(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float) { m_LastUseType = useType; }

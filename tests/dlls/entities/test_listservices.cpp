@@ -19,7 +19,7 @@ namespace
 class CListedEntity : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CListedEntity, CPointEntity);
+	CLASS_ALIASES(CListedEntity, CPointEntity);
 	CListedEntity *m_pNext = nullptr;
 };
 ENTITY_FACTORY(test_list_a, CListedEntity);
@@ -31,7 +31,7 @@ CEntityClassList<CListedEntity> g_ListedEntities;
 class CWatcher : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CWatcher, CPointEntity);
+	CLASS_ALIASES(CWatcher, CPointEntity);
 	bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *, variant_t, int) override
 	{
 		m_Heard.push_back(std::string("input:") + pszInputName);

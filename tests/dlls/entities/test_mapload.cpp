@@ -19,7 +19,7 @@ std::vector<std::string> g_SpawnOrder;
 class CSpawnRecorder : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CSpawnRecorder, CPointEntity);
+	CLASS_ALIASES(CSpawnRecorder, CPointEntity);
 	void Spawn() override
 	{
 		BaseClass::Spawn();
@@ -36,7 +36,7 @@ int g_nDerivedKills = 0;
 
 class CInputBase : public CLogicalEntity
 {
-	DECLARE_CLASS(CInputBase, CLogicalEntity);
+	CLASS_ALIASES(CInputBase, CLogicalEntity);
 	DECLARE_DATADESC();
 
 public:
@@ -50,7 +50,7 @@ END_DATADESC(CInputBase)
 
 class CInputDerived : public CInputBase
 {
-	DECLARE_CLASS(CInputDerived, CInputBase);
+	CLASS_ALIASES(CInputDerived, CInputBase);
 	DECLARE_DATADESC();
 
 public:

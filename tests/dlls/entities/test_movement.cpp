@@ -35,7 +35,7 @@ namespace
 class CMovementProbe : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CMovementProbe, CPointEntity);
+	CLASS_ALIASES(CMovementProbe, CPointEntity);
 	void OnEnterWater() override { ++m_nEnteredWater; }
 	void EmitSound(const char *pszSoundName) override { m_Sounds.emplace_back(pszSoundName); }
 	void PacedThink()

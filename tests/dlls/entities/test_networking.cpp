@@ -169,7 +169,7 @@ namespace
 class CNetworkAnimated : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CNetworkAnimated, CBaseAnimating);
+	CLASS_ALIASES(CNetworkAnimated, CBaseAnimating);
 };
 ENTITY_FACTORY(test_network_animated, CNetworkAnimated);
 } // namespace

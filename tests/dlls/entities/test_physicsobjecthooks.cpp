@@ -14,14 +14,14 @@ namespace
 class CTestPhysBody : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestPhysBody, CBaseEntity);
+	CLASS_ALIASES(CTestPhysBody, CBaseEntity);
 };
 ENTITY_FACTORY(test_physbody, CTestPhysBody);
 
 class CTestServerOnlyBody : public CServerOnlyEntity
 {
 public:
-	DECLARE_CLASS(CTestServerOnlyBody, CServerOnlyEntity);
+	CLASS_ALIASES(CTestServerOnlyBody, CServerOnlyEntity);
 };
 ENTITY_FACTORY(test_physbody_serveronly, CTestServerOnlyBody);
 

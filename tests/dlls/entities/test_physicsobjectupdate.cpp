@@ -19,7 +19,7 @@ namespace
 class CShadowPusher : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CShadowPusher, CBaseEntity);
+	CLASS_ALIASES(CShadowPusher, CBaseEntity);
 	void Blocked(CBaseEntity *pOther) override { m_Calls.push_back("blocked:" + std::string(STRING(pOther->GetEntityName()))); }
 	void MoveDone() override { m_Calls.push_back("done"); }
 	std::vector<std::string> m_Calls;

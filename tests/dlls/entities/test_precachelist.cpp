@@ -16,7 +16,7 @@ std::vector<std::string> g_Precached;
 class CPrecacheCounter : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CPrecacheCounter, CPointEntity);
+	CLASS_ALIASES(CPrecacheCounter, CPointEntity);
 	void Precache() override { g_Precached.push_back("class"); }
 };
 ENTITY_FACTORY(test_precache_counter, CPrecacheCounter);

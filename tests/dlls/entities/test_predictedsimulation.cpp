@@ -13,7 +13,7 @@ namespace
 class CPredictedProbe : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CPredictedProbe, CPointEntity);
+	CLASS_ALIASES(CPredictedProbe, CPointEntity);
 	void PhysicsSimulate() override
 	{
 		m_pHostSeen = TempEntsSystem().GetSuppressHost();

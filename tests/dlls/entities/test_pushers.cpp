@@ -22,7 +22,7 @@ namespace
 class CTestPusher : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestPusher, CBaseEntity);
+	CLASS_ALIASES(CTestPusher, CBaseEntity);
 	void StartBlocked(CBaseEntity *pOther) override { m_Calls.push_back("start:" + Name(pOther)); }
 	void Blocked(CBaseEntity *pOther) override { m_Calls.push_back("blocked:" + Name(pOther)); }
 	void EndBlocked() override { m_Calls.push_back("end"); }
@@ -35,7 +35,7 @@ ENTITY_FACTORY(test_pusher, CTestPusher);
 class CTestPushed : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestPushed, CBaseEntity);
+	CLASS_ALIASES(CTestPushed, CBaseEntity);
 };
 ENTITY_FACTORY(test_pushed, CTestPushed);
 
@@ -231,7 +231,7 @@ namespace
 class CTestPushPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CTestPushPlayer, CBasePlayer);
+	CLASS_ALIASES(CTestPushPlayer, CBasePlayer);
 };
 ENTITY_FACTORY(test_push_player, CTestPushPlayer);
 } // namespace

@@ -107,7 +107,7 @@ CScriptedResponseSystem g_ScriptedResponses;
 class CRespondingRecorder : public CIoRecorder
 {
 public:
-	DECLARE_CLASS(CRespondingRecorder, CIoRecorder);
+	CLASS_ALIASES(CRespondingRecorder, CIoRecorder);
 	IResponseSystem *GetResponseSystem() override { return &g_ScriptedResponses; }
 };
 ENTITY_FACTORY(test_io_responder, CRespondingRecorder);

@@ -22,7 +22,7 @@ namespace
 class CThinkRecorder : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CThinkRecorder, CPointEntity);
+	CLASS_ALIASES(CThinkRecorder, CPointEntity);
 
 	void DefaultThink() { Record("default"); }
 	void ThinkA() { Record("a"); }

@@ -20,7 +20,7 @@ namespace
 class CServerOnlyEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CServerOnlyEntity, CBaseEntity);
+	CLASS_ALIASES(CServerOnlyEntity, CBaseEntity);
 	CServerOnlyEntity() : CBaseEntity(true) {}
 };
 ENTITY_FACTORY(test_server_only, CServerOnlyEntity);

@@ -25,7 +25,7 @@ ConVar sv_skyname_test("sv_skyname", "", 0, "The sky the level shows.");
 class CTestMessage : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestMessage, CBaseEntity);
+	CLASS_ALIASES(CTestMessage, CBaseEntity);
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override
 	{
 		if (std::string(pszKeyName) != "message")

@@ -36,7 +36,7 @@ using TouchEvents = std::vector<TouchEvent>;
 class CTouchRecorder : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTouchRecorder, CBaseEntity);
+	CLASS_ALIASES(CTouchRecorder, CBaseEntity);
 	void StartTouch(CBaseEntity *pOther) override { Record("StartTouch", pOther); }
 	void Touch(CBaseEntity *pOther) override { Record("Touch", pOther); }
 	void EndTouch(CBaseEntity *pOther) override { Record("EndTouch", pOther); }

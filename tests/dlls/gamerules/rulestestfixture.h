@@ -18,7 +18,7 @@
 class CRulesDamageTarget : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CRulesDamageTarget, CBaseEntity);
+	CLASS_ALIASES(CRulesDamageTarget, CBaseEntity);
 	int OnTakeDamage(const CTakeDamageInfo &info) override
 	{
 		m_Taken.push_back(info.GetDamage());

@@ -34,7 +34,7 @@ auto MembersOf(const std::vector<std::string> &teams, int frags = 1)
 class CSharingTeam : public CTeam
 {
 public:
-	DECLARE_CLASS(CSharingTeam, CTeam);
+	CLASS_ALIASES(CSharingTeam, CTeam);
 	bool ShouldTransmitToPlayer(CBasePlayer *pRecipient, CBaseEntity *) override
 	{
 		return pRecipient->GetTeamNumber() == GetTeamNumber();
@@ -46,7 +46,7 @@ ENTITY_FACTORY(test_sharing_team, CSharingTeam);
 class CFullCheckEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFullCheckEntity, CBaseEntity);
+	CLASS_ALIASES(CFullCheckEntity, CBaseEntity);
 	int UpdateTransmitState() override { return SetTransmitState(0); }
 };
 ENTITY_FACTORY(test_fullcheck_entity, CFullCheckEntity);

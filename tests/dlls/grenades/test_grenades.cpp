@@ -26,7 +26,7 @@ namespace
 class CGrenadeTarget : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CGrenadeTarget, CBaseEntity);
+	CLASS_ALIASES(CGrenadeTarget, CBaseEntity);
 	int OnTakeDamage(const CTakeDamageInfo &info) override
 	{
 		m_Hits.push_back(info);

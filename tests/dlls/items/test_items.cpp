@@ -20,7 +20,7 @@ namespace
 class CTestItem : public CItem
 {
 public:
-	DECLARE_CLASS(CTestItem, CItem);
+	CLASS_ALIASES(CTestItem, CItem);
 	bool MyTouch(CBasePlayer *) override
 	{
 		++m_nTouches;

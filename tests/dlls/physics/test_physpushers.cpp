@@ -20,7 +20,7 @@ namespace
 class CBlastTarget : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CBlastTarget, CBaseEntity);
+	CLASS_ALIASES(CBlastTarget, CBaseEntity);
 	int OnTakeDamage(const CTakeDamageInfo &info) override
 	{
 		++m_nDamageEvents;

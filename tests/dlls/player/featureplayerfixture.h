@@ -18,7 +18,7 @@
 class CFeatureTestPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CFeatureTestPlayer, CBasePlayer);
+	CLASS_ALIASES(CFeatureTestPlayer, CBasePlayer);
 	bool FlashlightIsOn() override { return m_bFlashlight; }
 	void FlashlightTurnOn() override { m_bFlashlight = true; }
 	void FlashlightTurnOff() override { m_bFlashlight = false; }

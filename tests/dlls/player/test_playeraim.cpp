@@ -14,7 +14,7 @@ namespace
 class CAimTestPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CAimTestPlayer, CBasePlayer);
+	CLASS_ALIASES(CAimTestPlayer, CBasePlayer);
 	bool ShouldAutoaim() override { return true; }
 };
 

@@ -20,7 +20,7 @@ namespace
 class CAnimModelEntity : public CBaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(CAnimModelEntity, CBaseAnimatingOverlay);
+	CLASS_ALIASES(CAnimModelEntity, CBaseAnimatingOverlay);
 	struct Sequence
 	{
 		std::string m_Name;

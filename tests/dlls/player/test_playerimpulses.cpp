@@ -17,7 +17,7 @@ namespace
 class CImpulseTestNPC : public CAI_BaseNPC
 {
 public:
-	DECLARE_CLASS(CImpulseTestNPC, CAI_BaseNPC);
+	CLASS_ALIASES(CImpulseTestNPC, CAI_BaseNPC);
 };
 
 class PlayerImpulseTest : public FeaturePlayerTest

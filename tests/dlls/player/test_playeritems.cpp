@@ -16,7 +16,7 @@ namespace
 class CItemsTestWeapon : public CBaseCombatWeapon
 {
 public:
-	DECLARE_CLASS(CItemsTestWeapon, CBaseCombatWeapon);
+	CLASS_ALIASES(CItemsTestWeapon, CBaseCombatWeapon);
 	void Touch(CBaseEntity *pOther) override
 	{
 		if (CBasePlayer *pPlayer = ToBasePlayer(pOther))
@@ -28,7 +28,7 @@ public:
 class CTestVehicle : public CBaseEntity, public IServerVehicle
 {
 public:
-	DECLARE_CLASS(CTestVehicle, CBaseEntity);
+	CLASS_ALIASES(CTestVehicle, CBaseEntity);
 	CBasePlayer *GetPassenger(int role) override { return role == VEHICLE_ROLE_DRIVER ? m_pDriver : nullptr; }
 	int GetPassengerRole(CBasePlayer *pPassenger) override
 	{

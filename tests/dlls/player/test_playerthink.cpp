@@ -35,7 +35,7 @@ namespace
 class CThinkTestPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CThinkTestPlayer, CBasePlayer);
+	CLASS_ALIASES(CThinkTestPlayer, CBasePlayer);
 	void ItemPreFrame() override { m_Steps.push_back("ItemPreFrame"); }
 	void ItemPostFrame() override { m_Steps.push_back("ItemPostFrame"); }
 	void UpdateClientData() override
@@ -58,7 +58,7 @@ ENTITY_FACTORY(test_think_player, CThinkTestPlayer);
 class CInputRecorder : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CInputRecorder, CBaseEntity);
+	CLASS_ALIASES(CInputRecorder, CBaseEntity);
 	bool AcceptInput(const char *pszInputName, CBaseEntity *pActivator, CBaseEntity *, variant_t, int) override
 	{
 		m_Inputs.push_back(pszInputName);
@@ -75,7 +75,7 @@ ENTITY_FACTORY(test_think_recorder, CInputRecorder);
 class CTestTrain : public CBaseEntity, public ITrainControls
 {
 public:
-	DECLARE_CLASS(CTestTrain, CBaseEntity);
+	CLASS_ALIASES(CTestTrain, CBaseEntity);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_DIRECTIONAL_USE; }
 	bool OnControls(CBaseEntity *) override { return m_bAcceptsControls; }
 	void Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value) override
@@ -94,7 +94,7 @@ ENTITY_FACTORY(test_think_train, CTestTrain);
 class CPlayerSimulatedEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CPlayerSimulatedEntity, CBaseEntity);
+	CLASS_ALIASES(CPlayerSimulatedEntity, CBaseEntity);
 	void PhysicsSimulate() override { ++m_nSimulations; }
 	int m_nSimulations = 0;
 };
@@ -104,7 +104,7 @@ ENTITY_FACTORY(test_think_simulated, CPlayerSimulatedEntity);
 class CThinkTestWeapon : public CBaseCombatWeapon
 {
 public:
-	DECLARE_CLASS(CThinkTestWeapon, CBaseCombatWeapon);
+	CLASS_ALIASES(CThinkTestWeapon, CBaseCombatWeapon);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | m_nExtraCaps; }
 	int m_nExtraCaps = 0;
 };

@@ -18,7 +18,7 @@ namespace
 class CTestTargetMarker : public CBaseEntity, public ITargetMarker
 {
 public:
-	DECLARE_CLASS(CTestTargetMarker, CBaseEntity);
+	CLASS_ALIASES(CTestTargetMarker, CBaseEntity);
 	void TurnOn() override { m_bOn = true; }
 	void TurnOff() override { m_bOn = false; }
 	bool IsOn() const override { return m_bOn; }
@@ -48,7 +48,7 @@ CBaseEntity *CreateTestMarker(CBasePlayer *, const Vector &origin)
 class CTestCharacter : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestCharacter, CBaseEntity);
+	CLASS_ALIASES(CTestCharacter, CBaseEntity);
 	bool IsNPC() const override { return true; }
 };
 ENTITY_FACTORY(test_feature_npc, CTestCharacter);
@@ -57,7 +57,7 @@ ENTITY_FACTORY(test_feature_npc, CTestCharacter);
 class CTestPhysicsThing : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestPhysicsThing, CBaseEntity);
+	CLASS_ALIASES(CTestPhysicsThing, CBaseEntity);
 	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override
 	{
 		int count = 0;

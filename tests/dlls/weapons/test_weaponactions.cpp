@@ -20,7 +20,7 @@ namespace
 class CAimRecordingPlayer : public CTestCombatPlayer
 {
 public:
-	DECLARE_CLASS(CAimRecordingPlayer, CTestCombatPlayer);
+	CLASS_ALIASES(CAimRecordingPlayer, CTestCombatPlayer);
 	Vector AutoaimDeflection(float scale) override
 	{
 		m_Cones.push_back(scale);

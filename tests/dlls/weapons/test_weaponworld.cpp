@@ -23,7 +23,7 @@ namespace
 class CLineOfFireVehicle : public CBaseEntity, public IServerVehicle
 {
 public:
-	DECLARE_CLASS(CLineOfFireVehicle, CBaseEntity);
+	CLASS_ALIASES(CLineOfFireVehicle, CBaseEntity);
 	CBasePlayer *GetPassenger(int role) override { return role == VEHICLE_ROLE_DRIVER ? m_pDriver : nullptr; }
 	int GetPassengerRole(CBasePlayer *pPassenger) override { return pPassenger == m_pDriver ? 0 : -1; }
 	bool IsPassengerRoleAvailable(int) override { return !m_pDriver; }

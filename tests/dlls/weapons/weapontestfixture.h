@@ -14,7 +14,7 @@
 class CTestWeaponNPC : public CAI_BaseNPC
 {
 public:
-	DECLARE_CLASS(CTestWeaponNPC, CAI_BaseNPC);
+	CLASS_ALIASES(CTestWeaponNPC, CAI_BaseNPC);
 };
 
 class WeaponTest : public CombatTest

@@ -29,7 +29,7 @@ std::vector<PortalCall> g_PortalCalls;
 class CRecordingAreaPortal : public CFuncAreaPortalBase
 {
 public:
-	DECLARE_CLASS(CRecordingAreaPortal, CFuncAreaPortalBase);
+	CLASS_ALIASES(CRecordingAreaPortal, CFuncAreaPortalBase);
 	bool UpdatePortalForViewer(const Vector &vecOrigin, float flDistanceFactor) override
 	{
 		g_PortalCalls.push_back({m_portalNumber, vecOrigin, flDistanceFactor});

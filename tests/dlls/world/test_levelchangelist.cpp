@@ -19,7 +19,7 @@ namespace
 class CChangeProbe : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CChangeProbe, CBaseEntity);
+	CLASS_ALIASES(CChangeProbe, CBaseEntity);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? FCAP_DONT_SAVE : 0); }
 	bool m_bUnsaved = false;
 };

@@ -17,7 +17,7 @@
 class CMoveTestPlayer : public CBasePlayer
 {
 public:
-	DECLARE_CLASS(CMoveTestPlayer, CBasePlayer);
+	CLASS_ALIASES(CMoveTestPlayer, CBasePlayer);
 	void PlayStepSound(const Vector &, const surfacedata_t *, float volume, bool) override
 	{
 		m_StepVolumes.push_back(volume);

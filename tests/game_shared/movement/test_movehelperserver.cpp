@@ -9,7 +9,7 @@ namespace
 class CTouchCounter : public CEntityBlocker
 {
 public:
-	DECLARE_CLASS(CTouchCounter, CEntityBlocker);
+	CLASS_ALIASES(CTouchCounter, CEntityBlocker);
 	void Touch(CBaseEntity *pOther) override
 	{
 		++m_nTouches;

@@ -92,7 +92,7 @@ struct PredictionContext_t
 class C_BaseEntity : public IClientEntity, public IClientRenderable, public IClientNetworkable, public IClientThinkable
 {
 public:
-	DECLARE_CLASS_NOBASE(C_BaseEntity);
+	CLASS_ALIASES_ROOT(C_BaseEntity);
 
 	// Client entities live in memory of the platform allocator, zero-filled
 	// before they are constructed.

@@ -8,7 +8,7 @@
 class C_GameRulesProxy : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_GameRulesProxy, C_BaseEntity);
+	CLASS_ALIASES(C_GameRulesProxy, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
 	// The new proxy becomes the proxy.

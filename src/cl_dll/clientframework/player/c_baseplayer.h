@@ -32,7 +32,7 @@ struct QueuedCommand_t
 class C_BasePlayer : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_BasePlayer, C_BaseEntity);
+	CLASS_ALIASES(C_BasePlayer, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 	// The prediction descriptions "C_BasePlayer", "CPlayerLocalData" and "CPlayerState".
 	DECLARE_PREDICTABLE();

@@ -9,7 +9,7 @@
 class C_SaveMarker final : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_SaveMarker, C_BaseEntity);
+	CLASS_ALIASES(C_SaveMarker, C_BaseEntity);
 	DECLARE_DATADESC();
 
 	C_SaveMarker();

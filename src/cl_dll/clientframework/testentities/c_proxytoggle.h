@@ -9,7 +9,7 @@
 class C_Test_ProxyToggle_Networkable : public C_BaseEntity
 {
 public:
-	DECLARE_CLASS(C_Test_ProxyToggle_Networkable, C_BaseEntity);
+	CLASS_ALIASES(C_Test_ProxyToggle_Networkable, C_BaseEntity);
 	DECLARE_CLIENTCLASS();
 
 	C_Test_ProxyToggle_Networkable();

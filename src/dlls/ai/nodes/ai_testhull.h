@@ -8,7 +8,7 @@
 class CAI_TestHull : public CAI_BaseNPC
 {
 public:
-	DECLARE_CLASS(CAI_TestHull, CAI_BaseNPC);
+	CLASS_ALIASES(CAI_TestHull, CAI_BaseNPC);
 
 	~CAI_TestHull() override;
 

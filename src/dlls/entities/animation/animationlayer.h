@@ -10,7 +10,7 @@ class CBaseAnimating;
 
 struct CAnimationLayer
 {
-	DECLARE_CLASS_NOBASE(CAnimationLayer);
+	CLASS_ALIASES_ROOT(CAnimationLayer);
 	// The description the layer list is saved with; a plain record, without a
 	// virtual table, so the list's storage is sent as it lies.
 	static datadescmap_t m_DataMap;

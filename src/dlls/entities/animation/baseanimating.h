@@ -13,7 +13,7 @@
 class CBaseAnimating : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CBaseAnimating, CBaseEntity);
+	CLASS_ALIASES(CBaseAnimating, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

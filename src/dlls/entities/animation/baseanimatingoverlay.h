@@ -12,7 +12,7 @@
 class CBaseAnimatingOverlay : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CBaseAnimatingOverlay, CBaseAnimating);
+	CLASS_ALIASES(CBaseAnimatingOverlay, CBaseAnimating);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

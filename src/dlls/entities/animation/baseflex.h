@@ -9,5 +9,5 @@
 class CBaseFlex : public CBaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(CBaseFlex, CBaseAnimatingOverlay);
+	CLASS_ALIASES(CBaseFlex, CBaseAnimatingOverlay);
 };

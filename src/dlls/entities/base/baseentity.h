@@ -73,7 +73,7 @@ inline CBaseEntity *EntityOfObject(const IPhysicsObject *pObject)
 
 class CBaseEntity : public IServerEntity
 {
-	DECLARE_CLASS_NOBASE(CBaseEntity);
+	CLASS_ALIASES_ROOT(CBaseEntity);
 	DECLARE_DATADESC();
 
 public:

@@ -8,7 +8,7 @@
 class CPointEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CPointEntity, CBaseEntity);
+	CLASS_ALIASES(CPointEntity, CBaseEntity);
 	CPointEntity() : CBaseEntity(false) {}
 	void Spawn() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
@@ -18,7 +18,7 @@ public:
 class CServerOnlyEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CServerOnlyEntity, CBaseEntity);
+	CLASS_ALIASES(CServerOnlyEntity, CBaseEntity);
 	CServerOnlyEntity() : CBaseEntity(true) {}
 	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }
 };
@@ -26,14 +26,14 @@ public:
 class CServerOnlyPointEntity : public CServerOnlyEntity
 {
 public:
-	DECLARE_CLASS(CServerOnlyPointEntity, CServerOnlyEntity);
+	CLASS_ALIASES(CServerOnlyPointEntity, CServerOnlyEntity);
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 };
 
 class CLogicalEntity : public CServerOnlyEntity
 {
 public:
-	DECLARE_CLASS(CLogicalEntity, CServerOnlyEntity);
+	CLASS_ALIASES(CLogicalEntity, CServerOnlyEntity);
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 };
 

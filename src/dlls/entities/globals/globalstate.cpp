@@ -18,7 +18,7 @@ namespace
 // One global name's entry.
 struct globalentity_t
 {
-	DECLARE_CLASS_NOBASE(globalentity_t);
+	CLASS_ALIASES_ROOT(globalentity_t);
 	DECLARE_DATADESC();
 	virtual ~globalentity_t() = default;
 
@@ -31,7 +31,7 @@ struct globalentity_t
 class CGlobalState final : public CAutoGameSystem
 {
 public:
-	DECLARE_CLASS_NOBASE(CGlobalState);
+	CLASS_ALIASES_ROOT(CGlobalState);
 	DECLARE_DATADESC();
 
 	void LevelShutdownPreEntity() override { m_bDisableStateUpdates = true; }

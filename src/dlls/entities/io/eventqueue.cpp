@@ -55,7 +55,7 @@ constexpr int EVENT_ENTRY_COUNT = static_cast<int>(std::size(s_EventEntries));
 class CEventQueueSaveLoadProxy : public CLogicalEntity
 {
 public:
-	DECLARE_CLASS(CEventQueueSaveLoadProxy, CLogicalEntity);
+	CLASS_ALIASES(CEventQueueSaveLoadProxy, CLogicalEntity);
 
 	int Save(ISave &save) override
 	{

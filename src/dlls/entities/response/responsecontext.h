@@ -7,7 +7,7 @@
 
 struct ResponseContext_t
 {
-	DECLARE_CLASS_NOBASE(ResponseContext_t);
+	CLASS_ALIASES_ROOT(ResponseContext_t);
 	DECLARE_DATADESC();
 	ResponseContext_t() = default;
 	ResponseContext_t(string_t iszName, string_t iszValue) : m_iszName(iszName), m_iszValue(iszValue) {}

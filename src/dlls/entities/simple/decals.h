@@ -25,7 +25,7 @@ private:
 class CDecal : public CDecalEntity<CDecal>
 {
 public:
-	DECLARE_CLASS(CDecal, CDecalEntity<CDecal>);
+	CLASS_ALIASES(CDecal, CDecalEntity<CDecal>);
 	DECLARE_DATADESC();
 
 	// Places the decal on what lies within 5 units of the origin, for the rest
@@ -49,7 +49,7 @@ public:
 class CProjectedDecal : public CDecalEntity<CProjectedDecal>
 {
 public:
-	DECLARE_CLASS(CProjectedDecal, CDecalEntity<CProjectedDecal>);
+	CLASS_ALIASES(CProjectedDecal, CDecalEntity<CProjectedDecal>);
 	DECLARE_DATADESC();
 
 	// Sends the projection to every player, players who join later included.

@@ -17,7 +17,7 @@
 class CNullEntity : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CNullEntity, CBaseEntity);
+	CLASS_ALIASES(CNullEntity, CBaseEntity);
 	void Spawn() override { UTIL_Remove(this); }
 };
 ENTITY_FACTORY(info_null, CNullEntity);
@@ -25,7 +25,7 @@ ENTITY_FACTORY(info_null, CNullEntity);
 // A spawn point that can be tied to a master.
 class CBaseDMStart : public CPointEntity
 {
-	DECLARE_CLASS(CBaseDMStart, CPointEntity);
+	CLASS_ALIASES(CBaseDMStart, CPointEntity);
 	DECLARE_DATADESC();
 
 public:

@@ -7,7 +7,7 @@
 class CEntityBlocker : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CEntityBlocker, CBaseEntity);
+	CLASS_ALIASES(CEntityBlocker, CBaseEntity);
 	void Spawn() override;
 	bool TestCollision(const raydesc_t &, unsigned int, traceresult_t &) override { return false; }
 	// Creates and spawns one with the given box; with staticPhysics it also

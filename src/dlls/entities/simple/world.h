@@ -11,7 +11,7 @@
 class CWorld : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CWorld, CBaseEntity);
+	CLASS_ALIASES(CWorld, CBaseEntity);
 	DECLARE_SERVERCLASS();
 	DECLARE_DATADESC();
 

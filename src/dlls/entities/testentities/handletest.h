@@ -10,7 +10,7 @@
 class CHandleTest : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CHandleTest, CBaseEntity);
+	CLASS_ALIASES(CHandleTest, CBaseEntity);
 	DECLARE_SERVERCLASS();
 
 	int UpdateTransmitState() override;
@@ -26,7 +26,7 @@ public:
 class CHandleDummy : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CHandleDummy, CBaseEntity);
+	CLASS_ALIASES(CHandleDummy, CBaseEntity);
 };
 
 // The test entity "Test_EHandle" made, while it exists.

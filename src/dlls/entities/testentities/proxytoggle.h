@@ -10,7 +10,7 @@
 class CTest_ProxyToggle_Networkable : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTest_ProxyToggle_Networkable, CBaseEntity);
+	CLASS_ALIASES(CTest_ProxyToggle_Networkable, CBaseEntity);
 	DECLARE_SERVERCLASS();
 
 	CTest_ProxyToggle_Networkable();

@@ -19,7 +19,7 @@ ConVar traceline_spin("traceline_spin", "1");
 class CTestTraceline : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTestTraceline, CBaseEntity);
+	CLASS_ALIASES(CTestTraceline, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -10,7 +10,7 @@ using BASEPTR = void (CBaseEntity::*)();
 
 struct thinkfunc_t
 {
-	DECLARE_CLASS_NOBASE(thinkfunc_t);
+	CLASS_ALIASES_ROOT(thinkfunc_t);
 	DECLARE_DATADESC();
 	virtual ~thinkfunc_t() = default;
 

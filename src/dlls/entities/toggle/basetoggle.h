@@ -16,7 +16,7 @@ enum ToggleMoveType_t
 class CBaseToggle : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CBaseToggle, CBaseEntity);
+	CLASS_ALIASES(CBaseToggle, CBaseEntity);
 	DECLARE_DATADESC();
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;

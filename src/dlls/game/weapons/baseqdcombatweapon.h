@@ -8,5 +8,5 @@
 class CBaseQDCombatWeapon : public CBaseCombatWeapon
 {
 public:
-	DECLARE_CLASS(CBaseQDCombatWeapon, CBaseCombatWeapon);
+	CLASS_ALIASES(CBaseQDCombatWeapon, CBaseCombatWeapon);
 };

@@ -41,7 +41,7 @@ enum
 class CBaseCombatCharacter : public CBaseFlex
 {
 public:
-	DECLARE_CLASS(CBaseCombatCharacter, CBaseFlex);
+	CLASS_ALIASES(CBaseCombatCharacter, CBaseFlex);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -35,7 +35,7 @@ enum Class_T
 
 struct Relationship_t
 {
-	DECLARE_CLASS_NOBASE(Relationship_t);
+	CLASS_ALIASES_ROOT(Relationship_t);
 	DECLARE_DATADESC();
 	Relationship_t() = default;
 	Relationship_t(CBaseEntity *pEntity, int classType, int disposition, int priority)

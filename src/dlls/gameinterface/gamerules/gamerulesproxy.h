@@ -9,7 +9,7 @@
 class CGameRulesProxy : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CGameRulesProxy, CBaseEntity);
+	CLASS_ALIASES(CGameRulesProxy, CBaseEntity);
 	DECLARE_SERVERCLASS();
 
 	// The new proxy becomes the proxy.

@@ -19,7 +19,7 @@ constexpr int MAX_TEAM_NAME_LENGTH = 32;
 class CTeam : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTeam, CBaseEntity);
+	CLASS_ALIASES(CTeam, CBaseEntity);
 	DECLARE_SERVERCLASS();
 
 	// A freed team leaves the global list.

@@ -11,7 +11,7 @@ class CBasePlayer;
 class CTeamSpawnPoint : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTeamSpawnPoint, CBaseEntity);
+	CLASS_ALIASES(CTeamSpawnPoint, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 
@@ -35,7 +35,7 @@ protected:
 class CTeamVehicleSpawnPoint : public CTeamSpawnPoint
 {
 public:
-	DECLARE_CLASS(CTeamVehicleSpawnPoint, CTeamSpawnPoint);
+	CLASS_ALIASES(CTeamVehicleSpawnPoint, CTeamSpawnPoint);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

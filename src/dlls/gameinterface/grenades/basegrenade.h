@@ -24,7 +24,7 @@ struct GrenadePredictionField_t
 class CBaseGrenade : public CBaseCombatCharacter, public CDefaultPlayerPickupQPhysics
 {
 public:
-	DECLARE_CLASS(CBaseGrenade, CBaseCombatCharacter);
+	CLASS_ALIASES(CBaseGrenade, CBaseCombatCharacter);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

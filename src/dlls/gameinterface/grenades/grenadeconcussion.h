@@ -7,7 +7,7 @@
 class CBaseGrenadeConcussion : public CBaseGrenade
 {
 public:
-	DECLARE_CLASS(CBaseGrenadeConcussion, CBaseGrenade);
+	CLASS_ALIASES(CBaseGrenadeConcussion, CBaseGrenade);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

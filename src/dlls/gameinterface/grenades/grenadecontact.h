@@ -7,7 +7,7 @@
 class CBaseGrenadeContact : public CBaseGrenade
 {
 public:
-	DECLARE_CLASS(CBaseGrenadeContact, CBaseGrenade);
+	CLASS_ALIASES(CBaseGrenadeContact, CBaseGrenade);
 
 	void Spawn() override;
 };

@@ -7,7 +7,7 @@
 class CBaseGrenadeTimed : public CBaseGrenade
 {
 public:
-	DECLARE_CLASS(CBaseGrenadeTimed, CBaseGrenade);
+	CLASS_ALIASES(CBaseGrenadeTimed, CBaseGrenade);
 
 	void Spawn() override;
 };

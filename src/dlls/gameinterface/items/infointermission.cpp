@@ -17,7 +17,7 @@ constexpr float AIM_DELAY = 2.0f;
 class CInfoIntermission : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CInfoIntermission, CPointEntity);
+	CLASS_ALIASES(CInfoIntermission, CPointEntity);
 
 	void Spawn() override
 	{

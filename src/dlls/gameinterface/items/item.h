@@ -20,7 +20,7 @@ extern bool g_bGivingItems;
 class CItem : public CBaseAnimating, public CDefaultPlayerPickupQPhysics
 {
 public:
-	DECLARE_CLASS(CItem, CBaseAnimating);
+	CLASS_ALIASES(CItem, CBaseAnimating);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

@@ -11,7 +11,7 @@ constexpr float WATER_BULLET_SPEED = 1500.0f;
 class CWaterBullet : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CWaterBullet, CBaseAnimating);
+	CLASS_ALIASES(CWaterBullet, CBaseAnimating);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -31,7 +31,7 @@ const char *ItemClassOfType(int type)
 class CWorldItem : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CWorldItem, CBaseAnimating);
+	CLASS_ALIASES(CWorldItem, CBaseAnimating);
 	DECLARE_DATADESC();
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override

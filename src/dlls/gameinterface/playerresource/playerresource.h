@@ -10,7 +10,7 @@
 class CPlayerResource : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CPlayerResource, CBaseEntity);
+	CLASS_ALIASES(CPlayerResource, CBaseEntity);
 	DECLARE_SERVERCLASS();
 	DECLARE_DATADESC();
 

@@ -50,7 +50,7 @@ struct WeaponProficiencyInfo_t
 class CBaseCombatWeapon : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CBaseCombatWeapon, CBaseAnimating);
+	CLASS_ALIASES(CBaseCombatWeapon, CBaseAnimating);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -9,7 +9,7 @@
 class CBaseMoveBehavior : public CPathKeyFrame
 {
 public:
-	DECLARE_CLASS(CBaseMoveBehavior, CPathKeyFrame);
+	CLASS_ALIASES(CBaseMoveBehavior, CPathKeyFrame);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

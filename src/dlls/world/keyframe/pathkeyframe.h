@@ -10,7 +10,7 @@
 class CPathKeyFrame : public CLogicalEntity
 {
 public:
-	DECLARE_CLASS(CPathKeyFrame, CLogicalEntity);
+	CLASS_ALIASES(CPathKeyFrame, CLogicalEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

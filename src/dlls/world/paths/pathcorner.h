@@ -10,7 +10,7 @@
 class CPathCorner : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CPathCorner, CPointEntity);
+	CLASS_ALIASES(CPathCorner, CPointEntity);
 	DECLARE_DATADESC();
 
 	static constexpr int SF_CORNER_WAIT_FOR_TRIGGER = 0x1;
@@ -33,5 +33,5 @@ public:
 class CPathCornerCrash : public CPathCorner
 {
 public:
-	DECLARE_CLASS(CPathCornerCrash, CPathCorner);
+	CLASS_ALIASES(CPathCornerCrash, CPathCorner);
 };

@@ -11,7 +11,7 @@
 class CPathTrack : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CPathTrack, CPointEntity);
+	CLASS_ALIASES(CPathTrack, CPointEntity);
 	DECLARE_DATADESC();
 
 	static constexpr int SF_PATH_DISABLED = 0x1;

@@ -8,7 +8,7 @@
 class CFuncTankTrain : public CFuncTrackTrain
 {
 public:
-	DECLARE_CLASS(CFuncTankTrain, CFuncTrackTrain);
+	CLASS_ALIASES(CFuncTankTrain, CFuncTrackTrain);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

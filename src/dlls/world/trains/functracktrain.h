@@ -16,7 +16,7 @@ class CPathTrack;
 class CFuncTrackTrain : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFuncTrackTrain, CBaseEntity);
+	CLASS_ALIASES(CFuncTrackTrain, CBaseEntity);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

@@ -7,7 +7,7 @@
 class CFuncTrainControls : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CFuncTrainControls, CBaseEntity);
+	CLASS_ALIASES(CFuncTrainControls, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;

@@ -8,7 +8,7 @@
 class CTankTargetChange : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CTankTargetChange, CPointEntity);
+	CLASS_ALIASES(CTankTargetChange, CPointEntity);
 	DECLARE_DATADESC();
 
 	void Precache() override;

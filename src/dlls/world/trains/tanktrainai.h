@@ -15,7 +15,7 @@ struct inputparams_t;
 class CTankTrainAI : public CPointEntity
 {
 public:
-	DECLARE_CLASS(CTankTrainAI, CPointEntity);
+	CLASS_ALIASES(CTankTrainAI, CPointEntity);
 	DECLARE_DATADESC();
 
 	void Precache() override;

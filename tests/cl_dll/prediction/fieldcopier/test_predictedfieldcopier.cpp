@@ -19,7 +19,7 @@ namespace
 {
 struct CInner
 {
-	DECLARE_CLASS_NOBASE(CInner);
+	CLASS_ALIASES_ROOT(CInner);
 	DECLARE_EMBEDDED_PREDICTABLE();
 	int m_iInnerNet = 0;
 };
@@ -30,7 +30,7 @@ END_PREDICTION_DATA(CInner)
 
 struct CSample
 {
-	DECLARE_CLASS_NOBASE(CSample);
+	CLASS_ALIASES_ROOT(CSample);
 	DECLARE_EMBEDDED_PREDICTABLE();
 	float m_flLoose = 0.0f;
 	float m_flExact = 0.0f;
@@ -63,7 +63,7 @@ END_PREDICTION_DATA(CSample)
 // A base and a derived table naming the same member; the derived entry overrides.
 struct CDerived : CSample
 {
-	DECLARE_CLASS(CDerived, CSample);
+	CLASS_ALIASES(CDerived, CSample);
 	DECLARE_EMBEDDED_PREDICTABLE();
 };
 

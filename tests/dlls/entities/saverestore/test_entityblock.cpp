@@ -20,7 +20,7 @@ int g_nProbeRestoreHooks = 0;
 class CSaveProbe : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CSaveProbe, CBaseEntity);
+	CLASS_ALIASES(CSaveProbe, CBaseEntity);
 	DECLARE_DATADESC();
 
 	int Restore(IRestore &restore) override

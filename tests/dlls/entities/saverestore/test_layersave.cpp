@@ -9,7 +9,7 @@ namespace
 class CSavedOverlay : public CBaseAnimatingOverlay
 {
 public:
-	DECLARE_CLASS(CSavedOverlay, CBaseAnimatingOverlay);
+	CLASS_ALIASES(CSavedOverlay, CBaseAnimatingOverlay);
 };
 ENTITY_FACTORY(test_saved_overlay, CSavedOverlay);
 

@@ -28,7 +28,7 @@ int g_nTransitRestoreHooks = 0;
 class CTransitProbe : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CTransitProbe, CBaseEntity);
+	CLASS_ALIASES(CTransitProbe, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void OnRestore() override

@@ -20,7 +20,7 @@ namespace
 {
 struct CInner
 {
-	DECLARE_CLASS_NOBASE(CInner);
+	CLASS_ALIASES_ROOT(CInner);
 	DECLARE_DATADESC();
 	virtual ~CInner() = default;
 	int m_iA = 0;
@@ -34,7 +34,7 @@ END_DATADESC(CInner)
 
 struct CAllFieldsBase
 {
-	DECLARE_CLASS_NOBASE(CAllFieldsBase);
+	CLASS_ALIASES_ROOT(CAllFieldsBase);
 	DECLARE_DATADESC();
 	virtual ~CAllFieldsBase() = default;
 	int m_iBaseValue = 0;
@@ -46,7 +46,7 @@ END_DATADESC(CAllFieldsBase)
 
 struct CAllFields : CAllFieldsBase
 {
-	DECLARE_CLASS(CAllFields, CAllFieldsBase);
+	CLASS_ALIASES(CAllFields, CAllFieldsBase);
 	DECLARE_DATADESC();
 
 	float m_flFloat = 0.0f;

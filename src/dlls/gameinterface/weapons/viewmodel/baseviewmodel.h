@@ -15,7 +15,7 @@ class CBasePlayer;
 class CBaseViewModel : public CBaseAnimating
 {
 public:
-	DECLARE_CLASS(CBaseViewModel, CBaseAnimating);
+	CLASS_ALIASES(CBaseViewModel, CBaseAnimating);
 	DECLARE_DATADESC();
 	DECLARE_SERVERCLASS();
 

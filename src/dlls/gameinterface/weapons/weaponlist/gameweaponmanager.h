@@ -7,7 +7,7 @@
 class CGameWeaponManager : public CBaseEntity
 {
 public:
-	DECLARE_CLASS(CGameWeaponManager, CBaseEntity);
+	CLASS_ALIASES(CGameWeaponManager, CBaseEntity);
 	DECLARE_DATADESC();
 
 	void Spawn() override;
