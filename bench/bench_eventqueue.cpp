@@ -33,7 +33,7 @@ class CBenchReceiver : public CLogicalEntity
 {
 public:
 	CLASS_ALIASES(CBenchReceiver, CLogicalEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	void Spawn() override
 	{
 		BaseClass::Spawn();
@@ -49,9 +49,9 @@ public:
 	int m_nThinks = 0;
 	int m_nInputs = 0;
 };
-BEGIN_DATADESC(CBenchReceiver)
-	DEFINE_INPUTFUNC(FIELD_VOID, "Count", InputCount),
-END_DATADESC(CBenchReceiver)
+DATADESC_BEGIN(CBenchReceiver)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Count", InputCount),
+DATADESC_END(CBenchReceiver)
 ENTITY_FACTORY(bench_receiver, CBenchReceiver);
 
 std::vector<CBenchReceiver *> StartLevel()

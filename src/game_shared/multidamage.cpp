@@ -96,6 +96,6 @@ void FlushMultiDamage()
 }
 #endif
 
-BEGIN_DATADESC(CMultiDamage)
-	DEFINE_FIELD(m_hTarget, FIELD_EHANDLE),
-END_DATADESC(CMultiDamage)
+DATADESC_BEGIN(CMultiDamage)
+	DATADESC_MEMBER(m_hTarget, FIELD_EHANDLE),
+DATADESC_END(CMultiDamage)

@@ -8,7 +8,7 @@ class CMultiDamage : public CTakeDamageInfo
 {
 	CLASS_ALIASES(CMultiDamage, CTakeDamageInfo);
 	// The record's fields, then the target.
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	CBaseEntity *GetTarget() const { return m_hTarget.Get(); }

@@ -98,16 +98,16 @@ void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vec
 		CalculateMeleeDamageForce(pInfo, direction, position, scale);
 }
 
-BEGIN_DATADESC_NO_BASE(CTakeDamageInfo)
-	DEFINE_FIELD(m_vecDamageForce, FIELD_VECTOR),
-	DEFINE_FIELD(m_vecDamagePosition, FIELD_POSITION_VECTOR),
-	DEFINE_FIELD(m_vecReportedPosition, FIELD_POSITION_VECTOR),
-	DEFINE_FIELD(m_hInflictor, FIELD_EHANDLE),
-	DEFINE_FIELD(m_hAttacker, FIELD_EHANDLE),
-	DEFINE_FIELD(m_flDamage, FIELD_FLOAT),
-	DEFINE_FIELD(m_flMaxDamage, FIELD_FLOAT),
-	DEFINE_FIELD(m_flBaseDamage, FIELD_FLOAT),
-	DEFINE_FIELD(m_bitsDamageType, FIELD_INTEGER),
-	DEFINE_FIELD(m_iCustomKillType, FIELD_INTEGER),
-	DEFINE_FIELD(m_iAmmoType, FIELD_INTEGER),
-END_DATADESC(CTakeDamageInfo)
+DATADESC_BEGIN_ROOT(CTakeDamageInfo)
+	DATADESC_MEMBER(m_vecDamageForce, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecDamagePosition, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_vecReportedPosition, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_hInflictor, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hAttacker, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_flDamage, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flMaxDamage, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flBaseDamage, FIELD_FLOAT),
+	DATADESC_MEMBER(m_bitsDamageType, FIELD_INTEGER),
+	DATADESC_MEMBER(m_iCustomKillType, FIELD_INTEGER),
+	DATADESC_MEMBER(m_iAmmoType, FIELD_INTEGER),
+DATADESC_END(CTakeDamageInfo)

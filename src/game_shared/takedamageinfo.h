@@ -40,7 +40,7 @@ class CTakeDamageInfo
 {
 	CLASS_ALIASES_ROOT(CTakeDamageInfo);
 	// Saved with every field, in the record's order.
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	CTakeDamageInfo();

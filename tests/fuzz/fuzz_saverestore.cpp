@@ -31,21 +31,21 @@ namespace
 struct CFuzzInner
 {
 	CLASS_ALIASES_ROOT(CFuzzInner);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual ~CFuzzInner() = default;
 	int m_iA = 0;
 	float m_flB = 0.0f;
 };
 
-BEGIN_DATADESC_NO_BASE(CFuzzInner)
-	DEFINE_FIELD(m_iA, FIELD_INTEGER),
-	DEFINE_FIELD(m_flB, FIELD_FLOAT),
-END_DATADESC(CFuzzInner)
+DATADESC_BEGIN_ROOT(CFuzzInner)
+	DATADESC_MEMBER(m_iA, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flB, FIELD_FLOAT),
+DATADESC_END(CFuzzInner)
 
 struct CFuzzObject : CFuzzInner
 {
 	CLASS_ALIASES(CFuzzObject, CFuzzInner);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	int m_iInts[4] = {};
 	float m_flTime = 0.0f;
 	int m_nTick = 0;
@@ -67,30 +67,30 @@ struct CFuzzObject : CFuzzInner
 	int m_nMaterial = 0;
 };
 
-BEGIN_DATADESC(CFuzzObject)
-	DEFINE_ARRAY(m_iInts, FIELD_INTEGER, 4),
-	DEFINE_FIELD(m_flTime, FIELD_TIME),
-	DEFINE_FIELD(m_nTick, FIELD_TICK),
-	DEFINE_ARRAY(m_iszNames, FIELD_STRING, 2),
-	DEFINE_FIELD(m_vecPos, FIELD_POSITION_VECTOR),
-	DEFINE_ARRAY(m_bFlags, FIELD_BOOLEAN, 3),
-	DEFINE_FIELD(m_sShort, FIELD_SHORT),
-	DEFINE_ARRAY(m_szChars, FIELD_CHARACTER, 8),
-	DEFINE_ARRAY(m_hEnts, FIELD_EHANDLE, 2),
-	DEFINE_FIELD(m_pEnt, FIELD_CLASSPTR),
-	DEFINE_FIELD(m_pEdict, FIELD_EDICT),
+DATADESC_BEGIN(CFuzzObject)
+	DATADESC_ARRAY(m_iInts, FIELD_INTEGER, 4),
+	DATADESC_MEMBER(m_flTime, FIELD_TIME),
+	DATADESC_MEMBER(m_nTick, FIELD_TICK),
+	DATADESC_ARRAY(m_iszNames, FIELD_STRING, 2),
+	DATADESC_MEMBER(m_vecPos, FIELD_POSITION_VECTOR),
+	DATADESC_ARRAY(m_bFlags, FIELD_BOOLEAN, 3),
+	DATADESC_MEMBER(m_sShort, FIELD_SHORT),
+	DATADESC_ARRAY(m_szChars, FIELD_CHARACTER, 8),
+	DATADESC_ARRAY(m_hEnts, FIELD_EHANDLE, 2),
+	DATADESC_MEMBER(m_pEnt, FIELD_CLASSPTR),
+	DATADESC_MEMBER(m_pEdict, FIELD_EDICT),
 	DataDescField(FIELD_FUNCTION, "m_pfnFunction", offsetof(CFuzzObject, m_pfnFunction), 1, FIELDFLAG_SAVE, nullptr,
 				  sizeof(inputfunc_t)),
-	DEFINE_FIELD(m_Matrix, FIELD_VMATRIX_WORLDSPACE),
-	DEFINE_FIELD(m_Matrix3x4, FIELD_MATRIX3X4_WORLDSPACE),
-	DEFINE_FIELD(m_Interval, FIELD_INTERVAL),
-	DEFINE_EMBEDDED(m_Inner),
-	DEFINE_CUSTOM_FIELD(m_List, (GetUtlVectorDataOps<CUtlVector<CFuzzInner>, FIELD_EMBEDDED>())),
-	DEFINE_CUSTOM_FIELD(m_Ints, (GetUtlVectorDataOps<CUtlVector<int>, FIELD_INTEGER>())),
-	DEFINE_FIELD(m_nMaterial, FIELD_MATERIALINDEX),
+	DATADESC_MEMBER(m_Matrix, FIELD_VMATRIX_WORLDSPACE),
+	DATADESC_MEMBER(m_Matrix3x4, FIELD_MATRIX3X4_WORLDSPACE),
+	DATADESC_MEMBER(m_Interval, FIELD_INTERVAL),
+	DATADESC_EMBEDDED(m_Inner),
+	DATADESC_CUSTOM(m_List, (GetUtlVectorDataOps<CUtlVector<CFuzzInner>, FIELD_EMBEDDED>())),
+	DATADESC_CUSTOM(m_Ints, (GetUtlVectorDataOps<CUtlVector<int>, FIELD_INTEGER>())),
+	DATADESC_MEMBER(m_nMaterial, FIELD_MATERIALINDEX),
 	DataDescFunction("CFuzzObjectDoNothing", std::bit_cast<inputfunc_t>(
 												 static_cast<void (CBaseEntity::*)()>(&CBaseEntity::SUB_DoNothing))),
-END_DATADESC(CFuzzObject)
+DATADESC_END(CFuzzObject)
 
 SpewRetval_t QuietSpew(SpewType_t, const char *)
 {

@@ -20,17 +20,17 @@ constexpr float CAN_SETTLE_TIME = 0.5f;
 ENTITY_FACTORY(env_beverage, CEnvBeverage);
 ENTITY_FACTORY(item_sodacan, CItemSoda);
 
-BEGIN_DATADESC(CEnvBeverage)
-	DEFINE_FIELD(m_CanInDispenser, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_nBeverageType, FIELD_INTEGER),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Activate", InputActivate),
-END_DATADESC(CEnvBeverage)
+DATADESC_BEGIN(CEnvBeverage)
+	DATADESC_MEMBER(m_CanInDispenser, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_nBeverageType, FIELD_INTEGER),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Activate", InputActivate),
+DATADESC_END(CEnvBeverage)
 
-BEGIN_DATADESC(CItemSoda)
-	DEFINE_FIELD(m_nSkin, FIELD_INTEGER),
-	DEFINE_FUNCTION(CanThink),
-	DEFINE_ENTITYFUNC(CanTouch),
-END_DATADESC(CItemSoda)
+DATADESC_BEGIN(CItemSoda)
+	DATADESC_MEMBER(m_nSkin, FIELD_INTEGER),
+	DATADESC_FUNCTION(CanThink),
+	DATADESC_CONTACT(CanTouch),
+DATADESC_END(CItemSoda)
 
 bool CEnvBeverage::KeyValue(const char *pszKeyName, const char *pszValue)
 {

@@ -11,7 +11,7 @@ class CEnvBeverage : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CEnvBeverage, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;
@@ -27,7 +27,7 @@ class CItemSoda : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CItemSoda, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;

@@ -28,12 +28,12 @@ const std::vector<CInfoCameraLink *> &CameraLinks()
 
 ENTITY_FACTORY(info_camera_link, CInfoCameraLink);
 
-BEGIN_DATADESC(CInfoCameraLink)
-	DEFINE_KEYFIELD(m_strPointCamera, FIELD_STRING, "PointCamera"),
-	DEFINE_FIELD(m_hCamera, FIELD_EHANDLE),
-	DEFINE_FIELD(m_hTargetEntity, FIELD_EHANDLE),
-	DEFINE_INPUTFUNC(FIELD_STRING, "SetCamera", InputSetCamera),
-END_DATADESC(CInfoCameraLink)
+DATADESC_BEGIN(CInfoCameraLink)
+	DATADESC_KEY(m_strPointCamera, FIELD_STRING, "PointCamera"),
+	DATADESC_MEMBER(m_hCamera, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hTargetEntity, FIELD_EHANDLE),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetCamera", InputSetCamera),
+DATADESC_END(CInfoCameraLink)
 
 CInfoCameraLink::CInfoCameraLink()
 {

@@ -16,7 +16,7 @@ class CInfoCameraLink : public CLogicalEntity
 {
 public:
 	CLASS_ALIASES(CInfoCameraLink, CLogicalEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	CInfoCameraLink();
 	~CInfoCameraLink() override;

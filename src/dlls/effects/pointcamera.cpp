@@ -32,24 +32,24 @@ CPointCamera *GetFirstPointCamera()
 
 ENTITY_FACTORY(point_camera, CPointCamera);
 
-BEGIN_DATADESC(CPointCamera)
-	DEFINE_FIELD(m_TargetFOV, FIELD_FLOAT),
-	DEFINE_FIELD(m_DegreesPerSecond, FIELD_FLOAT),
-	DEFINE_KEYFIELD(m_FOV, FIELD_FLOAT, "FOV"),
-	DEFINE_KEYFIELD(m_Resolution, FIELD_FLOAT, "resolution"),
-	DEFINE_KEYFIELD(m_bFogEnable, FIELD_BOOLEAN, "fogEnable"),
-	DEFINE_KEYFIELD(m_FogColor, FIELD_COLOR32, "fogColor"),
-	DEFINE_KEYFIELD(m_flFogStart, FIELD_FLOAT, "fogStart"),
-	DEFINE_KEYFIELD(m_flFogEnd, FIELD_FLOAT, "fogEnd"),
-	DEFINE_FIELD(m_bActive, FIELD_BOOLEAN),
-	DEFINE_KEYFIELD(m_bUseScreenAspectRatio, FIELD_BOOLEAN, "UseScreenAspectRatio"),
-	DEFINE_FIELD(m_bIsOn, FIELD_BOOLEAN),
-	DEFINE_INPUTFUNC(FIELD_STRING, "ChangeFOV", InputChangeFOV),
-	DEFINE_INPUTFUNC(FIELD_VOID, "SetOnAndTurnOthersOff", InputSetOnAndTurnOthersOff),
-	DEFINE_INPUTFUNC(FIELD_VOID, "SetOn", InputSetOn),
-	DEFINE_INPUTFUNC(FIELD_VOID, "SetOff", InputSetOff),
-	DEFINE_THINKFUNC(ChangeFOVThink),
-END_DATADESC(CPointCamera)
+DATADESC_BEGIN(CPointCamera)
+	DATADESC_MEMBER(m_TargetFOV, FIELD_FLOAT),
+	DATADESC_MEMBER(m_DegreesPerSecond, FIELD_FLOAT),
+	DATADESC_KEY(m_FOV, FIELD_FLOAT, "FOV"),
+	DATADESC_KEY(m_Resolution, FIELD_FLOAT, "resolution"),
+	DATADESC_KEY(m_bFogEnable, FIELD_BOOLEAN, "fogEnable"),
+	DATADESC_KEY(m_FogColor, FIELD_COLOR32, "fogColor"),
+	DATADESC_KEY(m_flFogStart, FIELD_FLOAT, "fogStart"),
+	DATADESC_KEY(m_flFogEnd, FIELD_FLOAT, "fogEnd"),
+	DATADESC_MEMBER(m_bActive, FIELD_BOOLEAN),
+	DATADESC_KEY(m_bUseScreenAspectRatio, FIELD_BOOLEAN, "UseScreenAspectRatio"),
+	DATADESC_MEMBER(m_bIsOn, FIELD_BOOLEAN),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "ChangeFOV", InputChangeFOV),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "SetOnAndTurnOthersOff", InputSetOnAndTurnOthersOff),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "SetOn", InputSetOn),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "SetOff", InputSetOff),
+	DATADESC_THINK(ChangeFOVThink),
+DATADESC_END(CPointCamera)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

@@ -13,7 +13,7 @@ class CPointCamera : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CPointCamera, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int SF_CAMERA_START_OFF = 1;

@@ -9,17 +9,17 @@
 
 extern SendPropTable DT_BaseEntity;
 
-BEGIN_DATADESC(CQGuiScreen)
-	DEFINE_CUSTOM_FIELD(m_nPanelName, GetQguiScreenStringOps()),
-	DEFINE_FIELD(m_nAttachmentIndex, FIELD_INTEGER),
-	DEFINE_FIELD(m_nOverlayMaterial, FIELD_INTEGER),
-	DEFINE_FIELD(m_fScreenFlags, FIELD_INTEGER),
-	DEFINE_KEYFIELD(m_flWidth, FIELD_FLOAT, "width"),
-	DEFINE_KEYFIELD(m_flHeight, FIELD_FLOAT, "height"),
-	DEFINE_KEYFIELD(m_strOverlayMaterial, FIELD_STRING, "overlaymaterial"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "SetActive", InputSetActive),
-	DEFINE_INPUTFUNC(FIELD_VOID, "SetInactive", InputSetInactive),
-END_DATADESC(CQGuiScreen)
+DATADESC_BEGIN(CQGuiScreen)
+	DATADESC_CUSTOM(m_nPanelName, GetQguiScreenStringOps()),
+	DATADESC_MEMBER(m_nAttachmentIndex, FIELD_INTEGER),
+	DATADESC_MEMBER(m_nOverlayMaterial, FIELD_INTEGER),
+	DATADESC_MEMBER(m_fScreenFlags, FIELD_INTEGER),
+	DATADESC_KEY(m_flWidth, FIELD_FLOAT, "width"),
+	DATADESC_KEY(m_flHeight, FIELD_FLOAT, "height"),
+	DATADESC_KEY(m_strOverlayMaterial, FIELD_STRING, "overlaymaterial"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "SetActive", InputSetActive),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "SetInactive", InputSetInactive),
+DATADESC_END(CQGuiScreen)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

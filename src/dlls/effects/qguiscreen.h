@@ -13,7 +13,7 @@ class CQGuiScreen : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CQGuiScreen, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int OVERLAY_MATERIAL_NONE = 1023;

@@ -6,14 +6,14 @@
 
 #include <cstddef>
 
-BEGIN_DATADESC(CSun)
-	DEFINE_FIELD(m_vDirection, FIELD_VECTOR),
-	DEFINE_KEYFIELD(m_bUseAngles, FIELD_INTEGER, "use_angles"),
-	DEFINE_KEYFIELD(m_flPitch, FIELD_FLOAT, "pitch"),
-	DEFINE_KEYFIELD(m_flYaw, FIELD_FLOAT, "angle"),
-	DEFINE_KEYFIELD(m_nSize, FIELD_INTEGER, "size"),
-	DEFINE_FIELD(m_bOn, FIELD_BOOLEAN),
-END_DATADESC(CSun)
+DATADESC_BEGIN(CSun)
+	DATADESC_MEMBER(m_vDirection, FIELD_VECTOR),
+	DATADESC_KEY(m_bUseAngles, FIELD_INTEGER, "use_angles"),
+	DATADESC_KEY(m_flPitch, FIELD_FLOAT, "pitch"),
+	DATADESC_KEY(m_flYaw, FIELD_FLOAT, "angle"),
+	DATADESC_KEY(m_nSize, FIELD_INTEGER, "size"),
+	DATADESC_MEMBER(m_bOn, FIELD_BOOLEAN),
+DATADESC_END(CSun)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

@@ -10,7 +10,7 @@ class CSun : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CSun, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int DEFAULT_SIZE = 16;

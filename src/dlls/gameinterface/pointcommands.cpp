@@ -25,7 +25,7 @@ class CPointServerCommand : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CPointServerCommand, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void InputCommand(inputparams_t &inputdata)
 	{
@@ -37,15 +37,15 @@ public:
 
 ENTITY_FACTORY(point_servercommand, CPointServerCommand);
 
-BEGIN_DATADESC(CPointServerCommand)
-	DEFINE_INPUTFUNC(FIELD_STRING, "Command", InputCommand),
-END_DATADESC(CPointServerCommand)
+DATADESC_BEGIN(CPointServerCommand)
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "Command", InputCommand),
+DATADESC_END(CPointServerCommand)
 
 class CPointClientCommand : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CPointClientCommand, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// In single player the command goes to the client of slot 1, otherwise to the
 	// activator's client, which must be a player.
@@ -63,6 +63,6 @@ public:
 
 ENTITY_FACTORY(point_clientcommand, CPointClientCommand);
 
-BEGIN_DATADESC(CPointClientCommand)
-	DEFINE_INPUTFUNC(FIELD_STRING, "Command", InputCommand),
-END_DATADESC(CPointClientCommand)
+DATADESC_BEGIN(CPointClientCommand)
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "Command", InputCommand),
+DATADESC_END(CPointClientCommand)

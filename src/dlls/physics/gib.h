@@ -10,7 +10,7 @@ class CGib : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CGib, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	enum
 	{

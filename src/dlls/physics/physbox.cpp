@@ -37,28 +37,28 @@ constexpr int EFL_MARKED_BODY = 0x200000;
 
 ENTITY_FACTORY(func_physbox, CPhysBox);
 
-BEGIN_DATADESC(CPhysBox)
-	DEFINE_KEYFIELD(m_damageType, FIELD_INTEGER, "Damagetype"),
-	DEFINE_KEYFIELD(m_massScale, FIELD_FLOAT, "massScale"),
-	DEFINE_KEYFIELD(m_iszOverrideScript, FIELD_STRING, "overridescript"),
-	DEFINE_KEYFIELD(m_damageToEnableMotion, FIELD_INTEGER, "damagetoenablemotion"),
-	DEFINE_KEYFIELD(m_flForceToEnableMotion, FIELD_FLOAT, "forcetoenablemotion"),
-	DEFINE_KEYFIELD(m_angPreferredCarryAngles, FIELD_VECTOR, "preferredcarryangles"),
-	DEFINE_KEYFIELD(m_bNotSolidToWorld, FIELD_BOOLEAN, "notsolid"),
-	DEFINE_OUTPUT(m_OnDamaged, "OnDamaged"),
-	DEFINE_OUTPUT(m_OnAwakened, "OnAwakened"),
-	DEFINE_OUTPUT(m_OnMotionEnabled, "OnMotionEnabled"),
-	DEFINE_OUTPUT(m_OnPhysGunPickup, "OnPhysGunPickup"),
-	DEFINE_OUTPUT(m_OnPhysGunDrop, "OnPhysGunDrop"),
-	DEFINE_OUTPUT(m_OnPlayerUse, "OnPlayerUse"),
-	DEFINE_FIELD(m_hCarryingPlayer, FIELD_EHANDLE),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Wake", InputWake),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Sleep", InputSleep),
-	DEFINE_INPUTFUNC(FIELD_VOID, "EnableMotion", InputEnableMotion),
-	DEFINE_INPUTFUNC(FIELD_VOID, "DisableMotion", InputDisableMotion),
-	DEFINE_INPUTFUNC(FIELD_VOID, "ForceDrop", InputForceDrop),
-	DEFINE_INPUTFUNC(FIELD_VOID, "DisableFloating", InputDisableFloating),
-END_DATADESC(CPhysBox)
+DATADESC_BEGIN(CPhysBox)
+	DATADESC_KEY(m_damageType, FIELD_INTEGER, "Damagetype"),
+	DATADESC_KEY(m_massScale, FIELD_FLOAT, "massScale"),
+	DATADESC_KEY(m_iszOverrideScript, FIELD_STRING, "overridescript"),
+	DATADESC_KEY(m_damageToEnableMotion, FIELD_INTEGER, "damagetoenablemotion"),
+	DATADESC_KEY(m_flForceToEnableMotion, FIELD_FLOAT, "forcetoenablemotion"),
+	DATADESC_KEY(m_angPreferredCarryAngles, FIELD_VECTOR, "preferredcarryangles"),
+	DATADESC_KEY(m_bNotSolidToWorld, FIELD_BOOLEAN, "notsolid"),
+	DATADESC_OUTPUT(m_OnDamaged, "OnDamaged"),
+	DATADESC_OUTPUT(m_OnAwakened, "OnAwakened"),
+	DATADESC_OUTPUT(m_OnMotionEnabled, "OnMotionEnabled"),
+	DATADESC_OUTPUT(m_OnPhysGunPickup, "OnPhysGunPickup"),
+	DATADESC_OUTPUT(m_OnPhysGunDrop, "OnPhysGunDrop"),
+	DATADESC_OUTPUT(m_OnPlayerUse, "OnPlayerUse"),
+	DATADESC_MEMBER(m_hCarryingPlayer, FIELD_EHANDLE),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Wake", InputWake),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Sleep", InputSleep),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "EnableMotion", InputEnableMotion),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableMotion", InputDisableMotion),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "ForceDrop", InputForceDrop),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableFloating", InputDisableFloating),
+DATADESC_END(CPhysBox)
 
 BEGIN_SEND_TABLE(DT_PhysBox)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),

@@ -15,7 +15,7 @@ class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics, public
 {
 public:
 	CLASS_ALIASES(CPhysBox, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int SF_PHYSBOX_ASLEEP = 0x01000;

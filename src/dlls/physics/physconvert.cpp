@@ -14,11 +14,11 @@
 
 ENTITY_FACTORY(phys_convert, CPhysConvert);
 
-BEGIN_DATADESC(CPhysConvert)
-	DEFINE_OUTPUT(m_OnConvert, "OnConvert"),
-	DEFINE_KEYFIELD(m_swapModel, FIELD_STRING, "swapmodel"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "ConvertTarget", InputConvertTarget),
-END_DATADESC(CPhysConvert)
+DATADESC_BEGIN(CPhysConvert)
+	DATADESC_OUTPUT(m_OnConvert, "OnConvert"),
+	DATADESC_KEY(m_swapModel, FIELD_STRING, "swapmodel"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "ConvertTarget", InputConvertTarget),
+DATADESC_END(CPhysConvert)
 
 
 bool TransferPhysicsObject(CBaseEntity *pOld, CBaseEntity *pNew, bool wake)

@@ -10,7 +10,7 @@ class CPhysConvert : public CLogicalEntity
 {
 public:
 	CLASS_ALIASES(CPhysConvert, CLogicalEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	static constexpr int SF_CONVERT_ASLEEP = 0x0001;
 	static constexpr int MAX_CONVERT_TARGETS = 512;

@@ -10,12 +10,12 @@
 
 ENTITY_FACTORY(env_physexplosion, CPhysExplosion);
 
-BEGIN_DATADESC(CPhysExplosion)
-	DEFINE_KEYFIELD(m_damage, FIELD_FLOAT, "magnitude"),
-	DEFINE_KEYFIELD(m_radius, FIELD_FLOAT, "radius"),
-	DEFINE_KEYFIELD(m_targetEntityName, FIELD_STRING, "targetentityname"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Explode", InputExplode),
-END_DATADESC(CPhysExplosion)
+DATADESC_BEGIN(CPhysExplosion)
+	DATADESC_KEY(m_damage, FIELD_FLOAT, "magnitude"),
+	DATADESC_KEY(m_radius, FIELD_FLOAT, "radius"),
+	DATADESC_KEY(m_targetEntityName, FIELD_STRING, "targetentityname"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Explode", InputExplode),
+DATADESC_END(CPhysExplosion)
 
 void SpawnInputOnlyPointEntity(CBaseEntity *pEntity)
 {

@@ -9,7 +9,7 @@ class CPhysExplosion : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CPhysExplosion, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	static constexpr int SF_PHYSEXPLOSION_NODAMAGE = 0x0001;
 

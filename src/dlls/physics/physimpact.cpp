@@ -26,13 +26,13 @@ extern ConVar phys_pushscale;
 
 ENTITY_FACTORY(env_physimpact, CPhysImpact);
 
-BEGIN_DATADESC(CPhysImpact)
-	DEFINE_KEYFIELD(m_damage, FIELD_FLOAT, "magnitude"),
-	DEFINE_KEYFIELD(m_distance, FIELD_FLOAT, "distance"),
-	DEFINE_KEYFIELD(m_directionEntityName, FIELD_STRING, "directionentityname"),
-	DEFINE_FUNCTION(PointAtEntity),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Impact", InputImpact),
-END_DATADESC(CPhysImpact)
+DATADESC_BEGIN(CPhysImpact)
+	DATADESC_KEY(m_damage, FIELD_FLOAT, "magnitude"),
+	DATADESC_KEY(m_distance, FIELD_FLOAT, "distance"),
+	DATADESC_KEY(m_directionEntityName, FIELD_STRING, "directionentityname"),
+	DATADESC_FUNCTION(PointAtEntity),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Impact", InputImpact),
+DATADESC_END(CPhysImpact)
 
 void CPhysImpact::Spawn()
 {

@@ -9,7 +9,7 @@ class CPhysImpact : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CPhysImpact, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	static constexpr int SF_PHYSIMPACT_NOFALLOFF = 0x0001;
 	static constexpr int SF_PHYSIMPACT_INFINITE_LENGTH = 0x0002;

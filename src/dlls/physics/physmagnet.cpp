@@ -42,31 +42,31 @@ constexpr unsigned int SUCK_TRACE_MASK = 0x46004003;
 
 // The weld of each entry is made again on restore from its entity, so only the
 // held entity is described.
-BEGIN_DATADESC_NO_BASE(magnetted_objects_t)
-	DEFINE_FIELD(hEntity, FIELD_EHANDLE),
-END_DATADESC(magnetted_objects_t)
+DATADESC_BEGIN_ROOT(magnetted_objects_t)
+	DATADESC_MEMBER(hEntity, FIELD_EHANDLE),
+DATADESC_END(magnetted_objects_t)
 
 ENTITY_FACTORY(phys_magnet, CPhysMagnet);
 
-BEGIN_DATADESC(CPhysMagnet)
-	DEFINE_OUTPUT(m_OnMagnetAttach, "OnAttach"),
-	DEFINE_OUTPUT(m_OnMagnetDetach, "OnDetach"),
-	DEFINE_KEYFIELD(m_massScale, FIELD_FLOAT, "massScale"),
-	DEFINE_KEYFIELD(m_iszOverrideScript, FIELD_STRING, "overridescript"),
-	DEFINE_KEYFIELD(m_forceLimit, FIELD_FLOAT, "forcelimit"),
-	DEFINE_KEYFIELD(m_torqueLimit, FIELD_FLOAT, "torquelimit"),
-	DEFINE_CUSTOM_FIELD(m_MagnettedEntities,
+DATADESC_BEGIN(CPhysMagnet)
+	DATADESC_OUTPUT(m_OnMagnetAttach, "OnAttach"),
+	DATADESC_OUTPUT(m_OnMagnetDetach, "OnDetach"),
+	DATADESC_KEY(m_massScale, FIELD_FLOAT, "massScale"),
+	DATADESC_KEY(m_iszOverrideScript, FIELD_STRING, "overridescript"),
+	DATADESC_KEY(m_forceLimit, FIELD_FLOAT, "forcelimit"),
+	DATADESC_KEY(m_torqueLimit, FIELD_FLOAT, "torquelimit"),
+	DATADESC_CUSTOM(m_MagnettedEntities,
 						(GetUtlVectorDataOps<std::vector<magnetted_objects_t>, FIELD_EMBEDDED>())),
-	DEFINE_FIELD(m_bActive, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_bHasHitSomething, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_flTotalMass, FIELD_FLOAT),
-	DEFINE_FIELD(m_flRadius, FIELD_FLOAT),
-	DEFINE_FIELD(m_flNextSuckTime, FIELD_TIME),
-	DEFINE_KEYFIELD(m_iMaxObjectsAttached, FIELD_INTEGER, "maxobjects"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
-	DEFINE_INPUTFUNC(FIELD_VOID, "TurnOn", InputTurnOn),
-	DEFINE_INPUTFUNC(FIELD_VOID, "TurnOff", InputTurnOff),
-END_DATADESC(CPhysMagnet)
+	DATADESC_MEMBER(m_bActive, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bHasHitSomething, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_flTotalMass, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flRadius, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flNextSuckTime, FIELD_TIME),
+	DATADESC_KEY(m_iMaxObjectsAttached, FIELD_INTEGER, "maxobjects"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Toggle", InputToggle),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "TurnOn", InputTurnOn),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "TurnOff", InputTurnOff),
+DATADESC_END(CPhysMagnet)
 
 BEGIN_SEND_TABLE(DT_PhysMagnet)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),

@@ -16,7 +16,7 @@
 struct magnetted_objects_t
 {
 	CLASS_ALIASES_ROOT(magnetted_objects_t);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual ~magnetted_objects_t() = default;
 
 	IPhysicsConstraint *pConstraint = nullptr;
@@ -27,7 +27,7 @@ class CPhysMagnet : public CBaseAnimating, public IPhysicsConstraintEvent, publi
 {
 public:
 	CLASS_ALIASES(CPhysMagnet, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int SF_MAGNET_ASLEEP = 0x01;

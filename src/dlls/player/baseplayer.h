@@ -177,7 +177,7 @@ public:
 	// item code of its own.
 
 	// Player data, lifecycle, damage and death
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 public:

@@ -17,9 +17,9 @@ constexpr float SPLAT_DELAY = 0.1f;
 
 ENTITY_FACTORY(bloodsplat, CBloodSplat);
 
-BEGIN_DATADESC(CBloodSplat)
-	DEFINE_THINKFUNC(SplatThink),
-END_DATADESC(CBloodSplat)
+DATADESC_BEGIN(CBloodSplat)
+	DATADESC_THINK(SplatThink),
+DATADESC_END(CBloodSplat)
 
 void CBloodSplat::Start(CBasePlayer *pOwner)
 {

@@ -11,7 +11,7 @@ class CBloodSplat : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CBloodSplat, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// Places the splat over the owner's centre with its angles.
 	void Start(CBasePlayer *pOwner);

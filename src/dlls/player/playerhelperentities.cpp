@@ -25,10 +25,10 @@ CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator)
 
 ENTITY_FACTORY(player_weaponstrip, CStripWeapons);
 
-BEGIN_DATADESC(CStripWeapons)
-	DEFINE_INPUTFUNC(FIELD_VOID, "Strip", InputStripWeapons),
-	DEFINE_INPUTFUNC(FIELD_VOID, "StripWeaponsAndSuit", InputStripWeaponsAndSuit),
-END_DATADESC(CStripWeapons)
+DATADESC_BEGIN(CStripWeapons)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Strip", InputStripWeapons),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "StripWeaponsAndSuit", InputStripWeaponsAndSuit),
+DATADESC_END(CStripWeapons)
 
 void CStripWeapons::InputStripWeapons(inputparams_t &params)
 {
@@ -44,13 +44,13 @@ void CStripWeapons::InputStripWeaponsAndSuit(inputparams_t &params)
 
 ENTITY_FACTORY(player_loadsaved, CRevertSaved);
 
-BEGIN_DATADESC(CRevertSaved)
-	DEFINE_KEYFIELD(m_loadTime, FIELD_FLOAT, "loadtime"),
-	DEFINE_KEYFIELD(m_Duration, FIELD_FLOAT, "duration"),
-	DEFINE_KEYFIELD(m_HoldTime, FIELD_FLOAT, "holdtime"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Reload", InputReload),
-	DEFINE_THINKFUNC(LoadThink),
-END_DATADESC(CRevertSaved)
+DATADESC_BEGIN(CRevertSaved)
+	DATADESC_KEY(m_loadTime, FIELD_FLOAT, "loadtime"),
+	DATADESC_KEY(m_Duration, FIELD_FLOAT, "duration"),
+	DATADESC_KEY(m_HoldTime, FIELD_FLOAT, "holdtime"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Reload", InputReload),
+	DATADESC_THINK(LoadThink),
+DATADESC_END(CRevertSaved)
 
 void CRevertSaved::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
 {
@@ -82,9 +82,9 @@ void CRevertSaved::LoadThink()
 
 ENTITY_FACTORY(player_speedmod, CMovementSpeedMod);
 
-BEGIN_DATADESC(CMovementSpeedMod)
-	DEFINE_INPUTFUNC(FIELD_FLOAT, "ModifySpeed", InputSpeedMod),
-END_DATADESC(CMovementSpeedMod)
+DATADESC_BEGIN(CMovementSpeedMod)
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "ModifySpeed", InputSpeedMod),
+DATADESC_END(CMovementSpeedMod)
 
 void CMovementSpeedMod::InputSpeedMod(inputparams_t &params)
 {

@@ -19,7 +19,7 @@ class CStripWeapons : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CStripWeapons, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void InputStripWeapons(inputparams_t &params);
 	void InputStripWeaponsAndSuit(inputparams_t &params);
@@ -29,7 +29,7 @@ class CRevertSaved : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CRevertSaved, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
 	void InputReload(inputparams_t &params);
@@ -50,7 +50,7 @@ class CMovementSpeedMod : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CMovementSpeedMod, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// A float value becomes the player's movement time scale; any other value type 0.
 	void InputSpeedMod(inputparams_t &params);

@@ -62,7 +62,7 @@ private:
 // Fog of a view: on or off, blending, direction, two colours and its range.
 struct fogparams_t : CNetworkRecord
 {
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// Copies every field through its setter, so only differing fields flag.
 	void CopyFrom(const fogparams_t &other);
@@ -81,7 +81,7 @@ struct fogparams_t : CNetworkRecord
 // The 3-D sky camera a view draws its sky through, with the sky's own fog.
 struct sky3dparams_t : CNetworkRecord
 {
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	sky3dparams_t() : fog(this) {}
 	// Copies scale, origin and area through their setters, then the fog.
@@ -98,7 +98,7 @@ struct sky3dparams_t : CNetworkRecord
 // soundscape playing.
 struct audioparams_t : CNetworkRecord
 {
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	Vector localSound[NUM_AUDIO_LOCAL_SOUNDS] = {};
 	int soundscapeIndex = 0;
@@ -108,7 +108,7 @@ struct audioparams_t : CNetworkRecord
 
 class CPlayerLocalData : public CNetworkRecord
 {
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	// Resets the soundscape through its setters.

@@ -9,7 +9,7 @@
 
 class CPlayerState
 {
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	virtual ~CPlayerState() = default;

@@ -10,9 +10,9 @@
 
 ENTITY_FACTORY(spraycan, CSprayCan);
 
-BEGIN_DATADESC(CSprayCan)
-	DEFINE_THINKFUNC(SprayThink),
-END_DATADESC(CSprayCan)
+DATADESC_BEGIN(CSprayCan)
+	DATADESC_THINK(SprayThink),
+DATADESC_END(CSprayCan)
 
 void CSprayCan::Precache()
 {

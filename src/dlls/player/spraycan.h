@@ -11,7 +11,7 @@ class CSprayCan : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CSprayCan, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Precache() override;
 	// Never saved: it lives for one think.

@@ -13,15 +13,15 @@ ENTITY_FACTORY(func_areaportal, CAreaPortal);
 
 // "TurnOn" closes the portal and "TurnOff" opens it: the names speak of the
 // wall the portal stands for.
-BEGIN_DATADESC(CAreaPortal)
-	DEFINE_KEYFIELD(m_portalNumber, FIELD_INTEGER, "portalnumber"),
-	DEFINE_FIELD(m_state, FIELD_INTEGER),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Open", InputOpen),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Close", InputClose),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
-	DEFINE_INPUTFUNC(FIELD_VOID, "TurnOn", InputClose),
-	DEFINE_INPUTFUNC(FIELD_VOID, "TurnOff", InputOpen),
-END_DATADESC(CAreaPortal)
+DATADESC_BEGIN(CAreaPortal)
+	DATADESC_KEY(m_portalNumber, FIELD_INTEGER, "portalnumber"),
+	DATADESC_MEMBER(m_state, FIELD_INTEGER),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Open", InputOpen),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Close", InputClose),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Toggle", InputToggle),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "TurnOn", InputClose),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "TurnOff", InputOpen),
+DATADESC_END(CAreaPortal)
 
 int CAreaPortal::UpdateTransmitState()
 {

@@ -10,7 +10,7 @@ class CAreaPortal : public CFuncAreaPortalBase
 {
 public:
 	CLASS_ALIASES(CAreaPortal, CFuncAreaPortalBase);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	int UpdateTransmitState() override;
 	void Spawn() override;

@@ -15,9 +15,9 @@ std::list<CFuncAreaPortalBase *> &PortalList()
 }
 } // namespace
 
-BEGIN_DATADESC(CFuncAreaPortalBase)
-	DEFINE_FIELD(m_portalNumber, FIELD_INTEGER),
-END_DATADESC(CFuncAreaPortalBase)
+DATADESC_BEGIN(CFuncAreaPortalBase)
+	DATADESC_MEMBER(m_portalNumber, FIELD_INTEGER),
+DATADESC_END(CFuncAreaPortalBase)
 
 CFuncAreaPortalBase::CFuncAreaPortalBase()
 	: m_ListEntry(PortalList().insert(PortalList().end(), this))

@@ -13,7 +13,7 @@ class CFuncAreaPortalBase : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CFuncAreaPortalBase, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	CFuncAreaPortalBase();
 	~CFuncAreaPortalBase() override;

@@ -31,21 +31,21 @@ ENTITY_FACTORY(func_movelinear, CFuncMoveLinear);
 ENTITY_FACTORY(momentary_door, CFuncMoveLinear);
 ENTITY_FACTORY(func_water_analog, CFuncMoveLinear);
 
-BEGIN_DATADESC(CFuncMoveLinear)
-	DEFINE_KEYFIELD(m_vecMoveDir, FIELD_VECTOR, "movedir"),
-	DEFINE_KEYFIELD(m_soundStart, FIELD_SOUNDNAME, "StartSound"),
-	DEFINE_KEYFIELD(m_soundStop, FIELD_SOUNDNAME, "StopSound"),
-	DEFINE_FIELD(m_currentSound, FIELD_SOUNDNAME),
-	DEFINE_KEYFIELD(m_flBlockDamage, FIELD_FLOAT, "BlockDamage"),
-	DEFINE_KEYFIELD(m_flStartPosition, FIELD_FLOAT, "StartPosition"),
-	DEFINE_KEYFIELD(m_flMoveDistance, FIELD_FLOAT, "MoveDistance"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Open", InputOpen),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Close", InputClose),
-	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetPosition", InputSetPosition),
-	DEFINE_OUTPUT(m_OnFullyOpen, "OnFullyOpen"),
-	DEFINE_OUTPUT(m_OnFullyClosed, "OnFullyClosed"),
-	DEFINE_FUNCTION(StopMoveSound),
-END_DATADESC(CFuncMoveLinear)
+DATADESC_BEGIN(CFuncMoveLinear)
+	DATADESC_KEY(m_vecMoveDir, FIELD_VECTOR, "movedir"),
+	DATADESC_KEY(m_soundStart, FIELD_SOUNDNAME, "StartSound"),
+	DATADESC_KEY(m_soundStop, FIELD_SOUNDNAME, "StopSound"),
+	DATADESC_MEMBER(m_currentSound, FIELD_SOUNDNAME),
+	DATADESC_KEY(m_flBlockDamage, FIELD_FLOAT, "BlockDamage"),
+	DATADESC_KEY(m_flStartPosition, FIELD_FLOAT, "StartPosition"),
+	DATADESC_KEY(m_flMoveDistance, FIELD_FLOAT, "MoveDistance"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Open", InputOpen),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Close", InputClose),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "SetPosition", InputSetPosition),
+	DATADESC_OUTPUT(m_OnFullyOpen, "OnFullyOpen"),
+	DATADESC_OUTPUT(m_OnFullyClosed, "OnFullyClosed"),
+	DATADESC_FUNCTION(StopMoveSound),
+DATADESC_END(CFuncMoveLinear)
 
 void CFuncMoveLinear::Spawn()
 {

@@ -10,7 +10,7 @@ class CFuncMoveLinear : public CBaseToggle
 {
 public:
 	CLASS_ALIASES(CFuncMoveLinear, CBaseToggle);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;

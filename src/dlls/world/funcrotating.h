@@ -19,7 +19,7 @@ class CFuncRotating : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CFuncRotating, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;

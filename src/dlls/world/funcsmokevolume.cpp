@@ -16,21 +16,21 @@ extern SendPropTable DT_BaseParticleEntity;
 
 ENTITY_FACTORY(func_smokevolume, CFuncSmokeVolume);
 
-BEGIN_DATADESC(CFuncSmokeVolume)
-	DEFINE_KEYFIELD(m_Color1, FIELD_COLOR32, "Color1"),
-	DEFINE_KEYFIELD(m_Color2, FIELD_COLOR32, "Color2"),
-	DEFINE_ARRAY(m_MaterialName, FIELD_CHARACTER, CFuncSmokeVolume::MATERIAL_NAME_SIZE),
-	DEFINE_KEYFIELD(m_String_tMaterialName, FIELD_STRING, "Material"),
-	DEFINE_KEYFIELD(m_ParticleDrawWidth, FIELD_FLOAT, "ParticleDrawWidth"),
-	DEFINE_KEYFIELD(m_ParticleSpacingDistance, FIELD_FLOAT, "ParticleSpacingDistance"),
-	DEFINE_KEYFIELD(m_DensityRampSpeed, FIELD_FLOAT, "DensityRampSpeed"),
-	DEFINE_KEYFIELD(m_RotationSpeed, FIELD_FLOAT, "RotationSpeed"),
-	DEFINE_KEYFIELD(m_MovementSpeed, FIELD_FLOAT, "MovementSpeed"),
-	DEFINE_KEYFIELD(m_Density, FIELD_FLOAT, "Density"),
-	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetRotationSpeed", InputSetRotationSpeed),
-	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetMovementSpeed", InputSetMovementSpeed),
-	DEFINE_INPUTFUNC(FIELD_FLOAT, "SetDensity", InputSetDensity),
-END_DATADESC(CFuncSmokeVolume)
+DATADESC_BEGIN(CFuncSmokeVolume)
+	DATADESC_KEY(m_Color1, FIELD_COLOR32, "Color1"),
+	DATADESC_KEY(m_Color2, FIELD_COLOR32, "Color2"),
+	DATADESC_ARRAY(m_MaterialName, FIELD_CHARACTER, CFuncSmokeVolume::MATERIAL_NAME_SIZE),
+	DATADESC_KEY(m_String_tMaterialName, FIELD_STRING, "Material"),
+	DATADESC_KEY(m_ParticleDrawWidth, FIELD_FLOAT, "ParticleDrawWidth"),
+	DATADESC_KEY(m_ParticleSpacingDistance, FIELD_FLOAT, "ParticleSpacingDistance"),
+	DATADESC_KEY(m_DensityRampSpeed, FIELD_FLOAT, "DensityRampSpeed"),
+	DATADESC_KEY(m_RotationSpeed, FIELD_FLOAT, "RotationSpeed"),
+	DATADESC_KEY(m_MovementSpeed, FIELD_FLOAT, "MovementSpeed"),
+	DATADESC_KEY(m_Density, FIELD_FLOAT, "Density"),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "SetRotationSpeed", InputSetRotationSpeed),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "SetMovementSpeed", InputSetMovementSpeed),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "SetDensity", InputSetDensity),
+DATADESC_END(CFuncSmokeVolume)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

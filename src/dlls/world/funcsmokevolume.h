@@ -11,7 +11,7 @@ class CFuncSmokeVolume : public CBaseParticleEntity
 {
 public:
 	CLASS_ALIASES(CFuncSmokeVolume, CBaseParticleEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int MATERIAL_NAME_SIZE = 256;

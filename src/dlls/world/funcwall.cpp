@@ -11,13 +11,13 @@ ENTITY_FACTORY(func_wall, CFuncWall);
 ENTITY_FACTORY(func_wall_toggle, CFuncWallToggle);
 ENTITY_FACTORY(func_illusionary, CFuncIllusionary);
 
-BEGIN_DATADESC(CFuncWall)
-	DEFINE_FIELD(m_nState, FIELD_INTEGER),
-END_DATADESC(CFuncWall)
+DATADESC_BEGIN(CFuncWall)
+	DATADESC_MEMBER(m_nState, FIELD_INTEGER),
+DATADESC_END(CFuncWall)
 
-BEGIN_DATADESC(CFuncWallToggle)
-	DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
-END_DATADESC(CFuncWallToggle)
+DATADESC_BEGIN(CFuncWallToggle)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Toggle", InputToggle),
+DATADESC_END(CFuncWallToggle)
 
 void CFuncWall::Spawn()
 {

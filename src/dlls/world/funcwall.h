@@ -10,7 +10,7 @@ class CFuncWall : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CFuncWall, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
@@ -24,7 +24,7 @@ class CFuncWallToggle : public CFuncWall
 {
 public:
 	CLASS_ALIASES(CFuncWallToggle, CFuncWall);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;

@@ -25,26 +25,26 @@ void SetHideHUDBit(CBasePlayer *pPlayer, bool bSet)
 
 ENTITY_FACTORY(game_ui, CGameUI);
 
-BEGIN_DATADESC(CGameUI)
-	DEFINE_KEYFIELD(m_flFieldOfView, FIELD_FLOAT, "FieldOfView"),
-	DEFINE_FIELD(m_hSaveWeapon, FIELD_EHANDLE),
-	DEFINE_OUTPUT(m_playerOn, "PlayerOn"),
-	DEFINE_OUTPUT(m_playerOff, "PlayerOff"),
-	DEFINE_OUTPUT(m_pressedMoveLeft, "PressedMoveLeft"),
-	DEFINE_OUTPUT(m_pressedMoveRight, "PressedMoveRight"),
-	DEFINE_OUTPUT(m_pressedForward, "PressedForward"),
-	DEFINE_OUTPUT(m_pressedBack, "PressedBack"),
-	DEFINE_OUTPUT(m_pressedAttack, "PressedAttack"),
-	DEFINE_OUTPUT(m_pressedAttack2, "PressedAttack2"),
-	DEFINE_OUTPUT(m_xaxis, "XAxis"),
-	DEFINE_OUTPUT(m_yaxis, "YAxis"),
-	DEFINE_OUTPUT(m_attackaxis, "AttackAxis"),
-	DEFINE_OUTPUT(m_attack2axis, "Attack2Axis"),
-	DEFINE_FIELD(m_bForceUpdate, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_player, FIELD_EHANDLE),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Activate", InputActivate),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Deactivate", InputDeactivate),
-END_DATADESC(CGameUI)
+DATADESC_BEGIN(CGameUI)
+	DATADESC_KEY(m_flFieldOfView, FIELD_FLOAT, "FieldOfView"),
+	DATADESC_MEMBER(m_hSaveWeapon, FIELD_EHANDLE),
+	DATADESC_OUTPUT(m_playerOn, "PlayerOn"),
+	DATADESC_OUTPUT(m_playerOff, "PlayerOff"),
+	DATADESC_OUTPUT(m_pressedMoveLeft, "PressedMoveLeft"),
+	DATADESC_OUTPUT(m_pressedMoveRight, "PressedMoveRight"),
+	DATADESC_OUTPUT(m_pressedForward, "PressedForward"),
+	DATADESC_OUTPUT(m_pressedBack, "PressedBack"),
+	DATADESC_OUTPUT(m_pressedAttack, "PressedAttack"),
+	DATADESC_OUTPUT(m_pressedAttack2, "PressedAttack2"),
+	DATADESC_OUTPUT(m_xaxis, "XAxis"),
+	DATADESC_OUTPUT(m_yaxis, "YAxis"),
+	DATADESC_OUTPUT(m_attackaxis, "AttackAxis"),
+	DATADESC_OUTPUT(m_attack2axis, "Attack2Axis"),
+	DATADESC_MEMBER(m_bForceUpdate, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_player, FIELD_EHANDLE),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Activate", InputActivate),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Deactivate", InputDeactivate),
+DATADESC_END(CGameUI)
 
 void CGameUI::InputActivate(inputparams_t &params)
 {

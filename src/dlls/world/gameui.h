@@ -16,7 +16,7 @@ class CGameUI : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CGameUI, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	static constexpr int SF_GAMEUI_FREEZE_PLAYER = 32;
 	static constexpr int SF_GAMEUI_HIDE_WEAPON = 64;

@@ -11,15 +11,15 @@ constexpr float FIRE_DELAY = 0.2f;
 
 ENTITY_FACTORY(logic_auto, CLogicAuto);
 
-BEGIN_DATADESC(CLogicAuto)
-	DEFINE_KEYFIELD(m_globalstate, FIELD_STRING, "globalstate"),
-	DEFINE_OUTPUT(m_OnMapSpawn, "OnMapSpawn"),
-	DEFINE_OUTPUT(m_OnNewGame, "OnNewGame"),
-	DEFINE_OUTPUT(m_OnLoadGame, "OnLoadGame"),
-	DEFINE_OUTPUT(m_OnMapTransition, "OnMapTransition"),
-	DEFINE_OUTPUT(m_OnBackgroundMap, "OnBackgroundMap"),
-	DEFINE_FUNCTION(FireStartOutputs),
-END_DATADESC(CLogicAuto)
+DATADESC_BEGIN(CLogicAuto)
+	DATADESC_KEY(m_globalstate, FIELD_STRING, "globalstate"),
+	DATADESC_OUTPUT(m_OnMapSpawn, "OnMapSpawn"),
+	DATADESC_OUTPUT(m_OnNewGame, "OnNewGame"),
+	DATADESC_OUTPUT(m_OnLoadGame, "OnLoadGame"),
+	DATADESC_OUTPUT(m_OnMapTransition, "OnMapTransition"),
+	DATADESC_OUTPUT(m_OnBackgroundMap, "OnBackgroundMap"),
+	DATADESC_FUNCTION(FireStartOutputs),
+DATADESC_END(CLogicAuto)
 
 void CLogicAuto::Activate()
 {

@@ -8,7 +8,7 @@ class CLogicAuto : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CLogicAuto, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Activate() override;
 	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }

@@ -24,27 +24,27 @@
 #include <vector>
 
 #ifdef CLIENT_DLL
-BEGIN_DATADESC_NO_BASE(CCollisionProperty)
-	DEFINE_FIELD(m_vecMins, FIELD_VECTOR),
-	DEFINE_FIELD(m_vecMaxs, FIELD_VECTOR),
-	DEFINE_FIELD(m_Solid, FIELD_INTEGER),
-	DEFINE_FIELD(m_usSolidFlags, FIELD_SHORT),
-	DEFINE_FIELD(m_flTriggerBloat, FIELD_FLOAT),
-END_DATADESC(CCollisionProperty)
+DATADESC_BEGIN_ROOT(CCollisionProperty)
+	DATADESC_MEMBER(m_vecMins, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecMaxs, FIELD_VECTOR),
+	DATADESC_MEMBER(m_Solid, FIELD_INTEGER),
+	DATADESC_MEMBER(m_usSolidFlags, FIELD_SHORT),
+	DATADESC_MEMBER(m_flTriggerBloat, FIELD_FLOAT),
+DATADESC_END(CCollisionProperty)
 #else
-BEGIN_DATADESC_NO_BASE(CCollisionProperty)
-	DEFINE_GLOBAL_FIELD(m_vecMins, FIELD_VECTOR),
-	DEFINE_GLOBAL_FIELD(m_vecMaxs, FIELD_VECTOR),
-	DEFINE_KEYFIELD(m_Solid, FIELD_INTEGER, "solid"),
-	DEFINE_FIELD(m_usSolidFlags, FIELD_SHORT),
-	DEFINE_FIELD(m_nSurroundType, FIELD_CHARACTER),
-	DEFINE_FIELD(m_flRadius, FIELD_FLOAT),
-	DEFINE_FIELD(m_flTriggerBloat, FIELD_FLOAT),
-	DEFINE_FIELD(m_vecSpecifiedSurroundingMins, FIELD_VECTOR),
-	DEFINE_FIELD(m_vecSpecifiedSurroundingMaxs, FIELD_VECTOR),
-	DEFINE_FIELD(m_vecSurroundingMins, FIELD_VECTOR),
-	DEFINE_FIELD(m_vecSurroundingMaxs, FIELD_VECTOR),
-END_DATADESC(CCollisionProperty)
+DATADESC_BEGIN_ROOT(CCollisionProperty)
+	DATADESC_GLOBAL_MEMBER(m_vecMins, FIELD_VECTOR),
+	DATADESC_GLOBAL_MEMBER(m_vecMaxs, FIELD_VECTOR),
+	DATADESC_KEY(m_Solid, FIELD_INTEGER, "solid"),
+	DATADESC_MEMBER(m_usSolidFlags, FIELD_SHORT),
+	DATADESC_MEMBER(m_nSurroundType, FIELD_CHARACTER),
+	DATADESC_MEMBER(m_flRadius, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flTriggerBloat, FIELD_FLOAT),
+	DATADESC_MEMBER(m_vecSpecifiedSurroundingMins, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecSpecifiedSurroundingMaxs, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecSurroundingMins, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecSurroundingMaxs, FIELD_VECTOR),
+DATADESC_END(CCollisionProperty)
 #endif
 
 IHandleEntity *CCollisionProperty::GetHandleEntity()

@@ -27,7 +27,7 @@ enum SurroundingBoundsType_t
 class CCollisionProperty : public ICollideable
 {
 	CLASS_ALIASES_ROOT(CCollisionProperty);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 #ifdef CLIENT_DLL

@@ -6,14 +6,14 @@
 //	class CExample : public CBaseEntity
 //	{
 //		CLASS_ALIASES(CExample, CBaseEntity);
-//		DECLARE_DATADESC();
+//		DATADESC_DECLARE();
 //		...
 //	};
 //
-//	BEGIN_DATADESC(CExample)
-//		DEFINE_KEYFIELD(m_flRadius, FIELD_FLOAT, "radius"),
-//		DEFINE_INPUTFUNC(FIELD_VOID, "Toggle", InputToggle),
-//	END_DATADESC(CExample)
+//	DATADESC_BEGIN(CExample)
+//		DATADESC_KEY(m_flRadius, FIELD_FLOAT, "radius"),
+//		DATADESC_INPUT_HANDLER(FIELD_VOID, "Toggle", InputToggle),
+//	DATADESC_END(CExample)
 #pragma once
 
 #include "game_shared/sharedclassnames.h"
@@ -166,7 +166,7 @@ const char *FindFunctionName(const datadescmap_t *pMap, inputfunc_t pfn);
 	using ThisClass = className;                \
 	using BaseClass = baseClassName
 
-#define DECLARE_DATADESC()                              \
+#define DATADESC_DECLARE()                              \
 public:                                                 \
 	static datadescmap_t m_DataMap;                     \
 	virtual datadescmap_t *GetDataDescMap() const;      \
@@ -186,10 +186,10 @@ public:                                                 \
 		static fielddesc_t s_Entries[] = {                                                           \
 			DataDescPlaceholder(),
 
-#define BEGIN_DATADESC(className) DATADESC_SETUP_BEGIN(className, &className::BaseClass::m_DataMap)
-#define BEGIN_DATADESC_NO_BASE(className) DATADESC_SETUP_BEGIN(className, nullptr)
+#define DATADESC_BEGIN(className) DATADESC_SETUP_BEGIN(className, &className::BaseClass::m_DataMap)
+#define DATADESC_BEGIN_ROOT(className) DATADESC_SETUP_BEGIN(className, nullptr)
 
-#define END_DATADESC(className)                                                                         \
+#define DATADESC_END(className)                                                                         \
 		};                                                                                           \
 		return DataDescFinish(&DataDescClass::m_DataMap, s_Entries,                                  \
 							  static_cast<int>(std::size(s_Entries)), DataDescClass::m_DataMap.m_pBaseMap); \
@@ -200,42 +200,42 @@ public:                                                 \
 
 #define DATADESC_MEMBER_SIZE(member) sizeof(static_cast<DataDescClass *>(nullptr)->member)
 
-#define DEFINE_FIELD(member, type) \
+#define DATADESC_MEMBER(member, type) \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE, nullptr, DATADESC_MEMBER_SIZE(member))
-#define DEFINE_ARRAY(member, type, count)                                                              \
+#define DATADESC_ARRAY(member, type, count)                                                              \
 	DataDescField(type, #member, offsetof(DataDescClass, member), count, FIELDFLAG_SAVE, nullptr,      \
 				  DATADESC_MEMBER_SIZE(member))
-#define DEFINE_KEYFIELD(member, type, key)                                                             \
+#define DATADESC_KEY(member, type, key)                                                             \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE | FIELDFLAG_KEY, key, \
 				  DATADESC_MEMBER_SIZE(member))
-#define DEFINE_GLOBAL_KEYFIELD(member, type, key)                                                      \
+#define DATADESC_GLOBAL_KEY(member, type, key)                                                      \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1,                                  \
 				  FIELDFLAG_GLOBAL | FIELDFLAG_SAVE | FIELDFLAG_KEY, key, DATADESC_MEMBER_SIZE(member))
-#define DEFINE_GLOBAL_FIELD(member, type)                                                              \
+#define DATADESC_GLOBAL_MEMBER(member, type)                                                              \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_GLOBAL | FIELDFLAG_SAVE,  \
 				  nullptr, DATADESC_MEMBER_SIZE(member))
-#define DEFINE_INPUT(member, type, input)                                                              \
+#define DATADESC_INPUT_MEMBER(member, type, input)                                                              \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1,                                  \
 				  FIELDFLAG_SAVE | FIELDFLAG_KEY | FIELDFLAG_INPUT, input, DATADESC_MEMBER_SIZE(member))
-#define DEFINE_INPUTFUNC(type, input, handler) \
+#define DATADESC_INPUT_HANDLER(type, input, handler) \
 	DataDescInput(type, #handler, input, static_cast<inputfunc_t>(&DataDescClass::handler))
-#define DEFINE_OUTPUT(member, output)                                                                  \
+#define DATADESC_OUTPUT(member, output)                                                                  \
 	DataDescCustom(#member, offsetof(DataDescClass, member), FIELDFLAG_SAVE | FIELDFLAG_KEY | FIELDFLAG_OUTPUT, \
 				   output, EventsSaveDataOps())
-#define DEFINE_CUSTOM_FIELD(member, ops) \
+#define DATADESC_CUSTOM(member, ops) \
 	DataDescCustom(#member, offsetof(DataDescClass, member), FIELDFLAG_SAVE, nullptr, ops)
-#define DEFINE_EMBEDDED(member)                                                                        \
+#define DATADESC_EMBEDDED(member)                                                                        \
 	DataDescEmbedded(#member, offsetof(DataDescClass, member),                                        \
 					 &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_DataMap, DATADESC_MEMBER_SIZE(member))
-#define DEFINE_FUNCTION(function)                                                                      \
+#define DATADESC_FUNCTION(function)                                                                      \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
 					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)))
-#define DEFINE_THINKFUNC(function) DEFINE_FUNCTION(function)
+#define DATADESC_THINK(function) DATADESC_FUNCTION(function)
 // A use function (USEPTR), saved and restored like a think function.
-#define DEFINE_USEFUNC(function)                                                                       \
+#define DATADESC_USE(function)                                                                       \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
 					 std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&DataDescClass::function)))
 // A touch or blocked function (ENTITYFUNCPTR), saved and restored like a think function.
-#define DEFINE_ENTITYFUNC(function)                                                                    \
+#define DATADESC_CONTACT(function)                                                                    \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
 					 std::bit_cast<inputfunc_t>(static_cast<ENTITYFUNCPTR>(&DataDescClass::function)))

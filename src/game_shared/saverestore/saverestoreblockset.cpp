@@ -7,11 +7,11 @@
 #include <climits>
 #include <cstring>
 
-BEGIN_DATADESC_NO_BASE(SaveRestoreBlockHeader_t)
-	DEFINE_ARRAY(szName, FIELD_CHARACTER, 32),
-	DEFINE_FIELD(locHeader, FIELD_INTEGER),
-	DEFINE_FIELD(locBody, FIELD_INTEGER),
-END_DATADESC(SaveRestoreBlockHeader_t)
+DATADESC_BEGIN_ROOT(SaveRestoreBlockHeader_t)
+	DATADESC_ARRAY(szName, FIELD_CHARACTER, 32),
+	DATADESC_MEMBER(locHeader, FIELD_INTEGER),
+	DATADESC_MEMBER(locBody, FIELD_INTEGER),
+DATADESC_END(SaveRestoreBlockHeader_t)
 
 namespace
 {

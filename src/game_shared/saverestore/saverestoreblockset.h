@@ -27,7 +27,7 @@ protected:
 struct SaveRestoreBlockHeader_t
 {
 	CLASS_ALIASES_ROOT(SaveRestoreBlockHeader_t);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual ~SaveRestoreBlockHeader_t() = default;
 
 	char szName[32] = {};

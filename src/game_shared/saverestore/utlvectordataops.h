@@ -3,7 +3,7 @@
 // one-entry data map "uv" whose entry "elems" has the list's element type (an
 // embedded element brings its own map).
 //
-//	DEFINE_CUSTOM_FIELD(m_Headers, (GetUtlVectorDataOps<CUtlVector<Header_t>, FIELD_EMBEDDED>()))
+//	DATADESC_CUSTOM(m_Headers, (GetUtlVectorDataOps<CUtlVector<Header_t>, FIELD_EMBEDDED>()))
 #pragma once
 
 #include "game_shared/saverestore/saverestoreops.h"

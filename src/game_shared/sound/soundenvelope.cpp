@@ -11,12 +11,12 @@ namespace
 constexpr float MIN_RATE = 0.1f;
 } // namespace
 
-BEGIN_DATADESC_NO_BASE(CSoundEnvelope)
-	DEFINE_FIELD(m_current, FIELD_FLOAT),
-	DEFINE_FIELD(m_target, FIELD_FLOAT),
-	DEFINE_FIELD(m_rate, FIELD_FLOAT),
-	DEFINE_FIELD(m_forceupdate, FIELD_BOOLEAN),
-END_DATADESC(CSoundEnvelope)
+DATADESC_BEGIN_ROOT(CSoundEnvelope)
+	DATADESC_MEMBER(m_current, FIELD_FLOAT),
+	DATADESC_MEMBER(m_target, FIELD_FLOAT),
+	DATADESC_MEMBER(m_rate, FIELD_FLOAT),
+	DATADESC_MEMBER(m_forceupdate, FIELD_BOOLEAN),
+DATADESC_END(CSoundEnvelope)
 
 void CSoundEnvelope::SetTarget(float target, float seconds)
 {

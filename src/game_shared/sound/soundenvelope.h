@@ -7,7 +7,7 @@
 class CSoundEnvelope
 {
 public:
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// Moves toward the target over the seconds (at least 0.1 a second); with no
 	// time or no difference the value is taken at once.

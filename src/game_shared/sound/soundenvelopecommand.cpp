@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-BEGIN_DATADESC_NO_BASE(SoundCommand_t)
-	DEFINE_FIELD(m_time, FIELD_TIME),
-	DEFINE_FIELD(m_deltaTime, FIELD_FLOAT),
-	DEFINE_FIELD(m_command, FIELD_INTEGER),
-	DEFINE_FIELD(m_value, FIELD_FLOAT),
-END_DATADESC(SoundCommand_t)
+DATADESC_BEGIN_ROOT(SoundCommand_t)
+	DATADESC_MEMBER(m_time, FIELD_TIME),
+	DATADESC_MEMBER(m_deltaTime, FIELD_FLOAT),
+	DATADESC_MEMBER(m_command, FIELD_INTEGER),
+	DATADESC_MEMBER(m_value, FIELD_FLOAT),
+DATADESC_END(SoundCommand_t)
 
 bool SoundCommand_t::IsValid() const
 {

@@ -16,7 +16,7 @@ enum soundcommands_t
 
 struct SoundCommand_t
 {
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// A known command with finite times and value.
 	bool IsValid() const;

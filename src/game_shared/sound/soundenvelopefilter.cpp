@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <set>
 
-BEGIN_DATADESC_NO_BASE(CCopyRecipientFilter)
-	DEFINE_FIELD(m_Flags, FIELD_INTEGER),
-	DEFINE_CUSTOM_FIELD(m_Recipients, (GetUtlVectorDataOps<std::vector<int>, FIELD_INTEGER>())),
-END_DATADESC(CCopyRecipientFilter)
+DATADESC_BEGIN_ROOT(CCopyRecipientFilter)
+	DATADESC_MEMBER(m_Flags, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_Recipients, (GetUtlVectorDataOps<std::vector<int>, FIELD_INTEGER>())),
+DATADESC_END(CCopyRecipientFilter)
 
 int CCopyRecipientFilter::GetRecipientIndex(int slot) const
 {

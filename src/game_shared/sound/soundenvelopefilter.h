@@ -13,7 +13,7 @@
 class CCopyRecipientFilter : public IRecipientFilter
 {
 public:
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	enum
 	{

@@ -32,21 +32,21 @@ bool InRange(float value, float low, float high)
 }
 } // namespace
 
-BEGIN_DATADESC_NO_BASE(CSoundPatch)
-	DEFINE_EMBEDDED(m_pitch),
-	DEFINE_EMBEDDED(m_volume),
-	DEFINE_FIELD(m_soundlevel, FIELD_INTEGER),
-	DEFINE_FIELD(m_shutdownTime, FIELD_TIME),
-	DEFINE_FIELD(m_flLastTime, FIELD_TIME),
-	DEFINE_FIELD(m_iszSoundName, FIELD_STRING),
-	DEFINE_FIELD(m_iszSoundScriptName, FIELD_STRING),
-	DEFINE_FIELD(m_hEnt, FIELD_EHANDLE),
-	DEFINE_FIELD(m_entityChannel, FIELD_INTEGER),
-	DEFINE_FIELD(m_flags, FIELD_INTEGER),
-	DEFINE_FIELD(m_isPlaying, FIELD_INTEGER),
-	DEFINE_FIELD(m_flScriptVolume, FIELD_FLOAT),
-	DEFINE_EMBEDDED(m_Filter),
-END_DATADESC(CSoundPatch)
+DATADESC_BEGIN_ROOT(CSoundPatch)
+	DATADESC_EMBEDDED(m_pitch),
+	DATADESC_EMBEDDED(m_volume),
+	DATADESC_MEMBER(m_soundlevel, FIELD_INTEGER),
+	DATADESC_MEMBER(m_shutdownTime, FIELD_TIME),
+	DATADESC_MEMBER(m_flLastTime, FIELD_TIME),
+	DATADESC_MEMBER(m_iszSoundName, FIELD_STRING),
+	DATADESC_MEMBER(m_iszSoundScriptName, FIELD_STRING),
+	DATADESC_MEMBER(m_hEnt, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_entityChannel, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flags, FIELD_INTEGER),
+	DATADESC_MEMBER(m_isPlaying, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flScriptVolume, FIELD_FLOAT),
+	DATADESC_EMBEDDED(m_Filter),
+DATADESC_END(CSoundPatch)
 
 void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, const char *pszSoundName,
 					   int soundLevel)

@@ -15,7 +15,7 @@ class IRecipientFilter;
 class CSoundPatch
 {
 public:
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	enum
 	{

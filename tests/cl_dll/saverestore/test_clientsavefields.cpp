@@ -16,7 +16,7 @@ using clientsavetest::ClientSaveTest;
 struct CClientFields
 {
 	CLASS_ALIASES_ROOT(CClientFields);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual ~CClientFields() = default;
 
 	edict_t *m_pEdicts[2] = {};
@@ -27,14 +27,14 @@ struct CClientFields
 	string_t m_Names[2];
 };
 
-BEGIN_DATADESC_NO_BASE(CClientFields)
-	DEFINE_ARRAY(m_pEdicts, FIELD_EDICT, 2),
-	DEFINE_FIELD(m_nModel, FIELD_MODELINDEX),
-	DEFINE_FIELD(m_nNoModel, FIELD_MODELINDEX),
-	DEFINE_FIELD(m_nMaterial, FIELD_MATERIALINDEX),
-	DEFINE_FIELD(m_nGoneMaterial, FIELD_MATERIALINDEX),
-	DEFINE_ARRAY(m_Names, FIELD_STRING, 2),
-END_DATADESC(CClientFields)
+DATADESC_BEGIN_ROOT(CClientFields)
+	DATADESC_ARRAY(m_pEdicts, FIELD_EDICT, 2),
+	DATADESC_MEMBER(m_nModel, FIELD_MODELINDEX),
+	DATADESC_MEMBER(m_nNoModel, FIELD_MODELINDEX),
+	DATADESC_MEMBER(m_nMaterial, FIELD_MATERIALINDEX),
+	DATADESC_MEMBER(m_nGoneMaterial, FIELD_MATERIALINDEX),
+	DATADESC_ARRAY(m_Names, FIELD_STRING, 2),
+DATADESC_END(CClientFields)
 
 // The client's copies of the string tables: only "Materials", taken from a
 // server-side container.

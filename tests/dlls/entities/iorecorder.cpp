@@ -1,8 +1,8 @@
 #include "iotestfixture.h"
 
-BEGIN_DATADESC(CIoRecorder)
-	DEFINE_INPUTFUNC(FIELD_INPUT, "Record", InputRecord),
-	DEFINE_INPUTFUNC(FIELD_VOID, "ClearQueue", InputClearQueue),
-END_DATADESC(CIoRecorder)
+DATADESC_BEGIN(CIoRecorder)
+	DATADESC_INPUT_HANDLER(FIELD_INPUT, "Record", InputRecord),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "ClearQueue", InputClearQueue),
+DATADESC_END(CIoRecorder)
 
 ENTITY_FACTORY(test_io_recorder, CIoRecorder);

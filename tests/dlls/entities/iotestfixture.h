@@ -31,7 +31,7 @@ inline variant_t Text(const char *pszText)
 class CIoRecorder : public CLogicalEntity
 {
 	CLASS_ALIASES(CIoRecorder, CLogicalEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	void InputRecord(inputparams_t &params)

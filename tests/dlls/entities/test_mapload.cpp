@@ -37,28 +37,28 @@ int g_nDerivedKills = 0;
 class CInputBase : public CLogicalEntity
 {
 	CLASS_ALIASES(CInputBase, CLogicalEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	void InputPoke(inputparams_t &) { ++g_nBaseKills; }
 	void Wander() {}
 };
-BEGIN_DATADESC(CInputBase)
-	DEFINE_INPUTFUNC(FIELD_VOID, "Poke", InputPoke),
-	DEFINE_FUNCTION(Wander),
-END_DATADESC(CInputBase)
+DATADESC_BEGIN(CInputBase)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Poke", InputPoke),
+	DATADESC_FUNCTION(Wander),
+DATADESC_END(CInputBase)
 
 class CInputDerived : public CInputBase
 {
 	CLASS_ALIASES(CInputDerived, CInputBase);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	void InputPokeHarder(inputparams_t &) { ++g_nDerivedKills; }
 };
-BEGIN_DATADESC(CInputDerived)
-	DEFINE_INPUTFUNC(FIELD_VOID, "poke", InputPokeHarder),
-END_DATADESC(CInputDerived)
+DATADESC_BEGIN(CInputDerived)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "poke", InputPokeHarder),
+DATADESC_END(CInputDerived)
 ENTITY_FACTORY(test_spine_inputs, CInputDerived);
 
 // A plain server-only entity: it keeps the base key handling.

@@ -123,7 +123,7 @@ public:
 	bool GetSoundSpatialization(SpatializationInfo_t &info) override;
 
 	// Save description "C_BaseEntity".
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual int DeclaredClientClassCheck() { return 0; }
 	virtual const char *GetClientClassName() { return "C_BaseEntity"; }
 	virtual datadescmap_t *GetPredictionDescMap();

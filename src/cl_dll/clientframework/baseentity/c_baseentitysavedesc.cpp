@@ -2,10 +2,10 @@
 // game keeps of every entity.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
-BEGIN_DATADESC_NO_BASE(C_BaseEntity)
-	DEFINE_FIELD(m_ModelName, FIELD_STRING),
-	DEFINE_FIELD(m_vecAbsOrigin, FIELD_POSITION_VECTOR),
-	DEFINE_FIELD(m_angAbsRotation, FIELD_VECTOR),
-	DEFINE_ARRAY(m_rgflCoordinateFrame, FIELD_FLOAT, 12),
-	DEFINE_FIELD(m_fFlags, FIELD_INTEGER),
-END_DATADESC(C_BaseEntity)
+DATADESC_BEGIN_ROOT(C_BaseEntity)
+	DATADESC_MEMBER(m_ModelName, FIELD_STRING),
+	DATADESC_MEMBER(m_vecAbsOrigin, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_angAbsRotation, FIELD_VECTOR),
+	DATADESC_ARRAY(m_rgflCoordinateFrame, FIELD_FLOAT, 12),
+	DATADESC_MEMBER(m_fFlags, FIELD_INTEGER),
+DATADESC_END(C_BaseEntity)

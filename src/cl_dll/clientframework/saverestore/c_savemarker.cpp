@@ -13,9 +13,9 @@
 
 ENTITY_FACTORY(client_savemarker, C_SaveMarker);
 
-BEGIN_DATADESC(C_SaveMarker)
-	DEFINE_FIELD(m_Label, FIELD_STRING),
-END_DATADESC(C_SaveMarker)
+DATADESC_BEGIN(C_SaveMarker)
+	DATADESC_MEMBER(m_Label, FIELD_STRING),
+DATADESC_END(C_SaveMarker)
 
 C_SaveMarker::C_SaveMarker()
 {

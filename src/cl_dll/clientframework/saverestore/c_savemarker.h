@@ -10,7 +10,7 @@ class C_SaveMarker final : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_SaveMarker, C_BaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	C_SaveMarker();
 

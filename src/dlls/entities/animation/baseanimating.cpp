@@ -7,27 +7,27 @@
 
 #include <strings.h>
 
-BEGIN_DATADESC(CBaseAnimating)
-	DEFINE_FIELD(m_flGroundSpeed, FIELD_FLOAT),
-	DEFINE_FIELD(m_bSequenceFinished, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_bSequenceLoops, FIELD_BOOLEAN),
-	DEFINE_INPUT(m_nSkin, FIELD_INTEGER, "skin"),
-	DEFINE_KEYFIELD(m_nBody, FIELD_INTEGER, "body"),
-	DEFINE_INPUT(m_nBody, FIELD_INTEGER, "SetBodyGroup"),
-	DEFINE_KEYFIELD(m_nHitboxSet, FIELD_INTEGER, "hitboxset"),
-	DEFINE_KEYFIELD(m_nSequence, FIELD_INTEGER, "sequence"),
-	DEFINE_ARRAY(m_flPoseParameter, FIELD_FLOAT, MAXSTUDIOPOSEPARAM),
-	DEFINE_ARRAY(m_flEncodedController, FIELD_FLOAT, MAXSTUDIOBONECTRLS),
-	DEFINE_KEYFIELD(m_flPlaybackRate, FIELD_FLOAT, "playbackrate"),
-	DEFINE_KEYFIELD(m_flCycle, FIELD_FLOAT, "cycle"),
-	DEFINE_FIELD(m_bClientSideAnimation, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_bClientSideFrameReset, FIELD_BOOLEAN),
-	DEFINE_FIELD(m_nNewSequenceParity, FIELD_INTEGER),
-	DEFINE_FIELD(m_nResetEventsParity, FIELD_INTEGER),
-	DEFINE_FIELD(m_nMuzzleFlashParity, FIELD_CHARACTER),
-	DEFINE_FIELD(m_hLightingOrigin, FIELD_EHANDLE),
-	DEFINE_FIELD(m_flModelWidthScale, FIELD_FLOAT),
-END_DATADESC(CBaseAnimating)
+DATADESC_BEGIN(CBaseAnimating)
+	DATADESC_MEMBER(m_flGroundSpeed, FIELD_FLOAT),
+	DATADESC_MEMBER(m_bSequenceFinished, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bSequenceLoops, FIELD_BOOLEAN),
+	DATADESC_INPUT_MEMBER(m_nSkin, FIELD_INTEGER, "skin"),
+	DATADESC_KEY(m_nBody, FIELD_INTEGER, "body"),
+	DATADESC_INPUT_MEMBER(m_nBody, FIELD_INTEGER, "SetBodyGroup"),
+	DATADESC_KEY(m_nHitboxSet, FIELD_INTEGER, "hitboxset"),
+	DATADESC_KEY(m_nSequence, FIELD_INTEGER, "sequence"),
+	DATADESC_ARRAY(m_flPoseParameter, FIELD_FLOAT, MAXSTUDIOPOSEPARAM),
+	DATADESC_ARRAY(m_flEncodedController, FIELD_FLOAT, MAXSTUDIOBONECTRLS),
+	DATADESC_KEY(m_flPlaybackRate, FIELD_FLOAT, "playbackrate"),
+	DATADESC_KEY(m_flCycle, FIELD_FLOAT, "cycle"),
+	DATADESC_MEMBER(m_bClientSideAnimation, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bClientSideFrameReset, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_nNewSequenceParity, FIELD_INTEGER),
+	DATADESC_MEMBER(m_nResetEventsParity, FIELD_INTEGER),
+	DATADESC_MEMBER(m_nMuzzleFlashParity, FIELD_CHARACTER),
+	DATADESC_MEMBER(m_hLightingOrigin, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_flModelWidthScale, FIELD_FLOAT),
+DATADESC_END(CBaseAnimating)
 
 namespace
 {

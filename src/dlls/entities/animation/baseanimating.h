@@ -14,7 +14,7 @@ class CBaseAnimating : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CBaseAnimating, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	CBaseAnimating *GetBaseAnimating() override { return this; }

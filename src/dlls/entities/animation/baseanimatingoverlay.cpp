@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <new>
 
-BEGIN_DATADESC(CBaseAnimatingOverlay)
-	DEFINE_CUSTOM_FIELD(m_AnimOverlay, (GetUtlVectorDataOps<CUtlVector<CAnimationLayer>, FIELD_EMBEDDED>())),
-END_DATADESC(CBaseAnimatingOverlay)
+DATADESC_BEGIN(CBaseAnimatingOverlay)
+	DATADESC_CUSTOM(m_AnimOverlay, (GetUtlVectorDataOps<CUtlVector<CAnimationLayer>, FIELD_EMBEDDED>())),
+DATADESC_END(CBaseAnimatingOverlay)
 
 namespace
 {

@@ -13,7 +13,7 @@ class CBaseAnimatingOverlay : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CBaseAnimatingOverlay, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	void StudioFrameAdvance() override;

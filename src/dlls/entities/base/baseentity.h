@@ -74,7 +74,7 @@ inline CBaseEntity *EntityOfObject(const IPhysicsObject *pObject)
 class CBaseEntity : public IServerEntity
 {
 	CLASS_ALIASES_ROOT(CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	// Entity memory comes zero-filled from the engine and goes back to it.

@@ -19,7 +19,7 @@ namespace
 struct globalentity_t
 {
 	CLASS_ALIASES_ROOT(globalentity_t);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual ~globalentity_t() = default;
 
 	CUtlSymbol name;
@@ -32,7 +32,7 @@ class CGlobalState final : public CAutoGameSystem
 {
 public:
 	CLASS_ALIASES_ROOT(CGlobalState);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void LevelShutdownPreEntity() override { m_bDisableStateUpdates = true; }
 	void LevelShutdownPostEntity() override { m_bDisableStateUpdates = false; }
@@ -117,15 +117,15 @@ void CGlobalState::Dump() const
 ConCommand dump_globals("dump_globals", GlobalEntity_Dump, "Dump all global entities/states");
 } // namespace
 
-BEGIN_DATADESC_NO_BASE(globalentity_t)
-	DEFINE_CUSTOM_FIELD(name, &g_GlobalSymbolOps),
-	DEFINE_CUSTOM_FIELD(levelName, &g_GlobalSymbolOps),
-	DEFINE_FIELD(state, FIELD_INTEGER),
-END_DATADESC(globalentity_t)
+DATADESC_BEGIN_ROOT(globalentity_t)
+	DATADESC_CUSTOM(name, &g_GlobalSymbolOps),
+	DATADESC_CUSTOM(levelName, &g_GlobalSymbolOps),
+	DATADESC_MEMBER(state, FIELD_INTEGER),
+DATADESC_END(globalentity_t)
 
-BEGIN_DATADESC_NO_BASE(CGlobalState)
-	DEFINE_CUSTOM_FIELD(m_list, (GetUtlVectorDataOps<CUtlVector<globalentity_t>, FIELD_EMBEDDED>())),
-END_DATADESC(CGlobalState)
+DATADESC_BEGIN_ROOT(CGlobalState)
+	DATADESC_CUSTOM(m_list, (GetUtlVectorDataOps<CUtlVector<globalentity_t>, FIELD_EMBEDDED>())),
+DATADESC_END(CGlobalState)
 
 int GlobalEntity_GetIndex(const char *pszGlobalName)
 {

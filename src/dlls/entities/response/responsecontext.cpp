@@ -4,10 +4,10 @@
 
 #include <vector>
 
-BEGIN_DATADESC_NO_BASE(ResponseContext_t)
-	DEFINE_FIELD(m_iszName, FIELD_STRING),
-	DEFINE_FIELD(m_iszValue, FIELD_STRING),
-END_DATADESC(ResponseContext_t)
+DATADESC_BEGIN_ROOT(ResponseContext_t)
+	DATADESC_MEMBER(m_iszName, FIELD_STRING),
+	DATADESC_MEMBER(m_iszValue, FIELD_STRING),
+DATADESC_END(ResponseContext_t)
 
 ISaveRestoreOps *ResponseContextsSaveDataOps()
 {

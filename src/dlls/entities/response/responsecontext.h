@@ -8,7 +8,7 @@
 struct ResponseContext_t
 {
 	CLASS_ALIASES_ROOT(ResponseContext_t);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	ResponseContext_t() = default;
 	ResponseContext_t(string_t iszName, string_t iszValue) : m_iszName(iszName), m_iszValue(iszValue) {}
 	virtual ~ResponseContext_t() = default;

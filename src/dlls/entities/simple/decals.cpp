@@ -16,21 +16,21 @@
 ENTITY_FACTORY(infodecal, CDecal);
 ENTITY_FACTORY(info_projecteddecal, CProjectedDecal);
 
-BEGIN_DATADESC(CDecal)
-	DEFINE_FIELD(m_nTexture, FIELD_INTEGER),
-	DEFINE_KEYFIELD(m_bLowPriority, FIELD_BOOLEAN, "LowPriority"),
-	DEFINE_FUNCTION(StaticDecal),
-	DEFINE_USEFUNC(TriggerDecal),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Activate", InputActivate),
-END_DATADESC(CDecal)
+DATADESC_BEGIN(CDecal)
+	DATADESC_MEMBER(m_nTexture, FIELD_INTEGER),
+	DATADESC_KEY(m_bLowPriority, FIELD_BOOLEAN, "LowPriority"),
+	DATADESC_FUNCTION(StaticDecal),
+	DATADESC_USE(TriggerDecal),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Activate", InputActivate),
+DATADESC_END(CDecal)
 
-BEGIN_DATADESC(CProjectedDecal)
-	DEFINE_FIELD(m_nTexture, FIELD_INTEGER),
-	DEFINE_KEYFIELD(m_flDistance, FIELD_FLOAT, "Distance"),
-	DEFINE_FUNCTION(StaticDecal),
-	DEFINE_USEFUNC(TriggerDecal),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Activate", InputActivate),
-END_DATADESC(CProjectedDecal)
+DATADESC_BEGIN(CProjectedDecal)
+	DATADESC_MEMBER(m_nTexture, FIELD_INTEGER),
+	DATADESC_KEY(m_flDistance, FIELD_FLOAT, "Distance"),
+	DATADESC_FUNCTION(StaticDecal),
+	DATADESC_USE(TriggerDecal),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Activate", InputActivate),
+DATADESC_END(CProjectedDecal)
 
 namespace
 {

@@ -26,7 +26,7 @@ class CDecal : public CDecalEntity<CDecal>
 {
 public:
 	CLASS_ALIASES(CDecal, CDecalEntity<CDecal>);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// Places the decal on what lies within 5 units of the origin, for the rest
 	// of the level.
@@ -50,7 +50,7 @@ class CProjectedDecal : public CDecalEntity<CProjectedDecal>
 {
 public:
 	CLASS_ALIASES(CProjectedDecal, CDecalEntity<CProjectedDecal>);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// Sends the projection to every player, players who join later included.
 	void StaticDecal();

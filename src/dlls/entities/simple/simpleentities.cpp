@@ -26,7 +26,7 @@ ENTITY_FACTORY(info_null, CNullEntity);
 class CBaseDMStart : public CPointEntity
 {
 	CLASS_ALIASES(CBaseDMStart, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 public:
 	bool IsTriggered(CBaseEntity *pActivator) override;
@@ -35,9 +35,9 @@ public:
 };
 ENTITY_FACTORY(info_player_deathmatch, CBaseDMStart);
 
-BEGIN_DATADESC(CBaseDMStart)
-	DEFINE_KEYFIELD(m_Master, FIELD_STRING, "master"),
-END_DATADESC(CBaseDMStart)
+DATADESC_BEGIN(CBaseDMStart)
+	DATADESC_KEY(m_Master, FIELD_STRING, "master"),
+DATADESC_END(CBaseDMStart)
 
 bool CBaseDMStart::IsTriggered(CBaseEntity *pActivator)
 {

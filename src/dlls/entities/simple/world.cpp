@@ -27,18 +27,18 @@
 
 ENTITY_FACTORY(worldspawn, CWorld);
 
-BEGIN_DATADESC(CWorld)
-	DEFINE_FIELD(m_flWaveHeight, FIELD_FLOAT),
-	DEFINE_KEYFIELD(m_iszChapterTitle, FIELD_STRING, "chaptertitle"),
-	DEFINE_KEYFIELD(m_bStartDark, FIELD_BOOLEAN, "startdark"),
-	DEFINE_KEYFIELD(m_bDisplayTitle, FIELD_BOOLEAN, "gametitle"),
-	DEFINE_FIELD(m_WorldMins, FIELD_VECTOR),
-	DEFINE_FIELD(m_WorldMaxs, FIELD_VECTOR),
-	DEFINE_KEYFIELD(m_flMaxOccludeeArea, FIELD_FLOAT, "maxoccludeearea"),
-	DEFINE_KEYFIELD(m_flMinOccluderArea, FIELD_FLOAT, "minoccluderarea"),
-	DEFINE_KEYFIELD(m_flMaxPropScreenSpaceWidth, FIELD_FLOAT, "maxpropscreenwidth"),
-	DEFINE_KEYFIELD(m_flMinPropScreenSpaceWidth, FIELD_FLOAT, "minpropscreenwidth"),
-END_DATADESC(CWorld)
+DATADESC_BEGIN(CWorld)
+	DATADESC_MEMBER(m_flWaveHeight, FIELD_FLOAT),
+	DATADESC_KEY(m_iszChapterTitle, FIELD_STRING, "chaptertitle"),
+	DATADESC_KEY(m_bStartDark, FIELD_BOOLEAN, "startdark"),
+	DATADESC_KEY(m_bDisplayTitle, FIELD_BOOLEAN, "gametitle"),
+	DATADESC_MEMBER(m_WorldMins, FIELD_VECTOR),
+	DATADESC_MEMBER(m_WorldMaxs, FIELD_VECTOR),
+	DATADESC_KEY(m_flMaxOccludeeArea, FIELD_FLOAT, "maxoccludeearea"),
+	DATADESC_KEY(m_flMinOccluderArea, FIELD_FLOAT, "minoccluderarea"),
+	DATADESC_KEY(m_flMaxPropScreenSpaceWidth, FIELD_FLOAT, "maxpropscreenwidth"),
+	DATADESC_KEY(m_flMinPropScreenSpaceWidth, FIELD_FLOAT, "minpropscreenwidth"),
+DATADESC_END(CWorld)
 
 bool g_bStartNewUnit = false;
 

@@ -13,7 +13,7 @@ class CWorld : public CBaseEntity
 public:
 	CLASS_ALIASES(CWorld, CBaseEntity);
 	DECLARE_SERVERCLASS();
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	CWorld();
 	~CWorld() override;

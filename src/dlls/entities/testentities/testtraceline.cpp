@@ -20,7 +20,7 @@ class CTestTraceline : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CTestTraceline, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	int UpdateTransmitState() override { return SetTransmitState(EDICTSTATE_ALWAYS); }
@@ -48,9 +48,9 @@ public:
 	}
 };
 
-BEGIN_DATADESC(CTestTraceline)
-	DEFINE_FUNCTION(Spin),
-END_DATADESC(CTestTraceline)
+DATADESC_BEGIN(CTestTraceline)
+	DATADESC_FUNCTION(Spin),
+DATADESC_END(CTestTraceline)
 
 ENTITY_FACTORY(test_traceline, CTestTraceline);
 

@@ -6,11 +6,11 @@
 #include <bit>
 #include <vector>
 
-BEGIN_DATADESC_NO_BASE(thinkfunc_t)
-	DEFINE_FIELD(m_iszContext, FIELD_STRING),
-	DEFINE_FIELD(m_nNextThinkTick, FIELD_TICK),
-	DEFINE_FIELD(m_nLastThinkTick, FIELD_TICK),
-END_DATADESC(thinkfunc_t)
+DATADESC_BEGIN_ROOT(thinkfunc_t)
+	DATADESC_MEMBER(m_iszContext, FIELD_STRING),
+	DATADESC_MEMBER(m_nNextThinkTick, FIELD_TICK),
+	DATADESC_MEMBER(m_nLastThinkTick, FIELD_TICK),
+DATADESC_END(thinkfunc_t)
 
 namespace
 {

@@ -11,7 +11,7 @@ using BASEPTR = void (CBaseEntity::*)();
 struct thinkfunc_t
 {
 	CLASS_ALIASES_ROOT(thinkfunc_t);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	virtual ~thinkfunc_t() = default;
 
 	BASEPTR m_pfnThink = nullptr;

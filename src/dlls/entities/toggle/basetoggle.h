@@ -17,7 +17,7 @@ class CBaseToggle : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CBaseToggle, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void MoveDone() override;

@@ -15,24 +15,24 @@
 
 #include <cstddef>
 
-BEGIN_DATADESC(CBaseCombatCharacter)
-	DEFINE_FIELD(m_flNextAttack, FIELD_TIME),
-	DEFINE_FIELD(m_eHull, FIELD_INTEGER),
-	DEFINE_FIELD(m_bloodColor, FIELD_INTEGER),
-	DEFINE_FIELD(m_flFieldOfView, FIELD_FLOAT),
-	DEFINE_FIELD(m_HackedGunPos, FIELD_VECTOR),
-	DEFINE_KEYFIELD(m_RelationshipString, FIELD_STRING, "Relationship"),
-	DEFINE_INPUT(m_impactEnergyScale, FIELD_FLOAT, "physdamagescale"),
-	DEFINE_FIELD(m_LastHitGroup, FIELD_INTEGER),
-	DEFINE_FIELD(m_flDamageAccumulator, FIELD_FLOAT),
-	DEFINE_FIELD(m_CurrentWeaponProficiency, FIELD_INTEGER),
-	DEFINE_CUSTOM_FIELD(m_Relationship, RelationshipsSaveDataOps()),
-	DEFINE_ARRAY(m_iAmmo, FIELD_INTEGER, MAX_AMMO_TYPES),
-	DEFINE_ARRAY(m_hMyWeapons, FIELD_EHANDLE, MAX_WEAPONS),
-	DEFINE_FIELD(m_hActiveWeapon, FIELD_EHANDLE),
-	DEFINE_INPUTFUNC(FIELD_VOID, "KilledNPC", InputKilledNPC),
-	DEFINE_THINKFUNC(CorpseFadeThink),
-END_DATADESC(CBaseCombatCharacter)
+DATADESC_BEGIN(CBaseCombatCharacter)
+	DATADESC_MEMBER(m_flNextAttack, FIELD_TIME),
+	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
+	DATADESC_MEMBER(m_bloodColor, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flFieldOfView, FIELD_FLOAT),
+	DATADESC_MEMBER(m_HackedGunPos, FIELD_VECTOR),
+	DATADESC_KEY(m_RelationshipString, FIELD_STRING, "Relationship"),
+	DATADESC_INPUT_MEMBER(m_impactEnergyScale, FIELD_FLOAT, "physdamagescale"),
+	DATADESC_MEMBER(m_LastHitGroup, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flDamageAccumulator, FIELD_FLOAT),
+	DATADESC_MEMBER(m_CurrentWeaponProficiency, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_Relationship, RelationshipsSaveDataOps()),
+	DATADESC_ARRAY(m_iAmmo, FIELD_INTEGER, MAX_AMMO_TYPES),
+	DATADESC_ARRAY(m_hMyWeapons, FIELD_EHANDLE, MAX_WEAPONS),
+	DATADESC_MEMBER(m_hActiveWeapon, FIELD_EHANDLE),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "KilledNPC", InputKilledNPC),
+	DATADESC_THINK(CorpseFadeThink),
+DATADESC_END(CBaseCombatCharacter)
 
 CBaseCombatCharacter::CBaseCombatCharacter() = default;
 

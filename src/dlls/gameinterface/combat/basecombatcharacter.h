@@ -42,7 +42,7 @@ class CBaseCombatCharacter : public CBaseFlex
 {
 public:
 	CLASS_ALIASES(CBaseCombatCharacter, CBaseFlex);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	CBaseCombatCharacter();

@@ -36,7 +36,7 @@ enum Class_T
 struct Relationship_t
 {
 	CLASS_ALIASES_ROOT(Relationship_t);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	Relationship_t() = default;
 	Relationship_t(CBaseEntity *pEntity, int classType, int disposition, int priority)
 		: entity(pEntity), classType(classType), disposition(disposition), priority(priority)

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-BEGIN_DATADESC_NO_BASE(Relationship_t)
-	DEFINE_FIELD(entity, FIELD_EHANDLE),
-	DEFINE_FIELD(classType, FIELD_INTEGER),
-	DEFINE_FIELD(disposition, FIELD_INTEGER),
-	DEFINE_FIELD(priority, FIELD_INTEGER),
-END_DATADESC(Relationship_t)
+DATADESC_BEGIN_ROOT(Relationship_t)
+	DATADESC_MEMBER(entity, FIELD_EHANDLE),
+	DATADESC_MEMBER(classType, FIELD_INTEGER),
+	DATADESC_MEMBER(disposition, FIELD_INTEGER),
+	DATADESC_MEMBER(priority, FIELD_INTEGER),
+DATADESC_END(Relationship_t)
 
 ISaveRestoreOps *RelationshipsSaveDataOps()
 {

@@ -17,16 +17,16 @@ constexpr int MAX_SPAWN_TEAM = 32;
 ENTITY_FACTORY(info_player_teamspawn, CTeamSpawnPoint);
 ENTITY_FACTORY(info_vehicle_groundspawn, CTeamVehicleSpawnPoint);
 
-BEGIN_DATADESC(CTeamSpawnPoint)
-	DEFINE_KEYFIELD(m_iDisabled, FIELD_INTEGER, "StartDisabled"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Enable", InputEnable),
-	DEFINE_INPUTFUNC(FIELD_VOID, "Disable", InputDisable),
-	DEFINE_OUTPUT(m_OnPlayerSpawn, "OnPlayerSpawn"),
-END_DATADESC(CTeamSpawnPoint)
+DATADESC_BEGIN(CTeamSpawnPoint)
+	DATADESC_KEY(m_iDisabled, FIELD_INTEGER, "StartDisabled"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Enable", InputEnable),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Disable", InputDisable),
+	DATADESC_OUTPUT(m_OnPlayerSpawn, "OnPlayerSpawn"),
+DATADESC_END(CTeamSpawnPoint)
 
-BEGIN_DATADESC(CTeamVehicleSpawnPoint)
-	DEFINE_OUTPUT(m_OnVehicleSpawn, "OnVehicleSpawn"),
-END_DATADESC(CTeamVehicleSpawnPoint)
+DATADESC_BEGIN(CTeamVehicleSpawnPoint)
+	DATADESC_OUTPUT(m_OnVehicleSpawn, "OnVehicleSpawn"),
+DATADESC_END(CTeamVehicleSpawnPoint)
 
 BEGIN_SEND_TABLE(DT_TeamSpawnPoint)
 END_SEND_TABLE(DT_TeamSpawnPoint);

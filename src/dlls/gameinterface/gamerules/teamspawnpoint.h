@@ -12,7 +12,7 @@ class CTeamSpawnPoint : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CTeamSpawnPoint, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	// Registers with the team of its number; an invalid number removes it.
@@ -36,7 +36,7 @@ class CTeamVehicleSpawnPoint : public CTeamSpawnPoint
 {
 public:
 	CLASS_ALIASES(CTeamVehicleSpawnPoint, CTeamSpawnPoint);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	void Activate() override;

@@ -25,7 +25,7 @@ class CBaseGrenade : public CBaseCombatCharacter, public CDefaultPlayerPickupQPh
 {
 public:
 	CLASS_ALIASES(CBaseGrenade, CBaseCombatCharacter);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	// Seconds of danger sound before a pre-detonation explodes.

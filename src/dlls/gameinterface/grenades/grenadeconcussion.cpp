@@ -23,10 +23,10 @@ int g_nTwinkleSpriteIndex = 0;
 
 ENTITY_FACTORY(npc_concussiongrenade, CBaseGrenadeConcussion);
 
-BEGIN_DATADESC(CBaseGrenadeConcussion)
-	DEFINE_THINKFUNC(FallThink),
-	DEFINE_ENTITYFUNC(ExplodeConcussion),
-END_DATADESC(CBaseGrenadeConcussion)
+DATADESC_BEGIN(CBaseGrenadeConcussion)
+	DATADESC_THINK(FallThink),
+	DATADESC_CONTACT(ExplodeConcussion),
+DATADESC_END(CBaseGrenadeConcussion)
 
 void CBaseGrenadeConcussion::Precache()
 {

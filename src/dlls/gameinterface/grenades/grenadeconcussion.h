@@ -8,7 +8,7 @@ class CBaseGrenadeConcussion : public CBaseGrenade
 {
 public:
 	CLASS_ALIASES(CBaseGrenadeConcussion, CBaseGrenade);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;

@@ -25,13 +25,13 @@ constexpr int WATER_TOUCH_START = 0;
 constexpr int TAKEDAMAGE_YES = 1;
 } // namespace
 
-BEGIN_DATADESC(CItem)
-	DEFINE_FIELD(m_bActivateWhenAtRest, FIELD_BOOLEAN),
-	DEFINE_ENTITYFUNC(ItemTouch),
-	DEFINE_THINKFUNC(Materialize),
-	DEFINE_THINKFUNC(ComeToRest),
-	DEFINE_OUTPUT(m_OnPlayerTouch, "OnPlayerTouch"),
-END_DATADESC(CItem)
+DATADESC_BEGIN(CItem)
+	DATADESC_MEMBER(m_bActivateWhenAtRest, FIELD_BOOLEAN),
+	DATADESC_CONTACT(ItemTouch),
+	DATADESC_THINK(Materialize),
+	DATADESC_THINK(ComeToRest),
+	DATADESC_OUTPUT(m_OnPlayerTouch, "OnPlayerTouch"),
+DATADESC_END(CItem)
 
 void CItem::Spawn()
 {

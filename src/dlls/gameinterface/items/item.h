@@ -21,7 +21,7 @@ class CItem : public CBaseAnimating, public CDefaultPlayerPickupQPhysics
 {
 public:
 	CLASS_ALIASES(CItem, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;

@@ -33,10 +33,10 @@ IMPLEMENT_SERVERCLASS(CWaterBullet, DT_WaterBullet)
 
 ENTITY_FACTORY(waterbullet, CWaterBullet);
 
-BEGIN_DATADESC(CWaterBullet)
-	DEFINE_ENTITYFUNC(Touch),
-	DEFINE_THINKFUNC(BulletThink),
-END_DATADESC(CWaterBullet)
+DATADESC_BEGIN(CWaterBullet)
+	DATADESC_CONTACT(Touch),
+	DATADESC_THINK(BulletThink),
+DATADESC_END(CWaterBullet)
 
 void CWaterBullet::Precache()
 {

@@ -12,7 +12,7 @@ class CWaterBullet : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CWaterBullet, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	void Precache() override;

@@ -32,7 +32,7 @@ class CWorldItem : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CWorldItem, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override
 	{
@@ -62,6 +62,6 @@ public:
 
 ENTITY_FACTORY(world_items, CWorldItem);
 
-BEGIN_DATADESC(CWorldItem)
-	DEFINE_FIELD(m_iType, FIELD_INTEGER),
-END_DATADESC(CWorldItem)
+DATADESC_BEGIN(CWorldItem)
+	DATADESC_MEMBER(m_iType, FIELD_INTEGER),
+DATADESC_END(CWorldItem)

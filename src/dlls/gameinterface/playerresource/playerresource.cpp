@@ -33,9 +33,9 @@ CPlayerResource *g_pPlayerResource = nullptr;
 
 ENTITY_FACTORY(player_manager, CPlayerResource);
 
-BEGIN_DATADESC(CPlayerResource)
-	DEFINE_THINKFUNC(ResourceThink),
-END_DATADESC(CPlayerResource)
+DATADESC_BEGIN(CPlayerResource)
+	DATADESC_THINK(ResourceThink),
+DATADESC_END(CPlayerResource)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 

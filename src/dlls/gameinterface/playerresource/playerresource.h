@@ -12,7 +12,7 @@ class CPlayerResource : public CBaseEntity
 public:
 	CLASS_ALIASES(CPlayerResource, CBaseEntity);
 	DECLARE_SERVERCLASS();
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	// Slots by player entity index; index 0 is never written.
 	static constexpr int MAX_PLAYER_SLOTS = 33;

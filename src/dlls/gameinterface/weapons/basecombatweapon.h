@@ -51,7 +51,7 @@ class CBaseCombatWeapon : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CBaseCombatWeapon, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	CBaseCombatWeapon();

@@ -6,19 +6,19 @@
 
 ENTITY_FACTORY(move_keyframed, CBaseMoveBehavior);
 
-BEGIN_DATADESC(CBaseMoveBehavior)
-	DEFINE_KEYFIELD(m_iPositionInterpolator, FIELD_INTEGER, "PositionInterpolator"),
-	DEFINE_KEYFIELD(m_iRotationInterpolator, FIELD_INTEGER, "RotationInterpolator"),
-	DEFINE_FIELD(m_flAnimStartTime, FIELD_FLOAT),
-	DEFINE_FIELD(m_flAnimEndTime, FIELD_FLOAT),
-	DEFINE_FIELD(m_flAverageSpeedAcrossFrame, FIELD_FLOAT),
-	DEFINE_FIELD(m_pCurrentKeyFrame, FIELD_EHANDLE),
-	DEFINE_FIELD(m_pTargetKeyFrame, FIELD_EHANDLE),
-	DEFINE_FIELD(m_pPreKeyFrame, FIELD_EHANDLE),
-	DEFINE_FIELD(m_pPostKeyFrame, FIELD_EHANDLE),
-	DEFINE_FIELD(m_flTimeIntoFrame, FIELD_FLOAT),
-	DEFINE_FIELD(m_iDirection, FIELD_INTEGER),
-END_DATADESC(CBaseMoveBehavior)
+DATADESC_BEGIN(CBaseMoveBehavior)
+	DATADESC_KEY(m_iPositionInterpolator, FIELD_INTEGER, "PositionInterpolator"),
+	DATADESC_KEY(m_iRotationInterpolator, FIELD_INTEGER, "RotationInterpolator"),
+	DATADESC_MEMBER(m_flAnimStartTime, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flAnimEndTime, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flAverageSpeedAcrossFrame, FIELD_FLOAT),
+	DATADESC_MEMBER(m_pCurrentKeyFrame, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_pTargetKeyFrame, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_pPreKeyFrame, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_pPostKeyFrame, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_flTimeIntoFrame, FIELD_FLOAT),
+	DATADESC_MEMBER(m_iDirection, FIELD_INTEGER),
+DATADESC_END(CBaseMoveBehavior)
 
 bool CBaseMoveBehavior::IsKeyframedMover() const
 {

@@ -10,7 +10,7 @@ class CBaseMoveBehavior : public CPathKeyFrame
 {
 public:
 	CLASS_ALIASES(CBaseMoveBehavior, CPathKeyFrame);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	// A "move_keyframed" begins its first forward step at once.

@@ -11,7 +11,7 @@ class CPathKeyFrame : public CLogicalEntity
 {
 public:
 	CLASS_ALIASES(CPathKeyFrame, CLogicalEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	// Links the next key (when "NextKey" names a key frame) both ways, then

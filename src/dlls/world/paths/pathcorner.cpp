@@ -14,12 +14,12 @@ const Vector CORNER_BOX_EXTENT(10.0f, 10.0f, 10.0f);
 ENTITY_FACTORY(path_corner, CPathCorner);
 ENTITY_FACTORY(path_corner_crash, CPathCornerCrash);
 
-BEGIN_DATADESC(CPathCorner)
-	DEFINE_KEYFIELD(m_flWait, FIELD_FLOAT, "wait"),
-	DEFINE_INPUTFUNC(FIELD_STRING, "SetNextPathCorner", InputSetNextPathCorner),
-	DEFINE_INPUTFUNC(FIELD_VOID, "InPass", InputInPass),
-	DEFINE_OUTPUT(m_OnPass, "OnPass"),
-END_DATADESC(CPathCorner)
+DATADESC_BEGIN(CPathCorner)
+	DATADESC_KEY(m_flWait, FIELD_FLOAT, "wait"),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetNextPathCorner", InputSetNextPathCorner),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "InPass", InputInPass),
+	DATADESC_OUTPUT(m_OnPass, "OnPass"),
+DATADESC_END(CPathCorner)
 
 void CPathCorner::InputSetNextPathCorner(inputparams_t &params)
 {

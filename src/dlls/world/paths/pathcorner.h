@@ -11,7 +11,7 @@ class CPathCorner : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CPathCorner, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	static constexpr int SF_CORNER_WAIT_FOR_TRIGGER = 0x1;
 	static constexpr int SF_CORNER_TELEPORT = 0x2;

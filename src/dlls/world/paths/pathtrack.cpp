@@ -21,22 +21,22 @@ bool g_bInIteration = false;
 
 ENTITY_FACTORY(path_track, CPathTrack);
 
-BEGIN_DATADESC(CPathTrack)
-	DEFINE_FIELD(m_pnext, FIELD_EHANDLE),
-	DEFINE_FIELD(m_pprevious, FIELD_EHANDLE),
-	DEFINE_FIELD(m_paltpath, FIELD_EHANDLE),
-	DEFINE_KEYFIELD(m_flRadius, FIELD_FLOAT, "radius"),
-	DEFINE_KEYFIELD(m_altName, FIELD_STRING, "altpath"),
-	DEFINE_KEYFIELD(m_eOrientationType, FIELD_INTEGER, "orientationtype"),
-	DEFINE_INPUTFUNC(FIELD_VOID, "InPass", InputInPass),
-	DEFINE_INPUTFUNC(FIELD_VOID, "EnableAlternatePath", InputEnableAlternatePath),
-	DEFINE_INPUTFUNC(FIELD_VOID, "DisableAlternatePath", InputDisableAlternatePath),
-	DEFINE_INPUTFUNC(FIELD_VOID, "ToggleAlternatePath", InputToggleAlternatePath),
-	DEFINE_INPUTFUNC(FIELD_VOID, "EnablePath", InputEnablePath),
-	DEFINE_INPUTFUNC(FIELD_VOID, "DisablePath", InputDisablePath),
-	DEFINE_INPUTFUNC(FIELD_VOID, "TogglePath", InputTogglePath),
-	DEFINE_OUTPUT(m_OnPass, "OnPass"),
-END_DATADESC(CPathTrack)
+DATADESC_BEGIN(CPathTrack)
+	DATADESC_MEMBER(m_pnext, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_pprevious, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_paltpath, FIELD_EHANDLE),
+	DATADESC_KEY(m_flRadius, FIELD_FLOAT, "radius"),
+	DATADESC_KEY(m_altName, FIELD_STRING, "altpath"),
+	DATADESC_KEY(m_eOrientationType, FIELD_INTEGER, "orientationtype"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "InPass", InputInPass),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "EnableAlternatePath", InputEnableAlternatePath),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableAlternatePath", InputDisableAlternatePath),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "ToggleAlternatePath", InputToggleAlternatePath),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "EnablePath", InputEnablePath),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisablePath", InputDisablePath),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "TogglePath", InputTogglePath),
+	DATADESC_OUTPUT(m_OnPass, "OnPass"),
+DATADESC_END(CPathTrack)
 
 CPathTrack *ToPathTrack(CBaseEntity *pEntity)
 {

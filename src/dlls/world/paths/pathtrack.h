@@ -12,7 +12,7 @@ class CPathTrack : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CPathTrack, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	static constexpr int SF_PATH_DISABLED = 0x1;
 	static constexpr int SF_PATH_ALTREVERSE = 0x4;

@@ -6,9 +6,9 @@
 
 ENTITY_FACTORY(func_tanktrain, CFuncTankTrain);
 
-BEGIN_DATADESC(CFuncTankTrain)
-	DEFINE_OUTPUT(m_OnDeath, "OnDeath"),
-END_DATADESC(CFuncTankTrain)
+DATADESC_BEGIN(CFuncTankTrain)
+	DATADESC_OUTPUT(m_OnDeath, "OnDeath"),
+DATADESC_END(CFuncTankTrain)
 
 void CFuncTankTrain::Spawn()
 {

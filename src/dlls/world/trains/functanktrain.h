@@ -9,7 +9,7 @@ class CFuncTankTrain : public CFuncTrackTrain
 {
 public:
 	CLASS_ALIASES(CFuncTankTrain, CFuncTrackTrain);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;

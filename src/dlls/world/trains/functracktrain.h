@@ -17,7 +17,7 @@ class CFuncTrackTrain : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CFuncTrackTrain, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	static constexpr int SF_TRACKTRAIN_NOPITCH = 0x1;

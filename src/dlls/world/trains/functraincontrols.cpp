@@ -8,9 +8,9 @@
 
 ENTITY_FACTORY(func_traincontrols, CFuncTrainControls);
 
-BEGIN_DATADESC(CFuncTrainControls)
-	DEFINE_FUNCTION(Find),
-END_DATADESC(CFuncTrainControls)
+DATADESC_BEGIN(CFuncTrainControls)
+	DATADESC_FUNCTION(Find),
+DATADESC_END(CFuncTrainControls)
 
 void CFuncTrainControls::Spawn()
 {

@@ -8,7 +8,7 @@ class CFuncTrainControls : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CFuncTrainControls, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	// Think: hands the control area to the first func_tracktrain of the target's name.

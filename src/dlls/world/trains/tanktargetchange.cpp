@@ -5,9 +5,9 @@
 
 ENTITY_FACTORY(tanktrain_aitarget, CTankTargetChange);
 
-BEGIN_DATADESC(CTankTargetChange)
-	DEFINE_KEYFIELD(m_newTargetName, FIELD_STRING, "newtarget"),
-END_DATADESC(CTankTargetChange)
+DATADESC_BEGIN(CTankTargetChange)
+	DATADESC_KEY(m_newTargetName, FIELD_STRING, "newtarget"),
+DATADESC_END(CTankTargetChange)
 
 void CTankTargetChange::Precache()
 {

@@ -9,7 +9,7 @@ class CTankTargetChange : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CTankTargetChange, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Precache() override;
 	void Spawn() override;

@@ -49,18 +49,18 @@ CPathTrack *ChainStart(CPathTrack *pNode)
 
 ENTITY_FACTORY(tanktrain_ai, CTankTrainAI);
 
-BEGIN_DATADESC(CTankTrainAI)
-	DEFINE_FIELD(m_hTrain, FIELD_EHANDLE),
-	DEFINE_FIELD(m_hTargetEntity, FIELD_EHANDLE),
-	DEFINE_FIELD(m_soundPlaying, FIELD_INTEGER),
-	DEFINE_CUSTOM_FIELD(m_soundTreads, GetSoundSaveRestoreOps()),
-	DEFINE_CUSTOM_FIELD(m_soundEngine, GetSoundSaveRestoreOps()),
-	DEFINE_KEYFIELD(m_startSoundName, FIELD_STRING, "startsound"),
-	DEFINE_KEYFIELD(m_engineSoundName, FIELD_STRING, "enginesound"),
-	DEFINE_KEYFIELD(m_movementSoundName, FIELD_STRING, "movementsound"),
-	DEFINE_FIELD(m_targetEntityName, FIELD_STRING),
-	DEFINE_INPUTFUNC(FIELD_STRING, "TargetEntity", InputTargetEntity),
-END_DATADESC(CTankTrainAI)
+DATADESC_BEGIN(CTankTrainAI)
+	DATADESC_MEMBER(m_hTrain, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hTargetEntity, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_soundPlaying, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_soundTreads, GetSoundSaveRestoreOps()),
+	DATADESC_CUSTOM(m_soundEngine, GetSoundSaveRestoreOps()),
+	DATADESC_KEY(m_startSoundName, FIELD_STRING, "startsound"),
+	DATADESC_KEY(m_engineSoundName, FIELD_STRING, "enginesound"),
+	DATADESC_KEY(m_movementSoundName, FIELD_STRING, "movementsound"),
+	DATADESC_MEMBER(m_targetEntityName, FIELD_STRING),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "TargetEntity", InputTargetEntity),
+DATADESC_END(CTankTrainAI)
 
 void CTankTrainAI::Precache()
 {

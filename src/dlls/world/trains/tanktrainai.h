@@ -16,7 +16,7 @@ class CTankTrainAI : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CTankTrainAI, CPointEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Precache() override;
 	void Spawn() override;

@@ -21,7 +21,7 @@ class CSaveProbe : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CSaveProbe, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	int Restore(IRestore &restore) override
 	{
@@ -52,20 +52,20 @@ public:
 	COutputNoValue m_OnProbe;
 };
 
-BEGIN_DATADESC(CSaveProbe)
-	DEFINE_FIELD(m_hFriend, FIELD_EHANDLE),
-	DEFINE_FIELD(m_pFriend, FIELD_CLASSPTR),
-	DEFINE_FIELD(m_flWhen, FIELD_TIME),
-	DEFINE_FIELD(m_flZeroTime, FIELD_TIME),
-	DEFINE_ARRAY(m_nTicks, FIELD_TICK, 3),
-	DEFINE_FIELD(m_vecSpot, FIELD_POSITION_VECTOR),
-	DEFINE_FIELD(m_iszLabel, FIELD_STRING),
-	DEFINE_FIELD(m_bRemoveWhileRestoring, FIELD_BOOLEAN),
-	DEFINE_OUTPUT(m_OnProbe, "OnProbe"),
-	DEFINE_THINKFUNC(ProbeThink),
-	DEFINE_THINKFUNC(IdleThink),
-	DEFINE_ENTITYFUNC(ProbeTouch),
-END_DATADESC(CSaveProbe)
+DATADESC_BEGIN(CSaveProbe)
+	DATADESC_MEMBER(m_hFriend, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_pFriend, FIELD_CLASSPTR),
+	DATADESC_MEMBER(m_flWhen, FIELD_TIME),
+	DATADESC_MEMBER(m_flZeroTime, FIELD_TIME),
+	DATADESC_ARRAY(m_nTicks, FIELD_TICK, 3),
+	DATADESC_MEMBER(m_vecSpot, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_iszLabel, FIELD_STRING),
+	DATADESC_MEMBER(m_bRemoveWhileRestoring, FIELD_BOOLEAN),
+	DATADESC_OUTPUT(m_OnProbe, "OnProbe"),
+	DATADESC_THINK(ProbeThink),
+	DATADESC_THINK(IdleThink),
+	DATADESC_CONTACT(ProbeTouch),
+DATADESC_END(CSaveProbe)
 
 ENTITY_FACTORY(test_save_probe, CSaveProbe);
 

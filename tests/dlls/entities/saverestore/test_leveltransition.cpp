@@ -29,7 +29,7 @@ class CTransitProbe : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CTransitProbe, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void OnRestore() override
 	{
@@ -43,12 +43,12 @@ public:
 	EHANDLE m_hFriend;
 };
 
-BEGIN_DATADESC(CTransitProbe)
-	DEFINE_FIELD(m_nValue, FIELD_INTEGER),
-	DEFINE_GLOBAL_FIELD(m_nGlobalValue, FIELD_INTEGER),
-	DEFINE_FIELD(m_vecSpot, FIELD_POSITION_VECTOR),
-	DEFINE_FIELD(m_hFriend, FIELD_EHANDLE),
-END_DATADESC(CTransitProbe)
+DATADESC_BEGIN(CTransitProbe)
+	DATADESC_MEMBER(m_nValue, FIELD_INTEGER),
+	DATADESC_GLOBAL_MEMBER(m_nGlobalValue, FIELD_INTEGER),
+	DATADESC_MEMBER(m_vecSpot, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_hFriend, FIELD_EHANDLE),
+DATADESC_END(CTransitProbe)
 
 ENTITY_FACTORY(test_transit_probe, CTransitProbe);
 ENTITY_FACTORY(test_transit_other, CTransitProbe);

@@ -89,15 +89,15 @@ private:
 CScreenHandlesSaveOps g_ScreenHandlesSaveOps;
 } // namespace
 
-BEGIN_DATADESC(CBaseViewModel)
-	DEFINE_FIELD(m_hOwner, FIELD_EHANDLE),
-	DEFINE_FIELD(m_nViewModelIndex, FIELD_INTEGER),
-	DEFINE_FIELD(m_flTimeWeaponIdle, FIELD_FLOAT),
-	DEFINE_FIELD(m_nAnimationParity, FIELD_INTEGER),
-	DEFINE_FIELD(m_vecLastFacing, FIELD_VECTOR),
-	DEFINE_FIELD(m_hWeapon, FIELD_EHANDLE),
-	DEFINE_CUSTOM_FIELD(m_hScreens, &g_ScreenHandlesSaveOps),
-END_DATADESC(CBaseViewModel)
+DATADESC_BEGIN(CBaseViewModel)
+	DATADESC_MEMBER(m_hOwner, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_nViewModelIndex, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flTimeWeaponIdle, FIELD_FLOAT),
+	DATADESC_MEMBER(m_nAnimationParity, FIELD_INTEGER),
+	DATADESC_MEMBER(m_vecLastFacing, FIELD_VECTOR),
+	DATADESC_MEMBER(m_hWeapon, FIELD_EHANDLE),
+	DATADESC_CUSTOM(m_hScreens, &g_ScreenHandlesSaveOps),
+DATADESC_END(CBaseViewModel)
 
 namespace
 {

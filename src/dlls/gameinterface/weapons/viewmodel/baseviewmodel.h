@@ -16,7 +16,7 @@ class CBaseViewModel : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CBaseViewModel, CBaseAnimating);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 	DECLARE_SERVERCLASS();
 
 	CBaseViewModel();

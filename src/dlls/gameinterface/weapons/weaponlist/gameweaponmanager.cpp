@@ -14,12 +14,12 @@
 
 ENTITY_FACTORY(game_weapon_manager, CGameWeaponManager);
 
-BEGIN_DATADESC(CGameWeaponManager)
-	DEFINE_KEYFIELD(m_iszWeaponName, FIELD_STRING, "weaponname"),
-	DEFINE_KEYFIELD(m_iMaxPieces, FIELD_INTEGER, "maxpieces"),
-	DEFINE_THINKFUNC(Think),
-	DEFINE_INPUTFUNC(FIELD_INTEGER, "SetMaxPieces", InputSetMaxPieces),
-END_DATADESC(CGameWeaponManager)
+DATADESC_BEGIN(CGameWeaponManager)
+	DATADESC_KEY(m_iszWeaponName, FIELD_STRING, "weaponname"),
+	DATADESC_KEY(m_iMaxPieces, FIELD_INTEGER, "maxpieces"),
+	DATADESC_THINK(Think),
+	DATADESC_INPUT_HANDLER(FIELD_INTEGER, "SetMaxPieces", InputSetMaxPieces),
+DATADESC_END(CGameWeaponManager)
 
 namespace
 {

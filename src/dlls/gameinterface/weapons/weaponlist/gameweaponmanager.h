@@ -8,7 +8,7 @@ class CGameWeaponManager : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CGameWeaponManager, CBaseEntity);
-	DECLARE_DATADESC();
+	DATADESC_DECLARE();
 
 	void Spawn() override;
 	// Every 2 seconds: removes removable weapons beyond the allowed count.
