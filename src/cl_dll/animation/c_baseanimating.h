@@ -15,7 +15,7 @@ class C_BaseAnimating : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_BaseAnimating, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 
 	const char *GetClientClassName() override { return "C_BaseAnimating"; }

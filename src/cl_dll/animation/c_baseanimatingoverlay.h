@@ -29,7 +29,7 @@ class C_BaseAnimatingOverlay : public C_BaseAnimating
 {
 public:
 	CLASS_ALIASES(C_BaseAnimatingOverlay, C_BaseAnimating);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	const char *GetClientClassName() override { return "C_BaseAnimatingOverlay"; }
 	static RecvPropTable *GetRecvTable();

@@ -32,28 +32,28 @@ void EnsureAnimationLayerCapacity(void *pObject, int nVectorOffset, int nCount)
 
 #define LAYER_OFFSET(member) static_cast<int>(offsetof(C_AnimationLayer, member))
 
-BEGIN_RECV_TABLE(DT_Animationlayer)
+RECEIVE_TABLE_BEGIN(DT_Animationlayer)
 	MakeRecvPropInt("sequence", LAYER_OFFSET(m_nSequence)),
 	MakeRecvPropFloat("cycle", LAYER_OFFSET(m_flCycle)),
 	MakeRecvPropFloat("prevcycle", LAYER_OFFSET(m_flPrevCycle)),
 	MakeRecvPropFloat("weight", LAYER_OFFSET(m_flWeight)),
 	MakeRecvPropInt("order", LAYER_OFFSET(m_nOrder)),
-END_RECV_TABLE(DT_Animationlayer);
+RECEIVE_TABLE_END(DT_Animationlayer);
 
 #undef LAYER_OFFSET
 
-BEGIN_RECV_TABLE(DT_OverlayVars)
+RECEIVE_TABLE_BEGIN(DT_OverlayVars)
 	MakeRecvPropVectorList("m_AnimOverlay", static_cast<int>(offsetof(C_BaseAnimatingOverlay, m_AnimOverlay)),
 						   sizeof(C_AnimationLayer), ResizeAnimationLayerCallback, EnsureAnimationLayerCapacity,
 						   MAX_OVERLAYS,
 						   MakeRecvPropDataTable("m_AnimOverlay", 0, 0, &DT_Animationlayer)),
-END_RECV_TABLE(DT_OverlayVars);
+RECEIVE_TABLE_END(DT_OverlayVars);
 
-BEGIN_RECV_TABLE_DERIVED(DT_BaseAnimatingOverlay, DT_BaseAnimating)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_BaseAnimatingOverlay, DT_BaseAnimating)
 	MakeRecvPropDataTable("overlay_vars", 0, 0, &DT_OverlayVars),
-END_RECV_TABLE(DT_BaseAnimatingOverlay);
+RECEIVE_TABLE_END(DT_BaseAnimatingOverlay);
 
-IMPLEMENT_CLIENTCLASS(C_BaseAnimatingOverlay, DT_BaseAnimatingOverlay, CBaseAnimatingOverlay)
+CLIENT_NETCLASS_REGISTER(C_BaseAnimatingOverlay, DT_BaseAnimatingOverlay, CBaseAnimatingOverlay)
 
 RecvPropTable *C_BaseAnimatingOverlay::GetRecvTable()
 {

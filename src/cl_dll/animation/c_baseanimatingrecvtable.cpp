@@ -7,11 +7,11 @@
 
 #define ANIMATING_OFFSET(member) static_cast<int>(offsetof(C_BaseAnimating, member))
 
-BEGIN_RECV_TABLE(DT_ServerAnimationData)
+RECEIVE_TABLE_BEGIN(DT_ServerAnimationData)
 	MakeRecvPropFloat("m_flCycle", ANIMATING_OFFSET(m_flCycle)),
-END_RECV_TABLE(DT_ServerAnimationData);
+RECEIVE_TABLE_END(DT_ServerAnimationData);
 
-BEGIN_RECV_TABLE_DERIVED(DT_BaseAnimating, DT_BaseEntity)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_BaseAnimating, DT_BaseEntity)
 	MakeRecvPropInt("m_nSequence", ANIMATING_OFFSET(m_nSequence)),
 	MakeRecvPropInt("m_nForceBone", ANIMATING_OFFSET(m_nForceBone)),
 	MakeRecvPropVector("m_vecForce", ANIMATING_OFFSET(m_vecForce)),
@@ -31,11 +31,11 @@ BEGIN_RECV_TABLE_DERIVED(DT_BaseAnimating, DT_BaseEntity)
 	MakeRecvPropInt("m_nMuzzleFlashParity", ANIMATING_OFFSET(m_nMuzzleFlashParity), sizeof(uint8_t)),
 	MakeRecvPropEHandle("m_hLightingOrigin", ANIMATING_OFFSET(m_hLightingOrigin)),
 	MakeRecvPropDataTable("serveranimdata", 0, 0, &DT_ServerAnimationData),
-END_RECV_TABLE(DT_BaseAnimating);
+RECEIVE_TABLE_END(DT_BaseAnimating);
 
 #undef ANIMATING_OFFSET
 
-IMPLEMENT_CLIENTCLASS(C_BaseAnimating, DT_BaseAnimating, CBaseAnimating)
+CLIENT_NETCLASS_REGISTER(C_BaseAnimating, DT_BaseAnimating, CBaseAnimating)
 
 RecvPropTable *C_BaseAnimating::GetRecvTable()
 {

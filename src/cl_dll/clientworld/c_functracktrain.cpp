@@ -9,10 +9,10 @@
 
 #include <cmath>
 
-BEGIN_RECV_TABLE_DERIVED(DT_FuncTrackTrain, DT_BaseEntity)
-END_RECV_TABLE(DT_FuncTrackTrain);
+RECEIVE_TABLE_BEGIN_DERIVED(DT_FuncTrackTrain, DT_BaseEntity)
+RECEIVE_TABLE_END(DT_FuncTrackTrain);
 
-IMPLEMENT_CLIENTCLASS(C_FuncTrackTrain, DT_FuncTrackTrain, CFuncTrackTrain)
+CLIENT_NETCLASS_REGISTER(C_FuncTrackTrain, DT_FuncTrackTrain, CFuncTrackTrain)
 
 void C_FuncTrackTrain::OnDataChanged(DataUpdateType_t updateType)
 {

@@ -9,7 +9,7 @@ class C_FuncTrackTrain : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_FuncTrackTrain, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	const char *GetClientClassName() override { return "C_FuncTrackTrain"; }
 	// On creation, the long axis and the sound's radius from the collision box.

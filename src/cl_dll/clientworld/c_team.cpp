@@ -35,15 +35,15 @@ void RecvProxyArrayLength_PlayerList(void *pObject, int, int length)
 }
 } // namespace
 
-BEGIN_RECV_TABLE(DT_Team)
+RECEIVE_TABLE_BEGIN(DT_Team)
 	MakeRecvPropInt("m_iTeamNum", offsetof(C_Team, m_iTeamNum)),
 	MakeRecvPropInt("m_iScore", offsetof(C_Team, m_iScore)),
 	MakeRecvPropString("m_szTeamname", offsetof(C_Team, m_szTeamname), kTeamNameLength),
 	MakeRecvPropInt("player_array_element", 0, 4, 0, RecvProxy_PlayerListElement),
 	MakeRecvPropArray(kMaxTeamPlayers, 1, "\"player_array\"", RecvProxyArrayLength_PlayerList),
-END_RECV_TABLE(DT_Team);
+RECEIVE_TABLE_END(DT_Team);
 
-IMPLEMENT_CLIENTCLASS(C_Team, DT_Team, CTeam)
+CLIENT_NETCLASS_REGISTER(C_Team, DT_Team, CTeam)
 
 C_Team::C_Team()
 {

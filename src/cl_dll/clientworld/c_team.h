@@ -15,7 +15,7 @@ class C_Team : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_Team, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	// The new team joins the list of teams; it leaves when destroyed.
 	C_Team();

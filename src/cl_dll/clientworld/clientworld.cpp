@@ -34,7 +34,7 @@ template <> IClientNetworkable *CreateClientClassEntity<C_World>(int entityIndex
 	return pWorld;
 }
 
-BEGIN_RECV_TABLE_DERIVED(DT_World, DT_BaseEntity)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_World, DT_BaseEntity)
 	MakeRecvPropFloat("m_flWaveHeight", offsetof(C_World, m_flWaveHeight)),
 	MakeRecvPropVector("m_WorldMins", offsetof(C_World, m_WorldMins)),
 	MakeRecvPropVector("m_WorldMaxs", offsetof(C_World, m_WorldMaxs)),
@@ -43,9 +43,9 @@ BEGIN_RECV_TABLE_DERIVED(DT_World, DT_BaseEntity)
 	MakeRecvPropFloat("m_flMinOccluderArea", offsetof(C_World, m_flMinOccluderArea)),
 	MakeRecvPropFloat("m_flMaxPropScreenSpaceWidth", offsetof(C_World, m_flMaxPropScreenSpaceWidth)),
 	MakeRecvPropFloat("m_flMinPropScreenSpaceWidth", offsetof(C_World, m_flMinPropScreenSpaceWidth)),
-END_RECV_TABLE(DT_World);
+RECEIVE_TABLE_END(DT_World);
 
-IMPLEMENT_CLIENTCLASS(C_World, DT_World, CWorld)
+CLIENT_NETCLASS_REGISTER(C_World, DT_World, CWorld)
 
 C_World::~C_World()
 {

@@ -13,7 +13,7 @@ class C_World : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_World, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	~C_World() override;
 

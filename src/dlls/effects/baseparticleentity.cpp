@@ -7,11 +7,11 @@
 
 extern SendPropTable DT_BaseEntity;
 
-BEGIN_SEND_TABLE(DT_BaseParticleEntity)
+SEND_TABLE_BEGIN(DT_BaseParticleEntity)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
-END_SEND_TABLE(DT_BaseParticleEntity);
+SEND_TABLE_END(DT_BaseParticleEntity);
 
-IMPLEMENT_SERVERCLASS(CBaseParticleEntity, DT_BaseParticleEntity)
+SERVER_NETCLASS_REGISTER(CBaseParticleEntity, DT_BaseParticleEntity)
 
 BEGIN_PREDICTION_DATA(CBaseParticleEntity)
 END_PREDICTION_DATA(CBaseParticleEntity)

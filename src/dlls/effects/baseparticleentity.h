@@ -12,7 +12,7 @@ class CBaseParticleEntity : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CBaseParticleEntity, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 	// An empty description over the base entity's.
 	DECLARE_PREDICTABLE();
 

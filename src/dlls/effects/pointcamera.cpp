@@ -53,7 +53,7 @@ DATADESC_END(CPointCamera)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_PointCamera)
+SEND_TABLE_BEGIN(DT_PointCamera)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	SendPropFloatNoScale("m_FOV", offsetof(CPointCamera, m_FOV), sizeof(float)),
 	SendPropFloatNoScale("m_Resolution", offsetof(CPointCamera, m_Resolution), sizeof(float)),
@@ -63,11 +63,11 @@ BEGIN_SEND_TABLE(DT_PointCamera)
 	SendPropFloatNoScale("m_flFogEnd", offsetof(CPointCamera, m_flFogEnd), sizeof(float)),
 	SendPropBool("m_bActive", offsetof(CPointCamera, m_bActive), sizeof(bool)),
 	SendPropBool("m_bUseScreenAspectRatio", offsetof(CPointCamera, m_bUseScreenAspectRatio), sizeof(bool)),
-END_SEND_TABLE(DT_PointCamera);
+SEND_TABLE_END(DT_PointCamera);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CPointCamera, DT_PointCamera)
+SERVER_NETCLASS_REGISTER(CPointCamera, DT_PointCamera)
 
 CPointCamera::CPointCamera()
 {

@@ -14,7 +14,7 @@ class CPointCamera : public CBaseEntity
 public:
 	CLASS_ALIASES(CPointCamera, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int SF_CAMERA_START_OFF = 1;
 	static constexpr float FOV_THINK_INTERVAL = 0.05f;

@@ -23,7 +23,7 @@ DATADESC_END(CQGuiScreen)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_QGuiScreen)
+SEND_TABLE_BEGIN(DT_QGuiScreen)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	MakeSendPropFloat("m_flWidth", offsetof(CQGuiScreen, m_flWidth), sizeof(float), 0, SENDFLAG_NOSCALE),
 	MakeSendPropFloat("m_flHeight", offsetof(CQGuiScreen, m_flHeight), sizeof(float), 0, SENDFLAG_NOSCALE),
@@ -33,11 +33,11 @@ BEGIN_SEND_TABLE(DT_QGuiScreen)
 	MakeSendPropInt("m_fScreenFlags", offsetof(CQGuiScreen, m_fScreenFlags), sizeof(int), 3, SENDFLAG_UNSIGNED),
 	MakeSendPropInt("m_nOverlayMaterial", offsetof(CQGuiScreen, m_nOverlayMaterial), sizeof(int), 10,
 					SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_QGuiScreen);
+SEND_TABLE_END(DT_QGuiScreen);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CQGuiScreen, DT_QGuiScreen)
+SERVER_NETCLASS_REGISTER(CQGuiScreen, DT_QGuiScreen)
 
 void CQGuiScreen::SetScreenFlag(int nFlag, bool bSet)
 {

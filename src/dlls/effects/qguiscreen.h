@@ -14,7 +14,7 @@ class CQGuiScreen : public CBaseEntity
 public:
 	CLASS_ALIASES(CQGuiScreen, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int OVERLAY_MATERIAL_NONE = 1023;
 	static constexpr int SCREEN_FLAG_ACTIVE = 0x01;

@@ -17,15 +17,15 @@ DATADESC_END(CSun)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_Sun)
+SEND_TABLE_BEGIN(DT_Sun)
 	MakeSendPropInt("m_clrRender", offsetof(CSun, m_clrRender), sizeof(Color), 32, SENDFLAG_UNSIGNED,
 					NetProxy_ColorPacked),
 	MakeSendPropVector("m_vDirection", offsetof(CSun, m_vDirection), sizeof(Vector), 0, SENDFLAG_NORMAL, 0.0f,
 					   0.0f),
 	SendPropBool("m_bOn", offsetof(CSun, m_bOn), sizeof(bool)),
 	MakeSendPropInt("m_nSize", offsetof(CSun, m_nSize), sizeof(int), 10, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_Sun);
+SEND_TABLE_END(DT_Sun);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CSun, DT_Sun)
+SERVER_NETCLASS_REGISTER(CSun, DT_Sun)

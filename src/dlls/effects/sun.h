@@ -11,7 +11,7 @@ class CSun : public CBaseEntity
 public:
 	CLASS_ALIASES(CSun, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int DEFAULT_SIZE = 16;
 

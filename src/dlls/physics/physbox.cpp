@@ -60,11 +60,11 @@ DATADESC_BEGIN(CPhysBox)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableFloating", InputDisableFloating),
 DATADESC_END(CPhysBox)
 
-BEGIN_SEND_TABLE(DT_PhysBox)
+SEND_TABLE_BEGIN(DT_PhysBox)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
-END_SEND_TABLE(DT_PhysBox);
+SEND_TABLE_END(DT_PhysBox);
 
-IMPLEMENT_SERVERCLASS(CPhysBox, DT_PhysBox)
+SERVER_NETCLASS_REGISTER(CPhysBox, DT_PhysBox)
 
 void CPhysBox::Spawn()
 {

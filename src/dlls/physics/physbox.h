@@ -16,7 +16,7 @@ class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics, public
 public:
 	CLASS_ALIASES(CPhysBox, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int SF_PHYSBOX_ASLEEP = 0x01000;
 	static constexpr int SF_PHYSBOX_IGNOREUSE = 0x02000;

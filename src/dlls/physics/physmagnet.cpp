@@ -68,11 +68,11 @@ DATADESC_BEGIN(CPhysMagnet)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "TurnOff", InputTurnOff),
 DATADESC_END(CPhysMagnet)
 
-BEGIN_SEND_TABLE(DT_PhysMagnet)
+SEND_TABLE_BEGIN(DT_PhysMagnet)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
-END_SEND_TABLE(DT_PhysMagnet);
+SEND_TABLE_END(DT_PhysMagnet);
 
-IMPLEMENT_SERVERCLASS(CPhysMagnet, DT_PhysMagnet)
+SERVER_NETCLASS_REGISTER(CPhysMagnet, DT_PhysMagnet)
 
 CPhysMagnet::~CPhysMagnet()
 {

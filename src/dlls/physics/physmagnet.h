@@ -28,7 +28,7 @@ class CPhysMagnet : public CBaseAnimating, public IPhysicsConstraintEvent, publi
 public:
 	CLASS_ALIASES(CPhysMagnet, CBaseAnimating);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int SF_MAGNET_ASLEEP = 0x01;
 	static constexpr int SF_MAGNET_MOTIONDISABLED = 0x02;

@@ -178,7 +178,7 @@ public:
 
 	// Player data, lifecycle, damage and death
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 public:
 	// Creates the "player" entity on the given edict, the way the engine asks

@@ -55,7 +55,7 @@ SendProp Colour(const char *pszName, int nOffset)
 #define LOCAL_SOUND(i)                                                                                   \
 	CoordVector("m_audio.localSound[" #i "]", AUDIO + offsetof(audioparams_t, localSound) + i * sizeof(Vector))
 
-BEGIN_SEND_TABLE(DT_Local)
+SEND_TABLE_BEGIN(DT_Local)
 	MakeSendPropArrayAsTable("m_chAreaBits", offsetof(CPlayerLocalData, m_chAreaBits), 1, MAX_AREA_STATE_BYTES,
 							 MakeSendPropInt("m_chAreaBits_element", 0, 1, 8, SENDFLAG_UNSIGNED)),
 	MakeSendPropInt("m_iHideHUD", offsetof(CPlayerLocalData, m_iHideHUD), sizeof(int), 11, SENDFLAG_UNSIGNED),
@@ -94,7 +94,7 @@ BEGIN_SEND_TABLE(DT_Local)
 	MakeSendPropInt("m_audio.localBits", AUDIO + offsetof(audioparams_t, localBits), sizeof(int), 8,
 					SENDFLAG_UNSIGNED),
 	SendPropEHandle("m_audio.ent", AUDIO + offsetof(audioparams_t, ent)),
-END_SEND_TABLE(DT_Local);
+SEND_TABLE_END(DT_Local);
 
 #undef FOG_PROPS
 #undef LOCAL_SOUND

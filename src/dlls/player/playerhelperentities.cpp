@@ -97,14 +97,14 @@ void CMovementSpeedMod::InputSpeedMod(inputparams_t &params)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_TEPlayerAnimEvent)
+SEND_TABLE_BEGIN(DT_TEPlayerAnimEvent)
 	SendPropEHandle("m_hPlayer", offsetof(CTEPlayerAnimEvent, m_hPlayer), 0, sizeof(EHANDLE)),
 	MakeSendPropInt("m_iEvent", offsetof(CTEPlayerAnimEvent, m_iEvent), sizeof(int), 8, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_TEPlayerAnimEvent);
+SEND_TABLE_END(DT_TEPlayerAnimEvent);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CTEPlayerAnimEvent, DT_TEPlayerAnimEvent)
+SERVER_NETCLASS_REGISTER(CTEPlayerAnimEvent, DT_TEPlayerAnimEvent)
 
 CTEPlayerAnimEvent &TE_PlayerAnimEventEntity()
 {

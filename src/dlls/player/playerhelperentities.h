@@ -60,7 +60,7 @@ class CTEPlayerAnimEvent final : public CBaseTempEntity
 {
 public:
 	CTEPlayerAnimEvent() : CBaseTempEntity("PlayerAnimEvent") {}
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	EHANDLE m_hPlayer;
 	int m_iEvent = 0;

@@ -43,11 +43,11 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 	MakeSendPropFloat("m_vecVelocity[" #i "]", PLAYER_OFFSET(m_vecVelocity) + i * sizeof(float), sizeof(float), \
 					  bits, SENDFLAG_FREQUENT, -2048.0f, 2048.0f)
 
-BEGIN_SEND_TABLE(DT_PlayerState)
+SEND_TABLE_BEGIN(DT_PlayerState)
 	MakeSendPropInt("deadflag", offsetof(CPlayerState, deadflag), 1, 1, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_PlayerState);
+SEND_TABLE_END(DT_PlayerState);
 
-BEGIN_SEND_TABLE(DT_LocalPlayerExclusive)
+SEND_TABLE_BEGIN(DT_LocalPlayerExclusive)
 	MakeSendPropDataTable("m_Local", PLAYER_OFFSET(m_Local), &DT_Local),
 	MakeSendPropFloat("m_vecViewOffset[0]", PLAYER_OFFSET(m_vecViewOffset), sizeof(float), 8, 0, -32.0f, 32.0f),
 	MakeSendPropFloat("m_vecViewOffset[1]", PLAYER_OFFSET(m_vecViewOffset) + sizeof(float), sizeof(float), 8, 0,
@@ -82,9 +82,9 @@ BEGIN_SEND_TABLE(DT_LocalPlayerExclusive)
 	Handle("m_hObserverTarget", PLAYER_OFFSET(m_hObserverTarget)),
 	MakeSendPropInt("m_nWaterLevel", PLAYER_OFFSET(m_nWaterLevel), sizeof(int), 2, SENDFLAG_UNSIGNED),
 	Unscaled("m_flLaggedMovementValue", PLAYER_OFFSET(m_flLaggedMovementValue)),
-END_SEND_TABLE(DT_LocalPlayerExclusive);
+SEND_TABLE_END(DT_LocalPlayerExclusive);
 
-BEGIN_SEND_TABLE(DT_BasePlayer)
+SEND_TABLE_BEGIN(DT_BasePlayer)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseCombatCharacter),
 	MakeSendPropDataTable("pl", PLAYER_OFFSET(pl), &DT_PlayerState),
 	Handle("m_hVehicle", PLAYER_OFFSET(m_hVehicle)),
@@ -101,11 +101,11 @@ BEGIN_SEND_TABLE(DT_BasePlayer)
 	MakeSendPropArray(CBasePlayer::MAX_JOURNAL_PAGES, 1, "m_bPages"),
 	MakeSendPropInt("m_bHellstorm", PLAYER_OFFSET(m_bHellstorm), 1, 1, SENDFLAG_UNSIGNED),
 	Unscaled("m_flSurvivalTime", PLAYER_OFFSET(m_flSurvivalTime)),
-END_SEND_TABLE(DT_BasePlayer);
+SEND_TABLE_END(DT_BasePlayer);
 
 #undef VELOCITY
 #undef PLAYER_OFFSET
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CBasePlayer, DT_BasePlayer)
+SERVER_NETCLASS_REGISTER(CBasePlayer, DT_BasePlayer)

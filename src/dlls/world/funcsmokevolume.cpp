@@ -34,7 +34,7 @@ DATADESC_END(CFuncSmokeVolume)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_FuncSmokeVolume)
+SEND_TABLE_BEGIN(DT_FuncSmokeVolume)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseParticleEntity),
 	MakeSendPropInt("m_Color1", offsetof(CFuncSmokeVolume, m_Color1), sizeof(Color), 32, SENDFLAG_UNSIGNED,
 					NetProxy_ColorPacked),
@@ -55,11 +55,11 @@ BEGIN_SEND_TABLE(DT_FuncSmokeVolume)
 	MakeSendPropFloat("m_Density", offsetof(CFuncSmokeVolume, m_Density), sizeof(float), 0, SENDFLAG_NOSCALE),
 	MakeSendPropInt("m_spawnflags", offsetof(CFuncSmokeVolume, m_spawnflags), sizeof(int), 8, SENDFLAG_UNSIGNED),
 	MakeSendPropDataTable("m_Collision", offsetof(CFuncSmokeVolume, m_Collision), &DT_CollisionProperty),
-END_SEND_TABLE(DT_FuncSmokeVolume);
+SEND_TABLE_END(DT_FuncSmokeVolume);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CFuncSmokeVolume, DT_FuncSmokeVolume)
+SERVER_NETCLASS_REGISTER(CFuncSmokeVolume, DT_FuncSmokeVolume)
 
 void CFuncSmokeVolume::Spawn()
 {

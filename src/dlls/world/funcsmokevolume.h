@@ -12,7 +12,7 @@ class CFuncSmokeVolume : public CBaseParticleEntity
 public:
 	CLASS_ALIASES(CFuncSmokeVolume, CBaseParticleEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int MATERIAL_NAME_SIZE = 256;
 

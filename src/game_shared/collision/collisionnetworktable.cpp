@@ -71,7 +71,7 @@ void RecvProxy_SpecifiedBound(const RecvValue *pValue, void *pObject, void *pOut
 }
 } // namespace
 
-BEGIN_RECV_TABLE(DT_CollisionProperty)
+RECEIVE_TABLE_BEGIN(DT_CollisionProperty)
 	MakeRecvPropVector("m_vecMins", 0, sizeof(Vector), 0, RecvProxy_OBBMins),
 	MakeRecvPropVector("m_vecMaxs", 0, sizeof(Vector), 0, RecvProxy_OBBMaxs),
 	MakeRecvPropInt("solid", 0, 1, 0, RecvProxy_Solid),
@@ -82,7 +82,7 @@ BEGIN_RECV_TABLE(DT_CollisionProperty)
 					   sizeof(Vector), 0, RecvProxy_SpecifiedBound),
 	MakeRecvPropVector("m_vecSpecifiedSurroundingMaxs", offsetof(CCollisionProperty, m_vecSpecifiedSurroundingMaxs),
 					   sizeof(Vector), 0, RecvProxy_SpecifiedBound),
-END_RECV_TABLE(DT_CollisionProperty);
+RECEIVE_TABLE_END(DT_CollisionProperty);
 #else
 namespace
 {
@@ -98,7 +98,7 @@ void SendProxy_SolidFlags(const SendProp *, const void *pStruct, const void *, N
 } // namespace
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
-BEGIN_SEND_TABLE(DT_CollisionProperty)
+SEND_TABLE_BEGIN(DT_CollisionProperty)
 	MakeSendPropVector("m_vecMins", offsetof(CCollisionProperty, m_vecMins), sizeof(Vector), 0, SENDFLAG_NOSCALE,
 					   0.0f, SENDPROP_DEFAULT_HIGH),
 	MakeSendPropVector("m_vecMaxs", offsetof(CCollisionProperty, m_vecMaxs), sizeof(Vector), 0, SENDFLAG_NOSCALE,
@@ -112,6 +112,6 @@ BEGIN_SEND_TABLE(DT_CollisionProperty)
 					   sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
 	MakeSendPropVector("m_vecSpecifiedSurroundingMaxs", offsetof(CCollisionProperty, m_vecSpecifiedSurroundingMaxs),
 					   sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f, SENDPROP_DEFAULT_HIGH),
-END_SEND_TABLE(DT_CollisionProperty);
+SEND_TABLE_END(DT_CollisionProperty);
 _Pragma("GCC diagnostic pop")
 #endif

@@ -2,10 +2,10 @@
 // once during library load. The array starts with a placeholder that is not part
 // of the table.
 //
-//	BEGIN_SEND_TABLE(DT_Example)
+//	SEND_TABLE_BEGIN(DT_Example)
 //		MakeSendPropInt("m_nCount", offsetof(CExample, m_nCount), 4),
 //		MakeSendPropFloat("m_flSpeed", offsetof(CExample, m_flSpeed), 4),
-//	END_SEND_TABLE(DT_Example);
+//	SEND_TABLE_END(DT_Example);
 #pragma once
 
 #include "ostrum1/network/sendprop.h"
@@ -14,14 +14,14 @@
 
 #include <iterator>
 
-#define BEGIN_SEND_TABLE(tableName)            \
+#define SEND_TABLE_BEGIN(tableName)            \
 	SendPropTable tableName;                   \
 	static int SetUpSendTable_##tableName()    \
 	{                                          \
 		static SendProp s_Props[] = {          \
 			MakeSendPropPlaceholder(),
 
-#define END_SEND_TABLE(tableName)                                                              \
+#define SEND_TABLE_END(tableName)                                                              \
 		};                                                                                     \
 		tableName.Construct(s_Props + 1, static_cast<int>(std::size(s_Props)) - 1, #tableName); \
 		return 1;                                                                              \

@@ -30,22 +30,22 @@ public:
 
 class C_SampleFirst : public C_SampleNetworkable
 {
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 };
 
 class C_SampleSecond : public C_SampleNetworkable
 {
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 };
 } // namespace
 
-BEGIN_RECV_TABLE(DT_SampleFirst)
-END_RECV_TABLE(DT_SampleFirst);
-IMPLEMENT_CLIENTCLASS(C_SampleFirst, DT_SampleFirst, CSampleFirst)
+RECEIVE_TABLE_BEGIN(DT_SampleFirst)
+RECEIVE_TABLE_END(DT_SampleFirst);
+CLIENT_NETCLASS_REGISTER(C_SampleFirst, DT_SampleFirst, CSampleFirst)
 
-BEGIN_RECV_TABLE(DT_SampleSecond)
-END_RECV_TABLE(DT_SampleSecond);
-IMPLEMENT_CLIENTCLASS(C_SampleSecond, DT_SampleSecond, CSampleSecond)
+RECEIVE_TABLE_BEGIN(DT_SampleSecond)
+RECEIVE_TABLE_END(DT_SampleSecond);
+CLIENT_NETCLASS_REGISTER(C_SampleSecond, DT_SampleSecond, CSampleSecond)
 
 namespace
 {

@@ -27,14 +27,14 @@ struct CSampleDerived : CSampleBase
 };
 } // namespace
 
-BEGIN_RECV_TABLE(DT_SampleBase)
+RECEIVE_TABLE_BEGIN(DT_SampleBase)
 	MakeRecvPropInt("m_nHealth", offsetof(CSampleBase, m_nHealth)),
 	MakeRecvPropFloat("m_flSpeed", offsetof(CSampleBase, m_flSpeed)),
-END_RECV_TABLE(DT_SampleBase);
+RECEIVE_TABLE_END(DT_SampleBase);
 
-BEGIN_RECV_TABLE_DERIVED(DT_SampleDerived, DT_SampleBase)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_SampleDerived, DT_SampleBase)
 	MakeRecvPropString("m_szName", offsetof(CSampleDerived, m_szName), 4),
-END_RECV_TABLE(DT_SampleDerived);
+RECEIVE_TABLE_END(DT_SampleDerived);
 
 namespace
 {
@@ -256,10 +256,10 @@ void EnsurePairsCapacity(void *pObject, int, int nCount)
 }
 } // namespace
 
-BEGIN_RECV_TABLE(DT_SamplePair)
+RECEIVE_TABLE_BEGIN(DT_SamplePair)
 	MakeRecvPropInt("m_nA", offsetof(CPair, m_nA)),
 	MakeRecvPropInt("m_nB", offsetof(CPair, m_nB)),
-END_RECV_TABLE(DT_SamplePair);
+RECEIVE_TABLE_END(DT_SamplePair);
 
 namespace
 {

@@ -66,11 +66,11 @@ namespace serverside
 {
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_PairBase)
+SEND_TABLE_BEGIN(DT_PairBase)
 	MakeSendPropInt("m_nBase", offsetof(CServerPair, m_nBase), 4, 10),
-END_SEND_TABLE(DT_PairBase);
+SEND_TABLE_END(DT_PairBase);
 
-BEGIN_SEND_TABLE(DT_Pair)
+SEND_TABLE_BEGIN(DT_Pair)
 	MakeSendPropDataTable("baseclass", 0, &DT_PairBase),
 	MakeSendPropInt("m_hOwner", offsetof(CServerPair, m_hOwner), 4, 21, SENDFLAG_UNSIGNED),
 	MakeSendPropArrayAsTable("m_flScores", offsetof(CServerPair, m_flScores), sizeof(float), 3,
@@ -78,25 +78,25 @@ BEGIN_SEND_TABLE(DT_Pair)
 	MakeSendPropVectorList("m_Points", offsetof(CServerPair, m_Points), sizeof(int), EnsureServerPoints, 8,
 						   MakeSendPropInt("m_Points", 0, 4, 10, SENDFLAG_UNSIGNED)),
 	MakeSendPropString("m_szName", offsetof(CServerPair, m_szName), 16),
-END_SEND_TABLE(DT_Pair);
+SEND_TABLE_END(DT_Pair);
 
 _Pragma("GCC diagnostic pop")
 } // namespace serverside
 
 namespace clientside
 {
-BEGIN_RECV_TABLE(DT_PairBase)
+RECEIVE_TABLE_BEGIN(DT_PairBase)
 	MakeRecvPropInt("m_nBase", offsetof(C_ClientPair, m_nBase)),
-END_RECV_TABLE(DT_PairBase);
+RECEIVE_TABLE_END(DT_PairBase);
 
-BEGIN_RECV_TABLE_DERIVED(DT_Pair, DT_PairBase)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_Pair, DT_PairBase)
 	MakeRecvPropEHandle("m_hOwner", offsetof(C_ClientPair, m_hOwner)),
 	MakeRecvPropArrayAsTable("m_flScores", offsetof(C_ClientPair, m_flScores), sizeof(float), 3,
 							 MakeRecvPropFloat("m_flScores", 0)),
 	MakeRecvPropVectorList("m_Points", offsetof(C_ClientPair, m_Points), sizeof(int), ResizeClientPoints,
 						   EnsureClientPoints, 8, MakeRecvPropInt("m_Points", 0)),
 	MakeRecvPropString("m_szName", offsetof(C_ClientPair, m_szName), sizeof(C_ClientPair::m_szName)),
-END_RECV_TABLE(DT_Pair);
+RECEIVE_TABLE_END(DT_Pair);
 } // namespace clientside
 
 namespace

@@ -18,9 +18,9 @@ namespace
 {
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 // A player's table as far as the local data goes: DT_Local for the owner only.
-BEGIN_SEND_TABLE(DT_LocalOwnerTest)
+SEND_TABLE_BEGIN(DT_LocalOwnerTest)
 	MakeSendPropDataTable("m_Local", offsetof(CBasePlayer, m_Local), &DT_Local, SendProxy_OnlyToOwner),
-END_SEND_TABLE(DT_LocalOwnerTest);
+SEND_TABLE_END(DT_LocalOwnerTest);
 _Pragma("GCC diagnostic pop")
 
 struct PropCase

@@ -72,12 +72,12 @@ const void *HideWhenNegative(const SendProp *, const void *, const void *pData, 
 }
 } // namespace
 
-BEGIN_SEND_TABLE(DT_SampleInner)
+SEND_TABLE_BEGIN(DT_SampleInner)
 	MakeSendPropInt("m_nKind", offsetof(CSampleInner, m_nKind), 2, 4),
 	MakeSendPropFloat("m_flScale", offsetof(CSampleInner, m_flScale), 4, 10, SENDFLAG_ROUNDDOWN, 0.0f, 8.0f),
-END_SEND_TABLE(DT_SampleInner);
+SEND_TABLE_END(DT_SampleInner);
 
-BEGIN_SEND_TABLE(DT_SampleEntity)
+SEND_TABLE_BEGIN(DT_SampleEntity)
 	MakeSendPropInt("m_nHealth", offsetof(CSampleEntity, m_nHealth), 4, 10),
 	MakeSendPropInt("m_nFlags", offsetof(CSampleEntity, m_nFlags), 1, -1, SENDFLAG_UNSIGNED),
 	MakeSendPropFloat("m_flSpeed", offsetof(CSampleEntity, m_flSpeed), 4, 12, 0, 0.0f, SENDPROP_DEFAULT_HIGH),
@@ -95,7 +95,7 @@ BEGIN_SEND_TABLE(DT_SampleEntity)
 	MakeSendPropVectorList("m_Points", offsetof(CSampleEntity, m_Points), sizeof(int), EnsureSampleCapacity, 8,
 						   MakeSendPropInt("m_Points", 0, 4, 6, SENDFLAG_UNSIGNED)),
 	MakeSendPropExclude("DT_BaseEntity", "m_vecOrigin"),
-END_SEND_TABLE(DT_SampleEntity);
+SEND_TABLE_END(DT_SampleEntity);
 
 namespace
 {

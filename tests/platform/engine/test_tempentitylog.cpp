@@ -24,12 +24,12 @@ struct TestBlast
 	float m_fScale;
 };
 
-BEGIN_SEND_TABLE(DT_TestBlast)
+SEND_TABLE_BEGIN(DT_TestBlast)
 	MakeSendPropVector("m_vecOrigin", offsetof(TestBlast, m_vecOrigin), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
 					   0.0f),
 	MakeSendPropInt("m_nMagnitude", offsetof(TestBlast, m_nMagnitude), sizeof(int), 16),
 	MakeSendPropFloat("m_fScale", offsetof(TestBlast, m_fScale), sizeof(float), 32, SENDFLAG_NOSCALE),
-END_SEND_TABLE(DT_TestBlast);
+SEND_TABLE_END(DT_TestBlast);
 
 } // namespace
 

@@ -106,7 +106,7 @@ public:
 	C_BaseEntity &operator=(const C_BaseEntity &) = delete;
 
 	// The network class "CBaseEntity", made by the factory its record holds.
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	// IHandleEntity, IClientUnknown, IClientEntity.
 	void SetRefEHandle(const CBaseHandle &handle) override;

@@ -8,16 +8,16 @@
 
 extern RecvPropTable DT_CollisionProperty;
 
-BEGIN_RECV_TABLE(DT_AnimTimeMustBeFirst)
+RECEIVE_TABLE_BEGIN(DT_AnimTimeMustBeFirst)
 	MakeRecvPropInt("m_flAnimTime", offsetof(C_BaseEntity, m_flAnimTime), sizeof(float), 0, RecvProxy_Time),
-END_RECV_TABLE(DT_AnimTimeMustBeFirst);
+RECEIVE_TABLE_END(DT_AnimTimeMustBeFirst);
 
-BEGIN_RECV_TABLE(DT_PredictableId)
+RECEIVE_TABLE_BEGIN(DT_PredictableId)
 	MakeRecvPropPredictableId("m_PredictableID", offsetof(C_BaseEntity, m_PredictableID)),
 	MakeRecvPropInt("m_bIsPlayerSimulated", offsetof(C_BaseEntity, m_bIsPlayerSimulated), sizeof(bool)),
-END_RECV_TABLE(DT_PredictableId);
+RECEIVE_TABLE_END(DT_PredictableId);
 
-BEGIN_RECV_TABLE(DT_BaseEntity)
+RECEIVE_TABLE_BEGIN(DT_BaseEntity)
 	MakeRecvPropDataTable("AnimTimeMustBeFirst", 0, 0, &DT_AnimTimeMustBeFirst),
 	MakeRecvPropInt("m_flSimulationTime", offsetof(C_BaseEntity, m_flSimulationTime), sizeof(float), 0,
 					RecvProxy_Time),
@@ -45,9 +45,9 @@ BEGIN_RECV_TABLE(DT_BaseEntity)
 					RecvProxy_InterpolationFlag<C_BaseEntity>),
 	MakeRecvPropInt("m_bAnimatedEveryTick", offsetof(C_BaseEntity, m_bAnimatedEveryTick), sizeof(bool), 0,
 					RecvProxy_InterpolationFlag<C_BaseEntity>),
-END_RECV_TABLE(DT_BaseEntity);
+RECEIVE_TABLE_END(DT_BaseEntity);
 
-IMPLEMENT_CLIENTCLASS(C_BaseEntity, DT_BaseEntity, CBaseEntity)
+CLIENT_NETCLASS_REGISTER(C_BaseEntity, DT_BaseEntity, CBaseEntity)
 
 RecvPropTable *C_BaseEntity::GetRecvTable()
 {

@@ -9,10 +9,10 @@ namespace
 C_GameRulesProxy *g_pGameRulesProxy = nullptr;
 } // namespace
 
-BEGIN_RECV_TABLE(DT_GameRulesProxy)
-END_RECV_TABLE(DT_GameRulesProxy);
+RECEIVE_TABLE_BEGIN(DT_GameRulesProxy)
+RECEIVE_TABLE_END(DT_GameRulesProxy);
 
-IMPLEMENT_CLIENTCLASS(C_GameRulesProxy, DT_GameRulesProxy, CGameRulesProxy)
+CLIENT_NETCLASS_REGISTER(C_GameRulesProxy, DT_GameRulesProxy, CGameRulesProxy)
 
 C_GameRulesProxy::C_GameRulesProxy()
 {

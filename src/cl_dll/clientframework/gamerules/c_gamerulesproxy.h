@@ -9,7 +9,7 @@ class C_GameRulesProxy : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_GameRulesProxy, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	// The new proxy becomes the proxy.
 	C_GameRulesProxy();

@@ -33,7 +33,7 @@ class C_BasePlayer : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_BasePlayer, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 	// The prediction descriptions "C_BasePlayer", "CPlayerLocalData" and "CPlayerState".
 	DECLARE_PREDICTABLE();
 

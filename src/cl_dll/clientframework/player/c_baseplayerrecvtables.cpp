@@ -92,7 +92,7 @@ RecvPropDesc Colour(const char *pszName, int nOffset)
 	MakeRecvPropFloat("m_vecVelocity[" #i "]", PLAYER_OFFSET(m_vecVelocity) + i * sizeof(float), sizeof(float), \
 					  0, RecvProxy_LocalVelocityComponent)
 
-BEGIN_RECV_TABLE(DT_Local)
+RECEIVE_TABLE_BEGIN(DT_Local)
 	MakeRecvPropArrayAsTable("m_chAreaBits", LOCAL_OFFSET(m_chAreaBits), 1, MAX_AREA_STATE_BYTES,
 							 MakeRecvPropInt("m_chAreaBits_element", 0, 1)),
 	MakeRecvPropInt("m_iHideHUD", LOCAL_OFFSET(m_iHideHUD)),
@@ -125,13 +125,13 @@ BEGIN_RECV_TABLE(DT_Local)
 	MakeRecvPropInt("m_audio.soundscapeIndex", LOCAL_OFFSET(m_audio) + offsetof(audioparams_t, soundscapeIndex)),
 	MakeRecvPropInt("m_audio.localBits", LOCAL_OFFSET(m_audio) + offsetof(audioparams_t, localBits)),
 	MakeRecvPropEHandle("m_audio.ent", LOCAL_OFFSET(m_audio) + offsetof(audioparams_t, ent)),
-END_RECV_TABLE(DT_Local);
+RECEIVE_TABLE_END(DT_Local);
 
-BEGIN_RECV_TABLE(DT_PlayerState)
+RECEIVE_TABLE_BEGIN(DT_PlayerState)
 	Bool("deadflag", offsetof(CPlayerState, deadflag)),
-END_RECV_TABLE(DT_PlayerState);
+RECEIVE_TABLE_END(DT_PlayerState);
 
-BEGIN_RECV_TABLE(DT_LocalPlayerExclusive)
+RECEIVE_TABLE_BEGIN(DT_LocalPlayerExclusive)
 	MakeRecvPropDataTable("m_Local", PLAYER_OFFSET(m_Local), 0, &DT_Local),
 	VIEW_OFFSET(0),
 	VIEW_OFFSET(1),
@@ -162,12 +162,12 @@ BEGIN_RECV_TABLE(DT_LocalPlayerExclusive)
 	MakeRecvPropEHandle("m_hObserverTarget", PLAYER_OFFSET(m_hObserverTarget)),
 	MakeRecvPropInt("m_nWaterLevel", PLAYER_OFFSET(m_nWaterLevel)),
 	MakeRecvPropFloat("m_flLaggedMovementValue", PLAYER_OFFSET(m_flLaggedMovementValue)),
-END_RECV_TABLE(DT_LocalPlayerExclusive);
+RECEIVE_TABLE_END(DT_LocalPlayerExclusive);
 
-BEGIN_RECV_TABLE_DERIVED(DT_BaseCombatCharacter, DT_BaseEntity)
-END_RECV_TABLE(DT_BaseCombatCharacter);
+RECEIVE_TABLE_BEGIN_DERIVED(DT_BaseCombatCharacter, DT_BaseEntity)
+RECEIVE_TABLE_END(DT_BaseCombatCharacter);
 
-BEGIN_RECV_TABLE_DERIVED(DT_BasePlayer, DT_BaseCombatCharacter)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_BasePlayer, DT_BaseCombatCharacter)
 	MakeRecvPropDataTable("localdata", 0, 0, &DT_LocalPlayerExclusive),
 	MakeRecvPropDataTable("pl", PLAYER_OFFSET(pl), 0, &DT_PlayerState),
 	MakeRecvPropEHandle("m_hVehicle", PLAYER_OFFSET(m_hVehicle)),
@@ -182,7 +182,7 @@ BEGIN_RECV_TABLE_DERIVED(DT_BasePlayer, DT_BaseCombatCharacter)
 	MakeRecvPropArray(MAX_PLAYER_JOURNAL_PAGES, sizeof(bool), "m_bPages"),
 	Bool("m_bHellstorm", PLAYER_OFFSET(m_bHellstorm)),
 	MakeRecvPropFloat("m_flSurvivalTime", PLAYER_OFFSET(m_flSurvivalTime)),
-END_RECV_TABLE(DT_BasePlayer);
+RECEIVE_TABLE_END(DT_BasePlayer);
 
 #undef VELOCITY
 #undef VIEW_OFFSET
@@ -191,7 +191,7 @@ END_RECV_TABLE(DT_BasePlayer);
 #undef PLAYER_OFFSET
 #undef LOCAL_OFFSET
 
-IMPLEMENT_CLIENTCLASS(C_BasePlayer, DT_BasePlayer, CBasePlayer)
+CLIENT_NETCLASS_REGISTER(C_BasePlayer, DT_BasePlayer, CBasePlayer)
 
 RecvPropTable *C_BasePlayer::GetRecvTable()
 {

@@ -1,7 +1,7 @@
 // The client library's list of network classes, which the engine takes from the
 // client interface's GetAllClasses, and the macros that give a networked client
-// entity class its record: DECLARE_CLIENTCLASS() in the class,
-// IMPLEMENT_CLIENTCLASS(C_Class, DT_Table, CServerClass) beside its receive table.
+// entity class its record: CLIENT_NETCLASS_DECLARE() in the class,
+// CLIENT_NETCLASS_REGISTER(C_Class, DT_Table, CServerClass) beside its receive table.
 #pragma once
 
 #include "interfaces/clientclass.h"
@@ -28,13 +28,13 @@ template <class Entity> IClientNetworkable *CreateClientClassEntity(int entityIn
 }
 
 // In a networked client entity class.
-#define DECLARE_CLIENTCLASS()                          \
+#define CLIENT_NETCLASS_DECLARE()                          \
 public:                                                \
 	ClientClassRegistration *GetClientClass() override; \
 	static ClientClassRegistration *GetClientClassStatic()
 
 // networkName is the server class's name, which the engine pairs the class by.
-#define IMPLEMENT_CLIENTCLASS(className, tableName, networkName)                                   \
+#define CLIENT_NETCLASS_REGISTER(className, tableName, networkName)                                   \
 	extern RecvPropTable tableName;                                                                \
 	constinit static ClientClassRegistration s_ClientClass_##className{};                          \
 	[[maybe_unused]] static const int s_nClientClassRegistered_##className = [] {                  \

@@ -2,14 +2,14 @@
 // RecvPropDesc from a member's name, offset and size. A null proxy stands for
 // the kind's standard proxy. Also the macros that define a table.
 //
-//	BEGIN_RECV_TABLE(DT_Example)
+//	RECEIVE_TABLE_BEGIN(DT_Example)
 //		MakeRecvPropInt("m_nCount", offsetof(C_Example, m_nCount), sizeof(int)),
 //		MakeRecvPropEHandle("m_hOwner", offsetof(C_Example, m_hOwner)),
-//	END_RECV_TABLE(DT_Example);
+//	RECEIVE_TABLE_END(DT_Example);
 //
-//	BEGIN_RECV_TABLE_DERIVED(DT_Derived, DT_Example)	// "baseclass" first
+//	RECEIVE_TABLE_BEGIN_DERIVED(DT_Derived, DT_Example)	// "baseclass" first
 //		MakeRecvPropFloat("m_flSpeed", offsetof(C_Derived, m_flSpeed)),
-//	END_RECV_TABLE(DT_Derived);
+//	RECEIVE_TABLE_END(DT_Derived);
 #pragma once
 
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
@@ -53,7 +53,7 @@ RecvPropDesc MakeRecvPropBaseClass(RecvPropTable *pBaseTable);
 // A static RecvPropTable and the set-up that fills it once during library load;
 // member offsets of entity classes are taken with offsetof, so the table's body
 // is quiet about offsets into classes that are not standard-layout.
-#define BEGIN_RECV_TABLE(tableName)                                                       \
+#define RECEIVE_TABLE_BEGIN(tableName)                                                       \
 	RecvPropTable tableName;                                                              \
 	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
 	static int SetUpRecvTable_##tableName()                                               \
@@ -61,12 +61,12 @@ RecvPropDesc MakeRecvPropBaseClass(RecvPropTable *pBaseTable);
 		static RecvPropDesc s_Props[] = {                                                 \
 			MakeRecvPropPlaceholder(),
 
-#define BEGIN_RECV_TABLE_DERIVED(tableName, baseTableName) \
+#define RECEIVE_TABLE_BEGIN_DERIVED(tableName, baseTableName) \
 	extern RecvPropTable baseTableName;                    \
-	BEGIN_RECV_TABLE(tableName)                            \
+	RECEIVE_TABLE_BEGIN(tableName)                            \
 			MakeRecvPropBaseClass(&baseTableName),
 
-#define END_RECV_TABLE(tableName)                                                              \
+#define RECEIVE_TABLE_END(tableName)                                                              \
 		};                                                                                     \
 		tableName.Construct(s_Props + 1, static_cast<int>(std::size(s_Props)) - 1, #tableName); \
 		return 1;                                                                              \

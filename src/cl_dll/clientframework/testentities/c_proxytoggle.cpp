@@ -30,15 +30,15 @@ ConCommand Test_ProxyToggle_EnsureValue("Test_ProxyToggle_EnsureValue", EnsureVa
 										FCVAR_CHEAT);
 } // namespace
 
-BEGIN_RECV_TABLE(DT_ProxyToggle_ProxiedData)
+RECEIVE_TABLE_BEGIN(DT_ProxyToggle_ProxiedData)
 	MakeRecvPropInt("m_WithProxy", offsetof(C_Test_ProxyToggle_Networkable, m_WithProxy)),
-END_RECV_TABLE(DT_ProxyToggle_ProxiedData);
+RECEIVE_TABLE_END(DT_ProxyToggle_ProxiedData);
 
-BEGIN_RECV_TABLE_DERIVED(DT_ProxyToggle, DT_BaseEntity)
+RECEIVE_TABLE_BEGIN_DERIVED(DT_ProxyToggle, DT_BaseEntity)
 	MakeRecvPropDataTable("blah", 0, 0, &DT_ProxyToggle_ProxiedData),
-END_RECV_TABLE(DT_ProxyToggle);
+RECEIVE_TABLE_END(DT_ProxyToggle);
 
-IMPLEMENT_CLIENTCLASS(C_Test_ProxyToggle_Networkable, DT_ProxyToggle, CTest_ProxyToggle_Networkable)
+CLIENT_NETCLASS_REGISTER(C_Test_ProxyToggle_Networkable, DT_ProxyToggle, CTest_ProxyToggle_Networkable)
 
 C_Test_ProxyToggle_Networkable::C_Test_ProxyToggle_Networkable()
 {

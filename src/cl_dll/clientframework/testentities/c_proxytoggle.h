@@ -10,7 +10,7 @@ class C_Test_ProxyToggle_Networkable : public C_BaseEntity
 {
 public:
 	CLASS_ALIASES(C_Test_ProxyToggle_Networkable, C_BaseEntity);
-	DECLARE_CLIENTCLASS();
+	CLIENT_NETCLASS_DECLARE();
 
 	C_Test_ProxyToggle_Networkable();
 	~C_Test_ProxyToggle_Networkable() override;

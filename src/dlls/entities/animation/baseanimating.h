@@ -15,7 +15,7 @@ class CBaseAnimating : public CBaseEntity
 public:
 	CLASS_ALIASES(CBaseAnimating, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	CBaseAnimating *GetBaseAnimating() override { return this; }
 

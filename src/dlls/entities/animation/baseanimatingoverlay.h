@@ -14,7 +14,7 @@ class CBaseAnimatingOverlay : public CBaseAnimating
 public:
 	CLASS_ALIASES(CBaseAnimatingOverlay, CBaseAnimating);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	void StudioFrameAdvance() override;
 	void OnRestore() override;

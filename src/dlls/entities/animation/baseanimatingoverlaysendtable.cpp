@@ -19,7 +19,7 @@ constexpr int NUM_ORDER_BITS = 4;
 
 #define LAYER_OFFSET(member) static_cast<int>(offsetof(CAnimationLayer, member))
 
-BEGIN_SEND_TABLE(DT_Animationlayer)
+SEND_TABLE_BEGIN(DT_Animationlayer)
 	MakeSendPropInt("sequence", LAYER_OFFSET(m_nSequence), sizeof(int), NUM_SEQUENCE_BITS, SENDFLAG_UNSIGNED),
 	MakeSendPropFloat("cycle", LAYER_OFFSET(m_flCycle), sizeof(float), NUM_CYCLE_BITS, SENDFLAG_ROUNDDOWN, 0.0f,
 					  1.0f),
@@ -27,24 +27,24 @@ BEGIN_SEND_TABLE(DT_Animationlayer)
 					  0.0f, 1.0f),
 	MakeSendPropFloat("weight", LAYER_OFFSET(m_flWeight), sizeof(float), NUM_WEIGHT_BITS, 0, 0.0f, 1.0f),
 	MakeSendPropInt("order", LAYER_OFFSET(m_nOrder), sizeof(int), NUM_ORDER_BITS, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_Animationlayer);
+SEND_TABLE_END(DT_Animationlayer);
 
 #undef LAYER_OFFSET
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_OverlayVars)
+SEND_TABLE_BEGIN(DT_OverlayVars)
 	MakeSendPropVectorList("m_AnimOverlay", static_cast<int>(offsetof(CBaseAnimatingOverlay, m_AnimOverlay)),
 						   sizeof(CAnimationLayer), CBaseAnimatingOverlay::EnsureLayerCapacity,
 						   MAX_OVERLAYS,
 						   MakeSendPropDataTable("m_AnimOverlay", 0, &DT_Animationlayer)),
-END_SEND_TABLE(DT_OverlayVars);
+SEND_TABLE_END(DT_OverlayVars);
 
 _Pragma("GCC diagnostic pop")
 
-BEGIN_SEND_TABLE(DT_BaseAnimatingOverlay)
+SEND_TABLE_BEGIN(DT_BaseAnimatingOverlay)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
 	MakeSendPropDataTable("overlay_vars", 0, &DT_OverlayVars),
-END_SEND_TABLE(DT_BaseAnimatingOverlay);
+SEND_TABLE_END(DT_BaseAnimatingOverlay);
 
-IMPLEMENT_SERVERCLASS(CBaseAnimatingOverlay, DT_BaseAnimatingOverlay)
+SERVER_NETCLASS_REGISTER(CBaseAnimatingOverlay, DT_BaseAnimatingOverlay)

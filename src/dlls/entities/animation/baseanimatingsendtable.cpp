@@ -32,12 +32,12 @@ const void *SendProxy_ServerAnimationData(const SendProp *, const void *pStruct,
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_ServerAnimationData)
+SEND_TABLE_BEGIN(DT_ServerAnimationData)
 	MakeSendPropFloat("m_flCycle", ANIMATING_OFFSET(m_flCycle), sizeof(float), NUM_CYCLE_BITS, SENDFLAG_ROUNDDOWN,
 					  0.0f, 1.0f),
-END_SEND_TABLE(DT_ServerAnimationData);
+SEND_TABLE_END(DT_ServerAnimationData);
 
-BEGIN_SEND_TABLE(DT_BaseAnimating)
+SEND_TABLE_BEGIN(DT_BaseAnimating)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	MakeSendPropInt("m_nForceBone", ANIMATING_OFFSET(m_nForceBone), sizeof(int), 8),
 	MakeSendPropVector("m_vecForce", ANIMATING_OFFSET(m_vecForce), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
@@ -67,10 +67,10 @@ BEGIN_SEND_TABLE(DT_BaseAnimating)
 					PARITY_FLAGS),
 	SendPropEHandle("m_hLightingOrigin", ANIMATING_OFFSET(m_hLightingOrigin)),
 	MakeSendPropDataTable("serveranimdata", 0, &DT_ServerAnimationData, SendProxy_ServerAnimationData),
-END_SEND_TABLE(DT_BaseAnimating);
+SEND_TABLE_END(DT_BaseAnimating);
 
 _Pragma("GCC diagnostic pop")
 
 #undef ANIMATING_OFFSET
 
-IMPLEMENT_SERVERCLASS(CBaseAnimating, DT_BaseAnimating)
+SERVER_NETCLASS_REGISTER(CBaseAnimating, DT_BaseAnimating)

@@ -6,7 +6,7 @@
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_TEExplosion)
+SEND_TABLE_BEGIN(DT_TEExplosion)
 	MakeSendPropVector("m_vecOrigin", offsetof(CTEExplosion, m_vecOrigin), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
 					   0.0f),
 	MakeSendPropInt("m_nModelIndex", offsetof(CTEExplosion, m_nModelIndex), sizeof(int), 11),
@@ -18,36 +18,36 @@ BEGIN_SEND_TABLE(DT_TEExplosion)
 	MakeSendPropInt("m_chMaterialType", offsetof(CTEExplosion, m_chMaterialType), sizeof(int), 8, SENDFLAG_UNSIGNED),
 	MakeSendPropInt("m_nRadius", offsetof(CTEExplosion, m_nRadius), sizeof(int), 32),
 	MakeSendPropInt("m_nMagnitude", offsetof(CTEExplosion, m_nMagnitude), sizeof(int), 32),
-END_SEND_TABLE(DT_TEExplosion);
+SEND_TABLE_END(DT_TEExplosion);
 
-BEGIN_SEND_TABLE(DT_TESmoke)
+SEND_TABLE_BEGIN(DT_TESmoke)
 	MakeSendPropVector("m_vecOrigin", offsetof(CTESmoke, m_vecOrigin), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
 					   0.0f),
 	MakeSendPropInt("m_nModelIndex", offsetof(CTESmoke, m_nModelIndex), sizeof(int), 11),
 	MakeSendPropFloat("m_fScale", offsetof(CTESmoke, m_fScale), sizeof(float), 32, SENDFLAG_NOSCALE),
 	MakeSendPropInt("m_nFrameRate", offsetof(CTESmoke, m_nFrameRate), sizeof(int), 8, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_TESmoke);
+SEND_TABLE_END(DT_TESmoke);
 
-BEGIN_SEND_TABLE(DT_TESprite)
+SEND_TABLE_BEGIN(DT_TESprite)
 	MakeSendPropVector("m_vecOrigin", offsetof(CTESprite, m_vecOrigin), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
 					   0.0f),
 	MakeSendPropInt("m_nModelIndex", offsetof(CTESprite, m_nModelIndex), sizeof(int), 11),
 	MakeSendPropFloat("m_fScale", offsetof(CTESprite, m_fScale), sizeof(float), 32, SENDFLAG_NOSCALE),
 	MakeSendPropInt("m_nBrightness", offsetof(CTESprite, m_nBrightness), sizeof(int), 8, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_TESprite);
+SEND_TABLE_END(DT_TESprite);
 
-BEGIN_SEND_TABLE(DT_TEWorldDecal)
+SEND_TABLE_BEGIN(DT_TEWorldDecal)
 	MakeSendPropVector("m_vecOrigin", offsetof(CTEWorldDecal, m_vecOrigin), sizeof(Vector), 0, SENDFLAG_NOSCALE, 0.0f,
 					   0.0f),
 	MakeSendPropInt("m_nIndex", offsetof(CTEWorldDecal, m_nIndex), sizeof(int), 9, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_TEWorldDecal);
+SEND_TABLE_END(DT_TEWorldDecal);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CTEExplosion, DT_TEExplosion)
-IMPLEMENT_SERVERCLASS(CTESmoke, DT_TESmoke)
-IMPLEMENT_SERVERCLASS(CTESprite, DT_TESprite)
-IMPLEMENT_SERVERCLASS(CTEWorldDecal, DT_TEWorldDecal)
+SERVER_NETCLASS_REGISTER(CTEExplosion, DT_TEExplosion)
+SERVER_NETCLASS_REGISTER(CTESmoke, DT_TESmoke)
+SERVER_NETCLASS_REGISTER(CTESprite, DT_TESprite)
+SERVER_NETCLASS_REGISTER(CTEWorldDecal, DT_TEWorldDecal)
 
 namespace
 {

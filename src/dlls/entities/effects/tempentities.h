@@ -18,7 +18,7 @@ class CTEExplosion final : public CBaseTempEntity
 {
 public:
 	CTEExplosion() : CBaseTempEntity("Explosion") {}
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nModelIndex = 0;
@@ -36,7 +36,7 @@ class CTESmoke final : public CBaseTempEntity
 {
 public:
 	CTESmoke() : CBaseTempEntity("Smoke") {}
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nModelIndex = 0;
@@ -49,7 +49,7 @@ class CTESprite final : public CBaseTempEntity
 {
 public:
 	CTESprite() : CBaseTempEntity("Sprite") {}
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nModelIndex = 0;
@@ -64,7 +64,7 @@ class CTEWorldDecal final : public CBaseTempEntity
 {
 public:
 	explicit CTEWorldDecal(const char *pszName) : CBaseTempEntity(pszName) {}
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nIndex = 0;

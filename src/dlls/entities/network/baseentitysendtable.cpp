@@ -94,12 +94,12 @@ const void *SendProxy_PredictableIdTable(const SendProp *, const void *pStruct, 
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_AnimTimeMustBeFirst)
+SEND_TABLE_BEGIN(DT_AnimTimeMustBeFirst)
 	MakeSendPropInt("m_flAnimTime", offsetof(CBaseEntity, m_flAnimTime), sizeof(float), 8,
 					SENDFLAG_UNSIGNED | SENDFLAG_FREQUENT, SendProxy_AnimTime),
-END_SEND_TABLE(DT_AnimTimeMustBeFirst);
+SEND_TABLE_END(DT_AnimTimeMustBeFirst);
 
-BEGIN_SEND_TABLE(DT_BaseEntity)
+SEND_TABLE_BEGIN(DT_BaseEntity)
 	MakeSendPropDataTable("AnimTimeMustBeFirst", 0, &DT_AnimTimeMustBeFirst, SendProxy_AnimTimeTable),
 	MakeSendPropInt("m_flSimulationTime", offsetof(CBaseEntity, m_flSimulationTime), sizeof(float), 8,
 					SENDFLAG_UNSIGNED | SENDFLAG_FREQUENT, SendProxy_SimulationTime),
@@ -131,13 +131,13 @@ BEGIN_SEND_TABLE(DT_BaseEntity)
 	MakeSendPropDataTable("predictable_id", 0, &DT_PredictableId, SendProxy_PredictableIdTable),
 	SendPropBool("m_bSimulatedEveryTick", offsetof(CBaseEntity, m_bSimulatedEveryTick), sizeof(bool)),
 	SendPropBool("m_bAnimatedEveryTick", offsetof(CBaseEntity, m_bAnimatedEveryTick), sizeof(bool)),
-END_SEND_TABLE(DT_BaseEntity);
+SEND_TABLE_END(DT_BaseEntity);
 
-BEGIN_SEND_TABLE(DT_PredictableId)
+SEND_TABLE_BEGIN(DT_PredictableId)
 	SendPropPredictionKey("m_PredictableID", offsetof(CBaseEntity, m_PredictableID), sizeof(PredictionKey)),
 	SendPropBool("m_bIsPlayerSimulated", offsetof(CBaseEntity, m_bIsPlayerSimulated), sizeof(bool)),
-END_SEND_TABLE(DT_PredictableId);
+SEND_TABLE_END(DT_PredictableId);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CBaseEntity, DT_BaseEntity)
+SERVER_NETCLASS_REGISTER(CBaseEntity, DT_BaseEntity)

@@ -1,6 +1,6 @@
 // The server library's list of network class records, and the macros that give
-// a networked entity class its record: DECLARE_SERVERCLASS in the class,
-// IMPLEMENT_SERVERCLASS(CClass, DT_Table) beside the class's send table.
+// a networked entity class its record: SERVER_NETCLASS_DECLARE in the class,
+// SERVER_NETCLASS_REGISTER(CClass, DT_Table) beside the class's send table.
 #pragma once
 
 #include "interfaces/serverclass.h"
@@ -9,12 +9,12 @@
 ClassTableRegistration *ServerClassListHead();
 
 // In a class derived from a networked class.
-#define DECLARE_SERVERCLASS()                            \
+#define SERVER_NETCLASS_DECLARE()                            \
 public:                                                  \
 	ClassTableRegistration *GetServerClass() override;   \
 	static ClassTableRegistration *GetServerClassStatic()
 
-#define IMPLEMENT_SERVERCLASS(className, tableName)                                      \
+#define SERVER_NETCLASS_REGISTER(className, tableName)                                      \
 	extern SendPropTable tableName;                                                      \
 	constinit static ClassTableRegistration s_ServerClass_##className{};                 \
 	[[maybe_unused]] static const int s_nServerClassRegistered_##className = [] {        \

@@ -12,7 +12,7 @@ class CWorld : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CWorld, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 	DATADESC_DECLARE();
 
 	CWorld();

@@ -9,7 +9,7 @@ extern SendPropTable DT_BaseEntity;
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_WORLD)
+SEND_TABLE_BEGIN(DT_WORLD)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	MakeSendPropFloat("m_flWaveHeight", offsetof(CWorld, m_flWaveHeight), sizeof(float), 8, SENDFLAG_ROUNDUP, 0.0f,
 					  8.0f),
@@ -26,8 +26,8 @@ BEGIN_SEND_TABLE(DT_WORLD)
 					  SENDFLAG_NOSCALE),
 	MakeSendPropFloat("m_flMinPropScreenSpaceWidth", offsetof(CWorld, m_flMinPropScreenSpaceWidth), sizeof(float), 0,
 					  SENDFLAG_NOSCALE),
-END_SEND_TABLE(DT_WORLD);
+SEND_TABLE_END(DT_WORLD);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CWorld, DT_WORLD)
+SERVER_NETCLASS_REGISTER(CWorld, DT_WORLD)

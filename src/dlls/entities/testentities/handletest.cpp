@@ -18,15 +18,15 @@ ENTITY_FACTORY(handle_dummy, CHandleDummy);
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_HandleTest)
+SEND_TABLE_BEGIN(DT_HandleTest)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	SendPropEHandle("m_Handle", offsetof(CHandleTest, m_Handle)),
 	MakeSendPropInt("m_bSendHandle", offsetof(CHandleTest, m_bSendHandle), sizeof(bool)),
-END_SEND_TABLE(DT_HandleTest);
+SEND_TABLE_END(DT_HandleTest);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CHandleTest, DT_HandleTest)
+SERVER_NETCLASS_REGISTER(CHandleTest, DT_HandleTest)
 
 namespace
 {

@@ -11,7 +11,7 @@ class CHandleTest : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CHandleTest, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	int UpdateTransmitState() override;
 	void SetTransmit(CCheckTransmitInfo &info, bool bAlways) override;

@@ -62,18 +62,18 @@ const void *SendProxy_ProxyToggle(const SendProp *, const void *, const void *pD
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_ProxyToggle_ProxiedData)
+SEND_TABLE_BEGIN(DT_ProxyToggle_ProxiedData)
 	MakeSendPropInt("m_WithProxy", offsetof(CTest_ProxyToggle_Networkable, m_WithProxy), sizeof(int)),
-END_SEND_TABLE(DT_ProxyToggle_ProxiedData);
+SEND_TABLE_END(DT_ProxyToggle_ProxiedData);
 
-BEGIN_SEND_TABLE(DT_ProxyToggle)
+SEND_TABLE_BEGIN(DT_ProxyToggle)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	MakeSendPropDataTable("blah", 0, &DT_ProxyToggle_ProxiedData, SendProxy_ProxyToggle),
-END_SEND_TABLE(DT_ProxyToggle);
+SEND_TABLE_END(DT_ProxyToggle);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CTest_ProxyToggle_Networkable, DT_ProxyToggle)
+SERVER_NETCLASS_REGISTER(CTest_ProxyToggle_Networkable, DT_ProxyToggle)
 
 CTest_ProxyToggle_Networkable::CTest_ProxyToggle_Networkable()
 {

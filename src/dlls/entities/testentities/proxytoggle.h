@@ -11,7 +11,7 @@ class CTest_ProxyToggle_Networkable : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CTest_ProxyToggle_Networkable, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	CTest_ProxyToggle_Networkable();
 	~CTest_ProxyToggle_Networkable() override;

@@ -21,7 +21,7 @@ class CTestTraceline : public CBaseEntity
 public:
 	CLASS_ALIASES(CTestTraceline, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	int UpdateTransmitState() override { return SetTransmitState(EDICTSTATE_ALWAYS); }
 
@@ -62,7 +62,7 @@ constexpr float COORD_EXTENT = 16384.0f;
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_TestTraceline)
+SEND_TABLE_BEGIN(DT_TestTraceline)
 	MakeSendPropInt("m_clrRender", offsetof(CTestTraceline, m_clrRender), sizeof(Color), 32, SENDFLAG_UNSIGNED),
 	MakeSendPropVector("m_vecOrigin", offsetof(CTestTraceline, m_vecOrigin), sizeof(Vector), COORD_BITS, 0,
 					   -COORD_EXTENT, COORD_EXTENT),
@@ -73,8 +73,8 @@ BEGIN_SEND_TABLE(DT_TestTraceline)
 	MakeSendPropFloat("m_angRotation[2]", offsetof(CTestTraceline, m_angRotation) + 2 * sizeof(float), sizeof(float),
 					  COORD_BITS, 0, -COORD_EXTENT, COORD_EXTENT),
 	SendPropEHandle("moveparent", offsetof(CTestTraceline, m_hMoveParent)),
-END_SEND_TABLE(DT_TestTraceline);
+SEND_TABLE_END(DT_TestTraceline);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CTestTraceline, DT_TestTraceline)
+SERVER_NETCLASS_REGISTER(CTestTraceline, DT_TestTraceline)

@@ -43,7 +43,7 @@ class CBaseCombatCharacter : public CBaseFlex
 public:
 	CLASS_ALIASES(CBaseCombatCharacter, CBaseFlex);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	CBaseCombatCharacter();
 	~CBaseCombatCharacter() override;

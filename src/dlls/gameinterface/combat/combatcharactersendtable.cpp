@@ -25,19 +25,19 @@ const void *SendProxy_SendBaseCombatCharacterLocalDataTable(const SendProp *, co
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_BCCLocalPlayerExclusive)
+SEND_TABLE_BEGIN(DT_BCCLocalPlayerExclusive)
 	SendPropFloatNoScale("m_flNextAttack", offsetof(CBaseCombatCharacter, m_flNextAttack), sizeof(float)),
 	SendPropEHandle("m_hMyWeapons_element", offsetof(CBaseCombatCharacter, m_hMyWeapons)),
 	MakeSendPropArray(MAX_WEAPONS, sizeof(EHANDLE), "m_hMyWeapons"),
-END_SEND_TABLE(DT_BCCLocalPlayerExclusive);
+SEND_TABLE_END(DT_BCCLocalPlayerExclusive);
 
-BEGIN_SEND_TABLE(DT_BaseCombatCharacter)
+SEND_TABLE_BEGIN(DT_BaseCombatCharacter)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	MakeSendPropDataTable("bcc_localdata", 0, &DT_BCCLocalPlayerExclusive,
 						  SendProxy_SendBaseCombatCharacterLocalDataTable),
 	SendPropEHandle("m_hActiveWeapon", offsetof(CBaseCombatCharacter, m_hActiveWeapon)),
-END_SEND_TABLE(DT_BaseCombatCharacter);
+SEND_TABLE_END(DT_BaseCombatCharacter);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CBaseCombatCharacter, DT_BaseCombatCharacter)
+SERVER_NETCLASS_REGISTER(CBaseCombatCharacter, DT_BaseCombatCharacter)

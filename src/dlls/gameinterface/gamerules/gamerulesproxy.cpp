@@ -8,10 +8,10 @@ namespace
 CGameRulesProxy *g_pGameRulesProxy = nullptr;
 } // namespace
 
-BEGIN_SEND_TABLE(DT_GameRulesProxy)
-END_SEND_TABLE(DT_GameRulesProxy);
+SEND_TABLE_BEGIN(DT_GameRulesProxy)
+SEND_TABLE_END(DT_GameRulesProxy);
 
-IMPLEMENT_SERVERCLASS(CGameRulesProxy, DT_GameRulesProxy)
+SERVER_NETCLASS_REGISTER(CGameRulesProxy, DT_GameRulesProxy)
 
 CGameRulesProxy::CGameRulesProxy()
 {

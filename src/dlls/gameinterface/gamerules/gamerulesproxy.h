@@ -10,7 +10,7 @@ class CGameRulesProxy : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CGameRulesProxy, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	// The new proxy becomes the proxy.
 	CGameRulesProxy();

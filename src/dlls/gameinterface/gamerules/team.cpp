@@ -51,17 +51,17 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 
 // The team number takes 7 signed bits, enough for every team number a team
 // spawn point accepts (1 .. 32).
-BEGIN_SEND_TABLE(DT_Team)
+SEND_TABLE_BEGIN(DT_Team)
 	MakeSendPropInt("m_iTeamNum", offsetof(CTeam, m_iTeamNum), sizeof(int), 7),
 	MakeSendPropInt("m_iScore", offsetof(CTeam, m_iScore), sizeof(int), 8),
 	MakeSendPropString("m_szTeamname", offsetof(CTeam, m_szTeamname), MAX_TEAM_NAME_LENGTH),
 	MakeSendPropInt("player_array_element", 0, sizeof(int), 10, SENDFLAG_UNSIGNED, SendProxy_PlayerList),
 	MakeSendPropArray(MAX_TEAM_PLAYERS, 1, "\"player_array\"", SendProxyLength_PlayerList),
-END_SEND_TABLE(DT_Team);
+SEND_TABLE_END(DT_Team);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CTeam, DT_Team)
+SERVER_NETCLASS_REGISTER(CTeam, DT_Team)
 
 CTeam::~CTeam()
 {

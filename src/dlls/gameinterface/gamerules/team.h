@@ -20,7 +20,7 @@ class CTeam : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CTeam, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	// A freed team leaves the global list.
 	~CTeam() override;

@@ -28,14 +28,14 @@ DATADESC_BEGIN(CTeamVehicleSpawnPoint)
 	DATADESC_OUTPUT(m_OnVehicleSpawn, "OnVehicleSpawn"),
 DATADESC_END(CTeamVehicleSpawnPoint)
 
-BEGIN_SEND_TABLE(DT_TeamSpawnPoint)
-END_SEND_TABLE(DT_TeamSpawnPoint);
+SEND_TABLE_BEGIN(DT_TeamSpawnPoint)
+SEND_TABLE_END(DT_TeamSpawnPoint);
 
-BEGIN_SEND_TABLE(DT_TeamVehicleSpawnPoint)
-END_SEND_TABLE(DT_TeamVehicleSpawnPoint);
+SEND_TABLE_BEGIN(DT_TeamVehicleSpawnPoint)
+SEND_TABLE_END(DT_TeamVehicleSpawnPoint);
 
-IMPLEMENT_SERVERCLASS(CTeamSpawnPoint, DT_TeamSpawnPoint)
-IMPLEMENT_SERVERCLASS(CTeamVehicleSpawnPoint, DT_TeamVehicleSpawnPoint)
+SERVER_NETCLASS_REGISTER(CTeamSpawnPoint, DT_TeamSpawnPoint)
+SERVER_NETCLASS_REGISTER(CTeamVehicleSpawnPoint, DT_TeamVehicleSpawnPoint)
 
 bool CTeamSpawnPoint::CheckTeamNumber(const char *pszClassName)
 {

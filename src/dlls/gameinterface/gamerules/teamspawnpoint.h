@@ -13,7 +13,7 @@ class CTeamSpawnPoint : public CBaseEntity
 public:
 	CLASS_ALIASES(CTeamSpawnPoint, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	// Registers with the team of its number; an invalid number removes it.
 	void Activate() override;
@@ -37,7 +37,7 @@ class CTeamVehicleSpawnPoint : public CTeamSpawnPoint
 public:
 	CLASS_ALIASES(CTeamVehicleSpawnPoint, CTeamSpawnPoint);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	void Activate() override;
 

@@ -26,7 +26,7 @@ class CBaseGrenade : public CBaseCombatCharacter, public CDefaultPlayerPickupQPh
 public:
 	CLASS_ALIASES(CBaseGrenade, CBaseCombatCharacter);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	// Seconds of danger sound before a pre-detonation explodes.
 	static constexpr float PRE_DETONATE_TIME = 1.5f;

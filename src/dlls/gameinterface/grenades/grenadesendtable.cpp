@@ -11,7 +11,7 @@ extern SendPropTable DT_BaseCombatCharacter;
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
-BEGIN_SEND_TABLE(DT_BaseGrenade)
+SEND_TABLE_BEGIN(DT_BaseGrenade)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseCombatCharacter),
 	MakeSendPropFloat("m_flDamage", offsetof(CBaseGrenade, m_flDamage), sizeof(float), 10, SENDFLAG_ROUNDDOWN, 0.0f,
 					  256.0f),
@@ -23,8 +23,8 @@ BEGIN_SEND_TABLE(DT_BaseGrenade)
 					   0.0f, 0.0f),
 	MakeSendPropInt("m_fFlags", offsetof(CBaseGrenade, m_fFlags), sizeof(int), 9, SENDFLAG_UNSIGNED),
 	SendPropFloatNoScale("m_flNextAttack", offsetof(CBaseGrenade, m_flNextAttack), sizeof(float)),
-END_SEND_TABLE(DT_BaseGrenade);
+SEND_TABLE_END(DT_BaseGrenade);
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CBaseGrenade, DT_BaseGrenade)
+SERVER_NETCLASS_REGISTER(CBaseGrenade, DT_BaseGrenade)

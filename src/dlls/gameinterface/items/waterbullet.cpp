@@ -25,11 +25,11 @@ constexpr unsigned int MASK_BULLET = 0x46004003;
 
 extern SendPropTable DT_BaseEntity;
 
-BEGIN_SEND_TABLE(DT_WaterBullet)
+SEND_TABLE_BEGIN(DT_WaterBullet)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
-END_SEND_TABLE(DT_WaterBullet);
+SEND_TABLE_END(DT_WaterBullet);
 
-IMPLEMENT_SERVERCLASS(CWaterBullet, DT_WaterBullet)
+SERVER_NETCLASS_REGISTER(CWaterBullet, DT_WaterBullet)
 
 ENTITY_FACTORY(waterbullet, CWaterBullet);
 

@@ -13,7 +13,7 @@ class CWaterBullet : public CBaseAnimating
 public:
 	CLASS_ALIASES(CWaterBullet, CBaseAnimating);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	void Precache() override;
 	// Created by name at a place and angles: sets off from there along the angles.

@@ -45,7 +45,7 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 
 // The team number takes 7 signed bits like the team entities' own, enough for
 // every team number (1 .. 32).
-BEGIN_SEND_TABLE(DT_PlayerResource)
+SEND_TABLE_BEGIN(DT_PlayerResource)
 	PLAYER_RESOURCE_ARRAY(m_iPing, 10, SENDFLAG_UNSIGNED),
 	PLAYER_RESOURCE_ARRAY(m_iScore, 12, 0),
 	PLAYER_RESOURCE_ARRAY(m_iDeaths, 12, 0),
@@ -53,13 +53,13 @@ BEGIN_SEND_TABLE(DT_PlayerResource)
 	PLAYER_RESOURCE_ARRAY(m_iTeam, 7, 0),
 	PLAYER_RESOURCE_ARRAY(m_bAlive, 1, SENDFLAG_UNSIGNED),
 	PLAYER_RESOURCE_ARRAY(m_iHealth, 8, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_PlayerResource);
+SEND_TABLE_END(DT_PlayerResource);
 
 #undef PLAYER_RESOURCE_ARRAY
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CPlayerResource, DT_PlayerResource)
+SERVER_NETCLASS_REGISTER(CPlayerResource, DT_PlayerResource)
 
 CPlayerResource::~CPlayerResource()
 {

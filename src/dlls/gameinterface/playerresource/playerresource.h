@@ -11,7 +11,7 @@ class CPlayerResource : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CPlayerResource, CBaseEntity);
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 	DATADESC_DECLARE();
 
 	// Slots by player entity index; index 0 is never written.

@@ -52,7 +52,7 @@ class CBaseCombatWeapon : public CBaseAnimating
 public:
 	CLASS_ALIASES(CBaseCombatWeapon, CBaseAnimating);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	CBaseCombatWeapon();
 	~CBaseCombatWeapon() override;

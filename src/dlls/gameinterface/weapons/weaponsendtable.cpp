@@ -28,22 +28,22 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 
 #define WEAPON_OFFSET(member) static_cast<int>(offsetof(CBaseCombatWeapon, member))
 
-BEGIN_SEND_TABLE(DT_LocalWeaponData)
+SEND_TABLE_BEGIN(DT_LocalWeaponData)
 	MakeSendPropInt("m_iClip1", WEAPON_OFFSET(m_iClip1), sizeof(int), 8, SENDFLAG_UNSIGNED, NetProxy_IntPlusOne),
 	MakeSendPropInt("m_iClip2", WEAPON_OFFSET(m_iClip2), sizeof(int), 8, SENDFLAG_UNSIGNED, NetProxy_IntPlusOne),
 	MakeSendPropInt("m_iPrimaryAmmoType", WEAPON_OFFSET(m_iPrimaryAmmoType), sizeof(int), 8),
 	MakeSendPropInt("m_iSecondaryAmmoType", WEAPON_OFFSET(m_iSecondaryAmmoType), sizeof(int), 8),
 	MakeSendPropInt("m_nViewModelIndex", WEAPON_OFFSET(m_nViewModelIndex), sizeof(int), 1, SENDFLAG_UNSIGNED),
-END_SEND_TABLE(DT_LocalWeaponData);
+SEND_TABLE_END(DT_LocalWeaponData);
 
-BEGIN_SEND_TABLE(DT_LocalActiveWeaponData)
+SEND_TABLE_BEGIN(DT_LocalActiveWeaponData)
 	SendPropFloatNoScale("m_flNextPrimaryAttack", WEAPON_OFFSET(m_flNextPrimaryAttack), sizeof(float)),
 	SendPropFloatNoScale("m_flNextSecondaryAttack", WEAPON_OFFSET(m_flNextSecondaryAttack), sizeof(float)),
 	MakeSendPropInt("m_nNextThinkTick", WEAPON_OFFSET(m_nNextThinkTick), sizeof(int), 32),
 	SendPropFloatNoScale("m_flTimeWeaponIdle", WEAPON_OFFSET(m_flTimeWeaponIdle), sizeof(float)),
-END_SEND_TABLE(DT_LocalActiveWeaponData);
+SEND_TABLE_END(DT_LocalActiveWeaponData);
 
-BEGIN_SEND_TABLE(DT_BaseCombatWeapon)
+SEND_TABLE_BEGIN(DT_BaseCombatWeapon)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
 	MakeSendPropDataTable("LocalWeaponData", 0, &DT_LocalWeaponData, SendProxy_SendLocalWeaponDataTable),
 	MakeSendPropDataTable("LocalActiveWeaponData", 0, &DT_LocalActiveWeaponData, SendProxy_SendLocalWeaponDataTable),
@@ -51,10 +51,10 @@ BEGIN_SEND_TABLE(DT_BaseCombatWeapon)
 	MakeSendPropInt("m_iWorldModelIndex", WEAPON_OFFSET(m_iWorldModelIndex), sizeof(int), 11),
 	MakeSendPropInt("m_iState", WEAPON_OFFSET(m_iState), sizeof(int), 8, SENDFLAG_UNSIGNED),
 	SendPropEHandle("m_hOwner", WEAPON_OFFSET(m_hOwner)),
-END_SEND_TABLE(DT_BaseCombatWeapon);
+SEND_TABLE_END(DT_BaseCombatWeapon);
 
 #undef WEAPON_OFFSET
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CBaseCombatWeapon, DT_BaseCombatWeapon)
+SERVER_NETCLASS_REGISTER(CBaseCombatWeapon, DT_BaseCombatWeapon)

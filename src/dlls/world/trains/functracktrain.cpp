@@ -90,11 +90,11 @@ DATADESC_BEGIN(CFuncTrackTrain)
 	DATADESC_FUNCTION(DeadEnd),
 DATADESC_END(CFuncTrackTrain)
 
-BEGIN_SEND_TABLE(DT_FuncTrackTrain)
+SEND_TABLE_BEGIN(DT_FuncTrackTrain)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
-END_SEND_TABLE(DT_FuncTrackTrain);
+SEND_TABLE_END(DT_FuncTrackTrain);
 
-IMPLEMENT_SERVERCLASS(CFuncTrackTrain, DT_FuncTrackTrain)
+SERVER_NETCLASS_REGISTER(CFuncTrackTrain, DT_FuncTrackTrain)
 
 bool CFuncTrackTrain::KeyValue(const char *pszKeyName, const char *pszValue)
 {

@@ -18,7 +18,7 @@ class CFuncTrackTrain : public CBaseEntity
 public:
 	CLASS_ALIASES(CFuncTrackTrain, CBaseEntity);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int SF_TRACKTRAIN_NOPITCH = 0x1;
 	static constexpr int SF_TRACKTRAIN_NOCONTROL = 0x2;

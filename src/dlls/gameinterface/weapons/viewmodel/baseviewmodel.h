@@ -17,7 +17,7 @@ class CBaseViewModel : public CBaseAnimating
 public:
 	CLASS_ALIASES(CBaseViewModel, CBaseAnimating);
 	DATADESC_DECLARE();
-	DECLARE_SERVERCLASS();
+	SERVER_NETCLASS_DECLARE();
 
 	CBaseViewModel();
 	~CBaseViewModel() override;

@@ -19,7 +19,7 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 
 #define VIEWMODEL_OFFSET(member) static_cast<int>(offsetof(CBaseViewModel, member))
 
-BEGIN_SEND_TABLE(DT_BaseViewModel)
+SEND_TABLE_BEGIN(DT_BaseViewModel)
 	MakeSendPropInt("m_nModelIndex", VIEWMODEL_OFFSET(m_nModelIndex), sizeof(int), 11),
 	MakeSendPropInt("m_nBody", VIEWMODEL_OFFSET(m_nBody), sizeof(int), 8),
 	MakeSendPropInt("m_nSkin", VIEWMODEL_OFFSET(m_nSkin), sizeof(int), 10),
@@ -39,10 +39,10 @@ BEGIN_SEND_TABLE(DT_BaseViewModel)
 	MakeSendPropFloat("m_flPoseParameter_element", VIEWMODEL_OFFSET(m_flPoseParameter), sizeof(float), 8, 0, 0.0f,
 					  1.0f),
 	MakeSendPropArray(MAXSTUDIOPOSEPARAM, sizeof(float), "m_flPoseParameter"),
-END_SEND_TABLE(DT_BaseViewModel);
+SEND_TABLE_END(DT_BaseViewModel);
 
 #undef VIEWMODEL_OFFSET
 
 _Pragma("GCC diagnostic pop")
 
-IMPLEMENT_SERVERCLASS(CBaseViewModel, DT_BaseViewModel)
+SERVER_NETCLASS_REGISTER(CBaseViewModel, DT_BaseViewModel)
