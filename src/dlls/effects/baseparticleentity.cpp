@@ -16,7 +16,7 @@ SERVER_NETCLASS_REGISTER(CBaseParticleEntity, DT_BaseParticleEntity)
 BEGIN_PREDICTION_DATA(CBaseParticleEntity)
 END_PREDICTION_DATA(CBaseParticleEntity)
 
-int CBaseParticleEntity::ShouldTransmit(const CCheckTransmitInfo &)
+int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
 {
 	if (IsEffectActive(EF_NODRAW))
 		return EDICTSTATE_DONTSEND;

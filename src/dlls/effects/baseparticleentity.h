@@ -17,7 +17,7 @@ public:
 	DECLARE_PREDICTABLE();
 
 	// Never while not drawn, always from a sky area, else where the client sees it.
-	int ShouldTransmit(const CCheckTransmitInfo &info) override;
+	int ShouldTransmit(const CTransmitSelection &info) override;
 	// Removes the entity that many seconds from now; -1 keeps it.
 	void SetLifeSpan(float flSeconds);
 };

@@ -16,7 +16,7 @@ constexpr const char *EMPTY_SURFACE = "**empty**";
 edict_t *g_pDebugEdictBase = nullptr;
 
 // Marks the entity's edict sent, and for a relay-TV client sent as always.
-void SendAlways(CCheckTransmitInfo &info, int index, bool bRelayTV)
+void SendAlways(CTransmitSelection &info, int index, bool bRelayTV)
 {
 	info.m_pTransmitEdict->Set(index);
 	if (bRelayTV && info.m_pTransmitAlways)
@@ -24,7 +24,7 @@ void SendAlways(CCheckTransmitInfo &info, int index, bool bRelayTV)
 }
 
 // An entity the edict flags or its own answer send when visible.
-void SendWhenVisible(CCheckTransmitInfo &info, CBaseEntity *pEntity, int skyArea, bool bRelayTV)
+void SendWhenVisible(CTransmitSelection &info, CBaseEntity *pEntity, int skyArea, bool bRelayTV)
 {
 	const bool bInSkyArea = pEntity->NetworkProp()->FirstArea() == skyArea;
 	if (bRelayTV || bInSkyArea)
@@ -79,14 +79,14 @@ CBaseEntity *CServerGameEnts::EdictToBaseEntity(edict_t *pEdict)
 	return pEdict ? EntityFromEdict(pEdict) : nullptr;
 }
 
-void CServerGameEnts::CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned short *pEdictIndices, int nEdicts)
+void CServerGameEnts::CheckTransmit(CTransmitSelection *pInfo, const unsigned short *pEdictIndices, int nEdicts)
 {
 	if (!pInfo || !pInfo->m_pTransmitEdict || !pEdictIndices || !g_pEngineServer)
 		return;
 	CBasePlayer *pRecipient = ToBasePlayer(EntityFromEdict(pInfo->m_pClientEnt));
 	if (!pRecipient)
 		return;
-	CCheckTransmitInfo &info = *pInfo;
+	CTransmitSelection &info = *pInfo;
 	const int skyArea = pRecipient->m_Local.m_skybox3d.area;
 	const bool bRelayTV = pRecipient->pl.relaytv;
 	for (int i = 0; i < nEdicts; ++i)

@@ -13,7 +13,7 @@ public:
 	void FreeContainingEntity(edict_t *pEdict) override;
 	edict_t *BaseEntityToEdict(CBaseEntity *pEntity) override;
 	CBaseEntity *EdictToBaseEntity(edict_t *pEdict) override;
-	void CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned short *pEdictIndices, int nEdicts) override;
+	void CheckTransmit(CTransmitSelection *pInfo, const unsigned short *pEdictIndices, int nEdicts) override;
 };
 
 // The engine's first edict as the engine last gave it; null before.

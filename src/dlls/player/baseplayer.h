@@ -193,7 +193,7 @@ public:
 	int Restore(class IRestore &restore) override;
 	void OnRestore() override;
 	void UpdateOnRemove() override;
-	int ShouldTransmit(const CCheckTransmitInfo &info) override;
+	int ShouldTransmit(const CTransmitSelection &info) override;
 	int UpdateTransmitState() override;
 	int RequiredEdictIndex() const override;
 	int TakeHealth(float amount, int damageType) override;

@@ -232,7 +232,7 @@ void CBasePlayer::UpdateOnRemove()
 	BaseClass::UpdateOnRemove();
 }
 
-int CBasePlayer::ShouldTransmit(const CCheckTransmitInfo &info)
+int CBasePlayer::ShouldTransmit(const CTransmitSelection &info)
 {
 	if (info.m_pClientEnt == edict())
 		return EDICTSTATE_ALWAYS;

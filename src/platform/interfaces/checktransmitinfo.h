@@ -1,4 +1,4 @@
-// CCheckTransmitInfo: what the engine hands the game while it decides which
+// CTransmitSelection: what the engine hands the game while it decides which
 // entities one client receives this tick: the client, what it can see, and the
 // sets of entities to send.
 #pragma once
@@ -9,7 +9,7 @@ struct edict_t;
 
 constexpr int MAX_NETWORKED_AREAS = 64;
 
-struct CCheckTransmitInfo
+struct CTransmitSelection
 {
 	edict_t *m_pClientEnt = nullptr;
 	// The client's visibility bytes: bit n of byte n / 8 for cluster n.

@@ -1,5 +1,5 @@
 // The engine's record for each networked entity slot (edict_t) and the
-// visibility record (PVSInfo_t) the engine fills for an entity's network part.
+// visibility record (VisibilityInfo_t) the engine fills for an entity's network part.
 // Edicts form one array starting at the world's edict 0.
 #pragma once
 
@@ -36,7 +36,7 @@ struct edict_t
 
 constexpr int MAX_FAST_ENT_CLUSTERS = 4;
 
-struct PVSInfo_t
+struct VisibilityInfo_t
 {
 	// Used instead of the cluster list when the entity touches too many clusters.
 	int m_nHeadNode;

@@ -11,8 +11,8 @@ struct ClientClassRegistration;
 // Whether the server starts or stops sending an entity.
 enum ShouldTransmitState_t
 {
-	SHOULDTRANSMIT_START = 0,
-	SHOULDTRANSMIT_END = 1,
+	TRANSMIT_STARTS = 0,
+	TRANSMIT_STOPS = 1,
 };
 
 // Why an entity's data changed: created by this packet, or an existing entity updated.

@@ -120,7 +120,7 @@ public:
 	virtual bool CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) = 0;
 	virtual bool CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) = 0;
 	// Fills the clusters and areas an edict's entity touches.
-	virtual void BuildEntityClusterList(edict_t *pEdict, PVSInfo_t *pPVSInfo) = 0;
+	virtual void BuildEntityClusterList(edict_t *pEdict, VisibilityInfo_t *pPVSInfo) = 0;
 	// Starts a client's visibility set in the buffer, then adds the clusters each
 	// given origin sees.
 	virtual void ResetPVS(unsigned char *pPVS, int nPVSSize) = 0;

@@ -6,7 +6,7 @@
 #define IFACE_NAME_SERVER_ENTITIES "ServerGameEnts001"
 
 class CBaseEntity;
-struct CCheckTransmitInfo;
+struct CTransmitSelection;
 struct edict_t;
 
 class IServerGameEnts
@@ -23,5 +23,5 @@ public:
 	virtual CBaseEntity *EdictToBaseEntity(edict_t *pEdict) = 0;
 	// Marks, in the record's send sets, the entities of the listed edicts the
 	// record's client receives this tick.
-	virtual void CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned short *pEdictIndices, int nEdicts) = 0;
+	virtual void CheckTransmit(CTransmitSelection *pInfo, const unsigned short *pEdictIndices, int nEdicts) = 0;
 };

@@ -4,7 +4,7 @@
 #pragma once
 
 struct edict_t;
-struct PVSInfo_t;
+struct VisibilityInfo_t;
 class IHandleEntity;
 class CBaseEntity;
 class CBaseNetworkable;
@@ -26,7 +26,7 @@ public:
 	virtual int FirstArea() = 0;
 	virtual CBaseNetworkable *BaseNetworkable() = 0;
 	virtual CBaseEntity *GetBaseEntity() = 0;
-	virtual PVSInfo_t *VisInfo() = 0;
+	virtual VisibilityInfo_t *VisInfo() = 0;
 
 protected:
 	virtual ~IServerNetworkable() = default;

@@ -139,16 +139,16 @@ TEST_F(BaseEntityNetworkTest, TransmitStartAndStopSetDormancy)
 	C_BaseEntity *pEntity = Networked(9);
 	pEntity->SetModelIndex(kStudioModel);
 	EXPECT_TRUE(pEntity->IsDormant());
-	pEntity->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+	pEntity->NotifyShouldTransmit(TRANSMIT_STARTS);
 	EXPECT_FALSE(pEntity->IsDormant());
 	EXPECT_NE(pEntity->m_hLeafRender, INVALID_CLIENT_RENDER_HANDLE);
-	pEntity->NotifyShouldTransmit(SHOULDTRANSMIT_END);
+	pEntity->NotifyShouldTransmit(TRANSMIT_STOPS);
 	EXPECT_TRUE(pEntity->IsDormant());
 	EXPECT_EQ(pEntity->m_hLeafRender, INVALID_CLIENT_RENDER_HANDLE);
 
 	C_BaseEntity *pClientOnly = new C_BaseEntity;
 	ASSERT_TRUE(pClientOnly->InitializeAsClientEntity(nullptr, RENDER_GROUP_OPAQUE_ENTITY));
-	pClientOnly->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+	pClientOnly->NotifyShouldTransmit(TRANSMIT_STARTS);
 	EXPECT_TRUE(pClientOnly->m_bDormant);
 	EXPECT_FALSE(pClientOnly->IsDormant());
 }

@@ -240,7 +240,7 @@ TEST_F(BaseEntityPredictionTest, ServerEntityTakesOverFromThePredictedOne)
 	ASSERT_NE(pPredicted, nullptr);
 	auto *pServer = Networked<CPredictedThing>(9);
 	pServer->m_PredictableID.SetRaw(pPredicted->GetPredictableID().GetRaw());
-	pServer->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+	pServer->NotifyShouldTransmit(TRANSMIT_STARTS);
 	EXPECT_TRUE(pServer->GetPredictableID().GetAcknowledged());
 	EXPECT_EQ(C_BaseEntity::FindPredictedEntity(pServer->GetPredictableID()), nullptr) << "the predicted one is released";
 	EXPECT_TRUE(pServer->GetPredictionEligible());

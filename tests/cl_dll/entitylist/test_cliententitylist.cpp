@@ -153,7 +153,7 @@ TEST_F(ClientEntityListTest, OnlyEntitiesWithANotifyInterfaceArePVSNotifiers)
 	EXPECT_EQ(info.m_pNotify, &sink);
 	EXPECT_EQ(info.m_pRenderable, static_cast<IClientRenderable *>(&notifier));
 	EXPECT_EQ(info.m_InPVSStatus, 0);
-	EXPECT_EQ(info.m_PVSNotifiersLink, notifiers.Head());
+	EXPECT_EQ(info.m_nVisibilityNotifierLink, notifiers.Head());
 
 	testsupport::CSpewCapture spew;
 	List().RemoveEntity(silent.GetRefEHandle());

@@ -159,7 +159,7 @@ TEST_F(FrameStagesTest, RenderEndTellsNotifiersTheViewDidNotSeeThatTheyLeft)
 	for (size_t i = 0; i < std::size(cases); ++i)
 	{
 		records[i] = notifiers.AddToTail({&counters[i], nullptr, cases[i].m_Status, 0});
-		notifiers[records[i]].m_PVSNotifiersLink = records[i];
+		notifiers[records[i]].m_nVisibilityNotifierLink = records[i];
 	}
 	m_Client.FrameStageNotify(FRAME_RENDER_END);
 	for (size_t i = 0; i < std::size(cases); ++i)

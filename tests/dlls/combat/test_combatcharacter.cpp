@@ -276,7 +276,7 @@ TEST_F(CombatTest, OthersSeeOnlyTheVisibleWeaponInHandTheCharacterItselfSeesAll)
 	pPlayer->SetActiveWeapon(pHeld);
 
 	CEdictBitVec own;
-	CCheckTransmitInfo self;
+	CTransmitSelection self;
 	self.m_pClientEnt = pPlayer->edict();
 	self.m_pTransmitEdict = &own;
 	pPlayer->SetTransmit(self, false);
@@ -284,7 +284,7 @@ TEST_F(CombatTest, OthersSeeOnlyTheVisibleWeaponInHandTheCharacterItselfSeesAll)
 	EXPECT_TRUE(own.IsBitSet(pCarried->entindex()));
 
 	CEdictBitVec others;
-	CCheckTransmitInfo other;
+	CTransmitSelection other;
 	other.m_pTransmitEdict = &others;
 	pPlayer->SetTransmit(other, false);
 	EXPECT_TRUE(others.IsBitSet(pPlayer->entindex()));

@@ -128,7 +128,7 @@ TEST_F(ParticleEntityTest, IsSentOnlyWhileDrawnAndAlwaysFromTheSkyArea)
 {
 	auto *pParticles = static_cast<CBaseParticleEntity *>(Create("test_particle_entity"));
 	ASSERT_NE(pParticles, nullptr);
-	const CCheckTransmitInfo info{};
+	const CTransmitSelection info{};
 	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_PVSCHECK);
 	pParticles->AddEFlags(ENTFLAG_IN_SKY_AREA);
 	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_ALWAYS);

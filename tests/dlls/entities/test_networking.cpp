@@ -382,7 +382,7 @@ TEST_F(EntityTest, TransmitStatesByEffectsFlagsAndModel)
 		{"in the sky area", 0, ENTFLAG_IN_SKY_AREA, 5, true, EDICTSTATE_ALWAYS},
 		{"a model", 0, 0, 5, true, EDICTSTATE_PVSCHECK},
 	};
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszWhat);
@@ -416,7 +416,7 @@ TEST_F(EntityTest, SetTransmitMarksTheParentsAndStopsAtAMarkedChild)
 	pChild->SetParent(pParent);
 	CEdictBitVec transmit;
 	CEdictBitVec always;
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	info.m_pTransmitEdict = &transmit;
 	info.m_pTransmitAlways = &always;
 
@@ -444,7 +444,7 @@ TEST_F(EntityTest, VisibilityByClustersAndAreas)
 {
 	CBaseEntity *pEntity = Create("info_player_start");
 	CServerNetworkProperty *pNetwork = pEntity->NetworkProp();
-	PVSInfo_t *pInfo = pNetwork->VisInfo();
+	VisibilityInfo_t *pInfo = pNetwork->VisInfo();
 	pEntity->RemoveEFlags(ENTFLAG_STALE_VISIBILITY_INFO);
 	int clusters[] = {3, 12};
 	pInfo->m_nClusterCount = 2;
@@ -459,7 +459,7 @@ TEST_F(EntityTest, VisibilityByClustersAndAreas)
 	// A cluster past the client's bytes is not visible rather than read out of bounds.
 	EXPECT_FALSE(pNetwork->IsVisibleTo(nullptr, pvs, 1));
 
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	info.m_pPVS = pvs;
 	info.m_nPVSSize = sizeof(pvs);
 	EXPECT_FALSE(pNetwork->IsVisibleTo(info)) << "no networked area";

@@ -491,7 +491,7 @@ protected:
 	unsigned char m_PVS[4] = {0x01, 0, 0, 0};
 	CEdictBitVec m_Send;
 	CEdictBitVec m_Always;
-	CCheckTransmitInfo m_Info;
+	CTransmitSelection m_Info;
 };
 } // namespace
 

@@ -294,7 +294,7 @@ TEST_F(TeamTest, ATeamCanShowItsEntitiesToItsMembersWherever)
 	players[1]->ChangeTeam(1);
 	CBaseEntity *pEntity = Create("test_fullcheck_entity");
 	pEntity->ChangeTeam(0);
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	info.m_pClientEnt = players[0]->edict();
 	EXPECT_EQ(pEntity->ShouldTransmit(info), EDICTSTATE_ALWAYS) << "a member of its team";
 	info.m_pClientEnt = players[1]->edict();

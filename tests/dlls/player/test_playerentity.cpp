@@ -23,7 +23,7 @@ const char *Criterion(const AI_CriteriaSet &criteria, const char *pszName)
 
 int TransmitTo(CBasePlayer *pPlayer, CBasePlayer *pRecipient)
 {
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	info.m_pClientEnt = pRecipient->edict();
 	return pPlayer->ShouldTransmit(info);
 }

@@ -68,7 +68,7 @@ TEST_F(WeaponTest, AViewModelGoesToItsOwnerAndToSpectatorsInItsEyesOnly)
 	players[2]->m_hObserverTarget = players[0];
 
 	auto sentTo = [&](CBasePlayer *pRecipient) {
-		CCheckTransmitInfo info;
+		CTransmitSelection info;
 		info.m_pClientEnt = pRecipient->edict();
 		return pViewModel->ShouldTransmit(info);
 	};

@@ -308,7 +308,7 @@ TEST_F(EngineServerTest, ALevelWithoutVisibilityDataSeesEverything)
 	EXPECT_EQ(m_Engine.GetPVSForCluster(cluster + 1, sizeof(pvs), pvs), 0) << "no such cluster";
 	EXPECT_FALSE(m_Engine.CheckOriginInPVS(there, nullptr, 0));
 
-	PVSInfo_t info = {};
+	VisibilityInfo_t info = {};
 	m_Engine.BuildEntityClusterList(m_Engine.CreateEdict(), &info);
 	ASSERT_EQ(info.m_nClusterCount, 1);
 	EXPECT_EQ(info.m_pClusters[0], cluster);

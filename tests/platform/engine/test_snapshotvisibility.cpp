@@ -40,7 +40,7 @@ public:
 	void FreeContainingEntity(edict_t *) override {}
 	edict_t *BaseEntityToEdict(CBaseEntity *) override { return nullptr; }
 	CBaseEntity *EdictToBaseEntity(edict_t *) override { return nullptr; }
-	void CheckTransmit(CCheckTransmitInfo *pInfo, const unsigned short *, int) override
+	void CheckTransmit(CTransmitSelection *pInfo, const unsigned short *, int) override
 	{
 		m_FirstBytes.push_back(pInfo->m_nPVSSize > 0 ? pInfo->m_pPVS[0] : -1);
 	}

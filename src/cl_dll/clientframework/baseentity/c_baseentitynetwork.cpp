@@ -126,7 +126,7 @@ void C_BaseEntity::NotifyShouldTransmit(ShouldTransmitState_t state)
 {
 	if (m_nIndex == -1)
 		return;
-	if (state == SHOULDTRANSMIT_END)
+	if (state == TRANSMIT_STOPS)
 	{
 		UnlinkFromHierarchy();
 		SetDormant(true);

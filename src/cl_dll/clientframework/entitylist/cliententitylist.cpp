@@ -182,7 +182,7 @@ void CClientEntityList::AddPVSNotifier(IClientUnknown *pUnknown)
 	info.m_pNotify = pNotify;
 	info.m_pRenderable = pRenderable;
 	info.m_InPVSStatus = 0;
-	info.m_PVSNotifiersLink = index;
+	info.m_nVisibilityNotifierLink = index;
 	m_PVSNotifierMap[pUnknown] = index;
 }
 

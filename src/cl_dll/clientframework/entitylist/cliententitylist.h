@@ -32,7 +32,7 @@ struct CPVSNotifyInfo
 	IClientRenderable *m_pRenderable;
 	unsigned char m_InPVSStatus;
 	// The record's own index in the PVS notify list.
-	unsigned short m_PVSNotifiersLink;
+	unsigned short m_nVisibilityNotifierLink;
 };
 
 class CClientEntityList : public CBaseEntityList, public IClientEntityList

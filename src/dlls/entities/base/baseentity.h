@@ -51,7 +51,7 @@ using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCall
 
 class CEntityMapData;
 class ClassTableRegistration;
-struct CCheckTransmitInfo;
+struct CTransmitSelection;
 struct edict_t;
 // Damage and bullets.
 class CTakeDamageInfo;
@@ -566,9 +566,9 @@ public:
 	static ClassTableRegistration *GetServerClassStatic();
 	// The transmit state for the client of the record (EDICTSTATE_ALWAYS,
 	// EDICTSTATE_DONTSEND or EDICTSTATE_PVSCHECK).
-	virtual int ShouldTransmit(const CCheckTransmitInfo &info);
+	virtual int ShouldTransmit(const CTransmitSelection &info);
 	// Marks the entity, and its move parents, to be sent to the client of the record.
-	virtual void SetTransmit(CCheckTransmitInfo &info, bool bAlways);
+	virtual void SetTransmit(CTransmitSelection &info, bool bAlways);
 	// Creates an entity whose predictable id pairs with the one the commanding
 	// player's client predicted; null when creation fails or no command runs.
 	static CBaseEntity *CreateForPrediction(const char *pszClassName, const char *pszModuleName, int line);

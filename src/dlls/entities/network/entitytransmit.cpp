@@ -4,7 +4,7 @@
 #include "dlls/player/baseplayer.h"
 #include "interfaces/checktransmitinfo.h"
 
-int CBaseEntity::ShouldTransmit(const CCheckTransmitInfo &info)
+int CBaseEntity::ShouldTransmit(const CTransmitSelection &info)
 {
 	int state = UpdateTransmitState();
 	if (state & EDICTSTATE_PVSCHECK)
@@ -21,7 +21,7 @@ int CBaseEntity::ShouldTransmit(const CCheckTransmitInfo &info)
 	return EDICTSTATE_PVSCHECK;
 }
 
-void CBaseEntity::SetTransmit(CCheckTransmitInfo &info, bool bAlways)
+void CBaseEntity::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
 	int index = entindex();
 	if (index < 0 || index >= MAX_EDICTS || !info.m_pTransmitEdict)

@@ -150,7 +150,7 @@ bool CServerNetworkProperty::IsVisibleTo(const edict_t *, const unsigned char *p
 	return ClustersVisibleIn(pPVS, nPVSSize);
 }
 
-bool CServerNetworkProperty::IsVisibleTo(const CCheckTransmitInfo &info)
+bool CServerNetworkProperty::IsVisibleTo(const CTransmitSelection &info)
 {
 	bool bAreaConnected = false;
 	int nAreas = info.m_nAreasNetworked < MAX_NETWORKED_AREAS ? info.m_nAreasNetworked : MAX_NETWORKED_AREAS;

@@ -8,7 +8,7 @@
 #include "interfaces/iservernetworkable.h"
 
 class CBaseEntity;
-struct CCheckTransmitInfo;
+struct CTransmitSelection;
 
 class CServerNetworkProperty : public IServerNetworkable, public IEventRegisterCallback
 {
@@ -28,7 +28,7 @@ public:
 	int FirstArea() override;
 	CBaseNetworkable *BaseNetworkable() override { return nullptr; }
 	CBaseEntity *GetBaseEntity() override { return m_pEntity; }
-	PVSInfo_t *VisInfo() override { return &m_VisInfo; }
+	VisibilityInfo_t *VisInfo() override { return &m_VisInfo; }
 
 	void Init(CBaseEntity *pEntity);
 	// Attaches the edict (a new one from the engine for null) and marks it as a
@@ -49,14 +49,14 @@ public:
 	// Whether any of the entity's clusters is set in the visibility bytes.
 	bool IsVisibleTo(const edict_t *pViewer, const unsigned char *pPVS, int nPVSSize);
 	// Whether the client of the record sees the entity through its areas and clusters.
-	bool IsVisibleTo(const CCheckTransmitInfo &info);
+	bool IsVisibleTo(const CTransmitSelection &info);
 
 private:
 	bool ClustersVisibleIn(const unsigned char *pPVS, int nPVSSize) const;
 
 	CBaseEntity *m_pEntity = nullptr;
 	edict_t *m_pEdict = nullptr;
-	PVSInfo_t m_VisInfo{};
+	VisibilityInfo_t m_VisInfo{};
 	CTimedEventRegister m_ChangeTimer;
 	bool m_bChangePending = false;
 };

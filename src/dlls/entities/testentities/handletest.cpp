@@ -76,7 +76,7 @@ int CHandleTest::UpdateTransmitState()
 	return SetTransmitState(EDICTSTATE_ALWAYS);
 }
 
-void CHandleTest::SetTransmit(CCheckTransmitInfo &info, bool bAlways)
+void CHandleTest::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
 	const int index = entindex();
 	if (info.m_pTransmitEdict && index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict->IsBitSet(index))

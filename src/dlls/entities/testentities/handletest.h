@@ -14,7 +14,7 @@ public:
 	SERVER_NETCLASS_DECLARE();
 
 	int UpdateTransmitState() override;
-	void SetTransmit(CCheckTransmitInfo &info, bool bAlways) override;
+	void SetTransmit(CTransmitSelection &info, bool bAlways) override;
 
 	void SetHandle(CBaseEntity *pEntity) { SetNetworked(m_Handle, pEntity); }
 	void SetSendHandle(bool bSend) { SetNetworked(m_bSendHandle, bSend); }

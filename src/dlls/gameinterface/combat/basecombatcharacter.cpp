@@ -55,7 +55,7 @@ void CBaseCombatCharacter::Precache()
 	RemoveLostEntityRelationships();
 }
 
-void CBaseCombatCharacter::SetTransmit(CCheckTransmitInfo &info, bool bAlways)
+void CBaseCombatCharacter::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
 	int index = entindex();
 	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))

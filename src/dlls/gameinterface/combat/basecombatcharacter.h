@@ -51,7 +51,7 @@ public:
 	// Overrides of the entity.
 	void Spawn() override;
 	void Precache() override;
-	void SetTransmit(CCheckTransmitInfo &info, bool bAlways) override;
+	void SetTransmit(CTransmitSelection &info, bool bAlways) override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	int TakeHealth(float amount, int damageType) override;
 	void Event_Killed(const CTakeDamageInfo &info) override;

@@ -121,7 +121,7 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, IServerGameClients *pSe
 	unsigned char pvs[PVS_BYTES] = {};
 	ICollideable *pCollideable = pClient->GetUnknown()->GetCollideable();
 	Vector origin = pCollideable ? pCollideable->GetCollisionOrigin() : Vector(0.0f, 0.0f, 0.0f);
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	info.m_pClientEnt = pClient;
 	if (pServerClients)
 	{

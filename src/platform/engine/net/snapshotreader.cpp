@@ -101,7 +101,7 @@ void CSnapshotReader::Apply(const Packet &packet)
 			if (bHeld && entity.m_pNetworkable && !entity.m_bDormant)
 			{
 				entity.m_bDormant = true;
-				entity.m_pNetworkable->NotifyShouldTransmit(SHOULDTRANSMIT_END);
+				entity.m_pNetworkable->NotifyShouldTransmit(TRANSMIT_STOPS);
 			}
 			break;
 		case SNAPSHOT_DELETE:
@@ -133,7 +133,7 @@ void CSnapshotReader::Enter(const ParsedRecord &record, const Packet &packet)
 	pNetworkable->PreDataUpdate(DATA_UPDATE_CREATED);
 	StoreValues(record, packet, *pNetworkable);
 	pNetworkable->PostDataUpdate(DATA_UPDATE_CREATED);
-	pNetworkable->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+	pNetworkable->NotifyShouldTransmit(TRANSMIT_STARTS);
 }
 
 void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
@@ -148,7 +148,7 @@ void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
 	if (entity.m_bDormant)
 	{
 		entity.m_bDormant = false;
-		pNetworkable->NotifyShouldTransmit(SHOULDTRANSMIT_START);
+		pNetworkable->NotifyShouldTransmit(TRANSMIT_STARTS);
 	}
 }
 

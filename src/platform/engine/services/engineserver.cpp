@@ -348,7 +348,7 @@ bool CEngineServer::CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, i
 	return m_Visibility.HeadnodeVisible(nNode, pPVS, nPVSSize);
 }
 
-void CEngineServer::BuildEntityClusterList(edict_t *, PVSInfo_t *pPVSInfo)
+void CEngineServer::BuildEntityClusterList(edict_t *, VisibilityInfo_t *pPVSInfo)
 {
 	if (pPVSInfo)
 		m_Visibility.BuildClusterList(*pPVSInfo);

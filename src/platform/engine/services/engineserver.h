@@ -85,7 +85,7 @@ public:
 	bool CheckOriginInPVS(const Vector &origin, const unsigned char *pPVS, int nPVSSize) override;
 	bool CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) override;
 	bool CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) override;
-	void BuildEntityClusterList(edict_t *pEdict, PVSInfo_t *pPVSInfo) override;
+	void BuildEntityClusterList(edict_t *pEdict, VisibilityInfo_t *pPVSInfo) override;
 	void ResetPVS(unsigned char *pPVS, int nPVSSize) override;
 	void AddOriginToPVS(const Vector &origin) override;
 	void DetermineMulticastRecipients(bool bUsePAS, const Vector &origin, CPlayerBitVec &playerBits) override;

@@ -39,7 +39,7 @@ bool CLevelVisibility::HeadnodeVisible(int, const unsigned char *pPVS, int nPVSS
 	return ClusterInPVS(LEVEL_CLUSTER, pPVS, nPVSSize);
 }
 
-void CLevelVisibility::BuildClusterList(PVSInfo_t &info) const
+void CLevelVisibility::BuildClusterList(VisibilityInfo_t &info) const
 {
 	info.m_nHeadNode = 0;
 	info.m_nClusterCount = 1;

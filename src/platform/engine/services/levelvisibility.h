@@ -24,7 +24,7 @@ public:
 	bool OriginInPVS(const Vector &origin, const unsigned char *pPVS, int nPVSSize) const;
 	bool BoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) const;
 	bool HeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) const;
-	void BuildClusterList(PVSInfo_t &info) const;
+	void BuildClusterList(VisibilityInfo_t &info) const;
 
 	void ResetPVS(unsigned char *pPVS, int nPVSSize);
 	void AddOriginToPVS(const Vector &origin);

@@ -181,7 +181,7 @@ TEST_F(TestEntitiesTest, HandleTestSendsItsHandleOnlyWhenAskedAndOnlyOnce)
 	CBaseEntity *pDummy = pTest->m_Handle.Get();
 	CEdictBitVec transmit;
 	CEdictBitVec always;
-	CCheckTransmitInfo info;
+	CTransmitSelection info;
 	info.m_pTransmitEdict = &transmit;
 	info.m_pTransmitAlways = &always;
 
@@ -215,7 +215,7 @@ TEST_F(TestEntitiesTest, ProxyToggleHidesTheValueFromEveryClientUntilEnabled)
 	auto *pToggle = static_cast<CTest_ProxyToggle_Networkable *>(Create("test_proxytoggle"));
 	ASSERT_EQ(CurrentProxyToggle(), pToggle);
 	EXPECT_EQ(pToggle->m_WithProxy, 1241);
-	EXPECT_EQ(pToggle->ShouldTransmit(CCheckTransmitInfo()), EDICTSTATE_ALWAYS);
+	EXPECT_EQ(pToggle->ShouldTransmit(CTransmitSelection()), EDICTSTATE_ALWAYS);
 
 	for (int client : {0, 1, ALL_CLIENTS})
 		EXPECT_EQ(Received(DT_ProxyToggle, pToggle, client).count("blah.m_WithProxy"), 0u) << client;
@@ -322,7 +322,7 @@ TEST_F(TestEntitiesTest, TracelineEntitySpinsEveryTickWhileAllowed)
 	DispatchSpawn(pSpinner);
 	EXPECT_EQ(pSpinner->GetRenderColor(), Color(255, 255, 255, 255));
 	EXPECT_EQ(pSpinner->GetNextThinkTick(), 100);
-	EXPECT_EQ(pSpinner->ShouldTransmit(CCheckTransmitInfo()), EDICTSTATE_ALWAYS);
+	EXPECT_EQ(pSpinner->ShouldTransmit(CTransmitSelection()), EDICTSTATE_ALWAYS);
 
 	pSpinner->SetLocalAngles(QAngle(0, 0, 33));
 	pSpinner->PhysicsRunThink();

@@ -205,7 +205,7 @@ int CBaseViewModel::UpdateTransmitState()
 	return SetTransmitState(EDICTSTATE_FULL);
 }
 
-int CBaseViewModel::ShouldTransmit(const CCheckTransmitInfo &info)
+int CBaseViewModel::ShouldTransmit(const CTransmitSelection &info)
 {
 	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
 	if (pOwner && pOwner->edict() == info.m_pClientEnt)
@@ -218,7 +218,7 @@ int CBaseViewModel::ShouldTransmit(const CCheckTransmitInfo &info)
 	return EDICTSTATE_DONTSEND;
 }
 
-void CBaseViewModel::SetTransmit(CCheckTransmitInfo &info, bool bAlways)
+void CBaseViewModel::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
 	const int index = entindex();
 	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))

@@ -28,9 +28,9 @@ public:
 	// Never while not drawn; otherwise ShouldTransmit decides per client.
 	int UpdateTransmitState() override;
 	// Always to the owner and to spectators in first person on the owner, else never.
-	int ShouldTransmit(const CCheckTransmitInfo &info) override;
+	int ShouldTransmit(const CTransmitSelection &info) override;
 	// Marks the view model and its screens for the client.
-	void SetTransmit(CCheckTransmitInfo &info, bool bAlways) override;
+	void SetTransmit(CTransmitSelection &info, bool bAlways) override;
 
 	// Plays the sequence from its start; the parity tells the client to restart
 	// it even when the sequence number repeats.
