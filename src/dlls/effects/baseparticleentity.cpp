@@ -13,8 +13,8 @@ SEND_TABLE_END(DT_BaseParticleEntity);
 
 SERVER_NETCLASS_REGISTER(CBaseParticleEntity, DT_BaseParticleEntity)
 
-BEGIN_PREDICTION_DATA(CBaseParticleEntity)
-END_PREDICTION_DATA(CBaseParticleEntity)
+PREDDESC_BEGIN(CBaseParticleEntity)
+PREDDESC_END(CBaseParticleEntity)
 
 int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
 {

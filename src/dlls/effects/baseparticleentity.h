@@ -14,7 +14,7 @@ public:
 	CLASS_ALIASES(CBaseParticleEntity, CBaseEntity);
 	SERVER_NETCLASS_DECLARE();
 	// An empty description over the base entity's.
-	DECLARE_PREDICTABLE();
+	PREDDESC_DECLARE();
 
 	// Never while not drawn, always from a sky area, else where the client sees it.
 	int ShouldTransmit(const CTransmitSelection &info) override;

@@ -68,8 +68,8 @@ void CRecipientFilter::CopyFrom(const CRecipientFilter &other)
 {
 	m_bReliable = other.m_bReliable;
 	m_bInitMessage = other.m_bInitMessage;
-	m_bUsingPredictionRules = other.m_bUsingPredictionRules;
-	m_bIgnorePredictionCull = other.m_bIgnorePredictionCull;
+	m_bPredictedEventRules = other.m_bPredictedEventRules;
+	m_bSkipPredictionCull = other.m_bSkipPredictionCull;
 	m_Recipients.insert(m_Recipients.end(), other.m_Recipients.begin(), other.m_Recipients.end());
 }
 
@@ -77,7 +77,7 @@ void CRecipientFilter::AddRecipient(const CBaseEntity *pPlayer)
 {
 	if (!pPlayer || !pPlayer->IsPlayer())
 		return;
-	if (m_bUsingPredictionRules && pPlayer == CRecipientFilterPrediction::SuppressedHost())
+	if (m_bPredictedEventRules && pPlayer == CRecipientFilterPrediction::SuppressedHost())
 		return;
 	int index = UTIL_EntIndex(pPlayer);
 	if (std::find(m_Recipients.begin(), m_Recipients.end(), index) == m_Recipients.end())
@@ -135,9 +135,9 @@ void CRecipientFilter::RemoveRecipientsByPVS(const Vector &origin)
 
 void CRecipientFilter::UsePredictionRules()
 {
-	if (m_bUsingPredictionRules)
+	if (m_bPredictedEventRules)
 		return;
-	m_bUsingPredictionRules = true;
+	m_bPredictedEventRules = true;
 	if (m_Recipients.empty())
 		return;
 	CBaseEntity *pHost = CRecipientFilterPrediction::SuppressedHost();

@@ -46,17 +46,17 @@ public:
 	// Leaves out the player whose commands are running (its client predicted
 	// the message), removing it when already present.
 	void UsePredictionRules();
-	bool IsUsingPredictionRules() const { return m_bUsingPredictionRules; }
+	bool IsUsingPredictionRules() const { return m_bPredictedEventRules; }
 	// Tells the effect prediction not to drop the suppressed player.
-	bool IgnorePredictionCull() const { return m_bIgnorePredictionCull; }
-	void SetIgnorePredictionCull(bool bIgnore) { m_bIgnorePredictionCull = bIgnore; }
+	bool IgnorePredictionCull() const { return m_bSkipPredictionCull; }
+	void SetIgnorePredictionCull(bool bIgnore) { m_bSkipPredictionCull = bIgnore; }
 
 private:
 	bool m_bReliable = false;
 	bool m_bInitMessage = false;
 	std::vector<int> m_Recipients;
-	bool m_bUsingPredictionRules = false;
-	bool m_bIgnorePredictionCull = false;
+	bool m_bPredictedEventRules = false;
+	bool m_bSkipPredictionCull = false;
 };
 
 // The first set bit at or after the start bit, -1 when none.

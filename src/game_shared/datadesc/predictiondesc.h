@@ -7,14 +7,14 @@
 //	class C_Example : public C_BaseEntity
 //	{
 //		CLASS_ALIASES(C_Example, C_BaseEntity);
-//		DECLARE_PREDICTABLE();
+//		PREDDESC_DECLARE();
 //		...
 //	};
 //
-//	BEGIN_PREDICTION_DATA(C_Example)
-//		DEFINE_PRED_FIELD_TOL(m_vecVelocity, FIELD_VECTOR, FIELDFLAG_NETWORKED, 0.5f),
+//	PREDDESC_BEGIN(C_Example)
+//		PREDDESC_MEMBER_TOLERANT(m_vecVelocity, FIELD_VECTOR, FIELDFLAG_NETWORKED, 0.5f),
 //		DATADESC_MEMBER(m_flNextFire, FIELD_FLOAT),
-//	END_PREDICTION_DATA(C_Example)
+//	PREDDESC_END(C_Example)
 #pragma once
 
 #include "game_shared/datadesc/datadesc.h"
@@ -35,14 +35,14 @@ datadescmap_t *PredictionDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, 
 									datadescmap_t *pBaseMap);
 
 // In an entity class deriving from a predictable one.
-#define DECLARE_PREDICTABLE()                            \
+#define PREDDESC_DECLARE()                            \
 public:                                                  \
 	static datadescmap_t m_PredMap;                      \
 	datadescmap_t *GetPredictionDescMap() override;      \
 	static datadescmap_t *SetUpPredictionDescMap()
 
 // In a member object (not an entity) that entity tables embed.
-#define DECLARE_EMBEDDED_PREDICTABLE()  \
+#define PREDDESC_DECLARE_EMBEDDED()  \
 public:                                 \
 	static datadescmap_t m_PredMap;     \
 	static datadescmap_t *SetUpPredictionDescMap()
@@ -62,15 +62,15 @@ public:                                 \
 		return &m_PredMap;                              \
 	}
 
-#define BEGIN_PREDICTION_DATA(className) \
+#define PREDDESC_BEGIN(className) \
 	PREDICTION_DESC_GETTER(className)    \
 	PREDICTION_DESC_TABLE_BEGIN(className, &className::BaseClass::m_PredMap)
-#define BEGIN_PREDICTION_DATA_NO_BASE(className) \
+#define PREDDESC_BEGIN_ROOT(className) \
 	PREDICTION_DESC_GETTER(className)            \
 	PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
-#define BEGIN_EMBEDDED_PREDICTION_DATA(className) PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
+#define PREDDESC_BEGIN_EMBEDDED(className) PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
 
-#define END_PREDICTION_DATA(className)                                                                  \
+#define PREDDESC_END(className)                                                                  \
 		};                                                                                           \
 		return PredictionDescFinish(&DataDescClass::m_PredMap, s_Entries,                                  \
 							  static_cast<int>(std::size(s_Entries)), DataDescClass::m_PredMap.m_pBaseMap); \
@@ -78,17 +78,17 @@ public:                                 \
 	_Pragma("GCC diagnostic pop")                                                                      \
 	[[maybe_unused]] static datadescmap_t *s_pPredictionDesc_##className = className::SetUpPredictionDescMap();
 
-#define DEFINE_PRED_FIELD(member, type, flags)                                                         \
+#define PREDDESC_MEMBER(member, type, flags)                                                         \
 	PredictionField(type, #member, offsetof(DataDescClass, member), 1, flags, DATADESC_MEMBER_SIZE(member), 0.0f)
-#define DEFINE_PRED_FIELD_TOL(member, type, flags, tolerance)                                          \
+#define PREDDESC_MEMBER_TOLERANT(member, type, flags, tolerance)                                          \
 	PredictionField(type, #member, offsetof(DataDescClass, member), 1, flags, DATADESC_MEMBER_SIZE(member), tolerance)
-#define DEFINE_PRED_ARRAY(member, type, count, flags)                                                  \
+#define PREDDESC_ARRAY(member, type, count, flags)                                                  \
 	PredictionField(type, #member, offsetof(DataDescClass, member), count, flags, DATADESC_MEMBER_SIZE(member), 0.0f)
-#define DEFINE_PRED_ARRAY_TOL(member, type, count, flags, tolerance)                                   \
+#define PREDDESC_ARRAY_TOLERANT(member, type, count, flags, tolerance)                                   \
 	PredictionField(type, #member, offsetof(DataDescClass, member), count, flags, DATADESC_MEMBER_SIZE(member), \
 					tolerance)
-// An embedded member whose type carries DECLARE_EMBEDDED_PREDICTABLE (or is predictable itself).
-#define DEFINE_PRED_EMBEDDED(member)                                                                   \
+// An embedded member whose type carries PREDDESC_DECLARE_EMBEDDED (or is predictable itself).
+#define PREDDESC_EMBEDDED(member)                                                                   \
 	PredictionEmbedded(#member, offsetof(DataDescClass, member),                                      \
 					   &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_PredMap, FIELDFLAG_SAVE, \
 					   DATADESC_MEMBER_SIZE(member))

@@ -39,7 +39,7 @@ void C_RecipientFilter::AddRecipient(C_BaseEntity *pPlayer)
 {
 	if (!pPlayer)
 		return;
-	if (m_bUsingPredictionRules && RecipientFilterEventsSuppressed())
+	if (m_bPredictedEventRules && RecipientFilterEventsSuppressed())
 		return;
 	const int index = pPlayer->entindex();
 	if (std::find(m_Recipients.begin(), m_Recipients.end(), index) != m_Recipients.end())
@@ -84,12 +84,12 @@ void C_RecipientFilter::AddPlayersFromBitMask(const CPlayerBitVec &playerBits)
 
 void C_RecipientFilter::UsePredictionRules()
 {
-	if (m_bUsingPredictionRules)
+	if (m_bPredictedEventRules)
 		return;
 	C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
 	if (!PredictionInProgress() || !pLocalPlayer)
 		return;
-	m_bUsingPredictionRules = true;
+	m_bPredictedEventRules = true;
 	if (GetRecipientCount() > 0 && RecipientFilterEventsSuppressed())
 		RemoveRecipient(pLocalPlayer);
 }
@@ -98,8 +98,8 @@ void C_RecipientFilter::CopyFrom(const C_RecipientFilter &other)
 {
 	m_bReliable = other.m_bReliable;
 	m_bInitMessage = other.m_bInitMessage;
-	m_bUsingPredictionRules = other.m_bUsingPredictionRules;
-	m_bIgnorePredictionCull = other.m_bIgnorePredictionCull;
+	m_bPredictedEventRules = other.m_bPredictedEventRules;
+	m_bSkipPredictionCull = other.m_bSkipPredictionCull;
 	m_Recipients.insert(m_Recipients.end(), other.m_Recipients.begin(), other.m_Recipients.end());
 }
 

@@ -40,9 +40,9 @@ public:
 	// Puts the prediction rule in force while the client predicts; the local
 	// player leaves at once when events are suppressed.
 	void UsePredictionRules();
-	bool IsUsingPredictionRules() const { return m_bUsingPredictionRules; }
-	bool IgnorePredictionCull() const { return m_bIgnorePredictionCull; }
-	void SetIgnorePredictionCull(bool bIgnore) { m_bIgnorePredictionCull = bIgnore; }
+	bool IsUsingPredictionRules() const { return m_bPredictedEventRules; }
+	bool IgnorePredictionCull() const { return m_bSkipPredictionCull; }
+	void SetIgnorePredictionCull(bool bIgnore) { m_bSkipPredictionCull = bIgnore; }
 	bool HoldsInitMessage() const { return m_bInitMessage; }
 	void SetInitMessage(bool bInitMessage) { m_bInitMessage = bInitMessage; }
 	// Takes both flags of the interface and both prediction flags, and appends
@@ -53,8 +53,8 @@ private:
 	bool m_bReliable = false;
 	bool m_bInitMessage = false;
 	std::vector<int> m_Recipients;
-	bool m_bUsingPredictionRules = false;
-	bool m_bIgnorePredictionCull = false;
+	bool m_bPredictedEventRules = false;
+	bool m_bSkipPredictionCull = false;
 };
 
 // The recipient filters' prediction system: the client's prediction sets its

@@ -35,7 +35,7 @@ public:
 	CLASS_ALIASES(C_BasePlayer, C_BaseEntity);
 	CLIENT_NETCLASS_DECLARE();
 	// The prediction descriptions "C_BasePlayer", "CPlayerLocalData" and "CPlayerState".
-	DECLARE_PREDICTABLE();
+	PREDDESC_DECLARE();
 
 	C_BasePlayer();
 	~C_BasePlayer() override;

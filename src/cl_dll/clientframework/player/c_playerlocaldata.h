@@ -59,7 +59,7 @@ struct audioparams_t : CClientNetworkRecord
 
 class CPlayerLocalData : public CClientNetworkRecord
 {
-	DECLARE_EMBEDDED_PREDICTABLE();
+	PREDDESC_DECLARE_EMBEDDED();
 
 public:
 	unsigned char m_chAreaBits[MAX_AREA_STATE_BYTES] = {};
@@ -101,7 +101,7 @@ public:
 // angles as last received or set.
 class CPlayerState
 {
-	DECLARE_EMBEDDED_PREDICTABLE();
+	PREDDESC_DECLARE_EMBEDDED();
 
 public:
 	virtual ~CPlayerState() = default;

@@ -3,6 +3,6 @@
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/datadesc/predictiondesc.h"
 
-BEGIN_PREDICTION_DATA_NO_BASE(CBaseEntity)
+PREDDESC_BEGIN_ROOT(CBaseEntity)
 	PredictionField(FIELD_VOID, "should_never_see_this", 0, 0, 0, 0, 0.0f),
-END_PREDICTION_DATA(CBaseEntity)
+PREDDESC_END(CBaseEntity)

@@ -46,7 +46,7 @@ template <typename T> T Element(const unsigned char *pData, int index)
 int CompareFloatGroups(const unsigned char *pDest, const unsigned char *pSrc, int count, int components,
 					   float tolerance)
 {
-	int result = PREDCOMPARE_IDENTICAL;
+	int result = PREDCHECK_SAME;
 	for (int i = 0; i < count; ++i)
 	{
 		bool bEqual = true;
@@ -64,15 +64,15 @@ int CompareFloatGroups(const unsigned char *pDest, const unsigned char *pSrc, in
 		if (bEqual)
 			continue;
 		if (!bWithin)
-			return PREDCOMPARE_DIFFERS;
-		result = PREDCOMPARE_WITHIN_TOLERANCE;
+			return PREDCHECK_DIFFERENT;
+		result = PREDCHECK_WITHIN_TOLERANCE;
 	}
 	return result;
 }
 
 int CompareBytes(const unsigned char *pDest, const unsigned char *pSrc, size_t bytes)
 {
-	return memcmp(pDest, pSrc, bytes) == 0 ? PREDCOMPARE_IDENTICAL : PREDCOMPARE_DIFFERS;
+	return memcmp(pDest, pSrc, bytes) == 0 ? PREDCHECK_SAME : PREDCHECK_DIFFERENT;
 }
 
 // The first element where the two integer arrays differ; 0 when none does.
@@ -426,9 +426,9 @@ int CPredictedFieldCopier::CompareField(const fielddesc_t &entry, const unsigned
 										const unsigned char *pSrc) const
 {
 	if (!m_bCountErrors)
-		return PREDCOMPARE_DIFFERS;
+		return PREDCHECK_DIFFERENT;
 	if (entry.m_nFlags & FIELDFLAG_NOERRORCHECK)
-		return PREDCOMPARE_IDENTICAL;
+		return PREDCHECK_SAME;
 	const int count = entry.m_nCount;
 	switch (entry.m_nFieldType)
 	{
@@ -440,15 +440,15 @@ int CPredictedFieldCopier::CompareField(const fielddesc_t &entry, const unsigned
 		return CompareFloatGroups(pDest, pSrc, count, 4, entry.m_flTolerance);
 	case FIELD_STRING:
 		return strncmp(reinterpret_cast<const char *>(pDest), reinterpret_cast<const char *>(pSrc), StringRoom(entry)) == 0
-				   ? PREDCOMPARE_IDENTICAL
-				   : PREDCOMPARE_DIFFERS;
+				   ? PREDCHECK_SAME
+				   : PREDCHECK_DIFFERENT;
 	case FIELD_EHANDLE:
 		for (int i = 0; i < count; ++i)
 		{
 			if (HandleEntity(pDest, i) != HandleEntity(pSrc, i))
-				return PREDCOMPARE_DIFFERS;
+				return PREDCHECK_DIFFERENT;
 		}
-		return PREDCOMPARE_IDENTICAL;
+		return PREDCHECK_SAME;
 	default:
 		return CompareBytes(pDest, pSrc, CopySize(entry));
 	}
@@ -471,7 +471,7 @@ void CPredictedFieldCopier::TransferField(const fielddesc_t &entry)
 	m_bShouldDescribe = true;
 
 	const int result = CompareField(entry, pDest, pSrc);
-	if (result == PREDCOMPARE_DIFFERS && m_bCountErrors)
+	if (result == PREDCHECK_DIFFERENT && m_bCountErrors)
 		ReportDifference(entry, pDest, pSrc);
 	if (m_bCountErrors && m_bDescribeFields && m_pfnDescribe && m_bShouldDescribe)
 	{
@@ -479,9 +479,9 @@ void CPredictedFieldCopier::TransferField(const fielddesc_t &entry)
 		FormatFieldText(TEXT_DESCRIPTION, entry, pDest, pSrc, szText, sizeof(szText));
 		m_pfnDescribe(m_pszCurrentClassName, entry.m_pszFieldName, FieldTypeName(type),
 					  (entry.m_nFlags & FIELDFLAG_NETWORKED) != 0, (entry.m_nFlags & FIELDFLAG_NOERRORCHECK) != 0,
-					  result != PREDCOMPARE_IDENTICAL, result == PREDCOMPARE_WITHIN_TOLERANCE, szText);
+					  result != PREDCHECK_SAME, result == PREDCHECK_WITHIN_TOLERANCE, szText);
 	}
-	if (m_bPerformCopy && result != PREDCOMPARE_IDENTICAL)
+	if (m_bPerformCopy && result != PREDCHECK_SAME)
 		CopyField(entry, pDest, pSrc);
 	if (&entry == m_pWatchField)
 		WatchField(entry, pDest);

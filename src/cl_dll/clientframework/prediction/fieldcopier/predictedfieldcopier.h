@@ -20,9 +20,9 @@ enum PredictionCopyType
 // The outcome of comparing one member.
 enum PredictionCompareResult
 {
-	PREDCOMPARE_DIFFERS = 0,
-	PREDCOMPARE_IDENTICAL = 1,
-	PREDCOMPARE_WITHIN_TOLERANCE = 2,
+	PREDCHECK_DIFFERENT = 0,
+	PREDCHECK_SAME = 1,
+	PREDCHECK_WITHIN_TOLERANCE = 2,
 };
 
 // Receives every member of a described transfer: class, member, type name,
