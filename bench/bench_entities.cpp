@@ -39,12 +39,12 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 
 void InstallEngine()
 {
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	SpewOutputFunc(QuietSpew);
 }
 

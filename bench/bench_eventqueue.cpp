@@ -38,12 +38,12 @@ public:
 	{
 		BaseClass::Spawn();
 		SetThink(&CBenchReceiver::CountThink);
-		SetNextThink(gpGlobals->m_flCurTime);
+		SetNextThink(g_pFrameState->m_flCurTime);
 	}
 	void CountThink()
 	{
 		++m_nThinks;
-		SetNextThink(gpGlobals->m_flCurTime);
+		SetNextThink(g_pFrameState->m_flCurTime);
 	}
 	void InputCount(inputparams_t &) { ++m_nInputs; }
 	int m_nThinks = 0;
@@ -111,7 +111,7 @@ void RunLevelTicks(benchmark::State &state, const BenchTick_t &work)
 void BM_GameFrameThinkingAndEvents(benchmark::State &state)
 {
 	RunLevelTicks(state, {[](CBenchReceiver *pTarget, int fireTick) {
-						  const float flDelay = TicksToTime(fireTick) - gpGlobals->m_flCurTime;
+						  const float flDelay = TicksToTime(fireTick) - g_pFrameState->m_flCurTime;
 						  g_InputEventQueue.AddEventEntity(pTarget, "Count", flDelay, nullptr, nullptr);
 					  },
 						  [](const std::vector<CBenchReceiver *> &, int) { RunGameFrame(true); }});

@@ -36,12 +36,12 @@ public:
 	{
 		BaseClass::Spawn();
 		SetThink(&CBenchFrameThinker::CountThink);
-		SetNextThink(gpGlobals->m_flCurTime);
+		SetNextThink(g_pFrameState->m_flCurTime);
 	}
 	void CountThink()
 	{
 		++m_nThinks;
-		SetNextThink(gpGlobals->m_flCurTime);
+		SetNextThink(g_pFrameState->m_flCurTime);
 	}
 	int m_nThinks = 0;
 };

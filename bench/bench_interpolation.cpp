@@ -29,7 +29,7 @@ constexpr float RENDER_TIME = WARMUP_TICKS * TICK + 0.5f * TICK;
 // A model the entities draw; the pass only asks that there is one.
 const char g_Model = 0;
 
-CGlobalVarsBase g_Globals;
+CSharedFrameState g_Globals;
 
 Vector PlaceAt(int index, int tick)
 {
@@ -48,7 +48,7 @@ QAngle AnglesAt(int index, int tick)
 std::vector<C_BaseEntity *> StartEntities()
 {
 	g_Globals.m_nMaxClients = 1;
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	if (!g_pSpatialPartition)
 		return {};
@@ -58,7 +58,7 @@ std::vector<C_BaseEntity *> StartEntities()
 		auto *pEntity = new C_BaseEntity;
 		if (!pEntity->Init(index, 1))
 			return entities;
-		pEntity->m_pModelRef = reinterpret_cast<const model_t *>(&g_Model);
+		pEntity->m_pModelRef = reinterpret_cast<const modeldata_t *>(&g_Model);
 		pEntity->AddToLeafSystem();
 		entities.push_back(pEntity);
 	}
@@ -87,7 +87,7 @@ void StopEntities()
 	ClientEntityList().Release();
 	ClientLeafSystem().Reset();
 	g_pSpatialPartition = nullptr;
-	gpGlobals = nullptr;
+	g_pFrameState = nullptr;
 }
 
 // True when every entity shows a place between its last samples 0.12 s back.

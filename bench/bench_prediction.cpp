@@ -33,7 +33,7 @@ constexpr int OUTGOING = INCOMING + COMMANDS;
 constexpr int OTHER_PREDICTABLES = 10;
 constexpr int TICK_BASE = 1000;
 
-CGlobalVarsBase g_Globals;
+CSharedFrameState g_Globals;
 CInput g_BenchInput;
 
 // The engine's client side: in game, with player 1 as the local player.
@@ -51,7 +51,7 @@ Fixture Start()
 {
 	Fixture fixture;
 	g_Globals.m_nMaxClients = 1;
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_pEngineClient = &g_BenchEngine;
 	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	if (!g_pSpatialPartition)
@@ -95,7 +95,7 @@ void Stop()
 	g_pInput = nullptr;
 	g_pSpatialPartition = nullptr;
 	g_pEngineClient = nullptr;
-	gpGlobals = nullptr;
+	g_pFrameState = nullptr;
 }
 
 // True when the frame ran every command for the player and kept all others.

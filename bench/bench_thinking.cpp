@@ -28,12 +28,12 @@ public:
 	{
 		Base::Spawn();
 		this->SetThink(&CBenchThinker::CountThink);
-		this->SetNextThink(gpGlobals->m_flCurTime);
+		this->SetNextThink(g_pFrameState->m_flCurTime);
 	}
 	void CountThink()
 	{
 		++m_nThinks;
-		this->SetNextThink(gpGlobals->m_flCurTime);
+		this->SetNextThink(g_pFrameState->m_flCurTime);
 	}
 	int m_nThinks = 0;
 };

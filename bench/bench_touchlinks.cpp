@@ -43,7 +43,7 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 
 // A level of a row of triggers and one solid mover before them, ended when it
 // goes out of scope.
@@ -74,7 +74,7 @@ private:
 	{
 		SpewOutputFunc(QuietSpew);
 		g_pEngineServer = &EngineServer();
-		gpGlobals = &g_Globals;
+		g_pFrameState = &g_Globals;
 		g_pSpatialPartition =
 			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));

@@ -16,7 +16,7 @@
 
 namespace benchlevel
 {
-inline CGlobalVars g_Globals;
+inline CServerFrameState g_Globals;
 
 inline SpewRetval_t QuietSpew(SpewType_t, const char *)
 {
@@ -34,7 +34,7 @@ inline void SetTick(int tick)
 inline void BeginLevel()
 {
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_Globals.m_flFrameTime = 0.015f;
 	g_Globals.m_flIntervalPerTick = 0.015f;
 	SpewOutputFunc(QuietSpew);

@@ -34,13 +34,13 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVarsBase g_Globals;
+CSharedFrameState g_Globals;
 // The names a client save of a marker uses, by token slot.
 std::vector<const char *> g_Tokens;
 
 void SetUpClient()
 {
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_pEngineClient = &EngineClient();
 	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	C_BaseEntity::SetAbsQueriesValid(true);
@@ -72,7 +72,7 @@ void LearnTokens()
 	}
 	g_pEngineClient->SaveFreeMemory(pData->m_pTokens);
 	g_pEngineClient->SaveFreeMemory(pData);
-	gpGlobals->m_pSaveData = nullptr;
+	g_pFrameState->m_pSaveData = nullptr;
 	ClientEntityList().Release();
 }
 } // namespace
@@ -80,7 +80,7 @@ void LearnTokens()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pInput, size_t size)
 {
 	SpewOutputFunc(QuietSpew);
-	if (!gpGlobals)
+	if (!g_pFrameState)
 	{
 		SetUpClient();
 		LearnTokens();

@@ -25,7 +25,7 @@
 
 namespace
 {
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 std::string g_LogText;
 
 SpewRetval_t LogOnlySpew(SpewType_t type, const char *pMsg)
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 		return 0;
 	SpewOutputFunc(LogOnlySpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	auto *pClients = static_cast<IServerGameClients *>(CreateInterface(IFACE_NAME_SERVER_CLIENTS, nullptr));
 	if (!pClients)
 		__builtin_trap();
@@ -100,14 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	EngineServer().SetMaxClients(2);
 	for (const char *pszName : {"fuzzer", "other"})
 	{
-		edict_t *pEdict = EngineServer().CreateClient(pszName, false);
+		entityslot_t *pEdict = EngineServer().CreateClient(pszName, false);
 		pClients->ClientPutInServer(pEdict, pszName);
 	}
 	EngineServer().SetConsole(&Console());
 	Console().Service().ExecuteCommand(bCheats ? "sv_cheats 1" : "sv_cheats 0");
 	Console().Service().ExecuteCommand("developer 1");
 
-	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(slot);
 	const std::string text(reinterpret_cast<const char *>(pBytes + 1), size - 1);
 	size_t start = 0;
 	while (start <= text.size())

@@ -23,7 +23,7 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 
 void CheckField(string_t field)
 {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 {
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_Globals.m_flCurTime = 0.0f;
 
 	const std::string text(reinterpret_cast<const char *>(pData), size);

@@ -20,14 +20,14 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 {
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 
 	std::string text(reinterpret_cast<const char *>(pData), size);
 	MapEntity_ParseAllEntities(text.c_str(), true);

@@ -31,7 +31,7 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 
 void CheckReadPos(const CRestore &restore, const CSaveGameData &data)
 {
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 {
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_Globals.m_nMaxClients = 1;
 	g_Globals.m_pszMapName = "level_b";
 

@@ -56,7 +56,7 @@ struct CFuzzObject : CFuzzInner
 	char m_szChars[8] = {};
 	EHANDLE m_hEnts[2];
 	CBaseEntity *m_pEnt = nullptr;
-	edict_t *m_pEdict = nullptr;
+	entityslot_t *m_pEdict = nullptr;
 	inputfunc_t m_pfnFunction = nullptr;
 	Matrix4x4 m_Matrix{};
 	Matrix3x4 m_Matrix3x4{};
@@ -97,14 +97,14 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 {
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 
 	// Token names, each kept in its own allocation so that a read past one is caught.
 	std::vector<std::unique_ptr<char[]>> names;

@@ -102,14 +102,14 @@ struct CIntactSave
 	std::vector<char> m_Bytes;
 };
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 {
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	g_Globals.m_nMaxClients = 2;
 	g_Globals.m_flCurTime = 10.0f;
 	static CIntactSave s_Intact;

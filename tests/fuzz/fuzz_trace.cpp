@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	HostLevel().SetLevel(std::move(pLevel));
 	std::vector<std::unique_ptr<CTestEntity>> entities;
-	if (const model_t *pDoor = HostLevel().Models().Get(HostLevel().Models().FindIndex("*1")))
+	if (const modeldata_t *pDoor = HostLevel().Models().Get(HostLevel().Models().FindIndex("*1")))
 	{
 		entities.push_back(std::make_unique<CTestEntity>(SOLIDTYPE_BRUSH, pDoor->m_vecMins, pDoor->m_vecMaxs));
 		entities.back()->m_pModel = pDoor;

@@ -30,7 +30,7 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 	return SPEW_CONTINUE;
 }
 
-CGlobalVars g_Globals;
+CServerFrameState g_Globals;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 		return 0;
 	SpewOutputFunc(QuietSpew);
 	g_pEngineServer = &EngineServer();
-	gpGlobals = &g_Globals;
+	g_pFrameState = &g_Globals;
 	auto *pClients = static_cast<IServerGameClients *>(CreateInterface(IFACE_NAME_SERVER_CLIENTS, nullptr));
 	if (!pClients)
 		__builtin_trap();
 
-	edict_t *pEdict = EngineServer().CreateEdict(1);
+	entityslot_t *pEdict = EngineServer().CreateEdict(1);
 	pClients->ClientPutInServer(pEdict, "fuzzer");
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pEdict));
 	if (!pPlayer)

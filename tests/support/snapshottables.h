@@ -180,8 +180,8 @@ inline RecvPropTable &ClientTable()
 class CClientEntityStub : public IClientUnknown, public IClientNetworkable
 {
 public:
-	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
-	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override { m_Handle = handle; }
+	const CEntityHandleBase &GetRefEHandle() const override { return m_Handle; }
 	ICollideable *GetCollideable() override { return nullptr; }
 	IClientNetworkable *GetClientNetworkable() override { return this; }
 	IClientRenderable *GetClientRenderable() override { return nullptr; }
@@ -204,7 +204,7 @@ public:
 	virtual ~CClientEntityStub() = default;
 
 private:
-	CBaseHandle m_Handle;
+	CEntityHandleBase m_Handle;
 };
 
 // A client entity that records the engine's calls and holds the received values.

@@ -41,8 +41,8 @@ public:
 	// The game's entity object; this stand-in is its own.
 	CBaseEntity *AsBaseEntity() { return reinterpret_cast<CBaseEntity *>(this); }
 
-	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
-	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override { m_Handle = handle; }
+	const CEntityHandleBase &GetRefEHandle() const override { return m_Handle; }
 	ICollideable *GetCollideable() override { return this; }
 	IServerNetworkable *GetNetworkable() override { return nullptr; }
 	CBaseEntity *GetBaseEntity() override { return AsBaseEntity(); }
@@ -57,7 +57,7 @@ public:
 	}
 	bool TestHitboxes(const raydesc_t &, unsigned int, traceresult_t &) override { return false; }
 	int GetCollisionModelIndex() override { return m_nModelIndex; }
-	const model_t *GetCollisionModel() override { return m_pModel; }
+	const modeldata_t *GetCollisionModel() override { return m_pModel; }
 	const Vector &GetCollisionOrigin() const override { return m_vecOrigin; }
 	const QAngle &GetCollisionAngles() const override { return m_angAngles; }
 	const Matrix3x4 &GetCollisionToWorld() const override { return m_Transform; }
@@ -82,11 +82,11 @@ public:
 	QAngle m_angAngles{0.0f, 0.0f, 0.0f};
 	int m_nSolidFlags = 0;
 	int m_nModelIndex = 0;
-	const model_t *m_pModel = nullptr;
+	const modeldata_t *m_pModel = nullptr;
 	std::function<bool(const raydesc_t &, unsigned int, traceresult_t &)> m_CustomTest;
 
 private:
-	CBaseHandle m_Handle;
+	CEntityHandleBase m_Handle;
 	Matrix3x4 m_Transform;
 	ISpatialPartition *m_pPartition = nullptr;
 	SpatialPartitionHandle_t m_nPartitionHandle = PARTITION_INVALID_HANDLE;

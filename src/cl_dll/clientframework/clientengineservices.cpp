@@ -25,7 +25,7 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/random.h"
 
-CGlobalVarsBase *gpGlobals = nullptr;
+CSharedFrameState *g_pFrameState = nullptr;
 IQEngineClient *g_pEngineClient = nullptr;
 IQEngineModel *g_pModelRender = nullptr;
 IQEngineEffects *g_pEngineEffects = nullptr;
@@ -61,9 +61,9 @@ template <class Service> bool Obtain(InterfaceFactory factory, const char *pszVe
 }
 } // namespace
 
-bool ObtainClientEngineServices(InterfaceFactory factory, CGlobalVarsBase *pGlobals)
+bool ObtainClientEngineServices(InterfaceFactory factory, CSharedFrameState *pGlobals)
 {
-	gpGlobals = pGlobals;
+	g_pFrameState = pGlobals;
 	const bool bObtained =
 		Obtain(factory, QENGINECLIENT_INTERFACE_VERSION, g_pEngineClient) &&
 		Obtain(factory, QENGINEMODEL_INTERFACE_VERSION, g_pModelRender) &&

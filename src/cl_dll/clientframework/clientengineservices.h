@@ -30,7 +30,7 @@ class IStaticPropMgrClient;
 class IUniformRandomStream;
 
 // The engine's global-variables block of the client.
-extern CGlobalVarsBase *gpGlobals;
+extern CSharedFrameState *g_pFrameState;
 // "QEngineClient012": the local player, the packet and client clocks, console lines.
 extern IQEngineClient *g_pEngineClient;
 // "QEngineModel012": the model renderer.
@@ -95,7 +95,7 @@ void ObtainMaterialSystemStub(InterfaceFactory appSystemFactory);
 // Takes the global-variables block and asks the factory for the engine's
 // required services above in start-up's order; false at the first one missing
 // (named in one warning), leaving those obtained so far in place.
-bool ObtainClientEngineServices(InterfaceFactory appSystemFactory, CGlobalVarsBase *pGlobals);
+bool ObtainClientEngineServices(InterfaceFactory appSystemFactory, CSharedFrameState *pGlobals);
 
 // Holds the engine's data-cache lock for its scope (nothing without the service).
 class CEngineCacheLock

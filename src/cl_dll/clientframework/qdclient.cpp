@@ -145,7 +145,7 @@ void PrecacheScreenPanel(void *, INetworkStringTable *, int, const char *pszPane
 }
 } // namespace
 
-bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory, CGlobalVarsBase *pGlobals)
+bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory, CSharedFrameState *pGlobals)
 {
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainClientEngineServices(appSystemFactory, pGlobals))
@@ -252,7 +252,7 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 
 	if (g_pEngineClient)
 	{
-		const bool bPredict = gpGlobals && gpGlobals->m_nMaxClients > 1 && !g_pEngineClient->IsWatchingRelayTV();
+		const bool bPredict = g_pFrameState && g_pFrameState->m_nMaxClients > 1 && !g_pEngineClient->IsWatchingRelayTV();
 		g_pEngineClient->ClientCmd(bPredict ? "cl_predict 1" : "cl_predict 0");
 	}
 
@@ -312,7 +312,7 @@ void CQDClient::HudProcessInput(bool bActive)
 
 void CQDClient::HudUpdate(bool bActive)
 {
-	const float flFrametime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	const float flFrametime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
 		pVoiceStatus->Frame(flFrametime);
 	gHUD.UpdateHud(bActive);
@@ -474,7 +474,7 @@ void CQDClient::InstallStringTableCallback(const char *pszTableName)
 		InstallGameRulesCreationCallback();
 }
 
-void CQDClient::FrameStageNotify(ClientFrameStage_t stage)
+void CQDClient::FrameStageNotify(ClientFramePhase_t stage)
 {
 	m_CurrentFrameStage = stage;
 	switch (stage)
@@ -548,7 +548,7 @@ void CQDClient::OnRenderStart()
 	ViewRenderBeams().UpdateTempEntBeams();
 	{
 		PROFILE_SCOPE("g_ParticleMgr.Update");
-		g_ParticleMgr.Update(gpGlobals ? gpGlobals->m_flFrameTime : 0.0f);
+		g_ParticleMgr.Update(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
 	}
 	C_BaseEntity::RecomputePendingTransforms();
 	C_BaseEntity::AddVisibleEntities();

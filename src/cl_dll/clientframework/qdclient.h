@@ -11,7 +11,7 @@ class INetworkStringTable;
 class CQDClient final : public IBaseClientDLL
 {
 public:
-	bool Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory, CGlobalVarsBase *pGlobals) override;
+	bool Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory, CSharedFrameState *pGlobals) override;
 	void Shutdown() override;
 	void LevelInitPreEntity(const char *pszMapName) override;
 	void LevelInitPostEntity() override;
@@ -47,7 +47,7 @@ public:
 	void VoiceStatus(int entityIndex, int bTalking) override;
 
 	void InstallStringTableCallback(const char *pszTableName) override;
-	void FrameStageNotify(ClientFrameStage_t stage) override;
+	void FrameStageNotify(ClientFramePhase_t stage) override;
 	bool DispatchUserMessage(int messageType, CBitReader &msgData) override;
 
 	SaveGameBuffer_t *SaveInit(int nSize) override;
@@ -68,7 +68,7 @@ public:
 	void EmitCloseCaption(const char *pszCaptionName, float duration) override;
 
 	// The last stage FrameStageNotify was given; FRAME_UNDEFINED before the first.
-	ClientFrameStage_t CurrentFrameStage() const { return m_CurrentFrameStage; }
+	ClientFramePhase_t CurrentFrameStage() const { return m_CurrentFrameStage; }
 	// Whether the command line asked for "-textmode".
 	bool IsTextMode() const { return m_bTextMode; }
 
@@ -76,7 +76,7 @@ private:
 	// Brings the client's entities to the render time before the view is drawn.
 	void OnRenderStart();
 
-	ClientFrameStage_t m_CurrentFrameStage = FRAME_UNDEFINED;
+	ClientFramePhase_t m_CurrentFrameStage = FRAME_UNDEFINED;
 	// Between LevelInitPreEntity and LevelShutdown; each does nothing a second time.
 	bool m_bLevelInitialized = false;
 	bool m_bTextMode = false;

@@ -12,7 +12,7 @@
 void CSoundEmitterSystem::SendCloseCaption(IRecipientFilter &filter, int, bool bFromPlayer, const char *pszToken,
 											 const CUtlVector<Vector> &, float duration, bool)
 {
-	if ((gpGlobals && gpGlobals->m_nMaxClients > 1) || !pszToken)
+	if ((g_pFrameState && g_pFrameState->m_nMaxClients > 1) || !pszToken)
 		return;
 	duration = CaptionDuration(duration);
 	const std::string token = CaptionToken(pszToken);

@@ -82,7 +82,7 @@ namespace
 {
 // Whether the player can see the monitor: drawn, inside the visibility set and
 // in an area the engine connects to the player's.
-bool IsMonitorVisible(CBaseEntity *pMonitor, const edict_t *pViewer, int nPlayerArea, const unsigned char *pPVS,
+bool IsMonitorVisible(CBaseEntity *pMonitor, const entityslot_t *pViewer, int nPlayerArea, const unsigned char *pPVS,
 					  int nPVSSize)
 {
 	CServerNetworkProperty *pNetwork = pMonitor->NetworkProp();
@@ -97,7 +97,7 @@ void ActivateVisibleCameras(CBasePlayer *pPlayer, int nPlayerArea, const unsigne
 		pCamera->SetActive(false);
 	if (!g_pEngineServer)
 		return;
-	const edict_t *pViewer = pPlayer ? pPlayer->edict() : nullptr;
+	const entityslot_t *pViewer = pPlayer ? pPlayer->edict() : nullptr;
 	// Removal only queues a link for deletion: the list does not change while it is walked.
 	for (CInfoCameraLink *pLink : LinkList())
 	{

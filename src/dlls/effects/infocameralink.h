@@ -29,7 +29,7 @@ public:
 	void SetCameraByName(const char *pszName);
 	void InputSetCamera(inputparams_t &params);
 
-	string_t m_strPointCamera = NULL_STRING;
+	string_t m_strPointCamera = STRING_NONE;
 	CHandle<CPointCamera> m_hCamera;
 	EHANDLE m_hTargetEntity;
 };

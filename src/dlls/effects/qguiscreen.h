@@ -31,7 +31,7 @@ public:
 	void InputSetActive(inputparams_t &params);
 	void InputSetInactive(inputparams_t &params);
 
-	string_t m_strOverlayMaterial = NULL_STRING;
+	string_t m_strOverlayMaterial = STRING_NONE;
 	float m_flWidth = 0.0f;
 	float m_flHeight = 0.0f;
 	int m_nPanelName = 0;

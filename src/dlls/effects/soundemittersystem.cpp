@@ -81,8 +81,8 @@ void CSoundEmitterSystem::EmitSound(IRecipientFilter &filter, int nEntityIndex, 
 		float volume = (params.m_nFlags & SND_CHANGE_VOL) ? params.m_flVolume : script.m_flVolume;
 		int pitch = (params.m_nFlags & SND_CHANGE_PITCH) ? params.m_nPitch : script.m_nPitch;
 		float soundTime = params.m_flSoundTime;
-		if (soundTime == 0.0f && script.m_nDelayMsec > 0 && gpGlobals)
-			soundTime = gpGlobals->m_flCurTime + static_cast<float>(script.m_nDelayMsec) * 0.001f;
+		if (soundTime == 0.0f && script.m_nDelayMsec > 0 && g_pFrameState)
+			soundTime = g_pFrameState->m_flCurTime + static_cast<float>(script.m_nDelayMsec) * 0.001f;
 		g_pEngineSound->EmitSound(filter, nEntityIndex, script.m_nChannel, script.m_szWave, volume,
 								  script.m_SoundLevel, params.m_nFlags, pitch, params.m_pOrigin, nullptr, &origins,
 								  true, soundTime, params.m_nSpeakerEntity);

@@ -17,7 +17,7 @@ ConVar *FindTeamplay()
 void GameStartFrame()
 {
 	static ConVar *const s_pTeamplay = FindTeamplay();
-	if (g_bIsGameOver || !s_pTeamplay || !gpGlobals)
+	if (g_bIsGameOver || !s_pTeamplay || !g_pFrameState)
 		return;
-	gpGlobals->m_bTeamplay = s_pTeamplay->GetInt() > 0;
+	g_pFrameState->m_bTeamplay = s_pTeamplay->GetInt() > 0;
 }

@@ -91,7 +91,7 @@ void HandleClientCommand(CBasePlayer *pPlayer)
 	UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, text);
 }
 
-void ClientKill(edict_t *pEdict)
+void ClientKill(entityslot_t *pEdict)
 {
 	CBasePlayer *pPlayer = pEdict ? ToBasePlayer(EntityFromEdict(pEdict)) : nullptr;
 	if (pPlayer)

@@ -4,7 +4,7 @@
 #pragma once
 
 class CBasePlayer;
-struct edict_t;
+struct entityslot_t;
 
 // The longest unknown command the player is told about by name.
 constexpr int MAX_CLIENT_COMMAND_LENGTH = 128;
@@ -16,7 +16,7 @@ constexpr int MAX_CLIENT_COMMAND_LENGTH = 128;
 void HandleClientCommand(CBasePlayer *pPlayer);
 
 // The player of the edict, when there is one, commits suicide.
-void ClientKill(edict_t *pEdict);
+void ClientKill(entityslot_t *pEdict);
 
 // The engine's user id of the player's edict; -1 without a player.
 int GetPlayerUserID(CBasePlayer *pPlayer);

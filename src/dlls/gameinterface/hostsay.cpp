@@ -107,7 +107,7 @@ std::string CleanChatText(const std::string &text)
 	return cleaned;
 }
 
-void Host_Say(edict_t *pSenderEdict, bool teamOnly)
+void Host_Say(entityslot_t *pSenderEdict, bool teamOnly)
 {
 	if (!g_pEngineServer || g_pEngineServer->CommandArgCount() == 0)
 		return;
@@ -118,7 +118,7 @@ void Host_Say(edict_t *pSenderEdict, bool teamOnly)
 	if (pSender && !pSender->MaySpeak())
 		return;
 	const std::string line = ChatLine(teamOnly, pSender, text);
-	const int maxClients = gpGlobals ? gpGlobals->m_nMaxClients : 0;
+	const int maxClients = g_pFrameState ? g_pFrameState->m_nMaxClients : 0;
 	for (int index = 1; index <= maxClients; ++index)
 	{
 		CBasePlayer *pListener = ToBasePlayer(UTIL_PlayerByIndex(index));

@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct edict_t;
+struct entityslot_t;
 
 // The most characters a chat text keeps.
 constexpr size_t MAX_CHAT_TEXT = 127;
@@ -20,4 +20,4 @@ std::string CleanChatText(const std::string &text);
 
 // The chat broadcast of the current command; pSender null for the server's
 // console. teamOnly limits it to the sender's team mates (and the sender).
-void Host_Say(edict_t *pSender, bool teamOnly);
+void Host_Say(entityslot_t *pSender, bool teamOnly);

@@ -161,7 +161,7 @@ void Chat(bool teamOnly)
 			Host_Say(nullptr, false);
 		return;
 	}
-	const float now = gpGlobals->m_flCurTime;
+	const float now = g_pFrameState->m_flCurTime;
 	if (pPlayer->m_fLastPlayerTalkTime != 0.0f && now - pPlayer->m_fLastPlayerTalkTime <= CHAT_INTERVAL)
 		return;
 	Host_Say(pPlayer->edict(), teamOnly);
@@ -188,7 +188,7 @@ void Kill()
 		ClientKill(pPlayer->edict());
 		return;
 	}
-	for (int index = 1; index <= gpGlobals->m_nMaxClients; ++index)
+	for (int index = 1; index <= g_pFrameState->m_nMaxClients; ++index)
 	{
 		CBasePlayer *pVictim = ToBasePlayer(UTIL_PlayerByIndex(index));
 		if (pVictim && pVictim->IsConnected() && strstr(pVictim->GetPlayerName(), Arg(1)))

@@ -54,7 +54,7 @@ public:
 		const std::string line = CommandLine(inputdata);
 		if (line.empty() || !g_pEngineServer)
 			return;
-		CBaseEntity *pClient = gpGlobals && gpGlobals->m_nMaxClients == 1 ? UTIL_PlayerByIndex(1)
+		CBaseEntity *pClient = g_pFrameState && g_pFrameState->m_nMaxClients == 1 ? UTIL_PlayerByIndex(1)
 																		  : ToBasePlayer(inputdata.pActivator);
 		if (pClient && pClient->edict())
 			g_pEngineServer->ClientCommand(pClient->edict(), line.c_str());

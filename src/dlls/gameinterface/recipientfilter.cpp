@@ -16,7 +16,7 @@ constexpr float ATTENUATION_REACH = 2000.0f;
 
 bool IsSinglePlayer()
 {
-	return gpGlobals && gpGlobals->m_nMaxClients == 1;
+	return g_pFrameState && g_pFrameState->m_nMaxClients == 1;
 }
 
 // The players the engine finds whose visible (or audible) set holds the origin.

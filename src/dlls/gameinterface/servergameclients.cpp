@@ -37,13 +37,13 @@ constexpr int DEFAULT_MAX_PLAYERS = 1;
 // The seconds one tick of commands takes.
 constexpr float USERCMD_SECONDS = 0.015f;
 
-CBasePlayer *PlayerOfEdict(edict_t *pEdict)
+CBasePlayer *PlayerOfEdict(entityslot_t *pEdict)
 {
 	return ToBasePlayer(EntityFromEdict(pEdict));
 }
 
 // A null edict stands for no client at all (not the world's edict).
-CBasePlayer *PlayerOfClientEdict(edict_t *pEdict)
+CBasePlayer *PlayerOfClientEdict(entityslot_t *pEdict)
 {
 	return pEdict ? PlayerOfEdict(pEdict) : nullptr;
 }
@@ -73,7 +73,7 @@ void CServerGameClients::GetPlayerLimits(int &minPlayers, int &maxPlayers, int &
 	defaultMaxPlayers = DEFAULT_MAX_PLAYERS;
 }
 
-bool CServerGameClients::ClientConnect(edict_t *pEntity, const char *pszName, const char *pszAddress,
+bool CServerGameClients::ClientConnect(entityslot_t *pEntity, const char *pszName, const char *pszAddress,
 									   char *pszReject, int maxRejectLen)
 {
 	if (!g_pGameRules)
@@ -85,7 +85,7 @@ bool CServerGameClients::ClientConnect(edict_t *pEntity, const char *pszName, co
 	return g_pGameRules->ClientConnected(pEntity, pszName, pszAddress, pszReject, maxRejectLen);
 }
 
-void CServerGameClients::ClientActive(edict_t *pEntity, bool bLoadGame)
+void CServerGameClients::ClientActive(entityslot_t *pEntity, bool bLoadGame)
 {
 	CBasePlayer *pPlayer = PlayerOfEdict(pEntity);
 	if (pPlayer)
@@ -101,7 +101,7 @@ void CServerGameClients::ClientActive(edict_t *pEntity, bool bLoadGame)
 	FlushQueuedSceneSounds(pPlayer);
 }
 
-void CServerGameClients::ClientDisconnect(edict_t *pEntity)
+void CServerGameClients::ClientDisconnect(entityslot_t *pEntity)
 {
 	CBasePlayer *pPlayer = PlayerOfEdict(pEntity);
 	if (!pPlayer)
@@ -121,7 +121,7 @@ void CServerGameClients::ClientDisconnect(edict_t *pEntity)
 	pPlayer->ClearPlayerSimulationList();
 }
 
-void CServerGameClients::ClientPutInServer(edict_t *pEntity, const char *pszPlayerName)
+void CServerGameClients::ClientPutInServer(entityslot_t *pEntity, const char *pszPlayerName)
 {
 	if (!pEntity || !g_pEngineServer)
 		return;
@@ -137,7 +137,7 @@ void CServerGameClients::ClientPutInServer(edict_t *pEntity, const char *pszPlay
 		pPlayer->SetPlayerName(pszPlayerName);
 }
 
-void CServerGameClients::ClientCommand(edict_t *pEntity)
+void CServerGameClients::ClientCommand(entityslot_t *pEntity)
 {
 	HandleClientCommand(PlayerOfClientEdict(pEntity));
 }
@@ -147,7 +147,7 @@ void CServerGameClients::SetCommandClient(int index)
 	UTIL_SetCommandClientIndex(index + 1);
 }
 
-void CServerGameClients::ClientSettingsChanged(edict_t *pEdict)
+void CServerGameClients::ClientSettingsChanged(entityslot_t *pEdict)
 {
 	CBasePlayer *pPlayer = PlayerOfClientEdict(pEdict);
 	if (!pPlayer || !g_pEngineServer)
@@ -161,7 +161,7 @@ void CServerGameClients::ClientSettingsChanged(edict_t *pEdict)
 		g_pGameRules->ClientSettingsChanged(pPlayer);
 }
 
-void CServerGameClients::ClientSetupVisibility(edict_t *pViewEntity, edict_t *pClient, unsigned char *pvs,
+void CServerGameClients::ClientSetupVisibility(entityslot_t *pViewEntity, entityslot_t *pClient, unsigned char *pvs,
 											   int pvssize)
 {
 	if (!g_pEngineServer)
@@ -188,7 +188,7 @@ void CServerGameClients::ClientSetupVisibility(edict_t *pViewEntity, edict_t *pC
 		pPlayer->m_Local.UpdateAreaBits(pPlayer);
 }
 
-float CServerGameClients::ProcessUsercmds(edict_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds,
+float CServerGameClients::ProcessUsercmds(entityslot_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds,
 										  int droppedPackets, bool bIgnore, bool bPaused)
 {
 	if (!pReader)
@@ -220,13 +220,13 @@ void CServerGameClients::PostClient()
 	gEntList.PostClientMessagesSent();
 }
 
-CPlayerState *CServerGameClients::GetPlayerState(edict_t *pPlayer)
+CPlayerState *CServerGameClients::GetPlayerState(entityslot_t *pPlayer)
 {
 	CBasePlayer *pOwner = PlayerOfClientEdict(pPlayer);
 	return pOwner ? &pOwner->pl : nullptr;
 }
 
-void CServerGameClients::ClientEarPosition(edict_t *pEntity, Vector *pEarOrigin)
+void CServerGameClients::ClientEarPosition(entityslot_t *pEntity, Vector *pEarOrigin)
 {
 	if (!pEarOrigin)
 		return;
@@ -234,7 +234,7 @@ void CServerGameClients::ClientEarPosition(edict_t *pEntity, Vector *pEarOrigin)
 	*pEarOrigin = pPlayer ? pPlayer->EarPosition() : Vector(0.0f, 0.0f, 0.0f);
 }
 
-int CServerGameClients::GetReplayDelay(edict_t *)
+int CServerGameClients::GetReplayDelay(entityslot_t *)
 {
 	return replaydelay.GetInt();
 }
@@ -244,7 +244,7 @@ void CServerGameClients::GetBugReportInfo(char *pszBuffer, int nBufferSize)
 	if (!pszBuffer || nBufferSize <= 0)
 		return;
 	pszBuffer[0] = '\0';
-	if (!gpGlobals || gpGlobals->m_nMaxClients != 1)
+	if (!g_pFrameState || g_pFrameState->m_nMaxClients != 1)
 		return;
 	CBaseEntity *pPicked = FindPickerEntity(UTIL_PlayerByIndex(1));
 	if (!pPicked)

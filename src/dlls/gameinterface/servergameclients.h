@@ -10,20 +10,20 @@ class CServerGameClients final : public IServerGameClients
 {
 public:
 	void GetPlayerLimits(int &minPlayers, int &maxPlayers, int &defaultMaxPlayers) const override;
-	bool ClientConnect(edict_t *pEntity, const char *pszName, const char *pszAddress, char *pszReject,
+	bool ClientConnect(entityslot_t *pEntity, const char *pszName, const char *pszAddress, char *pszReject,
 					   int maxRejectLen) override;
-	void ClientActive(edict_t *pEntity, bool bLoadGame) override;
-	void ClientDisconnect(edict_t *pEntity) override;
-	void ClientPutInServer(edict_t *pEntity, const char *pszPlayerName) override;
-	void ClientCommand(edict_t *pEntity) override;
+	void ClientActive(entityslot_t *pEntity, bool bLoadGame) override;
+	void ClientDisconnect(entityslot_t *pEntity) override;
+	void ClientPutInServer(entityslot_t *pEntity, const char *pszPlayerName) override;
+	void ClientCommand(entityslot_t *pEntity) override;
 	void SetCommandClient(int index) override;
-	void ClientSettingsChanged(edict_t *pEdict) override;
-	void ClientSetupVisibility(edict_t *pViewEntity, edict_t *pClient, unsigned char *pvs, int pvssize) override;
-	float ProcessUsercmds(edict_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds, int droppedPackets,
+	void ClientSettingsChanged(entityslot_t *pEdict) override;
+	void ClientSetupVisibility(entityslot_t *pViewEntity, entityslot_t *pClient, unsigned char *pvs, int pvssize) override;
+	float ProcessUsercmds(entityslot_t *pPlayer, CBitReader *pReader, int numCmds, int totalCmds, int droppedPackets,
 						  bool bIgnore, bool bPaused) override;
 	void PostClient() override;
-	CPlayerState *GetPlayerState(edict_t *pPlayer) override;
-	void ClientEarPosition(edict_t *pEntity, Vector *pEarOrigin) override;
-	int GetReplayDelay(edict_t *pEntity) override;
+	CPlayerState *GetPlayerState(entityslot_t *pPlayer) override;
+	void ClientEarPosition(entityslot_t *pEntity, Vector *pEarOrigin) override;
+	int GetReplayDelay(entityslot_t *pEntity) override;
 	void GetBugReportInfo(char *pszBuffer, int nBufferSize) override;
 };

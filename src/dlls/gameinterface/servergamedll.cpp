@@ -262,11 +262,11 @@ void ReportEntityMasses()
 } // namespace
 
 bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory,
-							 InterfaceFactory fileSystemFactory, CGlobalVars *pGlobals)
+							 InterfaceFactory fileSystemFactory, CServerFrameState *pGlobals)
 {
 	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
 		return false;
-	gpGlobals = pGlobals;
+	g_pFrameState = pGlobals;
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
 	g_pGameEventManager->LoadEventsFromFile("resource/gameevents.res");
@@ -327,8 +327,8 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 							  const char *pszLandmarkName, bool loadGame, bool background)
 {
 	PROFILE_SCOPE("CServerGameDLL::LevelInit");
-	if (gpGlobals)
-		gpGlobals->m_pszMapName = pszMapName;
+	if (g_pFrameState)
+		g_pFrameState->m_pszMapName = pszMapName;
 	ResetSharedWindVector();
 	UnlockChapterOfMap(pszMapName);
 	CBaseEntity::SetAllowPrecache(true);
@@ -338,8 +338,8 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 		const bool bRestored = g_pEngineServer->LoadGameState(pszMapName, true);
 		if (!bRestored && pszMapEntities)
 			MapEntity_ParseAllEntities(pszMapEntities, false);
-		if (gpGlobals)
-			gpGlobals->m_nLoadType = pszOldLevel ? MapLoad_Transition : MapLoad_LoadGame;
+		if (g_pFrameState)
+			g_pFrameState->m_nLoadType = pszOldLevel ? MapLoad_Transition : MapLoad_LoadGame;
 		if (pszOldLevel)
 			g_pEngineServer->LoadAdjacentEntities(pszOldLevel, pszLandmarkName);
 		// The world's "newunit" key raises the flag; the level start consumes it.
@@ -352,8 +352,8 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	}
 	else
 	{
-		if (gpGlobals)
-			gpGlobals->m_nLoadType = background ? MapLoad_Background : MapLoad_NewGame;
+		if (g_pFrameState)
+			g_pFrameState->m_nLoadType = background ? MapLoad_Background : MapLoad_NewGame;
 		if (pszMapEntities)
 			MapEntity_ParseAllEntities(pszMapEntities, false);
 	}
@@ -369,7 +369,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	return true;
 }
 
-void CServerGameDLL::ServerActivate(edict_t *, int, int)
+void CServerGameDLL::ServerActivate(entityslot_t *, int, int)
 {
 	// A loaded game's level activates once its restore ends.
 	if (IsRestoringEntities())
@@ -391,7 +391,7 @@ void CServerGameDLL::ServerActivate(edict_t *, int, int)
 			pThinkLimit->SetValue(0);
 	}
 	if (TheNavMesh)
-		TheNavMesh->Load(gpGlobals ? gpGlobals->m_pszMapName : "");
+		TheNavMesh->Load(g_pFrameState ? g_pFrameState->m_pszMapName : "");
 }
 
 void CServerGameDLL::GameFrame(bool simulating)
@@ -422,8 +422,8 @@ void CServerGameDLL::LevelShutdown()
 	ClearOverlayLines();
 	// The engine drops the level's string tables with it.
 	SetGameRulesCreationTable(nullptr);
-	if (gpGlobals)
-		gpGlobals->m_pszMapName = "";
+	if (g_pFrameState)
+		g_pFrameState->m_pszMapName = "";
 }
 
 void CServerGameDLL::GameShutdown()
@@ -529,7 +529,7 @@ void CServerGameDLL::GetSaveComment(char *pszComment, int nMaxLength)
 {
 	if (!pszComment || nMaxLength <= 0)
 		return;
-	const char *pszMap = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const char *pszMap = g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
 	char szTitle[64];
 	const char *pszName = CopyChapterTitle(pszMap, szTitle) ? szTitle : pszMap;
 	const float flTime = CurrentTime();
@@ -589,8 +589,8 @@ int CServerGameDLL::CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int 
 
 void CServerGameDLL::BuildAdjacentMapList()
 {
-	if (gpGlobals && gpGlobals->m_pSaveData)
-		BuildTransitionList(gpGlobals->m_pSaveData);
+	if (g_pFrameState && g_pFrameState->m_pSaveData)
+		BuildTransitionList(g_pFrameState->m_pSaveData);
 }
 
 bool CServerGameDLL::GetUserMessageInfo(int nMessageType, char *pszName, int nMaxNameLength, int &nSize)

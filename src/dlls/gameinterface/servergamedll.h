@@ -13,11 +13,11 @@ class CServerGameDLL final : public IServerGameDLL
 {
 public:
 	bool DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory, InterfaceFactory fileSystemFactory,
-				 CGlobalVars *pGlobals) override;
+				 CServerFrameState *pGlobals) override;
 	bool GameInit() override;
 	bool LevelInit(const char *pszMapName, const char *pszMapEntities, const char *pszOldLevel,
 				   const char *pszLandmarkName, bool loadGame, bool background) override;
-	void ServerActivate(edict_t *pEdictList, int edictCount, int clientMax) override;
+	void ServerActivate(entityslot_t *pEdictList, int edictCount, int clientMax) override;
 	void GameFrame(bool simulating) override;
 	void PreClientUpdate(bool simulating) override;
 	void LevelShutdown() override;

@@ -13,7 +13,7 @@ namespace
 {
 constexpr const char *EMPTY_SURFACE = "**empty**";
 
-edict_t *g_pDebugEdictBase = nullptr;
+entityslot_t *g_pDebugEdictBase = nullptr;
 
 // Marks the entity's edict sent, and for a relay-TV client sent as always.
 void SendAlways(CTransmitSelection &info, int index, bool bRelayTV)
@@ -34,17 +34,17 @@ void SendWhenVisible(CTransmitSelection &info, CBaseEntity *pEntity, int skyArea
 }
 } // namespace
 
-edict_t *DebugEdictBase()
+entityslot_t *DebugEdictBase()
 {
 	return g_pDebugEdictBase;
 }
 
-void CServerGameEnts::SetDebugEdictBase(edict_t *pBase)
+void CServerGameEnts::SetDebugEdictBase(entityslot_t *pBase)
 {
 	g_pDebugEdictBase = pBase;
 }
 
-void CServerGameEnts::MarkEntitiesAsTouching(edict_t *pEdict1, edict_t *pEdict2)
+void CServerGameEnts::MarkEntitiesAsTouching(entityslot_t *pEdict1, entityslot_t *pEdict2)
 {
 	CBaseEntity *pEntity1 = pEdict1 ? EntityFromEdict(pEdict1) : nullptr;
 	CBaseEntity *pEntity2 = pEdict2 ? EntityFromEdict(pEdict2) : nullptr;
@@ -57,7 +57,7 @@ void CServerGameEnts::MarkEntitiesAsTouching(edict_t *pEdict1, edict_t *pEdict2)
 	pEntity1->PhysicsLinkTouching(pEntity2, trace);
 }
 
-void CServerGameEnts::FreeContainingEntity(edict_t *pEdict)
+void CServerGameEnts::FreeContainingEntity(entityslot_t *pEdict)
 {
 	CBaseEntity *pEntity = pEdict ? EntityFromEdict(pEdict) : nullptr;
 	if (!pEntity)
@@ -69,12 +69,12 @@ void CServerGameEnts::FreeContainingEntity(edict_t *pEdict)
 	UTIL_RemoveImmediate(pEntity);
 }
 
-edict_t *CServerGameEnts::BaseEntityToEdict(CBaseEntity *pEntity)
+entityslot_t *CServerGameEnts::BaseEntityToEdict(CBaseEntity *pEntity)
 {
 	return pEntity ? pEntity->edict() : nullptr;
 }
 
-CBaseEntity *CServerGameEnts::EdictToBaseEntity(edict_t *pEdict)
+CBaseEntity *CServerGameEnts::EdictToBaseEntity(entityslot_t *pEdict)
 {
 	return pEdict ? EntityFromEdict(pEdict) : nullptr;
 }
@@ -92,7 +92,7 @@ void CServerGameEnts::CheckTransmit(CTransmitSelection *pInfo, const unsigned sh
 	for (int i = 0; i < nEdicts; ++i)
 	{
 		const int index = pEdictIndices[i];
-		edict_t *pEdict = index < MAX_EDICTS ? g_pEngineServer->EdictOfIndex(index) : nullptr;
+		entityslot_t *pEdict = index < MAX_EDICTS ? g_pEngineServer->EdictOfIndex(index) : nullptr;
 		if (!pEdict || pEdict->IsFree())
 			continue;
 		const int state = pEdict->m_fStateFlags;

@@ -8,13 +8,13 @@
 class CServerGameEnts final : public IServerGameEnts
 {
 public:
-	void SetDebugEdictBase(edict_t *pBase) override;
-	void MarkEntitiesAsTouching(edict_t *pEdict1, edict_t *pEdict2) override;
-	void FreeContainingEntity(edict_t *pEdict) override;
-	edict_t *BaseEntityToEdict(CBaseEntity *pEntity) override;
-	CBaseEntity *EdictToBaseEntity(edict_t *pEdict) override;
+	void SetDebugEdictBase(entityslot_t *pBase) override;
+	void MarkEntitiesAsTouching(entityslot_t *pEdict1, entityslot_t *pEdict2) override;
+	void FreeContainingEntity(entityslot_t *pEdict) override;
+	entityslot_t *BaseEntityToEdict(CBaseEntity *pEntity) override;
+	CBaseEntity *EdictToBaseEntity(entityslot_t *pEdict) override;
 	void CheckTransmit(CTransmitSelection *pInfo, const unsigned short *pEdictIndices, int nEdicts) override;
 };
 
 // The engine's first edict as the engine last gave it; null before.
-edict_t *DebugEdictBase();
+entityslot_t *DebugEdictBase();

@@ -74,7 +74,7 @@ bool CVoiceGameMgr::Init(IVoiceGameMgrHelper *pHelper, int nMaxClients)
 	return true;
 }
 
-void CVoiceGameMgr::ClientConnected(edict_t *pEdict)
+void CVoiceGameMgr::ClientConnected(entityslot_t *pEdict)
 {
 	int client = g_pEngineServer ? g_pEngineServer->IndexOfEdict(pEdict) - 1 : -1;
 	if (client < 0 || client >= MAX_VOICE_CLIENTS)

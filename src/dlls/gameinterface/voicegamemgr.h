@@ -9,7 +9,7 @@
 
 class CBaseEntity;
 class CBasePlayer;
-struct edict_t;
+struct entityslot_t;
 
 // The game's rule whether a listener may hear a talker.
 class IVoiceGameMgrHelper
@@ -30,7 +30,7 @@ public:
 	// Keeps the helper (not owned) and the client count, at most 32.
 	bool Init(IVoiceGameMgrHelper *pHelper, int nMaxClients);
 	// A new client: its state is asked for again and its masks count as unsent.
-	void ClientConnected(edict_t *pEdict);
+	void ClientConnected(entityslot_t *pEdict);
 	// "vban" and "VModEnable" with their arguments from the engine's current
 	// command; true when handled (a command from a client out of range too).
 	bool ClientCommand(CBaseEntity *pPlayer, const char *pszCommand);

@@ -56,7 +56,7 @@ public:
 
 	int m_damageType = 0;
 	float m_massScale = 0.0f;
-	string_t m_iszOverrideScript = NULL_STRING;
+	string_t m_iszOverrideScript = STRING_NONE;
 	int m_damageToEnableMotion = 0;
 	float m_flForceToEnableMotion = 0.0f;
 	QAngle m_angPreferredCarryAngles;

@@ -63,7 +63,7 @@ void CPhysConvert::ConvertTarget(CBaseEntity *pActivator)
 	m_OnConvert.FireOutput(pActivator, this);
 
 	CBaseEntity *pSwap =
-		m_swapModel != NULL_STRING ? gEntList.FindEntityByName(nullptr, STRING(m_swapModel), pActivator) : nullptr;
+		m_swapModel != STRING_NONE ? gEntList.FindEntityByName(nullptr, STRING(m_swapModel), pActivator) : nullptr;
 
 	std::vector<CBaseEntity *> targets;
 	for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target), pActivator);

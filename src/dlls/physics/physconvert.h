@@ -19,7 +19,7 @@ public:
 	void InputConvertTarget(inputparams_t &params);
 
 	COutputNoValue m_OnConvert;
-	string_t m_swapModel = NULL_STRING;
+	string_t m_swapModel = STRING_NONE;
 };
 
 // The simple physics entity that replaces the entity, placed where it is and

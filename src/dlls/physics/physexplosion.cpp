@@ -21,7 +21,7 @@ void SpawnInputOnlyPointEntity(CBaseEntity *pEntity)
 {
 	pEntity->SetMoveType(MOVETYPE_NONE);
 	pEntity->SetSolid(SOLIDTYPE_NONE);
-	pEntity->m_ModelName = NULL_STRING;
+	pEntity->m_ModelName = STRING_NONE;
 	pEntity->UpdateTransmitState();
 }
 
@@ -37,7 +37,7 @@ void CPhysExplosion::InputExplode(inputparams_t &params)
 
 void CPhysExplosion::Explode(CBaseEntity *pActivator)
 {
-	if (m_targetEntityName != NULL_STRING)
+	if (m_targetEntityName != STRING_NONE)
 	{
 		for (CBaseEntity *pEntity = gEntList.FindEntityByName(nullptr, STRING(m_targetEntityName), pActivator);
 			 pEntity; pEntity = gEntList.FindEntityByName(pEntity, STRING(m_targetEntityName), pActivator))

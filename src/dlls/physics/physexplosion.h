@@ -22,7 +22,7 @@ public:
 
 	float m_damage = 0.0f;
 	float m_radius = 0.0f;
-	string_t m_targetEntityName = NULL_STRING;
+	string_t m_targetEntityName = STRING_NONE;
 
 private:
 	void PushCandidate(CBaseEntity *pEntity);

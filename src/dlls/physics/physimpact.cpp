@@ -63,7 +63,7 @@ float CPhysImpact::ImpactMagnitude(float fraction, float mass) const
 
 void CPhysImpact::Impact()
 {
-	if (m_directionEntityName != NULL_STRING)
+	if (m_directionEntityName != STRING_NONE)
 		PointAtEntity();
 
 	Vector direction;

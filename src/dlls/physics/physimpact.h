@@ -28,5 +28,5 @@ public:
 
 	float m_damage = 0.0f;
 	float m_distance = 0.0f;
-	string_t m_directionEntityName = NULL_STRING;
+	string_t m_directionEntityName = STRING_NONE;
 };

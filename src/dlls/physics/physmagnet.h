@@ -60,7 +60,7 @@ public:
 	COutputNoValue m_OnMagnetAttach;
 	COutputNoValue m_OnMagnetDetach;
 	float m_massScale = 0.0f;
-	string_t m_iszOverrideScript = NULL_STRING;
+	string_t m_iszOverrideScript = STRING_NONE;
 	float m_forceLimit = 0.0f;
 	float m_torqueLimit = 0.0f;
 	std::vector<magnetted_objects_t> m_MagnettedEntities;

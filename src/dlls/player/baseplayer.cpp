@@ -38,7 +38,7 @@ CBasePlayer *ToBasePlayer(CBaseEntity *pEntity)
 	return pEntity && pEntity->IsPlayer() ? dynamic_cast<CBasePlayer *>(pEntity) : nullptr;
 }
 
-CBasePlayer *CBasePlayer::CreateForEdict(const char *pszClassName, edict_t *pEdict)
+CBasePlayer *CBasePlayer::CreateForEdict(const char *pszClassName, entityslot_t *pEdict)
 {
 	if (!pEdict || !g_pEngineServer)
 		return nullptr;
@@ -88,9 +88,9 @@ void CBasePlayer::AwardPoints(int score, bool bAllowNegativeScore)
 
 void CBasePlayer::AwardPointsToTeammates(int score, bool bAllowNegativeScore)
 {
-	if (!g_pGameRules || !gpGlobals)
+	if (!g_pGameRules || !g_pFrameState)
 		return;
-	for (int i = 1; i <= gpGlobals->m_nMaxClients; ++i)
+	for (int i = 1; i <= g_pFrameState->m_nMaxClients; ++i)
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(i));
 		if (pPlayer && pPlayer != this && g_pGameRules->PlayerRelationship(this, pPlayer) == PLAYER_RELATIONSHIP_TEAMMATE)

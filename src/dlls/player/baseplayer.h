@@ -183,7 +183,7 @@ public:
 public:
 	// Creates the "player" entity on the given edict, the way the engine asks
 	// for a client's player; null when the class cannot be created.
-	static CBasePlayer *CreateForEdict(const char *pszClassName, edict_t *pEdict);
+	static CBasePlayer *CreateForEdict(const char *pszClassName, entityslot_t *pEdict);
 
 	CBasePlayer();
 	~CBasePlayer() override;

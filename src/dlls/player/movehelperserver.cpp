@@ -67,7 +67,7 @@ bool CMoveHelperServer::AddTouch(const traceresult_t &trace, const Vector &veloc
 	CBaseEntity *pEntity = trace.m_pEntity;
 	if (!pEntity || pEntity == pHost)
 		return false;
-	const CBaseHandle handle = pEntity->GetRefEHandle();
+	const CEntityHandleBase handle = pEntity->GetRefEHandle();
 	for (auto it = m_Touches.rbegin(); it != m_Touches.rend(); ++it)
 		if (it->m_hEntity == handle)
 			return false;
@@ -99,18 +99,18 @@ void CMoveHelperServer::DispatchTouches()
 	ClearTouches();
 }
 
-const char *CMoveHelperServer::GetEntityName(const CBaseHandle &handle)
+const char *CMoveHelperServer::GetEntityName(const CEntityHandleBase &handle)
 {
 	CBaseEntity *pEntity = LookupEntity(handle);
 	if (!pEntity || IsWorld(pEntity))
-		return gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
-	if (pEntity->GetModelName() != NULL_STRING)
+		return g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
+	if (pEntity->GetModelName() != STRING_NONE)
 		return STRING(pEntity->GetModelName());
 	const char *pszClass = pEntity->GetClassname();
 	return pszClass ? pszClass : "";
 }
 
-bool CMoveHelperServer::IsWorldHandle(const CBaseHandle &handle)
+bool CMoveHelperServer::IsWorldHandle(const CEntityHandleBase &handle)
 {
 	if (CBaseEntity *pEntity = LookupEntity(handle))
 		return IsWorld(pEntity);
@@ -144,7 +144,7 @@ void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const
 	if (!pHost || !pszSample || !g_pEngineSound)
 		return;
 	CPASFilter filter(origin);
-	if (gpGlobals && gpGlobals->m_nMaxClients != 1)
+	if (g_pFrameState && g_pFrameState->m_nMaxClients != 1)
 		filter.UsePredictionRules();
 	EmitSoundParams params;
 	params.m_nChannel = channel;

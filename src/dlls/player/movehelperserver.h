@@ -26,7 +26,7 @@ struct TouchRecord
 {
 	Vector m_vecVelocity;
 	traceresult_t m_Trace;
-	CBaseHandle m_hEntity;
+	CEntityHandleBase m_hEntity;
 };
 
 class CMoveHelperServer : public IMoveHelperServer
@@ -34,7 +34,7 @@ class CMoveHelperServer : public IMoveHelperServer
 public:
 	CMoveHelperServer();
 
-	const char *GetEntityName(const CBaseHandle &handle) override;
+	const char *GetEntityName(const CEntityHandleBase &handle) override;
 	void ClearTouches() override;
 	bool AddTouch(const traceresult_t &trace, const Vector &velocity) override;
 	void DispatchTouches() override;
@@ -48,7 +48,7 @@ public:
 	bool ApplyFallDamage() override;
 	void SetPlayerAnimation(int animation) override;
 	IQPhysicsSurfaceProps *GetSurfaceProperties() override;
-	bool IsWorldHandle(const CBaseHandle &handle) override;
+	bool IsWorldHandle(const CEntityHandleBase &handle) override;
 	~CMoveHelperServer() override;
 	void SetHostPlayer(CBasePlayer *pPlayer) override;
 

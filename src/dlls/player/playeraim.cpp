@@ -105,7 +105,7 @@ void CBasePlayer::ClearMovementConstraint()
 
 bool CBasePlayer::ShouldAutoaim()
 {
-	if (gpGlobals->m_nMaxClients > 1)
+	if (g_pFrameState->m_nMaxClients > 1)
 		return false;
 	return !g_pGameRules || !g_pGameRules->IsSkillLevel(SKILL_HARD);
 }

@@ -66,8 +66,8 @@ bool IsHeldStill(const CBasePlayer *pPlayer)
 {
 	if (pPlayer->GetFlags() & PLAYER_FL_FROZEN)
 		return true;
-	return ConVarValueOrZero("developer") == 0.0f && gpGlobals->m_nLoadType == MapLoad_NewGame &&
-		   gpGlobals->m_flCurTime < SPAWN_HOLD_SECONDS;
+	return ConVarValueOrZero("developer") == 0.0f && g_pFrameState->m_nLoadType == MapLoad_NewGame &&
+		   g_pFrameState->m_flCurTime < SPAWN_HOLD_SECONDS;
 }
 } // namespace
 
@@ -83,8 +83,8 @@ void CBasePlayer::AlignTickBase(int ticks)
 {
 	if (ticks < 0)
 		return;
-	const int tickCount = gpGlobals->m_nTickCount;
-	if (gpGlobals->m_nMaxClients == 1)
+	const int tickCount = g_pFrameState->m_nTickCount;
+	if (g_pFrameState->m_nMaxClients == 1)
 	{
 		SetTickBase(tickCount - ticks + 1);
 		return;
@@ -109,9 +109,9 @@ void CBasePlayer::PhysicsSimulate()
 	PROFILE_SCOPE("CBasePlayer::PhysicsSimulate");
 	if (CBaseEntity *pParent = GetMoveParent())
 		pParent->PhysicsSimulate();
-	if (m_nSimulationTick == gpGlobals->m_nTickCount)
+	if (m_nSimulationTick == g_pFrameState->m_nTickCount)
 		return;
-	m_nSimulationTick = gpGlobals->m_nTickCount;
+	m_nSimulationTick = g_pFrameState->m_nTickCount;
 
 	const int ticks = CountSimulationTicks();
 	if (ticks > 0)
@@ -124,7 +124,7 @@ void CBasePlayer::PhysicsSimulate()
 		pl.fixmode = FIXANGLE_NONE;
 		CUserCmd command;
 		command.m_angViewAngles = EyeAngles();
-		SetTickBaseFromTime(gpGlobals->m_flCurTime);
+		SetTickBaseFromTime(g_pFrameState->m_flCurTime);
 		pMoveHelper->SetHostPlayer(this);
 		PlayerRunCommand(&command, pMoveHelper);
 		m_PreviousCmd = command;

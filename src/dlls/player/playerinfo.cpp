@@ -116,7 +116,7 @@ const char *CPlayerInfo::GetWeaponName()
 const char *CPlayerInfo::GetModelName()
 {
 	const string_t model = m_pPlayer->GetModelName();
-	return model != NULL_STRING ? STRING(model) : "";
+	return model != STRING_NONE ? STRING(model) : "";
 }
 
 int CPlayerInfo::GetHealth()
@@ -203,7 +203,7 @@ void CPlayerInfo::RunPlayerMove(CBotCmd *pCommand)
 		return;
 	CUserCmd command = ToUserCmd(*pCommand);
 	const CSavedClock savedClock;
-	m_pPlayer->SetTickBaseFromTime(gpGlobals->m_flCurTime);
+	m_pPlayer->SetTickBaseFromTime(g_pFrameState->m_flCurTime);
 	IMoveHelperServer *pMoveHelper = GetServerMoveHelper();
 	pMoveHelper->SetHostPlayer(m_pPlayer);
 	m_pPlayer->PlayerRunCommand(&command, pMoveHelper);

@@ -79,7 +79,7 @@ const fogparams_t *GetMasterFogController()
 
 void UpdateAllClientData()
 {
-	const int maxClients = gpGlobals ? gpGlobals->m_nMaxClients : 0;
+	const int maxClients = g_pFrameState ? g_pFrameState->m_nMaxClients : 0;
 	for (int index = 1; index <= maxClients; ++index)
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(index));

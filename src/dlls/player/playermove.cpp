@@ -39,7 +39,7 @@ CBaseEntity *ContactEntity(int index)
 {
 	if (index <= 0 || index >= MAX_CONTACT_ENTITIES || !g_pEngineServer)
 		return nullptr;
-	edict_t *pEdict = g_pEngineServer->EdictOfIndex(index);
+	entityslot_t *pEdict = g_pEngineServer->EdictOfIndex(index);
 	if (!pEdict || pEdict->IsFree() || !pEdict->GetUnknown())
 		return nullptr;
 	return pEdict->GetUnknown()->GetBaseEntity();
@@ -140,8 +140,8 @@ void CPlayerMove::RunCommand(CBasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelp
 {
 	StartCommand(pPlayer, pCommand);
 
-	gpGlobals->m_flCurTime = pPlayer->GetTimeBase();
-	gpGlobals->m_flFrameTime = CommandFrameTime(pPlayer);
+	g_pFrameState->m_flCurTime = pPlayer->GetTimeBase();
+	g_pFrameState->m_flFrameTime = CommandFrameTime(pPlayer);
 
 	if (pCommand->m_iWeaponSelect)
 	{

@@ -175,7 +175,7 @@ bool CBasePlayer::IsValidObserverTarget(CBaseEntity *pTarget)
 		return false;
 	if (pPlayer->m_lifeState == LIFE_DYING || pPlayer->m_lifeState == LIFE_DEAD)
 	{
-		if (pPlayer->m_flDeathTime + DEAD_TARGET_SECONDS < gpGlobals->m_flCurTime)
+		if (pPlayer->m_flDeathTime + DEAD_TARGET_SECONDS < g_pFrameState->m_flCurTime)
 			return false;
 	}
 	switch (mp_forcecamera.GetInt())
@@ -191,7 +191,7 @@ bool CBasePlayer::IsValidObserverTarget(CBaseEntity *pTarget)
 
 CBaseEntity *CBasePlayer::FindNextObserverTarget(bool bReverse)
 {
-	const int maxClients = gpGlobals->m_nMaxClients;
+	const int maxClients = g_pFrameState->m_nMaxClients;
 	if (maxClients < 1)
 		return nullptr;
 	CBaseEntity *pCurrent = m_hObserverTarget.Get();

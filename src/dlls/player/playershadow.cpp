@@ -104,7 +104,7 @@ void CBasePlayer::InitPhysicsShadow()
 
 void CBasePlayer::RefreshPhysicsShadow()
 {
-	UpdatePhysicsShadow(GetAbsOrigin(), Vector(0.0f, 0.0f, 0.0f), gpGlobals->m_flFrameTime);
+	UpdatePhysicsShadow(GetAbsOrigin(), Vector(0.0f, 0.0f, 0.0f), g_pFrameState->m_flFrameTime);
 }
 
 void CBasePlayer::SetPhysicsShadowState(int state)
@@ -147,7 +147,7 @@ void CBasePlayer::PostCommandPhysicsShadowUpdate()
 		return;
 	PlayerMoveData &move = *g_pMoveData;
 	Vector newPosition = GetAbsOrigin();
-	float frameTime = gpGlobals->m_flFrameTime;
+	float frameTime = g_pFrameState->m_flFrameTime;
 	if (frameTime <= 0.0f || frameTime > MAX_SHADOW_FRAME_TIME)
 		frameTime = MAX_SHADOW_FRAME_TIME;
 

@@ -75,7 +75,7 @@ CBaseEntity *FindDeathmatchSpot(CBasePlayer *pPlayer)
 
 CBaseEntity *FindStartSpot()
 {
-	const char *pszStartSpot = gpGlobals ? gpGlobals->m_pszStartSpot : nullptr;
+	const char *pszStartSpot = g_pFrameState ? g_pFrameState->m_pszStartSpot : nullptr;
 	if (pszStartSpot && pszStartSpot[0])
 	{
 		if (CBaseEntity *pNamed = gEntList.FindEntityByName(nullptr, pszStartSpot))

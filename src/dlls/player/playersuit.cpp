@@ -38,7 +38,7 @@ void SpeakSuitSentence(CBasePlayer *pPlayer, int sentence)
 
 void CBasePlayer::UpdateGeiger()
 {
-	const float now = gpGlobals->m_flCurTime;
+	const float now = g_pFrameState->m_flCurTime;
 	if (now < m_flgeigerDelay)
 		return;
 	m_flgeigerDelay = now + GEIGER_DELAY;
@@ -67,7 +67,7 @@ void CBasePlayer::CheckSuitUpdate()
 	if (g_pGameRules && g_pGameRules->IsMultiplayer())
 		return;
 
-	const float now = gpGlobals->m_flCurTime;
+	const float now = g_pFrameState->m_flCurTime;
 	if (m_flSuitUpdate <= 0.0f || m_flSuitUpdate > now)
 		return;
 	const int count = static_cast<int>(std::size(m_rgSuitPlayList));

@@ -63,7 +63,7 @@ void CBasePlayer::ToggleCameraMan(bool bOn)
 	{
 		pEvent->SetInt("index", entindex());
 		pEvent->SetInt("mode", m_bIsCameraMan ? m_iObserverMode : 0);
-		pDirector->AddCameraManEvent(pEvent, gpGlobals->m_nTickCount);
+		pDirector->AddCameraManEvent(pEvent, g_pFrameState->m_nTickCount);
 		pEvent->Destroy();
 	}
 	UTIL_ClientPrint(this, HUD_PRINTTALK, "Recording...");

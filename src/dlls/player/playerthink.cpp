@@ -194,7 +194,7 @@ void CBasePlayer::PostThink()
 			SetAnimation(PlayerThinkBits::PLAYERANIM_MOVING);
 		UpdatePlayerAnimState();
 
-		SetSimulationTime(gpGlobals->m_flCurTime);
+		SetSimulationTime(g_pFrameState->m_flCurTime);
 		Weapon_FrameUpdate();
 		UpdatePlayerSound();
 		ApplyForcedOrigin();
@@ -244,7 +244,7 @@ void CBasePlayer::UpdatePlayerSound()
 	}
 	else if (m_iPlayerSoundVolume > target)
 	{
-		m_iPlayerSoundVolume -= static_cast<int>(PLAYER_NOISE_DECAY * gpGlobals->m_flFrameTime);
+		m_iPlayerSoundVolume -= static_cast<int>(PLAYER_NOISE_DECAY * g_pFrameState->m_flFrameTime);
 		if (m_iPlayerSoundVolume < target)
 			m_iPlayerSoundVolume = 0;
 	}

@@ -33,7 +33,7 @@ void CBasePlayer::CheckTimeBasedDamage()
 {
 	if (!(m_bitsDamageType & PlayerThinkBits::DMG_TIMED_MASK))
 		return;
-	const float now = gpGlobals->m_flCurTime;
+	const float now = g_pFrameState->m_flCurTime;
 	if (std::fabs(now - m_tbdPrev) < TIMED_DAMAGE_STEP)
 		return;
 	m_tbdPrev = now;

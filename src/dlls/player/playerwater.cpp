@@ -16,7 +16,7 @@
 
 void CBasePlayer::WaterMove()
 {
-	const float now = gpGlobals->m_flCurTime;
+	const float now = g_pFrameState->m_flCurTime;
 	if (GetMoveType() == MOVETYPE_NOCLIP && !GetMoveParent())
 	{
 		m_AirFinished = now + AIR_TIME;

@@ -8,11 +8,11 @@
 class CSavedClock
 {
 public:
-	CSavedClock() : m_flCurTime(gpGlobals->m_flCurTime), m_flFrameTime(gpGlobals->m_flFrameTime) {}
+	CSavedClock() : m_flCurTime(g_pFrameState->m_flCurTime), m_flFrameTime(g_pFrameState->m_flFrameTime) {}
 	~CSavedClock()
 	{
-		gpGlobals->m_flCurTime = m_flCurTime;
-		gpGlobals->m_flFrameTime = m_flFrameTime;
+		g_pFrameState->m_flCurTime = m_flCurTime;
+		g_pFrameState->m_flFrameTime = m_flFrameTime;
 	}
 	CSavedClock(const CSavedClock &) = delete;
 	CSavedClock &operator=(const CSavedClock &) = delete;

@@ -74,7 +74,7 @@ void CFuncMoveLinear::Spawn()
 
 void CFuncMoveLinear::Precache()
 {
-	m_currentSound = NULL_STRING;
+	m_currentSound = STRING_NONE;
 }
 
 bool CFuncMoveLinear::CreatePhysics()
@@ -111,7 +111,7 @@ void CFuncMoveLinear::SlideTo(const Vector &position, float speed)
 	}
 	// Which sound is current is kept here; playing it waits for the sound
 	// emitter system, which reads the sound scripts.
-	if (m_soundStart != NULL_STRING && m_currentSound != m_soundStart)
+	if (m_soundStart != STRING_NONE && m_currentSound != m_soundStart)
 		m_currentSound = m_soundStart;
 	MoveToPosition(position, speed);
 	SetThink(nullptr);
@@ -132,7 +132,7 @@ void CFuncMoveLinear::MoveDone()
 
 void CFuncMoveLinear::StopMoveSound()
 {
-	if (m_soundStop != NULL_STRING && m_currentSound != m_soundStop)
+	if (m_soundStop != STRING_NONE && m_currentSound != m_soundStop)
 		m_currentSound = m_soundStop;
 	SetThink(nullptr);
 }

@@ -157,7 +157,7 @@ void CFuncRotating::Spawn()
 
 void CFuncRotating::Precache()
 {
-	if (m_NoiseRunning == NULL_STRING)
+	if (m_NoiseRunning == STRING_NONE)
 		m_NoiseRunning = AllocPooledString("DoorSound.Null");
 	if (GetLocalAngularVelocity() != QAngle(0, 0, 0))
 	{

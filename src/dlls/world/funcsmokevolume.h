@@ -27,7 +27,7 @@ public:
 	Color m_Color1;
 	Color m_Color2;
 	char m_MaterialName[MATERIAL_NAME_SIZE] = {};
-	string_t m_String_tMaterialName = NULL_STRING;
+	string_t m_String_tMaterialName = STRING_NONE;
 	float m_ParticleDrawWidth = 0.0f;
 	float m_ParticleSpacingDistance = 0.0f;
 	float m_DensityRampSpeed = 0.0f;

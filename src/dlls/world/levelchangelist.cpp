@@ -31,7 +31,7 @@ int TransitionFlags(CBaseEntity *pEntity)
 	if (caps & FCAP_DONT_SAVE)
 		return 0;
 	int flags = (caps & FCAP_ACROSS_TRANSITION) ? ETABLE_MOVEABLE : 0;
-	if (pEntity->m_iGlobalname != NULL_STRING && !pEntity->IsDormant())
+	if (pEntity->m_iGlobalname != STRING_NONE && !pEntity->IsDormant())
 		flags |= ETABLE_GLOBAL;
 	return flags;
 }
@@ -107,7 +107,7 @@ CBaseEntity *FindLandmark(const char *pszLandmarkName)
 int BuildTransitionList(CSaveGameData *pSaveData)
 {
 	CSaveGameInfo &info = pSaveData->m_GameInfo;
-	const char *pszCurrentMap = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const char *pszCurrentMap = g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
 	const int named = std::clamp(info.levelLinkCount, 0, MAX_LEVEL_CONNECTIONS);
 	std::vector<CBaseEntity *> landmarks;
 	int count = 0;

@@ -32,9 +32,9 @@ void CLogicAuto::FireStartOutputs()
 {
 	// A named global state must be on; the global states are not kept yet, so
 	// such an entity waits for them and fires nothing.
-	if (m_globalstate != NULL_STRING)
+	if (m_globalstate != STRING_NONE)
 		return;
-	switch (gpGlobals ? gpGlobals->m_nLoadType : MapLoad_NewGame)
+	switch (g_pFrameState ? g_pFrameState->m_nLoadType : MapLoad_NewGame)
 	{
 	case MapLoad_NewGame:
 		m_OnNewGame.FireOutput(nullptr, this);

@@ -76,7 +76,7 @@ int CCollisionProperty::GetCollisionModelIndex()
 	return m_pOuter->GetModelIndex();
 }
 
-const model_t *CCollisionProperty::GetCollisionModel()
+const modeldata_t *CCollisionProperty::GetCollisionModel()
 {
 #ifdef CLIENT_DLL
 	return m_pOuter->GetModel();

@@ -47,7 +47,7 @@ public:
 	bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
 	bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
 	int GetCollisionModelIndex() override;
-	const model_t *GetCollisionModel() override;
+	const modeldata_t *GetCollisionModel() override;
 	const Vector &GetCollisionOrigin() const override;
 	const QAngle &GetCollisionAngles() const override;
 	const Matrix3x4 &GetCollisionToWorld() const override;

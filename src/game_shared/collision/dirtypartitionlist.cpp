@@ -15,7 +15,7 @@ CDirtySpatialPartitionEntityList g_DirtyPartitionList;
 namespace
 {
 // The entity a queued handle still names, or null once it is gone.
-CBaseEntity *ResolveDirtyEntity(const CBaseHandle &handle)
+CBaseEntity *ResolveDirtyEntity(const CEntityHandleBase &handle)
 {
 #ifdef CLIENT_DLL
 	return ClientEntityList().GetBaseEntityFromHandle(handle);
@@ -54,7 +54,7 @@ void CDirtySpatialPartitionEntityList::BeforePartitionQuery()
 #endif
 	while (!m_DirtyEntities.empty())
 	{
-		const CBaseHandle handle = m_DirtyEntities.back();
+		const CEntityHandleBase handle = m_DirtyEntities.back();
 		m_DirtyEntities.pop_back();
 		if (CBaseEntity *pEntity = ResolveDirtyEntity(handle))
 			pEntity->CollisionProp()->UpdatePartition();

@@ -21,11 +21,11 @@ public:
 	// deleted since they were queued are dropped.
 	void BeforePartitionQuery() override;
 
-	void Add(const CBaseHandle &handle) { m_DirtyEntities.push_back(handle); }
+	void Add(const CEntityHandleBase &handle) { m_DirtyEntities.push_back(handle); }
 	int Count() const { return static_cast<int>(m_DirtyEntities.size()); }
 
 private:
-	std::vector<CBaseHandle> m_DirtyEntities;
+	std::vector<CEntityHandleBase> m_DirtyEntities;
 };
 
 extern CDirtySpatialPartitionEntityList g_DirtyPartitionList;

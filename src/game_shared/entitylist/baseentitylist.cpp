@@ -50,7 +50,7 @@ CBaseEntityList::~CBaseEntityList()
 		RemoveEntityAtSlot(SlotIndex(m_ActiveHead.m_pNext));
 }
 
-CBaseHandle CBaseEntityList::AddNetworkableEntity(IHandleEntity *pEntity, int index, int forcedSerial)
+CEntityHandleBase CBaseEntityList::AddNetworkableEntity(IHandleEntity *pEntity, int index, int forcedSerial)
 {
 	if (index < 0 || index > MAX_NETWORKED_SLOT)
 		Error("CBaseEntityList::AddNetworkableEntity: index %d is not a networked slot\n", index);
@@ -59,29 +59,29 @@ CBaseHandle CBaseEntityList::AddNetworkableEntity(IHandleEntity *pEntity, int in
 	return AddEntityAtSlot(pEntity, index, forcedSerial);
 }
 
-CBaseHandle CBaseEntityList::AddNonNetworkableEntity(IHandleEntity *pEntity)
+CEntityHandleBase CBaseEntityList::AddNonNetworkableEntity(IHandleEntity *pEntity)
 {
 	entitylistslot_t *pSlot = m_FreeHead.m_pNext;
 	if (pSlot == &m_FreeHead)
-		return CBaseHandle();
+		return CEntityHandleBase();
 	Unlink(pSlot);
 	return AddEntityAtSlot(pEntity, SlotIndex(pSlot), -1);
 }
 
-CBaseHandle CBaseEntityList::AddEntityAtSlot(IHandleEntity *pEntity, int index, int forcedSerial)
+CEntityHandleBase CBaseEntityList::AddEntityAtSlot(IHandleEntity *pEntity, int index, int forcedSerial)
 {
 	entitylistslot_t &slot = m_Slots[index];
 	slot.m_pEntity = pEntity;
 	if (forcedSerial != -1)
 		slot.m_nSerialNumber = forcedSerial & SERIAL_MASK;
 	LinkBefore(&slot, &m_ActiveHead);
-	CBaseHandle handle(index, slot.m_nSerialNumber);
+	CEntityHandleBase handle(index, slot.m_nSerialNumber);
 	pEntity->SetRefEHandle(handle);
 	OnAddEntity(pEntity, handle);
 	return handle;
 }
 
-void CBaseEntityList::RemoveEntity(const CBaseHandle &handle)
+void CBaseEntityList::RemoveEntity(const CEntityHandleBase &handle)
 {
 	if (handle.IsValid())
 		RemoveEntityAtSlot(handle.GetEntryIndex());
@@ -93,8 +93,8 @@ void CBaseEntityList::RemoveEntityAtSlot(int index)
 	if (!slot.m_pEntity)
 		return;
 	IHandleEntity *pEntity = slot.m_pEntity;
-	CBaseHandle oldHandle = pEntity->GetRefEHandle();
-	pEntity->SetRefEHandle(CBaseHandle());
+	CEntityHandleBase oldHandle = pEntity->GetRefEHandle();
+	pEntity->SetRefEHandle(CEntityHandleBase());
 	OnRemoveEntity(pEntity, oldHandle);
 	slot.m_pEntity = nullptr;
 	slot.m_nSerialNumber = (slot.m_nSerialNumber + 1) & SERIAL_MASK;
@@ -103,7 +103,7 @@ void CBaseEntityList::RemoveEntityAtSlot(int index)
 		LinkBefore(&slot, &m_FreeHead);
 }
 
-IHandleEntity *CBaseEntityList::LookupEntity(const CBaseHandle &handle) const
+IHandleEntity *CBaseEntityList::LookupEntity(const CEntityHandleBase &handle) const
 {
 	if (!handle.IsValid())
 		return nullptr;
@@ -116,25 +116,25 @@ IHandleEntity *CBaseEntityList::LookupEntityByIndex(int index) const
 	return index >= 0 && index < NUM_ENT_ENTRIES ? m_Slots[index].m_pEntity : nullptr;
 }
 
-CBaseHandle CBaseEntityList::FirstHandle() const
+CEntityHandleBase CBaseEntityList::FirstHandle() const
 {
 	const entitylistslot_t *pSlot = m_ActiveHead.m_pNext;
-	return pSlot == &m_ActiveHead ? CBaseHandle() : CBaseHandle(SlotIndex(pSlot), pSlot->m_nSerialNumber);
+	return pSlot == &m_ActiveHead ? CEntityHandleBase() : CEntityHandleBase(SlotIndex(pSlot), pSlot->m_nSerialNumber);
 }
 
-CBaseHandle CBaseEntityList::NextHandle(const CBaseHandle &handle) const
+CEntityHandleBase CBaseEntityList::NextHandle(const CEntityHandleBase &handle) const
 {
 	if (!handle.IsValid())
-		return CBaseHandle();
+		return CEntityHandleBase();
 	const entitylistslot_t *pSlot = m_Slots[handle.GetEntryIndex()].m_pNext;
-	return pSlot == &m_ActiveHead || pSlot == &m_FreeHead ? CBaseHandle()
-														  : CBaseHandle(SlotIndex(pSlot), pSlot->m_nSerialNumber);
+	return pSlot == &m_ActiveHead || pSlot == &m_FreeHead ? CEntityHandleBase()
+														  : CEntityHandleBase(SlotIndex(pSlot), pSlot->m_nSerialNumber);
 }
 
-void CBaseEntityList::OnAddEntity(IHandleEntity *, const CBaseHandle &)
+void CBaseEntityList::OnAddEntity(IHandleEntity *, const CEntityHandleBase &)
 {
 }
 
-void CBaseEntityList::OnRemoveEntity(IHandleEntity *, const CBaseHandle &)
+void CBaseEntityList::OnRemoveEntity(IHandleEntity *, const CEntityHandleBase &)
 {
 }

@@ -31,31 +31,31 @@ public:
 
 	// A networked entity takes the slot of its index; forcedSerial -1 keeps the
 	// slot's serial, any other value replaces it.
-	CBaseHandle AddNetworkableEntity(IHandleEntity *pEntity, int index, int forcedSerial = -1);
+	CEntityHandleBase AddNetworkableEntity(IHandleEntity *pEntity, int index, int forcedSerial = -1);
 	// An entity without a networked index takes the head of the free list; the
 	// invalid handle when every slot is taken.
-	CBaseHandle AddNonNetworkableEntity(IHandleEntity *pEntity);
-	void RemoveEntity(const CBaseHandle &handle);
+	CEntityHandleBase AddNonNetworkableEntity(IHandleEntity *pEntity);
+	void RemoveEntity(const CEntityHandleBase &handle);
 
-	IHandleEntity *LookupEntity(const CBaseHandle &handle) const;
+	IHandleEntity *LookupEntity(const CEntityHandleBase &handle) const;
 	// Null outside 0..4095.
 	IHandleEntity *LookupEntityByIndex(int index) const;
 	int SerialNumberOfSlot(int index) const { return m_Slots[index].m_nSerialNumber; }
 
 	// Walks the active list in arrival order; the invalid handle ends the walk.
-	CBaseHandle FirstHandle() const;
-	CBaseHandle NextHandle(const CBaseHandle &handle) const;
+	CEntityHandleBase FirstHandle() const;
+	CEntityHandleBase NextHandle(const CEntityHandleBase &handle) const;
 
 protected:
-	virtual void OnAddEntity(IHandleEntity *pEntity, const CBaseHandle &handle);
-	virtual void OnRemoveEntity(IHandleEntity *pEntity, const CBaseHandle &handle);
+	virtual void OnAddEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle);
+	virtual void OnRemoveEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle);
 
 	const entitylistslot_t *FirstActiveSlot() const { return m_ActiveHead.m_pNext; }
 	const entitylistslot_t *ActiveEnd() const { return &m_ActiveHead; }
 	int SlotIndex(const entitylistslot_t *pSlot) const { return static_cast<int>(pSlot - m_Slots); }
 
 private:
-	CBaseHandle AddEntityAtSlot(IHandleEntity *pEntity, int index, int forcedSerial);
+	CEntityHandleBase AddEntityAtSlot(IHandleEntity *pEntity, int index, int forcedSerial);
 	void RemoveEntityAtSlot(int index);
 
 	entitylistslot_t m_Slots[NUM_ENT_ENTRIES];

@@ -8,19 +8,19 @@
 #include "interfaces/basehandle.h"
 
 // The entity a handle names (null for the invalid handle or a stale one).
-CBaseEntity *LookupEntity(const CBaseHandle &handle);
+CBaseEntity *LookupEntity(const CEntityHandleBase &handle);
 // The entity's own handle, or the invalid handle for null.
-const CBaseHandle &HandleOfEntity(const CBaseEntity *pEntity);
+const CEntityHandleBase &HandleOfEntity(const CBaseEntity *pEntity);
 
-template <typename T> class CHandle : public CBaseHandle
+template <typename T> class CHandle : public CEntityHandleBase
 {
 public:
 	CHandle() = default;
-	CHandle(const CBaseHandle &handle) : CBaseHandle(handle) {}
+	CHandle(const CEntityHandleBase &handle) : CEntityHandleBase(handle) {}
 	CHandle(const T *pEntity) { Set(pEntity); }
 
 	T *Get() const { return static_cast<T *>(LookupEntity(*this)); }
-	void Set(const T *pEntity) { CBaseHandle::operator=(HandleOfEntity(pEntity)); }
+	void Set(const T *pEntity) { CEntityHandleBase::operator=(HandleOfEntity(pEntity)); }
 
 	operator T *() const { return Get(); }
 	T *operator->() const { return Get(); }
@@ -29,8 +29,8 @@ public:
 		Set(pEntity);
 		return *this;
 	}
-	bool operator==(const CHandle &other) const { return CBaseHandle::operator==(other); }
-	bool operator!=(const CHandle &other) const { return CBaseHandle::operator!=(other); }
+	bool operator==(const CHandle &other) const { return CEntityHandleBase::operator==(other); }
+	bool operator!=(const CHandle &other) const { return CEntityHandleBase::operator!=(other); }
 	bool operator==(const T *pEntity) const { return Get() == pEntity; }
 	bool operator!=(const T *pEntity) const { return Get() != pEntity; }
 };

@@ -38,8 +38,8 @@ CGameMovement::~CGameMovement() = default;
 
 void CGameMovement::MovePlayer(CBasePlayer *pPlayer, PlayerMoveData *pMove)
 {
-	const float savedFrameTime = gpGlobals->m_flFrameTime;
-	gpGlobals->m_flFrameTime *= pPlayer->m_flLaggedMovementValue;
+	const float savedFrameTime = g_pFrameState->m_flFrameTime;
+	g_pFrameState->m_flFrameTime *= pPlayer->m_flLaggedMovementValue;
 
 	m_pPlayer = pPlayer;
 	m_pMoveData = pMove;
@@ -50,7 +50,7 @@ void CGameMovement::MovePlayer(CBasePlayer *pPlayer, PlayerMoveData *pMove)
 	PlayerMove();
 
 	pMove->m_nOldButtons = pMove->m_nButtons;
-	gpGlobals->m_flFrameTime = savedFrameTime;
+	g_pFrameState->m_flFrameTime = savedFrameTime;
 }
 
 const Vector &CGameMovement::GetHullMins(bool bDucked) const
@@ -321,12 +321,12 @@ void CGameMovement::TracePlayerBBox(const Vector &start, const Vector &end, unsi
 	movement::UTIL_TraceRay(ray, mask, LookupEntity(m_pMoveData->m_hPlayer), collisionGroup, &trace);
 }
 
-CBaseHandle CGameMovement::TestHullPosition(const Vector &position, int collisionGroup, traceresult_t &trace)
+CEntityHandleBase CGameMovement::TestHullPosition(const Vector &position, int collisionGroup, traceresult_t &trace)
 {
 	TracePlayerBBox(position, position, MASK_PLAYERSOLID, collisionGroup, trace);
 	if ((trace.m_nContents & MASK_PLAYERSOLID) && trace.m_pEntity)
 		return trace.m_pEntity->GetRefEHandle();
-	return CBaseHandle();
+	return CEntityHandleBase();
 }
 
 int CGameMovement::GetCachedPointContents(const Vector &point)

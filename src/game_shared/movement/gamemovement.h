@@ -98,7 +98,7 @@ public:
 	void TracePlayerBBox(const Vector &start, const Vector &end, unsigned int mask, int collisionGroup,
 						 traceresult_t &trace);
 	// The entity blocking the current hull at the position, or the invalid handle.
-	CBaseHandle TestHullPosition(const Vector &position, int collisionGroup, traceresult_t &trace);
+	CEntityHandleBase TestHullPosition(const Vector &position, int collisionGroup, traceresult_t &trace);
 	int GetCachedPointContents(const Vector &point);
 
 	// Frame helpers.

@@ -12,7 +12,7 @@ class IMoveHelper
 {
 public:
 	// The model or class name of an entity; the map name for the world.
-	virtual const char *GetEntityName(const CBaseHandle &handle) = 0;
+	virtual const char *GetEntityName(const CEntityHandleBase &handle) = 0;
 	virtual void ClearTouches() = 0;
 	// Keeps the trace's entity for dispatch after the move, once per entity;
 	// false when it was not added.
@@ -30,7 +30,7 @@ public:
 	virtual void SetPlayerAnimation(int animation) = 0;
 	// The physics surface table; may be null.
 	virtual IQPhysicsSurfaceProps *GetSurfaceProperties() = 0;
-	virtual bool IsWorldHandle(const CBaseHandle &handle) = 0;
+	virtual bool IsWorldHandle(const CEntityHandleBase &handle) = 0;
 	virtual ~IMoveHelper() = default;
 };
 

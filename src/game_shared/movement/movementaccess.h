@@ -43,7 +43,7 @@ template <typename Member, typename Value> void SetLocal(CBasePlayer *pPlayer, M
 // Whether the game runs with one player.
 inline bool IsSinglePlayer()
 {
-	return !gpGlobals || gpGlobals->m_nMaxClients == 1;
+	return !g_pFrameState || g_pFrameState->m_nMaxClients == 1;
 }
 
 // Whether the player moves with the observer's hull and skips the ground
@@ -62,7 +62,7 @@ inline bool MovesAsObserver(const CBasePlayer *pPlayer)
 // The client's frame time; 0 without the engine's global variables.
 inline float FrameTime()
 {
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 }
 
 // A trace against the world and the client's entities that passes over the

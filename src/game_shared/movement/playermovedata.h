@@ -9,7 +9,7 @@
 struct PlayerMoveData
 {
 	bool m_bFirstRun = true;
-	CBaseHandle m_hPlayer;
+	CEntityHandleBase m_hPlayer;
 	int m_nImpulse = 0;
 	QAngle m_angView{0.0f, 0.0f, 0.0f};
 	QAngle m_angViewWorld{0.0f, 0.0f, 0.0f};

@@ -43,7 +43,7 @@ Vector CurrentDirection(int contents)
 bool CGameMovement::ResolveStuck()
 {
 	traceresult_t trace;
-	const CBaseHandle blocker = TestHullPosition(m_pMoveData->m_vecOrigin, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	const CEntityHandleBase blocker = TestHullPosition(m_pMoveData->m_vecOrigin, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
 	if (!blocker.IsValid())
 	{
 		m_pPlayer->m_StuckLast = 0;
@@ -77,7 +77,7 @@ bool CGameMovement::ResolveStuck()
 		}
 	}
 #endif
-	const float now = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	const float now = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	const int playerIndex = std::clamp(m_pPlayer->entindex(), 0, movement::STUCK_CHECK_PLAYERS - 1);
 	float &lastCheck = m_flLastStuckCheck[playerIndex][LIBRARY_SIDE];
 	if (now - 0.05f <= lastCheck)

@@ -21,7 +21,7 @@ IPhysicsObject *PhysCreateBoxBody(IPhysicsEnvironment *pEnvironment, IQPhysicsCo
 
 bool PhysModelBodyBounds(IQModelInfoServer *pModelInfo, int modelIndex, Vector &mins, Vector &maxs)
 {
-	const model_t *pModel = pModelInfo ? pModelInfo->GetModel(modelIndex) : nullptr;
+	const modeldata_t *pModel = pModelInfo ? pModelInfo->GetModel(modelIndex) : nullptr;
 	if (!pModel)
 		return false;
 	pModelInfo->GetModelBounds(pModel, mins, maxs);

@@ -41,7 +41,7 @@ void CBasePlayer::SharedSpawn()
 	m_Local.SetNetworked(m_Local.m_flStepSize, sv_stepsize.GetFloat());
 	m_Local.SetNetworked(m_Local.m_bAllowAutoMovement, true);
 	SetNetworked(m_nRenderFX, 0);
-	m_flNextAttack = gpGlobals->m_flCurTime;
+	m_flNextAttack = g_pFrameState->m_flCurTime;
 	SetMaxSpeed(0.0f);
 	SetCollisionBounds(GetPlayerMins(), GetPlayerMaxs());
 	m_Local.SetNetworked(m_Local.m_flFallVelocity, 0.0f);

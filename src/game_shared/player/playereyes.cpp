@@ -80,7 +80,7 @@ void CBasePlayer::SmoothViewOnStairs(Vector &eyeOrigin)
 	if (GetGroundEntity() && currentZ - m_flOldPlayerZ > 0.0f && smoothstairs.GetInt() != 0 &&
 		m_flOldPlayerViewOffsetZ == currentOffsetZ)
 	{
-		const float step = std::max(gpGlobals->m_flFrameTime, 0.0f);
+		const float step = std::max(g_pFrameState->m_flFrameTime, 0.0f);
 		m_flOldPlayerZ = std::min(m_flOldPlayerZ + step * STAIR_CATCH_UP_SPEED, currentZ);
 		if (currentZ - m_flOldPlayerZ > STAIR_MAX_LAG)
 			m_flOldPlayerZ = currentZ - STAIR_MAX_LAG;

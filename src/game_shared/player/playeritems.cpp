@@ -10,7 +10,7 @@ void CBasePlayer::ItemPreFrame()
 {
 	PlayerUse();
 	CBaseCombatWeapon *pActive = GetActiveWeapon();
-	if (!pActive || gpGlobals->m_flCurTime < m_flNextAttack)
+	if (!pActive || g_pFrameState->m_flCurTime < m_flNextAttack)
 		return;
 	pActive->ItemPreFrame();
 	for (int i = 0; i < WeaponCount(); ++i)
@@ -30,7 +30,7 @@ void CBasePlayer::ItemPostFrame()
 	CBaseCombatWeapon *pActive = GetActiveWeapon();
 	if (!pActive)
 		return;
-	if (gpGlobals->m_flCurTime < m_flNextAttack)
+	if (g_pFrameState->m_flCurTime < m_flNextAttack)
 		pActive->ItemBusyFrame();
 	else if (!IsInAVehicle() || UsingStandardWeaponsInVehicle())
 		pActive->ItemPostFrame();

@@ -52,7 +52,7 @@ const surfacedata_t *SurfaceNamed(const char *pszName)
 
 bool ServesSeveralClients()
 {
-	return gpGlobals->m_nMaxClients > 1;
+	return g_pFrameState->m_nMaxClients > 1;
 }
 } // namespace
 
@@ -60,7 +60,7 @@ void CBasePlayer::UpdateStepSound(const surfacedata_t *pSurface, const Vector &o
 {
 	if (m_flStepSoundTime > 0.0f)
 	{
-		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * gpGlobals->m_flFrameTime, 0.0f);
+		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * g_pFrameState->m_flFrameTime, 0.0f);
 		if (m_flStepSoundTime > 0.0f)
 			return;
 	}

@@ -14,7 +14,7 @@ class Vector;
 class Quaternion;
 class Matrix3x4;
 class Matrix4x4;
-struct edict_t;
+struct entityslot_t;
 
 // The 4-byte header of every field record: data size, then name token.
 struct SaveFieldHeader_t
@@ -74,8 +74,8 @@ public:
 							   int count) = 0;
 	virtual void WriteEntityPtr(CBaseEntity *const *ppEntities, int count = 1) = 0;
 	virtual void WriteEntityPtr(const char *pszName, CBaseEntity *const *ppEntities, int count = 1) = 0;
-	virtual void WriteEdictPtr(edict_t *const *ppEdicts, int count = 1) = 0;
-	virtual void WriteEdictPtr(const char *pszName, edict_t *const *ppEdicts, int count = 1) = 0;
+	virtual void WriteEdictPtr(entityslot_t *const *ppEdicts, int count = 1) = 0;
+	virtual void WriteEdictPtr(const char *pszName, entityslot_t *const *ppEdicts, int count = 1) = 0;
 	virtual void WriteEHandle(const EHANDLE *pHandles, int count = 1) = 0;
 	virtual void WriteEHandle(const char *pszName, const EHANDLE *pHandles, int count = 1) = 0;
 
@@ -126,7 +126,7 @@ public:
 	virtual int ReadFunction(const datadescmap_t *pMap, inputfunc_t *pFunction, int count = 1,
 							 int nBytesAvailable = 0) = 0;
 	virtual int ReadEntityPtr(CBaseEntity **ppEntities, int count = 1, int nBytesAvailable = 0) = 0;
-	virtual int ReadEdictPtr(edict_t **ppEdicts, int count = 1, int nBytesAvailable = 0) = 0;
+	virtual int ReadEdictPtr(entityslot_t **ppEdicts, int count = 1, int nBytesAvailable = 0) = 0;
 	virtual int ReadEHandle(EHANDLE *pHandles, int count = 1, int nBytesAvailable = 0) = 0;
 	virtual int ReadVMatrix(Matrix4x4 *pValues, int count = 1, int nBytesAvailable = 0) = 0;
 	virtual int ReadVMatrixWorldspace(Matrix4x4 *pValues, int count = 1, int nBytesAvailable = 0) = 0;

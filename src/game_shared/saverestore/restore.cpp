@@ -244,7 +244,7 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 		{
 			for (int i = 0; i < nRead; ++i)
 			{
-				if (pStrings[i] != NULL_STRING)
+				if (pStrings[i] != STRING_NONE)
 					PrecacheRestoredModel(STRING(pStrings[i]));
 			}
 		}
@@ -256,7 +256,7 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 		string_t name;
 		ReadString(&name, 1, nBytesAvailable);
 		*static_cast<int *>(pDest) =
-			RestoredIndexOfName(pField->m_nFieldType, name != NULL_STRING ? STRING(name) : nullptr, m_bPrecache);
+			RestoredIndexOfName(pField->m_nFieldType, name != STRING_NONE ? STRING(name) : nullptr, m_bPrecache);
 		break;
 	}
 	case FIELD_VECTOR:
@@ -288,7 +288,7 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 		ReadEHandle(static_cast<EHANDLE *>(pDest), count, nBytesAvailable);
 		break;
 	case FIELD_EDICT:
-		ReadEdictPtr(static_cast<edict_t **>(pDest), count, nBytesAvailable);
+		ReadEdictPtr(static_cast<entityslot_t **>(pDest), count, nBytesAvailable);
 		break;
 	case FIELD_FUNCTION:
 		ReadFunction(pRootMap, static_cast<inputfunc_t *>(pDest), count, nBytesAvailable);
@@ -462,7 +462,7 @@ int CRestore::ReadString(string_t *pStrings, int count, int nBytesAvailable)
 		const auto *pZero = static_cast<const char *>(memchr(p, 0, static_cast<size_t>(pEnd - p)));
 		if (!pZero)
 			break;
-		pStrings[nRead++] = *p ? PooledSaveString(p) : NULL_STRING;
+		pStrings[nRead++] = *p ? PooledSaveString(p) : STRING_NONE;
 		p = pZero + 1;
 	}
 	MoveTo(Position() + (nBytesAvailable > 0 ? span : static_cast<int>(p - pStart)));
@@ -588,7 +588,7 @@ int CRestore::ReadEntityPtr(CBaseEntity **ppEntities, int count, int nBytesAvail
 	return nRead;
 }
 
-int CRestore::ReadEdictPtr(edict_t **ppEdicts, int count, int nBytesAvailable)
+int CRestore::ReadEdictPtr(entityslot_t **ppEdicts, int count, int nBytesAvailable)
 {
 #ifdef CLIENT_DLL
 	// The client has no edicts: the stored elements are passed over and the

@@ -51,7 +51,7 @@ public:
 	int ReadFunction(const datadescmap_t *pMap, inputfunc_t *pFunction, int count = 1,
 					 int nBytesAvailable = 0) override;
 	int ReadEntityPtr(CBaseEntity **ppEntities, int count = 1, int nBytesAvailable = 0) override;
-	int ReadEdictPtr(edict_t **ppEdicts, int count = 1, int nBytesAvailable = 0) override;
+	int ReadEdictPtr(entityslot_t **ppEdicts, int count = 1, int nBytesAvailable = 0) override;
 	int ReadEHandle(EHANDLE *pHandles, int count = 1, int nBytesAvailable = 0) override;
 	int ReadVMatrix(Matrix4x4 *pValues, int count = 1, int nBytesAvailable = 0) override;
 	int ReadVMatrixWorldspace(Matrix4x4 *pValues, int count = 1, int nBytesAvailable = 0) override;

@@ -178,8 +178,8 @@ bool CSave::ShouldSaveField(const void *pData, const fielddesc_t *pField)
 	case FIELD_EHANDLE:
 	{
 		CheckedFieldBytes(*pField);
-		const auto *pHandles = static_cast<const CBaseHandle *>(pData);
-		return std::any_of(pHandles, pHandles + pField->m_nCount, [](const CBaseHandle &h) { return h.IsValid(); });
+		const auto *pHandles = static_cast<const CEntityHandleBase *>(pData);
+		return std::any_of(pHandles, pHandles + pField->m_nCount, [](const CEntityHandleBase &h) { return h.IsValid(); });
 	}
 	default:
 		return HasNonZeroByte(pData, CheckedFieldBytes(*pField));
@@ -205,7 +205,7 @@ bool CSave::WriteField(const char *pszName, const void *pData, const datadescmap
 	case FIELD_MATERIALINDEX:
 	{
 		const char *pszText = SavedIndexName(pField->m_nFieldType, *static_cast<const int *>(pData));
-		const string_t text = MAKE_STRING(pszText && *pszText ? pszText : nullptr);
+		const string_t text = POOLED_STRING(pszText && *pszText ? pszText : nullptr);
 		WriteString(pszName, &text, 1);
 		return true;
 	}
@@ -243,7 +243,7 @@ bool CSave::WriteField(const char *pszName, const void *pData, const datadescmap
 		WriteEHandle(pszName, static_cast<const EHANDLE *>(pData), count);
 		return true;
 	case FIELD_EDICT:
-		WriteEdictPtr(pszName, static_cast<edict_t *const *>(pData), count);
+		WriteEdictPtr(pszName, static_cast<entityslot_t *const *>(pData), count);
 		return true;
 	case FIELD_FUNCTION:
 		// A function with no name in the description writes no record.
@@ -587,12 +587,12 @@ void CSave::WriteEntityPtr(const char *pszName, CBaseEntity *const *ppEntities, 
 	WriteEntityIndices(pszName, indices, count);
 }
 
-void CSave::WriteEdictPtr(edict_t *const *ppEdicts, int count)
+void CSave::WriteEdictPtr(entityslot_t *const *ppEdicts, int count)
 {
 	WriteEdictPtr(nullptr, ppEdicts, count);
 }
 
-void CSave::WriteEdictPtr(const char *pszName, edict_t *const *ppEdicts, int count)
+void CSave::WriteEdictPtr(const char *pszName, entityslot_t *const *ppEdicts, int count)
 {
 	int indices[MAX_ENTITYARRAY];
 	count = std::clamp(count, 0, MAX_ENTITYARRAY);
@@ -603,7 +603,7 @@ void CSave::WriteEdictPtr(const char *pszName, edict_t *const *ppEdicts, int cou
 #else
 	for (int i = 0; i < count; ++i)
 	{
-		const edict_t *pEdict = ppEdicts[i];
+		const entityslot_t *pEdict = ppEdicts[i];
 		IServerUnknown *pUnknown = pEdict ? pEdict->GetUnknown() : nullptr;
 		indices[i] = EntityIndex(pUnknown ? pUnknown->GetBaseEntity() : nullptr);
 	}

@@ -63,8 +63,8 @@ public:
 					   int count) override;
 	void WriteEntityPtr(CBaseEntity *const *ppEntities, int count = 1) override;
 	void WriteEntityPtr(const char *pszName, CBaseEntity *const *ppEntities, int count = 1) override;
-	void WriteEdictPtr(edict_t *const *ppEdicts, int count = 1) override;
-	void WriteEdictPtr(const char *pszName, edict_t *const *ppEdicts, int count = 1) override;
+	void WriteEdictPtr(entityslot_t *const *ppEdicts, int count = 1) override;
+	void WriteEdictPtr(const char *pszName, entityslot_t *const *ppEdicts, int count = 1) override;
 	void WriteEHandle(const EHANDLE *pHandles, int count = 1) override;
 	void WriteEHandle(const char *pszName, const EHANDLE *pHandles, int count = 1) override;
 

@@ -15,9 +15,9 @@ void CSaveGameInfo::SetEntityTable(entitytable_t *pTable, int count)
 		row.location = 0;
 		row.size = 0;
 		row.flags = 0;
-		row.classname = NULL_STRING;
-		row.globalname = NULL_STRING;
+		row.classname = STRING_NONE;
+		row.globalname = STRING_NONE;
 		row.landmarkModelSpace = Vector(0.0f, 0.0f, 0.0f);
-		row.modelname = NULL_STRING;
+		row.modelname = STRING_NONE;
 	}
 }

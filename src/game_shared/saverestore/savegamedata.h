@@ -8,7 +8,7 @@
 #include "interfaces/string_t.h"
 #include "ostrum1/mathlib/vector.h"
 
-struct edict_t;
+struct entityslot_t;
 class CBaseEntity;
 
 constexpr int SAVEGAME_DEFAULT_BUFFER_SIZE = 0x200000;

@@ -362,7 +362,7 @@ void CSoundControllerImp::RestartForPlayer(CBasePlayer *pPlayer)
 
 string_t CSoundControllerImp::GetPatchName(CSoundPatch *pSound)
 {
-	return pSound ? pSound->SoundName() : NULL_STRING;
+	return pSound ? pSound->SoundName() : STRING_NONE;
 }
 
 void CSoundControllerImp::LevelShutdownPreEntity()

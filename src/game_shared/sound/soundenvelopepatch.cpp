@@ -65,8 +65,8 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 	{
 		m_flScriptVolume = 1.0f;
 	}
-	m_iszSoundScriptName = pszSoundName ? SoundEnvelopePooledName(pszSoundName) : NULL_STRING;
-	m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : NULL_STRING;
+	m_iszSoundScriptName = pszSoundName ? SoundEnvelopePooledName(pszSoundName) : STRING_NONE;
+	m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : STRING_NONE;
 	m_soundlevel = soundLevel;
 	m_volume.SetValue(0.0f);
 	m_pitch.SetValue(0.0f);

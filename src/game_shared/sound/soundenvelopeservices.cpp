@@ -14,12 +14,12 @@
 
 float SoundEnvelopeTime()
 {
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }
 
 int SoundEnvelopeMaxClients()
 {
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
+	return g_pFrameState ? g_pFrameState->m_nMaxClients : 0;
 }
 
 #ifdef CLIENT_DLL
@@ -35,7 +35,7 @@ int SoundEnvelopeEntIndex(const CBaseEntity *pEntity)
 
 string_t SoundEnvelopePooledName(const char *pszName)
 {
-	return MAKE_STRING(g_GameStringPool.Allocate(pszName));
+	return POOLED_STRING(g_GameStringPool.Allocate(pszName));
 }
 
 bool SoundEnvelopeScriptParameters(const char *pszName, SoundScriptParameters_t &params)

@@ -5,13 +5,13 @@
 
 #include "interfaces/edictbitvec.h"
 
-struct edict_t;
+struct entityslot_t;
 
 constexpr int MAX_NETWORKED_AREAS = 64;
 
 struct CTransmitSelection
 {
-	edict_t *m_pClientEnt = nullptr;
+	entityslot_t *m_pClientEnt = nullptr;
 	// The client's visibility bytes: bit n of byte n / 8 for cluster n.
 	const unsigned char *m_pPVS = nullptr;
 	int m_nPVSSize = 0;

@@ -1,4 +1,4 @@
-// The engine's record for each networked entity slot (edict_t) and the
+// The engine's record for each networked entity slot (entityslot_t) and the
 // visibility record (VisibilityInfo_t) the engine fills for an entity's network part.
 // Edicts form one array starting at the world's edict 0.
 #pragma once
@@ -19,7 +19,7 @@ enum
 
 constexpr int MAX_EDICTS = 2048;
 
-struct edict_t
+struct entityslot_t
 {
 	int m_fStateFlags;
 	// The low 10 bits of the serial of the entity handle in this slot.

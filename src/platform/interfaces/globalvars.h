@@ -1,6 +1,6 @@
-// The engine's global-variables blocks: CGlobalVarsBase, the part both game
+// The engine's global-variables blocks: CSharedFrameState, the part both game
 // libraries read (the client's block, with the save of either), and
-// CGlobalVars, the server's block. The
+// CServerFrameState, the server's block. The
 // engine owns them and updates them every tick; the game writes a few fields.
 #pragma once
 
@@ -16,7 +16,7 @@ enum MapLoadType_t
 	MapLoad_Background,
 };
 
-class CGlobalVarsBase
+class CSharedFrameState
 {
 public:
 	// Seconds since the level started, on the tick clock.
@@ -35,7 +35,7 @@ public:
 	CSaveGameData *m_pSaveData = nullptr;
 };
 
-class CGlobalVars : public CGlobalVarsBase
+class CServerFrameState : public CSharedFrameState
 {
 public:
 	// The running level's name, "" between levels.

@@ -11,7 +11,7 @@
 #define CLIENT_DLL_INTERFACE_VERSION "QClient011"
 
 // The engine's block of frame time, current time, maximum clients and the like.
-class CGlobalVarsBase;
+class CSharedFrameState;
 class CBitReader;
 class CBitWriter;
 class CEngineSprite;
@@ -25,7 +25,7 @@ struct fielddesc_t;
 struct vrect_t;
 
 // The points of a client frame at which the engine calls FrameStageNotify, in frame order.
-enum ClientFrameStage_t
+enum ClientFramePhase_t
 {
 	FRAME_UNDEFINED = -1,
 	FRAME_START = 0,
@@ -43,7 +43,7 @@ public:
 	// Starts the library with the engine's factory, the physics factory and the
 	// global-variables block; false when a required engine service is missing.
 	virtual bool Init(InterfaceFactory appSystemFactory, InterfaceFactory physicsFactory,
-					  CGlobalVarsBase *pGlobals) = 0;
+					  CSharedFrameState *pGlobals) = 0;
 	virtual void Shutdown() = 0;
 	virtual void LevelInitPreEntity(const char *pszMapName) = 0;
 	virtual void LevelInitPostEntity() = 0;
@@ -85,7 +85,7 @@ public:
 	virtual void VoiceStatus(int entityIndex, int bTalking) = 0;
 
 	virtual void InstallStringTableCallback(const char *pszTableName) = 0;
-	virtual void FrameStageNotify(ClientFrameStage_t stage) = 0;
+	virtual void FrameStageNotify(ClientFramePhase_t stage) = 0;
 	// False when the message is unknown or nothing hooks it.
 	virtual bool DispatchUserMessage(int messageType, CBitReader &msgData) = 0;
 

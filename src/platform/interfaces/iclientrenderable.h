@@ -7,7 +7,7 @@ class QAngle;
 class Matrix3x4;
 class IClientUnknown;
 class IPVSNotify;
-struct model_t;
+struct modeldata_t;
 
 // The leaf system's handle of a renderable; 0xFFFF for none.
 using ClientRenderHandle_t = unsigned short;
@@ -38,7 +38,7 @@ public:
 	virtual ClientShadowHandle_t GetShadowHandle() const = 0;
 	// The leaf system writes the handle it gives the object here.
 	virtual ClientRenderHandle_t &RenderHandle() = 0;
-	virtual const model_t *GetModel() const = 0;
+	virtual const modeldata_t *GetModel() const = 0;
 	// Draws with the renderer's flags; answers the number of draws made.
 	virtual int DrawModel(int flags) = 0;
 	virtual int GetRenderBody() = 0;

@@ -8,7 +8,7 @@ class QAngle;
 class Matrix3x4;
 class IHandleEntity;
 class IClientUnknown;
-struct model_t;
+struct modeldata_t;
 struct raydesc_t;
 struct traceresult_t;
 
@@ -50,7 +50,7 @@ public:
 	virtual bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) = 0;
 	virtual bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) = 0;
 	virtual int GetCollisionModelIndex() = 0;
-	virtual const model_t *GetCollisionModel() = 0;
+	virtual const modeldata_t *GetCollisionModel() = 0;
 	virtual const Vector &GetCollisionOrigin() const = 0;
 	virtual const QAngle &GetCollisionAngles() const = 0;
 	virtual const Matrix3x4 &GetCollisionToWorld() const = 0;

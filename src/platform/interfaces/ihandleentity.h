@@ -8,6 +8,6 @@ class IHandleEntity
 {
 public:
 	virtual ~IHandleEntity() = default;
-	virtual void SetRefEHandle(const CBaseHandle &handle) = 0;
-	virtual const CBaseHandle &GetRefEHandle() const = 0;
+	virtual void SetRefEHandle(const CEntityHandleBase &handle) = 0;
+	virtual const CEntityHandleBase &GetRefEHandle() const = 0;
 };

@@ -12,8 +12,8 @@
 #define IFACE_NAME_BOT_CONTROL "BotManager001"
 #define IFACE_NAME_HELPER_CHECK "PluginHelpersCheck001"
 
-struct edict_t;
-class CGlobalVars;
+struct entityslot_t;
+class CServerFrameState;
 class KeyValues;
 
 // A command a plug-in runs for a bot: a player's user command without the
@@ -110,9 +110,9 @@ class IPlayerInfoManager
 public:
 	// The player of the edict (null: the world's edict), or null when the edict
 	// holds no player. The earlier version offers only this operation.
-	virtual IPlayerInfo *GetPlayerInfo(edict_t *pEdict) = 0;
+	virtual IPlayerInfo *GetPlayerInfo(entityslot_t *pEdict) = 0;
 	// The engine's global-variables block.
-	virtual CGlobalVars *GetGlobalVars() = 0;
+	virtual CServerFrameState *GetGlobalVars() = 0;
 
 protected:
 	~IPlayerInfoManager() = default;
@@ -122,9 +122,9 @@ class IBotManager
 {
 public:
 	// The controls of the edict's player when it is bot-controlled, else null.
-	virtual IBotController *GetBotController(edict_t *pEdict) = 0;
+	virtual IBotController *GetBotController(entityslot_t *pEdict) = 0;
 	// Connects a fake client of that name; its edict, or null.
-	virtual edict_t *CreateBot(const char *pszName) = 0;
+	virtual entityslot_t *CreateBot(const char *pszName) = 0;
 
 protected:
 	~IBotManager() = default;
@@ -135,7 +135,7 @@ class IPluginHelpersCheck
 public:
 	// Whether the plug-in may send its message (a dialog or menu of the given
 	// kind, described by the key values) to the edict's client.
-	virtual bool AllowPluginMessage(const char *pszPluginName, edict_t *pEdict, int nMessageKind,
+	virtual bool AllowPluginMessage(const char *pszPluginName, entityslot_t *pEdict, int nMessageKind,
 									KeyValues *pData) = 0;
 
 protected:

@@ -7,7 +7,7 @@
 
 #define QENGINEEFFECTS_INTERFACE_VERSION "QEngineEffects001"
 
-struct model_t;
+struct modeldata_t;
 
 class IQEngineEffects
 {
@@ -19,7 +19,7 @@ public:
 	virtual void ClearDynamicLights() = 0;
 	// Projects a decal onto the brush model an entity draws at that placement,
 	// centred at a world position.
-	virtual void DecalShoot(int nDecalIndex, int nEntityIndex, const model_t *pModel, const Vector &modelOrigin,
+	virtual void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *pModel, const Vector &modelOrigin,
 							const QAngle &modelAngles, const Vector &position) = 0;
 
 protected:

@@ -32,13 +32,13 @@ public:
 	// The edict of a forced index (0 .. MAX_EDICTS-1, taken whether free or
 	// not), or with -1 the lowest free index after the client slots; null when
 	// the index is out of range or no edict is free.
-	virtual edict_t *CreateEdict(int iForceEdictIndex = -1) = 0;
+	virtual entityslot_t *CreateEdict(int iForceEdictIndex = -1) = 0;
 	// Clears the edict and marks it free.
-	virtual void RemoveEdict(edict_t *pEdict) = 0;
+	virtual void RemoveEdict(entityslot_t *pEdict) = 0;
 	// -1 for null or an edict that is not the engine's.
-	virtual int IndexOfEdict(const edict_t *pEdict) = 0;
+	virtual int IndexOfEdict(const entityslot_t *pEdict) = 0;
 	// Null outside 0 .. MAX_EDICTS-1.
-	virtual edict_t *EdictOfIndex(int index) = 0;
+	virtual entityslot_t *EdictOfIndex(int index) = 0;
 
 	// Precaching by name (case, slash direction, repeated slashes and "./" parts
 	// ignored): the name's index in its table, from 1 up (the first precache gives
@@ -63,7 +63,7 @@ public:
 	// Runs the command buffer now.
 	virtual void ServerExecute() = 0;
 	// Console text to run on one client.
-	virtual void ClientCommand(edict_t *pClient, const char *pszText) = 0;
+	virtual void ClientCommand(entityslot_t *pClient, const char *pszText) = 0;
 	// The words of the console command being run: their count (the command's
 	// name included), word i ("" outside the range) and the text after the name.
 	virtual int CommandArgCount() = 0;
@@ -74,19 +74,19 @@ public:
 	// index (1 .. maximum clients).
 	virtual const char *GetClientConVarValue(int nClientIndex, const char *pszName) = 0;
 	// -1 for an edict without a client.
-	virtual int GetPlayerUserId(const edict_t *pClient) = 0;
+	virtual int GetPlayerUserId(const entityslot_t *pClient) = 0;
 	// Null for an edict without a client.
-	virtual const char *GetPlayerNetworkIDString(const edict_t *pClient) = 0;
+	virtual const char *GetPlayerNetworkIDString(const entityslot_t *pClient) = 0;
 	// Null for a slot without a connected network client (bots have none).
 	virtual INetChannelInfo *GetPlayerNetInfo(int nPlayerIndex) = 0;
 	// The entities last sent to a client (by entity index); null without one.
 	virtual CEdictBitVec *GetEntityTransmitBitsForClient(int nClientIndex) = 0;
 	// A client slot for a bot; null when the server is full.
-	virtual edict_t *CreateFakeClient(const char *pszName) = 0;
+	virtual entityslot_t *CreateFakeClient(const char *pszName) = 0;
 	virtual bool IsDedicatedServer() = 0;
 	// The entity whose view the client sees from (the client itself to undo).
-	virtual void SetView(const edict_t *pClient, const edict_t *pViewEntity) = 0;
-	virtual void CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw) = 0;
+	virtual void SetView(const entityslot_t *pClient, const entityslot_t *pViewEntity) = 0;
+	virtual void CrosshairAngle(const entityslot_t *pClient, float flPitch, float flYaw) = 0;
 
 	// Save memory comes zero-filled; null when count × size does not fit.
 	virtual void *SaveAllocMemory(size_t nCount, size_t nSize) = 0;
@@ -120,7 +120,7 @@ public:
 	virtual bool CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) = 0;
 	virtual bool CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) = 0;
 	// Fills the clusters and areas an edict's entity touches.
-	virtual void BuildEntityClusterList(edict_t *pEdict, VisibilityInfo_t *pPVSInfo) = 0;
+	virtual void BuildEntityClusterList(entityslot_t *pEdict, VisibilityInfo_t *pPVSInfo) = 0;
 	// Starts a client's visibility set in the buffer, then adds the clusters each
 	// given origin sees.
 	virtual void ResetPVS(unsigned char *pPVS, int nPVSSize) = 0;
@@ -151,8 +151,8 @@ public:
 	// else at its place), so the triggers its box meets are reported touching it;
 	// a trigger moved, so the solid entities its box meets are reported touching
 	// it. Each pair goes to the server's "ServerGameEnts001" touch report.
-	virtual void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) = 0;
-	virtual void TriggerMoved(edict_t *pTriggerEnt) = 0;
+	virtual void SolidMoved(entityslot_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) = 0;
+	virtual void TriggerMoved(entityslot_t *pTriggerEnt) = 0;
 
 	// Draws the running level's world geometry into the pad: each face of each
 	// brush as a polygon. Nothing without a level.
@@ -165,7 +165,7 @@ public:
 									const SendPropTable *pSendTable, int nClassID) = 0;
 
 	// Text on one client's console.
-	virtual void ClientPrintf(edict_t *pClient, const char *pszText) = 0;
+	virtual void ClientPrintf(entityslot_t *pClient, const char *pszText) = 0;
 
 protected:
 	~IQEngineServer() = default;

@@ -16,19 +16,19 @@ class IQModelInfoClient : public IQModelInfoServer
 public:
 	// The client's own copy of a studio model's file image, which it may change
 	// without touching the server's; null, with 0 bytes, for a model without one.
-	virtual const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) = 0;
+	virtual const void *GetStudioModelImage(const modeldata_t *pModel, size_t *pnBytes) = 0;
 	// The radius of the sphere about the model's origin that holds its bounds; 0 for null.
-	virtual float GetModelRadius(const model_t *pModel) const = 0;
+	virtual float GetModelRadius(const modeldata_t *pModel) const = 0;
 	// The model's bounds as drawn, in its own space; both zero for null.
-	virtual void GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const = 0;
+	virtual void GetModelRenderBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const = 0;
 	// Whether the model's materials draw translucent, and whether it then also
 	// has opaque parts, drawn in a pass of their own.
-	virtual bool IsTranslucent(const model_t *pModel) const = 0;
-	virtual bool IsTranslucentTwoPass(const model_t *pModel) const = 0;
+	virtual bool IsTranslucent(const modeldata_t *pModel) const = 0;
+	virtual bool IsTranslucentTwoPass(const modeldata_t *pModel) const = 0;
 	// Whether a material of the model has a proxy, which may change its
 	// translucency from frame to frame; the translucency is then recomputed on request.
-	virtual bool ModelHasMaterialProxy(const model_t *pModel) const = 0;
-	virtual void RecomputeTranslucency(const model_t *pModel) = 0;
+	virtual bool ModelHasMaterialProxy(const modeldata_t *pModel) const = 0;
+	virtual void RecomputeTranslucency(const modeldata_t *pModel) = 0;
 	// The running level's screen-space fade range of props (the least and the
 	// greatest width on screen), as its world entity gives it.
 	virtual void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) = 0;

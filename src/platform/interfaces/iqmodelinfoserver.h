@@ -10,7 +10,7 @@ class Vector;
 #define QMODELINFOSERVER_INTERFACE_VERSION "QModelInfoServer001"
 
 // One model of the engine's table; its contents are the engine's.
-struct model_t;
+struct modeldata_t;
 
 // What a model is (the answer of GetModelType).
 enum ModelType_t
@@ -25,25 +25,25 @@ class IQModelInfoServer
 {
 public:
 	// The model of a table index, or null for an index that holds none.
-	virtual const model_t *GetModel(int modelIndex) = 0;
+	virtual const modeldata_t *GetModel(int modelIndex) = 0;
 	// The table index of a precached model (names compare without regard to case,
 	// slash direction, repeated slashes or "./" parts), or -1.
 	virtual int GetModelIndex(const char *pszName) const = 0;
 	// "maps/NAME.map" for the world, "*N" for a brush entity's model, the
 	// precached name otherwise; "?" for null.
-	virtual const char *GetModelName(const model_t *pModel) const = 0;
-	virtual int GetModelType(const model_t *pModel) const = 0;
+	virtual const char *GetModelName(const modeldata_t *pModel) const = 0;
+	virtual int GetModelType(const modeldata_t *pModel) const = 0;
 	// The model's bounds in its own space; both zero for null.
-	virtual void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const = 0;
+	virtual void GetModelBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const = 0;
 
 	// Attachments: the points fixed to a studio model, numbered from 0.
 	// How many the model has; 0 for null and for other kinds of model.
-	virtual int GetAttachmentCount(const model_t *pModel) const = 0;
+	virtual int GetAttachmentCount(const modeldata_t *pModel) const = 0;
 	// The attachment's name, or null for a number the model lacks.
-	virtual const char *GetAttachmentName(const model_t *pModel, int attachment) const = 0;
+	virtual const char *GetAttachmentName(const modeldata_t *pModel, int attachment) const = 0;
 	// The attachment's placement in the model's own space; false, with the
 	// matrix untouched, for a number the model lacks.
-	virtual bool GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const = 0;
+	virtual bool GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const = 0;
 
 protected:
 	~IQModelInfoServer() = default;

@@ -8,11 +8,11 @@
 #define IFACE_NAME_SERVER_GAME "ServerGameDLL003"
 
 // The engine's block of frame time, current time, maximum clients and the like.
-class CGlobalVars;
+class CServerFrameState;
 class ClassTableRegistration;
 struct CStandardSendProxies;
 struct datadescmap_t;
-struct edict_t;
+struct entityslot_t;
 struct fielddesc_t;
 
 class IServerGameDLL
@@ -22,14 +22,14 @@ public:
 	// block; false, with one message, when a required engine service is missing
 	// or a part of the library cannot start.
 	virtual bool DLLInit(InterfaceFactory engineFactory, InterfaceFactory physicsFactory,
-						 InterfaceFactory fileSystemFactory, CGlobalVars *pGlobals) = 0;
+						 InterfaceFactory fileSystemFactory, CServerFrameState *pGlobals) = 0;
 	// Starts a game: runs "game.cfg".
 	virtual bool GameInit() = 0;
 	// Starts a level from its entity text (unless a save game is being loaded).
 	virtual bool LevelInit(const char *pszMapName, const char *pszMapEntities, const char *pszOldLevel,
 						   const char *pszLandmarkName, bool loadGame, bool background) = 0;
 	// Activates the level once its entities exist.
-	virtual void ServerActivate(edict_t *pEdictList, int edictCount, int clientMax) = 0;
+	virtual void ServerActivate(entityslot_t *pEdictList, int edictCount, int clientMax) = 0;
 	// One server frame; simulating is false while paused.
 	virtual void GameFrame(bool simulating) = 0;
 	// The step before the engine sends the tick's data to the clients.

@@ -7,20 +7,20 @@
 
 class CBaseEntity;
 struct CTransmitSelection;
-struct edict_t;
+struct entityslot_t;
 
 class IServerGameEnts
 {
 public:
 	virtual ~IServerGameEnts() = default;
 	// The engine's first edict, kept for debugging.
-	virtual void SetDebugEdictBase(edict_t *pBase) = 0;
+	virtual void SetDebugEdictBase(entityslot_t *pBase) = 0;
 	// The entities of the two edicts touch; both must hold entities.
-	virtual void MarkEntitiesAsTouching(edict_t *pEdict1, edict_t *pEdict2) = 0;
+	virtual void MarkEntitiesAsTouching(entityslot_t *pEdict1, entityslot_t *pEdict2) = 0;
 	// Deletes the edict's entity at once, ending its links.
-	virtual void FreeContainingEntity(edict_t *pEdict) = 0;
-	virtual edict_t *BaseEntityToEdict(CBaseEntity *pEntity) = 0;
-	virtual CBaseEntity *EdictToBaseEntity(edict_t *pEdict) = 0;
+	virtual void FreeContainingEntity(entityslot_t *pEdict) = 0;
+	virtual entityslot_t *BaseEntityToEdict(CBaseEntity *pEntity) = 0;
+	virtual CBaseEntity *EdictToBaseEntity(entityslot_t *pEdict) = 0;
 	// Marks, in the record's send sets, the entities of the listed edicts the
 	// record's client receives this tick.
 	virtual void CheckTransmit(CTransmitSelection *pInfo, const unsigned short *pEdictIndices, int nEdicts) = 0;

@@ -3,7 +3,7 @@
 // destroys the entity.
 #pragma once
 
-struct edict_t;
+struct entityslot_t;
 struct VisibilityInfo_t;
 class IHandleEntity;
 class CBaseEntity;
@@ -18,7 +18,7 @@ public:
 	virtual ClassTableRegistration *GetServerClass() = 0;
 	virtual int EntityFlags() const = 0;
 	virtual void AddEntityFlags(int flags) = 0;
-	virtual edict_t *Edict() const = 0;
+	virtual entityslot_t *Edict() const = 0;
 	virtual const char *ClassName() const = 0;
 	// Destroys the entity and frees its memory.
 	virtual void Release() = 0;

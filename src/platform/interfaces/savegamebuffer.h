@@ -7,7 +7,7 @@
 
 #include "ostrum1/mathlib/vector.h"
 
-struct edict_t;
+struct entityslot_t;
 struct SaveGameLevelInfo_t;
 
 struct SaveGameBuffer_t
@@ -32,7 +32,7 @@ struct SaveLevelLink_t
 {
 	char mapName[32];
 	char landmarkName[32];
-	edict_t *pentLandmark;
+	entityslot_t *pentLandmark;
 	Vector vecLandmarkOrigin;
 };
 

@@ -11,7 +11,7 @@ struct string_t
 	const char *ToCStr() const { return m_pszValue ? m_pszValue : ""; }
 };
 
-constexpr string_t NULL_STRING{};
+constexpr string_t STRING_NONE{};
 
 // The text of a pooled string; "" for the null string.
 inline const char *STRING(string_t value)
@@ -24,7 +24,7 @@ inline bool HasText(string_t value)
 	return *value.ToCStr() != '\0';
 }
 // Wraps a text that is already pooled (or static for the level's length).
-inline string_t MAKE_STRING(const char *pszText)
+inline string_t POOLED_STRING(const char *pszText)
 {
 	return string_t{pszText};
 }

@@ -27,7 +27,7 @@ constexpr int kSpriteModel = 3;
 class CFakeModelInfo : public IQModelInfoClient
 {
 public:
-	const model_t *GetModel(int modelIndex) override
+	const modeldata_t *GetModel(int modelIndex) override
 	{
 		return modelIndex >= kWorldModel && modelIndex <= kSpriteModel ? Model(modelIndex) : nullptr;
 	}
@@ -40,8 +40,8 @@ public:
 		}
 		return -1;
 	}
-	const char *GetModelName(const model_t *pModel) const override { return pModel ? kNames[IndexOf(pModel)] : "?"; }
-	int GetModelType(const model_t *pModel) const override
+	const char *GetModelName(const modeldata_t *pModel) const override { return pModel ? kNames[IndexOf(pModel)] : "?"; }
+	int GetModelType(const modeldata_t *pModel) const override
 	{
 		switch (pModel ? IndexOf(pModel) : 0)
 		{
@@ -55,26 +55,26 @@ public:
 			return MODTYPE_BAD;
 		}
 	}
-	void GetModelBounds(const model_t *, Vector &mins, Vector &maxs) const override
+	void GetModelBounds(const modeldata_t *, Vector &mins, Vector &maxs) const override
 	{
 		mins = m_vecMins;
 		maxs = m_vecMaxs;
 	}
-	const void *GetStudioModelImage(const model_t *, size_t *pnBytes) override
+	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;
 		return nullptr;
 	}
-	float GetModelRadius(const model_t *) const override { return m_flRadius; }
-	void GetModelRenderBounds(const model_t *, Vector &mins, Vector &maxs) const override
+	float GetModelRadius(const modeldata_t *) const override { return m_flRadius; }
+	void GetModelRenderBounds(const modeldata_t *, Vector &mins, Vector &maxs) const override
 	{
 		mins = m_vecRenderMins;
 		maxs = m_vecRenderMaxs;
 	}
-	bool IsTranslucent(const model_t *) const override { return m_bTranslucent; }
-	bool IsTranslucentTwoPass(const model_t *) const override { return m_bTwoPass; }
-	bool ModelHasMaterialProxy(const model_t *) const override { return m_bProxy; }
-	void RecomputeTranslucency(const model_t *) override { ++m_nRecomputes; }
+	bool IsTranslucent(const modeldata_t *) const override { return m_bTranslucent; }
+	bool IsTranslucentTwoPass(const modeldata_t *) const override { return m_bTwoPass; }
+	bool ModelHasMaterialProxy(const modeldata_t *) const override { return m_bProxy; }
+	void RecomputeTranslucency(const modeldata_t *) override { ++m_nRecomputes; }
 	void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) override
 	{
 		m_flMinScreenFadeSize = flMinSize;
@@ -98,14 +98,14 @@ public:
 	int m_nScreenFadeRangesSet = 0;
 
 	// Model attachments: the fake models have none.
-	int GetAttachmentCount(const model_t *) const override { return 0; }
-	const char *GetAttachmentName(const model_t *, int) const override { return nullptr; }
-	bool GetAttachmentLocalMatrix(const model_t *, int, Matrix3x4 &) const override { return false; }
+	int GetAttachmentCount(const modeldata_t *) const override { return 0; }
+	const char *GetAttachmentName(const modeldata_t *, int) const override { return nullptr; }
+	bool GetAttachmentLocalMatrix(const modeldata_t *, int, Matrix3x4 &) const override { return false; }
 
 private:
 	static constexpr const char *kNames[] = {"", "*0", "models/box.mdl", "sprites/glow.spr"};
-	const model_t *Model(int index) const { return reinterpret_cast<const model_t *>(&m_Storage[index]); }
-	int IndexOf(const model_t *pModel) const
+	const modeldata_t *Model(int index) const { return reinterpret_cast<const modeldata_t *>(&m_Storage[index]); }
+	int IndexOf(const modeldata_t *pModel) const
 	{
 		return static_cast<int>(reinterpret_cast<const char *>(pModel) - m_Storage);
 	}
@@ -119,7 +119,7 @@ protected:
 	{
 		m_Globals.m_nTickCount = 1000;
 		m_Globals.m_flCurTime = 15.0f;
-		gpGlobals = &m_Globals;
+		g_pFrameState = &m_Globals;
 		g_pModelInfo = &m_ModelInfo;
 		g_pSpatialPartition =
 			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
@@ -134,7 +134,7 @@ protected:
 		C_BaseEntity::SetAbsQueriesValid(true);
 		g_pSpatialPartition = nullptr;
 		g_pModelInfo = nullptr;
-		gpGlobals = nullptr;
+		g_pFrameState = nullptr;
 	}
 
 	// A networked entity at that index, made as the engine makes it.
@@ -145,7 +145,7 @@ protected:
 		return pEntity;
 	}
 
-	CGlobalVarsBase m_Globals;
+	CSharedFrameState m_Globals;
 	CFakeModelInfo m_ModelInfo;
 };
 } // namespace baseentitytest

@@ -64,7 +64,7 @@ public:
 	};
 	int AllocDynamicLight(int, const Vector &, float, float) override { return 0; }
 	void ClearDynamicLights() override {}
-	void DecalShoot(int nDecalIndex, int nEntityIndex, const model_t *, const Vector &modelOrigin, const QAngle &,
+	void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *, const Vector &modelOrigin, const QAngle &,
 					const Vector &position) override
 	{
 		m_Shots.push_back({nDecalIndex, nEntityIndex, modelOrigin, position});

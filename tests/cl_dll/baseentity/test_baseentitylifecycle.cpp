@@ -22,10 +22,10 @@ TEST_F(BaseEntityLifecycleTest, NewEntityIsDormantWithoutIndexHandlesOrSetUpVari
 	C_BaseEntity *pEntity = new C_BaseEntity;
 	EXPECT_TRUE(pEntity->m_bDormant);
 	EXPECT_EQ(pEntity->entindex(), -1);
-	for (const CBaseHandle *pHandle :
-		 {&pEntity->GetRefEHandle(), static_cast<const CBaseHandle *>(&pEntity->m_hParent),
-		  static_cast<const CBaseHandle *>(&pEntity->m_hFirstChild), static_cast<const CBaseHandle *>(&pEntity->m_hNetworkMoveParent),
-		  static_cast<const CBaseHandle *>(&pEntity->m_hOwnerEntity), static_cast<const CBaseHandle *>(&pEntity->m_hGroundEntity)})
+	for (const CEntityHandleBase *pHandle :
+		 {&pEntity->GetRefEHandle(), static_cast<const CEntityHandleBase *>(&pEntity->m_hParent),
+		  static_cast<const CEntityHandleBase *>(&pEntity->m_hFirstChild), static_cast<const CEntityHandleBase *>(&pEntity->m_hNetworkMoveParent),
+		  static_cast<const CEntityHandleBase *>(&pEntity->m_hOwnerEntity), static_cast<const CEntityHandleBase *>(&pEntity->m_hGroundEntity)})
 		EXPECT_FALSE(pHandle->IsValid());
 	EXPECT_EQ(pEntity->m_nChangeEventIndex, -1);
 	EXPECT_EQ(pEntity->m_nFxBlend, 255);
@@ -50,7 +50,7 @@ TEST_F(BaseEntityLifecycleTest, NewEntityIsDormantWithoutIndexHandlesOrSetUpVari
 TEST_F(BaseEntityLifecycleTest, InitRegistersTheNetworkedSlotAndReleaseFreesIt)
 {
 	C_BaseEntity *pEntity = Networked(7, 3);
-	CBaseHandle handle = pEntity->GetRefEHandle();
+	CEntityHandleBase handle = pEntity->GetRefEHandle();
 	EXPECT_EQ(handle.GetEntryIndex(), 7);
 	EXPECT_EQ(handle.GetSerialNumber(), 3);
 	EXPECT_EQ(pEntity->entindex(), 7);

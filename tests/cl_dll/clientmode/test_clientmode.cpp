@@ -178,12 +178,12 @@ TEST_F(ClientModeTest, TheThirdPersonDistanceApproachesTheIdealAndKeepsItsMinimu
 	mindistance.SetValue(50.0f);
 	CCameraConsole console;
 	console.m_Vars = {{"cam_idealdist", &idealdist}, {"c_mindistance", &mindistance}};
-	CGlobalVarsBase globals;
+	CSharedFrameState globals;
 	globals.m_flFrameTime = 0.1f;
 	IQEngineCvar *pOldCvar = g_pCVar;
-	CGlobalVarsBase *pOldGlobals = gpGlobals;
+	CSharedFrameState *pOldGlobals = g_pFrameState;
 	g_pCVar = &console;
-	gpGlobals = &globals;
+	g_pFrameState = &globals;
 	ClientInput().CameraToThirdPerson();
 
 	// Half of the way each frame at 0.1 s: 200 → 150 → 125.
@@ -208,7 +208,7 @@ TEST_F(ClientModeTest, TheThirdPersonDistanceApproachesTheIdealAndKeepsItsMinimu
 	idealdist.SetValue(idealdist.GetDefault());
 	mindistance.SetValue(mindistance.GetDefault());
 	g_pCVar = pOldCvar;
-	gpGlobals = pOldGlobals;
+	g_pFrameState = pOldGlobals;
 }
 
 // A viewport panel that records what it is given.

@@ -60,18 +60,18 @@ class ClientEntityListTest : public ::testing::Test
 {
 protected:
 	static CClientEntityList &List() { return ClientEntityList(); }
-	static CBaseHandle AddAt(IClientUnknown *pUnknown, int index)
+	static CEntityHandleBase AddAt(IClientUnknown *pUnknown, int index)
 	{
 		return List().AddNetworkableEntity(pUnknown, index);
 	}
-	static CBaseHandle AddClientOnly(IClientUnknown *pUnknown) { return List().AddNonNetworkableEntity(pUnknown); }
+	static CEntityHandleBase AddClientOnly(IClientUnknown *pUnknown) { return List().AddNonNetworkableEntity(pUnknown); }
 };
 
 TEST_F(ClientEntityListTest, HighestIndexIsRescannedWhenTheHighestLeaves)
 {
 	CStubEntity five, nine;
 	AddAt(&five, 5);
-	const CBaseHandle nineHandle = AddAt(&nine, 9);
+	const CEntityHandleBase nineHandle = AddAt(&nine, 9);
 	EXPECT_EQ(List().GetHighestEntityIndex(), 9);
 	EXPECT_EQ(List().NumberOfEntities(false), 2);
 
@@ -86,17 +86,17 @@ TEST_F(ClientEntityListTest, HighestIndexIsRescannedWhenTheHighestLeaves)
 TEST_F(ClientEntityListTest, HandleGoesStaleWhenItsSlotIsReused)
 {
 	CStubEntity first, second;
-	const CBaseHandle firstHandle = AddAt(&first, 7);
+	const CEntityHandleBase firstHandle = AddAt(&first, 7);
 	EXPECT_EQ(List().GetClientUnknownFromHandle(firstHandle), &first);
 	EXPECT_EQ(List().GetClientNetworkableFromHandle(firstHandle), &first);
 	List().RemoveEntity(firstHandle);
 
-	const CBaseHandle secondHandle = AddAt(&second, 7);
+	const CEntityHandleBase secondHandle = AddAt(&second, 7);
 	EXPECT_EQ(List().GetClientUnknownFromHandle(firstHandle), nullptr);
 	EXPECT_EQ(List().GetClientNetworkableFromHandle(firstHandle), nullptr);
 	EXPECT_EQ(List().GetClientUnknownFromHandle(secondHandle), &second);
 	EXPECT_EQ(List().GetClientNetworkable(7), &second);
-	EXPECT_EQ(List().GetClientUnknownFromHandle(CBaseHandle()), nullptr);
+	EXPECT_EQ(List().GetClientUnknownFromHandle(CEntityHandleBase()), nullptr);
 }
 
 TEST_F(ClientEntityListTest, IndexLookupsAnswerNullOutsideTheSlots)
@@ -118,7 +118,7 @@ TEST_F(ClientEntityListTest, ClientOnlyEntityIsListedButNotCountedAsServers)
 {
 	CListedEntity plain, counted;
 	counted.m_iCaps = CAP_CLIENT_NONNETWORKABLE;
-	const CBaseHandle plainHandle = AddClientOnly(&plain);
+	const CEntityHandleBase plainHandle = AddClientOnly(&plain);
 	AddClientOnly(&counted);
 
 	EXPECT_GE(plainHandle.GetEntryIndex(), FIRST_NON_NETWORKED_SLOT);
@@ -201,7 +201,7 @@ TEST_F(ClientEntityListTest, ReleaseReleasesEveryEntityAndResetsTheCounts)
 	List().Release();
 	EXPECT_EQ(networked.m_nReleases, 1);
 	EXPECT_EQ(clientOnly.m_nReleases, 1);
-	EXPECT_EQ(List().FirstHandle(), CBaseHandle());
+	EXPECT_EQ(List().FirstHandle(), CEntityHandleBase());
 	EXPECT_EQ(List().GetHighestEntityIndex(), -1);
 	EXPECT_EQ(List().NumberOfEntities(true), 0);
 	EXPECT_EQ(List().GetMaxEntities(), 0);

@@ -143,9 +143,9 @@ protected:
 	void SetUp() override
 	{
 		m_pSavedEngine = g_pEngineClient;
-		m_pSavedGlobals = gpGlobals;
+		m_pSavedGlobals = g_pFrameState;
 		g_pEngineClient = &m_Engine;
-		gpGlobals = &m_Globals;
+		g_pFrameState = &m_Globals;
 		for (const char *pszButton : KEY_BUTTONS)
 			Run({std::string("-") + pszButton});
 		// The releases leave nothing behind for the buttons the moves read.
@@ -168,7 +168,7 @@ protected:
 		m_Input.GetButtonBits(true);
 		ConCommandBase::RevertAll();
 		g_pEngineClient = m_pSavedEngine;
-		gpGlobals = m_pSavedGlobals;
+		g_pFrameState = m_pSavedGlobals;
 	}
 
 	// Runs a console command with its words, as the engine does.
@@ -197,13 +197,13 @@ protected:
 	}
 
 	CFakeEngineClient m_Engine;
-	CGlobalVarsBase m_Globals;
+	CSharedFrameState m_Globals;
 	CFakeCursor m_Cursor;
 	CFakeClientSide m_ClientSide;
 	CFakeJoystick m_Joystick;
 	CInput m_Input;
 	int m_nSequence = 0;
 	IQEngineClient *m_pSavedEngine = nullptr;
-	CGlobalVarsBase *m_pSavedGlobals = nullptr;
+	CSharedFrameState *m_pSavedGlobals = nullptr;
 };
 } // namespace inputtest

@@ -19,14 +19,14 @@ class InterpolatedVarTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		gpGlobals = &m_Globals;
+		g_pFrameState = &m_Globals;
 		g_flLastPacketTimestamp = 0.0f;
 		m_Origin.Setup(&m_vecOrigin, LATCH_SIMULATION_VAR);
 		m_Angles.Setup(&m_angRotation, LATCH_SIMULATION_VAR);
 	}
 	void TearDown() override
 	{
-		gpGlobals = nullptr;
+		g_pFrameState = nullptr;
 		cl_extrapolate_amount.Revert();
 	}
 
@@ -47,7 +47,7 @@ protected:
 		return i == 0xFFFF ? -1.0f : CInterpolatedVarPool<CInterpolatedVar<Vector>::Entry_t>::Get()[i].m_flChangeTime;
 	}
 
-	CGlobalVarsBase m_Globals;
+	CSharedFrameState m_Globals;
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
 	CInterpolatedVar<Vector> m_Origin{"m_iv_vecOrigin"};

@@ -131,12 +131,12 @@ TEST_F(MoveHelperClientTest, ReRunCommandsAreSilentWithoutALocalPlayerToo)
 TEST_F(MoveHelperClientTest, WorldHandleIsIndexZerosOrTheInvalidOne)
 {
 	CMoveHelperClient &helper = MoveHelperClient();
-	EXPECT_TRUE(helper.IsWorldHandle(CBaseHandle()));
+	EXPECT_TRUE(helper.IsWorldHandle(CEntityHandleBase()));
 	C_BaseEntity *pWorld = MakeWorld();
 	C_BaseEntity *pOther = Box(5, Vector(0, 0, 0));
 	EXPECT_TRUE(helper.IsWorldHandle(pWorld->GetRefEHandle()));
 	EXPECT_FALSE(helper.IsWorldHandle(pOther->GetRefEHandle()));
-	EXPECT_FALSE(helper.IsWorldHandle(CBaseHandle()));
+	EXPECT_FALSE(helper.IsWorldHandle(CEntityHandleBase()));
 }
 
 TEST_F(MoveHelperClientTest, ClientAnswersWithoutActing)

@@ -27,19 +27,19 @@ protected:
 	void SetUp() override
 	{
 		g_pEngineClient = &m_Engine;
-		gpGlobals = &m_Globals;
+		g_pFrameState = &m_Globals;
 	}
 	void TearDown() override
 	{
 		g_pEngineClient = m_pOldEngine;
-		gpGlobals = m_pOldGlobals;
+		g_pFrameState = m_pOldGlobals;
 	}
 
 	testsupport::CFakeEngineClient m_Engine;
-	CGlobalVarsBase m_Globals;
+	CSharedFrameState m_Globals;
 	CQDClient m_Client;
 	IQEngineClient *m_pOldEngine = g_pEngineClient;
-	CGlobalVarsBase *m_pOldGlobals = gpGlobals;
+	CSharedFrameState *m_pOldGlobals = g_pFrameState;
 };
 
 TEST_F(ClientInterfaceTest, PredictionIsOnOnlyWithSeveralClientsAndNoRelayTV)

@@ -50,7 +50,7 @@ TEST_F(FrameStagesTest, StagesOutsideTheFrameAreOnlyStored)
 {
 	for (int stage : {7, -1})
 	{
-		m_Client.FrameStageNotify(static_cast<ClientFrameStage_t>(stage));
+		m_Client.FrameStageNotify(static_cast<ClientFramePhase_t>(stage));
 		EXPECT_EQ(m_Client.CurrentFrameStage(), stage);
 		EXPECT_EQ(m_Partition.GetSuppressedLists(), 0);
 	}

@@ -112,7 +112,7 @@ TEST(RecvProxiesTest, WireHandlesBecomeClientHandles)
 	{
 		for (const auto &c : cases)
 		{
-			CBaseHandle handle(77, 77);
+			CEntityHandleBase handle(77, 77);
 			RecvValue value = IntValue(*pProp, c.m_nWire);
 			pProp->m_ValueProxy(&value, nullptr, &handle);
 			ASSERT_EQ(handle.IsValid(), c.m_bValid) << pProp->m_pName << " " << c.m_nWire;

@@ -42,7 +42,7 @@ public:
 	void *GetDataTableBasePtr() override { return this; }
 
 	int m_nBase = 0;
-	CBaseHandle m_hOwner;
+	CEntityHandleBase m_hOwner;
 	float m_flScores[3] = {};
 	CUtlVector<int> m_Points;
 	char m_szName[16] = {};
@@ -132,7 +132,7 @@ TEST(RecvTablePairingTest, ValuesArriveThroughTablesMadeByTheBuilders)
 	auto *pClient = static_cast<C_ClientPair *>(channel.Reader()->Networkable(3));
 	ASSERT_NE(pClient, nullptr);
 	EXPECT_EQ(pClient->m_nBase, 321);
-	EXPECT_EQ(pClient->m_hOwner, CBaseHandle(5, 3));
+	EXPECT_EQ(pClient->m_hOwner, CEntityHandleBase(5, 3));
 	EXPECT_EQ(pClient->m_flScores[1], 2.5f);
 	ASSERT_EQ(pClient->m_Points.Count(), 5);
 	for (int i = 0; i < 5; ++i)

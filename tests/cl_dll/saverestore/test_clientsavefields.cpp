@@ -19,7 +19,7 @@ struct CClientFields
 	DATADESC_DECLARE();
 	virtual ~CClientFields() = default;
 
-	edict_t *m_pEdicts[2] = {};
+	entityslot_t *m_pEdicts[2] = {};
 	int m_nModel = 0;
 	int m_nNoModel = 0;
 	int m_nMaterial = 0;
@@ -84,14 +84,14 @@ TEST_F(ClientSaveFieldsTest, ClientFieldTypesKeepNamesAndNoEdicts)
 	pLoaded->AddString("materials/more");
 	const int reindexed = pLoaded->AddString("materials/a");
 
-	edict_t *const pSomeEdict = reinterpret_cast<edict_t *>(&m_Globals);
+	entityslot_t *const pSomeEdict = reinterpret_cast<entityslot_t *>(&m_Globals);
 	CClientFields written;
 	written.m_pEdicts[0] = pSomeEdict;
 	written.m_nModel = baseentitytest::kStudioModel;
 	written.m_nNoModel = 99;
 	written.m_nMaterial = material;
 	written.m_nGoneMaterial = gone;
-	written.m_Names[0] = MAKE_STRING("first");
+	written.m_Names[0] = POOLED_STRING("first");
 
 	UseMaterials(pSaved);
 	CSaveGameData *pData = ClientSaveInit(0);
@@ -123,5 +123,5 @@ TEST_F(ClientSaveFieldsTest, ClientFieldTypesKeepNamesAndNoEdicts)
 	EXPECT_EQ(read.m_nMaterial, reindexed) << "a material comes back by name";
 	EXPECT_EQ(read.m_nGoneMaterial, 0) << "a name the table no longer holds restores as 0";
 	EXPECT_STREQ(STRING(read.m_Names[0]), "first");
-	EXPECT_EQ(read.m_Names[1], NULL_STRING) << "a missing text is saved empty and restores as none";
+	EXPECT_EQ(read.m_Names[1], STRING_NONE) << "a missing text is saved empty and restores as none";
 }

@@ -50,7 +50,7 @@ TEST_F(ClientSaveTest, ClientOnlyEntitiesComeBackAndNetworkedOnesOnlyHoldRows)
 	ASSERT_EQ(m_SavedRows.size(), 2u);
 	EXPECT_EQ(m_SavedRows[0].saveentityindex, 1);
 	EXPECT_EQ(m_SavedRows[0].edictindex, -1);
-	EXPECT_EQ(m_SavedRows[0].classname, NULL_STRING);
+	EXPECT_EQ(m_SavedRows[0].classname, STRING_NONE);
 	EXPECT_GT(m_SavedRows[0].size, 0);
 	EXPECT_STREQ(STRING(m_SavedRows[1].classname), "client_savemarker");
 	EXPECT_EQ(m_SavedRows[1].saveentityindex, -1);
@@ -77,7 +77,7 @@ TEST_F(ClientSaveTest, AnEntityThatIsNeverSavedHasARowWithoutData)
 	const SavedClient saved = SaveClient();
 	ASSERT_EQ(m_SavedRows.size(), 1u);
 	EXPECT_EQ(m_SavedRows[0].size, 0);
-	EXPECT_EQ(m_SavedRows[0].classname, NULL_STRING);
+	EXPECT_EQ(m_SavedRows[0].classname, STRING_NONE);
 	EXPECT_NE(m_SavedRows[0].entityhandle.Get(), nullptr);
 
 	ClientEntityList().Release();

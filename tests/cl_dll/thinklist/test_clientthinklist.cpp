@@ -44,15 +44,15 @@ class ClientThinkListTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pSavedGlobals = gpGlobals;
-		gpGlobals = &m_Globals;
+		m_pSavedGlobals = g_pFrameState;
+		g_pFrameState = &m_Globals;
 		ClientThinkList().Init();
 	}
 
 	void TearDown() override
 	{
 		m_Thinkers.clear();
-		gpGlobals = m_pSavedGlobals;
+		g_pFrameState = m_pSavedGlobals;
 	}
 
 	CThinker &Add(const std::string &name)
@@ -77,8 +77,8 @@ protected:
 		return m_Log;
 	}
 
-	CGlobalVarsBase m_Globals;
-	CGlobalVarsBase *m_pSavedGlobals = nullptr;
+	CSharedFrameState m_Globals;
+	CSharedFrameState *m_pSavedGlobals = nullptr;
 	std::vector<std::string> m_Log;
 	std::vector<std::unique_ptr<CThinker>> m_Thinkers;
 };

@@ -75,7 +75,7 @@ void ClientCommandTest::StartGame(bool bMultiplayer, int nMaxClients)
 
 CBasePlayer *ClientCommandTest::AddPlayer(const char *pszName)
 {
-	edict_t *pEdict = EngineServer().CreateClient(pszName, false);
+	entityslot_t *pEdict = EngineServer().CreateClient(pszName, false);
 	if (!pEdict)
 		return nullptr;
 	GameClients()->ClientPutInServer(pEdict, pszName);
@@ -84,7 +84,7 @@ CBasePlayer *ClientCommandTest::AddPlayer(const char *pszName)
 
 void ClientCommandTest::Send(CBasePlayer *pPlayer, const std::string &line)
 {
-	edict_t *pEdict = pPlayer ? pPlayer->edict() : nullptr;
+	entityslot_t *pEdict = pPlayer ? pPlayer->edict() : nullptr;
 	GameClients()->SetCommandClient(pPlayer ? pPlayer->entindex() - 1 : -1);
 	Console().Service().ExecuteClientLine(line, [pEdict] { GameClients()->ClientCommand(pEdict); });
 	GameClients()->SetCommandClient(-1);

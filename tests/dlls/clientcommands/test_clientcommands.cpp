@@ -280,7 +280,7 @@ namespace
 variant_t CommandValue(const char *pszText)
 {
 	variant_t value;
-	value.SetString(MAKE_STRING(pszText));
+	value.SetString(POOLED_STRING(pszText));
 	return value;
 }
 

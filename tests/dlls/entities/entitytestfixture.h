@@ -23,7 +23,7 @@ protected:
 	void SetUp() override
 	{
 		g_pEngineServer = &EngineServer();
-		gpGlobals = &m_Globals;
+		g_pFrameState = &m_Globals;
 		testsupport::JoinSelfRegisteringGameSystems();
 	}
 	void TearDown() override
@@ -35,7 +35,7 @@ protected:
 		// Queued events name pooled strings: they go before the pool does.
 		g_InputEventQueue.Clear();
 		GameStringPool_LevelShutdown();
-		gpGlobals = nullptr;
+		g_pFrameState = nullptr;
 	}
 
 	CBaseEntity *Create(const char *pszClassName, const char *pszName = nullptr)
@@ -46,5 +46,5 @@ protected:
 		return pEntity;
 	}
 
-	CGlobalVars m_Globals;
+	CServerFrameState m_Globals;
 };

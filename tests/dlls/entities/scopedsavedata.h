@@ -15,8 +15,8 @@ public:
 	explicit CScopedSaveData(int nBufferSize) : m_pData(CreateSaveGameData(nBufferSize)) {}
 	~CScopedSaveData()
 	{
-		if (gpGlobals && gpGlobals->m_pSaveData == m_pData)
-			gpGlobals->m_pSaveData = nullptr;
+		if (g_pFrameState && g_pFrameState->m_pSaveData == m_pData)
+			g_pFrameState->m_pSaveData = nullptr;
 		g_pEngineServer->SaveFreeMemory(m_pData->m_pTokens);
 		g_pEngineServer->SaveFreeMemory(m_pData);
 	}

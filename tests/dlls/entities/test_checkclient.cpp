@@ -32,7 +32,7 @@ protected:
 	}
 
 	void SetTime(float time) { m_Globals.m_flCurTime = time; }
-	edict_t *Slot(int index) { return m_Players[index - 1]->edict(); }
+	entityslot_t *Slot(int index) { return m_Players[index - 1]->edict(); }
 };
 } // namespace
 

@@ -33,11 +33,11 @@ ENTITY_FACTORY(test_spine_chainremover, CTestChainRemover);
 class CHandleOnly final : public IHandleEntity
 {
 public:
-	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
-	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override { m_Handle = handle; }
+	const CEntityHandleBase &GetRefEHandle() const override { return m_Handle; }
 
 private:
-	CBaseHandle m_Handle;
+	CEntityHandleBase m_Handle;
 };
 
 class CRecordingListener final : public IEntityListener
@@ -71,7 +71,7 @@ TEST(EntityListTest, SerialWrapsFrom32767ToZero)
 {
 	CBaseEntityList list;
 	CHandleOnly entity;
-	CBaseHandle handle = list.AddNetworkableEntity(&entity, 100, 32767);
+	CEntityHandleBase handle = list.AddNetworkableEntity(&entity, 100, 32767);
 	EXPECT_EQ(handle.GetSerialNumber(), 32767);
 	EXPECT_EQ(entity.GetRefEHandle(), handle);
 	list.RemoveEntity(handle);

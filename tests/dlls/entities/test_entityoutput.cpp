@@ -44,7 +44,7 @@ TEST_P(ConnectionTextTest, FieldsTakeTheirDefaults)
 	const ConnectionCase &c = GetParam();
 	CEventAction action(c.pszText);
 	EXPECT_STREQ(STRING(action.m_iTarget), c.pszTarget);
-	EXPECT_EQ(action.m_iTarget == NULL_STRING, *c.pszTarget == '\0');
+	EXPECT_EQ(action.m_iTarget == STRING_NONE, *c.pszTarget == '\0');
 	EXPECT_STREQ(STRING(action.m_iTargetInput), c.pszInput);
 	EXPECT_STREQ(STRING(action.m_iParameter), c.pszParameter);
 	EXPECT_EQ(action.m_flDelay, c.flDelay);

@@ -116,7 +116,7 @@ TEST_F(GameFrameTest, StepsRunInTheFramesOrder)
 	CFrameRecorder *pThinker = CreateRecorder("thinker");
 	pThinker->m_hVictim = CreateRecorder("late");
 	pThinker->SetThink(&CFrameRecorder::RemovingThink);
-	pThinker->SetNextThink(gpGlobals->m_flCurTime);
+	pThinker->SetNextThink(g_pFrameState->m_flCurTime);
 	CTimedRecorder callback;
 	CTimedEventRegister timed;
 	timed.Init(&ServerTimedEvents(), &callback);
@@ -263,7 +263,7 @@ TEST_F(SimulationTest, NoclipIntegratesAnglesAndOrigin)
 TEST_F(SimulationTest, UnsupportedMoveTypesWarnEveryTickAndDoNotThink)
 {
 	CMover *pMover = CreateMover(MOVETYPE_WALKING);
-	pMover->SetNextThink(gpGlobals->m_flCurTime);
+	pMover->SetNextThink(g_pFrameState->m_flCurTime);
 	testsupport::CSpewCapture capture;
 	NextTick();
 	NextTick();

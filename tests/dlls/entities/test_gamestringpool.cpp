@@ -15,5 +15,5 @@ TEST(GameStringPoolSystemTest, EmptiesAtLevelEndOnlyOnceAdded)
 	GameSystems_LevelShutdownPostEntity();
 	GameSystems_Remove(&g_GameStringPool);
 	EXPECT_EQ(GameStringPool_Count(), 0);
-	EXPECT_EQ(FindPooledString("kept"), NULL_STRING);
+	EXPECT_EQ(FindPooledString("kept"), STRING_NONE);
 }

@@ -79,8 +79,8 @@ void Finish(bool bOk)
 // The entity framework's own systems share the list; they get the host's engine.
 void PrepareEngine()
 {
-	static CGlobalVars s_Globals;
-	gpGlobals = &s_Globals;
+	static CServerFrameState s_Globals;
+	g_pFrameState = &s_Globals;
 	g_pEngineServer = &EngineServer();
 }
 

@@ -68,7 +68,7 @@ TEST_F(EntityTest, ParentingRefusesLoopsAndSelfAndKeepsWorldPosition)
 	pB->SetParent(AllocPooledString("nobody"), nullptr);
 	EXPECT_EQ(pB->GetMoveParent(), pA);
 	EXPECT_NE(capture.Text().find("Entity info_landmark(b) has bad parent nobody"), std::string::npos);
-	pB->SetParent(NULL_STRING, nullptr);
+	pB->SetParent(STRING_NONE, nullptr);
 	EXPECT_EQ(pB->GetMoveParent(), nullptr);
 }
 

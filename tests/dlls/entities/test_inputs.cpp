@@ -101,7 +101,7 @@ TEST_F(IoTest, AddOutputAddsAConnection)
 	ASSERT_NE(pAction, nullptr);
 	EXPECT_STREQ(STRING(pAction->m_iTarget), "relay");
 	EXPECT_STREQ(STRING(pAction->m_iTargetInput), "Trigger");
-	EXPECT_EQ(pAction->m_iParameter, NULL_STRING);
+	EXPECT_EQ(pAction->m_iParameter, STRING_NONE);
 	EXPECT_EQ(pAction->m_flDelay, 2.5f);
 	EXPECT_EQ(pAction->m_nTimesToFire, -1);
 

@@ -269,10 +269,10 @@ TEST_F(EntityTest, StringPoolIgnoresCaseAndKeepsTheFirstCopy)
 	string_t door = AllocPooledString("Door");
 	EXPECT_EQ(AllocPooledString("door"), door);
 	EXPECT_STREQ(STRING(door), "Door");
-	EXPECT_EQ(AllocPooledString(""), NULL_STRING);
-	EXPECT_STREQ(STRING(NULL_STRING), "");
+	EXPECT_EQ(AllocPooledString(""), STRING_NONE);
+	EXPECT_STREQ(STRING(STRING_NONE), "");
 	int count = GameStringPool_Count();
-	EXPECT_EQ(FindPooledString("window"), NULL_STRING);
+	EXPECT_EQ(FindPooledString("window"), STRING_NONE);
 	EXPECT_EQ(GameStringPool_Count(), count);
 	GameStringPool_LevelShutdown();
 	EXPECT_EQ(GameStringPool_Count(), 0);

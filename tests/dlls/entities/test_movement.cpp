@@ -41,7 +41,7 @@ public:
 	void PacedThink()
 	{
 		SetLocalOrigin(GetLocalOrigin() + m_vecJump);
-		SetNextThink(gpGlobals->m_flCurTime + m_flThinkInterval);
+		SetNextThink(g_pFrameState->m_flCurTime + m_flThinkInterval);
 	}
 	// MOVETYPE_CUSTOM: steps m_vecCustomStep each tick and turns at 90 degrees a second.
 	void PerformCustomPhysics(Vector *pNewPosition, Vector *, QAngle *, QAngle *pNewAngVelocity) override
@@ -394,7 +394,7 @@ TEST_F(MovementTest, StepMoverFallsAndLandsOnTheGround)
 	LoadLevel(FLOOR_LEVEL);
 	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, 40));
 	pMover->SetThink(&CMovementProbe::PacedThink);
-	pMover->SetNextThink(gpGlobals->m_flCurTime);
+	pMover->SetNextThink(g_pFrameState->m_flCurTime);
 	for (int tick = 0; tick < 200; ++tick)
 		NextTick();
 	EXPECT_TRUE(pMover->GetFlags() & FL_GROUNDED);
@@ -408,7 +408,7 @@ TEST_F(MovementTest, StepMoverWithoutASoonThinkMovesEveryTick)
 	pMover->AddFlag(FL_FLY);
 	pMover->SetAbsVelocity(Vector(100, 0, 0));
 	pMover->SetThink(&CMovementProbe::PacedThink);
-	pMover->SetNextThink(gpGlobals->m_flCurTime + 0.6f);
+	pMover->SetNextThink(g_pFrameState->m_flCurTime + 0.6f);
 	NextTick();
 	NextTick();
 	EXPECT_NEAR(pMover->GetAbsOrigin().x, 3.0f, 1e-3f);
@@ -427,7 +427,7 @@ protected:
 		pMover->SetAbsVelocity(Vector(70, 0, 0));
 		pMover->m_vecJump = jump;
 		pMover->SetThink(&CMovementProbe::PacedThink);
-		pMover->SetNextThink(gpGlobals->m_flCurTime);
+		pMover->SetNextThink(g_pFrameState->m_flCurTime);
 		return pMover;
 	}
 	static StepSimulationData *Record(CBaseEntity *pEntity)
@@ -510,7 +510,7 @@ TEST_F(StepSmoothingTest, TheSwitchTakesEffectAtTheNextMove)
 	RunToSecondMove(pMover);
 	EXPECT_TRUE(pMover->HasDataObjectKind(STEPSIMULATION));
 	EXPECT_TRUE(pMover->m_bSimulatedEveryTick);
-	EXPECT_TRUE(pMover->MarkStepDiscontinuity(gpGlobals->m_flCurTime, Vector(1, 2, 3), QAngle(0, 0, 0)));
+	EXPECT_TRUE(pMover->MarkStepDiscontinuity(g_pFrameState->m_flCurTime, Vector(1, 2, 3), QAngle(0, 0, 0)));
 	EXPECT_EQ(Record(pMover)->m_Break.m_nTick, Tick());
 
 	ConVar *pSwitch = static_cast<ConVar *>(ConCommandBase::FindCommand("sv_teststepsimulation"));
@@ -521,5 +521,5 @@ TEST_F(StepSmoothingTest, TheSwitchTakesEffectAtTheNextMove)
 	pSwitch->SetValue(1);
 	EXPECT_FALSE(pMover->HasDataObjectKind(STEPSIMULATION));
 	EXPECT_FALSE(pMover->m_bSimulatedEveryTick);
-	EXPECT_FALSE(pMover->MarkStepDiscontinuity(gpGlobals->m_flCurTime, Vector(1, 2, 3), QAngle(0, 0, 0)));
+	EXPECT_FALSE(pMover->MarkStepDiscontinuity(g_pFrameState->m_flCurTime, Vector(1, 2, 3), QAngle(0, 0, 0)));
 }

@@ -197,7 +197,7 @@ TEST(EntitySendProxies, PackedColourPlusOneAndStrings)
 	EXPECT_EQ(RunProxy(NetProxy_IntPlusOne, &values[2]).m_nValue, INT_MIN);
 	int16_t shortValue = -1;
 	EXPECT_EQ(RunProxy(NetProxy_ShortPlusOne, &shortValue).m_nValue, 0);
-	string_t none = NULL_STRING;
+	string_t none = STRING_NONE;
 	EXPECT_STREQ(RunProxy(NetProxy_PooledString, &none).m_pszValue, "");
 	EXPECT_EQ(RunProxy(NetProxy_PredictionKey, nullptr).m_nValue, 0);
 	EXPECT_EQ(RunProxy(NetProxy_EntityHandle, nullptr).m_nValue, 0x1FFFFF);
@@ -207,13 +207,13 @@ TEST_F(EntityTest, HandlesAreSentIn21BitsAndNoneForAGoneEntity)
 {
 	CBaseEntity *pEntity = Create("info_player_start");
 	ASSERT_NE(pEntity->edict(), nullptr);
-	CBaseHandle handle = pEntity->GetRefEHandle();
+	CEntityHandleBase handle = pEntity->GetRefEHandle();
 	int expected = handle.GetEntryIndex() | (handle.GetSerialNumber() & 0x3FF) << 11;
 	EXPECT_EQ(RunProxy(NetProxy_EntityHandle, &handle).m_nValue, expected);
-	CBaseHandle noneHandle;
+	CEntityHandleBase noneHandle;
 	EXPECT_EQ(RunProxy(NetProxy_EntityHandle, &noneHandle).m_nValue, 0x1FFFFF);
 	// A server-only entity's slot lies past the 11 bits of the wire.
-	CBaseHandle pastEdicts(2048 + 5, 1);
+	CEntityHandleBase pastEdicts(2048 + 5, 1);
 	EXPECT_EQ(NetworkedHandleValue(pastEdicts), 0x1FFFFF);
 
 	delete pEntity;
@@ -266,10 +266,10 @@ TEST_F(EntityTest, BaseEntityValuesSurviveTheEncodingRoundTrip)
 	EXPECT_EQ(values["m_iTeamNum"].m_nValue, -3);
 	EXPECT_EQ(values["movetype"].m_nValue, MOVETYPE_NOCLIP);
 
-	CBaseHandle owner = pOwner->GetRefEHandle();
+	CEntityHandleBase owner = pOwner->GetRefEHandle();
 	EXPECT_EQ(values["m_hOwnerEntity"].m_nValue, owner.GetEntryIndex() | (owner.GetSerialNumber() & 0x3FF) << 11);
 	EXPECT_EQ(values["m_hEffectEntity"].m_nValue, 0x1FFFFF);
-	CBaseHandle parent = pParent->GetRefEHandle();
+	CEntityHandleBase parent = pParent->GetRefEHandle();
 	EXPECT_EQ(values["moveparent"].m_nValue, parent.GetEntryIndex() | (parent.GetSerialNumber() & 0x3FF) << 11);
 	EXPECT_EQ(values.count("m_Collision.m_vecMins"), 1u);
 
@@ -318,7 +318,7 @@ TEST(EntitySnapshot, CutOrForeignBitsAreRefused)
 TEST_F(EntityTest, NetworkedChangesMarkTheEdictUntilTheEngineSendsIt)
 {
 	CBaseEntity *pEntity = Create("info_player_start");
-	edict_t *pEdict = pEntity->edict();
+	entityslot_t *pEdict = pEntity->edict();
 	ASSERT_NE(pEdict, nullptr);
 	auto sent = [pEdict] { pEdict->m_fStateFlags &= ~EDICTSTATE_CHANGED; };
 	auto changed = [pEdict] { return (pEdict->m_fStateFlags & EDICTSTATE_CHANGED) != 0; };
@@ -351,13 +351,13 @@ TEST_F(EntityTest, NetworkedChangesMarkTheEdictUntilTheEngineSendsIt)
 // base each entity is encoded again, though nothing of it changed.
 TEST_F(EntityTest, ANewNetworkTimeBaseMarksEveryEntityChanged)
 {
-	std::vector<edict_t *> edicts = {Create("info_player_start")->edict(), Create("info_landmark")->edict()};
+	std::vector<entityslot_t *> edicts = {Create("info_player_start")->edict(), Create("info_landmark")->edict()};
 	for (const auto &[tick, bMarked] : {std::pair{199, false}, std::pair{200, true}, std::pair{201, false}})
 	{
-		for (edict_t *pEdict : edicts)
+		for (entityslot_t *pEdict : edicts)
 			pEdict->m_fStateFlags &= ~EDICTSTATE_CHANGED;
 		MarkEntitiesOnNewNetworkTimeBase(tick);
-		for (edict_t *pEdict : edicts)
+		for (entityslot_t *pEdict : edicts)
 			EXPECT_EQ((pEdict->m_fStateFlags & EDICTSTATE_CHANGED) != 0, bMarked) << tick;
 	}
 }
@@ -390,7 +390,7 @@ TEST_F(EntityTest, TransmitStatesByEffectsFlagsAndModel)
 		pEntity->m_fEffects = c.m_nEffects;
 		pEntity->AddEFlags(c.m_nEFlags);
 		pEntity->m_nModelIndex = c.m_nModelIndex;
-		pEntity->m_ModelName = c.m_bModelName ? AllocPooledString("models/box.mdl") : NULL_STRING;
+		pEntity->m_ModelName = c.m_bModelName ? AllocPooledString("models/box.mdl") : STRING_NONE;
 		EXPECT_EQ(pEntity->ShouldTransmit(info), c.m_nExpected);
 		EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, c.m_nExpected);
 		EXPECT_TRUE(pEntity->edict()->m_fStateFlags & EDICTSTATE_FULL);

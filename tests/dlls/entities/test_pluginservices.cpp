@@ -51,7 +51,7 @@ TEST_F(PluginServicesTest, PlayerInfoOnlyForAnEdictHoldingAPlayer)
 	ASSERT_NE(pPoint, nullptr);
 	EXPECT_EQ(m_pInfo->GetPlayerInfo(nullptr), nullptr);
 	EXPECT_EQ(m_pInfo->GetPlayerInfo(pPoint->edict()), nullptr);
-	edict_t *pEmpty = EngineServer().CreateEdict();
+	entityslot_t *pEmpty = EngineServer().CreateEdict();
 	EXPECT_EQ(m_pInfo->GetPlayerInfo(pEmpty), nullptr);
 	EngineServer().RemoveEdict(pEmpty);
 }
@@ -108,7 +108,7 @@ TEST_F(PluginServicesTest, CreateBotMarksThePlayerInTheNewSlotAsABotOnTeamZero)
 	pPlayer->AddFlag(FL_GROUNDED);
 	pPlayer->ChangeTeam(3);
 
-	edict_t *pEdict = m_pBots->CreateBot("bot");
+	entityslot_t *pEdict = m_pBots->CreateBot("bot");
 	ASSERT_EQ(pEdict, pPlayer->edict());
 	EXPECT_EQ(pPlayer->GetFlags(), FL_CLIENT | FL_FAKECLIENT | FL_AIM_TARGET) << "a spawned player is an aim target";
 	EXPECT_EQ(pPlayer->GetTeamNumber(), 0);

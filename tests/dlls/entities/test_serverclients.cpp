@@ -87,7 +87,7 @@ protected:
 	CBasePlayer *Join(const char *pszName)
 	{
 		const int index = EngineServer().Clients().Connect(pszName, false);
-		edict_t *pEdict = EngineServer().CreateEdict(index);
+		entityslot_t *pEdict = EngineServer().CreateEdict(index);
 		char reason[64] = "";
 		EXPECT_TRUE(GameClients()->ClientConnect(pEdict, pszName, "loopback", reason, sizeof(reason)));
 		GameClients()->ClientPutInServer(pEdict, pszName);

@@ -35,7 +35,7 @@ public:
 	void ThinkAddsContext()
 	{
 		Record("adds");
-		SetThink(&CThinkRecorder::ThinkA, gpGlobals->m_flCurTime, "late");
+		SetThink(&CThinkRecorder::ThinkA, g_pFrameState->m_flCurTime, "late");
 	}
 	void ThinkSlowly()
 	{
@@ -45,9 +45,9 @@ public:
 	void ThinkReschedules()
 	{
 		Record("again");
-		SetNextThink(gpGlobals->m_flCurTime);
+		SetNextThink(g_pFrameState->m_flCurTime);
 	}
-	void ThinkReadsClock() { m_flSeenTime = gpGlobals->m_flCurTime; }
+	void ThinkReadsClock() { m_flSeenTime = g_pFrameState->m_flCurTime; }
 
 	void Record(const char *pszWhat) { s_Log.push_back(pszWhat); }
 
@@ -169,7 +169,7 @@ TEST_F(ThinkTest, ContextNamesCompareOverThirtyTwoCharacters)
 
 TEST_F(ThinkTest, DefaultThinkThenContextsInRegistrationOrder)
 {
-	float now = gpGlobals->m_flCurTime;
+	float now = g_pFrameState->m_flCurTime;
 	m_pEntity->SetThink(&CThinkRecorder::ThinkB, now + 0.015f, "b");
 	m_pEntity->SetThink(&CThinkRecorder::ThinkA, now + 0.015f, "a");
 	m_pEntity->SetThink(&CThinkRecorder::DefaultThink);
@@ -189,7 +189,7 @@ TEST_F(ThinkTest, DefaultThinkThenContextsInRegistrationOrder)
 TEST_F(ThinkTest, AContextAddedDuringThePassRunsInIt)
 {
 	m_pEntity->SetThink(&CThinkRecorder::ThinkAddsContext);
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	NextTick();
 	EXPECT_EQ(Log(), (std::vector<std::string>{"adds", "a"}));
 }
@@ -197,7 +197,7 @@ TEST_F(ThinkTest, AContextAddedDuringThePassRunsInIt)
 TEST_F(ThinkTest, AThinkThatReschedulesForNowRunsOncePerTick)
 {
 	m_pEntity->SetThink(&CThinkRecorder::ThinkReschedules);
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	NextTick();
 	NextTick();
 	NextTick();
@@ -210,13 +210,13 @@ TEST_F(ThinkTest, ALateThinkRunsWithTheCurrentClock)
 	m_pEntity->SetNextThink(0.015f);
 	SetTick(40);
 	NextTick();
-	EXPECT_EQ(m_pEntity->m_flSeenTime, gpGlobals->m_flCurTime);
+	EXPECT_EQ(m_pEntity->m_flSeenTime, g_pFrameState->m_flCurTime);
 	EXPECT_EQ(m_pEntity->GetLastThinkTick(), 41);
 }
 
 TEST_F(ThinkTest, AThinkThatRemovesItsEntityEndsTheEntitysPass)
 {
-	float now = gpGlobals->m_flCurTime;
+	float now = g_pFrameState->m_flCurTime;
 	m_pEntity->SetThink(&CThinkRecorder::ThinkRemovesSelf);
 	m_pEntity->SetNextThink(now);
 	m_pEntity->SetThink(&CThinkRecorder::ThinkA, now, "a");
@@ -230,7 +230,7 @@ TEST_F(ThinkTest, AThinkThatRemovesItsEntityEndsTheEntitysPass)
 
 TEST_F(ThinkTest, ANullThinkDueStillClearsAndRecordsItsTick)
 {
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	NextTick();
 	EXPECT_EQ(m_pEntity->GetNextThinkTick(), NEVER_THINK_TICK);
 	EXPECT_EQ(m_pEntity->GetLastThinkTick(), Tick());
@@ -240,7 +240,7 @@ TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 {
 	ConVarNamed("think_limit").SetValue("5");
 	m_pEntity->SetThink(&CThinkRecorder::ThinkSlowly);
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	std::string text;
 	{
 		testsupport::CSpewCapture capture;
@@ -253,7 +253,7 @@ TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 
 	// A limit of 0 switches the check off.
 	ConVarNamed("think_limit").SetValue("0");
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	testsupport::CSpewCapture quiet;
 	NextTick();
 	EXPECT_EQ(quiet.Text(), "");
@@ -265,7 +265,7 @@ TEST_F(ThinkTest, ADormantThinkerIsWarnedAboutAndStillThinks)
 	m_pEntity->SetName(AllocPooledString("sleeper"));
 	m_pEntity->AddEFlags(ENTFLAG_DORMANT);
 	m_pEntity->SetThink(&CThinkRecorder::ThinkA);
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	testsupport::CSpewCapture capture;
 	NextTick();
 	EXPECT_EQ(capture.Text(), "Dormant entity test_think_recorder (sleeper) is thinking!!\n");
@@ -278,10 +278,10 @@ TEST_F(ThinkTest, TheThinkTimeReportOfATickPrintsAtTheNextTicksFirstThink)
 	// A tick no other test reached: the switch takes effect at a new tick.
 	SetTick(50);
 	m_pEntity->SetThink(&CThinkRecorder::ThinkReschedules);
-	m_pEntity->SetNextThink(gpGlobals->m_flCurTime);
+	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);
 	CThinkRecorder *pOther = static_cast<CThinkRecorder *>(Create("test_think_recorder"));
 	pOther->SetThink(&CThinkRecorder::ThinkReschedules);
-	pOther->SetNextThink(gpGlobals->m_flCurTime);
+	pOther->SetNextThink(g_pFrameState->m_flCurTime);
 
 	NextTick();
 	testsupport::CSpewCapture capture;

@@ -129,7 +129,7 @@ TEST_F(EntityTest, DefaultKeyValueReplacesEmptyAndZero)
 	const Case cases[] = {{nullptr, "dflt"}, {"", "dflt"}, {"0", "dflt"}, {"00", "00"}, {"x", "x"}};
 	for (const Case &c : cases)
 	{
-		string_t value = c.m_pszValue ? AllocPooledString(c.m_pszValue) : NULL_STRING;
+		string_t value = c.m_pszValue ? AllocPooledString(c.m_pszValue) : STRING_NONE;
 		SetDefaultKeyValue(value, "dflt");
 		EXPECT_STREQ(STRING(value), c.m_pszExpected) << (c.m_pszValue ? c.m_pszValue : "<null>");
 	}
@@ -140,7 +140,7 @@ TEST_F(EntityTest, MasterAnswersOrWarnsAndAllows)
 	auto *pMaster = static_cast<CActivatorMaster *>(Create("test_util_master", "gate"));
 	CBaseEntity *pActivator = Create("test_util_removecounter", "plain");
 	pMaster->m_pWanted = pActivator;
-	EXPECT_TRUE(UTIL_IsMasterTriggered(NULL_STRING, nullptr));
+	EXPECT_TRUE(UTIL_IsMasterTriggered(STRING_NONE, nullptr));
 	EXPECT_TRUE(UTIL_IsMasterTriggered(AllocPooledString("gate"), pActivator));
 	EXPECT_FALSE(UTIL_IsMasterTriggered(AllocPooledString("gate"), nullptr));
 

@@ -76,13 +76,13 @@ TEST_F(EntityTest, VariantFloatOutsideTheIntegerRangeDoesNotConvert)
 TEST_F(EntityTest, VariantNullStringConvertsToZero)
 {
 	variant_t value;
-	value.SetString(NULL_STRING);
+	value.SetString(STRING_NONE);
 	ASSERT_TRUE(value.ConvertTo(FIELD_INTEGER));
 	EXPECT_EQ(value.Int(), 0);
-	value.SetString(NULL_STRING);
+	value.SetString(STRING_NONE);
 	ASSERT_TRUE(value.ConvertTo(FIELD_FLOAT));
 	EXPECT_EQ(value.Float(), 0.0f);
-	value.SetString(NULL_STRING);
+	value.SetString(STRING_NONE);
 	ASSERT_TRUE(value.ConvertTo(FIELD_EHANDLE));
 	EXPECT_EQ(value.GetEntity().Get(), nullptr);
 	EXPECT_STREQ(value.String(), "<<null entity>>");

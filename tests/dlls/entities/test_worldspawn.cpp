@@ -154,7 +154,7 @@ TEST_F(WorldSpawnTest, TheChapterTitleIsShownOnceASecondAfterPrecache)
 	EXPECT_EQ(pMessage->m_pfnThink, static_cast<BASEPTR>(&CBaseEntity::SUB_CallUseToggle));
 	EXPECT_NEAR(pMessage->GetNextThink(), 11.0f, 0.02f);
 	EXPECT_EQ(pMessage->GetAbsOrigin(), Vector(0, 0, 0));
-	EXPECT_EQ(pWorld->m_iszChapterTitle, NULL_STRING);
+	EXPECT_EQ(pWorld->m_iszChapterTitle, STRING_NONE);
 
 	// A restored world has its title cleared: no second message.
 	pWorld->Precache();
@@ -252,7 +252,7 @@ TEST_F(WorldSpawnTest, TheNetworkTableHasTheBaseAndTheEightWorldSettings)
 TEST_F(WorldSpawnTest, ChangedWorldBoundsMarkTheWorldForSendingAndEqualOnesDoNot)
 {
 	CWorld *pWorld = SpawnWorld({{"world_mins", "1 2 3"}});
-	edict_t *pEdict = pWorld->edict();
+	entityslot_t *pEdict = pWorld->edict();
 	pEdict->m_fStateFlags &= ~EDICTSTATE_CHANGED;
 	pWorld->KeyValue("world_mins", "1 2 3");
 	EXPECT_FALSE(pEdict->m_fStateFlags & EDICTSTATE_CHANGED);

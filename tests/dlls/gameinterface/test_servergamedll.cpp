@@ -79,7 +79,7 @@ protected:
 		NetworkStringTables().RemoveAllTables();
 	}
 
-	bool StartServer(CGlobalVars *pGlobals = nullptr)
+	bool StartServer(CServerFrameState *pGlobals = nullptr)
 	{
 		InterfaceFactory factory = m_Engine.Install();
 		m_bStarted = m_pServer->DLLInit(factory, nullptr, factory, pGlobals);
@@ -115,7 +115,7 @@ protected:
 	CSoundEmitter m_SoundEmitter;
 	testsupport::CLoadedLibrary m_Library{"server.so"};
 	IServerGameDLL *m_pServer = nullptr;
-	CGlobalVars m_Globals;
+	CServerFrameState m_Globals;
 	bool m_bStarted = false;
 };
 

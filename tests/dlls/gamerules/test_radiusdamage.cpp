@@ -125,7 +125,7 @@ TEST_F(RadiusDamageTest, ABlastWarnsAiCharactersForASecondAndOtherDamageDoesNot)
 		EXPECT_EQ(sounds[0].m_iType, SOUND_COMBAT | SOUND_CONTEXT_DANGER_APPROACH);
 		EXPECT_EQ(sounds[0].m_vecOrigin, Vector(0, 0, 32));
 		EXPECT_EQ(sounds[0].m_iVolume, c.m_iVolume);
-		EXPECT_FLOAT_EQ(sounds[0].m_flExpireTime, gpGlobals->m_flCurTime + 1.0f);
+		EXPECT_FLOAT_EQ(sounds[0].m_flExpireTime, g_pFrameState->m_flCurTime + 1.0f);
 		EXPECT_EQ(sounds[0].m_hOwner.Get(), m_pBomb);
 	}
 	CSoundEnt::ClearAll();

@@ -90,7 +90,7 @@ TEST_F(PhysPushTest, AnImpactTakesTheDefaultDistanceAndNeitherEntityIsSolid)
 	auto *pExplosion = Explosion({{"magnitude", "100"}});
 	ASSERT_NE(pExplosion, nullptr);
 	EXPECT_EQ(pExplosion->GetMoveType(), MOVETYPE_NONE);
-	EXPECT_EQ(pExplosion->GetModelName(), NULL_STRING);
+	EXPECT_EQ(pExplosion->GetModelName(), STRING_NONE);
 }
 
 TEST_F(PhysPushTest, TheImpactPushFallsOffAlongTheTraceUnlessToldNotToAndCanScaleByMass)

@@ -35,7 +35,7 @@ TEST_F(PlayerEntityTest, PlayersAreMadeOnTheirClientsEdict)
 	EngineServer().SetMaxClients(2);
 	EngineServer().Clients().Connect("one", false);
 	EngineServer().Clients().Connect("two", false);
-	edict_t *pEdict = EngineServer().CreateEdict(2);
+	entityslot_t *pEdict = EngineServer().CreateEdict(2);
 	CBasePlayer *pPlayer = CBasePlayer::CreateForEdict("player", pEdict);
 	ASSERT_NE(pPlayer, nullptr);
 	EXPECT_EQ(pPlayer->edict(), pEdict);

@@ -350,7 +350,7 @@ TEST_F(WorldTest, ACornerKeepsItsSolidTypeTakesItsWaitAndSwitchesItsTarget)
 	Fire(pCorner, "SetNextPathCorner", "other");
 	EXPECT_STREQ(STRING(pCorner->m_target), "other");
 	pCorner->AcceptInput("SetNextPathCorner", nullptr, nullptr, variant_t(), 0);
-	EXPECT_EQ(pCorner->m_target, NULL_STRING) << "no string, no target";
+	EXPECT_EQ(pCorner->m_target, STRING_NONE) << "no string, no target";
 
 	CBaseEntity *pActivator = Create("info_landmark", "activator");
 	pCorner->AcceptInput("InPass", pActivator, pActivator, variant_t(), 0);

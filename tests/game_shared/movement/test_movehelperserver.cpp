@@ -92,12 +92,12 @@ TEST_F(MoveHelperTest, NamesAreModelClassOrMap)
 	m_Globals.m_pszMapName = "movement";
 	EXPECT_STREQ(m_Helper.GetEntityName(m_pBox->GetRefEHandle()), "test_move_touch_counter");
 	EXPECT_STREQ(m_Helper.GetEntityName(m_pWorld->GetRefEHandle()), "movement");
-	EXPECT_STREQ(m_Helper.GetEntityName(CBaseHandle()), "movement");
+	EXPECT_STREQ(m_Helper.GetEntityName(CEntityHandleBase()), "movement");
 	EXPECT_TRUE(m_Helper.IsWorldHandle(m_pWorld->GetRefEHandle()));
 	EXPECT_FALSE(m_Helper.IsWorldHandle(m_pBox->GetRefEHandle()));
 	// The fixture's world entity is not spawned, so the level has no world
 	// registered: an invalid handle counts as the world.
-	EXPECT_TRUE(m_Helper.IsWorldHandle(CBaseHandle()));
+	EXPECT_TRUE(m_Helper.IsWorldHandle(CEntityHandleBase()));
 }
 
 TEST_F(MoveHelperTest, TheServerHasOneHelper)

@@ -23,13 +23,13 @@ namespace
 class RecordingServerClients final : public CNullServerGameClients
 {
 public:
-	void ClientCommand(edict_t *pEntity) override
+	void ClientCommand(entityslot_t *pEntity) override
 	{
 		m_Calls.push_back("command " + std::to_string(EngineServer().IndexOfEdict(pEntity)) + " " +
 						  EngineServer().CommandArgs());
 	}
 	void SetCommandClient(int index) override { m_Calls.push_back("client " + std::to_string(index)); }
-	void ClientSettingsChanged(edict_t *pEdict) override
+	void ClientSettingsChanged(entityslot_t *pEdict) override
 	{
 		const int index = EngineServer().IndexOfEdict(pEdict);
 		m_Calls.push_back("settings " + std::to_string(index) + " " +

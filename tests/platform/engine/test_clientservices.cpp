@@ -151,11 +151,11 @@ TEST_F(ClientStringTableTest, CopiesAreReadOnlyForTheClient)
 class TestHandleEntity : public IHandleEntity
 {
 public:
-	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
-	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override { m_Handle = handle; }
+	const CEntityHandleBase &GetRefEHandle() const override { return m_Handle; }
 
 private:
-	CBaseHandle m_Handle;
+	CEntityHandleBase m_Handle;
 };
 
 // Counts what a box query finds.

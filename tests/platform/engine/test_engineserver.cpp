@@ -34,13 +34,13 @@ protected:
 TEST_F(EngineServerTest, EdictsByForcedIndexOrNextFreeAfterTheClientSlots)
 {
 	m_pServer->SetMaxClients(2);
-	edict_t *pWorld = m_Engine.CreateEdict(0);
+	entityslot_t *pWorld = m_Engine.CreateEdict(0);
 	ASSERT_NE(pWorld, nullptr);
 	EXPECT_EQ(m_Engine.IndexOfEdict(pWorld), 0);
 	EXPECT_FALSE(pWorld->IsFree());
 
-	edict_t *pFirst = m_Engine.CreateEdict();
-	edict_t *pSecond = m_Engine.CreateEdict(-1);
+	entityslot_t *pFirst = m_Engine.CreateEdict();
+	entityslot_t *pSecond = m_Engine.CreateEdict(-1);
 	EXPECT_EQ(m_Engine.IndexOfEdict(pFirst), 3) << "slots 1 and 2 belong to the clients";
 	EXPECT_EQ(m_Engine.IndexOfEdict(pSecond), 4);
 	EXPECT_EQ(m_Engine.EdictOfIndex(4), pSecond);
@@ -57,10 +57,10 @@ TEST_F(EngineServerTest, EdictsByForcedIndexOrNextFreeAfterTheClientSlots)
 
 TEST_F(EngineServerTest, EdictLookupsOutsideTheTableGiveNothing)
 {
-	edict_t foreign = {};
+	entityslot_t foreign = {};
 	EXPECT_EQ(m_Engine.IndexOfEdict(nullptr), -1);
 	EXPECT_EQ(m_Engine.IndexOfEdict(&foreign), -1);
-	EXPECT_EQ(m_Engine.IndexOfEdict(reinterpret_cast<const edict_t *>(
+	EXPECT_EQ(m_Engine.IndexOfEdict(reinterpret_cast<const entityslot_t *>(
 				  reinterpret_cast<const char *>(m_Engine.EdictOfIndex(5)) + 1)),
 			  -1);
 	EXPECT_EQ(m_Engine.EdictOfIndex(-1), nullptr);
@@ -233,8 +233,8 @@ TEST_F(EngineServerTest, TheRunningCommandsWordsAreReadThroughTheEngine)
 TEST_F(EngineServerTest, FakeClientsTakeClientSlotsWithUserIds)
 {
 	m_pServer->SetMaxClients(2);
-	edict_t *pBot = m_Engine.CreateFakeClient("Tamsel");
-	edict_t *pBot2 = m_Engine.CreateFakeClient("Keeper");
+	entityslot_t *pBot = m_Engine.CreateFakeClient("Tamsel");
+	entityslot_t *pBot2 = m_Engine.CreateFakeClient("Keeper");
 	ASSERT_NE(pBot, nullptr);
 	ASSERT_NE(pBot2, nullptr);
 	EXPECT_EQ(m_Engine.IndexOfEdict(pBot), 1);
@@ -249,7 +249,7 @@ TEST_F(EngineServerTest, FakeClientsTakeClientSlotsWithUserIds)
 	EXPECT_EQ(m_Engine.GetPlayerNetInfo(1), nullptr) << "bots have no connection";
 	EXPECT_NE(m_Engine.GetEntityTransmitBitsForClient(1), nullptr);
 
-	edict_t *pEntity = m_Engine.CreateEdict();
+	entityslot_t *pEntity = m_Engine.CreateEdict();
 	EXPECT_EQ(m_Engine.GetPlayerUserId(pEntity), -1);
 	EXPECT_EQ(m_Engine.GetPlayerNetworkIDString(pEntity), nullptr);
 	EXPECT_EQ(m_Engine.GetEntityTransmitBitsForClient(3), nullptr);

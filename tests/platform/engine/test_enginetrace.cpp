@@ -294,7 +294,7 @@ TEST_F(EngineTraceTest, FiltersTraceTypesHidingAndTheEntitysOwnTest)
 
 TEST_F(EngineTraceTest, BrushEntitiesCollideByTheirModelAndGiveContents)
 {
-	const model_t *pDoor = HostLevel().Models().Get(HostLevel().Models().FindIndex("*1"));
+	const modeldata_t *pDoor = HostLevel().Models().Get(HostLevel().Models().FindIndex("*1"));
 	ASSERT_NE(pDoor, nullptr);
 	CTestEntity door(SOLIDTYPE_BRUSH, pDoor->m_vecMins, pDoor->m_vecMaxs);
 	door.m_pModel = pDoor;

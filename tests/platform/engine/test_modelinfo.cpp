@@ -50,7 +50,7 @@ protected:
 
 	void ExpectModel(int index, const char *pszName, int type, const Vector &mins, const Vector &maxs)
 	{
-		const model_t *pModel = m_pModelInfo->GetModel(index);
+		const modeldata_t *pModel = m_pModelInfo->GetModel(index);
 		ASSERT_NE(pModel, nullptr) << pszName;
 		EXPECT_EQ(m_pModelInfo->GetModelIndex(pszName), index) << pszName;
 		EXPECT_STREQ(m_pModelInfo->GetModelName(pModel), pszName);
@@ -139,7 +139,7 @@ TEST_F(ModelInfoTest, AStudioModelOffersItsAttachments)
 	std::ofstream(m_FileSystem.GameDir() / "models" / "rig.mdl")
 		<< "{ \"attachment\" { \"name\" \"muzzle\" \"origin\" \"16 0 4\" \"angles\" \"0 90 0\" }\n"
 		   "  \"attachment\" { \"name\" \"grip\" } }\n";
-	const model_t *pRig = m_pModelInfo->GetModel(HostLevel().Models().Precache("models/rig.mdl"));
+	const modeldata_t *pRig = m_pModelInfo->GetModel(HostLevel().Models().Precache("models/rig.mdl"));
 	ASSERT_NE(pRig, nullptr);
 	ASSERT_EQ(m_pModelInfo->GetAttachmentCount(pRig), 2);
 	EXPECT_STREQ(m_pModelInfo->GetAttachmentName(pRig, 0), "muzzle");
@@ -154,10 +154,10 @@ TEST_F(ModelInfoTest, AStudioModelOffersItsAttachments)
 	EXPECT_NEAR(forward.y, 1.0f, 1e-6f) << "turned a quarter to the left";
 
 	// Numbers a model lacks, and models without attachments, answer nothing.
-	const model_t *pWorld = m_pModelInfo->GetModel(1);
+	const modeldata_t *pWorld = m_pModelInfo->GetModel(1);
 	const Matrix3x4 untouched(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12);
 	for (const auto &[pModel, attachment] : {std::pair{pRig, 2}, std::pair{pRig, -1}, std::pair{pWorld, 0},
-											 std::pair{static_cast<const model_t *>(nullptr), 0}})
+											 std::pair{static_cast<const modeldata_t *>(nullptr), 0}})
 	{
 		EXPECT_EQ(m_pModelInfo->GetAttachmentName(pModel, attachment), nullptr) << attachment;
 		local = untouched;

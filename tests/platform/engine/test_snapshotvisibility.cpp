@@ -20,7 +20,7 @@ constexpr unsigned char SERVER_MARK = 0xA5;
 class VisibilityServerClients final : public CNullServerGameClients
 {
 public:
-	void ClientSetupVisibility(edict_t *pViewEntity, edict_t *pClient, unsigned char *pvs, int pvssize) override
+	void ClientSetupVisibility(entityslot_t *pViewEntity, entityslot_t *pClient, unsigned char *pvs, int pvssize) override
 	{
 		m_ViewEntities.push_back(pViewEntity ? EngineServer().IndexOfEdict(pViewEntity) : -1);
 		m_Clients.push_back(EngineServer().IndexOfEdict(pClient));
@@ -35,11 +35,11 @@ public:
 class VisibilityServerEnts final : public IServerGameEnts
 {
 public:
-	void SetDebugEdictBase(edict_t *) override {}
-	void MarkEntitiesAsTouching(edict_t *, edict_t *) override {}
-	void FreeContainingEntity(edict_t *) override {}
-	edict_t *BaseEntityToEdict(CBaseEntity *) override { return nullptr; }
-	CBaseEntity *EdictToBaseEntity(edict_t *) override { return nullptr; }
+	void SetDebugEdictBase(entityslot_t *) override {}
+	void MarkEntitiesAsTouching(entityslot_t *, entityslot_t *) override {}
+	void FreeContainingEntity(entityslot_t *) override {}
+	entityslot_t *BaseEntityToEdict(CBaseEntity *) override { return nullptr; }
+	CBaseEntity *EdictToBaseEntity(entityslot_t *) override { return nullptr; }
 	void CheckTransmit(CTransmitSelection *pInfo, const unsigned short *, int) override
 	{
 		m_FirstBytes.push_back(pInfo->m_nPVSSize > 0 ? pInfo->m_pPVS[0] : -1);
@@ -70,8 +70,8 @@ protected:
 	}
 
 	CTestEntity m_Player{SOLIDTYPE_BOX, Vector(-16, -16, 0), Vector(16, 16, 72)};
-	edict_t *m_pClient = nullptr;
-	edict_t *m_pCamera = nullptr;
+	entityslot_t *m_pClient = nullptr;
+	entityslot_t *m_pCamera = nullptr;
 	VisibilityServerClients m_ServerClients;
 	VisibilityServerEnts m_ServerEnts;
 	std::vector<SnapshotSource> m_Sources;

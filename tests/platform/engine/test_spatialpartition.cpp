@@ -23,11 +23,11 @@ namespace
 class CTestHandleEntity : public IHandleEntity
 {
 public:
-	void SetRefEHandle(const CBaseHandle &handle) override { m_Handle = handle; }
-	const CBaseHandle &GetRefEHandle() const override { return m_Handle; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override { m_Handle = handle; }
+	const CEntityHandleBase &GetRefEHandle() const override { return m_Handle; }
 
 private:
-	CBaseHandle m_Handle;
+	CEntityHandleBase m_Handle;
 };
 
 // Collects what a query reports; an optional action runs for each element.

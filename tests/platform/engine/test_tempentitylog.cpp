@@ -36,7 +36,7 @@ SEND_TABLE_END(DT_TestBlast);
 TEST(TempEntityPlaybackTest, EachIsLoggedWithItsTickRecipientsAndDecodedValues)
 {
 	CEngineServer &engine = EngineServer();
-	CGlobalVars globals;
+	CServerFrameState globals;
 	globals.m_nTickCount = 42;
 	engine.SetGlobals(&globals);
 

@@ -122,7 +122,7 @@ TEST_F(TempEntityPlayerTest, TheHostQueuesThoseForItsLocalClient)
 	RegisterSnapshotCommands(console);
 	CSnapshotChannel &channel = HostSnapshotChannel();
 	channel.Bind(&ServerClass(), &EventClass(), 0);
-	CGlobalVars globals;
+	CServerFrameState globals;
 	globals.m_flCurTime = 2.0f;
 	EngineServer().SetGlobals(&globals);
 

@@ -36,7 +36,7 @@ C_BaseEntity::C_BaseEntity() : m_iv_vecOrigin("m_iv_vecOrigin"), m_iv_angRotatio
 void C_BaseEntity::Clear()
 {
 	m_bDormant = true;
-	m_hSelf = CBaseHandle();
+	m_hSelf = CEntityHandleBase();
 	m_hModelInstance = 0xFFFF;
 	m_hShadow = CLIENTSHADOW_INVALID_HANDLE;
 	m_hLeafRender = INVALID_CLIENT_RENDER_HANDLE;
@@ -73,8 +73,8 @@ void C_BaseEntity::Clear()
 	m_flFriction = 0.0f;
 	m_flGravity = 0.0f;
 	RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
-	m_hShadowSourceEntity = CBaseHandle();
-	m_nLastThinkTick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	m_hShadowSourceEntity = CEntityHandleBase();
+	m_nLastThinkTick = g_pFrameState ? g_pFrameState->m_nTickCount : 0;
 	FreePredictionContext();
 
 	AddEFlags(ENTFLAG_PARTITION_WHEN_NOT_SOLID);
@@ -137,7 +137,7 @@ void C_BaseEntity::ReleaseClientResources()
 		if (m_hThinkEntry != INVALID_THINK_HANDLE)
 			ClientThinkList().RemoveThinkable(m_hSelf);
 		ClientEntityList().RemoveEntity(m_hSelf);
-		m_hSelf = CBaseHandle();
+		m_hSelf = CEntityHandleBase();
 	}
 	m_Collision.DestroyPartitionHandle();
 	if (m_nIndex != -1)
@@ -156,7 +156,7 @@ void C_BaseEntity::ReleaseClientResources()
 	FreePredictionContext();
 }
 
-void C_BaseEntity::SetRefEHandle(const CBaseHandle &handle)
+void C_BaseEntity::SetRefEHandle(const CEntityHandleBase &handle)
 {
 	m_hSelf = handle;
 }

@@ -109,8 +109,8 @@ public:
 	CLIENT_NETCLASS_DECLARE();
 
 	// IHandleEntity, IClientUnknown, IClientEntity.
-	void SetRefEHandle(const CBaseHandle &handle) override;
-	const CBaseHandle &GetRefEHandle() const override { return m_hSelf; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override;
+	const CEntityHandleBase &GetRefEHandle() const override { return m_hSelf; }
 	ICollideable *GetCollideable() override { return &m_Collision; }
 	IClientNetworkable *GetClientNetworkable() override { return this; }
 	IClientRenderable *GetClientRenderable() override { return this; }
@@ -258,7 +258,7 @@ public:
 	bool UsesFrameBufferTexture() override { return false; }
 	ClientShadowHandle_t GetShadowHandle() const override { return m_hShadow; }
 	ClientRenderHandle_t &RenderHandle() override { return m_hLeafRender; }
-	const model_t *GetModel() const override { return m_pModelRef; }
+	const modeldata_t *GetModel() const override { return m_pModelRef; }
 	int DrawModel(int flags) override;
 	int GetRenderBody() override { return 0; }
 	void ComputeFxBlend() override;
@@ -309,7 +309,7 @@ public:
 	// Model.
 	void SetModelIndex(int index);
 	int GetModelIndex() const { return m_nModelIndex; }
-	void SetModelRef(const model_t *pModel);
+	void SetModelRef(const modeldata_t *pModel);
 	// False when the engine knows no model of that name.
 	bool SetModel(const char *pszModelName);
 	void MoveToLastReceivedPosition(bool force = false);
@@ -612,7 +612,7 @@ public:
 	int m_nRenderFX = 0;
 	int m_nFxBlend = 255;
 	Color m_clrRender;
-	const model_t *m_pModelRef = nullptr;
+	const modeldata_t *m_pModelRef = nullptr;
 	float m_flAnimTime = 0.0f;
 	float m_flPrevAnimTime = 0.0f;
 	float m_flSimulationTime = 0.0f;

@@ -106,7 +106,7 @@ int C_BaseEntity::DrawBrushModel(int flags)
 void C_BaseEntity::ComputeFxBlend()
 {
 	int alpha = m_clrRender.a();
-	const float time = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	const float time = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	const float offset = static_cast<float>(m_nIndex) * 363.0f;
 	int blend;
 	switch (m_nRenderFX)

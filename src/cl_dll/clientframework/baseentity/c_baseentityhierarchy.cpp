@@ -26,7 +26,7 @@ CUtlVector<C_BaseEntity *> &PendingTransforms()
 constexpr int kFlagAttachmentsMoveFreely = 0x8;
 
 // Whether the handle names the entity (the invalid handle names none).
-bool IsHandleOf(const CBaseHandle &handle, const C_BaseEntity *pEntity)
+bool IsHandleOf(const CEntityHandleBase &handle, const C_BaseEntity *pEntity)
 {
 	return HandleOfEntity(pEntity).ToInt() == handle.ToInt();
 }
@@ -150,7 +150,7 @@ void C_BaseEntity::StopFollowingEntity()
 
 void C_BaseEntity::LinkChild(C_BaseEntity *pChild)
 {
-	pChild->m_hPrevSibling = CBaseHandle();
+	pChild->m_hPrevSibling = CEntityHandleBase();
 	pChild->m_hNextSibling = m_hFirstChild;
 	if (C_BaseEntity *pOldFirst = m_hFirstChild.Get())
 		pOldFirst->m_hPrevSibling = pChild->m_hSelf;
@@ -168,9 +168,9 @@ void C_BaseEntity::UnlinkChild(C_BaseEntity *pChild)
 		pPrev->m_hNextSibling = pChild->m_hNextSibling;
 	if (C_BaseEntity *pNext = pChild->m_hNextSibling.Get())
 		pNext->m_hPrevSibling = pChild->m_hPrevSibling;
-	pChild->m_hNextSibling = CBaseHandle();
-	pChild->m_hPrevSibling = CBaseHandle();
-	pChild->m_hParent = CBaseHandle();
+	pChild->m_hNextSibling = CEntityHandleBase();
+	pChild->m_hPrevSibling = CEntityHandleBase();
+	pChild->m_hParent = CEntityHandleBase();
 	pChild->RemoveFromPendingTransformList();
 	pChild->UpdateInterpolationAmountsRecursive();
 }
@@ -189,7 +189,7 @@ bool C_BaseEntity::ChangeParentLinks(C_BaseEntity *pNewParent)
 		pOldParent->UnlinkChild(this);
 	else
 	{
-		m_hParent = CBaseHandle();
+		m_hParent = CEntityHandleBase();
 		RemoveFromPendingTransformList();
 	}
 	if (pNewParent)
@@ -242,7 +242,7 @@ void C_BaseEntity::UnlinkFromHierarchy()
 void C_BaseEntity::UpdateOnRemove()
 {
 	UnlinkFromHierarchy();
-	m_hGroundEntity = CBaseHandle();
+	m_hGroundEntity = CEntityHandleBase();
 	m_fFlags &= ~FL_GROUNDED;
 }
 

@@ -84,7 +84,7 @@ float C_BaseEntity::GetInterpolationAmount(int flags)
 	const float oneStep = ticksPerStep * CLIENT_TICK_INTERVAL;
 	if (IsPredicted() || IsClientCreated())
 		return oneStep;
-	if (gpGlobals && gpGlobals->m_nMaxClients == 1)
+	if (g_pFrameState && g_pFrameState->m_nMaxClients == 1)
 	{
 		const bool bEveryTick = (m_bSimulatedEveryTick && m_bAnimatedEveryTick) ||
 								((flags & LATCH_ANIMATION_VAR) && m_bAnimatedEveryTick) ||

@@ -6,7 +6,7 @@
 #include "interfaces/iqmodelinfoclient.h"
 
 // MODTYPE_BAD for no model, or while there is no model information.
-inline int ClientModelType(const model_t *pModel)
+inline int ClientModelType(const modeldata_t *pModel)
 {
 	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
 }

@@ -177,12 +177,12 @@ void C_BaseEntity::MoveToLastReceivedPosition(bool force)
 void C_BaseEntity::SetModelIndex(int index)
 {
 	m_nModelIndex = index;
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
 	if (pModel != m_pModelRef)
 		SetModelRef(pModel);
 }
 
-void C_BaseEntity::SetModelRef(const model_t *pModel)
+void C_BaseEntity::SetModelRef(const modeldata_t *pModel)
 {
 	if (pModel == m_pModelRef)
 		return;

@@ -16,7 +16,7 @@ void C_BaseEntity::UnsetPlayerSimulated()
 {
 	if (C_BasePlayer *pPlayer = GetSimulatingPlayer())
 		pPlayer->RemoveFromPlayerSimulationList(this);
-	m_hSimulatingPlayer = CBaseHandle();
+	m_hSimulatingPlayer = CEntityHandleBase();
 	m_bIsPlayerSimulated = false;
 }
 

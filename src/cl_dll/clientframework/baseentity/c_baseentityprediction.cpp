@@ -145,7 +145,7 @@ bool C_BaseEntity::RestoreData(const char *pszContext, int slot, int copyKind)
 	InvalidatePhysicsRecursive(POSITION_CHANGED | ANGLES_CHANGED | VELOCITY_CHANGED);
 	if (GetMoveParent())
 		AddToPendingTransformList();
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(m_nModelIndex) : nullptr;
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(m_nModelIndex) : nullptr;
 	if (pModel != GetModel())
 		SetModelIndex(m_nModelIndex);
 	return true;

@@ -29,7 +29,7 @@ float TimeFromNetworkTickByte(int tickByte, int currentTick)
 
 void RecvProxy_Time(const RecvValue *pValue, void *, void *pOut)
 {
-	int currentTick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	int currentTick = g_pFrameState ? g_pFrameState->m_nTickCount : 0;
 	*static_cast<float *>(pOut) = TimeFromNetworkTickByte(pValue->m_nInt, currentTick);
 }
 

@@ -186,7 +186,7 @@ void ClientModeShared::OverrideThirdPersonView(CViewSetup *pSetup)
 	Vector up;
 	AnglesToVectors(camAngles, &forward, &right, &up);
 
-	const float flFrametime = gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	const float flFrametime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 	m_flCameraDistance += (cam_idealdist.GetFloat() - m_flCameraDistance) * flFrametime * CAMERA_APPROACH_RATE;
 	const float flMinDistance = c_mindistance.GetFloat();
 	if (m_flCameraDistance < flMinDistance)

@@ -5,13 +5,13 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 
-C_BaseEntity *LookupEntity(const CBaseHandle &handle)
+C_BaseEntity *LookupEntity(const CEntityHandleBase &handle)
 {
 	return ClientEntityList().GetBaseEntityFromHandle(handle);
 }
 
-const CBaseHandle &HandleOfEntity(const C_BaseEntity *pEntity)
+const CEntityHandleBase &HandleOfEntity(const C_BaseEntity *pEntity)
 {
-	static const CBaseHandle s_Invalid;
+	static const CEntityHandleBase s_Invalid;
 	return pEntity ? pEntity->GetRefEHandle() : s_Invalid;
 }

@@ -74,7 +74,7 @@ void CClientEntityList::ResetCounts()
 
 void CClientEntityList::Release()
 {
-	for (CBaseHandle handle = FirstHandle(); handle.IsValid(); handle = FirstHandle())
+	for (CEntityHandleBase handle = FirstHandle(); handle.IsValid(); handle = FirstHandle())
 	{
 		if (IClientNetworkable *pNetworkable = GetClientNetworkableFromHandle(handle))
 		{
@@ -101,12 +101,12 @@ IClientNetworkable *CClientEntityList::GetClientNetworkable(int entityIndex)
 	return IsSlotIndex(entityIndex) ? m_EntityCacheInfo[entityIndex].m_pNetworkable : nullptr;
 }
 
-IClientNetworkable *CClientEntityList::GetClientNetworkableFromHandle(CBaseHandle handle)
+IClientNetworkable *CClientEntityList::GetClientNetworkableFromHandle(CEntityHandleBase handle)
 {
 	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetClientNetworkable);
 }
 
-IClientUnknown *CClientEntityList::GetClientUnknownFromHandle(CBaseHandle handle)
+IClientUnknown *CClientEntityList::GetClientUnknownFromHandle(CEntityHandleBase handle)
 {
 	return static_cast<IClientUnknown *>(LookupEntity(handle));
 }
@@ -116,7 +116,7 @@ IClientEntity *CClientEntityList::GetClientEntity(int entityIndex)
 	return PartOf(GetClientUnknown(entityIndex), &IClientUnknown::GetIClientEntity);
 }
 
-IClientEntity *CClientEntityList::GetClientEntityFromHandle(CBaseHandle handle)
+IClientEntity *CClientEntityList::GetClientEntityFromHandle(CEntityHandleBase handle)
 {
 	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetIClientEntity);
 }
@@ -146,12 +146,12 @@ C_BaseEntity *CClientEntityList::GetBaseEntity(int entityIndex)
 	return PartOf(GetClientUnknown(entityIndex), &IClientUnknown::GetBaseEntity);
 }
 
-C_BaseEntity *CClientEntityList::GetBaseEntityFromHandle(CBaseHandle handle)
+C_BaseEntity *CClientEntityList::GetBaseEntityFromHandle(CEntityHandleBase handle)
 {
 	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetBaseEntity);
 }
 
-IClientRenderable *CClientEntityList::GetClientRenderableFromHandle(CBaseHandle handle)
+IClientRenderable *CClientEntityList::GetClientRenderableFromHandle(CEntityHandleBase handle)
 {
 	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetClientRenderable);
 }
@@ -161,12 +161,12 @@ ICollideable *CClientEntityList::GetCollideable(int entityIndex)
 	return PartOf(GetClientUnknown(entityIndex), &IClientUnknown::GetCollideable);
 }
 
-ICollideable *CClientEntityList::GetCollideableFromHandle(CBaseHandle handle)
+ICollideable *CClientEntityList::GetCollideableFromHandle(CEntityHandleBase handle)
 {
 	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetCollideable);
 }
 
-IClientThinkable *CClientEntityList::GetClientThinkableFromHandle(CBaseHandle handle)
+IClientThinkable *CClientEntityList::GetClientThinkableFromHandle(CEntityHandleBase handle)
 {
 	return PartOf(GetClientUnknownFromHandle(handle), &IClientUnknown::GetClientThinkable);
 }
@@ -202,7 +202,7 @@ void CClientEntityList::RemovePVSNotifier(IClientUnknown *pUnknown)
 		Warning("PVS notifier not in m_PVSNotifierMap\n");
 }
 
-void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHandle &handle)
+void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &handle)
 {
 	const int entityIndex = handle.GetEntryIndex();
 	IClientUnknown *pUnknown = static_cast<IClientUnknown *>(pHandleEntity);
@@ -229,7 +229,7 @@ void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHan
 		++m_iNumClientNonNetworkable;
 }
 
-void CClientEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CBaseHandle &handle)
+void CClientEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &handle)
 {
 	const int entityIndex = handle.GetEntryIndex();
 	IClientUnknown *pUnknown = static_cast<IClientUnknown *>(pHandleEntity);

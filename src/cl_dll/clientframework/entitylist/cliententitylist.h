@@ -46,21 +46,21 @@ public:
 
 	// Every index lookup answers null outside 0..4095.
 	IClientNetworkable *GetClientNetworkable(int entityIndex) override;
-	IClientNetworkable *GetClientNetworkableFromHandle(CBaseHandle handle) override;
-	IClientUnknown *GetClientUnknownFromHandle(CBaseHandle handle) override;
+	IClientNetworkable *GetClientNetworkableFromHandle(CEntityHandleBase handle) override;
+	IClientUnknown *GetClientUnknownFromHandle(CEntityHandleBase handle) override;
 	IClientEntity *GetClientEntity(int entityIndex) override;
-	IClientEntity *GetClientEntityFromHandle(CBaseHandle handle) override;
+	IClientEntity *GetClientEntityFromHandle(CEntityHandleBase handle) override;
 	int NumberOfEntities(bool bIncludeNonNetworkable) override;
 	int GetHighestEntityIndex() override;
 	void SetMaxEntities(int maxEntities) override;
 	int GetMaxEntities() override;
 
 	C_BaseEntity *GetBaseEntity(int entityIndex);
-	C_BaseEntity *GetBaseEntityFromHandle(CBaseHandle handle);
-	IClientRenderable *GetClientRenderableFromHandle(CBaseHandle handle);
+	C_BaseEntity *GetBaseEntityFromHandle(CEntityHandleBase handle);
+	IClientRenderable *GetClientRenderableFromHandle(CEntityHandleBase handle);
 	ICollideable *GetCollideable(int entityIndex);
-	ICollideable *GetCollideableFromHandle(CBaseHandle handle);
-	IClientThinkable *GetClientThinkableFromHandle(CBaseHandle handle);
+	ICollideable *GetCollideableFromHandle(CEntityHandleBase handle);
+	IClientThinkable *GetClientThinkableFromHandle(CEntityHandleBase handle);
 
 	// An entity whose render interface offers a PVS-notify interface joins the
 	// PVS notify list; others are passed over.
@@ -75,8 +75,8 @@ public:
 	const BaseEntityList_t &BaseEntities() const { return m_BaseEntities; }
 
 protected:
-	void OnAddEntity(IHandleEntity *pEntity, const CBaseHandle &handle) override;
-	void OnRemoveEntity(IHandleEntity *pEntity, const CBaseHandle &handle) override;
+	void OnAddEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle) override;
+	void OnRemoveEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle) override;
 
 private:
 	struct EntityCacheInfo_t

@@ -78,7 +78,7 @@ void CInput::SetClientSide(CInputClientSide *pClientSide)
 void CInput::Init()
 {
 	delete[] m_pCommands;
-	m_pCommands = new CUserCmd[MULTIPLAYER_BACKUP];
+	m_pCommands = new CUserCmd[COMMAND_HISTORY_SIZE];
 	m_bMouseInitialized = false;
 	m_bMouseActive = false;
 	m_bMouseParamsRead = false;
@@ -228,10 +228,10 @@ void CInput::CreateMove(int sequenceNumber, float flInputSampleFrametime, bool b
 {
 	if (!m_pCommands)
 		return;
-	CUserCmd *pCmd = &m_pCommands[sequenceNumber % MULTIPLAYER_BACKUP];
+	CUserCmd *pCmd = &m_pCommands[sequenceNumber % COMMAND_HISTORY_SIZE];
 	pCmd->Reset();
 	pCmd->m_iCommandNumber = sequenceNumber;
-	pCmd->m_iTickCount = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	pCmd->m_iTickCount = g_pFrameState ? g_pFrameState->m_nTickCount : 0;
 
 	if (bActive || sv_noclipduringpause.GetInt())
 		SampleDevices(flInputSampleFrametime, pCmd);
@@ -287,7 +287,7 @@ CUserCmd *CInput::GetUserCmd(int sequenceNumber)
 {
 	if (!m_pCommands || sequenceNumber < 0)
 		return nullptr;
-	CUserCmd *pCmd = &m_pCommands[sequenceNumber % MULTIPLAYER_BACKUP];
+	CUserCmd *pCmd = &m_pCommands[sequenceNumber % COMMAND_HISTORY_SIZE];
 	return pCmd->m_iCommandNumber == sequenceNumber ? pCmd : nullptr;
 }
 

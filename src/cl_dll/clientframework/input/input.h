@@ -15,7 +15,7 @@
 class CInputClientSide;
 
 // Commands kept for prediction and the engine's coding.
-constexpr int MULTIPLAYER_BACKUP = 90;
+constexpr int COMMAND_HISTORY_SIZE = 90;
 
 // Joystick axes, in the order of the device's reading.
 enum JoystickAxis_t

@@ -246,7 +246,7 @@ void CInput::CameraGetOffset(float offset[3])
 
 void CInput::CameraToThirdPerson()
 {
-	if (gpGlobals && gpGlobals->m_nMaxClients > 1)
+	if (g_pFrameState && g_pFrameState->m_nMaxClients > 1)
 		return;
 	const QAngle viewangles = EngineViewAngles();
 	if (!m_bCameraInThirdPerson)

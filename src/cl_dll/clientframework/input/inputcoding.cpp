@@ -36,5 +36,5 @@ void CInput::DecodeUserCmdFromBuffer(CBitReader &buffer, int sequenceNumber)
 	if (!m_pCommands || sequenceNumber < 0)
 		return;
 	const CUserCmd zero;
-	ReadUsercmd(&buffer, &m_pCommands[sequenceNumber % MULTIPLAYER_BACKUP], &zero);
+	ReadUsercmd(&buffer, &m_pCommands[sequenceNumber % COMMAND_HISTORY_SIZE], &zero);
 }

@@ -19,5 +19,5 @@ CInterpolationContext::~CInterpolationContext()
 
 float GetInterpolationClientTime()
 {
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }

@@ -47,5 +47,5 @@ int InterpolationSettingTicks(const ConVar &setting)
 
 bool IsSimulatingOnAlternateTicks()
 {
-	return gpGlobals && gpGlobals->m_nMaxClients == 1 && sv_alternateticks.GetBool();
+	return g_pFrameState && g_pFrameState->m_nMaxClients == 1 && sv_alternateticks.GetBool();
 }

@@ -40,7 +40,7 @@ CMoveHelperClient::~CMoveHelperClient()
 		g_pActiveMoveHelper = nullptr;
 }
 
-const char *CMoveHelperClient::GetEntityName(const CBaseHandle &)
+const char *CMoveHelperClient::GetEntityName(const CEntityHandleBase &)
 {
 	return "";
 }
@@ -109,7 +109,7 @@ IQPhysicsSurfaceProps *CMoveHelperClient::GetSurfaceProperties()
 	return SimulationSurfaceProps();
 }
 
-bool CMoveHelperClient::IsWorldHandle(const CBaseHandle &handle)
+bool CMoveHelperClient::IsWorldHandle(const CEntityHandleBase &handle)
 {
 	if (C_BaseEntity *pWorld = ClientEntityList().GetBaseEntity(0))
 		return handle == pWorld->GetRefEHandle();

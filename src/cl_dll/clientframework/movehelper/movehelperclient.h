@@ -27,7 +27,7 @@ public:
 	CMoveHelperClient &operator=(const CMoveHelperClient &) = delete;
 
 	// Always the empty text.
-	const char *GetEntityName(const CBaseHandle &handle) override;
+	const char *GetEntityName(const CEntityHandleBase &handle) override;
 	void ClearTouches() override;
 	// False when the trace's entity is already in the list.
 	bool AddTouch(const traceresult_t &trace, const Vector &velocity) override;
@@ -47,7 +47,7 @@ public:
 	IQPhysicsSurfaceProps *GetSurfaceProperties() override;
 	// The world's handle (the entity of index 0), or the invalid handle while
 	// index 0 is empty.
-	bool IsWorldHandle(const CBaseHandle &handle) override;
+	bool IsWorldHandle(const CEntityHandleBase &handle) override;
 
 	const std::vector<ClientTouchRecord> &Touches() const { return m_Touches; }
 

@@ -65,7 +65,7 @@ void C_BasePlayer::PhysicsSimulate()
 	if (C_BaseEntity *pParent = GetMoveParent())
 		pParent->PhysicsSimulate();
 
-	const int tick = gpGlobals ? gpGlobals->m_nTickCount : 0;
+	const int tick = g_pFrameState ? g_pFrameState->m_nTickCount : 0;
 	if (m_nSimulationTick == tick)
 		return;
 	m_nSimulationTick = tick;
@@ -168,7 +168,7 @@ float C_BasePlayer::GetFOV()
 		fov = static_cast<float>(ConsoleInt("default_fov", m_Local.m_iDefaultFOV));
 	if (static_cast<float>(m_Local.m_iFOVFrom) == fov || m_Local.m_flFOVRate <= 0.0f)
 		return fov;
-	const float now = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	const float now = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	const float t = (now - m_Local.m_flFOVChangeTime) / m_Local.m_flFOVRate;
 	if (t < 1.0f)
 	{
@@ -191,7 +191,7 @@ float C_BasePlayer::GetFOVDistanceFactor()
 void C_BasePlayer::UpdateStepSound(const surfacedata_t *, const Vector &, const Vector &)
 {
 	if (m_flStepSoundTime > 0.0f)
-		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * (gpGlobals ? gpGlobals->m_flFrameTime : 0.0f), 0.0f);
+		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * (g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f), 0.0f);
 }
 
 void C_BasePlayer::PlayStepSound(const Vector &, const surfacedata_t *pSurface, float, bool)
@@ -207,7 +207,7 @@ void C_BasePlayer::GetEyeVectors(Vector *pForward, Vector *pRight, Vector *pUp)
 
 float C_BasePlayer::GetFinalPredictedTime() const
 {
-	const float interval = gpGlobals ? gpGlobals->m_flIntervalPerTick : 0.015f;
+	const float interval = g_pFrameState ? g_pFrameState->m_flIntervalPerTick : 0.015f;
 	return static_cast<float>(m_nLastPredictedTick) * interval;
 }
 
@@ -230,7 +230,7 @@ void C_BasePlayer::RecordPredictionError(const Vector &delta)
 {
 	ResetInterpolationHistory();
 	m_vecPredError = delta;
-	m_flPredErrorTime = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	m_flPredErrorTime = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }
 
 void C_BasePlayer::UpdateButtonState(int buttons)

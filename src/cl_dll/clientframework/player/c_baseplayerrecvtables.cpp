@@ -48,7 +48,7 @@ void RecvProxy_FOV(const RecvValue *pValue, void *pObject, void *)
 		const ConVar *pDefault = g_pCVar ? g_pCVar->FindVar("default_fov") : nullptr;
 		pLocal->m_iFOVFrom = pDefault ? pDefault->GetInt() : 0;
 	}
-	pLocal->m_flFOVChangeTime = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	pLocal->m_flFOVChangeTime = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	pLocal->m_iFOV = pValue->m_nInt;
 }
 

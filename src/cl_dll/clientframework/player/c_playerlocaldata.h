@@ -54,7 +54,7 @@ struct audioparams_t : CClientNetworkRecord
 	Vector localSound[NUM_AUDIO_LOCAL_SOUNDS] = {};
 	int soundscapeIndex = 0;
 	int localBits = 0;
-	CBaseHandle ent;
+	CEntityHandleBase ent;
 };
 
 class CPlayerLocalData : public CClientNetworkRecord

@@ -48,17 +48,17 @@ CPredictionStatus g_PredictionStatus;
 class CGlobalsRestorer
 {
 public:
-	CGlobalsRestorer() : m_Saved(gpGlobals ? *gpGlobals : CGlobalVarsBase{}) {}
+	CGlobalsRestorer() : m_Saved(g_pFrameState ? *g_pFrameState : CSharedFrameState{}) {}
 	~CGlobalsRestorer()
 	{
-		if (gpGlobals)
-			*gpGlobals = m_Saved;
+		if (g_pFrameState)
+			*g_pFrameState = m_Saved;
 	}
 	CGlobalsRestorer(const CGlobalsRestorer &) = delete;
 	CGlobalsRestorer &operator=(const CGlobalsRestorer &) = delete;
 
 private:
-	CGlobalVarsBase m_Saved;
+	CSharedFrameState m_Saved;
 };
 } // namespace
 
@@ -154,10 +154,10 @@ bool CPrediction::PerformPrediction(bool bReceivedNewWorldUpdate, C_BasePlayer *
 		m_bFirstPredictionOfCommand = !pCommand->m_bHasBeenPredicted;
 		const float flTime = static_cast<float>(pPlayer->m_nTickBase * static_cast<double>(TICK_INTERVAL));
 		RunSimulation(commandNumber, flTime, pCommand, pPlayer);
-		if (gpGlobals)
+		if (g_pFrameState)
 		{
-			gpGlobals->m_flCurTime = flTime;
-			gpGlobals->m_flFrameTime = TICK_INTERVAL;
+			g_pFrameState->m_flCurTime = flTime;
+			g_pFrameState->m_flFrameTime = TICK_INTERVAL;
 		}
 		RunUntouchChecks();
 		StorePredictionResults(slot - 1);

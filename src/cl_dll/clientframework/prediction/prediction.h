@@ -97,7 +97,7 @@ private:
 	void PrintPredictionListLine(int line, C_BaseEntity *pEntity, int &classBytes, int &slotBytes) const;
 	void FinishPredictionList(int nextLine, int classBytes, int slotBytes) const;
 
-	CBaseHandle m_hLastGroundEntity;
+	CEntityHandleBase m_hLastGroundEntity;
 	bool m_bPredicting = false;
 	bool m_bFirstPredictionOfCommand = false;
 	int m_nIncomingPacket = 0;

@@ -28,10 +28,10 @@ constexpr int LATCH_SIMULATION_AND_ANIMATION = 3;
 
 void SetClock(float flTime)
 {
-	if (!gpGlobals)
+	if (!g_pFrameState)
 		return;
-	gpGlobals->m_flCurTime = flTime;
-	gpGlobals->m_flFrameTime = CPrediction::TICK_INTERVAL;
+	g_pFrameState->m_flCurTime = flTime;
+	g_pFrameState->m_flFrameTime = CPrediction::TICK_INTERVAL;
 }
 } // namespace
 
@@ -175,7 +175,7 @@ void CPrediction::FinishMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, PlayerMo
 	pPlayer->m_vecNetworkOrigin = pMove->m_vecOrigin;
 	pPlayer->m_Local.m_nOldButtons = pMove->m_nButtons;
 	pPlayer->m_flMaxspeed = pMove->m_flPlayerSpeedLimit;
-	m_hLastGroundEntity = pPlayer->GetGroundEntity() ? pPlayer->GetGroundEntity()->GetRefEHandle() : CBaseHandle();
+	m_hLastGroundEntity = pPlayer->GetGroundEntity() ? pPlayer->GetGroundEntity()->GetRefEHandle() : CEntityHandleBase();
 	pPlayer->SetLocalOrigin(pMove->m_vecOrigin);
 	if (C_BaseEntity *pVehicleEntity = pPlayer->m_hVehicle.Get())
 	{

@@ -142,17 +142,17 @@ void CPrediction::StorePredictionResults(int slot)
 
 void CPrediction::ResetInterpolationHistories(C_BasePlayer *pPlayer)
 {
-	if (!gpGlobals)
+	if (!g_pFrameState)
 		return;
-	const float flSavedTime = gpGlobals->m_flCurTime;
-	gpGlobals->m_flCurTime =
+	const float flSavedTime = g_pFrameState->m_flCurTime;
+	g_pFrameState->m_flCurTime =
 		static_cast<float>(pPlayer->m_nTickBase * static_cast<double>(TICK_INTERVAL) - TICK_INTERVAL);
 	for (int i = 0; i < GetPredictables().GetEntryCount(); ++i)
 	{
 		if (C_BaseEntity *pEntity = GetPredictables().GetEntry(i))
 			pEntity->ResetInterpolationHistory();
 	}
-	gpGlobals->m_flCurTime = flSavedTime;
+	g_pFrameState->m_flCurTime = flSavedTime;
 }
 
 void CPrediction::RunUntouchChecks()

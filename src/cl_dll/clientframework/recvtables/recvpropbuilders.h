@@ -40,7 +40,7 @@ RecvPropDesc MakeRecvPropArray(int nElements, int nElementStride, const char *ps
 RecvPropDesc MakeRecvPropArrayAsTable(const char *pszName, int nOffset, int nElementStride, int nElements,
 									  const RecvPropDesc &elementTemplate, RecvDataTableProxyFn proxy = nullptr);
 
-// A CBaseHandle (or CHandle) member sent as a 21-bit wire handle.
+// A CEntityHandleBase (or CHandle) member sent as a 21-bit wire handle.
 RecvPropDesc MakeRecvPropEHandle(const char *pszName, int nOffset, RecvValueProxyFn proxy = RecvProxy_IntToEHandle);
 // A predictable id member: its raw 32 bits.
 RecvPropDesc MakeRecvPropPredictableId(const char *pszName, int nOffset);

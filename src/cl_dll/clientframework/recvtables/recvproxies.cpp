@@ -56,19 +56,19 @@ const CStandardRecvProxies *GetStandardRecvProxies()
 	return &s_Proxies;
 }
 
-CBaseHandle ClientHandleFromNetworked(int networkedHandle)
+CEntityHandleBase ClientHandleFromNetworked(int networkedHandle)
 {
 	const uint32_t bits = static_cast<uint32_t>(networkedHandle) & NETWORKED_EHANDLE_INVALID;
 	if (bits == NETWORKED_EHANDLE_INVALID)
-		return CBaseHandle();
+		return CEntityHandleBase();
 	const int entry = static_cast<int>(bits & ((1u << NETWORKED_EHANDLE_ENTRY_BITS) - 1));
 	const int serial = static_cast<int>(bits >> NETWORKED_EHANDLE_ENTRY_BITS);
-	return CBaseHandle(entry, serial);
+	return CEntityHandleBase(entry, serial);
 }
 
 void RecvProxy_IntToEHandle(const RecvValue *pValue, void *, void *pOut)
 {
-	*static_cast<CBaseHandle *>(pOut) = ClientHandleFromNetworked(pValue->m_nInt);
+	*static_cast<CEntityHandleBase *>(pOut) = ClientHandleFromNetworked(pValue->m_nInt);
 }
 
 void RecvProxy_IntToMoveParent(const RecvValue *pValue, void *pObject, void *pOut)

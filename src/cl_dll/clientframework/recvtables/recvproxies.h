@@ -29,8 +29,8 @@ void RecvProxy_DataTableToDataTable(const RecvPropDesc *pProp, void **ppOut, voi
 const CStandardRecvProxies *GetStandardRecvProxies();
 
 // The client handle a 21-bit wire handle names (the invalid handle for none).
-CBaseHandle ClientHandleFromNetworked(int networkedHandle);
-// A CBaseHandle member (or CHandle) from the 21-bit wire handle.
+CEntityHandleBase ClientHandleFromNetworked(int networkedHandle);
+// A CEntityHandleBase member (or CHandle) from the 21-bit wire handle.
 void RecvProxy_IntToEHandle(const RecvValue *pValue, void *pObject, void *pOut);
 // The network parent's handle ("moveparent"), converted as any other handle.
 void RecvProxy_IntToMoveParent(const RecvValue *pValue, void *pObject, void *pOut);

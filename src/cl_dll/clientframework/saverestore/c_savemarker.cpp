@@ -32,7 +32,7 @@ C_SaveMarker *C_SaveMarker::Create(const Vector &origin, const char *pszLabel)
 		pMarker->Release();
 		return nullptr;
 	}
-	pMarker->m_Label = MAKE_STRING(g_GameStringPool.Allocate(pszLabel));
+	pMarker->m_Label = POOLED_STRING(g_GameStringPool.Allocate(pszLabel));
 	pMarker->SetAbsOrigin(origin);
 	return pMarker;
 }

@@ -32,11 +32,11 @@ CSaveGameData *ClientSaveInit(int nRequestedSize)
 	pData->m_nTokenCount = CLIENT_SAVE_TOKEN_ENTRIES;
 	pData->m_pTokens = pTokens;
 	pData->m_pLevelInfo = &pData->m_GameInfo;
-	pData->m_GameInfo.time = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	pData->m_GameInfo.time = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	pData->m_GameInfo.vecLandmarkOffset = Vector(0.0f, 0.0f, 0.0f);
 	pData->m_GameInfo.fUseLandmark = 0;
 	pData->m_GameInfo.m_pCurrentEntity = nullptr;
-	if (gpGlobals)
-		gpGlobals->m_pSaveData = pData;
+	if (g_pFrameState)
+		g_pFrameState->m_pSaveData = pData;
 	return pData;
 }

@@ -21,7 +21,7 @@ INetworkStringTable *MaterialTable()
 
 string_t PooledSaveString(const char *pszText)
 {
-	return MAKE_STRING(g_GameStringPool.Allocate(pszText));
+	return POOLED_STRING(g_GameStringPool.Allocate(pszText));
 }
 
 const char *SavedIndexName(int fieldType, int index)
@@ -33,7 +33,7 @@ const char *SavedIndexName(int fieldType, int index)
 			return nullptr;
 		return pTable->GetString(index);
 	}
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
 	return pModel ? g_pModelInfo->GetModelName(pModel) : nullptr;
 }
 

@@ -61,7 +61,7 @@ void AddEntityToSaveTable(C_BaseEntity *pEntity, CSaveGameData *pSaveData, int &
 	row.id = nRow;
 	row.saveentityindex = pEntity ? pEntity->entindex() : -1;
 	row.entityhandle = pEntity;
-	row.modelname = pEntity ? pEntity->m_ModelName : NULL_STRING;
+	row.modelname = pEntity ? pEntity->m_ModelName : STRING_NONE;
 	++nRow;
 }
 
@@ -121,7 +121,7 @@ void CEntitySaveRestoreBlockHandler::Save(ISave *pSave)
 	for (int i = 0; i < pInfo->m_nEntities; ++i)
 	{
 		if (C_BaseEntity *pEntity = WriteRowEntity(pSave, pInfo->m_pTable[i]))
-			pInfo->m_pTable[i].classname = MAKE_STRING(pEntity->m_pszClassnameText);
+			pInfo->m_pTable[i].classname = POOLED_STRING(pEntity->m_pszClassnameText);
 	}
 }
 
@@ -234,7 +234,7 @@ void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 	{
 		entitytable_t &row = pInfo->m_pTable[i];
 		row.entityhandle = EHANDLE();
-		if (row.classname == NULL_STRING || row.size == 0 || bTransition)
+		if (row.classname == STRING_NONE || row.size == 0 || bTransition)
 			continue;
 		if (!RestoreRow(pRestore, row))
 			return;

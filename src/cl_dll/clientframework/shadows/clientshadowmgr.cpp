@@ -1,6 +1,6 @@
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 
-ClientShadowHandle_t CClientShadowMgr::CreateShadow(const CBaseHandle &entity, int flags)
+ClientShadowHandle_t CClientShadowMgr::CreateShadow(const CEntityHandleBase &entity, int flags)
 {
 	return m_Shadows.Add({flags, entity, 0});
 }

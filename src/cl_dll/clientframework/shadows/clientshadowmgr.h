@@ -22,7 +22,7 @@ enum ClientShadowFlags_t
 class CClientShadowMgr : public CBaseGameSystem
 {
 public:
-	ClientShadowHandle_t CreateShadow(const CBaseHandle &entity, int flags);
+	ClientShadowHandle_t CreateShadow(const CEntityHandleBase &entity, int flags);
 	void DestroyShadow(ClientShadowHandle_t handle);
 	// Puts the renderable on the list of shadows to update.
 	void AddToDirtyShadowList(IClientRenderable *pRenderable, bool bForce);
@@ -42,7 +42,7 @@ private:
 	struct Shadow_t
 	{
 		int m_nFlags;
-		CBaseHandle m_hEntity;
+		CEntityHandleBase m_hEntity;
 		unsigned char m_nFalloffBias;
 	};
 	CHandleSlots<Shadow_t> m_Shadows;

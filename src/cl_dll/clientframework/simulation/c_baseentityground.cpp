@@ -16,9 +16,9 @@ clientgroundlink_t *GroundListOf(const C_BaseEntity *pEntity)
 // without resolving every link on the way.
 clientgroundlink_t *FindGroundLink(clientgroundlink_t *pHead, const C_BaseEntity *pStanding)
 {
-	const CBaseHandle &handle = pStanding->GetRefEHandle();
+	const CEntityHandleBase &handle = pStanding->GetRefEHandle();
 	return FindInCircle(pHead, [&handle](const clientgroundlink_t &link) {
-		return static_cast<const CBaseHandle &>(link.entity) == handle;
+		return static_cast<const CEntityHandleBase &>(link.entity) == handle;
 	});
 }
 

@@ -10,22 +10,22 @@
 
 int SimulationTickCount()
 {
-	return gpGlobals ? gpGlobals->m_nTickCount : 0;
+	return g_pFrameState ? g_pFrameState->m_nTickCount : 0;
 }
 
 float SimulationFrameTime()
 {
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 }
 
 float SimulationCurrentTime()
 {
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }
 
 int SimulationTimeToTicks(float time)
 {
-	const float interval = gpGlobals && gpGlobals->m_flIntervalPerTick > 0.0f ? gpGlobals->m_flIntervalPerTick : 0.015f;
+	const float interval = g_pFrameState && g_pFrameState->m_flIntervalPerTick > 0.0f ? g_pFrameState->m_flIntervalPerTick : 0.015f;
 	return static_cast<int>(time / interval + 0.5f);
 }
 

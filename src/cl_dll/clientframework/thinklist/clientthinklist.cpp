@@ -33,7 +33,7 @@ void CClientThinkList::LevelInitPreEntity()
 	m_nIterEnum = 0;
 }
 
-void CClientThinkList::SetNextClientThink(CBaseHandle hEnt, float nextTime)
+void CClientThinkList::SetNextClientThink(CEntityHandleBase hEnt, float nextTime)
 {
 	IClientThinkable *pThink = ClientEntityList().GetClientThinkableFromHandle(hEnt);
 	if (nextTime == CLIENT_THINK_REMOVE)
@@ -69,7 +69,7 @@ bool CClientThinkList::ChangeEntryNow(ClientThinkHandle_t hThink, float nextTime
 		return false;
 	if (m_bInThinkLoop)
 	{
-		m_ChangeList.push_back({CBaseHandle(), hThink, nextTime});
+		m_ChangeList.push_back({CEntityHandleBase(), hThink, nextTime});
 		return false;
 	}
 	return IsLiveEntry(hThink);
@@ -85,7 +85,7 @@ void CClientThinkList::SetNextClientThinkByThinkHandle(ClientThinkHandle_t hThin
 		m_ThinkEntries[hThink].m_flNextClientThink = nextTime;
 }
 
-void CClientThinkList::RemoveThinkable(CBaseHandle hEnt)
+void CClientThinkList::RemoveThinkable(CEntityHandleBase hEnt)
 {
 	IClientThinkable *pThink = ClientEntityList().GetClientThinkableFromHandle(hEnt);
 	if (pThink && pThink->GetThinkHandle() != INVALID_THINK_HANDLE)
@@ -153,11 +153,11 @@ void CClientThinkList::AddToFrameThinkList(ClientThinkHandle_t hThink)
 
 void CClientThinkList::PerformThinkFunctions()
 {
-	if (m_ThinkEntries.Count() == 0 || !gpGlobals)
+	if (m_ThinkEntries.Count() == 0 || !g_pFrameState)
 		return;
 
 	++m_nIterEnum;
-	const float time = gpGlobals->m_flCurTime;
+	const float time = g_pFrameState->m_flCurTime;
 	m_FrameThinkList.clear();
 	m_FrameThinkList.reserve(static_cast<size_t>(m_ThinkEntries.Count()));
 	for (ClientThinkHandle_t i = m_ThinkEntries.Head(); i != m_ThinkEntries.InvalidIndex(); i = m_ThinkEntries.Next(i))

@@ -33,9 +33,9 @@ public:
 	// Schedules the entity's thinkable to think at the time (CLIENT_THINK_ALWAYS:
 	// every frame; CLIENT_THINK_REMOVE: remove it). Changes made by a think
 	// take effect after the frame's pass.
-	void SetNextClientThink(CBaseHandle hEnt, float nextTime);
+	void SetNextClientThink(CEntityHandleBase hEnt, float nextTime);
 	void SetNextClientThinkByThinkHandle(ClientThinkHandle_t hThink, float nextTime);
-	void RemoveThinkable(CBaseHandle hEnt);
+	void RemoveThinkable(CEntityHandleBase hEnt);
 	void RemoveThinkableByThinkHandle(ClientThinkHandle_t hThink);
 
 	// The frame's pass at the engine's current client time.
@@ -44,7 +44,7 @@ public:
 private:
 	struct ThinkEntry_t
 	{
-		CBaseHandle m_hEnt;
+		CEntityHandleBase m_hEnt;
 		float m_flNextClientThink = 0.0f;
 		float m_flLastClientThink = 0.0f;
 		int m_iLastClientThinkFrame = -1;
@@ -53,7 +53,7 @@ private:
 	// A change asked for during the pass, applied after it.
 	struct ThinkListChanges_t
 	{
-		CBaseHandle m_hEnt;
+		CEntityHandleBase m_hEnt;
 		ClientThinkHandle_t m_hThink;
 		float m_flNextTime;
 	};

@@ -8,7 +8,7 @@
 
 bool IsPlayerIndex(int index)
 {
-	return gpGlobals && index > 0 && index <= gpGlobals->m_nMaxClients;
+	return g_pFrameState && index > 0 && index <= g_pFrameState->m_nMaxClients;
 }
 
 void UTIL_PrecacheOther(const char *pszMapName)

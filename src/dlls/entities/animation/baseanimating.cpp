@@ -31,7 +31,7 @@ DATADESC_END(CBaseAnimating)
 
 namespace
 {
-const model_t *ModelOf(const CBaseEntity &entity)
+const modeldata_t *ModelOf(const CBaseEntity &entity)
 {
 	return g_pModelInfo ? g_pModelInfo->GetModel(entity.GetModelIndex()) : nullptr;
 }
@@ -39,7 +39,7 @@ const model_t *ModelOf(const CBaseEntity &entity)
 
 int CBaseAnimating::FindAttachment(const char *pszName)
 {
-	const model_t *pModel = ModelOf(*this);
+	const modeldata_t *pModel = ModelOf(*this);
 	if (!pModel || !pszName)
 		return 0;
 	const int count = g_pModelInfo->GetAttachmentCount(pModel);
@@ -54,7 +54,7 @@ int CBaseAnimating::FindAttachment(const char *pszName)
 
 bool CBaseAnimating::GetAttachmentMatrix(int attachment, Matrix3x4 &out)
 {
-	const model_t *pModel = ModelOf(*this);
+	const modeldata_t *pModel = ModelOf(*this);
 	Matrix3x4 local;
 	if (!pModel || attachment < 1 || !g_pModelInfo->GetAttachmentLocalMatrix(pModel, attachment - 1, local))
 		return false;
@@ -115,7 +115,7 @@ bool CBaseAnimating::Dissolve(float, int)
 
 void CBaseAnimating::ReportGroundContact(float flMinHeight, float flMaxHeight)
 {
-	m_flGroundContactTime = gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	m_flGroundContactTime = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	m_flGroundContactMinHeight = flMinHeight;
 	m_flGroundContactMaxHeight = flMaxHeight;
 }

@@ -189,7 +189,7 @@ void CBaseEntity::NetworkVar_m_Collision::NotifyNetworkChange()
 	GetOuter()->NetworkStateChanged();
 }
 
-void CBaseEntity::SetRefEHandle(const CBaseHandle &handle)
+void CBaseEntity::SetRefEHandle(const CEntityHandleBase &handle)
 {
 	m_RefEHandle = handle;
 	if (edict())
@@ -231,7 +231,7 @@ int CBaseEntity::UpdateTransmitState()
 {
 	if (IsEffectActive(EF_NODRAW))
 		return SetTransmitState(EDICTSTATE_DONTSEND);
-	if (!IsEFlagSet(ENTFLAG_TRANSMIT_WITHOUT_MODEL) && (m_nModelIndex == 0 || m_ModelName == NULL_STRING))
+	if (!IsEFlagSet(ENTFLAG_TRANSMIT_WITHOUT_MODEL) && (m_nModelIndex == 0 || m_ModelName == STRING_NONE))
 		return SetTransmitState(EDICTSTATE_DONTSEND);
 	if (m_nModelIndex == 1 || IsEFlagSet(ENTFLAG_IN_SKY_AREA))
 		return SetTransmitState(EDICTSTATE_ALWAYS);
@@ -240,7 +240,7 @@ int CBaseEntity::UpdateTransmitState()
 
 int CBaseEntity::SetTransmitState(int bits)
 {
-	edict_t *pEdict = edict();
+	entityslot_t *pEdict = edict();
 	if (!pEdict)
 		return 0;
 	pEdict->m_fStateFlags = (pEdict->m_fStateFlags & ~TRANSMIT_BITS) | bits;
@@ -250,7 +250,7 @@ int CBaseEntity::SetTransmitState(int bits)
 void CBaseEntity::SetModel(const char *pszModelName)
 {
 	int index = g_pModelInfo ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
-	const model_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
+	const modeldata_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
 	if (pModel && g_pModelInfo->GetModelType(pModel) != MODTYPE_BRUSH)
 		Msg("Setting CBaseEntity to non-brush model %s\n", pszModelName);
 	UTIL_SetModel(this, pszModelName);
@@ -282,7 +282,7 @@ void CBaseEntity::Activate()
 {
 	if (m_iInitialTeamNum)
 		ChangeTeam(m_iInitialTeamNum);
-	if (m_iszDamageFilterName != NULL_STRING)
+	if (m_iszDamageFilterName != STRING_NONE)
 		m_hDamageFilter = gEntList.FindEntityByName(nullptr, STRING(m_iszDamageFilterName));
 }
 
@@ -300,7 +300,7 @@ void CBaseEntity::Think()
 
 bool CBaseEntity::HasTarget(string_t targetName)
 {
-	return targetName != NULL_STRING && m_target != NULL_STRING &&
+	return targetName != STRING_NONE && m_target != STRING_NONE &&
 		   Q_stricmp(STRING(targetName), STRING(m_target)) == 0;
 }
 
@@ -330,7 +330,7 @@ void CBaseEntity::UpdateOnRemove()
 	gEntList.NotifyRemoveEntity(m_RefEHandle);
 	if (edict())
 		AddFlag(FL_BEING_KILLED);
-	if (m_iGlobalname != NULL_STRING)
+	if (m_iGlobalname != STRING_NONE)
 		GlobalEntity_SetState(GlobalEntity_GetIndex(STRING(m_iGlobalname)), GLOBAL_DEAD);
 	RemoveEffects(EF_BONEMERGE);
 	SetMoveType(MOVETYPE_NONE);
@@ -441,9 +441,9 @@ void CBaseEntity::SetClassname(const char *pszClassName)
 
 const char *CBaseEntity::GetDebugName() const
 {
-	if (m_iName != NULL_STRING)
+	if (m_iName != STRING_NONE)
 		return STRING(m_iName);
-	return m_iClassname != NULL_STRING ? STRING(m_iClassname) : "<<null>>";
+	return m_iClassname != STRING_NONE ? STRING(m_iClassname) : "<<null>>";
 }
 
 bool MatchesWildcard(const char *pszPattern, const char *pszText)
@@ -475,7 +475,7 @@ bool CBaseEntity::NameMatches(const char *pszNameOrWildcard) const
 
 CBaseEntity *CBaseEntity::GetNextTarget()
 {
-	return m_target == NULL_STRING ? nullptr : gEntList.FindEntityByName(nullptr, STRING(m_target));
+	return m_target == STRING_NONE ? nullptr : gEntList.FindEntityByName(nullptr, STRING(m_target));
 }
 
 void CBaseEntity::RemoveEffects(int effects)
@@ -547,7 +547,7 @@ bool CBaseEntity::IsIntersecting(CBaseEntity *pOther)
 		   mins.z <= otherMaxs.z && maxs.z >= otherMins.z;
 }
 
-CBaseEntity *EntityFromEdict(edict_t *pEdict)
+CBaseEntity *EntityFromEdict(entityslot_t *pEdict)
 {
 	if (!pEdict)
 		pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(0) : nullptr;
@@ -558,6 +558,6 @@ CBaseEntity *EntityFromEdict(edict_t *pEdict)
 
 CBaseEntity *EntityFromEdictIndex(int index)
 {
-	edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
+	entityslot_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
 	return pEdict ? EntityFromEdict(pEdict) : nullptr;
 }

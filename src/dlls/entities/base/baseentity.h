@@ -52,7 +52,7 @@ using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCall
 class CEntityMapData;
 class ClassTableRegistration;
 struct CTransmitSelection;
-struct edict_t;
+struct entityslot_t;
 // Damage and bullets.
 class CTakeDamageInfo;
 struct bulletsdesc_t;
@@ -87,8 +87,8 @@ public:
 	CBaseEntity &operator=(const CBaseEntity &) = delete;
 
 	// Engine-facing.
-	void SetRefEHandle(const CBaseHandle &handle) override;
-	const CBaseHandle &GetRefEHandle() const override { return m_RefEHandle; }
+	void SetRefEHandle(const CEntityHandleBase &handle) override;
+	const CEntityHandleBase &GetRefEHandle() const override { return m_RefEHandle; }
 	ICollideable *GetCollideable() override { return &m_Collision; }
 	IServerNetworkable *GetNetworkable() override { return &m_Network; }
 	CBaseEntity *GetBaseEntity() override { return this; }
@@ -184,7 +184,7 @@ public:
 	CBaseEntity *GetNextTarget();
 
 	// Network and edict.
-	edict_t *edict() const { return m_Network.Edict(); }
+	entityslot_t *edict() const { return m_Network.Edict(); }
 	CServerNetworkProperty *NetworkProp() { return &m_Network; }
 	const CServerNetworkProperty *NetworkProp() const { return &m_Network; }
 	int entindex() const { return m_Network.EntIndex(); }
@@ -774,7 +774,7 @@ public:
 	QAngle m_angAbsRotation{0.0f, 0.0f, 0.0f};
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
-	CBaseHandle m_RefEHandle;
+	CEntityHandleBase m_RefEHandle;
 	Vector m_vecViewOffset{0.0f, 0.0f, 0.0f};
 	bool m_bIsPlayerSimulated = false;
 	EHANDLE m_hSimulatingPlayer;
@@ -782,7 +782,7 @@ public:
 };
 
 // The entity of an edict (null edict: the world's edict 0); null without one.
-CBaseEntity *EntityFromEdict(edict_t *pEdict);
+CBaseEntity *EntityFromEdict(entityslot_t *pEdict);
 CBaseEntity *EntityFromEdictIndex(int index);
 
 // The name-matching rule of names and class names: case is ignored, and a '*'

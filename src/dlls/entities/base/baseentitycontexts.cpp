@@ -73,7 +73,7 @@ void CBaseEntity::AppendContextToCriteria(AI_CriteriaSet &criteria, const char *
 
 void CBaseEntity::ModifyOrAppendCriteria(AI_CriteriaSet &criteria)
 {
-	criteria.AppendCriterion("map", gpGlobals ? gpGlobals->m_pszMapName : "");
+	criteria.AppendCriterion("map", g_pFrameState ? g_pFrameState->m_pszMapName : "");
 	criteria.AppendCriterion("classname", GetClassname());
 	criteria.AppendCriterion("name", STRING(m_iName));
 

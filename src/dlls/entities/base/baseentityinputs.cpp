@@ -151,7 +151,7 @@ void CBaseEntity::InputSetParent(inputparams_t &params)
 
 void CBaseEntity::InputSetParentAttachment(inputparams_t &params)
 {
-	const char *pszName = m_iName != NULL_STRING ? STRING(m_iName) : GetDebugName();
+	const char *pszName = m_iName != STRING_NONE ? STRING(m_iName) : GetDebugName();
 	CBaseEntity *pParent = GetMoveParent();
 	if (!pParent)
 	{
@@ -210,7 +210,7 @@ void CBaseEntity::InputClearParent(inputparams_t &)
 void CBaseEntity::InputSetDamageFilter(inputparams_t &params)
 {
 	m_iszDamageFilterName = params.value.StringID();
-	m_hDamageFilter = m_iszDamageFilterName != NULL_STRING
+	m_hDamageFilter = m_iszDamageFilterName != STRING_NONE
 						  ? gEntList.FindEntityByName(nullptr, STRING(m_iszDamageFilterName))
 						  : nullptr;
 }

@@ -261,5 +261,5 @@ int CBaseEntity::GetSharedRandomSeed()
 
 bool IsSimulatingOnAlternateTicks()
 {
-	return gpGlobals && gpGlobals->m_nMaxClients == 1 && sv_alternateticks.GetBool();
+	return g_pFrameState && g_pFrameState->m_nMaxClients == 1 && sv_alternateticks.GetBool();
 }

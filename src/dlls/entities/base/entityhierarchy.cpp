@@ -131,7 +131,7 @@ int GetAllInHierarchy(CBaseEntity *pParent, std::vector<CBaseEntity *> &list)
 
 void CBaseEntity::SetParent(string_t parentName, CBaseEntity *pActivator, int attachment)
 {
-	if (parentName == NULL_STRING)
+	if (parentName == STRING_NONE)
 	{
 		SetParent(static_cast<CBaseEntity *>(nullptr), attachment);
 		return;
@@ -166,7 +166,7 @@ void CBaseEntity::SetParent(CBaseEntity *pNewParent, int attachment)
 	SetNetworked(m_hMoveParent, pNewParent);
 	if (!pNewParent)
 	{
-		m_iParent = NULL_STRING;
+		m_iParent = STRING_NONE;
 		return;
 	}
 

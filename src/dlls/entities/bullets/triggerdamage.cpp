@@ -20,7 +20,7 @@ public:
 			m_Triggers.push_back(pEntity->GetRefEHandle());
 		return ITERATION_CONTINUE;
 	}
-	std::vector<CBaseHandle> m_Triggers;
+	std::vector<CEntityHandleBase> m_Triggers;
 };
 } // namespace
 
@@ -33,7 +33,7 @@ void CBaseEntity::DamageTriggersAlongRay(const CTakeDamageInfo &info, const Vect
 	ray.Init(start, end);
 	CTriggerCollector collector;
 	g_pSpatialPartition->EnumerateElementsAlongRay(PARTLIST_TRIGGER, ray, false, &collector);
-	for (const CBaseHandle &handle : collector.m_Triggers)
+	for (const CEntityHandleBase &handle : collector.m_Triggers)
 	{
 		CBaseEntity *pTrigger = EHANDLE(handle).Get();
 		if (!pTrigger)

@@ -2,12 +2,12 @@
 
 string_t AllocPooledString(const char *pszText)
 {
-	return MAKE_STRING(g_GameStringPool.Allocate(pszText));
+	return POOLED_STRING(g_GameStringPool.Allocate(pszText));
 }
 
 string_t FindPooledString(const char *pszText)
 {
-	return MAKE_STRING(g_GameStringPool.Find(pszText));
+	return POOLED_STRING(g_GameStringPool.Find(pszText));
 }
 
 void GameStringPool_LevelShutdown()

@@ -54,7 +54,7 @@ std::vector<CBaseEntity *> DebugCommandTargets(const char *pszArg)
 	const int index = atoi(pszArg);
 	if (isdigit(static_cast<unsigned char>(*pszArg)) && index != 0)
 	{
-		edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
+		entityslot_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
 		if (CBaseEntity *pEntity = pEdict ? EntityFromEdict(pEdict) : EntityFromEdictIndex(0))
 			targets.push_back(pEntity);
 		return targets;
@@ -213,7 +213,7 @@ void AddCompletion(std::vector<std::string> &names, const char *pszName)
 
 int EntFireAutoComplete(const char *pszPartial, char commands[COMMAND_COMPLETION_MAXITEMS][COMMAND_COMPLETION_ITEM_LENGTH])
 {
-	if (!gpGlobals || !*gpGlobals->m_pszMapName)
+	if (!g_pFrameState || !*g_pFrameState->m_pszMapName)
 		return 0;
 	const char *pszRest = pszPartial;
 	if (strstr(pszPartial, "ent_fire"))

@@ -60,19 +60,19 @@ void RunGameFrame(bool simulating)
 		g_bSkipNextFrame = false;
 		return;
 	}
-	if (!gpGlobals)
+	if (!g_pFrameState)
 	{
 		RunFrameSteps(simulating);
 		return;
 	}
-	const float flFrameTime = gpGlobals->m_flFrameTime;
+	const float flFrameTime = g_pFrameState->m_flFrameTime;
 	if (IsSimulatingOnAlternateTicks())
 	{
 		g_bSkipNextFrame = true;
-		gpGlobals->m_flFrameTime = flFrameTime * 2.0f;
+		g_pFrameState->m_flFrameTime = flFrameTime * 2.0f;
 	}
 	RunFrameSteps(simulating);
-	gpGlobals->m_flFrameTime = flFrameTime;
+	g_pFrameState->m_flFrameTime = flFrameTime;
 }
 
 void RunFrameSteps(bool simulating)

@@ -142,7 +142,7 @@ void CBaseEntityOutput::FireOutput(variant_t value, CBaseEntity *pActivator, CBa
 	{
 		variant_t sent = value;
 		float flEventDelay = flDelay + pAction->m_flDelay;
-		if (pAction->m_iParameter != NULL_STRING)
+		if (pAction->m_iParameter != STRING_NONE)
 		{
 			sent.SetString(pAction->m_iParameter);
 			flEventDelay = pAction->m_flDelay;

@@ -121,7 +121,7 @@ void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_
 void CEventQueue::AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
 									  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
-	QueueEvent(NULL_STRING, pTarget, pszInput, value, flDelay, pActivator, pCaller, outputID);
+	QueueEvent(STRING_NONE, pTarget, pszInput, value, flDelay, pActivator, pCaller, outputID);
 }
 
 void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, float flDelay, CBaseEntity *pActivator,
@@ -168,7 +168,7 @@ void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
 	CBaseEntity *pCaller = event.m_pCaller.Get();
 	bool bDelivered = false;
 
-	if (event.m_iTarget != NULL_STRING)
+	if (event.m_iTarget != STRING_NONE)
 	{
 		const char *pszTarget = STRING(event.m_iTarget);
 		for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, pszTarget, pActivator, pCaller); pTarget;
@@ -187,7 +187,7 @@ void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
 	if (bDelivered)
 		return;
 
-	if (event.m_iTarget != NULL_STRING)
+	if (event.m_iTarget != STRING_NONE)
 	{
 		const char *pszTarget = STRING(event.m_iTarget);
 		for (CBaseEntity *pTarget = gEntList.FindEntityByClassname(nullptr, pszTarget); pTarget;

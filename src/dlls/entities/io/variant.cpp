@@ -80,7 +80,7 @@ void variant_t::Set(fieldtype_t type, const void *pValue)
 		break;
 	case FIELD_EHANDLE:
 		Reset(FIELD_EHANDLE);
-		m_eVal = *static_cast<const CBaseHandle *>(pValue);
+		m_eVal = *static_cast<const CEntityHandleBase *>(pValue);
 		break;
 	default:
 		Reset(FIELD_VOID);
@@ -298,7 +298,7 @@ void variant_t::StoreInto(void *pMember) const
 		*static_cast<int8_t *>(pMember) = static_cast<int8_t>(m_Value.iVal);
 		break;
 	case FIELD_EHANDLE:
-		*static_cast<CBaseHandle *>(pMember) = m_eVal;
+		*static_cast<CEntityHandleBase *>(pMember) = m_eVal;
 		break;
 	case FIELD_CLASSPTR:
 		*static_cast<CBaseEntity **>(pMember) = m_eVal.Get();

@@ -18,11 +18,11 @@ groundlink_t *GroundListOf(const CBaseEntity *pEntity)
 // (the world) is searched at the cost of integer compares.
 groundlink_t *FindGroundLink(groundlink_t *pHead, const CBaseEntity *pStanding)
 {
-	const CBaseHandle handle = pStanding ? pStanding->GetRefEHandle() : CBaseHandle();
+	const CEntityHandleBase handle = pStanding ? pStanding->GetRefEHandle() : CEntityHandleBase();
 	if (!handle.IsValid())
 		return FindInCircle(pHead, [pStanding](const groundlink_t &link) { return link.entity.Get() == pStanding; });
 	return FindInCircle(pHead,
-						[&handle](const groundlink_t &link) { return static_cast<const CBaseHandle &>(link.entity) == handle; });
+						[&handle](const groundlink_t &link) { return static_cast<const CEntityHandleBase &>(link.entity) == handle; });
 }
 
 void UnlinkAndFree(groundlink_t *pLink)

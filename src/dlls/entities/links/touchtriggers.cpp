@@ -8,7 +8,7 @@
 
 void CBaseEntity::PhysicsTouchTriggers(const Vector *pPrevAbsOrigin)
 {
-	edict_t *pEdict = edict();
+	entityslot_t *pEdict = edict();
 	if (!pEdict || entindex() == 0)
 		return;
 	const bool solidChecksTriggers = m_Collision.IsSolid() && m_Collision.CanTouchTriggers();

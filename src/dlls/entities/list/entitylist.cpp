@@ -24,24 +24,24 @@ CBaseEntity *AsEntity(IHandleEntity *pHandleEntity)
 }
 } // namespace
 
-CBaseEntity *LookupEntity(const CBaseHandle &handle)
+CBaseEntity *LookupEntity(const CEntityHandleBase &handle)
 {
 	return AsEntity(gEntList.LookupEntity(handle));
 }
 
-const CBaseHandle &HandleOfEntity(const CBaseEntity *pEntity)
+const CEntityHandleBase &HandleOfEntity(const CBaseEntity *pEntity)
 {
-	static const CBaseHandle s_Invalid;
+	static const CEntityHandleBase s_Invalid;
 	return pEntity ? pEntity->GetRefEHandle() : s_Invalid;
 }
 
-IServerNetworkable *CGlobalEntityList::GetServerNetworkable(const CBaseHandle &handle) const
+IServerNetworkable *CGlobalEntityList::GetServerNetworkable(const CEntityHandleBase &handle) const
 {
 	IHandleEntity *pEntity = LookupEntity(handle);
 	return pEntity ? static_cast<IServerUnknown *>(pEntity)->GetNetworkable() : nullptr;
 }
 
-void CGlobalEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHandle &handle)
+void CGlobalEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &handle)
 {
 	++m_nEntities;
 	m_nHighestIndex = std::max(m_nHighestIndex, handle.GetEntryIndex());
@@ -52,7 +52,7 @@ void CGlobalEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CBaseHan
 		(*it)->OnEntityCreated(pEntity);
 }
 
-void CGlobalEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CBaseHandle &)
+void CGlobalEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &)
 {
 	if (AsEntity(pHandleEntity)->edict())
 		--m_nEdicts;
@@ -80,7 +80,7 @@ void CGlobalEntityList::NotifySpawnListeners(CBaseEntity *pEntity)
 		(*it)->OnEntitySpawned(pEntity);
 }
 
-void CGlobalEntityList::NotifyRemoveEntity(const CBaseHandle &handle)
+void CGlobalEntityList::NotifyRemoveEntity(const CEntityHandleBase &handle)
 {
 	CBaseEntity *pEntity = ::LookupEntity(handle);
 	if (!pEntity)
@@ -93,7 +93,7 @@ CBaseEntity *CGlobalEntityList::NextEntity(const CBaseEntity *pCurrent) const
 {
 	if (!pCurrent)
 		return FirstActiveSlot() == ActiveEnd() ? nullptr : AsEntity(FirstActiveSlot()->m_pEntity);
-	CBaseHandle next = NextHandle(pCurrent->GetRefEHandle());
+	CEntityHandleBase next = NextHandle(pCurrent->GetRefEHandle());
 	return next.IsValid() ? AsEntity(LookupEntityByIndex(next.GetEntryIndex())) : nullptr;
 }
 
@@ -134,7 +134,7 @@ int CGlobalEntityList::ResetDeleteList()
 void CGlobalEntityList::Clear()
 {
 	m_bClearing = true;
-	for (CBaseHandle handle = FirstHandle(); handle.IsValid(); handle = NextHandle(handle))
+	for (CEntityHandleBase handle = FirstHandle(); handle.IsValid(); handle = NextHandle(handle))
 	{
 		CBaseEntity *pEntity = ::LookupEntity(handle);
 		if (pEntity && pEntity->NetworkProp())

@@ -31,7 +31,7 @@ protected:
 class CGlobalEntityList : public CBaseEntityList
 {
 public:
-	IServerNetworkable *GetServerNetworkable(const CBaseHandle &handle) const;
+	IServerNetworkable *GetServerNetworkable(const CEntityHandleBase &handle) const;
 	int NumberOfEntities() const { return m_nEntities; }
 	int NumberOfEdicts() const { return m_nEdicts; }
 	int HighestIndex() const { return m_nHighestIndex; }
@@ -40,7 +40,7 @@ public:
 	void AddListenerEntity(IEntityListener *pListener);
 	void RemoveListenerEntity(IEntityListener *pListener);
 	void NotifySpawnListeners(CBaseEntity *pEntity);
-	void NotifyRemoveEntity(const CBaseHandle &handle);
+	void NotifyRemoveEntity(const CEntityHandleBase &handle);
 
 	CBaseEntity *NextEntity(const CBaseEntity *pCurrent) const;
 	CBaseEntity *FirstEnt() const { return NextEntity(nullptr); }
@@ -80,8 +80,8 @@ public:
 	CBaseEntity *FindEntityNearestFacing(const Vector &origin, const Vector &facing, float threshold);
 
 protected:
-	void OnAddEntity(IHandleEntity *pEntity, const CBaseHandle &handle) override;
-	void OnRemoveEntity(IHandleEntity *pEntity, const CBaseHandle &handle) override;
+	void OnAddEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle) override;
+	void OnRemoveEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle) override;
 
 private:
 	// The next live entity after pStart in list order, for the searches.

@@ -28,12 +28,12 @@ bool IsClassExcludedFromFacing(const CBaseEntity *pEntity)
 
 bool NameMatches(CBaseEntity *pEntity, const char *pszName)
 {
-	return pEntity->GetEntityName() == MAKE_STRING(pszName) || pEntity->NameMatches(pszName);
+	return pEntity->GetEntityName() == POOLED_STRING(pszName) || pEntity->NameMatches(pszName);
 }
 
 bool ClassMatches(CBaseEntity *pEntity, const char *pszClassName)
 {
-	return pEntity->m_iClassname == MAKE_STRING(pszClassName) || pEntity->ClassMatches(pszClassName);
+	return pEntity->m_iClassname == POOLED_STRING(pszClassName) || pEntity->ClassMatches(pszClassName);
 }
 
 // The first client (index 1) as an entity, when it is a player.
@@ -45,9 +45,9 @@ CBaseEntity *FirstPlayer()
 // A client whose view holds the entity's origin.
 CBaseEntity *FindPVSPlayerFor(CBaseEntity *pSeen)
 {
-	if (!g_pEngineServer || !gpGlobals)
+	if (!g_pEngineServer || !g_pFrameState)
 		return nullptr;
-	for (int i = 1; i <= gpGlobals->m_nMaxClients; ++i)
+	for (int i = 1; i <= g_pFrameState->m_nMaxClients; ++i)
 	{
 		CBaseEntity *pPlayer = UTIL_PlayerByIndex(i);
 		if (!pPlayer)
@@ -88,7 +88,7 @@ CBaseEntity *FindEntityProcedural(const char *pszName, CBaseEntity *pSearchingEn
 CBaseEntity *CGlobalEntityList::NextSearchEntity(const CBaseEntity *pStart) const
 {
 	const CBaseEntity *pCurrent = pStart;
-	for (CBaseHandle handle = pCurrent ? NextHandle(pCurrent->GetRefEHandle()) : FirstHandle(); handle.IsValid();
+	for (CEntityHandleBase handle = pCurrent ? NextHandle(pCurrent->GetRefEHandle()) : FirstHandle(); handle.IsValid();
 		 handle = NextHandle(handle))
 	{
 		IHandleEntity *pHandleEntity = LookupEntityByIndex(handle.GetEntryIndex());
@@ -111,7 +111,7 @@ CBaseEntity *CGlobalEntityList::FindEntityByName(CBaseEntity *pStart, const char
 		return pStart ? nullptr : FindEntityProcedural(pszName, pCaller, pActivator, pCaller);
 	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
 	{
-		if (pEntity->GetEntityName() != NULL_STRING && NameMatches(pEntity, pszName))
+		if (pEntity->GetEntityName() != STRING_NONE && NameMatches(pEntity, pszName))
 			return pEntity;
 	}
 	return nullptr;
@@ -131,7 +131,7 @@ CBaseEntity *CGlobalEntityList::FindEntityByTarget(CBaseEntity *pStart, const ch
 {
 	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
 	{
-		if (pEntity->m_target != NULL_STRING && Q_stricmp(STRING(pEntity->m_target), pszName) == 0)
+		if (pEntity->m_target != STRING_NONE && Q_stricmp(STRING(pEntity->m_target), pszName) == 0)
 			return pEntity;
 	}
 	return nullptr;
@@ -141,7 +141,7 @@ CBaseEntity *CGlobalEntityList::FindEntityByModel(CBaseEntity *pStart, const cha
 {
 	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
 	{
-		if (pEntity->edict() && pEntity->GetModelName() != NULL_STRING &&
+		if (pEntity->edict() && pEntity->GetModelName() != STRING_NONE &&
 			Q_stricmp(STRING(pEntity->GetModelName()), pszModelName) == 0)
 			return pEntity;
 	}

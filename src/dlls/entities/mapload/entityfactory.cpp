@@ -12,7 +12,7 @@
 
 namespace
 {
-edict_t *g_pPendingEdict = nullptr;
+entityslot_t *g_pPendingEdict = nullptr;
 
 class CEntityFactoryDictionary final : public IEntityFactoryDictionary
 {
@@ -66,9 +66,9 @@ void ReportNoFreeSlot(const char *pszClassName)
 	Warning("CreateEntityByName: no free slot for %s\n", pszClassName);
 }
 
-edict_t *TakePendingEdict()
+entityslot_t *TakePendingEdict()
 {
-	edict_t *pEdict = g_pPendingEdict;
+	entityslot_t *pEdict = g_pPendingEdict;
 	g_pPendingEdict = nullptr;
 	return pEdict;
 }

@@ -6,7 +6,7 @@
 #include "interfaces/iservernetworkable.h"
 
 class CBaseEntity;
-struct edict_t;
+struct entityslot_t;
 
 class IEntityFactory
 {
@@ -71,4 +71,4 @@ template <class T> void CEntityFactory<T>::Destroy(IServerNetworkable *pNetworka
 // edict. Null for an unknown class.
 CBaseEntity *CreateEntityByName(const char *pszClassName, int forcedEdictIndex = -1);
 // The edict CreateEntityByName made for the entity being constructed, taken once.
-edict_t *TakePendingEdict();
+entityslot_t *TakePendingEdict();

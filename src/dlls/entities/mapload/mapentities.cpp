@@ -78,7 +78,7 @@ class CParentFinder
 public:
 	CBaseEntity *Find(string_t parentName)
 	{
-		if (parentName == NULL_STRING)
+		if (parentName == STRING_NONE)
 			return nullptr;
 		const char *pszName = STRING(parentName);
 		if (pszName[0] == '!' || strchr(pszName, '*'))
@@ -122,7 +122,7 @@ private:
 		m_bIndexed = true;
 		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 		{
-			if (pEntity->GetEntityName() != NULL_STRING)
+			if (pEntity->GetEntityName() != STRING_NONE)
 				m_FirstByName.emplace(STRING(pEntity->GetEntityName()), pEntity);
 		}
 	}
@@ -349,7 +349,7 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 		MapEntity_ParseEntity(&pEntity, pszBlock);
 		if (pEntity && dynamic_cast<CWorld *>(pEntity))
 		{
-			pEntity->m_iParent = NULL_STRING;
+			pEntity->m_iParent = STRING_NONE;
 			DispatchSpawn(pEntity);
 		}
 		else if (pEntity && count >= NUM_ENTITIES_IN_SPAWN_LIST)

@@ -33,7 +33,7 @@ void AddFootstepSounds(const std::string &options, std::vector<std::string> &nam
 }
 } // namespace
 
-std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const model_t *)
+std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const modeldata_t *)
 {
 	return {};
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct model_t;
+struct modeldata_t;
 
 struct ModelAnimEvent_t
 {
@@ -23,7 +23,7 @@ struct ModelSequenceEvents_t
 
 // The model's sequences with their events. Models carry no sequences yet (a
 // studio model's description gives only its bounds), so every model answers none.
-std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const model_t *pModel);
+std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const modeldata_t *pModel);
 
 // The sound names the events ask for, in event order: a client play-sound event
 // (14, flagged client 0x10) its options (an empty name is reported and skipped);

@@ -30,11 +30,11 @@ CUtlCachedFileData<CModelSoundCache> g_ModelSoundsCache(CachedFileConfig_t{
 	MODEL_SOUNDS_CACHE_FILE, MODEL_SOUNDS_CACHE_VERSION, SoundScriptsChecksum, CACHED_FILE_CHECK_TIME, false, false,
 	false});
 
-const model_t *StudioModel(const char *pszModelName)
+const modeldata_t *StudioModel(const char *pszModelName)
 {
 	if (!g_pModelInfo)
 		return nullptr;
-	const model_t *pModel = g_pModelInfo->GetModel(g_pModelInfo->GetModelIndex(pszModelName));
+	const modeldata_t *pModel = g_pModelInfo->GetModel(g_pModelInfo->GetModelIndex(pszModelName));
 	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_STUDIO ? pModel : nullptr;
 }
 } // namespace
@@ -76,7 +76,7 @@ void CModelSoundCache::Rebuild(const char *pszModelName)
 	m_Sounds.RemoveAll();
 	if (g_pEngineServer)
 		g_pEngineServer->PrecacheModel(pszModelName, true);
-	const model_t *pModel = StudioModel(pszModelName);
+	const modeldata_t *pModel = StudioModel(pszModelName);
 	if (!pModel)
 		return;
 	AddSounds(CollectModelEventSoundNames(pszModelName, GetModelSequenceEvents(pModel)));

@@ -58,7 +58,7 @@ void NetProxy_ShortPlusOne(const SendProp *, const void *, const void *pData, Ne
 	pOut->m_nValue = *static_cast<const int16_t *>(pData) + 1;
 }
 
-int NetworkedHandleValue(const CBaseHandle &handle)
+int NetworkedHandleValue(const CEntityHandleBase &handle)
 {
 	// A server-only entity's slot lies past the edicts and cannot be named on the
 	// wire: its handle goes as none rather than spilling into the serial bits.
@@ -70,7 +70,7 @@ int NetworkedHandleValue(const CBaseHandle &handle)
 
 void NetProxy_EntityHandle(const SendProp *, const void *, const void *pData, NetValue *pOut)
 {
-	pOut->m_nValue = pData ? NetworkedHandleValue(*static_cast<const CBaseHandle *>(pData))
+	pOut->m_nValue = pData ? NetworkedHandleValue(*static_cast<const CEntityHandleBase *>(pData))
 						   : INVALID_NETWORKED_EHANDLE_VALUE;
 }
 

@@ -35,4 +35,4 @@ void NetProxy_PredictionKey(const SendProp *pProp, const void *pStruct, const vo
 void NetProxy_PooledString(const SendProp *pProp, const void *pStruct, const void *pData, NetValue *pOut);
 
 // The 21-bit network value of a handle.
-int NetworkedHandleValue(const CBaseHandle &handle);
+int NetworkedHandleValue(const CEntityHandleBase &handle);

@@ -70,7 +70,7 @@ void CServerNetworkProperty::Init(CBaseEntity *pEntity)
 	m_ChangeTimer.Init(&ServerTimedEvents(), this);
 }
 
-bool CServerNetworkProperty::BindEdict(edict_t *pEdict)
+bool CServerNetworkProperty::BindEdict(entityslot_t *pEdict)
 {
 	if (!pEdict)
 		pEdict = g_pEngineServer->CreateEdict(-1);
@@ -142,7 +142,7 @@ bool CServerNetworkProperty::ClustersVisibleIn(const unsigned char *pPVS, int nP
 	return false;
 }
 
-bool CServerNetworkProperty::IsVisibleTo(const edict_t *, const unsigned char *pPVS, int nPVSSize)
+bool CServerNetworkProperty::IsVisibleTo(const entityslot_t *, const unsigned char *pPVS, int nPVSSize)
 {
 	RefreshVisInfo();
 	if (m_VisInfo.m_nClusterCount < 0)

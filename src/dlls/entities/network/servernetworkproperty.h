@@ -22,7 +22,7 @@ public:
 	ClassTableRegistration *GetServerClass() override;
 	int EntityFlags() const override;
 	void AddEntityFlags(int flags) override;
-	edict_t *Edict() const override { return m_pEdict; }
+	entityslot_t *Edict() const override { return m_pEdict; }
 	const char *ClassName() const override;
 	void Release() override;
 	int FirstArea() override;
@@ -33,7 +33,7 @@ public:
 	void Init(CBaseEntity *pEntity);
 	// Attaches the edict (a new one from the engine for null) and marks it as a
 	// game entity's; false when the engine has no edict to give.
-	bool BindEdict(edict_t *pEdict);
+	bool BindEdict(entityslot_t *pEdict);
 	void UnbindEdict();
 	// The engine index of the edict; -1 without one.
 	int EntIndex() const;
@@ -47,7 +47,7 @@ public:
 	void RefreshVisInfo();
 
 	// Whether any of the entity's clusters is set in the visibility bytes.
-	bool IsVisibleTo(const edict_t *pViewer, const unsigned char *pPVS, int nPVSSize);
+	bool IsVisibleTo(const entityslot_t *pViewer, const unsigned char *pPVS, int nPVSSize);
 	// Whether the client of the record sees the entity through its areas and clusters.
 	bool IsVisibleTo(const CTransmitSelection &info);
 
@@ -55,7 +55,7 @@ private:
 	bool ClustersVisibleIn(const unsigned char *pPVS, int nPVSSize) const;
 
 	CBaseEntity *m_pEntity = nullptr;
-	edict_t *m_pEdict = nullptr;
+	entityslot_t *m_pEdict = nullptr;
 	VisibilityInfo_t m_VisInfo{};
 	CTimedEventRegister m_ChangeTimer;
 	bool m_bChangePending = false;

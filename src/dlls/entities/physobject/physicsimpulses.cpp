@@ -102,7 +102,7 @@ bool CBaseEntity::IsBSPModel() const
 		return true;
 	case SOLIDTYPE_PHYSICS:
 	{
-		const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(m_nModelIndex) : nullptr;
+		const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(m_nModelIndex) : nullptr;
 		return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
 	}
 	default:

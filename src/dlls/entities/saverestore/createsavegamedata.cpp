@@ -36,7 +36,7 @@ CSaveGameData *CreateSaveGameData(int nBufferSize)
 	pData->m_GameInfo.vecLandmarkOffset = Vector(0.0f, 0.0f, 0.0f);
 	pData->m_GameInfo.fUseLandmark = 0;
 	pData->m_GameInfo.levelLinkCount = 0;
-	if (gpGlobals)
-		gpGlobals->m_pSaveData = pData;
+	if (g_pFrameState)
+		g_pFrameState->m_pSaveData = pData;
 	return pData;
 }

@@ -40,7 +40,7 @@ int CBaseEntity::Restore(IRestore &restore)
 	RemoveEFlags(ENTFLAG_STALE_PARTITION_ENTRY);
 	m_Collision.MarkSurroundingBoundsDirty();
 
-	if (edict() && m_nModelIndex != 0 && m_ModelName != NULL_STRING && *STRING(m_ModelName) &&
+	if (edict() && m_nModelIndex != 0 && m_ModelName != STRING_NONE && *STRING(m_ModelName) &&
 		restore.GetPrecacheMode())
 	{
 		const Vector mins = m_Collision.OBBMins();

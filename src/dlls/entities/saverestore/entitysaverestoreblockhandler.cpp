@@ -23,7 +23,7 @@ CEntitySaveRestoreBlockHandler g_EntitySaveRestoreBlockHandler;
 
 int EdictIndexOf(const CBaseEntity *pEntity)
 {
-	edict_t *pEdict = pEntity->edict();
+	entityslot_t *pEdict = pEntity->edict();
 	return pEdict ? g_pEngineServer->IndexOfEdict(pEdict) : -1;
 }
 
@@ -51,7 +51,7 @@ IEntitySaveUtils *GetEntitySaveUtils()
 
 Vector GetModelLandmark(int modelIndex)
 {
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
 	if (pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH)
 	{
 		Vector mins, maxs;
@@ -142,7 +142,7 @@ void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool bCreatePla
 	{
 		entitytable_t &row = pInfo->m_pTable[i];
 		ForgetRowEntity(row);
-		if (row.classname == NULL_STRING || row.size == 0 || (row.flags & ETABLE_REMOVED))
+		if (row.classname == STRING_NONE || row.size == 0 || (row.flags & ETABLE_REMOVED))
 			continue;
 		// There is one world: a save naming it twice keeps the first.
 		const bool bWorld = row.edictindex == 0 || Q_stricmp(STRING(row.classname), "worldspawn") == 0;
@@ -184,7 +184,7 @@ void CEntitySaveRestoreBlockHandler::CreateRowEntity(IRestore *pRestore, entityt
 	{
 		if (!(row.flags & ETABLE_PLAYER))
 			Warning("ENTITY IS NOT A PLAYER: %d\n", row.id);
-		edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(row.edictindex) : nullptr;
+		entityslot_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(row.edictindex) : nullptr;
 		if (pEdict && bCreatePlayers)
 			pEntity = CBasePlayer::CreateForEdict(pszClassName, pEdict);
 	}
@@ -219,10 +219,10 @@ int CEntitySaveRestoreBlockHandler::RestoreEntity(CBaseEntity *pEntity, IRestore
 {
 	if (!RestoreEntityData(pEntity, pRestore))
 		return 0;
-	if (pEntity->m_iGlobalname == NULL_STRING)
+	if (pEntity->m_iGlobalname == STRING_NONE)
 		return 0;
 	const char *pszGlobalName = STRING(pEntity->m_iGlobalname);
-	const char *pszMapName = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const char *pszMapName = g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
 	const int index = GlobalEntity_GetIndex(pszGlobalName);
 	if (index < 0)
 	{

@@ -27,12 +27,12 @@ bool Travels(const entitytable_t &row, int levelMask)
 
 bool IsClientEdictIndex(int edictIndex)
 {
-	return edictIndex >= 1 && gpGlobals && edictIndex <= gpGlobals->m_nMaxClients;
+	return edictIndex >= 1 && g_pFrameState && edictIndex <= g_pFrameState->m_nMaxClients;
 }
 
 const char *CurrentMapName()
 {
-	return gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	return g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
 }
 
 // Restores a travelling row that is no global; false when its entity is to go.
@@ -54,7 +54,7 @@ void CreateTransitionEntities(CSaveGameData *pSaveData, int levelMask)
 		row.entityhandle = EHANDLE();
 		if (row.size == 0 || row.edictindex == 0)
 			continue;
-		if (row.classname == NULL_STRING)
+		if (row.classname == STRING_NONE)
 		{
 			Msg("Entity with data saved, but with no classname\n");
 			continue;
@@ -63,7 +63,7 @@ void CreateTransitionEntities(CSaveGameData *pSaveData, int levelMask)
 			continue;
 		if (IsClientEdictIndex(row.edictindex))
 		{
-			edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(row.edictindex) : nullptr;
+			entityslot_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(row.edictindex) : nullptr;
 			if (!pEdict || pEdict->IsFree())
 				continue;
 			if (!(row.flags & ETABLE_PLAYER))
@@ -169,7 +169,7 @@ CBaseEntity *CEntitySaveRestoreBlockHandler::FindGlobalEntity(string_t classname
 	CBaseEntity *pFound = nullptr;
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity && !pFound; pEntity = gEntList.NextEntity(pEntity))
 	{
-		if (pEntity->m_iGlobalname != NULL_STRING &&
+		if (pEntity->m_iGlobalname != STRING_NONE &&
 			Q_stricmp(STRING(pEntity->m_iGlobalname), STRING(globalname)) == 0)
 			pFound = pEntity;
 	}

@@ -68,8 +68,8 @@ void DumpSavedFields()
 	}
 	if (!save.WriteSucceeded())
 		Msg("(the level's data could not be encoded whole)\n");
-	if (gpGlobals && gpGlobals->m_pSaveData == pData)
-		gpGlobals->m_pSaveData = nullptr;
+	if (g_pFrameState && g_pFrameState->m_pSaveData == pData)
+		g_pFrameState->m_pSaveData = nullptr;
 	g_pEngineServer->SaveFreeMemory(pData->m_pTokens);
 	g_pEngineServer->SaveFreeMemory(pData);
 }

@@ -19,7 +19,7 @@ const char *SavedIndexName(int fieldType, int index)
 {
 	if (fieldType == FIELD_MATERIALINDEX)
 		return MaterialNameOfIndex(index);
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
 	return pModel ? g_pModelInfo->GetModelName(pModel) : nullptr;
 }
 

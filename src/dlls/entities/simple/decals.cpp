@@ -75,7 +75,7 @@ template <typename Derived> void CDecalEntity<Derived>::Spawn()
 template <typename Derived> void CDecalEntity<Derived>::Activate()
 {
 	CPointEntity::Activate();
-	if (GetEntityName() == NULL_STRING)
+	if (GetEntityName() == STRING_NONE)
 	{
 		Self()->StaticDecal();
 		return;

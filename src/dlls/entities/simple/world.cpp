@@ -87,7 +87,7 @@ CWorld::CWorld()
 {
 	AddEFlags(ENTFLAG_NO_EDICT_AT_CREATION);
 	// A second world takes no edict, so it finds no slot and is dropped.
-	edict_t *pWorldEdict = g_pEngineServer->EdictOfIndex(0);
+	entityslot_t *pWorldEdict = g_pEngineServer->EdictOfIndex(0);
 	if (pWorldEdict && pWorldEdict->GetUnknown())
 		Warning("CWorld: the level already has a world entity\n");
 	else if (!NetworkProp()->BindEdict(g_pEngineServer->CreateEdict(0)))
@@ -143,7 +143,7 @@ void CWorld::Spawn()
 	if (pszModelName && *pszModelName && PrecacheModel(pszModelName) >= 0)
 		UTIL_SetModel(this, pszModelName);
 	else
-		m_ModelName = NULL_STRING;
+		m_ModelName = STRING_NONE;
 	UpdateTransmitState();
 	AddFlag(FL_WORLDBRUSH);
 	// Each level starts with an empty event queue.
@@ -162,7 +162,7 @@ void CWorld::Precache()
 	InstallLevelGameRules();
 
 	CBaseEntity::SetAllowPrecache(true);
-	GameSystems_LevelInitPreEntity(gpGlobals ? gpGlobals->m_pszMapName : "");
+	GameSystems_LevelInitPreEntity(g_pFrameState ? g_pFrameState->m_pszMapName : "");
 	if (g_pGameRules)
 		g_pGameRules->CreateStandardEntities();
 
@@ -182,7 +182,7 @@ void CWorld::Precache()
 
 	RunPrecacheList();
 
-	if (m_iszChapterTitle != NULL_STRING)
+	if (m_iszChapterTitle != STRING_NONE)
 		ShowChapterTitle();
 }
 
@@ -193,7 +193,7 @@ void CWorld::ShowChapterTitle()
 	if (!pMessage)
 		return;
 	pMessage->KeyValue("message", STRING(m_iszChapterTitle));
-	m_iszChapterTitle = NULL_STRING;
+	m_iszChapterTitle = STRING_NONE;
 	// Shown once, to every player.
 	pMessage->AddSpawnFlags(0x1);
 	pMessage->SetThink(&CBaseEntity::SUB_CallUseToggle);

@@ -24,8 +24,8 @@ constexpr float PLAYER_SIMULATION_TIMEOUT = 1.0f;
 
 void SetCurrentTime(float time)
 {
-	if (gpGlobals)
-		gpGlobals->m_flCurTime = time;
+	if (g_pFrameState)
+		g_pFrameState->m_flCurTime = time;
 }
 
 // True while the simulating player is recent enough to keep the entity to itself.
@@ -35,7 +35,7 @@ bool IsLeftToItsPlayer(CBaseEntity *pEntity)
 	if (!pPlayer)
 		return false;
 	float playerTime = pPlayer->GetTimeBase();
-	return playerTime > gpGlobals->m_flCurTime - PLAYER_SIMULATION_TIMEOUT;
+	return playerTime > g_pFrameState->m_flCurTime - PLAYER_SIMULATION_TIMEOUT;
 }
 
 // The player whose client predicted the entity: its owner, when that owner is
@@ -61,14 +61,14 @@ void Physics_RunThinkFunctions(bool simulating)
 {
 	PROFILE_SCOPE("Physics_RunThinkFunctions");
 	g_bStepSimulationTest = sv_teststepsimulation.GetBool();
-	if (!gpGlobals)
+	if (!g_pFrameState)
 		return;
-	float startTime = gpGlobals->m_flCurTime;
+	float startTime = g_pFrameState->m_flCurTime;
 	gEntList.CleanupDeleteList();
 
 	if (!simulating)
 	{
-		for (int i = 1; i <= gpGlobals->m_nMaxClients; ++i)
+		for (int i = 1; i <= g_pFrameState->m_nMaxClients; ++i)
 		{
 			CBaseEntity *pPlayer = UTIL_PlayerByIndex(i);
 			if (!pPlayer)

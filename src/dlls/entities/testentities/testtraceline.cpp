@@ -30,12 +30,12 @@ public:
 		SetRenderColorRGB(255, 255, 255);
 		SetRenderAlpha(255);
 		SetThink(&CTestTraceline::Spin);
-		SetNextThink(gpGlobals->m_flCurTime);
+		SetNextThink(g_pFrameState->m_flCurTime);
 	}
 
 	void Spin()
 	{
-		float time = gpGlobals->m_flCurTime;
+		float time = g_pFrameState->m_flCurTime;
 		if (traceline_spin.GetBool())
 		{
 			float s = std::sin(time);

@@ -63,7 +63,7 @@ bool CBaseToggle::KeyValue(const char *pszKeyName, const char *pszValue)
 
 bool CBaseToggle::IsLockedByMaster()
 {
-	return m_sMaster != NULL_STRING && !UTIL_IsMasterTriggered(m_sMaster, m_hActivator.Get());
+	return m_sMaster != STRING_NONE && !UTIL_IsMasterTriggered(m_sMaster, m_hActivator.Get());
 }
 
 bool CBaseToggle::StartMoveTime(float length, float speed, float &time)

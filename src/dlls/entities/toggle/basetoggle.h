@@ -47,7 +47,7 @@ public:
 	Vector m_vecFinalDest{0.0f, 0.0f, 0.0f};
 	QAngle m_vecFinalAngle{0.0f, 0.0f, 0.0f};
 	int m_movementType = TOGGLE_MOVE_NONE;
-	string_t m_sMaster = NULL_STRING;
+	string_t m_sMaster = STRING_NONE;
 
 private:
 	// Starts a move of the given length with the move-done time it takes at the

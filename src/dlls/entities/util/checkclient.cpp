@@ -42,13 +42,13 @@ CCheckClient g_CheckClient;
 // The viewer's set of the walk of UTIL_EntitiesInPVS.
 unsigned char g_EntitiesInPVS[PVS_BYTES];
 
-edict_t *ClientSlot(int index)
+entityslot_t *ClientSlot(int index)
 {
-	edict_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
+	entityslot_t *pEdict = g_pEngineServer ? g_pEngineServer->EdictOfIndex(index) : nullptr;
 	return pEdict && !pEdict->IsFree() ? pEdict : nullptr;
 }
 
-CBaseEntity *SlotEntity(edict_t *pEdict)
+CBaseEntity *SlotEntity(entityslot_t *pEdict)
 {
 	return pEdict && pEdict->GetUnknown() ? pEdict->GetUnknown()->GetBaseEntity() : nullptr;
 }
@@ -63,9 +63,9 @@ void LoadEyeCluster(CBaseEntity *pPlayer)
 	g_pEngineServer->GetPVSForCluster(cluster, sizeof(g_CheckClient.m_CheckPVS), g_CheckClient.m_CheckPVS);
 }
 
-edict_t *FindClientIn(edict_t *pEdict, const unsigned char *pSet)
+entityslot_t *FindClientIn(entityslot_t *pEdict, const unsigned char *pSet)
 {
-	edict_t *pClient = UTIL_GetCurrentCheckClient();
+	entityslot_t *pClient = UTIL_GetCurrentCheckClient();
 	if (!pClient)
 		return nullptr;
 	CBaseEntity *pPlayer = SlotEntity(pClient);
@@ -80,7 +80,7 @@ edict_t *FindClientIn(edict_t *pEdict, const unsigned char *pSet)
 
 int UTIL_GetNewCheckClient(int lastCheckClient)
 {
-	int clients = gpGlobals ? gpGlobals->m_nMaxClients : 0;
+	int clients = g_pFrameState ? g_pFrameState->m_nMaxClients : 0;
 	if (clients < 1 || !g_pEngineServer)
 		return lastCheckClient;
 	int last = lastCheckClient < 1 ? 1 : lastCheckClient > clients ? clients : lastCheckClient;
@@ -113,7 +113,7 @@ int UTIL_GetNewCheckClient(int lastCheckClient)
 	return index;
 }
 
-edict_t *UTIL_GetCurrentCheckClient()
+entityslot_t *UTIL_GetCurrentCheckClient()
 {
 	float elapsed = CurrentTime() - g_CheckClient.m_flLastCheckTime;
 	if (elapsed >= CHECK_CLIENT_INTERVAL || elapsed < 0.0f)
@@ -121,16 +121,16 @@ edict_t *UTIL_GetCurrentCheckClient()
 		g_CheckClient.m_nLastCheckClient = UTIL_GetNewCheckClient(g_CheckClient.m_nLastCheckClient);
 		g_CheckClient.m_flLastCheckTime = CurrentTime();
 	}
-	edict_t *pClient = ClientSlot(g_CheckClient.m_nLastCheckClient);
+	entityslot_t *pClient = ClientSlot(g_CheckClient.m_nLastCheckClient);
 	return SlotEntity(pClient) ? pClient : nullptr;
 }
 
-edict_t *UTIL_FindClientInPVS(edict_t *pEdict)
+entityslot_t *UTIL_FindClientInPVS(entityslot_t *pEdict)
 {
 	return FindClientIn(pEdict, g_CheckClient.m_CheckPVS);
 }
 
-edict_t *UTIL_FindClientInVisibilityPVS(edict_t *pEdict)
+entityslot_t *UTIL_FindClientInVisibilityPVS(entityslot_t *pEdict)
 {
 	return FindClientIn(pEdict, g_CheckClient.m_NotVisiblePVS);
 }
@@ -140,7 +140,7 @@ bool UTIL_IsNotVisiblePVSSet()
 	return g_CheckClient.m_bNotVisiblePVSSet;
 }
 
-void UTIL_SetClientVisibilityPVS(edict_t *pClient, const unsigned char *pPVS, int pvsSize)
+void UTIL_SetClientVisibilityPVS(entityslot_t *pClient, const unsigned char *pPVS, int pvsSize)
 {
 	if (!pClient || !pPVS || pClient != UTIL_GetCurrentCheckClient())
 		return;

@@ -3,7 +3,7 @@
 // sets of its eye, so that an NPC's "can a player see me" costs a bit test.
 #pragma once
 
-struct edict_t;
+struct entityslot_t;
 class CBaseEntity;
 class Vector;
 
@@ -15,17 +15,17 @@ constexpr int PVS_BYTES = 8192;
 int UTIL_GetNewCheckClient(int lastCheckClient);
 // The check client's engine slot, re-chosen when 0.1 s have passed; null when
 // the slot is missing, free or has no entity.
-edict_t *UTIL_GetCurrentCheckClient();
+entityslot_t *UTIL_GetCurrentCheckClient();
 // The check client's slot when the entity of the slot has its eye in the check
 // client's set (any entity for a null slot or one without an entity); else null.
-edict_t *UTIL_FindClientInPVS(edict_t *pEdict);
+entityslot_t *UTIL_FindClientInPVS(entityslot_t *pEdict);
 // The same against the part of the check client's own view that its eye's set
 // does not hold.
-edict_t *UTIL_FindClientInVisibilityPVS(edict_t *pEdict);
+entityslot_t *UTIL_FindClientInVisibilityPVS(entityslot_t *pEdict);
 bool UTIL_IsNotVisiblePVSSet();
 // For the check client only: keeps the part of its visible set (size bytes, at
 // most the set's capacity) that is not in the set of its eye.
-void UTIL_SetClientVisibilityPVS(edict_t *pClient, const unsigned char *pPVS, int pvsSize);
+void UTIL_SetClientVisibilityPVS(entityslot_t *pClient, const unsigned char *pPVS, int pvsSize);
 // The check client's player when the box touches the set of its eye; else null.
 CBaseEntity *UTIL_FindClientInPVSBox(const Vector &mins, const Vector &maxs);
 // The next entity after start (null: the first, and the viewer's set is taken

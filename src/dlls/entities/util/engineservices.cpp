@@ -6,7 +6,7 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/random.h"
 
-CGlobalVars *gpGlobals = nullptr;
+CServerFrameState *g_pFrameState = nullptr;
 IQEngineServer *g_pEngineServer = nullptr;
 IQModelInfoServer *g_pModelInfo = nullptr;
 IQEngineCache *g_pEngineCache = nullptr;

@@ -21,26 +21,26 @@ class IGameEventManager;
 class IVoiceServer;
 
 // The engine's global-variables block; null before start-up.
-extern CGlobalVars *gpGlobals;
+extern CServerFrameState *g_pFrameState;
 // The server's clock, 0 before start-up.
 inline float CurrentTime()
 {
-	return gpGlobals ? gpGlobals->m_flCurTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }
 // The length of the server's frame, 0 before start-up.
 inline float FrameTime()
 {
-	return gpGlobals ? gpGlobals->m_flFrameTime : 0.0f;
+	return g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 }
 // The server's tick count, 0 before start-up.
 inline int CurrentTick()
 {
-	return gpGlobals ? gpGlobals->m_nTickCount : 0;
+	return g_pFrameState ? g_pFrameState->m_nTickCount : 0;
 }
 // The number of client slots, 0 before start-up.
 inline int MaxClients()
 {
-	return gpGlobals ? gpGlobals->m_nMaxClients : 0;
+	return g_pFrameState ? g_pFrameState->m_nMaxClients : 0;
 }
 // "QEngineServer021": entity memory, edicts, precaching.
 extern IQEngineServer *g_pEngineServer;

@@ -12,7 +12,7 @@ void ListEntities()
 	int count = 0;
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 	{
-		const CBaseHandle &handle = pEntity->GetRefEHandle();
+		const CEntityHandleBase &handle = pEntity->GetRefEHandle();
 		const Vector &origin = pEntity->GetAbsOrigin();
 		char originText[64];
 		snprintf(originText, sizeof(originText), "(%g %g %g)", origin.x, origin.y, origin.z);

@@ -7,7 +7,7 @@
 
 bool UTIL_IsMasterTriggered(string_t sMaster, CBaseEntity *pActivator)
 {
-	if (sMaster == NULL_STRING)
+	if (sMaster == STRING_NONE)
 		return true;
 	CBaseEntity *pMaster = gEntList.FindEntityByName(nullptr, STRING(sMaster));
 	if (pMaster && (pMaster->ObjectCaps() & FCAP_MASTER))

@@ -57,11 +57,11 @@ void UTIL_TransmitShakeEvent(CBaseEntity *pPlayer, float flAmplitude, float flFr
 void UTIL_ScreenShake(const Vector &center, float flAmplitude, float flFrequency, float flDuration, float flRadius,
 					  int command, bool bAirShake)
 {
-	if (!gpGlobals)
+	if (!g_pFrameState)
 		return;
 	if (flAmplitude > MAX_SHAKE_AMPLITUDE)
 		flAmplitude = MAX_SHAKE_AMPLITUDE;
-	for (int index = 1; index <= gpGlobals->m_nMaxClients; ++index)
+	for (int index = 1; index <= g_pFrameState->m_nMaxClients; ++index)
 	{
 		CBaseEntity *pPlayer = UTIL_PlayerByIndex(index);
 		if (!pPlayer)
@@ -96,9 +96,9 @@ void UTIL_ScreenFade(CBaseEntity *pPlayer, const Color &color, float flFadeTime,
 
 void UTIL_ScreenFadeAll(const Color &color, float flFadeTime, float flHoldTime, int flags)
 {
-	if (!gpGlobals)
+	if (!g_pFrameState)
 		return;
 	ScreenFadeRecord fade = BuildFade(color, flFadeTime, flHoldTime, flags);
-	for (int index = 1; index <= gpGlobals->m_nMaxClients; ++index)
+	for (int index = 1; index <= g_pFrameState->m_nMaxClients; ++index)
 		UTIL_ScreenFadeWrite(fade, UTIL_PlayerByIndex(index));
 }

@@ -48,9 +48,9 @@ CPrecacheOtherList g_PrecacheOtherList;
 bool ApplyGlobalState(CBaseEntity *pEntity)
 {
 	const string_t globalName = pEntity->m_iGlobalname;
-	if (globalName == NULL_STRING)
+	if (globalName == STRING_NONE)
 		return true;
-	const char *pszMapName = gpGlobals ? gpGlobals->m_pszMapName : "";
+	const char *pszMapName = g_pFrameState ? g_pFrameState->m_pszMapName : "";
 	const int index = GlobalEntity_GetIndex(STRING(globalName));
 	if (index < 0)
 	{
@@ -92,7 +92,7 @@ void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable)
 		return;
 	pEntity->AddEFlags(ENTFLAG_MARKED_FOR_DELETION);
 	pEntity->UpdateOnRemove();
-	pEntity->SetName(NULL_STRING);
+	pEntity->SetName(STRING_NONE);
 	gEntList.AddToDeleteList(pNetworkable);
 }
 
@@ -139,7 +139,7 @@ bool UTIL_SetModel(CBaseEntity *pEntity, const char *pszModelName)
 	pEntity->m_ModelName = AllocPooledString(pszModelName);
 	pEntity->UpdateTransmitState();
 
-	const model_t *pModel = g_pModelInfo->GetModel(index);
+	const modeldata_t *pModel = g_pModelInfo->GetModel(index);
 	Vector mins(0, 0, 0), maxs(0, 0, 0);
 	if (pModel)
 		g_pModelInfo->GetModelBounds(pModel, mins, maxs);
@@ -209,9 +209,9 @@ void SetDefaultKeyValue(string_t &value, const char *pszDefault)
 
 CBaseEntity *UTIL_PlayerByIndex(int index)
 {
-	if (!g_pEngineServer || !gpGlobals || index < 1 || index > gpGlobals->m_nMaxClients)
+	if (!g_pEngineServer || !g_pFrameState || index < 1 || index > g_pFrameState->m_nMaxClients)
 		return nullptr;
-	edict_t *pEdict = g_pEngineServer->EdictOfIndex(index);
+	entityslot_t *pEdict = g_pEngineServer->EdictOfIndex(index);
 	if (!pEdict || pEdict->IsFree() || !pEdict->GetUnknown())
 		return nullptr;
 	CBaseEntity *pEntity = pEdict->GetUnknown()->GetBaseEntity();
@@ -237,7 +237,7 @@ bool UTIL_IsBrushModel(const CBaseEntity *pEntity)
 {
 	if (!g_pModelInfo)
 		return false;
-	const model_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
+	const modeldata_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
 	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
 }
 

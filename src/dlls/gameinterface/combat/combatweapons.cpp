@@ -130,7 +130,7 @@ Activity CBaseCombatCharacter::Weapon_TranslateActivity(Activity baseAct, bool *
 
 bool CBaseCombatCharacter::Weapon_CanUse(CBaseCombatWeapon *pWeapon)
 {
-	const acttable_t *pTable = pWeapon->ActivityList();
+	const activityremap_t *pTable = pWeapon->ActivityList();
 	int count = pWeapon->ActivityListCount();
 	if (!pTable || count <= 0)
 		return false;

@@ -107,7 +107,7 @@ void CQDTVDirector::SetRelayServer(IQDTVServer *pServer)
 
 int CQDTVDirector::GetDelayedTick()
 {
-	return gpGlobals->m_nTickCount - DelayTicks(m_flBroadcastDelay);
+	return g_pFrameState->m_nTickCount - DelayTicks(m_flBroadcastDelay);
 }
 
 void CQDTVDirector::RecordEvent(int nTick, KeyValues *pEvent)
@@ -118,7 +118,7 @@ void CQDTVDirector::RecordEvent(int nTick, KeyValues *pEvent)
 void CQDTVDirector::FireGameEvent(IGameEvent *pEvent)
 {
 	if (m_pRelayServer)
-		RecordEvent(gpGlobals->m_nTickCount, pEvent);
+		RecordEvent(g_pFrameState->m_nTickCount, pEvent);
 }
 
 void CQDTVDirector::FrameUpdatePostEntityThink()
@@ -126,7 +126,7 @@ void CQDTVDirector::FrameUpdatePostEntityThink()
 	if (!m_pRelayServer)
 		return;
 	RefreshDelay();
-	const int tick = gpGlobals->m_nTickCount;
+	const int tick = g_pFrameState->m_nTickCount;
 	if (m_nNextAnalyzeTick < tick)
 	{
 		m_nNextAnalyzeTick = tick + ANALYSIS_INTERVAL_TICKS;
@@ -144,7 +144,7 @@ void CQDTVDirector::RefreshDelay()
 {
 	const float delay = qdtv_delay.GetFloat();
 	m_flBroadcastDelay = std::isfinite(delay) ? std::clamp(delay, 0.0f, MAX_BROADCAST_DELAY) : 0.0f;
-	m_nBroadcastTick = std::max(0, gpGlobals->m_nTickCount - DelayTicks(m_flBroadcastDelay));
+	m_nBroadcastTick = std::max(0, g_pFrameState->m_nTickCount - DelayTicks(m_flBroadcastDelay));
 }
 
 void CQDTVDirector::DropEventsBefore(int nTick)

@@ -63,7 +63,7 @@ struct ViewTally
 		pRank->SetFloat("rank", m_vecDirections.Length() / static_cast<float>(m_nSeen) * m_flSum);
 		pRank->SetInt("index", index);
 		pRank->SetInt("target", m_iTarget);
-		director.RecordEvent(gpGlobals->m_nTickCount, pRank);
+		director.RecordEvent(g_pFrameState->m_nTickCount, pRank);
 		pRank->Destroy();
 	}
 
@@ -82,7 +82,7 @@ CBasePlayer *CQDTVDirector::LivePlayer(int i) const
 void CQDTVDirector::CollectLivePlayers()
 {
 	m_nNumLivePlayers = 0;
-	for (int index = 1; index <= gpGlobals->m_nMaxClients && m_nNumLivePlayers < MAX_LIVE_PLAYERS; ++index)
+	for (int index = 1; index <= g_pFrameState->m_nMaxClients && m_nNumLivePlayers < MAX_LIVE_PLAYERS; ++index)
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(index));
 		if (pPlayer && pPlayer->m_lifeState == LIFE_ALIVE && !(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER))

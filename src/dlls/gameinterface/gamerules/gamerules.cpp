@@ -25,7 +25,7 @@ const char *ClassnameOrNone(CBaseEntity *pEntity)
 CGameRules::CGameRules()
 {
 	g_pGameRules = this;
-	g_VoiceGameMgr.Init(GameVoiceHelper(), gpGlobals ? gpGlobals->m_nMaxClients : 1);
+	g_VoiceGameMgr.Init(GameVoiceHelper(), g_pFrameState ? g_pFrameState->m_nMaxClients : 1);
 	ClearMultiDamage();
 }
 

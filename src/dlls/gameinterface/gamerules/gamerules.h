@@ -14,7 +14,7 @@ class CBaseEntity;
 class CBasePlayer;
 class CItem;
 class CTakeDamageInfo;
-struct edict_t;
+struct entityslot_t;
 struct traceresult_t;
 
 class CGameRules : public CAutoGameSystem
@@ -64,10 +64,10 @@ public:
 	virtual const char *GetGameDescription() { return "Vantira"; }
 
 	// Clients: false refuses the client, with a reason in pszReject.
-	virtual bool ClientConnected(edict_t *pEntity, const char *pszName, const char *pszAddress, char *pszReject,
+	virtual bool ClientConnected(entityslot_t *pEntity, const char *pszName, const char *pszAddress, char *pszReject,
 								 int maxRejectLength) = 0;
 	virtual void InitHUD(CBasePlayer *pPlayer) = 0;
-	virtual void ClientDisconnected(edict_t *pClient) = 0;
+	virtual void ClientDisconnected(entityslot_t *pClient) = 0;
 
 	// Damage.
 	virtual float PlayerFallDamage(CBasePlayer *pPlayer) = 0;

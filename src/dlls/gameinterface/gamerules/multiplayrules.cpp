@@ -111,7 +111,7 @@ bool CMultiplayRules::FlashlightAllowed()
 	return mp_flashlight.GetInt() != 0;
 }
 
-void CMultiplayRules::ClientDisconnected(edict_t *pClient)
+void CMultiplayRules::ClientDisconnected(entityslot_t *pClient)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pClient));
 	if (!pClient || !pPlayer)
@@ -224,7 +224,7 @@ void CMultiplayRules::GoToIntermission()
 
 void CMultiplayRules::ChangeLevel()
 {
-	const char *pszCurrentMap = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const char *pszCurrentMap = g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
 	unsigned char *pCycle = UTIL_LoadFileForMe(mapcyclefile.GetString());
 	auto isKnownMap = [](const char *pszMap) { return g_pEngineServer && g_pEngineServer->IsMapValid(pszMap); };
 	std::string nextMap = NextMapInCycle(reinterpret_cast<const char *>(pCycle), pszCurrentMap, isKnownMap);
@@ -236,7 +236,7 @@ void CMultiplayRules::ChangeLevel()
 		g_pEngineServer->ChangeLevel(nextMap.c_str(), nullptr);
 }
 
-bool CMultiplayRules::ClientConnected(edict_t *pEntity, const char *, const char *, char *, int)
+bool CMultiplayRules::ClientConnected(entityslot_t *pEntity, const char *, const char *, char *, int)
 {
 	g_VoiceGameMgr.ClientConnected(pEntity);
 	return true;

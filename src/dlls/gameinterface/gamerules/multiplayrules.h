@@ -20,9 +20,9 @@ public:
 	bool IsCoOp() override { return false; }
 
 	// Tells the voice game manager; every client may join.
-	bool ClientConnected(edict_t *pEntity, const char *, const char *, char *, int) override;
+	bool ClientConnected(entityslot_t *pEntity, const char *, const char *, char *, int) override;
 	void InitHUD(CBasePlayer *) override {}
-	void ClientDisconnected(edict_t *pClient) override;
+	void ClientDisconnected(entityslot_t *pClient) override;
 	float PlayerFallDamage(CBasePlayer *pPlayer) override;
 
 	void PlayerSpawn(CBasePlayer *pPlayer) override;

@@ -7,7 +7,7 @@
 
 const char *GameRulesClassForMode()
 {
-	bool multiplayer = gpGlobals && gpGlobals->m_nMaxClients > 1;
+	bool multiplayer = g_pFrameState && g_pFrameState->m_nMaxClients > 1;
 	if (!multiplayer)
 		return "CSingleplayRules";
 	return mp_teamplay.GetInt() > 0 ? "CTeamplayRules" : "CMultiplayRules";

@@ -17,9 +17,9 @@ public:
 	bool IsDeathmatch() override { return false; }
 	bool IsCoOp() override { return false; }
 
-	bool ClientConnected(edict_t *, const char *, const char *, char *, int) override { return true; }
+	bool ClientConnected(entityslot_t *, const char *, const char *, char *, int) override { return true; }
 	void InitHUD(CBasePlayer *) override {}
-	void ClientDisconnected(edict_t *) override {}
+	void ClientDisconnected(entityslot_t *) override {}
 	float PlayerFallDamage(CBasePlayer *pPlayer) override;
 
 	void PlayerSpawn(CBasePlayer *) override {}

@@ -40,7 +40,7 @@ void CGameRules::RefreshSkillData(bool forceUpdate)
 {
 	if (!forceUpdate && GlobalEntity_GetIndex(SKILL_DATA_STATE) >= 0)
 		return;
-	const char *pszMapName = gpGlobals && gpGlobals->m_pszMapName ? gpGlobals->m_pszMapName : "";
+	const char *pszMapName = g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
 	GlobalEntity_Add(SKILL_DATA_STATE, pszMapName, GLOBAL_ON);
 	SetSkillLevel(skill.GetInt());
 	if (!g_pEngineServer)
@@ -51,6 +51,6 @@ void CGameRules::RefreshSkillData(bool forceUpdate)
 
 void CGameRules::SharedThinkStep()
 {
-	g_VoiceGameMgr.Update(gpGlobals ? gpGlobals->m_flFrameTime : 0.0);
+	g_VoiceGameMgr.Update(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0);
 	SetSkillLevel(skill.GetInt());
 }

@@ -81,7 +81,7 @@ bool CTeamplayRules::ClientCommand(const char *pszCommand, CBasePlayer *pPlayer)
 	return pszCommand && Q_stricmp(pszCommand, "menuselect") == 0;
 }
 
-void CTeamplayRules::ClientDisconnected(edict_t *pClient)
+void CTeamplayRules::ClientDisconnected(entityslot_t *pClient)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pClient));
 	if (pClient && pPlayer)

@@ -17,7 +17,7 @@ public:
 	const char *GetGameDescription() override { return "Teamplay"; }
 
 	void InitHUD(CBasePlayer *pPlayer) override;
-	void ClientDisconnected(edict_t *pClient) override;
+	void ClientDisconnected(entityslot_t *pClient) override;
 	// Besides the base's commands, a menu selection is taken and ignored.
 	bool ClientCommand(const char *pszCommand, CBasePlayer *pPlayer) override;
 	bool PlayerCanTakeDamage(CBasePlayer *pPlayer, CBaseEntity *pAttacker) override;

@@ -49,7 +49,7 @@ float CMultiplayRules::WeaponRespawnTime(CBaseCombatWeapon *pWeapon)
 float CMultiplayRules::WeaponTryRespawn(CBaseCombatWeapon *pWeapon)
 {
 	if ((pWeapon->GetWeaponFlags() & ITEM_FLAG_LIMITINWORLD) &&
-		gEntList.NumberOfEntities() >= gpGlobals->m_nMaxEntities - ENTITY_SLOT_RESERVE)
+		gEntList.NumberOfEntities() >= g_pFrameState->m_nMaxEntities - ENTITY_SLOT_RESERVE)
 		return WeaponRespawnTime(pWeapon);
 	return 0.0f;
 }

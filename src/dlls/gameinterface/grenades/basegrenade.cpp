@@ -186,7 +186,7 @@ void CBaseGrenade::SetThrower(CBaseCombatCharacter *pThrower)
 
 void CBaseGrenade::Explode(traceresult_t *pTrace, int bitsDamageType)
 {
-	m_ModelName = NULL_STRING;
+	m_ModelName = STRING_NONE;
 	UpdateTransmitState();
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	if (m_takedamage != 0)

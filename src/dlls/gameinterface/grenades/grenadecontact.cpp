@@ -25,5 +25,5 @@ void CBaseGrenadeContact::Spawn()
 	SetNextThink(CurrentTime());
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseGrenade::ExplodeTouch);
 	SetDamage(PlayerGrenadeDamage());
-	m_iszBounceSound = NULL_STRING;
+	m_iszBounceSound = STRING_NONE;
 }

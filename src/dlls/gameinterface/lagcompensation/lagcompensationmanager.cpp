@@ -48,12 +48,12 @@ float AngleDistanceSqr(const QAngle &a, const QAngle &b)
 
 int MaxPlayerIndex()
 {
-	return std::min(gpGlobals->m_nMaxClients, CLagCompensationManager::MAX_PLAYERS);
+	return std::min(g_pFrameState->m_nMaxClients, CLagCompensationManager::MAX_PLAYERS);
 }
 
 bool IsCompensatedGame()
 {
-	return gpGlobals && gpGlobals->m_nMaxClients > 1 && sv_unlag.GetBool();
+	return g_pFrameState && g_pFrameState->m_nMaxClients > 1 && sv_unlag.GetBool();
 }
 
 // Puts the player at wanted, or as far toward it as its box goes from where it
@@ -103,7 +103,7 @@ void CLagCompensationManager::FrameUpdatePostEntityThink()
 		return;
 	}
 	PROFILE_SCOPE_IN_GROUP("FrameUpdatePostEntityThink", PROFILE_GROUP_LAG_COMPENSATION);
-	const float deadTime = std::trunc(gpGlobals->m_flCurTime - sv_maxunlag.GetFloat());
+	const float deadTime = std::trunc(g_pFrameState->m_flCurTime - sv_maxunlag.GetFloat());
 	for (int index = 1; index <= MaxPlayerIndex(); ++index)
 	{
 		History &history = m_History[index - 1];
@@ -148,7 +148,7 @@ int CLagCompensationManager::TargetTick(CBasePlayer *pPlayer, const CUserCmd *pC
 	correct = std::clamp(correct, 0.0, static_cast<double>(sv_maxunlag.GetFloat()));
 
 	// The command's tick is the client's word, so its arithmetic must not overflow.
-	const int64_t serverTick = gpGlobals->m_nTickCount;
+	const int64_t serverTick = g_pFrameState->m_nTickCount;
 	const int64_t targetTick = static_cast<int64_t>(pCommand->m_iTickCount) - lerpTicks;
 	const double deltaTime = correct - static_cast<double>(serverTick - targetTick) * SERVER_TICK_SECONDS;
 	if (std::fabs(deltaTime) > MAX_TICK_DISAGREEMENT)

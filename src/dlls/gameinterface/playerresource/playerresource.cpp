@@ -99,7 +99,7 @@ void CPlayerResource::ResourceThink()
 
 void CPlayerResource::UpdatePlayerData()
 {
-	const int maxIndex = std::min(gpGlobals->m_nMaxClients, MAX_PLAYER_SLOTS - 1);
+	const int maxIndex = std::min(g_pFrameState->m_nMaxClients, MAX_PLAYER_SLOTS - 1);
 	for (int i = 1; i <= maxIndex; ++i)
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(i));

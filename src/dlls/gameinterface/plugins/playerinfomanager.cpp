@@ -4,15 +4,15 @@
 #include "dlls/player/baseplayer.h"
 #include "ostrum1/interface/interface.h"
 
-IPlayerInfo *CPlayerInfoManager::GetPlayerInfo(edict_t *pEdict)
+IPlayerInfo *CPlayerInfoManager::GetPlayerInfo(entityslot_t *pEdict)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pEdict));
 	return pPlayer ? pPlayer->GetPlayerInfo() : nullptr;
 }
 
-CGlobalVars *CPlayerInfoManager::GetGlobalVars()
+CServerFrameState *CPlayerInfoManager::GetGlobalVars()
 {
-	return gpGlobals;
+	return g_pFrameState;
 }
 
 namespace

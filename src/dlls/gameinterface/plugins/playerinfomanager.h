@@ -7,6 +7,6 @@
 class CPlayerInfoManager final : public IPlayerInfoManager
 {
 public:
-	IPlayerInfo *GetPlayerInfo(edict_t *pEdict) override;
-	CGlobalVars *GetGlobalVars() override;
+	IPlayerInfo *GetPlayerInfo(entityslot_t *pEdict) override;
+	CServerFrameState *GetGlobalVars() override;
 };

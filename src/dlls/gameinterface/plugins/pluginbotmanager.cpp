@@ -11,15 +11,15 @@ namespace
 constexpr int BOT_TEAM = 0;
 } // namespace
 
-IBotController *CPluginBotManager::GetBotController(edict_t *pEdict)
+IBotController *CPluginBotManager::GetBotController(entityslot_t *pEdict)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pEdict));
 	return pPlayer && pPlayer->IsBotControlled() ? pPlayer->GetPlayerInfo() : nullptr;
 }
 
-edict_t *CPluginBotManager::CreateBot(const char *pszName)
+entityslot_t *CPluginBotManager::CreateBot(const char *pszName)
 {
-	edict_t *pEdict = g_pEngineServer ? g_pEngineServer->CreateFakeClient(pszName) : nullptr;
+	entityslot_t *pEdict = g_pEngineServer ? g_pEngineServer->CreateFakeClient(pszName) : nullptr;
 	CBasePlayer *pPlayer = pEdict ? ToBasePlayer(EntityFromEdict(pEdict)) : nullptr;
 	if (!pPlayer)
 	{

@@ -7,8 +7,8 @@
 class CPluginBotManager final : public IBotManager
 {
 public:
-	IBotController *GetBotController(edict_t *pEdict) override;
+	IBotController *GetBotController(entityslot_t *pEdict) override;
 	// Null, after a console line, when the engine has no free client slot or
 	// puts no player into the one it connected.
-	edict_t *CreateBot(const char *pszName) override;
+	entityslot_t *CreateBot(const char *pszName) override;
 };

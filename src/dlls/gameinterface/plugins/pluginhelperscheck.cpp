@@ -2,7 +2,7 @@
 
 #include "ostrum1/interface/interface.h"
 
-bool CPluginHelpersCheck::AllowPluginMessage(const char *, edict_t *, int, KeyValues *)
+bool CPluginHelpersCheck::AllowPluginMessage(const char *, entityslot_t *, int, KeyValues *)
 {
 	return true;
 }

@@ -7,5 +7,5 @@
 class CPluginHelpersCheck final : public IPluginHelpersCheck
 {
 public:
-	bool AllowPluginMessage(const char *pszPluginName, edict_t *pEdict, int nMessageKind, KeyValues *pData) override;
+	bool AllowPluginMessage(const char *pszPluginName, entityslot_t *pEdict, int nMessageKind, KeyValues *pData) override;
 };

@@ -33,7 +33,7 @@ enum
 };
 
 // One entry of a weapon's activity translation: what a character does with it in hand.
-struct acttable_t
+struct activityremap_t
 {
 	int baseAct;
 	int weaponAct;
@@ -210,7 +210,7 @@ public:
 	// The weapon's activity for the character's one; the required flag tells
 	// whether the character must have a sequence for it.
 	virtual int ActivityOverride(int baseAct, bool *pRequired);
-	virtual const acttable_t *ActivityList() { return nullptr; }
+	virtual const activityremap_t *ActivityList() { return nullptr; }
 	virtual int ActivityListCount() { return 0; }
 	// Whether the owner, standing at ownerPos, has a clear line of fire to
 	// targetPos; sets the blocking conditions when asked.

@@ -21,7 +21,7 @@ constexpr float MIN_FACING_DOT = 0.5f;
 
 int CBaseCombatWeapon::ActivityOverride(int baseAct, bool *pRequired)
 {
-	const acttable_t *pTable = ActivityList();
+	const activityremap_t *pTable = ActivityList();
 	const int count = ActivityListCount();
 	for (int i = 0; pTable && i < count; ++i)
 	{

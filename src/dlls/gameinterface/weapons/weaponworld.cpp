@@ -27,7 +27,7 @@ constexpr unsigned int MASK_RESPAWN_FLOOR = 0x201400B;
 
 bool IsMultiplayerGame()
 {
-	return gpGlobals && gpGlobals->m_nMaxClients > 1;
+	return g_pFrameState && g_pFrameState->m_nMaxClients > 1;
 }
 } // namespace
 

@@ -27,7 +27,7 @@ public:
 	Vector m_Origin{0.0f, 0.0f, 0.0f};
 	Vector m_Angles{0.0f, 0.0f, 0.0f};
 	Quaternion m_qAngle;
-	string_t m_iNextKey = NULL_STRING;
+	string_t m_iNextKey = STRING_NONE;
 	float m_flNextTime = 0.0f;
 	// Handles, so that a key removed from the level leaves no dangling link.
 	CHandle<CPathKeyFrame> m_pNextKey;

@@ -23,7 +23,7 @@ DATADESC_END(CPathCorner)
 
 void CPathCorner::InputSetNextPathCorner(inputparams_t &params)
 {
-	m_target = params.value.FieldType() == FIELD_STRING ? params.value.StringID() : NULL_STRING;
+	m_target = params.value.FieldType() == FIELD_STRING ? params.value.StringID() : STRING_NONE;
 }
 
 void CPathCorner::InputInPass(inputparams_t &params)
@@ -36,7 +36,7 @@ void CPathCorner::DrawDebugGeometryOverlays()
 	if (m_debugOverlays & (OVERLAY_ABSBOX_BIT | OVERLAY_BBOX_BIT))
 	{
 		DebugDrawBox(GetAbsOrigin(), -CORNER_BOX_EXTENT, CORNER_BOX_EXTENT, 255, 100, 100, 0, 0.0f);
-		if (m_target != NULL_STRING)
+		if (m_target != STRING_NONE)
 		{
 			if (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target)))
 				DebugDrawLine(GetAbsOrigin(), pTarget->GetAbsOrigin(), 255, 100, 100, true, 0.0f);
@@ -51,7 +51,7 @@ int CPathCorner::DrawDebugTextOverlays()
 	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
 		return line;
 	char text[256];
-	if (m_target != NULL_STRING)
+	if (m_target != STRING_NONE)
 		snprintf(text, sizeof(text), "Target: %s", STRING(m_target));
 	else
 		snprintf(text, sizeof(text), "Target:   -  ");

@@ -54,11 +54,11 @@ void CPathTrack::Spawn()
 void CPathTrack::Activate()
 {
 	BaseClass::Activate();
-	if (GetEntityName() == NULL_STRING)
+	if (GetEntityName() == STRING_NONE)
 		return;
-	if (m_target != NULL_STRING)
+	if (m_target != STRING_NONE)
 		LinkToNamed(m_pnext, m_target, true);
-	if (m_altName != NULL_STRING)
+	if (m_altName != STRING_NONE)
 		LinkToNamed(m_paltpath, m_altName, false);
 }
 

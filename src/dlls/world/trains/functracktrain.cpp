@@ -146,7 +146,7 @@ void CFuncTrackTrain::Spawn()
 	SetLocalVelocity(Vector(0.0f, 0.0f, 0.0f));
 	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
 	m_dir = 1.0f;
-	if (m_target == NULL_STRING)
+	if (m_target == STRING_NONE)
 		Msg("FuncTrain with no target");
 
 	SetModel(STRING(GetModelName()));
@@ -171,7 +171,7 @@ void CFuncTrackTrain::Precache()
 {
 	for (string_t sound : {m_iszSoundMove, m_iszSoundMovePing, m_iszSoundStart, m_iszSoundStop})
 	{
-		if (sound != NULL_STRING && STRING(sound)[0])
+		if (sound != STRING_NONE && STRING(sound)[0])
 			PrecacheScriptSound(STRING(sound));
 	}
 	if (m_flVolume == 0.0f)

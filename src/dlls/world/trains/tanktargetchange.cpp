@@ -22,7 +22,7 @@ void CTankTargetChange::Spawn()
 
 void CTankTargetChange::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
 {
-	if (m_target == NULL_STRING)
+	if (m_target == STRING_NONE)
 		return;
 	for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target), pActivator, this); pTarget;
 		 pTarget = gEntList.FindEntityByName(pTarget, STRING(m_target), pActivator, this))

@@ -63,7 +63,7 @@ bool CClientConsoleLink::SendSettings(int nClientIndex)
 		bChanged = true;
 	}
 	m_bSettingsSent = true;
-	edict_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
 	if (bChanged && m_pClients && pEdict && clients.IsConnected(nClientIndex))
 		m_pClients->ClientSettingsChanged(pEdict);
 	return bChanged;
@@ -90,7 +90,7 @@ void CClientConsoleLink::ForwardCommand(const CCommandArgs &args, int nClientInd
 
 bool CClientConsoleLink::ForwardUnknownLine(const CCommandArgs &args, int nClientIndex)
 {
-	edict_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
 	if (!m_pClients || !m_pConsole || !pEdict || !EngineServer().Clients().IsConnected(nClientIndex))
 		return false;
 	m_pClients->SetCommandClient(nClientIndex - 1);

@@ -81,7 +81,7 @@ float FrameTimeOfCommandLine(float flTick)
 }
 } // namespace
 
-CClientFrame::CClientFrame(CGlobalVarsBase &globals)
+CClientFrame::CClientFrame(CSharedFrameState &globals)
 	: m_Globals(globals), m_flFrameTime(FrameTimeOfCommandLine(globals.m_flIntervalPerTick))
 {
 }
@@ -164,7 +164,7 @@ void CClientFrame::ShutdownClient()
 	m_Traffic.SetClient(nullptr, nullptr);
 }
 
-void CClientFrame::EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals)
+void CClientFrame::EnterLevel(const std::string &mapName, const CServerFrameState &serverGlobals)
 {
 	if (!m_pClient)
 		return;
@@ -217,7 +217,7 @@ void CClientFrame::LeaveLevel()
 	EngineClient().SetInGame(false, LOCAL_CLIENT_INDEX);
 }
 
-void CClientFrame::AfterServerTick(const CGlobalVars &serverGlobals)
+void CClientFrame::AfterServerTick(const CServerFrameState &serverGlobals)
 {
 	if (!m_pClient)
 		return;
@@ -245,10 +245,10 @@ void CClientFrame::Trace(std::string call)
 void CClientFrame::Stage(int nStage)
 {
 	Trace(STAGE_NAMES[nStage]);
-	m_pClient->FrameStageNotify(static_cast<ClientFrameStage_t>(nStage));
+	m_pClient->FrameStageNotify(static_cast<ClientFramePhase_t>(nStage));
 }
 
-void CClientFrame::RunFrame(const CGlobalVars &serverGlobals)
+void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 {
 	m_Calls.clear();
 	++m_nFrame;

@@ -29,7 +29,7 @@ class IServerGameEnts;
 class CClientFrame
 {
 public:
-	explicit CClientFrame(CGlobalVarsBase &globals);
+	explicit CClientFrame(CSharedFrameState &globals);
 
 	void PrepareServices(CHostConsole &console);
 	void SetClient(IBaseClientDLL *pClient, const CGameModule &client);
@@ -37,10 +37,10 @@ public:
 				   const ClassTableRegistration *pServerClasses);
 	void ShutdownClient();
 
-	void EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals);
+	void EnterLevel(const std::string &mapName, const CServerFrameState &serverGlobals);
 	void LeaveLevel();
 	// Runs the client frames the server's clock has made due.
-	void AfterServerTick(const CGlobalVars &serverGlobals);
+	void AfterServerTick(const CServerFrameState &serverGlobals);
 
 	// The seconds one client frame covers (the server's tick unless -clientframetime says otherwise).
 	float FrameTime() const { return m_flFrameTime; }
@@ -53,13 +53,13 @@ public:
 	CClientConsoleLink &ConsoleLink() { return m_ConsoleLink; }
 
 private:
-	void RunFrame(const CGlobalVars &serverGlobals);
+	void RunFrame(const CServerFrameState &serverGlobals);
 	void Stage(int nStage);
 	void Trace(std::string call);
 	// Prints the traced calls under the title and forgets them.
 	void PrintTrace(const std::string &title);
 
-	CGlobalVarsBase &m_Globals;
+	CSharedFrameState &m_Globals;
 	IBaseClientDLL *m_pClient = nullptr;
 	IClientEntityList *m_pEntityList = nullptr;
 	IPrediction *m_pPrediction = nullptr;

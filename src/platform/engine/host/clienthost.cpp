@@ -95,7 +95,7 @@ void CClientHost::StopClient()
 	m_pClient = nullptr;
 }
 
-void CClientHost::EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals)
+void CClientHost::EnterLevel(const std::string &mapName, const CServerFrameState &serverGlobals)
 {
 	if (!m_pClient)
 		return;
@@ -113,7 +113,7 @@ void CClientHost::LeaveLevel()
 	ModelInfo().ClearImages();
 }
 
-void CClientHost::AfterServerTick(const CGlobalVars &serverGlobals)
+void CClientHost::AfterServerTick(const CServerFrameState &serverGlobals)
 {
 	if (m_bInLevel)
 		m_pFrame->AfterServerTick(serverGlobals);

@@ -44,11 +44,11 @@ public:
 
 	// The server has started a level and the local client is in it: the client
 	// learns the server's string tables and runs its level start.
-	void EnterLevel(const std::string &mapName, const CGlobalVars &serverGlobals);
+	void EnterLevel(const std::string &mapName, const CServerFrameState &serverGlobals);
 	// The level ends: the client's level shutdown.
 	void LeaveLevel();
 	// The server ran a tick: the client frames due by now.
-	void AfterServerTick(const CGlobalVars &serverGlobals);
+	void AfterServerTick(const CServerFrameState &serverGlobals);
 
 	// Client save and restore. Writes the client's save data into the section;
 	// false, with a warning, when no level runs on the client or its data could
@@ -59,7 +59,7 @@ public:
 	// client's records cannot hold is refused with one warning.
 	void RestoreState(const CSaveGameSection &section);
 
-	CGlobalVarsBase &Globals() { return m_Globals; }
+	CSharedFrameState &Globals() { return m_Globals; }
 	CClientFrame &Frame() { return *m_pFrame; }
 
 private:
@@ -67,7 +67,7 @@ private:
 	void FreeSaveData(SaveGameBuffer_t *pData);
 
 	IBaseClientDLL *m_pClient = nullptr;
-	CGlobalVarsBase m_Globals;
+	CSharedFrameState m_Globals;
 	std::unique_ptr<CClientFrame> m_pFrame;
 	bool m_bInLevel = false;
 };

@@ -20,7 +20,7 @@ namespace
 // Where the server has the entity of the index; false when it has none.
 bool ServerOrigin(int nIndex, Vector &origin)
 {
-	edict_t *pEdict = EngineServer().EdictOfIndex(nIndex);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(nIndex);
 	IServerUnknown *pUnknown = pEdict ? pEdict->GetUnknown() : nullptr;
 	ICollideable *pCollide = pUnknown ? pUnknown->GetCollideable() : nullptr;
 	if (!pCollide)

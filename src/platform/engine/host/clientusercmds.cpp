@@ -24,7 +24,7 @@ int CClientUserCmds::SendPackets(int nClientIndex)
 {
 	if (!m_pClient || !m_pServerClients)
 		return 0;
-	edict_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(nClientIndex);
 	int nSent = 0;
 	while (m_nLastSent < m_nLastCommand)
 	{

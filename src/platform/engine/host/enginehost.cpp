@@ -245,11 +245,11 @@ void CEngineHost::StartClient()
 		return;
 	m_ClientHost.SetServer(m_ServerHost.ServerClients(), m_ServerHost.ServerEnts(), m_ServerHost.ServerClasses());
 	CServerHost::ClientHooks hooks;
-	hooks.m_OnLevelStarted = [this](const std::string &name, const CGlobalVars &globals) {
+	hooks.m_OnLevelStarted = [this](const std::string &name, const CServerFrameState &globals) {
 		m_ClientHost.EnterLevel(name, globals);
 	};
 	hooks.m_OnLevelEnding = [this] { m_ClientHost.LeaveLevel(); };
-	hooks.m_OnTickRun = [this](const CGlobalVars &globals) { m_ClientHost.AfterServerTick(globals); };
+	hooks.m_OnTickRun = [this](const CServerFrameState &globals) { m_ClientHost.AfterServerTick(globals); };
 	hooks.m_HoldClientCommands = [this](bool bHold) { m_ClientHost.Frame().UserCmds().HoldBack(bHold); };
 	hooks.m_ClientInput = [this](const InputStep &step) { m_ClientHost.Frame().QueueInput(step); };
 	hooks.m_ClientFrames = [this] { return m_ClientHost.Frame().FramesRun(); };

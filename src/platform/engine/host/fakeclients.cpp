@@ -56,7 +56,7 @@ bool CFakeClients::Connect(const std::string &name)
 	const int index = ConnectClient("fakeclient", name, true);
 	if (index < 0)
 		return false;
-	edict_t *pEdict = EngineServer().EdictOfIndex(index);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(index);
 	m_pClients->ClientPutInServer(pEdict, name.c_str());
 	m_pClients->ClientActive(pEdict, false);
 	m_pClients->ClientSettingsChanged(pEdict);
@@ -67,7 +67,7 @@ bool CFakeClients::Connect(const std::string &name)
 int CFakeClients::ConnectClient(const char *pszWho, const std::string &name, bool bFake)
 {
 	CEngineServer &engine = EngineServer();
-	edict_t *pEdict = engine.CreateClient(name.c_str(), bFake);
+	entityslot_t *pEdict = engine.CreateClient(name.c_str(), bFake);
 	if (!pEdict)
 	{
 		Warning("%s: every client slot is taken\n", pszWho);
@@ -107,7 +107,7 @@ bool CFakeClients::Drop(const std::string &name)
 		return false;
 	}
 	CEngineServer &engine = EngineServer();
-	edict_t *pEdict = engine.EdictOfIndex(index);
+	entityslot_t *pEdict = engine.EdictOfIndex(index);
 	if (m_pClients)
 		m_pClients->ClientDisconnect(pEdict);
 	// The engine frees the client's edict, and with it the player.
@@ -128,7 +128,7 @@ void CFakeClients::EnterLevel(bool bLoadGame)
 	CEngineServer &engine = EngineServer();
 	for (int index = 1; index <= engine.Clients().MaxClients(); ++index)
 	{
-		edict_t *pEdict = engine.Clients().IsConnected(index) ? engine.EdictOfIndex(index) : nullptr;
+		entityslot_t *pEdict = engine.Clients().IsConnected(index) ? engine.EdictOfIndex(index) : nullptr;
 		if (!pEdict)
 			continue;
 		// A player restored from the save stays as it was saved.

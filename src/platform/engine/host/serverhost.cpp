@@ -261,7 +261,7 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame, 
 						 pChange ? pChange->m_OldLevel.c_str() : nullptr, pChange ? pChange->m_Landmark.c_str() : nullptr,
 						 bLoadGame, false);
 	m_pLevelChange = nullptr;
-	edict_t *pWorldEdict = EngineServer().EdictOfIndex(0);
+	entityslot_t *pWorldEdict = EngineServer().EdictOfIndex(0);
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
 	m_FakeClients.EnterLevel(bLoadGame);

@@ -76,9 +76,9 @@ public:
 	// local client is in it), a level is about to end, a tick has run.
 	struct ClientHooks
 	{
-		std::function<void(const std::string &, const CGlobalVars &)> m_OnLevelStarted;
+		std::function<void(const std::string &, const CServerFrameState &)> m_OnLevelStarted;
 		std::function<void()> m_OnLevelEnding;
-		std::function<void(const CGlobalVars &)> m_OnTickRun;
+		std::function<void(const CServerFrameState &)> m_OnTickRun;
 		// Holds the client library's own commands back (an input file speaks
 		// for the local client) or lets them go again.
 		std::function<void(bool)> m_HoldClientCommands;
@@ -130,7 +130,7 @@ private:
 	bool m_bLevelRunning = false;
 	int m_nTicksRun = 0;
 	double m_flFrameSeconds = 0.0;
-	CGlobalVars m_Globals;
+	CServerFrameState m_Globals;
 	// The save being loaded, from the file's read to its level's start.
 	std::unique_ptr<CSaveGameFile> m_pLoadingSave;
 	// Clients without a connection, through the server's client interface.

@@ -128,7 +128,7 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 	const HostUserCmd zero;
 	WriteUsercmd(&writer, &sent, &zero);
 	CBitReader reader("input_play", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
-	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(slot);
 	if (pEdict)
 		m_pClients->ProcessUsercmds(pEdict, &reader, 1, 1, nDropped, false, false);
 	// Slot 1 is the local client, whose library makes commands of its own.
@@ -142,7 +142,7 @@ void CInputPlayer::RunCommandTick(int slot, const HostUserCmd &command, int nDro
 
 void CInputPlayer::RunClientCommand(int slot, const std::string &text)
 {
-	edict_t *pEdict = EngineServer().EdictOfIndex(slot);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(slot);
 	if (!m_pClients || !m_pConsole || !pEdict)
 		return;
 	m_pClients->SetCommandClient(slot - 1);

@@ -1,4 +1,4 @@
-// model_t: one entry of the engine's model table: a brush model (the world or a
+// modeldata_t: one entry of the engine's model table: a brush model (the world or a
 // brush entity's "*N", with its brushes), a sprite or a studio model.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct model_t
+struct modeldata_t
 {
 	std::string m_Name;
 	ModelType_t m_nType;

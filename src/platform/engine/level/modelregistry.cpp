@@ -36,13 +36,13 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
-	Add(model_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}});
+	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
 			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
-		Add(model_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}});
+		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}});
 	}
 }
 
@@ -65,14 +65,14 @@ int CModelRegistry::Precache(const char *pszName)
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, SPRITE_EXTENSION))
-		return Add(model_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}});
+		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}});
 
-	model_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}};
+	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}};
 	ReadStudioDescription(model);
 	return Add(std::move(model));
 }
 
-void CModelRegistry::ReadStudioDescription(model_t &model) const
+void CModelRegistry::ReadStudioDescription(modeldata_t &model) const
 {
 	if (!m_pFileSystem)
 	{
@@ -116,7 +116,7 @@ int CModelRegistry::FindIndex(const char *pszName) const
 	return it == m_IndexByName.end() ? -1 : it->second;
 }
 
-const model_t *CModelRegistry::Get(int index) const
+const modeldata_t *CModelRegistry::Get(int index) const
 {
 	if (index <= 0 || index >= static_cast<int>(m_Models.size()))
 		return nullptr;
@@ -131,10 +131,10 @@ bool CModelRegistry::HasRoomFor(const std::string &name) const
 	return false;
 }
 
-int CModelRegistry::Add(model_t model)
+int CModelRegistry::Add(modeldata_t model)
 {
 	int index = static_cast<int>(m_Models.size());
 	m_IndexByName[UniformResourceName(model.m_Name.c_str())] = index;
-	m_Models.push_back(std::make_unique<model_t>(std::move(model)));
+	m_Models.push_back(std::make_unique<modeldata_t>(std::move(model)));
 	return index;
 }

@@ -37,15 +37,15 @@ public:
 	// The index of a model already in the table, or -1.
 	int FindIndex(const char *pszName) const;
 	// The model at an index, or null.
-	const model_t *Get(int index) const;
+	const modeldata_t *Get(int index) const;
 
 private:
 	// False, with a warning naming the model, once every index is taken.
 	bool HasRoomFor(const std::string &name) const;
-	int Add(model_t model);
-	void ReadStudioDescription(model_t &model) const;
+	int Add(modeldata_t model);
+	void ReadStudioDescription(modeldata_t &model) const;
 
-	std::vector<std::unique_ptr<model_t>> m_Models;
+	std::vector<std::unique_ptr<modeldata_t>> m_Models;
 	std::unordered_map<std::string, int> m_IndexByName;
 	IQFileSystem *m_pFileSystem = nullptr;
 };

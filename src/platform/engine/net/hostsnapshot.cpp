@@ -47,7 +47,7 @@ void TakeChangeFlags(std::vector<SnapshotSource> &sources)
 	CEngineServer &engine = EngineServer();
 	for (SnapshotSource &source : sources)
 	{
-		edict_t *pEdict = engine.EdictOfIndex(source.m_iIndex);
+		entityslot_t *pEdict = engine.EdictOfIndex(source.m_iIndex);
 		source.m_bChanged = (pEdict->m_fStateFlags & (EDICTSTATE_CHANGED | EDICTSTATE_FULL)) != 0;
 		pEdict->m_fStateFlags &= ~(EDICTSTATE_CHANGED | EDICTSTATE_FULL);
 	}
@@ -102,7 +102,7 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, IServerGameClients *pSe
 	std::vector<unsigned short> indices;
 	for (int index = 0; index < MAX_EDICTS; ++index)
 	{
-		edict_t *pEdict = engine.EdictOfIndex(index);
+		entityslot_t *pEdict = engine.EdictOfIndex(index);
 		IServerNetworkable *pNetworkable = pEdict && !pEdict->IsFree() ? pEdict->GetNetworkable() : nullptr;
 		ClassTableRegistration *pClass = pNetworkable ? pNetworkable->GetServerClass() : nullptr;
 		if (!pClass || !pClass->m_pTable || !pNetworkable->GetBaseEntity())
@@ -111,7 +111,7 @@ void CollectSnapshotSources(IServerGameEnts &serverEnts, IServerGameClients *pSe
 		indices.push_back(static_cast<unsigned short>(index));
 	}
 
-	edict_t *pClient = engine.EdictOfIndex(clientSlot + 1);
+	entityslot_t *pClient = engine.EdictOfIndex(clientSlot + 1);
 	if (!pClient || pClient->IsFree() || !pClient->GetUnknown())
 	{
 		TakeChangeFlags(sources);

@@ -172,7 +172,7 @@ void DumpEntity(const CCommandArgs &args)
 
 IServerNetworkable *NetworkedEntityOfEdict(int index)
 {
-	edict_t *pEdict = EngineServer().EdictOfIndex(index);
+	entityslot_t *pEdict = EngineServer().EdictOfIndex(index);
 	IServerNetworkable *pNetworkable = pEdict && !pEdict->IsFree() ? pEdict->GetNetworkable() : nullptr;
 	ClassTableRegistration *pClass = pNetworkable ? pNetworkable->GetServerClass() : nullptr;
 	return pClass && pClass->m_pTable && pNetworkable->GetBaseEntity() ? pNetworkable : nullptr;

@@ -7,16 +7,16 @@ CEdictTable::CEdictTable()
 	Clear();
 }
 
-void CEdictTable::Reset(edict_t &edict)
+void CEdictTable::Reset(entityslot_t &edict)
 {
-	edict = edict_t{0, 0, nullptr, nullptr, true};
+	edict = entityslot_t{0, 0, nullptr, nullptr, true};
 }
 
-edict_t *CEdictTable::Create(int iForceEdictIndex)
+entityslot_t *CEdictTable::Create(int iForceEdictIndex)
 {
 	if (iForceEdictIndex >= 0)
 	{
-		edict_t *pEdict = Edict(iForceEdictIndex);
+		entityslot_t *pEdict = Edict(iForceEdictIndex);
 		if (pEdict)
 			pEdict->m_bFree = false;
 		return pEdict;
@@ -32,23 +32,23 @@ edict_t *CEdictTable::Create(int iForceEdictIndex)
 	return nullptr;
 }
 
-void CEdictTable::Remove(edict_t *pEdict)
+void CEdictTable::Remove(entityslot_t *pEdict)
 {
 	if (IndexOf(pEdict) >= 0)
 		Reset(*pEdict);
 }
 
-int CEdictTable::IndexOf(const edict_t *pEdict) const
+int CEdictTable::IndexOf(const entityslot_t *pEdict) const
 {
 	// Compared as addresses so that a pointer from elsewhere gives -1, not an index.
 	uintptr_t address = reinterpret_cast<uintptr_t>(pEdict);
 	uintptr_t first = reinterpret_cast<uintptr_t>(&m_Edicts[0]);
-	if (address < first || address >= first + sizeof(m_Edicts) || (address - first) % sizeof(edict_t) != 0)
+	if (address < first || address >= first + sizeof(m_Edicts) || (address - first) % sizeof(entityslot_t) != 0)
 		return -1;
-	return static_cast<int>((address - first) / sizeof(edict_t));
+	return static_cast<int>((address - first) / sizeof(entityslot_t));
 }
 
-edict_t *CEdictTable::Edict(int index)
+entityslot_t *CEdictTable::Edict(int index)
 {
 	return index >= 0 && index < MAX_EDICTS ? &m_Edicts[index] : nullptr;
 }
@@ -56,13 +56,13 @@ edict_t *CEdictTable::Edict(int index)
 int CEdictTable::CountInUse() const
 {
 	int count = 0;
-	for (const edict_t &edict : m_Edicts)
+	for (const entityslot_t &edict : m_Edicts)
 		count += edict.m_bFree ? 0 : 1;
 	return count;
 }
 
 void CEdictTable::Clear()
 {
-	for (edict_t &edict : m_Edicts)
+	for (entityslot_t &edict : m_Edicts)
 		Reset(edict);
 }

@@ -15,20 +15,20 @@ public:
 
 	// The slot of a forced index (taken whether free or not), or with -1 the
 	// lowest free slot after the client slots; null out of range or when full.
-	edict_t *Create(int iForceEdictIndex);
-	void Remove(edict_t *pEdict);
+	entityslot_t *Create(int iForceEdictIndex);
+	void Remove(entityslot_t *pEdict);
 	// -1 for null or a pointer that is not one of the table's slots.
-	int IndexOf(const edict_t *pEdict) const;
+	int IndexOf(const entityslot_t *pEdict) const;
 	// Null outside 0 .. MAX_EDICTS-1.
-	edict_t *Edict(int index);
+	entityslot_t *Edict(int index);
 	// Slots in use.
 	int CountInUse() const;
 	// Frees every slot.
 	void Clear();
 
 private:
-	static void Reset(edict_t &edict);
+	static void Reset(entityslot_t &edict);
 
-	edict_t m_Edicts[MAX_EDICTS];
+	entityslot_t m_Edicts[MAX_EDICTS];
 	int m_nClientSlots = 1;
 };

@@ -37,7 +37,7 @@ public:
 		m_Keys.fill(NO_KEY);
 	}
 
-	void DecalShoot(int nDecalIndex, int nEntityIndex, const model_t *pModel, const Vector &, const QAngle &,
+	void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *pModel, const Vector &, const QAngle &,
 					const Vector &position) override
 	{
 		char detail[192];

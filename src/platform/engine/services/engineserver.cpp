@@ -40,7 +40,7 @@ void CEngineServer::SetMaxClients(int nMaxClients)
 	m_Edicts.SetClientSlots(m_Clients.MaxClients());
 }
 
-int CEngineServer::ClientIndexOf(const edict_t *pClient)
+int CEngineServer::ClientIndexOf(const entityslot_t *pClient)
 {
 	int index = m_Edicts.IndexOf(pClient);
 	return index >= 1 && index <= m_Clients.MaxClients() ? index : -1;
@@ -56,22 +56,22 @@ void CEngineServer::FreeEntityMemory(void *pMemory)
 	MemAlloc_Free(pMemory);
 }
 
-edict_t *CEngineServer::CreateEdict(int iForceEdictIndex)
+entityslot_t *CEngineServer::CreateEdict(int iForceEdictIndex)
 {
 	return m_Edicts.Create(iForceEdictIndex);
 }
 
-void CEngineServer::RemoveEdict(edict_t *pEdict)
+void CEngineServer::RemoveEdict(entityslot_t *pEdict)
 {
 	m_Edicts.Remove(pEdict);
 }
 
-int CEngineServer::IndexOfEdict(const edict_t *pEdict)
+int CEngineServer::IndexOfEdict(const entityslot_t *pEdict)
 {
 	return m_Edicts.IndexOf(pEdict);
 }
 
-edict_t *CEngineServer::EdictOfIndex(int index)
+entityslot_t *CEngineServer::EdictOfIndex(int index)
 {
 	return m_Edicts.Edict(index);
 }
@@ -157,7 +157,7 @@ void CEngineServer::QueueHeldServerText()
 	m_pConsole->AddText(text);
 }
 
-void CEngineServer::ClientCommand(edict_t *pClient, const char *pszText)
+void CEngineServer::ClientCommand(entityslot_t *pClient, const char *pszText)
 {
 	m_Clients.QueueCommand(ClientIndexOf(pClient), pszText);
 }
@@ -182,12 +182,12 @@ const char *CEngineServer::GetClientConVarValue(int nClientIndex, const char *ps
 	return m_Clients.ConVarValue(nClientIndex, pszName);
 }
 
-int CEngineServer::GetPlayerUserId(const edict_t *pClient)
+int CEngineServer::GetPlayerUserId(const entityslot_t *pClient)
 {
 	return m_Clients.UserId(ClientIndexOf(pClient));
 }
 
-const char *CEngineServer::GetPlayerNetworkIDString(const edict_t *pClient)
+const char *CEngineServer::GetPlayerNetworkIDString(const entityslot_t *pClient)
 {
 	return m_Clients.NetworkId(ClientIndexOf(pClient));
 }
@@ -202,12 +202,12 @@ CEdictBitVec *CEngineServer::GetEntityTransmitBitsForClient(int nClientIndex)
 	return m_Clients.TransmitBits(nClientIndex);
 }
 
-edict_t *CEngineServer::CreateFakeClient(const char *pszName)
+entityslot_t *CEngineServer::CreateFakeClient(const char *pszName)
 {
 	return CreateClient(pszName, true);
 }
 
-edict_t *CEngineServer::CreateClient(const char *pszName, bool bFake)
+entityslot_t *CEngineServer::CreateClient(const char *pszName, bool bFake)
 {
 	int index = m_Clients.Connect(pszName, bFake);
 	return index < 0 ? nullptr : m_Edicts.Create(index);
@@ -218,21 +218,21 @@ bool CEngineServer::IsDedicatedServer()
 	return false;
 }
 
-void CEngineServer::SetView(const edict_t *pClient, const edict_t *pViewEntity)
+void CEngineServer::SetView(const entityslot_t *pClient, const entityslot_t *pViewEntity)
 {
 	int index = ClientIndexOf(pClient);
 	int view = m_Edicts.IndexOf(pViewEntity);
 	m_Clients.SetViewEntity(index, view >= 0 ? view : index);
 }
 
-edict_t *CEngineServer::ViewEntityOf(const edict_t *pClient)
+entityslot_t *CEngineServer::ViewEntityOf(const entityslot_t *pClient)
 {
 	const int index = ClientIndexOf(pClient);
 	const int view = index > 0 ? m_Clients.ViewEntity(index) : -1;
 	return view > 0 && view != index ? EdictOfIndex(view) : nullptr;
 }
 
-void CEngineServer::CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw)
+void CEngineServer::CrosshairAngle(const entityslot_t *pClient, float flPitch, float flYaw)
 {
 	m_Clients.SetCrosshairAngle(ClientIndexOf(pClient), flPitch, flYaw);
 }
@@ -298,7 +298,7 @@ void CEngineServer::LogPrint(const char *pszText)
 		Log("%s", pszText);
 }
 
-void CEngineServer::ClientPrintf(edict_t *pClient, const char *pszText)
+void CEngineServer::ClientPrintf(entityslot_t *pClient, const char *pszText)
 {
 	const int index = ClientIndexOf(pClient);
 	if (!pszText || !m_Clients.IsConnected(index))
@@ -348,7 +348,7 @@ bool CEngineServer::CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, i
 	return m_Visibility.HeadnodeVisible(nNode, pPVS, nPVSSize);
 }
 
-void CEngineServer::BuildEntityClusterList(edict_t *, VisibilityInfo_t *pPVSInfo)
+void CEngineServer::BuildEntityClusterList(entityslot_t *, VisibilityInfo_t *pPVSInfo)
 {
 	if (pPVSInfo)
 		m_Visibility.BuildClusterList(*pPVSInfo);
@@ -454,7 +454,7 @@ void CEngineServer::ClearLevel()
 
 PUBLISH_INTERFACE_OBJECT(CEngineServer, IQEngineServer, QENGINESERVER_INTERFACE_VERSION, g_EngineServer);
 
-void CEngineServer::SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
+void CEngineServer::SolidMoved(entityslot_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
 {
 	if (!m_pServerEnts)
 		return;
@@ -466,7 +466,7 @@ void CEngineServer::SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, 
 	}
 }
 
-void CEngineServer::TriggerMoved(edict_t *pTriggerEnt)
+void CEngineServer::TriggerMoved(entityslot_t *pTriggerEnt)
 {
 	if (!m_pServerEnts)
 		return;

@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-class CGlobalVars;
+class CServerFrameState;
 class CHostConsole;
 class IQFileSystem;
 class IServerGameEnts;
@@ -31,10 +31,10 @@ public:
 	void *AllocEntityMemory(size_t size) override;
 	void FreeEntityMemory(void *pMemory) override;
 
-	edict_t *CreateEdict(int iForceEdictIndex = -1) override;
-	void RemoveEdict(edict_t *pEdict) override;
-	int IndexOfEdict(const edict_t *pEdict) override;
-	edict_t *EdictOfIndex(int index) override;
+	entityslot_t *CreateEdict(int iForceEdictIndex = -1) override;
+	void RemoveEdict(entityslot_t *pEdict) override;
+	int IndexOfEdict(const entityslot_t *pEdict) override;
+	entityslot_t *EdictOfIndex(int index) override;
 
 	int PrecacheModel(const char *pszName, bool bPreload = false) override;
 	bool IsModelPrecached(const char *pszName) override;
@@ -52,20 +52,20 @@ public:
 	// Queues server text that no ServerExecute ran behind the console's
 	// waiting commands, so it runs later rather than never.
 	void QueueHeldServerText();
-	void ClientCommand(edict_t *pClient, const char *pszText) override;
+	void ClientCommand(entityslot_t *pClient, const char *pszText) override;
 	int CommandArgCount() override;
 	const char *CommandArg(int i) override;
 	const char *CommandArgs() override;
 
 	const char *GetClientConVarValue(int nClientIndex, const char *pszName) override;
-	int GetPlayerUserId(const edict_t *pClient) override;
-	const char *GetPlayerNetworkIDString(const edict_t *pClient) override;
+	int GetPlayerUserId(const entityslot_t *pClient) override;
+	const char *GetPlayerNetworkIDString(const entityslot_t *pClient) override;
 	INetChannelInfo *GetPlayerNetInfo(int nPlayerIndex) override;
 	CEdictBitVec *GetEntityTransmitBitsForClient(int nClientIndex) override;
-	edict_t *CreateFakeClient(const char *pszName) override;
+	entityslot_t *CreateFakeClient(const char *pszName) override;
 	bool IsDedicatedServer() override;
-	void SetView(const edict_t *pClient, const edict_t *pViewEntity) override;
-	void CrosshairAngle(const edict_t *pClient, float flPitch, float flYaw) override;
+	void SetView(const entityslot_t *pClient, const entityslot_t *pViewEntity) override;
+	void CrosshairAngle(const entityslot_t *pClient, float flPitch, float flYaw) override;
 
 	void *SaveAllocMemory(size_t nCount, size_t nSize) override;
 	void SaveFreeMemory(void *pMemory) override;
@@ -85,7 +85,7 @@ public:
 	bool CheckOriginInPVS(const Vector &origin, const unsigned char *pPVS, int nPVSSize) override;
 	bool CheckBoxInPVS(const Vector &mins, const Vector &maxs, const unsigned char *pPVS, int nPVSSize) override;
 	bool CheckHeadnodeVisible(int nNode, const unsigned char *pPVS, int nPVSSize) override;
-	void BuildEntityClusterList(edict_t *pEdict, VisibilityInfo_t *pPVSInfo) override;
+	void BuildEntityClusterList(entityslot_t *pEdict, VisibilityInfo_t *pPVSInfo) override;
 	void ResetPVS(unsigned char *pPVS, int nPVSSize) override;
 	void AddOriginToPVS(const Vector &origin) override;
 	void DetermineMulticastRecipients(bool bUsePAS, const Vector &origin, CPlayerBitVec &playerBits) override;
@@ -101,14 +101,14 @@ public:
 	int AreaPortalState(int nPortalNumber) const;
 	// The entity a client views the world through when that is not its own
 	// player (SetView), else null: what the engine hands the visibility set-up.
-	edict_t *ViewEntityOf(const edict_t *pClient);
+	entityslot_t *ViewEntityOf(const entityslot_t *pClient);
 
 	CBitWriter *UserMessageBegin(IRecipientFilter *pFilter, int nMessageType) override;
 	CBitWriter *EntityMessageBegin(int nEntityIndex, ClassTableRegistration *pServerClass, bool bReliable) override;
 	void MessageEnd() override;
 
-	void SolidMoved(edict_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) override;
-	void TriggerMoved(edict_t *pTriggerEnt) override;
+	void SolidMoved(entityslot_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin) override;
+	void TriggerMoved(entityslot_t *pTriggerEnt) override;
 	void DrawMapToScratchPad(IScratchPad3D *pPad) override;
 	// Each is logged, then handed to the listener (the host's client traffic).
 	void PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,
@@ -120,7 +120,7 @@ public:
 	float CurrentTime() const;
 	// Keeps the text among the client's console lines and prints it, after the
 	// client's name.
-	void ClientPrintf(edict_t *pClient, const char *pszText) override;
+	void ClientPrintf(entityslot_t *pClient, const char *pszText) override;
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
@@ -129,11 +129,11 @@ public:
 	void SetMaxClients(int nMaxClients);
 	// Connects a client (a bot, or the host's local client) to the next free
 	// slot and gives it its edict; null when every slot is taken.
-	edict_t *CreateClient(const char *pszName, bool bFake);
+	entityslot_t *CreateClient(const char *pszName, bool bFake);
 	// The server's entity interface that touch notices report to; null for none.
 	void SetServerEnts(IServerGameEnts *pServerEnts) { m_pServerEnts = pServerEnts; }
 	// The global-variables block whose tick the temporary-entity log notes.
-	void SetGlobals(const CGlobalVars *pGlobals) { m_pGlobals = pGlobals; }
+	void SetGlobals(const CServerFrameState *pGlobals) { m_pGlobals = pGlobals; }
 
 	// What the host and the other engine services read of the server's state.
 	CServerClients &Clients() { return m_Clients; }
@@ -164,10 +164,10 @@ public:
 
 private:
 	// The client slot of an edict (its index when it lies in 1 .. maximum clients), or -1.
-	int ClientIndexOf(const edict_t *pClient);
+	int ClientIndexOf(const entityslot_t *pClient);
 
 	CHostConsole *m_pConsole = nullptr;
-	const CGlobalVars *m_pGlobals = nullptr;
+	const CServerFrameState *m_pGlobals = nullptr;
 	TempEntityListener m_TempEntityListener;
 	CTempEntityLog m_TempEntityLog;
 	IServerGameEnts *m_pServerEnts = nullptr;

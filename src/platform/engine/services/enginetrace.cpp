@@ -107,7 +107,7 @@ const CBrushModel *BrushesOf(ICollideable *pCollide)
 	SolidType_t solid = pCollide->GetSolid();
 	if (solid != SOLIDTYPE_BRUSH && solid != SOLIDTYPE_PHYSICS)
 		return nullptr;
-	const model_t *pModel = pCollide->GetCollisionModel();
+	const modeldata_t *pModel = pCollide->GetCollisionModel();
 	return pModel && pModel->m_nType == MODTYPE_BRUSH ? pModel->m_pBrushes : nullptr;
 }
 

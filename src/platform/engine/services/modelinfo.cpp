@@ -13,7 +13,7 @@ namespace
 {
 CModelInfo g_ModelInfo;
 
-const StudioAttachment_t *FindAttachmentRecord(const model_t *pModel, int attachment)
+const StudioAttachment_t *FindAttachmentRecord(const modeldata_t *pModel, int attachment)
 {
 	if (!pModel || attachment < 0 || attachment >= static_cast<int>(pModel->m_Attachments.size()))
 		return nullptr;
@@ -29,7 +29,7 @@ CModelInfo &ModelInfo()
 	return g_ModelInfo;
 }
 
-const model_t *CModelInfo::GetModel(int modelIndex)
+const modeldata_t *CModelInfo::GetModel(int modelIndex)
 {
 	return HostLevel().Models().Get(modelIndex);
 }
@@ -39,23 +39,23 @@ int CModelInfo::GetModelIndex(const char *pszName) const
 	return HostLevel().Models().FindIndex(pszName);
 }
 
-const char *CModelInfo::GetModelName(const model_t *pModel) const
+const char *CModelInfo::GetModelName(const modeldata_t *pModel) const
 {
 	return pModel ? pModel->m_Name.c_str() : "?";
 }
 
-int CModelInfo::GetModelType(const model_t *pModel) const
+int CModelInfo::GetModelType(const modeldata_t *pModel) const
 {
 	return pModel ? pModel->m_nType : MODTYPE_BAD;
 }
 
-void CModelInfo::GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const
+void CModelInfo::GetModelBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const
 {
 	mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);
 	maxs = pModel ? pModel->m_vecMaxs : Vector(0.0f, 0.0f, 0.0f);
 }
 
-float CModelInfo::GetModelRadius(const model_t *pModel) const
+float CModelInfo::GetModelRadius(const modeldata_t *pModel) const
 {
 	if (!pModel)
 		return 0.0f;
@@ -66,24 +66,24 @@ float CModelInfo::GetModelRadius(const model_t *pModel) const
 	return farthest.Length();
 }
 
-void CModelInfo::GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const
+void CModelInfo::GetModelRenderBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const
 {
 	// Models are drawn as far as they collide: the host knows no other bounds.
 	GetModelBounds(pModel, mins, maxs);
 }
 
-int CModelInfo::GetAttachmentCount(const model_t *pModel) const
+int CModelInfo::GetAttachmentCount(const modeldata_t *pModel) const
 {
 	return pModel ? static_cast<int>(pModel->m_Attachments.size()) : 0;
 }
 
-const char *CModelInfo::GetAttachmentName(const model_t *pModel, int attachment) const
+const char *CModelInfo::GetAttachmentName(const modeldata_t *pModel, int attachment) const
 {
 	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
 	return pAttachment ? pAttachment->m_Name.c_str() : nullptr;
 }
 
-bool CModelInfo::GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const
+bool CModelInfo::GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const
 {
 	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
 	if (!pAttachment)
@@ -92,7 +92,7 @@ bool CModelInfo::GetAttachmentLocalMatrix(const model_t *pModel, int attachment,
 	return true;
 }
 
-const void *CModelInfo::GetStudioModelImage(const model_t *pModel, size_t *pnBytes)
+const void *CModelInfo::GetStudioModelImage(const modeldata_t *pModel, size_t *pnBytes)
 {
 	if (pnBytes)
 		*pnBytes = 0;

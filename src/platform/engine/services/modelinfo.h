@@ -15,22 +15,22 @@ class IQFileSystem;
 class CModelInfo : public IQModelInfoClient
 {
 public:
-	const model_t *GetModel(int modelIndex) override;
+	const modeldata_t *GetModel(int modelIndex) override;
 	int GetModelIndex(const char *pszName) const override;
-	const char *GetModelName(const model_t *pModel) const override;
-	int GetModelType(const model_t *pModel) const override;
-	void GetModelBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
-	int GetAttachmentCount(const model_t *pModel) const override;
-	const char *GetAttachmentName(const model_t *pModel, int attachment) const override;
-	bool GetAttachmentLocalMatrix(const model_t *pModel, int attachment, Matrix3x4 &local) const override;
-	const void *GetStudioModelImage(const model_t *pModel, size_t *pnBytes) override;
-	float GetModelRadius(const model_t *pModel) const override;
-	void GetModelRenderBounds(const model_t *pModel, Vector &mins, Vector &maxs) const override;
+	const char *GetModelName(const modeldata_t *pModel) const override;
+	int GetModelType(const modeldata_t *pModel) const override;
+	void GetModelBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const override;
+	int GetAttachmentCount(const modeldata_t *pModel) const override;
+	const char *GetAttachmentName(const modeldata_t *pModel, int attachment) const override;
+	bool GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const override;
+	const void *GetStudioModelImage(const modeldata_t *pModel, size_t *pnBytes) override;
+	float GetModelRadius(const modeldata_t *pModel) const override;
+	void GetModelRenderBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const override;
 	// The host has no materials: no model draws translucent or has a proxy.
-	bool IsTranslucent(const model_t *) const override { return false; }
-	bool IsTranslucentTwoPass(const model_t *) const override { return false; }
-	bool ModelHasMaterialProxy(const model_t *) const override { return false; }
-	void RecomputeTranslucency(const model_t *) override {}
+	bool IsTranslucent(const modeldata_t *) const override { return false; }
+	bool IsTranslucentTwoPass(const modeldata_t *) const override { return false; }
+	bool ModelHasMaterialProxy(const modeldata_t *) const override { return false; }
+	void RecomputeTranslucency(const modeldata_t *) override {}
 	void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) override
 	{
 		m_flMinScreenFadeSize = flMinSize;

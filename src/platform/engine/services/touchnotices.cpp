@@ -17,7 +17,7 @@ bool IsSolid(const ICollideable &collide)
 	return collide.GetSolid() != SOLIDTYPE_NONE && !(collide.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
 }
 
-edict_t *EdictOf(IServerUnknown *pUnknown)
+entityslot_t *EdictOf(IServerUnknown *pUnknown)
 {
 	IServerNetworkable *pNetworkable = pUnknown->GetNetworkable();
 	return pNetworkable ? pNetworkable->Edict() : nullptr;
@@ -36,7 +36,7 @@ public:
 		if (!pUnknown || pUnknown == m_pMoved)
 			return ITERATION_CONTINUE;
 		ICollideable *pCollide = pUnknown->GetCollideable();
-		edict_t *pEdict = EdictOf(pUnknown);
+		entityslot_t *pEdict = EdictOf(pUnknown);
 		if (!pCollide || !pEdict || !m_Test(*pCollide))
 			return ITERATION_CONTINUE;
 		// The partition reports each element once per query.
@@ -66,7 +66,7 @@ bool TouchCandidate::StillHeld() const
 	return !m_pEdict->IsFree() && m_pEdict->GetUnknown() == m_pUnknown;
 }
 
-std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, edict_t *pSolidEnt,
+std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, entityslot_t *pSolidEnt,
 												  ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
 {
 	if (!pSolidEnt || !pSolidCollide || !pSolidEnt->GetUnknown())
@@ -92,7 +92,7 @@ std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, 
 	return Collect(partition, PARTLIST_TRIGGER, pSolidEnt->GetUnknown(), mins, maxs, meetsTrigger);
 }
 
-std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, edict_t *pTriggerEnt)
+std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, entityslot_t *pTriggerEnt)
 {
 	IServerUnknown *pTrigger = pTriggerEnt ? pTriggerEnt->GetUnknown() : nullptr;
 	ICollideable *pTriggerCollide = pTrigger ? pTrigger->GetCollideable() : nullptr;

@@ -12,12 +12,12 @@
 class ICollideable;
 class ISpatialPartition;
 class IServerUnknown;
-struct edict_t;
+struct entityslot_t;
 
 // One entity found, with the object its edict held when it was found.
 struct TouchCandidate
 {
-	edict_t *m_pEdict;
+	entityslot_t *m_pEdict;
 	IServerUnknown *m_pUnknown;
 
 	// False once the edict no longer holds that object.
@@ -25,7 +25,7 @@ struct TouchCandidate
 };
 
 // The triggers a solid touches after moving from pPrevAbsOrigin (null: no sweep).
-std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, edict_t *pSolidEnt,
+std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, entityslot_t *pSolidEnt,
 												  ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin);
 // The solid entities able to touch triggers that a trigger's box meets.
-std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, edict_t *pTriggerEnt);
+std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, entityslot_t *pTriggerEnt);

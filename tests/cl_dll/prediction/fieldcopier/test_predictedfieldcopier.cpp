@@ -317,8 +317,8 @@ TEST_F(PredictedFieldWatchTest, HandlesCompareByTheEntityTheyResolveTo)
 	CPredictedFieldCopier differ(PREDCOPY_NETWORKED, pPred.get(), false, pNet.get(), false, true, false, false);
 	EXPECT_EQ(differ.TransferData("", -1, pPred->GetPredictionDescMap()), 1);
 	// Two handles that no longer resolve both name no entity.
-	pPred->m_hOwnerEntity = CBaseHandle(7, 3);
-	pNet->m_hOwnerEntity = CBaseHandle(8, 5);
+	pPred->m_hOwnerEntity = CEntityHandleBase(7, 3);
+	pNet->m_hOwnerEntity = CEntityHandleBase(8, 5);
 	CPredictedFieldCopier stale(PREDCOPY_NETWORKED, pPred.get(), false, pNet.get(), false, true, false, false);
 	EXPECT_EQ(stale.TransferData("", -1, pPred->GetPredictionDescMap()), 0);
 }

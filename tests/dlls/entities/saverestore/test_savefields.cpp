@@ -63,7 +63,7 @@ struct CAllFields : CAllFieldsBase
 	CUtlVector<CInner> m_List;
 	CBaseEntity *m_pEntity = nullptr;
 	EHANDLE m_hEntities[2];
-	edict_t *m_pEdict = nullptr;
+	entityslot_t *m_pEdict = nullptr;
 	Vector m_vecPosition{};
 	float m_flTime = 0.0f;
 	int m_nTick = 0;
@@ -457,7 +457,7 @@ TEST_F(SaveFieldsTest, EveryFieldTypeSurvivesARoundTrip)
 	EXPECT_STREQ(STRING(restored.m_iszString), "hello");
 	EXPECT_EQ(restored.m_iszString, saved.m_iszString);
 	EXPECT_STREQ(STRING(restored.m_iszStrings[0]), "one");
-	EXPECT_EQ(restored.m_iszStrings[1], NULL_STRING);
+	EXPECT_EQ(restored.m_iszStrings[1], STRING_NONE);
 	EXPECT_STREQ(STRING(restored.m_iszStrings[2]), "three");
 	EXPECT_EQ(restored.m_vec.z, 3.0f);
 	EXPECT_EQ(restored.m_quat.w, 0.4f);

@@ -355,7 +355,7 @@ TEST_F(TestEntitiesTest, SpawnerEmptiesPickedSlotsAndFillsThemFromItsCreators)
 	CBaseEntity *pFirst = RandomSpawnerSlots()[0].Get();
 	ASSERT_NE(pFirst, nullptr);
 	EXPECT_STREQ(pFirst->GetClassname(), "info_landmark");
-	const CBaseHandle firstHandle = pFirst->GetRefEHandle();
+	const CEntityHandleBase firstHandle = pFirst->GetRefEHandle();
 
 	// The old entity goes at once; a creator that fails leaves the slot empty.
 	g_bCreatorFails = true;

@@ -122,7 +122,7 @@ void FormatFloatGroup(FieldTextKind kind, const char *pszDiffName, const char *p
 
 C_BaseEntity *HandleEntity(const unsigned char *pData, int index)
 {
-	CBaseHandle handle = Element<CBaseHandle>(pData, index);
+	CEntityHandleBase handle = Element<CEntityHandleBase>(pData, index);
 	return LookupEntity(handle);
 }
 
@@ -135,7 +135,7 @@ const char *EntityTypeName(C_BaseEntity *pEntity)
 // The base name of the model file a model index names; null when it names none.
 const char *ModelBaseName(int modelIndex, char *pszOut, int outSize)
 {
-	const model_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
 	const char *pszPath = pModel ? g_pModelInfo->GetModelName(pModel) : nullptr;
 	if (!pszPath || !pszPath[0])
 		return nullptr;
@@ -529,5 +529,5 @@ void CPredictedFieldCopier::WatchField(const fielddesc_t &entry, const unsigned 
 {
 	char szText[TEXT_SIZE];
 	FormatFieldText(TEXT_WATCH, entry, pDest, pDest, szText, sizeof(szText));
-	Msg("%i %s %s : %s\n", gpGlobals ? gpGlobals->m_nTickCount : 0, m_pszOperation, entry.m_pszFieldName, szText);
+	Msg("%i %s %s : %s\n", g_pFrameState ? g_pFrameState->m_nTickCount : 0, m_pszOperation, entry.m_pszFieldName, szText);
 }

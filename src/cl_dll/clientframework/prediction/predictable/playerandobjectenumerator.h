@@ -26,6 +26,6 @@ public:
 
 private:
 	float m_flRadiusSquared;
-	std::vector<CBaseHandle> m_Objects;
+	std::vector<CEntityHandleBase> m_Objects;
 	C_BaseEntity *m_pLocalPlayer;
 };

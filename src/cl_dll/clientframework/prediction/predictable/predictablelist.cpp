@@ -25,7 +25,7 @@ C_BaseEntity *CPredictableList::GetEntry(int index) const
 	return LookupEntity(m_Handles[static_cast<size_t>(index)]);
 }
 
-int CPredictableList::AddPredictable(const CBaseHandle &handle)
+int CPredictableList::AddPredictable(const CEntityHandleBase &handle)
 {
 	auto found = std::find(m_Handles.begin(), m_Handles.end(), handle);
 	if (found != m_Handles.end())
@@ -35,7 +35,7 @@ int CPredictableList::AddPredictable(const CBaseHandle &handle)
 	return static_cast<int>(std::find(m_Handles.begin(), m_Handles.end(), handle) - m_Handles.begin());
 }
 
-void CPredictableList::RemovePredictable(const CBaseHandle &handle)
+void CPredictableList::RemovePredictable(const CEntityHandleBase &handle)
 {
 	auto found = std::find(m_Handles.begin(), m_Handles.end(), handle);
 	if (found != m_Handles.end())

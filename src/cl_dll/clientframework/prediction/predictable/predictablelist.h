@@ -28,14 +28,14 @@ public:
 
 	// The handle's index in the list: where it already is, or where it lands
 	// after being added and the list re-sorted.
-	int AddPredictable(const CBaseHandle &handle);
+	int AddPredictable(const CEntityHandleBase &handle);
 	// Takes out the first entry of the handle, keeping the order of the rest.
-	void RemovePredictable(const CBaseHandle &handle);
+	void RemovePredictable(const CEntityHandleBase &handle);
 
 private:
 	void Sort();
 
-	std::vector<CBaseHandle> m_Handles;
+	std::vector<CEntityHandleBase> m_Handles;
 };
 
 // The library's one list.

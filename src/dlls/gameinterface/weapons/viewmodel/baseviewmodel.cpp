@@ -156,7 +156,7 @@ void CBaseViewModel::AssignWeaponModel(const char *pszModelName, CBaseCombatWeap
 	else
 	{
 		SetModelIndex(0);
-		m_ModelName = NULL_STRING;
+		m_ModelName = STRING_NONE;
 	}
 }
 

@@ -31,7 +31,7 @@ bool IsSeenByAPlayer(CBaseEntity *pWeapon)
 {
 	if (!UTIL_FindClientInPVS(pWeapon->edict()))
 		return false;
-	if (gpGlobals->m_nMaxClients > 1)
+	if (g_pFrameState->m_nMaxClients > 1)
 		return true;
 	CBasePlayer *pPlayer = UTIL_GetLocalPlayer();
 	return pPlayer && pPlayer->IsInViewCone(pWeapon);
