@@ -37,7 +37,7 @@ template <typename Hook, typename... Args> void BroadcastForward(Hook hook, Args
 	const size_t count = systems.size();
 	for (size_t i = 0; i < count && i < systems.size(); ++i)
 	{
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		(systems[i]->*hook)(args...);
 	}
 }
@@ -49,7 +49,7 @@ template <typename Hook> void BroadcastReverse(Hook hook)
 	{
 		if (i >= systems.size())
 			continue;
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		(systems[i]->*hook)();
 	}
 }
@@ -125,7 +125,7 @@ bool GameSystems_InitAll()
 	const size_t count = list.m_Systems.size();
 	for (size_t i = 0; i < count && i < list.m_Systems.size(); ++i)
 	{
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		if (!list.m_Systems[i]->Init())
 			return false;
 	}

@@ -3,7 +3,7 @@
 #include "interfaces/ienginesoundclient.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/igameevents.h"
-#include "interfaces/igameuifuncs.h"
+#include "interfaces/iqgameuiservices.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecache.h"
 #include "interfaces/iqengineclient.h"
@@ -44,7 +44,7 @@ IStaticPropMgrClient *g_pStaticPropMgr = nullptr;
 IEngineSoundClient *g_pEngineSound = nullptr;
 IQFileSystem *g_pFileSystem = nullptr;
 IUniformRandomStream *g_pEngineRandom = nullptr;
-IGameUIFuncs *g_pGameUIFuncs = nullptr;
+IQGameUIServices *g_pGameUIFuncs = nullptr;
 IGameEventManager *g_pGameEventManager = nullptr;
 IQSoundEmitter *g_pSoundEmitter = nullptr;
 IQMaterialSystemStub *g_pMaterialSystemStub = nullptr;
@@ -105,13 +105,13 @@ void ObtainMaterialSystemStub(InterfaceFactory factory)
 		factory ? static_cast<IQMaterialSystemStub *>(factory(QMATERIALSYSTEMSTUB_INTERFACE_VERSION, nullptr)) : nullptr;
 }
 
-CEngineCacheLock::CEngineCacheLock()
+CScopedCacheLock::CScopedCacheLock()
 {
 	if (g_pEngineCache)
 		g_pEngineCache->BeginLock();
 }
 
-CEngineCacheLock::~CEngineCacheLock()
+CScopedCacheLock::~CScopedCacheLock()
 {
 	if (g_pEngineCache)
 		g_pEngineCache->EndLock();

@@ -9,7 +9,7 @@
 class IEngineSoundClient;
 class IEngineTraceClient;
 class IGameEventManager;
-class IGameUIFuncs;
+class IQGameUIServices;
 class IQDebugOverlay;
 class IQEngineCache;
 class IQEngineClient;
@@ -68,7 +68,7 @@ extern IQFileSystem *g_pFileSystem;
 // "QEngineRandom001": the engine's seedable random stream.
 extern IUniformRandomStream *g_pEngineRandom;
 // "QENGINE_GAMEUIFUNCS_VERSION004": key bindings.
-extern IGameUIFuncs *g_pGameUIFuncs;
+extern IQGameUIServices *g_pGameUIFuncs;
 // "GAMEEVENTSMANAGER001": named game events.
 extern IGameEventManager *g_pGameEventManager;
 // "QSoundEmitter001": the sound scripts.
@@ -98,13 +98,13 @@ void ObtainMaterialSystemStub(InterfaceFactory appSystemFactory);
 bool ObtainClientEngineServices(InterfaceFactory appSystemFactory, CSharedFrameState *pGlobals);
 
 // Holds the engine's data-cache lock for its scope (nothing without the service).
-class CEngineCacheLock
+class CScopedCacheLock
 {
 public:
-	CEngineCacheLock();
-	~CEngineCacheLock();
-	CEngineCacheLock(const CEngineCacheLock &) = delete;
-	CEngineCacheLock &operator=(const CEngineCacheLock &) = delete;
+	CScopedCacheLock();
+	~CScopedCacheLock();
+	CScopedCacheLock(const CScopedCacheLock &) = delete;
+	CScopedCacheLock &operator=(const CScopedCacheLock &) = delete;
 };
 
 // The engine's client root panel; 0 without one.

@@ -1,7 +1,7 @@
 #include "cl_dll/clientframework/materialprecache.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 #include "interfaces/iqmaterialsystem.h"
 #include "ostrum0/dbg.h"
 
@@ -9,7 +9,7 @@
 
 namespace
 {
-INetworkStringTable *g_pMaterialTable = nullptr;
+IQStringTable *g_pMaterialTable = nullptr;
 }
 
 bool CMaterialPrecacheList::PrecacheMaterial(const char *pszMaterialName)
@@ -42,18 +42,18 @@ void CMaterialPrecacheList::ReleaseAll()
 	m_Materials.clear();
 }
 
-void CMaterialPrecacheList::OnMaterialStringChanged(void *pObject, INetworkStringTable *, int,
+void CMaterialPrecacheList::OnMaterialStringChanged(void *pObject, IQStringTable *, int,
 													 const char *pszString, const void *)
 {
 	static_cast<CMaterialPrecacheList *>(pObject)->PrecacheMaterial(pszString);
 }
 
-void SetMaterialStringTable(INetworkStringTable *pTable)
+void SetMaterialStringTable(IQStringTable *pTable)
 {
 	g_pMaterialTable = pTable;
 }
 
-INetworkStringTable *GetMaterialStringTable()
+IQStringTable *GetMaterialStringTable()
 {
 	return g_pMaterialTable;
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class INetworkStringTable;
+class IQStringTable;
 class IQMaterial;
 
 // Names longer than this (terminator included) are refused.
@@ -24,7 +24,7 @@ public:
 	IQMaterial *Get(int i) const { return m_Materials[i]; }
 
 	// The "Materials" table's change callback (pObject is the list).
-	static void OnMaterialStringChanged(void *pObject, INetworkStringTable *pTable, int nStringIndex,
+	static void OnMaterialStringChanged(void *pObject, IQStringTable *pTable, int nStringIndex,
 										const char *pszString, const void *pUserData);
 
 private:
@@ -32,8 +32,8 @@ private:
 };
 
 // The "Materials" table the client keeps; null before the engine installs it.
-void SetMaterialStringTable(INetworkStringTable *pTable);
-INetworkStringTable *GetMaterialStringTable();
+void SetMaterialStringTable(IQStringTable *pTable);
+IQStringTable *GetMaterialStringTable();
 // A material name's index in the table; 0 for a null or unknown name.
 int GetMaterialIndex(const char *pszMaterialName);
 // The name at an index; null for the table's last possible index (capacity

@@ -139,7 +139,7 @@ void AddClientGameSystems()
 
 // A new "QguiScreen" string: its screen panel class is made once and
 // destroyed, so what it needs is loaded before the panel is wanted.
-void PrecacheScreenPanel(void *, INetworkStringTable *, int, const char *pszPanelName, const void *)
+void PrecacheScreenPanel(void *, IQStringTable *, int, const char *pszPanelName, const void *)
 {
 	PanelMetaClassMgr().DestroyPanelMetaClass(PanelMetaClassMgr().CreatePanelMetaClass(pszPanelName, 100));
 }
@@ -523,7 +523,7 @@ void CQDClient::FrameStageNotify(ClientFramePhase_t stage)
 void CQDClient::OnRenderStart()
 {
 	PROFILE_SCOPE("OnRenderStart");
-	CEngineCacheLock lock;
+	CScopedCacheLock lock;
 	SuppressClientPartitionLists(true);
 	RopeManager().ResetRenderCache();
 	C_BaseEntity::InterpolateServerEntities();

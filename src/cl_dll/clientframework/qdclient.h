@@ -6,7 +6,7 @@
 #include "cl_dll/clientframework/materialprecache.h"
 #include "interfaces/ibaseclientdll.h"
 
-class INetworkStringTable;
+class IQStringTable;
 
 class CQDClient final : public IBaseClientDLL
 {
@@ -82,8 +82,8 @@ private:
 	bool m_bTextMode = false;
 	// The materials the server's "Materials" table names.
 	CMaterialPrecacheList m_Materials;
-	INetworkStringTable *m_pQguiScreenTable = nullptr;
-	INetworkStringTable *m_pMaterialsTable = nullptr;
-	INetworkStringTable *m_pEffectDispatchTable = nullptr;
-	INetworkStringTable *m_pInfoPanelTable = nullptr;
+	IQStringTable *m_pQguiScreenTable = nullptr;
+	IQStringTable *m_pMaterialsTable = nullptr;
+	IQStringTable *m_pEffectDispatchTable = nullptr;
+	IQStringTable *m_pInfoPanelTable = nullptr;
 };

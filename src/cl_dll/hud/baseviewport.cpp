@@ -18,7 +18,7 @@ CBaseViewport::~CBaseViewport()
 		gViewPortInterface = nullptr;
 }
 
-void CBaseViewport::Start(IGameUIFuncs *pGameUIFuncs, IGameEventManager *pGameEventManager)
+void CBaseViewport::Start(IQGameUIServices *pGameUIFuncs, IGameEventManager *pGameEventManager)
 {
 	m_pGameUIFuncs = pGameUIFuncs;
 	m_pGameEventManager = pGameEventManager;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class IGameUIFuncs;
+class IQGameUIServices;
 
 class CBaseViewport : public qgui::Panel, public IViewPort, public IGameEventListener
 {
@@ -23,7 +23,7 @@ public:
 	~CBaseViewport() override;
 
 	// Remembers the services, creates the default panels and listens to game events.
-	void Start(IGameUIFuncs *pGameUIFuncs, IGameEventManager *pGameEventManager);
+	void Start(IQGameUIServices *pGameUIFuncs, IGameEventManager *pGameEventManager);
 	// The panel class names of the message and animation dictionaries.
 	virtual const char *GetPanelClassName() const { return "CBaseViewport"; }
 	virtual const char *GetPanelBaseClassName() const { return "Panel"; }
@@ -37,7 +37,7 @@ public:
 	const char *GetSchemeFile() const { return m_SchemeFile.c_str(); }
 
 	CPanelAnimationController *GetAnimationController() { return &m_AnimationController; }
-	IGameUIFuncs *GetGameUIFuncs() const { return m_pGameUIFuncs; }
+	IQGameUIServices *GetGameUIFuncs() const { return m_pGameUIFuncs; }
 
 	IViewPortPanel *FindPanelByName(const char *pszPanelName) override;
 	void ShowPanel(const char *pszName, bool bState) override;
@@ -50,7 +50,7 @@ private:
 	std::vector<std::string> m_DefaultPanels;
 	std::string m_SchemeFile;
 	IViewPortPanel *m_pActivePanel = nullptr;
-	IGameUIFuncs *m_pGameUIFuncs = nullptr;
+	IQGameUIServices *m_pGameUIFuncs = nullptr;
 	IGameEventManager *m_pGameEventManager = nullptr;
 	CPanelAnimationController m_AnimationController;
 };

@@ -49,7 +49,7 @@
 #include "dlls/world/pointtemplates.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 #include "dlls/world/levelchangelist.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqenginecache.h"
@@ -72,9 +72,9 @@
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
 IQEngineServerStringTable *g_pNetworkStringTables = nullptr;
-INetworkStringTable *g_pEffectDispatchTable = nullptr;
-INetworkStringTable *g_pQguiScreenTable = nullptr;
-INetworkStringTable *g_pInfoPanelTable = nullptr;
+IQStringTable *g_pEffectDispatchTable = nullptr;
+IQStringTable *g_pQguiScreenTable = nullptr;
+IQStringTable *g_pInfoPanelTable = nullptr;
 
 ConVar sv_autosave("sv_autosave", "1", FCVAR_NONE,
 				   "Set to 1 to save game on level transition. Does not affect autosave triggers.");
@@ -380,7 +380,7 @@ void CServerGameDLL::ServerActivate(entityslot_t *, int, int)
 	{
 		if (pEntity->IsDormant())
 			continue;
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		pEntity->Activate();
 	}
 	GameSystems_LevelInitPostEntity();
@@ -466,7 +466,7 @@ void CServerGameDLL::CreateNetworkStringTables()
 {
 	g_pEffectDispatchTable = g_pNetworkStringTables->CreateStringTable("EffectDispatch", 1024);
 	g_pQguiScreenTable = g_pNetworkStringTables->CreateStringTable("QguiScreen", 256);
-	INetworkStringTable *pMaterials = g_pNetworkStringTables->CreateStringTable("Materials", 1024);
+	IQStringTable *pMaterials = g_pNetworkStringTables->CreateStringTable("Materials", 1024);
 	g_pInfoPanelTable = g_pNetworkStringTables->CreateStringTable("InfoPanel", 128);
 	// Material index 0 is the empty debug material.
 	if (pMaterials)

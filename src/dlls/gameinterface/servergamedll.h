@@ -6,7 +6,7 @@
 #include "interfaces/iservergamedll.h"
 
 class ConVar;
-class INetworkStringTable;
+class IQStringTable;
 class IQEngineServerStringTable;
 
 class CServerGameDLL final : public IServerGameDLL
@@ -55,6 +55,6 @@ extern ConVar *g_pSvCheats;
 // "QEngineServerStringTable001".
 extern IQEngineServerStringTable *g_pNetworkStringTables;
 // The string tables the server creates for the engine; null before.
-extern INetworkStringTable *g_pEffectDispatchTable;
-extern INetworkStringTable *g_pQguiScreenTable;
-extern INetworkStringTable *g_pInfoPanelTable;
+extern IQStringTable *g_pEffectDispatchTable;
+extern IQStringTable *g_pQguiScreenTable;
+extern IQStringTable *g_pInfoPanelTable;

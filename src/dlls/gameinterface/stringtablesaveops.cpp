@@ -1,7 +1,7 @@
 #include "dlls/gameinterface/stringtablesaveops.h"
 
 #include "game_shared/saverestore/isaverestore.h"
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 
 #include <cstring>
 
@@ -13,7 +13,7 @@ constexpr int MAX_RESTORED_STRING = 1024;
 class CStringTableSaveRestoreOps final : public CDefSaveRestoreOps
 {
 public:
-	void SetTable(INetworkStringTable *pTable) { m_pTable = pTable; }
+	void SetTable(IQStringTable *pTable) { m_pTable = pTable; }
 
 	void Save(const SaveCustomFieldInfo_t &fieldInfo, ISave *pSave) override
 	{
@@ -45,7 +45,7 @@ public:
 private:
 	static int *Index(const SaveCustomFieldInfo_t &fieldInfo) { return static_cast<int *>(fieldInfo.m_pField); }
 
-	INetworkStringTable *m_pTable = nullptr;
+	IQStringTable *m_pTable = nullptr;
 };
 
 CStringTableSaveRestoreOps g_QguiScreenStringOps;
@@ -56,7 +56,7 @@ ISaveRestoreOps *GetQguiScreenStringOps()
 	return &g_QguiScreenStringOps;
 }
 
-void SetQguiScreenStringOpsTable(INetworkStringTable *pTable)
+void SetQguiScreenStringOpsTable(IQStringTable *pTable)
 {
 	g_QguiScreenStringOps.SetTable(pTable);
 }

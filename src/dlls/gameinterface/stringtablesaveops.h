@@ -5,9 +5,9 @@
 
 #include "game_shared/saverestore/saverestoreops.h"
 
-class INetworkStringTable;
+class IQStringTable;
 
 // The operations bound to the "QguiScreen" table.
 ISaveRestoreOps *GetQguiScreenStringOps();
 // Binds the operations to the table; the server's string-table creation does it.
-void SetQguiScreenStringOpsTable(INetworkStringTable *pTable);
+void SetQguiScreenStringOpsTable(IQStringTable *pTable);

@@ -63,20 +63,20 @@ void StoreFactories(const FactorySet &factories);
 FactorySet &RetrieveFactories(FactorySet &out);
 
 // A loaded shared library.
-class CSysModule;
+class CLoadedModule;
 
 // Loads a shared library: the working directory and the name, then the same with
 // ".so" added, then the name as given (".so" added unless it holds ".so" in any
 // letter case). A module exporting "IsDebug" stops the process unless
 // "-allowdebug" is on the command line or a debugger is attached.
-CSysModule *LoadModule(const char *pModuleName);
-void UnloadModule(CSysModule *pModule);
-InterfaceFactory GetModuleFactory(CSysModule *pModule);
+CLoadedModule *LoadModule(const char *pModuleName);
+void UnloadModule(CLoadedModule *pModule);
+InterfaceFactory GetModuleFactory(CLoadedModule *pModule);
 InterfaceFactory FindLoadedModuleFactory(const char *pModuleName);
-bool LoadModuleInterface(const char *pModuleName, const char *pInterfaceVersion, CSysModule **ppOutModule,
+bool LoadModuleInterface(const char *pModuleName, const char *pInterfaceVersion, CLoadedModule **ppOutModule,
 						 void **ppOutInterface);
 void *GetLoadedModuleProc(const char *pModuleName, const char *pProcName);
-void *GetModuleProc(CSysModule *pModule, const char *pProcName);
+void *GetModuleProc(CLoadedModule *pModule, const char *pProcName);
 bool IsDebuggerAttached();
 
 // The names LoadModule tries, in order, for a name and a working directory.

@@ -66,7 +66,7 @@ std::vector<std::string> GetModuleLoadCandidates(const char *pModuleName, const 
 	return {fullPath, withSuffix, asGiven};
 }
 
-CSysModule *LoadModule(const char *pModuleName)
+CLoadedModule *LoadModule(const char *pModuleName)
 {
 	if (!pModuleName)
 		return nullptr;
@@ -88,16 +88,16 @@ CSysModule *LoadModule(const char *pModuleName)
 	if (!CommandLine()->FindParm("-allowdebug") && !IsDebuggerAttached() && dlsym(pHandle, "IsDebug"))
 		Error("Module %s is a debug build\n", pModuleName);
 
-	return reinterpret_cast<CSysModule *>(pHandle);
+	return reinterpret_cast<CLoadedModule *>(pHandle);
 }
 
-void UnloadModule(CSysModule *pModule)
+void UnloadModule(CLoadedModule *pModule)
 {
 	if (pModule)
 		dlclose(pModule);
 }
 
-InterfaceFactory GetModuleFactory(CSysModule *pModule)
+InterfaceFactory GetModuleFactory(CLoadedModule *pModule)
 {
 	if (!pModule)
 		return nullptr;
@@ -109,10 +109,10 @@ InterfaceFactory FindLoadedModuleFactory(const char *pModuleName)
 	return reinterpret_cast<InterfaceFactory>(GetLoadedModuleProc(pModuleName, CREATEINTERFACE_PROCNAME));
 }
 
-bool LoadModuleInterface(const char *pModuleName, const char *pInterfaceVersion, CSysModule **ppOutModule,
+bool LoadModuleInterface(const char *pModuleName, const char *pInterfaceVersion, CLoadedModule **ppOutModule,
 						 void **ppOutInterface)
 {
-	CSysModule *pModule = LoadModule(pModuleName);
+	CLoadedModule *pModule = LoadModule(pModuleName);
 	if (!pModule)
 		return false;
 
@@ -137,7 +137,7 @@ void *GetLoadedModuleProc(const char *pModuleName, const char *pProcName)
 	return pHandle ? dlsym(pHandle, pProcName) : nullptr;
 }
 
-void *GetModuleProc(CSysModule *pModule, const char *pProcName)
+void *GetModuleProc(CLoadedModule *pModule, const char *pProcName)
 {
 	return pModule ? dlsym(pModule, pProcName) : nullptr;
 }

@@ -5,7 +5,7 @@
 
 IQFileSystem *LoadScratchPadFileSystem()
 {
-	CSysModule *pModule = LoadModule("filesystem_stdio");
+	CLoadedModule *pModule = LoadModule("filesystem_stdio");
 	InterfaceFactory factory = GetModuleFactory(pModule);
 	IQFileSystem *pFileSystem =
 		factory ? static_cast<IQFileSystem *>(factory(QFILESYSTEM_INTERFACE_VERSION, nullptr)) : nullptr;

@@ -17,7 +17,7 @@
 class CBitWriter;
 class ClassTableRegistration;
 class ICollideable;
-class INetChannelInfo;
+class IQChannelInfo;
 class IScratchPad3D;
 class IRecipientFilter;
 class SendPropTable;
@@ -78,7 +78,7 @@ public:
 	// Null for an edict without a client.
 	virtual const char *GetPlayerNetworkIDString(const entityslot_t *pClient) = 0;
 	// Null for a slot without a connected network client (bots have none).
-	virtual INetChannelInfo *GetPlayerNetInfo(int nPlayerIndex) = 0;
+	virtual IQChannelInfo *GetPlayerNetInfo(int nPlayerIndex) = 0;
 	// The entities last sent to a client (by entity index); null without one.
 	virtual CEdictBitVec *GetEntityTransmitBitsForClient(int nClientIndex) = 0;
 	// A client slot for a bot; null when the server is full.

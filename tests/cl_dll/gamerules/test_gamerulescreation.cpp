@@ -23,7 +23,7 @@ namespace
 GameRulesRegistration s_MakesNothing("CMakesNoRules", [] {});
 
 // The client's copy of a one-string table: the string and its user data.
-class CFakeTable final : public INetworkStringTable
+class CFakeTable final : public IQStringTable
 {
 public:
 	const char *GetTableName() const override { return "GameRulesCreation"; }
@@ -55,20 +55,20 @@ public:
 class CFakeStringTables final : public IQEngineClientStringTable
 {
 public:
-	INetworkStringTable *FindTable(const char *pszName) const override
+	IQStringTable *FindTable(const char *pszName) const override
 	{
 		return m_pTable && std::strcmp(pszName, "GameRulesCreation") == 0 ? m_pTable : nullptr;
 	}
-	INetworkStringTable *GetTable(int) const override { return m_pTable; }
+	IQStringTable *GetTable(int) const override { return m_pTable; }
 	int GetNumTables() const override { return m_pTable ? 1 : 0; }
-	bool SetStringChangedCallback(INetworkStringTable *pTable, void *, StringTableChangedFn fn) override
+	bool SetStringChangedCallback(IQStringTable *pTable, void *, StringTableChangedFn fn) override
 	{
 		++m_nInstalls;
 		m_fnChanged = pTable == m_pTable ? fn : nullptr;
 		return pTable == m_pTable;
 	}
 
-	INetworkStringTable *m_pTable = nullptr;
+	IQStringTable *m_pTable = nullptr;
 	StringTableChangedFn m_fnChanged = nullptr;
 	int m_nInstalls = 0;
 };

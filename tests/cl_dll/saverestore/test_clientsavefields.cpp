@@ -4,7 +4,7 @@
 #include "cl_dll/saverestore/clientsavefixture.h"
 
 #include "cl_dll/clientframework/saverestore/clientsavedata.h"
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "interfaces/iqengineclientstringtable.h"
@@ -41,17 +41,17 @@ DATADESC_END(CClientFields)
 class CMaterialsOnly final : public IQEngineClientStringTable
 {
 public:
-	explicit CMaterialsOnly(INetworkStringTable *pMaterials) : m_pMaterials(pMaterials) {}
-	INetworkStringTable *FindTable(const char *pszTableName) const override
+	explicit CMaterialsOnly(IQStringTable *pMaterials) : m_pMaterials(pMaterials) {}
+	IQStringTable *FindTable(const char *pszTableName) const override
 	{
 		return std::strcmp(pszTableName, "Materials") == 0 ? m_pMaterials : nullptr;
 	}
-	INetworkStringTable *GetTable(int) const override { return m_pMaterials; }
+	IQStringTable *GetTable(int) const override { return m_pMaterials; }
 	int GetNumTables() const override { return 1; }
-	bool SetStringChangedCallback(INetworkStringTable *, void *, StringTableChangedFn) override { return false; }
+	bool SetStringChangedCallback(IQStringTable *, void *, StringTableChangedFn) override { return false; }
 
 private:
-	INetworkStringTable *m_pMaterials;
+	IQStringTable *m_pMaterials;
 };
 
 class ClientSaveFieldsTest : public ClientSaveTest
@@ -62,7 +62,7 @@ protected:
 		g_pNetworkStringTables = nullptr;
 		ClientSaveTest::TearDown();
 	}
-	void UseMaterials(INetworkStringTable *pTable)
+	void UseMaterials(IQStringTable *pTable)
 	{
 		m_pTables = std::make_unique<CMaterialsOnly>(pTable);
 		g_pNetworkStringTables = m_pTables.get();
@@ -74,12 +74,12 @@ protected:
 
 TEST_F(ClientSaveFieldsTest, ClientFieldTypesKeepNamesAndNoEdicts)
 {
-	CNetworkStringTableContainer saveTables, loadTables;
-	INetworkStringTable *pSaved = saveTables.CreateStringTable("Materials", 16);
+	CStringTableSet saveTables, loadTables;
+	IQStringTable *pSaved = saveTables.CreateStringTable("Materials", 16);
 	pSaved->AddString("materials/first");
 	const int material = pSaved->AddString("materials/a");
 	const int gone = pSaved->AddString("materials/gone");
-	INetworkStringTable *pLoaded = loadTables.CreateStringTable("Materials", 16);
+	IQStringTable *pLoaded = loadTables.CreateStringTable("Materials", 16);
 	pLoaded->AddString("materials/other");
 	pLoaded->AddString("materials/more");
 	const int reindexed = pLoaded->AddString("materials/a");

@@ -10,7 +10,7 @@
 #include "engine/services/enginecache.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/gameeventmanager.h"
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/globalvars.h"
@@ -253,7 +253,7 @@ TEST_F(ServerGameDLLTest, StringTablesAreCreatedWithTheirSizesAndMaterialZeroIsT
 				  {"GameRulesCreation", 1}};
 	for (const auto &table : tables)
 	{
-		INetworkStringTable *pTable = NetworkStringTables().FindTable(table.m_pszName);
+		IQStringTable *pTable = NetworkStringTables().FindTable(table.m_pszName);
 		ASSERT_NE(pTable, nullptr) << table.m_pszName;
 		EXPECT_EQ(pTable->GetMaxStrings(), table.m_nMax) << table.m_pszName;
 	}
@@ -322,7 +322,7 @@ TEST_F(ServerGameDLLTest, EnteringAChapterUnlocksItButNeverLocksOneAgain)
 TEST_F(ServerGameDLLTest, MessageOfTheDayUpTo2046BytesGoesIntoTheInfoPanel)
 {
 	StartWithTables();
-	INetworkStringTable *pInfoPanel = NetworkStringTables().FindTable("InfoPanel");
+	IQStringTable *pInfoPanel = NetworkStringTables().FindTable("InfoPanel");
 	ASSERT_NE(pInfoPanel, nullptr);
 
 	WriteGameFile("motd.txt", std::string(2047, 'm'));

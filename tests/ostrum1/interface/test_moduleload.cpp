@@ -50,7 +50,7 @@ TEST(ModuleLoadTest, CandidatesInOrder)
 	}
 }
 
-std::string LoadedPath(CSysModule *pModule)
+std::string LoadedPath(CLoadedModule *pModule)
 {
 	link_map *pMap = nullptr;
 	if (dlinfo(pModule, RTLD_DI_LINKMAP, &pMap) != 0 || !pMap)
@@ -81,7 +81,7 @@ TEST_F(ModuleLoadDirTest, WorkingDirectoryNameComesFirst)
 {
 	CopyPlugin("plugin_a");
 	CopyPlugin("plugin_a.so");
-	CSysModule *pModule = LoadModule("plugin_a");
+	CLoadedModule *pModule = LoadModule("plugin_a");
 	ASSERT_NE(pModule, nullptr);
 	EXPECT_EQ(LoadedPath(pModule), (m_Dir.Path() / "plugin_a").string());
 	UnloadModule(pModule);
@@ -90,7 +90,7 @@ TEST_F(ModuleLoadDirTest, WorkingDirectoryNameComesFirst)
 TEST_F(ModuleLoadDirTest, SuffixAddedSecond)
 {
 	CopyPlugin("plugin_b.so");
-	CSysModule *pModule = LoadModule("plugin_b");
+	CLoadedModule *pModule = LoadModule("plugin_b");
 	ASSERT_NE(pModule, nullptr);
 	EXPECT_EQ(LoadedPath(pModule), (m_Dir.Path() / "plugin_b.so").string());
 	UnloadModule(pModule);
@@ -103,7 +103,7 @@ TEST_F(ModuleLoadDirTest, BareNameSearchedByTheLoaderLast)
 	// build dependency), the second as given since it holds ".so" already.
 	for (const char *pszName : {"libbenchmark", "libc.so.6"})
 	{
-		CSysModule *pModule = LoadModule(pszName);
+		CLoadedModule *pModule = LoadModule(pszName);
 		ASSERT_NE(pModule, nullptr) << pszName;
 		EXPECT_NE(LoadedPath(pModule).find(std::string(pszName).substr(0, 6)), std::string::npos);
 		EXPECT_EQ(LoadedPath(pModule).find(m_Dir.Path().string()), std::string::npos);
@@ -128,7 +128,7 @@ TEST(ModuleLoadTest, NullModulesAreIgnored)
 TEST(ModuleLoadTest, LoadModuleInterface)
 {
 	std::string path = BinDir() + "/prismel.so";
-	CSysModule *pModule = nullptr;
+	CLoadedModule *pModule = nullptr;
 	void *pInterface = nullptr;
 	ASSERT_TRUE(LoadModuleInterface(path.c_str(), "ShaderDLL002", &pModule, &pInterface));
 	EXPECT_NE(pModule, nullptr);
@@ -142,10 +142,10 @@ TEST(ModuleLoadTest, LoadModuleInterface)
 	EXPECT_EQ(GetModuleProc(pModule, "CreateInterface"), reinterpret_cast<void *>(factory));
 
 	// An unknown version leaves no module behind and the out module untouched.
-	CSysModule *pUntouched = reinterpret_cast<CSysModule *>(0x1);
+	CLoadedModule *pUntouched = reinterpret_cast<CLoadedModule *>(0x1);
 	void *pNone = nullptr;
 	EXPECT_FALSE(LoadModuleInterface(path.c_str(), "ShaderDLL999", &pUntouched, &pNone));
-	EXPECT_EQ(pUntouched, reinterpret_cast<CSysModule *>(0x1));
+	EXPECT_EQ(pUntouched, reinterpret_cast<CLoadedModule *>(0x1));
 	EXPECT_EQ(pNone, nullptr);
 
 	EXPECT_FALSE(LoadModuleInterface("no_such_module", "ShaderDLL002", nullptr, &pNone));
@@ -171,7 +171,7 @@ TEST(ModuleLoadTest, DebugBuildStopsTheProcessUnlessAllowed)
 	}
 
 	CommandLine()->CreateCmdLine("test_ostrum1 -allowdebug");
-	CSysModule *pModule = LoadModule(path.c_str());
+	CLoadedModule *pModule = LoadModule(path.c_str());
 	EXPECT_NE(pModule, nullptr);
 	UnloadModule(pModule);
 	CommandLine()->CreateCmdLine("");

@@ -11,7 +11,7 @@
 #include "engine/level/model.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/ihandleentity.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -64,7 +64,7 @@ struct ChangeRecord
 {
 	std::vector<std::string> m_Changes;
 
-	static void Changed(void *pObject, INetworkStringTable *, int nIndex, const char *pszString, const void *pData)
+	static void Changed(void *pObject, IQStringTable *, int nIndex, const char *pszString, const void *pData)
 	{
 		static_cast<ChangeRecord *>(pObject)->m_Changes.push_back(
 			std::to_string(nIndex) + ":" + pszString + (pData ? "+data" : ""));
@@ -74,7 +74,7 @@ struct ChangeRecord
 class ClientStringTableTest : public ::testing::Test
 {
 protected:
-	CNetworkStringTableContainer m_Server;
+	CStringTableSet m_Server;
 	CClientStringTables m_Client;
 	ChangeRecord m_Record;
 };
@@ -94,10 +94,10 @@ TEST_F(ClientStringTableTest, NewTablesAreAnnouncedInTheServersOrder)
 
 TEST_F(ClientStringTableTest, CallbackHearsNewStringsAndChangedDataOnce)
 {
-	INetworkStringTable *pServer = m_Server.CreateStringTable("InfoPanel", 128);
+	IQStringTable *pServer = m_Server.CreateStringTable("InfoPanel", 128);
 	pServer->AddString("motd");
 	m_Client.Update(m_Server);
-	INetworkStringTable *pCopy = m_Client.FindTable("InfoPanel");
+	IQStringTable *pCopy = m_Client.FindTable("InfoPanel");
 	ASSERT_TRUE(m_Client.SetStringChangedCallback(pCopy, &m_Record, ChangeRecord::Changed));
 	EXPECT_EQ(pCopy->GetNumStrings(), 1) << "strings added before the callback are copied";
 
@@ -133,7 +133,7 @@ TEST_F(ClientStringTableTest, CopiesAreReadOnlyForTheClient)
 {
 	m_Server.CreateStringTable("Materials", 4)->AddString("dev/grid");
 	m_Client.Update(m_Server);
-	INetworkStringTable *pCopy = m_Client.FindTable("Materials");
+	IQStringTable *pCopy = m_Client.FindTable("Materials");
 	CSpewCapture spew;
 	EXPECT_EQ(pCopy->AddString("client/own"), INVALID_STRING_INDEX);
 	pCopy->SetStringUserData(0, 1, "x");
@@ -141,8 +141,8 @@ TEST_F(ClientStringTableTest, CopiesAreReadOnlyForTheClient)
 	EXPECT_EQ(pCopy->GetNumStrings(), 1);
 	EXPECT_EQ(pCopy->GetStringUserData(0, nullptr), nullptr);
 
-	CNetworkStringTableContainer other;
-	INetworkStringTable *pForeign = other.CreateStringTable("Materials", 4);
+	CStringTableSet other;
+	IQStringTable *pForeign = other.CreateStringTable("Materials", 4);
 	EXPECT_FALSE(m_Client.SetStringChangedCallback(pForeign, &m_Record, ChangeRecord::Changed));
 	m_Client.Clear();
 	EXPECT_EQ(m_Client.GetNumTables(), 0);

@@ -7,7 +7,7 @@
 #include "engine/services/engineserver.h"
 #include "interfaces/edictbitvec.h"
 #include "interfaces/iqfilesystem.h"
-#include "interfaces/inetchannelinfo.h"
+#include "interfaces/iqchannelinfo.h"
 #include "interfaces/irecipientfilter.h"
 #include "interfaces/playerbitvec.h"
 
@@ -284,7 +284,7 @@ TEST_F(EngineServerTest, LocalClientSettingsAndConnection)
 	EXPECT_FALSE(clients.IsFake(1));
 	EXPECT_EQ(clients.Name(2), nullptr);
 
-	INetChannelInfo *pInfo = m_Engine.GetPlayerNetInfo(1);
+	IQChannelInfo *pInfo = m_Engine.GetPlayerNetInfo(1);
 	ASSERT_NE(pInfo, nullptr);
 	EXPECT_EQ(pInfo->GetAvgLatency(FLOW_OUTGOING), 0.0f);
 	EXPECT_EQ(pInfo->GetAvgLoss(FLOW_INCOMING), 0.0f);

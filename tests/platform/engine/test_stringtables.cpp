@@ -2,7 +2,7 @@
 // creates and fills them, and the change stamps the client side reads.
 #include "support/testsupport.h"
 
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace
 class StringTableTest : public ::testing::Test
 {
 protected:
-	CNetworkStringTableContainer m_Container;
+	CStringTableSet m_Container;
 	IQEngineServerStringTable &m_Tables = m_Container;
 };
 
@@ -29,7 +29,7 @@ TEST_F(StringTableTest, TablesAreNumberedAndFoundByName)
 		ASSERT_NE(m_Tables.CreateStringTable(table.m_pszName, table.m_nMax), nullptr) << table.m_pszName;
 
 	EXPECT_EQ(m_Tables.GetNumTables(), 4);
-	INetworkStringTable *pMaterials = m_Tables.FindTable("materials");
+	IQStringTable *pMaterials = m_Tables.FindTable("materials");
 	ASSERT_NE(pMaterials, nullptr);
 	EXPECT_STREQ(pMaterials->GetTableName(), "Materials");
 	EXPECT_EQ(pMaterials->GetTableId(), 2);
@@ -63,7 +63,7 @@ TEST_F(StringTableTest, BadTablesAreRefusedWithAWarning)
 
 TEST_F(StringTableTest, StringsKeepTheirIndicesAndUserData)
 {
-	INetworkStringTable *pTable = m_Tables.CreateStringTable("InfoPanel", 3);
+	IQStringTable *pTable = m_Tables.CreateStringTable("InfoPanel", 3);
 	EXPECT_EQ(pTable->AddString("debug/debugempty"), 0);
 	EXPECT_EQ(pTable->AddString("models/keeper"), 1);
 	EXPECT_EQ(pTable->AddString("debug/debugempty"), 0);
@@ -99,7 +99,7 @@ TEST_F(StringTableTest, StringsKeepTheirIndicesAndUserData)
 TEST_F(StringTableTest, ChangesAreStampedWithTheTick)
 {
 	m_Container.SetTick(5);
-	INetworkStringTable *pTable = m_Tables.CreateStringTable("EffectDispatch", 1024);
+	IQStringTable *pTable = m_Tables.CreateStringTable("EffectDispatch", 1024);
 	CNetworkStringTable *pStamped = m_Container.Table(pTable->GetTableId());
 	EXPECT_EQ(pStamped->LastChangedTick(), -1);
 	pTable->AddString("Impact");

@@ -319,7 +319,7 @@ TEST_F(FileSystemTest, WritableFlagFollowsTheFile)
 
 TEST(FileSystemModule, LoadsByBareName)
 {
-	CSysModule *pModule = LoadModule("filesystem_stdio");
+	CLoadedModule *pModule = LoadModule("filesystem_stdio");
 	ASSERT_NE(pModule, nullptr);
 	InterfaceFactory factory = GetModuleFactory(pModule);
 	ASSERT_NE(factory, nullptr);

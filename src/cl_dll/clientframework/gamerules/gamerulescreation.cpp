@@ -12,7 +12,7 @@
 
 namespace
 {
-INetworkStringTable *g_pGameRulesCreation = nullptr;
+IQStringTable *g_pGameRulesCreation = nullptr;
 
 // The engine gives every level string tables of its own, so the hooked table
 // is forgotten when the level ends and the next level's is hooked afresh; the
@@ -28,7 +28,7 @@ CGameRulesCreationSystem g_GameRulesCreationSystem;
 
 // The class name the string carries: its user data, read no further than its
 // length and its first zero byte, or the string itself when it has none.
-std::string ClassNameOfString(INetworkStringTable *pTable, int nStringIndex, const char *pszString)
+std::string ClassNameOfString(IQStringTable *pTable, int nStringIndex, const char *pszString)
 {
 	int nLength = 0;
 	const void *pData = pTable ? pTable->GetStringUserData(nStringIndex, &nLength) : nullptr;
@@ -46,7 +46,7 @@ void CreateFallbackRules()
 }
 } // namespace
 
-void OnGameRulesCreationStringChanged(void *, INetworkStringTable *pTable, int nStringIndex, const char *pszString,
+void OnGameRulesCreationStringChanged(void *, IQStringTable *pTable, int nStringIndex, const char *pszString,
 									  const void *)
 {
 	delete GameRules();
@@ -71,7 +71,7 @@ void InstallGameRulesCreationCallback()
 {
 	if (!g_pNetworkStringTables)
 		return;
-	INetworkStringTable *pTable = g_pNetworkStringTables->FindTable("GameRulesCreation");
+	IQStringTable *pTable = g_pNetworkStringTables->FindTable("GameRulesCreation");
 	if (!pTable || pTable == g_pGameRulesCreation)
 		return;
 	g_pGameRulesCreation = pTable;

@@ -5,13 +5,13 @@
 // freed when the library shuts down.
 #pragma once
 
-class INetworkStringTable;
+class IQStringTable;
 
 // The table's change callback: replaces the rules object by the class the
 // string names (its user data when it has some, as the server writes it, else
 // its text). An unknown class, or a creation that makes no rules, warns and
 // creates C_SingleplayRules, so shared code always finds rules.
-void OnGameRulesCreationStringChanged(void *pObject, INetworkStringTable *pTable, int nStringIndex,
+void OnGameRulesCreationStringChanged(void *pObject, IQStringTable *pTable, int nStringIndex,
 									  const char *pszString, const void *pUserData);
 
 // Run whenever the engine announces string tables: hooks "GameRulesCreation"

@@ -6,14 +6,14 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/datadesc/datadesc.h"
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 #include "interfaces/iqengineclientstringtable.h"
 #include "game_shared/stringpool/gamestringpool.h"
 #include "interfaces/iqmodelinfoclient.h"
 
 namespace
 {
-INetworkStringTable *MaterialTable()
+IQStringTable *MaterialTable()
 {
 	return g_pNetworkStringTables ? g_pNetworkStringTables->FindTable("Materials") : nullptr;
 }
@@ -28,7 +28,7 @@ const char *SavedIndexName(int fieldType, int index)
 {
 	if (fieldType == FIELD_MATERIALINDEX)
 	{
-		INetworkStringTable *pTable = MaterialTable();
+		IQStringTable *pTable = MaterialTable();
 		if (!pTable || index < 0 || index >= pTable->GetNumStrings())
 			return nullptr;
 		return pTable->GetString(index);
@@ -41,7 +41,7 @@ int RestoredIndexOfName(int fieldType, const char *pszName, bool)
 {
 	if (fieldType == FIELD_MATERIALINDEX)
 	{
-		INetworkStringTable *pTable = MaterialTable();
+		IQStringTable *pTable = MaterialTable();
 		const int index = pTable && pszName ? pTable->FindStringIndex(pszName) : INVALID_STRING_INDEX;
 		return index != INVALID_STRING_INDEX ? index : 0;
 	}

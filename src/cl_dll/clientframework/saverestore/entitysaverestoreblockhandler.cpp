@@ -71,7 +71,7 @@ bool RestoreClientEntity(C_BaseEntity *pEntity, IRestore *pRestore, bool *pbRead
 	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
 	int result = 0;
 	{
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		pInfo->m_pCurrentEntity = pEntity;
 		result = pEntity->Restore(*pRestore);
 		pInfo->m_pCurrentEntity = nullptr;

@@ -22,7 +22,7 @@ void DispatchRestoredEntities()
 	{
 		if (C_BaseEntity *pEntity = handle.Get())
 		{
-			CEngineCacheLock lock;
+			CScopedCacheLock lock;
 			pEntity->UpdatePartitionListEntry();
 		}
 	}

@@ -226,7 +226,7 @@ void CEventQueue::ServiceEvents()
 					MAX_EVENTS_PER_PASS);
 			break;
 		}
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		// Unlinked before delivery, so a handler that cancels or clears never frees it.
 		EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
 		UnlinkEvent(pEvent);

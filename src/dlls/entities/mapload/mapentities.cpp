@@ -280,7 +280,7 @@ void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList,
 	{
 		if (pSpawnList[i].m_pEntity)
 		{
-			CEngineCacheLock lock;
+			CScopedCacheLock lock;
 			pSpawnList[i].m_pEntity->Activate();
 		}
 	}

@@ -242,7 +242,7 @@ bool CEntitySaveRestoreBlockHandler::RestoreEntityData(CBaseEntity *pEntity, IRe
 {
 	const EHANDLE hEntity(pEntity);
 	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
-	CEngineCacheLock lock;
+	CScopedCacheLock lock;
 	pInfo->m_pCurrentEntity = pEntity;
 	pEntity->Restore(*pRestore);
 	pInfo->m_pCurrentEntity = nullptr;

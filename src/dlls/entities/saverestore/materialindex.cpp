@@ -1,13 +1,13 @@
 #include "dlls/entities/saverestore/materialindex.h"
 
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 
 namespace
 {
-INetworkStringTable *s_pMaterials = nullptr;
+IQStringTable *s_pMaterials = nullptr;
 }
 
-void SetMaterialStringTable(INetworkStringTable *pTable)
+void SetMaterialStringTable(IQStringTable *pTable)
 {
 	s_pMaterials = pTable;
 }

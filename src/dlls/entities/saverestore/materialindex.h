@@ -2,10 +2,10 @@
 // table the server's start-up hands over.
 #pragma once
 
-class INetworkStringTable;
+class IQStringTable;
 
 // The "Materials" string table; null until the server has one.
-void SetMaterialStringTable(INetworkStringTable *pTable);
+void SetMaterialStringTable(IQStringTable *pTable);
 // The material's name, or null for an index the table does not hold.
 const char *MaterialNameOfIndex(int index);
 // The index of a material name, added to the table when absent; 0 without a

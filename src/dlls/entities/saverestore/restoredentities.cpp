@@ -58,7 +58,7 @@ void EndRestoreEntities()
 		CBaseEntity *pEntity = it->Get();
 		if (pEntity && !pEntity->IsDormant())
 		{
-			CEngineCacheLock lock;
+			CScopedCacheLock lock;
 			pEntity->OnRestore();
 		}
 	}

@@ -108,7 +108,7 @@ void Physics_SimulateEntity(CBaseEntity *pEntity)
 			return;
 		pEntity->ClearPlayerSimulation();
 	}
-	CEngineCacheLock lock;
+	CScopedCacheLock lock;
 	PROFILE_SCOPE("pEntity->PhysicsSimulate");
 	if (!pEntity->GetPredictableID().IsSet())
 	{

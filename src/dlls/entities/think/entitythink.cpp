@@ -206,7 +206,7 @@ void CBaseEntity::PhysicsDispatchThink(BASEPTR pfnThink)
 	float start = (limit != 0.0f && g_pEngineServer) ? g_pEngineServer->Time() : 0.0f;
 	if (pfnThink)
 	{
-		CEngineCacheLock lock;
+		CScopedCacheLock lock;
 		(this->*pfnThink)();
 	}
 	if (limit == 0.0f || !g_pEngineServer)

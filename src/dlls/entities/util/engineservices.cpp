@@ -40,13 +40,13 @@ void EntityFree(void *pMemory)
 		g_pEngineServer->FreeEntityMemory(pMemory);
 }
 
-CEngineCacheLock::CEngineCacheLock()
+CScopedCacheLock::CScopedCacheLock()
 {
 	if (g_pEngineCache)
 		g_pEngineCache->BeginLock();
 }
 
-CEngineCacheLock::~CEngineCacheLock()
+CScopedCacheLock::~CScopedCacheLock()
 {
 	if (g_pEngineCache)
 		g_pEngineCache->EndLock();

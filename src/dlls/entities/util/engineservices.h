@@ -81,11 +81,11 @@ void *EntityAlloc(size_t size);
 void EntityFree(void *pMemory);
 
 // Holds the engine's data-cache lock for its scope (nothing without the service).
-class CEngineCacheLock
+class CScopedCacheLock
 {
 public:
-	CEngineCacheLock();
-	~CEngineCacheLock();
-	CEngineCacheLock(const CEngineCacheLock &) = delete;
-	CEngineCacheLock &operator=(const CEngineCacheLock &) = delete;
+	CScopedCacheLock();
+	~CScopedCacheLock();
+	CScopedCacheLock(const CScopedCacheLock &) = delete;
+	CScopedCacheLock &operator=(const CScopedCacheLock &) = delete;
 };

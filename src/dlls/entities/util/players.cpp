@@ -5,7 +5,7 @@
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
-#include "interfaces/inetchannelinfo.h"
+#include "interfaces/iqchannelinfo.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
@@ -87,7 +87,7 @@ void UTIL_GetPlayerConnectionInfo(int playerIndex, int &ping, int &packetLoss)
 	ping = 0;
 	packetLoss = 0;
 	CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(playerIndex));
-	INetChannelInfo *pInfo = pPlayer && g_pEngineServer ? g_pEngineServer->GetPlayerNetInfo(playerIndex) : nullptr;
+	IQChannelInfo *pInfo = pPlayer && g_pEngineServer ? g_pEngineServer->GetPlayerNetInfo(playerIndex) : nullptr;
 	if (!pInfo || pPlayer->IsFakeClient())
 		return;
 	int commandRate = std::atoi(g_pEngineServer->GetClientConVarValue(playerIndex, "cl_cmdrate"));

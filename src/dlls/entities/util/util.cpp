@@ -72,7 +72,7 @@ int DispatchSpawn(CBaseEntity *pEntity)
 {
 	if (!pEntity)
 		return 0;
-	CEngineCacheLock lock;
+	CScopedCacheLock lock;
 	EHANDLE handle = pEntity;
 	pEntity->Spawn();
 	if (!handle.Get() || pEntity->IsMarkedForDeletion())

@@ -1,17 +1,17 @@
 #include "dlls/gameinterface/gamerules/rulesregistry.h"
 
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 #include "ostrum0/dbg.h"
 
 #include <cstring>
 
 namespace
 {
-INetworkStringTable *g_pGameRulesCreation = nullptr;
+IQStringTable *g_pGameRulesCreation = nullptr;
 } // namespace
 
-void SetGameRulesCreationTable(INetworkStringTable *pTable)
+void SetGameRulesCreationTable(IQStringTable *pTable)
 {
 	g_pGameRulesCreation = pTable;
 }

@@ -5,7 +5,7 @@
 
 #include "game_shared/gamerulesregistration.h"
 
-class INetworkStringTable;
+class IQStringTable;
 
 // Deletes the current rules and creates the rules of the class name; an
 // unknown class, or a factory that makes no rules, is fatal. The class name is
@@ -14,4 +14,4 @@ void InitGameRules(const char *pszClassName);
 
 // The engine's "GameRulesCreation" table, made with the server's string tables;
 // null forgets it.
-void SetGameRulesCreationTable(INetworkStringTable *pTable);
+void SetGameRulesCreationTable(IQStringTable *pTable);

@@ -9,7 +9,7 @@
 #include "game_shared/usercmd/usercmd.h"
 #include "game_shared/movement/gamemovement.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/inetchannelinfo.h"
+#include "interfaces/iqchannelinfo.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -135,7 +135,7 @@ void CLagCompensationManager::RecordPlayer(History &history, CBasePlayer *pPlaye
 int CLagCompensationManager::TargetTick(CBasePlayer *pPlayer, const CUserCmd *pCommand)
 {
 	double correct = 0.0;
-	if (INetChannelInfo *pChannel = g_pEngineServer->GetPlayerNetInfo(pPlayer->entindex()))
+	if (IQChannelInfo *pChannel = g_pEngineServer->GetPlayerNetInfo(pPlayer->entindex()))
 		correct += pChannel->GetAvgLatency(FLOW_OUTGOING);
 	// The client's interpolation comes from its settings: nonsense counts as none.
 	float lerpTime = pPlayer->m_fLerpTime;

@@ -5,7 +5,7 @@
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/gameeventmanager.h"
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 #include "interfaces/clientclass.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/icliententitylist.h"

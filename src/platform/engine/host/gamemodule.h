@@ -31,6 +31,6 @@ private:
 	const char *m_pszFileName;
 	std::string m_Path;
 	std::string m_LoadError;
-	CSysModule *m_pModule = nullptr;
+	CLoadedModule *m_pModule = nullptr;
 	InterfaceFactory m_Factory = nullptr;
 };

@@ -14,7 +14,7 @@
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 #include "interfaces/iqdtvdirector.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergameclients.h"

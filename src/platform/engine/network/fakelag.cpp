@@ -51,7 +51,7 @@ int CFakeLag::Get(int nEntityIndex) const
 	return m_Channels[static_cast<size_t>(nEntityIndex - 1)].m_nLagMs;
 }
 
-INetChannelInfo *CFakeLag::Channel(int nEntityIndex)
+IQChannelInfo *CFakeLag::Channel(int nEntityIndex)
 {
 	if (nEntityIndex < 1 || nEntityIndex > MAX_SLOTS)
 		return nullptr;

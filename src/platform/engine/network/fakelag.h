@@ -1,10 +1,10 @@
 // CFakeLag: the latency the host pretends each client slot's connection has, so
 // that ping and lag compensation can be tried without a network. The console
 // command "net_fakelag SLOT MS" sets it; the server reads it through the
-// client's INetChannelInfo.
+// client's IQChannelInfo.
 #pragma once
 
-#include "interfaces/inetchannelinfo.h"
+#include "interfaces/iqchannelinfo.h"
 
 #include <array>
 
@@ -20,13 +20,13 @@ public:
 	bool Set(int nEntityIndex, int ms);
 	int Get(int nEntityIndex) const;
 	// The connection figures of a client slot (1 .. MAX_SLOTS); null outside them.
-	INetChannelInfo *Channel(int nEntityIndex);
+	IQChannelInfo *Channel(int nEntityIndex);
 	// Every slot back to no latency.
 	void Reset();
 
 private:
 	// A client in the host's process: nothing is lost, and it is only as late as pretended.
-	class CChannel : public INetChannelInfo
+	class CChannel : public IQChannelInfo
 	{
 	public:
 		float GetAvgLatency(int) const override { return static_cast<float>(m_nLagMs) / 1000.0f; }

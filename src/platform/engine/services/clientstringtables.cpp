@@ -1,7 +1,7 @@
 #include "engine/services/clientstringtables.h"
 
 #include "engine/services/networkstringtable.h"
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 #include "qstdlib/strtools.h"
@@ -15,7 +15,7 @@ constexpr int MIRROR_TICK = 0;
 } // namespace
 
 // One copy: the client reads it; only the host's update writes it.
-class CClientStringTables::CMirrorTable final : public INetworkStringTable
+class CClientStringTables::CMirrorTable final : public IQStringTable
 {
 public:
 	CMirrorTable(int nTableId, const char *pszName, int nMaxEntries)
@@ -46,7 +46,7 @@ public:
 	int FindStringIndex(const char *pszString) const override { return m_Copy.FindStringIndex(pszString); }
 
 	// Takes the server table's new strings and changed user data, telling the callback of each.
-	void Update(const INetworkStringTable &source)
+	void Update(const IQStringTable &source)
 	{
 		for (int nIndex = 0; nIndex < source.GetNumStrings(); ++nIndex)
 		{
@@ -103,7 +103,7 @@ void CClientStringTables::Clear()
 	m_Tables.clear();
 }
 
-INetworkStringTable *CClientStringTables::FindTable(const char *pszTableName) const
+IQStringTable *CClientStringTables::FindTable(const char *pszTableName) const
 {
 	if (!pszTableName)
 		return nullptr;
@@ -115,12 +115,12 @@ INetworkStringTable *CClientStringTables::FindTable(const char *pszTableName) co
 	return nullptr;
 }
 
-INetworkStringTable *CClientStringTables::GetTable(int nTableId) const
+IQStringTable *CClientStringTables::GetTable(int nTableId) const
 {
 	return nTableId >= 0 && nTableId < GetNumTables() ? m_Tables[nTableId].get() : nullptr;
 }
 
-CClientStringTables::CMirrorTable *CClientStringTables::Mirror(const INetworkStringTable *pTable) const
+CClientStringTables::CMirrorTable *CClientStringTables::Mirror(const IQStringTable *pTable) const
 {
 	for (const auto &pMirror : m_Tables)
 	{
@@ -130,7 +130,7 @@ CClientStringTables::CMirrorTable *CClientStringTables::Mirror(const INetworkStr
 	return nullptr;
 }
 
-bool CClientStringTables::SetStringChangedCallback(INetworkStringTable *pTable, void *pObject, StringTableChangedFn fn)
+bool CClientStringTables::SetStringChangedCallback(IQStringTable *pTable, void *pObject, StringTableChangedFn fn)
 {
 	CMirrorTable *pMirror = Mirror(pTable);
 	if (!pMirror)
@@ -139,18 +139,18 @@ bool CClientStringTables::SetStringChangedCallback(INetworkStringTable *pTable, 
 	return true;
 }
 
-std::vector<std::string> CClientStringTables::Update(const CNetworkStringTableContainer &server)
+std::vector<std::string> CClientStringTables::Update(const CStringTableSet &server)
 {
 	std::vector<std::string> added;
 	for (int nTableId = GetNumTables(); nTableId < server.GetNumTables(); ++nTableId)
 	{
-		const INetworkStringTable *pSource = server.GetTable(nTableId);
+		const IQStringTable *pSource = server.GetTable(nTableId);
 		m_Tables.push_back(std::make_unique<CMirrorTable>(nTableId, pSource->GetTableName(), pSource->GetMaxStrings()));
 		added.emplace_back(pSource->GetTableName());
 	}
 	for (int nTableId = 0; nTableId < GetNumTables(); ++nTableId)
 	{
-		if (const INetworkStringTable *pSource = server.GetTable(nTableId))
+		if (const IQStringTable *pSource = server.GetTable(nTableId))
 			m_Tables[nTableId]->Update(*pSource);
 	}
 	return added;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CNetworkStringTableContainer;
+class CStringTableSet;
 
 class CClientStringTables final : public IQEngineClientStringTable
 {
@@ -19,21 +19,21 @@ public:
 	CClientStringTables();
 	~CClientStringTables();
 
-	INetworkStringTable *FindTable(const char *pszTableName) const override;
-	INetworkStringTable *GetTable(int nTableId) const override;
+	IQStringTable *FindTable(const char *pszTableName) const override;
+	IQStringTable *GetTable(int nTableId) const override;
 	int GetNumTables() const override { return static_cast<int>(m_Tables.size()); }
-	bool SetStringChangedCallback(INetworkStringTable *pTable, void *pObject, StringTableChangedFn fn) override;
+	bool SetStringChangedCallback(IQStringTable *pTable, void *pObject, StringTableChangedFn fn) override;
 
 	// Copies what changed in the server's tables; the names of the tables
 	// the client did not have yet, in the server's order.
-	std::vector<std::string> Update(const CNetworkStringTableContainer &server);
+	std::vector<std::string> Update(const CStringTableSet &server);
 	// Forgets every table (the level ended).
 	void Clear();
 
 private:
 	class CMirrorTable;
 
-	CMirrorTable *Mirror(const INetworkStringTable *pTable) const;
+	CMirrorTable *Mirror(const IQStringTable *pTable) const;
 
 	std::vector<std::unique_ptr<CMirrorTable>> m_Tables;
 };

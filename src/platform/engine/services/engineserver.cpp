@@ -192,7 +192,7 @@ const char *CEngineServer::GetPlayerNetworkIDString(const entityslot_t *pClient)
 	return m_Clients.NetworkId(ClientIndexOf(pClient));
 }
 
-INetChannelInfo *CEngineServer::GetPlayerNetInfo(int nPlayerIndex)
+IQChannelInfo *CEngineServer::GetPlayerNetInfo(int nPlayerIndex)
 {
 	return m_Clients.NetInfo(nPlayerIndex);
 }

@@ -60,7 +60,7 @@ public:
 	const char *GetClientConVarValue(int nClientIndex, const char *pszName) override;
 	int GetPlayerUserId(const entityslot_t *pClient) override;
 	const char *GetPlayerNetworkIDString(const entityslot_t *pClient) override;
-	INetChannelInfo *GetPlayerNetInfo(int nPlayerIndex) override;
+	IQChannelInfo *GetPlayerNetInfo(int nPlayerIndex) override;
 	CEdictBitVec *GetEntityTransmitBitsForClient(int nClientIndex) override;
 	entityslot_t *CreateFakeClient(const char *pszName) override;
 	bool IsDedicatedServer() override;

@@ -1,12 +1,12 @@
 // CGameUIFuncs: the host's "QENGINE_GAMEUIFUNCS_VERSION004", answering from
 // the engine's key bindings.
 #include "engine/services/keybindings.h"
-#include "interfaces/igameuifuncs.h"
+#include "interfaces/iqgameuiservices.h"
 #include "ostrum1/interface/interface.h"
 
 namespace
 {
-class CGameUIFuncs final : public IGameUIFuncs
+class CGameUIFuncs final : public IQGameUIServices
 {
 public:
 	bool IsKeyDown(const char *pszKeyName, bool &bIsDown) override
@@ -23,4 +23,4 @@ public:
 };
 } // namespace
 
-PUBLISH_INTERFACE(CGameUIFuncs, IGameUIFuncs, QENGINE_GAMEUIFUNCS_INTERFACE_VERSION);
+PUBLISH_INTERFACE(CGameUIFuncs, IQGameUIServices, QENGINE_GAMEUIFUNCS_INTERFACE_VERSION);

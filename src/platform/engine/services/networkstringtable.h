@@ -3,14 +3,14 @@
 // can take what changed since it last looked.
 #pragma once
 
-#include "interfaces/inetworkstringtable.h"
+#include "interfaces/iqstringtable.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-class CNetworkStringTable final : public INetworkStringTable
+class CNetworkStringTable final : public IQStringTable
 {
 public:
 	// pnCurrentTick: the container's tick, read when a change is stamped.

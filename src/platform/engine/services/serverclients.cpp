@@ -89,7 +89,7 @@ const char *CServerClients::ConVarValue(int nEntityIndex, const char *pszName) c
 	return it == pClient->m_ConVars.end() ? "" : it->second.c_str();
 }
 
-INetChannelInfo *CServerClients::NetInfo(int nEntityIndex)
+IQChannelInfo *CServerClients::NetInfo(int nEntityIndex)
 {
 	Client *pClient = Slot(nEntityIndex);
 	return pClient && !pClient->m_bFake ? FakeLag().Channel(nEntityIndex) : nullptr;

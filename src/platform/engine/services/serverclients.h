@@ -6,7 +6,7 @@
 
 #include "engine/services/boundedqueue.h"
 #include "interfaces/edictbitvec.h"
-#include "interfaces/inetchannelinfo.h"
+#include "interfaces/iqchannelinfo.h"
 
 #include <map>
 #include <string>
@@ -40,7 +40,7 @@ public:
 
 	// The connection of a network client, as late as "net_fakelag" pretends; null
 	// for bots and empty slots.
-	INetChannelInfo *NetInfo(int nEntityIndex);
+	IQChannelInfo *NetInfo(int nEntityIndex);
 	CEdictBitVec *TransmitBits(int nEntityIndex);
 
 	void SetViewEntity(int nEntityIndex, int nViewEntityIndex);

@@ -1,10 +1,10 @@
-// IGameUIFuncs, "QENGINE_GAMEUIFUNCS_VERSION004": the engine's key bindings as
+// IQGameUIServices, "QENGINE_GAMEUIFUNCS_VERSION004": the engine's key bindings as
 // the game's UI asks about them.
 #pragma once
 
 #define QENGINE_GAMEUIFUNCS_INTERFACE_VERSION "QENGINE_GAMEUIFUNCS_VERSION004"
 
-class IGameUIFuncs
+class IQGameUIServices
 {
 public:
 	// False for a key name the engine does not know; else true with the key's state.
@@ -15,5 +15,5 @@ public:
 	virtual const char *Key_BindingForKey(int nKey) = 0;
 
 protected:
-	~IGameUIFuncs() = default;
+	~IQGameUIServices() = default;
 };

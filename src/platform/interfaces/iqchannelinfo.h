@@ -1,4 +1,4 @@
-// INetChannelInfo: the engine's figures of one client's network connection.
+// IQChannelInfo: the engine's figures of one client's network connection.
 #pragma once
 
 enum
@@ -7,7 +7,7 @@ enum
 	FLOW_INCOMING = 1,
 };
 
-class INetChannelInfo
+class IQChannelInfo
 {
 public:
 	// Average latency of a flow in seconds.
@@ -16,5 +16,5 @@ public:
 	virtual float GetAvgLoss(int flow) const = 0;
 
 protected:
-	~INetChannelInfo() = default;
+	~IQChannelInfo() = default;
 };

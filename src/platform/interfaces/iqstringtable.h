@@ -1,4 +1,4 @@
-// INetworkStringTable and IQEngineServerStringTable,
+// IQStringTable and IQEngineServerStringTable,
 // "QEngineServerStringTable001": named tables of strings, each with optional
 // bytes of user data, that the engine keeps in step between the server and the
 // client. A string keeps its index for the rest of the level.
@@ -9,7 +9,7 @@
 constexpr int INVALID_STRING_TABLE = -1;
 constexpr int INVALID_STRING_INDEX = 0xFFFF;
 
-class INetworkStringTable
+class IQStringTable
 {
 public:
 	virtual const char *GetTableName() const = 0;
@@ -31,17 +31,17 @@ public:
 	virtual int FindStringIndex(const char *pszString) const = 0;
 
 protected:
-	~INetworkStringTable() = default;
+	~IQStringTable() = default;
 };
 
 class IQEngineServerStringTable
 {
 public:
 	// Null, with a warning, for a name already taken or a maximum below 1.
-	virtual INetworkStringTable *CreateStringTable(const char *pszTableName, int nMaxEntries) = 0;
+	virtual IQStringTable *CreateStringTable(const char *pszTableName, int nMaxEntries) = 0;
 	// Tables by name (without regard to case) or by id (0 .. count-1); null when absent.
-	virtual INetworkStringTable *FindTable(const char *pszTableName) const = 0;
-	virtual INetworkStringTable *GetTable(int nTableId) const = 0;
+	virtual IQStringTable *FindTable(const char *pszTableName) const = 0;
+	virtual IQStringTable *GetTable(int nTableId) const = 0;
 	virtual int GetNumTables() const = 0;
 
 protected:

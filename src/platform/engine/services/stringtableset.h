@@ -1,4 +1,4 @@
-// CNetworkStringTableContainer: the host's "QEngineServerStringTable001", the
+// CStringTableSet: the host's "QEngineServerStringTable001", the
 // server's string tables of the running level, numbered in creation order.
 #pragma once
 
@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-class CNetworkStringTableContainer : public IQEngineServerStringTable
+class CStringTableSet : public IQEngineServerStringTable
 {
 public:
-	INetworkStringTable *CreateStringTable(const char *pszTableName, int nMaxEntries) override;
-	INetworkStringTable *FindTable(const char *pszTableName) const override;
-	INetworkStringTable *GetTable(int nTableId) const override;
+	IQStringTable *CreateStringTable(const char *pszTableName, int nMaxEntries) override;
+	IQStringTable *FindTable(const char *pszTableName) const override;
+	IQStringTable *GetTable(int nTableId) const override;
 	int GetNumTables() const override { return static_cast<int>(m_Tables.size()); }
 
 	// The tick that changes made from now on are stamped with.
@@ -29,4 +29,4 @@ private:
 	std::vector<std::unique_ptr<CNetworkStringTable>> m_Tables;
 };
 
-CNetworkStringTableContainer &NetworkStringTables();
+CStringTableSet &NetworkStringTables();

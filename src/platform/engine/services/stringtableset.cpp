@@ -1,4 +1,4 @@
-#include "engine/services/networkstringtablecontainer.h"
+#include "engine/services/stringtableset.h"
 
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
@@ -6,15 +6,15 @@
 
 namespace
 {
-CNetworkStringTableContainer g_NetworkStringTables;
+CStringTableSet g_NetworkStringTables;
 }
 
-CNetworkStringTableContainer &NetworkStringTables()
+CStringTableSet &NetworkStringTables()
 {
 	return g_NetworkStringTables;
 }
 
-INetworkStringTable *CNetworkStringTableContainer::CreateStringTable(const char *pszTableName, int nMaxEntries)
+IQStringTable *CStringTableSet::CreateStringTable(const char *pszTableName, int nMaxEntries)
 {
 	if (!pszTableName || !pszTableName[0])
 	{
@@ -36,7 +36,7 @@ INetworkStringTable *CNetworkStringTableContainer::CreateStringTable(const char 
 	return m_Tables.back().get();
 }
 
-INetworkStringTable *CNetworkStringTableContainer::FindTable(const char *pszTableName) const
+IQStringTable *CStringTableSet::FindTable(const char *pszTableName) const
 {
 	for (const std::unique_ptr<CNetworkStringTable> &pTable : m_Tables)
 	{
@@ -46,15 +46,15 @@ INetworkStringTable *CNetworkStringTableContainer::FindTable(const char *pszTabl
 	return nullptr;
 }
 
-INetworkStringTable *CNetworkStringTableContainer::GetTable(int nTableId) const
+IQStringTable *CStringTableSet::GetTable(int nTableId) const
 {
 	return Table(nTableId);
 }
 
-CNetworkStringTable *CNetworkStringTableContainer::Table(int nTableId) const
+CNetworkStringTable *CStringTableSet::Table(int nTableId) const
 {
 	return nTableId >= 0 && nTableId < GetNumTables() ? m_Tables[nTableId].get() : nullptr;
 }
 
-PUBLISH_INTERFACE_OBJECT(CNetworkStringTableContainer, IQEngineServerStringTable,
+PUBLISH_INTERFACE_OBJECT(CStringTableSet, IQEngineServerStringTable,
 								  QENGINESERVERSTRINGTABLE_INTERFACE_VERSION, g_NetworkStringTables);
