@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		__builtin_trap();
 	for (int index = 0; index < count; ++index)
 	{
-		const surfacedata_t *pSurface = props.GetSurfaceData(index);
+		const surfaceprops_t *pSurface = props.GetSurfaceData(index);
 		if (!pSurface || props.GetSurfaceIndex(props.GetPropName(index)) != index)
 			__builtin_trap();
 		if ((pSurface->m_nStepLeft && !props.GetString(pSurface->m_nStepLeft)) ||

@@ -9,7 +9,7 @@ inline IPhysicsObject *CreateCubeBody(IPhysicsEnvironment *pEnvironment, IQPhysi
 {
 	CPhysCollide *pModel =
 		pCollision->BBoxToCollide(Vector(-halfSize, -halfSize, -halfSize), Vector(halfSize, halfSize, halfSize));
-	objectparams_t params;
+	physobjectdesc_t params;
 	params.mass = mass;
 	IPhysicsObject *pBody = pEnvironment->CreatePolyObject(pModel, origin, QAngle(0, 0, 0), &params, isStatic);
 	pCollision->DestroyCollide(pModel);

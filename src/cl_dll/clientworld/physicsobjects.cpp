@@ -10,7 +10,7 @@
 namespace
 {
 IPhysicsObject *CreateBoxBody(C_BaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
-							  const QAngle &angles, const objectparams_t *pParams, bool isStatic)
+							  const QAngle &angles, const physobjectdesc_t *pParams, bool isStatic)
 {
 	CPhysicsSystem &system = ClientPhysicsSystem();
 	IPhysicsObject *pObject = PhysCreateBoxBody(system.GetEnvironment(), system.GetCollision(), mins, maxs, origin,
@@ -20,7 +20,7 @@ IPhysicsObject *CreateBoxBody(C_BaseEntity *pEntity, const Vector &mins, const V
 }
 
 IPhysicsObject *CreateModelBody(C_BaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								const objectparams_t *pParams, bool isStatic)
+								const physobjectdesc_t *pParams, bool isStatic)
 {
 	Vector mins, maxs;
 	if (!PhysModelBodyBounds(g_pModelInfo, modelIndex, mins, maxs))
@@ -30,7 +30,7 @@ IPhysicsObject *CreateModelBody(C_BaseEntity *pEntity, int modelIndex, const Vec
 } // namespace
 
 IPhysicsObject *PhysModelCreate(C_BaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								const solid_t *pSolid)
+								const solidshapedesc_t *pSolid)
 {
 	return CreateModelBody(pEntity, modelIndex, origin, angles, pSolid ? &pSolid->params : nullptr, false);
 }

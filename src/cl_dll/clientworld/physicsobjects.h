@@ -10,15 +10,15 @@
 class C_BaseEntity;
 
 // What a movable body is made with beyond its model.
-struct solid_t
+struct solidshapedesc_t
 {
-	objectparams_t params;
+	physobjectdesc_t params;
 };
 
 // A movable body from the model's collision (its bounds); null without a model
 // of that index or without an environment.
 IPhysicsObject *PhysModelCreate(C_BaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								const solid_t *pSolid);
+								const solidshapedesc_t *pSolid);
 // A static body from the model's collision, placed at the origin and angles.
 IPhysicsObject *PhysModelCreateStatic(C_BaseEntity *pEntity, int modelIndex, const Vector &origin,
 									  const QAngle &angles);

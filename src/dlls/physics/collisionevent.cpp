@@ -4,16 +4,16 @@
 
 namespace
 {
-void TellEntity(CBaseEntity *pEntity, int index, const gamevcollisionevent_t &event)
+void TellEntity(CBaseEntity *pEntity, int index, const gamephyscontact_t &event)
 {
 	if (auto *pReceiver = dynamic_cast<IPhysicsCollisionEntity *>(pEntity))
 		pReceiver->PhysicsCollision(index, &event);
 }
 } // namespace
 
-void CCollisionEvent::PostCollision(vcollisionevent_t *pEvent)
+void CCollisionEvent::PostCollision(physcontact_t *pEvent)
 {
-	gamevcollisionevent_t event;
+	gamephyscontact_t event;
 	for (int index = 0; index < 2; ++index)
 	{
 		event.pObjects[index] = pEvent->pObjects[index];
@@ -44,13 +44,13 @@ CCollisionEvent &PhysCollisionEvents()
 	return s_CollisionEvents;
 }
 
-CBaseEntity *PhysCollisionEntity(const gamevcollisionevent_t &event, int index)
+CBaseEntity *PhysCollisionEntity(const gamephyscontact_t &event, int index)
 {
 	IPhysicsObject *pObject = event.pObjects[index];
 	return pObject ? static_cast<CBaseEntity *>(pObject->GetGameData()) : nullptr;
 }
 
-float PhysCollisionSpeed(const gamevcollisionevent_t &event)
+float PhysCollisionSpeed(const gamephyscontact_t &event)
 {
 	return (event.preVelocity[0] - event.preVelocity[1]).Length();
 }

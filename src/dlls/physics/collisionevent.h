@@ -12,7 +12,7 @@ class CBaseEntity;
 class IPhysicsCollisionEntity
 {
 public:
-	virtual void PhysicsCollision(int index, const gamevcollisionevent_t *pEvent) = 0;
+	virtual void PhysicsCollision(int index, const gamephyscontact_t *pEvent) = 0;
 
 protected:
 	~IPhysicsCollisionEntity() = default;
@@ -22,12 +22,12 @@ class CCollisionEvent final : public IPhysicsCollisionEvent
 {
 public:
 	// Both sides are told, in order; an entity that is both sides is told once.
-	void PostCollision(vcollisionevent_t *pEvent) override;
+	void PostCollision(physcontact_t *pEvent) override;
 };
 
 CCollisionEvent &PhysCollisionEvents();
 
 // The entity owning a side's body (its game data), or null.
-CBaseEntity *PhysCollisionEntity(const gamevcollisionevent_t &event, int index);
+CBaseEntity *PhysCollisionEntity(const gamephyscontact_t &event, int index);
 // The speed at which the two bodies met.
-float PhysCollisionSpeed(const gamevcollisionevent_t &event);
+float PhysCollisionSpeed(const gamephyscontact_t &event);

@@ -231,7 +231,7 @@ void CPhysBox::InputDisableFloating(inputparams_t &)
 	DevMsg("%s: DisableFloating is not supported by the physics library\n", GetDebugName());
 }
 
-void CPhysBox::PhysicsCollision(int index, const gamevcollisionevent_t *pEvent)
+void CPhysBox::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 {
 	IPhysicsObject *pOther = pEvent->pObjects[1 - index];
 	if (m_flForceToEnableMotion != 0.0f && pOther &&

@@ -35,7 +35,7 @@ public:
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	// A hit by a body whose mass times speed reaches the force threshold lets the motion go.
-	void PhysicsCollision(int index, const gamevcollisionevent_t *pEvent) override;
+	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 
 	// A box whose motion is held is taken only when the pick-up lets it go.
 	void OnPickedUp(CBasePlayer *pPlayer) override;

@@ -17,13 +17,13 @@ CEntityHandleList g_ShadowEntities;
 bool g_bFinalStep = true;
 
 IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
-								const QAngle &angles, const objectparams_t *pParams, bool isStatic)
+								const QAngle &angles, const physobjectdesc_t *pParams, bool isStatic)
 {
 	return PhysCreateBoxBody(physenv, physcollision, mins, maxs, origin, angles, pParams, isStatic, pEntity);
 }
 
 IPhysicsObject *CreateModelObject(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								  const objectparams_t *pParams, bool isStatic)
+								  const physobjectdesc_t *pParams, bool isStatic)
 {
 	Vector mins, maxs;
 	if (!PhysModelBodyBounds(g_pModelInfo, modelIndex, mins, maxs))
@@ -41,7 +41,7 @@ void ObjectToWorld(const IPhysicsObject *pObject, Matrix3x4 &toWorld)
 } // namespace
 
 IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								const objectparams_t *pParams)
+								const physobjectdesc_t *pParams)
 {
 	return CreateModelObject(pEntity, modelIndex, origin, angles, pParams, false);
 }

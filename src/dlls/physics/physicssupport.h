@@ -17,7 +17,7 @@ extern IQPhysicsCollision *physcollision;
 
 // A movable body from the model's collision data (its bounds); null without one.
 IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								const objectparams_t *pParams);
+								const physobjectdesc_t *pParams);
 IPhysicsObject *PhysModelCreateFromBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
 									   const Vector &origin, bool isStatic);
 IPhysicsObject *PhysModelCreateFromOrientedBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,

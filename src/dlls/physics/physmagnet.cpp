@@ -150,7 +150,7 @@ bool CPhysMagnet::IsMetal(CBaseEntity *pEntity)
 	IPhysicsObject *pObject = pEntity->GetPhysicsObject();
 	if (!pObject || !g_pPhysicsSurfaceProps)
 		return false;
-	const surfacedata_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex());
+	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex());
 	if (!pSurface)
 		return false;
 	const char material = static_cast<char>(pSurface->m_nGameMaterial & 0xFF);
@@ -162,7 +162,7 @@ IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &con
 	IPhysicsObject *pMagnetObject = GetPhysicsObject();
 	if (!physenv || !pMagnetObject)
 		return nullptr;
-	constraint_breakableparams_t limits;
+	jointbreakdesc_t limits;
 	limits.strength = 1.0f;
 	limits.forceLimit = m_forceLimit * LIMIT_SCALE;
 	limits.torqueLimit = m_torqueLimit * LIMIT_SCALE;
@@ -171,7 +171,7 @@ IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &con
 	IPhysicsConstraint *pConstraint = nullptr;
 	if (HasSpawnFlags(SF_MAGNET_ALLOWROTATION))
 	{
-		constraint_ballsocketparams_t params;
+		balljointdesc_t params;
 		PhysWorldToLocal(pMagnetObject, contactPoint, params.constraintPosition[0]);
 		PhysWorldToLocal(pObject, contactPoint, params.constraintPosition[1]);
 		params.constraint = limits;
@@ -179,7 +179,7 @@ IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &con
 	}
 	else
 	{
-		constraint_fixedparams_t params;
+		weldjointdesc_t params;
 		PhysComputeRelativeTransform(pMagnetObject, pObject, params.attachedRefXform);
 		params.constraint = limits;
 		pConstraint = physenv->CreateFixedConstraint(pMagnetObject, pObject, params);
@@ -193,7 +193,7 @@ IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &con
 // is destroyed with spawn flag 0x10; otherwise a metal body that moves by
 // physics and is not yet held is welded on. Either way the pull runs and
 // "OnAttach" fires.
-void CPhysMagnet::PhysicsCollision(int index, const gamevcollisionevent_t *pEvent)
+void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 {
 	CBaseEntity *pOther = PhysCollisionEntity(*pEvent, 1 - index);
 	if (!pOther || (pOther->CollisionProp()->GetSolidFlags() & SOLIDFLAG_NOT_SOLID))

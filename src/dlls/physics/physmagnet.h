@@ -45,7 +45,7 @@ public:
 	// held entities, as they lie now.
 	void OnRestore() override;
 	// Grabs a touching metal body while switched on (see the algorithm in the .cpp).
-	void PhysicsCollision(int index, const gamevcollisionevent_t *pEvent) override;
+	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 	// A weld broke: its entity is let go and "OnDetach" fires.
 	void ConstraintBroken(IPhysicsConstraint *pConstraint) override;
 

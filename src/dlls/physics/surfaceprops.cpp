@@ -56,7 +56,7 @@ void surfaceprops::PrecacheSounds(const IQPhysicsSurfaceProps *pSurfaceProps)
 		return;
 	for (int index = 0; index < pSurfaceProps->SurfacePropCount(); ++index)
 	{
-		const surfacedata_t *pSurface = pSurfaceProps->GetSurfaceData(index);
+		const surfaceprops_t *pSurface = pSurfaceProps->GetSurfaceData(index);
 		if (!pSurface)
 			continue;
 		for (unsigned short nSound : {pSurface->m_nStepLeft, pSurface->m_nStepRight})

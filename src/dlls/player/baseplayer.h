@@ -18,7 +18,7 @@
 #include <vector>
 
 class IMoveHelper;
-struct surfacedata_t;
+struct surfaceprops_t;
 class CNavArea;
 class IPlayerAnimState;
 class IPhysicsPlayerController;
@@ -449,7 +449,7 @@ public:
 	void PhysicsShadowUpdate(IPhysicsObject *pPhysics);
 	void DestroyPhysicsObject() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
-	void PhysicsShadowCollision(int, const gamevcollisionevent_t *) override {}
+	void PhysicsShadowCollision(int, const gamephyscontact_t *) override {}
 
 	// Command execution and the shared half
 	// Runs the queued batches once per tick (playercommands.cpp).
@@ -499,8 +499,8 @@ public:
 	int GetFOV() const { return m_Local.m_iFOV ? m_Local.m_iFOV : GetDefaultFOV(); }
 
 	// Footsteps (playerstepsounds.cpp, built into both libraries).
-	virtual void UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
-	virtual void PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool bForce);
+	virtual void UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity);
+	virtual void PlayStepSound(const Vector &origin, const surfaceprops_t *pSurface, float volume, bool bForce);
 	// The spawn defaults both libraries share.
 	virtual void SharedSpawn();
 

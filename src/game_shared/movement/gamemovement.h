@@ -12,7 +12,7 @@
 #include "ostrum1/mathlib/tracerecords.h"
 
 class CBaseEntity;
-struct surfacedata_t;
+struct surfaceprops_t;
 
 // Bits and values the movement reads from players, commands and traces.
 namespace movement
@@ -168,7 +168,7 @@ protected:
 	Vector m_vecViewRight{0.0f, 0.0f, 0.0f};
 	Vector m_vecViewUp{0.0f, 0.0f, 0.0f};
 	int m_nGroundSurface = 0;
-	const surfacedata_t *m_pGroundSurfaceData = nullptr;
+	const surfaceprops_t *m_pGroundSurfaceData = nullptr;
 	float m_flSurfaceFriction = 1.0f;
 	char m_chGroundMaterial = 0;
 	char m_chReportedMaterial = 0;

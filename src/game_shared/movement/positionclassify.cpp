@@ -244,6 +244,6 @@ float CGameMovement::GroundJumpFactor() const
 char CGameMovement::SurfaceMaterial(int surfaceIndex)
 {
 	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();
-	const surfacedata_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(surfaceIndex) : nullptr;
+	const surfaceprops_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(surfaceIndex) : nullptr;
 	return pData ? static_cast<char>(pData->m_nGameMaterial & 0xFF) : 0;
 }

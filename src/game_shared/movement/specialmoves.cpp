@@ -52,7 +52,7 @@ bool CGameMovement::IsClimbableSurface(const traceresult_t &trace)
 	if (static_cast<unsigned int>(trace.m_nContents) & CONTENTS_LADDER)
 		return true;
 	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();
-	const surfacedata_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;
+	const surfaceprops_t *pData = pSurfaces ? pSurfaces->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;
 	return pData && pData->m_bClimbable;
 }
 

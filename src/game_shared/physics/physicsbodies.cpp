@@ -7,7 +7,7 @@
 
 IPhysicsObject *PhysCreateBoxBody(IPhysicsEnvironment *pEnvironment, IQPhysicsCollision *pCollision,
 								  const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
-								  const objectparams_t *pParams, bool isStatic, void *pGameData)
+								  const physobjectdesc_t *pParams, bool isStatic, void *pGameData)
 {
 	if (!pEnvironment || !pCollision)
 		return nullptr;

@@ -12,7 +12,7 @@ class IQPhysicsCollision;
 // Null when either service is missing or the environment makes none.
 IPhysicsObject *PhysCreateBoxBody(IPhysicsEnvironment *pEnvironment, IQPhysicsCollision *pCollision,
 								  const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
-								  const objectparams_t *pParams, bool isStatic, void *pGameData);
+								  const physobjectdesc_t *pParams, bool isStatic, void *pGameData);
 // The model's bounds; false without model information or a model of that index.
 bool PhysModelBodyBounds(IQModelInfoServer *pModelInfo, int modelIndex, Vector &mins, Vector &maxs);
 // The body's placement as its entity takes it: angles that are not finite

@@ -44,7 +44,7 @@ IQPhysicsSurfaceProps *SurfaceProperties()
 	return g_pActiveMoveHelper ? g_pActiveMoveHelper->GetSurfaceProperties() : nullptr;
 }
 
-const surfacedata_t *SurfaceNamed(const char *pszName)
+const surfaceprops_t *SurfaceNamed(const char *pszName)
 {
 	IQPhysicsSurfaceProps *pProps = SurfaceProperties();
 	return pProps ? pProps->GetSurfaceData(pProps->GetSurfaceIndex(pszName)) : nullptr;
@@ -56,7 +56,7 @@ bool ServesSeveralClients()
 }
 } // namespace
 
-void CBasePlayer::UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity)
+void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity)
 {
 	if (m_flStepSoundTime > 0.0f)
 	{
@@ -119,7 +119,7 @@ void CBasePlayer::UpdateStepSound(const surfacedata_t *pSurface, const Vector &o
 	PlayStepSound(feet, pSurface, volume, false);
 }
 
-void CBasePlayer::PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool)
+void CBasePlayer::PlayStepSound(const Vector &origin, const surfaceprops_t *pSurface, float volume, bool)
 {
 	if (ServesSeveralClients() && sv_footsteps.GetFloat() == 0.0f)
 		return;

@@ -31,7 +31,7 @@ class CPhysCollide;
 // velocity by force / mass), torques in kg x units^2/s^2.
 
 // When a constraint breaks: a limit of 0 is no limit.
-struct constraint_breakableparams_t
+struct jointbreakdesc_t
 {
 	float strength = 1.0f;
 	// The largest force and torque the constraint holds its attached body with.
@@ -43,20 +43,20 @@ struct constraint_breakableparams_t
 
 // Holds the attached body at a fixed place and orientation in the reference
 // body's space.
-struct constraint_fixedparams_t
+struct weldjointdesc_t
 {
 	// The attached body's transform in the reference body's space.
 	Matrix3x4 attachedRefXform;
-	constraint_breakableparams_t constraint;
+	jointbreakdesc_t constraint;
 };
 
 // Holds a point of the attached body on a point of the reference body; the
 // attached body may turn about it.
-struct constraint_ballsocketparams_t
+struct balljointdesc_t
 {
 	// The joint point in the reference body's space, then in the attached body's.
 	Vector constraintPosition[2];
-	constraint_breakableparams_t constraint;
+	jointbreakdesc_t constraint;
 };
 
 // A constraint between two bodies made by the environment. A broken one no
@@ -87,7 +87,7 @@ protected:
 };
 
 // Two bodies that came into contact during a step.
-struct vcollisionevent_t
+struct physcontact_t
 {
 	IPhysicsObject *pObjects[2];
 	// The length of the bodies' relative velocity as they met.
@@ -106,7 +106,7 @@ struct vcollisionevent_t
 class IPhysicsCollisionEvent
 {
 public:
-	virtual void PostCollision(vcollisionevent_t *pEvent) = 0;
+	virtual void PostCollision(physcontact_t *pEvent) = 0;
 
 protected:
 	~IPhysicsCollisionEvent() = default;
@@ -119,7 +119,7 @@ public:
 	// A body of the collision model at the position; the body keeps its own copy
 	// of the shape. Null for a null model.
 	virtual IPhysicsObject *CreatePolyObject(const CPhysCollide *pCollide, const Vector &origin, const QAngle &angles,
-											 const objectparams_t *pParams, bool isStatic) = 0;
+											 const physobjectdesc_t *pParams, bool isStatic) = 0;
 	virtual void DestroyObject(IPhysicsObject *pObject) = 0;
 	virtual int GetObjectCount() const = 0;
 
@@ -143,10 +143,10 @@ public:
 	// or the environment goes.
 	virtual IPhysicsConstraint *CreateFixedConstraint(IPhysicsObject *pReferenceObject,
 													  IPhysicsObject *pAttachedObject,
-													  const constraint_fixedparams_t &params) = 0;
+													  const weldjointdesc_t &params) = 0;
 	virtual IPhysicsConstraint *CreateBallsocketConstraint(IPhysicsObject *pReferenceObject,
 														   IPhysicsObject *pAttachedObject,
-														   const constraint_ballsocketparams_t &params) = 0;
+														   const balljointdesc_t &params) = 0;
 	// Ignores a constraint this environment does not hold.
 	virtual void DestroyConstraint(IPhysicsConstraint *pConstraint) = 0;
 	virtual int GetConstraintCount() const = 0;

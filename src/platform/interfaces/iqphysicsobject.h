@@ -11,7 +11,7 @@ using AngularImpulse = Vector;
 class IPhysicsObject;
 
 // Parameters of a new body; a null set takes the library's defaults.
-struct objectparams_t
+struct physobjectdesc_t
 {
 	// Kilograms; 0 or less lets the library work it out from the volume.
 	float mass = 0.0f;

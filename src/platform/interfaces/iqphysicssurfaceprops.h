@@ -6,7 +6,7 @@
 #define QPHYSICSSURFACEPROPS_INTERFACE_VERSION "QPhysicsSurfaceProps001"
 
 // One surface of the table.
-struct surfacedata_t
+struct surfaceprops_t
 {
 	// Density in kg/m^3, thickness (0: solid), friction and elasticity.
 	float m_flDensity;
@@ -43,7 +43,7 @@ public:
 	// Returns the number of surfaces read; a broken block is reported and skipped.
 	virtual int ParseSurfaceData(const char *pszFileName, const char *pszText) = 0;
 	// Null outside 0 .. count-1.
-	virtual const surfacedata_t *GetSurfaceData(int nIndex) const = 0;
+	virtual const surfaceprops_t *GetSurfaceData(int nIndex) const = 0;
 	// A string of the table (a step sound's name); null for 0 or an unknown index.
 	virtual const char *GetString(unsigned short nStringIndex) const = 0;
 

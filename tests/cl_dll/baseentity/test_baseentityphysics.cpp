@@ -109,7 +109,7 @@ TEST_F(BaseEntityPhysicsTest, NormalPhysicsMakesTheEntityMoveByPhysics)
 	EXPECT_EQ(pEntity->GetMoveCollide(), MOVECOLLIDE_DEFAULT);
 
 	// A second body replaces the first, which is destroyed.
-	solid_t solid;
+	solidshapedesc_t solid;
 	solid.params.mass = 50.0f;
 	pObject->Sleep();
 	pObject = pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, true, &solid);

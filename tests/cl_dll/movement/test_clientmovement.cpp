@@ -36,7 +36,7 @@ const TraceEntitySide_t TEST_CLIENT_SIDE = {
 class C_StepRecordingPlayer : public C_BasePlayer
 {
 public:
-	void PlayStepSound(const Vector &, const surfacedata_t *, float volume, bool) override
+	void PlayStepSound(const Vector &, const surfaceprops_t *, float volume, bool) override
 	{
 		m_StepVolumes.push_back(volume);
 	}

@@ -31,8 +31,8 @@ TEST_P(StressTest, AHeavyLoadHurtsUnlessThePlayerHoldsItOrOnlyTheWorldPresses)
 {
 	const StressCase &c = GetParam();
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 1000);
-	objectparams_t ownParams{80.0f};
-	objectparams_t otherParams{500.0f};
+	physobjectdesc_t ownParams{80.0f};
+	physobjectdesc_t otherParams{500.0f};
 	auto pOwn = std::make_unique<CPhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 72), Vector(0, 0, 0),
 												 QAngle(0, 0, 0), &ownParams, false);
 	auto pOther = std::make_unique<CPhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 16), Vector(0, 0, 72),

@@ -120,7 +120,7 @@ TEST_F(PhysMagnetWeldTest, AWeldUnderALoadOverItsForceLimitBreaksAndTheMagnetLet
 
 	IPhysicsObject *pLoose = LooseBody(Vector(300, 0, 0), 1.0f);
 	IPhysicsObject *pAnchor = pMagnet->GetPhysicsObject();
-	constraint_fixedparams_t params;
+	weldjointdesc_t params;
 	SetIdentityMatrix3x4(params.attachedRefXform);
 	IPhysicsConstraint *pStray = physenv->CreateFixedConstraint(pAnchor, pLoose, params);
 	g_InputEventQueue.Clear();

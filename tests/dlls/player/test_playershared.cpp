@@ -91,7 +91,7 @@ protected:
 	}
 
 	// The surface table with step sounds, behind the server's move helper.
-	const surfacedata_t *StepSurfaces()
+	const surfaceprops_t *StepSurfaces()
 	{
 		static CPhysicsSurfaceProps s_Props;
 		if (s_Props.GetSurfaceIndex("concrete") < 0)
@@ -218,7 +218,7 @@ TEST_F(PlayerSharedTest, AHeldEntityIsLetGoOnTheNextPress)
 
 TEST_F(PlayerSharedTest, StepSoundsFollowPaceAndStance)
 {
-	const surfacedata_t *pConcrete = StepSurfaces();
+	const surfaceprops_t *pConcrete = StepSurfaces();
 	ASSERT_NE(pConcrete, nullptr);
 	CScopedConVar footsteps("sv_footsteps", "1");
 	struct Case
@@ -255,7 +255,7 @@ TEST_F(PlayerSharedTest, StepSoundsFollowPaceAndStance)
 
 TEST_F(PlayerSharedTest, FeetStepOneAfterTheOtherAndWaitForTheInterval)
 {
-	const surfacedata_t *pConcrete = StepSurfaces();
+	const surfaceprops_t *pConcrete = StepSurfaces();
 	CScopedConVar footsteps("sv_footsteps", "1");
 	m_Globals.m_flFrameTime = 0.1f;
 	std::vector<std::string> samples;

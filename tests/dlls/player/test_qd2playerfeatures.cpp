@@ -105,7 +105,7 @@ protected:
 		auto *pThing = static_cast<CTestPhysicsThing *>(Create("test_physics_thing"));
 		pThing->SetSize(Vector(-10, -10, 0), Vector(10, 10, 20));
 		pThing->SetMoveType(MOVETYPE_QPHYSICS);
-		objectparams_t params;
+		physobjectdesc_t params;
 		params.mass = mass;
 		pThing->m_Objects.push_back(std::make_unique<CPhysicsObject>(Vector(-10, -10, 0), Vector(10, 10, 20),
 																	  Vector(0, 0, 0), QAngle(0, 0, 0), &params, false));

@@ -18,7 +18,7 @@ class CMoveTestPlayer : public CBasePlayer
 {
 public:
 	CLASS_ALIASES(CMoveTestPlayer, CBasePlayer);
-	void PlayStepSound(const Vector &, const surfacedata_t *, float volume, bool) override
+	void PlayStepSound(const Vector &, const surfaceprops_t *, float volume, bool) override
 	{
 		m_StepVolumes.push_back(volume);
 	}

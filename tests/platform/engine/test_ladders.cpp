@@ -44,7 +44,7 @@ TEST_F(LadderTest, APlayerTraceStopsOnAClippedLadderWithItsBitAndSurface)
 	EXPECT_NEAR(trace.m_flFraction, 0.5f, 0.01f);
 	EXPECT_EQ(trace.m_nContents, CONTENTS_PLAYERCLIP | CONTENTS_LADDER);
 	EXPECT_EQ(trace.m_nSurfaceProps, PhysicsSurfaceProps().GetSurfaceIndex("ladder"));
-	const surfacedata_t *pSurface = PhysicsSurfaceProps().GetSurfaceData(trace.m_nSurfaceProps);
+	const surfaceprops_t *pSurface = PhysicsSurfaceProps().GetSurfaceData(trace.m_nSurfaceProps);
 	ASSERT_NE(pSurface, nullptr);
 	EXPECT_TRUE(pSurface->m_bClimbable);
 	EXPECT_EQ(m_pTrace->GetPointContents(Vector(104, 0, 50)), CONTENTS_PLAYERCLIP | CONTENTS_LADDER);

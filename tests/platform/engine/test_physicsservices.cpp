@@ -57,7 +57,7 @@ TEST(PhysicsEnvironmentTest, BodiesKeepWhatTheyAreGiven)
 	IQPhysicsCollision *pCollision = Physics<IQPhysicsCollision>(QPHYSICSCOLLISION_INTERFACE_VERSION);
 	IPhysicsEnvironment *pEnvironment = pPhysics->CreateEnvironment();
 	CPhysCollide *pBox = pCollision->BBoxToCollide(Vector(-10, -10, -10), Vector(10, 10, 10));
-	objectparams_t params;
+	physobjectdesc_t params;
 	params.mass = 4.0f;
 	IPhysicsObject *pBody = pEnvironment->CreatePolyObject(pBox, Vector(1, 2, 3), QAngle(0, 90, 0), &params, false);
 	IPhysicsObject *pStatic = pEnvironment->CreatePolyObject(pBox, Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, true);

@@ -21,14 +21,14 @@ constexpr float GRAVITY = 600.0f;
 class Collisions final : public IPhysicsCollisionEvent
 {
 public:
-	void PostCollision(vcollisionevent_t *pEvent) override
+	void PostCollision(physcontact_t *pEvent) override
 	{
 		m_Events.push_back(*pEvent);
 		if (m_OnCollision)
 			m_OnCollision(*pEvent);
 	}
-	std::vector<vcollisionevent_t> m_Events;
-	std::function<void(const vcollisionevent_t &)> m_OnCollision;
+	std::vector<physcontact_t> m_Events;
+	std::function<void(const physcontact_t &)> m_OnCollision;
 };
 
 class Breaks final : public IPhysicsConstraintEvent
@@ -102,7 +102,7 @@ protected:
 		AnglesOriginToMatrix3x4(referenceAngles, referenceOrigin, referenceToWorld);
 		InvertMatrix3x4(referenceToWorld, worldToReference);
 		AnglesOriginToMatrix3x4(attachedAngles, attachedOrigin, attachedToWorld);
-		constraint_fixedparams_t params;
+		weldjointdesc_t params;
 		ConcatMatrices3x4(worldToReference, attachedToWorld, params.attachedRefXform);
 		params.constraint.forceLimit = forceLimit;
 		params.constraint.torqueLimit = torqueLimit;
@@ -171,7 +171,7 @@ TEST_F(PhysicsSimulationTest, ABodyHittingAMotionlessOneStopsAgainstItAndBothAre
 	EXPECT_LE(Origin(pMoving).x, -16.0f + 1e-3f) << "pushed back out";
 	EXPECT_NEAR(Velocity(pMoving).x, 0.0f, 1e-3f);
 	ASSERT_EQ(m_Collisions.m_Events.size(), 1u) << "a contact that lasts is told once";
-	const vcollisionevent_t &event = m_Collisions.m_Events[0];
+	const physcontact_t &event = m_Collisions.m_Events[0];
 	const bool movingFirst = event.pObjects[0] == pMoving;
 	EXPECT_EQ(event.pObjects[movingFirst ? 1 : 0], pHeld);
 	EXPECT_FLOAT_EQ(event.collisionSpeed, 200.0f);
@@ -275,7 +275,7 @@ TEST_F(PhysicsSimulationTest, ABallAndSocketKeepsTheJointPointsTogether)
 {
 	IPhysicsObject *pAnchor = Box(Vector(0, 0, 100), 10.0f, 8.0f, true);
 	IPhysicsObject *pHanging = Box(Vector(0, 0, 76));
-	constraint_ballsocketparams_t params;
+	balljointdesc_t params;
 	params.constraintPosition[0] = Vector(0, 0, -8);
 	params.constraintPosition[1] = Vector(0, 0, 16);
 	IPhysicsConstraint *pJoint = m_pEnvironment->CreateBallsocketConstraint(pAnchor, pHanging, params);
@@ -290,7 +290,7 @@ TEST_F(PhysicsSimulationTest, ConstraintsNeedTwoBodiesOfTheEnvironmentAndOutlive
 	IPhysicsObject *pAnchor = Box(Vector(0, 0, 100), 10.0f, 8.0f, true);
 	IPhysicsObject *pHeld = Box(Vector(0, 0, 80));
 	EXPECT_EQ(Weld(pAnchor, pAnchor, 0.0f), nullptr);
-	constraint_fixedparams_t params;
+	weldjointdesc_t params;
 	SetIdentityMatrix3x4(params.attachedRefXform);
 	EXPECT_EQ(m_pEnvironment->CreateFixedConstraint(pAnchor, nullptr, params), nullptr);
 	int notABody = 0;
@@ -326,7 +326,7 @@ TEST_F(PhysicsSimulationTest, ListenersMayDestroyBodiesAndConstraintsTheyAreTold
 	Vector right(100, 0, 0), left(-100, 0, 0);
 	pFirst->SetVelocity(&right, nullptr);
 	pSecond->SetVelocity(&left, nullptr);
-	m_Collisions.m_OnCollision = [this, pSecond](const vcollisionevent_t &) {
+	m_Collisions.m_OnCollision = [this, pSecond](const physcontact_t &) {
 		m_pEnvironment->DestroyObject(pSecond);
 		m_Collisions.m_OnCollision = nullptr;
 	};

@@ -27,9 +27,9 @@ TEST(SurfacePropsTest, SurfacesTakeTheirKeysAndTheirBasesValues)
 	EXPECT_EQ(props.GetSurfaceIndex("water"), 2);
 	EXPECT_STREQ(props.GetPropName(2), "Water");
 
-	const surfacedata_t *pDefault = props.GetSurfaceData(0);
-	const surfacedata_t *pLadder = props.GetSurfaceData(1);
-	const surfacedata_t *pWater = props.GetSurfaceData(2);
+	const surfaceprops_t *pDefault = props.GetSurfaceData(0);
+	const surfaceprops_t *pLadder = props.GetSurfaceData(1);
+	const surfaceprops_t *pWater = props.GetSurfaceData(2);
 	ASSERT_TRUE(pDefault && pLadder && pWater);
 	EXPECT_FALSE(pDefault->m_bClimbable);
 	EXPECT_EQ(pDefault->m_flMaxSpeedFactor, 1.0f);
@@ -89,7 +89,7 @@ TEST(SurfacePropsTest, BrokenKeysAndBlocksAreReportedAndSkipped)
 		EXPECT_NE(capture.Text().find(c.m_pszMessage), std::string::npos) << c.m_pszText << "\n" << capture.Text();
 		if (c.m_nRead)
 		{
-			const surfacedata_t *pRead = props.GetSurfaceData(props.GetSurfaceIndex("a"));
+			const surfaceprops_t *pRead = props.GetSurfaceData(props.GetSurfaceIndex("a"));
 			ASSERT_NE(pRead, nullptr) << c.m_pszText;
 			EXPECT_EQ(pRead->m_flFriction, 0.8f) << "a bad value leaves the default: " << c.m_pszText;
 			EXPECT_EQ(pRead->m_nGameMaterial, 'C') << c.m_pszText;

@@ -42,7 +42,7 @@ struct EmitSoundParams;
 class IPhysicsObject;
 class C_BasePlayer;
 class C_RecipientFilter;
-struct solid_t;
+struct solidshapedesc_t;
 class CEntityMapData;
 struct bulletsdesc_t;
 struct raydesc_t;
@@ -558,7 +558,7 @@ public:
 	// A movable body of the model; the entity then moves by physics, awake
 	// unless bCreateAsleep. Null for solid type none or when none was made.
 	IPhysicsObject *InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
-									  const solid_t *pSolid);
+									  const solidshapedesc_t *pSolid);
 	// The player whose commands simulate this entity (null: simulated, on no list).
 	void SetPlayerSimulated(C_BasePlayer *pPlayer);
 	void UnsetPlayerSimulated();

@@ -63,7 +63,7 @@ IPhysicsObject *C_BaseEntity::InitStaticPhysics()
 }
 
 IPhysicsObject *C_BaseEntity::InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
-												const solid_t *pSolid)
+												const solidshapedesc_t *pSolid)
 {
 	DestroyPhysicsObject();
 	m_Collision.SetSolid(solidType);

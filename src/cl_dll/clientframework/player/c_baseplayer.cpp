@@ -188,13 +188,13 @@ float C_BasePlayer::GetFOVDistanceFactor()
 	return fov / defaultFOV;
 }
 
-void C_BasePlayer::UpdateStepSound(const surfacedata_t *, const Vector &, const Vector &)
+void C_BasePlayer::UpdateStepSound(const surfaceprops_t *, const Vector &, const Vector &)
 {
 	if (m_flStepSoundTime > 0.0f)
 		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * (g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f), 0.0f);
 }
 
-void C_BasePlayer::PlayStepSound(const Vector &, const surfacedata_t *pSurface, float, bool)
+void C_BasePlayer::PlayStepSound(const Vector &, const surfaceprops_t *pSurface, float, bool)
 {
 	if (pSurface)
 		m_Local.m_nStepside = m_Local.m_nStepside ? 0 : 1;

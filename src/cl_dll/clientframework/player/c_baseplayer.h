@@ -12,7 +12,7 @@
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/containers/utlvector.h"
 
-struct surfacedata_t;
+struct surfaceprops_t;
 
 // m_iObserverMode of a player that does not spectate (modes 1 to 5 watch).
 constexpr int OBS_MODE_NONE = 0;
@@ -73,8 +73,8 @@ public:
 	virtual float GetFOV();
 	// Footsteps of the shared movement: the step timer and foot counted here;
 	// the client plays no footstep sound yet.
-	virtual void UpdateStepSound(const surfacedata_t *pSurface, const Vector &origin, const Vector &velocity);
-	virtual void PlayStepSound(const Vector &origin, const surfacedata_t *pSurface, float volume, bool bForce);
+	virtual void UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity);
+	virtual void PlayStepSound(const Vector &origin, const surfaceprops_t *pSurface, float volume, bool bForce);
 
 	// Around the movement of a predicted command: the fall speed the landing
 	// reads (the weapons' frames join them once the client has weapons).

@@ -35,7 +35,7 @@
 class CBaseAnimating;
 class CBaseEntity;
 class CBaseCombatCharacter;
-struct gamevcollisionevent_t;
+struct gamephyscontact_t;
 struct StepSimulationData;
 
 // How a "use" acts on what it reaches.
@@ -490,9 +490,9 @@ public:
 	virtual int GetPhysicsObjectList(IPhysicsObject **pList, int capacity);
 	bool PhysicsInitBegin();
 	IPhysicsObject *PhysicsInitNormal(SolidType_t solidType, int solidFlags, bool createAsleep,
-									  const objectparams_t *pParams = nullptr);
+									  const physobjectdesc_t *pParams = nullptr);
 	IPhysicsObject *PhysicsInitStatic();
-	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, const objectparams_t *pParams = nullptr);
+	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, const physobjectdesc_t *pParams = nullptr);
 	virtual void PhysicsObjectUpdate(IPhysicsObject *pPhysics);
 	void ReconcilePusherShadow(IPhysicsObject *pPhysics);
 	// Moves the body to the absolute origin and angles over dt; the body leads under MOVETYPE_QPHYSICS.
@@ -641,7 +641,7 @@ public:
 
 	// Combat characters: the entity as one, and the collisions its physics shadow reports.
 	virtual CBaseCombatCharacter *GetCombatCharacter() { return nullptr; }
-	virtual void PhysicsShadowCollision(int, const gamevcollisionevent_t *) {}
+	virtual void PhysicsShadowCollision(int, const gamephyscontact_t *) {}
 
 	// Player movement services (movement/playermovementservices.cpp).
 	void SetMoveCollide(MoveCollide_t moveCollide);

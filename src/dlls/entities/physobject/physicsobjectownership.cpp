@@ -54,7 +54,7 @@ bool CBaseEntity::PhysicsInitBegin()
 }
 
 IPhysicsObject *CBaseEntity::PhysicsInitNormal(SolidType_t solidType, int solidFlags, bool createAsleep,
-											   const objectparams_t *pParams)
+											   const physobjectdesc_t *pParams)
 {
 	if (!PhysicsInitBegin())
 		return nullptr;
@@ -102,7 +102,7 @@ IPhysicsObject *CBaseEntity::PhysicsInitStatic()
 	return pObject;
 }
 
-IPhysicsObject *CBaseEntity::PhysicsInitShadow(bool allowMovement, bool allowRotation, const objectparams_t *pParams)
+IPhysicsObject *CBaseEntity::PhysicsInitShadow(bool allowMovement, bool allowRotation, const physobjectdesc_t *pParams)
 {
 	if (!PhysicsInitBegin() || m_Collision.GetSolid() == SOLIDTYPE_NONE)
 		return nullptr;

@@ -56,14 +56,14 @@ public:
 	int TakeHealth(float amount, int damageType) override;
 	void Event_Killed(const CTakeDamageInfo &info) override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
-	void PhysicsShadowCollision(int index, const gamevcollisionevent_t *pEvent) override;
+	void PhysicsShadowCollision(int index, const gamephyscontact_t *pEvent) override;
 	int BloodColor() override { return m_bloodColor; }
 	CBaseCombatCharacter *GetCombatCharacter() override { return this; }
 	void UpdateOnRemove() override;
 	void SetLightingOrigin(CBaseEntity *pLightingOrigin) override;
 
 	// Senses.
-	virtual const impactdamagetable_t &GetPhysicsImpactDamageTable();
+	virtual const impactdamagecurve_t &GetPhysicsImpactDamageTable();
 	virtual bool IsInViewCone(const Vector &point);
 	virtual bool IsInViewCone(CBaseEntity *pEntity);
 	virtual bool IsInAimCone(const Vector &point);

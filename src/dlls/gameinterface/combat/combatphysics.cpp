@@ -63,7 +63,7 @@ void CBaseCombatCharacter::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 	BaseClass::PhysicsObjectUpdate(pPhysics);
 }
 
-void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamevcollisionevent_t *pEvent)
+void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamephyscontact_t *pEvent)
 {
 	if (!pEvent || index < 0 || index > 1)
 		return;
@@ -74,7 +74,7 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamevcollisio
 		!pOtherObject->IsMoveable() || pOther == GetGroundEntity())
 		return;
 
-	const impactdamagetable_t &table =
+	const impactdamagecurve_t &table =
 		IsPlayer() ? DefaultPlayerImpactDamageTable() : GetPhysicsImpactDamageTable();
 	int damageType = DMG_CRUSH;
 	float damage = CalculatePhysicsImpactDamage(index, *pEvent, table, m_impactEnergyScale, &damageType);
@@ -88,7 +88,7 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamevcollisio
 	TakeDamage(info);
 }
 
-const impactdamagetable_t &CBaseCombatCharacter::GetPhysicsImpactDamageTable()
+const impactdamagecurve_t &CBaseCombatCharacter::GetPhysicsImpactDamageTable()
 {
 	return DefaultNPCImpactDamageTable();
 }

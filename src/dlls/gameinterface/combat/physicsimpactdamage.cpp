@@ -11,33 +11,33 @@ namespace
 {
 
 // Squared speeds (units per second) and the damage from them.
-constexpr impactentry_t NPC_LINEAR[] = {
+constexpr impactstep_t NPC_LINEAR[] = {
 	{150.0f * 150.0f, 5.0f},  {250.0f * 250.0f, 10.0f}, {350.0f * 350.0f, 50.0f},
 	{500.0f * 500.0f, 100.0f}, {1000.0f * 1000.0f, 500.0f},
 };
-constexpr impactentry_t NPC_ANGULAR[] = {
+constexpr impactstep_t NPC_ANGULAR[] = {
 	{100.0f * 100.0f, 35.0f}, {200.0f * 200.0f, 50.0f}, {250.0f * 250.0f, 500.0f},
 };
-constexpr impactentry_t PLAYER_LINEAR[] = {
+constexpr impactstep_t PLAYER_LINEAR[] = {
 	{150.0f * 150.0f, 5.0f},  {250.0f * 250.0f, 10.0f}, {450.0f * 450.0f, 20.0f},
 	{550.0f * 550.0f, 50.0f}, {700.0f * 700.0f, 100.0f}, {1000.0f * 1000.0f, 500.0f},
 };
-constexpr impactentry_t PLAYER_ANGULAR[] = {
+constexpr impactstep_t PLAYER_ANGULAR[] = {
 	{100.0f * 100.0f, 10.0f}, {150.0f * 150.0f, 20.0f}, {200.0f * 200.0f, 50.0f}, {300.0f * 300.0f, 500.0f},
 };
 
-constexpr impactdamagetable_t NPC_TABLE = {
+constexpr impactdamagecurve_t NPC_TABLE = {
 	NPC_LINEAR, NPC_ANGULAR, static_cast<int>(std::size(NPC_LINEAR)), static_cast<int>(std::size(NPC_ANGULAR)),
 	24.0f * 24.0f, 360.0f * 360.0f, 2.0f, 30.0f, 1.0f, 300.0f * 300.0f, 500.0f, 2.0f,
 };
-constexpr impactdamagetable_t PLAYER_TABLE = {
+constexpr impactdamagecurve_t PLAYER_TABLE = {
 	PLAYER_LINEAR, PLAYER_ANGULAR, static_cast<int>(std::size(PLAYER_LINEAR)),
 	static_cast<int>(std::size(PLAYER_ANGULAR)), 24.0f * 24.0f, 360.0f * 360.0f, 2.0f, 30.0f, 1.0f,
 	300.0f * 300.0f, 500.0f, 2.0f,
 };
 
 // The damage of the highest step the squared speed reaches; 0 below the first.
-float DamageForSpeed(const impactentry_t *pTable, int count, float speedSqr)
+float DamageForSpeed(const impactstep_t *pTable, int count, float speedSqr)
 {
 	float damage = 0.0f;
 	for (int i = 0; i < count && speedSqr >= pTable[i].impulse; ++i)
@@ -46,17 +46,17 @@ float DamageForSpeed(const impactentry_t *pTable, int count, float speedSqr)
 }
 } // namespace
 
-const impactdamagetable_t &DefaultNPCImpactDamageTable()
+const impactdamagecurve_t &DefaultNPCImpactDamageTable()
 {
 	return NPC_TABLE;
 }
 
-const impactdamagetable_t &DefaultPlayerImpactDamageTable()
+const impactdamagecurve_t &DefaultPlayerImpactDamageTable()
 {
 	return PLAYER_TABLE;
 }
 
-float CalculatePhysicsImpactDamage(int index, const gamevcollisionevent_t &event, const impactdamagetable_t &table,
+float CalculatePhysicsImpactDamage(int index, const gamephyscontact_t &event, const impactdamagecurve_t &table,
 								   float energyScale, int *pDamageType)
 {
 	if (pDamageType)

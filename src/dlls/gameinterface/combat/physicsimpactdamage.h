@@ -9,16 +9,16 @@ class IPhysicsObject;
 
 // One step of a table: at this squared speed (or squared angular speed) and
 // above, this much damage.
-struct impactentry_t
+struct impactstep_t
 {
 	float impulse;
 	float damage;
 };
 
-struct impactdamagetable_t
+struct impactdamagecurve_t
 {
-	const impactentry_t *linearTable;
-	const impactentry_t *angularTable;
+	const impactstep_t *linearTable;
+	const impactstep_t *angularTable;
 	int linearCount;
 	int angularCount;
 	// Below these squared speeds nothing is hurt.
@@ -36,13 +36,13 @@ struct impactdamagetable_t
 };
 
 // The table of characters that are not players, and the player's own.
-const impactdamagetable_t &DefaultNPCImpactDamageTable();
-const impactdamagetable_t &DefaultPlayerImpactDamageTable();
+const impactdamagecurve_t &DefaultNPCImpactDamageTable();
+const impactdamagecurve_t &DefaultPlayerImpactDamageTable();
 
 // What the physics simulation reports when two objects collide: the two objects
 // and their velocities before and after, the contact point and the normal
 // (pointing from object 0 to object 1).
-struct gamevcollisionevent_t
+struct gamephyscontact_t
 {
 	IPhysicsObject *pObjects[2] = {nullptr, nullptr};
 	Vector preVelocity[2];
@@ -55,7 +55,7 @@ struct gamevcollisionevent_t
 // The damage the other object of the event does to object `index`, by the
 // table and scaled by the energy scale; 0 when it does none. The damage type
 // it implies goes to *pDamageType (crush).
-float CalculatePhysicsImpactDamage(int index, const gamevcollisionevent_t &event, const impactdamagetable_t &table,
+float CalculatePhysicsImpactDamage(int index, const gamephyscontact_t &event, const impactdamagecurve_t &table,
 								   float energyScale, int *pDamageType);
 
 // The load a physics object receives from the contacts pressing down on it, and

@@ -26,7 +26,7 @@ void PrecacheGrenadeEffects()
 // table does not know it.
 unsigned char SurfaceGameMaterial(const traceresult_t &trace)
 {
-	const surfacedata_t *pSurface =
+	const surfaceprops_t *pSurface =
 		g_pPhysicsSurfaceProps ? g_pPhysicsSurfaceProps->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;
 	return pSurface ? static_cast<unsigned char>(pSurface->m_nGameMaterial & 0xFF) : MATERIAL_CONCRETE;
 }

@@ -5,14 +5,14 @@
 #include "ostrum1/mathlib/transform3x4.h"
 
 CPhysicsConstraint::CPhysicsConstraint(CPhysicsObject *pReference, CPhysicsObject *pAttached,
-									   const constraint_fixedparams_t &params)
+									   const weldjointdesc_t &params)
 	: m_eKind(Kind::Fixed), m_pReference(pReference), m_pAttached(pAttached), m_Limits(params.constraint),
 	  m_AttachedInReference(params.attachedRefXform)
 {
 }
 
 CPhysicsConstraint::CPhysicsConstraint(CPhysicsObject *pReference, CPhysicsObject *pAttached,
-									   const constraint_ballsocketparams_t &params)
+									   const balljointdesc_t &params)
 	: m_eKind(Kind::BallSocket), m_pReference(pReference), m_pAttached(pAttached), m_Limits(params.constraint),
 	  m_vecJoint{params.constraintPosition[0], params.constraintPosition[1]}
 {

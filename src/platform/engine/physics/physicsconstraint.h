@@ -11,9 +11,9 @@ class CPhysicsObject;
 class CPhysicsConstraint final : public IPhysicsConstraint
 {
 public:
-	CPhysicsConstraint(CPhysicsObject *pReference, CPhysicsObject *pAttached, const constraint_fixedparams_t &params);
+	CPhysicsConstraint(CPhysicsObject *pReference, CPhysicsObject *pAttached, const weldjointdesc_t &params);
 	CPhysicsConstraint(CPhysicsObject *pReference, CPhysicsObject *pAttached,
-					   const constraint_ballsocketparams_t &params);
+					   const balljointdesc_t &params);
 
 	void SetGameData(void *pGameData) override { m_pGameData = pGameData; }
 	void *GetGameData() const override { return m_pGameData; }
@@ -43,7 +43,7 @@ private:
 	Kind m_eKind;
 	CPhysicsObject *m_pReference;
 	CPhysicsObject *m_pAttached;
-	constraint_breakableparams_t m_Limits;
+	jointbreakdesc_t m_Limits;
 	Matrix3x4 m_AttachedInReference;
 	Vector m_vecJoint[2];
 	void *m_pGameData = nullptr;

@@ -12,7 +12,7 @@ CPhysicsEnvironment::CPhysicsEnvironment() = default;
 CPhysicsEnvironment::~CPhysicsEnvironment() = default;
 
 IPhysicsObject *CPhysicsEnvironment::CreatePolyObject(const CPhysCollide *pCollide, const Vector &origin,
-													  const QAngle &angles, const objectparams_t *pParams,
+													  const QAngle &angles, const physobjectdesc_t *pParams,
 													  bool isStatic)
 {
 	if (!pCollide)
@@ -31,7 +31,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
 		constraint->Forget(pBody);
 	std::erase_if(m_Touching, [pBody](const BodyPair &pair) { return pair.first == pBody || pair.second == pBody; });
-	std::erase_if(m_PendingCollisions, [pObject](const vcollisionevent_t &event) {
+	std::erase_if(m_PendingCollisions, [pObject](const physcontact_t &event) {
 		return event.pObjects[0] == pObject || event.pObjects[1] == pObject;
 	});
 	std::erase_if(m_Objects, [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
@@ -67,14 +67,14 @@ void CPhysicsEnvironment::GetGravity(Vector *pGravity) const
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateFixedConstraint(IPhysicsObject *pReferenceObject,
 															   IPhysicsObject *pAttachedObject,
-															   const constraint_fixedparams_t &params)
+															   const weldjointdesc_t &params)
 {
 	return AddConstraint(pReferenceObject, pAttachedObject, params);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateBallsocketConstraint(IPhysicsObject *pReferenceObject,
 																	IPhysicsObject *pAttachedObject,
-																	const constraint_ballsocketparams_t &params)
+																	const balljointdesc_t &params)
 {
 	return AddConstraint(pReferenceObject, pAttachedObject, params);
 }
@@ -141,7 +141,7 @@ void CPhysicsEnvironment::ResolveContacts()
 		const BodyPair pair = pBody0 < pBody1 ? BodyPair(pBody0, pBody1) : BodyPair(pBody1, pBody0);
 		touching.insert(pair);
 
-		vcollisionevent_t event{};
+		physcontact_t event{};
 		event.pObjects[0] = pBody0;
 		event.pObjects[1] = pBody1;
 		pBody0->GetVelocity(&event.preVelocity[0], nullptr);
@@ -173,7 +173,7 @@ void CPhysicsEnvironment::DeliverEvents()
 	}
 	while (!m_PendingCollisions.empty())
 	{
-		vcollisionevent_t event = m_PendingCollisions.front();
+		physcontact_t event = m_PendingCollisions.front();
 		m_PendingCollisions.pop_front();
 		if (m_pCollisionEvents)
 			m_pCollisionEvents->PostCollision(&event);

@@ -21,7 +21,7 @@ public:
 	CPhysicsEnvironment();
 	virtual ~CPhysicsEnvironment();
 	IPhysicsObject *CreatePolyObject(const CPhysCollide *pCollide, const Vector &origin, const QAngle &angles,
-									 const objectparams_t *pParams, bool isStatic) override;
+									 const physobjectdesc_t *pParams, bool isStatic) override;
 	void DestroyObject(IPhysicsObject *pObject) override;
 	int GetObjectCount() const override { return static_cast<int>(m_Objects.size()); }
 	IPhysicsPlayerController *CreatePlayerController(IPhysicsObject *pObject) override;
@@ -39,9 +39,9 @@ public:
 		m_pConstraintEvents = pConstraintEvents;
 	}
 	IPhysicsConstraint *CreateFixedConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
-											  const constraint_fixedparams_t &params) override;
+											  const weldjointdesc_t &params) override;
 	IPhysicsConstraint *CreateBallsocketConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
-												   const constraint_ballsocketparams_t &params) override;
+												   const balljointdesc_t &params) override;
 	void DestroyConstraint(IPhysicsConstraint *pConstraint) override;
 	int GetConstraintCount() const override { return static_cast<int>(m_Constraints.size()); }
 
@@ -72,7 +72,7 @@ private:
 	std::set<BodyPair> m_Touching;
 	// What the running step has to tell; a body or constraint destroyed before
 	// it is told is taken out.
-	std::deque<vcollisionevent_t> m_PendingCollisions;
+	std::deque<physcontact_t> m_PendingCollisions;
 	std::deque<CPhysicsConstraint *> m_PendingBreaks;
 	bool m_bSimulating = false;
 };

@@ -42,7 +42,7 @@ private:
 } // namespace
 
 CPhysicsObject::CPhysicsObject(const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
-							   const objectparams_t *pParams, bool isStatic)
+							   const physobjectdesc_t *pParams, bool isStatic)
 	: m_vecMins(mins), m_vecMaxs(maxs), m_vecOrigin(origin), m_angAngles(angles), m_bStatic(isStatic)
 {
 	Vector size = maxs - mins;

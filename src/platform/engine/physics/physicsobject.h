@@ -14,7 +14,7 @@ class CPhysicsObject : public IPhysicsObject
 {
 public:
 	CPhysicsObject(const Vector &mins, const Vector &maxs, const Vector &origin, const QAngle &angles,
-				   const objectparams_t *pParams, bool isStatic);
+				   const physobjectdesc_t *pParams, bool isStatic);
 	virtual ~CPhysicsObject() = default;
 
 	bool IsStatic() const override { return m_bStatic; }

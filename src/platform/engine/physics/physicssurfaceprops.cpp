@@ -15,7 +15,7 @@ namespace
 constexpr int MAX_SURFACES = std::numeric_limits<short>::max();
 constexpr size_t MAX_STRINGS = std::numeric_limits<unsigned short>::max();
 
-constexpr surfacedata_t DEFAULT_SURFACE_DATA = {2000.0f, 0.0f, 0.8f, 0.25f, 1.0f, 1.0f, 'C', false, 0, 0};
+constexpr surfaceprops_t DEFAULT_SURFACE_DATA = {2000.0f, 0.0f, 0.8f, 0.25f, 1.0f, 1.0f, 'C', false, 0, 0};
 
 std::string Lowered(const char *pszText)
 {
@@ -40,16 +40,16 @@ bool ParseNumber(const char *pszText, float &flValue)
 struct FloatKey
 {
 	const char *m_pszName;
-	float surfacedata_t::*m_pMember;
+	float surfaceprops_t::*m_pMember;
 };
 
 const FloatKey s_FloatKeys[] = {
-	{"density", &surfacedata_t::m_flDensity},
-	{"thickness", &surfacedata_t::m_flThickness},
-	{"friction", &surfacedata_t::m_flFriction},
-	{"elasticity", &surfacedata_t::m_flElasticity},
-	{"maxspeedfactor", &surfacedata_t::m_flMaxSpeedFactor},
-	{"jumpfactor", &surfacedata_t::m_flJumpFactor},
+	{"density", &surfaceprops_t::m_flDensity},
+	{"thickness", &surfaceprops_t::m_flThickness},
+	{"friction", &surfaceprops_t::m_flFriction},
+	{"elasticity", &surfaceprops_t::m_flElasticity},
+	{"maxspeedfactor", &surfaceprops_t::m_flMaxSpeedFactor},
+	{"jumpfactor", &surfaceprops_t::m_flJumpFactor},
 };
 } // namespace
 
@@ -75,7 +75,7 @@ const char *CPhysicsSurfaceProps::GetPropName(int nIndex) const
 void CPhysicsSurfaceProps::GetPhysicsProperties(int nIndex, float *pDensity, float *pThickness, float *pFriction,
 												float *pElasticity) const
 {
-	const surfacedata_t &surface = m_Surfaces[nIndex >= 0 && nIndex < SurfacePropCount() ? nIndex : 0].m_Data;
+	const surfaceprops_t &surface = m_Surfaces[nIndex >= 0 && nIndex < SurfacePropCount() ? nIndex : 0].m_Data;
 	if (pDensity)
 		*pDensity = surface.m_flDensity;
 	if (pThickness)
@@ -86,7 +86,7 @@ void CPhysicsSurfaceProps::GetPhysicsProperties(int nIndex, float *pDensity, flo
 		*pElasticity = surface.m_flElasticity;
 }
 
-const surfacedata_t *CPhysicsSurfaceProps::GetSurfaceData(int nIndex) const
+const surfaceprops_t *CPhysicsSurfaceProps::GetSurfaceData(int nIndex) const
 {
 	return nIndex >= 0 && nIndex < SurfacePropCount() ? &m_Surfaces[nIndex].m_Data : nullptr;
 }
@@ -121,7 +121,7 @@ bool CPhysicsSurfaceProps::ParseSurface(const char *pszFileName, KeyValues *pBlo
 		Warning("%s: surface \"%s\" does not fit, the table holds %d surfaces\n", pszFileName, pszName, MAX_SURFACES);
 		return false;
 	}
-	surfacedata_t data = m_Surfaces[0].m_Data;
+	surfaceprops_t data = m_Surfaces[0].m_Data;
 	if (KeyValues *pBase = pBlock->FindKey("base"))
 	{
 		const int nBase = GetSurfaceIndex(pBase->GetString());
@@ -144,7 +144,7 @@ bool CPhysicsSurfaceProps::ParseSurface(const char *pszFileName, KeyValues *pBlo
 }
 
 void CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey,
-									surfacedata_t &data)
+									surfaceprops_t &data)
 {
 	const char *pszKey = pKey->GetName();
 	if (pKey->GetValueType() == KeyValues::TYPE_NONE)

@@ -42,20 +42,20 @@ public:
 	void GetPhysicsProperties(int nIndex, float *pDensity, float *pThickness, float *pFriction,
 							  float *pElasticity) const override;
 	int ParseSurfaceData(const char *pszFileName, const char *pszText) override;
-	const surfacedata_t *GetSurfaceData(int nIndex) const override;
+	const surfaceprops_t *GetSurfaceData(int nIndex) const override;
 	const char *GetString(unsigned short nStringIndex) const override;
 
 private:
 	struct Surface
 	{
 		std::string m_Name;
-		surfacedata_t m_Data;
+		surfaceprops_t m_Data;
 	};
 
 	// Reads one surface block; false, with one line, when the table is full.
 	bool ParseSurface(const char *pszFileName, KeyValues *pBlock);
 	// Sets one key of a surface; one line for an unknown key or a bad value.
-	void ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey, surfacedata_t &data);
+	void ParseKey(const char *pszFileName, const char *pszSurface, KeyValues *pKey, surfaceprops_t &data);
 	// The index of a string of the table, added when new; 0 when the table is full.
 	unsigned short AddString(const std::string &text);
 
