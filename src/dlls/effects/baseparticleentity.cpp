@@ -18,7 +18,7 @@ PREDDESC_END(CBaseParticleEntity)
 
 int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
 {
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 		return EDICTSTATE_DONTSEND;
 	if (IsEFlagSet(ENTFLAG_IN_SKY_AREA))
 		return EDICTSTATE_ALWAYS;

@@ -49,7 +49,7 @@ void CEnvBeverage::Spawn()
 {
 	Precache();
 	SetSolid(SOLIDTYPE_NONE);
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	m_CanInDispenser = false;
 	if (m_iHealth == 0)
 		m_iHealth = DEFAULT_CANS;
@@ -109,7 +109,7 @@ void CItemSoda::CanTouch(CBaseEntity *pOther)
 		pDispenser->m_CanInDispenser = false;
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	m_pfnTouch = nullptr;
 	SetThink(&CBaseEntity::SUB_Remove);
 	SetNextThink(CurrentTime());

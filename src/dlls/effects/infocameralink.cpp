@@ -86,7 +86,7 @@ bool IsMonitorVisible(CBaseEntity *pMonitor, const entityslot_t *pViewer, int nP
 					  int nPVSSize)
 {
 	CServerNetworkProperty *pNetwork = pMonitor->NetworkProp();
-	return !pMonitor->IsEffectActive(EF_NODRAW) && pNetwork->IsVisibleTo(pViewer, pPVS, nPVSSize) &&
+	return !pMonitor->IsEffectActive(EF_HIDDEN) && pNetwork->IsVisibleTo(pViewer, pPVS, nPVSSize) &&
 		   g_pEngineServer->CheckAreasConnected(nPlayerArea, pNetwork->FirstArea());
 }
 } // namespace

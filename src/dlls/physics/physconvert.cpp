@@ -92,7 +92,7 @@ void CPhysConvert::ConvertTarget(CBaseEntity *pActivator)
 		pNew->SetName(pTarget->GetEntityName());
 		TransferChildren(pTarget, pNew);
 		pTarget->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-		pTarget->AddEffects(EF_NODRAW);
+		pTarget->AddEffects(EF_HIDDEN);
 		UTIL_Remove(pTarget);
 	}
 }

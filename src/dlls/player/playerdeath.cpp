@@ -82,7 +82,7 @@ void CBasePlayer::PlayerDeathThink()
 	if (m_lifeState == LIFE_DYING)
 		m_lifeState = LIFE_DEAD;
 	SetPlaybackRate(0.0f);
-	AddEffects(EF_NOINTERP);
+	AddEffects(EF_NO_INTERPOLATION);
 
 	if (m_lifeState == LIFE_DEAD)
 	{

@@ -92,7 +92,7 @@ void CBasePlayer::ImpulseCommands()
 		{
 			if (CBaseCombatWeapon *pWeapon = GetActiveWeapon())
 			{
-				if (pWeapon->IsEffectActive(EF_NODRAW))
+				if (pWeapon->IsEffectActive(EF_HIDDEN))
 					pWeapon->Deploy();
 				else
 					pWeapon->Holster();

@@ -189,7 +189,7 @@ void CPlayerInfo::SetActiveWeapon(const char *pszWeaponName)
 void CPlayerInfo::PostClientMessagesSent()
 {
 	if (m_pPlayer->IsBotControlled())
-		m_pPlayer->RemoveEffects(EF_NOINTERP);
+		m_pPlayer->RemoveEffects(EF_NO_INTERPOLATION);
 }
 
 bool CPlayerInfo::HasAnyFlag(int flagMask)

@@ -41,7 +41,7 @@ bool CBasePlayer::BumpWeapon(CBaseEntity *pItem)
 	}
 
 	pWeapon->m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-	pWeapon->AddEffects(EF_NODRAW);
+	pWeapon->AddEffects(EF_HIDDEN);
 	Weapon_Equip(pWeapon);
 	if (IsInAVehicle())
 		pWeapon->Holster();
@@ -92,7 +92,7 @@ void CBasePlayer::Weapon_Drop(CBaseCombatWeapon *pWeapon, const Vector *pTarget,
 	if (bWasActive && !GetActiveWeapon())
 	{
 		if (CBaseEntity *pViewModel = GetViewModel(0))
-			pViewModel->AddEffects(EF_NODRAW);
+			pViewModel->AddEffects(EF_HIDDEN);
 	}
 }
 

@@ -239,7 +239,7 @@ int CBasePlayer::ShouldTransmit(const CTransmitSelection &info)
 	CBasePlayer *pRecipient = ToBasePlayer(EntityFromEdict(info.m_pClientEnt));
 	if (pRecipient && pRecipient->pl.relaytv && m_bIsCameraMan)
 		return EDICTSTATE_ALWAYS;
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 		return EDICTSTATE_DONTSEND;
 	return BaseClass::ShouldTransmit(info);
 }

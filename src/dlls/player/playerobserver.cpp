@@ -169,7 +169,7 @@ void CBasePlayer::CheckObserverSettings()
 bool CBasePlayer::IsValidObserverTarget(CBaseEntity *pTarget)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(pTarget);
-	if (!pPlayer || (pPlayer->GetEffects() & EF_NODRAW))
+	if (!pPlayer || (pPlayer->GetEffects() & EF_HIDDEN))
 		return false;
 	if (pPlayer->m_lifeState == LIFE_RESPAWNABLE)
 		return false;

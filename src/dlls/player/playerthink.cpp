@@ -216,7 +216,7 @@ void CBasePlayer::UpdateUseEntity()
 	if (!pUseEntity)
 		return;
 	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
-	const bool bWeaponAway = !pWeapon || (pWeapon->GetEffects() & EF_NODRAW) || pWeapon->m_Activity == ACT_VM_HOLSTER;
+	const bool bWeaponAway = !pWeapon || (pWeapon->GetEffects() & EF_HIDDEN) || pWeapon->m_Activity == ACT_VM_HOLSTER;
 	if (pUseEntity->OnControls(this) && bWeaponAway)
 	{
 		pUseEntity->Use(this, this, USE_SET, 2.0f);

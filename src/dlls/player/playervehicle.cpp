@@ -30,7 +30,7 @@ bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
 		m_Local.SetNetworked(m_Local.m_iHideHUD, m_Local.m_iHideHUD | HIDEHUD_INVEHICLE);
 	}
 	if (!pVehicle->IsPassengerVisible(role))
-		AddEffects(EF_NODRAW);
+		AddEffects(EF_HIDDEN);
 
 	ViewPunchReset();
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
@@ -79,7 +79,7 @@ void CBasePlayer::LeaveVehicle(const Vector &exitOrigin, const QAngle &exitAngle
 	pl.v_angle = QAngle(angles.x, angles.y, 0.0f);
 	pl.fixmode = FIXANGLE_ABSOLUTE;
 	m_Local.SetNetworked(m_Local.m_iHideHUD, m_Local.m_iHideHUD & ~HIDEHUD_INVEHICLE);
-	RemoveEffects(EF_NODRAW);
+	RemoveEffects(EF_HIDDEN);
 	UpdateTransmitState();
 	SetMoveType(MOVETYPE_WALKING);
 	SetCollisionGroup(COLLISION_GROUP_PLAYER);

@@ -180,7 +180,7 @@ void CBasePlayer::UpdateFrozenSubstitute()
 		pSubstitute->SetAbsAngles(GetAbsAngles());
 		DispatchSpawn(pSubstitute);
 		m_hFakePlayer = pSubstitute;
-		AddEffects(EF_NODRAW);
+		AddEffects(EF_HIDDEN);
 		return;
 	}
 	if (!pSubstitute)
@@ -189,7 +189,7 @@ void CBasePlayer::UpdateFrozenSubstitute()
 	SetAbsAngles(pSubstitute->GetAbsAngles());
 	UTIL_Remove(pSubstitute);
 	m_hFakePlayer = nullptr;
-	RemoveEffects(EF_NODRAW);
+	RemoveEffects(EF_HIDDEN);
 	NetworkStateChanged();
 	UpdateTransmitState();
 }

@@ -30,7 +30,7 @@ int CAreaPortal::UpdateTransmitState()
 
 void CAreaPortal::Spawn()
 {
-	AddEffects(EF_NOSHADOW | EF_NORECEIVESHADOW);
+	AddEffects(EF_CASTS_NO_SHADOW | EF_TAKES_NO_SHADOW);
 	Precache();
 }
 

@@ -56,14 +56,14 @@ bool CFuncWallToggle::IsOn() const
 void CFuncWallToggle::TurnOff()
 {
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	NetworkStateChanged();
 }
 
 void CFuncWallToggle::TurnOn()
 {
 	CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
-	RemoveEffects(EF_NODRAW);
+	RemoveEffects(EF_HIDDEN);
 	NetworkStateChanged();
 }
 

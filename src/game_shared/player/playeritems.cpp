@@ -74,7 +74,7 @@ bool CBasePlayer::Weapon_Switch(CBaseCombatWeapon *pWeapon, int viewModelIndex)
 		SetLastWeapon(pPrevious->GetLastWeapon());
 	if (CBaseViewModel *pViewModel = GetPlayerViewModel(this, viewModelIndex))
 	{
-		pViewModel->RemoveEffects(EF_NODRAW);
+		pViewModel->RemoveEffects(EF_HIDDEN);
 		pViewModel->UpdateTransmitState();
 	}
 	return true;

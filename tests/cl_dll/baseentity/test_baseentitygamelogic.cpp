@@ -30,8 +30,8 @@ TEST_F(BaseEntityGameLogicTest, KeysSetColourShadowsAndFlags)
 		{"RENDERCOLOR32", "1 2 3", Color(1, 2, 3, 40), 0, 0},
 		{"renderamt", "0", Color(10, 20, 30, 0), 0, 0},
 		{"disableshadows", "0", start, 0, 0},
-		{"disableshadows", "1", start, EF_NOSHADOW, 0},
-		{"disablereceiveshadows", "1", start, EF_NORECEIVESHADOW, 0},
+		{"disableshadows", "1", start, EF_CASTS_NO_SHADOW, 0},
+		{"disablereceiveshadows", "1", start, EF_TAKES_NO_SHADOW, 0},
 		{"nodamageforces", "1", start, 0, ENTFLAG_NO_DAMAGE_FORCES},
 		{"rendercolor#2", "0 0 255", Color(0, 0, 255, 40), 0, 0},
 	};

@@ -144,7 +144,7 @@ TEST_F(BaseEntityHierarchyTest, AnimationChangeReachesChildrenAtAttachmentsOrFol
 		pChild->HierarchySetParent(pParent);
 		pChild->m_iParentAttachment = static_cast<uint8_t>(c.attachment);
 		if (c.followsBones)
-			pChild->AddEffects(EF_BONEMERGE);
+			pChild->AddEffects(EF_FOLLOW_PARENT_BONES);
 		pChild->GetAbsOrigin();
 		pChild->RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 		pParent->InvalidatePhysicsRecursive(ANIMATION_CHANGED);

@@ -19,7 +19,7 @@ TEST_F(BaseEntityRenderingTest, ShouldDraw)
 		bool draws;
 	};
 	for (const Case &c : {Case{3, kStudioModel, 0, 0, true}, Case{3, 0, 0, 0, false},
-						  Case{3, kStudioModel, kRenderModeNone, 0, false}, Case{3, kStudioModel, 0, EF_NODRAW, false},
+						  Case{3, kStudioModel, kRenderModeNone, 0, false}, Case{3, kStudioModel, 0, EF_HIDDEN, false},
 						  Case{0, kWorldModel, 0, 0, false}})
 	{
 		C_BaseEntity *pEntity = Networked(c.index);
@@ -43,7 +43,7 @@ TEST_F(BaseEntityRenderingTest, NoDrawLeavesTheLeafSystemAndCastsNoShadow)
 	ASSERT_NE(pEntity->m_hShadow, CLIENTSHADOW_INVALID_HANDLE);
 	EXPECT_EQ(ClientShadowMgr().GetShadowFlags(pEntity->m_hShadow), 6);
 
-	pEntity->AddEffects(EF_NODRAW);
+	pEntity->AddEffects(EF_HIDDEN);
 	EXPECT_EQ(pEntity->m_hLeafRender, INVALID_CLIENT_RENDER_HANDLE);
 	EXPECT_EQ(pEntity->m_hShadow, CLIENTSHADOW_INVALID_HANDLE);
 	EXPECT_EQ(pEntity->ShadowCastType(), SHADOWS_NONE);

@@ -97,9 +97,9 @@ TEST_F(BaseEntityProxyTest, EffectsUpdateVisibility)
 	pEntity->SetModelIndex(kStudioModel);
 	pEntity->SetDormant(false);
 	ASSERT_NE(pEntity->m_hLeafRender, INVALID_CLIENT_RENDER_HANDLE);
-	RecvValue noDraw = IntValue(EF_NODRAW);
+	RecvValue noDraw = IntValue(EF_HIDDEN);
 	RecvProxy_Effects(&noDraw, pEntity, nullptr);
-	EXPECT_EQ(pEntity->GetEffects(), EF_NODRAW);
+	EXPECT_EQ(pEntity->GetEffects(), EF_HIDDEN);
 	EXPECT_EQ(pEntity->m_hLeafRender, INVALID_CLIENT_RENDER_HANDLE);
 }
 

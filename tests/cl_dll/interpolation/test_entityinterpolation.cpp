@@ -245,7 +245,7 @@ TEST_F(EntityInterpolationTest, SnapsAndSwitchesShowTheLatestValues)
 	};
 	const Case cases[] = {
 		{"interpolated", 0, "1", 0, 15.0f},
-		{"no-interpolation effect", EF_NOINTERP, "1", 0, 20.0f},
+		{"no-interpolation effect", EF_NO_INTERPOLATION, "1", 0, 20.0f},
 		{"cl_interpolate 0", 0, "0", 0, 20.0f},
 		{"cl_interpolate 0 on a ragdoll", 0, "0", kRenderFxRagdoll, 5.0f},
 	};
@@ -264,7 +264,7 @@ TEST_F(EntityInterpolationTest, SnapsAndSwitchesShowTheLatestValues)
 		m_Globals.m_flCurTime = 15.0075f;
 		C_BaseEntity::InterpolateServerEntities();
 		EXPECT_NEAR(pEntity->GetLocalOrigin().x, c.x, 1e-3f);
-		if (c.effects & EF_NOINTERP)
+		if (c.effects & EF_NO_INTERPOLATION)
 		{
 			EXPECT_EQ(pEntity->m_iv_vecOrigin.GetHistoryCount(), 3) << "the history starts afresh";
 		}

@@ -293,7 +293,7 @@ TEST_F(CombatTest, OthersSeeOnlyTheVisibleWeaponInHandTheCharacterItselfSeesAll)
 
 	CEdictBitVec hidden;
 	other.m_pTransmitEdict = &hidden;
-	pHeld->AddEffects(EF_NODRAW);
+	pHeld->AddEffects(EF_HIDDEN);
 	pPlayer->SetTransmit(other, false);
 	EXPECT_FALSE(hidden.IsBitSet(pHeld->entindex()));
 }

@@ -103,7 +103,7 @@ TEST_F(CombatTest, WithHumanGibsOffAGibbingHumanFadesInstead)
 	EXPECT_EQ(pCharacter->m_nGibs, 0);
 	EXPECT_EQ(pCharacter->m_lifeState, LIFE_DEAD);
 	EXPECT_EQ(pCharacter->m_takedamage, DAMAGE_NO);
-	EXPECT_FALSE(pCharacter->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(pCharacter->IsEffectActive(EF_HIDDEN));
 	EXPECT_NE(pCharacter->GetNextThink(), -1.0f);
 	g_pCVar = nullptr;
 }

@@ -46,7 +46,7 @@ TEST_F(BeverageTest, DispenserSpawnsHiddenAndNotSolidWithTenCansByDefault)
 	CEnvBeverage *pDispenser = Dispenser({});
 	EXPECT_EQ(pDispenser->GetHealth(), 10);
 	EXPECT_EQ(pDispenser->CollisionProp()->GetSolid(), SOLIDTYPE_NONE);
-	EXPECT_TRUE(pDispenser->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pDispenser->IsEffectActive(EF_HIDDEN));
 	EXPECT_FALSE(pDispenser->m_CanInDispenser);
 	EXPECT_EQ(Dispenser({{"health", "3"}, {"beveragetype", "4"}})->m_nBeverageType, 4);
 }
@@ -136,12 +136,12 @@ TEST_F(BeverageTest, OnlyAPlayerTakesACan)
 	RunTo(40);
 	CBaseEntity *pCrate = Create("info_landmark");
 	pCan->Touch(pCrate);
-	EXPECT_FALSE(pCan->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(pCan->IsEffectActive(EF_HIDDEN));
 	EXPECT_NE(pCan->m_pfnTouch, nullptr);
 
 	pCan->Touch(Create("test_soda_player"));
 	EXPECT_TRUE(pCan->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
-	EXPECT_TRUE(pCan->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pCan->IsEffectActive(EF_HIDDEN));
 	EXPECT_EQ(pCan->GetMoveType(), MOVETYPE_NONE);
 	EXPECT_EQ(pCan->m_pfnTouch, nullptr);
 	RunTo(Tick() + 1);

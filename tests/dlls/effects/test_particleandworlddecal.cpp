@@ -132,7 +132,7 @@ TEST_F(ParticleEntityTest, IsSentOnlyWhileDrawnAndAlwaysFromTheSkyArea)
 	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_PVSCHECK);
 	pParticles->AddEFlags(ENTFLAG_IN_SKY_AREA);
 	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_ALWAYS);
-	pParticles->AddEffects(EF_NODRAW);
+	pParticles->AddEffects(EF_HIDDEN);
 	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_DONTSEND);
 }
 

@@ -254,7 +254,7 @@ TEST_F(CameraVisibilityTest, OnlyAMonitorThePlayerCanSeeActivatesItsCamera)
 		CBaseEntity *pMonitor = Monitor();
 		ASSERT_NE(pMonitor, nullptr);
 		if (c.bHidden)
-			pMonitor->AddEffects(EF_NODRAW);
+			pMonitor->AddEffects(EF_HIDDEN);
 		ASSERT_NE(CreateCameraLink(pMonitor, c.bCamera ? pCamera : nullptr), nullptr);
 		const bool bAdded = RunFrame(c.bSeen ? ALL_SEEN : NOTHING_SEEN, c.bAreaConnected ? m_nArea : m_nArea + 1);
 		EXPECT_EQ(pCamera->IsActive(), c.bActive);
@@ -277,10 +277,10 @@ TEST_F(CameraVisibilityTest, ACameraThatStartsOffIsNeverSentUntilSetOnAndAVisibl
 	EXPECT_TRUE(RunVisibleFrame());
 	EXPECT_TRUE(IsSent(pCamera));
 
-	pMonitor->AddEffects(EF_NODRAW);
+	pMonitor->AddEffects(EF_HIDDEN);
 	RunVisibleFrame();
 	EXPECT_FALSE(IsSent(pCamera)) << "activity is recomputed every frame";
-	pMonitor->RemoveEffects(EF_NODRAW);
+	pMonitor->RemoveEffects(EF_HIDDEN);
 
 	CPointCamera *pOther = Camera("other");
 	ASSERT_NE(CreateCameraLink(Monitor("second"), pOther), nullptr);

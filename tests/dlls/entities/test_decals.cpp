@@ -106,7 +106,7 @@ TEST_F(DecalTest, TheFilterRefusesUndrawnEntitiesAndTheListedClassesOnly)
 		SCOPED_TRACE(c.m_pszClass);
 		CBaseEntity *pEntity = Plate(Vector(0, 0, 100), c.m_pszClass);
 		if (c.m_bNoDraw)
-			pEntity->AddEffects(EF_NODRAW);
+			pEntity->AddEffects(EF_HIDDEN);
 		EXPECT_EQ(filter.ShouldHitEntity(pEntity, MASK_MOVE_SOLID), c.m_bHit);
 	}
 	EXPECT_FALSE(filter.ShouldHitEntity(pDecal, MASK_MOVE_SOLID)) << "never the decal itself";

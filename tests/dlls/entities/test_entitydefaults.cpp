@@ -140,14 +140,14 @@ TEST_F(EntityDefaultsTest, FlagSettersNoticeRealChangesAndKeepTheAimListRight)
 TEST_F(EntityDefaultsTest, TheNoInterpolationEffectLastsOneFrame)
 {
 	CDefaultsEntity *pEntity = Make("jumper");
-	pEntity->AddEffects(EF_NOINTERP);
-	EXPECT_TRUE(pEntity->IsEffectActive(EF_NOINTERP));
+	pEntity->AddEffects(EF_NO_INTERPOLATION);
+	EXPECT_TRUE(pEntity->IsEffectActive(EF_NO_INTERPOLATION));
 	gEntList.PostClientMessagesSent();
-	EXPECT_FALSE(pEntity->IsEffectActive(EF_NOINTERP));
+	EXPECT_FALSE(pEntity->IsEffectActive(EF_NO_INTERPOLATION));
 
-	pEntity->SetEffects(EF_NOINTERP | EF_NOSHADOW);
+	pEntity->SetEffects(EF_NO_INTERPOLATION | EF_CASTS_NO_SHADOW);
 	gEntList.PostClientMessagesSent();
-	EXPECT_EQ(pEntity->GetEffects(), EF_NOSHADOW);
+	EXPECT_EQ(pEntity->GetEffects(), EF_CASTS_NO_SHADOW);
 }
 
 TEST_F(EntityDefaultsTest, AnEntityFollowsWithBoneMergeAndNoMoveType)
@@ -164,13 +164,13 @@ TEST_F(EntityDefaultsTest, AnEntityFollowsWithBoneMergeAndNoMoveType)
 	pEntity->FollowEntity(nullptr);
 	EXPECT_FALSE(pEntity->IsFollowing());
 	EXPECT_EQ(pEntity->GetMoveParent(), nullptr);
-	EXPECT_FALSE(pEntity->IsEffectActive(EF_BONEMERGE));
+	EXPECT_FALSE(pEntity->IsEffectActive(EF_FOLLOW_PARENT_BONES));
 	EXPECT_FALSE(pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 
 	// Without bone merge, or with a move type of its own, it is merely parented.
 	pEntity->FollowEntity(pLeader, false);
 	EXPECT_FALSE(pEntity->IsFollowing());
-	pEntity->AddEffects(EF_BONEMERGE);
+	pEntity->AddEffects(EF_FOLLOW_PARENT_BONES);
 	pEntity->SetMoveType(MOVETYPE_NOCLIP);
 	EXPECT_FALSE(pEntity->IsFollowing());
 }

@@ -50,7 +50,7 @@ TEST_F(EntityTest, TeleportingAParentCarriesItsChildren)
 	pParent->Teleport(&destination, nullptr, nullptr);
 	ExpectNear(pChild->GetAbsOrigin(), Vector(500, 5, 0));
 	ExpectNear(pGrandChild->GetAbsOrigin(), Vector(500, 5, 7));
-	EXPECT_TRUE(pParent->IsEffectActive(EF_NOINTERP));
+	EXPECT_TRUE(pParent->IsEffectActive(EF_NO_INTERPOLATION));
 	EXPECT_EQ(pParent->CollisionProp()->GetSolidFlags(), 0);
 }
 
@@ -101,7 +101,7 @@ TEST_F(EntityTest, TransmitRule)
 	EXPECT_EQ(pEntity->UpdateTransmitState() & 0x38, EDICTSTATE_DONTSEND);
 	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	EXPECT_EQ(pEntity->UpdateTransmitState() & 0x38, EDICTSTATE_PVSCHECK);
-	pEntity->AddEffects(EF_NODRAW);
+	pEntity->AddEffects(EF_HIDDEN);
 	EXPECT_EQ(pEntity->UpdateTransmitState() & 0x38, EDICTSTATE_DONTSEND);
 }
 

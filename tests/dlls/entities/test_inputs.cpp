@@ -145,9 +145,9 @@ TEST_F(IoTest, ColorShadowsDamageForcesAndFilter)
 	EXPECT_EQ(pEntity->GetRenderColor().a(), 77);
 
 	pEntity->AcceptInput("DisableShadow", nullptr, nullptr, variant_t(), 0);
-	EXPECT_TRUE(pEntity->IsEffectActive(EF_NOSHADOW));
+	EXPECT_TRUE(pEntity->IsEffectActive(EF_CASTS_NO_SHADOW));
 	pEntity->AcceptInput("EnableShadow", nullptr, nullptr, variant_t(), 0);
-	EXPECT_FALSE(pEntity->IsEffectActive(EF_NOSHADOW));
+	EXPECT_FALSE(pEntity->IsEffectActive(EF_CASTS_NO_SHADOW));
 	pEntity->AcceptInput("DisableDamageForces", nullptr, nullptr, variant_t(), 0);
 	EXPECT_TRUE(pEntity->IsEFlagSet(ENTFLAG_NO_DAMAGE_FORCES));
 	pEntity->AcceptInput("EnableDamageForces", nullptr, nullptr, variant_t(), 0);

@@ -220,7 +220,7 @@ TEST_F(EntityTest, KeyTable)
 
 	pEntity->KeyValue("disableshadows", "1");
 	pEntity->KeyValue("disableshadows", "0");
-	EXPECT_TRUE(pEntity->IsEffectActive(EF_NOSHADOW));
+	EXPECT_TRUE(pEntity->IsEffectActive(EF_CASTS_NO_SHADOW));
 
 	EXPECT_TRUE(pEntity->KeyValue("OnUser1#1", "door,Open,,0,-1"));
 	EXPECT_TRUE(pEntity->KeyValue("OnUser1#2", "lamp, Toggle"));

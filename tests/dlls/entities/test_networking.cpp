@@ -374,7 +374,7 @@ TEST_F(EntityTest, TransmitStatesByEffectsFlagsAndModel)
 		int m_nExpected;
 	};
 	const Case cases[] = {
-		{"not drawn, even in the sky area", EF_NODRAW, ENTFLAG_IN_SKY_AREA, 5, true, EDICTSTATE_DONTSEND},
+		{"not drawn, even in the sky area", EF_HIDDEN, ENTFLAG_IN_SKY_AREA, 5, true, EDICTSTATE_DONTSEND},
 		{"no model", 0, 0, 0, false, EDICTSTATE_DONTSEND},
 		{"model index without a name", 0, 0, 5, false, EDICTSTATE_DONTSEND},
 		{"no model, sent without one", 0, ENTFLAG_TRANSMIT_WITHOUT_MODEL, 0, false, EDICTSTATE_PVSCHECK},
@@ -402,7 +402,7 @@ TEST_F(EntityTest, AddingATransmitFlagRecomputesTheState)
 	CBaseEntity *pEntity = Create("info_player_start");
 	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, EDICTSTATE_PVSCHECK);
-	pEntity->m_fEffects = EF_NODRAW;
+	pEntity->m_fEffects = EF_HIDDEN;
 	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_STALE_VISIBILITY_INFO);
 	EXPECT_EQ(pEntity->edict()->m_fStateFlags & 0x38, EDICTSTATE_PVSCHECK) << "other flags leave the state";
 	pEntity->NetworkProp()->AddEntityFlags(ENTFLAG_IN_SKY_AREA);

@@ -415,10 +415,10 @@ TEST_F(ServerClientsTest, VisibilitySetUpFillsTheSetAndThePlayersAreaBits)
 TEST_F(ServerClientsTest, PostClientEndsTheOneUpdateWithoutInterpolation)
 {
 	CBaseEntity *pEntity = Create("info_player_start");
-	pEntity->AddEffects(EF_NOINTERP);
+	pEntity->AddEffects(EF_NO_INTERPOLATION);
 	gEntList.AddPostClientMessageEntity(pEntity);
 	GameClients()->PostClient();
-	EXPECT_FALSE(pEntity->IsEffectActive(EF_NOINTERP));
+	EXPECT_FALSE(pEntity->IsEffectActive(EF_NO_INTERPOLATION));
 }
 
 TEST_F(ServerClientsTest, BugReportInfoOnlyInSinglePlayer)

@@ -86,7 +86,7 @@ protected:
 	}
 	static bool HasExploded(CBaseGrenade *pGrenade)
 	{
-		return pGrenade->IsEffectActive(EF_NODRAW) && pGrenade->m_pfnTouch == nullptr;
+		return pGrenade->IsEffectActive(EF_HIDDEN) && pGrenade->m_pfnTouch == nullptr;
 	}
 
 	size_t m_nTempEntsBefore = 0;

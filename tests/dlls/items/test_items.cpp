@@ -113,7 +113,7 @@ TEST_F(ItemTest, ATouchTakesTheItemUnderEachRules)
 		pItem->Touch(pPlayer);
 		EXPECT_EQ(pItem->m_nTouches, 1) << c.m_pszName;
 		EXPECT_EQ(pItem->IsMarkedForDeletion(), c.m_bRemoved) << c.m_pszName;
-		EXPECT_EQ(pItem->IsEffectActive(EF_NODRAW), c.m_bHidden) << c.m_pszName;
+		EXPECT_EQ(pItem->IsEffectActive(EF_HIDDEN), c.m_bHidden) << c.m_pszName;
 		if (c.m_bHidden)
 		{
 			// The rules' answer is a delay added to now.
@@ -161,7 +161,7 @@ TEST_F(ItemTest, AnIntermissionPointTurnsToItsTarget)
 	ASSERT_NE(pPoint, nullptr);
 	pPoint->KeyValue("target", "view");
 	DispatchSpawn(pPoint);
-	EXPECT_TRUE(pPoint->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pPoint->IsEffectActive(EF_HIDDEN));
 	EXPECT_NEAR(pPoint->GetNextThink(), 5.0f + 2.0f, 0.015f);
 	pPoint->Think();
 	EXPECT_NEAR(pPoint->GetLocalAngles().y, 45.0f, 0.01f);

@@ -67,16 +67,16 @@ TEST_F(CommandPlayerTest, BotControlsOfAHumanChangeNothing)
 	CCommandTestPlayer *pPlayer = AddPlayer();
 	IBotController *pControls = pPlayer->GetPlayerInfo();
 	pPlayer->AddFlag(FL_GROUNDED);
-	pPlayer->AddEffects(EF_NOINTERP);
+	pPlayer->AddEffects(EF_NO_INTERPOLATION);
 	pControls->PostClientMessagesSent();
-	EXPECT_TRUE(pPlayer->GetEffects() & EF_NOINTERP);
+	EXPECT_TRUE(pPlayer->GetEffects() & EF_NO_INTERPOLATION);
 	EXPECT_FALSE(pControls->HasAnyFlag(FL_GROUNDED));
 	pControls->SetActiveWeapon("weapon_nosuchthing");
 	pControls->RemoveAllItems(true);
 
 	pPlayer->AddFlag(FL_FAKECLIENT);
 	pControls->PostClientMessagesSent();
-	EXPECT_FALSE(pPlayer->GetEffects() & EF_NOINTERP);
+	EXPECT_FALSE(pPlayer->GetEffects() & EF_NO_INTERPOLATION);
 	EXPECT_TRUE(pControls->HasAnyFlag(FL_GROUNDED | 0x2));
 	EXPECT_FALSE(pControls->HasAnyFlag(0x2));
 }

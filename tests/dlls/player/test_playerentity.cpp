@@ -150,7 +150,7 @@ TEST_F(PlayerEntityTest, TransmitAlwaysToItsOwnClientNeverWhenHidden)
 	EXPECT_EQ(TransmitTo(pPlayer, players[1]), EDICTSTATE_ALWAYS) << "the camera man to relay TV";
 	pPlayer->m_bIsCameraMan = false;
 
-	pPlayer->AddEffects(EF_NODRAW);
+	pPlayer->AddEffects(EF_HIDDEN);
 	EXPECT_EQ(TransmitTo(pPlayer, players[1]), EDICTSTATE_DONTSEND);
 	EXPECT_EQ(TransmitTo(pPlayer, pPlayer), EDICTSTATE_ALWAYS);
 }

@@ -212,11 +212,11 @@ TEST_F(PlayerItemsTest, GettingInAndOutOfAVehicle)
 	pVehicle->m_bVisible = false;
 	pVehicle->m_bStandardWeapons = false;
 	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
-	EXPECT_TRUE(m_pPlayer->GetEffects() & EF_NODRAW);
+	EXPECT_TRUE(m_pPlayer->GetEffects() & EF_HIDDEN);
 	EXPECT_TRUE(m_pPlayer->m_Local.m_iHideHUD & 0x400);
 	m_pPlayer->LeaveVehicle(Vector(10.0f, 20.0f, 30.0f), QAngle(0.0f, 45.0f, 0.0f));
 	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(10.0f, 20.0f, 30.0f));
-	EXPECT_FALSE(m_pPlayer->GetEffects() & EF_NODRAW);
+	EXPECT_FALSE(m_pPlayer->GetEffects() & EF_HIDDEN);
 	EXPECT_FALSE(m_pPlayer->m_Local.m_iHideHUD & 0x400);
 
 	// Leaving without a vehicle does nothing.

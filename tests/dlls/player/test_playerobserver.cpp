@@ -75,7 +75,7 @@ TEST_F(ObserverPlayerTest, ADeadTargetStaysValidForThreeSeconds)
 			<< "life state " << c.lifeState << ", dead " << c.secondsSinceDeath << " s";
 	}
 	players[1]->m_lifeState = LIFE_ALIVE;
-	players[1]->AddEffects(EF_NODRAW);
+	players[1]->AddEffects(EF_HIDDEN);
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(nullptr));
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(Create("info_player_start")));

@@ -37,7 +37,7 @@ TEST_F(PlayerViewModelTest, SpawnGivesViewModelZeroFollowingThePlayer)
 	EXPECT_EQ(pViewModel->ViewModelIndex(), 0);
 	EXPECT_EQ(pViewModel->GetMoveParent(), pPlayer);
 	EXPECT_EQ(pViewModel->GetAbsOrigin(), pPlayer->GetAbsOrigin());
-	EXPECT_FALSE(pViewModel->IsEffectActive(EF_BONEMERGE));
+	EXPECT_FALSE(pViewModel->IsEffectActive(EF_FOLLOW_PARENT_BONES));
 	EXPECT_EQ(pViewModel->m_Collision.GetSolid(), SOLIDTYPE_NONE);
 	EXPECT_EQ(GetPlayerViewModel(pPlayer, 1), nullptr);
 

@@ -302,7 +302,7 @@ TEST_F(QD2PlayerFeaturesTest, AFrozenPlayerWithoutASubstituteClassStaysShown)
 	m_pPlayer->AddFlag(PLAYER_FL_FROZEN);
 	m_pPlayer->UpdateFrozenSubstitute();
 	EXPECT_EQ(m_pPlayer->m_hFakePlayer.Get(), nullptr);
-	EXPECT_FALSE(m_pPlayer->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(m_pPlayer->IsEffectActive(EF_HIDDEN));
 }
 
 TEST_F(QD2PlayerFeaturesTest, AThawedPlayerTakesTheSubstitutesPlaceAndIsShownAgain)
@@ -311,11 +311,11 @@ TEST_F(QD2PlayerFeaturesTest, AThawedPlayerTakesTheSubstitutesPlaceAndIsShownAga
 	pSubstitute->SetAbsOrigin(Vector(40, 30, 0));
 	pSubstitute->SetAbsAngles(QAngle(0, 90, 0));
 	m_pPlayer->m_hFakePlayer = pSubstitute;
-	m_pPlayer->AddEffects(EF_NODRAW);
+	m_pPlayer->AddEffects(EF_HIDDEN);
 
 	m_pPlayer->AddFlag(PLAYER_FL_FROZEN);
 	m_pPlayer->UpdateFrozenSubstitute();
-	EXPECT_TRUE(m_pPlayer->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(m_pPlayer->IsEffectActive(EF_HIDDEN));
 
 	m_pPlayer->RemoveFlag(PLAYER_FL_FROZEN);
 	m_pPlayer->UpdateFrozenSubstitute();
@@ -323,5 +323,5 @@ TEST_F(QD2PlayerFeaturesTest, AThawedPlayerTakesTheSubstitutesPlaceAndIsShownAga
 	EXPECT_EQ(m_pPlayer->GetAbsAngles(), QAngle(0, 90, 0));
 	EXPECT_TRUE(pSubstitute->IsMarkedForDeletion());
 	EXPECT_EQ(m_pPlayer->m_hFakePlayer.Get(), nullptr);
-	EXPECT_FALSE(m_pPlayer->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(m_pPlayer->IsEffectActive(EF_HIDDEN));
 }

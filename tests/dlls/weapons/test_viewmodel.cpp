@@ -77,7 +77,7 @@ TEST_F(WeaponTest, AViewModelGoesToItsOwnerAndToSpectatorsInItsEyesOnly)
 	EXPECT_EQ(sentTo(players[1]), EDICTSTATE_ALWAYS) << "in the owner's eyes";
 	EXPECT_EQ(sentTo(players[2]), EDICTSTATE_DONTSEND) << "chasing is not first person";
 
-	pViewModel->AddEffects(EF_NODRAW);
+	pViewModel->AddEffects(EF_HIDDEN);
 	EXPECT_NE(pViewModel->UpdateTransmitState() & EDICTSTATE_DONTSEND, 0) << "an undrawn view model goes to nobody";
 }
 
@@ -86,12 +86,12 @@ TEST_F(WeaponTest, SwitchingWeaponsShowsTheViewModelAndFlashesAdvanceItsParity)
 	CTestCombatPlayer *pPlayer = Player();
 	ASSERT_NE(pPlayer, nullptr);
 	CBaseViewModel *pViewModel = GiveViewModel(pPlayer);
-	pViewModel->AddEffects(EF_NODRAW);
+	pViewModel->AddEffects(EF_HIDDEN);
 	CTestCombatWeapon *pWeapon = Weapon(12, 12);
 	pPlayer->Weapon_Equip(pWeapon);
 	pPlayer->SetActiveWeapon(nullptr);
 	ASSERT_TRUE(pPlayer->Weapon_Switch(pWeapon, 0));
-	EXPECT_FALSE(pViewModel->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(pViewModel->IsEffectActive(EF_HIDDEN));
 
 	const int weaponParity = pWeapon->m_nMuzzleFlashParity;
 	for (int flash = 1; flash <= 5; ++flash)

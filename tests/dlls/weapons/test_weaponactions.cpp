@@ -274,7 +274,7 @@ TEST_F(WeaponTest, HolsteringAWeaponWithoutAHolsterSequenceHidesItAtOnce)
 	EXPECT_TRUE(pWeapon->IsWeaponVisible());
 	EXPECT_TRUE(pWeapon->Holster());
 	EXPECT_FALSE(pWeapon->IsWeaponVisible());
-	EXPECT_TRUE(pViewModel->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pViewModel->IsEffectActive(EF_HIDDEN));
 	EXPECT_FALSE(g_InputEventQueue.IsInputPending(pWeapon, "HideWeapon"));
 }
 

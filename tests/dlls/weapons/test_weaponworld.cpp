@@ -163,7 +163,7 @@ TEST_P(RespawnTest, ATakenWeaponLeavesAHiddenCopyThatAppearsAfterTheRulesDelay)
 	for (CWeaponList::Index_t i = WeaponList().Head(); i != CWeaponList::INVALID_INDEX; i = WeaponList().Next(i))
 		pCopy = static_cast<CTestCombatWeapon *>(WeaponList().Element(i));
 	ASSERT_NE(pCopy, pWeapon);
-	EXPECT_TRUE(pCopy->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pCopy->IsEffectActive(EF_HIDDEN));
 	EXPECT_EQ(pCopy->m_pfnTouch, nullptr);
 	EXPECT_FLOAT_EQ(pCopy->GetAbsOrigin().x, 10.0f);
 	EXPECT_NEAR(pCopy->GetNextThink(), m_Globals.m_flCurTime + c.delay, 0.015f) << "a delay added to now";
@@ -171,7 +171,7 @@ TEST_P(RespawnTest, ATakenWeaponLeavesAHiddenCopyThatAppearsAfterTheRulesDelay)
 	m_Globals.m_flCurTime += c.delay;
 	m_Globals.m_nTickCount = static_cast<int>(m_Globals.m_flCurTime / 0.015f + 0.5f) + 1;
 	pCopy->PhysicsRunThink();
-	EXPECT_FALSE(pCopy->IsEffectActive(EF_NODRAW)) << "the copy materializes";
+	EXPECT_FALSE(pCopy->IsEffectActive(EF_HIDDEN)) << "the copy materializes";
 	EXPECT_NE(pCopy->m_pfnTouch, nullptr);
 }
 

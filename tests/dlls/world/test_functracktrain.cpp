@@ -473,7 +473,7 @@ TEST_F(TrackTrainTest, TheControlAreaIsTestedInTheTrainsFrame)
 
 	auto *pControls = Spawn<CFuncTrainControls>("func_traincontrols",
 												{{"model", "*2"}, {"origin", "10 0 0"}, {"target", "train"}});
-	EXPECT_TRUE(pControls->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pControls->IsEffectActive(EF_HIDDEN));
 	RunTo(Tick() + 1);
 	ExpectNear(pTrain->m_controlMins, Vector(-118, -8, -16));
 	ExpectNear(pTrain->m_controlMaxs, Vector(138, 8, 16));

@@ -45,17 +45,17 @@ TEST_F(WorldTest, WallToggleStartsOffWithFlagOneAndToggleTwiceRestores)
 {
 	CFuncWallToggle *pWall = Spawn<CFuncWallToggle>("func_wall_toggle", {{"model", "*1"}, {"spawnflags", "1"}});
 	EXPECT_FALSE(pWall->IsOn());
-	EXPECT_TRUE(pWall->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pWall->IsEffectActive(EF_HIDDEN));
 	EXPECT_TRUE(pWall->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	EXPECT_EQ(pWall->GetMoveType(), MOVETYPE_PUSH);
 
 	variant_t none;
 	pWall->AcceptInput("Toggle", nullptr, nullptr, none, 0);
 	EXPECT_TRUE(pWall->IsOn());
-	EXPECT_FALSE(pWall->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(pWall->IsEffectActive(EF_HIDDEN));
 	pWall->AcceptInput("Toggle", nullptr, nullptr, none, 0);
 	EXPECT_FALSE(pWall->IsOn());
-	EXPECT_TRUE(pWall->IsEffectActive(EF_NODRAW));
+	EXPECT_TRUE(pWall->IsEffectActive(EF_HIDDEN));
 }
 
 TEST_F(WorldTest, WallToggleFollowsTheUseRule)
@@ -79,5 +79,5 @@ TEST_F(WorldTest, IllusionaryBrushIsDrawnButNeverSolid)
 	EXPECT_EQ(pBrush->GetMoveType(), MOVETYPE_NONE);
 	EXPECT_EQ(pBrush->CollisionProp()->GetSolid(), SOLIDTYPE_NONE);
 	EXPECT_STREQ(STRING(pBrush->GetModelName()), "*1");
-	EXPECT_FALSE(pBrush->IsEffectActive(EF_NODRAW));
+	EXPECT_FALSE(pBrush->IsEffectActive(EF_HIDDEN));
 }

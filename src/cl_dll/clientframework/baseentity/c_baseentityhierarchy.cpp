@@ -64,7 +64,7 @@ void C_BaseEntity::MarkPendingTransformsDirty()
 {
 	for (C_BaseEntity *pEntity : PendingTransforms())
 	{
-		if (pEntity->IsEffectActive(EF_BONEMERGE))
+		if (pEntity->IsEffectActive(EF_FOLLOW_PARENT_BONES))
 			pEntity->AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 	}
 }
@@ -73,7 +73,7 @@ void C_BaseEntity::RecomputePendingTransforms()
 {
 	for (C_BaseEntity *pEntity : PendingTransforms())
 	{
-		if (pEntity->IsEffectActive(EF_BONEMERGE))
+		if (pEntity->IsEffectActive(EF_FOLLOW_PARENT_BONES))
 			pEntity->CalcAbsolutePosition();
 	}
 }
@@ -115,7 +115,7 @@ C_BaseEntity *C_BaseEntity::GetRootMoveParent()
 
 bool C_BaseEntity::IsFollowingEntity()
 {
-	return IsEffectActive(EF_BONEMERGE) && GetMoveType() == MOVETYPE_NONE && GetMoveParent();
+	return IsEffectActive(EF_FOLLOW_PARENT_BONES) && GetMoveType() == MOVETYPE_NONE && GetMoveParent();
 }
 
 C_BaseEntity *C_BaseEntity::GetFollowedEntity()
@@ -133,7 +133,7 @@ bool C_BaseEntity::FollowEntity(C_BaseEntity *pTarget, bool bBoneMerge)
 	SetParent(pTarget, 0);
 	SetMoveType(MOVETYPE_NONE);
 	if (bBoneMerge)
-		AddEffects(EF_BONEMERGE);
+		AddEffects(EF_FOLLOW_PARENT_BONES);
 	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetLocalOrigin(Vector(0, 0, 0));
 	SetLocalAngles(QAngle(0, 0, 0));
@@ -143,7 +143,7 @@ bool C_BaseEntity::FollowEntity(C_BaseEntity *pTarget, bool bBoneMerge)
 void C_BaseEntity::StopFollowingEntity()
 {
 	SetParent(nullptr, 0);
-	RemoveEffects(EF_BONEMERGE);
+	RemoveEffects(EF_FOLLOW_PARENT_BONES);
 	m_Collision.RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
 }
@@ -282,7 +282,7 @@ void C_BaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 
 	for (C_BaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
 	{
-		if (bOnlyThroughAttachments && pChild->m_iParentAttachment == 0 && !pChild->IsEffectActive(EF_BONEMERGE))
+		if (bOnlyThroughAttachments && pChild->m_iParentAttachment == 0 && !pChild->IsEffectActive(EF_FOLLOW_PARENT_BONES))
 			continue;
 		pChild->InvalidatePhysicsRecursive(changeFlags);
 	}
@@ -303,7 +303,7 @@ void C_BaseEntity::CalcAbsolutePosition()
 								  NormalizeAngle(m_angRotation.z));
 		return;
 	}
-	if (IsEffectActive(EF_BONEMERGE))
+	if (IsEffectActive(EF_FOLLOW_PARENT_BONES))
 	{
 		MoveToAimEnt();
 		return;

@@ -244,7 +244,7 @@ void C_BaseEntity::InterpolateServerEntities()
 		C_BaseEntity *pEntity = entityList.GetBaseEntity(i);
 		if (!pEntity || (pEntity->m_hLeafRender == INVALID_CLIENT_RENDER_HANDLE && pEntity != pLocalPlayer))
 			continue;
-		if (!pEntity->IsClientCreated() && (pEntity->HasMoveParentChanged() || pEntity->IsEffectActive(EF_NOINTERP)))
+		if (!pEntity->IsClientCreated() && (pEntity->HasMoveParentChanged() || pEntity->IsEffectActive(EF_NO_INTERPOLATION)))
 		{
 			pEntity->SetLocalOrigin(pEntity->m_vecNetworkOrigin);
 			pEntity->SetLocalAngles(pEntity->m_angNetworkAngles);

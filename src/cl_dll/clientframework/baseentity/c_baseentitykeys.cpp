@@ -84,7 +84,7 @@ bool C_BaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	if (IsKey(key, "disableshadows"))
 	{
 		if (atoi(pszValue))
-			AddEffects(EF_NOSHADOW);
+			AddEffects(EF_CASTS_NO_SHADOW);
 		return true;
 	}
 	if (IsKey(key, "mins"))
@@ -100,7 +100,7 @@ bool C_BaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	if (IsKey(key, "disablereceiveshadows"))
 	{
 		if (atoi(pszValue))
-			AddEffects(EF_NORECEIVESHADOW);
+			AddEffects(EF_TAKES_NO_SHADOW);
 		return true;
 	}
 	if (IsKey(key, "nodamageforces"))

@@ -36,7 +36,7 @@ constexpr int kWorldModelIndex = 1;
 
 bool C_BaseEntity::ShouldDraw()
 {
-	return m_nRenderMode != kRenderModeNone && m_pModelRef && !IsEffectActive(EF_NODRAW) && m_nIndex != 0;
+	return m_nRenderMode != kRenderModeNone && m_pModelRef && !IsEffectActive(EF_HIDDEN) && m_nIndex != 0;
 }
 
 bool C_BaseEntity::IsTransparent()
@@ -108,7 +108,7 @@ void C_BaseEntity::RemoveFromLeafSystem()
 
 ShadowType_t C_BaseEntity::ShadowCastType()
 {
-	if (IsEffectActive(EF_NOSHADOW | EF_NODRAW))
+	if (IsEffectActive(EF_CASTS_NO_SHADOW | EF_HIDDEN))
 		return SHADOWS_NONE;
 	return ClientModelType(m_pModelRef) == MODTYPE_STUDIO ? SHADOWS_RENDER_TO_TEXTURE : SHADOWS_NONE;
 }
@@ -241,7 +241,7 @@ void C_BaseEntity::GetRenderBoundsWorldspace(Vector &mins, Vector &maxs)
 
 bool C_BaseEntity::ShouldReceiveProjectedTextures(int flags)
 {
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 		return false;
 	if (flags & kShadowFlashlight)
 		return m_nRenderMode == 0 || m_clrRender.a() != 0;

@@ -101,7 +101,7 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 	if (!bLocal)
 	{
 		const float elapsed = m_flSimulationTime - m_flPrevSimulationTime;
-		if (elapsed > 0.0f && !IsEffectActive(EF_NOINTERP))
+		if (elapsed > 0.0f && !IsEffectActive(EF_NO_INTERPOLATION))
 			SetAbsVelocity((m_vecNetworkOrigin - m_vecPrevNetworkOrigin) * (1.0f / elapsed));
 	}
 

@@ -28,7 +28,7 @@ void CAI_TestHull::Spawn()
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_STEP);
 	SetHealth(TEST_HULL_HEALTH);
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	m_bInUse = false;
 }
 

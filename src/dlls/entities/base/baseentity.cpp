@@ -229,7 +229,7 @@ void CBaseEntity::SetOwnerEntity(CBaseEntity *pOwner)
 
 int CBaseEntity::UpdateTransmitState()
 {
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 		return SetTransmitState(EDICTSTATE_DONTSEND);
 	if (!IsEFlagSet(ENTFLAG_TRANSMIT_WITHOUT_MODEL) && (m_nModelIndex == 0 || m_ModelName == STRING_NONE))
 		return SetTransmitState(EDICTSTATE_DONTSEND);
@@ -332,7 +332,7 @@ void CBaseEntity::UpdateOnRemove()
 		AddFlag(FL_BEING_KILLED);
 	if (m_iGlobalname != STRING_NONE)
 		GlobalEntity_SetState(GlobalEntity_GetIndex(STRING(m_iGlobalname)), GLOBAL_DEAD);
-	RemoveEffects(EF_BONEMERGE);
+	RemoveEffects(EF_FOLLOW_PARENT_BONES);
 	SetMoveType(MOVETYPE_NONE);
 	UnlinkFromParent(this);
 
@@ -371,7 +371,7 @@ void CBaseEntity::MakeDormant()
 		return;
 	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	m_nNextThinkTick = -1;
 }
 
@@ -484,7 +484,7 @@ void CBaseEntity::RemoveEffects(int effects)
 		return;
 	NetworkStateChanged();
 	m_fEffects &= ~effects;
-	if (effects & EF_NODRAW)
+	if (effects & EF_HIDDEN)
 		UpdateTransmitState();
 }
 

@@ -249,12 +249,12 @@ void CBaseEntity::InputClearContext(inputparams_t &)
 
 void CBaseEntity::InputDisableShadow(inputparams_t &)
 {
-	AddEffects(EF_NOSHADOW);
+	AddEffects(EF_CASTS_NO_SHADOW);
 }
 
 void CBaseEntity::InputEnableShadow(inputparams_t &)
 {
-	RemoveEffects(EF_NOSHADOW);
+	RemoveEffects(EF_CASTS_NO_SHADOW);
 }
 
 void CBaseEntity::InputAddOutput(inputparams_t &params)

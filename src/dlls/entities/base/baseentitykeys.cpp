@@ -133,7 +133,7 @@ bool CBaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	if (KeyNameMatches("disableshadows", key))
 	{
 		if (atoi(pszValue))
-			AddEffects(EF_NOSHADOW);
+			AddEffects(EF_CASTS_NO_SHADOW);
 		return true;
 	}
 	if (KeyNameMatches("mins", key) || KeyNameMatches("maxs", key))
@@ -147,7 +147,7 @@ bool CBaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	if (KeyNameMatches("disablereceiveshadows", key))
 	{
 		if (atoi(pszValue))
-			AddEffects(EF_NORECEIVESHADOW);
+			AddEffects(EF_TAKES_NO_SHADOW);
 		return true;
 	}
 	if (KeyNameMatches("nodamageforces", key))

@@ -97,7 +97,7 @@ int CBaseEntity::ObjectCaps()
 
 bool CBaseEntity::IsViewable()
 {
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 		return false;
 	if (UTIL_IsBrushModel(this))
 		return m_MoveType != MOVETYPE_NONE;
@@ -149,7 +149,7 @@ void CBaseEntity::SetWalkableByAI(bool walkable)
 
 CBaseEntity *CBaseEntity::GetFollowTarget()
 {
-	if (!IsEffectActive(EF_BONEMERGE) || m_MoveType != MOVETYPE_NONE)
+	if (!IsEffectActive(EF_FOLLOW_PARENT_BONES) || m_MoveType != MOVETYPE_NONE)
 		return nullptr;
 	return GetMoveParent();
 }
@@ -164,7 +164,7 @@ void CBaseEntity::FollowEntity(CBaseEntity *pTarget, bool boneMerge)
 	SetParent(pTarget, -1);
 	SetMoveType(MOVETYPE_NONE);
 	if (boneMerge)
-		AddEffects(EF_BONEMERGE);
+		AddEffects(EF_FOLLOW_PARENT_BONES);
 	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetLocalOrigin(Vector(0, 0, 0));
 	SetLocalAngles(QAngle(0, 0, 0));
@@ -175,7 +175,7 @@ void CBaseEntity::StopFollowingEntity()
 	if (!IsFollowing())
 		return;
 	SetParent(static_cast<CBaseEntity *>(nullptr), -1);
-	RemoveEffects(EF_BONEMERGE);
+	RemoveEffects(EF_FOLLOW_PARENT_BONES);
 	m_Collision.RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
 	RecheckCollisionRules();
@@ -223,7 +223,7 @@ void CBaseEntity::SetEffects(int effects)
 		return;
 	NetworkStateChanged();
 	m_fEffects = effects;
-	if (effects & EF_NOINTERP)
+	if (effects & EF_NO_INTERPOLATION)
 		gEntList.AddPostClientMessageEntity(this);
 	UpdateTransmitState();
 }
@@ -235,18 +235,18 @@ void CBaseEntity::AddEffects(int effects)
 		NetworkStateChanged();
 		m_fEffects |= effects;
 	}
-	if (effects & EF_NOINTERP)
+	if (effects & EF_NO_INTERPOLATION)
 		gEntList.AddPostClientMessageEntity(this);
-	if (effects & EF_NODRAW)
+	if (effects & EF_HIDDEN)
 		UpdateTransmitState();
 }
 
 void CBaseEntity::ClearNoInterpolationEffect()
 {
-	if (!IsEffectActive(EF_NOINTERP))
+	if (!IsEffectActive(EF_NO_INTERPOLATION))
 		return;
 	NetworkStateChanged();
-	m_fEffects &= ~EF_NOINTERP;
+	m_fEffects &= ~EF_NO_INTERPOLATION;
 }
 
 void CBaseEntity::SetSharedRandomSeed(int seed)

@@ -31,11 +31,11 @@ enum EntityFlags_t
 
 enum EffectFlags_t
 {
-	EF_BONEMERGE = 0x1,
-	EF_NOINTERP = 0x8,
-	EF_NOSHADOW = 0x10,
-	EF_NODRAW = 0x20,
-	EF_NORECEIVESHADOW = 0x40,
+	EF_FOLLOW_PARENT_BONES = 0x1,
+	EF_NO_INTERPOLATION = 0x8,
+	EF_CASTS_NO_SHADOW = 0x10,
+	EF_HIDDEN = 0x20,
+	EF_TAKES_NO_SHADOW = 0x40,
 };
 
 enum StateFlags_t

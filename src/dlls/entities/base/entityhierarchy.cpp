@@ -495,7 +495,7 @@ void CBaseEntity::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, c
 			}
 			if (pNewOrigin)
 			{
-				AddEffects(EF_NOINTERP);
+				AddEffects(EF_NO_INTERPOLATION);
 				UTIL_SetOrigin(this, *pNewOrigin);
 			}
 		}

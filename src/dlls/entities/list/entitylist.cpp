@@ -158,7 +158,7 @@ void CGlobalEntityList::PostClientMessagesSent()
 	{
 		CBaseEntity *pEntity = AsEntity(LookupEntityByIndex(*it));
 		if (pEntity)
-			pEntity->RemoveEffects(EF_NOINTERP);
+			pEntity->RemoveEffects(EF_NO_INTERPOLATION);
 	}
 	m_PostClientMessageEntities.clear();
 }

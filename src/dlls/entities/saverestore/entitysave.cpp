@@ -51,8 +51,8 @@ int CBaseEntity::Restore(IRestore &restore)
 	}
 	if (CBaseEntity *pGround = m_hGroundEntity.Get())
 		pGround->LinkGroundOccupant(this);
-	if (m_fEffects & EF_NOINTERP)
-		AddEffects(EF_NOINTERP);
+	if (m_fEffects & EF_NO_INTERPOLATION)
+		AddEffects(EF_NO_INTERPOLATION);
 	return result;
 }
 

@@ -97,7 +97,7 @@ bool CDecal::CTraceFilterValidForDecal::ShouldHitEntity(IHandleEntity *pHandleEn
 	CBaseEntity *pEntity = UTIL_EntityFromHandle(pHandleEntity);
 	if (pEntity)
 	{
-		if (pEntity->IsEffectActive(EF_NODRAW))
+		if (pEntity->IsEffectActive(EF_HIDDEN))
 			return false;
 		for (const char *pszClass : DECAL_REFUSED_CLASSES)
 		{

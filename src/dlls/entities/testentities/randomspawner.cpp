@@ -81,10 +81,10 @@ void Test_RandomizeInPVSCommand()
 		CBaseEntity *pEntity = slot.Get();
 		if (!pEntity || RandomInt(0, 99) >= percent)
 			continue;
-		if (pEntity->IsEffectActive(EF_NODRAW))
-			pEntity->RemoveEffects(EF_NODRAW);
+		if (pEntity->IsEffectActive(EF_HIDDEN))
+			pEntity->RemoveEffects(EF_HIDDEN);
 		else
-			pEntity->AddEffects(EF_NODRAW);
+			pEntity->AddEffects(EF_HIDDEN);
 		pEntity->UpdateTransmitState();
 	}
 }

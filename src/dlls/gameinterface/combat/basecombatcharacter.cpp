@@ -72,7 +72,7 @@ void CBaseCombatCharacter::SetTransmit(CTransmitSelection &info, bool bAlways)
 		return;
 	}
 	CBaseCombatWeapon *pActive = GetActiveWeapon();
-	if (pActive && !pActive->IsEffectActive(EF_NODRAW))
+	if (pActive && !pActive->IsEffectActive(EF_HIDDEN))
 		pActive->SetTransmit(info, bAlways);
 }
 

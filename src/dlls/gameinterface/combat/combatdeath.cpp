@@ -173,7 +173,7 @@ bool CBaseCombatCharacter::Event_Gibbed(const CTakeDamageInfo &info)
 		CorpseFade();
 		return false;
 	}
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	return CorpseGib(info);
 }
 
@@ -191,7 +191,7 @@ void CBaseCombatCharacter::CorpseFade()
 	SetMoveType(MOVETYPE_NONE);
 	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
 	SetAnimTime(CurrentTime());
-	AddEffects(EF_NOINTERP);
+	AddEffects(EF_NO_INTERPOLATION);
 	SetThink(&CBaseCombatCharacter::CorpseFadeThink, CurrentTime() + CORPSE_FADE_DELAY);
 }
 

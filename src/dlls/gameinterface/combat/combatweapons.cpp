@@ -187,10 +187,10 @@ void CBaseCombatCharacter::Weapon_Equip(CBaseCombatWeapon *pWeapon)
 		if (CBaseCombatWeapon *pOld = GetActiveWeapon())
 		{
 			pOld->Holster();
-			pOld->AddEffects(EF_NODRAW);
+			pOld->AddEffects(EF_HIDDEN);
 		}
 		SetActiveWeapon(pWeapon);
-		pWeapon->RemoveEffects(EF_NODRAW);
+		pWeapon->RemoveEffects(EF_HIDDEN);
 		pWeapon->UpdateTransmitState();
 		if (HasSpawnFlags(SF_NPC_LONG_RANGE))
 		{

@@ -217,7 +217,7 @@ void CBaseGrenade::Explode(traceresult_t *pTrace, int bitsDamageType)
 
 	SetThink(&CBaseEntity::SUB_Remove);
 	m_pfnTouch = nullptr;
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
 	SetNextThink(CurrentTime());
 }

@@ -22,7 +22,7 @@ public:
 	void Spawn() override
 	{
 		SetSolid(SOLIDTYPE_NONE);
-		AddEffects(EF_NODRAW);
+		AddEffects(EF_HIDDEN);
 		SetLocalAngles(QAngle(0.0f, 0.0f, 0.0f));
 		SetNextThink(CurrentTime() + AIM_DELAY);
 	}

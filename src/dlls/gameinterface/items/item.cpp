@@ -120,7 +120,7 @@ void CItem::ItemTouch(CBaseEntity *pOther)
 CBaseEntity *CItem::Respawn()
 {
 	m_pfnTouch = nullptr;
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	DestroyPhysicsObject();
 	SetMoveType(MOVETYPE_NONE);
 	SetSolid(SOLIDTYPE_BOX);
@@ -140,10 +140,10 @@ void CItem::Materialize()
 {
 	if (!CreateItemPhysicsObject())
 		return;
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 	{
 		EmitSound("Item.Materialize");
-		RemoveEffects(EF_NODRAW);
+		RemoveEffects(EF_HIDDEN);
 		UpdateTransmitState();
 		DoMuzzleFlash();
 	}

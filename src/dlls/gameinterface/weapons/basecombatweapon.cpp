@@ -60,7 +60,7 @@ namespace
 // How far the trigger bounds of a weapon reach beyond its box.
 constexpr float WEAPON_TRIGGER_BLOAT = 36.0f;
 // The client culls a bone-merged weapon by its owner's bounds.
-constexpr int EF_BONEMERGE_FASTCULL = 0x80;
+constexpr int EF_FOLLOW_PARENT_CULL = 0x80;
 } // namespace
 
 CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle())
@@ -143,7 +143,7 @@ void CBaseCombatWeapon::Spawn()
 	SetBlocksLOS(false);
 	m_bRemoveable = false;
 	CollisionProp()->UseTriggerBounds(true, WEAPON_TRIGGER_BLOAT);
-	AddEffects(EF_BONEMERGE_FASTCULL);
+	AddEffects(EF_FOLLOW_PARENT_CULL);
 }
 
 CBaseCombatCharacter *CBaseCombatWeapon::GetOwner() const

@@ -157,19 +157,19 @@ void CBaseCombatWeapon::SetWeaponVisible(bool visible)
 	CBaseViewModel *pViewModel = GetOwnerViewModel();
 	if (visible)
 	{
-		RemoveEffects(EF_NODRAW);
+		RemoveEffects(EF_HIDDEN);
 		UpdateTransmitState();
 		if (pViewModel)
 		{
-			pViewModel->RemoveEffects(EF_NODRAW);
+			pViewModel->RemoveEffects(EF_HIDDEN);
 			pViewModel->UpdateTransmitState();
 		}
 	}
 	else
 	{
-		AddEffects(EF_NODRAW);
+		AddEffects(EF_HIDDEN);
 		if (pViewModel)
-			pViewModel->AddEffects(EF_NODRAW);
+			pViewModel->AddEffects(EF_HIDDEN);
 	}
 }
 
@@ -177,7 +177,7 @@ bool CBaseCombatWeapon::IsWeaponVisible()
 {
 	// A player sees the weapon through its view model; anyone else sees the weapon itself.
 	if (!ToBasePlayer(GetOwner()))
-		return !IsEffectActive(EF_NODRAW);
+		return !IsEffectActive(EF_HIDDEN);
 	CBaseViewModel *pViewModel = GetOwnerViewModel();
-	return pViewModel && !pViewModel->IsEffectActive(EF_NODRAW);
+	return pViewModel && !pViewModel->IsEffectActive(EF_HIDDEN);
 }

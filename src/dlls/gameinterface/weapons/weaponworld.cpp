@@ -107,10 +107,10 @@ void CBaseCombatWeapon::FallThink()
 
 void CBaseCombatWeapon::Materialize()
 {
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 	{
 		EmitSound("BaseCombatWeapon.WeaponMaterialize");
-		RemoveEffects(EF_NODRAW);
+		RemoveEffects(EF_HIDDEN);
 		UpdateTransmitState();
 		DoMuzzleFlash();
 	}
@@ -187,7 +187,7 @@ void CBaseCombatWeapon::Drop(const Vector &velocity)
 	SetMoveType(MOVETYPE_BALLISTIC);
 	m_flGravity = 1.0f;
 	m_iState = WEAPON_NOT_CARRIED;
-	RemoveEffects(EF_NODRAW);
+	RemoveEffects(EF_HIDDEN);
 	UpdateTransmitState();
 	FallInit();
 	SetGroundEntity(nullptr);
@@ -231,7 +231,7 @@ CBaseEntity *CBaseCombatWeapon::Respawn()
 		Warning("Respawn failed to create %s!\n", GetClassname());
 		return nullptr;
 	}
-	pCopy->AddEffects(EF_NODRAW);
+	pCopy->AddEffects(EF_HIDDEN);
 	pCopy->m_pfnTouch = nullptr;
 	// The delay is the rules' answer for this weapon, not for the copy.
 	pCopy->SetThink(static_cast<BASEPTR>(&CBaseCombatWeapon::AttemptToMaterialize));

@@ -17,7 +17,7 @@ void CFuncTrainControls::Spawn()
 	SetSolid(SOLIDTYPE_NONE);
 	SetMoveType(MOVETYPE_NONE);
 	SetModel(STRING(GetModelName()));
-	AddEffects(EF_NODRAW);
+	AddEffects(EF_HIDDEN);
 	SetThink(&CFuncTrainControls::Find);
 	SetNextThink(CurrentTime());
 }

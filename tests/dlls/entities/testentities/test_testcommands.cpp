@@ -379,7 +379,7 @@ TEST_F(TestEntitiesTest, SpawnerEmptiesPickedSlotsAndFillsThemFromItsCreators)
 	{
 		if (CBaseEntity *pEntity = slot.Get())
 		{
-			EXPECT_TRUE(pEntity->IsEffectActive(EF_NODRAW));
+			EXPECT_TRUE(pEntity->IsEffectActive(EF_HIDDEN));
 			EXPECT_EQ(pEntity->edict()->m_fStateFlags & EDICTSTATE_DONTSEND, EDICTSTATE_DONTSEND);
 		}
 	}
@@ -389,7 +389,7 @@ TEST_F(TestEntitiesTest, SpawnerEmptiesPickedSlotsAndFillsThemFromItsCreators)
 	{
 		if (CBaseEntity *pEntity = slot.Get())
 		{
-			EXPECT_FALSE(pEntity->IsEffectActive(EF_NODRAW));
+			EXPECT_FALSE(pEntity->IsEffectActive(EF_HIDDEN));
 		}
 	}
 

@@ -200,7 +200,7 @@ void CBaseViewModel::CalcViewModelView(CBasePlayer *pOwner, const Vector &eyePos
 
 int CBaseViewModel::UpdateTransmitState()
 {
-	if (IsEffectActive(EF_NODRAW))
+	if (IsEffectActive(EF_HIDDEN))
 		return SetTransmitState(EDICTSTATE_DONTSEND);
 	return SetTransmitState(EDICTSTATE_FULL);
 }

@@ -70,13 +70,13 @@ void CGameWeaponManager::Think()
 	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, pszClass); pEntity && surplus > 0;
 		 pEntity = gEntList.FindEntityByClassname(pEntity, pszClass))
 	{
-		if (pEntity->IsEffectActive(EF_NODRAW) || !IsRemovableWeapon(pEntity))
+		if (pEntity->IsEffectActive(EF_HIDDEN) || !IsRemovableWeapon(pEntity))
 			continue;
 		// Once one weapon out of sight goes, the rest of the pass goes whether seen or not.
 		if (!removing && IsSeenByAPlayer(pEntity))
 			continue;
 		removing = true;
-		pEntity->AddEffects(EF_NODRAW);
+		pEntity->AddEffects(EF_HIDDEN);
 		UTIL_Remove(pEntity);
 		DevMsg(2, "Surplus %s removed\n", pszClass);
 		--surplus;
