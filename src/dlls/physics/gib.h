@@ -19,7 +19,7 @@ public:
 	};
 
 	// Never saved: gibs do not outlive the level they were thrown in.
-	int ObjectCaps() override { return FCAP_DONT_SAVE; }
+	int ObjectCaps() override { return FCAP_NOT_SAVED; }
 
 	// A bouncing gib of the model, checked for landing 4 seconds on.
 	void Spawn(const char *pszModelName);

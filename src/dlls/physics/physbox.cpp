@@ -100,7 +100,7 @@ int CPhysBox::ObjectCaps()
 	int caps = BaseClass::ObjectCaps() | FCAP_EDITOR_POSITION;
 	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT) ||
 		(!HasSpawnFlags(SF_PHYSBOX_IGNOREUSE) && CanPickupPhysicsObject(this, PICKUP_MASS_LIMIT, PICKUP_SIZE_LIMIT)))
-		caps |= FCAP_IMPULSE_USE;
+		caps |= FCAP_USE_PRESS;
 	return caps;
 }
 

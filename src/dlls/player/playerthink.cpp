@@ -55,7 +55,7 @@ int TrainSpeedClass(float speed, float maxSpeed)
 
 bool IsDirectionalUse(CBaseEntity *pEntity)
 {
-	return pEntity && (pEntity->ObjectCaps() & FCAP_DIRECTIONAL_USE);
+	return pEntity && (pEntity->ObjectCaps() & FCAP_USE_DIRECTED);
 }
 } // namespace
 

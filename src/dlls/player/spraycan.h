@@ -15,7 +15,7 @@ public:
 
 	void Precache() override;
 	// Never saved: it lives for one think.
-	int ObjectCaps() override { return FCAP_DONT_SAVE; }
+	int ObjectCaps() override { return FCAP_NOT_SAVED; }
 	// Places the can over the owner's centre with its eye angles and paints at once.
 	void Start(CBasePlayer *pOwner);
 	void SprayThink();

@@ -31,7 +31,7 @@ CFuncAreaPortalBase::~CFuncAreaPortalBase()
 
 int CFuncAreaPortalBase::ObjectCaps()
 {
-	return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION;
+	return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS;
 }
 
 bool CFuncAreaPortalBase::UpdatePortalForViewer(const Vector &vecOrigin, float)

@@ -28,9 +28,9 @@ struct Traveller_t
 int TransitionFlags(CBaseEntity *pEntity)
 {
 	const int caps = pEntity->ObjectCaps();
-	if (caps & FCAP_DONT_SAVE)
+	if (caps & FCAP_NOT_SAVED)
 		return 0;
-	int flags = (caps & FCAP_ACROSS_TRANSITION) ? ETABLE_MOVEABLE : 0;
+	int flags = (caps & FCAP_CROSSES_LEVELS) ? ETABLE_MOVEABLE : 0;
 	if (pEntity->m_iGlobalname != STRING_NONE && !pEntity->IsDormant())
 		flags |= ETABLE_GLOBAL;
 	return flags;

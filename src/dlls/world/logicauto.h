@@ -11,7 +11,7 @@ public:
 	DATADESC_DECLARE();
 
 	void Activate() override;
-	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
 	void FireStartOutputs();
 
 	COutputNoValue m_OnMapSpawn;

@@ -20,7 +20,7 @@ ConVar sv_debug_player_use("sv_debug_player_use", "0", FCVAR_SHARED_VALUE,
 namespace
 {
 // Any of these makes an entity usable at all.
-constexpr int USABLE_CAPS = FCAP_IMPULSE_USE | FCAP_CONTINUOUS_USE | FCAP_ONOFF_USE | FCAP_DIRECTIONAL_USE;
+constexpr int USABLE_CAPS = FCAP_USE_PRESS | FCAP_USE_HOLD | FCAP_USE_SWITCH | FCAP_USE_DIRECTED;
 // Solids, windows, monsters, debris and hitboxes block the search.
 constexpr unsigned int MASK_USE_SEARCH = 0x0601400B;
 constexpr float USE_LINE_LENGTH = 1024.0f;
@@ -107,15 +107,15 @@ void CBasePlayer::PlayerUse()
 		return;
 	}
 	const int caps = pTarget->ObjectCaps();
-	const bool bHeld = (m_nButtons & IN_USE) && (caps & FCAP_CONTINUOUS_USE);
-	const bool bPressed = (m_afButtonPressed & IN_USE) && (caps & (FCAP_IMPULSE_USE | FCAP_ONOFF_USE));
+	const bool bHeld = (m_nButtons & IN_USE) && (caps & FCAP_USE_HOLD);
+	const bool bPressed = (m_afButtonPressed & IN_USE) && (caps & (FCAP_USE_PRESS | FCAP_USE_SWITCH));
 	if (bHeld || bPressed)
 	{
-		if (caps & FCAP_CONTINUOUS_USE)
+		if (caps & FCAP_USE_HOLD)
 			m_afPhysicsFlags |= PFLAG_USING;
-		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_ONOFF_USE) ? USE_ON : USE_TOGGLE);
+		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_USE_SWITCH) ? USE_ON : USE_TOGGLE);
 	}
-	else if ((m_afButtonReleased & IN_USE) && (pTarget->ObjectCaps() & FCAP_ONOFF_USE))
+	else if ((m_afButtonReleased & IN_USE) && (pTarget->ObjectCaps() & FCAP_USE_SWITCH))
 	{
 		SendUse(this, pTarget, USE_OFF);
 	}
@@ -163,14 +163,14 @@ CBaseEntity *CBasePlayer::FindUseEntity()
 	CBaseEntity *pBest = nullptr;
 	float bestDot = 0.0f;
 	CBaseEntity *pGround = GetGroundEntity();
-	if (pGround && IsUseableEntity(pGround, FCAP_USE_ONGROUND))
+	if (pGround && IsUseableEntity(pGround, FCAP_USE_FROM_GROUND))
 	{
 		pBest = pGround;
 		bestDot = GROUND_USE_DOT;
 	}
 	for (CEntitySphereQuery sphere(eye, USE_RADIUS); CBaseEntity *pEntity = sphere.GetCurrentEntity(); sphere.NextEntity())
 	{
-		if (!IsUseableEntity(pEntity, FCAP_USE_IN_RADIUS))
+		if (!IsUseableEntity(pEntity, FCAP_USE_NEARBY))
 			continue;
 		Vector point;
 		pEntity->CollisionProp()->NearestPointInBounds(eye, &point);

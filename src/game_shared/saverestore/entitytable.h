@@ -21,7 +21,7 @@ template <typename Entity = CBaseEntity> Entity *WriteRowEntity(ISave *pSave, en
 	row.location = pSave->GetWritePos();
 	row.size = 0;
 	Entity *pEntity = row.entityhandle.Get();
-	if (!pEntity || (pEntity->ObjectCaps() & FCAP_DONT_SAVE))
+	if (!pEntity || (pEntity->ObjectCaps() & FCAP_NOT_SAVED))
 		return nullptr;
 	CSaveGameInfo *pInfo = pSave->GetGameSaveInfo();
 	pInfo->m_pCurrentEntity = pEntity;

@@ -28,7 +28,7 @@ TEST_F(GameRulesProxyTest, TheNetworkCreatesTheProxyFromItsClass)
 	EXPECT_EQ(pProxy->entindex(), 5);
 	EXPECT_EQ(pProxy->GetClientClass(), pClass);
 	EXPECT_STREQ(pProxy->GetClientClassName(), "C_GameRulesProxy");
-	EXPECT_EQ(pProxy->ObjectCaps() & FCAP_ACROSS_TRANSITION, 0);
+	EXPECT_EQ(pProxy->ObjectCaps() & FCAP_CROSSES_LEVELS, 0);
 
 	pNetworkable->Release();
 	EXPECT_EQ(GameRulesProxy(), nullptr);

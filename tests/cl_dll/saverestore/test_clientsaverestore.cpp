@@ -23,7 +23,7 @@ class C_NeverSaved final : public C_BaseEntity
 public:
 	CLASS_ALIASES(C_NeverSaved, C_BaseEntity);
 	C_NeverSaved() { SetClassnameText("client_neversaved"); }
-	int ObjectCaps() override { return FCAP_SAVE_NON_NETWORKABLE | FCAP_DONT_SAVE; }
+	int ObjectCaps() override { return FCAP_SAVE_CLIENT_ONLY | FCAP_NOT_SAVED; }
 };
 ENTITY_FACTORY(client_neversaved, C_NeverSaved);
 

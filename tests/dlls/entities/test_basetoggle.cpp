@@ -30,7 +30,7 @@ class CHandleMaster : public CPointEntity
 {
 public:
 	CLASS_ALIASES(CHandleMaster, CPointEntity);
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_MASTER; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_GATEKEEPER; }
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_hTriggeredBy.Get(); }
 	EHANDLE m_hTriggeredBy;
 };

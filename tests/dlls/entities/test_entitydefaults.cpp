@@ -90,7 +90,7 @@ TEST_F(EntityDefaultsTest, CallbacksRunTheirOwnFunctionThenForwardToTheParent)
 TEST_F(EntityDefaultsTest, CapabilitiesComeFromTheParent)
 {
 	CDefaultsEntity *pEntity = Make("point");
-	EXPECT_EQ(pEntity->CBaseEntity::ObjectCaps(), FCAP_ACROSS_TRANSITION);
+	EXPECT_EQ(pEntity->CBaseEntity::ObjectCaps(), FCAP_CROSSES_LEVELS);
 	CDefaultsEntity *pParent = Make("parent");
 	pParent->m_nCaps = 0x1F1;
 	pEntity->m_pParent = pParent;

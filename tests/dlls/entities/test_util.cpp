@@ -38,7 +38,7 @@ ENTITY_FACTORY(test_util_removecounter, CTestRemoveCounter);
 class CActivatorMaster : public CLogicalEntity
 {
 public:
-	int ObjectCaps() override { return CLogicalEntity::ObjectCaps() | FCAP_MASTER; }
+	int ObjectCaps() override { return CLogicalEntity::ObjectCaps() | FCAP_GATEKEEPER; }
 	bool IsTriggered(CBaseEntity *pActivator) override { return pActivator == m_pWanted; }
 	CBaseEntity *m_pWanted = nullptr;
 };

@@ -142,7 +142,7 @@ TEST_F(GameRulesTest, TheProxyIsSentToEveryClientAndForgottenWhenFreed)
 	ASSERT_NE(pProxy, nullptr);
 	EXPECT_EQ(GameRulesProxy(), pProxy);
 	EXPECT_EQ(pProxy->UpdateTransmitState() & EDICTSTATE_ALWAYS, EDICTSTATE_ALWAYS);
-	EXPECT_EQ(pProxy->ObjectCaps() & FCAP_ACROSS_TRANSITION, 0);
+	EXPECT_EQ(pProxy->ObjectCaps() & FCAP_CROSSES_LEVELS, 0);
 	UTIL_RemoveImmediate(pProxy);
 	EXPECT_EQ(GameRulesProxy(), nullptr);
 }

@@ -95,8 +95,8 @@ TEST_F(WorldTest, APhysBoxSetNotToBeUsedIsNotUsableUnlessItReportsItsUse)
 	auto *pReported = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "540672"}});
 	ASSERT_NE(pIgnored, nullptr);
 	ASSERT_NE(pReported, nullptr);
-	EXPECT_FALSE(pIgnored->ObjectCaps() & FCAP_IMPULSE_USE);
-	EXPECT_TRUE(pReported->ObjectCaps() & FCAP_IMPULSE_USE);
+	EXPECT_FALSE(pIgnored->ObjectCaps() & FCAP_USE_PRESS);
+	EXPECT_TRUE(pReported->ObjectCaps() & FCAP_USE_PRESS);
 	EXPECT_TRUE(pIgnored->ObjectCaps() & 0x40000000);
 }
 

@@ -92,7 +92,7 @@ TEST_F(PlayerImpulseTest, TheSprayCanPaintsThePlayersDecalOnTheWallAndGoesAway)
 	ASSERT_NE(pCan, nullptr);
 	EXPECT_EQ(pCan->GetOwnerEntity(), m_pPlayer);
 	EXPECT_EQ(pCan->GetAbsOrigin(), m_pPlayer->WorldSpaceCenter() + Vector(0, 0, 32));
-	EXPECT_EQ(pCan->ObjectCaps(), FCAP_DONT_SAVE);
+	EXPECT_EQ(pCan->ObjectCaps(), FCAP_NOT_SAVED);
 
 	pCan->SprayThink();
 	ASSERT_EQ(TempEntsSystem().Records().size(), 1u);

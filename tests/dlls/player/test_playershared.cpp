@@ -125,7 +125,7 @@ TEST_F(PlayerSharedTest, UseReachesAlongTheViewLineOnlyWithinEightyUnits)
 	for (const auto &[distance, bUsed] : cases)
 	{
 		SCOPED_TRACE(distance);
-		CUseTarget *pTarget = Target(FCAP_IMPULSE_USE, distance);
+		CUseTarget *pTarget = Target(FCAP_USE_PRESS, distance);
 		EXPECT_EQ(m_pPlayer->FindUseEntity(), bUsed ? pTarget : nullptr);
 		UTIL_Remove(pTarget);
 		gEntList.CleanupDeleteList();
@@ -138,7 +138,7 @@ TEST_F(PlayerSharedTest, TheRadiusSearchTakesOnlyWhatLiesWithinItsConeInFront)
 	for (const auto &[yaw, bFound] : cases)
 	{
 		SCOPED_TRACE(yaw);
-		CUseTarget *pTarget = Target(FCAP_IMPULSE_USE | FCAP_USE_IN_RADIUS, 60.0f, yaw);
+		CUseTarget *pTarget = Target(FCAP_USE_PRESS | FCAP_USE_NEARBY, 60.0f, yaw);
 		EXPECT_EQ(m_pPlayer->FindUseEntity(), bFound ? pTarget : nullptr);
 		UTIL_Remove(pTarget);
 		gEntList.CleanupDeleteList();
@@ -147,10 +147,10 @@ TEST_F(PlayerSharedTest, TheRadiusSearchTakesOnlyWhatLiesWithinItsConeInFront)
 
 TEST_F(PlayerSharedTest, AUsableGroundLosesToAnEntityInTheConeWithAClearLine)
 {
-	CUseTarget *pGround = Target(FCAP_IMPULSE_USE | FCAP_USE_ONGROUND, 500.0f);
+	CUseTarget *pGround = Target(FCAP_USE_PRESS | FCAP_USE_FROM_GROUND, 500.0f);
 	m_pPlayer->SetGroundEntity(pGround);
 	EXPECT_EQ(m_pPlayer->FindUseEntity(), pGround);
-	CUseTarget *pNear = Target(FCAP_IMPULSE_USE | FCAP_USE_IN_RADIUS, 60.0f, 20.0f);
+	CUseTarget *pNear = Target(FCAP_USE_PRESS | FCAP_USE_NEARBY, 60.0f, 20.0f);
 	EXPECT_EQ(m_pPlayer->FindUseEntity(), pNear);
 }
 
@@ -164,10 +164,10 @@ TEST_F(PlayerSharedTest, UseCodesFollowTheTargetsUseStyle)
 		bool m_bUsing;
 	};
 	const Case cases[] = {
-		{"impulse", FCAP_IMPULSE_USE, {USE_TOGGLE}, false},
-		{"on/off", FCAP_ONOFF_USE, {USE_ON, USE_OFF}, false},
-		{"continuous", FCAP_CONTINUOUS_USE, {USE_TOGGLE, USE_TOGGLE, USE_TOGGLE}, true},
-		{"continuous on/off", FCAP_CONTINUOUS_USE | FCAP_ONOFF_USE, {USE_ON, USE_ON, USE_ON, USE_OFF}, true},
+		{"impulse", FCAP_USE_PRESS, {USE_TOGGLE}, false},
+		{"on/off", FCAP_USE_SWITCH, {USE_ON, USE_OFF}, false},
+		{"continuous", FCAP_USE_HOLD, {USE_TOGGLE, USE_TOGGLE, USE_TOGGLE}, true},
+		{"continuous on/off", FCAP_USE_HOLD | FCAP_USE_SWITCH, {USE_ON, USE_ON, USE_ON, USE_OFF}, true},
 	};
 	for (const Case &c : cases)
 	{
@@ -199,7 +199,7 @@ TEST_F(PlayerSharedTest, UseWithNothingInReachIsDeniedOncePerPress)
 
 TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
 {
-	CUseTarget *pTarget = Target(FCAP_IMPULSE_USE, 40.0f);
+	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
 	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_DIROVERRIDE;
 	Use(IN_USE);
 	EXPECT_EQ(m_pPlayer->m_iTrain, 0xC0);
@@ -209,7 +209,7 @@ TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
 
 TEST_F(PlayerSharedTest, AHeldEntityIsLetGoOnTheNextPress)
 {
-	CUseTarget *pTarget = Target(FCAP_IMPULSE_USE, 40.0f);
+	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
 	m_pPlayer->m_hUseEntity = pTarget;
 	Use(IN_USE);
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);

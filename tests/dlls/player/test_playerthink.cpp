@@ -76,7 +76,7 @@ class CTestTrain : public CBaseEntity, public ITrainControls
 {
 public:
 	CLASS_ALIASES(CTestTrain, CBaseEntity);
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_DIRECTIONAL_USE; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_DIRECTED; }
 	bool OnControls(CBaseEntity *) override { return m_bAcceptsControls; }
 	void Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value) override
 	{
@@ -632,7 +632,7 @@ TEST_F(PlayerThinkTest, ADrawnWeaponLetsGoOfTheUsedEntityAndAPutAwayOneDoesNot)
 TEST_F(PlayerThinkTest, AWeaponThatSteersSetsTheTrainStateFromTheButtons)
 {
 	auto *pWeapon = static_cast<CThinkTestWeapon *>(Create("test_think_weapon"));
-	pWeapon->m_nExtraCaps = FCAP_DIRECTIONAL_USE;
+	pWeapon->m_nExtraCaps = FCAP_USE_DIRECTED;
 	m_pPlayer->SetActiveWeapon(pWeapon);
 	m_pPlayer->m_afPhysicsFlags = PHYSFLAG_DRIVING_TRAIN;
 	const std::pair<int, int> cases[] = {

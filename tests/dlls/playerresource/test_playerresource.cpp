@@ -48,7 +48,7 @@ TEST_F(PlayerResourceTest, TheRulesCreateOneAtTheOriginSentToAllAndNeverSaved)
 	EXPECT_EQ(pResource->GetAbsOrigin(), Vector(0.0f, 0.0f, 0.0f));
 	EXPECT_STREQ(pResource->GetServerClass()->m_pNetworkName, "CPlayerResource");
 	EXPECT_NE(pResource->UpdateTransmitState() & EDICTSTATE_ALWAYS, 0);
-	EXPECT_NE(pResource->ObjectCaps() & FCAP_DONT_SAVE, 0);
+	EXPECT_NE(pResource->ObjectCaps() & FCAP_NOT_SAVED, 0);
 	EXPECT_NEAR(pResource->GetNextThink(), 5.0f, 0.015f) << "thinks at once";
 	UTIL_RemoveImmediate(pResource);
 	EXPECT_EQ(g_pPlayerResource, nullptr);

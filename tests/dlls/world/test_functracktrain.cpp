@@ -162,8 +162,8 @@ TEST_F(TrackTrainTest, SpawnSetsTheDefaultsTheMoverAndTheControlArea)
 	EXPECT_FALSE(pTrain->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	ExpectNear(pTrain->m_controlMins, Vector(-32, -32, -4));
 	ExpectNear(pTrain->m_controlMaxs, Vector(32, 32, 76));
-	EXPECT_EQ(pTrain->ObjectCaps() & (FCAP_DIRECTIONAL_USE | FCAP_USE_ONGROUND),
-			  FCAP_DIRECTIONAL_USE | FCAP_USE_ONGROUND);
+	EXPECT_EQ(pTrain->ObjectCaps() & (FCAP_USE_DIRECTED | FCAP_USE_FROM_GROUND),
+			  FCAP_USE_DIRECTED | FCAP_USE_FROM_GROUND);
 
 	CFuncTrackTrain *pFlagged = Train({{"spawnflags", "904"}, {"speed", "40"}, {"volume", "5"},
 									   {"MoveSoundMinPitch", "80"}, {"MoveSoundMaxPitch", "120"}});

@@ -20,7 +20,7 @@ class CChangeProbe : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CChangeProbe, CBaseEntity);
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? FCAP_DONT_SAVE : 0); }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | (m_bUnsaved ? FCAP_NOT_SAVED : 0); }
 	bool m_bUnsaved = false;
 };
 ENTITY_FACTORY(test_change_probe, CChangeProbe);

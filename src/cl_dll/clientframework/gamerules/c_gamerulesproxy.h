@@ -17,7 +17,7 @@ public:
 
 	const char *GetClientClassName() override { return "C_GameRulesProxy"; }
 	// The proxy never crosses a level transition.
-	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
 };
 
 // The current proxy; null without one.

@@ -14,7 +14,7 @@ public:
 
 	C_SaveMarker();
 
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_SAVE_NON_NETWORKABLE; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_SAVE_CLIENT_ONLY; }
 	const char *GetClientClassName() override { return "C_SaveMarker"; }
 
 	// A client-only marker at the point; null when it cannot be made.

@@ -22,7 +22,7 @@ constexpr int MIN_TABLE_ROW_BYTES = 8;
 
 bool TakesPartInSaves(C_BaseEntity *pEntity)
 {
-	return (pEntity->ObjectCaps() & FCAP_SAVE_NON_NETWORKABLE) != 0;
+	return (pEntity->ObjectCaps() & FCAP_SAVE_CLIENT_ONLY) != 0;
 }
 
 // The size of the data a reader reads; 0 when it is not the save code's reader.

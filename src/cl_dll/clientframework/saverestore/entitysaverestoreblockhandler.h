@@ -1,6 +1,6 @@
 // CEntitySaveRestoreBlockHandler: the "Entities" block of the client's save
 // data. Its table has a row for every networked client entity and for every
-// client-only entity that takes part in saves (capability FCAP_SAVE_NON_NETWORKABLE);
+// client-only entity that takes part in saves (capability FCAP_SAVE_CLIENT_ONLY);
 // only client-only entities carry a class name and come back on load, the
 // network brings the others. Save data is outside input: a table or entity
 // data that does not fit the block abandons the client restore with one

@@ -34,7 +34,7 @@ void CAI_TestHull::Spawn()
 
 int CAI_TestHull::ObjectCaps()
 {
-	return (BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION) | FCAP_DONT_SAVE;
+	return (BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS) | FCAP_NOT_SAVED;
 }
 
 void CAI_TestHull::SetHull(int hull)

@@ -90,9 +90,9 @@ int CBaseEntity::ObjectCaps()
 	if (CBaseEntity *pParent = m_pParent.Get())
 	{
 		int caps = pParent->ObjectCaps() & (brush ? BRUSH_INHERITED_CAPS : POINT_INHERITED_CAPS);
-		return pParent->IsPlayer() ? caps | FCAP_ACROSS_TRANSITION : caps;
+		return pParent->IsPlayer() ? caps | FCAP_CROSSES_LEVELS : caps;
 	}
-	return brush ? 0 : FCAP_ACROSS_TRANSITION;
+	return brush ? 0 : FCAP_CROSSES_LEVELS;
 }
 
 bool CBaseEntity::IsViewable()

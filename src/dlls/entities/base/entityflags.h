@@ -99,16 +99,16 @@ enum InvalidatePhysicsBits_t
 enum ObjectCaps_t
 {
 	FCAP_MUST_SPAWN = 0x01, // a restored entity spawns again rather than only precaching
-	FCAP_ACROSS_TRANSITION = 0x02,
+	FCAP_CROSSES_LEVELS = 0x02,
 	// How a player's use reaches the entity
-	FCAP_IMPULSE_USE = 0x10,
-	FCAP_CONTINUOUS_USE = 0x20,
-	FCAP_ONOFF_USE = 0x40,
-	FCAP_DIRECTIONAL_USE = 0x80,
-	FCAP_USE_ONGROUND = 0x100,
-	FCAP_USE_IN_RADIUS = 0x200,
+	FCAP_USE_PRESS = 0x10,
+	FCAP_USE_HOLD = 0x20,
+	FCAP_USE_SWITCH = 0x40,
+	FCAP_USE_DIRECTED = 0x80,
+	FCAP_USE_FROM_GROUND = 0x100,
+	FCAP_USE_NEARBY = 0x200,
 	// A client-only entity that is written to the client's save games
-	FCAP_SAVE_NON_NETWORKABLE = 0x400,
-	FCAP_MASTER = 0x10000000,
-	FCAP_DONT_SAVE = static_cast<int>(0x80000000u),
+	FCAP_SAVE_CLIENT_ONLY = 0x400,
+	FCAP_GATEKEEPER = 0x10000000,
+	FCAP_NOT_SAVED = static_cast<int>(0x80000000u),
 };

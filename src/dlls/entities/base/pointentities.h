@@ -12,7 +12,7 @@ public:
 	CPointEntity() : CBaseEntity(false) {}
 	void Spawn() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
-	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
 };
 
 class CServerOnlyEntity : public CBaseEntity
@@ -20,7 +20,7 @@ class CServerOnlyEntity : public CBaseEntity
 public:
 	CLASS_ALIASES(CServerOnlyEntity, CBaseEntity);
 	CServerOnlyEntity() : CBaseEntity(true) {}
-	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
 };
 
 class CServerOnlyPointEntity : public CServerOnlyEntity

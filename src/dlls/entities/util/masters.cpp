@@ -10,7 +10,7 @@ bool UTIL_IsMasterTriggered(string_t sMaster, CBaseEntity *pActivator)
 	if (sMaster == STRING_NONE)
 		return true;
 	CBaseEntity *pMaster = gEntList.FindEntityByName(nullptr, STRING(sMaster));
-	if (pMaster && (pMaster->ObjectCaps() & FCAP_MASTER))
+	if (pMaster && (pMaster->ObjectCaps() & FCAP_GATEKEEPER))
 		return pMaster->IsTriggered(pActivator);
 	Warning("Master was null or not a master!\n");
 	return true;

@@ -31,7 +31,7 @@ int CGameRulesProxy::UpdateTransmitState()
 
 int CGameRulesProxy::ObjectCaps()
 {
-	return BaseClass::ObjectCaps() & ~FCAP_ACROSS_TRANSITION;
+	return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS;
 }
 
 void CGameRulesProxy::NotifyNetworkStateChanged()

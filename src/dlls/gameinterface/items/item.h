@@ -25,7 +25,7 @@ public:
 
 	void Spawn() override;
 	void Precache() override;
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_IMPULSE_USE; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_PRESS; }
 	void UpdateWaterTouchCount(int event, const int *pContents) override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
 	// Hides the item at the rules' respawn spot until Materialize brings it back.

@@ -87,7 +87,7 @@ int CPlayerResource::UpdateTransmitState()
 
 int CPlayerResource::ObjectCaps()
 {
-	return BaseClass::ObjectCaps() | FCAP_DONT_SAVE;
+	return BaseClass::ObjectCaps() | FCAP_NOT_SAVED;
 }
 
 void CPlayerResource::ResourceThink()

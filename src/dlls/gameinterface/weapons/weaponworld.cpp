@@ -73,7 +73,7 @@ int CBaseCombatWeapon::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps();
 	if (!IsFollowing())
-		caps |= FCAP_IMPULSE_USE;
+		caps |= FCAP_USE_PRESS;
 	return caps;
 }
 

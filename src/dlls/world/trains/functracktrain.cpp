@@ -180,7 +180,7 @@ void CFuncTrackTrain::Precache()
 
 int CFuncTrackTrain::ObjectCaps()
 {
-	return BaseClass::ObjectCaps() | FCAP_DIRECTIONAL_USE | FCAP_USE_ONGROUND;
+	return BaseClass::ObjectCaps() | FCAP_USE_DIRECTED | FCAP_USE_FROM_GROUND;
 }
 
 void CFuncTrackTrain::Find()
