@@ -321,7 +321,7 @@ void God()
 
 void Notarget()
 {
-	ToggleFlag(FL_NOTARGET, "notarget ON\n", "notarget OFF\n");
+	ToggleFlag(FL_IGNORED_BY_SIGHT, "notarget ON\n", "notarget OFF\n");
 }
 
 void SetPos()

@@ -110,8 +110,8 @@ void CServerGameClients::ClientDisconnect(entityslot_t *pEntity)
 	{
 		pPlayer->SetMaxSpeed(0.0f);
 		CSoundEnt::ResetClientSound(pPlayer->entindex());
-		pPlayer->RemoveFlag(FL_AIM_TARGET);
-		pPlayer->AddFlag(FL_NO_TOUCH | FL_NOTARGET);
+		pPlayer->RemoveFlag(FL_AIMABLE);
+		pPlayer->AddFlag(FL_NO_TOUCH | FL_IGNORED_BY_SIGHT);
 		pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 		if (g_pGameRules)
 			g_pGameRules->ClientDisconnected(pEntity);

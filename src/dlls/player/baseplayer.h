@@ -47,7 +47,7 @@ public:
 	// The character class of players.
 	int Classify() override { return CLASS_PLAYER; }
 	bool IsNetClient() const override { return true; }
-	virtual bool IsFakeClient() const { return (GetFlags() & FL_FAKECLIENT) != 0; }
+	virtual bool IsFakeClient() const { return (GetFlags() & FL_BOT) != 0; }
 
 	const char *GetPlayerName() const { return STRING(pl.netname); }
 	// Pools the name; null or empty clears it.
@@ -79,7 +79,7 @@ public:
 	// Plug-in view: what the player-information and bot managers hand out.
 	CPlayerInfo *GetPlayerInfo() { return &m_PlayerInfo; }
 	// A fake client that plug-ins may drive.
-	bool IsBotControlled() const { return (GetFlags() & FL_FAKECLIENT) != 0; }
+	bool IsBotControlled() const { return (GetFlags() & FL_BOT) != 0; }
 	// The engine's network id of the client, copied when a plug-in asks for it.
 	char m_szNetworkIDString[64] = {};
 
@@ -585,9 +585,9 @@ public:
 	// Bits of m_afPhysicsFlags.
 	enum
 	{
-		PFLAG_DIROVERRIDE = 0x1,
+		PFLAG_USE_DIRECTION_SET = 0x1,
 		PFLAG_USING = 0x4,
-		PFLAG_OBSERVER = 0x8,
+		PFLAG_SPECTATING = 0x8,
 	};
 
 	// Impulses, features and animation state

@@ -145,7 +145,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 	if (pHit && pHit->m_takedamage != DAMAGE_NO && SameSideOfWater(this, pHit))
 	{
 		m_hAutoaimTarget = pHit;
-		m_fOnTarget = (pHit->GetFlags() & FL_AIM_TARGET) ? 1 : 0;
+		m_fOnTarget = (pHit->GetFlags() & FL_AIMABLE) ? 1 : 0;
 		return QAngle(0.0f, 0.0f, 0.0f);
 	}
 

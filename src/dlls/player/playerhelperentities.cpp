@@ -70,7 +70,7 @@ void CRevertSaved::StartReload()
 	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
 	{
 		pPlayer->pl.deadflag = true;
-		pPlayer->AddFlag(FL_NOTARGET);
+		pPlayer->AddFlag(FL_IGNORED_BY_SIGHT);
 	}
 }
 

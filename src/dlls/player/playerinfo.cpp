@@ -84,7 +84,7 @@ bool CPlayerInfo::IsInAVehicle()
 
 bool CPlayerInfo::IsObserver()
 {
-	return (m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER) != 0;
+	return (m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING) != 0;
 }
 
 Vector CPlayerInfo::GetAbsOrigin()

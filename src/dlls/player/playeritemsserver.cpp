@@ -27,7 +27,7 @@ bool CBasePlayer::BumpWeapon(CBaseEntity *pItem)
 	// A player may use every weapon; what it may carry is the rules' call.
 	if (pWeapon->GetOwnerEntity() || (g_pGameRules && !g_pGameRules->CanHavePlayerItem(this, pWeapon)))
 		return false;
-	if (!pWeapon->FVisible(this, MASK_WEAPON_VISIBLE) && !(GetFlags() & FL_NOTARGET))
+	if (!pWeapon->FVisible(this, MASK_WEAPON_VISIBLE) && !(GetFlags() & FL_IGNORED_BY_SIGHT))
 		return false;
 
 	if (FindWeaponByClassname(pWeapon->GetClassname(), pWeapon->GetSubType()))

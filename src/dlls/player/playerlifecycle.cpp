@@ -110,8 +110,8 @@ void CBasePlayer::Spawn()
 		OnArmorChanged();
 	m_ArmorValue = 0;
 	m_iMaxHealth = m_iHealth;
-	m_fFlags &= FL_FAKECLIENT;
-	AddFlag(FL_CLIENT | FL_AIM_TARGET);
+	m_fFlags &= FL_BOT;
+	AddFlag(FL_PLAYER_CLIENT | FL_AIMABLE);
 	m_AirFinished = CurrentTime() + AIR_TIME;
 	m_nDrownDmgRate = DROWN_DAMAGE_RATE;
 	m_DmgTake = 0.0f;

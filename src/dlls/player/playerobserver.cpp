@@ -33,12 +33,12 @@ constexpr int PLAYER_FL_GROUND_AND_DUCKING = FL_GROUNDED | PLAYER_FL_DUCKING;
 
 bool CBasePlayer::StartObserverMode(int mode)
 {
-	if (!(m_afPhysicsFlags & PFLAG_OBSERVER))
+	if (!(m_afPhysicsFlags & PFLAG_SPECTATING))
 	{
 		SetAbsOrigin(GetAbsOrigin() + m_vecViewOffset);
 		SetViewOffset(Vector(0.0f, 0.0f, 0.0f));
 	}
-	m_afPhysicsFlags |= PFLAG_OBSERVER;
+	m_afPhysicsFlags |= PFLAG_SPECTATING;
 	if (CBaseCombatWeapon *pWeapon = GetActiveWeapon())
 		pWeapon->Holster();
 	SetGroundEntity(nullptr);
@@ -56,7 +56,7 @@ bool CBasePlayer::StartObserverMode(int mode)
 
 void CBasePlayer::StopObserverMode()
 {
-	m_afPhysicsFlags &= ~PFLAG_OBSERVER;
+	m_afPhysicsFlags &= ~PFLAG_SPECTATING;
 	m_bForcedObserverMode = false;
 	m_bIsCameraMan = false;
 	if (m_iObserverMode == OBS_MODE_NONE)

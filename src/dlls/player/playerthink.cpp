@@ -229,7 +229,7 @@ void CBasePlayer::UpdateUseEntity()
 void CBasePlayer::UpdatePlayerSound()
 {
 	int target = 0;
-	if (!(GetFlags() & FL_NOTARGET))
+	if (!(GetFlags() & FL_IGNORED_BY_SIGHT))
 	{
 		if (GetFlags() & FL_GROUNDED)
 			target = static_cast<int>(std::min(GetAbsVelocity().Length(), PLAYER_MAX_NOISE));

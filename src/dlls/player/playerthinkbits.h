@@ -38,7 +38,7 @@ constexpr int TRAINSTATE_BACKWARDS = 0x05;
 // Entity state bits the think tests.
 constexpr int FL_DUCKED = 0x2;
 constexpr int FL_ON_TRAIN = 0x8;
-constexpr int FL_IN_WATER = 0x200;
+constexpr int FL_WATER_CONTACT = 0x200;
 constexpr int FL_GOD_MODE = 0x4000;
 
 // Water levels: dry, and eyes under water.

@@ -66,10 +66,10 @@ void CBasePlayer::WaterMove()
 	}
 	if (m_nWaterLevel == PlayerThinkBits::WATERLEVEL_DRY)
 	{
-		if (GetFlags() & PlayerThinkBits::FL_IN_WATER)
+		if (GetFlags() & PlayerThinkBits::FL_WATER_CONTACT)
 		{
 			EmitSound("Player.Wade");
-			RemoveFlag(PlayerThinkBits::FL_IN_WATER);
+			RemoveFlag(PlayerThinkBits::FL_WATER_CONTACT);
 		}
 		return;
 	}
@@ -82,10 +82,10 @@ void CBasePlayer::WaterMove()
 		}
 		return;
 	}
-	if (!(GetFlags() & PlayerThinkBits::FL_IN_WATER))
+	if (!(GetFlags() & PlayerThinkBits::FL_WATER_CONTACT))
 	{
 		if (m_nWaterType == CONTENTS_WATER)
 			EmitSound("Player.Wade");
-		AddFlag(PlayerThinkBits::FL_IN_WATER);
+		AddFlag(PlayerThinkBits::FL_WATER_CONTACT);
 	}
 }

@@ -53,7 +53,7 @@ void CBasePlayer::ResetObserverMode()
 	SetNetworked(m_iObserverMode, 0);
 	m_hObserverViewModel[0] = nullptr;
 	m_hObserverViewModel[1] = nullptr;
-	m_afPhysicsFlags &= ~PFLAG_OBSERVER;
+	m_afPhysicsFlags &= ~PFLAG_SPECTATING;
 	m_iObserverLastMode = OBSERVER_LAST_MODE_DEFAULT;
 	m_bForcedObserverMode = false;
 	m_bIsCameraMan = false;

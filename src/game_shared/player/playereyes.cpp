@@ -50,7 +50,7 @@ void CBasePlayer::EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vec
 
 void CBasePlayer::CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &, float &, float &fov)
 {
-	if (m_afPhysicsFlags & PFLAG_OBSERVER)
+	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		CalcObserverView(eyeOrigin, eyeAngles, fov);
 	else
 		CalcPlayerView(eyeOrigin, eyeAngles, fov);
@@ -114,7 +114,7 @@ float CBasePlayer::CalcRoll(const QAngle &angles, const Vector &velocity, float 
 const Vector &CBasePlayer::GetPlayerMins() const
 {
 	const ViewVectors &hulls = GameViewVectors();
-	if (m_afPhysicsFlags & PFLAG_OBSERVER)
+	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		return hulls.m_vObsHullMin;
 	return (GetFlags() & PLAYER_FL_DUCKING) ? hulls.m_vDuckHullMin : hulls.m_vHullMin;
 }
@@ -122,7 +122,7 @@ const Vector &CBasePlayer::GetPlayerMins() const
 const Vector &CBasePlayer::GetPlayerMaxs() const
 {
 	const ViewVectors &hulls = GameViewVectors();
-	if (m_afPhysicsFlags & PFLAG_OBSERVER)
+	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		return hulls.m_vObsHullMax;
 	return (GetFlags() & PLAYER_FL_DUCKING) ? hulls.m_vDuckHullMax : hulls.m_vHullMax;
 }

@@ -85,16 +85,16 @@ void CBasePlayer::PlayerUse()
 	if (!((m_afButtonPressed | m_nButtons | m_afButtonReleased) & IN_USE))
 		return;
 	// Observers have no use of their own.
-	if (m_afPhysicsFlags & PFLAG_OBSERVER)
+	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		return;
 	if (m_afButtonPressed & IN_USE)
 	{
 		if (ReleaseUseEntity())
 			return;
-		if (m_afPhysicsFlags & PFLAG_DIROVERRIDE)
+		if (m_afPhysicsFlags & PFLAG_USE_DIRECTION_SET)
 		{
 			m_iTrain = TRAIN_CONTROLS_CHANGED;
-			m_afPhysicsFlags &= ~PFLAG_DIROVERRIDE;
+			m_afPhysicsFlags &= ~PFLAG_USE_DIRECTION_SET;
 			return;
 		}
 	}

@@ -223,7 +223,7 @@ TEST_F(CheatCommandTest, CheatsAreRefusedWhileSvCheatsIsOff)
 		Send(m_pPlayer, pszLine);
 	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(1, 2, 3));
 	EXPECT_NE(m_pPlayer->GetMoveType(), MOVETYPE_NOCLIP);
-	EXPECT_EQ(m_pPlayer->GetFlags() & (PLAYER_FL_GODMODE | FL_NOTARGET), 0);
+	EXPECT_EQ(m_pPlayer->GetFlags() & (PLAYER_FL_GODMODE | FL_IGNORED_BY_SIGHT), 0);
 }
 
 TEST_F(CheatCommandTest, GodAndNotargetToggle)
@@ -231,7 +231,7 @@ TEST_F(CheatCommandTest, GodAndNotargetToggle)
 	Send(m_pPlayer, "god");
 	Send(m_pPlayer, "notarget");
 	EXPECT_NE(m_pPlayer->GetFlags() & PLAYER_FL_GODMODE, 0);
-	EXPECT_NE(m_pPlayer->GetFlags() & FL_NOTARGET, 0);
+	EXPECT_NE(m_pPlayer->GetFlags() & FL_IGNORED_BY_SIGHT, 0);
 	Send(m_pPlayer, "god");
 	EXPECT_EQ(m_pPlayer->GetFlags() & PLAYER_FL_GODMODE, 0);
 	EXPECT_EQ(TakeConsole(m_pPlayer), (Lines{"godmode ON\n", "notarget ON\n", "godmode OFF\n"}));

@@ -53,7 +53,7 @@ TEST_F(CheckClientTest, CurrentCheckClientTurnsToTheNextTargetablePlayerEveryTen
 	for (const Step &step : steps)
 	{
 		if (step.m_nNoTarget)
-			m_Players[step.m_nNoTarget - 1]->AddFlag(FL_NOTARGET);
+			m_Players[step.m_nNoTarget - 1]->AddFlag(FL_IGNORED_BY_SIGHT);
 		SetTime(step.m_flTime);
 		EXPECT_EQ(UTIL_GetCurrentCheckClient(), Slot(step.m_nExpected)) << "at " << step.m_flTime;
 	}
@@ -64,10 +64,10 @@ TEST_F(CheckClientTest, NewCheckClientClampsTheLastIndexAndStaysOnAnUntargetable
 	AddPlayers(3);
 	EXPECT_EQ(UTIL_GetNewCheckClient(7), 1) << "clamped to the last slot, then wrapped";
 	EXPECT_EQ(UTIL_GetNewCheckClient(-4), 2) << "clamped to the first slot";
-	m_Players[1]->AddFlag(FL_NOTARGET);
-	m_Players[2]->AddFlag(FL_NOTARGET);
+	m_Players[1]->AddFlag(FL_IGNORED_BY_SIGHT);
+	m_Players[2]->AddFlag(FL_IGNORED_BY_SIGHT);
 	EXPECT_EQ(UTIL_GetNewCheckClient(1), 1) << "the walk comes back to the last client";
-	m_Players[0]->AddFlag(FL_NOTARGET);
+	m_Players[0]->AddFlag(FL_IGNORED_BY_SIGHT);
 	EXPECT_EQ(UTIL_GetNewCheckClient(1), 1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(CheckClientTest, FindClientInPVSAnswersForTheEntitysEyeAndHonoursStrictNo
 		<< "nothing is outside the eye's set of a level without visibility data";
 	EXPECT_EQ(UTIL_FindClientInVisibilityPVS(nullptr), Slot(1));
 
-	m_Players[0]->AddFlag(FL_NOTARGET);
+	m_Players[0]->AddFlag(FL_IGNORED_BY_SIGHT);
 	SetTime(1.2f);
 	EXPECT_EQ(UTIL_FindClientInPVS(pWatcher->edict()), Slot(1)) << "notarget alone still answers";
 	sv_strict_notarget.SetValue(1);

@@ -114,24 +114,24 @@ TEST_F(EntityDefaultsTest, TheWorldEndsAtItsCoordinateAndSpeedLimits)
 TEST_F(EntityDefaultsTest, FlagSettersNoticeRealChangesAndKeepTheAimListRight)
 {
 	CDefaultsEntity *pEntity = Make("target");
-	pEntity->AddFlag(FL_AIM_TARGET);
+	pEntity->AddFlag(FL_AIMABLE);
 	EXPECT_TRUE(HasChangeNotice(pEntity));
 	EXPECT_EQ(AimTarget_ListCount(), 1);
 
 	ClearChangeNotice(pEntity);
-	pEntity->AddFlag(FL_AIM_TARGET);
+	pEntity->AddFlag(FL_AIMABLE);
 	EXPECT_FALSE(HasChangeNotice(pEntity)) << "nothing changed";
 	EXPECT_EQ(AimTarget_ListCount(), 1);
 
-	pEntity->FlipFlags(FL_AIM_TARGET | FL_GROUNDED);
+	pEntity->FlipFlags(FL_AIMABLE | FL_GROUNDED);
 	EXPECT_EQ(pEntity->GetFlags(), FL_GROUNDED);
 	EXPECT_EQ(AimTarget_ListCount(), 0);
 
-	pEntity->AddFlag(FL_AIM_TARGET);
+	pEntity->AddFlag(FL_AIMABLE);
 	pEntity->ClearFlags();
 	EXPECT_EQ(AimTarget_ListCount(), 0) << "gained and lost in one frame";
 
-	pEntity->AddFlag(FL_AIM_TARGET);
+	pEntity->AddFlag(FL_AIMABLE);
 	UTIL_Remove(pEntity);
 	gEntList.CleanupDeleteList();
 	EXPECT_EQ(AimTarget_ListCount(), 0) << "a deleted target leaves the list";

@@ -62,7 +62,7 @@ TEST_F(PluginServicesTest, BotControllerOnlyForBotControlledPlayers)
 	EXPECT_EQ(m_pBots->GetBotController(m_Players[0]->edict()), nullptr);
 	EXPECT_EQ(m_pBots->GetBotController(nullptr), nullptr);
 
-	m_Players[1]->AddFlag(FL_FAKECLIENT);
+	m_Players[1]->AddFlag(FL_BOT);
 	IBotController *pBot = m_pBots->GetBotController(m_Players[1]->edict());
 	ASSERT_NE(pBot, nullptr);
 	EXPECT_TRUE(m_Players[1]->IsBotControlled());
@@ -110,7 +110,7 @@ TEST_F(PluginServicesTest, CreateBotMarksThePlayerInTheNewSlotAsABotOnTeamZero)
 
 	entityslot_t *pEdict = m_pBots->CreateBot("bot");
 	ASSERT_EQ(pEdict, pPlayer->edict());
-	EXPECT_EQ(pPlayer->GetFlags(), FL_CLIENT | FL_FAKECLIENT | FL_AIM_TARGET) << "a spawned player is an aim target";
+	EXPECT_EQ(pPlayer->GetFlags(), FL_PLAYER_CLIENT | FL_BOT | FL_AIMABLE) << "a spawned player is an aim target";
 	EXPECT_EQ(pPlayer->GetTeamNumber(), 0);
 	EXPECT_TRUE(EngineServer().Clients().IsFake(1));
 	EXPECT_NE(m_pBots->GetBotController(pEdict), nullptr);

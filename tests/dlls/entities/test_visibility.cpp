@@ -61,7 +61,7 @@ TEST_F(VisibilityTest, NotTargetsAreNeverSeenAndReportNoBlocker)
 {
 	CBaseEntity *pViewer = Character(Vector(0, 0, 0), "viewer");
 	CBaseEntity *pHidden = Character(Vector(200, 600, 0), "hidden");
-	pHidden->AddFlag(FL_NOTARGET);
+	pHidden->AddFlag(FL_IGNORED_BY_SIGHT);
 	CBaseEntity *pBlocker = pViewer;
 	EXPECT_FALSE(pViewer->FVisible(pHidden, 0x4081, &pBlocker));
 	EXPECT_EQ(pBlocker, pViewer) << "left as it was";

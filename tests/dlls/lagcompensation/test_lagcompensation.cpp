@@ -227,8 +227,8 @@ TEST_F(LagCompensationTest, OnlyPlayersTheShooterWantsAreRewound)
 	for (const Case &c : {
 			 Case{"wanted", true, 0, 0, 440.0f},
 			 Case{"client without compensation", false, 0, 0, 500.0f},
-			 Case{"bot", true, FL_FAKECLIENT, 0, 500.0f},
-			 Case{"observer", true, 0, CBasePlayer::PFLAG_OBSERVER, 500.0f},
+			 Case{"bot", true, FL_BOT, 0, 500.0f},
+			 Case{"observer", true, 0, CBasePlayer::PFLAG_SPECTATING, 500.0f},
 		 })
 	{
 		m_pShooter->m_bLagCompensation = c.m_bLagCompensation;

@@ -25,7 +25,7 @@ TEST_F(CommandPlayerTest, ABotRunsItsCommands)
 {
 	CCommandTestPlayer *pPlayer = AddPlayer();
 	pPlayer->m_bRecordOnly = true;
-	pPlayer->AddFlag(FL_FAKECLIENT);
+	pPlayer->AddFlag(FL_BOT);
 	pPlayer->pl.fixmode = CBasePlayer::FIXANGLE_ABSOLUTE;
 	IBotController *pControls = pPlayer->GetPlayerInfo();
 	CBotCmd command = BotCommand(7);
@@ -74,7 +74,7 @@ TEST_F(CommandPlayerTest, BotControlsOfAHumanChangeNothing)
 	pControls->SetActiveWeapon("weapon_nosuchthing");
 	pControls->RemoveAllItems(true);
 
-	pPlayer->AddFlag(FL_FAKECLIENT);
+	pPlayer->AddFlag(FL_BOT);
 	pControls->PostClientMessagesSent();
 	EXPECT_FALSE(pPlayer->GetEffects() & EF_NO_INTERPOLATION);
 	EXPECT_TRUE(pControls->HasAnyFlag(FL_GROUNDED | 0x2));
@@ -107,7 +107,7 @@ TEST_F(CommandPlayerTest, PlayerInformationReadsThePlayer)
 	EXPECT_EQ(pInfo->GetPlayerMins(), pPlayer->GetPlayerMins());
 	EXPECT_EQ(pInfo->GetPlayerMaxs(), pPlayer->GetPlayerMaxs());
 	pPlayer->m_lifeState = 2;
-	pPlayer->m_afPhysicsFlags |= CBasePlayer::PFLAG_OBSERVER;
+	pPlayer->m_afPhysicsFlags |= CBasePlayer::PFLAG_SPECTATING;
 	EXPECT_TRUE(pInfo->IsDead());
 	EXPECT_TRUE(pInfo->IsObserver());
 

@@ -113,7 +113,7 @@ TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 	InitGameRules("CSingleplayRules");
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
 	Spot("info_player_start", Vector(64, 0, 0))->SetAbsAngles(QAngle(0, 90, 0));
-	pPlayer->AddFlag(FL_FAKECLIENT | PLAYER_FL_GODMODE);
+	pPlayer->AddFlag(FL_BOT | PLAYER_FL_GODMODE);
 	pPlayer->SetArmorValue(30);
 	pPlayer->m_bitsDamageType = 0x4;
 	pPlayer->m_flLaggedMovementValue = 0.5f;
@@ -122,8 +122,8 @@ TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 	EXPECT_STREQ(pPlayer->GetClassname(), "player");
 	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(64, 0, 1));
 	EXPECT_EQ(pPlayer->pl.v_angle, QAngle(0, 90, 0));
-	EXPECT_EQ(pPlayer->GetFlags() & (FL_FAKECLIENT | FL_CLIENT | FL_AIM_TARGET | PLAYER_FL_GODMODE),
-			  FL_FAKECLIENT | FL_CLIENT | FL_AIM_TARGET);
+	EXPECT_EQ(pPlayer->GetFlags() & (FL_BOT | FL_PLAYER_CLIENT | FL_AIMABLE | PLAYER_FL_GODMODE),
+			  FL_BOT | FL_PLAYER_CLIENT | FL_AIMABLE);
 	EXPECT_EQ(pPlayer->ArmorValue(), 0);
 	EXPECT_EQ(pPlayer->m_iMaxHealth, pPlayer->m_iHealth);
 	EXPECT_EQ(pPlayer->m_bitsDamageType, 0);

@@ -81,7 +81,7 @@ TEST_F(PlayerHelperTest, ReloadFadesOutMarksThePlayerAndAsksForTheReloadAfterThe
 	EXPECT_EQ(fades[0][0] | fades[0][1] << 8, 768) << "1.5 s in 1/512 s";
 	EXPECT_EQ(fades[0][4] | fades[0][5] << 8, 2) << "fade out";
 	EXPECT_TRUE(m_pPlayer->pl.deadflag);
-	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_NOTARGET);
+	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_IGNORED_BY_SIGHT);
 	EXPECT_EQ(pRevert->GetNextThinkTick(), static_cast<int>(22.0f / 0.015f + 0.5f));
 
 	testsupport::CSpewCapture spew;

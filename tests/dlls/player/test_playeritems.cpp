@@ -140,7 +140,7 @@ TEST_F(PlayerItemsTest, AWeaponBehindAWallIsNotPickedUpUnlessTheFlagAllows)
 					  "  { box ( 30 -512 0 ) ( 40 512 256 ) } }\n");
 	CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(100.0f, 0.0f, 10.0f), 1);
 	EXPECT_FALSE(m_pPlayer->BumpWeapon(pWeapon));
-	m_pPlayer->AddFlag(FL_NOTARGET);
+	m_pPlayer->AddFlag(FL_IGNORED_BY_SIGHT);
 	EXPECT_TRUE(m_pPlayer->BumpWeapon(pWeapon));
 }
 

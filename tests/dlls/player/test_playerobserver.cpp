@@ -184,7 +184,7 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_EQ(pPlayer->m_lifeState, LIFE_DEAD);
 	EXPECT_EQ(pPlayer->m_iHealth, 1);
 	EXPECT_EQ(pPlayer->m_takedamage, DAMAGE_NO);
-	EXPECT_TRUE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER);
+	EXPECT_TRUE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING);
 	EXPECT_TRUE(pPlayer->m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
 	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_SPECTATE);
 	EXPECT_EQ(pPlayer->m_Local.m_iHideHUD, 8);
@@ -201,7 +201,7 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	pPlayer->StopObserverMode();
 	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_NONE);
 	EXPECT_EQ(pPlayer->m_iObserverLastMode, OBS_MODE_FIXED);
-	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER);
+	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING);
 }
 
 TEST_F(ObserverPlayerTest, SpectateAfterDeathGivesNoFrag)

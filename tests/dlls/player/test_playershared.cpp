@@ -200,10 +200,10 @@ TEST_F(PlayerSharedTest, UseWithNothingInReachIsDeniedOncePerPress)
 TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
 {
 	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
-	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_DIROVERRIDE;
+	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_USE_DIRECTION_SET;
 	Use(IN_USE);
 	EXPECT_EQ(m_pPlayer->m_iTrain, 0xC0);
-	EXPECT_EQ(m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_DIROVERRIDE, 0);
+	EXPECT_EQ(m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_USE_DIRECTION_SET, 0);
 	EXPECT_TRUE(pTarget->m_Codes.empty());
 }
 
@@ -313,7 +313,7 @@ TEST_F(PlayerSharedTest, HullsFollowStanceAndObserving)
 	EXPECT_EQ(m_pPlayer->GetPlayerMaxs(), Vector(12.0f, 12.0f, 64.0f));
 	m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
 	EXPECT_EQ(m_pPlayer->GetPlayerMaxs(), Vector(12.0f, 12.0f, 32.0f));
-	m_pPlayer->m_afPhysicsFlags |= CBasePlayer::PFLAG_OBSERVER;
+	m_pPlayer->m_afPhysicsFlags |= CBasePlayer::PFLAG_SPECTATING;
 	EXPECT_EQ(m_pPlayer->GetPlayerMins(), Vector(-10.0f, -10.0f, -10.0f));
 }
 
@@ -359,7 +359,7 @@ TEST_F(PlayerSharedTest, LeavingObserverModeResetsTheObserverState)
 {
 	m_pPlayer->m_iObserverMode = 4;
 	m_pPlayer->m_hObserverTarget = m_pPlayer;
-	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_OBSERVER | CBasePlayer::PFLAG_USING;
+	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_SPECTATING | CBasePlayer::PFLAG_USING;
 	m_pPlayer->m_bForcedObserverMode = true;
 	m_pPlayer->ResetObserverMode();
 	EXPECT_EQ(m_pPlayer->m_iObserverMode, 0);

@@ -297,7 +297,7 @@ TEST_F(PlayerThinkTest, WaterSoundsAndTheInWaterFlag)
 	m_pPlayer->m_AirFinished = 100.0f;
 	PreThinkAt(10.0f);
 	PreThinkAt(10.5f);
-	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_IN_WATER);
+	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_WATER_CONTACT);
 	EXPECT_EQ(Sounds(), std::vector<std::string>{"Player.Wade"});
 
 	m_pPlayer->m_nWaterLevel = 3;
@@ -307,7 +307,7 @@ TEST_F(PlayerThinkTest, WaterSoundsAndTheInWaterFlag)
 	m_pPlayer->m_nWaterLevel = 0;
 	PreThinkAt(12.0f);
 	EXPECT_FALSE(m_pPlayer->m_bPlayerUnderwater);
-	EXPECT_FALSE(m_pPlayer->GetFlags() & FL_IN_WATER);
+	EXPECT_FALSE(m_pPlayer->GetFlags() & FL_WATER_CONTACT);
 	EXPECT_EQ(Sounds(), (std::vector<std::string>{"Player.Wade", "Player.AmbientUnderWater", "Player.Wade"}));
 	EXPECT_EQ(Sounds(true), std::vector<std::string>{"Player.AmbientUnderWater"});
 }
@@ -318,7 +318,7 @@ TEST_F(PlayerThinkTest, SlimeSetsTheInWaterFlagWithoutAWade)
 	m_pPlayer->m_nWaterType = CONTENTS_SLIME;
 	m_pPlayer->m_AirFinished = 100.0f;
 	PreThinkAt(10.0f);
-	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_IN_WATER);
+	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_WATER_CONTACT);
 	EXPECT_TRUE(Sounds().empty());
 }
 
@@ -513,7 +513,7 @@ TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 	EXPECT_EQ(pSound->m_iVolume, 0) << "a silent player is not among the sounds the AI hears";
 	EXPECT_TRUE(CSoundEnt::ActiveSounds().empty());
 
-	m_pPlayer->AddFlag(FL_NOTARGET);
+	m_pPlayer->AddFlag(FL_IGNORED_BY_SIGHT);
 	m_pPlayer->SetAbsVelocity(Vector(200, 0, 0));
 	m_pPlayer->PostThink();
 	EXPECT_EQ(m_pPlayer->m_iTargetVolume, 0);

@@ -33,7 +33,7 @@ IClientMode *g_pClientMode = nullptr;
 namespace
 {
 // The entity flag of a frozen player, whose view stays as the player set it.
-constexpr int FL_FROZEN = 0x20;
+constexpr int FL_MOVEMENT_LOCKED = 0x20;
 // What the third-person camera stops at: solid, window, monster, grate and debris contents.
 constexpr unsigned int MASK_CAMERA_COLLISION = 0x1400B;
 constexpr float CAMERA_HULL = 5.0f;
@@ -156,7 +156,7 @@ void ClientModeShared::OverrideView(CViewSetup *pSetup)
 	if (!pSetup || !player.HasLocalPlayer())
 		return;
 	player.OverrideView(pSetup);
-	if (player.GetFlags() & FL_FROZEN)
+	if (player.GetFlags() & FL_MOVEMENT_LOCKED)
 		return;
 	if (g_pInput->CameraIsThirdPerson())
 	{

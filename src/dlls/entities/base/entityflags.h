@@ -42,14 +42,14 @@ enum StateFlags_t
 {
 	FL_GROUNDED = 0x1,
 	// A client's player, and one of a fake client (a bot).
-	FL_CLIENT = 0x80,
-	FL_FAKECLIENT = 0x100,
+	FL_PLAYER_CLIENT = 0x80,
+	FL_BOT = 0x100,
 	FL_FLY = 0x400,
 	FL_SWIMMING = 0x800,
 	FL_CONVEYOR_BELT = 0x1000,
 	// Set by "notarget": the player is never the check client of visibility tests.
-	FL_NOTARGET = 0x8000,
-	FL_AIM_TARGET = 0x10000,
+	FL_IGNORED_BY_SIGHT = 0x8000,
+	FL_AIMABLE = 0x10000,
 	FL_SELF_STEPPING = 0x200000,
 	FL_NO_TOUCH = 0x400000,
 	FL_HAS_BASE_VELOCITY = 0x800000,

@@ -36,7 +36,7 @@ void TraceSight(CBaseEntity *pViewer, const Vector &end, unsigned int plainMask,
 bool CBaseEntity::FVisible(CBaseEntity *pTarget, unsigned int traceMask, CBaseEntity **ppBlocker)
 {
 	PROFILE_SCOPE("CBaseEntity::FVisible");
-	if (!pTarget || (pTarget->GetFlags() & FL_NOTARGET))
+	if (!pTarget || (pTarget->GetFlags() & FL_IGNORED_BY_SIGHT))
 		return false;
 	unsigned int filteredMask = traceMask == MASK_BLOCKLOS ? MASK_BLOCKLOS_AND_CHARACTERS : traceMask;
 	traceresult_t trace;

@@ -69,7 +69,7 @@ entityslot_t *FindClientIn(entityslot_t *pEdict, const unsigned char *pSet)
 	if (!pClient)
 		return nullptr;
 	CBaseEntity *pPlayer = SlotEntity(pClient);
-	if ((!pPlayer || (pPlayer->GetFlags() & FL_NOTARGET)) && sv_strict_notarget.GetBool())
+	if ((!pPlayer || (pPlayer->GetFlags() & FL_IGNORED_BY_SIGHT)) && sv_strict_notarget.GetBool())
 		return nullptr;
 	CBaseEntity *pEntity = SlotEntity(pEdict);
 	if (!pEntity)
@@ -100,7 +100,7 @@ int UTIL_GetNewCheckClient(int lastCheckClient)
 			pChosen = pPlayer;
 			break;
 		}
-		if (pPlayer && !(pPlayer->GetFlags() & FL_NOTARGET))
+		if (pPlayer && !(pPlayer->GetFlags() & FL_IGNORED_BY_SIGHT))
 		{
 			memset(g_CheckClient.m_NotVisiblePVS, 0, sizeof(g_CheckClient.m_NotVisiblePVS));
 			g_CheckClient.m_bNotVisiblePVSSet = false;

@@ -26,7 +26,7 @@ ConVar weapon_showproficiency("weapon_showproficiency", "0", FCVAR_SHARED_VALUE)
 namespace
 {
 // Entity flag of NPCs.
-constexpr int FL_NPC = 0x2000;
+constexpr int FL_CREATURE = 0x2000;
 // NPC spawn flags: long weapon ranges; remove a dropped weapon at once.
 constexpr int SF_NPC_LONG_RANGE = 0x100;
 constexpr int SF_NPC_NO_WEAPON_DROP = 0x2000;
@@ -40,7 +40,7 @@ constexpr int CAP_RANGE_ATTACK_WEAPONS = 0x6000;
 
 bool IsNPCCharacter(const CBaseEntity *pEntity)
 {
-	return (pEntity->GetFlags() & FL_NPC) != 0;
+	return (pEntity->GetFlags() & FL_CREATURE) != 0;
 }
 
 // The velocity that carries a thrown object from start to end on a ballistic

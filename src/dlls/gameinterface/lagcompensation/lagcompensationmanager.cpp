@@ -172,7 +172,7 @@ void CLagCompensationManager::StartLagCompensation(CBasePlayer *pPlayer, CUserCm
 	m_RestoreMask = 0;
 	m_bRestorePending = false;
 	if (!pPlayer->m_bLagCompensation || !IsCompensatedGame() || pPlayer->IsFakeClient() ||
-		(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_OBSERVER))
+		(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING))
 		return;
 	PROFILE_SCOPE_IN_GROUP("StartLagCompensation", PROFILE_GROUP_LAG_COMPENSATION);
 	std::fill(std::begin(m_RestoreRecords), std::end(m_RestoreRecords), ZeroRecord());

@@ -27,7 +27,7 @@ entityslot_t *CPluginBotManager::CreateBot(const char *pszName)
 		return nullptr;
 	}
 	pPlayer->ClearFlags();
-	pPlayer->AddFlag(FL_CLIENT | FL_FAKECLIENT);
+	pPlayer->AddFlag(FL_PLAYER_CLIENT | FL_BOT);
 	pPlayer->ChangeTeam(BOT_TEAM);
 	pPlayer->Spawn();
 	return pEdict;

@@ -16,7 +16,7 @@ constexpr float IDLE_SPEED = 0.5f;
 constexpr float RUN_SPEED = 130.0f;
 constexpr float WALK_GROUND_SPEED = 65.0f;
 constexpr float RUN_GROUND_SPEED = 150.0f;
-constexpr int FL_DUCKING = 0x2;
+constexpr int FL_CROUCHED = 0x2;
 } // namespace
 
 CVantiraPlayerAnimState::~CVantiraPlayerAnimState() = default;
@@ -103,7 +103,7 @@ int CVantiraPlayerAnimState::SelectMainActivity()
 	const float speed = GetXYSpeed();
 	if (UpdateJumpPhase())
 		return m_bJumpRising ? ACT_HOP : ACT_LAND;
-	if (m_pPlayer->GetFlags() & FL_DUCKING)
+	if (m_pPlayer->GetFlags() & FL_CROUCHED)
 		return speed > IDLE_SPEED ? ACT_RUN_CROUCH : ACT_CROUCHIDLE;
 	if (speed <= IDLE_SPEED)
 		return ACT_IDLE;
