@@ -32,7 +32,7 @@ constexpr int PLAYER_FL_ATCONTROLS = 0x40;
 constexpr int PLAYER_FL_GODMODE = 0x4000;
 constexpr int PLAYER_RELATIONSHIP_TEAMMATE = 1;
 // The spectator mode of a player that is not spectating.
-constexpr int OBS_MODE_NONE = 0;
+constexpr int SPECTATE_OFF = 0;
 
 class CBasePlayer : public CBaseCombatCharacter
 {
@@ -235,7 +235,7 @@ public:
 	// Observer modes and targets (playerobserver.cpp).
 	virtual bool StartObserverMode(int mode);
 	virtual void StopObserverMode();
-	// False for a mode outside OBS_MODE_NONE..OBS_MODE_ROAMING.
+	// False for a mode outside SPECTATE_OFF..SPECTATE_FREE.
 	virtual bool SetObserverMode(int mode, bool bAllowAll = false);
 	virtual int GetObserverMode() { return m_iObserverMode; }
 	// False for a target IsValidObserverTarget refuses.

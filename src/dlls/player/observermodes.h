@@ -1,10 +1,10 @@
-// How a spectating player watches (m_iObserverMode): OBS_MODE_NONE
+// How a spectating player watches (m_iObserverMode): SPECTATE_OFF
 // (baseplayer.h) when it does not spectate.
 #pragma once
 
-constexpr int OBS_MODE_DEATHCAM = 1;
-constexpr int OBS_MODE_FIXED = 2;
+constexpr int SPECTATE_DEATH_VIEW = 1;
+constexpr int SPECTATE_FIXED_SPOT = 2;
 // First person through the target's eyes.
-constexpr int OBS_MODE_IN_EYE = 3;
-constexpr int OBS_MODE_CHASE = 4;
-constexpr int OBS_MODE_ROAMING = 5;
+constexpr int SPECTATE_FIRST_PERSON = 3;
+constexpr int SPECTATE_FOLLOW = 4;
+constexpr int SPECTATE_FREE = 5;

@@ -42,18 +42,18 @@ int RequestedSpectatorMode(int currentMode)
 	{
 		switch (currentMode)
 		{
-		case OBS_MODE_FIXED:
-			return OBS_MODE_IN_EYE;
-		case OBS_MODE_IN_EYE:
-			return OBS_MODE_CHASE;
-		case OBS_MODE_ROAMING:
-			return OBS_MODE_IN_EYE;
+		case SPECTATE_FIXED_SPOT:
+			return SPECTATE_FIRST_PERSON;
+		case SPECTATE_FIRST_PERSON:
+			return SPECTATE_FOLLOW;
+		case SPECTATE_FREE:
+			return SPECTATE_FIRST_PERSON;
 		default:
-			return OBS_MODE_ROAMING;
+			return SPECTATE_FREE;
 		}
 	}
 	const int mode = std::atoi(Arg(1));
-	return mode < OBS_MODE_IN_EYE || mode > OBS_MODE_ROAMING ? OBS_MODE_IN_EYE : mode;
+	return mode < SPECTATE_FIRST_PERSON || mode > SPECTATE_FREE ? SPECTATE_FIRST_PERSON : mode;
 }
 } // namespace
 
@@ -89,14 +89,14 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 		}
 		RemoveAllItems(true);
 		ChangeTeam(TEAM_SPECTATOR, false);
-		StartObserverMode(OBS_MODE_ROAMING);
+		StartObserverMode(SPECTATE_FREE);
 		return true;
 	}
 
 	if (strcasecmp(pszCommand, "spec_mode") == 0)
 	{
 		const int mode = RequestedSpectatorMode(m_iObserverMode);
-		if (m_iObserverMode < OBS_MODE_FIXED)
+		if (m_iObserverMode < SPECTATE_FIXED_SPOT)
 			m_iObserverLastMode = mode;
 		else if (!SetObserverMode(mode, false))
 		{
@@ -114,7 +114,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 
 	if (strcasecmp(pszCommand, "spec_next") == 0 || strcasecmp(pszCommand, "spec_prev") == 0)
 	{
-		if (m_iObserverMode >= OBS_MODE_IN_EYE)
+		if (m_iObserverMode >= SPECTATE_FIRST_PERSON)
 		{
 			const bool bReverse = strcasecmp(pszCommand, "spec_prev") == 0;
 			if (CBaseEntity *pTarget = FindNextObserverTarget(bReverse))
@@ -125,7 +125,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 
 	if (strcasecmp(pszCommand, "spec_player") == 0)
 	{
-		if (m_iObserverMode > OBS_MODE_FIXED && ArgCount() == 2)
+		if (m_iObserverMode > SPECTATE_FIXED_SPOT && ArgCount() == 2)
 		{
 			const int index = std::atoi(Arg(1));
 			CBaseEntity *pTarget = index != 0 ? UTIL_PlayerByIndex(index) : UTIL_PlayerByName(Arg(1));
@@ -137,7 +137,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 
 	if (strcasecmp(pszCommand, "spec_goto") == 0)
 	{
-		if ((m_iObserverMode == OBS_MODE_FIXED || m_iObserverMode == OBS_MODE_ROAMING) && ArgCount() == 6)
+		if ((m_iObserverMode == SPECTATE_FIXED_SPOT || m_iObserverMode == SPECTATE_FREE) && ArgCount() == 6)
 		{
 			float values[5];
 			for (int i = 0; i < 5; ++i)

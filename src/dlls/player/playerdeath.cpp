@@ -92,7 +92,7 @@ void CBasePlayer::PlayerDeathThink()
 	}
 
 	const float sinceDeath = CurrentTime() - m_flDeathTime;
-	if (IsMultiplayer() && sinceDeath > OBSERVE_AFTER_DEATH && GetObserverMode() == OBS_MODE_NONE)
+	if (IsMultiplayer() && sinceDeath > OBSERVE_AFTER_DEATH && GetObserverMode() == SPECTATE_OFF)
 		StartObserverMode(m_iObserverLastMode);
 
 	const bool bForced = IsMultiplayer() && mp_forcerespawn.GetInt() > 0 && sinceDeath > FORCED_RESPAWN_DELAY;
@@ -101,7 +101,7 @@ void CBasePlayer::PlayerDeathThink()
 
 	m_nButtons = 0;
 	m_iRespawnFrames = 0.0f;
-	respawn(this, GetObserverMode() == OBS_MODE_NONE);
+	respawn(this, GetObserverMode() == SPECTATE_OFF);
 	SetNextThink(NEVER_THINK_TIME);
 }
 

@@ -59,11 +59,11 @@ void CBasePlayer::StopObserverMode()
 	m_afPhysicsFlags &= ~PFLAG_SPECTATING;
 	m_bForcedObserverMode = false;
 	m_bIsCameraMan = false;
-	if (m_iObserverMode == OBS_MODE_NONE)
+	if (m_iObserverMode == SPECTATE_OFF)
 		return;
-	if (m_iObserverMode > OBS_MODE_DEATHCAM)
+	if (m_iObserverMode > SPECTATE_DEATH_VIEW)
 		m_iObserverLastMode = m_iObserverMode;
-	SetNetworked(m_iObserverMode, OBS_MODE_NONE);
+	SetNetworked(m_iObserverMode, SPECTATE_OFF);
 	ShowViewPortPanel("specmenu", false);
 	ShowViewPortPanel("specgui", false);
 	ShowViewPortPanel("overview", false);
@@ -71,28 +71,28 @@ void CBasePlayer::StopObserverMode()
 
 bool CBasePlayer::SetObserverMode(int mode, bool bAllowAll)
 {
-	if (mode < OBS_MODE_NONE || mode > OBS_MODE_ROAMING)
+	if (mode < SPECTATE_OFF || mode > SPECTATE_FREE)
 		return false;
 	if (GetTeamNumber() != TEAM_SPECTATOR)
 	{
 		const int forceCamera = mp_forcecamera.GetInt();
 		if (forceCamera == FORCECAMERA_TEAM_ONLY && !bAllowAll)
-			mode = OBS_MODE_IN_EYE;
+			mode = SPECTATE_FIRST_PERSON;
 		else if (forceCamera == FORCECAMERA_NO_FREE_MODES)
-			mode = OBS_MODE_FIXED;
+			mode = SPECTATE_FIXED_SPOT;
 	}
-	if (m_iObserverMode > OBS_MODE_DEATHCAM)
+	if (m_iObserverMode > SPECTATE_DEATH_VIEW)
 		m_iObserverLastMode = m_iObserverMode;
 	SetNetworked(m_iObserverMode, mode);
 
 	switch (mode)
 	{
-	case OBS_MODE_IN_EYE:
-	case OBS_MODE_CHASE:
+	case SPECTATE_FIRST_PERSON:
+	case SPECTATE_FOLLOW:
 		SetObserverTarget(m_hObserverTarget.Get());
 		SetMoveType(MOVETYPE_SPECTATE);
 		break;
-	case OBS_MODE_ROAMING:
+	case SPECTATE_FREE:
 		SetFieldOfView(this, 0);
 		SetObserverTarget(m_hObserverTarget.Get());
 		SetViewOffset(Vector(0.0f, 0.0f, 0.0f));
@@ -113,7 +113,7 @@ void CBasePlayer::ForceObserverMode(int mode)
 	if (m_iObserverMode == mode)
 		return;
 	const bool bWasForced = m_bForcedObserverMode;
-	const int restoreMode = bWasForced ? m_iObserverLastMode : OBS_MODE_ROAMING;
+	const int restoreMode = bWasForced ? m_iObserverLastMode : SPECTATE_FREE;
 	SetObserverMode(mode, false);
 	if (bWasForced)
 		m_iObserverLastMode = restoreMode;
@@ -136,23 +136,23 @@ void CBasePlayer::CheckObserverSettings()
 		return;
 	}
 
-	if (m_iObserverLastMode < OBS_MODE_FIXED)
-		m_iObserverLastMode = OBS_MODE_ROAMING;
+	if (m_iObserverLastMode < SPECTATE_FIXED_SPOT)
+		m_iObserverLastMode = SPECTATE_FREE;
 
-	if (m_iObserverMode == OBS_MODE_IN_EYE || m_iObserverMode == OBS_MODE_CHASE)
+	if (m_iObserverMode == SPECTATE_FIRST_PERSON || m_iObserverMode == SPECTATE_FOLLOW)
 	{
 		if (!IsValidObserverTarget(m_hObserverTarget.Get()))
 		{
 			if (CBaseEntity *pNext = FindNextObserverTarget(false))
 				SetObserverTarget(pNext);
 			else
-				ForceObserverMode(mp_forcecamera.GetInt() == FORCECAMERA_TEAM_ONLY ? OBS_MODE_FIXED
-																				 : OBS_MODE_ROAMING);
+				ForceObserverMode(mp_forcecamera.GetInt() == FORCECAMERA_TEAM_ONLY ? SPECTATE_FIXED_SPOT
+																				 : SPECTATE_FREE);
 		}
 	}
 
 	CBasePlayer *pTarget = ToBasePlayer(m_hObserverTarget.Get());
-	if (m_iObserverMode != OBS_MODE_IN_EYE || !pTarget)
+	if (m_iObserverMode != SPECTATE_FIRST_PERSON || !pTarget)
 		return;
 	const int targetFOV = pTarget->m_Local.m_iFOV ? pTarget->m_Local.m_iFOV : pTarget->GetDefaultFOV();
 	m_Local.SetNetworked(m_Local.m_iFOV, targetFOV);
@@ -220,7 +220,7 @@ bool CBasePlayer::SetObserverTarget(CBaseEntity *pTarget)
 	SetFieldOfView(this, 0);
 
 	CBasePlayer *pPlayer = ToBasePlayer(pTarget);
-	if (m_iObserverMode == OBS_MODE_ROAMING)
+	if (m_iObserverMode == SPECTATE_FREE)
 	{
 		const QAngle angles = pPlayer->EyeAngles();
 		Vector forward;
@@ -232,7 +232,7 @@ bool CBasePlayer::SetObserverTarget(CBaseEntity *pTarget)
 					   &trace);
 		JumpToPosition(trace.m_vecEndPos, angles);
 	}
-	else if (m_iObserverMode == OBS_MODE_IN_EYE && pPlayer)
+	else if (m_iObserverMode == SPECTATE_FIRST_PERSON && pPlayer)
 	{
 		m_hObserverViewModel[0] = pPlayer->m_hViewModel[0];
 		m_hObserverViewModel[1] = pPlayer->m_hViewModel[1];

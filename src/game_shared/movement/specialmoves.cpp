@@ -182,7 +182,7 @@ void CGameMovement::RunObserverFrame()
 {
 	PlayerMoveData *mv = m_pMoveData;
 	const int mode = m_pPlayer->GetObserverMode();
-	if (mode == OBS_MODE_IN_EYE || mode == OBS_MODE_CHASE)
+	if (mode == SPECTATE_FIRST_PERSON || mode == SPECTATE_FOLLOW)
 	{
 		if (CBaseEntity *pTarget = m_pPlayer->GetObserverTarget())
 		{
@@ -192,7 +192,7 @@ void CGameMovement::RunObserverFrame()
 		}
 		return;
 	}
-	if (mode != OBS_MODE_ROAMING)
+	if (mode != SPECTATE_FREE)
 		return;
 
 	if (sv_specnoclip.GetBool())

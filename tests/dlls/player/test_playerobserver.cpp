@@ -41,20 +41,20 @@ TEST_P(SpecModeTest, SetsTheRequestedOrNextMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SpecModeTest,
-						 ::testing::Values(SpecModeCase{OBS_MODE_ROAMING, "spec_mode 7", OBS_MODE_IN_EYE},
-										   SpecModeCase{OBS_MODE_ROAMING, "spec_mode 0", OBS_MODE_IN_EYE},
-										   SpecModeCase{OBS_MODE_ROAMING, "spec_mode 4", OBS_MODE_CHASE},
-										   SpecModeCase{OBS_MODE_ROAMING, "spec_mode", OBS_MODE_IN_EYE},
-										   SpecModeCase{OBS_MODE_IN_EYE, "spec_mode", OBS_MODE_CHASE},
-										   SpecModeCase{OBS_MODE_CHASE, "spec_mode", OBS_MODE_ROAMING},
-										   SpecModeCase{OBS_MODE_FIXED, "spec_mode", OBS_MODE_IN_EYE}));
+						 ::testing::Values(SpecModeCase{SPECTATE_FREE, "spec_mode 7", SPECTATE_FIRST_PERSON},
+										   SpecModeCase{SPECTATE_FREE, "spec_mode 0", SPECTATE_FIRST_PERSON},
+										   SpecModeCase{SPECTATE_FREE, "spec_mode 4", SPECTATE_FOLLOW},
+										   SpecModeCase{SPECTATE_FREE, "spec_mode", SPECTATE_FIRST_PERSON},
+										   SpecModeCase{SPECTATE_FIRST_PERSON, "spec_mode", SPECTATE_FOLLOW},
+										   SpecModeCase{SPECTATE_FOLLOW, "spec_mode", SPECTATE_FREE},
+										   SpecModeCase{SPECTATE_FIXED_SPOT, "spec_mode", SPECTATE_FIRST_PERSON}));
 
 TEST_F(ObserverPlayerTest, SpecModeOfAPlayerNotObservingOnlyRemembersTheMode)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
 	EXPECT_TRUE(Command(pPlayer, "spec_mode 7"));
-	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_NONE);
-	EXPECT_EQ(pPlayer->m_iObserverLastMode, OBS_MODE_IN_EYE);
+	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_OFF);
+	EXPECT_EQ(pPlayer->m_iObserverLastMode, SPECTATE_FIRST_PERSON);
 }
 
 TEST_F(ObserverPlayerTest, ADeadTargetStaysValidForThreeSeconds)
@@ -87,10 +87,10 @@ TEST_F(ObserverPlayerTest, ForceCameraRestrictsModesAndTargets)
 	players[0]->ChangeTeam(2);
 	{
 		CScopedConVar forceCamera("mp_forcecamera", "2");
-		for (int mode : {OBS_MODE_DEATHCAM, OBS_MODE_IN_EYE, OBS_MODE_CHASE, OBS_MODE_ROAMING})
+		for (int mode : {SPECTATE_DEATH_VIEW, SPECTATE_FIRST_PERSON, SPECTATE_FOLLOW, SPECTATE_FREE})
 		{
 			EXPECT_TRUE(players[0]->SetObserverMode(mode, true));
-			EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_FIXED) << "asked " << mode;
+			EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FIXED_SPOT) << "asked " << mode;
 		}
 		EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
 	}
@@ -101,16 +101,16 @@ TEST_F(ObserverPlayerTest, ForceCameraRestrictsModesAndTargets)
 		players[1]->ChangeTeam(0);
 		EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
 		players[1]->ChangeTeam(2);
-		players[0]->SetObserverMode(OBS_MODE_ROAMING, false);
-		EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_IN_EYE);
-		players[0]->SetObserverMode(OBS_MODE_ROAMING, true);
-		EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_ROAMING);
+		players[0]->SetObserverMode(SPECTATE_FREE, false);
+		EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FIRST_PERSON);
+		players[0]->SetObserverMode(SPECTATE_FREE, true);
+		EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FREE);
 		// A spectator chooses freely and may watch anyone.
 		players[0]->ChangeTeam(1);
 		players[1]->ChangeTeam(0);
 		EXPECT_TRUE(players[0]->IsValidObserverTarget(players[1]));
-		players[0]->SetObserverMode(OBS_MODE_CHASE, false);
-		EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_CHASE);
+		players[0]->SetObserverMode(SPECTATE_FOLLOW, false);
+		EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FOLLOW);
 	}
 	EXPECT_FALSE(players[0]->SetObserverMode(6, false));
 	EXPECT_FALSE(players[0]->SetObserverMode(-1, false));
@@ -119,7 +119,7 @@ TEST_F(ObserverPlayerTest, ForceCameraRestrictsModesAndTargets)
 TEST_F(ObserverPlayerTest, SpecNextAndPrevStepThroughValidTargets)
 {
 	std::vector<CBasePlayer *> players = AddPlayers(4);
-	players[0]->StartObserverMode(OBS_MODE_CHASE);
+	players[0]->StartObserverMode(SPECTATE_FOLLOW);
 	players[2]->m_lifeState = LIFE_RESPAWNABLE;
 	players[0]->SetObserverTarget(players[1]);
 
@@ -140,7 +140,7 @@ TEST_F(ObserverPlayerTest, SpecNextAndPrevStepThroughValidTargets)
 TEST_F(ObserverPlayerTest, SpecPlayerTakesAnIndexOrAName)
 {
 	std::vector<CBasePlayer *> players = AddPlayers(3);
-	players[0]->StartObserverMode(OBS_MODE_CHASE);
+	players[0]->StartObserverMode(SPECTATE_FOLLOW);
 	Command(players[0], "spec_player 3");
 	EXPECT_EQ(players[0]->GetObserverTarget(), players[2]);
 	Command(players[0], "spec_player player2");
@@ -152,7 +152,7 @@ TEST_F(ObserverPlayerTest, SpecPlayerTakesAnIndexOrAName)
 TEST_F(ObserverPlayerTest, SpecGotoMovesAFreeObserverAndRefusesNonNumbers)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
-	pPlayer->StartObserverMode(OBS_MODE_ROAMING);
+	pPlayer->StartObserverMode(SPECTATE_FREE);
 	EXPECT_TRUE(Command(pPlayer, "spec_goto 100 200 300 10 90"));
 	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f));
 	EXPECT_EQ(pPlayer->pl.v_angle, QAngle(10.0f, 90.0f, 0.0f));
@@ -165,7 +165,7 @@ TEST_F(ObserverPlayerTest, SpecGotoMovesAFreeObserverAndRefusesNonNumbers)
 		EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f)) << pszLine;
 	}
 
-	pPlayer->SetObserverMode(OBS_MODE_DEATHCAM, false);
+	pPlayer->SetObserverMode(SPECTATE_DEATH_VIEW, false);
 	Command(pPlayer, "spec_goto 1 2 3 4 5");
 	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(100.0f, 200.0f, 300.0f));
 }
@@ -180,7 +180,7 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 
 	EXPECT_TRUE(Command(pPlayer, "spectate"));
 	EXPECT_EQ(pPlayer->GetTeamNumber(), 1);
-	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_ROAMING);
+	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_FREE);
 	EXPECT_EQ(pPlayer->m_lifeState, LIFE_DEAD);
 	EXPECT_EQ(pPlayer->m_iHealth, 1);
 	EXPECT_EQ(pPlayer->m_takedamage, DAMAGE_NO);
@@ -194,13 +194,13 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_GE(pPlayer->m_iFrags, frags);
 
 	// A spectator asking again is left as it is.
-	pPlayer->SetObserverMode(OBS_MODE_FIXED, false);
+	pPlayer->SetObserverMode(SPECTATE_FIXED_SPOT, false);
 	EXPECT_TRUE(Command(pPlayer, "spectate"));
-	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_FIXED);
+	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_FIXED_SPOT);
 
 	pPlayer->StopObserverMode();
-	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_NONE);
-	EXPECT_EQ(pPlayer->m_iObserverLastMode, OBS_MODE_FIXED);
+	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_OFF);
+	EXPECT_EQ(pPlayer->m_iObserverLastMode, SPECTATE_FIXED_SPOT);
 	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ObserverPlayerTest, SpectateAfterDeathGivesNoFrag)
 	pPlayer->m_iFrags = 3;
 
 	EXPECT_TRUE(Command(pPlayer, "spectate"));
-	EXPECT_EQ(pPlayer->GetObserverMode(), OBS_MODE_ROAMING);
+	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_FREE);
 	EXPECT_EQ(pPlayer->m_iFrags, 3);
 }
 
@@ -300,7 +300,7 @@ TEST_F(ObserverPlayerTest, InEyeObserverCopiesItsTargetsView)
 	players[1]->m_Local.m_iFOV = 40;
 	players[1]->AddFlag(PLAYER_FL_DUCKING);
 	players[1]->SetViewOffset(Vector(0.0f, 0.0f, 28.0f));
-	players[0]->StartObserverMode(OBS_MODE_IN_EYE);
+	players[0]->StartObserverMode(SPECTATE_FIRST_PERSON);
 	players[0]->SetObserverTarget(players[1]);
 	players[0]->CheckObserverSettings();
 	EXPECT_EQ(players[0]->m_Local.m_iFOV, 40);
@@ -310,12 +310,12 @@ TEST_F(ObserverPlayerTest, InEyeObserverCopiesItsTargetsView)
 	// The target gone, an in-eye observer without another target falls back to roaming, forced.
 	players[1]->m_lifeState = LIFE_RESPAWNABLE;
 	players[0]->CheckObserverSettings();
-	EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_ROAMING);
+	EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FREE);
 	EXPECT_TRUE(players[0]->m_bForcedObserverMode);
 	// ... and returns to the remembered mode once a target is there again.
 	players[1]->m_lifeState = LIFE_ALIVE;
 	players[0]->CheckObserverSettings();
-	EXPECT_EQ(players[0]->GetObserverMode(), OBS_MODE_IN_EYE);
+	EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FIRST_PERSON);
 	EXPECT_FALSE(players[0]->m_bForcedObserverMode);
 	EXPECT_EQ(players[0]->GetObserverTarget(), players[1]);
 }
@@ -327,7 +327,7 @@ TEST_F(ObserverPlayerTest, RoamingObserverIsPlacedBehindItsNewTarget)
 	players[1]->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
 	players[1]->pl.v_angle = QAngle(0.0f, 0.0f, 0.0f);
 	players[1]->SetLocalAngles(QAngle(0.0f, 0.0f, 0.0f));
-	players[0]->StartObserverMode(OBS_MODE_ROAMING);
+	players[0]->StartObserverMode(SPECTATE_FREE);
 	ASSERT_TRUE(players[0]->SetObserverTarget(players[1]));
 	const Vector origin = players[0]->GetAbsOrigin();
 	EXPECT_NEAR(origin.x, -64.0f, 0.1f);

@@ -15,7 +15,7 @@
 struct surfaceprops_t;
 
 // m_iObserverMode of a player that does not spectate (modes 1 to 5 watch).
-constexpr int OBS_MODE_NONE = 0;
+constexpr int SPECTATE_OFF = 0;
 
 constexpr int MAX_PLAYER_AMMO_TYPES = 32;
 constexpr int MAX_PLAYER_JOURNAL_PAGES = 32;
@@ -81,7 +81,7 @@ public:
 	virtual void PreThink();
 	virtual void PostThink();
 
-	bool IsObserver() const { return GetObserverMode() != OBS_MODE_NONE; }
+	bool IsObserver() const { return GetObserverMode() != SPECTATE_OFF; }
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
 	// Forward, right and up of the eye angles; any may be null.
 	void GetEyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
@@ -126,7 +126,7 @@ public:
 	float m_flConstraintSpeedFactor = 0.0f;
 	CBaseEntityHandle m_hVehicle;
 	float m_flMaxspeed = 0.0f;
-	int m_iObserverMode = OBS_MODE_NONE;
+	int m_iObserverMode = SPECTATE_OFF;
 	CBaseEntityHandle m_hObserverTarget;
 	float m_flDeathTime = 0.0f;
 	// Movement state kept for prediction.

@@ -212,7 +212,7 @@ int CBaseViewModel::ShouldTransmit(const CTransmitSelection &info)
 		return EDICTSTATE_ALWAYS;
 	// An observer watching through its target's eyes sees the target's view model.
 	CBasePlayer *pRecipient = ToBasePlayer(EntityFromEdict(info.m_pClientEnt));
-	if (pRecipient && pOwner && pRecipient->GetObserverMode() == OBS_MODE_IN_EYE &&
+	if (pRecipient && pOwner && pRecipient->GetObserverMode() == SPECTATE_FIRST_PERSON &&
 		pRecipient->GetObserverTarget() == pOwner)
 		return EDICTSTATE_ALWAYS;
 	return EDICTSTATE_DONTSEND;
