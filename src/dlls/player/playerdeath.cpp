@@ -86,7 +86,7 @@ void CBasePlayer::PlayerDeathThink()
 
 	if (m_lifeState == LIFE_DEAD)
 	{
-		if ((m_nButtons & ~IN_SCORE) == 0 && g_pGameRules && g_pGameRules->PlayerCanRespawn(this))
+		if ((m_nButtons & ~BUTTON_SCORE) == 0 && g_pGameRules && g_pGameRules->PlayerCanRespawn(this))
 			m_lifeState = LIFE_RESPAWNABLE;
 		return;
 	}
@@ -96,7 +96,7 @@ void CBasePlayer::PlayerDeathThink()
 		StartObserverMode(m_iObserverLastMode);
 
 	const bool bForced = IsMultiplayer() && mp_forcerespawn.GetInt() > 0 && sinceDeath > FORCED_RESPAWN_DELAY;
-	if (!(m_afButtonPressed & IN_JUMP) && !bForced)
+	if (!(m_afButtonPressed & BUTTON_JUMP) && !bForced)
 		return;
 
 	m_nButtons = 0;

@@ -83,9 +83,9 @@ void CBasePlayer::PreThink()
 		return;
 
 	UpdateTrainControl();
-	if (m_nButtons & IN_JUMP)
+	if (m_nButtons & BUTTON_JUMP)
 		Jump();
-	if ((m_nButtons & IN_DUCK) || (GetFlags() & PlayerThinkBits::FL_DUCKED) ||
+	if ((m_nButtons & BUTTON_DUCK) || (GetFlags() & PlayerThinkBits::FL_DUCKED) ||
 		(m_afPhysicsFlags & PlayerThinkBits::PHYSFLAG_DUCKING))
 		Duck();
 	if (!(GetFlags() & FL_GROUNDED))
@@ -112,9 +112,9 @@ void CBasePlayer::UpdateTrainControl()
 		CBaseCombatWeapon *pWeapon = GetActiveWeapon();
 		if (IsDirectionalUse(pWeapon))
 		{
-			if (m_nButtons & IN_FORWARD)
+			if (m_nButtons & BUTTON_FORWARD)
 				m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_FAST;
-			else if (m_nButtons & IN_BACK)
+			else if (m_nButtons & BUTTON_BACK)
 				m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_BACKWARDS;
 			else
 				m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_NEUTRAL;
@@ -132,7 +132,7 @@ void CBasePlayer::UpdateTrainControl()
 		}
 	}
 	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(SF_TRAIN_NO_CONTROL) ||
-			 (m_nButtons & (IN_MOVELEFT | IN_MOVERIGHT)))
+			 (m_nButtons & (BUTTON_MOVELEFT | BUTTON_MOVERIGHT)))
 	{
 		m_afPhysicsFlags &= ~PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN;
 		m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | PlayerThinkBits::TRAINSTATE_OFF;
@@ -141,9 +141,9 @@ void CBasePlayer::UpdateTrainControl()
 
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
 	float value = 0.0f;
-	if (m_afButtonPressed & IN_FORWARD)
+	if (m_afButtonPressed & BUTTON_FORWARD)
 		value = 1.0f;
-	else if (m_afButtonPressed & IN_BACK)
+	else if (m_afButtonPressed & BUTTON_BACK)
 		value = -1.0f;
 	if (value == 0.0f)
 		return;
@@ -155,7 +155,7 @@ void CBasePlayer::UpdateTrainControl()
 
 void CBasePlayer::Duck()
 {
-	if (m_nButtons & IN_DUCK)
+	if (m_nButtons & BUTTON_DUCK)
 		SetAnimation(PlayerThinkBits::PLAYERANIM_MOVING);
 }
 
@@ -233,7 +233,7 @@ void CBasePlayer::UpdatePlayerSound()
 	{
 		if (GetFlags() & FL_GROUNDED)
 			target = static_cast<int>(std::min(GetAbsVelocity().Length(), PLAYER_MAX_NOISE));
-		if (m_nButtons & IN_JUMP)
+		if (m_nButtons & BUTTON_JUMP)
 			target += PLAYER_JUMP_NOISE;
 	}
 	m_iTargetVolume = target;

@@ -67,9 +67,9 @@ void CBasePlayer::UpdateConcentration()
 {
 	const float frameTime = FrameTime();
 	float concentration = m_flConcentration;
-	if (m_nButtons & IN_ATTACK2)
+	if (m_nButtons & BUTTON_ATTACK2)
 		concentration += CONCENTRATION_RATE * frameTime;
-	else if (!(m_afButtonLast & IN_ATTACK2))
+	else if (!(m_afButtonLast & BUTTON_ATTACK2))
 		concentration = 0.0f;
 	SetNetworked(m_flConcentration, std::clamp(concentration, 0.0f, CONCENTRATION_MAX));
 }

@@ -133,8 +133,8 @@ void CGameUI::Think()
 	SetNextThink(CurrentTime());
 
 	const int pressed = pPlayer->m_afButtonPressed;
-	if (((pressed & IN_USE) && HasSpawnFlags(SF_GAMEUI_USE_DEACTIVATES)) ||
-		((pressed & IN_JUMP) && HasSpawnFlags(SF_GAMEUI_JUMP_DEACTIVATES)))
+	if (((pressed & BUTTON_USE) && HasSpawnFlags(SF_GAMEUI_USE_DEACTIVATES)) ||
+		((pressed & BUTTON_JUMP) && HasSpawnFlags(SF_GAMEUI_JUMP_DEACTIVATES)))
 	{
 		Deactivate(pPlayer);
 		return;
@@ -143,9 +143,9 @@ void CGameUI::Think()
 	{
 		int button;
 		COutputNoValue &output;
-	} presses[] = {{IN_MOVERIGHT, m_pressedMoveRight}, {IN_MOVELEFT, m_pressedMoveLeft},
-				   {IN_FORWARD, m_pressedForward},     {IN_BACK, m_pressedBack},
-				   {IN_ATTACK, m_pressedAttack},       {IN_ATTACK2, m_pressedAttack2}};
+	} presses[] = {{BUTTON_MOVERIGHT, m_pressedMoveRight}, {BUTTON_MOVELEFT, m_pressedMoveLeft},
+				   {BUTTON_FORWARD, m_pressedForward},     {BUTTON_BACK, m_pressedBack},
+				   {BUTTON_ATTACK, m_pressedAttack},       {BUTTON_ATTACK2, m_pressedAttack2}};
 	for (const auto &press : presses)
 	{
 		if (pressed & press.button)
@@ -153,11 +153,11 @@ void CGameUI::Think()
 	}
 
 	const int held = pPlayer->m_nButtons;
-	const float flX = (held & IN_MOVERIGHT) ? 1.0f : ((held & IN_MOVELEFT) ? -1.0f : 0.0f);
-	const float flY = (held & IN_FORWARD) ? 1.0f : ((held & IN_BACK) ? -1.0f : 0.0f);
+	const float flX = (held & BUTTON_MOVERIGHT) ? 1.0f : ((held & BUTTON_MOVELEFT) ? -1.0f : 0.0f);
+	const float flY = (held & BUTTON_FORWARD) ? 1.0f : ((held & BUTTON_BACK) ? -1.0f : 0.0f);
 	UpdateAxis(m_xaxis, flX, pPlayer);
 	UpdateAxis(m_yaxis, flY, pPlayer);
-	UpdateAxis(m_attackaxis, (held & IN_ATTACK) ? 1.0f : 0.0f, pPlayer);
-	UpdateAxis(m_attack2axis, (held & IN_ATTACK2) ? 1.0f : 0.0f, pPlayer);
+	UpdateAxis(m_attackaxis, (held & BUTTON_ATTACK) ? 1.0f : 0.0f, pPlayer);
+	UpdateAxis(m_attack2axis, (held & BUTTON_ATTACK2) ? 1.0f : 0.0f, pPlayer);
 	m_bForceUpdate = false;
 }

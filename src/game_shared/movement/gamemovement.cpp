@@ -174,7 +174,7 @@ void CGameMovement::PrepareMoveParameters()
 	}
 
 	const bool bFullyDucked = m_pPlayer->m_Local.m_bDucked && !m_pPlayer->m_Local.m_bDucking;
-	if (!m_bMoveScaled && (mv->m_nButtons & IN_SPEED) && !bFullyDucked)
+	if (!m_bMoveScaled && (mv->m_nButtons & BUTTON_SPEED) && !bFullyDucked)
 		m_bMoveScaled = true;
 
 	if ((m_pPlayer->GetFlags() & (movement::FLAG_ONTRAIN | movement::FLAG_FROZEN)) || m_pPlayer->GetHealth() <= 0)

@@ -53,7 +53,7 @@ bool CGameMovement::TryJump()
 
 	if (m_pPlayer->pl.deadflag)
 	{
-		mv->m_nOldButtons |= IN_JUMP;
+		mv->m_nOldButtons |= BUTTON_JUMP;
 		return false;
 	}
 
@@ -80,12 +80,12 @@ bool CGameMovement::TryJump()
 
 	if (!m_pPlayer->GetGroundEntity())
 	{
-		mv->m_nOldButtons |= IN_JUMP;
+		mv->m_nOldButtons |= BUTTON_JUMP;
 		return false;
 	}
 
 	const bool bInDuck = (m_pPlayer->GetFlags() & movement::FLAG_DUCKING) != 0;
-	if (local.m_bSlowMovement || (mv->m_nOldButtons & IN_JUMP) || (local.m_bDucking && bInDuck) ||
+	if (local.m_bSlowMovement || (mv->m_nOldButtons & BUTTON_JUMP) || (local.m_bDucking && bInDuck) ||
 		local.m_flDuckJumpTime > 0.0f)
 		return false;
 
@@ -121,7 +121,7 @@ bool CGameMovement::TryJump()
 		movement::SetLocal(m_pPlayer, local.m_bInDuckJump, true);
 	}
 
-	mv->m_nOldButtons |= IN_JUMP;
+	mv->m_nOldButtons |= BUTTON_JUMP;
 	return true;
 }
 
@@ -165,9 +165,9 @@ void CGameMovement::UpdateDuck()
 	const bool bInDuck = (m_pPlayer->GetFlags() & movement::FLAG_DUCKING) != 0;
 	const bool bDuckJump = local.m_flJumpTime > 0.0f;
 	const bool bDuckJumpTime = local.m_flDuckJumpTime > 0.0f;
-	const bool bDuckHeld = (mv->m_nButtons & IN_DUCK) != 0;
+	const bool bDuckHeld = (mv->m_nButtons & BUTTON_DUCK) != 0;
 
-	mv->m_nOldButtons = (mv->m_nOldButtons & ~IN_DUCK) | (mv->m_nButtons & IN_DUCK);
+	mv->m_nOldButtons = (mv->m_nOldButtons & ~BUTTON_DUCK) | (mv->m_nButtons & BUTTON_DUCK);
 
 	if (m_pPlayer->GetHealth() < 1)
 		return;
@@ -179,7 +179,7 @@ void CGameMovement::UpdateDuck()
 
 	if (bDuckHeld || bDuckJump)
 	{
-		if ((pressed & IN_DUCK) && !bInDuck && !bDuckJump && !bDuckJumpTime)
+		if ((pressed & BUTTON_DUCK) && !bInDuck && !bDuckJump && !bDuckJumpTime)
 		{
 			movement::SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
 			movement::SetLocal(m_pPlayer, local.m_bDucking, true);
@@ -233,7 +233,7 @@ void CGameMovement::UpdateDuck()
 	if (!local.m_bAllowAutoMovement && !bInAir)
 		return;
 
-	if ((released & IN_DUCK) && bInDuck)
+	if ((released & BUTTON_DUCK) && bInDuck)
 		movement::SetLocal(m_pPlayer, local.m_flDucktime, DUCK_TIME_BASE);
 
 	if (HasRoomToStand())

@@ -38,10 +38,10 @@ void CGameMovement::RunLadderFrame()
 {
 	PlayerMoveData *mv = m_pMoveData;
 	UpdateWaterLevel();
-	if (mv->m_nButtons & IN_JUMP)
+	if (mv->m_nButtons & BUTTON_JUMP)
 		TryJump();
 	else
-		mv->m_nOldButtons &= ~IN_JUMP;
+		mv->m_nOldButtons &= ~BUTTON_JUMP;
 	mv->m_vecVelocity += m_pPlayer->GetBaseVelocity();
 	SlideMove(nullptr, nullptr);
 	mv->m_vecVelocity -= m_pPlayer->GetBaseVelocity();
@@ -98,16 +98,16 @@ bool CGameMovement::UpdateLadder()
 
 	float forwardSpeed = 0.0f;
 	float rightSpeed = 0.0f;
-	if (mv->m_nButtons & IN_BACK)
+	if (mv->m_nButtons & BUTTON_BACK)
 		forwardSpeed -= CLIMB_SPEED;
-	if (mv->m_nButtons & IN_FORWARD)
+	if (mv->m_nButtons & BUTTON_FORWARD)
 		forwardSpeed += CLIMB_SPEED;
-	if (mv->m_nButtons & IN_MOVELEFT)
+	if (mv->m_nButtons & BUTTON_MOVELEFT)
 		rightSpeed -= CLIMB_SPEED;
-	if (mv->m_nButtons & IN_MOVERIGHT)
+	if (mv->m_nButtons & BUTTON_MOVERIGHT)
 		rightSpeed += CLIMB_SPEED;
 
-	if (mv->m_nButtons & IN_JUMP)
+	if (mv->m_nButtons & BUTTON_JUMP)
 	{
 		m_pPlayer->SetMoveType(MOVETYPE_WALKING, MOVECOLLIDE_DEFAULT);
 		m_pPlayer->SetMoveCollide(MOVECOLLIDE_DEFAULT);
@@ -137,7 +137,7 @@ void CGameMovement::RunNoclipFrame(float speedFactor, float acceleration)
 	const float t = movement::FrameTime();
 	const float limit = sv_maxspeed.GetFloat() * speedFactor;
 	float scale = speedFactor;
-	if (mv->m_nButtons & IN_SPEED)
+	if (mv->m_nButtons & BUTTON_SPEED)
 		scale *= 0.5f;
 
 	Vector forward;
@@ -202,7 +202,7 @@ void CGameMovement::RunObserverFrame()
 	}
 
 	float scale = sv_specspeed.GetFloat();
-	if (mv->m_nButtons & IN_SPEED)
+	if (mv->m_nButtons & BUTTON_SPEED)
 		scale *= 0.5f;
 	Vector forward;
 	Vector right;

@@ -32,7 +32,7 @@ void CGameMovement::MoveInWater()
 	const float t = movement::FrameTime();
 
 	Vector wish = m_vecViewForward * mv->m_flForwardInput + m_vecViewRight * mv->m_flSideInput;
-	if (mv->m_nButtons & IN_JUMP)
+	if (mv->m_nButtons & BUTTON_JUMP)
 		wish.z += mv->m_flPlayerSpeedLimit;
 	else if (mv->m_flForwardInput == 0.0f && mv->m_flSideInput == 0.0f && mv->m_flUpInput == 0.0f)
 		wish.z -= SINK_SPEED;
@@ -142,7 +142,7 @@ void CGameMovement::TestWaterJump()
 	if (trace.m_flFraction < 1.0f && trace.m_Plane.m_vecNormal.z >= 0.7f)
 	{
 		mv->m_vecVelocity.z = WATER_JUMP_SPEED;
-		mv->m_nOldButtons |= IN_JUMP;
+		mv->m_nOldButtons |= BUTTON_JUMP;
 		m_pPlayer->AddFlag(movement::FLAG_WATERJUMP);
 		m_pPlayer->m_flWaterJumpTime = WATER_JUMP_TIME;
 	}

@@ -53,10 +53,10 @@ void CGameMovement::RunWalkingFrame()
 	}
 
 	auto handleJumpButton = [&]() {
-		if (mv->m_nButtons & IN_JUMP)
+		if (mv->m_nButtons & BUTTON_JUMP)
 			TryJump();
 		else
-			mv->m_nOldButtons &= ~IN_JUMP;
+			mv->m_nOldButtons &= ~BUTTON_JUMP;
 	};
 
 	if (m_pPlayer->m_nWaterLevel < 2)

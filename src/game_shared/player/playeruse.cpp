@@ -82,12 +82,12 @@ bool CBasePlayer::ReleaseUseEntity()
 
 void CBasePlayer::PlayerUse()
 {
-	if (!((m_afButtonPressed | m_nButtons | m_afButtonReleased) & IN_USE))
+	if (!((m_afButtonPressed | m_nButtons | m_afButtonReleased) & BUTTON_USE))
 		return;
 	// Observers have no use of their own.
 	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		return;
-	if (m_afButtonPressed & IN_USE)
+	if (m_afButtonPressed & BUTTON_USE)
 	{
 		if (ReleaseUseEntity())
 			return;
@@ -102,20 +102,20 @@ void CBasePlayer::PlayerUse()
 	CBaseEntity *pTarget = FindUseEntity();
 	if (!pTarget)
 	{
-		if (m_afButtonPressed & IN_USE)
+		if (m_afButtonPressed & BUTTON_USE)
 			NotifyUseDenied();
 		return;
 	}
 	const int caps = pTarget->ObjectCaps();
-	const bool bHeld = (m_nButtons & IN_USE) && (caps & FCAP_USE_HOLD);
-	const bool bPressed = (m_afButtonPressed & IN_USE) && (caps & (FCAP_USE_PRESS | FCAP_USE_SWITCH));
+	const bool bHeld = (m_nButtons & BUTTON_USE) && (caps & FCAP_USE_HOLD);
+	const bool bPressed = (m_afButtonPressed & BUTTON_USE) && (caps & (FCAP_USE_PRESS | FCAP_USE_SWITCH));
 	if (bHeld || bPressed)
 	{
 		if (caps & FCAP_USE_HOLD)
 			m_afPhysicsFlags |= PFLAG_USING;
 		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_USE_SWITCH) ? USE_ON : USE_TOGGLE);
 	}
-	else if ((m_afButtonReleased & IN_USE) && (pTarget->ObjectCaps() & FCAP_USE_SWITCH))
+	else if ((m_afButtonReleased & BUTTON_USE) && (pTarget->ObjectCaps() & FCAP_USE_SWITCH))
 	{
 		SendUse(this, pTarget, USE_OFF);
 	}

@@ -149,9 +149,9 @@ protected:
 		for (const char *pszButton : KEY_BUTTONS)
 			Run({std::string("-") + pszButton});
 		// The releases leave nothing behind for the buttons the moves read.
-		for (KeyButton *pButton : {&in_speed, &in_strafe, &in_klook, &in_jlook, &in_forward, &in_back, &in_moveleft,
-								   &in_moveright, &in_left, &in_right, &in_up, &in_down, &in_lookup, &in_lookdown,
-								   &in_graph, &cam_pitchup, &cam_pitchdown, &cam_yawleft, &cam_yawright, &cam_in,
+		for (KeyButton *pButton : {&g_KeySpeed, &g_KeyStrafe, &g_KeyKeyboardLook, &g_KeyJoystickLook, &g_KeyForward, &g_KeyBack, &g_KeyMoveLeft,
+								   &g_KeyMoveRight, &g_KeyTurnLeft, &g_KeyTurnRight, &g_KeyMoveUp, &g_KeyMoveDown, &g_KeyLookUp, &g_KeyLookDown,
+								   &g_KeyGraph, &cam_pitchup, &cam_pitchdown, &cam_yawleft, &cam_yawright, &cam_in,
 								   &cam_out})
 			*pButton = KeyButton{0, 0, 0};
 		m_Input.SetClientSide(&m_ClientSide);

@@ -250,9 +250,9 @@ TEST_F(InputTest, ExtraSamplesTurnTheViewAndLeaveTheRingAlone)
 
 TEST_F(InputTest, KeyNamesAndTheEnginesKeyQuery)
 {
-	EXPECT_EQ(m_Input.FindKey("IN_JLOOK"), &in_jlook);
-	EXPECT_EQ(m_Input.FindKey("in_graph"), &in_graph);
-	EXPECT_EQ(m_Input.FindKey("in_forward"), nullptr);
+	EXPECT_EQ(m_Input.FindKey("IN_JLOOK"), &g_KeyJoystickLook);
+	EXPECT_EQ(m_Input.FindKey("in_graph"), &g_KeyGraph);
+	EXPECT_EQ(m_Input.FindKey("g_KeyForward"), nullptr);
 	EXPECT_EQ(m_Input.KeyEvent(1, 87, "+forward"), 1) << "without a client mode every key goes to the engine";
 }
 

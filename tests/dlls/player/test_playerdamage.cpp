@@ -135,7 +135,7 @@ TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 {
 	InitGameRules("CSingleplayRules");
 	m_pPlayer->m_lifeState = LIFE_DYING;
-	m_pPlayer->m_nButtons = IN_JUMP;
+	m_pPlayer->m_nButtons = BUTTON_JUMP;
 	m_pPlayer->PlayerDeathThink();
 	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DEAD);
 	m_pPlayer->PlayerDeathThink();
@@ -147,7 +147,7 @@ TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 	m_pPlayer->PlayerDeathThink();
 	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_RESPAWNABLE) << "no jump, no respawn";
 
-	m_pPlayer->m_afButtonPressed = IN_JUMP;
+	m_pPlayer->m_afButtonPressed = BUTTON_JUMP;
 	m_pPlayer->m_iRespawnFrames = 7.0f;
 	m_pPlayer->PlayerDeathThink();
 	EXPECT_EQ(m_pPlayer->m_iRespawnFrames, 0.0f);
@@ -158,7 +158,7 @@ TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 TEST_F(PlayerDamageTest, ADeadPlayerOnTheGroundSlowsByTwentyPerThink)
 {
 	m_pPlayer->m_lifeState = LIFE_DEAD;
-	m_pPlayer->m_nButtons = IN_JUMP;
+	m_pPlayer->m_nButtons = BUTTON_JUMP;
 	m_pPlayer->AddFlag(FL_GROUNDED);
 	m_pPlayer->SetAbsVelocity(Vector(30, 40, 0));
 	m_pPlayer->PlayerDeathThink();

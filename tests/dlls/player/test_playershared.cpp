@@ -175,9 +175,9 @@ TEST_F(PlayerSharedTest, UseCodesFollowTheTargetsUseStyle)
 		m_pPlayer->m_afPhysicsFlags = 0;
 		CUseTarget *pTarget = Target(c.m_nCaps, 40.0f);
 		Use(0);
-		Use(IN_USE);
-		Use(IN_USE);
-		Use(IN_USE);
+		Use(BUTTON_USE);
+		Use(BUTTON_USE);
+		Use(BUTTON_USE);
 		Use(0);
 		EXPECT_EQ(pTarget->m_Codes, c.m_Expected);
 		EXPECT_EQ((m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_USING) != 0, c.m_bUsing);
@@ -189,11 +189,11 @@ TEST_F(PlayerSharedTest, UseCodesFollowTheTargetsUseStyle)
 TEST_F(PlayerSharedTest, UseWithNothingInReachIsDeniedOncePerPress)
 {
 	m_nDenySoundsBefore = DenySounds();
-	Use(IN_USE);
-	Use(IN_USE);
+	Use(BUTTON_USE);
+	Use(BUTTON_USE);
 	Use(0);
 	EXPECT_EQ(DenySounds(), 1);
-	Use(IN_USE);
+	Use(BUTTON_USE);
 	EXPECT_EQ(DenySounds(), 2);
 }
 
@@ -201,7 +201,7 @@ TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
 {
 	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
 	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_USE_DIRECTION_SET;
-	Use(IN_USE);
+	Use(BUTTON_USE);
 	EXPECT_EQ(m_pPlayer->m_iTrain, 0xC0);
 	EXPECT_EQ(m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_USE_DIRECTION_SET, 0);
 	EXPECT_TRUE(pTarget->m_Codes.empty());
@@ -211,7 +211,7 @@ TEST_F(PlayerSharedTest, AHeldEntityIsLetGoOnTheNextPress)
 {
 	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
 	m_pPlayer->m_hUseEntity = pTarget;
-	Use(IN_USE);
+	Use(BUTTON_USE);
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
 	EXPECT_TRUE(pTarget->m_Codes.empty()) << "released, not used";
 }

@@ -439,7 +439,7 @@ TEST_F(PlayerThinkTest, WithoutTheSuitNothingIsSpoken)
 
 TEST_F(PlayerThinkTest, PreThinkRunsItsStepsInOrder)
 {
-	m_pPlayer->m_nButtons = IN_JUMP | IN_DUCK;
+	m_pPlayer->m_nButtons = BUTTON_JUMP | BUTTON_DUCK;
 	m_pPlayer->RemoveFlag(FL_GROUNDED);
 	m_pPlayer->SetAbsVelocity(Vector(0, 0, -300));
 	PreThinkAt(10.0f);
@@ -490,7 +490,7 @@ TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 	CSoundEnt::ClearAll();
 	m_pPlayer->SetAbsOrigin(Vector(10, 20, 30));
 	m_pPlayer->SetAbsVelocity(Vector(600, 0, 0));
-	m_pPlayer->m_nButtons = IN_JUMP;
+	m_pPlayer->m_nButtons = BUTTON_JUMP;
 	m_pPlayer->PostThink();
 	EXPECT_EQ(m_pPlayer->m_iTargetVolume, 612);
 	EXPECT_EQ(m_pPlayer->PlayerSoundVolume(), 612);
@@ -573,20 +573,20 @@ TEST_F(PlayerThinkTest, DrivingATrainOnTheGround)
 	m_pPlayer->m_afPhysicsFlags = PHYSFLAG_DRIVING_TRAIN;
 	m_pPlayer->SetAbsVelocity(Vector(50, 0, 0));
 
-	m_pPlayer->m_afButtonPressed = IN_FORWARD;
+	m_pPlayer->m_afButtonPressed = BUTTON_FORWARD;
 	PreThinkAt(10.0f);
 	EXPECT_TRUE(m_pPlayer->GetFlags() & FL_ON_TRAIN);
 	EXPECT_EQ(m_pPlayer->GetAbsVelocity(), Vector(0, 0, 0));
 	EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE | TRAINSTATE_MEDIUM);
-	m_pPlayer->m_afButtonPressed = IN_BACK;
+	m_pPlayer->m_afButtonPressed = BUTTON_BACK;
 	PreThinkAt(10.5f);
-	m_pPlayer->m_afButtonPressed = IN_BACK;
+	m_pPlayer->m_afButtonPressed = BUTTON_BACK;
 	PreThinkAt(11.0f);
 	EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE | TRAINSTATE_BACKWARDS);
 	EXPECT_EQ(pTrain->m_Uses, (std::vector<std::pair<int, float>>{{USE_SET, 1.0f}, {USE_SET, -1.0f}, {USE_SET, -1.0f}}));
 
 	m_pPlayer->m_afButtonPressed = 0;
-	m_pPlayer->m_nButtons = IN_MOVELEFT;
+	m_pPlayer->m_nButtons = BUTTON_MOVELEFT;
 	PreThinkAt(11.5f);
 	EXPECT_FALSE(m_pPlayer->m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN);
 	EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE) << "strafing lets go of the train";
@@ -636,7 +636,7 @@ TEST_F(PlayerThinkTest, AWeaponThatSteersSetsTheTrainStateFromTheButtons)
 	m_pPlayer->SetActiveWeapon(pWeapon);
 	m_pPlayer->m_afPhysicsFlags = PHYSFLAG_DRIVING_TRAIN;
 	const std::pair<int, int> cases[] = {
-		{IN_FORWARD, TRAINSTATE_FAST}, {IN_BACK, TRAINSTATE_BACKWARDS}, {0, TRAINSTATE_NEUTRAL}};
+		{BUTTON_FORWARD, TRAINSTATE_FAST}, {BUTTON_BACK, TRAINSTATE_BACKWARDS}, {0, TRAINSTATE_NEUTRAL}};
 	for (const auto &[buttons, state] : cases)
 	{
 		m_pPlayer->m_nButtons = buttons;

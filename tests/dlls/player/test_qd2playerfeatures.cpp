@@ -136,7 +136,7 @@ TEST_F(QD2PlayerFeaturesTest, HoldingSecondaryAttackFillsConcentrationInTwoSecon
 		float m_flExpected;
 	};
 	const Step steps[] = {
-		{19, IN_ATTACK2, 95.0f}, {1, IN_ATTACK2, 100.0f}, {5, IN_ATTACK2, 100.0f}, {1, 0, 100.0f}, {1, 0, 0.0f},
+		{19, BUTTON_ATTACK2, 95.0f}, {1, BUTTON_ATTACK2, 100.0f}, {5, BUTTON_ATTACK2, 100.0f}, {1, 0, 100.0f}, {1, 0, 0.0f},
 	};
 	for (const Step &step : steps)
 	{
@@ -147,7 +147,7 @@ TEST_F(QD2PlayerFeaturesTest, HoldingSecondaryAttackFillsConcentrationInTwoSecon
 
 TEST_F(QD2PlayerFeaturesTest, TheEffectLevelFollowsConcentrationUpAndFallsToZeroInFourThirdsOfASecond)
 {
-	RunCommands(20, IN_ATTACK2, 0.1f);
+	RunCommands(20, BUTTON_ATTACK2, 0.1f);
 	EXPECT_FLOAT_EQ(m_pPlayer->m_flEffectPct, 100.0f);
 	RunCommands(2, 0, 1.0f / 3.0f);
 	EXPECT_FLOAT_EQ(m_pPlayer->m_flConcentration, 0.0f);

@@ -93,8 +93,8 @@ TEST_F(WeaponTest, AFreshPressFiresExactlyOneShot)
 	pPlayer->Weapon_Equip(pWeapon);
 	pPlayer->SetActiveWeapon(pWeapon);
 	pWeapon->m_flNextPrimaryAttack = m_Globals.m_flCurTime - 1.0f;
-	pPlayer->m_nButtons = IN_ATTACK;
-	pPlayer->m_afButtonPressed = IN_ATTACK;
+	pPlayer->m_nButtons = BUTTON_ATTACK;
+	pPlayer->m_afButtonPressed = BUTTON_ATTACK;
 	pWeapon->ItemPostFrame();
 	ASSERT_EQ(pPlayer->m_Volleys.size(), 1u);
 	EXPECT_EQ(pPlayer->m_Volleys[0], 1);
@@ -208,7 +208,7 @@ TEST_P(EmptyClickTest, AnEmptyWeaponClicksOnceThenReloadsOrSwitches)
 	pPlayer->SetAmmoCount(c.reserve, GetGameAmmoDef()->Index("Mana"));
 	pWeapon->m_flNextPrimaryAttack = m_Globals.m_flCurTime - 1.0f;
 	pWeapon->m_flNextSecondaryAttack = m_Globals.m_flCurTime - 1.0f;
-	pPlayer->m_nButtons = IN_ATTACK;
+	pPlayer->m_nButtons = BUTTON_ATTACK;
 
 	pWeapon->ItemPostFrame();
 	EXPECT_TRUE(pWeapon->m_bFireOnEmpty) << "the first command only clicks";
@@ -255,7 +255,7 @@ TEST_F(WeaponTest, UnderWaterAWeaponThatCannotFireThereClicksAndWaits)
 	ASSERT_NE(pPlayer, nullptr);
 	CTestCombatWeapon *pWeapon = WeaponInHand(pPlayer, 12, 12);
 	pPlayer->m_nWaterLevel = 3;
-	pPlayer->m_nButtons = IN_ATTACK | IN_RELOAD;
+	pPlayer->m_nButtons = BUTTON_ATTACK | BUTTON_RELOAD;
 	pWeapon->m_iClip1 = 5;
 	pPlayer->SetAmmoCount(10, GetGameAmmoDef()->Index("Mana"));
 	pWeapon->ItemPostFrame();

@@ -83,13 +83,13 @@ TEST_F(GameUITest, ControlSendsEveryAxisOnceThenPressesInOrderAndAxesOnChange)
 	EXPECT_EQ(TakeEvents(), Events({"log.X", "log.Y", "log.A", "log.A2"})) << "all four at once, each 0";
 	EXPECT_TRUE(m_pPlayer->GetFlags() & 0x8);
 
-	Buttons(IN_MOVERIGHT | IN_MOVELEFT | IN_FORWARD, IN_MOVELEFT | IN_MOVERIGHT | IN_FORWARD | IN_ATTACK);
+	Buttons(BUTTON_MOVERIGHT | BUTTON_MOVELEFT | BUTTON_FORWARD, BUTTON_MOVELEFT | BUTTON_MOVERIGHT | BUTTON_FORWARD | BUTTON_ATTACK);
 	pUI->Think();
 	EXPECT_EQ(TakeEvents(), Events({"log.Right", "log.Left", "log.Forward", "log.Attack", "log.X", "log.Y"}));
 	EXPECT_FLOAT_EQ(pUI->m_xaxis.Get(), 1.0f) << "right wins over left";
 	EXPECT_FLOAT_EQ(pUI->m_yaxis.Get(), 1.0f);
 
-	Buttons(IN_MOVERIGHT | IN_MOVELEFT | IN_FORWARD, 0);
+	Buttons(BUTTON_MOVERIGHT | BUTTON_MOVELEFT | BUTTON_FORWARD, 0);
 	pUI->Think();
 	EXPECT_TRUE(TakeEvents().empty()) << "unchanged axes are not sent again";
 
@@ -122,9 +122,9 @@ TEST_F(GameUITest, ThePlayerIsLetGoOnTheReleaseButtonsOrWhenLookingAway)
 		float flYaw;
 		bool bReleased;
 	} cases[] = {
-		{"128", "-1", IN_USE, 0.0f, true},   // use releases with flag 128
-		{"0", "-1", IN_USE, 0.0f, false},    // but not without it
-		{"256", "-1", IN_JUMP, 0.0f, true},  // jump with flag 256
+		{"128", "-1", BUTTON_USE, 0.0f, true},   // use releases with flag 128
+		{"0", "-1", BUTTON_USE, 0.0f, false},    // but not without it
+		{"256", "-1", BUTTON_JUMP, 0.0f, true},  // jump with flag 256
 		{"0", "0.5", 0, 59.0f, false},       // within 60 degrees of the game_ui
 		{"0", "0.5", 0, 61.0f, true},        // beyond
 	};

@@ -13,7 +13,7 @@ TEST_F(JumpDuckTest, DuckingOnTheGroundTakesFourTenthsOfASecond)
 	World(Floor());
 	Place(Vector(0, 0, 0));
 	Move();
-	m_nButtons = IN_DUCK;
+	m_nButtons = BUTTON_DUCK;
 	// 0.4 s are 26.7 ticks: the duck completes on the tick that passes them.
 	Move(27);
 	EXPECT_FALSE(m_pPlayer->m_Local.m_bDucked);
@@ -29,7 +29,7 @@ TEST_F(JumpDuckTest, DuckingInTheAirIsImmediateAndKeepsTheHeadInPlace)
 {
 	World(Floor());
 	Place(Vector(0, 0, 200));
-	m_nButtons = IN_DUCK;
+	m_nButtons = BUTTON_DUCK;
 	Move();
 	EXPECT_TRUE(m_pPlayer->m_Local.m_bDucked);
 	EXPECT_NEAR(Origin().z, 200.0f + 32.0f, 0.1f);
@@ -42,7 +42,7 @@ TEST_F(JumpDuckTest, ReleasingDuckUnderALowCeilingStaysDucked)
 	m_pPlayer->AddFlag(movement::FLAG_DUCKING);
 	m_pPlayer->m_Local.m_bDucked = true;
 	m_pPlayer->SetViewOffset(Vector(0, 0, 28));
-	m_nButtons = IN_DUCK;
+	m_nButtons = BUTTON_DUCK;
 	Move(2);
 	m_nButtons = 0;
 	Move(30);
@@ -56,7 +56,7 @@ TEST_F(JumpDuckTest, HoldingJumpJumpsOnce)
 	World(Floor());
 	Place(Vector(0, 0, 0));
 	Move();
-	m_nButtons = IN_JUMP;
+	m_nButtons = BUTTON_JUMP;
 	Move();
 	EXPECT_GT(m_pPlayer->GetAbsVelocity().z, 0.0f);
 	EXPECT_EQ(m_Helper.m_Animations.front(), 2);
@@ -66,7 +66,7 @@ TEST_F(JumpDuckTest, HoldingJumpJumpsOnce)
 	EXPECT_TRUE(OnGround()) << "a held button does not jump again";
 	m_nButtons = 0;
 	Move(60);
-	m_nButtons = IN_JUMP;
+	m_nButtons = BUTTON_JUMP;
 	Move();
 	EXPECT_FALSE(OnGround());
 }
@@ -87,7 +87,7 @@ TEST_F(JumpDuckTest, ASinglePlayerJumpBoostsAlongTheView)
 		m_pPlayer->m_Local.m_flDuckJumpTime = 0.0f;
 		m_pPlayer->SetGroundEntity(m_pWorld);
 		m_flForward = c.forward;
-		m_nButtons = IN_JUMP;
+		m_nButtons = BUTTON_JUMP;
 		PlayerMoveData &mv = Bind();
 		ASSERT_TRUE(m_Movement.TryJump());
 		EXPECT_NEAR(mv.m_vecVelocity.x, c.expectedBoost, 0.01f) << c.forward;
@@ -115,7 +115,7 @@ TEST_F(JumpDuckTest, JumpsAreRefusedWhileUnduckingOrRecoveringFromACrouchJump)
 		m_pPlayer->m_Local.m_bDucking = c.ducking;
 		m_pPlayer->m_Local.m_flDuckJumpTime = c.duckJumpTime;
 		m_pPlayer->m_Local.m_nOldButtons = 0;
-		m_nButtons = IN_JUMP;
+		m_nButtons = BUTTON_JUMP;
 		Bind();
 		EXPECT_EQ(m_Movement.TryJump(), c.jumps) << c.ducking << " " << c.duckJumpTime;
 	}
@@ -126,7 +126,7 @@ TEST_F(JumpDuckTest, ACrouchJumpCrouchesInTheAirAndRecoversOnLanding)
 	World(Floor());
 	Place(Vector(0, 0, 0));
 	Move();
-	m_nButtons = IN_JUMP;
+	m_nButtons = BUTTON_JUMP;
 	Move();
 	const float takeOff = Origin().z;
 	m_nButtons = 0;
@@ -147,7 +147,7 @@ TEST_F(JumpDuckTest, ACrouchJumpCrouchesInTheAirAndRecoversOnLanding)
 	EXPECT_GT(recovery, 800.0f);
 	EXPECT_LE(recovery, 1000.0f);
 	EXPECT_LT(m_pPlayer->m_vecViewOffset.z, 64.0f);
-	m_nButtons = IN_JUMP;
+	m_nButtons = BUTTON_JUMP;
 	Bind();
 	m_pPlayer->SetGroundEntity(m_pWorld);
 	EXPECT_FALSE(m_Movement.TryJump()) << "no jump during the recovery";
@@ -167,7 +167,7 @@ TEST_F(JumpDuckTest, JumpingInWaterSwimsUpAtTheLiquidsSpeed)
 		Place(Vector(0, 0, 0));
 		m_pPlayer->m_flSwimSoundTime = 0.0f;
 		m_Helper.m_Sounds.clear();
-		m_nButtons = IN_JUMP;
+		m_nButtons = BUTTON_JUMP;
 		PlayerMoveData &mv = Bind();
 		m_Movement.UpdateWaterLevel();
 		ASSERT_EQ(m_pPlayer->m_nWaterLevel, 2);

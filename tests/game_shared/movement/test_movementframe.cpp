@@ -93,7 +93,7 @@ TEST_F(FrameTest, TheSpeedButtonKeepsTheInputsButSkipsTheDuckedSlowdown)
 	m_pPlayer->m_Local.m_bDucked = true;
 	m_pPlayer->m_Local.m_bDucking = true;
 	m_flForward = 90.0f;
-	m_nButtons = IN_SPEED;
+	m_nButtons = BUTTON_SPEED;
 	PlayerMoveData &mv = Bind();
 	mv.m_flSpeedLimit = 320.0f;
 	m_Movement.PrepareMoveParameters();

@@ -21,7 +21,7 @@ protected:
 		Place(Vector(26.5f, 0, 40));
 		m_pPlayer->SetGroundEntity(nullptr);
 		m_flForward = 320.0f;
-		m_nButtons = IN_FORWARD;
+		m_nButtons = BUTTON_FORWARD;
 		Move();
 	}
 };
@@ -59,7 +59,7 @@ TEST_F(SpecialMoveTest, ForwardClimbsAt200AndJumpPushesOffAt270)
 	Move(10);
 	EXPECT_NEAR(Origin().z, height + 10 * 200.0f * TICK, 0.1f);
 
-	m_nButtons = IN_FORWARD | IN_JUMP;
+	m_nButtons = BUTTON_FORWARD | BUTTON_JUMP;
 	Bind();
 	ASSERT_TRUE(m_Movement.UpdateLadder());
 	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_WALKING);
@@ -87,7 +87,7 @@ TEST_F(SpecialMoveTest, NoclipFlightIsLimitedTo1600AndPassesWalls)
 	EXPECT_GT(m_pPlayer->GetAbsVelocity().Length(), 1000.0f);
 	EXPECT_GT(Origin().x, 200.0f) << "through the wall";
 
-	m_nButtons = IN_SPEED;
+	m_nButtons = BUTTON_SPEED;
 	Move(60);
 	EXPECT_LE(m_pPlayer->GetAbsVelocity().Length(), 1600.0f + 0.01f);
 }

@@ -26,7 +26,7 @@ TEST(InputScriptTest, GoodLinesReadAsTheirSteps)
 	const Case cases[] = {
 		{"10", INPUTSTEP_TICKS, 10, 0, 0, 0, false, 0, 0, 0, 0},
 		{"9 move 450 -200 0.5", INPUTSTEP_TICKS, 9, 450, -200, 0.5f, false, 0, 0, 0, 0},
-		{"1 view -45 90 0 jump DUCK", INPUTSTEP_TICKS, 1, 0, 0, 0, true, 90, IN_JUMP | IN_DUCK, 0, 0},
+		{"1 view -45 90 0 jump DUCK", INPUTSTEP_TICKS, 1, 0, 0, 0, true, 90, BUTTON_JUMP | BUTTON_DUCK, 0, 0},
 		{"  3 attack attack2 use reload speed forward back moveleft moveright  // all of them", INPUTSTEP_TICKS, 3, 0,
 		 0, 0, false, 0, 0x1 | 0x800 | 0x20 | 0x2000 | 0x20000 | 0x8 | 0x10 | 0x200 | 0x400, 0, 0},
 		{"2 impulse 255 move 0 0 -32767", INPUTSTEP_TICKS, 2, 0, 0, -32767, false, 0, 0, 255, 0},

@@ -93,8 +93,8 @@ void CInput::Init()
 	m_flLastForwardMove = 0.0f;
 	MouseInit();
 	JoystickInit();
-	AddKeyName("in_graph", &in_graph);
-	AddKeyName("in_jlook", &in_jlook);
+	AddKeyName("in_graph", &g_KeyGraph);
+	AddKeyName("in_jlook", &g_KeyJoystickLook);
 	CameraInit();
 }
 
@@ -163,22 +163,22 @@ void CInput::ClampAngles(QAngle &viewangles)
 void CInput::AdjustAngles(float flFrametime)
 {
 	float speed = flFrametime;
-	if (in_speed.m_nState & KEY_STATE_DOWN)
+	if (g_KeySpeed.m_nState & KEY_STATE_DOWN)
 		speed *= cl_anglespeedkey.GetFloat();
 	QAngle viewangles = EngineViewAngles();
-	if (!(in_strafe.m_nState & KEY_STATE_DOWN))
+	if (!(g_KeyStrafe.m_nState & KEY_STATE_DOWN))
 	{
-		viewangles.y -= speed * cl_yawspeed.GetFloat() * KeyState(&in_right);
-		viewangles.y += speed * cl_yawspeed.GetFloat() * KeyState(&in_left);
+		viewangles.y -= speed * cl_yawspeed.GetFloat() * KeyState(&g_KeyTurnRight);
+		viewangles.y += speed * cl_yawspeed.GetFloat() * KeyState(&g_KeyTurnLeft);
 	}
-	if (in_klook.m_nState & KEY_STATE_DOWN)
+	if (g_KeyKeyboardLook.m_nState & KEY_STATE_DOWN)
 	{
 		m_pClientSide->StopPitchDrift();
-		viewangles.x -= speed * cl_pitchspeed.GetFloat() * KeyState(&in_forward);
-		viewangles.x += speed * cl_pitchspeed.GetFloat() * KeyState(&in_back);
+		viewangles.x -= speed * cl_pitchspeed.GetFloat() * KeyState(&g_KeyForward);
+		viewangles.x += speed * cl_pitchspeed.GetFloat() * KeyState(&g_KeyBack);
 	}
-	const float up = KeyState(&in_lookup);
-	const float down = KeyState(&in_lookdown);
+	const float up = KeyState(&g_KeyLookUp);
+	const float down = KeyState(&g_KeyLookDown);
 	viewangles.x -= speed * cl_pitchspeed.GetFloat() * up;
 	viewangles.x += speed * cl_pitchspeed.GetFloat() * down;
 	if (up != 0.0f || down != 0.0f)
@@ -190,27 +190,27 @@ void CInput::AdjustAngles(float flFrametime)
 
 void CInput::ComputeSideMove(CUserCmd *pCmd)
 {
-	if (in_strafe.m_nState & KEY_STATE_DOWN)
+	if (g_KeyStrafe.m_nState & KEY_STATE_DOWN)
 	{
-		pCmd->m_flSideMove += cl_sidespeed.GetFloat() * KeyState(&in_right);
-		pCmd->m_flSideMove -= cl_sidespeed.GetFloat() * KeyState(&in_left);
+		pCmd->m_flSideMove += cl_sidespeed.GetFloat() * KeyState(&g_KeyTurnRight);
+		pCmd->m_flSideMove -= cl_sidespeed.GetFloat() * KeyState(&g_KeyTurnLeft);
 	}
-	pCmd->m_flSideMove += cl_sidespeed.GetFloat() * KeyState(&in_moveright);
-	pCmd->m_flSideMove -= cl_sidespeed.GetFloat() * KeyState(&in_moveleft);
+	pCmd->m_flSideMove += cl_sidespeed.GetFloat() * KeyState(&g_KeyMoveRight);
+	pCmd->m_flSideMove -= cl_sidespeed.GetFloat() * KeyState(&g_KeyMoveLeft);
 }
 
 void CInput::ComputeUpwardMove(CUserCmd *pCmd)
 {
-	pCmd->m_flUpMove += cl_upspeed.GetFloat() * KeyState(&in_up);
-	pCmd->m_flUpMove -= cl_upspeed.GetFloat() * KeyState(&in_down);
+	pCmd->m_flUpMove += cl_upspeed.GetFloat() * KeyState(&g_KeyMoveUp);
+	pCmd->m_flUpMove -= cl_upspeed.GetFloat() * KeyState(&g_KeyMoveDown);
 }
 
 void CInput::ComputeForwardMove(CUserCmd *pCmd)
 {
-	if (in_klook.m_nState & KEY_STATE_DOWN)
+	if (g_KeyKeyboardLook.m_nState & KEY_STATE_DOWN)
 		return;
-	pCmd->m_flForwardMove += cl_forwardspeed.GetFloat() * KeyState(&in_forward);
-	pCmd->m_flForwardMove -= cl_backspeed.GetFloat() * KeyState(&in_back);
+	pCmd->m_flForwardMove += cl_forwardspeed.GetFloat() * KeyState(&g_KeyForward);
+	pCmd->m_flForwardMove -= cl_backspeed.GetFloat() * KeyState(&g_KeyBack);
 }
 
 void CInput::SampleDevices(float flFrametime, CUserCmd *pCmd)

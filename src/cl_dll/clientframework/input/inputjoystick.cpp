@@ -237,7 +237,7 @@ void CInput::JoystickMove(float flFrametime, CUserCmd *pCmd)
 	if (!m_bJoystickAvailable || !joystick.GetInt() || !ReadJoystick())
 		return;
 	QAngle viewangles = EngineViewAngles();
-	const bool bJLook = IsDown(in_jlook);
+	const bool bJLook = IsDown(g_KeyJoystickLook);
 	for (const JoystickAxis &axis : m_rgAxes)
 	{
 		float value = static_cast<float>(*axis.m_pPosition) - AXIS_CENTRE;
@@ -271,7 +271,7 @@ void CInput::JoystickMove(float flFrametime, CUserCmd *pCmd)
 				pCmd->m_flSideMove += value * joy_sidesensitivity.GetFloat() * cl_sidespeed.GetFloat();
 			break;
 		case AxisTurn:
-			if (IsDown(in_strafe) || (lookstrafe.GetInt() && bJLook))
+			if (IsDown(g_KeyStrafe) || (lookstrafe.GetInt() && bJLook))
 			{
 				if (magnitude > joy_sidethreshold.GetFloat())
 					pCmd->m_flSideMove -= value * joy_sidesensitivity.GetFloat() * cl_sidespeed.GetFloat();

@@ -11,22 +11,22 @@
 
 #include <cstdlib>
 
-KeyButton in_speed;
-KeyButton in_walk;
-KeyButton in_jlook;
-KeyButton in_strafe;
-KeyButton in_forward;
-KeyButton in_back;
-KeyButton in_moveleft;
-KeyButton in_moveright;
-KeyButton in_left;
-KeyButton in_right;
-KeyButton in_klook;
-KeyButton in_up;
-KeyButton in_down;
-KeyButton in_lookup;
-KeyButton in_lookdown;
-KeyButton in_graph;
+KeyButton g_KeySpeed;
+KeyButton g_KeyWalk;
+KeyButton g_KeyJoystickLook;
+KeyButton g_KeyStrafe;
+KeyButton g_KeyForward;
+KeyButton g_KeyBack;
+KeyButton g_KeyMoveLeft;
+KeyButton g_KeyMoveRight;
+KeyButton g_KeyTurnLeft;
+KeyButton g_KeyTurnRight;
+KeyButton g_KeyKeyboardLook;
+KeyButton g_KeyMoveUp;
+KeyButton g_KeyMoveDown;
+KeyButton g_KeyLookUp;
+KeyButton g_KeyLookDown;
+KeyButton g_KeyGraph;
 
 ConVar cl_anglespeedkey("cl_anglespeedkey", "0.67");
 ConVar cl_yawspeed("cl_yawspeed", "210");
@@ -45,17 +45,17 @@ ConVar sv_noclipduringpause("sv_noclipduringpause", "0", FCVAR_SHARED_VALUE | FC
 
 namespace
 {
-KeyButton in_attack;
-KeyButton in_attack2;
-KeyButton in_use;
-KeyButton in_jump;
-KeyButton in_duck;
-KeyButton in_reload;
-KeyButton in_alt1;
-KeyButton in_zoom;
-KeyButton in_score;
-KeyButton in_break;
-KeyButton in_commandermousemove;
+KeyButton g_KeyAttack;
+KeyButton g_KeyAttack2;
+KeyButton g_KeyUse;
+KeyButton g_KeyJump;
+KeyButton g_KeyDuck;
+KeyButton g_KeyReload;
+KeyButton g_KeyAlt1;
+KeyButton g_KeyZoom;
+KeyButton g_KeyScore;
+KeyButton g_KeyBreak;
+KeyButton g_KeyCommanderMouseMove;
 
 int g_nPendingImpulse = 0;
 unsigned int g_nPendingClearMask = 0;
@@ -71,25 +71,25 @@ struct ButtonBit
 };
 
 const ButtonBit BUTTON_BITS[] = {
-	{&in_attack, BUTTON_ATTACK},	   {&in_jump, BUTTON_JUMP},			{&in_duck, BUTTON_DUCK},
-	{&in_forward, BUTTON_FORWARD},	   {&in_back, BUTTON_BACK},			{&in_use, BUTTON_USE},
-	{&in_left, BUTTON_LEFT},		   {&in_right, BUTTON_RIGHT},		{&in_moveleft, BUTTON_MOVELEFT},
-	{&in_moveright, BUTTON_MOVERIGHT}, {&in_attack2, BUTTON_ATTACK2},	{&in_reload, BUTTON_RELOAD},
-	{&in_alt1, BUTTON_ALT1},		   {&in_score, BUTTON_SCORE},		{&in_speed, BUTTON_SPEED},
-	{&in_walk, BUTTON_WALK},		   {&in_zoom, BUTTON_ZOOM},
+	{&g_KeyAttack, BUTTON_ATTACK},	   {&g_KeyJump, BUTTON_JUMP},			{&g_KeyDuck, BUTTON_DUCK},
+	{&g_KeyForward, BUTTON_FORWARD},	   {&g_KeyBack, BUTTON_BACK},			{&g_KeyUse, BUTTON_USE},
+	{&g_KeyTurnLeft, BUTTON_LEFT},		   {&g_KeyTurnRight, BUTTON_RIGHT},		{&g_KeyMoveLeft, BUTTON_MOVELEFT},
+	{&g_KeyMoveRight, BUTTON_MOVERIGHT}, {&g_KeyAttack2, BUTTON_ATTACK2},	{&g_KeyReload, BUTTON_RELOAD},
+	{&g_KeyAlt1, BUTTON_ALT1},		   {&g_KeyScore, BUTTON_SCORE},		{&g_KeySpeed, BUTTON_SPEED},
+	{&g_KeyWalk, BUTTON_WALK},		   {&g_KeyZoom, BUTTON_ZOOM},
 };
 
 void DoNothing() {}
 
 void StartScores()
 {
-	KeyButtonDown(&in_score, InputCommandArg(1));
+	KeyButtonDown(&g_KeyScore, InputCommandArg(1));
 	ClientInput().ClientSide().ShowScores(true);
 }
 
 void EndScores()
 {
-	KeyButtonUp(&in_score, InputCommandArg(1));
+	KeyButtonUp(&g_KeyScore, InputCommandArg(1));
 	ClientInput().ClientSide().ShowScores(false);
 }
 
@@ -112,31 +112,31 @@ void JoystickAdvancedUpdate()
 	g_pInput->Joystick_Advanced();
 }
 
-KEY_BUTTON_COMMANDS("forward", in_forward);
-KEY_BUTTON_COMMANDS("back", in_back);
-KEY_BUTTON_COMMANDS("moveleft", in_moveleft);
-KEY_BUTTON_COMMANDS("moveright", in_moveright);
-KEY_BUTTON_COMMANDS("left", in_left);
-KEY_BUTTON_COMMANDS("right", in_right);
-KEY_BUTTON_COMMANDS("moveup", in_up);
-KEY_BUTTON_COMMANDS("movedown", in_down);
-KEY_BUTTON_COMMANDS("lookup", in_lookup);
-KEY_BUTTON_COMMANDS("lookdown", in_lookdown);
-KEY_BUTTON_COMMANDS("strafe", in_strafe);
-KEY_BUTTON_COMMANDS("speed", in_speed);
-KEY_BUTTON_COMMANDS("walk", in_walk);
-KEY_BUTTON_COMMANDS("attack", in_attack);
-KEY_BUTTON_COMMANDS("attack2", in_attack2);
-KEY_BUTTON_COMMANDS("use", in_use);
-KEY_BUTTON_COMMANDS("jump", in_jump);
-KEY_BUTTON_COMMANDS("reload", in_reload);
-KEY_BUTTON_COMMANDS("alt1", in_alt1);
-KEY_BUTTON_COMMANDS("zoom", in_zoom);
-KEY_BUTTON_COMMANDS("klook", in_klook);
-KEY_BUTTON_COMMANDS("jlook", in_jlook);
-KEY_BUTTON_COMMANDS("graph", in_graph);
-KEY_BUTTON_COMMANDS("break", in_break);
-KEY_BUTTON_COMMANDS("commandermousemove", in_commandermousemove);
+KEY_BUTTON_COMMANDS("forward", g_KeyForward);
+KEY_BUTTON_COMMANDS("back", g_KeyBack);
+KEY_BUTTON_COMMANDS("moveleft", g_KeyMoveLeft);
+KEY_BUTTON_COMMANDS("moveright", g_KeyMoveRight);
+KEY_BUTTON_COMMANDS("left", g_KeyTurnLeft);
+KEY_BUTTON_COMMANDS("right", g_KeyTurnRight);
+KEY_BUTTON_COMMANDS("moveup", g_KeyMoveUp);
+KEY_BUTTON_COMMANDS("movedown", g_KeyMoveDown);
+KEY_BUTTON_COMMANDS("lookup", g_KeyLookUp);
+KEY_BUTTON_COMMANDS("lookdown", g_KeyLookDown);
+KEY_BUTTON_COMMANDS("strafe", g_KeyStrafe);
+KEY_BUTTON_COMMANDS("speed", g_KeySpeed);
+KEY_BUTTON_COMMANDS("walk", g_KeyWalk);
+KEY_BUTTON_COMMANDS("attack", g_KeyAttack);
+KEY_BUTTON_COMMANDS("attack2", g_KeyAttack2);
+KEY_BUTTON_COMMANDS("use", g_KeyUse);
+KEY_BUTTON_COMMANDS("jump", g_KeyJump);
+KEY_BUTTON_COMMANDS("reload", g_KeyReload);
+KEY_BUTTON_COMMANDS("alt1", g_KeyAlt1);
+KEY_BUTTON_COMMANDS("zoom", g_KeyZoom);
+KEY_BUTTON_COMMANDS("klook", g_KeyKeyboardLook);
+KEY_BUTTON_COMMANDS("jlook", g_KeyJoystickLook);
+KEY_BUTTON_COMMANDS("graph", g_KeyGraph);
+KEY_BUTTON_COMMANDS("break", g_KeyBreak);
+KEY_BUTTON_COMMANDS("commandermousemove", g_KeyCommanderMouseMove);
 ConCommand g_StartDuck("+duck", &DoNothing);
 ConCommand g_EndDuck("-duck", &DoNothing);
 ConCommand g_StartScore("+score", &StartScores);

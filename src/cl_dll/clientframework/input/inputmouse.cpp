@@ -207,7 +207,7 @@ void CInput::ScaleMouse(float &x, float &y)
 
 void CInput::ApplyMouse(QAngle &viewangles, CUserCmd *pCmd, float x, float y)
 {
-	const bool bStrafe = (in_strafe.m_nState & KEY_STATE_DOWN) != 0;
+	const bool bStrafe = (g_KeyStrafe.m_nState & KEY_STATE_DOWN) != 0;
 	if (bStrafe || lookstrafe.GetInt())
 		pCmd->m_flSideMove += m_side.GetFloat() * x;
 	else

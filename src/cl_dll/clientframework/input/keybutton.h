@@ -42,21 +42,21 @@ template <KeyButton *pButton> void ReleaseButton()
 	ConCommand g_End_##button("-" name, &ReleaseButton<&button>)
 
 // The buttons other parts of the input read.
-extern KeyButton in_speed;
-extern KeyButton in_strafe;
-extern KeyButton in_klook;
-extern KeyButton in_jlook;
-extern KeyButton in_forward;
-extern KeyButton in_back;
-extern KeyButton in_moveleft;
-extern KeyButton in_moveright;
-extern KeyButton in_left;
-extern KeyButton in_right;
-extern KeyButton in_up;
-extern KeyButton in_down;
-extern KeyButton in_lookup;
-extern KeyButton in_lookdown;
-extern KeyButton in_graph;
+extern KeyButton g_KeySpeed;
+extern KeyButton g_KeyStrafe;
+extern KeyButton g_KeyKeyboardLook;
+extern KeyButton g_KeyJoystickLook;
+extern KeyButton g_KeyForward;
+extern KeyButton g_KeyBack;
+extern KeyButton g_KeyMoveLeft;
+extern KeyButton g_KeyMoveRight;
+extern KeyButton g_KeyTurnLeft;
+extern KeyButton g_KeyTurnRight;
+extern KeyButton g_KeyMoveUp;
+extern KeyButton g_KeyMoveDown;
+extern KeyButton g_KeyLookUp;
+extern KeyButton g_KeyLookDown;
+extern KeyButton g_KeyGraph;
 extern KeyButton cam_pitchup;
 extern KeyButton cam_pitchdown;
 extern KeyButton cam_yawleft;

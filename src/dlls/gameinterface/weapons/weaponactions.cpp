@@ -87,12 +87,12 @@ void CBaseCombatWeapon::ItemPostFrame()
 	float now = CurrentTime();
 	int buttons = pOwner->m_nButtons;
 
-	m_fFireDuration = (buttons & IN_ATTACK) ? m_fFireDuration + FrameTime() : 0.0f;
+	m_fFireDuration = (buttons & BUTTON_ATTACK) ? m_fFireDuration + FrameTime() : 0.0f;
 	if (UsesClipsForAmmo1())
 		CheckReload();
 
 	bool firedSecondary = false;
-	if ((buttons & IN_ATTACK2) && m_flNextSecondaryAttack <= now)
+	if ((buttons & BUTTON_ATTACK2) && m_flNextSecondaryAttack <= now)
 	{
 		if (m_iSecondaryAmmoType == -1 || pOwner->GetAmmoCount(m_iSecondaryAmmoType) > 0)
 		{
@@ -112,7 +112,7 @@ void CBaseCombatWeapon::ItemPostFrame()
 		}
 	}
 
-	if (!firedSecondary && (buttons & IN_ATTACK) && m_flNextPrimaryAttack <= now)
+	if (!firedSecondary && (buttons & BUTTON_ATTACK) && m_flNextPrimaryAttack <= now)
 	{
 		bool empty = UsesClipsForAmmo1() ? m_iClip1 <= 0 : pOwner->GetAmmoCount(m_iPrimaryAmmoType) <= 0;
 		if (!GetWpnData().m_bMeleeWeapon && empty)
@@ -125,19 +125,19 @@ void CBaseCombatWeapon::ItemPostFrame()
 		}
 		else
 		{
-			if (pOwner->m_afButtonPressed & IN_ATTACK)
+			if (pOwner->m_afButtonPressed & BUTTON_ATTACK)
 				m_flNextPrimaryAttack = now;
 			PrimaryAttack();
 		}
 	}
 
-	if ((buttons & IN_RELOAD) && UsesClipsForAmmo1() && !m_bInReload)
+	if ((buttons & BUTTON_RELOAD) && UsesClipsForAmmo1() && !m_bInReload)
 	{
 		Reload();
 		m_fFireDuration = 0.0f;
 	}
 
-	if (!(buttons & (IN_ATTACK | IN_ATTACK2 | IN_RELOAD)) && !ReloadOrSwitchWeapons() && !m_bInReload)
+	if (!(buttons & (BUTTON_ATTACK | BUTTON_ATTACK2 | BUTTON_RELOAD)) && !ReloadOrSwitchWeapons() && !m_bInReload)
 		WeaponIdle();
 }
 
@@ -232,7 +232,7 @@ void CBaseCombatWeapon::CheckReload()
 	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
 	if (!pOwner || !m_bInReload || m_flNextPrimaryAttack > now)
 		return;
-	if ((pOwner->m_nButtons & (IN_ATTACK | IN_ATTACK2)) && m_iClip1 > 0)
+	if ((pOwner->m_nButtons & (BUTTON_ATTACK | BUTTON_ATTACK2)) && m_iClip1 > 0)
 	{
 		m_bInReload = false;
 		return;

@@ -24,10 +24,10 @@ struct NamedButton
 };
 
 const NamedButton s_Buttons[] = {
-	{"attack", IN_ATTACK},	   {"jump", IN_JUMP},		  {"duck", IN_DUCK},
-	{"forward", IN_FORWARD},   {"back", IN_BACK},		  {"use", IN_USE},
-	{"moveleft", IN_MOVELEFT}, {"moveright", IN_MOVERIGHT}, {"attack2", IN_ATTACK2},
-	{"reload", IN_RELOAD},	   {"speed", IN_SPEED},
+	{"attack", BUTTON_ATTACK},	   {"jump", BUTTON_JUMP},		  {"duck", BUTTON_DUCK},
+	{"forward", BUTTON_FORWARD},   {"back", BUTTON_BACK},		  {"use", BUTTON_USE},
+	{"moveleft", BUTTON_MOVELEFT}, {"moveright", BUTTON_MOVERIGHT}, {"attack2", BUTTON_ATTACK2},
+	{"reload", BUTTON_RELOAD},	   {"speed", BUTTON_SPEED},
 };
 
 bool IsWord(const std::string &word, const char *pszKeyword)
