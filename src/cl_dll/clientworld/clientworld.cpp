@@ -80,7 +80,7 @@ void C_World::OnDataChanged(DataUpdateType_t updateType)
 		ScreenFade_t fade{};
 		fade.duration = kStartDarkFadeDuration;
 		fade.holdTime = kStartDarkFadeHold;
-		fade.fadeFlags = FFADE_IN | FFADE_PURGE;
+		fade.fadeFlags = FADE_FROM_COLOR | FADE_REPLACE_ALL;
 		fade.a = 255;
 		ViewEffects().Fade(fade);
 	}

@@ -18,7 +18,7 @@
 
 namespace
 {
-// "fade": a blue-grey screen that fades in, holds and stays (FFADE_OUT).
+// "fade": a blue-grey screen that fades in, holds and stays (FADE_TO_COLOR).
 constexpr float FADE_SECONDS = 3.0f;
 constexpr float FADE_HOLD_SECONDS = 3.0f;
 constexpr int FADE_FLAGS = 0x2;

@@ -215,13 +215,13 @@ Vector CBasePlayer::KnockBack(const CTakeDamageInfo &info, CBaseEntity *pInflict
 void CBasePlayer::DamageEffect(float, int damageType)
 {
 	if (damageType & DMG_CRUSH)
-		UTIL_ScreenFade(this, Color(128, 0, 0, 128), 1.0f, 0.1f, FFADE_IN);
+		UTIL_ScreenFade(this, Color(128, 0, 0, 128), 1.0f, 0.1f, FADE_FROM_COLOR);
 	else if (damageType & DMG_DROWN)
-		UTIL_ScreenFade(this, Color(0, 0, 128, 128), 1.0f, 0.1f, FFADE_IN);
+		UTIL_ScreenFade(this, Color(0, 0, 128, 128), 1.0f, 0.1f, FADE_FROM_COLOR);
 	else if (damageType & DMG_MELEE_CUT)
 		SpawnBlood(EyePosition(), g_vecAttackDir, BloodColor(), 1.0f);
 	else if (damageType & DMG_PLASMA)
-		UTIL_ScreenFade(this, Color(0, 0, 255, 100), 0.2f, 0.4f, FFADE_MODULATE);
+		UTIL_ScreenFade(this, Color(0, 0, 255, 100), 0.2f, 0.4f, FADE_MULTIPLY);
 	EmitSound("Player.Pain");
 }
 

@@ -64,7 +64,7 @@ void CRevertSaved::InputReload(inputparams_t &)
 
 void CRevertSaved::StartReload()
 {
-	UTIL_ScreenFadeAll(GetRenderColor(), m_Duration, m_HoldTime, FFADE_OUT);
+	UTIL_ScreenFadeAll(GetRenderColor(), m_Duration, m_HoldTime, FADE_TO_COLOR);
 	SetThink(&CRevertSaved::LoadThink);
 	SetNextThink(CurrentTime() + m_loadTime);
 	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())

@@ -152,7 +152,7 @@ void CBasePlayer::Spawn()
 		StartObserverMode(m_iObserverLastMode);
 	else
 		StopObserverMode();
-	UTIL_ScreenFade(this, Color(0, 0, 0, 255), 0.0f, 0.0f, FFADE_IN | FFADE_PURGE);
+	UTIL_ScreenFade(this, Color(0, 0, 0, 255), 0.0f, 0.0f, FADE_FROM_COLOR | FADE_REPLACE_ALL);
 	if (g_pGameRules)
 		g_pGameRules->PlayerSpawn(this);
 	m_flLaggedMovementValue = 1.0f;

@@ -3,11 +3,11 @@
 #pragma once
 
 // The fade flags.
-constexpr int FFADE_IN = 0x0001;
-constexpr int FFADE_OUT = 0x0002;
-constexpr int FFADE_MODULATE = 0x0004;
-constexpr int FFADE_STAYOUT = 0x0008;
-constexpr int FFADE_PURGE = 0x0010;
+constexpr int FADE_FROM_COLOR = 0x0001;
+constexpr int FADE_TO_COLOR = 0x0002;
+constexpr int FADE_MULTIPLY = 0x0004;
+constexpr int FADE_HOLD_COLOR = 0x0008;
+constexpr int FADE_REPLACE_ALL = 0x0010;
 
 struct ScreenFade_t
 {
