@@ -34,7 +34,7 @@ void TempEntityTesterCommand(CBasePlayer *pPlayer)
 {
 	if (!IsCommand(Arg(1), "stop"))
 	{
-		UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, "te: this server has no temporary-entity tester\n");
+		UTIL_ClientPrint(pPlayer, PRINT_TO_CONSOLE, "te: this server has no temporary-entity tester\n");
 		return;
 	}
 	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "te_tester"); pEntity;
@@ -83,12 +83,12 @@ void HandleClientCommand(CBasePlayer *pPlayer)
 		return;
 	if (strlen(pszCommand) > MAX_CLIENT_COMMAND_LENGTH)
 	{
-		UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, "Console command too long.\n");
+		UTIL_ClientPrint(pPlayer, PRINT_TO_CONSOLE, "Console command too long.\n");
 		return;
 	}
 	char text[MAX_CLIENT_COMMAND_LENGTH + 32];
 	snprintf(text, sizeof(text), "Unknown command: %s\n", pszCommand);
-	UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, text);
+	UTIL_ClientPrint(pPlayer, PRINT_TO_CONSOLE, text);
 }
 
 void ClientKill(entityslot_t *pEdict)

@@ -64,7 +64,7 @@ constexpr size_t MAX_ITEM_NAME = 255;
 
 void PrintTo(CBasePlayer *pPlayer, const char *pszText)
 {
-	UTIL_ClientPrint(pPlayer, HUD_PRINTCONSOLE, pszText);
+	UTIL_ClientPrint(pPlayer, PRINT_TO_CONSOLE, pszText);
 }
 
 // A number a client typed; false for text that is no finite number within limit.

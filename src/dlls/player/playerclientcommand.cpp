@@ -100,7 +100,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 			m_iObserverLastMode = mode;
 		else if (!SetObserverMode(mode, false))
 		{
-			UTIL_ClientPrint(this, HUD_PRINTCONSOLE, "#Spectator_Mode_Unkown");
+			UTIL_ClientPrint(this, PRINT_TO_CONSOLE, "#Spectator_Mode_Unkown");
 			return true;
 		}
 		if (g_pEngineServer && edict())
@@ -144,7 +144,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 			{
 				if (!FiniteArg(i + 1, values[i]))
 				{
-					UTIL_ClientPrint(this, HUD_PRINTCONSOLE, "spec_goto: x y z pitch yaw must be numbers\n");
+					UTIL_ClientPrint(this, PRINT_TO_CONSOLE, "spec_goto: x y z pitch yaw must be numbers\n");
 					return true;
 				}
 			}

@@ -66,5 +66,5 @@ void CBasePlayer::ToggleCameraMan(bool bOn)
 		pDirector->AddCameraManEvent(pEvent, g_pFrameState->m_nTickCount);
 		pEvent->Destroy();
 	}
-	UTIL_ClientPrint(this, HUD_PRINTTALK, "Recording...");
+	UTIL_ClientPrint(this, PRINT_TO_CHAT, "Recording...");
 }

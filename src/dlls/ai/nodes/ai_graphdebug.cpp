@@ -269,7 +269,7 @@ void StartPartialRebuild()
 {
 	if (!g_pGraphEditState || g_pGraphEditState->GetRebuildTime() >= 0.0f)
 		return;
-	UTIL_ClientPrintAll(HUD_PRINTCENTER, "Doing partial rebuild of Node Graph...\n");
+	UTIL_ClientPrintAll(PRINT_TO_CENTER, "Doing partial rebuild of Node Graph...\n");
 	g_pGraphEditState->SetRebuildTime(CurrentTime() + REBUILD_DELAY);
 }
 

@@ -162,12 +162,12 @@ bool CAI_NodeEditor::CheckEditorMapVersion() const
 	if (result == Editor_BadWindow)
 	{
 		DevMsg("\nAborting map_edit\nBrimvane not running...\n\n");
-		UTIL_ClientPrintAll(HUD_PRINTCENTER, "Brimvane not running...");
+		UTIL_ClientPrintAll(PRINT_TO_CENTER, "Brimvane not running...");
 	}
 	else
 	{
 		DevMsg("\nAborting map_edit\nBZ/Engine map versions different...\n\n");
-		UTIL_ClientPrintAll(HUD_PRINTCENTER, "BZ/Engine map versions different...");
+		UTIL_ClientPrintAll(PRINT_TO_CENTER, "BZ/Engine map versions different...");
 	}
 	if (g_pEngineServer)
 		g_pEngineServer->ServerCommand("disconnect\n");

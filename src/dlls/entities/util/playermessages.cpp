@@ -84,7 +84,7 @@ void UTIL_ClientPrintAll(int, const char *, const char *, const char *, const ch
 
 void UTIL_ClientPrint(CBaseEntity *pPlayer, int destination, const char *pszMessage)
 {
-	if (destination == HUD_PRINTCONSOLE && pPlayer && pPlayer->edict() && pszMessage && g_pEngineServer)
+	if (destination == PRINT_TO_CONSOLE && pPlayer && pPlayer->edict() && pszMessage && g_pEngineServer)
 		g_pEngineServer->ClientPrintf(pPlayer->edict(), pszMessage);
 }
 

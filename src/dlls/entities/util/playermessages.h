@@ -31,11 +31,11 @@ void UTIL_SendHudTextAll(const char *pszText);
 // "SayText": the speaker's entity index (0 for none), the text and the chat flag.
 void UTIL_SayTextFilter(CRecipientFilter &filter, const char *pszText, CBaseEntity *pSpeaker, bool bChat);
 // Where a print goes: the client's console, the chat area, or the centre of the screen.
-constexpr int HUD_PRINTCONSOLE = 2;
-constexpr int HUD_PRINTTALK = 3;
-constexpr int HUD_PRINTCENTER = 4;
+constexpr int PRINT_TO_CONSOLE = 2;
+constexpr int PRINT_TO_CHAT = 3;
+constexpr int PRINT_TO_CENTER = 4;
 // Centre and chat-area prints and hints reach no display in this game: they send
-// nothing. A console print (HUD_PRINTCONSOLE) to a player goes to its client's
+// nothing. A console print (PRINT_TO_CONSOLE) to a player goes to its client's
 // console through the engine.
 void UTIL_ClientPrintAll(int destination, const char *pszMessage, const char *pszParam1 = nullptr,
 						 const char *pszParam2 = nullptr, const char *pszParam3 = nullptr,

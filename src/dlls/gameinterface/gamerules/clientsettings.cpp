@@ -25,7 +25,7 @@ void CGameRules::ClientSettingsChanged(CBasePlayer *pPlayer)
 
 	char text[256];
 	Q_snprintf(text, sizeof(text), "%s changed name to %s\n", oldName.c_str(), newName.c_str());
-	UTIL_ClientPrintAll(HUD_PRINTTALK, text);
+	UTIL_ClientPrintAll(PRINT_TO_CHAT, text);
 	if (IGameEvent *pEvent = CreateGameRulesEvent("player_changename"))
 	{
 		pEvent->SetInt("userid", pPlayer->GetUserID());
