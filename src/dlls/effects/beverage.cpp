@@ -55,7 +55,7 @@ void CEnvBeverage::Spawn()
 		m_iHealth = DEFAULT_CANS;
 }
 
-void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	if (m_CanInDispenser || m_iHealth < 1)
 		return;
@@ -70,7 +70,7 @@ void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
 
 void CEnvBeverage::InputActivate(inputparams_t &params)
 {
-	Use(params.pActivator, params.pCaller, USE_ON, 0.0f);
+	Use(params.pActivator, params.pCaller, USEMODE_ON, 0.0f);
 }
 
 void CItemSoda::Precache()

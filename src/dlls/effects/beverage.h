@@ -16,7 +16,7 @@ public:
 	void Spawn() override;
 	void Precache() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	void InputActivate(inputparams_t &params);
 
 	bool m_CanInDispenser = false;

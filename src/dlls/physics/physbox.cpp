@@ -72,12 +72,12 @@ void CPhysBox::Spawn()
 	m_iMaxHealth = std::max(m_iHealth, 1);
 	if (HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) || m_iHealth == 0)
 	{
-		SetTakeDamage(DAMAGE_EVENTS_ONLY);
+		SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
 		AddSpawnFlags(SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE);
 	}
 	else
 	{
-		SetTakeDamage(DAMAGE_YES);
+		SetTakeDamage(TAKEDAMAGE_FULL);
 	}
 
 	SetMoveType(MOVETYPE_NONE);
@@ -124,7 +124,7 @@ int CPhysBox::OnTakeDamage(const CTakeDamageInfo &info)
 	return result;
 }
 
-void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (!pActivator || !pActivator->IsPlayer())
 		return;
@@ -177,7 +177,7 @@ void CPhysBox::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 	if (HasSpawnFlags(SF_PHYSBOX_ASLEEP) && !pPhysics->IsAsleep())
 	{
 		m_OnAwakened.FireOutput(this, this);
-		FireTargets(STRING(m_target), this, this, USE_TOGGLE, 0.0f);
+		FireTargets(STRING(m_target), this, this, USEMODE_TOGGLE, 0.0f);
 		RemoveSpawnFlags(SF_PHYSBOX_ASLEEP);
 	}
 }
@@ -220,7 +220,7 @@ void CPhysBox::InputDisableMotion(inputparams_t &)
 void CPhysBox::InputForceDrop(inputparams_t &)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(m_hCarryingPlayer.Get());
-	if (pPlayer && pPlayer->m_lifeState == LIFE_ALIVE)
+	if (pPlayer && pPlayer->m_lifeState == LIFESTATE_ALIVE)
 		pPlayer->DropCarriedObjects();
 }
 

@@ -31,7 +31,7 @@ public:
 	int ObjectCaps() override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	// A player's use: reported with its flag, then a pick-up unless the box refuses use.
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	// A hit by a body whose mass times speed reaches the force threshold lets the motion go.

@@ -52,7 +52,7 @@ void CPhysExplosion::Explode(CBaseEntity *pActivator)
 
 void CPhysExplosion::PushCandidate(CBaseEntity *pEntity)
 {
-	if (pEntity->m_takedamage == DAMAGE_NO)
+	if (pEntity->m_takedamage == TAKEDAMAGE_NONE)
 		return;
 	if (pEntity->GetMoveType() != MOVETYPE_QPHYSICS && (!pEntity->GetPhysicsObject() || pEntity->IsPlayer()))
 		return;

@@ -90,7 +90,7 @@ void CPhysMagnet::Spawn()
 	SetMoveType(MOVETYPE_NONE);
 	SetSolid(SOLIDTYPE_PHYSICS);
 	SetModel(STRING(GetModelName()));
-	SetTakeDamage(DAMAGE_EVENTS_ONLY);
+	SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
 	CreateMagnetPhysics();
 
 	m_bActive = true;
@@ -207,7 +207,7 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 
 	if (HasSpawnFlags(SF_MAGNET_DESTROY_TOUCHING) && !pOther->ClassMatches(SPARED_CLASS))
 	{
-		if (pOther->m_takedamage == DAMAGE_YES)
+		if (pOther->m_takedamage == TAKEDAMAGE_FULL)
 			pOther->TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(pOther->m_iHealth), DMG_MAGNET_DESTROY));
 		else
 			UTIL_Remove(pOther);

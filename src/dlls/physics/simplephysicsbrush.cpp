@@ -10,7 +10,7 @@ void SetSimplePhysicsState(CBaseEntity *pEntity)
 {
 	pEntity->SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_DEFAULT);
 	pEntity->SetSolid(SOLIDTYPE_PHYSICS);
-	pEntity->SetTakeDamage(DAMAGE_EVENTS_ONLY);
+	pEntity->SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
 }
 
 void CSimplePhysicsBrush::Spawn()

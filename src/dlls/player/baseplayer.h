@@ -283,7 +283,7 @@ public:
 
 	// Dying: the death sound, leaving a vehicle, then PlayerDeathThink.
 	void Event_Dying() override;
-	bool IsLifeStateDead() const { return m_lifeState == LIFE_DEAD; }
+	bool IsLifeStateDead() const { return m_lifeState == LIFESTATE_DEAD; }
 	// Kills the player by its own hand; false when not alive or too soon after the last.
 	bool CommitSuicide();
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }

@@ -142,7 +142,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 	traceresult_t trace;
 	UTIL_TraceLine(source, source + forward * distance, MASK_AUTOAIM, this, COLLISION_GROUP_NONE, &trace);
 	CBaseEntity *pHit = trace.m_pEntity;
-	if (pHit && pHit->m_takedamage != DAMAGE_NO && SameSideOfWater(this, pHit))
+	if (pHit && pHit->m_takedamage != TAKEDAMAGE_NONE && SameSideOfWater(this, pHit))
 	{
 		m_hAutoaimTarget = pHit;
 		m_fOnTarget = (pHit->GetFlags() & FL_AIMABLE) ? 1 : 0;
@@ -156,7 +156,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 	Vector bestDirection;
 	for (CBaseEntity *pTarget : targets)
 	{
-		if (pTarget == this || pTarget->m_lifeState != LIFE_ALIVE || !pTarget->edict())
+		if (pTarget == this || pTarget->m_lifeState != LIFESTATE_ALIVE || !pTarget->edict())
 			continue;
 		if (g_pGameRules && !g_pGameRules->ShouldAutoAim(this, pTarget))
 			continue;

@@ -82,7 +82,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 			return true;
 		// The frag the suicide cost is given back; a player already down
 		// (dying or waiting to respawn) loses none and gains none.
-		if (m_lifeState != LIFE_DEAD && CommitSuicide())
+		if (m_lifeState != LIFESTATE_DEAD && CommitSuicide())
 		{
 			++m_iFrags;
 			pl.fragcount = m_iFrags;

@@ -73,7 +73,7 @@ ConVar hellstorm_ratio("hellstorm_ratio", "0.1");
 
 void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &direction, traceresult_t *pTrace)
 {
-	if (m_takedamage == DAMAGE_NO)
+	if (m_takedamage == TAKEDAMAGE_NONE)
 		return;
 	CBaseEntity *pAttacker = inputInfo.GetAttacker();
 	if (pAttacker && pAttacker->IsPlayer() && g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, pAttacker))
@@ -107,7 +107,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	if ((damageType & DMG_BLAST) && g_pGameRules && g_pGameRules->IsMultiplayer())
 		armorBonus *= 2.0f;
 
-	if (m_lifeState != LIFE_ALIVE)
+	if (m_lifeState != LIFESTATE_ALIVE)
 		return 0;
 	if (g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, info.GetAttacker()))
 		return 0;

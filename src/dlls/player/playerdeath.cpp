@@ -36,7 +36,7 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 	SetAnimation(PlayerThinkBits::PLAYERANIM_DIE);
 	SetViewOffset(g_pGameRules ? g_pGameRules->GetViewVectors()->m_vDeadViewHeight
 							   : DefaultViewVectors().m_vDeadViewHeight);
-	m_lifeState = LIFE_DYING;
+	m_lifeState = LIFESTATE_DYING;
 	pl.deadflag = true;
 	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_BALLISTIC);
@@ -79,15 +79,15 @@ void CBasePlayer::PlayerDeathThink()
 	}
 
 	// Player models carry no death animation, so dying ends at the first think.
-	if (m_lifeState == LIFE_DYING)
-		m_lifeState = LIFE_DEAD;
+	if (m_lifeState == LIFESTATE_DYING)
+		m_lifeState = LIFESTATE_DEAD;
 	SetPlaybackRate(0.0f);
 	AddEffects(EF_NO_INTERPOLATION);
 
-	if (m_lifeState == LIFE_DEAD)
+	if (m_lifeState == LIFESTATE_DEAD)
 	{
 		if ((m_nButtons & ~BUTTON_SCORE) == 0 && g_pGameRules && g_pGameRules->PlayerCanRespawn(this))
-			m_lifeState = LIFE_RESPAWNABLE;
+			m_lifeState = LIFESTATE_AWAITING_RESPAWN;
 		return;
 	}
 
@@ -107,7 +107,7 @@ void CBasePlayer::PlayerDeathThink()
 
 bool CBasePlayer::CommitSuicide()
 {
-	if (m_lifeState != LIFE_ALIVE || CurrentTime() < m_fNextSuicideTime)
+	if (m_lifeState != LIFESTATE_ALIVE || CurrentTime() < m_fNextSuicideTime)
 		return false;
 	m_fNextSuicideTime = CurrentTime() + SUICIDE_INTERVAL;
 	m_iHealth = 0;

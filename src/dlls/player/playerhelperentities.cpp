@@ -52,7 +52,7 @@ DATADESC_BEGIN(CRevertSaved)
 	DATADESC_THINK(LoadThink),
 DATADESC_END(CRevertSaved)
 
-void CRevertSaved::Use(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+void CRevertSaved::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	StartReload();
 }

@@ -31,7 +31,7 @@ public:
 	CLASS_ALIASES(CRevertSaved, CPointEntity);
 	DATADESC_DECLARE();
 
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	void InputReload(inputparams_t &params);
 	// Asks the engine to reload the last save, outside deathmatch.
 	void LoadThink();

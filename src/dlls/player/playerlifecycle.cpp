@@ -258,7 +258,7 @@ int CBasePlayer::RequiredEdictIndex() const
 int CBasePlayer::TakeHealth(float amount, int damageType)
 {
 	constexpr int DMG_TIMEBASED = 0x3F8000;
-	if (m_takedamage != DAMAGE_NO)
+	if (m_takedamage != TAKEDAMAGE_NONE)
 		m_bitsDamageType &= ~(damageType & ~DMG_TIMEBASED);
 	return BaseClass::TakeHealth(amount, damageType);
 }

@@ -47,9 +47,9 @@ bool CBasePlayer::StartObserverMode(int mode)
 	SetObserverMode(mode, false);
 	ShowViewPortPanel("specgui", true);
 	m_Local.SetNetworked(m_Local.m_iHideHUD, HIDEHUD_SPECTATING);
-	SetTakeDamage(DAMAGE_NO);
+	SetTakeDamage(TAKEDAMAGE_NONE);
 	m_iHealth = 1;
-	m_lifeState = LIFE_DEAD;
+	m_lifeState = LIFESTATE_DEAD;
 	pl.deadflag = true;
 	return true;
 }
@@ -171,9 +171,9 @@ bool CBasePlayer::IsValidObserverTarget(CBaseEntity *pTarget)
 	CBasePlayer *pPlayer = ToBasePlayer(pTarget);
 	if (!pPlayer || (pPlayer->GetEffects() & EF_HIDDEN))
 		return false;
-	if (pPlayer->m_lifeState == LIFE_RESPAWNABLE)
+	if (pPlayer->m_lifeState == LIFESTATE_AWAITING_RESPAWN)
 		return false;
-	if (pPlayer->m_lifeState == LIFE_DYING || pPlayer->m_lifeState == LIFE_DEAD)
+	if (pPlayer->m_lifeState == LIFESTATE_DYING || pPlayer->m_lifeState == LIFESTATE_DEAD)
 	{
 		if (pPlayer->m_flDeathTime + DEAD_TARGET_SECONDS < g_pFrameState->m_flCurTime)
 			return false;

@@ -79,7 +79,7 @@ void CBasePlayer::PreThink()
 	if (GetObserverMode() > OBSERVER_MODE_LAST_FIXED)
 		CheckObserverSettings();
 
-	if (m_lifeState != LIFE_ALIVE)
+	if (m_lifeState != LIFESTATE_ALIVE)
 		return;
 
 	UpdateTrainControl();
@@ -147,7 +147,7 @@ void CBasePlayer::UpdateTrainControl()
 		value = -1.0f;
 	if (value == 0.0f)
 		return;
-	pTrain->Use(this, this, USE_SET, value);
+	pTrain->Use(this, this, USEMODE_SET, value);
 	const auto *pControls = dynamic_cast<const ITrainControls *>(pTrain);
 	m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE |
 			   TrainSpeedClass(pTrain->m_flSpeed, pControls ? pControls->MaxSpeed() : 0.0f);
@@ -171,7 +171,7 @@ void CBasePlayer::PostThink()
 	UpdateConcentration();
 	m_vecSmoothedVelocity = m_vecSmoothedVelocity * 0.9f + GetAbsVelocity() * 0.1f;
 
-	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFE_ALIVE)
+	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFESTATE_ALIVE)
 	{
 		const ViewVectors *pView = g_pGameRules ? g_pGameRules->GetViewVectors() : &DefaultViewVectors();
 		if (GetFlags() & PlayerThinkBits::FL_DUCKED)
@@ -219,10 +219,10 @@ void CBasePlayer::UpdateUseEntity()
 	const bool bWeaponAway = !pWeapon || (pWeapon->GetEffects() & EF_HIDDEN) || pWeapon->m_Activity == ACT_VM_HOLSTER;
 	if (pUseEntity->OnControls(this) && bWeaponAway)
 	{
-		pUseEntity->Use(this, this, USE_SET, 2.0f);
+		pUseEntity->Use(this, this, USEMODE_SET, 2.0f);
 		return;
 	}
-	pUseEntity->Use(this, this, USE_OFF, 0.0f);
+	pUseEntity->Use(this, this, USEMODE_OFF, 0.0f);
 	m_hUseEntity = nullptr;
 }
 

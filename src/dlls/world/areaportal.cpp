@@ -49,11 +49,11 @@ bool CAreaPortal::KeyValue(const char *pszKeyName, const char *pszValue)
 	return BaseClass::KeyValue(pszKeyName, pszValue);
 }
 
-void CAreaPortal::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
+void CAreaPortal::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
-	if (useType == USE_ON)
+	if (useType == USEMODE_ON)
 		SetState(1);
-	else if (useType == USE_OFF)
+	else if (useType == USEMODE_OFF)
 		SetState(0);
 }
 

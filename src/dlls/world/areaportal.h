@@ -18,7 +18,7 @@ public:
 	// "StartOpen": any number but 0 starts the portal open.
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	// On opens, off closes; other use types are ignored.
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool UpdatePortalForViewer(const Vector &vecOrigin, float flDistanceFactor) override;
 
 	void InputOpen(inputparams_t &params);

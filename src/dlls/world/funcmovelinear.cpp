@@ -137,9 +137,9 @@ void CFuncMoveLinear::StopMoveSound()
 	SetThink(nullptr);
 }
 
-void CFuncMoveLinear::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value)
+void CFuncMoveLinear::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float value)
 {
-	if (useType != USE_SET)
+	if (useType != USEMODE_SET)
 		return;
 	const Vector target = PositionAtFraction(std::min(value, 1.0f));
 	SlideTo(target, (target - GetLocalOrigin()).Length() / USE_MOVE_TIME);

@@ -15,7 +15,7 @@ public:
 	void Spawn() override;
 	void Precache() override;
 	void MoveDone() override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	int DrawDebugTextOverlays() override;
 	// The brush's collision; a physics shadow joins it with the physics objects.
 	bool CreatePhysics();

@@ -343,7 +343,7 @@ void CFuncRotating::HurtTouch(CBaseEntity *pOther)
 	pOther->SetAbsVelocity(direction * m_flBlockDamage);
 }
 
-void CFuncRotating::RotatingUse(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+void CFuncRotating::RotatingUse(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	ChangeTargetSpeed(m_flSpeed == 0.0f ? m_flMaxSpeed : 0.0f);
 }

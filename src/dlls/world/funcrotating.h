@@ -47,7 +47,7 @@ public:
 	void ReverseMove();
 	void RotateMove();
 	void HurtTouch(CBaseEntity *pOther);
-	void RotatingUse(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	void RotatingUse(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value);
 
 	void InputSetSpeed(inputparams_t &params);
 	void InputStart(inputparams_t &params);

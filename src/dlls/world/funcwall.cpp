@@ -34,7 +34,7 @@ bool CFuncWall::CreatePhysics()
 	return true;
 }
 
-void CFuncWall::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
+void CFuncWall::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
 	if (ShouldToggle(useType, m_nState != 0))
 		SetNetworked(m_nState, 1 - m_nState);
@@ -67,7 +67,7 @@ void CFuncWallToggle::TurnOn()
 	NetworkStateChanged();
 }
 
-void CFuncWallToggle::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
+void CFuncWallToggle::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
 	if (!ShouldToggle(useType, IsOn()))
 		return;
@@ -79,7 +79,7 @@ void CFuncWallToggle::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float)
 
 void CFuncWallToggle::InputToggle(inputparams_t &params)
 {
-	Use(params.pActivator, params.pCaller, USE_TOGGLE, 0.0f);
+	Use(params.pActivator, params.pCaller, USEMODE_TOGGLE, 0.0f);
 }
 
 void CFuncIllusionary::Spawn()

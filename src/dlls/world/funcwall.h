@@ -13,7 +13,7 @@ public:
 	DATADESC_DECLARE();
 
 	void Spawn() override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	// The brush's collision; its static physics object comes with the physics objects.
 	bool CreatePhysics();
 
@@ -27,7 +27,7 @@ public:
 	DATADESC_DECLARE();
 
 	void Spawn() override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	void TurnOn();
 	void TurnOff();
 	bool IsOn() const;

@@ -49,7 +49,7 @@ float IntervalDistance(float value, float low, float high)
 	return 0.0f;
 }
 
-void SendUse(CBasePlayer *pPlayer, CBaseEntity *pTarget, USE_TYPE useType)
+void SendUse(CBasePlayer *pPlayer, CBaseEntity *pTarget, UseMode_t useType)
 {
 	variant_t value;
 	value.SetInt(useType);
@@ -75,7 +75,7 @@ bool CBasePlayer::ReleaseUseEntity()
 	CBaseEntity *pHeld = m_hUseEntity.Get();
 	if (!pHeld)
 		return false;
-	pHeld->Use(this, this, USE_OFF, 0.0f);
+	pHeld->Use(this, this, USEMODE_OFF, 0.0f);
 	m_hUseEntity = nullptr;
 	return true;
 }
@@ -113,11 +113,11 @@ void CBasePlayer::PlayerUse()
 	{
 		if (caps & FCAP_USE_HOLD)
 			m_afPhysicsFlags |= PFLAG_USING;
-		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_USE_SWITCH) ? USE_ON : USE_TOGGLE);
+		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_USE_SWITCH) ? USEMODE_ON : USEMODE_TOGGLE);
 	}
 	else if ((m_afButtonReleased & BUTTON_USE) && (pTarget->ObjectCaps() & FCAP_USE_SWITCH))
 	{
-		SendUse(this, pTarget, USE_OFF);
+		SendUse(this, pTarget, USEMODE_OFF);
 	}
 }
 

@@ -107,7 +107,7 @@ protected:
 		pCharacter->SetSolid(SOLIDTYPE_BOX);
 		pCharacter->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
 		pCharacter->SetAbsOrigin(origin);
-		pCharacter->m_takedamage = DAMAGE_YES;
+		pCharacter->m_takedamage = TAKEDAMAGE_FULL;
 		pCharacter->m_iHealth = health;
 		pCharacter->m_iMaxHealth = health;
 		return pCharacter;

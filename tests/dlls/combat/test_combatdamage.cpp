@@ -36,7 +36,7 @@ TEST_F(CombatTest, EventsOnlySetTheAttackDirectionButKeepHealth)
 {
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
 	CTestCombatCharacter *pAttacker = Character(Vector(200, 0, 10));
-	pCharacter->m_takedamage = DAMAGE_EVENTS_ONLY;
+	pCharacter->m_takedamage = TAKEDAMAGE_EVENTS_ONLY;
 	g_vecAttackDir = Vector(0, 0, 0);
 	CTakeDamageInfo info(pAttacker, pAttacker, 50.0f, DMG_BULLET);
 	EXPECT_EQ(pCharacter->OnTakeDamage(info), 1);
@@ -63,7 +63,7 @@ TEST_P(KillingBlowTest, TheKindOfDamageChoosesRagdollOrDissolve)
 	pCharacter->m_bCanRagdoll = c.canRagdoll;
 	CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, c.damageType);
 	pCharacter->OnTakeDamage(info);
-	EXPECT_EQ(pCharacter->m_lifeState, LIFE_DYING);
+	EXPECT_EQ(pCharacter->m_lifeState, LIFESTATE_DYING);
 	EXPECT_EQ(pCharacter->m_nRagdolls, c.ragdolls);
 	EXPECT_EQ(pCharacter->m_nDissolves, c.dissolves);
 	EXPECT_EQ(pCharacter->CountSound("BaseCombatCharacter.StopWeaponSounds"), 1);
@@ -96,13 +96,13 @@ TEST_F(CombatTest, WithHumanGibsOffAGibbingHumanFadesInstead)
 	g_pCVar = &console;
 	std::unique_ptr<CGibbingCharacter> pCharacter(new CGibbingCharacter);
 	pCharacter->m_nClass = CLASS_CITIZEN_REBEL;
-	pCharacter->m_takedamage = DAMAGE_YES;
+	pCharacter->m_takedamage = TAKEDAMAGE_FULL;
 	pCharacter->m_iHealth = 10;
 	CTakeDamageInfo info(pCharacter.get(), pCharacter.get(), 50.0f, DMG_BULLET);
 	EXPECT_EQ(pCharacter->OnTakeDamage(info), 0);
 	EXPECT_EQ(pCharacter->m_nGibs, 0);
-	EXPECT_EQ(pCharacter->m_lifeState, LIFE_DEAD);
-	EXPECT_EQ(pCharacter->m_takedamage, DAMAGE_NO);
+	EXPECT_EQ(pCharacter->m_lifeState, LIFESTATE_DEAD);
+	EXPECT_EQ(pCharacter->m_takedamage, TAKEDAMAGE_NONE);
 	EXPECT_FALSE(pCharacter->IsEffectActive(EF_HIDDEN));
 	EXPECT_NE(pCharacter->GetNextThink(), -1.0f);
 	g_pCVar = nullptr;

@@ -208,7 +208,7 @@ TEST_F(QDTVDirectorTest, ACameraAimingAtNoEntityIsLeftOut)
 
 	// Nobody alive to chase: the camera makes the shot.
 	for (CBasePlayer *pPlayer : m_Players)
-		pPlayer->m_lifeState = LIFE_DEAD;
+		pPlayer->m_lifeState = LIFESTATE_DEAD;
 	Attach();
 	FrameAt(2000);
 	EXPECT_EQ(LastShot(), "qdtv_fixed posx 0 posy 0 posz 50 anglea 26 angleb 0 target 0");

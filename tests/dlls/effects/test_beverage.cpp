@@ -74,7 +74,7 @@ TEST_F(BeverageTest, TwoCansOneAtATimeThenNothing)
 	EXPECT_TRUE(pDispenser->m_CanInDispenser);
 	EXPECT_EQ(pDispenser->GetHealth(), 1);
 
-	pDispenser->Use(nullptr, nullptr, USE_ON, 0.0f);
+	pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
 	EXPECT_EQ(Cans(), cans) << "a can still waits in the dispenser";
 
 	pickUp(pFirst);
@@ -100,7 +100,7 @@ TEST_F(BeverageTest, TypeSixGivesEachCanARandomSkinOfTheFirstSix)
 	for (int i = 0; i < 60; ++i)
 	{
 		pDispenser->m_CanInDispenser = false;
-		pDispenser->Use(nullptr, nullptr, USE_ON, 0.0f);
+		pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
 	}
 	for (CItemSoda *pCan : Cans())
 		skins.insert(pCan->m_nSkin);

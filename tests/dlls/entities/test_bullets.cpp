@@ -54,7 +54,7 @@ protected:
 		auto *pCrate = static_cast<CDamageTarget *>(Box("test_damage_target"));
 		pCrate->SetCollisionBounds(Vector(-16, -16, -16), Vector(16, 16, 16));
 		pCrate->SetAbsOrigin(origin);
-		pCrate->m_takedamage = DAMAGE_YES;
+		pCrate->m_takedamage = TAKEDAMAGE_FULL;
 		pCrate->m_iHealth = 1000;
 		pCrate->m_iMaxHealth = 1000;
 		return pCrate;
@@ -262,7 +262,7 @@ TEST_F(BulletsTest, CorpseBleedsWhileItsMaxHealthLasts)
 {
 	CDamageTarget *pCorpse = Crate(Vector(400, 0, 0));
 	pCorpse->m_nBloodColor = BLOOD_COLOR_RED;
-	pCorpse->m_lifeState = LIFE_DEAD;
+	pCorpse->m_lifeState = LIFESTATE_DEAD;
 	pCorpse->m_iMaxHealth = 3;
 	traceresult_t hit{};
 	hit.m_vecEndPos = Vector(400, 0, 0);

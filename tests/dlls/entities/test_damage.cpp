@@ -21,7 +21,7 @@ protected:
 		LevelEntityTest::TearDown();
 	}
 
-	CDamageTarget *Target(int health = 100, int takeDamage = DAMAGE_YES)
+	CDamageTarget *Target(int health = 100, int takeDamage = TAKEDAMAGE_FULL)
 	{
 		auto *pTarget = static_cast<CDamageTarget *>(Create("test_damage_target"));
 		pTarget->m_takedamage = takeDamage;
@@ -141,9 +141,9 @@ TEST_F(DamageTest, EventsOnlyAndDisabledForcesSplitPushFromHealth)
 		float m_flSpeed;
 	};
 	const Case cases[] = {
-		{"events only: pushed, health kept", DAMAGE_EVENTS_ONLY, false, 1, 100, 50.0f},
-		{"no damage forces: health lost, not pushed", DAMAGE_YES, true, 1, 90, 0.0f},
-		{"takes no damage: nothing", DAMAGE_NO, false, 0, 100, 0.0f},
+		{"events only: pushed, health kept", TAKEDAMAGE_EVENTS_ONLY, false, 1, 100, 50.0f},
+		{"no damage forces: health lost, not pushed", TAKEDAMAGE_FULL, true, 1, 90, 0.0f},
+		{"takes no damage: nothing", TAKEDAMAGE_NONE, false, 0, 100, 0.0f},
 	};
 	for (const Case &c : cases)
 	{
@@ -188,8 +188,8 @@ TEST_F(DamageTest, HealthDropsByWholePointsAndDamageEqualToHealthKills)
 			<< c.m_flDamage;
 		EXPECT_EQ(pVictim->m_iHealth, c.m_nHealth) << c.m_flDamage;
 		EXPECT_EQ(pVictim->IsMarkedForDeletion(), c.m_bDead) << c.m_flDamage;
-		EXPECT_EQ(pVictim->m_lifeState, c.m_bDead ? LIFE_DEAD : LIFE_ALIVE) << c.m_flDamage;
-		EXPECT_EQ(pVictim->m_takedamage, c.m_bDead ? DAMAGE_NO : DAMAGE_YES) << c.m_flDamage;
+		EXPECT_EQ(pVictim->m_lifeState, c.m_bDead ? LIFESTATE_DEAD : LIFESTATE_ALIVE) << c.m_flDamage;
+		EXPECT_EQ(pVictim->m_takedamage, c.m_bDead ? TAKEDAMAGE_NONE : TAKEDAMAGE_FULL) << c.m_flDamage;
 	}
 }
 
@@ -204,9 +204,9 @@ TEST_F(DamageTest, TakeHealthIsCappedAtTheMaximum)
 		int m_nAfter;
 	};
 	const Case cases[] = {
-		{95, DAMAGE_YES, 10.0f, 1, 100},		{100, DAMAGE_YES, 10.0f, 0, 100},
-		{50, DAMAGE_YES, 10.7f, 1, 60},			{50, DAMAGE_EVENTS_ONLY, 10.0f, 0, 50},
-		{120, DAMAGE_YES, 5.0f, 0, 120},
+		{95, TAKEDAMAGE_FULL, 10.0f, 1, 100},		{100, TAKEDAMAGE_FULL, 10.0f, 0, 100},
+		{50, TAKEDAMAGE_FULL, 10.7f, 1, 60},			{50, TAKEDAMAGE_EVENTS_ONLY, 10.0f, 0, 50},
+		{120, TAKEDAMAGE_FULL, 5.0f, 0, 120},
 	};
 	for (const Case &c : cases)
 	{

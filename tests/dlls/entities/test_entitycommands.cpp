@@ -37,7 +37,7 @@ class CUseCounter : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CUseCounter, CBaseEntity);
-	void Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float) override
+	void Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float) override
 	{
 		++m_nUses;
 		m_nLastUseType = useType;
@@ -163,7 +163,7 @@ TEST_F(EntityCommandTest, FireTargetUsesEveryLiveEntityOfTheName)
 	Run("firetarget lamp");
 	Run("firetarget");
 	EXPECT_EQ(pFirst->m_nUses, 1);
-	EXPECT_EQ(pFirst->m_nLastUseType, USE_TOGGLE);
+	EXPECT_EQ(pFirst->m_nLastUseType, USEMODE_TOGGLE);
 	EXPECT_EQ(pRemoved->m_nUses, 0);
 	EXPECT_EQ(pOther->m_nUses, 0);
 }

@@ -23,7 +23,7 @@ public:
 	int ObjectCaps() override { return m_nCaps ? m_nCaps : CPointEntity::ObjectCaps(); }
 	bool IsPlayer() const override { return m_bPlayer; }
 	void OwnTouch(CBaseEntity *) { g_Calls.push_back("touch " + std::string(STRING(GetEntityName()))); }
-	void OwnUse(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+	void OwnUse(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 	{
 		g_Calls.push_back("use " + std::string(STRING(GetEntityName())));
 	}
@@ -76,9 +76,9 @@ TEST_F(EntityDefaultsTest, CallbacksRunTheirOwnFunctionThenForwardToTheParent)
 	// A use function of its own ends the call; without one the parent is used.
 	g_Calls.clear();
 	pParent->m_pfnUse = static_cast<USEPTR>(&CDefaultsEntity::OwnUse);
-	pChild->Use(nullptr, nullptr, USE_TOGGLE, 0.0f);
+	pChild->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	pChild->m_pfnUse = static_cast<USEPTR>(&CDefaultsEntity::OwnUse);
-	pChild->Use(nullptr, nullptr, USE_TOGGLE, 0.0f);
+	pChild->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(g_Calls, (std::vector<std::string>{"use parent", "use child"}));
 
 	UTIL_RemoveImmediate(pParent);

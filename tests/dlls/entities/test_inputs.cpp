@@ -38,8 +38,8 @@ class CUseTypeRecorder : public CLogicalEntity
 	CLASS_ALIASES(CUseTypeRecorder, CLogicalEntity);
 
 public:
-	void CountUse(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float) { m_LastUseType = useType; }
-	USE_TYPE m_LastUseType = USE_OFF;
+	void CountUse(CBaseEntity *, CBaseEntity *, UseMode_t useType, float) { m_LastUseType = useType; }
+	UseMode_t m_LastUseType = USEMODE_OFF;
 };
 } // namespace
 
@@ -131,7 +131,7 @@ TEST_F(IoTest, UsePassesTheToggleUseType)
 	auto *pEntity = static_cast<CUseTypeRecorder *>(Create("test_io_usecounter", "u"));
 	pEntity->m_pfnUse = static_cast<USEPTR>(&CUseTypeRecorder::CountUse);
 	ASSERT_TRUE(pEntity->AcceptInput("Use", nullptr, nullptr, variant_t(), 1234));
-	EXPECT_EQ(pEntity->m_LastUseType, USE_TOGGLE);
+	EXPECT_EQ(pEntity->m_LastUseType, USEMODE_TOGGLE);
 }
 
 TEST_F(IoTest, ColorShadowsDamageForcesAndFilter)

@@ -66,7 +66,7 @@ protected:
 		pTarget->SetSolid(SOLIDTYPE_BOX);
 		pTarget->SetSize(Vector(-8, -8, -8), Vector(8, 8, 8));
 		pTarget->SetAbsOrigin(origin);
-		pTarget->m_takedamage = DAMAGE_YES;
+		pTarget->m_takedamage = TAKEDAMAGE_FULL;
 		return pTarget;
 	}
 };

@@ -74,7 +74,7 @@ TEST_F(RadiusDamageTest, SparedEntitiesClassesAndUndamageableOnesTakeNothing)
 	CRulesDamageTarget *pOfClass = Target(Vector(0, -40, 33));
 	pOfClass->m_nClass = 7;
 	CRulesDamageTarget *pInert = Target(Vector(-40, 0, 33));
-	pInert->m_takedamage = DAMAGE_NO;
+	pInert->m_takedamage = TAKEDAMAGE_NONE;
 	CRulesDamageTarget *pHit = Target(Vector(40, 0, 33));
 	Blast(100.0f, 200.0f, 7, pIgnored);
 	EXPECT_TRUE(pIgnored->m_Taken.empty());

@@ -53,7 +53,7 @@ TEST_F(WorldTest, APhysBoxWithoutHealthTakesDamageEventsOnlyAndTheKeysItIsGiven)
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"massScale", "2.5"}, {"notsolid", "1"},
 												  {"preferredcarryangles", "0 90 0"}, {"spawnflags", "16384"}});
 	ASSERT_NE(pBox, nullptr);
-	EXPECT_EQ(pBox->m_takedamage, DAMAGE_EVENTS_ONLY);
+	EXPECT_EQ(pBox->m_takedamage, TAKEDAMAGE_EVENTS_ONLY);
 	EXPECT_TRUE(pBox->HasSpawnFlags(0x0400));
 	EXPECT_EQ(pBox->GetMaxHealth(), 1);
 	EXPECT_FLOAT_EQ(pBox->m_massScale, 2.5f);
@@ -69,7 +69,7 @@ TEST_F(WorldTest, APhysBoxWithHealthTakesDamageAndEnableMotionClearsBothThreshol
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"health", "100"},
 												  {"damagetoenablemotion", "50"}, {"forcetoenablemotion", "100"}});
 	ASSERT_NE(pBox, nullptr);
-	EXPECT_EQ(pBox->m_takedamage, DAMAGE_YES);
+	EXPECT_EQ(pBox->m_takedamage, TAKEDAMAGE_FULL);
 	EXPECT_EQ(pBox->GetMaxHealth(), 100);
 	EXPECT_FALSE(pBox->HasSpawnFlags(0x0400));
 	Fire(pBox, "EnableMotion");

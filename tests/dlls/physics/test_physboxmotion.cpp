@@ -108,7 +108,7 @@ TEST_F(PhysBoxMotionTest, ForceDropAsksALiveCarrierToLetGo)
 	pBox->m_hCarryingPlayer = pPlayer;
 	Fire(pBox, "ForceDrop");
 	EXPECT_EQ(pPlayer->m_nDrops, 1);
-	pPlayer->m_lifeState = LIFE_DEAD;
+	pPlayer->m_lifeState = LIFESTATE_DEAD;
 	Fire(pBox, "ForceDrop");
 	EXPECT_EQ(pPlayer->m_nDrops, 1) << "a dead carrier is not asked";
 }

@@ -48,7 +48,7 @@ protected:
 	{
 		auto *pTarget = Spawn<CBlastTarget>("test_blast_target", {{"targetname", pszName}});
 		pTarget->SetAbsOrigin(origin);
-		pTarget->SetTakeDamage(DAMAGE_YES);
+		pTarget->SetTakeDamage(TAKEDAMAGE_FULL);
 		pTarget->SetMoveType(MOVETYPE_QPHYSICS);
 		return pTarget;
 	}
@@ -144,7 +144,7 @@ TEST_F(PhysPushTest, ANamedTargetFarAwayTakesAtLeastOneAndUndamageableOrNonPhysi
 	CPhysExplosion *pExplosion = Explosion({{"magnitude", "100"}, {"targetentityname", "crate"}});
 	CBlastTarget *pFar = Target(Vector(300.0f, 0.0f, 64.0f));
 	CBlastTarget *pUndamageable = Target(Vector(10.0f, 0.0f, 64.0f));
-	pUndamageable->SetTakeDamage(DAMAGE_NO);
+	pUndamageable->SetTakeDamage(TAKEDAMAGE_NONE);
 	CBlastTarget *pNotPhysics = Target(Vector(10.0f, 0.0f, 64.0f));
 	pNotPhysics->SetMoveType(MOVETYPE_NONE);
 	Fire(pExplosion, "Explode");

@@ -37,7 +37,7 @@ protected:
 			CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", index));
 			EXPECT_NE(pPlayer, nullptr);
 			pPlayer->SetPlayerName(name.c_str());
-			pPlayer->m_takedamage = DAMAGE_YES;
+			pPlayer->m_takedamage = TAKEDAMAGE_FULL;
 			pPlayer->m_iMaxHealth = 100;
 			pPlayer->m_iHealth = 100;
 			players.push_back(pPlayer);

@@ -82,7 +82,7 @@ TEST_F(PlayerDamageTest, GodBuddhaZeroDamageAndTheDeadTakeNothing)
 	m_pPlayer->m_debugOverlays &= ~BUDDHA;
 
 	EXPECT_EQ(Hit(0.0f), 0);
-	m_pPlayer->m_lifeState = LIFE_DEAD;
+	m_pPlayer->m_lifeState = LIFESTATE_DEAD;
 	EXPECT_EQ(Hit(10.0f), 0);
 }
 
@@ -134,18 +134,18 @@ TEST_F(PlayerDamageTest, TakingHealthClearsTheNonTimedDamageBits)
 TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 {
 	InitGameRules("CSingleplayRules");
-	m_pPlayer->m_lifeState = LIFE_DYING;
+	m_pPlayer->m_lifeState = LIFESTATE_DYING;
 	m_pPlayer->m_nButtons = BUTTON_JUMP;
 	m_pPlayer->PlayerDeathThink();
-	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DEAD);
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DEAD);
 	m_pPlayer->PlayerDeathThink();
-	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DEAD) << "a held button keeps the player dead";
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DEAD) << "a held button keeps the player dead";
 
 	m_pPlayer->m_nButtons = 0;
 	m_pPlayer->PlayerDeathThink();
-	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_RESPAWNABLE);
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_AWAITING_RESPAWN);
 	m_pPlayer->PlayerDeathThink();
-	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_RESPAWNABLE) << "no jump, no respawn";
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_AWAITING_RESPAWN) << "no jump, no respawn";
 
 	m_pPlayer->m_afButtonPressed = BUTTON_JUMP;
 	m_pPlayer->m_iRespawnFrames = 7.0f;
@@ -157,7 +157,7 @@ TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 
 TEST_F(PlayerDamageTest, ADeadPlayerOnTheGroundSlowsByTwentyPerThink)
 {
-	m_pPlayer->m_lifeState = LIFE_DEAD;
+	m_pPlayer->m_lifeState = LIFESTATE_DEAD;
 	m_pPlayer->m_nButtons = BUTTON_JUMP;
 	m_pPlayer->AddFlag(FL_GROUNDED);
 	m_pPlayer->SetAbsVelocity(Vector(30, 40, 0));
@@ -176,10 +176,10 @@ TEST_F(PlayerDamageTest, SuicideOnlyWhileAliveAndOnceInFiveSeconds)
 	EXPECT_TRUE(m_pPlayer->CommitSuicide());
 	EXPECT_EQ(m_pPlayer->m_iHealth, 0);
 	EXPECT_TRUE(m_pPlayer->pl.deadflag);
-	EXPECT_NE(m_pPlayer->m_lifeState, LIFE_ALIVE);
+	EXPECT_NE(m_pPlayer->m_lifeState, LIFESTATE_ALIVE);
 	EXPECT_FALSE(m_pPlayer->CommitSuicide()) << "not alive";
 
-	m_pPlayer->m_lifeState = LIFE_ALIVE;
+	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
 	m_pPlayer->m_iHealth = 100;
 	m_Globals.m_flCurTime = 14.0f;
 	EXPECT_FALSE(m_pPlayer->CommitSuicide()) << "too soon";
@@ -197,7 +197,7 @@ TEST_F(PlayerDamageTest, KilledLeavesADyingNonSolidBodyFallingWithGravity)
 	EXPECT_TRUE(m_pPlayer->pl.deadflag);
 	EXPECT_TRUE(m_pPlayer->m_Collision.IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_BALLISTIC);
-	EXPECT_EQ(m_pPlayer->m_lifeState, LIFE_DYING);
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DYING);
 	EXPECT_EQ(m_pPlayer->m_flDeathTime, 3.0f);
 	EXPECT_EQ(m_pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vDeadViewHeight);
 }

@@ -93,7 +93,7 @@ TEST_F(PlayerHelperTest, ReloadInDeathmatchFadesButDoesNotReload)
 {
 	InitGameRules("CMultiplayRules");
 	auto *pRevert = static_cast<CRevertSaved *>(Create("player_loadsaved"));
-	pRevert->Use(m_pPlayer, m_pPlayer, USE_TOGGLE, 0.0f);
+	pRevert->Use(m_pPlayer, m_pPlayer, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(Messages("Fade").size(), 1u);
 	testsupport::CSpewCapture spew;
 	pRevert->LoadThink();

@@ -66,15 +66,15 @@ TEST_F(ObserverPlayerTest, ADeadTargetStaysValidForThreeSeconds)
 		float secondsSinceDeath;
 		bool valid;
 	};
-	for (const Case &c : {Case{LIFE_DEAD, 2.0f, true}, Case{LIFE_DEAD, 4.0f, false}, Case{LIFE_DYING, 2.0f, true},
-						  Case{LIFE_RESPAWNABLE, 0.0f, false}, Case{LIFE_ALIVE, 100.0f, true}})
+	for (const Case &c : {Case{LIFESTATE_DEAD, 2.0f, true}, Case{LIFESTATE_DEAD, 4.0f, false}, Case{LIFESTATE_DYING, 2.0f, true},
+						  Case{LIFESTATE_AWAITING_RESPAWN, 0.0f, false}, Case{LIFESTATE_ALIVE, 100.0f, true}})
 	{
 		players[1]->m_lifeState = c.lifeState;
 		players[1]->m_flDeathTime = m_Globals.m_flCurTime - c.secondsSinceDeath;
 		EXPECT_EQ(players[0]->IsValidObserverTarget(players[1]), c.valid)
 			<< "life state " << c.lifeState << ", dead " << c.secondsSinceDeath << " s";
 	}
-	players[1]->m_lifeState = LIFE_ALIVE;
+	players[1]->m_lifeState = LIFESTATE_ALIVE;
 	players[1]->AddEffects(EF_HIDDEN);
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(nullptr));
@@ -120,7 +120,7 @@ TEST_F(ObserverPlayerTest, SpecNextAndPrevStepThroughValidTargets)
 {
 	std::vector<CBasePlayer *> players = AddPlayers(4);
 	players[0]->StartObserverMode(SPECTATE_FOLLOW);
-	players[2]->m_lifeState = LIFE_RESPAWNABLE;
+	players[2]->m_lifeState = LIFESTATE_AWAITING_RESPAWN;
 	players[0]->SetObserverTarget(players[1]);
 
 	Command(players[0], "spec_next");
@@ -131,8 +131,8 @@ TEST_F(ObserverPlayerTest, SpecNextAndPrevStepThroughValidTargets)
 	EXPECT_EQ(players[0]->GetObserverTarget(), players[3]);
 
 	// Without any valid target the target stays.
-	players[1]->m_lifeState = LIFE_RESPAWNABLE;
-	players[3]->m_lifeState = LIFE_RESPAWNABLE;
+	players[1]->m_lifeState = LIFESTATE_AWAITING_RESPAWN;
+	players[3]->m_lifeState = LIFESTATE_AWAITING_RESPAWN;
 	Command(players[0], "spec_next");
 	EXPECT_EQ(players[0]->GetObserverTarget(), players[3]);
 }
@@ -181,9 +181,9 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_TRUE(Command(pPlayer, "spectate"));
 	EXPECT_EQ(pPlayer->GetTeamNumber(), 1);
 	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_FREE);
-	EXPECT_EQ(pPlayer->m_lifeState, LIFE_DEAD);
+	EXPECT_EQ(pPlayer->m_lifeState, LIFESTATE_DEAD);
 	EXPECT_EQ(pPlayer->m_iHealth, 1);
-	EXPECT_EQ(pPlayer->m_takedamage, DAMAGE_NO);
+	EXPECT_EQ(pPlayer->m_takedamage, TAKEDAMAGE_NONE);
 	EXPECT_TRUE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING);
 	EXPECT_TRUE(pPlayer->m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
 	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_SPECTATE);
@@ -208,7 +208,7 @@ TEST_F(ObserverPlayerTest, SpectateAfterDeathGivesNoFrag)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
 	pPlayer->ChangeTeam(2);
-	pPlayer->m_lifeState = LIFE_RESPAWNABLE;
+	pPlayer->m_lifeState = LIFESTATE_AWAITING_RESPAWN;
 	pPlayer->m_iFrags = 3;
 
 	EXPECT_TRUE(Command(pPlayer, "spectate"));
@@ -308,12 +308,12 @@ TEST_F(ObserverPlayerTest, InEyeObserverCopiesItsTargetsView)
 	EXPECT_EQ(players[0]->m_vecViewOffset, Vector(0.0f, 0.0f, 28.0f));
 
 	// The target gone, an in-eye observer without another target falls back to roaming, forced.
-	players[1]->m_lifeState = LIFE_RESPAWNABLE;
+	players[1]->m_lifeState = LIFESTATE_AWAITING_RESPAWN;
 	players[0]->CheckObserverSettings();
 	EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FREE);
 	EXPECT_TRUE(players[0]->m_bForcedObserverMode);
 	// ... and returns to the remembered mode once a target is there again.
-	players[1]->m_lifeState = LIFE_ALIVE;
+	players[1]->m_lifeState = LIFESTATE_ALIVE;
 	players[0]->CheckObserverSettings();
 	EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FIRST_PERSON);
 	EXPECT_FALSE(players[0]->m_bForcedObserverMode);

@@ -164,10 +164,10 @@ TEST_F(PlayerSharedTest, UseCodesFollowTheTargetsUseStyle)
 		bool m_bUsing;
 	};
 	const Case cases[] = {
-		{"impulse", FCAP_USE_PRESS, {USE_TOGGLE}, false},
-		{"on/off", FCAP_USE_SWITCH, {USE_ON, USE_OFF}, false},
-		{"continuous", FCAP_USE_HOLD, {USE_TOGGLE, USE_TOGGLE, USE_TOGGLE}, true},
-		{"continuous on/off", FCAP_USE_HOLD | FCAP_USE_SWITCH, {USE_ON, USE_ON, USE_ON, USE_OFF}, true},
+		{"impulse", FCAP_USE_PRESS, {USEMODE_TOGGLE}, false},
+		{"on/off", FCAP_USE_SWITCH, {USEMODE_ON, USEMODE_OFF}, false},
+		{"continuous", FCAP_USE_HOLD, {USEMODE_TOGGLE, USEMODE_TOGGLE, USEMODE_TOGGLE}, true},
+		{"continuous on/off", FCAP_USE_HOLD | FCAP_USE_SWITCH, {USEMODE_ON, USEMODE_ON, USEMODE_ON, USEMODE_OFF}, true},
 	};
 	for (const Case &c : cases)
 	{

@@ -78,10 +78,10 @@ public:
 	CLASS_ALIASES(CTestTrain, CBaseEntity);
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_DIRECTED; }
 	bool OnControls(CBaseEntity *) override { return m_bAcceptsControls; }
-	void Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value) override
+	void Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float value) override
 	{
 		m_Uses.push_back({useType, value});
-		if (useType == USE_SET && value != 2.0f)
+		if (useType == USEMODE_SET && value != 2.0f)
 			m_flSpeed += value * 100.0f;
 	}
 	float MaxSpeed() const override { return 300.0f; }
@@ -125,7 +125,7 @@ protected:
 		EngineServer().SetMaxClients(1);
 		EngineServer().Clients().Connect("player1", false);
 		m_pPlayer = static_cast<CThinkTestPlayer *>(CreateEntityByName("test_think_player", 1));
-		m_pPlayer->m_takedamage = DAMAGE_YES;
+		m_pPlayer->m_takedamage = TAKEDAMAGE_FULL;
 		m_pPlayer->m_iMaxHealth = 100;
 		m_pPlayer->SetHealth(100);
 		m_pPlayer->AddFlag(FL_GROUNDED);
@@ -449,7 +449,7 @@ TEST_F(PlayerThinkTest, PreThinkRunsItsStepsInOrder)
 	EXPECT_TRUE(m_pPlayer->m_Local.m_iHideHUD & 0x2) << "no rules allow the flashlight";
 
 	m_pPlayer->m_Steps.clear();
-	m_pPlayer->m_lifeState = LIFE_DEAD;
+	m_pPlayer->m_lifeState = LIFESTATE_DEAD;
 	PreThinkAt(10.5f);
 	EXPECT_EQ(m_pPlayer->m_Steps, (std::vector<std::string>{"ItemPreFrame", "UpdateClientData"}));
 
@@ -562,7 +562,7 @@ TEST_F(PlayerThinkTest, TheUsedEntityKeepsBeingUsedUntilItRefusesTheControls)
 	pUsed->m_bAcceptsControls = false;
 	m_pPlayer->PostThink();
 	m_pPlayer->PostThink();
-	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USE_SET, 2.0f}, {USE_OFF, 0.0f}}));
+	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 2.0f}, {USEMODE_OFF, 0.0f}}));
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
 }
 
@@ -583,7 +583,7 @@ TEST_F(PlayerThinkTest, DrivingATrainOnTheGround)
 	m_pPlayer->m_afButtonPressed = BUTTON_BACK;
 	PreThinkAt(11.0f);
 	EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE | TRAINSTATE_BACKWARDS);
-	EXPECT_EQ(pTrain->m_Uses, (std::vector<std::pair<int, float>>{{USE_SET, 1.0f}, {USE_SET, -1.0f}, {USE_SET, -1.0f}}));
+	EXPECT_EQ(pTrain->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 1.0f}, {USEMODE_SET, -1.0f}, {USEMODE_SET, -1.0f}}));
 
 	m_pPlayer->m_afButtonPressed = 0;
 	m_pPlayer->m_nButtons = BUTTON_MOVELEFT;
@@ -626,7 +626,7 @@ TEST_F(PlayerThinkTest, ADrawnWeaponLetsGoOfTheUsedEntityAndAPutAwayOneDoesNot)
 	m_pPlayer->PostThink();
 	pWeapon->m_Activity = ACT_VM_IDLE;
 	m_pPlayer->PostThink();
-	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USE_SET, 2.0f}, {USE_OFF, 0.0f}}));
+	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 2.0f}, {USEMODE_OFF, 0.0f}}));
 }
 
 TEST_F(PlayerThinkTest, AWeaponThatSteersSetsTheTrainStateFromTheButtons)

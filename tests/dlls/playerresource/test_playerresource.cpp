@@ -62,7 +62,7 @@ TEST_F(PlayerResourceTest, ItGathersEachSlotAndALeaverKeepsItsValues)
 	players[0]->m_iDeaths = 2;
 	players[0]->ChangeTeam(20);
 	players[1]->m_iHealth = -20;
-	players[1]->m_lifeState = LIFE_DEAD;
+	players[1]->m_lifeState = LIFESTATE_DEAD;
 	Think(pResource);
 
 	EXPECT_EQ(pResource->m_iScore[1], 7);

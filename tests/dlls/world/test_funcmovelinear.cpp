@@ -130,7 +130,7 @@ TEST_F(FuncMoveLinearTest, SetPositionWhereTheMoverStandsOrWithAWordStartsNothin
 	EXPECT_EQ(pMover->m_movementType, TOGGLE_MOVE_NONE) << "closer than 0.001";
 	testsupport::CSpewCapture capture;
 	Fire(pMover, "SetPosition", "inf");
-	pMover->Use(nullptr, nullptr, USE_SET, std::numeric_limits<float>::quiet_NaN());
+	pMover->Use(nullptr, nullptr, USEMODE_SET, std::numeric_limits<float>::quiet_NaN());
 	EXPECT_EQ(pMover->m_movementType, TOGGLE_MOVE_NONE) << "no number, no slide";
 	EXPECT_EQ(pMover->GetLocalOrigin(), Vector(0, 0, 100));
 }
@@ -138,15 +138,15 @@ TEST_F(FuncMoveLinearTest, SetPositionWhereTheMoverStandsOrWithAWordStartsNothin
 TEST_F(FuncMoveLinearTest, ASetUseReachesItsPointInATenthOfASecondAndStopsAtTheSecondEnd)
 {
 	CFuncMoveLinear *pMover = Lift();
-	pMover->Use(nullptr, nullptr, USE_SET, 0.5f);
+	pMover->Use(nullptr, nullptr, USEMODE_SET, 0.5f);
 	ExpectMovingTo(pMover, Vector(0, 0, 150), 500.0f);
 
 	CFuncMoveLinear *pOther = Lift();
-	pOther->Use(nullptr, nullptr, USE_SET, 2.0f);
+	pOther->Use(nullptr, nullptr, USEMODE_SET, 2.0f);
 	ExpectMovingTo(pOther, Vector(0, 0, 200), 1000.0f);
 
 	CFuncMoveLinear *pIgnored = Lift();
-	for (USE_TYPE useType : {USE_OFF, USE_ON, USE_TOGGLE})
+	for (UseMode_t useType : {USEMODE_OFF, USEMODE_ON, USEMODE_TOGGLE})
 		pIgnored->Use(nullptr, nullptr, useType, 1.0f);
 	EXPECT_EQ(pIgnored->m_movementType, TOGGLE_MOVE_NONE);
 }

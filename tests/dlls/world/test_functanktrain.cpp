@@ -41,7 +41,7 @@ TEST_F(TankTrainTest, ItIsNetworkedAsATrackTrainAndTakesDamage)
 {
 	CFuncTankTrain *pTank = Tank();
 	EXPECT_EQ(pTank->GetServerClass(), CFuncTrackTrain::GetServerClassStatic());
-	EXPECT_EQ(pTank->m_takedamage, DAMAGE_YES);
+	EXPECT_EQ(pTank->m_takedamage, TAKEDAMAGE_FULL);
 	EXPECT_EQ(pTank->GetMoveType(), MOVETYPE_PUSH) << "spawned as a track train";
 }
 
@@ -64,8 +64,8 @@ TEST_F(TankTrainTest, AKillingBlastFiresOnDeathFromTheAttackerAndLeavesTheWreck)
 	CFuncTankTrain *pTank = Tank({{"health", "50"}, {"OnDeath", "watcher,Wrecked,,0,-1"}});
 	CBaseEntity *pAttacker = Attacker();
 	pTank->TakeDamage(CTakeDamageInfo(pAttacker, pAttacker, 60.0f, DMG_BLAST | DMG_BULLET));
-	EXPECT_EQ(pTank->m_lifeState, LIFE_DEAD);
-	EXPECT_EQ(pTank->m_takedamage, DAMAGE_NO);
+	EXPECT_EQ(pTank->m_lifeState, LIFESTATE_DEAD);
+	EXPECT_EQ(pTank->m_takedamage, TAKEDAMAGE_NONE);
 	EXPECT_FALSE(pTank->IsMarkedForDeletion()) << "the wreck stays";
 	ASSERT_EQ(PendingEvents(), std::vector<std::string>{"watcher.Wrecked"});
 	EXPECT_EQ(g_InputEventQueue.GetFirstEvent()->m_pActivator.Get(), pAttacker);
@@ -80,7 +80,7 @@ TEST_F(TankTrainTest, ItIgnoresBlockers)
 {
 	CFuncTankTrain *pTank = Tank({{"dmg", "25"}});
 	CBaseEntity *pBlocker = Attacker();
-	pBlocker->SetTakeDamage(DAMAGE_YES);
+	pBlocker->SetTakeDamage(TAKEDAMAGE_FULL);
 	pBlocker->SetHealth(100);
 	pBlocker->SetAbsOrigin(Vector(0, 10, 0));
 	pTank->Blocked(pBlocker);

@@ -360,31 +360,31 @@ TEST_F(TrackTrainTest, UseStepsTheSpeedInQuarters)
 	StraightTrack();
 	CFuncTrackTrain *pTrain = Train();
 	DriveAndStop(pTrain, 20);
-	pTrain->Use(nullptr, nullptr, USE_TOGGLE, 1.0f);
+	pTrain->Use(nullptr, nullptr, USEMODE_TOGGLE, 1.0f);
 	EXPECT_EQ(pTrain->m_flSpeed, 0.0f) << "only a set-use acts";
 	for (float expected : {25.0f, 50.0f, 75.0f, 100.0f, 100.0f})
 	{
-		pTrain->Use(nullptr, nullptr, USE_SET, 1.0f);
+		pTrain->Use(nullptr, nullptr, USEMODE_SET, 1.0f);
 		EXPECT_EQ(pTrain->m_flSpeed, expected);
 	}
-	pTrain->Use(nullptr, nullptr, USE_SET, -4.0f);
+	pTrain->Use(nullptr, nullptr, USEMODE_SET, -4.0f);
 	EXPECT_EQ(pTrain->m_flSpeed, 0.0f);
-	pTrain->Use(nullptr, nullptr, USE_SET, -1.0f);
+	pTrain->Use(nullptr, nullptr, USEMODE_SET, -1.0f);
 	EXPECT_EQ(pTrain->m_flSpeed, -25.0f) << "a quarter backward";
-	pTrain->Use(nullptr, nullptr, USE_SET, -1.0f);
+	pTrain->Use(nullptr, nullptr, USEMODE_SET, -1.0f);
 	EXPECT_EQ(pTrain->m_flSpeed, -25.0f) << "and no more";
 
 	CFuncTrackTrain *pForwardOnly = Train({{"spawnflags", "4"}});
 	DriveAndStop(pForwardOnly, 20);
-	pForwardOnly->Use(nullptr, nullptr, USE_SET, -1.0f);
+	pForwardOnly->Use(nullptr, nullptr, USEMODE_SET, -1.0f);
 	EXPECT_EQ(pForwardOnly->m_flSpeed, 0.0f);
 	EXPECT_TRUE(pForwardOnly->IsGoingForward());
 
 	CFuncTrackTrain *pCrawler = Train({{"startspeed", "0.5"}});
 	Place(pCrawler);
-	pCrawler->Use(nullptr, nullptr, USE_SET, 1.0f);
+	pCrawler->Use(nullptr, nullptr, USEMODE_SET, 1.0f);
 	EXPECT_EQ(pCrawler->m_flSpeed, 0.125f) << "a full speed below 1 divides by 1";
-	pCrawler->Use(nullptr, nullptr, USE_SET, std::numeric_limits<float>::quiet_NaN());
+	pCrawler->Use(nullptr, nullptr, USEMODE_SET, std::numeric_limits<float>::quiet_NaN());
 	EXPECT_TRUE(std::isfinite(pCrawler->m_flSpeed));
 }
 

@@ -11,13 +11,13 @@ TEST(ShouldToggleTest, UseTypesAgainstTheCurrentState)
 {
 	struct Case
 	{
-		USE_TYPE useType;
+		UseMode_t useType;
 		bool on;
 		bool toggles;
 	};
 	const Case cases[] = {
-		{USE_OFF, false, false}, {USE_OFF, true, true},	 {USE_ON, false, true},		{USE_ON, true, false},
-		{USE_SET, false, true},	 {USE_SET, true, true},	 {USE_TOGGLE, false, true}, {USE_TOGGLE, true, true},
+		{USEMODE_OFF, false, false}, {USEMODE_OFF, true, true},	 {USEMODE_ON, false, true},		{USEMODE_ON, true, false},
+		{USEMODE_SET, false, true},	 {USEMODE_SET, true, true},	 {USEMODE_TOGGLE, false, true}, {USEMODE_TOGGLE, true, true},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(CBaseEntity::ShouldToggle(c.useType, c.on), c.toggles) << c.useType << " " << c.on;
@@ -32,8 +32,8 @@ TEST_F(WorldTest, WallSpawnsAsAWorldBrushAndUsesFlipItsState)
 	EXPECT_TRUE(pWall->GetFlags() & FL_WORLDBRUSH);
 	EXPECT_EQ(pWall->CollisionProp()->OBBSize(), Vector(64, 64, 8));
 
-	const std::pair<USE_TYPE, int> uses[] = {{USE_OFF, 0}, {USE_ON, 1}, {USE_ON, 1}, {USE_TOGGLE, 0},
-											 {USE_SET, 1}, {USE_OFF, 0}};
+	const std::pair<UseMode_t, int> uses[] = {{USEMODE_OFF, 0}, {USEMODE_ON, 1}, {USEMODE_ON, 1}, {USEMODE_TOGGLE, 0},
+											 {USEMODE_SET, 1}, {USEMODE_OFF, 0}};
 	for (const auto &[useType, state] : uses)
 	{
 		pWall->Use(nullptr, nullptr, useType, 0.0f);
@@ -62,13 +62,13 @@ TEST_F(WorldTest, WallToggleFollowsTheUseRule)
 {
 	CFuncWallToggle *pWall = Spawn<CFuncWallToggle>("func_wall_toggle", {{"model", "*1"}});
 	EXPECT_TRUE(pWall->IsOn());
-	pWall->Use(nullptr, nullptr, USE_ON, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
 	EXPECT_TRUE(pWall->IsOn()) << "on stays on";
-	pWall->Use(nullptr, nullptr, USE_OFF, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
 	EXPECT_FALSE(pWall->IsOn());
-	pWall->Use(nullptr, nullptr, USE_OFF, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
 	EXPECT_FALSE(pWall->IsOn()) << "off stays off";
-	pWall->Use(nullptr, nullptr, USE_ON, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
 	EXPECT_TRUE(pWall->IsOn());
 }
 

@@ -141,13 +141,13 @@ TEST_F(TankTrainAITest, AnAITargetGivesEveryNamedAIItsNewTargetEachTimeItIsUsed)
 	CBaseEntity *pFlag = Marker("flag", Vector(10, 0, 0));
 	Marker("other", Vector(20, 0, 0));
 	auto *pChange = Spawn<CTankTargetChange>("tanktrain_aitarget", {{"target", "brain"}, {"newtarget", "flag"}});
-	pChange->Use(pFlag, pFlag, USE_TOGGLE, 0.0f);
+	pChange->Use(pFlag, pFlag, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(pFirst->m_hTargetEntity.Get(), pFlag);
 	EXPECT_EQ(pSecond->m_hTargetEntity.Get(), pFlag);
 	EXPECT_TRUE(PendingEvents().empty()) << "given at once";
 
 	Fire(pFirst, "TargetEntity", "other");
-	pChange->Use(nullptr, nullptr, USE_TOGGLE, 0.0f);
+	pChange->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(pFirst->m_hTargetEntity.Get(), pFlag) << "usable again";
 }
 
@@ -254,7 +254,7 @@ TEST_F(TankTrainAITest, AKilledTrainIsRemovedWithWhatRidesItAndTheAI)
 	CBaseEntity *pGunner = Marker("gunner", Vector(0, 100, 0));
 
 	pTank->TakeDamage(CTakeDamageInfo(pGunner, pGunner, 500.0f, DMG_BLAST));
-	ASSERT_EQ(pTank->m_lifeState, LIFE_DEAD);
+	ASSERT_EQ(pTank->m_lifeState, LIFESTATE_DEAD);
 	RunFor(0.5f);
 	EXPECT_TRUE(pTank->IsMarkedForDeletion());
 	EXPECT_TRUE(pTurret->IsMarkedForDeletion());

@@ -39,15 +39,15 @@ struct gamephyscontact_t;
 struct StepSimulationData;
 
 // How a "use" acts on what it reaches.
-enum USE_TYPE
+enum UseMode_t
 {
-	USE_OFF = 0,
-	USE_ON = 1,
-	USE_SET = 2,
-	USE_TOGGLE = 3,
+	USEMODE_OFF = 0,
+	USEMODE_ON = 1,
+	USEMODE_SET = 2,
+	USEMODE_TOGGLE = 3,
 };
 using ENTITYFUNCPTR = void (CBaseEntity::*)(CBaseEntity *pOther);
-using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+using USEPTR = void (CBaseEntity::*)(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value);
 
 class CEntityMapData;
 class ClassTableRegistration;
@@ -396,7 +396,7 @@ public:
 	virtual void Touch(CBaseEntity *pOther);
 	virtual void EndTouch(CBaseEntity *pOther);
 	virtual void Blocked(CBaseEntity *pOther);
-	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	virtual void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value);
 	virtual bool IsViewable();
 	// Player controls: whether the entity lets the player steer it by using it.
 	virtual bool OnControls(CBaseEntity *) { return false; }
@@ -577,7 +577,7 @@ public:
 
 	// Use helpers of world entities (dlls/entities/base/entityuse.cpp).
 	// Whether a use of that type switches something in the given state.
-	static bool ShouldToggle(USE_TYPE useType, bool currentState);
+	static bool ShouldToggle(UseMode_t useType, bool currentState);
 	// Think: a toggle use of the entity by itself.
 	void SUB_CallUseToggle();
 

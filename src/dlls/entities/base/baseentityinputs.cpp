@@ -129,7 +129,7 @@ void CBaseEntity::InputKillHierarchy(inputparams_t &)
 
 void CBaseEntity::InputUse(inputparams_t &params)
 {
-	Use(params.pActivator, params.pCaller, USE_TOGGLE, 0.0f);
+	Use(params.pActivator, params.pCaller, USEMODE_TOGGLE, 0.0f);
 }
 
 void CBaseEntity::InputAlpha(inputparams_t &params)

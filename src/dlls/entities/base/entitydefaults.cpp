@@ -73,7 +73,7 @@ void CBaseEntity::Blocked(CBaseEntity *pOther)
 		pParent->Blocked(pOther);
 }
 
-void CBaseEntity::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value)
+void CBaseEntity::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value)
 {
 	if (m_pfnUse)
 	{

@@ -2,16 +2,16 @@
 // entity, and the think that lets an entity toggle itself after spawning.
 #include "dlls/entities/base/baseentity.h"
 
-bool CBaseEntity::ShouldToggle(USE_TYPE useType, bool currentState)
+bool CBaseEntity::ShouldToggle(UseMode_t useType, bool currentState)
 {
 	switch (useType)
 	{
-	case USE_OFF:
+	case USEMODE_OFF:
 		return currentState;
-	case USE_ON:
+	case USEMODE_ON:
 		return !currentState;
-	case USE_SET:
-	case USE_TOGGLE:
+	case USEMODE_SET:
+	case USEMODE_TOGGLE:
 		return true;
 	}
 	return false;
@@ -19,5 +19,5 @@ bool CBaseEntity::ShouldToggle(USE_TYPE useType, bool currentState)
 
 void CBaseEntity::SUB_CallUseToggle()
 {
-	Use(this, this, USE_TOGGLE, 0.0f);
+	Use(this, this, USEMODE_TOGGLE, 0.0f);
 }

@@ -3,17 +3,17 @@
 
 enum
 {
-	DAMAGE_NO = 0,
+	TAKEDAMAGE_NONE = 0,
 	// Damage events happen but health is kept.
-	DAMAGE_EVENTS_ONLY = 1,
-	DAMAGE_YES = 2
+	TAKEDAMAGE_EVENTS_ONLY = 1,
+	TAKEDAMAGE_FULL = 2
 };
 
 enum
 {
-	LIFE_ALIVE = 0,
-	LIFE_DYING = 1,
-	LIFE_DEAD = 2,
+	LIFESTATE_ALIVE = 0,
+	LIFESTATE_DYING = 1,
+	LIFESTATE_DEAD = 2,
 	// A dead player the rules let respawn.
-	LIFE_RESPAWNABLE = 3
+	LIFESTATE_AWAITING_RESPAWN = 3
 };

@@ -74,7 +74,7 @@ bool CBaseEntity::PassesDamageFilter(const CTakeDamageInfo &info)
 
 int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (!edict() || m_takedamage == DAMAGE_NO)
+	if (!edict() || m_takedamage == TAKEDAMAGE_NONE)
 		return 0;
 
 	CBaseEntity *pInflictor = info.GetInflictor();
@@ -102,7 +102,7 @@ int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 		}
 	}
 
-	if (m_takedamage == DAMAGE_EVENTS_ONLY)
+	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
 		return 1;
 	SetNetworked(m_iHealth, m_iHealth - static_cast<int>(info.GetDamage()));
 	if (m_iHealth <= 0)
@@ -115,7 +115,7 @@ int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 
 int CBaseEntity::TakeHealth(float amount, int)
 {
-	if (!edict() || m_takedamage < DAMAGE_YES || m_iHealth >= m_iMaxHealth)
+	if (!edict() || m_takedamage < TAKEDAMAGE_FULL || m_iHealth >= m_iMaxHealth)
 		return 0;
 	SetNetworked(m_iHealth, std::min(m_iMaxHealth, m_iHealth + static_cast<int>(amount)));
 	return 1;
@@ -123,8 +123,8 @@ int CBaseEntity::TakeHealth(float amount, int)
 
 void CBaseEntity::Event_Killed(const CTakeDamageInfo &)
 {
-	SetNetworked(m_takedamage, static_cast<int>(DAMAGE_NO));
-	SetNetworked(m_lifeState, static_cast<int>(LIFE_DEAD));
+	SetNetworked(m_takedamage, static_cast<int>(TAKEDAMAGE_NONE));
+	SetNetworked(m_lifeState, static_cast<int>(LIFESTATE_DEAD));
 	UTIL_Remove(this);
 }
 

@@ -40,7 +40,7 @@ void SpawnBlood(const Vector &position, const Vector &direction, int bloodColor,
 void CBaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
 {
 	Vector bloodOrigin = pTrace->m_vecEndPos - direction * 4.0f;
-	if (m_takedamage == DAMAGE_NO)
+	if (m_takedamage == TAKEDAMAGE_NONE)
 		return;
 	AccumulateMultiDamage(info, this);
 	int bloodColor = BloodColor();
@@ -62,7 +62,7 @@ void CBaseEntity::TraceBleed(float damage, const Vector &direction, traceresult_
 	if (bloodColor == DONT_BLEED || bloodColor == BLOOD_COLOR_MECH || damage == 0.0f ||
 		(damageType & DMG_BLEEDING_MASK) == 0)
 		return;
-	if (m_lifeState != LIFE_ALIVE)
+	if (m_lifeState != LIFESTATE_ALIVE)
 	{
 		if (m_iMaxHealth < 1)
 			return;

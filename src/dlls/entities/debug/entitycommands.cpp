@@ -195,10 +195,10 @@ void FireTarget()
 	if (pPicked && !pPicked->IsMarkedForDeletion())
 	{
 		Msg("[%03d] Found: %s, firing\n", CurrentTick() % 1000, pPicked->GetDebugName());
-		pPicked->Use(pPlayer, pPlayer, USE_TOGGLE, 0.0f);
+		pPicked->Use(pPlayer, pPlayer, USEMODE_TOGGLE, 0.0f);
 		return;
 	}
-	FireTargets(Arg(1), pPlayer, pPlayer, USE_TOGGLE, 0.0f);
+	FireTargets(Arg(1), pPlayer, pPlayer, USEMODE_TOGGLE, 0.0f);
 }
 
 void AddCompletion(std::vector<std::string> &names, const char *pszName)

@@ -86,7 +86,7 @@ template <typename Derived> void CDecalEntity<Derived>::Activate()
 
 template <typename Derived> void CDecalEntity<Derived>::InputActivate(inputparams_t &)
 {
-	Self()->TriggerDecal(nullptr, nullptr, USE_ON, 0.0f);
+	Self()->TriggerDecal(nullptr, nullptr, USEMODE_ON, 0.0f);
 }
 
 template class CDecalEntity<CDecal>;
@@ -136,7 +136,7 @@ void CDecal::StaticDecal()
 	SUB_Remove();
 }
 
-void CDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+void CDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	const Vector &origin = GetAbsOrigin();
 	traceresult_t trace;
@@ -155,7 +155,7 @@ void CProjectedDecal::StaticDecal()
 	SUB_Remove();
 }
 
-void CProjectedDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+void CProjectedDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	CBroadcastRecipientFilter filter;
 	te->ProjectDecal(filter, 0.0f, GetAbsOrigin(), GetAbsAngles(), m_flDistance, m_nTexture);

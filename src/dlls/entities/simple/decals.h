@@ -31,7 +31,7 @@ public:
 	// Places the decal on what lies within 5 units of the origin, for the rest
 	// of the level.
 	void StaticDecal();
-	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value);
 
 	// What a decal may land on: never an undrawn entity, a weapon, an item or a
 	// prop other than a static one.
@@ -54,7 +54,7 @@ public:
 
 	// Sends the projection to every player, players who join later included.
 	void StaticDecal();
-	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	void TriggerDecal(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value);
 
 	int m_nTexture = 0;
 	float m_flDistance = 0.0f;

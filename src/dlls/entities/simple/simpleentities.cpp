@@ -67,7 +67,7 @@ CEntityBlocker *CEntityBlocker::Create(const Vector &origin, const Vector &mins,
 	return pBlocker;
 }
 
-void FireTargets(const char *pszTargetName, CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType,
+void FireTargets(const char *pszTargetName, CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType,
 				 float value)
 {
 	if (!pszTargetName || !*pszTargetName)

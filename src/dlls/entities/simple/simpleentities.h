@@ -18,5 +18,5 @@ public:
 
 // Uses every entity of the name (procedural names resolved for the activator),
 // in list order, skipping those whose removal is pending; nothing for no name.
-void FireTargets(const char *pszTargetName, CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType,
+void FireTargets(const char *pszTargetName, CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType,
 				 float value);

@@ -22,7 +22,7 @@ constexpr float BLAST_FORCE_SCALE = 1.375f;
 
 int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (m_takedamage == DAMAGE_NO)
+	if (m_takedamage == TAKEDAMAGE_NONE)
 		return 0;
 
 	if (info.GetDamageType() & DMG_SHOCK)
@@ -34,7 +34,7 @@ int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)
 
 	switch (m_lifeState)
 	{
-	case LIFE_ALIVE:
+	case LIFESTATE_ALIVE:
 	{
 		int result = OnTakeDamage_Alive(info);
 		if (m_iHealth > 0)
@@ -51,7 +51,7 @@ int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)
 			Event_Dying();
 		return result;
 	}
-	case LIFE_DYING:
+	case LIFESTATE_DYING:
 		return OnTakeDamage_Dying(info);
 	default:
 	{
@@ -75,7 +75,7 @@ int CBaseCombatCharacter::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 		VectorNormalize(g_vecAttackDir);
 	}
 
-	if (m_takedamage == DAMAGE_EVENTS_ONLY)
+	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
 		return 1;
 
 	float whole = std::floor(info.GetDamage());
@@ -98,7 +98,7 @@ int CBaseCombatCharacter::OnTakeDamage_Dying(const CTakeDamageInfo &)
 
 int CBaseCombatCharacter::OnTakeDamage_Dead(const CTakeDamageInfo &info)
 {
-	if (m_takedamage == DAMAGE_EVENTS_ONLY)
+	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
 		return 1;
 	int damage = static_cast<int>(info.GetDamage());
 	if (damage != 0)
@@ -108,7 +108,7 @@ int CBaseCombatCharacter::OnTakeDamage_Dead(const CTakeDamageInfo &info)
 
 int CBaseCombatCharacter::TakeHealth(float amount, int damageType)
 {
-	if (m_takedamage == DAMAGE_NO)
+	if (m_takedamage == TAKEDAMAGE_NONE)
 		return 0;
 	return BaseClass::TakeHealth(amount, damageType);
 }

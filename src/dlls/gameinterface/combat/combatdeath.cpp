@@ -54,7 +54,7 @@ Activity DirectionalDeath(float facing)
 
 void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 {
-	m_lifeState = LIFE_DYING;
+	m_lifeState = LIFESTATE_DYING;
 	Vector force = CalcDamageForceVector(info);
 
 	if (HasSpawnFlags(SF_NPC_DROP_HEALTHKIT))
@@ -164,9 +164,9 @@ bool CBaseCombatCharacter::Event_Gibbed(const CTakeDamageInfo &info)
 	else if (HasAlienGibs())
 		fade = ConVarIsOff("violence_agibs");
 
-	m_takedamage = DAMAGE_NO;
+	m_takedamage = TAKEDAMAGE_NONE;
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-	m_lifeState = LIFE_DEAD;
+	m_lifeState = LIFESTATE_DEAD;
 
 	if (fade)
 	{

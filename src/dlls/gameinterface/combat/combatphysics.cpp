@@ -70,7 +70,7 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamephysconta
 	int otherIndex = 1 - index;
 	IPhysicsObject *pOtherObject = pEvent->pObjects[otherIndex];
 	CBaseEntity *pOther = EntityOfObject(pOtherObject);
-	if (!pOther || pOther->m_lifeState == LIFE_DYING || pOther->GetMoveType() != MOVETYPE_QPHYSICS ||
+	if (!pOther || pOther->m_lifeState == LIFESTATE_DYING || pOther->GetMoveType() != MOVETYPE_QPHYSICS ||
 		!pOtherObject->IsMoveable() || pOther == GetGroundEntity())
 		return;
 

@@ -39,7 +39,7 @@ bool CTraceFilterMelee::ShouldHitEntity(IHandleEntity *pHandleEntity, int conten
 		return false;
 	if (g_pGameRules && !g_pGameRules->ShouldCollide(m_nCollisionGroup, pTarget->GetCollisionGroup()))
 		return false;
-	if (pTarget->m_takedamage == DAMAGE_NO)
+	if (pTarget->m_takedamage == TAKEDAMAGE_NONE)
 		return false;
 
 	CTakeDamageInfo info = *m_pDamageInfo;

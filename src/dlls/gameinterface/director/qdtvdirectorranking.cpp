@@ -85,7 +85,7 @@ void CQDTVDirector::CollectLivePlayers()
 	for (int index = 1; index <= g_pFrameState->m_nMaxClients && m_nNumLivePlayers < MAX_LIVE_PLAYERS; ++index)
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(index));
-		if (pPlayer && pPlayer->m_lifeState == LIFE_ALIVE && !(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING))
+		if (pPlayer && pPlayer->m_lifeState == LIFESTATE_ALIVE && !(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING))
 			m_hLivePlayers[m_nNumLivePlayers++] = pPlayer;
 	}
 }

@@ -116,7 +116,7 @@ void CMultiplayRules::ClientDisconnected(entityslot_t *pClient)
 	CBasePlayer *pPlayer = ToBasePlayer(EntityFromEdict(pClient));
 	if (!pClient || !pPlayer)
 		return;
-	FireTargets("game_playerleave", pPlayer, pPlayer, USE_TOGGLE, 0.0f);
+	FireTargets("game_playerleave", pPlayer, pPlayer, USEMODE_TOGGLE, 0.0f);
 	pPlayer->RemoveAllItems(true);
 	pPlayer->RemoveViewModels();
 	pPlayer->SetConnected(false);
@@ -171,13 +171,13 @@ void CMultiplayRules::PlayerKilled(CBasePlayer *pVictim, const CTakeDamageInfo &
 {
 	DeathNotice(pVictim, info);
 	pVictim->m_iDeaths += 1;
-	FireTargets("game_playerdie", pVictim, pVictim, USE_TOGGLE, 0.0f);
+	FireTargets("game_playerdie", pVictim, pVictim, USEMODE_TOGGLE, 0.0f);
 	CBasePlayer *pScorer = GetDeathScorer(info.GetAttacker(), info.GetInflictor());
 	if (pScorer && pScorer != pVictim)
 	{
 		pScorer->m_iFrags += PointsForKill(pScorer, pVictim);
 		pScorer->m_flNextDecalTime = CurrentTime();
-		FireTargets("game_playerkill", pScorer, pScorer, USE_TOGGLE, 0.0f);
+		FireTargets("game_playerkill", pScorer, pScorer, USEMODE_TOGGLE, 0.0f);
 	}
 	else
 		pVictim->m_iFrags -= 1;

@@ -90,7 +90,7 @@ void CGameRules::RadiusDamage(const CTakeDamageInfo &info, const Vector &source,
 
 	for (CEntitySphereQuery query(origin, radius); CBaseEntity *pEntity = query.GetCurrentEntity(); query.NextEntity())
 	{
-		if (pEntity == pEntityIgnore || pEntity->m_takedamage == DAMAGE_NO)
+		if (pEntity == pEntityIgnore || pEntity->m_takedamage == TAKEDAMAGE_NONE)
 			continue;
 		if (classIgnore != 0 && pEntity->Classify() == classIgnore)
 			continue;

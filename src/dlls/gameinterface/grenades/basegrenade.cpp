@@ -120,10 +120,10 @@ int CBaseGrenade::BloodColor()
 	return DONT_BLEED;
 }
 
-void CBaseGrenade::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value)
+void CBaseGrenade::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(pActivator);
-	if (useType == USE_TOGGLE && pPlayer)
+	if (useType == USEMODE_TOGGLE && pPlayer)
 	{
 		pPlayer->PickupObject(this, true);
 		return;
@@ -233,7 +233,7 @@ void CBaseGrenade::Detonate()
 						 SHAKE_START, false);
 }
 
-void CBaseGrenade::DetonateUse(CBaseEntity *, CBaseEntity *, USE_TYPE, float)
+void CBaseGrenade::DetonateUse(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	SetThink(&CBaseGrenade::Detonate);
 	SetNextThink(CurrentTime());

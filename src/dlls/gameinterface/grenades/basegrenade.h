@@ -38,7 +38,7 @@ public:
 	int ObjectCaps() override;
 	void Event_Killed(const CTakeDamageInfo &info) override;
 	int BloodColor() override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 
 	// The grenade's own operations, in this order.
 	virtual void Explode(traceresult_t *pTrace, int bitsDamageType);
@@ -57,7 +57,7 @@ public:
 	void SetThrower(CBaseCombatCharacter *pThrower);
 
 	// Think, touch and use functions.
-	void DetonateUse(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value);
+	void DetonateUse(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value);
 	void PreDetonate();
 	void Smoke();
 	void ExplodeTouch(CBaseEntity *pOther);

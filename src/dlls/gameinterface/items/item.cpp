@@ -88,7 +88,7 @@ void CItem::ComeToRest()
 		ActivateNow();
 }
 
-void CItem::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+void CItem::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (CBasePlayer *pPlayer = ToBasePlayer(pActivator))
 		pPlayer->PickupObject(this, true);

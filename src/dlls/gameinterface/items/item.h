@@ -27,7 +27,7 @@ public:
 	void Precache() override;
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_PRESS; }
 	void UpdateWaterTouchCount(int event, const int *pContents) override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	// Hides the item at the rules' respawn spot until Materialize brings it back.
 	virtual CBaseEntity *Respawn();
 	// Whether the player took the item; the concrete items decide.

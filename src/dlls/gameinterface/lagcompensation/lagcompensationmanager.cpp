@@ -124,7 +124,7 @@ void CLagCompensationManager::FrameUpdatePostEntityThink()
 void CLagCompensationManager::RecordPlayer(History &history, CBasePlayer *pPlayer)
 {
 	LagRecord &record = history[history.AddToHead()];
-	record.flags = pPlayer->m_lifeState == LIFE_ALIVE ? LagRecord::LC_ALIVE : 0;
+	record.flags = pPlayer->m_lifeState == LIFESTATE_ALIVE ? LagRecord::LC_ALIVE : 0;
 	record.simulationTime = pPlayer->GetSimulationTime();
 	record.angles = pPlayer->GetLocalAngles();
 	record.origin = pPlayer->GetLocalOrigin();

@@ -139,7 +139,7 @@ void CBaseCombatWeapon::Spawn()
 		SetModel(GetWorldModel());
 	FallInit();
 	SetCollisionGroup(COLLISION_GROUP_WEAPON);
-	m_takedamage = DAMAGE_EVENTS_ONLY;
+	m_takedamage = TAKEDAMAGE_EVENTS_ONLY;
 	SetBlocksLOS(false);
 	m_bRemoveable = false;
 	CollisionProp()->UseTriggerBounds(true, WEAPON_TRIGGER_BLOAT);

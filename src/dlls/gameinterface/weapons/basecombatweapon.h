@@ -65,7 +65,7 @@ public:
 	// Adds use by a single key press unless the weapon follows an entity.
 	int ObjectCaps() override;
 	// A player takes the weapon, or is asked to carry it as an object.
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	// From the owner's muzzle when a character holds the weapon.
 	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
 	// Creates a hidden copy at the rules' respawn spot that materializes after

@@ -117,7 +117,7 @@ bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* 
 	const float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(activity)));
 	if (CBasePlayer *pPlayer = ToBasePlayer(GetOwner()))
 	{
-		if (pPlayer->m_lifeState != LIFE_ALIVE)
+		if (pPlayer->m_lifeState != LIFESTATE_ALIVE)
 			return false;
 		pPlayer->SetAnimationExtension(pszAnimExt);
 		if (CBaseViewModel *pViewModel = GetOwnerViewModel())

@@ -139,7 +139,7 @@ void CBaseCombatWeapon::DefaultTouch(CBaseEntity *pOther)
 		OnPickedUp(pPlayer);
 }
 
-void CBaseCombatWeapon::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+void CBaseCombatWeapon::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(pActivator);
 	if (!pPlayer)

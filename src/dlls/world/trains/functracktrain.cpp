@@ -447,9 +447,9 @@ void CFuncTrackTrain::SetControlArea(CBaseEntity *pControls)
 	m_controlMaxs = pControls->GetLocalOrigin() + pControls->CollisionProp()->OBBMaxs();
 }
 
-void CFuncTrackTrain::Use(CBaseEntity *, CBaseEntity *, USE_TYPE useType, float value)
+void CFuncTrackTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float value)
 {
-	if (useType != USE_SET)
+	if (useType != USEMODE_SET)
 		return;
 	// A full speed below one unit per second counts as one: the quarter steps
 	// divide by its whole part.

@@ -48,7 +48,7 @@ public:
 	// "volume" is read here, as 0 to 10 tenths; the rest goes to the base.
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int ObjectCaps() override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool OnControls(CBaseEntity *pTest) override;
 	void Blocked(CBaseEntity *pOther) override;
 	void OnRestore() override;

@@ -20,7 +20,7 @@ void CTankTargetChange::Spawn()
 	m_value.SetString(m_newTargetName);
 }
 
-void CTankTargetChange::Use(CBaseEntity *pActivator, CBaseEntity *, USE_TYPE, float)
+void CTankTargetChange::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (m_target == STRING_NONE)
 		return;

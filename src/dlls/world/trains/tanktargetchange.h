@@ -13,7 +13,7 @@ public:
 
 	void Precache() override;
 	void Spawn() override;
-	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, USE_TYPE useType, float value) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 
 	string_t m_newTargetName;
 	// "newtarget" as the string the AIs' "TargetEntity" receives.

@@ -143,7 +143,7 @@ void CTankTrainAI::InputTargetEntity(inputparams_t &params)
 void CTankTrainAI::Think()
 {
 	CFuncTrackTrain *pTrain = GetTrain();
-	if (!pTrain || pTrain->m_lifeState != LIFE_ALIVE)
+	if (!pTrain || pTrain->m_lifeState != LIFESTATE_ALIVE)
 	{
 		RemoveWithTrain();
 		return;
