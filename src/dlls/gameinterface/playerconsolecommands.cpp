@@ -445,7 +445,7 @@ void CastTrace(CBasePlayer *pPlayer, const Vector &mins, const Vector &maxs, tra
 	Vector forward;
 	pPlayer->EyeVectors(&forward);
 	const Vector start = pPlayer->EyePosition();
-	UTIL_TraceHull(start, start + forward * CAST_DISTANCE, mins, maxs, MASK_CAST, pPlayer, COLLISION_GROUP_NONE,
+	UTIL_TraceHull(start, start + forward * CAST_DISTANCE, mins, maxs, MASK_CAST, pPlayer, COLGROUP_ANY,
 				   &trace);
 }
 
@@ -525,7 +525,7 @@ void TestDispatchEffect()
 	const Vector start = pPlayer->EyePosition();
 	traceresult_t trace;
 	UTIL_TraceLine(start, start + forward * static_cast<float>(std::clamp(distance, 0, 65536)), MASK_ALL, pPlayer,
-				   COLLISION_GROUP_NONE, &trace);
+				   COLGROUP_ANY, &trace);
 	if (trace.m_flFraction < 1.0f)
 	{
 		data.m_vOrigin = trace.m_vecEndPos;

@@ -64,7 +64,7 @@ void CGib::Spawn(const char *pszModelName)
 	SetTakeDamage(1);
 	SetSolid(SOLIDTYPE_BOX);
 	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_STANDABLE);
-	SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+	SetCollisionGroup(COLGROUP_DEBRIS);
 	SetModel(pszModelName);
 	SetThink(&CGib::WaitTillLand);
 	SetNextThink(CurrentTime() + GIB_LAND_CHECK_DELAY);
@@ -88,7 +88,7 @@ void CGib::InitGib(CBaseEntity *pVictim, float minSpeed, float maxSpeed)
 		m_bloodColor = pVictim->BloodColor();
 		SetSize(Vector(0, 0, 0), Vector(0, 0, 0));
 		SetAbsVelocity(direction * EngineRandomFloat(minSpeed, maxSpeed) * HealthScale(pVictim->GetHealth()));
-		SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+		SetCollisionGroup(COLGROUP_DEBRIS);
 	}
 	LimitVelocity();
 }

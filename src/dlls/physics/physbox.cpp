@@ -85,7 +85,7 @@ void CPhysBox::Spawn()
 	SetModel(STRING(GetModelName()));
 	SetSolid(SOLIDTYPE_PHYSICS);
 	if (HasSpawnFlags(SF_PHYSBOX_DEBRIS))
-		SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+		SetCollisionGroup(COLGROUP_DEBRIS);
 	if (HasSpawnFlags(SF_PHYSBOX_MARKED_BODY))
 		AddEFlags(EFL_MARKED_BODY);
 	if (m_bNotSolidToWorld)

@@ -8,7 +8,7 @@ ENTITY_FACTORY(simple_physics_brush, CSimplePhysicsBrush);
 
 void SetSimplePhysicsState(CBaseEntity *pEntity)
 {
-	pEntity->SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_DEFAULT);
+	pEntity->SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_STANDARD);
 	pEntity->SetSolid(SOLIDTYPE_PHYSICS);
 	pEntity->SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
 }

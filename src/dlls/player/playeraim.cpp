@@ -140,7 +140,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 	m_hAutoaimTarget = nullptr;
 
 	traceresult_t trace;
-	UTIL_TraceLine(source, source + forward * distance, MASK_AUTOAIM, this, COLLISION_GROUP_NONE, &trace);
+	UTIL_TraceLine(source, source + forward * distance, MASK_AUTOAIM, this, COLGROUP_ANY, &trace);
 	CBaseEntity *pHit = trace.m_pEntity;
 	if (pHit && pHit->m_takedamage != TAKEDAMAGE_NONE && SameSideOfWater(this, pHit))
 	{
@@ -178,7 +178,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 							(std::fabs(direction.Dot(up)) * 0.5f + std::fabs(direction.Dot(right)));
 		if (score > bestScore)
 			continue;
-		UTIL_TraceLine(source, center, MASK_AUTOAIM, this, COLLISION_GROUP_NONE, &trace);
+		UTIL_TraceLine(source, center, MASK_AUTOAIM, this, COLGROUP_ANY, &trace);
 		if (trace.m_flFraction >= 1.0f || trace.m_pEntity == pTarget)
 		{
 			pBest = pTarget;

@@ -142,7 +142,7 @@ void CBasePlayer::Spawn()
 	m_iClientBattery = -1;
 	m_lastNavArea = nullptr;
 	CreateViewModel(0);
-	SetCollisionGroup(COLLISION_GROUP_PLAYER);
+	SetCollisionGroup(COLGROUP_PLAYER);
 	if (m_iPlayerLocked)
 	{
 		AddFlag(PLAYER_FL_FROZEN | PLAYER_FL_ATCONTROLS);

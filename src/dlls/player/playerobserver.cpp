@@ -228,7 +228,7 @@ bool CBasePlayer::SetObserverTarget(CBaseEntity *pTarget)
 		const Vector eyes = pPlayer->EyePosition();
 		traceresult_t trace;
 		UTIL_TraceHull(eyes, eyes - forward * ROAMING_DISTANCE_BEHIND, GameViewVectors().m_vHullMin,
-					   GameViewVectors().m_vHullMax, MASK_PLAYERSOLID, pTarget, COLLISION_GROUP_PLAYER_MOVEMENT,
+					   GameViewVectors().m_vHullMax, MASK_PLAYERSOLID, pTarget, COLGROUP_PLAYER_MOVE,
 					   &trace);
 		JumpToPosition(trace.m_vecEndPos, angles);
 	}

@@ -55,7 +55,7 @@ bool IsHullStuckAt(CBasePlayer *pPlayer, const Vector &position)
 {
 	traceresult_t trace;
 	UTIL_TraceHull(position, position, pPlayer->GetPlayerMins(), pPlayer->GetPlayerMaxs(), MASK_PLAYERSOLID, pPlayer,
-				   COLLISION_GROUP_PLAYER_MOVEMENT, &trace);
+				   COLGROUP_PLAYER_MOVE, &trace);
 	return trace.m_bStartSolid || trace.m_bAllSolid;
 }
 
@@ -179,7 +179,7 @@ void CBasePlayer::PostCommandPhysicsShadowUpdate()
 			const Vector end = position + Vector(0.0f, 0.0f, move.m_flStepHeightOut);
 			traceresult_t trace;
 			UTIL_TraceHull(position, end, GetPlayerMins(), GetPlayerMaxs(), MASK_PLAYERSOLID, this,
-						   COLLISION_GROUP_PLAYER_MOVEMENT, &trace);
+						   COLGROUP_PLAYER_MOVE, &trace);
 			m_pPhysicsController->StepUp(trace.m_vecEndPos.z - position.z);
 		}
 		m_pPhysicsController->Jump();

@@ -43,7 +43,7 @@ bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
 	SetAbsAngles(angles);
 	CBaseEntity *pVehicleEntity = pVehicle->GetVehicleEnt();
 	SetParent(pVehicleEntity);
-	SetCollisionGroup(COLLISION_GROUP_IN_VEHICLE);
+	SetCollisionGroup(COLGROUP_VEHICLE_RIDER);
 
 	RemoveFlag(PLAYER_FL_DUCKING);
 	SetViewOffset(GameViewVectors().m_vView);
@@ -82,7 +82,7 @@ void CBasePlayer::LeaveVehicle(const Vector &exitOrigin, const QAngle &exitAngle
 	RemoveEffects(EF_HIDDEN);
 	UpdateTransmitState();
 	SetMoveType(MOVETYPE_WALKING);
-	SetCollisionGroup(COLLISION_GROUP_PLAYER);
+	SetCollisionGroup(COLGROUP_PLAYER);
 	SetNetworked(m_hVehicle, EHANDLE());
 	pVehicle->SetPassenger(role, nullptr);
 

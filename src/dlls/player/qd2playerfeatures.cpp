@@ -196,7 +196,7 @@ void CBasePlayer::UpdateFrozenSubstitute()
 
 bool CanPickupPhysicsObject(CBaseEntity *pEntity, float massLimit, float sizeLimit)
 {
-	if (!pEntity || pEntity->GetCollisionGroup() == COLLISION_GROUP_DEBRIS)
+	if (!pEntity || pEntity->GetCollisionGroup() == COLGROUP_DEBRIS)
 		return false;
 	if (pEntity->GetBaseAnimating() && (pEntity->GetFlags() & FL_DISSOLVING))
 		return false;

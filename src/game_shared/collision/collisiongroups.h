@@ -2,18 +2,18 @@
 // groups collide with which is the rules' table (collisiongrouppairs.h).
 #pragma once
 
-constexpr int COLLISION_GROUP_NONE = 0;
+constexpr int COLGROUP_ANY = 0;
 // Small loose things that collide with the world only.
-constexpr int COLLISION_GROUP_DEBRIS = 1;
+constexpr int COLGROUP_DEBRIS = 1;
 // Debris that players and characters still bump into.
-constexpr int COLLISION_GROUP_INTERACTIVE_DEBRIS = 3;
-constexpr int COLLISION_GROUP_PLAYER = 5;
+constexpr int COLGROUP_TOUCHABLE_DEBRIS = 3;
+constexpr int COLGROUP_PLAYER = 5;
 // The traces of a character's line of sight to its target.
-constexpr int COLLISION_GROUP_NPC_LOS = 6;
+constexpr int COLGROUP_SIGHT_LINE = 6;
 // The traces of a player's movement.
-constexpr int COLLISION_GROUP_PLAYER_MOVEMENT = 8;
+constexpr int COLGROUP_PLAYER_MOVE = 8;
 // A player riding a vehicle: collides with nothing.
-constexpr int COLLISION_GROUP_IN_VEHICLE = 10;
+constexpr int COLGROUP_VEHICLE_RIDER = 10;
 // Weapons and items lying in the world.
-constexpr int COLLISION_GROUP_WEAPON = 11;
-constexpr int COLLISION_GROUP_GRENADE = 13;
+constexpr int COLGROUP_WEAPON = 11;
+constexpr int COLGROUP_THROWN = 13;

@@ -120,8 +120,8 @@ void CGameMovement::PlayerMove()
 	{
 		if (!UpdateLadder() && m_pPlayer->GetMoveType() == MOVETYPE_CLIMB)
 		{
-			m_pPlayer->SetMoveType(MOVETYPE_WALKING, MOVECOLLIDE_DEFAULT);
-			m_pPlayer->SetMoveCollide(MOVECOLLIDE_DEFAULT);
+			m_pPlayer->SetMoveType(MOVETYPE_WALKING, MOVECOLLIDE_STANDARD);
+			m_pPlayer->SetMoveCollide(MOVECOLLIDE_STANDARD);
 		}
 	}
 

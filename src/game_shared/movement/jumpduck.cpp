@@ -265,7 +265,7 @@ void CGameMovement::TraceStandingHull(const Vector &start, const Vector &end, tr
 	CPlayerLocalData &local = m_pPlayer->m_Local;
 	const bool bDucked = local.m_bDucked;
 	local.m_bDucked = false;
-	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
 	local.m_bDucked = bDucked;
 }
 
@@ -337,7 +337,7 @@ bool CGameMovement::CanEndDuckJump(traceresult_t &trace)
 {
 	const Vector &origin = m_pMoveData->m_vecOrigin;
 	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, DUCK_JUMP_PROBE), MASK_PLAYERSOLID,
-					COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+					COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction >= 1.0f)
 		return false;
 
@@ -372,14 +372,14 @@ void CGameMovement::EndDuckJump(const traceresult_t &trace)
 void CGameMovement::RaiseOutOfCrouch(bool bUpward)
 {
 	traceresult_t trace;
-	if (!TestHullPosition(m_pMoveData->m_vecOrigin, COLLISION_GROUP_PLAYER_MOVEMENT, trace).IsValid())
+	if (!TestHullPosition(m_pMoveData->m_vecOrigin, COLGROUP_PLAYER_MOVE, trace).IsValid())
 		return;
 	const Vector start = m_pMoveData->m_vecOrigin;
 	const float lift = bUpward ? 1.0f : 0.0f;
 	for (int attempt = 0; attempt < static_cast<int>(DUCK_JUMP_PROBE); ++attempt)
 	{
 		m_pMoveData->m_vecOrigin.z += lift;
-		if (!TestHullPosition(m_pMoveData->m_vecOrigin, COLLISION_GROUP_PLAYER_MOVEMENT, trace).IsValid())
+		if (!TestHullPosition(m_pMoveData->m_vecOrigin, COLGROUP_PLAYER_MOVE, trace).IsValid())
 			return;
 	}
 	m_pMoveData->m_vecOrigin = start;

@@ -43,7 +43,7 @@ Vector CurrentDirection(int contents)
 bool CGameMovement::ResolveStuck()
 {
 	traceresult_t trace;
-	const CEntityHandleBase blocker = TestHullPosition(m_pMoveData->m_vecOrigin, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	const CEntityHandleBase blocker = TestHullPosition(m_pMoveData->m_vecOrigin, COLGROUP_PLAYER_MOVE, trace);
 	if (!blocker.IsValid())
 	{
 		m_pPlayer->m_StuckLast = 0;
@@ -68,7 +68,7 @@ bool CGameMovement::ResolveStuck()
 		{
 			const Vector candidate = base + movement::StuckOffset(m_pPlayer->m_StuckLast % movement::STUCK_OFFSET_COUNT);
 			++m_pPlayer->m_StuckLast;
-			if (!TestHullPosition(candidate, COLLISION_GROUP_PLAYER_MOVEMENT, nudgeTrace).IsValid())
+			if (!TestHullPosition(candidate, COLGROUP_PLAYER_MOVE, nudgeTrace).IsValid())
 			{
 				m_pPlayer->m_StuckLast = 0;
 				m_pMoveData->m_vecOrigin = candidate;
@@ -90,7 +90,7 @@ bool CGameMovement::ResolveStuck()
 	const Vector candidate = base + movement::StuckOffset(index);
 	++m_pPlayer->m_StuckLast;
 
-	if (!TestHullPosition(candidate, COLLISION_GROUP_PLAYER_MOVEMENT, trace).IsValid())
+	if (!TestHullPosition(candidate, COLGROUP_PLAYER_MOVE, trace).IsValid())
 	{
 		// Every free nudge is taken, fine or coarse, so the player is never
 		// reported free while still embedded.
@@ -119,9 +119,9 @@ void CGameMovement::ClassifyPosition()
 	}
 
 	traceresult_t trace;
-	TracePlayerBBox(bump, point, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+	TracePlayerBBox(bump, point, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_bStartSolid)
-		TracePlayerBBox(origin, point, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+		TracePlayerBBox(origin, point, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
 
 	if (trace.m_Plane.m_vecNormal.z < 0.7f)
 	{
@@ -220,7 +220,7 @@ void CGameMovement::ProbeGroundSurface()
 	const Vector &origin = m_pMoveData->m_vecOrigin;
 	traceresult_t trace;
 	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, 64.0f), MASK_PLAYERSOLID_BRUSHONLY,
-					COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+					COLGROUP_PLAYER_MOVE, trace);
 	m_nGroundSurface = trace.m_nSurfaceProps;
 	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();
 	m_pGroundSurfaceData = pSurfaces ? pSurfaces->GetSurfaceData(m_nGroundSurface) : nullptr;

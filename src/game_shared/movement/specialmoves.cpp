@@ -82,12 +82,12 @@ bool CGameMovement::UpdateLadder()
 
 	traceresult_t trace;
 	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + direction * GetLadderReach(), MASK_PLAYERSOLID,
-					COLLISION_GROUP_PLAYER_MOVEMENT, trace);
+					COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction == 1.0f || !IsClimbableSurface(trace))
 		return false;
 
-	m_pPlayer->SetMoveType(MOVETYPE_CLIMB, MOVECOLLIDE_DEFAULT);
-	m_pPlayer->SetMoveCollide(MOVECOLLIDE_DEFAULT);
+	m_pPlayer->SetMoveType(MOVETYPE_CLIMB, MOVECOLLIDE_STANDARD);
+	m_pPlayer->SetMoveCollide(MOVECOLLIDE_STANDARD);
 	const Vector normal = trace.m_Plane.m_vecNormal;
 	m_pPlayer->m_vecLadderNormal = normal;
 
@@ -109,8 +109,8 @@ bool CGameMovement::UpdateLadder()
 
 	if (mv->m_nButtons & BUTTON_JUMP)
 	{
-		m_pPlayer->SetMoveType(MOVETYPE_WALKING, MOVECOLLIDE_DEFAULT);
-		m_pPlayer->SetMoveCollide(MOVECOLLIDE_DEFAULT);
+		m_pPlayer->SetMoveType(MOVETYPE_WALKING, MOVECOLLIDE_STANDARD);
+		m_pPlayer->SetMoveCollide(MOVECOLLIDE_STANDARD);
 		mv->m_vecVelocity = normal * LADDER_PUSH_OFF;
 	}
 	else if (forwardSpeed != 0.0f || rightSpeed != 0.0f)
@@ -276,7 +276,7 @@ void CGameMovement::RunFlyFrame()
 void CGameMovement::PushHull(const Vector &move, traceresult_t &trace)
 {
 	PlayerMoveData *mv = m_pMoveData;
-	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + move, MASK_PLAYERSOLID, COLLISION_GROUP_PLAYER_MOVEMENT,
+	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + move, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE,
 					trace);
 	mv->m_vecOrigin = trace.m_vecEndPos;
 	if (trace.m_flFraction < 1.0f && !trace.m_bAllSolid)
@@ -287,7 +287,7 @@ void CGameMovement::ResolveFlyCollision(const traceresult_t &trace, const Vector
 {
 	PlayerMoveData *mv = m_pMoveData;
 	const int moveCollide = m_pPlayer->m_MoveCollide;
-	if (moveCollide == MOVECOLLIDE_DEFAULT)
+	if (moveCollide == MOVECOLLIDE_STANDARD)
 		ClipToPlane(mv->m_vecVelocity, trace.m_Plane.m_vecNormal, mv->m_vecVelocity, 1.0f);
 	else if (moveCollide == MOVECOLLIDE_BOUNCE)
 		ClipToPlane(mv->m_vecVelocity, trace.m_Plane.m_vecNormal, mv->m_vecVelocity, 2.0f - m_flSurfaceFriction);

@@ -106,7 +106,7 @@ TEST_F(BaseEntityPhysicsTest, NormalPhysicsMakesTheEntityMoveByPhysics)
 	EXPECT_EQ(pEntity->GetSolid(), SOLIDTYPE_PHYSICS);
 	EXPECT_EQ(pEntity->GetSolidFlags(), SOLIDFLAG_NOT_STANDABLE);
 	EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_QPHYSICS);
-	EXPECT_EQ(pEntity->GetMoveCollide(), MOVECOLLIDE_DEFAULT);
+	EXPECT_EQ(pEntity->GetMoveCollide(), MOVECOLLIDE_STANDARD);
 
 	// A second body replaces the first, which is destroyed.
 	solidshapedesc_t solid;

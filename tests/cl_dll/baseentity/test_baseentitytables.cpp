@@ -88,7 +88,7 @@ TEST_F(BaseEntityProxyTest, MoveTypeResetsMoveCollide)
 	RecvValue moveType = IntValue(MOVETYPE_FLY);
 	RecvProxy_MoveType(&moveType, pEntity, nullptr);
 	EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_FLY);
-	EXPECT_EQ(pEntity->GetMoveCollide(), MOVECOLLIDE_DEFAULT);
+	EXPECT_EQ(pEntity->GetMoveCollide(), MOVECOLLIDE_STANDARD);
 }
 
 TEST_F(BaseEntityProxyTest, EffectsUpdateVisibility)

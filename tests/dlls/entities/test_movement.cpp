@@ -158,7 +158,7 @@ TEST_F(MovementTest, ClipToPlaneKeepsTheTangentialPartAndSnapsSmallComponents)
 TEST_F(MovementTest, CustomMoverGoesWhereItsMoveSaysUntilSomethingStopsIt)
 {
 	LoadLevel(SLANTED_WALL_LEVEL);
-	CMovementProbe *pProbe = CreateProbe(MOVETYPE_CUSTOM, MOVECOLLIDE_DEFAULT, Vector(0, 0, 32));
+	CMovementProbe *pProbe = CreateProbe(MOVETYPE_CUSTOM, MOVECOLLIDE_STANDARD, Vector(0, 0, 32));
 	pProbe->m_vecCustomStep = Vector(10, 0, 0);
 	for (int i = 0; i < 3; ++i)
 		NextTick();
@@ -274,7 +274,7 @@ TEST_F(MovementTest, FlyerSlidesAlongASlantedWall)
 TEST_F(MovementTest, SlideMoveAgainstASlantedWallMovesAlongIt)
 {
 	LoadLevel(SLANTED_WALL_LEVEL);
-	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, 64));
+	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(0, 0, 64));
 	pMover->SetAbsVelocity(Vector(200, 0, 0));
 	traceresult_t wallTrace{};
 	const int blocked = pMover->PhysicsTryMove(1.0f, &wallTrace);
@@ -290,7 +290,7 @@ TEST_F(MovementTest, SlideMoveAgainstASlantedWallMovesAlongIt)
 TEST_F(MovementTest, SlideMoveStartingInSolidStops)
 {
 	LoadLevel(FLOOR_LEVEL);
-	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, -8));
+	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(0, 0, -8));
 	pMover->SetAbsVelocity(Vector(100, 0, 0));
 	EXPECT_EQ(pMover->PhysicsTryMove(0.1f, nullptr), 4);
 	EXPECT_EQ(pMover->GetAbsVelocity(), Vector(0, 0, 0));
@@ -315,9 +315,9 @@ TEST_F(MovementTest, WaterLevelFollowsFeetCentreAndEyes)
 	for (const auto &c : cases)
 	{
 		CMovementProbe *pProbe = c.m_bPointSized
-									 ? CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, c.m_vecOrigin, Vector(0, 0, 0),
+									 ? CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_STANDARD, c.m_vecOrigin, Vector(0, 0, 0),
 												   Vector(0, 0, 0))
-									 : CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, c.m_vecOrigin, Vector(-8, -8, 0),
+									 : CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_STANDARD, c.m_vecOrigin, Vector(-8, -8, 0),
 												   Vector(8, 8, 64));
 		pProbe->SetViewOffset(c.m_vecViewOffset);
 		pProbe->RefreshWaterLevel();
@@ -330,7 +330,7 @@ TEST_F(MovementTest, WaterLevelFollowsFeetCentreAndEyes)
 TEST_F(MovementTest, CrossingWaterFiresEachTransitionOnce)
 {
 	LoadLevel(POOL_LEVEL);
-	CMovementProbe *pFlyer = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, Vector(-100, 0, 20));
+	CMovementProbe *pFlyer = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_STANDARD, Vector(-100, 0, 20));
 	pFlyer->SetAbsVelocity(Vector(300, 0, -10));
 	int maxLevel = 0;
 	float verticalInWater = 0.0f;
@@ -355,8 +355,8 @@ TEST_F(MovementTest, CrossingWaterFiresEachTransitionOnce)
 TEST_F(MovementTest, CurrentsPushWhatFloatsInThem)
 {
 	LoadLevel(CURRENT_LEVEL);
-	CMovementProbe *pFloater = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, Vector(0, 0, 20));
-	CMovementProbe *pParked = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT, Vector(0, 0, 20));
+	CMovementProbe *pFloater = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_STANDARD, Vector(0, 0, 20));
+	CMovementProbe *pParked = CreateProbe(MOVETYPE_FLY, MOVECOLLIDE_STANDARD, Vector(0, 0, 20));
 	pParked->SetParent(m_pWorld);
 	testsupport::CSpewCapture capture;
 	for (int tick = 0; tick < 5; ++tick)
@@ -380,7 +380,7 @@ TEST_F(MovementTest, GroundFrictionSlowsOnlyTheHorizontalSpeed)
 	};
 	for (const auto &c : cases)
 	{
-		CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, 100));
+		CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(0, 0, 100));
 		pMover->AddFlag(FL_GROUNDED);
 		pMover->SetAbsVelocity(c.m_vecVelocity);
 		pMover->PhysicsStepAdvance(0.1f);
@@ -392,7 +392,7 @@ TEST_F(MovementTest, GroundFrictionSlowsOnlyTheHorizontalSpeed)
 TEST_F(MovementTest, StepMoverFallsAndLandsOnTheGround)
 {
 	LoadLevel(FLOOR_LEVEL);
-	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, 40));
+	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(0, 0, 40));
 	pMover->SetThink(&CMovementProbe::PacedThink);
 	pMover->SetNextThink(g_pFrameState->m_flCurTime);
 	for (int tick = 0; tick < 200; ++tick)
@@ -404,7 +404,7 @@ TEST_F(MovementTest, StepMoverFallsAndLandsOnTheGround)
 
 TEST_F(MovementTest, StepMoverWithoutASoonThinkMovesEveryTick)
 {
-	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, 0));
+	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(0, 0, 0));
 	pMover->AddFlag(FL_FLY);
 	pMover->SetAbsVelocity(Vector(100, 0, 0));
 	pMover->SetThink(&CMovementProbe::PacedThink);
@@ -422,7 +422,7 @@ protected:
 	// A flying step mover at 70 units/s whose think comes every 0.1 s (7 ticks).
 	CMovementProbe *CreatePacedMover(const Vector &jump)
 	{
-		CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_DEFAULT, Vector(0, 0, 100));
+		CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(0, 0, 100));
 		pMover->AddFlag(FL_FLY);
 		pMover->SetAbsVelocity(Vector(70, 0, 0));
 		pMover->m_vecJump = jump;

@@ -328,7 +328,7 @@ public:
 	int GetFlags() const { return m_fFlags; }
 	MoveType_t GetMoveType() const { return static_cast<MoveType_t>(m_MoveType); }
 	MoveCollide_t GetMoveCollide() const { return static_cast<MoveCollide_t>(m_MoveCollide); }
-	void SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide = MOVECOLLIDE_DEFAULT);
+	void SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide = MOVECOLLIDE_STANDARD);
 	void SetMoveCollide(MoveCollide_t moveCollide) { m_MoveCollide = moveCollide; }
 	bool IsWorld() const { return m_nIndex == 0; }
 	bool IsRagdoll() const { return m_nRenderFX == kRenderFxRagdoll; }
@@ -655,7 +655,7 @@ public:
 	ClientThinkHandle_t m_hThinkEntry = INVALID_THINK_HANDLE;
 	int m_iEFlags = 0;
 	int m_MoveType = MOVETYPE_NONE;
-	int m_MoveCollide = MOVECOLLIDE_DEFAULT;
+	int m_MoveCollide = MOVECOLLIDE_STANDARD;
 	CBaseEntityHandle m_hParent;
 	uint8_t m_iParentAttachment = 0;
 	CBaseEntityHandle m_hFirstChild;

@@ -74,7 +74,7 @@ IPhysicsObject *C_BaseEntity::InitNormalPhysics(SolidType_t solidType, int solid
 	if (!pObject)
 		return nullptr;
 	SetPhysicsObject(pObject);
-	SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_DEFAULT);
+	SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_STANDARD);
 	if (!bCreateAsleep)
 		pObject->Wake();
 	return pObject;

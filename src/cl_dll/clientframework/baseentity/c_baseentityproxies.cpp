@@ -42,7 +42,7 @@ void RecvProxy_MoveType(const RecvValue *pValue, void *pObject, void *)
 {
 	C_BaseEntity *pEntity = EntityOf(pObject);
 	pEntity->m_MoveType = pValue->m_nInt;
-	pEntity->m_MoveCollide = MOVECOLLIDE_DEFAULT;
+	pEntity->m_MoveCollide = MOVECOLLIDE_STANDARD;
 }
 
 void RecvProxy_MoveCollide(const RecvValue *pValue, void *pObject, void *)

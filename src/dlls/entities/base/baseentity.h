@@ -225,7 +225,7 @@ public:
 	float GetSimulationTime() const { return m_flSimulationTime; }
 	void SetAnimTime(float time) { m_flAnimTime = time; }
 	float GetAnimTime() const { return m_flAnimTime; }
-	void SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide = MOVECOLLIDE_DEFAULT);
+	void SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide = MOVECOLLIDE_STANDARD);
 	MoveType_t GetMoveType() const { return static_cast<MoveType_t>(m_MoveType); }
 	void SetSimulatedEveryTick(bool simulated);
 	void SetAnimatedEveryTick(bool animated);
@@ -734,7 +734,7 @@ public:
 	CServerNetworkProperty m_Network;
 
 	int m_MoveType = MOVETYPE_NONE;
-	int m_MoveCollide = MOVECOLLIDE_DEFAULT;
+	int m_MoveCollide = MOVECOLLIDE_STANDARD;
 	EHANDLE m_hOwnerEntity;
 	EHANDLE m_hEffectEntity;
 	int m_CollisionGroup = 0;

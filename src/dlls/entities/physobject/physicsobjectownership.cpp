@@ -67,7 +67,7 @@ IPhysicsObject *CBaseEntity::PhysicsInitNormal(SolidType_t solidType, int solidF
 	if (!pObject)
 		return nullptr;
 	SetPhysicsObject(pObject);
-	SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_DEFAULT);
+	SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_STANDARD);
 	if (!createAsleep)
 		pObject->Wake();
 	return pObject;

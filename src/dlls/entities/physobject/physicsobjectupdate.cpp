@@ -80,8 +80,8 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 		SetAbsOrigin(origin);
 	SetAbsAngles(angles);
 
-	if (pPhysics->IsAsleep() && m_CollisionGroup == COLLISION_GROUP_INTERACTIVE_DEBRIS)
-		SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+	if (pPhysics->IsAsleep() && m_CollisionGroup == COLGROUP_TOUCHABLE_DEBRIS)
+		SetCollisionGroup(COLGROUP_DEBRIS);
 	PhysicsTouchTriggers(&oldOrigin);
 	PhysicsRelinkDescendants();
 }

@@ -31,7 +31,7 @@ bool InViewRange(float distance)
 // entities themselves are not in the way.
 bool ClearLine(const Vector &from, const Vector &to, const CBaseEntity *pFrom, const CBaseEntity *pTo)
 {
-	CTraceFilterSkipTwoEntities filter(pFrom, pTo, COLLISION_GROUP_NONE);
+	CTraceFilterSkipTwoEntities filter(pFrom, pTo, COLGROUP_ANY);
 	traceresult_t trace;
 	UTIL_TraceLineFiltered(from, to, MASK_SOLID, &filter, &trace);
 	return trace.m_flFraction >= 1.0f && !trace.m_bStartSolid;

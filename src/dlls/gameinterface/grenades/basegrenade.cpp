@@ -269,7 +269,7 @@ void CBaseGrenade::SetUpFlight(const char *pszModel)
 	SetMoveType(MOVETYPE_BALLISTIC, MOVECOLLIDE_BOUNCE);
 	SetSolid(SOLIDTYPE_BOX);
 	UTIL_SetModel(this, pszModel);
-	SetCollisionGroup(COLLISION_GROUP_GRENADE);
+	SetCollisionGroup(COLGROUP_THROWN);
 	QAngle angles;
 	VectorToAngles(GetAbsVelocity(), angles);
 	SetLocalAngles(angles);

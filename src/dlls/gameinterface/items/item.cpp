@@ -35,11 +35,11 @@ DATADESC_END(CItem)
 
 void CItem::Spawn()
 {
-	SetMoveType(MOVETYPE_BALLISTIC, MOVECOLLIDE_DEFAULT);
+	SetMoveType(MOVETYPE_BALLISTIC, MOVECOLLIDE_STANDARD);
 	SetSolid(SOLIDTYPE_BOX);
 	SetBlocksLOS(false);
 	AddEFlags(ENTFLAG_ITEM);
-	SetCollisionGroup(COLLISION_GROUP_WEAPON);
+	SetCollisionGroup(COLGROUP_WEAPON);
 	CollisionProp()->UseTriggerBounds(true, ITEM_TRIGGER_BLOAT);
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
 	if (CreateItemPhysicsObject() && m_takedamage != TAKEDAMAGE_YES)

@@ -56,7 +56,7 @@ void CWaterBullet::Spawn(const Vector &origin, const Vector &direction)
 	SetSolid(SOLIDTYPE_BOX);
 	UTIL_SetModel(this, BULLET_MODEL);
 	UTIL_SetSize(this, Vector(0, 0, 0), Vector(0, 0, 0));
-	SetMoveType(MOVETYPE_FLY, MOVECOLLIDE_DEFAULT);
+	SetMoveType(MOVETYPE_FLY, MOVECOLLIDE_STANDARD);
 	m_flGravity = 0.0f;
 	SetAbsOrigin(origin);
 	const Vector velocity = direction * WATER_BULLET_SPEED;
@@ -64,7 +64,7 @@ void CWaterBullet::Spawn(const Vector &origin, const Vector &direction)
 	QAngle angles;
 	VectorToAngles(velocity, angles);
 	SetAbsAngles(angles);
-	SetCollisionGroup(COLLISION_GROUP_DEBRIS);
+	SetCollisionGroup(COLGROUP_DEBRIS);
 	SetThink(&CWaterBullet::BulletThink);
 	SetNextThink(CurrentTime());
 }

@@ -138,7 +138,7 @@ void CBaseCombatWeapon::Spawn()
 	if (GetWorldModel()[0])
 		SetModel(GetWorldModel());
 	FallInit();
-	SetCollisionGroup(COLLISION_GROUP_WEAPON);
+	SetCollisionGroup(COLGROUP_WEAPON);
 	m_takedamage = TAKEDAMAGE_EVENTS_ONLY;
 	SetBlocksLOS(false);
 	m_bRemoveable = false;

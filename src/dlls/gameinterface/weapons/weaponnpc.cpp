@@ -59,7 +59,7 @@ bool CBaseCombatWeapon::WeaponLOSCondition(const Vector &ownerPos, const Vector 
 	// The shot leaves from where the NPC would stand.
 	const Vector start = pOwner->Weapon_ShootPosition() - pOwner->GetAbsOrigin() + ownerPos;
 	traceresult_t trace;
-	UTIL_TraceLine(start, targetPos, MASK_WEAPON_LOS, pOwner, COLLISION_GROUP_NPC_LOS, &trace);
+	UTIL_TraceLine(start, targetPos, MASK_WEAPON_LOS, pOwner, COLGROUP_SIGHT_LINE, &trace);
 	CBaseEntity *pBlocker = trace.m_pEntity;
 	if (trace.m_flFraction == 1.0f || !pBlocker)
 	{
