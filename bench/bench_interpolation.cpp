@@ -74,7 +74,7 @@ std::vector<C_BaseEntity *> StartEntities()
 			pEntity->SetLocalOrigin(pEntity->m_vecNetworkOrigin);
 			pEntity->SetLocalAngles(pEntity->m_angNetworkAngles);
 			pEntity->m_flSimulationTime = g_Globals.m_flCurTime;
-			pEntity->RecordInterpolationHistory(LATCH_SIMULATION_VAR);
+			pEntity->RecordInterpolationHistory(HISTORY_ON_SIMULATION);
 		}
 		C_BaseEntity::InterpolateServerEntities();
 	}

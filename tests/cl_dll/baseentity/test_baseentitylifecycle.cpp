@@ -33,16 +33,16 @@ TEST_F(BaseEntityLifecycleTest, NewEntityIsDormantWithoutIndexHandlesOrSetUpVari
 
 	int entries = 0;
 	pEntity->GetVarMapping()->ForEachEntry([&](VarMapEntry_t &entry) {
-		EXPECT_EQ(entry.m_nType, LATCH_SIMULATION_VAR);
+		EXPECT_EQ(entry.m_nType, HISTORY_ON_SIMULATION);
 		++entries;
 	});
 	EXPECT_EQ(entries, 2);
 	// Not set up yet: recording keeps nothing.
-	pEntity->RecordInterpolationHistory(LATCH_SIMULATION_VAR);
+	pEntity->RecordInterpolationHistory(HISTORY_ON_SIMULATION);
 	EXPECT_EQ(HistoryCount(*pEntity), 0);
 
 	pEntity->Init(5, 1);
-	pEntity->RecordInterpolationHistory(LATCH_SIMULATION_VAR);
+	pEntity->RecordInterpolationHistory(HISTORY_ON_SIMULATION);
 	EXPECT_EQ(HistoryCount(*pEntity), 2);
 	pEntity->Release();
 }

@@ -22,7 +22,7 @@ public:
 	{
 		m_vecCycle.Init();
 		m_OwnMap.m_pNext = C_BaseEntity::GetVarMapping();
-		AddInterpolatedVar(&m_vecCycle, &m_iv_vecCycle, LATCH_ANIMATION_VAR);
+		AddInterpolatedVar(&m_vecCycle, &m_iv_vecCycle, HISTORY_ON_ANIMATION);
 	}
 	VarMapping_t *GetVarMapping() override { return &m_OwnMap; }
 
@@ -93,21 +93,21 @@ TEST_F(EntityInterpolationTest, AmountFollowsHowTheServerSimulatesTheEntity)
 		float amount;
 	};
 	const Case cases[] = {
-		{"single player, every tick", 1, "0", true, true, LATCH_SIMULATION_VAR, "0.1", "0", PROP, 0.015f},
-		{"alternate ticks", 1, "1", true, true, LATCH_SIMULATION_VAR, "0.1", "0", PROP, 0.030f},
-		{"animated every tick, animation value", 1, "0", false, true, LATCH_ANIMATION_VAR, "0.1", "0", PROP, 0.015f},
-		{"animated every tick, simulation value", 1, "0", false, true, LATCH_SIMULATION_VAR, "0.1", "0", PROP, 0.12f},
-		{"not every tick, cl_interp 0.1", 1, "0", false, false, LATCH_SIMULATION_VAR, "0.1", "0", PROP, 0.12f},
-		{"two slots, no alternate ticks", 2, "1", true, true, LATCH_SIMULATION_VAR, "0.1", "0", PROP, 0.12f},
-		{"predicted", 2, "0", false, false, LATCH_SIMULATION_VAR, "0.1", "0", PREDICTED, 0.015f},
-		{"cl_interp_npcs on an NPC", 1, "0", false, false, LATCH_SIMULATION_VAR, "0.1", "0.2", NPC, 0.21f},
-		{"cl_interp_npcs on a prop held by an NPC", 1, "0", false, false, LATCH_SIMULATION_VAR, "0.1", "0.2",
+		{"single player, every tick", 1, "0", true, true, HISTORY_ON_SIMULATION, "0.1", "0", PROP, 0.015f},
+		{"alternate ticks", 1, "1", true, true, HISTORY_ON_SIMULATION, "0.1", "0", PROP, 0.030f},
+		{"animated every tick, animation value", 1, "0", false, true, HISTORY_ON_ANIMATION, "0.1", "0", PROP, 0.015f},
+		{"animated every tick, simulation value", 1, "0", false, true, HISTORY_ON_SIMULATION, "0.1", "0", PROP, 0.12f},
+		{"not every tick, cl_interp 0.1", 1, "0", false, false, HISTORY_ON_SIMULATION, "0.1", "0", PROP, 0.12f},
+		{"two slots, no alternate ticks", 2, "1", true, true, HISTORY_ON_SIMULATION, "0.1", "0", PROP, 0.12f},
+		{"predicted", 2, "0", false, false, HISTORY_ON_SIMULATION, "0.1", "0", PREDICTED, 0.015f},
+		{"cl_interp_npcs on an NPC", 1, "0", false, false, HISTORY_ON_SIMULATION, "0.1", "0.2", NPC, 0.21f},
+		{"cl_interp_npcs on a prop held by an NPC", 1, "0", false, false, HISTORY_ON_SIMULATION, "0.1", "0.2",
 		 CHILD_OF_NPC, 0.21f},
-		{"cl_interp_npcs on a plain prop", 1, "0", false, false, LATCH_SIMULATION_VAR, "0.1", "0.2", PROP, 0.12f},
-		{"cl_interp_npcs below cl_interp", 1, "0", false, false, LATCH_SIMULATION_VAR, "0.1", "0.05", NPC, 0.12f},
-		{"negative cl_interp counts as 0", 1, "0", false, false, LATCH_SIMULATION_VAR, "-3", "0", PROP, 0.015f},
-		{"cl_interp nan counts as 0", 1, "0", false, false, LATCH_SIMULATION_VAR, "nan", "0", PROP, 0.015f},
-		{"cl_interp stops at half a second", 1, "0", false, false, LATCH_SIMULATION_VAR, "100", "0", PROP, 0.51f},
+		{"cl_interp_npcs on a plain prop", 1, "0", false, false, HISTORY_ON_SIMULATION, "0.1", "0.2", PROP, 0.12f},
+		{"cl_interp_npcs below cl_interp", 1, "0", false, false, HISTORY_ON_SIMULATION, "0.1", "0.05", NPC, 0.12f},
+		{"negative cl_interp counts as 0", 1, "0", false, false, HISTORY_ON_SIMULATION, "-3", "0", PROP, 0.015f},
+		{"cl_interp nan counts as 0", 1, "0", false, false, HISTORY_ON_SIMULATION, "nan", "0", PROP, 0.015f},
+		{"cl_interp stops at half a second", 1, "0", false, false, HISTORY_ON_SIMULATION, "100", "0", PROP, 0.51f},
 	};
 	for (const Case &c : cases)
 	{
@@ -127,7 +127,7 @@ TEST_F(EntityInterpolationTest, AmountFollowsHowTheServerSimulatesTheEntity)
 		EXPECT_NEAR(pEntity->GetInterpolationAmount(c.flags), c.amount, 1e-5f);
 
 		pEntity->UpdateInterpolationAmounts();
-		if (c.flags == LATCH_SIMULATION_VAR)
+		if (c.flags == HISTORY_ON_SIMULATION)
 		{
 			EXPECT_NEAR(pEntity->m_iv_vecOrigin.GetInterpolationAmount(), c.amount, 1e-5f);
 		}
@@ -176,7 +176,7 @@ TEST_F(EntityInterpolationTest, UpdatesRecordTheHistoryOfWhatChanged)
 	{
 		SCOPED_TRACE(c.name);
 		auto *pEntity = Networked<CAnimatedEntity>(5);
-		ASSERT_EQ(pEntity->m_iv_vecCycle.GetType(), LATCH_ANIMATION_VAR) << "set up through the linked mapping";
+		ASSERT_EQ(pEntity->m_iv_vecCycle.GetType(), HISTORY_ON_ANIMATION) << "set up through the linked mapping";
 		Receive(pEntity, 15.0f, 10.0f);
 		pEntity->m_bIsPredicted = c.predicted;
 		const int animationBefore = pEntity->m_iv_vecCycle.GetHistoryCount();
@@ -296,11 +296,11 @@ TEST_F(EntityInterpolationTest, VariablesJoinAndLeaveTheMap)
 	C_BaseEntity *pEntity = Networked(1);
 	Vector value(1, 2, 3);
 	CInterpolatedVar<Vector> watcher("watcher");
-	pEntity->AddInterpolatedVar(&value, &watcher, LATCH_ANIMATION_VAR | EXCLUDE_AUTO_LATCH, true);
-	EXPECT_EQ(watcher.GetType(), LATCH_ANIMATION_VAR | EXCLUDE_AUTO_LATCH);
+	pEntity->AddInterpolatedVar(&value, &watcher, HISTORY_ON_ANIMATION | HISTORY_BY_OWNER, true);
+	EXPECT_EQ(watcher.GetType(), HISTORY_ON_ANIMATION | HISTORY_BY_OWNER);
 	EXPECT_NEAR(watcher.GetInterpolationAmount(), 0.12f, 1e-5f);
 
-	pEntity->RecordInterpolationHistory(LATCH_ANIMATION_VAR);
+	pEntity->RecordInterpolationHistory(HISTORY_ON_ANIMATION);
 	EXPECT_EQ(watcher.GetHistoryCount(), 0) << "excluded from automatic recording";
 	pEntity->ResetInterpolationHistory();
 	EXPECT_EQ(watcher.GetHistoryCount(), 3);

@@ -21,8 +21,8 @@ protected:
 	{
 		g_pFrameState = &m_Globals;
 		g_flLastPacketTimestamp = 0.0f;
-		m_Origin.Setup(&m_vecOrigin, LATCH_SIMULATION_VAR);
-		m_Angles.Setup(&m_angRotation, LATCH_SIMULATION_VAR);
+		m_Origin.Setup(&m_vecOrigin, HISTORY_ON_SIMULATION);
+		m_Angles.Setup(&m_angRotation, HISTORY_ON_SIMULATION);
 	}
 	void TearDown() override
 	{
@@ -87,7 +87,7 @@ TEST_F(InterpolatedVarTest, ThreeSamplesAroundTheTargetTakeTheHermiteCurve)
 
 TEST_F(InterpolatedVarTest, LinearOnlyBlendsTheTwoSamples)
 {
-	m_Origin.Setup(&m_vecOrigin, LATCH_SIMULATION_VAR | INTERPOLATE_LINEAR_ONLY);
+	m_Origin.Setup(&m_vecOrigin, HISTORY_ON_SIMULATION | INTERPOLATION_LINEAR);
 	Receive(0.80f, 0.0f);
 	Receive(0.90f, 10.0f);
 	Receive(1.00f, 30.0f);
@@ -282,7 +282,7 @@ TEST_F(InterpolatedVarTest, CopyTakesTheHistoryOfTheSameKindOnly)
 
 	Vector other(9.0f, 9.0f, 9.0f);
 	CInterpolatedVar<Vector> copy("copy");
-	copy.Setup(&other, LATCH_ANIMATION_VAR);
+	copy.Setup(&other, HISTORY_ON_ANIMATION);
 	copy.SetInterpolationAmount(0.3f);
 	copy.Copy(&m_Angles);
 	EXPECT_EQ(copy.GetHistoryCount(), 0) << "another kind is ignored";
@@ -293,7 +293,7 @@ TEST_F(InterpolatedVarTest, CopyTakesTheHistoryOfTheSameKindOnly)
 	EXPECT_FLOAT_EQ(copy.GetHistoryEntry(1)->m_Value[0].x, 1.0f);
 	EXPECT_FLOAT_EQ(copy.GetLastReceivedValue().x, 2.0f);
 	EXPECT_FLOAT_EQ(copy.GetLastReceivedTime(), 1.1f);
-	EXPECT_EQ(copy.GetType(), LATCH_ANIMATION_VAR);
+	EXPECT_EQ(copy.GetType(), HISTORY_ON_ANIMATION);
 	EXPECT_FLOAT_EQ(copy.GetInterpolationAmount(), 0.3f);
 	copy.RestoreToLastNetworked();
 	EXPECT_FLOAT_EQ(other.x, 2.0f);
@@ -308,7 +308,7 @@ TEST_F(InterpolatedVarTest, AVariableNotSetUpTouchesNothing)
 	unset.Interpolate(1.0f);
 	unset.RestoreToLastNetworked();
 	EXPECT_EQ(unset.GetHistoryCount(), 0);
-	EXPECT_EQ(unset.GetType(), LATCH_ANIMATION_VAR);
+	EXPECT_EQ(unset.GetType(), HISTORY_ON_ANIMATION);
 }
 
 TEST_F(InterpolatedVarTest, RateOfChangeFollowsTheSamplesAndFadesPastTheCap)
@@ -342,7 +342,7 @@ TEST_F(InterpolatedVarTest, AFullHistoryPoolGivesUpOldSamplesInsteadOfStoppingTh
 	Vector watched[2];
 	m_Globals.m_flCurTime = 10.0f;
 	CPairVar busy("busy");
-	busy.Setup(watched, LATCH_SIMULATION_VAR);
+	busy.Setup(watched, HISTORY_ON_SIMULATION);
 	for (int i = 1; i <= 5; ++i)
 		busy.NoteChanged(9.0f + 0.1f * static_cast<float>(i));
 	ASSERT_EQ(busy.GetHistoryCount(), 5);
@@ -351,14 +351,14 @@ TEST_F(InterpolatedVarTest, AFullHistoryPoolGivesUpOldSamplesInsteadOfStoppingTh
 	while (!CPool::IsFull())
 	{
 		fillers.push_back(std::make_unique<CPairVar>("filler"));
-		fillers.back()->Setup(watched, LATCH_SIMULATION_VAR);
+		fillers.back()->Setup(watched, HISTORY_ON_SIMULATION);
 		fillers.back()->Reset();
 	}
 
 	busy.NoteChanged(9.6f);
 	EXPECT_EQ(busy.GetHistoryCount(), 5) << "the oldest sample made room for the newest";
 	CPairVar late("late");
-	late.Setup(watched, LATCH_SIMULATION_VAR);
+	late.Setup(watched, HISTORY_ON_SIMULATION);
 	late.NoteChanged(9.7f);
 	EXPECT_EQ(late.GetHistoryCount(), 0) << "nothing to give up: the sample is not recorded";
 	fillers.clear();

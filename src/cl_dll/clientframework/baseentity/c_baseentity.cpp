@@ -28,8 +28,8 @@ void C_BaseEntity::operator delete(void *pMemory)
 C_BaseEntity::C_BaseEntity() : m_iv_vecOrigin("m_iv_vecOrigin"), m_iv_angRotation("m_iv_angRotation")
 {
 	SetIdentityMatrix3x4(m_rgflCoordinateFrame);
-	AddInterpolatedVar(&m_vecOrigin, &m_iv_vecOrigin, LATCH_SIMULATION_VAR);
-	AddInterpolatedVar(&m_angRotation, &m_iv_angRotation, LATCH_SIMULATION_VAR);
+	AddInterpolatedVar(&m_vecOrigin, &m_iv_vecOrigin, HISTORY_ON_SIMULATION);
+	AddInterpolatedVar(&m_angRotation, &m_iv_angRotation, HISTORY_ON_SIMULATION);
 	Clear();
 }
 

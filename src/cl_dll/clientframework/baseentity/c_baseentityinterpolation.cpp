@@ -87,8 +87,8 @@ float C_BaseEntity::GetInterpolationAmount(int flags)
 	if (g_pFrameState && g_pFrameState->m_nMaxClients == 1)
 	{
 		const bool bEveryTick = (m_bSimulatedEveryTick && m_bAnimatedEveryTick) ||
-								((flags & LATCH_ANIMATION_VAR) && m_bAnimatedEveryTick) ||
-								((flags & LATCH_SIMULATION_VAR) && m_bSimulatedEveryTick);
+								((flags & HISTORY_ON_ANIMATION) && m_bAnimatedEveryTick) ||
+								((flags & HISTORY_ON_SIMULATION) && m_bSimulatedEveryTick);
 		if (bEveryTick)
 			return oneStep;
 	}
@@ -115,9 +115,9 @@ float C_BaseEntity::GetSampleTime(int flags)
 {
 	if (!IsPredicted() && !IsClientCreated())
 	{
-		if (flags & LATCH_ANIMATION_VAR)
+		if (flags & HISTORY_ON_ANIMATION)
 			return m_flAnimTime;
-		if ((flags & LATCH_SIMULATION_VAR) && m_flSimulationTime != 0.0f)
+		if ((flags & HISTORY_ON_SIMULATION) && m_flSimulationTime != 0.0f)
 			return m_flSimulationTime;
 	}
 	return GetInterpolationClientTime();
@@ -127,7 +127,7 @@ void C_BaseEntity::RecordInterpolationHistory(int flags)
 {
 	const float changeTime = GetSampleTime(flags);
 	GetVarMapping()->ForEachEntry([flags, changeTime](VarMapEntry_t &entry) {
-		if ((entry.m_nType & flags) && !(entry.m_nType & EXCLUDE_AUTO_LATCH))
+		if ((entry.m_nType & flags) && !(entry.m_nType & HISTORY_BY_OWNER))
 			entry.m_pWatcher->NoteChanged(changeTime);
 	});
 }
@@ -151,7 +151,7 @@ void C_BaseEntity::Interp_Interpolate(float currentTime)
 {
 	PROFILE_SCOPE("C_BaseEntity::Interp_Interpolate");
 	GetVarMapping()->ForEachEntry([currentTime](VarMapEntry_t &entry) {
-		if (!(entry.m_nType & EXCLUDE_AUTO_INTERPOLATE))
+		if (!(entry.m_nType & INTERPOLATION_BY_OWNER))
 			entry.m_pWatcher->Interpolate(currentTime);
 	});
 }

@@ -84,9 +84,9 @@ void C_BaseEntity::PostDataUpdate(DataUpdateType_t updateType)
 	if (!IsPredicted() && !IsClientCreated())
 	{
 		if (m_flAnimTime != m_flPrevAnimTime)
-			RecordInterpolationHistory(LATCH_ANIMATION_VAR);
+			RecordInterpolationHistory(HISTORY_ON_ANIMATION);
 		if (bChanged)
-			RecordInterpolationHistory(LATCH_SIMULATION_VAR);
+			RecordInterpolationHistory(HISTORY_ON_SIMULATION);
 	}
 
 	HierarchySetParent(m_hNetworkMoveParent.Get());

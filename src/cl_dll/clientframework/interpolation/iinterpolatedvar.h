@@ -4,15 +4,15 @@
 #pragma once
 
 // The member's history is recorded when the animation time changes.
-constexpr int LATCH_ANIMATION_VAR = 0x1;
+constexpr int HISTORY_ON_ANIMATION = 0x1;
 // The member's history is recorded when origin, angles or simulation time change.
-constexpr int LATCH_SIMULATION_VAR = 0x2;
+constexpr int HISTORY_ON_SIMULATION = 0x2;
 // The entity records the member's history itself.
-constexpr int EXCLUDE_AUTO_LATCH = 0x4;
+constexpr int HISTORY_BY_OWNER = 0x4;
 // The entity interpolates the member itself.
-constexpr int EXCLUDE_AUTO_INTERPOLATE = 0x8;
+constexpr int INTERPOLATION_BY_OWNER = 0x8;
 // Never interpolate through three samples (the Hermite path).
-constexpr int INTERPOLATE_LINEAR_ONLY = 0x10;
+constexpr int INTERPOLATION_LINEAR = 0x10;
 
 class IInterpolatedVar
 {

@@ -151,7 +151,7 @@ private:
 	T *m_pWatched = nullptr;
 	T m_LastReceivedValue[COUNT];
 	float m_flLastReceivedTime = 0.0f;
-	int m_nTypeFlags = LATCH_ANIMATION_VAR;
+	int m_nTypeFlags = HISTORY_ON_ANIMATION;
 	unsigned short m_iHead = INVALID;
 	bool m_bWraps[COUNT] = {};
 	float m_flInterpAmount = 0.0f;
@@ -371,7 +371,7 @@ bool CInterpolatedVarArray<T, COUNT>::FindSamples(float currentTime, float amoun
 		info.m_iOlder = iOlder;
 		info.m_flFrac = std::min((target - olderTime) / (newerTime - olderTime), 2.0f);
 		const unsigned short iOldest = At(iOlder).m_iNext;
-		if (!(m_nTypeFlags & INTERPOLATE_LINEAR_ONLY) && iOldest != INVALID)
+		if (!(m_nTypeFlags & INTERPOLATION_LINEAR) && iOldest != INVALID)
 		{
 			info.m_iOldest = iOldest;
 			info.m_bHermite = olderTime - At(iOldest).m_flChangeTime > 0.0001f;
