@@ -14,7 +14,7 @@ namespace
 {
 constexpr float DUCK_TIME_BASE = 1000.0f;
 constexpr float TIME_TO_DUCK = 0.4f;
-constexpr float TIME_TO_UNDUCK = 0.2f;
+constexpr float UNDUCK_SECONDS = 0.2f;
 constexpr float DUCK_JUMP_PROBE = 36.0f;
 constexpr float DUCKED_INPUT_SCALE = 0.33333334f;
 constexpr float JUMP_SPEED = 160.0f;
@@ -149,10 +149,10 @@ void CGameMovement::UpdateDuckJumpView()
 	if (local.m_flDuckJumpTime == 0.0f)
 		return;
 	const float elapsed = ElapsedSeconds(local.m_flDuckJumpTime);
-	if (elapsed > TIME_TO_UNDUCK)
+	if (elapsed > UNDUCK_SECONDS)
 		movement::SetLocal(m_pPlayer, local.m_flDuckJumpTime, 0.0f);
 	else
-		SetDuckedEyeHeight(EaseSpline(1.0f - elapsed / TIME_TO_UNDUCK));
+		SetDuckedEyeHeight(EaseSpline(1.0f - elapsed / UNDUCK_SECONDS));
 }
 
 void CGameMovement::UpdateDuck()
@@ -241,13 +241,13 @@ void CGameMovement::UpdateDuck()
 		if (local.m_bDucking || local.m_bDucked)
 		{
 			const float elapsed = ElapsedSeconds(local.m_flDucktime);
-			if (elapsed > TIME_TO_UNDUCK || bInAir)
+			if (elapsed > UNDUCK_SECONDS || bInAir)
 			{
 				CompleteUnduck();
 			}
 			else
 			{
-				SetDuckedEyeHeight(EaseSpline(1.0f - elapsed / TIME_TO_UNDUCK));
+				SetDuckedEyeHeight(EaseSpline(1.0f - elapsed / UNDUCK_SECONDS));
 				movement::SetLocal(m_pPlayer, local.m_bDucking, true);
 			}
 		}

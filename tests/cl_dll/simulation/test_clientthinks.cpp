@@ -39,7 +39,7 @@ protected:
 		think_limit.SetValue("10");
 		ClientSimTest::TearDown();
 	}
-	C_Thinker *Thinker(CLIENT_THINKPTR pfnBase, int baseTick)
+	C_Thinker *Thinker(CLIENT_THINK_FUNC pfnBase, int baseTick)
 	{
 		auto *pEntity = Networked<C_Thinker>(5);
 		pEntity->m_pfnThink = pfnBase;
@@ -47,7 +47,7 @@ protected:
 		pEntity->m_pClock = &m_EngineClient;
 		return pEntity;
 	}
-	static void AddContext(C_BaseEntity *pEntity, CLIENT_THINKPTR pfnThink, int tick)
+	static void AddContext(C_BaseEntity *pEntity, CLIENT_THINK_FUNC pfnThink, int tick)
 	{
 		ClientThinkContext_t context;
 		context.m_pfnThink = pfnThink;
@@ -59,31 +59,31 @@ protected:
 TEST_F(ClientThinkTest, DueThinksRunOnceBaseFirst)
 {
 	const int now = m_Globals.m_nTickCount;
-	C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINKPTR>(&C_Thinker::BaseThink), now);
-	AddContext(pEntity, static_cast<CLIENT_THINKPTR>(&C_Thinker::ContextThink), now - 3);
-	AddContext(pEntity, static_cast<CLIENT_THINKPTR>(&C_Thinker::SlowThink), now + 1);
-	AddContext(pEntity, static_cast<CLIENT_THINKPTR>(&C_Thinker::SlowThink), 0);
+	C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINK_FUNC>(&C_Thinker::BaseThink), now);
+	AddContext(pEntity, static_cast<CLIENT_THINK_FUNC>(&C_Thinker::ContextThink), now - 3);
+	AddContext(pEntity, static_cast<CLIENT_THINK_FUNC>(&C_Thinker::SlowThink), now + 1);
+	AddContext(pEntity, static_cast<CLIENT_THINK_FUNC>(&C_Thinker::SlowThink), 0);
 
-	EXPECT_TRUE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS));
+	EXPECT_TRUE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_RUN_ALL));
 	EXPECT_EQ(pEntity->m_Order, (std::vector<std::string>{"base", "context"}));
 	EXPECT_EQ(pEntity->m_nNextThinkTick, -1);
 	EXPECT_EQ(pEntity->m_aThinkFunctions[0].m_nNextThinkTick, -1);
 	EXPECT_EQ(pEntity->m_aThinkFunctions[0].m_nLastThinkTick, 1000);
 	EXPECT_EQ(pEntity->m_aThinkFunctions[1].m_nNextThinkTick, now + 1);
 
-	EXPECT_TRUE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS));
+	EXPECT_TRUE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_RUN_ALL));
 	EXPECT_EQ(pEntity->m_Order.size(), 2u);
 }
 
 TEST_F(ClientThinkTest, ModesPickBaseOrContexts)
 {
 	const int now = m_Globals.m_nTickCount;
-	for (C_BaseEntity::ThinkMode_t mode : {C_BaseEntity::THINK_FIRE_BASE_ONLY, C_BaseEntity::THINK_FIRE_ALL_BUT_BASE})
+	for (C_BaseEntity::ThinkMode_t mode : {C_BaseEntity::THINK_RUN_BASE_ONLY, C_BaseEntity::THINK_RUN_ALL_BUT_BASE})
 	{
-		C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINKPTR>(&C_Thinker::BaseThink), now);
-		AddContext(pEntity, static_cast<CLIENT_THINKPTR>(&C_Thinker::ContextThink), now);
+		C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINK_FUNC>(&C_Thinker::BaseThink), now);
+		AddContext(pEntity, static_cast<CLIENT_THINK_FUNC>(&C_Thinker::ContextThink), now);
 		pEntity->RunThinkFunctions(mode);
-		EXPECT_EQ(pEntity->m_Order, (std::vector<std::string>{mode == C_BaseEntity::THINK_FIRE_BASE_ONLY ? "base"
+		EXPECT_EQ(pEntity->m_Order, (std::vector<std::string>{mode == C_BaseEntity::THINK_RUN_BASE_ONLY ? "base"
 																										  : "context"}));
 		ClientEntityList().Release();
 	}
@@ -92,17 +92,17 @@ TEST_F(ClientThinkTest, ModesPickBaseOrContexts)
 TEST_F(ClientThinkTest, ARemovingThinkStopsThePass)
 {
 	const int now = m_Globals.m_nTickCount;
-	C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINKPTR>(&C_Thinker::RemovingThink), now);
-	AddContext(pEntity, static_cast<CLIENT_THINKPTR>(&C_Thinker::ContextThink), now);
-	EXPECT_FALSE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS));
+	C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINK_FUNC>(&C_Thinker::RemovingThink), now);
+	AddContext(pEntity, static_cast<CLIENT_THINK_FUNC>(&C_Thinker::ContextThink), now);
+	EXPECT_FALSE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_RUN_ALL));
 	EXPECT_EQ(pEntity->m_Order, (std::vector<std::string>{"removing"}));
 }
 
 TEST_F(ClientThinkTest, NoThinkFlagSkipsEverything)
 {
-	C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINKPTR>(&C_Thinker::BaseThink), m_Globals.m_nTickCount);
+	C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINK_FUNC>(&C_Thinker::BaseThink), m_Globals.m_nTickCount);
 	pEntity->AddEFlags(ENTFLAG_NO_THINK);
-	EXPECT_TRUE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS));
+	EXPECT_TRUE(pEntity->RunThinkFunctions(C_BaseEntity::THINK_RUN_ALL));
 	EXPECT_TRUE(pEntity->m_Order.empty());
 }
 
@@ -116,9 +116,9 @@ TEST_F(ClientThinkTest, SlowThinkIsReportedUnlessTheLimitIsOff)
 	for (const Case &c : {Case{"10", true}, Case{"15", false}, Case{"0", false}})
 	{
 		think_limit.SetValue(c.limit);
-		C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINKPTR>(&C_Thinker::SlowThink), m_Globals.m_nTickCount);
+		C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINK_FUNC>(&C_Thinker::SlowThink), m_Globals.m_nTickCount);
 		testsupport::CSpewCapture capture;
-		pEntity->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS);
+		pEntity->RunThinkFunctions(C_BaseEntity::THINK_RUN_ALL);
 		const bool reported = capture.Text().find("CLIENT:  C_BaseEntity(") != std::string::npos &&
 							  capture.Text().find(") thinking for 12.00 ms!!!\n") != std::string::npos;
 		EXPECT_EQ(reported, c.reported) << c.limit << ": " << capture.Text();
@@ -130,7 +130,7 @@ TEST_F(ClientThinkTest, StaticAndPhysicsEntitiesOnlyThink)
 {
 	for (MoveType_t moveType : {MOVETYPE_NONE, MOVETYPE_QPHYSICS, MOVETYPE_PUSH, MOVETYPE_NOCLIP})
 	{
-		C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINKPTR>(&C_Thinker::BaseThink), m_Globals.m_nTickCount);
+		C_Thinker *pEntity = Thinker(static_cast<CLIENT_THINK_FUNC>(&C_Thinker::BaseThink), m_Globals.m_nTickCount);
 		pEntity->SetMoveType(moveType);
 		pEntity->SetAbsVelocity(Vector(100, 0, 0));
 		pEntity->PhysicsSimulate();

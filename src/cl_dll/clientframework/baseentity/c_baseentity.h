@@ -54,7 +54,7 @@ struct datadescmap_t;
 using CBaseEntityHandle = CHandle<C_BaseEntity>;
 
 // A client entity's think member function.
-using CLIENT_THINKPTR = void (C_BaseEntity::*)();
+using CLIENT_THINK_FUNC = void (C_BaseEntity::*)();
 
 // Render effect of a ragdoll: its placement is simulated on the client.
 constexpr int kRenderFxRagdoll = 23;
@@ -73,7 +73,7 @@ constexpr int kEffectNoProjectedTextures = 0x40;
 // A named think of an entity: its function, name and think ticks.
 struct ClientThinkContext_t
 {
-	CLIENT_THINKPTR m_pfnThink = nullptr;
+	CLIENT_THINK_FUNC m_pfnThink = nullptr;
 	const char *m_pszContext = nullptr;
 	int m_nNextThinkTick = -1;
 	int m_nLastThinkTick = 0;
@@ -528,7 +528,7 @@ public:
 	// A context name is text that outlives the entity (the caller's literal).
 	int GetIndexForThinkContext(const char *pszContext) const;
 	int RegisterThinkContext(const char *pszContext);
-	CLIENT_THINKPTR SetThink(CLIENT_THINKPTR pfnThink, float thinkTime = 0.0f, const char *pszContext = nullptr);
+	CLIENT_THINK_FUNC SetThink(CLIENT_THINK_FUNC pfnThink, float thinkTime = 0.0f, const char *pszContext = nullptr);
 	void SetNextThink(float thinkTime, const char *pszContext = nullptr);
 	// By index (below 0: the default think): with and without the think-function check.
 	void SetNextThink(int contextIndex, float thinkTime);
@@ -607,7 +607,7 @@ public:
 	// the interpolation code and the prediction code address them directly.
 	VarMapping_t m_InterpVarMap;
 	const char *m_pszClassnameText = nullptr;
-	CLIENT_THINKPTR m_pfnThink = nullptr;
+	CLIENT_THINK_FUNC m_pfnThink = nullptr;
 	int m_nIndex = -1;
 	int m_nRenderFX = 0;
 	int m_nFxBlend = 255;
@@ -707,9 +707,9 @@ public:
 	// think contexts only.
 	enum ThinkMode_t
 	{
-		THINK_FIRE_ALL_FUNCTIONS = 0,
-		THINK_FIRE_BASE_ONLY = 1,
-		THINK_FIRE_ALL_BUT_BASE = 2,
+		THINK_RUN_ALL = 0,
+		THINK_RUN_BASE_ONLY = 1,
+		THINK_RUN_ALL_BUT_BASE = 2,
 	};
 	virtual bool IsTouchingSomething() const;
 	// The custom move type's step: new position, velocity, angles and angular
@@ -718,8 +718,8 @@ public:
 	void SetTouch(CLIENT_TOUCHPTR pfnTouch) { m_pfnTouch = pfnTouch; }
 	// False when the entity got marked for removal by a think.
 	bool RunThinkFunctions(ThinkMode_t mode);
-	bool RunOneThinkFunction(int contextIndex, CLIENT_THINKPTR pfnThink);
-	void DispatchThink(CLIENT_THINKPTR pfnThink);
+	bool RunOneThinkFunction(int contextIndex, CLIENT_THINK_FUNC pfnThink);
+	void DispatchThink(CLIENT_THINK_FUNC pfnThink);
 	void PhysicsStepMove();
 	void PhysicsRigidChild();
 	void PhysicsFlyMove();

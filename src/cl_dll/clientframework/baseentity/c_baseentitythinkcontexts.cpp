@@ -47,7 +47,7 @@ int C_BaseEntity::RegisterThinkContext(const char *pszContext)
 	return m_aThinkFunctions.AddToTail(context);
 }
 
-CLIENT_THINKPTR C_BaseEntity::SetThink(CLIENT_THINKPTR pfnThink, float thinkTime, const char *pszContext)
+CLIENT_THINK_FUNC C_BaseEntity::SetThink(CLIENT_THINK_FUNC pfnThink, float thinkTime, const char *pszContext)
 {
 	if (!pszContext)
 	{

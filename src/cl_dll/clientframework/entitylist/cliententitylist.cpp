@@ -68,8 +68,8 @@ void CClientEntityList::ResetCounts()
 {
 	m_iNumServerEnts = 0;
 	m_iMaxServerEnts = 0;
-	m_iNumClientNonNetworkable = 0;
-	m_iMaxUsedServerIndex = -1;
+	m_nClientOnlyCount = 0;
+	m_nHighestServerIndex = -1;
 }
 
 void CClientEntityList::Release()
@@ -123,12 +123,12 @@ IClientEntity *CClientEntityList::GetClientEntityFromHandle(CEntityHandleBase ha
 
 int CClientEntityList::NumberOfEntities(bool bIncludeNonNetworkable)
 {
-	return bIncludeNonNetworkable ? m_iNumServerEnts + m_iNumClientNonNetworkable : m_iNumServerEnts;
+	return bIncludeNonNetworkable ? m_iNumServerEnts + m_nClientOnlyCount : m_iNumServerEnts;
 }
 
 int CClientEntityList::GetHighestEntityIndex()
 {
-	return m_iMaxUsedServerIndex;
+	return m_nHighestServerIndex;
 }
 
 void CClientEntityList::SetMaxEntities(int maxEntities)
@@ -206,12 +206,12 @@ void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CEntityH
 {
 	const int entityIndex = handle.GetEntryIndex();
 	IClientUnknown *pUnknown = static_cast<IClientUnknown *>(pHandleEntity);
-	EntityCacheInfo_t &cache = m_EntityCacheInfo[entityIndex];
+	EntitySlotCache_t &cache = m_EntityCacheInfo[entityIndex];
 	if (IsNetworkedIndex(entityIndex))
 	{
 		++m_iNumServerEnts;
-		if (entityIndex > m_iMaxUsedServerIndex)
-			m_iMaxUsedServerIndex = entityIndex;
+		if (entityIndex > m_nHighestServerIndex)
+			m_nHighestServerIndex = entityIndex;
 		cache.m_pNetworkable = pUnknown->GetClientNetworkable();
 	}
 
@@ -226,26 +226,26 @@ void CClientEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CEntityH
 	cache.m_BaseEntitiesIndex = m_BaseEntities.AddToTail(pEntity);
 	cache.m_bCountedNonNetworkable = CountsAsNonNetworkable(pEntity);
 	if (cache.m_bCountedNonNetworkable)
-		++m_iNumClientNonNetworkable;
+		++m_nClientOnlyCount;
 }
 
 void CClientEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &handle)
 {
 	const int entityIndex = handle.GetEntryIndex();
 	IClientUnknown *pUnknown = static_cast<IClientUnknown *>(pHandleEntity);
-	EntityCacheInfo_t &cache = m_EntityCacheInfo[entityIndex];
+	EntitySlotCache_t &cache = m_EntityCacheInfo[entityIndex];
 	if (IsNetworkedIndex(entityIndex))
 	{
 		cache.m_pNetworkable = nullptr;
 		--m_iNumServerEnts;
-		if (entityIndex >= m_iMaxUsedServerIndex)
-			m_iMaxUsedServerIndex = FindHighestIndexExcept(entityIndex);
+		if (entityIndex >= m_nHighestServerIndex)
+			m_nHighestServerIndex = FindHighestIndexExcept(entityIndex);
 	}
 
 	RemovePVSNotifier(pUnknown);
 
 	if (cache.m_bCountedNonNetworkable)
-		--m_iNumClientNonNetworkable;
+		--m_nClientOnlyCount;
 	cache.m_bCountedNonNetworkable = false;
 
 	if (cache.m_BaseEntitiesIndex != BaseEntityList_t::InvalidIndex())

@@ -79,7 +79,7 @@ protected:
 	void OnRemoveEntity(IHandleEntity *pEntity, const CEntityHandleBase &handle) override;
 
 private:
-	struct EntityCacheInfo_t
+	struct EntitySlotCache_t
 	{
 		// Only ever set for networked slots.
 		IClientNetworkable *m_pNetworkable = nullptr;
@@ -98,9 +98,9 @@ private:
 
 	int m_iNumServerEnts = 0;
 	int m_iMaxServerEnts = 0;
-	int m_iNumClientNonNetworkable = 0;
-	int m_iMaxUsedServerIndex = -1;
-	EntityCacheInfo_t m_EntityCacheInfo[NUM_ENT_ENTRIES];
+	int m_nClientOnlyCount = 0;
+	int m_nHighestServerIndex = -1;
+	EntitySlotCache_t m_EntityCacheInfo[NUM_ENT_ENTRIES];
 	BaseEntityList_t m_BaseEntities;
 	PVSNotifyList_t m_PVSNotifyList;
 	std::map<IClientUnknown *, unsigned short> m_PVSNotifierMap;

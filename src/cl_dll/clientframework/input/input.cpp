@@ -83,12 +83,12 @@ void CInput::Init()
 	m_bMouseActive = false;
 	m_bMouseParamsRead = false;
 	m_bMouseParamsChanged = false;
-	std::fill(std::begin(m_rgCheckMouseParam), std::end(m_rgCheckMouseParam), false);
-	std::fill(std::begin(m_rgOrigMouseParams), std::end(m_rgOrigMouseParams), 0);
+	std::fill(std::begin(m_abRestoreMouseParam), std::end(m_abRestoreMouseParam), false);
+	std::fill(std::begin(m_aSavedMouseParams), std::end(m_aSavedMouseParams), 0);
 	m_rgNewMouseParams[0] = 0;
 	m_rgNewMouseParams[1] = 0;
 	m_rgNewMouseParams[2] = 1;
-	m_bJoystickAdvancedInit = false;
+	m_bJoystickAxesSetUp = false;
 	m_bJoystickHasPOV = false;
 	m_flLastForwardMove = 0.0f;
 	MouseInit();

@@ -148,11 +148,11 @@ private:
 	bool m_bMouseInitialized = false;
 	bool m_bMouseActive = false;
 	bool m_bJoystickAvailable = false;
-	bool m_bJoystickAdvancedInit = false;
+	bool m_bJoystickAxesSetUp = false;
 	bool m_bJoystickHasPOV = false;
 	int m_nJoystickButtons = 0;
 	int m_nJoystickID = 0;
-	uint32_t m_dwJoystickFlags = 0;
+	uint32_t m_nJoystickReadFlags = 0;
 	uint32_t m_dwOldJoystickButtons = 0;
 	uint32_t m_dwOldPOVState = 0;
 	int m_nMouseButtons = 0;
@@ -162,9 +162,9 @@ private:
 	float m_flPreviousMouseX = 0.0f;
 	float m_flPreviousMouseY = 0.0f;
 	bool m_bMouseParamsChanged = false;
-	int m_rgOrigMouseParams[3] = {};
+	int m_aSavedMouseParams[3] = {};
 	int m_rgNewMouseParams[3] = {};
-	bool m_rgCheckMouseParam[3] = {};
+	bool m_abRestoreMouseParam[3] = {};
 	bool m_bMouseParamsRead = false;
 	JoystickAxis m_rgAxes[MAX_JOYSTICK_AXES] = {};
 	KeyName *m_pKeyNames = nullptr;

@@ -145,7 +145,7 @@ void CInput::JoystickInit()
 	m_dwOldPOVState = 0;
 	Msg("joystick found\n");
 	m_bJoystickAvailable = true;
-	m_bJoystickAdvancedInit = false;
+	m_bJoystickAxesSetUp = false;
 }
 
 void CInput::Joystick_Advanced()
@@ -178,11 +178,11 @@ void CInput::Joystick_Advanced()
 		}
 		Msg("Advanced Joystick settings initialized\n");
 	}
-	m_dwJoystickFlags = JOY_RETURNCENTERED | JOY_RETURNBUTTONS | JOY_RETURNPOV;
+	m_nJoystickReadFlags = JOY_RETURNCENTERED | JOY_RETURNBUTTONS | JOY_RETURNPOV;
 	for (const JoystickAxis &axis : m_rgAxes)
 	{
 		if (axis.m_nKind != AxisNada)
-			m_dwJoystickFlags |= axis.m_dwReadFlag;
+			m_nJoystickReadFlags |= axis.m_dwReadFlag;
 	}
 }
 
@@ -190,8 +190,8 @@ bool CInput::ReadJoystick()
 {
 	// A failed read leaves the last reading, so the buttons and hat keep their state.
 	JoystickPosition position;
-	position.m_dwFlags = m_dwJoystickFlags;
-	if (!m_pJoystick->ReadPosition(m_nJoystickID, m_dwJoystickFlags, position))
+	position.m_dwFlags = m_nJoystickReadFlags;
+	if (!m_pJoystick->ReadPosition(m_nJoystickID, m_nJoystickReadFlags, position))
 		return false;
 	if (joy_wingmanwarrier_centerhack.GetInt())
 		position.m_dwAxes[JOY_AXIS_U] += static_cast<uint32_t>(WINGMAN_CENTRE_RAISE);
@@ -229,10 +229,10 @@ void CInput::ControllerCommands()
 
 void CInput::JoystickMove(float flFrametime, CUserCmd *pCmd)
 {
-	if (!m_bJoystickAdvancedInit)
+	if (!m_bJoystickAxesSetUp)
 	{
 		Joystick_Advanced();
-		m_bJoystickAdvancedInit = true;
+		m_bJoystickAxesSetUp = true;
 	}
 	if (!m_bJoystickAvailable || !joystick.GetInt() || !ReadJoystick())
 		return;

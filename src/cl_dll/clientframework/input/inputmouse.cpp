@@ -68,22 +68,22 @@ void CInput::MouseInit()
 	m_bMouseParamsRead = false;
 	if (CommandLine()->CheckParm("-useforcedmparms"))
 	{
-		m_bMouseParamsRead = m_pMouseParams->Get(m_rgOrigMouseParams);
+		m_bMouseParamsRead = m_pMouseParams->Get(m_aSavedMouseParams);
 		if (m_bMouseParamsRead)
 		{
 			if (CommandLine()->CheckParm("-noforcemspd"))
-				m_rgNewMouseParams[2] = m_rgOrigMouseParams[2];
+				m_rgNewMouseParams[2] = m_aSavedMouseParams[2];
 			else
-				m_rgCheckMouseParam[2] = true;
+				m_abRestoreMouseParam[2] = true;
 			if (CommandLine()->CheckParm("-noforcemaccel"))
 			{
-				m_rgNewMouseParams[0] = m_rgOrigMouseParams[0];
-				m_rgNewMouseParams[1] = m_rgOrigMouseParams[1];
+				m_rgNewMouseParams[0] = m_aSavedMouseParams[0];
+				m_rgNewMouseParams[1] = m_aSavedMouseParams[1];
 			}
 			else
 			{
-				m_rgCheckMouseParam[0] = true;
-				m_rgCheckMouseParam[1] = true;
+				m_abRestoreMouseParam[0] = true;
+				m_abRestoreMouseParam[1] = true;
 			}
 		}
 	}
@@ -107,7 +107,7 @@ void CInput::DeactivateMouse()
 	if (!m_bMouseActive || !m_bMouseInitialized)
 		return;
 	if (m_bMouseParamsChanged)
-		m_pMouseParams->Set(m_rgOrigMouseParams);
+		m_pMouseParams->Set(m_aSavedMouseParams);
 	m_bMouseActive = false;
 	m_pCursor->SetCursor(CURSOR_ARROW);
 	m_flAccumulatedMouseX = 0.0f;
@@ -122,7 +122,7 @@ void CInput::CheckMouseParams()
 	for (int i = 0; i < 3; ++i)
 	{
 		const int value = MOUSE_PARAM_VARS[i]->GetInt();
-		if (!m_rgCheckMouseParam[i] || value == m_rgNewMouseParams[i])
+		if (!m_abRestoreMouseParam[i] || value == m_rgNewMouseParams[i])
 			continue;
 		m_rgNewMouseParams[i] = value;
 		char message[256];

@@ -85,7 +85,7 @@ void CPrediction::FinishCommand(C_BasePlayer *pPlayer)
 void CPrediction::RunPreThink(C_BasePlayer *pPlayer)
 {
 	PROFILE_SCOPE("CPrediction::RunPreThink");
-	if (pPlayer->RunThinkFunctions(C_BaseEntity::THINK_FIRE_ALL_FUNCTIONS))
+	if (pPlayer->RunThinkFunctions(C_BaseEntity::THINK_RUN_ALL))
 		pPlayer->PreThink();
 }
 

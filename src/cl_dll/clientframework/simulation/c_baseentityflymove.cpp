@@ -58,7 +58,7 @@ bool SettleOnFloor(C_BaseEntity *pEntity, const traceresult_t &trace, Vector vel
 void C_BaseEntity::PhysicsFlyMove()
 {
 	ApplyWaterCurrent();
-	if (!RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS))
+	if (!RunThinkFunctions(THINK_RUN_ALL))
 		return;
 
 	C_BaseEntity *pGround = GetGroundEntity();

@@ -18,7 +18,7 @@ void C_BaseEntity::PhysicsSimulate()
 	C_BaseEntity *pParent = GetMoveParent();
 	if ((m_MoveType == MOVETYPE_NONE && !pParent) || m_MoveType == MOVETYPE_QPHYSICS)
 	{
-		RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS);
+		RunThinkFunctions(THINK_RUN_ALL);
 		return;
 	}
 	if (!m_hGroundEntity.Get())
@@ -64,13 +64,13 @@ void C_BaseEntity::PhysicsSimulate()
 	case MOVETYPE_PUSH:
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_PUSH");
-		RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS);
+		RunThinkFunctions(THINK_RUN_ALL);
 		break;
 	}
 	case MOVETYPE_NOCLIP:
 	{
 		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NOCLIP");
-		RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS);
+		RunThinkFunctions(THINK_RUN_ALL);
 		break;
 	}
 	case MOVETYPE_CUSTOM:
@@ -87,21 +87,21 @@ void C_BaseEntity::PhysicsSimulate()
 
 void C_BaseEntity::PhysicsStepMove()
 {
-	RunThinkFunctions(THINK_FIRE_ALL_BUT_BASE);
-	RunThinkFunctions(THINK_FIRE_BASE_ONLY);
+	RunThinkFunctions(THINK_RUN_ALL_BUT_BASE);
+	RunThinkFunctions(THINK_RUN_BASE_ONLY);
 }
 
 void C_BaseEntity::PhysicsRigidChild()
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsRigidChild");
 	CalcAbsolutePosition();
-	RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS);
+	RunThinkFunctions(THINK_RUN_ALL);
 }
 
 void C_BaseEntity::PhysicsCustomMove()
 {
 	ApplyWaterCurrent();
-	if (!RunThinkFunctions(THINK_FIRE_ALL_FUNCTIONS))
+	if (!RunThinkFunctions(THINK_RUN_ALL))
 		return;
 	C_BaseEntity *pGround = GetGroundEntity();
 	if (m_vecVelocity.z > 0.0f || !pGround || !pGround->IsStandable())

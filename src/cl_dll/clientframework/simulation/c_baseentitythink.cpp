@@ -22,9 +22,9 @@ bool C_BaseEntity::RunThinkFunctions(ThinkMode_t mode)
 {
 	if (IsEFlagSet(ENTFLAG_NO_THINK))
 		return true;
-	if (mode != THINK_FIRE_ALL_BUT_BASE && !RunOneThinkFunction(-1, &C_BaseEntity::Think))
+	if (mode != THINK_RUN_ALL_BUT_BASE && !RunOneThinkFunction(-1, &C_BaseEntity::Think))
 		return false;
-	if (mode == THINK_FIRE_BASE_ONLY)
+	if (mode == THINK_RUN_BASE_ONLY)
 		return true;
 	// The count is read again after every think: a context added meanwhile runs in this pass.
 	for (int i = 0; i < m_aThinkFunctions.Count(); ++i)
@@ -35,7 +35,7 @@ bool C_BaseEntity::RunThinkFunctions(ThinkMode_t mode)
 	return true;
 }
 
-bool C_BaseEntity::RunOneThinkFunction(int contextIndex, CLIENT_THINKPTR pfnThink)
+bool C_BaseEntity::RunOneThinkFunction(int contextIndex, CLIENT_THINK_FUNC pfnThink)
 {
 	int &nextThinkTick = contextIndex < 0 ? m_nNextThinkTick : m_aThinkFunctions[contextIndex].m_nNextThinkTick;
 	if (nextThinkTick <= 0 || nextThinkTick > SimulationTickCount())
@@ -51,7 +51,7 @@ bool C_BaseEntity::RunOneThinkFunction(int contextIndex, CLIENT_THINKPTR pfnThin
 	return !IsMarkedForDeletion();
 }
 
-void C_BaseEntity::DispatchThink(CLIENT_THINKPTR pfnThink)
+void C_BaseEntity::DispatchThink(CLIENT_THINK_FUNC pfnThink)
 {
 	const float limit = think_limit.GetFloat();
 	const bool timed = limit != 0.0f && g_pEngineClient;

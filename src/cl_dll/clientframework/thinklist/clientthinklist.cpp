@@ -23,14 +23,14 @@ CClientThinkList::~CClientThinkList() = default;
 
 bool CClientThinkList::Init()
 {
-	m_nIterEnum = 0;
+	m_nThinkPass = 0;
 	m_bInThinkLoop = false;
 	return true;
 }
 
 void CClientThinkList::LevelInitPreEntity()
 {
-	m_nIterEnum = 0;
+	m_nThinkPass = 0;
 }
 
 void CClientThinkList::SetNextClientThink(CEntityHandleBase hEnt, float nextTime)
@@ -57,7 +57,7 @@ void CClientThinkList::SetNextClientThink(CEntityHandleBase hEnt, float nextTime
 		pThink->SetThinkHandle(hThink);
 		ThinkEntry_t &entry = m_ThinkEntries[hThink];
 		entry.m_hEnt = hEnt;
-		entry.m_iLastClientThinkFrame = -1;
+		entry.m_nLastThinkPass = -1;
 		entry.m_flLastClientThink = 0.0f;
 	}
 	m_ThinkEntries[hThink].m_flNextClientThink = nextTime;
@@ -132,7 +132,7 @@ void CClientThinkList::AddAncestorsToFrameThinkList(const ThinkEntry_t &entry, f
 		 hParent != INVALID_THINK_HANDLE && m_AncestorChain.size() < static_cast<size_t>(m_ThinkEntries.Count());
 		 hParent = MoveParentEntry(m_ThinkEntries[hParent]))
 	{
-		if (m_ThinkEntries[hParent].m_iLastClientThinkFrame == m_nIterEnum)
+		if (m_ThinkEntries[hParent].m_nLastThinkPass == m_nThinkPass)
 			break;
 		m_AncestorChain.push_back(hParent);
 	}
@@ -140,14 +140,14 @@ void CClientThinkList::AddAncestorsToFrameThinkList(const ThinkEntry_t &entry, f
 	for (auto it = m_AncestorChain.rbegin(); it != m_AncestorChain.rend(); ++it)
 	{
 		ThinkEntry_t &ancestor = m_ThinkEntries[*it];
-		if (ancestor.m_iLastClientThinkFrame != m_nIterEnum && IsDue(ancestor, time))
+		if (ancestor.m_nLastThinkPass != m_nThinkPass && IsDue(ancestor, time))
 			AddToFrameThinkList(*it);
 	}
 }
 
 void CClientThinkList::AddToFrameThinkList(ClientThinkHandle_t hThink)
 {
-	m_ThinkEntries[hThink].m_iLastClientThinkFrame = m_nIterEnum;
+	m_ThinkEntries[hThink].m_nLastThinkPass = m_nThinkPass;
 	m_FrameThinkList.push_back(hThink);
 }
 
@@ -156,17 +156,17 @@ void CClientThinkList::PerformThinkFunctions()
 	if (m_ThinkEntries.Count() == 0 || !g_pFrameState)
 		return;
 
-	++m_nIterEnum;
+	++m_nThinkPass;
 	const float time = g_pFrameState->m_flCurTime;
 	m_FrameThinkList.clear();
 	m_FrameThinkList.reserve(static_cast<size_t>(m_ThinkEntries.Count()));
 	for (ClientThinkHandle_t i = m_ThinkEntries.Head(); i != m_ThinkEntries.InvalidIndex(); i = m_ThinkEntries.Next(i))
 	{
 		const ThinkEntry_t &entry = m_ThinkEntries[i];
-		if (entry.m_iLastClientThinkFrame == m_nIterEnum || !IsDue(entry, time))
+		if (entry.m_nLastThinkPass == m_nThinkPass || !IsDue(entry, time))
 			continue;
 		AddAncestorsToFrameThinkList(entry, time);
-		if (entry.m_iLastClientThinkFrame != m_nIterEnum)
+		if (entry.m_nLastThinkPass != m_nThinkPass)
 			AddToFrameThinkList(i);
 	}
 
@@ -191,9 +191,9 @@ void CClientThinkList::RunThink(ClientThinkHandle_t hThink, float time)
 
 void CClientThinkList::ApplyDeferredChanges()
 {
-	std::vector<ThinkListChanges_t> changes;
+	std::vector<PendingThinkChanges_t> changes;
 	changes.swap(m_ChangeList);
-	for (const ThinkListChanges_t &change : changes)
+	for (const PendingThinkChanges_t &change : changes)
 	{
 		if (change.m_hThink == INVALID_THINK_HANDLE)
 		{

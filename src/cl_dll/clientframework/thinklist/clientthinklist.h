@@ -47,11 +47,11 @@ private:
 		CEntityHandleBase m_hEnt;
 		float m_flNextClientThink = 0.0f;
 		float m_flLastClientThink = 0.0f;
-		int m_iLastClientThinkFrame = -1;
+		int m_nLastThinkPass = -1;
 	};
 
 	// A change asked for during the pass, applied after it.
-	struct ThinkListChanges_t
+	struct PendingThinkChanges_t
 	{
 		CEntityHandleBase m_hEnt;
 		ClientThinkHandle_t m_hThink;
@@ -75,8 +75,8 @@ private:
 	void ApplyDeferredChanges();
 
 	CUtlLinkedList<ThinkEntry_t> m_ThinkEntries;
-	std::vector<ThinkListChanges_t> m_ChangeList;
-	int m_nIterEnum = 0;
+	std::vector<PendingThinkChanges_t> m_ChangeList;
+	int m_nThinkPass = 0;
 	bool m_bInThinkLoop = false;
 	// The frame's run list; kept between frames so a pass allocates nothing once
 	// it has grown to the list's size.
