@@ -75,7 +75,8 @@ TEST_F(HostGameFilesTest, ExecOfFilesThatAreNoScriptsGivesOneLine)
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	for (const Case &c : cases)
 		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszScript << "\n" << result.m_Output;
-	EXPECT_EQ(LinesWith(result.m_Output, "after").size(), 1u) << "the console goes on\n" << result.m_Output;
+	// The echoed line itself: paths in the output may hold the word too.
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, "\nafter\n"), 1) << "the console goes on\n" << result.m_Output;
 }
 
 TEST_F(HostGameFilesTest, LinksLeavingTheGameDirectoryAreNotFollowed)
