@@ -25,8 +25,11 @@ void Replay(const std::filesystem::path &file)
 
 int main(int argc, char **argv)
 {
-	if (LLVMFuzzerInitialize)
-		LLVMFuzzerInitialize(&argc, &argv);
+	// Through a variable: where the target's definition shares the batch, the
+	// compiler would call a test of the function's own address always true.
+	int (*initialize)(int *, char ***) = LLVMFuzzerInitialize;
+	if (initialize)
+		initialize(&argc, &argv);
 	int count = 0;
 	for (int i = 1; i < argc; ++i)
 	{
