@@ -9,6 +9,9 @@
 #include "qstdlib/strtools.h"
 
 #include <gtest/gtest.h>
+#include <deque>
+#include <memory>
+#include <random>
 
 namespace
 {
@@ -183,5 +186,68 @@ TEST_F(CvarServiceTest, ListsCountTheirEntries)
 	std::string commands = Run("cmdlist");
 	EXPECT_EQ(commands.find("sv_cheats"), std::string::npos);
 	EXPECT_NE(commands.find("lib_words"), std::string::npos);
+}
+
+// The entry a lookup must find, by walking the whole list: the server
+// library's entry of the name, else the first (newest) one.
+ConCommandBase *FindByWalkingTheList(const CCvarService &console, const char *pszName)
+{
+	ConCommandBase *pFound = nullptr;
+	for (ConCommandBase *pEntry = console.GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
+	{
+		if (Q_stricmp(pEntry->GetName(), pszName) != 0)
+			continue;
+		if (pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY))
+			return pEntry;
+		if (!pFound)
+			pFound = pEntry;
+	}
+	return pFound;
+}
+
+// The name with each letter's case drawn at random.
+std::string RandomCase(const std::string &name, std::mt19937 &random)
+{
+	std::string varied = name;
+	for (char &c : varied)
+		c = (random() & 1) ? static_cast<char>(toupper(static_cast<unsigned char>(c)))
+						   : static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	return varied;
+}
+
+TEST_F(CvarServiceTest, LookupsAgreeWithAWalkOfTheListThroughRegistrationsAndRemovals)
+{
+	const std::vector<std::string> names = {"cl_predict", "CL_PREDICT2", "sv_gravity", "developer", "twice", "a",
+											"lib_words", "r_decals", "no_such_entry"};
+	// Library flags the entries carry, so that removal by flag takes some of them.
+	const int kinds[] = {FCVAR_UNLISTED, FCVAR_UNLISTED | FCVAR_SERVER_LIBRARY, FCVAR_UNLISTED | FCVAR_CLIENT_LIBRARY};
+	std::mt19937 random(20261214);
+	// A variable keeps a pointer to its name: the names live as long as the test.
+	std::deque<std::string> entryNames;
+	std::vector<std::unique_ptr<ConVar>> entries;
+	for (int step = 0; step < 600; ++step)
+	{
+		const std::string &name = names[random() % names.size()];
+		switch (random() % 8)
+		{
+		case 0:
+			m_Console.UnlinkFlagged(random() % 2 ? FCVAR_CLIENT_LIBRARY : FCVAR_SERVER_LIBRARY);
+			break;
+		case 1:
+			m_Console.RegisterCommand(RandomCase(name, random), "host command", [](const CCommandArgs &) {});
+			break;
+		default:
+			entryNames.push_back(RandomCase(name, random));
+			entries.push_back(std::make_unique<ConVar>(entryNames.back().c_str(), "0", kinds[random() % 3]));
+			m_Console.RegisterConCommandBase(entries.back().get());
+			break;
+		}
+		for (const std::string &looked : names)
+		{
+			const std::string asked = RandomCase(looked, random);
+			ASSERT_EQ(m_Console.FindEntry(asked.c_str()), FindByWalkingTheList(m_Console, asked.c_str()))
+				<< asked << " at step " << step;
+		}
+	}
 }
 } // namespace

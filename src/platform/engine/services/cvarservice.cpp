@@ -79,6 +79,7 @@ void CCvarService::RegisterConCommandBase(ConCommandBase *pEntry)
 {
 	pEntry->SetNextEntry(m_pCommands);
 	m_pCommands = pEntry;
+	m_Names.Add(pEntry);
 }
 
 const char *CCvarService::GetHeldValue(const char *pszName) const
@@ -96,8 +97,11 @@ ConVar *CCvarService::FindVar(const char *pszName) const
 ConCommandBase *CCvarService::FindEntry(const char *pszName) const
 {
 	// Of a name both game libraries define, the server's entry is the console's.
+	const CConsoleNameIndex::Entries *pCandidates = m_Names.Candidates(pszName);
+	if (!pCandidates)
+		return nullptr;
 	ConCommandBase *pFound = nullptr;
-	for (ConCommandBase *pEntry = m_pCommands; pEntry; pEntry = pEntry->GetNextEntry())
+	for (ConCommandBase *pEntry : *pCandidates)
 	{
 		if (Q_stricmp(pEntry->GetName(), pszName) != 0)
 			continue;
@@ -123,6 +127,7 @@ template <typename Predicate> void CCvarService::UnlinkWhere(Predicate shouldUnl
 			else
 				m_pCommands = pNext;
 			pEntry->SetNextEntry(nullptr);
+			m_Names.Remove(pEntry);
 		}
 		else
 		{
@@ -248,7 +253,10 @@ void CCvarService::SetVariable(const ConCommandBase &first, const CCommandArgs &
 	const char *pszValue = ValueOf(args);
 	std::vector<ConVar *> copies;
 	ConVar *pServerCopy = nullptr;
-	for (ConCommandBase *pEntry = m_pCommands; pEntry; pEntry = pEntry->GetNextEntry())
+	const CConsoleNameIndex::Entries *pCandidates = m_Names.Candidates(first.GetName());
+	if (!pCandidates)
+		return;
+	for (ConCommandBase *pEntry : *pCandidates)
 	{
 		if (pEntry->IsCommand() || Q_stricmp(pEntry->GetName(), first.GetName()) != 0)
 			continue;

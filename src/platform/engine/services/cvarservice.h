@@ -7,6 +7,7 @@
 #include "engine/console/commandargs.h"
 #include "engine/console/commandbuffer.h"
 #include "engine/console/hostcommand.h"
+#include "engine/services/consolenameindex.h"
 #include "interfaces/iqenginecvar.h"
 #include "qstdlib/caseinsensitiveless.h"
 
@@ -97,6 +98,8 @@ private:
 
 	UnknownCommandHandler m_UnknownCommandHandler;
 	ConCommandBase *m_pCommands = nullptr;
+	// The entries of m_pCommands by name, kept with every link and unlink.
+	CConsoleNameIndex m_Names;
 	std::vector<std::unique_ptr<ConVar>> m_EngineVariables;
 	std::vector<std::unique_ptr<CHostCommand>> m_HostCommands;
 	ConVar *m_pCheats = nullptr;
