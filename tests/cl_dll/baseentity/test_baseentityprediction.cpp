@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "cl_dll/clientframework/prediction/predictable/predictionstatus.h"
+#include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "cl_dll/clientframework/qdclient.h"
 #include "cl_dll/input/inputfixture.h"
 #include "engine/services/cvarservice.h"
@@ -50,7 +51,6 @@ protected:
 	void SetUp() override
 	{
 		BaseEntityTest::SetUp();
-		m_Console.RegisterConCommandBase(&m_ShowError);
 		g_pCVar = &m_Console;
 		g_pEngineClient = &m_Engine;
 		SetPredictionStatus(&m_Status);
@@ -61,6 +61,7 @@ protected:
 		SetPredictionStatus(nullptr);
 		g_pEngineClient = nullptr;
 		g_pCVar = nullptr;
+		m_ShowError.Revert();
 		BaseEntityTest::TearDown();
 	}
 
@@ -87,7 +88,8 @@ protected:
 	}
 
 	CCvarService m_Console;
-	ConVar m_ShowError{"cl_showerror", "0", FCVAR_CHEAT | FCVAR_UNLISTED};
+	// The library's own variable, which the entity code holds.
+	ConVar &m_ShowError = cl_showerror;
 	inputtest::CFakeEngineClient m_Engine;
 	CRunningCommandStatus m_Status;
 };

@@ -12,7 +12,7 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "cl_dll/clientframework/prediction/predictable/predictionstatus.h"
-#include "interfaces/iqenginecvar.h"
+#include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
@@ -27,13 +27,6 @@ namespace
 {
 constexpr int kNetworkStateSlot = -1;
 constexpr int kDescriptionTextSize = 64;
-
-// A console variable of the prediction code; its default while it is not registered.
-int PredictionConVarInt(const char *pszName, int defaultValue)
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-	return pVar ? pVar->GetInt() : defaultValue;
-}
 
 // The text a state transfer is known by: "<context> SaveData(original)" or "<context> SaveData(slot 05)".
 void DescribeTransfer(char (&szText)[kDescriptionTextSize], const char *pszContext, const char *pszOperation, int slot)
@@ -171,7 +164,7 @@ void C_BaseEntity::PostEntityPacketReceived()
 bool C_BaseEntity::PostNetworkDataReceived(int commandsAcknowledged)
 {
 	SaveData("PostNetworkDataReceived", kNetworkStateSlot, PREDCOPY_ALL);
-	const int showError = PredictionConVarInt("cl_showerror", 0);
+	const int showError = cl_showerror.GetInt();
 	const bool bShowErrors = showError < 0 ? entindex() == -showError : showError >= 2;
 	if (commandsAcknowledged <= 0)
 		return false;
@@ -185,7 +178,7 @@ bool C_BaseEntity::PostNetworkDataReceived(int commandsAcknowledged)
 
 void C_BaseEntity::CheckInitPredictable(const char *)
 {
-	if (PredictionConVarInt("cl_predict", 1) == 0)
+	if (cl_predict.GetInt() == 0)
 		return;
 	if (!m_bPredictEligible)
 	{

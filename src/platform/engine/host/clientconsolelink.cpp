@@ -5,7 +5,6 @@
 #include "engine/services/engineserver.h"
 #include "interfaces/iservergameclients.h"
 #include "ostrum1/convar/convar.h"
-#include "qstdlib/strtools.h"
 
 #include <cstring>
 
@@ -19,12 +18,9 @@ ConVar *AsVariable(ConCommandBase *pEntry)
 // The server library's variable of the name, or null.
 ConVar *ServerVariable(const CCvarService &console, const char *pszName)
 {
-	for (ConCommandBase *pEntry = console.GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
-	{
-		if (pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY) && Q_stricmp(pEntry->GetName(), pszName) == 0)
-			return AsVariable(pEntry);
-	}
-	return nullptr;
+	// The console's entry of a name is the server library's whenever it has one.
+	ConCommandBase *pEntry = console.FindEntry(pszName);
+	return pEntry && pEntry->IsFlagSet(FCVAR_SERVER_LIBRARY) ? AsVariable(pEntry) : nullptr;
 }
 } // namespace
 

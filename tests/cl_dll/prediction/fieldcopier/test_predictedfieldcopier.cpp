@@ -4,6 +4,7 @@
 #include "cl_dll/baseentity/baseentityfixture.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
+#include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "engine/services/cvarservice.h"
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
@@ -272,18 +273,19 @@ protected:
 	void SetUp() override
 	{
 		BaseEntityTest::SetUp();
-		m_Console.RegisterConCommandBase(&m_WatchEntity);
-		m_Console.RegisterConCommandBase(&m_WatchVariable);
 		g_pCVar = &m_Console;
 	}
 	void TearDown() override
 	{
 		g_pCVar = nullptr;
+		m_WatchEntity.Revert();
+		m_WatchVariable.Revert();
 		BaseEntityTest::TearDown();
 	}
 	CCvarService m_Console;
-	ConVar m_WatchEntity{"pwatchent", "-1", FCVAR_CHEAT | FCVAR_UNLISTED};
-	ConVar m_WatchVariable{"pwatchvar", "", FCVAR_CHEAT | FCVAR_UNLISTED};
+	// The library's own variables, which the copier holds.
+	ConVar &m_WatchEntity = pwatchent;
+	ConVar &m_WatchVariable = pwatchvar;
 };
 
 TEST_F(PredictedFieldWatchTest, WatchedMemberOfTheWatchedEntityIsPrinted)

@@ -2,8 +2,8 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/iqenginecvar.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -28,11 +28,6 @@ enum FieldTextKind
 	TEXT_DESCRIPTION,
 	TEXT_WATCH,
 };
-
-const ConVar *FindConVar(const char *pszName)
-{
-	return g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-}
 
 template <typename T> T Element(const unsigned char *pData, int index)
 {
@@ -363,11 +358,9 @@ void CPredictedFieldCopier::SetUpWatch(const char *pszOperation, int entityIndex
 	// A watched entity has an index, so the console is asked only for those.
 	if (!m_pszOperation[0] || entityIndex < 0)
 		return;
-	const ConVar *pWatchEntity = FindConVar("pwatchent");
-	if (!pWatchEntity || pWatchEntity->GetInt() != entityIndex)
+	if (pwatchent.GetInt() != entityIndex)
 		return;
-	const ConVar *pWatchVariable = FindConVar("pwatchvar");
-	const char *pszVariable = pWatchVariable ? pWatchVariable->GetString() : nullptr;
+	const char *pszVariable = pwatchvar.GetString();
 	if (pszVariable && pszVariable[0])
 		m_pWatchField = FindPredictedField(pszVariable, pMap);
 }
