@@ -7,7 +7,9 @@
 #include "engine/net/snapshotparser.h"
 #include "engine/net/snapshotreader.h"
 #include "engine/net/snapshotwriter.h"
+#include "ostrum0/dbg.h"
 #include "support/snapshottables.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -140,6 +142,29 @@ TEST_F(SnapshotChannelTest, PairingIgnoresTheTableNamesCaseAndReportsEachMismatc
 	CNetClassTable unpaired(&ServerClass(), &other);
 	EXPECT_EQ(unpaired.Class(0).m_pClientClass, nullptr);
 	EXPECT_EQ(unpaired.Mismatches().size(), 1u);
+}
+
+TEST_F(SnapshotChannelTest, ServerClassesWithoutAClientClassPrintOneCountAndTheirNamesAtDeveloperOne)
+{
+	ClientClassRegistration other = ClientClass();
+	other.m_pNetworkName = "COther";
+	const struct
+	{
+		int m_nDeveloper;
+		const char *m_pszOutput;
+	} cases[] = {
+		{0, "net: server classes without a client class: 1 (developer 1 lists them)\n"},
+		{1, "net: no client class for server class CSample\n"
+			"net: server classes without a client class: 1 (developer 1 lists them)\n"},
+	};
+	for (const auto &c : cases)
+	{
+		SetDeveloperLevel(c.m_nDeveloper);
+		testsupport::CSpewCapture capture;
+		CNetClassTable unpaired(&ServerClass(), &other);
+		EXPECT_EQ(capture.Text(), c.m_pszOutput) << c.m_nDeveloper;
+	}
+	SetDeveloperLevel(0);
 }
 
 TEST_F(SnapshotChannelTest, AClientEntityIsCalledInOrderForEnterUpdateLeaveAndDelete)

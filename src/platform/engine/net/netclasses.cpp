@@ -65,6 +65,8 @@ CNetClassTable::CNetClassTable(const ClassTableRegistration *pServerClasses,
 		m_Classes.push_back(std::move(netClass));
 	}
 	m_nClassIDBits = std::max(1, static_cast<int>(std::bit_width(m_Classes.size())));
+	if (m_nMissingClientClasses > 0)
+		Msg("net: server classes without a client class: %d (developer 1 lists them)\n", m_nMissingClientClasses);
 }
 
 int CNetClassTable::FindClassID(const ClassTableRegistration *pServerClass) const
@@ -89,7 +91,11 @@ void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration
 		pClient = pClient->m_pNext;
 	if (!pClient)
 	{
-		Report(std::string("net: no client class for server class ") + pszName);
+		// Many server classes have no client class yet: counted, and listed at "developer 1".
+		const std::string message = std::string("net: no client class for server class ") + pszName;
+		DevMsg("%s\n", message.c_str());
+		m_Mismatches.push_back(message);
+		++m_nMissingClientClasses;
 		return;
 	}
 	const SendPropTable *pSendTable = netClass.m_pServerClass->m_pTable;

@@ -3,7 +3,9 @@
 // flattened send table, paired with the client's classes: a client class by
 // network name, its receive table by name without regard to case, and, for
 // every value the server sends, the receive property that stores it. What does
-// not pair is reported once and its values are read past.
+// not pair is reported once and its values are read past; server classes
+// without a client class are reported as one count (each is listed at
+// "developer 1").
 #pragma once
 
 #include "engine/network/sendtablelayout.h"
@@ -60,5 +62,7 @@ private:
 	std::vector<NetClass> m_Classes;
 	std::unordered_map<const ClassTableRegistration *, int> m_ClassIDs;
 	std::vector<std::string> m_Mismatches;
+	// Server classes of the list without a client class of their name.
+	int m_nMissingClientClasses = 0;
 	int m_nClassIDBits = 1;
 };
