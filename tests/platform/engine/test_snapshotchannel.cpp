@@ -204,6 +204,37 @@ TEST_F(SnapshotChannelTest, AClientEntityIsCalledInOrderForEnterUpdateLeaveAndDe
 	EXPECT_EQ(CallLog(), expected);
 }
 
+// The client keeps an entity that left its transmit set, dormant, until the
+// server deletes it; the delete reaches it also while the entity is not sent,
+// through a late network and lost packets alike.
+TEST_F(SnapshotChannelTest, AnEntityDeletedWhileNotSentIsReleasedOnTheClient)
+{
+	for (const SnapshotChannelSettings &settings :
+		 {SnapshotChannelSettings{0, 0, 1}, SnapshotChannelSettings{3, 0, 1}, SnapshotChannelSettings{2, 30, 7}})
+	{
+		CSnapshotChannel channel(settings);
+		channel.Bind(&ServerClass(), &ClientClass(), -1);
+		m_bLive[0] = m_bSent[0] = true;
+		int tick = 1;
+		const auto run = [&](int ticks) {
+			for (int end = tick + ticks; tick < end; ++tick)
+			{
+				channel.SendTick(tick, Sources());
+				channel.Deliver(tick);
+			}
+		};
+		run(10);
+		ASSERT_NE(channel.Reader()->Networkable(3), nullptr) << settings.m_nDelayTicks;
+		m_bSent[0] = false;
+		run(10);
+		ASSERT_NE(channel.Reader()->Networkable(3), nullptr) << "a dormant entity stays";
+		m_bLive[0] = false;
+		run(30);
+		EXPECT_EQ(channel.Reader()->Networkable(3), nullptr) << settings.m_nDelayTicks << " " << settings.m_nLossPercent;
+		EXPECT_NE(channel.Reader()->Networkable(7), nullptr);
+	}
+}
+
 TEST_F(SnapshotChannelTest, ADeltaAfterLostPacketsBringsEveryChangeSinceTheAcknowledgedTick)
 {
 	CNetClassTable classes(&ServerClass(), &ClientClass());

@@ -4,6 +4,7 @@
 #include "ostrum1/network/bitbuf.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -105,6 +106,7 @@ void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &s
 
 	const SentSet *pFrom = m_bFullUpdateRequested ? nullptr : FindSent(m_nAckedTick);
 	bFullUpdate = pFrom == nullptr;
+	now.m_Dormant = DormantAfter(now, pFrom);
 	for (;;)
 	{
 		CBitWriter writer("snapshot", m_Buffer.data(), static_cast<int>(m_Buffer.size()));
@@ -124,6 +126,31 @@ void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &s
 		m_Sent.pop_front();
 }
 
+std::vector<uint64_t> CSnapshotWriter::DormantAfter(const SentSet &now, const SentSet *pFrom) const
+{
+	// A full update leaves the client nothing it is not sent.
+	std::vector<uint64_t> dormant;
+	if (!pFrom)
+		return dormant;
+	const auto stillHeld = [this, &now](uint64_t key) {
+		return m_LiveKeys[static_cast<size_t>(KeyIndex(key))] == key &&
+			   !std::binary_search(now.m_Entities.begin(), now.m_Entities.end(), key);
+	};
+	for (const std::vector<uint64_t> *pKeys : {&pFrom->m_Dormant, &pFrom->m_Entities})
+		std::copy_if(pKeys->begin(), pKeys->end(), std::back_inserter(dormant), stillHeld);
+	std::sort(dormant.begin(), dormant.end());
+	return dormant;
+}
+
+void CSnapshotWriter::WriteDormantDeletes(const SentSet &from, CBitWriter &writer) const
+{
+	for (uint64_t key : from.m_Dormant)
+	{
+		if (m_LiveKeys[static_cast<size_t>(KeyIndex(key))] != key)
+			WriteHeader(writer, SNAPSHOT_DELETE, KeyIndex(key), KeySerial(key));
+	}
+}
+
 bool CSnapshotWriter::WriteBody(const SentSet &now, const SentSet *pFrom, CBitWriter &writer) const
 {
 	writer.WriteUnsignedBits(static_cast<unsigned>(now.m_nTick), SNAPSHOT_TICK_BITS);
@@ -137,6 +164,8 @@ bool CSnapshotWriter::WriteBody(const SentSet &now, const SentSet *pFrom, CBitWr
 	}
 
 	writer.WriteUnsignedBits(static_cast<unsigned>(pFrom->m_nTick), SNAPSHOT_TICK_BITS);
+	// Dormant entities gone from the server go first: a new entity may enter their slots.
+	WriteDormantDeletes(*pFrom, writer);
 	const std::vector<uint64_t> &before = pFrom->m_Entities;
 	const std::vector<uint64_t> &after = now.m_Entities;
 	size_t i = 0;

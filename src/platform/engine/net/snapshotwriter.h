@@ -3,7 +3,8 @@
 // the packet that brings the client from the last snapshot it acknowledged to
 // this tick: entities that enter, with all their values; entities sent before
 // and now, with the values changed since the acknowledged tick; entities that
-// leave the set or are deleted. Without an acknowledged snapshot it still
+// leave the set or are deleted, also once they have left it (the client holds
+// them dormant until told). Without an acknowledged snapshot it still
 // holds (or when asked) it writes a full update.
 #pragma once
 
@@ -45,14 +46,20 @@ private:
 		bool m_bStale = true;
 		CEncodedEntity m_Values;
 	};
-	// The entities a packet sent, as (index << 32 | class << 16 | serial), in index order.
+	// The entities a packet sent, as (index << 32 | class << 16 | serial), in
+	// index order, and those the client holds dormant once it has the packet:
+	// they left the transmit set and were not deleted since.
 	struct SentSet
 	{
 		int m_nTick;
 		std::vector<uint64_t> m_Entities;
+		std::vector<uint64_t> m_Dormant;
 	};
 
+	// The entities the client holds dormant after a packet from pFrom to now.
+	std::vector<uint64_t> DormantAfter(const SentSet &now, const SentSet *pFrom) const;
 	bool WriteBody(const SentSet &now, const SentSet *pFrom, CBitWriter &writer) const;
+	void WriteDormantDeletes(const SentSet &from, CBitWriter &writer) const;
 	void WriteEnter(int index, CBitWriter &writer) const;
 	void WriteValues(const EntityState &state, int nSinceTick, CBitWriter &writer) const;
 	const SentSet *FindSent(int tick) const;
