@@ -23,6 +23,7 @@
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
@@ -496,6 +497,8 @@ void CQDClient::FrameStageNotify(ClientFramePhase_t stage)
 	case FRAME_NET_UPDATE_POSTDATAUPDATE_END:
 	{
 		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_NET_UPDATE_POSTDATAUPDATE_END");
+		if (prediction)
+			prediction->PostEntityPacketReceived();
 		break;
 	}
 	case FRAME_NET_UPDATE_END:

@@ -2,6 +2,7 @@
 // saved state, how many slots it keeps, and the origin errors it reports.
 #include "predictionfixture.h"
 
+#include "cl_dll/clientframework/qdclient.h"
 #include "game_shared/usercmd/usercmd.h"
 
 #include <algorithm>
@@ -26,6 +27,18 @@ TEST_F(PredictionTest, ANewUpdateRunsEveryUnacknowledgedCommandInItsSlot)
 	EXPECT_FALSE(Predicted(10));
 	EXPECT_TRUE(Predicted(11) && Predicted(14));
 	EXPECT_FALSE(prediction->InPrediction());
+}
+
+// The end of the post-data-update stage keeps what the packet brought as the
+// networked state that the next packet's restore starts from.
+TEST_F(PredictionTest, ThePostDataUpdateEndStageKeepsThePacketsValuesAsTheNetworkedState)
+{
+	CQDClient client;
+	m_pPlayer->m_nTickBase = 345;
+	client.FrameStageNotify(FRAME_NET_UPDATE_POSTDATAUPDATE_END);
+	m_pPlayer->m_nTickBase = 1;
+	prediction->PreEntityPacketReceived(0, START_FRAME);
+	EXPECT_EQ(m_pPlayer->m_nTickBase, 345);
 }
 
 TEST_F(PredictionTest, WithoutAnUpdateOnlyTheNewCommandRunsOnThePredictedState)
