@@ -31,6 +31,8 @@ public:
 	// Where the client's render time lies between two ticks (0..1).
 	float m_flInterpolationAmount = 0.0f;
 	int m_nMaxClients = 1;
+	// How the running level was started (the client's copy set as it enters the level).
+	MapLoadType_t m_nLoadType = MapLoad_NewGame;
 	// The save being written or read, null otherwise.
 	CSaveGameData *m_pSaveData = nullptr;
 };
@@ -42,7 +44,6 @@ public:
 	const char *m_pszMapName = "";
 	// The entity name of the spot a level transition starts the player at.
 	const char *m_pszStartSpot = "";
-	MapLoadType_t m_nLoadType = MapLoad_NewGame;
 	bool m_bDeathmatch = false;
 	bool m_bCoop = false;
 	bool m_bTeamplay = false;

@@ -47,6 +47,7 @@ protected:
 		prediction->OnReceivedUncompressedPacket();
 		prediction->Init();
 		s_Ran.clear();
+		s_ForwardMoves.clear();
 		C_BasePlayer::SetQueuedCommandRunner(RunAndNote);
 	}
 
@@ -102,10 +103,12 @@ protected:
 	static void RunAndNote(C_BasePlayer *pPlayer, CUserCmd *pCommand)
 	{
 		s_Ran.push_back(pCommand->m_iCommandNumber);
+		s_ForwardMoves.push_back(pCommand->m_flForwardMove);
 		CPrediction::RunQueuedCommand(pPlayer, pCommand);
 	}
-	// The commands run since the test began, in order.
+	// The commands run since the test began, in order, and their forward moves as run.
 	static inline std::vector<int> s_Ran;
+	static inline std::vector<float> s_ForwardMoves;
 
 	testsupport::CFakeEngineClient m_Engine;
 	CInput m_Input;

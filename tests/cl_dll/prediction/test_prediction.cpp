@@ -2,7 +2,9 @@
 // saved state, how many slots it keeps, and the origin errors it reports.
 #include "predictionfixture.h"
 
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/qdclient.h"
+#include "engine/services/cvarservice.h"
 #include "game_shared/usercmd/usercmd.h"
 
 #include <algorithm>
@@ -39,6 +41,87 @@ TEST_F(PredictionTest, ThePostDataUpdateEndStageKeepsThePacketsValuesAsTheNetwor
 	m_pPlayer->m_nTickBase = 1;
 	prediction->PreEntityPacketReceived(0, START_FRAME);
 	EXPECT_EQ(m_pPlayer->m_nTickBase, 345);
+}
+
+// The server holds a new game's first 3 seconds still unless "developer" is on;
+// prediction runs the commands the server runs in the hold without their movement.
+TEST_F(PredictionTest, CommandsTheServerRunsInANewGamesHoldArePredictedHeld)
+{
+	CCvarService console;
+	IQEngineCvar *pSavedConsole = g_pCVar;
+	g_pCVar = &console;
+	MakeCommands(14);
+	const struct
+	{
+		const char *m_pszDeveloper;
+		MapLoadType_t m_nLoadType;
+		std::vector<float> m_ForwardMoves;
+	} cases[] = {
+		{"0", MapLoad_NewGame, {0.0f, 0.0f, 400.0f, 400.0f}},
+		{"1", MapLoad_NewGame, {400.0f, 400.0f, 400.0f, 400.0f}},
+		{"0", MapLoad_LoadGame, {400.0f, 400.0f, 400.0f, 400.0f}},
+	};
+	int frame = START_FRAME;
+	for (const auto &c : cases)
+	{
+		console.ExecuteCommand(std::string("developer ") + c.m_pszDeveloper);
+		m_Globals.m_nLoadType = c.m_nLoadType;
+		for (int command = 11; command <= 14; ++command)
+			m_Input.GetUserCmd(command)->m_flForwardMove = 400.0f;
+		// The packet of tick 197 acknowledges command 10: the server runs 11 to 14 at ticks 198 to 201.
+		prediction->PreEntityPacketReceived(0, 197);
+		s_ForwardMoves.clear();
+		prediction->Update(++frame, true, 10, 14);
+		EXPECT_EQ(s_ForwardMoves, c.m_ForwardMoves) << c.m_pszDeveloper << " " << c.m_nLoadType;
+	}
+	console.ExecuteCommand("developer 0");
+	m_Globals.m_nLoadType = MapLoad_NewGame;
+	g_pCVar = pSavedConsole;
+}
+
+// A predicted entity is shown at the local player's final predicted time, a
+// tick back and on by the render time's place in the tick; others at the time given.
+TEST_F(PredictionTest, PredictedEntitiesInterpolateToThePlayersPredictedTime)
+{
+	m_pPlayer->m_nLastPredictedTick = 300;
+	m_Globals.m_flInterpolationAmount = 0.5f;
+	for (const bool bPredicted : {true, false})
+	{
+		C_BaseEntity *pEntity = Networked<C_BaseEntity>(bPredicted ? 5 : 6);
+		pEntity->SetModelIndex(baseentitytest::kStudioModel);
+		pEntity->SetPredicted(bPredicted);
+		float flTime = 99.0f;
+		Vector oldOrigin;
+		QAngle oldAngles;
+		ASSERT_TRUE(pEntity->PrepareInterpolation(flTime, oldOrigin, oldAngles));
+		EXPECT_FLOAT_EQ(flTime, bPredicted ? 300 * 0.015f - 0.015f + 0.5f * 0.015f : 99.0f) << bPredicted;
+	}
+}
+
+// An entity the local player owns and simulates joins the player's list on
+// its update and is simulated after each of the player's commands; one owned
+// by another entity does not join.
+TEST_F(PredictionTest, PlayerSimulatedEntitiesJoinThePlayersListAndAreSimulatedWithIt)
+{
+	C_BaseEntity *pOwned = Networked<C_BaseEntity>(5);
+	C_BaseEntity *pOther = Networked<C_BaseEntity>(6);
+	for (C_BaseEntity *pEntity : {pOwned, pOther})
+	{
+		pEntity->m_bIsPlayerSimulated = true;
+		pEntity->m_hOwnerEntity = pEntity == pOwned ? static_cast<C_BaseEntity *>(m_pPlayer) : pOwned;
+		pEntity->PreDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+		pEntity->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	}
+	ASSERT_EQ(m_pPlayer->GetSimulatedByPlayer().Count(), 1);
+	EXPECT_EQ(m_pPlayer->GetSimulatedByPlayer()[0].Get(), pOwned);
+	EXPECT_EQ(pOwned->GetSimulatingPlayer(), m_pPlayer);
+	EXPECT_EQ(pOther->GetSimulatingPlayer(), nullptr);
+
+	pOwned->m_nSimulationTick = -1;
+	pOther->m_nSimulationTick = -1;
+	m_pPlayer->PostThink();
+	EXPECT_EQ(pOwned->m_nSimulationTick, m_Globals.m_nTickCount);
+	EXPECT_EQ(pOther->m_nSimulationTick, -1);
 }
 
 TEST_F(PredictionTest, WithoutAnUpdateOnlyTheNewCommandRunsOnThePredictedState)

@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/clienttickinterval.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/interpolation/interpolationconvars.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqengineclient.h"
@@ -178,6 +179,14 @@ bool C_BaseEntity::PrepareInterpolation(float &currentTime, Vector &oldOrigin, Q
 			SetLocalAngles(m_angNetworkAngles);
 		}
 		return false;
+	}
+	// A predicted entity is shown at the local player's predicted time, a tick
+	// back and on by the render time's place within the current tick.
+	const C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
+	if ((IsPredicted() || IsClientCreated()) && pLocalPlayer)
+	{
+		const float flFraction = g_pFrameState ? g_pFrameState->m_flInterpolationAmount : 0.0f;
+		currentTime = pLocalPlayer->GetFinalPredictedTime() - CLIENT_TICK_INTERVAL + flFraction * CLIENT_TICK_INTERVAL;
 	}
 	oldOrigin = GetLocalOrigin();
 	oldAngles = GetLocalAngles();

@@ -5,7 +5,7 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
-#include "cl_dll/clientframework/player/localplayer.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/iuniformrandomstream.h"
@@ -103,12 +103,13 @@ void C_BaseEntity::PostDataUpdate(DataUpdateType_t updateType)
 
 	CheckInitPredictable("PostDataUpdate");
 
-	// The local player's simulation list starts with the client's player (which does not exist yet).
+	// An entity the local player owns and simulates joins the player's list:
+	// the player's predicted commands move it.
 	if (m_bIsPlayerSimulated)
 	{
-		C_BaseEntity *pLocalPlayer = GetLocalPlayerEntity();
+		C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
 		if (pLocalPlayer && pLocalPlayer == m_hOwnerEntity.Get())
-			m_hSimulatingPlayer = pLocalPlayer;
+			SetPlayerSimulated(pLocalPlayer);
 	}
 
 	MoveToPartitionLists();

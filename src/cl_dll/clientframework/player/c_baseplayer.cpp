@@ -152,6 +152,19 @@ void C_BasePlayer::PostThink()
 {
 	if (m_lifeState == 0 && (m_fFlags & FL_GROUNDED))
 		m_Local.m_flFallVelocity = 0.0f;
+	SimulatePlayerSimulatedEntities();
+}
+
+void C_BasePlayer::SimulatePlayerSimulatedEntities()
+{
+	for (int i = m_SimulatedByPlayer.Count() - 1; i >= 0; --i)
+	{
+		C_BaseEntity *pEntity = m_SimulatedByPlayer[i].Get();
+		if (pEntity && pEntity->IsPlayerSimulated())
+			pEntity->PhysicsSimulate();
+		else
+			m_SimulatedByPlayer.Remove(i);
+	}
 }
 
 C_BaseEntity *C_BasePlayer::GetObserverTarget() const

@@ -94,6 +94,9 @@ public:
 	void AddToPlayerSimulationList(C_BaseEntity *pEntity);
 	void RemoveFromPlayerSimulationList(C_BaseEntity *pEntity);
 	const CUtlVector<CBaseEntityHandle> &GetSimulatedByPlayer() const { return m_SimulatedByPlayer; }
+	// Runs the simulation of every entity on the list that is still player-simulated
+	// (after each predicted command's post-think); the others leave the list.
+	void SimulatePlayerSimulatedEntities();
 	QueuedCommand_t *GetQueuedCommand() { return &m_QueuedCommand; }
 	// Keeps the latest difference prediction found between its origin and the server's.
 	void RecordPredictionError(const Vector &delta);

@@ -5,6 +5,7 @@
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/movehelper/movehelperclient.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/prediction/levelstarthold.h"
 #include "cl_dll/clientframework/prediction/predictable/predictionstatus.h"
 #include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "game_shared/usercmd/usercmd.h"
@@ -153,7 +154,10 @@ bool CPrediction::PerformPrediction(bool bReceivedNewWorldUpdate, C_BasePlayer *
 			break;
 		m_bFirstPredictionOfCommand = !pCommand->m_bHasBeenPredicted;
 		const float flTime = static_cast<float>(pPlayer->m_nTickBase * static_cast<double>(TICK_INTERVAL));
-		RunSimulation(commandNumber, flTime, pCommand, pPlayer);
+		// The server holds a new game's first commands; prediction runs them as held too.
+		const bool bHeld =
+			IsHeldAtLevelStart(ServerTimeOfCommand(commandNumber, incomingAcknowledged, m_nIncomingPacket));
+		RunSimulation(commandNumber, flTime, pCommand, pPlayer, bHeld);
 		if (g_pFrameState)
 		{
 			g_pFrameState->m_flCurTime = flTime;

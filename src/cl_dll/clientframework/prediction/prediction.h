@@ -74,7 +74,8 @@ private:
 	bool PerformPrediction(bool bReceivedNewWorldUpdate, C_BasePlayer *pPlayer, int incomingAcknowledged,
 						   int outgoingCommand);
 	int ChooseFirstCommandSlot(bool bReceivedNewWorldUpdate, int incomingAcknowledged, int outgoingCommand);
-	void RunSimulation(int commandNumber, float flTime, CUserCmd *pCommand, C_BasePlayer *pPlayer);
+	// Runs a command for every predictable; a held command runs without movement, buttons or impulse.
+	void RunSimulation(int commandNumber, float flTime, CUserCmd *pCommand, C_BasePlayer *pPlayer, bool bHeld);
 	void StartCommand(C_BasePlayer *pPlayer, CUserCmd *pCommand);
 	void FinishCommand(C_BasePlayer *pPlayer);
 	void RunPreThink(C_BasePlayer *pPlayer);

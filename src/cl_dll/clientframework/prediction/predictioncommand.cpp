@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/datachangedevents.h"
 #include "cl_dll/clientframework/iclientvehicle.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/prediction/levelstarthold.h"
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "game_shared/movement/igamemovement.h"
 #include "game_shared/movement/playermovedata.h"
@@ -35,11 +36,14 @@ void SetClock(float flTime)
 }
 } // namespace
 
-void CPrediction::RunSimulation(int commandNumber, float flTime, CUserCmd *pCommand, C_BasePlayer *pPlayer)
+void CPrediction::RunSimulation(int commandNumber, float flTime, CUserCmd *pCommand, C_BasePlayer *pPlayer,
+								bool bHeld)
 {
 	PROFILE_SCOPE("CPrediction::RunSimulation");
 	pPlayer->m_QueuedCommand.bPending = true;
 	pPlayer->m_QueuedCommand.cmd = *pCommand;
+	if (bHeld)
+		HoldCommand(pPlayer->m_QueuedCommand.cmd);
 	pPlayer->m_QueuedCommand.commandNumber = commandNumber;
 
 	IPredictionSystem::SuppressEvents(!m_bFirstPredictionOfCommand);

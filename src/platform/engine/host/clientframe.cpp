@@ -169,12 +169,14 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CServerFrameStat
 	if (!m_pClient)
 		return;
 	m_Globals.m_nMaxClients = serverGlobals.m_nMaxClients;
-	m_Globals.m_nTickCount = serverGlobals.m_nTickCount;
-	m_Globals.m_flCurTime = serverGlobals.m_flCurTime;
+	m_Globals.m_nLoadType = serverGlobals.m_nLoadType;
 	m_flClientTime = serverGlobals.m_flCurTime;
 	m_flPendingFrameTime = 0.0;
+	// Until its first packet the client's clock is as late as the network's delay.
+	m_nClockLagTicks = HostSnapshotChannel().Settings().m_nDelayTicks;
+	m_flLastPacketTime = 0.0f;
+	SetClientClock(serverGlobals.m_flIntervalPerTick);
 	EngineClient().SetInGame(true, LOCAL_CLIENT_INDEX);
-	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
 	m_ConsoleLink.CollectEntries();
 	m_ConsoleLink.ReplicateSharedValues();
 	m_ConsoleLink.SendSettings(LOCAL_CLIENT_INDEX);
@@ -248,24 +250,31 @@ void CClientFrame::Stage(int nStage)
 	m_pClient->FrameStageNotify(static_cast<ClientFramePhase_t>(nStage));
 }
 
+void CClientFrame::SetClientClock(double flTick)
+{
+	// A level's clock starts at 0: before its first packet a late client waits there.
+	const double flClockTime = std::max(0.0, m_flClientTime - m_nClockLagTicks * flTick);
+	m_Globals.m_flCurTime = static_cast<float>(flClockTime);
+	m_Globals.m_nTickCount = static_cast<int>(std::lround(std::floor(flClockTime / flTick + FRAME_TIME_EPSILON)));
+	m_Globals.m_flIntervalPerTick = static_cast<float>(flTick);
+	m_Globals.m_flInterpolationAmount = static_cast<float>(flClockTime / flTick - std::floor(flClockTime / flTick));
+	EngineClient().SetClocks(static_cast<float>(flClockTime), m_flLastPacketTime);
+}
+
 void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 {
 	m_Calls.clear();
 	++m_nFrame;
 	const double flTick = serverGlobals.m_flIntervalPerTick;
-	// The client's clock runs on its frames; each tick boundary it crosses is a client tick.
+	// The frame clock runs on the client's frames; each tick boundary it crosses is a client tick.
 	const double flPreviousTime = m_flClientTime;
 	m_flClientTime += m_flFrameTime;
 	const long nTicksBefore = std::lround(std::floor(flPreviousTime / flTick + FRAME_TIME_EPSILON));
 	const long nTicksAfter = std::lround(std::floor(m_flClientTime / flTick + FRAME_TIME_EPSILON));
 	m_Globals.m_flFrameTime = m_flFrameTime;
-	m_Globals.m_flCurTime = static_cast<float>(m_flClientTime);
 	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
 	m_Globals.m_nFrameCount = m_nFrame;
-	m_Globals.m_nTickCount = static_cast<int>(nTicksAfter);
-	m_Globals.m_flIntervalPerTick = serverGlobals.m_flIntervalPerTick;
-	m_Globals.m_flInterpolationAmount = static_cast<float>(m_flClientTime / flTick - std::floor(m_flClientTime / flTick));
-	EngineClient().SetClocks(static_cast<float>(m_flClientTime), serverGlobals.m_flCurTime);
+	SetClientClock(flTick);
 
 	// The commands sent before this frame have been run by the server's tick
 	// (what net_predcheck compares against; prediction learns it from snapshots).
@@ -291,33 +300,8 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 	// Prediction hears of the commands the snapshot the frame applies
 	// acknowledges: those the server had run when it sent it.
 	const int nDueAcknowledgement = HostSnapshotChannel().AcknowledgedCommandDue(m_nServerTick);
-	const bool bPacketDue = nDueAcknowledgement >= 0;
-	const int nNewlyAcknowledged = bPacketDue ? std::max(0, nDueAcknowledgement - m_nIncomingAcknowledged) : 0;
-	if (m_pPrediction && bPacketDue)
-	{
-		Trace("PreEntityPacketReceived");
-		m_pPrediction->PreEntityPacketReceived(nNewlyAcknowledged, serverGlobals.m_nTickCount);
-	}
-	Stage(1);
-	if (HostSnapshotChannel().IsBound())
-	{
-		Trace("Snapshot");
-		// While a snapshot is applied the client's tick count is the server's,
-		// the base its times arrive against.
-		m_Globals.m_nTickCount = m_nServerTick;
-		HostSnapshotChannel().Deliver(m_nServerTick);
-		m_Globals.m_nTickCount = static_cast<int>(nTicksAfter);
-	}
-	Stage(2);
-	Stage(3);
-	Stage(4);
-	if (bPacketDue)
-		m_nIncomingAcknowledged = HostSnapshotChannel().LastAppliedAcknowledgement();
-	if (m_pPrediction && bPacketDue)
-	{
-		Trace("PostNetworkDataReceived");
-		m_pPrediction->PostNetworkDataReceived(nNewlyAcknowledged);
-	}
+	if (nDueAcknowledgement >= 0)
+		RunNetworkUpdate(std::max(0, nDueAcknowledgement - m_nIncomingAcknowledged), flTick);
 	m_Traffic.Deliver(LOCAL_CLIENT_INDEX, trace);
 	if (m_pPrediction)
 	{
@@ -339,6 +323,39 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 	m_NetWatch.AfterFrame(m_nFrame, nAcknowledged, m_UserCmds.LastCommandNumber());
 
 	PrintTrace("client_trace frame " + std::to_string(m_nFrame) + ":");
+}
+
+void CClientFrame::RunNetworkUpdate(int nNewlyAcknowledged, double flTick)
+{
+	CSnapshotChannel &channel = HostSnapshotChannel();
+	const int nNewestTick = channel.NewestTickDue(m_nServerTick);
+	m_flLastPacketTime = static_cast<float>(nNewestTick * flTick);
+	EngineClient().SetClocks(m_Globals.m_flCurTime, m_flLastPacketTime);
+	if (m_pPrediction)
+	{
+		Trace("PreEntityPacketReceived");
+		m_pPrediction->PreEntityPacketReceived(nNewlyAcknowledged, nNewestTick);
+	}
+	Stage(1);
+	Trace("Snapshot");
+	// Each packet's times arrive against the server tick it was sent at.
+	const int nClockTick = m_Globals.m_nTickCount;
+	const int nApplied = channel.Deliver(m_nServerTick, [this](int nPacketTick) { m_Globals.m_nTickCount = nPacketTick; });
+	m_Globals.m_nTickCount = nClockTick;
+	if (nApplied > 0)
+	{
+		m_nClockLagTicks = std::max(0, m_nServerTick - channel.LastAppliedTick());
+		SetClientClock(flTick);
+	}
+	Stage(2);
+	Stage(3);
+	Stage(4);
+	m_nIncomingAcknowledged = channel.LastAppliedAcknowledgement();
+	if (m_pPrediction)
+	{
+		Trace("PostNetworkDataReceived");
+		m_pPrediction->PostNetworkDataReceived(nNewlyAcknowledged);
+	}
 }
 
 void CClientFrame::PrintTrace(const std::string &title)

@@ -1,8 +1,10 @@
 // CClientFrame: one frame of the client library as the engine runs it after a
 // server tick: the input events, a user command per client tick (sent to the
 // server), the frame stages 0 to 4 around the snapshot and the other server
-// traffic with prediction's packet hooks, prediction's update, stage 5, the
-// HUD update, the view's render and stage 6. "client_trace 1" prints each
+// traffic, prediction's update, stage 5, the HUD update, the view's render and
+// stage 6. Stages 1 to 4, with prediction's packet hooks and the snapshots
+// applied inside them, run in the frames a packet is due at. The client's
+// clock follows the packets: it runs as far behind the server's as they arrive. "client_trace 1" prints each
 // frame's calls; "-clientframetime S" sets the length of a client frame.
 #pragma once
 
@@ -54,6 +56,12 @@ public:
 
 private:
 	void RunFrame(const CServerFrameState &serverGlobals);
+	// The network update of a frame a packet is due at: prediction's packet
+	// hooks around stages 1 to 4, the snapshots applied inside them.
+	void RunNetworkUpdate(int nNewlyAcknowledged, double flTick);
+	// Sets the client's clock in its global variables and its engine service:
+	// the frame clock less the delay of the packets it receives.
+	void SetClientClock(double flTick);
 	void Stage(int nStage);
 	void Trace(std::string call);
 	// Prints the traced calls under the title and forgets them.
@@ -78,7 +86,13 @@ private:
 	float m_flFrameTime;
 	// Client time not yet covered by frames, and by client ticks.
 	double m_flPendingFrameTime = 0.0;
+	// The frame clock: it runs with the server's and counts the client's ticks (its user commands).
 	double m_flClientTime = 0.0;
+	// Ticks the newest packet applied was behind the server when it arrived: the
+	// client's clock follows its packets, this much behind the frame clock.
+	int m_nClockLagTicks = 0;
+	// The server time of the newest packet received.
+	float m_flLastPacketTime = 0.0f;
 	int m_nFrame = 0;
 	bool m_bTrace = false;
 	std::vector<std::string> m_Calls;

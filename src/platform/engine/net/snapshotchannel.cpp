@@ -123,7 +123,19 @@ int CSnapshotChannel::AcknowledgedCommandDue(int tick) const
 	return m_pReader ? acknowledged : -1;
 }
 
-int CSnapshotChannel::Deliver(int tick)
+int CSnapshotChannel::NewestTickDue(int tick) const
+{
+	int newest = -1;
+	for (const std::unique_ptr<Packet> &pPacket : m_InFlight)
+	{
+		if (pPacket->m_nDueTick > tick)
+			break;
+		newest = pPacket->m_nTick;
+	}
+	return m_pReader ? newest : -1;
+}
+
+int CSnapshotChannel::Deliver(int tick, const PacketTickListener &beforeApply)
 {
 	int nApplied = 0;
 	while (m_pReader && !m_InFlight.empty() && m_InFlight.front()->m_nDueTick <= tick)
@@ -131,6 +143,8 @@ int CSnapshotChannel::Deliver(int tick)
 		std::unique_ptr<Packet> pPacket = std::move(m_InFlight.front());
 		m_InFlight.pop_front();
 		const int nBytes = static_cast<int>(pPacket->m_Data.size());
+		if (beforeApply)
+			beforeApply(pPacket->m_nTick);
 		switch (m_pReader->ReadPacket(pPacket->m_Data.data(), nBytes, pPacket->m_nBits))
 		{
 		case SNAPSHOT_APPLIED:

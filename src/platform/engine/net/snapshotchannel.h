@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -63,13 +64,17 @@ public:
 	// client's user commands the server had run by then.
 	void SendTick(int tick, const std::vector<SnapshotSource> &sources, int acknowledgedCommand = 0);
 	// At a client frame: applies the packets due by that server tick, oldest
-	// first; answers how many were applied.
-	int Deliver(int tick);
+	// first, telling beforeApply each packet's server tick before it is read
+	// (the client decodes its times against that tick); answers how many were applied.
+	using PacketTickListener = std::function<void(int packetTick)>;
+	int Deliver(int tick, const PacketTickListener &beforeApply = nullptr);
 
 	// What the client's prediction learns from the packets: the command the
 	// newest packet due by that tick acknowledges (-1 when none is due), and
 	// the tick and acknowledged command of the newest packet applied.
 	int AcknowledgedCommandDue(int tick) const;
+	// The server tick of the newest packet due by that tick; -1 when none is due.
+	int NewestTickDue(int tick) const;
 	int LastAppliedTick() const { return m_nLastAppliedTick; }
 	int LastAppliedAcknowledgement() const { return m_nLastAppliedAck; }
 
