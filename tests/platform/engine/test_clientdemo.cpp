@@ -1,10 +1,12 @@
 // The sample level client_demo played by the host with the client library: the
 // server's entities appear on the client as base entities, move there a fixed
-// interpolation time behind the server, children follow their parents, and an
-// entity the level removes is released on the client.
+// interpolation time behind the server (and, through a late network, the
+// network's delay more, moving as smoothly), children follow their parents,
+// and an entity the level removes is released on the client.
 #include "hostprocessfixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -71,16 +73,24 @@ int IndexOfNamed(const std::string &output, const std::string &name)
 class ClientDemoTest : public HostProcessTest
 {
 protected:
-	// The level run 200 ticks in client frames of 0.005 s, watching the named entity.
-	std::vector<WatchedFrame> Watch(const std::string &entityName, const std::string &maxPlayers = "1")
+	// The level run 200 ticks in client frames of 0.005 s through the network
+	// given, watching the named entity.
+	std::vector<WatchedFrame> Watch(const std::string &entityName, const std::string &maxPlayers = "1",
+									const std::vector<std::string> &network = {})
 	{
 		const testsupport::ProcessResult listing =
 			Host({"-game", VANTIRA_GAME_DIR, "-maxplayers", maxPlayers, "+map", "client_demo", "+entities"});
 		const int index = IndexOfNamed(listing.m_Output, entityName);
 		EXPECT_GT(index, 0) << listing.m_Output;
-		const testsupport::ProcessResult run =
-			Host({"-game", VANTIRA_GAME_DIR, "-maxplayers", maxPlayers, "-clientframetime", "0.005", "+map",
-				  "client_demo", "+net_watch", std::to_string(index), "-ticks", "200"});
+		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR, "-maxplayers", maxPlayers, "-clientframetime",
+										 "0.005"};
+		args.insert(args.end(), network.begin(), network.end());
+		for (const char *pszArg : {"+map", "client_demo", "+net_watch"})
+			args.emplace_back(pszArg);
+		args.push_back(std::to_string(index));
+		args.emplace_back("-ticks");
+		args.emplace_back("200");
+		const testsupport::ProcessResult run = Host(args);
 		EXPECT_EQ(run.m_nExitCode, 0) << run.m_Output;
 		std::vector<WatchedFrame> frames = WatchedFrames(run.m_Output);
 		EXPECT_EQ(frames.size(), FRAMES) << run.m_Output.substr(0, 4000);
@@ -91,24 +101,36 @@ protected:
 	// server: the client's clock reaches the server's every third frame, where
 	// the lag is the interpolation amount; in the frames between it is up to
 	// a tick more.
-	void ExpectMoverLag(const std::string &maxPlayers, float flAmount)
+	// Through a late network the lag is the network's delay more. In steady
+	// motion the client's mover never moves more between two frames than the
+	// server's does in one: it does not jump.
+	void ExpectMoverLag(const std::string &maxPlayers, float flAmount, const std::vector<std::string> &network = {})
 	{
-		const std::vector<WatchedFrame> frames = Watch("mover", maxPlayers);
-		float flLeast = 1e9f, flMost = -1e9f;
+		const std::vector<WatchedFrame> frames = Watch("mover", maxPlayers, network);
+		const std::string what = maxPlayers + " slots, " + std::to_string(network.size()) + " network arguments";
+		float flLeast = 1e9f, flMost = -1e9f, flLargestStep = 0.0f;
 		int nCounted = 0;
+		const WatchedFrame *pPrevious = nullptr;
 		for (const WatchedFrame &frame : frames)
 		{
 			// Steady motion only: both sides under way.
 			if (!frame.m_bServer || !frame.m_bClient || frame.m_Server[0] < 20.0f || frame.m_Client[0] < 1.0f)
+			{
+				pPrevious = nullptr;
 				continue;
+			}
 			const float flLag = (frame.m_Server[0] - frame.m_Client[0]) / MOVER_SPEED;
 			flLeast = std::min(flLeast, flLag);
 			flMost = std::max(flMost, flLag);
+			if (pPrevious)
+				flLargestStep = std::max(flLargestStep, std::fabs(frame.m_Client[0] - pPrevious->m_Client[0]));
+			pPrevious = &frame;
 			++nCounted;
 		}
-		ASSERT_GT(nCounted, 200) << maxPlayers;
-		EXPECT_NEAR(flLeast, flAmount, 0.001f) << maxPlayers;
-		EXPECT_LT(flMost, flAmount + 0.015f + 0.001f) << maxPlayers;
+		ASSERT_GT(nCounted, 200) << what;
+		EXPECT_NEAR(flLeast, flAmount, 0.001f) << what;
+		EXPECT_LT(flMost, flAmount + 0.015f + 0.001f) << what;
+		EXPECT_LT(flLargestStep, MOVER_SPEED * 0.015f + 0.01f) << what;
 	}
 };
 
@@ -120,6 +142,18 @@ TEST_F(ClientDemoTest, TheClientShowsTheMoverOneTickBehindInSinglePlayer)
 TEST_F(ClientDemoTest, WithTwoSlotsTheClientInterpolatesOverTheInterpolationTime)
 {
 	ExpectMoverLag("2", 0.12f);
+}
+
+// 13 ticks late, and so across the 100-tick steps networked times are counted
+// in: the client's clock runs as late as the packets, and each packet's times
+// are read against its own tick. Lost packets change nothing in steady motion.
+TEST_F(ClientDemoTest, ThroughALateOrLossyNetworkTheMoverIsTheDelayFurtherBehindWithoutJumps)
+{
+	const float flDelay = 13 * 0.015f;
+	ExpectMoverLag("1", 0.015f + flDelay, {"-netdelay", "13"});
+	ExpectMoverLag("2", 0.12f + flDelay, {"-netdelay", "13"});
+	ExpectMoverLag("1", 0.015f + flDelay, {"-netdelay", "13", "-netloss", "10"});
+	ExpectMoverLag("2", 0.12f, {"-netloss", "10"});
 }
 
 TEST_F(ClientDemoTest, TheRiderFollowsItsParentOnTheClient)
@@ -142,13 +176,18 @@ TEST_F(ClientDemoTest, TheRiderFollowsItsParentOnTheClient)
 
 TEST_F(ClientDemoTest, AnEntityTheLevelRemovesIsReleasedOnTheClient)
 {
-	const std::vector<WatchedFrame> frames = Watch("doomed");
-	const auto firstSeen = std::find_if(frames.begin(), frames.end(), [](const WatchedFrame &f) { return f.m_bClient; });
-	ASSERT_NE(firstSeen, frames.end()) << "the client never had the entity";
-	const auto released =
-		std::find_if(firstSeen, frames.end(), [](const WatchedFrame &f) { return !f.m_bClient; });
-	ASSERT_NE(released, frames.end()) << "the client kept the entity";
-	EXPECT_FALSE(released->m_bServer) << "released before the server removed it";
-	EXPECT_TRUE(std::none_of(released, frames.end(), [](const WatchedFrame &f) { return f.m_bClient; }));
+	for (const std::vector<std::string> &network :
+		 {std::vector<std::string>{}, std::vector<std::string>{"-netdelay", "13", "-netloss", "10"}})
+	{
+		const std::vector<WatchedFrame> frames = Watch("doomed", "1", network);
+		const auto firstSeen =
+			std::find_if(frames.begin(), frames.end(), [](const WatchedFrame &f) { return f.m_bClient; });
+		ASSERT_NE(firstSeen, frames.end()) << "the client never had the entity";
+		const auto released =
+			std::find_if(firstSeen, frames.end(), [](const WatchedFrame &f) { return !f.m_bClient; });
+		ASSERT_NE(released, frames.end()) << "the client kept the entity";
+		EXPECT_FALSE(released->m_bServer) << "released before the server removed it";
+		EXPECT_TRUE(std::none_of(released, frames.end(), [](const WatchedFrame &f) { return f.m_bClient; }));
+	}
 }
 } // namespace

@@ -82,7 +82,8 @@ TEST_F(ClientHostTest, EveryClientFrameRunsItsStagesInOrder)
 
 // The sample level's movers followed through a late and lossy network: the
 // host's check of every packet finds no value off, lost packets bring full
-// updates, and every frame keeps its order with the snapshot inside it. The
+// updates, and every frame keeps its order, with the snapshot inside the
+// network update of the frames a packet is due at. The
 // ticks, written before the level is started, wait for it.
 TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
 {
@@ -105,10 +106,23 @@ TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
 	EXPECT_GT(fullUpdates, 0);
 	const auto frames = TracedFrames(out);
 	ASSERT_EQ(frames.size(), 300u);
+	// A frame a packet is due at runs the network update around it; the others
+	// (the first ticks of the delay, lost packets) go from the frame's start to its render.
 	std::vector<std::string> order = FRAME_ORDER;
 	order.insert(order.begin() + 2, "Snapshot");
+	const std::vector<std::string> withoutPacket = {"FRAME_START", "FRAME_RENDER_START", "HudUpdate", "View_Render",
+													"FRAME_RENDER_END"};
+	size_t nUpdates = 0;
 	for (const auto &calls : frames)
-		ASSERT_EQ(Kept(calls, order), order) << result.m_Output.substr(0, 4000);
+	{
+		const std::vector<std::string> kept = Kept(calls, order);
+		if (kept == order)
+			++nUpdates;
+		else
+			ASSERT_EQ(kept, withoutPacket) << result.m_Output.substr(0, 4000);
+	}
+	EXPECT_GT(nUpdates, 240u);
+	EXPECT_LT(nUpdates, 297u);
 }
 
 // A line the console does not know is the local client's command once a

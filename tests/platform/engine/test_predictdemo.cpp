@@ -52,14 +52,16 @@ bool LastPlayerOrigin(const std::string &output, float (&origin)[3])
 class PredictDemoTest : public HostProcessTest
 {
 protected:
-	// The course run 400 ticks through the network given, the extra "+"
-	// commands (the course's script) after the level starts.
-	testsupport::ProcessResult Play(const std::vector<std::string> &network, const std::vector<std::string> &extra)
+	// The course run through the network given: the level at rest for the
+	// ticks given, then the extra "+" commands (the course's script).
+	testsupport::ProcessResult Play(const std::vector<std::string> &network, const std::vector<std::string> &extra,
+									const char *pszRestTicks = "400")
 	{
 		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR, "-maxplayers", "2"};
 		args.insert(args.end(), network.begin(), network.end());
-		for (const char *pszArg :
-			 {"-ticks", "400", "+sv_cheats", "1", "+cl_showerror", "1", "+net_predcheck", "1", "+map", "predict_demo"})
+		args.emplace_back("-ticks");
+		args.emplace_back(pszRestTicks);
+		for (const char *pszArg : {"+sv_cheats", "1", "+cl_showerror", "1", "+net_predcheck", "1", "+map", "predict_demo"})
 			args.emplace_back(pszArg);
 		args.insert(args.end(), extra.begin(), extra.end());
 		args.emplace_back("+player_state");
@@ -70,9 +72,9 @@ protected:
 	// Every command checked lies within half a unit of the server, and no
 	// prediction error is reported; the run returns the player's last origin.
 	void ExpectPredicted(const std::vector<std::string> &network, const std::vector<std::string> &extra,
-						 int minimumChecked, float (&origin)[3])
+						 int minimumChecked, float (&origin)[3], const char *pszRestTicks = "400")
 	{
-		const testsupport::ProcessResult result = Play(network, extra);
+		const testsupport::ProcessResult result = Play(network, extra, pszRestTicks);
 		ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 		const PredictionCheck check = ReadSummary(result.m_Output);
 		ASSERT_TRUE(check.m_bFound) << result.m_Output;
@@ -105,6 +107,20 @@ TEST_F(PredictDemoTest, EveryCommandOfTheCourseIsPredictedWhereTheServerPutThePl
 		float origin[3] = {};
 		ExpectPredicted(network, {"+exec", "predict_demo.cfg"}, 700, origin);
 		EXPECT_GT(origin[0], 1400.0f) << "the player walked the course to the pool";
+	}
+}
+// The course walked from the level's first tick: a new game holds the player
+// still for its first 3 seconds, and the commands the server holds are
+// predicted held. Through a late and a lossy network alike.
+TEST_F(PredictDemoTest, TheFirstCommandsOfANewGameArePredictedHeldAsTheServerHoldsThem)
+{
+	for (const std::vector<std::string> &network :
+		 {std::vector<std::string>{}, std::vector<std::string>{"-netdelay", "6"},
+		  std::vector<std::string>{"-netdelay", "6", "-netloss", "10"}})
+	{
+		float origin[3] = {};
+		ExpectPredicted(network, {"+exec", "predict_demo.cfg"}, 300, origin, "1");
+		EXPECT_GT(origin[0], 0.0f) << "the player walked once the hold ended";
 	}
 }
 } // namespace
