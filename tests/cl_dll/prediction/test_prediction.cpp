@@ -83,6 +83,8 @@ TEST_F(PredictionTest, CommandsTheServerRunsInANewGamesHoldArePredictedHeld)
 // tick back and on by the render time's place in the tick; others at the time given.
 TEST_F(PredictionTest, PredictedEntitiesInterpolateToThePlayersPredictedTime)
 {
+	// A render-start pass with the default settings switches interpolation on.
+	C_BaseEntity::InterpolateServerEntities();
 	m_pPlayer->m_nLastPredictedTick = 300;
 	m_Globals.m_flInterpolationAmount = 0.5f;
 	for (const bool bPredicted : {true, false})

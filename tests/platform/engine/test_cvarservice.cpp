@@ -9,6 +9,7 @@
 #include "qstdlib/strtools.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <deque>
 #include <memory>
 #include <random>

@@ -74,7 +74,7 @@ void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &s
 								  int &nBits, bool &bFullUpdate)
 {
 	// Encode this tick's values of every entity sent; an entity new in its slot starts afresh.
-	SentSet now{tick, {}};
+	SentSet now{tick, {}, {}};
 	m_LiveKeys.assign(SNAPSHOT_MAX_ENTITIES, 0);
 	for (const SnapshotSource &source : sources)
 	{
