@@ -62,36 +62,36 @@ void WriteStreams(CImageWriter &writer, int nShorts, const std::array<std::vecto
 }
 
 // The per-bone records of an animation; returns the position of the first.
-int WriteBoneAnims(CImageWriter &writer, const std::vector<CStudioImageBuilder::BoneAnimSpec> &bones)
+int WriteBoneAnims(CImageWriter &writer, const std::vector<CStudioImageBuilder::BoneAnimInput> &bones)
 {
 	int nFirst = 0;
 	int nPrevious = -1;
-	for (const CStudioImageBuilder::BoneAnimSpec &spec : bones)
+	for (const CStudioImageBuilder::BoneAnimInput &input : bones)
 	{
 		StudioBoneAnim_t head{};
-		head.m_nBone = static_cast<std::uint8_t>(spec.m_nBone);
-		head.m_nFlags = static_cast<std::uint8_t>(spec.m_nFlags);
+		head.m_nBone = static_cast<std::uint8_t>(input.m_nBone);
+		head.m_nFlags = static_cast<std::uint8_t>(input.m_nFlags);
 		const int nRecord = writer.Reserve(static_cast<int>(sizeof(StudioBoneAnim_t)) + head.DataSize());
 		writer.At<StudioBoneAnim_t>(nRecord) = head;
 		int nData = nRecord + static_cast<int>(sizeof(StudioBoneAnim_t));
-		if (spec.m_nFlags & STUDIO_ANIM_RAWROT)
+		if (input.m_nFlags & STUDIO_ANIM_RAWROT)
 		{
-			std::memcpy(&writer.At<unsigned char>(nData), &spec.m_RawRotation, sizeof(spec.m_RawRotation));
-			nData += static_cast<int>(sizeof(spec.m_RawRotation));
+			std::memcpy(&writer.At<unsigned char>(nData), &input.m_RawRotation, sizeof(input.m_RawRotation));
+			nData += static_cast<int>(sizeof(input.m_RawRotation));
 		}
-		if (spec.m_nFlags & STUDIO_ANIM_RAWPOS)
+		if (input.m_nFlags & STUDIO_ANIM_RAWPOS)
 		{
-			std::memcpy(&writer.At<unsigned char>(nData), &spec.m_RawPosition, sizeof(spec.m_RawPosition));
-			nData += static_cast<int>(sizeof(spec.m_RawPosition));
+			std::memcpy(&writer.At<unsigned char>(nData), &input.m_RawPosition, sizeof(input.m_RawPosition));
+			nData += static_cast<int>(sizeof(input.m_RawPosition));
 		}
 		const int nRotationShorts = nData;
-		if (spec.m_nFlags & STUDIO_ANIM_ANIMROT)
+		if (input.m_nFlags & STUDIO_ANIM_ANIMROT)
 			nData += 6;
 		const int nPositionShorts = nData;
-		if (spec.m_nFlags & STUDIO_ANIM_ANIMROT)
-			WriteStreams(writer, nRotationShorts, spec.m_RotationStreams);
-		if (spec.m_nFlags & STUDIO_ANIM_ANIMPOS)
-			WriteStreams(writer, nPositionShorts, spec.m_PositionStreams);
+		if (input.m_nFlags & STUDIO_ANIM_ANIMROT)
+			WriteStreams(writer, nRotationShorts, input.m_RotationStreams);
+		if (input.m_nFlags & STUDIO_ANIM_ANIMPOS)
+			WriteStreams(writer, nPositionShorts, input.m_PositionStreams);
 		if (nPrevious >= 0)
 			writer.At<StudioBoneAnim_t>(nPrevious).m_nNextOffset = static_cast<std::int16_t>(nRecord - nPrevious);
 		else
@@ -114,9 +114,9 @@ int CStudioImageBuilder::AddAnimation(const std::string &name, int nFrames, floa
 	return static_cast<int>(m_Animations.size()) - 1;
 }
 
-void CStudioImageBuilder::AddBoneAnim(int nAnimation, const BoneAnimSpec &spec)
+void CStudioImageBuilder::AddBoneAnim(int nAnimation, const BoneAnimInput &input)
 {
-	m_Animations[nAnimation].m_Bones.push_back(spec);
+	m_Animations[nAnimation].m_Bones.push_back(input);
 }
 
 void CStudioImageBuilder::AddIKRule(int nAnimation, int nType, int nChain, int nSlot)
@@ -127,14 +127,14 @@ void CStudioImageBuilder::AddIKRule(int nAnimation, int nType, int nChain, int n
 int CStudioImageBuilder::AddSequence(const std::string &label, const std::vector<int> &grid, int nColumns, int nRows,
 									 int nFlags, const std::string &activity)
 {
-	SequenceSpec spec;
-	spec.m_Label = label;
-	spec.m_Activity = activity;
-	spec.m_Grid = grid;
-	spec.m_nColumns = nColumns;
-	spec.m_nRows = nRows;
-	spec.m_nFlags = nFlags;
-	m_Sequences.push_back(spec);
+	SequenceInput input;
+	input.m_Label = label;
+	input.m_Activity = activity;
+	input.m_Grid = grid;
+	input.m_nColumns = nColumns;
+	input.m_nRows = nRows;
+	input.m_nFlags = nFlags;
+	m_Sequences.push_back(input);
 	return static_cast<int>(m_Sequences.size()) - 1;
 }
 
@@ -151,10 +151,10 @@ void CStudioImageBuilder::AddAutoLayer(int nSequence, int nLayerSequence, int nF
 
 void CStudioImageBuilder::SetSequencePoseParameter(int nSequence, int nAxis, int nParameter, float flStart, float flEnd)
 {
-	SequenceSpec &spec = m_Sequences[nSequence];
-	spec.m_nParam[nAxis] = nParameter;
-	spec.m_flParamStart[nAxis] = flStart;
-	spec.m_flParamEnd[nAxis] = flEnd;
+	SequenceInput &input = m_Sequences[nSequence];
+	input.m_nParam[nAxis] = nParameter;
+	input.m_flParamStart[nAxis] = flStart;
+	input.m_flParamEnd[nAxis] = flEnd;
 }
 
 void CStudioImageBuilder::SetSequenceNodes(int nSequence, int nEntry, int nExit)
@@ -279,27 +279,27 @@ CStudioImage CStudioImageBuilder::Build() const
 	header.m_nAnimationOffset = writer.ReserveArray<StudioAnimation_t>(nAnimationCount);
 	for (int a = 0; a < nAnimationCount; ++a)
 	{
-		const AnimationSpec &spec = m_Animations[a];
+		const AnimationInput &input = m_Animations[a];
 		const int nRecord = header.m_nAnimationOffset + a * static_cast<int>(sizeof(StudioAnimation_t));
-		const int nRules = writer.ReserveArray<StudioIKRule_t>(static_cast<int>(spec.m_IKRules.size()));
-		for (std::size_t r = 0; r < spec.m_IKRules.size(); ++r)
+		const int nRules = writer.ReserveArray<StudioIKRule_t>(static_cast<int>(input.m_IKRules.size()));
+		for (std::size_t r = 0; r < input.m_IKRules.size(); ++r)
 		{
 			StudioIKRule_t &rule = writer.At<StudioIKRule_t>(nRules + static_cast<int>(r * sizeof(StudioIKRule_t)));
-			rule.m_nType = spec.m_IKRules[r][0];
-			rule.m_nChain = spec.m_IKRules[r][1];
-			rule.m_nSlot = spec.m_IKRules[r][2];
+			rule.m_nType = input.m_IKRules[r][0];
+			rule.m_nChain = input.m_IKRules[r][1];
+			rule.m_nSlot = input.m_IKRules[r][2];
 			rule.m_qRotation = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
 		}
-		const int nData = spec.m_Bones.empty() ? 0 : WriteBoneAnims(writer, spec.m_Bones);
+		const int nData = input.m_Bones.empty() ? 0 : WriteBoneAnims(writer, input.m_Bones);
 		StudioAnimation_t &animation = writer.At<StudioAnimation_t>(nRecord);
 		animation.m_nBaseOffset = nHeader - nRecord;
-		animation.m_flFramesPerSecond = spec.m_flFps;
-		animation.m_nFlags = spec.m_nFlags;
-		animation.m_nFrames = spec.m_nFrames;
+		animation.m_flFramesPerSecond = input.m_flFps;
+		animation.m_nFlags = input.m_nFlags;
+		animation.m_nFrames = input.m_nFrames;
 		animation.m_nAnimOffset = nData ? nData - nRecord : 0;
-		animation.m_nIKRules = static_cast<int>(spec.m_IKRules.size());
+		animation.m_nIKRules = static_cast<int>(input.m_IKRules.size());
 		animation.m_nIKRuleOffset = nRules - nRecord;
-		writer.Name(nRecord, nRecord + static_cast<int>(offsetof(StudioAnimation_t, m_nNameOffset)), spec.m_Name);
+		writer.Name(nRecord, nRecord + static_cast<int>(offsetof(StudioAnimation_t, m_nNameOffset)), input.m_Name);
 	}
 
 	const int nSequenceCount = static_cast<int>(m_Sequences.size());
@@ -307,55 +307,55 @@ CStudioImage CStudioImageBuilder::Build() const
 	header.m_nSequenceOffset = writer.ReserveArray<StudioSequence_t>(nSequenceCount);
 	for (int s = 0; s < nSequenceCount; ++s)
 	{
-		const SequenceSpec &spec = m_Sequences[s];
+		const SequenceInput &input = m_Sequences[s];
 		const int nRecord = header.m_nSequenceOffset + s * static_cast<int>(sizeof(StudioSequence_t));
-		const int nGrid = writer.Reserve(static_cast<int>(spec.m_Grid.size() * sizeof(std::int16_t)));
-		for (std::size_t i = 0; i < spec.m_Grid.size(); ++i)
-			writer.At<std::int16_t>(nGrid + static_cast<int>(2 * i)) = static_cast<std::int16_t>(spec.m_Grid[i]);
+		const int nGrid = writer.Reserve(static_cast<int>(input.m_Grid.size() * sizeof(std::int16_t)));
+		for (std::size_t i = 0; i < input.m_Grid.size(); ++i)
+			writer.At<std::int16_t>(nGrid + static_cast<int>(2 * i)) = static_cast<std::int16_t>(input.m_Grid[i]);
 		const int nWeights = writer.ReserveArray<float>(nBoneCount);
 		for (int b = 0; b < nBoneCount; ++b)
 			writer.At<float>(nWeights + 4 * b) = 1.0f;
-		const int nEvents = writer.ReserveArray<StudioEvent_t>(static_cast<int>(spec.m_Events.size()));
-		for (std::size_t e = 0; e < spec.m_Events.size(); ++e)
+		const int nEvents = writer.ReserveArray<StudioEvent_t>(static_cast<int>(input.m_Events.size()));
+		for (std::size_t e = 0; e < input.m_Events.size(); ++e)
 		{
 			const int nEvent = nEvents + static_cast<int>(e * sizeof(StudioEvent_t));
 			StudioEvent_t &event = writer.At<StudioEvent_t>(nEvent);
-			event.m_flCycle = spec.m_Events[e].m_flCycle;
-			event.m_nEvent = spec.m_Events[e].m_nEvent;
-			event.m_nType = spec.m_Events[e].m_Name.empty() ? 0 : STUDIO_EVENT_NAMED;
-			std::strncpy(event.m_szOptions, spec.m_Events[e].m_Options.c_str(), sizeof(event.m_szOptions) - 1);
-			writer.Name(nEvent, nEvent + static_cast<int>(offsetof(StudioEvent_t, m_nNameOffset)), spec.m_Events[e].m_Name);
+			event.m_flCycle = input.m_Events[e].m_flCycle;
+			event.m_nEvent = input.m_Events[e].m_nEvent;
+			event.m_nType = input.m_Events[e].m_Name.empty() ? 0 : STUDIO_EVENT_NAMED;
+			std::strncpy(event.m_szOptions, input.m_Events[e].m_Options.c_str(), sizeof(event.m_szOptions) - 1);
+			writer.Name(nEvent, nEvent + static_cast<int>(offsetof(StudioEvent_t, m_nNameOffset)), input.m_Events[e].m_Name);
 		}
-		const int nLayers = writer.ReserveArray<StudioAutoLayer_t>(static_cast<int>(spec.m_AutoLayers.size()));
-		for (std::size_t l = 0; l < spec.m_AutoLayers.size(); ++l)
+		const int nLayers = writer.ReserveArray<StudioAutoLayer_t>(static_cast<int>(input.m_AutoLayers.size()));
+		for (std::size_t l = 0; l < input.m_AutoLayers.size(); ++l)
 		{
 			StudioAutoLayer_t &layer = writer.At<StudioAutoLayer_t>(nLayers + static_cast<int>(l * sizeof(StudioAutoLayer_t)));
-			layer.m_nSequence = spec.m_AutoLayers[l][0];
-			layer.m_nFlags = spec.m_AutoLayers[l][1];
+			layer.m_nSequence = input.m_AutoLayers[l][0];
+			layer.m_nFlags = input.m_AutoLayers[l][1];
 			layer.m_flEnd = 1.0f;
 		}
 		StudioSequence_t &sequence = writer.At<StudioSequence_t>(nRecord);
 		sequence.m_nBaseOffset = nHeader - nRecord;
-		sequence.m_nFlags = spec.m_nFlags;
-		sequence.m_nActivity = spec.m_nActivity;
-		sequence.m_nEvents = static_cast<int>(spec.m_Events.size());
+		sequence.m_nFlags = input.m_nFlags;
+		sequence.m_nActivity = input.m_nActivity;
+		sequence.m_nEvents = static_cast<int>(input.m_Events.size());
 		sequence.m_nEventOffset = nEvents - nRecord;
 		sequence.m_nAnimIndexOffset = nGrid - nRecord;
-		sequence.m_nGroupSize[0] = spec.m_nColumns;
-		sequence.m_nGroupSize[1] = spec.m_nRows;
+		sequence.m_nGroupSize[0] = input.m_nColumns;
+		sequence.m_nGroupSize[1] = input.m_nRows;
 		for (int axis = 0; axis < 2; ++axis)
 		{
-			sequence.m_nParamIndex[axis] = spec.m_nParam[axis];
-			sequence.m_flParamStart[axis] = spec.m_flParamStart[axis];
-			sequence.m_flParamEnd[axis] = spec.m_flParamEnd[axis];
+			sequence.m_nParamIndex[axis] = input.m_nParam[axis];
+			sequence.m_flParamStart[axis] = input.m_flParamStart[axis];
+			sequence.m_flParamEnd[axis] = input.m_flParamEnd[axis];
 		}
-		sequence.m_nEntryNode = spec.m_nEntryNode;
-		sequence.m_nExitNode = spec.m_nExitNode;
-		sequence.m_nAutoLayers = static_cast<int>(spec.m_AutoLayers.size());
+		sequence.m_nEntryNode = input.m_nEntryNode;
+		sequence.m_nExitNode = input.m_nExitNode;
+		sequence.m_nAutoLayers = static_cast<int>(input.m_AutoLayers.size());
 		sequence.m_nAutoLayerOffset = nLayers - nRecord;
 		sequence.m_nBoneWeightOffset = nWeights - nRecord;
-		writer.Name(nRecord, nRecord + static_cast<int>(offsetof(StudioSequence_t, m_nLabelOffset)), spec.m_Label);
-		writer.Name(nRecord, nRecord + static_cast<int>(offsetof(StudioSequence_t, m_nActivityNameOffset)), spec.m_Activity);
+		writer.Name(nRecord, nRecord + static_cast<int>(offsetof(StudioSequence_t, m_nLabelOffset)), input.m_Label);
+		writer.Name(nRecord, nRecord + static_cast<int>(offsetof(StudioSequence_t, m_nActivityNameOffset)), input.m_Activity);
 	}
 
 	header.m_nPoseParameters = static_cast<int>(m_PoseParameters.size());

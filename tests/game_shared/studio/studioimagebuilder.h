@@ -27,7 +27,7 @@ class CStudioImageBuilder
 public:
 	// One animated bone of an animation: raw values, or value streams given as
 	// their 16-bit entries (run heads and values), empty for a zero channel.
-	struct BoneAnimSpec
+	struct BoneAnimInput
 	{
 		int m_nBone = 0;
 		int m_nFlags = 0;
@@ -41,7 +41,7 @@ public:
 
 	int AddBone(const std::string &name, int nParent, int nFlags = 0);
 	int AddAnimation(const std::string &name, int nFrames, float flFps = 30.0f, int nFlags = 0);
-	void AddBoneAnim(int nAnimation, const BoneAnimSpec &spec);
+	void AddBoneAnim(int nAnimation, const BoneAnimInput &input);
 	void AddIKRule(int nAnimation, int nType, int nChain, int nSlot);
 	// A sequence over a columns x rows grid of animations (row by row).
 	int AddSequence(const std::string &label, const std::vector<int> &grid, int nColumns = 1, int nRows = 1,
@@ -66,23 +66,23 @@ public:
 	CStudioImage Build() const;
 
 private:
-	struct AnimationSpec
+	struct AnimationInput
 	{
 		std::string m_Name;
 		int m_nFrames;
 		float m_flFps;
 		int m_nFlags;
-		std::vector<BoneAnimSpec> m_Bones;
+		std::vector<BoneAnimInput> m_Bones;
 		std::vector<std::array<int, 3>> m_IKRules; // type, chain, slot
 	};
-	struct EventSpec
+	struct EventInput
 	{
 		float m_flCycle;
 		int m_nEvent;
 		std::string m_Options;
 		std::string m_Name;
 	};
-	struct SequenceSpec
+	struct SequenceInput
 	{
 		std::string m_Label;
 		std::string m_Activity;
@@ -96,16 +96,16 @@ private:
 		float m_flParamEnd[2] = {0.0f, 0.0f};
 		int m_nEntryNode = 0;
 		int m_nExitNode = 0;
-		std::vector<EventSpec> m_Events;
+		std::vector<EventInput> m_Events;
 		std::vector<std::array<int, 2>> m_AutoLayers; // sequence, flags
 	};
-	struct BoneSpec
+	struct BoneInput
 	{
 		std::string m_Name;
 		int m_nParent;
 		int m_nFlags;
 	};
-	struct NamedSpec
+	struct NamedInput
 	{
 		std::string m_Name;
 		int m_nValue;
@@ -113,11 +113,11 @@ private:
 	};
 
 	std::string m_ModelName;
-	std::vector<BoneSpec> m_Bones;
-	std::vector<AnimationSpec> m_Animations;
-	std::vector<SequenceSpec> m_Sequences;
-	std::vector<NamedSpec> m_PoseParameters;
-	std::vector<NamedSpec> m_Attachments; // name, bone
+	std::vector<BoneInput> m_Bones;
+	std::vector<AnimationInput> m_Animations;
+	std::vector<SequenceInput> m_Sequences;
+	std::vector<NamedInput> m_PoseParameters;
+	std::vector<NamedInput> m_Attachments; // name, bone
 	std::vector<std::string> m_HitboxSetNames;
 	std::vector<std::vector<std::array<int, 2>>> m_Hitboxes; // per set: bone, group
 	std::vector<std::string> m_Nodes;
@@ -125,6 +125,6 @@ private:
 	std::vector<std::pair<std::string, std::vector<int>>> m_IKChains;
 	std::vector<int> m_AutoplayLocks; // chain
 	std::vector<std::pair<std::string, std::string>> m_Includes;
-	std::vector<NamedSpec> m_BodyParts; // name, models
+	std::vector<NamedInput> m_BodyParts; // name, models
 	int m_nActivityListVersion = 0;
 };

@@ -19,13 +19,13 @@ CStudioImage BuildAnimated()
 	builder.AddBone("arm", 0);
 	builder.AddBone("hand", 1);
 	const int nAnim = builder.AddAnimation("swing", 3);
-	CStudioImageBuilder::BoneAnimSpec raw;
+	CStudioImageBuilder::BoneAnimInput raw;
 	raw.m_nBone = 0;
 	raw.m_nFlags = STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS;
 	raw.m_RawRotation = {0x8000, 0x8000, 0xC000};
 	raw.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
 	builder.AddBoneAnim(nAnim, raw);
-	CStudioImageBuilder::BoneAnimSpec streams;
+	CStudioImageBuilder::BoneAnimInput streams;
 	streams.m_nBone = 2;
 	streams.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS | STUDIO_ANIM_BONEDELTA;
 	streams.m_RotationStreams[1] = Stream({0x0303, 1, 2, 3});

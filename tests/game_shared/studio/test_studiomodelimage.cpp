@@ -47,12 +47,12 @@ CStudioImage BuildModel(const ModelOptions &options = {})
 	builder.AddIKChain("neck", links);
 	builder.AddAnimation("still", 1);
 	const int nMove = builder.AddAnimation("move", 4);
-	CStudioImageBuilder::BoneAnimSpec raw;
+	CStudioImageBuilder::BoneAnimInput raw;
 	raw.m_nBone = 0;
 	raw.m_nFlags = STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS;
 	raw.m_RawRotation = {0x8000, 0x8000, 0x4000};
 	builder.AddBoneAnim(nMove, raw);
-	CStudioImageBuilder::BoneAnimSpec animated;
+	CStudioImageBuilder::BoneAnimInput animated;
 	animated.m_nBone = options.m_nAnimatedBone;
 	animated.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS;
 	animated.m_RotationStreams[2] = Run({0, 10, 20, 30});
