@@ -7,12 +7,14 @@
 
 namespace
 {
-// Room for 256 texts at first, then 32 more at a time.
+// Room for 256 texts at first, doubled whenever it runs out: growing by a
+// fixed step would copy the whole tree again every few texts, so filling a
+// pool from a large level would cost the square of its size.
 constexpr int POOL_INITIAL_NODES = 256;
-constexpr int POOL_GROW_NODES = 32;
+constexpr int POOL_GROW_DOUBLING = 0;
 } // namespace
 
-CStringPool::CStringPool() : m_Texts(POOL_GROW_NODES, POOL_INITIAL_NODES, CaseInsensitiveLess)
+CStringPool::CStringPool() : m_Texts(POOL_GROW_DOUBLING, POOL_INITIAL_NODES, CaseInsensitiveLess)
 {
 }
 
