@@ -3,34 +3,31 @@
 // had when it was first interned.
 #pragma once
 
-#include <memory>
-#include <set>
+#include "ostrum1/containers/utlrbtree.h"
 
 class CStringPool
 {
 public:
-	CStringPool() = default;
-	virtual ~CStringPool() = default;
+	// The most texts a pool holds: its tree links nodes by 16-bit numbers.
+	static constexpr int MAX_TEXTS = 0xFFFF;
+
+	CStringPool();
+	virtual ~CStringPool();
 	CStringPool(const CStringPool &) = delete;
 	CStringPool &operator=(const CStringPool &) = delete;
 
 	// The pooled copy of an equal text, or null (also for a null text).
 	const char *Lookup(const char *pszText) const;
-	// The pooled copy, made when the text is new; null for a null text.
+	// The pooled copy, made when the text is new; null for a null text, and null
+	// with a warning for a new text once the pool holds MAX_TEXTS.
 	const char *Intern(const char *pszText);
 	// Frees every pooled copy; pointers handed out before are invalid afterwards.
 	void ReleaseAll();
-	int Count() const { return static_cast<int>(m_Texts.size()); }
+	int Count() const { return m_Texts.Count(); }
 
 private:
-	// Orders owned copies and plain texts alike, ignoring case.
-	struct CaseInsensitiveLess
-	{
-		using is_transparent = void;
-		static const char *Text(const char *pszText) { return pszText; }
-		static const char *Text(const std::unique_ptr<char[]> &text) { return text.get(); }
-		template <typename A, typename B> bool operator()(const A &a, const B &b) const;
-	};
+	static bool CaseInsensitiveLess(const char *const &pszA, const char *const &pszB);
 
-	std::set<std::unique_ptr<char[]>, CaseInsensitiveLess> m_Texts;
+	using TextTree_t = CUtlRBTree<const char *, unsigned short, bool (*)(const char *const &, const char *const &)>;
+	TextTree_t m_Texts;
 };

@@ -24,6 +24,11 @@ bool VectorsEqual(const float *a, const float *b);
 
 // Rotates about +z by yaw degrees; out may be in.
 void RotateVectorAboutZ(const Vector &in, float yaw, Vector &out);
+// The same rotation under the name the studio model code uses.
+inline void VectorYawRotate(const Vector &in, float yaw, Vector &out)
+{
+	RotateVectorAboutZ(in, yaw, out);
+}
 
 // Bounds start inverted so that the first ExtendBounds sets both corners.
 void InitEmptyBounds(Vector &mins, Vector &maxs);

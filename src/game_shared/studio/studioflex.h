@@ -1,0 +1,58 @@
+// The facial flex data of a model file: descriptors, controllers and the rules
+// that compute descriptor values from controller weights.
+#pragma once
+
+#include "game_shared/studio/studiorecord.h"
+
+#include <cstddef>
+
+struct StudioFlexDesc_t
+{
+	int m_nNameOffset; // the facial-action name
+
+	const char *Name() const { return StudioText(this, m_nNameOffset); }
+};
+static_assert(sizeof(StudioFlexDesc_t) == 4);
+
+struct StudioFlexController_t
+{
+	int m_nTypeNameOffset;
+	int m_nNameOffset;
+	int m_nLink; // the controller's slot in the global flex controller weights
+	float m_flMin;
+	float m_flMax;
+
+	const char *TypeName() const { return StudioText(this, m_nTypeNameOffset); }
+	const char *Name() const { return StudioText(this, m_nNameOffset); }
+};
+static_assert(sizeof(StudioFlexController_t) == 20);
+
+// Flex rule operation codes.
+constexpr int STUDIO_FLEX_CONST = 1;
+constexpr int STUDIO_FLEX_FETCH_CONTROLLER = 2;
+constexpr int STUDIO_FLEX_FETCH_DESC = 3;
+constexpr int STUDIO_FLEX_ADD = 4;
+constexpr int STUDIO_FLEX_SUB = 5;
+constexpr int STUDIO_FLEX_MUL = 6;
+constexpr int STUDIO_FLEX_DIV = 7;
+
+struct StudioFlexOp_t
+{
+	int m_nOp;
+	union
+	{
+		int m_nIndex;
+		float m_flValue;
+	};
+};
+static_assert(sizeof(StudioFlexOp_t) == 8);
+
+struct StudioFlexRule_t
+{
+	int m_nFlexDesc; // the descriptor the rule computes
+	int m_nOps;
+	int m_nOpOffset;
+
+	const StudioFlexOp_t &Op(int i) const { return StudioArrayRecord<StudioFlexOp_t>(this, m_nOpOffset, m_nOps, i); }
+};
+static_assert(sizeof(StudioFlexRule_t) == 12);
