@@ -287,6 +287,8 @@ void CCollisionProperty::SetSolid(SolidType_t solid)
 		m_Solid = solid;
 	}
 #ifndef CLIENT_DLL
+	m_pOuter->RecheckCollisionRules();
+	UpdatePartitionLists();
 	if (wasSolid)
 		QueueUntouchWhenNotTouching();
 #endif
@@ -303,8 +305,15 @@ void CCollisionProperty::SetSolidFlags(int flags)
 	if (changed & (SOLIDFLAG_WORLD_ALIGNED | SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		MarkSurroundingBoundsDirty();
 #ifndef CLIENT_DLL
+	if (changed & SOLIDFLAG_NOT_SOLID)
+		m_pOuter->RecheckCollisionRules();
 	if (changed & (SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER))
+	{
+		// The lists change at once; the element's box follows at the next batched relink.
+		UpdatePartitionLists();
+		MarkPartitionHandleDirty();
 		QueueUntouchWhenNotTouching();
+	}
 #endif
 }
 

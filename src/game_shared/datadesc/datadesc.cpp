@@ -107,6 +107,13 @@ fielddesc_t DataDescField(fieldtype_t type, const char *pszName, size_t offset, 
 	return MakeEntry(type, pszName, offset, count, flags, pszExternalName, sizeInBytes);
 }
 
+fielddesc_t DataDescWithMemberTraits(fielddesc_t entry, entityfitfunc_t pfnFits, FunctionKind_t kind)
+{
+	entry.m_pfnEntityFits = pfnFits;
+	entry.m_nFunctionKind = kind;
+	return entry;
+}
+
 fielddesc_t DataDescInput(fieldtype_t type, const char *pszHandlerName, const char *pszInputName, inputfunc_t pfn)
 {
 	fielddesc_t entry = MakeEntry(type, pszHandlerName, 0, 1, FIELDFLAG_INPUT, pszInputName, 0);
@@ -129,10 +136,11 @@ fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *
 	return entry;
 }
 
-fielddesc_t DataDescFunction(const char *pszGeneratedName, inputfunc_t pfn)
+fielddesc_t DataDescFunction(const char *pszGeneratedName, inputfunc_t pfn, FunctionKind_t kind)
 {
 	fielddesc_t entry = MakeEntry(FIELD_VOID, pszGeneratedName, 0, 1, FIELDFLAG_FUNCTIONTABLE, nullptr, 0);
 	entry.m_pfnInput = pfn;
+	entry.m_nFunctionKind = kind;
 	return entry;
 }
 

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 class ISaveRestoreOps;
 struct datadescmap_t;
@@ -86,6 +87,19 @@ const char *FieldTypeName(fieldtype_t type);
 
 // An input handler; function-table entries keep their function in the same form.
 using inputfunc_t = void (CBaseEntity::*)(inputparams_t &);
+// Whether an entity is of the class a typed handle member holds.
+using entityfitfunc_t = bool (*)(const CBaseEntity *pEntity);
+
+// The call form of a function-table entry and of a function member: a think (or
+// move-done) takes nothing, a contact (touch or blocked) the other entity, a use
+// the activator, caller, use mode and value. A member takes only its own kind.
+enum FunctionKind_t : unsigned char
+{
+	FUNCKIND_NONE = 0,
+	FUNCKIND_THINK,
+	FUNCKIND_CONTACT,
+	FUNCKIND_USE,
+};
 
 struct fielddesc_t
 {
@@ -106,6 +120,10 @@ struct fielddesc_t
 	int m_nOverrideStamp = 0;
 	float m_flTolerance = 0.0f;
 	int m_nPackedOffset = 0;
+	// Typed handle members only: the class test a restored entity must pass.
+	entityfitfunc_t m_pfnEntityFits = nullptr;
+	// Function-table entries and function members: their call form.
+	FunctionKind_t m_nFunctionKind = FUNCKIND_NONE;
 };
 
 struct datadescmap_t
@@ -129,7 +147,48 @@ fielddesc_t DataDescInput(fieldtype_t type, const char *pszHandlerName, const ch
 fielddesc_t DataDescCustom(const char *pszName, size_t offset, int flags, const char *pszExternalName,
 						   ISaveRestoreOps *pOps);
 fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, size_t sizeInBytes);
-fielddesc_t DataDescFunction(const char *pszGeneratedName, inputfunc_t pfn);
+fielddesc_t DataDescFunction(const char *pszGeneratedName, inputfunc_t pfn, FunctionKind_t kind = FUNCKIND_NONE);
+// The entry with what its member's type tells: the class test of a typed
+// handle, the call form of a function member.
+fielddesc_t DataDescWithMemberTraits(fielddesc_t entry, entityfitfunc_t pfnFits, FunctionKind_t kind);
+
+template <typename T> class CHandle;
+// What a member type tells: nothing, except for typed handles (and arrays of
+// them) and member functions of the three call forms.
+template <typename Member> struct DataDescMemberTraits
+{
+	static constexpr entityfitfunc_t Fits() { return nullptr; }
+	static constexpr FunctionKind_t Kind() { return FUNCKIND_NONE; }
+};
+template <typename T> struct DataDescMemberTraits<CHandle<T>>
+{
+	static bool IsA(const CBaseEntity *pEntity) { return dynamic_cast<const T *>(pEntity) != nullptr; }
+	static constexpr entityfitfunc_t Fits() { return &IsA; }
+	static constexpr FunctionKind_t Kind() { return FUNCKIND_NONE; }
+};
+template <typename T, size_t N> struct DataDescMemberTraits<T[N]> : DataDescMemberTraits<T>
+{
+};
+template <typename FunctionKindTag> struct DataDescFunctionTraits
+{
+	static constexpr entityfitfunc_t Fits() { return nullptr; }
+	static constexpr FunctionKind_t Kind() { return FunctionKindTag::value; }
+};
+template <>
+struct DataDescMemberTraits<void (CBaseEntity::*)()>
+	: DataDescFunctionTraits<std::integral_constant<FunctionKind_t, FUNCKIND_THINK>>
+{
+};
+template <>
+struct DataDescMemberTraits<void (CBaseEntity::*)(CBaseEntity *)>
+	: DataDescFunctionTraits<std::integral_constant<FunctionKind_t, FUNCKIND_CONTACT>>
+{
+};
+template <typename UseMode>
+struct DataDescMemberTraits<void (CBaseEntity::*)(CBaseEntity *, CBaseEntity *, UseMode, float)>
+	: DataDescFunctionTraits<std::integral_constant<FunctionKind_t, FUNCKIND_USE>>
+{
+};
 
 // Fills a class's map from its entry array (placeholder first) and returns it.
 datadescmap_t *DataDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, int nTotalEntries,
@@ -200,11 +259,18 @@ public:                                                 \
 
 #define DATADESC_MEMBER_SIZE(member) sizeof(static_cast<DataDescClass *>(nullptr)->member)
 
-#define DATADESC_MEMBER(member, type) \
-	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE, nullptr, DATADESC_MEMBER_SIZE(member))
-#define DATADESC_ARRAY(member, type, count)                                                              \
-	DataDescField(type, #member, offsetof(DataDescClass, member), count, FIELDFLAG_SAVE, nullptr,      \
-				  DATADESC_MEMBER_SIZE(member))
+#define DATADESC_MEMBER_TRAITS(member) \
+	DataDescMemberTraits<std::remove_cv_t<decltype(static_cast<DataDescClass *>(nullptr)->member)>>
+#define DATADESC_WITH_TRAITS(entry, member) \
+	DataDescWithMemberTraits(entry, DATADESC_MEMBER_TRAITS(member)::Fits(), DATADESC_MEMBER_TRAITS(member)::Kind())
+#define DATADESC_MEMBER(member, type)                                                                         \
+	DATADESC_WITH_TRAITS(DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE, nullptr, \
+									   DATADESC_MEMBER_SIZE(member)),                                          \
+						 member)
+#define DATADESC_ARRAY(member, type, count)                                                                        \
+	DATADESC_WITH_TRAITS(DataDescField(type, #member, offsetof(DataDescClass, member), count, FIELDFLAG_SAVE, nullptr, \
+									   DATADESC_MEMBER_SIZE(member)),                                              \
+						 member)
 #define DATADESC_KEY(member, type, key)                                                             \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_SAVE | FIELDFLAG_KEY, key, \
 				  DATADESC_MEMBER_SIZE(member))
@@ -229,13 +295,14 @@ public:                                                 \
 					 &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_DataMap, DATADESC_MEMBER_SIZE(member))
 #define DATADESC_FUNCTION(function)                                                                      \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
-					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)))
+					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)), \
+					 FUNCKIND_THINK)
 #define DATADESC_THINK(function) DATADESC_FUNCTION(function)
 // A use function (USEPTR), saved and restored like a think function.
 #define DATADESC_USE(function)                                                                       \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
-					 std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&DataDescClass::function)))
+					 std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&DataDescClass::function)), FUNCKIND_USE)
 // A touch or blocked function (ENTITYFUNCPTR), saved and restored like a think function.
 #define DATADESC_CONTACT(function)                                                                    \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
-					 std::bit_cast<inputfunc_t>(static_cast<ENTITYFUNCPTR>(&DataDescClass::function)))
+					 std::bit_cast<inputfunc_t>(static_cast<ENTITYFUNCPTR>(&DataDescClass::function)), FUNCKIND_CONTACT)

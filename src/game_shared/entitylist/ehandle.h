@@ -7,6 +7,8 @@
 #include "game_shared/sharedclassnames.h"
 #include "interfaces/basehandle.h"
 
+#include <type_traits>
+
 // The entity a handle names (null for the invalid handle or a stale one).
 CBaseEntity *LookupEntity(const CEntityHandleBase &handle);
 // The entity's own handle, or the invalid handle for null.
@@ -19,7 +21,14 @@ public:
 	CHandle(const CEntityHandleBase &handle) : CEntityHandleBase(handle) {}
 	CHandle(const T *pEntity) { Set(pEntity); }
 
-	T *Get() const { return static_cast<T *>(LookupEntity(*this)); }
+	// Null too when the entity is not a T (a damaged save can name an entity of another class).
+	T *Get() const
+	{
+		if constexpr (std::is_same_v<T, CBaseEntity>)
+			return LookupEntity(*this);
+		else
+			return dynamic_cast<T *>(LookupEntity(*this));
+	}
 	void Set(const T *pEntity) { CEntityHandleBase::operator=(HandleOfEntity(pEntity)); }
 
 	operator T *() const { return Get(); }

@@ -286,12 +286,13 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 		break;
 	case FIELD_EHANDLE:
 		ReadEHandle(static_cast<EHANDLE *>(pDest), count, nBytesAvailable);
+		ClearUnfitHandles(static_cast<EHANDLE *>(pDest), pField);
 		break;
 	case FIELD_EDICT:
 		ReadEdictPtr(static_cast<entityslot_t **>(pDest), count, nBytesAvailable);
 		break;
 	case FIELD_FUNCTION:
-		ReadFunction(pRootMap, static_cast<inputfunc_t *>(pDest), count, nBytesAvailable);
+		ReadFunctionFor(pRootMap, static_cast<inputfunc_t *>(pDest), pField, nBytesAvailable);
 		break;
 	case FIELD_VMATRIX:
 		ReadVMatrix(static_cast<Matrix4x4 *>(pDest), count, nBytesAvailable);
@@ -558,15 +559,31 @@ void CRestore::ReadPositionVector(Vector &value)
 
 int CRestore::ReadFunction(const datadescmap_t *pMap, inputfunc_t *pFunction, int, int nBytesAvailable)
 {
+	return ReadFunctionFor(pMap, pFunction, nullptr, nBytesAvailable);
+}
+
+int CRestore::ReadFunctionFor(const datadescmap_t *pMap, inputfunc_t *pFunction, const fielddesc_t *pField,
+							  int nBytesAvailable)
+{
 	char szName[FUNCTION_NAME_SIZE];
 	const int nRead = ReadString(szName, sizeof(szName), nBytesAvailable);
 	*pFunction = nullptr;
 	if (!szName[0])
 		return nRead;
-	if (const fielddesc_t *pEntry = FindFunctionByName(pMap, szName))
-		*pFunction = pEntry->m_pfnInput;
-	else
+	const fielddesc_t *pEntry = FindFunctionByName(pMap, szName);
+	if (!pEntry)
+	{
 		Msg("Failed to find function %s\n", szName);
+		return nRead;
+	}
+	const FunctionKind_t slotKind = pField ? pField->m_nFunctionKind : FUNCKIND_NONE;
+	if (slotKind != FUNCKIND_NONE && pEntry->m_nFunctionKind != FUNCKIND_NONE && pEntry->m_nFunctionKind != slotKind)
+	{
+		Warning("Function %s cannot be restored into %s: it takes other arguments; left empty\n", szName,
+				pField->m_pszFieldName);
+		return nRead;
+	}
+	*pFunction = pEntry->m_pfnInput;
 	return nRead;
 }
 
@@ -606,6 +623,21 @@ int CRestore::ReadEdictPtr(entityslot_t **ppEdicts, int count, int nBytesAvailab
 	}
 	return nRead;
 #endif
+}
+
+void CRestore::ClearUnfitHandles(EHANDLE *pHandles, const fielddesc_t *pField)
+{
+	if (!pField->m_pfnEntityFits)
+		return;
+	const int count = std::clamp(static_cast<int>(pField->m_nCount), 0, MAX_ENTITYARRAY);
+	for (int i = 0; i < count; ++i)
+	{
+		CBaseEntity *pEntity = pHandles[i].Get();
+		if (!pEntity || pField->m_pfnEntityFits(pEntity))
+			continue;
+		Warning("Restored handle %s names an entity of a class it cannot hold; cleared\n", pField->m_pszFieldName);
+		pHandles[i] = nullptr;
+	}
 }
 
 int CRestore::ReadEHandle(EHANDLE *pHandles, int count, int nBytesAvailable)

@@ -87,6 +87,13 @@ private:
 	// record runs past the buffer.
 	int StringSpan(int nBytesAvailable);
 	void ReportUnderflow();
+	// ReadFunction for a member: a function of another call form than the
+	// member's is refused with a warning and leaves it null.
+	int ReadFunctionFor(const datadescmap_t *pMap, inputfunc_t *pFunction, const fielddesc_t *pField,
+						int nBytesAvailable);
+	// Clears, with a warning, each restored handle of a typed handle member
+	// whose entity is not of the member's class.
+	void ClearUnfitHandles(EHANDLE *pHandles, const fielddesc_t *pField);
 
 	CEntityTableIndex m_EntityRows;
 	int m_nGlobalMode = 0;

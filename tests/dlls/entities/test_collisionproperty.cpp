@@ -96,3 +96,37 @@ TEST_F(CollisionPropertyTest, SettingTheSameValuesAgainMarksNothingDirty)
 									 ENTFLAG_STALE_VISIBILITY_INFO));
 	EXPECT_EQ(g_DirtyPartitionList.Count(), queued);
 }
+
+TEST_F(CollisionPropertyTest, IntersectionTestsTheOrientedBoxesNotTheirSurroundingBoxes)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		Vector m_vecOtherOrigin;
+		float m_flOtherYaw;
+		bool m_bIntersects;
+	};
+	// Two thin bars of 100 units along their own x axis.
+	const Case cases[] = {
+		{"parallel bars side by side: the surrounding boxes overlap", Vector(20, -20, 0), 45.0f, false},
+		{"crossing bars", Vector(0, 0, 0), -45.0f, true},
+		{"bars end to end, apart", Vector(80, 80, 0), 45.0f, false},
+	};
+	for (const Case &c : cases)
+	{
+		CBaseEntity *pBars[2] = {Create("entity_blocker"), Create("entity_blocker")};
+		const Vector origins[2] = {Vector(0, 0, 0), c.m_vecOtherOrigin};
+		const float yaws[2] = {45.0f, c.m_flOtherYaw};
+		for (int i = 0; i < 2; ++i)
+		{
+			pBars[i]->SetSolid(SOLIDTYPE_ORIENTED_BOX);
+			pBars[i]->CollisionProp()->SetCollisionBounds(Vector(-50, -1, 0), Vector(50, 1, 8));
+			pBars[i]->SetAbsOrigin(origins[i]);
+			pBars[i]->SetAbsAngles(QAngle(0, yaws[i], 0));
+		}
+		EXPECT_EQ(pBars[0]->IsIntersecting(pBars[1]), c.m_bIntersects) << c.m_pszWhat;
+		EXPECT_EQ(pBars[1]->IsIntersecting(pBars[0]), c.m_bIntersects) << c.m_pszWhat;
+		UTIL_RemoveImmediate(pBars[0]);
+		UTIL_RemoveImmediate(pBars[1]);
+	}
+}

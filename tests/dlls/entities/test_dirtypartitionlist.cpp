@@ -78,3 +78,38 @@ TEST_F(PartitionTest, ListsFollowSolidityAndTriggerFlags)
 		UTIL_RemoveImmediate(pEntity);
 	}
 }
+
+TEST_F(PartitionTest, SolidityChangedAfterTheFirstLinkMovesTheEntitysLists)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		SolidType_t m_nFirstSolid;
+		int m_nFirstFlags;
+		SolidType_t m_nLaterSolid;
+		int m_nLaterFlags;
+		bool m_bSolid;
+		bool m_bTrigger;
+	};
+	const Case cases[] = {
+		{"made solid", SOLIDTYPE_NONE, 0, SOLIDTYPE_BOX, 0, true, false},
+		{"made a trigger", SOLIDTYPE_BOX, SOLIDFLAG_NOT_SOLID, SOLIDTYPE_BOX, SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER,
+		 false, true},
+		{"made not solid", SOLIDTYPE_BOX, 0, SOLIDTYPE_BOX, SOLIDFLAG_NOT_SOLID, false, false},
+		{"made no box", SOLIDTYPE_BOX, 0, SOLIDTYPE_NONE, 0, false, false},
+	};
+	const Vector mins(-1, -1, 1), maxs(1, 1, 2);
+	for (const Case &c : cases)
+	{
+		CBaseEntity *pEntity = Solid(Vector(0, 0, 0));
+		pEntity->SetSolid(c.m_nFirstSolid);
+		pEntity->CollisionProp()->SetSolidFlags(c.m_nFirstFlags);
+		ASSERT_TRUE(Found(pEntity, PARTLIST_ENTITIES, mins, maxs)) << c.m_pszWhat << ": linked first";
+
+		pEntity->SetSolid(c.m_nLaterSolid);
+		pEntity->CollisionProp()->SetSolidFlags(c.m_nLaterFlags);
+		EXPECT_EQ(Found(pEntity, PARTLIST_SOLID, mins, maxs), c.m_bSolid) << c.m_pszWhat;
+		EXPECT_EQ(Found(pEntity, PARTLIST_TRIGGER, mins, maxs), c.m_bTrigger) << c.m_pszWhat;
+		UTIL_RemoveImmediate(pEntity);
+	}
+}

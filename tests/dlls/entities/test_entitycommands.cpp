@@ -1,5 +1,7 @@
 #include "iotestfixture.h"
 
+#include "dlls/entities/mapload/mapentities.h"
+#include "dlls/entities/simple/world.h"
 #include "dlls/gameinterface/commandclient.h"
 
 #include "engine/console/hostconsole.h"
@@ -200,4 +202,27 @@ TEST_F(EntityCommandTest, AClientsCommandsTakeWhatItsPlayerLooksAt)
 	EXPECT_EQ(pEvent->m_pActivator.Get(), pPlayer);
 	EXPECT_EQ(pEvent->m_pCaller.Get(), pPlayer);
 	EngineServer().SetMaxClients(1);
+}
+
+TEST_F(EntityCommandTest, TheWorldRefusesKillAndRemoval)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" \"targetname\" \"w\" }");
+	CBaseEntity *pWorld = GetWorldEntity();
+	ASSERT_NE(pWorld, nullptr);
+	testsupport::CSpewCapture capture;
+	pWorld->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+	pWorld->AcceptInput("KillHierarchy", nullptr, nullptr, variant_t(), 0);
+	UTIL_Remove(pWorld);
+	Run("ent_remove worldspawn");
+	gEntList.CleanupDeleteList();
+
+	EXPECT_EQ(GetWorldEntity(), pWorld);
+	EXPECT_FALSE(pWorld->IsMarkedForDeletion());
+	const std::string text = capture.Text();
+	size_t refusals = 0;
+	for (size_t at = text.find("The world entity cannot be removed"); at != std::string::npos;
+		 at = text.find("The world entity cannot be removed", at + 1))
+		++refusals;
+	EXPECT_EQ(refusals, 4u) << text;
+	EXPECT_EQ(text.find("Removed worldspawn"), std::string::npos) << text;
 }

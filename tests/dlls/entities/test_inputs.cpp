@@ -126,6 +126,8 @@ TEST_F(IoTest, FireUserChainsThroughTheQueue)
 	EXPECT_EQ(iotest::Deliveries(), (std::vector<std::string>{"sink:fired"}));
 }
 
+// The connection's id stamp (1234 here) is no use mode: "Use" always toggles,
+// so that no level or console text hands a use handler a mode it does not know.
 TEST_F(IoTest, UsePassesTheToggleUseType)
 {
 	auto *pEntity = static_cast<CUseTypeRecorder *>(Create("test_io_usecounter", "u"));

@@ -131,7 +131,8 @@ TEST_F(EntityTest, BrokenLevelTextIsSkippedWithWarningsAndTheRestLoads)
 	EXPECT_NE(text.find("found stray when expecting { (line 1)"), std::string::npos);
 	EXPECT_NE(text.find("classname missing from entity at line 1"), std::string::npos);
 	EXPECT_NE(text.find("Entity test_spine_recorder at line 2 holds a text longer than 2047"), std::string::npos);
-	EXPECT_NE(text.find("Can't init item_unknown"), std::string::npos);
+	EXPECT_NE(text.find("Attempted to create unknown entity type item_unknown!\nCan't init item_unknown\n"),
+			  std::string::npos);
 	EXPECT_NE(text.find("EOF without closing brace"), std::string::npos);
 	EXPECT_EQ(g_SpawnOrder, (std::vector<std::string>{"good", "cut"}));
 }

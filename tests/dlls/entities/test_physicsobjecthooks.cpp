@@ -291,6 +291,81 @@ TEST_F(PhysicsObjectHookTest, NewCollisionGroupRechecksTheBodysFilter)
 	EXPECT_EQ(Body(pEntity)->GetFilterRecheckCount(), 1);
 }
 
+TEST_F(PhysicsObjectHookTest, SolidityMoveTypeAndOwnerChangesRecheckTheBodysFilter)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		void (*m_pfnChange)(CBaseEntity *pEntity, CBaseEntity *pOther);
+		int m_nRechecks;
+	};
+	const Case cases[] = {
+		{"solid type", [](CBaseEntity *pEntity, CBaseEntity *) { pEntity->SetSolid(SOLIDTYPE_ORIENTED_BOX); }, 1},
+		{"same solid type", [](CBaseEntity *pEntity, CBaseEntity *) { pEntity->SetSolid(SOLIDTYPE_BOX); }, 0},
+		{"not-solid flag",
+		 [](CBaseEntity *pEntity, CBaseEntity *) { pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID); }, 1},
+		{"trigger flag",
+		 [](CBaseEntity *pEntity, CBaseEntity *) { pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER); }, 0},
+		{"move type", [](CBaseEntity *pEntity, CBaseEntity *) { pEntity->SetMoveType(MOVETYPE_FLY); }, 1},
+		{"owner", [](CBaseEntity *pEntity, CBaseEntity *pOther) { pEntity->SetOwnerEntity(pOther); }, 1},
+		{"no owner as before", [](CBaseEntity *pEntity, CBaseEntity *) { pEntity->SetOwnerEntity(nullptr); }, 0},
+	};
+	for (const Case &c : cases)
+	{
+		CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
+		CBaseEntity *pOther = Box(SOLIDTYPE_BOX);
+		ASSERT_NE(pEntity->PhysicsInitShadow(true, true), nullptr);
+		c.m_pfnChange(pEntity, pOther);
+		EXPECT_EQ(Body(pEntity)->GetFilterRecheckCount(), c.m_nRechecks) << c.m_pszWhat;
+	}
+}
+
+TEST_F(PhysicsObjectHookTest, GameMovementCarriesThePhysicsShadow)
+{
+	m_Globals.m_flFrameTime = 0.1f;
+	m_Globals.m_flCurTime = 1.0f;
+	m_Globals.m_nTickCount = 67;
+	Vector shadow;
+
+	// A flier moves by its velocity; its shadow follows to the new origin.
+	CBaseEntity *pFlier = Box(SOLIDTYPE_BOX);
+	pFlier->SetAbsOrigin(Vector(200, 200, 100));
+	ASSERT_NE(pFlier->PhysicsInitShadow(true, false), nullptr);
+	pFlier->SetMoveType(MOVETYPE_FLY);
+	pFlier->SetAbsVelocity(Vector(100, 0, 0));
+	pFlier->PhysicsFly();
+	ExpectVectorNear(pFlier->GetAbsOrigin(), Vector(210, 200, 100), "flier moved");
+	ASSERT_TRUE(pFlier->GetPhysicsObject()->GetShadowPosition(&shadow, nullptr));
+	ExpectVectorNear(shadow, Vector(210, 200, 100), "flier's shadow");
+
+	// A rigid child is carried by its parent; its shadow follows.
+	CBaseEntity *pParent = Create("test_physbody");
+	pParent->SetAbsOrigin(Vector(-200, -200, 100));
+	CBaseEntity *pChild = Box(SOLIDTYPE_BOX);
+	pChild->SetAbsOrigin(Vector(-190, -200, 100));
+	ASSERT_NE(pChild->PhysicsInitShadow(true, false), nullptr);
+	pChild->SetParent(pParent);
+	pParent->SetAbsOrigin(Vector(-200, -150, 100));
+	pChild->PhysicsRigidChild();
+	ASSERT_TRUE(pChild->GetPhysicsObject()->GetShadowPosition(&shadow, nullptr));
+	ExpectVectorNear(shadow, Vector(-190, -150, 100), "rigid child's shadow");
+
+	// A stepping mover whose think is due moves and takes its shadow along.
+	CBaseEntity *pStepper = Box(SOLIDTYPE_BOX);
+	pStepper->SetAbsOrigin(Vector(200, -200, 100));
+	ASSERT_NE(pStepper->PhysicsInitShadow(true, false), nullptr);
+	pStepper->SetMoveType(MOVETYPE_STEP);
+	pStepper->AddFlag(FL_FLY);
+	pStepper->SetThink(&CBaseEntity::SUB_DoNothing);
+	pStepper->SetNextThink(m_Globals.m_flCurTime);
+	pStepper->SetLastThink(-1, m_Globals.m_flCurTime - 0.1f);
+	pStepper->SetAbsVelocity(Vector(0, 100, 0));
+	pStepper->PhysicsStep();
+	EXPECT_GT(pStepper->GetAbsOrigin().y, -200.0f) << "the stepper moved";
+	ASSERT_TRUE(pStepper->GetPhysicsObject()->GetShadowPosition(&shadow, nullptr));
+	ExpectVectorNear(shadow, pStepper->GetAbsOrigin(), "stepper's shadow");
+}
+
 TEST_F(PhysicsObjectHookTest, BrushModelsAndStandableSolids)
 {
 	struct Case

@@ -101,13 +101,15 @@ TEST_F(PhysicsObjectUpdateTest, InteractiveDebrisBecomesDebrisOnceItsBodySleeps)
 	EXPECT_TRUE(UTIL_SetModel(pEntity, model));
 	IPhysicsObject *pObject = pEntity->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, false);
 	ASSERT_NE(pObject, nullptr);
+	// Making the body (its move type) rechecks too; the group changes are counted from here.
+	const int rechecksAtStart = Body(pEntity)->GetFilterRecheckCount();
 	pEntity->SetCollisionGroup(3);
 	pEntity->PhysicsObjectUpdate(pObject);
 	EXPECT_EQ(pEntity->GetCollisionGroup(), 3) << "awake";
 	pObject->Sleep();
 	pEntity->PhysicsObjectUpdate(pObject);
 	EXPECT_EQ(pEntity->GetCollisionGroup(), 1);
-	EXPECT_EQ(Body(pEntity)->GetFilterRecheckCount(), 2) << "each group change rechecks the filter";
+	EXPECT_EQ(Body(pEntity)->GetFilterRecheckCount() - rechecksAtStart, 2) << "each group change rechecks the filter";
 }
 
 // A shadow that followed is left alone: the clock catches up and a due move-done fires.

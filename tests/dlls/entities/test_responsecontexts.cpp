@@ -1,6 +1,7 @@
 #include "iotestfixture.h"
 #include "soundscriptfixture.h"
 
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/response/criteriaset.h"
@@ -64,6 +65,7 @@ TEST_F(IoTest, ContextTextWithoutColonIsIgnored)
 
 TEST_F(IoTest, CriteriaOfAnEntity)
 {
+	GlobalEntity_Clear();
 	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" }");
 	GetWorldEntity()->AddContext("weather:rain");
 	CBaseEntity *pEntity = Create("test_io_recorder", "e");
@@ -73,14 +75,41 @@ TEST_F(IoTest, CriteriaOfAnEntity)
 
 	AI_CriteriaSet criteria;
 	pEntity->ModifyOrAppendCriteria(criteria);
+	// The world's game rules mark the skill data as run, a global state.
 	EXPECT_EQ(Criteria(criteria), (std::vector<std::string>{"map=", "classname=test_io_recorder", "name=e",
-															 "health=25", "healthfrac=0.250", "mood=calm",
-															 "worldweather=rain"}));
+															 "health=25", "healthfrac=0.250", "skill.cfg=1",
+															 "mood=calm", "worldweather=rain"}));
 
 	pEntity->KeyValue("max_health", "0");
 	AI_CriteriaSet other;
 	pEntity->ModifyOrAppendCriteria(other);
 	EXPECT_STREQ(other.GetValue(other.FindCriterionIndex("HEALTHFRAC")), "0.000");
+}
+
+TEST_F(IoTest, CriteriaHoldTheGlobalStatesBeforeTheContexts)
+{
+	GlobalEntity_Clear();
+	GlobalEntity_Add("gate_open", "", GLOBAL_ON);
+	GlobalEntity_Add("alarm", "", GLOBAL_DEAD);
+	CBaseEntity *pEntity = Create("test_io_recorder", "e");
+	pEntity->AddContext("mood:calm");
+
+	AI_CriteriaSet criteria;
+	pEntity->ModifyOrAppendCriteria(criteria);
+	GlobalEntity_Clear();
+	EXPECT_EQ(Criteria(criteria), (std::vector<std::string>{"map=", "classname=test_io_recorder", "name=e", "health=0",
+															 "healthfrac=0.000", "gate_open=1", "alarm=2",
+															 "mood=calm"}));
+}
+
+TEST_F(IoTest, ActivationAddsTheLevelsResponseContexts)
+{
+	CBaseEntity *pEntity = Create("test_io_recorder", "e");
+	pEntity->KeyValue("ResponseContext", "mood:calm,weather:rain");
+	EXPECT_EQ(pEntity->GetContextCount(), 0) << "the key alone adds nothing";
+	pEntity->Activate();
+	ASSERT_EQ(pEntity->GetContextCount(), 2);
+	EXPECT_STREQ(pEntity->GetContextValue(pEntity->FindContextByName("weather")), "rain");
 }
 
 namespace

@@ -7,6 +7,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/predictablelist.h"
+#include "dlls/entities/physobject/physicsobjectsaveops.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
@@ -16,6 +17,7 @@
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/orientedbox.h"
 #include "qstdlib/strtools.h"
 
 #include <vector>
@@ -75,6 +77,7 @@ DATADESC_BEGIN_ROOT(CBaseEntity)
 	DATADESC_MEMBER(m_MoveCollide, FIELD_INTEGER),
 	DATADESC_MEMBER(m_hOwnerEntity, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_CollisionGroup, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_pPhysicsObject, PhysicsObjectSaveOps()),
 	DATADESC_MEMBER(m_flElasticity, FIELD_FLOAT),
 	DATADESC_KEY(m_flShadowCastDistance, FIELD_FLOAT, "shadowcastdist"),
 	DATADESC_MEMBER(m_flDesiredShadowCastDistance, FIELD_FLOAT),
@@ -138,6 +141,12 @@ DATADESC_BEGIN_ROOT(CBaseEntity)
 	DATADESC_OUTPUT(m_OnUser4, "OnUser4"),
 	DATADESC_FUNCTION(SUB_Remove),
 	DATADESC_FUNCTION(SUB_DoNothing),
+	DATADESC_FUNCTION(SUB_StartFadeOut),
+	DATADESC_FUNCTION(SUB_StartFadeOutInstant),
+	DATADESC_FUNCTION(SUB_FadeOut),
+	DATADESC_FUNCTION(SUB_Vanish),
+	DATADESC_FUNCTION(SUB_CallUseToggle),
+	DATADESC_FUNCTION(ShadowCastDistThink),
 	DATADESC_MEMBER(m_hEffectEntity, FIELD_EHANDLE),
 DATADESC_END(CBaseEntity)
 
@@ -224,7 +233,10 @@ bool CBaseEntity::ShouldCollide(int, int contentsMask) const
 
 void CBaseEntity::SetOwnerEntity(CBaseEntity *pOwner)
 {
+	if (m_hOwnerEntity.Get() == pOwner)
+		return;
 	SetNetworked(m_hOwnerEntity, pOwner);
+	RecheckCollisionRules();
 }
 
 int CBaseEntity::UpdateTransmitState()
@@ -284,6 +296,8 @@ void CBaseEntity::Activate()
 		ChangeTeam(m_iInitialTeamNum);
 	if (m_iszDamageFilterName != STRING_NONE)
 		m_hDamageFilter = gEntList.FindEntityByName(nullptr, STRING(m_iszDamageFilterName));
+	if (m_iszResponseContext != STRING_NONE)
+		AddContext(STRING(m_iszResponseContext));
 }
 
 void CBaseEntity::MoveDone()
@@ -515,10 +529,11 @@ void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 		return;
 	NetworkStateChanged();
 	m_MoveType = moveType;
-	RefreshGamePhysicsFlag();
+	RecheckCollisionRules();
 	SetSimulatedEveryTick(moveType != MOVETYPE_STEP || g_bStepSimulationTest);
 	SetAnimatedEveryTick(moveType == MOVETYPE_WALKING);
 	SyncStepSimulationSwitch();
+	RefreshGamePhysicsFlag();
 }
 
 void CBaseEntity::SetSimulatedEveryTick(bool simulated)
@@ -540,11 +555,10 @@ bool CBaseEntity::IsIntersecting(CBaseEntity *pOther)
 {
 	if (!edict() || !pOther || !pOther->edict())
 		return false;
-	Vector mins, maxs, otherMins, otherMaxs;
-	m_Collision.GetWorldSurroundingBounds(&mins, &maxs);
-	pOther->m_Collision.GetWorldSurroundingBounds(&otherMins, &otherMaxs);
-	return mins.x <= otherMaxs.x && maxs.x >= otherMins.x && mins.y <= otherMaxs.y && maxs.y >= otherMins.y &&
-		   mins.z <= otherMaxs.z && maxs.z >= otherMins.z;
+	const CCollisionProperty &other = pOther->m_Collision;
+	return IsOBBIntersectingOBB(m_Collision.GetCollisionOrigin(), m_Collision.GetCollisionAngles(),
+								m_Collision.GetCollisionMins(), m_Collision.GetCollisionMaxs(), other.GetCollisionOrigin(),
+								other.GetCollisionAngles(), other.GetCollisionMins(), other.GetCollisionMaxs(), 0.0f);
 }
 
 CBaseEntity *EntityFromEdict(entityslot_t *pEdict)

@@ -497,6 +497,12 @@ public:
 	void ReconcilePusherShadow(IPhysicsObject *pPhysics);
 	// Moves the body to the absolute origin and angles over dt; the body leads under MOVETYPE_QPHYSICS.
 	void SyncPhysicsObjectPosition(float dt);
+	// Moves the physics object's shadow, when there is one, to the absolute
+	// origin with zero angles over dt (movers whose game movement leads).
+	void MovePhysicsShadow(bool tempDisableGravity, float dt);
+	// A stepping mover under "npc_qphysics" takes its physics shadow's position
+	// when the shadow got away from it (or it starts in solid where it is).
+	void FollowPhysicsShadow();
 	// Children touch triggers where they now are and their bodies follow, depth first.
 	void PhysicsRelinkDescendants();
 	void SetCollisionGroup(int collisionGroup);
@@ -580,6 +586,22 @@ public:
 	static bool ShouldToggle(UseMode_t useType, bool currentState);
 	// Think: a toggle use of the entity by itself.
 	void SUB_CallUseToggle();
+
+	// Fading out and vanishing (dlls/entities/base/entityfade.cpp).
+	// Schedules SUB_FadeOut after the delay at full alpha and normal render
+	// mode; with makeNotSolid the entity also stops and becomes not solid.
+	void StartFadeOut(float delay, bool makeNotSolid);
+	// Thinks: a fade after the standard delay, and one that starts at once.
+	void SUB_StartFadeOut();
+	void SUB_StartFadeOutInstant();
+	// Think: lowers the render alpha a step at a time and removes the entity at 0.
+	void SUB_FadeOut();
+	// Think: removes the entity once no player is near or facing it.
+	void SUB_Vanish();
+	// The shadow cast distance, at once or after a delay (the "ShadowCastDistThink" context).
+	void SetShadowCastDistance(float distance);
+	void SetShadowCastDistance(float distance, float delay);
+	void ShadowCastDistThink();
 
 	// Model sound cache (entities/modelsounds/): a sound a model's animation events name.
 	static void PrecacheScriptSound(const char *pszSoundName);

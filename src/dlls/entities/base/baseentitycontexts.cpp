@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
@@ -84,6 +85,11 @@ void CBaseEntity::ModifyOrAppendCriteria(AI_CriteriaSet &criteria)
 			 m_iMaxHealth > 0 ? static_cast<float>(m_iHealth) / static_cast<float>(m_iMaxHealth) : 0.0f);
 	criteria.AppendCriterion("healthfrac", text);
 
+	for (int i = 0; i < GlobalEntity_GetCount(); ++i)
+	{
+		snprintf(text, sizeof(text), "%i", GlobalEntity_GetState(i));
+		criteria.AppendCriterion(GlobalEntity_GetName(i), text);
+	}
 	AppendContextToCriteria(criteria, "");
 	const CWorld *pWorld = GetWorldEntity();
 	if (pWorld && pWorld == EntityFromEdictIndex(0))

@@ -129,6 +129,7 @@ void CBaseEntity::InputKillHierarchy(inputparams_t &)
 
 void CBaseEntity::InputUse(inputparams_t &params)
 {
+	// A connection's id stamp is no use mode: the input toggles.
 	Use(params.pActivator, params.pCaller, USEMODE_TOGGLE, 0.0f);
 }
 

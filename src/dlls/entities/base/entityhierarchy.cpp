@@ -14,6 +14,7 @@
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cfloat>
 #include <cmath>
 
@@ -33,7 +34,110 @@ std::vector<CBaseEntity *> &TeleportList()
 	static std::vector<CBaseEntity *> s_Teleporting;
 	return s_Teleporting;
 }
+
+// No hierarchy holds more entities than the entity list, nor nests deeper than
+// this: a walk that goes further follows a damaged link and stops.
+constexpr int MAX_HIERARCHY_STEPS = NUM_ENT_ENTRIES;
+constexpr int MAX_HIERARCHY_DEPTH = 256;
+
+void AppendChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list, size_t limit, int depth)
+{
+	if (depth >= MAX_HIERARCHY_DEPTH)
+		return;
+	for (CBaseEntity *pChild = pParent->FirstMoveChild(); pChild && list.size() < limit;
+		 pChild = pChild->NextMovePeer())
+	{
+		list.push_back(pChild);
+		AppendChildren(pChild, list, limit, depth + 1);
+	}
+}
+
+// Whether the entity's parent chain comes back to the entity itself.
+bool ParentChainLoops(CBaseEntity *pEntity)
+{
+	std::unordered_set<CBaseEntity *> seen;
+	for (CBaseEntity *pParent = pEntity->GetMoveParent(); pParent; pParent = pParent->GetMoveParent())
+	{
+		if (pParent == pEntity)
+			return true;
+		if (!seen.insert(pParent).second)
+			return false;
+	}
+	return false;
+}
+
+// The children a parent's list holds that name it as their parent and that no
+// earlier list claimed, in list order; the walk ends where the list loops.
+std::vector<CBaseEntity *> AgreeingChildren(CBaseEntity *pParent, std::unordered_set<CBaseEntity *> &claimed)
+{
+	std::vector<CBaseEntity *> children;
+	std::unordered_set<CBaseEntity *> seen;
+	for (CBaseEntity *pChild = pParent->FirstMoveChild(); pChild && seen.insert(pChild).second;
+		 pChild = pChild->NextMovePeer())
+	{
+		if (pChild->GetMoveParent() == pParent && claimed.insert(pChild).second)
+			children.push_back(pChild);
+	}
+	return children;
+}
+
+bool SameChildren(CBaseEntity *pParent, const std::vector<CBaseEntity *> &children)
+{
+	CBaseEntity *pChild = pParent->FirstMoveChild();
+	for (CBaseEntity *pKept : children)
+	{
+		if (pChild != pKept)
+			return false;
+		pChild = pChild->NextMovePeer();
+	}
+	return pChild == nullptr;
+}
+
+void WarnCutLink(CBaseEntity *pEntity, const char *pszWhat)
+{
+	Warning("Restored entity %s(%s): %s; the link is cut\n", pEntity->GetClassname(), pEntity->GetDebugName(),
+			pszWhat);
+}
 } // namespace
+
+void RepairRestoredHierarchy(const std::vector<CBaseEntity *> &entities)
+{
+	for (CBaseEntity *pEntity : entities)
+	{
+		if (ParentChainLoops(pEntity))
+		{
+			WarnCutLink(pEntity, "its parent chain loops");
+			pEntity->m_hMoveParent = nullptr;
+		}
+	}
+	std::unordered_set<CBaseEntity *> claimed;
+	std::vector<std::vector<CBaseEntity *>> lists;
+	lists.reserve(entities.size());
+	for (CBaseEntity *pEntity : entities)
+		lists.push_back(AgreeingChildren(pEntity, claimed));
+	for (size_t i = 0; i < entities.size(); ++i)
+	{
+		if (!SameChildren(entities[i], lists[i]))
+			WarnCutLink(entities[i], "its child list loops or names entities that are not its children");
+	}
+	for (CBaseEntity *pEntity : entities)
+		pEntity->m_hMovePeer = nullptr;
+	for (size_t i = 0; i < entities.size(); ++i)
+	{
+		const std::vector<CBaseEntity *> &children = lists[i];
+		entities[i]->m_hMoveChild = children.empty() ? nullptr : children.front();
+		for (size_t c = 0; c + 1 < children.size(); ++c)
+			children[c]->m_hMovePeer = children[c + 1];
+	}
+	for (CBaseEntity *pEntity : entities)
+	{
+		if (pEntity->GetMoveParent() && !claimed.count(pEntity))
+		{
+			WarnCutLink(pEntity, "its parent does not list it");
+			pEntity->m_hMoveParent = nullptr;
+		}
+	}
+}
 
 void LinkChild(CBaseEntity *pParent, CBaseEntity *pChild)
 {
@@ -48,7 +152,8 @@ void LinkChild(CBaseEntity *pParent, CBaseEntity *pChild)
 void UnlinkChild(CBaseEntity *pParent, CBaseEntity *pChild)
 {
 	EHANDLE *pLink = &pParent->m_hMoveChild;
-	while (pLink->Get() && pLink->Get() != pChild)
+	int steps = MAX_HIERARCHY_STEPS;
+	while (pLink->Get() && pLink->Get() != pChild && steps-- > 0)
 		pLink = &pLink->Get()->m_hMovePeer;
 	if (pLink->Get() != pChild)
 		return;
@@ -77,14 +182,22 @@ void UnlinkFromParent(CBaseEntity *pEntity)
 
 void UnlinkAllChildren(CBaseEntity *pParent)
 {
+	int steps = MAX_HIERARCHY_STEPS;
 	while (CBaseEntity *pChild = pParent->FirstMoveChild())
+	{
+		if (steps-- <= 0)
+			break;
 		UnlinkFromParent(pChild);
+	}
 }
 
 void TransferChildren(CBaseEntity *pOldParent, CBaseEntity *pNewParent)
 {
+	int steps = MAX_HIERARCHY_STEPS;
 	while (CBaseEntity *pChild = pOldParent->FirstMoveChild())
 	{
+		if (steps-- <= 0)
+			break;
 		Vector absOrigin = pChild->GetAbsOrigin();
 		QAngle absAngles = pChild->GetAbsAngles();
 		Vector absVelocity = pChild->GetAbsVelocity();
@@ -115,11 +228,7 @@ bool EntityIsParentOf(CBaseEntity *pAncestor, CBaseEntity *pEntity)
 
 int GetAllChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list)
 {
-	for (CBaseEntity *pChild = pParent->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
-	{
-		list.push_back(pChild);
-		GetAllChildren(pChild, list);
-	}
+	AppendChildren(pParent, list, list.size() + MAX_HIERARCHY_STEPS, 0);
 	return static_cast<int>(list.size());
 }
 
@@ -289,12 +398,23 @@ void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 	bool onlyAnimation = changeFlags == ANIMATION_CHANGED;
 	if (changeFlags & ANIMATION_CHANGED)
 		childFlags |= POSITION_CHANGED | ANGLES_CHANGED | VELOCITY_CHANGED;
-	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+	// One walk visits each entity of a sound hierarchy once; the count ends a walk round a damaged loop.
+	static int s_nDepth = 0;
+	static int s_nVisits = 0;
+	if (s_nDepth == 0)
+		s_nVisits = 0;
+	if (s_nDepth >= MAX_HIERARCHY_DEPTH)
+		return;
+	++s_nDepth;
+	for (CBaseEntity *pChild = FirstMoveChild(); pChild && s_nVisits < MAX_HIERARCHY_STEPS;
+		 pChild = pChild->NextMovePeer())
 	{
+		++s_nVisits;
 		if (onlyAnimation && pChild->m_iParentAttachment == 0)
 			continue;
 		pChild->InvalidatePhysicsRecursive(childFlags);
 	}
+	--s_nDepth;
 }
 
 const Vector &CBaseEntity::GetAbsOrigin()

@@ -19,3 +19,8 @@ bool EntityIsParentOf(CBaseEntity *pAncestor, CBaseEntity *pEntity);
 int GetAllChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list);
 // Appends the entity, then its descendants; returns the list's new count.
 int GetAllInHierarchy(CBaseEntity *pParent, std::vector<CBaseEntity *> &list);
+// Makes the links of restored entities agree, cutting each with a warning: a
+// parent chain that loops, child lists that loop or list an entity that names
+// another parent (or that an earlier list holds), and a parent that does not
+// list its child. A damaged save cannot leave a hierarchy that walks forever.
+void RepairRestoredHierarchy(const std::vector<CBaseEntity *> &entities);

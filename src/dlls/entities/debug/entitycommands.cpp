@@ -128,7 +128,7 @@ void EntMessages()
 void EntRemove()
 {
 	CBaseEntity *pEntity = *Arg(1) ? FindByNameOrClass(Arg(1)) : IssuerPickerEntity();
-	if (!pEntity)
+	if (!pEntity || UTIL_RefusesRemoval(pEntity))
 		return;
 	Msg("Removed %s\n", pEntity->GetClassname());
 	UTIL_Remove(pEntity);
@@ -145,7 +145,8 @@ void EntRemoveAll()
 	int count = 0;
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 	{
-		if (!Q_stricmp(STRING(pEntity->GetEntityName()), pszName) || !Q_stricmp(pEntity->GetClassname(), pszName))
+		if ((!Q_stricmp(STRING(pEntity->GetEntityName()), pszName) || !Q_stricmp(pEntity->GetClassname(), pszName)) &&
+			!UTIL_RefusesRemoval(pEntity))
 		{
 			UTIL_Remove(pEntity);
 			++count;

@@ -226,16 +226,13 @@ const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData
 	if (!entityData.ExtractValue("classname", className))
 		return nullptr;
 
-	IEntityFactory *pFactory = EntityFactoryDictionary()->FindFactory(className);
-	if (!pFactory)
+	TakePendingEdict();
+	IServerNetworkable *pNetworkable = EntityFactoryDictionary()->Create(className);
+	if (!pNetworkable)
 	{
 		Warning("Can't init %s\n", className);
 		return pszEntData;
 	}
-	TakePendingEdict();
-	IServerNetworkable *pNetworkable = pFactory->Create(className);
-	if (!pNetworkable)
-		return pszEntData;
 	CBaseEntity *pEntity = pNetworkable->GetBaseEntity();
 	pEntity->ParseMapData(&entityData);
 	*ppEntity = pEntity;

@@ -80,6 +80,7 @@ void CBaseEntity::PhysicsFly()
 	IntegrateAngles(FrameTime());
 	traceresult_t trace;
 	PhysicsPushEntity(move, &trace);
+	MovePhysicsShadow(true, FrameTime());
 	PhysicsClampVelocity();
 
 	if (trace.m_bAllSolid)

@@ -3,6 +3,7 @@
 // think soon they move every tick by the frame time.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
+#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/tracefilters.h"
@@ -34,11 +35,34 @@ void CBaseEntity::PhysicsStep()
 	if (m_nNextThinkTick > CurrentTick())
 		return;
 
+	const Vector oldOrigin = GetAbsOrigin();
+	FollowPhysicsShadow();
 	thinkTime = std::max(thinkTime, CurrentTime());
 	const float dt = thinkTime - GetLastThink();
 	StepSmoothingThink(dt);
 	PhysicsWaterTransition();
+	if (GetAbsOrigin() != oldOrigin)
+		MovePhysicsShadow((m_fFlags & FL_FLY) != 0, dt);
 	PhysicsRelinkDescendants();
+}
+
+void CBaseEntity::FollowPhysicsShadow()
+{
+	if (!npc_qphysics.GetBool() || !m_pPhysicsObject || GetMoveParent())
+		return;
+	Vector shadowOrigin;
+	if (!m_pPhysicsObject->GetShadowPosition(&shadowOrigin, nullptr))
+		return;
+	const Vector origin = GetAbsOrigin();
+	if (shadowOrigin.DistToSqr(origin) < 1.0f)
+	{
+		traceresult_t trace;
+		UTIL_TraceEntity(this, origin, origin, PhysicsSolidMaskForEntity(), &trace);
+		if (!trace.m_bStartSolid)
+			return;
+	}
+	SetAbsOrigin(shadowOrigin);
+	PhysicsTouchTriggers();
 }
 
 void CBaseEntity::PhysicsStepAdvance(float dt)

@@ -146,3 +146,9 @@ void CBaseEntity::SyncPhysicsObjectPosition(float dt)
 	else
 		m_pPhysicsObject->SetPosition(m_vecAbsOrigin, m_angAbsRotation, true);
 }
+
+void CBaseEntity::MovePhysicsShadow(bool tempDisableGravity, float dt)
+{
+	if (m_pPhysicsObject)
+		m_pPhysicsObject->UpdateShadow(GetAbsOrigin(), QAngle(0, 0, 0), tempDisableGravity, dt);
+}

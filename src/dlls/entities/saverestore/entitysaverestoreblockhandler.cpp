@@ -1,6 +1,7 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -165,6 +166,13 @@ void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool bCreatePla
 			RestoreRowEntity(pEntity, pRestore, row);
 		}
 	}
+	std::vector<CBaseEntity *> restored;
+	for (int i = 0; i < pInfo->m_nEntities; ++i)
+	{
+		if (CBaseEntity *pEntity = pInfo->m_pTable[i].entityhandle.Get())
+			restored.push_back(pEntity);
+	}
+	RepairRestoredHierarchy(restored);
 }
 
 void CEntitySaveRestoreBlockHandler::CreateRowEntity(IRestore *pRestore, entitytable_t &row, bool bCreatePlayers)

@@ -1,6 +1,7 @@
 #include "dlls/entities/saverestore/leveltransition.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -83,6 +84,8 @@ int RestoreTransitionEntities(CSaveGameData *pSaveData, int levelMask)
 	CSaveGameInfo &info = pSaveData->m_GameInfo;
 	int count = 0;
 	std::vector<int> transferred;
+	// The entities that arrived, whose restored links are checked once all are in.
+	std::vector<CBaseEntity *> arrived;
 	for (int i = 0; i < info.m_nEntities; ++i)
 	{
 		entitytable_t &row = info.m_pTable[i];
@@ -105,6 +108,7 @@ int RestoreTransitionEntities(CSaveGameData *pSaveData, int levelMask)
 				++count;
 				row.restoreindex = pMerged->entindex();
 				AddRestoredEntity(pMerged);
+				arrived.push_back(pMerged);
 			}
 			else
 				UTIL_RemoveImmediate(hTraveller.Get());
@@ -133,7 +137,9 @@ int RestoreTransitionEntities(CSaveGameData *pSaveData, int levelMask)
 		row.flags = ETABLE_REMOVED;
 		row.restoreindex = pEntity->entindex();
 		AddRestoredEntity(pEntity);
+		arrived.push_back(pEntity);
 	}
+	RepairRestoredHierarchy(arrived);
 	return count;
 }
 

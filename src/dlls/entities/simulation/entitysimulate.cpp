@@ -113,9 +113,12 @@ void CBaseEntity::PhysicsNone()
 void CBaseEntity::PhysicsRigidChild()
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsRigidChild");
-	// Touching triggers from the previous origin and moving the physics shadow
-	// come with the touch links and the physics objects.
-	PhysicsRunThink(THINK_RUN_ALL);
+	const Vector prevOrigin = GetAbsOrigin();
+	if (!PhysicsRunThink(THINK_RUN_ALL))
+		return;
+	PROFILE_SCOPE("CBaseEntity::PhysicsRigidChild-2");
+	PhysicsTouchTriggers(&prevOrigin);
+	MovePhysicsShadow(true, FrameTime());
 }
 
 void CBaseEntity::PhysicsNoclip()

@@ -12,6 +12,9 @@ void SuppressPredictionEvents(CBaseEntity *pPlayer);
 
 // Refreshed from "sv_teststepsimulation" at the start of every step.
 extern bool g_bStepSimulationTest;
+// "npc_qphysics": stepping movers follow their physics shadows.
+class ConVar;
+extern ConVar npc_qphysics;
 
 // True in a single-player game (one client slot) while "sv_alternateticks" is on:
 // the server then simulates on every other tick, twice as far each time.

@@ -2,6 +2,7 @@
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "dlls/entities/think/thinkfunc.h"
+#include "ostrum0/dbg.h"
 
 #include <bit>
 #include <vector>
@@ -19,6 +20,17 @@ using ThinkContexts = std::vector<thinkfunc_t>;
 ISaveRestoreOps *ContextListOps()
 {
 	return GetUtlVectorDataOps<ThinkContexts, FIELD_EMBEDDED>();
+}
+
+// The name of a restored function that a think context cannot call (a touch or
+// use function takes arguments); null when it is a think.
+const char *NameOfNonThink(const datadescmap_t *pMap, inputfunc_t pfn)
+{
+	const char *pszName = pfn ? FindFunctionName(pMap, pfn) : nullptr;
+	const fielddesc_t *pEntry = pszName ? FindFunctionByName(pMap, pszName) : nullptr;
+	if (!pEntry || pEntry->m_nFunctionKind == FUNCKIND_NONE || pEntry->m_nFunctionKind == FUNCKIND_THINK)
+		return nullptr;
+	return pszName;
 }
 
 // Names and ticks go through the list format; the functions follow in a block
@@ -59,6 +71,13 @@ public:
 				SaveFieldHeader_t header{0, 0};
 				pRestore->ReadHeader(&header);
 				pRestore->ReadFunction(pMap, &pfn, 1, header.size);
+			}
+			if (const char *pszName = NameOfNonThink(pMap, pfn))
+			{
+				Warning("Function %s cannot be restored into think context %s: it takes other arguments; left "
+						"empty\n",
+						pszName, STRING(context.m_iszContext));
+				pfn = nullptr;
 			}
 			context.m_pfnThink = std::bit_cast<BASEPTR>(pfn);
 		}

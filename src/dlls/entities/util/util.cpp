@@ -5,6 +5,7 @@
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/simple/world.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -96,9 +97,17 @@ void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable)
 	gEntList.AddToDeleteList(pNetworkable);
 }
 
+bool UTIL_RefusesRemoval(CBaseEntity *pEntity)
+{
+	if (!pEntity || pEntity != GetWorldEntity() || gEntList.IsClearingEntities())
+		return false;
+	Warning("The world entity cannot be removed; removal of %s refused\n", pEntity->GetDebugName());
+	return true;
+}
+
 void UTIL_Remove(CBaseEntity *pEntity)
 {
-	if (pEntity)
+	if (pEntity && !UTIL_RefusesRemoval(pEntity))
 		UTIL_RemoveNetworkable(pEntity->NetworkProp());
 }
 

@@ -12,8 +12,12 @@ class Vector;
 
 // Spawns an entity; 0, or -1 when the spawn removed it or marked it for deletion.
 int DispatchSpawn(CBaseEntity *pEntity);
-// Queues the entity for deletion at the next delete-list clean-up (once).
+// Queues the entity for deletion at the next delete-list clean-up (once). The
+// running level's world is refused (see UTIL_RefusesRemoval).
 void UTIL_Remove(CBaseEntity *pEntity);
+// True, with a warning, for the running level's world outside the level's own
+// clean-up: the engine and every trace rely on it until the level ends.
+bool UTIL_RefusesRemoval(CBaseEntity *pEntity);
 void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable);
 // Deletes the entity now, or queues it while deletions are deferred.
 void UTIL_RemoveImmediate(CBaseEntity *pEntity);

@@ -10,6 +10,7 @@
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
 
+#include <bit>
 #include <map>
 #include <string>
 
@@ -259,4 +260,50 @@ TEST_F(EntityBlockTest, AnEntitySavedWhileQueuedForRemovalLoadsFreeOfTheMarkAndC
 	UTIL_Remove(pLoaded);
 	gEntList.CleanupDeleteList();
 	EXPECT_EQ(hLoaded.Get(), nullptr) << "a removal after the load frees it";
+}
+
+TEST_F(EntityBlockTest, AnEntityThinkingWithAnyBaseTableFunctionSavesAndComesBack)
+{
+	struct Case
+	{
+		const char *m_pszName;
+		BASEPTR m_pfnThink;
+	};
+	const Case cases[] = {
+		{"CBaseEntitySUB_Remove", &CBaseEntity::SUB_Remove},
+		{"CBaseEntitySUB_DoNothing", &CBaseEntity::SUB_DoNothing},
+		{"CBaseEntitySUB_StartFadeOut", &CBaseEntity::SUB_StartFadeOut},
+		{"CBaseEntitySUB_StartFadeOutInstant", &CBaseEntity::SUB_StartFadeOutInstant},
+		{"CBaseEntitySUB_FadeOut", &CBaseEntity::SUB_FadeOut},
+		{"CBaseEntitySUB_Vanish", &CBaseEntity::SUB_Vanish},
+		// The world's chapter title thinks with it.
+		{"CBaseEntitySUB_CallUseToggle", &CBaseEntity::SUB_CallUseToggle},
+		{"CBaseEntityShadowCastDistThink", &CBaseEntity::ShadowCastDistThink},
+	};
+	for (const Case &c : cases)
+	{
+		const fielddesc_t *pEntry = FindFunctionByName(&CBaseEntity::m_DataMap, c.m_pszName);
+		ASSERT_NE(pEntry, nullptr) << c.m_pszName;
+		EXPECT_TRUE(pEntry->m_pfnInput == std::bit_cast<inputfunc_t>(c.m_pfnThink)) << c.m_pszName;
+
+		Probe("thinker")->SetThink(c.m_pfnThink, m_Globals.m_flCurTime + 1.0f);
+		testsupport::CSpewCapture capture;
+		SaveAndLoadAt(1000);
+		EXPECT_EQ(capture.Text().find("Invalid function pointer"), std::string::npos) << c.m_pszName;
+		CSaveProbe *pNew = Find("thinker");
+		ASSERT_NE(pNew, nullptr) << c.m_pszName;
+		EXPECT_TRUE(pNew->m_pfnThink == c.m_pfnThink) << c.m_pszName;
+		gEntList.Clear();
+	}
+}
+
+TEST_F(EntityBlockTest, TheBaseEntityTableHoldsItsPhysicsObjectAndEveryFunction)
+{
+	const datadescmap_t &map = CBaseEntity::m_DataMap;
+	ASSERT_EQ(map.m_nEntries, 114);
+	EXPECT_STREQ(map.m_pEntries[42].m_pszFieldName, "m_CollisionGroup");
+	EXPECT_STREQ(map.m_pEntries[43].m_pszFieldName, "m_pPhysicsObject");
+	EXPECT_EQ(map.m_pEntries[43].m_nFieldType, FIELD_CUSTOM);
+	EXPECT_STREQ(map.m_pEntries[44].m_pszFieldName, "m_flElasticity");
+	EXPECT_STREQ(map.m_pEntries[113].m_pszFieldName, "m_hEffectEntity");
 }
