@@ -531,8 +531,9 @@ int CRestore::ReadTime(float *pValues, int count, int nBytesAvailable)
 
 int CRestore::ReadTick(int *pValues, int count, int nBytesAvailable)
 {
-	// The same base as the writer's, so that ticks and times stay in step.
-	const double flBase = m_pGameInfo ? m_pGameInfo->time : 0.0;
+	// The reader's base is 0.1 s later than the writer's: a restored level
+	// starts its clock that much after the saved moment.
+	const double flBase = static_cast<double>(m_pGameInfo ? m_pGameInfo->time : 0.0f) + static_cast<double>(0.1f);
 	const int nBaseTick = static_cast<int>(flBase * SAVE_TICKS_PER_SECOND + 0.5);
 	const int nRead = ReadInt(pValues, count, nBytesAvailable);
 	for (int i = 0; i < nRead; ++i)

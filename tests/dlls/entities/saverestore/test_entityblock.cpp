@@ -136,10 +136,11 @@ TEST_F(EntityBlockTest, FieldsComeBackWithHandlesRemappedAndTimesAndTicksRebased
 	EXPECT_EQ(pNewSecond->m_hFriend.Get(), pNewFirst);
 	EXPECT_NEAR(pNewFirst->m_flWhen, 1000 * 0.015f + 2.0f, 1e-3f);
 	EXPECT_EQ(pNewFirst->m_flZeroTime, 0.0f);
-	EXPECT_EQ(pNewFirst->m_nTicks[0], 1000 + 40);
+	// Ticks come back over a base 0.1 s (7 ticks) after the load's clock.
+	EXPECT_EQ(pNewFirst->m_nTicks[0], 1007 + 40);
 	EXPECT_EQ(pNewFirst->m_nTicks[1], -1) << "never stays never";
 	EXPECT_EQ(pNewFirst->m_nTicks[2], 0) << "not scheduled stays so";
-	EXPECT_EQ(pNewFirst->GetNextThinkTick(), 1000 + 20);
+	EXPECT_EQ(pNewFirst->GetNextThinkTick(), 1007 + 20);
 	EXPECT_EQ(pNewFirst->m_vecSpot, Vector(1.0f, 2.0f, 3.0f));
 	EXPECT_STREQ(STRING(pNewFirst->m_iszLabel), "label");
 	EXPECT_EQ(pNewFirst->m_OnProbe.CountConnections(), 1);
@@ -160,9 +161,9 @@ TEST_F(EntityBlockTest, ThinkContextsResponseContextsAndTouchComeBackWithTheirFu
 
 	CSaveProbe *pNew = Find("thinker");
 	ASSERT_TRUE(pNew);
-	EXPECT_EQ(pNew->GetNextThinkTick("probe"), 1000 + 20);
-	EXPECT_EQ(pNew->GetNextThinkTick("idle"), 1000 + 40);
-	EXPECT_EQ(pNew->GetNextThinkTick("bare"), 1000 + 60);
+	EXPECT_EQ(pNew->GetNextThinkTick("probe"), 1007 + 20);
+	EXPECT_EQ(pNew->GetNextThinkTick("idle"), 1007 + 40);
+	EXPECT_EQ(pNew->GetNextThinkTick("bare"), 1007 + 60);
 	EXPECT_EQ(pNew->GetNextThinkTick("unknown"), -1);
 
 	// Each context keeps its own function.

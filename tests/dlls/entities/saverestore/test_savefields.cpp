@@ -345,17 +345,30 @@ TEST_F(SaveFieldsTest, RealTicksAreRebasedAndNeverAndUnscheduledKept)
 	EXPECT_EQ(stored[3], 0);
 	EXPECT_EQ(stored[4], -1);
 
-	// Loaded at a later time (base tick 1333): real ticks move with it, -1 and 0 stay.
+	// Loaded at a later time (base tick 1340, 0.1 s after 20 s): real ticks move with it, -1 and 0 stay.
 	Rewind();
 	m_pData->m_GameInfo.time = 20.0f;
 	CRestore restore(m_pData);
 	int restored[COUNT] = {};
 	EXPECT_EQ(restore.ReadTick(restored, COUNT, sizeof(restored)), COUNT);
-	EXPECT_EQ(restored[0], 33 + 1333);
+	EXPECT_EQ(restored[0], 33 + 1340);
 	EXPECT_EQ(restored[1], -1);
 	EXPECT_EQ(restored[2], 0);
-	EXPECT_EQ(restored[3], 1333);
-	EXPECT_EQ(restored[4], 1332);
+	EXPECT_EQ(restored[3], 1340);
+	EXPECT_EQ(restored[4], 1339);
+}
+
+TEST_F(SaveFieldsTest, ATickLoadedAtTheSavedTimeComesBackATenthOfASecondLater)
+{
+	m_pData->m_GameInfo.time = 10.0f;
+	const int tick = 700;
+	CSave save(m_pData);
+	save.WriteTick(&tick, 1);
+	Rewind();
+	CRestore restore(m_pData);
+	int restored = 0;
+	EXPECT_EQ(restore.ReadTick(&restored, 1, sizeof(restored)), 1);
+	EXPECT_EQ(restored, 706); // stored as 33 over base tick 667, loaded over base tick 673
 }
 
 TEST_F(SaveFieldsTest, PositionsAreStoredRelativeToTheLandmark)
@@ -478,7 +491,7 @@ TEST_F(SaveFieldsTest, EveryFieldTypeSurvivesARoundTrip)
 	EXPECT_EQ(restored.m_vecPosition.x, 16.0f);
 	EXPECT_EQ(restored.m_vecPosition.z, 36.0f);
 	EXPECT_FLOAT_EQ(restored.m_flTime, 17.0f);
-	EXPECT_EQ(restored.m_nTick, 33 + 1000); // the base tick of 15 s, as the writer's
+	EXPECT_EQ(restored.m_nTick, 33 + 1007); // the base tick of 15.1 s
 	EXPECT_STREQ(STRING(restored.m_iszSound), "Door.Open");
 	EXPECT_TRUE(restored.m_pfnFunction == DoNothingFunction());
 	EXPECT_EQ(memcmp(&restored.m_Matrix, &saved.m_Matrix, sizeof(Matrix4x4)), 0);
