@@ -234,7 +234,9 @@ void RunRandomDelayTicks(benchmark::State &state, const RandomDelayWork_t &work)
 	size_t next = 0;
 	long long due = 0;
 	std::vector<int> queuedForTick;
-	int tick = 1;
+	// From this tick on, a delay to a tick up to 20 ticks ahead and back adds up
+	// to that tick's time exactly, so every event is due at its tick.
+	int tick = MAX_DELAY_TICKS;
 	auto runTick = [&] {
 		SetTick(++tick);
 		for (int i = 0; i < EVENTS_PER_TICK; ++i)
@@ -256,6 +258,8 @@ void RunRandomDelayTicks(benchmark::State &state, const RandomDelayWork_t &work)
 	long long received = 0;
 	for (const CBenchReceiver *pEntity : level.m_Entities)
 		received += pEntity->m_nInputs;
+	state.counters["inputs_due"] = static_cast<double>(due);
+	state.counters["inputs_received"] = static_cast<double>(received);
 	if (received != due)
 		state.SkipWithError("the events due did not all arrive once");
 	state.counters["pending_events"] = static_cast<double>(g_InputEventQueue.Count());

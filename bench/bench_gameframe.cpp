@@ -18,6 +18,7 @@
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/debug/debugframe.h"
 #include "dlls/entities/frame/gameframe.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
