@@ -167,8 +167,8 @@ void CBaseEntityOutput::FireOutput(variant_t value, CBaseEntity *pActivator, CBa
 			flEventDelay = pAction->m_flDelay;
 		}
 		if (g_InputEventQueue.HasRoom())
-			g_InputEventQueue.AddEvent(STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput), sent,
-									   flEventDelay, pActivator, pCaller, pAction->m_iIDStamp);
+			g_InputEventQueue.AddEvent(pAction->m_iTarget, pAction->m_iTargetInput, sent, flEventDelay, pActivator,
+									   pCaller, pAction->m_iIDStamp);
 		else
 			g_InputEventQueue.WarnDropped(pCaller, OutputName(pCaller, this));
 

@@ -99,26 +99,26 @@ CEventQueue::~CEventQueue()
 	Clear();
 }
 
-void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, string_t input, const variant_t &value,
 							 float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
 	if (!HasRoom())
 	{
-		WarnDropped(pCaller, pszInput);
+		WarnDropped(pCaller, STRING(input));
 		return;
 	}
 	float flFireTime = CurrentTime() + flDelay;
 	if (std::isnan(flFireTime))
 	{
 		// A time that compares with none would stop the queue at its place.
-		Warning("Event queue: input %s has no valid delay; it fires at once\n", pszInput ? pszInput : "");
+		Warning("Event queue: input %s has no valid delay; it fires at once\n", STRING(input));
 		flFireTime = CurrentTime();
 	}
 	auto *pEvent = new EventQueuePrioritizedEvent_t;
 	pEvent->m_flFireTime = flFireTime;
 	pEvent->m_iTarget = target;
 	pEvent->m_pEntTarget = pEntTarget;
-	pEvent->m_iTargetInput = AllocPooledString(pszInput);
+	pEvent->m_iTargetInput = input;
 	pEvent->m_pActivator = pActivator;
 	pEvent->m_pCaller = pCaller;
 	pEvent->m_VariantValue = value;
@@ -140,13 +140,20 @@ void CEventQueue::WarnDropped(const CBaseEntity *pEntity, const char *pszOutput)
 void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
 						   CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
-	QueueEvent(AllocPooledString(pszTarget), nullptr, pszInput, value, flDelay, pActivator, pCaller, outputID);
+	QueueEvent(AllocPooledString(pszTarget), nullptr, AllocPooledString(pszInput), value, flDelay, pActivator, pCaller,
+			   outputID);
+}
+
+void CEventQueue::AddEvent(string_t target, string_t input, variant_t value, float flDelay, CBaseEntity *pActivator,
+						   CBaseEntity *pCaller, int outputID)
+{
+	QueueEvent(target, nullptr, input, value, flDelay, pActivator, pCaller, outputID);
 }
 
 void CEventQueue::AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
 									  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
-	QueueEvent(STRING_NONE, pTarget, pszInput, value, flDelay, pActivator, pCaller, outputID);
+	QueueEvent(STRING_NONE, pTarget, AllocPooledString(pszInput), value, flDelay, pActivator, pCaller, outputID);
 }
 
 void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, float flDelay, CBaseEntity *pActivator,

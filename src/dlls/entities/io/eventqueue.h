@@ -45,6 +45,9 @@ public:
 	// Queues by target name; fires at the current time plus the delay.
 	void AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
 				  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID = 0);
+	// The same with target and input already pooled, as output connections hold them.
+	void AddEvent(string_t target, string_t input, variant_t value, float flDelay, CBaseEntity *pActivator,
+				  CBaseEntity *pCaller, int outputID = 0);
 	// Queues for one entity.
 	void AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
 							 CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID = 0);
@@ -90,7 +93,7 @@ public:
 private:
 	// The queue's one saved field, m_iListCount, read and written at its own address.
 	static const fielddesc_t *QueueEntry();
-	void QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+	void QueueEvent(string_t target, CBaseEntity *pEntTarget, string_t input, const variant_t &value,
 					float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID);
 	void InsertEvent(EventQueuePrioritizedEvent_t *pEvent);
 	void UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent);
