@@ -5,6 +5,12 @@
 // the same work directly: the same think functions called in a loop and a
 // std::priority_queue of the same events whose due ones call the same input
 // handler. The counter us_per_tick is microseconds per tick.
+//
+// Then the queue alone with random delays: each tick 1,000 events to random
+// entities of 2,000 named ones, due 1 to 20 ticks later (about 10,500 pending),
+// queued by target name or by entity, and the due ones delivered; beside a
+// std::priority_queue of the same events that finds each named target through a
+// hash map and calls the same input handler. The goal is under 0.5 ms a tick.
 #include "benchlevel.h"
 
 #include "dlls/entities/base/pointentities.h"
@@ -17,6 +23,9 @@
 
 #include <functional>
 #include <queue>
+#include <random>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -148,4 +157,177 @@ void BM_DirectThinksAndPriorityQueue(benchmark::State &state)
 						  }});
 }
 BENCHMARK(BM_DirectThinksAndPriorityQueue)->Unit(benchmark::kMicrosecond);
+
+constexpr int NAMED_ENTITIES = 2000;
+constexpr int MAX_DELAY_TICKS = 20;
+// Ticks queued before timing starts: the queue is in its steady state.
+constexpr int WARM_UP_TICKS = MAX_DELAY_TICKS;
+
+// One queued event of the random-delays benchmarks: its target and how many
+// ticks ahead it is due. A fixed table, so both sides draw the same events.
+struct RandomEvent_t
+{
+	int m_nTarget;
+	int m_nDelayTicks;
+};
+
+const std::vector<RandomEvent_t> &RandomEvents()
+{
+	static const std::vector<RandomEvent_t> s_Events = [] {
+		std::mt19937 random(35);
+		std::uniform_int_distribution<int> target(0, NAMED_ENTITIES - 1);
+		std::uniform_int_distribution<int> delay(1, MAX_DELAY_TICKS);
+		std::vector<RandomEvent_t> events(1 << 16);
+		for (RandomEvent_t &event : events)
+			event = RandomEvent_t{target(random), delay(random)};
+		return events;
+	}();
+	return s_Events;
+}
+
+struct NamedReceivers
+{
+	std::vector<CBenchReceiver *> m_Entities;
+	std::vector<std::string> m_Names;
+};
+
+// 2,000 receivers named "receiver_0" on; empty when one could not be created.
+NamedReceivers StartNamedLevel()
+{
+	BeginLevel();
+	g_InputEventQueue.Clear();
+	NamedReceivers level;
+	for (int i = 0; i < NAMED_ENTITIES; ++i)
+	{
+		auto *pEntity = static_cast<CBenchReceiver *>(CreateEntityByName("bench_receiver"));
+		if (!pEntity)
+			return {};
+		level.m_Names.push_back("receiver_" + std::to_string(i));
+		pEntity->KeyValue("targetname", level.m_Names.back().c_str());
+		DispatchSpawn(pEntity);
+		level.m_Entities.push_back(pEntity);
+	}
+	return level;
+}
+
+// How one side queues an event and delivers a tick's due events.
+struct RandomDelayWork_t
+{
+	std::function<void(const NamedReceivers &, const RandomEvent_t &, int fireTick)> m_Queue;
+	std::function<void(const NamedReceivers &, int tick)> m_Deliver;
+};
+
+// Each iteration is one tick: 1,000 random events queued, then the due ones
+// delivered. Refuses to run unless every entity's name finds it and, at the
+// end, every event due so far arrived once.
+void RunRandomDelayTicks(benchmark::State &state, const RandomDelayWork_t &work)
+{
+	NamedReceivers level = StartNamedLevel();
+	if (level.m_Entities.size() != NAMED_ENTITIES ||
+		gEntList.FindEntityByName(nullptr, "RECEIVER_1999") != level.m_Entities.back())
+	{
+		state.SkipWithError("the level of named entities did not start");
+		EndLevel();
+		return;
+	}
+	const std::vector<RandomEvent_t> &events = RandomEvents();
+	size_t next = 0;
+	long long due = 0;
+	std::vector<int> queuedForTick;
+	// From this tick on, a delay to a tick up to 20 ticks ahead and back adds up
+	// to that tick's time exactly, so every event is due at its tick.
+	int tick = MAX_DELAY_TICKS;
+	auto runTick = [&] {
+		SetTick(++tick);
+		for (int i = 0; i < EVENTS_PER_TICK; ++i)
+		{
+			const RandomEvent_t &event = events[next++ % events.size()];
+			const int fireTick = tick + event.m_nDelayTicks;
+			if (queuedForTick.size() <= static_cast<size_t>(fireTick))
+				queuedForTick.resize(static_cast<size_t>(fireTick) + 1);
+			++queuedForTick[static_cast<size_t>(fireTick)];
+			work.m_Queue(level, event, fireTick);
+		}
+		work.m_Deliver(level, tick);
+		due += queuedForTick[static_cast<size_t>(tick)];
+	};
+	for (int i = 0; i < WARM_UP_TICKS; ++i)
+		runTick();
+	for (auto _ : state)
+		runTick();
+	long long received = 0;
+	for (const CBenchReceiver *pEntity : level.m_Entities)
+		received += pEntity->m_nInputs;
+	state.counters["inputs_due"] = static_cast<double>(due);
+	state.counters["inputs_received"] = static_cast<double>(received);
+	if (received != due)
+		state.SkipWithError("the events due did not all arrive once");
+	state.counters["pending_events"] = static_cast<double>(g_InputEventQueue.Count());
+	g_InputEventQueue.Clear();
+	EndLevel();
+	SetPerTick(state);
+}
+
+float DelayToTick(int fireTick)
+{
+	return TicksToTime(fireTick) - g_pFrameState->m_flCurTime;
+}
+
+void BM_EventQueueRandomDelaysByName(benchmark::State &state)
+{
+	RunRandomDelayTicks(state, {[](const NamedReceivers &level, const RandomEvent_t &event, int fireTick) {
+								   const std::string &target = level.m_Names[static_cast<size_t>(event.m_nTarget)];
+								   g_InputEventQueue.AddEvent(target.c_str(), "Count", variant_t(),
+															  DelayToTick(fireTick), nullptr, nullptr);
+							   },
+								[](const NamedReceivers &, int) { ServiceEventQueue(); }});
+}
+BENCHMARK(BM_EventQueueRandomDelaysByName)->Unit(benchmark::kMicrosecond);
+
+void BM_EventQueueRandomDelaysByEntity(benchmark::State &state)
+{
+	RunRandomDelayTicks(state, {[](const NamedReceivers &level, const RandomEvent_t &event, int fireTick) {
+								   CBenchReceiver *pTarget = level.m_Entities[static_cast<size_t>(event.m_nTarget)];
+								   g_InputEventQueue.AddEventEntity(pTarget, "Count", DelayToTick(fireTick), nullptr,
+																	nullptr);
+							   },
+								[](const NamedReceivers &, int) { ServiceEventQueue(); }});
+}
+BENCHMARK(BM_EventQueueRandomDelaysByEntity)->Unit(benchmark::kMicrosecond);
+
+// The reference: a std::priority_queue of (fire tick, order, name), each due
+// event's target found through a hash map of the names.
+struct NamedEvent_t
+{
+	int m_nFireTick;
+	int m_nOrder;
+	const std::string *m_pTarget;
+	bool operator>(const NamedEvent_t &other) const
+	{
+		return m_nFireTick != other.m_nFireTick ? m_nFireTick > other.m_nFireTick : m_nOrder > other.m_nOrder;
+	}
+};
+
+void BM_PriorityQueueAndNameMapRandomDelays(benchmark::State &state)
+{
+	std::priority_queue<NamedEvent_t, std::vector<NamedEvent_t>, std::greater<>> events;
+	std::unordered_map<std::string, CBenchReceiver *> byName;
+	int order = 0;
+	RunRandomDelayTicks(state, {[&](const NamedReceivers &level, const RandomEvent_t &event, int fireTick) {
+								   if (byName.empty())
+									   for (size_t i = 0; i < level.m_Names.size(); ++i)
+										   byName.emplace(level.m_Names[i], level.m_Entities[i]);
+								   events.push(NamedEvent_t{fireTick, order++,
+															&level.m_Names[static_cast<size_t>(event.m_nTarget)]});
+							   },
+								[&](const NamedReceivers &, int tick) {
+									inputparams_t params{};
+									while (!events.empty() && events.top().m_nFireTick <= tick)
+									{
+										byName.at(*events.top().m_pTarget)->InputCount(params);
+										events.pop();
+									}
+								}});
+}
+BENCHMARK(BM_PriorityQueueAndNameMapRandomDelays)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(IoTest, InputNamesIgnoreCaseAndUnknownInputsAreReported)
 	EXPECT_NE(capture.Text().find("unhandled input: (Jump) -> (test_io_recorder,e)"), std::string::npos);
 	EXPECT_TRUE(pEntity->AcceptInput("kill", nullptr, nullptr, variant_t(), 0));
 	EXPECT_TRUE(pEntity->IsMarkedForDeletion());
-	EXPECT_NE(capture.Text().find("input <<null>>: e.kill()"), std::string::npos);
+	EXPECT_NE(capture.Text().find("input <NULL>: e.kill()"), std::string::npos);
 }
 
 TEST_F(IoTest, FailedConversionWarnsAndSkipsTheHandler)

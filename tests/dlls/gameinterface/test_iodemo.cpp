@@ -45,7 +45,7 @@ struct TraceStep
 TEST(IoDemoTest, TraceLinesComeInOrderAtTheirTicks)
 {
 	const std::vector<TraceStep> steps = {
-		{1, {"input <<null>>: starter.FireUser1()", "output: (info_landmark,starter) -> (relay_a,FireUser1,0.5)"}},
+		{1, {"input <NULL>: starter.FireUser1()", "output: (info_landmark,starter) -> (relay_a,FireUser1,0.5)"}},
 		{35,
 		 {"input starter: relay_a.FireUser1()", "input: (FireUser1) -> (info_landmark,relay_a), from (starter)",
 		  "output: (info_landmark,relay_a) -> (relay_b,AddOutput)",
@@ -85,6 +85,6 @@ TEST(IoDemoTest, PausedQueueDeliversExactlyTheSteps)
 		if (line.rfind("input ", 0) == 0)
 			inputs.push_back(line);
 	}
-	EXPECT_EQ(inputs, (Lines{"input <<null>>: starter.FireUser1()", "input starter: relay_a.FireUser1()",
+	EXPECT_EQ(inputs, (Lines{"input <NULL>: starter.FireUser1()", "input starter: relay_a.FireUser1()",
 							 "input relay_a: relay_b.AddOutput(OnUser2 victim:Kill::0.5:1)"}));
 }

@@ -451,6 +451,13 @@ void CBaseEntity::RemoveSelf()
 void CBaseEntity::SetClassname(const char *pszClassName)
 {
 	m_iClassname = AllocPooledString(pszClassName);
+	gEntList.UpdateEntityIndex(this);
+}
+
+void CBaseEntity::SetName(string_t name)
+{
+	m_iName = name;
+	gEntList.UpdateEntityIndex(this);
 }
 
 const char *CBaseEntity::GetDebugName() const

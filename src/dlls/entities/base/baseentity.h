@@ -177,7 +177,7 @@ public:
 	const char *GetClassname() const { return STRING(m_iClassname); }
 	void SetClassname(const char *pszClassName);
 	string_t GetEntityName() const { return m_iName; }
-	void SetName(string_t name) { m_iName = name; }
+	void SetName(string_t name);
 	const char *GetDebugName() const;
 	bool ClassMatches(const char *pszClassOrWildcard) const;
 	bool NameMatches(const char *pszNameOrWildcard) const;

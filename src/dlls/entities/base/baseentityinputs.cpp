@@ -79,7 +79,7 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 	if (pCaller)
 		DevMsg(2, "input %s: %s.%s(%s)\n", STRING(pCaller->GetEntityName()), GetDebugName(), pszInputName, pszValueText);
 	else
-		DevMsg(2, "input <<null>>: %s.%s(%s)\n", GetDebugName(), pszInputName, pszValueText);
+		DevMsg(2, "input <NULL>: %s.%s(%s)\n", GetDebugName(), pszInputName, pszValueText);
 
 	if (m_debugOverlays & OVERLAY_MESSAGE_BIT)
 		AddTimedDebugMessage(pszInputName, pCaller, value);

@@ -1,6 +1,7 @@
 #include "dlls/entities/base/baseentity.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/list/entitylist.h"
 #include "game_shared/mapdata/entitymapdata.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "dlls/entities/util/asciicase.h"
@@ -178,10 +179,13 @@ bool CBaseEntity::KeyValue(const char *pszKeyName, const char *pszValue)
 	}
 	if (KeyNameMatches("targetname", key))
 	{
-		m_iName = AllocPooledString(pszValue);
+		SetName(AllocPooledString(pszValue));
 		return true;
 	}
-	return KeyValueFromDataDesc(key, pszValue);
+	// A key of the data description may be "classname", by which the list files the entity.
+	const bool bHandled = KeyValueFromDataDesc(key, pszValue);
+	gEntList.UpdateEntityIndex(this);
+	return bHandled;
 }
 
 bool CBaseEntity::KeyValueFromDataDesc(const char *pszKeyName, const char *pszValue)

@@ -35,6 +35,25 @@ const char *NextConnectionField(const char *pszText, char (&field)[CEventAction:
 	return *pszRest || pszRest[-1] == ',' ? pszRest : nullptr;
 }
 
+// The name of the output member at that place in the entity ("OnUser1"); null
+// when the entity has no output there (an output of another object).
+const char *OutputName(const CBaseEntity *pEntity, const CBaseEntityOutput *pOutput)
+{
+	if (!pEntity)
+		return nullptr;
+	const ptrdiff_t offset = reinterpret_cast<const char *>(pOutput) - reinterpret_cast<const char *>(pEntity);
+	for (const datadescmap_t *pMap = pEntity->GetDataDescMap(); pMap; pMap = pMap->m_pBaseMap)
+	{
+		for (int i = 0; i < pMap->m_nEntries; ++i)
+		{
+			const fielddesc_t &entry = pMap->m_pEntries[i];
+			if ((entry.m_nFlags & FIELDFLAG_OUTPUT) && entry.m_nOffset == offset)
+				return entry.m_pszExternalName;
+		}
+	}
+	return nullptr;
+}
+
 void CallerNames(const CBaseEntity *pCaller, const char *&pszClass, const char *&pszName)
 {
 	pszClass = pCaller ? pCaller->GetClassname() : "NULL";
@@ -147,8 +166,11 @@ void CBaseEntityOutput::FireOutput(variant_t value, CBaseEntity *pActivator, CBa
 			sent.SetString(pAction->m_iParameter);
 			flEventDelay = pAction->m_flDelay;
 		}
-		g_InputEventQueue.AddEvent(STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput), sent, flEventDelay,
-							  pActivator, pCaller, pAction->m_iIDStamp);
+		if (g_InputEventQueue.HasRoom())
+			g_InputEventQueue.AddEvent(pAction->m_iTarget, pAction->m_iTargetInput, sent, flEventDelay, pActivator,
+									   pCaller, pAction->m_iIDStamp);
+		else
+			g_InputEventQueue.WarnDropped(pCaller, OutputName(pCaller, this));
 
 		if (pAction->m_flDelay == 0.0f)
 			DevMsg(2, "output: (%s,%s) -> (%s,%s)\n", pszCallerClass, pszCallerName, STRING(pAction->m_iTarget),

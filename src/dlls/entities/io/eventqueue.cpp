@@ -14,7 +14,9 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/containers/mempool.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 CEventQueue g_InputEventQueue;
 
@@ -97,14 +99,26 @@ CEventQueue::~CEventQueue()
 	Clear();
 }
 
-void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, string_t input, const variant_t &value,
 							 float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
+	if (!HasRoom())
+	{
+		WarnDropped(pCaller, STRING(input));
+		return;
+	}
+	float flFireTime = CurrentTime() + flDelay;
+	if (std::isnan(flFireTime))
+	{
+		// A time that compares with none would stop the queue at its place.
+		Warning("Event queue: input %s has no valid delay; it fires at once\n", STRING(input));
+		flFireTime = CurrentTime();
+	}
 	auto *pEvent = new EventQueuePrioritizedEvent_t;
-	pEvent->m_flFireTime = CurrentTime() + flDelay;
+	pEvent->m_flFireTime = flFireTime;
 	pEvent->m_iTarget = target;
 	pEvent->m_pEntTarget = pEntTarget;
-	pEvent->m_iTargetInput = AllocPooledString(pszInput);
+	pEvent->m_iTargetInput = input;
 	pEvent->m_pActivator = pActivator;
 	pEvent->m_pCaller = pCaller;
 	pEvent->m_VariantValue = value;
@@ -112,16 +126,34 @@ void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, const cha
 	InsertEvent(pEvent);
 }
 
+void CEventQueue::WarnDropped(const CBaseEntity *pEntity, const char *pszOutput)
+{
+	if (m_nWarnedPass == m_nPasses)
+		return;
+	m_nWarnedPass = m_nPasses;
+	Warning("Event queue: %d events pending; dropped the newest, from %s of %s (%s) (outputs firing each other "
+			"without delay?); later drops this frame are not reported\n",
+			MAX_PENDING_EVENTS, pszOutput && *pszOutput ? pszOutput : "<unknown>",
+			pEntity ? pEntity->GetDebugName() : "<NULL>", pEntity ? pEntity->GetClassname() : "<NULL>");
+}
+
 void CEventQueue::AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
 						   CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
-	QueueEvent(AllocPooledString(pszTarget), nullptr, pszInput, value, flDelay, pActivator, pCaller, outputID);
+	QueueEvent(AllocPooledString(pszTarget), nullptr, AllocPooledString(pszInput), value, flDelay, pActivator, pCaller,
+			   outputID);
+}
+
+void CEventQueue::AddEvent(string_t target, string_t input, variant_t value, float flDelay, CBaseEntity *pActivator,
+						   CBaseEntity *pCaller, int outputID)
+{
+	QueueEvent(target, nullptr, input, value, flDelay, pActivator, pCaller, outputID);
 }
 
 void CEventQueue::AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
 									  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID)
 {
-	QueueEvent(STRING_NONE, pTarget, pszInput, value, flDelay, pActivator, pCaller, outputID);
+	QueueEvent(STRING_NONE, pTarget, AllocPooledString(pszInput), value, flDelay, pActivator, pCaller, outputID);
 }
 
 void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, float flDelay, CBaseEntity *pActivator,
@@ -133,26 +165,37 @@ void CEventQueue::AddEventEntity(CBaseEntity *pTarget, const char *pszInput, flo
 void CEventQueue::InsertEvent(EventQueuePrioritizedEvent_t *pEvent)
 {
 	// After the last event that fires no later, so equal times keep their order.
-	EventQueuePrioritizedEvent_t *pPrev = m_pTail;
-	while (pPrev != &m_Head && pPrev->m_flFireTime > pEvent->m_flFireTime)
-		pPrev = pPrev->m_pPrev;
+	const float flTime = pEvent->m_flFireTime;
+	auto later = m_LastOfTime.upper_bound(flTime);
+	EventQueuePrioritizedEvent_t *pPrev = later == m_LastOfTime.begin() ? &m_Head : std::prev(later)->second;
 	pEvent->m_pPrev = pPrev;
 	pEvent->m_pNext = pPrev->m_pNext;
 	if (pEvent->m_pNext)
 		pEvent->m_pNext->m_pPrev = pEvent;
-	else
-		m_pTail = pEvent;
 	pPrev->m_pNext = pEvent;
+	if (pPrev != &m_Head && pPrev->m_flFireTime == flTime)
+		std::prev(later)->second = pEvent;
+	else
+		m_LastOfTime.emplace_hint(later, flTime, pEvent);
+	++m_nPending;
 }
 
 void CEventQueue::UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent)
 {
+	auto last = m_LastOfTime.find(pEvent->m_flFireTime);
+	if (last != m_LastOfTime.end() && last->second == pEvent)
+	{
+		EventQueuePrioritizedEvent_t *pPrev = pEvent->m_pPrev;
+		if (pPrev != &m_Head && pPrev->m_flFireTime == pEvent->m_flFireTime)
+			last->second = pPrev;
+		else
+			m_LastOfTime.erase(last);
+	}
 	pEvent->m_pPrev->m_pNext = pEvent->m_pNext;
 	if (pEvent->m_pNext)
 		pEvent->m_pNext->m_pPrev = pEvent->m_pPrev;
-	else
-		m_pTail = pEvent->m_pPrev;
 	pEvent->m_pNext = pEvent->m_pPrev = nullptr;
+	--m_nPending;
 }
 
 void CEventQueue::RemoveEvent(EventQueuePrioritizedEvent_t *pEvent)
@@ -184,7 +227,8 @@ void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
 		pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
 		return;
 	}
-	if (bDelivered)
+	// An explicit target that is gone drops the event without a word.
+	if (bDelivered || event.m_pEntTarget.IsValid())
 		return;
 
 	if (event.m_iTarget != STRING_NONE)
@@ -213,6 +257,7 @@ CTextStatCounter g_InputsFired(&ServerTextStats(), "inputs_fired");
 
 void CEventQueue::ServiceEvents()
 {
+	++m_nPasses;
 	if (m_bPaused && m_nStepCount <= 0)
 		return;
 
@@ -289,33 +334,36 @@ void CEventQueue::Clear()
 {
 	while (m_Head.m_pNext)
 		RemoveEvent(m_Head.m_pNext);
-}
-
-int CEventQueue::Count() const
-{
-	int count = 0;
-	for (const EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext; pEvent; pEvent = pEvent->m_pNext)
-		++count;
-	return count;
+	m_nWarnedPass = -1;
 }
 
 void CEventQueue::Save(ISave &save)
 {
 	m_iListCount = Count();
-	save.WriteFields("EventQueue", this, nullptr, QueueEntry(), 1);
+	save.WriteFields("EventQueue", &m_iListCount, nullptr, QueueEntry(), 1);
 	for (const EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext; pEvent; pEvent = pEvent->m_pNext)
-		save.WriteFields("PEvent", pEvent, nullptr, s_EventEntries, EVENT_ENTRY_COUNT);
+		SaveEvent(save, *pEvent);
+}
+
+void CEventQueue::SaveEvent(ISave &save, const EventQueuePrioritizedEvent_t &event)
+{
+	save.WriteFields("PEvent", &event, nullptr, s_EventEntries, EVENT_ENTRY_COUNT);
+}
+
+bool CEventQueue::RestoreEvent(IRestore &restore, EventQueuePrioritizedEvent_t &event)
+{
+	return restore.ReadFields("PEvent", &event, nullptr, s_EventEntries, EVENT_ENTRY_COUNT) != 0;
 }
 
 void CEventQueue::Restore(IRestore &restore)
 {
 	Clear();
-	if (!restore.ReadFields("EventQueue", this, nullptr, QueueEntry(), 1))
+	if (!restore.ReadFields("EventQueue", &m_iListCount, nullptr, QueueEntry(), 1))
 		return;
 	for (int i = 0; i < m_iListCount; ++i)
 	{
 		EventQueuePrioritizedEvent_t saved;
-		if (!restore.ReadFields("PEvent", &saved, nullptr, s_EventEntries, EVENT_ENTRY_COUNT))
+		if (!RestoreEvent(restore, saved))
 			return;
 		const float flDelay = saved.m_flFireTime - CurrentTime();
 		CBaseEntity *pActivator = saved.m_pActivator.Get();
@@ -338,6 +386,6 @@ void ServiceEventQueue()
 const fielddesc_t *CEventQueue::QueueEntry()
 {
 	static const fielddesc_t s_Entry =
-		DataDescSavedField(FIELD_INTEGER, "m_iListCount", offsetof(CEventQueue, m_iListCount));
+		DataDescSavedField(FIELD_INTEGER, "m_iListCount", 0);
 	return &s_Entry;
 }

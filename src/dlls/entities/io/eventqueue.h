@@ -7,6 +7,8 @@
 #include "dlls/entities/io/variant.h"
 #include "interfaces/string_t.h"
 
+#include <map>
+
 class CBaseEntity;
 class IRestore;
 class ISave;
@@ -31,6 +33,10 @@ struct EventQueuePrioritizedEvent_t
 class CEventQueue
 {
 public:
+	// Events pending at most: past it the newest event is dropped, so outputs
+	// that fire each other without delay cannot grow the queue without end.
+	static constexpr int MAX_PENDING_EVENTS = 65536;
+
 	CEventQueue();
 	~CEventQueue();
 	CEventQueue(const CEventQueue &) = delete;
@@ -39,6 +45,9 @@ public:
 	// Queues by target name; fires at the current time plus the delay.
 	void AddEvent(const char *pszTarget, const char *pszInput, variant_t value, float flDelay,
 				  CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID = 0);
+	// The same with target and input already pooled, as output connections hold them.
+	void AddEvent(string_t target, string_t input, variant_t value, float flDelay, CBaseEntity *pActivator,
+				  CBaseEntity *pCaller, int outputID = 0);
 	// Queues for one entity.
 	void AddEventEntityValue(CBaseEntity *pTarget, const char *pszInput, variant_t value, float flDelay,
 							 CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID = 0);
@@ -63,20 +72,28 @@ public:
 	void SetStepCount(int count) { m_nStepCount = count; }
 	int GetStepCount() const { return m_nStepCount; }
 
-	int Count() const;
+	int Count() const { return m_nPending; }
+	bool HasRoom() const { return m_nPending < MAX_PENDING_EVENTS; }
+	// Reports a dropped event of the entity's output (or input) once per pass
+	// of the queue: the first drop of a pass warns, the later ones are silent.
+	void WarnDropped(const CBaseEntity *pEntity, const char *pszOutput);
 	// The first pending event (null when none); events follow through m_pNext.
 	const EventQueuePrioritizedEvent_t *GetFirstEvent() const { return m_Head.m_pNext; }
 
 	// The record "EventQueue" (the event count), then each pending event, first
 	// to last, as a record "PEvent".
 	void Save(ISave &save);
+	// Writes one event's record "PEvent", as Save does for each.
+	static void SaveEvent(ISave &save, const EventQueuePrioritizedEvent_t &event);
+	// Reads one record "PEvent" into the event; false when there is none.
+	static bool RestoreEvent(IRestore &restore, EventQueuePrioritizedEvent_t &event);
 	// Replaces the queue; each event keeps the time it had left at the save.
 	void Restore(IRestore &restore);
 
 private:
-	// The queue's one saved field, m_iListCount.
+	// The queue's one saved field, m_iListCount, read and written at its own address.
 	static const fielddesc_t *QueueEntry();
-	void QueueEvent(string_t target, CBaseEntity *pEntTarget, const char *pszInput, const variant_t &value,
+	void QueueEvent(string_t target, CBaseEntity *pEntTarget, string_t input, const variant_t &value,
 					float flDelay, CBaseEntity *pActivator, CBaseEntity *pCaller, int outputID);
 	void InsertEvent(EventQueuePrioritizedEvent_t *pEvent);
 	void UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent);
@@ -84,9 +101,13 @@ private:
 	void DeliverEvent(const EventQueuePrioritizedEvent_t &event);
 
 	EventQueuePrioritizedEvent_t m_Head;
-	// The last event, or &m_Head when none: new events mostly fire last, so the
-	// place of one is sought from the back.
-	EventQueuePrioritizedEvent_t *m_pTail = &m_Head;
+	// For each fire time in the list, its last event: a new event goes after the
+	// last one of the latest time not after its own, found in logarithmic time.
+	std::map<float, EventQueuePrioritizedEvent_t *> m_LastOfTime;
+	int m_nPending = 0;
+	// Passes of ServiceEvents, and the pass of the last drop warning.
+	int m_nPasses = 0;
+	int m_nWarnedPass = -1;
 	int m_iListCount = 0;
 	bool m_bPaused = false;
 	int m_nStepCount = 1;

@@ -46,14 +46,18 @@ void CGlobalEntityList::OnAddEntity(IHandleEntity *pHandleEntity, const CEntityH
 	++m_nEntities;
 	m_nHighestIndex = std::max(m_nHighestIndex, handle.GetEntryIndex());
 	CBaseEntity *pEntity = AsEntity(pHandleEntity);
+	m_SlotArrival[handle.GetEntryIndex()] = ++m_nLastArrival;
+	UpdateEntityIndex(pEntity);
 	if (pEntity->edict())
 		++m_nEdicts;
 	for (auto it = m_Listeners.rbegin(); it != m_Listeners.rend(); ++it)
 		(*it)->OnEntityCreated(pEntity);
 }
 
-void CGlobalEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &)
+void CGlobalEntityList::OnRemoveEntity(IHandleEntity *pHandleEntity, const CEntityHandleBase &handle)
 {
+	m_NameIndex.Remove(handle.GetEntryIndex());
+	m_ClassIndex.Remove(handle.GetEntryIndex());
 	if (AsEntity(pHandleEntity)->edict())
 		--m_nEdicts;
 	--m_nEntities;
@@ -72,10 +76,21 @@ void CGlobalEntityList::RemoveListenerEntity(IEntityListener *pListener)
 		m_Listeners.erase(it);
 }
 
+void CGlobalEntityList::UpdateEntityIndex(CBaseEntity *pEntity)
+{
+	const CEntityHandleBase &handle = pEntity->GetRefEHandle();
+	if (!handle.IsValid() || AsEntity(LookupEntity(handle)) != pEntity)
+		return;
+	const int slot = handle.GetEntryIndex();
+	m_NameIndex.File(slot, m_SlotArrival[slot], STRING(pEntity->GetEntityName()));
+	m_ClassIndex.File(slot, m_SlotArrival[slot], STRING(pEntity->m_iClassname));
+}
+
 void CGlobalEntityList::NotifySpawnListeners(CBaseEntity *pEntity)
 {
 	if (!pEntity)
 		return;
+	UpdateEntityIndex(pEntity);
 	for (auto it = m_Listeners.rbegin(); it != m_Listeners.rend(); ++it)
 		(*it)->OnEntitySpawned(pEntity);
 }

@@ -4,10 +4,12 @@
 // boundary.
 #pragma once
 
+#include "dlls/entities/list/entitynameindex.h"
 #include "game_shared/entitylist/baseentitylist.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "interfaces/basehandle.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
 	void RemoveListenerEntity(IEntityListener *pListener);
 	void NotifySpawnListeners(CBaseEntity *pEntity);
 	void NotifyRemoveEntity(const CEntityHandleBase &handle);
+	// Files a listed entity again under its current name and class name; every
+	// change of either calls it, so the by-name searches need not walk the list.
+	void UpdateEntityIndex(CBaseEntity *pEntity);
 
 	CBaseEntity *NextEntity(const CBaseEntity *pCurrent) const;
 	CBaseEntity *FirstEnt() const { return NextEntity(nullptr); }
@@ -86,6 +91,11 @@ protected:
 private:
 	// The next live entity after pStart in list order, for the searches.
 	CBaseEntity *NextSearchEntity(const CBaseEntity *pStart) const;
+	// The next entity after pStart filed in the index under the text; the
+	// match rule still decides, so an entry the index holds wrongly is passed over.
+	template <typename Match>
+	CBaseEntity *NextIndexedEntity(const CEntityNameIndex &index, const CBaseEntity *pStart, const char *pszText,
+								   Match match) const;
 	template <typename Match>
 	CBaseEntity *FindNearest(const Vector &origin, float radius, Match match);
 	// The candidate whose direction from the origin lies closest to the facing
@@ -99,6 +109,11 @@ private:
 	bool m_bClearing = false;
 	std::vector<IEntityListener *> m_Listeners;
 	std::vector<uint16_t> m_PostClientMessageEntities;
+	// Each listed entity's arrival number: the active list's order.
+	std::array<uint64_t, NUM_ENT_ENTRIES> m_SlotArrival{};
+	uint64_t m_nLastArrival = 0;
+	CEntityNameIndex m_NameIndex;
+	CEntityNameIndex m_ClassIndex;
 };
 
 extern CGlobalEntityList gEntList;

@@ -6,6 +6,8 @@
 #include "ostrum1/mathlib/overlap.h"
 #include "qstdlib/strtools.h"
 
+#include <cstring>
+
 namespace
 {
 // Bytes of the visible-cluster set the search for a seeing client reads.
@@ -34,6 +36,13 @@ bool NameMatches(CBaseEntity *pEntity, const char *pszName)
 bool ClassMatches(CBaseEntity *pEntity, const char *pszClassName)
 {
 	return pEntity->m_iClassname == POOLED_STRING(pszClassName) || pEntity->ClassMatches(pszClassName);
+}
+
+// A pattern the indexes answer: one that matches exactly the texts equal to it
+// ignoring case. A wildcard, an empty pattern and none are left to the list walk.
+bool IsPlainText(const char *pszPattern)
+{
+	return pszPattern && *pszPattern && !strchr(pszPattern, '*');
 }
 
 // The first client (index 1) as an entity, when it is a player.
@@ -102,6 +111,29 @@ CBaseEntity *CGlobalEntityList::NextSearchEntity(const CBaseEntity *pStart) cons
 	return nullptr;
 }
 
+template <typename Match>
+CBaseEntity *CGlobalEntityList::NextIndexedEntity(const CEntityNameIndex &index, const CBaseEntity *pStart,
+												  const char *pszText, Match match) const
+{
+	uint64_t afterArrival = 0;
+	if (pStart)
+	{
+		// An entity no longer listed has no next one, as in the list walk.
+		if (!pStart->GetRefEHandle().IsValid())
+			return nullptr;
+		afterArrival = m_SlotArrival[pStart->GetRefEHandle().GetEntryIndex()];
+	}
+	for (int slot = index.NextSlot(pszText, afterArrival); slot != -1;
+		 slot = index.NextSlot(pszText, m_SlotArrival[slot]))
+	{
+		IHandleEntity *pHandleEntity = LookupEntityByIndex(slot);
+		CBaseEntity *pEntity = pHandleEntity ? static_cast<IServerUnknown *>(pHandleEntity)->GetBaseEntity() : nullptr;
+		if (pEntity && match(pEntity))
+			return pEntity;
+	}
+	return nullptr;
+}
+
 CBaseEntity *CGlobalEntityList::FindEntityByName(CBaseEntity *pStart, const char *pszName, CBaseEntity *pActivator,
 												 CBaseEntity *pCaller)
 {
@@ -109,9 +141,14 @@ CBaseEntity *CGlobalEntityList::FindEntityByName(CBaseEntity *pStart, const char
 		return nullptr;
 	if (pszName[0] == '!')
 		return pStart ? nullptr : FindEntityProcedural(pszName, pCaller, pActivator, pCaller);
+	auto match = [pszName](CBaseEntity *pEntity) {
+		return pEntity->GetEntityName() != STRING_NONE && NameMatches(pEntity, pszName);
+	};
+	if (IsPlainText(pszName))
+		return NextIndexedEntity(m_NameIndex, pStart, pszName, match);
 	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
 	{
-		if (pEntity->GetEntityName() != STRING_NONE && NameMatches(pEntity, pszName))
+		if (match(pEntity))
 			return pEntity;
 	}
 	return nullptr;
@@ -119,9 +156,12 @@ CBaseEntity *CGlobalEntityList::FindEntityByName(CBaseEntity *pStart, const char
 
 CBaseEntity *CGlobalEntityList::FindEntityByClassname(CBaseEntity *pStart, const char *pszClassName)
 {
+	auto match = [pszClassName](CBaseEntity *pEntity) { return ClassMatches(pEntity, pszClassName); };
+	if (IsPlainText(pszClassName))
+		return NextIndexedEntity(m_ClassIndex, pStart, pszClassName, match);
 	for (CBaseEntity *pEntity = NextSearchEntity(pStart); pEntity; pEntity = NextSearchEntity(pEntity))
 	{
-		if (ClassMatches(pEntity, pszClassName))
+		if (match(pEntity))
 			return pEntity;
 	}
 	return nullptr;

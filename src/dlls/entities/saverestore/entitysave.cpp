@@ -1,5 +1,6 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savegamedata.h"
@@ -25,6 +26,7 @@ int CBaseEntity::Restore(IRestore &restore)
 	// Whether the entity is being deleted is this process's own state, never the save's.
 	const bool bMarkedForDeletion = IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION);
 	const int result = restore.ReadAll(this, GetDataDescMap());
+	gEntList.UpdateEntityIndex(this);
 	if (bMarkedForDeletion)
 		AddEFlags(ENTFLAG_MARKED_FOR_DELETION);
 	else
