@@ -44,6 +44,22 @@ TEST_F(ClientCommandTest, UnhandledCommandsAreReportedByNameUpTo128Characters)
 	}
 }
 
+TEST_F(ClientCommandTest, ControlBytesOfAClientReachNeitherItsConsoleNorTheTerminal)
+{
+	StartGame(false);
+	CBasePlayer *pPlayer = AddPlayer("alice");
+	ASSERT_NE(pPlayer, nullptr);
+	testsupport::CSpewCapture terminal;
+	Send(pPlayer, "frob\x1b[2J\x1b]2Xowned\x07nicate 1");
+	EXPECT_EQ(TakeConsole(pPlayer), Lines{"Unknown command: frob[2J]2Xownednicate\n"});
+	EngineServer().ClientPrintf(pPlayer->edict(), "two\x1b[31m\nlines\x07\n");
+	TakeConsole(pPlayer);
+	EXPECT_EQ(terminal.Text().find_first_of("\x1b\x07"), std::string::npos) << terminal.Text();
+	EXPECT_NE(terminal.Text().find("alice (console): Unknown command: frob[2J]2Xownednicate\n"), std::string::npos)
+		<< terminal.Text();
+	EXPECT_NE(terminal.Text().find("alice (console): two[31m\nlines\n"), std::string::npos) << terminal.Text();
+}
+
 TEST_F(ClientCommandTest, KillTargetRemovesOnlyWithDeveloperOn)
 {
 	StartGame(false);
