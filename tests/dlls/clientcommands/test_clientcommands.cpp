@@ -176,6 +176,28 @@ TEST_F(ClientCommandTest, GiveNeedsCheatsOnlyInMultiplayer)
 	}
 }
 
+TEST_F(ClientCommandTest, WithoutCheatsGiveHandsOutOnlyWeaponsAndItems)
+{
+	StartGame(false);
+	Run("sv_cheats 0");
+	CBasePlayer *pPlayer = AddPlayer("alice");
+	ASSERT_NE(pPlayer, nullptr);
+	for (const char *pszName : {"worldspawn", "point_servercommand", "info_landmark"})
+	{
+		SCOPED_TRACE(pszName);
+		Send(pPlayer, std::string("give ") + pszName);
+		EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, pszName), nullptr);
+		EXPECT_EQ(TakeConsole(pPlayer),
+				  Lines{"give: only weapons and items (\"weapon_...\", \"item_...\") without sv_cheats\n"});
+	}
+	Send(pPlayer, "give item_suit");
+	EXPECT_TRUE(pPlayer->m_Local.m_bWearingSuit);
+
+	Run("sv_cheats 1");
+	Send(pPlayer, "give info_landmark");
+	EXPECT_NE(gEntList.FindEntityByClassname(nullptr, "info_landmark"), nullptr) << "anything with cheats";
+}
+
 class CheatCommandTest : public ClientCommandTest
 {
 protected:
