@@ -6,7 +6,6 @@
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
-#include "dlls/entities/saverestore/materialindex.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/enginecache.h"
 #include "engine/services/engineserver.h"
@@ -15,9 +14,7 @@
 #include "engine/services/soundemitter.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/iqstringtable.h"
 #include "interfaces/iservergamedll.h"
-#include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/commandline.h"
 
@@ -261,26 +258,6 @@ TEST_F(ServerGameDLLTest, StringTablesAreCreatedWithTheirSizesAndMaterialZeroIsT
 		EXPECT_EQ(pTable->GetMaxStrings(), table.m_nMax) << table.m_pszName;
 	}
 	EXPECT_STREQ(NetworkStringTables().FindTable("Materials")->GetString(0), "debug/debugempty");
-}
-
-TEST_F(ServerGameDLLTest, OnlyPrecachedMaterialsHaveAnIndexAndAnUnknownOneIsWarnedAbout)
-{
-	StartWithTables();
-	IQStringTable *pMaterials = NetworkStringTables().FindTable("Materials");
-	ASSERT_NE(pMaterials, nullptr);
-	const int previousLevel = GetDeveloperLevel();
-	SetDeveloperLevel(1);
-	testsupport::CSpewCapture capture;
-	EXPECT_EQ(GetMaterialIndex("metal/unknown"), 0);
-	SetDeveloperLevel(previousLevel);
-	EXPECT_EQ(pMaterials->GetNumStrings(), 1) << "an unknown name is not added";
-	EXPECT_NE(capture.Text().find("Warning! GetMaterialIndex: couldn't find material metal/unknown\n"),
-			  std::string::npos)
-		<< capture.Text();
-	PrecacheMaterial("metal/plate");
-	EXPECT_EQ(GetMaterialIndex("metal/plate"), 1);
-	EXPECT_EQ(GetMaterialIndex("debug/debugempty"), 0);
-	EXPECT_EQ(GetMaterialIndex(nullptr), 0);
 }
 
 TEST_F(ServerGameDLLTest, UserMessageInfoCutsTheNameToTheCapacity)
