@@ -167,7 +167,10 @@ void CBasePlayer::Spawn()
 	m_flLaggedMovementValue = 1.0f;
 	m_vecSmoothedVelocity = Vector(0, 0, 0);
 	InitPhysicsShadow();
-	GiveNamedItem("spell_tk");
+	// The telekinesis spell is every player's first weapon; a game built
+	// without its class spawns the player empty-handed.
+	if (EntityFactoryDictionary()->FindFactory("spell_tk"))
+		GiveNamedItem("spell_tk");
 	if (!m_VantiraTarget.Get())
 		m_VantiraTarget = CreateTargetMarker(this, Vector(0.0f, 0.0f, 0.0f));
 	m_flConcentration = 0.0f;
