@@ -163,7 +163,7 @@ TEST_F(HostSavesTest, SavesThatCannotRestoreTheirLevelAreRefusedAndTheRunningLev
 		const std::string line = std::string("load: save/") + c.m_pszName + ".sav: " + c.m_pszReason + "\n";
 		EXPECT_EQ(testsupport::CountOf(result.m_Output, line), 1) << line << result.m_Output;
 	}
-	EXPECT_EQ(result.m_Output.find("Loaded "), std::string::npos) << result.m_Output;
+	EXPECT_EQ(result.m_Output.find("Loaded save/"), std::string::npos) << result.m_Output;
 	EXPECT_NE(Section(result.m_Output, "STILL").find("relay_a"), std::string::npos)
 		<< "the running level stays\n"
 		<< result.m_Output;

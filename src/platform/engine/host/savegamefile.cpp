@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace
@@ -133,8 +134,9 @@ void CopyRecord(const SaveGameBuffer_t &data, std::vector<SaveFileToken_t> &toke
 
 std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file)
 {
-	std::vector<uint8_t> out;
-	out.insert(out.end(), SAVEFILE_MAGIC, SAVEFILE_MAGIC + 4);
+	// Made with its first bytes: an insert into an empty vector makes the -O2
+	// build see a copy into a buffer of size 0.
+	std::vector<uint8_t> out(std::begin(SAVEFILE_MAGIC), std::end(SAVEFILE_MAGIC));
 	Put(out, SAVEFILE_VERSION);
 	char level[SAVEFILE_LEVEL_NAME_BYTES] = {};
 	file.m_LevelName.copy(level, SAVEFILE_LEVEL_NAME_BYTES - 1);
