@@ -79,7 +79,7 @@ private:
 	size_t m_nPos = 0;
 };
 
-bool RejectWith(std::string &reason, const char *pszWhy)
+bool RefuseTable(std::string &reason, const char *pszWhy)
 {
 	reason = pszWhy;
 	return false;
@@ -189,18 +189,18 @@ bool ReadSaveEntityTable(const CSaveGameFile &file, std::vector<SaveEntityRow_t>
 	CRecordReader reader(file);
 	const int64_t entities = FindEntitiesHeader(reader, file);
 	if (entities < 0 || !reader.Seek(entities))
-		return RejectWith(reason, "its block table names no entity block");
+		return RefuseTable(reason, "its block table names no entity block");
 	int32_t count = 0;
 	// A row takes at least its "ETABLE" record.
 	if (!reader.Int(count) || count < 0 || static_cast<size_t>(count) > file.m_Data.size() / 8)
-		return RejectWith(reason, "its entity table is cut short");
+		return RefuseTable(reason, "its entity table is cut short");
 	rows.resize(static_cast<size_t>(count));
 	for (SaveEntityRow_t &row : rows)
 	{
 		if (!ReadRow(reader, row))
 		{
 			rows.clear();
-			return RejectWith(reason, "its entity table is cut short or its names are missing");
+			return RefuseTable(reason, "its entity table is cut short or its names are missing");
 		}
 	}
 	return true;
@@ -219,5 +219,5 @@ bool SaveRestoresWorld(const CSaveGameFile &file, std::string &reason)
 			!(row.m_nFlags & ROW_REMOVED))
 			return true;
 	}
-	return RejectWith(reason, "it holds no world to restore");
+	return RefuseTable(reason, "it holds no world to restore");
 }
