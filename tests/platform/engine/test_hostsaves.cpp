@@ -142,7 +142,7 @@ TEST_F(HostSavesTest, SavesThatCannotRestoreTheirLevelAreRefusedAndTheRunningLev
 			 file.m_nTickCount = INT_MAX - 5;
 			 file.m_flCurTime = static_cast<float>((INT_MAX - 5) * 0.015);
 		 },
-		 "the level clock lies past any level's length"},
+		 "the level clock is out of range"},
 		{"tick_past_time", [](CSaveGameFile &file) { file.m_nTickCount = INT_MAX - 5; },
 		 "the level clock lies past any level's length"},
 		{"time_past_tick", [](CSaveGameFile &file) { file.m_flCurTime = 9.0e6f; },
@@ -219,4 +219,7 @@ TEST_F(HostSavesTest, NegativeOptionValuesAreRefusedWithOneLineEach)
 			<< result.m_Output;
 	}
 	EXPECT_NE(result.m_Output.find("Ran 5 ticks"), std::string::npos) << result.m_Output;
+
+	const testsupport::ProcessResult outOfRange = Host("-clientframetime 7 +map io_demo -ticks 5");
+	EXPECT_EQ(testsupport::CountOf(outOfRange.m_Output, "vantira: -clientframetime"), 1) << outOfRange.m_Output;
 }
