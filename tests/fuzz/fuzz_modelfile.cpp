@@ -1,10 +1,12 @@
 // Compiled studio model files: any bytes read as a model must give a model or
 // one reason, and an accepted model must answer every accessor over its
-// records, follow every animation's chain and value streams, and check the same
-// bytes as an animation block of each of its animations.
+// records and follow every animation's chain and value streams. The same bytes
+// read as the ".ani" file of a small model with a block animation must give its
+// block data or one reason, and accepted data must be walkable.
 #include "engine/level/studiomodelloader.h"
 #include "game_shared/studio/studiocomposite.h"
 #include "game_shared/studio/studiomodelimage.h"
+#include "modelcompiler/modelcompile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -158,6 +160,49 @@ void WalkRecords(const StudioHeader_t &header)
 		g_nSink = g_nSink + static_cast<std::size_t>(header.AnimBlock(i).m_nDataEnd);
 }
 
+// A model whose second animation lies in block 1 of its ".ani" file.
+const CStudioModelData &BlockModel()
+{
+	static const std::shared_ptr<CStudioModelData> s_pModel = [] {
+		CompiledModelFiles_t files;
+		std::string error;
+		CompileModelFiles("{ \"bone\" { \"name\" \"a\" } \"bone\" { \"name\" \"b\" \"parent\" \"a\" }\n"
+						  "\"animation\" { \"name\" \"here\" \"frames\" \"2\" }\n"
+						  "\"animation\" { \"name\" \"there\" \"frames\" \"3\" \"block\" \"1\"\n"
+						  "  \"key\" { \"bone\" \"b\" \"frame\" \"2\" \"position\" \"1 2 3\" } } }\n",
+						  "block.txt", files, error);
+		std::string reason;
+		return ReadStudioModelFile(std::string(files.m_Model.begin(), files.m_Model.end()), reason);
+	}();
+	if (!s_pModel)
+		__builtin_trap();
+	return *s_pModel;
+}
+
+void WalkBlocks(const std::string &bytes)
+{
+	const StudioHeader_t &header = BlockModel().Header();
+	std::string reason;
+	const std::vector<unsigned char> blocks = ReadStudioAnimBlocks(header, bytes, reason);
+	if (blocks.empty())
+	{
+		if (reason.empty())
+			__builtin_trap();
+		return;
+	}
+	const StudioAnimation_t &animation = header.OwnAnimationDesc(1);
+	const unsigned char *pBlock = blocks.data() + header.AnimBlock(1).m_nDataStart;
+	for (const auto *pRecord = StudioOffset<StudioBoneAnim_t>(pBlock, animation.m_nAnimOffset);
+		 pRecord && pRecord->m_nBone != STUDIO_ANIM_CHAIN_END; pRecord = pRecord->Next())
+	{
+		for (int i = 0; i < 3; ++i)
+		{
+			WalkStream(pRecord->RotationStream(i), animation.m_nFrames);
+			WalkStream(pRecord->PositionStream(i), animation.m_nFrames);
+		}
+	}
+}
+
 // The model accessors, which answer through a composite model when there is one.
 void WalkModel(const StudioHeader_t &header)
 {
@@ -195,6 +240,7 @@ void WalkModel(const StudioHeader_t &header)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 {
 	const std::string bytes(reinterpret_cast<const char *>(pData), size);
+	WalkBlocks(bytes);
 	std::string reason;
 	std::shared_ptr<const CStudioModelData> pModel = ReadStudioModelFile(bytes, reason);
 	if (!pModel)
@@ -206,11 +252,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	const StudioHeader_t &header = pModel->Header();
 	WalkRecords(header);
 	WalkModel(header);
-	// The same bytes as the ".ani" block of each animation.
-	for (int a = 0; a < header.m_nAnimations; ++a)
-	{
-		const StudioAnimation_t &animation = header.OwnAnimationDesc(a);
-		ValidateStudioAnimBlockChain(bytes.data(), bytes.size(), 0, header.m_nBones, animation.m_nFrames);
-	}
 	return 0;
 }

@@ -19,8 +19,8 @@ std::string DefaultModelName(const std::string &fileName)
 }
 } // namespace
 
-bool CompileModelDescription(std::string_view text, const std::string &fileName, std::vector<unsigned char> &bytes,
-							 std::string &error)
+bool CompileModelFiles(std::string_view text, const std::string &fileName, CompiledModelFiles_t &files,
+					   std::string &error)
 {
 	ModelDescNode_t root;
 	ModelDesc_t desc;
@@ -33,6 +33,18 @@ bool CompileModelDescription(std::string_view text, const std::string &fileName,
 	}
 	if (desc.m_Name.empty())
 		desc.m_Name = DefaultModelName(fileName);
-	bytes = WriteModelFile(WriteStudioImage(desc), desc.m_Collision);
+	const StudioImageBytes_t image = WriteStudioImage(desc);
+	files.m_Model = WriteModelFile(image, desc.m_Collision);
+	files.m_AnimBlocks = image.m_AnimBlock.empty() ? std::vector<unsigned char>() : WriteAnimBlockFile(image.m_AnimBlock);
+	return true;
+}
+
+bool CompileModelDescription(std::string_view text, const std::string &fileName, std::vector<unsigned char> &bytes,
+							 std::string &error)
+{
+	CompiledModelFiles_t files;
+	if (!CompileModelFiles(text, fileName, files, error))
+		return false;
+	bytes = std::move(files.m_Model);
 	return true;
 }

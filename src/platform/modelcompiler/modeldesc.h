@@ -63,6 +63,7 @@ struct AnimationDesc_t
 	float m_flFramesPerSecond = 30.0f;
 	int m_nFrames = 1;
 	bool m_bDelta = false;
+	bool m_bInBlock = false; // its data lies in the model's ".ani" file
 	AnimForm_t m_Form = AnimForm_t::Automatic;
 	std::vector<BoneKeyDesc_t> m_Keys;
 	std::vector<IKRuleDesc_t> m_IKRules;

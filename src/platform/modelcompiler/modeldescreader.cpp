@@ -371,6 +371,8 @@ void CModelDescReader::ReadAnimation(const ModelDescNode_t &node)
 			animation.m_nFrames = Int(key, 1, MAX_FRAMES);
 		else if (key.m_Key == "delta")
 			animation.m_bDelta = Flag(key);
+		else if (key.m_Key == "block")
+			animation.m_bInBlock = Flag(key);
 		else if (key.m_Key == "form")
 		{
 			if (Value(key) == "raw")

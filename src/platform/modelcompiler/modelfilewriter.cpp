@@ -17,6 +17,16 @@ void PadToSection(std::vector<unsigned char> &bytes)
 	while (bytes.size() % MODEL_SECTION_ALIGN)
 		bytes.push_back(0);
 }
+
+ModelFileHead_t FileHead(std::uint32_t nKind, std::size_t nSections)
+{
+	ModelFileHead_t head;
+	std::memcpy(head.m_Signature, MODEL_FILE_SIGNATURE, sizeof(head.m_Signature));
+	head.m_nKind = nKind;
+	head.m_nVersion = MODEL_FILE_VERSION;
+	head.m_nSections = static_cast<std::uint32_t>(nSections);
+	return head;
+}
 } // namespace
 
 std::vector<unsigned char> WriteModelFile(const StudioImageBytes_t &image, const std::string &collision)
@@ -30,11 +40,7 @@ std::vector<unsigned char> WriteModelFile(const StudioImageBytes_t &image, const
 	if (!collision.empty())
 		sections.push_back({MODEL_SECTION_COLLISION, 0, static_cast<std::uint32_t>(collision.size() + 1), 0});
 
-	ModelFileHead_t head;
-	std::memcpy(head.m_Signature, MODEL_FILE_SIGNATURE, sizeof(head.m_Signature));
-	head.m_nKind = MODEL_FILE_KIND_MODEL;
-	head.m_nVersion = MODEL_FILE_VERSION;
-	head.m_nSections = static_cast<std::uint32_t>(sections.size());
+	const ModelFileHead_t head = FileHead(MODEL_FILE_KIND_MODEL, sections.size());
 
 	// The image starts after the table; the strings follow the records directly.
 	std::uint32_t nImageStart = sizeof(head) + static_cast<std::uint32_t>(sections.size() * sizeof(ModelFileSection_t));
@@ -55,5 +61,19 @@ std::vector<unsigned char> WriteModelFile(const StudioImageBytes_t &image, const
 		PadToSection(bytes);
 		Append(bytes, collision.c_str(), collision.size() + 1);
 	}
+	return bytes;
+}
+
+std::vector<unsigned char> WriteAnimBlockFile(const std::vector<unsigned char> &blockData)
+{
+	const ModelFileHead_t head = FileHead(MODEL_FILE_KIND_ANIMATION_BLOCKS, 1);
+	const std::uint32_t nStart = sizeof(head) + sizeof(ModelFileSection_t) + MODEL_SECTION_ALIGN - 1;
+	const ModelFileSection_t section{MODEL_SECTION_ANIMATION_BLOCKS, nStart / MODEL_SECTION_ALIGN * MODEL_SECTION_ALIGN,
+									 static_cast<std::uint32_t>(blockData.size()), 0};
+	std::vector<unsigned char> bytes;
+	Append(bytes, &head, sizeof(head));
+	Append(bytes, &section, sizeof(section));
+	PadToSection(bytes);
+	Append(bytes, blockData.data(), blockData.size());
 	return bytes;
 }

@@ -34,6 +34,7 @@ public:
 		m_Bytes.resize(m_Bytes.size() + nSize, 0);
 		return nPosition;
 	}
+	int Size() const { return static_cast<int>(m_Bytes.size()); }
 	template <class T> void Put(int nPosition, const T &value) { std::memcpy(&m_Bytes[nPosition], &value, sizeof(T)); }
 	template <class T> T Get(int nPosition) const
 	{
@@ -96,10 +97,11 @@ private:
 	void WriteAttachments();
 	void WriteHitboxSets();
 	void WriteAnimations();
-	int WriteAnimationData(const AnimationDesc_t &animation);
-	int WriteBoneAnim(const AnimationDesc_t &animation, int nBone, const std::vector<BoneFrame_t> &frames,
-					  const BoneFrame_t &base);
-	int WriteStreams(int nShorts, const std::vector<std::vector<std::int16_t>> &channels);
+	int WriteAnimationData(CImageLayout &target, const AnimationDesc_t &animation);
+	int WriteBoneAnim(CImageLayout &target, const AnimationDesc_t &animation, int nBone,
+					  const std::vector<BoneFrame_t> &frames, const BoneFrame_t &base);
+	void WriteStreams(CImageLayout &target, int nShorts, const std::vector<std::vector<std::int16_t>> &channels);
+	void WriteAnimBlocks();
 	void WriteIKRules(int nAnimation, const AnimationDesc_t &animation);
 	void WriteSequences();
 	void WriteSequenceArrays(int nSequence, const SequenceDesc_t &sequence);
@@ -116,6 +118,7 @@ private:
 
 	const ModelDesc_t &m_Desc;
 	CImageLayout m_Layout;
+	CImageLayout m_Block; // the data of animation block 1, in the ".ani" file
 	std::vector<Matrix3x4> m_BoneToModel;
 	std::vector<Vector> m_PositionScale;
 	std::vector<Vector> m_RotationScale;
@@ -143,6 +146,8 @@ StudioImageBytes_t CStudioImageWriter::Write()
 		SetHeader(offsetof(StudioHeader_t, m_nKeyValueSize), static_cast<int>(m_Desc.m_KeyValues.size()) + 1);
 	}
 
+	// Block data never starts at 0, which means "no data".
+	m_Block.Reserve(RECORD_ALIGN);
 	ComputeBindPose();
 	ComputeScales();
 	WriteBones();
@@ -158,7 +163,12 @@ StudioImageBytes_t CStudioImageWriter::Write()
 	WriteFlexControllers();
 	WriteIncludes();
 	WriteNodes();
-	return m_Layout.Finish();
+	WriteAnimBlocks();
+	StudioImageBytes_t image = m_Layout.Finish();
+	if (std::any_of(m_Desc.m_Animations.begin(), m_Desc.m_Animations.end(),
+					[](const AnimationDesc_t &animation) { return animation.m_bInBlock; }))
+		image.m_AnimBlock = m_Block.Finish().m_Bytes;
+	return image;
 }
 
 void CStudioImageWriter::ComputeBindPose()
@@ -316,11 +326,19 @@ void CStudioImageWriter::WriteAnimations()
 		m_Layout.Put(nRecord, animation);
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioAnimation_t, m_nNameOffset), desc.m_Name);
 		WriteIKRules(a, desc);
-		const int nData = WriteAnimationData(desc);
-		if (nData)
-			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nAnimOffset), nData - nRecord);
-		else
+		CImageLayout &target = desc.m_bInBlock ? m_Block : m_Layout;
+		if (desc.m_bInBlock)
+			target.Reserve(0, RECORD_ALIGN); // every block animation's data starts aligned
+		const int nData = WriteAnimationData(target, desc);
+		if (!nData)
 			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nFlags), animation.m_nFlags | STUDIO_ANIM_ALLZERO);
+		else if (desc.m_bInBlock)
+		{
+			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nAnimBlock), 1);
+			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nAnimOffset), nData);
+		}
+		else
+			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nAnimOffset), nData - nRecord);
 	}
 }
 
@@ -356,7 +374,7 @@ void CStudioImageWriter::WriteIKRules(int nAnimation, const AnimationDesc_t &ani
 	}
 }
 
-int CStudioImageWriter::WriteAnimationData(const AnimationDesc_t &animation)
+int CStudioImageWriter::WriteAnimationData(CImageLayout &target, const AnimationDesc_t &animation)
 {
 	int nFirst = 0;
 	int nPrevious = 0;
@@ -369,10 +387,10 @@ int CStudioImageWriter::WriteAnimationData(const AnimationDesc_t &animation)
 		});
 		if (bAtBase)
 			continue;
-		const int nRecord = WriteBoneAnim(animation, b, frames, base);
+		const int nRecord = WriteBoneAnim(target, animation, b, frames, base);
 		if (nPrevious)
-			m_Layout.Put<std::int16_t>(FIELD(nPrevious, StudioBoneAnim_t, m_nNextOffset),
-									   static_cast<std::int16_t>(nRecord - nPrevious));
+			target.Put<std::int16_t>(FIELD(nPrevious, StudioBoneAnim_t, m_nNextOffset),
+									 static_cast<std::int16_t>(nRecord - nPrevious));
 		else
 			nFirst = nRecord;
 		nPrevious = nRecord;
@@ -380,14 +398,14 @@ int CStudioImageWriter::WriteAnimationData(const AnimationDesc_t &animation)
 	return nFirst;
 }
 
-int CStudioImageWriter::WriteBoneAnim(const AnimationDesc_t &animation, int nBone, const std::vector<BoneFrame_t> &frames,
-									  const BoneFrame_t &base)
+int CStudioImageWriter::WriteBoneAnim(CImageLayout &target, const AnimationDesc_t &animation, int nBone,
+									  const std::vector<BoneFrame_t> &frames, const BoneFrame_t &base)
 {
 	const bool bConstant = std::all_of(frames.begin(), frames.end(), [&frames](const BoneFrame_t &frame) {
 		return frame.m_vecPosition == frames[0].m_vecPosition && frame.m_angRotation == frames[0].m_angRotation;
 	});
 	const bool bRaw = animation.m_Form == AnimForm_t::Raw || (animation.m_Form == AnimForm_t::Automatic && bConstant);
-	const int nRecord = m_Layout.Reserve(sizeof(StudioBoneAnim_t) + 12, 2);
+	const int nRecord = target.Reserve(sizeof(StudioBoneAnim_t) + 12, 2);
 	StudioBoneAnim_t head{static_cast<std::uint8_t>(nBone), 0, 0};
 	const int nData = nRecord + static_cast<int>(sizeof(StudioBoneAnim_t));
 	if (bRaw)
@@ -395,13 +413,13 @@ int CStudioImageWriter::WriteBoneAnim(const AnimationDesc_t &animation, int nBon
 		head.m_nFlags = STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS;
 		Quaternion q;
 		AnglesToQuaternion(frames[0].m_angRotation, q);
-		m_Layout.Put(nData, EncodeQuaternion48(q));
-		m_Layout.Put(nData + 6, EncodeVector48(frames[0].m_vecPosition));
-		m_Layout.Put(nRecord, head);
+		target.Put(nData, EncodeQuaternion48(q));
+		target.Put(nData + 6, EncodeVector48(frames[0].m_vecPosition));
+		target.Put(nRecord, head);
 		return nRecord;
 	}
 	head.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS;
-	m_Layout.Put(nRecord, head);
+	target.Put(nRecord, head);
 	const RadianAngles baseRadians(base.m_angRotation);
 	std::vector<std::vector<std::int16_t>> rotation(3), position(3);
 	for (const BoneFrame_t &frame : frames)
@@ -415,12 +433,13 @@ int CStudioImageWriter::WriteBoneAnim(const AnimationDesc_t &animation, int nBon
 				std::lround((frame.m_vecPosition[i] - base.m_vecPosition[i]) / m_PositionScale[nBone][i])));
 		}
 	}
-	WriteStreams(nData, rotation);
-	WriteStreams(nData + 6, position);
+	WriteStreams(target, nData, rotation);
+	WriteStreams(target, nData + 6, position);
 	return nRecord;
 }
 
-int CStudioImageWriter::WriteStreams(int nShorts, const std::vector<std::vector<std::int16_t>> &channels)
+void CStudioImageWriter::WriteStreams(CImageLayout &target, int nShorts,
+									 const std::vector<std::vector<std::int16_t>> &channels)
 {
 	for (int i = 0; i < 3; ++i)
 	{
@@ -428,12 +447,11 @@ int CStudioImageWriter::WriteStreams(int nShorts, const std::vector<std::vector<
 		if (bZero)
 			continue;
 		const std::vector<std::int16_t> stream = EncodeValueStream(channels[i]);
-		const int nStream = m_Layout.Reserve(stream.size() * sizeof(std::int16_t), 2);
+		const int nStream = target.Reserve(stream.size() * sizeof(std::int16_t), 2);
 		for (size_t k = 0; k < stream.size(); ++k)
-			m_Layout.Put<std::int16_t>(nStream + static_cast<int>(k * 2), stream[k]);
-		m_Layout.Put<std::int16_t>(nShorts + i * 2, static_cast<std::int16_t>(nStream - nShorts));
+			target.Put<std::int16_t>(nStream + static_cast<int>(k * 2), stream[k]);
+		target.Put<std::int16_t>(nShorts + i * 2, static_cast<std::int16_t>(nStream - nShorts));
 	}
-	return nShorts;
 }
 
 void CStudioImageWriter::WriteSequences()
@@ -644,6 +662,19 @@ void CStudioImageWriter::WriteIncludes()
 	}
 }
 
+void CStudioImageWriter::WriteAnimBlocks()
+{
+	if (std::none_of(m_Desc.m_Animations.begin(), m_Desc.m_Animations.end(),
+					 [](const AnimationDesc_t &animation) { return animation.m_bInBlock; }))
+		return;
+	// Block 0 is the model file itself; block 1 is all of the ".ani" file's data.
+	const int nOffset = m_Layout.Reserve(sizeof(StudioAnimBlock_t) * 2);
+	m_Layout.Put(nOffset + static_cast<int>(sizeof(StudioAnimBlock_t)), StudioAnimBlock_t{0, m_Block.Size()});
+	SetHeader(offsetof(StudioHeader_t, m_nAnimBlocks), 2);
+	SetHeader(offsetof(StudioHeader_t, m_nAnimBlockOffset), nOffset);
+	m_Layout.Name(0, offsetof(StudioHeader_t, m_nAniFileNameOffset), AnimBlockFileName(m_Desc.m_Name));
+}
+
 void CStudioImageWriter::WriteNodes()
 {
 	const int nNodes = static_cast<int>(m_Desc.m_Nodes.size());
@@ -662,6 +693,14 @@ void CStudioImageWriter::WriteNodes()
 	}
 }
 } // namespace
+
+std::string AnimBlockFileName(const std::string &modelName)
+{
+	std::string name = modelName;
+	if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mdl") == 0)
+		name.erase(name.size() - 4);
+	return "models/" + name + ".ani";
+}
 
 StudioImageBytes_t WriteStudioImage(const ModelDesc_t &desc)
 {

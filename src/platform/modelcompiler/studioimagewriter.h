@@ -7,6 +7,7 @@
 #include "modeldesc.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct StudioImageBytes_t
@@ -14,7 +15,14 @@ struct StudioImageBytes_t
 	std::vector<unsigned char> m_Bytes;
 	// Where the strings start: a multiple of 16; the records lie before it.
 	std::size_t m_nStringsStart = 0;
+	// The data of animation block 1, for the ".ani" file; empty when no
+	// animation lies in a block.
+	std::vector<unsigned char> m_AnimBlock;
 };
+
+// The ".ani" file of a model's animation blocks: "models/NAME.ani" for the
+// model name "NAME.mdl".
+std::string AnimBlockFileName(const std::string &modelName);
 
 // The header bytes the model code leaves unread, where the host keeps the
 // model's bounds: the minimum at 92, the maximum at 104.

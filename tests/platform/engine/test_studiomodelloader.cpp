@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path BIPED = fs::path(VANTIRA_GAME_DIR) / "models" / "characters" / "biped.mdl";
+const fs::path BIPED_BLOCKS = fs::path(VANTIRA_GAME_DIR) / "models" / "characters" / "biped.ani";
 
 std::string ReadWholeFile(const fs::path &path)
 {
@@ -144,6 +145,65 @@ TEST(StudioModelLoaderTest, EachBrokenFileIsRefusedWithItsReason)
 	}
 }
 
+TEST(StudioModelLoaderTest, TheBipedsWaveLiesInItsAnimationBlock)
+{
+	std::string reason;
+	std::shared_ptr<CStudioModelData> pModel = ReadStudioModelFile(ReadWholeFile(BIPED), reason);
+	ASSERT_NE(pModel, nullptr) << reason;
+	const StudioHeader_t &header = pModel->Header();
+	EXPECT_STREQ(header.AniFileName(), "models/characters/biped.ani");
+	ASSERT_EQ(header.m_nAnimBlocks, 2);
+	const int nWave = 3;
+	const StudioAnimation_t &wave = header.OwnAnimationDesc(nWave);
+	ASSERT_STREQ(wave.Name(), "wave");
+	EXPECT_EQ(wave.m_nAnimBlock, 1);
+	EXPECT_EQ(pModel->AnimationBlockData(1), nullptr) << "no block data before the \".ani\" file is read";
+
+	std::vector<unsigned char> blocks = ReadStudioAnimBlocks(header, ReadWholeFile(BIPED_BLOCKS), reason);
+	ASSERT_EQ(reason, "");
+	pModel->SetAnimBlocks(std::move(blocks));
+	const unsigned char *pBlock = pModel->AnimationBlockData(1);
+	ASSERT_NE(pBlock, nullptr);
+	const auto *pRecord = StudioOffset<StudioBoneAnim_t>(pBlock, wave.m_nAnimOffset);
+	EXPECT_EQ(pRecord->m_nBone, 8) << "arm_r, the only bone the wave moves";
+	EXPECT_NE(pRecord->RotationStream(0), nullptr) << "the roll of the raised arm";
+	EXPECT_EQ(pModel->AnimationBlockData(0), nullptr);
+	EXPECT_EQ(pModel->AnimationBlockData(2), nullptr);
+}
+
+TEST(StudioModelLoaderTest, EachBrokenAnimationBlockFileIsRefusedWithItsReason)
+{
+	std::string reason;
+	std::shared_ptr<const CStudioModelData> pModel = ReadStudioModelFile(ReadWholeFile(BIPED), reason);
+	ASSERT_NE(pModel, nullptr) << reason;
+	const std::string blocks = ReadWholeFile(BIPED_BLOCKS);
+	const std::size_t nData = ReadAt<std::uint32_t>(blocks, 20);
+	const int nWaveOffset = pModel->Header().OwnAnimationDesc(3).m_nAnimOffset;
+	struct Case
+	{
+		const char *m_pszReason;
+		std::function<void(std::string &)> m_Break;
+	};
+	const Case cases[] = {
+		{"shorter than a model file head", [](std::string &b) { b.clear(); }},
+		{"kind 1 is not an animation block file", [](std::string &b) { WriteAt<std::uint32_t>(b, 4, 1); }},
+		{"no animation block data", [](std::string &b) { WriteAt<std::uint32_t>(b, 12, 0); }},
+		{"section 4 lies outside the file or is misaligned", [](std::string &b) { b.resize(b.size() - 8); }},
+		{"section 2 does not belong in an animation block file", [](std::string &b) { WriteAt<std::uint32_t>(b, 16, 2); }},
+		{"animation block 1 runs past the end of the data",
+		 [](std::string &b) { WriteAt<std::uint32_t>(b, 24, ReadAt<std::uint32_t>(b, 24) - 64); }},
+		{"animation 3: the animation data: record for bone 200 out of order or range",
+		 [nData, nWaveOffset](std::string &b) { b[nData + nWaveOffset] = static_cast<char>(200); }},
+	};
+	for (const Case &c : cases)
+	{
+		std::string bytes = blocks;
+		c.m_Break(bytes);
+		EXPECT_TRUE(ReadStudioAnimBlocks(pModel->Header(), bytes, reason).empty()) << c.m_pszReason;
+		EXPECT_EQ(reason, c.m_pszReason);
+	}
+}
+
 namespace
 {
 class StudioModelRegistryTest : public ::testing::Test
@@ -154,6 +214,9 @@ protected:
 		const fs::path models = m_FileSystem.GameDir() / "models";
 		fs::create_directories(models);
 		fs::copy_file(BIPED, models / "biped.mdl");
+		fs::create_directories(models / "characters");
+		fs::copy_file(BIPED, models / "characters" / "biped.mdl");
+		fs::copy_file(BIPED_BLOCKS, models / "characters" / "biped.ani");
 		std::ofstream(models / "cut.mdl", std::ios::binary) << ReadWholeFile(BIPED).substr(0, 600);
 		std::string error;
 		std::unique_ptr<CLevel> pLevel =
@@ -226,4 +289,26 @@ TEST_F(StudioModelRegistryTest, ARefusedModelHasNoImageAndAnswersNeutrally)
 	ModelInfo().GetModelBounds(pCut, mins, maxs);
 	EXPECT_EQ(mins, Vector(0, 0, 0));
 	EXPECT_EQ(maxs, Vector(0, 0, 0));
+}
+
+TEST_F(StudioModelRegistryTest, AMissingOrBrokenAnimationBlockFileWarnsOnceAndLeavesTheModel)
+{
+	testsupport::CSpewCapture capture;
+	const modeldata_t *pWhole = ModelInfo().GetModel(HostLevel().Models().Precache("models/characters/biped.mdl"));
+	ASSERT_NE(pWhole, nullptr);
+	ASSERT_NE(pWhole->m_pStudio, nullptr);
+	EXPECT_NE(pWhole->m_pStudio->AnimationBlockData(1), nullptr);
+	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
+
+	// The copy at models/biped.mdl still names models/characters/biped.ani: break that file.
+	std::ofstream(m_FileSystem.GameDir() / "models" / "characters" / "biped.ani", std::ios::binary) << "VTMF";
+	const int nIndex = HostLevel().Models().Precache("models/biped.mdl");
+	EXPECT_EQ(HostLevel().Models().Precache("models/biped.mdl"), nIndex);
+	const modeldata_t *pBroken = ModelInfo().GetModel(nIndex);
+	ASSERT_NE(pBroken, nullptr);
+	ASSERT_NE(ModelInfo().GetStudioHeader(pBroken), nullptr) << "the model itself still loads";
+	EXPECT_EQ(pBroken->m_pStudio->AnimationBlockData(1), nullptr) << "its block animations read as all zero";
+	const std::string warning = "models/biped.mdl: models/characters/biped.ani: shorter than a model file head; its "
+								"animations in blocks read as all zero\n";
+	EXPECT_EQ(capture.Text(), warning) << "one warning for the model";
 }

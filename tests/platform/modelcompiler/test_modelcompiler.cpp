@@ -60,12 +60,17 @@ TEST(ModelCompilerTest, RecompilingTheSourcesGivesTheCommittedFiles)
 			continue;
 		fs::path compiled = fs::path(VANTIRA_GAME_DIR) / "models" / fs::relative(entry.path(), sources);
 		compiled.replace_extension(".mdl");
-		std::vector<unsigned char> bytes;
+		CompiledModelFiles_t files;
 		std::string error;
-		ASSERT_TRUE(CompileModelDescription(ReadWholeFile(entry.path()), entry.path().string(), bytes, error)) << error;
-		const std::string committed = ReadWholeFile(compiled);
-		EXPECT_TRUE(committed == std::string(bytes.begin(), bytes.end()))
+		ASSERT_TRUE(CompileModelFiles(ReadWholeFile(entry.path()), entry.path().string(), files, error)) << error;
+		EXPECT_TRUE(ReadWholeFile(compiled) == std::string(files.m_Model.begin(), files.m_Model.end()))
 			<< compiled << " differs from its source: run the \"models\" target";
+		fs::path blocks = compiled;
+		blocks.replace_extension(".ani");
+		EXPECT_EQ(fs::exists(blocks), !files.m_AnimBlocks.empty()) << blocks;
+		if (!files.m_AnimBlocks.empty())
+			EXPECT_TRUE(ReadWholeFile(blocks) == std::string(files.m_AnimBlocks.begin(), files.m_AnimBlocks.end()))
+				<< blocks << " differs from its source: run the \"models\" target";
 		++nCompared;
 	}
 	EXPECT_GT(nCompared, 0) << "no model sources in " << sources;

@@ -121,7 +121,10 @@ bool CheckStudioModel(IQFileSystem *pFileSystem, const std::string &name)
 		Warning("%s: cannot read the file: %s\n", name.c_str(), reason.c_str());
 		return false;
 	}
-	std::shared_ptr<const CStudioModelData> pModel = LoadStudioModel(name, bytes, reason);
+	std::string warning;
+	std::shared_ptr<const CStudioModelData> pModel = LoadStudioModel(pFileSystem, name, bytes, reason, warning);
+	if (!warning.empty())
+		Warning("%s\n", warning.c_str());
 	if (!pModel)
 	{
 		Warning("%s\n", reason.c_str());

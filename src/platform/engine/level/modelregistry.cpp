@@ -121,8 +121,10 @@ void CModelRegistry::ReadStudioDescription(modeldata_t &model) const
 		Warning("%s: cannot read the model (%s); it gets empty bounds\n", model.m_Name.c_str(), reason.c_str());
 		return;
 	}
-	std::string fault;
-	model.m_pStudio = LoadStudioModel(model.m_Name, text, fault);
+	std::string fault, warning;
+	model.m_pStudio = LoadStudioModel(m_pFileSystem, model.m_Name, text, fault, warning);
+	if (!warning.empty())
+		Warning("%s\n", warning.c_str());
 	if (!model.m_pStudio)
 	{
 		Warning("%s; the model gets empty bounds\n", fault.c_str());

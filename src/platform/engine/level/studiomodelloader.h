@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class IQFileSystem;
+
 // A loaded model: its image, read in place, and the text of its collision part.
 class CStudioModelData
 {
@@ -30,20 +32,35 @@ public:
 	// The bounds the compiler recorded in the header.
 	Vector Mins() const;
 	Vector Maxs() const;
+	// The data of animation block n (from 1; block 0 is the image itself), null
+	// when the model has no such block or its ".ani" file was refused.
+	const unsigned char *AnimationBlockData(int nBlock) const;
+	// Keeps the checked data of the model's ".ani" file.
+	void SetAnimBlocks(std::vector<unsigned char> blocks) { m_AnimBlocks = std::move(blocks); }
 
 private:
 	std::vector<unsigned char> m_Image;
 	std::string m_Collision;
+	std::vector<unsigned char> m_AnimBlocks;
 };
 
 // True when the bytes start like a compiled model file.
 bool IsCompiledModelFile(std::string_view bytes);
 
 // The loaded model, or null with the reason it was refused.
-std::shared_ptr<const CStudioModelData> ReadStudioModelFile(std::string_view bytes, std::string &reason);
+std::shared_ptr<CStudioModelData> ReadStudioModelFile(std::string_view bytes, std::string &reason);
+
+// Checks the bytes of a model's ".ani" file: its head, its one section of block
+// data, every block of the header inside it, and the per-bone records of every
+// animation in a block. The block data, or an empty one with the reason.
+std::vector<unsigned char> ReadStudioAnimBlocks(const StudioHeader_t &header, std::string_view bytes, std::string &reason);
 
 // The model file of that name from its bytes: a compiled file is read as it
 // is, a description text compiled first. Null with "NAME: reason" (or
-// "NAME:LINE: reason" for a fault in a description) when it is refused.
-std::shared_ptr<const CStudioModelData> LoadStudioModel(const std::string &name, const std::string &bytes,
-														std::string &fault);
+// "NAME:LINE: reason" for a fault in a description) when it is refused. A
+// model with animation blocks reads its ".ani" file through the file system
+// (a compiled text brings its own); when that is missing or refused the model
+// still loads, its block animations read as all zero, and the warning says why.
+std::shared_ptr<const CStudioModelData> LoadStudioModel(IQFileSystem *pFileSystem, const std::string &name,
+														const std::string &bytes, std::string &fault,
+														std::string &warning);
