@@ -38,7 +38,8 @@ public:
 		m_flMaxScreenFadeSize = flMaxSize;
 	}
 
-	// The file system the client's images are read through (null: none).
+	// The client's file system (null: none). The client's images are copies of
+	// the loaded models' images, so nothing is read through it today.
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	// The host's image of a loaded studio model, null for other models and for
 	// one that could not be loaded, so that every question about it answers neutrally.
