@@ -77,7 +77,8 @@ public:
 	void ReadModel(const ModelDescNode_t &root);
 
 private:
-	[[noreturn]] void Fail(const ModelDescNode_t &node, const std::string &reason) { throw Fault_t{node.m_nLine, reason}; }
+	[[noreturn]] void Fail(const ModelDescNode_t &node, const std::string &reason) { FailAt(node.m_nLine, reason); }
+	[[noreturn]] void FailAt(int nLine, const std::string &reason) { throw Fault_t{nLine, reason}; }
 	const std::string &Value(const ModelDescNode_t &node);
 	const ModelDescNode_t &Block(const ModelDescNode_t &node);
 	float Float(const ModelDescNode_t &node);
@@ -800,8 +801,7 @@ void CModelDescReader::ResolveSequences()
 					nFound = static_cast<int>(t);
 			}
 			if (nFound < 0)
-				Fail(ModelDescNode_t{"autolayer", "", true, layer.m_nLine, {}},
-					 "no sequence named \"" + layer.m_Sequence + "\" for the automatic layer");
+				FailAt(layer.m_nLine, "no sequence named \"" + layer.m_Sequence + "\" for the automatic layer");
 			sequence.m_AutoLayerSequences.push_back(nFound);
 		}
 	}

@@ -95,6 +95,8 @@ TEST(ModelCompilerTest, WhatThePartsForbidIsRefusedWithFileAndLine)
 		{"{\n\"sequence\" { \"name\" \"idle\"\n\"animation\" \"missing\" }\n}\n", "m.txt:3: no animation named \"missing\""},
 		{"{\n\"animation\" { \"name\" \"a\" \"frames\" \"0\" }\n}\n", "m.txt:2: \"frames\" must be a whole number from 1 to 2048"},
 		{"{\n\"mins\" \"-8 -8\"\n}\n", "m.txt:2: \"mins\" must be three numbers"},
+		{"{\n\"animation\" { \"name\" \"a\" }\n\"sequence\" { \"name\" \"s\" \"animation\" \"a\"\n\"autolayer\" { \"sequence\" \"none\" } }\n}\n",
+		 "m.txt:4: no sequence named \"none\" for the automatic layer"},
 		{"{\n\"bone\" \"x\"\n}\n", "m.txt:2: \"bone\" must be followed by a block '{ ... }'"},
 		{"{\n\"name\" \"a\n}\n", "m.txt:2: a quoted text is not closed on its line"},
 		{"{\n", "m.txt:1: the block opened here has no closing '}'"},
