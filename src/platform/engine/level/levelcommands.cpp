@@ -4,6 +4,7 @@
 #include "engine/level/brushflags.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
+#include "engine/level/modelcheck.h"
 #include "engine/level/vectortext.h"
 #include "ostrum0/dbg.h"
 
@@ -121,6 +122,17 @@ void RunMapCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 	}
 	PrintLevel(*pLevel);
 }
+
+void RunModelCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
+{
+	if (args.ArgC() < 2)
+	{
+		Msg("model_check <model>: load a studio model (models/NAME.mdl) and print its records\n");
+		return;
+	}
+	if (!CheckStudioModel(HostLevel().FileSystem(), args.Arg(1)) && hooks.m_OnBrokenCheck)
+		hooks.m_OnBrokenCheck();
+}
 } // namespace
 
 void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
@@ -129,4 +141,6 @@ void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
 							[hooks](const CCommandArgs &args) { RunMap(args, hooks); });
 	console.RegisterCommand("map_check", "Load maps/NAME.map and print its brushes, brush models and entities.",
 							[hooks](const CCommandArgs &args) { RunMapCheck(args, hooks); });
+	console.RegisterCommand("model_check", "Load a studio model and print its bones, sequences, attachments and more.",
+							[hooks](const CCommandArgs &args) { RunModelCheck(args, hooks); });
 }

@@ -9,7 +9,7 @@ class CHostConsole;
 // What the host does around the level commands; any hook may be empty.
 struct LevelCommandHooks
 {
-	// map_check found a broken level.
+	// map_check found a broken level, or model_check a broken model.
 	std::function<void()> m_OnBrokenCheck;
 	// map loaded a new level and is about to replace the running one.
 	std::function<void()> m_OnLevelEnding;
@@ -18,6 +18,7 @@ struct LevelCommandHooks
 };
 
 // Registers "map" (makes maps/NAME.map of the game directory the running level;
-// a level that cannot be loaded leaves the running one) and "map_check" (loads a
-// level only to print it) with the console.
+// a level that cannot be loaded leaves the running one), "map_check" (loads a
+// level only to print it) and "model_check" (loads a studio model only to print
+// it) with the console.
 void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks);

@@ -3,12 +3,22 @@
 #pragma once
 
 #include "engine/level/brushmodel.h"
-#include "engine/level/studiomodelfile.h"
+#include "engine/level/studiomodelloader.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// One point fixed to a studio model, placed relative to the model's origin in
+// the model's bind pose.
+struct ModelAttachment_t
+{
+	std::string m_Name;
+	Matrix3x4 m_matLocal;
+};
 
 struct modeldata_t
 {
@@ -19,5 +29,8 @@ struct modeldata_t
 	// The brushes of a brush model, owned by the level; null for other kinds.
 	const CBrushModel *m_pBrushes;
 	// The points fixed to a studio model, numbered from 0; none for other kinds.
-	std::vector<StudioAttachment_t> m_Attachments;
+	std::vector<ModelAttachment_t> m_Attachments;
+	// The loaded file of a studio model; null for other kinds and for a studio
+	// model that could not be loaded.
+	std::shared_ptr<const CStudioModelData> m_pStudio;
 };

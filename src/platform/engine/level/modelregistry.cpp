@@ -2,7 +2,9 @@
 
 #include "engine/host/gamefiles.h"
 #include "engine/level/resourcename.h"
-#include "engine/level/studiomodelfile.h"
+#include "engine/level/studiomodelloader.h"
+#include "modelcompiler/studioimagewriter.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
@@ -16,6 +18,30 @@ bool EndsWith(const std::string &text, const char *pszEnding)
 {
 	std::string ending(pszEnding);
 	return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// Each attachment placed relative to the model's origin: its bone's bind pose
+// times its own placement, or only the placed point for a world-aligned one.
+std::vector<ModelAttachment_t> ModelAttachments(const StudioHeader_t &header)
+{
+	std::vector<ModelAttachment_t> attachments;
+	for (int i = 0; i < header.m_nAttachments; ++i)
+	{
+		const StudioAttachment_t &attachment = header.OwnAttachment(i);
+		Matrix3x4 boneToModel;
+		InvertMatrix3x4(header.Bone(attachment.m_nBone).m_matPoseToBone, boneToModel);
+		ModelAttachment_t placed{attachment.Name(), {}};
+		ConcatMatrices3x4(boneToModel, attachment.m_matLocal, placed.m_matLocal);
+		if (attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_ALIGNED)
+		{
+			Vector origin;
+			GetMatrixColumn(placed.m_matLocal, 3, origin);
+			SetIdentityMatrix3x4(placed.m_matLocal);
+			SetMatrixColumn(origin, 3, placed.m_matLocal);
+		}
+		attachments.push_back(std::move(placed));
+	}
+	return attachments;
 }
 } // namespace
 
@@ -36,13 +62,13 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
-	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}});
+	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
 			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
-		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}});
+		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr});
 	}
 }
 
@@ -65,9 +91,9 @@ int CModelRegistry::Precache(const char *pszName)
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, SPRITE_EXTENSION))
-		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}});
+		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}, nullptr});
 
-	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}};
+	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr};
 	ReadStudioDescription(model);
 	return Add(std::move(model));
 }
@@ -95,17 +121,18 @@ void CModelRegistry::ReadStudioDescription(modeldata_t &model) const
 		Warning("%s: cannot read the model (%s); it gets empty bounds\n", model.m_Name.c_str(), reason.c_str());
 		return;
 	}
-	StudioModelDesc_t desc;
-	int errorLine = 0;
-	std::string error;
-	if (!ParseStudioModelDesc(text, desc, errorLine, error))
+	std::string fault, warning;
+	model.m_pStudio = LoadStudioModel(m_pFileSystem, model.m_Name, text, fault, warning);
+	if (!warning.empty())
+		Warning("%s\n", warning.c_str());
+	if (!model.m_pStudio)
 	{
-		Warning("%s:%d: %s; the model gets empty bounds\n", model.m_Name.c_str(), errorLine, error.c_str());
+		Warning("%s; the model gets empty bounds\n", fault.c_str());
 		return;
 	}
-	model.m_vecMins = desc.m_vecMins;
-	model.m_vecMaxs = desc.m_vecMaxs;
-	model.m_Attachments = std::move(desc.m_Attachments);
+	model.m_vecMins = model.m_pStudio->Mins();
+	model.m_vecMaxs = model.m_pStudio->Maxs();
+	model.m_Attachments = ModelAttachments(model.m_pStudio->Header());
 }
 
 int CModelRegistry::FindIndex(const char *pszName) const

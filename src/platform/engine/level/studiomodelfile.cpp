@@ -37,7 +37,7 @@ bool ReadVector(const MapToken_t &key, const MapToken_t &value, Vector &out, int
 	return Fail(key.m_nLine, "\"" + key.m_Text + "\" must be three numbers", errorLine, error);
 }
 
-bool CheckAttachmentName(const StudioModelDesc_t &desc, const StudioAttachment_t &attachment, int line,
+bool CheckAttachmentName(const StudioModelDesc_t &desc, const StudioAttachmentDesc_t &attachment, int line,
 						 int &errorLine, std::string &error)
 {
 	if (attachment.m_Name.empty())
@@ -47,7 +47,7 @@ bool CheckAttachmentName(const StudioModelDesc_t &desc, const StudioAttachment_t
 					"the attachment's name is longer than " +
 						std::to_string(StudioModelDesc_t::MAX_ATTACHMENT_NAME) + " characters",
 					errorLine, error);
-	for (const StudioAttachment_t &other : desc.m_Attachments)
+	for (const StudioAttachmentDesc_t &other : desc.m_Attachments)
 	{
 		if (strcasecmp(other.m_Name.c_str(), attachment.m_Name.c_str()) == 0)
 			return Fail(line, "a second attachment named \"" + attachment.m_Name + "\"", errorLine, error);
@@ -69,7 +69,7 @@ bool ReadAttachment(CMapTokenizer &tokens, const MapToken_t &attachmentKey, Stud
 					"more than " + std::to_string(StudioModelDesc_t::MAX_ATTACHMENTS) + " attachments",
 					errorLine, error);
 
-	StudioAttachment_t attachment;
+	StudioAttachmentDesc_t attachment;
 	MapToken_t key;
 	for (;;)
 	{

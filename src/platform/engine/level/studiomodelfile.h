@@ -20,7 +20,7 @@
 #include <vector>
 
 // One point fixed to a model, placed relative to the model's origin.
-struct StudioAttachment_t
+struct StudioAttachmentDesc_t
 {
 	std::string m_Name;
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -35,7 +35,7 @@ struct StudioModelDesc_t
 
 	Vector m_vecMins{0.0f, 0.0f, 0.0f};
 	Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
-	std::vector<StudioAttachment_t> m_Attachments;
+	std::vector<StudioAttachmentDesc_t> m_Attachments;
 };
 
 // False with the line and reason of the first fault.

@@ -1,6 +1,5 @@
 #include "engine/services/modelinfo.h"
 
-#include "engine/host/gamefiles.h"
 #include "engine/level/hostlevel.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
@@ -13,7 +12,7 @@ namespace
 {
 CModelInfo g_ModelInfo;
 
-const StudioAttachment_t *FindAttachmentRecord(const modeldata_t *pModel, int attachment)
+const ModelAttachment_t *FindAttachmentRecord(const modeldata_t *pModel, int attachment)
 {
 	if (!pModel || attachment < 0 || attachment >= static_cast<int>(pModel->m_Attachments.size()))
 		return nullptr;
@@ -79,16 +78,16 @@ int CModelInfo::GetAttachmentCount(const modeldata_t *pModel) const
 
 const char *CModelInfo::GetAttachmentName(const modeldata_t *pModel, int attachment) const
 {
-	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
+	const ModelAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
 	return pAttachment ? pAttachment->m_Name.c_str() : nullptr;
 }
 
 bool CModelInfo::GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const
 {
-	const StudioAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
+	const ModelAttachment_t *pAttachment = FindAttachmentRecord(pModel, attachment);
 	if (!pAttachment)
 		return false;
-	AnglesOriginToMatrix3x4(pAttachment->m_angAngles, pAttachment->m_vecOrigin, local);
+	local = pAttachment->m_matLocal;
 	return true;
 }
 
@@ -101,12 +100,11 @@ const void *CModelInfo::GetStudioModelImage(const modeldata_t *pModel, size_t *p
 	auto found = m_Images.find(pModel->m_Name);
 	if (found == m_Images.end())
 	{
-		std::string text, reason;
 		std::vector<unsigned char> image;
-		if (ReadGameFile(m_pFileSystem, pModel->m_Name, text, reason))
-			image.assign(text.begin(), text.end());
+		if (pModel->m_pStudio)
+			image = pModel->m_pStudio->Image();
 		else
-			Warning("Model %s: no image for the client: %s\n", pModel->m_Name.c_str(), reason.c_str());
+			Warning("Model %s: no image for the client: the model was not loaded\n", pModel->m_Name.c_str());
 		found = m_Images.emplace(pModel->m_Name, std::move(image)).first;
 	}
 	if (found->second.empty())
@@ -114,4 +112,22 @@ const void *CModelInfo::GetStudioModelImage(const modeldata_t *pModel, size_t *p
 	if (pnBytes)
 		*pnBytes = found->second.size();
 	return found->second.data();
+}
+
+const StudioHeader_t *CModelInfo::GetStudioHeader(const modeldata_t *pModel) const
+{
+	return pModel && pModel->m_pStudio ? &pModel->m_pStudio->Header() : nullptr;
+}
+
+const char *CModelInfo::GetModelKeyValueText(const modeldata_t *pModel) const
+{
+	const StudioHeader_t *pHeader = GetStudioHeader(pModel);
+	return pHeader ? pHeader->KeyValueText() : nullptr;
+}
+
+const char *CModelInfo::GetCollisionText(const modeldata_t *pModel) const
+{
+	if (!pModel || !pModel->m_pStudio || pModel->m_pStudio->CollisionText().empty())
+		return nullptr;
+	return pModel->m_pStudio->CollisionText().c_str();
 }

@@ -1,6 +1,6 @@
 // CModelInfo: the engine's "QModelInfoServer001" and "QModelInfoClient003",
-// answering from the running level's model table. A studio model's file image
-// is read once per level into the client's own copy, so that what the client
+// answering from the running level's model table. A studio model's image is
+// copied once per level into the client's own copy, so that what the client
 // library does to it never reaches the server.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 class IQFileSystem;
+struct StudioHeader_t;
 
 class CModelInfo : public IQModelInfoClient
 {
@@ -37,8 +38,17 @@ public:
 		m_flMaxScreenFadeSize = flMaxSize;
 	}
 
-	// The file system the client's images are read through (null: none).
+	// The client's file system (null: none). The client's images are copies of
+	// the loaded models' images, so nothing is read through it today.
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	// The host's image of a loaded studio model, null for other models and for
+	// one that could not be loaded, so that every question about it answers neutrally.
+	const StudioHeader_t *GetStudioHeader(const modeldata_t *pModel) const;
+	// The model's key-value text; null when it has none.
+	const char *GetModelKeyValueText(const modeldata_t *pModel) const;
+	// The text of the model's collision part (convex pieces, each on a bone);
+	// null when it has none.
+	const char *GetCollisionText(const modeldata_t *pModel) const;
 	// Forgets the client's images (the level ended).
 	void ClearImages() { m_Images.clear(); }
 	// The fade range the client gave last (zero before it gives any).
