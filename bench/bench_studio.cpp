@@ -74,11 +74,14 @@ public:
 	{
 		const StudioHeader_t &model = Model();
 		Studio_ResetPose(model, pose.m_Pos, pose.m_Q);
+		Vector mainPos[MAXSTUDIOBONES];
+		Quaternion mainQ[MAXSTUDIOBONES];
 		Vector columnPos[MAXSTUDIOBONES];
 		Quaternion columnQ[MAXSTUDIOBONES];
-		SampleArrays(0, pose.m_Pos, pose.m_Q);
+		SampleArrays(0, mainPos, mainQ);
 		SampleArrays(1, columnPos, columnQ);
-		Studio_LerpBones(model, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, columnPos, columnQ, POSE_PARAMETER, BONE_MASK);
+		Studio_LerpBones(model, mainPos, mainQ, MAIN_SEQUENCE, columnPos, columnQ, POSE_PARAMETER, BONE_MASK);
+		Studio_MixBones(model, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, mainPos, mainQ, 1.0f, BONE_MASK);
 		SampleArrays(2, columnPos, columnQ);
 		Studio_MixBones(model, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, columnPos, columnQ, LAYER_WEIGHT, BONE_MASK);
 		Finish(pose);

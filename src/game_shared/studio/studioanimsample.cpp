@@ -3,7 +3,7 @@
 #include "game_shared/studio/studiopose.h"
 
 #include "game_shared/studio/studiosequencebones.h"
-#include "ostrum1/mathlib/quaternionconversion.h"
+#include "game_shared/studio/studioanglequaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +51,22 @@ void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float f
 	r2 = v2 * flScale;
 }
 
+void DecodeValues(int k, int nFrames, const StudioAnimValue_t *pStream, float flScale, float &r1, float &r2)
+{
+	if (!pStream || nFrames < 1)
+	{
+		r1 = r2 = 0.0f;
+		return;
+	}
+	k = std::clamp(k, 0, nFrames - 1);
+	DecodeRun(pStream, k, k + 1 >= nFrames, flScale, r1, r2);
+}
+
 RadianAngles DecodeAngles(int k, int nFrames, const StudioBoneAnim_t &record, const StudioBone_t &bone, RadianAngles &next)
 {
 	RadianAngles angles;
 	for (int i = 0; i < 3; ++i)
-		Studio_DecodeAnimValue(k, nFrames, record.RotationStream(i), bone.m_vecRotationScale[i], angles[i], next[i]);
+		DecodeValues(k, nFrames, record.RotationStream(i), bone.m_vecRotationScale[i], angles[i], next[i]);
 	return angles;
 }
 
@@ -64,13 +75,63 @@ bool AnglesDiffer(const RadianAngles &a, const RadianAngles &b)
 	return a.x != b.x || a.y != b.y || a.z != b.z;
 }
 
+Quaternion SampleRotation(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+{
+	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	if (record.m_nFlags & STUDIO_ANIM_RAWROT)
+		return record.RawRotation()->Decode();
+	if (!(record.m_nFlags & STUDIO_ANIM_ANIMROT))
+		return bAdditive ? IDENTITY_ROTATION : bone.m_qRotation;
+	RadianAngles a2;
+	RadianAngles a1 = DecodeAngles(k, nFrames, record, bone, a2);
+	if (!bAdditive)
+	{
+		for (int i = 0; i < 3; ++i)
+		{
+			a1[i] += bone.m_angRotation[i];
+			a2[i] += bone.m_angRotation[i];
+		}
+	}
+	Quaternion q;
+	StudioAnglesToQuaternion(a1, q);
+	if (AnglesDiffer(a1, a2))
+	{
+		Quaternion q2;
+		StudioAnglesToQuaternion(a2, q2);
+		QuaternionBlend(q, q2, s, q);
+	}
+	if (!bAdditive && (bone.m_nFlags & BONE_FIXED_ALIGNMENT))
+		QuaternionAlign(bone.m_qAlignment, q, q);
+	return q;
+}
+
+Vector SamplePosition(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+{
+	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	if (record.m_nFlags & STUDIO_ANIM_RAWPOS)
+		return record.RawPosition()->Decode();
+	if (!(record.m_nFlags & STUDIO_ANIM_ANIMPOS))
+		return bAdditive ? Vector(0.0f, 0.0f, 0.0f) : bone.m_vecPosition;
+	Vector pos;
+	for (int i = 0; i < 3; ++i)
+	{
+		float r1 = 0.0f;
+		float r2 = 0.0f;
+		DecodeValues(k, nFrames, record.PositionStream(i), bone.m_vecPositionScale[i], r1, r2);
+		pos[i] = r1 * (1.0f - s) + r2 * s;
+	}
+	if (!bAdditive)
+		pos += bone.m_vecPosition;
+	return pos;
+}
+
 // Writes the bone from its animation record, or from the default for an
 // animation without one.
 void WriteRecordBone(Vector &pos, Quaternion &q, int k, float s, int nFrames, const StudioBone_t &bone,
 					 const StudioBoneAnim_t &record)
 {
-	q = Studio_SampleBoneRotation(k, s, nFrames, bone, record);
-	pos = Studio_SampleBonePosition(k, s, nFrames, bone, record);
+	q = SampleRotation(k, s, nFrames, bone, record);
+	pos = SamplePosition(k, s, nFrames, bone, record);
 }
 
 void WriteUnanimatedBone(Vector &pos, Quaternion &q, bool bAdditive, const StudioBone_t &bone)
@@ -93,63 +154,17 @@ bool BoneWanted(const CStudioSequenceBones &bones, const StudioHeader_t &model, 
 
 void Studio_DecodeAnimValue(int k, int nFrames, const StudioAnimValue_t *pStream, float flScale, float &r1, float &r2)
 {
-	if (!pStream || nFrames < 1)
-	{
-		r1 = r2 = 0.0f;
-		return;
-	}
-	k = std::clamp(k, 0, nFrames - 1);
-	DecodeRun(pStream, k, k + 1 >= nFrames, flScale, r1, r2);
+	DecodeValues(k, nFrames, pStream, flScale, r1, r2);
 }
 
 Quaternion Studio_SampleBoneRotation(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
-	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
-	if (record.m_nFlags & STUDIO_ANIM_RAWROT)
-		return record.RawRotation()->Decode();
-	if (!(record.m_nFlags & STUDIO_ANIM_ANIMROT))
-		return bAdditive ? IDENTITY_ROTATION : bone.m_qRotation;
-	RadianAngles a2;
-	RadianAngles a1 = DecodeAngles(k, nFrames, record, bone, a2);
-	if (!bAdditive)
-	{
-		for (int i = 0; i < 3; ++i)
-		{
-			a1[i] += bone.m_angRotation[i];
-			a2[i] += bone.m_angRotation[i];
-		}
-	}
-	Quaternion q;
-	RadianAnglesToQuaternion(a1, q);
-	if (AnglesDiffer(a1, a2))
-	{
-		Quaternion q2;
-		RadianAnglesToQuaternion(a2, q2);
-		QuaternionBlend(q, q2, s, q);
-	}
-	if (!bAdditive && (bone.m_nFlags & BONE_FIXED_ALIGNMENT))
-		QuaternionAlign(bone.m_qAlignment, q, q);
-	return q;
+	return SampleRotation(k, s, nFrames, bone, record);
 }
 
 Vector Studio_SampleBonePosition(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
-	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
-	if (record.m_nFlags & STUDIO_ANIM_RAWPOS)
-		return record.RawPosition()->Decode();
-	if (!(record.m_nFlags & STUDIO_ANIM_ANIMPOS))
-		return bAdditive ? Vector(0.0f, 0.0f, 0.0f) : bone.m_vecPosition;
-	Vector pos;
-	for (int i = 0; i < 3; ++i)
-	{
-		float r1 = 0.0f;
-		float r2 = 0.0f;
-		Studio_DecodeAnimValue(k, nFrames, record.PositionStream(i), bone.m_vecPositionScale[i], r1, r2);
-		pos[i] = r1 * (1.0f - s) + r2 * s;
-	}
-	if (!bAdditive)
-		pos += bone.m_vecPosition;
-	return pos;
+	return SamplePosition(k, s, nFrames, bone, record);
 }
 
 int Studio_PoseBoneCount(const StudioHeader_t &model)

@@ -114,6 +114,13 @@ void Studio_MixBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1, 
 			pos1[i] += pos2[i] * t;
 			continue;
 		}
+		if (t >= 1.0f)
+		{
+			// The slerp from B by 0 is B itself.
+			q1[i] = q2[i];
+			pos1[i] = pos2[i];
+			continue;
+		}
 		if (bone.m_nFlags & BONE_FIXED_ALIGNMENT)
 			QuaternionSlerpNoAlign(q2[i], q1[i], 1.0f - t, q1[i]);
 		else

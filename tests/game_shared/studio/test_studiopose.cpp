@@ -2,7 +2,9 @@
 // axes, additive mixing, bone controllers and their encodings.
 #include "studioimagepatch.h"
 
+#include "game_shared/studio/studioanglequaternion.h"
 #include "game_shared/studio/studiopose.h"
+#include "ostrum1/mathlib/quaternionconversion.h"
 
 #include <gtest/gtest.h>
 
@@ -335,5 +337,28 @@ TEST(StudioPose, PoseParametersEncodeIntoTheirRangeAndOutOfRangeNumbersAnswerZer
 	}
 	EXPECT_FLOAT_EQ(Studio_DecodePoseParameter(image.Header(), 0, 0.25f), -45.0f);
 	EXPECT_EQ(Studio_DecodePoseParameter(image.Header(), 5, 0.25f), 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(StudioPose, TheSamplersSinesAndCosinesMatchTheLibrarysInEveryQuadrant)
+{
+	const float angles[] = {0.0f, 0.3f, -0.3f, 1.2f, -1.2f, 2.0f, -2.0f, 3.1f, -3.1f, 4.5f, -4.5f, 6.2f, 40.0f, -40.0f};
+	for (float x : angles)
+	{
+		float flSine = 0.0f;
+		float flCosine = 0.0f;
+		StudioSinCos(x, flSine, flCosine);
+		EXPECT_NEAR(flSine, std::sin(x), 2e-6f) << x;
+		EXPECT_NEAR(flCosine, std::cos(x), 2e-6f) << x;
+	}
+	Quaternion fast;
+	Quaternion library;
+	const RadianAngles turn(0.4f, -1.3f, 2.9f);
+	StudioAnglesToQuaternion(turn, fast);
+	RadianAnglesToQuaternion(turn, library);
+	for (int i = 0; i < 4; ++i)
+		EXPECT_NEAR(fast[i], library[i], 1e-6f) << i;
 }
 } // namespace
