@@ -11,6 +11,8 @@
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/mathlib/vector.h"
 
+class CIKState;
+
 // How deep automatic layers may nest: a sequence that names itself as its own
 // layer stops there instead of recursing without end.
 constexpr int STUDIO_MAX_LAYER_DEPTH = 8;
@@ -54,14 +56,18 @@ void Studio_MixBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1, 
 					 const Quaternion *q2, float flWeight, int nBoneMask);
 void Studio_FadeBones(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float t, int nBoneMask);
 
+// Layering takes an IK state (may be null) that receives the IK rules of every
+// layered sequence; a sequence's own IK locks keep its chain ends through it.
+void Studio_LayerSequence(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
+						  float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime);
 void Studio_LayerSequence(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 						  const float *poseParameter, int nBoneMask, float flWeight, float flTime);
-void Studio_PoseSequence(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-						 const float *poseParameter, int nBoneMask, float flWeight, float flTime);
-void Studio_ApplyAutoLayers(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-							const float *poseParameter, int nBoneMask, float flWeight, float flTime);
-void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, Vector *pos, Quaternion *q, const float *poseParameter,
-								   int nBoneMask, float flRealTime);
+void Studio_PoseSequence(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
+						 float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime);
+void Studio_ApplyAutoLayers(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
+							float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime);
+void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q,
+								   const float *poseParameter, int nBoneMask, float flRealTime);
 void Studio_ApplyBoneControllers(const StudioHeader_t &model, Vector *pos, Quaternion *q,
 								 const float controllers[STUDIO_CONTROLLER_INPUTS], int nBoneMask);
 void Studio_ResetPose(const StudioHeader_t &model, Vector *pos, Quaternion *q);

@@ -2,6 +2,7 @@
 // post-additive sequences, automatic layers and autoplay sequences.
 #include "game_shared/studio/studiopose.h"
 
+#include "game_shared/studio/studioik.h"
 #include "game_shared/studio/studioquaternionops.h"
 #include "game_shared/studio/studiosequencebones.h"
 #include "game_shared/studio/studiosequencetiming.h"
@@ -48,10 +49,10 @@ bool LayerState(const StudioAutoLayer_t &layer, float c, float w, float &flCycle
 
 // Layers nest through automatic layers; the depth bounds a sequence that
 // names itself.
-void LayerAtDepth(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
+void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth);
 
-void AutoLayersAtDepth(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
+void AutoLayersAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 					   const float *poseParameter, int nBoneMask, float flWeight, float flTime, int nDepth)
 {
 	if (nDepth >= STUDIO_MAX_LAYER_DEPTH)
@@ -65,16 +66,25 @@ void AutoLayersAtDepth(const StudioHeader_t &model, Vector *pos, Quaternion *q, 
 		if (!LayerState(layer, flCycle, flWeight, flLayerCycle, flLayerWeight))
 			continue;
 		const int nLayer = model.RelativeSequence(nSequence, layer.m_nSequence);
-		LayerAtDepth(model, pos, q, nLayer, flLayerCycle, poseParameter, nBoneMask, flLayerWeight, flTime, false, nDepth + 1);
+		LayerAtDepth(model, pIK, pos, q, nLayer, flLayerCycle, poseParameter, nBoneMask, flLayerWeight, flTime, false,
+					 nDepth + 1);
 	}
 }
 
-void LayerAtDepth(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
+void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth)
 {
 	if (nSequence < 0 || nSequence >= model.SequenceCount())
 		return;
 	flWeight = std::clamp(flWeight, 0.0f, 1.0f);
+	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
+	CIKState locks;
+	const bool bLocks = sequence.m_nIKLocks > 0;
+	if (bLocks)
+	{
+		locks.Begin(&model, QAngle(0.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f), 0.0f, 0, nBoneMask);
+		locks.CaptureSequenceLocks(sequence, pos, q);
+	}
 	if (bReplace)
 		Studio_SampleSequence(model, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flTime);
 	else
@@ -84,7 +94,11 @@ void LayerAtDepth(const StudioHeader_t &model, Vector *pos, Quaternion *q, int n
 		if (Studio_SampleSequence(model, layerPos, layerQ, nSequence, flCycle, poseParameter, nBoneMask, flTime))
 			Studio_MixBones(model, pos, q, nSequence, layerPos, layerQ, flWeight, nBoneMask);
 	}
-	AutoLayersAtDepth(model, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, nDepth);
+	if (pIK)
+		pIK->AddSequenceRules(nSequence, flCycle, poseParameter, flWeight);
+	AutoLayersAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, nDepth);
+	if (bLocks)
+		locks.RestoreSequenceLocks(sequence, pos, q);
 }
 } // namespace
 
@@ -142,27 +156,35 @@ void Studio_FadeBones(const StudioHeader_t &model, Vector *pos, Quaternion *q, i
 	}
 }
 
+void Studio_LayerSequence(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
+						  float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime)
+{
+	LayerAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0);
+}
+
 void Studio_LayerSequence(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 						  const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	LayerAtDepth(model, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0);
+	LayerAtDepth(model, nullptr, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0);
 }
 
-void Studio_PoseSequence(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-						 const float *poseParameter, int nBoneMask, float flWeight, float flTime)
+void Studio_PoseSequence(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
+						 float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	LayerAtDepth(model, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, true, 0);
+	LayerAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, true, 0);
 }
 
-void Studio_ApplyAutoLayers(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-							const float *poseParameter, int nBoneMask, float flWeight, float flTime)
+void Studio_ApplyAutoLayers(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
+							float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	AutoLayersAtDepth(model, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, 0);
+	AutoLayersAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, 0);
 }
 
-void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, Vector *pos, Quaternion *q, const float *poseParameter,
-								   int nBoneMask, float flRealTime)
+void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q,
+								   const float *poseParameter, int nBoneMask, float flRealTime)
 {
+	if (pIK)
+		pIK->CaptureAutoplayLocks(pos, q);
 	unsigned short sequences[MAXSTUDIOBONES];
 	const int nCount = model.ListAutoplaySequences(sequences, MAXSTUDIOBONES);
 	for (int i = 0; i < nCount; ++i)
@@ -173,4 +195,6 @@ void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, Vector *pos, Qua
 		const float c = Studio_SequenceCycleRate(model, nSequence, poseParameter) * flRealTime;
 		Studio_LayerSequence(model, pos, q, nSequence, c - std::floor(c), poseParameter, nBoneMask, 1.0f, flRealTime);
 	}
+	if (pIK)
+		pIK->RestoreAutoplayLocks(pos, q);
 }
