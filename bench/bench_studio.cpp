@@ -1,12 +1,13 @@
 // One bone setup of a 32-bone model built with the test image builder: reset,
-// the main sequence between two grid columns, a layer, the bone controllers and
-// the bone matrices; beside it the same pose from uncompressed per-frame arrays
+// the main sequence between two grid columns, a layer, the bone controllers,
+// two-leg IK with ground rules and the bone matrices; beside it the same pose from uncompressed per-frame arrays
 // with the same blending and matrix work. The fixture first checks that the
 // image is accepted and that both give the same matrices; the benchmarks refuse
 // to run otherwise.
 #include "game_shared/studio/studioimagebuilder.h"
 
 #include "game_shared/studio/studiobonematrices.h"
+#include "game_shared/studio/studioik.h"
 #include "game_shared/studio/studiomodelimage.h"
 #include "game_shared/studio/studiopose.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
@@ -32,6 +33,11 @@ constexpr float POSE_PARAMETER = 0.3f;
 constexpr int MAIN_SEQUENCE = 0;
 constexpr int LAYER_SEQUENCE = 1;
 constexpr float MATCH_TOLERANCE = 1e-4f;
+constexpr int LEGS = 2;
+const QAngle ROOT_ANGLES(0, 30, 0);
+const Vector ROOT_ORIGIN(1, 2, 3);
+// Thigh, knee and foot of each leg in the bone tree (bone b's parent is (b - 1) / 2).
+constexpr int LEG_BONES[LEGS][3] = {{1, 3, 7}, {2, 5, 11}};
 
 std::int16_t StreamValue(int a, int b, int f, int channel)
 {
@@ -61,18 +67,21 @@ public:
 	bool Ready() const { return m_bReady; }
 	const char *Problem() const { return m_Problem.c_str(); }
 
-	void SetupFromModel(Pose &pose) const
+	void SetupFromModel(Pose &pose, CIKState &ik) const
 	{
 		const StudioHeader_t &model = Model();
+		BeginIK(ik);
 		Studio_ResetPose(model, pose.m_Pos, pose.m_Q);
-		Studio_LayerSequence(model, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, CYCLE, m_PoseParameter, BONE_MASK, 1.0f, 0.0f);
-		Studio_LayerSequence(model, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, CYCLE, m_PoseParameter, BONE_MASK, LAYER_WEIGHT, 0.0f);
-		Finish(pose);
+		Studio_LayerSequence(model, &ik, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, CYCLE, m_PoseParameter, BONE_MASK, 1.0f, 0.0f);
+		Studio_LayerSequence(model, &ik, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, CYCLE, m_PoseParameter, BONE_MASK,
+							 LAYER_WEIGHT, 0.0f);
+		Finish(pose, ik);
 	}
 
-	void SetupFromArrays(Pose &pose) const
+	void SetupFromArrays(Pose &pose, CIKState &ik) const
 	{
 		const StudioHeader_t &model = Model();
+		BeginIK(ik);
 		Studio_ResetPose(model, pose.m_Pos, pose.m_Q);
 		Vector mainPos[MAXSTUDIOBONES];
 		Quaternion mainQ[MAXSTUDIOBONES];
@@ -84,16 +93,25 @@ public:
 		Studio_MixBones(model, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, mainPos, mainQ, 1.0f, BONE_MASK);
 		SampleArrays(2, columnPos, columnQ);
 		Studio_MixBones(model, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, columnPos, columnQ, LAYER_WEIGHT, BONE_MASK);
-		Finish(pose);
+		ik.AddSequenceRules(MAIN_SEQUENCE, CYCLE, m_PoseParameter, 1.0f);
+		Finish(pose, ik);
 	}
 
 private:
 	const StudioHeader_t &Model() const { return *reinterpret_cast<const StudioHeader_t *>(m_Image.Data()); }
 
-	void Finish(Pose &pose) const
+	void BeginIK(CIKState &ik) const
+	{
+		ik.Begin(&Model(), ROOT_ANGLES, ROOT_ORIGIN, 0.0f, ++m_nFrameCounter, BONE_MASK);
+	}
+
+	void Finish(Pose &pose, CIKState &ik) const
 	{
 		Studio_ApplyBoneControllers(Model(), pose.m_Pos, pose.m_Q, m_Controllers, BONE_MASK);
-		Studio_BuildBoneMatrices(Model(), QAngle(0, 30, 0), Vector(1, 2, 3), pose.m_Pos, pose.m_Q, -1, pose.m_BoneToWorld,
+		StudioBoneSet_t computed;
+		ik.UpdateGoals(pose.m_Pos, pose.m_Q, pose.m_BoneToWorld, computed);
+		ik.SolveChains(pose.m_Pos, pose.m_Q, pose.m_BoneToWorld, computed);
+		Studio_BuildBoneMatrices(Model(), ROOT_ANGLES, ROOT_ORIGIN, pose.m_Pos, pose.m_Q, -1, pose.m_BoneToWorld,
 								 BONE_MASK);
 	}
 
@@ -130,6 +148,12 @@ private:
 				builder.AddBoneAnim(nAnim, input);
 			}
 		}
+		for (int l = 0; l < LEGS; ++l)
+		{
+			builder.AddIKChain("leg" + std::to_string(l), {LEG_BONES[l][0], LEG_BONES[l][1], LEG_BONES[l][2]});
+			for (int a = 0; a < 2; ++a)
+				builder.AddIKRule(a, IK_GROUND, l, l);
+		}
 		const int nParam = builder.AddPoseParameter("move", 0.0f, 1.0f);
 		builder.AddSequence("main", {0, 1}, 2, 1, STUDIO_LOOPING);
 		builder.SetSequencePoseParameter(MAIN_SEQUENCE, 0, nParam, 0.0f, 1.0f);
@@ -144,6 +168,16 @@ private:
 			bone.m_vecRotationScale = Vector(ROTATION_SCALE, ROTATION_SCALE, ROTATION_SCALE);
 			bone.m_vecPositionScale = Vector(POSITION_SCALE, POSITION_SCALE, POSITION_SCALE);
 		}
+		for (int a = 0; a < 2; ++a)
+			for (int l = 0; l < LEGS; ++l)
+			{
+				StudioIKRule_t &rule = const_cast<StudioIKRule_t &>(header.OwnAnimationDesc(a).IKRule(l));
+				rule.m_flStart = 0.0f;
+				rule.m_flPeak = 0.2f;
+				rule.m_flTail = 0.8f;
+				rule.m_flEnd = 1.0f;
+			}
+		const_cast<StudioSequence_t &>(header.OwnSequenceDesc(MAIN_SEQUENCE)).m_nIKRules = LEGS;
 		m_PoseParameter[0] = POSE_PARAMETER;
 		FillArrays();
 		Check();
@@ -172,8 +206,15 @@ private:
 			return;
 		Pose fromModel;
 		Pose fromArrays;
-		SetupFromModel(fromModel);
-		SetupFromArrays(fromArrays);
+		CIKState modelIK;
+		CIKState arraysIK;
+		SetupFromModel(fromModel, modelIK);
+		SetupFromArrays(fromArrays, arraysIK);
+		if (!modelIK.Goal(0) || !modelIK.Goal(1) || !modelIK.Goal(0)->IsEnabled() || !modelIK.Goal(1)->IsEnabled())
+		{
+			m_Problem = "the legs have no IK goals";
+			return;
+		}
 		for (int b = 0; b < BONES; ++b)
 			for (int r = 0; r < 3; ++r)
 				for (int c = 0; c < 4; ++c)
@@ -192,6 +233,7 @@ private:
 	float m_Controllers[STUDIO_CONTROLLER_INPUTS] = {0.5f, 0.5f, 0.5f, 0.5f};
 	Vector m_FramePos[ANIMATIONS][FRAMES][BONES];
 	Quaternion m_FrameQ[ANIMATIONS][FRAMES][BONES];
+	mutable int m_nFrameCounter = 0;
 	bool m_bReady = false;
 	std::string m_Problem;
 };
@@ -210,11 +252,12 @@ template <class Setup> void RunSetups(benchmark::State &state, int nSetups, Setu
 		return;
 	}
 	Pose pose;
+	CIKState ik;
 	for (auto _ : state)
 	{
 		for (int i = 0; i < nSetups; ++i)
 		{
-			setup(pose);
+			setup(pose, ik);
 			benchmark::DoNotOptimize(pose.m_BoneToWorld[BONES - 1]);
 		}
 	}
@@ -222,19 +265,19 @@ template <class Setup> void RunSetups(benchmark::State &state, int nSetups, Setu
 
 void BM_BoneSetupFromModel(benchmark::State &state)
 {
-	RunSetups(state, 1, [](Pose &pose) { Fixture().SetupFromModel(pose); });
+	RunSetups(state, 1, [](Pose &pose, CIKState &ik) { Fixture().SetupFromModel(pose, ik); });
 }
 BENCHMARK(BM_BoneSetupFromModel);
 
 void BM_BoneSetupFromArrays(benchmark::State &state)
 {
-	RunSetups(state, 1, [](Pose &pose) { Fixture().SetupFromArrays(pose); });
+	RunSetups(state, 1, [](Pose &pose, CIKState &ik) { Fixture().SetupFromArrays(pose, ik); });
 }
 BENCHMARK(BM_BoneSetupFromArrays);
 
 void BM_HundredBoneSetupsFromModel(benchmark::State &state)
 {
-	RunSetups(state, 100, [](Pose &pose) { Fixture().SetupFromModel(pose); });
+	RunSetups(state, 100, [](Pose &pose, CIKState &ik) { Fixture().SetupFromModel(pose, ik); });
 }
 BENCHMARK(BM_HundredBoneSetupsFromModel);
 } // namespace

@@ -101,6 +101,16 @@ public:
 	int ChainCount() const { return static_cast<int>(m_ChainRules.size()); }
 
 private:
+	// The target one chain is solved toward in SolveChains.
+	struct IKChainResult_t
+	{
+		Vector m_vecTarget;
+		Quaternion m_qTarget;
+		float m_flWeight;
+		int m_nGoal;
+		bool m_bActive;
+	};
+
 	void CreateGoals();
 	void ResetGoals();
 	void ApplyRuleToGoal(const IKRuleState_t &rule);
@@ -113,6 +123,7 @@ private:
 	const StudioHeader_t *m_pModel = nullptr;
 	std::vector<std::vector<IKRuleState_t>> m_ChainRules;
 	std::vector<IKRuleState_t> m_Locks;
+	std::vector<IKChainResult_t> m_ChainResults; // kept between setups so solving allocates nothing
 	Matrix3x4 m_RootTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 	int m_nFrameCounter = -1;
 	float m_flTime = -1.0f;

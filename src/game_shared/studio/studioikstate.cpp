@@ -20,15 +20,6 @@ constexpr float CLOSEST_SCALE = 1.01f;
 constexpr float FARTHEST_SCALE = 0.99f;
 constexpr int MAX_LATCH_RETRIES = 16;
 
-struct ChainResult
-{
-	Vector m_vecTarget;
-	Quaternion m_qTarget;
-	float m_flWeight;
-	int m_nGoal;
-	bool m_bActive;
-};
-
 void BlendPose(Vector &pos, Quaternion &q, const Vector &towardPos, const Quaternion &towardQ, float s)
 {
 	pos = pos * (1.0f - s) + towardPos * s;
@@ -302,11 +293,12 @@ void CIKState::SolveChains(Vector *pos, Quaternion *q, Matrix3x4 *boneToWorld, S
 	if (!m_pModel)
 		return;
 	const int nChains = ChainCount();
-	std::vector<ChainResult> results(nChains);
+	std::vector<IKChainResult_t> &results = m_ChainResults;
+	results.resize(nChains);
 	for (int c = 0; c < nChains; ++c)
 	{
-		ChainResult &result = results[c];
-		result = ChainResult{Vector(0, 0, 0), Quaternion(0, 0, 0, 1), 0.0f, -1, ChainInMask(c)};
+		IKChainResult_t &result = results[c];
+		result = IKChainResult_t{Vector(0, 0, 0), Quaternion(0, 0, 0, 1), 0.0f, -1, ChainInMask(c)};
 		if (!result.m_bActive)
 			continue;
 		const int nFoot = m_pModel->IKChain(c).Link(2).m_nBone;
@@ -351,7 +343,7 @@ void CIKState::SolveChains(Vector *pos, Quaternion *q, Matrix3x4 *boneToWorld, S
 		Quaternion targetQ;
 		Vector targetPos;
 		IKSplitMatrix(target, targetQ, targetPos);
-		ChainResult &result = results[goal.m_nChain];
+		IKChainResult_t &result = results[goal.m_nChain];
 		BlendPose(result.m_vecTarget, result.m_qTarget, targetPos, targetQ, goal.m_flWeight);
 		result.m_flWeight = goal.m_flWeight;
 		result.m_nGoal = g;
@@ -364,7 +356,7 @@ void CIKState::SolveChains(Vector *pos, Quaternion *q, Matrix3x4 *boneToWorld, S
 	}
 	for (int c = 0; c < nChains; ++c)
 	{
-		const ChainResult &result = results[c];
+		const IKChainResult_t &result = results[c];
 		if (!result.m_bActive || result.m_flWeight <= 0.0f)
 			continue;
 		const StudioIKChain_t &chain = m_pModel->IKChain(c);
