@@ -362,3 +362,64 @@ TEST(StudioPose, TheSamplersSinesAndCosinesMatchTheLibrarysInEveryQuadrant)
 		EXPECT_NEAR(fast[i], library[i], 1e-6f) << i;
 }
 } // namespace
+
+namespace
+{
+// Sequence 1 plays the defaults and carries sequence 0, the additive offset of
+// (1, -2, 0) on bone 1, as its automatic layer.
+CStudioImage BuildPoseLayered(const StudioAutoLayer_t &ramp)
+{
+	CStudioImageBuilder builder("layered");
+	builder.AddBone("root", -1, BONE_USED);
+	builder.AddBone("arm", 0, BONE_USED);
+	const int nNudge = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
+	CStudioImageBuilder::BoneAnimInput offset;
+	offset.m_nBone = 1;
+	offset.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
+	offset.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
+	builder.AddBoneAnim(nNudge, offset);
+	const int nLayer = builder.AddSequence("nudge", {nNudge}, 1, 1, STUDIO_DELTA);
+	const int nStill = builder.AddAnimation("still", 2);
+	const int nParent = builder.AddSequence("still", {nStill});
+	builder.AddAutoLayer(nParent, nLayer);
+	CStudioImage image = builder.Build();
+	Writable(image.Header().Bone(1)).m_vecPosition = Vector(10.0f, 0.0f, 0.0f);
+	StudioAutoLayer_t &layer = Writable(image.Header().OwnSequenceDesc(nParent).AutoLayer(0));
+	layer.m_flStart = ramp.m_flStart;
+	layer.m_flPeak = ramp.m_flPeak;
+	layer.m_flTail = ramp.m_flTail;
+	layer.m_flEnd = ramp.m_flEnd;
+	layer.m_nFlags = ramp.m_nFlags;
+	return image;
+}
+
+TEST(StudioPose, AutomaticLayersRampWithTheParentCycleAndPlayAtItsWeightWhenStartEqualsEnd)
+{
+	struct Case
+	{
+		StudioAutoLayer_t m_Ramp; // sequence, flags, start, peak, tail, end
+		float m_flParentCycle;
+		float m_flParentWeight;
+		float m_flExpectedX; // the layer adds up to 1 to bone 1's x of 10
+	};
+	const Case cases[] = {
+		{{0, 0, 0.0f, 0.0f, 0.0f, 0.0f}, 0.3f, 0.5f, 10.5f},
+		{{0, 0, 0.0f, 0.5f, 0.5f, 1.0f}, 0.25f, 1.0f, 10.5f},
+		{{0, 0, 0.0f, 0.5f, 0.5f, 1.0f}, 0.75f, 1.0f, 10.5f},
+		{{0, STUDIO_AL_SPLINE, 0.0f, 0.5f, 0.5f, 1.0f}, 0.125f, 1.0f, 10.15625f}, // 3t^2 - 2t^3 at t = 0.25
+		{{0, 0, 0.5f, 0.6f, 0.7f, 0.8f}, 0.25f, 1.0f, 10.0f},
+		{{0, 0, 0.0f, 0.0f, 1.0f, 1.0f}, 0.5f, 0.5f, 10.5f},
+		{{0, STUDIO_AL_NOBLEND, 0.0f, 0.0f, 1.0f, 1.0f}, 0.5f, 0.5f, 11.0f},
+	};
+	for (const Case &c : cases)
+	{
+		CStudioImage image = BuildPoseLayered(c.m_Ramp);
+		const StudioHeader_t &model = image.Header();
+		Vector pos[MAXSTUDIOBONES];
+		Quaternion q[MAXSTUDIOBONES];
+		Studio_ResetPose(model, pos, q);
+		Studio_LayerSequence(model, pos, q, 1, c.m_flParentCycle, nullptr, BONE_USED, c.m_flParentWeight, 0.0f);
+		EXPECT_NEAR(pos[1].x, c.m_flExpectedX, 1e-4f) << c.m_flParentCycle << " " << c.m_Ramp.m_flStart;
+	}
+}
+} // namespace
