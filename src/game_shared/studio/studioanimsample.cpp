@@ -75,6 +75,31 @@ bool AnglesDiffer(const RadianAngles &a, const RadianAngles &b)
 	return a.x != b.x || a.y != b.y || a.z != b.z;
 }
 
+// QuaternionBlend of the two frames, kept in this file so the sampler's inner
+// loop inlines it: q2 aligned to q1, blended linearly by s and normalised.
+Quaternion BlendFrames(const Quaternion &q1, const Quaternion &q2, float s)
+{
+	float flApart = 0.0f;
+	float flTogether = 0.0f;
+	for (int i = 0; i < 4; ++i)
+	{
+		flApart += (q1[i] - q2[i]) * (q1[i] - q2[i]);
+		flTogether += (q1[i] + q2[i]) * (q1[i] + q2[i]);
+	}
+	const float t = flApart > flTogether ? -s : s;
+	const float r = 1.0f - s;
+	Quaternion q(r * q1.x + t * q2.x, r * q1.y + t * q2.y, r * q1.z + t * q2.z, r * q1.w + t * q2.w);
+	const float flLength = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+	if (flLength != 0.0f)
+	{
+		q.x /= flLength;
+		q.y /= flLength;
+		q.z /= flLength;
+		q.w /= flLength;
+	}
+	return q;
+}
+
 Quaternion SampleRotation(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
 	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
@@ -98,7 +123,7 @@ Quaternion SampleRotation(int k, float s, int nFrames, const StudioBone_t &bone,
 	{
 		Quaternion q2;
 		StudioAnglesToQuaternion(a2, q2);
-		QuaternionBlend(q, q2, s, q);
+		q = BlendFrames(q, q2, s);
 	}
 	if (!bAdditive && (bone.m_nFlags & BONE_FIXED_ALIGNMENT))
 		QuaternionAlign(bone.m_qAlignment, q, q);
