@@ -204,3 +204,59 @@ TEST(StudioBoneCache, InvalidatedCachesAreStaleAndStaleHandlesAreIgnored)
 	EXPECT_EQ(BoneCache_Create({nullptr, nullptr, 0.0f, 0}), INVALID_RESOURCE_HANDLE);
 }
 } // namespace
+
+namespace
+{
+// root, a control bone and a procedural bone, both children of the root.
+CStudioImage BuildProcedural(int nType)
+{
+	CStudioImageBuilder builder("procedural");
+	builder.AddBone("root", -1, BONE_TEST_USED);
+	builder.AddBone("control", 0, BONE_TEST_USED);
+	builder.AddBone("follower", 0, BONE_TEST_USED | BONE_PROCEDURAL);
+	CStudioImage image = builder.Build();
+	StudioAxisInterp_t axis{};
+	axis.m_nControlBone = 1;
+	axis.m_nAxis = 0;
+	for (Quaternion &q : axis.m_qRotation)
+		q = Quaternion(0, 0, 0, 1);
+	axis.m_vecPosition[0] = Vector(5, 0, 0); // +x
+	axis.m_vecPosition[2] = Vector(0, 7, 0); // +y
+	const int nData = AppendStudioRecords(image, std::vector<StudioAxisInterp_t>{axis});
+	StudioBone_t &bone = Writable(image.Header().Bone(2));
+	bone.m_nProceduralType = nType;
+	bone.m_nProceduralOffset = nData - StudioRecordPosition(image, &bone);
+	return image;
+}
+
+TEST(StudioBones, AnAxisBoneFollowsItsControlBonesAxis)
+{
+	struct Case
+	{
+		int m_nType;
+		Matrix3x4 m_Control;
+		bool m_bRuns;
+		Vector m_Origin;
+	};
+	const Case cases[] = {
+		{STUDIO_PROC_AXISINTERP, Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0), true, Vector(5, 0, 0)},
+		{STUDIO_PROC_AXISINTERP, Matrix3x4(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0), true, Vector(0, 7, 0)},
+		{9, Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0), false, Vector(-7, -7, -7)},
+	};
+	for (const Case &c : cases)
+	{
+		CStudioImage image = BuildProcedural(c.m_nType);
+		BonePose pose(image.Header());
+		SetIdentityMatrix3x4(pose.m_BoneToWorld[0]);
+		pose.m_BoneToWorld[1] = c.m_Control;
+		EXPECT_EQ(Studio_RunProceduralBone(image.Header(), 2, pose.m_BoneToWorld), c.m_bRuns) << c.m_nType;
+		const Vector origin = Origin(pose.m_BoneToWorld[2]);
+		for (int i = 0; i < 3; ++i)
+			EXPECT_NEAR(origin[i], c.m_Origin[i], 1e-5f) << c.m_nType << " " << i;
+	}
+	CStudioImage image = BuildProcedural(STUDIO_PROC_AXISINTERP);
+	BonePose pose(image.Header());
+	for (int nBone : {0, 1, 3, -1, 500})
+		EXPECT_FALSE(Studio_RunProceduralBone(image.Header(), nBone, pose.m_BoneToWorld)) << nBone;
+}
+} // namespace
