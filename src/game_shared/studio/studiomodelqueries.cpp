@@ -1,0 +1,86 @@
+#include "game_shared/studio/studiomodelqueries.h"
+
+#include "game_shared/studio/studiopose.h"
+#include "ostrum1/mathlib/orientedbox.h"
+#include "qstdlib/strtools.h"
+
+namespace
+{
+// The contents flag every hitbox hit reports.
+constexpr int CONTENTS_HITBOX = 0x40000000;
+constexpr float NO_TOLERANCE = 0.0f;
+} // namespace
+
+int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName)
+{
+	if (!pModel || !pszName)
+		return -1;
+	for (int i = 0; i < pModel->AttachmentCount(); ++i)
+	{
+		if (!Q_stricmp(pModel->AttachmentDesc(i).Name(), pszName))
+			return i;
+	}
+	return -1;
+}
+
+int Studio_BoneIndexForName(const StudioHeader_t &model, const char *pszName)
+{
+	if (!pszName)
+		return -1;
+	int nLow = 0;
+	int nHigh = Studio_PoseBoneCount(model) - 1;
+	while (nLow <= nHigh)
+	{
+		const int nMiddle = (nLow + nHigh) >> 1;
+		const int nBone = model.BoneInNameOrder(nMiddle);
+		if (nBone < 0)
+			return -1;
+		const int nCompare = Q_stricmp(model.Bone(nBone).Name(), pszName);
+		if (nCompare < 0)
+			nLow = nMiddle + 1;
+		else if (nCompare > 0)
+			nHigh = nMiddle - 1;
+		else
+			return nBone;
+	}
+	return -1;
+}
+
+bool Studio_TraceHitboxes(const raydesc_t &ray, const StudioHeader_t &model, int nHitboxSet,
+						  const Matrix3x4 *const *ppBoneToWorld, int nContentsMask, traceresult_t &trace)
+{
+	const StudioHitboxSet_t &set = model.HitboxSet(nHitboxSet);
+	const int nBones = Studio_PoseBoneCount(model);
+	raydesc_t shortened = ray;
+	trace.m_flFraction = 1.0f;
+	trace.m_bStartSolid = false;
+	int nHit = -1;
+	for (int i = 0; i < set.m_nHitboxes; ++i)
+	{
+		const StudioHitbox_t &hitbox = set.Hitbox(i);
+		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= nBones || !ppBoneToWorld[hitbox.m_nBone])
+			continue;
+		if (!(model.Bone(hitbox.m_nBone).m_nContents & nContentsMask))
+			continue;
+		traceresult_t boxTrace{};
+		if (!IntersectRayDescWithOBB(shortened, *ppBoneToWorld[hitbox.m_nBone], hitbox.m_vecMin, hitbox.m_vecMax,
+									 NO_TOLERANCE, boxTrace))
+			continue;
+		const float flTotal = trace.m_flFraction * boxTrace.m_flFraction;
+		trace = boxTrace;
+		trace.m_flFraction = flTotal;
+		shortened.m_vecDelta = ray.m_vecDelta * flTotal;
+		nHit = i;
+		if (boxTrace.m_bStartSolid)
+			break;
+	}
+	if (nHit < 0)
+		return false;
+	const StudioHitbox_t &hitbox = set.Hitbox(nHit);
+	const StudioBone_t &bone = model.Bone(hitbox.m_nBone);
+	trace.m_nHitGroup = hitbox.m_nGroup;
+	trace.m_nHitbox = nHit;
+	trace.m_nContents = bone.m_nContents | CONTENTS_HITBOX;
+	trace.m_nPhysicsBone = static_cast<short>(bone.m_nPhysicsBone);
+	return true;
+}

@@ -1,0 +1,18 @@
+// Questions about a model that need no pose: attachments and bones by name,
+// and which hitbox a ray meets first.
+#pragma once
+
+#include "game_shared/studio/studioheader.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/tracerecords.h"
+
+// The composite attachment number, case-insensitive; -1 when absent or without a model.
+int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName);
+// The bone number by binary search of the bones in name order; -1 when absent.
+int Studio_BoneIndexForName(const StudioHeader_t &model, const char *pszName);
+
+// Traces the ray against the hitboxes of a set whose bones' contents share a
+// bit with the mask, each in its bone's matrix (a null matrix skips the
+// hitbox); the nearest hit wins whatever the hitbox order. False without a hit.
+bool Studio_TraceHitboxes(const raydesc_t &ray, const StudioHeader_t &model, int nHitboxSet,
+						  const Matrix3x4 *const *ppBoneToWorld, int nContentsMask, traceresult_t &trace);

@@ -1,0 +1,29 @@
+// The bones of a sequence's own model seen from the bones of the model being
+// posed: identical for a plain model, through the bone map of the sequence's
+// group for a composite model (a master bone without a member bone reads as
+// weight 0 and the neutral bone).
+#pragma once
+
+#include "game_shared/studio/studioheader.h"
+#include "ostrum1/containers/utlvector.h"
+
+class CStudioSequenceBones
+{
+public:
+	CStudioSequenceBones(const StudioHeader_t &model, int nSequence);
+
+	const StudioSequence_t &Sequence() const { return m_Sequence; }
+	// The sequence model's bone of master bone i, -1 for none.
+	int Local(int i) const
+	{
+		if (!m_pBoneMap)
+			return i;
+		return m_pBoneMap->IsValidIndex(i) ? (*m_pBoneMap)[i] : -1;
+	}
+	float Weight(int i) const { return m_Sequence.Weight(Local(i)); }
+	const StudioBone_t &Bone(int i) const { return m_Sequence.Header().Bone(Local(i)); }
+
+private:
+	const StudioSequence_t &m_Sequence;
+	const CUtlVector<int> *m_pBoneMap = nullptr;
+};

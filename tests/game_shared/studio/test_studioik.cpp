@@ -1,0 +1,210 @@
+// Inverse kinematics: rule ramps, the two-bone solver's reach, goal latches
+// across setups and sequence locks.
+#include "studioimagepatch.h"
+
+#include "game_shared/studio/studioik.h"
+#include "game_shared/studio/studiopose.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int BONE_IK_USED = 0x100;
+
+IKRuleState_t RuleRange(float flStart, float flPeak, float flTail, float flEnd)
+{
+	IKRuleState_t rule{};
+	rule.m_flStart = flStart;
+	rule.m_flPeak = flPeak;
+	rule.m_flTail = flTail;
+	rule.m_flEnd = flEnd;
+	return rule;
+}
+
+TEST(StudioIK, RuleRampsWrapPastTheEndOfTheCycle)
+{
+	struct Case
+	{
+		IKRuleState_t m_Rule;
+		float m_flCycle;
+		float m_flWeight;
+		bool m_bLatch;
+		float m_flTail;
+	};
+	const Case cases[] = {
+		{RuleRange(0.9f, 0.95f, 1.05f, 1.1f), 0.02f, 1.0f, true, 0.0f},	// counts as 1.02
+		{RuleRange(0.9f, 0.95f, 1.05f, 1.1f), 0.925f, 0.5f, false, 0.0f}, // halfway up the ramp
+		{RuleRange(0.9f, 0.95f, 1.05f, 1.1f), 0.075f, 0.5f, true, 0.5f},	// halfway down
+		{RuleRange(0.9f, 0.95f, 1.05f, 1.1f), 0.5f, 0.0f, false, 0.0f},
+		{RuleRange(0.2f, 0.4f, 0.6f, 0.8f), 0.1f, 0.0f, false, 0.0f},
+		{RuleRange(0.2f, 0.4f, 0.6f, 0.8f), 0.5f, 1.0f, true, 0.0f},
+		{RuleRange(0.2f, 0.4f, 0.6f, 0.8f), 0.8f, 0.0f, false, 0.0f},
+	};
+	for (const Case &c : cases)
+	{
+		EXPECT_NEAR(Studio_IKStateRuleBlend(c.m_Rule, c.m_flCycle), c.m_flWeight, 1e-4f) << c.m_flCycle;
+		EXPECT_EQ(Studio_IKInLatchWindow(c.m_Rule, c.m_flCycle), c.m_bLatch) << c.m_flCycle;
+		EXPECT_NEAR(Studio_IKTailFraction(c.m_Rule, c.m_flCycle), c.m_flTail, 1e-4f) << c.m_flCycle;
+	}
+	StudioIKRule_t rule{};
+	rule.m_flStart = 0.9f;
+	rule.m_flPeak = 0.95f;
+	rule.m_flTail = 1.05f;
+	rule.m_flEnd = 1.1f;
+	EXPECT_FLOAT_EQ(Studio_IKRuleBlend(rule, 0.02f), 1.0f);
+}
+
+Matrix3x4 At(const Vector &origin)
+{
+	return Matrix3x4(1, 0, 0, origin.x, 0, 1, 0, origin.y, 0, 0, 1, origin.z);
+}
+
+Vector OriginOf(const Matrix3x4 &m)
+{
+	return Vector(m[0][3], m[1][3], m[2][3]);
+}
+
+TEST(StudioIK, ATargetOutOfReachIsClampedJustShortOfTheStraightLeg)
+{
+	struct Case
+	{
+		Vector m_Target;
+		Vector m_Foot;
+	};
+	const float flLeg = 2.0f * std::sqrt(2.0f);
+	const Case cases[] = {
+		{Vector(10, 0, 0), Vector(flLeg * 0.9998f, 0, 0)},
+		{Vector(0, 0, -20), Vector(0, 0, -flLeg * 0.9998f)},
+		{Vector(1.5f, 0, 0.5f), Vector(1.5f, 0, 0.5f)},
+	};
+	for (const Case &c : cases)
+	{
+		Matrix3x4 bones[3] = {At(Vector(0, 0, 0)), At(Vector(1, 0, 1)), At(Vector(2, 0, 0))};
+		ASSERT_TRUE(Studio_SolveIKSimple(0, 1, 2, c.m_Target, bones));
+		const Vector foot = OriginOf(bones[2]);
+		for (int i = 0; i < 3; ++i)
+			EXPECT_NEAR(foot[i], c.m_Foot[i], 1e-4f) << i;
+		EXPECT_NEAR(OriginOf(bones[1]).Length(), std::sqrt(2.0f), 1e-4f);
+		EXPECT_NEAR((foot - OriginOf(bones[1])).Length(), std::sqrt(2.0f), 1e-4f);
+	}
+	Matrix3x4 straight[3] = {At(Vector(0, 0, 0)), At(Vector(1, 0, 0)), At(Vector(2, 0, 0))};
+	EXPECT_FALSE(Studio_SolveIKSimple(0, 1, 2, Vector(1, 0, 0), straight));
+}
+
+// root, thigh, knee, foot with a bent leg; chain 0 is thigh, knee, foot.
+// Sequence 0 carries a ground rule on slot 0 that is latched from 0.1 to 1.
+CStudioImage BuildLeg()
+{
+	CStudioImageBuilder builder("leg");
+	builder.AddBone("root", -1, BONE_IK_USED);
+	builder.AddBone("thigh", 0, BONE_IK_USED);
+	builder.AddBone("knee", 1, BONE_IK_USED);
+	builder.AddBone("foot", 2, BONE_IK_USED);
+	builder.AddIKChain("leg", {1, 2, 3});
+	const int nStand = builder.AddAnimation("stand", 10);
+	builder.AddIKRule(nStand, IK_GROUND, 0, 0);
+	builder.AddSequence("stand", {nStand}, 1, 1, STUDIO_LOOPING);
+	const int nStep = builder.AddAnimation("step", 2);
+	CStudioImageBuilder::BoneAnimInput step;
+	step.m_nBone = 3;
+	step.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_RAWROT;
+	step.m_RawPosition = {{0xBC00}, {0x0000}, {0xC500}}; // (-1, 0, -5)
+	step.m_RawRotation = {0x8000, 0x8000, 0x6D41};		 // a quarter turn about z
+	builder.AddBoneAnim(nStep, step);
+	builder.AddSequence("step", {nStep});
+	CStudioImage image = builder.Build();
+	StudioHeader_t &model = image.Header();
+	const Vector offsets[4] = {Vector(0, 0, 0), Vector(0, 0, 10), Vector(2, 0, -5), Vector(-2, 0, -5)};
+	for (int b = 0; b < 4; ++b)
+		Writable(model.Bone(b)).m_vecPosition = offsets[b];
+	StudioIKRule_t &rule = Writable(model.OwnAnimationDesc(nStand).IKRule(0));
+	rule.m_flStart = 0.0f;
+	rule.m_flPeak = 0.1f;
+	rule.m_flTail = 0.9f;
+	rule.m_flEnd = 1.0f;
+	Writable(model.OwnSequenceDesc(0)).m_nIKRules = 1;
+	return image;
+}
+
+struct LegSetup
+{
+	Vector m_Pos[MAXSTUDIOBONES];
+	Quaternion m_Q[MAXSTUDIOBONES];
+	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+};
+
+// One bone setup with the model placed at the origin; returns goal 0's estimate.
+Vector SetupLeg(const StudioHeader_t &model, CIKState &ik, int nFrame, const Vector &origin)
+{
+	LegSetup setup;
+	ik.Begin(&model, QAngle(0, 0, 0), origin, 0.0f, nFrame, BONE_IK_USED);
+	Studio_ResetPose(model, setup.m_Pos, setup.m_Q);
+	Studio_LayerSequence(model, &ik, setup.m_Pos, setup.m_Q, 0, 0.5f, nullptr, BONE_IK_USED, 1.0f, 0.0f);
+	StudioBoneSet_t computed;
+	ik.UpdateGoals(setup.m_Pos, setup.m_Q, setup.m_BoneToWorld, computed);
+	const Vector estimate = ik.Goal(0) ? ik.Goal(0)->m_vecEstimatedPosition : Vector(-1, -1, -1);
+	ik.SolveChains(setup.m_Pos, setup.m_Q, setup.m_BoneToWorld, computed);
+	return estimate;
+}
+
+TEST(StudioIK, AFrameCounterThatJumpsDropsTheLatches)
+{
+	CStudioImage image = BuildLeg();
+	const StudioHeader_t &model = image.Header();
+	struct Case
+	{
+		int m_nNextFrame;
+		float m_flFootX; // where the goal's estimate stands after the model moved by 3
+	};
+	const Case cases[] = {{2, 0.0f}, {3, 3.0f}, {0, 3.0f}};
+	for (const Case &c : cases)
+	{
+		CIKState ik;
+		const Vector planted = SetupLeg(model, ik, 1, Vector(0, 0, 0));
+		ASSERT_NE(ik.Goal(0), nullptr);
+		EXPECT_EQ(planted, Vector(0, 0, 0));
+		EXPECT_TRUE(ik.Goal(0)->m_bHasLatch);
+		const Vector next = SetupLeg(model, ik, c.m_nNextFrame, Vector(3, 0, 0));
+		EXPECT_NEAR(next.x, c.m_flFootX, 1e-4f) << c.m_nNextFrame;
+	}
+}
+
+void AddSequenceLock(CStudioImage &image, int nSequence, float flPositionWeight)
+{
+	StudioIKLock_t lock{};
+	lock.m_nChain = 0;
+	lock.m_flPositionWeight = flPositionWeight;
+	lock.m_flLocalRotationWeight = 0.0f;
+	const int nPosition = AppendStudioRecords(image, std::vector<StudioIKLock_t>{lock});
+	StudioSequence_t &sequence = Writable(image.Header().OwnSequenceDesc(nSequence));
+	sequence.m_nIKLocks = 1;
+	sequence.m_nIKLockOffset = nPosition - StudioRecordPosition(image, &sequence);
+}
+
+TEST(StudioIK, ASequenceLockPutsTheFootBackByItsPositionWeight)
+{
+	struct Case
+	{
+		float m_flPositionWeight;
+		Vector m_Foot;
+	};
+	// The foot stands at (0, 0, 0) before the step and at (1, 0, 0) after it.
+	const Case cases[] = {{0.0f, Vector(1, 0, 0)}, {1.0f, Vector(0, 0, 0)}, {0.5f, Vector(0.5f, 0, 0)}};
+	for (const Case &c : cases)
+	{
+		CStudioImage image = BuildLeg();
+		AddSequenceLock(image, 1, c.m_flPositionWeight);
+		const StudioHeader_t &model = image.Header();
+		LegSetup setup;
+		Studio_ResetPose(model, setup.m_Pos, setup.m_Q);
+		Studio_LayerSequence(model, setup.m_Pos, setup.m_Q, 1, 0.0f, nullptr, BONE_IK_USED, 1.0f, 0.0f);
+		Studio_BuildBoneMatrices(model, QAngle(0, 0, 0), Vector(0, 0, 0), setup.m_Pos, setup.m_Q, -1, setup.m_BoneToWorld,
+								 BONE_IK_USED);
+		const Vector foot = OriginOf(setup.m_BoneToWorld[3]);
+		for (int i = 0; i < 3; ++i)
+			EXPECT_NEAR(foot[i], c.m_Foot[i], 1e-3f) << c.m_flPositionWeight << " " << i;
+		// The captured world rotation (none) comes back whatever the weight.
+		EXPECT_NEAR(setup.m_BoneToWorld[3][0][0], 1.0f, 1e-3f) << c.m_flPositionWeight;
+	}
+}
+} // namespace
