@@ -77,18 +77,25 @@ int CNetClassTable::FindClassID(const ClassTableRegistration *pServerClass) cons
 	return it == m_ClassIDs.end() ? -1 : it->second;
 }
 
+bool CNetClassTable::Remember(const std::string &message)
+{
+	if (!m_ReportedMismatches.insert(message).second)
+		return false;
+	m_Mismatches.push_back(message);
+	return true;
+}
+
 void CNetClassTable::Report(const std::string &message)
 {
-	if (std::find(m_Mismatches.begin(), m_Mismatches.end(), message) != m_Mismatches.end())
-		return;
-	Warning("%s\n", message.c_str());
-	m_Mismatches.push_back(message);
+	if (Remember(message))
+		Warning("%s\n", message.c_str());
 }
 
 void CNetClassTable::ReportUnreceived(const std::string &message)
 {
+	if (!Remember(message))
+		return;
 	DevMsg("%s\n", message.c_str());
-	m_Mismatches.push_back(message);
 	++m_nUnreceivedValues;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ClassTableRegistration;
@@ -58,6 +59,8 @@ public:
 
 private:
 	void PairClass(NetClass &netClass, const ClientClassRegistration *pClientClasses);
+	// Keeps a pairing problem once; false when it was already kept.
+	bool Remember(const std::string &message);
 	void Report(const std::string &message);
 	// A value or nested table the client does not receive yet: counted.
 	void ReportUnreceived(const std::string &message);
@@ -65,6 +68,7 @@ private:
 	std::vector<NetClass> m_Classes;
 	std::unordered_map<const ClassTableRegistration *, int> m_ClassIDs;
 	std::vector<std::string> m_Mismatches;
+	std::unordered_set<std::string> m_ReportedMismatches;
 	// Server classes of the list without a client class of their name.
 	int m_nMissingClientClasses = 0;
 	// Sent values and nested tables the paired client table does not receive.
