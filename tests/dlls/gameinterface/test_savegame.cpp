@@ -1,9 +1,11 @@
 // End to end through the host: "save" and "load" on the input/output sample
 // level with events still queued. The level runs on after the save; loading
 // the save and running the same ticks again must give the same trace, and the
-// entities' saved fields after the load must equal those before the save.
+// entities' saved fields after the load must equal those before the save, but
+// for the ticks: a load re-bases them 0.1 s (7 ticks) after the saved moment.
 #include "gamecopytest.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,7 @@ protected:
 	// and may take other table rows. A load gives every restored entity a new
 	// spatial-partition entry at its next relink, so each carries the pending
 	// relink mark until the partition's next query; the mark is left out.
-	static Lines WithoutPlayer(const Lines &lines)
+	static Lines WithoutPlayer(const Lines &lines, int nTickShift = 0)
 	{
 		Lines kept;
 		bool bPlayer = false;
@@ -36,6 +38,8 @@ protected:
 				kept.push_back("entity" + line.substr(line.find(':')));
 			else if (line.rfind(EFLAGS_FIELD, 0) == 0)
 				kept.push_back(WithoutPendingRelink(line));
+			else if (line.rfind(LAST_THINK_TICK_FIELD, 0) == 0)
+				kept.push_back(TickMovedBy(line, nTickShift));
 			else
 				kept.push_back(line);
 		}
@@ -63,6 +67,26 @@ protected:
 	}
 
 	static constexpr const char *EFLAGS_FIELD = "  m_iEFlags = ";
+	static constexpr const char *LAST_THINK_TICK_FIELD = "  m_nLastThinkTick = ";
+	// The ticks a load adds to every saved tick: the reader's base is 0.1 s
+	// after the writer's.
+	static constexpr int LOAD_TICK_SHIFT = 7;
+
+	// A tick field (four bytes, lowest first, in hex) moved by the given ticks.
+	static std::string TickMovedBy(const std::string &line, int nTicks)
+	{
+		const size_t start = std::string(LAST_THINK_TICK_FIELD).size();
+		if (nTicks == 0 || line.size() < start + 8)
+			return line;
+		uint32_t value = 0;
+		for (int i = 3; i >= 0; --i)
+			value = (value << 8) | static_cast<uint32_t>(std::stoul(line.substr(start + 2 * i, 2), nullptr, 16));
+		value += static_cast<uint32_t>(nTicks);
+		char szHex[9];
+		snprintf(szHex, sizeof(szHex), "%02x%02x%02x%02x", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu,
+				 value >> 24);
+		return line.substr(0, start) + szHex + line.substr(start + 8);
+	}
 
 	static Lines Trace(const Lines &lines)
 	{
@@ -92,7 +116,7 @@ TEST_F(SaveGameTest, ALoadedSaveRunsTheSameTicksTheSameWayAndHoldsTheSameFields)
 
 	const Lines &before = sections["BEFORE"];
 	EXPECT_FALSE(before.empty());
-	EXPECT_EQ(WithoutPlayer(sections["AFTER"]), WithoutPlayer(before));
+	EXPECT_EQ(WithoutPlayer(sections["AFTER"]), WithoutPlayer(before, LOAD_TICK_SHIFT));
 }
 
 TEST_F(SaveGameTest, NamesThatLeaveTheSaveDirectoryAndBrokenFilesAreRefused)
