@@ -1,8 +1,10 @@
 // One tick of 500 flying entities crossing a walled room (each tick one swept
 // move, a water check and the bookkeeping of the fly integrator), beside a
 // reference that sweeps the same entities over the same distance directly with
-// the trace helper, in the same run. The counter us_per_tick is microseconds per
-// tick; the integrator should cost little beyond its sweeps.
+// the trace helper, in the same run. The flyers are linked into the spatial
+// partition, so that each sweep meets the others as in a level. The counter
+// us_per_tick is microseconds per tick; the integrator should cost little
+// beyond its sweeps, and its run counts only when the flyers moved.
 #include "benchlevel.h"
 
 #include "dlls/entities/base/pointentities.h"
@@ -14,9 +16,11 @@
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,9 +44,11 @@ std::vector<CBaseEntity *> StartLevel()
 	BeginLevel();
 	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 	g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+	g_pSpatialPartition =
+		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	std::string error;
 	HostLevel().SetLevel(LoadLevelText("bench_movement", ROOM, error));
-	if (!error.empty() || !g_pEngineTrace)
+	if (!error.empty() || !g_pEngineTrace || !g_pSpatialPartition)
 		return {};
 	std::vector<CBaseEntity *> entities;
 	for (int i = 0; i < FLYING_ENTITIES; ++i)
@@ -64,12 +70,19 @@ std::vector<CBaseEntity *> StartLevel()
 void StopLevel()
 {
 	EndLevel();
-	HostLevel().SetLevel(nullptr);
-	g_pEngineTrace = nullptr;
-	g_pModelInfo = nullptr;
+	EndHostLevel();
 }
 
-template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick runTick)
+std::vector<Vector> OriginsOf(const std::vector<CBaseEntity *> &entities)
+{
+	std::vector<Vector> origins;
+	for (const CBaseEntity *pEntity : entities)
+		origins.push_back(pEntity->GetAbsOrigin());
+	return origins;
+}
+
+// bMoves: the ticks must move the flyers (the integrator's do; the reference only sweeps).
+template <typename RunTick> void RunLevelTicks(benchmark::State &state, bool bMoves, RunTick runTick)
 {
 	std::vector<CBaseEntity *> entities = StartLevel();
 	if (entities.empty())
@@ -78,28 +91,32 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick 
 		StopLevel();
 		return;
 	}
+	const std::vector<Vector> start = OriginsOf(entities);
 	int tick = 1;
 	for (auto _ : state)
 	{
 		SetTick(++tick);
 		runTick(entities);
 	}
-	const Vector &origin = entities.front()->GetAbsOrigin();
-	if (origin.x < -1024.0f || origin.x > 1024.0f)
+	const std::vector<Vector> end = OriginsOf(entities);
+	const auto outside = [](const Vector &origin) { return origin.x < -1024.0f || origin.x > 1024.0f; };
+	if (std::any_of(end.begin(), end.end(), outside))
 		state.SkipWithError("a flyer left the room");
+	else if (bMoves && start == end)
+		state.SkipWithError("no flyer moved");
 	StopLevel();
 	SetPerTick(state);
 }
 
 void BM_FlyIntegrator(benchmark::State &state)
 {
-	RunLevelTicks(state, [](const std::vector<CBaseEntity *> &) { RunGameFrame(true); });
+	RunLevelTicks(state, true, [](const std::vector<CBaseEntity *> &) { RunGameFrame(true); });
 }
 BENCHMARK(BM_FlyIntegrator)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectSweeps(benchmark::State &state)
 {
-	RunLevelTicks(state, [](const std::vector<CBaseEntity *> &entities) {
+	RunLevelTicks(state, false, [](const std::vector<CBaseEntity *> &entities) {
 		for (CBaseEntity *pEntity : entities)
 		{
 			traceresult_t trace;

@@ -1,16 +1,20 @@
 // One tick of lag compensation in a full game: 32 players with a second of
 // history each, every one running one command a tick (the history pass, then
 // for each command the rewind of the players it aims at and their restore).
-// Beside it a reference doing the same rewinds by brute force: the target
+// Beside it a reference doing the same work by brute force: the same players
+// chosen (the same test, against the players each client was sent), the target
 // record found by a scan of a copied history, each player's place, angles and
-// size copied out, set back in time and copied back. Counters: us_per_tick for
-// both; the goal is lag compensation within 1/20 of the 15 ms tick (750 us).
+// size copied out, set back in time when they differ and put back with the same
+// checked move. Counters: us_per_tick and rewinds_per_tick for both; the goal
+// is lag compensation within 1/20 of the 15 ms tick (750 us).
 #include "benchlevel.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/lagcompensation/lagcompensationmanager.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
@@ -169,6 +173,12 @@ PlayerState StateOf(CBasePlayer *pPlayer)
 			pPlayer->CollisionProp()->OBBMaxs(), pPlayer->GetSimulationTime()};
 }
 
+bool SameState(const PlayerState &a, const PlayerState &b)
+{
+	return a.m_vecOrigin == b.m_vecOrigin && a.m_angAngles == b.m_angAngles && a.m_vecMins == b.m_vecMins &&
+		   a.m_vecMaxs == b.m_vecMaxs;
+}
+
 void SetState(CBasePlayer *pPlayer, const PlayerState &state)
 {
 	pPlayer->SetLocalOrigin(state.m_vecOrigin);
@@ -176,9 +186,31 @@ void SetState(CBasePlayer *pPlayer, const PlayerState &state)
 	pPlayer->SetCollisionBounds(state.m_vecMins, state.m_vecMaxs);
 }
 
+// Puts the player back as the manager's restore does: angles and size copied,
+// the place taken only when the player's box is clear there, and relinked.
+void RestoreState(CBasePlayer *pPlayer, const PlayerState &state)
+{
+	pPlayer->SetLocalAngles(state.m_angAngles);
+	pPlayer->SetCollisionBounds(state.m_vecMins, state.m_vecMaxs);
+	traceresult_t trace;
+	UTIL_TraceEntity(pPlayer, state.m_vecOrigin, state.m_vecOrigin, MASK_PLAYERSOLID, &trace);
+	if (!trace.m_bStartSolid && !trace.m_bAllSolid)
+		UTIL_SetOrigin(pPlayer, trace.m_vecEndPos, true);
+	pPlayer->SetSimulationTime(state.m_flSimulationTime);
+}
+
+// The players the client of this player was sent, as the manager reads them.
+std::vector<bool> SentPlayers(CBasePlayer *pPlayer)
+{
+	std::vector<bool> sent(PLAYERS + 1, false);
+	const CEdictBitVec *pBits = EngineServer().GetEntityTransmitBitsForClient(pPlayer->entindex());
+	for (int index = 1; pBits && index <= PLAYERS; ++index)
+		sent[static_cast<size_t>(index)] = pBits->IsBitSet(index);
+	return sent;
+}
+
 // The same tick by brute force: a plain copy of each player's history, scanned
-// from the newest for each rewind, and the states copied out and back (the
-// restore checked with the same box trace).
+// from the newest for each rewind, and the states copied out and back.
 int BruteForceTick(std::vector<CBasePlayer *> &players, std::vector<std::deque<PlayerState>> &histories, int tick)
 {
 	SetTick(tick);
@@ -196,30 +228,30 @@ int BruteForceTick(std::vector<CBasePlayer *> &players, std::vector<std::deque<P
 	for (CBasePlayer *pPlayer : players)
 	{
 		CUserCmd command = CommandOf(pPlayer, tick);
+		const std::vector<bool> sent = SentPlayers(pPlayer);
 		std::vector<std::pair<CBasePlayer *, PlayerState>> saved;
 		for (int i = 0; i < PLAYERS; ++i)
 		{
 			CBasePlayer *pOther = players[static_cast<size_t>(i)];
-			if (pOther == pPlayer || !pPlayer->WantsLagCompensationOn(pOther, &command, nullptr))
+			if (pOther == pPlayer || !pPlayer->WantsLagCompensationOn(pOther, &command, &sent))
 				continue;
 			const std::deque<PlayerState> &history = histories[static_cast<size_t>(i)];
 			for (const PlayerState &state : history)
 			{
 				if (state.m_flSimulationTime > targetTime)
 					continue;
-				saved.emplace_back(pOther, StateOf(pOther));
-				SetState(pOther, state);
-				++moved;
+				const PlayerState current = StateOf(pOther);
+				if (!SameState(current, state))
+				{
+					saved.emplace_back(pOther, current);
+					SetState(pOther, state);
+					++moved;
+				}
 				break;
 			}
 		}
-		for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-		{
-			SetState(it->first, it->second);
-			traceresult_t trace;
-			UTIL_TraceEntity(it->first, it->second.m_vecOrigin, it->second.m_vecOrigin, 0x201400B, &trace);
-			benchmark::DoNotOptimize(trace.m_flFraction);
-		}
+		for (const auto &[pOther, state] : saved)
+			RestoreState(pOther, state);
 	}
 	return moved;
 }

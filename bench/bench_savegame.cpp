@@ -5,7 +5,8 @@
 //   with memcpy into one buffer;
 // - loading it (creating every entity, reading its fields, restore hooks)
 //   against creating the same entities and copying the same bytes back out.
-// Counters: ms per save or load and the bytes written.
+// Counters: ms per save or load and the bytes written. A load counts only when
+// every entity came back with its class, name, parent and place.
 #include "benchlevel.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
@@ -42,6 +43,24 @@ bool LoadLevel()
 	}
 	MapEntity_ParseAllEntities(text.c_str());
 	return gEntList.NumberOfEntities() == LEVEL_ENTITIES;
+}
+
+// Each entity's class, name, parent name, place and the name of what it is
+// attached to, one line an entity, in a fixed order.
+std::vector<std::string> LevelFields()
+{
+	std::vector<std::string> fields;
+	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	{
+		const Vector &origin = pEntity->GetLocalOrigin();
+		const CBaseEntity *pParent = pEntity->GetMoveParent();
+		fields.push_back(std::string(pEntity->GetClassname()) + " " + STRING(pEntity->GetEntityName()) + " " +
+						 STRING(pEntity->GetParentName()) + " " + std::to_string(origin.x) + " " +
+						 std::to_string(origin.y) + " " + std::to_string(origin.z) + " " +
+						 (pParent ? STRING(pParent->GetEntityName()) : "-"));
+	}
+	std::sort(fields.begin(), fields.end());
+	return fields;
 }
 
 // A finished save: the record and where its block headers begin.
@@ -157,6 +176,7 @@ BENCHMARK_REGISTER_F(SaveGameBench, MemcpySavedMembersReference)->Unit(benchmark
 
 BENCHMARK_DEFINE_F(SaveGameBench, LoadEntityBlock)(benchmark::State &state)
 {
+	const std::vector<std::string> savedFields = LevelFields();
 	SavedLevel saved = SaveLevel();
 	const std::vector<char> data(saved.m_pData->m_pBaseData, saved.m_pData->m_pBaseData + saved.m_pData->m_nUsedBytes);
 	std::vector<const char *> tokens(saved.m_pData->m_pTokens,
@@ -187,11 +207,11 @@ BENCHMARK_DEFINE_F(SaveGameBench, LoadEntityBlock)(benchmark::State &state)
 
 		state.PauseTiming();
 		FreeSaveData(pData);
-		const bool bLoaded = gEntList.NumberOfEntities() == LEVEL_ENTITIES;
+		const bool bLoaded = gEntList.NumberOfEntities() == LEVEL_ENTITIES && LevelFields() == savedFields;
 		state.ResumeTiming();
 		if (!bLoaded)
 		{
-			state.SkipWithError("the load did not bring back every entity");
+			state.SkipWithError("the load did not bring back every entity with its fields");
 			break;
 		}
 	}

@@ -5,7 +5,8 @@
 // a memcpy of the same entities' members in the same run; and one delta tick
 // (the server's encode and the client's decode) whole, beside the same tick
 // with every entity marked changed. As in the host, only entities marked
-// changed are encoded again (a full update writes the rest as last encoded).
+// changed are encoded again; the full updates measured here mark every entity
+// changed, so that each one is encoded, not written as last encoded.
 // The tables must pair and a first full update must arrive whole before
 // anything is measured.
 #include "engine/net/netclasses.h"
@@ -221,7 +222,8 @@ public:
 	}
 
 	// The marks go with the packet and are cleared, as the host clears the edicts'.
-	void Write(bool bFull)
+	// True when the packet written was a full update.
+	bool Write(bool bFull)
 	{
 		++m_nTick;
 		if (bFull)
@@ -230,6 +232,7 @@ public:
 		m_pWriter->WritePacket(m_nTick, m_Sources, m_Packet, m_nBits, bWasFull);
 		for (SnapshotSource &source : m_Sources)
 			source.m_bChanged = false;
+		return bWasFull;
 	}
 
 	SnapshotReadResult Read()
@@ -304,10 +307,15 @@ void BM_EncodeFull(benchmark::State &state)
 	CSnapshotFixture *pFixture = Fixture(state);
 	if (!pFixture)
 		return;
+	bool bAllFull = true;
 	for (auto _ : state)
-		pFixture->Write(true);
+	{
+		pFixture->MarkAllChanged();
+		bAllFull = pFixture->Write(true) && bAllFull;
+	}
 	SetEntitiesPerSecond(state);
-	pFixture->Read();
+	if (!bAllFull || pFixture->Read() != SNAPSHOT_APPLIED)
+		state.SkipWithError("a full update was not written whole or the last one was not applied");
 }
 
 void BM_DecodeFull(benchmark::State &state)
@@ -318,6 +326,7 @@ void BM_DecodeFull(benchmark::State &state)
 	for (auto _ : state)
 	{
 		state.PauseTiming();
+		pFixture->MarkAllChanged();
 		pFixture->Write(true);
 		state.ResumeTiming();
 		if (pFixture->Read() != SNAPSHOT_APPLIED)

@@ -8,18 +8,20 @@
 #include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
 
 #include <cstring>
 
 namespace
 {
-// A number that names a console variable reads it on every call.
+// A number that names a console variable reads it on every call; a value
+// beyond the int range reads as the nearest int.
 int ReadNumber(int value, const ConVar *pVar)
 {
 	if (value != -1)
 		return value;
-	return pVar ? static_cast<int>(pVar->GetFloat()) : 0;
+	return pVar ? FloatToIntTruncated(pVar->GetFloat()) : 0;
 }
 
 // Looks the variable up for the type; a name that finds none is reported.

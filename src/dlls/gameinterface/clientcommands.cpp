@@ -11,6 +11,7 @@
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
+#include "ostrum1/text/controlcharacters.h"
 #include "qstdlib/strtools.h"
 
 #include <cstdio>
@@ -87,7 +88,7 @@ void HandleClientCommand(CBasePlayer *pPlayer)
 		return;
 	}
 	char text[MAX_CLIENT_COMMAND_LENGTH + 32];
-	snprintf(text, sizeof(text), "Unknown command: %s\n", pszCommand);
+	snprintf(text, sizeof(text), "Unknown command: %s\n", StripControlCharacters(pszCommand).c_str());
 	UTIL_ClientPrint(pPlayer, PRINT_TO_CONSOLE, text);
 }
 

@@ -11,6 +11,7 @@
 #include "dlls/player/baseplayer.h"
 #include "interfaces/igameevents.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/text/controlcharacters.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
@@ -21,12 +22,6 @@ namespace
 {
 // What the server's console says and logs under.
 constexpr const char *CONSOLE_NAME = "Console";
-
-bool IsControl(char c)
-{
-	const unsigned char u = static_cast<unsigned char>(c);
-	return u < 0x20 || u == 0x7F;
-}
 
 // The text the command carries: the argument text of "say" and "say_team"
 // (nothing without one), else the typed line itself.
@@ -101,7 +96,7 @@ std::string CleanChatText(const std::string &text)
 	std::string cleaned = text;
 	if (!cleaned.empty() && cleaned.front() == '"')
 		cleaned = cleaned.size() < 2 ? std::string() : cleaned.substr(1, cleaned.size() - 2);
-	std::erase_if(cleaned, IsControl);
+	cleaned = StripControlCharacters(cleaned);
 	if (cleaned.size() > MAX_CHAT_TEXT)
 		cleaned.resize(MAX_CHAT_TEXT);
 	return cleaned;

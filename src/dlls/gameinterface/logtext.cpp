@@ -1,5 +1,7 @@
 #include "dlls/gameinterface/logtext.h"
 
+#include "ostrum1/text/controlcharacters.h"
+
 std::string LogSafeText(const char *pszText)
 {
 	std::string safe;
@@ -7,12 +9,12 @@ std::string LogSafeText(const char *pszText)
 		return safe;
 	for (const char *p = pszText; *p; ++p)
 	{
-		unsigned char c = static_cast<unsigned char>(*p);
-		if (c < 0x20 || c == 0x7F)
+		const char c = *p;
+		if (IsControlCharacter(c))
 			continue;
 		if (c == '"' || c == '\\')
 			safe += '\\';
-		safe += static_cast<char>(c);
+		safe += c;
 	}
 	return safe;
 }

@@ -141,6 +141,12 @@ bool FindFreeSpace(CBasePlayer *pPlayer)
 	return false;
 }
 
+// What "give" hands out without cheats: a weapon or an item, by its class name.
+bool IsWeaponOrItemName(const std::string &name)
+{
+	return name.starts_with("weapon_") || name.starts_with("item_");
+}
+
 // The command's player when it is one and cheats are on (when asked).
 CBasePlayer *CommandPlayer(bool bNeedsCheats)
 {
@@ -213,6 +219,11 @@ void Give()
 	std::string name = std::string(Arg(1)).substr(0, MAX_ITEM_NAME);
 	std::transform(name.begin(), name.end(), name.begin(),
 				   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	if (!CheatsOn() && !IsWeaponOrItemName(name))
+	{
+		PrintTo(pPlayer, "give: only weapons and items (\"weapon_...\", \"item_...\") without sv_cheats\n");
+		return;
+	}
 	if (name == "item_suit")
 		pPlayer->m_Local.m_bWearingSuit = true;
 	else

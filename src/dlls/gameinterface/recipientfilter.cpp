@@ -1,5 +1,6 @@
 #include "dlls/gameinterface/recipientfilter.h"
 
+#include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
@@ -13,6 +14,13 @@ namespace
 {
 // The distance an attenuation of 1 reaches.
 constexpr float ATTENUATION_REACH = 2000.0f;
+
+// The level the sound scripts give the sound; the normal level for a name they do not hold.
+int SoundLevelOfName(const char *pszSoundName)
+{
+	SoundScriptParameters_t params;
+	return SoundEmitterSystem().GetParametersForSound(pszSoundName, params) ? params.m_SoundLevel : SNDLVL_NORM;
+}
 
 bool IsSinglePlayer()
 {
@@ -157,9 +165,8 @@ CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, int soundLeve
 {
 }
 
-// The sound scripts are not read yet, so every sound name takes the ordinary level.
-CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, const char *)
-	: CPASAttenuationFilter(pEntity, SNDLVL_NORM)
+CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, const char *pszSoundName)
+	: CPASAttenuationFilter(pEntity, SoundLevelOfName(pszSoundName))
 {
 }
 

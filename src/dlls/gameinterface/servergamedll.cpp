@@ -347,8 +347,8 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 			g_pEngineServer->StartNewUnit();
 		if (pszOldLevel && sv_autosave.GetBool())
 			QueueTransitionAutosave();
-		// No client comes to end the restore yet, so the level's start ends it.
-		EndRestoreEntities();
+		// The restore lasts until the first client is active; that ends it and
+		// activates the level once.
 	}
 	else
 	{
@@ -376,13 +376,17 @@ void CServerGameDLL::ServerActivate(entityslot_t *, int, int)
 		return;
 	if (gEntList.ResetDeleteList() != 0)
 		Msg("ERROR: Entity delete queue not empty on level start!\n");
+	int activated = 0;
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 	{
 		if (pEntity->IsDormant())
 			continue;
 		CScopedCacheLock lock;
 		pEntity->Activate();
+		++activated;
 	}
+	const char *pszMap = g_pFrameState && g_pFrameState->m_pszMapName ? g_pFrameState->m_pszMapName : "";
+	DevMsg(2, "Level %s activated: %d entities\n", pszMap, activated);
 	GameSystems_LevelInitPostEntity();
 	CBaseEntity::SetAllowPrecache(false);
 	if (g_pDeveloper && g_pDeveloper->GetInt() == 0)

@@ -10,6 +10,7 @@
 #include "dlls/player/playerinfo.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/player/playerstate.h"
+#include "game_shared/takedamageinfo.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/network/serverclasslist.h"
@@ -323,6 +324,8 @@ public:
 	int m_afPhysicsFlags = 0;
 	EHANDLE m_hVehicle;
 	int m_lastDamageAmount = 0;
+	// The record that killed the player, for the death sound when it starts dying.
+	CTakeDamageInfo m_KillingDamage;
 	Vector m_DmgOrigin{0.0f, 0.0f, 0.0f};
 	float m_DmgTake = 0.0f;
 	float m_DmgSave = 0.0f;

@@ -1,6 +1,7 @@
 // The player's per-command client data: the HUD reset after a spawn with the
 // game's join and spawn notices, the game title, the train state and the
 // poison indicator, all for this player's own client.
+#include "dlls/effects/ambientsoundrestart.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
@@ -88,4 +89,5 @@ void CBasePlayer::ForceClientDllUpdate()
 	m_iClientBattery = -1;
 	m_fInitHUD = true;
 	UpdateClientData();
+	UTIL_RestartAmbientSounds();
 }

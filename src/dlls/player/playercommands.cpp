@@ -62,6 +62,12 @@ void FreezePausedBatch(CBasePlayer *pPlayer, PlayerCommandContext &context)
 	context.m_nDroppedPackets = 0;
 }
 
+// The tick after a stand-in command's tick; a client may send the largest, which wraps round to the smallest.
+int NextTickCount(int tickCount)
+{
+	return static_cast<int>(static_cast<unsigned int>(tickCount) + 1u);
+}
+
 bool IsHeldStill(const CBasePlayer *pPlayer)
 {
 	if (pPlayer->GetFlags() & PLAYER_FL_FROZEN)
@@ -148,7 +154,7 @@ void CBasePlayer::PhysicsSimulate()
 			// stands in for each, one tick later every time.
 			for (; dropped > backups; --dropped)
 			{
-				m_PreviousCmd.m_iTickCount += 1;
+				m_PreviousCmd.m_iTickCount = NextTickCount(m_PreviousCmd.m_iTickCount);
 				PlayerRunCommand(&m_PreviousCmd, pMoveHelper);
 			}
 			for (int slot = context.m_nNewCommands + dropped - 1; slot >= context.m_nNewCommands; --slot)
@@ -157,15 +163,15 @@ void CBasePlayer::PhysicsSimulate()
 		for (int slot = context.m_nNewCommands - 1; slot >= 0; --slot)
 			PlayerRunCommand(&context.m_Commands[slot], pMoveHelper);
 		m_PreviousCmd = context.m_Commands[0];
+		if (m_pPhysicsController)
+		{
+			const int shadowTicks = context.m_nNewCommands + dropped + (IsSimulatingOnAlternateTicks() ? 1 : 0);
+			UpdatePhysicsShadow(m_vNewQPhysicsPosition, m_vNewQPhysicsVelocity,
+								static_cast<float>(shadowTicks * SERVER_TICK_SECONDS));
+		}
 		IPredictionSystem::SuppressHostEvents(nullptr);
 	}
 	m_CommandContexts.clear();
-	if (m_pPhysicsController)
-	{
-		const int shadowTicks = ticks + (IsSimulatingOnAlternateTicks() ? 1 : 0);
-		UpdatePhysicsShadow(m_vNewQPhysicsPosition, m_vNewQPhysicsVelocity,
-							static_cast<float>(shadowTicks * SERVER_TICK_SECONDS));
-	}
 }
 
 void CBasePlayer::PlayerRunCommand(CUserCmd *pCommand, IMoveHelper *pMoveHelper)

@@ -2,6 +2,7 @@
 // blasts, how damage shows on its screen, and the input "SetHealth".
 #include "dlls/entities/damage/spawnblood.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "game_shared/multidamage.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/player/playerthinkbits.h"
 #include "game_shared/takedamageinfo.h"
 
 namespace
@@ -30,8 +32,6 @@ constexpr float ARMOR_BONUS = 1.0f;
 constexpr float OLD_ARMOR_BONUS = 0.5f;
 // Time-based damage types, one countdown each, from the first timed bit up.
 constexpr int DMG_FIRST_TIMEBASED = 0x8000;
-// The countdown of poison recovery.
-constexpr int POISON_RECOVERY_SLOT = 6;
 constexpr float PAIN_PUNCH_PITCH = -2.0f;
 // The knock-back of damage: a box of this volume takes 5 units of speed per point.
 constexpr float KNOCKBACK_VOLUME = 73728.0f;
@@ -90,6 +90,7 @@ void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &di
 int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 {
 	CTakeDamageInfo info = inputInfo;
+	info.SetDamage(FiniteDamage(info.GetDamage()));
 	const int damageType = info.GetDamageType();
 
 	if (GetFlags() & PLAYER_FL_GODMODE)
@@ -112,7 +113,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	if (g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, info.GetAttacker()))
 		return 0;
 
-	m_lastDamageAmount = static_cast<int>(info.GetDamage());
+	m_lastDamageAmount = FloatToIntTruncated(info.GetDamage());
 
 	if (m_ArmorValue && !(damageType & DMG_UNARMOURED))
 	{
@@ -130,7 +131,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 		else
 		{
 			m_DmgSave = armor;
-			SetArmorValue(m_ArmorValue - static_cast<int>(armor));
+			SetArmorValue(m_ArmorValue - FloatToIntTruncated(armor));
 		}
 		info.SetDamage(newDamage);
 	}
@@ -144,7 +145,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	CBaseEntity *pInflictor = info.GetInflictor();
 	if (pInflictor && pInflictor->edict())
 		m_DmgOrigin = pInflictor->GetAbsOrigin();
-	m_DmgTake += static_cast<float>(static_cast<int>(info.GetDamage()));
+	m_DmgTake += static_cast<float>(FloatToIntTruncated(info.GetDamage()));
 
 	for (int i = 0; i < CDMG_TIMEBASED; ++i)
 	{
@@ -158,9 +159,9 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 
 	if (damageType & DMG_POISON)
 	{
-		m_nPoisonDmg += static_cast<int>(info.GetDamage());
+		m_nPoisonDmg = SaturatedSum(m_nPoisonDmg, FloatToIntTruncated(info.GetDamage()));
 		m_tbdPrev = CurrentTime();
-		m_rgbTimeBasedDamage[POISON_RECOVERY_SLOT] = 0;
+		m_rgbTimeBasedDamage[PlayerThinkBits::TIMED_POISON_RECOVERY] = 0;
 	}
 
 	Vector punch = m_Local.m_vecPunchAngle;

@@ -45,6 +45,7 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 	if (FlashlightIsOn())
 		FlashlightTurnOff();
 	m_flDeathTime = CurrentTime();
+	m_KillingDamage = info;
 	m_lastNavArea = nullptr;
 	if (m_bSurvival)
 		EndSurvivalMode();
@@ -58,7 +59,7 @@ void CBasePlayer::DeathSound(const CTakeDamageInfo &info)
 
 void CBasePlayer::Event_Dying()
 {
-	DeathSound(CTakeDamageInfo());
+	DeathSound(m_KillingDamage);
 	if (IsInAVehicle())
 		LeaveVehicle(Vector(0, 0, 0), QAngle(0, 0, 0));
 	SetLocalAngles(QAngle(0, GetLocalAngles().y, 0));

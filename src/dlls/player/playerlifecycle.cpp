@@ -1,6 +1,8 @@
 // The player's construction, precaching, spawning, restoring, transmit rule
 // and removal.
 #include "dlls/effects/soundent.h"
+#include "dlls/entities/animation/activity.h"
+#include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/gamerules/teamnumbers.h"
@@ -46,6 +48,13 @@ const char *const s_PlayerSounds[] = {
 	"Player.Wade",		  "Player.AmbientUnderWater", "Player.Wade",		  "Journal.Open",
 	"Journal.Close",	  "Journal.PageTurn",
 };
+
+// The activity the player's animation state plays; none without one.
+int CurrentActivity(IPlayerAnimState *pAnimState)
+{
+	const auto *pState = dynamic_cast<const CBasePlayerAnimState *>(pAnimState);
+	return pState ? pState->GetCurrentMainActivity() : ACT_INVALID;
+}
 
 // Raises the player one unit at a time while its hull starts inside geometry.
 void LiftOutOfSolid(CBasePlayer *pPlayer, int maxSteps)
@@ -158,7 +167,10 @@ void CBasePlayer::Spawn()
 	m_flLaggedMovementValue = 1.0f;
 	m_vecSmoothedVelocity = Vector(0, 0, 0);
 	InitPhysicsShadow();
-	GiveNamedItem("spell_tk");
+	// The telekinesis spell is every player's first weapon; a game built
+	// without its class spawns the player empty-handed.
+	if (EntityFactoryDictionary()->FindFactory("spell_tk"))
+		GiveNamedItem("spell_tk");
 	if (!m_VantiraTarget.Get())
 		m_VantiraTarget = CreateTargetMarker(this, Vector(0.0f, 0.0f, 0.0f));
 	m_flConcentration = 0.0f;
@@ -284,7 +296,7 @@ void CBasePlayer::ModifyOrAppendPlayerCriteria(AI_CriteriaSet &criteria)
 	criteria.AppendCriterion("playerhealthfrac", text);
 	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
 	criteria.AppendCriterion("playerweapon", pWeapon ? pWeapon->GetClassname() : "none");
-	criteria.AppendCriterion("playeractivity", "ACT_INVALID");
+	criteria.AppendCriterion("playeractivity", ActivityName(CurrentActivity(m_pPlayerAnimState)));
 	snprintf(text, sizeof(text), "%.3f", GetAbsVelocity().Length());
 	criteria.AppendCriterion("playerspeed", text);
 	AppendContextToCriteria(criteria, "player");

@@ -36,23 +36,6 @@ constexpr int PLAYER_JUMP_NOISE = 100;
 constexpr float PLAYER_NOISE_DECAY = 250.0f;
 constexpr float FORCED_PUNCH_RANGE = 25.0f;
 
-// The speed class of m_iTrain for a train going at speed, of at most maxSpeed.
-int TrainSpeedClass(float speed, float maxSpeed)
-{
-	if (speed < 0.0f)
-		return PlayerThinkBits::TRAINSTATE_BACKWARDS;
-	if (speed == 0.0f)
-		return PlayerThinkBits::TRAINSTATE_NEUTRAL;
-	if (maxSpeed <= 0.0f)
-		return PlayerThinkBits::TRAINSTATE_FAST;
-	const float ratio = speed / maxSpeed;
-	if (ratio < 0.33f)
-		return PlayerThinkBits::TRAINSTATE_SLOW;
-	if (ratio < 0.66f)
-		return PlayerThinkBits::TRAINSTATE_MEDIUM;
-	return PlayerThinkBits::TRAINSTATE_FAST;
-}
-
 bool IsDirectionalUse(CBaseEntity *pEntity)
 {
 	return pEntity && (pEntity->ObjectCaps() & FCAP_USE_DIRECTED);
@@ -148,9 +131,7 @@ void CBasePlayer::UpdateTrainControl()
 	if (value == 0.0f)
 		return;
 	pTrain->Use(this, this, USEMODE_SET, value);
-	const auto *pControls = dynamic_cast<const ITrainControls *>(pTrain);
-	m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE |
-			   TrainSpeedClass(pTrain->m_flSpeed, pControls ? pControls->MaxSpeed() : 0.0f);
+	m_iTrain = PlayerThinkBits::TRAINSTATE_UPDATE | TrainSpeedClass(pTrain->m_flSpeed, TrainMaxSpeed(pTrain));
 }
 
 void CBasePlayer::Duck()

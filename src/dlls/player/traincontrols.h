@@ -2,6 +2,8 @@
 // control, so the HUD's speed class can be worked out from the train's speed.
 #pragma once
 
+class CBaseEntity;
+
 class ITrainControls
 {
 public:
@@ -11,3 +13,9 @@ public:
 protected:
 	~ITrainControls() = default;
 };
+
+// The top speed of the train; 0 for an entity that tells none.
+float TrainMaxSpeed(const CBaseEntity *pTrain);
+
+// The speed class of m_iTrain for a train going at speed, of at most maxSpeed.
+int TrainSpeedClass(float speed, float maxSpeed);

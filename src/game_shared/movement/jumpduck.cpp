@@ -421,9 +421,10 @@ void CGameMovement::HandleLanding()
 		{
 			m_pPlayer->m_flStepSoundTime = LANDING_STEP_SOUND_TIME;
 			m_pPlayer->PlayStepSound(mv->m_vecOrigin, m_pGroundSurfaceData, volume, true);
-			// The roll just set is what the bound holds.
+			// The roll follows the fall; the bound holds the pitch, not the roll.
 			Vector punch = local.m_vecPunchAngle;
-			punch.z = std::min(local.m_flFallVelocity * LANDING_PUNCH_PER_SPEED, LANDING_PUNCH_LIMIT);
+			punch.z = local.m_flFallVelocity * LANDING_PUNCH_PER_SPEED;
+			punch.x = std::min(punch.x, LANDING_PUNCH_LIMIT);
 			movement::SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
 		}
 

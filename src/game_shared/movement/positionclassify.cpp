@@ -92,10 +92,11 @@ bool CGameMovement::ResolveStuck()
 
 	if (!TestHullPosition(candidate, COLGROUP_PLAYER_MOVE, trace).IsValid())
 	{
-		// Every free nudge is taken, fine or coarse, so the player is never
-		// reported free while still embedded.
+		// A free fine nudge only shows the player is barely embedded: it is
+		// reported free where it stands; a coarse one moves it.
 		m_pPlayer->m_StuckLast = 0;
-		m_pMoveData->m_vecOrigin = candidate;
+		if (index >= movement::FIRST_COARSE_STUCK_OFFSET)
+			m_pMoveData->m_vecOrigin = candidate;
 		return false;
 	}
 	return true;

@@ -1,4 +1,4 @@
-// The player's "+use": releasing what it holds, giving up a train's controls,
+// The player's "+use": releasing what it holds, taking or giving up a train's controls,
 // finding the entity in front of the eyes (a line, then widening hull probes,
 // then a search of the radius around the eyes) and sending it "Use" with the
 // code its use style asks for.
@@ -6,6 +6,7 @@
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/player/traincontrols.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -47,6 +48,17 @@ float IntervalDistance(float value, float low, float high)
 	if (value > high)
 		return value - high;
 	return 0.0f;
+}
+
+// The train a player stands on at its controls, on the ground and not jumping; null otherwise.
+CBaseEntity *TrainAtControls(CBasePlayer *pPlayer)
+{
+	CBaseEntity *pGround = pPlayer->GetGroundEntity();
+	if (!pGround || (pPlayer->m_nButtons & BUTTON_JUMP) || !(pPlayer->GetFlags() & FL_GROUNDED))
+		return nullptr;
+	if (!(pGround->ObjectCaps() & FCAP_USE_DIRECTED) || !pGround->OnControls(pPlayer))
+		return nullptr;
+	return pGround;
 }
 
 void SendUse(CBasePlayer *pPlayer, CBaseEntity *pTarget, UseMode_t useType)
@@ -95,6 +107,14 @@ void CBasePlayer::PlayerUse()
 		{
 			m_iTrain = TRAIN_CONTROLS_CHANGED;
 			m_afPhysicsFlags &= ~PFLAG_USE_DIRECTION_SET;
+			return;
+		}
+		if (CBaseEntity *pTrain = TrainAtControls(this))
+		{
+			m_afPhysicsFlags |= PFLAG_USE_DIRECTION_SET;
+			m_iTrain = TRAIN_CONTROLS_CHANGED |
+					   TrainSpeedClass(std::trunc(pTrain->m_flSpeed), std::trunc(TrainMaxSpeed(pTrain)));
+			EmitSound("Player.UseTrain");
 			return;
 		}
 	}

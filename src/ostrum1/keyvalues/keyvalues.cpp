@@ -14,6 +14,13 @@
 
 namespace
 {
+// The key-values service, asked once: nodes and texts come and go by the million.
+IKeyValuesSystem &System()
+{
+	static IKeyValuesSystem &s_System = *KeyValuesSystem();
+	return s_System;
+}
+
 // A path component handed to the symbol lookup is cut to this many characters.
 constexpr int MAX_PATH_COMPONENT = 255;
 // Conversion buffers of the converting getters.
@@ -25,7 +32,7 @@ constexpr int COPY_NUMBER_TEXT_SIZE = 256;
 // and its pooled blocks make reading and freeing large trees cheap.
 void *AllocText(size_t size)
 {
-	return KeyValuesSystem()->AllocKeyValuesMemory(static_cast<int>(size));
+	return System().AllocKeyValuesMemory(static_cast<int>(size));
 }
 
 // The key-values service counts sizes in an int: a text whose copy would not fit
@@ -41,7 +48,7 @@ bool FitsTextAllocation(size_t size)
 void FreeText(void *pText)
 {
 	if (pText)
-		KeyValuesSystem()->FreeKeyValuesMemory(pText);
+		System().FreeKeyValuesMemory(pText);
 }
 
 char *CopyText(const char *pText, size_t length)
@@ -86,12 +93,12 @@ void WidenAscii(const char *pText, wchar_t *pOut, int outChars)
 
 void *KeyValues::operator new(size_t size)
 {
-	return KeyValuesSystem()->AllocKeyValuesMemory(static_cast<int>(size));
+	return System().AllocKeyValuesMemory(static_cast<int>(size));
 }
 
 void KeyValues::operator delete(void *pMem)
 {
-	KeyValuesSystem()->FreeKeyValuesMemory(pMem);
+	System().FreeKeyValuesMemory(pMem);
 }
 
 KeyValues::KeyValues(const char *setName)

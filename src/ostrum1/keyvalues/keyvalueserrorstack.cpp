@@ -41,12 +41,6 @@ void KeyValuesErrorStack::Pop()
 		--m_nDepth;
 }
 
-void KeyValuesErrorStack::Reset(int stackLevel, int symName)
-{
-	if (stackLevel >= 0 && stackLevel < MAX_ERROR_STACK)
-		m_ErrorStack[stackLevel] = symName;
-}
-
 void KeyValuesErrorStack::ReportError(const char *pszError) const
 {
 	DevMsg("KeyValues Error: %s in file %s\n", pszError, m_pszFilename);

@@ -18,7 +18,11 @@ public:
 	// Pushes a name symbol (-1 for an empty place) and returns its position.
 	int Push(int symName);
 	void Pop();
-	void Reset(int stackLevel, int symName);
+	void Reset(int stackLevel, int symName)
+	{
+		if (stackLevel >= 0 && stackLevel < MAX_ERROR_STACK)
+			m_ErrorStack[stackLevel] = symName;
+	}
 
 	// Prints the message, the file and the stack as developer messages.
 	void ReportError(const char *pszError) const;
@@ -36,13 +40,17 @@ KeyValuesErrorStack &GetKeyValuesErrorStack();
 class KeyValuesErrorContext
 {
 public:
-	explicit KeyValuesErrorContext(int symName) : m_nStackLevel(GetKeyValuesErrorStack().Push(symName)) {}
-	~KeyValuesErrorContext() { GetKeyValuesErrorStack().Pop(); }
+	explicit KeyValuesErrorContext(int symName)
+		: m_Stack(GetKeyValuesErrorStack()), m_nStackLevel(m_Stack.Push(symName))
+	{
+	}
+	~KeyValuesErrorContext() { m_Stack.Pop(); }
 	KeyValuesErrorContext(const KeyValuesErrorContext &) = delete;
 	KeyValuesErrorContext &operator=(const KeyValuesErrorContext &) = delete;
 
-	void Reset(int symName) { GetKeyValuesErrorStack().Reset(m_nStackLevel, symName); }
+	void Reset(int symName) { m_Stack.Reset(m_nStackLevel, symName); }
 
 private:
+	KeyValuesErrorStack &m_Stack;
 	int m_nStackLevel;
 };

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,10 +107,7 @@ public:
 	{
 		if (length >= MAX_CACHED_NAME)
 			return KeyValuesSystem()->GetSymbolForString(pszName);
-		unsigned int hash = 2166136261u;
-		for (int i = 0; i < length; ++i)
-			hash = (hash ^ static_cast<unsigned char>(pszName[i])) * 16777619u;
-		Entry &entry = m_Entries[hash % CACHE_SIZE];
+		Entry &entry = m_Entries[Hash(pszName, length) % CACHE_SIZE];
 		if (entry.m_nLength == length && memcmp(entry.m_szName, pszName, static_cast<size_t>(length)) == 0)
 			return entry.m_Symbol;
 		entry.m_Symbol = KeyValuesSystem()->GetSymbolForString(pszName);
@@ -121,6 +119,39 @@ public:
 private:
 	static constexpr int CACHE_SIZE = 256;
 	static constexpr int MAX_CACHED_NAME = 40;
+
+	// A hash of the name from a few loads of its first and last bytes (the
+	// whole of any name up to 16 bytes), without a step per byte.
+	static uint64_t Load(const char *p, int bytes)
+	{
+		uint64_t value = 0;
+		memcpy(&value, p, static_cast<size_t>(bytes));
+		return value;
+	}
+	static unsigned int Hash(const char *pszName, int length)
+	{
+		uint64_t first, last;
+		if (length >= 8)
+		{
+			first = Load(pszName, 8);
+			last = Load(pszName + length - 8, 8);
+		}
+		else if (length >= 4)
+		{
+			first = Load(pszName, 4);
+			last = Load(pszName + length - 4, 4);
+		}
+		else
+		{
+			first = length > 0 ? static_cast<unsigned char>(pszName[0]) : 0;
+			last = length > 0 ? static_cast<unsigned char>(pszName[length - 1]) |
+									static_cast<uint64_t>(static_cast<unsigned char>(pszName[length / 2])) << 8
+							  : 0;
+		}
+		uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last + static_cast<uint64_t>(length)) * 0xC2B2AE3D27D4EB4Full;
+		return static_cast<unsigned int>(hash >> 32);
+	}
+
 	struct Entry
 	{
 		int m_nLength = -1;
@@ -171,6 +202,70 @@ int DecimalNumberLength(const char *pText)
 		}
 	}
 	return static_cast<int>(p - pText);
+}
+
+// The plain forms numbers take in most texts, read without the C library: an
+// optional sign, then digits with at most one point among them, nothing else,
+// and 15 digits at most. Such a number's digits are exact in a double, and so
+// is the power of ten it is divided by, so the one division rounds just as
+// strtod rounds the text; strtol gives the same integer. A text that starts
+// with no blank and holds a character no number can hold there is TEXT: the C
+// library would stop before its end too. Anything else (leading blanks, an
+// exponent, more digits) is UNSURE and left to the C library.
+enum class PlainNumber
+{
+	UNSURE,
+	TEXT,
+	INTEGER,
+	DECIMAL
+};
+
+constexpr int MAX_PLAIN_DIGITS = 15;
+constexpr double POWERS_OF_TEN[MAX_PLAIN_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+														1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+PlainNumber ReadPlainNumber(const char *pText, int length, long &intValue, double &decimalValue)
+{
+	const char *p = pText;
+	const char *pEnd = pText + length;
+	const bool negative = p < pEnd && *p == '-';
+	if (p < pEnd && (*p == '-' || *p == '+'))
+		++p;
+	long digitsValue = 0;
+	int digits = 0;
+	int fractionDigits = 0;
+	bool point = false;
+	for (; p < pEnd; ++p)
+	{
+		const unsigned char c = static_cast<unsigned char>(*p);
+		if (c >= '0' && c <= '9')
+		{
+			if (++digits > MAX_PLAIN_DIGITS)
+				return PlainNumber::UNSURE;
+			digitsValue = digitsValue * 10 + (c - '0');
+			fractionDigits += point ? 1 : 0;
+		}
+		else if (c == '.' && !point)
+		{
+			point = true;
+		}
+		else
+		{
+			const bool exponent = (c == 'e' || c == 'E') && digits > 0;
+			return exponent || isspace(static_cast<unsigned char>(pText[0])) ? PlainNumber::UNSURE
+																			 : PlainNumber::TEXT;
+		}
+	}
+	if (digits == 0)
+		return isspace(static_cast<unsigned char>(pText[0])) ? PlainNumber::UNSURE : PlainNumber::TEXT;
+	if (!point)
+	{
+		intValue = negative ? -digitsValue : digitsValue;
+		return PlainNumber::INTEGER;
+	}
+	const double magnitude = static_cast<double>(digitsValue) / POWERS_OF_TEN[fractionDigits];
+	decimalValue = negative ? -magnitude : magnitude;
+	return PlainNumber::DECIMAL;
 }
 
 bool CouldBeNumber(char c)
@@ -299,6 +394,25 @@ void KeyValues::SetParsedValue(const char *pText, int length)
 {
 	if (length > 0 && CouldBeNumber(pText[0]))
 	{
+		long plainInt = 0;
+		double plainDecimal = 0.0;
+		switch (ReadPlainNumber(pText, length, plainInt, plainDecimal))
+		{
+		case PlainNumber::INTEGER:
+			m_iValue = ClampToInt(plainInt);
+			m_iDataType = TYPE_INT;
+			return;
+		case PlainNumber::DECIMAL:
+			m_flValue = DoubleToFloat(plainDecimal);
+			m_iDataType = TYPE_FLOAT;
+			return;
+		case PlainNumber::TEXT:
+			SetStringValue(pText, static_cast<size_t>(length));
+			return;
+		case PlainNumber::UNSURE:
+			break;
+		}
+
 		char *pIntEnd;
 		long intValue = strtol(pText, &pIntEnd, 10);
 		int intLength = static_cast<int>(pIntEnd - pText);

@@ -6,7 +6,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -31,7 +30,6 @@ inline unsigned char FoldCase(char c)
 
 struct CaseInsensitiveHash
 {
-	using is_transparent = void;
 	size_t operator()(std::string_view text) const
 	{
 		size_t hash = 14695981039346656037ull;
@@ -46,7 +44,6 @@ struct CaseInsensitiveHash
 
 struct CaseInsensitiveEqual
 {
-	using is_transparent = void;
 	bool operator()(std::string_view a, std::string_view b) const
 	{
 		if (a.size() != b.size())
@@ -76,6 +73,9 @@ public:
 				Refill(rounded, head);
 			FreeBlock *block = head;
 			head = block->m_pNext;
+			// The next block of this size is wanted soon (a tree's nodes and texts
+			// come one after another): it is fetched while this one is filled.
+			__builtin_prefetch(head, 1);
 			Header *header = reinterpret_cast<Header *>(block);
 			header->m_nSize = rounded;
 			return header + 1;
@@ -135,6 +135,71 @@ private:
 	std::vector<char *> m_Chunks;
 };
 
+// The table of names: each text once, in the order first seen (its index is its
+// symbol), found through open addressing on the case-folded hash. A slot keeps
+// the whole hash beside the symbol, so a probe compares texts only when the
+// hashes agree; lookups of large tables touch one slot and one text.
+class CSymbolTable
+{
+public:
+	HKeySymbol Find(std::string_view name, bool bCreate)
+	{
+		const size_t hash = CaseInsensitiveHash()(name);
+		size_t index = hash & m_nMask;
+		for (; m_Slots[index].m_Symbol != INVALID_KEY_SYMBOL; index = (index + 1) & m_nMask)
+		{
+			const Slot &slot = m_Slots[index];
+			if (slot.m_nHash == hash && CaseInsensitiveEqual()(m_Texts[static_cast<size_t>(slot.m_Symbol)], name))
+				return slot.m_Symbol;
+		}
+		if (!bCreate)
+			return INVALID_KEY_SYMBOL;
+		const HKeySymbol symbol = static_cast<HKeySymbol>(m_Texts.size());
+		m_Texts.emplace_back(name);
+		m_Slots[index] = {hash, symbol};
+		// At most half full, so that probes stay short.
+		if (m_Texts.size() * 2 > m_Slots.size())
+			Grow();
+		return symbol;
+	}
+
+	const char *Text(HKeySymbol symbol) const
+	{
+		if (symbol < 0 || static_cast<size_t>(symbol) >= m_Texts.size())
+			return "";
+		return m_Texts[static_cast<size_t>(symbol)].c_str();
+	}
+
+private:
+	struct Slot
+	{
+		size_t m_nHash = 0;
+		HKeySymbol m_Symbol = INVALID_KEY_SYMBOL;
+	};
+	static constexpr size_t FIRST_SLOTS = 1024;
+
+	void Grow()
+	{
+		std::vector<Slot> old(m_Slots.size() * 2);
+		old.swap(m_Slots);
+		m_nMask = m_Slots.size() - 1;
+		for (const Slot &slot : old)
+		{
+			if (slot.m_Symbol == INVALID_KEY_SYMBOL)
+				continue;
+			size_t index = slot.m_nHash & m_nMask;
+			while (m_Slots[index].m_Symbol != INVALID_KEY_SYMBOL)
+				index = (index + 1) & m_nMask;
+			m_Slots[index] = slot;
+		}
+	}
+
+	std::vector<Slot> m_Slots = std::vector<Slot>(FIRST_SLOTS);
+	size_t m_nMask = FIRST_SLOTS - 1;
+	// Texts never move, so that the pointers handed out stay valid.
+	std::deque<std::string> m_Texts;
+};
+
 class CKeyValuesSystem final : public IKeyValuesSystem
 {
 public:
@@ -143,31 +208,14 @@ public:
 
 	HKeySymbol GetSymbolForString(const char *pszName, bool bCreate) override
 	{
-		if (!pszName)
-			pszName = "";
-		std::string_view name(pszName);
-		auto it = m_Symbols.find(name);
-		if (it != m_Symbols.end())
-			return it->second;
-		if (!bCreate)
-			return INVALID_KEY_SYMBOL;
-		const std::string &stored = m_Texts.emplace_back(name);
-		HKeySymbol symbol = static_cast<HKeySymbol>(m_Texts.size() - 1);
-		m_Symbols.emplace(std::string_view(stored), symbol);
-		return symbol;
+		return m_Symbols.Find(pszName ? std::string_view(pszName) : std::string_view(), bCreate);
 	}
 
-	const char *GetStringForSymbol(HKeySymbol symbol) override
-	{
-		if (symbol < 0 || static_cast<size_t>(symbol) >= m_Texts.size())
-			return "";
-		return m_Texts[static_cast<size_t>(symbol)].c_str();
-	}
+	const char *GetStringForSymbol(HKeySymbol symbol) override { return m_Symbols.Text(symbol); }
 
 private:
 	CNodeAllocator m_Nodes;
-	std::deque<std::string> m_Texts;
-	std::unordered_map<std::string_view, HKeySymbol, CaseInsensitiveHash, CaseInsensitiveEqual> m_Symbols;
+	CSymbolTable m_Symbols;
 };
 } // namespace
 

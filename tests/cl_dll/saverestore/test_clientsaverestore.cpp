@@ -179,3 +179,15 @@ TEST_F(ClientSaveTest, NoDamagedHeaderWordLeavesHalfARestore)
 		}
 	}
 }
+
+TEST_F(ClientSaveTest, AMarkerTheFullEntityListCannotHoldIsRefusedWithALine)
+{
+	// The client-only slots run out after a few thousand entities.
+	int made = 0;
+	testsupport::CSpewCapture spew;
+	while (made < 8192 && C_SaveMarker::Create(Vector(1, 2, 3), "filler"))
+		++made;
+	ASSERT_LT(made, 8192) << "the entity list never filled";
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "the client's entity list is full"), 1) << spew.Text();
+	EXPECT_EQ(static_cast<int>(Markers().size()), made) << "every marker made is listed, so it is freed with the list";
+}

@@ -44,6 +44,22 @@ TEST_F(ClientCommandTest, UnhandledCommandsAreReportedByNameUpTo128Characters)
 	}
 }
 
+TEST_F(ClientCommandTest, ControlBytesOfAClientReachNeitherItsConsoleNorTheTerminal)
+{
+	StartGame(false);
+	CBasePlayer *pPlayer = AddPlayer("alice");
+	ASSERT_NE(pPlayer, nullptr);
+	testsupport::CSpewCapture terminal;
+	Send(pPlayer, "frob\x1b[2J\x1b]2Xowned\x07nicate 1");
+	EXPECT_EQ(TakeConsole(pPlayer), Lines{"Unknown command: frob[2J]2Xownednicate\n"});
+	EngineServer().ClientPrintf(pPlayer->edict(), "two\x1b[31m\nlines\x07\n");
+	TakeConsole(pPlayer);
+	EXPECT_EQ(terminal.Text().find_first_of("\x1b\x07"), std::string::npos) << terminal.Text();
+	EXPECT_NE(terminal.Text().find("alice (console): Unknown command: frob[2J]2Xownednicate\n"), std::string::npos)
+		<< terminal.Text();
+	EXPECT_NE(terminal.Text().find("alice (console): two[31m\nlines\n"), std::string::npos) << terminal.Text();
+}
+
 TEST_F(ClientCommandTest, KillTargetRemovesOnlyWithDeveloperOn)
 {
 	StartGame(false);
@@ -158,6 +174,28 @@ TEST_F(ClientCommandTest, GiveNeedsCheatsOnlyInMultiplayer)
 		gEntList.Clear();
 		EngineServer().SetMaxClients(1);
 	}
+}
+
+TEST_F(ClientCommandTest, WithoutCheatsGiveHandsOutOnlyWeaponsAndItems)
+{
+	StartGame(false);
+	Run("sv_cheats 0");
+	CBasePlayer *pPlayer = AddPlayer("alice");
+	ASSERT_NE(pPlayer, nullptr);
+	for (const char *pszName : {"worldspawn", "point_servercommand", "info_landmark"})
+	{
+		SCOPED_TRACE(pszName);
+		Send(pPlayer, std::string("give ") + pszName);
+		EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, pszName), nullptr);
+		EXPECT_EQ(TakeConsole(pPlayer),
+				  Lines{"give: only weapons and items (\"weapon_...\", \"item_...\") without sv_cheats\n"});
+	}
+	Send(pPlayer, "give item_suit");
+	EXPECT_TRUE(pPlayer->m_Local.m_bWearingSuit);
+
+	Run("sv_cheats 1");
+	Send(pPlayer, "give info_landmark");
+	EXPECT_NE(gEntList.FindEntityByClassname(nullptr, "info_landmark"), nullptr) << "anything with cheats";
 }
 
 class CheatCommandTest : public ClientCommandTest

@@ -1,6 +1,7 @@
 // CScopedSoundScripts: for a test's length the server's sound emission knows
 // the named sounds as sound-script entries whose wave is the name itself, so a
-// test reads what the code played from the host's sound log by name.
+// test reads what the code played from the host's sound log by name; further
+// entries may be given as script text.
 #pragma once
 
 #include "dlls/effects/soundemittersystem.h"
@@ -17,7 +18,7 @@
 class CScopedSoundScripts
 {
 public:
-	explicit CScopedSoundScripts(std::initializer_list<const char *> names)
+	explicit CScopedSoundScripts(std::initializer_list<const char *> names, const char *pszMoreEntries = "")
 	{
 		const std::filesystem::path &gameDir = m_FileSystem.GameDir();
 		std::filesystem::create_directories(gameDir / "scripts");
@@ -26,6 +27,7 @@ public:
 		std::ofstream entries(gameDir / "scripts" / "test_sounds.txt");
 		for (const char *pszName : names)
 			entries << '"' << pszName << "\" { \"wave\" \"" << pszName << "\" }\n";
+		entries << pszMoreEntries;
 		entries.close();
 		SoundEmitter().SetFileSystem(m_FileSystem.Get());
 		EXPECT_TRUE(SoundEmitter().Init(GetOwnFactory()));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,6 +56,25 @@ TEST(AmmoDefTest, NumbersFromVariablesAreReadOnEveryCall)
 	EXPECT_EQ(ammoDef.MaxCarry(pistol), 40);
 	EXPECT_EQ(ammoDef.NpcDamage(pistol), 0) << "a missing variable reads 0";
 	EXPECT_EQ(ammoDef.PlayerDamage(pistol), 0) << "no variable named";
+}
+
+TEST(AmmoDefTest, VariablesBeyondTheIntRangeReadAsTheNearestInt)
+{
+	CCvarService console;
+	ConVar carry("test_sk_max_huge", "0", FCVAR_UNLISTED);
+	console.RegisterConCommandBase(&carry);
+	g_pCVar = &console;
+	CAmmoDef ammoDef;
+	ammoDef.AddAmmoType("Huge", 0x2, 1, nullptr, nullptr, "test_sk_max_huge", 1.0f, 0);
+	g_pCVar = nullptr;
+	const int huge = ammoDef.Index("Huge");
+	const std::pair<const char *, int> cases[] = {
+		{"1e30", INT_MAX}, {"-1e30", INT_MIN}, {"3000000000", INT_MAX}, {"-2147483000", -2147483008}};
+	for (const auto &[pszValue, expected] : cases)
+	{
+		carry.SetValue(pszValue);
+		EXPECT_EQ(ammoDef.MaxCarry(huge), expected) << pszValue;
+	}
 }
 
 TEST(AmmoDefTest, MissingVariableIsReportedOnceAndFixedNumbersKeepTheirFields)

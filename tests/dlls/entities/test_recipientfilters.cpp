@@ -2,10 +2,12 @@
 // by the engine's visible and audible sets, by a sound's reach, by team, and
 // under the prediction rules.
 #include "playertestfixture.h"
+#include "soundscriptfixture.h"
 
 #include "dlls/gameinterface/filterprediction.h"
 #include "dlls/gameinterface/recipientfilter.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -78,6 +80,25 @@ TEST_F(RecipientFilterTest, AttenuationLimitsTheReachOfASound)
 	EXPECT_EQ(Recipients(CPASAttenuationFilter(pSource, "Ambient.Unknown")), (std::vector<int>{1, 2, 3}));
 	m_Players[3]->SetAbsOrigin(Vector(0.0f, 2499.0f, 0.0f));
 	EXPECT_EQ(Recipients(CPASAttenuationFilter(pSource, "Ambient.Unknown")), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(RecipientFilterTest, ASoundNamesReachFollowsItsScriptedLevel)
+{
+	CScopedSoundScripts scripts({}, "\"Ambient.Quiet\" { \"wave\" \"quiet.wav\" \"soundlevel\" \"SNDLVL_50dB\" }\n"
+									"\"Ambient.Loud\" { \"wave\" \"loud.wav\" \"soundlevel\" \"SNDLVL_60dB\" }\n");
+	AddPlayers(4);
+	CBaseEntity *pSource = Create("info_landmark");
+	pSource->SetAbsOrigin(Vector(0, 0, 0));
+	const float distances[] = {499.0f, 501.0f, 1999.0f, 2001.0f};
+	for (size_t i = 0; i < m_Players.size(); ++i)
+		m_Players[i]->SetAbsOrigin(Vector(distances[i], 0.0f, 0.0f));
+	const std::pair<const char *, std::vector<int>> cases[] = {
+		{"Ambient.Quiet", {1}},		// 500 units
+		{"Ambient.Loud", {1, 2}},	// 1000 units
+		{"Ambient.Unknown", {1, 2, 3, 4}}, // the normal level: 2500 units
+	};
+	for (const auto &[pszName, expected] : cases)
+		EXPECT_EQ(Recipients(CPASAttenuationFilter(pSource, pszName)), expected) << pszName;
 }
 
 TEST_F(RecipientFilterTest, AttenuationDoesNothingInSinglePlayer)

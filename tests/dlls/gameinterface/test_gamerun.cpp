@@ -57,14 +57,17 @@ protected:
 		int m_nInputs = -1;
 		int m_nTicks = -1;
 		double m_flMsPerTick = -1.0;
+		double m_flServerMsPerTick = -1.0;
 	};
 	// The summary line's figures; false without one.
 	static bool ReadSummary(const std::string &output, Summary &summary)
 	{
 		const size_t start = output.find("Run summary: ");
 		return start != std::string::npos &&
-			   sscanf(output.c_str() + start, "Run summary: %d entities, %d inputs fired, %d ticks, %lf ms per tick",
-					  &summary.m_nEntities, &summary.m_nInputs, &summary.m_nTicks, &summary.m_flMsPerTick) == 4;
+			   sscanf(output.c_str() + start,
+					  "Run summary: %d entities, %d inputs fired, %d ticks, %lf ms per tick (server %lf ms)",
+					  &summary.m_nEntities, &summary.m_nInputs, &summary.m_nTicks, &summary.m_flMsPerTick,
+					  &summary.m_flServerMsPerTick) == 5;
 	}
 
 	testsupport::CTempDir m_GameDir;
@@ -104,7 +107,10 @@ TEST_F(GameRunTest, TimedRunWithASaveAndALoadEndsWithTheSummary)
 	EXPECT_GT(summary.m_nEntities, 0);
 	EXPECT_EQ(summary.m_nInputs, 7);
 	EXPECT_EQ(summary.m_nTicks, 174);
-	EXPECT_GE(summary.m_flMsPerTick, 0.0);
+	// The whole tick (server, snapshots, client) always takes some time; the
+	// server's frame is a part of it.
+	EXPECT_GT(summary.m_flMsPerTick, 0.0);
+	EXPECT_GE(summary.m_flServerMsPerTick, 0.0);
 	EXPECT_EQ(out.find("Run summary"), out.rfind("Run summary")) << "printed once";
 
 	std::ifstream stats(m_GameDir.Path() / "stats.txt");

@@ -85,7 +85,7 @@ TEST(MoverDemoTest, LevelPassesMapCheck)
 	const testsupport::ProcessResult result = RunSampleGame({"+map_check", "mover_demo"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
-	EXPECT_NE(out.find("maps/mover_demo.map: 1 world brushes, 3 brush models, 8 entities"), std::string::npos) << out;
+	EXPECT_NE(out.find("maps/mover_demo.map: 1 world brushes, 3 brush models, 9 entities"), std::string::npos) << out;
 	for (const char *pszLine : {" *1: func_rotating \"spinner\"", " *2: func_movelinear \"lift\"",
 								" *3: func_wall \"ceiling\"", "  7: item_sodacan \"falling_can\""})
 		EXPECT_NE(out.find(pszLine), std::string::npos) << pszLine << "\n" << out;

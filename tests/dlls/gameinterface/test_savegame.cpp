@@ -114,3 +114,14 @@ TEST_F(SaveGameTest, NamesThatLeaveTheSaveDirectoryAndBrokenFilesAreRefused)
 		bRelayListed |= line.find("relay_a") != std::string::npos;
 	EXPECT_TRUE(bRelayListed) << "the running level stays after a refused load";
 }
+
+TEST_F(SaveGameTest, ALoadActivatesTheLevelOnceWhenItsClientEntersIt)
+{
+	Run("+developer 2 +map io_demo +run_ticks 10 +save s1 +echo ==LOAD +load s1 +echo ==END");
+	const std::string activated = "Level io_demo activated:";
+	EXPECT_EQ(testsupport::CountOf(m_Output, activated), 2) << "once for the new level, once for the loaded one\n"
+															 << m_Output;
+	const size_t load = m_Output.find("==LOAD");
+	ASSERT_NE(load, std::string::npos);
+	EXPECT_EQ(testsupport::CountOf(m_Output.substr(load), activated), 1) << m_Output;
+}

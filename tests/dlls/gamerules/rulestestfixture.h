@@ -11,6 +11,7 @@
 #include "engine/services/engineserver.h"
 #include "game_shared/takedamageinfo.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,15 @@ public:
 	}
 	bool IsNPC() const override { return m_bNPC; }
 	int Classify() override { return m_nClass; }
+	Vector BodyTarget(const Vector &from, bool bNoisy) override
+	{
+		return m_BodyTarget ? *m_BodyTarget : CBaseEntity::BodyTarget(from, bNoisy);
+	}
 	std::vector<float> m_Taken;
 	bool m_bNPC = false;
 	int m_nClass = 0;
+	// Where others aim at the target; its centre when not set.
+	std::optional<Vector> m_BodyTarget;
 };
 
 class RulesTest : public LevelTraceTest

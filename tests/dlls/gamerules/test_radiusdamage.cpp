@@ -6,6 +6,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -48,6 +49,22 @@ TEST_F(RadiusDamageTest, DamageFallsOffWithTheDistanceToWhereTheBlastMeetsTheTar
 	ASSERT_EQ(pFar->m_Taken.size(), 1u);
 	EXPECT_NEAR(pNear->m_Taken[0], 100.0f - 32.0f * 0.5f, 0.05f);
 	EXPECT_NEAR(pFar->m_Taken[0], 100.0f - 80.0f * 0.5f, 0.05f);
+}
+
+TEST_F(RadiusDamageTest, TheBlastAimsAtTheBodyTarget)
+{
+	// Body targets 40 units above the centres: the lines to them pass over the
+	// boxes and end there, 56.57 units from the blast.
+	CRulesDamageTarget *pAimed = Target(Vector(0, 40, 33));
+	pAimed->m_BodyTarget = Vector(0, 40, 73);
+	// Behind the wall, the body target shows above it while the centre does not.
+	CRulesDamageTarget *pOverWall = Target(Vector(150, 0, 33));
+	pOverWall->m_BodyTarget = Vector(150, 0, 400);
+	Blast(100.0f, 500.0f);
+	ASSERT_EQ(pAimed->m_Taken.size(), 1u);
+	EXPECT_NEAR(pAimed->m_Taken[0], 100.0f - std::sqrt(40.0f * 40.0f * 2.0f) * 0.2f, 0.05f);
+	ASSERT_EQ(pOverWall->m_Taken.size(), 1u);
+	EXPECT_NEAR(pOverWall->m_Taken[0], 100.0f - std::sqrt(150.0f * 150.0f + 367.0f * 367.0f) * 0.2f, 0.05f);
 }
 
 TEST_F(RadiusDamageTest, DamageThatFallsToNothingIsNotDealt)

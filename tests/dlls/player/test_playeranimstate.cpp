@@ -32,6 +32,7 @@ public:
 		float m_flMin;
 		float m_flMax;
 	};
+	int GetNumSequences() override { return static_cast<int>(m_Sequences.size()); }
 	int FindSequence(const char *pszLabel) override
 	{
 		for (size_t i = 0; i < m_Sequences.size(); ++i)
@@ -301,6 +302,15 @@ TEST_F(PlayerAnimStateTest, AMissingSequenceGivesZeroAndOneWarningPerNameWhateve
 	EXPECT_EQ(m_pState->CalcSequenceIndex("%s", upper.c_str()), 0);
 	EXPECT_EQ(spew.Text(), std::string("CalcSequenceIndex: can't find '") + name + "'.\n");
 	EXPECT_EQ(m_pState->CalcSequenceIndex("r%s", "un"), 2);
+}
+
+TEST_F(PlayerAnimStateTest, AModelWithoutSequencesLooksUpQuietly)
+{
+	State();
+	m_pModel->m_Sequences.clear();
+	testsupport::CSpewCapture spew;
+	EXPECT_EQ(m_pState->CalcSequenceIndex("%s", "run_upper_unanimated"), 0);
+	EXPECT_EQ(spew.Text(), "");
 }
 
 TEST_F(PlayerAnimStateTest, TheGamesStateChoosesIdleAtHalfAUnitAndWalkAtOneHundredThirty)

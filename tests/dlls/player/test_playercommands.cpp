@@ -6,8 +6,10 @@
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/playermove.h"
 #include "game_shared/movement/playermovedata.h"
+#include "interfaces/iqphysicsplayercontroller.h"
 #include "support/testsupport.h"
 
+#include <climits>
 #include <string>
 #include <utility>
 
@@ -24,6 +26,29 @@ Runs RunsOf(const CCommandTestPlayer *pPlayer)
 		runs.emplace_back(run.m_iCommandNumber, run.m_iTickCount);
 	return runs;
 }
+
+// A shadow controller that notes the seconds of every update it is given.
+class CRecordingShadowController final : public IPhysicsPlayerController
+{
+public:
+	void Update(const Vector &, const Vector &, float secondsToArrival, bool, IPhysicsObject *) override
+	{
+		m_Seconds.push_back(secondsToArrival);
+	}
+	void SetObject(IPhysicsObject *) override {}
+	IPhysicsObject *GetObject() override { return nullptr; }
+	int GetShadowPosition(Vector *, QAngle *) override { return 0; }
+	void GetShadowVelocity(Vector *) override {}
+	void StepUp(float) override {}
+	void Jump() override {}
+	bool IsInContact() override { return false; }
+	void SetPushMassLimit(float) override {}
+	void SetPushSpeedLimit(float) override {}
+	float GetPushMassLimit() override { return 0.0f; }
+	float GetPushSpeedLimit() override { return 0.0f; }
+
+	std::vector<float> m_Seconds;
+};
 
 } // namespace
 
@@ -56,6 +81,34 @@ TEST_F(CommandPlayerTest, LostPacketsAreMadeUpByThePreviousCommandThenTheBackups
 		EXPECT_TRUE(pPlayer->CommandContexts().empty());
 		pPlayer->m_Runs.clear();
 	}
+}
+
+TEST_F(CommandPlayerTest, AStandInCommandsTickCountWrapsFromTheLargestToTheSmallest)
+{
+	CCommandTestPlayer *pPlayer = AddPlayer();
+	pPlayer->m_bRecordOnly = true;
+	pPlayer->m_PreviousCmd = Commands(1, 90)[0];
+	pPlayer->m_PreviousCmd.m_iTickCount = INT_MAX - 1;
+	QueueAndSimulate(pPlayer, Commands(3, 100), 3, 3);
+	EXPECT_EQ(RunsOf(pPlayer), (Runs{{90, INT_MAX}, {90, INT_MIN}, {90, INT_MIN + 1}, {98, 980}, {99, 990}, {100, 1000}}));
+}
+
+TEST_F(CommandPlayerTest, EachBatchMovesTheShadowOverItsOwnTicks)
+{
+	CCommandTestPlayer *pPlayer = AddPlayer();
+	pPlayer->m_bRecordOnly = true;
+	CRecordingShadowController controller;
+	pPlayer->m_pPhysicsController = &controller;
+	const std::vector<CUserCmd> first = Commands(2, 11);
+	const std::vector<CUserCmd> second = Commands(3, 14);
+	pPlayer->QueueUserCommands(first.data(), 2, 2, 0, false);
+	pPlayer->QueueUserCommands(second.data(), 1, 3, 2, false);
+	++m_Globals.m_nTickCount;
+	pPlayer->PhysicsSimulate();
+	pPlayer->m_pPhysicsController = nullptr;
+	ASSERT_EQ(controller.m_Seconds.size(), 2u);
+	EXPECT_FLOAT_EQ(controller.m_Seconds[0], 2 * 0.015f) << "two new commands";
+	EXPECT_FLOAT_EQ(controller.m_Seconds[1], 3 * 0.015f) << "one new command and two lost packets";
 }
 
 TEST_F(CommandPlayerTest, BatchesOfOneTickRunInArrivalOrderAndOnlyOnce)

@@ -1,12 +1,22 @@
 // The player's damage: armour, god and buddha modes, its own blasts, the input
 // "SetHealth", and death, the think while dead, respawn and suicide.
 #include "playerentitytestfixture.h"
+#include "../entities/soundscriptfixture.h"
 
 #include "dlls/gameinterface/gamerules/rulesevents.h"
+#include "dlls/entities/util/engineservices.h"
+#include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "support/testsupport.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -200,6 +210,75 @@ TEST_F(PlayerDamageTest, KilledLeavesADyingNonSolidBodyFallingWithGravity)
 	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DYING);
 	EXPECT_EQ(m_pPlayer->m_flDeathTime, 3.0f);
 	EXPECT_EQ(m_pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vDeadViewHeight);
+}
+
+TEST_F(PlayerDamageTest, PoisonRestartsOnlyThePoisonCountdown)
+{
+	constexpr int POISON = 0x20000;
+	std::fill(std::begin(m_pPlayer->m_rgbTimeBasedDamage), std::end(m_pPlayer->m_rgbTimeBasedDamage), 5);
+	EXPECT_EQ(Hit(5.0f, POISON), 1);
+	for (int slot = 0; slot < CBasePlayer::CDMG_TIMEBASED; ++slot)
+		EXPECT_EQ(m_pPlayer->m_rgbTimeBasedDamage[slot], slot == 2 ? 0 : 5) << "slot " << slot;
+	EXPECT_EQ(m_pPlayer->m_nPoisonDmg, 5);
+}
+
+TEST_F(PlayerDamageTest, DamageBeyondTheIntRangeKillsWithoutOverflow)
+{
+	constexpr int POISON = 0x20000;
+	struct Case
+	{
+		const char *m_pszWhat;
+		float m_flDamage;
+		int m_nDamageType;
+	};
+	const Case cases[] = {
+		{"hurtme 2147483647", 2147483647.0f, DMG_GENERIC},
+		{"a fall at 1e30 units a second", 1e30f, DMG_FALL},
+		{"infinite", INFINITY, DMG_GENERIC},
+		{"poison twice over", 3e9f, POISON},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+		m_pPlayer->pl.deadflag = false;
+		m_pPlayer->m_iHealth = 100;
+		m_pPlayer->m_nPoisonDmg = 0;
+		EXPECT_EQ(Hit(c.m_flDamage, c.m_nDamageType), 1);
+		EXPECT_EQ(m_pPlayer->m_lastDamageAmount, INT_MAX);
+		EXPECT_LE(m_pPlayer->m_iHealth, 0);
+		EXPECT_NE(m_pPlayer->m_lifeState, LIFESTATE_ALIVE);
+		EXPECT_EQ(m_pPlayer->m_nPoisonDmg, c.m_nDamageType == POISON ? INT_MAX : 0);
+	}
+	m_pPlayer->m_nPoisonDmg = INT_MAX - 1;
+	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	m_pPlayer->m_iHealth = 100;
+	Hit(5.0f, POISON);
+	EXPECT_EQ(m_pPlayer->m_nPoisonDmg, INT_MAX) << "the poison taken stops at the largest int";
+}
+
+TEST_F(PlayerDamageTest, TheDeathSoundFollowsTheDamageThatKilled)
+{
+	InitGameRules("CSingleplayRules");
+	CScopedSoundScripts scripts{"Player.FallGib", "Player.Death", "Player.Pain"};
+	g_pEngineSound = &EngineSoundServer();
+	for (const char *pszSound : {"Player.FallGib", "Player.Death", "Player.Pain"})
+		EngineSoundServer().PrecacheSound(pszSound);
+	const std::pair<int, std::string> cases[] = {{DMG_FALL, "Player.FallGib"}, {DMG_GENERIC, "Player.Death"}};
+	for (const auto &[damageType, expected] : cases)
+	{
+		SCOPED_TRACE(expected);
+		m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+		m_pPlayer->pl.deadflag = false;
+		m_pPlayer->m_iHealth = 10;
+		Hit(500.0f, damageType);
+		const auto &log = EngineSoundServer().Log();
+		const auto newest = std::find_if(log.rbegin(), log.rend(),
+										 [](const SoundLogEntry_t &entry) { return entry.m_Sample != "Player.Pain"; });
+		ASSERT_NE(newest, log.rend());
+		EXPECT_EQ(newest->m_Sample, expected);
+	}
+	g_pEngineSound = nullptr;
 }
 
 namespace

@@ -262,6 +262,15 @@ TEST_F(PlayerEntityTest, CriteriaNameHealthWeaponSpeedAndContexts)
 	EXPECT_STREQ(Criterion(criteria, "playerweapon"), "none");
 	EXPECT_STREQ(Criterion(criteria, "playerspeed"), "5.000");
 	EXPECT_STREQ(Criterion(criteria, "playermood"), "calm");
+	EXPECT_STREQ(Criterion(criteria, "playeractivity"), "ACT_IDLE");
+
+	// The activity is the one the animation state last chose.
+	pPlayer->AddFlag(FL_GROUNDED);
+	pPlayer->SetAbsVelocity(Vector(300, 0, 0));
+	pPlayer->UpdatePlayerAnimState();
+	AI_CriteriaSet running;
+	pPlayer->ModifyOrAppendPlayerCriteria(running);
+	EXPECT_STREQ(Criterion(running, "playeractivity"), "ACT_RUN");
 
 	pPlayer->m_iMaxHealth = 0;
 	AI_CriteriaSet noMaximum;

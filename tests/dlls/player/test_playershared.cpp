@@ -7,6 +7,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/movehelperserver.h"
+#include "dlls/player/traincontrols.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/physics/physicssurfaceprops.h"
 #include "interfaces/usercmdcoding.h"
@@ -35,6 +36,17 @@ public:
 };
 ENTITY_FACTORY(test_use_target, CUseTarget);
 
+// A train steered by use, whose controls the player stands at unless told otherwise.
+class CUseTestTrain : public CBaseEntity, public ITrainControls
+{
+public:
+	int ObjectCaps() override { return FCAP_USE_DIRECTED; }
+	bool OnControls(CBaseEntity *) override { return m_bAtControls; }
+	float MaxSpeed() const override { return 100.0f; }
+	bool m_bAtControls = true;
+};
+ENTITY_FACTORY(test_use_train, CUseTestTrain);
+
 // Surfaces with step sounds, read once into the host's surface table.
 const char SURFACES[] = "\"concrete\" { \"stepleft\" \"concrete_left.wav\" \"stepright\" \"concrete_right.wav\" }\n"
 						"\"wade\" { \"stepleft\" \"wade_left.wav\" \"stepright\" \"wade_right.wav\" }\n"
@@ -50,7 +62,7 @@ protected:
 		m_pPlayer = AddPlayer();
 		m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
 		g_pEngineSound = &EngineSoundServer();
-		for (const char *pszSound : {"Player.UseDeny", "concrete_left.wav", "concrete_right.wav", "wade_left.wav",
+		for (const char *pszSound : {"Player.UseDeny", "Player.UseTrain", "concrete_left.wav", "concrete_right.wav", "wade_left.wav",
 									 "wade_right.wav"})
 			EngineSoundServer().PrecacheSound(pszSound);
 	}
@@ -82,12 +94,14 @@ protected:
 		m_pPlayer->PlayerUse();
 	}
 
-	int DenySounds() const
+	int DenySounds() const { return SoundsNamed("Player.UseDeny") - m_nDenySoundsBefore; }
+
+	static int SoundsNamed(const char *pszName)
 	{
 		int count = 0;
 		for (const SoundLogEntry_t &entry : EngineSoundServer().Log())
-			count += entry.m_Sample == "Player.UseDeny" ? 1 : 0;
-		return count - m_nDenySoundsBefore;
+			count += entry.m_Sample == pszName ? 1 : 0;
+		return count;
 	}
 
 	// The surface table with step sounds, behind the server's move helper.
@@ -112,7 +126,7 @@ protected:
 	}
 
 	CCommandTestPlayer *m_pPlayer = nullptr;
-	CScopedSoundScripts m_SoundScripts{"Player.UseDeny",  "concrete_left.wav", "concrete_right.wav",
+	CScopedSoundScripts m_SoundScripts{"Player.UseDeny",  "Player.UseTrain", "concrete_left.wav", "concrete_right.wav",
 									   "wade_left.wav",	  "wade_right.wav",	   "water_left.wav",
 									   "water_right.wav", "ladder_left.wav",   "ladder_right.wav"};
 	int m_nDenySoundsBefore = 0;
@@ -205,6 +219,51 @@ TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
 	EXPECT_EQ(m_pPlayer->m_iTrain, 0xC0);
 	EXPECT_EQ(m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_USE_DIRECTION_SET, 0);
 	EXPECT_TRUE(pTarget->m_Codes.empty());
+}
+
+TEST_F(PlayerSharedTest, UseAtATrainsControlsTakesThemWithTheTrainsSpeedClass)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		float m_flSpeed; // of a top speed of 100
+		int m_nButtons;
+		bool m_bGrounded;
+		bool m_bAtControls;
+		int m_nTrain; // 0 when the controls are not taken
+	};
+	const Case cases[] = {
+		{"standing", 0.0f, 0, true, true, 0xC1},
+		{"under a third", 32.9f, 0, true, true, 0xC2},
+		{"under two thirds", 65.0f, 0, true, true, 0xC3},
+		{"fast", 100.0f, 0, true, true, 0xC4},
+		{"backwards", -20.0f, 0, true, true, 0xC5},
+		{"less than a unit backwards", -0.5f, 0, true, true, 0xC1},
+		{"jumping", 0.0f, BUTTON_JUMP, true, true, 0},
+		{"in the air", 0.0f, 0, false, true, 0},
+		{"away from the controls", 0.0f, 0, true, false, 0},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		auto *pTrain = static_cast<CUseTestTrain *>(Create("test_use_train"));
+		pTrain->m_flSpeed = c.m_flSpeed;
+		pTrain->m_bAtControls = c.m_bAtControls;
+		m_pPlayer->SetGroundEntity(pTrain);
+		if (!c.m_bGrounded)
+			m_pPlayer->RemoveFlag(FL_GROUNDED);
+		m_pPlayer->m_afPhysicsFlags = 0;
+		m_pPlayer->m_iTrain = 0;
+		const int trainSoundsBefore = SoundsNamed("Player.UseTrain");
+		Use(0);
+		Use(BUTTON_USE | c.m_nButtons);
+		EXPECT_EQ(m_pPlayer->m_iTrain, c.m_nTrain);
+		EXPECT_EQ((m_pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_USE_DIRECTION_SET) != 0, c.m_nTrain != 0);
+		EXPECT_EQ(SoundsNamed("Player.UseTrain") - trainSoundsBefore, c.m_nTrain != 0 ? 1 : 0);
+		m_pPlayer->SetGroundEntity(nullptr);
+		UTIL_Remove(pTrain);
+		gEntList.CleanupDeleteList();
+	}
 }
 
 TEST_F(PlayerSharedTest, AHeldEntityIsLetGoOnTheNextPress)

@@ -6,6 +6,7 @@
 #include "../entities/soundscriptfixture.h"
 #include "playersavefixture.h"
 
+#include "dlls/effects/ambientsoundrestart.h"
 #include "dlls/effects/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -89,6 +90,16 @@ public:
 	std::vector<std::pair<int, float>> m_Uses;
 };
 ENTITY_FACTORY(test_think_train, CTestTrain);
+
+// A sound source that counts the restarts it is asked for.
+class CTestAmbientSound : public CBaseEntity, public IAmbientSoundSource
+{
+public:
+	CLASS_ALIASES(CTestAmbientSound, CBaseEntity);
+	void RestartSound() override { ++m_nRestarts; }
+	int m_nRestarts = 0;
+};
+ENTITY_FACTORY(test_think_ambient, CTestAmbientSound);
 
 // An entity a player simulates, counting its simulations.
 class CPlayerSimulatedEntity : public CBaseEntity
@@ -352,6 +363,18 @@ TEST_F(PlayerThinkTest, MultiplayerSendsTheJoinNoticeOnceBeforeTheSpawnNotice)
 	m_Globals.m_flCurTime = 11.0f;
 	g_InputEventQueue.ServiceEvents();
 	EXPECT_EQ(pManager->m_Inputs, (std::vector<std::string>{"OnPlayerJoin", "OnPlayerSpawn", "OnPlayerSpawn"}));
+}
+
+TEST_F(PlayerThinkTest, AForcedClientUpdateRestartsTheAmbientSounds)
+{
+	auto *pAmbient = static_cast<CTestAmbientSound *>(Create("test_think_ambient"));
+	pAmbient->SetClassname("ambient_generic");
+	auto *pOther = static_cast<CTestAmbientSound *>(Create("test_think_ambient"));
+	m_pPlayer->ForceClientDllUpdate();
+	EXPECT_EQ(pAmbient->m_nRestarts, 1);
+	EXPECT_EQ(pOther->m_nRestarts, 0) << "only \"ambient_generic\" entities";
+	m_pPlayer->UpdateClientData();
+	EXPECT_EQ(pAmbient->m_nRestarts, 1) << "an ordinary update leaves them be";
 }
 
 TEST_F(PlayerThinkTest, ClientDataShowsTheTitleOnceAndTracksPoisonAndTheTrain)

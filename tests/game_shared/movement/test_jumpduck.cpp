@@ -237,25 +237,31 @@ TEST_F(LandingTest, FallSpeedChoosesTheLandingVolumeAndDamage)
 	}
 }
 
-TEST_F(LandingTest, TheLandingPunchRollIsBoundedAt8)
+TEST_F(LandingTest, TheLandingPunchRollsWithTheFallAndBoundsThePitchAt8)
 {
 	struct Case
 	{
 		float fallSpeed;
+		float pitch; // before the landing
 		float roll;
+		float pitchAfter;
 	};
-	const Case cases[] = {{400.0f, 5.2f}, {500.0f, 6.5f}, {520.0f, 6.76f}};
+	const Case cases[] = {
+		{400.0f, 12.0f, 5.2f, 8.0f},
+		{500.0f, 3.0f, 6.5f, 3.0f},
+		{520.0f, -12.0f, 6.76f, -12.0f},
+	};
 	for (const Case &c : cases)
 	{
-		m_pPlayer->m_Local.m_vecPunchAngle = Vector(12, 0, 0);
+		m_pPlayer->m_Local.m_vecPunchAngle = Vector(c.pitch, 0, 0);
 		Land(c.fallSpeed);
 		EXPECT_NEAR(m_pPlayer->m_Local.m_vecPunchAngle.z, c.roll, 1e-3f) << c.fallSpeed;
-		EXPECT_EQ(m_pPlayer->m_Local.m_vecPunchAngle.x, 12.0f) << "the pitch is left alone";
+		EXPECT_EQ(m_pPlayer->m_Local.m_vecPunchAngle.x, c.pitchAfter) << c.fallSpeed;
 	}
-	// Fall damage lowers the fall speed by 526.5 before the punch reads it.
+	// Fall damage lowers the fall speed by 526.5 before the punch reads it; the roll has no bound.
 	m_pPlayer->SetHealth(1000);
 	Land(1200.0f);
-	EXPECT_EQ(m_pPlayer->m_Local.m_vecPunchAngle.z, 8.0f);
+	EXPECT_NEAR(m_pPlayer->m_Local.m_vecPunchAngle.z, (1200.0f - 526.5f) * 0.013f, 1e-3f);
 }
 
 TEST_F(LandingTest, AFatalFallFadesTheScreenAndPlaysTheFallSound)

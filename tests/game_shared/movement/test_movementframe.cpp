@@ -163,22 +163,28 @@ TEST_F(FrameTest, ASlopeIsGroundFromNormal07)
 	}
 }
 
-TEST_F(FrameTest, AFreeStuckOffsetMovesThePlayerThere)
+TEST_F(FrameTest, OnlyAFreeCoarseStuckOffsetMovesThePlayerThere)
 {
 	struct Case
 	{
 		float depth;
-		float expectedZ;
+		int firstOffset;
 		int checks;
+		Vector expectedOrigin;
 	};
-	// 0.1 deep: the third fine offset (0, 0, 0.125) frees the player; 0.5 deep:
-	// no fine offset reaches, (0, 0, 1) at entry 18 does.
-	const Case cases[] = {{0.1f, 0.025f, 3}, {0.5f, 0.5f, 19}};
+	// 0.1 deep: the third offset (0, 0, 0.125) is free, but a fine one leaves
+	// the player where it is; 0.5 deep: (0, 0, 1) at entry 18 is free, still
+	// below the coarse entries; from entry 35, (-2, -2, 1) is free and taken.
+	const Case cases[] = {
+		{0.1f, 0, 3, Vector(0, 0, -0.1f)},
+		{0.5f, 0, 19, Vector(0, 0, -0.5f)},
+		{0.5f, 35, 1, Vector(-2, -2, 0.5f)},
+	};
 	World(Floor());
 	for (const Case &c : cases)
 	{
 		CTestableMovement movement;
-		m_pPlayer->m_StuckLast = 0;
+		m_pPlayer->m_StuckLast = c.firstOffset;
 		Place(Vector(0, 0, -c.depth));
 		PlayerMoveData mv = Record();
 		movement.Bind(m_pPlayer, &mv);
@@ -192,7 +198,9 @@ TEST_F(FrameTest, AFreeStuckOffsetMovesThePlayerThere)
 		}
 		EXPECT_FALSE(stuck);
 		EXPECT_EQ(checks, c.checks) << c.depth;
-		EXPECT_NEAR(mv.m_vecOrigin.z, c.expectedZ, 1e-4f) << c.depth;
+		EXPECT_NEAR(mv.m_vecOrigin.x, c.expectedOrigin.x, 1e-4f) << c.depth;
+		EXPECT_NEAR(mv.m_vecOrigin.y, c.expectedOrigin.y, 1e-4f) << c.depth;
+		EXPECT_NEAR(mv.m_vecOrigin.z, c.expectedOrigin.z, 1e-4f) << c.depth;
 		EXPECT_EQ(m_pPlayer->m_StuckLast, 0);
 	}
 }

@@ -4,6 +4,9 @@
 #include "support/testsupport.h"
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 using kvtest::CKeyValuesTest;
 using kvtest::Dump;
@@ -40,7 +43,57 @@ INSTANTIATE_TEST_SUITE_P(Values, KeyValuesTyping,
 										   TypingCase{"-", "k=\"-\""}, TypingCase{"0x1A", "k=\"0x1A\""},
 										   TypingCase{"nan", "k=\"nan\""}, TypingCase{"inf", "k=\"inf\""},
 										   TypingCase{"99999999999", "k=2147483647i"},
-										   TypingCase{"\"two words\"", "k=\"two words\""}));
+										   TypingCase{"\"two words\"", "k=\"two words\""},
+										   TypingCase{"-.5", "k=-0.5f"}, TypingCase{"+.5", "k=0.5f"},
+										   TypingCase{"-0", "k=0i"}, TypingCase{"-0.0", "k=-0f"},
+										   TypingCase{"123456789012345", "k=2147483647i"},
+										   TypingCase{"-1234567890123456", "k=-2147483648i"},
+										   TypingCase{"1.2.3", "k=\"1.2.3\""}, TypingCase{"5-", "k=\"5-\""},
+										   TypingCase{".", "k=\".\""}, TypingCase{"+", "k=\"+\""},
+										   TypingCase{"\"-\t5\"", "k=\"-\t5\""},
+										   TypingCase{"\"1.5 \"", "k=\"1.5 \""}));
+
+// Decimals of every length up to 17 digits, with the point anywhere and either
+// sign, read from text give the float strtod's double narrows to, bit for bit,
+// and integers the int strtol gives.
+TEST_F(CKeyValuesTest, NumbersReadAsTheCLibraryReadsThem)
+{
+	unsigned int seed = 12345u;
+	auto next = [&seed] {
+		seed = seed * 1103515245u + 12345u;
+		return seed >> 8;
+	};
+	for (int i = 0; i < 4000; ++i)
+	{
+		std::string text = next() % 3 == 0 ? "-" : "";
+		const int digits = 1 + static_cast<int>(next() % 17);
+		const int point = static_cast<int>(next() % (digits + 2));
+		for (int digit = 0; digit < digits; ++digit)
+		{
+			if (digit == point)
+				text += '.';
+			text += static_cast<char>('0' + next() % 10);
+		}
+		KeyValues *pKeys = Parse("root { k " + text + " }");
+		KeyValues *pValue = pKeys->GetFirstSubKey();
+		ASSERT_NE(pValue, nullptr) << text;
+		if (text.find('.') == std::string::npos)
+		{
+			ASSERT_EQ(pValue->GetValueType(), KeyValues::TYPE_INT) << text;
+			const long expected = strtol(text.c_str(), nullptr, 10);
+			EXPECT_EQ(pValue->GetInt(), expected > INT_MAX ? INT_MAX : expected < INT_MIN ? INT_MIN : expected)
+				<< text;
+		}
+		else
+		{
+			ASSERT_EQ(pValue->GetValueType(), KeyValues::TYPE_FLOAT) << text;
+			const float expected = static_cast<float>(strtod(text.c_str(), nullptr));
+			const float read = pValue->GetFloat();
+			EXPECT_EQ(memcmp(&read, &expected, sizeof(float)), 0) << text << ": " << read << " != " << expected;
+		}
+		pKeys->Destroy();
+	}
+}
 
 struct TokenCase
 {

@@ -161,3 +161,36 @@ TEST(SaveGameFileTest, ADamagedClientSectionLeavesTheServersPartReadable)
 		EXPECT_EQ(read.m_Data, SampleFile().m_Data) << damage.m_pszName;
 	}
 }
+
+TEST(SaveGameFileTest, TheClockMustNameOneMomentBelowTheLongestLevel)
+{
+	struct Case
+	{
+		int32_t m_nTick;
+		float m_flTime;
+		bool m_bAccepted;
+	};
+	const int32_t ceiling = static_cast<int32_t>(SAVEFILE_MAX_LEVEL_SECONDS / 0.015);
+	const Case cases[] = {
+		{0, 0.0f, true},
+		{41, 41 * 0.015f, true},
+		{41, 42 * 0.015f, true},
+		{41, 43 * 0.015f, false},
+		{41, 100.0f, false},
+		{ceiling - 1000, static_cast<float>((ceiling - 1000) * 0.015), true},
+		{ceiling + 1, static_cast<float>((ceiling + 1) * 0.015), false},
+		{2147483647, static_cast<float>(2147483647 * 0.015), false},
+		{2147483647, 41 * 0.015f, false},
+		{-1, 0.0f, false},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "tick " << c.m_nTick << ", time " << c.m_flTime);
+		CSaveGameFile file = SampleFile();
+		file.m_nTickCount = c.m_nTick;
+		file.m_flCurTime = c.m_flTime;
+		std::string reason;
+		EXPECT_EQ(CheckSaveClock(file, 0.015f, reason), c.m_bAccepted) << reason;
+		EXPECT_EQ(reason.empty(), c.m_bAccepted);
+	}
+}

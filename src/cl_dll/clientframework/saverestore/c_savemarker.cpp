@@ -27,8 +27,11 @@ C_SaveMarker *C_SaveMarker::Create(const Vector &origin, const char *pszLabel)
 	auto *pMarker = static_cast<C_SaveMarker *>(GetClassMap().CreateEntity("client_savemarker"));
 	if (!pMarker)
 		return nullptr;
-	if (!pMarker->InitializeAsClientEntity(nullptr, RENDER_GROUP_OPAQUE_ENTITY))
+	// A full entity list gives the marker no handle: unlisted, it would never be freed.
+	if (!pMarker->InitializeAsClientEntity(nullptr, RENDER_GROUP_OPAQUE_ENTITY) ||
+		!pMarker->GetRefEHandle().IsValid())
 	{
+		Warning("client_savemarker: the client's entity list is full; no marker made\n");
 		pMarker->Release();
 		return nullptr;
 	}
@@ -48,8 +51,7 @@ void PlaceSaveMarker()
 	}
 	const Vector origin(strtof(g_pEngineClient->Cmd_Argv(1), nullptr), strtof(g_pEngineClient->Cmd_Argv(2), nullptr),
 						strtof(g_pEngineClient->Cmd_Argv(3), nullptr));
-	if (!C_SaveMarker::Create(origin, g_pEngineClient->Cmd_Argv(4)))
-		Warning("cl_savemarker: no marker could be made\n");
+	C_SaveMarker::Create(origin, g_pEngineClient->Cmd_Argv(4));
 }
 
 void ListSaveMarkers()

@@ -17,7 +17,8 @@ public:
 	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_SAVE_CLIENT_ONLY; }
 	const char *GetClientClassName() override { return "C_SaveMarker"; }
 
-	// A client-only marker at the point; null when it cannot be made.
+	// A client-only marker at the point; null, with one line, when it cannot be
+	// made (the client's entity list is full).
 	static C_SaveMarker *Create(const Vector &origin, const char *pszLabel);
 
 	// The label: pooled by a restore, static or pooled text otherwise.

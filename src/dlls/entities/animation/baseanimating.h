@@ -108,6 +108,8 @@ public:
 	// Model queries and pose parameters of the player animation state. The
 	// queries answer from the model's animation data; models carry none yet, so
 	// a model has no sequence and no pose parameter of any name.
+	// The number of sequences the model has.
+	virtual int GetNumSequences();
 	// The sequence labelled so (letter case aside); -1 when there is none.
 	virtual int FindSequence(const char *pszLabel);
 	// The pose parameter of that name (letter case aside); -1 when there is none.

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+int CBaseAnimating::GetNumSequences()
+{
+	return 0;
+}
+
 int CBaseAnimating::FindSequence(const char *)
 {
 	return -1;

@@ -155,6 +155,8 @@ public:
 	virtual const QAngle &EyeAngles();
 	virtual const QAngle &LocalEyeAngles() { return m_angRotation; }
 	virtual Vector WorldSpaceCenter() const;
+	// The point to aim at from the viewer's position, spread over the body when noisy.
+	virtual Vector BodyTarget(const Vector &, bool = true) { return WorldSpaceCenter(); }
 
 	// Lifecycle.
 	void DestroyAndFree() { delete this; }

@@ -4,6 +4,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/rendermodes.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@ constexpr float FADE_OUT_ALPHA_PER_SECOND = 255.0f;
 // How long a fade waits while something holds the entity, and while the one player looks at it.
 constexpr float FADE_HOLD_WAIT = 5.0f;
 constexpr float FADE_WATCHED_WAIT = 0.1f;
-// The render mode in which the client blends by the render alpha.
-constexpr int RENDERMODE_TRANS_TEXTURE = 2;
-constexpr int RENDERMODE_NORMAL = 0;
 // A physics object a player carries, and an entity something else lifts.
 constexpr unsigned short PHYSGAMEFLAG_HELD_BY_PLAYER = 0x4;
 constexpr int ENTFLAG_HELD_BY_ENTITY = 0x100000;

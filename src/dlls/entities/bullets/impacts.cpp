@@ -9,12 +9,11 @@
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/decals/decalemittersystem.h"
+#include "game_shared/rendermodes.h"
 #include "game_shared/takedamageinfo.h"
 
 namespace
 {
-constexpr int RENDERMODE_NORMAL = 0;
-constexpr int RENDERMODE_TRANS_ALPHA_ADD = 4;
 constexpr int GAME_MATERIAL_GLASS = 'G';
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "dlls/entities/saverestore/materialindex.h"
 
 #include "interfaces/iqstringtable.h"
+#include "ostrum0/dbg.h"
 
 namespace
 {
@@ -26,11 +27,12 @@ int GetMaterialIndex(const char *pszName)
 	const int index = s_pMaterials->FindStringIndex(pszName);
 	if (index != INVALID_STRING_INDEX)
 		return index;
-	const int added = s_pMaterials->AddString(pszName);
-	return added != INVALID_STRING_INDEX ? added : 0;
+	DevMsg("Warning! GetMaterialIndex: couldn't find material %s\n ", pszName);
+	return 0;
 }
 
 void PrecacheMaterial(const char *pszName)
 {
-	GetMaterialIndex(pszName);
+	if (s_pMaterials && pszName && *pszName)
+		s_pMaterials->AddString(pszName);
 }

@@ -8,8 +8,8 @@ class IQStringTable;
 void SetMaterialStringTable(IQStringTable *pTable);
 // The material's name, or null for an index the table does not hold.
 const char *MaterialNameOfIndex(int index);
-// The index of a material name, added to the table when absent; 0 without a
-// table or a name.
+// The index of a material name; 0 without a table or a name, and 0 with a
+// developer warning for a name the table does not hold.
 int GetMaterialIndex(const char *pszName);
 // Makes sure the table holds the name.
 void PrecacheMaterial(const char *pszName);

@@ -27,10 +27,9 @@ int RestoredIndexOfName(int fieldType, const char *pszName, bool bPrecache)
 {
 	if (fieldType == FIELD_MATERIALINDEX)
 	{
-		const int index = GetMaterialIndex(pszName);
 		if (pszName && bPrecache)
 			PrecacheMaterial(pszName);
-		return index;
+		return GetMaterialIndex(pszName);
 	}
 	if (!pszName)
 		return -1;

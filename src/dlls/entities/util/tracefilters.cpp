@@ -6,14 +6,10 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/collisionpairs.h"
 #include "interfaces/contents.h"
+#include "game_shared/rendermodes.h"
 #include "interfaces/istaticpropmgrserver.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr int RENDER_MODE_NORMAL = 0;
-} // namespace
 
 bool UTIL_IsStaticProp(IHandleEntity *pHandleEntity)
 {
@@ -37,7 +33,7 @@ bool StandardFilterRules(IHandleEntity *pHandleEntity, int contentsMask)
 	const bool brushSolid = UTIL_IsBrushModel(pEntity) && (solid == SOLIDTYPE_BRUSH || solid == SOLIDTYPE_PHYSICS);
 	if (!brushSolid && !(contentsMask & CONTENTS_CREATURE))
 		return false;
-	if (!(contentsMask & CONTENTS_WINDOW) && pEntity->m_nRenderMode != RENDER_MODE_NORMAL)
+	if (!(contentsMask & CONTENTS_WINDOW) && pEntity->m_nRenderMode != RENDERMODE_NORMAL)
 		return false;
 	if (!(contentsMask & CONTENTS_MOVEABLE) && pEntity->GetMoveType() == MOVETYPE_PUSH)
 		return false;

@@ -4,6 +4,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -78,8 +79,9 @@ int CBaseCombatCharacter::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
 		return 1;
 
-	float whole = std::floor(info.GetDamage());
-	m_flDamageAccumulator += info.GetDamage() - whole;
+	const float damage = FiniteDamage(info.GetDamage());
+	float whole = std::floor(damage);
+	m_flDamageAccumulator += damage - whole;
 	if (m_flDamageAccumulator >= 1.0f)
 	{
 		m_flDamageAccumulator -= 1.0f;
@@ -87,7 +89,7 @@ int CBaseCombatCharacter::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 	}
 	if (whole <= 0.0f)
 		return 0;
-	SetNetworked(m_iHealth, m_iHealth - static_cast<int>(whole));
+	SetNetworked(m_iHealth, HealthAfterLoss(m_iHealth, whole));
 	return 1;
 }
 

@@ -97,7 +97,7 @@ void CGameRules::RadiusDamage(const CTakeDamageInfo &info, const Vector &source,
 		if (pEntity->m_nWaterLevel == (underWater ? WATER_LEVEL_DRY : WATER_LEVEL_SUBMERGED))
 			continue;
 
-		const Vector target = pEntity->WorldSpaceCenter();
+		const Vector target = pEntity->BodyTarget(origin, false);
 		traceresult_t trace;
 		UTIL_TraceLine(origin, target, MASK_RADIUS_DAMAGE, pInflictor, 0, &trace);
 

@@ -299,7 +299,9 @@ int CBasePlayerAnimState::CalcSequenceIndex(const char *pszFormat, ...)
 	const int sequence = m_pPlayer ? m_pPlayer->FindSequence(name) : -1;
 	if (sequence >= 0)
 		return sequence;
-	if (MissedSequenceNames().insert(name).second)
+	// A model without any sequence is not animated at all; only a model that
+	// has sequences but lacks this one is worth a warning.
+	if (m_pPlayer && m_pPlayer->GetNumSequences() > 0 && MissedSequenceNames().insert(name).second)
 		Warning("CalcSequenceIndex: can't find '%s'.\n", name);
 	return 0;
 }

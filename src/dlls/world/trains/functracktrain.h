@@ -10,10 +10,11 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/player/traincontrols.h"
 
 class CPathTrack;
 
-class CFuncTrackTrain : public CBaseEntity
+class CFuncTrackTrain : public CBaseEntity, public ITrainControls
 {
 public:
 	CLASS_ALIASES(CFuncTrackTrain, CBaseEntity);
@@ -50,6 +51,7 @@ public:
 	int ObjectCaps() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool OnControls(CBaseEntity *pTest) override;
+	float MaxSpeed() const override { return m_maxSpeed; }
 	void Blocked(CBaseEntity *pOther) override;
 	void OnRestore() override;
 	void UpdateOnRemove() override;

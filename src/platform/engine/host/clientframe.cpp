@@ -81,8 +81,8 @@ float FrameTimeOfCommandLine(float flTick)
 }
 } // namespace
 
-CClientFrame::CClientFrame(CSharedFrameState &globals)
-	: m_Globals(globals), m_flFrameTime(FrameTimeOfCommandLine(globals.m_flIntervalPerTick))
+// The command line's frame length is read once, with the services: its warning prints once.
+CClientFrame::CClientFrame(CSharedFrameState &globals) : m_Globals(globals), m_flFrameTime(globals.m_flIntervalPerTick)
 {
 }
 

@@ -221,8 +221,11 @@ bool CEngineHost::RunTimed(const char *pszOption, long count)
 		Warning("vantira: %s needs a running level (map NAME)\n", pszOption);
 		return false;
 	}
+	const double flStart = Plat_FloatTime();
 	for (long i = 0; i < count; ++i)
 		m_ServerHost.RunTick();
+	m_flTimedSeconds = Plat_FloatTime() - flStart;
+	m_nTimedTicks = static_cast<int>(count);
 	Msg("Ran %ld ticks\n", count);
 	return true;
 }
@@ -233,6 +236,8 @@ void CEngineHost::FinishTimedRun()
 	summary.m_nEntities = EngineServer().EdictsInUse();
 	summary.m_nTicks = m_ServerHost.TicksRun();
 	summary.m_flFrameSeconds = m_ServerHost.FrameSeconds();
+	summary.m_flTimedSeconds = m_flTimedSeconds;
+	summary.m_nTimedTicks = m_nTimedTicks;
 	StopGame();
 	summary.m_nInputsFired = ReadInputsFired(FileSystem());
 	PrintRunSummary(summary);

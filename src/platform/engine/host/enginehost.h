@@ -61,4 +61,7 @@ private:
 	// Declared after the game libraries so that it ends the client before they unload.
 	CClientHost m_ClientHost;
 	int m_nExitCode = 0;
+	// The timed run's ticks, whole, and the seconds they took.
+	int m_nTimedTicks = 0;
+	double m_flTimedSeconds = 0.0;
 };

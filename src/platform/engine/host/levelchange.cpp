@@ -64,6 +64,13 @@ bool CServerHost::ChangeLevel(const std::string &map, const std::string &landmar
 		Warning("changelevel: level and landmark names have at most %zu characters\n", MAX_LINK_NAME);
 		return false;
 	}
+	// The server links the running level only to other levels: nothing would travel.
+	if (Q_stricmp(map.c_str(), m_LevelName.c_str()) == 0)
+	{
+		Warning("changelevel: %s is the running level; a level change leads to another level; it goes on\n",
+				m_LevelName.c_str());
+		return false;
+	}
 	std::unique_ptr<CLevel> pLevel = HostLevel().Read(map);
 	if (!pLevel)
 		return false;

@@ -12,6 +12,11 @@ namespace
 {
 constexpr const char *STATS_FILE = "stats.txt";
 constexpr const char *INPUTS_FIRED_STAT = "inputs_fired";
+
+double MsPerTick(double flSeconds, int nTicks)
+{
+	return nTicks > 0 ? flSeconds * 1000.0 / nTicks : 0.0;
+}
 } // namespace
 
 int ReadInputsFired(IQFileSystem *pFileSystem)
@@ -36,8 +41,9 @@ int ReadInputsFired(IQFileSystem *pFileSystem)
 
 void PrintRunSummary(const RunSummary &summary)
 {
-	const double flMsPerTick = summary.m_nTicks > 0 ? summary.m_flFrameSeconds * 1000.0 / summary.m_nTicks : 0.0;
 	std::string inputs = summary.m_nInputsFired >= 0 ? std::to_string(summary.m_nInputsFired) : "unknown";
-	Msg("Run summary: %d entities, %s inputs fired, %d ticks, %.3f ms per tick\n", summary.m_nEntities,
-		inputs.c_str(), summary.m_nTicks, flMsPerTick);
+	Msg("Run summary: %d entities, %s inputs fired, %d ticks, %.3f ms per tick (server %.3f ms)\n",
+		summary.m_nEntities, inputs.c_str(), summary.m_nTicks,
+		MsPerTick(summary.m_flTimedSeconds, summary.m_nTimedTicks),
+		MsPerTick(summary.m_flFrameSeconds, summary.m_nTicks));
 }

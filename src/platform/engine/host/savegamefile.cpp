@@ -1,7 +1,9 @@
 #include "engine/host/savegamefile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace
@@ -132,8 +134,9 @@ void CopyRecord(const SaveGameBuffer_t &data, std::vector<SaveFileToken_t> &toke
 
 std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file)
 {
-	std::vector<uint8_t> out;
-	out.insert(out.end(), SAVEFILE_MAGIC, SAVEFILE_MAGIC + 4);
+	// Made with its first bytes: an insert into an empty vector makes the -O2
+	// build see a copy into a buffer of size 0.
+	std::vector<uint8_t> out(std::begin(SAVEFILE_MAGIC), std::end(SAVEFILE_MAGIC));
 	Put(out, SAVEFILE_VERSION);
 	char level[SAVEFILE_LEVEL_NAME_BYTES] = {};
 	file.m_LevelName.copy(level, SAVEFILE_LEVEL_NAME_BYTES - 1);
@@ -172,7 +175,7 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 	int32_t tokenCount = 0;
 	if (!reader.Get(file.m_nTickCount) || !reader.Get(file.m_flCurTime) || !reader.Get(tokenCount))
 		return RejectWith(reason, "the header is cut short");
-	if (file.m_nTickCount < 0 || !(file.m_flCurTime >= 0.0f && file.m_flCurTime < 1.0e7f))
+	if (file.m_nTickCount < 0 || !(file.m_flCurTime >= 0.0f && file.m_flCurTime < SAVEFILE_MAX_LEVEL_SECONDS))
 		return RejectWith(reason, "the level clock is out of range");
 	if (!GetTokens(reader, tokenCount, file.m_Tokens, reason))
 		return false;
@@ -202,6 +205,21 @@ bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file
 	}
 	else
 		file.m_bHasClientSection = true;
+	return true;
+}
+
+bool CheckSaveClock(const CSaveGameFile &file, float flTickInterval, std::string &reason)
+{
+	if (!(flTickInterval > 0.0f))
+		return RejectWith(reason, "the tick length is not positive");
+	const double flTickSeconds = file.m_nTickCount * static_cast<double>(flTickInterval);
+	if (file.m_nTickCount < 0 || flTickSeconds >= SAVEFILE_MAX_LEVEL_SECONDS ||
+		!(file.m_flCurTime >= 0.0f && file.m_flCurTime < SAVEFILE_MAX_LEVEL_SECONDS))
+		return RejectWith(reason, "the level clock lies past any level's length");
+	// The time is kept as a float: it may stray from the tick's by its rounding.
+	const double flSlack = flTickInterval + std::fabs(flTickSeconds) * 1.0e-6;
+	if (std::fabs(flTickSeconds - file.m_flCurTime) > flSlack)
+		return RejectWith(reason, "the level's tick and time disagree");
 	return true;
 }
 

@@ -18,6 +18,10 @@
 constexpr char SAVEFILE_MAGIC[4] = {'V', 'S', 'A', 'V'};
 constexpr uint32_t SAVEFILE_VERSION = 2;
 constexpr int SAVEFILE_LEVEL_NAME_BYTES = 32;
+// A saved level clock past this many seconds (about 115 days) is refused: no
+// level runs that long, and a clock below it runs on for years of ticks before
+// its tick count could overflow.
+constexpr float SAVEFILE_MAX_LEVEL_SECONDS = 1.0e7f;
 // The server's token table and buffer never exceed these.
 constexpr int SAVEFILE_MAX_TOKENS = 4095;
 constexpr int SAVEFILE_MAX_DATA_BYTES = 0x200000;
@@ -64,6 +68,9 @@ std::vector<uint8_t> SerializeSaveGameFile(const CSaveGameFile &file);
 // version. A damaged client section does not make the file unreadable: the
 // file then has no client section and says why.
 bool ParseSaveGameFile(const uint8_t *pBytes, size_t nBytes, CSaveGameFile &file, std::string &reason);
+// False, with the reason, when the file's tick and time do not name the same
+// moment at the given tick length, or lie past the longest level clock.
+bool CheckSaveClock(const CSaveGameFile &file, float flTickInterval, std::string &reason);
 // Fills a fresh save-data record of the server from the file: the data, the
 // tokens (which point into the file, so it must outlive the record) and the
 // buffer size cut to the data; the position at the block headers. False when

@@ -2,6 +2,7 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamefiles.h"
+#include "engine/host/saveentitytable.h"
 #include "engine/level/hostlevel.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/network/fakelag.h"
@@ -355,8 +356,10 @@ bool CServerHost::LoadGame(const std::string &name)
 	const std::string path = SavePath(name);
 	std::string bytes, reason;
 	auto pFile = std::make_unique<CSaveGameFile>();
+	// Everything the host can check comes before the running level ends.
 	if (!ReadGameFile(m_pFileSystem, path, bytes, reason) ||
-		!ParseSaveGameFile(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), *pFile, reason))
+		!ParseSaveGameFile(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), *pFile, reason) ||
+		!CheckSaveClock(*pFile, m_Globals.m_flIntervalPerTick, reason) || !SaveRestoresWorld(*pFile, reason))
 	{
 		Warning("load: %s: %s\n", path.c_str(), reason.c_str());
 		return false;
@@ -371,6 +374,14 @@ bool CServerHost::LoadGame(const std::string &name)
 	HostLevel().SetLevel(std::move(pLevel));
 	m_pLoadingSave = std::move(pFile);
 	BeginLevel(m_pLoadingSave->m_LevelName, m_pLoadingSave->m_nTickCount, true);
+	// The table promised a world the server did not restore: no level runs without one.
+	if (!HostLevel().WorldEntity())
+	{
+		m_pLoadingSave.reset();
+		Warning("load: %s restored no world; level %s ends\n", path.c_str(), m_LevelName.c_str());
+		EndLevel();
+		return false;
+	}
 	// The client's state comes back after the server's, in the running level.
 	if (m_pLoadingSave->m_bHasClientSection && m_ClientHooks.m_RestoreClientState)
 		m_ClientHooks.m_RestoreClientState(m_pLoadingSave->m_Client);

@@ -102,8 +102,9 @@ public:
 	// Level changes by landmark (levelchange.cpp): saves the running level,
 	// starts maps/MAP.map as the next level of the same game and brings the
 	// entities that travel through the "info_landmark" named LANDMARK, which both
-	// levels hold; false, with one line, when a level or its landmark is
-	// missing or the old level cannot be saved (the running level then stays).
+	// levels hold; false, with one line, when MAP is the running level, a level
+	// or its landmark is missing or the old level cannot be saved (the running
+	// level then stays).
 	bool ChangeLevel(const std::string &map, const std::string &landmark);
 
 private:

@@ -1,6 +1,9 @@
 #include "engine/level/hostlevel.h"
 
 #include "engine/level/levelloader.h"
+#include "engine/services/engineserver.h"
+#include "interfaces/edict.h"
+#include "interfaces/iserverunknown.h"
 #include "ostrum0/dbg.h"
 
 void CHostLevel::SetFileSystem(IQFileSystem *pFileSystem)
@@ -27,9 +30,27 @@ bool CHostLevel::Load(const std::string &name)
 	return true;
 }
 
+void CHostLevel::SetWorldEntity(IServerUnknown *pWorld)
+{
+	m_pWorldEntity = pWorld;
+	m_hWorld = pWorld ? pWorld->GetRefEHandle() : CEntityHandleBase();
+	entityslot_t *pEdict = m_hWorld.IsValid() ? EngineServer().EdictOfIndex(m_hWorld.GetEntryIndex()) : nullptr;
+	m_pWorldEdict = pEdict && !pEdict->IsFree() && pEdict->GetUnknown() == pWorld ? pEdict : nullptr;
+}
+
+IServerUnknown *CHostLevel::WorldEntity() const
+{
+	if (!m_pWorldEdict)
+		return m_pWorldEntity;
+	// A removed entity frees its edict before its memory goes: only an object
+	// an edict still holds is asked for its handle.
+	IServerUnknown *pHeld = m_pWorldEdict->IsFree() ? nullptr : m_pWorldEdict->GetUnknown();
+	return pHeld && pHeld->GetRefEHandle() == m_hWorld ? pHeld : nullptr;
+}
+
 void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel)
 {
-	m_pWorldEntity = nullptr;
+	SetWorldEntity(nullptr);
 	m_pLevel = std::move(pLevel);
 	m_Models.Reset(m_pLevel.get());
 }

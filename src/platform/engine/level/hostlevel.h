@@ -1,10 +1,12 @@
 // CHostLevel: the level the host runs and what the world-facing services read of
 // it: the world's brushes, the model table, the entity text the game builds its
 // entities from, and the game's world entity, which traces report for hits on
-// world geometry.
+// world geometry. The world entity is held by its handle and edict: a world the
+// game has removed reads as no world.
 #pragma once
 
 #include "engine/level/level.h"
+#include "interfaces/basehandle.h"
 #include "engine/level/modelregistry.h"
 
 #include <memory>
@@ -12,6 +14,7 @@
 
 class IQFileSystem;
 class IServerUnknown;
+struct entityslot_t;
 
 class CHostLevel
 {
@@ -39,8 +42,11 @@ public:
 	const std::string &EntityText() const;
 
 	// Set by whoever gives the world entity its slot; null until then and after a level change.
-	void SetWorldEntity(IServerUnknown *pWorld) { m_pWorldEntity = pWorld; }
-	IServerUnknown *WorldEntity() const { return m_pWorldEntity; }
+	void SetWorldEntity(IServerUnknown *pWorld);
+	// The world entity while the edict it was set on still holds it under the
+	// same handle; null once the game has removed it. An object on no edict (a
+	// stand-in of the caller's, which keeps it alive) is given as it was set.
+	IServerUnknown *WorldEntity() const;
 
 	// The contents of the world's brushes at a point; 0 without a level.
 	int WorldPointContents(const Vector &point) const;
@@ -50,6 +56,8 @@ private:
 	std::unique_ptr<CLevel> m_pLevel;
 	CModelRegistry m_Models;
 	IServerUnknown *m_pWorldEntity = nullptr;
+	entityslot_t *m_pWorldEdict = nullptr;
+	CEntityHandleBase m_hWorld;
 };
 
 // The host's one running level.

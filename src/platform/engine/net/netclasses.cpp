@@ -67,6 +67,8 @@ CNetClassTable::CNetClassTable(const ClassTableRegistration *pServerClasses,
 	m_nClassIDBits = std::max(1, static_cast<int>(std::bit_width(m_Classes.size())));
 	if (m_nMissingClientClasses > 0)
 		Msg("net: server classes without a client class: %d (developer 1 lists them)\n", m_nMissingClientClasses);
+	if (m_nUnreceivedValues > 0)
+		Msg("net: sent values without a receive property: %d (developer 1 lists them)\n", m_nUnreceivedValues);
 }
 
 int CNetClassTable::FindClassID(const ClassTableRegistration *pServerClass) const
@@ -81,6 +83,13 @@ void CNetClassTable::Report(const std::string &message)
 		return;
 	Warning("%s\n", message.c_str());
 	m_Mismatches.push_back(message);
+}
+
+void CNetClassTable::ReportUnreceived(const std::string &message)
+{
+	DevMsg("%s\n", message.c_str());
+	m_Mismatches.push_back(message);
+	++m_nUnreceivedValues;
 }
 
 void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration *pClientClasses)
@@ -120,7 +129,7 @@ void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration
 			const RecvPropDesc *pNested = FindRecvProp(*pTable, NetworkNameOf(pOwner->m_pName));
 			if (!pNested || pNested->m_RecvKind != RECVPROP_DATATABLE || !SameTableName(pOwner->m_pChildTable, pNested->m_pChildTable))
 			{
-				Report(where + "nested table " + NetworkNameOf(pOwner->m_pName) + " (" + NetworkNameOf(pOwner->m_pChildTable ? pOwner->m_pChildTable->m_pszName : nullptr) +
+				ReportUnreceived(where + "nested table " + NetworkNameOf(pOwner->m_pName) + " (" + NetworkNameOf(pOwner->m_pChildTable ? pOwner->m_pChildTable->m_pszName : nullptr) +
 					   ") has no receive table of that name; its values are skipped");
 				bPaired = false;
 				break;
@@ -133,7 +142,7 @@ void CNetClassTable::PairClass(NetClass &netClass, const ClientClassRegistration
 		const RecvPropDesc *pProp = FindRecvProp(*pTable, NetworkNameOf(entry.m_pProp->m_pName));
 		if (!pProp)
 		{
-			Report(where + "property " + entry.m_Path + " has no receive property; skipped");
+			ReportUnreceived(where + "property " + entry.m_Path + " has no receive property; skipped");
 			continue;
 		}
 		const RecvPropDesc *pElement = pProp->m_RecvKind == RECVPROP_ARRAY ? ArrayElementOf(*pTable, *pProp) : nullptr;

@@ -3,9 +3,10 @@
 // flattened send table, paired with the client's classes: a client class by
 // network name, its receive table by name without regard to case, and, for
 // every value the server sends, the receive property that stores it. What does
-// not pair is reported once and its values are read past; server classes
-// without a client class are reported as one count (each is listed at
-// "developer 1").
+// not pair is reported once and its values are read past. What the client
+// does not have yet is reported as counts (each listed at "developer 1"):
+// server classes without a client class, and sent values (or nested tables)
+// the client's table does not receive.
 #pragma once
 
 #include "engine/network/sendtablelayout.h"
@@ -58,11 +59,15 @@ public:
 private:
 	void PairClass(NetClass &netClass, const ClientClassRegistration *pClientClasses);
 	void Report(const std::string &message);
+	// A value or nested table the client does not receive yet: counted.
+	void ReportUnreceived(const std::string &message);
 
 	std::vector<NetClass> m_Classes;
 	std::unordered_map<const ClassTableRegistration *, int> m_ClassIDs;
 	std::vector<std::string> m_Mismatches;
 	// Server classes of the list without a client class of their name.
 	int m_nMissingClientClasses = 0;
+	// Sent values and nested tables the paired client table does not receive.
+	int m_nUnreceivedValues = 0;
 	int m_nClassIDBits = 1;
 };

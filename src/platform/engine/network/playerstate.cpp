@@ -8,6 +8,7 @@
 #include "interfaces/serverclass.h"
 #include "ostrum0/dbg.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -130,9 +131,14 @@ std::string AmmunitionText(const CSendTableLayout &playerLayout, const std::vect
 				reserve = "none";
 			else if (pType)
 			{
-				char element[16];
-				snprintf(element, sizeof(element), "m_iAmmo.%03d", pType->m_nValue);
-				if (const DecodedSendValue *pReserve = FindPath(playerLayout, playerValues, element))
+				// The element's path: "m_iAmmo." and the index of at least three digits, room for any int.
+				char element[sizeof("m_iAmmo.") + 11];
+				const int length = snprintf(element, sizeof(element), "m_iAmmo.%03d", pType->m_nValue);
+				const DecodedSendValue *pReserve =
+					length > 0 && static_cast<size_t>(length) < sizeof(element)
+						? FindPath(playerLayout, playerValues, element)
+						: nullptr;
+				if (pReserve)
 					reserve = FormatSendValue(*pReserve);
 			}
 		}

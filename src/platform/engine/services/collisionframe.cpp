@@ -20,6 +20,14 @@ CCollisionFrame::CCollisionFrame(const Vector &origin, const QAngle &angles) : m
 
 BrushRay_t CCollisionFrame::ToLocal(const BrushRay_t &ray) const
 {
+	// The world's axes: the ray only moves by the origin.
+	if (m_bAxisAligned)
+	{
+		BrushRay_t local = ray;
+		local.m_vecStart = ray.m_vecStart - m_vecOrigin;
+		local.m_bTurned = !ray.m_bIsRay && ray.m_bTurned;
+		return local;
+	}
 	BrushRay_t local;
 	local.m_vecStart = PointToLocal(ray.m_vecStart);
 	local.m_vecDelta = DirectionToLocal(ray.m_vecDelta);

@@ -11,6 +11,7 @@
 #include "ostrum0/memalloc.h"
 #include "ostrum0/platform.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/text/controlcharacters.h"
 #include "qstdlib/strtools.h"
 
 #include <limits>
@@ -304,7 +305,10 @@ void CEngineServer::ClientPrintf(entityslot_t *pClient, const char *pszText)
 	if (!pszText || !m_Clients.IsConnected(index))
 		return;
 	m_Clients.AddConsoleLine(index, pszText);
-	Msg("%s (console): %s", m_Clients.Name(index), pszText);
+	// The terminal gets no control bytes a client chose, in its name or its text.
+	const char *pszName = m_Clients.Name(index);
+	Msg("%s (console): %s", StripControlCharacters(pszName ? pszName : "").c_str(),
+		StripControlCharacters(pszText, true).c_str());
 }
 
 void CEngineServer::NotifyPrint(int nLine, const char *pszText)

@@ -13,6 +13,8 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <cstdint>
+
 // Every handle entity of the server's solid list is a server entity.
 const TraceEntitySide_t SERVER_TRACE_SIDE = {
 	PARTLIST_SOLID,
@@ -61,6 +63,39 @@ namespace
 constexpr const char *EMPTY_SURFACE = "**empty**";
 constexpr const char *STUDIO_SURFACE = "**studio**";
 
+// The surface property index of a surface name, remembered by the name's
+// address: the names traces carry are interned or constant, so an address
+// always names the same text. Properties are only ever added, so a found index
+// stays right; a name without properties is asked again once more were added.
+class CSurfaceIndexCache
+{
+public:
+	int IndexOf(const char *pszName)
+	{
+		const int nCount = PhysicsSurfaceProps().SurfacePropCount();
+		Entry &entry = m_Entries[(reinterpret_cast<uintptr_t>(pszName) >> 3) % CACHE_SIZE];
+		if (entry.m_pszName != pszName || (entry.m_nIndex < 0 && entry.m_nSurfaceCount != nCount))
+			entry = {pszName, PhysicsSurfaceProps().GetSurfaceIndex(pszName), nCount};
+		return entry.m_nIndex;
+	}
+
+private:
+	static constexpr size_t CACHE_SIZE = 64;
+	struct Entry
+	{
+		const char *m_pszName = nullptr;
+		int m_nIndex = -1;
+		int m_nSurfaceCount = -1;
+	};
+	Entry m_Entries[CACHE_SIZE];
+};
+
+int SurfaceIndexOf(const char *pszName)
+{
+	thread_local CSurfaceIndexCache s_Cache;
+	return s_Cache.IndexOf(pszName);
+}
+
 BrushRay_t BrushRayOf(const raydesc_t &ray)
 {
 	return BrushRay_t{ray.m_vecStart, ray.m_vecDelta, ray.m_vecExtents, ray.m_bIsRay};
@@ -97,7 +132,7 @@ void FillTrace(const raydesc_t &ray, const BrushTrace_t &clip, const CCollisionF
 	trace.m_pszSurfaceName = clip.m_pszSurfaceName;
 	trace.m_nSurfaceFlags = static_cast<uint16_t>(clip.m_nSurfaceFlags);
 	// A face named after a surface property has its properties; any other is "default".
-	const int nSurfaceProps = PhysicsSurfaceProps().GetSurfaceIndex(clip.m_pszSurfaceName);
+	const int nSurfaceProps = SurfaceIndexOf(clip.m_pszSurfaceName);
 	trace.m_nSurfaceProps = static_cast<short>(nSurfaceProps > 0 ? nSurfaceProps : 0);
 }
 

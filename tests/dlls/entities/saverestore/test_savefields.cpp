@@ -5,16 +5,19 @@
 #include "dlls/entities/saverestore/materialindex.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "engine/services/networkstringtable.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/containers/utlvector.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/text/interval.h"
 #include "dlls/entities/io/variant.h"
+#include "support/testsupport.h"
 
 #include <bit>
 #include <cfloat>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -502,6 +505,27 @@ TEST_F(SaveFieldsTest, EveryFieldTypeSurvivesARoundTrip)
 	EXPECT_EQ(restored.m_Matrix3x4World[1][2], saved.m_Matrix3x4World[1][2]);
 	EXPECT_EQ(restored.m_Interval.m_flRange, 3.0f);
 	EXPECT_EQ(restored.m_nMaterialIndex, 1);
+	SetMaterialStringTable(nullptr);
+}
+
+TEST_F(SaveFieldsTest, OnlyPrecachedMaterialsHaveAnIndexAndAnUnknownOneIsWarnedAbout)
+{
+	CNetworkStringTable materials(0, "Materials", 64, &m_Globals.m_nTickCount);
+	materials.AddString("debug/debugempty");
+	SetMaterialStringTable(&materials);
+	const int previousLevel = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	testsupport::CSpewCapture capture;
+	EXPECT_EQ(GetMaterialIndex("metal/unknown"), 0);
+	SetDeveloperLevel(previousLevel);
+	EXPECT_EQ(materials.GetNumStrings(), 1) << "an unknown name is not added";
+	EXPECT_NE(capture.Text().find("Warning! GetMaterialIndex: couldn't find material metal/unknown\n"),
+			  std::string::npos)
+		<< capture.Text();
+	PrecacheMaterial("metal/plate");
+	EXPECT_EQ(GetMaterialIndex("metal/plate"), 1);
+	EXPECT_EQ(GetMaterialIndex("debug/debugempty"), 0);
+	EXPECT_EQ(GetMaterialIndex(nullptr), 0);
 	SetMaterialStringTable(nullptr);
 }
 } // namespace

@@ -1,0 +1,33 @@
+// Damage amounts as numbers a character can take: any float a record may carry
+// (a cheat command's or a fall's) becomes a finite amount and a health loss
+// within the int range.
+#pragma once
+
+#include "ostrum1/text/numberconvert.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+// NaN counts as no damage, infinity as the largest finite amount.
+inline float FiniteDamage(float damage)
+{
+	if (std::isnan(damage))
+		return 0.0f;
+	return std::clamp(damage, -FLT_MAX, FLT_MAX);
+}
+
+// The health left after losing the whole points of damage, never below INT_MIN.
+inline int HealthAfterLoss(int health, float wholeDamage)
+{
+	const long long left = static_cast<long long>(health) - FloatToIntTruncated(wholeDamage);
+	return static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX));
+}
+
+// a + b, held within the int range.
+inline int SaturatedSum(int a, int b)
+{
+	const long long sum = static_cast<long long>(a) + b;
+	return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}

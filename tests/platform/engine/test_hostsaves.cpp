@@ -1,0 +1,225 @@
+// The host with hostile levels, damaged saves and bad options, on a copy of the
+// sample game: a level that kills its own world runs on with traces that hit
+// world geometry; saves whose clock runs past any level or that restore no
+// world are refused with one line while the running level stays; a save whose
+// class table renames rows loads and runs; a level change to the running level
+// says why it is refused; negative option values are refused with one line each.
+#include "engine/host/saveentitytable.h"
+#include "engine/host/savegamefile.h"
+#include "support/tempdir.h"
+#include "support/testsupport.h"
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class HostSavesTest : public ::testing::Test
+{
+protected:
+	void SetUp() override { fs::copy(VANTIRA_GAME_DIR, Game(), fs::copy_options::recursive); }
+
+	fs::path Game() const { return m_Dir.Path() / "game"; }
+
+	// The host on the game copy with the words of one text after -game.
+	testsupport::ProcessResult Host(const std::string &words) const
+	{
+		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", Game().string()};
+		std::istringstream stream(words);
+		std::string word;
+		while (stream >> word)
+			argv.push_back(word);
+		return testsupport::RunProcess(argv);
+	}
+
+	// Writes save/TO.sav: save/FROM.sav changed by the edit.
+	void EditSave(const std::string &from, const std::string &to, const std::function<void(CSaveGameFile &)> &edit)
+	{
+		std::ifstream in(Game() / "save" / (from + ".sav"), std::ios::binary);
+		const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CSaveGameFile file;
+		std::string reason;
+		ASSERT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), file, reason)) << reason;
+		edit(file);
+		const std::vector<uint8_t> out = SerializeSaveGameFile(file);
+		std::ofstream(Game() / "save" / (to + ".sav"), std::ios::binary)
+			.write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
+	}
+
+	static CSaveGameFile ReadSave(const fs::path &path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CSaveGameFile file;
+		std::string reason;
+		EXPECT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), file, reason)) << reason;
+		return file;
+	}
+
+	// The text after the line "==NAME" up to the next such line.
+	static std::string Section(const std::string &output, const std::string &name)
+	{
+		const size_t start = output.find("==" + name + "\n");
+		if (start == std::string::npos)
+			return "";
+		const size_t end = output.find("\n==", start + 1);
+		return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+	}
+
+	// Every row of the class renamed in place to a shorter class.
+	static void RenameRows(CSaveGameFile &file, const std::string &from, const char *pszTo)
+	{
+		std::vector<SaveEntityRow_t> rows;
+		std::string reason;
+		ASSERT_TRUE(ReadSaveEntityTable(file, rows, reason)) << reason;
+		int renamed = 0;
+		for (const SaveEntityRow_t &row : rows)
+		{
+			if (row.m_ClassName != from)
+				continue;
+			ASSERT_GT(row.m_nClassNameBytes, strlen(pszTo));
+			memset(&file.m_Data[row.m_nClassNameAt], 0, row.m_nClassNameBytes);
+			memcpy(&file.m_Data[row.m_nClassNameAt], pszTo, strlen(pszTo));
+			++renamed;
+		}
+		EXPECT_GT(renamed, 0) << "no row of class " << from;
+	}
+
+	testsupport::CTempDir m_Dir;
+};
+} // namespace
+
+TEST_F(HostSavesTest, ALevelThatKillsItsWorldRunsOnWithTracesThatHitTheWorld)
+{
+	// The player stands on the floor: its movement traces hit world geometry every tick.
+	std::ofstream(Game() / "maps" / "world_kill.map")
+		<< "{\n\"classname\" \"worldspawn\"\n\"targetname\" \"w\"\n"
+		   "\t{\n\t\tbox ( -256 -256 -16 ) ( 256 256 0 )\n\t\tsurface \"stone/floor\"\n\t}\n}\n"
+		   "{\n\"classname\" \"info_player_start\"\n\"origin\" \"0 0 1\"\n}\n"
+		   "{\n\"classname\" \"logic_auto\"\n\"OnMapSpawn\" \"w,Kill,,0\"\n}\n";
+	struct Case
+	{
+		const char *m_pszWhat;
+		const char *m_pszWords;
+	};
+	const Case cases[] = {
+		{"a logic_auto kills the world by its name", "+map world_kill -ticks 60"},
+		{"ent_fire kills the world", "+map io_demo +sv_cheats 1 +ent_fire worldspawn Kill -ticks 60"},
+		{"ent_remove removes the world", "+map io_demo +sv_cheats 1 +ent_remove worldspawn -ticks 60"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		const testsupport::ProcessResult result = Host(c.m_pszWords);
+		EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+		EXPECT_NE(result.m_Output.find("Ran 60 ticks"), std::string::npos) << result.m_Output;
+		EXPECT_NE(result.m_Output.find("Run summary:"), std::string::npos);
+	}
+}
+
+TEST_F(HostSavesTest, SavesThatCannotRestoreTheirLevelAreRefusedAndTheRunningLevelStays)
+{
+	ASSERT_EQ(Host("+map io_demo +save base").m_nExitCode, 0);
+	struct Case
+	{
+		const char *m_pszName;
+		std::function<void(CSaveGameFile &)> m_Edit;
+		const char *m_pszReason;
+	};
+	const Case cases[] = {
+		{"tick_max",
+		 [](CSaveGameFile &file) {
+			 file.m_nTickCount = INT_MAX - 5;
+			 file.m_flCurTime = static_cast<float>((INT_MAX - 5) * 0.015);
+		 },
+		 "the level clock is out of range"},
+		{"tick_past_time", [](CSaveGameFile &file) { file.m_nTickCount = INT_MAX - 5; },
+		 "the level clock lies past any level's length"},
+		{"time_past_tick", [](CSaveGameFile &file) { file.m_flCurTime = 9.0e6f; },
+		 "the level's tick and time disagree"},
+		{"no_tokens", [](CSaveGameFile &file) { file.m_Tokens.clear(); }, "its block table names no entity block"},
+		{"no_world", [](CSaveGameFile &file) { RenameRows(file, "worldspawn", "info_null"); },
+		 "it holds no world to restore"},
+	};
+	std::string words = "+map io_demo";
+	for (const Case &c : cases)
+	{
+		EditSave("base", c.m_pszName, c.m_Edit);
+		words += std::string(" +load ") + c.m_pszName;
+	}
+	const testsupport::ProcessResult result = Host(words + " +echo ==STILL +entities");
+	for (const Case &c : cases)
+	{
+		const std::string line = std::string("load: save/") + c.m_pszName + ".sav: " + c.m_pszReason + "\n";
+		EXPECT_EQ(testsupport::CountOf(result.m_Output, line), 1) << line << result.m_Output;
+	}
+	EXPECT_EQ(result.m_Output.find("Loaded save/"), std::string::npos) << result.m_Output;
+	EXPECT_NE(Section(result.m_Output, "STILL").find("relay_a"), std::string::npos)
+		<< "the running level stays\n"
+		<< result.m_Output;
+}
+
+TEST_F(HostSavesTest, TheSavesEntityTableNamesTheWorldOnItsEdict)
+{
+	ASSERT_EQ(Host("+map io_demo +save base").m_nExitCode, 0);
+	const CSaveGameFile file = ReadSave(Game() / "save" / "base.sav");
+	std::vector<SaveEntityRow_t> rows;
+	std::string reason;
+	ASSERT_TRUE(ReadSaveEntityTable(file, rows, reason)) << reason;
+	ASSERT_FALSE(rows.empty());
+	EXPECT_EQ(rows[0].m_ClassName, "worldspawn");
+	EXPECT_EQ(rows[0].m_nEdictIndex, 0);
+	EXPECT_GT(rows[0].m_nSize, 0);
+	bool bRelay = false;
+	for (const SaveEntityRow_t &row : rows)
+		bRelay |= row.m_ClassName == "info_landmark" && row.m_nEdictIndex == -1;
+	EXPECT_TRUE(bRelay) << "the level's landmarks take any edict";
+	EXPECT_TRUE(SaveRestoresWorld(file, reason)) << reason;
+}
+
+TEST_F(HostSavesTest, ASaveWhoseClassTableRenamesRowsLoadsAndRuns)
+{
+	ASSERT_EQ(Host("+map train_demo +run_ticks 20 +save base").m_nExitCode, 0);
+	EditSave("base", "swapped", [](CSaveGameFile &file) { RenameRows(file, "path_track", "info_null"); });
+	const testsupport::ProcessResult result = Host("+load swapped -ticks 100");
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	EXPECT_NE(result.m_Output.find("Loaded save/swapped.sav (level train_demo"), std::string::npos) << result.m_Output;
+	EXPECT_NE(result.m_Output.find("Ran 100 ticks"), std::string::npos) << result.m_Output;
+}
+
+TEST_F(HostSavesTest, ALevelChangeToTheRunningLevelSaysSoAndTheLevelGoesOn)
+{
+	const testsupport::ProcessResult result =
+		Host("+map transit_a +changelevel transit_a gate +echo ==STILL +entities");
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, "changelevel: transit_a is the running level"), 1)
+		<< result.m_Output;
+	EXPECT_EQ(result.m_Output.find("has no info_landmark"), std::string::npos) << result.m_Output;
+	EXPECT_NE(Section(result.m_Output, "STILL").find("gate"), std::string::npos) << result.m_Output;
+}
+
+TEST_F(HostSavesTest, NegativeOptionValuesAreRefusedWithOneLineEach)
+{
+	const testsupport::ProcessResult result =
+		Host("-netloss -5 -netdelay -3 -maxplayers -2 -clientframetime -0.5 +map io_demo -ticks 5");
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	for (const char *pszOption : {"-netloss", "-netdelay", "-maxplayers", "-clientframetime"})
+	{
+		EXPECT_EQ(testsupport::CountOf(result.m_Output, std::string("vantira: ") + pszOption), 1)
+			<< pszOption << "\n"
+			<< result.m_Output;
+	}
+	EXPECT_NE(result.m_Output.find("Ran 5 ticks"), std::string::npos) << result.m_Output;
+
+	const testsupport::ProcessResult outOfRange = Host("-clientframetime 7 +map io_demo -ticks 5");
+	EXPECT_EQ(testsupport::CountOf(outOfRange.m_Output, "vantira: -clientframetime"), 1) << outOfRange.m_Output;
+}
