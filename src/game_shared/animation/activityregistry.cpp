@@ -45,9 +45,19 @@ constexpr SharedActivity_t SHARED_ACTIVITIES[] = {
 };
 #undef SHARED_ACTIVITY
 
+bool RegisterSharedActivities(CNamedNumberRegistry &registry)
+{
+	for (const SharedActivity_t &activity : SHARED_ACTIVITIES)
+		registry.RegisterShared(activity.m_pszName, activity.m_nActivity, 0);
+	return true;
+}
+
+// The registry holds the shared activities from its first use, before any level.
 CNamedNumberRegistry &Activities()
 {
 	static CNamedNumberRegistry s_Registry("Activity");
+	static const bool s_bShared = RegisterSharedActivities(s_Registry);
+	(void)s_bShared;
 	return s_Registry;
 }
 } // namespace
@@ -64,8 +74,7 @@ void ActivityRegistry_Clear()
 
 void ActivityRegistry_RegisterSharedActivities()
 {
-	for (const SharedActivity_t &activity : SHARED_ACTIVITIES)
-		ActivityRegistry_RegisterShared(activity.m_pszName, activity.m_nActivity);
+	RegisterSharedActivities(Activities());
 }
 
 bool ActivityRegistry_RegisterShared(const char *pszName, int nActivity)

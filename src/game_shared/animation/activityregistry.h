@@ -1,7 +1,8 @@
 // The activity registry, one per library: activity names to numbers. The
 // shared activities of activity.h keep their numbers; names a model brings
-// that the code does not know get private numbers after the highest. The world
-// rebuilds it at every level start.
+// that the code does not know get private numbers after the highest. It holds
+// the shared activities from its first use; the world rebuilds it at every
+// level start.
 #pragma once
 
 // Forgets the highest activity number (the world's construction).

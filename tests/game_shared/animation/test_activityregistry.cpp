@@ -53,3 +53,9 @@ TEST_F(ActivityRegistryTest, ALevelStartBumpsTheVersionAndForgetsPrivateNames)
 	EXPECT_FALSE(ActivityRegistry_RegisterShared("ACT_IDLE", 900));
 	EXPECT_FALSE(ActivityRegistry_RegisterShared("ACT_OTHER", ACT_IDLE));
 }
+
+TEST(ActivityRegistryBeforeALevelTest, TheSharedActivitiesAreKnownFromTheFirstUse)
+{
+	EXPECT_EQ(ActivityRegistry_IndexForName("ACT_RUN"), ACT_RUN);
+	EXPECT_STREQ(ActivityRegistry_NameForIndex(ACT_VM_IDLE), "ACT_VM_IDLE");
+}
