@@ -11,7 +11,5 @@ void SetPredictionSeed(const CUserCmd *pCommand);
 // The player whose command runs; null between commands.
 void SetPredictingPlayer(CBasePlayer *pPlayer);
 CBasePlayer *GetPredictingPlayer();
-#ifdef CLIENT_DLL
-// The client keeps the seed with the prediction context: -1 between commands.
+// The command's random seed: -1 between commands.
 int GetPredictionSeed();
-#endif

@@ -7,6 +7,8 @@
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientworld/commonsprites.h"
 #include "cl_dll/view/vieweffects.h"
+#include "game_shared/animation/activityregistry.h"
+#include "game_shared/animation/eventregistry.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/screenfade.h"
@@ -49,13 +51,17 @@ CLIENT_NETCLASS_REGISTER(C_World, DT_World, CWorld)
 
 C_World::~C_World()
 {
-	if (g_pClientWorld == this)
-		g_pClientWorld = nullptr;
+	if (g_pClientWorld != this)
+		return;
+	g_pClientWorld = nullptr;
+	EventRegistry_Free();
 }
 
 bool C_World::Init(int entityIndex, int serialNumber)
 {
 	m_flWaveHeight = 0.0f;
+	ActivityRegistry_Init();
+	EventRegistry_Init();
 	return BaseClass::Init(entityIndex, serialNumber);
 }
 
@@ -66,6 +72,11 @@ void C_World::Spawn()
 
 void C_World::Precache()
 {
+	// Models resolve their activity and event names afresh in every level.
+	ActivityRegistry_Clear();
+	ActivityRegistry_RegisterSharedActivities();
+	EventRegistry_Free();
+	EventRegistry_RegisterSharedEvents();
 	PrecacheCommonSprites();
 	RunPrecacheRegistrations();
 }

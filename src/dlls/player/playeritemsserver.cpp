@@ -1,7 +1,7 @@
 // The server's half of a player's items: picking weapons up and being given
 // them, equipping, dropping and losing them, the suit, and the view model and
 // HUD bits that follow the weapon in hand.
-#include "dlls/entities/animation/activity.h"
+#include "game_shared/animation/activity.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"

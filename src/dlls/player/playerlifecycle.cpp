@@ -1,7 +1,7 @@
 // The player's construction, precaching, spawning, restoring, transmit rule
 // and removal.
 #include "dlls/effects/soundent.h"
-#include "dlls/entities/animation/activity.h"
+#include "game_shared/animation/activity.h"
 #include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"

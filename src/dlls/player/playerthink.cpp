@@ -3,7 +3,7 @@
 // it (bounds, the used entity, the weapon frame, landing noise, animation, the
 // noise AI hears, the forced origin, the entities the player simulates).
 #include "dlls/effects/soundent.h"
-#include "dlls/entities/animation/activity.h"
+#include "game_shared/animation/activity.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"

@@ -13,6 +13,11 @@ void SetPredictionSeed(const CUserCmd *pCommand)
 	CBaseEntity::SetSharedRandomSeed(pCommand ? pCommand->m_iRandomSeed : -1);
 }
 
+int GetPredictionSeed()
+{
+	return CBaseEntity::GetSharedRandomSeed();
+}
+
 void SetPredictingPlayer(CBasePlayer *pPlayer)
 {
 	g_pPredictingPlayer = pPlayer;

@@ -1,5 +1,6 @@
-// The names of the shared activities, as response rules and debug text show them.
+// The names of activities, as response rules and debug text show them.
 #pragma once
 
-// "ACT_IDLE" for ACT_IDLE and so on; "ACT_INVALID" for an id outside the shared list.
+// The activity registry's name of the number ("ACT_IDLE" for ACT_IDLE, a
+// model's private activity by its own name); "ACT_INVALID" for a number it lacks.
 const char *ActivityName(int activity);

@@ -3,7 +3,7 @@
 // carry it from start through its fade-out to removal.
 #pragma once
 
-#include "dlls/entities/animation/activity.h"
+#include "game_shared/animation/activity.h"
 #include "game_shared/datadesc/datadesc.h"
 
 class CBaseAnimating;

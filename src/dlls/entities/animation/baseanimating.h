@@ -5,7 +5,7 @@
 // coordinate frame and there are no hitboxes.
 #pragma once
 
-#include "dlls/entities/animation/activity.h"
+#include "game_shared/animation/activity.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "game_shared/animation/animationlimits.h"

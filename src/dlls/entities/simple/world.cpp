@@ -13,6 +13,8 @@
 #include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "game_shared/animation/activityregistry.h"
+#include "game_shared/animation/eventregistry.h"
 #include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineserver.h"
@@ -94,6 +96,8 @@ CWorld::CWorld()
 		Error("CWorld: the engine has no edict 0\n");
 	SetSolid(SOLIDTYPE_BRUSH);
 	SetMoveType(MOVETYPE_NONE);
+	ActivityRegistry_Init();
+	EventRegistry_Init();
 }
 
 CWorld::~CWorld()
@@ -102,6 +106,7 @@ CWorld::~CWorld()
 	if (g_pWorld != this)
 		return;
 	g_pWorld = nullptr;
+	EventRegistry_Free();
 	if (g_pGameRules)
 		g_pGameRules->LevelShutdown();
 	delete g_pGameRules;
@@ -162,6 +167,11 @@ void CWorld::Precache()
 	InstallLevelGameRules();
 
 	CBaseEntity::SetAllowPrecache(true);
+	// Models resolve their activity and event names afresh in every level.
+	ActivityRegistry_Clear();
+	ActivityRegistry_RegisterSharedActivities();
+	EventRegistry_Free();
+	EventRegistry_RegisterSharedEvents();
 	GameSystems_LevelInitPreEntity(g_pFrameState ? g_pFrameState->m_pszMapName : "");
 	if (g_pGameRules)
 		g_pGameRules->CreateStandardEntities();

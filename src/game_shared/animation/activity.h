@@ -1,5 +1,7 @@
 // Activities: what an animated entity is doing, independent of the sequence a
-// model plays for it. Models tag their sequences with these ids.
+// model plays for it. Models tag their sequences with activity names; the
+// activity registry numbers them, and these are its shared numbers, the same in
+// both libraries.
 #pragma once
 
 enum Activity
@@ -28,6 +30,10 @@ enum Activity
 	ACT_DIE_CHESTSHOT = 25,
 	ACT_DIE_GUTSHOT = 26,
 	ACT_DIE_BACKSHOT = 27,
+	ACT_DIE_FRONTSIDE = 355,
+	ACT_DIE_RIGHTSIDE = 356,
+	ACT_DIE_BACKSIDE = 357,
+	ACT_DIE_LEFTSIDE = 358,
 
 	// View-model activities of weapons.
 	ACT_VM_DRAW = 154,
