@@ -195,6 +195,9 @@ TEST_F(HostSavesTest, ASaveWhoseClassTableRenamesRowsLoadsAndRuns)
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	EXPECT_NE(result.m_Output.find("Loaded save/swapped.sav (level train_demo"), std::string::npos) << result.m_Output;
 	EXPECT_NE(result.m_Output.find("Ran 100 ticks"), std::string::npos) << result.m_Output;
+	// The trains' handles to their path nodes now name entities of another class.
+	EXPECT_NE(result.m_Output.find("names an entity of a class it cannot hold; cleared"), std::string::npos)
+		<< result.m_Output;
 }
 
 TEST_F(HostSavesTest, ALevelChangeToTheRunningLevelSaysSoAndTheLevelGoesOn)
