@@ -1,14 +1,18 @@
 #include "game_shared/stringpool/gamestringpool.h"
 
+#include <string_view>
+
 const char *CGameStringPool::Allocate(const char *pszText)
 {
 	if (!pszText || !*pszText)
 		return nullptr;
-	if (const char *pszPooled = Find(pszText))
+	const std::string_view text(pszText);
+	const size_t hash = CFoldedTextSet::HashOf(text);
+	if (const char *pszPooled = m_Index.Find(text, hash))
 		return pszPooled;
 	const char *pszCopy = m_Texts.Intern(pszText);
 	if (pszCopy)
-		m_Index.emplace(pszCopy);
+		m_Index.Insert(std::string_view(pszCopy, text.size()), hash);
 	return pszCopy;
 }
 
@@ -16,13 +20,13 @@ const char *CGameStringPool::Find(const char *pszText) const
 {
 	if (!pszText || !*pszText)
 		return nullptr;
-	const auto it = m_Index.find(std::string_view(pszText));
-	return it == m_Index.end() ? nullptr : it->data();
+	const std::string_view text(pszText);
+	return m_Index.Find(text, CFoldedTextSet::HashOf(text));
 }
 
 void CGameStringPool::ReleaseAll()
 {
-	m_Index.clear();
+	m_Index.Clear();
 	m_Texts.ReleaseAll();
 }
 

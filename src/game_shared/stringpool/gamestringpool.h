@@ -11,11 +11,8 @@
 #pragma once
 
 #include "game_shared/gamesystem.h"
-#include "game_shared/stringpool/foldedtext.h"
+#include "game_shared/stringpool/foldedtextset.h"
 #include "game_shared/stringpool/stringpool.h"
-
-#include <string_view>
-#include <unordered_set>
 
 class CGameStringPool final : public CBaseGameSystem
 {
@@ -33,8 +30,8 @@ public:
 
 private:
 	CStringPool m_Texts;
-	// Views of the pooled copies themselves, so a found view's data is the copy.
-	std::unordered_set<std::string_view, FoldedTextHash, FoldedTextEqual> m_Index;
+	// The pooled copies themselves.
+	CFoldedTextSet m_Index;
 };
 
 extern CGameStringPool g_GameStringPool;
