@@ -24,13 +24,19 @@ inline uint64_t FoldWordCase(uint64_t word)
 	return word | (upper >> 2);
 }
 
-// Word i of the text (zero-filled past its end), case-folded.
+// Word i of the text, case-folded; zero-filled past the text's end, and zero
+// for a word wholly past it.
 inline uint64_t FoldedTextWord(std::string_view text, size_t i)
 {
 	uint64_t word = 0;
 	const size_t offset = i * sizeof(word);
-	const size_t bytes = text.size() - offset < sizeof(word) ? text.size() - offset : sizeof(word);
-	memcpy(&word, text.data() + offset, bytes);
+	if (offset >= text.size())
+		return 0;
+	const size_t rest = text.size() - offset;
+	if (rest >= sizeof(word))
+		memcpy(&word, text.data() + offset, sizeof(word));
+	else
+		memcpy(&word, text.data() + offset, rest);
 	return FoldWordCase(word);
 }
 

@@ -20,13 +20,18 @@ const char *CFoldedTextSet::Find(std::string_view text, size_t hash) const
 	if (m_Slots.empty())
 		return nullptr;
 	const uint32_t tag = TagOf(hash);
+	const uint64_t head0 = FoldedTextWord(text, 0);
+	const uint64_t head1 = FoldedTextWord(text, 1);
 	for (size_t i = SlotOf(hash);; i = (i + 1) & (m_Slots.size() - 1))
 	{
 		const Slot_t &slot = m_Slots[i];
 		if (!slot.m_pszText)
 			return nullptr;
-		if (slot.m_nTag == tag && slot.m_nLength == text.size() &&
-			FoldedTextEqual()(std::string_view(slot.m_pszText, slot.m_nLength), text))
+		if (slot.m_nTag != tag || slot.m_nLength != text.size() || slot.m_Head[0] != head0 || slot.m_Head[1] != head1)
+			continue;
+		if (text.size() <= HEAD_BYTES ||
+			FoldedTextEqual()(std::string_view(slot.m_pszText, slot.m_nLength).substr(HEAD_BYTES),
+							  text.substr(HEAD_BYTES)))
 			return slot.m_pszText;
 	}
 }
@@ -35,7 +40,9 @@ void CFoldedTextSet::Insert(std::string_view text, size_t hash)
 {
 	if ((m_nCount + 1) * 2 > m_Slots.size())
 		Grow();
-	Place(Slot_t{text.data(), static_cast<uint32_t>(text.size()), TagOf(hash)}, hash);
+	const Slot_t slot{text.data(), static_cast<uint32_t>(text.size()), TagOf(hash),
+					  {FoldedTextWord(text, 0), FoldedTextWord(text, 1)}};
+	Place(slot, hash);
 	++m_nCount;
 }
 

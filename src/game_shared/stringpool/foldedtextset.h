@@ -1,7 +1,8 @@
 // CFoldedTextSet: a set of texts that finds a text without regard to case in
 // constant expected time. It keeps pointers to texts it does not own, with
-// their lengths and hashes, in one open-addressed table (linear probing, at
-// most half full), so a lookup touches one slot and the text it compares.
+// their lengths, hashes and first sixteen bytes case-folded, in one
+// open-addressed table (linear probing, at most half full), so a lookup of a
+// text of up to sixteen bytes touches one slot and not the text it finds.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,10 @@ private:
 		const char *m_pszText = nullptr;
 		uint32_t m_nLength = 0;
 		uint32_t m_nTag = 0;
+		uint64_t m_Head[2] = {};
 	};
 	static constexpr size_t INITIAL_SLOTS = 1024;
+	static constexpr size_t HEAD_BYTES = sizeof(Slot_t::m_Head);
 
 	size_t SlotOf(size_t hash) const { return hash & (m_Slots.size() - 1); }
 	void Place(const Slot_t &slot, size_t hash);

@@ -3,6 +3,7 @@
 // variants of them and names it lacks.
 #include "entitytestfixture.h"
 
+#include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/datadesc/inputentryindex.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"

@@ -29,13 +29,20 @@ std::unique_ptr<InputIndex_t> BuildInputIndex(const datadescmap_t *pMap)
 }
 
 // The index of a map, built on first use; maps are static, so indexes live for
-// the library's life. The server runs its entities on one thread.
+// the library's life. Inputs mostly come in runs to one class, so the last
+// index found is kept at hand. The server runs its entities on one thread.
 const InputIndex_t &InputIndexOf(const datadescmap_t *pMap)
 {
 	static std::unordered_map<const datadescmap_t *, std::unique_ptr<InputIndex_t>> s_Indexes;
+	static const datadescmap_t *s_pLastMap = nullptr;
+	static const InputIndex_t *s_pLastIndex = nullptr;
+	if (pMap == s_pLastMap)
+		return *s_pLastIndex;
 	std::unique_ptr<InputIndex_t> &pIndex = s_Indexes[pMap];
 	if (!pIndex)
 		pIndex = BuildInputIndex(pMap);
+	s_pLastMap = pMap;
+	s_pLastIndex = pIndex.get();
 	return *pIndex;
 }
 } // namespace
