@@ -6,11 +6,13 @@ const char *CGameStringPool::Allocate(const char *pszText)
 {
 	if (!pszText || !*pszText)
 		return nullptr;
+	if (Count() == 0)
+		m_Index.Clear();
 	const std::string_view text(pszText);
 	const size_t hash = CFoldedTextSet::HashOf(text);
 	if (const char *pszPooled = m_Index.Find(text, hash))
 		return pszPooled;
-	const char *pszCopy = m_Texts.Intern(pszText);
+	const char *pszCopy = Intern(pszText);
 	if (pszCopy)
 		m_Index.Insert(std::string_view(pszCopy, text.size()), hash);
 	return pszCopy;
@@ -18,7 +20,7 @@ const char *CGameStringPool::Allocate(const char *pszText)
 
 const char *CGameStringPool::Find(const char *pszText) const
 {
-	if (!pszText || !*pszText)
+	if (!pszText || !*pszText || Count() == 0)
 		return nullptr;
 	const std::string_view text(pszText);
 	return m_Index.Find(text, CFoldedTextSet::HashOf(text));
@@ -27,7 +29,7 @@ const char *CGameStringPool::Find(const char *pszText) const
 void CGameStringPool::ReleaseAll()
 {
 	m_Index.Clear();
-	m_Texts.ReleaseAll();
+	CStringPool::ReleaseAll();
 }
 
 CGameStringPool g_GameStringPool;

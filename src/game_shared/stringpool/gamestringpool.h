@@ -4,17 +4,16 @@
 // level. Each library has one; its start-up adds it to the game-system list,
 // first of the systems it adds, and constructing it adds it to none.
 //
-// The texts live in a CStringPool (one copy per text regardless of case, in the
-// case first pooled, with its limit and warning); a case-insensitive hash index
-// beside it finds a pooled text in constant expected time, since every event
-// sent by name pools its target and input names.
+// Beside its ordered set a case-insensitive hash index finds a pooled text in
+// constant expected time, since every event sent by name pools its target and
+// input names. Texts enter only through Allocate, which keeps both current.
 #pragma once
 
 #include "game_shared/gamesystem.h"
 #include "game_shared/stringpool/foldedtextset.h"
 #include "game_shared/stringpool/stringpool.h"
 
-class CGameStringPool final : public CBaseGameSystem
+class CGameStringPool final : public CStringPool, public CBaseGameSystem
 {
 public:
 	// The pooled copy, made when the text is new; null for a null or empty text,
@@ -24,13 +23,15 @@ public:
 	const char *Find(const char *pszText) const;
 	// Frees every pooled copy; pointers handed out before are invalid afterwards.
 	void ReleaseAll();
-	int Count() const { return m_Texts.Count(); }
 
 	void LevelShutdownPostEntity() override { ReleaseAll(); }
 
 private:
-	CStringPool m_Texts;
-	// The pooled copies themselves.
+	using CStringPool::Intern;
+	using CStringPool::Lookup;
+
+	// The pooled copies themselves. An empty pool (also one released through
+	// its base class) files nothing.
 	CFoldedTextSet m_Index;
 };
 

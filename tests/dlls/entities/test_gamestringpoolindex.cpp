@@ -67,4 +67,18 @@ TEST(GameStringPoolIndex, AFullPoolWarnsAndStillFindsItsTexts)
 	EXPECT_STREQ(pool.Allocate("TEXT7"), "text7");
 	EXPECT_EQ(pool.Count(), CStringPool::MAX_TEXTS);
 }
+
+// Released through its base class, the pool forgets its index too: nothing
+// found points at a freed copy.
+TEST(GameStringPoolIndex, AReleaseThroughTheBaseClassEmptiesTheIndex)
+{
+	CGameStringPool pool;
+	pool.Allocate("lamp");
+	static_cast<CStringPool &>(pool).ReleaseAll();
+	EXPECT_EQ(pool.Find("LAMP"), nullptr);
+	const char *pszLamp = pool.Allocate("Lamp");
+	EXPECT_STREQ(pszLamp, "Lamp");
+	EXPECT_EQ(pool.Find("lamp"), pszLamp);
+	EXPECT_EQ(pool.Count(), 1);
+}
 } // namespace
