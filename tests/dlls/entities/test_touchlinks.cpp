@@ -17,13 +17,13 @@ ENTITY_FACTORY(test_touch_recorder, CTouchRecorder);
 namespace
 {
 // An entity without an edict, so that more entities exist than edicts.
-class CServerOnlyEntity : public CBaseEntity
+class CServerOnlyToucher : public CBaseEntity
 {
 public:
-	CLASS_ALIASES(CServerOnlyEntity, CBaseEntity);
-	CServerOnlyEntity() : CBaseEntity(true) {}
+	CLASS_ALIASES(CServerOnlyToucher, CBaseEntity);
+	CServerOnlyToucher() : CBaseEntity(true) {}
 };
-ENTITY_FACTORY(test_server_only, CServerOnlyEntity);
+ENTITY_FACTORY(test_server_only, CServerOnlyToucher);
 
 class CDeveloperLevel
 {

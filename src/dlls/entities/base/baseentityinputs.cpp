@@ -3,6 +3,7 @@
 
 #include "game_shared/effectdispatch.h"
 #include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/datadesc/inputentryindex.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
@@ -68,7 +69,7 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 	if (ent_messages_draw.GetBool())
 		DrawInputMessage(this, pCaller);
 
-	const fielddesc_t *pField = FindInputEntry(GetDataDescMap(), pszInputName);
+	const fielddesc_t *pField = FindIndexedInputEntry(GetDataDescMap(), pszInputName);
 	if (!pField)
 	{
 		DevMsg(2, "unhandled input: (%s) -> (%s,%s)\n", pszInputName, GetClassname(), GetDebugName());

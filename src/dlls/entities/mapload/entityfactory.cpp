@@ -50,6 +50,15 @@ public:
 		return it == m_Factories.end() ? nullptr : it->second;
 	}
 
+	std::vector<std::string> ClassNames() const override
+	{
+		std::vector<std::string> names;
+		names.reserve(m_Factories.size());
+		for (const auto &[name, pFactory] : m_Factories)
+			names.push_back(name);
+		return names;
+	}
+
 private:
 	std::map<std::string, IEntityFactory *, CaseInsensitiveLess> m_Factories;
 };

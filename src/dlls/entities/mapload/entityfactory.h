@@ -5,6 +5,9 @@
 
 #include "interfaces/iservernetworkable.h"
 
+#include <string>
+#include <vector>
+
 class CBaseEntity;
 struct entityslot_t;
 
@@ -26,6 +29,8 @@ public:
 	virtual IServerNetworkable *Create(const char *pszClassName) = 0;
 	virtual void Destroy(const char *pszClassName, IServerNetworkable *pNetworkable) = 0;
 	virtual IEntityFactory *FindFactory(const char *pszClassName) = 0;
+	// The class name of every installed factory, ordered without regard to case.
+	virtual std::vector<std::string> ClassNames() const = 0;
 
 protected:
 	~IEntityFactoryDictionary() = default;
