@@ -46,6 +46,38 @@ void Collect(int outputFd, int errorFd, StreamsResult &result)
 }
 } // namespace
 
+bool SpawnProcess(const std::vector<std::string> &argv, const std::string &workingDir, int outputFd, int errorFd,
+				  const std::vector<int> &closeInChild, int &pid)
+{
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+	posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
+	for (int fd : closeInChild)
+		posix_spawn_file_actions_addclose(&actions, fd);
+	if (!workingDir.empty())
+		posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+
+	std::vector<char *> args;
+	for (const std::string &arg : argv)
+		args.push_back(const_cast<char *>(arg.c_str()));
+	args.push_back(nullptr);
+
+	pid_t child;
+	const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	pid = child;
+	return spawned == 0;
+}
+
+int WaitForExitCode(int pid)
+{
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 StreamsResult RunProcessWithStreams(const std::vector<std::string> &argv, const std::string &workingDir)
 {
 	int outputPipe[2];
@@ -59,40 +91,20 @@ StreamsResult RunProcessWithStreams(const std::vector<std::string> &argv, const 
 		return {-1, "", "pipe failed"};
 	}
 
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
-	posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
-	posix_spawn_file_actions_addclose(&actions, outputPipe[0]);
-	posix_spawn_file_actions_addclose(&actions, errorPipe[0]);
-	if (!workingDir.empty())
-		posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-
-	std::vector<char *> args;
-	for (const std::string &arg : argv)
-		args.push_back(const_cast<char *>(arg.c_str()));
-	args.push_back(nullptr);
-
-	pid_t pid;
-	const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
+	int pid = -1;
+	const bool bSpawned = SpawnProcess(argv, workingDir, outputPipe[1], errorPipe[1], {outputPipe[0], errorPipe[0]}, pid);
 	close(outputPipe[1]);
 	close(errorPipe[1]);
 
 	StreamsResult result{-1, "", ""};
-	if (spawned == 0)
+	if (bSpawned)
 		Collect(outputPipe[0], errorPipe[0], result);
 	else
 		result.m_Errors = "spawn failed";
 	close(outputPipe[0]);
 	close(errorPipe[0]);
-	if (spawned != 0)
-		return result;
-
-	int status = 0;
-	waitpid(pid, &status, 0);
-	result.m_nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	if (bSpawned)
+		result.m_nExitCode = WaitForExitCode(pid);
 	return result;
 }
 } // namespace testsupport

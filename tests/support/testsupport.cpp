@@ -1,17 +1,13 @@
 #include "support/testsupport.h"
+#include "support/processstreams.h"
 
 #include "ostrum0/platform.h"
 
 #include <cstdio>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
-
-extern char **environ;
 
 namespace testsupport
 {
@@ -109,25 +105,10 @@ ProcessResult RunProcess(const std::vector<std::string> &argv, const std::string
 	if (pipe(pipeFds) != 0)
 		return {-1, "pipe failed"};
 
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-	posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-	if (!workingDir.empty())
-		posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-
-	std::vector<char *> args;
-	for (const std::string &arg : argv)
-		args.push_back(const_cast<char *>(arg.c_str()));
-	args.push_back(nullptr);
-
-	pid_t pid;
-	int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
+	int pid = -1;
+	const bool bSpawned = SpawnProcess(argv, workingDir, pipeFds[1], pipeFds[1], {pipeFds[0]}, pid);
 	close(pipeFds[1]);
-	if (spawned != 0)
+	if (!bSpawned)
 	{
 		close(pipeFds[0]);
 		return {-1, "spawn failed"};
@@ -139,10 +120,7 @@ ProcessResult RunProcess(const std::vector<std::string> &argv, const std::string
 	while ((n = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
 		result.m_Output.append(buffer, static_cast<size_t>(n));
 	close(pipeFds[0]);
-
-	int status = 0;
-	waitpid(pid, &status, 0);
-	result.m_nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	result.m_nExitCode = WaitForExitCode(pid);
 	return result;
 }
 } // namespace testsupport
