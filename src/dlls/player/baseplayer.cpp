@@ -1,5 +1,6 @@
 #include "dlls/player/baseplayer.h"
 
+#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/predictablelist.h"
 #include "dlls/entities/util/util.h"
@@ -42,7 +43,14 @@ CBasePlayer *CBasePlayer::CreateForEdict(const char *pszClassName, entityslot_t 
 {
 	if (!pEdict || !g_pEngineServer)
 		return nullptr;
-	CBaseEntity *pEntity = CreateEntityByName(pszClassName, g_pEngineServer->IndexOfEdict(pEdict));
+	const int index = g_pEngineServer->IndexOfEdict(pEdict);
+	// A damaged save may name one client slot for two players: the second is refused.
+	if (gEntList.LookupEntityByIndex(index))
+	{
+		Warning("%s: client slot %d already holds an entity; no player made\n", pszClassName, index);
+		return nullptr;
+	}
+	CBaseEntity *pEntity = CreateEntityByName(pszClassName, index);
 	CBasePlayer *pPlayer = ToBasePlayer(pEntity);
 	if (pEntity && !pPlayer)
 		UTIL_Remove(pEntity);
