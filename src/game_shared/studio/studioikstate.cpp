@@ -4,7 +4,9 @@
 
 #include "game_shared/studio/studioikpose.h"
 #include "game_shared/studio/studiopose.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
+#include "ostrum1/mathlib/vectormath.h"
 
 #include <algorithm>
 #include <cmath>

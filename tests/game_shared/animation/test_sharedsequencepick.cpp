@@ -44,7 +44,7 @@ TEST_F(SharedSequencePickTest, BothLibrariesPickAlikeForOneCommandSeed)
 	for (const auto &c : cases)
 	{
 		fakeprediction::BeginCommand(c.m_nSeed);
-		RandomSeed(c.m_nSeed + 77); // the stream's state before the command does not matter
+		RandomSeed(c.m_nSeed ^ 77); // the stream's state before the command does not matter
 		EXPECT_EQ(PickWeightedSequence(&image.Header(), ACT_IDLE, -1), c.m_nSequence) << c.m_nSeed;
 		fakeprediction::EndCommand();
 	}
