@@ -178,18 +178,39 @@ void Studio_PoseBlendAxis(const StudioHeader_t &model, const float *poseParamete
 		AxisFromRange(param, sequence, nAxis, v, nIndex, flFraction);
 }
 
+namespace
+{
+// Where the pose parameters place a sequence in its blend grid: the column and
+// row below the point, and how far towards the next one it lies on each axis.
+struct GridPosition
+{
+	int m_nColumn = 0;
+	int m_nRow = 0;
+	float m_flColumnFraction = 0.0f;
+	float m_flRowFraction = 0.0f;
+};
+
+GridPosition PositionInGrid(const StudioHeader_t &model, const float *poseParameter, const StudioSequence_t &sequence,
+							int nSequence)
+{
+	GridPosition at;
+	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 0, at.m_nColumn, at.m_flColumnFraction);
+	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 1, at.m_nRow, at.m_flRowFraction);
+	return at;
+}
+} // namespace
+
 StudioBlendAnims_t Studio_SequenceBlendAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter)
 {
 	StudioBlendAnims_t blend{};
 	if (nSequence < 0 || nSequence >= model.SequenceCount())
 		return blend;
 	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
-	int i0 = 0;
-	int i1 = 0;
-	float s0 = 0.0f;
-	float s1 = 0.0f;
-	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 0, i0, s0);
-	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 1, i1, s1);
+	const GridPosition at = PositionInGrid(model, poseParameter, sequence, nSequence);
+	const int i0 = at.m_nColumn;
+	const int i1 = at.m_nRow;
+	const float s0 = at.m_flColumnFraction;
+	const float s1 = at.m_flRowFraction;
 	const int x[4] = {i0, i0 + 1, i0, i0 + 1};
 	const int y[4] = {i1, i1, i1 + 1, i1 + 1};
 	const float w[4] = {(1.0f - s0) * (1.0f - s1), s0 * (1.0f - s1), (1.0f - s0) * s1, s0 * s1};
@@ -232,15 +253,10 @@ bool Studio_SampleSequence(const StudioHeader_t &model, Vector *pos, Quaternion 
 	if (nSequence < 0 || nSequence >= model.SequenceCount())
 		nSequence = 0;
 	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
-	int i0 = 0;
-	int i1 = 0;
-	float s0 = 0.0f;
-	float s1 = 0.0f;
-	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 0, i0, s0);
-	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 1, i1, s1);
+	const GridPosition at = PositionInGrid(model, poseParameter, sequence, nSequence);
 	const float flSampleCycle = Studio_SampleCycle(model, nSequence, flCycle, poseParameter, flTime);
 	const GridSampler grid{model, sequence, nSequence, flSampleCycle, nBoneMask};
-	return SampleGrid(grid, pos, q, i0, s0, i1, s1);
+	return SampleGrid(grid, pos, q, at.m_nColumn, at.m_flColumnFraction, at.m_nRow, at.m_flRowFraction);
 }
 
 void Studio_LerpBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1, int nSequence, const Vector *pos2,
