@@ -41,7 +41,6 @@ CClientHost::~CClientHost()
 	EngineClient().SetKeyHandler(nullptr);
 	g_FileSystemFactory = nullptr;
 	MaterialSystem().SetFileSystem(nullptr);
-	ModelInfo().SetFileSystem(nullptr);
 	GuiSchemes().SetFileSystem(nullptr);
 	GuiLocalize().SetFileSystem(nullptr);
 }
@@ -53,7 +52,6 @@ void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSy
 		fileSystemFactory ? static_cast<IQFileSystem *>(fileSystemFactory(QFILESYSTEM_INTERFACE_VERSION, nullptr))
 						  : nullptr;
 	MaterialSystem().SetFileSystem(pFileSystem);
-	ModelInfo().SetFileSystem(pFileSystem);
 	GuiSchemes().SetFileSystem(pFileSystem);
 	GuiLocalize().SetFileSystem(pFileSystem);
 	m_Globals.m_nMaxClients = nMaxClients;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class IQFileSystem;
 struct StudioHeader_t;
 
 class CModelInfo : public IQModelInfoClient
@@ -38,9 +37,6 @@ public:
 		m_flMaxScreenFadeSize = flMaxSize;
 	}
 
-	// The client's file system (null: none). The client's images are copies of
-	// the loaded models' images, so nothing is read through it today.
-	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	// The host's image of a loaded studio model, null for other models and for
 	// one that could not be loaded, so that every question about it answers neutrally.
 	const StudioHeader_t *GetStudioHeader(const modeldata_t *pModel) const;
@@ -56,7 +52,6 @@ public:
 	float MaxScreenFadeSize() const { return m_flMaxScreenFadeSize; }
 
 private:
-	IQFileSystem *m_pFileSystem = nullptr;
 	// The client's images by model name; an empty one for a model whose file could not be read.
 	std::map<std::string, std::vector<unsigned char>> m_Images;
 	float m_flMinScreenFadeSize = 0.0f;
