@@ -22,6 +22,7 @@
 #include "interfaces/iservergamedll.h"
 #include "interfaces/iservergameents.h"
 #include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
 #include "ostrum0/platform.h"
 #include "qstdlib/commandline.h"
 
@@ -403,6 +404,10 @@ bool CServerHost::LoadSavedState(bool bCreatePlayers)
 			FreeSaveData(pData);
 		return false;
 	}
+	// A load names the level it restores, as a level change does.
+	if (pData->m_pLevelInfo)
+		Q_strncpy(pData->m_pLevelInfo->szCurrentMapName, file.m_LevelName.c_str(),
+				  sizeof(pData->m_pLevelInfo->szCurrentMapName));
 	// The global states first: restoring an entity consults them.
 	pData->m_nUsedBytes = file.m_nGlobalsStart;
 	pData->m_pCurrentData = pData->m_pBaseData + file.m_nGlobalsStart;
