@@ -1,5 +1,7 @@
 #include "engine/host/saveentitytable.h"
 
+#include "engine/host/bytereader.h"
+
 #include "qstdlib/strtools.h"
 
 #include <cstring>
@@ -19,40 +21,25 @@ constexpr size_t RECORD_HEADER_BYTES = 4;
 class CRecordReader
 {
 public:
-	explicit CRecordReader(const CSaveGameFile &file) : m_Data(file.m_Data), m_Names(SAVEFILE_MAX_TOKENS)
+	explicit CRecordReader(const CSaveGameFile &file)
+		: m_Reader(file.m_Data.data(), file.m_Data.size()), m_Names(SAVEFILE_MAX_TOKENS)
 	{
 		for (const SaveFileToken_t &token : file.m_Tokens)
 			m_Names[token.m_nSlot] = token.m_Name;
 	}
 
-	bool Seek(int64_t pos)
-	{
-		if (pos < 0 || pos > static_cast<int64_t>(m_Data.size()))
-			return false;
-		m_nPos = static_cast<size_t>(pos);
-		return true;
-	}
-	size_t Pos() const { return m_nPos; }
+	bool Seek(int64_t pos) { return pos >= 0 && m_Reader.Seek(static_cast<size_t>(pos)); }
+	size_t Pos() const { return m_Reader.Pos(); }
 
-	bool Int(int32_t &value)
-	{
-		if (m_Data.size() - m_nPos < sizeof(value))
-			return false;
-		memcpy(&value, m_Data.data() + m_nPos, sizeof(value));
-		m_nPos += sizeof(value);
-		return true;
-	}
+	bool Int(int32_t &value) { return m_Reader.Get(value); }
 	// A record's header; its name is "" for a token the file does not name.
 	bool Header(uint16_t &size, std::string &name)
 	{
-		if (m_Data.size() - m_nPos < RECORD_HEADER_BYTES)
-			return false;
 		uint16_t token = 0;
-		memcpy(&size, m_Data.data() + m_nPos, sizeof(size));
-		memcpy(&token, m_Data.data() + m_nPos + 2, sizeof(token));
-		m_nPos += RECORD_HEADER_BYTES;
+		if (m_Reader.Left() < RECORD_HEADER_BYTES || !m_Reader.Get(size) || !m_Reader.Get(token))
+			return false;
 		name = token < m_Names.size() ? m_Names[token] : std::string();
-		return m_Data.size() - m_nPos >= size;
+		return m_Reader.Left() >= size;
 	}
 	// A record of the name holding one 32-bit count, as a data map's first record is.
 	bool MapRecord(const char *pszName, int32_t &count)
@@ -65,18 +52,14 @@ public:
 	// The text at the position, cut at its terminator or at the size.
 	std::string Text(uint16_t size) const
 	{
-		const char *p = m_Data.data() + m_nPos;
+		const char *p = reinterpret_cast<const char *>(m_Reader.Here());
 		return std::string(p, strnlen(p, size));
 	}
-	bool Skip(uint16_t size)
-	{
-		return Seek(static_cast<int64_t>(m_nPos) + size);
-	}
+	bool Skip(uint16_t size) { return Seek(static_cast<int64_t>(Pos()) + size); }
 
 private:
-	const std::vector<char> &m_Data;
+	CByteReader m_Reader;
 	std::vector<std::string> m_Names;
-	size_t m_nPos = 0;
 };
 
 bool RefuseTable(std::string &reason, const char *pszWhy)

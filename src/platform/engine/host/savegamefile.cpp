@@ -1,5 +1,7 @@
 #include "engine/host/savegamefile.h"
 
+#include "engine/host/bytereader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,34 +15,6 @@ template <typename T> void Put(std::vector<uint8_t> &out, const T &value)
 	const auto *p = reinterpret_cast<const uint8_t *>(&value);
 	out.insert(out.end(), p, p + sizeof(T));
 }
-
-// Reads values from a byte span; every read checks what is left.
-class CByteReader
-{
-public:
-	CByteReader(const uint8_t *pBytes, size_t nBytes) : m_pBytes(pBytes), m_nBytes(nBytes) {}
-
-	template <typename T> bool Get(T &value)
-	{
-		return GetBytes(&value, sizeof(T));
-	}
-	bool GetBytes(void *pOut, size_t n)
-	{
-		if (n > m_nBytes - m_nPos)
-			return false;
-		if (n == 0)
-			return true;
-		memcpy(pOut, m_pBytes + m_nPos, n);
-		m_nPos += n;
-		return true;
-	}
-	bool AtEnd() const { return m_nPos == m_nBytes; }
-
-private:
-	const uint8_t *m_pBytes;
-	size_t m_nBytes;
-	size_t m_nPos = 0;
-};
 
 bool RejectWith(std::string &reason, const char *pszWhy)
 {
