@@ -1,0 +1,14 @@
+#include "qphysics/text/collisiontextreport.h"
+
+#include "ostrum0/dbg.h"
+
+void CCollisionTextReport::Refuse(int line, const std::string &reason)
+{
+	std::string message = m_FileName;
+	if (line > 0)
+		message += ":" + std::to_string(line);
+	message += ": " + reason;
+	if (m_bPrint)
+		Warning("%s\n", message.c_str());
+	m_Messages.push_back(std::move(message));
+}
