@@ -24,8 +24,8 @@ endfunction()
 
 if(VANTIRA_SHARED_TEST_LIBRARIES)
   # The core library with the user command, the studio models and their
-  # compiler, over the platform libraries.
-  vantira_shared_test_library(ostrum1_shared OBJECTS ostrum1 usercmd studio modelcompile
+  # compiler and the physics library's text readers, over the platform libraries.
+  vantira_shared_test_library(ostrum1_shared OBJECTS ostrum1 usercmd studio modelcompile qphysicstext
     LIBS ostrum0 qstdlib platform_interfaces ${CMAKE_DL_LIBS})
   vantira_shared_test_library(enginehost_shared OBJECTS enginehost LIBS ostrum1_shared)
   vantira_shared_test_library(serverentities_shared OBJECTS serverentities LIBS ostrum1_shared)
@@ -35,13 +35,13 @@ endif()
 
 # vantira_link_test_libraries(<target> <libraries>)
 # Links <target> with the shared test build of each named library (ostrum1,
-# usercmd, studio, modelcompile, enginehost, serverentities, serverworld,
+# usercmd, studio, modelcompile, qphysicstext, enginehost, serverentities, serverworld,
 # clientframework); other names, and all names in a build without them (the
 # libFuzzer build), are linked as they are.
 function(vantira_link_test_libraries target)
   set(libraries)
   foreach(library IN LISTS ARGN)
-    if(library MATCHES "^(usercmd|studio|modelcompile)$" AND TARGET ostrum1_shared)
+    if(library MATCHES "^(usercmd|studio|modelcompile|qphysicstext)$" AND TARGET ostrum1_shared)
       list(APPEND libraries ostrum1_shared)
     elseif(TARGET ${library}_shared)
       list(APPEND libraries ${library}_shared)

@@ -1,0 +1,151 @@
+#include "engine/level/brushcollision.h"
+
+#include "engine/level/brushmodel.h"
+#include "engine/level/level.h"
+
+#include "interfaces/contents.h"
+#include "interfaces/iqphysicskeys.h"
+#include "ostrum0/dbg.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+namespace
+{
+constexpr int BRUSH_COLLISION_BLOCKING = CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE;
+constexpr int BRUSH_COLLISION_CLIP = CONTENTS_PLAYERCLIP | CONTENTS_MONSTERCLIP;
+constexpr int BRUSH_COLLISION_FLUID = CONTENTS_WATER | CONTENTS_SLIME;
+
+// The face of the brush that looks most upward.
+const BrushSide_t &BrushTopFace(const CBrush &brush)
+{
+	const BrushSide_t *pTop = &brush.Sides()[0];
+	for (int i = 1; i < brush.FaceCount(); ++i)
+		if (brush.Sides()[i].m_vecNormal.z > pTop->m_vecNormal.z)
+			pTop = &brush.Sides()[i];
+	return *pTop;
+}
+
+// A surface name as one quoted word of the key text.
+std::string BrushSurfaceWord(const char *pszName)
+{
+	std::string word = pszName && *pszName ? pszName : "default";
+	for (char &c : word)
+		if (static_cast<unsigned char>(c) < ' ' || c == '"')
+			c = ' ';
+	return word;
+}
+
+// Numbers surface names in order of first use; entry 0 is "default".
+class CBrushMaterialNumbers
+{
+public:
+	CBrushMaterialNumbers() { m_Names.emplace_back("default"); }
+
+	int NumberOf(const char *pszName)
+	{
+		std::string name = BrushSurfaceWord(pszName);
+		auto found = m_Numbers.find(name);
+		if (found != m_Numbers.end())
+			return found->second;
+		int number = 0;
+		if (name == "default")
+			number = 0;
+		else if (static_cast<int>(m_Names.size()) < PHYS_MATERIAL_TABLE_SIZE)
+		{
+			number = static_cast<int>(m_Names.size());
+			m_Names.push_back(name);
+		}
+		else if (!m_bWarned)
+		{
+			m_bWarned = true;
+			Warning("brush collision: more than %d surface names; \"%s\" and later ones count as \"default\"\n",
+					PHYS_MATERIAL_TABLE_SIZE, name.c_str());
+		}
+		m_Numbers.emplace(std::move(name), number);
+		return number;
+	}
+
+	std::string TableBlock() const
+	{
+		std::string block = "materialtable\n{\n";
+		for (size_t i = 0; i < m_Names.size(); ++i)
+			block += "\t" + std::to_string(i) + " \"" + m_Names[i] + "\"\n";
+		return block + "}\n";
+	}
+
+private:
+	std::vector<std::string> m_Names;
+	std::unordered_map<std::string, int> m_Numbers;
+	bool m_bWarned = false;
+};
+
+std::string BrushSolidBlock(int index, int contents)
+{
+	return "solid\n{\n\tindex " + std::to_string(index) + "\n\tcontents " + std::to_string(contents) + "\n}\n";
+}
+
+std::string BrushFluidBlock(int index, const CBrush &brush)
+{
+	const std::string surface = BrushSurfaceWord(BrushTopFace(brush).m_pszSurfaceName);
+	char plane[96];
+	snprintf(plane, sizeof(plane), "0 0 1 %.9g", brush.Maxs().z);
+	return "fluid\n{\n\tindex " + std::to_string(index) + "\n\tsurfaceprop \"" + surface + "\"\n\tsurfaceplane \"" +
+		   plane + "\"\n\tcontents " + std::to_string(brush.Contents()) + "\n}\n";
+}
+} // namespace
+
+CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
+{
+	CollisionModelData_t data;
+	CBrushMaterialNumbers materials;
+	CollisionSolid_t blocking;
+	// Clip solids by their contents, as indices into data.m_Solids.
+	std::unordered_map<int, size_t> clipSolids;
+	std::string solidBlocks;
+	std::string fluidBlocks;
+	int nextIndex = 1;
+	for (const CBrush &brush : brushes.Brushes())
+	{
+		const int contents = brush.Contents();
+		CollisionPiece_t piece{brush.Vertices(), materials.NumberOf(BrushTopFace(brush).m_pszSurfaceName)};
+		if (contents & BRUSH_COLLISION_BLOCKING)
+			blocking.m_Pieces.push_back(std::move(piece));
+		else if (contents & BRUSH_COLLISION_CLIP)
+		{
+			const int clip = contents & BRUSH_COLLISION_CLIP;
+			auto [found, added] = clipSolids.emplace(clip, data.m_Solids.size());
+			if (added)
+			{
+				data.m_Solids.push_back({nextIndex, std::string(), -1, {}});
+				solidBlocks += BrushSolidBlock(nextIndex++, clip);
+			}
+			data.m_Solids[found->second].m_Pieces.push_back(std::move(piece));
+		}
+		else if (contents & BRUSH_COLLISION_FLUID)
+		{
+			data.m_Solids.push_back({nextIndex, std::string(), -1, {std::move(piece)}});
+			solidBlocks += BrushSolidBlock(nextIndex, contents);
+			fluidBlocks += BrushFluidBlock(nextIndex++, brush);
+		}
+	}
+	if (!blocking.m_Pieces.empty())
+	{
+		blocking.m_nIndex = 0;
+		data.m_Solids.insert(data.m_Solids.begin(), std::move(blocking));
+		solidBlocks = BrushSolidBlock(0, CONTENTS_SOLID) + solidBlocks;
+	}
+	data.m_KeyText = solidBlocks + fluidBlocks + materials.TableBlock();
+	return data;
+}
+
+std::vector<CollisionModelData_t> BuildLevelBrushCollision(const CLevel &level)
+{
+	std::vector<CollisionModelData_t> models;
+	models.reserve(level.InlineModels().size() + 1);
+	models.push_back(BuildBrushCollision(level.World()));
+	for (const InlineModel_t &model : level.InlineModels())
+		models.push_back(BuildBrushCollision(model.m_Brushes));
+	return models;
+}
