@@ -12,12 +12,11 @@ const BlockNumberKey_t<physfluidparams_t> s_FluidNumberKeys[] = {
 
 bool ReadFluidPlane(CCollisionBlockCursor &cursor, float (&plane)[4])
 {
-	std::string word;
 	if (cursor.AtEnd() || cursor.Peek().IsBrace())
 		return false;
-	Vector normal;
 	// One word "x y z d", or four words.
-	word = cursor.Peek().m_Text;
+	const std::string &word = cursor.Peek().m_Text;
+	Vector normal;
 	const size_t split = word.find_last_of(' ');
 	if (split != std::string::npos && ParseCollisionVector(word.substr(0, split), normal) &&
 		ParseCollisionNumber(word.substr(split + 1), plane[3]))

@@ -68,10 +68,9 @@ void CQPhysicsKeyParser::SkipBlock()
 		++m_nBlock;
 }
 
-CCollisionBlockCursor CQPhysicsKeyParser::TakeBlock(int &nameLine)
+CCollisionBlockCursor CQPhysicsKeyParser::TakeBlock()
 {
 	const CollisionTextBlock_t &block = *CurrentBlock();
-	nameLine = m_Tokens.Token(block.m_nNameToken).m_nLine;
 	++m_nBlock;
 	return CCollisionBlockCursor(m_Tokens, block.m_nFirst, block.m_nEnd);
 }
@@ -97,8 +96,7 @@ bool CQPhysicsKeyParser::ReadRecord(Record *pRecord, IQPhysicsKeyHandler *pHandl
 {
 	if (!CurrentBlock() || !pRecord)
 		return false;
-	int line = 0;
-	CCollisionBlockCursor cursor = TakeBlock(line);
+	CCollisionBlockCursor cursor = TakeBlock();
 	// Checked on a copy first, so that a refused block touches neither the
 	// record nor the handler.
 	Record checked = *pRecord;
@@ -148,8 +146,7 @@ bool CQPhysicsKeyParser::ReadMaterialTable(int *pTable)
 {
 	if (!CurrentBlock() || !pTable)
 		return false;
-	int line = 0;
-	return ReadMaterialTableBlock(TakeBlock(line), m_Report, m_pSurfaceProps, pTable);
+	return ReadMaterialTableBlock(TakeBlock(), m_Report, m_pSurfaceProps, pTable);
 }
 
 bool CQPhysicsKeyParser::ReadCustom(void *pData, IQPhysicsKeyHandler *pHandler)
@@ -157,8 +154,7 @@ bool CQPhysicsKeyParser::ReadCustom(void *pData, IQPhysicsKeyHandler *pHandler)
 	if (!CurrentBlock())
 		return false;
 	const std::string name = GetCurrentBlockName();
-	int line = 0;
-	CCollisionBlockCursor cursor = TakeBlock(line);
+	CCollisionBlockCursor cursor = TakeBlock();
 	BlockKeys_t keys;
 	if (!CollectBlockKeys(cursor, m_Report, name.c_str(), keys))
 		return false;

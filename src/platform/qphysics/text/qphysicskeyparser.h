@@ -39,7 +39,7 @@ public:
 private:
 	const CollisionTextBlock_t *CurrentBlock() const;
 	// The cursor over the current block's words; the parser moves to the next block.
-	CCollisionBlockCursor TakeBlock(int &nameLine);
+	CCollisionBlockCursor TakeBlock();
 	const std::unordered_map<std::string, int> &SolidsByName();
 	// Reads the current block with the reader (cursor, report, record, keys
 	// for the handler) into the record.

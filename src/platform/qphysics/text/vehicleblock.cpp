@@ -78,6 +78,12 @@ private:
 	{
 		return RefuseBlock(m_Report, cursor, "vehicle", reason);
 	}
+	// The same, as a statement's result.
+	int RefuseKey(const CCollisionBlockCursor &cursor, const std::string &reason)
+	{
+		Refuse(cursor, reason);
+		return -1;
+	}
 	// For each statement of the block: 1 read, 0 not the section's, -1 refused.
 	template <class Section>
 	bool ReadSection(CCollisionBlockCursor cursor, Section section);
@@ -142,9 +148,8 @@ int CVehicleBlockReader::ReadVehicleKey(const std::string &key, CCollisionBlockC
 		int &wheels = m_Vehicle.wheelsPerAxle;
 		if (cursor.ReadInteger(wheels) && wheels >= 1 && wheels <= PHYS_VEHICLE_MAX_WHEELS_PER_AXLE)
 			return 1;
-		Refuse(cursor, "\"wheelsperaxle\" needs an integer from 1 to " +
-						   std::to_string(PHYS_VEHICLE_MAX_WHEELS_PER_AXLE));
-		return -1;
+		return RefuseKey(cursor, "\"wheelsperaxle\" needs an integer from 1 to " +
+									 std::to_string(PHYS_VEHICLE_MAX_WHEELS_PER_AXLE));
 	}
 	const bool body = !strcasecmp(pszKey, "body");
 	const bool engine = !strcasecmp(pszKey, "engine");
@@ -153,16 +158,16 @@ int CVehicleBlockReader::ReadVehicleKey(const std::string &key, CCollisionBlockC
 	if (!body && !engine && !steering && !axle)
 		return 0;
 	if (!cursor.ReadBlock(inner))
-	{
-		Refuse(cursor, "\"" + key + "\" needs a block");
-		return -1;
-	}
+		return RefuseKey(cursor, "\"" + key + "\" needs a block");
 	bool read = true;
 	if (body)
 		read = ReadSection(inner, [this](const std::string &k, CCollisionBlockCursor &at) {
 			if (!strcasecmp(k.c_str(), "masscenter"))
-				return at.ReadVector(m_Vehicle.body.massCenterOverride) ? 1
-																		: (Refuse(at, "\"masscenter\" needs three numbers"), -1);
+				{
+				if (at.ReadVector(m_Vehicle.body.massCenterOverride))
+					return 1;
+				return RefuseKey(at, "\"masscenter\" needs three numbers");
+			}
 			return ReadBlockNumberKey(s_VehicleBodyKeys, k, at, m_Report, "vehicle", m_Vehicle.body);
 		});
 	else if (engine)
@@ -175,7 +180,7 @@ int CVehicleBlockReader::ReadVehicleKey(const std::string &key, CCollisionBlockC
 			{
 				int dust = 0;
 				if (!at.ReadInteger(dust))
-					return Refuse(at, "\"wheeldust\" needs 0 or 1"), -1;
+					return RefuseKey(at, "\"wheeldust\" needs 0 or 1");
 				m_Vehicle.steering.wheelDust = dust != 0;
 				return 1;
 			}
@@ -184,10 +189,7 @@ int CVehicleBlockReader::ReadVehicleKey(const std::string &key, CCollisionBlockC
 	else
 	{
 		if (m_Vehicle.axleCount >= PHYS_VEHICLE_MAX_AXLES)
-		{
-			Refuse(cursor, "more than " + std::to_string(PHYS_VEHICLE_MAX_AXLES) + " axles");
-			return -1;
-		}
+			return RefuseKey(cursor, "more than " + std::to_string(PHYS_VEHICLE_MAX_AXLES) + " axles");
 		physvehicleaxle_t &current = m_Vehicle.axles[m_Vehicle.axleCount++];
 		read = ReadSection(inner, [this, &current](const std::string &k, CCollisionBlockCursor &at) {
 			return ReadAxleKey(current, k, at);
@@ -202,9 +204,9 @@ int CVehicleBlockReader::ReadEngineKey(const std::string &key, CCollisionBlockCu
 	if (!strcasecmp(key.c_str(), "gear"))
 	{
 		if (engine.gearCount >= PHYS_VEHICLE_MAX_GEARS)
-			return Refuse(cursor, "more than " + std::to_string(PHYS_VEHICLE_MAX_GEARS) + " gears"), -1;
+			return RefuseKey(cursor, "more than " + std::to_string(PHYS_VEHICLE_MAX_GEARS) + " gears");
 		if (!cursor.ReadNumber(engine.gearRatio[engine.gearCount]))
-			return Refuse(cursor, "\"gear\" needs a number"), -1;
+			return RefuseKey(cursor, "\"gear\" needs a number");
 		++engine.gearCount;
 		return 1;
 	}
@@ -212,7 +214,7 @@ int CVehicleBlockReader::ReadEngineKey(const std::string &key, CCollisionBlockCu
 	{
 		int automatic = 0;
 		if (!cursor.ReadInteger(automatic))
-			return Refuse(cursor, "\"autotransmission\" needs 0 or 1"), -1;
+			return RefuseKey(cursor, "\"autotransmission\" needs 0 or 1");
 		engine.isAutoTransmission = automatic != 0;
 		return 1;
 	}
@@ -220,7 +222,7 @@ int CVehicleBlockReader::ReadEngineKey(const std::string &key, CCollisionBlockCu
 	{
 		CCollisionBlockCursor inner = cursor;
 		if (!cursor.ReadBlock(inner))
-			return Refuse(cursor, "\"boost\" needs a block"), -1;
+			return RefuseKey(cursor, "\"boost\" needs a block");
 		const bool read = ReadSection(inner, [this](const std::string &k, CCollisionBlockCursor &at) {
 			return ReadBlockNumberKey(s_VehicleBoostKeys, k, at, m_Report, "vehicle", m_Vehicle.engine);
 		});
@@ -242,13 +244,13 @@ int CVehicleBlockReader::ReadAxleKey(physvehicleaxle_t &axle, const std::string 
 	else if (!strcasecmp(pszKey, "raytraceoffset"))
 		pVector = &axle.raytraceOffset;
 	if (pVector)
-		return cursor.ReadVector(*pVector) ? 1 : (Refuse(cursor, "\"" + key + "\" needs three numbers"), -1);
+		return cursor.ReadVector(*pVector) ? 1 : RefuseKey(cursor, "\"" + key + "\" needs three numbers");
 	const bool wheel = !strcasecmp(pszKey, "wheel");
 	if (wheel || !strcasecmp(pszKey, "suspension"))
 	{
 		CCollisionBlockCursor inner = cursor;
 		if (!cursor.ReadBlock(inner))
-			return Refuse(cursor, "\"" + key + "\" needs a block"), -1;
+			return RefuseKey(cursor, "\"" + key + "\" needs a block");
 		bool read = false;
 		if (wheel)
 			read = ReadSection(inner, [this, &axle](const std::string &k, CCollisionBlockCursor &at) {
@@ -277,7 +279,7 @@ int CVehicleBlockReader::ReadWheelKey(physvehiclewheel_t &wheel, const std::stri
 		return ReadBlockNumberKey(s_VehicleWheelKeys, key, cursor, m_Report, "vehicle", wheel);
 	std::string name;
 	if (!cursor.ReadWord(name))
-		return Refuse(cursor, "\"" + key + "\" needs a surface name"), -1;
+		return RefuseKey(cursor, "\"" + key + "\" needs a surface name");
 	*pSurface = CollisionSurfaceIndex(m_pSurfaceProps, name);
 	return 1;
 }
