@@ -11,7 +11,7 @@
 class CCollisionTextReport;
 
 // The longest text and word accepted.
-constexpr size_t COLLISION_TEXT_MAX_SIZE = 64u << 20;
+constexpr size_t COLLISION_TEXT_MAX_SIZE = 4u << 20;
 constexpr size_t COLLISION_TEXT_MAX_WORD = 2047;
 // Blocks inside blocks, counting the top-level one.
 constexpr int COLLISION_TEXT_MAX_DEPTH = 32;

@@ -161,3 +161,15 @@ TEST(CollisionModelTextTest, OverlongWordsAndDeepBlocksRefuseTheirBlock)
 	EXPECT_NE(messages[0].find("deeper than 32"), std::string::npos);
 	EXPECT_EQ(data.m_Solids.size(), 1u);
 }
+
+TEST(CollisionModelTextTest, ATextOverFourMegabytesIsRefusedWhole)
+{
+	std::vector<std::string> messages;
+	std::string text = "solid { box 0 0 0 1 1 1 }";
+	text.resize((4u << 20) + 1, ' ');
+	EXPECT_TRUE(ReadQuietly(text, &messages).m_Solids.empty());
+	ASSERT_EQ(messages.size(), 1u);
+	EXPECT_EQ(messages[0], "models/test.mdl: the text is larger than 4194304 bytes");
+	text.resize(4u << 20);
+	EXPECT_EQ(ReadQuietly(text).m_Solids.size(), 1u);
+}
