@@ -172,6 +172,8 @@ const unsigned char *CLibraryStudioModels::AnimationBlockData(const StudioHeader
 
 int CLibraryStudioModels::AutoplaySequenceList(const StudioHeader_t *pHeader, const unsigned short **ppList)
 {
+	if (!ppList)
+		return 0;
 	*ppList = nullptr;
 	ModelCopy_t *pCopy = CopyOfHeader(pHeader);
 	if (!pCopy)

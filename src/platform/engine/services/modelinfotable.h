@@ -43,6 +43,24 @@ public:
 		return true;
 	}
 	StudioHeader_t *GetStudioModelHeader(const modeldata_t *pModel) override { return m_Studio.Header(pModel); }
+	StudioHeader_t *GetMemberStudioHeader(std::uint32_t hModel) override { return m_Studio.MemberHeader(hModel); }
+	StudioHeader_t *FindIncludedStudioModel(const StudioHeader_t *pHeader, const char *pszFileName,
+											std::uint32_t &hModel) override
+	{
+		return m_Studio.FindIncludedModel(pHeader, pszFileName, hModel);
+	}
+	const StudioComposite_t *GetStudioComposite(const StudioHeader_t *pHeader) override
+	{
+		return m_Studio.CompositeModel(pHeader);
+	}
+	const unsigned char *GetAnimationBlockData(const StudioHeader_t *pHeader, int nBlock) override
+	{
+		return m_Studio.AnimationBlockData(pHeader, nBlock);
+	}
+	int GetAutoplaySequenceList(const StudioHeader_t *pHeader, const unsigned short **ppList) override
+	{
+		return m_Studio.AutoplaySequenceList(pHeader, ppList);
+	}
 
 	// The host's image of a loaded studio model, null for other models and for
 	// one that could not be loaded, so that every question about it answers neutrally.
@@ -50,15 +68,12 @@ public:
 	{
 		return pModel && pModel->m_pStudio ? &pModel->m_pStudio->Header() : nullptr;
 	}
-	// The model's key-value text; null when it has none.
-	const char *GetModelKeyValueText(const modeldata_t *pModel) const
+	const char *GetModelKeyValueText(const modeldata_t *pModel) const override
 	{
 		const StudioHeader_t *pHeader = GetStudioHeader(pModel);
 		return pHeader ? pHeader->KeyValueText() : nullptr;
 	}
-	// The text of the model's collision part (convex pieces, each on a bone);
-	// null when it has none.
-	const char *GetCollisionText(const modeldata_t *pModel) const
+	const char *GetCollisionText(const modeldata_t *pModel) const override
 	{
 		if (!pModel || !pModel->m_pStudio || pModel->m_pStudio->CollisionText().empty())
 			return nullptr;
