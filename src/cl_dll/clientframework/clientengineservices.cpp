@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 
+#include "game_shared/modelinfostudioservice.h"
 #include "interfaces/ienginesoundclient.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/igameevents.h"
@@ -86,6 +87,8 @@ bool ObtainClientEngineServices(InterfaceFactory factory, CSharedFrameState *pGl
 		Obtain(factory, QENGINE_GAMEUIFUNCS_INTERFACE_VERSION, g_pGameUIFuncs) &&
 		Obtain(factory, GAMEEVENTSMANAGER_INTERFACE_VERSION, g_pGameEventManager) &&
 		Obtain(factory, QSOUNDEMITTER_INTERFACE_VERSION, g_pSoundEmitter);
+	// The studio model code reads the client's own copies of the models.
+	InstallModelInfoStudioService(bObtained ? g_pModelInfo : nullptr);
 	return bObtained;
 }
 

@@ -94,7 +94,9 @@ void ObtainMaterialSystemStub(InterfaceFactory appSystemFactory);
 
 // Takes the global-variables block and asks the factory for the engine's
 // required services above in start-up's order; false at the first one missing
-// (named in one warning), leaving those obtained so far in place.
+// (named in one warning), leaving those obtained so far in place. Once all are
+// there, the studio model code's model service is installed over the model
+// information (shutdown removes it).
 bool ObtainClientEngineServices(InterfaceFactory appSystemFactory, CSharedFrameState *pGlobals);
 
 // Holds the engine's data-cache lock for its scope (nothing without the service).

@@ -56,6 +56,7 @@
 #include "cl_dll/view/viewrender.h"
 #include "cl_dll/view/viewrenderbeams.h"
 #include "game_shared/gamesystem.h"
+#include "game_shared/modelinfostudioservice.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
@@ -234,6 +235,7 @@ void CQDClient::Shutdown()
 	qgui::ShutdownClientServices();
 	FreeScreenPanelDefinitions();
 	g_pMatSystemSurface = nullptr;
+	InstallModelInfoStudioService(nullptr);
 }
 
 void CQDClient::LevelInitPreEntity(const char *pszMapName)

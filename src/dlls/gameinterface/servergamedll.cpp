@@ -26,6 +26,7 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/materialindex.h"
 #include "dlls/entities/saverestore/leveltransition.h"
+#include "game_shared/modelinfostudioservice.h"
 #include "game_shared/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "game_shared/saverestore/save.h"
@@ -266,6 +267,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 {
 	if (!ObtainEngineInterfaces(engineFactory, fileSystemFactory))
 		return false;
+	InstallModelInfoStudioService(g_pModelInfo);
 	g_pFrameState = pGlobals;
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	StoreFactories({engineFactory, physicsFactory, fileSystemFactory});
@@ -449,6 +451,7 @@ void CServerGameDLL::DLLShutdown()
 	delete TheNavMesh;
 	TheNavMesh = nullptr;
 	SetGameFrameLayer(GameFrameLayer());
+	InstallModelInfoStudioService(nullptr);
 }
 
 float CServerGameDLL::GetTickInterval() const

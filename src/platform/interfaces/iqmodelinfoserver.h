@@ -1,11 +1,16 @@
 // The engine's model-information service, "QModelInfoServer001": the table of the
 // models the running level uses (its world and brush entities' models, and the
 // studio models and sprites precached since it started), by index and by name,
-// with the bounds of each and the attachments of studio models.
+// with the bounds of each, the attachments of studio models, and each
+// library's own copy of a studio model's header.
 #pragma once
+
+#include <cstdint>
 
 class Matrix3x4;
 class Vector;
+struct StudioComposite_t;
+struct StudioHeader_t;
 
 #define QMODELINFOSERVER_INTERFACE_VERSION "QModelInfoServer001"
 
@@ -44,6 +49,37 @@ public:
 	// The attachment's placement in the model's own space; false, with the
 	// matrix untouched, for a number the model lacks.
 	virtual bool GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const = 0;
+
+	// The calling library's own copy of a studio model's image, which it reads in
+	// place and may write (the host's handles in it, the bone flags a composite
+	// model sets) without the other library seeing it; null for other kinds of
+	// model and for a studio model that could not be loaded.
+	virtual StudioHeader_t *GetStudioModelHeader(const modeldata_t *pModel) = 0;
+
+	// The model service over the calling library's copies. A model's handle is
+	// the host's 32-bit number for it; headers are the library's own copies, and
+	// a header the host did not hand this library answers as none.
+	// The header of a member model from its handle; null for a handle that names none.
+	virtual StudioHeader_t *GetMemberStudioHeader(std::uint32_t hModel) = 0;
+	// A model a header includes, by file name: its header, with its handle
+	// filled in; null (the handle untouched) when it cannot be loaded. The
+	// included model is entered in the model table like a precached model.
+	virtual StudioHeader_t *FindIncludedStudioModel(const StudioHeader_t *pHeader, const char *pszFileName,
+													std::uint32_t &hModel) = 0;
+	// The composite model of a header, built on first request; null for a model
+	// without includes.
+	virtual const StudioComposite_t *GetStudioComposite(const StudioHeader_t *pHeader) = 0;
+	// The data of animation block n (from 1) of a header; null when it cannot be had.
+	virtual const unsigned char *GetAnimationBlockData(const StudioHeader_t *pHeader, int nBlock) = 0;
+	// The header's autoplay sequence numbers (composite numbering for a
+	// composite model): the count, with the list filled in (null for none).
+	virtual int GetAutoplaySequenceList(const StudioHeader_t *pHeader, const unsigned short **ppList) = 0;
+
+	// The model's key-value text; null when it has none.
+	virtual const char *GetModelKeyValueText(const modeldata_t *pModel) const = 0;
+	// The text of the model's collision part (convex pieces, each on a bone);
+	// null when it has none.
+	virtual const char *GetCollisionText(const modeldata_t *pModel) const = 0;
 
 protected:
 	~IQModelInfoServer() = default;

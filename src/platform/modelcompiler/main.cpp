@@ -1,5 +1,7 @@
 // modelcompiler: compiles a studio model description into a model file.
-//   modelcompiler SOURCE OUTPUT
+//   modelcompiler SOURCE OUTPUT [NAME]
+// NAME, when given, is the model's name in place of the one SOURCE gives, so
+// that one description compiles into several models.
 // A model with animations in a block also gets OUTPUT's ".ani" file beside it.
 // A fault in the description is printed as "SOURCE:LINE: reason" and nothing is
 // written; the exit code is 1 then, 0 on success.
@@ -36,9 +38,9 @@ std::string AniFilePath(const std::string &output)
 
 int main(int argc, char **argv)
 {
-	if (argc != 3)
+	if (argc != 3 && argc != 4)
 	{
-		std::fprintf(stderr, "usage: modelcompiler SOURCE OUTPUT\n");
+		std::fprintf(stderr, "usage: modelcompiler SOURCE OUTPUT [NAME]\n");
 		return 1;
 	}
 	std::ifstream in(argv[1], std::ios::binary);
@@ -51,7 +53,7 @@ int main(int argc, char **argv)
 	text << in.rdbuf();
 	CompiledModelFiles_t files;
 	std::string error;
-	if (!CompileModelFiles(text.str(), argv[1], files, error))
+	if (!CompileModelFilesNamed(text.str(), argv[1], argc == 4 ? argv[3] : "", files, error))
 	{
 		std::fprintf(stderr, "%s\n", error.c_str());
 		return 1;

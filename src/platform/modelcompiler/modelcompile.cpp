@@ -22,6 +22,12 @@ std::string DefaultModelName(const std::string &fileName)
 bool CompileModelFiles(std::string_view text, const std::string &fileName, CompiledModelFiles_t &files,
 					   std::string &error)
 {
+	return CompileModelFilesNamed(text, fileName, "", files, error);
+}
+
+bool CompileModelFilesNamed(std::string_view text, const std::string &fileName, const std::string &modelName,
+							CompiledModelFiles_t &files, std::string &error)
+{
 	ModelDescNode_t root;
 	ModelDesc_t desc;
 	int nLine = 0;
@@ -31,7 +37,9 @@ bool CompileModelFiles(std::string_view text, const std::string &fileName, Compi
 		error = fileName + ":" + std::to_string(nLine) + ": " + reason;
 		return false;
 	}
-	if (desc.m_Name.empty())
+	if (!modelName.empty())
+		desc.m_Name = modelName;
+	else if (desc.m_Name.empty())
 		desc.m_Name = DefaultModelName(fileName);
 	const StudioImageBytes_t image = WriteStudioImage(desc);
 	files.m_Model = WriteModelFile(image, desc.m_Collision);

@@ -21,3 +21,9 @@ bool CompileModelDescription(std::string_view text, const std::string &fileName,
 // The same, with the ".ani" file too.
 bool CompileModelFiles(std::string_view text, const std::string &fileName, CompiledModelFiles_t &files,
 					   std::string &error);
+
+// The same under another model name, in place of the one the description gives,
+// so that one description makes several models (its ".ani" file is then named
+// after that name too).
+bool CompileModelFilesNamed(std::string_view text, const std::string &fileName, const std::string &modelName,
+							CompiledModelFiles_t &files, std::string &error);

@@ -165,6 +165,21 @@ struct FlexControllerDesc_t
 	float m_flMax = 1.0f;
 };
 
+// One operation of a flex rule: an operation code (studioflex.h) with the
+// controller or descriptor number it fetches or the number it pushes.
+struct FlexOpDesc_t
+{
+	int m_nOp = 0;
+	int m_nIndex = 0;
+	float m_flValue = 0.0f;
+};
+
+struct FlexRuleDesc_t
+{
+	int m_nFlexDesc = 0; // the descriptor the rule computes
+	std::vector<FlexOpDesc_t> m_Ops;
+};
+
 struct IncludeDesc_t
 {
 	std::string m_Label;
@@ -191,6 +206,8 @@ struct ModelDesc_t
 	std::vector<IKChainDesc_t> m_IKChains;
 	std::vector<IKLockDesc_t> m_AutoplayLocks;
 	std::vector<FlexControllerDesc_t> m_FlexControllers;
+	std::vector<std::string> m_FlexDescs; // the names of the descriptors the flex rules compute
+	std::vector<FlexRuleDesc_t> m_FlexRules;
 	std::vector<IncludeDesc_t> m_Includes;
 	std::vector<std::string> m_Nodes;
 };

@@ -1,5 +1,6 @@
 #include "modeldescreader.h"
 
+#include "flexruleexpression.h"
 #include "game_shared/studio/studioanimation.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studiosequence.h"
@@ -107,6 +108,7 @@ private:
 	void ReadBodyPart(const ModelDescNode_t &node);
 	void ReadIKChain(const ModelDescNode_t &node);
 	void ReadFlexController(const ModelDescNode_t &node);
+	void ReadFlexRule(const ModelDescNode_t &node);
 	void ReadInclude(const ModelDescNode_t &node);
 	void ResolveSequences();
 
@@ -278,6 +280,8 @@ void CModelDescReader::ReadModel(const ModelDescNode_t &root)
 		}
 		else if (key == "flexcontroller")
 			ReadFlexController(node);
+		else if (key == "flexrule")
+			ReadFlexRule(node);
 		else if (key == "include")
 			ReadInclude(node);
 	}
@@ -757,6 +761,36 @@ void CModelDescReader::ReadFlexController(const ModelDescNode_t &node)
 	if (controller.m_Name.empty())
 		Fail(node, "the flex controller has no \"name\"");
 	m_Desc.m_FlexControllers.push_back(std::move(controller));
+}
+
+void CModelDescReader::ReadFlexRule(const ModelDescNode_t &node)
+{
+	CheckCount(Block(node), m_Desc.m_FlexRules.size(), MAX_RECORDS, "flex rules");
+	const ModelDescNode_t *pFlex = nullptr;
+	const ModelDescNode_t *pExpression = nullptr;
+	for (const ModelDescNode_t &key : node.m_Children)
+	{
+		if (key.m_Key == "flex")
+			pFlex = &key;
+		else if (key.m_Key == "expression")
+			pExpression = &key;
+	}
+	if (!pFlex || Value(*pFlex).empty() || !pExpression)
+		Fail(node, "the flex rule needs a \"flex\" and an \"expression\"");
+	FlexRuleDesc_t rule;
+	std::string error;
+	if (!CompileFlexRuleExpression(Value(*pExpression), m_Desc.m_FlexControllers, m_Desc.m_FlexDescs, rule.m_Ops,
+								   error))
+		Fail(*pExpression, "flex rule \"" + pFlex->m_Value + "\": " + error);
+	rule.m_nFlexDesc = static_cast<int>(m_Desc.m_FlexDescs.size());
+	for (size_t i = 0; i < m_Desc.m_FlexDescs.size(); ++i)
+	{
+		if (strcasecmp(m_Desc.m_FlexDescs[i].c_str(), pFlex->m_Value.c_str()) == 0)
+			rule.m_nFlexDesc = static_cast<int>(i);
+	}
+	if (rule.m_nFlexDesc == static_cast<int>(m_Desc.m_FlexDescs.size()))
+		m_Desc.m_FlexDescs.push_back(pFlex->m_Value);
+	m_Desc.m_FlexRules.push_back(std::move(rule));
 }
 
 void CModelDescReader::ReadInclude(const ModelDescNode_t &node)

@@ -110,6 +110,7 @@ private:
 	void WriteIKChains();
 	void WriteAutoplayLocks();
 	void WriteFlexControllers();
+	void WriteFlexRules();
 	void WriteIncludes();
 	void WriteNodes();
 	int WriteIKLocks(const std::vector<IKLockDesc_t> &locks);
@@ -161,6 +162,7 @@ StudioImageBytes_t CStudioImageWriter::Write()
 	WriteIKChains();
 	WriteAutoplayLocks();
 	WriteFlexControllers();
+	WriteFlexRules();
 	WriteIncludes();
 	WriteNodes();
 	WriteAnimBlocks();
@@ -645,6 +647,44 @@ void CStudioImageWriter::WriteFlexControllers()
 		m_Layout.Put(nRecord, StudioFlexController_t{0, 0, -1, desc.m_flMin, desc.m_flMax});
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioFlexController_t, m_nTypeNameOffset), desc.m_Type);
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioFlexController_t, m_nNameOffset), desc.m_Name);
+	}
+}
+
+void CStudioImageWriter::WriteFlexRules()
+{
+	// A model without rules keeps the layout it had before models had rules.
+	if (m_Desc.m_FlexRules.empty())
+		return;
+	const int nDescs = static_cast<int>(m_Desc.m_FlexDescs.size());
+	const int nDescOffset = m_Layout.Reserve(sizeof(StudioFlexDesc_t) * nDescs);
+	SetHeader(offsetof(StudioHeader_t, m_nFlexDescs), nDescs);
+	SetHeader(offsetof(StudioHeader_t, m_nFlexDescOffset), nDescOffset);
+	for (int i = 0; i < nDescs; ++i)
+	{
+		const int nRecord = nDescOffset + i * static_cast<int>(sizeof(StudioFlexDesc_t));
+		m_Layout.Name(nRecord, FIELD(nRecord, StudioFlexDesc_t, m_nNameOffset), m_Desc.m_FlexDescs[i]);
+	}
+	const int nRules = static_cast<int>(m_Desc.m_FlexRules.size());
+	const int nRuleOffset = m_Layout.Reserve(sizeof(StudioFlexRule_t) * nRules);
+	SetHeader(offsetof(StudioHeader_t, m_nFlexRules), nRules);
+	SetHeader(offsetof(StudioHeader_t, m_nFlexRuleOffset), nRuleOffset);
+	for (int r = 0; r < nRules; ++r)
+	{
+		const FlexRuleDesc_t &rule = m_Desc.m_FlexRules[r];
+		const int nRecord = nRuleOffset + r * static_cast<int>(sizeof(StudioFlexRule_t));
+		const int nOps = static_cast<int>(rule.m_Ops.size());
+		const int nOpOffset = m_Layout.Reserve(sizeof(StudioFlexOp_t) * nOps);
+		m_Layout.Put(nRecord, StudioFlexRule_t{rule.m_nFlexDesc, nOps, nOpOffset - nRecord});
+		for (int o = 0; o < nOps; ++o)
+		{
+			StudioFlexOp_t op{};
+			op.m_nOp = rule.m_Ops[o].m_nOp;
+			if (op.m_nOp == STUDIO_FLEX_CONST)
+				op.m_flValue = rule.m_Ops[o].m_flValue;
+			else
+				op.m_nIndex = rule.m_Ops[o].m_nIndex;
+			m_Layout.Put(nOpOffset + o * static_cast<int>(sizeof(StudioFlexOp_t)), op);
+		}
 	}
 }
 

@@ -60,6 +60,21 @@ public:
 		mins = m_vecMins;
 		maxs = m_vecMaxs;
 	}
+	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return nullptr; }
+	StudioHeader_t *GetMemberStudioHeader(std::uint32_t) override { return nullptr; }
+	StudioHeader_t *FindIncludedStudioModel(const StudioHeader_t *, const char *, std::uint32_t &) override
+	{
+		return nullptr;
+	}
+	const StudioComposite_t *GetStudioComposite(const StudioHeader_t *) override { return nullptr; }
+	const unsigned char *GetAnimationBlockData(const StudioHeader_t *, int) override { return nullptr; }
+	int GetAutoplaySequenceList(const StudioHeader_t *, const unsigned short **ppList) override
+	{
+		*ppList = nullptr;
+		return 0;
+	}
+	const char *GetModelKeyValueText(const modeldata_t *) const override { return nullptr; }
+	const char *GetCollisionText(const modeldata_t *) const override { return nullptr; }
 	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;
