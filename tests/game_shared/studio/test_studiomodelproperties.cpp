@@ -21,7 +21,7 @@ CStudioImage BuildPropertied()
 	builder.AddSequence("talk", {nAnim});
 	builder.AddSequence("idle", {nAnim});
 	CStudioImage image = builder.Build();
-	const std::string keyValues = "faceposer { tags { start 2 } }";
+	const std::string keyValues = "gesture { tags { start 2 } }";
 	const int nSurfaceProp = AppendStudioText(image, "metal_box");
 	const int nKeyValues = AppendStudioText(image, keyValues);
 	StudioHeader_t &header = image.Header();
@@ -63,7 +63,7 @@ TEST(StudioModelProperties, OnlyASequenceWithTextAnswersKeyValues)
 		const char *m_pszExpected;
 	};
 	const Case cases[] = {
-		{pModel, 0, "faceposer { tags { start 2 } }"},
+		{pModel, 0, "gesture { tags { start 2 } }"},
 		{pModel, 1, nullptr},
 		{pModel, 2, nullptr},
 		{pModel, -1, nullptr},
