@@ -1,13 +1,15 @@
 // Level files: reading any bytes as a level must give a level or one message,
-// and a level that results must read back and answer traces and contents.
+// and a level that results must read back and answer traces and contents. The
+// same text compiled as a model description must give a model or one reason.
 #include "engine/level/levelloader.h"
 #include "engine/level/mapfile.h"
-#include "engine/level/studiomodelfile.h"
+#include "modelcompiler/modelcompile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -54,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	else if (error.empty())
 		__builtin_trap();
 
-	StudioModelDesc_t desc;
-	int errorLine = 0;
-	ParseStudioModelDesc(text, desc, errorLine, error);
+	std::vector<unsigned char> model;
+	std::string reason;
+	if (!CompileModelDescription(text, "fuzz.txt", model, reason) && reason.empty())
+		__builtin_trap();
 	return 0;
 }

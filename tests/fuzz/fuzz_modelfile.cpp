@@ -1,17 +1,30 @@
 // Compiled studio model files: any bytes read as a model must give a model or
 // one reason, and an accepted model must answer every accessor over its
-// records and follow every animation's chain and value streams. The same bytes
+// records, follow every animation's chain and value streams, answer every
+// pose-free query, and pose every sequence at three cycles as the bone setup
+// does, build its bone matrices and trace a ray against its hitboxes. The same bytes
 // read as the ".ani" file of a small model with a block animation must give its
 // block data or one reason, and accepted data must be walkable.
 #include "engine/level/studiomodelloader.h"
+#include "game_shared/studio/studiobonematrices.h"
+#include "game_shared/studio/studiobonetransforms.h"
+#include "game_shared/studio/studiobonevelocities.h"
 #include "game_shared/studio/studiocomposite.h"
+#include "game_shared/studio/studioik.h"
 #include "game_shared/studio/studiomodelimage.h"
+#include "game_shared/studio/studiomodelproperties.h"
+#include "game_shared/studio/studiomodelqueries.h"
+#include "game_shared/studio/studiomotion.h"
+#include "game_shared/studio/studiopose.h"
+#include "game_shared/studio/studiosequencetiming.h"
 #include "modelcompiler/modelcompile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -235,6 +248,136 @@ void WalkModel(const StudioHeader_t &header)
 	unsigned short list[16];
 	g_nSink = g_nSink + static_cast<std::size_t>(header.ListAutoplaySequences(list, 16));
 }
+// Every bone, whatever its flags.
+constexpr int FUZZ_ALL_BONES = -1;
+constexpr float FUZZ_POSE_CYCLES[] = {0.0f, 0.5f, 0.999f};
+
+void Touch(const Vector &value)
+{
+	Touch(value.x + value.y + value.z);
+}
+
+void Touch(const Matrix3x4 &m)
+{
+	for (int r = 0; r < 3; ++r)
+		Touch(m[r][0] + m[r][1] + m[r][2] + m[r][3]);
+}
+
+// The questions that need no pose, with numbers inside and just outside the model.
+void AskQueries(const StudioHeader_t &header, const float *poseParameter)
+{
+	Touch(Studio_SurfacePropName(header));
+	Touch(Studio_GetMass(header));
+	for (int s = -1; s <= header.SequenceCount(); ++s)
+	{
+		Touch(Studio_SequenceDuration(header, s, poseParameter));
+		Touch(Studio_SequenceCycleRate(header, s, poseParameter));
+		Touch(Studio_SequenceFrameRate(header, s, poseParameter));
+		g_nSink = g_nSink + static_cast<std::size_t>(Studio_SequenceMaxFrame(header, s, poseParameter));
+		Vector delta;
+		QAngle angles;
+		Studio_SequenceMotion(header, s, 0.0f, 1.0f, poseParameter, delta, angles);
+		Touch(delta);
+		Studio_SequenceVelocity(header, s, 0.5f, poseParameter, delta);
+		Touch(delta);
+		Touch(Studio_SequenceCycleAtDistance(header, s, poseParameter, 10.0f));
+		Touch(Studio_SequenceKeyValues(&header, s));
+		for (int b = -1; b <= header.m_nBones; ++b)
+		{
+			Matrix3x4 local;
+			Studio_SingleBoneTransform(header, s, 1, b, local);
+			Touch(local);
+		}
+	}
+	for (int a = -1; a <= header.AnimationCount(); ++a)
+	{
+		const StudioAnimation_t &animation = header.AnimationDesc(a);
+		Vector position;
+		float flYaw = 0.0f;
+		Studio_AnimMotionAt(animation, 1.5f, position, flYaw);
+		Touch(position);
+		Studio_AnimVelocityAt(animation, 0.5f, position);
+		Touch(position);
+		Touch(Studio_AnimCycleAtDistance(animation, 10.0f));
+	}
+	for (int i = -1; i <= header.AttachmentCount(); ++i)
+	{
+		const char *pszName = header.AttachmentDesc(i).Name();
+		g_nSink = g_nSink + static_cast<std::size_t>(Studio_AttachmentIndex(&header, pszName) + 1);
+		g_nSink = g_nSink + static_cast<std::size_t>(Studio_RandomAttachment(&header, pszName) + 1);
+	}
+	for (int b = -1; b <= header.m_nBones; ++b)
+	{
+		g_nSink = g_nSink + static_cast<std::size_t>(Studio_BoneIndexForName(header, header.Bone(b).Name()) + 1);
+		Matrix3x4 transform;
+		Studio_BoneToBoneTransform(header, b, 0, transform);
+		Touch(transform);
+		Studio_BoneToBoneTransform(header, 0, b, transform);
+		Touch(transform);
+	}
+}
+
+// A line through the model's middle and a box swept along the same line,
+// against every hitbox set.
+void TraceHitboxes(const StudioHeader_t &header, const Matrix3x4 *boneToWorld)
+{
+	const Matrix3x4 *bones[MAXSTUDIOBONES];
+	for (int b = 0; b < MAXSTUDIOBONES; ++b)
+		bones[b] = &boneToWorld[b];
+	raydesc_t line;
+	line.Init(Vector(-100, -50, 0), Vector(100, 50, 72));
+	raydesc_t box;
+	box.Init(Vector(-100, -50, 0), Vector(100, 50, 72), Vector(-4, -4, -4), Vector(4, 4, 4));
+	for (int set = -1; set <= header.m_nHitboxSets; ++set)
+	{
+		for (const raydesc_t *pRay : {&line, &box})
+		{
+			traceresult_t trace{};
+			if (Studio_TraceHitboxes(*pRay, header, set, bones, FUZZ_ALL_BONES, trace))
+				Touch(trace.m_flFraction + static_cast<float>(trace.m_nHitbox));
+		}
+	}
+}
+
+// Each sequence at each cycle: the steps of a bone setup, then the matrices'
+// velocities from the previous pose and a hitbox trace.
+void PoseSequences(const StudioHeader_t &header, const float *poseParameter)
+{
+	static Vector s_Pos[MAXSTUDIOBONES];
+	static Quaternion s_Q[MAXSTUDIOBONES];
+	static Matrix3x4 s_BoneToWorld[MAXSTUDIOBONES];
+	static Matrix3x4 s_Previous[MAXSTUDIOBONES];
+	const float controllers[STUDIO_CONTROLLER_INPUTS] = {0.0f, 0.25f, 0.5f, 1.0f};
+	const int nBones = Studio_PoseBoneCount(header);
+	CIKState ik;
+	int nFrame = 0;
+	for (int b = 0; b < MAXSTUDIOBONES; ++b)
+		SetIdentityMatrix3x4(s_BoneToWorld[b]);
+	for (int s = 0; s < header.SequenceCount(); ++s)
+	{
+		for (float flCycle : FUZZ_POSE_CYCLES)
+		{
+			std::copy(s_BoneToWorld, s_BoneToWorld + MAXSTUDIOBONES, s_Previous);
+			ik.Begin(&header, QAngle(0, 0, 0), Vector(0, 0, 0), 0.0f, ++nFrame, FUZZ_ALL_BONES);
+			Studio_ResetPose(header, s_Pos, s_Q);
+			Studio_LayerSequence(header, &ik, s_Pos, s_Q, s, flCycle, poseParameter, FUZZ_ALL_BONES, 1.0f, 0.0f);
+			Studio_ApplyAutoplaySequences(header, &ik, s_Pos, s_Q, poseParameter, FUZZ_ALL_BONES, 1.0f);
+			Studio_ApplyBoneControllers(header, s_Pos, s_Q, controllers, FUZZ_ALL_BONES);
+			StudioBoneSet_t computed;
+			ik.UpdateGoals(s_Pos, s_Q, s_BoneToWorld, computed);
+			ik.SolveChains(s_Pos, s_Q, s_BoneToWorld, computed);
+			Studio_BuildBoneMatrices(header, QAngle(0, 0, 0), Vector(0, 0, 0), s_Pos, s_Q, -1, s_BoneToWorld,
+									 FUZZ_ALL_BONES);
+			for (int b = 0; b < nBones; ++b)
+			{
+				Vector linear, angular;
+				Studio_BoneVelocities(s_Previous[b], s_BoneToWorld[b], 0.1f, linear, angular);
+				Touch(linear + angular);
+			}
+			TraceHitboxes(header, s_BoneToWorld);
+		}
+	}
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
@@ -252,5 +395,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	const StudioHeader_t &header = pModel->Header();
 	WalkRecords(header);
 	WalkModel(header);
+	const std::vector<float> poseParameter(static_cast<std::size_t>(std::max(header.PoseParameterCount(), 1)), 0.5f);
+	AskQueries(header, poseParameter.data());
+	PoseSequences(header, poseParameter.data());
 	return 0;
 }

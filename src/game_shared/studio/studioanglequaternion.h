@@ -1,18 +1,28 @@
 // The rotation of Euler angles in radians as a quaternion, for the sampler's
 // inner loop: the same rotation RadianAnglesToQuaternion gives, with the sines
 // and cosines of the half angles from a short polynomial (within 1e-7) instead
-// of the library's double-precision calls.
+// of the library's double-precision calls. Angles too far out for the quadrant
+// count (and values that are not numbers) take the library's calls.
 #pragma once
 
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/mathlib/radianangles.h"
+
+#include <cmath>
 
 inline void StudioSinCos(float x, float &sine, float &cosine)
 {
 	constexpr float TWO_OVER_PI = 0.63661977236758134f;
 	constexpr float HALF_PI_HIGH = 1.5707963705062866f;
 	constexpr float HALF_PI_LOW = -4.3711388286737929e-08f;
+	constexpr float MOST_QUADRANTS = 65536.0f;
 	const float flScaled = x * TWO_OVER_PI;
+	if (!(std::fabs(flScaled) < MOST_QUADRANTS))
+	{
+		sine = std::sin(x);
+		cosine = std::cos(x);
+		return;
+	}
 	const int nQuadrant = static_cast<int>(flScaled + (flScaled >= 0.0f ? 0.5f : -0.5f));
 	const float flQuadrant = static_cast<float>(nQuadrant);
 	const float r = (x - flQuadrant * HALF_PI_HIGH) - flQuadrant * HALF_PI_LOW;

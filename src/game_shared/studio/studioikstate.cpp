@@ -27,6 +27,19 @@ void BlendPose(Vector &pos, Quaternion &q, const Vector &towardPos, const Quater
 	pos = pos * (1.0f - s) + towardPos * s;
 	QuaternionSlerp(q, towardQ, s, q);
 }
+
+// How many of a sequence's IK rules can apply: a rule number past the rules of
+// its blended animations never does, whatever count the sequence record gives.
+int BlendedIKRuleCount(const StudioHeader_t &model, int nSequence, const float *poseParameter)
+{
+	const StudioBlendAnims_t blend = Studio_SequenceBlendAnims(model, nSequence, poseParameter);
+	for (int i = 0; i < 4; ++i)
+	{
+		if (blend.m_flWeight[i] != 0.0f)
+			return model.AnimationDesc(blend.m_nAnim[i]).m_nIKRules;
+	}
+	return 0;
+}
 } // namespace
 
 void CIKGoal::OrientByAngles(const QAngle &angles)
@@ -107,7 +120,8 @@ void CIKState::AddSequenceRules(int nSequence, float flCycle, const float *poseP
 		return;
 	flWeight = std::clamp(flWeight, 0.0f, 1.0f);
 	flCycle = Studio_SampleCycle(*m_pModel, nSequence, flCycle, poseParameter, m_flTime);
-	for (int r = 0; r < sequence.m_nIKRules; ++r)
+	const int nRules = std::min(sequence.m_nIKRules, BlendedIKRuleCount(*m_pModel, nSequence, poseParameter));
+	for (int r = 0; r < nRules; ++r)
 	{
 		IKRuleState_t rule;
 		if (!Studio_IKSequenceRule(*m_pModel, nSequence, flCycle, r, poseParameter, rule))

@@ -2,6 +2,7 @@
 
 #include "game_shared/studio/studioheader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -267,6 +268,11 @@ bool CStudioImageChecker::CheckIKRules(int a, const StudioAnimation_t &animation
 			!InRange(rule.m_nBone, -1, m_pHeader->m_nBones, what + ": bone") ||
 			!InRange(rule.m_nSlot, 0, MAX_IK_GOAL_SLOTS, what + ": goal slot"))
 			return false;
+		// The error covers the frames from its first frame to the animation's last.
+		const int nFrames = std::max(animation.m_nFrames, 1);
+		if (!InRange(rule.m_nErrorStartFrame, 0, nFrames + 1, what + ": first error frame"))
+			return false;
+		const int nErrorFrames = std::max(nFrames - rule.m_nErrorStartFrame, 1);
 		if (rule.m_nCompressedErrorOffset)
 		{
 			if (!Span(&rule, rule.m_nCompressedErrorOffset, 1, sizeof(StudioIKErrorPacked_t), RECORD_ALIGN,
@@ -275,12 +281,14 @@ bool CStudioImageChecker::CheckIKRules(int a, const StudioAnimation_t &animation
 			const StudioIKErrorPacked_t &error = *rule.CompressedError();
 			for (int i = 0; i < 6; ++i)
 			{
-				if (error.Stream(i) && !CheckStream(error.Stream(i), 1, Format("error stream %d of %s", i, what.c_str())))
+				if (error.Stream(i) &&
+					!CheckStream(error.Stream(i), nErrorFrames, Format("error stream %d of %s", i, what.c_str())))
 					return false;
 			}
 		}
 		if (rule.m_nErrorOffset &&
-			!Span(&rule, rule.m_nErrorOffset, 1, sizeof(StudioIKError_t), RECORD_ALIGN, "the error samples of " + what))
+			!Span(&rule, rule.m_nErrorOffset, nErrorFrames, sizeof(StudioIKError_t), RECORD_ALIGN,
+				  "the error samples of " + what))
 			return false;
 		if (rule.m_nAttachmentNameOffset && !Text(&rule, rule.m_nAttachmentNameOffset, "the attachment name of " + what))
 			return false;

@@ -2,7 +2,11 @@
 
 #include "game_shared/studio/studiopose.h"
 #include "ostrum1/mathlib/orientedbox.h"
+#include "qstdlib/random.h"
 #include "qstdlib/strtools.h"
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -21,6 +25,21 @@ int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName)
 			return i;
 	}
 	return -1;
+}
+
+int Studio_RandomAttachment(const StudioHeader_t *pModel, const char *pszText)
+{
+	if (!pModel || !pszText)
+		return -1;
+	std::vector<int> matches;
+	for (int i = 0; i < pModel->AttachmentCount(); ++i)
+	{
+		if (std::strstr(pModel->AttachmentDesc(i).Name(), pszText))
+			matches.push_back(i);
+	}
+	if (matches.empty())
+		return -1;
+	return matches[RandomInt(0, static_cast<int>(matches.size()) - 1)];
 }
 
 int Studio_BoneIndexForName(const StudioHeader_t &model, const char *pszName)

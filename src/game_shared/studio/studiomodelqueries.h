@@ -8,6 +8,9 @@
 
 // The composite attachment number, case-insensitive; -1 when absent or without a model.
 int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName);
+// A random one of the attachments whose name contains the text (letter case
+// counts); -1 when none or without a model.
+int Studio_RandomAttachment(const StudioHeader_t *pModel, const char *pszText);
 // The bone number by binary search of the bones in name order; -1 when absent.
 int Studio_BoneIndexForName(const StudioHeader_t &model, const char *pszName);
 

@@ -1,11 +1,12 @@
 // Small changes to a built image for the pose tests: records the builder does
-// not write (bone controllers, movement pieces) appended at the image's end, and
+// not write (bone controllers, movement pieces, texts) appended at the image's end, and
 // writable views of records it wrote (bone defaults, hitbox boxes).
 #pragma once
 
 #include "studioimagebuilder.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 // Appends the records at a 4-byte boundary; returns their position in the image.
@@ -15,6 +16,15 @@ template <class T> int AppendStudioRecords(CStudioImage &image, const std::vecto
 	image.m_Bytes.resize(nPosition + sizeof(T) * records.size());
 	if (!records.empty())
 		std::memcpy(image.m_Bytes.data() + nPosition, records.data(), sizeof(T) * records.size());
+	return nPosition;
+}
+
+// Appends a zero-terminated text; returns its position in the image.
+inline int AppendStudioText(CStudioImage &image, const std::string &text)
+{
+	const int nPosition = static_cast<int>(image.m_Bytes.size());
+	image.m_Bytes.insert(image.m_Bytes.end(), text.begin(), text.end());
+	image.m_Bytes.push_back(0);
 	return nPosition;
 }
 

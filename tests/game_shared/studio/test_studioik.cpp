@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 constexpr int BONE_IK_USED = 0x100;
@@ -205,6 +207,27 @@ TEST(StudioIK, ASequenceLockPutsTheFootBackByItsPositionWeight)
 			EXPECT_NEAR(foot[i], c.m_Foot[i], 1e-3f) << c.m_flPositionWeight << " " << i;
 		// The captured world rotation (none) comes back whatever the weight.
 		EXPECT_NEAR(setup.m_BoneToWorld[3][0][0], 1.0f, 1e-3f) << c.m_flPositionWeight;
+	}
+}
+
+TEST(StudioIK, ASequenceCountsNoMoreIKRulesThanItsAnimationsHold)
+{
+	struct Case
+	{
+		int m_nSequenceRules;
+		std::size_t m_nAdded;
+	};
+	// The animation holds one rule; a damaged count in the sequence record walks no further.
+	const Case cases[] = {{1, 1}, {0, 0}, {std::numeric_limits<int>::max(), 1}};
+	for (const Case &c : cases)
+	{
+		CStudioImage image = BuildLeg();
+		Writable(image.Header().OwnSequenceDesc(0)).m_nIKRules = c.m_nSequenceRules;
+		CIKState ik;
+		ik.Begin(&image.Header(), QAngle(0, 0, 0), Vector(0, 0, 0), 0.0f, 1, BONE_IK_USED);
+		ik.AddSequenceRules(0, 0.5f, nullptr, 1.0f);
+		ASSERT_EQ(ik.ChainCount(), 1);
+		EXPECT_EQ(ik.ChainRules(0).size(), c.m_nAdded) << c.m_nSequenceRules;
 	}
 }
 } // namespace

@@ -1,7 +1,7 @@
 // The check of a model image before use: a well-formed image passes, and each
 // kind of damage is refused with its reason, before any model code reads it.
 #include "game_shared/studio/studiomodelimage.h"
-#include "studioimagebuilder.h"
+#include "studioimagepatch.h"
 
 #include <cstring>
 #include <functional>
@@ -76,6 +76,11 @@ CStudioImage BuildModel(const ModelOptions &options = {})
 	builder.AddAutoplayLock(0);
 	builder.AddInclude("", "anims/shared.mdl");
 	return builder.Build();
+}
+
+StudioIKRule_t &IKRuleOfMove(CStudioImage &image)
+{
+	return Writable(image.Header().OwnAnimationDesc(1).IKRule(0));
 }
 
 std::string Validate(const CStudioImage &image)
@@ -199,6 +204,31 @@ TEST(StudioModelImage, DamagedImagesAreRefusedForWhatTheyBreak)
 			 const_cast<StudioAnimation_t &>(image.Header().OwnAnimationDesc(1)).m_nAnimOffset = 1 << 24;
 		 },
 		 "the data of animation 1 lie outside the image"},
+		{"a negative first error frame",
+		 [](CStudioImage &image) { IKRuleOfMove(image).m_nErrorStartFrame = -1; },
+		 "IK rule 0 of animation 1: first error frame -1 is out of range"},
+		{"a first error frame past the frames",
+		 [](CStudioImage &image) { IKRuleOfMove(image).m_nErrorStartFrame = 5; },
+		 "IK rule 0 of animation 1: first error frame 5 is out of range"},
+		{"error samples for fewer frames than the rule covers",
+		 [](CStudioImage &image) {
+			 const int nSamples = AppendStudioRecords(image, std::vector<StudioIKError_t>(3));
+			 StudioIKRule_t &rule = IKRuleOfMove(image);
+			 rule.m_nErrorStartFrame = 0;
+			 rule.m_nErrorOffset = nSamples - StudioRecordPosition(image, &rule);
+		 },
+		 "the error samples of IK rule 0 of animation 1 lie outside the image"},
+		{"an error stream for fewer frames than the rule covers",
+		 [](CStudioImage &image) {
+			 StudioIKErrorPacked_t packed{};
+			 packed.m_nStreamOffset[0] = static_cast<std::int16_t>(sizeof(StudioIKErrorPacked_t));
+			 const int nPacked = AppendStudioRecords(image, std::vector<StudioIKErrorPacked_t>{packed});
+			 AppendStudioRecords(image, std::vector<std::int16_t>{0x0101, 5});
+			 StudioIKRule_t &rule = IKRuleOfMove(image);
+			 rule.m_nErrorStartFrame = 1;
+			 rule.m_nCompressedErrorOffset = nPacked - StudioRecordPosition(image, &rule);
+		 },
+		 "error stream 0 of IK rule 0 of animation 1"},
 		{"an attachment on a missing bone",
 		 [](CStudioImage &image) { const_cast<StudioAttachment_t &>(image.Header().OwnAttachment(0)).m_nBone = 3; },
 		 "attachment 0: bone 3 is out of range"},

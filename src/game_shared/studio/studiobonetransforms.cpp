@@ -1,0 +1,77 @@
+#include "game_shared/studio/studiobonetransforms.h"
+
+#include "game_shared/studio/studiopose.h"
+#include "game_shared/studio/studiosequencebones.h"
+#include "ostrum1/mathlib/quaternionconversion.h"
+
+#include <algorithm>
+
+namespace
+{
+bool IsStudioBoneInModel(const StudioHeader_t &model, int nBone)
+{
+	return nBone >= 0 && nBone < Studio_PoseBoneCount(model);
+}
+
+// The record of the model's bone in the animation's chain, null when the
+// animation does not move it.
+const StudioBoneAnim_t *FindStudioBoneRecord(const StudioHeader_t &model, int nAnim, int nBone)
+{
+	const StudioAnimation_t &anim = model.AnimationDesc(nAnim);
+	const int nLinks = anim.Header().m_nBones;
+	const StudioBoneAnim_t *pRecord = anim.AnimData();
+	for (int i = 0; pRecord && i < nLinks && pRecord->m_nBone != STUDIO_ANIM_CHAIN_END; ++i)
+	{
+		if (model.RemapAnimationBone(nAnim, pRecord->m_nBone) == nBone)
+			return pRecord;
+		pRecord = pRecord->Next();
+	}
+	return nullptr;
+}
+} // namespace
+
+void Studio_BoneToBoneTransform(const StudioHeader_t &model, int nInputBone, int nOutputBone, Matrix3x4 &out)
+{
+	if (!IsStudioBoneInModel(model, nInputBone) || !IsStudioBoneInModel(model, nOutputBone))
+	{
+		SetIdentityMatrix3x4(out);
+		return;
+	}
+	Matrix3x4 inputToPose;
+	InvertMatrix3x4(model.Bone(nInputBone).m_matPoseToBone, inputToPose);
+	ConcatMatrices3x4(model.Bone(nOutputBone).m_matPoseToBone, inputToPose, out);
+}
+
+void Studio_SingleBoneTransform(const StudioHeader_t &model, int nSequence, int nFrame, int nBone, Matrix3x4 &out)
+{
+	if (nSequence < 0 || nSequence >= model.SequenceCount() || !IsStudioBoneInModel(model, nBone))
+	{
+		SetIdentityMatrix3x4(out);
+		return;
+	}
+	const CStudioSequenceBones bones(model, nSequence);
+	const int nAnim = model.RelativeAnimation(nSequence, bones.Sequence().Anim(0, 0));
+	const StudioAnimation_t &anim = model.AnimationDesc(nAnim);
+	const StudioBoneAnim_t *pRecord = FindStudioBoneRecord(model, nAnim, nBone);
+	Quaternion q;
+	Vector pos;
+	if (pRecord && bones.Weight(nBone) > 0.0f)
+	{
+		const int nFrames = std::max(anim.m_nFrames, 1);
+		const int k = std::clamp(nFrame, 0, nFrames - 1);
+		const StudioBone_t &animBone = anim.Header().Bone(pRecord->m_nBone);
+		q = Studio_SampleBoneRotation(k, 0.0f, nFrames, animBone, *pRecord);
+		pos = Studio_SampleBonePosition(k, 0.0f, nFrames, animBone, *pRecord);
+	}
+	else if (anim.m_nFlags & STUDIO_ANIM_DELTA)
+	{
+		q = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
+		pos.Init();
+	}
+	else
+	{
+		q = model.Bone(nBone).m_qRotation;
+		pos = model.Bone(nBone).m_vecPosition;
+	}
+	QuaternionOriginToMatrix3x4(q, pos, out);
+}
