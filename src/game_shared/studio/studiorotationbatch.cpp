@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 typedef float BatchFloat4 __attribute__((vector_size(16)));
@@ -42,18 +46,31 @@ void BatchSinCos(BatchFloat4 x, BatchFloat4 &sine, BatchFloat4 &cosine)
 	cosine = (bSwap ? s : c) * flCosineSign;
 }
 
+// The square root of every lane (correctly rounded, as std::sqrt).
+BatchFloat4 BatchSqrt(BatchFloat4 v)
+{
+#if defined(__SSE__)
+	return BatchFloat4(_mm_sqrt_ps(__m128(v)));
+#else
+	BatchFloat4 root;
+	for (int i = 0; i < 4; ++i)
+		root[i] = std::sqrt(v[i]);
+	return root;
+#endif
+}
+
 struct BatchQuaternion
 {
 	BatchFloat4 x, y, z, w;
 };
 
-// StudioAnglesToQuaternion on four lanes.
-BatchQuaternion BatchAnglesToQuaternion(BatchFloat4 roll, BatchFloat4 pitch, BatchFloat4 yaw)
+// StudioAnglesToQuaternion on four lanes, from the sines and cosines of the
+// half angles.
+BatchQuaternion BatchHalfAnglesToQuaternion(const BatchFloat4 *sine, const BatchFloat4 *cosine)
 {
-	BatchFloat4 sr, cr, sp, cp, sy, cy;
-	BatchSinCos(roll * 0.5f, sr, cr);
-	BatchSinCos(pitch * 0.5f, sp, cp);
-	BatchSinCos(yaw * 0.5f, sy, cy);
+	const BatchFloat4 sr = sine[0], cr = cosine[0];
+	const BatchFloat4 sp = sine[1], cp = cosine[1];
+	const BatchFloat4 sy = sine[2], cy = cosine[2];
 	BatchQuaternion q;
 	q.x = sr * cp * cy - cr * sp * sy;
 	q.y = cr * sp * cy + sr * cp * sy;
@@ -79,9 +96,7 @@ BatchQuaternion BatchBlend(const BatchQuaternion &q1, const BatchQuaternion &q2,
 	const float r = 1.0f - s;
 	BatchQuaternion q{r * q1.x + t * q2.x, r * q1.y + t * q2.y, r * q1.z + t * q2.z, r * q1.w + t * q2.w};
 	const BatchFloat4 flSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-	BatchFloat4 flLength;
-	for (int i = 0; i < 4; ++i)
-		flLength[i] = std::sqrt(flSquared[i]);
+	const BatchFloat4 flLength = BatchSqrt(flSquared);
 	const BatchInt4 bScale = flLength != 0.0f;
 	const BatchFloat4 flDivisor = bScale ? flLength : BatchSplat(1.0f);
 	q.x = bScale ? q.x / flDivisor : q.x;
@@ -92,20 +107,6 @@ BatchQuaternion BatchBlend(const BatchQuaternion &q1, const BatchQuaternion &q2,
 }
 } // namespace
 
-void CStudioRotationBatch::Add(Quaternion *pOut, const RadianAngles &a1, const RadianAngles &a2, const Quaternion *pAlignment)
-{
-	if (m_nCount == CAPACITY)
-		Flush();
-	const int n = m_nCount++;
-	for (int i = 0; i < 3; ++i)
-	{
-		m_Angles[i][n] = a1[i];
-		m_Angles[3 + i][n] = a2[i];
-	}
-	m_pOut[n] = pOut;
-	m_pAlignment[n] = pAlignment;
-}
-
 void CStudioRotationBatch::Flush()
 {
 	// The lanes past the last rotation hold zero angles, so every lane computes
@@ -115,10 +116,15 @@ void CStudioRotationBatch::Flush()
 	for (int nFirst = 0; nFirst < m_nCount; nFirst += LANES)
 	{
 		BatchFloat4 angles[ROWS];
+		BatchFloat4 sine[ROWS];
+		BatchFloat4 cosine[ROWS];
 		for (int nRow = 0; nRow < ROWS; ++nRow)
+		{
 			angles[nRow] = BatchLoad(&m_Angles[nRow][nFirst]);
-		const BatchQuaternion q1 = BatchAnglesToQuaternion(angles[0], angles[1], angles[2]);
-		const BatchQuaternion q2 = BatchAnglesToQuaternion(angles[3], angles[4], angles[5]);
+			BatchSinCos(angles[nRow] * 0.5f, sine[nRow], cosine[nRow]);
+		}
+		const BatchQuaternion q1 = BatchHalfAnglesToQuaternion(sine, cosine);
+		const BatchQuaternion q2 = BatchHalfAnglesToQuaternion(sine + 3, cosine + 3);
 		const BatchQuaternion blended = BatchBlend(q1, q2, m_flFraction);
 		// Frames with equal angles keep the first frame's rotation unblended.
 		const BatchInt4 bDiffer = (angles[0] != angles[3]) | (angles[1] != angles[4]) | (angles[2] != angles[5]);

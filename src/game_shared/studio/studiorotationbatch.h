@@ -16,7 +16,19 @@ public:
 
 	// Queues the rotation from angles a1 toward a2 for *pOut; with an
 	// alignment the result is aligned to it. A full batch is written first.
-	void Add(Quaternion *pOut, const RadianAngles &a1, const RadianAngles &a2, const Quaternion *pAlignment);
+	void Add(Quaternion *pOut, const RadianAngles &a1, const RadianAngles &a2, const Quaternion *pAlignment)
+	{
+		if (m_nCount == CAPACITY)
+			Flush();
+		const int n = m_nCount++;
+		for (int i = 0; i < 3; ++i)
+		{
+			m_Angles[i][n] = a1[i];
+			m_Angles[3 + i][n] = a2[i];
+		}
+		m_pOut[n] = pOut;
+		m_pAlignment[n] = pAlignment;
+	}
 	// Writes every queued rotation and empties the batch.
 	void Flush();
 
