@@ -29,7 +29,7 @@ const StudioAnimValue_t *FindRun(const StudioAnimValue_t *pRun, int &k)
 
 // The scaled values of frame k and k + 1 of the stream; bLastFrame keeps
 // frame k + 1 at frame k.
-void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float flScale, float &r1, float &r2)
+inline void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float flScale, float &r1, float &r2)
 {
 	const StudioAnimValue_t *pRun = FindRun(pStream, k);
 	if (!pRun)
@@ -106,7 +106,7 @@ struct RecordChannels
 	float m_Second[CHANNELS];
 };
 
-RecordChannels DecodeChannels(const FramePair &frames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+inline RecordChannels DecodeChannels(const FramePair &frames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
 	const StudioAnimValue_t *streams[RecordChannels::CHANNELS];
 	record.ChannelStreams(streams, streams + RecordChannels::FIRST_POSITION);
@@ -213,7 +213,7 @@ Quaternion SampleRotation(const RecordChannels &channels, float s, const StudioB
 	return q;
 }
 
-Vector SamplePosition(const RecordChannels &channels, float s, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+inline Vector SamplePosition(const RecordChannels &channels, float s, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
 	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
 	if (record.m_nFlags & STUDIO_ANIM_RAWPOS)
@@ -271,7 +271,7 @@ void WriteUnanimatedBone(Vector &pos, Quaternion &q, bool bAdditive, const Studi
 	pos = bone.m_vecPosition;
 }
 
-bool BoneWanted(const CStudioSequenceBones &bones, const StudioHeader_t &model, int i, int nBoneMask)
+inline bool BoneWanted(const CStudioSequenceBones &bones, const StudioHeader_t &model, int i, int nBoneMask)
 {
 	return (model.Bone(i).m_nFlags & nBoneMask) && bones.Weight(i) > 0.0f;
 }
