@@ -28,7 +28,8 @@ const StudioAnimValue_t *FindRun(const StudioAnimValue_t *pRun, int &k)
 }
 
 // The scaled values of frame k and k + 1 of the stream; bLastFrame keeps
-// frame k + 1 at frame k.
+// frame k + 1 at frame k. Inline, as the decoders below: the sampler runs them
+// six times for every record.
 inline void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float flScale, float &r1, float &r2)
 {
 	const StudioAnimValue_t *pRun = FindRun(pStream, k);
