@@ -1,6 +1,7 @@
 // One bone setup of a 32-bone model built with the test image builder: reset,
-// the main sequence between two grid columns, a layer, the bone controllers,
-// two-leg IK with ground rules and the bone matrices; beside it the same pose from uncompressed per-frame arrays
+// the main sequence between two grid columns, a layer, an autoplay sequence on
+// the outer bones, the bone controllers, two-leg IK with ground rules and the
+// bone matrices; beside it the same pose from uncompressed per-frame arrays
 // with the same blending and matrix work. The fixture first checks that the
 // image is accepted and that both give the same matrices; the benchmarks refuse
 // to run otherwise.
@@ -10,6 +11,7 @@
 #include "game_shared/studio/studioik.h"
 #include "game_shared/studio/studiomodelimage.h"
 #include "game_shared/studio/studiopose.h"
+#include "game_shared/studio/studiosequencetiming.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,7 @@ namespace
 {
 constexpr int BONES = 32;
 constexpr int FRAMES = 30;
-constexpr int ANIMATIONS = 3; // two grid columns and a layer
+constexpr int ANIMATIONS = 4; // two grid columns, a layer and the autoplay
 constexpr int BONE_MASK = 0x100;
 constexpr float ROTATION_SCALE = 0.004f;
 constexpr float POSITION_SCALE = 0.01f;
@@ -32,6 +34,12 @@ constexpr float LAYER_WEIGHT = 0.5f;
 constexpr float POSE_PARAMETER = 0.3f;
 constexpr int MAIN_SEQUENCE = 0;
 constexpr int LAYER_SEQUENCE = 1;
+constexpr int AUTOPLAY_SEQUENCE = 2;
+constexpr int AUTOPLAY_ANIMATION = 3;
+// The autoplay sequence poses the bones from this one on (the outer bones,
+// none of them on a leg) and leaves the others to the sequences below it.
+constexpr int AUTOPLAY_FIRST_BONE = 16;
+constexpr float REAL_TIME = 0.4f;
 constexpr float MATCH_TOLERANCE = 1e-4f;
 constexpr int LEGS = 2;
 const QAngle ROOT_ANGLES(0, 30, 0);
@@ -75,6 +83,7 @@ public:
 		Studio_LayerSequence(model, &ik, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, CYCLE, m_PoseParameter, BONE_MASK, 1.0f, 0.0f);
 		Studio_LayerSequence(model, &ik, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, CYCLE, m_PoseParameter, BONE_MASK,
 							 LAYER_WEIGHT, 0.0f);
+		Studio_ApplyAutoplaySequences(model, &ik, pose.m_Pos, pose.m_Q, m_PoseParameter, BONE_MASK, REAL_TIME);
 		Finish(pose, ik);
 	}
 
@@ -87,13 +96,19 @@ public:
 		Quaternion mainQ[MAXSTUDIOBONES];
 		Vector columnPos[MAXSTUDIOBONES];
 		Quaternion columnQ[MAXSTUDIOBONES];
-		SampleArrays(0, mainPos, mainQ);
-		SampleArrays(1, columnPos, columnQ);
+		SampleArrays(0, CYCLE, mainPos, mainQ);
+		SampleArrays(1, CYCLE, columnPos, columnQ);
 		Studio_LerpBones(model, mainPos, mainQ, MAIN_SEQUENCE, columnPos, columnQ, POSE_PARAMETER, BONE_MASK);
 		Studio_MixBones(model, pose.m_Pos, pose.m_Q, MAIN_SEQUENCE, mainPos, mainQ, 1.0f, BONE_MASK);
-		SampleArrays(2, columnPos, columnQ);
-		Studio_MixBones(model, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, columnPos, columnQ, LAYER_WEIGHT, BONE_MASK);
 		ik.AddSequenceRules(MAIN_SEQUENCE, CYCLE, m_PoseParameter, 1.0f);
+		SampleArrays(2, CYCLE, columnPos, columnQ);
+		Studio_MixBones(model, pose.m_Pos, pose.m_Q, LAYER_SEQUENCE, columnPos, columnQ, LAYER_WEIGHT, BONE_MASK);
+		ik.AddSequenceRules(LAYER_SEQUENCE, CYCLE, m_PoseParameter, LAYER_WEIGHT);
+		ik.CaptureAutoplayLocks(pose.m_Pos, pose.m_Q);
+		const float flAutoplay = Studio_SequenceCycleRate(model, AUTOPLAY_SEQUENCE, m_PoseParameter) * REAL_TIME;
+		SampleArrays(AUTOPLAY_ANIMATION, flAutoplay - std::floor(flAutoplay), columnPos, columnQ);
+		Studio_MixBones(model, pose.m_Pos, pose.m_Q, AUTOPLAY_SEQUENCE, columnPos, columnQ, 1.0f, BONE_MASK);
+		ik.RestoreAutoplayLocks(pose.m_Pos, pose.m_Q);
 		Finish(pose, ik);
 	}
 
@@ -115,9 +130,9 @@ private:
 								 BONE_MASK);
 	}
 
-	void SampleArrays(int a, Vector *pos, Quaternion *q) const
+	void SampleArrays(int a, float flCycle, Vector *pos, Quaternion *q) const
 	{
-		const float flFrame = (FRAMES - 1) * CYCLE;
+		const float flFrame = (FRAMES - 1) * flCycle;
 		const int k = static_cast<int>(flFrame);
 		const float s = flFrame - static_cast<float>(k);
 		for (int b = 0; b < BONES; ++b)
@@ -158,6 +173,7 @@ private:
 		builder.AddSequence("main", {0, 1}, 2, 1, STUDIO_LOOPING);
 		builder.SetSequencePoseParameter(MAIN_SEQUENCE, 0, nParam, 0.0f, 1.0f);
 		builder.AddSequence("layer", {2}, 1, 1, STUDIO_LOOPING);
+		builder.AddSequence("breathe", {AUTOPLAY_ANIMATION}, 1, 1, STUDIO_LOOPING | STUDIO_AUTOPLAY);
 		m_Image = builder.Build();
 		StudioHeader_t &header = m_Image.Header();
 		for (int b = 0; b < BONES; ++b)
@@ -178,6 +194,10 @@ private:
 				rule.m_flEnd = 1.0f;
 			}
 		const_cast<StudioSequence_t &>(header.OwnSequenceDesc(MAIN_SEQUENCE)).m_nIKRules = LEGS;
+		const StudioSequence_t &autoplay = header.OwnSequenceDesc(AUTOPLAY_SEQUENCE);
+		float *pAutoplayWeights = const_cast<float *>(StudioOffset<float>(&autoplay, autoplay.m_nBoneWeightOffset));
+		for (int b = 0; b < AUTOPLAY_FIRST_BONE; ++b)
+			pAutoplayWeights[b] = 0.0f;
 		m_PoseParameter[0] = POSE_PARAMETER;
 		FillArrays();
 		Check();

@@ -121,6 +121,31 @@ constexpr int STUDIO_ANIM_BONEDELTA = 0x10;
 // The bone number that also ends a chain of per-bone records.
 constexpr int STUDIO_ANIM_CHAIN_END = 255;
 
+// The kinds of data after a per-bone record's head, in their order; each is
+// present when its flag is set.
+enum StudioBoneAnimData_t
+{
+	STUDIO_ANIMDATA_RAWROT, // a CompressedQuaternion48
+	STUDIO_ANIMDATA_RAWPOS, // a CompressedVector48
+	STUDIO_ANIMDATA_ANIMROT, // three stream offsets
+	STUDIO_ANIMDATA_ANIMPOS, // three stream offsets
+	STUDIO_ANIMDATA_END
+};
+
+// Where data of kind nKind starts after the head of a record with these flags.
+constexpr int StudioBoneAnimDataStart(int nFlags, int nKind)
+{
+	constexpr int KIND_FLAGS[] = {STUDIO_ANIM_RAWROT, STUDIO_ANIM_RAWPOS, STUDIO_ANIM_ANIMROT, STUDIO_ANIM_ANIMPOS};
+	constexpr int KIND_SIZE = 6; // a packed value or three shorts
+	int nStart = 0;
+	for (int i = 0; i < nKind; ++i)
+	{
+		if (nFlags & KIND_FLAGS[i])
+			nStart += KIND_SIZE;
+	}
+	return nStart;
+}
+
 // One animated bone of an animation: a link of a chain sorted by bone number.
 struct StudioBoneAnim_t
 {
@@ -139,11 +164,32 @@ struct StudioBoneAnim_t
 	const StudioAnimValue_t *RotationStream(int i) const;
 	// The value stream of position channel i (x, y, z), null for a channel that is constantly 0.
 	const StudioAnimValue_t *PositionStream(int i) const;
+	// The streams of all six channels at once, as RotationStream and PositionStream give them.
+	void ChannelStreams(const StudioAnimValue_t *rotation[3], const StudioAnimValue_t *position[3]) const
+	{
+		const bool bRotation = m_nFlags & STUDIO_ANIM_ANIMROT;
+		const bool bPosition = m_nFlags & STUDIO_ANIM_ANIMPOS;
+		const int nRotationStart = StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_ANIMROT);
+		const int nPositionStart = StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_ANIMPOS);
+		for (int i = 0; i < 3; ++i)
+		{
+			rotation[i] = bRotation ? Stream(nRotationStart, i) : nullptr;
+			position[i] = bPosition ? Stream(nPositionStart, i) : nullptr;
+		}
+	}
 	// The bytes of data after the four-byte head, as the flags say.
 	int DataSize() const;
 
 private:
-	const StudioAnimValue_t *Stream(int nFirstShort, int i) const;
+	// Stream i of the three whose offsets start nFirstShort bytes into the data;
+	// the offsets count from the first of them, and one not above 0 means none.
+	const StudioAnimValue_t *Stream(int nFirstShort, int i) const
+	{
+		if (i < 0 || i > 2)
+			return nullptr;
+		const auto *pShorts = reinterpret_cast<const std::int16_t *>(Data() + nFirstShort);
+		return pShorts[i] > 0 ? StudioOffset<StudioAnimValue_t>(pShorts, pShorts[i]) : nullptr;
+	}
 };
 static_assert(sizeof(StudioBoneAnim_t) == 4);
 

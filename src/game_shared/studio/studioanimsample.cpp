@@ -4,6 +4,7 @@
 
 #include "game_shared/studio/studiosequencebones.h"
 #include "game_shared/studio/studioanglequaternion.h"
+#include "game_shared/studio/studiorotationbatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,9 @@ const StudioAnimValue_t *FindRun(const StudioAnimValue_t *pRun, int &k)
 }
 
 // The scaled values of frame k and k + 1 of the stream; bLastFrame keeps
-// frame k + 1 at frame k.
-void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float flScale, float &r1, float &r2)
+// frame k + 1 at frame k. Inline, as the decoders below: the sampler runs them
+// six times for every record.
+inline void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float flScale, float &r1, float &r2)
 {
 	const StudioAnimValue_t *pRun = FindRun(pStream, k);
 	if (!pRun)
@@ -51,22 +53,100 @@ void DecodeRun(const StudioAnimValue_t *pStream, int k, bool bLastFrame, float f
 	r2 = v2 * flScale;
 }
 
-void DecodeValues(int k, int nFrames, const StudioAnimValue_t *pStream, float flScale, float &r1, float &r2)
+// Frame k of a sample clamped into the animation's frames, and whether frame
+// k + 1 lies past the last frame (and so reads as frame k).
+struct FramePair
 {
-	if (!pStream || nFrames < 1)
+	int m_nFrame;
+	bool m_bLast;
+	bool m_bEmpty; // no frames: every channel reads 0
+};
+
+FramePair FramesAt(int k, int nFrames)
+{
+	if (nFrames < 1)
+		return FramePair{0, true, true};
+	k = std::clamp(k, 0, nFrames - 1);
+	return FramePair{k, k + 1 >= nFrames, false};
+}
+
+void DecodeAt(const FramePair &frames, const StudioAnimValue_t *pStream, float flScale, float &r1, float &r2)
+{
+	if (!pStream || frames.m_bEmpty)
 	{
 		r1 = r2 = 0.0f;
 		return;
 	}
-	k = std::clamp(k, 0, nFrames - 1);
-	DecodeRun(pStream, k, k + 1 >= nFrames, flScale, r1, r2);
+	DecodeRun(pStream, frames.m_nFrame, frames.m_bLast, flScale, r1, r2);
 }
 
-RadianAngles DecodeAngles(int k, int nFrames, const StudioBoneAnim_t &record, const StudioBone_t &bone, RadianAngles &next)
+void DecodeValues(int k, int nFrames, const StudioAnimValue_t *pStream, float flScale, float &r1, float &r2)
+{
+	DecodeAt(FramesAt(k, nFrames), pStream, flScale, r1, r2);
+}
+
+bool HasAnimatedRotation(const StudioBoneAnim_t &record)
+{
+	return (record.m_nFlags & (STUDIO_ANIM_RAWROT | STUDIO_ANIM_ANIMROT)) == STUDIO_ANIM_ANIMROT;
+}
+
+bool HasAnimatedPosition(const StudioBoneAnim_t &record)
+{
+	return (record.m_nFlags & (STUDIO_ANIM_RAWPOS | STUDIO_ANIM_ANIMPOS)) == STUDIO_ANIM_ANIMPOS;
+}
+
+// The channels of one per-bone record at frames k and k + 1, times the bone's
+// scales: rotation x, y, z, then position x, y, z. A channel that the record
+// does not animate (none, or a raw value instead) is not decoded and reads 0.
+struct RecordChannels
+{
+	static constexpr int CHANNELS = 6;
+	static constexpr int FIRST_POSITION = 3;
+
+	float m_First[CHANNELS];
+	float m_Second[CHANNELS];
+};
+
+inline RecordChannels DecodeChannels(const FramePair &frames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+{
+	const StudioAnimValue_t *streams[RecordChannels::CHANNELS];
+	record.ChannelStreams(streams, streams + RecordChannels::FIRST_POSITION);
+	const bool bRotation = HasAnimatedRotation(record);
+	const bool bPosition = HasAnimatedPosition(record);
+	float scales[RecordChannels::CHANNELS];
+	for (int i = 0; i < 3; ++i)
+	{
+		if (!bRotation)
+			streams[i] = nullptr;
+		if (!bPosition)
+			streams[RecordChannels::FIRST_POSITION + i] = nullptr;
+		scales[i] = bone.m_vecRotationScale[i];
+		scales[RecordChannels::FIRST_POSITION + i] = bone.m_vecPositionScale[i];
+	}
+	RecordChannels channels;
+	for (int c = 0; c < RecordChannels::CHANNELS; ++c)
+		DecodeAt(frames, streams[c], scales[c], channels.m_First[c], channels.m_Second[c]);
+	return channels;
+}
+
+// The animated angles of frames k (returned) and k + 1 (next), with the bone's
+// default angles added unless the record is additive.
+RadianAngles AnimatedAngles(const RecordChannels &channels, bool bAdditive, const StudioBone_t &bone, RadianAngles &next)
 {
 	RadianAngles angles;
 	for (int i = 0; i < 3; ++i)
-		DecodeValues(k, nFrames, record.RotationStream(i), bone.m_vecRotationScale[i], angles[i], next[i]);
+	{
+		angles[i] = channels.m_First[i];
+		next[i] = channels.m_Second[i];
+	}
+	if (!bAdditive)
+	{
+		for (int i = 0; i < 3; ++i)
+		{
+			angles[i] += bone.m_angRotation[i];
+			next[i] += bone.m_angRotation[i];
+		}
+	}
 	return angles;
 }
 
@@ -100,23 +180,27 @@ Quaternion BlendFrames(const Quaternion &q1, const Quaternion &q2, float s)
 	return q;
 }
 
-Quaternion SampleRotation(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+// The alignment an animated rotation of the record gets, null for none.
+const Quaternion *RotationAlignment(const StudioBone_t &bone, bool bAdditive)
 {
-	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	return (!bAdditive && (bone.m_nFlags & BONE_FIXED_ALIGNMENT)) ? &bone.m_qAlignment : nullptr;
+}
+
+// The rotation of a record without animated rotation channels.
+Quaternion FixedRotation(const StudioBone_t &bone, const StudioBoneAnim_t &record, bool bAdditive)
+{
 	if (record.m_nFlags & STUDIO_ANIM_RAWROT)
 		return record.RawRotation()->Decode();
-	if (!(record.m_nFlags & STUDIO_ANIM_ANIMROT))
-		return bAdditive ? IDENTITY_ROTATION : bone.m_qRotation;
+	return bAdditive ? IDENTITY_ROTATION : bone.m_qRotation;
+}
+
+Quaternion SampleRotation(const RecordChannels &channels, float s, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+{
+	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	if (!HasAnimatedRotation(record))
+		return FixedRotation(bone, record, bAdditive);
 	RadianAngles a2;
-	RadianAngles a1 = DecodeAngles(k, nFrames, record, bone, a2);
-	if (!bAdditive)
-	{
-		for (int i = 0; i < 3; ++i)
-		{
-			a1[i] += bone.m_angRotation[i];
-			a2[i] += bone.m_angRotation[i];
-		}
-	}
+	const RadianAngles a1 = AnimatedAngles(channels, bAdditive, bone, a2);
 	Quaternion q;
 	StudioAnglesToQuaternion(a1, q);
 	if (AnglesDiffer(a1, a2))
@@ -125,12 +209,12 @@ Quaternion SampleRotation(int k, float s, int nFrames, const StudioBone_t &bone,
 		StudioAnglesToQuaternion(a2, q2);
 		q = BlendFrames(q, q2, s);
 	}
-	if (!bAdditive && (bone.m_nFlags & BONE_FIXED_ALIGNMENT))
-		QuaternionAlign(bone.m_qAlignment, q, q);
+	if (const Quaternion *pAlignment = RotationAlignment(bone, bAdditive))
+		QuaternionAlign(*pAlignment, q, q);
 	return q;
 }
 
-Vector SamplePosition(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
+inline Vector SamplePosition(const RecordChannels &channels, float s, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
 	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
 	if (record.m_nFlags & STUDIO_ANIM_RAWPOS)
@@ -140,9 +224,8 @@ Vector SamplePosition(int k, float s, int nFrames, const StudioBone_t &bone, con
 	Vector pos;
 	for (int i = 0; i < 3; ++i)
 	{
-		float r1 = 0.0f;
-		float r2 = 0.0f;
-		DecodeValues(k, nFrames, record.PositionStream(i), bone.m_vecPositionScale[i], r1, r2);
+		const float r1 = channels.m_First[RecordChannels::FIRST_POSITION + i];
+		const float r2 = channels.m_Second[RecordChannels::FIRST_POSITION + i];
 		pos[i] = r1 * (1.0f - s) + r2 * s;
 	}
 	if (!bAdditive)
@@ -150,15 +233,33 @@ Vector SamplePosition(int k, float s, int nFrames, const StudioBone_t &bone, con
 	return pos;
 }
 
-// Writes the bone from its animation record, or from the default for an
-// animation without one.
-void WriteRecordBone(Vector &pos, Quaternion &q, int k, float s, int nFrames, const StudioBone_t &bone,
+// Writes the bone from its animation record.
+void WriteRecordBone(Vector &pos, Quaternion &q, const FramePair &frames, float s, const StudioBone_t &bone,
 					 const StudioBoneAnim_t &record)
 {
-	q = SampleRotation(k, s, nFrames, bone, record);
-	pos = SamplePosition(k, s, nFrames, bone, record);
+	const RecordChannels channels = DecodeChannels(frames, bone, record);
+	q = SampleRotation(channels, s, bone, record);
+	pos = SamplePosition(channels, s, bone, record);
 }
 
+// WriteRecordBone with an animated rotation queued on the batch instead.
+void QueueRecordBone(Vector &pos, Quaternion &q, const FramePair &frames, float s, const StudioBone_t &bone,
+					 const StudioBoneAnim_t &record, CStudioRotationBatch &rotations)
+{
+	const RecordChannels channels = DecodeChannels(frames, bone, record);
+	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	if (HasAnimatedRotation(record))
+	{
+		RadianAngles a2;
+		const RadianAngles a1 = AnimatedAngles(channels, bAdditive, bone, a2);
+		rotations.Add(&q, a1, a2, RotationAlignment(bone, bAdditive));
+	}
+	else
+		q = FixedRotation(bone, record, bAdditive);
+	pos = SamplePosition(channels, s, bone, record);
+}
+
+// Writes a bone's default: the identity and zero for an additive animation.
 void WriteUnanimatedBone(Vector &pos, Quaternion &q, bool bAdditive, const StudioBone_t &bone)
 {
 	if (bAdditive)
@@ -171,7 +272,7 @@ void WriteUnanimatedBone(Vector &pos, Quaternion &q, bool bAdditive, const Studi
 	pos = bone.m_vecPosition;
 }
 
-bool BoneWanted(const CStudioSequenceBones &bones, const StudioHeader_t &model, int i, int nBoneMask)
+inline bool BoneWanted(const CStudioSequenceBones &bones, const StudioHeader_t &model, int i, int nBoneMask)
 {
 	return (model.Bone(i).m_nFlags & nBoneMask) && bones.Weight(i) > 0.0f;
 }
@@ -184,12 +285,12 @@ void Studio_DecodeAnimValue(int k, int nFrames, const StudioAnimValue_t *pStream
 
 Quaternion Studio_SampleBoneRotation(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
-	return SampleRotation(k, s, nFrames, bone, record);
+	return SampleRotation(DecodeChannels(FramesAt(k, nFrames), bone, record), s, bone, record);
 }
 
 Vector Studio_SampleBonePosition(int k, float s, int nFrames, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
-	return SamplePosition(k, s, nFrames, bone, record);
+	return SamplePosition(DecodeChannels(FramesAt(k, nFrames), bone, record), s, bone, record);
 }
 
 int Studio_PoseBoneCount(const StudioHeader_t &model)
@@ -208,6 +309,7 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 	const float flFrame = (nFrames - 1) * flCycle;
 	const int k = static_cast<int>(flFrame);
 	const float s = flFrame - static_cast<float>(k);
+	const FramePair frames = FramesAt(k, nFrames);
 	const bool bAdditive = anim.m_nFlags & STUDIO_ANIM_DELTA;
 	const int nBones = Studio_PoseBoneCount(model);
 	const bool bComposite = model.Composite() != nullptr;
@@ -217,14 +319,16 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 		pRecord = nullptr;
 	if (!bComposite)
 	{
-		// Bones and records walk together: records are sorted by bone.
+		// Bones and records walk together: records are sorted by bone, so
+		// each bone is written once and its rotation may wait in the batch.
+		CStudioRotationBatch rotations(s);
 		for (int i = 0; i < nBones; ++i)
 		{
 			const bool bHasRecord = pRecord && pRecord->m_nBone == i;
 			if (BoneWanted(bones, model, i, nBoneMask))
 			{
 				if (bHasRecord)
-					WriteRecordBone(pos[i], q[i], k, s, nFrames, model.Bone(i), *pRecord);
+					QueueRecordBone(pos[i], q[i], frames, s, model.Bone(i), *pRecord, rotations);
 				else
 					WriteUnanimatedBone(pos[i], q[i], bAdditive, model.Bone(i));
 			}
@@ -235,6 +339,7 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 					pRecord = nullptr;
 			}
 		}
+		rotations.Flush();
 		return;
 	}
 	// A member's records follow its own bone order, so the defaults go first.
@@ -249,7 +354,7 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 			break;
 		const int i = model.RemapAnimationBone(nAnim, pRecord->m_nBone);
 		if (i >= 0 && i < nBones && BoneWanted(bones, model, i, nBoneMask))
-			WriteRecordBone(pos[i], q[i], k, s, nFrames, animModel.Bone(pRecord->m_nBone), *pRecord);
+			WriteRecordBone(pos[i], q[i], frames, s, animModel.Bone(pRecord->m_nBone), *pRecord);
 		pRecord = pRecord->Next();
 	}
 }

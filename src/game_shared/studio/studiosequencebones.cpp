@@ -5,6 +5,11 @@
 CStudioSequenceBones::CStudioSequenceBones(const StudioHeader_t &model, int nSequence)
 	: m_Sequence(model.SequenceDesc(nSequence))
 {
+	if (m_Sequence.m_nBoneWeightOffset)
+	{
+		m_pWeights = StudioOffset<float>(&m_Sequence, m_Sequence.m_nBoneWeightOffset);
+		m_nWeights = m_Sequence.Header().m_nBones;
+	}
 	const StudioComposite_t *pComposite = model.Composite();
 	if (!pComposite || !pComposite->m_Sequences.IsValidIndex(nSequence))
 		return;

@@ -20,10 +20,17 @@ public:
 			return i;
 		return m_pBoneMap->IsValidIndex(i) ? (*m_pBoneMap)[i] : -1;
 	}
-	float Weight(int i) const { return m_Sequence.Weight(Local(i)); }
+	// StudioSequence_t::Weight of master bone i, read from the weights found once.
+	float Weight(int i) const
+	{
+		const int nLocal = Local(i);
+		return (m_pWeights && nLocal >= 0 && nLocal < m_nWeights) ? m_pWeights[nLocal] : 0.0f;
+	}
 	const StudioBone_t &Bone(int i) const { return m_Sequence.Header().Bone(Local(i)); }
 
 private:
 	const StudioSequence_t &m_Sequence;
 	const CUtlVector<int> *m_pBoneMap = nullptr;
+	const float *m_pWeights = nullptr; // null when the sequence has no weights
+	int m_nWeights = 0;
 };
