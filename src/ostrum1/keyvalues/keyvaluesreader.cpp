@@ -4,7 +4,6 @@
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum1/keyvalues/keyvalueserrorstack.h"
-#include "ostrum1/keyvalues/keyvaluestextscan.h"
 #include "ostrum1/keyvalues/keyvaluestokensize.h"
 #include "ostrum1/text/numberconvert.h"
 #include "ostrum1/containers/utlvector.h"
@@ -39,23 +38,47 @@ void ReportError(const char *pszError)
 	GetKeyValuesErrorStack().ReportError(pszError);
 }
 
-// The characters that an unquoted token simply takes, so that runs of them are
-// copied at once.
-class CUnquotedCharacters
+// What each byte can be inside a token: the characters that a quoted or an
+// unquoted token simply takes, so that runs of them are copied at once.
+class CTokenCharacters
 {
 public:
-	CUnquotedCharacters()
+	enum
+	{
+		QUOTED_PLAIN = 0x1,
+		UNQUOTED_PLAIN = 0x2,
+		BLANK = 0x4
+	};
+
+	CTokenCharacters()
 	{
 		for (int c = 0; c < 256; ++c)
-			m_bPlain[c] = c != '"' && c != '{' && c != '}' && c != '/' && c > 0x20 && c < 0x80;
+		{
+			unsigned char flags = 0;
+			if (c != '\0' && c != '"' && c != '\r' && c != '\n' && c != '\\')
+				flags |= QUOTED_PLAIN;
+			if (c != '"' && c != '{' && c != '}' && c != '/' && c > 0x20 && c < 0x80)
+				flags |= UNQUOTED_PLAIN;
+			if (c >= 0x01 && c <= 0x20)
+				flags |= BLANK;
+			m_Flags[c] = flags;
+		}
 	}
 
-	bool IsPlain(char c) const { return m_bPlain[static_cast<unsigned char>(c)]; }
+	bool Is(char c, int flag) const { return (m_Flags[static_cast<unsigned char>(c)] & flag) != 0; }
+
+	// Past a run of characters with the flag.
+	const char *Skip(const char *p, int flag) const
+	{
+		while (Is(*p, flag))
+			++p;
+		return p;
+	}
 
 private:
-	bool m_bPlain[256];
+	unsigned char m_Flags[256];
 };
-const CUnquotedCharacters s_UnquotedCharacters;
+const CTokenCharacters s_TokenCharacters;
 
 // Collects a token's characters, keeping the first 1023 and reporting each one dropped.
 class CTokenBuilder
@@ -320,7 +343,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted, bool b
 	{
 		if (*p != '/')
 		{
-			p = KeyValuesTextScan::SkipBlanks(p);
+			p = s_TokenCharacters.Skip(p, CTokenCharacters::BLANK);
 			if (*p == '\0')
 			{
 				*ppBuffer = p;
@@ -344,7 +367,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted, bool b
 	{
 		bWasQuoted = true;
 		const char *pRun = ++p;
-		p = KeyValuesTextScan::SkipQuotedPlain(p);
+		p = s_TokenCharacters.Skip(p, CTokenCharacters::QUOTED_PLAIN);
 		// A quoted token of plain characters that fits is used where it stands.
 		if (bInPlace && *p == '"' && p - pRun < KEYVALUES_TOKEN_SIZE)
 		{
@@ -403,7 +426,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted, bool b
 			token.Add(c);
 			++p;
 			pRun = p;
-			p = KeyValuesTextScan::SkipQuotedPlain(p);
+			p = s_TokenCharacters.Skip(p, CTokenCharacters::QUOTED_PLAIN);
 		}
 	}
 	else if (*p == '{' || *p == '}')
@@ -416,8 +439,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted, bool b
 		for (;;)
 		{
 			const char *pRun = p;
-			while (s_UnquotedCharacters.IsPlain(*p))
-				++p;
+			p = s_TokenCharacters.Skip(p, CTokenCharacters::UNQUOTED_PLAIN);
 			token.Append(pRun, static_cast<int>(p - pRun));
 			if (*p != '/' || p[1] == '/')
 				break;
