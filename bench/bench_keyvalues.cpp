@@ -9,6 +9,10 @@
 
 namespace
 {
+constexpr int ENTITY_COUNT = 24000;
+// Ten fields and the block of outputs.
+constexpr int KEYS_PER_ENTITY = 11;
+
 struct CEntityText
 {
 	std::string m_KeyValues;
@@ -27,7 +31,7 @@ const CEntityText &EntityText()
 	std::string &json = s_Text.m_Json;
 	kv = "\"level\"\n{\n";
 	json = "{\"level\":{";
-	for (int i = 0; i < 24000; ++i)
+	for (int i = 0; i < ENTITY_COUNT; ++i)
 	{
 		std::string index = std::to_string(i);
 		std::string origin = std::to_string(i % 977) + ".5 " + std::to_string(-(i % 313)) + " 64";
@@ -67,9 +71,53 @@ const CEntityText &EntityText()
 	return s_Text;
 }
 
+// True when the key-value reader gives the whole tree of the text.
+bool KeyValuesTreeIsWhole(const std::string &text)
+{
+	KeyValues *pKeys = new KeyValues("level");
+	pKeys->LoadFromBuffer("level.txt", text.c_str());
+	int entities = 0;
+	bool whole = pKeys->GetNextKey() == nullptr;
+	for (KeyValues *pEntity = pKeys->GetFirstSubKey(); pEntity && whole; pEntity = pEntity->GetNextKey())
+	{
+		int keys = 0;
+		for (KeyValues *pKey = pEntity->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
+			++keys;
+		KeyValues *pOutputs = pEntity->FindKey("outputs");
+		whole = keys == KEYS_PER_ENTITY && pOutputs && pOutputs->GetFirstSubKey() &&
+				pOutputs->GetFirstSubKey()->GetNextKey();
+		++entities;
+	}
+	pKeys->Destroy();
+	return whole && entities == ENTITY_COUNT;
+}
+
+// True when RapidJSON reads the whole tree of the text.
+bool JsonTreeIsWhole(const std::string &text)
+{
+	rapidjson::Document document;
+	document.Parse(text.c_str());
+	if (document.HasParseError() || !document.IsObject() || !document.HasMember("level"))
+		return false;
+	const rapidjson::Value &level = document["level"];
+	if (!level.IsObject() || level.MemberCount() != ENTITY_COUNT)
+		return false;
+	for (const auto &entity : level.GetObject())
+	{
+		if (!entity.value.IsObject() || entity.value.MemberCount() != KEYS_PER_ENTITY)
+			return false;
+	}
+	return true;
+}
+
 void BM_KeyValuesParse(benchmark::State &state)
 {
 	const std::string &text = EntityText().m_KeyValues;
+	if (!KeyValuesTreeIsWhole(text))
+	{
+		state.SkipWithError("the key-value reader does not give the whole tree");
+		return;
+	}
 	for (auto _ : state)
 	{
 		KeyValues *pKeys = new KeyValues("level");
@@ -85,6 +133,11 @@ BENCHMARK(BM_KeyValuesParse)->Unit(benchmark::kMillisecond);
 void BM_RapidJsonParseSameTree(benchmark::State &state)
 {
 	const std::string &text = EntityText().m_Json;
+	if (!JsonTreeIsWhole(text))
+	{
+		state.SkipWithError("RapidJSON does not read the whole tree");
+		return;
+	}
 	for (auto _ : state)
 	{
 		rapidjson::Document document;

@@ -133,8 +133,10 @@ private:
 	void CopyValueFrom(const KeyValues &src);
 	void CopyTreeFrom(const KeyValues &src);
 
-	// Text reader.
-	const char *ReadToken(const char **ppBuffer, bool &bWasQuoted);
+	// Text reader. A token is zero-terminated in the reader's token buffer; with
+	// bInPlace a quoted token may instead be handed out where it stands in the
+	// text, not terminated: its length is the reader's token length.
+	const char *ReadToken(const char **ppBuffer, bool &bWasQuoted, bool bInPlace = false);
 	// False when the whole parse must stop.
 	bool RecursiveLoadFromBuffer(const char **ppBuffer, int depth);
 	// Types a value read from text: an integer, a float or a string.

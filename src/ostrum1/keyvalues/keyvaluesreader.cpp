@@ -67,6 +67,14 @@ public:
 
 	bool Is(char c, int flag) const { return (m_Flags[static_cast<unsigned char>(c)] & flag) != 0; }
 
+	// Past a run of characters with the flag.
+	const char *Skip(const char *p, int flag) const
+	{
+		while (Is(*p, flag))
+			++p;
+		return p;
+	}
+
 private:
 	unsigned char m_Flags[256];
 };
@@ -100,25 +108,48 @@ private:
 // Most key names of a file repeat ("classname", "origin", ...): the symbols of
 // recent names, by their exact text, spare a lookup in the key-values service.
 // A text's symbol never changes, so entries stay right for the whole process.
+// Each set holds two names and a new name replaces the one used less recently,
+// so that names met once (a block named after its entity) pass through without
+// pushing out the names every block repeats.
 class CNameSymbolCache
 {
 public:
-	int Symbol(const char *pszName, int length)
+	// The name's length bytes need not be followed by a zero.
+	int Symbol(const char *pName, int length)
 	{
 		if (length >= MAX_CACHED_NAME)
-			return KeyValuesSystem()->GetSymbolForString(pszName);
-		Entry &entry = m_Entries[Hash(pszName, length) % CACHE_SIZE];
-		if (entry.m_nLength == length && memcmp(entry.m_szName, pszName, static_cast<size_t>(length)) == 0)
-			return entry.m_Symbol;
-		entry.m_Symbol = KeyValuesSystem()->GetSymbolForString(pszName);
+			return SymbolOfText(pName, length);
+		Set &set = m_Sets[Hash(pName, length) % SET_COUNT];
+		for (int way = 0; way < WAYS; ++way)
+		{
+			Entry &entry = set.m_Ways[way];
+			if (entry.m_nLength == length && SameText(entry.m_szName, pName, length))
+			{
+				set.m_nRecent = way;
+				return entry.m_Symbol;
+			}
+		}
+		const int way = 1 - set.m_nRecent;
+		Entry &entry = set.m_Ways[way];
+		entry.m_Symbol = SymbolOfText(pName, length);
 		entry.m_nLength = length;
-		memcpy(entry.m_szName, pszName, static_cast<size_t>(length));
+		memcpy(entry.m_szName, pName, static_cast<size_t>(length));
+		set.m_nRecent = way;
 		return entry.m_Symbol;
 	}
 
 private:
-	static constexpr int CACHE_SIZE = 256;
+	static constexpr int SET_COUNT = 256;
+	static constexpr int WAYS = 2;
 	static constexpr int MAX_CACHED_NAME = 40;
+
+	static int SymbolOfText(const char *pName, int length)
+	{
+		char name[KEYVALUES_TOKEN_SIZE];
+		memcpy(name, pName, static_cast<size_t>(length));
+		name[length] = '\0';
+		return KeyValuesSystem()->GetSymbolForString(name);
+	}
 
 	// A hash of the name from a few loads of its first and last bytes (the
 	// whole of any name up to 16 bytes), without a step per byte.
@@ -127,6 +158,15 @@ private:
 		uint64_t value = 0;
 		memcpy(&value, p, static_cast<size_t>(bytes));
 		return value;
+	}
+	// Names of 4 to 16 bytes compare as two loads each, which may overlap.
+	static bool SameText(const char *pszA, const char *pszB, int length)
+	{
+		if (length >= 8 && length <= 16)
+			return Load(pszA, 8) == Load(pszB, 8) && Load(pszA + length - 8, 8) == Load(pszB + length - 8, 8);
+		if (length >= 4 && length < 8)
+			return Load(pszA, 4) == Load(pszB, 4) && Load(pszA + length - 4, 4) == Load(pszB + length - 4, 4);
+		return memcmp(pszA, pszB, static_cast<size_t>(length)) == 0;
 	}
 	static unsigned int Hash(const char *pszName, int length)
 	{
@@ -158,9 +198,27 @@ private:
 		int m_Symbol = INVALID_KEY_SYMBOL;
 		char m_szName[MAX_CACHED_NAME];
 	};
-	Entry m_Entries[CACHE_SIZE];
+	struct Set
+	{
+		Entry m_Ways[WAYS];
+		// The way that answered or was filled last.
+		int m_nRecent = 0;
+	};
+	Set m_Sets[SET_COUNT];
 };
 CNameSymbolCache s_NameSymbols;
+
+// White space as isspace gives it in the C locale (the only one the process
+// runs in), without a library call per value.
+bool IsBlankCharacter(char c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsDigitCharacter(char c)
+{
+	return c >= '0' && c <= '9';
+}
 
 // The length of the decimal number (sign, digits, fraction, exponent) at the
 // start of the text after leading white space, as strtod reads it; 0 when none.
@@ -252,12 +310,11 @@ PlainNumber ReadPlainNumber(const char *pText, int length, long &intValue, doubl
 		else
 		{
 			const bool exponent = (c == 'e' || c == 'E') && digits > 0;
-			return exponent || isspace(static_cast<unsigned char>(pText[0])) ? PlainNumber::UNSURE
-																			 : PlainNumber::TEXT;
+			return exponent || IsBlankCharacter(pText[0]) ? PlainNumber::UNSURE : PlainNumber::TEXT;
 		}
 	}
 	if (digits == 0)
-		return isspace(static_cast<unsigned char>(pText[0])) ? PlainNumber::UNSURE : PlainNumber::TEXT;
+		return IsBlankCharacter(pText[0]) ? PlainNumber::UNSURE : PlainNumber::TEXT;
 	if (!point)
 	{
 		intValue = negative ? -digitsValue : digitsValue;
@@ -270,13 +327,12 @@ PlainNumber ReadPlainNumber(const char *pText, int length, long &intValue, doubl
 
 bool CouldBeNumber(char c)
 {
-	return isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' ||
-		   isspace(static_cast<unsigned char>(c));
+	return IsDigitCharacter(c) || c == '-' || c == '+' || c == '.' || IsBlankCharacter(c);
 }
 
 } // namespace
 
-const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
+const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted, bool bInPlace)
 {
 	bWasQuoted = false;
 	const char *p = *ppBuffer;
@@ -287,8 +343,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 	{
 		if (*p != '/')
 		{
-			while (s_TokenCharacters.Is(*p, CTokenCharacters::BLANK))
-				++p;
+			p = s_TokenCharacters.Skip(p, CTokenCharacters::BLANK);
 			if (*p == '\0')
 			{
 				*ppBuffer = p;
@@ -311,12 +366,17 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 	if (*p == '"')
 	{
 		bWasQuoted = true;
-		++p;
+		const char *pRun = ++p;
+		p = s_TokenCharacters.Skip(p, CTokenCharacters::QUOTED_PLAIN);
+		// A quoted token of plain characters that fits is used where it stands.
+		if (bInPlace && *p == '"' && p - pRun < KEYVALUES_TOKEN_SIZE)
+		{
+			s_nTokenLength = static_cast<int>(p - pRun);
+			*ppBuffer = p + 1;
+			return pRun;
+		}
 		for (;;)
 		{
-			const char *pRun = p;
-			while (s_TokenCharacters.Is(*p, CTokenCharacters::QUOTED_PLAIN))
-				++p;
 			token.Append(pRun, static_cast<int>(p - pRun));
 
 			char c = *p;
@@ -365,6 +425,8 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 			}
 			token.Add(c);
 			++p;
+			pRun = p;
+			p = s_TokenCharacters.Skip(p, CTokenCharacters::QUOTED_PLAIN);
 		}
 	}
 	else if (*p == '{' || *p == '}')
@@ -377,8 +439,7 @@ const char *KeyValues::ReadToken(const char **ppBuffer, bool &bWasQuoted)
 		for (;;)
 		{
 			const char *pRun = p;
-			while (s_TokenCharacters.Is(*p, CTokenCharacters::UNQUOTED_PLAIN))
-				++p;
+			p = s_TokenCharacters.Skip(p, CTokenCharacters::UNQUOTED_PLAIN);
 			token.Append(pRun, static_cast<int>(p - pRun));
 			if (*p != '/' || p[1] == '/')
 				break;
@@ -413,13 +474,17 @@ void KeyValues::SetParsedValue(const char *pText, int length)
 			break;
 		}
 
+		// The C library reads up to a zero: the token may stand inside the text.
+		char terminated[KEYVALUES_TOKEN_SIZE];
+		memcpy(terminated, pText, static_cast<size_t>(length));
+		terminated[length] = '\0';
 		char *pIntEnd;
-		long intValue = strtol(pText, &pIntEnd, 10);
-		int intLength = static_cast<int>(pIntEnd - pText);
-		int floatLength = DecimalNumberLength(pText);
+		long intValue = strtol(terminated, &pIntEnd, 10);
+		int intLength = static_cast<int>(pIntEnd - terminated);
+		int floatLength = DecimalNumberLength(terminated);
 		if (floatLength > intLength && floatLength == length)
 		{
-			m_flValue = DoubleToFloat(strtod(pText, nullptr));
+			m_flValue = DoubleToFloat(strtod(terminated, nullptr));
 			m_iDataType = TYPE_FLOAT;
 			return;
 		}
@@ -442,13 +507,13 @@ bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
 	for (;;)
 	{
 		bool bWasQuoted;
-		const char *pName = ReadToken(ppBuffer, bWasQuoted);
+		const char *pName = ReadToken(ppBuffer, bWasQuoted, true);
 		if (!pName)
 		{
 			ReportError("RecursiveLoadFromBuffer:  got EOF instead of keyname");
 			return false;
 		}
-		if (!pName[0])
+		if (s_nTokenLength == 0)
 		{
 			ReportError("RecursiveLoadFromBuffer:  got empty keyname");
 			return false;
@@ -463,7 +528,7 @@ bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
 		pLast = pKey;
 		errorSubKey.Reset(pKey->GetSymbol());
 
-		const char *pValue = ReadToken(ppBuffer, bWasQuoted);
+		const char *pValue = ReadToken(ppBuffer, bWasQuoted, true);
 		if (!pValue)
 		{
 			ReportError("RecursiveLoadFromBuffer:  got NULL key");

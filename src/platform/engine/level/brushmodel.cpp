@@ -24,8 +24,10 @@ CBrushModel::CBrushModel(std::vector<CBrush> brushes) : m_Brushes(std::move(brus
 	m_vecMaxs = m_Nodes[0].m_vecMaxs;
 }
 
-// Splits the brushes at the median of their centres along the longest axis of
-// their bounds.
+// Splits the brushes where the two halves, ordered by their centres along one
+// axis, cost traces the least: the boxes' surface areas weighted by their
+// brush counts (a ray meets a box about as often as its area says). Brushes as
+// large as the room end up near the root instead of widening every node.
 int CBrushModel::BuildNode(int first, int count)
 {
 	int index = static_cast<int>(m_Nodes.size());
@@ -46,18 +48,72 @@ int CBrushModel::BuildNode(int first, int count)
 	node.m_nCount = count;
 	if (count > MAX_BRUSHES_PER_LEAF)
 	{
-		Vector size = maxs - mins;
-		int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
-		auto centre = [this, axis](int brush) { return m_Brushes[brush].Mins()[axis] + m_Brushes[brush].Maxs()[axis]; };
-		auto begin = m_Order.begin() + first;
-		std::nth_element(begin, begin + count / 2, begin + count,
-						 [&centre](int a, int b) { return centre(a) < centre(b); });
-		node.m_nChildren[0] = BuildNode(first, count / 2);
-		node.m_nChildren[1] = BuildNode(first + count / 2, count - count / 2);
+		int bestAxis = 0, bestSplit = count / 2;
+		float bestCost = -1.0f;
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			SortByCentre(first, count, axis);
+			int split = 0;
+			float cost = CheapestSplit(first, count, split);
+			if (bestCost < 0.0f || cost < bestCost)
+			{
+				bestCost = cost;
+				bestAxis = axis;
+				bestSplit = split;
+			}
+		}
+		SortByCentre(first, count, bestAxis);
+		node.m_nChildren[0] = BuildNode(first, bestSplit);
+		node.m_nChildren[1] = BuildNode(first + bestSplit, count - bestSplit);
 		node.m_nCount = 0;
 	}
 	m_Nodes[index] = node;
 	return index;
+}
+
+// Orders the brushes first..first+count by their centres along the axis (ties
+// by index, so that every build gives the same tree).
+void CBrushModel::SortByCentre(int first, int count, int axis)
+{
+	auto centre = [this, axis](int brush) { return m_Brushes[brush].Mins()[axis] + m_Brushes[brush].Maxs()[axis]; };
+	std::sort(m_Order.begin() + first, m_Order.begin() + first + count, [&centre](int a, int b) {
+		const float centreA = centre(a), centreB = centre(b);
+		return centreA < centreB || (centreA == centreB && a < b);
+	});
+}
+
+// The split of the ordered brushes first..first+count into two non-empty runs
+// with the least summed area times count; split gets the first run's length.
+float CBrushModel::CheapestSplit(int first, int count, int &split) const
+{
+	auto area = [](const Vector &mins, const Vector &maxs) {
+		const Vector size = maxs - mins;
+		return size.x * size.y + size.y * size.z + size.z * size.x;
+	};
+	std::vector<float> rightCost(static_cast<size_t>(count), 0.0f);
+	Vector mins = m_Brushes[m_Order[first + count - 1]].Mins();
+	Vector maxs = m_Brushes[m_Order[first + count - 1]].Maxs();
+	for (int i = count - 1; i > 0; --i)
+	{
+		mins = mins.Min(m_Brushes[m_Order[first + i]].Mins());
+		maxs = maxs.Max(m_Brushes[m_Order[first + i]].Maxs());
+		rightCost[static_cast<size_t>(i)] = area(mins, maxs) * static_cast<float>(count - i);
+	}
+	mins = m_Brushes[m_Order[first]].Mins();
+	maxs = m_Brushes[m_Order[first]].Maxs();
+	float best = -1.0f;
+	for (int i = 1; i < count; ++i)
+	{
+		const float cost = area(mins, maxs) * static_cast<float>(i) + rightCost[static_cast<size_t>(i)];
+		if (best < 0.0f || cost < best)
+		{
+			best = cost;
+			split = i;
+		}
+		mins = mins.Min(m_Brushes[m_Order[first + i]].Mins());
+		maxs = maxs.Max(m_Brushes[m_Order[first + i]].Maxs());
+	}
+	return best;
 }
 
 // Nodes and brushes are tested with the ray's bounding box grown by DIST_EPSILON

@@ -37,6 +37,8 @@ private:
 	};
 
 	int BuildNode(int first, int count);
+	void SortByCentre(int first, int count, int axis);
+	float CheapestSplit(int first, int count, int &split) const;
 	void ClipRayInNode(int node, float enter, const BrushRay_t &ray, const CSegmentSlabs &slabs,
 					   unsigned int contentsMask, BrushTrace_t &trace) const;
 	int PointContentsInNode(int node, const Vector &point) const;

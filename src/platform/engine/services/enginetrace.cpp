@@ -2,6 +2,7 @@
 
 #include "engine/level/brush.h"
 #include "engine/level/hostlevel.h"
+#include "engine/level/segmentbox.h"
 #include "engine/physics/physicsfactory.h"
 #include "engine/physics/physicssurfaceprops.h"
 #include "engine/services/collisionframe.h"
@@ -59,6 +60,10 @@ CEngineTraceClient &EngineTraceClient()
 
 namespace
 {
+// Far more than a trace's stand-off and the rounding of its distances: a box
+// this far from a ray is surely missed.
+const Vector NEAR_MARGIN(1.0f, 1.0f, 1.0f);
+
 // The surface name of a trace that hit nothing, and of entity boxes.
 constexpr const char *EMPTY_SURFACE = "**empty**";
 constexpr const char *STUDIO_SURFACE = "**studio**";
@@ -163,8 +168,10 @@ bool UsesOwnCollisionTest(ICollideable *pCollide, const raydesc_t &ray)
 // Clips the ray against one collideable into a trace set up by InitTrace; true
 // when it was hit or started inside. The brush ray is the ray's own shape (a
 // turned box for a swept collideable); the entity's own test gets the ray.
+// pNearSlabs, when given, is the ray grown by NEAR_MARGIN: a box that stays
+// farther away than that cannot be met, and is passed over without clipping.
 bool ClipRayToCollideable(const raydesc_t &ray, const BrushRay_t &brushRay, unsigned int contentsMask,
-						  ICollideable *pCollide, traceresult_t &trace)
+						  ICollideable *pCollide, const CSegmentSlabs *pNearSlabs, traceresult_t &trace)
 {
 	if (UsesOwnCollisionTest(pCollide, ray))
 		return pCollide->TestCollision(ray, contentsMask, trace) || trace.m_bStartSolid;
@@ -172,9 +179,14 @@ bool ClipRayToCollideable(const raydesc_t &ray, const BrushRay_t &brushRay, unsi
 		return false;
 
 	CCollisionFrame frame = FrameOf(pCollide);
+	const CBrushModel *pBrushes = BrushesOf(pCollide);
+	if (!pBrushes && pNearSlabs && frame.IsAxisAligned() && !brushRay.m_bTurned &&
+		!pNearSlabs->Touches(frame.Origin() + pCollide->GetCollisionMins(),
+							 frame.Origin() + pCollide->GetCollisionMaxs(), 1.0f))
+		return false;
 	BrushRay_t localRay = frame.ToLocal(brushRay);
 	BrushTrace_t clip;
-	if (const CBrushModel *pBrushes = BrushesOf(pCollide))
+	if (pBrushes)
 		pBrushes->ClipRay(localRay, contentsMask, clip);
 	else
 		ClipRayToBox(localRay, pCollide->GetCollisionMins(), pCollide->GetCollisionMaxs(), CONTENTS_SOLID,
@@ -191,10 +203,11 @@ bool ClipRayToCollideable(const raydesc_t &ray, const BrushRay_t &brushRay, unsi
 }
 
 bool ClipRayToHandleEntity(const TraceEntitySide_t &side, const raydesc_t &ray, const BrushRay_t &brushRay,
-						   unsigned int contentsMask, IHandleEntity *pHandleEntity, traceresult_t &trace)
+						   unsigned int contentsMask, IHandleEntity *pHandleEntity, const CSegmentSlabs *pNearSlabs,
+						   traceresult_t &trace)
 {
 	ICollideable *pCollide = pHandleEntity ? side.m_fnCollideableOf(pHandleEntity) : nullptr;
-	if (!pCollide || !ClipRayToCollideable(ray, brushRay, contentsMask, pCollide, trace))
+	if (!pCollide || !ClipRayToCollideable(ray, brushRay, contentsMask, pCollide, pNearSlabs, trace))
 		return false;
 	trace.m_pEntity = side.m_fnEntityOf(pHandleEntity);
 	return true;
@@ -209,7 +222,7 @@ public:
 	CTraceEntityEnumerator(const TraceEntitySide_t &side, const raydesc_t &ray, const BrushRay_t &brushRay,
 						   unsigned int contentsMask, ITraceFilter *pFilter, traceresult_t &trace)
 		: m_Side(side), m_Ray(ray), m_BrushRay(brushRay), m_nContentsMask(contentsMask), m_pFilter(pFilter),
-		  m_Trace(trace)
+		  m_Trace(trace), m_NearSlabs(brushRay.m_vecStart, brushRay.m_vecDelta, BoundingExtents(brushRay) + NEAR_MARGIN)
 	{
 	}
 
@@ -219,7 +232,8 @@ public:
 			return ITERATION_CONTINUE;
 		traceresult_t entityTrace;
 		InitTrace(m_Ray, entityTrace);
-		if (!ClipRayToHandleEntity(m_Side, m_Ray, m_BrushRay, m_nContentsMask, pHandleEntity, entityTrace))
+		if (!ClipRayToHandleEntity(m_Side, m_Ray, m_BrushRay, m_nContentsMask, pHandleEntity, &m_NearSlabs,
+								   entityTrace))
 			return ITERATION_CONTINUE;
 		if (entityTrace.m_bAllSolid || entityTrace.m_bStartSolid || entityTrace.m_flFraction < m_Trace.m_flFraction)
 		{
@@ -239,6 +253,7 @@ private:
 	unsigned int m_nContentsMask;
 	ITraceFilter *m_pFilter;
 	traceresult_t &m_Trace;
+	const CSegmentSlabs m_NearSlabs;
 };
 
 // Ors together the contents of the solid brush entities holding a point.
@@ -282,7 +297,7 @@ void CEngineTrace::ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMa
 	++m_nStats[TRACE_STAT_COUNTER_TRACERAY];
 	InitTrace(ray, *pTrace);
 	if (pEntity)
-		ClipRayToHandleEntity(m_Side, ray, BrushRayOf(ray), contentsMask, pEntity, *pTrace);
+		ClipRayToHandleEntity(m_Side, ray, BrushRayOf(ray), contentsMask, pEntity, nullptr, *pTrace);
 }
 
 void CEngineTrace::TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
