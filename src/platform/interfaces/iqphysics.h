@@ -140,8 +140,11 @@ protected:
 //
 // Units: inches, kilograms, degrees and degrees per second.
 // Simulate(seconds) runs whole substeps of the fixed timestep and keeps what is
-// left for the next call. After each substep the listeners are told, in this
-// order: broken constraints, then new collisions, then bodies that fell asleep.
+// left for the next call (a call counts at most one second). Contacts are
+// found at the start of a substep and resolved in it. After each substep the
+// listeners are told, in this order: broken constraints, then new collisions
+// (a pair still touching is not told again), then bodies that fell asleep or
+// woke by themselves.
 // From inside a listener a body, constraint or controller may be made,
 // destroyed, moved or given a velocity: what is destroyed goes at the end of
 // the substep. A step of 0 or less advances nothing; a non-finite step,

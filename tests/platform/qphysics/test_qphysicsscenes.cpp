@@ -23,6 +23,74 @@ TEST_F(QPhysicsSceneTest, ABoxComesToRestOnTheFloorAndFallsAsleep)
 	EXPECT_EQ(m_pEnvironment->GetActiveObjectCount(), 0);
 }
 
+// Tells which bodies fell asleep and woke by themselves.
+class CSleepListener final : public IPhysicsObjectEvent
+{
+public:
+	void ObjectWake(IPhysicsObject *pObject) override { m_Woken.push_back(pObject); }
+	void ObjectSleep(IPhysicsObject *pObject) override { m_Slept.push_back(pObject); }
+	std::vector<IPhysicsObject *> m_Woken;
+	std::vector<IPhysicsObject *> m_Slept;
+};
+
+TEST_F(QPhysicsSceneTest, ASleepingBoxWakesOnContactForceTeleportOrJoint)
+{
+	enum class Wakener
+	{
+		Contact,
+		Force,
+		Teleport,
+		Joint,
+	};
+	for (Wakener wakener : {Wakener::Contact, Wakener::Force, Wakener::Teleport, Wakener::Joint})
+	{
+		IPhysicsEnvironment *pEnvironment = NewEnvironment();
+		CSleepListener listener;
+		pEnvironment->SetObjectEventHandler(&listener);
+		IPhysicsObject *pFloor = Floor(pEnvironment);
+		IPhysicsObject *pBox = Cube(pEnvironment, 8, Vector(0, 0, 8), QAngle(0, 0, 0));
+		pBox->Sleep();
+		Run(pEnvironment, 2);
+		ASSERT_TRUE(pBox->IsAsleep());
+		switch (wakener)
+		{
+		case Wakener::Contact:
+			Cube(pEnvironment, 4, Vector(0, 0, 30), QAngle(0, 0, 0));
+			Run(pEnvironment, 30);
+			break;
+		case Wakener::Force:
+			pBox->ApplyForceCenter(Vector(0, 0, 100));
+			break;
+		case Wakener::Teleport:
+			pBox->SetPosition(Vector(0, 0, 20), QAngle(0, 0, 0), true);
+			break;
+		case Wakener::Joint:
+		{
+			balljointdesc_t joint;
+			joint.constraintPosition[0] = Vector(0, 0, 16);
+			joint.constraintPosition[1] = Vector(0, 0, 8);
+			pEnvironment->CreateBallsocketConstraint(pFloor, pBox, joint);
+			break;
+		}
+		}
+		EXPECT_FALSE(pBox->IsAsleep()) << static_cast<int>(wakener);
+		pEnvironment->SetObjectEventHandler(nullptr);
+	}
+}
+
+// A box left on the floor falls asleep by itself, and the listener is told once.
+TEST_F(QPhysicsSceneTest, TheListenerIsToldWhenABodyFallsAsleep)
+{
+	CSleepListener listener;
+	m_pEnvironment->SetObjectEventHandler(&listener);
+	Floor(m_pEnvironment);
+	IPhysicsObject *pBox = Cube(m_pEnvironment, 8, Vector(0, 0, 8), QAngle(0, 0, 0));
+	Run(m_pEnvironment, 200);
+	ASSERT_EQ(listener.m_Slept.size(), 1u);
+	EXPECT_EQ(listener.m_Slept.front(), pBox);
+	m_pEnvironment->SetObjectEventHandler(nullptr);
+}
+
 // The larger elasticity of the two surfaces counts: a ball dropped from 100
 // units on a floor of none rebounds by its own.
 TEST_F(QPhysicsSceneTest, TheBounceOfABallFollowsItsElasticity)
