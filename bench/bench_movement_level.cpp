@@ -16,7 +16,8 @@
 #include "dlls/entities/util/traces.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
-#include "engine/physics/physicsfactory.h"
+#include "engine/services/surfacetable.h"
+#include "qphysics/qphysicsfactory.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -100,7 +101,8 @@ bool StartLevel(MovementLevel &level)
 	g_pSpatialPartition =
 		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	g_pPhysicsSurfaceProps =
-		static_cast<IQPhysicsSurfaceProps *>(PhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
+		static_cast<IQPhysicsSurfaceProps *>(QPhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
+	SetEngineSurfaceTable(g_pPhysicsSurfaceProps);
 	auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
 	if (!g_pModelInfo || !g_pEngineTrace || !g_pSpatialPartition || !g_pPhysicsSurfaceProps || !pServerEnts ||
 		!GameSystems_InitAll())
@@ -170,6 +172,7 @@ void StopLevel()
 	HostLevel().SetWorldEntity(nullptr);
 	HostLevel().SetLevel(nullptr);
 	EngineServer().SetServerEnts(nullptr);
+	SetEngineSurfaceTable(nullptr);
 	g_pPhysicsSurfaceProps = nullptr;
 	g_pSpatialPartition = nullptr;
 	g_pEngineTrace = nullptr;

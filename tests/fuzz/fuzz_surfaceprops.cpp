@@ -1,6 +1,6 @@
 // Surface property files: any bytes handed to the surface table leave a table
 // whose names find their own surfaces and whose sound indices name strings.
-#include "engine/physics/physicssurfaceprops.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -112,7 +112,43 @@ protected:
 	~IPhysicsCollisionEvent() = default;
 };
 
+// Asked by the environment, once for each pair of bodies whose boxes start to
+// overlap, whether the two may collide; the answer holds until either body
+// re-checks its collision filter.
+class IPhysicsCollisionSolver
+{
+public:
+	virtual int ShouldCollide(IPhysicsObject *pObject0, IPhysicsObject *pObject1, void *pGameData0,
+							  void *pGameData1) = 0;
+
+protected:
+	~IPhysicsCollisionSolver() = default;
+};
+
+// Told by the environment when a body falls asleep or wakes up by itself.
+class IPhysicsObjectEvent
+{
+public:
+	virtual void ObjectWake(IPhysicsObject *pObject) = 0;
+	virtual void ObjectSleep(IPhysicsObject *pObject) = 0;
+
+protected:
+	~IPhysicsObjectEvent() = default;
+};
+
 // The bodies of one level.
+//
+// Units: inches, kilograms, degrees and degrees per second.
+// Simulate(seconds) runs whole substeps of the fixed timestep and keeps what is
+// left for the next call (a call counts at most one second). Contacts are
+// found at the start of a substep and resolved in it. After each substep the
+// listeners are told, in this order: broken constraints, then new collisions
+// (a pair still touching is not told again), then bodies that fell asleep or
+// woke by themselves.
+// From inside a listener a body, constraint or controller may be made,
+// destroyed, moved or given a velocity: what is destroyed goes at the end of
+// the substep. A step of 0 or less advances nothing; a non-finite step,
+// position, velocity or force is refused with a warning.
 class IPhysicsEnvironment
 {
 public:
@@ -128,10 +164,32 @@ public:
 	virtual IPhysicsPlayerController *CreatePlayerController(IPhysicsObject *pObject) = 0;
 	virtual void DestroyPlayerController(IPhysicsPlayerController *pController) = 0;
 
+	// A static or moveable ball of the radius (inches).
+	virtual IPhysicsObject *CreateSphereObject(float radius, const Vector &origin, const QAngle &angles,
+											   const physobjectdesc_t *pParams, bool isStatic) = 0;
+	// The awake moveable bodies in the order they were made.
+	virtual int GetActiveObjectCount() const = 0;
+	virtual void GetActiveObjects(IPhysicsObject **pOutputObjectList) const = 0;
+
 	// Simulation, constraints and listeners
 	// Units/s^2; (0, 0, 0) until set.
 	virtual void SetGravity(const Vector &gravity) = 0;
 	virtual void GetGravity(Vector *pGravity) const = 0;
+	// Kg/m^3 of the air that drags moving bodies; 0 until set.
+	virtual void SetAirDensity(float density) = 0;
+	virtual float GetAirDensity() const = 0;
+	// The fixed substep in seconds (0.015 until set).
+	virtual void SetSimulationTimestep(float timestep) = 0;
+	virtual float GetSimulationTimestep() const = 0;
+	// Whether a Simulate call is running (the listeners are told from inside it).
+	virtual bool IsInSimulation() const = 0;
+	// Forgets the part of a substep kept from earlier calls.
+	virtual void ResetSimulationClock() = 0;
+	// Null for none. Without a solver the pairs of the object pair set (when
+	// one is given) do not collide.
+	virtual void SetCollisionSolver(IPhysicsCollisionSolver *pSolver) = 0;
+	virtual void SetObjectPairHash(IPhysicsObjectPairHash *pHash) = 0;
+	virtual void SetObjectEventHandler(IPhysicsObjectEvent *pObjectEvents) = 0;
 	// Advances every awake movable body by the seconds, holds constrained bodies,
 	// breaks constraints over their limits and resolves contacts, then tells the
 	// listeners. Bodies may be made and destroyed from inside the listeners.

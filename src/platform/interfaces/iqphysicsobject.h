@@ -3,18 +3,38 @@
 // parameters a body is made with.
 #pragma once
 
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 // A rotation rate about x (roll), y (pitch) and z (yaw), in degrees per second.
 using AngularImpulse = Vector;
 
 class IPhysicsObject;
+class CPhysCollide;
 
 // Parameters of a new body; a null set takes the library's defaults.
 struct physobjectdesc_t
 {
 	// Kilograms; 0 or less lets the library work it out from the volume.
 	float mass = 0.0f;
+	// Where the centre of mass is in the body's own space; null: the model's own.
+	const Vector *massCenterOverride = nullptr;
+	// Scales the model's moment of inertia.
+	float inertia = 1.0f;
+	// The share of linear and angular speed lost per second (0..1).
+	float damping = 0.0f;
+	float rotdamping = 0.0f;
+	// The smallest moment of inertia about an axis, as a share of the largest.
+	float rotInertiaLimit = 0.05f;
+	const char *pName = nullptr;
+	void *pGameData = nullptr;
+	// Cubic inches; 0: the model's own.
+	float volume = 0.0f;
+	// Scales the air's drag on the body.
+	float dragCoefficient = 1.0f;
+	bool enableCollisions = true;
+	// The surface property index ("QPhysicsSurfaceProps001").
+	int materialIndex = 0;
 };
 
 // The contacts of one object at the moment the snapshot was taken; walked with
@@ -83,6 +103,44 @@ public:
 	virtual IPhysicsFrictionSnapshot *CreateFrictionSnapshot() = 0;
 	virtual void DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot) = 0;
 
+	// The object's index among the objects of its owner (a ragdoll's bone).
+	virtual void SetGameIndex(unsigned short index) = 0;
+	virtual unsigned short GetGameIndex() const = 0;
+	// The 16-bit word of library behaviour the game sets on the object (its bits are the game's).
+	virtual void SetCallbackFlags(unsigned short flags) = 0;
+	virtual unsigned short GetCallbackFlags() const = 0;
+	// The moment of inertia about the body's own axes, kg x inches^2.
+	virtual Vector GetInertia() const = 0;
+	virtual void SetInertia(const Vector &inertia) = 0;
+	// The share of linear and angular speed lost per second; each may be null.
+	virtual void SetDamping(const float *pSpeed, const float *pRotation) = 0;
+	virtual void GetDamping(float *pSpeed, float *pRotation) const = 0;
+	// Gravity on or off for this body.
+	virtual void EnableGravity(bool enable) = 0;
+	virtual bool IsGravityEnabled() const = 0;
+	// A world point or direction in the body's own space.
+	virtual void WorldToLocal(Vector *pLocal, const Vector &world) const = 0;
+	virtual void WorldToLocalVector(Vector *pLocal, const Vector &world) const = 0;
+	// A push of force x 1 s at the centre of mass, and a turn of torque x 1 s (world space).
+	virtual void ApplyForceCenter(const Vector &force) = 0;
+	virtual void ApplyTorqueCenter(const AngularImpulse &torque) = 0;
+	// The world velocity of a world point of the body.
+	virtual void GetVelocityAtPoint(const Vector &worldPosition, Vector *pVelocity) const = 0;
+	// The body's transform to world space.
+	virtual void GetPositionMatrix(Matrix3x4 *pMatrix) const = 0;
+	// The collision model the body was made from.
+	virtual const CPhysCollide *GetCollide() const = 0;
+	// The air's drag coefficient of the body, and the drag along a world direction
+	// and against a rotation (the share of speed lost per second in air of density 1).
+	virtual void SetDragCoefficient(const float *pDrag, const float *pAngularDrag) = 0;
+	virtual float CalculateLinearDrag(const Vector &unitDirection) const = 0;
+	virtual float CalculateAngularDrag(const AngularImpulse &objectSpaceRotationAxis) const = 0;
+	// The contents bits the game gives the body (traces and filters).
+	virtual void SetContents(unsigned int contents) = 0;
+	virtual unsigned int GetContents() const = 0;
+	// The name the body was made with ("" for none).
+	virtual const char *GetName() const = 0;
+
 	// Collisions on or off; a body without them passes through everything.
 	virtual void EnableCollisions(bool enable) = 0;
 	virtual bool IsCollisionEnabled() const = 0;
@@ -93,6 +151,8 @@ public:
 	virtual void EnableMotion(bool enable) = 0;
 	virtual bool IsMotionEnabled() const = 0;
 	// The body's surface property index ("QPhysicsSurfaceProps001"); 0 by default.
+	// Where two bodies touch, their surfaces' friction combine as sqrt(a x b)
+	// and their elasticities as the larger of the two.
 	virtual int GetMaterialIndex() const = 0;
 	virtual void SetMaterialIndex(int materialIndex) = 0;
 

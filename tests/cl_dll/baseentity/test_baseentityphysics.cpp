@@ -5,8 +5,9 @@
 
 #include "cl_dll/clientworld/physicsobjects.h"
 #include "cl_dll/clientworld/physicssystem.h"
-#include "engine/physics/physicsfactory.h"
-#include "engine/physics/physicsobject.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/objects/physicsobject.h"
+#include "support/fakephysicsobject.h"
 #include "interfaces/iqphysics.h"
 #include "support/testsupport.h"
 
@@ -25,7 +26,7 @@ protected:
 	void SetUp() override
 	{
 		BaseEntityTest::SetUp();
-		ASSERT_TRUE(ClientPhysicsSystem().Connect(PhysicsFactory()));
+		ASSERT_TRUE(ClientPhysicsSystem().Connect(QPhysicsFactory()));
 		ClientPhysicsSystem().CreateEnvironment();
 		ASSERT_NE(ClientPhysicsSystem().GetEnvironment(), nullptr);
 	}
@@ -159,11 +160,13 @@ TEST_F(BaseEntityPhysicsTest, BodyPlacesTheEntity)
 	for (const Case &c : cases)
 	{
 		C_BaseEntity *pEntity = Placed(3, Vector(1, 1, 1));
-		IPhysicsObject *pObject = pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr);
-		ASSERT_NE(pObject, nullptr);
-		pObject->SetPosition(c.m_BodyOrigin, c.m_BodyAngles, true);
+		ASSERT_NE(pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr);
+		// The physics module refuses non-finite placements: a stand-in body
+		// reports them, as a faulty library would.
+		CFakePhysicsObject body(Vector(-1, -1, -1), Vector(1, 1, 1), c.m_BodyOrigin, c.m_BodyAngles, nullptr, false);
+		body.SetGameData(pEntity);
 		testsupport::CSpewCapture spew;
-		pEntity->PhysicsObjectUpdate(pObject);
+		pEntity->PhysicsObjectUpdate(&body);
 		EXPECT_EQ(pEntity->GetAbsOrigin(), c.m_Origin);
 		EXPECT_EQ(pEntity->GetAbsAngles(), c.m_Angles);
 		EXPECT_EQ(spew.Text(), c.m_pszSpew);
@@ -248,9 +251,10 @@ TEST_F(BaseEntityPhysicsTest, StepMovesEveryAwakeEntityToItsBody)
 	ASSERT_NE(pAwake->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr);
 	ASSERT_NE(pAsleep->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, true, nullptr), nullptr);
 	ASSERT_NE(pGone->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr);
-	pAsleep->GetPhysicsObject()->Sleep();
 	for (C_BaseEntity *pEntity : {pAwake, pAsleep, pGone})
 		pEntity->GetPhysicsObject()->SetPosition(Vector(4, 5, 6), QAngle(0, 0, 0), true);
+	// A teleport wakes a body: this one is put to sleep after it.
+	pAsleep->GetPhysicsObject()->Sleep();
 	pGone->Release();
 	EXPECT_EQ(ClientPhysicsSystem().ObjectCount(), 2);
 

@@ -5,7 +5,7 @@
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
-#include "engine/physics/physicsfactory.h"
+#include "qphysics/qphysicsfactory.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/clientclass.h"
@@ -95,7 +95,7 @@ protected:
 TEST_F(QDClientTest, InitAsksForTheEnginesServicesInOrder)
 {
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
 	const std::vector<std::string> &requests = m_Engine.Requests();
 	ASSERT_GT(requests.size(), CLIENT_SERVICES.size());
 	EXPECT_TRUE(std::equal(CLIENT_SERVICES.begin(), CLIENT_SERVICES.end(), requests.begin()));
@@ -115,7 +115,7 @@ TEST_F(QDClientTest, AMissingServiceFailsInitBeforeAnyConsoleEntryIsRegistered)
 		CHostServices engine(&m_Console, &m_Partition, m_FileSystem.Get());
 		engine.Withdraw(missing);
 		testsupport::CSpewCapture capture;
-		EXPECT_FALSE(m_pClient->Init(engine.Factory(), PhysicsFactory(), nullptr)) << missing;
+		EXPECT_FALSE(m_pClient->Init(engine.Factory(), QPhysicsFactory(), nullptr)) << missing;
 		EXPECT_EQ(engine.Requests().back(), missing);
 		EXPECT_NE(capture.Text().find(missing), std::string::npos);
 		EXPECT_FALSE(Registered("cl_drawhud")) << missing;
@@ -127,7 +127,7 @@ TEST_F(QDClientTest, TheStubAndTheBaseFileSystemAreOptional)
 	m_Engine.Withdraw("QMaterialSystemStub001");
 	m_Engine.Withdraw("QBaseFileSystem007");
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
 	const ConVar *pDrawHud = m_Console.FindVar("cl_drawhud");
 	ASSERT_NE(pDrawHud, nullptr);
 	EXPECT_TRUE(pDrawHud->IsFlagSet(FCVAR_CLIENT_LIBRARY));
@@ -148,7 +148,7 @@ TEST_F(QDClientTest, StartUpNeedsThePhysicsServices)
 TEST_F(QDClientTest, StartUpMakesTheWorldEveryLevelGetsAndShutdownDeletesIt)
 {
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
 	const ClientClassRegistration *pWorldClass = m_pClient->GetAllClasses();
 	while (pWorldClass && std::string(pWorldClass->m_pNetworkName) != "CWorld")
 		pWorldClass = pWorldClass->m_pNext;
@@ -171,7 +171,7 @@ TEST_F(QDClientTest, TheGamesExportsMuteThroughTheVoiceStatus)
 	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
 
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), PhysicsFactory(), nullptr));
+	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
 	pExports->MutePlayerGameVoice(3);
 	EXPECT_TRUE(pExports->IsPlayerGameVoiceMuted(3));
 	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(4));

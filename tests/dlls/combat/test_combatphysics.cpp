@@ -4,7 +4,7 @@
 
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
-#include "engine/physics/physicsobject.h"
+#include "support/fakephysicsobject.h"
 #include "game_shared/ammodef.h"
 #include "ostrum1/network/sendproxyrecipients.h"
 #include "ostrum1/network/sendtable.h"
@@ -33,9 +33,9 @@ TEST_P(StressTest, AHeavyLoadHurtsUnlessThePlayerHoldsItOrOnlyTheWorldPresses)
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 1000);
 	physobjectdesc_t ownParams{80.0f};
 	physobjectdesc_t otherParams{500.0f};
-	auto pOwn = std::make_unique<CPhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 72), Vector(0, 0, 0),
+	auto pOwn = std::make_unique<CFakePhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 72), Vector(0, 0, 0),
 												 QAngle(0, 0, 0), &ownParams, false);
-	auto pOther = std::make_unique<CPhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 16), Vector(0, 0, 72),
+	auto pOther = std::make_unique<CFakePhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 16), Vector(0, 0, 72),
 												   QAngle(0, 0, 0), &otherParams, c.otherStatic);
 	// The object above presses down with 1000 units of force: 12.5 per unit of mass.
 	pOwn->AddContact({pOther.get(), Vector(0, 0, 72), Vector(0, 0, -1), 1000.0f});

@@ -10,8 +10,8 @@
 #include "dlls/physics/physicssupport.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
-#include "engine/physics/physicsfactory.h"
-#include "engine/physics/physicsobject.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/objects/physicsobject.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
@@ -37,9 +37,9 @@ protected:
 		g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
 		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		m_pPhysics = static_cast<IQPhysics *>(PhysicsFactory()(QPHYSICS_INTERFACE_VERSION, nullptr));
+		m_pPhysics = static_cast<IQPhysics *>(QPhysicsFactory()(QPHYSICS_INTERFACE_VERSION, nullptr));
 		physcollision =
-			static_cast<IQPhysicsCollision *>(PhysicsFactory()(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
+			static_cast<IQPhysicsCollision *>(QPhysicsFactory()(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(g_pSpatialPartition && g_pEngineTrace && g_pModelInfo && m_pPhysics && physcollision);
 		ASSERT_TRUE(GameSystems_InitAll());
 		physenv = m_pPhysics->CreateEnvironment();

@@ -12,7 +12,7 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
-#include "engine/physics/physicsfactory.h"
+#include "qphysics/qphysicsfactory.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
@@ -66,7 +66,7 @@ protected:
 		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
 		g_pPhysicsSurfaceProps =
-			static_cast<IQPhysicsSurfaceProps *>(PhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
+			static_cast<IQPhysicsSurfaceProps *>(QPhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(g_pModelInfo && g_pEngineTrace && g_pPhysicsSurfaceProps);
 		ASSERT_TRUE(GameSystems_InitAll());
 	}

@@ -8,7 +8,10 @@
 #include "dlls/entities/dataobjects/physicspushlist.h"
 #include "dlls/entities/physobject/shadowblocker.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "support/fakephysicsobject.h"
 #include "support/testsupport.h"
+
+#include <memory>
 
 #include <limits>
 #include <string>
@@ -57,6 +60,21 @@ protected:
 	{
 		return PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), pEntity->GetAbsOrigin(), false);
 	}
+	// The pusher's shadow, which stayed where the tick began, swapped for a
+	// stand-in touching the other body: the stand-in declares the contact a
+	// simulated shadow would have found.
+	CFakePhysicsObject *StuckShadowTouching(CShadowPusher *pPusher, const CFakePhysicsObject::Contact &contact)
+	{
+		m_pStuckShadow = std::make_unique<CFakePhysicsObject>(Vector(-8, -4, 0), Vector(8, 4, 32), Vector(0, 0, 0),
+															  QAngle(0, 0, 0), nullptr, false);
+		m_pStuckShadow->SetShadow(10000.0f, 10000.0f, true, true);
+		m_pStuckShadow->SetGameData(pPusher);
+		m_pStuckShadow->AddContact(contact);
+		pPusher->SwapPhysicsObject(m_pStuckShadow.get());
+		return m_pStuckShadow.get();
+	}
+
+	std::unique_ptr<CFakePhysicsObject> m_pStuckShadow;
 };
 
 constexpr float INF = std::numeric_limits<float>::infinity();
@@ -85,9 +103,14 @@ TEST_F(PhysicsObjectUpdateTest, ALeadingBodyMovesItsEntityAndBadValuesAreRefused
 		EXPECT_TRUE(UTIL_SetModel(pEntity, model));
 		IPhysicsObject *pObject = pEntity->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, false);
 		ASSERT_NE(pObject, nullptr);
-		pObject->SetPosition(c.m_vecBodyOrigin, c.m_angBodyAngles, true);
+		// The physics module refuses non-finite placements: a stand-in body
+		// reports them, as a faulty library would.
+		CFakePhysicsObject body(Vector(-8, -4, 0), Vector(8, 4, 32), c.m_vecBodyOrigin, c.m_angBodyAngles, nullptr, false);
+		body.SetGameData(pEntity);
+		pEntity->SwapPhysicsObject(&body);
 		testsupport::CSpewCapture capture;
-		pEntity->PhysicsObjectUpdate(pObject);
+		pEntity->PhysicsObjectUpdate(&body);
+		pEntity->SwapPhysicsObject(pObject);
 		EXPECT_EQ(capture.Text(), c.m_pszMessage);
 		EXPECT_EQ(pEntity->GetAbsOrigin(), c.m_vecOrigin);
 		EXPECT_EQ(pEntity->GetAbsAngles(), c.m_angAngles);
@@ -149,7 +172,7 @@ TEST_F(PhysicsObjectUpdateTest, AStuckShadowWithoutPushListMovesThePusherBack)
 {
 	CShadowPusher *pPusher = MovedPusher(Vector(100, 0, 0));
 	CBaseEntity *pCrate = Named("crate");
-	static_cast<CPhysicsObject *>(pPusher->GetPhysicsObject())->AddContact({BodyOf(pCrate), Vector(0, 0, 0), Vector(-1, 0, 0), 50.0f});
+	StuckShadowTouching(pPusher, {BodyOf(pCrate), Vector(0, 0, 0), Vector(-1, 0, 0), 50.0f});
 	pPusher->PhysicsObjectUpdate(pPusher->GetPhysicsObject());
 	EXPECT_NEAR(pPusher->GetLocalOrigin().x, 0.0f, 1e-5f);
 	EXPECT_EQ(pPusher->m_flLocalTime, 0.0f);
@@ -177,7 +200,7 @@ TEST_F(PhysicsObjectUpdateTest, AStuckShadowWithPushListUndoesThePush)
 	pList->pushDelta[1] = Vector(0, 0, 1.5f);
 	UTIL_Remove(pGone);
 	gEntList.CleanupDeleteList();
-	static_cast<CPhysicsObject *>(pPusher->GetPhysicsObject())->AddContact({BodyOf(pRider), Vector(0, 0, 0), Vector(0, 0, -1), 10.0f});
+	StuckShadowTouching(pPusher, {BodyOf(pRider), Vector(0, 0, 0), Vector(0, 0, -1), 10.0f});
 
 	pPusher->PhysicsObjectUpdate(pPusher->GetPhysicsObject());
 	EXPECT_EQ(pPusher->GetLocalOrigin(), Vector(0, 0, 0));
@@ -204,7 +227,9 @@ TEST_F(PhysicsObjectUpdateTest, ABrushPusherIsNeverMovedBack)
 TEST_F(PhysicsObjectUpdateTest, TheBlockerIsTheContactPushingBackHardestAndNotPushed)
 {
 	CBaseEntity *pShadowOwner = Named("owner");
-	auto *pShadow = static_cast<CPhysicsObject *>(BodyOf(pShadowOwner));
+	CFakePhysicsObject shadowStandIn(Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, false);
+	shadowStandIn.SetGameData(pShadowOwner);
+	CFakePhysicsObject *pShadow = &shadowStandIn;
 	CBaseEntity *pPushed = Named("pushed");
 	CBaseEntity *pWeak = Named("weak");
 	CBaseEntity *pStrong = Named("strong");

@@ -83,16 +83,17 @@ TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTh
 	IPhysicsObject *pBody = pBox->GetPhysicsObject();
 
 	// 30 kg at 3 units/s (90), then at 4 (120); each starts touching the box's side.
+	// Contacts are found at the start of a substep: each impact is told in the second.
 	IPhysicsObject *pSlow = LooseBody(Vector(-12, 0, 16), 30.0f);
 	Push(pSlow, Vector(3, 0, 0));
-	Run(1);
+	Run(2);
 	EXPECT_FALSE(pBody->IsMotionEnabled());
 	EXPECT_EQ(Origin(pBody), Vector(0, 0, 0));
 	physenv->DestroyObject(pSlow);
 
 	IPhysicsObject *pFast = LooseBody(Vector(12, 0, 16), 30.0f);
 	Push(pFast, Vector(-4, 0, 0));
-	Run(1);
+	Run(2);
 	EXPECT_TRUE(pBody->IsMotionEnabled());
 	EXPECT_FLOAT_EQ(pBox->m_flForceToEnableMotion, 0.0f);
 }

@@ -6,8 +6,8 @@
 #include "commandplayerfixture.h"
 
 #include "dlls/physics/physicssupport.h"
-#include "engine/physics/physicsfactory.h"
-#include "engine/physics/physicsplayercontroller.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/controllers/physicsplayercontroller.h"
 #include "game_shared/movement/playermovedata.h"
 #include "interfaces/iqphysicscollision.h"
 
@@ -21,9 +21,9 @@ protected:
 		PlayerEntityTest::SetUp();
 		LoadLevel("shadow", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
 							"  { box ( 200 -512 0 ) ( 216 512 256 ) } }\n");
-		m_pPhysics = static_cast<IQPhysics *>(PhysicsFactory()(QPHYSICS_INTERFACE_VERSION, nullptr));
+		m_pPhysics = static_cast<IQPhysics *>(QPhysicsFactory()(QPHYSICS_INTERFACE_VERSION, nullptr));
 		physcollision =
-			static_cast<IQPhysicsCollision *>(PhysicsFactory()(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
+			static_cast<IQPhysicsCollision *>(QPhysicsFactory()(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(m_pPhysics && physcollision);
 		physenv = m_pPhysics->CreateEnvironment();
 		m_Globals.m_flFrameTime = 0.015f;

@@ -9,7 +9,7 @@
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/traincontrols.h"
 #include "engine/services/enginesoundserver.h"
-#include "engine/physics/physicssurfaceprops.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 #include "interfaces/usercmdcoding.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "dlls/player/qd2player.h"
 #include "dlls/player/targetmarker.h"
-#include "engine/physics/physicsobject.h"
+#include "support/fakephysicsobject.h"
 #include "interfaces/usercmdcoding.h"
 #include "game_shared/takedamageinfo.h"
 
@@ -73,7 +73,7 @@ public:
 		SetPhysicsObject(nullptr);
 		BaseClass::UpdateOnRemove();
 	}
-	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;
+	std::vector<std::unique_ptr<CFakePhysicsObject>> m_Objects;
 };
 ENTITY_FACTORY(test_physics_thing, CTestPhysicsThing);
 
@@ -107,10 +107,10 @@ protected:
 		pThing->SetMoveType(MOVETYPE_QPHYSICS);
 		physobjectdesc_t params;
 		params.mass = mass;
-		pThing->m_Objects.push_back(std::make_unique<CPhysicsObject>(Vector(-10, -10, 0), Vector(10, 10, 20),
+		pThing->m_Objects.push_back(std::make_unique<CFakePhysicsObject>(Vector(-10, -10, 0), Vector(10, 10, 20),
 																	  Vector(0, 0, 0), QAngle(0, 0, 0), &params, false));
 		if (bMotionDisabledPart)
-			pThing->m_Objects.push_back(std::make_unique<CPhysicsObject>(
+			pThing->m_Objects.push_back(std::make_unique<CFakePhysicsObject>(
 				Vector(-1, -1, 0), Vector(1, 1, 1), Vector(0, 0, 0), QAngle(0, 0, 0), &params, true));
 		pThing->SetPhysicsObject(pThing->m_Objects.front().get());
 		return pThing;

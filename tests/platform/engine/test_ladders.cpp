@@ -2,8 +2,9 @@
 // themselves, and traces that report the ladder bit and a face's surface
 // property.
 #include "engine/level/brushflags.h"
-#include "engine/physics/physicsfactory.h"
-#include "engine/physics/physicssurfaceprops.h"
+#include "engine/services/surfacetable.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "tracefixture.h"
@@ -27,8 +28,10 @@ protected:
 	void SetUp() override
 	{
 		PhysicsSurfaceProps().ParseSurfaceData("t.txt", "\"ladder\" { \"climbable\" \"1\" }");
+		SetEngineSurfaceTable(&PhysicsSurfaceProps());
 		LoadLevel(LADDER_LEVEL);
 	}
+	void TearDown() override { SetEngineSurfaceTable(nullptr); }
 };
 
 TEST_F(LadderTest, TheNameReadsAsTheLadderBit)

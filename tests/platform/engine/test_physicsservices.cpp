@@ -1,6 +1,6 @@
 // The physics factory's services, through their interfaces as the game asks for
 // them by version.
-#include "engine/physics/physicsfactory.h"
+#include "qphysics/qphysicsfactory.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
@@ -11,7 +11,7 @@ namespace
 {
 template <typename T> T *Physics(const char *pszVersion)
 {
-	return static_cast<T *>(PhysicsFactory()(pszVersion, nullptr));
+	return static_cast<T *>(QPhysicsFactory()(pszVersion, nullptr));
 }
 
 TEST(PhysicsFactoryTest, AnswersThePhysicsVersionsOnly)
@@ -19,12 +19,12 @@ TEST(PhysicsFactoryTest, AnswersThePhysicsVersionsOnly)
 	int returnCode = -1;
 	for (const char *pszVersion : {"QPhysics030", "QPhysicsCollision007", "QPhysicsSurfaceProps001"})
 	{
-		EXPECT_NE(PhysicsFactory()(pszVersion, &returnCode), nullptr) << pszVersion;
+		EXPECT_NE(QPhysicsFactory()(pszVersion, &returnCode), nullptr) << pszVersion;
 		EXPECT_EQ(returnCode, INTERFACE_OK);
 	}
-	EXPECT_EQ(PhysicsFactory()("QEngineServer021", &returnCode), nullptr);
+	EXPECT_EQ(QPhysicsFactory()("QEngineServer021", &returnCode), nullptr);
 	EXPECT_EQ(returnCode, INTERFACE_FAILED);
-	EXPECT_EQ(PhysicsFactory()(nullptr, nullptr), nullptr);
+	EXPECT_EQ(QPhysicsFactory()(nullptr, nullptr), nullptr);
 }
 
 TEST(ObjectPairHashTest, PairsAreUnorderedAndRemovable)

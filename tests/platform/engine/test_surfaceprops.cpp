@@ -1,7 +1,7 @@
 // The surface table of "QPhysicsSurfaceProps001": surfaces read from key-value
 // text, their player factors, materials, climbing and step sounds, and what a
 // broken surface file leaves.
-#include "engine/physics/physicssurfaceprops.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

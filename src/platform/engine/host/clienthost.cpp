@@ -4,7 +4,6 @@
 #include "engine/host/clientframe.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/savegamefile.h"
-#include "engine/physics/physicsfactory.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/guilocalize.h"
@@ -59,7 +58,7 @@ void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSy
 	m_pFrame->PrepareServices(console);
 }
 
-bool CClientHost::StartClient(const CGameModule &client)
+bool CClientHost::StartClient(const CGameModule &client, InterfaceFactory physicsFactory)
 {
 	IBaseClientDLL *pClient = static_cast<IBaseClientDLL *>(client.GetInterface(CLIENT_DLL_INTERFACE_VERSION));
 	if (!pClient)
@@ -67,7 +66,7 @@ bool CClientHost::StartClient(const CGameModule &client)
 		Warning("Client not started: %s has no %s\n", client.FileName(), CLIENT_DLL_INTERFACE_VERSION);
 		return false;
 	}
-	if (!pClient->Init(ClientFactory, PhysicsFactory(), &m_Globals))
+	if (!pClient->Init(ClientFactory, physicsFactory, &m_Globals))
 	{
 		Warning("Client not started: its start-up failed\n");
 		return false;

@@ -33,7 +33,7 @@ public:
 	// the host's client commands.
 	void PrepareServices(CHostConsole &console, InterfaceFactory fileSystemFactory, int nMaxClients);
 	// Calls the client library's start-up; prints "Client started" or why not.
-	bool StartClient(const CGameModule &client);
+	bool StartClient(const CGameModule &client, InterfaceFactory physicsFactory);
 	// Ends the level on the client, then the client library, if it runs.
 	void StopClient();
 	bool IsRunning() const { return m_pClient != nullptr; }

@@ -76,7 +76,7 @@ int CEngineHost::Run()
 	hooks.m_OnLevelRunning = [this](const std::string &name) { m_ServerHost.StartLevel(name); };
 	RegisterLevelCommands(m_Console, hooks);
 
-	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir))
+	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir) || !m_ServerHost.LoadPhysics(m_BinDir))
 		return 1;
 	m_ServerHost.PrepareServices(m_Console);
 	if (m_ServerHost.StartServer(m_Server))
@@ -246,7 +246,7 @@ void CEngineHost::FinishTimedRun()
 void CEngineHost::StartClient()
 {
 	m_ClientHost.PrepareServices(m_Console, m_ServerHost.FileSystemFactory(), m_ServerHost.MaxClients());
-	if (!m_ClientHost.StartClient(m_Client))
+	if (!m_ClientHost.StartClient(m_Client, m_ServerHost.PhysicsFactory()))
 		return;
 	m_ClientHost.SetServer(m_ServerHost.ServerClients(), m_ServerHost.ServerEnts(), m_ServerHost.ServerClasses());
 	CServerHost::ClientHooks hooks;

@@ -8,7 +8,6 @@
 #include "engine/network/fakelag.h"
 #include "engine/network/networkcommands.h"
 #include "engine/network/playerstate.h"
-#include "engine/physics/physicsfactory.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/enginerandom.h"
@@ -17,8 +16,10 @@
 #include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/stringtableset.h"
+#include "engine/services/surfacetable.h"
 #include "interfaces/iqdtvdirector.h"
 #include "interfaces/iqfilesystem.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/iservergameclients.h"
 #include "interfaces/iservergamedll.h"
 #include "interfaces/iservergameents.h"
@@ -77,7 +78,7 @@ bool CheckSaveName(const char *pszCommand, const std::string &name)
 }
 } // namespace
 
-CServerHost::CServerHost() : m_FileSystemModule("filesystem_stdio.so")
+CServerHost::CServerHost() : m_FileSystemModule("filesystem_stdio.so"), m_PhysicsModule("qphysics.so")
 {
 }
 
@@ -89,6 +90,26 @@ CServerHost::~CServerHost()
 	GameEventManager().SetFileSystem(nullptr);
 	HostCvarService().SetFileSystem(nullptr);
 	HostLevel().SetFileSystem(nullptr);
+	SetEngineSurfaceTable(nullptr);
+}
+
+bool CServerHost::LoadPhysics(const std::string &binDir)
+{
+	if (!m_PhysicsModule.Load(binDir))
+	{
+		Warning("vantira: cannot load %s: %s\n", m_PhysicsModule.Path().c_str(), m_PhysicsModule.LoadError().c_str());
+		return false;
+	}
+	auto *pSurfaces =
+		static_cast<IQPhysicsSurfaceProps *>(m_PhysicsModule.GetInterface(QPHYSICSSURFACEPROPS_INTERFACE_VERSION));
+	if (!pSurfaces)
+	{
+		Warning("vantira: %s offers no %s\n", m_PhysicsModule.Path().c_str(), QPHYSICSSURFACEPROPS_INTERFACE_VERSION);
+		return false;
+	}
+	SetEngineSurfaceTable(pSurfaces);
+	Msg("Loaded %s (%s)\n", m_PhysicsModule.FileName(), m_PhysicsModule.Path().c_str());
+	return true;
 }
 
 bool CServerHost::LoadFileSystem(const std::string &binDir, const std::string &gameDir)
@@ -204,7 +225,7 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_Globals.m_flIntervalPerTick = pServer->GetTickInterval();
-	if (!pServer->DLLInit(GetOwnFactory(), PhysicsFactory(), m_FileSystemModule.Factory(), &m_Globals))
+	if (!pServer->DLLInit(GetOwnFactory(), m_PhysicsModule.Factory(), m_FileSystemModule.Factory(), &m_Globals))
 	{
 		Warning("Server not started: its start-up failed\n");
 		return false;

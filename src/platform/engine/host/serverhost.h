@@ -1,5 +1,5 @@
 // CServerHost: the host's side of the game server. It loads the file system
-// module and roots it at the game directory, prepares the engine services and the
+// module and roots it at the game directory, loads the physics module, prepares the engine services and the
 // server's global-variables block, and starts the server library with the three
 // factories: the engine's own, the physics factory and the file system's.
 #pragma once
@@ -42,6 +42,11 @@ public:
 	IQFileSystem *FileSystem() const { return m_pFileSystem; }
 	// The file system module's factory; null until it is loaded.
 	InterfaceFactory FileSystemFactory() const { return m_FileSystemModule.Factory(); }
+	// Loads "qphysics.so" from the directory and gives the engine's traces its
+	// surface table; false, with one line, when the module or a service is missing.
+	bool LoadPhysics(const std::string &binDir);
+	// The physics module's factory; null until it is loaded.
+	InterfaceFactory PhysicsFactory() const { return m_PhysicsModule.Factory(); }
 	// Connects the engine services to the console and the file system and adds
 	// the host's commands that print the services' records.
 	void PrepareServices(CHostConsole &console);
@@ -125,6 +130,7 @@ private:
 	void FreeSaveData(SaveGameBuffer_t *pData);
 
 	CGameModule m_FileSystemModule;
+	CGameModule m_PhysicsModule;
 	IQFileSystem *m_pFileSystem = nullptr;
 	IServerGameDLL *m_pServer = nullptr;
 	std::string m_LevelName;

@@ -3,13 +3,13 @@
 #include "engine/level/brush.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/segmentbox.h"
-#include "engine/physics/physicsfactory.h"
-#include "engine/physics/physicssurfaceprops.h"
 #include "engine/services/collisionframe.h"
 #include "engine/services/spatialpartition.h"
+#include "engine/services/surfacetable.h"
 #include "interfaces/contents.h"
 #include "interfaces/icollideable.h"
 #include "interfaces/iserverunknown.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/itracefilter.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -77,10 +77,11 @@ class CSurfaceIndexCache
 public:
 	int IndexOf(const char *pszName)
 	{
-		const int nCount = PhysicsSurfaceProps().SurfacePropCount();
+		const IQPhysicsSurfaceProps *pSurfaces = EngineSurfaceTable();
+		const int nCount = pSurfaces ? pSurfaces->SurfacePropCount() : 0;
 		Entry &entry = m_Entries[(reinterpret_cast<uintptr_t>(pszName) >> 3) % CACHE_SIZE];
 		if (entry.m_pszName != pszName || (entry.m_nIndex < 0 && entry.m_nSurfaceCount != nCount))
-			entry = {pszName, PhysicsSurfaceProps().GetSurfaceIndex(pszName), nCount};
+			entry = {pszName, pSurfaces ? pSurfaces->GetSurfaceIndex(pszName) : -1, nCount};
 		return entry.m_nIndex;
 	}
 

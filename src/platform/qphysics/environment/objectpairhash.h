@@ -1,4 +1,4 @@
-// CObjectPairHash: a set of unordered pairs of physics objects.
+// CObjectPairHash: a set of unordered pairs of physics objects ("QPhysics030" makes them).
 #pragma once
 
 #include "interfaces/iqphysics.h"

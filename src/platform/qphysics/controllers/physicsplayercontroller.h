@@ -1,7 +1,8 @@
-// CPhysicsPlayerController: the host's player controller. Nothing simulates,
-// so the shadow reaches each target at once: it stands where the player's last
-// update put it, moving with the given velocity, and is in contact while its
-// body touches a movable body.
+// CPhysicsPlayerController: drives a player's shadow body, made a Bullet
+// kinematic body, to where the player's own movement put it: the body stands
+// at each new target at once and pushes what is in its way over the next
+// substep with the velocity of that move. It is in contact while the body
+// touches a moveable body.
 #pragma once
 
 #include "interfaces/iqphysicsplayercontroller.h"
@@ -9,11 +10,11 @@
 class CPhysicsPlayerController final : public IPhysicsPlayerController
 {
 public:
-	explicit CPhysicsPlayerController(IPhysicsObject *pObject) : m_pObject(pObject) {}
+	explicit CPhysicsPlayerController(IPhysicsObject *pObject);
 
 	void Update(const Vector &position, const Vector &velocity, float secondsToArrival, bool onGround,
 				IPhysicsObject *pGround) override;
-	void SetObject(IPhysicsObject *pObject) override { m_pObject = pObject; }
+	void SetObject(IPhysicsObject *pObject) override;
 	IPhysicsObject *GetObject() override { return m_pObject; }
 	int GetShadowPosition(Vector *pPosition, QAngle *pAngles) override;
 	void GetShadowVelocity(Vector *pVelocity) override;
@@ -25,13 +26,15 @@ public:
 	float GetPushMassLimit() override { return m_flPushMassLimit; }
 	float GetPushSpeedLimit() override { return m_flPushSpeedLimit; }
 
-	// What the host's tests look at: the last update and whether a jump was told.
+	// The last update and whether a jump was told.
 	bool OnGround() const { return m_bOnGround; }
 	IPhysicsObject *Ground() const { return m_pGround; }
 	bool Jumped() const { return m_bJumped; }
+	// The environment lets go of a body about to be destroyed.
+	void Forget(const IPhysicsObject *pObject);
 
 private:
-	IPhysicsObject *m_pObject;
+	IPhysicsObject *m_pObject = nullptr;
 	IPhysicsObject *m_pGround = nullptr;
 	bool m_bOnGround = false;
 	bool m_bUpdated = false;

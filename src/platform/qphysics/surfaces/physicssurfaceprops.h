@@ -1,4 +1,4 @@
-// CPhysicsSurfaceProps: the host's "QPhysicsSurfaceProps001". The table starts
+// CPhysicsSurfaceProps: the physics module's "QPhysicsSurfaceProps001". The table starts
 // with the one surface every level has, "default" (index 0); the game hands it
 // its surface property files at start-up (ParseSurfaceData).
 //

@@ -1,4 +1,4 @@
-#include "engine/physics/objectpairhash.h"
+#include "qphysics/environment/objectpairhash.h"
 
 void CObjectPairHash::AddObjectPair(void *pObject0, void *pObject1)
 {

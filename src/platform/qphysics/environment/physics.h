@@ -1,5 +1,5 @@
-// CPhysics: the host's "QPhysics030". It makes the object-pair sets and the
-// environments that hold a level's bodies.
+// CPhysics: the physics module's "QPhysics030". It makes the object-pair sets
+// and the environments that hold a level's bodies.
 #pragma once
 
 #include "interfaces/iqphysics.h"

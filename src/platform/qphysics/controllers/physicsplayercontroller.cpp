@@ -1,4 +1,24 @@
-#include "engine/physics/physicsplayercontroller.h"
+#include "qphysics/controllers/physicsplayercontroller.h"
+
+CPhysicsPlayerController::CPhysicsPlayerController(IPhysicsObject *pObject)
+{
+	SetObject(pObject);
+}
+
+void CPhysicsPlayerController::SetObject(IPhysicsObject *pObject)
+{
+	m_pObject = pObject;
+	if (m_pObject)
+		m_pObject->SetShadow(0.0f, 0.0f, true, false);
+}
+
+void CPhysicsPlayerController::Forget(const IPhysicsObject *pObject)
+{
+	if (m_pObject == pObject)
+		m_pObject = nullptr;
+	if (m_pGround == pObject)
+		m_pGround = nullptr;
+}
 
 void CPhysicsPlayerController::Update(const Vector &position, const Vector &velocity, float, bool onGround,
 									  IPhysicsObject *pGround)
@@ -7,7 +27,7 @@ void CPhysicsPlayerController::Update(const Vector &position, const Vector &velo
 	m_pGround = pGround;
 	if (!m_pObject)
 		return;
-	m_pObject->SetPosition(position, QAngle(0.0f, 0.0f, 0.0f), false);
+	m_pObject->UpdateShadow(position, QAngle(0.0f, 0.0f, 0.0f), false, 0.0f);
 	m_pObject->SetVelocity(&velocity, nullptr);
 	m_bUpdated = true;
 }
@@ -43,7 +63,12 @@ void CPhysicsPlayerController::StepUp(float height)
 
 bool CPhysicsPlayerController::IsInContact()
 {
-	IPhysicsObject *pOther = nullptr;
-	Vector point;
-	return m_pObject && m_pObject->GetContactPoint(&point, &pOther) && pOther && pOther->IsMoveable();
+	if (!m_pObject)
+		return false;
+	IPhysicsFrictionSnapshot *pSnapshot = m_pObject->CreateFrictionSnapshot();
+	bool bInContact = false;
+	for (; pSnapshot->IsValid() && !bInContact; pSnapshot->NextFrictionData())
+		bInContact = pSnapshot->GetObject(1) && pSnapshot->GetObject(1)->IsMoveable();
+	m_pObject->DestroyFrictionSnapshot(pSnapshot);
+	return bInContact;
 }

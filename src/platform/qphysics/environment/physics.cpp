@@ -1,7 +1,7 @@
-#include "engine/physics/physics.h"
+#include "qphysics/environment/physics.h"
 
-#include "engine/physics/objectpairhash.h"
-#include "engine/physics/physicsenvironment.h"
+#include "qphysics/environment/objectpairhash.h"
+#include "qphysics/environment/physicsenvironment.h"
 
 IPhysicsEnvironment *CPhysics::CreateEnvironment()
 {

@@ -1,4 +1,4 @@
-#include "engine/physics/physicssurfaceprops.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"

@@ -1,0 +1,38 @@
+// CCollisionFilter: decides, once for each new pair of overlapping bodies,
+// whether they collide: never when either has collisions off or neither moves
+// by itself; otherwise the game's collision solver when one is installed, else
+// the object pair set (a pair of bodies or of their game data in it does not
+// collide). The answer is kept until the pair's boxes part or either body
+// re-checks its filter.
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <map>
+#include <utility>
+
+class CPhysicsObject;
+class IPhysicsCollisionSolver;
+class IPhysicsObjectPairHash;
+
+class CCollisionFilter final : public btOverlapFilterCallback
+{
+public:
+	bool needBroadphaseCollision(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1) const override;
+
+	void SetSolver(IPhysicsCollisionSolver *pSolver) { m_pSolver = pSolver; }
+	void SetPairHash(IPhysicsObjectPairHash *pHash) { m_pPairHash = pHash; }
+	// Forgets every answer about the body (it re-checks its filter or goes).
+	void Forget(const CPhysicsObject *pObject);
+	// Forgets the answers about pairs whose boxes no longer overlap.
+	void ForgetPartedPairs();
+	// Forgets every answer (a new solver or pair set).
+	void ForgetAll() { m_Answers.clear(); }
+
+private:
+	bool Decide(CPhysicsObject *pObject0, CPhysicsObject *pObject1) const;
+
+	IPhysicsCollisionSolver *m_pSolver = nullptr;
+	IPhysicsObjectPairHash *m_pPairHash = nullptr;
+	// Answers by the two bodies, lower serial first.
+	mutable std::map<std::pair<CPhysicsObject *, CPhysicsObject *>, bool> m_Answers;
+};

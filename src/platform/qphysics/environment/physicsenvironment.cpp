@@ -1,0 +1,461 @@
+#include "qphysics/environment/physicsenvironment.h"
+
+#include "ostrum0/dbg.h"
+#include "qphysics/collision/physcollide.h"
+#include "qphysics/constraints/physicsconstraint.h"
+#include "qphysics/controllers/physicsplayercontroller.h"
+#include "qphysics/environment/surfacecombination.h"
+#include "qphysics/environment/units.h"
+#include "qphysics/objects/physicsobject.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// At most one second of substeps per call: a longer step drops the rest.
+constexpr float ENVIRONMENT_MAX_SECONDS_PER_CALL = 1.0f;
+// Contacts farther apart than this (metres) are Bullet's look-ahead, no touch.
+constexpr btScalar ENVIRONMENT_TOUCH_DISTANCE = 0.01f;
+
+const physobjectdesc_t &DefaultObjectParams()
+{
+	static const physobjectdesc_t s_Defaults;
+	return s_Defaults;
+}
+
+bool ManifoldTouches(const btPersistentManifold &manifold)
+{
+	for (int i = 0; i < manifold.getNumContacts(); ++i)
+	{
+		if (manifold.getContactPoint(i).getDistance() <= ENVIRONMENT_TOUCH_DISTANCE)
+			return true;
+	}
+	return false;
+}
+} // namespace
+
+CPhysicsEnvironment::CPhysicsEnvironment()
+{
+	InstallSurfaceCombination();
+	m_Broadphase.m_deferedcollide = true;
+	m_pWorld = std::make_unique<btDiscreteDynamicsWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
+	m_pWorld->getPairCache()->setOverlapFilterCallback(&m_Filter);
+	m_pWorld->setGravity(btVector3(0, 0, 0));
+	m_pWorld->getSolverInfo().m_splitImpulse = true;
+}
+
+CPhysicsEnvironment::~CPhysicsEnvironment()
+{
+	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
+		m_pWorld->removeConstraint(constraint->BulletConstraint());
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+		m_pWorld->removeRigidBody(object->Body());
+	m_PlayerControllers.clear();
+	m_Constraints.clear();
+	m_Objects.clear();
+}
+
+CPhysicsObject *CPhysicsEnvironment::FindObject(const IPhysicsObject *pObject) const
+{
+	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+						   [pObject](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pObject; });
+	return it == m_Objects.end() ? nullptr : it->get();
+}
+
+IPhysicsObject *CPhysicsEnvironment::AddObject(const CPhysCollide &collide, const Vector &origin, const QAngle &angles,
+											   const physobjectdesc_t *pParams, bool isStatic)
+{
+	if (!IsFiniteVector(origin) || !IsFiniteVector(Vector(angles.x, angles.y, angles.z)))
+	{
+		Warning("qphysics: a body at a non-finite place is refused\n");
+		return nullptr;
+	}
+	auto pObject =
+		std::make_unique<CPhysicsObject>(*this, collide, origin, angles, pParams ? *pParams : DefaultObjectParams(), isStatic);
+	pObject->SetSerial(m_nNextSerial++);
+	AddToWorld(pObject.get());
+	m_WasAsleep.push_back(pObject->IsAsleep());
+	m_Objects.push_back(std::move(pObject));
+	return m_Objects.back().get();
+}
+
+IPhysicsObject *CPhysicsEnvironment::CreatePolyObject(const CPhysCollide *pCollide, const Vector &origin,
+													  const QAngle &angles, const physobjectdesc_t *pParams,
+													  bool isStatic)
+{
+	if (!pCollide || pCollide->IsEmpty())
+		return nullptr;
+	return AddObject(*pCollide, origin, angles, pParams, isStatic);
+}
+
+IPhysicsObject *CPhysicsEnvironment::CreateSphereObject(float radius, const Vector &origin, const QAngle &angles,
+														const physobjectdesc_t *pParams, bool isStatic)
+{
+	if (!std::isfinite(radius) || radius <= 0.0f)
+	{
+		Warning("qphysics: a ball of radius %g is refused\n", radius);
+		return nullptr;
+	}
+	CPhysCollide sphere;
+	sphere.AddSphere(radius);
+	return AddObject(sphere, origin, angles, pParams, isStatic);
+}
+
+void CPhysicsEnvironment::AddToWorld(CPhysicsObject *pObject)
+{
+	const bool bStill = pObject->Body()->isStaticObject();
+	const int group = bStill ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
+	const int mask = bStill ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter : btBroadphaseProxy::AllFilter;
+	m_pWorld->addRigidBody(pObject->Body(), group, mask);
+	if (!pObject->IsGravityEnabled())
+		pObject->Body()->setGravity(btVector3(0, 0, 0));
+}
+
+void CPhysicsEnvironment::RemoveFromWorld(CPhysicsObject *pObject)
+{
+	m_Filter.Forget(pObject);
+	m_pWorld->removeRigidBody(pObject->Body());
+}
+
+void CPhysicsEnvironment::RefreshObject(CPhysicsObject *pObject)
+{
+	if (pObject->IsDestroyed() || !pObject->Body()->getBroadphaseHandle())
+		return;
+	const int state = pObject->Body()->getActivationState();
+	RemoveFromWorld(pObject);
+	AddToWorld(pObject);
+	pObject->Body()->forceActivationState(state);
+}
+
+void CPhysicsEnvironment::RefreshAabb(CPhysicsObject *pObject)
+{
+	if (pObject->Body()->getBroadphaseHandle())
+		m_pWorld->updateSingleAabb(pObject->Body());
+}
+
+void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
+{
+	CPhysicsObject *pBody = FindObject(pObject);
+	if (!pBody)
+		return;
+	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
+	{
+		if (!constraint->Involves(pBody))
+			continue;
+		if (constraint->GetReferenceObject() && constraint->GetAttachedObject())
+			m_pWorld->removeConstraint(constraint->BulletConstraint());
+		constraint->Forget(pBody);
+	}
+	for (const std::unique_ptr<CPhysicsPlayerController> &controller : m_PlayerControllers)
+		controller->Forget(pBody);
+	RemoveFromWorld(pBody);
+	pBody->MarkDestroyed();
+	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
+		return pair.first == pBody->Serial() || pair.second == pBody->Serial();
+	});
+	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
+	if (m_bSimulating)
+		m_DestroyedObjects.push_back(std::move(*it));
+	m_Objects.erase(it);
+}
+
+int CPhysicsEnvironment::GetObjectCount() const
+{
+	return static_cast<int>(m_Objects.size());
+}
+
+int CPhysicsEnvironment::GetActiveObjectCount() const
+{
+	return static_cast<int>(std::count_if(m_Objects.begin(), m_Objects.end(), [](const auto &object) {
+		return object->IsMoveable() && !object->IsAsleep();
+	}));
+}
+
+void CPhysicsEnvironment::GetActiveObjects(IPhysicsObject **pOutputObjectList) const
+{
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsMoveable() && !object->IsAsleep())
+			*pOutputObjectList++ = object.get();
+	}
+}
+
+IPhysicsPlayerController *CPhysicsEnvironment::CreatePlayerController(IPhysicsObject *pObject)
+{
+	if (!FindObject(pObject))
+		return nullptr;
+	m_PlayerControllers.push_back(std::make_unique<CPhysicsPlayerController>(pObject));
+	return m_PlayerControllers.back().get();
+}
+
+void CPhysicsEnvironment::DestroyPlayerController(IPhysicsPlayerController *pController)
+{
+	auto it = std::find_if(m_PlayerControllers.begin(), m_PlayerControllers.end(),
+						   [pController](const auto &controller) { return controller.get() == pController; });
+	if (it == m_PlayerControllers.end())
+		return;
+	if (m_bSimulating)
+		m_DestroyedControllers.push_back(std::move(*it));
+	m_PlayerControllers.erase(it);
+}
+
+void CPhysicsEnvironment::SetGravity(const Vector &gravity)
+{
+	if (!IsFiniteVector(gravity))
+	{
+		Warning("qphysics: a non-finite gravity is refused\n");
+		return;
+	}
+	m_pWorld->setGravity(InchesToMetres(gravity));
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsGravityEnabled() && object->IsSimulated())
+			object->Body()->setGravity(InchesToMetres(gravity));
+	}
+}
+
+void CPhysicsEnvironment::GetGravity(Vector *pGravity) const
+{
+	if (pGravity)
+		*pGravity = MetresToInches(m_pWorld->getGravity());
+}
+
+void CPhysicsEnvironment::SetAirDensity(float density)
+{
+	if (!std::isfinite(density))
+	{
+		Warning("qphysics: a non-finite air density is refused\n");
+		return;
+	}
+	m_flAirDensity = std::max(density, 0.0f);
+}
+
+void CPhysicsEnvironment::SetSimulationTimestep(float timestep)
+{
+	if (!std::isfinite(timestep) || timestep <= 0.0f)
+	{
+		Warning("qphysics: a timestep of %g is refused\n", timestep);
+		return;
+	}
+	m_flTimestep = timestep;
+}
+
+void CPhysicsEnvironment::SetCollisionSolver(IPhysicsCollisionSolver *pSolver)
+{
+	m_Filter.SetSolver(pSolver);
+	m_Filter.ForgetAll();
+}
+
+void CPhysicsEnvironment::SetObjectPairHash(IPhysicsObjectPairHash *pHash)
+{
+	m_Filter.SetPairHash(pHash);
+	m_Filter.ForgetAll();
+}
+
+void CPhysicsEnvironment::SurfaceMaterial(int materialIndex, float &friction, float &elasticity) const
+{
+	PhysicsSurfaceProps().GetPhysicsProperties(materialIndex, nullptr, nullptr, &friction, &elasticity);
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::AddConstraint(std::unique_ptr<CPhysicsConstraint> pConstraint)
+{
+	// Joined bodies no longer collide: the contacts they had go with their pair.
+	m_pWorld->addConstraint(pConstraint->BulletConstraint(), true);
+	btBroadphaseProxy *pReferenceProxy = pConstraint->BulletConstraint()->getRigidBodyA().getBroadphaseHandle();
+	btBroadphaseProxy *pAttachedProxy = pConstraint->BulletConstraint()->getRigidBodyB().getBroadphaseHandle();
+	if (pReferenceProxy && pAttachedProxy)
+		m_pWorld->getPairCache()->removeOverlappingPair(pReferenceProxy, pAttachedProxy, &m_Dispatcher);
+	static_cast<CPhysicsObject *>(pConstraint->GetAttachedObject())->Wake();
+	static_cast<CPhysicsObject *>(pConstraint->GetReferenceObject())->Wake();
+	m_Constraints.push_back(std::move(pConstraint));
+	return m_Constraints.back().get();
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreateFixedConstraint(IPhysicsObject *pReferenceObject,
+															   IPhysicsObject *pAttachedObject,
+															   const weldjointdesc_t &params)
+{
+	CPhysicsObject *pReference = FindObject(pReferenceObject);
+	CPhysicsObject *pAttached = FindObject(pAttachedObject);
+	if (!pReference || !pAttached || pReference == pAttached)
+		return nullptr;
+	return AddConstraint(CPhysicsConstraint::MakeFixed(pReference, pAttached, params));
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreateBallsocketConstraint(IPhysicsObject *pReferenceObject,
+																	IPhysicsObject *pAttachedObject,
+																	const balljointdesc_t &params)
+{
+	CPhysicsObject *pReference = FindObject(pReferenceObject);
+	CPhysicsObject *pAttached = FindObject(pAttachedObject);
+	if (!pReference || !pAttached || pReference == pAttached)
+		return nullptr;
+	return AddConstraint(CPhysicsConstraint::MakeBallSocket(pReference, pAttached, params));
+}
+
+void CPhysicsEnvironment::DestroyConstraint(IPhysicsConstraint *pConstraint)
+{
+	auto it = std::find_if(m_Constraints.begin(), m_Constraints.end(),
+						   [pConstraint](const auto &constraint) { return constraint.get() == pConstraint; });
+	if (it == m_Constraints.end())
+		return;
+	if ((*it)->GetReferenceObject() && (*it)->GetAttachedObject())
+		m_pWorld->removeConstraint((*it)->BulletConstraint());
+	if (m_bSimulating)
+		m_DestroyedConstraints.push_back(std::move(*it));
+	m_Constraints.erase(it);
+}
+
+void CPhysicsEnvironment::Simulate(float deltaTime)
+{
+	if (!std::isfinite(deltaTime))
+	{
+		Warning("qphysics: a non-finite step is refused\n");
+		return;
+	}
+	if (m_bSimulating || deltaTime <= 0.0f)
+		return;
+	m_flUnsimulatedTime += std::min(deltaTime, ENVIRONMENT_MAX_SECONDS_PER_CALL);
+	// A hair of slack so that a call of exactly one substep runs it.
+	const int substeps = static_cast<int>(m_flUnsimulatedTime / m_flTimestep + 1e-4f);
+	m_flUnsimulatedTime = std::max(m_flUnsimulatedTime - substeps * m_flTimestep, 0.0f);
+	m_bSimulating = true;
+	for (int i = 0; i < substeps; ++i)
+		RunSubstep();
+	m_bSimulating = false;
+}
+
+void CPhysicsEnvironment::RunSubstep()
+{
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		object->SavePreStepVelocity();
+		object->ApplyAirDrag(m_flAirDensity, m_flTimestep);
+	}
+	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
+	m_Filter.ForgetPartedPairs();
+	ReportBrokenConstraints();
+	ReportNewCollisions();
+	ReportSleepChanges();
+	FinishDestruction();
+}
+
+void CPhysicsEnvironment::ReportBrokenConstraints()
+{
+	std::vector<CPhysicsConstraint *> broken;
+	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
+	{
+		if (constraint->BreaksUnderLoad())
+			broken.push_back(constraint.get());
+	}
+	for (CPhysicsConstraint *pConstraint : broken)
+	{
+		const bool bStillHeld = std::any_of(m_Constraints.begin(), m_Constraints.end(),
+											[pConstraint](const auto &constraint) { return constraint.get() == pConstraint; });
+		if (bStillHeld && m_pConstraintEvents)
+			m_pConstraintEvents->ConstraintBroken(pConstraint);
+	}
+}
+
+void CPhysicsEnvironment::ReportNewCollisions()
+{
+	std::set<SerialPair> touching;
+	std::vector<physcontact_t> events;
+	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
+	{
+		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
+		if (!ManifoldTouches(manifold))
+			continue;
+		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
+		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
+		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
+							  std::max(pObject0->Serial(), pObject1->Serial()));
+		if (!touching.insert(pair).second || m_Touching.contains(pair))
+			continue;
+		physcontact_t event{};
+		event.pObjects[0] = pObject0;
+		event.pObjects[1] = pObject1;
+		event.preVelocity[0] = pObject0->PreStepVelocity();
+		event.preVelocity[1] = pObject1->PreStepVelocity();
+		pObject0->GetVelocity(&event.postVelocity[0], nullptr);
+		pObject1->GetVelocity(&event.postVelocity[1], nullptr);
+		event.collisionSpeed = (event.preVelocity[0] - event.preVelocity[1]).Length();
+		btVector3 point(0, 0, 0), normal(0, 0, 0);
+		for (int c = 0; c < manifold.getNumContacts(); ++c)
+		{
+			const btManifoldPoint &contact = manifold.getContactPoint(c);
+			point += (contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * 0.5f;
+			normal += contact.m_normalWorldOnB;
+		}
+		event.contactPoint = MetresToInches(point / btScalar(manifold.getNumContacts()));
+		event.surfaceNormal = FromBulletDirection(normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized());
+		events.push_back(event);
+	}
+	m_Touching = std::move(touching);
+	for (physcontact_t &event : events)
+	{
+		const bool bGone = static_cast<CPhysicsObject *>(event.pObjects[0])->IsDestroyed() ||
+						   static_cast<CPhysicsObject *>(event.pObjects[1])->IsDestroyed();
+		if (!bGone && m_pCollisionEvents)
+			m_pCollisionEvents->PostCollision(&event);
+	}
+}
+
+void CPhysicsEnvironment::ReportSleepChanges()
+{
+	std::vector<std::pair<CPhysicsObject *, bool>> changes;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		const size_t serial = static_cast<size_t>(object->Serial());
+		const bool bAsleep = object->IsAsleep();
+		if (object->IsSimulated() && m_WasAsleep[serial] != static_cast<char>(bAsleep))
+			changes.emplace_back(object.get(), bAsleep);
+		m_WasAsleep[serial] = bAsleep;
+	}
+	for (auto [pObject, bAsleep] : changes)
+	{
+		if (pObject->IsDestroyed() || !m_pObjectEvents)
+			continue;
+		if (bAsleep)
+			m_pObjectEvents->ObjectSleep(pObject);
+		else
+			m_pObjectEvents->ObjectWake(pObject);
+	}
+}
+
+void CPhysicsEnvironment::FinishDestruction()
+{
+	m_DestroyedControllers.clear();
+	m_DestroyedConstraints.clear();
+	m_DestroyedObjects.clear();
+}
+
+void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const
+{
+	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
+	{
+		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
+		const bool bFirst = manifold.getBody0() == pObject->Body();
+		if ((!bFirst && manifold.getBody1() != pObject->Body()) || !ManifoldTouches(manifold))
+			continue;
+		const btCollisionObject *pOther = bFirst ? manifold.getBody1() : manifold.getBody0();
+		btVector3 point(0, 0, 0), normal(0, 0, 0);
+		btScalar impulse = 0.0f;
+		for (int c = 0; c < manifold.getNumContacts(); ++c)
+		{
+			const btManifoldPoint &contact = manifold.getContactPoint(c);
+			point += bFirst ? contact.getPositionWorldOnA() : contact.getPositionWorldOnB();
+			normal += contact.m_normalWorldOnB;
+			impulse += contact.getAppliedImpulse();
+		}
+		normal = normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized();
+		contacts.push_back({static_cast<CPhysicsObject *>(pOther->getUserPointer()),
+							MetresToInches(point / btScalar(manifold.getNumContacts())),
+							FromBulletDirection(bFirst ? normal : -normal), impulse / m_flTimestep * INCHES_PER_METRE});
+	}
+}

@@ -1,0 +1,125 @@
+// CPhysicsEnvironment: the bodies of one level in their own Bullet dynamics
+// world, with the constraints and player controllers between them, the fixed
+// substep, the collision filter and the listeners (see IPhysicsEnvironment for
+// the order they are told in). It owns every body, constraint and controller it
+// made until it destroys them or goes.
+#pragma once
+
+#include "interfaces/iqphysics.h"
+#include "qphysics/environment/collisionfilter.h"
+#include "qphysics/objects/frictionsnapshot.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class CPhysicsConstraint;
+class CPhysicsObject;
+class CPhysicsPlayerController;
+
+class CPhysicsEnvironment : public IPhysicsEnvironment
+{
+public:
+	CPhysicsEnvironment();
+	virtual ~CPhysicsEnvironment();
+
+	IPhysicsObject *CreatePolyObject(const CPhysCollide *pCollide, const Vector &origin, const QAngle &angles,
+									 const physobjectdesc_t *pParams, bool isStatic) override;
+	IPhysicsObject *CreateSphereObject(float radius, const Vector &origin, const QAngle &angles,
+									   const physobjectdesc_t *pParams, bool isStatic) override;
+	void DestroyObject(IPhysicsObject *pObject) override;
+	int GetObjectCount() const override;
+	int GetActiveObjectCount() const override;
+	void GetActiveObjects(IPhysicsObject **pOutputObjectList) const override;
+	IPhysicsPlayerController *CreatePlayerController(IPhysicsObject *pObject) override;
+	void DestroyPlayerController(IPhysicsPlayerController *pController) override;
+
+	void SetGravity(const Vector &gravity) override;
+	void GetGravity(Vector *pGravity) const override;
+	void SetAirDensity(float density) override;
+	float GetAirDensity() const override { return m_flAirDensity; }
+	void SetSimulationTimestep(float timestep) override;
+	float GetSimulationTimestep() const override { return m_flTimestep; }
+	bool IsInSimulation() const override { return m_bSimulating; }
+	void ResetSimulationClock() override { m_flUnsimulatedTime = 0.0f; }
+	void Simulate(float deltaTime) override;
+	void SetCollisionEventHandler(IPhysicsCollisionEvent *pCollisionEvents) override
+	{
+		m_pCollisionEvents = pCollisionEvents;
+	}
+	void SetConstraintEventHandler(IPhysicsConstraintEvent *pConstraintEvents) override
+	{
+		m_pConstraintEvents = pConstraintEvents;
+	}
+	void SetCollisionSolver(IPhysicsCollisionSolver *pSolver) override;
+	void SetObjectPairHash(IPhysicsObjectPairHash *pHash) override;
+	void SetObjectEventHandler(IPhysicsObjectEvent *pObjectEvents) override { m_pObjectEvents = pObjectEvents; }
+	IPhysicsConstraint *CreateFixedConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+											  const weldjointdesc_t &params) override;
+	IPhysicsConstraint *CreateBallsocketConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+												   const balljointdesc_t &params) override;
+	void DestroyConstraint(IPhysicsConstraint *pConstraint) override;
+	int GetConstraintCount() const override { return static_cast<int>(m_Constraints.size()); }
+
+	// The objects' side.
+	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
+	// Friction and elasticity of a surface property index.
+	void SurfaceMaterial(int materialIndex, float &friction, float &elasticity) const;
+	// Puts a body back into the world after its kind or collisions changed, so
+	// that its pairs are asked for again.
+	void RefreshObject(CPhysicsObject *pObject);
+	// Moves a body's broadphase box after it was placed.
+	void RefreshAabb(CPhysicsObject *pObject);
+	void CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const;
+	CCollisionFilter &Filter() { return m_Filter; }
+
+private:
+	using SerialPair = std::pair<int, int>;
+
+	CPhysicsObject *FindObject(const IPhysicsObject *pObject) const;
+	IPhysicsObject *AddObject(const CPhysCollide &collide, const Vector &origin, const QAngle &angles,
+							  const physobjectdesc_t *pParams, bool isStatic);
+	IPhysicsConstraint *AddConstraint(std::unique_ptr<CPhysicsConstraint> pConstraint);
+	// One fixed substep and what follows it: broken constraints, new
+	// collisions, sleep and wake, then the destruction that waited.
+	void RunSubstep();
+	void ReportBrokenConstraints();
+	void ReportNewCollisions();
+	void ReportSleepChanges();
+	void FinishDestruction();
+	void RemoveFromWorld(CPhysicsObject *pObject);
+	void AddToWorld(CPhysicsObject *pObject);
+
+	btDefaultCollisionConfiguration m_Configuration;
+	btCollisionDispatcher m_Dispatcher{&m_Configuration};
+	btDbvtBroadphase m_Broadphase;
+	btSequentialImpulseConstraintSolver m_Solver;
+	std::unique_ptr<btDiscreteDynamicsWorld> m_pWorld;
+	CCollisionFilter m_Filter;
+
+	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;
+	std::vector<std::unique_ptr<CPhysicsConstraint>> m_Constraints;
+	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_PlayerControllers;
+	// What was destroyed while a substep ran, freed at its end.
+	std::vector<std::unique_ptr<CPhysicsObject>> m_DestroyedObjects;
+	std::vector<std::unique_ptr<CPhysicsConstraint>> m_DestroyedConstraints;
+	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_DestroyedControllers;
+	// The pairs touching after the last substep, by serial, lower first.
+	std::set<SerialPair> m_Touching;
+	// Whether each body (by serial) was asleep after the last substep.
+	std::vector<char> m_WasAsleep;
+	IPhysicsCollisionEvent *m_pCollisionEvents = nullptr;
+	IPhysicsConstraintEvent *m_pConstraintEvents = nullptr;
+	IPhysicsObjectEvent *m_pObjectEvents = nullptr;
+	float m_flAirDensity = 0.0f;
+	float m_flTimestep = 0.015f;
+	float m_flUnsimulatedTime = 0.0f;
+	int m_nNextSerial = 0;
+	bool m_bSimulating = false;
+};

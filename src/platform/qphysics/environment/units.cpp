@@ -1,0 +1,86 @@
+#include "qphysics/environment/units.h"
+
+#include "ostrum1/mathlib/matrix3x4.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float RADIANS_PER_DEGREE = 3.14159265358979f / 180.0f;
+constexpr double UNITS_METRES_PER_INCH = 0.0254;
+
+
+// Lengths are converted in double precision, so that a length converted there
+// and back is the length it was.
+float InchesToMetresScalar(float inches)
+{
+	return static_cast<float>(static_cast<double>(inches) * UNITS_METRES_PER_INCH);
+}
+
+float MetresToInchesScalar(float metres)
+{
+	return static_cast<float>(static_cast<double>(metres) / UNITS_METRES_PER_INCH);
+}
+} // namespace
+
+btVector3 InchesToMetres(const Vector &inches)
+{
+	return btVector3(InchesToMetresScalar(inches.x), InchesToMetresScalar(inches.y), InchesToMetresScalar(inches.z));
+}
+
+Vector MetresToInches(const btVector3 &metres)
+{
+	return Vector(MetresToInchesScalar(metres.x()), MetresToInchesScalar(metres.y()), MetresToInchesScalar(metres.z()));
+}
+
+btVector3 DegreesToRadians(const Vector &degrees)
+{
+	return btVector3(degrees.x, degrees.y, degrees.z) * RADIANS_PER_DEGREE;
+}
+
+Vector RadiansToDegrees(const btVector3 &radians)
+{
+	const btVector3 degrees = radians / RADIANS_PER_DEGREE;
+	return Vector(degrees.x(), degrees.y(), degrees.z());
+}
+
+btVector3 ToBulletDirection(const Vector &direction)
+{
+	return btVector3(direction.x, direction.y, direction.z);
+}
+
+Vector FromBulletDirection(const btVector3 &direction)
+{
+	return Vector(direction.x(), direction.y(), direction.z());
+}
+
+btTransform PlacementToTransform(const Vector &origin, const QAngle &angles)
+{
+	Matrix3x4 rotation;
+	AnglesToMatrix3x4(angles, rotation);
+	const btMatrix3x3 basis(rotation[0][0], rotation[0][1], rotation[0][2], rotation[1][0], rotation[1][1],
+							rotation[1][2], rotation[2][0], rotation[2][1], rotation[2][2]);
+	return btTransform(basis, InchesToMetres(origin));
+}
+
+void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle *pAngles)
+{
+	if (pOrigin)
+		*pOrigin = MetresToInches(transform.getOrigin());
+	if (!pAngles)
+		return;
+	const btMatrix3x3 &basis = transform.getBasis();
+	Matrix3x4 rotation;
+	for (int row = 0; row < 3; ++row)
+	{
+		for (int column = 0; column < 3; ++column)
+			rotation[row][column] = basis[row][column];
+		rotation[row][3] = 0.0f;
+	}
+	Matrix3x4ToAngles(rotation, *pAngles);
+}
+
+bool IsFiniteVector(const Vector &vector)
+{
+	return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
+}

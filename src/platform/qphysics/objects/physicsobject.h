@@ -1,0 +1,165 @@
+// CPhysicsObject: one body of the physics module on a Bullet rigid body. Bullet
+// places a body by its centre of mass; the object turns that into the model's
+// origin and converts units (inches, degrees outside; metres, radians inside).
+// A body is static, moveable (Bullet dynamic), held (motion off: Bullet static
+// until motion is on again) or a shadow (Bullet kinematic, placed where the
+// game's target puts it). A new moveable body starts asleep.
+#pragma once
+
+#include "interfaces/iqphysicsobject.h"
+#include "qphysics/collision/physcollide.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <memory>
+#include <string>
+
+class CCollisionShape;
+class CPhysicsEnvironment;
+
+class CPhysicsObject : public IPhysicsObject
+{
+public:
+	CPhysicsObject(CPhysicsEnvironment &environment, const CPhysCollide &collide, const Vector &origin,
+				   const QAngle &angles, const physobjectdesc_t &params, bool isStatic);
+	virtual ~CPhysicsObject();
+
+	bool IsStatic() const override { return m_bStatic; }
+	bool IsAsleep() const override;
+	bool IsMoveable() const override;
+	// Turning about one axis only comes with hinge constraints, which the module has not yet.
+	bool IsHinged() const override { return false; }
+	void Wake() override;
+	void Sleep() override;
+	void SetGameData(void *pGameData) override { m_pGameData = pGameData; }
+	void *GetGameData() const override { return m_pGameData; }
+	void SetGameFlags(unsigned short flags) override { m_nGameFlags = flags; }
+	unsigned short GetGameFlags() const override { return m_nGameFlags; }
+	float GetMass() const override { return m_flMass; }
+	void SetMass(float mass) override;
+	void RecheckCollisionFilter() override;
+	void SetPosition(const Vector &origin, const QAngle &angles, bool isTeleport) override;
+	void GetPosition(Vector *pOrigin, QAngle *pAngles) const override;
+	void LocalToWorldVector(Vector *pWorld, const Vector &local) const override;
+	void LocalToWorld(Vector *pWorld, const Vector &local) const override;
+	Vector GetMassCenterLocalSpace() const override { return m_vecMassCenter; }
+	void SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) override;
+	void AddVelocity(const Vector *pVelocity, const AngularImpulse *pAngular) override;
+	void GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) const override;
+	void ApplyForceOffset(const Vector &force, const Vector &worldPosition) override;
+	void SetShadow(float maxSpeed, float maxAngularSpeed, bool allowMovement, bool allowRotation) override;
+	void UpdateShadow(const Vector &targetPosition, const QAngle &targetAngles, bool tempDisableGravity,
+					  float timeOffset) override;
+	bool GetShadowPosition(Vector *pPosition, QAngle *pAngles) const override;
+	bool GetContactPoint(Vector *pContactPoint, IPhysicsObject **ppContactObject) const override;
+	IPhysicsFrictionSnapshot *CreateFrictionSnapshot() override;
+	void DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot) override;
+	void EnableCollisions(bool enable) override;
+	bool IsCollisionEnabled() const override { return m_bCollisionsEnabled; }
+	void EnableMotion(bool enable) override;
+	bool IsMotionEnabled() const override { return m_bMotionEnabled; }
+	int GetMaterialIndex() const override { return m_nMaterialIndex; }
+	void SetMaterialIndex(int materialIndex) override;
+	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
+	unsigned short GetGameIndex() const override { return m_nGameIndex; }
+	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
+	unsigned short GetCallbackFlags() const override { return m_nCallbackFlags; }
+	Vector GetInertia() const override;
+	void SetInertia(const Vector &inertia) override;
+	void SetDamping(const float *pSpeed, const float *pRotation) override;
+	void GetDamping(float *pSpeed, float *pRotation) const override;
+	void EnableGravity(bool enable) override;
+	bool IsGravityEnabled() const override { return m_bGravityEnabled; }
+	void WorldToLocal(Vector *pLocal, const Vector &world) const override;
+	void WorldToLocalVector(Vector *pLocal, const Vector &world) const override;
+	void ApplyForceCenter(const Vector &force) override;
+	void ApplyTorqueCenter(const AngularImpulse &torque) override;
+	void GetVelocityAtPoint(const Vector &worldPosition, Vector *pVelocity) const override;
+	void GetPositionMatrix(Matrix3x4 *pMatrix) const override;
+	const CPhysCollide *GetCollide() const override { return &m_Collide; }
+	void SetDragCoefficient(const float *pDrag, const float *pAngularDrag) override;
+	float CalculateLinearDrag(const Vector &unitDirection) const override;
+	float CalculateAngularDrag(const AngularImpulse &objectSpaceRotationAxis) const override;
+	void SetContents(unsigned int contents) override { m_nContents = contents; }
+	unsigned int GetContents() const override { return m_nContents; }
+	const char *GetName() const override { return m_Name.c_str(); }
+
+	// The environment's side.
+	btRigidBody *Body() { return m_pBody.get(); }
+	const btRigidBody *Body() const { return m_pBody.get(); }
+	bool IsShadow() const { return m_bShadow; }
+	float GetShadowMaxSpeed() const { return m_flShadowMaxSpeed; }
+	float GetShadowMaxAngularSpeed() const { return m_flShadowMaxAngularSpeed; }
+	bool ShadowAllowsMovement() const { return m_bShadowAllowsMovement; }
+	bool ShadowAllowsRotation() const { return m_bShadowAllowsRotation; }
+	// The box around the collision model, in the model's space.
+	Vector GetBoxMins() const;
+	Vector GetBoxMaxs() const;
+	// Whether Bullet moves the body by itself (moveable, motion on, no shadow).
+	bool IsSimulated() const;
+	// The velocity before the running substep's contacts were resolved.
+	void SavePreStepVelocity();
+	const Vector &PreStepVelocity() const { return m_vecPreStepVelocity; }
+	// Slows the body by the air's drag over the seconds.
+	void ApplyAirDrag(float airDensity, float deltaTime);
+	// A destroyed body waits for the end of the substep; the environment skips it.
+	void MarkDestroyed() { m_bDestroyed = true; }
+	bool IsDestroyed() const { return m_bDestroyed; }
+	// How often the game asked the body to re-check its collision filter.
+	int GetFilterRecheckCount() const { return m_nFilterRechecks; }
+	// The order of making, for a stable order of pairs and lists.
+	int Serial() const { return m_nSerial; }
+	void SetSerial(int serial) { m_nSerial = serial; }
+
+private:
+	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags
+	// from the object's state; the environment then puts it back into the world.
+	void ApplyBodyKind();
+	void UpdateMassProperties();
+	// The body's Bullet transform for a model placement.
+	btTransform BodyTransformOf(const Vector &origin, const QAngle &angles) const;
+	// The model's origin (inches) and angles: as the game gave them while
+	// the body stays where it was put, so that they read back unchanged.
+	void ModelPlacement(Vector *pOrigin, QAngle *pAngles) const;
+	void NotePlacement(const btTransform &place, const Vector &origin, const QAngle &angles);
+	// Refuses, with one line, a non-finite value.
+	bool CheckFinite(const Vector &value, const char *pszWhat) const;
+
+	CPhysicsEnvironment &m_Environment;
+	CPhysCollide m_Collide;
+	Vector m_vecMassCenter;
+	std::unique_ptr<CCollisionShape> m_pShape;
+	std::unique_ptr<btRigidBody> m_pBody;
+	std::string m_Name;
+	float m_flMass = 1.0f;
+	// kg x m^2 about the body's axes, before the limit.
+	btVector3 m_Inertia{1, 1, 1};
+	float m_flRotInertiaLimit = 0.05f;
+	float m_flDragCoefficient = 1.0f;
+	float m_flAngularDragCoefficient = 1.0f;
+	void *m_pGameData = nullptr;
+	unsigned short m_nGameFlags = 0;
+	unsigned short m_nGameIndex = 0;
+	unsigned short m_nCallbackFlags = 0;
+	unsigned int m_nContents = 1;
+	int m_nMaterialIndex = 0;
+	bool m_bStatic;
+	// Sleep of a body Bullet does not simulate.
+	bool m_bHeldAsleep = true;
+	bool m_bShadow = false;
+	bool m_bShadowAllowsMovement = false;
+	bool m_bShadowAllowsRotation = false;
+	// What the game asked of the shadow; it reaches each target at once.
+	float m_flShadowMaxSpeed = 0.0f;
+	float m_flShadowMaxAngularSpeed = 0.0f;
+	bool m_bCollisionsEnabled = true;
+	bool m_bMotionEnabled = true;
+	bool m_bGravityEnabled = true;
+	bool m_bDestroyed = false;
+	int m_nFilterRechecks = 0;
+	int m_nSerial = 0;
+	Vector m_vecPreStepVelocity{0.0f, 0.0f, 0.0f};
+	// The last placement the game gave, and the Bullet transform it became.
+	btTransform m_PlacedTransform;
+	Vector m_vecPlacedOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angPlacedAngles{0.0f, 0.0f, 0.0f};
+};
