@@ -100,6 +100,22 @@ TEST_F(AnimationLayerTest, ClearingAndReprioritisingCloseTheGapInTheOrder)
 	EXPECT_EQ(Orders(), (std::vector<int>{15, 1, 0, 15}));
 }
 
+TEST_F(AnimationLayerTest, NoOrderPassesFifteenWhenLayersOutnumberTheNetworkedOnes)
+{
+	for (int i = 0; i < 17; ++i)
+		m_pModel->AddLayerForSequence(1, 1);
+	EXPECT_EQ(Layer(15).m_nOrder, 15);
+	EXPECT_EQ(Layer(16).m_nOrder, 15) << "past the fifteenth all share the order none";
+
+	// Lowered below the others, layer 16 goes first; 14 becomes 15 and 15 stays.
+	m_pModel->SetLayerPriority(16, 0);
+	EXPECT_EQ(Layer(16).m_nOrder, 0);
+	EXPECT_EQ(Layer(14).m_nOrder, 15);
+	EXPECT_EQ(Layer(15).m_nOrder, 15);
+	for (const CAnimationLayer &layer : m_pModel->m_AnimOverlay)
+		EXPECT_LE(layer.m_nOrder, 15);
+}
+
 TEST_F(AnimationLayerTest, TheListGrowsWithResetLayersAndShrinksFromItsEnd)
 {
 	EXPECT_EQ(m_pModel->GetLayerClamped(0), nullptr);

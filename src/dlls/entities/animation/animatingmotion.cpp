@@ -7,6 +7,7 @@
 #include "dlls/entities/util/directions.h"
 #include "game_shared/studio/studiomotion.h"
 #include "game_shared/studio/studiosequence.h"
+#include "ostrum1/mathlib/transform3x4.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <cmath>

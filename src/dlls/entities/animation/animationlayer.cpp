@@ -4,6 +4,7 @@
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/animation/animationeventscan.h"
+#include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiosequence.h"
 #include "ostrum1/mathlib/scalarmath.h"
 

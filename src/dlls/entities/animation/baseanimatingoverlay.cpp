@@ -93,6 +93,8 @@ int CBaseAnimatingOverlay::AllocateLayer(int priority)
 				++spares;
 		}
 	}
+	// Layers past the fifteenth share the order that means none.
+	newOrder = std::min(newOrder, static_cast<int>(CAnimationLayer::ORDER_NONE));
 	if (freeLayer == -1)
 	{
 		freeLayer = m_AnimOverlay.AddToTail();
@@ -261,6 +263,7 @@ void CBaseAnimatingOverlay::SetLayerPriority(int layer, int priority)
 		if (&other != pLayer && other.IsActive() && other.m_nPriority <= priority)
 			newOrder = std::max(newOrder, other.m_nOrder + 1);
 	}
+	newOrder = std::min(newOrder, static_cast<int>(CAnimationLayer::ORDER_NONE));
 	for (CAnimationLayer &other : m_AnimOverlay)
 	{
 		if (&other != pLayer && other.IsActive() && other.m_nOrder >= newOrder &&
