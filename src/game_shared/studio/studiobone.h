@@ -14,6 +14,7 @@ constexpr int MAXSTUDIOBONES = 128;
 
 // Bone flags.
 constexpr int BONE_PROCEDURAL = 0x4;
+constexpr int BONE_USED_BY_HITBOX = 0x100;
 constexpr int BONE_USED_BY_ATTACHMENT = 0x200;
 constexpr int BONE_FIXED_ALIGNMENT = 0x100000;
 

@@ -92,6 +92,8 @@ public:
 private:
 	void ComputeBindPose();
 	void ComputeScales();
+	// Each bone's usage bits: attachments and hitboxes on it or on a bone below it.
+	std::vector<int> BoneUsageFlags() const;
 	void WriteBones();
 	void WriteBoneNameOrder();
 	void WriteAttachments();
@@ -221,12 +223,45 @@ void CStudioImageWriter::ComputeScales()
 	}
 }
 
+namespace
+{
+// Every bone is solid to traces: hitboxes on it are hit by any solid mask.
+constexpr int BONE_CONTENTS_SOLID = 0x1;
+} // namespace
+
+std::vector<int> CStudioImageWriter::BoneUsageFlags() const
+{
+	std::vector<int> usage(m_Desc.m_Bones.size(), 0);
+	for (const AttachmentDesc_t &attachment : m_Desc.m_Attachments)
+	{
+		if (attachment.m_nBone >= 0 && attachment.m_nBone < static_cast<int>(usage.size()))
+			usage[attachment.m_nBone] |= BONE_USED_BY_ATTACHMENT;
+	}
+	for (const HitboxSetDesc_t &set : m_Desc.m_HitboxSets)
+	{
+		for (const HitboxDesc_t &hitbox : set.m_Hitboxes)
+		{
+			if (hitbox.m_nBone >= 0 && hitbox.m_nBone < static_cast<int>(usage.size()))
+				usage[hitbox.m_nBone] |= BONE_USED_BY_HITBOX;
+		}
+	}
+	// A bone's matrix needs its parent's: parents come first, so children hand their use down.
+	for (int b = static_cast<int>(usage.size()) - 1; b >= 0; --b)
+	{
+		const int parent = m_Desc.m_Bones[b].m_nParent;
+		if (parent >= 0 && parent < b)
+			usage[parent] |= usage[b];
+	}
+	return usage;
+}
+
 void CStudioImageWriter::WriteBones()
 {
 	const int nBones = static_cast<int>(m_Desc.m_Bones.size());
 	m_nBoneOffset = m_Layout.Reserve(sizeof(StudioBone_t) * nBones);
 	SetHeader(offsetof(StudioHeader_t, m_nBones), nBones);
 	SetHeader(offsetof(StudioHeader_t, m_nBoneOffset), m_nBoneOffset);
+	const std::vector<int> usage = BoneUsageFlags();
 	for (int b = 0; b < nBones; ++b)
 	{
 		const BoneDesc_t &desc = m_Desc.m_Bones[b];
@@ -241,11 +276,8 @@ void CStudioImageWriter::WriteBones()
 		InvertMatrix3x4(m_BoneToModel[b], bone.m_matPoseToBone);
 		bone.m_qAlignment = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
 		bone.m_nPhysicsBone = -1;
-		for (const AttachmentDesc_t &attachment : m_Desc.m_Attachments)
-		{
-			if (attachment.m_nBone == b)
-				bone.m_nFlags |= BONE_USED_BY_ATTACHMENT;
-		}
+		bone.m_nFlags = usage[b];
+		bone.m_nContents = BONE_CONTENTS_SOLID;
 		m_Layout.Put(nRecord, bone);
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioBone_t, m_nNameOffset), desc.m_Name);
 	}

@@ -65,6 +65,9 @@ TEST_F(WeaponTest, OnlyThePlayerCarryingTheWeaponReceivesItsClipsWithNoClipSentA
 	EXPECT_TRUE(owned.count("LocalActiveWeaponData.m_flNextPrimaryAttack"));
 	EXPECT_EQ(owned["m_hOwner"].m_nValue & 0x7FF, pPlayer->entindex());
 
+	EXPECT_TRUE(owned.count("baseclass.m_nSequence")) << "a weapon sends what every animated entity sends";
+	EXPECT_TRUE(owned.count("baseclass.baseclass.m_nModelIndex"));
+
 	auto other = RoundTrip(DT_BaseCombatWeapon, pWeapon, owner + 1);
 	EXPECT_FALSE(other.count("LocalWeaponData.m_iClip1"));
 	EXPECT_FALSE(other.count("LocalActiveWeaponData.m_flNextPrimaryAttack"));

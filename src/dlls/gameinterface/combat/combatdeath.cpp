@@ -39,7 +39,7 @@ bool ConVarIsOff(const char *pszName)
 // Whether the model has a sequence for the activity.
 bool HasSequenceFor(CBaseAnimating *pAnimating, Activity activity)
 {
-	return pAnimating->SelectWeightedSequence(activity) >= 0;
+	return pAnimating->SelectSequenceForActivity(activity) >= 0;
 }
 
 Activity DirectionalDeath(float facing)
@@ -64,7 +64,7 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 		return;
 
 	bool dissolving = false;
-	if ((info.GetDamageType() & DMG_DISSOLVE) && CanBecomeRagdoll())
+	if ((info.GetDamageType() & DMG_DISSOLVE) && CanTurnIntoRagdoll())
 	{
 		int style = (info.GetDamageType() & DMG_SHOCK) ? DISSOLVE_ELECTRICAL : DISSOLVE_NORMAL;
 		dissolving = Dissolve(CurrentTime(), style);
@@ -215,5 +215,5 @@ bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &, const Vector &
 {
 	// Server-side ragdolls (vehicle kills, the super physics gun) need the
 	// physics props; until they exist every character falls as a client ragdoll.
-	return BecomeRagdollOnClient(forceVector);
+	return HandRagdollToClient(forceVector);
 }

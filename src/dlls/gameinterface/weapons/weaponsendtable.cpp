@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-extern SendPropTable DT_BaseEntity;
+extern SendPropTable DT_BaseAnimating;
 
 namespace
 {
@@ -44,7 +44,7 @@ SEND_TABLE_BEGIN(DT_LocalActiveWeaponData)
 SEND_TABLE_END(DT_LocalActiveWeaponData);
 
 SEND_TABLE_BEGIN(DT_BaseCombatWeapon)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
 	MakeSendPropDataTable("LocalWeaponData", 0, &DT_LocalWeaponData, SendProxy_SendLocalWeaponDataTable),
 	MakeSendPropDataTable("LocalActiveWeaponData", 0, &DT_LocalActiveWeaponData, SendProxy_SendLocalWeaponDataTable),
 	MakeSendPropInt("m_iViewModelIndex", WEAPON_OFFSET(m_iViewModelIndex), sizeof(int), 11),
