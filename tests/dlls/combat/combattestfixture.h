@@ -26,14 +26,14 @@ public:
 	int Classify() override { return m_nClass; }
 	void EmitSound(const char *pszSoundName) override { m_Sounds.emplace_back(pszSoundName); }
 	int SelectWeightedSequence(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
-	bool CanBecomeRagdoll() override { return m_bCanRagdoll; }
-	bool BecomeRagdollOnClient(const Vector &force) override
+	bool CanTurnIntoRagdoll() override { return m_bCanRagdoll; }
+	bool HandRagdollToClient(const Vector &force) override
 	{
 		++m_nRagdolls;
 		m_vecRagdollForce = force;
 		return true;
 	}
-	bool Dissolve(float, int) override
+	bool Dissolve(const char *, float, bool, int) override
 	{
 		++m_nDissolves;
 		return true;

@@ -151,10 +151,20 @@ TEST(AnimatingTables, TheDescriptionsSaveTheAnimationStateAndTheLayers)
 		{"m_nNewSequenceParity", FIELD_INTEGER, nullptr},
 		{"m_nResetEventsParity", FIELD_INTEGER, nullptr},
 		{"m_nMuzzleFlashParity", FIELD_CHARACTER, nullptr},
+		{"m_iszLightingOrigin", FIELD_STRING, "LightingOriginHack"},
 		{"m_hLightingOrigin", FIELD_EHANDLE, nullptr},
 		{"m_flModelWidthScale", FIELD_FLOAT, nullptr},
+		{"m_flDissolveStartTime", FIELD_TIME, nullptr},
 	};
 	ExpectDataDescFields(CBaseAnimating::m_DataMap, "CBaseAnimating", &CBaseEntity::m_DataMap, animating);
+	const fielddesc_t *pFirstAfterSaved = CBaseAnimating::m_DataMap.m_pEntries + std::size(animating);
+	ASSERT_EQ(CBaseAnimating::m_DataMap.m_nEntries, static_cast<int>(std::size(animating)) + 3);
+	EXPECT_STREQ(pFirstAfterSaved[0].m_pszExternalName, "Ignite");
+	EXPECT_TRUE(pFirstAfterSaved[0].m_nFlags & FIELDFLAG_INPUT);
+	EXPECT_STREQ(pFirstAfterSaved[1].m_pszExternalName, "SetLightingOriginHack");
+	EXPECT_EQ(pFirstAfterSaved[1].m_nFieldType, FIELD_STRING);
+	EXPECT_STREQ(pFirstAfterSaved[2].m_pszExternalName, "OnIgnite");
+	EXPECT_TRUE(pFirstAfterSaved[2].m_nFlags & FIELDFLAG_OUTPUT);
 	EXPECT_EQ(CBaseAnimating::m_DataMap.m_pEntries[8].m_nCount, MAXSTUDIOPOSEPARAM);
 	EXPECT_TRUE(CBaseAnimating::m_DataMap.m_pEntries[3].m_nFlags & FIELDFLAG_INPUT) << "\"skin\" is an input too";
 

@@ -25,8 +25,13 @@ DATADESC_BEGIN(CBaseAnimating)
 	DATADESC_MEMBER(m_nNewSequenceParity, FIELD_INTEGER),
 	DATADESC_MEMBER(m_nResetEventsParity, FIELD_INTEGER),
 	DATADESC_MEMBER(m_nMuzzleFlashParity, FIELD_CHARACTER),
+	DATADESC_KEY(m_iszLightingOrigin, FIELD_STRING, "LightingOriginHack"),
 	DATADESC_MEMBER(m_hLightingOrigin, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_flModelWidthScale, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flDissolveStartTime, FIELD_TIME),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Ignite", InputIgnite),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetLightingOriginHack", InputSetLightingOriginHack),
+	DATADESC_OUTPUT(m_OnIgnite, "OnIgnite"),
 DATADESC_END(CBaseAnimating)
 
 namespace
@@ -96,21 +101,6 @@ int CBaseAnimating::SelectWeightedSequence(Activity)
 float CBaseAnimating::SequenceDuration(int)
 {
 	return 0.0f;
-}
-
-bool CBaseAnimating::CanBecomeRagdoll()
-{
-	return false;
-}
-
-bool CBaseAnimating::BecomeRagdollOnClient(const Vector &)
-{
-	return false;
-}
-
-bool CBaseAnimating::Dissolve(float, int)
-{
-	return false;
 }
 
 void CBaseAnimating::ReportGroundContact(float flMinHeight, float flMaxHeight)

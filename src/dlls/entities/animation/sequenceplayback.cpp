@@ -58,6 +58,7 @@ float CBaseAnimating::GetSequenceCycleRate(int sequence)
 
 void CBaseAnimating::StudioFrameAdvance()
 {
+	StepModelWidthScale();
 	const float now = CurrentTime();
 	const float interval = now - m_flLastFrameAdvance;
 	m_flLastFrameAdvance = now;

@@ -64,10 +64,10 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 		return;
 
 	bool dissolving = false;
-	if ((info.GetDamageType() & DMG_DISSOLVE) && CanBecomeRagdoll())
+	if ((info.GetDamageType() & DMG_DISSOLVE) && CanTurnIntoRagdoll())
 	{
 		int style = (info.GetDamageType() & DMG_SHOCK) ? DISSOLVE_ELECTRICAL : DISSOLVE_NORMAL;
-		dissolving = Dissolve(CurrentTime(), style);
+		dissolving = Dissolve(nullptr, CurrentTime(), false, style);
 	}
 
 	if (CBaseEntity *pAttacker = info.GetAttacker())
@@ -215,5 +215,5 @@ bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &, const Vector &
 {
 	// Server-side ragdolls (vehicle kills, the super physics gun) need the
 	// physics props; until they exist every character falls as a client ragdoll.
-	return BecomeRagdollOnClient(forceVector);
+	return HandRagdollToClient(forceVector);
 }
