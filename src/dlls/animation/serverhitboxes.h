@@ -4,6 +4,6 @@
 
 class CBaseAnimating;
 
-// Draws the box the entity's current hitbox set fills in the world, for the
-// duration (0: this frame). A model without hitboxes draws nothing.
+// Draws each box of the entity's current hitbox set where its bone holds it, for the
+// duration (0: this frame), coloured by hit group. A model without hitboxes draws nothing.
 void DrawServerHitboxes(CBaseAnimating *pAnimating, float flDuration);

@@ -549,7 +549,7 @@ public:
 	// Places both view models at the eyes.
 	void CalcViewModelView(const Vector &eyePosition, const QAngle &eyeAngles);
 	// Each view model's muzzle-flash parity, then the character's muzzle flash.
-	void DoMuzzleFlash() override;
+	void BumpMuzzleFlashParity() override;
 
 	// View-model removal (playerviewmodelcreation.cpp)
 	// Removes view model 1, then view model 0, and forgets both.

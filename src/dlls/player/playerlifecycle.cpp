@@ -84,7 +84,7 @@ CBasePlayer::CBasePlayer()
 	pl.fixmode = FIXANGLE_ABSOLUTE;
 	m_iHealth = 0;
 	m_impactEnergyScale = 1.0f;
-	UseClientSideAnimation();
+	EnableClientSideAnimation();
 	m_Local.m_iDefaultFOV = g_pGameRules ? g_pGameRules->DefaultFOV() : 90;
 	ResetObserverMode();
 	m_pPlayerAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);

@@ -504,7 +504,7 @@ void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
 	// Client entities have no animated models yet: their hitbox kind takes the box.
 	case SURROUND_HITBOXES:
 		if (CBaseAnimating *pAnimating = m_pOuter->GetBaseAnimating();
-			!pAnimating || !pAnimating->GetHitboxWorldBounds(pMins, pMaxs))
+			!pAnimating || !pAnimating->GetHitboxWorldBox(*pMins, *pMaxs))
 			GetWorldTriggerBounds(pMins, pMaxs);
 		break;
 #endif

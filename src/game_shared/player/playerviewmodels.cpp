@@ -12,12 +12,12 @@ void CBasePlayer::CalcViewModelView(const Vector &eyePosition, const QAngle &eye
 	}
 }
 
-void CBasePlayer::DoMuzzleFlash()
+void CBasePlayer::BumpMuzzleFlashParity()
 {
 	for (int i = 0; i < 2; ++i)
 	{
 		if (CBaseViewModel *pViewModel = GetPlayerViewModel(this, i))
-			pViewModel->DoMuzzleFlash();
+			pViewModel->BumpMuzzleFlashParity();
 	}
-	BaseClass::DoMuzzleFlash();
+	BaseClass::BumpMuzzleFlashParity();
 }

@@ -1,11 +1,13 @@
 // The engine's model-information service, "QModelInfoServer001": the table of the
 // models the running level uses (its world and brush entities' models, and the
 // studio models and sprites precached since it started), by index and by name,
-// with the bounds of each and the attachments of studio models.
+// with the bounds of each, the attachments of studio models, and each
+// library's own copy of a studio model's header.
 #pragma once
 
 class Matrix3x4;
 class Vector;
+struct StudioHeader_t;
 
 #define QMODELINFOSERVER_INTERFACE_VERSION "QModelInfoServer001"
 
@@ -44,6 +46,12 @@ public:
 	// The attachment's placement in the model's own space; false, with the
 	// matrix untouched, for a number the model lacks.
 	virtual bool GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const = 0;
+
+	// The calling library's own copy of a studio model's image, which it reads in
+	// place and may write (the host's handles in it, the bone flags a composite
+	// model sets) without the other library seeing it; null for other kinds of
+	// model and for a studio model that could not be loaded.
+	virtual StudioHeader_t *GetStudioModelHeader(const modeldata_t *pModel) = 0;
 
 protected:
 	~IQModelInfoServer() = default;

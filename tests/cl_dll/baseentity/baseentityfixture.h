@@ -60,6 +60,7 @@ public:
 		mins = m_vecMins;
 		maxs = m_vecMaxs;
 	}
+	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return nullptr; }
 	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;

@@ -25,7 +25,7 @@ public:
 	CLASS_ALIASES(CTestCombatCharacter, CBaseCombatCharacter);
 	int Classify() override { return m_nClass; }
 	void EmitSound(const char *pszSoundName) override { m_Sounds.emplace_back(pszSoundName); }
-	int SelectWeightedSequence(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
+	int SelectSequenceForActivity(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
 	bool CanTurnIntoRagdoll() override { return m_bCanRagdoll; }
 	bool HandRagdollToClient(const Vector &force) override
 	{
@@ -61,7 +61,7 @@ class CTestCombatWeapon : public CBaseCombatWeapon
 public:
 	CLASS_ALIASES(CTestCombatWeapon, CBaseCombatWeapon);
 	float GetFireRate() override { return m_flFireRate; }
-	int SelectWeightedSequence(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
+	int SelectSequenceForActivity(Activity activity) override { return m_Sequences.count(activity) ? activity : -1; }
 	float SequenceDuration(int sequence) override { return sequence >= 0 ? m_flSequenceDuration : 0.0f; }
 	float m_flFireRate = 0.0f;
 	std::set<int> m_Sequences;

@@ -152,7 +152,7 @@ TEST_F(AnimatingHostTest, TheLayerListReachesTheClientAsItsLengthChanges)
 
 	// Cleared, the first layer's place stays and the others close up the order.
 	pEntity->ClearLayer(0);
-	pEntity->SetNumLayers(2);
+	pEntity->SetLayerCount(2);
 	layers = Layers(*Send(pEntity));
 	ASSERT_EQ(layers.size(), 2u);
 	EXPECT_EQ(layers[0].m_nOrder, CAnimationLayer::ORDER_NONE);
@@ -161,7 +161,7 @@ TEST_F(AnimatingHostTest, TheLayerListReachesTheClientAsItsLengthChanges)
 	EXPECT_EQ(layers[1].m_nOrder, 0);
 
 	// Past fifteen layers the client receives the first fifteen.
-	pEntity->SetNumLayers(18);
+	pEntity->SetLayerCount(18);
 	pEntity->m_AnimOverlay[14].m_nSequence = 99;
 	pEntity->NetworkStateChanged();
 	layers = Layers(*Send(pEntity));

@@ -135,6 +135,7 @@ TEST(AnimatingTables, TheDescriptionsSaveTheAnimationStateAndTheLayers)
 {
 	constexpr DataDescFieldCase animating[] = {
 		{"m_flGroundSpeed", FIELD_FLOAT, nullptr},
+		{"m_flLastEventCheck", FIELD_TIME, nullptr},
 		{"m_bSequenceFinished", FIELD_BOOLEAN, nullptr},
 		{"m_bSequenceLoops", FIELD_BOOLEAN, nullptr},
 		{"m_nSkin", FIELD_INTEGER, "skin"},
@@ -146,6 +147,8 @@ TEST(AnimatingTables, TheDescriptionsSaveTheAnimationStateAndTheLayers)
 		{"m_flEncodedController", FIELD_FLOAT, nullptr},
 		{"m_flPlaybackRate", FIELD_FLOAT, "playbackrate"},
 		{"m_flCycle", FIELD_FLOAT, "cycle"},
+		{"m_pIk", FIELD_CUSTOM, nullptr},
+		{"m_iIKCounter", FIELD_INTEGER, nullptr},
 		{"m_bClientSideAnimation", FIELD_BOOLEAN, nullptr},
 		{"m_bClientSideFrameReset", FIELD_BOOLEAN, nullptr},
 		{"m_nNewSequenceParity", FIELD_INTEGER, nullptr},
@@ -157,16 +160,16 @@ TEST(AnimatingTables, TheDescriptionsSaveTheAnimationStateAndTheLayers)
 		{"m_flDissolveStartTime", FIELD_TIME, nullptr},
 	};
 	ExpectDataDescFields(CBaseAnimating::m_DataMap, "CBaseAnimating", &CBaseEntity::m_DataMap, animating);
-	const fielddesc_t *pFirstAfterSaved = CBaseAnimating::m_DataMap.m_pEntries + std::size(animating);
-	ASSERT_EQ(CBaseAnimating::m_DataMap.m_nEntries, static_cast<int>(std::size(animating)) + 3);
-	EXPECT_STREQ(pFirstAfterSaved[0].m_pszExternalName, "Ignite");
-	EXPECT_TRUE(pFirstAfterSaved[0].m_nFlags & FIELDFLAG_INPUT);
-	EXPECT_STREQ(pFirstAfterSaved[1].m_pszExternalName, "SetLightingOriginHack");
-	EXPECT_EQ(pFirstAfterSaved[1].m_nFieldType, FIELD_STRING);
-	EXPECT_STREQ(pFirstAfterSaved[2].m_pszExternalName, "OnIgnite");
-	EXPECT_TRUE(pFirstAfterSaved[2].m_nFlags & FIELDFLAG_OUTPUT);
-	EXPECT_EQ(CBaseAnimating::m_DataMap.m_pEntries[8].m_nCount, MAXSTUDIOPOSEPARAM);
-	EXPECT_TRUE(CBaseAnimating::m_DataMap.m_pEntries[3].m_nFlags & FIELDFLAG_INPUT) << "\"skin\" is an input too";
+	EXPECT_EQ(CBaseAnimating::m_DataMap.m_pEntries[9].m_nCount, MAXSTUDIOPOSEPARAM);
+	EXPECT_TRUE(CBaseAnimating::m_DataMap.m_pEntries[4].m_nFlags & FIELDFLAG_INPUT) << "\"skin\" is an input too";
+	ASSERT_EQ(CBaseAnimating::m_DataMap.m_nEntries, 27);
+	const fielddesc_t *pTail = CBaseAnimating::m_DataMap.m_pEntries + 24;
+	EXPECT_STREQ(pTail[0].m_pszExternalName, "Ignite");
+	EXPECT_TRUE(pTail[0].m_nFlags & FIELDFLAG_INPUT);
+	EXPECT_STREQ(pTail[1].m_pszExternalName, "SetLightingOriginHack");
+	EXPECT_EQ(pTail[1].m_nFieldType, FIELD_STRING);
+	EXPECT_STREQ(pTail[2].m_pszExternalName, "OnIgnite");
+	EXPECT_TRUE(pTail[2].m_nFlags & FIELDFLAG_OUTPUT);
 
 	constexpr DataDescFieldCase layer[] = {
 		{"m_fFlags", FIELD_INTEGER, nullptr},		  {"m_bSequenceFinished", FIELD_BOOLEAN, nullptr},
@@ -175,7 +178,7 @@ TEST(AnimatingTables, TheDescriptionsSaveTheAnimationStateAndTheLayers)
 		{"m_flPlaybackRate", FIELD_FLOAT, nullptr},	  {"m_flWeight", FIELD_FLOAT, nullptr},
 		{"m_flBlendIn", FIELD_FLOAT, nullptr},		  {"m_flBlendOut", FIELD_FLOAT, nullptr},
 		{"m_flKillRate", FIELD_FLOAT, nullptr},		  {"m_flKillDelay", FIELD_FLOAT, nullptr},
-		{"m_nActivity", FIELD_INTEGER, nullptr},	  {"m_nPriority", FIELD_INTEGER, nullptr},
+		{"m_nActivity", FIELD_CUSTOM, nullptr},	  {"m_nPriority", FIELD_INTEGER, nullptr},
 		{"m_nOrder", FIELD_INTEGER, nullptr},		  {"m_flLastEventCheck", FIELD_FLOAT, nullptr},
 		{"m_flLastAccess", FIELD_TIME, nullptr},
 	};
@@ -200,7 +203,7 @@ TEST_F(EntityTest, TheCycleTravelsOnlyWhileTheServerAnimates)
 	EXPECT_EQ(values["baseclass.m_nForceBone"].m_nValue, 3);
 	EXPECT_EQ(values["baseclass.m_vecForce"].m_vecValue[2], 1e6f) << "the force travels unscaled";
 
-	pEntity->UseClientSideAnimation();
+	pEntity->EnableClientSideAnimation();
 	values = RoundTrip(DT_BaseAnimatingOverlay, pEntity);
 	EXPECT_FALSE(values.count("baseclass.serveranimdata.m_flCycle"));
 	EXPECT_EQ(values["baseclass.m_bClientSideAnimation"].m_nValue, 1);
@@ -214,7 +217,7 @@ TEST_F(EntityTest, TheLayerListTravelsWithItsLengthAtMostFifteenLayers)
 	for (int count : {3, 1, 20, 0})
 	{
 		SCOPED_TRACE(count);
-		pEntity->SetNumLayers(count);
+		pEntity->SetLayerCount(count);
 		for (int i = 0; i < count; ++i)
 		{
 			pEntity->m_AnimOverlay[i].m_nSequence = 100 + i;

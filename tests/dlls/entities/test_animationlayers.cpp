@@ -14,7 +14,7 @@ class COverlayModel : public CBaseAnimatingOverlay
 {
 public:
 	CLASS_ALIASES(COverlayModel, CBaseAnimatingOverlay);
-	int SelectWeightedSequence(Activity activity) override { return activity == ACT_VM_DRAW ? 1 : -1; }
+	int SelectSequenceForActivity(Activity activity) override { return activity == ACT_VM_DRAW ? 1 : -1; }
 	float SequenceDuration(int sequence) override { return sequence > 0 ? 1.0f : 0.0f; }
 	bool IsSequenceLooping(int sequence) override { return sequence == 2; }
 };
@@ -29,7 +29,7 @@ protected:
 		m_Globals.m_flCurTime = 1.0f;
 		m_pModel = static_cast<COverlayModel *>(Create("test_overlay_model"));
 		ASSERT_NE(m_pModel, nullptr);
-		m_pModel->m_flLastFrameAdvance = m_Globals.m_flCurTime;
+		m_pModel->m_flAnimTime = m_Globals.m_flCurTime;
 	}
 	// Runs the frame advance after the time moved on by the interval.
 	void Advance(float interval)
@@ -78,7 +78,7 @@ TEST_F(AnimationLayerTest, AFreeLayerAlwaysRemainsBehindTheAllocatedOne)
 	EXPECT_FALSE(Layer(2).IsActive());
 
 	// A free layer counted as spare is used without growing the list.
-	m_pModel->SetNumLayers(5);
+	m_pModel->SetLayerCount(5);
 	EXPECT_EQ(m_pModel->AllocateLayer(0), 2);
 	EXPECT_EQ(m_pModel->GetNumAnimOverlays(), 5);
 }
@@ -103,7 +103,7 @@ TEST_F(AnimationLayerTest, ClearingAndReprioritisingCloseTheGapInTheOrder)
 TEST_F(AnimationLayerTest, TheListGrowsWithResetLayersAndShrinksFromItsEnd)
 {
 	EXPECT_EQ(m_pModel->GetLayerClamped(0), nullptr);
-	m_pModel->SetNumLayers(3);
+	m_pModel->SetLayerCount(3);
 	ASSERT_EQ(m_pModel->GetNumAnimOverlays(), 3);
 	for (const CAnimationLayer &layer : m_pModel->m_AnimOverlay)
 	{
@@ -115,16 +115,16 @@ TEST_F(AnimationLayerTest, TheListGrowsWithResetLayersAndShrinksFromItsEnd)
 	Layer(0).m_nSequence = 7;
 	EXPECT_EQ(m_pModel->GetLayerClamped(-4), &Layer(0));
 	EXPECT_EQ(m_pModel->GetLayerClamped(9), &Layer(2));
-	m_pModel->SetNumLayers(1);
+	m_pModel->SetLayerCount(1);
 	EXPECT_EQ(m_pModel->GetNumAnimOverlays(), 1);
 	EXPECT_EQ(Layer(0).m_nSequence, 7) << "the layers kept are untouched";
-	m_pModel->SetNumLayers(-2);
+	m_pModel->SetLayerCount(-2);
 	EXPECT_EQ(m_pModel->GetNumAnimOverlays(), 0);
 }
 
 TEST_F(AnimationLayerTest, SettersAndGettersIgnoreMissingAndInactiveLayers)
 {
-	m_pModel->SetNumLayers(2);
+	m_pModel->SetLayerCount(2);
 	for (int layer : {-1, 0, 2})
 	{
 		m_pModel->SetLayerCycle(layer, 0.5f);

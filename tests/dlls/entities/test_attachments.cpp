@@ -97,7 +97,7 @@ TEST_F(AttachmentTest, AttachmentsAreFoundByNameRegardlessOfCase)
 	CBaseAnimating *pArm = Arm();
 	EXPECT_EQ(pArm->FindAttachment("Hand"), 1);
 	EXPECT_EQ(pArm->FindAttachment("HAND"), 1);
-	EXPECT_EQ(pArm->LookupAttachment("foot"), 2);
+	EXPECT_EQ(pArm->FindAttachment("foot"), 2);
 	EXPECT_EQ(pArm->FindAttachment("elbow"), 0);
 	EXPECT_EQ(pArm->FindAttachment(""), 0);
 	EXPECT_EQ(pArm->FindAttachment(nullptr), 0);

@@ -27,7 +27,7 @@ class CBurnTestAnimating : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CBurnTestAnimating, CBaseAnimating);
-	int SelectWeightedSequence(Activity activity) override
+	int SelectSequenceForActivity(Activity activity) override
 	{
 		const bool isRagdollDeath = activity == ActivityRegistry_IndexForName("ACT_DIERAGDOLL");
 		return m_bHasRagdollDeath && isRagdollDeath ? 3 : -1;

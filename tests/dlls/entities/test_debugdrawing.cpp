@@ -211,8 +211,10 @@ TEST_F(DebugDrawingTest, FrameDrawsTheSelectedEntityOverlaysOnlyWithDeveloper)
 
 	DrawFrameDebugOverlays(true);
 	const std::string index = std::to_string(pEntity->entindex());
+	// A player is an animated entity: its sequence lines follow the base lines.
 	EXPECT_EQ(EntityTexts(), (std::vector<std::string>{"0:[probe]", "1:(" + index + ") Name: probe (test_util_player)",
-													   "2:Model:", "0:probe"}));
+													   "2:Model:", "3:Sequence: (  0) No model!",
+													   "4:Activity No model!", "5:Cycle: 0.00000", "0:probe"}));
 	const auto pivot = Drawn(OVERLAY_LINE);
 	ASSERT_EQ(pivot.size(), 3u);
 	EXPECT_EQ(pivot[0].m_vecPoints[1], Vector(60, 0, 0));
@@ -267,7 +269,9 @@ TEST_F(DebugDrawingTest, PickerDrawsWhatTheDebuggingPlayerLooksAt)
 
 	DrawFrameDebugOverlays(false);
 	const std::string index = std::to_string(pPicked->entindex());
-	EXPECT_EQ(EntityTexts(), (std::vector<std::string>{"1:(" + index + ") Name: picked (test_util_player)", "2:Model:"}));
+	EXPECT_EQ(EntityTexts(), (std::vector<std::string>{"1:(" + index + ") Name: picked (test_util_player)", "2:Model:",
+													   "3:Sequence: (  0) No model!", "4:Activity No model!",
+													   "5:Cycle: 0.00000"}));
 	EXPECT_EQ(Drawn(OVERLAY_BOX).size(), 1u);
 	EXPECT_EQ(Drawn(OVERLAY_LINE).size(), 3u);
 	EXPECT_EQ(pPicked->m_debugOverlays, 0);

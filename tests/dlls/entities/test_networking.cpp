@@ -183,7 +183,7 @@ TEST_F(EntityTest, OnlyAServerAnimatedEntitySendsItsAnimationTime)
 	ASSERT_TRUE(pPlain && pAnimated);
 	EXPECT_EQ(animTable.m_TableProxy(&animTable, pPlain, pPlain, nullptr), nullptr);
 	EXPECT_EQ(animTable.m_TableProxy(&animTable, pAnimated, pAnimated, nullptr), pAnimated);
-	pAnimated->UseClientSideAnimation();
+	pAnimated->EnableClientSideAnimation();
 	EXPECT_EQ(animTable.m_TableProxy(&animTable, pAnimated, pAnimated, nullptr), nullptr);
 }
 

@@ -10,8 +10,16 @@
 
 namespace
 {
+// Its sequence moves it along its facing at its ground speed.
 class CPlacementAnimated : public CBaseAnimating
 {
+public:
+	void GetGroundMotionVelocity(Vector &velocity) override
+	{
+		Vector forward;
+		GetVectors(&forward, nullptr, nullptr);
+		velocity = forward * GetGroundSpeed();
+	}
 };
 ENTITY_FACTORY(test_placement_animated, CPlacementAnimated);
 

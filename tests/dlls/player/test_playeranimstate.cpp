@@ -56,7 +56,7 @@ public:
 		return sequence >= 0 && sequence < static_cast<int>(m_Sequences.size()) ? m_Sequences[sequence].m_nActivity
 																					: ACT_INVALID;
 	}
-	int SelectWeightedSequence(Activity activity) override
+	int SelectSequenceForActivity(Activity activity) override
 	{
 		for (size_t i = 0; i < m_Sequences.size(); ++i)
 		{

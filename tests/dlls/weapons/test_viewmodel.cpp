@@ -96,7 +96,7 @@ TEST_F(WeaponTest, SwitchingWeaponsShowsTheViewModelAndFlashesAdvanceItsParity)
 	const int weaponParity = pWeapon->m_nMuzzleFlashParity;
 	for (int flash = 1; flash <= 5; ++flash)
 	{
-		pPlayer->DoMuzzleFlash();
+		pPlayer->BumpMuzzleFlashParity();
 		EXPECT_EQ(pViewModel->m_nMuzzleFlashParity, flash & 3);
 	}
 	EXPECT_EQ(pWeapon->m_nMuzzleFlashParity, (weaponParity + 5) & 3) << "the weapon in hand flashes too";
@@ -130,7 +130,7 @@ TEST_F(WeaponTest, TheViewModelTableCarriesItsParitiesHandlesAndPose)
 	CTestCombatWeapon *pWeapon = Weapon(12, 12);
 	pViewModel->AssignWeaponModel(nullptr, pWeapon);
 	pViewModel->PlaySequence(200);
-	pViewModel->DoMuzzleFlash();
+	pViewModel->BumpMuzzleFlashParity();
 	pViewModel->SetPlaybackRate(12.0f);
 	pViewModel->m_flPoseParameter[23] = 1.0f;
 

@@ -1,7 +1,10 @@
 #include "dlls/entities/animation/animationlayer.h"
 
+#include "dlls/entities/animation/activitydataops.h"
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/animation/animationeventscan.h"
+#include "game_shared/studio/studiosequence.h"
 #include "ostrum1/mathlib/scalarmath.h"
 
 #include <cmath>
@@ -20,7 +23,7 @@ DATADESC_BEGIN_ROOT(CAnimationLayer)
 	DATADESC_MEMBER(m_flBlendOut, FIELD_FLOAT),
 	DATADESC_MEMBER(m_flKillRate, FIELD_FLOAT),
 	DATADESC_MEMBER(m_flKillDelay, FIELD_FLOAT),
-	DATADESC_MEMBER(m_nActivity, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_nActivity, GetActivityDataOps()),
 	DATADESC_MEMBER(m_nPriority, FIELD_INTEGER),
 	DATADESC_MEMBER(m_nOrder, FIELD_INTEGER),
 	DATADESC_MEMBER(m_flLastEventCheck, FIELD_FLOAT),
@@ -88,4 +91,34 @@ void CAnimationLayer::AdvanceFrame(float interval, CBaseAnimating &owner)
 	if (m_flBlendOut != 0.0f && m_flCycle > 1.0f - m_flBlendOut)
 		w = (1.0f - m_flCycle) / m_flBlendOut;
 	m_flWeight = m_nSequence == 0 ? 0.0f : EaseSpline(w);
+}
+
+void CAnimationLayer::FireAnimationEvents(CBaseAnimating *pHandler, CBaseAnimating &owner)
+{
+	StudioHeader_t *pStudioHdr = owner.GetStudioHeader();
+	if (!pStudioHdr || !pHandler || m_nSequence < 0 || m_nSequence >= pStudioHdr->SequenceCount() ||
+		pStudioHdr->SequenceDesc(m_nSequence).m_nEvents == 0)
+		return;
+	const float rate = owner.GetSequenceCycleRate(m_nSequence) * m_flPlaybackRate;
+	const float start = m_flLastEventCheck;
+	float end = m_flCycle;
+	if (!m_bLooping && (end >= 1.0f - rate * owner.GetSequenceFadeOutTime(m_nSequence) || end < 0.0f))
+	{
+		m_bSequenceFinished = true;
+		end = 1.0f;
+	}
+	m_flLastEventCheck = end;
+
+	AnimationEventRecord event;
+	int index = 0;
+	while ((index = NextAnimationEvent(pStudioHdr, m_nSequence, &event, start, end, index, CurrentTime())) != 0)
+	{
+		event.m_pSource = &owner;
+		if (rate > 0.0f)
+		{
+			const float eventCycle = event.m_flCycle > m_flCycle ? event.m_flCycle - 1.0f : event.m_flCycle;
+			event.m_flEventTime = owner.GetAnimTime() + owner.GetAnimationInterval() + (eventCycle - m_flCycle) / rate;
+		}
+		pHandler->OnAnimationEvent(&event);
+	}
 }

@@ -52,6 +52,9 @@ struct CAnimationLayer
 	// layer's sequence times the layer's rate, wrapping a looping layer and
 	// holding a finished one at 1, then weighs it by its blend ramps.
 	void AdvanceFrame(float interval, CBaseAnimating &owner);
+	// Hands the events the layer's cycle passed since its last dispatch to the
+	// handler, timed by the owner's clock.
+	void FireAnimationEvents(CBaseAnimating *pHandler, CBaseAnimating &owner);
 
 	int m_fFlags = 0;
 	bool m_bSequenceFinished = false;

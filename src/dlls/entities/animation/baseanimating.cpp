@@ -1,14 +1,21 @@
+// The animated entity's description, construction, model and save fix-up.
 #include "dlls/entities/animation/baseanimating.h"
 
+#include "dlls/entities/animation/iksaverestoreops.h"
+#include "dlls/entities/base/debugoverlaybits.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/engineservices.h"
-#include "interfaces/globalvars.h"
+#include "dlls/entities/util/util.h"
+#include "game_shared/studio/studiobonecache.h"
+#include "game_shared/studio/studioik.h"
 #include "interfaces/iqmodelinfoserver.h"
-#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum0/dbg.h"
 
-#include <strings.h>
+#include <cstdio>
 
 DATADESC_BEGIN(CBaseAnimating)
 	DATADESC_MEMBER(m_flGroundSpeed, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flLastEventCheck, FIELD_TIME),
 	DATADESC_MEMBER(m_bSequenceFinished, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_bSequenceLoops, FIELD_BOOLEAN),
 	DATADESC_INPUT_MEMBER(m_nSkin, FIELD_INTEGER, "skin"),
@@ -20,6 +27,8 @@ DATADESC_BEGIN(CBaseAnimating)
 	DATADESC_ARRAY(m_flEncodedController, FIELD_FLOAT, MAXSTUDIOBONECTRLS),
 	DATADESC_KEY(m_flPlaybackRate, FIELD_FLOAT, "playbackrate"),
 	DATADESC_KEY(m_flCycle, FIELD_FLOAT, "cycle"),
+	DATADESC_CUSTOM(m_pIk, GetIKSaveRestoreOps()),
+	DATADESC_MEMBER(m_iIKCounter, FIELD_INTEGER),
 	DATADESC_MEMBER(m_bClientSideAnimation, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_bClientSideFrameReset, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_nNewSequenceParity, FIELD_INTEGER),
@@ -34,80 +43,96 @@ DATADESC_BEGIN(CBaseAnimating)
 	DATADESC_OUTPUT(m_OnIgnite, "OnIgnite"),
 DATADESC_END(CBaseAnimating)
 
-namespace
-{
-const modeldata_t *ModelOf(const CBaseEntity &entity)
-{
-	return g_pModelInfo ? g_pModelInfo->GetModel(entity.GetModelIndex()) : nullptr;
-}
-} // namespace
+// The server never predicts: one empty entry.
+PREDDESC_BEGIN(CBaseAnimating)
+PREDDESC_END(CBaseAnimating)
 
-int CBaseAnimating::FindAttachment(const char *pszName)
+CBaseAnimating::CBaseAnimating()
 {
-	const modeldata_t *pModel = ModelOf(*this);
-	if (!pModel || !pszName)
-		return 0;
-	const int count = g_pModelInfo->GetAttachmentCount(pModel);
-	for (int i = 0; i < count; ++i)
+	m_flAnimTime = CurrentTime();
+	m_flPrevAnimTime = m_flAnimTime;
+	CalcAbsolutePosition();
+	m_flEstIkFloor = GetAbsOrigin().z;
+}
+
+CBaseAnimating::~CBaseAnimating()
+{
+	FreeBoneCache();
+	delete m_pIk;
+}
+
+StudioHeader_t *CBaseAnimating::GetStudioHeader() const
+{
+	if (!g_pModelInfo)
+		return nullptr;
+	const modeldata_t *pModel = g_pModelInfo->GetModel(GetModelIndex());
+	if (!pModel || g_pModelInfo->GetModelType(pModel) != MODTYPE_STUDIO)
+		return nullptr;
+	return g_pModelInfo->GetStudioModelHeader(pModel);
+}
+
+void CBaseAnimating::SetModel(const char *pszModelName)
+{
+	if (pszModelName && pszModelName[0] && g_pModelInfo)
 	{
-		const char *pszAttachment = g_pModelInfo->GetAttachmentName(pModel, i);
-		if (pszAttachment && strcasecmp(pszAttachment, pszName) == 0)
-			return i + 1;
+		const int index = g_pModelInfo->GetModelIndex(pszModelName);
+		const modeldata_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
+		const int type = pModel ? g_pModelInfo->GetModelType(pModel) : MODTYPE_STUDIO;
+		if (type != MODTYPE_STUDIO)
+			Msg("Setting CBaseAnimating to non-studio model %s  (type:%i)\n", pszModelName, type);
 	}
-	return 0;
+	FreeBoneCache();
+	UTIL_SetModel(this, pszModelName);
+	NetworkStateChanged();
+	ResetBoneControllers();
 }
 
-bool CBaseAnimating::GetAttachmentMatrix(int attachment, Matrix3x4 &out)
+void CBaseAnimating::Activate()
 {
-	const modeldata_t *pModel = ModelOf(*this);
-	Matrix3x4 local;
-	if (!pModel || attachment < 1 || !g_pModelInfo->GetAttachmentLocalMatrix(pModel, attachment - 1, local))
-		return false;
-	ConcatMatrices3x4(EntityToWorldTransform(), local, out);
-	return true;
+	BaseClass::Activate();
+	SetLightingOriginByName(m_iszLightingOrigin == STRING_NONE ? nullptr : STRING(m_iszLightingOrigin));
 }
 
-bool CBaseAnimating::GetAttachment(int attachment, Vector &origin, QAngle &angles)
+void CBaseAnimating::OnRestore()
 {
-	Matrix3x4 world;
-	if (!GetAttachmentMatrix(attachment, world))
+	BaseClass::OnRestore();
+	if (m_nSequence != -1 && GetStudioHeader() && !IsValidSequence(m_nSequence))
+		m_nSequence = 0;
+	m_flEstIkFloor = GetLocalOrigin().z;
+}
+
+void CBaseAnimating::CopyAnimationFrom(CBaseAnimating *pOther)
+{
+	if (!pOther)
+		return;
+	SetNetworked(m_ModelName, pOther->GetModelName());
+	UpdateTransmitState();
+	SetModelIndex(pOther->GetModelIndex());
+	SetCycle(pOther->GetCycle());
+	SetEffects(pOther->GetEffects() | EF_NO_INTERPOLATION);
+	SetSequence(pOther->GetSequence());
+	SetNetworked(m_flAnimTime, pOther->m_flAnimTime);
+	SetBody(pOther->m_nBody);
+	SetSkin(pOther->m_nSkin);
+}
+
+int CBaseAnimating::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT))
+		return line;
+	char text[1024];
+	std::snprintf(text, sizeof(text), "Sequence: (%3d) %s", m_nSequence, SequenceName(m_nSequence));
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	const char *pszActivity = GetSequenceActivityName(m_nSequence);
+	if (pszActivity && pszActivity[0])
 	{
-		origin = GetAbsOrigin();
-		angles = GetAbsAngles();
-		return false;
+		std::snprintf(text, sizeof(text), "Activity %s", pszActivity);
+		DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
 	}
-	GetMatrixColumn(world, 3, origin);
-	Matrix3x4ToAngles(world, angles);
-	return true;
-}
-
-Vector CBaseAnimating::GetGroundSpeedVelocity()
-{
-	Vector forward;
-	GetVectors(&forward, nullptr, nullptr);
-	return forward * m_flGroundSpeed;
-}
-
-bool CBaseAnimating::GetHitboxWorldBounds(Vector *, Vector *)
-{
-	return false;
-}
-
-int CBaseAnimating::SelectWeightedSequence(Activity)
-{
-	return -1;
-}
-
-float CBaseAnimating::SequenceDuration(int)
-{
-	return 0.0f;
-}
-
-void CBaseAnimating::ReportGroundContact(float flMinHeight, float flMaxHeight)
-{
-	m_flGroundContactTime = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
-	m_flGroundContactMinHeight = flMinHeight;
-	m_flGroundContactMaxHeight = flMaxHeight;
+	std::snprintf(text, sizeof(text), "Cycle: %.5f", m_flCycle);
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	return line;
 }
 
 void CBaseAnimating::SetRagdollForce(int bone, const Vector &force)
@@ -116,13 +141,14 @@ void CBaseAnimating::SetRagdollForce(int bone, const Vector &force)
 	SetNetworked(m_vecForce, force);
 }
 
-void CBaseAnimating::SetBoneControllerEncoded(int index, float encoded)
+CBoneCache *CBaseAnimating::FindBoneCache() const
 {
-	if (index >= 0 && index < MAXSTUDIOBONECTRLS)
-		SetNetworked(m_flEncodedController[index], encoded);
+	return m_hBoneCache ? BoneCache_Find(m_hBoneCache) : nullptr;
 }
 
-float CBaseAnimating::GetBoneControllerEncoded(int index) const
+void CBaseAnimating::FreeBoneCache()
 {
-	return index >= 0 && index < MAXSTUDIOBONECTRLS ? m_flEncodedController[index] : 0.0f;
+	if (m_hBoneCache)
+		BoneCache_Free(m_hBoneCache);
+	m_hBoneCache = 0;
 }

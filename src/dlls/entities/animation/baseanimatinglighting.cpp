@@ -10,12 +10,6 @@
 #include "interfaces/checktransmitinfo.h"
 #include "ostrum0/dbg.h"
 
-void CBaseAnimating::Activate()
-{
-	BaseClass::Activate();
-	SetLightingOriginByName(m_iszLightingOrigin == STRING_NONE ? nullptr : STRING(m_iszLightingOrigin));
-}
-
 void CBaseAnimating::SetLightingOrigin(CBaseEntity *pLightingOrigin)
 {
 	SetNetworked(m_hLightingOrigin, pLightingOrigin);

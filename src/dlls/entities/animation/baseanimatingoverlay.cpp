@@ -1,15 +1,23 @@
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 
+#include "dlls/entities/animation/activitynames.h"
+#include "dlls/entities/animation/animationlayerlistdataops.h"
 #include "dlls/entities/util/engineservices.h"
-#include "game_shared/saverestore/utlvectordataops.h"
+#include "game_shared/studio/studiobone.h"
+#include "game_shared/studio/studioik.h"
+#include "game_shared/studio/studiopose.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
 #include <new>
 
 DATADESC_BEGIN(CBaseAnimatingOverlay)
-	DATADESC_CUSTOM(m_AnimOverlay, (GetUtlVectorDataOps<CUtlVector<CAnimationLayer>, FIELD_EMBEDDED>())),
+	DATADESC_CUSTOM(m_AnimOverlay, GetAnimationLayerListDataOps()),
 DATADESC_END(CBaseAnimatingOverlay)
+
+// The server never predicts: one empty entry.
+PREDDESC_BEGIN(CBaseAnimatingOverlay)
+PREDDESC_END(CBaseAnimatingOverlay)
 
 namespace
 {
@@ -34,7 +42,7 @@ bool CBaseAnimatingOverlay::IsValidLayer(int layer) const
 	return m_AnimOverlay.IsValidIndex(layer) && m_AnimOverlay[layer].IsActive();
 }
 
-void CBaseAnimatingOverlay::SetNumLayers(int count)
+void CBaseAnimatingOverlay::SetLayerCount(int count)
 {
 	count = std::max(count, 0);
 	if (count == m_AnimOverlay.Count())
@@ -122,6 +130,9 @@ int CBaseAnimatingOverlay::AddLayerForSequence(int sequence, int priority)
 	layer.m_bSequenceFinished = false;
 	layer.m_flLastEventCheck = 0.0f;
 	layer.m_bLooping = IsSequenceLooping(sequence);
+	if (PrintsSequenceDebug())
+		Msg("%5.3f : adding %d (%d): %s : %5.3f (%.3f)\n", CurrentTime(), i, layer.m_nOrder, SequenceName(sequence),
+			layer.m_flCycle, layer.m_flWeight);
 	return i;
 }
 
@@ -145,11 +156,11 @@ int CBaseAnimatingOverlay::AddGesture(Activity activity, bool bAutoKill)
 	if (playing != -1)
 		return playing;
 	// Sequence 0 is the model's reference pose, never a gesture.
-	const int sequence = SelectWeightedSequence(activity);
+	const int sequence = SelectSequenceForActivity(activity);
 	if (sequence <= 0)
 	{
-		DevMsg("CBaseAnimatingOverlay::AddGesture:  model %s missing activity %d\n", STRING(GetModelName()),
-			   static_cast<int>(activity));
+		DevMsg("CBaseAnimatingOverlay::AddGesture:  model %s missing activity %s\n", STRING(GetModelName()),
+			   ActivityName(activity));
 		return -1;
 	}
 	const int i = AddGestureSequence(sequence, bAutoKill);
@@ -252,7 +263,8 @@ void CBaseAnimatingOverlay::SetLayerPriority(int layer, int priority)
 	}
 	for (CAnimationLayer &other : m_AnimOverlay)
 	{
-		if (&other != pLayer && other.IsActive() && other.m_nOrder >= newOrder)
+		if (&other != pLayer && other.IsActive() && other.m_nOrder >= newOrder &&
+			other.m_nOrder < CAnimationLayer::ORDER_NONE)
 			++other.m_nOrder;
 	}
 	pLayer->m_nOrder = newOrder;
@@ -391,6 +403,20 @@ void CBaseAnimatingOverlay::StudioFrameAdvance()
 	BaseClass::StudioFrameAdvance();
 	for (int i = 0; i < m_AnimOverlay.Count(); ++i)
 		UpdateLayer(i, interval);
+	if (!PrintsSequenceDebug())
+		return;
+	for (int i = 0; i < m_AnimOverlay.Count(); ++i)
+	{
+		if (m_AnimOverlay[i].IsActive())
+			PrintLayer(" ", i);
+	}
+}
+
+void CBaseAnimatingOverlay::PrintLayer(const char *pszPrefix, int layer)
+{
+	const CAnimationLayer &record = m_AnimOverlay[layer];
+	Msg("%s%d (%d): %s : %5.3f (%.3f)\n", pszPrefix, layer, record.m_nOrder, SequenceName(record.m_nSequence),
+		record.m_flCycle, record.m_flWeight);
 }
 
 void CBaseAnimatingOverlay::UpdateLayer(int i, float interval)
@@ -418,6 +444,8 @@ void CBaseAnimatingOverlay::UpdateLayer(int i, float interval)
 		}
 		else if (layer.m_flWeight == 0.0f)
 		{
+			if (PrintsSequenceDebug())
+				PrintLayer("removing ", i);
 			ClearLayer(i);
 			layer.MarkRemovedThisFrame();
 			return;
@@ -443,10 +471,40 @@ void CBaseAnimatingOverlay::OnRestore()
 		if (!layer.IsActive())
 			layer.m_nOrder = CAnimationLayer::ORDER_NONE;
 	}
+	const bool bHasModel = GetStudioHeader() != nullptr;
 	for (int i = 0; i < m_AnimOverlay.Count(); ++i)
 	{
-		if (m_AnimOverlay[i].m_fFlags & CAnimationLayer::STATE_DONTRESTORE)
+		const CAnimationLayer &layer = m_AnimOverlay[i];
+		const bool bDropped = layer.IsActive() && (layer.m_fFlags & CAnimationLayer::STATE_DONTRESTORE);
+		if (bDropped || (bHasModel && !IsValidSequence(layer.m_nSequence)))
 			ClearLayer(i);
 	}
 	BaseClass::OnRestore();
+}
+
+void CBaseAnimatingOverlay::FireAnimationEvents(CBaseAnimating *pHandler)
+{
+	BaseClass::FireAnimationEvents(pHandler);
+	for (CAnimationLayer &layer : m_AnimOverlay)
+	{
+		if (layer.IsActive())
+			layer.FireAnimationEvents(pHandler, *this);
+	}
+}
+
+void CBaseAnimatingOverlay::ComputeLocalPose(Vector *pos, Quaternion *q, int boneMask)
+{
+	StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (!pStudioHdr)
+		return;
+	const float now = CurrentTime();
+	Studio_ResetPose(*pStudioHdr, pos, q);
+	Studio_LayerSequence(*pStudioHdr, m_pIk, pos, q, m_nSequence, m_flCycle, m_flPoseParameter, boneMask, 1.0f, now);
+	for (const CAnimationLayer &layer : m_AnimOverlay)
+	{
+		if (layer.m_flWeight > 0.0f)
+			Studio_LayerSequence(*pStudioHdr, pos, q, layer.m_nSequence, layer.m_flCycle, m_flPoseParameter, boneMask,
+								 layer.m_flWeight, now);
+	}
+	ApplyAutoplayAndControllers(*pStudioHdr, pos, q, boneMask);
 }

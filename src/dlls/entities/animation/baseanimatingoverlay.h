@@ -14,13 +14,18 @@ class CBaseAnimatingOverlay : public CBaseAnimating
 public:
 	CLASS_ALIASES(CBaseAnimatingOverlay, CBaseAnimating);
 	DATADESC_DECLARE();
+	PREDDESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
 	void StudioFrameAdvance() override;
 	void OnRestore() override;
+	// The main sequence's events, then each active layer's in layer order.
+	void FireAnimationEvents(CBaseAnimating *pHandler) override;
+	// The main sequence's pose with every weighted layer blended over it in layer order.
+	void ComputeLocalPose(Vector *pos, Quaternion *q, int boneMask) override;
 
 	// Grows the list with initialised layers or drops layers from its end.
-	void SetNumLayers(int count);
+	void SetLayerCount(int count);
 	int GetNumAnimOverlays() const { return m_AnimOverlay.Count(); }
 	// The layer of the index clamped to the list; null while there is no layer.
 	CAnimationLayer *GetLayerClamped(int index);
@@ -53,6 +58,8 @@ public:
 	void ClearLayer(int layer);
 
 	// Layer settings; out-of-range numbers and inactive layers are ignored,
+	// a priority change orders the layer after every active layer of the same
+	// or a lower priority (orders that reach 15 mean none),
 	// and the getters answer 0 (-1 for the activity and the sequence).
 	bool IsValidLayer(int layer) const;
 	void SetLayerPriority(int layer, int priority);
@@ -81,4 +88,6 @@ private:
 	CAnimationLayer *ActiveLayer(int layer);
 	const CAnimationLayer *ActiveLayer(int layer) const;
 	void UpdateLayer(int layer, float interval);
+	// The layer's line of the "ai_sequence_debug" print, after the prefix.
+	void PrintLayer(const char *pszPrefix, int layer);
 };

@@ -30,7 +30,7 @@ bool CBaseAnimating::CanTurnIntoRagdoll()
 	// The shared activity numbers give 24 to another death, so the ragdoll
 	// death is found by its name.
 	const int activity = ActivityRegistry_IndexForName("ACT_DIERAGDOLL");
-	return activity != -1 && SelectWeightedSequence(static_cast<Activity>(activity)) != -1;
+	return activity != -1 && SelectSequenceForActivity(static_cast<Activity>(activity)) != -1;
 }
 
 bool CBaseAnimating::HandRagdollToClient(const Vector &force)

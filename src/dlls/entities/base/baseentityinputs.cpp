@@ -168,7 +168,7 @@ void CBaseEntity::InputSetParentAttachment(inputparams_t &params)
 				GetClassname(), pszName);
 		return;
 	}
-	int attachment = pAnimating->LookupAttachment(InputText(params));
+	int attachment = pAnimating->FindAttachment(InputText(params));
 	if (attachment <= 0)
 	{
 		Warning("ERROR: Tried to SetParentAttachment for entity %s (%s), but it has no attachment named %s.\n",

@@ -132,7 +132,9 @@ void UTIL_PredictedPosition(CBaseEntity *pEntity, float seconds, Vector *pPositi
 	if (!pEntity || !pPosition)
 		return;
 	CBaseAnimating *pAnimating = pEntity->IsPlayer() ? nullptr : pEntity->GetBaseAnimating();
-	Vector velocity = pAnimating ? pAnimating->GetGroundSpeedVelocity() : pEntity->GetSmoothedVelocity();
+	Vector velocity = pEntity->GetSmoothedVelocity();
+	if (pAnimating)
+		pAnimating->GetGroundMotionVelocity(velocity);
 	*pPosition = pEntity->GetAbsOrigin() + velocity * seconds;
 }
 

@@ -203,12 +203,12 @@ float CBaseCombatCharacter::GetSpreadBias(CBaseCombatWeapon *pWeapon, CBaseEntit
 	return 1.0f;
 }
 
-void CBaseCombatCharacter::DoMuzzleFlash()
+void CBaseCombatCharacter::BumpMuzzleFlashParity()
 {
 	if (CBaseCombatWeapon *pActive = GetActiveWeapon())
-		pActive->DoMuzzleFlash();
+		pActive->BumpMuzzleFlashParity();
 	else
-		BaseClass::DoMuzzleFlash();
+		BaseClass::BumpMuzzleFlashParity();
 }
 
 const char *CBaseCombatCharacter::GetProficiencyName(int proficiency)

@@ -127,7 +127,7 @@ public:
 	virtual WeaponProficiency_t CalcWeaponProficiency(CBaseCombatWeapon *pWeapon);
 	virtual Vector GetAttackSpread(CBaseCombatWeapon *pWeapon, CBaseEntity *pTarget = nullptr);
 	virtual float GetSpreadBias(CBaseCombatWeapon *pWeapon, CBaseEntity *pTarget);
-	void DoMuzzleFlash() override;
+	void BumpMuzzleFlashParity() override;
 	// Sets the disposition of an existing record for the entity (and its
 	// priority, unless DEF_RELATIONSHIP_PRIORITY) or appends one.
 	virtual void AddEntityRelationship(CBaseEntity *pEntity, Disposition_t disposition, int priority);

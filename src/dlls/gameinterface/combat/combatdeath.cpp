@@ -39,7 +39,7 @@ bool ConVarIsOff(const char *pszName)
 // Whether the model has a sequence for the activity.
 bool HasSequenceFor(CBaseAnimating *pAnimating, Activity activity)
 {
-	return pAnimating->SelectWeightedSequence(activity) >= 0;
+	return pAnimating->SelectSequenceForActivity(activity) >= 0;
 }
 
 Activity DirectionalDeath(float facing)

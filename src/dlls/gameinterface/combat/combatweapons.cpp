@@ -139,7 +139,7 @@ bool CBaseCombatCharacter::Weapon_CanUse(CBaseCombatWeapon *pWeapon)
 		if (!pTable[i].required)
 			continue;
 		Activity translated = TranslateActivity(static_cast<Activity>(pTable[i].weaponAct));
-		if (SelectWeightedSequence(translated) < 0)
+		if (SelectSequenceForActivity(translated) < 0)
 			return false;
 	}
 	return true;
@@ -330,7 +330,7 @@ void CBaseCombatCharacter::Weapon_Drop(CBaseCombatWeapon *pWeapon, const Vector 
 	}
 	else
 	{
-		int attachment = LookupAttachment("ZelvoBiped.Weapon_bone");
+		int attachment = FindAttachment("ZelvoBiped.Weapon_bone");
 		Vector origin;
 		QAngle angles;
 		if (attachment > 0 && GetAttachment(attachment, origin, angles))

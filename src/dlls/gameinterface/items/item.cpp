@@ -145,7 +145,7 @@ void CItem::Materialize()
 		EmitSound("Item.Materialize");
 		RemoveEffects(EF_HIDDEN);
 		UpdateTransmitState();
-		DoMuzzleFlash();
+		BumpMuzzleFlashParity();
 	}
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
 }

@@ -206,7 +206,7 @@ bool CBaseCombatWeapon::DefaultReload(int clipSize1, int clipSize2, int activity
 	SendWeaponAnim(activity);
 	if (CBasePlayer *pPlayer = ToBasePlayer(pOwner))
 		pPlayer->SetAnimation(PLAYERANIM_RELOAD);
-	float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(activity)));
+	float ready = CurrentTime() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
 	pOwner->SetNextAttack(ready);
 	m_flNextPrimaryAttack = ready;
 	m_flNextSecondaryAttack = ready;
@@ -286,7 +286,7 @@ void CBaseCombatWeapon::PrimaryAttack()
 	if (!pPlayer)
 		return;
 	WeaponSound(SINGLE);
-	pPlayer->DoMuzzleFlash();
+	pPlayer->BumpMuzzleFlashParity();
 	SendWeaponAnim(GetPrimaryAttackActivity());
 	pPlayer->SetAnimation(PLAYERANIM_ATTACK1);
 

@@ -45,7 +45,7 @@ void CBaseCombatWeapon::SendViewModelAnim(int sequence)
 
 bool CBaseCombatWeapon::SendWeaponAnim(int activity)
 {
-	const int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
+	const int sequence = SelectSequenceForActivity(static_cast<Activity>(activity));
 	if (sequence < 0)
 		return false;
 	m_IdealActivity = activity;
@@ -96,9 +96,9 @@ float CBaseCombatWeapon::GetWeaponIdleTime()
 
 void CBaseCombatWeapon::SetActivity(int activity, float duration)
 {
-	int sequence = SelectWeightedSequence(static_cast<Activity>(activity));
+	int sequence = SelectSequenceForActivity(static_cast<Activity>(activity));
 	if (sequence < 0)
-		sequence = SelectWeightedSequence(ACT_VM_IDLE);
+		sequence = SelectSequenceForActivity(ACT_VM_IDLE);
 	if (sequence < 0)
 		return;
 	SetSequence(sequence);
@@ -114,7 +114,7 @@ bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* 
 {
 	if (!HasAnyAmmo() && AllowsAutoSwitchFrom())
 		return false;
-	const float ready = CurrentTime() + SequenceDuration(SelectWeightedSequence(static_cast<Activity>(activity)));
+	const float ready = CurrentTime() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
 	if (CBasePlayer *pPlayer = ToBasePlayer(GetOwner()))
 	{
 		if (pPlayer->m_lifeState != LIFESTATE_ALIVE)

@@ -98,7 +98,7 @@ void CBaseCombatWeapon::Operator_FrameUpdate(CBaseCombatCharacter *pOperator)
 	StudioFrameAdvance();
 	if (IsSequenceFinished() && SequenceLoops())
 	{
-		const int sequence = SelectWeightedSequence(static_cast<Activity>(m_Activity));
+		const int sequence = SelectSequenceForActivity(static_cast<Activity>(m_Activity));
 		if (sequence >= 0)
 			ResetSequence(sequence);
 	}

@@ -112,7 +112,7 @@ void CBaseCombatWeapon::Materialize()
 		EmitSound("BaseCombatWeapon.WeaponMaterialize");
 		RemoveEffects(EF_HIDDEN);
 		UpdateTransmitState();
-		DoMuzzleFlash();
+		BumpMuzzleFlashParity();
 	}
 	SetSolid(SOLIDTYPE_BOX);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
@@ -316,7 +316,7 @@ void CBaseCombatWeapon::MakeTracer(const Vector &tracerStart, const traceresult_
 	}
 	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
 		return;
-	const int attachment = pOwner->LookupAttachment("muzzle");
+	const int attachment = pOwner->FindAttachment("muzzle");
 	const int source = (g_pGameRules && g_pGameRules->IsMultiplayer()) ? entindex() : pOwner->entindex();
 	UTIL_Tracer(tracerStart, trace.m_vecEndPos, source, attachment, 0.0f, tracerType == TRACER_LINE_AND_WHIZ,
 				GetTracerType());

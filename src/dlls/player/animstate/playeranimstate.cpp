@@ -83,7 +83,7 @@ void CBasePlayerAnimState::ResetOverlayLayers(int count)
 {
 	if (!m_pPlayer)
 		return;
-	m_pPlayer->SetNumLayers(count);
+	m_pPlayer->SetLayerCount(count);
 	for (int i = 0; i < m_pPlayer->GetNumAnimOverlays(); ++i)
 		m_pPlayer->GetLayerClamped(i)->m_nOrder = LAYER_ORDER_UNUSED;
 }
@@ -115,7 +115,7 @@ void CBasePlayerAnimState::UpdateSequences()
 {
 	const int activity = SelectMainActivity();
 	m_nCurrentMainActivity = activity;
-	const int sequence = m_pPlayer->SelectWeightedSequence(static_cast<Activity>(activity));
+	const int sequence = m_pPlayer->SelectSequenceForActivity(static_cast<Activity>(activity));
 	if (m_pPlayer->SequenceActivity(m_pPlayer->GetSequence()) != m_pPlayer->SequenceActivity(sequence))
 		m_pPlayer->ResetSequence(std::max(sequence, 0));
 	m_flMaxGroundSpeed = GetMaxGroundSpeed();

@@ -13,6 +13,7 @@
 #include "engine/services/engineserver.h"
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
+#include "engine/services/modelinfo.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/stringtableset.h"
@@ -481,6 +482,7 @@ void CServerHost::EndLevel()
 	if (m_ClientHooks.m_OnLevelEnding)
 		m_ClientHooks.m_OnLevelEnding();
 	m_pServer->LevelShutdown();
+	ServerModelInfo().ClearImages();
 	NetworkStringTables().RemoveAllTables();
 	HostLevel().SetWorldEntity(nullptr);
 	m_bLevelRunning = false;

@@ -35,6 +35,8 @@ public:
 	// The data of animation block n (from 1; block 0 is the image itself), null
 	// when the model has no such block or its ".ani" file was refused.
 	const unsigned char *AnimationBlockData(int nBlock) const;
+	// The checked data of the model's ".ani" file; empty without one.
+	const std::vector<unsigned char> &AnimBlocks() const { return m_AnimBlocks; }
 	// Keeps the checked data of the model's ".ani" file.
 	void SetAnimBlocks(std::vector<unsigned char> blocks) { m_AnimBlocks = std::move(blocks); }
 

@@ -1,28 +1,26 @@
-// CModelInfo: the engine's "QModelInfoServer001" and "QModelInfoClient003",
-// answering from the running level's model table. A studio model's image is
-// copied once per level into the client's own copy, so that what the client
-// library does to it never reaches the server.
+// The engine's model information: CServerModelInfo answers the server library
+// as "QModelInfoServer001", CClientModelInfo the client library as
+// "QModelInfoClient003". Both answer from the running level's model table, and
+// each hands its library studio model images of its own, copied once per level
+// from the host's, so that what one library does to them never reaches the other.
 #pragma once
 
+#include "engine/services/modelinfotable.h"
 #include "interfaces/iqmodelinfoclient.h"
 
-#include <map>
-#include <string>
-#include <vector>
+#include <cstddef>
 
-struct StudioHeader_t;
-
-class CModelInfo : public IQModelInfoClient
+class CServerModelInfo final : public CModelInfoTable<IQModelInfoServer>
 {
 public:
-	const modeldata_t *GetModel(int modelIndex) override;
-	int GetModelIndex(const char *pszName) const override;
-	const char *GetModelName(const modeldata_t *pModel) const override;
-	int GetModelType(const modeldata_t *pModel) const override;
-	void GetModelBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const override;
-	int GetAttachmentCount(const modeldata_t *pModel) const override;
-	const char *GetAttachmentName(const modeldata_t *pModel, int attachment) const override;
-	bool GetAttachmentLocalMatrix(const modeldata_t *pModel, int attachment, Matrix3x4 &local) const override;
+	CServerModelInfo() : CModelInfoTable("server") {}
+};
+
+class CClientModelInfo final : public CModelInfoTable<IQModelInfoClient>
+{
+public:
+	CClientModelInfo() : CModelInfoTable("client") {}
+
 	const void *GetStudioModelImage(const modeldata_t *pModel, size_t *pnBytes) override;
 	float GetModelRadius(const modeldata_t *pModel) const override;
 	void GetModelRenderBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const override;
@@ -37,25 +35,16 @@ public:
 		m_flMaxScreenFadeSize = flMaxSize;
 	}
 
-	// The host's image of a loaded studio model, null for other models and for
-	// one that could not be loaded, so that every question about it answers neutrally.
-	const StudioHeader_t *GetStudioHeader(const modeldata_t *pModel) const;
-	// The model's key-value text; null when it has none.
-	const char *GetModelKeyValueText(const modeldata_t *pModel) const;
-	// The text of the model's collision part (convex pieces, each on a bone);
-	// null when it has none.
-	const char *GetCollisionText(const modeldata_t *pModel) const;
-	// Forgets the client's images (the level ended).
-	void ClearImages() { m_Images.clear(); }
 	// The fade range the client gave last (zero before it gives any).
 	float MinScreenFadeSize() const { return m_flMinScreenFadeSize; }
 	float MaxScreenFadeSize() const { return m_flMaxScreenFadeSize; }
 
 private:
-	// The client's images by model name; an empty one for a model whose file could not be read.
-	std::map<std::string, std::vector<unsigned char>> m_Images;
 	float m_flMinScreenFadeSize = 0.0f;
 	float m_flMaxScreenFadeSize = 0.0f;
 };
 
-CModelInfo &ModelInfo();
+// The client library's model information.
+CClientModelInfo &ModelInfo();
+// The server library's model information.
+CServerModelInfo &ServerModelInfo();

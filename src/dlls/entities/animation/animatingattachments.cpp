@@ -1,0 +1,137 @@
+// The animated entity's attachments: named frames fixed to bones, numbered
+// from 1 (0 is none), placed in the world from the bone cache.
+#include "dlls/entities/animation/baseanimating.h"
+
+#include "game_shared/studio/studioattachment.h"
+#include "game_shared/studio/studiomodelqueries.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/transform3x4.h"
+
+#include <cstdio>
+
+namespace
+{
+// Attachment flag: the frame keeps the world's axes and only follows its bone's position.
+constexpr int ATTACHMENT_WORLD_ALIGNED = 0x10000;
+} // namespace
+
+int CBaseAnimating::FindAttachment(const char *pszName)
+{
+	StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (!pStudioHdr || !pszName)
+		return 0;
+	return Studio_AttachmentIndex(pStudioHdr, pszName) + 1;
+}
+
+bool CBaseAnimating::AttachmentMatrix(const StudioHeader_t &model, int attachment, Matrix3x4 &out)
+{
+	const StudioAttachment_t &record = model.AttachmentDesc(attachment - 1);
+	Matrix3x4 bone = EntityToWorldTransform();
+	GetBoneToWorld(model.AttachmentBone(attachment - 1), bone);
+	if (record.m_nFlags & ATTACHMENT_WORLD_ALIGNED)
+	{
+		Vector local;
+		GetMatrixColumn(record.m_matLocal, 3, local);
+		Vector world;
+		TransformPoint(local, bone, world);
+		SetIdentityMatrix3x4(out);
+		SetMatrixColumn(world, 3, out);
+	}
+	else
+	{
+		ConcatMatrices3x4(bone, record.m_matLocal, out);
+	}
+	return true;
+}
+
+bool CBaseAnimating::GetAttachmentMatrix(int attachment, Matrix3x4 &out)
+{
+	StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (!pStudioHdr || attachment < 1 || attachment > pStudioHdr->AttachmentCount())
+		return false;
+	return AttachmentMatrix(*pStudioHdr, attachment, out);
+}
+
+bool CBaseAnimating::GetAttachment(int attachment, Vector &origin, QAngle &angles)
+{
+	Matrix3x4 world;
+	if (!GetAttachmentMatrix(attachment, world))
+	{
+		origin = GetAbsOrigin();
+		angles = GetAbsAngles();
+		return false;
+	}
+	GetMatrixColumn(world, 3, origin);
+	Matrix3x4ToAngles(world, angles);
+	return true;
+}
+
+bool CBaseAnimating::GetAttachmentByName(const char *pszName, Vector &origin, QAngle &angles)
+{
+	return GetAttachment(FindAttachment(pszName), origin, angles);
+}
+
+bool CBaseAnimating::GetAttachmentVectors(int attachment, Vector &origin, Vector *pForward, Vector *pRight,
+										  Vector *pUp)
+{
+	Matrix3x4 world;
+	const bool bFound = GetAttachmentMatrix(attachment, world);
+	if (!bFound)
+		world = Matrix3x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+	GetMatrixColumn(world, 3, origin);
+	if (pForward)
+		GetMatrixColumn(world, 0, *pForward);
+	if (pRight)
+		GetMatrixColumn(world, 1, *pRight);
+	if (pUp)
+		GetMatrixColumn(world, 2, *pUp);
+	return bFound;
+}
+
+bool CBaseAnimating::GetAttachmentVectorsByName(const char *pszName, Vector &origin, Vector *pForward,
+												Vector *pRight, Vector *pUp)
+{
+	return GetAttachmentVectors(FindAttachment(pszName), origin, pForward, pRight, pUp);
+}
+
+bool CBaseAnimating::GetAttachmentInEntitySpace(int attachment, Matrix3x4 &out)
+{
+	Matrix3x4 world;
+	if (!GetAttachmentMatrix(attachment, world))
+		return false;
+	Matrix3x4 worldToEntity;
+	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
+	ConcatMatrices3x4(worldToEntity, world, out);
+	return true;
+}
+
+bool CBaseAnimating::GetLocalAttachment(int attachment, Vector &origin, QAngle &angles)
+{
+	Matrix3x4 local;
+	if (!GetAttachmentInEntitySpace(attachment, local))
+		return false;
+	GetMatrixColumn(local, 3, origin);
+	Matrix3x4ToAngles(local, angles);
+	return true;
+}
+
+bool CBaseAnimating::GetLocalAttachmentByName(const char *pszName, Vector &origin, QAngle &angles)
+{
+	return GetLocalAttachment(FindAttachment(pszName), origin, angles);
+}
+
+void CBaseAnimating::GetDispatchEffectPosition(const char *pszAttachment, Vector &origin, QAngle &angles)
+{
+	int attachment = 0;
+	if (!GetStudioHeader() || !pszAttachment || std::sscanf(pszAttachment, "%d", &attachment) != 1)
+	{
+		BaseClass::GetDispatchEffectPosition(pszAttachment, origin, angles);
+		return;
+	}
+	if (!GetAttachment(attachment, origin, angles))
+	{
+		const char *pszModel = GetModelName() != STRING_NONE ? STRING(GetModelName()) : "";
+		Msg("ERROR: Mapmaker tried to spawn DispatchEffect %s, but %s has no attachment %d\n", pszAttachment,
+			pszModel, attachment);
+	}
+}

@@ -1,0 +1,186 @@
+#include "engine/services/librarystudiomodels.h"
+
+#include "engine/level/hostlevel.h"
+#include "game_shared/studio/studioheader.h"
+#include "game_shared/studio/studiosequence.h"
+#include "ostrum0/dbg.h"
+
+#include <cstddef>
+
+namespace
+{
+// Installs a model service for the lifetime of the object and puts back the one before.
+class CLibraryStudioServiceScope
+{
+public:
+	explicit CLibraryStudioServiceScope(IStudioModelService *pService) : m_pPrevious(StudioModelService())
+	{
+		SetStudioModelService(pService);
+	}
+	~CLibraryStudioServiceScope() { SetStudioModelService(m_pPrevious); }
+	CLibraryStudioServiceScope(const CLibraryStudioServiceScope &) = delete;
+	CLibraryStudioServiceScope &operator=(const CLibraryStudioServiceScope &) = delete;
+
+private:
+	IStudioModelService *m_pPrevious;
+};
+
+StudioHeader_t *LibraryCopyHeader(std::vector<unsigned char> &image)
+{
+	return image.empty() ? nullptr : reinterpret_cast<StudioHeader_t *>(image.data());
+}
+} // namespace
+
+StudioHeader_t *CLibraryStudioModels::Header(const modeldata_t *pModel)
+{
+	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
+		return nullptr;
+	const int modelIndex = HostLevel().Models().FindIndex(pModel->m_Name.c_str());
+	if (HostLevel().Models().Get(modelIndex) != pModel)
+		return nullptr;
+	ModelCopy_t *pCopy = CopyOf(modelIndex);
+	return pCopy ? LibraryCopyHeader(pCopy->m_Image) : nullptr;
+}
+
+std::size_t CLibraryStudioModels::ImageSize(const modeldata_t *pModel)
+{
+	const StudioHeader_t *pHeader = Header(pModel);
+	return pHeader ? m_Copies.at(m_IndexByHeader.at(pHeader)).m_Image.size() : 0;
+}
+
+void CLibraryStudioModels::Clear()
+{
+	m_Copies.clear();
+	m_IndexByHeader.clear();
+}
+
+CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOf(int modelIndex)
+{
+	const modeldata_t *pModel = HostLevel().Models().Get(modelIndex);
+	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
+		return nullptr;
+	auto found = m_Copies.find(modelIndex);
+	// A copy made from another file (the table was filled anew) is replaced.
+	if (found != m_Copies.end() && found->second.m_pSource != pModel->m_pStudio)
+	{
+		Forget(modelIndex);
+		found = m_Copies.end();
+	}
+	ModelCopy_t &copy = found != m_Copies.end() ? found->second : MakeCopy(modelIndex, *pModel);
+	return copy.m_Image.empty() ? nullptr : &copy;
+}
+
+CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOfHeader(const StudioHeader_t *pHeader)
+{
+	auto found = m_IndexByHeader.find(pHeader);
+	return found == m_IndexByHeader.end() ? nullptr : CopyOf(found->second);
+}
+
+CLibraryStudioModels::ModelCopy_t &CLibraryStudioModels::MakeCopy(int modelIndex, const modeldata_t &model)
+{
+	ModelCopy_t &copy = m_Copies[modelIndex];
+	copy.m_pSource = model.m_pStudio;
+	if (!copy.m_pSource)
+	{
+		Warning("Model %s: no image for the %s: the model was not loaded\n", model.m_Name.c_str(), m_pszLibrary);
+		return copy;
+	}
+	copy.m_Image = copy.m_pSource->Image();
+	copy.m_AnimBlocks = copy.m_pSource->AnimBlocks();
+	StudioHeader_t *pHeader = LibraryCopyHeader(copy.m_Image);
+	pHeader->m_hCompositeCache = static_cast<StudioModelHandle_t>(modelIndex);
+	pHeader->m_hAnimBlockCache = static_cast<StudioModelHandle_t>(modelIndex);
+	m_IndexByHeader[pHeader] = modelIndex;
+	for (int s = 0; s < pHeader->m_nSequences && s < 0xFFFF; ++s)
+	{
+		if (pHeader->OwnSequenceDesc(s).m_nFlags & STUDIO_AUTOPLAY)
+			copy.m_OwnAutoplay.push_back(static_cast<unsigned short>(s));
+	}
+	return copy;
+}
+
+void CLibraryStudioModels::Forget(int modelIndex)
+{
+	auto found = m_Copies.find(modelIndex);
+	if (found == m_Copies.end())
+		return;
+	if (StudioHeader_t *pHeader = LibraryCopyHeader(found->second.m_Image))
+		m_IndexByHeader.erase(pHeader);
+	m_Copies.erase(found);
+	// Composites name their members by table index: after a change of the table none can be trusted.
+	for (auto &[index, copy] : m_Copies)
+	{
+		copy.m_pComposite.reset();
+		copy.m_bCompositeBuilt = false;
+	}
+}
+
+StudioHeader_t *CLibraryStudioModels::MemberHeader(StudioModelHandle_t hModel)
+{
+	if (hModel >= static_cast<StudioModelHandle_t>(CModelRegistry::MAX_MODELS))
+		return nullptr;
+	ModelCopy_t *pCopy = CopyOf(static_cast<int>(hModel));
+	return pCopy ? LibraryCopyHeader(pCopy->m_Image) : nullptr;
+}
+
+StudioHeader_t *CLibraryStudioModels::FindIncludedModel(const StudioHeader_t *pHeader, const char *pszFileName,
+													   StudioModelHandle_t &hModel)
+{
+	if (!CopyOfHeader(pHeader) || !pszFileName || !pszFileName[0])
+		return nullptr;
+	const int modelIndex = HostLevel().Models().Precache(pszFileName);
+	ModelCopy_t *pCopy = modelIndex > 0 ? CopyOf(modelIndex) : nullptr;
+	if (!pCopy)
+		return nullptr;
+	hModel = static_cast<StudioModelHandle_t>(modelIndex);
+	return LibraryCopyHeader(pCopy->m_Image);
+}
+
+const StudioComposite_t *CLibraryStudioModels::CompositeModel(const StudioHeader_t *pHeader)
+{
+	ModelCopy_t *pCopy = CopyOfHeader(pHeader);
+	if (!pCopy || !pCopy->m_pSource->Header().m_nIncludes)
+		return nullptr;
+	if (!pCopy->m_bCompositeBuilt)
+		BuildComposite(m_IndexByHeader.at(pHeader), *pCopy);
+	return pCopy->m_pComposite.get();
+}
+
+void CLibraryStudioModels::BuildComposite(int modelIndex, ModelCopy_t &copy)
+{
+	copy.m_bCompositeBuilt = true;
+	auto pComposite = std::make_unique<StudioComposite_t>();
+	pComposite->m_Groups.AddToTail();
+	pComposite->m_Groups[0].m_hModel = static_cast<StudioModelHandle_t>(modelIndex);
+	{
+		// The shared building code reads the members through this library's copies.
+		CLibraryStudioServiceScope scope(this);
+		pComposite->AppendModel(0, LibraryCopyHeader(copy.m_Image));
+	}
+	copy.m_pComposite = std::move(pComposite);
+}
+
+const unsigned char *CLibraryStudioModels::AnimationBlockData(const StudioHeader_t *pHeader, int nBlock)
+{
+	ModelCopy_t *pCopy = CopyOfHeader(pHeader);
+	if (!pCopy || !pCopy->m_pSource->AnimationBlockData(nBlock))
+		return nullptr;
+	// The host's own header says where the block lies: the library's copy may have been written.
+	const std::ptrdiff_t start = pCopy->m_pSource->AnimationBlockData(nBlock) - pCopy->m_pSource->AnimBlocks().data();
+	return pCopy->m_AnimBlocks.data() + start;
+}
+
+int CLibraryStudioModels::AutoplaySequenceList(const StudioHeader_t *pHeader, const unsigned short **ppList)
+{
+	*ppList = nullptr;
+	ModelCopy_t *pCopy = CopyOfHeader(pHeader);
+	if (!pCopy)
+		return 0;
+	if (const StudioComposite_t *pComposite = CompositeModel(pHeader))
+	{
+		*ppList = pComposite->m_AutoplaySequences.Base();
+		return pComposite->m_AutoplaySequences.Count();
+	}
+	*ppList = pCopy->m_OwnAutoplay.data();
+	return static_cast<int>(pCopy->m_OwnAutoplay.size());
+}
