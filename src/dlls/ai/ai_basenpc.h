@@ -12,7 +12,12 @@ class CAI_BaseNPC : public CBaseCombatCharacter
 public:
 	CLASS_ALIASES(CAI_BaseNPC, CBaseCombatCharacter);
 
+	CAI_BaseNPC() { m_fFlags |= FL_CHARACTER_NPC; }
+
 	bool IsNPC() const override { return true; }
+	// Whether game code may set the NPC on fire; the level designer's "Ignite"
+	// input does not ask. No NPC of this game accepts.
+	virtual bool AcceptsIgnition() const { return false; }
 
 	void SetCondition(int condition) { m_Conditions.Set(condition); }
 	void ClearCondition(int condition) { m_Conditions.Clear(condition); }

@@ -23,6 +23,13 @@ const fielddesc_t s_TableEntries[] = {
 constexpr int TABLE_ENTRY_COUNT = static_cast<int>(std::size(s_TableEntries));
 } // namespace
 
+datadescmap_t *EntityTableDataDesc()
+{
+	static datadescmap_t s_Map = {const_cast<fielddesc_t *>(s_TableEntries), TABLE_ENTRY_COUNT, "entitytable_t",
+								  nullptr};
+	return &s_Map;
+}
+
 void WriteEntityTable(ISave *pSave)
 {
 	CSaveGameInfo *pInfo = pSave->GetGameSaveInfo();

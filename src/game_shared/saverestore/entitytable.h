@@ -7,6 +7,8 @@
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savegamedata.h"
 
+// The data description of a table row, "entitytable_t", without a base map.
+datadescmap_t *EntityTableDataDesc();
 // Writes the record's table: its row count, then every row.
 void WriteEntityTable(ISave *pSave);
 // Reads rows into the record's installed table, in order; answers how many

@@ -17,8 +17,6 @@ namespace
 {
 using BlockHeaders_t = CUtlVector<SaveRestoreBlockHeader_t>;
 
-CSaveRestoreBlockSet s_GameBlockSet("Game");
-
 // Writes or reads the header table in the list format.
 SaveCustomFieldInfo_t HeaderTableInfo(BlockHeaders_t &headers)
 {
@@ -42,7 +40,13 @@ void SeekRelative(IRestore *pRestore, int base, int offset)
 }
 } // namespace
 
-ISaveRestoreBlockSet *g_pGameSaveRestoreBlockSet = &s_GameBlockSet;
+CSaveRestoreBlockSet &GameSaveRestoreBlockSet()
+{
+	static CSaveRestoreBlockSet s_GameBlockSet("Game");
+	return s_GameBlockSet;
+}
+
+ISaveRestoreBlockSet *g_pGameSaveRestoreBlockSet = &GameSaveRestoreBlockSet();
 
 CSaveRestoreBlockSet::CSaveRestoreBlockSet(const char *pszName)
 {

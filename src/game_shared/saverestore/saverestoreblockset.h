@@ -70,5 +70,6 @@ private:
 	CUtlVector<SaveRestoreBlockHeader_t> m_BlockHeaders;
 };
 
-// The server's one block set ("Game").
+// The server's one block set ("Game"), made on first use.
+CSaveRestoreBlockSet &GameSaveRestoreBlockSet();
 extern ISaveRestoreBlockSet *g_pGameSaveRestoreBlockSet;

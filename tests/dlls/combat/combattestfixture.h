@@ -33,7 +33,7 @@ public:
 		m_vecRagdollForce = force;
 		return true;
 	}
-	bool Dissolve(float, int) override
+	bool Dissolve(const char *, float, bool, int) override
 	{
 		++m_nDissolves;
 		return true;

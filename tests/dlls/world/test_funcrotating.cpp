@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -369,4 +370,15 @@ TEST_F(FuncRotatingTest, NumbersThatAreNotFiniteNeitherSpinNorStick)
 	RunMoveDones(pFriction, 20);
 	EXPECT_TRUE(std::isfinite(pFriction->m_flSpeed));
 	EXPECT_EQ(pFriction->RunningSoundParams().m_nPitch, pFriction->m_flSpeed == 0.0f ? 30 : 99);
+}
+
+// A save names the entity's touch and use functions by the description's
+// function entries; without them a restored brush would lose both.
+TEST_F(FuncRotatingTest, TheTouchAndUseFunctionsHaveNamesInTheDescription)
+{
+	const datadescmap_t *pMap = &CFuncRotating::m_DataMap;
+	const auto touch = std::bit_cast<inputfunc_t>(static_cast<ENTITYFUNCPTR>(&CFuncRotating::HurtTouch));
+	const auto use = std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&CFuncRotating::RotatingUse));
+	EXPECT_STREQ(FindFunctionName(pMap, touch), "CFuncRotatingHurtTouch");
+	EXPECT_STREQ(FindFunctionName(pMap, use), "CFuncRotatingRotatingUse");
 }

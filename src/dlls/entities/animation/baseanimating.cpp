@@ -90,7 +90,7 @@ void CBaseAnimating::SetModel(const char *pszModelName)
 void CBaseAnimating::Activate()
 {
 	BaseClass::Activate();
-	SetLightingOriginByName(m_iszLightingOrigin);
+	SetLightingOriginByName(m_iszLightingOrigin == STRING_NONE ? nullptr : STRING(m_iszLightingOrigin));
 }
 
 void CBaseAnimating::OnRestore()
@@ -141,17 +141,6 @@ void CBaseAnimating::SetRagdollForce(int bone, const Vector &force)
 	SetNetworked(m_vecForce, force);
 }
 
-void CBaseAnimating::InputIgnite(inputparams_t &)
-{
-	Ignite(30.0f, false, 0.0f, true);
-}
-
-void CBaseAnimating::InputSetLightingOriginHack(inputparams_t &params)
-{
-	m_iszLightingOrigin = params.value.StringID();
-	SetLightingOriginByName(m_iszLightingOrigin);
-}
-
 CBoneCache *CBaseAnimating::FindBoneCache() const
 {
 	return m_hBoneCache ? BoneCache_Find(m_hBoneCache) : nullptr;
@@ -162,19 +151,4 @@ void CBaseAnimating::FreeBoneCache()
 	if (m_hBoneCache)
 		BoneCache_Free(m_hBoneCache);
 	m_hBoneCache = 0;
-}
-
-bool CBaseAnimating::CanTurnIntoRagdoll()
-{
-	return false;
-}
-
-bool CBaseAnimating::HandRagdollToClient(const Vector &)
-{
-	return false;
-}
-
-bool CBaseAnimating::Dissolve(float, int)
-{
-	return false;
 }

@@ -11,6 +11,7 @@
 #include "game_shared/animation/activity.h"
 #include "game_shared/animation/animationeventrecord.h"
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "game_shared/animation/animationlimits.h"
@@ -158,7 +159,11 @@ public:
 	// Advances the muzzle-flash parity, so the client shows a flash.
 	virtual void BumpMuzzleFlashParity();
 	float GetModelWidthScale() const { return m_flModelWidthScale; }
-	void SetModelWidthScale(float scale) { SetNetworked(m_flModelWidthScale, scale); }
+	// Sets the drawn width at once, or, with a duration above 0, blends to it
+	// over that many seconds from the current width (modelwidthscale.cpp).
+	void SetModelWidthScale(float scale, float duration = 0.0f);
+	// Moves a running width blend to the current time; ends it at its end time.
+	void StepModelWidthScale();
 	float GetPlaybackRate() const { return m_flPlaybackRate; }
 	void SetPlaybackRate(float rate) { SetNetworked(m_flPlaybackRate, rate); }
 	// The bone and force a client ragdoll made from the entity is pushed with.
@@ -249,23 +254,38 @@ public:
 	QAngle GetStepAngles() const override;
 	float GetEstimatedIKOffset() const { return m_flEstIkOffset; }
 
-	// Ragdolls, dissolving, burning and the lighting origin.
-	virtual void FilterRagdollForce(const Vector &force, Vector &filtered) { filtered = force; }
-	virtual bool CanTurnIntoRagdoll();
-	// Hands the entity to the client as a ragdoll pushed by the force; false when it cannot.
-	virtual bool HandRagdollToClient(const Vector &force);
-	// Starts dissolving the entity from the start time in the style; false when it cannot.
-	virtual bool Dissolve(float startTime, int dissolveType);
-	// Sets the entity on fire for the burn time.
-	virtual void Ignite(float burnTime, bool bNPCOnly = true, float size = 0.0f, bool bCalledByLevelDesigner = false);
-	virtual void StopBurning();
-	// The entity whose position lights this one; null for its own.
-	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin) { SetNetworked(m_hLightingOrigin, pLightingOrigin); }
-	CBaseEntity *GetLightingOrigin() const { return m_hLightingOrigin.Get(); }
-	// Lights the entity from the entity of that name (none for an empty name).
-	void SetLightingOriginByName(string_t name);
+	// Burning, dissolving, the ragdoll hand-off and the lighting origin
+	// (baseanimatingburning.cpp, ragdollhandoff.cpp, baseanimatinglighting.cpp).
+	// Sets the entity on fire for the lifetime (seconds) with a flame of the size
+	// (0: the flame's own), then fires "OnIgnite"; nothing for an entity that
+	// burns already, a non-NPC when only NPCs may burn, or an NPC that game code
+	// (not the level designer) may not set on fire.
+	virtual void Ignite(float flLifetime, bool bOnlyIfNPC = false, float flSize = 0.0f, bool bCalledByLevelDesigner = false);
 	void InputIgnite(inputparams_t &params);
+	// Clears the burning flag; the flame entity lives on to its own end.
+	virtual void StopBurning();
+	bool IsBurning() const { return (m_fFlags & FL_BURNING) != 0; }
+	// Starts dissolving the entity with the material (null: the effect's own)
+	// from the start time in the style; returns whether the effect made a ragdoll.
+	virtual bool Dissolve(const char *pszMaterialName, float flStartTime, bool bOnlyIfNPC, int dissolveType);
+	// The force a client ragdoll made from the entity is pushed with.
+	virtual void FilterRagdollForce(const Vector &forceIn, Vector &forceOut);
+	// Hands the entity to the client as a ragdoll pushed by the force: it stops,
+	// becomes not solid and removes itself 2 s later. False when it cannot.
+	virtual bool HandRagdollToClient(const Vector &force);
+	virtual bool IsRagdoll() const;
+	// True when the model has a sequence for ACT_DIERAGDOLL and the entity has
+	// not been handed to the client yet.
+	virtual bool CanTurnIntoRagdoll();
+	// The entity whose position lights this one; null for its own.
+	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin);
+	CBaseEntity *GetLightingOrigin() const { return m_hLightingOrigin.Get(); }
+	// The "info_lighting_relative" of that name becomes the lighting origin; an
+	// empty or null name or an unknown one clears it, another class keeps it.
+	void SetLightingOriginByName(const char *pszName);
 	void InputSetLightingOriginHack(inputparams_t &params);
+	// Sends the lighting origin along with the entity.
+	void SetTransmit(CTransmitSelection &info, bool bAlways) override;
 
 	// The networked and saved animation state.
 	int m_nSequence = 0;

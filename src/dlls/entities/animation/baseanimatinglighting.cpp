@@ -1,9 +1,55 @@
-// The entity an animated entity is lit from, found by name.
+// The lighting origin of an animated entity: the "info_lighting_relative" whose
+// position lights its model, named by the level or by the
+// "SetLightingOriginHack" input, and sent to the client along with it.
 #include "dlls/entities/animation/baseanimating.h"
 
+#include "dlls/entities/animation/infolightingrelative.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
+#include "interfaces/checktransmitinfo.h"
+#include "ostrum0/dbg.h"
 
-void CBaseAnimating::SetLightingOriginByName(string_t name)
+void CBaseAnimating::SetLightingOrigin(CBaseEntity *pLightingOrigin)
 {
-	SetLightingOrigin(name != STRING_NONE ? gEntList.FindEntityByName(nullptr, STRING(name)) : nullptr);
+	SetNetworked(m_hLightingOrigin, pLightingOrigin);
+}
+
+void CBaseAnimating::SetLightingOriginByName(const char *pszName)
+{
+	if (!pszName || !*pszName)
+	{
+		SetLightingOrigin(nullptr);
+		return;
+	}
+	CBaseEntity *pFound = gEntList.FindEntityByName(nullptr, pszName);
+	if (!pFound)
+	{
+		DevWarning("%s: Could not find info_lighting_relative '%s'!\n", GetClassname(), pszName);
+		SetLightingOrigin(nullptr);
+		return;
+	}
+	if (!dynamic_cast<CInfoLightingRelative *>(pFound))
+	{
+		DevWarning("%s: Specified entity '%s' must be a info_lighting_relative!\n", pFound->GetClassname(),
+				   STRING(pFound->GetEntityName()));
+		return;
+	}
+	SetLightingOrigin(pFound);
+}
+
+void CBaseAnimating::InputSetLightingOriginHack(inputparams_t &params)
+{
+	const char *pszName = params.value.String();
+	SetLightingOriginByName(pszName && *pszName ? pszName : nullptr);
+}
+
+void CBaseAnimating::SetTransmit(CTransmitSelection &info, bool bAlways)
+{
+	const int index = entindex();
+	if (index >= 0 && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+		return;
+	BaseClass::SetTransmit(info, bAlways);
+	if (CBaseEntity *pLightingOrigin = m_hLightingOrigin.Get())
+		pLightingOrigin->SetTransmit(info, bAlways);
 }

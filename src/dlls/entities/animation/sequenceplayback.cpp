@@ -94,6 +94,7 @@ float CBaseAnimating::LastVisibleCycle(int sequence)
 
 void CBaseAnimating::StudioFrameAdvance()
 {
+	StepModelWidthScale();
 	if (m_flPrevAnimTime == 0.0f)
 		m_flPrevAnimTime = m_flAnimTime;
 	const float now = CurrentTime();
@@ -132,6 +133,7 @@ void CBaseAnimating::AdvanceCycle(float cycleDelta)
 
 void CBaseAnimating::AdvanceCycleManually(float amount)
 {
+	StepModelWidthScale();
 	SetNetworked(m_flAnimTime, CurrentTime());
 	m_flPrevAnimTime = m_flAnimTime - amount;
 	AdvanceCycle(amount);

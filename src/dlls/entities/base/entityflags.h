@@ -47,6 +47,8 @@ enum StateFlags_t
 	FL_FLY = 0x400,
 	FL_SWIMMING = 0x800,
 	FL_CONVEYOR_BELT = 0x1000,
+	// A non-player character.
+	FL_CHARACTER_NPC = 0x2000,
 	// Set by "notarget": the player is never the check client of visibility tests.
 	FL_IGNORED_BY_SIGHT = 0x8000,
 	FL_AIMABLE = 0x10000,
@@ -56,10 +58,17 @@ enum StateFlags_t
 	// A brush entity that acts as part of the world's geometry (the world itself too).
 	FL_WORLDBRUSH = 0x1000000,
 	FL_BEING_KILLED = 0x4000000,
+	// On fire: an animated entity carrying a flame.
+	FL_BURNING = 0x8000000,
 	// Being dissolved: a weapon then cannot be picked up by touch.
 	FL_DISSOLVING = 0x10000000,
+	// Handed to the client as a ragdoll: the server entity only waits for its removal.
+	FL_HANDED_TO_CLIENT_RAGDOLL = 0x20000000,
 	FL_PLAYER_UNBLOCKABLE = 0x40000000,
 };
+
+// The render effect of an entity whose body the client shows as a ragdoll.
+constexpr int RENDERFX_RAGDOLL = 23;
 
 enum MoveType_t
 {

@@ -67,7 +67,7 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 	if ((info.GetDamageType() & DMG_DISSOLVE) && CanTurnIntoRagdoll())
 	{
 		int style = (info.GetDamageType() & DMG_SHOCK) ? DISSOLVE_ELECTRICAL : DISSOLVE_NORMAL;
-		dissolving = Dissolve(CurrentTime(), style);
+		dissolving = Dissolve(nullptr, CurrentTime(), false, style);
 	}
 
 	if (CBaseEntity *pAttacker = info.GetAttacker())

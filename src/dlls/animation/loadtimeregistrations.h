@@ -1,0 +1,33 @@
+// The load-time run that builds, as the server library loads, the static tables
+// of neighbouring server components: description maps, network tables, server
+// classes, entity factories and the save game's block set. The run builds
+// them in a fixed order and keeps a list of what it built, in that order, with
+// each row's place in the full run; rows of components that do not exist yet
+// join the run with their classes.
+#pragma once
+
+#include <vector>
+
+enum LoadTimeObjectKind
+{
+	LOADTIME_NETWORK_TABLE,
+	LOADTIME_DATA_DESCRIPTION,
+	LOADTIME_PREDICTION_DESCRIPTION,
+	LOADTIME_ENTITY_FACTORY,
+	LOADTIME_SERVER_CLASS,
+	LOADTIME_BLOCK_SET,
+};
+
+struct LoadTimeRegistration
+{
+	// The row's place in the full run, from 1.
+	int m_nOrder;
+	LoadTimeObjectKind m_Kind;
+	// The class, table or block set name.
+	const char *m_pszName;
+	// Entries of a description, properties of a table; -1 for the other kinds.
+	int m_nEntries;
+};
+
+// What the run built, in the order it built it.
+const std::vector<LoadTimeRegistration> &LoadTimeRegistrationRun();

@@ -1,0 +1,102 @@
+// End to end through the host: the animation sample level. The player takes
+// the pistol, fires four shots and reloads; each shot restarts the view
+// model's fire sequence, the reload's server event reaches the weapon once and
+// the shot's client event never reaches the server. The player is set on fire
+// twice and burns once, is lit from the level's lamp, which then reaches the
+// client, and the player is the same after a save and a load.
+#include "gamecopytest.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+class AnimDemoTest : public GameCopyTest
+{
+protected:
+	// The value of "  NAME = VALUE" in the section; empty when it has none.
+	static std::string Value(const Lines &section, const std::string &name)
+	{
+		const std::string prefix = "  " + name + " = ";
+		for (const std::string &line : section)
+		{
+			if (line.rfind(prefix, 0) == 0)
+				return line.substr(prefix.size());
+		}
+		return {};
+	}
+
+	// The section's dump lines, each entity handle shown by its entity index
+	// alone: a load makes the entities afresh, with new serial numbers.
+	static Lines DumpByIndex(const Lines &section)
+	{
+		Lines dump;
+		for (const std::string &line : section)
+		{
+			if (line.rfind("  ", 0) != 0)
+				continue;
+			const size_t equals = line.find(" = ");
+			const size_t nameStart = line.find_last_of('.', equals);
+			const std::string name = line.substr(nameStart == std::string::npos ? 2 : nameStart + 1);
+			if (name.rfind("m_h", 0) == 0 || name.rfind("moveparent", 0) == 0)
+			{
+				const long handle = std::strtol(line.c_str() + equals + 3, nullptr, 10);
+				dump.push_back(line.substr(0, equals) + " = entity " + std::to_string(handle & 0x7FF));
+			}
+			else
+				dump.push_back(line);
+		}
+		return dump;
+	}
+
+	// Whether a line of the section begins with the start and holds the part.
+	static bool Holds(const Lines &section, const std::string &start, const std::string &part)
+	{
+		for (const std::string &line : section)
+		{
+			if (line.rfind(start, 0) == 0 && line.find(part) != std::string::npos)
+				return true;
+		}
+		return false;
+	}
+
+	int Count(const std::string &text) const { return testsupport::CountOf(m_Output, text); }
+};
+} // namespace
+
+TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesASave)
+{
+	std::map<std::string, Lines> sections =
+		Run("+developer 2 +exec arena.cfg +map anim_demo +exec anim_demo.cfg");
+	ASSERT_TRUE(sections.count("end")) << m_Output;
+
+	int parity = -1;
+	for (const char *pszShot : {"shot1", "shot2", "shot3", "shot4"})
+	{
+		SCOPED_TRACE(pszShot);
+		const Lines &dump = sections[pszShot];
+		EXPECT_EQ(Value(dump, "m_nSequence"), "2") << "the view model plays \"fire\"\n" << m_Output;
+		const int shotParity = std::atoi(Value(dump, "m_nNewSequenceParity").c_str());
+		if (parity >= 0)
+			EXPECT_EQ(shotParity, (parity + 1) & 7) << "each shot restarts the sequence\n" << m_Output;
+		parity = shotParity;
+	}
+
+	EXPECT_EQ(Count("Unhandled animation event "), 1) << "the reload's server event, once\n" << m_Output;
+	EXPECT_NE(m_Output.find("--> baseqdcombatweapon"), std::string::npos) << m_Output;
+	EXPECT_EQ(Count("Unhandled animation event 5001"), 0) << "the shot's event is the client's\n" << m_Output;
+
+	EXPECT_EQ(Count("output: (player,) -> (lamp,FireUser1)"), 1) << "burning starts once\n" << m_Output;
+	EXPECT_TRUE(Holds(sections["unlit"], "net_watch 5 frame", "client has none")) << "the lamp alone is not sent\n"
+																				 << m_Output;
+	EXPECT_TRUE(Holds(sections["lit"], "net_watch 5 frame", "client at (64 0 96)"))
+		<< "it goes with the player it lights\n" << m_Output;
+
+	const Lines saved = DumpByIndex(sections["saved"]);
+	const Lines loaded = DumpByIndex(sections["loaded"]);
+	ASSERT_FALSE(saved.empty()) << m_Output;
+	EXPECT_EQ(saved, loaded) << m_Output;
+}
