@@ -154,6 +154,10 @@ public:
 	// The player's post-think and the NPC think run the active weapon's frame through these.
 	void Weapon_FrameUpdate();
 	void Weapon_HandleAnimEvent(int event);
+	// Events played by another entity (the active weapon or a view model of
+	// this character's) go to the active weapon; the character's own events
+	// need nothing of it.
+	void OnAnimationEvent(AnimationEventRecord *pEvent) override;
 	void SetActiveWeaponActivity(int activity, float duration);
 
 	// Ammunition counts.

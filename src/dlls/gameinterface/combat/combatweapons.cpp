@@ -530,6 +530,12 @@ void CBaseCombatCharacter::Weapon_HandleAnimEvent(int event)
 		pActive->Operator_HandleAnimEvent(event, this);
 }
 
+void CBaseCombatCharacter::OnAnimationEvent(AnimationEventRecord *pEvent)
+{
+	if (pEvent && pEvent->m_pSource && pEvent->m_pSource != this)
+		Weapon_HandleAnimEvent(pEvent->m_nEvent);
+}
+
 void CBaseCombatCharacter::SetActiveWeaponActivity(int activity, float duration)
 {
 	if (CBaseCombatWeapon *pActive = GetActiveWeapon())

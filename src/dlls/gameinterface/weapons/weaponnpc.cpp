@@ -102,11 +102,15 @@ void CBaseCombatWeapon::Operator_FrameUpdate(CBaseCombatCharacter *pOperator)
 		if (sequence >= 0)
 			ResetSequence(sequence);
 	}
+	FireAnimationEvents(pOperator);
 	CBasePlayer *pPlayer = ToBasePlayer(pOperator);
 	if (!pPlayer)
 		return;
 	if (CBaseViewModel *pViewModel = GetPlayerViewModel(pPlayer, m_nViewModelIndex))
+	{
 		pViewModel->StudioFrameAdvance();
+		pViewModel->FireAnimationEvents(pOperator);
+	}
 }
 
 void CBaseCombatWeapon::Operator_HandleAnimEvent(int event, CBaseCombatCharacter *pOperator)
