@@ -78,13 +78,13 @@ TEST(ChoreoEventDescription, GlobalAndActorEvents)
 	CChoreoEvent global(nullptr, SECTION, "pause here");
 	EXPECT_STREQ(global.GetDescription(), "global pause here");
 
-	ChoreoActor actor("alyx");
+	ChoreoActor actor("orrin");
 	ChoreoChannel channel("faces");
 	CChoreoEvent expression(nullptr, EXPRESSION, "smile", "happy");
 	expression.SetParameters2("big ");
 	expression.SetActor(&actor);
 	expression.SetChannel(&channel);
-	EXPECT_STREQ(expression.GetDescription(), "alyx : faces : smile -- expression \"happy\" \"big\"");
+	EXPECT_STREQ(expression.GetDescription(), "orrin : faces : smile -- expression \"happy\" \"big\"");
 }
 
 TEST(ChoreoEventText, LongTextIsCutAndParameters2SplitAtTheBlank)
@@ -149,7 +149,7 @@ TEST(ChoreoEventTypes, BrokenTablesStopTheProgram)
 TEST(ChoreoEventCopy, CopiesContentButNotPlacement)
 {
 	ChoreoScene scene(nullptr);
-	ChoreoActor actor("alyx");
+	ChoreoActor actor("orrin");
 	CChoreoEvent *pSource = scene.AllocEvent();
 	pSource->SetType(FLEXANIMATION);
 	pSource->SetName("face");

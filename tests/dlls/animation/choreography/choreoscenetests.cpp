@@ -9,33 +9,33 @@ namespace
 using choreotest::ReadScene;
 
 const char *const s_pszCaptionScene = R"(
-actor "alyx"
+actor "orrin"
 {
   channel "audio"
   {
     event speak "second"
     {
       time 2.000000 3.000000
-      param "alyx.line2"
+      param "orrin.line2"
       cctoken "line"
     }
     event speak "first"
     {
       time 0.000000 1.000000
-      param "alyx.line1"
+      param "orrin.line1"
       cctoken "LINE"
       cc_usingcombinedfile
     }
     event speak "third"
     {
       time 4.000000 5.500000
-      param "alyx.line3"
+      param "orrin.line3"
       cctoken "line"
     }
     event speak "lonely"
     {
       time 6.000000 7.000000
-      param "alyx.line4"
+      param "orrin.line4"
       cctype "cc_slave"
     }
   }
@@ -178,17 +178,17 @@ actor "a"
 TEST(ChoreoSceneSettings, TimeZoomDefaultsTo100AndIsRecorded)
 {
 	ChoreoScene scene(nullptr);
-	EXPECT_EQ(scene.GetTimeZoom("CChoreoView"), 100);
+	EXPECT_EQ(scene.GetTimeZoom("SceneView"), 100);
 	ASSERT_EQ(scene.GetScalingSettings().Entries().size(), 1u);
-	scene.SetTimeZoom("cchoreoview", 250);
-	EXPECT_EQ(scene.GetTimeZoom("CCHOREOVIEW"), 250);
-	EXPECT_NE(choreotest::WriteScene(scene).find("\"CChoreoView\" \"250\""), std::string::npos);
+	scene.SetTimeZoom("sceneview", 250);
+	EXPECT_EQ(scene.GetTimeZoom("SCENEVIEW"), 250);
+	EXPECT_NE(choreotest::WriteScene(scene).find("\"SceneView\" \"250\""), std::string::npos);
 }
 
 TEST(ChoreoSceneEdit, LookupsAndDeletion)
 {
 	auto pScene = ReadScene(s_pszCaptionScene);
-	ChoreoActor *pActor = pScene->FindActor("ALYX");
+	ChoreoActor *pActor = pScene->FindActor("ORRIN");
 	ASSERT_NE(pActor, nullptr);
 	EXPECT_EQ(pScene->FindActorIndex(pActor), 0);
 	EXPECT_EQ(pScene->GetActor(1), nullptr);
@@ -203,7 +203,7 @@ TEST(ChoreoSceneEdit, LookupsAndDeletion)
 TEST(ChoreoSceneCopy, CopyHoldsItsOwnObjects)
 {
 	auto pSource = ReadScene(s_pszCaptionScene);
-	pSource->SetMapName("d1_town");
+	pSource->SetMapName("vt_town");
 	pSource->SetTimeZoom("tool", 40);
 	ChoreoScene copy(nullptr);
 	copy.CopyFrom(*pSource);
@@ -247,8 +247,8 @@ TEST(ChoreoScenePrint, DumpGoesToThePrintFunction)
 	pScene->SetPrintFunction([](const char *pszText) { s_Printed += pszText; });
 	testsupport::CSpewCapture spew;
 	pScene->Print();
-	EXPECT_NE(s_Printed.find("actor \"alyx\"\n  channel \"audio\"\n    event speak \"second\"\n      time 2.000000 "
-							 "3.000000\n      param \"alyx.line2\"\n"),
+	EXPECT_NE(s_Printed.find("actor \"orrin\"\n  channel \"audio\"\n    event speak \"second\"\n      time 2.000000 "
+							 "3.000000\n      param \"orrin.line2\"\n"),
 			  std::string::npos)
 		<< s_Printed;
 	EXPECT_EQ(spew.Text(), s_Printed);

@@ -250,42 +250,42 @@ absolutetags later_time
 TEST(SceneFileRead, ActorsChannelsAndTopLevelKeys)
 {
 	auto pScene = ReadScene(R"(// Choreo version 1
-actor "Alyx"
+actor "Orrin"
 {
   channel "audio"
   {
     event speak "hi" { time 0 1 }
     active "0"
   }
-  tavriluxmodel "models/alyx.mdl"
+  tavriluxmodel "models/orrin.mdl"
   active "0"
 }
 event section "pause"
 {
   time 5 -1
 }
-mapname "d1_town"
+mapname "vt_town"
 scene_ramp
 {
   0.5 0.25
 }
 scalesettings
 {
-  "CChoreoView" "0"
+  "SceneView" "0"
   "ExpressionTool" "250"
 }
 )");
 	ASSERT_EQ(pScene->GetActorCount(), 1);
 	ChoreoActor *pActor = pScene->GetActor(0);
-	EXPECT_STREQ(pActor->GetToolModel(), "models/alyx.mdl");
+	EXPECT_STREQ(pActor->GetToolModel(), "models/orrin.mdl");
 	EXPECT_FALSE(pActor->IsActive());
 	EXPECT_FALSE(pActor->GetChannel(0)->IsActive());
 	EXPECT_EQ(pActor->GetChannel(0)->GetEvent(0)->GetActor(), pActor);
 	EXPECT_EQ(pScene->GetEventCount(), 2);
 	EXPECT_EQ(pScene->GetEvent(1)->GetActor(), nullptr);
-	EXPECT_STREQ(pScene->GetMapName(), "d1_town");
+	EXPECT_STREQ(pScene->GetMapName(), "vt_town");
 	EXPECT_EQ(pScene->GetSceneRampCount(), 1);
-	EXPECT_EQ(pScene->GetTimeZoom("cchoreoview"), 100);
+	EXPECT_EQ(pScene->GetTimeZoom("sceneview"), 100);
 	EXPECT_EQ(pScene->GetTimeZoom("ExpressionTool"), 250);
 	EXPECT_STREQ(pScene->GetFileName(), "scenes/test/sample.qcd");
 }

@@ -20,14 +20,14 @@ event section "pause"
   time 5.000000 -1.000000
   param ""
 }
-actor "alyx"
+actor "orrin"
 {
   channel "audio"
   {
     event speak "hello"
     {
       time 0.000000 1.500000
-      param "alyx.hello"
+      param "orrin.hello"
       param2 "soft"
       event_ramp
       {
@@ -57,7 +57,7 @@ actor "alyx"
       {
         "blink" 0.250000 1
       }
-      relativetag "word" "alyx.hello"
+      relativetag "word" "orrin.hello"
       flexanimations samples_use_time
       {
         "jaw"        
@@ -95,18 +95,18 @@ actor "alyx"
     }
     active "0"
   }
-  tavriluxmodel "models/alyx.mdl"
+  tavriluxmodel "models/orrin.mdl"
   active "0"
 }
 
-mapname "d1_town"
+mapname "vt_town"
 scene_ramp
 {
   1.0000 0.5000
 }
 scalesettings
 {
-  "CChoreoView" "100"
+  "SceneView" "100"
 }
 fps 30
 snap on
