@@ -61,7 +61,7 @@ TEST(TextTokenReader, TokenOnLineLooksOnlyAtTheRestOfTheLine)
 {
 	const TokenOnLineCase cases[] = {
 		{"time 1 2", true},
-		{"time 1\n2", false},
+		{"time\n2", false},
 		{"time   \t 2", true},
 		{"time  // note\n2", false},
 		{"time ; 2", false},

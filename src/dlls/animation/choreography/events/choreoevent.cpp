@@ -41,11 +41,8 @@ template <typename Tag> void ChoreoRemoveTag(std::vector<Tag> &tags, const char 
 // Ascending fraction; equal fractions keep their order.
 template <typename Tag> void ChoreoSortTagsByFraction(std::vector<Tag> &tags)
 {
-	for (size_t i = 1; i < tags.size(); ++i)
-	{
-		for (size_t j = i; j > 0 && tags[j - 1].GetFraction() > tags[j].GetFraction(); --j)
-			std::swap(tags[j - 1], tags[j]);
-	}
+	std::stable_sort(tags.begin(), tags.end(),
+					 [](const Tag &a, const Tag &b) { return ChoreoTimeLess(a.GetFraction(), b.GetFraction()); });
 }
 
 template <typename Tag> Tag *ChoreoTagAt(std::vector<Tag> &tags, int index)
@@ -336,9 +333,15 @@ const ChoreoRelativeTag *CChoreoEvent::GetRelativeTag(int index) const
 	return const_cast<CChoreoEvent *>(this)->GetRelativeTag(index);
 }
 
-void CChoreoEvent::AddTimingTag(const char *pszName, float fraction, bool bLocked)
+void CChoreoEvent::AddTimingTag(const char *pszName, float fraction, bool bLocked, bool bResort)
 {
 	m_TimingTags.emplace_back(pszName, fraction, bLocked, this);
+	if (bResort)
+		ResortTimingTags();
+}
+
+void CChoreoEvent::ResortTimingTags()
+{
 	ChoreoSortTagsByFraction(m_TimingTags);
 }
 
@@ -362,12 +365,19 @@ const ChoreoTimingTag *CChoreoEvent::GetTimingTag(int index) const
 	return const_cast<CChoreoEvent *>(this)->GetTimingTag(index);
 }
 
-void CChoreoEvent::AddAbsoluteTag(int list, const char *pszName, float fraction)
+void CChoreoEvent::AddAbsoluteTag(int list, const char *pszName, float fraction, bool bResort)
 {
 	if (!ChoreoValidTagList(list))
 		return;
 	m_AbsoluteTags[list].emplace_back(pszName, fraction, this);
-	ChoreoSortTagsByFraction(m_AbsoluteTags[list]);
+	if (bResort)
+		ResortAbsoluteTags(list);
+}
+
+void CChoreoEvent::ResortAbsoluteTags(int list)
+{
+	if (ChoreoValidTagList(list))
+		ChoreoSortTagsByFraction(m_AbsoluteTags[list]);
 }
 
 ChoreoAbsoluteTag *CChoreoEvent::FindAbsoluteTag(int list, const char *pszName)

@@ -116,8 +116,10 @@ public:
 	const ChoreoRelativeTag *GetRelativeTag(int index) const;
 	void ClearRelativeTags() { m_RelativeTags.clear(); }
 
-	// Timing tags, kept sorted by fraction.
-	void AddTimingTag(const char *pszName, float fraction, bool bLocked);
+	// Timing tags, kept sorted by fraction. Many tags are added faster without
+	// resorting each, then resorted once.
+	void AddTimingTag(const char *pszName, float fraction, bool bLocked, bool bResort = true);
+	void ResortTimingTags();
 	ChoreoTimingTag *FindTimingTag(const char *pszName);
 	void RemoveTimingTag(const char *pszName);
 	int GetTimingTagCount() const { return static_cast<int>(m_TimingTags.size()); }
@@ -126,7 +128,8 @@ public:
 	void ClearTimingTags() { m_TimingTags.clear(); }
 
 	// Absolute tags of the list PLAYBACK or SHIFTED, kept sorted by fraction.
-	void AddAbsoluteTag(int list, const char *pszName, float fraction);
+	void AddAbsoluteTag(int list, const char *pszName, float fraction, bool bResort = true);
+	void ResortAbsoluteTags(int list);
 	ChoreoAbsoluteTag *FindAbsoluteTag(int list, const char *pszName);
 	void RemoveAbsoluteTag(int list, const char *pszName);
 	int GetAbsoluteTagCount(int list) const;

@@ -1,18 +1,28 @@
 #include "dlls/animation/choreography/events/choreosample.h"
 
 #include <algorithm>
-#include <utility>
+#include <cmath>
+
+bool ChoreoTimeLess(float a, float b)
+{
+	if (std::isnan(a) || std::isnan(b))
+		return !std::isnan(a) && std::isnan(b);
+	return a < b;
+}
+
+void ChoreoSortSamples(ChoreoSampleList &samples)
+{
+	std::stable_sort(samples.begin(), samples.end(),
+					 [](const ChoreoSample &a, const ChoreoSample &b) { return ChoreoTimeLess(a.time, b.time); });
+}
+
+void ChoreoTrimSamples(ChoreoSampleList &samples, float maxTime)
+{
+	std::erase_if(samples, [maxTime](const ChoreoSample &s) { return s.time < 0.0f || s.time > maxTime; });
+}
 
 void ChoreoSortAndTrimSamples(ChoreoSampleList &samples, float maxTime)
 {
-	const size_t count = samples.size();
-	for (size_t i = 0; i + 1 < count; ++i)
-	{
-		for (size_t j = i + 1; j < count; ++j)
-		{
-			if (samples[i].time > samples[j].time)
-				std::swap(samples[i], samples[j]);
-		}
-	}
-	std::erase_if(samples, [maxTime](const ChoreoSample &s) { return s.time < 0.0f || s.time > maxTime; });
+	ChoreoSortSamples(samples);
+	ChoreoTrimSamples(samples, maxTime);
 }

@@ -12,6 +12,11 @@ struct ChoreoSample
 
 using ChoreoSampleList = std::vector<ChoreoSample>;
 
-// Sorts by ascending time with an exchange sort that swaps a pair only when the
-// earlier sample has the larger time, then drops samples outside [0, maxTime].
+// Sorts by ascending time, samples of equal time keeping their order (and
+// times that are not numbers last).
+void ChoreoSortSamples(ChoreoSampleList &samples);
+// Drops samples whose time is below 0 or above maxTime.
+void ChoreoTrimSamples(ChoreoSampleList &samples, float maxTime);
 void ChoreoSortAndTrimSamples(ChoreoSampleList &samples, float maxTime);
+// A strict order of times even when some are not numbers: those come last.
+bool ChoreoTimeLess(float a, float b);

@@ -17,7 +17,7 @@ constexpr int CHOREO_TOOL_NAME_SIZE = 256;
 } // namespace
 
 CChoreoSceneReader::CChoreoSceneReader(ChoreoScene &scene, ISceneTokenProcessor &tokens)
-	: m_Scene(scene), m_Tokens(tokens)
+	: m_Scene(scene), m_Tokens(tokens), m_flStopTime(scene.ComputeStopTime())
 {
 }
 
@@ -81,10 +81,10 @@ void CChoreoSceneReader::ReadScene()
 		{
 			ChoreoSampleList ramp;
 			ReadSamples(ramp);
+			ChoreoSortAndTrimSamples(ramp, m_flStopTime + 0.01f);
 			m_Scene.ClearSceneRamp();
 			for (const ChoreoSample &sample : ramp)
 				m_Scene.AddSceneRamp(sample.time, sample.value);
-			m_Scene.ResortSceneRamp();
 		}
 		else if (TokenIs("scalesettings"))
 			ReadScaleSettings();
@@ -203,6 +203,7 @@ void CChoreoSceneReader::ReadEvent(ChoreoActor *pActor, ChoreoChannel *pChannel)
 	}
 	if (bOldRamp)
 		ConvertOldRamp(pEvent, oldRamp);
+	m_flStopTime = std::max(m_flStopTime, pEvent->HasEndTime() ? pEvent->GetEndTime() : pEvent->GetStartTime());
 }
 
 void CChoreoSceneReader::ReadEventKey(CChoreoEvent *pEvent, float oldRamp[3], bool &bOldRamp)
@@ -307,6 +308,12 @@ void CChoreoSceneReader::ReadRelativeTags(CChoreoEvent *pEvent)
 
 void CChoreoSceneReader::ReadTimingTags(CChoreoEvent *pEvent)
 {
+	ReadTimingTagBlock(pEvent);
+	pEvent->ResortTimingTags();
+}
+
+void CChoreoSceneReader::ReadTimingTagBlock(CChoreoEvent *pEvent)
+{
 	ExpectOpenBrace("expecting {\n");
 	for (;;)
 	{
@@ -319,7 +326,7 @@ void CChoreoSceneReader::ReadTimingTags(CChoreoEvent *pEvent)
 			return;
 		const std::string name = m_Tokens.Token();
 		const float fraction = NextFloat();
-		pEvent->AddTimingTag(name.c_str(), fraction, NextInt() != 0);
+		pEvent->AddTimingTag(name.c_str(), fraction, NextInt() != 0, false);
 	}
 }
 
@@ -329,6 +336,12 @@ void CChoreoSceneReader::ReadAbsoluteTags(CChoreoEvent *pEvent)
 	const int list = ChoreoAbsoluteTagTypeForName(m_Tokens.Token());
 	if (list < 0)
 		m_Tokens.ReportError("expecting valid tag type!!!");
+	ReadAbsoluteTagBlock(pEvent, list);
+	pEvent->ResortAbsoluteTags(list);
+}
+
+void CChoreoSceneReader::ReadAbsoluteTagBlock(CChoreoEvent *pEvent, int list)
+{
 	ExpectOpenBrace("expecting {\n");
 	for (;;)
 	{
@@ -342,7 +355,7 @@ void CChoreoSceneReader::ReadAbsoluteTags(CChoreoEvent *pEvent)
 		const std::string name = m_Tokens.Token();
 		const float fraction = NextFloat();
 		if (list >= 0)
-			pEvent->AddAbsoluteTag(list, name.c_str(), fraction);
+			pEvent->AddAbsoluteTag(list, name.c_str(), fraction, false);
 	}
 }
 

@@ -37,7 +37,9 @@ private:
 	void ReadEventKey(CChoreoEvent *pEvent, float oldRamp[3], bool &bOldRamp);
 	void ReadRelativeTags(CChoreoEvent *pEvent);
 	void ReadTimingTags(CChoreoEvent *pEvent);
+	void ReadTimingTagBlock(CChoreoEvent *pEvent);
 	void ReadAbsoluteTags(CChoreoEvent *pEvent);
+	void ReadAbsoluteTagBlock(CChoreoEvent *pEvent, int list);
 	void ReadSamples(ChoreoSampleList &samples);
 	void ReadFlexAnimations(CChoreoEvent *pEvent);
 	// False when the input ended inside the track.
@@ -48,4 +50,7 @@ private:
 
 	ChoreoScene &m_Scene;
 	ISceneTokenProcessor &m_Tokens;
+	// The scene's stop time as reading goes, which a scene ramp is cut to
+	// without walking every event again.
+	float m_flStopTime;
 };

@@ -4,20 +4,11 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <string>
-#include <utility>
 
 namespace
 {
-// A strict order even when a time is not a number: those come last.
-std::pair<bool, float> ChoreoStartKey(const CChoreoEvent *pEvent)
-{
-	const float start = pEvent->GetStartTime();
-	return std::isnan(start) ? std::pair(true, 0.0f) : std::pair(false, start);
-}
-
 std::string ChoreoLowerText(const char *pszText)
 {
 	std::string text = pszText;
@@ -59,7 +50,7 @@ void ChoreoMakeCaptionGroup(std::vector<CChoreoEvent *> &group)
 void ChoreoSortByStartTime(std::vector<CChoreoEvent *> &events)
 {
 	std::stable_sort(events.begin(), events.end(), [](const CChoreoEvent *pA, const CChoreoEvent *pB) {
-		return ChoreoStartKey(pA) < ChoreoStartKey(pB);
+		return ChoreoTimeLess(pA->GetStartTime(), pB->GetStartTime());
 	});
 }
 

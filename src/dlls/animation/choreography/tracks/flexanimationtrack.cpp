@@ -78,20 +78,12 @@ void CFlexAnimationTrack::ClearSamples()
 
 void CFlexAnimationTrack::ResortSamples(int curve)
 {
-	ChoreoSampleList &samples = m_Samples[CurveIndex(curve)];
-	for (size_t i = 0; i + 1 < samples.size(); ++i)
-	{
-		for (size_t j = i + 1; j < samples.size(); ++j)
-		{
-			if (samples[i].time > samples[j].time)
-				std::swap(samples[i], samples[j]);
-		}
-	}
+	ChoreoSortSamples(m_Samples[CurveIndex(curve)]);
 	if (!m_pEvent)
 		return;
 	const float duration = m_pEvent->GetDuration();
 	for (ChoreoSampleList &list : m_Samples)
-		std::erase_if(list, [duration](const ChoreoSample &s) { return s.time < 0.0f || s.time > duration; });
+		ChoreoTrimSamples(list, duration);
 }
 
 float CFlexAnimationTrack::GetZeroValue(int curve) const
