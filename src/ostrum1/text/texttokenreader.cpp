@@ -2,6 +2,21 @@
 
 #include "ostrum1/text/tokenizer.h"
 
+namespace
+{
+// The script breaks and the double quote, so that a quote ends a word and
+// starts a quoted token: no token then holds a quote.
+const characterset_t &TextTokenReaderBreaks()
+{
+	static const characterset_t s_Set = [] {
+		characterset_t set;
+		BuildCharacterSet(&set, "{}()'\"");
+		return set;
+	}();
+	return s_Set;
+}
+} // namespace
+
 CTextTokenReader::CTextTokenReader(const char *pszText) : m_pszPosition(pszText), m_szToken{}
 {
 }
@@ -14,7 +29,7 @@ void CTextTokenReader::SetText(const char *pszText)
 
 bool CTextTokenReader::Next()
 {
-	m_pszPosition = ReadScriptToken(m_pszPosition, m_szToken, TOKEN_SIZE, nullptr, &ScriptBreakSet());
+	m_pszPosition = ReadScriptToken(m_pszPosition, m_szToken, TOKEN_SIZE, nullptr, &TextTokenReaderBreaks());
 	return m_pszPosition != nullptr;
 }
 

@@ -1,7 +1,7 @@
 // CTextTokenReader: reads the tokens of a text one at a time: blanks and "//"
 // (and "/* */") comments are skipped, a quoted string is one token without its
-// quotes, the braces and parentheses stand alone, and a token is cut to fit
-// TOKEN_SIZE bytes. The end of the text gives an empty token.
+// quotes, a quote ends a word, the braces and parentheses stand alone, and a
+// token is cut to fit TOKEN_SIZE bytes. The end of the text gives an empty token.
 #pragma once
 
 class CTextTokenReader

@@ -36,6 +36,7 @@ TEST(TextTokenReader, SplitsWordsQuotesBracesAndSkipsComments)
 		{"", {}},
 		{"   \n\t ", {}},
 		{"\"open", {"open"}},
+		{"aw\"x y\" z", {"aw", "x y", "z"}},
 	};
 	for (const TextTokenCase &c : cases)
 		EXPECT_EQ(TextTokenReaderAll(c.pszText), c.tokens) << c.pszText;
