@@ -4,8 +4,8 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -143,7 +143,7 @@ void ChoreoChannel::ChainGestures()
 
 void ChoreoChannel::GroupCaptions()
 {
-	std::map<std::string, std::vector<CChoreoEvent *>> groups;
+	std::unordered_map<std::string, std::vector<CChoreoEvent *>> groups;
 	std::vector<std::string> order;
 	for (CChoreoEvent *pEvent : m_Events)
 	{

@@ -5,6 +5,7 @@
 #include "dlls/animation/choreography/scene/choreochannel.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -83,6 +84,10 @@ private:
 
 void ChoreoScene::ResolveRelativeTags()
 {
+	const bool bAnyAnchored = std::any_of(m_Events.begin(), m_Events.end(),
+										  [](const CChoreoEvent *pEvent) { return pEvent->IsUsingRelativeTag(); });
+	if (!bAnyAnchored)
+		return;
 	CChoreoRelativeTagIndex index(*this);
 	for (ChoreoActor *pActor : m_Actors)
 	{
