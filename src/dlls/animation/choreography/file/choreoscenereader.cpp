@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <strings.h>
 
 namespace
 {
@@ -29,7 +30,10 @@ bool CChoreoSceneReader::NextIsEnd(bool bCrossLine)
 
 bool CChoreoSceneReader::TokenIs(const char *pszKeyword)
 {
-	return ChoreoNamesEqual(m_Tokens.Token(), pszKeyword);
+	// Keywords are lower case: most tokens differ in their first letter.
+	const char *pszToken = m_Tokens.Token();
+	const char first = pszToken[0] >= 'A' && pszToken[0] <= 'Z' ? static_cast<char>(pszToken[0] + ('a' - 'A')) : pszToken[0];
+	return first == pszKeyword[0] && strcasecmp(pszToken, pszKeyword) == 0;
 }
 
 float CChoreoSceneReader::NextFloat()

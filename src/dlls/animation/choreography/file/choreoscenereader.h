@@ -24,6 +24,7 @@ public:
 private:
 	// Each reads the next token and answers whether it is the end (empty).
 	bool NextIsEnd(bool bCrossLine);
+	// pszKeyword is in lower case.
 	bool TokenIs(const char *pszKeyword);
 	float NextFloat();
 	int NextInt();

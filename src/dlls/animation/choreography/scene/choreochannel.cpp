@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -143,8 +143,8 @@ void ChoreoChannel::ChainGestures()
 
 void ChoreoChannel::GroupCaptions()
 {
-	std::unordered_map<std::string, std::vector<CChoreoEvent *>> groups;
-	std::vector<std::string> order;
+	// Speech events by lower-case token; sorted, each run of one token is a group.
+	std::vector<std::pair<std::string, CChoreoEvent *>> tokens;
 	for (CChoreoEvent *pEvent : m_Events)
 	{
 		if (pEvent->GetType() != SPEAK)
@@ -156,11 +156,7 @@ void ChoreoChannel::GroupCaptions()
 		}
 		if (pEvent->GetCaptionToken()[0])
 		{
-			std::string key = ChoreoLowerText(pEvent->GetCaptionToken());
-			std::vector<CChoreoEvent *> &group = groups[key];
-			if (group.empty())
-				order.push_back(key);
-			group.push_back(pEvent);
+			tokens.emplace_back(ChoreoLowerText(pEvent->GetCaptionToken()), pEvent);
 			continue;
 		}
 		if (pEvent->GetCaptionType() == CC_SLAVE)
@@ -169,8 +165,18 @@ void ChoreoChannel::GroupCaptions()
 			ChoreoClearCaptionGroup(pEvent);
 		}
 	}
-	for (const std::string &key : order)
-		ChoreoMakeCaptionGroup(groups[key]);
+	std::stable_sort(tokens.begin(), tokens.end(),
+					 [](const auto &a, const auto &b) { return a.first < b.first; });
+	std::vector<CChoreoEvent *> group;
+	for (size_t i = 0; i < tokens.size(); ++i)
+	{
+		group.push_back(tokens[i].second);
+		if (i + 1 == tokens.size() || tokens[i + 1].first != tokens[i].first)
+		{
+			ChoreoMakeCaptionGroup(group);
+			group.clear();
+		}
+	}
 }
 
 bool ChoreoChannel::CollectCaptionGroup(const char *pszToken, std::vector<CChoreoEvent *> &group) const
