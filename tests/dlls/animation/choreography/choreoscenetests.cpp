@@ -254,3 +254,22 @@ TEST(ChoreoScenePrint, DumpGoesToThePrintFunction)
 	EXPECT_EQ(spew.Text(), s_Printed);
 }
 } // namespace
+
+namespace
+{
+TEST(ChoreoSceneLoad, ThePrintFunctionIsSetOnlyAfterReading)
+{
+	static std::string s_LoadPrinted;
+	s_LoadPrinted.clear();
+	CSceneTextTokenizer tokens("actor \"a\" { channel \"c\" { event lookat \"l\" { time 0 1 relativetag \"t\" \"w\" } } }");
+	testing::internal::CaptureStdout();
+	std::unique_ptr<ChoreoScene> pScene(ChoreoScene::LoadFromBuffer(
+		"scenes/load.qcd", nullptr, &tokens, [](const char *pszText) { s_LoadPrinted += pszText; }));
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("Event l was missing tag t for wav w"), std::string::npos);
+	EXPECT_EQ(s_LoadPrinted, "");
+	pScene->PrintMessage("after %i\n", 1);
+	EXPECT_EQ(s_LoadPrinted, "after 1\n");
+	EXPECT_STREQ(pScene->GetFileName(), "scenes/load.qcd");
+}
+} // namespace
