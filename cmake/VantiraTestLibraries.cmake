@@ -31,12 +31,13 @@ if(VANTIRA_SHARED_TEST_LIBRARIES)
   vantira_shared_test_library(serverentities_shared OBJECTS serverentities LIBS ostrum1_shared)
   vantira_shared_test_library(serverworld_shared OBJECTS serverworld LIBS serverentities_shared)
   vantira_shared_test_library(clientframework_shared OBJECTS clientframework LIBS ostrum1_shared)
+  vantira_shared_test_library(choreography_shared OBJECTS choreography LIBS ostrum1_shared)
 endif()
 
 # vantira_link_test_libraries(<target> <libraries>)
 # Links <target> with the shared test build of each named library (ostrum1,
 # usercmd, studio, modelcompile, qphysicstext, enginehost, serverentities, serverworld,
-# clientframework); other names, and all names in a build without them (the
+# clientframework, choreography); other names, and all names in a build without them (the
 # libFuzzer build), are linked as they are.
 function(vantira_link_test_libraries target)
   set(libraries)

@@ -1,0 +1,245 @@
+// The scene's playback clock: which events start, run and stop in a step of
+// scene time, pauses at sections and events with a resume condition, and
+// speech started early by the speech latency.
+#include "dlls/animation/choreography/clock/choreoeventcallback.h"
+#include "dlls/animation/choreography/events/choreoevent.h"
+#include "dlls/animation/choreography/scene/choreoscene.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+float ChoreoClockEnd(const CChoreoEvent *pEvent)
+{
+	return pEvent->HasEndTime() ? pEvent->GetEndTime() : pEvent->GetStartTime();
+}
+
+// The order of a step's events. It is no strict weak order (events of one
+// channel are equivalent to each other but not to others), so it only ranks
+// events by insertion and never drives a library sort.
+bool ChoreoClockEventLess(const CChoreoEvent *pA, const CChoreoEvent *pB)
+{
+	if (pA->GetStartTime() != pB->GetStartTime())
+		return pA->GetStartTime() < pB->GetStartTime();
+	if (pA->HasEndTime() && pB->HasEndTime() && pA->GetEndTime() != pB->GetEndTime())
+		return pA->GetEndTime() > pB->GetEndTime();
+	if (pA->GetActor() == pB->GetActor() && pA->GetChannel() == pB->GetChannel())
+		return false;
+	return strcmp(pA->GetName(), pB->GetName()) < 0;
+}
+} // namespace
+
+void ChoreoScene::ResetPlayback(bool bForward, float rangeStart, float rangeEnd)
+{
+	m_ActivePauses.clear();
+	m_SectionEvents.clear();
+	for (CChoreoEvent *pEvent : m_Events)
+	{
+		pEvent->ResetProcessing();
+		if (pEvent->GetType() == SECTION)
+			m_SectionEvents.push_back(pEvent);
+	}
+	m_flEarliestTime = ComputeEarliestTime();
+	m_flLatestTime = ComputeLatestTime();
+	m_flCurrentTime = bForward ? m_flEarliestTime : m_flLatestTime;
+	m_nActiveEvents = GetEventCount();
+	m_flPlayRange[0] = rangeStart;
+	m_flPlayRange[1] = rangeEnd;
+}
+
+ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive)
+{
+	bActive = false;
+	const bool bForward = t1 - t0 >= 0.0f;
+	const float lower = std::min(t0, t1);
+	const float upper = std::max(t0, t1);
+	float start = pEvent->GetStartTime();
+	const float end = ChoreoClockEnd(pEvent);
+
+	if (pEvent->GetType() == SPEAK && bForward)
+	{
+		start -= m_flSpeechLatency;
+		for (CChoreoEvent *pSection : m_SectionEvents)
+		{
+			const float sectionStart = pSection->GetStartTime();
+			if (sectionStart < start || sectionStart > pEvent->GetStartTime())
+				continue;
+			if (sectionStart < lower)
+				break;
+			pSection->AddDependentEvent(pEvent);
+			return pEvent->IsProcessing() ? EChoreoStepState::Stop : EChoreoStepState::None;
+		}
+	}
+	if (pEvent->GetType() == SUBSCENE && m_bNested)
+		return pEvent->IsProcessing() ? EChoreoStepState::Stop : EChoreoStepState::None;
+
+	if (pEvent->IsProcessing())
+	{
+		if (lower > end || lower < start)
+			return EChoreoStepState::Stop;
+		bActive = true;
+		return EChoreoStepState::Run;
+	}
+	if (start <= lower && lower <= end)
+	{
+		bActive = true;
+		return pEvent->IsResumeCondition() ? EChoreoStepState::StartWithPause : EChoreoStepState::Start;
+	}
+	if (!pEvent->HasEndTime() && start >= lower && start <= upper)
+	{
+		bActive = true;
+		return EChoreoStepState::Start;
+	}
+	return EChoreoStepState::None;
+}
+
+void ChoreoScene::AdvanceTo(float t)
+{
+	const float previous = m_flCurrentTime;
+	m_nActiveEvents = 0;
+	ClearPauseDependencies();
+
+	std::vector<ChoreoStepEntry> step;
+	for (CChoreoEvent *pEvent : m_Events)
+	{
+		bool bActive = false;
+		const EChoreoStepState state = StepState(pEvent, previous, t, bActive);
+		if (bActive)
+			++m_nActiveEvents;
+		if (state == EChoreoStepState::None)
+			continue;
+		// Stable insertion: after every entry the new event is not less than.
+		size_t position = step.size();
+		while (position > 0 && ChoreoClockEventLess(pEvent, step[position - 1].pEvent))
+			--position;
+		step.insert(step.begin() + static_cast<std::ptrdiff_t>(position), ChoreoStepEntry{pEvent, state});
+	}
+
+	for (const ChoreoStepEntry &entry : step)
+	{
+		CChoreoEvent *pEvent = entry.pEvent;
+		switch (entry.state)
+		{
+		case EChoreoStepState::Start:
+		case EChoreoStepState::StartWithPause:
+		{
+			pEvent->StartProcessing(m_pCallback, this, previous);
+			if (entry.state == EChoreoStepState::StartWithPause)
+				m_ActivePauses.push_back(pEvent);
+			if (pEvent->GetType() == SECTION)
+			{
+				auto it = std::find(m_SectionEvents.begin(), m_SectionEvents.end(), pEvent);
+				m_nCurrentSection = it == m_SectionEvents.end() ? -1 : static_cast<int>(it - m_SectionEvents.begin());
+			}
+			break;
+		}
+		case EChoreoStepState::Run:
+			pEvent->ContinueProcessing(m_pCallback, this, previous);
+			break;
+		case EChoreoStepState::Stop:
+			pEvent->StopProcessing(m_pCallback, this, previous);
+			break;
+		case EChoreoStepState::None:
+			break;
+		}
+	}
+	m_flCurrentTime = t;
+}
+
+bool ChoreoScene::IsFinished() const
+{
+	if (m_flCurrentTime > m_flLatestTime)
+		return m_nActiveEvents == 0;
+	return m_flCurrentTime < m_flEarliestTime;
+}
+
+bool ChoreoScene::ArePausesComplete()
+{
+	for (CChoreoEvent *pEvent : m_ActivePauses)
+	{
+		if (!pEvent->CheckCondition(m_pCallback, this, m_flCurrentTime))
+			return false;
+	}
+	return true;
+}
+
+void ChoreoScene::ResumeAfterPause()
+{
+	if (m_nCurrentSection >= 0 && m_nCurrentSection < static_cast<int>(m_SectionEvents.size()))
+	{
+		std::vector<CChoreoEvent *> dependents;
+		m_SectionEvents[m_nCurrentSection]->GetDependentEvents(dependents);
+		for (CChoreoEvent *pEvent : dependents)
+			pEvent->StartProcessing(m_pCallback, this, m_flCurrentTime);
+	}
+	m_nCurrentSection = -1;
+	m_ActivePauses.clear();
+}
+
+void ChoreoScene::GetPlayRange(float &start, float &end) const
+{
+	start = m_flPlayRange[0];
+	end = m_flPlayRange[1];
+}
+
+float ChoreoScene::ComputeStopTime() const
+{
+	float stop = 0.0f;
+	for (const CChoreoEvent *pEvent : m_Events)
+		stop = std::max(stop, ChoreoClockEnd(pEvent));
+	return stop;
+}
+
+float ChoreoScene::ComputeEarliestTime() const
+{
+	float earliest = 0.0f;
+	for (const CChoreoEvent *pEvent : m_Events)
+	{
+		float start = pEvent->GetStartTime();
+		if (pEvent->GetType() == SPEAK)
+			start -= m_flSpeechLatency;
+		earliest = std::min(earliest, start);
+	}
+	return earliest;
+}
+
+float ChoreoScene::ComputeLatestTime() const
+{
+	float latest = 0.0f;
+	for (const CChoreoEvent *pEvent : m_Events)
+	{
+		float end = ChoreoClockEnd(pEvent);
+		if (pEvent->GetType() == SPEAK)
+			end += m_flSpeechLatency;
+		latest = std::max(latest, end);
+	}
+	return latest;
+}
+
+bool ChoreoScene::HasPendingSpeech() const
+{
+	for (const CChoreoEvent *pEvent : m_Events)
+	{
+		if (pEvent->GetType() == SPEAK && pEvent->GetStartTime() > m_flCurrentTime)
+			return true;
+	}
+	return false;
+}
+
+bool ChoreoScene::HasFlexAnimationNow() const
+{
+	for (const CChoreoEvent *pEvent : m_Events)
+	{
+		if (pEvent->GetType() == FLEXANIMATION && pEvent->GetStartTime() <= m_flCurrentTime &&
+			m_flCurrentTime <= pEvent->GetEndTime())
+			return true;
+	}
+	return false;
+}
+
+void ChoreoScene::ClearPauseDependencies()
+{
+	for (CChoreoEvent *pSection : m_SectionEvents)
+		pSection->ClearDependentEvents();
+}

@@ -1,0 +1,26 @@
+// CTextTokenReader: reads the tokens of a text one at a time: blanks and "//"
+// (and "/* */") comments are skipped, a quoted string is one token without its
+// quotes, a quote ends a word, the braces and parentheses stand alone, and a
+// token is cut to fit TOKEN_SIZE bytes. The end of the text gives an empty token.
+#pragma once
+
+class CTextTokenReader
+{
+public:
+	static constexpr int TOKEN_SIZE = 1024;
+
+	explicit CTextTokenReader(const char *pszText = nullptr);
+
+	// Starts again at the beginning of the text (null: no text).
+	void SetText(const char *pszText);
+	// Reads the next token; false, with an empty token, at the end of the text.
+	bool Next();
+	const char *Token() const { return m_szToken; }
+	// Whether another token follows on the current line, before a line end, a
+	// comment or the end of the text (';' and '#' also end the line's tokens).
+	bool HasTokenOnLine() const;
+
+private:
+	const char *m_pszPosition;
+	char m_szToken[TOKEN_SIZE];
+};
