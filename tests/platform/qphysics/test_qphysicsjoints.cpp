@@ -431,3 +431,35 @@ TEST_F(QPhysicsJointsTest, JointsOfABodyToItselfOrOfTwoStaticBodiesAreRefusedWit
 	m_pEnvironment->DestroySpring(nullptr);
 	m_pEnvironment->DestroyConstraintGroup(nullptr);
 }
+
+TEST_F(QPhysicsJointsTest, AJointSwitchedOffLetsGoAndHoldsAgainWhenSwitchedOn)
+{
+	struct Case
+	{
+		bool m_bStartsActive;
+		bool m_bSwitchOff;
+		bool m_bHeldAtFirst;
+	};
+	const Case cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+	for (const Case &c : cases)
+	{
+		IPhysicsEnvironment *pEnvironment = m_pEnvironment = NewEnvironment();
+		IPhysicsObject *pAnchor = Anchor(Vector(0, 0, 200));
+		IPhysicsObject *pBlock = Cube(pEnvironment, 4, Vector(0, 0, 180), QAngle(0, 0, 0));
+		lengthjointdesc_t length;
+		length.totalLength = 20.0f;
+		length.constraint.isActive = c.m_bStartsActive;
+		IPhysicsConstraint *pJoint = pEnvironment->CreateLengthConstraint(pAnchor, pBlock, nullptr, length);
+		ASSERT_NE(pJoint, nullptr);
+		if (c.m_bSwitchOff)
+			pJoint->Deactivate();
+		Run(pEnvironment, 20);
+		EXPECT_EQ(Origin(pBlock).z > 175.0f, c.m_bHeldAtFirst) << c.m_bStartsActive << c.m_bSwitchOff;
+		pBlock->SetPosition(Vector(0, 0, 180), QAngle(0, 0, 0), true);
+		const Vector still(0, 0, 0);
+		pBlock->SetVelocity(&still, nullptr);
+		pJoint->Activate();
+		Run(pEnvironment, 20);
+		EXPECT_GT(Origin(pBlock).z, 175.0f) << c.m_bStartsActive << c.m_bSwitchOff;
+	}
+}
