@@ -2,7 +2,9 @@
 // makes: the physics library's top-level service, from the physics factory.
 #pragma once
 
+#include "interfaces/iqphysicsconstraints.h"
 #include "interfaces/iqphysicsobject.h"
+#include "interfaces/iqphysicsspring.h"
 #include "interfaces/iqphysicsplayercontroller.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
@@ -25,66 +27,11 @@ protected:
 };
 
 class CPhysCollide;
+struct ragdolljointdesc_t;
 
 // Constraints and simulation events
 // Forces are in kg x units/s^2 (a push of force x 1 s changes a body's
 // velocity by force / mass), torques in kg x units^2/s^2.
-
-// When a constraint breaks: a limit of 0 is no limit.
-struct jointbreakdesc_t
-{
-	float strength = 1.0f;
-	// The largest force and torque the constraint holds its attached body with.
-	float forceLimit = 0.0f;
-	float torqueLimit = 0.0f;
-	float bodyMassScale[2] = {1.0f, 1.0f};
-	bool isActive = true;
-};
-
-// Holds the attached body at a fixed place and orientation in the reference
-// body's space.
-struct weldjointdesc_t
-{
-	// The attached body's transform in the reference body's space.
-	Matrix3x4 attachedRefXform;
-	jointbreakdesc_t constraint;
-};
-
-// Holds a point of the attached body on a point of the reference body; the
-// attached body may turn about it.
-struct balljointdesc_t
-{
-	// The joint point in the reference body's space, then in the attached body's.
-	Vector constraintPosition[2];
-	jointbreakdesc_t constraint;
-};
-
-// A constraint between two bodies made by the environment. A broken one no
-// longer holds and stays until destroyed; one whose body was destroyed holds
-// nothing either.
-class IPhysicsConstraint
-{
-public:
-	virtual void SetGameData(void *pGameData) = 0;
-	virtual void *GetGameData() const = 0;
-	// Null once the body was destroyed.
-	virtual IPhysicsObject *GetReferenceObject() const = 0;
-	virtual IPhysicsObject *GetAttachedObject() const = 0;
-	virtual bool IsBroken() const = 0;
-
-protected:
-	~IPhysicsConstraint() = default;
-};
-
-// Told by the environment, after the step that broke it, that a constraint broke.
-class IPhysicsConstraintEvent
-{
-public:
-	virtual void ConstraintBroken(IPhysicsConstraint *pConstraint) = 0;
-
-protected:
-	~IPhysicsConstraintEvent() = default;
-};
 
 // Two bodies that came into contact during a step.
 struct physcontact_t
@@ -208,6 +155,37 @@ public:
 	// Ignores a constraint this environment does not hold.
 	virtual void DestroyConstraint(IPhysicsConstraint *pConstraint) = 0;
 	virtual int GetConstraintCount() const = 0;
+
+	// Joints of the other kinds, joint groups and springs
+	// Each joint is null, with a warning, for a missing body, a body joined to
+	// itself or two static bodies; the group may be null.
+	virtual IPhysicsConstraint *CreateHingeConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+													  IPhysicsConstraintGroup *pGroup,
+													  const hingejointdesc_t &params) = 0;
+	virtual IPhysicsConstraint *CreateSlidingConstraint(IPhysicsObject *pReferenceObject,
+														IPhysicsObject *pAttachedObject,
+														IPhysicsConstraintGroup *pGroup,
+														const slidejointdesc_t &params) = 0;
+	virtual IPhysicsConstraint *CreatePulleyConstraint(IPhysicsObject *pReferenceObject,
+													   IPhysicsObject *pAttachedObject,
+													   IPhysicsConstraintGroup *pGroup,
+													   const pulleyjointdesc_t &params) = 0;
+	virtual IPhysicsConstraint *CreateLengthConstraint(IPhysicsObject *pReferenceObject,
+													   IPhysicsObject *pAttachedObject,
+													   IPhysicsConstraintGroup *pGroup,
+													   const lengthjointdesc_t &params) = 0;
+	virtual IPhysicsConstraint *CreateRagdollConstraint(IPhysicsObject *pReferenceObject,
+														IPhysicsObject *pAttachedObject,
+														IPhysicsConstraintGroup *pGroup,
+														const ragdolljointdesc_t &params) = 0;
+	// Its joints stay; destroying it lets them hold on their own.
+	virtual IPhysicsConstraintGroup *CreateConstraintGroup(const jointgroupdesc_t &params) = 0;
+	virtual void DestroyConstraintGroup(IPhysicsConstraintGroup *pGroup) = 0;
+	// Null, with a warning, for a missing end, one body at both ends or two
+	// static ends. Destroying null is accepted.
+	virtual IPhysicsSpring *CreateSpring(IPhysicsObject *pStartObject, IPhysicsObject *pEndObject,
+										 const springdesc_t &params) = 0;
+	virtual void DestroySpring(IPhysicsSpring *pSpring) = 0;
 
 protected:
 	~IPhysicsEnvironment() = default;

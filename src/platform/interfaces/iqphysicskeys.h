@@ -70,17 +70,6 @@ struct physfluiddesc_t
 	physfluidparams_t params;
 };
 
-// The rotation a joint allows about one axis (degrees), how fast it is driven
-// there and the friction torque that holds it.
-struct jointaxislimit_t
-{
-	float minRotation = 0.0f;
-	float maxRotation = 0.0f;
-	float angularVelocity = 0.0f;
-	float torque = 0.0f;
-};
-static_assert(sizeof(jointaxislimit_t) == 16);
-
 // One joint of a ragdoll: the child element turns within the axis limits in
 // the parent element's frame.
 struct ragdolljointdesc_t

@@ -3,11 +3,13 @@
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
+#include "qphysics/constraints/physicsconstraintgroup.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
 #include "qphysics/environment/surfacecombination.h"
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/physicsobject.h"
 #include "qphysics/qphysicsfactory.h"
+#include "qphysics/springs/physicsspring.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
@@ -55,6 +57,8 @@ CPhysicsEnvironment::~CPhysicsEnvironment()
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 		m_pWorld->removeRigidBody(object->Body());
 	m_PlayerControllers.clear();
+	m_Springs.clear();
+	m_ConstraintGroups.clear();
 	m_Constraints.clear();
 	m_Objects.clear();
 }
@@ -152,6 +156,8 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	for (const std::unique_ptr<CPhysicsPlayerController> &controller : m_PlayerControllers)
 		controller->Forget(pBody);
+	for (const std::unique_ptr<CPhysicsSpring> &spring : m_Springs)
+		spring->Forget(pBody);
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -262,8 +268,10 @@ void CPhysicsEnvironment::SurfaceMaterial(int materialIndex, float &friction, fl
 	PhysicsSurfaceProps().GetPhysicsProperties(materialIndex, nullptr, nullptr, &friction, &elasticity);
 }
 
-IPhysicsConstraint *CPhysicsEnvironment::AddConstraint(std::unique_ptr<CPhysicsConstraint> pConstraint)
+IPhysicsConstraint *CPhysicsEnvironment::AddConstraint(std::unique_ptr<CPhysicsConstraint> pConstraint,
+													   IPhysicsConstraintGroup *pGroup)
 {
+	pConstraint->SetGroup(FindGroup(pGroup));
 	// Joined bodies no longer collide: the contacts they had go with their pair.
 	m_pWorld->addConstraint(pConstraint->BulletConstraint(), true);
 	btBroadphaseProxy *pReferenceProxy = pConstraint->BulletConstraint()->getRigidBodyA().getBroadphaseHandle();
@@ -280,9 +288,9 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateFixedConstraint(IPhysicsObject *p
 															   IPhysicsObject *pAttachedObject,
 															   const weldjointdesc_t &params)
 {
-	CPhysicsObject *pReference = FindObject(pReferenceObject);
-	CPhysicsObject *pAttached = FindObject(pAttachedObject);
-	if (!pReference || !pAttached || pReference == pAttached)
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "fixed", pReference, pAttached))
 		return nullptr;
 	return AddConstraint(CPhysicsConstraint::MakeFixed(pReference, pAttached, params));
 }
@@ -291,9 +299,9 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateBallsocketConstraint(IPhysicsObje
 																	IPhysicsObject *pAttachedObject,
 																	const balljointdesc_t &params)
 {
-	CPhysicsObject *pReference = FindObject(pReferenceObject);
-	CPhysicsObject *pAttached = FindObject(pAttachedObject);
-	if (!pReference || !pAttached || pReference == pAttached)
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "ball-and-socket", pReference, pAttached))
 		return nullptr;
 	return AddConstraint(CPhysicsConstraint::MakeBallSocket(pReference, pAttached, params));
 }
@@ -309,6 +317,147 @@ void CPhysicsEnvironment::DestroyConstraint(IPhysicsConstraint *pConstraint)
 	if (m_bSimulating)
 		m_DestroyedConstraints.push_back(std::move(*it));
 	m_Constraints.erase(it);
+}
+
+bool CPhysicsEnvironment::FindJoinedPair(IPhysicsObject *pFirst, IPhysicsObject *pSecond, const char *pszKind,
+										 CPhysicsObject *&pOutFirst, CPhysicsObject *&pOutSecond) const
+{
+	pOutFirst = FindObject(pFirst);
+	pOutSecond = FindObject(pSecond);
+	if (!pOutFirst || !pOutSecond)
+	{
+		Warning("qphysics: a %s joint without both of its bodies is refused\n", pszKind);
+		return false;
+	}
+	if (pOutFirst == pOutSecond)
+	{
+		Warning("qphysics: a %s joint of a body to itself is refused\n", pszKind);
+		return false;
+	}
+	if (pOutFirst->IsStatic() && pOutSecond->IsStatic())
+	{
+		Warning("qphysics: a %s joint between two static bodies is refused\n", pszKind);
+		return false;
+	}
+	return true;
+}
+
+CPhysicsConstraintGroup *CPhysicsEnvironment::FindGroup(IPhysicsConstraintGroup *pGroup) const
+{
+	auto it = std::find_if(m_ConstraintGroups.begin(), m_ConstraintGroups.end(),
+						   [pGroup](const auto &group) { return group.get() == pGroup; });
+	return it == m_ConstraintGroups.end() ? nullptr : it->get();
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreateHingeConstraint(IPhysicsObject *pReferenceObject,
+															   IPhysicsObject *pAttachedObject,
+															   IPhysicsConstraintGroup *pGroup,
+															   const hingejointdesc_t &params)
+{
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "hinge", pReference, pAttached))
+		return nullptr;
+	if (!IsFiniteVector(params.worldAxisDirection) || params.worldAxisDirection.LengthSqr() == 0.0f)
+	{
+		Warning("qphysics: a hinge without an axis is refused\n");
+		return nullptr;
+	}
+	return AddConstraint(CPhysicsConstraint::MakeHinge(pReference, pAttached, params), pGroup);
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreateSlidingConstraint(IPhysicsObject *pReferenceObject,
+																 IPhysicsObject *pAttachedObject,
+																 IPhysicsConstraintGroup *pGroup,
+																 const slidejointdesc_t &params)
+{
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "sliding", pReference, pAttached))
+		return nullptr;
+	if (!IsFiniteVector(params.slideAxisRef) || params.slideAxisRef.LengthSqr() == 0.0f)
+	{
+		Warning("qphysics: a sliding joint without an axis is refused\n");
+		return nullptr;
+	}
+	return AddConstraint(CPhysicsConstraint::MakeSliding(pReference, pAttached, params), pGroup);
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreatePulleyConstraint(IPhysicsObject *pReferenceObject,
+																IPhysicsObject *pAttachedObject,
+																IPhysicsConstraintGroup *pGroup,
+																const pulleyjointdesc_t &params)
+{
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "pulley", pReference, pAttached))
+		return nullptr;
+	return AddConstraint(CPhysicsConstraint::MakePulley(pReference, pAttached, params), pGroup);
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreateLengthConstraint(IPhysicsObject *pReferenceObject,
+																IPhysicsObject *pAttachedObject,
+																IPhysicsConstraintGroup *pGroup,
+																const lengthjointdesc_t &params)
+{
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "length", pReference, pAttached))
+		return nullptr;
+	return AddConstraint(CPhysicsConstraint::MakeLength(pReference, pAttached, params), pGroup);
+}
+
+IPhysicsConstraint *CPhysicsEnvironment::CreateRagdollConstraint(IPhysicsObject *pReferenceObject,
+																 IPhysicsObject *pAttachedObject,
+																 IPhysicsConstraintGroup *pGroup,
+																 const ragdolljointdesc_t &params)
+{
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "ragdoll", pReference, pAttached))
+		return nullptr;
+	return AddConstraint(CPhysicsConstraint::MakeRagdoll(pReference, pAttached, params), pGroup);
+}
+
+IPhysicsConstraintGroup *CPhysicsEnvironment::CreateConstraintGroup(const jointgroupdesc_t &params)
+{
+	m_ConstraintGroups.push_back(std::make_unique<CPhysicsConstraintGroup>(params));
+	return m_ConstraintGroups.back().get();
+}
+
+void CPhysicsEnvironment::DestroyConstraintGroup(IPhysicsConstraintGroup *pGroup)
+{
+	std::erase_if(m_ConstraintGroups, [pGroup](const auto &group) { return group.get() == pGroup; });
+}
+
+IPhysicsSpring *CPhysicsEnvironment::CreateSpring(IPhysicsObject *pStartObject, IPhysicsObject *pEndObject,
+												  const springdesc_t &params)
+{
+	CPhysicsObject *pStart = nullptr;
+	CPhysicsObject *pEnd = nullptr;
+	if (!FindJoinedPair(pStartObject, pEndObject, "spring", pStart, pEnd))
+		return nullptr;
+	m_Springs.push_back(std::make_unique<CPhysicsSpring>(pStart, pEnd, params));
+	return m_Springs.back().get();
+}
+
+void CPhysicsEnvironment::DestroySpring(IPhysicsSpring *pSpring)
+{
+	auto it = std::find_if(m_Springs.begin(), m_Springs.end(),
+						   [pSpring](const auto &spring) { return spring.get() == pSpring; });
+	if (it == m_Springs.end())
+		return;
+	if (m_bSimulating)
+		m_DestroyedSprings.push_back(std::move(*it));
+	m_Springs.erase(it);
+}
+
+void CPhysicsEnvironment::PrepareSubstep()
+{
+	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
+		constraint->PrepareSubstep(m_flTimestep);
+	for (const std::unique_ptr<CPhysicsSpring> &spring : m_Springs)
+		spring->ApplyForces();
 }
 
 void CPhysicsEnvironment::Simulate(float deltaTime)
@@ -337,8 +486,11 @@ void CPhysicsEnvironment::RunSubstep()
 		object->SavePreStepVelocity();
 		object->ApplyAirDrag(m_flAirDensity, m_flTimestep);
 	}
+	PrepareSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
 	m_Filter.ForgetPartedPairs();
+	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
+		group->CheckErrors();
 	ReportBrokenConstraints();
 	ReportNewCollisions();
 	ReportSleepChanges();
@@ -431,6 +583,7 @@ void CPhysicsEnvironment::ReportSleepChanges()
 void CPhysicsEnvironment::FinishDestruction()
 {
 	m_DestroyedControllers.clear();
+	m_DestroyedSprings.clear();
 	m_DestroyedConstraints.clear();
 	m_DestroyedObjects.clear();
 }

@@ -20,7 +20,9 @@
 #include <vector>
 
 class CPhysicsConstraint;
+class CPhysicsConstraintGroup;
 class CPhysicsObject;
+class CPhysicsSpring;
 class CPhysicsPlayerController;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
@@ -66,6 +68,22 @@ public:
 												   const balljointdesc_t &params) override;
 	void DestroyConstraint(IPhysicsConstraint *pConstraint) override;
 	int GetConstraintCount() const override { return static_cast<int>(m_Constraints.size()); }
+	IPhysicsConstraint *CreateHingeConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+											  IPhysicsConstraintGroup *pGroup, const hingejointdesc_t &params) override;
+	IPhysicsConstraint *CreateSlidingConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+												IPhysicsConstraintGroup *pGroup, const slidejointdesc_t &params) override;
+	IPhysicsConstraint *CreatePulleyConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+											   IPhysicsConstraintGroup *pGroup, const pulleyjointdesc_t &params) override;
+	IPhysicsConstraint *CreateLengthConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+											   IPhysicsConstraintGroup *pGroup, const lengthjointdesc_t &params) override;
+	IPhysicsConstraint *CreateRagdollConstraint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+												IPhysicsConstraintGroup *pGroup,
+												const ragdolljointdesc_t &params) override;
+	IPhysicsConstraintGroup *CreateConstraintGroup(const jointgroupdesc_t &params) override;
+	void DestroyConstraintGroup(IPhysicsConstraintGroup *pGroup) override;
+	IPhysicsSpring *CreateSpring(IPhysicsObject *pStartObject, IPhysicsObject *pEndObject,
+								 const springdesc_t &params) override;
+	void DestroySpring(IPhysicsSpring *pSpring) override;
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -85,7 +103,16 @@ private:
 	CPhysicsObject *FindObject(const IPhysicsObject *pObject) const;
 	IPhysicsObject *AddObject(const CPhysCollide &collide, const Vector &origin, const QAngle &angles,
 							  const physobjectdesc_t *pParams, bool isStatic);
-	IPhysicsConstraint *AddConstraint(std::unique_ptr<CPhysicsConstraint> pConstraint);
+	IPhysicsConstraint *AddConstraint(std::unique_ptr<CPhysicsConstraint> pConstraint,
+									  IPhysicsConstraintGroup *pGroup = nullptr);
+	// The two bodies of a new joint or spring, or false (with a warning naming
+	// the kind) for a missing body, one body twice or two static bodies.
+	bool FindJoinedPair(IPhysicsObject *pFirst, IPhysicsObject *pSecond, const char *pszKind, CPhysicsObject *&pOutFirst,
+						CPhysicsObject *&pOutSecond) const;
+	CPhysicsConstraintGroup *FindGroup(IPhysicsConstraintGroup *pGroup) const;
+	// Springs push and motors are set before each substep; groups check their
+	// joints after it.
+	void PrepareSubstep();
 	// One fixed substep and what follows it: broken constraints, new
 	// collisions, sleep and wake, then the destruction that waited.
 	void RunSubstep();
@@ -106,10 +133,13 @@ private:
 	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_Constraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_PlayerControllers;
+	std::vector<std::unique_ptr<CPhysicsConstraintGroup>> m_ConstraintGroups;
+	std::vector<std::unique_ptr<CPhysicsSpring>> m_Springs;
 	// What was destroyed while a substep ran, freed at its end.
 	std::vector<std::unique_ptr<CPhysicsObject>> m_DestroyedObjects;
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_DestroyedConstraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_DestroyedControllers;
+	std::vector<std::unique_ptr<CPhysicsSpring>> m_DestroyedSprings;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
 	// Whether each body (by serial) was asleep after the last substep.
