@@ -9,6 +9,8 @@
 #include "qphysics/objects/physicsobject.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
+#include "qphysics/vehicles/physicsvehiclecontroller.h"
+#include "qphysics/vehicles/vehiclelayout.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <algorithm>
@@ -50,6 +52,9 @@ CPhysicsEnvironment::CPhysicsEnvironment()
 
 CPhysicsEnvironment::~CPhysicsEnvironment()
 {
+	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
+		m_pWorld->removeAction(vehicle.get());
+	m_Vehicles.clear();
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
 		m_pWorld->removeConstraint(constraint->BulletConstraint());
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
@@ -152,6 +157,11 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	for (const std::unique_ptr<CPhysicsPlayerController> &controller : m_PlayerControllers)
 		controller->Forget(pBody);
+	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
+	{
+		if (vehicle->Involves(pBody))
+			vehicle->ForgetBody();
+	}
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -430,6 +440,7 @@ void CPhysicsEnvironment::ReportSleepChanges()
 
 void CPhysicsEnvironment::FinishDestruction()
 {
+	m_DestroyedVehicles.clear();
 	m_DestroyedControllers.clear();
 	m_DestroyedConstraints.clear();
 	m_DestroyedObjects.clear();
@@ -458,4 +469,38 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 							MetresToInches(point / btScalar(manifold.getNumContacts())),
 							FromBulletDirection(bFirst ? normal : -normal), impulse / m_flTimestep * INCHES_PER_METRE});
 	}
+}
+
+IPhysicsVehicleController *CPhysicsEnvironment::CreateVehicleController(IPhysicsObject *pBody,
+																		const physvehicledesc_t &parameters,
+																		unsigned int vehicleType,
+																		IPhysicsGameTrace *pGameTrace)
+{
+	CPhysicsObject *pObject = FindObject(pBody);
+	if (!pObject || pObject->IsStatic())
+	{
+		Warning("qphysics: a vehicle needs a moveable body of this environment\n");
+		return nullptr;
+	}
+	const std::string fault = VehicleParametersFault(parameters);
+	if (!fault.empty())
+	{
+		Warning("qphysics: vehicle refused: %s\n", fault.c_str());
+		return nullptr;
+	}
+	m_Vehicles.push_back(std::make_unique<CPhysicsVehicleController>(*m_pWorld, pObject, parameters, vehicleType, pGameTrace));
+	m_pWorld->addAction(m_Vehicles.back().get());
+	return m_Vehicles.back().get();
+}
+
+void CPhysicsEnvironment::DestroyVehicleController(IPhysicsVehicleController *pController)
+{
+	auto it = std::find_if(m_Vehicles.begin(), m_Vehicles.end(),
+						   [pController](const auto &vehicle) { return vehicle.get() == pController; });
+	if (it == m_Vehicles.end())
+		return;
+	m_pWorld->removeAction(it->get());
+	if (m_bSimulating)
+		m_DestroyedVehicles.push_back(std::move(*it));
+	m_Vehicles.erase(it);
 }

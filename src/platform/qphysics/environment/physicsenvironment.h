@@ -22,6 +22,7 @@
 class CPhysicsConstraint;
 class CPhysicsObject;
 class CPhysicsPlayerController;
+class CPhysicsVehicleController;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
 {
@@ -66,6 +67,9 @@ public:
 												   const balljointdesc_t &params) override;
 	void DestroyConstraint(IPhysicsConstraint *pConstraint) override;
 	int GetConstraintCount() const override { return static_cast<int>(m_Constraints.size()); }
+	IPhysicsVehicleController *CreateVehicleController(IPhysicsObject *pBody, const physvehicledesc_t &parameters,
+													   unsigned int vehicleType, IPhysicsGameTrace *pGameTrace) override;
+	void DestroyVehicleController(IPhysicsVehicleController *pController) override;
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -110,6 +114,8 @@ private:
 	std::vector<std::unique_ptr<CPhysicsObject>> m_DestroyedObjects;
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_DestroyedConstraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_DestroyedControllers;
+	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_Vehicles;
+	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_DestroyedVehicles;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
 	// Whether each body (by serial) was asleep after the last substep.
