@@ -1,30 +1,12 @@
 // The physics library's vehicle controller: a body on wheels driven by an
 // engine, steered by its front axle, with the records the game drives it with
-// and reads back; and the game's trace services the wheel rays go through.
-// The environment makes and destroys the controller.
+// and reads back. The environment makes and destroys the controller.
 #pragma once
 
+#include "interfaces/iqphysicsgametrace.h"
 #include "interfaces/iqphysicsobject.h"
 
-struct raydesc_t;
-struct traceresult_t;
 struct physvehicledesc_t;
-
-// The game's traces, handed to the library for the rays it casts on the game's
-// behalf (a vehicle's wheels). Distances in inches.
-class IPhysicsGameTrace
-{
-public:
-	// A ray against the game's solids, skipping the entity given (the vehicle).
-	virtual void TraceRay(const raydesc_t &ray, void *pIgnoreEntity, traceresult_t *pTrace) = 0;
-	// The same, stopping at fluids too.
-	virtual void TraceRayWithFluids(const raydesc_t &ray, void *pIgnoreEntity, traceresult_t *pTrace) = 0;
-	// Whether the point lies in a fluid.
-	virtual bool IsPointInFluid(const Vector &point) = 0;
-
-protected:
-	~IPhysicsGameTrace() = default;
-};
 
 // What the driver asks of the vehicle for the next step.
 struct vehiclecontrols_t

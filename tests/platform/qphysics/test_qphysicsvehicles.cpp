@@ -210,6 +210,74 @@ TEST_F(QPhysicsVehicleScene, TheBrakeStopsTheBuggy)
 	EXPECT_LT((Origin(pVehicle->GetBody()) - stopped).Length(), 2.0f) << "held still";
 }
 
+TEST_F(QPhysicsVehicleScene, TheHandbrakeSlowsTheBuggyWhereCoastingDoesNot)
+{
+	struct HandbrakeCase
+	{
+		bool m_bHandbrake;
+		float m_flMinShare;
+		float m_flMaxShare;
+	};
+	// The share of the speed left after 1.5 s.
+	const HandbrakeCase cases[] = {{true, 0.0f, 0.6f}, {false, 0.8f, 1.0f}};
+	for (const HandbrakeCase &c : cases)
+	{
+		m_pEnvironment = NewEnvironment();
+		Road(m_pEnvironment);
+		IPhysicsVehicleController *pVehicle = Buggy();
+		ASSERT_NE(pVehicle, nullptr);
+		Drive(pVehicle, Throttle(1.0f), 120);
+		const float speed = pVehicle->GetOperatingState().speed;
+		vehiclecontrols_t controls;
+		controls.handbrake = c.m_bHandbrake;
+		Drive(pVehicle, controls, 100);
+		const float share = pVehicle->GetOperatingState().speed / speed;
+		EXPECT_GE(share, c.m_flMinShare) << c.m_bHandbrake;
+		EXPECT_LE(share, c.m_flMaxShare) << c.m_bHandbrake;
+	}
+}
+
+TEST_F(QPhysicsVehicleScene, NewParametersLayTheWheelsOutAgain)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	physvehicledesc_t trike = m_Buggy;
+	trike.wheelsPerAxle = 1;
+	trike.axleCount = 3;
+	trike.axles[2] = trike.axles[1];
+	trike.axles[2].offset = Vector(-20, 0, 0);
+	ASSERT_TRUE(pVehicle->SetParameters(trike));
+	EXPECT_EQ(pVehicle->GetParameters().axleCount, 3);
+	ASSERT_EQ(pVehicle->GetWheelCount(), 3);
+	const float expectedX[3] = {50.0f, -50.0f, -20.0f};
+	for (int i = 0; i < 3; ++i)
+	{
+		Vector centre;
+		ASSERT_TRUE(pVehicle->GetWheelPlacement(i, &centre, nullptr));
+		EXPECT_NEAR(centre.x, expectedX[i], 1.0f) << i;
+		EXPECT_NEAR(centre.y, 0.0f, 1.0f) << i;
+	}
+	EXPECT_FALSE(pVehicle->GetWheelPlacement(3, nullptr, nullptr));
+}
+
+TEST_F(QPhysicsVehicleScene, NonFiniteControlsAreRefusedAndTheLastOnesKept)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	pVehicle->Step(TICK, Throttle(0.5f, 0.25f));
+	vehiclecontrols_t bad = Throttle(NAN);
+	bad.steering = INFINITY;
+	testsupport::CSpewCapture spew;
+	pVehicle->Step(TICK, bad);
+	EXPECT_NE(spew.Text().find("non-finite vehicle controls"), std::string::npos);
+	EXPECT_EQ(pVehicle->GetControls().throttle, 0.5f);
+	EXPECT_EQ(pVehicle->GetControls().steering, 0.25f);
+	m_pEnvironment->Simulate(TICK);
+	EXPECT_TRUE(std::isfinite(Origin(pVehicle->GetBody()).x));
+}
+
 TEST_F(QPhysicsVehicleScene, ADisabledEngineGivesNoDriveUntilEnabledAgain)
 {
 	Road(m_pEnvironment);
