@@ -213,8 +213,9 @@ public:
 	// Vehicles
 	// A controller on the moveable body with the vehicle's parameters; its wheel
 	// rays go through the game's traces when given, else against this
-	// environment's bodies. The type is the game's (kept, not used). Null, with a
-	// warning, for a body it does not hold or parameters it cannot use.
+	// environment's bodies. The type is the game's (this library makes every type
+	// alike). Null, with a warning, for a body it does not hold or parameters it
+	// cannot use.
 	virtual IPhysicsVehicleController *CreateVehicleController(IPhysicsObject *pBody,
 															   const physvehicledesc_t &parameters,
 															   unsigned int vehicleType,

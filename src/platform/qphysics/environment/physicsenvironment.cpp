@@ -473,7 +473,7 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 
 IPhysicsVehicleController *CPhysicsEnvironment::CreateVehicleController(IPhysicsObject *pBody,
 																		const physvehicledesc_t &parameters,
-																		unsigned int vehicleType,
+																		unsigned int,
 																		IPhysicsGameTrace *pGameTrace)
 {
 	CPhysicsObject *pObject = FindObject(pBody);
@@ -488,7 +488,7 @@ IPhysicsVehicleController *CPhysicsEnvironment::CreateVehicleController(IPhysics
 		Warning("qphysics: vehicle refused: %s\n", fault.c_str());
 		return nullptr;
 	}
-	m_Vehicles.push_back(std::make_unique<CPhysicsVehicleController>(*m_pWorld, pObject, parameters, vehicleType, pGameTrace));
+	m_Vehicles.push_back(std::make_unique<CPhysicsVehicleController>(*m_pWorld, pObject, parameters, pGameTrace));
 	m_pWorld->addAction(m_Vehicles.back().get());
 	return m_Vehicles.back().get();
 }

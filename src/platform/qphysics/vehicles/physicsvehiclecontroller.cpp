@@ -45,10 +45,8 @@ float VehicleSurfaceFriction(int surface)
 } // namespace
 
 CPhysicsVehicleController::CPhysicsVehicleController(btDynamicsWorld &world, CPhysicsObject *pBody,
-													 const physvehicledesc_t &parameters, unsigned int vehicleType,
-													 IPhysicsGameTrace *pGameTrace)
-	: m_World(world), m_pBody(pBody), m_Parameters(parameters), m_nVehicleType(vehicleType),
-	  m_Raycaster(world, pGameTrace)
+													 const physvehicledesc_t &parameters, IPhysicsGameTrace *pGameTrace)
+	: m_World(world), m_pBody(pBody), m_Parameters(parameters), m_Raycaster(world, pGameTrace)
 {
 	m_Raycaster.SetBody(pBody);
 	m_pEngine = std::make_unique<CVehicleEngine>(m_Parameters);

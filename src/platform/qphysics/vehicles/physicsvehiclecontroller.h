@@ -24,8 +24,7 @@ class CPhysicsVehicleController final : public IPhysicsVehicleController, public
 public:
 	// The parameters must have passed VehicleParametersFault.
 	CPhysicsVehicleController(btDynamicsWorld &world, CPhysicsObject *pBody,
-							  const physvehicledesc_t &parameters, unsigned int vehicleType,
-							  IPhysicsGameTrace *pGameTrace);
+							  const physvehicledesc_t &parameters, IPhysicsGameTrace *pGameTrace);
 
 	void Step(float deltaTime, const vehiclecontrols_t &controls) override;
 	const vehiclecontrols_t &GetControls() const override { return m_Controls; }
@@ -48,7 +47,6 @@ public:
 	void debugDraw(btIDebugDraw *) override {}
 	bool Involves(const IPhysicsObject *pObject) const;
 	void ForgetBody() { m_pBody = nullptr; }
-	unsigned int VehicleType() const { return m_nVehicleType; }
 
 private:
 	// Lays the wheels out from the parameters on a new Bullet vehicle.
@@ -64,7 +62,6 @@ private:
 	btDynamicsWorld &m_World;
 	CPhysicsObject *m_pBody;
 	physvehicledesc_t m_Parameters;
-	unsigned int m_nVehicleType;
 	CWheelRaycaster m_Raycaster;
 	std::unique_ptr<btRaycastVehicle> m_pVehicle;
 	std::unique_ptr<CVehicleEngine> m_pEngine;
