@@ -6,6 +6,7 @@
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicsspring.h"
 #include "interfaces/iqphysicsplayercontroller.h"
+#include "interfaces/iqphysicsvehicle.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
 #define QPHYSICS_INTERFACE_VERSION "QPhysics030"
@@ -186,6 +187,18 @@ public:
 	virtual IPhysicsSpring *CreateSpring(IPhysicsObject *pStartObject, IPhysicsObject *pEndObject,
 										 const springdesc_t &params) = 0;
 	virtual void DestroySpring(IPhysicsSpring *pSpring) = 0;
+
+	// Vehicles
+	// A controller on the moveable body with the vehicle's parameters; its wheel
+	// rays go through the game's traces when given, else against this
+	// environment's bodies. The type is the game's (this library makes every type
+	// alike). Null, with a warning, for a body it does not hold or parameters it
+	// cannot use.
+	virtual IPhysicsVehicleController *CreateVehicleController(IPhysicsObject *pBody,
+															   const physvehicledesc_t &parameters,
+															   unsigned int vehicleType,
+															   IPhysicsGameTrace *pGameTrace) = 0;
+	virtual void DestroyVehicleController(IPhysicsVehicleController *pController) = 0;
 
 protected:
 	~IPhysicsEnvironment() = default;

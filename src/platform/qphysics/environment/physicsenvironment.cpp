@@ -11,6 +11,8 @@
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/springs/physicsspring.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
+#include "qphysics/vehicles/physicsvehiclecontroller.h"
+#include "qphysics/vehicles/vehiclelayout.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <algorithm>
@@ -52,6 +54,9 @@ CPhysicsEnvironment::CPhysicsEnvironment()
 
 CPhysicsEnvironment::~CPhysicsEnvironment()
 {
+	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
+		m_pWorld->removeAction(vehicle.get());
+	m_Vehicles.clear();
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
 		m_pWorld->removeConstraint(constraint->BulletConstraint());
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
@@ -158,6 +163,11 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 		controller->Forget(pBody);
 	for (const std::unique_ptr<CPhysicsSpring> &spring : m_Springs)
 		spring->Forget(pBody);
+	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
+	{
+		if (vehicle->Involves(pBody))
+			vehicle->ForgetBody();
+	}
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -582,6 +592,7 @@ void CPhysicsEnvironment::ReportSleepChanges()
 
 void CPhysicsEnvironment::FinishDestruction()
 {
+	m_DestroyedVehicles.clear();
 	m_DestroyedControllers.clear();
 	m_DestroyedSprings.clear();
 	m_DestroyedConstraints.clear();
@@ -611,4 +622,38 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 							MetresToInches(point / btScalar(manifold.getNumContacts())),
 							FromBulletDirection(bFirst ? normal : -normal), impulse / m_flTimestep * INCHES_PER_METRE});
 	}
+}
+
+IPhysicsVehicleController *CPhysicsEnvironment::CreateVehicleController(IPhysicsObject *pBody,
+																		const physvehicledesc_t &parameters,
+																		unsigned int,
+																		IPhysicsGameTrace *pGameTrace)
+{
+	CPhysicsObject *pObject = FindObject(pBody);
+	if (!pObject || pObject->IsStatic())
+	{
+		Warning("qphysics: a vehicle needs a moveable body of this environment\n");
+		return nullptr;
+	}
+	const std::string fault = VehicleParametersFault(parameters);
+	if (!fault.empty())
+	{
+		Warning("qphysics: vehicle refused: %s\n", fault.c_str());
+		return nullptr;
+	}
+	m_Vehicles.push_back(std::make_unique<CPhysicsVehicleController>(*m_pWorld, pObject, parameters, pGameTrace));
+	m_pWorld->addAction(m_Vehicles.back().get());
+	return m_Vehicles.back().get();
+}
+
+void CPhysicsEnvironment::DestroyVehicleController(IPhysicsVehicleController *pController)
+{
+	auto it = std::find_if(m_Vehicles.begin(), m_Vehicles.end(),
+						   [pController](const auto &vehicle) { return vehicle.get() == pController; });
+	if (it == m_Vehicles.end())
+		return;
+	m_pWorld->removeAction(it->get());
+	if (m_bSimulating)
+		m_DestroyedVehicles.push_back(std::move(*it));
+	m_Vehicles.erase(it);
 }

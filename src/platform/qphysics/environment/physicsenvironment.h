@@ -24,6 +24,7 @@ class CPhysicsConstraintGroup;
 class CPhysicsObject;
 class CPhysicsSpring;
 class CPhysicsPlayerController;
+class CPhysicsVehicleController;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
 {
@@ -84,6 +85,9 @@ public:
 	IPhysicsSpring *CreateSpring(IPhysicsObject *pStartObject, IPhysicsObject *pEndObject,
 								 const springdesc_t &params) override;
 	void DestroySpring(IPhysicsSpring *pSpring) override;
+	IPhysicsVehicleController *CreateVehicleController(IPhysicsObject *pBody, const physvehicledesc_t &parameters,
+													   unsigned int vehicleType, IPhysicsGameTrace *pGameTrace) override;
+	void DestroyVehicleController(IPhysicsVehicleController *pController) override;
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -140,6 +144,8 @@ private:
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_DestroyedConstraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_DestroyedControllers;
 	std::vector<std::unique_ptr<CPhysicsSpring>> m_DestroyedSprings;
+	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_Vehicles;
+	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_DestroyedVehicles;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
 	// Whether each body (by serial) was asleep after the last substep.

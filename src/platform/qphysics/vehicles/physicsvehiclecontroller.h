@@ -1,0 +1,75 @@
+// CPhysicsVehicleController: a vehicle on Bullet's raycast vehicle. The body is
+// one of the environment's objects; each wheel is a ray with a spring (the
+// script's axles, wheels and suspension), tyres grip by the friction of their
+// surface and the ground's, and the engine (CVehicleEngine) drives the axles
+// by their torque share. The environment runs it as an action in every
+// substep with the controls of the last Step.
+#pragma once
+
+#include "interfaces/iqphysicskeys.h"
+#include "interfaces/iqphysicsvehicle.h"
+#include "qphysics/vehicles/vehicleengine.h"
+#include "qphysics/vehicles/wheelraycaster.h"
+
+#include <BulletDynamics/Dynamics/btActionInterface.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <memory>
+#include <vector>
+
+class CPhysicsObject;
+class btDynamicsWorld;
+
+class CPhysicsVehicleController final : public IPhysicsVehicleController, public btActionInterface
+{
+public:
+	// The parameters must have passed VehicleParametersFault.
+	CPhysicsVehicleController(btDynamicsWorld &world, CPhysicsObject *pBody,
+							  const physvehicledesc_t &parameters, IPhysicsGameTrace *pGameTrace);
+
+	void Step(float deltaTime, const vehiclecontrols_t &controls) override;
+	const vehiclecontrols_t &GetControls() const override { return m_Controls; }
+	const vehicleoperating_t &GetOperatingState() const override { return m_Operating; }
+	const physvehicledesc_t &GetParameters() const override { return m_Parameters; }
+	bool SetParameters(const physvehicledesc_t &parameters) override;
+	IPhysicsObject *GetBody() override;
+	int GetWheelCount() const override;
+	IPhysicsObject *GetWheelObject(int) override { return nullptr; }
+	bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const override;
+	bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const override;
+	void DriverEntered() override;
+	void DriverLeft() override;
+	bool HasDriver() const override { return m_bHasDriver; }
+	void SetEngineDisabled(bool disabled) override { m_pEngine->SetDisabled(disabled); }
+	bool IsEngineDisabled() const override { return m_pEngine->IsDisabled(); }
+
+	// The environment's side: one substep, and letting go of a destroyed body.
+	void updateAction(btCollisionWorld *pWorld, btScalar deltaTime) override;
+	void debugDraw(btIDebugDraw *) override {}
+	bool Involves(const IPhysicsObject *pObject) const;
+	void ForgetBody() { m_pBody = nullptr; }
+
+private:
+	// Lays the wheels out from the parameters on a new Bullet vehicle.
+	void BuildWheels();
+	// Metres per second along the body's forward axis.
+	float ForwardSpeed() const;
+	void ApplyControls(float speed, float deltaTime);
+	void ApplyBrakes(int wheel, int axle, float gravity, float deltaTime);
+	void ApplyBodyLimits(float deltaTime);
+	void UpdateOperatingState(float speed);
+	bool IsRearAxle(int axle) const;
+
+	btDynamicsWorld &m_World;
+	CPhysicsObject *m_pBody;
+	physvehicledesc_t m_Parameters;
+	CWheelRaycaster m_Raycaster;
+	std::unique_ptr<btRaycastVehicle> m_pVehicle;
+	std::unique_ptr<CVehicleEngine> m_pEngine;
+	// Each wheel's axle, and the axles' shares of drive and brakes.
+	std::vector<int> m_WheelAxles;
+	std::vector<float> m_DriveShares;
+	std::vector<float> m_BrakeShares;
+	vehiclecontrols_t m_Controls;
+	vehicleoperating_t m_Operating;
+	bool m_bHasDriver = false;
+};

@@ -1,0 +1,80 @@
+#include "qphysics/vehicles/wheelraycaster.h"
+
+#include "ostrum1/mathlib/tracerecords.h"
+#include "qphysics/environment/units.h"
+#include "qphysics/objects/physicsobject.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+namespace
+{
+// The nearest hit of a ray that is neither the vehicle's body nor a body
+// without collisions.
+class CWheelRayCallback final : public btCollisionWorld::ClosestRayResultCallback
+{
+public:
+	CWheelRayCallback(const btVector3 &from, const btVector3 &to, const btCollisionObject *pSkip)
+		: ClosestRayResultCallback(from, to), m_pSkip(pSkip)
+	{
+		// Bullet's default ray against a convex shape is approximate: a wheel
+		// would stand off large ground by a fraction of an inch or more.
+		m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+	}
+
+	bool needsCollision(btBroadphaseProxy *pProxy) const override
+	{
+		const auto *pObject = static_cast<const btCollisionObject *>(pProxy->m_clientObject);
+		return pObject != m_pSkip && pObject->hasContactResponse() && ClosestRayResultCallback::needsCollision(pProxy);
+	}
+
+private:
+	const btCollisionObject *m_pSkip;
+};
+} // namespace
+
+void *CWheelRaycaster::castRay(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result)
+{
+	return m_pGameTrace ? CastThroughGame(from, to, result) : CastThroughWorld(from, to, result);
+}
+
+void *CWheelRaycaster::CastThroughGame(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result)
+{
+	raydesc_t ray;
+	ray.Init(MetresToInches(from), MetresToInches(to));
+	traceresult_t trace{};
+	trace.m_flFraction = 1.0f;
+	trace.m_nSurfaceProps = -1;
+	m_pGameTrace->TraceRay(ray, m_pBody ? m_pBody->GetGameData() : nullptr, &trace);
+	const bool bHit = trace.m_flFraction < 1.0f && !trace.m_bAllSolid;
+	m_HitSurfaces.push_back(bHit ? trace.m_nSurfaceProps : -1);
+	if (!bHit)
+		return nullptr;
+	result.m_hitPointInWorld = InchesToMetres(trace.m_vecEndPos);
+	result.m_hitNormalInWorld = ToBulletDirection(trace.m_Plane.m_vecNormal);
+	result.m_distFraction = trace.m_flFraction;
+	// The ground counts as fixed: any non-null answer says the ray hit.
+	return this;
+}
+
+void *CWheelRaycaster::CastThroughWorld(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result)
+{
+	CWheelRayCallback callback(from, to, m_pBody ? m_pBody->Body() : nullptr);
+	m_World.rayTest(from, to, callback);
+	if (!callback.hasHit())
+	{
+		m_HitSurfaces.push_back(-1);
+		return nullptr;
+	}
+	const auto *pHit = static_cast<const CPhysicsObject *>(callback.m_collisionObject->getUserPointer());
+	m_HitSurfaces.push_back(pHit ? pHit->GetMaterialIndex() : -1);
+	result.m_hitPointInWorld = callback.m_hitPointWorld;
+	result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+	result.m_distFraction = callback.m_closestHitFraction;
+	return this;
+}
+
+int CWheelRaycaster::HitSurface(int wheel) const
+{
+	return wheel >= 0 && wheel < static_cast<int>(m_HitSurfaces.size()) ? m_HitSurfaces[wheel] : -1;
+}

@@ -1,0 +1,444 @@
+// Vehicles on the physics module: the sample buggy on a flat floor drives,
+// steers and brakes; its operating record follows the body; a disabled engine
+// gives no drive; wheel rays go through the game's traces when given; bad
+// scripts and parameters are refused with a message.
+#include "qphysicsscene.h"
+
+#include "interfaces/iqphysicskeys.h"
+#include "ostrum1/mathlib/tracerecords.h"
+#include "qphysics/text/qphysicskeyparser.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+// The buggy's body: a box 140 x 72 x 24 inches above the wheels' ray starts.
+constexpr float BUGGY_MASS = 800.0f;
+
+std::string ReadGameFile(const char *pszPath)
+{
+	std::ifstream file(std::string(VANTIRA_GAME_DIR) + "/" + pszPath);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
+// The "vehicle" block of a script, or false with the parser's messages.
+bool ReadVehicleScript(const std::string &text, physvehicledesc_t &vehicle, std::vector<std::string> *pMessages = nullptr)
+{
+	CQPhysicsKeyParser parser(text, "scripts/vehicles/test.txt");
+	bool bRead = false;
+	while (!parser.IsFinished())
+	{
+		if (!strcasecmp(parser.GetCurrentBlockName(), "vehicle"))
+			bRead = parser.ReadVehicle(&vehicle, nullptr);
+		else
+			parser.SkipBlock();
+	}
+	if (pMessages)
+		*pMessages = parser.Messages();
+	return bRead;
+}
+
+class CQPhysicsVehicleScene : public CQPhysicsScene
+{
+protected:
+	void SetUp() override
+	{
+		CQPhysicsScene::SetUp();
+		ASSERT_TRUE(ReadVehicleScript(ReadGameFile("scripts/vehicles/buggy.txt"), m_Buggy));
+	}
+
+	// A static floor 2000 feet wide whose top is at z = 0, room to drive.
+	IPhysicsObject *Road(IPhysicsEnvironment *pEnvironment)
+	{
+		return pEnvironment->CreatePolyObject(Box(Vector(-12000, -12000, -16), Vector(12000, 12000, 0)),
+											  Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, true);
+	}
+	IPhysicsObject *BuggyBody(const Vector &origin, const QAngle &angles)
+	{
+		physobjectdesc_t params;
+		params.mass = BUGGY_MASS;
+		return m_pEnvironment->CreatePolyObject(Box(Vector(-70, -36, 0), Vector(70, 36, 24)), origin, angles,
+												&params, false);
+	}
+	// The buggy on the floor, settled on its wheels.
+	IPhysicsVehicleController *Buggy(IPhysicsGameTrace *pTrace = nullptr)
+	{
+		IPhysicsObject *pBody = BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0));
+		IPhysicsVehicleController *pVehicle = m_pEnvironment->CreateVehicleController(pBody, m_Buggy, 1, pTrace);
+		if (pVehicle)
+			Drive(pVehicle, vehiclecontrols_t{}, 60);
+		return pVehicle;
+	}
+	void Drive(IPhysicsVehicleController *pVehicle, const vehiclecontrols_t &controls, int ticks)
+	{
+		for (int i = 0; i < ticks; ++i)
+		{
+			pVehicle->Step(TICK, controls);
+			m_pEnvironment->Simulate(TICK);
+		}
+	}
+	static vehiclecontrols_t Throttle(float throttle, float steering = 0.0f)
+	{
+		vehiclecontrols_t controls;
+		controls.throttle = throttle;
+		controls.steering = steering;
+		return controls;
+	}
+	static float Yaw(IPhysicsObject *pObject)
+	{
+		QAngle angles;
+		pObject->GetPosition(nullptr, &angles);
+		return angles.y;
+	}
+
+	physvehicledesc_t m_Buggy;
+};
+using QPhysicsVehicleScene = CQPhysicsVehicleScene;
+
+TEST_F(QPhysicsVehicleScene, TheBuggyRestsOnItsFourWheels)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	ASSERT_EQ(pVehicle->GetWheelCount(), 4);
+	// The body's bottom stays above the wheels' lowest point (16 in radius).
+	EXPECT_GT(Origin(pVehicle->GetBody()).z, 14.0f);
+	EXPECT_LT(Origin(pVehicle->GetBody()).z, 26.0f);
+	const Vector expected[4] = {Vector(50, 34, 0), Vector(50, -34, 0), Vector(-50, 34, 0), Vector(-50, -34, 0)};
+	for (int i = 0; i < 4; ++i)
+	{
+		Vector contact, centre;
+		int surface = -2;
+		ASSERT_TRUE(pVehicle->GetWheelContact(i, &contact, &surface)) << i;
+		EXPECT_NEAR(contact.x, expected[i].x, 1.0f) << i;
+		EXPECT_NEAR(contact.y, expected[i].y, 1.0f) << i;
+		EXPECT_NEAR(contact.z, 0.0f, 0.5f) << i;
+		EXPECT_EQ(surface, 0) << "the floor's surface";
+		ASSERT_TRUE(pVehicle->GetWheelPlacement(i, &centre, nullptr));
+		EXPECT_NEAR(centre.z, 16.0f, 0.5f) << "a wheel's centre stands its radius above the ground";
+		EXPECT_EQ(pVehicle->GetWheelObject(i), nullptr);
+	}
+	EXPECT_EQ(pVehicle->GetOperatingState().gear, 0);
+}
+
+TEST_F(QPhysicsVehicleScene, ThrottleDrivesForwardAndTheOperatingRecordFollowsTheBody)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	const Vector start = Origin(pVehicle->GetBody());
+	Drive(pVehicle, Throttle(1.0f), 120);
+	const Vector moved = Origin(pVehicle->GetBody()) - start;
+	EXPECT_GT(moved.x, 60.0f);
+	EXPECT_LT(std::fabs(moved.y), 0.1f * moved.x) << "straight on";
+	const vehicleoperating_t &state = pVehicle->GetOperatingState();
+	Vector velocity;
+	pVehicle->GetBody()->GetVelocity(&velocity, nullptr);
+	EXPECT_GT(state.speed, 100.0f);
+	EXPECT_NEAR(state.speed, velocity.Length(), 0.02f * velocity.Length());
+	EXPECT_GT(state.gear, 0);
+	EXPECT_GT(state.engineRPM, 0.0f);
+	EXPECT_LE(state.engineRPM, 4500.0f);
+	EXPECT_FALSE(state.isBoosting);
+}
+
+TEST_F(QPhysicsVehicleScene, TheTopSpeedHoldsAndReverseGoesBackwards)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	Drive(pVehicle, Throttle(1.0f), 700);
+	// 40 miles per hour are 704 inches per second.
+	EXPECT_LT(pVehicle->GetOperatingState().speed, 704.0f * 1.05f);
+	EXPECT_GT(pVehicle->GetOperatingState().gear, 1) << "the box shifted up";
+	vehiclecontrols_t brake;
+	brake.brake = 1.0f;
+	Drive(pVehicle, brake, 300);
+	const Vector start = Origin(pVehicle->GetBody());
+	Drive(pVehicle, Throttle(-1.0f), 120);
+	EXPECT_LT(Origin(pVehicle->GetBody()).x - start.x, -20.0f);
+	EXPECT_LT(pVehicle->GetOperatingState().speed, 0.0f);
+	EXPECT_EQ(pVehicle->GetOperatingState().gear, -1);
+}
+
+TEST_F(QPhysicsVehicleScene, SteeringTurnsTheHeadingWithItsSign)
+{
+	struct SteerCase
+	{
+		float m_flSteering;
+		// Right is clockwise seen from above: the yaw falls.
+		float m_flYawSign;
+	};
+	const SteerCase cases[] = {{1.0f, -1.0f}, {-1.0f, 1.0f}, {0.0f, 0.0f}};
+	for (const SteerCase &c : cases)
+	{
+		IPhysicsEnvironment *pEnvironment = m_pEnvironment = NewEnvironment();
+		Road(pEnvironment);
+		IPhysicsVehicleController *pVehicle = Buggy();
+		ASSERT_NE(pVehicle, nullptr);
+		const float startYaw = Yaw(pVehicle->GetBody());
+		Drive(pVehicle, Throttle(0.6f, c.m_flSteering), 150);
+		const float turned = Yaw(pVehicle->GetBody()) - startYaw;
+		if (c.m_flYawSign == 0.0f)
+			EXPECT_NEAR(turned, 0.0f, 1.0f) << "straight";
+		else
+			EXPECT_GT(turned * c.m_flYawSign, 10.0f) << c.m_flSteering;
+	}
+}
+
+TEST_F(QPhysicsVehicleScene, TheBrakeStopsTheBuggy)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	Drive(pVehicle, Throttle(1.0f), 120);
+	const float speed = pVehicle->GetOperatingState().speed;
+	ASSERT_GT(speed, 100.0f);
+	vehiclecontrols_t brake;
+	brake.brake = 1.0f;
+	brake.brakepedal = true;
+	Drive(pVehicle, brake, 60);
+	EXPECT_LT(pVehicle->GetOperatingState().speed, 0.5f * speed) << "slowing within a second";
+	Drive(pVehicle, brake, 120);
+	EXPECT_LT(std::fabs(pVehicle->GetOperatingState().speed), 5.0f);
+	const Vector stopped = Origin(pVehicle->GetBody());
+	Drive(pVehicle, brake, 60);
+	EXPECT_LT((Origin(pVehicle->GetBody()) - stopped).Length(), 2.0f) << "held still";
+}
+
+TEST_F(QPhysicsVehicleScene, TheHandbrakeSlowsTheBuggyWhereCoastingDoesNot)
+{
+	struct HandbrakeCase
+	{
+		bool m_bHandbrake;
+		float m_flMinShare;
+		float m_flMaxShare;
+	};
+	// The share of the speed left after 1.5 s.
+	const HandbrakeCase cases[] = {{true, 0.0f, 0.6f}, {false, 0.8f, 1.0f}};
+	for (const HandbrakeCase &c : cases)
+	{
+		m_pEnvironment = NewEnvironment();
+		Road(m_pEnvironment);
+		IPhysicsVehicleController *pVehicle = Buggy();
+		ASSERT_NE(pVehicle, nullptr);
+		Drive(pVehicle, Throttle(1.0f), 120);
+		const float speed = pVehicle->GetOperatingState().speed;
+		vehiclecontrols_t controls;
+		controls.handbrake = c.m_bHandbrake;
+		Drive(pVehicle, controls, 100);
+		const float share = pVehicle->GetOperatingState().speed / speed;
+		EXPECT_GE(share, c.m_flMinShare) << c.m_bHandbrake;
+		EXPECT_LE(share, c.m_flMaxShare) << c.m_bHandbrake;
+	}
+}
+
+TEST_F(QPhysicsVehicleScene, NewParametersLayTheWheelsOutAgain)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	physvehicledesc_t trike = m_Buggy;
+	trike.wheelsPerAxle = 1;
+	trike.axleCount = 3;
+	trike.axles[2] = trike.axles[1];
+	trike.axles[2].offset = Vector(-20, 0, 0);
+	ASSERT_TRUE(pVehicle->SetParameters(trike));
+	EXPECT_EQ(pVehicle->GetParameters().axleCount, 3);
+	ASSERT_EQ(pVehicle->GetWheelCount(), 3);
+	const float expectedX[3] = {50.0f, -50.0f, -20.0f};
+	for (int i = 0; i < 3; ++i)
+	{
+		Vector centre;
+		ASSERT_TRUE(pVehicle->GetWheelPlacement(i, &centre, nullptr));
+		EXPECT_NEAR(centre.x, expectedX[i], 1.0f) << i;
+		EXPECT_NEAR(centre.y, 0.0f, 1.0f) << i;
+	}
+	EXPECT_FALSE(pVehicle->GetWheelPlacement(3, nullptr, nullptr));
+}
+
+TEST_F(QPhysicsVehicleScene, NonFiniteControlsAreRefusedAndTheLastOnesKept)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	pVehicle->Step(TICK, Throttle(0.5f, 0.25f));
+	vehiclecontrols_t bad = Throttle(NAN);
+	bad.steering = INFINITY;
+	testsupport::CSpewCapture spew;
+	pVehicle->Step(TICK, bad);
+	EXPECT_NE(spew.Text().find("non-finite vehicle controls"), std::string::npos);
+	EXPECT_EQ(pVehicle->GetControls().throttle, 0.5f);
+	EXPECT_EQ(pVehicle->GetControls().steering, 0.25f);
+	m_pEnvironment->Simulate(TICK);
+	EXPECT_TRUE(std::isfinite(Origin(pVehicle->GetBody()).x));
+}
+
+TEST_F(QPhysicsVehicleScene, ADisabledEngineGivesNoDriveUntilEnabledAgain)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	pVehicle->SetEngineDisabled(true);
+	EXPECT_TRUE(pVehicle->IsEngineDisabled());
+	const Vector start = Origin(pVehicle->GetBody());
+	vehiclecontrols_t full = Throttle(1.0f);
+	full.boost = 1.0f;
+	Drive(pVehicle, full, 120);
+	EXPECT_LT((Origin(pVehicle->GetBody()) - start).Length(), 2.0f);
+	EXPECT_LT(std::fabs(pVehicle->GetOperatingState().speed), 2.0f);
+	EXPECT_FALSE(pVehicle->GetOperatingState().isBoosting);
+	pVehicle->SetEngineDisabled(false);
+	Drive(pVehicle, Throttle(1.0f), 120);
+	EXPECT_GT(Origin(pVehicle->GetBody()).x - start.x, 60.0f);
+}
+
+TEST_F(QPhysicsVehicleScene, ABoostRaisesTheSpeedForItsDurationThenWaitsItsDelay)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	vehiclecontrols_t boosted = Throttle(1.0f);
+	boosted.boost = 1.0f;
+	Drive(pVehicle, boosted, 2);
+	const vehicleoperating_t &state = pVehicle->GetOperatingState();
+	EXPECT_TRUE(state.isBoosting);
+	// The buggy's boost lasts 1 s and may start again 15 s after it ended.
+	EXPECT_GT(state.boostDelay, 15.0f);
+	Drive(pVehicle, boosted, 70);
+	EXPECT_FALSE(state.isBoosting);
+	EXPECT_LE(state.boostDelay, 15.0f);
+	EXPECT_LT(state.boostTimeLeft, 100);
+}
+
+// A game whose world is the plane z = 0, telling how often it was asked.
+class CFlatGroundTrace final : public IPhysicsGameTrace
+{
+public:
+	void TraceRay(const raydesc_t &ray, void *pIgnoreEntity, traceresult_t *pTrace) override
+	{
+		++m_nRays;
+		m_pIgnored = pIgnoreEntity;
+		const float startZ = ray.m_vecStart.z;
+		const float endZ = startZ + ray.m_vecDelta.z;
+		if (startZ < 0.0f || endZ > 0.0f)
+			return;
+		pTrace->m_flFraction = startZ / (startZ - endZ);
+		pTrace->m_vecEndPos = ray.m_vecStart + ray.m_vecDelta * pTrace->m_flFraction;
+		pTrace->m_Plane.m_vecNormal = Vector(0, 0, 1);
+		pTrace->m_nSurfaceProps = 3;
+	}
+	void TraceRayWithFluids(const raydesc_t &ray, void *pIgnoreEntity, traceresult_t *pTrace) override
+	{
+		TraceRay(ray, pIgnoreEntity, pTrace);
+	}
+	bool IsPointInFluid(const Vector &) override { return false; }
+
+	int m_nRays = 0;
+	void *m_pIgnored = nullptr;
+};
+
+TEST_F(QPhysicsVehicleScene, WheelRaysGoThroughTheGamesTraceWhenGiven)
+{
+	// No floor body: only the game's ground holds the wheels up.
+	CFlatGroundTrace ground;
+	int owner = 0;
+	IPhysicsObject *pBody = BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0));
+	pBody->SetGameData(&owner);
+	IPhysicsVehicleController *pVehicle = m_pEnvironment->CreateVehicleController(pBody, m_Buggy, 1, &ground);
+	ASSERT_NE(pVehicle, nullptr);
+	Drive(pVehicle, vehiclecontrols_t{}, 60);
+	EXPECT_GE(ground.m_nRays, 4 * 60);
+	EXPECT_EQ(ground.m_pIgnored, &owner) << "the vehicle's own entity is skipped";
+	EXPECT_NEAR(Origin(pBody).z, 20.0f, 6.0f);
+	int surface = -1;
+	ASSERT_TRUE(pVehicle->GetWheelContact(0, nullptr, &surface));
+	EXPECT_EQ(surface, 3);
+}
+
+TEST_F(QPhysicsVehicleScene, BadScriptsAreRefusedWithAMessage)
+{
+	const char *const scripts[] = {
+		"vehicle { wheelsperaxle 9 axle { wheel { radius 12 } } }",
+		"vehicle { axle { wheel { radius twelve } } }",
+		"vehicle { engine { horsepower 100 }",
+	};
+	for (const char *pszScript : scripts)
+	{
+		physvehicledesc_t vehicle;
+		std::vector<std::string> messages;
+		EXPECT_FALSE(ReadVehicleScript(pszScript, vehicle, &messages)) << pszScript;
+		ASSERT_EQ(messages.size(), 1u) << pszScript;
+		EXPECT_NE(messages[0].find("scripts/vehicles/test.txt:1:"), std::string::npos) << messages[0];
+	}
+}
+
+TEST_F(QPhysicsVehicleScene, ParametersAControllerCannotUseAreRefusedWithAMessage)
+{
+	struct BadCase
+	{
+		const char *m_pszWhat;
+		void (*m_pBreak)(physvehicledesc_t &);
+		const char *m_pszMessage;
+	};
+	const BadCase cases[] = {
+		{"no axles", [](physvehicledesc_t &v) { v.axleCount = 0; }, "axles"},
+		{"a flat wheel", [](physvehicledesc_t &v) { v.axles[1].wheel.radius = 0.0f; }, "radius"},
+		{"no spring", [](physvehicledesc_t &v) { v.axles[0].suspension.travel = 0.0f; }, "suspension"},
+		{"no top speed", [](physvehicledesc_t &v) { v.engine.maxSpeed = NAN; }, "engine"},
+		{"a gear of 0", [](physvehicledesc_t &v) { v.engine.gearRatio[1] = 0.0f; }, "gear"},
+	};
+	IPhysicsObject *pBody = BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0));
+	IPhysicsVehicleController *pGood = m_pEnvironment->CreateVehicleController(pBody, m_Buggy, 1, nullptr);
+	ASSERT_NE(pGood, nullptr);
+	for (const BadCase &c : cases)
+	{
+		physvehicledesc_t vehicle = m_Buggy;
+		c.m_pBreak(vehicle);
+		testsupport::CSpewCapture spew;
+		EXPECT_EQ(m_pEnvironment->CreateVehicleController(pBody, vehicle, 1, nullptr), nullptr) << c.m_pszWhat;
+		EXPECT_FALSE(pGood->SetParameters(vehicle)) << c.m_pszWhat;
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), "\n"), 2) << spew.Text();
+		EXPECT_NE(spew.Text().find(c.m_pszMessage), std::string::npos) << spew.Text();
+	}
+	EXPECT_EQ(pGood->GetWheelCount(), 4) << "a refused change keeps the wheels";
+	testsupport::CSpewCapture spew;
+	EXPECT_EQ(m_pEnvironment->CreateVehicleController(Floor(m_pEnvironment), m_Buggy, 1, nullptr), nullptr);
+	EXPECT_EQ(m_pEnvironment->CreateVehicleController(nullptr, m_Buggy, 1, nullptr), nullptr);
+	EXPECT_NE(spew.Text().find("moveable body"), std::string::npos);
+}
+
+TEST_F(QPhysicsVehicleScene, ADriverKeepsTheBodyAwakeAndLeavingLetsItSleep)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	pVehicle->DriverEntered();
+	EXPECT_TRUE(pVehicle->HasDriver());
+	Drive(pVehicle, vehiclecontrols_t{}, 400);
+	EXPECT_FALSE(pVehicle->GetBody()->IsAsleep());
+	pVehicle->DriverLeft();
+	EXPECT_FALSE(pVehicle->HasDriver());
+	Drive(pVehicle, vehiclecontrols_t{}, 400);
+	EXPECT_TRUE(pVehicle->GetBody()->IsAsleep());
+	Drive(pVehicle, Throttle(1.0f), 60);
+	EXPECT_FALSE(pVehicle->GetBody()->IsAsleep()) << "the throttle wakes it";
+}
+
+TEST_F(QPhysicsVehicleScene, TheControllerOutlivesItsBodyHarmlessly)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	m_pEnvironment->DestroyObject(pVehicle->GetBody());
+	EXPECT_EQ(pVehicle->GetBody(), nullptr);
+	Drive(pVehicle, Throttle(1.0f), 10);
+	EXPECT_FALSE(pVehicle->GetWheelContact(0, nullptr, nullptr));
+	m_pEnvironment->DestroyVehicleController(pVehicle);
+	m_pEnvironment->Simulate(TICK);
+}
+} // namespace
