@@ -3,7 +3,10 @@
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
+#include "qphysics/controllers/physicsfluidcontroller.h"
+#include "qphysics/controllers/physicsmotioncontroller.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
+#include "qphysics/controllers/physicsshadowcontroller.h"
 #include "qphysics/environment/surfacecombination.h"
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/physicsobject.h"
@@ -55,6 +58,9 @@ CPhysicsEnvironment::~CPhysicsEnvironment()
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 		m_pWorld->removeRigidBody(object->Body());
 	m_PlayerControllers.clear();
+	m_MotionControllers.clear();
+	m_ShadowControllers.clear();
+	m_FluidControllers.clear();
 	m_Constraints.clear();
 	m_Objects.clear();
 }
@@ -152,6 +158,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	for (const std::unique_ptr<CPhysicsPlayerController> &controller : m_PlayerControllers)
 		controller->Forget(pBody);
+	ForgetInControllers(pBody);
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -332,6 +339,7 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 
 void CPhysicsEnvironment::RunSubstep()
 {
+	RunControllers();
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
 		object->SavePreStepVelocity();
@@ -431,6 +439,9 @@ void CPhysicsEnvironment::ReportSleepChanges()
 void CPhysicsEnvironment::FinishDestruction()
 {
 	m_DestroyedControllers.clear();
+	m_DestroyedMotionControllers.clear();
+	m_DestroyedShadowControllers.clear();
+	m_DestroyedFluidControllers.clear();
 	m_DestroyedConstraints.clear();
 	m_DestroyedObjects.clear();
 }

@@ -20,8 +20,11 @@
 #include <vector>
 
 class CPhysicsConstraint;
+class CPhysicsFluidController;
+class CPhysicsMotionController;
 class CPhysicsObject;
 class CPhysicsPlayerController;
+class CPhysicsShadowController;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
 {
@@ -66,6 +69,14 @@ public:
 												   const balljointdesc_t &params) override;
 	void DestroyConstraint(IPhysicsConstraint *pConstraint) override;
 	int GetConstraintCount() const override { return static_cast<int>(m_Constraints.size()); }
+	IPhysicsMotionController *CreateMotionController(IMotionEvent *pHandler) override;
+	void DestroyMotionController(IPhysicsMotionController *pController) override;
+	IPhysicsShadowController *CreateShadowController(IPhysicsObject *pObject, bool allowTranslation,
+													 bool allowRotation) override;
+	void DestroyShadowController(IPhysicsShadowController *pController) override;
+	IPhysicsFluidController *CreateFluidController(IPhysicsObject *pFluidObject,
+												   const physfluidparams_t &params) override;
+	void DestroyFluidController(IPhysicsFluidController *pController) override;
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -93,6 +104,10 @@ private:
 	void ReportNewCollisions();
 	void ReportSleepChanges();
 	void FinishDestruction();
+	// The controllers' pushes for the coming substep: motion controllers by
+	// priority (higher first), then shadows, then fluids.
+	void RunControllers();
+	void ForgetInControllers(CPhysicsObject *pObject);
 	void RemoveFromWorld(CPhysicsObject *pObject);
 	void AddToWorld(CPhysicsObject *pObject);
 
@@ -110,6 +125,12 @@ private:
 	std::vector<std::unique_ptr<CPhysicsObject>> m_DestroyedObjects;
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_DestroyedConstraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_DestroyedControllers;
+	std::vector<std::unique_ptr<CPhysicsMotionController>> m_MotionControllers;
+	std::vector<std::unique_ptr<CPhysicsShadowController>> m_ShadowControllers;
+	std::vector<std::unique_ptr<CPhysicsFluidController>> m_FluidControllers;
+	std::vector<std::unique_ptr<CPhysicsMotionController>> m_DestroyedMotionControllers;
+	std::vector<std::unique_ptr<CPhysicsShadowController>> m_DestroyedShadowControllers;
+	std::vector<std::unique_ptr<CPhysicsFluidController>> m_DestroyedFluidControllers;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
 	// Whether each body (by serial) was asleep after the last substep.
