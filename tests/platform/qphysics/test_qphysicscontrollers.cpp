@@ -174,6 +174,7 @@ TEST_F(QPhysicsControllerTest, AShadowReachesItsTargetWithinItsSpeedLimits)
 		IPhysicsShadowController *pShadow = pEnvironment->CreateShadowController(pBox, c.m_bTranslate, c.m_bRotate);
 		ASSERT_NE(pShadow, nullptr);
 		EXPECT_EQ(pShadow->GetObject(), pBox);
+		EXPECT_EQ(pBox->GetShadowController(), pShadow);
 		pShadow->SetMaxSpeed(MAX_SPEED, MAX_ANGULAR_SPEED);
 		pShadow->Update(c.m_vecTarget, c.m_angTarget, 0.1f);
 		float fastest = 0.0f;
@@ -205,7 +206,11 @@ TEST_F(QPhysicsControllerTest, AShadowReachesItsTargetWithinItsSpeedLimits)
 		Vector target;
 		pShadow->GetTargetPosition(&target, nullptr);
 		EXPECT_EQ(target, c.m_vecTarget);
+		Vector desired;
+		pShadow->GetDesiredVelocity(&desired);
+		EXPECT_LT(desired.Length(), 1.0f) << "at the target it asks for no more";
 		pEnvironment->DestroyShadowController(pShadow);
+		EXPECT_EQ(pBox->GetShadowController(), nullptr);
 	}
 }
 

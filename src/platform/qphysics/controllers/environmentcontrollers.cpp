@@ -47,11 +47,17 @@ IPhysicsShadowController *CPhysicsEnvironment::CreateShadowController(IPhysicsOb
 	if (!pBody)
 		return nullptr;
 	m_ShadowControllers.push_back(std::make_unique<CPhysicsShadowController>(pBody, allowTranslation, allowRotation));
+	pBody->SetShadowController(m_ShadowControllers.back().get());
 	return m_ShadowControllers.back().get();
 }
 
 void CPhysicsEnvironment::DestroyShadowController(IPhysicsShadowController *pController)
 {
+	const bool bHeld = std::any_of(m_ShadowControllers.begin(), m_ShadowControllers.end(),
+								   [pController](const auto &controller) { return controller.get() == pController; });
+	auto *pBody = bHeld ? static_cast<CPhysicsObject *>(pController->GetObject()) : nullptr;
+	if (pBody && pBody->GetShadowController() == pController)
+		pBody->SetShadowController(nullptr);
 	EnvironmentRemoveController(m_ShadowControllers, m_DestroyedShadowControllers, pController, m_bSimulating);
 }
 

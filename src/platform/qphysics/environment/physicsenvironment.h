@@ -1,5 +1,5 @@
 // CPhysicsEnvironment: the bodies of one level in their own Bullet dynamics
-// world, with the constraints and player controllers between them, the fixed
+// world, with the constraints, player, motion, shadow and fluid controllers, the fixed
 // substep, the collision filter and the listeners (see IPhysicsEnvironment for
 // the order they are told in). It owns every body, constraint and controller it
 // made until it destroys them or goes.
