@@ -130,6 +130,7 @@ public:
 	bool IsMotionEnabled() const override { return m_bMotionEnabled; }
 	int GetMaterialIndex() const override { return m_nMaterialIndex; }
 	void SetMaterialIndex(int materialIndex) override { m_nMaterialIndex = materialIndex; }
+	IPhysicsShadowController *GetShadowController() const override { return nullptr; }
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interfaces/iqphysicsconstraints.h"
+#include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicsspring.h"
 #include "interfaces/iqphysicsplayercontroller.h"
@@ -199,6 +200,20 @@ public:
 															   unsigned int vehicleType,
 															   IPhysicsGameTrace *pGameTrace) = 0;
 	virtual void DestroyVehicleController(IPhysicsVehicleController *pController) = 0;
+
+	// Motion, shadow and fluid controllers (run before each substep)
+	// A motion controller with the handler (may be null) and no bodies.
+	virtual IPhysicsMotionController *CreateMotionController(IMotionEvent *pHandler) = 0;
+	virtual void DestroyMotionController(IPhysicsMotionController *pController) = 0;
+	// Null for a body this environment does not hold.
+	virtual IPhysicsShadowController *CreateShadowController(IPhysicsObject *pObject, bool allowTranslation,
+															 bool allowRotation) = 0;
+	virtual void DestroyShadowController(IPhysicsShadowController *pController) = 0;
+	// The fluid filling the body's volume; the surface plane of the parameters is
+	// in the body's space and the density is that of the body's surface property.
+	virtual IPhysicsFluidController *CreateFluidController(IPhysicsObject *pFluidObject,
+														   const physfluidparams_t &params) = 0;
+	virtual void DestroyFluidController(IPhysicsFluidController *pController) = 0;
 
 protected:
 	~IPhysicsEnvironment() = default;

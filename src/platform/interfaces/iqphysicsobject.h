@@ -10,6 +10,7 @@
 using AngularImpulse = Vector;
 
 class IPhysicsObject;
+class IPhysicsShadowController;
 class CPhysCollide;
 
 // Parameters of a new body; a null set takes the library's defaults.
@@ -155,6 +156,10 @@ public:
 	// and their elasticities as the larger of the two.
 	virtual int GetMaterialIndex() const = 0;
 	virtual void SetMaterialIndex(int materialIndex) = 0;
+
+	// Shadow controller
+	// The controller driving the body toward a target (null for none).
+	virtual IPhysicsShadowController *GetShadowController() const = 0;
 
 protected:
 	~IPhysicsObject() = default;

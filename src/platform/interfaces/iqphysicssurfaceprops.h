@@ -1,6 +1,7 @@
 // IQPhysicsSurfaceProps, "QPhysicsSurfaceProps001": the physics library's table
 // of surface materials (their density, friction, elasticity, how players walk,
-// jump and climb on them and the sounds of their steps) by index and name.
+// jump and climb on them, how they sound and the names of their sounds) by
+// index and name.
 #pragma once
 
 #define QPHYSICSSURFACEPROPS_INTERFACE_VERSION "QPhysicsSurfaceProps001"
@@ -24,6 +25,29 @@ struct surfaceprops_t
 	// table's strings (GetString); 0 for none.
 	unsigned short m_nStepLeft;
 	unsigned short m_nStepRight;
+	// The share of speed a body of it loses per second (besides the body's own damping).
+	float m_flDampening;
+	// How its sounds are chosen: how much sound it reflects, how hard and how
+	// rough it sounds to what hits or scrapes it, the hardness and roughness of
+	// a hitting surface from which its hard impact and rough scrape sound, and
+	// the speed below which it sounds soft (0: none).
+	float m_flReflectivity;
+	float m_flHardnessFactor;
+	float m_flRoughnessFactor;
+	float m_flRoughThreshold;
+	float m_flHardThreshold;
+	float m_flHardVelocityThreshold;
+	// Sound names as string indices (GetString), 0 for none: soft and hard
+	// impacts, smooth and rough scrapes, a bullet's impact, rolling, breaking
+	// and straining.
+	unsigned short m_nSoftImpactSound;
+	unsigned short m_nHardImpactSound;
+	unsigned short m_nSmoothScrapeSound;
+	unsigned short m_nRoughScrapeSound;
+	unsigned short m_nBulletImpactSound;
+	unsigned short m_nRollingSound;
+	unsigned short m_nBreakSound;
+	unsigned short m_nStrainSound;
 };
 
 class IQPhysicsSurfaceProps

@@ -4,7 +4,10 @@
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
 #include "qphysics/constraints/physicsconstraintgroup.h"
+#include "qphysics/controllers/physicsfluidcontroller.h"
+#include "qphysics/controllers/physicsmotioncontroller.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
+#include "qphysics/controllers/physicsshadowcontroller.h"
 #include "qphysics/environment/surfacecombination.h"
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/physicsobject.h"
@@ -64,6 +67,9 @@ CPhysicsEnvironment::~CPhysicsEnvironment()
 	m_PlayerControllers.clear();
 	m_Springs.clear();
 	m_ConstraintGroups.clear();
+	m_MotionControllers.clear();
+	m_ShadowControllers.clear();
+	m_FluidControllers.clear();
 	m_Constraints.clear();
 	m_Objects.clear();
 }
@@ -168,6 +174,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 		if (vehicle->Involves(pBody))
 			vehicle->ForgetBody();
 	}
+	ForgetInControllers(pBody);
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -491,6 +498,7 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 
 void CPhysicsEnvironment::RunSubstep()
 {
+	RunControllers();
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
 		object->SavePreStepVelocity();
@@ -595,6 +603,9 @@ void CPhysicsEnvironment::FinishDestruction()
 	m_DestroyedVehicles.clear();
 	m_DestroyedControllers.clear();
 	m_DestroyedSprings.clear();
+	m_DestroyedMotionControllers.clear();
+	m_DestroyedShadowControllers.clear();
+	m_DestroyedFluidControllers.clear();
 	m_DestroyedConstraints.clear();
 	m_DestroyedObjects.clear();
 }

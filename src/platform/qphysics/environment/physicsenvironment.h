@@ -1,5 +1,5 @@
 // CPhysicsEnvironment: the bodies of one level in their own Bullet dynamics
-// world, with the constraints and player controllers between them, the fixed
+// world, with the constraints, player, motion, shadow and fluid controllers, the fixed
 // substep, the collision filter and the listeners (see IPhysicsEnvironment for
 // the order they are told in). It owns every body, constraint and controller it
 // made until it destroys them or goes.
@@ -21,10 +21,13 @@
 
 class CPhysicsConstraint;
 class CPhysicsConstraintGroup;
+class CPhysicsFluidController;
+class CPhysicsMotionController;
 class CPhysicsObject;
 class CPhysicsSpring;
 class CPhysicsPlayerController;
 class CPhysicsVehicleController;
+class CPhysicsShadowController;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
 {
@@ -88,6 +91,14 @@ public:
 	IPhysicsVehicleController *CreateVehicleController(IPhysicsObject *pBody, const physvehicledesc_t &parameters,
 													   unsigned int vehicleType, IPhysicsGameTrace *pGameTrace) override;
 	void DestroyVehicleController(IPhysicsVehicleController *pController) override;
+	IPhysicsMotionController *CreateMotionController(IMotionEvent *pHandler) override;
+	void DestroyMotionController(IPhysicsMotionController *pController) override;
+	IPhysicsShadowController *CreateShadowController(IPhysicsObject *pObject, bool allowTranslation,
+													 bool allowRotation) override;
+	void DestroyShadowController(IPhysicsShadowController *pController) override;
+	IPhysicsFluidController *CreateFluidController(IPhysicsObject *pFluidObject,
+												   const physfluidparams_t &params) override;
+	void DestroyFluidController(IPhysicsFluidController *pController) override;
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -124,6 +135,10 @@ private:
 	void ReportNewCollisions();
 	void ReportSleepChanges();
 	void FinishDestruction();
+	// The controllers' pushes for the coming substep: motion controllers by
+	// priority (higher first), then shadows, then fluids.
+	void RunControllers();
+	void ForgetInControllers(CPhysicsObject *pObject);
 	void RemoveFromWorld(CPhysicsObject *pObject);
 	void AddToWorld(CPhysicsObject *pObject);
 
@@ -146,6 +161,12 @@ private:
 	std::vector<std::unique_ptr<CPhysicsSpring>> m_DestroyedSprings;
 	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_Vehicles;
 	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_DestroyedVehicles;
+	std::vector<std::unique_ptr<CPhysicsMotionController>> m_MotionControllers;
+	std::vector<std::unique_ptr<CPhysicsShadowController>> m_ShadowControllers;
+	std::vector<std::unique_ptr<CPhysicsFluidController>> m_FluidControllers;
+	std::vector<std::unique_ptr<CPhysicsMotionController>> m_DestroyedMotionControllers;
+	std::vector<std::unique_ptr<CPhysicsShadowController>> m_DestroyedShadowControllers;
+	std::vector<std::unique_ptr<CPhysicsFluidController>> m_DestroyedFluidControllers;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
 	// Whether each body (by serial) was asleep after the last substep.

@@ -59,6 +59,7 @@ public:
 	bool IsMotionEnabled() const override { return m_bMotionEnabled; }
 	int GetMaterialIndex() const override { return m_nMaterialIndex; }
 	void SetMaterialIndex(int materialIndex) override;
+	IPhysicsShadowController *GetShadowController() const override { return m_pShadowController; }
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
@@ -109,6 +110,8 @@ public:
 	// The order of making, for a stable order of pairs and lists.
 	int Serial() const { return m_nSerial; }
 	void SetSerial(int serial) { m_nSerial = serial; }
+	// The environment notes the shadow controller it made for the body (null when it goes).
+	void SetShadowController(IPhysicsShadowController *pController) { m_pShadowController = pController; }
 
 private:
 	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags
@@ -157,6 +160,7 @@ private:
 	bool m_bDestroyed = false;
 	int m_nFilterRechecks = 0;
 	int m_nSerial = 0;
+	IPhysicsShadowController *m_pShadowController = nullptr;
 	Vector m_vecPreStepVelocity{0.0f, 0.0f, 0.0f};
 	// The last placement the game gave, and the Bullet transform it became.
 	btTransform m_PlacedTransform;

@@ -15,7 +15,9 @@ namespace
 constexpr int MAX_SURFACES = std::numeric_limits<short>::max();
 constexpr size_t MAX_STRINGS = std::numeric_limits<unsigned short>::max();
 
-constexpr surfaceprops_t DEFAULT_SURFACE_DATA = {2000.0f, 0.0f, 0.8f, 0.25f, 1.0f, 1.0f, 'C', false, 0, 0};
+constexpr surfaceprops_t DEFAULT_SURFACE_DATA = {
+	2000.0f, 0.0f, 0.8f, 0.25f, 1.0f, 1.0f, 'C', false, 0, 0, 0.0f, 0.66f, 1.0f, 1.0f, 0.5f, 0.5f, 0.0f,
+	0,		 0,	   0,	 0,		0,	  0,	0,	 0};
 
 std::string Lowered(const char *pszText)
 {
@@ -50,7 +52,45 @@ const FloatKey s_FloatKeys[] = {
 	{"elasticity", &surfaceprops_t::m_flElasticity},
 	{"maxspeedfactor", &surfaceprops_t::m_flMaxSpeedFactor},
 	{"jumpfactor", &surfaceprops_t::m_flJumpFactor},
+	{"dampening", &surfaceprops_t::m_flDampening},
+	{"reflectivity", &surfaceprops_t::m_flReflectivity},
+	{"hardnessfactor", &surfaceprops_t::m_flHardnessFactor},
+	{"roughnessfactor", &surfaceprops_t::m_flRoughnessFactor},
+	{"roughthreshold", &surfaceprops_t::m_flRoughThreshold},
+	{"hardthreshold", &surfaceprops_t::m_flHardThreshold},
+	{"hardvelocitythreshold", &surfaceprops_t::m_flHardVelocityThreshold},
 };
+
+// The sound-name members the keys of the same names set.
+struct SoundKey
+{
+	const char *m_pszName;
+	unsigned short surfaceprops_t::*m_pMember;
+};
+
+const SoundKey s_SoundKeys[] = {
+	{"stepleft", &surfaceprops_t::m_nStepLeft},
+	{"stepright", &surfaceprops_t::m_nStepRight},
+	{"softimpact", &surfaceprops_t::m_nSoftImpactSound},
+	{"hardimpact", &surfaceprops_t::m_nHardImpactSound},
+	{"smoothscrape", &surfaceprops_t::m_nSmoothScrapeSound},
+	{"roughscrape", &surfaceprops_t::m_nRoughScrapeSound},
+	{"bulletimpact", &surfaceprops_t::m_nBulletImpactSound},
+	{"rolling", &surfaceprops_t::m_nRollingSound},
+	{"break", &surfaceprops_t::m_nBreakSound},
+	{"strain", &surfaceprops_t::m_nStrainSound},
+};
+
+template <typename Key, size_t N>
+const Key *FindSurfaceKey(const Key (&keys)[N], const char *pszName)
+{
+	for (const Key &key : keys)
+	{
+		if (Q_stricmp(key.m_pszName, pszName) == 0)
+			return &key;
+	}
+	return nullptr;
+}
 } // namespace
 
 CPhysicsSurfaceProps::CPhysicsSurfaceProps() : m_Strings{""}
@@ -157,12 +197,8 @@ void CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurf
 	bool bGood = true;
 	bool bKnown = true;
 	float flValue = 0.0f;
-	const FloatKey *pFloatKey = nullptr;
-	for (const FloatKey &key : s_FloatKeys)
-	{
-		if (Q_stricmp(key.m_pszName, pszKey) == 0)
-			pFloatKey = &key;
-	}
+	const FloatKey *pFloatKey = FindSurfaceKey(s_FloatKeys, pszKey);
+	const SoundKey *pSoundKey = FindSurfaceKey(s_SoundKeys, pszKey);
 	if (pFloatKey)
 	{
 		bGood = ParseNumber(pszValue, flValue) && flValue >= 0.0f;
@@ -185,10 +221,8 @@ void CPhysicsSurfaceProps::ParseKey(const char *pszFileName, const char *pszSurf
 		if (bGood)
 			data.m_bClimbable = pszValue[0] == '1';
 	}
-	else if (Q_stricmp(pszKey, "stepleft") == 0)
-		data.m_nStepLeft = AddString(pszValue);
-	else if (Q_stricmp(pszKey, "stepright") == 0)
-		data.m_nStepRight = AddString(pszValue);
+	else if (pSoundKey)
+		data.*(pSoundKey->m_pMember) = AddString(pszValue);
 	else
 		bKnown = false;
 

@@ -17,6 +17,16 @@
 //		"climbable"      "1"         // 0 or 1
 //		"stepleft"       "Ladder.StepLeft"
 //		"stepright"      "Ladder.StepRight"
+//		"dampening"      "0"         // share of speed lost per second
+//		"reflectivity"   "0.66"      // how much sound it reflects
+//		"hardnessfactor" "1"         // how hard it sounds to what hits it
+//		"roughnessfactor" "1"        // how rough it sounds to what scrapes it
+//		"hardthreshold"  "0.5"       // a hitter at least this hard sounds hard
+//		"roughthreshold" "0.5"       // a scraper at least this rough sounds rough
+//		"hardvelocitythreshold" "0"  // below this speed an impact sounds soft
+//		"softimpact"     "Ladder.ImpactSoft"   // and likewise "hardimpact",
+//		                 // "smoothscrape", "roughscrape", "bulletimpact",
+//		                 // "rolling", "break" and "strain": sound names
 //	}
 //
 // A surface without "base" starts from "default". The key-value reader is

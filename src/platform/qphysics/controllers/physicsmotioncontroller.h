@@ -1,0 +1,33 @@
+// CPhysicsMotionController: a motion controller of the environment. Before each
+// substep it asks its handler, for every attached awake body, what to apply
+// over the substep and turns the answer into a change of the body's velocity.
+#pragma once
+
+#include "interfaces/iqphysicscontrollers.h"
+
+#include <vector>
+
+class CPhysicsMotionController final : public IPhysicsMotionController
+{
+public:
+	explicit CPhysicsMotionController(IMotionEvent *pHandler) : m_pHandler(pHandler) {}
+
+	void SetEventHandler(IMotionEvent *pHandler) override { m_pHandler = pHandler; }
+	void AttachObject(IPhysicsObject *pObject, bool checkIfAlreadyAttached) override;
+	void DetachObject(IPhysicsObject *pObject) override;
+	int CountObjects() const override { return static_cast<int>(m_Objects.size()); }
+	void GetObjects(IPhysicsObject **pObjectList) const override;
+	void SetPriority(int priority) override { m_nPriority = priority; }
+	int GetPriority() const override { return m_nPriority; }
+	void WakeObjects() override;
+
+	// The environment's side: one substep of the seconds for every attached awake body.
+	void Run(float deltaTime);
+
+private:
+	void RunObject(IPhysicsObject *pObject, float deltaTime);
+
+	IMotionEvent *m_pHandler;
+	std::vector<IPhysicsObject *> m_Objects;
+	int m_nPriority = 0;
+};
