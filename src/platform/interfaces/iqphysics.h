@@ -2,6 +2,7 @@
 // makes: the physics library's top-level service, from the physics factory.
 #pragma once
 
+#include "interfaces/iqphysicscollisionset.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicsplayercontroller.h"
 #include "ostrum1/mathlib/matrix3x4.h"
