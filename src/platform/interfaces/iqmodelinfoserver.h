@@ -77,7 +77,8 @@ public:
 
 	// The model's key-value text; null when it has none.
 	virtual const char *GetModelKeyValueText(const modeldata_t *pModel) const = 0;
-	// The text of the model's collision part (convex pieces, each on a bone);
+	// The text of the model's collision part (convex pieces, each on a bone; a
+	// brush model's brushes with their contents, fluids and material table);
 	// null when it has none.
 	virtual const char *GetCollisionText(const modeldata_t *pModel) const = 0;
 

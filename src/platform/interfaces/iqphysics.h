@@ -2,6 +2,7 @@
 // makes: the physics library's top-level service, from the physics factory.
 #pragma once
 
+#include "interfaces/iqphysicscollisionset.h"
 #include "interfaces/iqphysicsconstraints.h"
 #include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicsobject.h"

@@ -2,11 +2,13 @@
 // models (CPhysCollide) and the questions asked of them.
 #pragma once
 
+#include "interfaces/iqphysicscollisionset.h"
 #include "ostrum1/mathlib/vector.h"
 
 #define QPHYSICSCOLLISION_INTERFACE_VERSION "QPhysicsCollision007"
 
 class CPhysCollide;
+class IQPhysicsKeyParser;
 
 // One convex piece of a solid: its points in inches, in the model's space, and
 // the bone it moves with.
@@ -38,6 +40,33 @@ public:
 	// angles; a null model gives an empty box at the origin.
 	virtual void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 								const QAngle &angles) = 0;
+
+	// Collision sets of models and the key parser over a text
+	// The set kept under the model's name: made from the collision text on the
+	// first call, the same set on later ones. Null when the text holds no solid
+	// (its faults are reported) or neither name nor text is given.
+	virtual CPhysCollisionSet *GetModelCollisionSet(const char *pModelName, const char *pCollisionText) = 0;
+	// The set kept under the name, or null.
+	virtual CPhysCollisionSet *FindModelCollisionSet(const char *pModelName) = 0;
+	// A set kept by nobody (destroyed with DestroyCollisionSet); the name is for
+	// messages. Null when the text holds no solid.
+	virtual CPhysCollisionSet *CreateCollisionSet(const char *pCollisionText, const char *pName) = 0;
+	virtual void DestroyCollisionSet(CPhysCollisionSet *pSet) = 0;
+	// Destroys every kept set (a level ends); unkept sets stay.
+	virtual void DestroyAllModelCollisionSets() = 0;
+	// Solids in the order written; a null set has none.
+	virtual int CollisionSetSolidCount(const CPhysCollisionSet *pSet) = 0;
+	// The collision model and the solid index of the n-th solid; null and -1 out of range.
+	virtual const CPhysCollide *CollisionSetSolid(const CPhysCollisionSet *pSet, int solid) = 0;
+	virtual int CollisionSetSolidIndex(const CPhysCollisionSet *pSet, int solid) = 0;
+	// The collision model of the solid with the index, or null.
+	virtual const CPhysCollide *CollisionSetFindSolid(const CPhysCollisionSet *pSet, int index) = 0;
+	// The whole collision text, for the key parser; empty for a null set.
+	virtual const char *CollisionSetText(const CPhysCollisionSet *pSet) = 0;
+	// A key parser over the text (the name is for messages); destroyed with
+	// DestroyKeyParser. A null text reads as empty.
+	virtual IQPhysicsKeyParser *CreateKeyParser(const char *pText, const char *pName) = 0;
+	virtual void DestroyKeyParser(IQPhysicsKeyParser *pParser) = 0;
 
 protected:
 	~IQPhysicsCollision() = default;

@@ -220,8 +220,11 @@ TEST_F(LibraryStudioModelsTest, OtherModelsAndForeignHeadersAnswerNeutrally)
 		{
 			EXPECT_EQ(pInfo->GetStudioModelHeader(pModel), nullptr);
 			EXPECT_EQ(pInfo->GetModelKeyValueText(pModel), nullptr);
-			EXPECT_EQ(pInfo->GetCollisionText(pModel), nullptr);
+			if (pModel != pWorld)
+				EXPECT_EQ(pInfo->GetCollisionText(pModel), nullptr);
 		}
+		ASSERT_NE(pInfo->GetCollisionText(pWorld), nullptr) << "a brush model's collision is its brushes";
+		EXPECT_EQ(std::strncmp(pInfo->GetCollisionText(pWorld), "solid", 5), 0);
 		for (const StudioHeader_t *pHeader : {static_cast<const StudioHeader_t *>(nullptr),
 											  static_cast<const StudioHeader_t *>(&foreign)})
 		{

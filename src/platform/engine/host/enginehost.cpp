@@ -74,6 +74,7 @@ int CEngineHost::Run()
 	hooks.m_OnBrokenCheck = [this] { SetExitCode(1); };
 	hooks.m_OnLevelEnding = [this] { m_ServerHost.EndLevel(); };
 	hooks.m_OnLevelRunning = [this](const std::string &name) { m_ServerHost.StartLevel(name); };
+	hooks.m_PhysicsFactory = [this] { return m_ServerHost.PhysicsFactory(); };
 	RegisterLevelCommands(m_Console, hooks);
 
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir) || !m_ServerHost.LoadPhysics(m_BinDir))

@@ -81,9 +81,26 @@ private:
 	bool m_bWarned = false;
 };
 
-std::string BrushSolidBlock(int index, int contents)
+std::string BrushPieceWords(const CollisionPiece_t &piece)
 {
-	return "solid\n{\n\tindex " + std::to_string(index) + "\n\tcontents " + std::to_string(contents) + "\n}\n";
+	std::string words = "\tmaterial " + std::to_string(piece.m_nMaterial) + "\n\tconvex {";
+	char point[96];
+	for (const Vector &vecPoint : piece.m_Points)
+	{
+		snprintf(point, sizeof(point), " %.9g %.9g %.9g", vecPoint.x, vecPoint.y, vecPoint.z);
+		words += point;
+	}
+	return words + " }\n";
+}
+
+// A solid with its contents and its pieces, as the collision text writes it.
+std::string BrushSolidBlock(const CollisionSolid_t &solid, int contents)
+{
+	std::string block =
+		"solid\n{\n\tindex " + std::to_string(solid.m_nIndex) + "\n\tcontents " + std::to_string(contents) + "\n";
+	for (const CollisionPiece_t &piece : solid.m_Pieces)
+		block += BrushPieceWords(piece);
+	return block + "}\n";
 }
 
 std::string BrushFluidBlock(int index, const CBrush &brush)
@@ -103,7 +120,8 @@ CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
 	CollisionSolid_t blocking;
 	// Clip solids by their contents, as indices into data.m_Solids.
 	std::unordered_map<int, size_t> clipSolids;
-	std::string solidBlocks;
+	// The contents of each solid of data.m_Solids.
+	std::vector<int> solidContents;
 	std::string fluidBlocks;
 	int nextIndex = 1;
 	for (const CBrush &brush : brushes.Brushes())
@@ -118,15 +136,15 @@ CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
 			auto [found, added] = clipSolids.emplace(clip, data.m_Solids.size());
 			if (added)
 			{
-				data.m_Solids.push_back({nextIndex, std::string(), -1, {}});
-				solidBlocks += BrushSolidBlock(nextIndex++, clip);
+				data.m_Solids.push_back({nextIndex++, std::string(), -1, {}});
+				solidContents.push_back(clip);
 			}
 			data.m_Solids[found->second].m_Pieces.push_back(std::move(piece));
 		}
 		else if (contents & BRUSH_COLLISION_FLUID)
 		{
 			data.m_Solids.push_back({nextIndex, std::string(), -1, {std::move(piece)}});
-			solidBlocks += BrushSolidBlock(nextIndex, contents);
+			solidContents.push_back(contents);
 			fluidBlocks += BrushFluidBlock(nextIndex++, brush);
 		}
 	}
@@ -134,8 +152,11 @@ CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
 	{
 		blocking.m_nIndex = 0;
 		data.m_Solids.insert(data.m_Solids.begin(), std::move(blocking));
-		solidBlocks = BrushSolidBlock(0, CONTENTS_SOLID) + solidBlocks;
+		solidContents.insert(solidContents.begin(), CONTENTS_SOLID);
 	}
+	std::string solidBlocks;
+	for (size_t i = 0; i < data.m_Solids.size(); ++i)
+		solidBlocks += BrushSolidBlock(data.m_Solids[i], solidContents[i]);
 	data.m_KeyText = solidBlocks + fluidBlocks + materials.TableBlock();
 	return data;
 }

@@ -8,7 +8,8 @@
 // "contents", and each water or slime brush gets one with a "fluid" block whose
 // surface is the brush's top. A "materialtable" lists the faces' surface names;
 // each piece names the entry of its top face. Brushes that block nothing
-// (ladders alone, currents alone) are left out.
+// (ladders alone, currents alone) are left out. The key text is the whole
+// collision text, pieces included: read back, it gives the same solids.
 #pragma once
 
 #include "qphysics/text/collisionmodeltext.h"

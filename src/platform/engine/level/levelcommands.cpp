@@ -5,6 +5,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "engine/level/modelcheck.h"
+#include "engine/level/physicscheck.h"
 #include "engine/level/vectortext.h"
 #include "ostrum0/dbg.h"
 
@@ -133,6 +134,18 @@ void RunModelCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 	if (!CheckStudioModel(HostLevel().FileSystem(), args.Arg(1)) && hooks.m_OnBrokenCheck)
 		hooks.m_OnBrokenCheck();
 }
+void RunPhysicsCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
+{
+	if (args.ArgC() < 3)
+	{
+		Msg("physics_check <level> <ticks>: step the physics of maps/<level>.map alone and print where its objects "
+			"rest\n");
+		return;
+	}
+	const InterfaceFactory factory = hooks.m_PhysicsFactory ? hooks.m_PhysicsFactory() : nullptr;
+	if (!CheckLevelPhysics(HostLevel().FileSystem(), factory, args.Arg(1), args.Arg(2)) && hooks.m_OnBrokenCheck)
+		hooks.m_OnBrokenCheck();
+}
 } // namespace
 
 void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
@@ -143,4 +156,6 @@ void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
 							[hooks](const CCommandArgs &args) { RunMapCheck(args, hooks); });
 	console.RegisterCommand("model_check", "Load a studio model and print its bones, sequences, attachments and more.",
 							[hooks](const CCommandArgs &args) { RunModelCheck(args, hooks); });
+	console.RegisterCommand("physics_check", "Step the physics of maps/NAME.map alone for TICKS ticks and print it.",
+							[hooks](const CCommandArgs &args) { RunPhysicsCheck(args, hooks); });
 }

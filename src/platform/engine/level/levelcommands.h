@@ -1,6 +1,8 @@
 // The host's console commands about levels.
 #pragma once
 
+#include "ostrum1/interface/interface.h"
+
 #include <functional>
 #include <string>
 
@@ -15,10 +17,13 @@ struct LevelCommandHooks
 	std::function<void()> m_OnLevelEnding;
 	// map made the level of that name the running one.
 	std::function<void(const std::string &)> m_OnLevelRunning;
+	// The physics module's factory for physics_check; null while it is not loaded.
+	std::function<InterfaceFactory()> m_PhysicsFactory;
 };
 
 // Registers "map" (makes maps/NAME.map of the game directory the running level;
 // a level that cannot be loaded leaves the running one), "map_check" (loads a
-// level only to print it) and "model_check" (loads a studio model only to print
-// it) with the console.
+// level only to print it), "model_check" (loads a studio model only to print
+// it) and "physics_check" (steps a level's physics alone and prints the
+// result) with the console.
 void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks);

@@ -33,4 +33,7 @@ struct modeldata_t
 	// The loaded file of a studio model; null for other kinds and for a studio
 	// model that could not be loaded.
 	std::shared_ptr<const CStudioModelData> m_pStudio;
+	// The collision text of a brush model (its brushes as the physics library
+	// reads them); empty for other kinds.
+	std::string m_BrushCollisionText;
 };

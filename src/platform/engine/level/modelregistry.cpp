@@ -1,6 +1,7 @@
 #include "engine/level/modelregistry.h"
 
 #include "engine/host/gamefiles.h"
+#include "engine/level/brushcollision.h"
 #include "engine/level/resourcename.h"
 #include "engine/level/studiomodelloader.h"
 #include "modelcompiler/studioimagewriter.h"
@@ -62,13 +63,15 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
-	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr});
+	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr,
+					BuildBrushCollision(world).m_KeyText});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
 			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
-		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr});
+		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr,
+						BuildBrushCollision(brushes).m_KeyText});
 	}
 }
 
@@ -91,9 +94,9 @@ int CModelRegistry::Precache(const char *pszName)
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, SPRITE_EXTENSION))
-		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}, nullptr});
+		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}, nullptr, {}});
 
-	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr};
+	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr, {}};
 	ReadStudioDescription(model);
 	return Add(std::move(model));
 }

@@ -75,6 +75,8 @@ public:
 	}
 	const char *GetCollisionText(const modeldata_t *pModel) const override
 	{
+		if (pModel && !pModel->m_BrushCollisionText.empty())
+			return pModel->m_BrushCollisionText.c_str();
 		if (!pModel || !pModel->m_pStudio || pModel->m_pStudio->CollisionText().empty())
 			return nullptr;
 		return pModel->m_pStudio->CollisionText().c_str();

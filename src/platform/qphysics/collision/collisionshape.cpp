@@ -5,7 +5,9 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -13,6 +15,37 @@ namespace
 // the model's surface, a box's stays inside it.
 constexpr btScalar COLLISIONSHAPE_HULL_MARGIN = 0.004f;
 constexpr btScalar COLLISIONSHAPE_BOX_MARGIN = 0.02f;
+
+// A hull whose faces are moved inward by its margin, so that the hull with
+// its margin is the model's own surface (a thin hull gets a thinner margin).
+std::unique_ptr<btCollisionShape> BuildHull(const std::vector<Vector> &points)
+{
+	std::vector<btScalar> coords;
+	coords.reserve(points.size() * 3);
+	for (const Vector &corner : points)
+	{
+		const btVector3 metres = InchesToMetres(corner);
+		coords.insert(coords.end(), {metres.x(), metres.y(), metres.z()});
+	}
+	btConvexHullComputer hull;
+	const btScalar shrink = hull.compute(coords.data(), 3 * sizeof(btScalar), static_cast<int>(points.size()),
+										 COLLISIONSHAPE_HULL_MARGIN, 0.5f);
+	auto pHull = std::make_unique<btConvexHullShape>();
+	if (shrink > 0.0f && hull.vertices.size() >= 4)
+	{
+		for (int i = 0; i < hull.vertices.size(); ++i)
+			pHull->addPoint(hull.vertices[i], false);
+		pHull->setMargin(shrink);
+	}
+	else
+	{
+		for (const Vector &corner : points)
+			pHull->addPoint(InchesToMetres(corner), false);
+		pHull->setMargin(COLLISIONSHAPE_HULL_MARGIN);
+	}
+	pHull->recalcLocalAabb();
+	return pHull;
+}
 
 std::unique_ptr<btCollisionShape> BuildPiece(const CPhysCollide::Piece &piece, btVector3 &centre)
 {
@@ -33,12 +66,7 @@ std::unique_ptr<btCollisionShape> BuildPiece(const CPhysCollide::Piece &piece, b
 	case CPhysCollide::PieceKind::Hull:
 	{
 		centre = btVector3(0, 0, 0);
-		auto pHull = std::make_unique<btConvexHullShape>();
-		for (const Vector &corner : piece.m_HullPoints)
-			pHull->addPoint(InchesToMetres(corner), false);
-		pHull->recalcLocalAabb();
-		pHull->setMargin(COLLISIONSHAPE_HULL_MARGIN);
-		return pHull;
+		return BuildHull(piece.m_HullPoints);
 	}
 	}
 	return nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interfaces/iqphysicscollision.h"
+#include "qphysics/modelcollision/modelcollisionsets.h"
 
 class CPhysicsCollision : public IQPhysicsCollision
 {
@@ -16,4 +17,21 @@ public:
 	Vector CollideMassCenter(const CPhysCollide *pCollide) override;
 	void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 						const QAngle &angles) override;
+
+	// Collision sets of models and the key parser over a text
+	CPhysCollisionSet *GetModelCollisionSet(const char *pModelName, const char *pCollisionText) override;
+	CPhysCollisionSet *FindModelCollisionSet(const char *pModelName) override;
+	CPhysCollisionSet *CreateCollisionSet(const char *pCollisionText, const char *pName) override;
+	void DestroyCollisionSet(CPhysCollisionSet *pSet) override;
+	void DestroyAllModelCollisionSets() override;
+	int CollisionSetSolidCount(const CPhysCollisionSet *pSet) override;
+	const CPhysCollide *CollisionSetSolid(const CPhysCollisionSet *pSet, int solid) override;
+	int CollisionSetSolidIndex(const CPhysCollisionSet *pSet, int solid) override;
+	const CPhysCollide *CollisionSetFindSolid(const CPhysCollisionSet *pSet, int index) override;
+	const char *CollisionSetText(const CPhysCollisionSet *pSet) override;
+	IQPhysicsKeyParser *CreateKeyParser(const char *pText, const char *pName) override;
+	void DestroyKeyParser(IQPhysicsKeyParser *pParser) override;
+
+private:
+	CModelCollisionSets m_ModelSets;
 };

@@ -53,6 +53,9 @@ CPhysicsEnvironment::CPhysicsEnvironment()
 	m_pWorld->getPairCache()->setOverlapFilterCallback(&m_Filter);
 	m_pWorld->setGravity(btVector3(0, 0, 0));
 	m_pWorld->getSolverInfo().m_splitImpulse = true;
+	// Only awake bodies move by themselves; a body placed by hand refreshes its
+	// own box, so a step leaves the boxes of sleeping and static bodies alone.
+	m_pWorld->setForceUpdateAllAabbs(false);
 }
 
 CPhysicsEnvironment::~CPhysicsEnvironment()

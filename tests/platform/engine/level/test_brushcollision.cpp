@@ -4,6 +4,7 @@
 #include "engine/level/brushcollision.h"
 #include "engine/level/level.h"
 #include "engine/level/levelloader.h"
+#include "qphysics/text/collisiontextreport.h"
 #include "qphysics/text/qphysicskeyparser.h"
 #include "support/testsupport.h"
 
@@ -153,4 +154,31 @@ TEST(BrushCollisionTest, TheMaterialTableNamesEachSurfaceOnce)
 	EXPECT_NE(capture.Text().find("more than 128 surface names"), std::string::npos);
 	BlockRecorder_t blocks = WalkKeyText(world.m_KeyText);
 	EXPECT_EQ(blocks.m_Names, (std::vector<std::string>{"solid", "materialtable"}));
+}
+
+// The key text is the whole collision text: read back, it gives the same
+// solids, pieces and materials, and the model information hands it out.
+TEST(BrushCollisionTest, TheTextReadsBackIntoTheSameSolids)
+{
+	testsupport::CSpewCapture capture;
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = LoadLevelText("test", BRUSH_LEVEL, error);
+	ASSERT_TRUE(pLevel) << error;
+	for (const CollisionModelData_t &model : BuildLevelBrushCollision(*pLevel))
+	{
+		CCollisionTextReport report("brushes", false);
+		const CollisionModelData_t reread = ReadCollisionModelText(model.m_KeyText, report);
+		EXPECT_TRUE(report.Messages().empty()) << report.Messages().front();
+		ASSERT_EQ(reread.m_Solids.size(), model.m_Solids.size());
+		for (size_t s = 0; s < model.m_Solids.size(); ++s)
+		{
+			EXPECT_EQ(reread.m_Solids[s].m_nIndex, model.m_Solids[s].m_nIndex);
+			ASSERT_EQ(reread.m_Solids[s].m_Pieces.size(), model.m_Solids[s].m_Pieces.size());
+			for (size_t p = 0; p < model.m_Solids[s].m_Pieces.size(); ++p)
+			{
+				EXPECT_EQ(reread.m_Solids[s].m_Pieces[p].m_Points, model.m_Solids[s].m_Pieces[p].m_Points);
+				EXPECT_EQ(reread.m_Solids[s].m_Pieces[p].m_nMaterial, model.m_Solids[s].m_Pieces[p].m_nMaterial);
+			}
+		}
+	}
 }

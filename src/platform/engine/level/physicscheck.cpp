@@ -1,0 +1,290 @@
+#include "engine/level/physicscheck.h"
+
+#include "engine/host/gamefiles.h"
+#include "engine/level/brushcollision.h"
+#include "engine/level/level.h"
+#include "engine/level/levelloader.h"
+#include "engine/level/resourcename.h"
+#include "engine/level/studiomodelloader.h"
+#include "interfaces/contents.h"
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicskeys.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "ostrum0/dbg.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+#include <vector>
+
+namespace
+{
+constexpr float PHYSICS_CHECK_TICK = 0.015f;
+constexpr float PHYSICS_CHECK_GRAVITY = 600.0f;
+constexpr int PHYSICS_CHECK_MAX_TICKS = 100000;
+constexpr int PHYSICS_CHECK_BLOCKING = CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE;
+
+struct PhysicsCheckServices_t
+{
+	IQPhysics *m_pPhysics = nullptr;
+	IQPhysicsCollision *m_pCollision = nullptr;
+	IQPhysicsSurfaceProps *m_pSurfaces = nullptr;
+};
+
+// A level object the check reports on.
+struct PhysicsCheckObject_t
+{
+	std::string m_Description;
+	IPhysicsObject *m_pObject = nullptr;
+};
+
+// Reads the "contents" key of a solid block (1 when it names none).
+class CPhysicsCheckContentsKey final : public IQPhysicsKeyHandler
+{
+public:
+	void ParseKeyValue(void *, const char *pKey, const char *pValue) override
+	{
+		if (!strcasecmp(pKey, "contents"))
+			m_nContents = atoi(pValue);
+	}
+	void SetDefaults(void *) override { m_nContents = CONTENTS_SOLID; }
+
+	int m_nContents = CONTENTS_SOLID;
+};
+
+// The world's clip and fluid volumes block none of the check's objects.
+class CPhysicsCheckSolver final : public IPhysicsCollisionSolver
+{
+public:
+	int ShouldCollide(IPhysicsObject *pObject0, IPhysicsObject *pObject1, void *, void *) override
+	{
+		return (pObject0->GetContents() & PHYSICS_CHECK_BLOCKING) && (pObject1->GetContents() & PHYSICS_CHECK_BLOCKING);
+	}
+};
+
+bool FindPhysicsServices(InterfaceFactory factory, PhysicsCheckServices_t &services)
+{
+	if (!factory)
+		return false;
+	services.m_pPhysics = static_cast<IQPhysics *>(factory(QPHYSICS_INTERFACE_VERSION, nullptr));
+	services.m_pCollision = static_cast<IQPhysicsCollision *>(factory(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
+	services.m_pSurfaces = static_cast<IQPhysicsSurfaceProps *>(factory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
+	return services.m_pPhysics && services.m_pCollision && services.m_pSurfaces;
+}
+
+bool ReadTickCount(const std::string &text, int &ticks)
+{
+	const char *pEnd = text.data() + text.size();
+	auto [pStop, error] = std::from_chars(text.data(), pEnd, ticks);
+	return error == std::errc() && pStop == pEnd && ticks >= 0 && ticks <= PHYSICS_CHECK_MAX_TICKS;
+}
+
+int SurfaceIndexOf(const PhysicsCheckServices_t &services, const char *pszName)
+{
+	const int index = pszName && *pszName ? services.m_pSurfaces->GetSurfaceIndex(pszName) : -1;
+	return index >= 0 ? index : 0;
+}
+
+physobjectdesc_t ObjectDescOf(const PhysicsCheckServices_t &services, const physsoliddesc_t &solid)
+{
+	physobjectdesc_t desc;
+	desc.mass = solid.params.mass;
+	desc.inertia = solid.params.inertia;
+	desc.damping = solid.params.damping;
+	desc.rotdamping = solid.params.rotdamping;
+	desc.rotInertiaLimit = solid.params.rotInertiaLimit;
+	desc.volume = solid.params.volume;
+	desc.dragCoefficient = solid.params.dragCoefficient;
+	desc.materialIndex = SurfaceIndexOf(services, solid.surfaceprop);
+	return desc;
+}
+
+// The world's solids and fluid volumes as static objects, from the world's
+// collision text through the key parser.
+void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment *pEnvironment,
+					 const CPhysCollisionSet *pWorld, std::vector<PhysicsCheckObject_t> &objects)
+{
+	IQPhysicsKeyParser *pParser =
+		services.m_pCollision->CreateKeyParser(services.m_pCollision->CollisionSetText(pWorld), "world");
+	CPhysicsCheckContentsKey contents;
+	while (!pParser->IsFinished())
+	{
+		const char *pszBlock = pParser->GetCurrentBlockName();
+		if (!strcasecmp(pszBlock, "solid"))
+		{
+			physsoliddesc_t solid;
+			if (!pParser->ReadSolid(&solid, &contents))
+				continue;
+			physobjectdesc_t desc = ObjectDescOf(services, solid);
+			desc.pName = "world";
+			IPhysicsObject *pObject = pEnvironment->CreatePolyObject(
+				services.m_pCollision->CollisionSetFindSolid(pWorld, solid.index), Vector(0, 0, 0), QAngle(0, 0, 0),
+				&desc, true);
+			if (pObject)
+			{
+				pObject->SetContents(contents.m_nContents);
+				objects.push_back({"world solid " + std::to_string(solid.index), pObject});
+			}
+		}
+		else
+			pParser->SkipBlock();
+	}
+	services.m_pCollision->DestroyKeyParser(pParser);
+}
+
+// The first solid of a model's collision text, for the object's parameters.
+bool ReadFirstSolid(const PhysicsCheckServices_t &services, const CPhysCollisionSet *pSet, const char *pszName,
+					physsoliddesc_t &solid)
+{
+	IQPhysicsKeyParser *pParser = services.m_pCollision->CreateKeyParser(services.m_pCollision->CollisionSetText(pSet), pszName);
+	bool found = false;
+	while (!found && !pParser->IsFinished())
+	{
+		if (!strcasecmp(pParser->GetCurrentBlockName(), "solid"))
+			found = pParser->ReadSolid(&solid, nullptr);
+		else
+			pParser->SkipBlock();
+	}
+	services.m_pCollision->DestroyKeyParser(pParser);
+	return found;
+}
+
+// A collision set of an entity's studio model, kept by nobody (the running
+// game's sets stay untouched), or null (reported) when the model cannot be
+// read or has no collision part.
+CPhysCollisionSet *StudioCollisionSet(IQFileSystem *pFileSystem, const PhysicsCheckServices_t &services,
+									  const std::string &modelName)
+{
+	const std::string key = UniformResourceName(modelName.c_str());
+	std::string bytes, reason, warning;
+	if (!StaysInsideDirectory(key, true) || !ReadGameFile(pFileSystem, key, bytes, reason))
+	{
+		Warning("physics_check: model %s cannot be read%s%s\n", modelName.c_str(), reason.empty() ? "" : ": ",
+				reason.c_str());
+		return nullptr;
+	}
+	std::shared_ptr<const CStudioModelData> pModel = LoadStudioModel(pFileSystem, modelName, bytes, reason, warning);
+	if (!pModel || pModel->CollisionText().empty())
+		return nullptr;
+	return services.m_pCollision->CreateCollisionSet(pModel->CollisionText().c_str(), modelName.c_str());
+}
+
+Vector VectorKey(const MapEntity_t &entity, const char *pszKey)
+{
+	Vector value(0, 0, 0);
+	if (const char *pszValue = entity.ValueForKey(pszKey))
+		sscanf(pszValue, "%f %f %f", &value.x, &value.y, &value.z);
+	return value;
+}
+
+// Every entity with a studio model that has a collision part, as an awake
+// moveable object; the sets made for them go to the list.
+void AddEntityObjects(IQFileSystem *pFileSystem, const PhysicsCheckServices_t &services,
+					  IPhysicsEnvironment *pEnvironment, const CLevel &level, std::vector<PhysicsCheckObject_t> &objects,
+					  std::vector<CPhysCollisionSet *> &sets)
+{
+	const std::vector<MapEntity_t> &entities = level.Entities();
+	for (size_t i = 1; i < entities.size(); ++i)
+	{
+		const char *pszModel = entities[i].ValueForKey("model");
+		if (!pszModel || !*pszModel || *pszModel == '*')
+			continue;
+		CPhysCollisionSet *pSet = StudioCollisionSet(pFileSystem, services, pszModel);
+		if (pSet)
+			sets.push_back(pSet);
+		physsoliddesc_t solid;
+		if (!pSet || !ReadFirstSolid(services, pSet, pszModel, solid))
+			continue;
+		physobjectdesc_t desc = ObjectDescOf(services, solid);
+		desc.pName = pszModel;
+		const Vector angles = VectorKey(entities[i], "angles");
+		IPhysicsObject *pObject =
+			pEnvironment->CreatePolyObject(services.m_pCollision->CollisionSetFindSolid(pSet, solid.index),
+										   VectorKey(entities[i], "origin"), QAngle(angles.x, angles.y, angles.z), &desc,
+										   false);
+		if (!pObject)
+			continue;
+		pObject->SetContents(CONTENTS_SOLID);
+		pObject->Wake();
+		const char *pszClass = entities[i].ValueForKey("classname");
+		objects.push_back({"entity " + std::to_string(i) + " " + (pszClass ? pszClass : "?") + " " + pszModel, pObject});
+	}
+}
+
+void HashBytes(uint32_t &hash, const void *pData, size_t size)
+{
+	const auto *pBytes = static_cast<const unsigned char *>(pData);
+	for (size_t i = 0; i < size; ++i)
+		hash = (hash ^ pBytes[i]) * 16777619u;
+}
+
+// Each object's place and sleep state, and a hash of them all.
+void PrintObjects(const std::vector<PhysicsCheckObject_t> &objects)
+{
+	uint32_t hash = 2166136261u;
+	for (const PhysicsCheckObject_t &object : objects)
+	{
+		Vector origin;
+		QAngle angles;
+		object.m_pObject->GetPosition(&origin, &angles);
+		const bool asleep = object.m_pObject->IsAsleep();
+		const float state[7] = {origin.x, origin.y, origin.z, angles.x, angles.y, angles.z, asleep ? 1.0f : 0.0f};
+		HashBytes(hash, state, sizeof(state));
+		if (object.m_pObject->IsStatic())
+			continue;
+		Msg("  %s: at (%.3f %.3f %.3f), angles (%.2f %.2f %.2f), %s\n", object.m_Description.c_str(), origin.x, origin.y,
+			origin.z, angles.x, angles.y, angles.z, asleep ? "asleep" : "awake");
+	}
+	Msg("physics_check: state hash %08x\n", hash);
+}
+} // namespace
+
+bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactory, const std::string &levelName,
+					   const std::string &tickText)
+{
+	int ticks = 0;
+	if (!ReadTickCount(tickText, ticks))
+	{
+		Warning("physics_check: \"%s\" is not a tick count from 0 to %d\n", tickText.c_str(), PHYSICS_CHECK_MAX_TICKS);
+		return false;
+	}
+	PhysicsCheckServices_t services;
+	if (!FindPhysicsServices(physicsFactory, services))
+	{
+		Warning("physics_check: the physics module is not loaded\n");
+		return false;
+	}
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = LoadLevelFile(pFileSystem, levelName, error);
+	if (!pLevel)
+	{
+		Warning("%s\n", error.c_str());
+		return false;
+	}
+	CPhysCollisionSet *pWorld =
+		services.m_pCollision->CreateCollisionSet(BuildBrushCollision(pLevel->World()).m_KeyText.c_str(),
+												  pLevel->WorldModelName().c_str());
+	IPhysicsEnvironment *pEnvironment = services.m_pPhysics->CreateEnvironment();
+	pEnvironment->SetSimulationTimestep(PHYSICS_CHECK_TICK);
+	pEnvironment->SetGravity(Vector(0, 0, -PHYSICS_CHECK_GRAVITY));
+	CPhysicsCheckSolver solver;
+	pEnvironment->SetCollisionSolver(&solver);
+	std::vector<PhysicsCheckObject_t> objects;
+	std::vector<CPhysCollisionSet *> sets{pWorld};
+	if (pWorld)
+		AddWorldObjects(services, pEnvironment, pWorld, objects);
+	AddEntityObjects(pFileSystem, services, pEnvironment, *pLevel, objects, sets);
+	Msg("physics_check: %s, %zu objects, %d ticks of %g s\n", pLevel->Name().c_str(), objects.size(), ticks,
+		PHYSICS_CHECK_TICK);
+	for (int tick = 0; tick < ticks; ++tick)
+		pEnvironment->Simulate(PHYSICS_CHECK_TICK);
+	PrintObjects(objects);
+	services.m_pPhysics->DestroyEnvironment(pEnvironment);
+	for (CPhysCollisionSet *pSet : sets)
+		services.m_pCollision->DestroyCollisionSet(pSet);
+	return true;
+}

@@ -1,0 +1,104 @@
+// "physics_check" run through the host executable: the physics demo level's
+// crates and barrel come to rest on the floor, on each other and on the ramp,
+// and fall asleep; broken arguments give their reason and exit code 1.
+#include "support/testsupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+
+using testsupport::BinDir;
+using testsupport::RunProcess;
+
+namespace
+{
+struct PhysicsCheckLine_t
+{
+	float m_flX = 0.0f, m_flY = 0.0f, m_flZ = 0.0f;
+	bool m_bAsleep = false;
+};
+
+// The printed objects by entity number.
+std::map<int, PhysicsCheckLine_t> ReadPhysicsCheckObjects(const std::string &output)
+{
+	std::map<int, PhysicsCheckLine_t> objects;
+	std::istringstream lines(output);
+	std::string line;
+	while (std::getline(lines, line))
+	{
+		int entity = 0;
+		PhysicsCheckLine_t object;
+		const size_t at = line.find(": at (");
+		if (std::sscanf(line.c_str(), "  entity %d", &entity) != 1 || at == std::string::npos ||
+			std::sscanf(line.c_str() + at, ": at (%f %f %f)", &object.m_flX, &object.m_flY, &object.m_flZ) != 3)
+			continue;
+		object.m_bAsleep = line.ends_with(", asleep");
+		objects[entity] = object;
+	}
+	return objects;
+}
+
+std::string PhysicsCheckHash(const std::string &output)
+{
+	const size_t at = output.find("state hash ");
+	return at == std::string::npos ? std::string() : output.substr(at, 19);
+}
+} // namespace
+
+TEST(PhysicsCheckTest, TheDemoLevelsObjectsComeToRestAndSleep)
+{
+	testsupport::ProcessResult result =
+		RunProcess({BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check", "physics_demo", "400"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::map<int, PhysicsCheckLine_t> objects = ReadPhysicsCheckObjects(result.m_Output);
+	ASSERT_EQ(objects.size(), 5u) << result.m_Output;
+	for (const auto &[entity, object] : objects)
+		EXPECT_TRUE(object.m_bAsleep) << "entity " << entity << "\n" << result.m_Output;
+
+	// Crates on the floor (top at 0) and on another crate (32 high); the crate
+	// in the pool (entity 5) is left out: it floats once fluids push.
+	const std::pair<int, float> restingHeights[] = {{2, 0.0f}, {3, 32.0f}, {4, 0.0f}};
+	for (const auto &[entity, height] : restingHeights)
+		EXPECT_NEAR(objects.at(entity).m_flZ, height, 0.1f) << "entity " << entity << "\n" << result.m_Output;
+	// The barrel stands on the ramp: its origin (the middle of its base) lies
+	// on the ramp's plane -0.5 x + 0.866 z = 192.
+	const PhysicsCheckLine_t &barrel = objects.at(6);
+	EXPECT_NEAR(-0.5f * barrel.m_flX + 0.8660254f * barrel.m_flZ - 192.0f, 0.0f, 0.1f) << result.m_Output;
+	EXPECT_LT(barrel.m_flX, -128.0f) << "still on the ramp";
+}
+
+TEST(PhysicsCheckTest, TwoRunsEndInTheSameState)
+{
+	const std::vector<std::string> command = {BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check",
+											  "physics_demo", "150"};
+	testsupport::ProcessResult first = RunProcess(command);
+	testsupport::ProcessResult second = RunProcess(command);
+	ASSERT_FALSE(PhysicsCheckHash(first.m_Output).empty()) << first.m_Output;
+	EXPECT_EQ(PhysicsCheckHash(first.m_Output), PhysicsCheckHash(second.m_Output));
+}
+
+TEST(PhysicsCheckTest, BrokenArgumentsGiveTheirReasonAndExitOne)
+{
+	struct Case
+	{
+		const char *m_pszLevel;
+		const char *m_pszTicks;
+		const char *m_pszReason;
+	};
+	const Case cases[] = {
+		{"physics_demo", "many", "physics_check: \"many\" is not a tick count from 0 to 100000\n"},
+		{"physics_demo", "1.5", "physics_check: \"1.5\" is not a tick count from 0 to 100000\n"},
+		{"physics_demo", "100001", "physics_check: \"100001\" is not a tick count from 0 to 100000\n"},
+		{"no_such_level", "10", "no_such_level"},
+	};
+	for (const Case &c : cases)
+	{
+		testsupport::ProcessResult result =
+			RunProcess({BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check", c.m_pszLevel, c.m_pszTicks});
+		EXPECT_EQ(result.m_nExitCode, 1) << c.m_pszTicks << "\n" << result.m_Output;
+		EXPECT_NE(result.m_Output.find(c.m_pszReason), std::string::npos) << result.m_Output;
+	}
+}
