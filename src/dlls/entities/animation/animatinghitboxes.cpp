@@ -124,37 +124,23 @@ bool CBaseAnimating::FindHitbox(const char *pszName, int &set, int &hitbox)
 
 bool CBaseAnimating::GetHitboxWorldBox(Vector &mins, Vector &maxs)
 {
-	StudioHeader_t *pStudioHdr = GetStudioHeader();
-	const StudioHitboxSet_t *pSet = pStudioHdr ? CurrentHitboxSet(*pStudioHdr) : nullptr;
-	if (!pSet || pSet->m_nHitboxes == 0)
-		return false;
-	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
-	CachedBonePointers(*pStudioHdr, bones);
-	mins.Init(FLT_MAX, FLT_MAX, FLT_MAX);
-	maxs.Init(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-	for (int i = 0; i < pSet->m_nHitboxes; ++i)
-	{
-		const StudioHitbox_t &hitbox = pSet->Hitbox(i);
-		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= MAXSTUDIOBONES || !bones[hitbox.m_nBone])
-			continue;
-		Vector boxMins;
-		Vector boxMaxs;
-		TransformBox(*bones[hitbox.m_nBone], hitbox.m_vecMin, hitbox.m_vecMax, boxMins, boxMaxs);
-		mins = mins.Min(boxMins);
-		maxs = maxs.Max(boxMaxs);
-	}
-	return true;
+	return UnionOfHitboxBoxes(nullptr, mins, maxs);
 }
 
 bool CBaseAnimating::GetHitboxLocalBox(Vector &mins, Vector &maxs)
+{
+	CalcAbsolutePosition();
+	Matrix3x4 worldToEntity;
+	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
+	return UnionOfHitboxBoxes(&worldToEntity, mins, maxs);
+}
+
+bool CBaseAnimating::UnionOfHitboxBoxes(const Matrix3x4 *pWorldToSpace, Vector &mins, Vector &maxs)
 {
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	const StudioHitboxSet_t *pSet = pStudioHdr ? CurrentHitboxSet(*pStudioHdr) : nullptr;
 	if (!pSet || pSet->m_nHitboxes == 0)
 		return false;
-	CalcAbsolutePosition();
-	Matrix3x4 worldToEntity;
-	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
 	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
 	CachedBonePointers(*pStudioHdr, bones);
 	mins.Init(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -164,11 +150,12 @@ bool CBaseAnimating::GetHitboxLocalBox(Vector &mins, Vector &maxs)
 		const StudioHitbox_t &hitbox = pSet->Hitbox(i);
 		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= MAXSTUDIOBONES || !bones[hitbox.m_nBone])
 			continue;
-		Matrix3x4 boneToEntity;
-		ConcatMatrices3x4(worldToEntity, *bones[hitbox.m_nBone], boneToEntity);
+		Matrix3x4 boneToSpace = *bones[hitbox.m_nBone];
+		if (pWorldToSpace)
+			ConcatMatrices3x4(*pWorldToSpace, *bones[hitbox.m_nBone], boneToSpace);
 		Vector boxMins;
 		Vector boxMaxs;
-		TransformBox(boneToEntity, hitbox.m_vecMin, hitbox.m_vecMax, boxMins, boxMaxs);
+		TransformBox(boneToSpace, hitbox.m_vecMin, hitbox.m_vecMax, boxMins, boxMaxs);
 		mins = mins.Min(boxMins);
 		maxs = maxs.Max(boxMaxs);
 	}

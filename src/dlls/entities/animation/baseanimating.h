@@ -330,6 +330,9 @@ private:
 	const struct StudioHitboxSet_t *CurrentHitboxSet(const StudioHeader_t &model) const;
 	// The entity's world matrix of each of the model's bones that the cache holds (null for others).
 	int CachedBonePointers(const StudioHeader_t &model, const Matrix3x4 **ppBones);
+	// The box holding every hitbox of the current set, in world space or, given
+	// a world-to-space matrix, in that space; false without hitboxes.
+	bool UnionOfHitboxBoxes(const Matrix3x4 *pWorldToSpace, Vector &mins, Vector &maxs);
 	// Fills the attachment's matrix, without checks beyond the header's.
 	bool AttachmentMatrix(const StudioHeader_t &model, int attachment, Matrix3x4 &out);
 
