@@ -1,8 +1,14 @@
 #include "dlls/entities/modelsounds/modelevents.h"
 
+#include "dlls/entities/util/engineservices.h"
+#include "game_shared/animation/sequenceresolution.h"
+#include "game_shared/studio/studioheader.h"
+#include "game_shared/studio/studiosequence.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -33,9 +39,28 @@ void AddFootstepSounds(const std::string &options, std::vector<std::string> &nam
 }
 } // namespace
 
-std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const modeldata_t *)
+std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const modeldata_t *pModel)
 {
-	return {};
+	std::vector<ModelSequenceEvents_t> sequences;
+	const StudioHeader_t *pStudioHdr = pModel && g_pModelInfo ? g_pModelInfo->GetStudioModelHeader(pModel) : nullptr;
+	if (!pStudioHdr)
+		return sequences;
+	for (int s = 0; s < pStudioHdr->SequenceCount(); ++s)
+	{
+		const StudioSequence_t &sequence = pStudioHdr->SequenceDesc(s);
+		ModelSequenceEvents_t entry{sequence.Label(), {}};
+		if (const StudioEvent_t *pEvents = GetResolvedEvents(sequence))
+		{
+			for (int e = 0; e < sequence.m_nEvents; ++e)
+			{
+				const StudioEvent_t &event = pEvents[e];
+				entry.m_Events.push_back({event.m_nEvent, event.m_nType,
+										  std::string(event.m_szOptions, strnlen(event.m_szOptions, sizeof(event.m_szOptions)))});
+			}
+		}
+		sequences.push_back(std::move(entry));
+	}
+	return sequences;
 }
 
 std::vector<std::string> CollectModelEventSoundNames(const char *pszModelName,

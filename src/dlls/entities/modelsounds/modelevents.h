@@ -21,8 +21,8 @@ struct ModelSequenceEvents_t
 	std::vector<ModelAnimEvent_t> m_Events;
 };
 
-// The model's sequences with their events. Models carry no sequences yet (a
-// studio model's description gives only its bounds), so every model answers none.
+// The model's sequences with their events, resolved, from the server's image of
+// the model; none for a model that is not a loaded studio model.
 std::vector<ModelSequenceEvents_t> GetModelSequenceEvents(const modeldata_t *pModel);
 
 // The sound names the events ask for, in event order: a client play-sound event
