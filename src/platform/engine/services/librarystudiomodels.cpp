@@ -35,11 +35,23 @@ StudioHeader_t *CLibraryStudioModels::Header(const modeldata_t *pModel)
 {
 	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
 		return nullptr;
-	const int modelIndex = HostLevel().Models().FindIndex(pModel->m_Name.c_str());
-	if (HostLevel().Models().Get(modelIndex) != pModel)
+	const int modelIndex = TableIndexOf(pModel);
+	if (modelIndex < 0)
 		return nullptr;
 	ModelCopy_t *pCopy = CopyOf(modelIndex);
 	return pCopy ? LibraryCopyHeader(pCopy->m_Image) : nullptr;
+}
+
+int CLibraryStudioModels::TableIndexOf(const modeldata_t *pModel)
+{
+	const auto known = m_IndexByModel.find(pModel);
+	if (known != m_IndexByModel.end() && HostLevel().Models().Get(known->second) == pModel)
+		return known->second;
+	const int modelIndex = HostLevel().Models().FindIndex(pModel->m_Name.c_str());
+	if (HostLevel().Models().Get(modelIndex) != pModel)
+		return -1;
+	m_IndexByModel[pModel] = modelIndex;
+	return modelIndex;
 }
 
 std::size_t CLibraryStudioModels::ImageSize(const modeldata_t *pModel)
@@ -52,6 +64,7 @@ void CLibraryStudioModels::Clear()
 {
 	m_Copies.clear();
 	m_IndexByHeader.clear();
+	m_IndexByModel.clear();
 }
 
 CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOf(int modelIndex)

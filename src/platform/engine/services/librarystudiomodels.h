@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CStudioModelData;
@@ -56,6 +57,9 @@ private:
 		std::vector<unsigned short> m_OwnAutoplay;
 	};
 
+	// The model's index in the table, found by name once and then by its entry;
+	// -1 for an entry the table does not hold.
+	int TableIndexOf(const modeldata_t *pModel);
 	ModelCopy_t *CopyOf(int modelIndex);
 	ModelCopy_t *CopyOfHeader(const StudioHeader_t *pHeader);
 	ModelCopy_t &MakeCopy(int modelIndex, const modeldata_t &model);
@@ -65,4 +69,5 @@ private:
 	const char *m_pszLibrary;
 	std::map<int, ModelCopy_t> m_Copies;
 	std::map<const StudioHeader_t *, int> m_IndexByHeader;
+	std::unordered_map<const modeldata_t *, int> m_IndexByModel;
 };
