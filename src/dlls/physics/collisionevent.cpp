@@ -38,6 +38,10 @@ void CCollisionEvent::PostCollision(physcontact_t *pEvent)
 	}
 }
 
+void CCollisionEvent::RunQueuesAfterStep()
+{
+}
+
 CCollisionEvent &PhysCollisionEvents()
 {
 	static CCollisionEvent s_CollisionEvents;

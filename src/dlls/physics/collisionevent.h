@@ -23,6 +23,17 @@ class CCollisionEvent final : public IPhysicsCollisionEvent
 public:
 	// Both sides are told, in order; an entity that is both sides is told once.
 	void PostCollision(physcontact_t *pEvent) override;
+
+	// Touch events raised while this is set wait for the queue run after the step.
+	void SetBufferTouchEvents(bool bBuffer) { m_bBufferTouchEvents = bBuffer; }
+	// Whether a listener or solver callback is running now.
+	bool IsInCallback() const { return m_nCallbackDepth > 0; }
+	// Runs the work the step queued, after each physics step.
+	void RunQueuesAfterStep();
+
+private:
+	int m_nCallbackDepth = 0;
+	bool m_bBufferTouchEvents = false;
 };
 
 CCollisionEvent &PhysCollisionEvents();
