@@ -49,6 +49,21 @@ struct physcontact_t
 	// Each body's velocity before and after the contact was resolved.
 	Vector preVelocity[2];
 	Vector postVelocity[2];
+	// Each body's surface property index.
+	int surfaceProps[2];
+	// Whether either body is driven by a shadow controller.
+	bool isShadowCollision;
+	// Seconds of simulation since the pair last came into contact (a large
+	// value for a pair meeting for the first time).
+	float deltaCollisionTime;
+};
+
+// Where two bodies touch: the middle of their overlap and the normal pointing
+// out of the second body towards the first.
+struct phystouch_t
+{
+	Vector contactPoint;
+	Vector surfaceNormal;
 };
 
 // Told by the environment, after a step, of each pair of bodies that came into
@@ -57,10 +72,32 @@ class IPhysicsCollisionEvent
 {
 public:
 	virtual void PostCollision(physcontact_t *pEvent) = 0;
+	// Told just before PostCollision of the same contact.
+	virtual void PreCollision(physcontact_t *) {}
+	// A body sliding on the body it touches, once per substep while it slides:
+	// energy is the work friction did on it in the substep (kg x inches^2/s^2),
+	// with the body's surface property first; the contact's other body is the
+	// second object of the touch record's pair.
+	virtual void Friction(IPhysicsObject *, float, int, int, const phystouch_t *) {}
+	// A pair of bodies that started touching (after its PostCollision), and one
+	// whose bodies no longer touch after a substep.
+	virtual void StartTouch(IPhysicsObject *, IPhysicsObject *, const phystouch_t *) {}
+	virtual void EndTouch(IPhysicsObject *, IPhysicsObject *, const phystouch_t *) {}
+	// A body whose box started or stopped reaching into a fluid's volume.
+	virtual void FluidStartTouch(IPhysicsObject *, IPhysicsFluidController *) {}
+	virtual void FluidEndTouch(IPhysicsObject *, IPhysicsFluidController *) {}
+	// After a Simulate call that ran substeps, once it no longer simulates.
+	virtual void PostSimulationFrame() {}
+	// A body entering or leaving a trigger body (this library makes none yet).
+	virtual void ObjectEnterTrigger(IPhysicsObject *, IPhysicsObject *) {}
+	virtual void ObjectLeaveTrigger(IPhysicsObject *, IPhysicsObject *) {}
 
 protected:
 	~IPhysicsCollisionEvent() = default;
 };
+
+// The overlap, in inches, beyond which a pair is reported as penetrating.
+constexpr float PENETRATION_REPORT_DEPTH = 1.0f;
 
 // Asked by the environment, once for each pair of bodies whose boxes start to
 // overlap, whether the two may collide; the answer holds until either body
@@ -70,6 +107,14 @@ class IPhysicsCollisionSolver
 public:
 	virtual int ShouldCollide(IPhysicsObject *pObject0, IPhysicsObject *pObject1, void *pGameData0,
 							  void *pGameData1) = 0;
+	// Asked after a substep for each pair of bodies overlapping deeper than
+	// PENETRATION_REPORT_DEPTH; the seconds are the substep's. The answer is
+	// not used yet: the pair is pushed apart in any case.
+	virtual int ShouldSolvePenetration(IPhysicsObject *, IPhysicsObject *, void *, void *, float) { return 1; }
+	// Whether a body touched by a moving one may wake (not asked yet).
+	virtual bool ShouldWakeObject(IPhysicsObject *) { return true; }
+	// How many more collision checks a substep may make beyond the count (not asked yet).
+	virtual int AdditionalCollisionChecks(int) { return 0; }
 
 protected:
 	~IPhysicsCollisionSolver() = default;
@@ -220,6 +265,20 @@ protected:
 	~IPhysicsEnvironment() = default;
 };
 
+// Which solids of one model collide with each other (a ragdoll's bones): every
+// pair of solid indices collides until switched off.
+class IPhysicsSolidPairRules
+{
+public:
+	virtual void EnableCollisions(int solid0, int solid1) = 0;
+	virtual void DisableCollisions(int solid0, int solid1) = 0;
+	// False for a pair switched off; true for indices outside the rules.
+	virtual bool ShouldCollide(int solid0, int solid1) const = 0;
+
+protected:
+	~IPhysicsSolidPairRules() = default;
+};
+
 class IQPhysics
 {
 public:
@@ -227,6 +286,12 @@ public:
 	virtual void DestroyEnvironment(IPhysicsEnvironment *pEnvironment) = 0;
 	virtual IPhysicsObjectPairHash *CreateObjectPairHash() = 0;
 	virtual void DestroyObjectPairHash(IPhysicsObjectPairHash *pHash) = 0;
+	// The solid pair rules of a model index, made for the solid count when
+	// missing; Find answers null when none were made. They live until
+	// DestroyAllSolidPairRules.
+	virtual IPhysicsSolidPairRules *FindOrCreateSolidPairRules(int modelIndex, int solidCount) = 0;
+	virtual IPhysicsSolidPairRules *FindSolidPairRules(int modelIndex) = 0;
+	virtual void DestroyAllSolidPairRules() = 0;
 
 protected:
 	~IQPhysics() = default;

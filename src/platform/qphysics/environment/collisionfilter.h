@@ -20,6 +20,7 @@ public:
 	bool needBroadphaseCollision(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1) const override;
 
 	void SetSolver(IPhysicsCollisionSolver *pSolver) { m_pSolver = pSolver; }
+	IPhysicsCollisionSolver *Solver() const { return m_pSolver; }
 	void SetPairHash(IPhysicsObjectPairHash *pHash) { m_pPairHash = pHash; }
 	// Forgets every answer about the body (it re-checks its filter or goes).
 	void Forget(const CPhysicsObject *pObject);

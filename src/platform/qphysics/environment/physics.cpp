@@ -22,3 +22,17 @@ void CPhysics::DestroyObjectPairHash(IPhysicsObjectPairHash *pHash)
 {
 	delete static_cast<CObjectPairHash *>(pHash);
 }
+
+IPhysicsSolidPairRules *CPhysics::FindOrCreateSolidPairRules(int modelIndex, int solidCount)
+{
+	std::unique_ptr<CSolidPairRules> &pRules = m_SolidPairRules[modelIndex];
+	if (!pRules)
+		pRules = std::make_unique<CSolidPairRules>(solidCount);
+	return pRules.get();
+}
+
+IPhysicsSolidPairRules *CPhysics::FindSolidPairRules(int modelIndex)
+{
+	auto it = m_SolidPairRules.find(modelIndex);
+	return it == m_SolidPairRules.end() ? nullptr : it->second.get();
+}

@@ -20,6 +20,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -27,6 +28,10 @@ namespace
 constexpr float ENVIRONMENT_MAX_SECONDS_PER_CALL = 1.0f;
 // Contacts farther apart than this (metres) are Bullet's look-ahead, no touch.
 constexpr btScalar ENVIRONMENT_TOUCH_DISTANCE = 0.01f;
+// Inches per second below which a touching body does not slide.
+constexpr float ENVIRONMENT_MIN_SLIDE_SPEED = 1.0f;
+// The seconds since the last contact reported for a pair meeting for the first time.
+constexpr float ENVIRONMENT_FIRST_CONTACT_GAP = 1000.0f;
 
 const physobjectdesc_t &DefaultObjectParams()
 {
@@ -497,6 +502,8 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 	for (int i = 0; i < substeps; ++i)
 		RunSubstep();
 	m_bSimulating = false;
+	if (substeps > 0 && m_pCollisionEvents)
+		m_pCollisionEvents->PostSimulationFrame();
 }
 
 void CPhysicsEnvironment::RunSubstep()
@@ -509,11 +516,13 @@ void CPhysicsEnvironment::RunSubstep()
 	}
 	PrepareSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
+	m_flSimulatedTime += m_flTimestep;
 	m_Filter.ForgetPartedPairs();
 	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
 		group->CheckErrors();
 	ReportBrokenConstraints();
 	ReportNewCollisions();
+	ReportFluidChanges();
 	ReportSleepChanges();
 	FinishDestruction();
 }
@@ -535,10 +544,79 @@ void CPhysicsEnvironment::ReportBrokenConstraints()
 	}
 }
 
+namespace
+{
+// The middle of the manifold's contacts and its normal out of body 1, in the
+// game's units; the deepest overlap in inches (0 without overlap).
+struct ManifoldSummary
+{
+	phystouch_t touch;
+	float depth;
+	// The bodies' normal push in the substep (kg x inches/s) and the combined friction.
+	float normalImpulse;
+	float friction;
+};
+
+ManifoldSummary SummariseManifold(const btPersistentManifold &manifold)
+{
+	btVector3 point(0, 0, 0), normal(0, 0, 0);
+	ManifoldSummary summary{};
+	for (int c = 0; c < manifold.getNumContacts(); ++c)
+	{
+		const btManifoldPoint &contact = manifold.getContactPoint(c);
+		point += (contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * 0.5f;
+		normal += contact.m_normalWorldOnB;
+		summary.depth = std::max(summary.depth, static_cast<float>(-contact.getDistance()) * INCHES_PER_METRE);
+		summary.normalImpulse += static_cast<float>(contact.getAppliedImpulse()) * INCHES_PER_METRE;
+		summary.friction = std::max(summary.friction, static_cast<float>(contact.m_combinedFriction));
+	}
+	summary.touch.contactPoint = MetresToInches(point / btScalar(manifold.getNumContacts()));
+	summary.touch.surfaceNormal = FromBulletDirection(normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized());
+	return summary;
+}
+
+// A pair still touching after the substep.
+struct TouchingPair
+{
+	CPhysicsObject *pObjects[2];
+	ManifoldSummary summary;
+};
+
+// Each moving body of the pair that slides on the other is told of the work
+// friction did on it in the substep.
+void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
+{
+	for (int index = 0; index < 2; ++index)
+	{
+		CPhysicsObject *pObject = pair.pObjects[index];
+		CPhysicsObject *pOther = pair.pObjects[1 - index];
+		if (!pObject->IsMoveable() || pObject->IsDestroyed() || pOther->IsDestroyed())
+			continue;
+		const Vector &point = pair.summary.touch.contactPoint;
+		const Vector &normal = pair.summary.touch.surfaceNormal;
+		Vector velocity, otherVelocity;
+		pObject->GetVelocityAtPoint(point, &velocity);
+		pOther->GetVelocityAtPoint(point, &otherVelocity);
+		Vector relative = velocity - otherVelocity;
+		relative -= normal * DotProduct(relative, normal);
+		const float slideSpeed = relative.Length();
+		if (slideSpeed < ENVIRONMENT_MIN_SLIDE_SPEED)
+			continue;
+		const float energy = pair.summary.friction * pair.summary.normalImpulse * slideSpeed;
+		if (energy <= 0.0f)
+			continue;
+		phystouch_t touch = pair.summary.touch;
+		events.Friction(pObject, energy, pObject->GetMaterialIndex(), pOther->GetMaterialIndex(), &touch);
+	}
+}
+} // namespace
+
 void CPhysicsEnvironment::ReportNewCollisions()
 {
 	std::set<SerialPair> touching;
-	std::vector<physcontact_t> events;
+	std::vector<std::pair<physcontact_t, phystouch_t>> events;
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating;
+	std::vector<TouchingPair> sliding;
 	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
@@ -548,8 +626,16 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
 		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
 							  std::max(pObject0->Serial(), pObject1->Serial()));
-		if (!touching.insert(pair).second || m_Touching.contains(pair))
+		if (!touching.insert(pair).second)
 			continue;
+		const ManifoldSummary summary = SummariseManifold(manifold);
+		if (summary.depth > PENETRATION_REPORT_DEPTH)
+			penetrating.emplace_back(pObject0, pObject1);
+		if (m_Touching.contains(pair))
+		{
+			sliding.push_back({{pObject0, pObject1}, summary});
+			continue;
+		}
 		physcontact_t event{};
 		event.pObjects[0] = pObject0;
 		event.pObjects[1] = pObject1;
@@ -558,25 +644,107 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		pObject0->GetVelocity(&event.postVelocity[0], nullptr);
 		pObject1->GetVelocity(&event.postVelocity[1], nullptr);
 		event.collisionSpeed = (event.preVelocity[0] - event.preVelocity[1]).Length();
-		btVector3 point(0, 0, 0), normal(0, 0, 0);
-		for (int c = 0; c < manifold.getNumContacts(); ++c)
-		{
-			const btManifoldPoint &contact = manifold.getContactPoint(c);
-			point += (contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * 0.5f;
-			normal += contact.m_normalWorldOnB;
-		}
-		event.contactPoint = MetresToInches(point / btScalar(manifold.getNumContacts()));
-		event.surfaceNormal = FromBulletDirection(normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized());
-		events.push_back(event);
+		event.contactPoint = summary.touch.contactPoint;
+		event.surfaceNormal = summary.touch.surfaceNormal;
+		event.surfaceProps[0] = pObject0->GetMaterialIndex();
+		event.surfaceProps[1] = pObject1->GetMaterialIndex();
+		event.isShadowCollision = pObject0->GetShadowController() || pObject1->GetShadowController();
+		auto last = m_LastContactTime.find(pair);
+		event.deltaCollisionTime = last == m_LastContactTime.end() ? ENVIRONMENT_FIRST_CONTACT_GAP
+																	 : m_flSimulatedTime - last->second;
+		m_LastContactTime[pair] = m_flSimulatedTime;
+		events.emplace_back(event, summary.touch);
 	}
+	std::vector<SerialPair> parted;
+	std::set_difference(m_Touching.begin(), m_Touching.end(), touching.begin(), touching.end(),
+						std::back_inserter(parted));
 	m_Touching = std::move(touching);
-	for (physcontact_t &event : events)
+	for (auto &[event, touch] : events)
 	{
-		const bool bGone = static_cast<CPhysicsObject *>(event.pObjects[0])->IsDestroyed() ||
-						   static_cast<CPhysicsObject *>(event.pObjects[1])->IsDestroyed();
-		if (!bGone && m_pCollisionEvents)
-			m_pCollisionEvents->PostCollision(&event);
+		auto *pObject0 = static_cast<CPhysicsObject *>(event.pObjects[0]);
+		auto *pObject1 = static_cast<CPhysicsObject *>(event.pObjects[1]);
+		if (pObject0->IsDestroyed() || pObject1->IsDestroyed() || !m_pCollisionEvents)
+			continue;
+		m_pCollisionEvents->PreCollision(&event);
+		m_pCollisionEvents->PostCollision(&event);
+		if (!pObject0->IsDestroyed() && !pObject1->IsDestroyed())
+			m_pCollisionEvents->StartTouch(pObject0, pObject1, &touch);
 	}
+	ReportPartedPairs(parted);
+	if (m_pCollisionEvents)
+	{
+		for (const TouchingPair &pair : sliding)
+			ReportSlide(*m_pCollisionEvents, pair);
+	}
+	ReportPenetrations(penetrating);
+}
+
+void CPhysicsEnvironment::ReportPartedPairs(const std::vector<SerialPair> &parted)
+{
+	if (!m_pCollisionEvents)
+		return;
+	for (const SerialPair &pair : parted)
+	{
+		CPhysicsObject *pObject0 = FindObjectBySerial(pair.first);
+		CPhysicsObject *pObject1 = FindObjectBySerial(pair.second);
+		if (!pObject0 || !pObject1 || pObject0->IsDestroyed() || pObject1->IsDestroyed())
+			continue;
+		const phystouch_t touch{};
+		m_pCollisionEvents->EndTouch(pObject0, pObject1, &touch);
+	}
+}
+
+void CPhysicsEnvironment::ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs)
+{
+	IPhysicsCollisionSolver *pSolver = m_Filter.Solver();
+	if (!pSolver)
+		return;
+	for (auto [pObject0, pObject1] : pairs)
+	{
+		if (!pObject0->IsDestroyed() && !pObject1->IsDestroyed())
+			pSolver->ShouldSolvePenetration(pObject0, pObject1, pObject0->GetGameData(), pObject1->GetGameData(),
+											m_flTimestep);
+	}
+}
+
+void CPhysicsEnvironment::ReportFluidChanges()
+{
+	std::set<std::pair<CPhysicsFluidController *, int>> inside;
+	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
+	{
+		for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+		{
+			if (object.get() != controller->GetFluidObject() && !object->IsDestroyed() &&
+				controller->SubmergedShare(*object) > 0.0f)
+				inside.emplace(controller.get(), object->Serial());
+		}
+	}
+	std::vector<std::pair<CPhysicsFluidController *, int>> entered, left;
+	std::set_difference(inside.begin(), inside.end(), m_InFluid.begin(), m_InFluid.end(), std::back_inserter(entered));
+	std::set_difference(m_InFluid.begin(), m_InFluid.end(), inside.begin(), inside.end(), std::back_inserter(left));
+	m_InFluid = std::move(inside);
+	if (!m_pCollisionEvents)
+		return;
+	for (auto [pController, serial] : entered)
+	{
+		if (CPhysicsObject *pObject = FindObjectBySerial(serial))
+			m_pCollisionEvents->FluidStartTouch(pObject, pController);
+	}
+	for (auto [pController, serial] : left)
+	{
+		CPhysicsObject *pObject = FindObjectBySerial(serial);
+		const bool bHeld = std::any_of(m_FluidControllers.begin(), m_FluidControllers.end(),
+									   [pController](const auto &controller) { return controller.get() == pController; });
+		if (pObject && !pObject->IsDestroyed() && bHeld)
+			m_pCollisionEvents->FluidEndTouch(pObject, pController);
+	}
+}
+
+CPhysicsObject *CPhysicsEnvironment::FindObjectBySerial(int serial) const
+{
+	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+						   [serial](const auto &object) { return object->Serial() == serial; });
+	return it == m_Objects.end() ? nullptr : it->get();
 }
 
 void CPhysicsEnvironment::ReportSleepChanges()

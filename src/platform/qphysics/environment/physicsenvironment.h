@@ -14,6 +14,7 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -132,7 +133,14 @@ private:
 	// collisions, sleep and wake, then the destruction that waited.
 	void RunSubstep();
 	void ReportBrokenConstraints();
+	// New contacts (pre- and post-collision, then start of touch), pairs that
+	// parted, bodies sliding on what they touch and pairs overlapping deeply.
 	void ReportNewCollisions();
+	void ReportPartedPairs(const std::vector<SerialPair> &parted);
+	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
+	// Bodies whose boxes came to reach into a fluid's volume or left it.
+	void ReportFluidChanges();
+	CPhysicsObject *FindObjectBySerial(int serial) const;
 	void ReportSleepChanges();
 	void FinishDestruction();
 	// The controllers' pushes for the coming substep: motion controllers by
@@ -169,6 +177,11 @@ private:
 	std::vector<std::unique_ptr<CPhysicsFluidController>> m_DestroyedFluidControllers;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
+	// The simulated time at which each pair last came into contact.
+	std::map<SerialPair, float> m_LastContactTime;
+	// The bodies (by serial) inside each fluid after the last substep.
+	std::set<std::pair<CPhysicsFluidController *, int>> m_InFluid;
+	float m_flSimulatedTime = 0.0f;
 	// Whether each body (by serial) was asleep after the last substep.
 	std::vector<char> m_WasAsleep;
 	IPhysicsCollisionEvent *m_pCollisionEvents = nullptr;
