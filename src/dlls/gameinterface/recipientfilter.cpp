@@ -170,6 +170,11 @@ CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, const char *p
 {
 }
 
+CPASAttenuationFilter::CPASAttenuationFilter(const Vector &origin, int soundLevel) : CPASFilter(origin)
+{
+	FilterByAttenuation(origin, AttenuationForSoundLevel(soundLevel));
+}
+
 float CPASAttenuationFilter::AttenuationForSoundLevel(int soundLevel)
 {
 	return soundLevel < 51 ? 4.0f : 20.0f / static_cast<float>(soundLevel - 50);

@@ -100,6 +100,8 @@ public:
 	CPASAttenuationFilter(CBaseEntity *pEntity, float flAttenuation);
 	CPASAttenuationFilter(CBaseEntity *pEntity, int soundLevel);
 	CPASAttenuationFilter(CBaseEntity *pEntity, const char *pszSoundName);
+	// The players who can hear a sound of the level at the position.
+	CPASAttenuationFilter(const Vector &origin, int soundLevel);
 
 	// 4.0 below level 51, else 20 / (level - 50).
 	static float AttenuationForSoundLevel(int soundLevel);

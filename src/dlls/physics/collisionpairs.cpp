@@ -1,57 +1,68 @@
 #include "dlls/physics/collisionpairs.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "interfaces/iqphysics.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <set>
-#include <utility>
+IPhysicsObjectPairHash *g_pPhysicsObjectPairHash = nullptr;
+IQPhysics *g_pQPhysics = nullptr;
 
 namespace
 {
-using HandlePair = std::pair<uint32_t, uint32_t>;
-
-std::set<HandlePair> &ExcludedPairs()
+void *PairKey(const void *pKey)
 {
-	static std::set<HandlePair> s_Pairs;
-	return s_Pairs;
+	return const_cast<void *>(pKey);
 }
 
-HandlePair MakePair(const CBaseEntity *pEntity0, const CBaseEntity *pEntity1)
+void RecheckObject(IPhysicsObject *pObject)
 {
-	const uint32_t first = pEntity0->GetRefEHandle().ToInt();
-	const uint32_t second = pEntity1->GetRefEHandle().ToInt();
-	return {std::min(first, second), std::max(first, second)};
+	if (!pObject->IsStatic())
+		pObject->RecheckCollisionFilter();
 }
 } // namespace
 
 void PhysDisableEntityCollisions(CBaseEntity *pEntity0, CBaseEntity *pEntity1)
 {
-	if (pEntity0 && pEntity1 && pEntity0 != pEntity1)
-		ExcludedPairs().insert(MakePair(pEntity0, pEntity1));
+	if (!pEntity0 || !pEntity1 || pEntity0 == pEntity1 || !g_pPhysicsObjectPairHash)
+		return;
+	g_pPhysicsObjectPairHash->AddObjectPair(pEntity0, pEntity1);
+	pEntity0->RecheckCollisionRules();
+	pEntity1->RecheckCollisionRules();
 }
 
 void PhysEnableEntityCollisions(CBaseEntity *pEntity0, CBaseEntity *pEntity1)
 {
-	if (pEntity0 && pEntity1)
-		ExcludedPairs().erase(MakePair(pEntity0, pEntity1));
+	if (!pEntity0 || !pEntity1 || !g_pPhysicsObjectPairHash)
+		return;
+	g_pPhysicsObjectPairHash->RemoveObjectPair(pEntity0, pEntity1);
+	pEntity0->RecheckCollisionRules();
+	pEntity1->RecheckCollisionRules();
+}
+
+void PhysDisableObjectCollisions(IPhysicsObject *pObject0, IPhysicsObject *pObject1)
+{
+	if (!pObject0 || !pObject1 || pObject0 == pObject1 || !g_pPhysicsObjectPairHash)
+		return;
+	g_pPhysicsObjectPairHash->AddObjectPair(pObject0, pObject1);
+	RecheckObject(pObject0);
+	RecheckObject(pObject1);
+}
+
+void PhysEnableObjectCollisions(IPhysicsObject *pObject0, IPhysicsObject *pObject1)
+{
+	if (!pObject0 || !pObject1 || !g_pPhysicsObjectPairHash)
+		return;
+	g_pPhysicsObjectPairHash->RemoveObjectPair(pObject0, pObject1);
+	RecheckObject(pObject0);
+	RecheckObject(pObject1);
 }
 
 bool PhysEntityInExcludedPair(const CBaseEntity *pEntity)
 {
-	if (!pEntity)
-		return false;
-	const uint32_t handle = pEntity->GetRefEHandle().ToInt();
-	return std::any_of(ExcludedPairs().begin(), ExcludedPairs().end(),
-					   [handle](const HandlePair &pair) { return pair.first == handle || pair.second == handle; });
+	return pEntity && g_pPhysicsObjectPairHash && g_pPhysicsObjectPairHash->IsObjectInHash(PairKey(pEntity));
 }
 
-bool PhysEntityPairExcluded(const CBaseEntity *pEntity0, const CBaseEntity *pEntity1)
+bool PhysEntityCollisionsAreDisabled(const CBaseEntity *pEntity0, const CBaseEntity *pEntity1)
 {
-	return pEntity0 && pEntity1 && ExcludedPairs().count(MakePair(pEntity0, pEntity1)) != 0;
-}
-
-void PhysClearExcludedPairs()
-{
-	ExcludedPairs().clear();
+	return pEntity0 && pEntity1 && g_pPhysicsObjectPairHash &&
+		   g_pPhysicsObjectPairHash->IsObjectPairInHash(PairKey(pEntity0), PairKey(pEntity1));
 }

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/physics/collisionpairs.h"
+#include "qphysics/environment/objectpairhash.h"
 #include "interfaces/contents.h"
 #include "interfaces/istaticpropmgrserver.h"
 
@@ -48,10 +49,11 @@ protected:
 							 "  { box ( 256 -512 0 ) ( 272 512 256 ) } }\n"
 							 "{ \"classname\" \"func_box\" \"origin\" \"0 0 8\" { box ( -8 -8 0 ) ( 8 8 16 ) } }\n");
 		g_pStaticPropMgr = &m_StaticProps;
+		g_pPhysicsObjectPairHash = &m_PairHash;
 	}
 	void TearDown() override
 	{
-		PhysClearExcludedPairs();
+		g_pPhysicsObjectPairHash = nullptr;
 		g_pGameRules = nullptr;
 		g_pStaticPropMgr = nullptr;
 		LevelTraceTest::TearDown();
@@ -67,6 +69,7 @@ protected:
 		return pEntity;
 	}
 	CStaticProps m_StaticProps;
+	CObjectPairHash m_PairHash;
 };
 } // namespace
 

@@ -84,7 +84,11 @@ TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTh
 
 	// 30 kg at 3 units/s (90), then at 4 (120); each starts touching the box's side.
 	// Contacts are found at the start of a substep: each impact is told in the second.
+	// A collision is told only between bodies that both have an entity.
+	CBaseEntity *pStriker = Create("info_landmark");
+	ASSERT_NE(pStriker, nullptr);
 	IPhysicsObject *pSlow = LooseBody(Vector(-12, 0, 16), 30.0f);
+	pSlow->SetGameData(pStriker);
 	Push(pSlow, Vector(3, 0, 0));
 	Run(2);
 	EXPECT_FALSE(pBody->IsMotionEnabled());
@@ -92,6 +96,7 @@ TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTh
 	physenv->DestroyObject(pSlow);
 
 	IPhysicsObject *pFast = LooseBody(Vector(12, 0, 16), 30.0f);
+	pFast->SetGameData(pStriker);
 	Push(pFast, Vector(-4, 0, 0));
 	Run(2);
 	EXPECT_TRUE(pBody->IsMotionEnabled());

@@ -13,6 +13,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/mapdata/keyparsing.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/sounds/frictionsounds.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqengineserver.h"
@@ -186,6 +187,7 @@ CBaseEntity::CBaseEntity(bool bServerOnly)
 
 CBaseEntity::~CBaseEntity()
 {
+	PhysCleanupFrictionSounds(this);
 	DestroyPhysicsObject();
 	PhysicsClearTouchList(this);
 	PhysicsClearGroundList(this);

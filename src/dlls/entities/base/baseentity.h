@@ -36,6 +36,7 @@ class CBaseAnimating;
 class CBaseEntity;
 class CBaseCombatCharacter;
 struct gamephyscontact_t;
+class IServerVehicle;
 struct StepSimulationData;
 
 // How a "use" acts on what it reaches.
@@ -666,6 +667,13 @@ public:
 	// Combat characters: the entity as one, and the collisions its physics shadow reports.
 	virtual CBaseCombatCharacter *GetCombatCharacter() { return nullptr; }
 	virtual void PhysicsShadowCollision(int, const gamephyscontact_t *) {}
+	// A body of the entity sliding on another: the scrape sound by default
+	// (physics/collision/entitycollisionhooks.cpp).
+	virtual void PhysicsFriction(IPhysicsObject *pObject, float energy, int surfaceProps, int surfacePropsHit);
+	// True makes the entity's bodies collide with the other's whatever the other rules say.
+	virtual bool ForcePhysicsCollide(CBaseEntity *) { return false; }
+	// The vehicle the entity is, or null.
+	virtual IServerVehicle *GetServerVehicle() { return nullptr; }
 
 	// Player movement services (movement/playermovementservices.cpp).
 	void SetMoveCollide(MoveCollide_t moveCollide);

@@ -5,6 +5,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/damage/lastattackdir.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/collision/physcallbacks.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/icollideable.h"
 #include "dlls/entities/util/zerovector.h"
@@ -53,6 +54,11 @@ Vector DirectionBetween(const Vector &from, const Vector &to)
 
 int CBaseEntity::TakeDamage(const CTakeDamageInfo &inputInfo)
 {
+	if (PhysDamageMustWait())
+	{
+		PhysCallbackDamage(this, inputInfo);
+		return 0;
+	}
 	if (CarriesForce(inputInfo.GetDamageType()))
 		WarnOfMissingForce(inputInfo);
 	if (!PassesDamageFilter(inputInfo))

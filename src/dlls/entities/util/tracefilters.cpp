@@ -132,7 +132,7 @@ bool CTraceFilterEntity::ShouldHitEntity(IHandleEntity *pHandleEntity, int conte
 	CBaseEntity *pEntity = UTIL_EntityFromHandle(pHandleEntity);
 	if (UTIL_EntityHasMatchingRootParent(m_pRootParent, pEntity))
 		return false;
-	if (m_bCheckCollisionPairs && PhysEntityPairExcluded(m_pEntity, pEntity))
+	if (m_bCheckCollisionPairs && PhysEntityCollisionsAreDisabled(m_pEntity, pEntity))
 		return false;
 	return CTraceFilterSimple::ShouldHitEntity(pHandleEntity, contentsMask);
 }

@@ -5,6 +5,7 @@
 
 #include "ostrum1/mathlib/vector.h"
 
+class CBaseEntity;
 class IPhysicsObject;
 
 // One step of a table: at this squared speed (or squared angular speed) and
@@ -39,17 +40,25 @@ struct impactdamagecurve_t
 const impactdamagecurve_t &DefaultNPCImpactDamageTable();
 const impactdamagecurve_t &DefaultPlayerImpactDamageTable();
 
-// What the physics simulation reports when two objects collide: the two objects
-// and their velocities before and after, the contact point and the normal
-// (pointing from object 0 to object 1).
+// What the physics simulation reports when two objects collide: the two objects,
+// their surface properties, whether the contact counts as a collision and as a
+// shadow collision, the seconds since the pair last met and the speed at which
+// they met; their velocities before and after, the contact point and the normal
+// (pointing from object 0 to object 1), and the entities owning them.
 struct gamephyscontact_t
 {
 	IPhysicsObject *pObjects[2] = {nullptr, nullptr};
+	int surfaceProps[2] = {0, 0};
+	bool isCollision = true;
+	bool isShadowCollision = false;
+	float deltaCollisionTime = 0.0f;
+	float collisionSpeed = 0.0f;
 	Vector preVelocity[2];
 	Vector postVelocity[2];
 	Vector preAngularVelocity[2];
 	Vector contactPoint;
 	Vector contactNormal;
+	CBaseEntity *pEntities[2] = {nullptr, nullptr};
 };
 
 // The damage the other object of the event does to object `index`, by the

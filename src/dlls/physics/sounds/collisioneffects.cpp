@@ -1,0 +1,87 @@
+#include "dlls/physics/sounds/collisioneffects.h"
+
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/screeneffects.h"
+#include "dlls/physics/collisionevent.h"
+#include "game_shared/effectdispatch.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/convar/convar.h"
+
+ConVar collision_shake_amp("collision_shake_amp", "0.2");
+ConVar collision_shake_freq("collision_shake_freq", "0.5");
+ConVar collision_shake_time("collision_shake_time", "0.5");
+
+namespace
+{
+constexpr float EFFECT_CONCRETE_DUST_ENERGY = 7840.0f;
+constexpr float EFFECT_DIRT_DUST_ENERGY = 2250.0f;
+constexpr float EFFECT_SPARKS_ENERGY = 25000.0f;
+constexpr float EFFECT_SHAKE_MIN_MASS = 500.0f;
+constexpr float EFFECT_SHAKE_MIN_SPEED = 30.0f;
+constexpr float EFFECT_SHAKE_MIN_GAP = 0.25f;
+
+char EffectMaterialOf(int surfaceProps)
+{
+	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps ? g_pPhysicsSurfaceProps->GetSurfaceData(surfaceProps) : nullptr;
+	return pSurface ? static_cast<char>(pSurface->m_nGameMaterial & 0xFF) : '\0';
+}
+
+void DispatchDust(const Vector &origin, const Vector &direction, float size, float speed)
+{
+	CEffectData data;
+	data.m_vOrigin = origin;
+	data.m_vNormal = direction;
+	data.m_flScale = size;
+	data.m_flMagnitude = speed;
+	DispatchEffect(PHYSICS_DUST_EFFECT, data);
+}
+} // namespace
+
+void PhysFrictionEffect(const Vector &contactPoint, const Vector &velocity, float energy, int surfaceProps,
+						int surfacePropsHit)
+{
+	Vector direction = -velocity;
+	VectorNormalize(direction);
+	const char hit = EffectMaterialOf(surfacePropsHit);
+	if ((hit == 'C' && energy >= EFFECT_CONCRETE_DUST_ENERGY) || (hit == 'D' && energy >= EFFECT_DIRT_DUST_ENERGY))
+		DispatchDust(contactPoint, direction, 1.0f, 16.0f);
+	const char own = EffectMaterialOf(surfaceProps);
+	if (energy > EFFECT_SPARKS_ENERGY && (own == 'M' || own == 'G') && (hit == 'C' || hit == 'M'))
+	{
+		CEffectData data;
+		data.m_vOrigin = contactPoint;
+		data.m_vNormal = direction;
+		DispatchEffect(PHYSICS_SPARKS_EFFECT, data);
+	}
+}
+
+void PhysCollisionScreenShake(const gamephyscontact_t *pEvent, int index)
+{
+	IPhysicsObject *pObject = pEvent->pObjects[index];
+	IPhysicsObject *pOther = pEvent->pObjects[1 - index];
+	if (!pObject || !pOther)
+		return;
+	const float mass = pObject->GetMass();
+	if (mass < EFFECT_SHAKE_MIN_MASS || !pOther->IsStatic() || (pObject->GetGameFlags() & PHYSGAMEFLAG_PENETRATING) ||
+		pEvent->collisionSpeed <= EFFECT_SHAKE_MIN_SPEED || pEvent->deltaCollisionTime <= EFFECT_SHAKE_MIN_GAP)
+		return;
+	const float amplitude = mass * pEvent->collisionSpeed * collision_shake_amp.GetFloat() / 15000.0f;
+	UTIL_ScreenShake(pEvent->contactPoint, amplitude, collision_shake_freq.GetFloat(), collision_shake_time.GetFloat(),
+					 amplitude * 60.0f, SHAKE_START);
+}
+
+void PhysicsImpactDust(const gamephyscontact_t *pEvent, const surfaceprops_t *pHitSurface)
+{
+	if (!pEvent || !pHitSurface)
+		return;
+	const char material = static_cast<char>(pHitSurface->m_nGameMaterial & 0xFF);
+	const float speed = pEvent->collisionSpeed;
+	const bool bDusty = (material == 'C' && speed >= 340.0f) || ((material == 'D' || material == 'N') && speed >= 200.0f);
+	if (!bDusty)
+		return;
+	Vector direction(EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f));
+	direction.z = EngineRandomFloat(0.3f, 1.0f);
+	VectorNormalize(direction);
+	DispatchDust(pEvent->contactPoint, direction, 8.0f, speed);
+}

@@ -1,0 +1,139 @@
+#include "dlls/physics/sounds/impactsounds.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/emitsoundparams.h"
+#include "interfaces/iqphysicsobject.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "interfaces/iqsoundemitter.h"
+#include "ostrum0/dbg.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float IMPACT_MIN_VOLUME = 0.05f;
+constexpr float IMPACT_MIN_SPEED = 70.0f;
+// (speed / 320) squared is the volume of a hit.
+constexpr float IMPACT_SPEED_TO_VOLUME = 9.765625e-6f;
+constexpr int BREAK_SOUND_CHANNEL = 6;
+
+std::vector<impactsound_t> &ImpactSoundQueue()
+{
+	static std::vector<impactsound_t> s_Queue;
+	return s_Queue;
+}
+
+Vector ImpactOrigin(CBaseEntity *pEntity, IPhysicsObject *pObject)
+{
+	Vector origin(0, 0, 0);
+	if (pObject)
+		pObject->GetPosition(&origin, nullptr);
+	else if (pEntity)
+		origin = pEntity->GetAbsOrigin();
+	return origin;
+}
+
+// The soft sound when the hit surface is softer than this surface's threshold
+// or the hit slower than its hard speed; else the hard one.
+unsigned short ImpactSoundOf(const surfaceprops_t &surface, const surfaceprops_t *pHit, float speed)
+{
+	const bool bSoft = surface.m_nSoftImpactSound && pHit &&
+					   (pHit->m_flHardnessFactor < surface.m_flHardThreshold ||
+						(surface.m_flHardVelocityThreshold > 0.0f && speed < surface.m_flHardVelocityThreshold));
+	return bSoft ? surface.m_nSoftImpactSound : surface.m_nHardImpactSound;
+}
+
+// Emits a sound-script entry from the world at the position with the script's
+// level and pitch and the script's volume scaled.
+void EmitWorldSound(const char *pszSound, const SoundScriptParameters_t &script, int channel, float volumeScale,
+					const Vector &origin)
+{
+	CPASAttenuationFilter filter(origin, script.m_SoundLevel);
+	EmitSoundParams params;
+	params.m_nChannel = channel;
+	params.m_pSoundName = pszSound;
+	params.m_flVolume = script.m_flVolume * volumeScale;
+	params.m_SoundLevel = script.m_SoundLevel;
+	params.m_nPitch = script.m_nPitch;
+	params.m_nFlags = SND_CHANGE_VOL;
+	params.m_pOrigin = &origin;
+	CBaseEntity::EmitSound(filter, 0, params);
+}
+} // namespace
+
+void PhysicsImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int channel, int surfaceProps,
+						int surfacePropsHit, float volume, float speed)
+{
+	if (volume < IMPACT_MIN_VOLUME || speed < IMPACT_MIN_SPEED)
+		return;
+	volume = std::min(speed * speed * IMPACT_SPEED_TO_VOLUME, 1.0f);
+	PhysQueueImpactSound(pEntity, pObject, channel, surfaceProps, surfacePropsHit, volume, speed);
+}
+
+void PhysQueueImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int channel, int surfaceProps,
+						  int surfacePropsHit, float volume, float speed)
+{
+	speed += 0.0001f;
+	std::vector<impactsound_t> &queue = ImpactSoundQueue();
+	const int entityIndex = pEntity ? pEntity->entindex() : 0;
+	for (size_t i = queue.size(); i-- > 0;)
+	{
+		impactsound_t &entry = queue[i];
+		if (entry.surfaceProps != static_cast<uint16_t>(surfaceProps))
+			continue;
+		if (volume > entry.volume)
+		{
+			entry.pEntity = pEntity;
+			entry.entityIndex = entityIndex;
+			entry.soundChannel = channel;
+			entry.surfacePropsHit = static_cast<uint16_t>(surfacePropsHit);
+			entry.origin = ImpactOrigin(pEntity, pObject);
+		}
+		entry.volume += volume;
+		entry.impactSpeed = std::max(entry.impactSpeed, speed);
+		return;
+	}
+	queue.push_back({pEntity, entityIndex, channel, volume, speed, static_cast<uint16_t>(surfaceProps),
+					 static_cast<uint16_t>(surfacePropsHit), ImpactOrigin(pEntity, pObject)});
+}
+
+void PlayImpactSounds()
+{
+	std::vector<impactsound_t> queue;
+	queue.swap(ImpactSoundQueue());
+	if (!g_pPhysicsSurfaceProps)
+		return;
+	for (size_t i = queue.size(); i-- > 0;)
+	{
+		const impactsound_t &entry = queue[i];
+		const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(entry.surfaceProps);
+		if (!pSurface || !pSurface->m_nHardImpactSound)
+			continue;
+		const surfaceprops_t *pHit = g_pPhysicsSurfaceProps->GetSurfaceData(entry.surfacePropsHit);
+		const char *pszSound = g_pPhysicsSurfaceProps->GetString(ImpactSoundOf(*pSurface, pHit, entry.impactSpeed));
+		SoundScriptParameters_t script;
+		// A sound without a script entry is skipped alone: the other surfaces still sound.
+		if (!pszSound || !CBaseEntity::GetParametersForSound(pszSound, script))
+			continue;
+		EmitWorldSound(pszSound, script, entry.soundChannel, std::min(entry.volume, 1.0f), entry.origin);
+	}
+}
+
+const std::vector<impactsound_t> &PhysImpactSoundQueue()
+{
+	return ImpactSoundQueue();
+}
+
+void PhysBreakSound(CBaseEntity *, IPhysicsObject *pObject, const Vector &position)
+{
+	if (!pObject || !g_pPhysicsSurfaceProps)
+		return;
+	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex());
+	const char *pszSound = pSurface ? g_pPhysicsSurfaceProps->GetString(pSurface->m_nBreakSound) : nullptr;
+	SoundScriptParameters_t script;
+	if (!pszSound || !CBaseEntity::GetParametersForSound(pszSound, script))
+		return;
+	EmitWorldSound(pszSound, script, BREAK_SOUND_CHANNEL, 1.0f, position);
+}

@@ -1,0 +1,37 @@
+// Impact sounds: each hit queues a sound of the sounding surface; the hits of
+// one surface in a tick merge into one entry, and the entries are played once
+// per tick before the clients are updated. Break sounds play at once.
+#pragma once
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstdint>
+#include <vector>
+
+class CBaseEntity;
+class IPhysicsObject;
+
+struct impactsound_t
+{
+	CBaseEntity *pEntity;
+	int entityIndex;
+	int soundChannel;
+	float volume;
+	float impactSpeed;
+	uint16_t surfaceProps;
+	uint16_t surfacePropsHit;
+	// Where the loudest hit of the entry was.
+	Vector origin;
+};
+
+// Queues the impact unless it is too quiet or too slow; its volume comes from its speed.
+void PhysicsImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int channel, int surfaceProps,
+						int surfacePropsHit, float volume, float speed);
+// Merges the impact into its surface's entry, or starts one.
+void PhysQueueImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int channel, int surfaceProps,
+						  int surfacePropsHit, float volume, float speed);
+// Plays the queued entries, newest first, and empties the queue.
+void PlayImpactSounds();
+const std::vector<impactsound_t> &PhysImpactSoundQueue();
+// The break sound of the object's material at the position.
+void PhysBreakSound(CBaseEntity *pEntity, IPhysicsObject *pObject, const Vector &position);
