@@ -666,6 +666,10 @@ public:
 	// Combat characters: the entity as one, and the collisions its physics shadow reports.
 	virtual CBaseCombatCharacter *GetCombatCharacter() { return nullptr; }
 	virtual void PhysicsShadowCollision(int, const gamephyscontact_t *) {}
+	// A physics object of the entity splashes into or out of a fluid (centre
+	// and normal of the splash, impact speed, splash size); true when the entity
+	// made its own splash and the default one is not to be played.
+	virtual bool HandlePhysicsSplash(const Vector &, const Vector &, float, float) { return false; }
 
 	// Player movement services (movement/playermovementservices.cpp).
 	void SetMoveCollide(MoveCollide_t moveCollide);
