@@ -56,7 +56,7 @@ float OtherImpactEnergy(const gamephyscontact_t &event, int other, float otherMa
 	return energy;
 }
 
-float OwnInverseMass(IPhysicsObject *pOwn)
+float ImpactOwnInverseMass(IPhysicsObject *pOwn)
 {
 	if (!pOwn->IsMoveable())
 		return 1.0f / pOwn->GetMass();
@@ -171,7 +171,7 @@ float CalculateDefaultPhysicsDamage(int index, const gamephyscontact_t &event, c
 	if (dv > 0.0f && dv < table.myMinVelocity)
 		dv = 0.0f;
 	const float energy = pOwn->GetMass() * dv * dv + OtherImpactEnergy(event, other, otherMass, table);
-	damage += PhysDamageTableLookup(table.linearTable, table.linearCount, OwnInverseMass(pOwn) * energy * energyScale);
+	damage += PhysDamageTableLookup(table.linearTable, table.linearCount, ImpactOwnInverseMass(pOwn) * energy * energyScale);
 
 	if (!pOther->IsStatic() && otherMass < table.smallMassMax && table.smallMassCap > 0.0f)
 		damage = std::clamp(damage, 0.0f, table.smallMassCap);

@@ -17,7 +17,7 @@
 namespace
 {
 // Callback flag of an object the player's physics controller drives.
-constexpr unsigned short CALLBACK_PLAYER_CONTROLLED = 0x2000;
+constexpr unsigned short STRESS_CALLBACK_PLAYER_CONTROLLED = 0x2000;
 
 // Contacts with static or fixed objects, and contacts that do not count.
 constexpr int STRESS_GROUP_FIXED = 0;
@@ -29,7 +29,7 @@ struct stressgroup_t
 	Vector force;
 };
 
-bool MovesByPhysics(const CBaseEntity *pEntity)
+bool StressMovesByPhysics(const CBaseEntity *pEntity)
 {
 	return pEntity && pEntity->GetMoveType() == MOVETYPE_QPHYSICS;
 }
@@ -82,7 +82,7 @@ void GatherStressGroups(IPhysicsObject *pObject, CBaseEntity *pEntity, std::vect
 			else
 			{
 				group = StressGroupOf(groups, pContacted);
-				if (!MovesByPhysics(pEntity) && !MovesByPhysics(EntityOfObject(pOther)))
+				if (!StressMovesByPhysics(pEntity) && !StressMovesByPhysics(EntityOfObject(pOther)))
 					force = 0.0f;
 			}
 		}
@@ -99,7 +99,7 @@ Vector DesiredStressVelocity(IPhysicsObject *pObject, CBaseEntity *pEntity)
 	Vector velocity(0.0f, 0.0f, 0.0f);
 	if (IPhysicsShadowController *pShadow = pObject->GetShadowController())
 		pShadow->GetDesiredVelocity(&velocity);
-	else if ((pObject->GetCallbackFlags() & CALLBACK_PLAYER_CONTROLLED) && pEntity && pEntity->IsPlayer())
+	else if ((pObject->GetCallbackFlags() & STRESS_CALLBACK_PLAYER_CONTROLLED) && pEntity && pEntity->IsPlayer())
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(pEntity);
 		if (pPlayer && pPlayer->m_pPhysicsController)
@@ -147,7 +147,7 @@ float CalculateObjectStress(IPhysicsObject *pObject, CBaseEntity *pEntity, physo
 		balanced[axis] = std::min(positive[axis], negative[axis]);
 	}
 
-	if (!MovesByPhysics(pEntity) && pObject->IsMoveable())
+	if (!StressMovesByPhysics(pEntity) && pObject->IsMoveable())
 	{
 		const float timestep = physenv ? physenv->GetSimulationTimestep() : 0.0f;
 		const float needed =

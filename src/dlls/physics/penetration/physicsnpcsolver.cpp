@@ -25,9 +25,9 @@ namespace
 CEntityClassList<CPhysicsNPCSolver> g_NPCSolverList;
 
 // Game flag of an object that is part of a pair under penetration watch.
-constexpr unsigned short PHYSGAME_PENETRATING = 0x0040;
+constexpr unsigned short SOLVER_PENETRATING_FLAG = 0x0040;
 // The vertical part of the push direction, before it is made a unit vector.
-constexpr float PUSH_LIFT = 0.1f;
+constexpr float SOLVER_PUSH_LIFT = 0.1f;
 } // namespace
 
 ENTITY_FACTORY(physics_npc_solver, CPhysicsNPCSolver);
@@ -161,7 +161,7 @@ bool CPhysicsNPCSolver::CheckTouching()
 		pObject->DestroyFrictionSnapshot(pSnapshot);
 
 	const bool onHead = touching && IsOnHead(pObject, pNPCObject, pNPC);
-	if (onHead || ((pObject->GetGameFlags() & PHYSGAME_PENETRATING) && IsIntersecting()))
+	if (onHead || ((pObject->GetGameFlags() & SOLVER_PENETRATING_FLAG) && IsIntersecting()))
 	{
 		pEntity->m_flNavIgnoreUntilTime = 0.0f;
 		StartPushing();
@@ -228,7 +228,7 @@ MotionResult CPhysicsNPCSolver::Simulate(IPhysicsMotionController *, IPhysicsObj
 	Vector position;
 	pObject->GetPosition(&position, nullptr);
 	Vector direction = position - m_hNPC.Get()->GetAbsOrigin();
-	direction.z = direction.z > 0.0f ? PUSH_LIFT : -PUSH_LIFT;
+	direction.z = direction.z > 0.0f ? SOLVER_PUSH_LIFT : -SOLVER_PUSH_LIFT;
 	VectorNormalize(direction);
 	Vector push;
 	PhysComputeSlideDirection(pObject, direction * PUSH_SPEED, AngularImpulse(0.0f, 0.0f, 0.0f), &push, nullptr,
