@@ -37,6 +37,12 @@ TEST_P(StressTest, AHeavyLoadHurtsUnlessThePlayerHoldsItOrOnlyTheWorldPresses)
 												 QAngle(0, 0, 0), &ownParams, false);
 	auto pOther = std::make_unique<CFakePhysicsObject>(Vector(-16, -16, 0), Vector(16, 16, 16), Vector(0, 0, 72),
 												   QAngle(0, 0, 0), &otherParams, c.otherStatic);
+	// The object above is a load that moves by physics; the character's own
+	// object is held where its movement puts it.
+	CTestCombatCharacter *pLoad = Character(Vector(0, 0, 200));
+	pLoad->SetMoveType(MOVETYPE_QPHYSICS);
+	pOther->SetGameData(pLoad);
+	pOwn->EnableMotion(false);
 	// The object above presses down with 1000 units of force: 12.5 per unit of mass.
 	pOwn->AddContact({pOther.get(), Vector(0, 0, 72), Vector(0, 0, -1), 1000.0f});
 	pOwn->SetGameFlags(c.gameFlags);

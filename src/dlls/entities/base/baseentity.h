@@ -674,6 +674,10 @@ public:
 	virtual bool ForcePhysicsCollide(CBaseEntity *) { return false; }
 	// The vehicle the entity is, or null.
 	virtual IServerVehicle *GetServerVehicle() { return nullptr; }
+	// A physics object of the entity splashes into or out of a fluid (centre
+	// and normal of the splash, impact speed, splash size); true when the entity
+	// made its own splash and the default one is not to be played.
+	virtual bool HandlePhysicsSplash(const Vector &, const Vector &, float, float) { return false; }
 
 	// Player movement services (movement/playermovementservices.cpp).
 	void SetMoveCollide(MoveCollide_t moveCollide);

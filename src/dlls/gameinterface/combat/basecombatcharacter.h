@@ -8,6 +8,7 @@
 #include "dlls/entities/network/serverclasslist.h"
 #include "dlls/gameinterface/combat/physicsimpactdamage.h"
 #include "dlls/gameinterface/combat/relationship.h"
+#include "dlls/physics/impact/impactdamagetables.h"
 #include "game_shared/ammodef.h"
 #include "interfaces/string_t.h"
 

@@ -4,6 +4,8 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/physics/impact/physicsimpactdamage.h"
+#include "dlls/physics/impact/physicsstress.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqphysicsobject.h"
@@ -16,46 +18,22 @@ ConVar phys_upimpactforcescale("phys_upimpactforcescale", "0.375", FCVAR_SHARED_
 namespace
 {
 constexpr float STRESS_DAMAGE = 200.0f;
-// Game flag of a physics object the player holds.
-constexpr unsigned short PHYSGAME_PLAYER_HELD = 0x4;
 } // namespace
-
-ObjectStress CalculateObjectStress(IPhysicsObject *pObject)
-{
-	ObjectStress stress;
-	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
-	if (!pSnapshot)
-		return stress;
-	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
-	{
-		Vector normal;
-		pSnapshot->GetSurfaceNormal(normal);
-		// Only contacts that press down on the object load it.
-		if (normal.z >= 0.0f)
-			continue;
-		float load = pSnapshot->GetNormalForce() * -normal.z;
-		stress.receivedLoad += load;
-		IPhysicsObject *pOther = pSnapshot->GetObject(1);
-		if (pOther && !pOther->IsStatic())
-			stress.hasNonStaticStress = true;
-	}
-	pObject->DestroyFrictionSnapshot(pSnapshot);
-	return stress;
-}
 
 void CBaseCombatCharacter::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 {
 	if (pPhysics && pPhysics->GetMass() > 0.0f)
 	{
-		ObjectStress stress = CalculateObjectStress(pPhysics);
-		bool held = (pPhysics->GetGameFlags() & PHYSGAME_PLAYER_HELD) != 0;
+		physobjectstress_t stress;
+		CalculateObjectStress(pPhysics, this, &stress);
+		bool held = (pPhysics->GetGameFlags() & PHYSGAME_HELD_BY_PLAYER) != 0;
 		if (stress.hasNonStaticStress && !held &&
-			m_impactEnergyScale * stress.receivedLoad / pPhysics->GetMass() > phys_stressbodyweights.GetFloat())
+			m_impactEnergyScale * stress.receivedStress / pPhysics->GetMass() > phys_stressbodyweights.GetFloat())
 		{
 			const ConVar *pGravity = g_pCVar ? g_pCVar->FindVar("sv_gravity") : nullptr;
 			float gravity = pGravity ? pGravity->GetFloat() : 0.0f;
 			CBaseEntity *pWorld = EntityFromEdictIndex(0);
-			CTakeDamageInfo info(pWorld, pWorld, Vector(0.0f, 0.0f, -(gravity * FrameTime() * stress.receivedLoad)),
+			CTakeDamageInfo info(pWorld, pWorld, Vector(0.0f, 0.0f, -(gravity * FrameTime() * stress.receivedStress)),
 								 GetAbsOrigin(), STRESS_DAMAGE, DMG_CRUSH);
 			TakeDamage(info);
 		}
@@ -77,7 +55,7 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamephysconta
 	const impactdamagecurve_t &table =
 		IsPlayer() ? DefaultPlayerImpactDamageTable() : GetPhysicsImpactDamageTable();
 	int damageType = DMG_CRUSH;
-	float damage = CalculatePhysicsImpactDamage(index, *pEvent, table, m_impactEnergyScale, &damageType);
+	float damage = CalculateDefaultPhysicsDamage(index, *pEvent, table, m_impactEnergyScale, false, damageType);
 	if (damage <= 0.0f)
 		return;
 

@@ -1,0 +1,205 @@
+// The penetration solvers: an NPC solver refuses a pair already apart in
+// collisions or already ignored by navigation, keeps navigation off a crate
+// until the two part, pushes a crate it overlaps with collisions off until the
+// two are apart, and switches the pair off again after a restore; an entity
+// solver makes the blocker debris for a while and gives its group back.
+#include "physicsmotionfixture.h"
+
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/physics/collisionpairs.h"
+#include "dlls/physics/penetration/physicssolvers.h"
+#include "dlls/physics/physbox.h"
+#include "game_shared/collision/collisiongroups.h"
+
+#include <cfloat>
+
+namespace
+{
+// An NPC of a 32 x 32 x 72 box, without a physics object.
+class CSolverTestNPC : public CAI_BaseNPC
+{
+public:
+	CLASS_ALIASES(CSolverTestNPC, CAI_BaseNPC);
+	void Spawn() override
+	{
+		SetSolid(SOLIDTYPE_BOX);
+		SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+	}
+};
+} // namespace
+
+ENTITY_FACTORY(test_solver_npc, CSolverTestNPC);
+
+namespace
+{
+class PenetrationSolverTest : public PhysicsMotionTest
+{
+protected:
+	void SetUp() override
+	{
+		PhysicsMotionTest::SetUp();
+		PhysClearExcludedPairs();
+		m_pCrate = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+		m_pNPC = Spawn<CSolverTestNPC>("test_solver_npc", {{"origin", "0 0 0"}});
+	}
+	void TearDown() override
+	{
+		PhysClearExcludedPairs();
+		PhysicsMotionTest::TearDown();
+	}
+	void MoveNPC(const Vector &origin) { m_pNPC->SetAbsOrigin(origin); }
+
+	CPhysBox *m_pCrate = nullptr;
+	CSolverTestNPC *m_pNPC = nullptr;
+};
+
+struct refusalcase_t
+{
+	const char *pszWhat;
+	bool disableCollisions;
+	bool pairDisabled;
+	float navIgnoreFromNow;
+	bool created;
+};
+
+class SolverRefusalTest : public PenetrationSolverTest, public ::testing::WithParamInterface<refusalcase_t>
+{
+};
+} // namespace
+
+TEST_P(SolverRefusalTest, AnNPCSolverIsMadeOnlyForAPairNotAlreadyHandled)
+{
+	const refusalcase_t &c = GetParam();
+	if (c.pairDisabled)
+		PhysDisableEntityCollisions(m_pNPC, m_pCrate);
+	m_pCrate->m_flNavIgnoreUntilTime = CurrentTime() + c.navIgnoreFromNow;
+	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, c.disableCollisions, 1.0f);
+	EXPECT_EQ(pSolver != nullptr, c.created) << c.pszWhat;
+	EXPECT_EQ(NPCPhysics_SolverExists(m_pNPC, m_pCrate), c.created) << c.pszWhat;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Requests, SolverRefusalTest,
+	::testing::Values(refusalcase_t{"pushing, pair on", true, false, -1.0f, true},
+					  refusalcase_t{"pushing, pair already off", true, true, -1.0f, false},
+					  refusalcase_t{"pushing ignores the navigation time", true, false, 5.0f, true},
+					  refusalcase_t{"watching, navigation free", false, false, -1.0f, true},
+					  refusalcase_t{"watching, navigation still ignores it now", false, false, 0.0f, false},
+					  refusalcase_t{"watching, navigation ignores it later", false, false, 5.0f, false}));
+
+TEST_F(PenetrationSolverTest, AWatchingSolverKeepsNavigationOffTheCrateUntilTheyNoLongerTouch)
+{
+	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, false, 1.0f);
+	ASSERT_NE(pSolver, nullptr);
+	EXPECT_FALSE(pSolver->m_allowIntersection);
+	EXPECT_EQ(m_pCrate->m_flNavIgnoreUntilTime, FLT_MAX);
+	EXPECT_FLOAT_EQ(pSolver->m_cancelTime, CurrentTime() + 1.0f);
+	EXPECT_EQ(NPCPhysics_CreateSolver(m_pNPC, m_pCrate, false, 1.0f), nullptr) << "a second request";
+	EXPECT_FALSE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+
+	// The NPC has no physics object, so the two cannot touch.
+	pSolver->Think();
+	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
+	EXPECT_FLOAT_EQ(m_pCrate->m_flNavIgnoreUntilTime, 0.0f);
+	EXPECT_FALSE(NPCPhysics_SolverExists(m_pNPC, m_pCrate));
+}
+
+TEST_F(PenetrationSolverTest, APushingSolverHoldsCollisionsOffWhileTheyOverlapAndPushesTheCrateAway)
+{
+	MoveNPC(Vector(-20, 0, 0));
+	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, true, 1.0f);
+	ASSERT_NE(pSolver, nullptr);
+	EXPECT_TRUE(pSolver->m_allowIntersection);
+	EXPECT_TRUE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+	ASSERT_NE(pSolver->GetController(), nullptr);
+	EXPECT_EQ(pSolver->GetController()->CountObjects(), 1);
+	EXPECT_EQ(pSolver->GetController()->GetPriority(), CPhysicsNPCSolver::CONTROLLER_PRIORITY);
+	ASSERT_TRUE(pSolver->IsIntersecting());
+
+	Vector linear;
+	AngularImpulse angular;
+	IPhysicsObject *pBody = m_pCrate->GetPhysicsObject();
+	EXPECT_EQ(pSolver->Simulate(pSolver->GetController(), pBody, 0.015f, linear, angular),
+			  MOTION_RESULT_WORLD_ACCELERATION);
+	EXPECT_GT(linear.x, 0.0f) << "away from the NPC";
+	EXPECT_GT(linear.z, GRAVITY * 0.5f) << "held up against gravity";
+	EXPECT_EQ(angular, AngularImpulse(0, 0, 0));
+
+	pSolver->Think();
+	EXPECT_FALSE(pSolver->IsMarkedForDeletion()) << "still overlapping";
+
+	MoveNPC(Vector(-200, 0, 0));
+	EXPECT_EQ(pSolver->Simulate(pSolver->GetController(), pBody, 0.015f, linear, angular), MOTION_RESULT_NONE);
+	pSolver->Think();
+	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
+	EXPECT_EQ(pSolver->GetController(), nullptr);
+	EXPECT_FALSE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+}
+
+TEST_F(PenetrationSolverTest, ASolverWhoseCrateIsGoneRemovesItselfAtItsNextThink)
+{
+	MoveNPC(Vector(-20, 0, 0));
+	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, true, 1.0f);
+	ASSERT_NE(pSolver, nullptr);
+	UTIL_Remove(m_pCrate);
+	gEntList.CleanupDeleteList();
+	pSolver->Think();
+	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
+	EXPECT_EQ(pSolver->GetController(), nullptr);
+}
+
+TEST_F(PenetrationSolverTest, ARestoredPushingSolverSwitchesThePairOffAgain)
+{
+	MoveNPC(Vector(-20, 0, 0));
+	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, true, 1.0f);
+	ASSERT_NE(pSolver, nullptr);
+	// The pair table is not saved: a restored level starts without it.
+	PhysClearExcludedPairs();
+	pSolver->OnRestore();
+	EXPECT_TRUE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+	EXPECT_NE(pSolver->GetController(), nullptr);
+}
+
+namespace
+{
+struct entitysolvercase_t
+{
+	const char *pszWhat;
+	bool removeMovingFirst;
+};
+
+class EntitySolverTest : public PenetrationSolverTest, public ::testing::WithParamInterface<entitysolvercase_t>
+{
+};
+} // namespace
+
+TEST_P(EntitySolverTest, TheBlockerIsDebrisApartFromTheMoverUntilTheSolverGoes)
+{
+	const entitysolvercase_t &c = GetParam();
+	CPhysBox *pMover = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"origin", "0 0 100"}});
+	m_pCrate->SetCollisionGroup(COLGROUP_TOUCHABLE_DEBRIS);
+	CPhysicsEntitySolver *pSolver = EntityPhysics_CreateSolver(pMover, m_pCrate, 2.0f);
+	ASSERT_NE(pSolver, nullptr);
+	EXPECT_EQ(m_pCrate->GetCollisionGroup(), COLGROUP_DEBRIS);
+	EXPECT_EQ(pSolver->m_savedCollisionGroup, COLGROUP_TOUCHABLE_DEBRIS);
+	EXPECT_TRUE(PhysEntityPairExcluded(pMover, m_pCrate));
+	EXPECT_EQ(EntityPhysics_CreateSolver(pMover, m_pCrate, 2.0f), nullptr) << "pair already off";
+	EXPECT_FLOAT_EQ(pSolver->m_cancelTime, CurrentTime() + 2.0f);
+
+	if (c.removeMovingFirst)
+	{
+		UTIL_Remove(pMover);
+		gEntList.CleanupDeleteList();
+	}
+	pSolver->Think();
+	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
+	EXPECT_EQ(m_pCrate->GetCollisionGroup(), COLGROUP_TOUCHABLE_DEBRIS) << c.pszWhat;
+	if (!c.removeMovingFirst)
+		EXPECT_FALSE(PhysEntityPairExcluded(pMover, m_pCrate));
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, EntitySolverTest,
+						 ::testing::Values(entitysolvercase_t{"the mover stays", false},
+										   entitysolvercase_t{"the mover was deleted first", true}));
