@@ -40,17 +40,20 @@ protected:
 	void SetUp() override
 	{
 		PhysicsMotionTest::SetUp();
-		PhysClearExcludedPairs();
+		m_pPairHash = m_pPhysics->CreateObjectPairHash();
+		g_pPhysicsObjectPairHash = m_pPairHash;
 		m_pCrate = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
 		m_pNPC = Spawn<CSolverTestNPC>("test_solver_npc", {{"origin", "0 0 0"}});
 	}
 	void TearDown() override
 	{
-		PhysClearExcludedPairs();
+		g_pPhysicsObjectPairHash = nullptr;
+		m_pPhysics->DestroyObjectPairHash(m_pPairHash);
 		PhysicsMotionTest::TearDown();
 	}
 	void MoveNPC(const Vector &origin) { m_pNPC->SetAbsOrigin(origin); }
 
+	IPhysicsObjectPairHash *m_pPairHash = nullptr;
 	CPhysBox *m_pCrate = nullptr;
 	CSolverTestNPC *m_pNPC = nullptr;
 };
@@ -97,7 +100,7 @@ TEST_F(PenetrationSolverTest, AWatchingSolverKeepsNavigationOffTheCrateUntilThey
 	EXPECT_EQ(m_pCrate->m_flNavIgnoreUntilTime, FLT_MAX);
 	EXPECT_FLOAT_EQ(pSolver->m_cancelTime, CurrentTime() + 1.0f);
 	EXPECT_EQ(NPCPhysics_CreateSolver(m_pNPC, m_pCrate, false, 1.0f), nullptr) << "a second request";
-	EXPECT_FALSE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+	EXPECT_FALSE(PhysEntityCollisionsAreDisabled(m_pNPC, m_pCrate));
 
 	// The NPC has no physics object, so the two cannot touch.
 	pSolver->Think();
@@ -112,7 +115,7 @@ TEST_F(PenetrationSolverTest, APushingSolverHoldsCollisionsOffWhileTheyOverlapAn
 	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, true, 1.0f);
 	ASSERT_NE(pSolver, nullptr);
 	EXPECT_TRUE(pSolver->m_allowIntersection);
-	EXPECT_TRUE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+	EXPECT_TRUE(PhysEntityCollisionsAreDisabled(m_pNPC, m_pCrate));
 	ASSERT_NE(pSolver->GetController(), nullptr);
 	EXPECT_EQ(pSolver->GetController()->CountObjects(), 1);
 	EXPECT_EQ(pSolver->GetController()->GetPriority(), CPhysicsNPCSolver::CONTROLLER_PRIORITY);
@@ -135,7 +138,7 @@ TEST_F(PenetrationSolverTest, APushingSolverHoldsCollisionsOffWhileTheyOverlapAn
 	pSolver->Think();
 	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
 	EXPECT_EQ(pSolver->GetController(), nullptr);
-	EXPECT_FALSE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+	EXPECT_FALSE(PhysEntityCollisionsAreDisabled(m_pNPC, m_pCrate));
 }
 
 TEST_F(PenetrationSolverTest, ASolverWhoseCrateIsGoneRemovesItselfAtItsNextThink)
@@ -156,9 +159,9 @@ TEST_F(PenetrationSolverTest, ARestoredPushingSolverSwitchesThePairOffAgain)
 	CPhysicsNPCSolver *pSolver = NPCPhysics_CreateSolver(m_pNPC, m_pCrate, true, 1.0f);
 	ASSERT_NE(pSolver, nullptr);
 	// The pair table is not saved: a restored level starts without it.
-	PhysClearExcludedPairs();
+	PhysEnableEntityCollisions(m_pNPC, m_pCrate);
 	pSolver->OnRestore();
-	EXPECT_TRUE(PhysEntityPairExcluded(m_pNPC, m_pCrate));
+	EXPECT_TRUE(PhysEntityCollisionsAreDisabled(m_pNPC, m_pCrate));
 	EXPECT_NE(pSolver->GetController(), nullptr);
 }
 
@@ -184,7 +187,7 @@ TEST_P(EntitySolverTest, TheBlockerIsDebrisApartFromTheMoverUntilTheSolverGoes)
 	ASSERT_NE(pSolver, nullptr);
 	EXPECT_EQ(m_pCrate->GetCollisionGroup(), COLGROUP_DEBRIS);
 	EXPECT_EQ(pSolver->m_savedCollisionGroup, COLGROUP_TOUCHABLE_DEBRIS);
-	EXPECT_TRUE(PhysEntityPairExcluded(pMover, m_pCrate));
+	EXPECT_TRUE(PhysEntityCollisionsAreDisabled(pMover, m_pCrate));
 	EXPECT_EQ(EntityPhysics_CreateSolver(pMover, m_pCrate, 2.0f), nullptr) << "pair already off";
 	EXPECT_FLOAT_EQ(pSolver->m_cancelTime, CurrentTime() + 2.0f);
 
@@ -197,7 +200,7 @@ TEST_P(EntitySolverTest, TheBlockerIsDebrisApartFromTheMoverUntilTheSolverGoes)
 	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
 	EXPECT_EQ(m_pCrate->GetCollisionGroup(), COLGROUP_TOUCHABLE_DEBRIS) << c.pszWhat;
 	if (!c.removeMovingFirst)
-		EXPECT_FALSE(PhysEntityPairExcluded(pMover, m_pCrate));
+		EXPECT_FALSE(PhysEntityCollisionsAreDisabled(pMover, m_pCrate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Movers, EntitySolverTest,

@@ -2,6 +2,7 @@
 // collisions, friction, touches, fluid and trigger contacts, and the end of a
 // simulate call.
 #include "dlls/physics/collisionevent.h"
+#include "dlls/physics/impact/physicssplash.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityflags.h"
@@ -68,7 +69,8 @@ int FluidContents(IPhysicsFluidController *pFluid)
 }
 
 // Slows a body entering a fluid by the fluid's density over one timestep and the body's drag.
-void DampFluidEntry(IPhysicsObject *pObject, IPhysicsFluidController *pFluid)
+// Splashes and slows the body entering the fluid by its drag.
+void DampFluidEntry(IPhysicsObject *pObject, IPhysicsFluidController *pFluid, CBaseEntity *pEntity)
 {
 	Vector normal;
 	float distance = 0.0f;
@@ -86,6 +88,7 @@ void DampFluidEntry(IPhysicsObject *pObject, IPhysicsFluidController *pFluid)
 		std::clamp(pObject->CalculateAngularDrag(angularVelocity) * scale * 0.25f, 0.0f, 1.0f);
 	const Vector linearChange = velocity * -linearDamping;
 	const AngularImpulse angularChange = angularVelocity * -angularDamping;
+	PhysicsSplash(pFluid, pObject, pEntity);
 	pObject->AddVelocity(&linearChange, &angularChange);
 }
 } // namespace
@@ -282,7 +285,7 @@ void CCollisionEvent::FluidStartTouch(IPhysicsObject *pObject, IPhysicsFluidCont
 	const int contents = FluidContents(pFluid);
 	pEntity->UpdateWaterTouchCount(0, &contents);
 	if (FluidTimeSince(pEntity) >= COLLISION_FLUID_QUIET_TIME && pFluid)
-		DampFluidEntry(pObject, pFluid);
+		DampFluidEntry(pObject, pFluid, pEntity);
 }
 
 void CCollisionEvent::FluidEndTouch(IPhysicsObject *pObject, IPhysicsFluidController *pFluid)
@@ -291,7 +294,8 @@ void CCollisionEvent::FluidEndTouch(IPhysicsObject *pObject, IPhysicsFluidContro
 	CBaseEntity *pEntity = EntityOfObject(pObject);
 	if (!pEntity)
 		return;
-	FluidTimeSince(pEntity);
+	if (FluidTimeSince(pEntity) >= COLLISION_FLUID_QUIET_TIME && pFluid)
+		PhysicsSplash(pFluid, pObject, pEntity);
 	pEntity->RemoveEFlags(ENTFLAG_TOUCHING_FLUID);
 	const int contents = FluidContents(pFluid);
 	pEntity->UpdateWaterTouchCount(1, &contents);

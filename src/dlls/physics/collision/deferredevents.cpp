@@ -2,6 +2,7 @@
 // once the step is over; a killing blow gives the body that struck it back
 // part of the speed it had before the impact.
 #include "dlls/physics/collisionevent.h"
+#include "dlls/physics/impact/inflictorrestore.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityflags.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-// At this mass an inflictor always gets its whole speed back.
-constexpr float DEFERRED_FULL_RESTORE_MASS = 500.0f;
-
 // Alive, being removed, not solid: a change means the blow took the entity out.
 int DeferredDamageState(const CBaseEntity *pEntity)
 {
@@ -25,23 +23,6 @@ int DeferredDamageState(const CBaseEntity *pEntity)
 	if (pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID))
 		state |= 0x4;
 	return state;
-}
-
-// The share of its saved speed an inflictor of the mass gets back after
-// taking out something of the largest mass it hit.
-float DeferredRestoreFraction(const IPhysicsObject *pObject, float largestMass)
-{
-	const float mass = pObject->GetMass();
-	if (mass >= DEFERRED_FULL_RESTORE_MASS || (pObject->GetGameFlags() & PHYSGAMEFLAG_FULL_RESTORE))
-		return 1.0f;
-	const float ratio = mass / (largestMass <= 0.0f ? 1.0f : largestMass);
-	if (ratio > 10.0f)
-		return 1.0f;
-	if (ratio < 0.1f)
-		return 0.0f;
-	if (ratio < 1.0f)
-		return (ratio - 0.1f) * 0.5555556f;
-	return (ratio - 1.0f) * 0.055555556f + 0.5f;
 }
 } // namespace
 
@@ -116,7 +97,8 @@ void CCollisionEvent::RestoreDamageInflictor(IPhysicsObject *pObject)
 	int index = FindDamageInflictor(pObject);
 	if (index < 0 || m_DamageInflictors[static_cast<size_t>(index)].restored)
 		return;
-	const float fraction = DeferredRestoreFraction(pObject, m_DamageInflictors[static_cast<size_t>(index)].flLargestMass);
+	const float fraction = PhysInflictorRestoreFraction(
+		pObject->GetMass(), m_DamageInflictors[static_cast<size_t>(index)].flLargestMass, pObject->GetGameFlags());
 	while (index >= 0 && static_cast<size_t>(index) < m_DamageInflictors.size())
 	{
 		inflictorrecord_t &record = m_DamageInflictors[static_cast<size_t>(index)];

@@ -6,6 +6,7 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/collision/physcallbacks.h"
+#include "dlls/physics/penetration/physicssolvers.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 
@@ -109,7 +110,11 @@ void CCollisionEvent::UpdatePenetrationEvents()
 		}
 		else if (event.state == PENETRATION_NPC_IN_VEHICLE)
 		{
-			// The NPC's penetration solver is made by the solvers' module when it joins.
+			if (pEntity0 && pEntity1)
+			{
+				CBaseEntity *pNPC = pEntity0->IsNPC() ? pEntity0 : pEntity1;
+				NPCPhysics_CreateSolver(dynamic_cast<CAI_BaseNPC *>(pNPC), pNPC == pEntity0 ? pEntity1 : pEntity0, true, 1.0f);
+			}
 			DropPenetrationEvent(i);
 		}
 		else if (now - event.flTimeStamp > PENETRATION_FORGET_TIME)

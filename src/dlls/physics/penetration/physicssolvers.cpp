@@ -13,7 +13,7 @@ CPhysicsNPCSolver *NPCPhysics_CreateSolver(CAI_BaseNPC *pNPC, CBaseEntity *pPhys
 		return nullptr;
 	if (disableCollisions)
 	{
-		if (PhysEntityPairExcluded(pNPC, pPhysicsEntity))
+		if (PhysEntityCollisionsAreDisabled(pNPC, pPhysicsEntity))
 			return nullptr;
 	}
 	else if (pPhysicsEntity->m_flNavIgnoreUntilTime >= CurrentTime())
@@ -29,7 +29,7 @@ CPhysicsNPCSolver *NPCPhysics_CreateSolver(CAI_BaseNPC *pNPC, CBaseEntity *pPhys
 CPhysicsEntitySolver *EntityPhysics_CreateSolver(CBaseEntity *pMovingEntity, CBaseEntity *pPhysicsBlocker,
 												 float separationDuration)
 {
-	if (!pMovingEntity || !pPhysicsBlocker || PhysEntityPairExcluded(pMovingEntity, pPhysicsBlocker))
+	if (!pMovingEntity || !pPhysicsBlocker || PhysEntityCollisionsAreDisabled(pMovingEntity, pPhysicsBlocker))
 		return nullptr;
 	auto *pSolver = static_cast<CPhysicsEntitySolver *>(CreateEntityByName("physics_entity_solver"));
 	if (!pSolver)
