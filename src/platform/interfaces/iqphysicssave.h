@@ -12,7 +12,8 @@
 //   u32 payload length (at most PHYSSAVE_MAX_PAYLOAD), payload.
 // Every payload starts with the saving environment's stamp: f32 the part of a
 // substep its clock kept, u32 the thing's id. What follows is the kind's own
-// state (qphysics/save/*record.cpp say which fields, in order). Floats are the
+// state (the Visit functions of qphysics/save/*record*.h list its fields in
+// order). Floats are the
 // values' exact bits; a restore checks counts, sizes, kinds, ids and finite
 // values, and refuses, with a one-line warning, a record it cannot use.
 //
@@ -24,6 +25,7 @@
 #pragma once
 
 class CPhysCollide;
+class IPhysicsGameTrace;
 class IPhysicsObject;
 
 constexpr unsigned short PHYSSAVE_RECORD_VERSION = 1;
@@ -124,4 +126,7 @@ struct physrestoreparams_t
 	const CPhysCollide *pCollide = nullptr;
 	// May be null.
 	IPhysicsRestoreCallback *pCallback = nullptr;
+	// The game's traces a vehicle's wheel rays go through (kind 9); null casts
+	// them against the environment's bodies.
+	IPhysicsGameTrace *pGameTrace = nullptr;
 };

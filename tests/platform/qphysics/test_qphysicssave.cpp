@@ -761,3 +761,46 @@ TEST_F(QPhysicsSaveScene, AThingWhoseBodyNeverComesIsRefusedAtTheEnd)
 	ASSERT_EQ(callback.m_Told.size(), 1u);
 	EXPECT_EQ(callback.m_Told[0].m_pThing, nullptr);
 }
+
+namespace
+{
+// Counts the wheel rays the game is asked for and answers none.
+class CSaveTestCountingTrace final : public IPhysicsGameTrace
+{
+public:
+	void TraceRay(const raydesc_t &, void *, traceresult_t *) override { ++m_nRays; }
+	void TraceRayWithFluids(const raydesc_t &, void *, traceresult_t *) override { ++m_nRays; }
+	bool IsPointInFluid(const Vector &) override { return false; }
+
+	int m_nRays = 0;
+};
+} // namespace
+
+TEST_F(QPhysicsSaveScene, ARestoredVehicleCastsItsWheelRaysThroughTheTracesGiven)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pBody = AddBuggyBody(m_pEnvironment, scene);
+	scene.push_back(
+		{PHYSSAVE_VEHICLE_CONTROLLER, m_pEnvironment->CreateVehicleController(pBody, m_Buggy, 1, nullptr), nullptr});
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	CSaveTestCountingTrace trace;
+	void *pThings[2] = {nullptr, nullptr};
+	pRestored->PreRestore(physprerestoreparams_t{});
+	for (size_t i = 0; i < 2; ++i)
+	{
+		CQPhysicsSaveMemory memory(records[i]);
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = scene[i].m_nKind;
+		params.ppObject = &pThings[i];
+		params.pCollide = scene[i].m_pCollide;
+		params.pGameTrace = &trace;
+		ASSERT_TRUE(pRestored->RestoreObject(params));
+	}
+	pRestored->PostRestore();
+	static_cast<IPhysicsObject *>(pThings[0])->Wake();
+	Run(pRestored, 2);
+	EXPECT_EQ(trace.m_nRays, 2 * 4) << "four wheels a substep";
+}

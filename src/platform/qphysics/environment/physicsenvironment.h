@@ -172,7 +172,7 @@ private:
 	void *MakeFluidController(const FluidSaveState_t &state, void *pGameData, std::string &refusal);
 	void *MakeShadowController(const ShadowSaveState_t &state, std::string &refusal);
 	void *MakePlayerController(const PlayerSaveState_t &state, std::string &refusal);
-	void *MakeVehicleController(const VehicleSaveState_t &state, std::string &refusal);
+	void *MakeVehicleController(const VehicleSaveState_t &state, IPhysicsGameTrace *pGameTrace, std::string &refusal);
 	// The restored body of a saved id, or null.
 	CPhysicsObject *RestoredObject(unsigned int id) const;
 	// Makes what waits and can be made now; at the end refuses the rest.

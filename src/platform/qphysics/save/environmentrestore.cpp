@@ -246,7 +246,7 @@ void CPhysicsEnvironment::SettleMotionBodies()
 
 bool CPhysicsEnvironment::RestoreReferringThing(CSaveRecordReader &reader, const physrestoreparams_t &params)
 {
-	WaitingThing_t waiting{params.kind, {}, params.ppObject, params.pGameData, params.pCallback};
+	WaitingThing_t waiting{params.kind, {}, params.ppObject, params.pGameData, params.pCallback, params.pGameTrace};
 	std::string reason;
 	bool bRead = false;
 	switch (params.kind)
@@ -334,7 +334,7 @@ bool CPhysicsEnvironment::TryMakeWaiting(WaitingThing_t &waiting, std::string &r
 		pThing = MakePlayerController(std::get<PlayerSaveState_t>(waiting.state), refusal);
 		break;
 	default:
-		pThing = MakeVehicleController(std::get<VehicleSaveState_t>(waiting.state), refusal);
+		pThing = MakeVehicleController(std::get<VehicleSaveState_t>(waiting.state), waiting.pGameTrace, refusal);
 		break;
 	}
 	if (!pThing && refusal.empty())
@@ -428,7 +428,8 @@ void *CPhysicsEnvironment::MakePlayerController(const PlayerSaveState_t &state, 
 	return static_cast<IPhysicsPlayerController *>(pPlayer);
 }
 
-void *CPhysicsEnvironment::MakeVehicleController(const VehicleSaveState_t &state, std::string &refusal)
+void *CPhysicsEnvironment::MakeVehicleController(const VehicleSaveState_t &state, IPhysicsGameTrace *pGameTrace,
+												 std::string &refusal)
 {
 	CPhysicsObject *pBody = RestoredObject(state.bodyId);
 	if (!pBody)
@@ -438,7 +439,7 @@ void *CPhysicsEnvironment::MakeVehicleController(const VehicleSaveState_t &state
 		refusal = "a vehicle on a static body";
 		return nullptr;
 	}
-	auto pVehicle = std::make_unique<CPhysicsVehicleController>(*m_pWorld, pBody, state.params, nullptr);
+	auto pVehicle = std::make_unique<CPhysicsVehicleController>(*m_pWorld, pBody, state.params, pGameTrace);
 	if (!pVehicle->ApplySaveState(state))
 	{
 		refusal = "the wheels do not match the parameters";

@@ -33,6 +33,7 @@ struct WaitingThing_t
 	void **ppObject = nullptr;
 	void *pGameData = nullptr;
 	IPhysicsRestoreCallback *pCallback = nullptr;
+	IPhysicsGameTrace *pGameTrace = nullptr;
 };
 
 struct CRestoreContext
