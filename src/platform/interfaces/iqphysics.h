@@ -8,6 +8,7 @@
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicsspring.h"
 #include "interfaces/iqphysicsplayercontroller.h"
+#include "interfaces/iqphysicssave.h"
 #include "interfaces/iqphysicsvehicle.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
@@ -260,6 +261,25 @@ public:
 	virtual IPhysicsFluidController *CreateFluidController(IPhysicsObject *pFluidObject,
 														   const physfluidparams_t &params) = 0;
 	virtual void DestroyFluidController(IPhysicsFluidController *pController) = 0;
+
+	// Save and restore of single things (record layout: iqphysicssave.h)
+	// Writes the thing's record; false, with a warning, for a thing of
+	// another kind or not held by this environment.
+	virtual bool SaveObject(const physsaveparams_t &params) = 0;
+	virtual void PreRestore(const physprerestoreparams_t &params) = 0;
+	// Reads one record and makes its thing into the address (null, with a
+	// warning, for a record it cannot use). True when made or waiting for
+	// things restored later.
+	virtual bool RestoreObject(const physrestoreparams_t &params) = 0;
+	// Ends a restore: waiting things are made or refused (null, with a
+	// warning), and the environment stands as a restored one starts.
+	virtual void PostRestore() = 0;
+	// The id the object's record carries (PHYSSAVE_NO_ID for null or a body
+	// this environment does not hold).
+	virtual unsigned int GetObjectSaveId(const IPhysicsObject *pObject) const = 0;
+	// Forgets the contact and solver caches and puts every thing back into the
+	// simulation in the order it was made, as after a restore.
+	virtual void ResetContactCaches() = 0;
 
 protected:
 	~IPhysicsEnvironment() = default;

@@ -1,6 +1,7 @@
 // "physics_check" run through the host executable: the physics demo level's
 // crates and barrel come to rest on the floor, on each other and on the ramp,
-// and fall asleep; broken arguments give their reason and exit code 1.
+// and fall asleep; a run saved and restored on the way comes to the same rest;
+// broken arguments give their reason and exit code 1.
 #include "support/testsupport.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using testsupport::BinDir;
 using testsupport::RunProcess;
@@ -80,6 +82,52 @@ TEST(PhysicsCheckTest, TwoRunsEndInTheSameState)
 	EXPECT_EQ(PhysicsCheckHash(first.m_Output), PhysicsCheckHash(second.m_Output));
 }
 
+// The printed objects and the state hash, without the run's heading.
+std::string PhysicsCheckState(const std::string &output)
+{
+	const size_t at = output.find("  entity ");
+	return at == std::string::npos ? std::string() : output.substr(at);
+}
+
+TEST(PhysicsCheckTest, ARunSavedAndRestoredAtRestEndsAsOneNeverSaved)
+{
+	// By tick 450 every object sleeps: the restore starts from empty contact
+	// caches as a sleeping scene has them.
+	const std::string bin = BinDir() + "/vantira";
+	testsupport::ProcessResult unsaved =
+		RunProcess({bin, "-game", VANTIRA_GAME_DIR, "+physics_check", "physics_demo", "600"});
+	testsupport::ProcessResult saved =
+		RunProcess({bin, "-game", VANTIRA_GAME_DIR, "+physics_check", "physics_demo", "600", "450"});
+	ASSERT_EQ(saved.m_nExitCode, 0) << saved.m_Output;
+	ASSERT_FALSE(PhysicsCheckState(unsaved.m_Output).empty()) << unsaved.m_Output;
+	EXPECT_EQ(PhysicsCheckState(saved.m_Output), PhysicsCheckState(unsaved.m_Output));
+}
+
+TEST(PhysicsCheckTest, ARunSavedAndRestoredInMotionComesToTheSameRest)
+{
+	// Saved at tick 150, while the crates still settle, the restored run goes on
+	// as a run whose contact caches were emptied there: it rests where the
+	// unsaved one does, within a hair, and its runs agree with each other.
+	const std::vector<std::string> saving = {BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check",
+											 "physics_demo", "400", "150"};
+	testsupport::ProcessResult first = RunProcess(saving);
+	testsupport::ProcessResult second = RunProcess(saving);
+	testsupport::ProcessResult unsaved = RunProcess(
+		{BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check", "physics_demo", "400"});
+	ASSERT_EQ(first.m_nExitCode, 0) << first.m_Output;
+	EXPECT_EQ(PhysicsCheckHash(first.m_Output), PhysicsCheckHash(second.m_Output));
+	const std::map<int, PhysicsCheckLine_t> restored = ReadPhysicsCheckObjects(first.m_Output);
+	const std::map<int, PhysicsCheckLine_t> reference = ReadPhysicsCheckObjects(unsaved.m_Output);
+	ASSERT_EQ(restored.size(), reference.size()) << first.m_Output;
+	for (const auto &[entity, object] : reference)
+	{
+		EXPECT_TRUE(restored.at(entity).m_bAsleep) << "entity " << entity << "\n" << first.m_Output;
+		EXPECT_NEAR(restored.at(entity).m_flX, object.m_flX, 1.0f) << "entity " << entity;
+		EXPECT_NEAR(restored.at(entity).m_flY, object.m_flY, 1.0f) << "entity " << entity;
+		EXPECT_NEAR(restored.at(entity).m_flZ, object.m_flZ, 0.1f) << "entity " << entity;
+	}
+}
+
 TEST(PhysicsCheckTest, BrokenArgumentsGiveTheirReasonAndExitOne)
 {
 	struct Case
@@ -87,17 +135,23 @@ TEST(PhysicsCheckTest, BrokenArgumentsGiveTheirReasonAndExitOne)
 		const char *m_pszLevel;
 		const char *m_pszTicks;
 		const char *m_pszReason;
+		const char *m_pszSaveTick = nullptr;
 	};
 	const Case cases[] = {
 		{"physics_demo", "many", "physics_check: \"many\" is not a tick count from 0 to 100000\n"},
 		{"physics_demo", "1.5", "physics_check: \"1.5\" is not a tick count from 0 to 100000\n"},
 		{"physics_demo", "100001", "physics_check: \"100001\" is not a tick count from 0 to 100000\n"},
 		{"no_such_level", "10", "no_such_level"},
+		{"physics_demo", "10", "physics_check: \"soon\" is not a tick count from 0 to 100000\n", "soon"},
+		{"physics_demo", "10", "physics_check: \"100001\" is not a tick count from 0 to 100000\n", "100001"},
 	};
 	for (const Case &c : cases)
 	{
-		testsupport::ProcessResult result =
-			RunProcess({BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check", c.m_pszLevel, c.m_pszTicks});
+		std::vector<std::string> command = {BinDir() + "/vantira", "-game", VANTIRA_GAME_DIR, "+physics_check",
+											c.m_pszLevel, c.m_pszTicks};
+		if (c.m_pszSaveTick)
+			command.push_back(c.m_pszSaveTick);
+		testsupport::ProcessResult result = RunProcess(command);
 		EXPECT_EQ(result.m_nExitCode, 1) << c.m_pszTicks << "\n" << result.m_Output;
 		EXPECT_NE(result.m_Output.find(c.m_pszReason), std::string::npos) << result.m_Output;
 	}

@@ -138,12 +138,14 @@ void RunPhysicsCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 {
 	if (args.ArgC() < 3)
 	{
-		Msg("physics_check <level> <ticks>: step the physics of maps/<level>.map alone and print where its objects "
-			"rest\n");
+		Msg("physics_check <level> <ticks> [<save tick>]: step the physics of maps/<level>.map alone and print where "
+			"its objects rest; with a save tick, save and restore the physics there\n");
 		return;
 	}
 	const InterfaceFactory factory = hooks.m_PhysicsFactory ? hooks.m_PhysicsFactory() : nullptr;
-	if (!CheckLevelPhysics(HostLevel().FileSystem(), factory, args.Arg(1), args.Arg(2)) && hooks.m_OnBrokenCheck)
+	const std::string saveTick = args.ArgC() > 3 ? args.Arg(3) : "";
+	if (!CheckLevelPhysics(HostLevel().FileSystem(), factory, args.Arg(1), args.Arg(2), saveTick) &&
+		hooks.m_OnBrokenCheck)
 		hooks.m_OnBrokenCheck();
 }
 } // namespace
@@ -156,6 +158,8 @@ void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
 							[hooks](const CCommandArgs &args) { RunMapCheck(args, hooks); });
 	console.RegisterCommand("model_check", "Load a studio model and print its bones, sequences, attachments and more.",
 							[hooks](const CCommandArgs &args) { RunModelCheck(args, hooks); });
-	console.RegisterCommand("physics_check", "Step the physics of maps/NAME.map alone for TICKS ticks and print it.",
+	console.RegisterCommand("physics_check",
+							"Step the physics of maps/NAME.map alone for TICKS ticks (saved and restored at SAVE_TICK "
+							"when given) and print it.",
 							[hooks](const CCommandArgs &args) { RunPhysicsCheck(args, hooks); });
 }

@@ -13,6 +13,7 @@
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -35,11 +36,34 @@ struct PhysicsCheckServices_t
 	IQPhysicsSurfaceProps *m_pSurfaces = nullptr;
 };
 
-// A level object the check reports on.
+// A level object the check reports on, and the collision model it was made from.
 struct PhysicsCheckObject_t
 {
 	std::string m_Description;
 	IPhysicsObject *m_pObject = nullptr;
+	const CPhysCollide *m_pCollide = nullptr;
+};
+
+// The saved records of the check's objects, one after another in memory.
+class CPhysicsCheckMemory final : public IPhysicsSaveWriter, public IPhysicsSaveReader
+{
+public:
+	void WriteBytes(const void *pData, int size) override
+	{
+		const auto *pBytes = static_cast<const unsigned char *>(pData);
+		m_Bytes.insert(m_Bytes.end(), pBytes, pBytes + size);
+	}
+	int ReadBytes(void *pData, int size) override
+	{
+		const int count = std::min(size, static_cast<int>(m_Bytes.size() - m_nAt));
+		std::memcpy(pData, m_Bytes.data() + m_nAt, static_cast<size_t>(count));
+		m_nAt += static_cast<size_t>(count);
+		return count;
+	}
+
+private:
+	std::vector<unsigned char> m_Bytes;
+	size_t m_nAt = 0;
 };
 
 // Reads the "contents" key of a solid block (1 when it names none).
@@ -121,13 +145,13 @@ void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment
 				continue;
 			physobjectdesc_t desc = ObjectDescOf(services, solid);
 			desc.pName = "world";
-			IPhysicsObject *pObject = pEnvironment->CreatePolyObject(
-				services.m_pCollision->CollisionSetFindSolid(pWorld, solid.index), Vector(0, 0, 0), QAngle(0, 0, 0),
-				&desc, true);
+			const CPhysCollide *pCollide = services.m_pCollision->CollisionSetFindSolid(pWorld, solid.index);
+			IPhysicsObject *pObject =
+				pEnvironment->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
 			if (pObject)
 			{
 				pObject->SetContents(contents.m_nContents);
-				objects.push_back({"world solid " + std::to_string(solid.index), pObject});
+				objects.push_back({"world solid " + std::to_string(solid.index), pObject, pCollide});
 			}
 		}
 		else
@@ -202,17 +226,51 @@ void AddEntityObjects(IQFileSystem *pFileSystem, const PhysicsCheckServices_t &s
 		physobjectdesc_t desc = ObjectDescOf(services, solid);
 		desc.pName = pszModel;
 		const Vector angles = VectorKey(entities[i], "angles");
-		IPhysicsObject *pObject =
-			pEnvironment->CreatePolyObject(services.m_pCollision->CollisionSetFindSolid(pSet, solid.index),
-										   VectorKey(entities[i], "origin"), QAngle(angles.x, angles.y, angles.z), &desc,
-										   false);
+		const CPhysCollide *pCollide = services.m_pCollision->CollisionSetFindSolid(pSet, solid.index);
+		IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pCollide, VectorKey(entities[i], "origin"),
+																 QAngle(angles.x, angles.y, angles.z), &desc, false);
 		if (!pObject)
 			continue;
 		pObject->SetContents(CONTENTS_SOLID);
 		pObject->Wake();
 		const char *pszClass = entities[i].ValueForKey("classname");
-		objects.push_back({"entity " + std::to_string(i) + " " + (pszClass ? pszClass : "?") + " " + pszModel, pObject});
+		objects.push_back(
+			{"entity " + std::to_string(i) + " " + (pszClass ? pszClass : "?") + " " + pszModel, pObject, pCollide});
 	}
+}
+
+IPhysicsEnvironment *CreateCheckEnvironment(const PhysicsCheckServices_t &services, CPhysicsCheckSolver &solver)
+{
+	IPhysicsEnvironment *pEnvironment = services.m_pPhysics->CreateEnvironment();
+	pEnvironment->SetSimulationTimestep(PHYSICS_CHECK_TICK);
+	pEnvironment->SetGravity(Vector(0, 0, -PHYSICS_CHECK_GRAVITY));
+	pEnvironment->SetCollisionSolver(&solver);
+	return pEnvironment;
+}
+
+// Saves every object into memory, destroys the environment and builds a new
+// one from the records; an object the new one refuses drops out of the list.
+IPhysicsEnvironment *SaveAndRestore(const PhysicsCheckServices_t &services, CPhysicsCheckSolver &solver,
+									IPhysicsEnvironment *pEnvironment, std::vector<PhysicsCheckObject_t> &objects)
+{
+	CPhysicsCheckMemory memory;
+	for (const PhysicsCheckObject_t &object : objects)
+		pEnvironment->SaveObject({&memory, object.m_pObject, PHYSSAVE_OBJECT, nullptr});
+	services.m_pPhysics->DestroyEnvironment(pEnvironment);
+	pEnvironment = CreateCheckEnvironment(services, solver);
+	pEnvironment->PreRestore(physprerestoreparams_t{});
+	for (PhysicsCheckObject_t &object : objects)
+	{
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = PHYSSAVE_OBJECT;
+		params.ppObject = reinterpret_cast<void **>(&object.m_pObject);
+		params.pCollide = object.m_pCollide;
+		pEnvironment->RestoreObject(params);
+	}
+	pEnvironment->PostRestore();
+	std::erase_if(objects, [](const PhysicsCheckObject_t &object) { return !object.m_pObject; });
+	return pEnvironment;
 }
 
 void HashBytes(uint32_t &hash, const void *pData, size_t size)
@@ -244,13 +302,18 @@ void PrintObjects(const std::vector<PhysicsCheckObject_t> &objects)
 } // namespace
 
 bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactory, const std::string &levelName,
-					   const std::string &tickText)
+					   const std::string &tickText, const std::string &saveTickText)
 {
 	int ticks = 0;
-	if (!ReadTickCount(tickText, ticks))
+	int saveTick = -1;
+	for (const std::string *pText : {&tickText, &saveTickText})
 	{
-		Warning("physics_check: \"%s\" is not a tick count from 0 to %d\n", tickText.c_str(), PHYSICS_CHECK_MAX_TICKS);
-		return false;
+		int &count = pText == &tickText ? ticks : saveTick;
+		if ((pText == &tickText || !pText->empty()) && !ReadTickCount(*pText, count))
+		{
+			Warning("physics_check: \"%s\" is not a tick count from 0 to %d\n", pText->c_str(), PHYSICS_CHECK_MAX_TICKS);
+			return false;
+		}
 	}
 	PhysicsCheckServices_t services;
 	if (!FindPhysicsServices(physicsFactory, services))
@@ -268,11 +331,8 @@ bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactor
 	CPhysCollisionSet *pWorld =
 		services.m_pCollision->CreateCollisionSet(BuildBrushCollision(pLevel->World()).m_KeyText.c_str(),
 												  pLevel->WorldModelName().c_str());
-	IPhysicsEnvironment *pEnvironment = services.m_pPhysics->CreateEnvironment();
-	pEnvironment->SetSimulationTimestep(PHYSICS_CHECK_TICK);
-	pEnvironment->SetGravity(Vector(0, 0, -PHYSICS_CHECK_GRAVITY));
 	CPhysicsCheckSolver solver;
-	pEnvironment->SetCollisionSolver(&solver);
+	IPhysicsEnvironment *pEnvironment = CreateCheckEnvironment(services, solver);
 	std::vector<PhysicsCheckObject_t> objects;
 	std::vector<CPhysCollisionSet *> sets{pWorld};
 	if (pWorld)
@@ -281,7 +341,11 @@ bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactor
 	Msg("physics_check: %s, %zu objects, %d ticks of %g s\n", pLevel->Name().c_str(), objects.size(), ticks,
 		PHYSICS_CHECK_TICK);
 	for (int tick = 0; tick < ticks; ++tick)
+	{
+		if (tick == saveTick)
+			pEnvironment = SaveAndRestore(services, solver, pEnvironment, objects);
 		pEnvironment->Simulate(PHYSICS_CHECK_TICK);
+	}
 	PrintObjects(objects);
 	services.m_pPhysics->DestroyEnvironment(pEnvironment);
 	for (CPhysCollisionSet *pSet : sets)

@@ -62,6 +62,13 @@ btTransform JointKindsInBody(const CPhysicsObject *pObject, const btTransform &w
 }
 } // namespace
 
+std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::Keeping(std::unique_ptr<CPhysicsConstraint> pJoint,
+																  const JointRecord_t &record)
+{
+	pJoint->m_Record = record;
+	return pJoint;
+}
+
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeFixed(CPhysicsObject *pReference,
 																	CPhysicsObject *pAttached,
 																	const weldjointdesc_t &params)
@@ -76,8 +83,9 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeFixed(CPhysicsObject
 	auto pConstraint =
 		std::make_unique<btFixedConstraint>(*pReference->Body(), *pAttached->Body(), frameInReference, frameInAttached);
 	const JointPin pin{frameInReference.getOrigin(), btVector3(0, 0, 0)};
-	return std::make_unique<CPhysicsConstraint>(EJointKind::Fixed, pReference, pAttached, std::move(pConstraint),
-												params.constraint, pin);
+	auto pJoint = std::make_unique<CPhysicsConstraint>(EJointKind::Fixed, pReference, pAttached, std::move(pConstraint),
+													   params.constraint, pin);
+	return Keeping(std::move(pJoint), params);
 }
 
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeBallSocket(CPhysicsObject *pReference,
@@ -88,8 +96,9 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeBallSocket(CPhysicsO
 					   JointKindsBodyPoint(pAttached, params.constraintPosition[1])};
 	auto pConstraint = std::make_unique<btPoint2PointConstraint>(*pReference->Body(), *pAttached->Body(),
 																 pin.inReference, pin.inAttached);
-	return std::make_unique<CPhysicsConstraint>(EJointKind::BallSocket, pReference, pAttached, std::move(pConstraint),
-												params.constraint, pin);
+	auto pJoint = std::make_unique<CPhysicsConstraint>(EJointKind::BallSocket, pReference, pAttached,
+													   std::move(pConstraint), params.constraint, pin);
+	return Keeping(std::move(pJoint), params);
 }
 
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeHinge(CPhysicsObject *pReference, CPhysicsObject *pAttached,
@@ -111,7 +120,7 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeHinge(CPhysicsObject
 	pJoint->SetHeldFriction(std::max(limit.torque, 0.0f));
 	if (limit.angularVelocity != 0.0f)
 		pJoint->SetAngularMotor(limit.angularVelocity, std::max(limit.torque, 0.0f));
-	return pJoint;
+	return Keeping(std::move(pJoint), params);
 }
 
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeSliding(CPhysicsObject *pReference,
@@ -145,7 +154,7 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeSliding(CPhysicsObje
 	auto pJoint = std::make_unique<CPhysicsConstraint>(EJointKind::Sliding, pReference, pAttached, std::move(pSlider),
 													   params.constraint);
 	pJoint->SetHeldFriction(std::max(params.friction, 0.0f));
-	return pJoint;
+	return Keeping(std::move(pJoint), params);
 }
 
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakePulley(CPhysicsObject *pReference,
@@ -162,8 +171,9 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakePulley(CPhysicsObjec
 	shape.largest = std::max(params.totalLength, 0.0f) * METRES_PER_INCH;
 	shape.smallest = params.isRigid ? shape.largest : 0.0f;
 	auto pRows = std::make_unique<CDistanceRows>(*pReference->Body(), *pAttached->Body(), shape);
-	return std::make_unique<CPhysicsConstraint>(EJointKind::Pulley, pReference, pAttached, std::move(pRows),
-												params.constraint);
+	auto pJoint = std::make_unique<CPhysicsConstraint>(EJointKind::Pulley, pReference, pAttached, std::move(pRows),
+													   params.constraint);
+	return Keeping(std::move(pJoint), params);
 }
 
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeLength(CPhysicsObject *pReference,
@@ -176,8 +186,9 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeLength(CPhysicsObjec
 	shape.largest = std::max(params.totalLength, 0.0f) * METRES_PER_INCH;
 	shape.smallest = std::clamp(params.minLength * METRES_PER_INCH, 0.0f, shape.largest);
 	auto pRows = std::make_unique<CDistanceRows>(*pReference->Body(), *pAttached->Body(), shape);
-	return std::make_unique<CPhysicsConstraint>(EJointKind::Length, pReference, pAttached, std::move(pRows),
-												params.constraint);
+	auto pJoint = std::make_unique<CPhysicsConstraint>(EJointKind::Length, pReference, pAttached, std::move(pRows),
+													   params.constraint);
+	return Keeping(std::move(pJoint), params);
 }
 
 std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeRagdoll(CPhysicsObject *pReference,
@@ -225,6 +236,7 @@ std::unique_ptr<CPhysicsConstraint> CPhysicsConstraint::MakeRagdoll(CPhysicsObje
 		pin = JointPin{frameInReference.getOrigin(), frameInAttached.getOrigin()};
 	jointbreakdesc_t limits = params.constraint;
 	limits.isActive = params.isActive && params.constraint.isActive;
-	return std::make_unique<CPhysicsConstraint>(EJointKind::Ragdoll, pReference, pAttached, std::move(pJoint6), limits,
-												pin);
+	auto pJoint = std::make_unique<CPhysicsConstraint>(EJointKind::Ragdoll, pReference, pAttached, std::move(pJoint6),
+													   limits, pin);
+	return Keeping(std::move(pJoint), params);
 }

@@ -8,6 +8,8 @@
 
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/save/constraintrecord.h"
+#include "qphysics/save/savedthing.h"
 
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <memory>
@@ -35,7 +37,7 @@ struct JointPin
 	btVector3 inAttached;
 };
 
-class CPhysicsConstraint final : public IPhysicsConstraint
+class CPhysicsConstraint final : public IPhysicsConstraint, public CSavedThing
 {
 public:
 	// The makers of each kind (constraintkinds.cpp).
@@ -53,6 +55,10 @@ public:
 														  const lengthjointdesc_t &params);
 	static std::unique_ptr<CPhysicsConstraint> MakeRagdoll(CPhysicsObject *pReference, CPhysicsObject *pAttached,
 														   const ragdolljointdesc_t &params);
+
+	// A joint of the record's kind (save/constraintrecord.cpp).
+	static std::unique_ptr<CPhysicsConstraint> MakeFromRecord(CPhysicsObject *pReference, CPhysicsObject *pAttached,
+															  const JointRecord_t &record);
 
 	CPhysicsConstraint(EJointKind kind, CPhysicsObject *pReference, CPhysicsObject *pAttached,
 					   std::unique_ptr<btTypedConstraint> pConstraint, const jointbreakdesc_t &limits,
@@ -91,8 +97,16 @@ public:
 	// Lets go of a body about to be destroyed (the environment takes the
 	// Bullet constraint out of its world first).
 	void Forget(const CPhysicsObject *pObject);
+	// Save and restore (save/constraintrecord.cpp); the bodies and the group
+	// come from the environment.
+	void CaptureSaveState(ConstraintSaveState_t &state) const;
+	void ApplySaveState(const ConstraintSaveState_t &state);
+	CPhysicsConstraintGroup *Group() const { return m_pGroup; }
 
 private:
+	// The joint, keeping the record it was made from.
+	static std::unique_ptr<CPhysicsConstraint> Keeping(std::unique_ptr<CPhysicsConstraint> pJoint,
+													   const JointRecord_t &record);
 	void WakeBodies();
 
 	EJointKind m_eKind;
@@ -100,6 +114,8 @@ private:
 	CPhysicsObject *m_pAttached;
 	std::unique_ptr<btTypedConstraint> m_pConstraint;
 	std::optional<JointPin> m_Pin;
+	// What the joint was made from.
+	JointRecord_t m_Record;
 	btJointFeedback m_Feedback;
 	jointbreakdesc_t m_Limits;
 	CPhysicsConstraintGroup *m_pGroup = nullptr;

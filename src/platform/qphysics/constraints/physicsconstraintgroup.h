@@ -5,12 +5,14 @@
 #pragma once
 
 #include "interfaces/iqphysics.h"
+#include "qphysics/save/savedthing.h"
 
 #include <vector>
 
 class CPhysicsConstraint;
+struct ConstraintGroupSaveState_t;
 
-class CPhysicsConstraintGroup final : public IPhysicsConstraintGroup
+class CPhysicsConstraintGroup final : public IPhysicsConstraintGroup, public CSavedThing
 {
 public:
 	explicit CPhysicsConstraintGroup(const jointgroupdesc_t &params);
@@ -27,6 +29,9 @@ public:
 	void Remove(CPhysicsConstraint *pConstraint);
 	// After each substep.
 	void CheckErrors();
+	// Save and restore (save/constraintrecord.cpp); its joints join it again.
+	void CaptureSaveState(ConstraintGroupSaveState_t &state) const;
+	void ApplySaveState(const ConstraintGroupSaveState_t &state);
 
 private:
 	jointgroupdesc_t m_Params;

@@ -32,11 +32,17 @@ void EnvironmentRemoveController(std::vector<std::unique_ptr<Controller>> &contr
 IPhysicsMotionController *CPhysicsEnvironment::CreateMotionController(IMotionEvent *pHandler)
 {
 	m_MotionControllers.push_back(std::make_unique<CPhysicsMotionController>(pHandler));
+	m_MotionControllers.back()->SetSaveSerial(m_nNextThingSerial++);
 	return m_MotionControllers.back().get();
 }
 
 void CPhysicsEnvironment::DestroyMotionController(IPhysicsMotionController *pController)
 {
+	for (const std::unique_ptr<CPhysicsMotionController> &controller : m_MotionControllers)
+	{
+		if (controller.get() == pController)
+			ForgetInRestore(controller.get());
+	}
 	EnvironmentRemoveController(m_MotionControllers, m_DestroyedMotionControllers, pController, m_bSimulating);
 }
 
@@ -47,6 +53,7 @@ IPhysicsShadowController *CPhysicsEnvironment::CreateShadowController(IPhysicsOb
 	if (!pBody)
 		return nullptr;
 	m_ShadowControllers.push_back(std::make_unique<CPhysicsShadowController>(pBody, allowTranslation, allowRotation));
+	m_ShadowControllers.back()->SetSaveSerial(m_nNextThingSerial++);
 	pBody->SetShadowController(m_ShadowControllers.back().get());
 	return m_ShadowControllers.back().get();
 }
@@ -70,6 +77,7 @@ IPhysicsFluidController *CPhysicsEnvironment::CreateFluidController(IPhysicsObje
 	float density = 0.0f;
 	PhysicsSurfaceProps().GetPhysicsProperties(pBody->GetMaterialIndex(), &density, nullptr, nullptr, nullptr);
 	m_FluidControllers.push_back(std::make_unique<CPhysicsFluidController>(pBody, params, density));
+	m_FluidControllers.back()->SetSaveSerial(m_nNextThingSerial++);
 	return m_FluidControllers.back().get();
 }
 

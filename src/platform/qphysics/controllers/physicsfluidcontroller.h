@@ -8,13 +8,15 @@
 
 #include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/save/savedthing.h"
 
 #include <memory>
 #include <vector>
 
 class CPhysicsObject;
+struct FluidSaveState_t;
 
-class CPhysicsFluidController final : public IPhysicsFluidController
+class CPhysicsFluidController final : public IPhysicsFluidController, public CSavedThing
 {
 public:
 	CPhysicsFluidController(CPhysicsObject *pFluidObject, const physfluidparams_t &params, float density);
@@ -29,6 +31,8 @@ public:
 	void Forget(const IPhysicsObject *pObject);
 	// The share (0..1) of the body's box below the surface, 0 outside the volume's box.
 	float SubmergedShare(const CPhysicsObject &object) const;
+	// Save (save/controllerrecords.cpp); a restore makes it from the saved parameters.
+	void CaptureSaveState(FluidSaveState_t &state) const;
 
 private:
 	void PushObject(CPhysicsObject &object, float share, float deltaTime, const Vector &gravity) const;

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "interfaces/iqphysicscontrollers.h"
+#include "qphysics/save/savedthing.h"
 
 #include <vector>
 
-class CPhysicsMotionController final : public IPhysicsMotionController
+class CPhysicsMotionController final : public IPhysicsMotionController, public CSavedThing
 {
 public:
 	explicit CPhysicsMotionController(IMotionEvent *pHandler) : m_pHandler(pHandler) {}
@@ -23,6 +24,8 @@ public:
 
 	// The environment's side: one substep of the seconds for every attached awake body.
 	void Run(float deltaTime);
+	// A restore gives the attached bodies in their saved order.
+	void SetObjects(std::vector<IPhysicsObject *> objects);
 
 private:
 	void RunObject(IPhysicsObject *pObject, float deltaTime);

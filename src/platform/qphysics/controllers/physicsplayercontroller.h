@@ -6,8 +6,11 @@
 #pragma once
 
 #include "interfaces/iqphysicsplayercontroller.h"
+#include "qphysics/save/savedthing.h"
 
-class CPhysicsPlayerController final : public IPhysicsPlayerController
+struct PlayerSaveState_t;
+
+class CPhysicsPlayerController final : public IPhysicsPlayerController, public CSavedThing
 {
 public:
 	explicit CPhysicsPlayerController(IPhysicsObject *pObject);
@@ -32,6 +35,10 @@ public:
 	bool Jumped() const { return m_bJumped; }
 	// The environment lets go of a body about to be destroyed.
 	void Forget(const IPhysicsObject *pObject);
+	// Save and restore (save/controllerrecords.cpp): the restore gives the
+	// bodies and leaves the body's own shadow state as its record has it.
+	void CaptureSaveState(PlayerSaveState_t &state) const;
+	void ApplySaveState(const PlayerSaveState_t &state, IPhysicsObject *pObject, IPhysicsObject *pGround);
 
 private:
 	IPhysicsObject *m_pObject = nullptr;

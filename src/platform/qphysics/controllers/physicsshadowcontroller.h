@@ -6,8 +6,11 @@
 #pragma once
 
 #include "interfaces/iqphysicscontrollers.h"
+#include "qphysics/save/savedthing.h"
 
-class CPhysicsShadowController final : public IPhysicsShadowController
+struct ShadowSaveState_t;
+
+class CPhysicsShadowController final : public IPhysicsShadowController, public CSavedThing
 {
 public:
 	CPhysicsShadowController(IPhysicsObject *pObject, bool allowTranslation, bool allowRotation);
@@ -23,6 +26,9 @@ public:
 	void Run(float deltaTime, const Vector &gravity);
 	// The environment lets go of a body about to be destroyed.
 	void Forget(const IPhysicsObject *pObject);
+	// Save and restore (save/controllerrecords.cpp).
+	void CaptureSaveState(ShadowSaveState_t &state) const;
+	void ApplySaveState(const ShadowSaveState_t &state);
 
 private:
 	Vector DesiredVelocity(float seconds) const;

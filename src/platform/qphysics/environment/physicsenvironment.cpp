@@ -12,6 +12,7 @@
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/physicsobject.h"
 #include "qphysics/qphysicsfactory.h"
+#include "qphysics/save/restorecontext.h"
 #include "qphysics/springs/physicsspring.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
 #include "qphysics/vehicles/physicsvehiclecontroller.h"
@@ -183,6 +184,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 			vehicle->ForgetBody();
 	}
 	ForgetInControllers(pBody);
+	ForgetInRestore(static_cast<const CPhysicsObject *>(pBody));
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -221,6 +223,7 @@ IPhysicsPlayerController *CPhysicsEnvironment::CreatePlayerController(IPhysicsOb
 	if (!FindObject(pObject))
 		return nullptr;
 	m_PlayerControllers.push_back(std::make_unique<CPhysicsPlayerController>(pObject));
+	m_PlayerControllers.back()->SetSaveSerial(m_nNextThingSerial++);
 	return m_PlayerControllers.back().get();
 }
 
@@ -230,6 +233,7 @@ void CPhysicsEnvironment::DestroyPlayerController(IPhysicsPlayerController *pCon
 						   [pController](const auto &controller) { return controller.get() == pController; });
 	if (it == m_PlayerControllers.end())
 		return;
+	ForgetInRestore(it->get());
 	if (m_bSimulating)
 		m_DestroyedControllers.push_back(std::move(*it));
 	m_PlayerControllers.erase(it);
@@ -297,6 +301,7 @@ IPhysicsConstraint *CPhysicsEnvironment::AddConstraint(std::unique_ptr<CPhysicsC
 													   IPhysicsConstraintGroup *pGroup)
 {
 	pConstraint->SetGroup(FindGroup(pGroup));
+	pConstraint->SetSaveSerial(m_nNextThingSerial++);
 	// Joined bodies no longer collide: the contacts they had go with their pair.
 	m_pWorld->addConstraint(pConstraint->BulletConstraint(), true);
 	btBroadphaseProxy *pReferenceProxy = pConstraint->BulletConstraint()->getRigidBodyA().getBroadphaseHandle();
@@ -447,11 +452,13 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateRagdollConstraint(IPhysicsObject 
 IPhysicsConstraintGroup *CPhysicsEnvironment::CreateConstraintGroup(const jointgroupdesc_t &params)
 {
 	m_ConstraintGroups.push_back(std::make_unique<CPhysicsConstraintGroup>(params));
+	m_ConstraintGroups.back()->SetSaveSerial(m_nNextThingSerial++);
 	return m_ConstraintGroups.back().get();
 }
 
 void CPhysicsEnvironment::DestroyConstraintGroup(IPhysicsConstraintGroup *pGroup)
 {
+	ForgetInRestore(FindGroup(pGroup));
 	std::erase_if(m_ConstraintGroups, [pGroup](const auto &group) { return group.get() == pGroup; });
 }
 
@@ -463,6 +470,7 @@ IPhysicsSpring *CPhysicsEnvironment::CreateSpring(IPhysicsObject *pStartObject, 
 	if (!FindJoinedPair(pStartObject, pEndObject, "spring", pStart, pEnd))
 		return nullptr;
 	m_Springs.push_back(std::make_unique<CPhysicsSpring>(pStart, pEnd, params));
+	m_Springs.back()->SetSaveSerial(m_nNextThingSerial++);
 	return m_Springs.back().get();
 }
 
@@ -824,6 +832,7 @@ IPhysicsVehicleController *CPhysicsEnvironment::CreateVehicleController(IPhysics
 		return nullptr;
 	}
 	m_Vehicles.push_back(std::make_unique<CPhysicsVehicleController>(*m_pWorld, pObject, parameters, pGameTrace));
+	m_Vehicles.back()->SetSaveSerial(m_nNextThingSerial++);
 	m_pWorld->addAction(m_Vehicles.back().get());
 	return m_Vehicles.back().get();
 }

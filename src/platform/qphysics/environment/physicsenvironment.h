@@ -8,6 +8,10 @@
 #include "interfaces/iqphysics.h"
 #include "qphysics/environment/collisionfilter.h"
 #include "qphysics/objects/frictionsnapshot.h"
+#include "qphysics/save/constraintrecord.h"
+#include "qphysics/save/controllerrecords.h"
+#include "qphysics/save/saverecord.h"
+#include "qphysics/save/vehiclerecord.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -17,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +34,8 @@ class CPhysicsSpring;
 class CPhysicsPlayerController;
 class CPhysicsVehicleController;
 class CPhysicsShadowController;
+struct CRestoreContext;
+struct WaitingThing_t;
 
 class CPhysicsEnvironment : public IPhysicsEnvironment
 {
@@ -100,6 +107,12 @@ public:
 	IPhysicsFluidController *CreateFluidController(IPhysicsObject *pFluidObject,
 												   const physfluidparams_t &params) override;
 	void DestroyFluidController(IPhysicsFluidController *pController) override;
+	bool SaveObject(const physsaveparams_t &params) override;
+	void PreRestore(const physprerestoreparams_t &params) override;
+	bool RestoreObject(const physrestoreparams_t &params) override;
+	void PostRestore() override;
+	unsigned int GetObjectSaveId(const IPhysicsObject *pObject) const override;
+	void ResetContactCaches() override;
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -150,6 +163,36 @@ private:
 	void RemoveFromWorld(CPhysicsObject *pObject);
 	void AddToWorld(CPhysicsObject *pObject);
 
+	// Save and restore (save/environmentsave.cpp, save/environmentrestore.cpp).
+	// The record of a held thing, or false.
+	bool WriteRecord(int kind, void *pThing, CSaveRecordWriter &writer) const;
+	void WriteObjectRecord(const CPhysicsObject &object, CSaveRecordWriter &writer) const;
+	bool RestoreBody(CSaveRecordReader &reader, const physrestoreparams_t &params);
+	bool RestoreGroup(CSaveRecordReader &reader, const physrestoreparams_t &params);
+	bool RestoreMotionController(CSaveRecordReader &reader, const physrestoreparams_t &params);
+	// Reads a thing that refers to others and makes it, or keeps it waiting.
+	bool RestoreReferringThing(CSaveRecordReader &reader, const physrestoreparams_t &params);
+	// Makes the thing when what it refers to is here: true when made or
+	// refused (then with the reason), false while it waits.
+	bool TryMakeWaiting(WaitingThing_t &waiting, std::string &refusal);
+	void *MakeConstraint(const ConstraintSaveState_t &state, void *pGameData, std::string &refusal);
+	void *MakeSpring(const SpringSaveState_t &state, std::string &refusal);
+	void *MakeFluidController(const FluidSaveState_t &state, void *pGameData, std::string &refusal);
+	void *MakeShadowController(const ShadowSaveState_t &state, std::string &refusal);
+	void *MakePlayerController(const PlayerSaveState_t &state, std::string &refusal);
+	void *MakeVehicleController(const VehicleSaveState_t &state, IPhysicsGameTrace *pGameTrace, std::string &refusal);
+	// The restored body of a saved id, or null.
+	CPhysicsObject *RestoredObject(unsigned int id) const;
+	// Makes what waits and can be made now; at the end refuses the rest.
+	void RetryWaiting(bool isFinal);
+	void SettleMotionBodies();
+	// Puts every list in its saved order and numbers it again.
+	void RestoreSavedOrder();
+	// A thing destroyed while a restore runs is no longer the restore's.
+	void ForgetInRestore(const void *pThing);
+	// Empties the contact caches and puts everything back in order.
+	void RebuildSimulation();
+
 	btDefaultCollisionConfiguration m_Configuration;
 	btCollisionDispatcher m_Dispatcher{&m_Configuration};
 	btDbvtBroadphase m_Broadphase;
@@ -191,5 +234,8 @@ private:
 	float m_flTimestep = 0.015f;
 	float m_flUnsimulatedTime = 0.0f;
 	int m_nNextSerial = 0;
+	// The order of joints, groups, springs and controllers (CSavedThing).
+	int m_nNextThingSerial = 0;
+	std::unique_ptr<CRestoreContext> m_pRestore;
 	bool m_bSimulating = false;
 };

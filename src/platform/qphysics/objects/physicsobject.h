@@ -15,6 +15,7 @@
 
 class CCollisionShape;
 class CPhysicsEnvironment;
+struct ObjectSaveState_t;
 
 class CPhysicsObject : public IPhysicsObject
 {
@@ -112,6 +113,12 @@ public:
 	void SetSerial(int serial) { m_nSerial = serial; }
 	// The environment notes the shadow controller it made for the body (null when it goes).
 	void SetShadowController(IPhysicsShadowController *pController) { m_pShadowController = pController; }
+	// Save and restore (save/objectrecord.cpp): the body's state; taking it on
+	// a body made from the saved record's parameters; and taking its motion
+	// and sleep alone again once a restore has made everything around it.
+	void CaptureSaveState(ObjectSaveState_t &state) const;
+	void ApplySaveState(const ObjectSaveState_t &state);
+	void ApplySavedMotion(const ObjectSaveState_t &state);
 
 private:
 	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags

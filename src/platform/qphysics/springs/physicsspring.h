@@ -4,12 +4,14 @@
 #pragma once
 
 #include "interfaces/iqphysics.h"
+#include "qphysics/save/savedthing.h"
 
 #include <LinearMath/btVector3.h>
 
 class CPhysicsObject;
+struct SpringSaveState_t;
 
-class CPhysicsSpring final : public IPhysicsSpring
+class CPhysicsSpring final : public IPhysicsSpring, public CSavedThing
 {
 public:
 	CPhysicsSpring(CPhysicsObject *pStart, CPhysicsObject *pEnd, const springdesc_t &params);
@@ -25,6 +27,9 @@ public:
 	void ApplyForces();
 	bool Involves(const CPhysicsObject *pObject) const;
 	void Forget(const CPhysicsObject *pObject);
+	// Save and restore (save/controllerrecords.cpp); the environment finds the ends.
+	void CaptureSaveState(SpringSaveState_t &state) const;
+	void ApplySaveState(const SpringSaveState_t &state);
 
 private:
 	void WakeBodies();

@@ -8,6 +8,7 @@
 
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicsvehicle.h"
+#include "qphysics/save/savedthing.h"
 #include "qphysics/vehicles/vehicleengine.h"
 #include "qphysics/vehicles/wheelraycaster.h"
 
@@ -17,9 +18,10 @@
 #include <vector>
 
 class CPhysicsObject;
+struct VehicleSaveState_t;
 class btDynamicsWorld;
 
-class CPhysicsVehicleController final : public IPhysicsVehicleController, public btActionInterface
+class CPhysicsVehicleController final : public IPhysicsVehicleController, public btActionInterface, public CSavedThing
 {
 public:
 	// The parameters must have passed VehicleParametersFault.
@@ -47,6 +49,10 @@ public:
 	void debugDraw(btIDebugDraw *) override {}
 	bool Involves(const IPhysicsObject *pObject) const;
 	void ForgetBody() { m_pBody = nullptr; }
+	// Save and restore (save/vehiclerecord.cpp) on a controller made from the
+	// saved parameters; false when its wheels do not match the state's.
+	void CaptureSaveState(VehicleSaveState_t &state) const;
+	bool ApplySaveState(const VehicleSaveState_t &state);
 
 private:
 	// Lays the wheels out from the parameters on a new Bullet vehicle.

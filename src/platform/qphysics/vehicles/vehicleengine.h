@@ -8,6 +8,8 @@
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicsvehicle.h"
 
+struct VehicleEngineSaveState_t;
+
 class CVehicleEngine
 {
 public:
@@ -20,6 +22,9 @@ public:
 	bool IsDisabled() const { return m_bDisabled; }
 	// Gear, RPM and boost in the operating record.
 	void FillOperatingState(vehicleoperating_t &state) const;
+	// Save and restore of the running state (save/vehiclerecord.cpp).
+	void CaptureSaveState(VehicleEngineSaveState_t &state) const;
+	void ApplySaveState(const VehicleEngineSaveState_t &state);
 
 private:
 	void StartBoostIfAsked(bool wantsBoost, float throttle);

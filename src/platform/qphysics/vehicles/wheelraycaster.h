@@ -8,6 +8,7 @@
 #include "interfaces/iqphysicsvehicle.h"
 
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+#include <utility>
 #include <vector>
 
 class btCollisionWorld;
@@ -27,6 +28,9 @@ public:
 	void *castRay(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result) override;
 	// The surface property the wheel's ray hit in the last pass (-1: none or unknown).
 	int HitSurface(int wheel) const;
+	// The last pass's hits, for a save, and given back by a restore.
+	const std::vector<int> &HitSurfaces() const { return m_HitSurfaces; }
+	void SetHitSurfaces(std::vector<int> hits) { m_HitSurfaces = std::move(hits); }
 
 private:
 	void *CastThroughGame(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result);

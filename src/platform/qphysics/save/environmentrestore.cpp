@@ -1,0 +1,567 @@
+// The environment's side of a restore: reading each kind's record, making the
+// thing or keeping it until what it refers to is restored, and at the end
+// putting everything in its saved order and starting from empty caches.
+#include "ostrum0/dbg.h"
+#include "qphysics/collision/physcollide.h"
+#include "qphysics/constraints/physicsconstraint.h"
+#include "qphysics/constraints/physicsconstraintgroup.h"
+#include "qphysics/controllers/physicsfluidcontroller.h"
+#include "qphysics/controllers/physicsmotioncontroller.h"
+#include "qphysics/controllers/physicsplayercontroller.h"
+#include "qphysics/controllers/physicsshadowcontroller.h"
+#include "qphysics/environment/physicsenvironment.h"
+#include "qphysics/objects/physicsobject.h"
+#include "qphysics/save/restorecontext.h"
+#include "qphysics/springs/physicsspring.h"
+#include "qphysics/vehicles/physicsvehiclecontroller.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float ENVIRONMENTRESTORE_LARGEST_BALL = 1.0e6f;
+
+const char *EnvironmentRestoreKindName(int kind)
+{
+	static const char *const s_Names[PHYSSAVE_KIND_COUNT] = {
+		"thing of unknown kind", "object",			   "fluid controller",	"spring",
+		"constraint group",		 "constraint",		   "shadow controller", "player controller",
+		"motion controller",	 "vehicle controller", "unnamed thing"};
+	return kind >= 0 && kind < PHYSSAVE_KIND_COUNT ? s_Names[kind] : s_Names[0];
+}
+
+bool EnvironmentRestoreRefuse(int kind, const std::string &reason)
+{
+	Warning("qphysics: a saved %s is refused: %s\n", EnvironmentRestoreKindName(kind), reason.c_str());
+	return false;
+}
+
+// Reads a whole record into the state; false (with the reason) for a fault.
+template <typename State, typename Visitor>
+bool EnvironmentRestoreRead(CSaveRecordReader &reader, State &state, Visitor visit, std::string &reason)
+{
+	visit(reader, state);
+	if (reader.Finished())
+		return true;
+	reason = reader.Reason();
+	return false;
+}
+
+// The two ends of a joint or spring may be neither one body nor two static ones.
+bool EnvironmentRestorePairUsable(const CPhysicsObject *pFirst, const CPhysicsObject *pSecond, std::string &refusal)
+{
+	if (pFirst == pSecond)
+		refusal = "both ends are one body";
+	else if (pFirst->IsStatic() && pSecond->IsStatic())
+		refusal = "both ends are static";
+	else
+		return true;
+	return false;
+}
+
+// Sorts the list: what the restore did not make first, in its order; then the
+// restored things in their saved order.
+template <typename Thing, typename SerialOf>
+void EnvironmentRestoreSort(std::vector<std::unique_ptr<Thing>> &things,
+							const std::map<const void *, unsigned int> &savedOrder, SerialOf serialOf)
+{
+	auto keyOf = [&savedOrder, &serialOf](const std::unique_ptr<Thing> &thing) {
+		auto it = savedOrder.find(thing.get());
+		return it == savedOrder.end() ? std::pair<int, long long>(0, serialOf(*thing))
+									  : std::pair<int, long long>(1, it->second);
+	};
+	std::stable_sort(things.begin(), things.end(),
+					 [&keyOf](const auto &first, const auto &second) { return keyOf(first) < keyOf(second); });
+}
+
+template <typename Thing>
+void EnvironmentRestoreRenumber(std::vector<std::unique_ptr<Thing>> &things,
+								const std::map<const void *, unsigned int> &savedOrder, int &nextSerial)
+{
+	EnvironmentRestoreSort(things, savedOrder, [](const Thing &thing) { return thing.SaveSerial(); });
+	for (const std::unique_ptr<Thing> &thing : things)
+		thing->SetSaveSerial(nextSerial++);
+}
+} // namespace
+
+void CPhysicsEnvironment::PreRestore(const physprerestoreparams_t &params)
+{
+	if (params.mode == PHYSRESTORE_BEGIN)
+	{
+		m_pRestore = std::make_unique<CRestoreContext>();
+		return;
+	}
+	if (params.mode != PHYSRESTORE_MAP_WORLD)
+	{
+		Warning("qphysics: pre-restore mode %d is unknown\n", params.mode);
+		return;
+	}
+	if (!m_pRestore)
+		m_pRestore = std::make_unique<CRestoreContext>();
+	CPhysicsObject *pWorld = FindObject(params.pWorldObject);
+	if (!pWorld || params.oldWorldObjectId == PHYSSAVE_NO_ID)
+	{
+		Warning("qphysics: the world object to restore references to is missing\n");
+		return;
+	}
+	m_pRestore->m_Objects[params.oldWorldObjectId] = pWorld;
+	m_pRestore->m_SavedOrder[pWorld] = params.oldWorldObjectId;
+}
+
+CPhysicsObject *CPhysicsEnvironment::RestoredObject(unsigned int id) const
+{
+	auto it = m_pRestore->m_Objects.find(id);
+	return it == m_pRestore->m_Objects.end() ? nullptr : it->second;
+}
+
+bool CPhysicsEnvironment::RestoreObject(const physrestoreparams_t &params)
+{
+	if (!params.ppObject || !params.pReader)
+		return EnvironmentRestoreRefuse(params.kind, "no reader or no address");
+	*params.ppObject = nullptr;
+	if (m_bSimulating)
+		return EnvironmentRestoreRefuse(params.kind, "a restore inside a step");
+	if (params.kind <= PHYSSAVE_UNKNOWN || params.kind >= PHYSSAVE_UNNAMED)
+		return EnvironmentRestoreRefuse(params.kind, "this library saves nothing of kind " + std::to_string(params.kind));
+	if (!m_pRestore)
+		m_pRestore = std::make_unique<CRestoreContext>();
+	std::vector<unsigned char> payload;
+	std::string reason;
+	if (!ReadSaveRecord(*params.pReader, params.kind, payload, reason))
+		return EnvironmentRestoreRefuse(params.kind, reason);
+	CSaveRecordReader reader(std::move(payload));
+	switch (params.kind)
+	{
+	case PHYSSAVE_OBJECT:
+		return RestoreBody(reader, params);
+	case PHYSSAVE_CONSTRAINT_GROUP:
+		return RestoreGroup(reader, params);
+	case PHYSSAVE_MOTION_CONTROLLER:
+		return RestoreMotionController(reader, params);
+	default:
+		return RestoreReferringThing(reader, params);
+	}
+}
+
+bool CPhysicsEnvironment::RestoreBody(CSaveRecordReader &reader, const physrestoreparams_t &params)
+{
+	ObjectSaveState_t state;
+	std::string reason;
+	if (!EnvironmentRestoreRead(reader, state, VisitObjectSaveState<CSaveRecordReader>, reason) ||
+		!CheckObjectSaveState(state, reason))
+		return EnvironmentRestoreRefuse(params.kind, reason);
+	if (RestoredObject(state.stamp.id))
+		return EnvironmentRestoreRefuse(params.kind, "a second body of id " + std::to_string(state.stamp.id));
+	CPhysCollide ball;
+	const CPhysCollide *pCollide = params.pCollide;
+	if (!pCollide)
+	{
+		if (!(state.sphereRadius > 0.0f && state.sphereRadius <= ENVIRONMENTRESTORE_LARGEST_BALL))
+			return EnvironmentRestoreRefuse(params.kind, "no collision model and no ball radius");
+		ball.AddSphere(state.sphereRadius);
+		pCollide = &ball;
+	}
+	if (pCollide->IsEmpty())
+		return EnvironmentRestoreRefuse(params.kind, "an empty collision model");
+	physobjectdesc_t desc;
+	desc.mass = state.mass;
+	desc.massCenterOverride = &state.massCenter;
+	desc.rotInertiaLimit = state.rotInertiaLimit;
+	desc.damping = state.linearDamping;
+	desc.rotdamping = state.angularDamping;
+	desc.pName = state.name.c_str();
+	desc.pGameData = params.pGameData;
+	desc.dragCoefficient = state.dragCoefficient;
+	desc.enableCollisions = state.collisionsEnabled;
+	desc.materialIndex = state.materialIndex;
+	auto pObject =
+		std::make_unique<CPhysicsObject>(*this, *pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), desc, state.isStatic);
+	pObject->ApplySaveState(state);
+	pObject->SetSerial(m_nNextSerial++);
+	AddToWorld(pObject.get());
+	m_WasAsleep.push_back(state.wasAsleep);
+	CPhysicsObject *pBody = pObject.get();
+	m_Objects.push_back(std::move(pObject));
+	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
+	m_pRestore->m_Objects[state.stamp.id] = pBody;
+	m_pRestore->m_SavedOrder[pBody] = state.stamp.id;
+	m_pRestore->m_ObjectStates[state.stamp.id] = std::move(state);
+	*params.ppObject = static_cast<IPhysicsObject *>(pBody);
+	RetryWaiting(false);
+	return true;
+}
+
+bool CPhysicsEnvironment::RestoreGroup(CSaveRecordReader &reader, const physrestoreparams_t &params)
+{
+	ConstraintGroupSaveState_t state;
+	std::string reason;
+	if (!EnvironmentRestoreRead(reader, state, VisitConstraintGroupSaveState<CSaveRecordReader>, reason) ||
+		!CheckConstraintGroupSaveState(state, reason))
+		return EnvironmentRestoreRefuse(params.kind, reason);
+	if (m_pRestore->m_Groups.contains(state.stamp.id))
+		return EnvironmentRestoreRefuse(params.kind, "a second group of id " + std::to_string(state.stamp.id));
+	m_ConstraintGroups.push_back(std::make_unique<CPhysicsConstraintGroup>(state.params));
+	CPhysicsConstraintGroup *pGroup = m_ConstraintGroups.back().get();
+	pGroup->ApplySaveState(state);
+	pGroup->SetSaveSerial(m_nNextThingSerial++);
+	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
+	m_pRestore->m_Groups[state.stamp.id] = pGroup;
+	m_pRestore->m_SavedOrder[pGroup] = state.stamp.id;
+	*params.ppObject = static_cast<IPhysicsConstraintGroup *>(pGroup);
+	RetryWaiting(false);
+	return true;
+}
+
+bool CPhysicsEnvironment::RestoreMotionController(CSaveRecordReader &reader, const physrestoreparams_t &params)
+{
+	MotionSaveState_t state;
+	std::string reason;
+	if (!EnvironmentRestoreRead(reader, state, VisitMotionSaveState<CSaveRecordReader>, reason))
+		return EnvironmentRestoreRefuse(params.kind, reason);
+	m_MotionControllers.push_back(std::make_unique<CPhysicsMotionController>(nullptr));
+	CPhysicsMotionController *pMotion = m_MotionControllers.back().get();
+	pMotion->SetSaveSerial(m_nNextThingSerial++);
+	pMotion->SetPriority(state.priority);
+	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
+	m_pRestore->m_SavedOrder[pMotion] = state.stamp.id;
+	m_pRestore->m_MotionBodies.emplace_back(pMotion, state.objectIds);
+	SettleMotionBodies();
+	*params.ppObject = static_cast<IPhysicsMotionController *>(pMotion);
+	return true;
+}
+
+void CPhysicsEnvironment::SettleMotionBodies()
+{
+	for (auto &[pMotion, ids] : m_pRestore->m_MotionBodies)
+	{
+		std::vector<IPhysicsObject *> objects;
+		for (unsigned int id : ids)
+		{
+			if (CPhysicsObject *pObject = RestoredObject(id))
+				objects.push_back(pObject);
+		}
+		pMotion->SetObjects(std::move(objects));
+	}
+}
+
+bool CPhysicsEnvironment::RestoreReferringThing(CSaveRecordReader &reader, const physrestoreparams_t &params)
+{
+	WaitingThing_t waiting{params.kind, {}, params.ppObject, params.pGameData, params.pCallback, params.pGameTrace};
+	std::string reason;
+	bool bRead = false;
+	switch (params.kind)
+	{
+	case PHYSSAVE_CONSTRAINT:
+	{
+		ConstraintSaveState_t state;
+		bRead = EnvironmentRestoreRead(reader, state, VisitConstraintSaveState<CSaveRecordReader>, reason) &&
+				CheckConstraintSaveState(state, reason);
+		waiting.state = std::move(state);
+		break;
+	}
+	case PHYSSAVE_SPRING:
+	{
+		SpringSaveState_t state;
+		bRead = EnvironmentRestoreRead(reader, state, VisitSpringSaveState<CSaveRecordReader>, reason);
+		waiting.state = state;
+		break;
+	}
+	case PHYSSAVE_FLUID_CONTROLLER:
+	{
+		FluidSaveState_t state;
+		bRead = EnvironmentRestoreRead(reader, state, VisitFluidSaveState<CSaveRecordReader>, reason);
+		waiting.state = state;
+		break;
+	}
+	case PHYSSAVE_SHADOW_CONTROLLER:
+	{
+		ShadowSaveState_t state;
+		bRead = EnvironmentRestoreRead(reader, state, VisitShadowSaveState<CSaveRecordReader>, reason);
+		waiting.state = state;
+		break;
+	}
+	case PHYSSAVE_PLAYER_CONTROLLER:
+	{
+		PlayerSaveState_t state;
+		bRead = EnvironmentRestoreRead(reader, state, VisitPlayerSaveState<CSaveRecordReader>, reason);
+		waiting.state = state;
+		break;
+	}
+	default:
+	{
+		VehicleSaveState_t state;
+		bRead = EnvironmentRestoreRead(reader, state, VisitVehicleSaveState<CSaveRecordReader>, reason) &&
+				CheckVehicleSaveState(state, reason);
+		waiting.state = std::move(state);
+		break;
+	}
+	}
+	if (!bRead)
+		return EnvironmentRestoreRefuse(params.kind, reason);
+	m_pRestore->m_flUnsimulatedTime =
+		std::visit([](const auto &state) { return state.stamp.unsimulatedTime; }, waiting.state);
+	// Made now, the thing is the game's at once; the callback is only for
+	// things that waited.
+	waiting.pCallback = nullptr;
+	std::string refusal;
+	if (!TryMakeWaiting(waiting, refusal))
+	{
+		waiting.pCallback = params.pCallback;
+		m_pRestore->m_Waiting.push_back(std::move(waiting));
+		return true;
+	}
+	return refusal.empty() || EnvironmentRestoreRefuse(params.kind, refusal);
+}
+
+bool CPhysicsEnvironment::TryMakeWaiting(WaitingThing_t &waiting, std::string &refusal)
+{
+	void *pThing = nullptr;
+	switch (waiting.kind)
+	{
+	case PHYSSAVE_CONSTRAINT:
+		pThing = MakeConstraint(std::get<ConstraintSaveState_t>(waiting.state), waiting.pGameData, refusal);
+		break;
+	case PHYSSAVE_SPRING:
+		pThing = MakeSpring(std::get<SpringSaveState_t>(waiting.state), refusal);
+		break;
+	case PHYSSAVE_FLUID_CONTROLLER:
+		pThing = MakeFluidController(std::get<FluidSaveState_t>(waiting.state), waiting.pGameData, refusal);
+		break;
+	case PHYSSAVE_SHADOW_CONTROLLER:
+		pThing = MakeShadowController(std::get<ShadowSaveState_t>(waiting.state), refusal);
+		break;
+	case PHYSSAVE_PLAYER_CONTROLLER:
+		pThing = MakePlayerController(std::get<PlayerSaveState_t>(waiting.state), refusal);
+		break;
+	default:
+		pThing = MakeVehicleController(std::get<VehicleSaveState_t>(waiting.state), waiting.pGameTrace, refusal);
+		break;
+	}
+	if (!pThing && refusal.empty())
+		return false;
+	*waiting.ppObject = pThing;
+	if (waiting.pCallback)
+		waiting.pCallback->ThingRestored(waiting.kind, waiting.pGameData, pThing);
+	return true;
+}
+
+void *CPhysicsEnvironment::MakeConstraint(const ConstraintSaveState_t &state, void *pGameData, std::string &refusal)
+{
+	CPhysicsObject *pReference = RestoredObject(state.referenceId);
+	CPhysicsObject *pAttached = RestoredObject(state.attachedId);
+	CPhysicsConstraintGroup *pGroup = nullptr;
+	if (state.groupId != PHYSSAVE_NO_ID)
+	{
+		auto it = m_pRestore->m_Groups.find(state.groupId);
+		pGroup = it == m_pRestore->m_Groups.end() ? nullptr : it->second;
+		if (!pGroup)
+			return nullptr;
+	}
+	if (!pReference || !pAttached || !EnvironmentRestorePairUsable(pReference, pAttached, refusal))
+		return nullptr;
+	std::unique_ptr<CPhysicsConstraint> pConstraint =
+		CPhysicsConstraint::MakeFromRecord(pReference, pAttached, state.record);
+	pConstraint->ApplySaveState(state);
+	pConstraint->SetGameData(pGameData);
+	CPhysicsConstraint *pJoint = pConstraint.get();
+	AddConstraint(std::move(pConstraint), pGroup);
+	m_pRestore->m_SavedOrder[pJoint] = state.stamp.id;
+	return static_cast<IPhysicsConstraint *>(pJoint);
+}
+
+void *CPhysicsEnvironment::MakeSpring(const SpringSaveState_t &state, std::string &refusal)
+{
+	CPhysicsObject *pStart = RestoredObject(state.startId);
+	CPhysicsObject *pEnd = RestoredObject(state.endId);
+	if (!pStart || !pEnd || !EnvironmentRestorePairUsable(pStart, pEnd, refusal))
+		return nullptr;
+	springdesc_t unplaced;
+	unplaced.useLocalPositions = true;
+	m_Springs.push_back(std::make_unique<CPhysicsSpring>(pStart, pEnd, unplaced));
+	CPhysicsSpring *pSpring = m_Springs.back().get();
+	pSpring->ApplySaveState(state);
+	pSpring->SetSaveSerial(m_nNextThingSerial++);
+	m_pRestore->m_SavedOrder[pSpring] = state.stamp.id;
+	return static_cast<IPhysicsSpring *>(pSpring);
+}
+
+void *CPhysicsEnvironment::MakeFluidController(const FluidSaveState_t &state, void *pGameData, std::string &)
+{
+	CPhysicsObject *pVolume = RestoredObject(state.objectId);
+	if (!pVolume)
+		return nullptr;
+	physfluidparams_t params = state.params;
+	params.pGameData = pGameData;
+	m_FluidControllers.push_back(std::make_unique<CPhysicsFluidController>(pVolume, params, state.density));
+	CPhysicsFluidController *pFluid = m_FluidControllers.back().get();
+	pFluid->SetSaveSerial(m_nNextThingSerial++);
+	m_pRestore->m_SavedOrder[pFluid] = state.stamp.id;
+	return static_cast<IPhysicsFluidController *>(pFluid);
+}
+
+void *CPhysicsEnvironment::MakeShadowController(const ShadowSaveState_t &state, std::string &)
+{
+	CPhysicsObject *pObject = RestoredObject(state.objectId);
+	if (!pObject)
+		return nullptr;
+	m_ShadowControllers.push_back(
+		std::make_unique<CPhysicsShadowController>(pObject, state.allowTranslation, state.allowRotation));
+	CPhysicsShadowController *pShadow = m_ShadowControllers.back().get();
+	pShadow->ApplySaveState(state);
+	pShadow->SetSaveSerial(m_nNextThingSerial++);
+	pObject->SetShadowController(pShadow);
+	m_pRestore->m_SavedOrder[pShadow] = state.stamp.id;
+	return static_cast<IPhysicsShadowController *>(pShadow);
+}
+
+void *CPhysicsEnvironment::MakePlayerController(const PlayerSaveState_t &state, std::string &)
+{
+	CPhysicsObject *pObject = RestoredObject(state.objectId);
+	if (!pObject)
+		return nullptr;
+	m_PlayerControllers.push_back(std::make_unique<CPhysicsPlayerController>(nullptr));
+	CPhysicsPlayerController *pPlayer = m_PlayerControllers.back().get();
+	pPlayer->ApplySaveState(state, pObject, nullptr);
+	pPlayer->SetSaveSerial(m_nNextThingSerial++);
+	m_pRestore->m_PlayerGrounds.emplace_back(pPlayer, state);
+	m_pRestore->m_SavedOrder[pPlayer] = state.stamp.id;
+	return static_cast<IPhysicsPlayerController *>(pPlayer);
+}
+
+void *CPhysicsEnvironment::MakeVehicleController(const VehicleSaveState_t &state, IPhysicsGameTrace *pGameTrace,
+												 std::string &refusal)
+{
+	CPhysicsObject *pBody = RestoredObject(state.bodyId);
+	if (!pBody)
+		return nullptr;
+	if (pBody->IsStatic())
+	{
+		refusal = "a vehicle on a static body";
+		return nullptr;
+	}
+	auto pVehicle = std::make_unique<CPhysicsVehicleController>(*m_pWorld, pBody, state.params, pGameTrace);
+	if (!pVehicle->ApplySaveState(state))
+	{
+		refusal = "the wheels do not match the parameters";
+		return nullptr;
+	}
+	pVehicle->SetSaveSerial(m_nNextThingSerial++);
+	m_pWorld->addAction(pVehicle.get());
+	m_Vehicles.push_back(std::move(pVehicle));
+	m_pRestore->m_SavedOrder[m_Vehicles.back().get()] = state.stamp.id;
+	return static_cast<IPhysicsVehicleController *>(m_Vehicles.back().get());
+}
+
+void CPhysicsEnvironment::RetryWaiting(bool isFinal)
+{
+	std::vector<WaitingThing_t> waiting = std::move(m_pRestore->m_Waiting);
+	m_pRestore->m_Waiting.clear();
+	for (WaitingThing_t &thing : waiting)
+	{
+		std::string refusal;
+		if (TryMakeWaiting(thing, refusal))
+		{
+			if (!refusal.empty())
+				EnvironmentRestoreRefuse(thing.kind, refusal);
+			continue;
+		}
+		if (!isFinal)
+		{
+			m_pRestore->m_Waiting.push_back(std::move(thing));
+			continue;
+		}
+		EnvironmentRestoreRefuse(thing.kind, "it refers to a body or group that was not restored");
+		if (thing.pCallback)
+			thing.pCallback->ThingRestored(thing.kind, thing.pGameData, nullptr);
+	}
+}
+
+void CPhysicsEnvironment::ForgetInRestore(const void *pThing)
+{
+	if (!m_pRestore)
+		return;
+	CRestoreContext &restore = *m_pRestore;
+	auto saved = restore.m_SavedOrder.find(pThing);
+	if (saved != restore.m_SavedOrder.end() && restore.m_Objects.contains(saved->second) &&
+		restore.m_Objects[saved->second] == pThing)
+	{
+		restore.m_Objects.erase(saved->second);
+		restore.m_ObjectStates.erase(saved->second);
+	}
+	if (saved != restore.m_SavedOrder.end())
+		restore.m_SavedOrder.erase(saved);
+	std::erase_if(restore.m_Groups, [pThing](const auto &group) { return group.second == pThing; });
+	std::erase_if(restore.m_MotionBodies, [pThing](const auto &motion) { return motion.first == pThing; });
+	std::erase_if(restore.m_PlayerGrounds, [pThing](const auto &player) { return player.first == pThing; });
+}
+
+void CPhysicsEnvironment::PostRestore()
+{
+	if (!m_pRestore || m_bSimulating)
+		return;
+	RetryWaiting(true);
+	SettleMotionBodies();
+	for (const auto &[pMotion, ids] : m_pRestore->m_MotionBodies)
+	{
+		if (static_cast<size_t>(pMotion->CountObjects()) != ids.size())
+			Warning("qphysics: a restored motion controller lost %zu bodies that were not restored\n",
+					ids.size() - static_cast<size_t>(pMotion->CountObjects()));
+	}
+	for (auto &[pPlayer, state] : m_pRestore->m_PlayerGrounds)
+		pPlayer->ApplySaveState(state, pPlayer->GetObject(), RestoredObject(state.groundId));
+	RestoreSavedOrder();
+	for (const auto &[id, state] : m_pRestore->m_ObjectStates)
+		m_pRestore->m_Objects[id]->ApplySavedMotion(state);
+	if (m_pRestore->m_flUnsimulatedTime)
+		m_flUnsimulatedTime = *m_pRestore->m_flUnsimulatedTime;
+	m_pRestore.reset();
+	RebuildSimulation();
+}
+
+void CPhysicsEnvironment::RestoreSavedOrder()
+{
+	const std::map<const void *, unsigned int> &savedOrder = m_pRestore->m_SavedOrder;
+	EnvironmentRestoreSort(m_Objects, savedOrder, [](const CPhysicsObject &object) { return object.Serial(); });
+	std::vector<char> wasAsleep(m_Objects.size());
+	std::map<int, int> serials;
+	for (size_t i = 0; i < m_Objects.size(); ++i)
+	{
+		CPhysicsObject &object = *m_Objects[i];
+		auto restored = savedOrder.find(&object);
+		auto state = restored == savedOrder.end() ? m_pRestore->m_ObjectStates.end()
+												  : m_pRestore->m_ObjectStates.find(restored->second);
+		wasAsleep[i] = state != m_pRestore->m_ObjectStates.end() ? state->second.wasAsleep
+																 : m_WasAsleep[static_cast<size_t>(object.Serial())];
+		serials[object.Serial()] = static_cast<int>(i);
+		object.SetSerial(static_cast<int>(i));
+	}
+	std::set<SerialPair> touching;
+	auto notePair = [&touching](int first, int second) {
+		touching.insert(SerialPair(std::min(first, second), std::max(first, second)));
+	};
+	for (const SerialPair &pair : m_Touching)
+	{
+		if (serials.contains(pair.first) && serials.contains(pair.second))
+			notePair(serials[pair.first], serials[pair.second]);
+	}
+	for (const auto &[id, state] : m_pRestore->m_ObjectStates)
+	{
+		for (unsigned int partner : state.touching)
+		{
+			if (const CPhysicsObject *pPartner = RestoredObject(partner))
+				notePair(m_pRestore->m_Objects[id]->Serial(), pPartner->Serial());
+		}
+	}
+	m_Touching = std::move(touching);
+	m_WasAsleep = std::move(wasAsleep);
+	m_nNextSerial = static_cast<int>(m_Objects.size());
+	m_nNextThingSerial = 0;
+	EnvironmentRestoreRenumber(m_Constraints, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_ConstraintGroups, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_Springs, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_PlayerControllers, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_MotionControllers, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_ShadowControllers, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_FluidControllers, savedOrder, m_nNextThingSerial);
+	EnvironmentRestoreRenumber(m_Vehicles, savedOrder, m_nNextThingSerial);
+}

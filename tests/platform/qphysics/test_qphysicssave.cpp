@@ -1,0 +1,806 @@
+// Save and restore of the physics module's things: for each kind a small
+// scene is saved at tick 150 and restored into a fresh environment (in the
+// saved order and backwards), and its bodies at tick 300 are bit-identical to
+// a run that reset its contact caches at tick 150; saving changes nothing of
+// the saving run; things restored before the bodies they join wait for them;
+// the old world object's id maps to the current one; bad records refuse one
+// thing with a warning.
+#include "qphysicsscene.h"
+#include "qphysicssavememory.h"
+
+#include "interfaces/iqphysicskeys.h"
+#include "qphysics/text/qphysicskeyparser.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+namespace
+{
+constexpr int SAVETEST_SAVE_TICK = 150;
+constexpr int SAVETEST_END_TICK = 300;
+
+// One saved thing of a scene: its kind, the thing, and the collision model a
+// body was made from (null for a ball).
+struct SaveTestThing_t
+{
+	int m_nKind = PHYSSAVE_UNKNOWN;
+	void *m_pThing = nullptr;
+	const CPhysCollide *m_pCollide = nullptr;
+};
+using SaveTestScene_t = std::vector<SaveTestThing_t>;
+
+// Lifts what it holds and turns it about z.
+class CSaveTestLift final : public IMotionEvent
+{
+public:
+	MotionResult Simulate(IPhysicsMotionController *, IPhysicsObject *, float, Vector &linear,
+						  AngularImpulse &angular) override
+	{
+		linear = Vector(0, 0, 700);
+		angular = AngularImpulse(0, 0, 40);
+		return MOTION_RESULT_WORLD_ACCELERATION;
+	}
+};
+CSaveTestLift g_SaveTestLift;
+
+template <typename Thing>
+Thing *SaveTestGet(const SaveTestScene_t &scene, int kind, int nth = 0)
+{
+	for (const SaveTestThing_t &thing : scene)
+	{
+		if (thing.m_nKind == kind && nth-- == 0)
+			return static_cast<Thing *>(thing.m_pThing);
+	}
+	return nullptr;
+}
+
+void SaveTestAddBits(std::vector<uint32_t> &bits, const float *pValues, size_t count)
+{
+	for (size_t i = 0; i < count; ++i)
+	{
+		uint32_t word = 0;
+		std::memcpy(&word, &pValues[i], sizeof(word));
+		bits.push_back(word);
+	}
+}
+
+// The exact bits of every body's place, speeds and sleep, and of each
+// vehicle's operating record.
+std::vector<uint32_t> SaveTestFingerprint(const SaveTestScene_t &scene)
+{
+	std::vector<uint32_t> bits;
+	for (const SaveTestThing_t &thing : scene)
+	{
+		if (thing.m_nKind == PHYSSAVE_OBJECT)
+		{
+			const auto *pObject = static_cast<const IPhysicsObject *>(thing.m_pThing);
+			Vector origin, velocity;
+			QAngle angles;
+			AngularImpulse spin;
+			pObject->GetPosition(&origin, &angles);
+			pObject->GetVelocity(&velocity, &spin);
+			const float values[] = {origin.x, origin.y, origin.z, angles.x, angles.y, angles.z,
+									velocity.x, velocity.y, velocity.z, spin.x, spin.y, spin.z};
+			SaveTestAddBits(bits, values, std::size(values));
+			bits.push_back(pObject->IsAsleep() ? 1u : 0u);
+		}
+		else if (thing.m_nKind == PHYSSAVE_VEHICLE_CONTROLLER)
+		{
+			const vehicleoperating_t &state =
+				static_cast<IPhysicsVehicleController *>(thing.m_pThing)->GetOperatingState();
+			const float values[] = {state.speed, state.engineRPM, state.boostDelay};
+			SaveTestAddBits(bits, values, std::size(values));
+			bits.push_back(static_cast<uint32_t>(state.gear));
+		}
+	}
+	return bits;
+}
+
+std::string SaveTestGameFile(const char *pszPath)
+{
+	std::ifstream file(std::string(VANTIRA_GAME_DIR) + "/" + pszPath);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
+bool SaveTestBuggy(physvehicledesc_t &vehicle)
+{
+	CQPhysicsKeyParser parser(SaveTestGameFile("scripts/vehicles/buggy.txt"), "scripts/vehicles/buggy.txt");
+	bool bRead = false;
+	while (!parser.IsFinished())
+	{
+		if (!strcasecmp(parser.GetCurrentBlockName(), "vehicle"))
+			bRead = parser.ReadVehicle(&vehicle, nullptr);
+		else
+			parser.SkipBlock();
+	}
+	return bRead;
+}
+} // namespace
+
+class CQPhysicsSaveScene : public CQPhysicsScene
+{
+public:
+	using Builder = void (*)(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene);
+	// Run before each tick's step (the game's per-tick calls); may be null.
+	using Driver = void (*)(const SaveTestScene_t &scene);
+
+	// A body made from a box of the scene, listed as a saved thing.
+	IPhysicsObject *AddCube(IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene, float half, const Vector &origin,
+							const QAngle &angles = QAngle(0, 0, 0), bool isStatic = false)
+	{
+		physobjectdesc_t params;
+		params.mass = 10.0f;
+		CPhysCollide *pBox = Box(Vector(-half, -half, -half), Vector(half, half, half));
+		IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pBox, origin, angles, &params, isStatic);
+		if (!isStatic)
+			pObject->Wake();
+		scene.push_back({PHYSSAVE_OBJECT, pObject, pBox});
+		return pObject;
+	}
+	IPhysicsObject *AddFloor(IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene)
+	{
+		CPhysCollide *pBox = Box(Vector(-2048, -2048, -16), Vector(2048, 2048, 0));
+		IPhysicsObject *pFloor = pEnvironment->CreatePolyObject(pBox, Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, true);
+		scene.push_back({PHYSSAVE_OBJECT, pFloor, pBox});
+		return pFloor;
+	}
+	// The buggy's body: a box 140 x 72 x 24 inches.
+	IPhysicsObject *AddBuggyBody(IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene)
+	{
+		physobjectdesc_t params;
+		params.mass = 800.0f;
+		CPhysCollide *pBox = Box(Vector(-70, -36, 0), Vector(70, 36, 24));
+		IPhysicsObject *pBody = pEnvironment->CreatePolyObject(pBox, Vector(0, 0, 26), QAngle(0, 0, 0), &params, false);
+		scene.push_back({PHYSSAVE_OBJECT, pBody, pBox});
+		return pBody;
+	}
+	physvehicledesc_t m_Buggy;
+
+protected:
+	void SetUp() override
+	{
+		CQPhysicsScene::SetUp();
+		ASSERT_TRUE(SaveTestBuggy(m_Buggy));
+	}
+
+	SaveTestScene_t BuildScene(Builder build, IPhysicsEnvironment *pEnvironment)
+	{
+		SaveTestScene_t scene;
+		build(*this, pEnvironment, scene);
+		return scene;
+	}
+	static void RunScene(IPhysicsEnvironment *pEnvironment, const SaveTestScene_t &scene, Driver drive, int ticks)
+	{
+		for (int i = 0; i < ticks; ++i)
+		{
+			if (drive)
+				drive(scene);
+			pEnvironment->Simulate(TICK);
+		}
+	}
+	// Each thing's record, in the scene's order.
+	static std::vector<std::vector<unsigned char>> SaveScene(IPhysicsEnvironment *pEnvironment,
+															 const SaveTestScene_t &scene)
+	{
+		std::vector<std::vector<unsigned char>> records;
+		for (const SaveTestThing_t &thing : scene)
+		{
+			CQPhysicsSaveMemory memory;
+			EXPECT_TRUE(pEnvironment->SaveObject({&memory, thing.m_pThing, thing.m_nKind, nullptr})) << thing.m_nKind;
+			records.push_back(memory.Bytes());
+		}
+		return records;
+	}
+	// The scene restored into the environment (backwards when asked), its
+	// motion controllers given their handler again as the game does.
+	static SaveTestScene_t RestoreScene(IPhysicsEnvironment *pEnvironment, const SaveTestScene_t &saved,
+										const std::vector<std::vector<unsigned char>> &records, bool backwards)
+	{
+		SaveTestScene_t restored = saved;
+		std::vector<size_t> order;
+		for (size_t i = 0; i < saved.size(); ++i)
+			order.push_back(backwards ? saved.size() - 1 - i : i);
+		pEnvironment->PreRestore(physprerestoreparams_t{});
+		for (size_t i : order)
+		{
+			CQPhysicsSaveMemory memory(records[i]);
+			physrestoreparams_t params;
+			params.pReader = &memory;
+			params.kind = saved[i].m_nKind;
+			params.ppObject = &restored[i].m_pThing;
+			params.pCollide = saved[i].m_pCollide;
+			EXPECT_TRUE(pEnvironment->RestoreObject(params)) << "kind " << saved[i].m_nKind;
+			EXPECT_EQ(memory.Unread(), 0u) << "kind " << saved[i].m_nKind;
+		}
+		pEnvironment->PostRestore();
+		for (const SaveTestThing_t &thing : restored)
+		{
+			EXPECT_NE(thing.m_pThing, nullptr) << "kind " << thing.m_nKind;
+			if (thing.m_nKind == PHYSSAVE_MOTION_CONTROLLER && thing.m_pThing)
+				static_cast<IPhysicsMotionController *>(thing.m_pThing)->SetEventHandler(&g_SaveTestLift);
+		}
+		return restored;
+	}
+};
+using QPhysicsSaveScene = CQPhysicsSaveScene;
+
+namespace
+{
+struct SaveTestRow_t
+{
+	const char *m_pszName;
+	CQPhysicsSaveScene::Builder m_Build;
+	CQPhysicsSaveScene::Driver m_Drive;
+};
+
+IPhysicsObject *SaveTestFirstBody(const SaveTestScene_t &scene, int nth)
+{
+	return SaveTestGet<IPhysicsObject>(scene, PHYSSAVE_OBJECT, nth);
+}
+
+const SaveTestRow_t SAVETEST_ROWS[] = {
+	{"bodies of every make",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 test.AddCube(pEnvironment, scene, 8, Vector(0, 0, 40), QAngle(20, 30, 10));
+		 IPhysicsObject *pFloating = test.AddCube(pEnvironment, scene, 6, Vector(100, 0, 80));
+		 pFloating->EnableGravity(false);
+		 const Vector drift(40, -10, 5);
+		 const float drag = 3.0f, damping = 0.2f;
+		 pFloating->SetVelocity(&drift, nullptr);
+		 pFloating->SetDragCoefficient(&drag, &drag);
+		 pFloating->SetDamping(&damping, &damping);
+		 pFloating->SetGameFlags(0x1234);
+		 pFloating->SetCallbackFlags(0x0042);
+		 pFloating->SetContents(0x8);
+		 IPhysicsObject *pHeld = test.AddCube(pEnvironment, scene, 8, Vector(-60, 0, 8));
+		 pHeld->EnableMotion(false);
+		 physobjectdesc_t params;
+		 params.mass = 5.0f;
+		 IPhysicsObject *pBall = pEnvironment->CreateSphereObject(6.0f, Vector(-100, 0, 30), QAngle(0, 0, 0), &params,
+																  false);
+		 const Vector roll(0, 60, 0);
+		 pBall->SetVelocity(&roll, nullptr);
+		 scene.push_back({PHYSSAVE_OBJECT, pBall, nullptr});
+	 },
+	 nullptr},
+	{"a fluid controller and a floating body",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pPool = test.AddCube(pEnvironment, scene, 64, Vector(0, 0, 64), QAngle(0, 0, 0), true);
+		 pPool->EnableCollisions(false);
+		 physfluidparams_t fluid;
+		 fluid.surfacePlane[3] = 32.0f;
+		 fluid.damping = 0.5f;
+		 IPhysicsObject *pCrate = test.AddCube(pEnvironment, scene, 8, Vector(0, 0, 120));
+		 pCrate->SetCallbackFlags(0x1000);
+		 scene.push_back({PHYSSAVE_FLUID_CONTROLLER, pEnvironment->CreateFluidController(pPool, fluid), nullptr});
+	 },
+	 nullptr},
+	{"a spring",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 IPhysicsObject *pAnchor = test.AddCube(pEnvironment, scene, 4, Vector(0, 0, 200), QAngle(0, 0, 0), true);
+		 IPhysicsObject *pWeight = test.AddCube(pEnvironment, scene, 6, Vector(30, 0, 150));
+		 springdesc_t spring;
+		 spring.constant = 60.0f;
+		 spring.naturalLength = 40.0f;
+		 spring.damping = 2.0f;
+		 spring.relativeDamping = 1.0f;
+		 spring.startPosition = Vector(0, 0, 200);
+		 spring.endPosition = Vector(30, 0, 156);
+		 scene.push_back({PHYSSAVE_SPRING, pEnvironment->CreateSpring(pAnchor, pWeight, spring), nullptr});
+	 },
+	 nullptr},
+	{"a constraint group with a driven hinge",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 IPhysicsObject *pFrame = test.AddCube(pEnvironment, scene, 4, Vector(0, 0, 100), QAngle(0, 0, 0), true);
+		 IPhysicsObject *pDoor = test.AddCube(pEnvironment, scene, 10, Vector(20, 0, 100));
+		 jointgroupdesc_t groupParams;
+		 groupParams.additionalIterations = 4;
+		 IPhysicsConstraintGroup *pGroup = pEnvironment->CreateConstraintGroup(groupParams);
+		 hingejointdesc_t hinge;
+		 hinge.worldPosition = Vector(10, 0, 100);
+		 hinge.worldAxisDirection = Vector(0, 1, 0);
+		 hinge.hingeAxis.minRotation = -60.0f;
+		 hinge.hingeAxis.maxRotation = 80.0f;
+		 IPhysicsConstraint *pHinge = pEnvironment->CreateHingeConstraint(pFrame, pDoor, pGroup, hinge);
+		 pHinge->SetAngularMotor(45.0f, 2000.0f);
+		 pGroup->Activate();
+		 scene.push_back({PHYSSAVE_CONSTRAINT_GROUP, pGroup, nullptr});
+		 scene.push_back({PHYSSAVE_CONSTRAINT, pHinge, nullptr});
+	 },
+	 nullptr},
+	{"a fixed, a ball-and-socket and a ragdoll joint",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pFirst = test.AddCube(pEnvironment, scene, 6, Vector(0, 0, 60), QAngle(0, 10, 0));
+		 IPhysicsObject *pSecond = test.AddCube(pEnvironment, scene, 6, Vector(14, 0, 60));
+		 IPhysicsObject *pThird = test.AddCube(pEnvironment, scene, 6, Vector(28, 0, 66));
+		 IPhysicsObject *pFourth = test.AddCube(pEnvironment, scene, 6, Vector(42, 0, 70));
+		 weldjointdesc_t weld;
+		 weld.attachedRefXform[0][3] = 14.0f;
+		 balljointdesc_t ball;
+		 ball.constraintPosition[0] = Vector(7, 0, 3);
+		 ball.constraintPosition[1] = Vector(-7, 0, -3);
+		 ragdolljointdesc_t ragdoll;
+		 ragdoll.constraintToReference[0][3] = 7.0f;
+		 ragdoll.constraintToAttached[0][3] = -7.0f;
+		 ragdoll.axes[0] = {-20.0f, 20.0f, 0.0f, 50.0f};
+		 ragdoll.axes[1] = {-30.0f, 30.0f, 0.0f, 0.0f};
+		 ragdoll.axes[2] = {-45.0f, 10.0f, 0.0f, 20.0f};
+		 scene.push_back({PHYSSAVE_CONSTRAINT, pEnvironment->CreateFixedConstraint(pFirst, pSecond, weld), nullptr});
+		 scene.push_back(
+			 {PHYSSAVE_CONSTRAINT, pEnvironment->CreateBallsocketConstraint(pSecond, pThird, ball), nullptr});
+		 scene.push_back(
+			 {PHYSSAVE_CONSTRAINT, pEnvironment->CreateRagdollConstraint(pThird, pFourth, nullptr, ragdoll), nullptr});
+	 },
+	 nullptr},
+	{"a driven sliding joint, a pulley and a length joint",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 IPhysicsObject *pRail = test.AddCube(pEnvironment, scene, 4, Vector(0, 0, 100), QAngle(0, 0, 0), true);
+		 IPhysicsObject *pCart = test.AddCube(pEnvironment, scene, 6, Vector(0, 0, 80));
+		 IPhysicsObject *pLeft = test.AddCube(pEnvironment, scene, 5, Vector(-60, 0, 60));
+		 IPhysicsObject *pRight = test.AddCube(pEnvironment, scene, 5, Vector(60, 0, 50));
+		 IPhysicsObject *pTail = test.AddCube(pEnvironment, scene, 4, Vector(60, 30, 50));
+		 slidejointdesc_t slide;
+		 slide.attachedRefXform[2][3] = -20.0f;
+		 slide.slideAxisRef = Vector(1, 0, 0);
+		 slide.limitMin = -40.0f;
+		 slide.limitMax = 40.0f;
+		 IPhysicsConstraint *pSlide = pEnvironment->CreateSlidingConstraint(pRail, pCart, nullptr, slide);
+		 pSlide->SetLinearMotor(30.0f, 5000.0f);
+		 pulleyjointdesc_t pulley;
+		 pulley.pulleyPosition[0] = Vector(-60, 0, 120);
+		 pulley.pulleyPosition[1] = Vector(60, 0, 120);
+		 pulley.totalLength = 140.0f;
+		 pulley.gearRatio = 1.5f;
+		 lengthjointdesc_t length;
+		 length.totalLength = 32.0f;
+		 length.minLength = 20.0f;
+		 scene.push_back({PHYSSAVE_CONSTRAINT, pSlide, nullptr});
+		 scene.push_back(
+			 {PHYSSAVE_CONSTRAINT, pEnvironment->CreatePulleyConstraint(pLeft, pRight, nullptr, pulley), nullptr});
+		 scene.push_back(
+			 {PHYSSAVE_CONSTRAINT, pEnvironment->CreateLengthConstraint(pRight, pTail, nullptr, length), nullptr});
+	 },
+	 nullptr},
+	{"a shadow controller",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pCrate = test.AddCube(pEnvironment, scene, 8, Vector(0, 0, 8));
+		 IPhysicsShadowController *pShadow = pEnvironment->CreateShadowController(pCrate, true, true);
+		 pShadow->SetMaxSpeed(200.0f, 90.0f);
+		 pShadow->Update(Vector(200, 50, 60), QAngle(0, 90, 0), 3.0f);
+		 scene.push_back({PHYSSAVE_SHADOW_CONTROLLER, pShadow, nullptr});
+	 },
+	 nullptr},
+	{"a player controller",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 IPhysicsObject *pFloor = test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pPlayer = test.AddCube(pEnvironment, scene, 16, Vector(0, 0, 16));
+		 test.AddCube(pEnvironment, scene, 8, Vector(40, 0, 8));
+		 IPhysicsPlayerController *pController = pEnvironment->CreatePlayerController(pPlayer);
+		 pController->SetPushMassLimit(50.0f);
+		 pController->Update(Vector(0, 0, 16), Vector(0, 0, 0), 0.015f, true, pFloor);
+		 scene.push_back({PHYSSAVE_PLAYER_CONTROLLER, pController, nullptr});
+	 },
+	 [](const SaveTestScene_t &scene) {
+		 auto *pController = SaveTestGet<IPhysicsPlayerController>(scene, PHYSSAVE_PLAYER_CONTROLLER);
+		 Vector position;
+		 pController->GetObject()->GetPosition(&position, nullptr);
+		 const Vector walk(60, 0, 0);
+		 pController->Update(position + walk * 0.015f, walk, 0.015f, true, SaveTestFirstBody(scene, 0));
+	 }},
+	{"a motion controller",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pFirst = test.AddCube(pEnvironment, scene, 8, Vector(0, 0, 8));
+		 IPhysicsObject *pSecond = test.AddCube(pEnvironment, scene, 8, Vector(40, 0, 8));
+		 IPhysicsMotionController *pMotion = pEnvironment->CreateMotionController(&g_SaveTestLift);
+		 pMotion->AttachObject(pSecond, false);
+		 pMotion->AttachObject(pFirst, false);
+		 pMotion->SetPriority(3);
+		 scene.push_back({PHYSSAVE_MOTION_CONTROLLER, pMotion, nullptr});
+	 },
+	 nullptr},
+	{"a vehicle controller",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pBody = test.AddBuggyBody(pEnvironment, scene);
+		 IPhysicsVehicleController *pVehicle = pEnvironment->CreateVehicleController(pBody, test.m_Buggy, 1, nullptr);
+		 pVehicle->DriverEntered();
+		 scene.push_back({PHYSSAVE_VEHICLE_CONTROLLER, pVehicle, nullptr});
+	 },
+	 [](const SaveTestScene_t &scene) {
+		 vehiclecontrols_t controls;
+		 controls.throttle = 0.7f;
+		 controls.steering = 0.3f;
+		 controls.boost = 1.0f;
+		 SaveTestGet<IPhysicsVehicleController>(scene, PHYSSAVE_VEHICLE_CONTROLLER)->Step(0.015f, controls);
+	 }},
+};
+} // namespace
+
+TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToARunThatResetItsCachesThere)
+{
+	for (const SaveTestRow_t &row : SAVETEST_ROWS)
+	{
+		for (bool backwards : {false, true})
+		{
+			SCOPED_TRACE(std::string(row.m_pszName) + (backwards ? ", restored backwards" : ""));
+			IPhysicsEnvironment *pReference = NewEnvironment();
+			const SaveTestScene_t reference = BuildScene(row.m_Build, pReference);
+			RunScene(pReference, reference, row.m_Drive, SAVETEST_SAVE_TICK);
+			pReference->ResetContactCaches();
+			RunScene(pReference, reference, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+
+			IPhysicsEnvironment *pSaving = NewEnvironment();
+			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
+			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
+			const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			IPhysicsEnvironment *pRestored = NewEnvironment();
+			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
+			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+			EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(reference));
+			EXPECT_EQ(pRestored->GetObjectCount(), pReference->GetObjectCount());
+			EXPECT_EQ(pRestored->GetConstraintCount(), pReference->GetConstraintCount());
+		}
+	}
+}
+
+TEST_F(QPhysicsSaveScene, SavingChangesNothingOfTheSavingRun)
+{
+	for (const SaveTestRow_t &row : SAVETEST_ROWS)
+	{
+		SCOPED_TRACE(row.m_pszName);
+		IPhysicsEnvironment *pUnsaved = NewEnvironment();
+		const SaveTestScene_t unsaved = BuildScene(row.m_Build, pUnsaved);
+		RunScene(pUnsaved, unsaved, row.m_Drive, SAVETEST_END_TICK);
+		IPhysicsEnvironment *pSaving = NewEnvironment();
+		const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
+		RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
+		SaveScene(pSaving, saving);
+		RunScene(pSaving, saving, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+		EXPECT_EQ(SaveTestFingerprint(saving), SaveTestFingerprint(unsaved));
+	}
+}
+
+TEST_F(QPhysicsSaveScene, OneSceneInTwoEnvironmentsIsBitIdentical)
+{
+	for (const SaveTestRow_t &row : SAVETEST_ROWS)
+	{
+		SCOPED_TRACE(row.m_pszName);
+		IPhysicsEnvironment *pFirst = NewEnvironment();
+		IPhysicsEnvironment *pSecond = NewEnvironment();
+		const SaveTestScene_t first = BuildScene(row.m_Build, pFirst);
+		const SaveTestScene_t second = BuildScene(row.m_Build, pSecond);
+		RunScene(pFirst, first, row.m_Drive, SAVETEST_END_TICK);
+		RunScene(pSecond, second, row.m_Drive, SAVETEST_END_TICK);
+		EXPECT_EQ(SaveTestFingerprint(first), SaveTestFingerprint(second));
+	}
+}
+
+TEST_F(QPhysicsSaveScene, RestoredBodiesKeepWhatTheGameSetOnThem)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pBody = AddCube(m_pEnvironment, scene, 8, Vector(10, 20, 30), QAngle(0, 45, 0));
+	pBody->SetGameFlags(0xbeef);
+	pBody->SetGameIndex(7);
+	pBody->SetCallbackFlags(0x1001);
+	pBody->SetContents(0x40);
+	pBody->SetMass(33.0f);
+	pBody->SetInertia(Vector(100, 200, 300));
+	pBody->SetMaterialIndex(Surface("savetest", 0.3f, 0.1f));
+	pBody->EnableGravity(false);
+	pBody->EnableCollisions(false);
+	const float damping = 0.25f, rotation = 0.5f;
+	pBody->SetDamping(&damping, &rotation);
+	pBody->Sleep();
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	int sentinel = 0;
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	CQPhysicsSaveMemory memory(records[0]);
+	void *pThing = nullptr;
+	physrestoreparams_t params;
+	params.pReader = &memory;
+	params.kind = PHYSSAVE_OBJECT;
+	params.ppObject = &pThing;
+	params.pGameData = &sentinel;
+	params.pCollide = scene[0].m_pCollide;
+	pRestored->PreRestore(physprerestoreparams_t{});
+	ASSERT_TRUE(pRestored->RestoreObject(params));
+	pRestored->PostRestore();
+	auto *pCopy = static_cast<IPhysicsObject *>(pThing);
+	ASSERT_NE(pCopy, nullptr);
+	EXPECT_EQ(pCopy->GetGameData(), &sentinel);
+	EXPECT_EQ(pCopy->GetGameFlags(), 0xbeef);
+	EXPECT_EQ(pCopy->GetGameIndex(), 7);
+	EXPECT_EQ(pCopy->GetCallbackFlags(), 0x1001);
+	EXPECT_EQ(pCopy->GetContents(), 0x40u);
+	EXPECT_EQ(pCopy->GetMass(), pBody->GetMass());
+	EXPECT_EQ(pCopy->GetInertia().x, pBody->GetInertia().x);
+	EXPECT_EQ(pCopy->GetInertia().z, pBody->GetInertia().z);
+	EXPECT_EQ(pCopy->GetMaterialIndex(), pBody->GetMaterialIndex());
+	EXPECT_FALSE(pCopy->IsGravityEnabled());
+	EXPECT_FALSE(pCopy->IsCollisionEnabled());
+	EXPECT_TRUE(pCopy->IsAsleep());
+	float copyDamping = 0.0f, copyRotation = 0.0f;
+	pCopy->GetDamping(&copyDamping, &copyRotation);
+	EXPECT_EQ(copyDamping, damping);
+	EXPECT_EQ(copyRotation, rotation);
+	EXPECT_EQ(Origin(pCopy), Origin(pBody));
+}
+
+// The game's callback for things that waited.
+class CSaveTestWaitCallback final : public IPhysicsRestoreCallback
+{
+public:
+	void ThingRestored(int kind, void *pGameData, void *pThing) override { m_Told.push_back({kind, pGameData, pThing}); }
+
+	struct Told_t
+	{
+		int m_nKind;
+		void *m_pGameData;
+		void *m_pThing;
+	};
+	std::vector<Told_t> m_Told;
+};
+
+TEST_F(QPhysicsSaveScene, AConstraintRestoredBeforeItsBodiesWaitsForThem)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pFirst = AddCube(m_pEnvironment, scene, 6, Vector(0, 0, 60));
+	IPhysicsObject *pSecond = AddCube(m_pEnvironment, scene, 6, Vector(14, 0, 60));
+	balljointdesc_t ball;
+	ball.constraintPosition[0] = Vector(7, 0, 0);
+	ball.constraintPosition[1] = Vector(-7, 0, 0);
+	scene.push_back({PHYSSAVE_CONSTRAINT, m_pEnvironment->CreateBallsocketConstraint(pFirst, pSecond, ball), nullptr});
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	CSaveTestWaitCallback callback;
+	int owner = 0;
+	void *pJoint = &owner;
+	void *pBodies[2] = {nullptr, nullptr};
+	pRestored->PreRestore(physprerestoreparams_t{});
+	CQPhysicsSaveMemory jointBytes(records[2]);
+	physrestoreparams_t joint;
+	joint.pReader = &jointBytes;
+	joint.kind = PHYSSAVE_CONSTRAINT;
+	joint.ppObject = &pJoint;
+	joint.pGameData = &owner;
+	joint.pCallback = &callback;
+	EXPECT_TRUE(pRestored->RestoreObject(joint));
+	EXPECT_EQ(pJoint, nullptr) << "the joint waits for its bodies";
+	for (int i = 0; i < 2; ++i)
+	{
+		CQPhysicsSaveMemory bytes(records[static_cast<size_t>(i)]);
+		physrestoreparams_t body;
+		body.pReader = &bytes;
+		body.kind = PHYSSAVE_OBJECT;
+		body.ppObject = &pBodies[i];
+		body.pCollide = scene[static_cast<size_t>(i)].m_pCollide;
+		ASSERT_TRUE(pRestored->RestoreObject(body));
+		EXPECT_EQ(pJoint == nullptr, i == 0) << "made once its second body is restored";
+	}
+	pRestored->PostRestore();
+	ASSERT_NE(pJoint, nullptr);
+	auto *pConstraint = static_cast<IPhysicsConstraint *>(pJoint);
+	EXPECT_EQ(pConstraint->GetReferenceObject(), pBodies[0]);
+	EXPECT_EQ(pConstraint->GetAttachedObject(), pBodies[1]);
+	EXPECT_EQ(pConstraint->GetGameData(), &owner);
+	ASSERT_EQ(callback.m_Told.size(), 1u);
+	EXPECT_EQ(callback.m_Told[0].m_nKind, PHYSSAVE_CONSTRAINT);
+	EXPECT_EQ(callback.m_Told[0].m_pGameData, &owner);
+	EXPECT_EQ(callback.m_Told[0].m_pThing, pJoint);
+}
+
+TEST_F(QPhysicsSaveScene, PreRestoreModeOneMapsTheOldWorldObjectToTheCurrentOne)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pOldWorld = AddCube(m_pEnvironment, scene, 16, Vector(0, 0, 100), QAngle(0, 0, 0), true);
+	IPhysicsObject *pLamp = AddCube(m_pEnvironment, scene, 4, Vector(0, 0, 60));
+	lengthjointdesc_t rope;
+	rope.totalLength = 40.0f;
+	IPhysicsConstraint *pRope = m_pEnvironment->CreateLengthConstraint(pOldWorld, pLamp, nullptr, rope);
+	const unsigned int oldWorldId = m_pEnvironment->GetObjectSaveId(pOldWorld);
+	ASSERT_NE(oldWorldId, PHYSSAVE_NO_ID);
+	CQPhysicsSaveMemory lampBytes, ropeBytes;
+	ASSERT_TRUE(m_pEnvironment->SaveObject({&lampBytes, pLamp, PHYSSAVE_OBJECT, nullptr}));
+	ASSERT_TRUE(m_pEnvironment->SaveObject({&ropeBytes, pRope, PHYSSAVE_CONSTRAINT, nullptr}));
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	SaveTestScene_t fresh;
+	IPhysicsObject *pNewWorld = AddCube(pRestored, fresh, 16, Vector(0, 0, 100), QAngle(0, 0, 0), true);
+	pRestored->PreRestore(physprerestoreparams_t{});
+	physprerestoreparams_t mapping;
+	mapping.mode = PHYSRESTORE_MAP_WORLD;
+	mapping.oldWorldObjectId = oldWorldId;
+	mapping.pWorldObject = pNewWorld;
+	pRestored->PreRestore(mapping);
+	void *pThings[2] = {nullptr, nullptr};
+	physrestoreparams_t lamp;
+	lamp.pReader = &lampBytes;
+	lamp.kind = PHYSSAVE_OBJECT;
+	lamp.ppObject = &pThings[0];
+	lamp.pCollide = scene[1].m_pCollide;
+	physrestoreparams_t joint;
+	joint.pReader = &ropeBytes;
+	joint.kind = PHYSSAVE_CONSTRAINT;
+	joint.ppObject = &pThings[1];
+	ASSERT_TRUE(pRestored->RestoreObject(lamp));
+	ASSERT_TRUE(pRestored->RestoreObject(joint));
+	pRestored->PostRestore();
+	ASSERT_NE(pThings[1], nullptr);
+	EXPECT_EQ(static_cast<IPhysicsConstraint *>(pThings[1])->GetReferenceObject(), pNewWorld);
+	EXPECT_EQ(static_cast<IPhysicsConstraint *>(pThings[1])->GetAttachedObject(), pThings[0]);
+	EXPECT_EQ(pRestored->GetObjectCount(), 2);
+}
+
+namespace
+{
+// A record spoiled one way, and the part of the warning it gives.
+struct SaveTestSpoil_t
+{
+	const char *m_pszName;
+	int m_nKind;
+	void (*m_pSpoil)(std::vector<unsigned char> &bytes);
+	const char *m_pszWarning;
+};
+
+const SaveTestSpoil_t SAVETEST_SPOILS[] = {
+	{"truncated to its header", PHYSSAVE_OBJECT, [](std::vector<unsigned char> &bytes) { bytes.resize(8); },
+	 "ends early"},
+	{"truncated in its middle", PHYSSAVE_OBJECT,
+	 [](std::vector<unsigned char> &bytes) { bytes.resize(bytes.size() / 2); }, "ends early"},
+	{"longer than its fields", PHYSSAVE_OBJECT,
+	 [](std::vector<unsigned char> &bytes) {
+		 unsigned int size = 0;
+		 std::memcpy(&size, bytes.data() + 4, 4);
+		 size += 4;
+		 std::memcpy(bytes.data() + 4, &size, 4);
+		 bytes.insert(bytes.end(), 4, 0);
+	 },
+	 "longer than its fields"},
+	{"claiming fewer bytes than its fields", PHYSSAVE_OBJECT,
+	 [](std::vector<unsigned char> &bytes) {
+		 const unsigned int size = 20;
+		 std::memcpy(bytes.data() + 4, &size, 4);
+	 },
+	 "ends early"},
+	{"read as another kind", PHYSSAVE_SPRING, [](std::vector<unsigned char> &) {}, "is not of kind 3"},
+	{"of another version", PHYSSAVE_OBJECT, [](std::vector<unsigned char> &bytes) { bytes[0] = 9; },
+	 "record version 9"},
+	{"claiming a huge payload", PHYSSAVE_OBJECT, [](std::vector<unsigned char> &bytes) { bytes[7] = 0x7f; },
+	 "too long"},
+	{"with a mass that is not a number", PHYSSAVE_OBJECT,
+	 [](std::vector<unsigned char> &bytes) {
+		 // Stamp (8), static flag (1), empty name (4), ball radius (4), mass centre (12): the mass.
+		 const float bad = NAN;
+		 std::memcpy(bytes.data() + 8 + 29, &bad, 4);
+	 },
+	 "not finite"},
+	{"of kind 10", PHYSSAVE_UNNAMED, [](std::vector<unsigned char> &) {}, "saves nothing of kind 10"},
+};
+} // namespace
+
+TEST_F(QPhysicsSaveScene, BadRecordsRefuseOneThingWithAWarning)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pBody = AddCube(m_pEnvironment, scene, 8, Vector(0, 0, 30));
+	CQPhysicsSaveMemory good;
+	ASSERT_TRUE(m_pEnvironment->SaveObject({&good, pBody, PHYSSAVE_OBJECT, nullptr}));
+	for (const SaveTestSpoil_t &spoil : SAVETEST_SPOILS)
+	{
+		SCOPED_TRACE(spoil.m_pszName);
+		std::vector<unsigned char> bytes = good.Bytes();
+		spoil.m_pSpoil(bytes);
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		CQPhysicsSaveMemory memory(bytes);
+		int marker = 0;
+		void *pThing = &marker;
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = spoil.m_nKind;
+		params.ppObject = &pThing;
+		params.pCollide = scene[0].m_pCollide;
+		testsupport::CSpewCapture spew;
+		pRestored->PreRestore(physprerestoreparams_t{});
+		EXPECT_FALSE(pRestored->RestoreObject(params));
+		pRestored->PostRestore();
+		EXPECT_EQ(pThing, nullptr);
+		EXPECT_EQ(pRestored->GetObjectCount(), 0);
+		EXPECT_NE(spew.Text().find(spoil.m_pszWarning), std::string::npos) << spew.Text();
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), "\n"), 1) << spew.Text();
+		unsigned int declared = 0;
+		std::memcpy(&declared, bytes.data() + 4, sizeof(declared));
+		if (declared > PHYSSAVE_MAX_PAYLOAD)
+			EXPECT_EQ(memory.Bytes().size() - memory.Unread(), 8u) << "no payload read beyond the limit";
+	}
+}
+
+TEST_F(QPhysicsSaveScene, AThingWhoseBodyNeverComesIsRefusedAtTheEnd)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pFirst = AddCube(m_pEnvironment, scene, 6, Vector(0, 0, 60));
+	IPhysicsObject *pSecond = AddCube(m_pEnvironment, scene, 6, Vector(14, 0, 60));
+	springdesc_t spring;
+	spring.constant = 10.0f;
+	CQPhysicsSaveMemory springBytes, bodyBytes;
+	IPhysicsSpring *pSpring = m_pEnvironment->CreateSpring(pFirst, pSecond, spring);
+	ASSERT_TRUE(m_pEnvironment->SaveObject({&springBytes, pSpring, PHYSSAVE_SPRING, nullptr}));
+	ASSERT_TRUE(m_pEnvironment->SaveObject({&bodyBytes, pFirst, PHYSSAVE_OBJECT, nullptr}));
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	CSaveTestWaitCallback callback;
+	void *pRestoredSpring = nullptr;
+	void *pBody = nullptr;
+	pRestored->PreRestore(physprerestoreparams_t{});
+	physrestoreparams_t waiting;
+	waiting.pReader = &springBytes;
+	waiting.kind = PHYSSAVE_SPRING;
+	waiting.ppObject = &pRestoredSpring;
+	waiting.pCallback = &callback;
+	physrestoreparams_t body;
+	body.pReader = &bodyBytes;
+	body.kind = PHYSSAVE_OBJECT;
+	body.ppObject = &pBody;
+	body.pCollide = scene[0].m_pCollide;
+	EXPECT_TRUE(pRestored->RestoreObject(waiting));
+	EXPECT_TRUE(pRestored->RestoreObject(body));
+	testsupport::CSpewCapture spew;
+	pRestored->PostRestore();
+	EXPECT_EQ(pRestoredSpring, nullptr);
+	EXPECT_NE(pBody, nullptr);
+	EXPECT_NE(spew.Text().find("saved spring is refused"), std::string::npos) << spew.Text();
+	ASSERT_EQ(callback.m_Told.size(), 1u);
+	EXPECT_EQ(callback.m_Told[0].m_pThing, nullptr);
+}
+
+namespace
+{
+// Counts the wheel rays the game is asked for and answers none.
+class CSaveTestCountingTrace final : public IPhysicsGameTrace
+{
+public:
+	void TraceRay(const raydesc_t &, void *, traceresult_t *) override { ++m_nRays; }
+	void TraceRayWithFluids(const raydesc_t &, void *, traceresult_t *) override { ++m_nRays; }
+	bool IsPointInFluid(const Vector &) override { return false; }
+
+	int m_nRays = 0;
+};
+} // namespace
+
+TEST_F(QPhysicsSaveScene, ARestoredVehicleCastsItsWheelRaysThroughTheTracesGiven)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pBody = AddBuggyBody(m_pEnvironment, scene);
+	scene.push_back(
+		{PHYSSAVE_VEHICLE_CONTROLLER, m_pEnvironment->CreateVehicleController(pBody, m_Buggy, 1, nullptr), nullptr});
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	CSaveTestCountingTrace trace;
+	void *pThings[2] = {nullptr, nullptr};
+	pRestored->PreRestore(physprerestoreparams_t{});
+	for (size_t i = 0; i < 2; ++i)
+	{
+		CQPhysicsSaveMemory memory(records[i]);
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = scene[i].m_nKind;
+		params.ppObject = &pThings[i];
+		params.pCollide = scene[i].m_pCollide;
+		params.pGameTrace = &trace;
+		ASSERT_TRUE(pRestored->RestoreObject(params));
+	}
+	pRestored->PostRestore();
+	static_cast<IPhysicsObject *>(pThings[0])->Wake();
+	Run(pRestored, 2);
+	EXPECT_EQ(trace.m_nRays, 2 * 4) << "four wheels a substep";
+}
