@@ -45,7 +45,6 @@
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"
 #include "dlls/physics/physicshook.h"
-#include "dlls/physics/surfaceprops.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/world/pointtemplates.h"
 #include "game_shared/gamesystem.h"
@@ -58,7 +57,6 @@
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iqphysicsobject.h"
-#include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
@@ -301,13 +299,6 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 
 	// The debug overlay is optional: without it developer drawing does nothing.
 	g_pDebugOverlay = static_cast<IQDebugOverlay *>(engineFactory(QDEBUGOVERLAY_INTERFACE_VERSION, nullptr));
-	// Without the surface table every surface bounces and slides as a neutral one.
-	g_pPhysicsSurfaceProps = physicsFactory ? static_cast<IQPhysicsSurfaceProps *>(
-												  physicsFactory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr))
-											: nullptr;
-	// The game's surface properties go into the physics library's table.
-	if (g_pPhysicsSurfaceProps && !surfaceprops::Init(g_pPhysicsSurfaceProps, g_pFileSystem))
-		return false;
 	TheNavMesh = new CNavMesh;
 	GameFrameLayer layer;
 	layer.m_pfnStartFrame = GameStartFrame;

@@ -1,5 +1,14 @@
 #include "dlls/physics/physicshook.h"
 
+#include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/environment/levelenvironment.h"
+#include "dlls/physics/environment/physicsbinding.h"
+#include "dlls/physics/environment/physicsframe.h"
+#include "dlls/physics/surfaceprops.h"
+#include "ostrum1/interface/interface.h"
+#include "ostrum0/vprof.h"
+
 #include <iterator>
 
 namespace
@@ -21,7 +30,53 @@ constexpr MassEquivalent MASS_EQUIVALENTS[] = {
 	{0.5f, "a soda can"},	{5.0f, "a brick"},		  {20.0f, "a crate"},	  {100.0f, "a person"},
 	{500.0f, "a horse"},	{2000.0f, "a car"},		  {10000.0f, "a truck"},  {1e30f, "a house"},
 };
+// The physics step of one server tick.
+constexpr float PHYSICS_TICK_STEP = 0.015f;
 } // namespace
+
+CPhysicsHook::~CPhysicsHook() = default;
+
+bool CPhysicsHook::Init()
+{
+	FactorySet factories;
+	if (!PhysBindLibrary(RetrieveFactories(factories).m_pfnPhysics))
+		return false;
+	if (!surfaceprops::Init(g_pPhysicsSurfaceProps, g_pFileSystem))
+		return false;
+	m_bLastStepOfFrame = true;
+	return true;
+}
+
+void CPhysicsHook::LevelInitPreEntity()
+{
+	PhysCreateLevelEnvironment();
+	m_bPaused = true;
+}
+
+void CPhysicsHook::LevelInitPostEntity()
+{
+	m_bPaused = false;
+}
+
+void CPhysicsHook::LevelShutdownPostEntity()
+{
+	PhysDestroyLevelEnvironment();
+	m_MassCenterOverrides.clear();
+	m_MassCenterOverrides.shrink_to_fit();
+}
+
+void CPhysicsHook::FrameUpdatePostEntityThink()
+{
+	PROFILE_SCOPE_IN_GROUP("CPhysicsHook::FrameUpdatePostEntityThink", "Physics");
+	const float step = FrameTime() > 0.0f ? PHYSICS_TICK_STEP : 0.0f;
+	if (IsSimulatingOnAlternateTicks())
+	{
+		m_bLastStepOfFrame = false;
+		PhysFrame(step);
+	}
+	m_bLastStepOfFrame = true;
+	PhysFrame(step);
+}
 
 CPhysicsHook &PhysicsGameSystem()
 {

@@ -1,12 +1,43 @@
-// CPhysicsHook: the physics game system, and the "Physics" save block. Nothing
-// creates a level's physics environment yet, so the block carries no data.
+// CPhysicsHook: the physics game system. It binds the physics library when the
+// server library starts, builds the level's physics environment before the
+// level's entities exist, steps it once per server tick after the entities
+// have thought (twice when the server simulates on alternate ticks) and tears
+// it down when the level ends. It keeps the pending mass-centre overrides that
+// physical entities take while building their bodies. The "Physics" save block
+// carries no data yet.
 #pragma once
 
+#include "dlls/physics/environment/masscenteroverride.h"
 #include "game_shared/saverestore/saverestoreblockhandler.h"
 #include "game_shared/gamesystem.h"
 
+#include <vector>
+
 class CPhysicsHook final : public CBaseGameSystem
 {
+public:
+	~CPhysicsHook() override;
+
+	// Binds "QPhysics030", "QPhysicsCollision007" and "QPhysicsSurfaceProps001"
+	// from the physics factory, in that order, and loads the surface manifest;
+	// false when any of them fails.
+	bool Init() override;
+	void LevelInitPreEntity() override;
+	void LevelInitPostEntity() override;
+	void LevelShutdownPostEntity() override;
+	void FrameUpdatePostEntityThink() override;
+
+	// True while a level's entities are being created: no step runs then.
+	bool IsPaused() const { return m_bPaused; }
+	// False only during the first of two steps run in one server frame.
+	bool IsLastStepOfFrame() const { return m_bLastStepOfFrame; }
+	void SetLastStepOfFrame(bool bLast) { m_bLastStepOfFrame = bLast; }
+	std::vector<masscenteroverride_t> &MassCenterOverrides() { return m_MassCenterOverrides; }
+
+private:
+	bool m_bPaused = false;
+	bool m_bLastStepOfFrame = true;
+	std::vector<masscenteroverride_t> m_MassCenterOverrides;
 };
 
 CPhysicsHook &PhysicsGameSystem();

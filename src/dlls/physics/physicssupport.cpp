@@ -1,35 +1,16 @@
 #include "dlls/physics/physicssupport.h"
 
-#include "dlls/entities/list/entityhandlelist.h"
-#include "dlls/entities/util/engineservices.h"
-#include "game_shared/physics/physicsbodies.h"
-#include "interfaces/iqmodelinfoserver.h"
-#include "interfaces/iqphysicscollision.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
-IPhysicsEnvironment *physenv = nullptr;
+IQPhysics *g_pPhysics = nullptr;
 IQPhysicsCollision *physcollision = nullptr;
+IPhysicsEnvironment *physenv = nullptr;
+IPhysicsObjectPairHash *g_pPhysicsPairHash = nullptr;
 
 namespace
 {
-CEntityHandleList g_ShadowEntities;
-bool g_bFinalStep = true;
-
-IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
-								const QAngle &angles, const physobjectdesc_t *pParams, bool isStatic)
-{
-	return PhysCreateBoxBody(physenv, physcollision, mins, maxs, origin, angles, pParams, isStatic, pEntity);
-}
-
-IPhysicsObject *CreateModelObject(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								  const physobjectdesc_t *pParams, bool isStatic)
-{
-	Vector mins, maxs;
-	if (!PhysModelBodyBounds(g_pModelInfo, modelIndex, mins, maxs))
-		return nullptr;
-	return CreateBoxObject(pEntity, mins, maxs, origin, angles, pParams, isStatic);
-}
+IPhysicsObject *g_pPhysicsWorldObject = nullptr;
 
 void ObjectToWorld(const IPhysicsObject *pObject, Matrix3x4 &toWorld)
 {
@@ -40,28 +21,14 @@ void ObjectToWorld(const IPhysicsObject *pObject, Matrix3x4 &toWorld)
 }
 } // namespace
 
-IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
-								const physobjectdesc_t *pParams)
+IPhysicsObject *PhysGetWorldObject()
 {
-	return CreateModelObject(pEntity, modelIndex, origin, angles, pParams, false);
+	return g_pPhysicsWorldObject;
 }
 
-IPhysicsObject *PhysModelCreateFromBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
-									   const Vector &origin, bool isStatic)
+void PhysSetWorldObject(IPhysicsObject *pWorldObject)
 {
-	return CreateBoxObject(pEntity, mins, maxs, origin, QAngle(0, 0, 0), nullptr, isStatic);
-}
-
-IPhysicsObject *PhysModelCreateFromOrientedBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
-											   const Vector &origin, const QAngle &angles, bool isStatic)
-{
-	return CreateBoxObject(pEntity, mins, maxs, origin, angles, nullptr, isStatic);
-}
-
-IPhysicsObject *PhysModelCreateStatic(CBaseEntity *pEntity, int modelIndex, const Vector &origin,
-									  const QAngle &angles)
-{
-	return CreateModelObject(pEntity, modelIndex, origin, angles, nullptr, true);
+	g_pPhysicsWorldObject = pWorldObject;
 }
 
 void PhysComputeRelativeTransform(const IPhysicsObject *pObjectA, const IPhysicsObject *pObjectB, Matrix3x4 &out)
@@ -78,38 +45,4 @@ void PhysWorldToLocal(const IPhysicsObject *pObject, const Vector &world, Vector
 	Matrix3x4 toWorld;
 	ObjectToWorld(pObject, toWorld);
 	InverseTransformPoint(world, toWorld, local);
-}
-
-void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *)
-{
-	if (!pObject)
-		return;
-	pObject->SetGameData(nullptr);
-	if (physenv)
-		physenv->DestroyObject(pObject);
-}
-
-void PhysAddShadowEntity(CBaseEntity *pEntity)
-{
-	g_ShadowEntities.Add(pEntity);
-}
-
-void PhysRemoveShadowEntity(CBaseEntity *pEntity)
-{
-	g_ShadowEntities.Remove(pEntity);
-}
-
-bool PhysIsShadowEntity(const CBaseEntity *pEntity)
-{
-	return g_ShadowEntities.Has(pEntity);
-}
-
-bool PhysIsFinalStep()
-{
-	return g_bFinalStep;
-}
-
-void PhysSetFinalStep(bool isFinal)
-{
-	g_bFinalStep = isFinal;
 }

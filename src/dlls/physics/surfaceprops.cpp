@@ -12,7 +12,7 @@ namespace
 constexpr const char *SURFACE_MANIFEST = "scripts/surfaceproperties_manifest.txt";
 
 // Hands one listed file to the table; false, with one line, when it cannot be read.
-bool LoadSurfacePropFile(IQPhysicsSurfaceProps *pSurfaceProps, const char *pszFileName)
+bool PhysLoadSurfacePropFile(IQPhysicsSurfaceProps *pSurfaceProps, const char *pszFileName)
 {
 	int length = 0;
 	unsigned char *pText = UTIL_LoadFileForMe(pszFileName, &length);
@@ -41,7 +41,7 @@ bool surfaceprops::Init(IQPhysicsSurfaceProps *pSurfaceProps, IQFileSystem *pFil
 	for (KeyValues *pKey = pManifest->GetFirstSubKey(); pKey && bLoaded; pKey = pKey->GetNextKey())
 	{
 		if (Q_stricmp(pKey->GetName(), "file") == 0)
-			bLoaded = LoadSurfacePropFile(pSurfaceProps, pKey->GetString());
+			bLoaded = PhysLoadSurfacePropFile(pSurfaceProps, pKey->GetString());
 		else
 			Warning("surfaceprops::Init:  Manifest '%s' with bogus file type '%s', expecting 'file'\n",
 					SURFACE_MANIFEST, pKey->GetName());
@@ -59,7 +59,10 @@ void surfaceprops::PrecacheSounds(const IQPhysicsSurfaceProps *pSurfaceProps)
 		const surfaceprops_t *pSurface = pSurfaceProps->GetSurfaceData(index);
 		if (!pSurface)
 			continue;
-		for (unsigned short nSound : {pSurface->m_nStepLeft, pSurface->m_nStepRight})
+		for (unsigned short nSound :
+			 {pSurface->m_nStepLeft, pSurface->m_nStepRight, pSurface->m_nSoftImpactSound, pSurface->m_nHardImpactSound,
+			  pSurface->m_nSmoothScrapeSound, pSurface->m_nRoughScrapeSound, pSurface->m_nBulletImpactSound,
+			  pSurface->m_nRollingSound, pSurface->m_nBreakSound, pSurface->m_nStrainSound})
 		{
 			const char *pszSound = nSound ? pSurfaceProps->GetString(nSound) : nullptr;
 			if (pszSound && *pszSound)

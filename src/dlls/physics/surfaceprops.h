@@ -11,6 +11,7 @@ namespace surfaceprops
 // text of every file its "file" keys name to the surface table. False, with one
 // line, when the manifest or a listed file cannot be read.
 bool Init(IQPhysicsSurfaceProps *pSurfaceProps, IQFileSystem *pFileSystem);
-// Precaches, as sound-script entries, every sound the table's surfaces name.
+// Precaches, as sound-script entries, the ten sounds each of the table's
+// surfaces may name (steps, impacts, scrapes, bullet, rolling, breaking, straining).
 void PrecacheSounds(const IQPhysicsSurfaceProps *pSurfaceProps);
 } // namespace surfaceprops

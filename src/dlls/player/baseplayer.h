@@ -449,7 +449,7 @@ public:
 	// End of post-think: the next target of the shadow from the command's move.
 	void PostCommandPhysicsShadowUpdate();
 	// After each physics step: corrects the player or the shadow when they disagree.
-	void PhysicsShadowUpdate(IPhysicsObject *pPhysics);
+	void PhysicsShadowUpdate(IPhysicsObject *pPhysics) override;
 	void DestroyPhysicsObject() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	void PhysicsShadowCollision(int, const gamephyscontact_t *) override {}

@@ -92,6 +92,9 @@ CBasePlayer::CBasePlayer()
 
 CBasePlayer::~CBasePlayer()
 {
+	// Both shadow boxes and the controller go with the player (the base
+	// destructor reaches only the base's release of one object).
+	DestroyPhysicsObject();
 	if (m_pPlayerAnimState)
 		m_pPlayerAnimState->Destroy();
 }

@@ -8,7 +8,9 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/solids/physmodelcreate.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovement.h"
 #include "game_shared/movement/playermovedata.h"
@@ -70,7 +72,7 @@ IPhysicsObject *MovableGroundPhysics(const CBaseEntity *pGround)
 
 IPhysicsObject *CreateShadowBox(CBasePlayer *pPlayer, const Vector &mins, const Vector &maxs)
 {
-	IPhysicsObject *pObject = PhysModelCreateFromBox(pPlayer, mins, maxs, pPlayer->GetLocalOrigin(), false);
+	IPhysicsObject *pObject = PhysModelCreateBox(pPlayer, mins, maxs, pPlayer->GetLocalOrigin(), false);
 	if (pObject)
 	{
 		pObject->SetMass(PLAYER_SHADOW_MASS);

@@ -7,7 +7,10 @@
 #include "levelentitytest.h"
 
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/physicshook.h"
+#include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/solids/physmodelcreate.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "qphysics/qphysicsfactory.h"
@@ -49,7 +52,8 @@ protected:
 		gEntList.Clear();
 		m_pPhysics->DestroyEnvironment(physenv);
 		physenv = nullptr;
-		PhysSetFinalStep(true);
+		PhysicsGameSystem().SetLastStepOfFrame(true);
+		physcollision->DestroyAllModelCollisionSets();
 		LevelEntityTest::TearDown();
 		GameSystems_ShutdownAll();
 		physcollision = nullptr;

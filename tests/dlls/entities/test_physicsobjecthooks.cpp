@@ -210,8 +210,8 @@ TEST_F(PhysicsObjectHookTest, CreationReplacesAndDestructionReleasesTheBody)
 TEST_F(PhysicsObjectHookTest, StoringOverAnObjectAndSwappingFromNoneWarn)
 {
 	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
-	IPhysicsObject *pFirst = PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
-	IPhysicsObject *pSecond = PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
+	IPhysicsObject *pFirst = PhysModelCreateBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
+	IPhysicsObject *pSecond = PhysModelCreateBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), Vector(0, 0, 0), false);
 
 	{
 		testsupport::CSpewCapture capture;

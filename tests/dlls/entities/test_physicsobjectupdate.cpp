@@ -58,7 +58,7 @@ protected:
 	}
 	IPhysicsObject *BodyOf(CBaseEntity *pEntity)
 	{
-		return PhysModelCreateFromBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), pEntity->GetAbsOrigin(), false);
+		return PhysModelCreateBox(pEntity, Vector(-1, -1, -1), Vector(1, 1, 1), pEntity->GetAbsOrigin(), false);
 	}
 	// The pusher's shadow, which stayed where the tick began, swapped for a
 	// stand-in touching the other body: the stand-in declares the contact a
@@ -158,7 +158,7 @@ TEST_F(PhysicsObjectUpdateTest, NothingBeforeTheLastStepOrWithoutMovement)
 		if (finalStep)
 			pPusher->m_flQPhysicsUpdateLocalTime = pPusher->m_flLocalTime;
 		ASSERT_NE(pPusher->MakeDataObject(PHYSICSPUSHLIST), nullptr);
-		PhysSetFinalStep(finalStep);
+		PhysicsGameSystem().SetLastStepOfFrame(finalStep);
 		pPusher->PhysicsObjectUpdate(pPusher->GetPhysicsObject());
 		EXPECT_EQ(pPusher->GetLocalOrigin(), Vector(1.5f, 0, 0)) << finalStep;
 		EXPECT_NE(pPusher->GetDataObject(PHYSICSPUSHLIST), nullptr) << finalStep;

@@ -16,9 +16,12 @@
 #include "interfaces/globalvars.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum1/convar/convar.h"
+#include "qphysics/qphysicsfactory.h"
 #include "qstdlib/commandline.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,11 @@ protected:
 		m_Engine.Provide("QEngineServerStringTable001",
 						 static_cast<IQEngineServerStringTable *>(&NetworkStringTables()));
 		NetworkStringTables().RemoveAllTables();
+		// A level's physics world comes from the model table's world model.
+		m_Engine.Provide("QModelInfoServer001", CreateInterface("QModelInfoServer001", nullptr));
+		// The physics game system loads the surface manifest at start-up.
+		std::filesystem::create_directories(m_FileSystem.GameDir() / "scripts");
+		WriteGameFile("scripts/surfaceproperties_manifest.txt", "\"surfaceproperties_manifest\" { }\n");
 	}
 	void TearDown() override
 	{
@@ -82,7 +90,7 @@ protected:
 	bool StartServer(CServerFrameState *pGlobals = nullptr)
 	{
 		InterfaceFactory factory = m_Engine.Install();
-		m_bStarted = m_pServer->DLLInit(factory, nullptr, factory, pGlobals);
+		m_bStarted = m_pServer->DLLInit(factory, QPhysicsFactory(), factory, pGlobals);
 		return m_bStarted;
 	}
 
@@ -180,6 +188,27 @@ TEST_F(ServerGameDLLTest, FailsWhenTheSoundEmitterDoesNotStart)
 	testsupport::CSpewCapture capture;
 	EXPECT_FALSE(StartServer());
 	EXPECT_NE(capture.Text().find("sound emitter"), std::string::npos) << capture.Text();
+}
+
+// The physics library's factory with one interface withheld.
+const char *g_pszWithheldPhysicsInterface = "";
+void *PhysicsFactoryWithout(const char *pszName, int *pReturnCode)
+{
+	return strcmp(pszName, g_pszWithheldPhysicsInterface) ? QPhysicsFactory()(pszName, pReturnCode) : nullptr;
+}
+
+// One row per physics interface: start-up fails naming the one the physics library lacks.
+TEST_F(ServerGameDLLTest, FailsWithoutAnyOfThePhysicsInterfaces)
+{
+	for (const char *pszMissing : {"QPhysics030", "QPhysicsCollision007", "QPhysicsSurfaceProps001"})
+	{
+		g_pszWithheldPhysicsInterface = pszMissing;
+		InterfaceFactory factory = m_Engine.Install();
+		testsupport::CSpewCapture capture;
+		EXPECT_FALSE(m_pServer->DLLInit(factory, PhysicsFactoryWithout, factory, nullptr)) << pszMissing;
+		EXPECT_NE(capture.Text().find(pszMissing), std::string::npos) << capture.Text();
+		m_pServer->DLLShutdown();
+	}
 }
 
 TEST_F(ServerGameDLLTest, FailsWithoutFileSystemFactory)

@@ -116,6 +116,8 @@ TEST_F(PhysMagnetWeldTest, AWeldUnderALoadOverItsForceLimitBreaksAndTheMagnetLet
 	EXPECT_NEAR(pMagnet->m_flTotalMass, 0.0f, 1e-3f);
 	EXPECT_EQ(physenv->GetConstraintCount(), 0) << "the broken weld is destroyed";
 	EXPECT_EQ(PendingEvents(), std::vector<std::string>{"watcher.Detached"});
+	// Sent clear of the magnet's hull, whose touch would weld it on again.
+	Push(pBox->GetPhysicsObject(), Vector(0, 0, -100));
 	Run(10);
 	EXPECT_LT(Origin(pBox->GetPhysicsObject()).z, 67.0f);
 
@@ -185,6 +187,8 @@ TEST_F(PhysMagnetWeldTest, ARestoredMagnetWeldsWhatItHeldAgain)
 	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
 	EXPECT_EQ(pCopy->GetNumAttachedObjects(), 1);
 	pMagnet->DetachAll();
+	// The copy stands in for the saved magnet, whose hull would otherwise press on the box.
+	pMagnet->DestroyPhysicsObject();
 	pCopy->OnRestore();
 
 	ASSERT_NE(pCopy->GetPhysicsObject(), nullptr);
@@ -235,8 +239,11 @@ TEST_F(PhysMagnetWeldTest, APullingMagnetDrawsLightBodiesBelowItAtMostEveryTwoSe
 
 	auto touchAgain = [&] {
 		Push(pLight->GetPhysicsObject(), Vector(0, 0, 0));
-		Push(pToucher->GetPhysicsObject(), Vector(0, 0, -100));
+		// Taken away and put back under the magnet, rising into it for a new touch.
+		pToucher->GetPhysicsObject()->SetPosition(Vector(0, 0, 40), QAngle(0, 0, 0), true);
+		Push(pToucher->GetPhysicsObject(), Vector(0, 0, 0));
 		Run(2);
+		pToucher->GetPhysicsObject()->SetPosition(Vector(0, 0, 67), QAngle(0, 0, 0), true);
 		Push(pToucher->GetPhysicsObject(), Vector(0, 0, 100));
 		Run(2);
 		pLight->GetPhysicsObject()->GetVelocity(&light, nullptr);

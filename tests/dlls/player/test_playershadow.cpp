@@ -5,6 +5,7 @@
 
 #include "commandplayerfixture.h"
 
+#include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
@@ -91,6 +92,13 @@ TEST_F(PlayerShadowTest, TwoBoxesOneActiveDrivenByAController)
 	EXPECT_EQ(m_pPlayer->GetPhysicsObject(), nullptr);
 	EXPECT_EQ(m_pPlayer->m_pPhysicsController, nullptr);
 	EXPECT_FALSE(PhysIsShadowEntity(m_pPlayer));
+}
+
+TEST_F(PlayerShadowTest, ADeletedPlayerTakesBothShadowBoxesAndItsControllerAlong)
+{
+	ASSERT_EQ(physenv->GetObjectCount(), 2);
+	gEntList.Clear();
+	EXPECT_EQ(physenv->GetObjectCount(), 0) << "no body is left with a deleted player as its owner";
 }
 
 TEST_F(PlayerShadowTest, ATallStepTeleportsTheShadowAShortOneStepsIt)

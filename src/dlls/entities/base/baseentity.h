@@ -37,6 +37,7 @@ class CBaseEntity;
 class CBaseCombatCharacter;
 struct gamephyscontact_t;
 class IServerVehicle;
+struct physsoliddesc_t;
 struct StepSimulationData;
 
 // How a "use" acts on what it reaches.
@@ -493,10 +494,12 @@ public:
 	virtual int GetPhysicsObjectList(IPhysicsObject **pList, int capacity);
 	bool PhysicsInitBegin();
 	IPhysicsObject *PhysicsInitNormal(SolidType_t solidType, int solidFlags, bool createAsleep,
-									  const physobjectdesc_t *pParams = nullptr);
+									  physsoliddesc_t *pSolid = nullptr);
 	IPhysicsObject *PhysicsInitStatic();
-	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, const physobjectdesc_t *pParams = nullptr);
+	IPhysicsObject *PhysicsInitShadow(bool allowMovement, bool allowRotation, physsoliddesc_t *pSolid = nullptr);
 	virtual void PhysicsObjectUpdate(IPhysicsObject *pPhysics);
+	// After a physics step, for an entity on the shadow list whose object is awake.
+	virtual void PhysicsShadowUpdate(IPhysicsObject *) {}
 	void ReconcilePusherShadow(IPhysicsObject *pPhysics);
 	// Moves the body to the absolute origin and angles over dt; the body leads under MOVETYPE_QPHYSICS.
 	void SyncPhysicsObjectPosition(float dt);

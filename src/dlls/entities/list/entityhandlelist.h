@@ -20,6 +20,13 @@ public:
 	void Clear();
 	int Count() const;
 	bool Has(const CBaseEntity *pEntity) const;
+	// Calls fn with each listed entity in order (null for a handle that no
+	// longer resolves); fn must not change the list.
+	template <typename Fn> void ForEach(Fn fn) const
+	{
+		for (const node_t *pNode = m_pHead; pNode; pNode = pNode->m_pNext)
+			fn(pNode->m_hEntity.Get());
+	}
 
 private:
 	struct node_t

@@ -1,7 +1,8 @@
 // CBaseEntity's physics object: storing, swapping and destroying it, and making
 // it as a free body, a static body or a shadow that follows the entity.
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/environment/shadowentities.h"
+#include "dlls/physics/solids/physmodelcreate.h"
 #include "ostrum0/dbg.h"
 
 namespace
@@ -54,7 +55,7 @@ bool CBaseEntity::PhysicsInitBegin()
 }
 
 IPhysicsObject *CBaseEntity::PhysicsInitNormal(SolidType_t solidType, int solidFlags, bool createAsleep,
-											   const physobjectdesc_t *pParams)
+											   physsoliddesc_t *pSolid)
 {
 	if (!PhysicsInitBegin())
 		return nullptr;
@@ -63,7 +64,7 @@ IPhysicsObject *CBaseEntity::PhysicsInitNormal(SolidType_t solidType, int solidF
 	if (solidType == SOLIDTYPE_NONE)
 		return nullptr;
 	CalcAbsolutePosition();
-	IPhysicsObject *pObject = PhysModelCreate(this, m_nModelIndex, m_vecAbsOrigin, m_angAbsRotation, pParams);
+	IPhysicsObject *pObject = PhysModelCreate(this, m_nModelIndex, m_vecAbsOrigin, m_angAbsRotation, pSolid);
 	if (!pObject)
 		return nullptr;
 	SetPhysicsObject(pObject);
@@ -92,17 +93,17 @@ IPhysicsObject *CBaseEntity::PhysicsInitStatic()
 	case SOLIDTYPE_NONE:
 		break;
 	case SOLIDTYPE_BOX:
-		pObject = PhysModelCreateFromBox(this, m_Collision.OBBMins(), m_Collision.OBBMaxs(), m_vecAbsOrigin, true);
+		pObject = PhysModelCreateBox(this, m_Collision.OBBMins(), m_Collision.OBBMaxs(), m_vecAbsOrigin, true);
 		break;
 	default:
-		pObject = PhysModelCreateStatic(this, m_nModelIndex, m_vecAbsOrigin, m_angAbsRotation);
+		pObject = PhysModelCreateUnmoveable(this, m_nModelIndex, m_vecAbsOrigin, m_angAbsRotation);
 		break;
 	}
 	SetPhysicsObject(pObject);
 	return pObject;
 }
 
-IPhysicsObject *CBaseEntity::PhysicsInitShadow(bool allowMovement, bool allowRotation, const physobjectdesc_t *pParams)
+IPhysicsObject *CBaseEntity::PhysicsInitShadow(bool allowMovement, bool allowRotation, physsoliddesc_t *pSolid)
 {
 	if (!PhysicsInitBegin() || m_Collision.GetSolid() == SOLIDTYPE_NONE)
 		return nullptr;
@@ -114,17 +115,16 @@ IPhysicsObject *CBaseEntity::PhysicsInitShadow(bool allowMovement, bool allowRot
 	case SOLIDTYPE_BOX:
 	{
 		Vector inset(SHADOW_BOX_INSET, SHADOW_BOX_INSET, SHADOW_BOX_INSET);
-		pObject = PhysModelCreateFromBox(this, m_Collision.OBBMins() + inset, m_Collision.OBBMaxs() - inset,
-										 m_vecAbsOrigin, false);
+		pObject = PhysModelCreateBox(this, m_Collision.OBBMins() + inset, m_Collision.OBBMaxs() - inset, m_vecAbsOrigin,
+									 false);
 		angles = QAngle(0, 0, 0);
 		break;
 	}
 	case SOLIDTYPE_ORIENTED_BOX:
-		pObject = PhysModelCreateFromOrientedBox(this, m_Collision.OBBMins(), m_Collision.OBBMaxs(), m_vecAbsOrigin,
-												 angles, false);
+		pObject = PhysModelCreateOBB(this, m_Collision.OBBMins(), m_Collision.OBBMaxs(), m_vecAbsOrigin, angles, false);
 		break;
 	default:
-		pObject = PhysModelCreate(this, m_nModelIndex, m_vecAbsOrigin, angles, pParams);
+		pObject = PhysModelCreate(this, m_nModelIndex, m_vecAbsOrigin, angles, pSolid);
 		break;
 	}
 	if (!pObject)

@@ -7,7 +7,7 @@
 #include "dlls/entities/physobject/shadowblocker.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/zerovector.h"
-#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/physicshook.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsbodies.h"
 #include "ostrum0/dbg.h"
@@ -89,7 +89,7 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 void CBaseEntity::ReconcilePusherShadow(IPhysicsObject *pPhysics)
 {
 	const float moveTime = m_flLocalTime - m_flQPhysicsUpdateLocalTime;
-	if (moveTime <= 0.0f || !PhysIsFinalStep())
+	if (moveTime <= 0.0f || !PhysicsGameSystem().IsLastStepOfFrame())
 		return;
 
 	auto *pList = static_cast<physicspushlist_t *>(GetDataObject(PHYSICSPUSHLIST));

@@ -1,0 +1,72 @@
+#include "dlls/physics/solids/physicsworld.h"
+
+#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/solids/physmodelcreate.h"
+#include "dlls/physics/solids/solidsetdefaults.h"
+#include "interfaces/iqphysicscollision.h"
+
+#include <strings.h>
+
+namespace
+{
+IPhysicsObject *CreateWorldPiece(const CPhysCollide *pCollide, const physobjectdesc_t &desc)
+{
+	IPhysicsObject *pObject = physenv->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
+	if (pObject)
+	{
+		pObject->SetGameData(desc.pGameData);
+		pObject->SetCallbackFlags(pObject->GetCallbackFlags() | PHYSCALLBACK_WORLD_OBJECT);
+	}
+	return pObject;
+}
+
+void AddWorldSolid(IQPhysicsKeyParser *pParser, const CPhysCollisionSet *pSet, physobjectdesc_t desc)
+{
+	physsoliddesc_t solid;
+	CSolidSetDefaults &handler = PhysSolidSetDefaults();
+	if (!pParser->ReadSolid(&solid, &handler))
+		return;
+	if (IPhysicsObject *pObject = CreateWorldPiece(physcollision->CollisionSetFindSolid(pSet, solid.index), desc))
+		pObject->SetContents(static_cast<unsigned int>(handler.m_nContents));
+}
+
+void AddWorldFluid(IQPhysicsKeyParser *pParser, const CPhysCollisionSet *pSet, physobjectdesc_t desc)
+{
+	physfluiddesc_t fluid;
+	if (!pParser->ReadFluid(&fluid, nullptr) || fluid.index <= 0)
+		return;
+	desc.pName = "fluid";
+	const int surfaceIndex = PhysSurfaceIndex(fluid.surfaceprop);
+	desc.materialIndex = surfaceIndex >= 0 ? surfaceIndex : 0;
+	IPhysicsObject *pObject = CreateWorldPiece(physcollision->CollisionSetFindSolid(pSet, fluid.index), desc);
+	if (pObject)
+		physenv->CreateFluidController(pObject, fluid.params);
+}
+} // namespace
+
+IPhysicsObject *PhysCreateWorld(CBaseEntity *pWorld, const CPhysCollisionSet *pSet,
+								const physobjectparams_t &defaultParams)
+{
+	if (!physenv || !physcollision || !pSet)
+		return nullptr;
+	physsoliddesc_t solid;
+	solid.params = defaultParams;
+	solid.params.pGameData = pWorld;
+	solid.params.pName = "world";
+	const physobjectdesc_t desc = PhysObjectDescOf(solid, PhysSurfaceIndex("default"));
+	IPhysicsObject *pWorldObject = CreateWorldPiece(physcollision->CollisionSetSolid(pSet, 0), desc);
+
+	IQPhysicsKeyParser *pParser = physcollision->CreateKeyParser(physcollision->CollisionSetText(pSet), "world");
+	while (!pParser->IsFinished())
+	{
+		const char *pszBlock = pParser->GetCurrentBlockName();
+		if (!strcasecmp(pszBlock, "solid") || !strcasecmp(pszBlock, "staticsolid"))
+			AddWorldSolid(pParser, pSet, desc);
+		else if (!strcasecmp(pszBlock, "fluid"))
+			AddWorldFluid(pParser, pSet, desc);
+		else
+			pParser->SkipBlock();
+	}
+	physcollision->DestroyKeyParser(pParser);
+	return pWorldObject;
+}

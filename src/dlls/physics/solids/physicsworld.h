@@ -1,0 +1,20 @@
+// The level's world in the physics environment: static objects for the world
+// model's solids and fluid volumes.
+#pragma once
+
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicskeys.h"
+
+class CBaseEntity;
+class CPhysCollisionSet;
+
+// Callback flag of the objects that make up the world.
+constexpr unsigned short PHYSCALLBACK_WORLD_OBJECT = 0x0200;
+
+// Makes the world object (the set's first solid, static at the origin) and
+// returns it, then a static object for every "solid" or "staticsolid" block
+// (with the block's contents) and for every "fluid" block above index 0 (with
+// a fluid controller); other blocks are skipped. Null without an environment or
+// a set.
+IPhysicsObject *PhysCreateWorld(CBaseEntity *pWorld, const CPhysCollisionSet *pSet,
+								const physobjectparams_t &defaultParams);

@@ -1,0 +1,205 @@
+#include "dlls/physics/solids/physmodelcreate.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/solids/physmodelsolid.h"
+#include "dlls/physics/solids/solidsetdefaults.h"
+#include "interfaces/contents.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "game_shared/studio/studioheader.h"
+#include "qstdlib/strtools.h"
+
+#include <strings.h>
+
+namespace
+{
+constexpr float PHYS_BOX_MASS = 85.0f;
+constexpr float PHYS_BOX_INERTIA = 1.0e24f;
+constexpr unsigned int PHYS_FLUID_CONTENTS = CONTENTS_SLIME | CONTENTS_WATER | CONTENTS_MOVEABLE;
+
+// The contents of a brush model's solids together; 0 for any other model.
+unsigned int BrushModelContents(int modelIndex, const CPhysCollisionSet *pSet)
+{
+	const modeldata_t *pModel = g_pModelInfo->GetModel(modelIndex);
+	if (g_pModelInfo->GetModelType(pModel) != MODTYPE_BRUSH)
+		return 0;
+	unsigned int contents = 0;
+	IQPhysicsKeyParser *pParser = physcollision->CreateKeyParser(physcollision->CollisionSetText(pSet), "contents");
+	CSolidSetDefaults handler;
+	while (!pParser->IsFinished())
+	{
+		physsoliddesc_t solid;
+		if (strcasecmp(pParser->GetCurrentBlockName(), "solid"))
+			pParser->SkipBlock();
+		else if (pParser->ReadSolid(&solid, &handler))
+			contents |= static_cast<unsigned int>(handler.m_nContents);
+	}
+	physcollision->DestroyKeyParser(pParser);
+	return contents;
+}
+
+void ApplyContents(IPhysicsObject *pObject, unsigned int contents)
+{
+	if (contents && contents != pObject->GetContents())
+	{
+		pObject->SetContents(contents);
+		pObject->RecheckCollisionFilter();
+	}
+}
+
+IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
+								const QAngle &angles, bool isStatic)
+{
+	if (!physcollision)
+		return nullptr;
+	physsoliddesc_t solid;
+	PhysGetDefaultSolid(solid);
+	const Vector size = maxs - mins;
+	solid.params.volume = size.x * size.y * size.z;
+	const modeldata_t *pModel = pEntity && g_pModelInfo ? g_pModelInfo->GetModel(pEntity->GetModelIndex()) : nullptr;
+	const StudioHeader_t *pStudio = pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_STUDIO
+										 ? g_pModelInfo->GetStudioModelHeader(pModel)
+										 : nullptr;
+	Q_strncpy(solid.surfaceprop, pStudio ? pStudio->SurfacePropName() : "flesh", sizeof(solid.surfaceprop));
+	CPhysCollide *pBox = PhysCreateBbox(mins, maxs);
+	IPhysicsObject *pObject = PhysModelCreateCustom(pEntity, pBox, origin, angles,
+													pEntity ? STRING(pEntity->GetModelName()) : "", isStatic, &solid);
+	physcollision->DestroyCollide(pBox);
+	return pObject;
+}
+} // namespace
+
+int PhysSurfaceIndex(const char *pszSurfaceProp)
+{
+	if (!pszSurfaceProp || !*pszSurfaceProp || !g_pPhysicsSurfaceProps)
+		return -1;
+	return g_pPhysicsSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
+}
+
+physobjectdesc_t PhysObjectDescOf(const physsoliddesc_t &solid, int surfaceIndex)
+{
+	physobjectdesc_t desc;
+	desc.mass = solid.params.mass;
+	desc.massCenterOverride = solid.params.pMassCenterOverride;
+	desc.inertia = solid.params.inertia;
+	desc.damping = solid.params.damping;
+	desc.rotdamping = solid.params.rotdamping;
+	desc.rotInertiaLimit = solid.params.rotInertiaLimit;
+	desc.pName = solid.params.pName;
+	desc.pGameData = solid.params.pGameData;
+	desc.volume = solid.params.volume;
+	desc.dragCoefficient = solid.params.dragCoefficient;
+	desc.enableCollisions = solid.params.enableCollisions;
+	desc.materialIndex = surfaceIndex >= 0 ? surfaceIndex : 0;
+	return desc;
+}
+
+void PhysGetDefaultSolid(physsoliddesc_t &solid)
+{
+	solid = physsoliddesc_t();
+	solid.params = g_PhysDefaultObjectParams;
+	solid.params.mass = PHYS_BOX_MASS;
+	solid.params.inertia = PHYS_BOX_INERTIA;
+	Q_strncpy(solid.surfaceprop, "default", sizeof(solid.surfaceprop));
+}
+
+IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
+								physsoliddesc_t *pSolid)
+{
+	const CPhysCollisionSet *pSet = PhysModelCollisionSet(modelIndex);
+	if (!physenv || !pSet || physcollision->CollisionSetSolidCount(pSet) == 0)
+		return nullptr;
+	physsoliddesc_t parsed;
+	if (!pSolid)
+	{
+		if (!PhysModelParseSolid(parsed, pEntity, modelIndex))
+			return nullptr;
+		pSolid = &parsed;
+	}
+	const physobjectdesc_t desc = PhysObjectDescOf(*pSolid, PhysSurfaceIndex(pSolid->surfaceprop));
+	IPhysicsObject *pObject = physenv->CreatePolyObject(physcollision->CollisionSetFindSolid(pSet, pSolid->index),
+														origin, angles, &desc, false);
+	if (!pObject)
+		return nullptr;
+	pObject->SetGameData(pEntity);
+	unsigned int contents = BrushModelContents(modelIndex, pSet);
+	if (contents & PHYS_FLUID_CONTENTS)
+		contents |= CONTENTS_SOLID;
+	ApplyContents(pObject, contents);
+	return pObject;
+}
+
+IPhysicsObject *PhysModelCreateUnmoveable(CBaseEntity *pEntity, int modelIndex, const Vector &origin,
+										  const QAngle &angles)
+{
+	const CPhysCollisionSet *pSet = PhysModelCollisionSet(modelIndex);
+	if (!physenv || !pSet || physcollision->CollisionSetSolidCount(pSet) == 0)
+		return nullptr;
+	physsoliddesc_t solid;
+	PhysModelParseSolid(solid, pEntity, pSet, -1);
+	solid.params.enableCollisions = true;
+	const physobjectdesc_t desc = PhysObjectDescOf(solid, PhysSurfaceIndex(solid.surfaceprop));
+	IPhysicsObject *pObject =
+		physenv->CreatePolyObject(physcollision->CollisionSetFindSolid(pSet, solid.index), origin, angles, &desc, true);
+	if (!pObject)
+		return nullptr;
+	pObject->SetGameData(pEntity);
+	ApplyContents(pObject, BrushModelContents(modelIndex, pSet));
+	return pObject;
+}
+
+IPhysicsObject *PhysModelCreateCustom(CBaseEntity *pEntity, const CPhysCollide *pCollide, const Vector &origin,
+									  const QAngle &angles, const char *pszName, bool isStatic,
+									  physsoliddesc_t *pSolid)
+{
+	if (!physenv || !pCollide)
+		return nullptr;
+	physsoliddesc_t boxSolid;
+	if (!pSolid)
+	{
+		PhysGetDefaultSolid(boxSolid);
+		pSolid = &boxSolid;
+	}
+	pSolid->params.pGameData = pEntity;
+	pSolid->params.pName = pszName;
+	const physobjectdesc_t desc = PhysObjectDescOf(*pSolid, PhysSurfaceIndex(pSolid->surfaceprop));
+	IPhysicsObject *pObject = physenv->CreatePolyObject(pCollide, origin, angles, &desc, isStatic);
+	if (pObject)
+		pObject->SetGameData(pEntity);
+	return pObject;
+}
+
+IPhysicsObject *PhysModelCreateBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
+								   bool isStatic)
+{
+	return CreateBoxObject(pEntity, mins, maxs, origin, QAngle(0, 0, 0), isStatic);
+}
+
+IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
+								   const QAngle &angles, bool isStatic)
+{
+	return CreateBoxObject(pEntity, mins, maxs, origin, angles, isStatic);
+}
+
+CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs)
+{
+	return physcollision ? physcollision->BBoxToCollide(mins, maxs) : nullptr;
+}
+
+void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity)
+{
+	if (!pObject)
+		return;
+	pObject->SetGameData(nullptr);
+	if (g_pPhysicsPairHash)
+	{
+		g_pPhysicsPairHash->RemoveAllPairsForObject(pObject);
+		if (pEntity && pEntity->IsMarkedForDeletion())
+			g_pPhysicsPairHash->RemoveAllPairsForObject(pEntity);
+	}
+	if (physenv)
+		physenv->DestroyObject(pObject);
+}

@@ -1,0 +1,43 @@
+// Physics objects made for entities: from a model's collision data (moveable or
+// unmoveable), from a collision model, or from a box; and their destruction.
+// The object's game data is the entity.
+#pragma once
+
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicskeys.h"
+
+class CBaseEntity;
+class CPhysCollide;
+
+// A moveable object of the model's solid (the model's first solid without one);
+// null when the model has no collision data. A brush model's object takes the
+// model's contents (a fluid's also the solid bit).
+IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vector &origin, const QAngle &angles,
+								physsoliddesc_t *pSolid = nullptr);
+// A static object of the model's first solid, named after the model.
+IPhysicsObject *PhysModelCreateUnmoveable(CBaseEntity *pEntity, int modelIndex, const Vector &origin,
+										  const QAngle &angles);
+// An object of the collision model; without a solid the box defaults are used.
+IPhysicsObject *PhysModelCreateCustom(CBaseEntity *pEntity, const CPhysCollide *pCollide, const Vector &origin,
+									  const QAngle &angles, const char *pszName, bool isStatic,
+									  physsoliddesc_t *pSolid = nullptr);
+// An object of the box (world axes, or turned by the angles), with the box
+// defaults, the box's volume and the surface of the entity's studio model
+// ("flesh" for any other model).
+IPhysicsObject *PhysModelCreateBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
+								   bool isStatic);
+IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
+								   const QAngle &angles, bool isStatic);
+// A box collision model; the caller destroys it with the collision interface.
+CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs);
+
+// The box defaults: default parameters, mass 85, inertia 1e24, surface "default".
+void PhysGetDefaultSolid(physsoliddesc_t &solid);
+// The surface's index in the surface table; -1 for an empty or unknown name.
+int PhysSurfaceIndex(const char *pszSurfaceProp);
+// The library's creation parameters of a solid with the surface index.
+physobjectdesc_t PhysObjectDescOf(const physsoliddesc_t &solid, int surfaceIndex);
+
+// Clears the object's game data, removes its collision pairs (and the entity's
+// when the entity is being removed) and destroys it in the environment.
+void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity = nullptr);
