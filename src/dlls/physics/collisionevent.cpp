@@ -31,8 +31,3 @@ float PhysCollisionSpeed(const gamephyscontact_t &event)
 {
 	return (event.preVelocity[0] - event.preVelocity[1]).Length();
 }
-
-bool PhysDamageMustWait()
-{
-	return PhysCollisionEvents().IsInCallback() || (physenv && physenv->IsInSimulation());
-}

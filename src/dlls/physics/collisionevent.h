@@ -123,8 +123,6 @@ public:
 	// Touch events raised while this is set wait for the queue run after the step.
 	void SetBufferTouchEvents(bool bBuffer) { m_bBufferTouchEvents = bBuffer; }
 	// While the level's entities are made the physics hook pauses the world:
-	// penetrations are then accepted without being watched.
-	void SetPaused(bool bPaused) { m_bPaused = bPaused; }
 	// Whether a listener or solver callback is running now.
 	bool IsInCallback() const { return m_nCallbackDepth > 0; }
 	// Runs the work the step queued, after each physics step: scrape sound
@@ -232,7 +230,6 @@ private:
 	std::vector<velocityevent_t> m_VelocityEvents;
 	int m_nCallbackDepth = 0;
 	bool m_bBufferTouchEvents = false;
-	bool m_bPaused = false;
 };
 
 CCollisionEvent &PhysCollisionEvents();
@@ -241,6 +238,3 @@ CCollisionEvent &PhysCollisionEvents();
 CBaseEntity *PhysCollisionEntity(const gamephyscontact_t &event, int index);
 // The speed at which the two bodies met.
 float PhysCollisionSpeed(const gamephyscontact_t &event);
-// Whether damage raised now must wait for the end of the physics step: the
-// environment simulates or a collision callback runs.
-bool PhysDamageMustWait();

@@ -5,6 +5,7 @@
 #include "dlls/physics/environment/levelenvironment.h"
 #include "dlls/physics/environment/physicsbinding.h"
 #include "dlls/physics/environment/physicsframe.h"
+#include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum0/vprof.h"
@@ -63,6 +64,11 @@ void CPhysicsHook::LevelShutdownPostEntity()
 	PhysDestroyLevelEnvironment();
 	m_MassCenterOverrides.clear();
 	m_MassCenterOverrides.shrink_to_fit();
+}
+
+void CPhysicsHook::PreClientUpdate()
+{
+	PlayImpactSounds();
 }
 
 void CPhysicsHook::FrameUpdatePostEntityThink()

@@ -26,9 +26,12 @@ public:
 	void LevelInitPostEntity() override;
 	void LevelShutdownPostEntity() override;
 	void FrameUpdatePostEntityThink() override;
+	// Plays the impact sounds gathered during the tick's steps.
+	void PreClientUpdate() override;
 
 	// True while a level's entities are being created: no step runs then.
 	bool IsPaused() const { return m_bPaused; }
+	void SetPaused(bool bPaused) { m_bPaused = bPaused; }
 	// False only during the first of two steps run in one server frame.
 	bool IsLastStepOfFrame() const { return m_bLastStepOfFrame; }
 	void SetLastStepOfFrame(bool bLast) { m_bLastStepOfFrame = bLast; }

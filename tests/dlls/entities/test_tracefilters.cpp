@@ -8,6 +8,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/physics/collisionpairs.h"
+#include "dlls/physics/physicssupport.h"
 #include "qphysics/environment/objectpairhash.h"
 #include "interfaces/contents.h"
 #include "interfaces/istaticpropmgrserver.h"
@@ -49,11 +50,11 @@ protected:
 							 "  { box ( 256 -512 0 ) ( 272 512 256 ) } }\n"
 							 "{ \"classname\" \"func_box\" \"origin\" \"0 0 8\" { box ( -8 -8 0 ) ( 8 8 16 ) } }\n");
 		g_pStaticPropMgr = &m_StaticProps;
-		g_pPhysicsObjectPairHash = &m_PairHash;
+		g_pPhysicsPairHash = &m_PairHash;
 	}
 	void TearDown() override
 	{
-		g_pPhysicsObjectPairHash = nullptr;
+		g_pPhysicsPairHash = nullptr;
 		g_pGameRules = nullptr;
 		g_pStaticPropMgr = nullptr;
 		LevelTraceTest::TearDown();

@@ -6,6 +6,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/collisionevent.h"
+#include "dlls/physics/physicshook.h"
 #include "game_shared/takedamageinfo.h"
 #include "support/cubebody.h"
 
@@ -196,9 +197,9 @@ TEST_F(CollisionQueueTest, WhilePausedPenetrationsAreNotWatched)
 	IPhysicsObject *pBody1 = nullptr;
 	CBaseEntity *pEntity0 = Mover(pBody0);
 	CBaseEntity *pEntity1 = Mover(pBody1);
-	PhysCollisionEvents().SetPaused(true);
+	PhysicsGameSystem().SetPaused(true);
 	EXPECT_EQ(PhysCollisionEvents().ShouldSolvePenetration(pBody0, pBody1, pEntity0, pEntity1, 0.015f), 1);
-	PhysCollisionEvents().SetPaused(false);
+	PhysicsGameSystem().SetPaused(false);
 	EXPECT_EQ(PhysCollisionEvents().PenetrationState(pEntity0, pEntity1), -1);
 }
 

@@ -7,6 +7,7 @@
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/collisionpairs.h"
+#include "dlls/physics/physicssupport.h"
 #include "support/cubebody.h"
 
 #include <functional>
@@ -34,15 +35,15 @@ protected:
 	{
 		PhysicsEntityTest::SetUp();
 		m_pPairHash = m_pPhysics->CreateObjectPairHash();
-		g_pPhysicsObjectPairHash = m_pPairHash;
-		g_pQPhysics = m_pPhysics;
+		g_pPhysicsPairHash = m_pPairHash;
+		g_pPhysics = m_pPhysics;
 	}
 	void TearDown() override
 	{
 		g_pGameRules = nullptr;
-		g_pQPhysics->DestroyAllSolidPairRules();
-		g_pQPhysics = nullptr;
-		g_pPhysicsObjectPairHash = nullptr;
+		g_pPhysics->DestroyAllSolidPairRules();
+		g_pPhysics = nullptr;
+		g_pPhysicsPairHash = nullptr;
 		m_pPhysics->DestroyObjectPairHash(m_pPairHash);
 		PhysicsEntityTest::TearDown();
 	}
@@ -96,7 +97,7 @@ TEST_F(CollisionSolverTest, EachRuleDecidesInItsTurn)
 			 scene.pEntity[1] = scene.pEntity[0];
 			 scene.pObject[0]->SetGameIndex(0);
 			 scene.pObject[1]->SetGameIndex(1);
-			 g_pQPhysics->FindOrCreateSolidPairRules(scene.pEntity[0]->GetModelIndex(), 2)->DisableCollisions(1, 0);
+			 g_pPhysics->FindOrCreateSolidPairRules(scene.pEntity[0]->GetModelIndex(), 2)->DisableCollisions(1, 0);
 		 },
 		 false},
 		{"3: both welded to the world",

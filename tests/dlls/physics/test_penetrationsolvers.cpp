@@ -41,13 +41,13 @@ protected:
 	{
 		PhysicsMotionTest::SetUp();
 		m_pPairHash = m_pPhysics->CreateObjectPairHash();
-		g_pPhysicsObjectPairHash = m_pPairHash;
+		g_pPhysicsPairHash = m_pPairHash;
 		m_pCrate = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
 		m_pNPC = Spawn<CSolverTestNPC>("test_solver_npc", {{"origin", "0 0 0"}});
 	}
 	void TearDown() override
 	{
-		g_pPhysicsObjectPairHash = nullptr;
+		g_pPhysicsPairHash = nullptr;
 		m_pPhysics->DestroyObjectPairHash(m_pPairHash);
 		PhysicsMotionTest::TearDown();
 	}

@@ -5,7 +5,7 @@
 #include "physicshookfixture.h"
 
 #include "dlls/physics/props/physicsprop.h"
-#include "dlls/physics/solids/collisionpairswitch.h"
+#include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/solids/physicsworld.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/physics/solids/solidsetdefaults.h"

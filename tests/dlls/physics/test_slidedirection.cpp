@@ -1,7 +1,7 @@
 // The slide direction of a pushed object: what it rests against that is fixed
 // or heavy takes away the part of the velocity going into it, and the turn
 // keeps only its part about the contact normal.
-#include "dlls/physics/penetration/physslidedirection.h"
+#include "dlls/physics/solids/contactqueries.h"
 #include "support/fakephysicsobject.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "dlls/entities/damage/lastattackdir.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collision/physcallbacks.h"
+#include "dlls/physics/environment/physicsqueries.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/icollideable.h"
 #include "dlls/entities/util/zerovector.h"
@@ -54,7 +55,7 @@ Vector DirectionBetween(const Vector &from, const Vector &to)
 
 int CBaseEntity::TakeDamage(const CTakeDamageInfo &inputInfo)
 {
-	if (PhysDamageMustWait())
+	if (PhysIsInCallback())
 	{
 		PhysCallbackDamage(this, inputInfo);
 		return 0;

@@ -13,7 +13,7 @@ namespace
 {
 bool SolverPairDisabled(void *pFirst, void *pSecond)
 {
-	return g_pPhysicsObjectPairHash && g_pPhysicsObjectPairHash->IsObjectPairInHash(pFirst, pSecond);
+	return g_pPhysicsPairHash && g_pPhysicsPairHash->IsObjectPairInHash(pFirst, pSecond);
 }
 
 // Two objects of one entity: the model's solid pair rules decide.
@@ -21,7 +21,7 @@ bool SolverSameOwnerCollides(IPhysicsObject *pObject0, IPhysicsObject *pObject1,
 {
 	if ((pObject0->GetGameFlags() | pObject1->GetGameFlags()) & PHYSGAMEFLAG_NO_SELF_COLLISIONS)
 		return false;
-	IPhysicsSolidPairRules *pRules = g_pQPhysics ? g_pQPhysics->FindSolidPairRules(pOwner->GetModelIndex()) : nullptr;
+	IPhysicsSolidPairRules *pRules = g_pPhysics ? g_pPhysics->FindSolidPairRules(pOwner->GetModelIndex()) : nullptr;
 	return !pRules || pRules->ShouldCollide(pObject0->GetGameIndex(), pObject1->GetGameIndex());
 }
 

@@ -6,6 +6,7 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/collision/physcallbacks.h"
+#include "dlls/physics/physicshook.h"
 #include "dlls/physics/penetration/physicssolvers.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -46,7 +47,7 @@ int CCollisionEvent::ShouldSolvePenetration(IPhysicsObject *pObject0, IPhysicsOb
 											void *pGameData1, float)
 {
 	CCallbackScope scope(*this);
-	if (m_bPaused || !pGameData0 || !pGameData1)
+	if (PhysicsGameSystem().IsPaused() || !pGameData0 || !pGameData1)
 		return 1;
 	auto *pEntity0 = static_cast<CBaseEntity *>(pGameData0);
 	auto *pEntity1 = static_cast<CBaseEntity *>(pGameData1);

@@ -1,6 +1,7 @@
 #include "dlls/physics/collision/physcallbacks.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/physics/environment/physicsqueries.h"
 #include "ostrum0/dbg.h"
 
 namespace
@@ -23,7 +24,7 @@ void PhysCallbackDamage(CBaseEntity *pEntity, const CTakeDamageInfo &info)
 {
 	if (!pEntity)
 		return;
-	if (!PhysDamageMustWait())
+	if (!PhysIsInCallback())
 	{
 		pEntity->TakeDamage(info);
 		return;

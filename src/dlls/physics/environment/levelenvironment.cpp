@@ -11,6 +11,7 @@
 #include "dlls/physics/solids/physicsworld.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/physics/solids/solidsetdefaults.h"
+#include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "interfaces/iqphysicscollision.h"
 #include "ostrum1/convar/convar.h"
@@ -29,8 +30,10 @@ void PhysCreateLevelEnvironment()
 	physenv = g_pPhysics->CreateEnvironment();
 	g_pPhysicsPairHash = g_pPhysics->CreateObjectPairHash();
 	physenv->SetObjectPairHash(g_pPhysicsPairHash);
+	physenv->SetCollisionSolver(&PhysCollisionEvents());
 	physenv->SetCollisionEventHandler(&PhysCollisionEvents());
 	physenv->SetConstraintEventHandler(&PhysConstraintEvents());
+	physenv->SetObjectEventHandler(&PhysCollisionEvents());
 	physenv->SetSimulationTimestep(LEVEL_PHYSICS_TIMESTEP);
 	physenv->SetGravity(Vector(0.0f, 0.0f, -sv_gravity.GetFloat()));
 	PhysResetStepReport();
@@ -44,11 +47,13 @@ void PhysDestroyLevelEnvironment()
 {
 	if (!physenv)
 		return;
+	PhysStopAllFrictionSounds();
 	g_pPhysics->DestroyEnvironment(physenv);
 	physenv = nullptr;
 	g_pPhysics->DestroyObjectPairHash(g_pPhysicsPairHash);
 	g_pPhysicsPairHash = nullptr;
 	physcollision->DestroyAllModelCollisionSets();
+	g_pPhysics->DestroyAllSolidPairRules();
 	PhysSetWorldObject(nullptr);
 	PhysClearShadowEntities();
 }

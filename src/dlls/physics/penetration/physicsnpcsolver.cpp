@@ -9,7 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/impact/physicsimpactdamage.h"
-#include "dlls/physics/penetration/physslidedirection.h"
+#include "dlls/physics/solids/contactqueries.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/ienginetraceserver.h"

@@ -24,22 +24,28 @@ void PhysComputeSlideDirection(IPhysicsObject *pObject, const Vector &velocity, 
 {
 	Vector slide = velocity;
 	Vector spin = angularVelocity;
-	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
-	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
+	IPhysicsFrictionSnapshot *pSnapshot = pObject ? pObject->CreateFrictionSnapshot() : nullptr;
+	if (pSnapshot)
 	{
-		IPhysicsObject *pOther = pSnapshot->GetObject(1);
-		if (pOther && pOther->IsMoveable() && pOther->GetMass() <= minMass)
-			continue;
-		Vector normal;
-		pSnapshot->GetSurfaceNormal(normal);
-		if (pOutAngularVelocity)
-			spin = normal * spin.Dot(normal);
-		const float into = slide.Dot(normal);
-		if (into > 0.0f)
-			slide -= normal * into;
+		for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
+		{
+			IPhysicsObject *pOther = pSnapshot->GetObject(1);
+			if (pOther && pOther->IsMoveable() && pOther->GetMass() <= minMass)
+				continue;
+			// The snapshot's normal points out of the other object: into it is the reverse.
+			Vector intoOther;
+			pSnapshot->GetSurfaceNormal(intoOther);
+			intoOther = -intoOther;
+			if (pOutAngularVelocity)
+				spin = intoOther * spin.Dot(intoOther);
+			const float into = slide.Dot(intoOther);
+			if (into > 0.0f)
+				slide -= intoOther * into;
+		}
+		pObject->DestroyFrictionSnapshot(pSnapshot);
 	}
-	pObject->DestroyFrictionSnapshot(pSnapshot);
-	*pOutVelocity = slide;
+	if (pOutVelocity)
+		*pOutVelocity = slide;
 	if (pOutAngularVelocity)
 		*pOutAngularVelocity = spin;
 }

@@ -11,5 +11,6 @@ bool PhysHasContactWithOtherInDirection(IPhysicsObject *pObject, const Vector &d
 // Takes out of the velocity what would push into the contacts with objects
 // that are not moveable or are heavier than the minimum mass; the angular
 // velocity (when asked for) keeps only its part along such a contact's normal.
+// A null object leaves both as they are.
 void PhysComputeSlideDirection(IPhysicsObject *pObject, const Vector &velocity, const Vector &angularVelocity,
 							   Vector *pOutVelocity, Vector *pOutAngularVelocity, float minMass);
