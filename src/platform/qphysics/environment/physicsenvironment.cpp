@@ -178,6 +178,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 			vehicle->ForgetBody();
 	}
 	ForgetInControllers(pBody);
+	pBody->LeaveHingedMode();
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {

@@ -109,6 +109,9 @@ public:
 	void RefreshObject(CPhysicsObject *pObject);
 	// Moves a body's broadphase box after it was placed.
 	void RefreshAabb(CPhysicsObject *pObject);
+	// A joint a body keeps for itself (its hinged mode), into the world and out.
+	void AddBodyJoint(btTypedConstraint *pJoint) { m_pWorld->addConstraint(pJoint, true); }
+	void RemoveBodyJoint(btTypedConstraint *pJoint) { m_pWorld->removeConstraint(pJoint); }
 	void CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const;
 	CCollisionFilter &Filter() { return m_Filter; }
 
