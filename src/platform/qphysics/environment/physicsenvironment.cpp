@@ -48,8 +48,7 @@ bool ManifoldTouches(const btPersistentManifold &manifold)
 CPhysicsEnvironment::CPhysicsEnvironment()
 {
 	InstallSurfaceCombination();
-	m_Broadphase.m_deferedcollide = true;
-	m_pWorld = std::make_unique<btDiscreteDynamicsWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
+	m_pWorld = std::make_unique<CRestingWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
 	m_pWorld->getPairCache()->setOverlapFilterCallback(&m_Filter);
 	m_pWorld->setGravity(btVector3(0, 0, 0));
 	m_pWorld->getSolverInfo().m_splitImpulse = true;
@@ -95,6 +94,7 @@ IPhysicsObject *CPhysicsEnvironment::AddObject(const CPhysCollide &collide, cons
 	auto pObject =
 		std::make_unique<CPhysicsObject>(*this, collide, origin, angles, pParams ? *pParams : DefaultObjectParams(), isStatic);
 	pObject->SetSerial(m_nNextSerial++);
+	pObject->Body()->setUserIndex(pObject->Serial());
 	AddToWorld(pObject.get());
 	m_WasAsleep.push_back(pObject->IsAsleep());
 	m_Objects.push_back(std::move(pObject));
@@ -503,10 +503,15 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 void CPhysicsEnvironment::RunSubstep()
 {
 	RunControllers();
-	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	// A body asleep keeps the zero velocity it got when it fell asleep.
+	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
+	for (int i = 0; i < bodies.size(); ++i)
 	{
-		object->SavePreStepVelocity();
-		object->ApplyAirDrag(m_flAirDensity, m_flTimestep);
+		if (bodies[i]->isStaticOrKinematicObject() || !bodies[i]->isActive())
+			continue;
+		auto *pObject = static_cast<CPhysicsObject *>(bodies[i]->getUserPointer());
+		pObject->SavePreStepVelocity();
+		pObject->ApplyAirDrag(m_flAirDensity, m_flTimestep);
 	}
 	PrepareSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
@@ -536,21 +541,67 @@ void CPhysicsEnvironment::ReportBrokenConstraints()
 	}
 }
 
+bool CPhysicsEnvironment::MayHaveMoved(const CPhysicsObject &object) const
+{
+	if (object.Body()->isActive())
+		return true;
+	return object.IsSimulated() && !m_WasAsleep[static_cast<size_t>(object.Serial())];
+}
+
 void CPhysicsEnvironment::ReportNewCollisions()
 {
-	std::set<SerialPair> touching;
-	std::vector<physcontact_t> events;
+	// A pair of bodies that both kept still keeps its manifolds as they were,
+	// and so its touch; only the others are looked at.
+	struct Touch_t
+	{
+		SerialPair m_Pair;
+		int m_nManifold;
+	};
+	std::vector<Touch_t> touches;
+	m_ExaminedPairs.clear();
 	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
-		if (!ManifoldTouches(manifold))
+		const auto *pObject0 = static_cast<const CPhysicsObject *>(manifold.getBody0()->getUserPointer());
+		const auto *pObject1 = static_cast<const CPhysicsObject *>(manifold.getBody1()->getUserPointer());
+		if (!MayHaveMoved(*pObject0) && !MayHaveMoved(*pObject1))
 			continue;
-		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
-		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
 		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
 							  std::max(pObject0->Serial(), pObject1->Serial()));
-		if (!touching.insert(pair).second || m_Touching.contains(pair))
-			continue;
+		m_ExaminedPairs.push_back(pair);
+		if (ManifoldTouches(manifold))
+			touches.push_back({pair, i});
+	}
+	// The first touching manifold of each pair, in the dispatcher's order.
+	std::stable_sort(touches.begin(), touches.end(),
+					 [](const Touch_t &a, const Touch_t &b) { return a.m_Pair < b.m_Pair; });
+	touches.erase(std::unique(touches.begin(), touches.end(),
+							  [](const Touch_t &a, const Touch_t &b) { return a.m_Pair == b.m_Pair; }),
+				  touches.end());
+	std::vector<int> started;
+	for (const Touch_t &touch : touches)
+	{
+		if (!m_Touching.contains(touch.m_Pair))
+			started.push_back(touch.m_nManifold);
+	}
+	std::sort(m_ExaminedPairs.begin(), m_ExaminedPairs.end());
+	for (const SerialPair &pair : m_ExaminedPairs)
+	{
+		const bool bTouches = std::binary_search(touches.begin(), touches.end(), Touch_t{pair, 0},
+												 [](const Touch_t &a, const Touch_t &b) { return a.m_Pair < b.m_Pair; });
+		if (!bTouches)
+			m_Touching.erase(pair);
+	}
+	for (const Touch_t &touch : touches)
+		m_Touching.insert(touch.m_Pair);
+	ForgetReleasedTouches(m_ExaminedPairs);
+	std::sort(started.begin(), started.end());
+	std::vector<physcontact_t> events;
+	for (int index : started)
+	{
+		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(index);
+		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
+		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
 		physcontact_t event{};
 		event.pObjects[0] = pObject0;
 		event.pObjects[1] = pObject1;
@@ -570,7 +621,6 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		event.surfaceNormal = FromBulletDirection(normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized());
 		events.push_back(event);
 	}
-	m_Touching = std::move(touching);
 	for (physcontact_t &event : events)
 	{
 		const bool bGone = static_cast<CPhysicsObject *>(event.pObjects[0])->IsDestroyed() ||
@@ -580,16 +630,33 @@ void CPhysicsEnvironment::ReportNewCollisions()
 	}
 }
 
+void CPhysicsEnvironment::ForgetReleasedTouches(const std::vector<SerialPair> &examined)
+{
+	for (const SerialPair &pair : m_Dispatcher.TakeReleasedPairs())
+	{
+		if (!std::binary_search(examined.begin(), examined.end(), pair))
+			m_Touching.erase(pair);
+	}
+}
+
 void CPhysicsEnvironment::ReportSleepChanges()
 {
+	// Only bodies Bullet moves (dynamic ones) sleep and wake by themselves.
 	std::vector<std::pair<CPhysicsObject *, bool>> changes;
-	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
+	for (int i = 0; i < bodies.size(); ++i)
 	{
-		const size_t serial = static_cast<size_t>(object->Serial());
-		const bool bAsleep = object->IsAsleep();
-		if (object->IsSimulated() && m_WasAsleep[serial] != static_cast<char>(bAsleep))
-			changes.emplace_back(object.get(), bAsleep);
-		m_WasAsleep[serial] = bAsleep;
+		if (bodies[i]->isStaticOrKinematicObject())
+			continue;
+		const bool bAsleep = bodies[i]->getActivationState() == ISLAND_SLEEPING;
+		char &wasAsleep = m_WasAsleep[static_cast<size_t>(bodies[i]->getUserIndex())];
+		if (wasAsleep == static_cast<char>(bAsleep))
+			continue;
+		wasAsleep = bAsleep;
+		auto *pObject = static_cast<CPhysicsObject *>(bodies[i]->getUserPointer());
+		if (bAsleep)
+			pObject->SavePreStepVelocity();
+		changes.emplace_back(pObject, bAsleep);
 	}
 	for (auto [pObject, bAsleep] : changes)
 	{

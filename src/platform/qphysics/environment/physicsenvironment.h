@@ -7,10 +7,10 @@
 
 #include "interfaces/iqphysics.h"
 #include "qphysics/environment/collisionfilter.h"
+#include "qphysics/environment/restingworld.h"
 #include "qphysics/objects/frictionsnapshot.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -136,6 +136,11 @@ private:
 	void RunSubstep();
 	void ReportBrokenConstraints();
 	void ReportNewCollisions();
+	// Whether the body may have moved by itself in the substep just run
+	// (awake now or after the substep before), so that its touches may differ.
+	bool MayHaveMoved(const CPhysicsObject &object) const;
+	// Forgets the touches of pairs whose manifolds went and were not looked at again.
+	void ForgetReleasedTouches(const std::vector<SerialPair> &examined);
 	void ReportSleepChanges();
 	void FinishDestruction();
 	// The controllers' pushes for the coming substep: motion controllers by
@@ -146,7 +151,7 @@ private:
 	void AddToWorld(CPhysicsObject *pObject);
 
 	btDefaultCollisionConfiguration m_Configuration;
-	btCollisionDispatcher m_Dispatcher{&m_Configuration};
+	CReleaseNotingDispatcher m_Dispatcher{&m_Configuration};
 	btDbvtBroadphase m_Broadphase;
 	btSequentialImpulseConstraintSolver m_Solver;
 	std::unique_ptr<btDiscreteDynamicsWorld> m_pWorld;
@@ -172,6 +177,8 @@ private:
 	std::vector<std::unique_ptr<CPhysicsFluidController>> m_DestroyedFluidControllers;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
+	// Pairs looked at during the last report, kept for their storage.
+	std::vector<SerialPair> m_ExaminedPairs;
 	// Whether each body (by serial) was asleep after the last substep.
 	std::vector<char> m_WasAsleep;
 	IPhysicsCollisionEvent *m_pCollisionEvents = nullptr;
