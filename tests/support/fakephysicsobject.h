@@ -41,6 +41,8 @@ public:
 	bool IsMoveable() const override { return !m_bStatic && m_bMotionEnabled; }
 	bool IsHinged() const override { return m_bHinged; }
 	void SetHinged(bool bHinged) { m_bHinged = bHinged; }
+	void EnterHingedMode(int) override { m_bHinged = true; }
+	void LeaveHingedMode() override { m_bHinged = false; }
 	void Wake() override { m_bAsleep = false; }
 	void Sleep() override { m_bAsleep = true; }
 	void SetGameData(void *pGameData) override { m_pGameData = pGameData; }

@@ -64,6 +64,12 @@ public:
 	virtual bool IsMoveable() const = 0;
 	// Whether the body may only turn about one axis, as on a hinge.
 	virtual bool IsHinged() const = 0;
+	// Lets the body turn only about one of its own axes (0 x, 1 y, 2 z) from
+	// its present attitude on; its place stays free (the hinge joint that goes
+	// with the mode holds it). Another axis is refused with a warning.
+	virtual void EnterHingedMode(int localAxis) = 0;
+	// Gives the body its free turning back.
+	virtual void LeaveHingedMode() = 0;
 	virtual void Wake() = 0;
 	virtual void Sleep() = 0;
 

@@ -1,7 +1,8 @@
 // "physics_check" run through the host executable: the physics demo level's
 // crates and barrel come to rest on the floor, on each other and on the ramp,
-// and fall asleep; a run saved and restored on the way comes to the same rest;
-// broken arguments give their reason and exit code 1.
+// and fall asleep, while the crate dropped into the pool floats at the water's
+// surface; a run saved and restored on the way comes to the same rest; broken
+// arguments give their reason and exit code 1.
 #include "support/testsupport.h"
 
 #include <cmath>
@@ -57,11 +58,11 @@ TEST(PhysicsCheckTest, TheDemoLevelsObjectsComeToRestAndSleep)
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::map<int, PhysicsCheckLine_t> objects = ReadPhysicsCheckObjects(result.m_Output);
 	ASSERT_EQ(objects.size(), 5u) << result.m_Output;
+	// The crate in the pool (entity 5) may stay awake on the water.
 	for (const auto &[entity, object] : objects)
-		EXPECT_TRUE(object.m_bAsleep) << "entity " << entity << "\n" << result.m_Output;
+		EXPECT_TRUE(object.m_bAsleep || entity == 5) << "entity " << entity << "\n" << result.m_Output;
 
-	// Crates on the floor (top at 0) and on another crate (32 high); the crate
-	// in the pool (entity 5) is left out: it floats once fluids push.
+	// Crates on the floor (top at 0) and on another crate (32 high).
 	const std::pair<int, float> restingHeights[] = {{2, 0.0f}, {3, 32.0f}, {4, 0.0f}};
 	for (const auto &[entity, height] : restingHeights)
 		EXPECT_NEAR(objects.at(entity).m_flZ, height, 0.1f) << "entity " << entity << "\n" << result.m_Output;
@@ -70,6 +71,13 @@ TEST(PhysicsCheckTest, TheDemoLevelsObjectsComeToRestAndSleep)
 	const PhysicsCheckLine_t &barrel = objects.at(6);
 	EXPECT_NEAR(-0.5f * barrel.m_flX + 0.8660254f * barrel.m_flZ - 192.0f, 0.0f, 0.1f) << result.m_Output;
 	EXPECT_LT(barrel.m_flX, -128.0f) << "still on the ramp";
+	// The 30 kg crate, 32 units on a side, floats with its base a little
+	// below the water's surface (40 high), well off the pool's floor (0).
+	const PhysicsCheckLine_t &floating = objects.at(5);
+	EXPECT_GT(floating.m_flZ, 32.0f) << result.m_Output;
+	EXPECT_LT(floating.m_flZ, 40.0f) << result.m_Output;
+	EXPECT_NEAR(floating.m_flX, 256.0f, 104.0f) << "inside the pool\n" << result.m_Output;
+	EXPECT_NEAR(floating.m_flY, 256.0f, 104.0f) << "inside the pool\n" << result.m_Output;
 }
 
 TEST(PhysicsCheckTest, TwoRunsEndInTheSameState)

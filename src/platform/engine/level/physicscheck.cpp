@@ -9,6 +9,7 @@
 #include "interfaces/contents.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
@@ -28,6 +29,8 @@ constexpr float PHYSICS_CHECK_TICK = 0.015f;
 constexpr float PHYSICS_CHECK_GRAVITY = 600.0f;
 constexpr int PHYSICS_CHECK_MAX_TICKS = 100000;
 constexpr int PHYSICS_CHECK_BLOCKING = CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE;
+// The callback flag of the world's objects.
+constexpr unsigned short PHYSICS_CHECK_WORLD_OBJECT = 0x0200;
 
 struct PhysicsCheckServices_t
 {
@@ -127,8 +130,30 @@ physobjectdesc_t ObjectDescOf(const PhysicsCheckServices_t &services, const phys
 	return desc;
 }
 
+// A fluid block's volume as a static object with a fluid controller, as the
+// game makes them at level start; a block of solid 0 names no volume.
+void AddWorldFluid(const PhysicsCheckServices_t &services, IPhysicsEnvironment *pEnvironment,
+				   const CPhysCollisionSet *pWorld, const physfluiddesc_t &fluid,
+				   std::vector<PhysicsCheckObject_t> &objects)
+{
+	if (fluid.index <= 0)
+		return;
+	physobjectdesc_t desc;
+	desc.pName = "fluid";
+	desc.materialIndex = SurfaceIndexOf(services, fluid.surfaceprop);
+	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(services.m_pCollision->CollisionSetFindSolid(pWorld, fluid.index),
+															 Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
+	if (!pObject)
+		return;
+	pObject->SetCallbackFlags(PHYSICS_CHECK_WORLD_OBJECT);
+	pObject->SetContents(fluid.params.contents);
+	pEnvironment->CreateFluidController(pObject, fluid.params);
+	objects.push_back({"world fluid " + std::to_string(fluid.index), pObject});
+}
+
 // The world's solids and fluid volumes as static objects, from the world's
-// collision text through the key parser.
+// collision text through the key parser; each fluid volume gets its fluid
+// controller.
 void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment *pEnvironment,
 					 const CPhysCollisionSet *pWorld, std::vector<PhysicsCheckObject_t> &objects)
 {
@@ -153,6 +178,12 @@ void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment
 				pObject->SetContents(contents.m_nContents);
 				objects.push_back({"world solid " + std::to_string(solid.index), pObject, pCollide});
 			}
+		}
+		else if (!strcasecmp(pszBlock, "fluid"))
+		{
+			physfluiddesc_t fluid;
+			if (pParser->ReadFluid(&fluid, nullptr))
+				AddWorldFluid(services, pEnvironment, pWorld, fluid, objects);
 		}
 		else
 			pParser->SkipBlock();
@@ -206,7 +237,7 @@ Vector VectorKey(const MapEntity_t &entity, const char *pszKey)
 }
 
 // Every entity with a studio model that has a collision part, as an awake
-// moveable object; the sets made for them go to the list.
+// moveable object that floats in fluids; the sets made for them go to the list.
 void AddEntityObjects(IQFileSystem *pFileSystem, const PhysicsCheckServices_t &services,
 					  IPhysicsEnvironment *pEnvironment, const CLevel &level, std::vector<PhysicsCheckObject_t> &objects,
 					  std::vector<CPhysCollisionSet *> &sets)
@@ -232,6 +263,7 @@ void AddEntityObjects(IQFileSystem *pFileSystem, const PhysicsCheckServices_t &s
 		if (!pObject)
 			continue;
 		pObject->SetContents(CONTENTS_SOLID);
+		pObject->SetCallbackFlags(PHYSICS_CALLBACK_FLOATS_IN_FLUIDS);
 		pObject->Wake();
 		const char *pszClass = entities[i].ValueForKey("classname");
 		objects.push_back(

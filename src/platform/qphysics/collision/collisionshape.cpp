@@ -15,6 +15,8 @@ namespace
 // the model's surface, a box's stays inside it.
 constexpr btScalar COLLISIONSHAPE_HULL_MARGIN = 0.004f;
 constexpr btScalar COLLISIONSHAPE_BOX_MARGIN = 0.02f;
+// A lone piece this near the centre of mass (metres) is taken as centred there.
+constexpr btScalar COLLISIONSHAPE_CENTRED = 1e-6f;
 
 // A hull whose faces are moved inward by its margin, so that the hull with
 // its margin is the model's own surface (a thin hull gets a thinner margin).
@@ -87,6 +89,13 @@ CCollisionShape::CCollisionShape(const CPhysCollide &collide, const Vector &mass
 		place.setOrigin(centre - shift);
 		m_Compound.addChildShape(place, pChild.get());
 		m_Children.push_back(std::move(pChild));
+	}
+	m_Compound.calculateLocalInertia(1.0f, m_UnitInertia);
+	if (m_Children.size() == 1 && m_Compound.getChildTransform(0).getOrigin().length() <= COLLISIONSHAPE_CENTRED)
+	{
+		// The plain shape spares Bullet the compound's step between body and piece.
+		m_Compound.removeChildShapeByIndex(0);
+		m_pShape = m_Children.front().get();
 	}
 }
 

@@ -1,6 +1,7 @@
 // CCollisionShape: the Bullet shape of one body, built from a collision model
 // with the body's centre of mass at its origin (Bullet moves bodies about their
-// centre of mass). It owns every Bullet shape it made.
+// centre of mass): the piece's own shape when the model is one piece centred
+// there, else a compound of its pieces. It owns every Bullet shape it made.
 #pragma once
 
 #include "qphysics/collision/physcollide.h"
@@ -18,9 +19,14 @@ public:
 	CCollisionShape(const CCollisionShape &) = delete;
 	CCollisionShape &operator=(const CCollisionShape &) = delete;
 
-	btCompoundShape *Shape() { return &m_Compound; }
+	btCollisionShape *Shape() { return m_pShape; }
+	// The inertia of one kilogram, of the box around the pieces as the compound
+	// of them reckons it, whichever shape the body has.
+	const btVector3 &UnitInertia() const { return m_UnitInertia; }
 
 private:
 	std::vector<std::unique_ptr<btCollisionShape>> m_Children;
 	btCompoundShape m_Compound{false};
+	btCollisionShape *m_pShape = &m_Compound;
+	btVector3 m_UnitInertia{0, 0, 0};
 };

@@ -9,6 +9,7 @@
 namespace
 {
 constexpr float FLUID_CUBIC_METRES_PER_CUBIC_INCH = METRES_PER_INCH * METRES_PER_INCH * METRES_PER_INCH;
+constexpr float FLUID_RADIANS_PER_DEGREE = 3.14159265f / 180.0f;
 
 bool FluidBoxesOverlap(const btVector3 &mins0, const btVector3 &maxs0, const btVector3 &mins1, const btVector3 &maxs1)
 {
@@ -88,7 +89,23 @@ void CPhysicsFluidController::PushObject(CPhysicsObject &object, float share, fl
 	const float slowing = std::min(m_Params.damping * share * deltaTime, 1.0f);
 	Vector change = normal * (gravity.Length() * displacedMass / object.GetMass() * deltaTime);
 	change -= (velocity - m_Params.currentVelocity) * slowing;
-	const AngularImpulse turn = angular * -slowing;
+	AngularImpulse turn = angular * -slowing;
+	// The fluid drags what moves through it as air does, by its density.
+	const Vector through = velocity - m_Params.currentVelocity + change;
+	const float speed = through.Length() * METRES_PER_INCH;
+	if (speed > 0.0f)
+	{
+		const float drag = m_flDensity * share * object.CalculateLinearDrag(through * (1.0f / through.Length())) * speed * deltaTime;
+		change -= through * (drag / (1.0f + drag));
+	}
+	const float rate = angular.Length() * FLUID_RADIANS_PER_DEGREE;
+	if (rate > 0.0f)
+	{
+		Vector axis;
+		object.WorldToLocalVector(&axis, angular * (1.0f / angular.Length()));
+		const float drag = m_flDensity * share * object.CalculateAngularDrag(axis) * rate * deltaTime;
+		turn -= angular * (drag / (1.0f + drag));
+	}
 	object.AddVelocity(&change, &turn);
 }
 

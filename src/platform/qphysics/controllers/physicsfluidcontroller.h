@@ -3,7 +3,7 @@
 // the surface inside the volume's box by the weight of the fluid displaced:
 // the share of the body's volume its box holds below the surface plane, times
 // the fluid's density. The submerged share also slows the body toward the
-// fluid's current by the damping.
+// fluid's current by the damping, and drags it as air would, by the fluid's density.
 #pragma once
 
 #include "interfaces/iqphysicscontrollers.h"

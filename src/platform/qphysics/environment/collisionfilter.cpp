@@ -37,6 +37,9 @@ bool CCollisionFilter::needBroadphaseCollision(btBroadphaseProxy *pProxy0, btBro
 		return false;
 	if (!pObject0->IsSimulated() && !pObject1->IsSimulated())
 		return false;
+	// Without a solver or a pair set every such pair collides: nothing to keep.
+	if (!m_pSolver && !m_pPairHash)
+		return true;
 	if (pObject1->Serial() < pObject0->Serial())
 		std::swap(pObject0, pObject1);
 	const auto key = std::make_pair(pObject0, pObject1);

@@ -54,8 +54,7 @@ bool ManifoldTouches(const btPersistentManifold &manifold)
 CPhysicsEnvironment::CPhysicsEnvironment()
 {
 	InstallSurfaceCombination();
-	m_Broadphase.m_deferedcollide = true;
-	m_pWorld = std::make_unique<btDiscreteDynamicsWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
+	m_pWorld = std::make_unique<CRestingWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
 	m_pWorld->getPairCache()->setOverlapFilterCallback(&m_Filter);
 	m_pWorld->setGravity(btVector3(0, 0, 0));
 	m_pWorld->getSolverInfo().m_splitImpulse = true;
@@ -101,6 +100,7 @@ IPhysicsObject *CPhysicsEnvironment::AddObject(const CPhysCollide &collide, cons
 	auto pObject =
 		std::make_unique<CPhysicsObject>(*this, collide, origin, angles, pParams ? *pParams : DefaultObjectParams(), isStatic);
 	pObject->SetSerial(m_nNextSerial++);
+	pObject->Body()->setUserIndex(pObject->Serial());
 	AddToWorld(pObject.get());
 	m_WasAsleep.push_back(pObject->IsAsleep());
 	m_Objects.push_back(std::move(pObject));
@@ -185,6 +185,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	ForgetInControllers(pBody);
 	ForgetInRestore(static_cast<const CPhysicsObject *>(pBody));
+	pBody->LeaveHingedMode();
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
@@ -517,10 +518,15 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 void CPhysicsEnvironment::RunSubstep()
 {
 	RunControllers();
-	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	// A body asleep keeps the zero velocity it got when it fell asleep.
+	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
+	for (int i = 0; i < bodies.size(); ++i)
 	{
-		object->SavePreStepVelocity();
-		object->ApplyAirDrag(m_flAirDensity, m_flTimestep);
+		if (bodies[i]->isStaticOrKinematicObject() || !bodies[i]->isActive())
+			continue;
+		auto *pObject = static_cast<CPhysicsObject *>(bodies[i]->getUserPointer());
+		pObject->SavePreStepVelocity();
+		pObject->ApplyAirDrag(m_flAirDensity, m_flTimestep);
 	}
 	PrepareSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
@@ -619,31 +625,80 @@ void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
 }
 } // namespace
 
+bool CPhysicsEnvironment::MayHaveMoved(const CPhysicsObject &object) const
+{
+	if (object.Body()->isActive())
+		return true;
+	return object.IsSimulated() && !m_WasAsleep[static_cast<size_t>(object.Serial())];
+}
+
 void CPhysicsEnvironment::ReportNewCollisions()
 {
-	std::set<SerialPair> touching;
-	std::vector<std::pair<physcontact_t, phystouch_t>> events;
-	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating;
-	std::vector<TouchingPair> sliding;
+	// A pair of bodies that both kept still keeps its manifolds as they were,
+	// and so its touch; only the others are looked at.
+	struct Touch_t
+	{
+		SerialPair m_Pair;
+		int m_nManifold;
+	};
+	const auto byPair = [](const Touch_t &a, const Touch_t &b) { return a.m_Pair < b.m_Pair; };
+	std::vector<Touch_t> touches;
+	m_ExaminedPairs.clear();
 	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
-		if (!ManifoldTouches(manifold))
+		const auto *pObject0 = static_cast<const CPhysicsObject *>(manifold.getBody0()->getUserPointer());
+		const auto *pObject1 = static_cast<const CPhysicsObject *>(manifold.getBody1()->getUserPointer());
+		if (!MayHaveMoved(*pObject0) && !MayHaveMoved(*pObject1))
 			continue;
+		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
+							  std::max(pObject0->Serial(), pObject1->Serial()));
+		m_ExaminedPairs.push_back(pair);
+		if (ManifoldTouches(manifold))
+			touches.push_back({pair, i});
+	}
+	// The first touching manifold of each pair, in the dispatcher's order.
+	std::stable_sort(touches.begin(), touches.end(), byPair);
+	touches.erase(std::unique(touches.begin(), touches.end(),
+							  [](const Touch_t &a, const Touch_t &b) { return a.m_Pair == b.m_Pair; }),
+				  touches.end());
+	std::vector<int> started;
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating;
+	std::vector<TouchingPair> sliding;
+	for (const Touch_t &touch : touches)
+	{
+		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(touch.m_nManifold);
+		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
+		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
+		const ManifoldSummary summary = SummariseManifold(manifold);
+		if (summary.depth > PENETRATION_REPORT_DEPTH)
+			penetrating.emplace_back(pObject0, pObject1);
+		if (m_Touching.contains(touch.m_Pair))
+			sliding.push_back({{pObject0, pObject1}, summary});
+		else
+			started.push_back(touch.m_nManifold);
+	}
+	std::sort(m_ExaminedPairs.begin(), m_ExaminedPairs.end());
+	m_ExaminedPairs.erase(std::unique(m_ExaminedPairs.begin(), m_ExaminedPairs.end()), m_ExaminedPairs.end());
+	std::vector<SerialPair> parted;
+	for (const SerialPair &pair : m_ExaminedPairs)
+	{
+		if (!std::binary_search(touches.begin(), touches.end(), Touch_t{pair, 0}, byPair) && m_Touching.erase(pair))
+			parted.push_back(pair);
+	}
+	for (const Touch_t &touch : touches)
+		m_Touching.insert(touch.m_Pair);
+	ForgetReleasedTouches(m_ExaminedPairs, parted);
+	std::sort(started.begin(), started.end());
+	std::vector<std::pair<physcontact_t, phystouch_t>> events;
+	for (int index : started)
+	{
+		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(index);
 		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
 		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
 		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
 							  std::max(pObject0->Serial(), pObject1->Serial()));
-		if (!touching.insert(pair).second)
-			continue;
 		const ManifoldSummary summary = SummariseManifold(manifold);
-		if (summary.depth > PENETRATION_REPORT_DEPTH)
-			penetrating.emplace_back(pObject0, pObject1);
-		if (m_Touching.contains(pair))
-		{
-			sliding.push_back({{pObject0, pObject1}, summary});
-			continue;
-		}
 		physcontact_t event{};
 		event.pObjects[0] = pObject0;
 		event.pObjects[1] = pObject1;
@@ -663,10 +718,6 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		m_LastContactTime[pair] = m_flSimulatedTime;
 		events.emplace_back(event, summary.touch);
 	}
-	std::vector<SerialPair> parted;
-	std::set_difference(m_Touching.begin(), m_Touching.end(), touching.begin(), touching.end(),
-						std::back_inserter(parted));
-	m_Touching = std::move(touching);
 	for (auto &[event, touch] : events)
 	{
 		auto *pObject0 = static_cast<CPhysicsObject *>(event.pObjects[0]);
@@ -750,21 +801,40 @@ void CPhysicsEnvironment::ReportFluidChanges()
 
 CPhysicsObject *CPhysicsEnvironment::FindObjectBySerial(int serial) const
 {
-	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
-						   [serial](const auto &object) { return object->Serial() == serial; });
-	return it == m_Objects.end() ? nullptr : it->get();
+	// Bodies are kept in the order of their serials.
+	auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), serial,
+							   [](const auto &object, int value) { return object->Serial() < value; });
+	return it == m_Objects.end() || (*it)->Serial() != serial ? nullptr : it->get();
+}
+
+void CPhysicsEnvironment::ForgetReleasedTouches(const std::vector<SerialPair> &examined,
+												 std::vector<SerialPair> &parted)
+{
+	for (const SerialPair &pair : m_Dispatcher.TakeReleasedPairs())
+	{
+		if (!std::binary_search(examined.begin(), examined.end(), pair) && m_Touching.erase(pair))
+			parted.push_back(pair);
+	}
 }
 
 void CPhysicsEnvironment::ReportSleepChanges()
 {
+	// Only bodies Bullet moves (dynamic ones) sleep and wake by themselves.
 	std::vector<std::pair<CPhysicsObject *, bool>> changes;
-	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
+	for (int i = 0; i < bodies.size(); ++i)
 	{
-		const size_t serial = static_cast<size_t>(object->Serial());
-		const bool bAsleep = object->IsAsleep();
-		if (object->IsSimulated() && m_WasAsleep[serial] != static_cast<char>(bAsleep))
-			changes.emplace_back(object.get(), bAsleep);
-		m_WasAsleep[serial] = bAsleep;
+		if (bodies[i]->isStaticOrKinematicObject())
+			continue;
+		const bool bAsleep = bodies[i]->getActivationState() == ISLAND_SLEEPING;
+		char &wasAsleep = m_WasAsleep[static_cast<size_t>(bodies[i]->getUserIndex())];
+		if (wasAsleep == static_cast<char>(bAsleep))
+			continue;
+		wasAsleep = bAsleep;
+		auto *pObject = static_cast<CPhysicsObject *>(bodies[i]->getUserPointer());
+		if (bAsleep)
+			pObject->SavePreStepVelocity();
+		changes.emplace_back(pObject, bAsleep);
 	}
 	for (auto [pObject, bAsleep] : changes)
 	{

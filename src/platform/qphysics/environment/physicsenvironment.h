@@ -7,6 +7,7 @@
 
 #include "interfaces/iqphysics.h"
 #include "qphysics/environment/collisionfilter.h"
+#include "qphysics/environment/restingworld.h"
 #include "qphysics/objects/frictionsnapshot.h"
 #include "qphysics/save/constraintrecord.h"
 #include "qphysics/save/controllerrecords.h"
@@ -14,7 +15,6 @@
 #include "qphysics/save/vehiclerecord.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -123,6 +123,9 @@ public:
 	void RefreshObject(CPhysicsObject *pObject);
 	// Moves a body's broadphase box after it was placed.
 	void RefreshAabb(CPhysicsObject *pObject);
+	// A joint a body keeps for itself (its hinged mode), into the world and out.
+	void AddBodyJoint(btTypedConstraint *pJoint) { m_pWorld->addConstraint(pJoint, true); }
+	void RemoveBodyJoint(btTypedConstraint *pJoint) { m_pWorld->removeConstraint(pJoint); }
 	void CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const;
 	CCollisionFilter &Filter() { return m_Filter; }
 
@@ -154,6 +157,12 @@ private:
 	// Bodies whose boxes came to reach into a fluid's volume or left it.
 	void ReportFluidChanges();
 	CPhysicsObject *FindObjectBySerial(int serial) const;
+	// Whether the body may have moved by itself in the substep just run
+	// (awake now or after the substep before), so that its touches may differ.
+	bool MayHaveMoved(const CPhysicsObject &object) const;
+	// Forgets the touches of pairs whose manifolds went and were not looked at
+	// again; those that were touching are added to the parted pairs.
+	void ForgetReleasedTouches(const std::vector<SerialPair> &examined, std::vector<SerialPair> &parted);
 	void ReportSleepChanges();
 	void FinishDestruction();
 	// The controllers' pushes for the coming substep: motion controllers by
@@ -194,7 +203,7 @@ private:
 	void RebuildSimulation();
 
 	btDefaultCollisionConfiguration m_Configuration;
-	btCollisionDispatcher m_Dispatcher{&m_Configuration};
+	CReleaseNotingDispatcher m_Dispatcher{&m_Configuration};
 	btDbvtBroadphase m_Broadphase;
 	btSequentialImpulseConstraintSolver m_Solver;
 	std::unique_ptr<btDiscreteDynamicsWorld> m_pWorld;
@@ -225,6 +234,8 @@ private:
 	// The bodies (by serial) inside each fluid after the last substep.
 	std::set<std::pair<CPhysicsFluidController *, int>> m_InFluid;
 	float m_flSimulatedTime = 0.0f;
+	// Pairs looked at during the last report, kept for their storage.
+	std::vector<SerialPair> m_ExaminedPairs;
 	// Whether each body (by serial) was asleep after the last substep.
 	std::vector<char> m_WasAsleep;
 	IPhysicsCollisionEvent *m_pCollisionEvents = nullptr;

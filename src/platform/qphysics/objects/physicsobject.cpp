@@ -5,6 +5,7 @@
 #include "qphysics/environment/physicsenvironment.h"
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/frictionsnapshot.h"
+#include "qphysics/objects/hingedmode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ CPhysicsObject::CPhysicsObject(CPhysicsEnvironment &environment, const CPhysColl
 	NotePlacement(info.m_startWorldTransform, origin, angles);
 	m_pBody = std::make_unique<btRigidBody>(info);
 	m_pBody->setUserPointer(this);
-	m_pShape->Shape()->calculateLocalInertia(1.0f, m_Inertia);
+	m_Inertia = m_pShape->UnitInertia();
 	m_Inertia *= std::max(params.inertia, 0.0f);
 	m_pBody->setDamping(ClampedShare(params.damping), ClampedShare(params.rotdamping));
 	SetMaterialIndex(m_nMaterialIndex);
@@ -51,7 +52,10 @@ CPhysicsObject::CPhysicsObject(CPhysicsEnvironment &environment, const CPhysColl
 		m_pBody->setActivationState(ISLAND_SLEEPING);
 }
 
-CPhysicsObject::~CPhysicsObject() = default;
+CPhysicsObject::~CPhysicsObject()
+{
+	LeaveHingedMode();
+}
 
 bool CPhysicsObject::IsSimulated() const
 {
@@ -208,6 +212,28 @@ void CPhysicsObject::EnableMotion(bool enable)
 	m_Environment.RefreshObject(this);
 	if (enable)
 		Wake();
+}
+
+void CPhysicsObject::EnterHingedMode(int localAxis)
+{
+	if (localAxis < 0 || localAxis > 2)
+	{
+		Warning("qphysics: a hinged mode about axis %d for \"%s\" is refused\n", localAxis, m_Name.c_str());
+		return;
+	}
+	LeaveHingedMode();
+	m_pHingedMode = std::make_unique<CHingedMode>(*m_pBody, localAxis);
+	m_Environment.AddBodyJoint(m_pHingedMode->Joint());
+	Wake();
+}
+
+void CPhysicsObject::LeaveHingedMode()
+{
+	if (!m_pHingedMode)
+		return;
+	m_Environment.RemoveBodyJoint(m_pHingedMode->Joint());
+	m_pHingedMode.reset();
+	Wake();
 }
 
 Vector CPhysicsObject::GetBoxMins() const

@@ -14,6 +14,7 @@
 #include <string>
 
 class CCollisionShape;
+class CHingedMode;
 class CPhysicsEnvironment;
 struct ObjectSaveState_t;
 
@@ -27,8 +28,9 @@ public:
 	bool IsStatic() const override { return m_bStatic; }
 	bool IsAsleep() const override;
 	bool IsMoveable() const override;
-	// Turning about one axis only comes with hinge constraints, which the module has not yet.
-	bool IsHinged() const override { return false; }
+	bool IsHinged() const override { return m_pHingedMode != nullptr; }
+	void EnterHingedMode(int localAxis) override;
+	void LeaveHingedMode() override;
 	void Wake() override;
 	void Sleep() override;
 	void SetGameData(void *pGameData) override { m_pGameData = pGameData; }
@@ -168,6 +170,7 @@ private:
 	int m_nFilterRechecks = 0;
 	int m_nSerial = 0;
 	IPhysicsShadowController *m_pShadowController = nullptr;
+	std::unique_ptr<CHingedMode> m_pHingedMode;
 	Vector m_vecPreStepVelocity{0.0f, 0.0f, 0.0f};
 	// The last placement the game gave, and the Bullet transform it became.
 	btTransform m_PlacedTransform;

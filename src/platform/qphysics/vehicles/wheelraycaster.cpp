@@ -14,12 +14,10 @@ namespace
 class CWheelRayCallback final : public btCollisionWorld::ClosestRayResultCallback
 {
 public:
-	CWheelRayCallback(const btVector3 &from, const btVector3 &to, const btCollisionObject *pSkip)
+	CWheelRayCallback(const btVector3 &from, const btVector3 &to, const btCollisionObject *pSkip, unsigned int method)
 		: ClosestRayResultCallback(from, to), m_pSkip(pSkip)
 	{
-		// Bullet's default ray against a convex shape is approximate: a wheel
-		// would stand off large ground by a fraction of an inch or more.
-		m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+		m_flags = method;
 	}
 
 	bool needsCollision(btBroadphaseProxy *pProxy) const override
@@ -59,8 +57,17 @@ void *CWheelRaycaster::CastThroughGame(const btVector3 &from, const btVector3 &t
 
 void *CWheelRaycaster::CastThroughWorld(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result)
 {
-	CWheelRayCallback callback(from, to, m_pBody ? m_pBody->Body() : nullptr);
+	// Bullet's default ray against a convex shape is approximate: a wheel would
+	// stand off large ground by a fraction of an inch or more. The exact ray
+	// misses large ground now and then, though: the approximate one stands in.
+	const btCollisionObject *pSkip = m_pBody ? m_pBody->Body() : nullptr;
+	CWheelRayCallback callback(from, to, pSkip, btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
 	m_World.rayTest(from, to, callback);
+	if (!callback.hasHit())
+	{
+		callback = CWheelRayCallback(from, to, pSkip, btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest);
+		m_World.rayTest(from, to, callback);
+	}
 	if (!callback.hasHit())
 	{
 		m_HitSurfaces.push_back(-1);
