@@ -21,10 +21,10 @@ namespace
 {
 using choreotest::ReadScene;
 
-constexpr int LARGE_COUNT = 20000;
+constexpr int LARGE_INPUT_COUNT = 20000;
 
 // The events started by a step, in the order they started.
-class CStartRecorder : public IChoreoEventCallback
+class CLargeInputStartRecorder : public IChoreoEventCallback
 {
 public:
 	void OnEventStart(float, ChoreoScene *, CChoreoEvent *pEvent) override { m_Started.push_back(pEvent); }
@@ -35,7 +35,7 @@ public:
 	std::vector<CChoreoEvent *> m_Started;
 };
 
-std::vector<CChoreoEvent *> SceneEvents(ChoreoScene &scene)
+std::vector<CChoreoEvent *> LargeSceneEvents(ChoreoScene &scene)
 {
 	std::vector<CChoreoEvent *> events;
 	for (int i = 0; i < scene.GetEventCount(); ++i)
@@ -43,13 +43,13 @@ std::vector<CChoreoEvent *> SceneEvents(ChoreoScene &scene)
 	return events;
 }
 
-std::vector<CChoreoEvent *> Reversed(std::vector<CChoreoEvent *> events)
+std::vector<CChoreoEvent *> LargeReversed(std::vector<CChoreoEvent *> events)
 {
 	return std::vector<CChoreoEvent *>(events.rbegin(), events.rend());
 }
 
 // Stable insertion, one event at a time: the order the step's ranking must give.
-std::vector<size_t> InsertionOrder(const std::vector<CChoreoEvent *> &events)
+std::vector<size_t> LargeInsertionOrder(const std::vector<CChoreoEvent *> &events)
 {
 	std::vector<size_t> order;
 	for (size_t i = 0; i < events.size(); ++i)
@@ -62,14 +62,14 @@ std::vector<size_t> InsertionOrder(const std::vector<CChoreoEvent *> &events)
 	return order;
 }
 
-std::string SpeechWithTag(const std::string &name, const std::string &wav, float start, const char *pszTag)
+std::string LargeSpeechWithTag(const std::string &name, const std::string &wav, float start, const char *pszTag)
 {
 	return "    event speak \"" + name + "\"\n    {\n      time " + std::to_string(start) + " " +
 		   std::to_string(start + 1.0f) + "\n      param \"" + wav + "\"\n      tags\n      {\n        \"" + pszTag +
 		   "\" 0.5\n      }\n    }\n";
 }
 
-std::string AnchoredEvent(const std::string &name, const std::string &wav, const char *pszTag)
+std::string LargeAnchoredEvent(const std::string &name, const std::string &wav, const char *pszTag)
 {
 	return "    event generic \"" + name + "\"\n    {\n      time 100 101\n      relativetag \"" + pszTag + "\" \"" +
 		   wav + "\"\n    }\n";
@@ -79,30 +79,30 @@ std::string AnchoredEvent(const std::string &name, const std::string &wav, const
 TEST(ChoreoLargeInput, ManyEventsAnchorToManySpeechLines)
 {
 	std::string text = "actor \"a\"\n{\n  channel \"speech\"\n  {\n";
-	for (int i = 0; i < LARGE_COUNT; ++i)
-		text += SpeechWithTag("s" + std::to_string(i), "line" + std::to_string(i) + ".wav", static_cast<float>(i), "t");
+	for (int i = 0; i < LARGE_INPUT_COUNT; ++i)
+		text += LargeSpeechWithTag("s" + std::to_string(i), "line" + std::to_string(i) + ".wav", static_cast<float>(i), "t");
 	text += "  }\n  channel \"moves\"\n  {\n";
-	for (int i = LARGE_COUNT; i-- > 0;)
-		text += AnchoredEvent("m" + std::to_string(i), "line" + std::to_string(i) + ".wav", "T");
-	text += AnchoredEvent("lost", "line.wav", "t");
+	for (int i = LARGE_INPUT_COUNT; i-- > 0;)
+		text += LargeAnchoredEvent("m" + std::to_string(i), "line" + std::to_string(i) + ".wav", "T");
+	text += LargeAnchoredEvent("lost", "line.wav", "t");
 	text += "  }\n}\n";
 
 	testsupport::CSpewCapture capture;
 	auto pScene = ReadScene(text.c_str());
 	ChoreoChannel *pMoves = pScene->GetActor(0)->GetChannel(1);
-	ASSERT_EQ(pMoves->GetEventCount(), LARGE_COUNT + 1);
+	ASSERT_EQ(pMoves->GetEventCount(), LARGE_INPUT_COUNT + 1);
 	int wrong = 0;
-	for (int e = 0; e < LARGE_COUNT; ++e)
+	for (int e = 0; e < LARGE_INPUT_COUNT; ++e)
 	{
 		// "line<k>.wav" first occurs in speech line k: "line1.wav" is no part of "line11.wav".
-		const int k = LARGE_COUNT - 1 - e;
+		const int k = LARGE_INPUT_COUNT - 1 - e;
 		const CChoreoEvent *pEvent = pMoves->GetEvent(e);
 		if (pEvent->GetStartTime() != static_cast<float>(k) + 0.5f || !pEvent->IsUsingRelativeTag())
 			++wrong;
 	}
 	EXPECT_EQ(wrong, 0);
-	EXPECT_FALSE(pMoves->GetEvent(LARGE_COUNT)->IsUsingRelativeTag());
-	EXPECT_FLOAT_EQ(pMoves->GetEvent(LARGE_COUNT)->GetStartTime(), 100.0f);
+	EXPECT_FALSE(pMoves->GetEvent(LARGE_INPUT_COUNT)->IsUsingRelativeTag());
+	EXPECT_FLOAT_EQ(pMoves->GetEvent(LARGE_INPUT_COUNT)->GetStartTime(), 100.0f);
 }
 
 TEST(ChoreoLargeInput, AnchorsFindTheFirstSpeechLineHoldingTheirWavAndTag)
@@ -119,10 +119,10 @@ TEST(ChoreoLargeInput, AnchorsFindTheFirstSpeechLineHoldingTheirWavAndTag)
 	const char *tags[] = {"t0", "T1", "t2", "t3"};
 	std::string text = "actor \"a\"\n{\n  channel \"speech\"\n  {\n";
 	for (int i = 0; i < 300; ++i)
-		text += SpeechWithTag("s" + std::to_string(i), word(1, 6), static_cast<float>(i), tags[random() % 3]);
+		text += LargeSpeechWithTag("s" + std::to_string(i), word(1, 6), static_cast<float>(i), tags[random() % 3]);
 	text += "  }\n  channel \"moves\"\n  {\n";
 	for (int i = 0; i < 300; ++i)
-		text += AnchoredEvent("m" + std::to_string(i), word(0, 5), tags[random() % 4]);
+		text += LargeAnchoredEvent("m" + std::to_string(i), word(0, 5), tags[random() % 4]);
 	text += "  }\n}\n";
 
 	testsupport::CSpewCapture capture;
@@ -148,10 +148,10 @@ TEST(ChoreoLargeInput, ManyTimeKeysAfterALongFlexTrack)
 {
 	std::string text = "event flexanimation \"f\"\n{\n  time 0 10\n  flexanimations samples_use_time\n  {\n"
 					   "    \"jaw\"\n    {\n";
-	for (int i = LARGE_COUNT; i-- > 0;)
-		text += "      " + std::to_string(10.0 * i / LARGE_COUNT) + " 0.5\n";
+	for (int i = LARGE_INPUT_COUNT; i-- > 0;)
+		text += "      " + std::to_string(10.0 * i / LARGE_INPUT_COUNT) + " 0.5\n";
 	text += "    }\n  }\n";
-	for (int i = 0; i < LARGE_COUNT; ++i)
+	for (int i = 0; i < LARGE_INPUT_COUNT; ++i)
 		text += i % 2 ? "  time 0 10\n" : "  time 0 9.5\n";
 	text += "  time 0 10\n}\n";
 
@@ -160,7 +160,7 @@ TEST(ChoreoLargeInput, ManyTimeKeysAfterALongFlexTrack)
 	ASSERT_NE(pTrack, nullptr);
 	// The 9.5 s durations cut every later sample; the rest are in time order.
 	const int kept = pTrack->GetSampleCount(0);
-	EXPECT_EQ(kept, LARGE_COUNT * 95 / 100 + 1);
+	EXPECT_EQ(kept, LARGE_INPUT_COUNT * 95 / 100 + 1);
 	int unordered = 0;
 	for (int i = 1; i < kept; ++i)
 	{
@@ -233,49 +233,49 @@ TEST(ChoreoLargeInput, OneStepStartsManyEventsInStartOrder)
 {
 	// Instantaneous events, later in the file starting earlier.
 	std::string text;
-	for (int i = 0; i < LARGE_COUNT; ++i)
+	for (int i = 0; i < LARGE_INPUT_COUNT; ++i)
 		text += "event generic \"e" + std::to_string(i) + "\" { time " +
-				std::to_string(0.09 - 0.08 * i / LARGE_COUNT) + " -1 }\n";
-	CStartRecorder recorder;
+				std::to_string(0.09 - 0.08 * i / LARGE_INPUT_COUNT) + " -1 }\n";
+	CLargeInputStartRecorder recorder;
 	auto pScene = ReadScene(text.c_str(), &recorder);
 	pScene->ResetPlayback(true, 0.0f, 1.0f);
 	pScene->SetTime(0.0f);
 	pScene->AdvanceTo(0.1f);
-	const std::vector<CChoreoEvent *> events = SceneEvents(*pScene);
+	const std::vector<CChoreoEvent *> events = LargeSceneEvents(*pScene);
 	ASSERT_EQ(recorder.m_Started.size(), events.size());
-	EXPECT_TRUE(recorder.m_Started == Reversed(events));
+	EXPECT_TRUE(recorder.m_Started == LargeReversed(events));
 }
 
 TEST(ChoreoLargeInput, OneStepStartsManyEventsOfOneStartLongestFirst)
 {
 	std::string text;
-	for (int i = 0; i < LARGE_COUNT; ++i)
+	for (int i = 0; i < LARGE_INPUT_COUNT; ++i)
 		text += "event generic \"e\" { time 0.05 " + std::to_string(1.0 + 0.0001 * i) + " }\n";
-	CStartRecorder recorder;
+	CLargeInputStartRecorder recorder;
 	auto pScene = ReadScene(text.c_str(), &recorder);
 	pScene->ResetPlayback(true, 0.0f, 3.0f);
 	pScene->SetTime(0.1f);
 	pScene->AdvanceTo(0.2f);
-	EXPECT_TRUE(recorder.m_Started == Reversed(SceneEvents(*pScene)));
+	EXPECT_TRUE(recorder.m_Started == LargeReversed(LargeSceneEvents(*pScene)));
 }
 
 TEST(ChoreoLargeInput, OneStepStartsManyEventsOfManyChannelsByName)
 {
 	std::string text = "actor \"a\"\n{\n";
-	for (int i = 0; i < LARGE_COUNT; ++i)
+	for (int i = 0; i < LARGE_INPUT_COUNT; ++i)
 	{
 		char szName[16];
-		snprintf(szName, sizeof(szName), "n%05d", LARGE_COUNT - i);
+		snprintf(szName, sizeof(szName), "n%05d", LARGE_INPUT_COUNT - i);
 		text += "  channel \"c" + std::to_string(i) + "\"\n  {\n    event generic \"" + szName +
 				"\" { time 0.05 1 }\n  }\n";
 	}
 	text += "}\n";
-	CStartRecorder recorder;
+	CLargeInputStartRecorder recorder;
 	auto pScene = ReadScene(text.c_str(), &recorder);
 	pScene->ResetPlayback(true, 0.0f, 3.0f);
 	pScene->SetTime(0.1f);
 	pScene->AdvanceTo(0.2f);
-	EXPECT_TRUE(recorder.m_Started == Reversed(SceneEvents(*pScene)));
+	EXPECT_TRUE(recorder.m_Started == LargeReversed(LargeSceneEvents(*pScene)));
 }
 
 TEST(ChoreoLargeInput, TheStepOrderIsThatOfStableInsertion)
@@ -311,6 +311,6 @@ TEST(ChoreoLargeInput, TheStepOrderIsThatOfStableInsertion)
 			pEvent->SetEndTime(bWithEnds ? ends[random() % (mode == 2 ? 5 : 3)] : -1.0f);
 			events.push_back(pEvent);
 		}
-		EXPECT_EQ(ChoreoStepOrder(events), InsertionOrder(events)) << round;
+		EXPECT_EQ(ChoreoStepOrder(events), LargeInsertionOrder(events)) << round;
 	}
 }

@@ -51,7 +51,7 @@ public:
 };
 
 // Two captioned lines, the second ending the scene at 4.25 s.
-std::string TwoLineScene(const char *pszSecondLine = "Ana.Bye", const char *pszSecondEnd = "4.25")
+std::string SceneCacheTwoLineScene(const char *pszSecondLine = "Ana.Bye", const char *pszSecondEnd = "4.25")
 {
 	return std::string("// Choreo version 1\n"
 					   "actor \"Ana\"\n{\n  channel \"audio\"\n  {\n"
@@ -60,30 +60,30 @@ std::string TwoLineScene(const char *pszSecondLine = "Ana.Bye", const char *pszS
 		   pszSecondEnd + "\n      param \"" + pszSecondLine + "\"\n    }\n  }\n}\n";
 }
 
-std::vector<uint8_t> FileBytes(const std::filesystem::path &path)
+std::vector<uint8_t> SceneCacheFileBytes(const std::filesystem::path &path)
 {
 	std::ifstream file(path, std::ios::binary);
 	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void WriteFileBytes(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
+void SceneCacheWriteFileBytes(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
 {
 	std::ofstream file(path, std::ios::binary | std::ios::trunc);
 	file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void PutInt32(std::vector<uint8_t> &bytes, size_t position, int32_t value)
+void SceneCachePutInt32(std::vector<uint8_t> &bytes, size_t position, int32_t value)
 {
 	for (size_t i = 0; i < 4; ++i)
 		bytes[position + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
-std::vector<int> SoundsOf(const CSceneCache *pData)
+std::vector<int> SceneCacheSoundsOf(const CSceneCache *pData)
 {
 	return pData ? std::vector<int>(pData->Sounds().begin(), pData->Sounds().end()) : std::vector<int>{};
 }
 
-std::string SceneText(const char *pszName)
+std::string SceneCacheSceneText(const char *pszName)
 {
 	char *pszText = nullptr;
 	if (!GetSceneData(pszName, pszText))
@@ -135,7 +135,7 @@ protected:
 	// A run leaving a repository that holds the two-line scene "scenes/a.qcd".
 	void WriteRepository()
 	{
-		WriteScene("scenes/a.qcd", TwoLineScene());
+		WriteScene("scenes/a.qcd", SceneCacheTwoLineScene());
 		ASSERT_TRUE(SceneRepository().OpenRepository());
 		ASSERT_NE(SceneRepository().GetEntryData("scenes/a.qcd"), nullptr);
 		EndRun();
@@ -150,12 +150,12 @@ protected:
 
 TEST_F(SceneCacheTest, AnEntryHoldsTheSceneLengthAndItsCaptionedSpeech)
 {
-	WriteScene("scenes/a.qcd", TwoLineScene());
+	WriteScene("scenes/a.qcd", SceneCacheTwoLineScene());
 	ASSERT_TRUE(SceneRepository().OpenRepository());
 	const CSceneCache *pData = SceneRepository().GetEntryData("scenes/a.qcd");
 	ASSERT_NE(pData, nullptr);
 	EXPECT_FLOAT_EQ(pData->Duration(), 4.25f);
-	EXPECT_EQ(SoundsOf(pData), (std::vector<int>{0, 1}));
+	EXPECT_EQ(SceneCacheSoundsOf(pData), (std::vector<int>{0, 1}));
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f);
 	EXPECT_TRUE(SceneRepository().IsDirty());
 }
@@ -163,7 +163,7 @@ TEST_F(SceneCacheTest, AnEntryHoldsTheSceneLengthAndItsCaptionedSpeech)
 TEST_F(SceneCacheTest, TheRepositoryIsWrittenAtCloseAndReadBackUntouched)
 {
 	WriteRepository();
-	const std::vector<uint8_t> written = FileBytes(CacheFile());
+	const std::vector<uint8_t> written = SceneCacheFileBytes(CacheFile());
 	ASSERT_GE(written.size(), 16u);
 	// Cache system version 2, repository version 3, the sound scripts' checksum, one entry.
 	EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 16),
@@ -175,12 +175,12 @@ TEST_F(SceneCacheTest, TheRepositoryIsWrittenAtCloseAndReadBackUntouched)
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f);
 	EXPECT_FALSE(SceneRepository().IsDirty());
 	SceneRepository().CloseRepository();
-	EXPECT_EQ(FileBytes(CacheFile()), written);
+	EXPECT_EQ(SceneCacheFileBytes(CacheFile()), written);
 }
 
 TEST_F(SceneCacheTest, ATouchedFileRebuildsItsEntryOnly)
 {
-	WriteScene("scenes/b.qcd", TwoLineScene("Bo.Shout", "6"));
+	WriteScene("scenes/b.qcd", SceneCacheTwoLineScene("Bo.Shout", "6"));
 	WriteRepository();
 	ASSERT_TRUE(SceneRepository().OpenRepository());
 	ASSERT_NE(SceneRepository().GetEntryData("scenes/b.qcd"), nullptr);
@@ -188,19 +188,19 @@ TEST_F(SceneCacheTest, ATouchedFileRebuildsItsEntryOnly)
 
 	// Both files change, but only b's time says so.
 	const auto aTime = std::filesystem::last_write_time(GamePath("scenes/a.qcd"));
-	WriteScene("scenes/a.qcd", TwoLineScene("Bo.Shout", "9"));
+	WriteScene("scenes/a.qcd", SceneCacheTwoLineScene("Bo.Shout", "9"));
 	std::filesystem::last_write_time(GamePath("scenes/a.qcd"), aTime);
-	WriteScene("scenes/b.qcd", TwoLineScene("Ana.Bye", "7.5"));
+	WriteScene("scenes/b.qcd", SceneCacheTwoLineScene("Ana.Bye", "7.5"));
 	Touch("scenes/b.qcd");
 
 	ASSERT_TRUE(SceneRepository().OpenRepository());
 	const CSceneCache *pA = SceneRepository().GetEntryData("scenes/a.qcd");
 	EXPECT_FLOAT_EQ(pA->Duration(), 4.25f);
-	EXPECT_EQ(SoundsOf(pA), (std::vector<int>{0, 1}));
+	EXPECT_EQ(SceneCacheSoundsOf(pA), (std::vector<int>{0, 1}));
 	EXPECT_FALSE(SceneRepository().IsDirty());
 	const CSceneCache *pB = SceneRepository().GetEntryData("scenes/b.qcd");
 	EXPECT_FLOAT_EQ(pB->Duration(), 7.5f);
-	EXPECT_EQ(SoundsOf(pB), (std::vector<int>{0, 1}));
+	EXPECT_EQ(SceneCacheSoundsOf(pB), (std::vector<int>{0, 1}));
 	EXPECT_TRUE(SceneRepository().IsDirty());
 }
 
@@ -212,14 +212,14 @@ TEST_F(SceneCacheTest, AMissingFileLastsNoTimeAndIsReportedOnce)
 	EXPECT_EQ(GetSceneDuration("scenes/nowhere_once.qcd"), 0.0f);
 	SceneRepository().InvalidateDiskInfo();
 	EXPECT_EQ(GetSceneDuration("scenes/nowhere_once.qcd"), 0.0f);
-	EXPECT_EQ(SoundsOf(SceneRepository().GetEntryData("scenes/nowhere_once.qcd")), std::vector<int>{});
+	EXPECT_EQ(SceneCacheSoundsOf(SceneRepository().GetEntryData("scenes/nowhere_once.qcd")), std::vector<int>{});
 	EXPECT_EQ(testsupport::CountOf(capture.TextOf(SPEW_WARNING), "Scene 'scenes/nowhere_once.qcd' missing!\n"), 1);
 }
 
 TEST_F(SceneCacheTest, ALatePrecacheOfAnUnknownFileIsWarnedOnce)
 {
-	WriteScene("scenes/a.qcd", TwoLineScene());
-	WriteScene("scenes/b.qcd", TwoLineScene());
+	WriteScene("scenes/a.qcd", SceneCacheTwoLineScene());
+	WriteScene("scenes/b.qcd", SceneCacheTwoLineScene());
 	ASSERT_TRUE(SceneRepository().OpenRepository());
 	testsupport::CSpewCapture capture;
 	PrecacheSceneFile("scenes/b.qcd");
@@ -235,26 +235,26 @@ TEST_F(SceneCacheTest, ALatePrecacheOfAnUnknownFileIsWarnedOnce)
 
 TEST_F(SceneCacheTest, SceneFlushChecksEveryFileAgainstTheDisk)
 {
-	WriteScene("scenes/a.qcd", TwoLineScene());
+	WriteScene("scenes/a.qcd", SceneCacheTwoLineScene());
 	ASSERT_TRUE(SceneRepository().OpenRepository());
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f);
-	WriteScene("scenes/a.qcd", TwoLineScene("Ana.Bye", "8"));
+	WriteScene("scenes/a.qcd", SceneCacheTwoLineScene("Ana.Bye", "8"));
 	Touch("scenes/a.qcd");
 	// The disk is asked once per run: the old entry and text stand.
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f);
-	EXPECT_EQ(SceneText("scenes/a.qcd"), TwoLineScene());
+	EXPECT_EQ(SceneCacheSceneText("scenes/a.qcd"), SceneCacheTwoLineScene());
 
 	static_cast<ConCommand *>(ConCommandBase::FindCommand("scene_flush"))->Dispatch();
-	EXPECT_EQ(SceneText("scenes/a.qcd"), TwoLineScene("Ana.Bye", "8"));
+	EXPECT_EQ(SceneCacheSceneText("scenes/a.qcd"), SceneCacheTwoLineScene("Ana.Bye", "8"));
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 8.0f);
 }
 
 TEST_F(SceneCacheTest, TextNamesIgnoreCaseAndSlashDirection)
 {
 	WriteScene("scenes/a.qcd", "first");
-	EXPECT_EQ(SceneText("scenes/a.qcd"), "first");
+	EXPECT_EQ(SceneCacheSceneText("scenes/a.qcd"), "first");
 	WriteScene("scenes/a.qcd", "second");
-	EXPECT_EQ(SceneText("SCENES\\A.qcd"), "first");
+	EXPECT_EQ(SceneCacheSceneText("SCENES\\A.qcd"), "first");
 	EXPECT_EQ(SceneTextCache().FileCount(), 1);
 }
 
@@ -267,7 +267,7 @@ TEST_F(SceneCacheTest, TextsPastTheBudgetEvictTheLeastRecentlyUsed)
 	for (size_t i = 0; i < 3; ++i)
 		TouchSceneData(names[i].c_str());
 	// t0 used again: t1 is now the least recently used.
-	EXPECT_TRUE(SceneText(names[0].c_str()) == std::string(600000, 'a'));
+	EXPECT_TRUE(SceneCacheSceneText(names[0].c_str()) == std::string(600000, 'a'));
 	TouchSceneData(names[3].c_str());
 	EXPECT_LE(SceneTextCache().Texts().MemoryUsed(), SCENE_TEXT_CACHE_BYTES);
 	EXPECT_EQ(SceneTextCache().Texts().MemoryUsed(), 3u * 600000u);
@@ -275,10 +275,10 @@ TEST_F(SceneCacheTest, TextsPastTheBudgetEvictTheLeastRecentlyUsed)
 	// Changed files show which texts were still held: t1 is read again.
 	for (size_t i = 0; i < names.size(); ++i)
 		WriteScene(names[i], std::string(10, static_cast<char>('A' + i)));
-	EXPECT_TRUE(SceneText(names[0].c_str()) == std::string(600000, 'a'));
-	EXPECT_TRUE(SceneText(names[2].c_str()) == std::string(600000, 'c'));
-	EXPECT_TRUE(SceneText(names[3].c_str()) == std::string(600000, 'd'));
-	EXPECT_EQ(SceneText(names[1].c_str()), std::string(10, 'B'));
+	EXPECT_TRUE(SceneCacheSceneText(names[0].c_str()) == std::string(600000, 'a'));
+	EXPECT_TRUE(SceneCacheSceneText(names[2].c_str()) == std::string(600000, 'c'));
+	EXPECT_TRUE(SceneCacheSceneText(names[3].c_str()) == std::string(600000, 'd'));
+	EXPECT_EQ(SceneCacheSceneText(names[1].c_str()), std::string(10, 'B'));
 }
 
 TEST_F(SceneCacheTest, AnEmptyOrMissingFileHasNoText)
@@ -306,9 +306,9 @@ class SceneCacheDiscardTest : public SceneCacheTest, public ::testing::WithParam
 TEST_P(SceneCacheDiscardTest, TheFileIsDeletedAndRebuilt)
 {
 	WriteRepository();
-	std::vector<uint8_t> bytes = FileBytes(CacheFile());
+	std::vector<uint8_t> bytes = SceneCacheFileBytes(CacheFile());
 	GetParam().m_pfnChange(bytes, m_SoundEmitter);
-	WriteFileBytes(CacheFile(), bytes);
+	SceneCacheWriteFileBytes(CacheFile(), bytes);
 
 	testsupport::CSpewCapture capture;
 	ASSERT_TRUE(SceneRepository().OpenRepository());
@@ -324,15 +324,15 @@ TEST_P(SceneCacheDiscardTest, TheFileIsDeletedAndRebuilt)
 INSTANTIATE_TEST_SUITE_P(
 	Cases, SceneCacheDiscardTest,
 	::testing::Values(
-		SceneCacheDiscardCase_t{"Version2", [](auto &bytes, auto &) { PutInt32(bytes, 4, 2); },
+		SceneCacheDiscardCase_t{"Version2", [](auto &bytes, auto &) { SceneCachePutInt32(bytes, 4, 2); },
 								"Discarding repository 'scene.cache' due to version change\n"},
 		SceneCacheDiscardCase_t{"SoundScriptsChanged", [](auto &, auto &emitter) { emitter.m_nChecksum = 7; },
 								"Discarding repository 'scene.cache' due to meta checksum change\n"},
 		SceneCacheDiscardCase_t{"CutInTheEntry", [](auto &bytes, auto &) { bytes.resize(bytes.size() - 5); },
 								"Discarding repository 'scene.cache': it is cut short or not a cache of this kind\n"},
-		SceneCacheDiscardCase_t{"MoreEntriesThanTheFileHolds", [](auto &bytes, auto &) { PutInt32(bytes, 12, 3); },
+		SceneCacheDiscardCase_t{"MoreEntriesThanTheFileHolds", [](auto &bytes, auto &) { SceneCachePutInt32(bytes, 12, 3); },
 								"Discarding repository 'scene.cache': it is cut short or not a cache of this kind\n"},
-		SceneCacheDiscardCase_t{"EntrySizePastTheEnd", [](auto &bytes, auto &) { PutInt32(bytes, 16, 1 << 30); },
+		SceneCacheDiscardCase_t{"EntrySizePastTheEnd", [](auto &bytes, auto &) { SceneCachePutInt32(bytes, 16, 1 << 30); },
 								"Discarding repository 'scene.cache': it is cut short or not a cache of this kind\n"},
 		SceneCacheDiscardCase_t{"SoundCountPastTheEntry",
 								[](auto &bytes, auto &) {

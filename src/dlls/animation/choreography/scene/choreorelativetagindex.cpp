@@ -22,7 +22,7 @@ std::string ChoreoTagIndexLower(const char *pszText)
 }
 
 // Calls visit(event) for every event of every channel of every actor, in order.
-template <class F> void ForEachChannelEvent(const ChoreoScene &scene, F &&visit)
+template <class F> void ChoreoTagIndexForEachChannelEvent(const ChoreoScene &scene, F &&visit)
 {
 	for (int a = 0; a < scene.GetActorCount(); ++a)
 	{
@@ -56,7 +56,7 @@ CChoreoRelativeTagIndex::CChoreoRelativeTagIndex(const ChoreoScene &scene)
 	// Per wav name, the tag names still without an answer.
 	std::vector<std::unordered_set<std::string>> unanswered;
 	size_t unansweredCount = 0;
-	ForEachChannelEvent(scene, [&](CChoreoEvent *pEvent) {
+	ChoreoTagIndexForEachChannelEvent(scene, [&](CChoreoEvent *pEvent) {
 		if (!pEvent->IsUsingRelativeTag())
 			return;
 		const std::string wav = pEvent->GetRelativeWavName();
@@ -76,7 +76,7 @@ CChoreoRelativeTagIndex::CChoreoRelativeTagIndex(const ChoreoScene &scene)
 		return;
 	matcher.Build();
 
-	ForEachChannelEvent(scene, [&](CChoreoEvent *pEvent) {
+	ChoreoTagIndexForEachChannelEvent(scene, [&](CChoreoEvent *pEvent) {
 		if (unansweredCount == 0 || pEvent->GetType() != SPEAK || pEvent->GetRelativeTagCount() == 0)
 			return;
 		std::unordered_map<std::string, ChoreoRelativeTag *> tags;
