@@ -25,6 +25,17 @@ void NormaliseSceneFileName(const char *pszFileName, char (&szOut)[SCENE_FILE_NA
 	szOut[i] = 0;
 }
 
+// A new copy of the record's text with its 0 byte; null for an empty record.
+char *CopySceneText(const SceneData_t &record)
+{
+	if (record.m_nFileSize == 0)
+		return nullptr;
+	char *pszText = new char[static_cast<size_t>(record.m_nFileSize) + 1];
+	memcpy(pszText, record.m_pFileData, static_cast<size_t>(record.m_nFileSize));
+	pszText[record.m_nFileSize] = 0;
+	return pszText;
+}
+
 CInstancedSceneResourceManager g_SceneTextCache;
 } // namespace
 
@@ -134,11 +145,7 @@ bool CInstancedSceneResourceManager::GetSceneData(const char *pszFileName, char 
 	{
 		// A full name table: the file is read without being kept.
 		SceneData_t *pRecord = LoadSceneRecord(pszFileName);
-		if (pRecord->m_nFileSize > 0)
-		{
-			pszText = new char[static_cast<size_t>(pRecord->m_nFileSize) + 1];
-			memcpy(pszText, pRecord->m_pFileData, static_cast<size_t>(pRecord->m_nFileSize) + 1);
-		}
+		pszText = CopySceneText(*pRecord);
 		pRecord->DestroyResource();
 		return pszText != nullptr;
 	}
@@ -155,12 +162,7 @@ bool CInstancedSceneResourceManager::GetSceneData(const char *pszFileName, char 
 		if (!pRecord)
 			return false;
 	}
-	if (pRecord->m_nFileSize != 0)
-	{
-		pszText = new char[static_cast<size_t>(pRecord->m_nFileSize) + 1];
-		memcpy(pszText, pRecord->m_pFileData, static_cast<size_t>(pRecord->m_nFileSize));
-		pszText[pRecord->m_nFileSize] = 0;
-	}
+	pszText = CopySceneText(*pRecord);
 	m_Texts.UnlockResource(handle);
 	return pszText != nullptr;
 }

@@ -9,6 +9,11 @@
 
 #include <map>
 
+struct scenedataparams_t
+{
+	const char *m_pszFileName;
+};
+
 // The bytes of one scene file followed by a 0 byte; size 0 and no bytes for a
 // file that could not be read.
 struct SceneData_t
@@ -16,16 +21,11 @@ struct SceneData_t
 	int m_nFileSize = 0;
 	char *m_pFileData = nullptr;
 
-	static SceneData_t *CreateResource(const struct scenedataparams_t &params);
+	static SceneData_t *CreateResource(const scenedataparams_t &params);
 	static unsigned int EstimatedSize(const scenedataparams_t &params);
 	void DestroyResource();
 	unsigned int Size() const { return static_cast<unsigned int>(m_nFileSize); }
 	SceneData_t *GetData() { return this; }
-};
-
-struct scenedataparams_t
-{
-	const char *m_pszFileName;
 };
 
 // Reads a scene file from every search path. A file that cannot be opened, or
