@@ -1,5 +1,10 @@
 // Scene file reading speed over a generated 1 MB scene, beside the core's
-// key-values parser reading a key-value text of the same size and shape.
+// key-values parser reading a key-value text of the same size and shape; and
+// inputs crafted against quadratic costs, at two sizes each, whose times
+// should grow about as their sizes do: events anchored to as many speech
+// lines' tags, "time" keys after a long flex track, and one clock step
+// starting every event of a scene.
+#include "dlls/animation/choreography/clock/choreoeventcallback.h"
 #include "dlls/animation/choreography/file/scenetexttokenizer.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -107,4 +112,81 @@ void BM_KeyValuesSameSize(benchmark::State &state)
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(texts.m_KeyValues.size()));
 }
 BENCHMARK(BM_KeyValuesSameSize)->Unit(benchmark::kMillisecond);
+
+std::string BenchAnchoredScene(int count)
+{
+	std::string text = "actor \"a\"\n{\n  channel \"speech\"\n  {\n";
+	for (int i = 0; i < count; ++i)
+		text += "event speak \"s\" { time " + std::to_string(i) + " " + std::to_string(i + 1) + " param \"line" +
+				std::to_string(i) + ".wav\" tags { \"t\" 0.5 } }\n";
+	text += "  }\n  channel \"moves\"\n  {\n";
+	for (int i = count; i-- > 0;)
+		text += "event generic \"m\" { time 100 101 relativetag \"t\" \"line" + std::to_string(i) + ".wav\" }\n";
+	return text + "  }\n}\n";
+}
+
+std::string BenchTimeKeysScene(int count)
+{
+	std::string text = "event flexanimation \"f\"\n{\n  time 0 10\n  flexanimations samples_use_time\n  {\n    \"jaw\"\n    {\n";
+	for (int i = count; i-- > 0;)
+		text += std::to_string(10.0 * i / count) + " 0.5\n";
+	text += "    }\n  }\n";
+	for (int i = 0; i < count; ++i)
+		text += i % 2 ? "  time 0 10\n" : "  time 0 9.5\n";
+	return text + "}\n";
+}
+
+void BenchReadCrafted(benchmark::State &state, const std::string &text)
+{
+	for (auto _ : state)
+	{
+		CSceneTextTokenizer tokens(text.c_str());
+		ChoreoScene scene(nullptr);
+		scene.ParseFromBuffer("scenes/crafted.qcd", &tokens);
+		benchmark::DoNotOptimize(scene.GetEventCount());
+	}
+	state.SetComplexityN(state.range(0));
+}
+
+void BM_SceneManyAnchors(benchmark::State &state)
+{
+	BenchReadCrafted(state, BenchAnchoredScene(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SceneManyAnchors)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneManyTimeKeys(benchmark::State &state)
+{
+	BenchReadCrafted(state, BenchTimeKeysScene(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SceneManyTimeKeys)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+class CBenchNullCallback : public IChoreoEventCallback
+{
+public:
+	void OnEventStart(float, ChoreoScene *, CChoreoEvent *) override {}
+	void OnEventEnd(float, ChoreoScene *, CChoreoEvent *) override {}
+	void OnEventProcess(float, ChoreoScene *, CChoreoEvent *) override {}
+	bool IsEventComplete(float, ChoreoScene *, CChoreoEvent *) override { return true; }
+};
+
+// Events of one start and ever later ends: each ranks before all earlier ones.
+void BM_SceneStepManyStarts(benchmark::State &state)
+{
+	const int count = static_cast<int>(state.range(0));
+	std::string text;
+	for (int i = 0; i < count; ++i)
+		text += "event generic \"e\" { time 0.05 " + std::to_string(1.0 + 0.0001 * i) + " }\n";
+	CBenchNullCallback callback;
+	CSceneTextTokenizer tokens(text.c_str());
+	ChoreoScene scene(&callback);
+	scene.ParseFromBuffer("scenes/crafted.qcd", &tokens);
+	for (auto _ : state)
+	{
+		scene.ResetPlayback(true, 0.0f, 3.0f);
+		scene.SetTime(0.1f);
+		scene.AdvanceTo(0.2f);
+	}
+	state.SetComplexityN(count);
+}
+BENCHMARK(BM_SceneStepManyStarts)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace

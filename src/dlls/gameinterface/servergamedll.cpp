@@ -2,7 +2,7 @@
 
 #include "dlls/ai/aisaverestore.h"
 #include "dlls/ai/speechtracking.h"
-#include "dlls/animation/scenefilecache.h"
+#include "dlls/animation/scenes/scenecache.h"
 #include "dlls/animation/serverhitboxes.h"
 #include "dlls/effects/sharedwind.h"
 #include "dlls/effects/soundemittersystem.h"
@@ -290,7 +290,7 @@ bool CServerGameDLL::DLLInit(InterfaceFactory engineFactory, InterfaceFactory ph
 		Warning("CServerGameDLL::DLLInit: a game system failed to start\n");
 		return false;
 	}
-	if (!SceneFileCache_Init())
+	if (!SceneRepository().OpenRepository())
 	{
 		Warning("CServerGameDLL::DLLInit: the scene cache did not start\n");
 		return false;
@@ -432,7 +432,7 @@ void CServerGameDLL::DLLShutdown()
 {
 	SetGameRulesEventManager(nullptr);
 	ModelSoundsCache_Shutdown();
-	SceneFileCache_Shutdown();
+	SceneRepository().CloseRepository();
 	int handlerCount = 0;
 	ISaveRestoreBlockHandler *const *ppHandlers = SaveRestoreBlockHandlers(handlerCount);
 	for (int i = handlerCount; i-- > 0;)

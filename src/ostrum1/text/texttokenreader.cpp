@@ -17,6 +17,35 @@ const characterset_t &TextTokenReaderBreaks()
 }
 } // namespace
 
+const char *ReadTextToken(const char *pszText, char *pszToken, int tokenSize)
+{
+	return ReadScriptToken(pszText, pszToken, tokenSize, nullptr, &TextTokenReaderBreaks());
+}
+
+bool TextHasTokenOnLine(const char *pszPosition)
+{
+	const char *p = pszPosition;
+	if (!p)
+		return false;
+	for (;;)
+	{
+		while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f')
+			++p;
+		if (p[0] != '/' || p[1] != '*')
+			break;
+		// Only the rest of the line is searched for the comment's end.
+		p += 2;
+		while (*p && *p != '\n' && !(p[0] == '*' && p[1] == '/'))
+			++p;
+		if (*p != '*')
+			return false;
+		p += 2;
+	}
+	if (*p == 0 || *p == '\n' || *p == ';' || *p == '#')
+		return false;
+	return !(p[0] == '/' && p[1] == '/');
+}
+
 CTextTokenReader::CTextTokenReader(const char *pszText) : m_pszPosition(pszText), m_szToken{}
 {
 }
@@ -29,18 +58,6 @@ void CTextTokenReader::SetText(const char *pszText)
 
 bool CTextTokenReader::Next()
 {
-	m_pszPosition = ReadScriptToken(m_pszPosition, m_szToken, TOKEN_SIZE, nullptr, &TextTokenReaderBreaks());
+	m_pszPosition = ReadTextToken(m_pszPosition, m_szToken, TOKEN_SIZE);
 	return m_pszPosition != nullptr;
-}
-
-bool CTextTokenReader::HasTokenOnLine() const
-{
-	if (!m_pszPosition)
-		return false;
-	const char *p = m_pszPosition;
-	while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f')
-		++p;
-	if (*p == 0 || *p == '\n' || *p == ';' || *p == '#')
-		return false;
-	return !(p[0] == '/' && p[1] == '/');
 }

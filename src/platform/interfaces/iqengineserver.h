@@ -167,6 +167,13 @@ public:
 	// Text on one client's console.
 	virtual void ClientPrintf(entityslot_t *pClient, const char *pszText) = 0;
 
+	// Reads the token at pszText into pszToken (nTokenSize bytes, a longer token
+	// cut to fit) and returns the position just after it. Blanks and comments
+	// are skipped, a quoted string is one token without its quotes, and braces,
+	// parentheses and quotes end a word. Null, with an empty token, when the text
+	// is null or holds no further token.
+	virtual const char *ReadToken(const char *pszText, char *pszToken, int nTokenSize) = 0;
+
 protected:
 	~IQEngineServer() = default;
 };

@@ -69,6 +69,9 @@ TEST(TextTokenReader, TokenOnLineLooksOnlyAtTheRestOfTheLine)
 		{"time # 2", false},
 		{"time", false},
 		{"time  \r\n2", false},
+		{"time /* note */ 2", true},
+		{"time /* note\n */ 2", false},
+		{"time /* unended", false},
 	};
 	for (const TokenOnLineCase &c : cases)
 	{

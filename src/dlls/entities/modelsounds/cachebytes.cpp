@@ -22,6 +22,15 @@ bool CCacheReader::ReadUInt16(uint16_t &value)
 	return true;
 }
 
+bool CCacheReader::ReadFloat(float &value)
+{
+	int32_t bits = 0;
+	if (!ReadInt32(bits))
+		return false;
+	memcpy(&value, &bits, sizeof(value));
+	return true;
+}
+
 bool CCacheReader::ReadString(std::string_view &text)
 {
 	if (Remaining() == 0)
@@ -56,6 +65,13 @@ void CCacheWriter::WriteUInt16(uint16_t value)
 {
 	m_Bytes.push_back(static_cast<uint8_t>(value));
 	m_Bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void CCacheWriter::WriteFloat(float value)
+{
+	int32_t bits = 0;
+	memcpy(&bits, &value, sizeof(bits));
+	WriteInt32(bits);
 }
 
 void CCacheWriter::WriteString(std::string_view text)

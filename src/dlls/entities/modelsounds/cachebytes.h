@@ -15,6 +15,8 @@ public:
 
 	bool ReadInt32(int32_t &value);
 	bool ReadUInt16(uint16_t &value);
+	// An IEEE single-precision float, little-endian.
+	bool ReadFloat(float &value);
 	// A text up to its terminator, which must lie inside the data.
 	bool ReadString(std::string_view &text);
 	// The next size bytes.
@@ -31,6 +33,7 @@ class CCacheWriter
 public:
 	void WriteInt32(int32_t value);
 	void WriteUInt16(uint16_t value);
+	void WriteFloat(float value);
 	// The text with its terminator.
 	void WriteString(std::string_view text);
 	void WriteBytes(std::span<const uint8_t> bytes);

@@ -40,6 +40,9 @@ struct CachedFileConfig_t
 	bool m_bReadOnly;
 	// Writes the cached file names beside the repository (".manifest").
 	bool m_bSaveManifest;
+	// Builds a new element at its first Get even when its file's information
+	// reads as the initial 0 (a missing file has time 0), so that it is looked at.
+	bool m_bBuildNewElements = false;
 };
 
 // The path id the repository lives under and cached files' information comes from.
@@ -51,6 +54,8 @@ inline constexpr int64_t MAX_CACHED_FILE_REPOSITORY_BYTES = 64LL * 1024 * 1024;
 inline constexpr int MAX_CACHED_FILES = 0xFFFE;
 // The information of a file not yet checked this session.
 inline constexpr int32_t CACHED_FILE_UNCHECKED = -2;
+// The stored information of an element never built (with m_bBuildNewElements).
+inline constexpr int32_t CACHED_FILE_NEVER_BUILT = INT32_MIN;
 
 template <class T> class CUtlCachedFileData
 {
@@ -69,6 +74,10 @@ public:
 	// null without a file system, for a name the file system refuses, or when the
 	// index is full.
 	T *Get(const char *pszFileName);
+	// Whether the index holds the file (adds nothing to the index).
+	bool HasEntry(const char *pszFileName) const;
+	// Every file is checked against the disk again at its next Get.
+	void InvalidateDiskInfo();
 
 	bool IsInitialized() const { return m_bInitialized; }
 	bool IsDirty() const { return m_bDirty; }
@@ -91,8 +100,7 @@ private:
 	// False when the repository holds anything this cache cannot take.
 	bool LoadRecords(const std::vector<CachedFileRecord_t> &records);
 	// Deletes the repository from disk; its elements are rebuilt as they are asked for.
-	// With a developer message naming what changed; null for none.
-	void Discard(const char *pszChange);
+	void Discard();
 	void DiscardCorrupt();
 	int32_t CurrentFileInfo(const char *pszFileName) const;
 	std::string ManifestName() const;
@@ -144,13 +152,16 @@ template <class T> bool CUtlCachedFileData<T>::Init()
 			DiscardCorrupt();
 		break;
 	case CachedFileStatus::SystemVersionChanged:
-		Discard("cache system version");
+		DevMsg("Discarding repository '%s' due to cache system version change\n", pszName);
+		Discard();
 		break;
 	case CachedFileStatus::VersionChanged:
-		Discard("version");
+		Msg("Discarding repository '%s' due to version change\n", pszName);
+		Discard();
 		break;
 	case CachedFileStatus::MetaChecksumChanged:
-		Discard("meta checksum");
+		Msg("Discarding repository '%s' due to meta checksum change\n", pszName);
+		Discard();
 		break;
 	case CachedFileStatus::Corrupt:
 		DiscardCorrupt();
@@ -197,13 +208,11 @@ template <class T> void CUtlCachedFileData<T>::DiscardCorrupt()
 {
 	Warning("Discarding repository '%s': it is cut short or not a cache of this kind\n",
 			m_Config.m_pszRepositoryFileName);
-	Discard(nullptr);
+	Discard();
 }
 
-template <class T> void CUtlCachedFileData<T>::Discard(const char *pszChange)
+template <class T> void CUtlCachedFileData<T>::Discard()
 {
-	if (pszChange)
-		DevMsg("Discarding repository '%s' due to %s change\n", m_Config.m_pszRepositoryFileName, pszChange);
 	Clear();
 	g_pFileSystem->RemoveFile(m_Config.m_pszRepositoryFileName, CACHED_FILE_REPOSITORY_PATH);
 	m_bDirty = true;
@@ -315,7 +324,8 @@ template <class T> T *CUtlCachedFileData<T>::Get(const char *pszFileName)
 			return nullptr;
 		const int element = static_cast<int>(m_Elements.size());
 		m_Elements.push_back(std::make_unique<T>());
-		index = m_Index.Insert(hFile, Entry_t{0, CACHED_FILE_UNCHECKED, element});
+		const int32_t stored = m_Config.m_bBuildNewElements ? CACHED_FILE_NEVER_BUILT : 0;
+		index = m_Index.Insert(hFile, Entry_t{stored, CACHED_FILE_UNCHECKED, element});
 	}
 	Entry_t &entry = m_Index[index];
 	T *pElement = m_Elements[static_cast<size_t>(entry.m_nElement)].get();
@@ -331,4 +341,16 @@ template <class T> T *CUtlCachedFileData<T>::Get(const char *pszFileName)
 		entry.m_nStoredInfo = entry.m_nCheckedInfo;
 	}
 	return pElement;
+}
+
+template <class T> bool CUtlCachedFileData<T>::HasEntry(const char *pszFileName) const
+{
+	FileNameHandle_t hFile = g_pFileSystem && pszFileName ? g_pFileSystem->FindOrAddFileName(pszFileName) : nullptr;
+	return hFile && m_Index.IsValidIndex(m_Index.Find(hFile));
+}
+
+template <class T> void CUtlCachedFileData<T>::InvalidateDiskInfo()
+{
+	for (unsigned short i = m_Index.FirstInorder(); m_Index.IsValidIndex(i); i = m_Index.NextInorder(i))
+		m_Index[i].m_nCheckedInfo = CACHED_FILE_UNCHECKED;
 }

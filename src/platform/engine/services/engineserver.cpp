@@ -12,6 +12,7 @@
 #include "ostrum0/platform.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/text/controlcharacters.h"
+#include "ostrum1/text/texttokenreader.h"
 #include "qstdlib/strtools.h"
 
 #include <limits>
@@ -309,6 +310,11 @@ void CEngineServer::ClientPrintf(entityslot_t *pClient, const char *pszText)
 	const char *pszName = m_Clients.Name(index);
 	Msg("%s (console): %s", StripControlCharacters(pszName ? pszName : "").c_str(),
 		StripControlCharacters(pszText, true).c_str());
+}
+
+const char *CEngineServer::ReadToken(const char *pszText, char *pszToken, int nTokenSize)
+{
+	return ReadTextToken(pszText, pszToken, nTokenSize);
 }
 
 void CEngineServer::NotifyPrint(int nLine, const char *pszText)

@@ -121,6 +121,8 @@ public:
 	// Keeps the text among the client's console lines and prints it, after the
 	// client's name.
 	void ClientPrintf(entityslot_t *pClient, const char *pszText) override;
+	// The game's shared text token reader.
+	const char *ReadToken(const char *pszText, char *pszToken, int nTokenSize) override;
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).

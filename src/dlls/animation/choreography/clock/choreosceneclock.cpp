@@ -2,31 +2,17 @@
 // scene time, pauses at sections and events with a resume condition, and
 // speech started early by the speech latency.
 #include "dlls/animation/choreography/clock/choreoeventcallback.h"
+#include "dlls/animation/choreography/clock/choreosteporder.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
 float ChoreoClockEnd(const CChoreoEvent *pEvent)
 {
 	return pEvent->HasEndTime() ? pEvent->GetEndTime() : pEvent->GetStartTime();
-}
-
-// The order of a step's events. It is no strict weak order (events of one
-// channel are equivalent to each other but not to others), so it only ranks
-// events by insertion and never drives a library sort.
-bool ChoreoClockEventLess(const CChoreoEvent *pA, const CChoreoEvent *pB)
-{
-	if (pA->GetStartTime() != pB->GetStartTime())
-		return pA->GetStartTime() < pB->GetStartTime();
-	if (pA->HasEndTime() && pB->HasEndTime() && pA->GetEndTime() != pB->GetEndTime())
-		return pA->GetEndTime() > pB->GetEndTime();
-	if (pA->GetActor() == pB->GetActor() && pA->GetChannel() == pB->GetChannel())
-		return false;
-	return strcmp(pA->GetName(), pB->GetName()) < 0;
 }
 } // namespace
 
@@ -101,6 +87,7 @@ void ChoreoScene::AdvanceTo(float t)
 	ClearPauseDependencies();
 
 	std::vector<ChoreoStepEntry> step;
+	std::vector<CChoreoEvent *> stepEvents;
 	for (CChoreoEvent *pEvent : m_Events)
 	{
 		bool bActive = false;
@@ -109,15 +96,13 @@ void ChoreoScene::AdvanceTo(float t)
 			++m_nActiveEvents;
 		if (state == EChoreoStepState::None)
 			continue;
-		// Stable insertion: after every entry the new event is not less than.
-		size_t position = step.size();
-		while (position > 0 && ChoreoClockEventLess(pEvent, step[position - 1].pEvent))
-			--position;
-		step.insert(step.begin() + static_cast<std::ptrdiff_t>(position), ChoreoStepEntry{pEvent, state});
+		step.push_back(ChoreoStepEntry{pEvent, state});
+		stepEvents.push_back(pEvent);
 	}
 
-	for (const ChoreoStepEntry &entry : step)
+	for (size_t index : ChoreoStepOrder(stepEvents))
 	{
+		const ChoreoStepEntry &entry = step[index];
 		CChoreoEvent *pEvent = entry.pEvent;
 		switch (entry.state)
 		{

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -219,8 +220,22 @@ void CChoreoEvent::SetEndTime(float t)
 	m_flEndTime = t;
 	if (t != -1.0f && m_flEndTime < m_flStartTime)
 		m_flEndTime = m_flStartTime;
-	if (t != previous)
+	if (t == previous)
+		return;
+	if (!m_bTrackResortHeld)
+	{
 		ResortAllTracks();
+		return;
+	}
+	if (m_Tracks.empty())
+		return;
+	const float duration = GetDuration();
+	if (!m_bTrackResortOwed)
+		m_flOwedTrackDuration = std::numeric_limits<float>::infinity();
+	m_bTrackResortOwed = true;
+	// A duration that is no number cuts nothing away.
+	if (duration < m_flOwedTrackDuration)
+		m_flOwedTrackDuration = duration;
 }
 
 float CChoreoEvent::GetDuration() const
@@ -594,6 +609,8 @@ float CChoreoEvent::GetIntensity(float sceneTime) const
 
 CFlexAnimationTrack *CChoreoEvent::AddTrack(const char *pszControllerName)
 {
+	// The owed resort is the earlier tracks' only.
+	PayOwedTrackResort();
 	auto pTrack = std::make_unique<CFlexAnimationTrack>(this);
 	pTrack->SetFlexControllerName(pszControllerName);
 	m_Tracks.push_back(std::move(pTrack));
@@ -624,12 +641,33 @@ void CChoreoEvent::RemoveTrack(int index)
 void CChoreoEvent::RemoveAllTracks()
 {
 	m_Tracks.clear();
+	m_bTrackResortOwed = false;
 }
 
 void CChoreoEvent::ResortAllTracks()
 {
 	for (const std::unique_ptr<CFlexAnimationTrack> &pTrack : m_Tracks)
 		pTrack->ResortSamples(0);
+}
+
+void CChoreoEvent::HoldTrackResort()
+{
+	m_bTrackResortHeld = true;
+}
+
+void CChoreoEvent::ReleaseTrackResort()
+{
+	m_bTrackResortHeld = false;
+	PayOwedTrackResort();
+}
+
+void CChoreoEvent::PayOwedTrackResort()
+{
+	if (!m_bTrackResortOwed)
+		return;
+	m_bTrackResortOwed = false;
+	for (const std::unique_ptr<CFlexAnimationTrack> &pTrack : m_Tracks)
+		pTrack->ResortSamplesWithin(0, m_flOwedTrackDuration);
 }
 
 void CChoreoEvent::AddDependentEvent(CChoreoEvent *pEvent)

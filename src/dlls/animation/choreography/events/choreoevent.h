@@ -163,6 +163,13 @@ public:
 	void RemoveTrack(int index);
 	void RemoveAllTracks();
 	void ResortAllTracks();
+	// While held, a change of the end time does not resort the flex tracks at
+	// once: the release resorts them one time, cut to the shortest duration set
+	// meanwhile, which leaves them as a resort at every change would. The scene
+	// reader holds it while an event's keys are read, so that repeated "time"
+	// keys cost one resort.
+	void HoldTrackResort();
+	void ReleaseTrackResort();
 
 	// Speech events held back by a pause.
 	void AddDependentEvent(CChoreoEvent *pEvent);
@@ -191,6 +198,8 @@ public:
 	const char *GetDescription() const;
 
 private:
+	// Resorts the tracks as the end time changes held back asked for.
+	void PayOwedTrackResort();
 	float RampEndSample() const;
 	float MapBetweenLists(float fraction, int fromList, int toList) const;
 
@@ -215,6 +224,10 @@ private:
 	std::vector<ChoreoTimingTag> m_TimingTags;
 	std::vector<ChoreoAbsoluteTag> m_AbsoluteTags[NUM_ABS_TAG_TYPES];
 	std::vector<std::unique_ptr<CFlexAnimationTrack>> m_Tracks;
+	bool m_bTrackResortHeld = false;
+	// A resort is owed to the tracks there are, cut to this duration.
+	bool m_bTrackResortOwed = false;
+	float m_flOwedTrackDuration = 0.0f;
 	bool m_bControllerLookupDone = false;
 	std::unique_ptr<ChoreoScene> m_pSubScene;
 	bool m_bProcessing = false;

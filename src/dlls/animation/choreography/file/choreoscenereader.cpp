@@ -187,6 +187,7 @@ void CChoreoSceneReader::ReadEvent(ChoreoActor *pActor, ChoreoChannel *pChannel)
 
 	float oldRamp[3] = {1.0f, 1.0f, 1.0f};
 	bool bOldRamp = false;
+	pEvent->HoldTrackResort();
 	for (;;)
 	{
 		if (NextIsEnd(true))
@@ -198,6 +199,7 @@ void CChoreoSceneReader::ReadEvent(ChoreoActor *pActor, ChoreoChannel *pChannel)
 			break;
 		ReadEventKey(pEvent, oldRamp, bOldRamp);
 	}
+	pEvent->ReleaseTrackResort();
 
 	if (pChannel)
 	{

@@ -78,12 +78,17 @@ void CFlexAnimationTrack::ClearSamples()
 
 void CFlexAnimationTrack::ResortSamples(int curve)
 {
+	if (m_pEvent)
+		ResortSamplesWithin(curve, m_pEvent->GetDuration());
+	else
+		ChoreoSortSamples(m_Samples[CurveIndex(curve)]);
+}
+
+void CFlexAnimationTrack::ResortSamplesWithin(int curve, float maxTime)
+{
 	ChoreoSortSamples(m_Samples[CurveIndex(curve)]);
-	if (!m_pEvent)
-		return;
-	const float duration = m_pEvent->GetDuration();
 	for (ChoreoSampleList &list : m_Samples)
-		ChoreoTrimSamples(list, duration);
+		ChoreoTrimSamples(list, maxTime);
 }
 
 float CFlexAnimationTrack::GetZeroValue(int curve) const

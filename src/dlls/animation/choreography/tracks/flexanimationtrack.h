@@ -45,6 +45,8 @@ public:
 	// Sorts the curve by time, then drops samples of both curves outside the
 	// owner's duration.
 	void ResortSamples(int curve = 0);
+	// The same with samples outside 0 .. maxTime dropped, owner or not.
+	void ResortSamplesWithin(int curve, float maxTime);
 
 	// The fraction at which the mapped value is 0.
 	float GetZeroValue(int curve = 0) const;
