@@ -43,6 +43,7 @@ public:
 	}
 
 	IQFileSystem *FileSystem() const { return m_pFileSystem; }
+	const std::filesystem::path &GameDir() const { return m_GameDir; }
 
 private:
 	CGameModule m_Module{"filesystem_stdio.so"};

@@ -95,8 +95,15 @@ TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesAS
 	EXPECT_TRUE(Holds(sections["lit"], "net_watch 5 frame", "client at (64 0 96)"))
 		<< "it goes with the player it lights\n" << m_Output;
 
-	const Lines saved = DumpByIndex(sections["saved"]);
-	const Lines loaded = DumpByIndex(sections["loaded"]);
+	Lines saved = DumpByIndex(sections["saved"]);
+	Lines loaded = DumpByIndex(sections["loaded"]);
 	ASSERT_FALSE(saved.empty()) << m_Output;
+	// A load activates the player again, which takes its lighting origin from
+	// its level key (none here): the input's lamp does not outlive the load.
+	EXPECT_EQ(Value(saved, "baseclass.baseclass.baseclass.baseclass.m_hLightingOrigin"), "entity 5") << m_Output;
+	EXPECT_EQ(Value(loaded, "baseclass.baseclass.baseclass.baseclass.m_hLightingOrigin"), "entity 2047") << m_Output;
+	for (Lines *pDump : {&saved, &loaded})
+		std::erase_if(*pDump,
+					  [](const std::string &line) { return line.find(".m_hLightingOrigin = ") != std::string::npos; });
 	EXPECT_EQ(saved, loaded) << m_Output;
 }

@@ -175,6 +175,17 @@ TEST_F(PlayerEntityTest, TheTablesHoldTheirPropertiesInOrder)
 	EXPECT_EQ(DT_LocalPlayerExclusive.m_pProps[5].m_pChildTable->m_nProps, MAX_AMMO_TYPES);
 	EXPECT_STREQ(DT_LocalPlayerExclusive.m_pProps[28].m_pName, "m_flLaggedMovementValue");
 	EXPECT_STREQ(DT_BasePlayer.m_pProps[0].m_pChildTable->m_pszName, "DT_BaseCombatCharacter");
+	// The player's values chain through the face's table to the entity's.
+	const char *const chain[] = {"DT_BaseCombatCharacter", "DT_BaseFlex", "DT_BaseAnimatingOverlay",
+								 "DT_BaseAnimating", "DT_BaseEntity"};
+	const SendPropTable *pLink = &DT_BasePlayer;
+	for (const char *pszTable : chain)
+	{
+		ASSERT_STREQ(pLink->m_pProps[0].m_pName, "baseclass") << pszTable;
+		pLink = pLink->m_pProps[0].m_pChildTable;
+		ASSERT_NE(pLink, nullptr) << pszTable;
+		EXPECT_STREQ(pLink->m_pszName, pszTable);
+	}
 	EXPECT_STREQ(CBasePlayer::GetServerClassStatic()->m_pNetworkName, "CBasePlayer");
 }
 

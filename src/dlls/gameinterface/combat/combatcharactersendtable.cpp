@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-extern SendPropTable DT_BaseEntity;
+extern SendPropTable DT_BaseFlex;
 
 namespace
 {
@@ -32,7 +32,7 @@ SEND_TABLE_BEGIN(DT_BCCLocalPlayerExclusive)
 SEND_TABLE_END(DT_BCCLocalPlayerExclusive);
 
 SEND_TABLE_BEGIN(DT_BaseCombatCharacter)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseFlex),
 	MakeSendPropDataTable("bcc_localdata", 0, &DT_BCCLocalPlayerExclusive,
 						  SendProxy_SendBaseCombatCharacterLocalDataTable),
 	SendPropEHandle("m_hActiveWeapon", offsetof(CBaseCombatCharacter, m_hActiveWeapon)),
