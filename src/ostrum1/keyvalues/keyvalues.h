@@ -154,7 +154,10 @@ private:
 	bool ReadBinaryList(CUtlStreamBuffer &buffer, int depth);
 	bool ReadBinaryValue(CUtlStreamBuffer &buffer, int depth);
 
+	// The two ints side by side and the flag last, so that a node takes 64
+	// bytes rather than 72: a large tree is that much less memory to walk.
 	int m_iKeyName;
+	int m_iDataType;
 	char *m_sValue;
 	wchar_t *m_wsValue;
 	union
@@ -164,7 +167,6 @@ private:
 		void *m_pValue;
 		unsigned char m_Color[4];
 	};
-	int m_iDataType;
 	KeyValues *m_pPeer;
 	KeyValues *m_pSub;
 	KeyValues *m_pChain;

@@ -59,7 +59,9 @@ struct CaseInsensitiveEqual
 
 // Nodes are all one size, so freed blocks go on a free list per rounded size
 // and are handed out again; sanitizer builds use the allocator directly so that
-// use after free is still caught.
+// use after free is still caught. Blocks are 8-byte aligned (nodes and texts
+// hold nothing wider) behind an 8-byte size, so a 64-byte node takes 72 bytes
+// and a short text 24: a large tree is less memory to fill and to free.
 class CNodeAllocator
 {
 public:
@@ -105,14 +107,13 @@ private:
 	struct Header
 	{
 		size_t m_nSize;
-		size_t m_nPad;
 	};
 	struct FreeBlock
 	{
 		FreeBlock *m_pNext;
 	};
 	static constexpr bool POOL_NODES = KV_POOL_NODES != 0;
-	static constexpr size_t ALIGN = 16;
+	static constexpr size_t ALIGN = 8;
 	static constexpr size_t MAX_POOLED = 256;
 	static constexpr size_t CHUNK_BYTES = 64 * 1024;
 

@@ -1,7 +1,8 @@
 // End to end through the host: the animation sample level. The player takes
 // the pistol, fires four shots and reloads; each shot restarts the view
-// model's fire sequence, the reload's server event reaches the weapon once and
-// the shot's client event never reaches the server. The player is set on fire
+// model's fire sequence (each of its restart counters moves on by one) and
+// flashes, the reload's server event reaches the weapon once and the shot's
+// client event never reaches the server. The player is set on fire
 // twice and burns once, is lit from the level's lamp, which then reaches the
 // client, and the player is the same after a save and a load.
 #include "gamecopytest.h"
@@ -73,16 +74,29 @@ TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesAS
 		Run("+developer 2 +exec arena.cfg +map anim_demo +exec anim_demo.cfg");
 	ASSERT_TRUE(sections.count("end")) << m_Output;
 
-	int parity = -1;
+	// The view model's table sends no cycle: the client restarts its own cycle
+	// at 0 whenever one of these counters moves, and advances it itself.
+	const char *const restartCounters[] = {"m_nAnimationParity", "m_nNewSequenceParity", "m_nResetEventsParity"};
+	std::map<std::string, int> parities;
+	std::string muzzleFlash;
 	for (const char *pszShot : {"shot1", "shot2", "shot3", "shot4"})
 	{
 		SCOPED_TRACE(pszShot);
 		const Lines &dump = sections[pszShot];
 		EXPECT_EQ(Value(dump, "m_nSequence"), "2") << "the view model plays \"fire\"\n" << m_Output;
-		const int shotParity = std::atoi(Value(dump, "m_nNewSequenceParity").c_str());
-		if (parity >= 0)
-			EXPECT_EQ(shotParity, (parity + 1) & 7) << "each shot restarts the sequence\n" << m_Output;
-		parity = shotParity;
+		EXPECT_EQ(Value(dump, "m_flPlaybackRate"), "1") << m_Output;
+		EXPECT_EQ(Value(dump, "m_flCycle"), "") << "the view model's cycle is the client's\n" << m_Output;
+		for (const char *pszCounter : restartCounters)
+		{
+			const int parity = std::atoi(Value(dump, pszCounter).c_str());
+			if (parities.count(pszCounter))
+				EXPECT_EQ(parity, (parities[pszCounter] + 1) & 7) << pszCounter << ": each shot restarts the sequence\n"
+																  << m_Output;
+			parities[pszCounter] = parity;
+		}
+		const std::string flash = Value(dump, "m_nMuzzleFlashParity");
+		EXPECT_NE(flash, muzzleFlash) << "each shot flashes\n" << m_Output;
+		muzzleFlash = flash;
 	}
 
 	EXPECT_EQ(Count("Unhandled animation event "), 1) << "the reload's server event, once\n" << m_Output;
