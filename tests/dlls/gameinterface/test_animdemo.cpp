@@ -112,12 +112,8 @@ TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesAS
 	Lines saved = DumpByIndex(sections["saved"]);
 	Lines loaded = DumpByIndex(sections["loaded"]);
 	ASSERT_FALSE(saved.empty()) << m_Output;
-	// A load activates the player again, which takes its lighting origin from
-	// its level key (none here): the input's lamp does not outlive the load.
+	// A load activates the player again, which finds its lighting origin again
+	// by the name the input gave it.
 	EXPECT_EQ(Value(saved, "baseclass.baseclass.baseclass.baseclass.m_hLightingOrigin"), "entity 5") << m_Output;
-	EXPECT_EQ(Value(loaded, "baseclass.baseclass.baseclass.baseclass.m_hLightingOrigin"), "entity 2047") << m_Output;
-	for (Lines *pDump : {&saved, &loaded})
-		std::erase_if(*pDump,
-					  [](const std::string &line) { return line.find(".m_hLightingOrigin = ") != std::string::npos; });
 	EXPECT_EQ(saved, loaded) << m_Output;
 }

@@ -129,7 +129,7 @@ TEST(PhysicsCheckTest, ARunSavedAndRestoredInMotionComesToTheSameRest)
 	ASSERT_EQ(restored.size(), reference.size()) << first.m_Output;
 	for (const auto &[entity, object] : reference)
 	{
-		EXPECT_TRUE(restored.at(entity).m_bAsleep) << "entity " << entity << "\n" << first.m_Output;
+		EXPECT_EQ(restored.at(entity).m_bAsleep, object.m_bAsleep) << "entity " << entity << "\n" << first.m_Output;
 		EXPECT_NEAR(restored.at(entity).m_flX, object.m_flX, 1.0f) << "entity " << entity;
 		EXPECT_NEAR(restored.at(entity).m_flY, object.m_flY, 1.0f) << "entity " << entity;
 		EXPECT_NEAR(restored.at(entity).m_flZ, object.m_flZ, 0.1f) << "entity " << entity;

@@ -41,7 +41,11 @@ void CBaseAnimating::SetLightingOriginByName(const char *pszName)
 void CBaseAnimating::InputSetLightingOriginHack(inputparams_t &params)
 {
 	const char *pszName = params.value.String();
-	SetLightingOriginByName(pszName && *pszName ? pszName : nullptr);
+	const bool bNamed = pszName && *pszName;
+	// Kept as the entity's own lighting-origin name, so that activation after a
+	// load finds the same origin again.
+	m_iszLightingOrigin = bNamed ? AllocPooledString(pszName) : STRING_NONE;
+	SetLightingOriginByName(bNamed ? pszName : nullptr);
 }
 
 void CBaseAnimating::SetTransmit(CTransmitSelection &info, bool bAlways)

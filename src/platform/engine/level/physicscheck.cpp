@@ -45,6 +45,8 @@ struct PhysicsCheckObject_t
 	std::string m_Description;
 	IPhysicsObject *m_pObject = nullptr;
 	const CPhysCollide *m_pCollide = nullptr;
+	// The fluid a world fluid volume holds; null for other objects.
+	IPhysicsFluidController *m_pFluid = nullptr;
 };
 
 // The saved records of the check's objects, one after another in memory.
@@ -141,14 +143,14 @@ void AddWorldFluid(const PhysicsCheckServices_t &services, IPhysicsEnvironment *
 	physobjectdesc_t desc;
 	desc.pName = "fluid";
 	desc.materialIndex = SurfaceIndexOf(services, fluid.surfaceprop);
-	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(services.m_pCollision->CollisionSetFindSolid(pWorld, fluid.index),
-															 Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
+	const CPhysCollide *pCollide = services.m_pCollision->CollisionSetFindSolid(pWorld, fluid.index);
+	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
 	if (!pObject)
 		return;
 	pObject->SetCallbackFlags(PHYSICS_CHECK_WORLD_OBJECT);
 	pObject->SetContents(fluid.params.contents);
-	pEnvironment->CreateFluidController(pObject, fluid.params);
-	objects.push_back({"world fluid " + std::to_string(fluid.index), pObject});
+	IPhysicsFluidController *pFluid = pEnvironment->CreateFluidController(pObject, fluid.params);
+	objects.push_back({"world fluid " + std::to_string(fluid.index), pObject, pCollide, pFluid});
 }
 
 // The world's solids and fluid volumes as static objects, from the world's
@@ -288,6 +290,12 @@ IPhysicsEnvironment *SaveAndRestore(const PhysicsCheckServices_t &services, CPhy
 	CPhysicsCheckMemory memory;
 	for (const PhysicsCheckObject_t &object : objects)
 		pEnvironment->SaveObject({&memory, object.m_pObject, PHYSSAVE_OBJECT, nullptr});
+	// The fluids after every object, as the game's save block lists them after the bodies.
+	for (const PhysicsCheckObject_t &object : objects)
+	{
+		if (object.m_pFluid)
+			pEnvironment->SaveObject({&memory, object.m_pFluid, PHYSSAVE_FLUID_CONTROLLER, nullptr});
+	}
 	services.m_pPhysics->DestroyEnvironment(pEnvironment);
 	pEnvironment = CreateCheckEnvironment(services, solver);
 	pEnvironment->PreRestore(physprerestoreparams_t{});
@@ -298,6 +306,16 @@ IPhysicsEnvironment *SaveAndRestore(const PhysicsCheckServices_t &services, CPhy
 		params.kind = PHYSSAVE_OBJECT;
 		params.ppObject = reinterpret_cast<void **>(&object.m_pObject);
 		params.pCollide = object.m_pCollide;
+		pEnvironment->RestoreObject(params);
+	}
+	for (PhysicsCheckObject_t &object : objects)
+	{
+		if (!object.m_pFluid)
+			continue;
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = PHYSSAVE_FLUID_CONTROLLER;
+		params.ppObject = reinterpret_cast<void **>(&object.m_pFluid);
 		pEnvironment->RestoreObject(params);
 	}
 	pEnvironment->PostRestore();

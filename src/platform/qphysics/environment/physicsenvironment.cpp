@@ -100,7 +100,6 @@ IPhysicsObject *CPhysicsEnvironment::AddObject(const CPhysCollide &collide, cons
 	auto pObject =
 		std::make_unique<CPhysicsObject>(*this, collide, origin, angles, pParams ? *pParams : DefaultObjectParams(), isStatic);
 	pObject->SetSerial(m_nNextSerial++);
-	pObject->Body()->setUserIndex(pObject->Serial());
 	AddToWorld(pObject.get());
 	m_WasAsleep.push_back(pObject->IsAsleep());
 	m_Objects.push_back(std::move(pObject));

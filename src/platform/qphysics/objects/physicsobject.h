@@ -110,9 +110,14 @@ public:
 	bool IsDestroyed() const { return m_bDestroyed; }
 	// How often the game asked the body to re-check its collision filter.
 	int GetFilterRecheckCount() const { return m_nFilterRechecks; }
-	// The order of making, for a stable order of pairs and lists.
+	// The order of making, for a stable order of pairs and lists; Bullet's body
+	// carries it too, as its user index.
 	int Serial() const { return m_nSerial; }
-	void SetSerial(int serial) { m_nSerial = serial; }
+	void SetSerial(int serial)
+	{
+		m_nSerial = serial;
+		m_pBody->setUserIndex(serial);
+	}
 	// The environment notes the shadow controller it made for the body (null when it goes).
 	void SetShadowController(IPhysicsShadowController *pController) { m_pShadowController = pController; }
 	// Save and restore (save/objectrecord.cpp): the body's state; taking it on
