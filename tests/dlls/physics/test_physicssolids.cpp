@@ -4,6 +4,7 @@
 // pairs whose collisions are switched off.
 #include "physicshookfixture.h"
 
+#include "dlls/entities/simple/world.h"
 #include "dlls/physics/props/physicsprop.h"
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/solids/physicsworld.h"
@@ -32,6 +33,12 @@ constexpr const char *LOOSE_CUBE_TEXT =
 	"  \"name\" \"loose_cube.mdl\" \"mins\" \"-32 -32 -32\" \"maxs\" \"32 32 32\"\n"
 	"  \"collision\" \"solid { surfaceprop default mass 12 box -4 -4 0 4 4 8 }\"\n"
 	"}\n";
+// A crate far lighter than the water it displaces: 32 units on each side, 30 kg.
+constexpr const char *LIGHT_CRATE_TEXT =
+	"{\n"
+	"  \"name\" \"light_crate.mdl\" \"mins\" \"-16 -16 0\" \"maxs\" \"16 16 32\"\n"
+	"  \"collision\" \"solid { surfaceprop default mass 30 box -16 -16 0 16 16 32 }\"\n"
+	"}\n";
 // A model without a collision part.
 constexpr const char *HOLLOW_TEXT = "{ \"name\" \"hollow.mdl\" \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 8\" }\n";
 
@@ -45,6 +52,7 @@ protected:
 		std::filesystem::create_directories(models);
 		std::ofstream(models / "loose_cube.mdl") << LOOSE_CUBE_TEXT;
 		std::ofstream(models / "hollow.mdl") << HOLLOW_TEXT;
+		std::ofstream(models / "light_crate.mdl") << LIGHT_CRATE_TEXT;
 		HostLevel().SetFileSystem(m_FileSystem.Get());
 		PhysicsGameSystem().LevelInitPostEntity();
 	}
@@ -182,6 +190,35 @@ TEST_F(PhysicsSolidsTest, ABrushModelsFluidContentsAlsoMakeItSolid)
 	ASSERT_NE(pWater, nullptr);
 	EXPECT_EQ(pWater->GetContents(), 0x21u);
 	physenv->DestroyObject(pWater);
+}
+
+TEST_F(PhysicsSolidsTest, APropDroppedIntoTheWorldsWaterFloatsInIt)
+{
+	// A level whose world holds a pool of water 40 deep on its floor (z = -1000).
+	PhysicsGameSystem().LevelShutdownPostEntity();
+	std::string error;
+	HostLevel().SetLevel(LoadLevelText("pool",
+									   "{ \"classname\" \"worldspawn\" { box ( -512 -512 -1016 ) ( 512 512 -1000 ) }\n"
+									   "  { box ( -128 -128 -1000 ) ( 128 128 -960 ) contents water } }\n",
+									   error));
+	ASSERT_TRUE(error.empty()) << error;
+	// The world's objects belong to the world entity, as in a running level.
+	CBaseEntity *pWorld = CreateEntityByName("worldspawn", 0);
+	ASSERT_NE(pWorld, nullptr);
+	HostLevel().SetWorldEntity(pWorld);
+	DispatchSpawn(pWorld);
+	ASSERT_EQ(GetWorldEntity(), pWorld);
+	PhysicsGameSystem().LevelInitPreEntity();
+	PhysicsGameSystem().LevelInitPostEntity();
+	auto *pCrate = Spawn<CPhysicsProp>("prop_physics", {{"model", "models/light_crate.mdl"}, {"origin", "0 0 -928"}});
+	ASSERT_TRUE(pCrate && pCrate->GetPhysicsObject());
+	for (int tick = 0; tick < 400; ++tick)
+		RunFrame();
+	// Neither resting on the water's surface nor sunk to the floor: its base
+	// floats a little below the surface.
+	EXPECT_LT(pCrate->GetAbsOrigin().z, -960.0f);
+	EXPECT_GT(pCrate->GetAbsOrigin().z, -968.0f);
+	HostLevel().SetWorldEntity(nullptr);
 }
 
 TEST_F(PhysicsSolidsTest, SwitchedOffPairsAreKeptInTheLevelsPairHash)

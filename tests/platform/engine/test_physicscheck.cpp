@@ -99,8 +99,9 @@ std::string PhysicsCheckState(const std::string &output)
 
 TEST(PhysicsCheckTest, ARunSavedAndRestoredAtRestEndsAsOneNeverSaved)
 {
-	// By tick 450 every object sleeps: the restore starts from empty contact
-	// caches as a sleeping scene has them.
+	// By tick 450 every object but the floating crate sleeps, and the floating
+	// crate touches nothing but its fluid: the restore starts from empty
+	// contact caches as such a scene has them.
 	const std::string bin = BinDir() + "/vantira";
 	testsupport::ProcessResult unsaved =
 		RunProcess({bin, "-game", VANTIRA_GAME_DIR, "+physics_check", "physics_demo", "600"});
@@ -127,6 +128,9 @@ TEST(PhysicsCheckTest, ARunSavedAndRestoredInMotionComesToTheSameRest)
 	const std::map<int, PhysicsCheckLine_t> restored = ReadPhysicsCheckObjects(first.m_Output);
 	const std::map<int, PhysicsCheckLine_t> reference = ReadPhysicsCheckObjects(unsaved.m_Output);
 	ASSERT_EQ(restored.size(), reference.size()) << first.m_Output;
+	// The crate in the pool (entity 5) may stay awake on the water, which the
+	// restore keeps with its fluid.
+	EXPECT_GT(restored.at(5).m_flZ, 32.0f) << first.m_Output;
 	for (const auto &[entity, object] : reference)
 	{
 		EXPECT_EQ(restored.at(entity).m_bAsleep, object.m_bAsleep) << "entity " << entity << "\n" << first.m_Output;

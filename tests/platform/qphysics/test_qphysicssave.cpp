@@ -536,6 +536,49 @@ TEST_F(QPhysicsSaveScene, RestoredBodiesKeepWhatTheGameSetOnThem)
 	EXPECT_EQ(Origin(pCopy), Origin(pBody));
 }
 
+// Tells which bodies fell asleep by themselves.
+class CSaveTestSleepListener final : public IPhysicsObjectEvent
+{
+public:
+	void ObjectWake(IPhysicsObject *) override {}
+	void ObjectSleep(IPhysicsObject *pObject) override { m_Slept.push_back(pObject); }
+	std::vector<IPhysicsObject *> m_Slept;
+};
+
+TEST_F(QPhysicsSaveScene, EachRestoredBodyReportsFallingAsleep)
+{
+	// Two cubes saved in the air, restored over a floor: each lands, comes to
+	// rest and is reported asleep once, in the order it fell asleep.
+	SaveTestScene_t scene;
+	AddCube(m_pEnvironment, scene, 8, Vector(0, 0, 40));
+	AddCube(m_pEnvironment, scene, 8, Vector(100, 0, 120));
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	Floor(pRestored);
+	CSaveTestSleepListener listener;
+	pRestored->SetObjectEventHandler(&listener);
+	pRestored->PreRestore(physprerestoreparams_t{});
+	std::vector<void *> restored(scene.size(), nullptr);
+	for (size_t i = 0; i < scene.size(); ++i)
+	{
+		CQPhysicsSaveMemory memory(records[i]);
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = PHYSSAVE_OBJECT;
+		params.ppObject = &restored[i];
+		params.pCollide = scene[i].m_pCollide;
+		ASSERT_TRUE(pRestored->RestoreObject(params));
+	}
+	pRestored->PostRestore();
+	Run(pRestored, 600);
+	for (void *pThing : restored)
+		EXPECT_TRUE(static_cast<IPhysicsObject *>(pThing)->IsAsleep());
+	ASSERT_EQ(listener.m_Slept.size(), 2u);
+	EXPECT_EQ(listener.m_Slept[0], restored[0]) << "the lower cube rests first";
+	EXPECT_EQ(listener.m_Slept[1], restored[1]);
+	pRestored->SetObjectEventHandler(nullptr);
+}
+
 // The game's callback for things that waited.
 class CSaveTestWaitCallback final : public IPhysicsRestoreCallback
 {

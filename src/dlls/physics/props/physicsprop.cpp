@@ -3,6 +3,8 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/collision/entitycollisionhooks.h"
+#include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/masscenteroverride.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
@@ -43,6 +45,7 @@ DATADESC_BEGIN(CPhysicsProp)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "Sleep", InputSleep),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "EnableMotion", InputEnableMotion),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableMotion", InputDisableMotion),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableFloating", InputDisableFloating),
 DATADESC_END(CPhysicsProp)
 
 void CPhysicsProp::Precache()
@@ -99,6 +102,7 @@ bool CPhysicsProp::CreatePhysics()
 		Warning("ERROR!: Can't create physics object for %s\n", STRING(GetModelName()));
 		return true;
 	}
+	PhysEnableFloating(pPhysics, true);
 	if (m_damageType == 1)
 		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSPROP_GAMEFLAG_ANGULAR_DAMAGE);
 	if (HasSpawnFlags(SF_PHYSPROP_MOTIONDISABLED) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)
@@ -118,6 +122,11 @@ void CPhysicsProp::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 		m_OnAwakened.FireOutput(this, this);
 		RemoveSpawnFlags(SF_PHYSPROP_START_ASLEEP);
 	}
+}
+
+void CPhysicsProp::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
+{
+	PhysEntityBaseCollision(this, index, pEvent);
 }
 
 void CPhysicsProp::EnableMotion()
@@ -151,4 +160,9 @@ void CPhysicsProp::InputDisableMotion(inputparams_t &)
 {
 	if (IPhysicsObject *pPhysics = GetPhysicsObject())
 		pPhysics->EnableMotion(false);
+}
+
+void CPhysicsProp::InputDisableFloating(inputparams_t &)
+{
+	PhysEnableFloating(GetPhysicsObject(), false);
 }

@@ -2,14 +2,17 @@
 // studio model with a rigid body made from the model's collision data. This
 // first form stands on the animated entity: its body is built with the prop's
 // mass and inertia scales, a pending mass-centre override and its override
-// script; its motion can be held until an input lets it go. Prop data, damage
-// and the carry interactions are not part of it yet.
+// script; it floats in water until told not to; its motion can be held until
+// an input lets it go; its collisions get the base handling (impact sounds,
+// shake, dust). Prop data, damage and the carry interactions are not part of
+// it yet.
 #pragma once
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/io/entityoutput.h"
+#include "dlls/physics/collisionevent.h"
 
-class CPhysicsProp : public CBaseAnimating
+class CPhysicsProp : public CBaseAnimating, public IPhysicsCollisionEntity
 {
 public:
 	CLASS_ALIASES(CPhysicsProp, CBaseAnimating);
@@ -26,6 +29,7 @@ public:
 	void Precache() override;
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 
 	// Wakes the body, switches its motion on and fires "OnMotionEnabled".
 	void EnableMotion();
@@ -34,6 +38,7 @@ public:
 	void InputSleep(inputparams_t &params);
 	void InputEnableMotion(inputparams_t &params);
 	void InputDisableMotion(inputparams_t &params);
+	void InputDisableFloating(inputparams_t &params);
 
 	float m_massScale = 0.0f;
 	float m_inertiaScale = 0.0f;

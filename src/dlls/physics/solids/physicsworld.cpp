@@ -39,8 +39,11 @@ void AddWorldFluid(IQPhysicsKeyParser *pParser, const CPhysCollisionSet *pSet, p
 	const int surfaceIndex = PhysSurfaceIndex(fluid.surfaceprop);
 	desc.materialIndex = surfaceIndex >= 0 ? surfaceIndex : 0;
 	IPhysicsObject *pObject = CreateWorldPiece(physcollision->CollisionSetFindSolid(pSet, fluid.index), desc);
-	if (pObject)
-		physenv->CreateFluidController(pObject, fluid.params);
+	if (!pObject)
+		return;
+	// The fluid's own contents, so that the collision rules let bodies into it.
+	pObject->SetContents(static_cast<unsigned int>(fluid.params.contents));
+	physenv->CreateFluidController(pObject, fluid.params);
 }
 } // namespace
 

@@ -153,33 +153,46 @@ void AddWorldFluid(const PhysicsCheckServices_t &services, IPhysicsEnvironment *
 	objects.push_back({"world fluid " + std::to_string(fluid.index), pObject, pCollide, pFluid});
 }
 
-// The world's solids and fluid volumes as static objects, from the world's
-// collision text through the key parser; each fluid volume gets its fluid
-// controller.
+// A static piece of the world at the origin, flagged as the world's.
+IPhysicsObject *AddWorldPiece(IPhysicsEnvironment *pEnvironment, const CPhysCollide *pCollide,
+							  const physobjectdesc_t &desc, const std::string &description,
+							  std::vector<PhysicsCheckObject_t> &objects)
+{
+	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
+	if (!pObject)
+		return nullptr;
+	pObject->SetCallbackFlags(PHYSICS_CHECK_WORLD_OBJECT);
+	objects.push_back({description, pObject, pCollide});
+	return pObject;
+}
+
+// The world as the game builds it at level start: the collision set's first
+// solid as the world's object, then every solid block (the first included)
+// with its contents, and each fluid volume with its fluid controller; the
+// solids are of the "default" surface.
 void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment *pEnvironment,
 					 const CPhysCollisionSet *pWorld, std::vector<PhysicsCheckObject_t> &objects)
 {
+	physobjectdesc_t desc;
+	desc.pName = "world";
+	desc.materialIndex = SurfaceIndexOf(services, "default");
+	AddWorldPiece(pEnvironment, services.m_pCollision->CollisionSetSolid(pWorld, 0), desc, "world", objects);
 	IQPhysicsKeyParser *pParser =
 		services.m_pCollision->CreateKeyParser(services.m_pCollision->CollisionSetText(pWorld), "world");
 	CPhysicsCheckContentsKey contents;
 	while (!pParser->IsFinished())
 	{
 		const char *pszBlock = pParser->GetCurrentBlockName();
-		if (!strcasecmp(pszBlock, "solid"))
+		if (!strcasecmp(pszBlock, "solid") || !strcasecmp(pszBlock, "staticsolid"))
 		{
 			physsoliddesc_t solid;
 			if (!pParser->ReadSolid(&solid, &contents))
 				continue;
-			physobjectdesc_t desc = ObjectDescOf(services, solid);
-			desc.pName = "world";
-			const CPhysCollide *pCollide = services.m_pCollision->CollisionSetFindSolid(pWorld, solid.index);
 			IPhysicsObject *pObject =
-				pEnvironment->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
+				AddWorldPiece(pEnvironment, services.m_pCollision->CollisionSetFindSolid(pWorld, solid.index), desc,
+							  "world solid " + std::to_string(solid.index), objects);
 			if (pObject)
-			{
 				pObject->SetContents(contents.m_nContents);
-				objects.push_back({"world solid " + std::to_string(solid.index), pObject, pCollide});
-			}
 		}
 		else if (!strcasecmp(pszBlock, "fluid"))
 		{
@@ -282,8 +295,9 @@ IPhysicsEnvironment *CreateCheckEnvironment(const PhysicsCheckServices_t &servic
 	return pEnvironment;
 }
 
-// Saves every object into memory, destroys the environment and builds a new
-// one from the records; an object the new one refuses drops out of the list.
+// Saves every object and then every fluid controller into memory, destroys
+// the environment and builds a new one from the records; an object the new
+// one refuses drops out of the list.
 IPhysicsEnvironment *SaveAndRestore(const PhysicsCheckServices_t &services, CPhysicsCheckSolver &solver,
 									IPhysicsEnvironment *pEnvironment, std::vector<PhysicsCheckObject_t> &objects)
 {

@@ -826,11 +826,12 @@ void CPhysicsEnvironment::ReportSleepChanges()
 		if (bodies[i]->isStaticOrKinematicObject())
 			continue;
 		const bool bAsleep = bodies[i]->getActivationState() == ISLAND_SLEEPING;
-		char &wasAsleep = m_WasAsleep[static_cast<size_t>(bodies[i]->getUserIndex())];
+		// The object's serial, which a restore renumbers, indexes its sleep state.
+		auto *pObject = static_cast<CPhysicsObject *>(bodies[i]->getUserPointer());
+		char &wasAsleep = m_WasAsleep[static_cast<size_t>(pObject->Serial())];
 		if (wasAsleep == static_cast<char>(bAsleep))
 			continue;
 		wasAsleep = bAsleep;
-		auto *pObject = static_cast<CPhysicsObject *>(bodies[i]->getUserPointer());
 		if (bAsleep)
 			pObject->SavePreStepVelocity();
 		changes.emplace_back(pObject, bAsleep);
