@@ -8,12 +8,14 @@
 #include "game_shared/physics/propdata/breakmodelsprecached.h"
 #include "game_shared/physics/propdata/massequivalent.h"
 #include "game_shared/physics/propdata/propbreakablecreate.h"
+#include "game_shared/physics/propdata/propinteractions.h"
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -356,4 +358,37 @@ TEST_F(BreakPiecesTest, PieceModelsArePrecachedOncePerLevel)
 	EXPECT_NE(capture.Text().find("Trying to precache breakable prop, but has no model name"), std::string::npos);
 	BreakModelsPrecached().LevelShutdownPostEntity();
 	EXPECT_EQ(BreakModelsPrecached().FindPieceCount("models/nested.mdl"), -1);
+}
+
+TEST_F(BreakPiecesTest, TheSampleCrateBreaksIntoItsLidAndBottom)
+{
+	const std::filesystem::path game(VANTIRA_GAME_DIR);
+	std::filesystem::create_directories(m_FileSystem.GameDir() / "models" / "props");
+	for (const char *pszModel : {"crate_breakable.mdl", "woodchunk_large.mdl", "woodchunk_small.mdl"})
+		std::filesystem::copy_file(game / "models" / "props" / pszModel,
+								   m_FileSystem.GameDir() / "models" / "props" / pszModel);
+	std::filesystem::copy_file(game / "scripts" / "propdata.txt", m_FileSystem.GameDir() / "scripts" / "propdata.txt",
+							   std::filesystem::copy_options::overwrite_existing);
+	PropData().LoadPropDataFile();
+	EXPECT_EQ(PrecacheBreakPieces("models/props/crate_breakable.mdl"), 2);
+
+	CPropDataTestBreakable *pCrate = SpawnBreakable("models/props/crate_breakable.mdl", "0 0 -900");
+	ASSERT_NE(pCrate, nullptr);
+	EXPECT_EQ(ParseModelPropData(pCrate), PROPDATA_APPLIED);
+	EXPECT_EQ(pCrate->GetHealth(), 50);
+	EXPECT_STREQ(STRING(pCrate->m_BaseName), "Wooden.Medium");
+	EXPECT_TRUE(pCrate->HasInteraction(INTERACTION_FIRST_IMPACT_BREAK));
+	EXPECT_TRUE(pCrate->HasInteraction(INTERACTION_FLAMMABLE));
+
+	Break(pCrate, -1, false);
+	std::vector<float> heights;
+	for (CBaseEntity *pPiece : Pieces())
+	{
+		EXPECT_STREQ(STRING(pPiece->GetModelName()), "models/props/woodchunk_large.mdl");
+		heights.push_back(pPiece->GetAbsOrigin().z);
+	}
+	std::sort(heights.begin(), heights.end());
+	ASSERT_EQ(heights.size(), 2u);
+	EXPECT_NEAR(heights[0], -896.0f, 0.01f);
+	EXPECT_NEAR(heights[1], -872.0f, 0.01f);
 }
