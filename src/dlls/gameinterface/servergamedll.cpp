@@ -27,6 +27,7 @@
 #include "dlls/entities/saverestore/materialindex.h"
 #include "dlls/entities/saverestore/leveltransition.h"
 #include "game_shared/modelinfostudioservice.h"
+#include "game_shared/physics/propdata/massequivalent.h"
 #include "game_shared/saverestore/restore.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "game_shared/saverestore/save.h"
@@ -254,7 +255,7 @@ void ReportEntityMasses()
 		const float flMass = pObject->GetMass();
 		char szText[256];
 		Q_snprintf(szText, sizeof(szText), "%s: Mass: %.2f kg / %.2f lb (%s)", pEntity->GetClassname(), flMass,
-				   flMass * 2.2f, PhysicsMassEquivalentName(flMass));
+				   flMass * 2.2f, GetMassEquivalent(flMass));
 		DebugDrawEntityText(pEntity->entindex(), 0, szText, 0.0f, 255, 255, 255, 255);
 	}
 }

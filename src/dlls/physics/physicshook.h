@@ -45,6 +45,3 @@ private:
 
 CPhysicsHook &PhysicsGameSystem();
 ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler();
-
-// A thing of about that mass in kilograms, for mass reports ("a car").
-const char *PhysicsMassEquivalentName(float flMass);

@@ -792,7 +792,7 @@ void CPhysicsEnvironment::ReportFluidChanges()
 	{
 		CPhysicsObject *pObject = FindObjectBySerial(serial);
 		const bool bHeld = std::any_of(m_FluidControllers.begin(), m_FluidControllers.end(),
-									   [pController](const auto &controller) { return controller.get() == pController; });
+									   [pLeft = pController](const auto &controller) { return controller.get() == pLeft; });
 		if (pObject && !pObject->IsDestroyed() && bHeld)
 			m_pCollisionEvents->FluidEndTouch(pObject, pController);
 	}
