@@ -8,8 +8,10 @@
 
 #include "dlls/gameinterface/combat/physicsimpactdamage.h"
 #include "game_shared/entitylist/ehandle.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscallbackflags.h"
 
 #include <vector>
 
@@ -43,24 +45,6 @@ struct triggerevent_t
 	CBaseEntity *pTriggerEntity = nullptr;
 	IPhysicsObject *pTriggerObject = nullptr;
 	IPhysicsObject *pObject = nullptr;
-};
-
-// Game flag bits of physics objects read or set here.
-enum PhysicsGameFlag_t : unsigned short
-{
-	PHYSGAMEFLAG_FULL_RESTORE = 0x0001,
-	PHYSGAMEFLAG_NO_MUTUAL_COLLISION = 0x0002,
-	PHYSGAMEFLAG_RAISE_SPEED_ON_HIT = 0x0004,
-	PHYSGAMEFLAG_PENETRATING = 0x0040,
-	PHYSGAMEFLAG_NO_SELF_COLLISIONS = 0x8000,
-};
-
-// Callback flag bits of physics objects read or set here.
-enum PhysicsCallbackFlag_t : unsigned short
-{
-	PHYSCALLBACKFLAG_SHADOW_COLLISIONS = 0x0010,
-	PHYSCALLBACKFLAG_PUSHERS_ONLY = 0x0040,
-	PHYSCALLBACKFLAG_FLOATS = 0x1000,
 };
 
 // Penetration states of a pair of entities.

@@ -7,6 +7,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
@@ -19,8 +20,6 @@ extern SendPropTable DT_BaseEntity;
 
 namespace
 {
-// Game flag of a body whose angular energy counts in impact damage.
-constexpr unsigned short PHYSGAMEFLAG_ANGULAR_DAMAGE = 0x0001;
 // Spawn flag of breakable brushes that break only when triggered.
 constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
 // Spawn flag set on a physics box that takes damage without being broken by it.
@@ -162,7 +161,7 @@ bool CPhysBox::CreatePhysics()
 	if (m_massScale > 0.0f)
 		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
 	if (m_damageType == 1)
-		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAMEFLAG_ANGULAR_DAMAGE);
+		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAME_ANGULAR_DAMAGE);
 	if (!HasSpawnFlags(SF_PHYSBOX_ASLEEP))
 		pPhysics->Wake();
 	if (HasSpawnFlags(SF_PHYSBOX_MOTIONDISABLED) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)

@@ -14,6 +14,7 @@
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovement.h"
 #include "game_shared/movement/playermovedata.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqphysicsplayercontroller.h"
 #include "ostrum1/convar/convar.h"
@@ -34,8 +35,6 @@ constexpr float MAX_SHADOW_FRAME_TIME = 0.1f;
 // A step taller than this moves the shadow at once instead of stepping it.
 constexpr float SHADOW_TELEPORT_STEP = 4.0f;
 constexpr float SHADOW_MIN_STEP = 0.1f;
-// Physics game flag of an object that intersects another.
-constexpr unsigned short PHYSGAME_PENETRATING = 0x40;
 // A motion controller drives the player (m_afPhysicsFlags).
 constexpr int PFLAG_QPHYSICS_MOTIONCONTROLLER = 0x10;
 // Squared position and velocity errors the reconciliation lets pass.

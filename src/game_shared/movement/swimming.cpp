@@ -4,6 +4,7 @@
 #include "dlls/entities/movement/movementconvars.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -22,8 +23,6 @@ constexpr float WATER_JUMP_WALL_PUSH = -50.0f;
 constexpr float WATER_JUMP_SPEED = 256.0f;
 constexpr float WATER_JUMP_TIME = 2000.0f;
 constexpr float WATER_JUMP_TIME_BOUND = 10000.0f;
-// The game flag of a physics object the player holds.
-constexpr unsigned short PHYSGAMEFLAG_PLAYER_HELD = 0x4;
 } // namespace
 
 void CGameMovement::MoveInWater()
@@ -125,7 +124,7 @@ void CGameMovement::TestWaterJump()
 	// Client entities hold no physics objects of the physics library yet.
 	if (trace.m_pEntity)
 		if (IPhysicsObject *pObject = trace.m_pEntity->GetPhysicsObject())
-			if (pObject->GetGameFlags() & PHYSGAMEFLAG_PLAYER_HELD)
+			if (pObject->GetGameFlags() & PHYSGAME_HELD_BY_PLAYER)
 				return;
 #endif
 

@@ -90,6 +90,3 @@ public:
 protected:
 	~IPhysicsFluidController() = default;
 };
-
-// The callback flag of bodies that float in fluids.
-constexpr unsigned short PHYSICS_CALLBACK_FLOATS_IN_FLUIDS = 0x1000;

@@ -7,7 +7,9 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physicshook.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "support/cubebody.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +161,7 @@ TEST_F(CollisionQueueTest, APairStuckForThreeSecondsSleepsAndIsWatchedAgainASeco
 
 	Report();
 	EXPECT_EQ(events.PenetrationState(pEntity0, pEntity1), PENETRATION_WATCHING);
-	EXPECT_TRUE(pBody0->GetGameFlags() & PHYSGAMEFLAG_PENETRATING);
+	EXPECT_TRUE(pBody0->GetGameFlags() & PHYSGAME_PENETRATING);
 	std::vector<CBaseEntity *> penetrating;
 	PhysGetPenetratingEntities(pEntity1, penetrating);
 	EXPECT_EQ(penetrating, std::vector<CBaseEntity *>{pEntity0});
@@ -187,8 +189,8 @@ TEST_F(CollisionQueueTest, APairStuckForThreeSecondsSleepsAndIsWatchedAgainASeco
 	AdvanceSeconds(1.2f);
 	events.RunQueuesAfterStep();
 	EXPECT_EQ(events.PenetrationState(pEntity0, pEntity1), -1) << "a quiet watched pair is dropped";
-	EXPECT_FALSE(pBody0->GetGameFlags() & PHYSGAMEFLAG_PENETRATING);
-	EXPECT_FALSE(pBody1->GetGameFlags() & PHYSGAMEFLAG_PENETRATING);
+	EXPECT_FALSE(pBody0->GetGameFlags() & PHYSGAME_PENETRATING);
+	EXPECT_FALSE(pBody1->GetGameFlags() & PHYSGAME_PENETRATING);
 }
 
 TEST_F(CollisionQueueTest, WhilePausedPenetrationsAreNotWatched)

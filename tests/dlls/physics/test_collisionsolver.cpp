@@ -8,6 +8,8 @@
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/physicsgameflags.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "support/cubebody.h"
 
 #include <functional>
@@ -88,7 +90,7 @@ TEST_F(CollisionSolverTest, EachRuleDecidesInItsTurn)
 		 [](Scene &scene) {
 			 scene.pObject[1]->SetGameData(scene.pEntity[0]);
 			 scene.pEntity[1] = scene.pEntity[0];
-			 scene.pObject[1]->SetGameFlags(PHYSGAMEFLAG_NO_SELF_COLLISIONS);
+			 scene.pObject[1]->SetGameFlags(PHYSGAME_NO_SELF_COLLISIONS);
 		 },
 		 false},
 		{"2: bodies of one entity whose model rules switch the pair off",
@@ -102,8 +104,8 @@ TEST_F(CollisionSolverTest, EachRuleDecidesInItsTurn)
 		 false},
 		{"3: both welded to the world",
 		 [](Scene &scene) {
-			 scene.pObject[0]->SetGameFlags(PHYSGAMEFLAG_NO_MUTUAL_COLLISION);
-			 scene.pObject[1]->SetGameFlags(PHYSGAMEFLAG_NO_MUTUAL_COLLISION);
+			 scene.pObject[0]->SetGameFlags(PHYSGAME_NO_MUTUAL_COLLISION);
+			 scene.pObject[1]->SetGameFlags(PHYSGAME_NO_MUTUAL_COLLISION);
 		 },
 		 false},
 		{"4: a pushers-only body against a body that is none",

@@ -1,6 +1,7 @@
 // Impact damage: the table lookup, the named tables, the speed and mass rules
 // of the "npc" table, the large-mass falling factor, an unknown table's name,
 // and how much of an inflictor's velocity is restored.
+#include "game_shared/physics/physicsgameflags.h"
 #include "physicsmotionfixture.h"
 
 #include "dlls/gameinterface/combat/physicsimpactdamage.h"
@@ -168,7 +169,7 @@ TEST_F(ImpactDamageTest, FlagsOfTheHittingObjectDecideBeforeTheTable)
 	m_pOther->SetGameFlags(PHYSGAME_FIXED_DAMAGE);
 	EXPECT_FLOAT_EQ(Damage("npc"), IMPACT_FIXED_DAMAGE);
 	EXPECT_EQ(m_nDamageType, DMG_CRUSH | IMPACT_DAMAGE_FIXED);
-	for (unsigned short flags : {PHYSGAME_WELDED_TO_WORLD, PHYSGAME_HELD_BY_PLAYER, PHYSGAME_NO_IMPACT_DAMAGE})
+	for (unsigned short flags : {PHYSGAME_NO_MUTUAL_COLLISION, PHYSGAME_HELD_BY_PLAYER, PHYSGAME_NO_IMPACT_DAMAGE})
 	{
 		m_pOther->SetGameFlags(flags);
 		EXPECT_FLOAT_EQ(Damage("npc"), 0.0f) << flags;

@@ -1,5 +1,6 @@
 // Splashes: the size of an object's splash picks no effect, a ripple or a
 // splash; a ragdoll's part makes none; a wide object makes several.
+#include "game_shared/physics/physicsgameflags.h"
 #include "physicsmotionfixture.h"
 
 #include "dlls/physics/impact/physicsimpactdamage.h"

@@ -1,6 +1,7 @@
 // Scenes of the environment's controllers: motion handlers and what each of
 // their result codes does to a body, shadows driven toward a target within
 // their speed limits, and bodies floating or sinking in a fluid.
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicskeys.h"
 #include "qphysicsscene.h"
 
@@ -252,7 +253,7 @@ protected:
 		constexpr float CUBIC_METRES = 16.0f * 16.0f * 16.0f * 0.0254f * 0.0254f * 0.0254f;
 		IPhysicsObject *pCube = Cube(pEnvironment, 8, Vector(x, 0, 40), QAngle(0, 0, 0), 0, density * CUBIC_METRES);
 		if (floats)
-			pCube->SetCallbackFlags(PHYSICS_CALLBACK_FLOATS_IN_FLUIDS);
+			pCube->SetCallbackFlags(PHYSCALLBACKFLAG_FLOATS);
 		return pCube;
 	}
 };

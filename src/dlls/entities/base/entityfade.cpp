@@ -4,6 +4,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/rendermodes.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
@@ -19,8 +20,6 @@ constexpr float FADE_OUT_ALPHA_PER_SECOND = 255.0f;
 // How long a fade waits while something holds the entity, and while the one player looks at it.
 constexpr float FADE_HOLD_WAIT = 5.0f;
 constexpr float FADE_WATCHED_WAIT = 0.1f;
-// A physics object a player carries, and an entity something else lifts.
-constexpr unsigned short PHYSGAMEFLAG_HELD_BY_PLAYER = 0x4;
 constexpr int ENTFLAG_HELD_BY_ENTITY = 0x100000;
 // A vanishing body waits while a player is this close (squared), or faces it from this far (squared).
 constexpr float VANISH_NEAR_SQR = 256.0f * 256.0f;
@@ -31,7 +30,7 @@ constexpr const char *SHADOW_CAST_DIST_CONTEXT = "ShadowCastDistThink";
 bool IsHeld(CBaseEntity *pEntity)
 {
 	IPhysicsObject *pPhysics = pEntity->GetPhysicsObject();
-	return (pPhysics && (pPhysics->GetGameFlags() & PHYSGAMEFLAG_HELD_BY_PLAYER)) ||
+	return (pPhysics && (pPhysics->GetGameFlags() & PHYSGAME_HELD_BY_PLAYER)) ||
 		   pEntity->IsEFlagSet(ENTFLAG_HELD_BY_ENTITY);
 }
 

@@ -6,6 +6,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/impact/physicsstress.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqphysicsobject.h"

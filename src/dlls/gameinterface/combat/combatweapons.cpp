@@ -10,6 +10,7 @@
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/contentsmasks.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -34,7 +35,6 @@ constexpr float LONG_RANGE = 1000000000.0f;
 constexpr float MAX_DROP_SPEED = 400.0f;
 constexpr unsigned int MASK_SOLID_BRUSHONLY = 0x400B;
 constexpr unsigned int MASK_VISIBLE = 0x4081;
-constexpr unsigned short PHYSGAME_NO_PLAYER_PICKUP = 0x80;
 constexpr int MAX_USABLE_WEAPONS = 64;
 constexpr int CAP_RANGE_ATTACK_WEAPONS = 0x6000;
 

@@ -11,6 +11,8 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
+#include "game_shared/physics/physicsgameflags.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
@@ -110,7 +112,7 @@ void CCollisionEvent::PreCollision(physcontact_t *pEvent)
 		AngularImpulse angularVelocity;
 		pObject->GetVelocity(nullptr, &angularVelocity);
 		CBaseEntity *pOther = EntityOfObject(pEvent->pObjects[1 - index]);
-		if ((pObject->GetGameFlags() & PHYSGAMEFLAG_RAISE_SPEED_ON_HIT) && pOther && !pOther->IsPlayer())
+		if ((pObject->GetGameFlags() & PHYSGAME_HELD_BY_PLAYER) && pOther && !pOther->IsPlayer())
 		{
 			velocity = RaisedToAtLeast(velocity, COLLISION_HELD_MIN_SPEED);
 			angularVelocity = RaisedToAtLeast(angularVelocity, COLLISION_HELD_MIN_ANGULAR_SPEED);

@@ -7,7 +7,9 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/icollideable.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum0/dbg.h"
 
 namespace
@@ -20,7 +22,7 @@ bool SolverPairDisabled(void *pFirst, void *pSecond)
 // Two objects of one entity: the model's solid pair rules decide.
 bool SolverSameOwnerCollides(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const CBaseEntity *pOwner)
 {
-	if ((pObject0->GetGameFlags() | pObject1->GetGameFlags()) & PHYSGAMEFLAG_NO_SELF_COLLISIONS)
+	if ((pObject0->GetGameFlags() | pObject1->GetGameFlags()) & PHYSGAME_NO_SELF_COLLISIONS)
 		return false;
 	IPhysicsSolidPairRules *pRules = g_pPhysics ? g_pPhysics->FindSolidPairRules(pOwner->GetModelIndex()) : nullptr;
 	return !pRules || pRules->ShouldCollide(pObject0->GetGameIndex(), pObject1->GetGameIndex());
@@ -91,8 +93,8 @@ int CCollisionEvent::ShouldCollide(IPhysicsObject *pObject0, IPhysicsObject *pOb
 	auto *pEntity1 = static_cast<CBaseEntity *>(pGameData1);
 	if (pEntity0 == pEntity1)
 		return SolverSameOwnerCollides(pObject0, pObject1, pEntity0);
-	if ((pObject0->GetGameFlags() & PHYSGAMEFLAG_NO_MUTUAL_COLLISION) &&
-		(pObject1->GetGameFlags() & PHYSGAMEFLAG_NO_MUTUAL_COLLISION))
+	if ((pObject0->GetGameFlags() & PHYSGAME_NO_MUTUAL_COLLISION) &&
+		(pObject1->GetGameFlags() & PHYSGAME_NO_MUTUAL_COLLISION))
 		return 0;
 	if (!SolverMeetsPushersOnly(pObject0, pObject1, pEntity1) || !SolverMeetsPushersOnly(pObject1, pObject0, pEntity0))
 		return 0;

@@ -2,6 +2,8 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/physics/environment/physicsqueries.h"
+#include "game_shared/physics/physicsgameflags.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum0/dbg.h"
 
 namespace
@@ -106,6 +108,6 @@ void PhysSetPenetratingFlag(CBaseEntity *pEntity, bool bPenetrating)
 	for (int i = 0; i < count; ++i)
 	{
 		if (!pList[i]->IsStatic())
-			SetObjectGameFlag(pList[i], PHYSGAMEFLAG_PENETRATING, bPenetrating);
+			SetObjectGameFlag(pList[i], PHYSGAME_PENETRATING, bPenetrating);
 	}
 }

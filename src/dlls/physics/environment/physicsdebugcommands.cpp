@@ -13,6 +13,7 @@
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -26,7 +27,6 @@ namespace
 {
 constexpr float PHYSDEBUG_TRACE_LENGTH = 16384.0f;
 constexpr unsigned int PHYSDEBUG_TRACE_MASK = 0x600400B;
-constexpr unsigned short PHYSDEBUG_SELECTED = 0x8000;
 constexpr float PHYSDEBUG_BUDGET_STEP = 0.015f;
 
 // The trace from the commanding player's eyes along its view; false without a player.
@@ -86,7 +86,7 @@ void CC_PhysicsSelect()
 {
 	ForEachPickedEntity([](CBaseEntity *pEntity) {
 		if (IPhysicsObject *pObject = pEntity->GetPhysicsObject())
-			pObject->SetCallbackFlags(pObject->GetCallbackFlags() ^ PHYSDEBUG_SELECTED);
+			pObject->SetCallbackFlags(pObject->GetCallbackFlags() ^ PHYSCALLBACKFLAG_DEBUG_SELECTED);
 	});
 }
 

@@ -1,6 +1,7 @@
 #include "dlls/physics/impact/inflictorrestore.h"
 
 #include "dlls/physics/impact/physicsimpactdamage.h"
+#include "game_shared/physics/physicsgameflags.h"
 
 namespace
 {

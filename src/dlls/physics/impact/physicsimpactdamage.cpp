@@ -5,6 +5,7 @@
 #include "dlls/entities/util/players.h"
 #include "dlls/gameinterface/combat/physicsimpactdamage.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
@@ -16,7 +17,7 @@ namespace
 {
 // Engine flag of entities that refuse the fixed damage of PHYSGAME_FIXED_DAMAGE.
 constexpr int ENTFLAG_REFUSES_FIXED_IMPACT_DAMAGE = 0x8000000;
-constexpr unsigned short PHYSGAME_NEVER_DAMAGES = PHYSGAME_WELDED_TO_WORLD | PHYSGAME_HELD_BY_PLAYER |
+constexpr unsigned short PHYSGAME_NEVER_DAMAGES = PHYSGAME_NO_MUTUAL_COLLISION | PHYSGAME_HELD_BY_PLAYER |
 												   PHYSGAME_NO_IMPACT_DAMAGE;
 // The energy scale of a hit on an entity that floats in a fluid.
 constexpr float FLOATING_ENERGY_SCALE = 3.0f;

@@ -3,22 +3,9 @@
 #pragma once
 
 #include "dlls/physics/impact/impactdamagetables.h"
+#include "game_shared/physics/physicsgameflags.h"
 
 struct gamephyscontact_t;
-
-// Game-flag bits of physics objects that the damage calculation reads.
-enum
-{
-	PHYSGAME_ANGULAR_DAMAGE = 0x0001,
-	PHYSGAME_WELDED_TO_WORLD = 0x0002,
-	PHYSGAME_HELD_BY_PLAYER = 0x0004,
-	PHYSGAME_RAGDOLL_PART = 0x0008,
-	PHYSGAME_ONE_OF_MANY = 0x0010,
-	PHYSGAME_HEAVY = 0x0020,
-	PHYSGAME_FIXED_DAMAGE = 0x0200,
-	PHYSGAME_NO_IMPACT_DAMAGE = 0x0400,
-	PHYSGAME_NO_CHARACTER_DAMAGE = 0x0800,
-};
 
 // Damage-type bits the calculation adds.
 constexpr int IMPACT_DAMAGE_ANGULAR = 0x4;

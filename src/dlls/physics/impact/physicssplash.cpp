@@ -5,6 +5,7 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/physicssupport.h"
 #include "game_shared/effectdispatch.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicscontrollers.h"
 #include "ostrum1/mathlib/angleconversion.h"

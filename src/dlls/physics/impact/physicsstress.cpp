@@ -7,6 +7,8 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/physics/physicsgameflags.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicsplayercontroller.h"
 
@@ -16,8 +18,6 @@
 
 namespace
 {
-// Callback flag of an object the player's physics controller drives.
-constexpr unsigned short STRESS_CALLBACK_PLAYER_CONTROLLED = 0x2000;
 
 // Contacts with static or fixed objects, and contacts that do not count.
 constexpr int STRESS_GROUP_FIXED = 0;
@@ -99,7 +99,7 @@ Vector DesiredStressVelocity(IPhysicsObject *pObject, CBaseEntity *pEntity)
 	Vector velocity(0.0f, 0.0f, 0.0f);
 	if (IPhysicsShadowController *pShadow = pObject->GetShadowController())
 		pShadow->GetDesiredVelocity(&velocity);
-	else if ((pObject->GetCallbackFlags() & STRESS_CALLBACK_PLAYER_CONTROLLED) && pEntity && pEntity->IsPlayer())
+	else if ((pObject->GetCallbackFlags() & PHYSCALLBACKFLAG_PLAYER_CONTROLLED) && pEntity && pEntity->IsPlayer())
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(pEntity);
 		if (pPlayer && pPlayer->m_pPhysicsController)

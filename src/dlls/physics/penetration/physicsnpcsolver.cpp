@@ -12,6 +12,7 @@
 #include "dlls/physics/solids/contactqueries.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/ienginetraceserver.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"

@@ -3,6 +3,7 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/solids/physmodelcreate.h"
 #include "dlls/physics/solids/solidsetdefaults.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscollision.h"
 
 #include <strings.h>
@@ -15,7 +16,7 @@ IPhysicsObject *CreateWorldPiece(const CPhysCollide *pCollide, const physobjectd
 	if (pObject)
 	{
 		pObject->SetGameData(desc.pGameData);
-		pObject->SetCallbackFlags(pObject->GetCallbackFlags() | PHYSCALLBACK_WORLD_OBJECT);
+		pObject->SetCallbackFlags(pObject->GetCallbackFlags() | PHYSCALLBACKFLAG_WORLD_OBJECT);
 	}
 	return pObject;
 }

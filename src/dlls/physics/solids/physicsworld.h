@@ -8,9 +8,6 @@
 class CBaseEntity;
 class CPhysCollisionSet;
 
-// Callback flag of the objects that make up the world.
-constexpr unsigned short PHYSCALLBACK_WORLD_OBJECT = 0x0200;
-
 // Makes the world object (the set's first solid, static at the origin) and
 // returns it, then a static object for every "solid" or "staticsolid" block
 // (with the block's contents) and for every "fluid" block above index 0 (with

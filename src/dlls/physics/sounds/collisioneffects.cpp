@@ -4,6 +4,7 @@
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/physics/collisionevent.h"
 #include "game_shared/effectdispatch.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/convar/convar.h"
@@ -63,7 +64,7 @@ void PhysCollisionScreenShake(const gamephyscontact_t *pEvent, int index)
 	if (!pObject || !pOther)
 		return;
 	const float mass = pObject->GetMass();
-	if (mass < EFFECT_SHAKE_MIN_MASS || !pOther->IsStatic() || (pObject->GetGameFlags() & PHYSGAMEFLAG_PENETRATING) ||
+	if (mass < EFFECT_SHAKE_MIN_MASS || !pOther->IsStatic() || (pObject->GetGameFlags() & PHYSGAME_PENETRATING) ||
 		pEvent->collisionSpeed <= EFFECT_SHAKE_MIN_SPEED || pEvent->deltaCollisionTime <= EFFECT_SHAKE_MIN_GAP)
 		return;
 	const float amplitude = mass * pEvent->collisionSpeed * collision_shake_amp.GetFloat() / 15000.0f;

@@ -8,6 +8,7 @@
 #include "engine/level/studiomodelloader.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicskeys.h"
@@ -29,8 +30,6 @@ constexpr float PHYSICS_CHECK_TICK = 0.015f;
 constexpr float PHYSICS_CHECK_GRAVITY = 600.0f;
 constexpr int PHYSICS_CHECK_MAX_TICKS = 100000;
 constexpr int PHYSICS_CHECK_BLOCKING = CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE;
-// The callback flag of the world's objects.
-constexpr unsigned short PHYSICS_CHECK_WORLD_OBJECT = 0x0200;
 
 struct PhysicsCheckServices_t
 {
@@ -147,7 +146,7 @@ void AddWorldFluid(const PhysicsCheckServices_t &services, IPhysicsEnvironment *
 	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
 	if (!pObject)
 		return;
-	pObject->SetCallbackFlags(PHYSICS_CHECK_WORLD_OBJECT);
+	pObject->SetCallbackFlags(PHYSCALLBACKFLAG_WORLD_OBJECT);
 	pObject->SetContents(fluid.params.contents);
 	IPhysicsFluidController *pFluid = pEnvironment->CreateFluidController(pObject, fluid.params);
 	objects.push_back({"world fluid " + std::to_string(fluid.index), pObject, pCollide, pFluid});
@@ -278,7 +277,7 @@ void AddEntityObjects(IQFileSystem *pFileSystem, const PhysicsCheckServices_t &s
 		if (!pObject)
 			continue;
 		pObject->SetContents(CONTENTS_SOLID);
-		pObject->SetCallbackFlags(PHYSICS_CALLBACK_FLOATS_IN_FLUIDS);
+		pObject->SetCallbackFlags(PHYSCALLBACKFLAG_FLOATS);
 		pObject->Wake();
 		const char *pszClass = entities[i].ValueForKey("classname");
 		objects.push_back(

@@ -1,5 +1,6 @@
 #include "qphysics/controllers/physicsfluidcontroller.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/physicsobject.h"
 
@@ -114,7 +115,7 @@ void CPhysicsFluidController::Run(float deltaTime, const Vector &gravity,
 {
 	for (const std::unique_ptr<CPhysicsObject> &object : objects)
 	{
-		if (object.get() == m_pFluidObject || !(object->GetCallbackFlags() & PHYSICS_CALLBACK_FLOATS_IN_FLUIDS) ||
+		if (object.get() == m_pFluidObject || !(object->GetCallbackFlags() & PHYSCALLBACKFLAG_FLOATS) ||
 			!object->IsSimulated() || object->IsAsleep())
 			continue;
 		const float share = SubmergedShare(*object);
