@@ -160,7 +160,7 @@ IPhysicsObject *AddWorldPiece(IPhysicsEnvironment *pEnvironment, const CPhysColl
 	IPhysicsObject *pObject = pEnvironment->CreatePolyObject(pCollide, Vector(0, 0, 0), QAngle(0, 0, 0), &desc, true);
 	if (!pObject)
 		return nullptr;
-	pObject->SetCallbackFlags(PHYSICS_CHECK_WORLD_OBJECT);
+	pObject->SetCallbackFlags(PHYSCALLBACKFLAG_WORLD_OBJECT);
 	objects.push_back({description, pObject, pCollide});
 	return pObject;
 }
