@@ -5,6 +5,7 @@
 #include "dlls/physics/environment/levelenvironment.h"
 #include "dlls/physics/environment/physicsbinding.h"
 #include "dlls/physics/environment/physicsframe.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "ostrum1/interface/interface.h"
@@ -14,12 +15,6 @@
 
 namespace
 {
-class CPhysSaveRestoreBlockHandler final : public CDefSaveRestoreBlockHandler
-{
-public:
-	const char *GetBlockName() override { return "Physics"; }
-};
-
 struct MassEquivalent
 {
 	float m_flMaxMass;
@@ -62,6 +57,7 @@ void CPhysicsHook::LevelInitPostEntity()
 void CPhysicsHook::LevelShutdownPostEntity()
 {
 	PhysDestroyLevelEnvironment();
+	GetPhysSaveRestoreManager()->ForgetAllModels();
 	m_MassCenterOverrides.clear();
 	m_MassCenterOverrides.shrink_to_fit();
 }
@@ -88,12 +84,6 @@ CPhysicsHook &PhysicsGameSystem()
 {
 	static CPhysicsHook s_PhysicsHook;
 	return s_PhysicsHook;
-}
-
-ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler()
-{
-	static CPhysSaveRestoreBlockHandler s_Handler;
-	return &s_Handler;
 }
 
 const char *PhysicsMassEquivalentName(float flMass)

@@ -6,6 +6,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/collisionpairs.h"
+#include "dlls/physics/physicssupport.h"
 #include "interfaces/icollideable.h"
 #include "ostrum0/dbg.h"
 

@@ -2,6 +2,7 @@
 // when they stay stuck for seconds, and let go once they stop being reported.
 #include "dlls/physics/collisionevent.h"
 
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/util/engineservices.h"
