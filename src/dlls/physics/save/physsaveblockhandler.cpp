@@ -26,6 +26,10 @@ namespace
 {
 // How far a ball's volume may stray from 4/3 pi r^3 for a model to count as a ball.
 constexpr float PHYSBLOCK_BALL_VOLUME_TOLERANCE = 0.01f;
+// The names of the block around a field's objects and of each object's block
+// (a save file holds no empty name).
+constexpr const char *PHYSBLOCK_FIELD_BLOCK_NAME = "PhysObjects";
+constexpr const char *PHYSBLOCK_OBJECT_BLOCK_NAME = "PhysObject";
 
 const char *PhysBlockText(string_t text)
 {
@@ -137,10 +141,10 @@ void CPhysSaveRestoreBlockHandler::Save(ISave *pSave)
 		if (!pEntity)
 			continue;
 		pSave->WriteAll(&queued.m_Header, &PhysObjectHeader_t::m_DataMap);
-		pSave->StartBlock();
+		pSave->StartBlock(PHYSBLOCK_FIELD_BLOCK_NAME);
 		for (int i = 0; i < queued.m_Header.nObjects; ++i)
 		{
-			pSave->StartBlock();
+			pSave->StartBlock(PHYSBLOCK_OBJECT_BLOCK_NAME);
 			if (queued.m_ppObjects[i] && physenv)
 				physenv->SaveObject({&writer, queued.m_ppObjects[i], queued.m_Header.type, pEntity});
 			pSave->EndBlock();
