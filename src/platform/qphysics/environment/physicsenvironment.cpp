@@ -741,8 +741,11 @@ void CPhysicsEnvironment::ReportFluidChanges()
 	for (auto [pController, serial] : left)
 	{
 		CPhysicsObject *pObject = FindObjectBySerial(serial);
+		// A plain copy: a lambda may not capture a structured binding before C++20's
+		// rule reached every compiler (clang 14 refuses it).
+		const auto *pLeft = pController;
 		const bool bHeld = std::any_of(m_FluidControllers.begin(), m_FluidControllers.end(),
-									   [pController](const auto &controller) { return controller.get() == pController; });
+									   [pLeft](const auto &controller) { return controller.get() == pLeft; });
 		if (pObject && !pObject->IsDestroyed() && bHeld)
 			m_pCollisionEvents->FluidEndTouch(pObject, pController);
 	}
