@@ -46,6 +46,7 @@
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"
 #include "dlls/physics/physicshook.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/world/pointtemplates.h"
 #include "game_shared/gamesystem.h"

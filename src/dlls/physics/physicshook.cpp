@@ -5,6 +5,7 @@
 #include "dlls/physics/environment/levelenvironment.h"
 #include "dlls/physics/environment/physicsbinding.h"
 #include "dlls/physics/environment/physicsframe.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "ostrum1/interface/interface.h"
@@ -49,6 +50,7 @@ void CPhysicsHook::LevelInitPostEntity()
 void CPhysicsHook::LevelShutdownPostEntity()
 {
 	PhysDestroyLevelEnvironment();
+	GetPhysSaveRestoreManager()->ForgetAllModels();
 	m_MassCenterOverrides.clear();
 	m_MassCenterOverrides.shrink_to_fit();
 }

@@ -3,12 +3,11 @@
 // level's entities exist, steps it once per server tick after the entities
 // have thought (twice when the server simulates on alternate ticks) and tears
 // it down when the level ends. It keeps the pending mass-centre overrides that
-// physical entities take while building their bodies. The "Physics" save block
-// carries no data yet.
+// physical entities take while building their bodies. At level end it empties the
+// "Physics" save block's record of which model each object was made from.
 #pragma once
 
 #include "dlls/physics/environment/masscenteroverride.h"
-#include "game_shared/saverestore/saverestoreblockhandler.h"
 #include "game_shared/gamesystem.h"
 
 #include <vector>

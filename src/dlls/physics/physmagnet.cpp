@@ -8,6 +8,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/save/physobjsaveops.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
@@ -40,9 +41,9 @@ constexpr float SUCK_INTERVAL = 2.0f;
 constexpr unsigned int SUCK_TRACE_MASK = 0x46004003;
 } // namespace
 
-// The weld of each entry is made again on restore from its entity, so only the
-// held entity is described.
+// The weld of each entry goes through the "Physics" save block.
 DATADESC_BEGIN_ROOT(magnetted_objects_t)
+	DATADESC_CUSTOM(pConstraint, GetPhysObjSaveRestoreOps(PHYSSAVE_CONSTRAINT)),
 	DATADESC_MEMBER(hEntity, FIELD_EHANDLE),
 DATADESC_END(magnetted_objects_t)
 
@@ -113,6 +114,12 @@ void CPhysMagnet::CreateMagnetPhysics()
 		pPhysics->EnableMotion(false);
 }
 
+bool CPhysMagnet::CreatePhysics()
+{
+	CreateMagnetPhysics();
+	return GetPhysicsObject() != nullptr;
+}
+
 void CPhysMagnet::OnRestore()
 {
 	BaseClass::OnRestore();
@@ -121,27 +128,31 @@ void CPhysMagnet::OnRestore()
 	std::vector<magnetted_objects_t> saved;
 	saved.swap(m_MagnettedEntities);
 	m_flTotalMass = 0.0f;
-	if (!GetPhysicsObject())
-		return;
 	for (const magnetted_objects_t &entry : saved)
 	{
 		CBaseEntity *pEntity = entry.hEntity.Get();
-		if (!pEntity)
+		if (!pEntity || !GetPhysicsObject())
+		{
+			if (entry.pConstraint && physenv)
+				physenv->DestroyConstraint(entry.pConstraint);
 			continue;
+		}
 		if (!pEntity->GetPhysicsObject())
 			pEntity->CreatePhysics();
 		IPhysicsObject *pObject = pEntity->GetPhysicsObject();
-		if (!pObject)
-			continue;
-		Vector massCentre;
-		pObject->LocalToWorld(&massCentre, pObject->GetMassCenterLocalSpace());
 		magnetted_objects_t held;
-		held.pConstraint = Weld(pObject, massCentre);
+		held.pConstraint = entry.pConstraint;
 		held.hEntity = pEntity;
+		if (!held.pConstraint && pObject)
+		{
+			Vector massCentre;
+			pObject->LocalToWorld(&massCentre, pObject->GetMassCenterLocalSpace());
+			held.pConstraint = Weld(pObject, massCentre);
+		}
 		if (!held.pConstraint)
 			continue;
 		m_MagnettedEntities.push_back(held);
-		m_flTotalMass += pObject->GetMass();
+		m_flTotalMass += pObject ? pObject->GetMass() : 0.0f;
 	}
 }
 

@@ -41,8 +41,10 @@ public:
 	void Spawn() override;
 	void Precache() override;
 	void Touch(CBaseEntity *) override {}
-	// The welds are not saved with the physics: they are made again from the
-	// held entities, as they lie now.
+	// The magnet's own body from its model.
+	bool CreatePhysics() override;
+	// Keeps the welds the "Physics" save block restored; a held entity whose
+	// weld did not come back is welded again where it lies now.
 	void OnRestore() override;
 	// Grabs a touching metal body while switched on (see the algorithm in the .cpp).
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;

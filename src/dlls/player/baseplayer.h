@@ -193,6 +193,8 @@ public:
 	void Activate() override;
 	int Restore(class IRestore &restore) override;
 	void OnRestore() override;
+	// The physics shadow is built again by the restore itself, never saved.
+	bool ShouldSavePhysics() override { return false; }
 	void UpdateOnRemove() override;
 	int ShouldTransmit(const CTransmitSelection &info) override;
 	int UpdateTransmitState() override;

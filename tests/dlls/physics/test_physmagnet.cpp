@@ -24,7 +24,7 @@ TEST(PhysMagnetRegistration, TheTableSendsOnlyTheBaseTable)
 
 TEST(PhysMagnetRegistration, TheDescriptionsSaveTheHeldObjectsTheSwitchAndTheKeys)
 {
-	constexpr DataDescFieldCase held[] = {{"hEntity", FIELD_EHANDLE, nullptr}};
+	constexpr DataDescFieldCase held[] = {{"pConstraint", FIELD_CUSTOM, nullptr}, {"hEntity", FIELD_EHANDLE, nullptr}};
 	ExpectDataDescFields(magnetted_objects_t::m_DataMap, "magnetted_objects_t", nullptr, held);
 
 	constexpr DataDescFieldCase fields[] = {

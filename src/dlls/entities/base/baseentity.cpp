@@ -7,7 +7,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/predictablelist.h"
-#include "dlls/entities/physobject/physicsobjectsaveops.h"
+#include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
@@ -78,7 +78,7 @@ DATADESC_BEGIN_ROOT(CBaseEntity)
 	DATADESC_MEMBER(m_MoveCollide, FIELD_INTEGER),
 	DATADESC_MEMBER(m_hOwnerEntity, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_CollisionGroup, FIELD_INTEGER),
-	DATADESC_CUSTOM(m_pPhysicsObject, PhysicsObjectSaveOps()),
+	DATADESC_CUSTOM(m_pPhysicsObject, GetPhysObjSaveRestoreOps(PHYSSAVE_OBJECT)),
 	DATADESC_MEMBER(m_flElasticity, FIELD_FLOAT),
 	DATADESC_KEY(m_flShadowCastDistance, FIELD_FLOAT, "shadowcastdist"),
 	DATADESC_MEMBER(m_flDesiredShadowCastDistance, FIELD_FLOAT),

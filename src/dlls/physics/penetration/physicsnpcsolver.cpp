@@ -11,6 +11,7 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/solids/contactqueries.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/ienginetraceserver.h"
@@ -33,10 +34,10 @@ constexpr float SOLVER_PUSH_LIFT = 0.1f;
 
 ENTITY_FACTORY(physics_npc_solver, CPhysicsNPCSolver);
 
-// The motion controller (m_pController) is a physics pointer: the "Physics"
-// save block is to save it; until then a solver restored while pushing makes
-// a new one (OnRestore).
+// The motion controller goes through the "Physics" save block; a solver
+// restored while pushing without it makes a new one (OnRestore).
 DATADESC_BEGIN(CPhysicsNPCSolver)
+	DATADESC_CUSTOM(m_pController, GetPhysObjSaveRestoreOps(PHYSSAVE_MOTION_CONTROLLER)),
 	DATADESC_MEMBER(m_hNPC, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_hEntity, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_separationDuration, FIELD_FLOAT),

@@ -3,6 +3,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/save/physsavedmodels.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/physics/solids/solidsetdefaults.h"
 #include "interfaces/contents.h"
@@ -67,7 +69,8 @@ IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const 
 	CPhysCollide *pBox = PhysCreateBbox(mins, maxs);
 	IPhysicsObject *pObject = PhysModelCreateCustom(pEntity, pBox, origin, angles,
 													pEntity ? STRING(pEntity->GetModelName()) : "", isStatic, &solid);
-	physcollision->DestroyCollide(pBox);
+	if (pObject)
+		GetPhysSaveRestoreManager()->AssociateModel(pObject, pBox);
 	return pObject;
 }
 } // namespace
@@ -129,6 +132,7 @@ IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vect
 	if (contents & PHYS_FLUID_CONTENTS)
 		contents |= CONTENTS_SOLID;
 	ApplyContents(pObject, contents);
+	GetPhysSaveRestoreManager()->AssociateModel(pObject, modelIndex);
 	return pObject;
 }
 
@@ -148,6 +152,7 @@ IPhysicsObject *PhysModelCreateUnmoveable(CBaseEntity *pEntity, int modelIndex, 
 		return nullptr;
 	pObject->SetGameData(pEntity);
 	ApplyContents(pObject, BrushModelContents(modelIndex, pSet));
+	GetPhysSaveRestoreManager()->AssociateModel(pObject, modelIndex);
 	return pObject;
 }
 
@@ -167,8 +172,11 @@ IPhysicsObject *PhysModelCreateCustom(CBaseEntity *pEntity, const CPhysCollide *
 	pSolid->params.pName = pszName;
 	const physobjectdesc_t desc = PhysObjectDescOf(*pSolid, PhysSurfaceIndex(pSolid->surfaceprop));
 	IPhysicsObject *pObject = physenv->CreatePolyObject(pCollide, origin, angles, &desc, isStatic);
-	if (pObject)
-		pObject->SetGameData(pEntity);
+	if (!pObject)
+		return nullptr;
+	pObject->SetGameData(pEntity);
+	// A new object may sit where a destroyed one was: nothing of that one's model is kept for it.
+	GetPhysSaveRestoreManager()->ForgetModel(pObject);
 	return pObject;
 }
 
@@ -186,13 +194,14 @@ IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, con
 
 CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs)
 {
-	return physcollision ? physcollision->BBoxToCollide(mins, maxs) : nullptr;
+	return PhysSavedModels().KeptBoxCollide(mins, maxs);
 }
 
 void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity)
 {
 	if (!pObject)
 		return;
+	GetPhysSaveRestoreManager()->ForgetModel(pObject);
 	pObject->SetGameData(nullptr);
 	if (g_pPhysicsPairHash)
 	{

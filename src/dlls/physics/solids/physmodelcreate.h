@@ -28,7 +28,8 @@ IPhysicsObject *PhysModelCreateBox(CBaseEntity *pEntity, const Vector &mins, con
 								   bool isStatic);
 IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
 								   const QAngle &angles, bool isStatic);
-// A box collision model; the caller destroys it with the collision interface.
+// The box collision model of the bounds, recorded with the "Physics" save block,
+// which keeps it (one per box) until the level ends: callers never destroy it.
 CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs);
 
 // The box defaults: default parameters, mass 85, inertia 1e24, surface "default".

@@ -791,8 +791,10 @@ void CPhysicsEnvironment::ReportFluidChanges()
 	for (auto [pController, serial] : left)
 	{
 		CPhysicsObject *pObject = FindObjectBySerial(serial);
+		// A plain copy: clang 14 refuses a lambda capturing a structured binding.
+		const auto *pLeft = pController;
 		const bool bHeld = std::any_of(m_FluidControllers.begin(), m_FluidControllers.end(),
-									   [pLeft = pController](const auto &controller) { return controller.get() == pLeft; });
+									   [pLeft](const auto &controller) { return controller.get() == pLeft; });
 		if (pObject && !pObject->IsDestroyed() && bHeld)
 			m_pCollisionEvents->FluidEndTouch(pObject, pController);
 	}

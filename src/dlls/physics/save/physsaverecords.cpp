@@ -1,0 +1,20 @@
+#include "dlls/physics/save/physsaverecords.h"
+
+#include "dlls/entities/base/baseentity.h"
+
+DATADESC_BEGIN_ROOT(PhysBlockHeader_t)
+	DATADESC_MEMBER(nSaved, FIELD_INTEGER),
+	DATADESC_MEMBER(pWorldObject, FIELD_INTEGER),
+DATADESC_END(PhysBlockHeader_t)
+
+DATADESC_BEGIN_ROOT(PhysObjectHeader_t)
+	DATADESC_MEMBER(type, FIELD_INTEGER),
+	DATADESC_MEMBER(hEntity, FIELD_EHANDLE),
+	DATADESC_MEMBER(fieldName, FIELD_STRING),
+	DATADESC_MEMBER(nObjects, FIELD_INTEGER),
+	DATADESC_MEMBER(modelName, FIELD_STRING),
+	DATADESC_MEMBER(bbox.mins, FIELD_VECTOR),
+	DATADESC_MEMBER(bbox.maxs, FIELD_VECTOR),
+	DATADESC_MEMBER(sphere.radius, FIELD_FLOAT),
+	DATADESC_MEMBER(iCollide, FIELD_INTEGER),
+DATADESC_END(PhysObjectHeader_t)
