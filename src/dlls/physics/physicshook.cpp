@@ -13,12 +13,6 @@
 
 namespace
 {
-class CPhysSaveRestoreBlockHandler final : public CDefSaveRestoreBlockHandler
-{
-public:
-	const char *GetBlockName() override { return "Physics"; }
-};
-
 // The physics step of one server tick.
 constexpr float PHYSICS_TICK_STEP = 0.015f;
 } // namespace
@@ -77,10 +71,4 @@ CPhysicsHook &PhysicsGameSystem()
 {
 	static CPhysicsHook s_PhysicsHook;
 	return s_PhysicsHook;
-}
-
-ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler()
-{
-	static CPhysSaveRestoreBlockHandler s_Handler;
-	return &s_Handler;
 }

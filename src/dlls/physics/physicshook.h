@@ -43,4 +43,3 @@ private:
 };
 
 CPhysicsHook &PhysicsGameSystem();
-ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler();
