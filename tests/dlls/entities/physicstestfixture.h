@@ -10,6 +10,7 @@
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelcreate.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
@@ -54,6 +55,8 @@ protected:
 		physenv = nullptr;
 		PhysicsGameSystem().SetLastStepOfFrame(true);
 		physcollision->DestroyAllModelCollisionSets();
+		// The box models the save block keeps for a level go with it.
+		GetPhysSaveRestoreManager()->ForgetAllModels();
 		LevelEntityTest::TearDown();
 		GameSystems_ShutdownAll();
 		physcollision = nullptr;

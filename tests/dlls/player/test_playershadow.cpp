@@ -7,6 +7,7 @@
 
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
 #include "game_shared/movement/playermovedata.h"
@@ -39,6 +40,8 @@ protected:
 		gEntList.Clear();
 		m_pPhysics->DestroyEnvironment(physenv);
 		physenv = nullptr;
+		// The box models the save block keeps for a level go with it.
+		GetPhysSaveRestoreManager()->ForgetAllModels();
 		physcollision = nullptr;
 		*g_pMoveData = PlayerMoveData();
 		PlayerEntityTest::TearDown();
