@@ -134,7 +134,7 @@ void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
 }
 
-void CPhysBox::OnPickedUp(CBasePlayer *pPlayer)
+void CPhysBox::OnPickedUp(CBasePlayer *pPlayer, int)
 {
 	IPhysicsObject *pPhysics = GetPhysicsObject();
 	if (pPhysics && !pPhysics->IsMoveable())
@@ -147,7 +147,7 @@ void CPhysBox::OnPickedUp(CBasePlayer *pPlayer)
 	m_OnPhysGunPickup.FireOutput(pPlayer, this);
 }
 
-void CPhysBox::OnDropped(CBasePlayer *pPlayer)
+void CPhysBox::OnDropped(CBasePlayer *pPlayer, int)
 {
 	m_hCarryingPlayer = nullptr;
 	m_OnPhysGunDrop.FireOutput(pPlayer, this);

@@ -38,10 +38,10 @@ public:
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 
 	// A box whose motion is held is taken only when the pick-up lets it go.
-	void OnPickedUp(CBasePlayer *pPlayer) override;
-	void OnDropped(CBasePlayer *pPlayer) override;
+	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
+	void OnDropped(CBasePlayer *pPlayer, int reason) override;
 	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(SF_PHYSBOX_USEPREFERRED); }
-	QAngle PreferredCarryAngles() override { return m_angPreferredCarryAngles; }
+	QAngle GetPreferredCarryAngles() override { return m_angPreferredCarryAngles; }
 
 	// Wakes the body, switches its motion on, clears both thresholds and fires
 	// "OnMotionEnabled".

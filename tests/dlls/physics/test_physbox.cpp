@@ -107,10 +107,10 @@ TEST_F(WorldTest, TheDropClearsTheCarrierAndTheCarryAnglesNeedTheirFlag)
 	EXPECT_FALSE(pBox->HasPreferredCarryAngles(nullptr));
 	pBox->AddSpawnFlags(CPhysBox::SF_PHYSBOX_USEPREFERRED);
 	EXPECT_TRUE(pBox->HasPreferredCarryAngles(nullptr));
-	EXPECT_EQ(pBox->PreferredCarryAngles(), QAngle(10.0f, 20.0f, 0.0f));
+	EXPECT_EQ(pBox->GetPreferredCarryAngles(), QAngle(10.0f, 20.0f, 0.0f));
 
 	auto *pCarrier = Spawn<CBaseEntity>("info_null", {});
 	pBox->m_hCarryingPlayer = pCarrier;
-	pBox->OnDropped(nullptr);
+	pBox->OnDropped(nullptr, PICKUP_REASON_HAND);
 	EXPECT_EQ(pBox->m_hCarryingPlayer.Get(), nullptr);
 }

@@ -127,11 +127,11 @@ TEST_F(PhysBoxMotionTest, APickUpTakesAMotionlessBoxOnlyWhenItsFlagLetsTheMotion
 													{"OnPhysGunPickup", "watcher,Freed,,0,-1"}});
 	CDropCountingPlayer *pCarrier = Player();
 	ASSERT_TRUE(pHeld && pFreed && pCarrier);
-	pHeld->OnPickedUp(pCarrier);
+	pHeld->OnPickedUp(pCarrier, PICKUP_REASON_HAND);
 	EXPECT_EQ(pHeld->m_hCarryingPlayer.Get(), nullptr);
 	EXPECT_FALSE(pHeld->GetPhysicsObject()->IsMotionEnabled());
 
-	pFreed->OnPickedUp(pCarrier);
+	pFreed->OnPickedUp(pCarrier, PICKUP_REASON_HAND);
 	EXPECT_TRUE(pFreed->GetPhysicsObject()->IsMotionEnabled());
 	EXPECT_EQ(pFreed->m_hCarryingPlayer.Get(), pCarrier);
 	const std::vector<std::string> events = PendingEvents();

@@ -2,7 +2,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 
-Vector CDefaultPlayerPickupQPhysics::LaunchAngularImpulse()
+Vector CDefaultPlayerPickupQPhysics::GetLaunchAngularImpulse()
 {
 	return Vector(EngineRandomFloat(-LAUNCH_SPIN, LAUNCH_SPIN), EngineRandomFloat(-LAUNCH_SPIN, LAUNCH_SPIN),
 				  EngineRandomFloat(-LAUNCH_SPIN, LAUNCH_SPIN));

@@ -150,12 +150,12 @@ void CItem::Materialize()
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CItem::ItemTouch);
 }
 
-void CItem::OnPickedUp(CBasePlayer *)
+void CItem::OnPickedUp(CBasePlayer *, int)
 {
 	CollisionProp()->UseTriggerBounds(true, TRIGGER_BLOAT_CARRIED);
 }
 
-void CItem::OnDropped(CBasePlayer *)
+void CItem::OnDropped(CBasePlayer *, int)
 {
 	CollisionProp()->UseTriggerBounds(true, ITEM_TRIGGER_BLOAT);
 }

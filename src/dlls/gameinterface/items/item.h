@@ -34,8 +34,8 @@ public:
 	virtual bool MyTouch(CBasePlayer *) { return false; }
 
 	// Carried by a player: the trigger bounds grow while held and shrink again when dropped.
-	void OnPickedUp(CBasePlayer *pPlayer) override;
-	void OnDropped(CBasePlayer *pPlayer) override;
+	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
+	void OnDropped(CBasePlayer *pPlayer, int reason) override;
 
 	void ItemTouch(CBaseEntity *pOther);
 	void Materialize();
