@@ -13,27 +13,10 @@
 // Each benchmark refuses to run when its level does not load (a service, the
 // game's file system or a crate's body missing) or when a crate ends below the
 // floor.
-#include "benchlevel.h"
+#include "benchphysicslevel.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/util/util.h"
-#include "dlls/physics/physicshook.h"
-#include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/physicsprop.h"
-#include "dlls/physics/surfaceprops.h"
-#include "engine/host/gamemodule.h"
-#include "engine/level/hostlevel.h"
-#include "engine/level/levelloader.h"
-#include "interfaces/ienginetraceserver.h"
-#include "interfaces/iqfilesystem.h"
-#include "interfaces/iqmodelinfoserver.h"
-#include "interfaces/iqphysicscollision.h"
-#include "interfaces/iqphysicssurfaceprops.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum0/platform.h"
-#include "ostrum1/interface/interface.h"
-#include "qphysics/qphysicsfactory.h"
+#include "interfaces/iqphysicsobject.h"
 
 #include <string>
 #include <vector>
@@ -54,7 +37,6 @@ constexpr float BENCHSRV_FALLING_SPACING = 64.0f;
 // The falling crates' part of the floor begins here, clear of the resting grid.
 constexpr float BENCHSRV_FALLING_FIRST_Y = 1100.0f;
 constexpr int BENCHSRV_FALL_CYCLE_TICKS = 60;
-constexpr int BENCHSRV_START_ASLEEP = 1;
 // A crate stands on its origin and sinks a few units into the floor in the
 // tick it lands; one half its height below it fell through.
 constexpr float BENCHSRV_LOWEST_ORIGIN = -16.0f;
@@ -71,60 +53,11 @@ struct BenchServerLevel
 	std::vector<BenchServerCrate> m_Falling;
 };
 
-// The sample game's directory through the file-system module, loaded once.
-class CBenchServerGameFiles
-{
-public:
-	CBenchServerGameFiles()
-	{
-		if (!m_Module.Load(Plat_GetExecutableDir()))
-			return;
-		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
-		if (!pFileSystem)
-			return;
-		pFileSystem->RemoveAllSearchPaths();
-		const std::string gameDir = std::string(VANTIRA_SOURCE_DIR) + "/game";
-		if (pFileSystem->SetGameDirectory(gameDir.c_str()) && pFileSystem->AddSearchPath("", "GAME"))
-			m_pFileSystem = pFileSystem;
-	}
-
-	CGameModule m_Module{"filesystem_stdio.so"};
-	IQFileSystem *m_pFileSystem = nullptr;
-};
-
-IQFileSystem *BenchServerFileSystem()
-{
-	static CBenchServerGameFiles s_Files;
-	return s_Files.m_pFileSystem;
-}
-
-// The physics library's interfaces and the game's surfaces, bound once as the
-// server's start-up binds them.
-bool BindBenchServerPhysics(IQFileSystem *pFileSystem)
-{
-	static const bool s_bBound = [pFileSystem] {
-		const InterfaceFactory factory = QPhysicsFactory();
-		g_pPhysics = static_cast<IQPhysics *>(factory(QPHYSICS_INTERFACE_VERSION, nullptr));
-		physcollision = static_cast<IQPhysicsCollision *>(factory(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
-		g_pPhysicsSurfaceProps =
-			static_cast<IQPhysicsSurfaceProps *>(factory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
-		return g_pPhysics && physcollision && g_pPhysicsSurfaceProps &&
-			   surfaceprops::Init(g_pPhysicsSurfaceProps, pFileSystem);
-	}();
-	return s_bBound;
-}
-
 CBaseEntity *SpawnBenchServerCrate(const Vector &origin, bool bAsleep)
 {
-	CBaseEntity *pCrate = CreateEntityByName("prop_physics");
-	if (!pCrate)
-		return nullptr;
-	const std::string originText =
-		std::to_string(origin.x) + " " + std::to_string(origin.y) + " " + std::to_string(origin.z);
-	pCrate->KeyValue("model", BENCHSRV_CRATE);
-	pCrate->KeyValue("origin", originText.c_str());
-	pCrate->KeyValue("spawnflags", bAsleep ? std::to_string(BENCHSRV_START_ASLEEP).c_str() : "0");
-	DispatchSpawn(pCrate);
+	CBaseEntity *pCrate = SpawnBenchEntity("prop_physics", {{"model", BENCHSRV_CRATE},
+															 {"origin", BenchVectorText(origin)},
+															 {"spawnflags", bAsleep ? "1" : "0"}});
 	auto *pProp = dynamic_cast<CPhysicsProp *>(pCrate);
 	return pProp && pProp->GetPhysicsObject() ? pProp : nullptr;
 }
@@ -155,50 +88,6 @@ bool SpawnBenchServerCrates(BenchServerLevel &level)
 		level.m_Falling.push_back({pCrate, origin});
 	}
 	return true;
-}
-
-// Starts the level as the server does: the floor and its world entity, the
-// physics environment built before the entities, the crates, then the step
-// allowed. False when a service, the game's files or a crate's body is missing.
-bool StartBenchServerLevel(BenchServerLevel &level)
-{
-	IQFileSystem *pFileSystem = BenchServerFileSystem();
-	g_pEngineServer = &EngineServer();
-	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-	g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
-	g_pSpatialPartition =
-		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-	g_pFileSystem = pFileSystem;
-	if (!pFileSystem || !g_pModelInfo || !g_pEngineTrace || !g_pSpatialPartition ||
-		!BindBenchServerPhysics(pFileSystem))
-		return false;
-	HostLevel().SetFileSystem(pFileSystem);
-	BeginLevel();
-	std::string error;
-	HostLevel().SetLevel(LoadLevelText("bench_physics_server", BENCHSRV_FLOOR, error));
-	if (!error.empty())
-		return false;
-	CBaseEntity *pWorld = CreateEntityByName("worldspawn");
-	if (!pWorld)
-		return false;
-	HostLevel().SetWorldEntity(pWorld);
-	PhysicsGameSystem().LevelInitPreEntity();
-	if (!physenv || !SpawnBenchServerCrates(level))
-		return false;
-	PhysicsGameSystem().LevelInitPostEntity();
-	return true;
-}
-
-void StopBenchServerLevel()
-{
-	GameSystems_LevelShutdownPreEntity();
-	gEntList.Clear();
-	PhysicsGameSystem().LevelShutdownPostEntity();
-	GameSystems_LevelShutdownPostEntity();
-	GameStringPool_LevelShutdown();
-	HostLevel().SetFileSystem(nullptr);
-	g_pFileSystem = nullptr;
-	EndHostLevel();
 }
 
 // The falling crates back at their heights, still and awake.
@@ -233,10 +122,11 @@ bool BenchServerCratesAboveTheFloor(const BenchServerLevel &level)
 template <typename RunTick> void RunBenchServerTicks(benchmark::State &state, RunTick runTick)
 {
 	BenchServerLevel level;
-	if (!StartBenchServerLevel(level))
+	if (!StartBenchPhysicsLevel("bench_physics_server", BENCHSRV_FLOOR,
+								[&level] { return SpawnBenchServerCrates(level); }))
 	{
 		state.SkipWithError("the level of crates did not load");
-		StopBenchServerLevel();
+		StopBenchPhysicsLevel();
 		return;
 	}
 	int tick = 1;
@@ -254,7 +144,7 @@ template <typename RunTick> void RunBenchServerTicks(benchmark::State &state, Ru
 		activeTotal += physenv->GetActiveObjectCount();
 	}
 	const bool bAboveTheFloor = BenchServerCratesAboveTheFloor(level);
-	StopBenchServerLevel();
+	StopBenchPhysicsLevel();
 	if (!bAboveTheFloor)
 	{
 		state.SkipWithError("a crate ended below the floor");

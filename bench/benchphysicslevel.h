@@ -1,0 +1,138 @@
+// What the benchmarks of physical levels share: the sample game's directory
+// through the file-system module, the physics library bound as the server's
+// start-up binds it, and a level started and stopped as the server does it
+// (the world, the physics environment built before the entities, the
+// entities, then the step allowed).
+#pragma once
+
+#include "benchlevel.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/physics/physicshook.h"
+#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/surfaceprops.h"
+#include "engine/host/gamemodule.h"
+#include "engine/level/hostlevel.h"
+#include "engine/level/levelloader.h"
+#include "interfaces/ienginetraceserver.h"
+#include "interfaces/iqfilesystem.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicssurfaceprops.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum0/platform.h"
+#include "ostrum1/interface/interface.h"
+#include "qphysics/qphysicsfactory.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace benchlevel
+{
+// The sample game's directory through the file-system module, loaded once.
+class CBenchGameFiles
+{
+public:
+	CBenchGameFiles()
+	{
+		if (!m_Module.Load(Plat_GetExecutableDir()))
+			return;
+		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
+		if (!pFileSystem)
+			return;
+		pFileSystem->RemoveAllSearchPaths();
+		const std::string gameDir = std::string(VANTIRA_SOURCE_DIR) + "/game";
+		if (pFileSystem->SetGameDirectory(gameDir.c_str()) && pFileSystem->AddSearchPath("", "GAME"))
+			m_pFileSystem = pFileSystem;
+	}
+
+	CGameModule m_Module{"filesystem_stdio.so"};
+	IQFileSystem *m_pFileSystem = nullptr;
+};
+
+inline IQFileSystem *BenchGameFileSystem()
+{
+	static CBenchGameFiles s_Files;
+	return s_Files.m_pFileSystem;
+}
+
+// The physics library's interfaces and the game's surfaces, bound once.
+inline bool BindBenchPhysics(IQFileSystem *pFileSystem)
+{
+	static const bool s_bBound = [pFileSystem] {
+		const InterfaceFactory factory = QPhysicsFactory();
+		g_pPhysics = static_cast<IQPhysics *>(factory(QPHYSICS_INTERFACE_VERSION, nullptr));
+		physcollision = static_cast<IQPhysicsCollision *>(factory(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
+		g_pPhysicsSurfaceProps =
+			static_cast<IQPhysicsSurfaceProps *>(factory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
+		return g_pPhysics && physcollision && g_pPhysicsSurfaceProps &&
+			   surfaceprops::Init(g_pPhysicsSurfaceProps, pFileSystem);
+	}();
+	return s_bBound;
+}
+
+// Starts a level of the given world text; spawnEntities makes its entities
+// and answers false when one of them did not come out right. False when a
+// service, the game's files or an entity is missing.
+template <typename SpawnEntities>
+bool StartBenchPhysicsLevel(const char *pszName, const char *pszWorldText, SpawnEntities spawnEntities)
+{
+	IQFileSystem *pFileSystem = BenchGameFileSystem();
+	g_pEngineServer = &EngineServer();
+	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
+	g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+	g_pSpatialPartition =
+		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+	g_pFileSystem = pFileSystem;
+	if (!pFileSystem || !g_pModelInfo || !g_pEngineTrace || !g_pSpatialPartition || !BindBenchPhysics(pFileSystem))
+		return false;
+	HostLevel().SetFileSystem(pFileSystem);
+	BeginLevel();
+	std::string error;
+	HostLevel().SetLevel(LoadLevelText(pszName, pszWorldText, error));
+	if (!error.empty())
+		return false;
+	CBaseEntity *pWorld = CreateEntityByName("worldspawn");
+	if (!pWorld)
+		return false;
+	HostLevel().SetWorldEntity(pWorld);
+	PhysicsGameSystem().LevelInitPreEntity();
+	if (!physenv || !spawnEntities())
+		return false;
+	PhysicsGameSystem().LevelInitPostEntity();
+	return true;
+}
+
+inline void StopBenchPhysicsLevel()
+{
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	PhysicsGameSystem().LevelShutdownPostEntity();
+	GameSystems_LevelShutdownPostEntity();
+	GameStringPool_LevelShutdown();
+	HostLevel().SetFileSystem(nullptr);
+	g_pFileSystem = nullptr;
+	EndHostLevel();
+}
+
+// Spawns an entity of the class from its keys, in order.
+inline CBaseEntity *SpawnBenchEntity(const char *pszClassname,
+									 std::initializer_list<std::pair<const char *, std::string>> keys)
+{
+	CBaseEntity *pEntity = CreateEntityByName(pszClassname);
+	if (!pEntity)
+		return nullptr;
+	for (const auto &[pszKey, value] : keys)
+		pEntity->KeyValue(pszKey, value.c_str());
+	DispatchSpawn(pEntity);
+	return pEntity;
+}
+
+inline std::string BenchVectorText(const Vector &v)
+{
+	return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+}
+} // namespace benchlevel
