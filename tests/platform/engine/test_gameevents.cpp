@@ -111,6 +111,11 @@ TEST_F(GameEventTest, FiredEventsReachServerListenersAndArePackedForTheClients)
 	ASSERT_TRUE(reader.ReadString(text, sizeof(text)));
 	EXPECT_STREQ(text, "hello there");
 	EXPECT_EQ(reader.GetNumBitsLeft(), 0) << "local keys are not sent";
+
+	// Both are kept for the console with every defined key, unset ones empty.
+	const std::deque<std::string> fired(m_Manager.FiredLog());
+	EXPECT_EQ(fired, (std::deque<std::string>{"player_say userid=3 text=hello there secret=99",
+											  "player_hurt userid=-2 health=300 dead=5 scale=0.500000 total=-100000"}));
 }
 
 TEST_F(GameEventTest, EveryKeyTypeTravelsInItsOwnWidth)

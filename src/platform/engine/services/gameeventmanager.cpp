@@ -166,8 +166,23 @@ bool CGameEventManager::Fire(IGameEvent *pEvent, bool bServerOnly)
 		QueueForClients(*pDescriptor, pEvent);
 
 	HandToListeners(pEvent, true);
+	RecordFired(*pDescriptor, pEvent);
 	pEvent->Destroy();
 	return true;
+}
+
+void CGameEventManager::RecordFired(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent)
+{
+	std::string line = descriptor.m_Name;
+	for (const GameEventKey_t &key : descriptor.m_Keys)
+		line += " " + key.m_Name + "=" + pEvent->GetString(key.m_Name.c_str());
+	m_FiredLog.Push(std::move(line));
+}
+
+void CGameEventManager::PrintFiredLog() const
+{
+	for (const std::string &line : m_FiredLog.Entries())
+		Msg("%s\n", line.c_str());
 }
 
 void CGameEventManager::HandToListeners(IGameEvent *pEvent, bool bServerSide)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 class IQFileSystem;
@@ -31,6 +32,8 @@ public:
 	static constexpr int MAX_EVENT_BYTES = 1024;
 	// Events waiting for the clients; older ones are dropped.
 	static constexpr size_t MAX_CLIENT_QUEUE = 1024;
+	// Fired events kept for the console; older ones are dropped.
+	static constexpr size_t MAX_FIRED_LOG = 1024;
 
 	int LoadEventsFromFile(const char *pszFileName) override;
 	bool AddListener(IGameEventListener *pListener, bool bServerSide) override;
@@ -58,6 +61,11 @@ public:
 	// event of a defined number.
 	bool DeliverToClient(const QueuedGameEvent_t &queued);
 
+	// The events fired on the server, oldest first, one line each: the name and
+	// every key the definition gives, as "key=value".
+	const std::deque<std::string> &FiredLog() const { return m_FiredLog.Entries(); }
+	void PrintFiredLog() const;
+
 private:
 	struct Listener
 	{
@@ -69,11 +77,13 @@ private:
 	bool Fire(IGameEvent *pEvent, bool bServerOnly);
 	void HandToListeners(IGameEvent *pEvent, bool bServerSide);
 	void QueueForClients(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent);
+	void RecordFired(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent);
 
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::vector<GameEventDescriptor_t> m_Descriptors;
 	std::vector<Listener> m_Listeners;
 	CBoundedQueue<QueuedGameEvent_t> m_ClientQueue{"Game events for the clients", MAX_CLIENT_QUEUE};
+	CBoundedQueue<std::string> m_FiredLog{"Game event log", MAX_FIRED_LOG};
 };
 
 CGameEventManager &GameEventManager();
