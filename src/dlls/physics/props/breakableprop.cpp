@@ -366,6 +366,9 @@ IPhysicsObject *CBreakableProp::GetBreakPhysicsObject()
 
 void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &info)
 {
+	// A prop breaks once: a second "Break" or touch in the same frame finds it gone.
+	if (IsMarkedForDeletion())
+		return;
 	if (g_pGameEventManager)
 	{
 		if (IGameEvent *pEvent = g_pGameEventManager->CreateEvent("break_prop"))

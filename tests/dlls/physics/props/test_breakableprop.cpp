@@ -222,6 +222,17 @@ TEST_F(BreakablePropTest, BreakingFiresTheBreakEventAndRemovesTheProp)
 	EXPECT_EQ(pProp->m_takedamage, TAKEDAMAGE_NONE);
 }
 
+TEST_F(BreakablePropTest, APropBreaksOnlyOnce)
+{
+	WriteBoxModel("vase.mdl", std::string("prop_data { health 10 } ") + BREAKS_ON_IMPACT);
+	CTestBreakableProp *pProp = SpawnProp("test_breakable_prop", "vase.mdl");
+	ASSERT_NE(pProp, nullptr);
+	pProp->AcceptInput("Break", nullptr, nullptr, variant_t(), 0);
+	pProp->AcceptInput("Break", nullptr, nullptr, variant_t(), 0);
+	pProp->AcceptInput("SetHealth", nullptr, nullptr, IntegerValue(0), 0);
+	EXPECT_EQ(m_Listener.m_Heard.size(), 1u);
+}
+
 TEST_F(BreakablePropTest, ModelsWhosePropDataDoesNotFitAreRefused)
 {
 	WriteBoxModel("static.mdl", "prop_data { health 5 allowstatic 1 }");
