@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 extern SendPropTable DT_BaseAnimating;

@@ -542,3 +542,24 @@ TEST_F(BreakablePropTest, PropDebugTogglesTheBitOnEveryProp)
 			EXPECT_EQ(rgb[i], c.m_rgb[i]) << c.m_nTakeDamage << " " << c.m_nHealth;
 	}
 }
+
+TEST_F(BreakablePropTest, AnUndamageablePropWithHealthWarnsOnActivation)
+{
+	WriteBoxModel("bare.mdl", "");
+	CTestBreakableProp *pProp = SpawnProp("test_breakable_prop", "bare.mdl");
+	ASSERT_NE(pProp, nullptr);
+	pProp->SetClassname("prop_dynamic");
+	{
+		testsupport::CSpewCapture capture;
+		pProp->Activate();
+		EXPECT_EQ(capture.Text().find("has a health specified"), std::string::npos) << "no health, no warning";
+	}
+	pProp->SetTakeDamage(TAKEDAMAGE_NONE);
+	pProp->SetHealth(5);
+	testsupport::CSpewCapture capture;
+	pProp->Activate();
+	EXPECT_NE(capture.Text().find("prop_dynamic has a health specified in model 'models/bare.mdl'. Use prop_physics or "
+								  "prop_dynamic instead.\n"),
+			  std::string::npos)
+		<< capture.Text();
+}
