@@ -641,6 +641,9 @@ public:
 	virtual float GetAttackDamageScale(CBaseEntity *pVictim);
 	virtual float GetReceivedDamageScale(CBaseEntity *pAttacker);
 	virtual int PhysicsObjectTakeDamage(const CTakeDamageInfo &info);
+	// The player who picked up, dropped or launched the entity within the last
+	// seconds given; null when none did (and for entities nobody carries).
+	virtual CBaseEntity *HasPhysicsAttacker(float) { return nullptr; }
 	virtual void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace);
 	void DispatchTraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace);
 	virtual void TraceBleed(float damage, const Vector &direction, traceresult_t *pTrace, int damageType);

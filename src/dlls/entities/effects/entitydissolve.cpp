@@ -35,6 +35,33 @@ CEntityDissolve *CEntityDissolve::Create(CBaseEntity *pTarget, const char *pszMa
 	return pDissolve;
 }
 
+namespace
+{
+CEntityDissolve *EntityDissolveOfSource(CBaseEntity *pSource)
+{
+	for (CBaseEntity *pChild = pSource->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+	{
+		if (auto *pDissolve = dynamic_cast<CEntityDissolve *>(pChild))
+			return pDissolve;
+	}
+	return dynamic_cast<CEntityDissolve *>(pSource->GetEffectEntity());
+}
+} // namespace
+
+CEntityDissolve *CEntityDissolve::CreateFrom(CBaseEntity *pTarget, CBaseEntity *pSource)
+{
+	CEntityDissolve *pSourceDissolve = pSource ? EntityDissolveOfSource(pSource) : nullptr;
+	if (!pSourceDissolve)
+		return nullptr;
+	return Create(pTarget, pSourceDissolve->GetMaterialName(), pSourceDissolve->m_flStartTime,
+				  pSourceDissolve->m_nDissolveType, nullptr);
+}
+
+CEntityDissolve *CopyEntityDissolver(CBaseEntity *pNewEntity, CBaseEntity *pSource)
+{
+	return CEntityDissolve::CreateFrom(pNewEntity, pSource);
+}
+
 void CEntityDissolve::DissolveThink()
 {
 	CBaseEntity *pTarget = m_hTarget.Get();

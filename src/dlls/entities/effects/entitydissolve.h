@@ -22,6 +22,10 @@ public:
 	// made a ragdoll of the target: it is left as it is, since none is made.
 	static CEntityDissolve *Create(CBaseEntity *pTarget, const char *pszMaterialName, float flStartTime,
 								   int dissolveType, bool *pRagdollCreated);
+	// A new effect on the target with the material, start time and style of
+	// the effect dissolving the source (one of its move children, else its
+	// effect entity); null when the source is not dissolving.
+	static CEntityDissolve *CreateFrom(CBaseEntity *pTarget, CBaseEntity *pSource);
 
 	const char *GetMaterialName() const { return STRING(m_iszMaterialName); }
 	CBaseEntity *GetTarget() const { return m_hTarget.Get(); }
@@ -33,3 +37,7 @@ public:
 	float m_flStartTime = 0.0f;
 	int m_nDissolveType = 0;
 };
+
+// The effect that keeps a replacement (a ragdoll, a break piece) dissolving
+// as the entity it replaces did; null when that entity was not dissolving.
+CEntityDissolve *CopyEntityDissolver(CBaseEntity *pNewEntity, CBaseEntity *pSource);

@@ -54,6 +54,10 @@ public:
 	// A sprite shown once ("Sprite").
 	virtual void Sprite(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float size,
 						int brightness) = 0;
+	// A model the clients break into their own pieces (the "physicsprop" kind),
+	// placed at the origin and angles and moving at the velocity.
+	virtual void SendPhysicsProp(IRecipientFilter &filter, float delay, int nModelIndex, const Vector &origin,
+								 const QAngle &angles, const Vector &velocity, int flags) = 0;
 };
 
 // The server's temporary-entity system.

@@ -143,6 +143,16 @@ void CTempEntsSystem::BubbleTrail(IRecipientFilter &filter, float delay, const V
 	RecordBubbles("Bubble Trail", filter, delay, from, to, height, nModelIndex, count, speed);
 }
 
+void CTempEntsSystem::SendPhysicsProp(IRecipientFilter &filter, float delay, int nModelIndex, const Vector &origin,
+									  const QAngle &angles, const Vector &velocity, int flags)
+{
+	TempEntRecord_t &record = Record("physicsprop", filter, delay, origin);
+	record.m_nModelIndex = nModelIndex;
+	record.m_angAngles = angles;
+	record.m_vecVelocity = velocity;
+	record.m_nFlags = flags;
+}
+
 void CTempEntsSystem::RecordBubbles(const char *pszKind, IRecipientFilter &filter, float delay, const Vector &a,
 									const Vector &b, float height, int nModelIndex, int count, float speed)
 {

@@ -31,6 +31,8 @@ struct TempEntRecord_t
 	float m_flHeight = 0.0f;
 	float m_flSpeed = 0.0f;
 	int m_rgba[4] = {0, 0, 0, 0};
+	Vector m_vecVelocity = Vector(0, 0, 0);
+	int m_nFlags = 0;
 };
 
 class CTempEntsSystem final : public ITempEntsSystem
@@ -65,6 +67,8 @@ public:
 			   int frameRate) override;
 	void Sprite(IRecipientFilter &filter, float delay, const Vector &position, int nModelIndex, float size,
 				int brightness) override;
+	void SendPhysicsProp(IRecipientFilter &filter, float delay, int nModelIndex, const Vector &origin,
+						 const QAngle &angles, const Vector &velocity, int flags) override;
 
 	const std::deque<TempEntRecord_t> &Records() const { return m_Records; }
 	void ClearRecords() { m_Records.clear(); }

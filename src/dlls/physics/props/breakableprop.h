@@ -10,6 +10,8 @@
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
 
 class CTakeDamageInfo;
+struct inputparams_t;
+class variant_t;
 class IPhysicsObject;
 using AngularImpulse = Vector;
 
@@ -17,6 +19,8 @@ class CBreakableProp : public CBaseProp, public IBreakableWithPropData, public C
 {
 public:
 	CLASS_ALIASES(CBreakableProp, CBaseProp);
+	DATADESC_DECLARE();
+	SERVER_NETCLASS_DECLARE();
 
 	// Spawn flags.
 	static constexpr int SF_PROP_NO_IMPACT_DAMAGE = 0x0002;
@@ -28,14 +32,31 @@ public:
 	static constexpr unsigned char PHYSGUN_DETACHING = 1;
 	static constexpr unsigned char PHYSGUN_FREE = 2;
 
+	// The engine flag that keeps the player's physics tool off the prop.
+	static constexpr int EFL_NO_FORCECANNON_INTERACTION = 0x40000000;
+	// The named think that brings the fade scale back to its default.
+	static constexpr const char *FADE_RAMP_CONTEXT = "RampToDefaultFadeScale";
+	static constexpr float FADE_RAMP_INTERVAL = 0.015f;
+	// Seconds after a pick-up or drop before the fade scale starts back.
+	static constexpr float FADE_RAMP_DELAY = 2.0f;
+	// How long a picking-up player counts as the attacker of an explosion.
+	static constexpr float PHYSICS_ATTACKER_WINDOW = 2.0f;
+
 	void Spawn() override;
 	void Precache() override;
+	int OnTakeDamage(const CTakeDamageInfo &info) override;
+	void Event_Killed(const CTakeDamageInfo &info) override;
+	CBaseEntity *HasPhysicsAttacker(float dt) override;
+	// Sets the prop on fire when it is flammable and not burning yet.
+	void Ignite(float flLifetime, bool bOnlyIfNPC = false, float flSize = 0.0f,
+				bool bCalledByLevelDesigner = false) override;
 	bool OverridesPropData() override { return false; }
 
 	// The body pieces and forces are taken from when it breaks.
 	virtual IPhysicsObject *GetBreakPhysicsObject();
-	// Called just before the pieces are made.
-	virtual void OnBreak(const Vector &velocity, const AngularImpulse &angularVelocity, CBaseEntity *pBreaker) {}
+	// Called with the velocity, angular velocity and breaker just before the
+	// pieces are made.
+	virtual void OnBreak(const Vector &, const AngularImpulse &, CBaseEntity *) {}
 
 	// Breaks the prop now.
 	void BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &info);
@@ -47,6 +68,42 @@ public:
 	void UpdateBlocksLOSFromSize();
 	// Break pieces take the fade of the prop they came from.
 	void CopyFadeFrom(CBreakableProp *pSource);
+	// Fade scale 0 and no ramp back.
+	void StopFadeRamp();
+	// Starts bringing the fade scale back to its default after the delay.
+	void StartFadeRamp(float delay);
+
+	// Inputs.
+	void InputBreak(inputparams_t &params);
+	void InputSetHealth(inputparams_t &params);
+	void InputAddHealth(inputparams_t &params);
+	void InputRemoveHealth(inputparams_t &params);
+	void InputEnableForcecannonPickup(inputparams_t &params);
+	void InputDisableForcecannonPickup(inputparams_t &params);
+
+	// Thinks and touch.
+	void BreakThink();
+	void RampToDefaultFadeScale();
+	void BreakablePropTouch(CBaseEntity *pOther);
+
+	// IPlayerPickupQPhysics.
+	bool OnPickupAttempt(CBasePlayer *pPlayer, int reason) override;
+	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
+	void OnDropped(CBasePlayer *pPlayer, int reason) override;
+	bool HasPreferredCarryAngles(CBasePlayer *pPlayer) override;
+	QAngle GetPreferredCarryAngles() override { return m_preferredCarryAngles; }
+	Vector GetLaunchAngularImpulse() override;
+
+	// Whether the model has interactions that make a prop with health breakable.
+	bool HasBreakInteraction();
+	// The fuse of an explosive-resistant prop hit by an explosion from that far
+	// (between the world-space centres).
+	static float ExplosiveResistFuse(float distance);
+	// The health an explosive-resistant prop keeps for the fuse.
+	static int ExplosiveResistKeep(float fuse, int health);
+	// The number an integer input carries; false for a value that is not an
+	// integer (text that does not read wholly as one, or no value).
+	static bool IntegerInputValue(const variant_t &value, int &result);
 
 	// IBreakableWithPropData.
 	void SetBulletDamageScale(float scale) override { m_flDmgModBullet = scale; }
@@ -113,6 +170,14 @@ public:
 	float m_flDefaultFadeScale = 0.0f;
 	EHANDLE m_hLastAttacker;
 };
+
+class ConVar;
+// "breakable_multiplayer": with more than one client, a break is sent to the
+// clients instead of making pieces on the server.
+ConVar &BreakableMultiplayer();
+// "breakable_disable_gib_limit": props in the no-pieces performance mode
+// make their pieces all the same.
+ConVar &BreakableDisableGibLimit();
 
 // The damage a breakable takes from a damage record: scaled by the prop data's
 // multipliers, or without prop data by the "func_breakdmg_*" variables.

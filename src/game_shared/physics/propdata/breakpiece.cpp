@@ -26,6 +26,12 @@ void CopyBreakDamageScales(CBaseEntity *pOwner, CBaseEntity *pPiece)
 	pTo->SetExplosiveDamageScale(pFrom->GetExplosiveDamageScale());
 }
 
+BreakPieceHooks_t &BreakPieceHooks()
+{
+	static BreakPieceHooks_t s_Hooks;
+	return s_Hooks;
+}
+
 // The description's health as a whole number, held within an int.
 int BreakPieceHealth(float flHealth)
 {
@@ -34,8 +40,13 @@ int BreakPieceHealth(float flHealth)
 }
 } // namespace
 
+void SetBreakPieceHooks(const BreakPieceHooks_t &hooks)
+{
+	BreakPieceHooks() = hooks;
+}
+
 CBaseEntity *CreateBreakPhysicsPiece(CBaseEntity *pOwner, const BreakModelDesc_t &desc, const Vector &position,
-									 const QAngle &angles, const BreakParams_t &)
+									 const QAngle &angles, const BreakParams_t &params)
 {
 	CBaseEntity *pPiece = CBaseEntity::CreateNoSpawn("prop_physics", position, angles, pOwner);
 	if (!pPiece)
@@ -48,8 +59,12 @@ CBaseEntity *CreateBreakPhysicsPiece(CBaseEntity *pOwner, const BreakModelDesc_t
 	}
 	pPiece->KeyValue("model", desc.m_ModelName.c_str());
 	pPiece->SetCollisionGroup(desc.m_nCollisionGroup);
+	if (BreakPieceHooks().m_pfnBeforeSpawn)
+		BreakPieceHooks().m_pfnBeforeSpawn(pOwner, pPiece, params);
 	EHANDLE hPiece = pPiece;
 	DispatchSpawn(pPiece);
+	if (hPiece.Get() && BreakPieceHooks().m_pfnAfterSpawn)
+		BreakPieceHooks().m_pfnAfterSpawn(pOwner, hPiece.Get());
 	return hPiece.Get();
 }
 
@@ -74,7 +89,11 @@ CBaseEntity *CreateBreakPiece(CBaseEntity *pOwner, const BreakModelDesc_t &desc,
 		pAnimatedPiece->SetSkin(skin);
 	pPiece->SetHealth(BreakPieceHealth(desc.m_flHealth));
 	if (desc.m_flFadeTime != 0.0f)
+	{
 		pPiece->StartFadeOut(desc.m_flFadeTime, false);
+		if (BreakPieceHooks().m_pfnFading)
+			BreakPieceHooks().m_pfnFading(pPiece);
+	}
 	IPhysicsObject *objects[BREAK_PIECE_MAX_OBJECTS];
 	const int count = pPiece->GetPhysicsObjectList(objects, BREAK_PIECE_MAX_OBJECTS);
 	if (count <= 0)

@@ -19,6 +19,20 @@ struct BreakParams_t
 	int m_nDefaultCollisionGroup = 0;
 };
 
+// What a breakable owner adds to the making of its pieces; the breakable
+// props fill these in, since they live beside the code that makes pieces.
+struct BreakPieceHooks_t
+{
+	// Before the piece spawns: it takes the parameters' impact-energy scale
+	// and the owner's fade.
+	void (*m_pfnBeforeSpawn)(CBaseEntity *pOwner, CBaseEntity *pPiece, const BreakParams_t &params) = nullptr;
+	// After it spawned: a piece of a burning owner burns too.
+	void (*m_pfnAfterSpawn)(CBaseEntity *pOwner, CBaseEntity *pPiece) = nullptr;
+	// When the piece is set to fade out: a fading piece breaks no further.
+	void (*m_pfnFading)(CBaseEntity *pPiece) = nullptr;
+};
+void SetBreakPieceHooks(const BreakPieceHooks_t &hooks);
+
 // The most physics objects a piece is asked for.
 constexpr int BREAK_PIECE_MAX_OBJECTS = 32;
 
