@@ -450,3 +450,70 @@ TEST_F(PhysicsPropBehaviourTest, WorkAfterTheStepRunsAtOnceOutsideItAndIsDropped
 	FinishStep();
 	EXPECT_EQ(ran, std::vector<CBaseEntity *>{pKept});
 }
+
+namespace
+{
+// A character a launched spike may run into.
+class CImpaleTargetStandIn : public CBaseAnimating
+{
+public:
+	bool IsNPC() const override { return true; }
+};
+ENTITY_FACTORY(test_impale_target, CImpaleTargetStandIn);
+} // namespace
+
+TEST_F(PhysicsPropBehaviourTest, ASpikeRecentlyLetGoImpalesOnlyWhatItMeetsPointFirst)
+{
+	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
+				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
+	struct ImpaleCase
+	{
+		const char *pszWhat;
+		Vector velocity;
+		Vector normal;
+		float flAttackerAge;
+		bool bSticks;
+	};
+	for (const ImpaleCase &c : {
+			 ImpaleCase{"point first into a wall", Vector(1200, 0, 0), Vector(1, 0, 0), 0.5f, true},
+			 ImpaleCase{"into a wall at an angle", Vector(1200, 0, 0), Vector(0.6f, 0.8f, 0), 0.5f, false},
+			 ImpaleCase{"too slow along its point", Vector(900, 900, 0), Vector(1, 0, 0), 0.5f, false},
+			 ImpaleCase{"let go too long ago", Vector(1200, 0, 0), Vector(1, 0, 0), 3.0f, false},
+		 })
+	{
+		SCOPED_TRACE(c.pszWhat);
+		CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
+		pSpike->m_hPhysicsAttacker = m_pWorld;
+		pSpike->m_flLastPhysicsInfluenceTime = CurrentTime() - c.flAttackerAge;
+		IPhysicsObject *pWall = Wall(Vector(40, 0, 100));
+		Deliver(pSpike, Hit(pSpike, pWall, m_pWorld, c.velocity, c.normal, m_iWood));
+		EXPECT_TRUE(pSpike->GetPhysicsObject()->IsMotionEnabled()) << "nothing happens inside the step";
+		FinishStep();
+		EXPECT_EQ(!pSpike->GetPhysicsObject()->IsMotionEnabled(), c.bSticks);
+		physenv->DestroyObject(pWall);
+	}
+}
+
+TEST_F(PhysicsPropBehaviourTest, ASpikeThatCannotPinACharacterLeavesItStanding)
+{
+	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
+				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
+	CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
+	pSpike->m_hPhysicsAttacker = m_pWorld;
+	pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+	CBaseEntity *pTarget = SpawnWithKeys("test_impale_target", {{"origin", "40 0 100"}});
+	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
+	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
+	FinishStep();
+	// No ragdoll can be made yet: the character stays and nothing is pinned.
+	EXPECT_FALSE(pTarget->IsMarkedForDeletion());
+	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
+	EXPECT_TRUE(pSpike->GetPhysicsObject()->IsMotionEnabled());
+
+	// A slow hit lets go of whatever was pinned.
+	pSpike->AddSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
+	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(100, 0, 0), Vector(1, 0, 0), m_iWood));
+	FinishStep();
+	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
+	physenv->DestroyObject(pTargetBody);
+}
