@@ -517,3 +517,30 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeThatCannotPinACharacterLeavesItStanding)
 	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
 	physenv->DestroyObject(pTargetBody);
 }
+
+TEST_F(PhysicsPropBehaviourTest, ALaunchedBladeFlyingIntoAWoodenWallSticksOnceTheStepIsOver)
+{
+	CPhysicsProp *pBlade = Prop("models/sawblade.mdl");
+	IPhysicsObject *pBody = pBlade->GetPhysicsObject();
+	IPhysicsObject *pWall = Wall(Vector(48, 0, 101));
+	pWall->SetGameData(m_pWorld);
+	pWall->SetMaterialIndex(m_iWood);
+	CPickupCarrier carrier;
+	ASSERT_TRUE(carrier.PickUp(pBlade));
+	carrier.Launch(Vector(1200, 0, 0));
+	int tick = 0;
+	for (; tick < 10 && pBlade->m_bFirstCollisionAfterLaunch; ++tick)
+	{
+		SetTick(Tick() + 1);
+		physenv->Simulate(0.015f);
+		if (!pBlade->m_bFirstCollisionAfterLaunch)
+			EXPECT_TRUE(pBody->IsMotionEnabled()) << "still moving until the step's queues run";
+		FinishStep();
+	}
+	ASSERT_FALSE(pBlade->m_bFirstCollisionAfterLaunch) << "it never hit the wall";
+	EXPECT_FALSE(pBody->IsMotionEnabled());
+	CEnableMotionFixup *pFixup = pBlade->FindMotionFixup();
+	ASSERT_NE(pFixup, nullptr);
+	EXPECT_NEAR(Origin(pBody).x - pFixup->GetAbsOrigin().x, 8.0f, 0.01f) << "8 units deeper than where it hit";
+	physenv->DestroyObject(pWall);
+}
