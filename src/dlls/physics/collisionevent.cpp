@@ -10,6 +10,7 @@ void CCollisionEvent::RunQueuesAfterStep()
 	UpdateTouchEvents();
 	UpdatePenetrationEvents();
 	UpdateFluidEvents();
+	UpdatePostStepActions();
 	UpdateImpulseEvents();
 	UpdateVelocityEvents();
 	UpdateDamageEvents();

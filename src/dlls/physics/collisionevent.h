@@ -13,6 +13,7 @@
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscallbackflags.h"
 
+#include <functional>
 #include <vector>
 
 class CBaseEntity;
@@ -110,7 +111,8 @@ public:
 	// Whether a listener or solver callback is running now.
 	bool IsInCallback() const { return m_nCallbackDepth > 0; }
 	// Runs the work the step queued, after each physics step: scrape sound
-	// expiry, touches, penetrations, fluid timers, impulses, velocities, damage.
+	// expiry, touches, penetrations, fluid timers, entities' post-step work,
+	// impulses, velocities, damage.
 	void RunQueuesAfterStep();
 
 	// Damage, impulse and velocity queues.
@@ -118,6 +120,10 @@ public:
 						bool bRestoreVelocity, const Vector &savedVelocity, const AngularImpulse &savedAngularVelocity);
 	void AddImpulseEvent(IPhysicsObject *pObject, const Vector &impulse, const AngularImpulse &angularImpulse);
 	void AddSetVelocityEvent(IPhysicsObject *pObject, const Vector &velocity);
+	// Work an entity asks for inside a step that moves bodies or makes and
+	// removes entities: run after the step, before the queued impulses, and
+	// skipped when the entity has gone by then.
+	void AddPostStepAction(CBaseEntity *pEntity, std::function<void(CBaseEntity *)> action);
 	// The saved velocities of the object's newest inflictor record; false without one.
 	bool GetInflictorVelocity(IPhysicsObject *pObject, Vector &velocity, AngularImpulse &angularVelocity) const;
 
@@ -184,6 +190,11 @@ private:
 		IPhysicsObject *pObject;
 		Vector velocity;
 	};
+	struct poststepaction_t
+	{
+		EHANDLE hEntity;
+		std::function<void(CBaseEntity *)> action;
+	};
 
 	void AddTouchEvent(CBaseEntity *pEntity, CBaseEntity *pOther, int kind, const Vector &point, const Vector &normal);
 	void DispatchStartTouch(CBaseEntity *pEntity, CBaseEntity *pOther, const Vector &point, const Vector &normal);
@@ -194,6 +205,7 @@ private:
 	void UpdateFluidEvents();
 	void UpdateImpulseEvents();
 	void UpdateVelocityEvents();
+	void UpdatePostStepActions();
 	void UpdateDamageEvents();
 	void AddDamageInflictor(IPhysicsObject *pObject, const Vector &velocity, const AngularImpulse &angularVelocity,
 							float mass);
@@ -212,6 +224,7 @@ private:
 	std::vector<fluidtimer_t> m_FluidTimers;
 	std::vector<impulseevent_t> m_ImpulseEvents;
 	std::vector<velocityevent_t> m_VelocityEvents;
+	std::vector<poststepaction_t> m_PostStepActions;
 	int m_nCallbackDepth = 0;
 	bool m_bBufferTouchEvents = false;
 };

@@ -19,6 +19,8 @@ enum PhysicsGameFlag_t : unsigned short
 	// Part of a pair under penetration watch.
 	PHYSGAME_PENETRATING = 0x0040,
 	PHYSGAME_NO_PLAYER_PICKUP = 0x0080,
+	// Launched or thrown by a carrier and not yet past its first collision.
+	PHYSGAME_THROWN_BY_PLAYER = 0x0100,
 	PHYSGAME_FIXED_DAMAGE = 0x0200,
 	PHYSGAME_NO_IMPACT_DAMAGE = 0x0400,
 	PHYSGAME_NO_CHARACTER_DAMAGE = 0x0800,

@@ -26,21 +26,25 @@
 
 namespace
 {
+// Each model carries the prop data a physics prop's model needs.
 // A model whose bounds reach far beyond its collision hull: an 8-unit cube
 // standing on its origin, 12 kg, within bounds 64 units on each side.
 constexpr const char *LOOSE_CUBE_TEXT =
 	"{\n"
 	"  \"name\" \"loose_cube.mdl\" \"mins\" \"-32 -32 -32\" \"maxs\" \"32 32 32\"\n"
+	"  \"keyvalues\" \"prop_data { health 0 }\"\n"
 	"  \"collision\" \"solid { surfaceprop default mass 12 box -4 -4 0 4 4 8 }\"\n"
 	"}\n";
 // A crate far lighter than the water it displaces: 32 units on each side, 30 kg.
 constexpr const char *LIGHT_CRATE_TEXT =
 	"{\n"
 	"  \"name\" \"light_crate.mdl\" \"mins\" \"-16 -16 0\" \"maxs\" \"16 16 32\"\n"
+	"  \"keyvalues\" \"prop_data { health 0 }\"\n"
 	"  \"collision\" \"solid { surfaceprop default mass 30 box -16 -16 0 16 16 32 }\"\n"
 	"}\n";
 // A model without a collision part.
-constexpr const char *HOLLOW_TEXT = "{ \"name\" \"hollow.mdl\" \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 8\" }\n";
+constexpr const char *HOLLOW_TEXT =
+	"{ \"name\" \"hollow.mdl\" \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 8\" \"keyvalues\" \"prop_data { health 0 }\" }\n";
 
 class PhysicsSolidsTest : public PhysicsHookTest
 {

@@ -1,6 +1,6 @@
-// Damage, impulses and velocity changes raised inside a physics step, applied
-// once the step is over; a killing blow gives the body that struck it back
-// part of the speed it had before the impact.
+// Damage, impulses, velocity changes and entities' own work raised inside a
+// physics step, applied once the step is over; a killing blow gives the body
+// that struck it back part of the speed it had before the impact.
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/impact/inflictorrestore.h"
 
@@ -9,6 +9,7 @@
 #include "interfaces/icollideable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -161,4 +162,22 @@ void CCollisionEvent::UpdateVelocityEvents()
 	events.swap(m_VelocityEvents);
 	for (const velocityevent_t &event : events)
 		event.pObject->SetVelocity(&event.velocity, nullptr);
+}
+
+void CCollisionEvent::AddPostStepAction(CBaseEntity *pEntity, std::function<void(CBaseEntity *)> action)
+{
+	if (pEntity && action)
+		m_PostStepActions.push_back({pEntity, std::move(action)});
+}
+
+void CCollisionEvent::UpdatePostStepActions()
+{
+	std::vector<poststepaction_t> actions;
+	actions.swap(m_PostStepActions);
+	for (poststepaction_t &entry : actions)
+	{
+		CBaseEntity *pEntity = entry.hEntity.Get();
+		if (pEntity && !pEntity->IsEFlagSet(ENTFLAG_MARKED_FOR_DELETION))
+			entry.action(pEntity);
+	}
 }

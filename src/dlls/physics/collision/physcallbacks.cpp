@@ -6,6 +6,8 @@
 #include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum0/dbg.h"
 
+#include <utility>
+
 namespace
 {
 void PhysForceClearVelocity(IPhysicsObject *pObject)
@@ -58,6 +60,18 @@ void PhysCallbackSetVelocity(IPhysicsObject *pObject, const Vector &velocity)
 {
 	if (pObject)
 		PhysCollisionEvents().AddSetVelocityEvent(pObject, velocity);
+}
+
+void PhysCallbackAfterStep(CBaseEntity *pEntity, std::function<void(CBaseEntity *)> action)
+{
+	if (!pEntity || !action)
+		return;
+	if (!PhysIsInCallback())
+	{
+		action(pEntity);
+		return;
+	}
+	PhysCollisionEvents().AddPostStepAction(pEntity, std::move(action));
 }
 
 void PhysGetPenetratingEntities(CBaseEntity *pEntity, std::vector<CBaseEntity *> &list)

@@ -6,6 +6,7 @@
 
 #include "dlls/physics/collisionevent.h"
 
+#include <functional>
 #include <vector>
 
 class CBaseEntity;
@@ -19,6 +20,10 @@ void PhysCallbackDamageFromCollision(CBaseEntity *pEntity, const CTakeDamageInfo
 									 const gamephyscontact_t &event, int index);
 void PhysCallbackImpulse(IPhysicsObject *pObject, const Vector &impulse, const AngularImpulse &angularImpulse);
 void PhysCallbackSetVelocity(IPhysicsObject *pObject, const Vector &velocity);
+// Work that moves bodies or makes and removes entities: at once when no
+// physics step or callback runs; else after the step, unless the entity has
+// gone by then.
+void PhysCallbackAfterStep(CBaseEntity *pEntity, std::function<void(CBaseEntity *)> action);
 
 // Appends every live entity that penetrates the entity.
 void PhysGetPenetratingEntities(CBaseEntity *pEntity, std::vector<CBaseEntity *> &list);

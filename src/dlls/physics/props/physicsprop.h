@@ -1,52 +1,105 @@
 // CPhysicsProp ("prop_physics", "physics_prop", "prop_physics_override"): a
-// studio model with a rigid body made from the model's collision data. This
-// first form stands on the animated entity: its body is built with the prop's
-// mass and inertia scales, a pending mass-centre override and its override
-// script; it floats in water until told not to; its motion can be held until
-// an input lets it go; its collisions get the base handling (impact sounds,
-// shake, dust). Prop data, damage and the carry interactions are not part of
-// it yet.
+// breakable prop with a rigid body made from the model's collision data. Its
+// motion can be held until an input, enough damage or a hard enough hit lets
+// it go; its collisions deal impact damage; and a carrier that picks it up,
+// drops, throws or launches it switches on the launch interactions of its
+// model: sticking into walls, breaking or painting on the first impact,
+// impaling a character, spinning in flight, and ten times the impact damage
+// on the first hit after a launch.
 #pragma once
 
-#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/io/entityoutput.h"
+#include "dlls/entities/network/serverclasslist.h"
 #include "dlls/physics/collisionevent.h"
+#include "dlls/physics/props/breakableprop.h"
 
-class CPhysicsProp : public CBaseAnimating, public IPhysicsCollisionEntity
+class CBasePlayer;
+class CEnableMotionFixup;
+
+class CPhysicsProp : public CBreakableProp, public IPhysicsCollisionEntity
 {
 public:
-	CLASS_ALIASES(CPhysicsProp, CBaseAnimating);
+	CLASS_ALIASES(CPhysicsProp, CBreakableProp);
 	DATADESC_DECLARE();
+	SERVER_NETCLASS_DECLARE();
 
+	// Spawn flags.
 	static constexpr int SF_PHYSPROP_START_ASLEEP = 0x0001;
+	static constexpr int SF_PHYSPROP_DONT_TAKE_PHYSICS_DAMAGE = 0x0002;
 	static constexpr int SF_PHYSPROP_DEBRIS = 0x0004;
 	static constexpr int SF_PHYSPROP_MOTIONDISABLED = 0x0008;
+	static constexpr int SF_PHYSPROP_ENABLE_ON_PICKUP = 0x0040;
 	static constexpr int SF_PHYSPROP_MARKED_BODY = 0x0080;
+	static constexpr int SF_PHYSPROP_ENABLE_PICKUP_OUTPUT = 0x0100;
 	static constexpr int SF_PHYSPROP_PREVENT_PICKUP = 0x0200;
+	static constexpr int SF_PHYSPROP_NO_PLAYER_FORCE = 0x0400;
+	static constexpr int SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS = 0x0800;
 	static constexpr int SF_PHYSPROP_DEBRIS_WITH_TRIGGER = 0x1000;
+
+	// The think context that clears the launch mark of the body.
+	static constexpr const char *CLEAR_FLAGS_CONTEXT = "PROP_CLEARFLAGS";
+	// How long a carrier's last touch makes it the attacker of impaling.
+	static constexpr float PHYSICS_ATTACKER_SECONDS = 2.0f;
 
 	void Spawn() override;
 	void Precache() override;
+	int ObjectCaps() override;
+	int DrawDebugTextOverlays() override;
+	int OnTakeDamage(const CTakeDamageInfo &info) override;
+	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
+	bool OverridesPropData() override { return ClassMatches("prop_physics_override"); }
 
-	// Wakes the body, switches its motion on and fires "OnMotionEnabled".
+	// The carrier's pick-up and drop.
+	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
+	void OnDropped(CBasePlayer *pPlayer, int reason) override;
+
+	// Frees the prop: back to its motion fixup when it has one, the body woken
+	// and moving, "OnMotionEnabled" fired; an impaled ragdoll is let go.
 	void EnableMotion();
+	// Replaces the prop's fixup with one at the place and angles.
+	void CreateMotionFixup(const Vector &origin, const QAngle &angles);
+	CEnableMotionFixup *FindMotionFixup();
+	void RemoveMotionFixup();
 
 	void InputWake(inputparams_t &params);
 	void InputSleep(inputparams_t &params);
 	void InputEnableMotion(inputparams_t &params);
 	void InputDisableMotion(inputparams_t &params);
 	void InputDisableFloating(inputparams_t &params);
+	// Think: the body's launch mark goes after its first collision.
+	void ClearFlagsThink();
 
+	COutputNoValue m_MotionEnabled;
+	COutputNoValue m_OnAwakened;
+	COutputNoValue m_OnPhysGunPickup;
+	COutputNoValue m_OnPhysGunDrop;
+	COutputNoValue m_OnPlayerUse;
 	float m_massScale = 0.0f;
 	float m_inertiaScale = 0.0f;
 	int m_damageType = 0;
 	string_t m_iszOverrideScript = STRING_NONE;
 	int m_damageToEnableMotion = 0;
 	float m_flForceToEnableMotion = 0.0f;
+	bool m_bThrownByPlayer = false;
+	bool m_bFirstCollisionAfterLaunch = false;
 	bool m_bAwake = false;
-	COutputNoValue m_MotionEnabled;
-	COutputNoValue m_OnAwakened;
+
+private:
+	// The carrier that touched the prop within the seconds, or null.
+	CBaseEntity *RecentPhysicsAttacker(float seconds);
+	// Lets go of the ragdolls impaled on the prop.
+	void DetachImpaledRagdolls();
+	// A hit hard enough frees a prop held by "forcetoenablemotion".
+	void CheckForceToEnableMotion(int index, const gamephyscontact_t &event);
+	void QueueImpactDamage(int index, const gamephyscontact_t &event);
+	// The interactions of the first collision after a launch.
+	void HandleFirstCollisionInteractions(int index, const gamephyscontact_t &event);
+	void HandleAnyCollisionInteractions(int index, const gamephyscontact_t &event);
+	// Sticks the prop into the world it hit head-on, fast enough and not into
+	// glass, metal or computer surfaces.
+	void StickInWorld(int index, const gamephyscontact_t &event);
+	void PaintSplat(int index, const gamephyscontact_t &event);
 };

@@ -1,0 +1,102 @@
+#include "dlls/physics/props/physicsproprespawnable.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
+#include "game_shared/physics/propdata/propbreakablecreate.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicsobject.h"
+
+namespace
+{
+// Break pieces fly apart at this scale when their model says nothing.
+constexpr float RESPAWNPROP_BURST_SCALE = 100.0f;
+// Pieces of a prop without a collision group of its own.
+constexpr int RESPAWNPROP_PIECE_COLGROUP = 4;
+// Performance mode of props that make no pieces.
+constexpr int RESPAWNPROP_PERFORMANCE_NO_PIECES = 1;
+} // namespace
+
+ENTITY_FACTORY(prop_physics_respawnable, CPhysicsPropRespawnable);
+
+DATADESC_BEGIN(CPhysicsPropRespawnable)
+	DATADESC_THINK(Materialize),
+	DATADESC_KEY(m_flRespawnTime, FIELD_FLOAT, "RespawnTime"),
+DATADESC_END(CPhysicsPropRespawnable)
+
+void CPhysicsPropRespawnable::Spawn()
+{
+	BaseClass::Spawn();
+	if (IsMarkedForDeletion())
+		return;
+	m_vecSpawnOrigin = GetAbsOrigin();
+	m_angSpawnAngles = GetAbsAngles();
+	m_vecSpawnMins = CollisionProp()->OBBMins();
+	m_vecSpawnMaxs = CollisionProp()->OBBMaxs();
+	if (m_flRespawnTime == 0.0f)
+		m_flRespawnTime = DEFAULT_RESPAWN_SECONDS;
+}
+
+void CPhysicsPropRespawnable::Event_Killed(const CTakeDamageInfo &info)
+{
+	IPhysicsObject *pPhysics = GetPhysicsObject();
+	if (pPhysics && !pPhysics->IsMotionEnabled())
+	{
+		pPhysics->EnableMotion(true);
+		PhysicsObjectTakeDamage(info);
+	}
+	BreakInPlace(info);
+	DestroyPhysicsObject();
+	AddEffects(EF_HIDDEN);
+	if ((GetFlags() & (FL_BURNING | FL_DISSOLVING)) && GetEffectEntity())
+		UTIL_Remove(GetEffectEntity());
+	Teleport(&m_vecSpawnOrigin, &m_angSpawnAngles, nullptr);
+	SetNextThink(-1.0f, CLEAR_FLAGS_CONTEXT);
+	SetThink(&CPhysicsPropRespawnable::Materialize);
+	SetNextThink(CurrentTime() + m_flRespawnTime);
+}
+
+void CPhysicsPropRespawnable::BreakInPlace(const CTakeDamageInfo &info)
+{
+	CBaseEntity *pBreaker = info.GetInflictor();
+	SetTakeDamage(TAKEDAMAGE_NONE);
+	m_OnBreak.FireOutput(pBreaker, this);
+	IPhysicsObject *pPhysics = GetBreakPhysicsObject();
+	Vector origin = GetAbsOrigin();
+	QAngle angles = GetAbsAngles();
+	Vector velocity = GetAbsVelocity();
+	AngularImpulse angularVelocity(0.0f, 0.0f, 0.0f);
+	if (pPhysics)
+	{
+		pPhysics->GetVelocity(&velocity, &angularVelocity);
+		pPhysics->GetPosition(&origin, &angles);
+		pPhysics->RecheckCollisionFilter();
+	}
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	if (m_PerformanceMode == RESPAWNPROP_PERFORMANCE_NO_PIECES)
+		return;
+	const int collisionGroup = GetCollisionGroup() != COLGROUP_ANY ? GetCollisionGroup() : RESPAWNPROP_PIECE_COLGROUP;
+	const BreakParams_t params{origin, angles, velocity, angularVelocity, m_impactEnergyScale, RESPAWNPROP_BURST_SCALE,
+							   collisionGroup};
+	PropBreakableCreateAll(GetModelIndex(), pPhysics, params, this, -1, false);
+}
+
+void CPhysicsPropRespawnable::Materialize()
+{
+	traceresult_t trace;
+	UTIL_TraceHull(m_vecSpawnOrigin, m_vecSpawnOrigin, m_vecSpawnMins, m_vecSpawnMaxs, MASK_SOLID, this, COLGROUP_ANY,
+				   &trace);
+	if (trace.m_bStartSolid)
+	{
+		SetNextThink(CurrentTime() + RETRY_SECONDS);
+		return;
+	}
+	RemoveEffects(EF_HIDDEN);
+	UpdateTransmitState();
+	Spawn();
+}

@@ -1,0 +1,16 @@
+// CPhysSphere ("prop_sphere"): a physics prop whose body is a perfect ball of
+// radius 12, whatever its model; it needs no collision model.
+#pragma once
+
+#include "dlls/physics/props/physicsprop.h"
+
+class CPhysSphere : public CPhysicsProp
+{
+public:
+	CLASS_ALIASES(CPhysSphere, CPhysicsProp);
+
+	static constexpr float RADIUS = 12.0f;
+
+	bool CreatePhysics() override;
+	bool OverridesPropData() override { return true; }
+};
