@@ -3,7 +3,9 @@
 // sequences, looks, moves, loops, triggers, sections, anchored events, nested
 // and overlapping spans on several actors and channels) through a scene of
 // fixed length, at three sizes: the time per event should stay about the same.
-// Beside it, a reference making the same callbacks from a prepared list.
+// Also one step starting every event of a scene whose events share one start,
+// with and without end times, on channels each holding many of them. Beside
+// each, a reference making the same callbacks from a prepared list.
 #include "dlls/animation/choreography/clock/choreoeventcallback.h"
 #include "dlls/animation/choreography/file/scenetexttokenizer.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
@@ -151,42 +153,46 @@ void SceneClockBenchPlay(ChoreoScene &scene)
 	}
 }
 
-std::unique_ptr<ChoreoScene> SceneClockBenchScene(int count, IChoreoEventCallback *pCallback)
+std::unique_ptr<ChoreoScene> SceneClockBenchRead(const std::string &text, IChoreoEventCallback *pCallback)
 {
-	const std::string text = SceneClockBenchText(count);
 	CSceneTextTokenizer tokens(text.c_str());
 	auto pScene = std::make_unique<ChoreoScene>(pCallback);
 	pScene->ParseFromBuffer("scenes/bench_mixed.qcd", &tokens);
 	return pScene;
 }
 
-void BM_SceneClockMixedPlayback(benchmark::State &state)
+void SceneClockBenchRun(benchmark::State &state, const std::string &text, void (*pfnPlay)(ChoreoScene &))
 {
 	const int count = static_cast<int>(state.range(0));
 	CSceneClockBenchCallback callback;
-	std::unique_ptr<ChoreoScene> pScene = SceneClockBenchScene(count, &callback);
+	std::unique_ptr<ChoreoScene> pScene = SceneClockBenchRead(text, &callback);
 	if (pScene->GetEventCount() != count)
 	{
 		state.SkipWithError("the generated scene did not read back whole");
 		return;
 	}
 	for (auto _ : state)
-		SceneClockBenchPlay(*pScene);
+		pfnPlay(*pScene);
 	state.counters["calls_per_run"] = static_cast<double>(callback.m_nCalls / static_cast<long long>(state.iterations()));
 	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 	state.SetComplexityN(count);
 }
+
+void BM_SceneClockMixedPlayback(benchmark::State &state)
+{
+	SceneClockBenchRun(state, SceneClockBenchText(static_cast<int>(state.range(0))), SceneClockBenchPlay);
+}
 BENCHMARK(BM_SceneClockMixedPlayback)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The same callbacks, in the same order, made from the list one run recorded.
-void BM_SceneClockMixedReference(benchmark::State &state)
+void SceneClockBenchReference(benchmark::State &state, const std::string &text, void (*pfnPlay)(ChoreoScene &))
 {
 	const int count = static_cast<int>(state.range(0));
 	CSceneClockBenchCallback callback;
-	std::unique_ptr<ChoreoScene> pScene = SceneClockBenchScene(count, &callback);
+	std::unique_ptr<ChoreoScene> pScene = SceneClockBenchRead(text, &callback);
 	std::vector<CChoreoEvent *> called;
 	callback.m_pCalled = &called;
-	SceneClockBenchPlay(*pScene);
+	pfnPlay(*pScene);
 	callback.m_pCalled = nullptr;
 	if (pScene->GetEventCount() != count || called.empty())
 	{
@@ -203,5 +209,50 @@ void BM_SceneClockMixedReference(benchmark::State &state)
 	state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 	state.SetComplexityN(count);
 }
+
+void BM_SceneClockMixedReference(benchmark::State &state)
+{
+	SceneClockBenchReference(state, SceneClockBenchText(static_cast<int>(state.range(0))), SceneClockBenchPlay);
+}
 BENCHMARK(BM_SceneClockMixedReference)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Events of one start on four channels, two in three without an end time and
+// the others of one of two ends, with names of a few letters.
+std::string SceneClockBenchOneStartText(int count)
+{
+	constexpr int channelCount = 4;
+	std::vector<std::string> channels(channelCount);
+	for (int i = 0; i < count; ++i)
+	{
+		const unsigned hash = static_cast<unsigned>(i) * 2654435761u;
+		const std::string end = i % 3 ? "-1" : (hash >> 7) % 2 ? "1" : "2";
+		channels[(hash >> 3) % channelCount] += "    event generic \"" + std::string(1, static_cast<char>('a' + (hash >> 11) % 5)) +
+												"\" { time 0.5 " + end + " }\n";
+	}
+	std::string text = "actor \"a\"\n{\n";
+	for (int c = 0; c < channelCount; ++c)
+		text += "  channel \"c" + std::to_string(c) + "\"\n  {\n" + channels[static_cast<size_t>(c)] + "  }\n";
+	return text + "}\n";
+}
+
+void SceneClockBenchOneStep(ChoreoScene &scene)
+{
+	// The step's smaller time is the start: events with and without end times start.
+	scene.ResetPlayback(true, 0.0f, 3.0f);
+	scene.SetTime(0.5f);
+	scene.AdvanceTo(0.6f);
+}
+
+void BM_SceneClockOneStartStep(benchmark::State &state)
+{
+	SceneClockBenchRun(state, SceneClockBenchOneStartText(static_cast<int>(state.range(0))), SceneClockBenchOneStep);
+}
+BENCHMARK(BM_SceneClockOneStartStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_SceneClockOneStartReference(benchmark::State &state)
+{
+	SceneClockBenchReference(state, SceneClockBenchOneStartText(static_cast<int>(state.range(0))),
+							 SceneClockBenchOneStep);
+}
+BENCHMARK(BM_SceneClockOneStartReference)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 } // namespace
