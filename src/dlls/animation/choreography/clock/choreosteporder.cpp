@@ -69,8 +69,8 @@ bool ChoreoRunIsWeaklyOrdered(const std::vector<CChoreoEvent *> &events, const S
 
 void ChoreoOrderRun(const std::vector<CChoreoEvent *> &events, StepRun_t &run)
 {
-	// Short runs cost little either way.
-	constexpr size_t SHORT_RUN = 16;
+	// Short runs cost little inserted one by one, less than building the tree.
+	constexpr size_t SHORT_RUN = 64;
 	if (run.size() <= SHORT_RUN)
 	{
 		ChoreoInsertRun(events, run);
