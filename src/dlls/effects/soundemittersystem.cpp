@@ -22,6 +22,21 @@ void CSoundEmitterSystem::LevelShutdownPostEntity()
 	m_ReportedNames.clear();
 }
 
+bool CSoundEmitterSystem::StartSoundScripts(InterfaceFactory engineFactory)
+{
+	m_EngineFactory = engineFactory;
+	return g_pSoundEmitter && g_pSoundEmitter->Init(engineFactory);
+}
+
+bool CSoundEmitterSystem::ReloadSoundScripts()
+{
+	m_ReportedNames.clear();
+	if (!g_pSoundEmitter)
+		return false;
+	g_pSoundEmitter->Shutdown();
+	return g_pSoundEmitter->Init(m_EngineFactory);
+}
+
 bool CSoundEmitterSystem::GetParametersForSound(const char *pszName, SoundScriptParameters_t &params)
 {
 	return pszName && g_pSoundEmitter && g_pSoundEmitter->GetParametersForSound(pszName, params);

@@ -39,6 +39,12 @@ public:
 	void SendCloseCaption(IRecipientFilter &filter, int nEntityIndex, bool bFromPlayer, const char *pszToken,
 						  const CUtlVector<Vector> &origins, float duration, bool bWarnIfMissing);
 
+	// Loads the engine's sound scripts, keeping the factory for a reload.
+	bool StartSoundScripts(InterfaceFactory engineFactory);
+	// Releases the sound scripts and loads them again; unknown entries are
+	// reported anew.
+	bool ReloadSoundScripts();
+
 	// The AI's sounds and the reports of unknown entries last one level.
 	void LevelShutdownPostEntity() override;
 
@@ -47,6 +53,7 @@ private:
 	bool ResolveEntry(const char *pszName, SoundScriptParameters_t &params);
 
 	std::unordered_set<std::string> m_ReportedNames;
+	InterfaceFactory m_EngineFactory = nullptr;
 };
 
 CSoundEmitterSystem &SoundEmitterSystem();

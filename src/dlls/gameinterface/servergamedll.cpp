@@ -146,7 +146,7 @@ bool ObtainEngineInterfaces(InterfaceFactory engineFactory, InterfaceFactory fil
 		}
 		required.m_pfnKeep(pInterface);
 	}
-	if (!g_pSoundEmitter->Init(engineFactory))
+	if (!SoundEmitterSystem().StartSoundScripts(engineFactory))
 	{
 		Warning("CServerGameDLL::DLLInit: the sound emitter did not start\n");
 		return false;

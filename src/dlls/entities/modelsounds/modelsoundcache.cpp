@@ -110,6 +110,12 @@ void ModelSoundsCache_Shutdown()
 	g_ModelSoundsCache.Shutdown();
 }
 
+void ReloadModelSoundCache()
+{
+	g_ModelSoundsCache.Shutdown();
+	g_ModelSoundsCache.Init();
+}
+
 void ModelSoundsCache_PrecacheSounds(const char *pszModelName)
 {
 	if (!g_ModelSoundsCache.IsInitialized() || !StudioModel(pszModelName))

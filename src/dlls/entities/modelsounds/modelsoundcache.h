@@ -45,5 +45,8 @@ CUtlCachedFileData<CModelSoundCache> &ModelSoundsCache();
 void ModelSoundsCache_Init();
 // Saves the cache when it changed and forgets it; the server's shutdown calls it.
 void ModelSoundsCache_Shutdown();
+// Saves the cache when it changed and loads it again: the sound scripts'
+// reload calls it, since the cache depends on them.
+void ReloadModelSoundCache();
 // Precaches the sounds of a studio model's events (nothing before the cache is loaded).
 void ModelSoundsCache_PrecacheSounds(const char *pszModelName);

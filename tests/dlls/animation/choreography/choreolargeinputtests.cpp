@@ -314,3 +314,80 @@ TEST(ChoreoLargeInput, TheStepOrderIsThatOfStableInsertion)
 		EXPECT_EQ(ChoreoStepOrder(events), LargeInsertionOrder(events)) << round;
 	}
 }
+
+TEST(ChoreoLargeInput, LongRunsOfMixedShapesKeepTheOrderOfStableInsertion)
+{
+	std::mt19937 random(29);
+	ChoreoScene scene(nullptr);
+	std::vector<std::pair<ChoreoActor *, ChoreoChannel *>> channels{{nullptr, nullptr}};
+	for (int a = 0; a < 3; ++a)
+	{
+		ChoreoActor *pActor = scene.AllocActor();
+		for (int c = 0; c < 3; ++c)
+			channels.emplace_back(pActor, scene.AllocChannel());
+	}
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	// No end (-1 below), ends that are no number, both zeros, and a few numbers.
+	const float ends[] = {-1.0f, nan, 0.0f, -0.0f, 2.0f, 2.0f, 3.0f, inf, -1.0f, 2.0f};
+	const char *names[] = {"a", "b", "c", "ab", ""};
+	for (int round = 0; round < 60; ++round)
+	{
+		const int count = 100 + static_cast<int>(random() % 400);
+		// How many channels and kinds of end the round draws from.
+		const size_t channelCount = 1 + random() % channels.size();
+		const size_t endCount = 1 + random() % std::size(ends);
+		std::vector<CChoreoEvent *> events;
+		for (int i = 0; i < count; ++i)
+		{
+			CChoreoEvent *pEvent = scene.AllocEvent();
+			pEvent->SetName(names[random() % std::size(names)]);
+			const auto &channel = channels[random() % channelCount];
+			pEvent->SetActor(channel.first);
+			pEvent->SetChannel(channel.second);
+			pEvent->SetStartTime(1.0f);
+			pEvent->SetEndTime(ends[random() % endCount]);
+			events.push_back(pEvent);
+		}
+		EXPECT_EQ(ChoreoStepOrder(events), LargeInsertionOrder(events)) << round;
+	}
+}
+
+TEST(ChoreoLargeInput, OneStepStartsManyEventsOfSharedChannelsInChannelGroups)
+{
+	// Names fall in file order, so each event goes right after the last one of
+	// its own channel, or first when its channel has none yet: the channels come
+	// out last first, each in file order.
+	constexpr int channelCount = 4;
+	constexpr int perChannel = LARGE_INPUT_COUNT / channelCount;
+	const auto nameOf = [](int c, int k) {
+		char szName[16];
+		snprintf(szName, sizeof(szName), "n%05d", LARGE_INPUT_COUNT - (c * perChannel + k));
+		return std::string(szName);
+	};
+	std::string text = "actor \"a\"\n{\n";
+	for (int c = 0; c < channelCount; ++c)
+	{
+		text += "  channel \"c" + std::to_string(c) + "\"\n  {\n";
+		for (int k = 0; k < perChannel; ++k)
+			text += std::string("    event ") + (k % 3 ? "firetrigger" : "generic") + " \"" + nameOf(c, k) +
+					"\" { time 0.05 -1 }\n";
+		text += "  }\n";
+	}
+	text += "}\n";
+	CLargeInputStartRecorder recorder;
+	auto pScene = ReadScene(text.c_str(), &recorder);
+	pScene->ResetPlayback(true, 0.0f, 3.0f);
+	pScene->SetTime(0.0f);
+	pScene->AdvanceTo(0.1f);
+	std::vector<std::string> started;
+	for (const CChoreoEvent *pEvent : recorder.m_Started)
+		started.push_back(pEvent->GetName());
+	std::vector<std::string> wanted;
+	for (int c = channelCount; c-- > 0;)
+	{
+		for (int k = 0; k < perChannel; ++k)
+			wanted.push_back(nameOf(c, k));
+	}
+	EXPECT_TRUE(started == wanted);
+}

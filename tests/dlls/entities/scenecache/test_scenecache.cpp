@@ -106,6 +106,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		ModelSoundsCache_Shutdown();
 		SceneRepository().CloseRepository();
 		SceneTextCache().Shutdown();
 		g_pSoundEmitter = nullptr;
@@ -248,6 +249,67 @@ TEST_F(SceneCacheTest, SceneFlushChecksEveryFileAgainstTheDisk)
 	EXPECT_EQ(SceneCacheSceneText("scenes/a.qcd"), SceneCacheTwoLineScene("Ana.Bye", "8"));
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 8.0f);
 }
+
+class SceneCacheReloadTest;
+
+struct SceneCacheReloadCase_t
+{
+	const char *m_pszCase;
+	// What changes on the disk or in the sound scripts while the server runs.
+	void (*m_pfnChange)(SceneCacheReloadTest &test, CSceneCacheSoundEmitter &emitter);
+	float m_flDuration;
+	std::vector<int> m_Sounds;
+	// A message the reload gives, or null.
+	const char *m_pszMessage;
+};
+
+class SceneCacheReloadTest : public SceneCacheTest, public ::testing::WithParamInterface<SceneCacheReloadCase_t>
+{
+public:
+	using SceneCacheTest::Touch;
+	using SceneCacheTest::WriteScene;
+};
+
+// The repository of an earlier run answers without reading the scene; a change
+// made while the server runs is seen once the sound scripts are reloaded.
+TEST_P(SceneCacheReloadTest, TheSoundScriptsReloadReopensTheRepository)
+{
+	const SceneCacheReloadCase_t &c = GetParam();
+	WriteRepository();
+	ASSERT_TRUE(SceneRepository().OpenRepository());
+	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f);
+	c.m_pfnChange(*this, m_SoundEmitter);
+	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f) << "the disk is asked once per run";
+
+	auto *pFlush = static_cast<ConCommand *>(ConCommandBase::FindCommand("sv_soundemitter_flush"));
+	ASSERT_NE(pFlush, nullptr);
+	testsupport::CSpewCapture capture;
+	pFlush->Dispatch();
+	EXPECT_TRUE(SceneRepository().IsOpen());
+	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), c.m_flDuration);
+	EXPECT_EQ(SceneCacheSoundsOf(SceneRepository().GetEntryData("scenes/a.qcd")), c.m_Sounds);
+	if (c.m_pszMessage)
+	{
+		EXPECT_EQ(testsupport::CountOf(capture.Text(), c.m_pszMessage), 1) << capture.Text();
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, SceneCacheReloadTest,
+	::testing::Values(
+		SceneCacheReloadCase_t{"SceneFileChanged",
+							   [](SceneCacheReloadTest &test, CSceneCacheSoundEmitter &) {
+								   test.WriteScene("scenes/a.qcd", SceneCacheTwoLineScene("Bo.Shout", "8"));
+								   test.Touch("scenes/a.qcd");
+							   },
+							   8.0f, {0, 2}, nullptr},
+		SceneCacheReloadCase_t{"SoundScriptsChanged",
+							   [](SceneCacheReloadTest &, CSceneCacheSoundEmitter &emitter) {
+								   emitter.m_Names = {"Ana.Hello", "Bo.Shout"};
+								   emitter.m_nChecksum = 11;
+							   },
+							   4.25f, {0}, "Discarding repository 'scene.cache' due to meta checksum change\n"}),
+	[](const ::testing::TestParamInfo<SceneCacheReloadCase_t> &info) { return std::string(info.param.m_pszCase); });
 
 TEST_F(SceneCacheTest, TextNamesIgnoreCaseAndSlashDirection)
 {

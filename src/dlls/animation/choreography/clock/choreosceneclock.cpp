@@ -2,6 +2,7 @@
 // scene time, pauses at sections and events with a resume condition, and
 // speech started early by the speech latency.
 #include "dlls/animation/choreography/clock/choreoeventcallback.h"
+#include "dlls/animation/choreography/clock/choreostepsections.h"
 #include "dlls/animation/choreography/clock/choreosteporder.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
@@ -34,7 +35,8 @@ void ChoreoScene::ResetPlayback(bool bForward, float rangeStart, float rangeEnd)
 	m_flPlayRange[1] = rangeEnd;
 }
 
-ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive)
+ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive,
+													 CChoreoStepSections &step)
 {
 	bActive = false;
 	const bool bForward = t1 - t0 >= 0.0f;
@@ -46,14 +48,10 @@ ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float
 	if (pEvent->GetType() == SPEAK && bForward)
 	{
 		start -= m_flSpeechLatency;
-		for (CChoreoEvent *pSection : m_SectionEvents)
+		CChoreoEvent *pSection = step.HoldingSection(m_SectionEvents, start, pEvent->GetStartTime());
+		if (pSection && !(pSection->GetStartTime() < lower))
 		{
-			const float sectionStart = pSection->GetStartTime();
-			if (sectionStart < start || sectionStart > pEvent->GetStartTime())
-				continue;
-			if (sectionStart < lower)
-				break;
-			pSection->AddDependentEvent(pEvent);
+			step.Hold(pSection, pEvent);
 			return pEvent->IsProcessing() ? EChoreoStepState::Stop : EChoreoStepState::None;
 		}
 	}
@@ -86,12 +84,13 @@ void ChoreoScene::AdvanceTo(float t)
 	m_nActiveEvents = 0;
 	ClearPauseDependencies();
 
+	CChoreoStepSections sections;
 	std::vector<ChoreoStepEntry> step;
 	std::vector<CChoreoEvent *> stepEvents;
 	for (CChoreoEvent *pEvent : m_Events)
 	{
 		bool bActive = false;
-		const EChoreoStepState state = StepState(pEvent, previous, t, bActive);
+		const EChoreoStepState state = StepState(pEvent, previous, t, bActive, sections);
 		if (bActive)
 			++m_nActiveEvents;
 		if (state == EChoreoStepState::None)
@@ -114,8 +113,7 @@ void ChoreoScene::AdvanceTo(float t)
 				m_ActivePauses.push_back(pEvent);
 			if (pEvent->GetType() == SECTION)
 			{
-				auto it = std::find(m_SectionEvents.begin(), m_SectionEvents.end(), pEvent);
-				m_nCurrentSection = it == m_SectionEvents.end() ? -1 : static_cast<int>(it - m_SectionEvents.begin());
+				m_nCurrentSection = sections.Finder(m_SectionEvents).PositionOf(pEvent);
 			}
 			break;
 		}

@@ -1,5 +1,6 @@
 #include "dlls/animation/choreography/clock/choreosteporder.h"
 
+#include "dlls/animation/choreography/clock/choreoruninserter.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 
 #include <algorithm>
@@ -68,11 +69,25 @@ bool ChoreoRunIsWeaklyOrdered(const std::vector<CChoreoEvent *> &events, const S
 
 void ChoreoOrderRun(const std::vector<CChoreoEvent *> &events, StepRun_t &run)
 {
-	// Short runs cost little either way.
-	constexpr size_t SHORT_RUN = 16;
-	if (run.size() <= SHORT_RUN || !ChoreoRunIsWeaklyOrdered(events, run))
+	// Short runs cost little inserted one by one, less than building the tree.
+	constexpr size_t SHORT_RUN = 64;
+	if (run.size() <= SHORT_RUN)
 	{
 		ChoreoInsertRun(events, run);
+		return;
+	}
+	if (!ChoreoRunIsWeaklyOrdered(events, run))
+	{
+		std::vector<CChoreoEvent *> runEvents;
+		runEvents.reserve(run.size());
+		for (size_t index : run)
+			runEvents.push_back(events[index]);
+		const StepRun_t placed = CChoreoRunInserter(runEvents).Order();
+		StepRun_t ordered;
+		ordered.reserve(run.size());
+		for (size_t position : placed)
+			ordered.push_back(run[position]);
+		run = std::move(ordered);
 		return;
 	}
 	std::stable_sort(run.begin(), run.end(),

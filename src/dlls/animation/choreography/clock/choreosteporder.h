@@ -16,5 +16,6 @@ bool ChoreoClockEventLess(const CChoreoEvent *pA, const CChoreoEvent *pB);
 // insertion gives: each event goes after the nearest earlier one, counting from
 // the back, that it is not less than. Events are first split by start time,
 // which the order sorts strictly; runs of equal start where the order is a
-// strict weak one are sorted, the others inserted one by one.
+// strict weak one are sorted, short others inserted one by one and long ones
+// placed through a tree (CChoreoRunInserter) to the same order.
 std::vector<size_t> ChoreoStepOrder(const std::vector<CChoreoEvent *> &events);

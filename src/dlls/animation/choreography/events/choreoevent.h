@@ -173,6 +173,8 @@ public:
 
 	// Speech events held back by a pause.
 	void AddDependentEvent(CChoreoEvent *pEvent);
+	// Appends without looking for the event in the list first.
+	void AppendDependentEvent(CChoreoEvent *pEvent) { m_DependentEvents.push_back(pEvent); }
 	void GetDependentEvents(std::vector<CChoreoEvent *> &list) const;
 	void ClearDependentEvents() { m_DependentEvents.clear(); }
 

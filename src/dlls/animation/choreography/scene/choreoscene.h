@@ -12,6 +12,7 @@
 
 class ChoreoActor;
 class ChoreoChannel;
+class CChoreoStepSections;
 class ChoreoRelativeTag;
 class CChoreoEvent;
 class IChoreoEventCallback;
@@ -154,7 +155,7 @@ private:
 	};
 
 	void ResetToDefaults(IChoreoEventCallback *pCallback);
-	EChoreoStepState StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive);
+	EChoreoStepState StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive, CChoreoStepSections &step);
 	CChoreoEvent *CopyEventInto(const CChoreoEvent &source);
 
 	std::vector<CChoreoEvent *> m_Events;
