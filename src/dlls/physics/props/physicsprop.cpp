@@ -30,7 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 
-extern SendPropTable DT_BaseAnimating;
+extern SendPropTable DT_BreakableProp;
 
 namespace
 {
@@ -87,7 +87,7 @@ DATADESC_END(CPhysicsProp)
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
 SEND_TABLE_BEGIN(DT_PhysicsProp)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
+	MakeSendPropDataTable("baseclass", 0, &DT_BreakableProp),
 	MakeSendPropInt("m_bAwake", offsetof(CPhysicsProp, m_bAwake), sizeof(bool), 1, SENDFLAG_UNSIGNED),
 SEND_TABLE_END(DT_PhysicsProp);
 
@@ -314,13 +314,6 @@ void CPhysicsProp::OnDropped(CBasePlayer *pPlayer, int reason)
 		m_bThrownByPlayer = true;
 	}
 	m_OnPhysGunDrop.FireOutput(pPlayer, this);
-}
-
-CBaseEntity *CPhysicsProp::RecentPhysicsAttacker(float seconds)
-{
-	if (CurrentTime() - seconds <= m_flLastPhysicsInfluenceTime)
-		return m_hPhysicsAttacker.Get();
-	return nullptr;
 }
 
 void CPhysicsProp::DetachImpaledRagdolls()

@@ -88,8 +88,6 @@ public:
 	bool m_bAwake = false;
 
 private:
-	// The carrier that touched the prop within the seconds, or null.
-	CBaseEntity *RecentPhysicsAttacker(float seconds);
 	// Lets go of the ragdolls impaled on the prop.
 	void DetachImpaledRagdolls();
 	// A hit hard enough frees a prop held by "forcetoenablemotion".

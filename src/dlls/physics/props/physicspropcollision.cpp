@@ -81,7 +81,7 @@ void CPhysicsProp::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	CheckForceToEnableMotion(index, event);
 	if (m_bFirstCollisionAfterLaunch)
 		HandleFirstCollisionInteractions(index, event);
-	if (RecentPhysicsAttacker(PHYSICS_ATTACKER_SECONDS))
+	if (HasPhysicsAttacker(PHYSICS_ATTACKER_SECONDS))
 		HandleAnyCollisionInteractions(index, event);
 	if (!HasSpawnFlags(SF_PHYSPROP_DONT_TAKE_PHYSICS_DAMAGE))
 		QueueImpactDamage(index, event);
