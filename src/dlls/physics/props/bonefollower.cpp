@@ -10,6 +10,7 @@
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/bonefollowerset.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiohitbox.h"
 #include "game_shared/takedamageinfo.h"
@@ -175,7 +176,7 @@ void CBoneFollower::DrawDebugGeometryOverlays()
 			for (int i = 0; i < set.m_nHitboxes; ++i)
 			{
 				const StudioHitbox_t &hitbox = set.Hitbox(i);
-				if (pOwner->GetPhysicsBone(hitbox.m_nBone) == m_solidIndex)
+				if (BoneFollowerPhysicsElement(pOwner, hitbox.m_nBone) == m_solidIndex)
 					DebugDrawBoxAngles(GetAbsOrigin(), hitbox.m_vecMin, hitbox.m_vecMax, GetAbsAngles(), 255, 255, 0,
 									   0, 0.0f);
 			}

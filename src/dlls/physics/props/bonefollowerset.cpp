@@ -37,17 +37,6 @@ int SolidIndexOfBone(CBaseAnimating *pOwner, const char *pszBoneName)
 	return -1;
 }
 
-// The bone's physics element: the model's own record of it when written, else
-// the solid that rides on the bone.
-int PhysicsElementOfBone(CBaseAnimating *pOwner, int bone)
-{
-	const StudioHeader_t *pStudioHdr = pOwner->GetStudioHeader();
-	if (!pStudioHdr || bone < 0 || bone >= pStudioHdr->m_nBones)
-		return -1;
-	const int element = static_cast<short>(pStudioHdr->Bone(bone).m_nPhysicsBone);
-	return element >= 0 ? element : SolidIndexOfBone(pOwner, pStudioHdr->Bone(bone).Name());
-}
-
 // The group of the first hitbox of the owner's current set whose bone belongs
 // to the physics element; 0 when none does.
 int HitGroupOfElement(CBaseAnimating *pOwner, int element)
@@ -58,7 +47,7 @@ int HitGroupOfElement(CBaseAnimating *pOwner, int element)
 	const StudioHitboxSet_t &set = pStudioHdr->HitboxSet(pOwner->m_nHitboxSet);
 	for (int i = 0; i < set.m_nHitboxes; ++i)
 	{
-		if (PhysicsElementOfBone(pOwner, set.Hitbox(i).m_nBone) == element)
+		if (BoneFollowerPhysicsElement(pOwner, set.Hitbox(i).m_nBone) == element)
 			return set.Hitbox(i).m_nGroup;
 	}
 	return 0;
@@ -72,6 +61,15 @@ void BoneWorldPlacement(CBaseAnimating *pOwner, int bone, Vector &origin, QAngle
 	Matrix3x4ToAngles(boneToWorld, angles);
 }
 } // namespace
+
+int BoneFollowerPhysicsElement(CBaseAnimating *pOwner, int bone)
+{
+	const StudioHeader_t *pStudioHdr = pOwner->GetStudioHeader();
+	if (!pStudioHdr || bone < 0 || bone >= pStudioHdr->m_nBones)
+		return -1;
+	const int element = static_cast<short>(pStudioHdr->Bone(bone).m_nPhysicsBone);
+	return element >= 0 ? element : SolidIndexOfBone(pOwner, pStudioHdr->Bone(bone).Name());
+}
 
 bool BoneFollowerSet::Add(CBaseAnimating *pOwner, const char *pszBoneName)
 {
@@ -98,7 +96,7 @@ bool BoneFollowerSet::CreateFollowerForBone(BoneFollowerEntry &entry, const char
 	const int bone = pOwner->FindBone(pszBoneName);
 	if (bone < 0)
 		return false;
-	const int element = PhysicsElementOfBone(pOwner, bone);
+	const int element = BoneFollowerPhysicsElement(pOwner, bone);
 
 	physsoliddesc_t solid;
 	if (element < 0 || !PhysModelParseSolid(solid, pOwner, pOwner->GetModelIndex(), element))

@@ -179,11 +179,9 @@ bool CDynamicProp::OverridesPropData()
 
 IPhysicsObject *CDynamicProp::GetBreakPhysicsObject()
 {
-	if (!m_pBoneFollowerManager)
-		return GetPhysicsObject();
-	const BoneFollowerEntry *pEntry = m_pBoneFollowerManager->GetEntry(0);
+	const BoneFollowerEntry *pEntry = m_pBoneFollowerManager ? m_pBoneFollowerManager->GetEntry(0) : nullptr;
 	CBaseEntity *pFollower = pEntry ? pEntry->hFollower.Get() : nullptr;
-	return pFollower ? pFollower->GetPhysicsObject() : nullptr;
+	return pFollower ? pFollower->GetPhysicsObject() : GetPhysicsObject();
 }
 
 void CDynamicProp::PlayNamedSequence(const char *pszSequenceName)

@@ -9,6 +9,8 @@
 
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/physics/props/dynamicprop.h"
+#include "dlls/physics/sounds/frictionsounds.h"
+#include "dlls/physics/sounds/impactsounds.h"
 #include "support/pendinginputevents.h"
 
 #include <filesystem>
@@ -29,6 +31,9 @@ protected:
 	}
 	void TearDown() override
 	{
+		// The impact sounds of the collisions with the props are not left for later tests.
+		PlayImpactSounds();
+		PhysStopAllFrictionSounds();
 		g_InputEventQueue.Clear();
 		PropDataTest::TearDown();
 	}

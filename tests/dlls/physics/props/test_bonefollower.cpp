@@ -265,3 +265,16 @@ TEST_F(BoneFollowerTest, SetsMadeFromAListOfNamesSkipTheBonesTheModelLacks)
 	set.Update();
 	set.Destroy();
 }
+
+TEST_F(BoneFollowerTest, ABlockNamingABoneTheModelLacksLeavesThePropNotSolidAndWithoutFollowers)
+{
+	WriteBoxModel("lost.mdl", "bone_followers { bone wheel }");
+	CDynamicProp *pProp = SpawnProp("prop_dynamic", {{"model", "models/lost.mdl"}, {"origin", "0 0 -1000"}});
+	ASSERT_NE(pProp, nullptr);
+	EXPECT_TRUE(pProp->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+	ASSERT_NE(pProp->m_pBoneFollowerManager, nullptr);
+	EXPECT_EQ(pProp->m_pBoneFollowerManager->Count(), 1);
+	EXPECT_EQ(Follower(pProp, 0), nullptr);
+	EXPECT_EQ(pProp->GetBreakPhysicsObject(), pProp->GetPhysicsObject());
+	RunSeconds(0.2f);
+}

@@ -80,8 +80,10 @@ TEST_F(DynamicPropTest, ARandomAnimatorStartsItsFirstIdleBetweenTheMinimumAndMax
 		g_InputEventQueue.Clear();
 		SetTick(spawnTick);
 		const float spawnTime = CurrentTime();
-		CDynamicProp *pProp = SpawnMachine(
-			{{"RandomAnimation", "1"}, {"MinAnimTime", c.pszMin}, {"MaxAnimTime", c.pszMax}, {"OnAnimationBegun", "watcher,Begun"}});
+		CDynamicProp *pProp = SpawnMachine({{"RandomAnimation", "1"},
+											{"MinAnimTime", c.pszMin},
+											{"MaxAnimTime", c.pszMax},
+											{"OnAnimationBegun", "watcher,Begun"}});
 		ASSERT_NE(pProp, nullptr);
 		EXPECT_FALSE(pProp->GetFlags() & FL_NOT_ANIMATING);
 		EXPECT_GE(pProp->m_flNextRandAnim, spawnTime + c.earliest - 0.1f - 1e-3f);
