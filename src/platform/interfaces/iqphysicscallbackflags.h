@@ -4,6 +4,8 @@
 
 enum PhysicsCallbackFlag_t : unsigned short
 {
+	// The shadow object of a bone follower, driven to its owner's bone.
+	PHYSCALLBACKFLAG_BONE_FOLLOWER = 0x0004,
 	// The object reports shadow collisions; a pair that both carry it is not
 	// reported to the entities as a collision.
 	PHYSCALLBACKFLAG_SHADOW_COLLISIONS = 0x0010,

@@ -52,6 +52,8 @@ enum StateFlags_t
 	// Set by "notarget": the player is never the check client of visibility tests.
 	FL_IGNORED_BY_SIGHT = 0x8000,
 	FL_AIMABLE = 0x10000,
+	// An animated prop that plays no sequence.
+	FL_NOT_ANIMATING = 0x40000,
 	FL_SELF_STEPPING = 0x200000,
 	FL_NO_TOUCH = 0x400000,
 	FL_HAS_BASE_VELOCITY = 0x800000,

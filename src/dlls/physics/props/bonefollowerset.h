@@ -15,6 +15,10 @@ struct BoneFollowerEntry
 	EHANDLE hFollower;
 };
 
+// The bone's physics element: the model's own record of it when written, else
+// the solid of the model's collision text that rides on the bone; -1 for none.
+int BoneFollowerPhysicsElement(CBaseAnimating *pOwner, int bone);
+
 class BoneFollowerSet
 {
 public:

@@ -210,7 +210,10 @@ bool ClipRayToHandleEntity(const TraceEntitySide_t &side, const raydesc_t &ray, 
 	ICollideable *pCollide = pHandleEntity ? side.m_fnCollideableOf(pHandleEntity) : nullptr;
 	if (!pCollide || !ClipRayToCollideable(ray, brushRay, contentsMask, pCollide, pNearSlabs, trace))
 		return false;
-	trace.m_pEntity = side.m_fnEntityOf(pHandleEntity);
+	// An entity's own collision test may name another entity as the one hit
+	// (a solid part names the model it belongs to).
+	if (!trace.m_pEntity)
+		trace.m_pEntity = side.m_fnEntityOf(pHandleEntity);
 	return true;
 }
 
