@@ -127,7 +127,7 @@ void CBasePropDoor::Spawn()
 	if (GetPhysicsObject())
 		DestroyPhysicsObject();
 	SetSolid(SOLIDTYPE_PHYSICS);
-	PhysicsInitShadow(false, false);
+	CreateDoorShadow();
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST | SOLIDFLAG_CUSTOM_BOX_TEST);
 
 	SetBodygroup(PROPDOOR_HARDWARE_BODYGROUP, m_nHardwareType);
@@ -143,6 +143,14 @@ void CBasePropDoor::Spawn()
 	m_hBlocker = nullptr;
 	m_bFirstBlocked = false;
 	CalcDoorSounds();
+}
+
+void CBasePropDoor::CreateDoorShadow()
+{
+	// The shadow turns with the door; physics never moves it. A shadow that may
+	// turn counts as moveable, so the physics step reports the door's swing back
+	// and runs its move-done function.
+	PhysicsInitShadow(false, true);
 }
 
 void CBasePropDoor::Precache()

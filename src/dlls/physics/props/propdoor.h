@@ -120,6 +120,8 @@ public:
 
 protected:
 	void SetDoorMoveDone(void (CBasePropDoor::*pfnMoveDone)());
+	// The physics shadow of the model, which follows the door's swing.
+	void CreateDoorShadow();
 	// The door's sounds from its model's "door_options", the level's overrides winning.
 	void CalcDoorSounds();
 	void PlayDoorSound(string_t sound);

@@ -108,7 +108,7 @@ void CPropDoorRotating::OnRestore()
 {
 	BaseClass::OnRestore();
 	if (!GetPhysicsObject())
-		PhysicsInitShadow(false, false);
+		CreateDoorShadow();
 	CalculateSweep(m_angRotationOpenForward, m_vecForwardSweepMins, m_vecForwardSweepMaxs);
 	CalculateSweep(m_angRotationOpenBack, m_vecBackSweepMins, m_vecBackSweepMaxs);
 }

@@ -15,6 +15,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/props/propdoorrotating.h"
 #include "engine/services/enginesoundserver.h"
+#include "game_shared/takedamageinfo.h"
 #include "engine/services/soundemitter.h"
 #include "ostrum1/interface/interface.h"
 #include "support/pendinginputevents.h"
@@ -38,7 +39,7 @@ public:
 	CLASS_ALIASES(CPropDoorTestNPC, CAI_BaseNPC);
 };
 
-// A solid box in a door's way.
+// A solid box in a door's way, which records the damage it takes.
 class CPropDoorTestCrate : public CBaseEntity
 {
 public:
@@ -48,6 +49,14 @@ public:
 		SetSolid(SOLIDTYPE_BOX);
 		SetSize(Vector(-8, -8, 0), Vector(8, 8, 32));
 	}
+	int OnTakeDamage(const CTakeDamageInfo &info) override
+	{
+		m_flDamageTaken += info.GetDamage();
+		m_nLastDamageType = info.GetDamageType();
+		return 1;
+	}
+	float m_flDamageTaken = 0.0f;
+	int m_nLastDamageType = 0;
 };
 
 class PropDoorTest : public PropDataTest

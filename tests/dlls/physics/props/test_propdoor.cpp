@@ -5,6 +5,11 @@
 #include "propdoorfixture.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/physics/penetration/physicsentitysolver.h"
+#include "dlls/physics/solids/physmodelcreate.h"
+#include "interfaces/iqphysicsobject.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -277,4 +282,104 @@ TEST(PropDoorRegistration, TheDescriptionNamesTheKeysInputsAndOutputs)
 	EXPECT_STREQ(CBasePropDoor::m_DataMap.m_pszClassName, "CBasePropDoor");
 	EXPECT_STREQ(locksound_t::m_DataMap.m_pszClassName, "locksound_t");
 	EXPECT_EQ(locksound_t::m_DataMap.m_nEntries, 10);
+}
+
+TEST_F(PropDoorTest, AForceClosedDoorCrushesDamageablePhysicsBlockersAndPassesThroughOthers)
+{
+	const struct
+	{
+		const char *m_pszCase;
+		const char *m_pszForceClosed;
+		int m_nTakeDamage;
+		bool m_bSolver;
+		float m_flDamage;
+	} cases[] = {
+		{"a crate taking no damage gets a solver", "1", TAKEDAMAGE_NONE, true, 0.0f},
+		{"a crate taking damage events only gets a solver", "1", TAKEDAMAGE_EVENTS_ONLY, true, 0.0f},
+		{"a crate taking damage is hit by its whole health", "1", TAKEDAMAGE_FULL, false, 30.0f},
+		{"without forceclosed nothing happens", "0", TAKEDAMAGE_FULL, false, 0.0f},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		CPropDoorRotating *pDoor = Door({{"forceclosed", c.m_pszForceClosed}});
+		ASSERT_NE(pDoor, nullptr);
+		auto *pCrate = Place<CPropDoorTestCrate>("test_propdoor_crate", Vector(24, 24, -990));
+		pCrate->SetMoveType(MOVETYPE_QPHYSICS);
+		pCrate->SetTakeDamage(c.m_nTakeDamage);
+		pCrate->SetHealth(30);
+		pDoor->Blocked(pCrate);
+		auto *pSolver = static_cast<CPhysicsEntitySolver *>(gEntList.FindEntityByClassname(nullptr, "physics_entity_solver"));
+		EXPECT_EQ(pSolver != nullptr, c.m_bSolver);
+		if (pSolver)
+		{
+			EXPECT_EQ(pSolver->m_hMovingEntity.Get(), pDoor);
+			EXPECT_FLOAT_EQ(pSolver->m_separationDuration, 4.0f);
+			Discard(pSolver);
+		}
+		EXPECT_FLOAT_EQ(pCrate->m_flDamageTaken, c.m_flDamage);
+		if (c.m_flDamage > 0.0f)
+			EXPECT_EQ(pCrate->m_nLastDamageType, 0x1);
+		Discard(pCrate);
+		Discard(pDoor);
+	}
+}
+
+TEST_F(PropDoorTest, TheSwingTestPassesLightMovingPhysicsObjectsButNotHeavyOnes)
+{
+	const struct
+	{
+		const char *m_pszCase;
+		float m_flMass;
+		bool m_bClear;
+	} cases[] = {
+		{"a 10 kg object is pushed aside", 10.0f, true},
+		{"a 50 kg object blocks", 50.0f, false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		CPropDoorRotating *pDoor = Door();
+		ASSERT_NE(pDoor, nullptr);
+		auto *pCrate = Place<CPropDoorTestCrate>("test_propdoor_crate", Vector(24, 24, -990));
+		IPhysicsObject *pObject = PhysModelCreateBox(pCrate, Vector(-8, -8, 0), Vector(8, 8, 32),
+													 pCrate->GetAbsOrigin(), false);
+		ASSERT_NE(pObject, nullptr);
+		pCrate->SetPhysicsObject(pObject);
+		pCrate->SetMoveType(MOVETYPE_QPHYSICS);
+		pObject->SetMass(c.m_flMass);
+		EXPECT_EQ(pDoor->TestSwingSpace(CPropDoorRotating::DOOR_ROTATING_OPEN_FORWARD), c.m_bClear);
+		EXPECT_TRUE(pDoor->TestSwingSpace(CPropDoorRotating::DOOR_ROTATING_OPEN_BACKWARD));
+		Discard(pCrate);
+		Discard(pDoor);
+	}
+}
+
+TEST_F(PropDoorTest, LockSoundsWaitBeforeTheyPlayAgain)
+{
+	const struct
+	{
+		const char *m_pszCase;
+		bool m_bButton;
+		float m_flLater;
+		int m_nPlays;
+	} cases[] = {
+		{"a door's sound waits a second", false, 0.9f, 1},
+		{"a door's sound plays again after a second", false, 1.05f, 2},
+		{"a button's sound plays again after half a second", true, 0.6f, 2},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		CPropDoorRotating *pDoor = Door();
+		ASSERT_NE(pDoor, nullptr);
+		locksound_t sounds;
+		sounds.sLockedSound = AllocPooledString("Door.Locked");
+		const int before = TimesPlayed("Door.Locked");
+		PlayLockSounds(pDoor, &sounds, true, c.m_bButton);
+		RunSeconds(c.m_flLater, {});
+		PlayLockSounds(pDoor, &sounds, true, c.m_bButton);
+		EXPECT_EQ(TimesPlayed("Door.Locked") - before, c.m_nPlays);
+		Discard(pDoor);
+	}
 }
