@@ -8,6 +8,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/physics/penetration/physicsentitysolver.h"
+#include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/physics/solids/physmodelcreate.h"
 #include "interfaces/iqphysicsobject.h"
 #include "support/testsupport.h"
@@ -382,4 +383,19 @@ TEST_F(PropDoorTest, LockSoundsWaitBeforeTheyPlayAgain)
 		EXPECT_EQ(TimesPlayed("Door.Locked") - before, c.m_nPlays);
 		Discard(pDoor);
 	}
+}
+
+TEST_F(PropDoorTest, TheSimulationSwingsTheDoorOpenAndTheDoorReportsItFullyOpen)
+{
+	CPropDoorRotating *pDoor = Door({{"OnFullyOpen", "watcher,Opened,,0,-1"}});
+	ASSERT_NE(pDoor, nullptr);
+	Fire(pDoor, "Open");
+	for (int i = 0; i < 100 && !pDoor->IsDoorOpen(); ++i)
+	{
+		Physics_RunThinkFunctions(true);
+		RunFrame();
+	}
+	EXPECT_TRUE(pDoor->IsDoorOpen());
+	EXPECT_NEAR(pDoor->GetLocalAngles().y, -90.0f, 0.01f);
+	EXPECT_EQ(Pending("watcher.Opened"), 1);
 }
