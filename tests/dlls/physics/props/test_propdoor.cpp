@@ -1,15 +1,16 @@
 // Prop doors: which way they swing for whoever opens them, what stops or turns
 // them, when they close again by themselves, locks and their sounds, doors
-// that open together, their open and close outputs, their sounds from the
-// model, and a door without a model.
+// that open together, their outputs and area portals, their sounds from the
+// model, force-closing, the swing test, and a door without a model.
 #include "propdoorfixture.h"
 
-#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
-#include "dlls/physics/penetration/physicsentitysolver.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/physics/penetration/physicsentitysolver.h"
 #include "dlls/physics/solids/physmodelcreate.h"
+#include "dlls/world/areaportal.h"
 #include "interfaces/iqphysicsobject.h"
 #include "support/testsupport.h"
 
@@ -398,4 +399,21 @@ TEST_F(PropDoorTest, TheSimulationSwingsTheDoorOpenAndTheDoorReportsItFullyOpen)
 	EXPECT_TRUE(pDoor->IsDoorOpen());
 	EXPECT_NEAR(pDoor->GetLocalAngles().y, -90.0f, 0.01f);
 	EXPECT_EQ(Pending("watcher.Opened"), 1);
+}
+
+TEST_F(PropDoorTest, AreaPortalsTargetingTheDoorAreOpenWhileItIsNotClosed)
+{
+	auto *pPortal = static_cast<CAreaPortal *>(Spawn("func_areaportal", {{"target", "door1"}, {"StartOpen", "1"}}));
+	ASSERT_NE(pPortal, nullptr);
+	CPropDoorRotating *pDoor = Door({{"targetname", "door1"}});
+	ASSERT_NE(pDoor, nullptr);
+	pDoor->Activate();
+	EXPECT_EQ(pPortal->m_state, 0) << "a closed door closes its portal when the level starts";
+	Fire(pDoor, "Open");
+	EXPECT_EQ(pPortal->m_state, 1);
+	RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
+	Fire(pDoor, "Close");
+	EXPECT_EQ(pPortal->m_state, 1) << "open until the door is fully closed";
+	RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
+	EXPECT_EQ(pPortal->m_state, 0);
 }
