@@ -1,11 +1,26 @@
 // CAI_BaseNPC: the base of every non-player character. This first form holds
 // what weapons ask of the NPC carrying them: its conditions, its enemy, the
 // entity last found blocking its line of fire and its debug-overlay switch,
-// and what the player's debug impulses ask: its state report.
+// what the player's debug impulses ask: its state report, and what doors ask:
+// its state, its capabilities and the door it is opening.
 #pragma once
 
 #include "dlls/ai/ai_condition.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+
+// What an NPC is about, from idle to dead.
+enum NPC_STATE
+{
+	NPC_STATE_INVALID = -1,
+	NPC_STATE_NONE = 0,
+	NPC_STATE_IDLE,
+	NPC_STATE_ALERT,
+	NPC_STATE_COMBAT,
+	NPC_STATE_SCRIPT,
+	NPC_STATE_PLAYDEAD,
+	NPC_STATE_PRONE,
+	NPC_STATE_DEAD,
+};
 
 class CAI_BaseNPC : public CBaseCombatCharacter
 {
@@ -36,11 +51,28 @@ public:
 	// movement, and a yaw speed of 0.
 	virtual void ReportAIState();
 
+	NPC_STATE GetState() const { return m_NPCState; }
+	void SetNPCState(NPC_STATE state) { m_NPCState = state; }
+
+	// Capability bits: what the NPC can do (open doors, use weapons, ...).
+	int CapabilitiesGet() const { return m_afCapability; }
+	void AddCapabilities(int capabilities) { m_afCapability |= capabilities; }
+	void RemoveCapabilities(int capabilities) { m_afCapability &= ~capabilities; }
+	void ClearCapabilities() { m_afCapability = 0; }
+
+	// The door the NPC has asked to open, kept until that door is fully open.
+	void SetOpeningDoor(CBaseEntity *pDoor) { m_hOpeningDoor = pDoor; }
+	CBaseEntity *GetOpeningDoor() const { return m_hOpeningDoor.Get(); }
+	void ForgetOpeningDoor() { m_hOpeningDoor = nullptr; }
+
 private:
 	CAI_ConditionSet m_Conditions;
 	EHANDLE m_hEnemy;
 	EHANDLE m_hObstruction;
 	bool m_bDebugOverlay = false;
+	NPC_STATE m_NPCState = NPC_STATE_NONE;
+	int m_afCapability = 0;
+	EHANDLE m_hOpeningDoor;
 };
 
 // The NPC chosen for debugging (the player's debug impulse), or null once it is gone.

@@ -42,4 +42,7 @@ enum Activity
 	ACT_VM_PRIMARYATTACK = 163,
 	ACT_VM_SECONDARYATTACK = 164,
 	ACT_VM_RELOAD = 165,
+
+	// An NPC opening a door by hand.
+	ACT_OPEN_DOOR = 359,
 };
