@@ -1,14 +1,19 @@
 // Save and restore of the physics module's things: for each kind a small
 // scene is saved at tick 150 and restored into a fresh environment (in the
 // saved order and backwards), and its bodies at tick 300 are bit-identical to
-// a run that reset its contact caches at tick 150; saving changes nothing of
-// the saving run; things restored before the bodies they join wait for them;
-// the old world object's id maps to the current one; bad records refuse one
-// thing with a warning.
+// the run that was never saved, also for a stack of boxes and joints saved in
+// the middle of its fall; records of the first version (without contact
+// caches) restore as a run that reset its contact caches at tick 150 goes on;
+// saving changes nothing of the saving run; things restored before the bodies
+// they join wait for them; the old world object's id maps to the current one;
+// bad records refuse one thing with a warning, bad contact caches are skipped
+// with one.
 #include "qphysicsscene.h"
 #include "qphysicssavememory.h"
 
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/save/contactcacherecord.h"
+#include "qphysics/save/objectrecord.h"
 #include "qphysics/text/qphysicskeyparser.h"
 
 #include <cstdint>
@@ -97,6 +102,55 @@ std::vector<uint32_t> SaveTestFingerprint(const SaveTestScene_t &scene)
 		}
 	}
 	return bits;
+}
+
+// The header and payload of a record.
+void SaveTestSplit(const std::vector<unsigned char> &record, unsigned short &kind, std::vector<unsigned char> &payload)
+{
+	std::memcpy(&kind, record.data() + 2, 2);
+	payload.assign(record.begin() + 8, record.end());
+}
+
+std::vector<unsigned char> SaveTestJoin(unsigned short version, unsigned short kind,
+										const std::vector<unsigned char> &payload)
+{
+	std::vector<unsigned char> record(8);
+	const unsigned int size = static_cast<unsigned int>(payload.size());
+	std::memcpy(record.data(), &version, 2);
+	std::memcpy(record.data() + 2, &kind, 2);
+	std::memcpy(record.data() + 4, &size, 4);
+	record.insert(record.end(), payload.begin(), payload.end());
+	return record;
+}
+
+// A body's record read back, changed and written again in the version.
+std::vector<unsigned char> SaveTestRewriteBody(const std::vector<unsigned char> &record, unsigned short version,
+											   void (*change)(ObjectSaveState_t &state))
+{
+	unsigned short kind = 0;
+	std::vector<unsigned char> payload;
+	SaveTestSplit(record, kind, payload);
+	CSaveRecordReader reader(payload);
+	ObjectSaveState_t state;
+	VisitObjectSaveState(reader, state);
+	EXPECT_TRUE(reader.Finished()) << reader.Reason();
+	if (change)
+		change(state);
+	CSaveRecordWriter writer(version);
+	VisitObjectSaveState(writer, state);
+	return SaveTestJoin(version, kind, writer.Payload());
+}
+
+// The record as the first version wrote it: a body's without its contact
+// caches, the others' as they are.
+std::vector<unsigned char> SaveTestFirstVersion(const std::vector<unsigned char> &record)
+{
+	unsigned short kind = 0;
+	std::vector<unsigned char> payload;
+	SaveTestSplit(record, kind, payload);
+	if (kind == PHYSSAVE_OBJECT)
+		return SaveTestRewriteBody(record, 1, nullptr);
+	return SaveTestJoin(1, kind, payload);
 }
 
 std::string SaveTestGameFile(const char *pszPath)
@@ -241,6 +295,42 @@ struct SaveTestRow_t
 IPhysicsObject *SaveTestFirstBody(const SaveTestScene_t &scene, int nth)
 {
 	return SaveTestGet<IPhysicsObject>(scene, PHYSSAVE_OBJECT, nth);
+}
+
+// A stack of boxes dropped askew onto the floor, a pair joined by a ball and
+// socket thrown into it, a flap on a hinge it knocks and a welded pair: still
+// falling, sliding and bouncing at tick 150.
+void SaveTestBuildFallingStack(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene)
+{
+	test.AddFloor(pEnvironment, scene);
+	for (int i = 0; i < 6; ++i)
+	{
+		const float step = static_cast<float>(i);
+		test.AddCube(pEnvironment, scene, 8, Vector(step * 2.0f, step * -1.5f, 640.0f + step * 18.0f),
+					 QAngle(step * 7.0f, step * 11.0f, step * 5.0f));
+	}
+	IPhysicsObject *pThrown = test.AddCube(pEnvironment, scene, 6, Vector(-330, 0, 560));
+	IPhysicsObject *pTail = test.AddCube(pEnvironment, scene, 6, Vector(-344, 0, 560));
+	const Vector throwVelocity(160, 0, 40);
+	const AngularImpulse spin(0, 200, 90);
+	pThrown->SetVelocity(&throwVelocity, &spin);
+	pTail->SetVelocity(&throwVelocity, nullptr);
+	balljointdesc_t ball;
+	ball.constraintPosition[0] = Vector(-7, 0, 0);
+	ball.constraintPosition[1] = Vector(7, 0, 0);
+	IPhysicsObject *pPost = test.AddCube(pEnvironment, scene, 4, Vector(40, 30, 40), QAngle(0, 0, 0), true);
+	IPhysicsObject *pFlap = test.AddCube(pEnvironment, scene, 10, Vector(40, 30, 20));
+	hingejointdesc_t hinge;
+	hinge.worldPosition = Vector(40, 30, 36);
+	hinge.worldAxisDirection = Vector(0, 1, 0);
+	IPhysicsObject *pLeft = test.AddCube(pEnvironment, scene, 5, Vector(-20, -10, 520), QAngle(10, 0, 30));
+	IPhysicsObject *pRight = test.AddCube(pEnvironment, scene, 5, Vector(-8, -10, 520), QAngle(10, 0, 30));
+	weldjointdesc_t weld;
+	weld.attachedRefXform[0][3] = 12.0f;
+	scene.push_back({PHYSSAVE_CONSTRAINT, pEnvironment->CreateBallsocketConstraint(pThrown, pTail, ball), nullptr});
+	scene.push_back(
+		{PHYSSAVE_CONSTRAINT, pEnvironment->CreateHingeConstraint(pPost, pFlap, nullptr, hinge), nullptr});
+	scene.push_back({PHYSSAVE_CONSTRAINT, pEnvironment->CreateFixedConstraint(pLeft, pRight, weld), nullptr});
 }
 
 const SaveTestRow_t SAVETEST_ROWS[] = {
@@ -423,10 +513,61 @@ const SaveTestRow_t SAVETEST_ROWS[] = {
 		 controls.boost = 1.0f;
 		 SaveTestGet<IPhysicsVehicleController>(scene, PHYSSAVE_VEHICLE_CONTROLLER)->Step(0.015f, controls);
 	 }},
+	{"stacked boxes falling onto each other and a few joints", SaveTestBuildFallingStack, nullptr},
 };
 } // namespace
 
-TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToARunThatResetItsCachesThere)
+TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToTheRunThatWasNeverSaved)
+{
+	for (const SaveTestRow_t &row : SAVETEST_ROWS)
+	{
+		for (bool backwards : {false, true})
+		{
+			SCOPED_TRACE(std::string(row.m_pszName) + (backwards ? ", restored backwards" : ""));
+			IPhysicsEnvironment *pUnsaved = NewEnvironment();
+			const SaveTestScene_t unsaved = BuildScene(row.m_Build, pUnsaved);
+			RunScene(pUnsaved, unsaved, row.m_Drive, SAVETEST_END_TICK);
+
+			IPhysicsEnvironment *pSaving = NewEnvironment();
+			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
+			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
+			const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			IPhysicsEnvironment *pRestored = NewEnvironment();
+			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
+			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+			EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
+			EXPECT_EQ(pRestored->GetObjectCount(), pUnsaved->GetObjectCount());
+			EXPECT_EQ(pRestored->GetConstraintCount(), pUnsaved->GetConstraintCount());
+		}
+	}
+}
+
+TEST_F(QPhysicsSaveScene, AStackSavedInMotionNeedsItsContactCachesToGoOnAsTheUnsavedRun)
+{
+	IPhysicsEnvironment *pUnsaved = NewEnvironment();
+	const SaveTestScene_t unsaved = BuildScene(SaveTestBuildFallingStack, pUnsaved);
+	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_SAVE_TICK);
+	int moving = 0;
+	for (const SaveTestThing_t &thing : unsaved)
+	{
+		Vector velocity;
+		if (thing.m_nKind == PHYSSAVE_OBJECT)
+			static_cast<IPhysicsObject *>(thing.m_pThing)->GetVelocity(&velocity, nullptr);
+		if (thing.m_nKind == PHYSSAVE_OBJECT && velocity.Length() > 5.0f)
+			++moving;
+	}
+	EXPECT_GE(moving, 3) << "the stack is still in motion when it is saved";
+	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+
+	IPhysicsEnvironment *pReset = NewEnvironment();
+	const SaveTestScene_t reset = BuildScene(SaveTestBuildFallingStack, pReset);
+	RunScene(pReset, reset, nullptr, SAVETEST_SAVE_TICK);
+	pReset->ResetContactCaches();
+	RunScene(pReset, reset, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+	EXPECT_NE(SaveTestFingerprint(reset), SaveTestFingerprint(unsaved));
+}
+
+TEST_F(QPhysicsSaveScene, EachKindRestoredFromFirstVersionRecordsGoesOnAsARunThatResetItsCachesThere)
 {
 	for (const SaveTestRow_t &row : SAVETEST_ROWS)
 	{
@@ -442,7 +583,9 @@ TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToARunThatResetItsCa
 			IPhysicsEnvironment *pSaving = NewEnvironment();
 			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
 			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
-			const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			for (std::vector<unsigned char> &record : records)
+				record = SaveTestFirstVersion(record);
 			IPhysicsEnvironment *pRestored = NewEnvironment();
 			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
 			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
