@@ -910,6 +910,95 @@ TEST_F(QPhysicsSaveScene, BadRecordsRefuseOneThingWithAWarning)
 	}
 }
 
+namespace
+{
+// A body's contact caches spoiled one way (in their fields, else in their
+// bytes), and the part of the one warning it gives.
+struct SaveTestCacheSpoil_t
+{
+	const char *m_pszName;
+	void (*m_pSpoilFields)(ContactCacheState_t &cache);
+	void (*m_pSpoilBytes)(std::vector<unsigned char> &bytes);
+	const char *m_pszWarning;
+};
+
+const SaveTestCacheSpoil_t SAVETEST_CACHE_SPOILS[] = {
+	{"an unknown broadphase stage", [](ContactCacheState_t &cache) { cache.stage = 7; }, nullptr,
+	 "unknown broadphase stage"},
+	{"a pair count beyond its bytes", nullptr,
+	 [](std::vector<unsigned char> &bytes) {
+		 // Id (4), four boxes' corners (48), stage (4), four counters (16) and a flag (1): the pair count.
+		 const unsigned int huge = 0xffffu;
+		 std::memcpy(bytes.data() + 73, &huge, 4);
+	 },
+	 "out of range"},
+	{"a broadphase id beyond the last one given",
+	 [](ContactCacheState_t &cache) { cache.broadphase.lastId = cache.proxyId - 1; }, nullptr,
+	 "broadphase id out of range"},
+	{"the broadphase id of its partner",
+	 [](ContactCacheState_t &cache) { cache.proxyId = cache.pairs.at(0).partnerProxyId; }, nullptr,
+	 "one broadphase id twice"},
+	{"a pair and a manifold with a body that was not restored",
+	 [](ContactCacheState_t &cache) {
+		 cache.pairs.at(0).partnerId = 999;
+		 cache.manifolds.at(0).partnerId = 999;
+	 },
+	 nullptr, "name bodies that were not restored"},
+	{"a contact point with unknown flags",
+	 [](ContactCacheState_t &cache) { cache.manifolds.at(0).points.at(0).m_contactPointFlags = 0x4000; }, nullptr,
+	 "unknown flags"},
+	{"cut short", nullptr, [](std::vector<unsigned char> &bytes) { bytes.resize(bytes.size() - 5); }, "ends early"},
+};
+
+const SaveTestCacheSpoil_t *g_pSaveTestCacheSpoil = nullptr;
+
+void SaveTestSpoilCache(ObjectSaveState_t &state)
+{
+	CSaveRecordReader reader(state.contactCache);
+	ContactCacheState_t cache;
+	VisitContactCacheState(reader, cache);
+	ASSERT_TRUE(reader.Finished()) << reader.Reason();
+	ASSERT_FALSE(cache.pairs.empty());
+	ASSERT_FALSE(cache.manifolds.empty());
+	ASSERT_FALSE(cache.manifolds.front().points.empty());
+	if (g_pSaveTestCacheSpoil->m_pSpoilFields)
+		g_pSaveTestCacheSpoil->m_pSpoilFields(cache);
+	state.contactCache = WriteContactCacheState(cache);
+	if (g_pSaveTestCacheSpoil->m_pSpoilBytes)
+		g_pSaveTestCacheSpoil->m_pSpoilBytes(state.contactCache);
+}
+} // namespace
+
+// A body whose saved contact caches cannot be used is restored without them,
+// with one warning, and steps on; so is the body it touched.
+TEST_F(QPhysicsSaveScene, BadContactCachesAreSkippedWithOneWarningAndTheBodiesStillCome)
+{
+	SaveTestScene_t scene;
+	AddFloor(m_pEnvironment, scene);
+	IPhysicsObject *pCube = AddCube(m_pEnvironment, scene, 8, Vector(0, 0, 9));
+	const Vector slide(40, 0, 0);
+	pCube->SetVelocity(&slide, nullptr);
+	RunScene(m_pEnvironment, scene, nullptr, 10);
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	for (const SaveTestCacheSpoil_t &spoil : SAVETEST_CACHE_SPOILS)
+	{
+		SCOPED_TRACE(spoil.m_pszName);
+		g_pSaveTestCacheSpoil = &spoil;
+		std::vector<std::vector<unsigned char>> spoiled = records;
+		spoiled[1] = SaveTestRewriteBody(records[1], PHYSSAVE_RECORD_VERSION, SaveTestSpoilCache);
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		testsupport::CSpewCapture spew;
+		const SaveTestScene_t restored = RestoreScene(pRestored, scene, spoiled, false);
+		EXPECT_EQ(pRestored->GetObjectCount(), 2);
+		EXPECT_NE(spew.Text().find(spoil.m_pszWarning), std::string::npos) << spew.Text();
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), "\n"), 1) << spew.Text();
+		RunScene(pRestored, restored, nullptr, 20);
+		Vector origin;
+		SaveTestFirstBody(restored, 1)->GetPosition(&origin, nullptr);
+		EXPECT_NEAR(origin.z, 8.0f, 1.0f) << "the cube still rests on the floor";
+	}
+}
+
 TEST_F(QPhysicsSaveScene, AThingWhoseBodyNeverComesIsRefusedAtTheEnd)
 {
 	SaveTestScene_t scene;

@@ -219,6 +219,10 @@ private:
 							const std::map<unsigned int, CPhysicsObject *> &objects);
 	// Gives each body its saved broadphase id (the others fresh ones), place
 	// and stage; false (with a warning) when the saved ids cannot all be used.
+	// Adds to the restored bodies by saved id the static bodies the restore
+	// did not make (the level's own, made again at load in the same order, so
+	// that their serials are their saved ids), for the caches that name them.
+	void AddLevelBodies(std::map<unsigned int, CPhysicsObject *> &objects) const;
 	// Keeps a restored body's usable caches for post-restore.
 	void KeepContactCache(const ObjectSaveState_t &state);
 	bool ApplySavedProxies(const std::map<unsigned int, ContactCacheState_t> &caches,

@@ -129,6 +129,7 @@ bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, Contact
 											const std::map<unsigned int, CPhysicsObject *> &objects)
 {
 	std::map<const CPhysicsObject *, int> savedIds;
+	std::set<const CPhysicsObject *> cached;
 	std::set<int> taken;
 	int lastId = 0;
 	for (const auto &[id, cache] : caches)
@@ -141,6 +142,7 @@ bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, Contact
 			return false;
 		}
 		savedIds[object->second] = cache.proxyId;
+		cached.insert(object->second);
 		lastId = std::max(lastId, cache.broadphase.lastId);
 	}
 	// A body restored without caches (the mapped world object) keeps the id
@@ -162,6 +164,18 @@ bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, Contact
 			continue;
 		auto saved = savedIds.find(object.get());
 		pProxy->m_uniqueId = saved != savedIds.end() ? saved->second : ++lastId;
+		// A static body without caches has rested in the broadphase since it
+		// was made, as it did in the saved run.
+		if (object->IsStatic() && !cached.contains(object.get()))
+		{
+			ContactCacheState_t resting;
+			resting.leafMins = pProxy->leaf->volume.Mins();
+			resting.leafMaxs = pProxy->leaf->volume.Maxs();
+			resting.boxMins = pProxy->m_aabbMin;
+			resting.boxMaxs = pProxy->m_aabbMax;
+			resting.stage = CONTACTCACHE_RESTING_STAGE;
+			ContactCachePlaceProxy(m_Broadphase, pProxy, resting);
+		}
 	}
 	m_Broadphase.m_gid = lastId;
 	const ContactCacheState_t *pAny = nullptr;

@@ -16,6 +16,7 @@
 #include "qphysics/vehicles/physicsvehiclecontroller.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -104,8 +105,9 @@ void CPhysicsEnvironment::PreRestore(const physprerestoreparams_t &params)
 		Warning("qphysics: the world object to restore references to is missing\n");
 		return;
 	}
+	// The world object keeps its place among the bodies the restore did not
+	// make (the level's, made in the same order as in the saved run).
 	m_pRestore->m_Objects[params.oldWorldObjectId] = pWorld;
-	m_pRestore->m_SavedOrder[pWorld] = params.oldWorldObjectId;
 }
 
 CPhysicsObject *CPhysicsEnvironment::RestoredObject(unsigned int id) const
@@ -517,10 +519,23 @@ void CPhysicsEnvironment::PostRestore()
 	if (m_pRestore->m_flUnsimulatedTime)
 		m_flUnsimulatedTime = *m_pRestore->m_flUnsimulatedTime;
 	const std::map<unsigned int, ContactCacheState_t> caches = std::move(m_pRestore->m_ContactCaches);
-	const std::map<unsigned int, CPhysicsObject *> objects = m_pRestore->m_Objects;
+	std::map<unsigned int, CPhysicsObject *> objects = m_pRestore->m_Objects;
 	m_pRestore.reset();
 	RebuildSimulation();
+	AddLevelBodies(objects);
 	ApplyContactCaches(caches, objects);
+}
+
+void CPhysicsEnvironment::AddLevelBodies(std::map<unsigned int, CPhysicsObject *> &objects) const
+{
+	std::set<const CPhysicsObject *> restored;
+	for (const auto &[id, pObject] : objects)
+		restored.insert(pObject);
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsStatic() && !restored.contains(object.get()))
+			objects.emplace(static_cast<unsigned int>(object->Serial()), object.get());
+	}
 }
 
 void CPhysicsEnvironment::KeepContactCache(const ObjectSaveState_t &state)
