@@ -22,7 +22,10 @@
 // broadphase keeps it, the pairs it is in and the contact manifolds it shares,
 // with their cached points and the impulses the solver starts from. A restore
 // rebuilds them once every body is back (post-restore), so that a run saved and
-// restored goes on bit-identically to the run that was never saved. A record
+// restored goes on bit-identically to the run that was never saved. Static
+// bodies the game makes again instead of saving them (the level's, made at
+// load in the same order as before the save) are found by their place in the
+// order of bodies, and the world object keeps its place among them. A record
 // of version 1, or a damaged or unusable cache block (skipped with one
 // warning), restores its body without caches: the environment then starts
 // from empty caches with its things in the order they were made, the point

@@ -830,6 +830,83 @@ TEST_F(QPhysicsSaveScene, PreRestoreModeOneMapsTheOldWorldObjectToTheCurrentOne)
 
 namespace
 {
+// The level's own static bodies (the world object first), which a restore
+// makes again rather than reading them from the save.
+void SaveTestBuildLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &level)
+{
+	test.AddFloor(pEnvironment, level);
+	test.AddCube(pEnvironment, level, 20, Vector(60, 0, 20), QAngle(0, 15, 0), true);
+}
+
+// Boxes dropped onto the floor and onto the level's block, and a lamp on a
+// rope to the world, all still moving at tick 150.
+void SaveTestBuildOnLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, IPhysicsObject *pWorld,
+						  SaveTestScene_t &things)
+{
+	for (int i = 0; i < 4; ++i)
+	{
+		const float step = static_cast<float>(i);
+		test.AddCube(pEnvironment, things, 7, Vector(40.0f + step * 9.0f, step * 3.0f, 600.0f + step * 20.0f),
+					 QAngle(step * 13.0f, step * 7.0f, 0.0f));
+	}
+	IPhysicsObject *pLamp = test.AddCube(pEnvironment, things, 4, Vector(-60, 0, 120));
+	const Vector swing(0, 150, 0);
+	pLamp->SetVelocity(&swing, nullptr);
+	lengthjointdesc_t rope;
+	rope.totalLength = 40.0f;
+	things.push_back(
+		{PHYSSAVE_CONSTRAINT, pEnvironment->CreateLengthConstraint(pWorld, pLamp, nullptr, rope), nullptr});
+}
+} // namespace
+
+// The level's static bodies are not saved: the restore makes them again
+// before it reads the save, maps the old world object to the new one, and
+// the restored bodies' contacts with both go on as in the run never saved.
+TEST_F(QPhysicsSaveScene, ContactsWithTheLevelsOwnBodiesMadeAgainGoOnBitIdentically)
+{
+	IPhysicsEnvironment *pUnsaved = NewEnvironment();
+	SaveTestScene_t unsavedLevel, unsaved;
+	SaveTestBuildLevel(*this, pUnsaved, unsavedLevel);
+	SaveTestBuildOnLevel(*this, pUnsaved, SaveTestFirstBody(unsavedLevel, 0), unsaved);
+	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_END_TICK);
+
+	IPhysicsEnvironment *pSaving = NewEnvironment();
+	SaveTestScene_t savingLevel, saving;
+	SaveTestBuildLevel(*this, pSaving, savingLevel);
+	SaveTestBuildOnLevel(*this, pSaving, SaveTestFirstBody(savingLevel, 0), saving);
+	RunScene(pSaving, saving, nullptr, SAVETEST_SAVE_TICK);
+	const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+	const unsigned int oldWorldId = pSaving->GetObjectSaveId(SaveTestFirstBody(savingLevel, 0));
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	SaveTestScene_t level;
+	SaveTestBuildLevel(*this, pRestored, level);
+	pRestored->PreRestore(physprerestoreparams_t{});
+	physprerestoreparams_t mapping;
+	mapping.mode = PHYSRESTORE_MAP_WORLD;
+	mapping.oldWorldObjectId = oldWorldId;
+	mapping.pWorldObject = SaveTestFirstBody(level, 0);
+	pRestored->PreRestore(mapping);
+	SaveTestScene_t restored = saving;
+	testsupport::CSpewCapture spew;
+	for (size_t i = 0; i < saving.size(); ++i)
+	{
+		CQPhysicsSaveMemory memory(records[i]);
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = saving[i].m_nKind;
+		params.ppObject = &restored[i].m_pThing;
+		params.pCollide = saving[i].m_pCollide;
+		EXPECT_TRUE(pRestored->RestoreObject(params)) << i;
+	}
+	pRestored->PostRestore();
+	EXPECT_EQ(spew.Text(), "");
+	RunScene(pRestored, restored, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+	EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
+}
+
+namespace
+{
 // A record spoiled one way, and the part of the warning it gives.
 struct SaveTestSpoil_t
 {
