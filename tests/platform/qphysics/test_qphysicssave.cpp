@@ -1004,9 +1004,10 @@ const SaveTestCacheSpoil_t SAVETEST_CACHE_SPOILS[] = {
 	 "unknown broadphase stage"},
 	{"a pair count beyond its bytes", nullptr,
 	 [](std::vector<unsigned char> &bytes) {
-		 // Id (4), four boxes' corners (48), stage (4), four counters (16) and a flag (1): the pair count.
+		 // Id (4), four boxes' corners (48), stage (4), clock (4), four counters (16) and a flag (1): the
+		 // pair count.
 		 const unsigned int huge = 0xffffu;
-		 std::memcpy(bytes.data() + 73, &huge, 4);
+		 std::memcpy(bytes.data() + 77, &huge, 4);
 	 },
 	 "out of range"},
 	{"a broadphase id beyond the last one given",

@@ -2,7 +2,8 @@
 // its fattened box, its stage), the broadphase's own counters, the pairs it is
 // in and the contact manifolds it shares with other bodies, each with its
 // cached points (places, normal, depth, combined surface values, the impulses
-// the solver starts from, lifetime and flags). A body's record carries this
+// the solver starts from, lifetime and flags), and when it last came into
+// contact with each body it touched (the game is told the time between). A body's record carries this
 // block as a separate run of bytes, so that a damaged block is skipped without
 // refusing the body.
 #pragma once
@@ -27,6 +28,9 @@ constexpr int CONTACTCACHE_POINT_FLAGS = BT_CONTACT_FLAG_LATERAL_FRICTION_INITIA
 
 struct ContactCacheBroadphase_t
 {
+	// The environment's simulated time, which the times of last contacts
+	// count in.
+	float simulatedTime = 0.0f;
 	int stageCurrent = 0;
 	int lastId = 0;
 	int cleanupIndex = 0;
@@ -38,6 +42,13 @@ struct ContactCachePair_t
 {
 	unsigned int partnerId = PHYSSAVE_NO_ID;
 	int partnerProxyId = 0;
+};
+
+// When the body last came into contact with another body.
+struct ContactCacheLastContact_t
+{
+	unsigned int partnerId = PHYSSAVE_NO_ID;
+	float time = 0.0f;
 };
 
 struct ContactCacheManifold_t
@@ -65,6 +76,7 @@ struct ContactCacheState_t
 	ContactCacheBroadphase_t broadphase;
 	std::vector<ContactCachePair_t> pairs;
 	std::vector<ContactCacheManifold_t> manifolds;
+	std::vector<ContactCacheLastContact_t> lastContacts;
 };
 
 template <typename Archive>
@@ -125,6 +137,7 @@ void VisitContactCacheState(Archive &archive, ContactCacheState_t &state)
 	archive.Bt(state.boxMins);
 	archive.Bt(state.boxMaxs);
 	archive.Int(state.stage);
+	archive.Float(state.broadphase.simulatedTime);
 	archive.Int(state.broadphase.stageCurrent);
 	archive.Int(state.broadphase.lastId);
 	archive.Int(state.broadphase.cleanupIndex);
@@ -143,6 +156,14 @@ void VisitContactCacheState(Archive &archive, ContactCacheState_t &state)
 	state.manifolds.resize(count);
 	for (ContactCacheManifold_t &manifold : state.manifolds)
 		VisitContactCacheManifold(archive, manifold);
+	count = static_cast<unsigned int>(state.lastContacts.size());
+	archive.Count(count, CONTACTCACHE_MAX_ENTRIES);
+	state.lastContacts.resize(count);
+	for (ContactCacheLastContact_t &contact : state.lastContacts)
+	{
+		archive.U32(contact.partnerId);
+		archive.Float(contact.time);
+	}
 }
 
 // Refuses (with the reason) a block whose values no broadphase could hold.

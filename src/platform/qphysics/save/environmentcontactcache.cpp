@@ -92,8 +92,16 @@ bool CPhysicsEnvironment::CaptureContactCache(const CPhysicsObject &object, Cont
 	state.boxMins = pProxy->m_aabbMin;
 	state.boxMaxs = pProxy->m_aabbMax;
 	state.stage = pProxy->stage == btDbvtBroadphase::STAGECOUNT ? CONTACTCACHE_RESTING_STAGE : pProxy->stage;
-	state.broadphase = {m_Broadphase.m_stageCurrent, m_Broadphase.m_gid, m_Broadphase.m_cid, m_Broadphase.m_newpairs,
-						m_Broadphase.m_needcleanup};
+	state.broadphase = {m_flSimulatedTime,		  m_Broadphase.m_stageCurrent, m_Broadphase.m_gid,
+						m_Broadphase.m_cid,		  m_Broadphase.m_newpairs,	   m_Broadphase.m_needcleanup};
+	for (const auto &[pair, time] : m_LastContactTime)
+	{
+		if (pair.first != object.Serial() && pair.second != object.Serial())
+			continue;
+		const int partner = pair.first == object.Serial() ? pair.second : pair.first;
+		if (FindObjectBySerial(partner))
+			state.lastContacts.push_back({static_cast<unsigned int>(partner), time});
+	}
 	const btBroadphasePair *pPairs = m_PairCache.getOverlappingPairArrayPtr();
 	for (int i = 0; i < m_PairCache.getNumOverlappingPairs(); ++i)
 	{
@@ -233,6 +241,20 @@ void CPhysicsEnvironment::ApplyContactCaches(const std::map<unsigned int, Contac
 			auto given = givenBy.emplace(std::make_pair(pFirst, pSecond), id).first;
 			if (given->second == id)
 				m_Dispatcher.AddRestoredManifold(pFirst, pSecond, manifold);
+		}
+	}
+	// The times of last contacts count in the saved clock; the pairs'
+	// serials are the restored bodies' own.
+	m_flSimulatedTime = caches.begin()->second.broadphase.simulatedTime;
+	m_LastContactTime.clear();
+	for (const auto &[id, cache] : caches)
+	{
+		const int serial = objects.at(id)->Serial();
+		for (const ContactCacheLastContact_t &contact : cache.lastContacts)
+		{
+			if (const CPhysicsObject *pPartner = partnerOf(contact.partnerId))
+				m_LastContactTime[SerialPair(std::min(serial, pPartner->Serial()), std::max(serial, pPartner->Serial()))] =
+					contact.time;
 		}
 	}
 	if (skipped > 0)
