@@ -272,13 +272,15 @@ public:
 	// things restored later.
 	virtual bool RestoreObject(const physrestoreparams_t &params) = 0;
 	// Ends a restore: waiting things are made or refused (null, with a
-	// warning), and the environment stands as a restored one starts.
+	// warning), and the environment stands as the saved one did, with the
+	// contact caches the bodies' records carried.
 	virtual void PostRestore() = 0;
 	// The id the object's record carries (PHYSSAVE_NO_ID for null or a body
 	// this environment does not hold).
 	virtual unsigned int GetObjectSaveId(const IPhysicsObject *pObject) const = 0;
 	// Forgets the contact and solver caches and puts every thing back into the
-	// simulation in the order it was made, as after a restore.
+	// simulation in the order it was made, as after a restore of records
+	// without contact caches.
 	virtual void ResetContactCaches() = 0;
 
 protected:

@@ -17,18 +17,29 @@
 // values' exact bits; a restore checks counts, sizes, kinds, ids and finite
 // values, and refuses, with a one-line warning, a record it cannot use.
 //
-// Contact caches: the library keeps no contact or solver caches across a
-// restore. A restored environment starts from empty caches with its things in
-// the order they were made; ResetContactCaches brings a running environment to
-// that same point, so a run that calls it where another saved and restored goes
-// on bit-identically to the restored one. Saving itself changes nothing.
+// Contact caches: a body's record (from version 2) ends with its contact
+// caches as a run of bytes (qphysics/save/contactcacherecord.h): where the
+// broadphase keeps it, the pairs it is in and the contact manifolds it shares,
+// with their cached points and the impulses the solver starts from. A restore
+// rebuilds them once every body is back (post-restore), so that a run saved and
+// restored goes on bit-identically to the run that was never saved. Static
+// bodies the game makes again instead of saving them (the level's, made at
+// load in the same order as before the save) are found by their place in the
+// order of bodies, and the world object keeps its place among them. A record
+// of version 1, or a damaged or unusable cache block (skipped with one
+// warning), restores its body without caches: the environment then starts
+// from empty caches with its things in the order they were made, the point
+// ResetContactCaches brings a running environment to. Saving itself changes
+// nothing.
 #pragma once
 
 class CPhysCollide;
 class IPhysicsGameTrace;
 class IPhysicsObject;
 
-constexpr unsigned short PHYSSAVE_RECORD_VERSION = 1;
+constexpr unsigned short PHYSSAVE_RECORD_VERSION = 2;
+// The oldest record version a restore still reads.
+constexpr unsigned short PHYSSAVE_FIRST_RECORD_VERSION = 1;
 constexpr unsigned int PHYSSAVE_MAX_PAYLOAD = 1u << 20;
 // The id of no thing (a joint's missing body, a player with no ground).
 constexpr unsigned int PHYSSAVE_NO_ID = 0xffffffffu;

@@ -3,7 +3,7 @@
 // from a box made again, an entity that does not save its physics builds it
 // afresh, a header naming no field of the entity restores nothing, a block of
 // another version is not read and its entities build their physics afresh,
-// and a restored level's bodies move on as the saved level's would.
+// and a restored level's bodies move on bit-identically to the saved level's.
 #include "physicshookfixture.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
@@ -346,9 +346,9 @@ TEST_F(PhysicsSaveBlockTest, AnEntityThatCannotBuildItsPhysicsAfreshIsNamed)
 	EXPECT_NE(text.find("Physics of plain (info_landmark) could not be made afresh"), std::string::npos) << text;
 }
 
-// The run that saves goes on after its caches are put where a restore starts
-// them; the restored run goes on from the save. Both end with the same bodies.
-TEST_F(PhysicsSaveBlockTest, ARestoredLevelsBodiesMoveOnAsTheSavedLevelsDo)
+// The run that saves goes on; the restored run goes on from the save. Both
+// end with bit-identical bodies.
+TEST_F(PhysicsSaveBlockTest, ARestoredLevelsBodiesMoveOnBitIdenticallyToTheSavedLevels)
 {
 	Crate("low", "0 0 -980");
 	Crate("high", "2 0 -940");
@@ -358,7 +358,6 @@ TEST_F(PhysicsSaveBlockTest, ARestoredLevelsBodiesMoveOnAsTheSavedLevelsDo)
 	const int savedTick = Tick();
 	SaveLevel();
 
-	physenv->ResetContactCaches();
 	for (int i = 0; i < 60; ++i)
 		RunFrame();
 	std::map<std::string, BodyState_t> expected;
@@ -374,9 +373,10 @@ TEST_F(PhysicsSaveBlockTest, ARestoredLevelsBodiesMoveOnAsTheSavedLevelsDo)
 		ASSERT_NE(pEntity, nullptr) << name;
 		ASSERT_NE(pEntity->GetPhysicsObject(), nullptr) << name;
 		const BodyState_t restored = StateOf(pEntity->GetPhysicsObject());
+		EXPECT_EQ(std::memcmp(&restored.m_vecOrigin, &state.m_vecOrigin, sizeof(Vector)), 0) << name;
+		EXPECT_EQ(std::memcmp(&restored.m_angAngles, &state.m_angAngles, sizeof(QAngle)), 0) << name;
+		EXPECT_EQ(std::memcmp(&restored.m_vecVelocity, &state.m_vecVelocity, sizeof(Vector)), 0) << name;
 		ExpectVectorNear(restored.m_vecOrigin, state.m_vecOrigin, name.c_str());
-		ExpectVectorNear(restored.m_vecVelocity, state.m_vecVelocity, name.c_str());
-		EXPECT_NEAR(restored.m_angAngles.y, state.m_angAngles.y, 1e-2f) << name;
 	}
 }
 

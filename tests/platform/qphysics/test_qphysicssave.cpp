@@ -1,14 +1,19 @@
 // Save and restore of the physics module's things: for each kind a small
 // scene is saved at tick 150 and restored into a fresh environment (in the
 // saved order and backwards), and its bodies at tick 300 are bit-identical to
-// a run that reset its contact caches at tick 150; saving changes nothing of
-// the saving run; things restored before the bodies they join wait for them;
-// the old world object's id maps to the current one; bad records refuse one
-// thing with a warning.
+// the run that was never saved, also for a stack of boxes and joints saved in
+// the middle of its fall; records of the first version (without contact
+// caches) restore as a run that reset its contact caches at tick 150 goes on;
+// saving changes nothing of the saving run; things restored before the bodies
+// they join wait for them; the old world object's id maps to the current one;
+// bad records refuse one thing with a warning, bad contact caches are skipped
+// with one.
 #include "qphysicsscene.h"
 #include "qphysicssavememory.h"
 
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/save/contactcacherecord.h"
+#include "qphysics/save/objectrecord.h"
 #include "qphysics/text/qphysicskeyparser.h"
 
 #include <cstdint>
@@ -97,6 +102,55 @@ std::vector<uint32_t> SaveTestFingerprint(const SaveTestScene_t &scene)
 		}
 	}
 	return bits;
+}
+
+// The header and payload of a record.
+void SaveTestSplit(const std::vector<unsigned char> &record, unsigned short &kind, std::vector<unsigned char> &payload)
+{
+	std::memcpy(&kind, record.data() + 2, 2);
+	payload.assign(record.begin() + 8, record.end());
+}
+
+std::vector<unsigned char> SaveTestJoin(unsigned short version, unsigned short kind,
+										const std::vector<unsigned char> &payload)
+{
+	std::vector<unsigned char> record(8);
+	const unsigned int size = static_cast<unsigned int>(payload.size());
+	std::memcpy(record.data(), &version, 2);
+	std::memcpy(record.data() + 2, &kind, 2);
+	std::memcpy(record.data() + 4, &size, 4);
+	record.insert(record.end(), payload.begin(), payload.end());
+	return record;
+}
+
+// A body's record read back, changed and written again in the version.
+std::vector<unsigned char> SaveTestRewriteBody(const std::vector<unsigned char> &record, unsigned short version,
+											   void (*change)(ObjectSaveState_t &state))
+{
+	unsigned short kind = 0;
+	std::vector<unsigned char> payload;
+	SaveTestSplit(record, kind, payload);
+	CSaveRecordReader reader(payload);
+	ObjectSaveState_t state;
+	VisitObjectSaveState(reader, state);
+	EXPECT_TRUE(reader.Finished()) << reader.Reason();
+	if (change)
+		change(state);
+	CSaveRecordWriter writer(version);
+	VisitObjectSaveState(writer, state);
+	return SaveTestJoin(version, kind, writer.Payload());
+}
+
+// The record as the first version wrote it: a body's without its contact
+// caches, the others' as they are.
+std::vector<unsigned char> SaveTestFirstVersion(const std::vector<unsigned char> &record)
+{
+	unsigned short kind = 0;
+	std::vector<unsigned char> payload;
+	SaveTestSplit(record, kind, payload);
+	if (kind == PHYSSAVE_OBJECT)
+		return SaveTestRewriteBody(record, 1, nullptr);
+	return SaveTestJoin(1, kind, payload);
 }
 
 std::string SaveTestGameFile(const char *pszPath)
@@ -241,6 +295,42 @@ struct SaveTestRow_t
 IPhysicsObject *SaveTestFirstBody(const SaveTestScene_t &scene, int nth)
 {
 	return SaveTestGet<IPhysicsObject>(scene, PHYSSAVE_OBJECT, nth);
+}
+
+// A stack of boxes dropped askew onto the floor, a pair joined by a ball and
+// socket thrown into it, a flap on a hinge it knocks and a welded pair: still
+// falling, sliding and bouncing at tick 150.
+void SaveTestBuildFallingStack(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene)
+{
+	test.AddFloor(pEnvironment, scene);
+	for (int i = 0; i < 6; ++i)
+	{
+		const float step = static_cast<float>(i);
+		test.AddCube(pEnvironment, scene, 8, Vector(step * 2.0f, step * -1.5f, 640.0f + step * 18.0f),
+					 QAngle(step * 7.0f, step * 11.0f, step * 5.0f));
+	}
+	IPhysicsObject *pThrown = test.AddCube(pEnvironment, scene, 6, Vector(-330, 0, 560));
+	IPhysicsObject *pTail = test.AddCube(pEnvironment, scene, 6, Vector(-344, 0, 560));
+	const Vector throwVelocity(160, 0, 40);
+	const AngularImpulse spin(0, 200, 90);
+	pThrown->SetVelocity(&throwVelocity, &spin);
+	pTail->SetVelocity(&throwVelocity, nullptr);
+	balljointdesc_t ball;
+	ball.constraintPosition[0] = Vector(-7, 0, 0);
+	ball.constraintPosition[1] = Vector(7, 0, 0);
+	IPhysicsObject *pPost = test.AddCube(pEnvironment, scene, 4, Vector(40, 30, 40), QAngle(0, 0, 0), true);
+	IPhysicsObject *pFlap = test.AddCube(pEnvironment, scene, 10, Vector(40, 30, 20));
+	hingejointdesc_t hinge;
+	hinge.worldPosition = Vector(40, 30, 36);
+	hinge.worldAxisDirection = Vector(0, 1, 0);
+	IPhysicsObject *pLeft = test.AddCube(pEnvironment, scene, 5, Vector(-20, -10, 520), QAngle(10, 0, 30));
+	IPhysicsObject *pRight = test.AddCube(pEnvironment, scene, 5, Vector(-8, -10, 520), QAngle(10, 0, 30));
+	weldjointdesc_t weld;
+	weld.attachedRefXform[0][3] = 12.0f;
+	scene.push_back({PHYSSAVE_CONSTRAINT, pEnvironment->CreateBallsocketConstraint(pThrown, pTail, ball), nullptr});
+	scene.push_back(
+		{PHYSSAVE_CONSTRAINT, pEnvironment->CreateHingeConstraint(pPost, pFlap, nullptr, hinge), nullptr});
+	scene.push_back({PHYSSAVE_CONSTRAINT, pEnvironment->CreateFixedConstraint(pLeft, pRight, weld), nullptr});
 }
 
 const SaveTestRow_t SAVETEST_ROWS[] = {
@@ -423,10 +513,61 @@ const SaveTestRow_t SAVETEST_ROWS[] = {
 		 controls.boost = 1.0f;
 		 SaveTestGet<IPhysicsVehicleController>(scene, PHYSSAVE_VEHICLE_CONTROLLER)->Step(0.015f, controls);
 	 }},
+	{"stacked boxes falling onto each other and a few joints", SaveTestBuildFallingStack, nullptr},
 };
 } // namespace
 
-TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToARunThatResetItsCachesThere)
+TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToTheRunThatWasNeverSaved)
+{
+	for (const SaveTestRow_t &row : SAVETEST_ROWS)
+	{
+		for (bool backwards : {false, true})
+		{
+			SCOPED_TRACE(std::string(row.m_pszName) + (backwards ? ", restored backwards" : ""));
+			IPhysicsEnvironment *pUnsaved = NewEnvironment();
+			const SaveTestScene_t unsaved = BuildScene(row.m_Build, pUnsaved);
+			RunScene(pUnsaved, unsaved, row.m_Drive, SAVETEST_END_TICK);
+
+			IPhysicsEnvironment *pSaving = NewEnvironment();
+			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
+			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
+			const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			IPhysicsEnvironment *pRestored = NewEnvironment();
+			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
+			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+			EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
+			EXPECT_EQ(pRestored->GetObjectCount(), pUnsaved->GetObjectCount());
+			EXPECT_EQ(pRestored->GetConstraintCount(), pUnsaved->GetConstraintCount());
+		}
+	}
+}
+
+TEST_F(QPhysicsSaveScene, AStackSavedInMotionNeedsItsContactCachesToGoOnAsTheUnsavedRun)
+{
+	IPhysicsEnvironment *pUnsaved = NewEnvironment();
+	const SaveTestScene_t unsaved = BuildScene(SaveTestBuildFallingStack, pUnsaved);
+	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_SAVE_TICK);
+	int moving = 0;
+	for (const SaveTestThing_t &thing : unsaved)
+	{
+		Vector velocity;
+		if (thing.m_nKind == PHYSSAVE_OBJECT)
+			static_cast<IPhysicsObject *>(thing.m_pThing)->GetVelocity(&velocity, nullptr);
+		if (thing.m_nKind == PHYSSAVE_OBJECT && velocity.Length() > 5.0f)
+			++moving;
+	}
+	EXPECT_GE(moving, 3) << "the stack is still in motion when it is saved";
+	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+
+	IPhysicsEnvironment *pReset = NewEnvironment();
+	const SaveTestScene_t reset = BuildScene(SaveTestBuildFallingStack, pReset);
+	RunScene(pReset, reset, nullptr, SAVETEST_SAVE_TICK);
+	pReset->ResetContactCaches();
+	RunScene(pReset, reset, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+	EXPECT_NE(SaveTestFingerprint(reset), SaveTestFingerprint(unsaved));
+}
+
+TEST_F(QPhysicsSaveScene, EachKindRestoredFromFirstVersionRecordsGoesOnAsARunThatResetItsCachesThere)
 {
 	for (const SaveTestRow_t &row : SAVETEST_ROWS)
 	{
@@ -442,7 +583,9 @@ TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToARunThatResetItsCa
 			IPhysicsEnvironment *pSaving = NewEnvironment();
 			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
 			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
-			const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+			for (std::vector<unsigned char> &record : records)
+				record = SaveTestFirstVersion(record);
 			IPhysicsEnvironment *pRestored = NewEnvironment();
 			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
 			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
@@ -687,6 +830,83 @@ TEST_F(QPhysicsSaveScene, PreRestoreModeOneMapsTheOldWorldObjectToTheCurrentOne)
 
 namespace
 {
+// The level's own static bodies (the world object first), which a restore
+// makes again rather than reading them from the save.
+void SaveTestBuildLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &level)
+{
+	test.AddFloor(pEnvironment, level);
+	test.AddCube(pEnvironment, level, 20, Vector(60, 0, 20), QAngle(0, 15, 0), true);
+}
+
+// Boxes dropped onto the floor and onto the level's block, and a lamp on a
+// rope to the world, all still moving at tick 150.
+void SaveTestBuildOnLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, IPhysicsObject *pWorld,
+						  SaveTestScene_t &things)
+{
+	for (int i = 0; i < 4; ++i)
+	{
+		const float step = static_cast<float>(i);
+		test.AddCube(pEnvironment, things, 7, Vector(40.0f + step * 9.0f, step * 3.0f, 600.0f + step * 20.0f),
+					 QAngle(step * 13.0f, step * 7.0f, 0.0f));
+	}
+	IPhysicsObject *pLamp = test.AddCube(pEnvironment, things, 4, Vector(-60, 0, 120));
+	const Vector swing(0, 150, 0);
+	pLamp->SetVelocity(&swing, nullptr);
+	lengthjointdesc_t rope;
+	rope.totalLength = 40.0f;
+	things.push_back(
+		{PHYSSAVE_CONSTRAINT, pEnvironment->CreateLengthConstraint(pWorld, pLamp, nullptr, rope), nullptr});
+}
+} // namespace
+
+// The level's static bodies are not saved: the restore makes them again
+// before it reads the save, maps the old world object to the new one, and
+// the restored bodies' contacts with both go on as in the run never saved.
+TEST_F(QPhysicsSaveScene, ContactsWithTheLevelsOwnBodiesMadeAgainGoOnBitIdentically)
+{
+	IPhysicsEnvironment *pUnsaved = NewEnvironment();
+	SaveTestScene_t unsavedLevel, unsaved;
+	SaveTestBuildLevel(*this, pUnsaved, unsavedLevel);
+	SaveTestBuildOnLevel(*this, pUnsaved, SaveTestFirstBody(unsavedLevel, 0), unsaved);
+	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_END_TICK);
+
+	IPhysicsEnvironment *pSaving = NewEnvironment();
+	SaveTestScene_t savingLevel, saving;
+	SaveTestBuildLevel(*this, pSaving, savingLevel);
+	SaveTestBuildOnLevel(*this, pSaving, SaveTestFirstBody(savingLevel, 0), saving);
+	RunScene(pSaving, saving, nullptr, SAVETEST_SAVE_TICK);
+	const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+	const unsigned int oldWorldId = pSaving->GetObjectSaveId(SaveTestFirstBody(savingLevel, 0));
+
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	SaveTestScene_t level;
+	SaveTestBuildLevel(*this, pRestored, level);
+	pRestored->PreRestore(physprerestoreparams_t{});
+	physprerestoreparams_t mapping;
+	mapping.mode = PHYSRESTORE_MAP_WORLD;
+	mapping.oldWorldObjectId = oldWorldId;
+	mapping.pWorldObject = SaveTestFirstBody(level, 0);
+	pRestored->PreRestore(mapping);
+	SaveTestScene_t restored = saving;
+	testsupport::CSpewCapture spew;
+	for (size_t i = 0; i < saving.size(); ++i)
+	{
+		CQPhysicsSaveMemory memory(records[i]);
+		physrestoreparams_t params;
+		params.pReader = &memory;
+		params.kind = saving[i].m_nKind;
+		params.ppObject = &restored[i].m_pThing;
+		params.pCollide = saving[i].m_pCollide;
+		EXPECT_TRUE(pRestored->RestoreObject(params)) << i;
+	}
+	pRestored->PostRestore();
+	EXPECT_EQ(spew.Text(), "");
+	RunScene(pRestored, restored, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+	EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
+}
+
+namespace
+{
 // A record spoiled one way, and the part of the warning it gives.
 struct SaveTestSpoil_t
 {
@@ -764,6 +984,96 @@ TEST_F(QPhysicsSaveScene, BadRecordsRefuseOneThingWithAWarning)
 		std::memcpy(&declared, bytes.data() + 4, sizeof(declared));
 		if (declared > PHYSSAVE_MAX_PAYLOAD)
 			EXPECT_EQ(memory.Bytes().size() - memory.Unread(), 8u) << "no payload read beyond the limit";
+	}
+}
+
+namespace
+{
+// A body's contact caches spoiled one way (in their fields, else in their
+// bytes), and the part of the one warning it gives.
+struct SaveTestCacheSpoil_t
+{
+	const char *m_pszName;
+	void (*m_pSpoilFields)(ContactCacheState_t &cache);
+	void (*m_pSpoilBytes)(std::vector<unsigned char> &bytes);
+	const char *m_pszWarning;
+};
+
+const SaveTestCacheSpoil_t SAVETEST_CACHE_SPOILS[] = {
+	{"an unknown broadphase stage", [](ContactCacheState_t &cache) { cache.stage = 7; }, nullptr,
+	 "unknown broadphase stage"},
+	{"a pair count beyond its bytes", nullptr,
+	 [](std::vector<unsigned char> &bytes) {
+		 // Id (4), four boxes' corners (48), stage (4), clock (4), four counters (16) and a flag (1): the
+		 // pair count.
+		 const unsigned int huge = 0xffffu;
+		 std::memcpy(bytes.data() + 77, &huge, 4);
+	 },
+	 "out of range"},
+	{"a broadphase id beyond the last one given",
+	 [](ContactCacheState_t &cache) { cache.broadphase.lastId = cache.proxyId - 1; }, nullptr,
+	 "broadphase id out of range"},
+	{"the broadphase id of its partner",
+	 [](ContactCacheState_t &cache) { cache.proxyId = cache.pairs.at(0).partnerProxyId; }, nullptr,
+	 "one broadphase id twice"},
+	{"a pair and a manifold with a body that was not restored",
+	 [](ContactCacheState_t &cache) {
+		 cache.pairs.at(0).partnerId = 999;
+		 cache.manifolds.at(0).partnerId = 999;
+	 },
+	 nullptr, "name bodies that were not restored"},
+	{"a contact point with unknown flags",
+	 [](ContactCacheState_t &cache) { cache.manifolds.at(0).points.at(0).m_contactPointFlags = 0x4000; }, nullptr,
+	 "unknown flags"},
+	{"cut short", nullptr, [](std::vector<unsigned char> &bytes) { bytes.resize(bytes.size() - 5); }, "ends early"},
+};
+
+const SaveTestCacheSpoil_t *g_pSaveTestCacheSpoil = nullptr;
+
+void SaveTestSpoilCache(ObjectSaveState_t &state)
+{
+	CSaveRecordReader reader(state.contactCache);
+	ContactCacheState_t cache;
+	VisitContactCacheState(reader, cache);
+	ASSERT_TRUE(reader.Finished()) << reader.Reason();
+	ASSERT_FALSE(cache.pairs.empty());
+	ASSERT_FALSE(cache.manifolds.empty());
+	ASSERT_FALSE(cache.manifolds.front().points.empty());
+	if (g_pSaveTestCacheSpoil->m_pSpoilFields)
+		g_pSaveTestCacheSpoil->m_pSpoilFields(cache);
+	state.contactCache = WriteContactCacheState(cache);
+	if (g_pSaveTestCacheSpoil->m_pSpoilBytes)
+		g_pSaveTestCacheSpoil->m_pSpoilBytes(state.contactCache);
+}
+} // namespace
+
+// A body whose saved contact caches cannot be used is restored without them,
+// with one warning, and steps on; so is the body it touched.
+TEST_F(QPhysicsSaveScene, BadContactCachesAreSkippedWithOneWarningAndTheBodiesStillCome)
+{
+	SaveTestScene_t scene;
+	AddFloor(m_pEnvironment, scene);
+	IPhysicsObject *pCube = AddCube(m_pEnvironment, scene, 8, Vector(0, 0, 9));
+	const Vector slide(40, 0, 0);
+	pCube->SetVelocity(&slide, nullptr);
+	RunScene(m_pEnvironment, scene, nullptr, 10);
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	for (const SaveTestCacheSpoil_t &spoil : SAVETEST_CACHE_SPOILS)
+	{
+		SCOPED_TRACE(spoil.m_pszName);
+		g_pSaveTestCacheSpoil = &spoil;
+		std::vector<std::vector<unsigned char>> spoiled = records;
+		spoiled[1] = SaveTestRewriteBody(records[1], PHYSSAVE_RECORD_VERSION, SaveTestSpoilCache);
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		testsupport::CSpewCapture spew;
+		const SaveTestScene_t restored = RestoreScene(pRestored, scene, spoiled, false);
+		EXPECT_EQ(pRestored->GetObjectCount(), 2);
+		EXPECT_NE(spew.Text().find(spoil.m_pszWarning), std::string::npos) << spew.Text();
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), "\n"), 1) << spew.Text();
+		RunScene(pRestored, restored, nullptr, 20);
+		Vector origin;
+		SaveTestFirstBody(restored, 1)->GetPosition(&origin, nullptr);
+		EXPECT_NEAR(origin.z, 8.0f, 1.0f) << "the cube still rests on the floor";
 	}
 }
 

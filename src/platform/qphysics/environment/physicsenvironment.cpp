@@ -54,6 +54,7 @@ bool ManifoldTouches(const btPersistentManifold &manifold)
 CPhysicsEnvironment::CPhysicsEnvironment()
 {
 	InstallSurfaceCombination();
+	ConfigureBroadphase();
 	m_pWorld = std::make_unique<CRestingWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
 	m_pWorld->getPairCache()->setOverlapFilterCallback(&m_Filter);
 	m_pWorld->setGravity(btVector3(0, 0, 0));
@@ -141,6 +142,7 @@ void CPhysicsEnvironment::AddToWorld(CPhysicsObject *pObject)
 void CPhysicsEnvironment::RemoveFromWorld(CPhysicsObject *pObject)
 {
 	m_Filter.Forget(pObject);
+	m_Dispatcher.ForgetRestoredManifolds(pObject->Body());
 	m_pWorld->removeRigidBody(pObject->Body());
 }
 
@@ -528,6 +530,7 @@ void CPhysicsEnvironment::RunSubstep()
 		pObject->ApplyAirDrag(m_flAirDensity, m_flTimestep);
 	}
 	PrepareSubstep();
+	PutWorldInOrder();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
 	m_flSimulatedTime += m_flTimestep;
 	m_Filter.ForgetPartedPairs();

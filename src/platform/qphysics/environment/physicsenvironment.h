@@ -7,9 +7,13 @@
 
 #include "interfaces/iqphysics.h"
 #include "qphysics/environment/collisionfilter.h"
+#include "qphysics/environment/contactdispatcher.h"
+#include "qphysics/environment/orderedpaircache.h"
 #include "qphysics/environment/restingworld.h"
 #include "qphysics/objects/frictionsnapshot.h"
 #include "qphysics/save/constraintrecord.h"
+#include "qphysics/save/contactcacherecord.h"
+#include "qphysics/save/objectrecord.h"
 #include "qphysics/save/controllerrecords.h"
 #include "qphysics/save/saverecord.h"
 #include "qphysics/save/vehiclerecord.h"
@@ -201,12 +205,35 @@ private:
 	void ForgetInRestore(const void *pThing);
 	// Empties the contact caches and puts everything back in order.
 	void RebuildSimulation();
+	// The broadphase settings every environment runs with: new pairs are
+	// found in the step, and every pair is checked for parting in each step
+	// (so that which pairs there are never depends on the pairs' order).
+	void ConfigureBroadphase();
+	// Puts the world's bodies and joints in their order (see CRestingWorld).
+	void PutWorldInOrder();
+	// Contact caches of a save (save/environmentcontactcache.cpp): a body's
+	// caches (false when it is in no broadphase), and the saved caches put
+	// back once every body is in the world again.
+	bool CaptureContactCache(const CPhysicsObject &object, ContactCacheState_t &state) const;
+	void ApplyContactCaches(const std::map<unsigned int, ContactCacheState_t> &caches,
+							const std::map<unsigned int, CPhysicsObject *> &objects);
+	// Gives each body its saved broadphase id (the others fresh ones), place
+	// and stage; false (with a warning) when the saved ids cannot all be used.
+	// Adds to the restored bodies by saved id the static bodies the restore
+	// did not make (the level's own, made again at load in the same order, so
+	// that their serials are their saved ids), for the caches that name them.
+	void AddLevelBodies(std::map<unsigned int, CPhysicsObject *> &objects) const;
+	// Keeps a restored body's usable caches for post-restore.
+	void KeepContactCache(const ObjectSaveState_t &state);
+	bool ApplySavedProxies(const std::map<unsigned int, ContactCacheState_t> &caches,
+						   const std::map<unsigned int, CPhysicsObject *> &objects);
 
 	btDefaultCollisionConfiguration m_Configuration;
-	CReleaseNotingDispatcher m_Dispatcher{&m_Configuration};
-	btDbvtBroadphase m_Broadphase;
+	CContactDispatcher m_Dispatcher{&m_Configuration};
+	COrderedPairCache m_PairCache;
+	btDbvtBroadphase m_Broadphase{&m_PairCache};
 	btSequentialImpulseConstraintSolver m_Solver;
-	std::unique_ptr<btDiscreteDynamicsWorld> m_pWorld;
+	std::unique_ptr<CRestingWorld> m_pWorld;
 	CCollisionFilter m_Filter;
 
 	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;

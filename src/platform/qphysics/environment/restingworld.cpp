@@ -18,15 +18,34 @@ void CRestingWorld::predictUnconstraintMotion(btScalar timeStep)
 	}
 }
 
-void CReleaseNotingDispatcher::releaseManifold(btPersistentManifold *pManifold)
+namespace
 {
-	const int serial0 = static_cast<const CPhysicsObject *>(pManifold->getBody0()->getUserPointer())->Serial();
-	const int serial1 = static_cast<const CPhysicsObject *>(pManifold->getBody1()->getUserPointer())->Serial();
-	m_ReleasedPairs.emplace_back(std::min(serial0, serial1), std::max(serial0, serial1));
-	btCollisionDispatcher::releaseManifold(pManifold);
+int RestingWorldSerial(const btCollisionObject *pObject)
+{
+	return static_cast<const CPhysicsObject *>(pObject->getUserPointer())->Serial();
 }
 
-std::vector<std::pair<int, int>> CReleaseNotingDispatcher::TakeReleasedPairs()
+template <typename Item, typename Before>
+void RestingWorldSort(btAlignedObjectArray<Item> &items, Before before)
 {
-	return std::exchange(m_ReleasedPairs, {});
+	if (items.size() < 2)
+		return;
+	Item *pFirst = &items[0];
+	if (!std::is_sorted(pFirst, pFirst + items.size(), before))
+		std::stable_sort(pFirst, pFirst + items.size(), before);
+}
+} // namespace
+
+void CRestingWorld::PutInOrder(const std::function<long long(const btTypedConstraint *)> &jointRank)
+{
+	auto bySerial = [](const btCollisionObject *pFirst, const btCollisionObject *pSecond) {
+		return RestingWorldSerial(pFirst) < RestingWorldSerial(pSecond);
+	};
+	RestingWorldSort(m_collisionObjects, bySerial);
+	for (int i = 0; i < m_collisionObjects.size(); ++i)
+		m_collisionObjects[i]->setWorldArrayIndex(i);
+	RestingWorldSort(m_nonStaticRigidBodies, bySerial);
+	RestingWorldSort(m_constraints, [&jointRank](const btTypedConstraint *pFirst, const btTypedConstraint *pSecond) {
+		return jointRank(pFirst) < jointRank(pSecond);
+	});
 }

@@ -16,6 +16,7 @@
 #include "qphysics/vehicles/physicsvehiclecontroller.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -104,8 +105,9 @@ void CPhysicsEnvironment::PreRestore(const physprerestoreparams_t &params)
 		Warning("qphysics: the world object to restore references to is missing\n");
 		return;
 	}
+	// The world object keeps its place among the bodies the restore did not
+	// make (the level's, made in the same order as in the saved run).
 	m_pRestore->m_Objects[params.oldWorldObjectId] = pWorld;
-	m_pRestore->m_SavedOrder[pWorld] = params.oldWorldObjectId;
 }
 
 CPhysicsObject *CPhysicsEnvironment::RestoredObject(unsigned int id) const
@@ -126,10 +128,11 @@ bool CPhysicsEnvironment::RestoreObject(const physrestoreparams_t &params)
 	if (!m_pRestore)
 		m_pRestore = std::make_unique<CRestoreContext>();
 	std::vector<unsigned char> payload;
+	unsigned short version = 0;
 	std::string reason;
-	if (!ReadSaveRecord(*params.pReader, params.kind, payload, reason))
+	if (!ReadSaveRecord(*params.pReader, params.kind, payload, version, reason))
 		return EnvironmentRestoreRefuse(params.kind, reason);
-	CSaveRecordReader reader(std::move(payload));
+	CSaveRecordReader reader(std::move(payload), version);
 	switch (params.kind)
 	{
 	case PHYSSAVE_OBJECT:
@@ -185,6 +188,7 @@ bool CPhysicsEnvironment::RestoreBody(CSaveRecordReader &reader, const physresto
 	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
 	m_pRestore->m_Objects[state.stamp.id] = pBody;
 	m_pRestore->m_SavedOrder[pBody] = state.stamp.id;
+	KeepContactCache(state);
 	m_pRestore->m_ObjectStates[state.stamp.id] = std::move(state);
 	*params.ppObject = static_cast<IPhysicsObject *>(pBody);
 	RetryWaiting(false);
@@ -514,8 +518,38 @@ void CPhysicsEnvironment::PostRestore()
 		m_pRestore->m_Objects[id]->ApplySavedMotion(state);
 	if (m_pRestore->m_flUnsimulatedTime)
 		m_flUnsimulatedTime = *m_pRestore->m_flUnsimulatedTime;
+	const std::map<unsigned int, ContactCacheState_t> caches = std::move(m_pRestore->m_ContactCaches);
+	std::map<unsigned int, CPhysicsObject *> objects = m_pRestore->m_Objects;
 	m_pRestore.reset();
 	RebuildSimulation();
+	AddLevelBodies(objects);
+	ApplyContactCaches(caches, objects);
+}
+
+void CPhysicsEnvironment::AddLevelBodies(std::map<unsigned int, CPhysicsObject *> &objects) const
+{
+	std::set<const CPhysicsObject *> restored;
+	for (const auto &[id, pObject] : objects)
+		restored.insert(pObject);
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsStatic() && !restored.contains(object.get()))
+			objects.emplace(static_cast<unsigned int>(object->Serial()), object.get());
+	}
+}
+
+void CPhysicsEnvironment::KeepContactCache(const ObjectSaveState_t &state)
+{
+	if (state.contactCache.empty())
+		return;
+	ContactCacheState_t cache;
+	std::string reason;
+	if (!ReadContactCacheState(state.contactCache, cache, reason))
+	{
+		Warning("qphysics: a saved body's contact caches are skipped: %s\n", reason.c_str());
+		return;
+	}
+	m_pRestore->m_ContactCaches[state.stamp.id] = std::move(cache);
 }
 
 void CPhysicsEnvironment::RestoreSavedOrder()

@@ -77,6 +77,9 @@ void CPhysicsEnvironment::WriteObjectRecord(const CPhysicsObject &object, CSaveR
 		else if (pair.second == object.Serial())
 			state.touching.push_back(static_cast<unsigned int>(pair.first));
 	}
+	ContactCacheState_t cache;
+	if (CaptureContactCache(object, cache))
+		state.contactCache = WriteContactCacheState(cache);
 	VisitObjectSaveState(writer, state);
 }
 
@@ -226,7 +229,8 @@ void CPhysicsEnvironment::RebuildSimulation()
 	// With no bodies left Bullet's broadphase starts over (its trees, pair
 	// list and counters), as a new one would.
 	m_Broadphase.resetPool(&m_Dispatcher);
-	m_Broadphase.m_deferedcollide = true;
+	ConfigureBroadphase();
+	m_Dispatcher.ForgetRestoredManifolds();
 	m_Solver.reset();
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{

@@ -58,6 +58,9 @@ struct ObjectSaveState_t
 	bool wasAsleep = true;
 	// Ids of the bodies it touched after the last substep.
 	std::vector<unsigned int> touching;
+	// Its contact caches (contactcacherecord.h) as bytes; none in a record of
+	// version 1.
+	std::vector<unsigned char> contactCache;
 };
 
 template <typename Archive>
@@ -108,6 +111,8 @@ void VisitObjectSaveState(Archive &archive, ObjectSaveState_t &state)
 	state.touching.resize(count);
 	for (unsigned int &id : state.touching)
 		archive.U32(id);
+	if (archive.Version() >= 2)
+		archive.Bytes(state.contactCache, PHYSSAVE_MAX_PAYLOAD);
 }
 
 // Refuses (with the reason) values a body cannot take: the record's floats are

@@ -3,11 +3,12 @@
 // under the old one's id), the things waiting for bodies or groups restored
 // later, each restored body's saved motion (taken again at the end, after
 // joints, springs and controllers made around it have woken it), the saved
-// order of every restored thing, and what the end settles: the motion
+// order of every restored thing, the bodies' contact caches, and what the end settles: the motion
 // controllers' bodies and the players' grounds.
 #pragma once
 
 #include "qphysics/save/constraintrecord.h"
+#include "qphysics/save/contactcacherecord.h"
 #include "qphysics/save/controllerrecords.h"
 #include "qphysics/save/objectrecord.h"
 #include "qphysics/save/vehiclerecord.h"
@@ -40,6 +41,8 @@ struct CRestoreContext
 {
 	std::map<unsigned int, CPhysicsObject *> m_Objects;
 	std::map<unsigned int, ObjectSaveState_t> m_ObjectStates;
+	// The usable contact caches of the restored bodies, by saved id.
+	std::map<unsigned int, ContactCacheState_t> m_ContactCaches;
 	std::map<unsigned int, CPhysicsConstraintGroup *> m_Groups;
 	// Each restored thing (and the mapped world object) by its saved id.
 	std::map<const void *, unsigned int> m_SavedOrder;

@@ -82,9 +82,15 @@ void CSaveRecordWriter::Text(const std::string &value)
 	Raw(value.data(), value.size());
 }
 
+void CSaveRecordWriter::Bytes(const std::vector<unsigned char> &bytes, unsigned int)
+{
+	U32(static_cast<unsigned int>(bytes.size()));
+	Raw(bytes.data(), bytes.size());
+}
+
 void CSaveRecordWriter::Send(IPhysicsSaveWriter &writer, int kind) const
 {
-	const unsigned short version = PHYSSAVE_RECORD_VERSION;
+	const unsigned short version = m_nVersion;
 	const unsigned short savedKind = static_cast<unsigned short>(kind);
 	const unsigned int size = static_cast<unsigned int>(m_Payload.size());
 	unsigned char header[SAVERECORD_HEADER_SIZE];
@@ -198,6 +204,15 @@ void CSaveRecordReader::Count(unsigned int &count, unsigned int most)
 	}
 }
 
+void CSaveRecordReader::Bytes(std::vector<unsigned char> &bytes, unsigned int most)
+{
+	unsigned int size = 0;
+	Count(size, most);
+	bytes.assign(size, 0);
+	if (size > 0)
+		Raw(bytes.data(), size);
+}
+
 bool CSaveRecordReader::Finished()
 {
 	if (Ok() && m_nAt != m_Payload.size())
@@ -205,7 +220,8 @@ bool CSaveRecordReader::Finished()
 	return Ok();
 }
 
-bool ReadSaveRecord(IPhysicsSaveReader &reader, int kind, std::vector<unsigned char> &payload, std::string &reason)
+bool ReadSaveRecord(IPhysicsSaveReader &reader, int kind, std::vector<unsigned char> &payload, unsigned short &version,
+					std::string &reason)
 {
 	unsigned char header[SAVERECORD_HEADER_SIZE];
 	if (reader.ReadBytes(header, sizeof(header)) != static_cast<int>(sizeof(header)))
@@ -213,14 +229,15 @@ bool ReadSaveRecord(IPhysicsSaveReader &reader, int kind, std::vector<unsigned c
 		reason = "the record has no header";
 		return false;
 	}
-	unsigned short version = 0, savedKind = 0;
+	unsigned short savedKind = 0;
 	unsigned int size = 0;
 	std::memcpy(&version, header, 2);
 	std::memcpy(&savedKind, header + 2, 2);
 	std::memcpy(&size, header + 4, 4);
-	if (version != PHYSSAVE_RECORD_VERSION)
+	if (version < PHYSSAVE_FIRST_RECORD_VERSION || version > PHYSSAVE_RECORD_VERSION)
 	{
-		reason = "record version " + std::to_string(version) + " is not " + std::to_string(PHYSSAVE_RECORD_VERSION);
+		reason = "record version " + std::to_string(version) + " is not one of " +
+				 std::to_string(PHYSSAVE_FIRST_RECORD_VERSION) + " to " + std::to_string(PHYSSAVE_RECORD_VERSION);
 		return false;
 	}
 	if (savedKind != kind)

@@ -32,6 +32,9 @@ class CSaveRecordWriter
 public:
 	static constexpr bool IS_READING = false;
 
+	// A writer of an older version leaves out the later fields.
+	explicit CSaveRecordWriter(unsigned short version = PHYSSAVE_RECORD_VERSION) : m_nVersion(version) {}
+
 	void Float(const float &value) { Raw(&value, sizeof(value)); }
 	void Int(const int &value) { Raw(&value, sizeof(value)); }
 	void U16(const unsigned short &value) { Raw(&value, sizeof(value)); }
@@ -45,13 +48,19 @@ public:
 	void Text(const std::string &value);
 	// A count of what follows.
 	void Count(const unsigned int &count, unsigned int) { U32(count); }
+	// A run of bytes with its length.
+	void Bytes(const std::vector<unsigned char> &bytes, unsigned int);
+	// The record version written.
+	unsigned short Version() const { return m_nVersion; }
 
 	// Sends the header and the payload.
 	void Send(IPhysicsSaveWriter &writer, int kind) const;
+	const std::vector<unsigned char> &Payload() const { return m_Payload; }
 
 private:
 	void Raw(const void *pData, size_t size);
 
+	unsigned short m_nVersion = PHYSSAVE_RECORD_VERSION;
 	std::vector<unsigned char> m_Payload;
 };
 
@@ -60,7 +69,10 @@ class CSaveRecordReader
 public:
 	static constexpr bool IS_READING = true;
 
-	explicit CSaveRecordReader(std::vector<unsigned char> payload) : m_Payload(std::move(payload)) {}
+	explicit CSaveRecordReader(std::vector<unsigned char> payload, unsigned short version = PHYSSAVE_RECORD_VERSION)
+		: m_Payload(std::move(payload)), m_nVersion(version)
+	{
+	}
 
 	void Float(float &value);
 	void Int(int &value) { Raw(&value, sizeof(value)); }
@@ -76,6 +88,9 @@ public:
 	void Text(std::string &value);
 	// At most the most, and no more than the bytes left could hold.
 	void Count(unsigned int &count, unsigned int most);
+	void Bytes(std::vector<unsigned char> &bytes, unsigned int most);
+	// The version of the record read (older records lack later fields).
+	unsigned short Version() const { return m_nVersion; }
 
 	void Fail(const std::string &reason);
 	bool Ok() const { return m_Reason.empty(); }
@@ -87,13 +102,16 @@ private:
 	void Raw(void *pData, size_t size);
 
 	std::vector<unsigned char> m_Payload;
+	unsigned short m_nVersion = PHYSSAVE_RECORD_VERSION;
 	size_t m_nAt = 0;
 	std::string m_Reason;
 };
 
-// Reads one record of the kind: its header checked, its payload whole.
-// False, with the reason, for a record that cannot be used.
-bool ReadSaveRecord(IPhysicsSaveReader &reader, int kind, std::vector<unsigned char> &payload, std::string &reason);
+// Reads one record of the kind: its header checked (any version from the
+// first to the current one), its payload whole. False, with the reason, for a
+// record that cannot be used.
+bool ReadSaveRecord(IPhysicsSaveReader &reader, int kind, std::vector<unsigned char> &payload, unsigned short &version,
+					std::string &reason);
 
 template <typename Archive, typename Stamp>
 void VisitSaveRecordStamp(Archive &archive, Stamp &stamp)

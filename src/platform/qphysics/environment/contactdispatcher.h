@@ -1,0 +1,48 @@
+// CContactDispatcher: the environment's collision dispatcher. It notes the
+// pair of each contact manifold it releases (by the bodies' serials, lower
+// first), so that touches are forgotten with the pair; it looks at the pairs
+// in the order of their broadphase ids and keeps its manifolds in that order
+// too (manifolds of one pair in the order they came), so that the solver meets
+// contacts in an order that depends only on which there are; and it hands
+// the manifolds a restore brought back to the pairs that ask for them again.
+#pragma once
+
+#include "qphysics/save/contactcacherecord.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <deque>
+#include <map>
+#include <utility>
+#include <vector>
+
+class CContactDispatcher final : public btCollisionDispatcher
+{
+public:
+	using btCollisionDispatcher::btCollisionDispatcher;
+
+	btPersistentManifold *getNewManifold(const btCollisionObject *pFirst, const btCollisionObject *pSecond) override;
+	void releaseManifold(btPersistentManifold *pManifold) override;
+	void dispatchAllCollisionPairs(btOverlappingPairCache *pPairCache, const btDispatcherInfo &info,
+								   btDispatcher *pDispatcher) override;
+	// The pairs of the manifolds released since the last call.
+	std::vector<std::pair<int, int>> TakeReleasedPairs();
+
+	// A manifold restored from a save: the next manifold the pair of bodies
+	// asks for (in this order of its bodies) starts with its points. It is
+	// kept until then, or until the pair leaves the broadphase.
+	void AddRestoredManifold(const btCollisionObject *pFirst, const btCollisionObject *pSecond,
+							 ContactCacheManifold_t manifold);
+	// Forgets the restored manifolds of a body (it leaves the world), or all.
+	void ForgetRestoredManifolds(const btCollisionObject *pObject);
+	void ForgetRestoredManifolds() { m_Restored.clear(); }
+
+private:
+	using BodyPair = std::pair<const btCollisionObject *, const btCollisionObject *>;
+
+	void SortManifolds();
+	// Forgets restored manifolds whose pair is gone from the cache.
+	void ForgetUnpairedRestored(btOverlappingPairCache &pairCache);
+
+	std::vector<std::pair<int, int>> m_ReleasedPairs;
+	std::map<BodyPair, std::deque<ContactCacheManifold_t>> m_Restored;
+};

@@ -1,0 +1,48 @@
+#include "qphysics/environment/orderedpaircache.h"
+
+#include <algorithm>
+
+namespace
+{
+// The hash Bullet's cache finds a pair of ids by (the same mixing of the two
+// ids it uses when it adds a pair).
+unsigned int OrderedPairCacheHash(unsigned int firstId, unsigned int secondId)
+{
+	unsigned int key = firstId | (secondId << 16);
+	key += ~(key << 15);
+	key ^= (key >> 10);
+	key += (key << 3);
+	key ^= (key >> 6);
+	key += ~(key << 11);
+	key ^= (key >> 16);
+	return key;
+}
+
+bool OrderedPairCacheBefore(const btBroadphasePair &first, const btBroadphasePair &second)
+{
+	if (first.m_pProxy0->m_uniqueId != second.m_pProxy0->m_uniqueId)
+		return first.m_pProxy0->m_uniqueId < second.m_pProxy0->m_uniqueId;
+	return first.m_pProxy1->m_uniqueId < second.m_pProxy1->m_uniqueId;
+}
+} // namespace
+
+void COrderedPairCache::SortPairs()
+{
+	btBroadphasePairArray &pairs = getOverlappingPairArray();
+	if (pairs.size() < 2)
+		return;
+	std::sort(&pairs[0], &pairs[0] + pairs.size(), OrderedPairCacheBefore);
+	const unsigned int mask = static_cast<unsigned int>(pairs.capacity() - 1);
+	for (int i = 0; i < m_hashTable.size(); ++i)
+		m_hashTable[i] = BT_NULL_PAIR;
+	for (int i = 0; i < m_next.size(); ++i)
+		m_next[i] = BT_NULL_PAIR;
+	for (int i = 0; i < pairs.size(); ++i)
+	{
+		const unsigned int hash = OrderedPairCacheHash(static_cast<unsigned int>(pairs[i].m_pProxy0->getUid()),
+													   static_cast<unsigned int>(pairs[i].m_pProxy1->getUid())) &
+								  mask;
+		m_next[i] = m_hashTable[static_cast<int>(hash)];
+		m_hashTable[static_cast<int>(hash)] = i;
+	}
+}

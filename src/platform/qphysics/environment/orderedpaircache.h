@@ -1,0 +1,18 @@
+// COrderedPairCache: the broadphase's pair cache, whose pairs can be put in
+// the order of their bodies' broadphase ids (lower id first, then the other).
+// The step sorts them before the pairs are looked at, so that the order in
+// which contacts are found and islands are formed depends only on which pairs
+// there are, never on the history of the broadphase's trees; a restored
+// environment, which rebuilds its pairs from a save, then goes on exactly as
+// the saved one does.
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+class COrderedPairCache final : public btHashedOverlappingPairCache
+{
+public:
+	// Sorts the pairs by their ids and rebuilds the lookup of each pair; the
+	// pairs keep their collision algorithms.
+	void SortPairs();
+};
