@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <strings.h>
 
-extern SendPropTable DT_BaseAnimating;
+extern SendPropTable DT_BreakableProp;
 
 namespace
 {
@@ -73,7 +73,7 @@ DATADESC_END(CDynamicProp)
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 
 SEND_TABLE_BEGIN(DT_DynamicProp)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
+	MakeSendPropDataTable("baseclass", 0, &DT_BreakableProp),
 	MakeSendPropInt("m_bUseHitboxesForRenderBox", static_cast<int>(offsetof(CDynamicProp, m_bUseHitboxesForRenderBox)),
 					sizeof(bool), 1, SENDFLAG_UNSIGNED),
 SEND_TABLE_END(DT_DynamicProp);
