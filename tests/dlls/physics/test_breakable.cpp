@@ -5,6 +5,9 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
 #include "dlls/world/breakable.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/convar/convar.h"
@@ -15,9 +18,21 @@
 
 namespace
 {
+class CBreakableTestPlayer : public CBasePlayer
+{
+};
+ENTITY_FACTORY(test_breakable_player, CBreakableTestPlayer);
+
 class BreakableTest : public WorldTest
 {
 protected:
+	// A player in the first client slot.
+	static CBasePlayer *Player()
+	{
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("player1", false);
+		return static_cast<CBasePlayer *>(CreateEntityByName("test_breakable_player", 1));
+	}
 	CBreakable *Breakable(Keys extra = {})
 	{
 		return Spawn<CBreakable>("func_breakable", {{"model", "*1"}, {"health", "100"}, {"targetname", "pane"},
@@ -28,7 +43,7 @@ protected:
 	{
 		return *static_cast<ConVar *>(ConCommandBase::FindCommand(pszName));
 	}
-	static bool Broke(CBreakable *pBreakable)
+	static bool Broke()
 	{
 		for (const std::string &event : PendingInputEvents())
 		{
@@ -137,7 +152,7 @@ TEST_F(BreakableTest, GlassWithoutHealthGetsOneAndStillBreaksByInput)
 	EXPECT_EQ(pGlass->GetHealth(), 1);
 	EXPECT_EQ(pGlass->m_takedamage, TAKEDAMAGE_NONE);
 	Fire(pGlass, "Break");
-	EXPECT_TRUE(Broke(pGlass));
+	EXPECT_TRUE(Broke());
 }
 
 TEST_F(BreakableTest, TheHealthInputsTakeIntegersOnlyAndHealthBelowOneBreaks)
@@ -161,7 +176,7 @@ TEST_F(BreakableTest, TheHealthInputsTakeIntegersOnlyAndHealthBelowOneBreaks)
 		ASSERT_NE(pBreakable, nullptr);
 		Fire(pBreakable, c.pszInput, c.pszValue);
 		EXPECT_EQ(pBreakable->GetHealth(), c.health) << c.pszInput << " " << c.pszValue;
-		EXPECT_EQ(Broke(pBreakable), c.broken) << c.pszInput << " " << c.pszValue;
+		EXPECT_EQ(Broke(), c.broken) << c.pszInput << " " << c.pszValue;
 	}
 }
 
@@ -170,14 +185,14 @@ TEST_F(BreakableTest, ABreakLeavesItNamelessNotSolidAndOnItsWayOut)
 	CBreakable *pBreakable = Breakable();
 	ASSERT_NE(pBreakable, nullptr);
 	pBreakable->TakeDamage(CTakeDamageInfo(pBreakable, pBreakable, 150.0f, DMG_GENERIC));
-	EXPECT_TRUE(Broke(pBreakable));
+	EXPECT_TRUE(Broke());
 	EXPECT_STREQ(STRING(pBreakable->GetEntityName()), "");
 	EXPECT_TRUE(pBreakable->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	EXPECT_EQ(pBreakable->m_takedamage, TAKEDAMAGE_NONE);
 
 	g_InputEventQueue.Clear();
 	pBreakable->Break(nullptr);
-	EXPECT_FALSE(Broke(pBreakable)) << "a broken breakable does not break again";
+	EXPECT_FALSE(Broke()) << "a broken breakable does not break again";
 }
 
 TEST_F(BreakableTest, UnbreakableGlassTakesNoDamageAndIgnoresBreak)
@@ -187,7 +202,7 @@ TEST_F(BreakableTest, UnbreakableGlassTakesNoDamageAndIgnoresBreak)
 	EXPECT_EQ(pGlass->OnTakeDamage(CTakeDamageInfo(pGlass, pGlass, 500.0f, DMG_GENERIC)), 0);
 	Fire(pGlass, "Break");
 	EXPECT_EQ(pGlass->GetHealth(), 100);
-	EXPECT_FALSE(Broke(pGlass));
+	EXPECT_FALSE(Broke());
 }
 
 TEST_F(BreakableTest, ThePlayerWhoDroppedItIsTheAttackerForAWhile)
@@ -201,6 +216,28 @@ TEST_F(BreakableTest, ThePlayerWhoDroppedItIsTheAttackerForAWhile)
 	EXPECT_EQ(pBreakable->HasPhysicsAttacker(2.0f), pBreakable);
 	SetTick(Tick() + 200);
 	EXPECT_EQ(pBreakable->HasPhysicsAttacker(2.0f), nullptr) << "3 s later";
+}
+
+TEST_F(BreakableTest, APlayerStandingOnAPressureBreakableBreaksItAfterTheDelay)
+{
+	CBreakable *pFloor = Breakable({{"spawnflags", "4"}, {"PressureDelay", "0.5"}});
+	CBasePlayer *pPlayer = Player();
+	CBaseEntity *pOther = Spawn<CBaseEntity>("info_landmark", {});
+	ASSERT_TRUE(pFloor && pPlayer && pOther);
+	pOther->SetGroundEntity(pFloor);
+	pFloor->BreakTouch(pOther);
+	pFloor->BreakTouch(pPlayer);
+	EXPECT_NE(pFloor->m_pfnTouch, nullptr) << "only a player standing on it counts";
+
+	pPlayer->SetGroundEntity(pFloor);
+	pFloor->BreakTouch(pPlayer);
+	EXPECT_EQ(pFloor->m_pfnTouch, nullptr);
+	EXPECT_EQ(pFloor->m_hBreaker.Get(), pPlayer);
+	const int start = Tick();
+	RunTo(start + 30);
+	EXPECT_FALSE(Broke()) << "0.45 s on";
+	RunTo(start + 36);
+	EXPECT_TRUE(Broke());
 }
 
 TEST(BreakableMaterial, EachMaterialHasItsDebrisSound)
