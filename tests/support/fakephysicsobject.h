@@ -133,6 +133,7 @@ public:
 	int GetMaterialIndex() const override { return m_nMaterialIndex; }
 	void SetMaterialIndex(int materialIndex) override { m_nMaterialIndex = materialIndex; }
 	IPhysicsShadowController *GetShadowController() const override { return nullptr; }
+	void ReleaseFromOwner() override { m_pGameData = nullptr; }
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }

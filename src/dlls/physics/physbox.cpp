@@ -1,29 +1,34 @@
 #include "dlls/physics/physbox.h"
 
+#include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/simpleentities.h"
+#include "dlls/physics/collision/physcallbacks.h"
+#include "dlls/physics/environment/masscenteroverride.h"
+#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/physics/propdata/massequivalent.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
 #include <algorithm>
+#include <cstdio>
 
 extern SendPropTable DT_BaseEntity;
 
 namespace
 {
-// Spawn flag of breakable brushes that break only when triggered.
-constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
-// Spawn flag set on a physics box that takes damage without being broken by it.
-constexpr int SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE = 0x0400;
 // Capability bit of entities whose position the level editor's link may update.
 constexpr int FCAP_EDITOR_POSITION = 0x40000000;
 // The heaviest and largest box a player can pick up.
@@ -32,6 +37,8 @@ constexpr float PICKUP_SIZE_LIMIT = 128.0f;
 // The entity flag that items and marked physics boxes and props carry; what
 // reads it belongs to the subsystems that push bodies about.
 constexpr int EFL_MARKED_BODY = 0x200000;
+// Pounds in a kilogram, for the mass shown in debug text.
+constexpr float PHYSBOX_POUNDS_PER_KG = 2.2f;
 } // namespace
 
 ENTITY_FACTORY(func_physbox, CPhysBox);
@@ -57,6 +64,7 @@ DATADESC_BEGIN(CPhysBox)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableMotion", InputDisableMotion),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "ForceDrop", InputForceDrop),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "DisableFloating", InputDisableFloating),
+	DATADESC_CONTACT(BreakTouch),
 DATADESC_END(CPhysBox)
 
 SEND_TABLE_BEGIN(DT_PhysBox)
@@ -67,6 +75,8 @@ SERVER_NETCLASS_REGISTER(CPhysBox, DT_PhysBox)
 
 void CPhysBox::Spawn()
 {
+	ReadDamageModifiersFromConsole();
+	ApplyPropDataBase();
 	Precache();
 	m_iMaxHealth = std::max(m_iHealth, 1);
 	if (HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) || m_iHealth == 0)
@@ -92,6 +102,9 @@ void CPhysBox::Spawn()
 
 	CreatePhysics();
 	m_hCarryingPlayer = nullptr;
+	m_pfnTouch = HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
+	if (m_impactEnergyScale == 0.0f)
+		m_impactEnergyScale = 1.0f;
 }
 
 int CPhysBox::ObjectCaps()
@@ -134,7 +147,7 @@ void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
 }
 
-void CPhysBox::OnPickedUp(CBasePlayer *pPlayer, int)
+void CPhysBox::OnPickedUp(CBasePlayer *pPlayer, int reason)
 {
 	IPhysicsObject *pPhysics = GetPhysicsObject();
 	if (pPhysics && !pPhysics->IsMoveable())
@@ -143,22 +156,37 @@ void CPhysBox::OnPickedUp(CBasePlayer *pPlayer, int)
 			return;
 		EnableMotion();
 	}
+	if (reason == PICKUP_REASON_PLAYER_THROW)
+		return;
 	m_hCarryingPlayer = pPlayer;
 	m_OnPhysGunPickup.FireOutput(pPlayer, this);
 }
 
-void CPhysBox::OnDropped(CBasePlayer *pPlayer, int)
+void CPhysBox::OnDropped(CBasePlayer *pPlayer, int reason)
 {
+	BaseClass::OnDropped(pPlayer, reason);
 	m_hCarryingPlayer = nullptr;
 	m_OnPhysGunDrop.FireOutput(pPlayer, this);
 }
 
 bool CPhysBox::CreatePhysics()
 {
-	IPhysicsObject *pPhysics = PhysicsInitNormal(CollisionProp()->GetSolid(), CollisionProp()->GetSolidFlags(), true);
+	physsoliddesc_t solid;
+	PhysModelParseSolid(solid, this, GetModelIndex());
+	// A brush's solid names no mass (0) and the library weighs the body by its
+	// volume: the scale then goes onto the body made.
+	const bool bWeighedByLibrary = solid.params.mass <= 0.0f;
+	if (m_massScale > 0.0f)
+		solid.params.mass *= m_massScale;
+	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
+	PhysApplyMassCenterOverride(this, pSet ? physcollision->CollisionSetFindSolid(pSet, solid.index) : nullptr, solid);
+	PhysSolidOverride(solid, m_iszOverrideScript);
+
+	IPhysicsObject *pPhysics =
+		PhysicsInitNormal(CollisionProp()->GetSolid(), CollisionProp()->GetSolidFlags(), true, &solid);
 	if (!pPhysics)
 		return true;
-	if (m_massScale > 0.0f)
+	if (m_massScale > 0.0f && bWeighedByLibrary)
 		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
 	if (m_damageType == 1)
 		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAME_ANGULAR_DAMAGE);
@@ -223,17 +251,30 @@ void CPhysBox::InputForceDrop(inputparams_t &)
 		pPlayer->DropCarriedObjects();
 }
 
-// The platform's physics has no fluids to float in: the input is taken and
-// reported, and changes nothing.
 void CPhysBox::InputDisableFloating(inputparams_t &)
 {
-	DevMsg("%s: DisableFloating is not supported by the physics library\n", GetDebugName());
+	PhysEnableFloating(GetPhysicsObject(), false);
 }
 
 void CPhysBox::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 {
+	BaseClass::PhysicsCollision(index, pEvent);
 	IPhysicsObject *pOther = pEvent->pObjects[1 - index];
 	if (m_flForceToEnableMotion != 0.0f && pOther &&
 		pOther->GetMass() * PhysCollisionSpeed(*pEvent) >= m_flForceToEnableMotion)
 		EnableMotion();
+}
+
+int CPhysBox::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	IPhysicsObject *pPhysics = GetPhysicsObject();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT) || !pPhysics)
+		return line;
+	const float mass = pPhysics->GetMass();
+	char text[256];
+	snprintf(text, sizeof(text), "Mass: %.2f kg / %.2f lb (%s)", mass, mass * PHYSBOX_POUNDS_PER_KG,
+			 GetMassEquivalent(mass));
+	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
+	return line;
 }

@@ -5,16 +5,13 @@
 // the server yet, so it stands on the base entity.
 #pragma once
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/physics/collisionevent.h"
-#include "dlls/gameinterface/grenades/playerpickupphysics.h"
-#include "dlls/entities/io/entityoutput.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/world/breakable.h"
 
-class CPhysBox : public CBaseEntity, public CDefaultPlayerPickupQPhysics, public IPhysicsCollisionEntity
+class CPhysBox : public CBreakable
 {
 public:
-	CLASS_ALIASES(CPhysBox, CBaseEntity);
+	CLASS_ALIASES(CPhysBox, CBreakable);
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
@@ -29,12 +26,14 @@ public:
 
 	void Spawn() override;
 	int ObjectCaps() override;
+	int DrawDebugTextOverlays() override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	// A player's use: reported with its flag, then a pick-up unless the box refuses use.
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
-	// A hit by a body whose mass times speed reaches the force threshold lets the motion go.
+	// The breakable's impact handling; then a hit by a body whose mass times
+	// speed reaches the force threshold lets the motion go.
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 
 	// A box whose motion is held is taken only when the pick-up lets it go.

@@ -20,16 +20,17 @@ DATADESC_BEGIN(CPhysConvert)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "ConvertTarget", InputConvertTarget),
 DATADESC_END(CPhysConvert)
 
-
 bool TransferPhysicsObject(CBaseEntity *pOld, CBaseEntity *pNew, bool wake)
 {
 	IPhysicsObject *pPhysics = pOld->GetPhysicsObject();
 	if (!pPhysics || pPhysics->IsStatic())
 		return false;
 	pOld->SwapPhysicsObject(nullptr);
+	pPhysics->ReleaseFromOwner();
 	pNew->SetPhysicsObject(pPhysics);
 	pPhysics->SetGameData(pNew);
 	pNew->PhysicsObjectUpdate(pPhysics);
+	pPhysics->EnableMotion(true);
 	pPhysics->EnableCollisions(true);
 	pPhysics->RecheckCollisionFilter();
 	if (wake)

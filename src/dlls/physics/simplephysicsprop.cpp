@@ -7,9 +7,9 @@ ENTITY_FACTORY(simple_physics_prop, CSimplePhysicsProp);
 
 void CSimplePhysicsProp::Spawn()
 {
-	PrecacheModel(STRING(GetModelName()));
-	SetModel(STRING(GetModelName()));
 	BaseClass::Spawn();
+	if (IsMarkedForDeletion())
+		return;
 	SetSimplePhysicsState(this);
 }
 

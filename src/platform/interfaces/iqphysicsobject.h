@@ -167,6 +167,13 @@ public:
 	// The controller driving the body toward a target (null for none).
 	virtual IPhysicsShadowController *GetShadowController() const = 0;
 
+	// Hand-over
+	// Lets go of everything the body's owner set up for it, for an owner that
+	// hands the body on: it leaves hinged mode and shadow mode, its shadow
+	// controller no longer drives it and its game data is cleared until the new
+	// owner sets its own. Motion and collisions stay as they were.
+	virtual void ReleaseFromOwner() = 0;
+
 protected:
 	~IPhysicsObject() = default;
 };

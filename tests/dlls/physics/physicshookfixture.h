@@ -7,6 +7,7 @@
 
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/physics/physicshook.h"
+#include "dlls/physics/sounds/impactsounds.h"
 #include "support/spawnwithkeys.h"
 
 class PhysicsHookTest : public PhysicsEntityTest
@@ -22,6 +23,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		// Impacts queue their sounds; none outlives the test.
+		PlayImpactSounds();
 		gEntList.Clear();
 		PhysicsGameSystem().LevelShutdownPostEntity();
 		g_pPhysics = nullptr;

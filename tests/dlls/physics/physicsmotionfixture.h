@@ -9,6 +9,7 @@
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/constraintevents.h"
+#include "dlls/physics/sounds/impactsounds.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
 #include "support/cubebody.h"
@@ -36,6 +37,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		// Impacts queue their sounds; none outlives the test.
+		PlayImpactSounds();
 		g_InputEventQueue.Clear();
 		g_pPhysicsSurfaceProps = nullptr;
 		PhysicsEntityTest::TearDown();

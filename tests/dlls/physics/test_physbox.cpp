@@ -43,9 +43,10 @@ TEST(PhysBoxRegistration, TheDescriptionSavesTheKeysOutputsAndCarrierThenNamesTh
 		{"m_OnPlayerUse", FIELD_CUSTOM, "OnPlayerUse"},
 		{"m_hCarryingPlayer", FIELD_EHANDLE, nullptr},
 	};
-	ExpectDataDescFields(CPhysBox::m_DataMap, "CPhysBox", &CBaseEntity::m_DataMap, fields);
+	ExpectDataDescFields(CPhysBox::m_DataMap, "CPhysBox", &CBreakable::m_DataMap, fields);
 	for (const char *pszInput : {"Wake", "Sleep", "EnableMotion", "DisableMotion", "ForceDrop", "DisableFloating"})
 		EXPECT_NE(FindInputEntry(&CPhysBox::m_DataMap, pszInput), nullptr) << pszInput;
+	EXPECT_EQ(CPhysBox::m_DataMap.m_nEntries, 21);
 }
 
 TEST_F(WorldTest, APhysBoxWithoutHealthTakesDamageEventsOnlyAndTheKeysItIsGiven)
@@ -113,4 +114,59 @@ TEST_F(WorldTest, TheDropClearsTheCarrierAndTheCarryAnglesNeedTheirFlag)
 	pBox->m_hCarryingPlayer = pCarrier;
 	pBox->OnDropped(nullptr, PICKUP_REASON_HAND);
 	EXPECT_EQ(pBox->m_hCarryingPlayer.Get(), nullptr);
+}
+
+TEST_F(WorldTest, TheSpawnDamageModeFollowsHealthAndTheTriggerOnlyFlag)
+{
+	struct Case
+	{
+		const char *pszHealth;
+		const char *pszFlags;
+		int takeDamage;
+		bool physicsDamageOff;
+		int maxHealth;
+		bool touches;
+	};
+	constexpr Case cases[] = {
+		{"0", "0", TAKEDAMAGE_EVENTS_ONLY, true, 1, true},
+		{"50", "0", TAKEDAMAGE_FULL, false, 50, true},
+		{"50", "1", TAKEDAMAGE_EVENTS_ONLY, true, 50, false},
+	};
+	for (const Case &c : cases)
+	{
+		auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"health", c.pszHealth}, {"spawnflags", c.pszFlags}});
+		ASSERT_NE(pBox, nullptr);
+		EXPECT_EQ(pBox->m_takedamage, c.takeDamage) << c.pszHealth << "/" << c.pszFlags;
+		EXPECT_EQ(pBox->HasSpawnFlags(0x0400), c.physicsDamageOff) << c.pszHealth << "/" << c.pszFlags;
+		EXPECT_EQ(pBox->GetMaxHealth(), c.maxHealth) << c.pszHealth << "/" << c.pszFlags;
+		EXPECT_EQ(pBox->m_pfnTouch != nullptr, c.touches) << c.pszHealth << "/" << c.pszFlags;
+		EXPECT_FLOAT_EQ(pBox->m_impactEnergyScale, 1.0f);
+	}
+}
+
+TEST_F(WorldTest, APhysBoxTakesDamageByKindAndBreaksLikeABreakable)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"health", "100"}, {"physdamagescale", "3"},
+												  {"OnBreak", "watcher,Broken,,0,-1"}});
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_FLOAT_EQ(pBox->m_impactEnergyScale, 3.0f);
+	pBox->TakeDamage(CTakeDamageInfo(pBox, pBox, 40.0f, DMG_BULLET));
+	EXPECT_EQ(pBox->m_iHealth, 80) << "bullets do half";
+	pBox->TakeDamage(CTakeDamageInfo(pBox, pBox, 80.0f, DMG_GENERIC));
+	EXPECT_EQ(PendingInputEvents(), std::vector<std::string>{"watcher.Broken"});
+	EXPECT_TRUE(pBox->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+}
+
+TEST_F(WorldTest, AThrowPickUpLeavesNoCarrierAndTheDropNamesThePhysicsAttacker)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"OnPhysGunPickup", "watcher,Taken,,0,-1"}});
+	ASSERT_NE(pBox, nullptr);
+	pBox->OnPickedUp(nullptr, PICKUP_REASON_PLAYER_THROW);
+	EXPECT_TRUE(PendingInputEvents().empty());
+	pBox->OnPickedUp(nullptr, PICKUP_REASON_LAUNCHED);
+	EXPECT_EQ(PendingInputEvents(), std::vector<std::string>{"watcher.Taken"});
+
+	SetTick(Tick() + 10);
+	pBox->OnDropped(nullptr, PICKUP_REASON_HAND);
+	EXPECT_FLOAT_EQ(pBox->m_flLastPhysicsInfluenceTime, TicksToTime(Tick()));
 }

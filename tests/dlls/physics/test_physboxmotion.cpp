@@ -3,6 +3,7 @@
 // "DisableMotion"; and "ForceDrop" asking its carrier to let it go.
 #include "physicsmotionfixture.h"
 
+#include "dlls/physics/infomasscenter.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
@@ -78,7 +79,8 @@ TEST_F(PhysBoxMotionTest, EitherThresholdHoldsTheBoxAtSpawnAndTheInputsNeedABody
 TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTheThreshold)
 {
 	physenv->SetGravity(Vector(0, 0, 0));
-	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"forcetoenablemotion", "100"}});
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"forcetoenablemotion", "100"},
+												  {"OnMotionEnabled", "watcher,Use,,0,-1"}});
 	ASSERT_NE(pBox, nullptr);
 	IPhysicsObject *pBody = pBox->GetPhysicsObject();
 
@@ -101,6 +103,8 @@ TEST_F(PhysBoxMotionTest, AnImpactLetsTheMotionGoOnlyWhenMassTimesSpeedReachesTh
 	Run(2);
 	EXPECT_TRUE(pBody->IsMotionEnabled());
 	EXPECT_FLOAT_EQ(pBox->m_flForceToEnableMotion, 0.0f);
+	Run(2);
+	EXPECT_EQ(PendingEvents(), std::vector<std::string>{"watcher.Use"}) << "fired once";
 }
 
 TEST_F(PhysBoxMotionTest, ForceDropAsksALiveCarrierToLetGo)
@@ -137,4 +141,58 @@ TEST_F(PhysBoxMotionTest, APickUpTakesAMotionlessBoxOnlyWhenItsFlagLetsTheMotion
 	const std::vector<std::string> events = PendingEvents();
 	EXPECT_EQ(std::count(events.begin(), events.end(), "watcher.Held"), 0);
 	EXPECT_EQ(std::count(events.begin(), events.end(), "watcher.Freed"), 1);
+}
+
+TEST_F(PhysBoxMotionTest, AMassCentreMarkerSpawnedFirstMovesTheBodysCentreToItsPlace)
+{
+	auto *pMarker = Spawn<CInfoMassCenter>("info_mass_center", {{"target", "crate"}, {"origin", "6 0 4"}});
+	auto *pPlain = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"targetname", "other"}});
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"targetname", "crate"}});
+	ASSERT_TRUE(pMarker && pPlain && pBox);
+	EXPECT_TRUE(pMarker->IsMarkedForDeletion());
+	ExpectVectorNear(pPlain->GetPhysicsObject()->GetMassCenterLocalSpace(), Vector(0, 0, 16), "the model's own");
+	ExpectVectorNear(pBox->GetPhysicsObject()->GetMassCenterLocalSpace(), Vector(6, 0, 4), "the marker's place");
+
+	auto *pAgain = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"targetname", "crate"}});
+	ASSERT_NE(pAgain, nullptr);
+	ExpectVectorNear(pAgain->GetPhysicsObject()->GetMassCenterLocalSpace(), Vector(0, 0, 16), "used up");
+}
+
+TEST_F(PhysBoxMotionTest, AMassCentreMarkerWithoutTargetStaysAndChangesNothing)
+{
+	auto *pMarker = Spawn<CInfoMassCenter>("info_mass_center", {{"origin", "6 0 4"}});
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+	ASSERT_TRUE(pMarker && pBox);
+	EXPECT_FALSE(pMarker->IsMarkedForDeletion());
+	ExpectVectorNear(pBox->GetPhysicsObject()->GetMassCenterLocalSpace(), Vector(0, 0, 16));
+}
+
+TEST_F(PhysBoxMotionTest, APositiveMassScaleMultipliesTheMassAndOthersLeaveIt)
+{
+	auto *pPlain = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+	ASSERT_NE(pPlain, nullptr);
+	const float mass = pPlain->GetPhysicsObject()->GetMass();
+	ASSERT_GT(mass, 0.0f);
+	struct Case
+	{
+		const char *pszScale;
+		float factor;
+	};
+	constexpr Case cases[] = {{"2", 2.0f}, {"0.5", 0.5f}, {"0", 1.0f}, {"-3", 1.0f}};
+	for (const Case &c : cases)
+	{
+		auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"massScale", c.pszScale}});
+		ASSERT_NE(pBox, nullptr);
+		EXPECT_NEAR(pBox->GetPhysicsObject()->GetMass(), mass * c.factor, mass * 1e-4f) << c.pszScale;
+	}
+}
+
+TEST_F(PhysBoxMotionTest, DisableFloatingStopsTheBodyFloating)
+{
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}});
+	ASSERT_NE(pBox, nullptr);
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+	pBody->SetCallbackFlags(pBody->GetCallbackFlags() | PHYSCALLBACKFLAG_FLOATS);
+	Fire(pBox, "DisableFloating");
+	EXPECT_FALSE(pBody->GetCallbackFlags() & PHYSCALLBACKFLAG_FLOATS);
 }

@@ -2,6 +2,7 @@
 
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/collisionshape.h"
+#include "qphysics/controllers/physicsshadowcontroller.h"
 #include "qphysics/environment/physicsenvironment.h"
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/frictionsnapshot.h"
@@ -234,6 +235,27 @@ void CPhysicsObject::LeaveHingedMode()
 	m_Environment.RemoveBodyJoint(m_pHingedMode->Joint());
 	m_pHingedMode.reset();
 	Wake();
+}
+
+void CPhysicsObject::ReleaseFromOwner()
+{
+	if (m_pShadowController)
+	{
+		static_cast<CPhysicsShadowController *>(m_pShadowController)->Forget(this);
+		m_pShadowController = nullptr;
+	}
+	LeaveHingedMode();
+	if (m_bShadow)
+	{
+		m_bShadow = false;
+		m_bShadowAllowsMovement = false;
+		m_bShadowAllowsRotation = false;
+		m_flShadowMaxSpeed = 0.0f;
+		m_flShadowMaxAngularSpeed = 0.0f;
+		ApplyBodyKind();
+		m_Environment.RefreshObject(this);
+	}
+	m_pGameData = nullptr;
 }
 
 Vector CPhysicsObject::GetBoxMins() const

@@ -63,6 +63,7 @@ public:
 	int GetMaterialIndex() const override { return m_nMaterialIndex; }
 	void SetMaterialIndex(int materialIndex) override;
 	IPhysicsShadowController *GetShadowController() const override { return m_pShadowController; }
+	void ReleaseFromOwner() override;
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
