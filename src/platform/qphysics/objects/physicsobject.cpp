@@ -16,6 +16,14 @@ namespace
 constexpr float KG_PER_CUBIC_INCH = 1000.0f * 0.0254f * 0.0254f * 0.0254f;
 constexpr float MIN_MASS = 1.0f;
 constexpr float SQUARE_METRES_PER_SQUARE_INCH = METRES_PER_INCH * METRES_PER_INCH;
+// A moment of inertia (kg x m^2) at or above this means the body does not turn
+// about that axis: its inverse is zero, never a value too small for the solver.
+constexpr btScalar UNTURNABLE_INERTIA = 1.0e15f;
+
+bool IsUnturnableInertia(btScalar inertia)
+{
+	return !std::isfinite(inertia) || inertia >= UNTURNABLE_INERTIA;
+}
 
 float ClampedShare(float value)
 {
@@ -119,9 +127,19 @@ void CPhysicsObject::UpdateMassProperties()
 		return;
 	}
 	btVector3 inertia = m_Inertia * m_flMass;
-	const btScalar floor = inertia[inertia.maxAxis()] * std::max(m_flRotInertiaLimit, 0.0f);
+	btScalar largest = 0.0f;
 	for (int axis = 0; axis < 3; ++axis)
-		inertia[axis] = std::max(inertia[axis], std::max(floor, btScalar(1e-6f)));
+	{
+		if (!IsUnturnableInertia(inertia[axis]))
+			largest = std::max(largest, inertia[axis]);
+	}
+	const btScalar floor = largest * std::max(m_flRotInertiaLimit, 0.0f);
+	// Bullet gives an axis of zero inertia a zero inverse: no turning about it.
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		inertia[axis] = IsUnturnableInertia(inertia[axis]) ? btScalar(0)
+															: std::max(inertia[axis], std::max(floor, btScalar(1e-6f)));
+	}
 	m_pBody->setMassProps(m_flMass, inertia);
 	m_pBody->updateInertiaTensor();
 	if (!m_bGravityEnabled)
@@ -380,6 +398,21 @@ void CPhysicsObject::WorldToLocal(Vector *pLocal, const Vector &world) const
 	WorldToLocalVector(pLocal, world - origin);
 }
 
+btVector3 CPhysicsObject::TurnableSpin(const btVector3 &spin) const
+{
+	if (!IsSimulated())
+		return spin;
+	const btMatrix3x3 &basis = m_pBody->getWorldTransform().getBasis();
+	btVector3 local = basis.transpose() * spin;
+	const btVector3 &inverseInertia = m_pBody->getInvInertiaDiagLocal();
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (inverseInertia[axis] == btScalar(0))
+			local[axis] = 0;
+	}
+	return basis * local;
+}
+
 void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular)
 {
 	if ((pVelocity && !CheckFinite(*pVelocity, "velocity")) || (pAngular && !CheckFinite(*pAngular, "angular velocity")))
@@ -389,7 +422,7 @@ void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *
 	if (pVelocity)
 		m_pBody->setLinearVelocity(InchesToMetres(*pVelocity));
 	if (pAngular)
-		m_pBody->setAngularVelocity(DegreesToRadians(*pAngular));
+		m_pBody->setAngularVelocity(TurnableSpin(DegreesToRadians(*pAngular)));
 	if (IsSimulated() && ((pVelocity && pVelocity->LengthSqr() > 0.0f) || (pAngular && pAngular->LengthSqr() > 0.0f)))
 		Wake();
 }
@@ -403,7 +436,7 @@ void CPhysicsObject::AddVelocity(const Vector *pVelocity, const AngularImpulse *
 	if (pVelocity)
 		m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + InchesToMetres(*pVelocity));
 	if (pAngular)
-		m_pBody->setAngularVelocity(m_pBody->getAngularVelocity() + DegreesToRadians(*pAngular));
+		m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(*pAngular)));
 	Wake();
 }
 

@@ -131,7 +131,12 @@ private:
 	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags
 	// from the object's state; the environment then puts it back into the world.
 	void ApplyBodyKind();
+	// Gives an axis whose inertia is huge (or not finite) a zero inverse: the
+	// body does not turn about it.
 	void UpdateMassProperties();
+	// The spin (world space, radians/s) without its part about the axes the
+	// body does not turn about.
+	btVector3 TurnableSpin(const btVector3 &spin) const;
 	// The body's Bullet transform for a model placement.
 	btTransform BodyTransformOf(const Vector &origin, const QAngle &angles) const;
 	// The model's origin (inches) and angles: as the game gave them while
