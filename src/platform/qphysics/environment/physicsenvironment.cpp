@@ -1,5 +1,6 @@
 #include "qphysics/environment/physicsenvironment.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
@@ -190,6 +191,9 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
 		return pair.first == pBody->Serial() || pair.second == pBody->Serial();
 	});
+	std::erase_if(m_TriggerOverlaps, [pBody](const auto &overlap) {
+		return overlap.first == pBody || overlap.second == pBody;
+	});
 	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
 						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
 	if (m_bSimulating)
@@ -283,6 +287,7 @@ void CPhysicsEnvironment::SetSimulationTimestep(float timestep)
 void CPhysicsEnvironment::SetCollisionSolver(IPhysicsCollisionSolver *pSolver)
 {
 	m_Filter.SetSolver(pSolver);
+	m_Dispatcher.CheckBudget().SetSolver(pSolver);
 	m_Filter.ForgetAll();
 }
 
@@ -528,6 +533,7 @@ void CPhysicsEnvironment::RunSubstep()
 		pObject->ApplyAirDrag(m_flAirDensity, m_flTimestep);
 	}
 	PrepareSubstep();
+	m_Dispatcher.CheckBudget().StartSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
 	m_flSimulatedTime += m_flTimestep;
 	m_Filter.ForgetPartedPairs();
@@ -624,6 +630,11 @@ void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
 }
 } // namespace
 
+bool CPhysicsEnvironment::IsTrigger(const CPhysicsObject &object)
+{
+	return (object.GetCallbackFlags() & PHYSCALLBACKFLAG_TRIGGER) != 0;
+}
+
 bool CPhysicsEnvironment::MayHaveMoved(const CPhysicsObject &object) const
 {
 	if (object.Body()->isActive())
@@ -653,7 +664,7 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
 							  std::max(pObject0->Serial(), pObject1->Serial()));
 		m_ExaminedPairs.push_back(pair);
-		if (ManifoldTouches(manifold))
+		if (ManifoldTouches(manifold) && !(IsTrigger(*pObject0) && IsTrigger(*pObject1)))
 			touches.push_back({pair, i});
 	}
 	// The first touching manifold of each pair, in the dispatcher's order.
@@ -662,13 +673,19 @@ void CPhysicsEnvironment::ReportNewCollisions()
 							  [](const Touch_t &a, const Touch_t &b) { return a.m_Pair == b.m_Pair; }),
 				  touches.end());
 	std::vector<int> started;
-	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating;
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating, entered;
 	std::vector<TouchingPair> sliding;
 	for (const Touch_t &touch : touches)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(touch.m_nManifold);
 		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
 		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
+		if (IsTrigger(*pObject0) || IsTrigger(*pObject1))
+		{
+			if (!m_Touching.contains(touch.m_Pair))
+				entered.push_back(IsTrigger(*pObject0) ? std::pair(pObject0, pObject1) : std::pair(pObject1, pObject0));
+			continue;
+		}
 		const ManifoldSummary summary = SummariseManifold(manifold);
 		if (summary.depth > PENETRATION_REPORT_DEPTH)
 			penetrating.emplace_back(pObject0, pObject1);
@@ -728,6 +745,7 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		if (!pObject0->IsDestroyed() && !pObject1->IsDestroyed())
 			m_pCollisionEvents->StartTouch(pObject0, pObject1, &touch);
 	}
+	ReportEnteredTriggers(entered);
 	ReportPartedPairs(parted);
 	if (m_pCollisionEvents)
 	{
@@ -747,8 +765,25 @@ void CPhysicsEnvironment::ReportPartedPairs(const std::vector<SerialPair> &parte
 		CPhysicsObject *pObject1 = FindObjectBySerial(pair.second);
 		if (!pObject0 || !pObject1 || pObject0->IsDestroyed() || pObject1->IsDestroyed())
 			continue;
-		const phystouch_t touch{};
-		m_pCollisionEvents->EndTouch(pObject0, pObject1, &touch);
+		if (m_TriggerOverlaps.erase({pObject0, pObject1}))
+			m_pCollisionEvents->ObjectLeaveTrigger(pObject0, pObject1);
+		else if (m_TriggerOverlaps.erase({pObject1, pObject0}))
+			m_pCollisionEvents->ObjectLeaveTrigger(pObject1, pObject0);
+		else if (!IsTrigger(*pObject0) && !IsTrigger(*pObject1))
+		{
+			const phystouch_t touch{};
+			m_pCollisionEvents->EndTouch(pObject0, pObject1, &touch);
+		}
+	}
+}
+
+void CPhysicsEnvironment::ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered)
+{
+	for (auto [pTrigger, pObject] : entered)
+	{
+		m_TriggerOverlaps.emplace(pTrigger, pObject);
+		if (m_pCollisionEvents && !pTrigger->IsDestroyed() && !pObject->IsDestroyed())
+			m_pCollisionEvents->ObjectEnterTrigger(pTrigger, pObject);
 	}
 }
 
@@ -870,6 +905,9 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 		if ((!bFirst && manifold.getBody1() != pObject->Body()) || !ManifoldTouches(manifold))
 			continue;
 		const btCollisionObject *pOther = bFirst ? manifold.getBody1() : manifold.getBody0();
+		// A trigger volume's overlaps are no contacts.
+		if (IsTrigger(*pObject) || IsTrigger(*static_cast<const CPhysicsObject *>(pOther->getUserPointer())))
+			continue;
 		btVector3 point(0, 0, 0), normal(0, 0, 0);
 		btScalar impulse = 0.0f;
 		for (int c = 0; c < manifold.getNumContacts(); ++c)

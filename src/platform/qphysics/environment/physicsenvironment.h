@@ -152,7 +152,11 @@ private:
 	// New contacts (pre- and post-collision, then start of touch), pairs that
 	// parted, bodies sliding on what they touch and pairs overlapping deeply.
 	void ReportNewCollisions();
+	// Pairs that parted: a body leaving a trigger volume, or two bodies no longer touching.
 	void ReportPartedPairs(const std::vector<SerialPair> &parted);
+	// Each body that came to overlap a trigger volume (trigger first).
+	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
+	static bool IsTrigger(const CPhysicsObject &object);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
 	// Bodies whose boxes came to reach into a fluid's volume or left it.
 	void ReportFluidChanges();
@@ -229,6 +233,8 @@ private:
 	std::vector<std::unique_ptr<CPhysicsFluidController>> m_DestroyedFluidControllers;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
+	// The bodies inside trigger volumes, trigger first (a subset of the touching pairs).
+	std::set<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerOverlaps;
 	// The simulated time at which each pair last came into contact.
 	std::map<SerialPair, float> m_LastContactTime;
 	// The bodies (by serial) inside each fluid after the last substep.

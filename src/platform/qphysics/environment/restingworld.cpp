@@ -1,5 +1,6 @@
 #include "qphysics/environment/restingworld.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "qphysics/objects/physicsobject.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -16,6 +17,39 @@ void CRestingWorld::predictUnconstraintMotion(btScalar timeStep)
 			pBody->predictIntegratedTransform(timeStep, pBody->getInterpolationWorldTransform());
 		}
 	}
+}
+
+namespace
+{
+bool RestingWorldIsTrigger(const btCollisionObject *pBody)
+{
+	const auto *pObject = static_cast<const CPhysicsObject *>(pBody->getUserPointer());
+	return pObject && (pObject->GetCallbackFlags() & PHYSCALLBACKFLAG_TRIGGER);
+}
+} // namespace
+
+CReleaseNotingDispatcher::CReleaseNotingDispatcher(btCollisionConfiguration *pConfiguration)
+	: btCollisionDispatcher(pConfiguration)
+{
+	setNearCallback(&CReleaseNotingDispatcher::CheckPairWithinBudget);
+}
+
+bool CReleaseNotingDispatcher::needsResponse(const btCollisionObject *pBody0, const btCollisionObject *pBody1)
+{
+	if (RestingWorldIsTrigger(pBody0) || RestingWorldIsTrigger(pBody1))
+		return false;
+	return btCollisionDispatcher::needsResponse(pBody0, pBody1);
+}
+
+void CReleaseNotingDispatcher::CheckPairWithinBudget(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
+													 const btDispatcherInfo &info)
+{
+	auto &self = static_cast<CReleaseNotingDispatcher &>(dispatcher);
+	const auto *pBody0 = static_cast<const btCollisionObject *>(pair.m_pProxy0->m_clientObject);
+	const auto *pBody1 = static_cast<const btCollisionObject *>(pair.m_pProxy1->m_clientObject);
+	if (self.needsCollision(pBody0, pBody1) && !self.m_CheckBudget.AllowCheck())
+		return;
+	defaultNearCallback(pair, dispatcher, info);
 }
 
 void CReleaseNotingDispatcher::releaseManifold(btPersistentManifold *pManifold)
