@@ -55,7 +55,8 @@ struct physcontact_t
 	// Whether either body is driven by a shadow controller.
 	bool isShadowCollision;
 	// Seconds of simulation since the pair last came into contact (a large
-	// value for a pair meeting for the first time).
+	// value for a pair meeting for the first time or after more than five
+	// seconds apart).
 	float deltaCollisionTime;
 };
 

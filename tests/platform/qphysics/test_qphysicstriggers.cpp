@@ -141,7 +141,7 @@ TEST_F(QPhysicsTriggerTest, ABodyPassesThroughATriggerVolumeAndIsToldEnteringAnd
 
 TEST_F(QPhysicsTriggerTest, TwoTriggerVolumesDoNotEnterEachOtherAndAResolvedTouchIsNoContact)
 {
-	IPhysicsObject *pTrigger = Trigger("trigger", Vector(0, 0, 0), 64.0f);
+	ASSERT_NE(Trigger("trigger", Vector(0, 0, 0), 64.0f), nullptr);
 	IPhysicsObject *pMoving = Named("moving trigger", Vector(-8, -8, -8), Vector(8, 8, 8), Vector(0, 0, 30), false);
 	pMoving->SetCallbackFlags(PHYSCALLBACKFLAG_TRIGGER);
 	pMoving->EnableGravity(false);
@@ -161,7 +161,7 @@ TEST_F(QPhysicsTriggerTest, TwoTriggerVolumesDoNotEnterEachOtherAndAResolvedTouc
 
 TEST_F(QPhysicsTriggerTest, ABodyDestroyedInsideATriggerLeavesNothingBehind)
 {
-	IPhysicsObject *pTrigger = Trigger("trigger", Vector(0, 0, 0), 64.0f);
+	ASSERT_NE(Trigger("trigger", Vector(0, 0, 0), 64.0f), nullptr);
 	IPhysicsObject *pCrate = Crate("crate", Vector(0, 0, 0));
 	pCrate->EnableGravity(false);
 	Run(m_pEnvironment, 2);

@@ -34,6 +34,11 @@ constexpr btScalar ENVIRONMENT_TOUCH_DISTANCE = 0.01f;
 constexpr float ENVIRONMENT_MIN_SLIDE_SPEED = 1.0f;
 // The seconds since the last contact reported for a pair meeting for the first time.
 constexpr float ENVIRONMENT_FIRST_CONTACT_GAP = 1000.0f;
+// A pair's last contact is remembered this many seconds; after that the pair
+// meets as for the first time.
+constexpr float ENVIRONMENT_CONTACT_MEMORY = 5.0f;
+// Simulated seconds between two walks that forget the contacts past memory.
+constexpr float ENVIRONMENT_CONTACT_PRUNE_INTERVAL = 1.0f;
 
 const physobjectdesc_t &DefaultObjectParams()
 {
@@ -193,6 +198,9 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	});
 	std::erase_if(m_TriggerOverlaps, [pBody](const auto &overlap) {
 		return overlap.first == pBody || overlap.second == pBody;
+	});
+	std::erase_if(m_LastContactTime, [pBody](const auto &contact) {
+		return contact.first.first == pBody->Serial() || contact.first.second == pBody->Serial();
 	});
 	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
 						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
@@ -540,6 +548,7 @@ void CPhysicsEnvironment::RunSubstep()
 	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
 		group->CheckErrors();
 	ReportBrokenConstraints();
+	ForgetOldContacts();
 	ReportNewCollisions();
 	ReportFluidChanges();
 	ReportSleepChanges();
@@ -629,6 +638,16 @@ void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
 	}
 }
 } // namespace
+
+void CPhysicsEnvironment::ForgetOldContacts()
+{
+	if (m_flSimulatedTime < m_flNextContactPrune)
+		return;
+	m_flNextContactPrune = m_flSimulatedTime + ENVIRONMENT_CONTACT_PRUNE_INTERVAL;
+	const float now = m_flSimulatedTime;
+	std::erase_if(m_LastContactTime,
+				  [now](const auto &contact) { return now - contact.second > ENVIRONMENT_CONTACT_MEMORY; });
+}
 
 bool CPhysicsEnvironment::IsTrigger(const CPhysicsObject &object)
 {
@@ -729,8 +748,9 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		event.surfaceProps[1] = pObject1->GetMaterialIndex();
 		event.isShadowCollision = pObject0->GetShadowController() || pObject1->GetShadowController();
 		auto last = m_LastContactTime.find(pair);
-		event.deltaCollisionTime = last == m_LastContactTime.end() ? ENVIRONMENT_FIRST_CONTACT_GAP
-																	 : m_flSimulatedTime - last->second;
+		const bool bRemembered =
+			last != m_LastContactTime.end() && m_flSimulatedTime - last->second <= ENVIRONMENT_CONTACT_MEMORY;
+		event.deltaCollisionTime = bRemembered ? m_flSimulatedTime - last->second : ENVIRONMENT_FIRST_CONTACT_GAP;
 		m_LastContactTime[pair] = m_flSimulatedTime;
 		events.emplace_back(event, summary.touch);
 	}

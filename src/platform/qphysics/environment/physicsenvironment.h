@@ -128,6 +128,8 @@ public:
 	void RemoveBodyJoint(btTypedConstraint *pJoint) { m_pWorld->removeConstraint(pJoint); }
 	void CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const;
 	CCollisionFilter &Filter() { return m_Filter; }
+	// The pairs whose last contact the environment still remembers.
+	size_t RememberedContactCount() const { return m_LastContactTime.size(); }
 
 private:
 	using SerialPair = std::pair<int, int>;
@@ -155,6 +157,8 @@ private:
 	// Pairs that parted: a body leaving a trigger volume, or two bodies no longer touching.
 	void ReportPartedPairs(const std::vector<SerialPair> &parted);
 	// Each body that came to overlap a trigger volume (trigger first).
+	// Forgets, once a simulated second, the pairs whose last contact is past memory.
+	void ForgetOldContacts();
 	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
 	static bool IsTrigger(const CPhysicsObject &object);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
@@ -235,8 +239,10 @@ private:
 	std::set<SerialPair> m_Touching;
 	// The bodies inside trigger volumes, trigger first (a subset of the touching pairs).
 	std::set<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerOverlaps;
-	// The simulated time at which each pair last came into contact.
+	// The simulated time at which each pair last came into contact (pairs of
+	// bodies that exist, met within the contact memory or a prune interval before).
 	std::map<SerialPair, float> m_LastContactTime;
+	float m_flNextContactPrune = 0.0f;
 	// The bodies (by serial) inside each fluid after the last substep.
 	std::set<std::pair<CPhysicsFluidController *, int>> m_InFluid;
 	float m_flSimulatedTime = 0.0f;
