@@ -202,6 +202,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	std::erase_if(m_LastContactTime, [pBody](const auto &contact) {
 		return contact.first.first == pBody->Serial() || contact.first.second == pBody->Serial();
 	});
+	std::erase_if(m_InFluid, [pBody](const auto &entry) { return entry.second == pBody->Serial(); });
 	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
 						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
 	if (m_bSimulating)
@@ -822,15 +823,48 @@ void CPhysicsEnvironment::ReportPenetrations(const std::vector<std::pair<CPhysic
 
 void CPhysicsEnvironment::ReportFluidChanges()
 {
-	std::set<std::pair<CPhysicsFluidController *, int>> inside;
+	// Without fluids nothing is inside; a fluid made later looks at every body.
+	if (m_FluidControllers.empty())
+		return;
+	// Only the bodies whose boxes moved are looked at again, against every
+	// fluid; a fluid that is new or whose volume moved looks at every body.
+	std::vector<int> moved;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (!object->IsDestroyed() && object->NoteFluidCheckBox())
+			moved.push_back(object->Serial());
+	}
+	const auto hasMoved = [&moved](int serial) { return std::binary_search(moved.begin(), moved.end(), serial); };
+	std::set<CPhysicsFluidController *> rechecked;
 	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
 	{
-		for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+		const auto *pVolume = static_cast<const CPhysicsObject *>(controller->GetFluidObject());
+		if (!m_CheckedFluids.contains(controller.get()) || (pVolume && hasMoved(pVolume->Serial())))
+			rechecked.insert(controller.get());
+	}
+	std::set<std::pair<CPhysicsFluidController *, int>> inside;
+	for (const auto &entry : m_InFluid)
+	{
+		if (!rechecked.contains(entry.first) && !hasMoved(entry.second))
+			inside.insert(entry);
+	}
+	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
+	{
+		const auto addIfInside = [&](const CPhysicsObject &object) {
+			if (&object != controller->GetFluidObject() && !object.IsDestroyed() && controller->SubmergedShare(object) > 0.0f)
+				inside.emplace(controller.get(), object.Serial());
+		};
+		if (rechecked.contains(controller.get()))
 		{
-			if (object.get() != controller->GetFluidObject() && !object->IsDestroyed() &&
-				controller->SubmergedShare(*object) > 0.0f)
-				inside.emplace(controller.get(), object->Serial());
+			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+				addIfInside(*object);
 		}
+		else
+		{
+			for (int serial : moved)
+				addIfInside(*FindObjectBySerial(serial));
+		}
+		m_CheckedFluids.insert(controller.get());
 	}
 	std::vector<std::pair<CPhysicsFluidController *, int>> entered, left;
 	std::set_difference(inside.begin(), inside.end(), m_InFluid.begin(), m_InFluid.end(), std::back_inserter(entered));

@@ -162,7 +162,8 @@ private:
 	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
 	static bool IsTrigger(const CPhysicsObject &object);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
-	// Bodies whose boxes came to reach into a fluid's volume or left it.
+	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
+	// whose box kept still keeps what it was inside.
 	void ReportFluidChanges();
 	CPhysicsObject *FindObjectBySerial(int serial) const;
 	// Whether the body may have moved by itself in the substep just run
@@ -245,6 +246,9 @@ private:
 	float m_flNextContactPrune = 0.0f;
 	// The bodies (by serial) inside each fluid after the last substep.
 	std::set<std::pair<CPhysicsFluidController *, int>> m_InFluid;
+	// The fluids whose bodies have been looked at once; after that only bodies
+	// whose boxes moved are looked at again.
+	std::set<CPhysicsFluidController *> m_CheckedFluids;
 	float m_flSimulatedTime = 0.0f;
 	// Pairs looked at during the last report, kept for their storage.
 	std::vector<SerialPair> m_ExaminedPairs;

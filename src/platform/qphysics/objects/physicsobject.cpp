@@ -398,6 +398,17 @@ void CPhysicsObject::WorldToLocal(Vector *pLocal, const Vector &world) const
 	WorldToLocalVector(pLocal, world - origin);
 }
 
+bool CPhysicsObject::NoteFluidCheckBox()
+{
+	btVector3 mins, maxs;
+	m_pBody->getAabb(mins, maxs);
+	const bool bMoved = !m_bFluidChecked || mins != m_FluidCheckMins || maxs != m_FluidCheckMaxs;
+	m_FluidCheckMins = mins;
+	m_FluidCheckMaxs = maxs;
+	m_bFluidChecked = true;
+	return bMoved;
+}
+
 btVector3 CPhysicsObject::TurnableSpin(const btVector3 &spin) const
 {
 	if (!IsSimulated())

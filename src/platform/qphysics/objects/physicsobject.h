@@ -126,6 +126,9 @@ public:
 	void CaptureSaveState(ObjectSaveState_t &state) const;
 	void ApplySaveState(const ObjectSaveState_t &state);
 	void ApplySavedMotion(const ObjectSaveState_t &state);
+	// Whether the body's box moved (or was never noted) since the last call,
+	// which notes it: the fluids look again only at bodies that moved.
+	bool NoteFluidCheckBox();
 
 private:
 	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags
@@ -162,6 +165,10 @@ private:
 	unsigned short m_nGameFlags = 0;
 	unsigned short m_nGameIndex = 0;
 	unsigned short m_nCallbackFlags = 0;
+	// The box the fluids last looked at.
+	btVector3 m_FluidCheckMins{0, 0, 0};
+	btVector3 m_FluidCheckMaxs{0, 0, 0};
+	bool m_bFluidChecked = false;
 	unsigned int m_nContents = 1;
 	int m_nMaterialIndex = 0;
 	bool m_bStatic;
