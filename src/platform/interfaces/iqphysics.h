@@ -173,7 +173,9 @@ public:
 	// A static or moveable ball of the radius (inches).
 	virtual IPhysicsObject *CreateSphereObject(float radius, const Vector &origin, const QAngle &angles,
 											   const physobjectdesc_t *pParams, bool isStatic) = 0;
-	// The awake moveable bodies in the order they were made.
+	// The active bodies in the order they were made: the awake simulated ones
+	// and the shadows their controllers moved in the last substep (a shadow
+	// held still is not active).
 	virtual int GetActiveObjectCount() const = 0;
 	virtual void GetActiveObjects(IPhysicsObject **pOutputObjectList) const = 0;
 

@@ -188,6 +188,11 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 		if (vehicle->Involves(pBody))
 			vehicle->ForgetBody();
 	}
+	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
+	{
+		if (controller->GetFluidObject() == pBody)
+			WakeBodiesInFluid(controller.get());
+	}
 	ForgetInControllers(pBody);
 	ForgetInRestore(static_cast<const CPhysicsObject *>(pBody));
 	pBody->LeaveHingedMode();
@@ -217,16 +222,15 @@ int CPhysicsEnvironment::GetObjectCount() const
 
 int CPhysicsEnvironment::GetActiveObjectCount() const
 {
-	return static_cast<int>(std::count_if(m_Objects.begin(), m_Objects.end(), [](const auto &object) {
-		return object->IsMoveable() && !object->IsAsleep();
-	}));
+	return static_cast<int>(
+		std::count_if(m_Objects.begin(), m_Objects.end(), [](const auto &object) { return object->IsActive(); }));
 }
 
 void CPhysicsEnvironment::GetActiveObjects(IPhysicsObject **pOutputObjectList) const
 {
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
-		if (object->IsMoveable() && !object->IsAsleep())
+		if (object->IsActive())
 			*pOutputObjectList++ = object.get();
 	}
 }
@@ -545,6 +549,11 @@ void CPhysicsEnvironment::RunSubstep()
 	m_Dispatcher.CheckBudget().StartSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
 	m_flSimulatedTime += m_flTimestep;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsShadow())
+			object->NoteShadowMotion();
+	}
 	m_Filter.ForgetPartedPairs();
 	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
 		group->CheckErrors();
@@ -639,6 +648,16 @@ void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
 	}
 }
 } // namespace
+
+void CPhysicsEnvironment::WakeBodiesInFluid(const CPhysicsFluidController *pController)
+{
+	for (const auto &[pFluid, serial] : m_InFluid)
+	{
+		CPhysicsObject *pObject = pFluid == pController ? FindObjectBySerial(serial) : nullptr;
+		if (pObject)
+			pObject->Wake();
+	}
+}
 
 void CPhysicsEnvironment::ForgetOldContacts()
 {

@@ -157,6 +157,8 @@ private:
 	// Pairs that parted: a body leaving a trigger volume, or two bodies no longer touching.
 	void ReportPartedPairs(const std::vector<SerialPair> &parted);
 	// Each body that came to overlap a trigger volume (trigger first).
+	// The bodies floating at rest in a fluid that goes fall or drift again.
+	void WakeBodiesInFluid(const CPhysicsFluidController *pController);
 	// Forgets, once a simulated second, the pairs whose last contact is past memory.
 	void ForgetOldContacts();
 	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);

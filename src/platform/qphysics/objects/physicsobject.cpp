@@ -70,6 +70,21 @@ bool CPhysicsObject::IsSimulated() const
 	return !m_bStatic && m_bMotionEnabled && !m_bShadow;
 }
 
+bool CPhysicsObject::IsActive() const
+{
+	if (!IsMoveable())
+		return false;
+	return IsSimulated() ? !IsAsleep() : m_bShadowMoved;
+}
+
+void CPhysicsObject::NoteShadowMotion()
+{
+	const btTransform &place = m_pBody->getWorldTransform();
+	m_bShadowMoved = !(place.getOrigin() == m_LastShadowPlace.getOrigin() &&
+					   place.getBasis() == m_LastShadowPlace.getBasis());
+	m_LastShadowPlace = place;
+}
+
 bool CPhysicsObject::IsMoveable() const
 {
 	if (m_bStatic || !m_bMotionEnabled)
@@ -449,6 +464,14 @@ void CPhysicsObject::AddVelocity(const Vector *pVelocity, const AngularImpulse *
 	if (pAngular)
 		m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(*pAngular)));
 	Wake();
+}
+
+void CPhysicsObject::AddVelocityKeepingSleepCount(const Vector &velocity, const AngularImpulse &angular)
+{
+	if (!IsSimulated() || !CheckFinite(velocity, "velocity") || !CheckFinite(angular, "angular velocity"))
+		return;
+	m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + InchesToMetres(velocity));
+	m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(angular)));
 }
 
 void CPhysicsObject::GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) const

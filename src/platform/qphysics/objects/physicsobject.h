@@ -91,6 +91,14 @@ public:
 	btRigidBody *Body() { return m_pBody.get(); }
 	const btRigidBody *Body() const { return m_pBody.get(); }
 	bool IsShadow() const { return m_bShadow; }
+	// Whether the body is active: a simulated body while awake, a shadow only
+	// while its controller moves it (in the last substep).
+	bool IsActive() const;
+	// Adds to an awake body's velocity without restarting its count towards
+	// sleep: a controller's steady push (a fluid's) must let a body at rest sleep.
+	void AddVelocityKeepingSleepCount(const Vector &velocity, const AngularImpulse &angular);
+	// Notes whether a shadow's placement changed since the substep before.
+	void NoteShadowMotion();
 	float GetShadowMaxSpeed() const { return m_flShadowMaxSpeed; }
 	float GetShadowMaxAngularSpeed() const { return m_flShadowMaxAngularSpeed; }
 	bool ShadowAllowsMovement() const { return m_bShadowAllowsMovement; }
@@ -169,6 +177,9 @@ private:
 	btVector3 m_FluidCheckMins{0, 0, 0};
 	btVector3 m_FluidCheckMaxs{0, 0, 0};
 	bool m_bFluidChecked = false;
+	// A shadow's placement after the last substep, and whether it changed in it.
+	btTransform m_LastShadowPlace = btTransform::getIdentity();
+	bool m_bShadowMoved = false;
 	unsigned int m_nContents = 1;
 	int m_nMaterialIndex = 0;
 	bool m_bStatic;
