@@ -11,6 +11,7 @@
 #include "engine/host/gamemodule.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicskeys.h"
 #include "ostrum0/platform.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -113,9 +114,25 @@ public:
 		m_Module.m_pPhysics->DestroyEnvironment(m_pEnvironment);
 		m_Module.m_pCollision->DestroyCollide(m_pFloor);
 		m_Module.m_pCollision->DestroyCollide(m_pCube);
+		if (m_pPool)
+			m_Module.m_pCollision->DestroyCollide(m_pPool);
 	}
 
 	void Tick() { m_pEnvironment->Simulate(BENCHPHYS_TICK); }
+	// Pools of water in a row beyond the floor's edge, clear of the cubes.
+	void AddPools(int count)
+	{
+		m_pPool = m_Module.m_pCollision->BBoxToCollide(Vector(-64, -64, -128), Vector(64, 64, 0));
+		physobjectdesc_t volume;
+		volume.enableCollisions = false;
+		for (int i = 0; i < count; ++i)
+		{
+			const Vector place(BENCHPHYS_FLOOR_HALF + 256.0f + 160.0f * static_cast<float>(i), 0, 0);
+			IPhysicsObject *pVolume = m_pEnvironment->CreatePolyObject(m_pPool, place, QAngle(0, 0, 0), &volume, true);
+			physfluidparams_t fluid;
+			m_pEnvironment->CreateFluidController(pVolume, fluid);
+		}
+	}
 	bool AllAboveTheFloor() const
 	{
 		for (const IPhysicsObject *pCube : m_Cubes)
@@ -140,6 +157,7 @@ private:
 	IPhysicsEnvironment *m_pEnvironment = nullptr;
 	CPhysCollide *m_pFloor = nullptr;
 	CPhysCollide *m_pCube = nullptr;
+	CPhysCollide *m_pPool = nullptr;
 	std::vector<IPhysicsObject *> m_Cubes;
 };
 
@@ -257,8 +275,25 @@ void BM_ModuleTickOfSleepingCubes(benchmark::State &state)
 	if (!scene.AllAsleep() || !scene.AllAboveTheFloor())
 		state.SkipWithError("the cubes did not stay asleep on the floor");
 }
+// Sleeping cubes beside pools: the fluids look again only at bodies that moved.
+void BM_ModuleTickOfSleepingCubesBesidePools(benchmark::State &state)
+{
+	CBenchPhysModule &module = BenchPhysModule();
+	if (!module.IsReady())
+	{
+		state.SkipWithError("qphysics.so did not load or offers no physics interfaces");
+		return;
+	}
+	CBenchPhysModuleScene scene(module, static_cast<int>(state.range(0)), true);
+	scene.AddPools(static_cast<int>(state.range(1)));
+	for (auto _ : state)
+		scene.Tick();
+	if (!scene.AllAsleep() || !scene.AllAboveTheFloor())
+		state.SkipWithError("the cubes did not stay asleep on the floor");
+}
 } // namespace
 
 BENCHMARK(BM_ModuleDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BulletDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ModuleTickOfSleepingCubes)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModuleTickOfSleepingCubesBesidePools)->Args({2000, 8})->Unit(benchmark::kMicrosecond);

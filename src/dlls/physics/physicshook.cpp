@@ -45,6 +45,7 @@ void CPhysicsHook::LevelShutdownPostEntity()
 {
 	PhysDestroyLevelEnvironment();
 	GetPhysSaveRestoreManager()->ForgetAllModels();
+	PhysClearImpactSounds();
 	m_MassCenterOverrides.clear();
 	m_MassCenterOverrides.shrink_to_fit();
 }

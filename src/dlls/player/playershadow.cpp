@@ -76,6 +76,8 @@ IPhysicsObject *CreateShadowBox(CBasePlayer *pPlayer, const Vector &mins, const 
 	{
 		pObject->SetMass(PLAYER_SHADOW_MASS);
 		pObject->SetPosition(pPlayer->GetLocalOrigin(), pPlayer->GetLocalAngles(), true);
+		// Moved by the player's controller, never by gravity, whichever hull is in use.
+		pObject->SetShadow(0.0f, 0.0f, true, false);
 	}
 	return pObject;
 }

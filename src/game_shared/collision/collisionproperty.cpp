@@ -393,6 +393,25 @@ bool CCollisionProperty::RotationDirtiesSurroundingBox() const
 	}
 }
 
+#ifndef CLIENT_DLL
+bool CCollisionProperty::PhysicsDirtiesSurroundingBox() const
+{
+	switch (m_nSurroundType)
+	{
+	case SURROUND_BOX_OR_RESTING_PHYSICS:
+		return m_Solid == SOLIDTYPE_PHYSICS && m_pOuter->GetMoveType() == MOVETYPE_QPHYSICS &&
+			   m_pOuter->GetPhysicsObject();
+	case SURROUND_HITBOXES:
+	case SURROUND_SPECIFIED:
+	case SURROUND_ROTATION_EXPANDED:
+	case SURROUND_BOX_ONLY:
+		return false;
+	default:
+		return true;
+	}
+}
+#endif
+
 void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, Vector *pWorldMins,
 										Vector *pWorldMaxs) const
 {

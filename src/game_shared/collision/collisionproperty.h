@@ -94,6 +94,11 @@ public:
 	void DestroyPartitionHandle();
 	uint16_t GetPartitionHandle() const { return m_nPartitionHandle; }
 	bool RotationDirtiesSurroundingBox() const;
+#ifndef CLIENT_DLL
+	// Whether a step of the owner's physics may change the surrounding box (the
+	// physics frame then marks it dirty for every entity whose body moved).
+	bool PhysicsDirtiesSurroundingBox() const;
+#endif
 
 	const Vector &OBBMins() const { return m_vecMins; }
 	const Vector &OBBMaxs() const { return m_vecMaxs; }

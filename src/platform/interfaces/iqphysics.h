@@ -55,7 +55,8 @@ struct physcontact_t
 	// Whether either body is driven by a shadow controller.
 	bool isShadowCollision;
 	// Seconds of simulation since the pair last came into contact (a large
-	// value for a pair meeting for the first time).
+	// value for a pair meeting for the first time or after more than five
+	// seconds apart).
 	float deltaCollisionTime;
 };
 
@@ -89,7 +90,10 @@ public:
 	virtual void FluidEndTouch(IPhysicsObject *, IPhysicsFluidController *) {}
 	// After a Simulate call that ran substeps, once it no longer simulates.
 	virtual void PostSimulationFrame() {}
-	// A body entering or leaving a trigger body (this library makes none yet).
+	// A body that came to overlap a trigger volume (an object whose callback
+	// flags carry PHYSCALLBACKFLAG_TRIGGER), after a substep; the trigger comes
+	// first. Leave: the two no longer overlap. Triggers never push, and two
+	// triggers do not enter each other.
 	virtual void ObjectEnterTrigger(IPhysicsObject *, IPhysicsObject *) {}
 	virtual void ObjectLeaveTrigger(IPhysicsObject *, IPhysicsObject *) {}
 
@@ -99,6 +103,8 @@ protected:
 
 // The overlap, in inches, beyond which a pair is reported as penetrating.
 constexpr float PENETRATION_REPORT_DEPTH = 1.0f;
+// The collision checks a substep makes before it asks the solver for more.
+constexpr int COLLISION_CHECKS_BEFORE_ASKING = 1000;
 
 // Asked by the environment, once for each pair of bodies whose boxes start to
 // overlap, whether the two may collide; the answer holds until either body
@@ -114,7 +120,11 @@ public:
 	virtual int ShouldSolvePenetration(IPhysicsObject *, IPhysicsObject *, void *, void *, float) { return 1; }
 	// Whether a body touched by a moving one may wake (not asked yet).
 	virtual bool ShouldWakeObject(IPhysicsObject *) { return true; }
-	// How many more collision checks a substep may make beyond the count (not asked yet).
+	// How many more collision checks (narrow tests of a pair of bodies whose
+	// boxes overlap) a substep may make beyond the count so far: asked once the
+	// substep has made COLLISION_CHECKS_BEFORE_ASKING, and again each time the
+	// granted checks are used up; 0 or less refuses the rest of the substep's
+	// checks (those pairs keep their contacts as they were).
 	virtual int AdditionalCollisionChecks(int) { return 0; }
 
 protected:
@@ -163,7 +173,9 @@ public:
 	// A static or moveable ball of the radius (inches).
 	virtual IPhysicsObject *CreateSphereObject(float radius, const Vector &origin, const QAngle &angles,
 											   const physobjectdesc_t *pParams, bool isStatic) = 0;
-	// The awake moveable bodies in the order they were made.
+	// The active bodies in the order they were made: the awake simulated ones
+	// and the shadows their controllers moved in the last substep (a shadow
+	// held still is not active).
 	virtual int GetActiveObjectCount() const = 0;
 	virtual void GetActiveObjects(IPhysicsObject **pOutputObjectList) const = 0;
 

@@ -6,6 +6,9 @@ enum PhysicsCallbackFlag_t : unsigned short
 {
 	// The shadow object of a bone follower, driven to its owner's bone.
 	PHYSCALLBACKFLAG_BONE_FOLLOWER = 0x0004,
+	// The object is a trigger volume: nothing collides with it; the library
+	// tells the collision listener of each body entering or leaving it.
+	PHYSCALLBACKFLAG_TRIGGER = 0x0008,
 	// The object reports shadow collisions; a pair that both carry it is not
 	// reported to the entities as a collision.
 	PHYSCALLBACKFLAG_SHADOW_COLLISIONS = 0x0010,

@@ -1,9 +1,10 @@
 // End to end through the host: the physics sample level run by its config
 // (cfg/physics_demo.cfg). Its wooden "prop_physics" crates and the barrel come
-// to rest where "physics_check physics_demo 300" puts the same bodies alone,
-// the crate dropped into the pool floats (the only prop still awake after 300
-// ticks) and a save loaded again puts every prop back where it was. Each tick in which
-// a crate lands has one knock of the wood surface, however many bodies hit.
+// to rest where "physics_check physics_demo 450" puts the same bodies alone,
+// the crate dropped into the pool floats and comes to rest too (nothing is
+// active at the end) and a save loaded again puts every prop back where it
+// was. Each tick in which a crate lands has one knock of the wood surface,
+// however many bodies hit.
 #include "gamecopytest.h"
 
 #include "ostrum1/mathlib/vector.h"
@@ -92,7 +93,7 @@ class PhysicsDemoLevelTest : public GameCopyTest
 TEST_F(PhysicsDemoLevelTest, TheConfigRunsThePropsToRestAndALoadKeepsThem)
 {
 	const testsupport::ProcessResult check = testsupport::RunProcess(
-		{testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string(), "+physics_check", "physics_demo", "300"});
+		{testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string(), "+physics_check", "physics_demo", "450"});
 	ASSERT_EQ(check.m_nExitCode, 0) << check.m_Output;
 	const std::vector<Vector> reference = DemoCheckOrigins(check.m_Output);
 	ASSERT_EQ(reference.size(), 5u) << check.m_Output;
@@ -101,10 +102,11 @@ TEST_F(PhysicsDemoLevelTest, TheConfigRunsThePropsToRestAndALoadKeepsThem)
 	EXPECT_EQ(m_Output.find("ERROR"), std::string::npos) << m_Output;
 	EXPECT_EQ(m_Output.find("Dangling pointer"), std::string::npos) << m_Output;
 
-	// Every prop is awake when the level starts; after 300 ticks only the crate
-	// still bobbing on the water is.
+	// Every prop is awake when the level starts; at the end nothing is active:
+	// every prop has come to rest, the crate in the pool too, and the player's
+	// shadows, which its controller holds still, are not moving bodies.
 	EXPECT_EQ(DemoCountLines(sections["ACTIVE_AT_START"], "prop_physics"), 5) << m_Output;
-	EXPECT_EQ(DemoCountLines(sections["ACTIVE_AT_END"], "prop_physics"), 1) << m_Output;
+	EXPECT_EQ(sections["ACTIVE_AT_END"], std::vector<std::string>{}) << m_Output;
 
 	// The server's props rest where the level's physics alone puts them.
 	const std::vector<Vector> resting = DemoPropOrigins(sections["AT_REST"]);

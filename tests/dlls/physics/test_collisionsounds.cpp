@@ -5,6 +5,7 @@
 
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collisionevent.h"
+#include "dlls/physics/physicshook.h"
 #include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/sounds/impactsounds.h"
@@ -116,6 +117,20 @@ TEST_F(CollisionSoundTest, HitsOnOneSurfaceMergeIntoOneSoundAtTheLouderHit)
 	EXPECT_EQ(played[1].m_nSoundLevel, 80);
 	EXPECT_EQ(played[1].m_nEntityIndex, 0) << "played from the world";
 	EXPECT_EQ(played[1].m_vecOrigin, Vector(0, 50, 0));
+}
+
+TEST_F(CollisionSoundTest, ImpactsQueuedWhenALevelEndsAreNeverPlayed)
+{
+	CBaseEntity *pEntity = At(Vector(0, 0, 0));
+	PhysQueueImpactSound(pEntity, nullptr, 0, m_iWood, m_iMetal, 0.6f, 200.0f);
+	PhysQueueImpactSound(pEntity, nullptr, 0, m_iMetal, m_iWood, 0.6f, 200.0f);
+	ASSERT_EQ(PhysImpactSoundQueue().size(), 2u);
+	PhysicsGameSystem().LevelShutdownPostEntity();
+	EXPECT_TRUE(PhysImpactSoundQueue().empty());
+
+	const size_t mark = Mark();
+	PhysicsGameSystem().PreClientUpdate();
+	EXPECT_TRUE(PlayedSince(mark).empty()) << "the next level's first tick plays nothing of the last";
 }
 
 TEST_F(CollisionSoundTest, ImpactSpeedDecidesWhetherAndHowLoudAHitSounds)

@@ -4,6 +4,8 @@
 // call; and the solid pair rules of models.
 #include "qphysicsscene.h"
 
+#include "interfaces/iqphysicskeys.h"
+
 #include <string>
 #include <vector>
 

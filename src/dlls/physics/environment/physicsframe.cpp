@@ -35,7 +35,8 @@ float EngineClock()
 	return g_pEngineServer ? g_pEngineServer->Time() : 0.0f;
 }
 
-// Every awake object owned by an entity hands its placement back.
+// Every awake object owned by an entity marks the entity's surrounding box
+// dirty when its physics may change it, and hands its placement back.
 int UpdateActiveObjects()
 {
 	const int count = physenv->GetActiveObjectCount();
@@ -45,8 +46,12 @@ int UpdateActiveObjects()
 	physenv->GetActiveObjects(ppObjects);
 	for (int i = 0; i < count; ++i)
 	{
-		if (CBaseEntity *pEntity = EntityOfObject(ppObjects[i]))
-			pEntity->PhysicsObjectUpdate(ppObjects[i]);
+		CBaseEntity *pEntity = EntityOfObject(ppObjects[i]);
+		if (!pEntity)
+			continue;
+		if (pEntity->CollisionProp()->PhysicsDirtiesSurroundingBox())
+			pEntity->CollisionProp()->MarkSurroundingBoundsDirty();
+		pEntity->PhysicsObjectUpdate(ppObjects[i]);
 	}
 	return count;
 }

@@ -121,6 +121,11 @@ void PlayImpactSounds()
 	}
 }
 
+void PhysClearImpactSounds()
+{
+	std::vector<impactsound_t>().swap(ImpactSoundQueue());
+}
+
 const std::vector<impactsound_t> &PhysImpactSoundQueue()
 {
 	return ImpactSoundQueue();

@@ -32,6 +32,8 @@ void PhysQueueImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int cha
 						  int surfacePropsHit, float volume, float speed);
 // Plays the queued entries, newest first, and empties the queue.
 void PlayImpactSounds();
+// Empties the queue unplayed (the level ends).
+void PhysClearImpactSounds();
 const std::vector<impactsound_t> &PhysImpactSoundQueue();
 // The break sound of the object's material at the position.
 void PhysBreakSound(CBaseEntity *pEntity, IPhysicsObject *pObject, const Vector &position);

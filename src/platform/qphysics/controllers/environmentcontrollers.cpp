@@ -83,6 +83,11 @@ IPhysicsFluidController *CPhysicsEnvironment::CreateFluidController(IPhysicsObje
 
 void CPhysicsEnvironment::DestroyFluidController(IPhysicsFluidController *pController)
 {
+	// Its bodies are not told they left, but wake; a controller made later at
+	// the same address starts unchecked.
+	WakeBodiesInFluid(static_cast<CPhysicsFluidController *>(pController));
+	std::erase_if(m_InFluid, [pController](const auto &entry) { return entry.first == pController; });
+	m_CheckedFluids.erase(static_cast<CPhysicsFluidController *>(pController));
 	EnvironmentRemoveController(m_FluidControllers, m_DestroyedFluidControllers, pController, m_bSimulating);
 }
 

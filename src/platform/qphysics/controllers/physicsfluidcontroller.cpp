@@ -107,7 +107,7 @@ void CPhysicsFluidController::PushObject(CPhysicsObject &object, float share, fl
 		const float drag = m_flDensity * share * object.CalculateAngularDrag(axis) * rate * deltaTime;
 		turn -= angular * (drag / (1.0f + drag));
 	}
-	object.AddVelocity(&change, &turn);
+	object.AddVelocityKeepingSleepCount(change, turn);
 }
 
 void CPhysicsFluidController::Run(float deltaTime, const Vector &gravity,

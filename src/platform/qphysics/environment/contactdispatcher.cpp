@@ -1,5 +1,6 @@
 #include "qphysics/environment/contactdispatcher.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "qphysics/environment/orderedpaircache.h"
 #include "qphysics/objects/physicsobject.h"
 
@@ -21,6 +22,12 @@ bool ContactDispatcherBefore(const btPersistentManifold *pFirst, const btPersist
 	if (first0 != second0)
 		return first0 < second0;
 	return ContactDispatcherProxyId(pFirst->getBody1()) < ContactDispatcherProxyId(pSecond->getBody1());
+}
+
+bool ContactDispatcherIsTrigger(const btCollisionObject *pBody)
+{
+	const auto *pObject = static_cast<const CPhysicsObject *>(pBody->getUserPointer());
+	return pObject && (pObject->GetCallbackFlags() & PHYSCALLBACKFLAG_TRIGGER);
 }
 } // namespace
 
@@ -51,6 +58,29 @@ void CContactDispatcher::releaseManifold(btPersistentManifold *pManifold)
 	const int serial1 = static_cast<const CPhysicsObject *>(pManifold->getBody1()->getUserPointer())->Serial();
 	m_ReleasedPairs.emplace_back(std::min(serial0, serial1), std::max(serial0, serial1));
 	btCollisionDispatcher::releaseManifold(pManifold);
+}
+
+CContactDispatcher::CContactDispatcher(btCollisionConfiguration *pConfiguration) : btCollisionDispatcher(pConfiguration)
+{
+	setNearCallback(&CContactDispatcher::CheckPairWithinBudget);
+}
+
+bool CContactDispatcher::needsResponse(const btCollisionObject *pBody0, const btCollisionObject *pBody1)
+{
+	if (ContactDispatcherIsTrigger(pBody0) || ContactDispatcherIsTrigger(pBody1))
+		return false;
+	return btCollisionDispatcher::needsResponse(pBody0, pBody1);
+}
+
+void CContactDispatcher::CheckPairWithinBudget(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
+											   const btDispatcherInfo &info)
+{
+	auto &self = static_cast<CContactDispatcher &>(dispatcher);
+	const auto *pBody0 = static_cast<const btCollisionObject *>(pair.m_pProxy0->m_clientObject);
+	const auto *pBody1 = static_cast<const btCollisionObject *>(pair.m_pProxy1->m_clientObject);
+	if (self.needsCollision(pBody0, pBody1) && !self.m_CheckBudget.AllowCheck())
+		return;
+	defaultNearCallback(pair, dispatcher, info);
 }
 
 void CContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache *pPairCache, const btDispatcherInfo &info,

@@ -5,8 +5,11 @@
 // too (manifolds of one pair in the order they came), so that the solver meets
 // contacts in an order that depends only on which there are; and it hands
 // the manifolds a restore brought back to the pairs that ask for them again.
+// It keeps trigger volumes out of the contact solver and checks each pair
+// against the substep's collision-check budget.
 #pragma once
 
+#include "qphysics/environment/collisioncheckbudget.h"
 #include "qphysics/save/contactcacherecord.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -18,14 +21,17 @@
 class CContactDispatcher final : public btCollisionDispatcher
 {
 public:
-	using btCollisionDispatcher::btCollisionDispatcher;
+	explicit CContactDispatcher(btCollisionConfiguration *pConfiguration);
 
 	btPersistentManifold *getNewManifold(const btCollisionObject *pFirst, const btCollisionObject *pSecond) override;
 	void releaseManifold(btPersistentManifold *pManifold) override;
 	void dispatchAllCollisionPairs(btOverlappingPairCache *pPairCache, const btDispatcherInfo &info,
 								   btDispatcher *pDispatcher) override;
+	// A pair with a trigger volume is found but never pushed apart.
+	bool needsResponse(const btCollisionObject *pBody0, const btCollisionObject *pBody1) override;
 	// The pairs of the manifolds released since the last call.
 	std::vector<std::pair<int, int>> TakeReleasedPairs();
+	CCollisionCheckBudget &CheckBudget() { return m_CheckBudget; }
 
 	// A manifold restored from a save: the next manifold the pair of bodies
 	// asks for (in this order of its bodies) starts with its points. It is
@@ -39,10 +45,14 @@ public:
 private:
 	using BodyPair = std::pair<const btCollisionObject *, const btCollisionObject *>;
 
+	// Looks at the pair only while the budget allows one more check.
+	static void CheckPairWithinBudget(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
+									  const btDispatcherInfo &info);
 	void SortManifolds();
 	// Forgets restored manifolds whose pair is gone from the cache.
 	void ForgetUnpairedRestored(btOverlappingPairCache &pairCache);
 
 	std::vector<std::pair<int, int>> m_ReleasedPairs;
 	std::map<BodyPair, std::deque<ContactCacheManifold_t>> m_Restored;
+	CCollisionCheckBudget m_CheckBudget;
 };

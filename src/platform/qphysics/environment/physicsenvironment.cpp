@@ -1,5 +1,6 @@
 #include "qphysics/environment/physicsenvironment.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
@@ -33,6 +34,11 @@ constexpr btScalar ENVIRONMENT_TOUCH_DISTANCE = 0.01f;
 constexpr float ENVIRONMENT_MIN_SLIDE_SPEED = 1.0f;
 // The seconds since the last contact reported for a pair meeting for the first time.
 constexpr float ENVIRONMENT_FIRST_CONTACT_GAP = 1000.0f;
+// A pair's last contact is remembered this many seconds; after that the pair
+// meets as for the first time.
+constexpr float ENVIRONMENT_CONTACT_MEMORY = 5.0f;
+// Simulated seconds between two walks that forget the contacts past memory.
+constexpr float ENVIRONMENT_CONTACT_PRUNE_INTERVAL = 1.0f;
 
 const physobjectdesc_t &DefaultObjectParams()
 {
@@ -184,6 +190,11 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 		if (vehicle->Involves(pBody))
 			vehicle->ForgetBody();
 	}
+	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
+	{
+		if (controller->GetFluidObject() == pBody)
+			WakeBodiesInFluid(controller.get());
+	}
 	ForgetInControllers(pBody);
 	ForgetInRestore(static_cast<const CPhysicsObject *>(pBody));
 	pBody->LeaveHingedMode();
@@ -192,6 +203,13 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
 		return pair.first == pBody->Serial() || pair.second == pBody->Serial();
 	});
+	std::erase_if(m_TriggerOverlaps, [pBody](const auto &overlap) {
+		return overlap.first == pBody || overlap.second == pBody;
+	});
+	std::erase_if(m_LastContactTime, [pBody](const auto &contact) {
+		return contact.first.first == pBody->Serial() || contact.first.second == pBody->Serial();
+	});
+	std::erase_if(m_InFluid, [pBody](const auto &entry) { return entry.second == pBody->Serial(); });
 	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
 						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
 	if (m_bSimulating)
@@ -206,16 +224,15 @@ int CPhysicsEnvironment::GetObjectCount() const
 
 int CPhysicsEnvironment::GetActiveObjectCount() const
 {
-	return static_cast<int>(std::count_if(m_Objects.begin(), m_Objects.end(), [](const auto &object) {
-		return object->IsMoveable() && !object->IsAsleep();
-	}));
+	return static_cast<int>(
+		std::count_if(m_Objects.begin(), m_Objects.end(), [](const auto &object) { return object->IsActive(); }));
 }
 
 void CPhysicsEnvironment::GetActiveObjects(IPhysicsObject **pOutputObjectList) const
 {
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
-		if (object->IsMoveable() && !object->IsAsleep())
+		if (object->IsActive())
 			*pOutputObjectList++ = object.get();
 	}
 }
@@ -285,6 +302,7 @@ void CPhysicsEnvironment::SetSimulationTimestep(float timestep)
 void CPhysicsEnvironment::SetCollisionSolver(IPhysicsCollisionSolver *pSolver)
 {
 	m_Filter.SetSolver(pSolver);
+	m_Dispatcher.CheckBudget().SetSolver(pSolver);
 	m_Filter.ForgetAll();
 }
 
@@ -531,12 +549,19 @@ void CPhysicsEnvironment::RunSubstep()
 	}
 	PrepareSubstep();
 	PutWorldInOrder();
+	m_Dispatcher.CheckBudget().StartSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
 	m_flSimulatedTime += m_flTimestep;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsShadow())
+			object->NoteShadowMotion();
+	}
 	m_Filter.ForgetPartedPairs();
 	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
 		group->CheckErrors();
 	ReportBrokenConstraints();
+	ForgetOldContacts();
 	ReportNewCollisions();
 	ReportFluidChanges();
 	ReportSleepChanges();
@@ -627,6 +652,31 @@ void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
 }
 } // namespace
 
+void CPhysicsEnvironment::WakeBodiesInFluid(const CPhysicsFluidController *pController)
+{
+	for (const auto &[pFluid, serial] : m_InFluid)
+	{
+		CPhysicsObject *pObject = pFluid == pController ? FindObjectBySerial(serial) : nullptr;
+		if (pObject)
+			pObject->Wake();
+	}
+}
+
+void CPhysicsEnvironment::ForgetOldContacts()
+{
+	if (m_flSimulatedTime < m_flNextContactPrune)
+		return;
+	m_flNextContactPrune = m_flSimulatedTime + ENVIRONMENT_CONTACT_PRUNE_INTERVAL;
+	const float now = m_flSimulatedTime;
+	std::erase_if(m_LastContactTime,
+				  [now](const auto &contact) { return now - contact.second > ENVIRONMENT_CONTACT_MEMORY; });
+}
+
+bool CPhysicsEnvironment::IsTrigger(const CPhysicsObject &object)
+{
+	return (object.GetCallbackFlags() & PHYSCALLBACKFLAG_TRIGGER) != 0;
+}
+
 bool CPhysicsEnvironment::MayHaveMoved(const CPhysicsObject &object) const
 {
 	if (object.Body()->isActive())
@@ -656,7 +706,7 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
 							  std::max(pObject0->Serial(), pObject1->Serial()));
 		m_ExaminedPairs.push_back(pair);
-		if (ManifoldTouches(manifold))
+		if (ManifoldTouches(manifold) && !(IsTrigger(*pObject0) && IsTrigger(*pObject1)))
 			touches.push_back({pair, i});
 	}
 	// The first touching manifold of each pair, in the dispatcher's order.
@@ -665,13 +715,19 @@ void CPhysicsEnvironment::ReportNewCollisions()
 							  [](const Touch_t &a, const Touch_t &b) { return a.m_Pair == b.m_Pair; }),
 				  touches.end());
 	std::vector<int> started;
-	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating;
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating, entered;
 	std::vector<TouchingPair> sliding;
 	for (const Touch_t &touch : touches)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(touch.m_nManifold);
 		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
 		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
+		if (IsTrigger(*pObject0) || IsTrigger(*pObject1))
+		{
+			if (!m_Touching.contains(touch.m_Pair))
+				entered.push_back(IsTrigger(*pObject0) ? std::pair(pObject0, pObject1) : std::pair(pObject1, pObject0));
+			continue;
+		}
 		const ManifoldSummary summary = SummariseManifold(manifold);
 		if (summary.depth > PENETRATION_REPORT_DEPTH)
 			penetrating.emplace_back(pObject0, pObject1);
@@ -715,8 +771,9 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		event.surfaceProps[1] = pObject1->GetMaterialIndex();
 		event.isShadowCollision = pObject0->GetShadowController() || pObject1->GetShadowController();
 		auto last = m_LastContactTime.find(pair);
-		event.deltaCollisionTime = last == m_LastContactTime.end() ? ENVIRONMENT_FIRST_CONTACT_GAP
-																	 : m_flSimulatedTime - last->second;
+		const bool bRemembered =
+			last != m_LastContactTime.end() && m_flSimulatedTime - last->second <= ENVIRONMENT_CONTACT_MEMORY;
+		event.deltaCollisionTime = bRemembered ? m_flSimulatedTime - last->second : ENVIRONMENT_FIRST_CONTACT_GAP;
 		m_LastContactTime[pair] = m_flSimulatedTime;
 		events.emplace_back(event, summary.touch);
 	}
@@ -731,6 +788,7 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		if (!pObject0->IsDestroyed() && !pObject1->IsDestroyed())
 			m_pCollisionEvents->StartTouch(pObject0, pObject1, &touch);
 	}
+	ReportEnteredTriggers(entered);
 	ReportPartedPairs(parted);
 	if (m_pCollisionEvents)
 	{
@@ -750,8 +808,25 @@ void CPhysicsEnvironment::ReportPartedPairs(const std::vector<SerialPair> &parte
 		CPhysicsObject *pObject1 = FindObjectBySerial(pair.second);
 		if (!pObject0 || !pObject1 || pObject0->IsDestroyed() || pObject1->IsDestroyed())
 			continue;
-		const phystouch_t touch{};
-		m_pCollisionEvents->EndTouch(pObject0, pObject1, &touch);
+		if (m_TriggerOverlaps.erase({pObject0, pObject1}))
+			m_pCollisionEvents->ObjectLeaveTrigger(pObject0, pObject1);
+		else if (m_TriggerOverlaps.erase({pObject1, pObject0}))
+			m_pCollisionEvents->ObjectLeaveTrigger(pObject1, pObject0);
+		else if (!IsTrigger(*pObject0) && !IsTrigger(*pObject1))
+		{
+			const phystouch_t touch{};
+			m_pCollisionEvents->EndTouch(pObject0, pObject1, &touch);
+		}
+	}
+}
+
+void CPhysicsEnvironment::ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered)
+{
+	for (auto [pTrigger, pObject] : entered)
+	{
+		m_TriggerOverlaps.emplace(pTrigger, pObject);
+		if (m_pCollisionEvents && !pTrigger->IsDestroyed() && !pObject->IsDestroyed())
+			m_pCollisionEvents->ObjectEnterTrigger(pTrigger, pObject);
 	}
 }
 
@@ -770,15 +845,48 @@ void CPhysicsEnvironment::ReportPenetrations(const std::vector<std::pair<CPhysic
 
 void CPhysicsEnvironment::ReportFluidChanges()
 {
-	std::set<std::pair<CPhysicsFluidController *, int>> inside;
+	// Without fluids nothing is inside; a fluid made later looks at every body.
+	if (m_FluidControllers.empty())
+		return;
+	// Only the bodies whose boxes moved are looked at again, against every
+	// fluid; a fluid that is new or whose volume moved looks at every body.
+	std::vector<int> moved;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (!object->IsDestroyed() && object->NoteFluidCheckBox())
+			moved.push_back(object->Serial());
+	}
+	const auto hasMoved = [&moved](int serial) { return std::binary_search(moved.begin(), moved.end(), serial); };
+	std::set<CPhysicsFluidController *> rechecked;
 	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
 	{
-		for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+		const auto *pVolume = static_cast<const CPhysicsObject *>(controller->GetFluidObject());
+		if (!m_CheckedFluids.contains(controller.get()) || (pVolume && hasMoved(pVolume->Serial())))
+			rechecked.insert(controller.get());
+	}
+	std::set<std::pair<CPhysicsFluidController *, int>> inside;
+	for (const auto &entry : m_InFluid)
+	{
+		if (!rechecked.contains(entry.first) && !hasMoved(entry.second))
+			inside.insert(entry);
+	}
+	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
+	{
+		const auto addIfInside = [&](const CPhysicsObject &object) {
+			if (&object != controller->GetFluidObject() && !object.IsDestroyed() && controller->SubmergedShare(object) > 0.0f)
+				inside.emplace(controller.get(), object.Serial());
+		};
+		if (rechecked.contains(controller.get()))
 		{
-			if (object.get() != controller->GetFluidObject() && !object->IsDestroyed() &&
-				controller->SubmergedShare(*object) > 0.0f)
-				inside.emplace(controller.get(), object->Serial());
+			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+				addIfInside(*object);
 		}
+		else
+		{
+			for (int serial : moved)
+				addIfInside(*FindObjectBySerial(serial));
+		}
+		m_CheckedFluids.insert(controller.get());
 	}
 	std::vector<std::pair<CPhysicsFluidController *, int>> entered, left;
 	std::set_difference(inside.begin(), inside.end(), m_InFluid.begin(), m_InFluid.end(), std::back_inserter(entered));
@@ -873,6 +981,9 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 		if ((!bFirst && manifold.getBody1() != pObject->Body()) || !ManifoldTouches(manifold))
 			continue;
 		const btCollisionObject *pOther = bFirst ? manifold.getBody1() : manifold.getBody0();
+		// A trigger volume's overlaps are no contacts.
+		if (IsTrigger(*pObject) || IsTrigger(*static_cast<const CPhysicsObject *>(pOther->getUserPointer())))
+			continue;
 		btVector3 point(0, 0, 0), normal(0, 0, 0);
 		btScalar impulse = 0.0f;
 		for (int c = 0; c < manifold.getNumContacts(); ++c)

@@ -132,6 +132,8 @@ public:
 	void RemoveBodyJoint(btTypedConstraint *pJoint) { m_pWorld->removeConstraint(pJoint); }
 	void CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const;
 	CCollisionFilter &Filter() { return m_Filter; }
+	// The pairs whose last contact the environment still remembers.
+	size_t RememberedContactCount() const { return m_LastContactTime.size(); }
 
 private:
 	using SerialPair = std::pair<int, int>;
@@ -156,9 +158,18 @@ private:
 	// New contacts (pre- and post-collision, then start of touch), pairs that
 	// parted, bodies sliding on what they touch and pairs overlapping deeply.
 	void ReportNewCollisions();
+	// Pairs that parted: a body leaving a trigger volume, or two bodies no longer touching.
 	void ReportPartedPairs(const std::vector<SerialPair> &parted);
+	// Each body that came to overlap a trigger volume (trigger first).
+	// The bodies floating at rest in a fluid that goes fall or drift again.
+	void WakeBodiesInFluid(const CPhysicsFluidController *pController);
+	// Forgets, once a simulated second, the pairs whose last contact is past memory.
+	void ForgetOldContacts();
+	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
+	static bool IsTrigger(const CPhysicsObject &object);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
-	// Bodies whose boxes came to reach into a fluid's volume or left it.
+	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
+	// whose box kept still keeps what it was inside.
 	void ReportFluidChanges();
 	CPhysicsObject *FindObjectBySerial(int serial) const;
 	// Whether the body may have moved by itself in the substep just run
@@ -256,10 +267,17 @@ private:
 	std::vector<std::unique_ptr<CPhysicsFluidController>> m_DestroyedFluidControllers;
 	// The pairs touching after the last substep, by serial, lower first.
 	std::set<SerialPair> m_Touching;
-	// The simulated time at which each pair last came into contact.
+	// The bodies inside trigger volumes, trigger first (a subset of the touching pairs).
+	std::set<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerOverlaps;
+	// The simulated time at which each pair last came into contact (pairs of
+	// bodies that exist, met within the contact memory or a prune interval before).
 	std::map<SerialPair, float> m_LastContactTime;
+	float m_flNextContactPrune = 0.0f;
 	// The bodies (by serial) inside each fluid after the last substep.
 	std::set<std::pair<CPhysicsFluidController *, int>> m_InFluid;
+	// The fluids whose bodies have been looked at once; after that only bodies
+	// whose boxes moved are looked at again.
+	std::set<CPhysicsFluidController *> m_CheckedFluids;
 	float m_flSimulatedTime = 0.0f;
 	// Pairs looked at during the last report, kept for their storage.
 	std::vector<SerialPair> m_ExaminedPairs;

@@ -17,6 +17,14 @@ namespace
 constexpr float KG_PER_CUBIC_INCH = 1000.0f * 0.0254f * 0.0254f * 0.0254f;
 constexpr float MIN_MASS = 1.0f;
 constexpr float SQUARE_METRES_PER_SQUARE_INCH = METRES_PER_INCH * METRES_PER_INCH;
+// A moment of inertia (kg x m^2) at or above this means the body does not turn
+// about that axis: its inverse is zero, never a value too small for the solver.
+constexpr btScalar UNTURNABLE_INERTIA = 1.0e15f;
+
+bool IsUnturnableInertia(btScalar inertia)
+{
+	return !std::isfinite(inertia) || inertia >= UNTURNABLE_INERTIA;
+}
 
 float ClampedShare(float value)
 {
@@ -61,6 +69,21 @@ CPhysicsObject::~CPhysicsObject()
 bool CPhysicsObject::IsSimulated() const
 {
 	return !m_bStatic && m_bMotionEnabled && !m_bShadow;
+}
+
+bool CPhysicsObject::IsActive() const
+{
+	if (!IsMoveable())
+		return false;
+	return IsSimulated() ? !IsAsleep() : m_bShadowMoved;
+}
+
+void CPhysicsObject::NoteShadowMotion()
+{
+	const btTransform &place = m_pBody->getWorldTransform();
+	m_bShadowMoved = !(place.getOrigin() == m_LastShadowPlace.getOrigin() &&
+					   place.getBasis() == m_LastShadowPlace.getBasis());
+	m_LastShadowPlace = place;
 }
 
 bool CPhysicsObject::IsMoveable() const
@@ -120,9 +143,19 @@ void CPhysicsObject::UpdateMassProperties()
 		return;
 	}
 	btVector3 inertia = m_Inertia * m_flMass;
-	const btScalar floor = inertia[inertia.maxAxis()] * std::max(m_flRotInertiaLimit, 0.0f);
+	btScalar largest = 0.0f;
 	for (int axis = 0; axis < 3; ++axis)
-		inertia[axis] = std::max(inertia[axis], std::max(floor, btScalar(1e-6f)));
+	{
+		if (!IsUnturnableInertia(inertia[axis]))
+			largest = std::max(largest, inertia[axis]);
+	}
+	const btScalar floor = largest * std::max(m_flRotInertiaLimit, 0.0f);
+	// Bullet gives an axis of zero inertia a zero inverse: no turning about it.
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		inertia[axis] = IsUnturnableInertia(inertia[axis]) ? btScalar(0)
+															: std::max(inertia[axis], std::max(floor, btScalar(1e-6f)));
+	}
 	m_pBody->setMassProps(m_flMass, inertia);
 	m_pBody->updateInertiaTensor();
 	if (!m_bGravityEnabled)
@@ -402,6 +435,32 @@ void CPhysicsObject::WorldToLocal(Vector *pLocal, const Vector &world) const
 	WorldToLocalVector(pLocal, world - origin);
 }
 
+bool CPhysicsObject::NoteFluidCheckBox()
+{
+	btVector3 mins, maxs;
+	m_pBody->getAabb(mins, maxs);
+	const bool bMoved = !m_bFluidChecked || mins != m_FluidCheckMins || maxs != m_FluidCheckMaxs;
+	m_FluidCheckMins = mins;
+	m_FluidCheckMaxs = maxs;
+	m_bFluidChecked = true;
+	return bMoved;
+}
+
+btVector3 CPhysicsObject::TurnableSpin(const btVector3 &spin) const
+{
+	if (!IsSimulated())
+		return spin;
+	const btMatrix3x3 &basis = m_pBody->getWorldTransform().getBasis();
+	btVector3 local = basis.transpose() * spin;
+	const btVector3 &inverseInertia = m_pBody->getInvInertiaDiagLocal();
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (inverseInertia[axis] == btScalar(0))
+			local[axis] = 0;
+	}
+	return basis * local;
+}
+
 void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *pAngular)
 {
 	if ((pVelocity && !CheckFinite(*pVelocity, "velocity")) || (pAngular && !CheckFinite(*pAngular, "angular velocity")))
@@ -411,7 +470,7 @@ void CPhysicsObject::SetVelocity(const Vector *pVelocity, const AngularImpulse *
 	if (pVelocity)
 		m_pBody->setLinearVelocity(InchesToMetres(*pVelocity));
 	if (pAngular)
-		m_pBody->setAngularVelocity(DegreesToRadians(*pAngular));
+		m_pBody->setAngularVelocity(TurnableSpin(DegreesToRadians(*pAngular)));
 	if (IsSimulated() && ((pVelocity && pVelocity->LengthSqr() > 0.0f) || (pAngular && pAngular->LengthSqr() > 0.0f)))
 		Wake();
 }
@@ -425,8 +484,16 @@ void CPhysicsObject::AddVelocity(const Vector *pVelocity, const AngularImpulse *
 	if (pVelocity)
 		m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + InchesToMetres(*pVelocity));
 	if (pAngular)
-		m_pBody->setAngularVelocity(m_pBody->getAngularVelocity() + DegreesToRadians(*pAngular));
+		m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(*pAngular)));
 	Wake();
+}
+
+void CPhysicsObject::AddVelocityKeepingSleepCount(const Vector &velocity, const AngularImpulse &angular)
+{
+	if (!IsSimulated() || !CheckFinite(velocity, "velocity") || !CheckFinite(angular, "angular velocity"))
+		return;
+	m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + InchesToMetres(velocity));
+	m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(angular)));
 }
 
 void CPhysicsObject::GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) const

@@ -92,6 +92,14 @@ public:
 	btRigidBody *Body() { return m_pBody.get(); }
 	const btRigidBody *Body() const { return m_pBody.get(); }
 	bool IsShadow() const { return m_bShadow; }
+	// Whether the body is active: a simulated body while awake, a shadow only
+	// while its controller moves it (in the last substep).
+	bool IsActive() const;
+	// Adds to an awake body's velocity without restarting its count towards
+	// sleep: a controller's steady push (a fluid's) must let a body at rest sleep.
+	void AddVelocityKeepingSleepCount(const Vector &velocity, const AngularImpulse &angular);
+	// Notes whether a shadow's placement changed since the substep before.
+	void NoteShadowMotion();
 	float GetShadowMaxSpeed() const { return m_flShadowMaxSpeed; }
 	float GetShadowMaxAngularSpeed() const { return m_flShadowMaxAngularSpeed; }
 	bool ShadowAllowsMovement() const { return m_bShadowAllowsMovement; }
@@ -127,12 +135,20 @@ public:
 	void CaptureSaveState(ObjectSaveState_t &state) const;
 	void ApplySaveState(const ObjectSaveState_t &state);
 	void ApplySavedMotion(const ObjectSaveState_t &state);
+	// Whether the body's box moved (or was never noted) since the last call,
+	// which notes it: the fluids look again only at bodies that moved.
+	bool NoteFluidCheckBox();
 
 private:
 	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags
 	// from the object's state; the environment then puts it back into the world.
 	void ApplyBodyKind();
+	// Gives an axis whose inertia is huge (or not finite) a zero inverse: the
+	// body does not turn about it.
 	void UpdateMassProperties();
+	// The spin (world space, radians/s) without its part about the axes the
+	// body does not turn about.
+	btVector3 TurnableSpin(const btVector3 &spin) const;
 	// The body's Bullet transform for a model placement.
 	btTransform BodyTransformOf(const Vector &origin, const QAngle &angles) const;
 	// The model's origin (inches) and angles: as the game gave them while
@@ -158,6 +174,13 @@ private:
 	unsigned short m_nGameFlags = 0;
 	unsigned short m_nGameIndex = 0;
 	unsigned short m_nCallbackFlags = 0;
+	// The box the fluids last looked at.
+	btVector3 m_FluidCheckMins{0, 0, 0};
+	btVector3 m_FluidCheckMaxs{0, 0, 0};
+	bool m_bFluidChecked = false;
+	// A shadow's placement after the last substep, and whether it changed in it.
+	btTransform m_LastShadowPlace = btTransform::getIdentity();
+	bool m_bShadowMoved = false;
 	unsigned int m_nContents = 1;
 	int m_nMaterialIndex = 0;
 	bool m_bStatic;

@@ -1,0 +1,213 @@
+// Trigger volumes (bodies whose callback flags carry PHYSCALLBACKFLAG_TRIGGER):
+// bodies pass through them and the collision listener is told when each one
+// enters and leaves; and the substep's budget of collision checks, beyond
+// which the solver is asked for more.
+#include "qphysicsscene.h"
+
+#include "interfaces/iqphysicscallbackflags.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+class CTriggerRecordingListener final : public IPhysicsCollisionEvent, public IPhysicsCollisionSolver
+{
+public:
+	void PostCollision(physcontact_t *pEvent) override { Note("post", pEvent->pObjects[0], pEvent->pObjects[1]); }
+	void StartTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *) override
+	{
+		Note("start", pObject0, pObject1);
+	}
+	void EndTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *) override
+	{
+		Note("end", pObject0, pObject1);
+	}
+	void ObjectEnterTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override
+	{
+		Note("enter", pTrigger, pObject);
+	}
+	void ObjectLeaveTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override
+	{
+		Note("leave", pTrigger, pObject);
+	}
+	int ShouldCollide(IPhysicsObject *, IPhysicsObject *, void *, void *) override { return 1; }
+	int AdditionalCollisionChecks(int count) override
+	{
+		m_Asked.push_back(count);
+		return m_Grant(count);
+	}
+
+	// The calls naming a body of the name, as "call first second" with the
+	// bodies' names.
+	std::vector<std::string> CallsOf(const std::string &name) const
+	{
+		std::vector<std::string> calls;
+		for (const auto &[call, first, second] : m_Calls)
+		{
+			if (first == name || second == name)
+				calls.push_back(call + " " + first + " " + second);
+		}
+		return calls;
+	}
+
+	std::vector<std::tuple<std::string, std::string, std::string>> m_Calls;
+	std::vector<int> m_Asked;
+	int (*m_Grant)(int) = [](int) { return 0; };
+
+private:
+	void Note(const char *pszCall, IPhysicsObject *pFirst, IPhysicsObject *pSecond)
+	{
+		m_Calls.emplace_back(pszCall, pFirst->GetName(), pSecond->GetName());
+	}
+};
+
+class QPhysicsTriggerTest : public CQPhysicsScene
+{
+protected:
+	void SetUp() override
+	{
+		CQPhysicsScene::SetUp();
+		m_pEnvironment->SetCollisionEventHandler(&m_Listener);
+		m_pEnvironment->SetCollisionSolver(&m_Listener);
+	}
+	IPhysicsObject *Named(const char *pszName, const Vector &mins, const Vector &maxs, const Vector &origin,
+						  bool isStatic)
+	{
+		physobjectdesc_t params;
+		params.pName = pszName;
+		params.mass = 10.0f;
+		IPhysicsObject *pObject =
+			m_pEnvironment->CreatePolyObject(Box(mins, maxs), origin, QAngle(0, 0, 0), &params, isStatic);
+		if (!isStatic)
+			pObject->Wake();
+		return pObject;
+	}
+	IPhysicsObject *Trigger(const char *pszName, const Vector &origin, float half)
+	{
+		IPhysicsObject *pTrigger = Named(pszName, Vector(-half, -half, -half), Vector(half, half, half), origin, true);
+		pTrigger->SetCallbackFlags(pTrigger->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+		return pTrigger;
+	}
+	IPhysicsObject *Crate(const char *pszName, const Vector &origin)
+	{
+		return Named(pszName, Vector(-8, -8, -8), Vector(8, 8, 8), origin, false);
+	}
+
+	CTriggerRecordingListener m_Listener;
+};
+
+struct TriggerCase
+{
+	const char *pszName;
+	// Where the crate starts (the floor's top is at z = 0).
+	Vector crateOrigin;
+	// The trigger volume's centre and half size.
+	Vector triggerOrigin;
+	float triggerHalf;
+	std::vector<std::string> expected;
+};
+} // namespace
+
+TEST_F(QPhysicsTriggerTest, ABodyPassesThroughATriggerVolumeAndIsToldEnteringAndLeaving)
+{
+	const TriggerCase cases[] = {
+		{"falls through and out", Vector(0, 0, 300), Vector(0, 0, 150), 32.0f, {"enter trigger crate", "leave trigger crate"}},
+		{"falls in and comes to rest inside", Vector(0, 0, 300), Vector(0, 0, 20), 40.0f, {"enter trigger crate"}},
+		{"never reaches it", Vector(0, 0, 300), Vector(200, 0, 150), 32.0f, {}},
+		{"starts inside and falls out", Vector(0, 0, 150), Vector(0, 0, 150), 32.0f, {"enter trigger crate", "leave trigger crate"}},
+	};
+	for (const TriggerCase &test : cases)
+	{
+		SCOPED_TRACE(test.pszName);
+		m_Listener.m_Calls.clear();
+		IPhysicsObject *pFloor = Named("floor", Vector(-512, -512, -16), Vector(512, 512, 0), Vector(0, 0, 0), true);
+		IPhysicsObject *pTrigger = Trigger("trigger", test.triggerOrigin, test.triggerHalf);
+		IPhysicsObject *pCrate = Crate("crate", test.crateOrigin);
+		Run(m_pEnvironment, 120);
+		EXPECT_EQ(m_Listener.CallsOf("trigger"), test.expected);
+		const std::vector<std::string> crateCalls = m_Listener.CallsOf("crate");
+		ASSERT_GE(crateCalls.size(), test.expected.size() + 2);
+		EXPECT_TRUE(crateCalls[test.expected.size()] == "post crate floor" ||
+					crateCalls[test.expected.size()] == "post floor crate")
+			<< "the crate collides with the floor only, after the trigger's calls";
+		EXPECT_NEAR(Origin(pCrate).z, 8.0f, 1.0f) << "the trigger never holds the crate up";
+		m_pEnvironment->DestroyObject(pCrate);
+		m_pEnvironment->DestroyObject(pTrigger);
+		m_pEnvironment->DestroyObject(pFloor);
+	}
+}
+
+TEST_F(QPhysicsTriggerTest, TwoTriggerVolumesDoNotEnterEachOtherAndAResolvedTouchIsNoContact)
+{
+	ASSERT_NE(Trigger("trigger", Vector(0, 0, 0), 64.0f), nullptr);
+	IPhysicsObject *pMoving = Named("moving trigger", Vector(-8, -8, -8), Vector(8, 8, 8), Vector(0, 0, 30), false);
+	pMoving->SetCallbackFlags(PHYSCALLBACKFLAG_TRIGGER);
+	pMoving->EnableGravity(false);
+	IPhysicsObject *pCrate = Crate("crate", Vector(0, 0, 20));
+	pCrate->EnableGravity(false);
+	Run(m_pEnvironment, 5);
+	EXPECT_TRUE(m_Listener.CallsOf("moving trigger") == (std::vector<std::string>{"enter moving trigger crate"}))
+		<< "the moving trigger enters neither the other trigger nor is entered by it";
+	EXPECT_EQ(m_Listener.CallsOf("trigger"), (std::vector<std::string>{"enter trigger crate"}));
+	Vector point;
+	IPhysicsObject *pOther = nullptr;
+	EXPECT_FALSE(pCrate->GetContactPoint(&point, &pOther)) << "an overlap with a trigger is no contact";
+	IPhysicsFrictionSnapshot *pSnapshot = pCrate->CreateFrictionSnapshot();
+	EXPECT_FALSE(pSnapshot->IsValid());
+	pCrate->DestroyFrictionSnapshot(pSnapshot);
+}
+
+TEST_F(QPhysicsTriggerTest, ABodyDestroyedInsideATriggerLeavesNothingBehind)
+{
+	ASSERT_NE(Trigger("trigger", Vector(0, 0, 0), 64.0f), nullptr);
+	IPhysicsObject *pCrate = Crate("crate", Vector(0, 0, 0));
+	pCrate->EnableGravity(false);
+	Run(m_pEnvironment, 2);
+	m_pEnvironment->DestroyObject(pCrate);
+	IPhysicsObject *pNext = Crate("next", Vector(0, 0, 0));
+	pNext->EnableGravity(false);
+	Run(m_pEnvironment, 2);
+	EXPECT_EQ(m_Listener.CallsOf("trigger"), (std::vector<std::string>{"enter trigger crate", "enter trigger next"}));
+}
+
+namespace
+{
+struct CheckBudgetCase
+{
+	const char *pszName;
+	int crates;
+	int (*grant)(int);
+	std::vector<int> expectedAsked;
+};
+
+// The game's answer: up to 1200 checks a substep in all.
+int TriggerTestGrantUpTo1200(int count)
+{
+	return count >= 1200 ? 0 : 1200 - count;
+}
+} // namespace
+
+TEST_F(QPhysicsTriggerTest, ASubstepAsksTheSolverForMoreChecksOnceItsOwnAreUsedAndStopsWhenRefused)
+{
+	// Crates piled into one place: every two of them make one check.
+	const CheckBudgetCase cases[] = {
+		{"few pairs never ask", 20, TriggerTestGrantUpTo1200, {}},
+		{"granted up to 1200, then refused", 60, TriggerTestGrantUpTo1200, {COLLISION_CHECKS_BEFORE_ASKING, 1200}},
+		{"refused at once", 60, [](int) { return 0; }, {COLLISION_CHECKS_BEFORE_ASKING}},
+		{"granted all it needs", 50, [](int) { return 10000; }, {COLLISION_CHECKS_BEFORE_ASKING}},
+	};
+	for (const CheckBudgetCase &test : cases)
+	{
+		SCOPED_TRACE(test.pszName);
+		IPhysicsEnvironment *pEnvironment = NewEnvironment();
+		pEnvironment->SetCollisionSolver(&m_Listener);
+		m_Listener.m_Grant = test.grant;
+		m_Listener.m_Asked.clear();
+		for (int i = 0; i < test.crates; ++i)
+			Cube(pEnvironment, 8, Vector(0.1f * static_cast<float>(i), 0, 500), QAngle(0, 0, 0));
+		pEnvironment->Simulate(TICK);
+		EXPECT_EQ(m_Listener.m_Asked, test.expectedAsked);
+	}
+}
