@@ -13,6 +13,7 @@
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscallbackflags.h"
 
+#include <functional>
 #include <vector>
 
 class CBaseEntity;
@@ -86,7 +87,7 @@ public:
 	void EndTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *pTouch) override;
 	void FluidStartTouch(IPhysicsObject *pObject, IPhysicsFluidController *pFluid) override;
 	void FluidEndTouch(IPhysicsObject *pObject, IPhysicsFluidController *pFluid) override;
-	// Applies the impulses, velocities and damage queued so far.
+	// Applies the impulses, velocities, damage and post-step calls queued so far.
 	void PostSimulationFrame() override;
 	void ObjectEnterTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override;
 	void ObjectLeaveTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override;
@@ -118,6 +119,8 @@ public:
 						bool bRestoreVelocity, const Vector &savedVelocity, const AngularImpulse &savedAngularVelocity);
 	void AddImpulseEvent(IPhysicsObject *pObject, const Vector &impulse, const AngularImpulse &angularImpulse);
 	void AddSetVelocityEvent(IPhysicsObject *pObject, const Vector &velocity);
+	// Work a collision callback leaves for after the step (run after the damage queue).
+	void AddPostStepCall(std::function<void()> call);
 	// The saved velocities of the object's newest inflictor record; false without one.
 	bool GetInflictorVelocity(IPhysicsObject *pObject, Vector &velocity, AngularImpulse &angularVelocity) const;
 
@@ -212,6 +215,7 @@ private:
 	std::vector<fluidtimer_t> m_FluidTimers;
 	std::vector<impulseevent_t> m_ImpulseEvents;
 	std::vector<velocityevent_t> m_VelocityEvents;
+	std::vector<std::function<void()>> m_PostStepCalls;
 	int m_nCallbackDepth = 0;
 	bool m_bBufferTouchEvents = false;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -308,6 +309,15 @@ void CCollisionEvent::PostSimulationFrame()
 	UpdateImpulseEvents();
 	UpdateVelocityEvents();
 	UpdateDamageEvents();
+	std::vector<std::function<void()>> calls;
+	calls.swap(m_PostStepCalls);
+	for (const std::function<void()> &call : calls)
+		call();
+}
+
+void CCollisionEvent::AddPostStepCall(std::function<void()> call)
+{
+	m_PostStepCalls.push_back(std::move(call));
 }
 
 void CCollisionEvent::SetTriggerContext(CBaseEntity *pTriggerEntity, IPhysicsObject *pTrigger, IPhysicsObject *pObject)
