@@ -87,7 +87,7 @@ public:
 	void EndTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *pTouch) override;
 	void FluidStartTouch(IPhysicsObject *pObject, IPhysicsFluidController *pFluid) override;
 	void FluidEndTouch(IPhysicsObject *pObject, IPhysicsFluidController *pFluid) override;
-	// Applies the impulses, velocities and damage queued so far.
+	// Applies the impulses, velocities, damage and post-step calls queued so far.
 	void PostSimulationFrame() override;
 	void ObjectEnterTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override;
 	void ObjectLeaveTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override;

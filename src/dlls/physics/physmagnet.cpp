@@ -9,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
+#include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
@@ -39,6 +40,9 @@ constexpr float SUCK_MAX_MASS = 5000.0f;
 constexpr float SUCK_SPEED_PER_KG = 5.0f;
 constexpr float SUCK_INTERVAL = 2.0f;
 constexpr unsigned int SUCK_TRACE_MASK = 0x46004003;
+// A held body casts its shadow this far, and returns to none this long after it is let go.
+constexpr float MAGNET_SHADOW_CAST_DISTANCE = 2048.0f;
+constexpr float MAGNET_SHADOW_RETURN_DELAY = 2.0f;
 } // namespace
 
 // The weld of each entry goes through the "Physics" save block.
@@ -101,12 +105,25 @@ void CPhysMagnet::Spawn()
 	BaseClass::Spawn();
 }
 
+// The body comes from the model's own solid with the mass scale and the
+// override text laid over it. A solid that names no mass is weighed by the
+// library, and the scale is applied to that weight.
 void CPhysMagnet::CreateMagnetPhysics()
 {
-	IPhysicsObject *pPhysics = PhysicsInitNormal(SOLIDTYPE_PHYSICS, CollisionProp()->GetSolidFlags(), true);
+	physsoliddesc_t solid;
+	const bool bParsed = PhysModelParseSolid(solid, this, GetModelIndex());
+	const bool bScaleSolid = bParsed && solid.params.mass > 0.0f;
+	if (bParsed)
+	{
+		if (bScaleSolid && m_massScale > 0.0f)
+			solid.params.mass *= m_massScale;
+		PhysSolidOverride(solid, m_iszOverrideScript);
+	}
+	IPhysicsObject *pPhysics =
+		PhysicsInitNormal(SOLIDTYPE_PHYSICS, CollisionProp()->GetSolidFlags(), true, bParsed ? &solid : nullptr);
 	if (!pPhysics)
 		return;
-	if (m_massScale > 0.0f)
+	if (!bScaleSolid && m_massScale > 0.0f)
 		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
 	if (!HasSpawnFlags(SF_MAGNET_ASLEEP))
 		pPhysics->Wake();
@@ -203,7 +220,7 @@ IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &con
 // Grabbing: a solid entity touching an active magnet (below its object limit)
 // is destroyed with spawn flag 0x10; otherwise a metal body that moves by
 // physics and is not yet held is welded on. Either way the pull runs and
-// "OnAttach" fires.
+// "OnAttach" fires. Welds and destruction wait until the step has ended.
 void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 {
 	CBaseEntity *pOther = PhysCollisionEntity(*pEvent, 1 - index);
@@ -213,15 +230,16 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	DoMagnetSuck(pOther);
 	if (!m_bActive)
 		return;
-	if (m_iMaxObjectsAttached != 0 && GetNumAttachedObjects() >= m_iMaxObjectsAttached)
+	if (m_iMaxObjectsAttached != 0 && GetNumAttachedObjects() + GetNumPendingWelds() >= m_iMaxObjectsAttached)
 		return;
 
 	if (HasSpawnFlags(SF_MAGNET_DESTROY_TOUCHING) && !pOther->ClassMatches(SPARED_CLASS))
 	{
-		if (pOther->m_takedamage == TAKEDAMAGE_FULL)
-			pOther->TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(pOther->m_iHealth), DMG_MAGNET_DESTROY));
-		else
-			UTIL_Remove(pOther);
+		const EHANDLE hOther = pOther;
+		PhysCollisionEvents().AddPostStepAction(this, [hOther](CBaseEntity *pMagnet) {
+			if (hOther.Get())
+				static_cast<CPhysMagnet *>(pMagnet)->DestroyTouching(hOther.Get());
+		});
 		return;
 	}
 	if (!IsMetal(pOther))
@@ -230,21 +248,53 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	IPhysicsObject *pObject = pOther->GetPhysicsObject();
 	if (pObject && pOther->GetMoveType() == MOVETYPE_QPHYSICS && pObject->IsMoveable())
 	{
-		const bool bHeld = std::any_of(m_MagnettedEntities.begin(), m_MagnettedEntities.end(),
-									   [pOther](const magnetted_objects_t &entry) { return entry.hEntity.Get() == pOther; });
-		if (bHeld)
+		if (IsHeldOrPending(pOther))
 			return;
-		if (IPhysicsConstraint *pConstraint = Weld(pObject, pEvent->contactPoint))
-		{
-			magnetted_objects_t held;
-			held.pConstraint = pConstraint;
-			held.hEntity = pOther;
-			m_MagnettedEntities.push_back(held);
-			m_flTotalMass += pObject->GetMass();
-		}
+		pOther->SetShadowCastDistance(MAGNET_SHADOW_CAST_DISTANCE);
+		m_PendingWelds.push_back({EHANDLE(pOther), pEvent->contactPoint});
+		PhysCollisionEvents().AddPostStepAction(
+			this, [](CBaseEntity *pMagnet) { static_cast<CPhysMagnet *>(pMagnet)->RunPendingWelds(); });
 	}
 
 	m_OnMagnetAttach.FireOutput(this, this);
+}
+
+bool CPhysMagnet::IsHeldOrPending(CBaseEntity *pEntity) const
+{
+	const bool bHeld = std::any_of(m_MagnettedEntities.begin(), m_MagnettedEntities.end(),
+								   [pEntity](const magnetted_objects_t &entry) { return entry.hEntity.Get() == pEntity; });
+	const bool bPending = std::any_of(m_PendingWelds.begin(), m_PendingWelds.end(),
+									  [pEntity](const pendingweld_t &weld) { return weld.hEntity.Get() == pEntity; });
+	return bHeld || bPending;
+}
+
+void CPhysMagnet::RunPendingWelds()
+{
+	std::vector<pendingweld_t> pending;
+	pending.swap(m_PendingWelds);
+	for (const pendingweld_t &weld : pending)
+	{
+		CBaseEntity *pOther = weld.hEntity.Get();
+		IPhysicsObject *pObject = pOther ? pOther->GetPhysicsObject() : nullptr;
+		if (!m_bActive || !pObject || !pObject->IsMoveable())
+			continue;
+		IPhysicsConstraint *pConstraint = Weld(pObject, weld.contactPoint);
+		if (!pConstraint)
+			continue;
+		magnetted_objects_t held;
+		held.pConstraint = pConstraint;
+		held.hEntity = pOther;
+		m_MagnettedEntities.push_back(held);
+		m_flTotalMass += pObject->GetMass();
+	}
+}
+
+void CPhysMagnet::DestroyTouching(CBaseEntity *pOther)
+{
+	if (pOther->m_takedamage == TAKEDAMAGE_FULL)
+		pOther->TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(pOther->m_iHealth), DMG_MAGNET_DESTROY));
+	else
+		UTIL_Remove(pOther);
 }
 
 void CPhysMagnet::DoMagnetSuck(CBaseEntity *pSkip)
@@ -297,13 +347,17 @@ void CPhysMagnet::ConstraintBroken(IPhysicsConstraint *pConstraint)
 		physenv->DestroyConstraint(pConstraint);
 }
 
+// Each held entity's shadow returns to its own distance a little later.
 void CPhysMagnet::DetachAll()
 {
-	if (physenv)
+	for (const magnetted_objects_t &entry : m_MagnettedEntities)
 	{
-		for (const magnetted_objects_t &entry : m_MagnettedEntities)
+		if (CBaseEntity *pEntity = entry.hEntity.Get())
+			pEntity->SetShadowCastDistance(0.0f, MAGNET_SHADOW_RETURN_DELAY);
+		if (physenv)
 			physenv->DestroyConstraint(entry.pConstraint);
 	}
+	m_PendingWelds.clear();
 	m_MagnettedEntities.clear();
 	m_MagnettedEntities.shrink_to_fit();
 	m_flTotalMass = 0.0f;

@@ -86,4 +86,18 @@ private:
 	void DoMagnetSuck(CBaseEntity *pSkip);
 	// Removes the entry of the weld, if any, and lowers the held mass by its entity's.
 	void ForgetWeld(IPhysicsConstraint *pConstraint);
+	// A body the collision callback chose, welded once the step is over.
+	struct pendingweld_t
+	{
+		EHANDLE hEntity;
+		Vector contactPoint;
+	};
+	bool IsHeldOrPending(CBaseEntity *pEntity) const;
+	int GetNumPendingWelds() const { return static_cast<int>(m_PendingWelds.size()); }
+	// After the step: welds the bodies chosen during it, while still switched on.
+	void RunPendingWelds();
+	// After the step: kills what takes damage, removes anything else.
+	void DestroyTouching(CBaseEntity *pOther);
+
+	std::vector<pendingweld_t> m_PendingWelds;
 };

@@ -37,6 +37,7 @@ public:
 		ElementMap map;
 		const int count = pRestore->ReadInt();
 		Clear(list);
+		Reserve(list, count);
 		for (int i = 0; i < count; ++i)
 		{
 			const int index = AddToTail(list);
@@ -76,6 +77,21 @@ private:
 			list.clear();
 		else
 			list.RemoveAll();
+	}
+
+	// Room for the elements up front, so that an element's address stays put
+	// while the later ones are read (a field of it may have been handed on,
+	// as physics pointers are to the "Physics" block). A count beyond any
+	// real list is not trusted with the memory.
+	static void Reserve(CONTAINER &list, int count)
+	{
+		constexpr int MAX_RESERVED_ELEMENTS = 1 << 16;
+		if (count <= 0 || count > MAX_RESERVED_ELEMENTS)
+			return;
+		if constexpr (IS_STD_VECTOR)
+			list.reserve(static_cast<size_t>(count));
+		else
+			list.EnsureCapacity(count);
 	}
 
 	static int AddToTail(CONTAINER &list)

@@ -246,7 +246,9 @@ void CPhysSaveRestoreBlockHandler::RestoreField(CBaseEntity *pEntity, const Phys
 								 });
 	if (it == pPending->m_Fields.end())
 		return;
+	// Fields of one name (the records of an embedded array) are filled in the order they were saved.
 	const PendingField_t field = *it;
+	pPending->m_Fields.erase(it);
 	if (field.m_nKind != header.type)
 	{
 		Warning("Physics field %s of %s holds kind %d, the save kind %d: left empty\n", field.m_pszFieldName,

@@ -183,7 +183,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	for (const std::unique_ptr<CPhysicsPlayerController> &controller : m_PlayerControllers)
 		controller->Forget(pBody);
-	for (const std::unique_ptr<CPhysicsSpring> &spring : m_Springs)
+	for (const std::unique_ptr<CDampedSpring> &spring : m_Springs)
 		spring->Forget(pBody);
 	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
 	{
@@ -489,7 +489,7 @@ IPhysicsSpring *CPhysicsEnvironment::CreateSpring(IPhysicsObject *pStartObject, 
 	CPhysicsObject *pEnd = nullptr;
 	if (!FindJoinedPair(pStartObject, pEndObject, "spring", pStart, pEnd))
 		return nullptr;
-	m_Springs.push_back(std::make_unique<CPhysicsSpring>(pStart, pEnd, params));
+	m_Springs.push_back(std::make_unique<CDampedSpring>(pStart, pEnd, params));
 	m_Springs.back()->SetSaveSerial(m_nNextThingSerial++);
 	return m_Springs.back().get();
 }
@@ -509,7 +509,7 @@ void CPhysicsEnvironment::PrepareSubstep()
 {
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
 		constraint->PrepareSubstep(m_flTimestep);
-	for (const std::unique_ptr<CPhysicsSpring> &spring : m_Springs)
+	for (const std::unique_ptr<CDampedSpring> &spring : m_Springs)
 		spring->ApplyForces();
 }
 

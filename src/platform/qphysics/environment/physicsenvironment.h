@@ -34,7 +34,7 @@ class CPhysicsConstraintGroup;
 class CPhysicsFluidController;
 class CPhysicsMotionController;
 class CPhysicsObject;
-class CPhysicsSpring;
+class CDampedSpring;
 class CPhysicsPlayerController;
 class CPhysicsVehicleController;
 class CPhysicsShadowController;
@@ -251,12 +251,12 @@ private:
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_Constraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_PlayerControllers;
 	std::vector<std::unique_ptr<CPhysicsConstraintGroup>> m_ConstraintGroups;
-	std::vector<std::unique_ptr<CPhysicsSpring>> m_Springs;
+	std::vector<std::unique_ptr<CDampedSpring>> m_Springs;
 	// What was destroyed while a substep ran, freed at its end.
 	std::vector<std::unique_ptr<CPhysicsObject>> m_DestroyedObjects;
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_DestroyedConstraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_DestroyedControllers;
-	std::vector<std::unique_ptr<CPhysicsSpring>> m_DestroyedSprings;
+	std::vector<std::unique_ptr<CDampedSpring>> m_DestroyedSprings;
 	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_Vehicles;
 	std::vector<std::unique_ptr<CPhysicsVehicleController>> m_DestroyedVehicles;
 	std::vector<std::unique_ptr<CPhysicsMotionController>> m_MotionControllers;

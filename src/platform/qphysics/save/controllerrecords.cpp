@@ -8,7 +8,7 @@
 #include "qphysics/controllers/physicsshadowcontroller.h"
 #include "qphysics/springs/physicsspring.h"
 
-void CPhysicsSpring::CaptureSaveState(SpringSaveState_t &state) const
+void CDampedSpring::CaptureSaveState(SpringSaveState_t &state) const
 {
 	state.startInBody = m_StartInBody;
 	state.endInBody = m_EndInBody;
@@ -19,7 +19,7 @@ void CPhysicsSpring::CaptureSaveState(SpringSaveState_t &state) const
 	state.onlyStretch = m_bOnlyStretch;
 }
 
-void CPhysicsSpring::ApplySaveState(const SpringSaveState_t &state)
+void CDampedSpring::ApplySaveState(const SpringSaveState_t &state)
 {
 	m_StartInBody = state.startInBody;
 	m_EndInBody = state.endInBody;

@@ -381,8 +381,8 @@ void *CPhysicsEnvironment::MakeSpring(const SpringSaveState_t &state, std::strin
 		return nullptr;
 	springdesc_t unplaced;
 	unplaced.useLocalPositions = true;
-	m_Springs.push_back(std::make_unique<CPhysicsSpring>(pStart, pEnd, unplaced));
-	CPhysicsSpring *pSpring = m_Springs.back().get();
+	m_Springs.push_back(std::make_unique<CDampedSpring>(pStart, pEnd, unplaced));
+	CDampedSpring *pSpring = m_Springs.back().get();
 	pSpring->ApplySaveState(state);
 	pSpring->SetSaveSerial(m_nNextThingSerial++);
 	m_pRestore->m_SavedOrder[pSpring] = state.stamp.id;

@@ -108,7 +108,7 @@ bool CPhysicsEnvironment::WriteRecord(int kind, void *pThing, CSaveRecordWriter 
 	}
 	case PHYSSAVE_SPRING:
 	{
-		const CPhysicsSpring *pSpring = EnvironmentSaveFind<IPhysicsSpring>(m_Springs, pThing);
+		const CDampedSpring *pSpring = EnvironmentSaveFind<IPhysicsSpring>(m_Springs, pThing);
 		if (!pSpring)
 			return false;
 		SpringSaveState_t state;

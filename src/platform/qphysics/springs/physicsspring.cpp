@@ -30,7 +30,7 @@ btVector3 SpringEndVelocity(const CPhysicsObject *pObject, const btVector3 &inBo
 }
 } // namespace
 
-CPhysicsSpring::CPhysicsSpring(CPhysicsObject *pStart, CPhysicsObject *pEnd, const springdesc_t &params)
+CDampedSpring::CDampedSpring(CPhysicsObject *pStart, CPhysicsObject *pEnd, const springdesc_t &params)
 	: m_pStart(pStart), m_pEnd(pEnd),
 	  m_StartInBody(SpringEndInBody(pStart, params.startPosition, params.useLocalPositions)),
 	  m_EndInBody(SpringEndInBody(pEnd, params.endPosition, params.useLocalPositions)),
@@ -40,7 +40,7 @@ CPhysicsSpring::CPhysicsSpring(CPhysicsObject *pStart, CPhysicsObject *pEnd, con
 	WakeBodies();
 }
 
-void CPhysicsSpring::GetEndpoints(Vector *pStart, Vector *pEnd) const
+void CDampedSpring::GetEndpoints(Vector *pStart, Vector *pEnd) const
 {
 	if (pStart && m_pStart)
 		*pStart = MetresToInches(SpringEndInWorld(m_pStart, m_StartInBody));
@@ -48,35 +48,35 @@ void CPhysicsSpring::GetEndpoints(Vector *pStart, Vector *pEnd) const
 		*pEnd = MetresToInches(SpringEndInWorld(m_pEnd, m_EndInBody));
 }
 
-void CPhysicsSpring::SetConstant(float constant)
+void CDampedSpring::SetConstant(float constant)
 {
 	m_flConstant = constant;
 	WakeBodies();
 }
 
-void CPhysicsSpring::SetDamping(float damping)
+void CDampedSpring::SetDamping(float damping)
 {
 	m_flDamping = damping;
 	WakeBodies();
 }
 
-void CPhysicsSpring::SetNaturalLength(float length)
+void CDampedSpring::SetNaturalLength(float length)
 {
 	m_flNaturalLength = length;
 	WakeBodies();
 }
 
-IPhysicsObject *CPhysicsSpring::GetStartObject() const
+IPhysicsObject *CDampedSpring::GetStartObject() const
 {
 	return m_pStart;
 }
 
-IPhysicsObject *CPhysicsSpring::GetEndObject() const
+IPhysicsObject *CDampedSpring::GetEndObject() const
 {
 	return m_pEnd;
 }
 
-void CPhysicsSpring::WakeBodies()
+void CDampedSpring::WakeBodies()
 {
 	if (m_pStart)
 		m_pStart->Wake();
@@ -84,7 +84,7 @@ void CPhysicsSpring::WakeBodies()
 		m_pEnd->Wake();
 }
 
-void CPhysicsSpring::ApplyForces()
+void CDampedSpring::ApplyForces()
 {
 	if (!m_pStart || !m_pEnd)
 		return;
@@ -111,12 +111,12 @@ void CPhysicsSpring::ApplyForces()
 		m_pEnd->Body()->applyForce(-pull, end - m_pEnd->Body()->getCenterOfMassPosition());
 }
 
-bool CPhysicsSpring::Involves(const CPhysicsObject *pObject) const
+bool CDampedSpring::Involves(const CPhysicsObject *pObject) const
 {
 	return m_pStart == pObject || m_pEnd == pObject;
 }
 
-void CPhysicsSpring::Forget(const CPhysicsObject *pObject)
+void CDampedSpring::Forget(const CPhysicsObject *pObject)
 {
 	if (m_pStart == pObject)
 		m_pStart = nullptr;

@@ -1,4 +1,4 @@
-// CPhysicsSpring: a damped spring between a point of each of two bodies.
+// CDampedSpring: a damped spring between a point of each of two bodies.
 // Bullet has none, so the environment has it push its bodies before each
 // substep; a static or destroyed end takes no force.
 #pragma once
@@ -11,10 +11,10 @@
 class CPhysicsObject;
 struct SpringSaveState_t;
 
-class CPhysicsSpring final : public IPhysicsSpring, public CSavedThing
+class CDampedSpring final : public IPhysicsSpring, public CSavedThing
 {
 public:
-	CPhysicsSpring(CPhysicsObject *pStart, CPhysicsObject *pEnd, const springdesc_t &params);
+	CDampedSpring(CPhysicsObject *pStart, CPhysicsObject *pEnd, const springdesc_t &params);
 
 	void GetEndpoints(Vector *pStart, Vector *pEnd) const override;
 	void SetConstant(float constant) override;

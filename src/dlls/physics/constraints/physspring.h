@@ -1,0 +1,49 @@
+// CPhysicsSpring ("phys_spring"): a damped spring the physics library keeps
+// between two physics objects, or one object and the world, from the entity's
+// origin to the "springaxis" point. It forwards changes of stiffness, length
+// and damping, and keeps its ends together when either is teleported.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+
+class IPhysicsObject;
+class IPhysicsSpring;
+struct inputparams_t;
+
+class CPhysicsSpring : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CPhysicsSpring, CBaseEntity);
+	DATADESC_DECLARE();
+
+	static constexpr int SF_SPRING_ONLYSTRETCH = 0x01;
+
+	~CPhysicsSpring() override;
+	void Spawn() override;
+	void Activate() override;
+	void DrawDebugGeometryOverlays() override;
+	int DrawDebugTextOverlays() override;
+	void NotifySystemEvent(CBaseEntity *pNotify, notify_system_event_t eventType,
+						   const notify_system_event_params_t &params) override;
+
+	void InputSetSpringConstant(inputparams_t &params);
+	void InputSetSpringDamping(inputparams_t &params);
+	void InputSetSpringLength(inputparams_t &params);
+
+	IPhysicsSpring *m_pSpring = nullptr;
+	bool m_isLocal = false;
+	float m_tempConstant = 150.0f;
+	float m_tempLength = 0.0f;
+	float m_tempDamping = 2.0f;
+	float m_tempRelativeDamping = 0.01f;
+	string_t m_nameAttachStart = STRING_NONE;
+	string_t m_nameAttachEnd = STRING_NONE;
+	Vector m_start{0.0f, 0.0f, 0.0f};
+	Vector m_end{0.0f, 0.0f, 0.0f};
+	int m_nLastTeleportTick = -1;
+
+private:
+	// The ends "attach1" and "attach2" name, the world standing in for a
+	// missing first one; registers for teleports when both are found.
+	void FindSpringEnds(IPhysicsObject *&pStart, IPhysicsObject *&pEnd);
+};

@@ -1,0 +1,277 @@
+// Constraint entities: the hinge's axis is snapped onto coordinate axes and
+// refused without one; a constraint naming one object joins it to the world;
+// anchors hand their parent's object and mass scale over, the last one of a
+// name winning; the records follow the keys (pulley, slider span); motors
+// drive with a limit that follows the load whatever the speed's sign; a
+// teleport carries the other end along once a tick; a hinge breaking at its
+// limit fires "OnBreak" and goes, and a hinge that goes lets its object out
+// of the hinged mode.
+#include "constraintfixture.h"
+
+#include "dlls/physics/constraints/constraintanchor.h"
+#include "dlls/physics/constraints/physconstraintkinds.h"
+#include "dlls/physics/constraints/physhinge.h"
+#include "dlls/physics/constraints/physslideconstraint.h"
+#include "support/testsupport.h"
+#include "ostrum0/dbg.h"
+
+#include <cmath>
+
+TEST_F(ConstraintTest, AHingeAxisCloseToACoordinateAxisIsSnappedOntoItOthersAreOnlyNormalised)
+{
+	struct AxisCase
+	{
+		const char *pszAxisPoint;
+		Vector expected;
+	};
+	const float length = std::sqrt(0.98f * 0.98f + 0.2f * 0.2f);
+	const AxisCase cases[] = {
+		{"10.995 0.05 0", Vector(1, 0, 0)},
+		{"9.005 -0.05 0", Vector(-1, 0, 0)},
+		{"10 0.05 0.995", Vector(0, 0, 1)},
+		{"10.98 0.2 0", Vector(0.98f / length, 0.2f / length, 0)},
+	};
+	for (const AxisCase &c : cases)
+	{
+		auto *pHinge = Spawn<CPhysHinge>("phys_hinge", {{"origin", "10 0 0"}, {"hingeaxis", c.pszAxisPoint}});
+		ASSERT_NE(pHinge, nullptr);
+		ExpectVectorNear(pHinge->m_hinge.worldAxisDirection, c.expected, c.pszAxisPoint);
+		ExpectVectorNear(pHinge->m_hinge.worldPosition, Vector(10, 0, 0), c.pszAxisPoint);
+	}
+}
+
+TEST_F(ConstraintTest, AHingeWhoseAxisPointIsItsOriginIsRefusedWithAMessageAndRemoved)
+{
+	Crate("door", "0 0 0");
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	testsupport::CSpewCapture capture;
+	CPhysConstraint *pHinge = Constraint("phys_hinge", {{"origin", "0 0 0"}, {"hingeaxis", "0 0 0"}, {"attach1", "door"}});
+	SetDeveloperLevel(developer);
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "ERROR: Hinge with bad data!!!\n"), 1) << capture.Text();
+	EXPECT_EQ(pHinge->GetConstraint(), nullptr);
+	EXPECT_TRUE(pHinge->IsMarkedForDeletion());
+	EXPECT_EQ(physenv->GetConstraintCount(), 0);
+}
+
+TEST_F(ConstraintTest, OnlyAttach1NamingAnObjectJoinsItToTheWorldInTheAttachedSlot)
+{
+	struct KindCase
+	{
+		const char *pszClassName;
+	};
+	const KindCase cases[] = {{"phys_ballsocket"}, {"phys_constraint"}, {"phys_lengthconstraint"}, {"phys_hinge"}};
+	for (const KindCase &c : cases)
+	{
+		CPhysBox *pCrate = Crate("crate", "0 0 0");
+		CPhysConstraint *pConstraint = Constraint(
+			c.pszClassName, {{"origin", "0 0 8"}, {"attach1", "crate"}, {"attachpoint", "0 0 100"}, {"hingeaxis", "0 10 8"}});
+		ASSERT_NE(pConstraint->GetConstraint(), nullptr) << c.pszClassName;
+		EXPECT_EQ(pConstraint->GetConstraint()->GetReferenceObject(), PhysGetWorldObject()) << c.pszClassName;
+		EXPECT_EQ(pConstraint->GetConstraint()->GetAttachedObject(), pCrate->GetPhysicsObject()) << c.pszClassName;
+		UTIL_Remove(pConstraint);
+		UTIL_Remove(pCrate);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(ConstraintTest, ALengthConstraintOnOneObjectKeepsItsOriginOnThatObject)
+{
+	CPhysBox *pCrate = Crate("crate", "0 0 0");
+	auto *pLength = Constraint<CPhysLength>("phys_lengthconstraint",
+											{{"origin", "0 0 8"}, {"attach1", "crate"}, {"attachpoint", "0 0 100"}});
+	ASSERT_NE(pLength->GetConstraint(), nullptr);
+	const auto record = RecordOf<lengthjointdesc_t>(pLength->GetConstraint());
+	Vector onCrate;
+	pCrate->GetPhysicsObject()->WorldToLocal(&onCrate, Vector(0, 0, 8));
+	ExpectVectorNear(record.objectPosition[1], onCrate, "the origin on the crate");
+	ExpectVectorNear(record.objectPosition[0], Vector(0, 0, 100), "the attach point on the world");
+	EXPECT_NEAR(record.totalLength, 92.0f, 1e-3f);
+	EXPECT_FLOAT_EQ(record.constraint.bodyMassScale[0], 1.0f);
+	EXPECT_FLOAT_EQ(record.constraint.bodyMassScale[1], 1.0f);
+}
+
+TEST_F(ConstraintTest, TheAnchorSpawnedLastOfANameGivesItsParentsObjectAndMassScale)
+{
+	struct AnchorCase
+	{
+		const char *pszParent;
+		const char *pszMassScale;
+	};
+	CPhysBox *pFirst = Crate("first", "0 0 0");
+	CPhysBox *pSecond = Crate("second", "100 0 0");
+	CPhysBox *pOther = Crate("other", "200 0 0");
+	for (const AnchorCase &c : {AnchorCase{"first", "2"}, AnchorCase{"second", "3"}})
+	{
+		CBaseEntity *pAnchor = CreateEntityByName("info_constraint_anchor");
+		pAnchor->KeyValue("targetname", "PIN");
+		pAnchor->KeyValue("massScale", c.pszMassScale);
+		pAnchor->SetParent(gEntList.FindEntityByName(nullptr, c.pszParent));
+		DispatchSpawn(pAnchor);
+		EXPECT_TRUE(pAnchor->IsMarkedForDeletion()) << "a parented anchor leaves only its entry";
+	}
+	CPhysConstraint *pBall = Constraint("phys_ballsocket", {{"origin", "150 0 0"}, {"attach1", "pin"}, {"attach2", "other"}});
+	ASSERT_NE(pBall->GetConstraint(), nullptr);
+	EXPECT_EQ(pBall->GetConstraint()->GetReferenceObject(), pSecond->GetPhysicsObject());
+	EXPECT_NE(pBall->GetConstraint()->GetReferenceObject(), pFirst->GetPhysicsObject());
+	EXPECT_EQ(pBall->GetConstraint()->GetAttachedObject(), pOther->GetPhysicsObject());
+	const auto record = RecordOf<balljointdesc_t>(pBall->GetConstraint());
+	EXPECT_FLOAT_EQ(record.constraint.bodyMassScale[0], 3.0f);
+	EXPECT_FLOAT_EQ(record.constraint.bodyMassScale[1], 1.0f);
+}
+
+TEST_F(ConstraintTest, APulleyOfGearRatio0KeepsRatio1ButCountsTheSecondSideTimes0)
+{
+	Crate("left", "0 0 0");
+	Crate("right", "100 0 0");
+	CPhysConstraint *pPulley =
+		Constraint("phys_pulleyconstraint", {{"origin", "0 0 100"}, {"position2", "100 0 150"}, {"attach1", "left"},
+											 {"attach2", "right"}, {"gearratio", "0"}, {"addlength", "5"}});
+	ASSERT_NE(pPulley->GetConstraint(), nullptr);
+	const auto record = RecordOf<pulleyjointdesc_t>(pPulley->GetConstraint());
+	EXPECT_FLOAT_EQ(record.gearRatio, 1.0f);
+	EXPECT_NEAR(record.totalLength, 105.0f, 1e-3f);
+	EXPECT_FALSE(record.isRigid);
+}
+
+TEST_F(ConstraintTest, ASliderSpanAlwaysHoldsTheObjectsCurrentPosition)
+{
+	struct SpanCase
+	{
+		const char *pszOrigin;
+		const char *pszAxisEnd;
+		float limitMin;
+		float limitMax;
+	};
+	// The crate stands at x = 0.
+	const SpanCase cases[] = {
+		{"-50 0 0", "-20 0 0", -50.0f, 0.0f},
+		{"-50 0 0", "30 0 0", -50.0f, 30.0f},
+		{"20 0 0", "60 0 0", 0.0f, 60.0f},
+	};
+	for (const SpanCase &c : cases)
+	{
+		CPhysBox *pCrate = Crate("crate", "0 0 0");
+		CPhysConstraint *pSlider = Constraint(
+			"phys_slideconstraint", {{"origin", c.pszOrigin}, {"slideaxis", c.pszAxisEnd}, {"attach1", "crate"}, {"spawnflags", "2"}});
+		ASSERT_NE(pSlider->GetConstraint(), nullptr) << c.pszAxisEnd;
+		const auto record = RecordOf<slidejointdesc_t>(pSlider->GetConstraint());
+		EXPECT_NEAR(record.limitMin, c.limitMin, 1e-3f) << c.pszOrigin << " to " << c.pszAxisEnd;
+		EXPECT_NEAR(record.limitMax, c.limitMax, 1e-3f) << c.pszOrigin << " to " << c.pszAxisEnd;
+		ExpectVectorNear(record.slideAxisRef, Vector(1, 0, 0));
+		UTIL_Remove(pSlider);
+		UTIL_Remove(pCrate);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(ConstraintTest, MotorsDriveWithALimitFromTheLoadWhateverTheSpeedsSign)
+{
+	struct MotorCase
+	{
+		const char *pszClassName;
+		const char *pszInput;
+		const char *pszLoadScale;
+		float speed;
+		float loadScale;
+	};
+	const MotorCase cases[] = {
+		{"phys_slideconstraint", "SetVelocity", "0", 10.0f, 1.0f},
+		{"phys_slideconstraint", "SetVelocity", "1", 10.0f, 1.0f},
+		{"phys_slideconstraint", "SetVelocity", "2", -10.0f, 2.0f},
+		{"phys_hinge", "SetAngularVelocity", "0", 90.0f, 1.0f},
+		{"phys_hinge", "SetAngularVelocity", "2", -90.0f, 4.0f},
+	};
+	for (const MotorCase &c : cases)
+	{
+		CPhysBox *pCrate = Crate("crate", "0 0 0");
+		CPhysConstraint *pConstraint =
+			Constraint(c.pszClassName, {{"origin", "0 0 0"}, {"slideaxis", "10 0 0"}, {"hingeaxis", "0 0 10"},
+										{"attach1", "crate"}, {"systemloadscale", c.pszLoadScale}});
+		ASSERT_NE(pConstraint->GetConstraint(), nullptr) << c.pszClassName;
+		Fire(pConstraint, c.pszInput, c.speed);
+		IPhysicsObject *pBody = pCrate->GetPhysicsObject();
+		const bool bHinge = pConstraint->ClassMatches("phys_hinge");
+		// The world does not move: the load is 1 + what the crate weighs.
+		const double load = 1.0 + (bHinge ? pBody->GetInertia().Length() : pBody->GetMass());
+		const double expected = std::fabs(c.speed) * load * c.loadScale * 66.666666666666667;
+		const ConstraintSaveState_t state = State(pConstraint->GetConstraint());
+		EXPECT_FLOAT_EQ(state.motorSpeed, c.speed) << c.pszClassName << " " << c.pszLoadScale;
+		EXPECT_NEAR(state.motorMax, expected, expected * 1e-5) << c.pszClassName << " " << c.pszLoadScale;
+		UTIL_Remove(pConstraint);
+		UTIL_Remove(pCrate);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(ConstraintTest, TwoTeleportsOfOneEndInOneTickMoveTheOtherEndOnce)
+{
+	CPhysBox *pNear = Crate("near", "0 0 0");
+	CPhysBox *pFar = Crate("far", "50 0 0");
+	CPhysConstraint *pBall = Constraint("phys_ballsocket", {{"origin", "25 0 16"}, {"attach1", "near"}, {"attach2", "far"}});
+	ASSERT_NE(pBall->GetConstraint(), nullptr);
+
+	const Vector first(10, 0, 0), second(20, 0, 0), later(30, 0, 0);
+	pNear->Teleport(&first, nullptr, nullptr);
+	ExpectVectorNear(pFar->GetAbsOrigin(), Vector(60, 0, 0), "carried along");
+	pNear->Teleport(&second, nullptr, nullptr);
+	ExpectVectorNear(pFar->GetAbsOrigin(), Vector(60, 0, 0), "not again in the same tick");
+
+	SetTick(Tick() + 1);
+	pNear->Teleport(&later, nullptr, nullptr);
+	ExpectVectorNear(pFar->GetAbsOrigin(), Vector(70, 0, 0), "the next tick");
+}
+
+TEST_F(ConstraintTest, AHingeBreakingAtItsTorqueLimitFiresOnBreakAndIsRemoved)
+{
+	Crate("door", "0 0 0");
+	// The crate's weight hangs 40 units beside an upright axis: far over the limit.
+	CPhysConstraint *pHinge =
+		Constraint("phys_hinge", {{"origin", "40 0 16"}, {"hingeaxis", "40 0 26"}, {"attach1", "door"},
+								  {"torquelimit", "1"}, {"OnBreak", "watcher,Broke,,0,-1"}});
+	ASSERT_NE(pHinge->GetConstraint(), nullptr);
+	EXPECT_NEAR(RecordOf<hingejointdesc_t>(pHinge->GetConstraint()).constraint.torqueLimit, 0.45454544f, 1e-7f);
+	for (int i = 0; i < 10 && !pHinge->IsMarkedForDeletion(); ++i)
+		RunFrame();
+	EXPECT_TRUE(pHinge->IsMarkedForDeletion());
+	EXPECT_EQ(PendingInputEvents(), std::vector<std::string>{"watcher.Broke"});
+}
+
+TEST_F(ConstraintTest, AHingeInHingedModeLetsItsObjectOutWhenItIsRemoved)
+{
+	CPhysBox *pDoor = Crate("door", "0 0 0");
+	CPhysConstraint *pHinge =
+		Constraint("phys_hinge", {{"origin", "0 0 0"}, {"hingeaxis", "0 0 10"}, {"attach1", "door"}, {"spawnflags", "8"}});
+	ASSERT_NE(pHinge->GetConstraint(), nullptr);
+	EXPECT_TRUE(pHinge->HasSpawnFlags(CPhysHinge::SF_HINGE_HINGED_MODE));
+	EXPECT_TRUE(pDoor->GetPhysicsObject()->IsHinged());
+
+	UTIL_Remove(pHinge);
+	gEntList.CleanupDeleteList();
+	EXPECT_FALSE(pDoor->GetPhysicsObject()->IsHinged());
+}
+
+TEST_F(ConstraintTest, TurnOffLetsGoAndTurnOnHoldsAgainWithoutMakingANewConstraint)
+{
+	Crate("a", "0 0 0");
+	Crate("b", "50 0 0");
+	CPhysConstraint *pWeld =
+		Constraint("phys_constraint", {{"origin", "25 0 0"}, {"attach1", "a"}, {"attach2", "b"}, {"spawnflags", "4"}});
+	ASSERT_NE(pWeld->GetConstraint(), nullptr);
+	IPhysicsConstraint *pMade = pWeld->GetConstraint();
+	EXPECT_FALSE(State(pMade).active) << "spawn flag 4 starts it off";
+	pWeld->AcceptInput("TurnOn", nullptr, nullptr, variant_t(), 0);
+	EXPECT_TRUE(State(pMade).active);
+	pWeld->AcceptInput("TurnOff", nullptr, nullptr, variant_t(), 0);
+	EXPECT_FALSE(State(pMade).active);
+	EXPECT_EQ(pWeld->GetConstraint(), pMade);
+	EXPECT_FALSE(pWeld->IsMarkedForDeletion());
+}
+
+TEST_F(ConstraintTest, AConstraintFindingNoObjectIsRemovedWithoutAMessage)
+{
+	testsupport::CSpewCapture capture;
+	CPhysConstraint *pNothing = Constraint("phys_ballsocket", {{"attach1", "nobody"}});
+	EXPECT_TRUE(pNothing->IsMarkedForDeletion());
+	EXPECT_EQ(capture.Text(), "");
+}
