@@ -59,6 +59,7 @@ protected:
 		{
 			SetTick(Tick() + 1);
 			physenv->Simulate(0.015f);
+			PhysCollisionEvents().RunQueuesAfterStep();
 		}
 	}
 	// An awake body of no entity: a cube of the half size, of the mass.

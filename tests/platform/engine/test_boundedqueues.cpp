@@ -52,6 +52,8 @@ struct BoundedRecords_t
 	const char *m_pszWarning;
 	size_t m_nMaxEntries;
 	std::function<std::pair<int, size_t>(int count)> m_Fill;
+	// Another list of the same size that the same records fill, or null.
+	const char *m_pszAlsoFilled = nullptr;
 };
 
 std::pair<int, size_t> FillSoundLog(int count)
@@ -101,6 +103,22 @@ std::pair<int, size_t> FillClientEvents(int count)
 	return {static_cast<int>(reader.ReadUInt32()), manager.ClientQueue().size()};
 }
 
+std::pair<int, size_t> FillFiredEvents(int count)
+{
+	CGameEventManager manager;
+	KeyValues *pRoot = new KeyValues("gameevents");
+	pRoot->LoadFromBuffer("test.res", "\"gameevents\" { \"tick\" { \"n\" \"long\" } }");
+	manager.AddDefinitions(pRoot, "test.res");
+	pRoot->Destroy();
+	for (int i = 0; i < count; ++i)
+	{
+		IGameEvent *pEvent = manager.CreateEvent("tick");
+		pEvent->SetInt("n", i);
+		manager.FireEventServerOnly(pEvent);
+	}
+	return {std::stoi(manager.FiredLog().front().substr(std::string("tick n=").size())), manager.FiredLog().size()};
+}
+
 std::pair<int, size_t> FillClientCommands(int count)
 {
 	CServerClients clients;
@@ -118,7 +136,8 @@ TEST(BoundedQueueTest, EveryUndrainedServiceRecordKeepsTheNewest)
 		{"Sound log", CEngineSoundServer::MAX_LOGGED_SOUNDS, FillSoundLog},
 		{"Debug overlays", CDebugOverlay::MAX_OVERLAYS, FillDebugOverlays},
 		{"Server messages", CServerMessages::MAX_QUEUED_MESSAGES, FillServerMessages},
-		{"Game events for the clients", CGameEventManager::MAX_CLIENT_QUEUE, FillClientEvents},
+		{"Game events for the clients", CGameEventManager::MAX_CLIENT_QUEUE, FillClientEvents, "Game event log"},
+		{"Game event log", CGameEventManager::MAX_FIRED_LOG, FillFiredEvents},
 		{"Commands for the client", CServerClients::MAX_PENDING_COMMANDS, FillClientCommands},
 	};
 	for (const BoundedRecords_t &c : cases)
@@ -129,8 +148,13 @@ TEST(BoundedQueueTest, EveryUndrainedServiceRecordKeepsTheNewest)
 		EXPECT_EQ(capture.Text(), "") << c.m_pszWarning;
 		EXPECT_EQ(c.m_Fill(static_cast<int>(c.m_nMaxEntries) + extra), std::make_pair(extra, c.m_nMaxEntries))
 			<< c.m_pszWarning;
-		std::string warning = std::string(c.m_pszWarning) + ": full at " + std::to_string(c.m_nMaxEntries) +
-							  " entries; the oldest are dropped\n";
+		std::string warning;
+		for (const char *pszList : {c.m_pszWarning, c.m_pszAlsoFilled})
+		{
+			if (pszList)
+				warning += std::string(pszList) + ": full at " + std::to_string(c.m_nMaxEntries) +
+						   " entries; the oldest are dropped\n";
+		}
 		EXPECT_EQ(capture.Text(), warning);
 	}
 }

@@ -21,7 +21,9 @@ ENTITY_FACTORY(test_effects_breakable_prop, CTestBreakableProp);
 
 namespace
 {
-constexpr const char *EFFECTS_PIECE_MODEL = "{ \"mins\" \"-8 -8 -8\" \"maxs\" \"8 8 8\" \"collision\" "
+// A piece is a physics prop, so its model carries prop data.
+constexpr const char *EFFECTS_PIECE_MODEL = "{ \"mins\" \"-8 -8 -8\" \"maxs\" \"8 8 8\" "
+											"\"keyvalues\" \"prop_data { health 0 }\" \"collision\" "
 											"\"solid { surfaceprop default mass 2 box -8 -8 -8 8 8 8 }\" }\n";
 
 CEnvExplosion *LatestExplosion()
