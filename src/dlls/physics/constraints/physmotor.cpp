@@ -139,7 +139,11 @@ void CPhysMotor::TurnOn()
 void CPhysMotor::Think()
 {
 	const float now = CurrentTime();
-	m_motor.m_speed = ApproachValue(m_flSpeed, m_motor.m_speed, (now - m_lastTime) * m_angularAcceleration);
+	// Without a spin-up time the motor takes its target speed at once.
+	if (m_spinUp == 0.0f)
+		m_motor.m_speed = m_flSpeed;
+	else
+		m_motor.m_speed = ApproachValue(m_flSpeed, m_motor.m_speed, (now - m_lastTime) * m_angularAcceleration);
 	m_lastTime = now;
 	if (m_motor.m_speed != m_flSpeed)
 		SetNextThink(now);
