@@ -2,12 +2,17 @@
 // and the input, its explosion from damage, and the push from where its nozzle
 // would be.
 #include "physicsmotionfixture.h"
+#include "propdatafixture.h"
 
 #include "dlls/effects/steamjet.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/physics/constraints/physcannister.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -181,4 +186,48 @@ TEST_F(PhysCannisterTest, ThePhysicsAttackerIsTheLastCarrierWithinTheSpan)
 	EXPECT_EQ(pCannister->HasPhysicsAttacker(1.0f), pOther);
 	SetTick(Tick() + 100);
 	EXPECT_EQ(pCannister->HasPhysicsAttacker(1.0f), nullptr);
+}
+
+namespace
+{
+// The sample cannister model in a game directory of the test's own.
+class PhysCannisterModelTest : public PropDataTest
+{
+protected:
+	void SetUp() override
+	{
+		PropDataTest::SetUp();
+		physenv->SetGravity(Vector(0, 0, 0));
+		std::ifstream source(VANTIRA_GAME_DIR "/modelsrc/props/cannister.txt");
+		ASSERT_TRUE(source.good());
+		std::stringstream text;
+		text << source.rdbuf();
+		WriteModel("cannister.mdl", text.str());
+	}
+};
+} // namespace
+
+TEST_F(PhysCannisterModelTest, TheSampleCannisterVentsFromItsNozzleAndIsPushedAwayFromIt)
+{
+	auto *pCannister = Spawn<CPhysicsCannister>(
+		"physics_cannister", {{"model", "models/cannister.mdl"}, {"origin", "0 0 -900"}, {"thrust", "1000"},
+							  {"fuel", "5"}});
+	ASSERT_NE(pCannister, nullptr);
+	ASSERT_GT(pCannister->FindAttachment("nozzle"), 0);
+	ASSERT_NE(pCannister->GetPhysicsObject(), nullptr);
+
+	traceresult_t trace{};
+	trace.m_nHitGroup = 1;
+	pCannister->TraceAttack(CTakeDamageInfo(nullptr, nullptr, 1.0f, DMG_BULLET), Vector(1, 0, 0), &trace);
+	ASSERT_TRUE(pCannister->m_active);
+	ExpectVectorNear(pCannister->m_thrustOrigin, Vector(0, 0, -860), "the nozzle");
+	ASSERT_NE(pCannister->m_pJet.Get(), nullptr);
+	ExpectVectorNear(pCannister->m_pJet->GetAbsOrigin(), Vector(0, 0, -860), "the jet");
+
+	for (int i = 0; i < 3; ++i)
+		physenv->Simulate(0.015f);
+	Vector velocity;
+	pCannister->GetPhysicsObject()->GetVelocity(&velocity, nullptr);
+	EXPECT_LT(velocity.z, 0.0f) << "pushed mostly along the nozzle's negative third axis";
+	EXPECT_LT(std::fabs(velocity.x), -velocity.z);
 }
