@@ -6,6 +6,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/physics/constraints/ragdollmagnet.h"
 #include "game_shared/contentsmasks.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqenginecvar.h"
@@ -56,6 +57,8 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 {
 	m_lifeState = LIFESTATE_DYING;
 	Vector force = CalcDamageForceVector(info);
+	if (CRagdollMagnet *pMagnet = CRagdollMagnet::FindBestMagnet(this))
+		force += pMagnet->GetForceVector(this);
 
 	if (HasSpawnFlags(SF_NPC_DROP_HEALTHKIT))
 		CBaseEntity::Create("item_healthvial", GetAbsOrigin(), GetAbsAngles());
