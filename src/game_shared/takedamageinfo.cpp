@@ -82,6 +82,12 @@ void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &directi
 	ApplyDamageForce(pInfo, direction, position, magnitude, scale);
 }
 
+void CalculateRandomExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+										 float scale)
+{
+	CalculateExplosiveDamageForce(pInfo, direction, position, scale);
+}
+
 void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
 							   float scale)
 {

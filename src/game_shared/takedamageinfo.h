@@ -109,6 +109,10 @@ void CalculateBulletDamageForce(CTakeDamageInfo *pInfo, int ammoType, const Vect
 // Explosive: base damage × 300, at most 30000, times a random 0.85..1.15.
 void CalculateExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
 								   float scale = 1.0f);
+// The explosive push under the name of its random spread, which physics pushes
+// (the physics explosion) ask for.
+void CalculateRandomExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
+										 float scale = 1.0f);
 // Melee: base damage × 300.
 void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
 							   float scale = 1.0f);

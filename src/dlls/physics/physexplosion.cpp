@@ -58,14 +58,14 @@ void CPhysExplosion::PushCandidate(CBaseEntity *pEntity)
 		return;
 
 	const Vector origin = GetAbsOrigin();
-	const Vector target = pEntity->WorldSpaceCenter();
+	const Vector target = pEntity->BodyTarget(origin, true);
 	const float distance = (origin - target).Length();
 	if (m_radius != 0.0f && distance > m_radius)
 		return;
 
 	const float damage = std::max(m_damage - distance * 0.4f, 1.0f);
 	CTakeDamageInfo info(this, this, damage, DMG_BLAST);
-	CalculateExplosiveDamageForce(&info, target - origin, origin);
+	CalculateRandomExplosiveDamageForce(&info, target - origin, origin, 1.0f);
 	if (HasSpawnFlags(SF_PHYSEXPLOSION_NODAMAGE))
 		pEntity->PhysicsObjectTakeDamage(info);
 	else

@@ -266,6 +266,8 @@ public:
 	virtual CBaseEntity *GiveNamedItem(const char *pszName, int subType = 0);
 	// Request to carry an entity as an object; the base player carries nothing.
 	virtual void CarryObject(CBaseEntity *, bool) {}
+	// Request to take a small object in hand; the base player takes nothing.
+	virtual void TakeObjectInHand(CBaseEntity *, bool) {}
 	// Drops carried physics objects: only that entity, or all when none.
 	virtual void DropCarriedObjects(CBaseEntity * = nullptr) {}
 	virtual float CarriedObjectMass(IPhysicsObject *) { return 0.0f; }

@@ -5,13 +5,22 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/physics/physexplosion.h"
 #include "dlls/physics/physimpact.h"
 #include "game_shared/takedamageinfo.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "support/datadesclayout.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+// "phys_pushscale", defined with the damage record's push calculations.
+extern ConVar phys_pushscale;
 
 namespace
 {
@@ -26,14 +35,20 @@ public:
 		++m_nDamageEvents;
 		m_flLastDamage = info.GetDamage();
 		m_nLastDamageType = info.GetDamageType();
+		m_vecLastForce = info.GetDamageForce();
 		return 1;
 	}
 	int PhysicsObjectTakeDamage(const CTakeDamageInfo &info) override
 	{
 		++m_nPushes;
 		m_flLastDamage = info.GetDamage();
+		m_vecLastForce = info.GetDamageForce();
 		return 1;
 	}
+	// Aimed at a point raised above the origin, as a character's chest is.
+	Vector BodyTarget(const Vector &, bool) override { return GetAbsOrigin() + m_vecBodyOffset; }
+	Vector m_vecBodyOffset{0.0f, 0.0f, 0.0f};
+	Vector m_vecLastForce{0.0f, 0.0f, 0.0f};
 	int m_nDamageEvents = 0;
 	int m_nPushes = 0;
 	float m_flLastDamage = 0.0f;
@@ -152,4 +167,79 @@ TEST_F(PhysPushTest, ANamedTargetFarAwayTakesAtLeastOneAndUndamageableOrNonPhysi
 	EXPECT_FLOAT_EQ(pFar->m_flLastDamage, 1.0f);
 	EXPECT_EQ(pUndamageable->m_nDamageEvents, 0);
 	EXPECT_EQ(pNotPhysics->m_nDamageEvents, 0);
+}
+
+TEST_F(PhysPushTest, TheExplosionMeasuresToTheBodyTargetAndPushesTowardIt)
+{
+	struct Case
+	{
+		const char *pszRadius;
+		float bodyHeight;
+		bool pushed;
+	};
+	// Each target stands 50 units away; its body target is raised.
+	constexpr Case cases[] = {
+		{"100", 0.0f, true},
+		{"100", 80.0f, true},
+		{"100", 100.0f, false},
+		{"0", 500.0f, true},
+	};
+	for (const Case &c : cases)
+	{
+		CPhysExplosion *pExplosion =
+			Explosion({{"magnitude", "100"}, {"radius", c.pszRadius}, {"targetentityname", "lifted"}});
+		CBlastTarget *pTarget = Target(Vector(50.0f, 0.0f, 64.0f), "lifted");
+		pTarget->m_vecBodyOffset = Vector(0.0f, 0.0f, c.bodyHeight);
+		Fire(pExplosion, "Explode");
+		EXPECT_EQ(pTarget->m_nDamageEvents, c.pushed ? 1 : 0) << c.pszRadius << " " << c.bodyHeight;
+		if (c.pushed)
+		{
+			const float distance = Vector(50.0f, 0.0f, c.bodyHeight).Length();
+			EXPECT_NEAR(pTarget->m_flLastDamage, std::max(100.0f - distance * 0.4f, 1.0f), 1e-3f) << c.bodyHeight;
+			Vector direction = pTarget->m_vecLastForce;
+			VectorNormalize(direction);
+			Vector expected(50.0f, 0.0f, c.bodyHeight);
+			VectorNormalize(expected);
+			EXPECT_NEAR(DotProduct(direction, expected), 1.0f, 1e-4f) << c.bodyHeight;
+		}
+		UTIL_Remove(pTarget);
+		UTIL_Remove(pExplosion);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(PhysPushTest, TheExplosionForceIsTheRandomExplosiveForceWithinItsSpread)
+{
+	struct Case
+	{
+		const char *pszMagnitude;
+		float distance;
+		const char *pszPushScale;
+		float baseForce;
+	};
+	constexpr Case cases[] = {
+		{"100", 240.0f, "1", 4.0f * 300.0f},
+		{"100", 10.0f, "1", 96.0f * 300.0f},
+		{"100", 10.0f, "2", 96.0f * 300.0f * 2.0f},
+		{"500", 10.0f, "1", 30000.0f},
+		{"500", 10.0f, "0.5", 15000.0f},
+	};
+	for (const Case &c : cases)
+	{
+		phys_pushscale.SetValue(c.pszPushScale);
+		for (int attempt = 0; attempt < 20; ++attempt)
+		{
+			CPhysExplosion *pExplosion = Explosion({{"magnitude", c.pszMagnitude}, {"spawnflags", "1"}});
+			CBlastTarget *pTarget = Target(Vector(c.distance, 0.0f, 64.0f));
+			Fire(pExplosion, "Explode");
+			ASSERT_EQ(pTarget->m_nPushes, 1);
+			const float force = pTarget->m_vecLastForce.Length();
+			EXPECT_GE(force, c.baseForce * 0.85f - 1e-2f) << c.pszMagnitude << " " << c.distance;
+			EXPECT_LE(force, c.baseForce * 1.15f + 1e-2f) << c.pszMagnitude << " " << c.distance;
+			UTIL_Remove(pTarget);
+			UTIL_Remove(pExplosion);
+			gEntList.CleanupDeleteList();
+		}
+	}
+	phys_pushscale.SetValue("1");
 }
