@@ -182,7 +182,7 @@ void CGib::Spawn(const char *pszModelName)
 	SetNextThink(CurrentTime() + GIB_LAND_CHECK_DELAY);
 	m_lifeTime = LIFE_TIME;
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CGib::BounceGibTouch);
-	m_material = MATERIAL_NONE;
+	m_material = BREAKMAT_NONE;
 	m_cBloodDecals = BLOOD_DECALS;
 }
 
@@ -244,7 +244,7 @@ void CGib::BounceGibTouch(CBaseEntity *)
 		UTIL_BloodDecalTrace(&trace, m_bloodColor);
 		--m_cBloodDecals;
 	}
-	if (m_material != MATERIAL_NONE && EngineRandomInt(0, 2) == 0)
+	if (m_material != BREAKMAT_NONE && EngineRandomInt(0, 2) == 0)
 	{
 		const float volume =
 			std::min(std::fabs(GetAbsVelocity().z) / GIB_DEBRIS_SOUND_SPEED, 1.0f) * GIB_DEBRIS_SOUND_VOLUME;

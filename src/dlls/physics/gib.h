@@ -8,7 +8,7 @@
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
-#include "dlls/world/breakablematerialsound.h"
+#include "dlls/world/breakablematerial.h"
 
 class CGib : public CBaseAnimating, public CDefaultPlayerPickupQPhysics
 {
@@ -68,7 +68,7 @@ public:
 
 	int m_cBloodDecals = BLOOD_DECALS;
 	// Breakable material of the debris sound; silent by default.
-	int m_material = MATERIAL_NONE;
+	int m_material = BREAKMAT_NONE;
 	float m_lifeTime = LIFE_TIME;
 	int m_bloodColor = -1;
 	EHANDLE m_hPhysicsAttacker;

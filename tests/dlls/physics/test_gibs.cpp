@@ -9,7 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/physics/gib.h"
-#include "dlls/world/breakablematerialsound.h"
+#include "dlls/world/breakablematerial.h"
 #include "game_shared/bloodcolors.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/rendermodes.h"
@@ -376,7 +376,7 @@ TEST_F(GibTest, APieceIsUsableNeverSavedAndRemembersWhoLastHeldIt)
 	EXPECT_TRUE(caps & FCAP_USE_PRESS);
 	EXPECT_TRUE(caps & FCAP_NOT_SAVED);
 	EXPECT_FALSE(caps & FCAP_CROSSES_LEVELS);
-	EXPECT_EQ(pGib->m_material, MATERIAL_NONE);
+	EXPECT_EQ(pGib->m_material, BREAKMAT_NONE);
 	EXPECT_EQ(pGib->m_cBloodDecals, CGib::BLOOD_DECALS);
 	EXPECT_EQ(pGib->HasPhysicsAttacker(5.0f), nullptr);
 	pGib->OnPickedUp(nullptr, 0);
@@ -443,12 +443,12 @@ TEST(BreakableDebrisSound, EachMaterialHasItsDebrisSoundAndTheSilentOnesNone)
 		const char *pszSound;
 	};
 	constexpr Case cases[] = {
-		{MATERIAL_GLASS, "Breakable.MatGlass"},		   {MATERIAL_WOOD, "Breakable.MatWood"},
-		{MATERIAL_METAL, "Breakable.MatMetal"},		   {MATERIAL_FLESH, "Breakable.MatFlesh"},
-		{MATERIAL_CINDERBLOCK, "Breakable.MatConcrete"}, {MATERIAL_CEILINGTILE, nullptr},
-		{MATERIAL_COMPUTER, "Breakable.Computer"},	   {MATERIAL_UNBREAKABLEGLASS, "Breakable.MatGlass"},
-		{MATERIAL_ROCKS, "Breakable.MatConcrete"},	   {MATERIAL_WEB, "Breakable.MatFlesh"},
-		{MATERIAL_NONE, nullptr},					   {-1, nullptr},
+		{BREAKMAT_GLASS, "Breakable.MatGlass"},		   {BREAKMAT_WOOD, "Breakable.MatWood"},
+		{BREAKMAT_METAL, "Breakable.MatMetal"},		   {BREAKMAT_FLESH, "Breakable.MatFlesh"},
+		{BREAKMAT_CONCRETE, "Breakable.MatConcrete"}, {BREAKMAT_CEILING_TILE, nullptr},
+		{BREAKMAT_COMPUTER, "Breakable.Computer"},	   {BREAKMAT_UNBREAKABLE_GLASS, "Breakable.MatGlass"},
+		{BREAKMAT_ROCK, "Breakable.MatConcrete"},	   {BREAKMAT_FLESH_ALT, "Breakable.MatFlesh"},
+		{BREAKMAT_NONE, nullptr},					   {-1, nullptr},
 		{11, nullptr},
 	};
 	for (const Case &c : cases)
@@ -460,6 +460,6 @@ TEST(BreakableDebrisSound, EachMaterialHasItsDebrisSoundAndTheSilentOnesNone)
 			EXPECT_EQ(pszSound, nullptr) << c.material;
 	}
 	// Nothing to play and no sound script: a silent call.
-	PlayBreakableDebrisSound(0, MATERIAL_NONE, 1.0f);
-	PlayBreakableDebrisSound(12345, MATERIAL_WOOD, 1.0f);
+	PlayBreakableDebrisSound(0, BREAKMAT_NONE, 1.0f);
+	PlayBreakableDebrisSound(12345, BREAKMAT_WOOD, 1.0f);
 }
