@@ -132,3 +132,44 @@ TEST_F(RagdollSampleTest, ListsTheBoneOfEachSolid)
 	for (int i = 0; i < 4; ++i)
 		EXPECT_STREQ(pHeader->Bone(bones[i]).Name(), names[i]);
 }
+
+TEST_F(RagdollSampleTest, ItsExactBoundsEncloseEveryElementsShape)
+{
+	const RagdollObjectList &ragdoll = BuildAndStart();
+	Vector mins, maxs;
+	RagdollExactBounds(ragdoll, SAMPLE_PLACE, mins, maxs);
+	ExpectVectorNear(mins, SAMPLE_PLACE + Vector(-7.0f, -4.0f, 0.0f), "mins");
+	ExpectVectorNear(maxs, SAMPLE_PLACE + Vector(7.0f, 4.0f, 52.0f), "maxs");
+}
+
+TEST_F(RagdollSampleTest, EveryElementTakesTheVelocityTheAnimationHad)
+{
+	struct MotionCase
+	{
+		Vector m_vecStepBefore;
+		float m_flDt;
+		Vector m_vecVelocity;
+	};
+	const MotionCase cases[] = {
+		{Vector(0.0f, 0.0f, -1.0f), 0.1f, Vector(0.0f, 0.0f, 10.0f)},
+		{Vector(2.0f, 0.0f, 0.0f), 0.5f, Vector(-4.0f, 0.0f, 0.0f)},
+		{Vector(0.0f, 0.0f, 0.0f), 0.1f, Vector(0.0f, 0.0f, 0.0f)},
+	};
+	for (const MotionCase &c : cases)
+	{
+		RagdollBuildParams params = ParamsFor(m_nModelIndex, SAMPLE_PLACE);
+		std::vector<Matrix3x4> before = BindPoseAt(*params.pStudioHdr, SAMPLE_PLACE + c.m_vecStepBefore);
+		params.pPrevBones = before.data();
+		params.boneDt = c.m_flDt;
+		RagdollObjectList &ragdoll = NewRagdoll();
+		ASSERT_TRUE(RagdollBuild(ragdoll, params, physenv));
+		for (int i = 0; i < ragdoll.listCount; ++i)
+		{
+			Vector velocity;
+			AngularImpulse angular;
+			ragdoll.list[i].pObject->GetVelocity(&velocity, &angular);
+			ExpectVectorNear(velocity, c.m_vecVelocity, "linear");
+			ExpectVectorNear(angular, Vector(0.0f, 0.0f, 0.0f), "angular");
+		}
+	}
+}
