@@ -1,0 +1,165 @@
+// A built ragdoll's life: starting it, its bones from its objects, limbs put
+// back through walls, the velocities added to it, its bounds and its end.
+#include "game_shared/physics/ragdoll.h"
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/physics/physicssupport.h"
+#include "dlls/physics/solids/contactqueries.h"
+#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/contentsmasks.h"
+#include "game_shared/physics/physicsgameflags.h"
+#include "interfaces/iqphysicscollision.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/quaternion.h"
+#include "ostrum1/mathlib/quaternionconversion.h"
+#include "ostrum1/mathlib/transform3x4.h"
+
+void RagdollStart(RagdollObjectList &ragdoll, const CPhysCollisionSet *pCollide, int modelIndex, bool forceWake)
+{
+	RagdollApplyCollisionRules(ragdoll, pCollide, modelIndex);
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		IPhysicsObject *pObject = ragdoll.list[i].pObject;
+		pObject->SetGameIndex(static_cast<unsigned short>(i));
+		pObject->SetGameFlags(pObject->GetGameFlags() | PHYSGAME_ONE_OF_MANY);
+		pObject->EnableCollisions(true);
+		if (forceWake)
+			pObject->Wake();
+	}
+	if (ragdoll.pGroup)
+		ragdoll.pGroup->Activate();
+}
+
+void RagdollFreeObjects(RagdollObjectList &ragdoll)
+{
+	if (!ragdoll.listCount)
+		return;
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		if (ragdoll.list[i].pConstraint && physenv)
+			physenv->DestroyConstraint(ragdoll.list[i].pConstraint);
+		ragdoll.list[i].pConstraint = nullptr;
+	}
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		if (ragdoll.list[i].pObject && physenv)
+			PhysDestroyObject(ragdoll.list[i].pObject);
+		ragdoll.list[i].pObject = nullptr;
+	}
+	if (ragdoll.pGroup && physenv)
+		physenv->DestroyConstraintGroup(ragdoll.pGroup);
+	ragdoll.pGroup = nullptr;
+	ragdoll.listCount = 0;
+}
+
+bool RagdollAllAsleep(const RagdollObjectList &ragdoll)
+{
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		if (!ragdoll.list[i].pObject->IsAsleep())
+			return false;
+	}
+	return true;
+}
+
+bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBoneToWorld, int element)
+{
+	if (element < 0 || element >= ragdoll.listCount)
+		return false;
+	const int bone = ragdoll.boneIndex[element];
+	if (bone < 0)
+		return false;
+	const RagdollElement &item = ragdoll.list[element];
+	item.pObject->GetPositionMatrix(&pBoneToWorld[bone]);
+	if (item.parentIndex >= 0)
+	{
+		Vector jointPosition;
+		TransformPoint(item.originParentSpace, pBoneToWorld[ragdoll.boneIndex[item.parentIndex]], jointPosition);
+		SetMatrixColumn(jointPosition, 3, pBoneToWorld[bone]);
+	}
+	return true;
+}
+
+void RagdollRepairSeparation(RagdollObjectList &ragdoll, CBaseEntity *pOwner)
+{
+	unsigned long flags = 1;
+	bool bTeleported = false;
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		RagdollElement &element = ragdoll.list[i];
+		if (!element.pConstraint || element.parentIndex < 0)
+			continue;
+		flags |= 2;
+		Vector expected;
+		ragdoll.list[element.parentIndex].pObject->LocalToWorld(&expected, element.originParentSpace);
+		Vector position;
+		QAngle angles;
+		element.pObject->GetPosition(&position, &angles);
+		const Vector delta = expected - position;
+		if (delta.LengthSqr() <= 1.0f || !PhysHasContactWithOtherInDirection(element.pObject, delta))
+			continue;
+		flags |= 4;
+		traceresult_t trace;
+		UTIL_TraceLine(position, expected, MASK_SOLID, pOwner, 0, &trace);
+		if (trace.m_flFraction < 1.0f || trace.m_bStartSolid || trace.m_bAllSolid)
+		{
+			element.pObject->SetPosition(expected, angles, true);
+			flags |= 8;
+			bTeleported = true;
+		}
+	}
+	if (!bTeleported && ragdoll.pGroup)
+		ragdoll.pGroup->ClearErrorState();
+	DevMsg(2, "Ragdoll separation flags: %04lx (%d)\n", flags, g_pFrameState ? g_pFrameState->m_nTickCount : 0);
+}
+
+void RagdollAddDeltaVelocity(RagdollObjectList &ragdoll, const Matrix3x4 *pDeltaTransforms)
+{
+	if (!pDeltaTransforms)
+		return;
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		Matrix3x4 inverse;
+		InvertMatrix3x4(pDeltaTransforms[i], inverse);
+		Quaternion rotation;
+		Vector linear;
+		Matrix3x4ToQuaternionOrigin(inverse, rotation, linear);
+		Vector axis;
+		float degrees = 0.0f;
+		QuaternionToAxisAngle(rotation, axis, degrees);
+		while (degrees > 180.0f)
+			degrees -= 360.0f;
+		while (degrees <= -180.0f)
+			degrees += 360.0f;
+		const Vector angular = axis * degrees;
+		Vector worldLinear, worldAngular;
+		IPhysicsObject *pObject = ragdoll.list[i].pObject;
+		pObject->LocalToWorldVector(&worldLinear, linear);
+		pObject->LocalToWorldVector(&worldAngular, angular);
+		pObject->AddVelocity(&worldLinear, &worldAngular);
+	}
+}
+
+void RagdollExactBounds(const RagdollObjectList &ragdoll, const Vector &origin, Vector &mins, Vector &maxs)
+{
+	mins = origin;
+	maxs = origin;
+	if (!physcollision)
+		return;
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		const IPhysicsObject *pObject = ragdoll.list[i].pObject;
+		Vector position;
+		QAngle angles;
+		pObject->GetPosition(&position, &angles);
+		Vector shapeMins, shapeMaxs;
+		physcollision->CollideGetAABB(&shapeMins, &shapeMaxs, pObject->GetCollide(), position, angles);
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			mins[axis] = shapeMins[axis] < mins[axis] ? shapeMins[axis] : mins[axis];
+			maxs[axis] = shapeMaxs[axis] > maxs[axis] ? shapeMaxs[axis] : maxs[axis];
+		}
+	}
+}

@@ -1,0 +1,206 @@
+// Ragdoll construction from a model's collision text: the element limit, the
+// collision rules and where "selfcollisions" stands among them, joints and
+// pairs naming elements that do not exist, the initial push and its shares,
+// and the sample four-bone ragdoll.
+#include "ragdollfixture.h"
+
+#include "game_shared/physics/physicsgameflags.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const Vector RAGDOLL_PLACE(200.0f, 200.0f, 100.0f);
+
+Vector LinearVelocity(const IPhysicsObject *pObject)
+{
+	Vector velocity;
+	pObject->GetVelocity(&velocity, nullptr);
+	return velocity;
+}
+} // namespace
+
+TEST_F(RagdollTest, AModelOfUpTo48SolidsBuildsOneElementEachAndOneMoreBuildsNone)
+{
+	struct LimitCase
+	{
+		int m_nSolids;
+		int m_nElements;
+	};
+	const LimitCase cases[] = {{1, 1}, {47, 47}, {48, 48}, {49, 0}};
+	for (const LimitCase &c : cases)
+	{
+		const int objectsBefore = physenv->GetObjectCount();
+		const int modelIndex = LoadModelText("chain" + std::to_string(c.m_nSolids), RagdollChainModelText(c.m_nSolids));
+		ASSERT_GT(modelIndex, 0);
+		RagdollObjectList &ragdoll = NewRagdoll();
+		testsupport::CSpewCapture capture;
+		EXPECT_EQ(RagdollBuild(ragdoll, ParamsFor(modelIndex, RAGDOLL_PLACE), physenv), c.m_nElements > 0)
+			<< c.m_nSolids;
+		EXPECT_EQ(ragdoll.listCount, c.m_nElements) << c.m_nSolids;
+		EXPECT_EQ(physenv->GetObjectCount() - objectsBefore, c.m_nElements) << c.m_nSolids;
+		for (int i = 0; i < ragdoll.listCount; ++i)
+		{
+			EXPECT_EQ(ragdoll.boneIndex[i], i) << c.m_nSolids;
+			EXPECT_EQ(ragdoll.list[i].pObject->GetGameIndex(), i) << c.m_nSolids;
+		}
+	}
+}
+
+TEST_F(RagdollTest, PairsReadBeforeSelfCollisionsCollideAndPairsAfterItAreIgnored)
+{
+	struct RulesCase
+	{
+		const char *m_pszRules;
+		bool m_bPair01;
+		bool m_bPair23;
+	};
+	const RulesCase cases[] = {
+		{"collisionrules { collisionpair 0,1 collisionpair 2,3 }", true, true},
+		{"collisionrules { collisionpair 0,1 selfcollisions 0 collisionpair 2,3 }", true, false},
+		{"collisionrules { selfcollisions 1 collisionpair 0,1 collisionpair 2,3 }", false, false},
+		{"collisionrules { }", false, false},
+	};
+	int caseNumber = 0;
+	for (const RulesCase &c : cases)
+	{
+		const int modelIndex =
+			LoadModelText("rules" + std::to_string(caseNumber++), RagdollChainModelText(4, c.m_pszRules));
+		RagdollBuildParams params = ParamsFor(modelIndex, RAGDOLL_PLACE);
+		RagdollObjectList &ragdoll = NewRagdoll();
+		ASSERT_TRUE(RagdollBuild(ragdoll, params, physenv));
+		RagdollStart(ragdoll, params.pCollide, modelIndex, false);
+		const IPhysicsSolidPairRules *pRules = g_pPhysics->FindSolidPairRules(modelIndex);
+		ASSERT_NE(pRules, nullptr) << c.m_pszRules;
+		EXPECT_EQ(pRules->ShouldCollide(0, 1), c.m_bPair01) << c.m_pszRules;
+		EXPECT_EQ(pRules->ShouldCollide(2, 3), c.m_bPair23) << c.m_pszRules;
+		EXPECT_FALSE(pRules->ShouldCollide(1, 2)) << "a pair no rule names: " << c.m_pszRules;
+	}
+}
+
+TEST_F(RagdollTest, WithoutCollisionRulesEveryPairButAnElementAndItsParentCollides)
+{
+	const int modelIndex = LoadModelText(
+		"norules", RagdollChainModelText(3, "ragdollconstraint { parent 0 child 1 } ragdollconstraint { parent 1 child 2 }"));
+	RagdollBuildParams params = ParamsFor(modelIndex, RAGDOLL_PLACE);
+	RagdollObjectList &ragdoll = NewRagdoll();
+	ASSERT_TRUE(RagdollBuild(ragdoll, params, physenv));
+	RagdollStart(ragdoll, params.pCollide, modelIndex, false);
+	const IPhysicsSolidPairRules *pRules = g_pPhysics->FindSolidPairRules(modelIndex);
+	ASSERT_NE(pRules, nullptr);
+	EXPECT_FALSE(pRules->ShouldCollide(0, 1));
+	EXPECT_FALSE(pRules->ShouldCollide(1, 2));
+	EXPECT_TRUE(pRules->ShouldCollide(0, 2));
+}
+
+TEST_F(RagdollTest, JointsAndPairsNamingElementsThatDoNotExistAreWarnedAboutAndIgnored)
+{
+	struct OutOfRangeCase
+	{
+		const char *m_pszText;
+		int m_nConstraints;
+		const char *m_pszWarning;
+	};
+	const OutOfRangeCase cases[] = {
+		{"ragdollconstraint { parent 0 child 7 }", 0, "constraint 7 -> 0"},
+		{"ragdollconstraint { parent 4 child 1 }", 0, "constraint 1 -> 4"},
+		{"ragdollconstraint { parent 0 child 1 } ragdollconstraint { parent 0 child 99 }", 1, "constraint 99 -> 0"},
+		{"collisionrules { collisionpair 1,9 }", 0, "collision pair \"1,9\""},
+		{"collisionrules { collisionpair -2,1 }", 0, "collision pair \"-2,1\""},
+		{"collisionrules { collisionpair 4,0 }", 0, "collision pair \"4,0\""},
+	};
+	int caseNumber = 0;
+	for (const OutOfRangeCase &c : cases)
+	{
+		const int modelIndex =
+			LoadModelText("range" + std::to_string(caseNumber++), RagdollChainModelText(4, c.m_pszText));
+		const int constraintsBefore = physenv->GetConstraintCount();
+		RagdollBuildParams params = ParamsFor(modelIndex, RAGDOLL_PLACE);
+		RagdollObjectList &ragdoll = NewRagdoll();
+		testsupport::CSpewCapture capture;
+		ASSERT_TRUE(RagdollBuild(ragdoll, params, physenv)) << c.m_pszText;
+		RagdollStart(ragdoll, params.pCollide, modelIndex, false);
+		EXPECT_EQ(ragdoll.listCount, 4) << c.m_pszText;
+		EXPECT_EQ(physenv->GetConstraintCount() - constraintsBefore, c.m_nConstraints) << c.m_pszText;
+		const std::string warnings = capture.TextOf(SPEW_WARNING);
+		EXPECT_EQ(testsupport::CountOf(warnings, c.m_pszWarning), 1) << c.m_pszText << "\n" << warnings;
+		const IPhysicsSolidPairRules *pRules = g_pPhysics->FindSolidPairRules(modelIndex);
+		ASSERT_NE(pRules, nullptr);
+		for (int i = 0; i < 4; ++i)
+			EXPECT_EQ(ragdoll.list[i].parentIndex, i == 1 && c.m_nConstraints ? 0 : -1) << c.m_pszText;
+	}
+}
+
+TEST_F(RagdollTest, AJointOfAnElementWithItselfIsIgnoredWithADeveloperMessage)
+{
+	const int modelIndex = LoadModelText("bogus", RagdollChainModelText(2, "ragdollconstraint { parent 1 child 1 }"));
+	const int constraintsBefore = physenv->GetConstraintCount();
+	RagdollObjectList &ragdoll = NewRagdoll();
+	testsupport::CSpewCapture capture;
+	ASSERT_TRUE(RagdollBuild(ragdoll, ParamsFor(modelIndex, RAGDOLL_PLACE), physenv));
+	EXPECT_EQ(physenv->GetConstraintCount(), constraintsBefore);
+	EXPECT_NE(capture.Text().find("Bogus constraint on ragdoll"), std::string::npos) << capture.Text();
+}
+
+TEST_F(RagdollTest, TheForceBoneTakesTheWholePushAndTheOthersAShareByMass)
+{
+	// Masses 1, 2, 3 and 4 kg: 10 kg in all.
+	const std::string text =
+		"{ \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 64\" \"collision\" \""
+		"solid { bone b0 mass 1 box -1 -1 0 1 1 1 } solid { bone b1 mass 2 box -1 -1 0 1 1 1 } "
+		"solid { bone b2 mass 3 box -1 -1 0 1 1 1 } solid { bone b3 mass 4 box -1 -1 0 1 1 1 }\"\n"
+		"\"bone\" { \"name\" \"b0\" } \"bone\" { \"name\" \"b1\" \"parent\" \"b0\" \"position\" \"0 0 8\" }\n"
+		"\"bone\" { \"name\" \"b2\" \"parent\" \"b1\" \"position\" \"0 0 8\" }\n"
+		"\"bone\" { \"name\" \"b3\" \"parent\" \"b2\" \"position\" \"0 0 8\" } }\n";
+	const int modelIndex = LoadModelText("masses", text);
+	struct ForceCase
+	{
+		int m_nForceBone;
+		Vector m_vecForcePosition;
+		bool m_bPushed;
+	};
+	const ForceCase cases[] = {
+		{1, Vector(0.0f, 0.0f, 0.0f), true},
+		{-1, RAGDOLL_PLACE, true},
+		{4, RAGDOLL_PLACE, true},
+		{-1, Vector(0.0f, 0.0f, 0.0f), false},
+		{9, Vector(0.0f, 0.0f, 0.0f), false},
+	};
+	const Vector force(0.0f, 200.0f, 0.0f);
+	for (const ForceCase &c : cases)
+	{
+		RagdollBuildParams params = ParamsFor(modelIndex, RAGDOLL_PLACE);
+		params.forceBoneIndex = c.m_nForceBone;
+		params.forcePosition = c.m_vecForcePosition;
+		params.forceVector = force;
+		RagdollObjectList &ragdoll = NewRagdoll();
+		ASSERT_TRUE(RagdollBuild(ragdoll, params, physenv));
+		ASSERT_EQ(ragdoll.listCount, 4);
+		for (int i = 0; i < 4; ++i)
+		{
+			const IPhysicsObject *pObject = ragdoll.list[i].pObject;
+			const bool bForceBone = i == c.m_nForceBone;
+			const float expectedSpeed = !c.m_bPushed ? 0.0f : (bForceBone ? 200.0f / pObject->GetMass() : 20.0f);
+			EXPECT_NEAR(LinearVelocity(pObject).y, expectedSpeed, 0.05f) << "bone " << c.m_nForceBone << " element " << i;
+			EXPECT_EQ((pObject->GetGameFlags() & PHYSGAME_RAGDOLL_PART) != 0, c.m_bPushed)
+				<< "bone " << c.m_nForceBone << " element " << i;
+		}
+	}
+}
+
+TEST_F(RagdollTest, FreeingARagdollTakesItsObjectsJointsAndGroupAway)
+{
+	const int objectsBefore = physenv->GetObjectCount();
+	const int constraintsBefore = physenv->GetConstraintCount();
+	const int modelIndex = LoadModelText("freed", RagdollChainModelText(3, "ragdollconstraint { parent 0 child 1 }"));
+	RagdollObjectList &ragdoll = NewRagdoll();
+	ASSERT_TRUE(RagdollBuild(ragdoll, ParamsFor(modelIndex, RAGDOLL_PLACE), physenv));
+	RagdollFreeObjects(ragdoll);
+	EXPECT_EQ(ragdoll.listCount, 0);
+	EXPECT_EQ(ragdoll.pGroup, nullptr);
+	EXPECT_EQ(physenv->GetObjectCount(), objectsBefore);
+	EXPECT_EQ(physenv->GetConstraintCount(), constraintsBefore);
+}
