@@ -43,10 +43,6 @@ constexpr const char *BREAKABLE_PRECACHED_SOUNDS[] = {
 	"Breakable.Metal",	  "Breakable.Flesh",	 "Breakable.Concrete", "Breakable.Ceiling",
 };
 
-// The console's defaults when the variables are not registered.
-constexpr float BREAKABLE_DEFAULT_BULLET_SCALE = 0.5f;
-constexpr float BREAKABLE_DEFAULT_CLUB_SCALE = 1.5f;
-constexpr float BREAKABLE_DEFAULT_EXPLOSIVE_SCALE = 1.25f;
 // Damage a running player does per unit of speed, and the share it takes back.
 constexpr float BREAKABLE_TOUCH_DAMAGE_PER_SPEED = 0.01f;
 constexpr float BREAKABLE_TOUCH_DAMAGE_BACK = 0.25f;
@@ -56,33 +52,6 @@ constexpr float BREAKABLE_REMOVE_DELAY = 0.1f;
 constexpr float BREAKABLE_PIECE_BURST_SCALE = 100.0f;
 constexpr int BREAKABLE_PIECE_COLLISION_GROUP = 4;
 constexpr int BREAKABLE_TOUCH_DAMAGE_TYPE = 0x4;
-
-float BreakableConsoleScale(const char *pszName, float fallback)
-{
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	if (!pEntry || pEntry->IsCommand())
-		return fallback;
-	return static_cast<ConVar *>(pEntry)->GetFloat();
-}
-
-// The integer of an input's value; false when the value is not one.
-bool BreakableIntegerInput(const variant_t &value, int &result)
-{
-	if (value.FieldType() == FIELD_INTEGER)
-	{
-		result = value.Int();
-		return true;
-	}
-	if (value.FieldType() != FIELD_STRING)
-		return false;
-	const char *pszText = STRING(value.StringID());
-	char *pszEnd = nullptr;
-	const long parsed = std::strtol(pszText, &pszEnd, 10);
-	if (pszEnd == pszText || *pszEnd != '\0')
-		return false;
-	result = static_cast<int>(parsed);
-	return true;
-}
 } // namespace
 
 ENTITY_FACTORY(func_breakable, CBreakable);
@@ -152,9 +121,9 @@ bool CBreakable::KeyValue(const char *pszKeyName, const char *pszValue)
 
 void CBreakable::ReadDamageModifiersFromConsole()
 {
-	m_flDmgModBullet = BreakableConsoleScale("func_breakdmg_bullet", BREAKABLE_DEFAULT_BULLET_SCALE);
-	m_flDmgModClub = BreakableConsoleScale("func_breakdmg_club", BREAKABLE_DEFAULT_CLUB_SCALE);
-	m_flDmgModExplosive = BreakableConsoleScale("func_breakdmg_explosive", BREAKABLE_DEFAULT_EXPLOSIVE_SCALE);
+	m_flDmgModBullet = BreakableBulletScale().GetFloat();
+	m_flDmgModClub = BreakableClubScale().GetFloat();
+	m_flDmgModExplosive = BreakableExplosiveScale().GetFloat();
 }
 
 void CBreakable::ApplyPropDataBase()
@@ -387,20 +356,20 @@ void CBreakable::InputBreak(inputparams_t &params)
 void CBreakable::InputSetHealth(inputparams_t &params)
 {
 	int health = 0;
-	if (BreakableIntegerInput(params.value, health))
+	if (VariantStrictInteger(params.value, health))
 		ApplyHealth(health, params.pActivator);
 }
 
 void CBreakable::InputAddHealth(inputparams_t &params)
 {
 	int amount = 0;
-	if (BreakableIntegerInput(params.value, amount))
+	if (VariantStrictInteger(params.value, amount))
 		ApplyHealth(m_iHealth + amount, params.pActivator);
 }
 
 void CBreakable::InputRemoveHealth(inputparams_t &params)
 {
 	int amount = 0;
-	if (BreakableIntegerInput(params.value, amount))
+	if (VariantStrictInteger(params.value, amount))
 		ApplyHealth(m_iHealth - amount, params.pActivator);
 }

@@ -46,7 +46,7 @@ public:
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 
 	// Whoever last picked it up or dropped it, while that was at most the seconds ago.
-	CBaseEntity *HasPhysicsAttacker(float seconds);
+	CBaseEntity *HasPhysicsAttacker(float seconds) override;
 	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
 	void OnDropped(CBasePlayer *pPlayer, int reason) override;
 

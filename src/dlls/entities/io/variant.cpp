@@ -3,6 +3,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -305,5 +307,30 @@ void variant_t::StoreInto(void *pMember) const
 		break;
 	default:
 		break;
+	}
+}
+
+bool VariantStrictInteger(const variant_t &value, int &result)
+{
+	switch (value.FieldType())
+	{
+	case FIELD_INTEGER:
+		result = value.Int();
+		return true;
+	case FIELD_STRING:
+	{
+		const char *pszText = value.String();
+		char *pszEnd = nullptr;
+		errno = 0;
+		const long number = std::strtol(pszText, &pszEnd, 10);
+		while (pszEnd && (*pszEnd == ' ' || *pszEnd == '\t'))
+			++pszEnd;
+		if (pszEnd == pszText || !pszEnd || *pszEnd || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+			return false;
+		result = static_cast<int>(number);
+		return true;
+	}
+	default:
+		return false;
 	}
 }

@@ -30,8 +30,6 @@
 #include "ostrum1/network/sendtable.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 extern SendPropTable DT_BaseAnimating;
@@ -199,6 +197,21 @@ ConVar &BreakableMultiplayer()
 ConVar &BreakableDisableGibLimit()
 {
 	return breakable_disable_gib_limit;
+}
+
+ConVar &BreakableBulletScale()
+{
+	return func_breakdmg_bullet;
+}
+
+ConVar &BreakableClubScale()
+{
+	return func_breakdmg_club;
+}
+
+ConVar &BreakableExplosiveScale()
+{
+	return func_breakdmg_explosive;
 }
 
 float ScaleBreakableDamage(const CTakeDamageInfo &info, IBreakableWithPropData *pPropData)
@@ -481,49 +494,24 @@ bool CBreakableProp::ChangeHealth(int health, CBaseEntity *pActivator)
 	return false;
 }
 
-bool CBreakableProp::IntegerInputValue(const variant_t &value, int &result)
-{
-	switch (value.FieldType())
-	{
-	case FIELD_INTEGER:
-		result = value.Int();
-		return true;
-	case FIELD_STRING:
-	{
-		const char *pszText = value.String();
-		char *pszEnd = nullptr;
-		errno = 0;
-		const long number = strtol(pszText, &pszEnd, 10);
-		while (pszEnd && (*pszEnd == ' ' || *pszEnd == '\t'))
-			++pszEnd;
-		if (pszEnd == pszText || !pszEnd || *pszEnd || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-			return false;
-		result = static_cast<int>(number);
-		return true;
-	}
-	default:
-		return false;
-	}
-}
-
 void CBreakableProp::InputSetHealth(inputparams_t &params)
 {
 	int health = 0;
-	if (IntegerInputValue(params.value, health))
+	if (VariantStrictInteger(params.value, health))
 		ChangeHealth(health, params.pActivator);
 }
 
 void CBreakableProp::InputAddHealth(inputparams_t &params)
 {
 	int amount = 0;
-	if (IntegerInputValue(params.value, amount))
+	if (VariantStrictInteger(params.value, amount))
 		ChangeHealth(m_iHealth + amount, params.pActivator);
 }
 
 void CBreakableProp::InputRemoveHealth(inputparams_t &params)
 {
 	int amount = 0;
-	if (IntegerInputValue(params.value, amount))
+	if (VariantStrictInteger(params.value, amount))
 		ChangeHealth(m_iHealth - amount, params.pActivator);
 }
 

@@ -101,9 +101,6 @@ public:
 	static float ExplosiveResistFuse(float distance);
 	// The health an explosive-resistant prop keeps for the fuse.
 	static int ExplosiveResistKeep(float fuse, int health);
-	// The number an integer input carries; false for a value that is not an
-	// integer (text that does not read wholly as one, or no value).
-	static bool IntegerInputValue(const variant_t &value, int &result);
 
 	// IBreakableWithPropData.
 	void SetBulletDamageScale(float scale) override { m_flDmgModBullet = scale; }
@@ -178,6 +175,11 @@ ConVar &BreakableMultiplayer();
 // "breakable_disable_gib_limit": props in the no-pieces performance mode
 // make their pieces all the same.
 ConVar &BreakableDisableGibLimit();
+// "func_breakdmg_bullet", "func_breakdmg_club", "func_breakdmg_explosive": the
+// multipliers of breakables that have no prop data.
+ConVar &BreakableBulletScale();
+ConVar &BreakableClubScale();
+ConVar &BreakableExplosiveScale();
 
 // The damage a breakable takes from a damage record: scaled by the prop data's
 // multipliers, or without prop data by the "func_breakdmg_*" variables.
