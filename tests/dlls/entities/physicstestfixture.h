@@ -47,6 +47,9 @@ protected:
 		ASSERT_TRUE(g_pSpatialPartition && g_pEngineTrace && g_pModelInfo && m_pPhysics && physcollision);
 		ASSERT_TRUE(GameSystems_InitAll());
 		physenv = m_pPhysics->CreateEnvironment();
+		// A running level: its physics is not held as during a level's start,
+		// whatever level start an earlier test left half done.
+		PhysicsGameSystem().SetPaused(false);
 	}
 	void TearDown() override
 	{
