@@ -2,6 +2,8 @@
 
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
+
 void CNamedNumberRegistry::EnsureNameTable()
 {
 	if (m_bNamesReady)
@@ -10,12 +12,20 @@ void CNamedNumberRegistry::EnsureNameTable()
 	m_bNamesReady = true;
 }
 
+void CNamedNumberRegistry::ResetHighest()
+{
+	m_nHighest = 0;
+	for (const Entry_t &entry : m_Entries)
+		m_nHighest = std::max(m_nHighest, entry.m_nNumber);
+}
+
 void CNamedNumberRegistry::Free()
 {
 	m_Names.Clear();
 	m_bNamesReady = false;
 	m_Entries.clear();
 	m_Entries.shrink_to_fit();
+	m_nHighest = 0;
 	++m_nVersion;
 }
 

@@ -26,9 +26,10 @@ public:
 	// pszKind names the registry in its warnings ("Activity", "Event").
 	explicit CNamedNumberRegistry(const char *pszKind) : m_pszKind(pszKind) {}
 
-	// Forgets the highest number given so far.
-	void ResetHighest() { m_nHighest = 0; }
-	// Drops every entry and name and bumps the version.
+	// Brings the highest number given back to the highest an entry still
+	// holds, so a later private number never repeats one a model resolved.
+	void ResetHighest();
+	// Drops every entry and name, starts the numbering again and bumps the version.
 	void Free();
 	// Appends an entry and raises the highest number; null with a warning when
 	// the registry is full or the name is null.

@@ -2,6 +2,7 @@
 #include "entitytestfixture.h"
 
 #include "dlls/entities/base/pointentities.h"
+#include "game_shared/animation/activityregistry.h"
 #include "game_shared/mapdata/entitymapdata.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "ostrum1/convar/convar.h"
@@ -309,4 +310,16 @@ TEST_F(EntityTest, ASecondWorldIsDropped)
 	ASSERT_NE(pWorld, nullptr);
 	EXPECT_EQ(gEntList.FindEntityByClassname(pWorld, "worldspawn"), nullptr);
 	EXPECT_NE(capture.Text().find("the level already has a world entity"), std::string::npos);
+}
+
+TEST_F(EntityTest, ASecondWorldLeavesTheLevelsActivityNumbersAlone)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" }");
+	const int first = ActivityRegistry_RegisterPrivate("ACT_TEST_SECOND_WORLD_FIRST");
+	testsupport::CSpewCapture capture;
+	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" }");
+	// A dropped world that reset the private numbering would hand the next
+	// private activity a number below the first one's, one a model may hold.
+	EXPECT_GT(ActivityRegistry_RegisterPrivate("ACT_TEST_SECOND_WORLD_NEXT"), first);
+	EXPECT_EQ(ActivityRegistry_IndexForName("ACT_TEST_SECOND_WORLD_FIRST"), first);
 }

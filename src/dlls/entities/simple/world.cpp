@@ -90,12 +90,17 @@ CWorld::CWorld()
 	AddEFlags(ENTFLAG_NO_EDICT_AT_CREATION);
 	// A second world takes no edict, so it finds no slot and is dropped.
 	entityslot_t *pWorldEdict = g_pEngineServer->EdictOfIndex(0);
-	if (pWorldEdict && pWorldEdict->GetUnknown())
-		Warning("CWorld: the level already has a world entity\n");
-	else if (!NetworkProp()->BindEdict(g_pEngineServer->CreateEdict(0)))
-		Error("CWorld: the engine has no edict 0\n");
 	SetSolid(SOLIDTYPE_BRUSH);
 	SetMoveType(MOVETYPE_NONE);
+	if (pWorldEdict && pWorldEdict->GetUnknown())
+	{
+		// The dropped world leaves the level's registries as they are: its
+		// models keep the activity and event numbers they resolved.
+		Warning("CWorld: the level already has a world entity\n");
+		return;
+	}
+	if (!NetworkProp()->BindEdict(g_pEngineServer->CreateEdict(0)))
+		Error("CWorld: the engine has no edict 0\n");
 	ActivityRegistry_Init();
 	EventRegistry_Init();
 }
