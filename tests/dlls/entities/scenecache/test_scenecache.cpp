@@ -208,13 +208,16 @@ TEST_F(SceneCacheTest, ATouchedFileRebuildsItsEntryOnly)
 TEST_F(SceneCacheTest, AMissingFileLastsNoTimeAndIsReportedOnce)
 {
 	ASSERT_TRUE(SceneRepository().OpenRepository());
+	// A missing scene is reported once a process: each run asks for a name of its own.
+	static int s_nRun = 0;
+	const std::string name = "scenes/nowhere_once_" + std::to_string(++s_nRun) + ".qcd";
 	testsupport::CSpewCapture capture;
-	EXPECT_EQ(GetSceneDuration("scenes/nowhere_once.qcd"), 0.0f);
-	EXPECT_EQ(GetSceneDuration("scenes/nowhere_once.qcd"), 0.0f);
+	EXPECT_EQ(GetSceneDuration(name.c_str()), 0.0f);
+	EXPECT_EQ(GetSceneDuration(name.c_str()), 0.0f);
 	SceneRepository().InvalidateDiskInfo();
-	EXPECT_EQ(GetSceneDuration("scenes/nowhere_once.qcd"), 0.0f);
-	EXPECT_EQ(SceneCacheSoundsOf(SceneRepository().GetEntryData("scenes/nowhere_once.qcd")), std::vector<int>{});
-	EXPECT_EQ(testsupport::CountOf(capture.TextOf(SPEW_WARNING), "Scene 'scenes/nowhere_once.qcd' missing!\n"), 1);
+	EXPECT_EQ(GetSceneDuration(name.c_str()), 0.0f);
+	EXPECT_EQ(SceneCacheSoundsOf(SceneRepository().GetEntryData(name.c_str())), std::vector<int>{});
+	EXPECT_EQ(testsupport::CountOf(capture.TextOf(SPEW_WARNING), "Scene '" + name + "' missing!\n"), 1);
 }
 
 TEST_F(SceneCacheTest, ALatePrecacheOfAnUnknownFileIsWarnedOnce)
