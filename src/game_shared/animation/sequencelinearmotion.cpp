@@ -12,6 +12,11 @@ constexpr int LINEAR_MOTION_BAD_SEQUENCE_REPORTS = 9;
 int g_nLinearMotionBadSequenceReports = 0;
 } // namespace
 
+void ResetSequenceLinearMotionReports()
+{
+	g_nLinearMotionBadSequenceReports = 0;
+}
+
 void GetSequenceLinearMotion(const StudioHeader_t *pStudioHdr, int nSequence, const float *poseParameter, Vector *pVec)
 {
 	if (!pStudioHdr)

@@ -10,3 +10,6 @@ struct StudioHeader_t;
 // the model the zero vector, with a message for the first few such calls of a
 // run when the model has sequences.
 void GetSequenceLinearMotion(const StudioHeader_t *pStudioHdr, int nSequence, const float *poseParameter, Vector *pVec);
+
+// Starts the count of bad-sequence reports again, so the next few are shown.
+void ResetSequenceLinearMotionReports();

@@ -74,6 +74,7 @@ TEST(SequenceLinearMotionTest, ABadSequenceGivesZeroAndIsReportedOnlyTheFirstNin
 {
 	CStudioImage image = BuildWalker();
 	const float poseParameter[1] = {0.5f};
+	ResetSequenceLinearMotionReports();
 	testsupport::CSpewCapture spew;
 	for (int i = 0; i < 12; ++i)
 	{
