@@ -19,6 +19,7 @@
 #include "ostrum1/mathlib/quaternion.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CIKState;
@@ -157,6 +158,9 @@ public:
 	C_InfoLightingRelative *GetLightingOriginRelative() const;
 	// The lighting offset of the lighting origin; false when there is none.
 	bool GetLightingOffset(Matrix3x4 &out) const;
+	// The footstep sound for the options (a sound-script prefix, "NPC_LegionS"
+	// when empty): running ones above 150 units/s across the ground.
+	static std::string FootstepSoundName(const char *pszOptions, const Vector &velocity, bool bLeft);
 	// The force bone received, or -1 when it is not one of the model's bones.
 	int GetForceBone() const;
 

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <strings.h>
 
 ConVar muzzleflash_light("muzzleflash_light", "1", FCVAR_SAVED);
@@ -241,17 +242,22 @@ void C_BaseAnimating::EjectShell(const char *pszOptions)
 		TempEnts().EjectShell(origin, angles, GetAbsAngles(), std::atoi(pszOptions));
 }
 
-void C_BaseAnimating::FireFootstep(const char *pszOptions, bool bLeft)
+std::string C_BaseAnimating::FootstepSoundName(const char *pszOptions, const Vector &velocity, bool bLeft)
 {
 	const char *pszPrefix = pszOptions && pszOptions[0] ? pszOptions : DEFAULT_FOOTSTEP_PREFIX;
-	Vector velocity;
-	EstimateVelocity(velocity);
 	const bool bRunning = velocity.x * velocity.x + velocity.y * velocity.y > RUN_SPEED_SQR;
 	char sound[256];
 	std::snprintf(sound, sizeof(sound), bRunning ? (bLeft ? "%s.RunFootstepLeft" : "%s.RunFootstepRight")
 												 : (bLeft ? "%s.FootstepLeft" : "%s.FootstepRight"),
 				  pszPrefix);
-	C_BaseEntity::EmitSound(sound);
+	return sound;
+}
+
+void C_BaseAnimating::FireFootstep(const char *pszOptions, bool bLeft)
+{
+	Vector velocity;
+	EstimateVelocity(velocity);
+	C_BaseEntity::EmitSound(FootstepSoundName(pszOptions, velocity, bLeft).c_str());
 }
 
 void C_BaseAnimating::FireEffectAtAttachment(const char *pszEffect, int readAttachment, int writtenAttachment,
