@@ -92,6 +92,24 @@ TEST_F(BaseAnimatingTest, AClientSideAnimatedEntityKeepsItsCycleUntilTheServerRe
 	EXPECT_EQ(pEntity->GetClientSideAnimationListIndex(), -1);
 }
 
+TEST_F(BaseAnimatingTest, ANewSequenceParityRestartsTheCyclesHistory)
+{
+	auto *pEntity = Animated(1);
+	pEntity->m_nSequence = kIdle;
+	pEntity->m_nSeenNewSequenceParity = 0;
+	const struct
+	{
+		int m_nParity;
+		int m_nHistory;
+	} cases[] = {{0, 0}, {1, 3}};
+	for (const auto &c : cases)
+	{
+		pEntity->m_iv_flCycle.ClearHistory();
+		ReceiveUpdate(pEntity, [&] { pEntity->m_nNewSequenceParity = c.m_nParity; });
+		EXPECT_EQ(pEntity->m_iv_flCycle.GetHistoryCount(), c.m_nHistory) << c.m_nParity;
+	}
+}
+
 TEST_F(BaseAnimatingTest, ACreatedEntityRecordsItsFirstSequence)
 {
 	auto *pEntity = Networked<C_BaseAnimating>(1);

@@ -4,7 +4,9 @@
 #include "baseanimatingfixture.h"
 
 #include "cl_dll/clienteffects/tempents.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/effectdispatch.h"
+#include "interfaces/iqengineeffects.h"
 
 #include <string>
 #include <vector>
@@ -134,6 +136,42 @@ TEST_F(BaseAnimatingEventsTest, EffectsAtAttachmentsWriteTheNumberTheyRead)
 			EXPECT_EQ(effect.m_data.m_vOrigin, Vector(1.0f, 2.0f, 3.0f)) << "read at the attachment written";
 		}
 	}
+}
+
+class CLightRecorder final : public IQEngineEffects
+{
+public:
+	int AllocDynamicLight(int nKey, const Vector &origin, float flRadius, float flSeconds) override
+	{
+		m_nKey = nKey;
+		m_vecOrigin = origin;
+		m_flRadius = flRadius;
+		m_flSeconds = flSeconds;
+		return 0;
+	}
+	void ClearDynamicLights() override {}
+	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &) override {}
+
+	int m_nKey = -1;
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	float m_flRadius = 0.0f;
+	float m_flSeconds = 0.0f;
+};
+
+TEST_F(BaseAnimatingEventsTest, AMuzzleFlashLightsTheFirstAttachmentBriefly)
+{
+	CLightRecorder lights;
+	g_pEngineEffects = &lights;
+	auto *pEntity = Animated(2);
+	pEntity->m_AttachmentPoses.assign(1, AttachmentPose_t());
+	pEntity->m_AttachmentPoses[0].m_vecOrigin = Vector(4.0f, 5.0f, 6.0f);
+	pEntity->ProcessMuzzleFlashEvent();
+	g_pEngineEffects = nullptr;
+	EXPECT_EQ(lights.m_nKey, 0x40000000 + 2);
+	EXPECT_EQ(lights.m_vecOrigin, Vector(4.0f, 5.0f, 6.0f));
+	EXPECT_GE(lights.m_flRadius, 32.0f);
+	EXPECT_LE(lights.m_flRadius, 64.0f);
+	EXPECT_FLOAT_EQ(lights.m_flSeconds, 0.05f);
 }
 
 TEST_F(BaseAnimatingEventsTest, MuzzleFlashesNeedTheirAttachment)
