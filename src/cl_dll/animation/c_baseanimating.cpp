@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientworld/cablerope.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studioik.h"
@@ -12,6 +13,7 @@
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/soundspatialization.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -25,6 +27,8 @@ constexpr int ANIMATING_VAR_KIND = HISTORY_ON_ANIMATION | INTERPOLATION_BY_OWNER
 constexpr int CONTROLLER_ROTATION_TYPES = 0x38;
 // The partition kind of a ragdoll.
 constexpr int RAGDOLL_PARTITION_KIND = 2;
+// The model key block whose entries hang ropes from the model.
+constexpr const char *CABLES_BLOCK = "Cables";
 } // namespace
 
 PREDDESC_BEGIN(C_BaseAnimating)
@@ -51,9 +55,7 @@ C_BaseAnimating::C_BaseAnimating()
 C_BaseAnimating::~C_BaseAnimating()
 {
 	RemoveFromClientAnimList();
-	for (C_BaseEntity *pRope : m_CableRopes)
-		pRope->Release();
-	m_CableRopes.clear();
+	DestroyCableRopes();
 	delete m_pIk;
 	m_pIk = nullptr;
 	ReleaseHitboxBoneCache();
@@ -280,6 +282,37 @@ StudioHeader_t *C_BaseAnimating::ApplyModelChange()
 		SetBoneController(i, 0.0f);
 	}
 
+	CreateCableRopes();
 	m_nEyeAttachment = std::max(FindAttachment("eyes"), 0);
 	return pStudioHdr;
+}
+
+void C_BaseAnimating::DestroyCableRopes()
+{
+	for (C_BaseEntity *pRope : m_CableRopes)
+		pRope->Release();
+	m_CableRopes.clear();
+}
+
+void C_BaseAnimating::CreateCableRopes()
+{
+	DestroyCableRopes();
+	const char *pszText = g_pModelInfo->GetModelKeyValueText(m_pModelRef);
+	if (!pszText || !pszText[0])
+		return;
+	auto *pTree = new KeyValues("");
+	if (pTree->LoadFromBuffer(g_pModelInfo->GetModelName(m_pModelRef), pszText))
+	{
+		for (KeyValues *pBlock = pTree; pBlock; pBlock = pBlock->GetNextKey())
+		{
+			if (strcasecmp(pBlock->GetName(), CABLES_BLOCK) != 0)
+				continue;
+			for (KeyValues *pEntry = pBlock->GetFirstSubKey(); pEntry; pEntry = pEntry->GetNextKey())
+			{
+				if (C_CableRope *pRope = CreateRopeFromCableEntry(this, pEntry))
+					m_CableRopes.push_back(pRope);
+			}
+		}
+	}
+	pTree->Destroy();
 }

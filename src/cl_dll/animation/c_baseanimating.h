@@ -257,4 +257,7 @@ private:
 	// The studio header when the model changed to one; also fixes the model-sized arrays.
 	StudioHeader_t *ApplyModelChange();
 	void ReleaseHitboxBoneCache();
+	// The ropes of the model's "Cables" block, made anew for each model.
+	void CreateCableRopes();
+	void DestroyCableRopes();
 };

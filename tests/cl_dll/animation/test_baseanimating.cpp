@@ -6,6 +6,7 @@
 
 #include "cl_dll/animation/c_bonefollower.h"
 #include "cl_dll/clientworld/c_infolightingrelative.h"
+#include "cl_dll/clientworld/cablerope.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "ostrum0/dbg.h"
 #include "support/testsupport.h"
@@ -236,6 +237,37 @@ TEST_F(BaseAnimatingTest, AnEntityEnteringTheViewDoesNotReplayWhatWasPending)
 	pEntity->DoAnimationEvents();
 	EXPECT_EQ(pEntity->m_nMuzzleFlashes, 0);
 	EXPECT_TRUE(pEntity->m_Fired.empty());
+}
+
+TEST_F(BaseAnimatingTest, EachCablesEntryOfTheModelHangsARope)
+{
+	m_AnimModelInfo.m_pszKeyValues = R"(
+"prop_data" { "base" "Metal.Small" }
+"Cables"
+{
+	"Cable" { "NumSegments" "6" "Material" "cable/black" "Width" "1.5" "StartAttachment" "eyes"
+			  "EndAttachment" "muzzle" "Length" "40" "TextureScale" "2" }
+	"Cable" { "NumSegments" "2" "StartAttachment" "nowhere" "EndAttachment" "EYES" }
+}
+)";
+	auto *pEntity = Animated(1);
+	ASSERT_EQ(pEntity->m_CableRopes.size(), 2u);
+	const auto *pFirst = static_cast<const C_CableRope *>(pEntity->m_CableRopes[0]);
+	EXPECT_EQ(pFirst->m_nSegments, 6);
+	EXPECT_EQ(pFirst->m_Material, "cable/black");
+	EXPECT_FLOAT_EQ(pFirst->m_flWidth, 1.5f);
+	EXPECT_EQ(pFirst->m_nStartAttachment, 1);
+	EXPECT_EQ(pFirst->m_nEndAttachment, 2);
+	EXPECT_FLOAT_EQ(pFirst->m_flLength, 40.0f);
+	EXPECT_EQ(pFirst->m_hOwner.Get(), pEntity);
+	const auto *pSecond = static_cast<const C_CableRope *>(pEntity->m_CableRopes[1]);
+	EXPECT_EQ(pSecond->m_nStartAttachment, 0) << "no attachment of that name";
+	EXPECT_EQ(pSecond->m_nEndAttachment, 1);
+
+	m_AnimModelInfo.m_pszKeyValues = nullptr;
+	pEntity->SetModelIndex(kSpriteModel);
+	pEntity->SetModelIndex(kStudioModel);
+	EXPECT_TRUE(pEntity->m_CableRopes.empty()) << "a new model makes its own ropes";
 }
 
 TEST_F(BaseAnimatingTest, TheBoneFollowerReceivesItsModelAndSolid)
