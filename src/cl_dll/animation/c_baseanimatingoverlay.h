@@ -4,26 +4,12 @@
 // its sequence, cycle, previous cycle, weight and blending order.
 #pragma once
 
+#include "cl_dll/animation/animationlayer.h"
 #include "cl_dll/animation/c_baseanimating.h"
 #include "game_shared/animation/animationlimits.h"
 #include "ostrum1/containers/utlvector.h"
 
 #include <cstdint>
-
-// One layer as the client holds it.
-struct C_AnimationLayer
-{
-	int32_t m_nSequence = 0;
-	float m_flPrevCycle = 0.0f;
-	float m_flWeight = 0.0f;
-	// 0..14; 15 when the layer takes no part.
-	int32_t m_nOrder = 0;
-	// Not sent: the client's own layers set it.
-	float m_flPlaybackRate = 0.0f;
-	float m_flCycle = 0.0f;
-	float m_flLayerAnimtime = 0.0f;
-	float m_flLayerFadeOuttime = 0.0f;
-};
 
 class C_BaseAnimatingOverlay : public C_BaseAnimating
 {

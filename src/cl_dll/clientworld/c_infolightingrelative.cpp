@@ -16,3 +16,16 @@ RECEIVE_TABLE_END(DT_InfoLightingRelative);
 _Pragma("GCC diagnostic pop")
 
 CLIENT_NETCLASS_REGISTER(C_InfoLightingRelative, DT_InfoLightingRelative, CInfoLightingRelative)
+
+void C_InfoLightingRelative::ComputeLightingTransform(Matrix3x4 &out)
+{
+	C_BaseEntity *pLandmark = m_hLightingLandmark.Get();
+	if (!pLandmark)
+	{
+		SetIdentityMatrix3x4(out);
+		return;
+	}
+	Matrix3x4 worldToLandmark;
+	InvertMatrix3x4(pLandmark->EntityToWorldTransform(), worldToLandmark);
+	ConcatMatrices3x4(EntityToWorldTransform(), worldToLandmark, out);
+}

@@ -12,6 +12,9 @@ public:
 	CLIENT_NETCLASS_DECLARE();
 
 	const char *GetClientClassName() override { return "C_InfoLightingRelative"; }
+	// This entity's placement relative to its landmark, so a model lit from
+	// here is lit as if it stood at the landmark; the identity without one.
+	void ComputeLightingTransform(Matrix3x4 &out);
 
 	EHANDLE m_hLightingLandmark;
 };

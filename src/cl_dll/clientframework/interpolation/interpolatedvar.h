@@ -122,6 +122,12 @@ public:
 	bool FindSamples(float currentTime, float amount, CInterpolationInfo &info) const;
 
 	void SetLooping(bool bWraps, int i = 0) { m_bWraps[i] = bWraps; }
+	// Element i of every sample takes the value.
+	void SetHistoryElement(int i, const T &value)
+	{
+		for (unsigned short iEntry = m_iHead; iEntry != INVALID; iEntry = At(iEntry).m_iNext)
+			At(iEntry).m_Value[i] = value;
+	}
 	float GetInterpolationAmount() const { return m_flInterpAmount; }
 	const char *GetDebugName() const { return m_pszDebugName; }
 	int GetHistoryCount() const;
@@ -164,7 +170,12 @@ template <class T, int COUNT>
 CInterpolatedVarArray<T, COUNT>::CInterpolatedVarArray(const char *pszDebugName) : m_pszDebugName(pszDebugName)
 {
 	for (T &value : m_LastReceivedValue)
-		value.Init();
+	{
+		if constexpr (std::is_arithmetic_v<T>)
+			value = T();
+		else
+			value.Init();
+	}
 }
 
 template <class T, int COUNT> void CInterpolatedVarArray<T, COUNT>::NoteChanged(float changeTime)

@@ -3,6 +3,8 @@
 #include "ostrum1/mathlib/curves.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 
+#include <cmath>
+
 namespace
 {
 template <class T> T LoopBlend(const T &a, const T &b, float t)
@@ -25,6 +27,23 @@ QAngle SlerpAngles(const QAngle &a, const QAngle &b, float t)
 	QAngle out;
 	QuaternionToAngles(q, out);
 	return out;
+}
+
+// b moved by a whole turn so that it lies within half a turn of a.
+float NearestTurn(float a, float b)
+{
+	if (b - a > 0.5f)
+		return b - 1.0f;
+	if (a - b > 0.5f)
+		return b + 1.0f;
+	return b;
+}
+
+// The value brought back into 0..1.
+float IntoTurn(float value)
+{
+	value -= std::floor(value);
+	return value >= 1.0f ? 0.0f : value;
 }
 } // namespace
 
@@ -64,4 +83,32 @@ QAngle CInterpolationArithmetic<QAngle>::Hermite(const QAngle &, const QAngle &p
 QAngle CInterpolationArithmetic<QAngle>::Extrapolate(const QAngle &older, const QAngle &newer, float factor)
 {
 	return SlerpAngles(older, newer, factor);
+}
+
+float CInterpolationArithmetic<float>::Lerp(float a, float b, float t, bool bWraps)
+{
+	if (!bWraps)
+		return a + (b - a) * t;
+	return IntoTurn(a + (NearestTurn(a, b) - a) * t);
+}
+
+float CInterpolationArithmetic<float>::Hermite(float p0, float p1, float p2, float t, bool bWraps)
+{
+	if (bWraps)
+	{
+		p0 = NearestTurn(p1, p0);
+		p2 = NearestTurn(p1, p2);
+	}
+	const float out = HermiteSpline3Float(p0, p1, p2, t);
+	return bWraps ? IntoTurn(out) : out;
+}
+
+float CInterpolationArithmetic<float>::Respace(float oldest, float older, float t, bool bWraps)
+{
+	return Lerp(oldest, older, t, bWraps);
+}
+
+float CInterpolationArithmetic<float>::Extrapolate(float older, float newer, float factor)
+{
+	return older + (newer - older) * factor;
 }

@@ -33,3 +33,15 @@ template <> struct CInterpolationArithmetic<QAngle>
 	static QAngle Hermite(const QAngle &p0, const QAngle &p1, const QAngle &p2, float t, bool bWraps);
 	static QAngle Extrapolate(const QAngle &older, const QAngle &newer, float factor);
 };
+
+// Scalars (cycles, pose parameters, controllers, weights). A looping element
+// lies in 0..1 and goes the short way round through 1 to 0.
+template <> struct CInterpolationArithmetic<float>
+{
+	static constexpr bool HERMITE_USES_OLDEST = true;
+
+	static float Lerp(float a, float b, float t, bool bWraps);
+	static float Hermite(float p0, float p1, float p2, float t, bool bWraps);
+	static float Respace(float oldest, float older, float t, bool bWraps);
+	static float Extrapolate(float older, float newer, float factor);
+};
