@@ -109,7 +109,9 @@ TEST_F(MathGlobalsTest, RemapExtrapolatesUnlessFlaggedAndColorBlendClamps)
 		Fire(pRemap, "InValue", c.pszIn);
 		EXPECT_EQ(PendingEvents().size(), c.bSent ? 1u : 0u) << c.pszIn;
 		if (c.bSent)
+		{
 			EXPECT_FLOAT_EQ(pRemap->m_OutValue.Get(), c.out) << c.pszIn;
+		}
 	}
 
 	CMathColorBlend *pBlend = Spawn<CMathColorBlend>(
