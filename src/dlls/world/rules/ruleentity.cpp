@@ -33,4 +33,8 @@ void CRuleBrushEntity::Spawn()
 {
 	SetModel(STRING(GetModelName()));
 	BaseClass::Spawn();
+	// Nothing collides with the volume, yet a trace against its model alone still
+	// finds it (the player zone's count).
+	SetSolid(SOLIDTYPE_BRUSH);
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 }

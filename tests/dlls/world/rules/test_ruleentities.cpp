@@ -9,6 +9,7 @@
 #include "dlls/world/rules/gamescore.h"
 #include "dlls/world/rules/gametext.h"
 #include "game_shared/usermessages.h"
+#include "interfaces/ienginetraceserver.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,12 @@ protected:
 		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
 		ASSERT_NE(m_pPlayer, nullptr);
 		EngineServer().Messages().TakeQueue();
+		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
+		ASSERT_NE(g_pEngineTrace, nullptr);
 	}
 	void TearDown() override
 	{
+		g_pEngineTrace = nullptr;
 		EngineServer().Messages().TakeQueue();
 		WorldTest::TearDown();
 		EngineServer().SetMaxClients(1);
@@ -135,4 +139,17 @@ TEST_F(RuleEntityTest, EquipKeysNameItemClassesUpToTheirHashMark)
 	EXPECT_STREQ(STRING(pEquip->m_weaponNames[1]), "weapon_pistol");
 	EXPECT_EQ(pEquip->m_weaponCount[0] + pEquip->m_weaponCount[1], 5);
 	EXPECT_EQ(pEquip->m_weaponCount[2], 1) << "at least one";
+}
+
+TEST_F(RuleEntityTest, ZoneCountTellsWhoStandsInsideItsBrush)
+{
+	CGamePlayerZone *pZone = Spawn<CGamePlayerZone>(
+		"game_zone_player", {{"model", "*1"}, {"OnPlayerInZone", "log,Inside,,0,-1"}, {"OnPlayerOutZone", "log,Outside,,0,-1"}});
+	m_pPlayer->SetAbsOrigin(Vector(0, 0, 0));
+	Fire(pZone, "CountPlayersInZone");
+	m_pPlayer->SetAbsOrigin(Vector(300, 300, 100));
+	Fire(pZone, "CountPlayersInZone");
+	EXPECT_EQ(PendingEvents(), (std::vector<std::string>{"log.Inside", "log.Outside"}));
+	EXPECT_EQ(pZone->m_PlayersInCount.Get(), 0);
+	EXPECT_EQ(pZone->m_PlayersOutCount.Get(), 1);
 }
