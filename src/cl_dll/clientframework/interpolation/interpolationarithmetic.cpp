@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/interpolation/interpolationarithmetic.h"
 
+#include "cl_dll/clientframework/interpolation/loopinglerp.h"
 #include "ostrum1/mathlib/curves.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 
@@ -64,4 +65,14 @@ QAngle CInterpolationArithmetic<QAngle>::Hermite(const QAngle &, const QAngle &p
 QAngle CInterpolationArithmetic<QAngle>::Extrapolate(const QAngle &older, const QAngle &newer, float factor)
 {
 	return SlerpAngles(older, newer, factor);
+}
+
+float CInterpolationArithmetic<float>::Lerp(float a, float b, float t, bool bWraps)
+{
+	return bWraps ? LoopingLerp(t, a, b) : a + (b - a) * t;
+}
+
+float CInterpolationArithmetic<float>::Hermite(float p0, float p1, float p2, float t, bool bWraps)
+{
+	return bWraps ? LoopingLerp_Hermite(t, p0, p1, p2) : HermiteSpline3Float(p0, p1, p2, t);
 }

@@ -23,6 +23,16 @@ template <> struct CInterpolationArithmetic<Vector>
 	static Vector Extrapolate(const Vector &older, const Vector &newer, float factor);
 };
 
+// Single values: a looping value (a cycle) blends the short way round the loop.
+template <> struct CInterpolationArithmetic<float>
+{
+	static constexpr bool HERMITE_USES_OLDEST = false;
+
+	static float Lerp(float a, float b, float t, bool bWraps);
+	static float Hermite(float p0, float p1, float p2, float t, bool bWraps);
+	static float Extrapolate(float older, float newer, float factor) { return older + (newer - older) * factor; }
+};
+
 // Angles interpolate as rotations (the short way round): through quaternions.
 template <> struct CInterpolationArithmetic<QAngle>
 {
