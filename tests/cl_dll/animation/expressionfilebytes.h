@@ -14,6 +14,11 @@ namespace expressiontest
 {
 struct SettingBytes_t
 {
+	SettingBytes_t(std::string name, std::vector<std::pair<int, float>> weights = {})
+		: m_Name(std::move(name)), m_Weights(std::move(weights))
+	{
+	}
+
 	std::string m_Name;
 	// (local controller, weight) of a plain setting.
 	std::vector<std::pair<int, float>> m_Weights;

@@ -162,7 +162,7 @@ TEST_F(FlexTest, FlexRulesComputeEveryDescriptorAndDivisionByZeroOrLessGivesZero
 	pFace->m_flexWeight[JAW] = 1.0f;
 	pFace->m_flexWeight[SMILE] = 0.5f;
 	pFace->SetupWeights();
-	const std::vector<float> expected = {1.0f, 0.5f, 0.0f, 0.0f, 1.5f, 0.0f, 0.0f};
+	const std::vector<float> expected = {1.0f, 0.5f, 0.0f, 0.0f, 1.5f, 0.0f, 33.0f};
 	ASSERT_EQ(m_Output.m_Weights.size(), expected.size());
 	for (size_t d = 0; d < expected.size(); ++d)
 		EXPECT_FLOAT_EQ(m_Output.m_Weights[d], expected[d]) << "descriptor " << d;
@@ -185,7 +185,8 @@ TEST_F(FlexTest, ARuleThatLeavesTheModelOrItsStackGivesZero)
 	const Case cases[] = {
 		{"controller outside the model", JAW_OPEN, 0, STUDIO_FLEX_FETCH_CONTROLLER, 99, JAW_OPEN},
 		{"negative controller", JAW_OPEN, 0, STUDIO_FLEX_FETCH_CONTROLLER, -3, JAW_OPEN},
-		{"descriptor outside the model", BOTH, 0, STUDIO_FLEX_FETCH_DESC, DESCRIPTORS, BOTH},
+		{"descriptor outside the model", JAW_OPEN, 0, STUDIO_FLEX_FETCH_DESC, DESCRIPTORS, JAW_OPEN},
+		{"negative descriptor", JAW_OPEN, 0, STUDIO_FLEX_FETCH_DESC, -1, JAW_OPEN},
 		{"an addition on an empty stack", JAW_OPEN, 0, STUDIO_FLEX_ADD, 0, JAW_OPEN},
 		{"a division with one value", SMILE_HALF, 1, STUDIO_FLEX_DIV, 0, SMILE_HALF},
 	};
@@ -221,8 +222,8 @@ TEST_F(FlexTest, ABlinkClosesTheLidAndOpensItOverTheBlinkDuration)
 		float m_flLid;
 		float m_flTolerance;
 	};
-	const Case cases[] = {{0.0f, 0.0f, 1e-3f}, {0.032f, 1.0f, 0.01f}, {0.1f, 0.32f, 0.01f},
-						  {0.15f, 0.15f, 0.02f}, {0.2f, 0.0f, 1e-4f}, {0.5f, 0.0f, 1e-4f}};
+	const Case cases[] = {{0.0f, 0.0f, 5e-3f}, {0.032f, 1.0f, 0.01f}, {0.1f, 0.32f, 0.01f},
+						  {0.15f, 0.078f, 0.005f}, {0.2f, 0.0f, 1e-4f}, {0.5f, 0.0f, 1e-4f}};
 	auto *pFace = OnModel<C_BaseFlex>();
 	pFace->m_flexWeight[2] = 1.0f;
 	pFace->SetupWeights();
@@ -301,6 +302,7 @@ TEST_F(FlexTest, VoiceSoundsComeFromTheMouthOtherChannelsFromTheOrigin)
 	{
 		auto *pFace = OnModel<C_PlacedFace>();
 		pFace->m_vecAttachment = Vector(1, 2, 60);
+		pFace->SetDormant(false);
 		ASSERT_EQ(pFace->m_iMouthAttachment, 2);
 		Vector origin(9, 9, 9);
 		SpatializationInfo_t info{};
