@@ -214,6 +214,28 @@ TEST_F(FlexTest, ARuleThatLeavesTheModelOrItsStackGivesZero)
 	EXPECT_EQ(m_Output.m_Weights[SUM], 0.0f);
 }
 
+TEST_F(FlexTest, ControllersPastTheHundredAndTwentyEighthAndManyDescriptorsKeepTheirValues)
+{
+	for (int i = 0; GlobalFlexControllerCount() < 140; ++i)
+		AddGlobalFlexController(("filler_" + std::to_string(i)).c_str());
+	// 150 descriptors, each the late controller times its number.
+	std::string text = "{ \"name\" \"many.mdl\" \"bone\" { \"name\" \"root\" }"
+					   " \"animation\" { \"name\" \"a\" \"frames\" \"2\" } \"sequence\" { \"name\" \"s\" \"animation\" \"a\" }"
+					   " \"flexcontroller\" { \"name\" \"late_controller\" \"type\" \"mouth\" }\n";
+	constexpr int MANY_DESCRIPTORS = 150;
+	for (int d = 0; d < MANY_DESCRIPTORS; ++d)
+		text += "\"flexrule\" { \"flex\" \"d" + std::to_string(d) + "\" \"expression\" \"late_controller * " +
+				std::to_string(d) + "\" }\n";
+	ASSERT_TRUE(UseModel(text + "}\n"));
+	auto *pFace = OnModel<C_BaseFlex>();
+	pFace->m_flexWeight[0] = 0.5f;
+	pFace->SetupWeights();
+	EXPECT_GE(AddGlobalFlexController("late_controller"), 128);
+	EXPECT_FLOAT_EQ(GlobalValue("late_controller"), 0.5f);
+	ASSERT_EQ(m_Output.m_Weights.size(), static_cast<size_t>(MANY_DESCRIPTORS));
+	EXPECT_FLOAT_EQ(m_Output.m_Weights[MANY_DESCRIPTORS - 1], 0.5f * (MANY_DESCRIPTORS - 1));
+}
+
 TEST_F(FlexTest, ABlinkClosesTheLidAndOpensItOverTheBlinkDuration)
 {
 	struct Case

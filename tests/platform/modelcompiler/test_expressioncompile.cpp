@@ -149,19 +149,19 @@ TEST(ExpressionCompileTest, FaultsAreRefusedWithFileAndLine)
 
 TEST(ExpressionCompileTest, PhonemesMapToTheSettingsThatAreTheirVisemes)
 {
-	const std::vector<unsigned char> bytes = CompileExpressionForTest(
-		"\"setting\" { \"name\" \"aa\" \"phoneme\" \"3\" \"weight\" { \"controller\" \"jaw\" \"value\" \"1\" } }\n"
+	std::vector<unsigned char> bytes = CompileExpressionForTest(
+		"{ \"setting\" { \"name\" \"aa\" \"phoneme\" \"3\" \"weight\" { \"controller\" \"jaw\" \"value\" \"1\" } }\n"
 		"\"setting\" { \"name\" \"plain\" \"weight\" { \"controller\" \"jaw\" \"value\" \"0.5\" } }\n"
-		"\"group\" { \"name\" \"oo\" \"phoneme\" \"1\" \"entry\" { \"setting\" \"aa\" \"weight\" \"1\" } }\n");
-	const CExpressionFileView file(const_cast<unsigned char *>(bytes.data()));
+		"\"group\" { \"name\" \"oo\" \"phoneme\" \"1\" \"entry\" { \"setting\" \"aa\" \"weight\" \"1\" } } }\n");
+	const CExpressionFileView file(bytes.data());
 	EXPECT_EQ(file.Header().m_nPhonemeMapCount, 4);
 	const int expected[] = {-1, 2, -1, 0, -1};
 	for (int code = 0; code < 5; ++code)
 		EXPECT_EQ(file.SettingForPhoneme(code), expected[code]) << code;
 
-	const std::vector<unsigned char> none =
-		CompileExpressionForTest("\"setting\" { \"name\" \"plain\" \"weight\" { \"controller\" \"jaw\" \"value\" \"1\" } }\n");
-	EXPECT_EQ(CExpressionFileView(const_cast<unsigned char *>(none.data())).Header().m_nPhonemeMapCount, 0);
+	std::vector<unsigned char> none =
+		CompileExpressionForTest("{ \"setting\" { \"name\" \"plain\" \"weight\" { \"controller\" \"jaw\" \"value\" \"1\" } } }\n");
+	EXPECT_EQ(CExpressionFileView(none.data()).Header().m_nPhonemeMapCount, 0);
 
 	struct Case
 	{
@@ -169,9 +169,9 @@ TEST(ExpressionCompileTest, PhonemesMapToTheSettingsThatAreTheirVisemes)
 		const char *m_pszError;
 	};
 	const Case faults[] = {
-		{"\"setting\" { \"name\" \"a\" \"phoneme\" \"-1\" }", "e.txt:1: a phoneme must be a whole number from 0 to 4095"},
-		{"\"setting\" { \"name\" \"a\" \"phoneme\" \"4096\" }", "e.txt:1: a phoneme must be a whole number from 0 to 4095"},
-		{"\"setting\" { \"name\" \"a\" \"phoneme\" \"2\" }\n\"setting\" { \"name\" \"b\" \"phoneme\" \"2\" }",
+		{"{ \"setting\" { \"name\" \"a\" \"phoneme\" \"-1\" } }", "e.txt:1: a phoneme must be a whole number from 0 to 4095"},
+		{"{ \"setting\" { \"name\" \"a\" \"phoneme\" \"4096\" } }", "e.txt:1: a phoneme must be a whole number from 0 to 4095"},
+		{"{ \"setting\" { \"name\" \"a\" \"phoneme\" \"2\" }\n\"setting\" { \"name\" \"b\" \"phoneme\" \"2\" } }",
 		 "e.txt:2: phoneme 2 already has setting \"a\""},
 	};
 	for (const Case &c : faults)
