@@ -1,7 +1,8 @@
 // Expression files: any bytes must be checked without reading outside them,
 // and every setting of a file taken as sound must be added to a face (plain
 // settings, groups picked afresh and again, the file as its own override)
-// without reading outside the image, crashing or hanging.
+// without reading outside the image, crashing or hanging; so must the visemes
+// of its phoneme map, with the file standing for every phoneme class.
 // Input: the bytes of an "expressions/NAME.qfe".
 #include "fuzzgame.h"
 
@@ -12,11 +13,13 @@
 #include "engine/level/hostlevel.h"
 #include "engine/services/engineserver.h"
 #include "game_shared/studio/expressionfile.h"
+#include "game_shared/studio/expressionvisemes.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +43,43 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 }
 
 CServerFrameState g_FuzzFlexGlobals;
+
+// Every class file is the input's file, its controllers adding to a few values
+// (some to none).
+class CFuzzVisemeFiles final : public IVisemeFileSource
+{
+public:
+	static constexpr int VALUES = 4;
+
+	CFuzzVisemeFiles(void *pImage, int controllers) : m_pImage(pImage)
+	{
+		for (int i = 0; i < controllers; ++i)
+			m_ValueIndex.push_back(i % (VALUES + 1) - 1);
+	}
+	VisemeFile_t FindVisemeFile(const char *) override { return {m_pImage, m_ValueIndex.data()}; }
+
+	float m_Values[VALUES] = {};
+
+private:
+	void *m_pImage;
+	std::vector<int> m_ValueIndex;
+};
+
+// The viseme of every phoneme code of the file's map and one past it, at weak,
+// normal and strong emphasis.
+void AddFuzzVisemes(void *pImage)
+{
+	const CExpressionFileView file(pImage);
+	CFuzzVisemeFiles files(pImage, file.ControllerCount());
+	PhonemeClass_t classes[PHONEME_CLASS_COUNT];
+	InitPhonemeClasses(classes);
+	const int codes = std::min(file.Header().m_nPhonemeMapCount, 256) + 1;
+	for (int code = -1; code < codes; ++code)
+	{
+		for (float emphasis : {0.2f, 0.5f, 0.8f})
+			AddViseme(classes, files, "face", emphasis, code, 0.5f, files.m_Values, CFuzzVisemeFiles::VALUES);
+	}
+}
 
 CBaseFlex *FuzzFace()
 {
@@ -74,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	std::string reason;
 	if (!ValidateExpressionFile(image.data(), image.size(), reason))
 		return 0;
+	AddFuzzVisemes(image.data());
 	const CExpressionFileView file(image.data());
 	pFace->m_ControllerMaps.clear();
 	pFace->EnsureControllerMap(image.data());

@@ -17,7 +17,7 @@ CUtlVector<C_AnimationLayer> &LayersAt(void *pObject, int nVectorOffset)
 
 void ResizeAnimationLayerCallback(void *pObject, int, int nLength)
 {
-	static_cast<C_BaseAnimatingOverlay *>(static_cast<C_BaseEntity *>(pObject))->SetNumAnimOverlays(nLength);
+	static_cast<C_BaseAnimatingOverlay *>(static_cast<C_BaseEntity *>(pObject))->ResizeAnimationLayers(nLength);
 }
 
 // Storage for the announced count, the slots past the list's length all zero.

@@ -1,16 +1,18 @@
-// C_BaseCombatCharacter: the client's mirror of a fighting character, an
-// animated entity with overlay layers. This first form holds what the entity
+// C_BaseCombatCharacter: the client's mirror of a fighting character, a
+// flexing animated entity with overlay layers. This first form holds what the entity
 // code asks of one: the weapon in its hands and the placement of that
 // weapon's attachments (1 is the muzzle), from which the character's tracers
 // leave.
 #pragma once
 
-#include "cl_dll/animation/c_baseanimatingoverlay.h"
+#include "cl_dll/animation/c_baseflex.h"
 
-class C_BaseCombatCharacter : public C_BaseAnimatingOverlay
+class C_BaseCombatCharacter : public C_BaseFlex
 {
 public:
-	CLASS_ALIASES(C_BaseCombatCharacter, C_BaseAnimatingOverlay);
+	CLASS_ALIASES(C_BaseCombatCharacter, C_BaseFlex);
+	// The receive table "DT_BaseCombatCharacter" of the character classes.
+	static RecvPropTable *GetRecvTable();
 
 	C_BaseCombatCharacter *MyCombatCharacterPointer() override { return this; }
 
@@ -22,6 +24,6 @@ public:
 	// false, with the outputs untouched, without a weapon or that attachment.
 	bool GetActiveWeaponAttachment(int attachment, Vector &origin, QAngle &angles);
 
-private:
+	// Received: the receive table addresses it directly.
 	CBaseEntityHandle m_hActiveWeapon;
 };

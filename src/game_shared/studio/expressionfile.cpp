@@ -49,6 +49,15 @@ bool CExpressionFileView::SettingWeight(int setting, int weight, int &controller
 	return true;
 }
 
+int CExpressionFileView::SettingForPhoneme(int code) const
+{
+	if (code < 0 || code >= Header().m_nPhonemeMapCount)
+		return -1;
+	int32_t setting = -1;
+	std::memcpy(&setting, m_pBytes + Header().m_nPhonemeMapOffset + 4 * static_cast<size_t>(code), sizeof(setting));
+	return setting;
+}
+
 const char *CExpressionFileView::ControllerName(int index) const
 {
 	if (index < 0 || index >= ControllerCount())
@@ -102,6 +111,7 @@ private:
 	bool CheckWeights(int index, int64_t offset, int count);
 	bool CheckEntries(int index, int64_t offset, int count);
 	bool CheckControllers();
+	bool CheckPhonemeMap();
 
 	const unsigned char *m_pBytes;
 	int64_t m_nSize;
@@ -111,7 +121,7 @@ private:
 
 bool CExpressionFileChecker::Check()
 {
-	if (!CheckHeader() || !CheckControllers())
+	if (!CheckHeader() || !CheckControllers() || !CheckPhonemeMap())
 		return false;
 	for (int i = 0; i < m_Header.m_nSettings; ++i)
 	{
@@ -148,6 +158,22 @@ bool CExpressionFileChecker::CheckControllers()
 		const int32_t nameOffset = Read<int32_t>(m_Header.m_nControllerOffset + 4 * static_cast<int64_t>(i));
 		if (!HoldsText(nameOffset) || m_pBytes[nameOffset] == 0)
 			return Fail("controller " + std::to_string(i) + ": its name lies outside the file");
+	}
+	return true;
+}
+
+bool CExpressionFileChecker::CheckPhonemeMap()
+{
+	if (m_Header.m_nPhonemeMapCount == 0)
+		return true;
+	if (!Holds(m_Header.m_nPhonemeMapOffset, m_Header.m_nPhonemeMapCount, sizeof(int32_t)))
+		return Fail("its phoneme map lies outside the file");
+	for (int i = 0; i < m_Header.m_nPhonemeMapCount; ++i)
+	{
+		const int32_t setting = Read<int32_t>(m_Header.m_nPhonemeMapOffset + 4 * static_cast<int64_t>(i));
+		if (setting < EXPRESSION_NO_SETTING || setting >= m_Header.m_nSettings)
+			return Fail("phoneme " + std::to_string(i) + " names setting " + std::to_string(setting) + " of " +
+						std::to_string(m_Header.m_nSettings));
 	}
 	return true;
 }

@@ -5,8 +5,10 @@
 // 32-bit little-endian; offsets are in bytes and multiples of 4.
 //
 //   header (104 bytes): signature "VQFE", version, name (64 bytes), file
-//     length, setting count, setting table offset, 12 spare bytes, local
-//     controller count, offset of the table of controller name offsets;
+//     length, setting count, setting table offset, 4 spare bytes, phoneme map
+//     length and offset (the map is indexed by phoneme code and holds a
+//     setting number or -1: the viseme of each phoneme; length 0 for none),
+//     local controller count, offset of the table of controller name offsets;
 //   settings (24 bytes each): name offset and data offset from the record;
 //     plain settings point at weights (12 bytes: local controller, weight,
 //     4 spare bytes), weighted random groups at entries (8 bytes: setting
@@ -38,12 +40,16 @@ struct ExpressionFileHeader
 	int32_t m_nLength;
 	int32_t m_nSettings;
 	int32_t m_nSettingOffset;
-	int32_t m_Spare[3];
+	int32_t m_nSpare;
+	int32_t m_nPhonemeMapCount;
+	int32_t m_nPhonemeMapOffset;
 	int32_t m_nControllers;
 	int32_t m_nControllerOffset;
 };
 static_assert(sizeof(ExpressionFileHeader) == 104);
 static_assert(offsetof(ExpressionFileHeader, m_nSettings) == 76);
+static_assert(offsetof(ExpressionFileHeader, m_nPhonemeMapCount) == 88);
+static_assert(offsetof(ExpressionFileHeader, m_nPhonemeMapOffset) == 92);
 static_assert(offsetof(ExpressionFileHeader, m_nControllers) == 96);
 
 struct ExpressionSetting
@@ -93,6 +99,9 @@ public:
 	// One weight of the setting of the number: false outside the setting or for a group.
 	bool SettingWeight(int setting, int weight, int &controller, float &value) const;
 
+	// The setting the phoneme map gives the phoneme code; -1 outside the map or for none.
+	int SettingForPhoneme(int code) const;
+
 	int ControllerCount() const { return Header().m_nControllers; }
 	const char *ControllerName(int index) const;
 
@@ -100,6 +109,7 @@ private:
 	unsigned char *m_pBytes;
 };
 
-// True when every offset, count, name, local controller number and group entry
-// of the image lies inside it; otherwise false with the first fault found.
+// True when every offset, count, name, local controller number, group entry and
+// phoneme map entry of the image lies inside it; otherwise false with the first
+// fault found.
 bool ValidateExpressionFile(const void *pImage, size_t size, std::string &reason);

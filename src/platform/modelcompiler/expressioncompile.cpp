@@ -3,6 +3,7 @@
 #include "game_shared/studio/expressionfile.h"
 #include "modeldesctree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,8 @@ namespace
 {
 // The longest setting or controller name kept.
 constexpr size_t MAX_EXPRESSION_NAME = 63;
+// Phoneme codes a setting may stand for as its viseme: 0 up to this.
+constexpr int MAX_EXPRESSION_PHONEME = 4095;
 
 struct ExpressionWeightDesc_t
 {
@@ -35,6 +38,7 @@ struct ExpressionSettingDesc_t
 	std::vector<ExpressionWeightDesc_t> m_Weights;
 	std::vector<ExpressionEntryDesc_t> m_Entries;
 	std::vector<int> m_EntrySettings; // resolved
+	int m_nPhoneme = -1;			  // the phoneme it is the viseme of; -1 for none
 };
 
 struct ExpressionDesc_t
@@ -136,6 +140,17 @@ bool CExpressionDescReader::ReadSetting(const ModelDescNode_t &block, bool bGrou
 		{
 			bRead = CheckName(node, "a setting's");
 			setting.m_Name = node.m_Value;
+		}
+		else if (strcasecmp(pszKey, "phoneme") == 0 && !node.m_bBlock)
+		{
+			if (!ParseExpressionInt(node.m_Value, setting.m_nPhoneme) || setting.m_nPhoneme < 0 ||
+				setting.m_nPhoneme > MAX_EXPRESSION_PHONEME)
+				return Fail(node.m_nLine, "a phoneme must be a whole number from 0 to 4095");
+			for (const ExpressionSettingDesc_t &other : m_Desc.m_Settings)
+			{
+				if (other.m_nPhoneme == setting.m_nPhoneme)
+					return Fail(node.m_nLine, "phoneme " + node.m_Value + " already has setting \"" + other.m_Name + "\"");
+			}
 		}
 		else if (!bGroup && strcasecmp(pszKey, "weight") == 0 && node.m_bBlock)
 			bRead = ReadWeight(node, setting);
@@ -311,6 +326,22 @@ std::vector<unsigned char> WriteExpressionFile(const ExpressionDesc_t &desc)
 			out.PutInt(setting.m_EntrySettings[e]);
 			out.PutInt(setting.m_Entries[e].m_nWeight);
 		}
+	}
+	int phonemes = 0;
+	for (const ExpressionSettingDesc_t &setting : desc.m_Settings)
+		phonemes = std::max(phonemes, setting.m_nPhoneme + 1);
+	if (phonemes > 0)
+	{
+		out.PatchInt(offsetof(ExpressionFileHeader, m_nPhonemeMapCount), phonemes);
+		out.PatchInt(offsetof(ExpressionFileHeader, m_nPhonemeMapOffset), out.Size());
+		std::vector<int32_t> map(static_cast<size_t>(phonemes), EXPRESSION_NO_SETTING);
+		for (size_t i = 0; i < desc.m_Settings.size(); ++i)
+		{
+			if (desc.m_Settings[i].m_nPhoneme >= 0)
+				map[static_cast<size_t>(desc.m_Settings[i].m_nPhoneme)] = static_cast<int32_t>(i);
+		}
+		for (int32_t setting : map)
+			out.PutInt(setting);
 	}
 	const int controllerTable = out.Size();
 	out.PatchInt(offsetof(ExpressionFileHeader, m_nControllerOffset), controllerTable);

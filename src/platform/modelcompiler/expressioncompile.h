@@ -1,6 +1,7 @@
 // The compiler's expression mode: an expression description text (settings
-// with weights by controller name, weighted random groups) to the bytes of an
-// expression file ".qfe" (game_shared/studio/expressionfile.h).
+// with weights by controller name, weighted random groups, the phoneme each
+// setting is the viseme of) to the bytes of an expression file ".qfe"
+// (game_shared/studio/expressionfile.h).
 #pragma once
 
 #include <string>

@@ -10,7 +10,6 @@
 #include "interfaces/serverclass.h"
 #include "support/testsupport.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,34 +31,18 @@ TEST(ClientPlayerTables, PairWithTheServersPlayerTables)
 	}
 	ASSERT_NE(pPlayer, nullptr);
 
-	// Every value of the entity reaches the client; those of the tables between
-	// the player's and the entity's (the combat character's, the face's, the
-	// overlay's and the animated entity's), which the client player has no
-	// fields for, are skipped.
+	// Every value of the chain from the entity's table to the combat
+	// character's reaches the client player; only the combat character's local
+	// data, which the client does not receive yet, is skipped.
 	std::vector<std::string> playerMismatches;
 	for (const std::string &mismatch : classes.Mismatches())
 	{
 		if (mismatch.find("CBasePlayer") != std::string::npos)
 			playerMismatches.push_back(mismatch);
 	}
-	auto reported = [&](const std::string &line) {
-		return std::find(playerMismatches.begin(), playerMismatches.end(), line) != playerMismatches.end();
-	};
-	for (const char *pszLine :
-		 {"net: CBasePlayer: nested table bcc_localdata (DT_BCCLocalPlayerExclusive) has no receive table of that "
-		  "name; its values are skipped",
-		  "net: CBasePlayer: property baseclass.m_hActiveWeapon has no receive property; skipped",
-		  "net: CBasePlayer: nested table m_flexWeight (m_flexWeight) has no receive table of that name; its values "
-		  "are skipped",
-		  "net: CBasePlayer: property baseclass.baseclass.m_viewtarget has no receive property; skipped",
-		  "net: CBasePlayer: nested table overlay_vars (DT_OverlayVars) has no receive table of that name; its values "
-		  "are skipped",
-		  "net: CBasePlayer: property baseclass.baseclass.baseclass.baseclass.m_nSequence has no receive property; "
-		  "skipped"})
-		EXPECT_TRUE(reported(pszLine)) << pszLine;
-	for (const std::string &mismatch : playerMismatches)
-		EXPECT_EQ(mismatch.find("baseclass.baseclass.baseclass.baseclass.baseclass."), std::string::npos) << mismatch;
-	EXPECT_EQ(playerMismatches.size(), 26u);
+	EXPECT_EQ(playerMismatches,
+			  std::vector<std::string>{"net: CBasePlayer: nested table bcc_localdata (DT_BCCLocalPlayerExclusive) has no "
+									   "receive table of that name; its values are skipped"});
 
 	const char *const chain[] = {"DT_BaseCombatCharacter", "DT_BaseFlex", "DT_BaseAnimatingOverlay",
 								 "DT_BaseAnimating", "DT_BaseEntity"};

@@ -146,3 +146,39 @@ TEST(ExpressionCompileTest, FaultsAreRefusedWithFileAndLine)
 		EXPECT_TRUE(bytes.empty());
 	}
 }
+
+TEST(ExpressionCompileTest, PhonemesMapToTheSettingsThatAreTheirVisemes)
+{
+	std::vector<unsigned char> bytes = CompileExpressionForTest(
+		"{ \"setting\" { \"name\" \"aa\" \"phoneme\" \"3\" \"weight\" { \"controller\" \"jaw\" \"value\" \"1\" } }\n"
+		"\"setting\" { \"name\" \"plain\" \"weight\" { \"controller\" \"jaw\" \"value\" \"0.5\" } }\n"
+		"\"group\" { \"name\" \"oo\" \"phoneme\" \"1\" \"entry\" { \"setting\" \"aa\" \"weight\" \"1\" } } }\n");
+	const CExpressionFileView file(bytes.data());
+	EXPECT_EQ(file.Header().m_nPhonemeMapCount, 4);
+	const int expected[] = {-1, 2, -1, 0, -1};
+	for (int code = 0; code < 5; ++code)
+		EXPECT_EQ(file.SettingForPhoneme(code), expected[code]) << code;
+
+	std::vector<unsigned char> none =
+		CompileExpressionForTest("{ \"setting\" { \"name\" \"plain\" \"weight\" { \"controller\" \"jaw\" \"value\" \"1\" } } }\n");
+	EXPECT_EQ(CExpressionFileView(none.data()).Header().m_nPhonemeMapCount, 0);
+
+	struct Case
+	{
+		const char *m_pszText;
+		const char *m_pszError;
+	};
+	const Case faults[] = {
+		{"{ \"setting\" { \"name\" \"a\" \"phoneme\" \"-1\" } }", "e.txt:1: a phoneme must be a whole number from 0 to 4095"},
+		{"{ \"setting\" { \"name\" \"a\" \"phoneme\" \"4096\" } }", "e.txt:1: a phoneme must be a whole number from 0 to 4095"},
+		{"{ \"setting\" { \"name\" \"a\" \"phoneme\" \"2\" }\n\"setting\" { \"name\" \"b\" \"phoneme\" \"2\" } }",
+		 "e.txt:2: phoneme 2 already has setting \"a\""},
+	};
+	for (const Case &c : faults)
+	{
+		std::vector<unsigned char> out;
+		std::string error;
+		EXPECT_FALSE(CompileExpressionDescription(c.m_pszText, "e.txt", out, error)) << c.m_pszText;
+		EXPECT_EQ(error, c.m_pszError);
+	}
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 // One sample: the member's values at a change time, linked to the next newer
 // (m_iPrev) and next older (m_iNext) sample of its variable.
@@ -133,6 +134,8 @@ public:
 	int GetHistoryCount() const;
 	// Newest first: the sample at position n, null past the end.
 	const Entry_t *GetHistoryEntry(int n) const;
+	// The same, for an owner that rewrites samples already recorded.
+	Entry_t *GetHistoryEntry(int n) { return const_cast<Entry_t *>(std::as_const(*this).GetHistoryEntry(n)); }
 	const T &GetLastReceivedValue(int i = 0) const { return m_LastReceivedValue[i]; }
 	float GetLastReceivedTime() const { return m_flLastReceivedTime; }
 
@@ -166,16 +169,20 @@ private:
 
 template <class T> using CInterpolatedVar = CInterpolatedVarArray<T, 1>;
 
+// A value as a new variable holds it before anything is received: zero.
+template <class T> void InitInterpolatedValue(T &value)
+{
+	if constexpr (std::is_arithmetic_v<T>)
+		value = T(0);
+	else
+		value.Init();
+}
+
 template <class T, int COUNT>
 CInterpolatedVarArray<T, COUNT>::CInterpolatedVarArray(const char *pszDebugName) : m_pszDebugName(pszDebugName)
 {
 	for (T &value : m_LastReceivedValue)
-	{
-		if constexpr (std::is_arithmetic_v<T>)
-			value = T();
-		else
-			value.Init();
-	}
+		InitInterpolatedValue(value);
 }
 
 template <class T, int COUNT> void CInterpolatedVarArray<T, COUNT>::NoteChanged(float changeTime)

@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/interpolation/interpolationarithmetic.h"
 
+#include "cl_dll/clientframework/interpolation/loopinglerp.h"
 #include "ostrum1/mathlib/curves.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 
@@ -29,22 +30,6 @@ QAngle SlerpAngles(const QAngle &a, const QAngle &b, float t)
 	return out;
 }
 
-// b moved by a whole turn so that it lies within half a turn of a.
-float NearestTurn(float a, float b)
-{
-	if (b - a > 0.5f)
-		return b - 1.0f;
-	if (a - b > 0.5f)
-		return b + 1.0f;
-	return b;
-}
-
-// The value brought back into 0..1.
-float IntoTurn(float value)
-{
-	value -= std::floor(value);
-	return value >= 1.0f ? 0.0f : value;
-}
 } // namespace
 
 Vector CInterpolationArithmetic<Vector>::Lerp(const Vector &a, const Vector &b, float t, bool bWraps)
@@ -87,20 +72,12 @@ QAngle CInterpolationArithmetic<QAngle>::Extrapolate(const QAngle &older, const 
 
 float CInterpolationArithmetic<float>::Lerp(float a, float b, float t, bool bWraps)
 {
-	if (!bWraps)
-		return a + (b - a) * t;
-	return IntoTurn(a + (NearestTurn(a, b) - a) * t);
+	return bWraps ? LoopingLerp(t, a, b) : a + (b - a) * t;
 }
 
 float CInterpolationArithmetic<float>::Hermite(float p0, float p1, float p2, float t, bool bWraps)
 {
-	if (bWraps)
-	{
-		p0 = NearestTurn(p1, p0);
-		p2 = NearestTurn(p1, p2);
-	}
-	const float out = HermiteSpline3Float(p0, p1, p2, t);
-	return bWraps ? IntoTurn(out) : out;
+	return bWraps ? LoopingLerp_Hermite(t, p0, p1, p2) : HermiteSpline3Float(p0, p1, p2, t);
 }
 
 float CInterpolationArithmetic<float>::Respace(float oldest, float older, float t, bool bWraps)

@@ -7,7 +7,7 @@
 // per-tick run of the queued command.
 #pragma once
 
-#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clientframework/player/c_playerlocaldata.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/containers/utlvector.h"
@@ -29,10 +29,10 @@ struct QueuedCommand_t
 	int commandNumber = 0;
 };
 
-class C_BasePlayer : public C_BaseEntity
+class C_BasePlayer : public C_BaseCombatCharacter
 {
 public:
-	CLASS_ALIASES(C_BasePlayer, C_BaseEntity);
+	CLASS_ALIASES(C_BasePlayer, C_BaseCombatCharacter);
 	CLIENT_NETCLASS_DECLARE();
 	// The prediction descriptions "C_BasePlayer", "CPlayerLocalData" and "CPlayerState".
 	PREDDESC_DECLARE();

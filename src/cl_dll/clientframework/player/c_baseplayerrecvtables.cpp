@@ -1,9 +1,7 @@
 // The player's receive tables: "DT_BasePlayer" for every player, with
 // "DT_PlayerState" and, for the local player only, "DT_LocalPlayerExclusive"
-// holding "DT_Local"; the network class "CBasePlayer". The server's combat
-// character table and the tables between it and the entity's are received as
-// their links to the entity's table alone until the client player is a
-// combat character.
+// holding "DT_Local"; the network class "CBasePlayer". "DT_BasePlayer" builds
+// on the combat character's table, as the server's does.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
@@ -164,35 +162,6 @@ RECEIVE_TABLE_BEGIN(DT_LocalPlayerExclusive)
 	MakeRecvPropInt("m_nWaterLevel", PLAYER_OFFSET(m_nWaterLevel)),
 	MakeRecvPropFloat("m_flLaggedMovementValue", PLAYER_OFFSET(m_flLaggedMovementValue)),
 RECEIVE_TABLE_END(DT_LocalPlayerExclusive);
-
-// The server's chain from the combat character's table to the entity's
-// ("DT_BaseFlex", "DT_BaseAnimatingOverlay", "DT_BaseAnimating"), as tables of
-// those names that hold only their link on: the entity's values reach the
-// player, the animation and face values it has no fields for are skipped.
-extern RecvPropTable DT_BaseEntity;
-RecvPropTable DT_PlayerChainBaseAnimating;
-RecvPropTable DT_PlayerChainBaseAnimatingOverlay;
-RecvPropTable DT_PlayerChainBaseFlex;
-
-namespace
-{
-int SetUpPlayerChainTables()
-{
-	static RecvPropDesc s_Animating[] = {MakeRecvPropPlaceholder(), MakeRecvPropBaseClass(&DT_BaseEntity)};
-	static RecvPropDesc s_Overlay[] = {MakeRecvPropPlaceholder(),
-									   MakeRecvPropBaseClass(&DT_PlayerChainBaseAnimating)};
-	static RecvPropDesc s_Flex[] = {MakeRecvPropPlaceholder(),
-									MakeRecvPropBaseClass(&DT_PlayerChainBaseAnimatingOverlay)};
-	DT_PlayerChainBaseAnimating.Construct(s_Animating + 1, 1, "DT_BaseAnimating");
-	DT_PlayerChainBaseAnimatingOverlay.Construct(s_Overlay + 1, 1, "DT_BaseAnimatingOverlay");
-	DT_PlayerChainBaseFlex.Construct(s_Flex + 1, 1, "DT_BaseFlex");
-	return 1;
-}
-[[maybe_unused]] const int s_nPlayerChainTablesSetUp = SetUpPlayerChainTables();
-} // namespace
-
-RECEIVE_TABLE_BEGIN_DERIVED(DT_BaseCombatCharacter, DT_PlayerChainBaseFlex)
-RECEIVE_TABLE_END(DT_BaseCombatCharacter);
 
 RECEIVE_TABLE_BEGIN_DERIVED(DT_BasePlayer, DT_BaseCombatCharacter)
 	MakeRecvPropDataTable("localdata", 0, 0, &DT_LocalPlayerExclusive),

@@ -1,0 +1,78 @@
+// Lip sync: the phonemes of each sentence the entity speaks, under a short box
+// filter, add their visemes to the global controller values.
+#include "cl_dll/animation/c_baseflex.h"
+#include "cl_dll/animation/flexconvars.h"
+#include "cl_dll/animation/flexscenefilemanager.h"
+#include "cl_dll/animation/globalflexcontrollers.h"
+
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientworld/sentence.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/iqmodelinfoclient.h"
+#include "ostrum1/convar/convar.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+// A voice moves the mouth until this long after its sentence ended.
+constexpr float VOICE_TAIL_SECONDS = 2.0f;
+
+// The model's name without its path and extension.
+std::string FlexModelBaseName(const C_BaseEntity &entity)
+{
+	const char *pszName = entity.GetModel() && g_pModelInfo ? g_pModelInfo->GetModelName(entity.GetModel()) : "";
+	std::string name = pszName ? pszName : "";
+	const size_t slash = name.find_last_of("/\\");
+	if (slash != std::string::npos)
+		name.erase(0, slash + 1);
+	const size_t dot = name.rfind('.');
+	if (dot != std::string::npos)
+		name.erase(dot);
+	return name;
+}
+} // namespace
+
+void C_BaseFlex::ProcessVisemes(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT])
+{
+	const float now = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
+	for (const FlexVoice_t &voice : m_Voices)
+	{
+		const float elapsed = now - voice.m_flStartTime;
+		if (!voice.m_pSentence || !(elapsed < voice.m_flLength + VOICE_TAIL_SECONDS))
+			continue;
+		const float t = elapsed - phonemedelay.GetFloat();
+		const float emphasis = Sentence_Intensity(*voice.m_pSentence, t, voice.m_flLength);
+		AddVisemesForSentence(classes, emphasis, *voice.m_pSentence, t, phonemefilter.GetFloat());
+	}
+}
+
+void C_BaseFlex::AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], float emphasis,
+									   const CSentence &sentence, float t, float window)
+{
+	// With snapping off each phoneme inside the window cross-fades into the next.
+	const bool bCrossfade = !phonemesnap.GetBool();
+	const std::string modelBaseName = FlexModelBaseName(*this);
+	const int count = Sentence_PhonemeCount(sentence);
+	for (int i = 0; i < count; ++i)
+	{
+		const SentencePhoneme_t phoneme = Sentence_Phoneme(sentence, i);
+		if (bCrossfade && t > phoneme.m_flStart && t < phoneme.m_flEnd && i + 1 < count)
+		{
+			const SentencePhoneme_t next = Sentence_Phoneme(sentence, i + 1);
+			window = std::max(window, std::min(next.m_flEnd - t, phoneme.m_flEnd - phoneme.m_flStart));
+		}
+		if (!(window > 0.0f))
+			continue;
+		float s = (phoneme.m_flStart - t) / window;
+		float e = (phoneme.m_flEnd - t) / window;
+		if (s < 1.0f && e > 0.0f)
+		{
+			e = std::min(e, 1.0f);
+			s = std::max(s, 0.0f);
+			AddViseme(classes, FlexSceneFileManager(), modelBaseName.c_str(), emphasis, phoneme.m_nCode, e - s,
+					  GlobalFlexControllerValues(), MAX_GLOBAL_FLEX_CONTROLLERS);
+		}
+	}
+}
