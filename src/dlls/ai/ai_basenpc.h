@@ -95,7 +95,8 @@ public:
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
 	void SetActivity(Activity activity);
-	// The sequence of the movement activity plays at its ground speed.
+	// The sequence of the movement activity plays at its ground speed; one
+	// without motion of its own walks at 75 units a second, runs at 150.
 	void StartMovementActivity(int activity);
 	void StopMovementActivity();
 	float CalcIdealYaw(const Vector &target);

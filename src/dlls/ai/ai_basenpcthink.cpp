@@ -12,6 +12,9 @@
 namespace
 {
 constexpr float NPC_THINK_INTERVAL = 0.1f;
+// Speeds of movement sequences that carry no motion of their own.
+constexpr float NPC_DEFAULT_WALK_SPEED = 75.0f;
+constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
 } // namespace
 
 DATADESC_BEGIN(CAI_BaseNPC)
@@ -112,6 +115,8 @@ void CAI_BaseNPC::SetActivity(Activity activity)
 void CAI_BaseNPC::StartMovementActivity(int activity)
 {
 	SetActivity(static_cast<Activity>(activity));
+	if (GetGroundSpeed() <= 0.0f)
+		SetGroundSpeed(activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED);
 }
 
 void CAI_BaseNPC::StopMovementActivity()

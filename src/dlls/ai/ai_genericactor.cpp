@@ -6,6 +6,8 @@
 #include "dlls/entities/util/util.h"
 #include "ostrum0/dbg.h"
 
+#include <strings.h>
+
 namespace
 {
 constexpr int GENERIC_ACTOR_HEALTH = 8;
@@ -28,16 +30,9 @@ void CGenericActor::Spawn()
 {
 	Precache();
 	SetModel(STRING(GetModelName()));
-	int hull = HULL_HUMAN;
-	if (HasText(m_strHullName))
-	{
-		hull = AI_HullFromName(STRING(m_strHullName));
-		if (hull < 0)
-		{
-			Warning("generic_actor: unknown hull \"%s\", using the human hull\n", STRING(m_strHullName));
-			hull = HULL_HUMAN;
-		}
-	}
+	const int hull = HasText(m_strHullName) ? AI_HullFromName(STRING(m_strHullName)) : HULL_HUMAN;
+	if (HasText(m_strHullName) && strcasecmp(AI_HullName(hull), STRING(m_strHullName)) != 0)
+		Warning("generic_actor: unknown hull \"%s\", using %s\n", STRING(m_strHullName), AI_HullName(hull));
 	SetHullType(hull);
 	UTIL_SetSize(this, AI_HullMins(hull), AI_HullMaxs(hull));
 	SetSolid(SOLIDTYPE_BOX);

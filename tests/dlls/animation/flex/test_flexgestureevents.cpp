@@ -113,7 +113,9 @@ TEST_F(FlexSceneTest, GestureAndSequenceEventsWithoutDurationTakeCycleZero)
 		ASSERT_GE(layer, 0) << pszType;
 		EXPECT_FALSE(std::isnan(pFace->GetLayerCycle(layer))) << pszType;
 		if (std::string(pszType) == "gesture")
+		{
 			EXPECT_EQ(pFace->GetLayerCycle(layer), 0.0f);
+		}
 	}
 }
 
@@ -129,8 +131,8 @@ TEST_F(FlexSceneTest, ALoopTagNameTooLongForItsBufferIsCutWithAWarning)
 	Think(pFace, pScene, 0.5f);
 	EXPECT_NE(spew.Text().find("cut to 127 characters"), std::string::npos);
 	ChoreoAbsoluteTag *pTag = Event(pScene)->FindAbsoluteTag(SHIFTED, cut.c_str());
-	if (pTag)
-		EXPECT_TRUE(pTag->IsLinear());
+	ASSERT_NE(pTag, nullptr);
+	EXPECT_TRUE(pTag->IsLinear());
 }
 
 TEST_F(FlexSceneTest, UnknownGesturesAreRefusedAtStart)
@@ -175,5 +177,47 @@ TEST_F(FlexSceneTest, ASequenceOnAnActorWithoutAIGetsNoLayer)
 	ASSERT_EQ(pFace->m_ActiveEvents.size(), 1u);
 	EXPECT_EQ(pFace->m_ActiveEvents[0].m_iLayer, SCENE_LAYER_NONE);
 	EXPECT_FALSE(pFace->m_ActiveEvents[0].m_bStarted);
+}
+} // namespace
+
+namespace
+{
+TEST_F(FlexSceneTest, ALayerOfALaterSceneRanksAboveTheEarlierScenesLayers)
+{
+	CBaseFlex *pFace = Face(FLEXTEST);
+	ChoreoScene *pFirst = Scene("actor \"face\" { channel \"a\" { } channel \"b\" {\n" +
+								GestureText("g_plain", "0 10") + " } }\n");
+	ChoreoScene *pSecond = ActorScene(GestureText("g_tagged", "0 10"));
+	pFace->AddActiveScene(pSecond);
+	pFace->AddActiveScene(pFirst);
+	pFace->AddSceneEvent(pFirst, Event(pFirst));
+	pFace->AddSceneEvent(pSecond, Event(pSecond));
+	Think(pFace, pFirst, 1.0f);
+	const int first = pFace->m_ActiveEvents[0].m_iLayer;
+	const int second = pFace->m_ActiveEvents[1].m_iLayer;
+	ASSERT_GE(first, 0);
+	ASSERT_GE(second, 0);
+	// The second scene started first: its channel ranks 0, the first scene's channel "b" 1 + 1.
+	EXPECT_EQ(pFace->GetLayerClamped(first)->m_nPriority, 2);
+	EXPECT_EQ(pFace->GetLayerClamped(second)->m_nPriority, 0);
+	// Restarted, the second scene now follows the first's two channels.
+	pFace->RemoveActiveScene(pSecond);
+	pFace->AddActiveScene(pSecond);
+	Think(pFace, pSecond, 1.1f);
+	EXPECT_EQ(pFace->GetLayerClamped(first)->m_nPriority, 1);
+	EXPECT_EQ(pFace->GetLayerClamped(second)->m_nPriority, 2);
+	EXPECT_GT(pFace->GetLayerClamped(second)->m_nOrder, pFace->GetLayerClamped(first)->m_nOrder);
+	EXPECT_FALSE(pFace->m_bLayerPrioritiesDirty);
+}
+
+TEST_F(FlexSceneTest, AGestureMarkedLoopingPlaysOnceOnItsLayer)
+{
+	CBaseFlex *pFace = Face(FLEXTEST);
+	ChoreoScene *pScene = ActorScene(GestureText("g_looping", "0 2"));
+	pFace->AddSceneEvent(pScene, Event(pScene));
+	Think(pFace, pScene, 0.5f);
+	const CAnimationLayer *pLayer = pFace->GetLayerClamped(pFace->m_ActiveEvents[0].m_iLayer);
+	EXPECT_FALSE(pLayer->m_bLooping);
+	EXPECT_EQ(pLayer->m_flPlaybackRate, 0.0f);
 }
 } // namespace
