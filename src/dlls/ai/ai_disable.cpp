@@ -29,5 +29,5 @@ void AI_SetDisabled(bool bDisabled)
 		g_nAIDebugBits &= ~AI_DEBUG_DISABLED;
 }
 
-ConCommand ai_disable("ai_disable", ToggleAIDisabled, "Stops or restarts the thinking of every NPC and the scenes that drive them.",
-					  FCVAR_CHEAT);
+ConCommand ai_disable("ai_disable", ToggleAIDisabled,
+					  "Stops or restarts the thinking of every NPC and the scenes that drive them.", FCVAR_CHEAT);

@@ -2,8 +2,8 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/nodes/ai_hull.h"
-#include "game_shared/contentsmasks.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/contentsmasks.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/nodes/ai_hull.h"
-#include "game_shared/contentsmasks.h"
 #include "dlls/entities/util/directions.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/contentsmasks.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <algorithm>
