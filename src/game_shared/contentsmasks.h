@@ -19,6 +19,8 @@ constexpr unsigned int MASK_PLAYERSOLID = MASK_SOLID | CONTENTS_PLAYERCLIP;
 // What blocks a player's movement among the level's brushes alone.
 constexpr unsigned int MASK_PLAYERSOLID_BRUSHONLY =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_PLAYERCLIP;
+// What blocks a non-player character's movement.
+constexpr unsigned int MASK_NPCSOLID = MASK_SOLID | CONTENTS_MONSTERCLIP;
 // The liquids a body can be in.
 constexpr unsigned int MASK_WATER = CONTENTS_WATER | CONTENTS_SLIME | CONTENTS_MOVEABLE;
 

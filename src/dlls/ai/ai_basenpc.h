@@ -6,7 +6,15 @@
 #pragma once
 
 #include "dlls/ai/ai_condition.h"
+#include "dlls/ai/ai_schedule.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+
+#include <memory>
+
+class CAI_Expresser;
+class CAI_Motor;
+class CAI_MoveProbe;
+class CAI_Navigator;
 
 // What an NPC is about, from idle to dead.
 enum NPC_STATE
@@ -27,7 +35,10 @@ class CAI_BaseNPC : public CBaseCombatCharacter
 public:
 	CLASS_ALIASES(CAI_BaseNPC, CBaseCombatCharacter);
 
-	CAI_BaseNPC() { m_fFlags |= FL_CHARACTER_NPC; }
+	DATADESC_DECLARE();
+
+	CAI_BaseNPC();
+	~CAI_BaseNPC() override;
 
 	bool IsNPC() const override { return true; }
 	// Whether game code may set the NPC on fire; the level designer's "Ignite"
@@ -65,7 +76,68 @@ public:
 	CBaseEntity *GetOpeningDoor() const { return m_hOpeningDoor.Get(); }
 	void ForgetOpeningDoor() { m_hOpeningDoor = nullptr; }
 
+	// Scenes, schedules, movement and turning (ai_basenpcscene.cpp,
+	// ai_basenpcthink.cpp): the first form the scene code drives.
+	// Starts thinking: the idle schedule, a think every 0.1 s.
+	void InitNPC();
+	void NPCThink();
+	// What the NPC does between the schedule step and the frame advance.
+	virtual void RunSceneThink() {}
+	// Degrees per second the NPC turns.
+	virtual float MaxYawSpeed() { return 45.0f; }
+	CAI_Navigator *GetNavigator() { return m_pNavigator.get(); }
+	CAI_Motor *GetMotor() { return m_pMotor.get(); }
+	CAI_MoveProbe *GetMoveProbe() { return m_pMoveProbe.get(); }
+	virtual CAI_Expresser *GetExpresser() { return nullptr; }
+	// Whether the navigator walks a route.
+	bool IsMoving();
+	int GetHullType() const { return m_eHull; }
+	void SetHullType(int hull) { m_eHull = hull; }
+	Activity GetActivity() const { return m_Activity; }
+	void SetActivity(Activity activity);
+	// The sequence of the movement activity plays at its ground speed; one
+	// without motion of its own walks at 75 units a second, runs at 150.
+	void StartMovementActivity(int activity);
+	void StopMovementActivity();
+	float CalcIdealYaw(const Vector &target);
+	void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);
+	// Nothing here; actors look at the entity.
+	virtual void AddLookTargetEntity(CBaseEntity *, float, float, float = 0.0f) {}
+	bool CanThinkWhileScripted();
+	// Lets go of the scripted sequence holding the NPC; false for a dying NPC.
+	bool LeaveScript();
+	bool SetScheduleType(int scheduleType);
+	int GetCurSchedule() const { return m_pSchedule ? m_pSchedule->m_iScheduleId : SCHED_NONE; }
+	bool IsCurSchedule(int scheduleId, bool bIdeal = true) const;
+	const CAI_InterruptSet *GetScheduleInterrupts() const;
+	const Task_t *GetCurTask() const;
+	void ExtendSceneTime(float seconds);
+	float GetSceneTime() const { return m_flSceneTime; }
+	void SetTarget(CBaseEntity *pTarget) { m_hTargetEnt = pTarget; }
+	CBaseEntity *GetTarget() const { return m_hTargetEnt.Get(); }
+	// The time the route left takes at the NPC's ground speed.
+	float GetPathTimeToGoal();
+	// "!self", "!enemy", "!player", "!target1" (the NPC's target) or an entity's name.
+	CBaseEntity *FindNamedEntity(const char *pszName);
+	// Whether the NPC likes the player; none of this first form's NPCs do.
+	virtual bool IsPlayerAlly(CBaseEntity * = nullptr) { return false; }
+
+	float m_flSceneTime = 0.0f;
+	string_t m_iszSceneCustomMoveSeq = STRING_NONE;
+	EHANDLE m_hCine;
+	Activity m_Activity = ACT_IDLE;
+	int m_eHull = 0;
+
 private:
+	// One schedule step: the task the scene schedule runs, its end.
+	void RunSchedule();
+
+	const CAI_Schedule *m_pSchedule = nullptr;
+	int m_iCurTask = 0;
+	EHANDLE m_hTargetEnt;
+	std::unique_ptr<CAI_Navigator> m_pNavigator;
+	std::unique_ptr<CAI_Motor> m_pMotor;
+	std::unique_ptr<CAI_MoveProbe> m_pMoveProbe;
 	CAI_ConditionSet m_Conditions;
 	EHANDLE m_hEnemy;
 	EHANDLE m_hObstruction;

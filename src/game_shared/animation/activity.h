@@ -13,12 +13,17 @@ enum Activity
 
 	// Player animation state: moving, crouching, jumping and landing.
 	ACT_WALK = 6,
+	ACT_WALK_CROUCH = 8,
 	ACT_RUN = 10,
 	ACT_RUN_CROUCH = 12,
 	ACT_HOP = 30,
 	ACT_LAND = 32,
 	ACT_CROUCHIDLE = 45,
 	ACT_IDLETORUN = 436,
+
+	// Characters: moving with a sequence a scene names, standing angry.
+	ACT_SCRIPT_CUSTOM_MOVE = 15,
+	ACT_IDLE_ANGRY = 71,
 	ACT_RUNTOIDLE = 437,
 
 	// Deaths of characters.

@@ -7,9 +7,13 @@
 #pragma once
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
+#include "dlls/animation/flex/actorsceneevent.h"
 #include "dlls/entities/animation/flexcontrollermap.h"
 
 #include <map>
+#include <vector>
+
+class CAI_BaseNPC;
 
 // The most flex controllers of a model that have a weight.
 constexpr int MAX_FLEX_CONTROLLERS = 64;
@@ -51,6 +55,59 @@ public:
 	virtual void SetViewTarget(const Vector &viewTarget);
 	const Vector &GetViewTarget() const { return m_viewtarget; }
 
+	// Scene events on the actor (src/dlls/animation/flex/). The scene entity
+	// adds an event when it starts and removes it when it ends; the actor's
+	// think processes every running event once.
+	virtual bool StartSceneEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent,
+								 ChoreoActor *pActor, CBaseEntity *pTarget);
+	virtual void ProcessSceneEvents();
+	virtual bool ProcessSceneEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	// False keeps the record.
+	virtual bool StopSceneEvent(ActorSceneEvent *pInfo, bool bFastKill, bool bCanceled);
+	virtual bool IsSceneEventComplete(ActorSceneEvent *pInfo, float currentTime, ChoreoScene *pScene,
+									  CChoreoEvent *pEvent);
+
+	void AddSceneEvent(ChoreoScene *pScene, CChoreoEvent *pEvent, CBaseEntity *pTarget = nullptr);
+	void RemoveSceneEvent(ChoreoScene *pScene, CChoreoEvent *pEvent, bool bFastKill);
+	// Without a scene the list is emptied and nothing is stopped.
+	void RemoveAllSceneEvents(ChoreoScene *pScene, bool bCanceled);
+	// Whether the actor is done with the event; true when it does not run it.
+	bool CheckSceneEvent(float currentTime, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	void AddActiveScene(ChoreoScene *pScene);
+	void RemoveActiveScene(ChoreoScene *pScene);
+	// The channel count of the active scenes started before this one.
+	int GetScenePriorityOffset(ChoreoScene *pScene) const;
+	void SetAllowResponsesEndTime(float endTime) { m_flAllowResponsesEndTime = endTime; }
+	bool AllowsResponsesFor(float duration) const;
+
+	// Per-type handling of scene events.
+	bool ProcessExpressionEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	bool ProcessFlexAnimationEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	void ApplyFlexAnimation(ActorSceneEvent *pInfo);
+	// Whether a foreground flex animation ran lately and this background one yields to it.
+	bool IsFlexAnimationSuppressed(const ActorSceneEvent *pInfo);
+	bool ProcessLookAtEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	bool StartGestureEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent, ChoreoActor *pActor);
+	bool StartSequenceEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent, ChoreoActor *pActor);
+	bool CreateGestureLayer(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent, ChoreoActor *pActor);
+	bool CreateSequenceLayer(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent, ChoreoActor *pActor);
+	bool ProcessGestureEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	bool ProcessSequenceEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	// Hands an NPC actor to the generic scene schedule; false when it refuses.
+	bool EnterSceneSchedule(bool bRestart = false);
+	bool StartMoveToEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent, ChoreoActor *pActor,
+						  CBaseEntity *pTarget);
+	bool ProcessMoveToEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	bool IsMoveToEventComplete(ActorSceneEvent *pInfo, float currentTime, CChoreoEvent *pEvent);
+	// The movement activity a move-to event names for the NPC.
+	int GetMoveToActivity(CChoreoEvent *pEvent, CAI_BaseNPC *pNPC);
+	bool StartFaceEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent, ChoreoActor *pActor,
+						CBaseEntity *pTarget);
+	bool ProcessFaceEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, CChoreoEvent *pEvent);
+	// Whether the actor moves: an NPC while its navigator has a route, any other
+	// actor while it has a velocity.
+	bool IsActorMoving();
+
 	// Expression files: the loaded image of the name (built with this actor's
 	// controller map), null when missing or refused.
 	void *FindSceneFile(const char *pszName);
@@ -67,10 +124,16 @@ public:
 	Vector m_viewtarget{0.0f, 0.0f, 0.0f};
 	// Every change of the value is one blink on the client.
 	int m_blinktoggle = 0;
+	// The scene events running on the actor, oldest first; not saved.
+	std::vector<ActorSceneEvent> m_ActiveEvents;
 	// One map per expression file this actor used, by the file's image.
 	std::map<const void *, FlexControllerMap> m_ControllerMaps;
 	// Saved times of the scene events played on the actor.
 	float m_flAllowResponsesEndTime = 0.0f;
+	// The scenes played on the actor, in start order; not saved.
+	std::vector<ChoreoScene *> m_ActiveChoreoScenes;
+	// The scene layers' priorities are recomputed on the next think.
+	bool m_bLayerPrioritiesDirty = true;
 	float m_flLastFlexAnimationTime = 0.0f;
 
 private:

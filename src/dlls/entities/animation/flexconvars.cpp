@@ -3,3 +3,4 @@
 #include "ostrum1/convar/convar.h"
 
 ConVar flex_talk("flex_talk", "0");
+ConVar flex_expression("flex_expression", "-");

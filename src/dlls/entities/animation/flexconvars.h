@@ -5,3 +5,6 @@
 class ConVar;
 
 extern ConVar flex_talk;
+// "flex_expression": controller names to raise, "+N" a built-in expression,
+// "-" none, "?" lists the controllers.
+extern ConVar flex_expression;

@@ -385,6 +385,9 @@ public:
 	virtual QAngle GetStepAngles() const { return m_angRotation; }
 	// Plays a sound by name from the entity to every client.
 	virtual void EmitSound(const char *pszSoundName);
+	// Stops the sound-script entry's wave on its channel of this entity; a
+	// name no script defines is stopped as a wave on any channel.
+	void StopSound(const char *pszSoundName);
 	void SetWaterLevel(int level);
 
 	// Step simulation smoothing (movement/stepsimulation.cpp).

@@ -2,12 +2,26 @@
 // system, which resolves sound-script entries to their waves.
 #include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/ienginesoundserver.h"
+#include "interfaces/iqsoundemitter.h"
 #include "dlls/gameinterface/recipientfilter.h"
 
 void CBaseEntity::EmitSound(const char *pszSoundName)
 {
 	CBroadcastRecipientFilter filter;
 	EmitSound(filter, entindex(), pszSoundName);
+}
+
+void CBaseEntity::StopSound(const char *pszSoundName)
+{
+	if (!g_pEngineSound || !pszSoundName)
+		return;
+	SoundScriptParameters_t params;
+	if (GetParametersForSound(pszSoundName, params))
+		g_pEngineSound->StopSound(entindex(), params.m_nChannel, params.m_szWave);
+	else
+		g_pEngineSound->StopSound(entindex(), 0, pszSoundName);
 }
 
 void CBaseEntity::EmitSound(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName,

@@ -1,0 +1,131 @@
+// The NPC's construction, saved fields and think: the schedule step (idle,
+// or the scene schedule while a scene holds the NPC), the navigator's walk,
+// the motor's turn and the frame advance, every 0.1 s.
+#include "dlls/ai/ai_basenpc.h"
+
+#include "dlls/ai/ai_disable.h"
+#include "dlls/ai/ai_motor.h"
+#include "dlls/ai/ai_moveprobe.h"
+#include "dlls/ai/ai_navigator.h"
+#include "dlls/entities/util/engineservices.h"
+
+namespace
+{
+constexpr float NPC_THINK_INTERVAL = 0.1f;
+// Speeds of movement sequences that carry no motion of their own.
+constexpr float NPC_DEFAULT_WALK_SPEED = 75.0f;
+constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
+} // namespace
+
+DATADESC_BEGIN(CAI_BaseNPC)
+	DATADESC_MEMBER(m_flSceneTime, FIELD_TIME),
+	DATADESC_MEMBER(m_iszSceneCustomMoveSeq, FIELD_STRING),
+	DATADESC_MEMBER(m_hCine, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
+	DATADESC_MEMBER(m_hTargetEnt, FIELD_EHANDLE),
+	DATADESC_FUNCTION(NPCThink),
+DATADESC_END(CAI_BaseNPC)
+
+CAI_BaseNPC::CAI_BaseNPC()
+	: m_pNavigator(std::make_unique<CAI_Navigator>(this)), m_pMotor(std::make_unique<CAI_Motor>(this)),
+	  m_pMoveProbe(std::make_unique<CAI_MoveProbe>(this))
+{
+	m_fFlags |= FL_CHARACTER_NPC;
+}
+
+CAI_BaseNPC::~CAI_BaseNPC() = default;
+
+void CAI_BaseNPC::InitNPC()
+{
+	SetActivity(ACT_IDLE);
+	SetScheduleType(SCHED_IDLE_STAND);
+	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
+	SetThink(&CAI_BaseNPC::NPCThink, CurrentTime() + NPC_THINK_INTERVAL);
+}
+
+void CAI_BaseNPC::NPCThink()
+{
+	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
+	const float interval = GetAnimationInterval();
+	if (!AI_IsDisabled())
+	{
+		RunSchedule();
+		m_pNavigator->Move(interval);
+		m_pMotor->UpdateYaw(interval);
+	}
+	RunSceneThink();
+	StudioFrameAdvance();
+}
+
+bool CAI_BaseNPC::SetScheduleType(int scheduleType)
+{
+	const CAI_Schedule *pSchedule = AI_FindSchedule(scheduleType);
+	if (!pSchedule)
+		return false;
+	m_pSchedule = pSchedule;
+	m_iCurTask = 0;
+	return true;
+}
+
+bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
+{
+	return GetCurSchedule() == scheduleId;
+}
+
+const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
+{
+	return m_pSchedule ? &m_pSchedule->m_InterruptMask : nullptr;
+}
+
+const Task_t *CAI_BaseNPC::GetCurTask() const
+{
+	if (!m_pSchedule || m_iCurTask < 0 || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+		return nullptr;
+	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
+	{
+		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
+		return &waitForMovement;
+	}
+	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_iCurTask)];
+}
+
+void CAI_BaseNPC::RunSchedule()
+{
+	if (!m_pSchedule)
+		SetScheduleType(SCHED_IDLE_STAND);
+	if (m_pSchedule->m_iScheduleId != SCHED_SCENE_GENERIC)
+		return;
+	if (CurrentTime() > m_flSceneTime && !IsMoving())
+		SetScheduleType(SCHED_IDLE_STAND);
+}
+
+void CAI_BaseNPC::SetActivity(Activity activity)
+{
+	m_Activity = activity;
+	int sequence = SelectSequenceForActivity(activity);
+	if (activity == ACT_SCRIPT_CUSTOM_MOVE)
+		sequence = FindSequence(STRING(m_iszSceneCustomMoveSeq));
+	if (sequence < 0)
+		return;
+	if (sequence != GetSequence())
+		ResetSequence(sequence);
+	SetGroundSpeed(SequenceGroundSpeed(sequence));
+}
+
+void CAI_BaseNPC::StartMovementActivity(int activity)
+{
+	SetActivity(static_cast<Activity>(activity));
+	if (GetGroundSpeed() <= 0.0f)
+		SetGroundSpeed(activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED);
+}
+
+void CAI_BaseNPC::StopMovementActivity()
+{
+	SetActivity(ACT_IDLE);
+	SetGroundSpeed(0.0f);
+}
+
+bool CAI_BaseNPC::IsMoving()
+{
+	return m_pNavigator->IsGoalActive();
+}

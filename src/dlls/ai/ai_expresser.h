@@ -1,0 +1,36 @@
+// CAI_Expresser: an NPC's speech bookkeeping: until when it speaks and keeps
+// the floor. No response rules are loaded yet, so a query finds no response
+// and a response handed in is dropped without a word.
+#pragma once
+
+#include <memory>
+
+class CAI_BaseNPC;
+struct AI_Response;
+
+class CAI_Expresser
+{
+public:
+	explicit CAI_Expresser(CAI_BaseNPC *pOuter) : m_pOuter(pOuter) {}
+
+	// Speaks for duration seconds and keeps the floor for delay more.
+	void NoteSpeaking(float duration, float delay = 0.0f);
+	bool IsSpeaking() const;
+	float GetTimeSpeechComplete() const { return m_flStopTalkTime; }
+	// Keeps silent until the time.
+	void BlockSpeechUntil(float time) { m_flBlockedTalkTime = time; }
+	// Not speaking, not blocked, and its side's talk lock free for it.
+	bool IsFreeToSpeak() const;
+	std::unique_ptr<AI_Response> QueryResponse(const char *pszConcept, const char *pszModifiers = nullptr);
+	// Seconds a response lasts: 999 for a sentence; sound and scene lengths
+	// are not known to the expresser yet, so 0 for every other kind.
+	float ResponseDuration(const AI_Response &response) const;
+	// Carries the response out; false when it was not spoken.
+	bool SpeakDispatchResponse(const char *pszConcept, std::unique_ptr<AI_Response> pResponse);
+
+private:
+	CAI_BaseNPC *m_pOuter;
+	float m_flStopTalkTime = 0.0f;
+	float m_flStopTalkTimeWithoutDelay = 0.0f;
+	float m_flBlockedTalkTime = 0.0f;
+};

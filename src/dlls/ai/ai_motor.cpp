@@ -1,0 +1,51 @@
+#include "dlls/ai/ai_motor.h"
+
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/entities/util/engineservices.h"
+#include "ostrum1/mathlib/anglearithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CAI_Motor::SetIdealYawAndSpeed(float yaw, float speed)
+{
+	m_flIdealYaw = AngleMod(yaw);
+	m_flYawSpeed = speed;
+}
+
+float CAI_Motor::GetYawSpeed() const
+{
+	return m_flYawSpeed >= 0.0f ? m_flYawSpeed : m_pOuter->MaxYawSpeed();
+}
+
+void CAI_Motor::SetMoveYaw(float yaw)
+{
+	if (!GetFacingTarget())
+		m_flIdealYaw = AngleMod(yaw);
+}
+
+void CAI_Motor::AddFacingTarget(CBaseEntity *pTarget, float, float duration, float)
+{
+	m_hFacingTarget = pTarget;
+	m_flFacingEndTime = CurrentTime() + duration;
+}
+
+CBaseEntity *CAI_Motor::GetFacingTarget() const
+{
+	if (CurrentTime() > m_flFacingEndTime)
+		return nullptr;
+	return m_hFacingTarget.Get();
+}
+
+void CAI_Motor::UpdateYaw(float interval)
+{
+	if (CBaseEntity *pTarget = GetFacingTarget())
+		m_flIdealYaw = AngleMod(m_pOuter->CalcIdealYaw(pTarget->EyePosition()));
+	QAngle angles = m_pOuter->GetLocalAngles();
+	const float delta = AngleDifference(m_flIdealYaw, angles.y);
+	const float turn = GetYawSpeed() * interval;
+	if (delta == 0.0f || turn <= 0.0f)
+		return;
+	angles.y = std::fabs(delta) <= turn ? m_flIdealYaw : AngleMod(angles.y + std::copysign(turn, delta));
+	m_pOuter->SetLocalAngles(angles);
+}

@@ -1,0 +1,34 @@
+// CAI_Motor: turns an NPC. It keeps the yaw the NPC should face and the
+// speed of the turn, the direction of its walk, and a facing target that
+// outranks the walking direction for a short while.
+#pragma once
+
+#include "game_shared/entitylist/ehandle.h"
+
+class CAI_BaseNPC;
+class CBaseEntity;
+
+class CAI_Motor
+{
+public:
+	explicit CAI_Motor(CAI_BaseNPC *pOuter) : m_pOuter(pOuter) {}
+
+	// A speed of -1 restores the NPC's own yaw speed (degrees per second).
+	void SetIdealYawAndSpeed(float yaw, float speed = -1.0f);
+	float GetIdealYaw() const { return m_flIdealYaw; }
+	float GetYawSpeed() const;
+	// The walking direction; the NPC faces it while no facing target holds.
+	void SetMoveYaw(float yaw);
+	// Faces the entity for the duration (seconds).
+	void AddFacingTarget(CBaseEntity *pTarget, float importance, float duration, float ramp);
+	CBaseEntity *GetFacingTarget() const;
+	// One think's turn toward the ideal yaw.
+	void UpdateYaw(float interval);
+
+private:
+	CAI_BaseNPC *m_pOuter;
+	float m_flIdealYaw = 0.0f;
+	float m_flYawSpeed = -1.0f;
+	EHANDLE m_hFacingTarget;
+	float m_flFacingEndTime = 0.0f;
+};

@@ -1,0 +1,254 @@
+// The NPC first form that scenes drive: schedules and the scene lock, the
+// straight-route navigator, the motor's turn, talk locks and the expresser,
+// "ai_disable", the generic actor's hull key and the NPC's named entities.
+#include "dlls/animation/flex/flexscenefixture.h"
+
+#include "dlls/ai/ai_disable.h"
+#include "dlls/ai/ai_expresser.h"
+#include "dlls/ai/ai_motor.h"
+#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/ai_talklock.h"
+#include "dlls/ai/nodes/ai_hull.h"
+#include "dlls/ai/speechtracking.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/anglearithmetic.h"
+#include "support/testsupport.h"
+
+namespace
+{
+using namespace flexscenetest;
+
+class NPCStandInTest : public FlexSceneTest
+{
+protected:
+	void SetUp() override
+	{
+		FlexSceneTest::SetUp();
+		ResetSpeechTracking();
+	}
+	void TearDown() override
+	{
+		AI_SetDisabled(false);
+		ResetSpeechTracking();
+		FlexSceneTest::TearDown();
+	}
+};
+
+TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
+{
+	CGenericActor *pActor = Actor();
+	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
+	ASSERT_NE(pActor->GetCurTask(), nullptr);
+	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_WAIT_INDEFINITE);
+	ASSERT_TRUE(pActor->EnterSceneSchedule());
+	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
+	pActor->ExtendSceneTime(0.5f);
+	pActor->ExtendSceneTime(0.2f);
+	EXPECT_FLOAT_EQ(pActor->GetSceneTime(), m_Globals.m_flCurTime + 0.5f);
+	struct Case
+	{
+		float m_flAdvance;
+		int m_nSchedule;
+	};
+	const Case cases[] = {{0.3f, SCHED_SCENE_GENERIC}, {0.3f, SCHED_IDLE_STAND}};
+	for (const Case &c : cases)
+	{
+		m_Globals.m_flCurTime += c.m_flAdvance;
+		pActor->NPCThink();
+		EXPECT_EQ(pActor->GetCurSchedule(), c.m_nSchedule);
+	}
+}
+
+TEST_F(NPCStandInTest, ADyingNPCRefusesTheSceneSchedule)
+{
+	CGenericActor *pActor = Actor();
+	pActor->m_lifeState = LIFESTATE_DYING;
+	EXPECT_FALSE(pActor->EnterSceneSchedule());
+	EXPECT_FALSE(pActor->LeaveScript());
+	EXPECT_EQ(pActor->GetState(), NPC_STATE_DEAD);
+	CBaseFlex *pFace = Face();
+	EXPECT_FALSE(pFace->EnterSceneSchedule());
+}
+
+TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWithinTheGoalDistance)
+{
+	CGenericActor *pActor = Actor();
+	CBaseFlex *pTarget = Face();
+	pTarget->SetAbsOrigin(Vector(100.0f, 0.0f, 0.0f));
+	AI_NavGoal goal;
+	goal.Init(GOALTYPE_TARGETENT, pTarget->GetAbsOrigin(), ACT_WALK, 10.0f, 0, pTarget);
+	CAI_Navigator *pNavigator = pActor->GetNavigator();
+	ASSERT_TRUE(pNavigator->SetGoal(goal));
+	pNavigator->SetRouteGoalDistance(40.0f);
+	pActor->SetGroundSpeed(200.0f);
+	EXPECT_TRUE(pActor->IsMoving());
+	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 0.5f);
+	const float positions[] = {20.0f, 40.0f, 60.0f, 60.0f};
+	for (float x : positions)
+	{
+		pNavigator->Move(0.1f);
+		EXPECT_NEAR(pActor->GetAbsOrigin().x, x, 1e-3f);
+	}
+	EXPECT_FALSE(pActor->IsMoving());
+	EXPECT_FLOAT_EQ(pActor->GetGroundSpeed(), 0.0f);
+	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 0.0f);
+	EXPECT_EQ(pActor->GetActivity(), ACT_IDLE);
+}
+
+TEST_F(NPCStandInTest, AGoalWithoutItsTargetIsRefused)
+{
+	CGenericActor *pActor = Actor();
+	AI_NavGoal goal;
+	goal.Init(GOALTYPE_TARGETENT, Vector(100.0f, 0.0f, 0.0f), ACT_WALK, 10.0f, 0, nullptr);
+	EXPECT_FALSE(pActor->GetNavigator()->SetGoal(goal));
+	EXPECT_FALSE(pActor->IsMoving());
+}
+
+TEST_F(NPCStandInTest, TheMotorTurnsAtTheYawSpeedTowardTheIdealYaw)
+{
+	CGenericActor *pActor = Actor();
+	CAI_Motor *pMotor = pActor->GetMotor();
+	EXPECT_FLOAT_EQ(pMotor->GetYawSpeed(), 90.0f);
+	pMotor->SetIdealYawAndSpeed(45.0f, -1.0f);
+	const float yaws[] = {9.0f, 18.0f, 27.0f, 36.0f, 45.0f, 45.0f};
+	for (float yaw : yaws)
+	{
+		pMotor->UpdateYaw(0.1f);
+		// Ideal yaws are kept to the angle quantum.
+		EXPECT_NEAR(pActor->GetLocalAngles().y, yaw, 0.02f);
+	}
+	pMotor->SetIdealYawAndSpeed(-45.0f, 900.0f);
+	pMotor->UpdateYaw(0.1f);
+	EXPECT_NEAR(AngleDifference(pActor->GetLocalAngles().y, 315.0f), 0.0f, 0.02f);
+}
+
+TEST_F(NPCStandInTest, TalkLocksBelongToTheSpeakersSideAndStayFreeForTheirHolder)
+{
+	CGenericActor *pSpeaker = Actor();
+	CGenericActor *pOther = Actor(BIPED, "other");
+	CTalkLock &lock = TalkLockFor(pSpeaker);
+	EXPECT_EQ(&lock, &HostileTalkLock());
+	EXPECT_TRUE(lock.IsFreeFor(pOther));
+	lock.Acquire(2.0f, pSpeaker);
+	struct Case
+	{
+		CGenericActor *m_pNPC;
+		bool m_bFree;
+	};
+	const Case cases[] = {{pSpeaker, true}, {pOther, false}};
+	for (const Case &c : cases)
+		EXPECT_EQ(lock.IsFreeFor(c.m_pNPC), c.m_bFree);
+	EXPECT_TRUE(FriendlyTalkLock().IsFreeFor(pOther));
+	EXPECT_FLOAT_EQ(TalkLockReleaseTime(pOther), m_Globals.m_flCurTime + 2.0f);
+	lock.Release();
+	EXPECT_TRUE(lock.IsFreeFor(pOther));
+}
+
+TEST_F(NPCStandInTest, TheExpresserSpeaksForTheLineAndItsDelayAndHoldsItsSidesLock)
+{
+	CGenericActor *pActor = Actor();
+	CGenericActor *pOther = Actor(BIPED, "other");
+	CAI_Expresser *pExpresser = pActor->GetExpresser();
+	ASSERT_NE(pExpresser, nullptr);
+	pActor->NoteSpeaking(2.0f, 1.0f);
+	struct Case
+	{
+		float m_flAdvance;
+		bool m_bSpeaking;
+	};
+	const Case cases[] = {{0.0f, true}, {2.5f, true}, {0.6f, false}};
+	for (const Case &c : cases)
+	{
+		m_Globals.m_flCurTime += c.m_flAdvance;
+		EXPECT_EQ(pExpresser->IsSpeaking(), c.m_bSpeaking) << c.m_flAdvance;
+	}
+	pActor->NoteSpeaking(1.0f, 0.0f);
+	EXPECT_FALSE(pOther->GetExpresser()->IsFreeToSpeak());
+	EXPECT_EQ(pExpresser->QueryResponse("TLK_IDLE"), nullptr);
+}
+
+TEST_F(NPCStandInTest, AIDisableTogglesAndHoldsTheSchedules)
+{
+	auto *pCommand = static_cast<ConCommand *>(const_cast<ConCommandBase *>(ConCommandBase::FindCommand("ai_disable")));
+	ASSERT_NE(pCommand, nullptr);
+	testsupport::CSpewCapture spew;
+	pCommand->Dispatch();
+	EXPECT_TRUE(AI_IsDisabled());
+	CGenericActor *pActor = Actor();
+	ASSERT_TRUE(pActor->EnterSceneSchedule());
+	m_Globals.m_flCurTime += 5.0f;
+	pActor->NPCThink();
+	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_SCENE_GENERIC));
+	pCommand->Dispatch();
+	EXPECT_FALSE(AI_IsDisabled());
+	pActor->NPCThink();
+	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
+	EXPECT_NE(spew.Text().find("AI Disabled."), std::string::npos);
+	EXPECT_NE(spew.Text().find("AI Enabled."), std::string::npos);
+}
+
+TEST_F(NPCStandInTest, TheGenericActorsHullKeyNamesItsHull)
+{
+	struct Case
+	{
+		const char *m_pszHull;
+		int m_nHull;
+		bool m_bWarned;
+	};
+	const Case cases[] = {{"", HULL_HUMAN, false}, {"WIDE_HUMAN_HULL", HULL_WIDE_HUMAN, false},
+						  {"no_such_hull", HULL_HUMAN, true}};
+	for (const Case &c : cases)
+	{
+		testsupport::CSpewCapture spew;
+		auto *pActor = static_cast<CGenericActor *>(Create("generic_actor", "guide"));
+		pActor->KeyValue("model", BIPED);
+		if (c.m_pszHull[0])
+			pActor->KeyValue("hull_name", c.m_pszHull);
+		pActor->Spawn();
+		EXPECT_EQ(pActor->GetHullType(), c.m_nHull) << c.m_pszHull;
+		EXPECT_EQ(spew.Text().find("unknown hull") != std::string::npos, c.m_bWarned) << c.m_pszHull;
+		EXPECT_FLOAT_EQ(pActor->MaxYawSpeed(), 90.0f);
+	}
+}
+
+TEST_F(NPCStandInTest, TheNPCFindsItsOwnSpecialNamesAndPlainNames)
+{
+	CGenericActor *pActor = Actor();
+	CBaseFlex *pFace = Face();
+	pActor->SetTarget(pFace);
+	struct Case
+	{
+		const char *m_pszName;
+		CBaseEntity *m_pExpected;
+	};
+	const Case cases[] = {{"!self", pActor}, {"!target1", pFace}, {"face", pFace}, {"!enemy", nullptr},
+						  {"nobody", nullptr}};
+	for (const Case &c : cases)
+		EXPECT_EQ(pActor->FindNamedEntity(c.m_pszName), c.m_pExpected) << c.m_pszName;
+}
+} // namespace
+
+namespace
+{
+TEST_F(NPCStandInTest, MovementSequencesWithoutMotionWalkAndRunAtDefaultSpeeds)
+{
+	struct Case
+	{
+		int m_nActivity;
+		float m_flSpeed;
+	};
+	const Case cases[] = {{ACT_WALK, 75.0f}, {ACT_RUN, 150.0f}};
+	for (const Case &c : cases)
+	{
+		CGenericActor *pActor = Actor();
+		CBaseFlex *pTarget = Face();
+		pTarget->SetAbsOrigin(Vector(300.0f, 0.0f, 0.0f));
+		AI_NavGoal goal;
+		goal.Init(GOALTYPE_TARGETENT, pTarget->GetAbsOrigin(), c.m_nActivity, 10.0f, 0, pTarget);
+		ASSERT_TRUE(pActor->GetNavigator()->SetGoal(goal));
+		EXPECT_FLOAT_EQ(pActor->GetGroundSpeed(), c.m_flSpeed) << c.m_nActivity;
+		EXPECT_EQ(pActor->GetActivity(), c.m_nActivity);
+	}
+}
+} // namespace
