@@ -329,3 +329,31 @@ TEST_F(PusherTest, APhysicsPusherLeavesItsPushListForThePhysicsStep)
 	EXPECT_TRUE(pPusher->m_Calls.empty()) << "the physics step calls MoveDone";
 	EXPECT_FALSE(pPusher->GetPhysicsObject()->IsAsleep()) << "a push wakes the shadow";
 }
+
+// A physics pusher that stands still gives its shadow nothing to follow, so
+// the physics step has no motion of it to report; its move-done time still
+// comes, once, at the time set (a door waiting to close again does this).
+TEST_F(PusherTest, AStillPhysicsPusherCallsMoveDoneWhenItsTimeComes)
+{
+	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -4, 0), Vector(8, 4, 32));
+	char model[8] = "*1";
+	ASSERT_TRUE(UTIL_SetModel(pPusher, model));
+	pPusher->SetSolid(SOLIDTYPE_PHYSICS);
+	ASSERT_NE(pPusher->PhysicsInitShadow(true, true), nullptr);
+	StartMove(pPusher, Vector(0, 0, 0), QAngle(0, 0, 0), 0.5f);
+
+	const auto runFrames = [this](int count) {
+		for (int i = 0; i < count; ++i)
+		{
+			RunTicks(1);
+			PhysicsGameSystem().FrameUpdatePostEntityThink();
+		}
+	};
+	runFrames(30);
+	EXPECT_TRUE(pPusher->m_Calls.empty()) << "0.45 s: not yet due";
+	runFrames(10);
+	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"done"});
+	runFrames(40);
+	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"done"}) << "once";
+	EXPECT_EQ(pPusher->GetAbsOrigin(), Vector(0, 0, 0));
+}

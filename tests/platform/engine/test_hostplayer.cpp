@@ -4,8 +4,11 @@
 // be there for the server to start.
 #include "hostprocessfixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -110,4 +113,47 @@ TEST_F(HostPlayerTest, MaxPlayersMakesRoomForBotsBesideTheLocalClient)
 			  std::string::npos)
 		<< result.m_Output;
 }
+// The player spawns facing north (+y), a wall to its north and one to its
+// east; an input file turns its view east. The spawn's forced view is handed
+// to the client once, so the file's view steers the player; when the file
+// ends, the local client looks on where the file left the view, so its own
+// commands keep the player facing east. "ent_remove", sent as the client's
+// command, removes what the player looks at.
+TEST_F(HostPlayerTest, AnInputFilesViewTurnsThePlayerAndStaysWithTheClient)
+{
+	std::filesystem::create_directories(m_Dir.Path() / "game" / "input");
+	std::filesystem::create_directories(m_Dir.Path() / "game" / "maps");
+	std::ofstream(m_Dir.Path() / "game" / "input" / "east.txt") << "3 view 0 0 0\n";
+	std::ofstream(m_Dir.Path() / "game" / "input" / "remove.txt") << "cmd ent_remove\n";
+	std::ofstream(m_Dir.Path() / "game" / "maps" / "walls.map")
+		<< "{ \"classname\" \"worldspawn\"\n{ box ( -512 -512 -16 ) ( 512 512 0 ) } }\n"
+		   "{ \"classname\" \"info_player_start\" \"origin\" \"0 0 1\" \"angles\" \"0 90 0\" }\n"
+		   "{ \"classname\" \"func_wall\" \"targetname\" \"north\"\n{ box ( -32 100 0 ) ( 32 116 128 ) } }\n"
+		   "{ \"classname\" \"func_wall\" \"targetname\" \"east\"\n{ box ( 100 -32 0 ) ( 116 32 128 ) } }\n";
+	struct Case
+	{
+		const char *m_pszCase;
+		std::vector<std::string> m_Between;
+	};
+	const Case cases[] = {
+		{"right after the file", {}},
+		{"after ticks of the client's own commands", {"+run_ticks", "5"}},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		std::vector<std::string> args = {"-game", "game", "+sv_cheats", "1", "+map", "walls", "+input_play", "east"};
+		args.insert(args.end(), c.m_Between.begin(), c.m_Between.end());
+		for (const char *pszWord : {"+input_play", "remove", "+run_ticks", "1", "+echo", "==listed", "+entities"})
+			args.emplace_back(pszWord);
+		const testsupport::ProcessResult result = Host(args);
+		const std::string &out = result.m_Output;
+		EXPECT_EQ(result.m_nExitCode, 0) << out;
+		const std::string listing = out.substr(std::min(out.find("==listed"), out.size()));
+		Vector origin;
+		EXPECT_FALSE(ListedOrigin(listing, {"east"}, origin)) << "the east wall is removed\n" << out;
+		EXPECT_TRUE(ListedOrigin(listing, {"north"}, origin)) << "the north wall stays\n" << out;
+	}
+}
+
 } // namespace

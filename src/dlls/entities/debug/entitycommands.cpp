@@ -345,7 +345,7 @@ void EntDump()
 	CBaseEntity *pEntity = gEntList.FindEntityByName(nullptr, Arg(1));
 	if (!pEntity)
 	{
-		Msg("ent_dump: no such entity");
+		Msg("ent_dump: no such entity\n");
 		return;
 	}
 	for (; pEntity; pEntity = gEntList.FindEntityByName(pEntity, Arg(1)))

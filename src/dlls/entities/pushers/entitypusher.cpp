@@ -63,8 +63,14 @@ void CBaseEntity::PerformPush(float moveTime)
 			m_pPhysicsObject->Wake();
 	}
 
-	if (!m_pPhysicsObject)
+	// A pusher standing still gives its shadow nothing to follow, so the
+	// physics step has no motion of it to reconcile, and may not report it at
+	// all: its move-done call is its own, as for a pusher without a body.
+	const bool bStill = IsZeroVector(m_vecVelocity) && IsZeroVector(m_vecAngVelocity);
+	if (!m_pPhysicsObject || bStill)
 	{
+		if (m_pPhysicsObject)
+			m_flQPhysicsUpdateLocalTime = m_flLocalTime;
 		if (m_flMoveDoneTime > 0.0f && m_flMoveDoneTime <= m_flLocalTime)
 		{
 			SetMoveDoneTime(-1.0f);

@@ -381,7 +381,7 @@ IPhysicsObject *CBreakableProp::GetBreakPhysicsObject()
 void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &info)
 {
 	// A prop breaks once: a second "Break" or touch in the same frame finds it gone.
-	if (IsMarkedForDeletion())
+	if (IsBrokenApart())
 		return;
 	if (g_pGameEventManager)
 	{
@@ -475,6 +475,11 @@ void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &in
 		}
 	}
 
+	FinishBreak();
+}
+
+void CBreakableProp::FinishBreak()
+{
 	UTIL_Remove(this);
 }
 

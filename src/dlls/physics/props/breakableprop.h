@@ -57,6 +57,10 @@ public:
 	// Called with the velocity, angular velocity and breaker just before the
 	// pieces are made.
 	virtual void OnBreak(const Vector &, const AngularImpulse &, CBaseEntity *) {}
+	// What becomes of the prop once its pieces are out: it is removed.
+	virtual void FinishBreak();
+	// Whether the prop has broken already (and is gone, or waits to come back).
+	virtual bool IsBrokenApart() const { return IsMarkedForDeletion(); }
 
 	// Breaks the prop now.
 	void BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &info);

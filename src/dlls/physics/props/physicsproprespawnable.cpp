@@ -12,16 +12,6 @@
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 
-namespace
-{
-// Break pieces fly apart at this scale when their model says nothing.
-constexpr float RESPAWNPROP_BURST_SCALE = 100.0f;
-// Pieces of a prop without a collision group of its own.
-constexpr int RESPAWNPROP_PIECE_COLGROUP = 4;
-// Performance mode of props that make no pieces.
-constexpr int RESPAWNPROP_PERFORMANCE_NO_PIECES = 1;
-} // namespace
-
 ENTITY_FACTORY(prop_physics_respawnable, CPhysicsPropRespawnable);
 
 DATADESC_BEGIN(CPhysicsPropRespawnable)
@@ -50,7 +40,11 @@ void CPhysicsPropRespawnable::Event_Killed(const CTakeDamageInfo &info)
 		pPhysics->EnableMotion(true);
 		PhysicsObjectTakeDamage(info);
 	}
-	BreakInPlace(info);
+	BreakApart(info.GetInflictor(), info);
+}
+
+void CPhysicsPropRespawnable::FinishBreak()
+{
 	DestroyPhysicsObject();
 	AddEffects(EF_HIDDEN);
 	if ((GetFlags() & (FL_BURNING | FL_DISSOLVING)) && GetEffectEntity())
@@ -59,31 +53,6 @@ void CPhysicsPropRespawnable::Event_Killed(const CTakeDamageInfo &info)
 	SetNextThink(-1.0f, CLEAR_FLAGS_CONTEXT);
 	SetThink(&CPhysicsPropRespawnable::Materialize);
 	SetNextThink(CurrentTime() + m_flRespawnTime);
-}
-
-void CPhysicsPropRespawnable::BreakInPlace(const CTakeDamageInfo &info)
-{
-	CBaseEntity *pBreaker = info.GetInflictor();
-	SetTakeDamage(TAKEDAMAGE_NONE);
-	m_OnBreak.FireOutput(pBreaker, this);
-	IPhysicsObject *pPhysics = GetBreakPhysicsObject();
-	Vector origin = GetAbsOrigin();
-	QAngle angles = GetAbsAngles();
-	Vector velocity = GetAbsVelocity();
-	AngularImpulse angularVelocity(0.0f, 0.0f, 0.0f);
-	if (pPhysics)
-	{
-		pPhysics->GetVelocity(&velocity, &angularVelocity);
-		pPhysics->GetPosition(&origin, &angles);
-		pPhysics->RecheckCollisionFilter();
-	}
-	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-	if (m_PerformanceMode == RESPAWNPROP_PERFORMANCE_NO_PIECES)
-		return;
-	const int collisionGroup = GetCollisionGroup() != COLGROUP_ANY ? GetCollisionGroup() : RESPAWNPROP_PIECE_COLGROUP;
-	const BreakParams_t params{origin, angles, velocity, angularVelocity, m_impactEnergyScale, RESPAWNPROP_BURST_SCALE,
-							   collisionGroup};
-	PropBreakableCreateAll(GetModelIndex(), pPhysics, params, this, -1, false);
 }
 
 void CPhysicsPropRespawnable::Materialize()

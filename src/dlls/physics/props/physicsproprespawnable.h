@@ -17,8 +17,13 @@ public:
 	static constexpr float RETRY_SECONDS = 1.0f;
 
 	void Spawn() override;
-	// Breaks into its pieces but stays, hidden and without a body, at its spawn place.
+	// Breaks as every breakable prop does, but stays (see FinishBreak).
 	void Event_Killed(const CTakeDamageInfo &info) override;
+	// The prop stays, hidden and without a body, at its spawn place until it
+	// comes back.
+	void FinishBreak() override;
+	// Hidden, it waits to come back: it does not break again meanwhile.
+	bool IsBrokenApart() const override { return BaseClass::IsBrokenApart() || IsEffectActive(EF_HIDDEN); }
 	// Think: back with a fresh body when its spawn place is free.
 	void Materialize();
 
@@ -27,8 +32,4 @@ public:
 	Vector m_vecSpawnMins;
 	Vector m_vecSpawnMaxs;
 	float m_flRespawnTime = 0.0f;
-
-private:
-	// The pieces and output of a break; the prop itself is kept.
-	void BreakInPlace(const CTakeDamageInfo &info);
 };

@@ -1,6 +1,7 @@
 #include "engine/host/serverhost.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/host/forcedviewangles.h"
 #include "engine/host/gamefiles.h"
 #include "engine/host/saveentitytable.h"
 #include "engine/level/hostlevel.h"
@@ -461,6 +462,8 @@ void CServerHost::RunTick()
 	++m_Globals.m_nTickCount;
 	m_Globals.m_flCurTime = static_cast<float>(m_Globals.m_nTickCount * static_cast<double>(m_Globals.m_flIntervalPerTick));
 	RunFrame();
+	// The tick's snapshots tell the clients of the turns the server forced.
+	DeliverForcedViewAngles(ServerClients());
 	if (m_ClientHooks.m_OnTickRun)
 		m_ClientHooks.m_OnTickRun(m_Globals);
 	// The tick's snapshots are out: one-update effects end.

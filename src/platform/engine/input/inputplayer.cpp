@@ -6,6 +6,7 @@
 #include "engine/input/inputscript.h"
 #include "game_shared/usercmd/usercmdcoding.h"
 #include "engine/network/playerstate.h"
+#include "engine/services/engineclient.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/iservergameclients.h"
 #include "ostrum0/dbg.h"
@@ -63,6 +64,7 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 	QAngle view(0.0f, 0.0f, 0.0f);
 	int nDropped = 0;
 	int nTicks = 0;
+	bool bSentCommand = false;
 	for (const InputStep &step : steps)
 	{
 		if (step.m_Kind == INPUTSTEP_DROP)
@@ -89,10 +91,14 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 		{
 			command.m_cImpulse = tick == 0 ? static_cast<uint8_t>(step.m_iImpulse) : 0;
 			RunCommandTick(slot, command, nDropped);
+			bSentCommand = true;
 			nDropped = 0;
 			++nTicks;
 		}
 	}
+	// The file spoke for the local client: its client looks on where the file left the view.
+	if (slot == LOCAL_CLIENT_INDEX && bSentCommand)
+		EngineClient().SetViewAngles(view);
 	Msg("input_play: %d ticks played\n", nTicks);
 	return true;
 }

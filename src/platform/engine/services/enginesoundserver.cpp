@@ -1,6 +1,7 @@
 #include "engine/services/enginesoundserver.h"
 
 #include "engine/services/engineclient.h"
+#include "engine/services/engineserver.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/soundspatializer.h"
 #include "interfaces/irecipientfilter.h"
@@ -46,6 +47,7 @@ void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int
 	for (int slot = 0; slot < filter.GetRecipientCount(); ++slot)
 		entry.m_Recipients.push_back(filter.GetRecipientIndex(slot));
 	entry.m_flSoundTime = flSoundTime;
+	entry.m_nTick = EngineServer().TickCount();
 	const int nLocalPlayer = EngineClient().GetLocalPlayer();
 	if (std::find(entry.m_Recipients.begin(), entry.m_Recipients.end(), nLocalPlayer) != entry.m_Recipients.end())
 		SoundSpatializer().SoundStarted(sample, nEntityIndex, nChannel, pOrigin);
@@ -80,8 +82,10 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 
 void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *pszSample)
 {
-	m_Log.Push(
-		{true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+	SoundLogEntry_t entry{
+		true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}};
+	entry.m_nTick = EngineServer().TickCount();
+	m_Log.Push(std::move(entry));
 }
 
 void CEngineSoundServer::PrintLog() const
@@ -92,20 +96,22 @@ void CEngineSoundServer::PrintLog() const
 		const char *pszSide = entry.m_bClient ? "client " : "";
 		if (entry.m_bStop)
 		{
-			Msg("  %sstop \"%s\" entity %d channel %d\n", pszSide, entry.m_Sample.c_str(), entry.m_nEntityIndex,
-				entry.m_nChannel);
+			Msg("  tick %d %sstop \"%s\" entity %d channel %d\n", entry.m_nTick, pszSide, entry.m_Sample.c_str(),
+				entry.m_nEntityIndex, entry.m_nChannel);
 			continue;
 		}
 		std::string entryName = entry.m_Entry.empty() ? "" : " (" + entry.m_Entry + ")";
-		Msg("  %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n", pszSide,
-			entry.m_Sample.c_str(), entryName.c_str(), entry.m_nEntityIndex, entry.m_nChannel, entry.m_flVolume,
-			entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()));
+		Msg("  tick %d %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n",
+			entry.m_nTick, pszSide, entry.m_Sample.c_str(), entryName.c_str(), entry.m_nEntityIndex, entry.m_nChannel,
+			entry.m_flVolume, entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags,
+			static_cast<int>(entry.m_Recipients.size()));
 	}
 }
 
 void CEngineSoundServer::LogClientSound(SoundLogEntry_t entry)
 {
 	entry.m_bClient = true;
+	entry.m_nTick = EngineServer().TickCount();
 	m_Log.Push(std::move(entry));
 }
 

@@ -31,6 +31,8 @@ struct SoundLogEntry_t
 	float m_flSoundTime = 0.0f;
 	// Started or stopped by the client library itself.
 	bool m_bClient = false;
+	// The server's tick when it was started or stopped.
+	int m_nTick = 0;
 };
 
 class CEngineSoundServer : public IEngineSoundServer

@@ -144,6 +144,60 @@ TEST_F(PhysicsPropVariantsTest, ABrokenRespawnablePropWaitsForItsPlaceToBeFree)
 	EXPECT_EQ(Origin(pProp->GetPhysicsObject()), home);
 }
 
+// However it breaks, by damage, by "Break" or by losing its health, a
+// respawnable prop stays, hidden and without a body, at its spawn place; it
+// does not break again while it waits, and comes back after its delay.
+TEST_F(PhysicsPropVariantsTest, ARespawnablePropStaysToComeBackHoweverItBreaks)
+{
+	struct BreakCase
+	{
+		const char *m_pszCase;
+		const char *m_pszInput;
+		const char *m_pszValue;
+	};
+	const BreakCase cases[] = {
+		{"killed by damage", nullptr, ""},
+		{"the input Break", "Break", ""},
+		{"the input RemoveHealth", "RemoveHealth", "500"},
+	};
+	for (const BreakCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		auto *pProp = SpawnProp<CPhysicsPropRespawnable>("prop_physics_respawnable", "models/crate.mdl",
+														 {{"RespawnTime", "5"}});
+		ASSERT_NE(pProp->GetPhysicsObject(), nullptr);
+		const Vector home = pProp->GetAbsOrigin();
+		const Vector moved(200, 0, 100);
+		pProp->Teleport(&moved, nullptr, nullptr);
+		if (c.m_pszInput)
+		{
+			variant_t value;
+			value.SetString(AllocPooledString(c.m_pszValue));
+			pProp->AcceptInput(c.m_pszInput, m_pWorld, m_pWorld, value, 0);
+		}
+		else
+			pProp->Event_Killed(CTakeDamageInfo(m_pWorld, m_pWorld, 100.0f, 0));
+		EXPECT_FALSE(pProp->IsMarkedForDeletion()) << "it stays";
+		EXPECT_EQ(pProp->GetPhysicsObject(), nullptr);
+		EXPECT_TRUE(pProp->IsEffectActive(EF_HIDDEN));
+		EXPECT_EQ(pProp->GetAbsOrigin(), home);
+		EXPECT_NEAR(pProp->GetNextThink(), CurrentTime() + 5.0f, 0.015f);
+
+		SetTick(Tick() + 1);
+		variant_t none;
+		pProp->AcceptInput("Break", m_pWorld, m_pWorld, none, 0);
+		EXPECT_NEAR(pProp->GetNextThink(), CurrentTime() - 0.015f + 5.0f, 0.015f) << "a second break does nothing";
+
+		pProp->Materialize();
+		EXPECT_FALSE(pProp->IsEffectActive(EF_HIDDEN));
+		ASSERT_NE(pProp->GetPhysicsObject(), nullptr) << "a fresh body";
+		EXPECT_EQ(Origin(pProp->GetPhysicsObject()), home);
+		EXPECT_FALSE(pProp->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID)) << "solid again";
+		UTIL_Remove(pProp);
+		gEntList.CleanupDeleteList();
+	}
+}
+
 TEST_F(PhysicsPropVariantsTest, ARespawnablePropWithoutADelayWaitsAMinute)
 {
 	auto *pProp = SpawnProp<CPhysicsPropRespawnable>("prop_physics_respawnable", "models/crate.mdl");
