@@ -1,12 +1,18 @@
 #include "dlls/physics/ragdolls/ragdollprop.h"
 
+#include "dlls/entities/base/debugoverlaybits.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/response/criteriaset.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/physics/propdata/massequivalent.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -15,6 +21,7 @@
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -23,6 +30,9 @@ constexpr int RAGDOLLPROP_BONE_MASK = 0x7FF00;
 // Entity flag of entities the instant dissolving impact damage leaves alone.
 constexpr int RAGDOLLPROP_EFL_NO_DISSOLVE = 0x08000000;
 constexpr float RAGDOLLPROP_DEBRIS_SECONDS = 5.0f;
+// Capability bit of entities whose placement and pose the level editor's link may send back.
+constexpr int RAGDOLLPROP_FCAP_EDITOR_POSITION = 0x40000000;
+constexpr float RAGDOLLPROP_POUNDS_PER_KG = 2.2f;
 } // namespace
 
 ENTITY_FACTORY(prop_ragdoll, CRagdollProp);
@@ -37,6 +47,13 @@ CRagdollProp::CRagdollProp()
 		m_ragdollMins[i].Init(0.0f, 0.0f, 0.0f);
 		m_ragdollMaxs[i].Init(0.0f, 0.0f, 0.0f);
 	}
+	ClearElementsPastCount();
+}
+
+void CRagdollProp::ClearElementsPastCount()
+{
+	for (int i = std::max(m_ragdoll.listCount, 0); i < RAGDOLL_MAX_ELEMENTS; ++i)
+		m_ragdoll.list[i] = RagdollElement{Vector(0.0f, 0.0f, 0.0f), nullptr, nullptr, 0};
 }
 
 void CRagdollProp::Precache()
@@ -89,6 +106,14 @@ void CRagdollProp::BuildRagdollFromModel(const Vector &forceVector, int forceBon
 	params.boneDt = dt;
 	params.jointFrictionScale = 1.0f;
 	RagdollBuild(m_ragdoll, params, physenv);
+	ClearElementsPastCount();
+	if (*STRING(m_anglesOverrideString) && m_ragdoll.listCount > 0 && pBoneToWorld)
+	{
+		const int boneCount = params.pStudioHdr ? std::min(params.pStudioHdr->m_nBones, MAXSTUDIOBONES) : 0;
+		Matrix3x4 posedBones[MAXSTUDIOBONES];
+		std::copy(pBoneToWorld, pBoneToWorld + boneCount, posedBones);
+		ApplyPoseOverride(posedBones);
+	}
 
 	if (activate)
 		RagdollStart(m_ragdoll, params.pCollide, params.modelIndex, true);
@@ -223,6 +248,168 @@ void CRagdollProp::UpdateBoundsFromElements()
 	SetCollisionBounds(mins - origin, maxs - origin);
 	CollisionProp()->MarkSurroundingBoundsDirty();
 	PhysicsTouchTriggers();
+}
+
+void CRagdollProp::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
+{
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (m_ragdoll.listCount == 0 || !pStudioHdr)
+	{
+		CBaseAnimating::SetupBones(pBoneToWorld, boneMask);
+		return;
+	}
+	StepModelWidthScale();
+	const int boneCount = std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES);
+	bool driven[MAXSTUDIOBONES] = {};
+	for (int i = 0; i < m_ragdoll.listCount; ++i)
+	{
+		if (RagdollObjectToBoneMatrix(m_ragdoll, pBoneToWorld, i))
+			driven[m_ragdoll.boneIndex[i]] = true;
+	}
+	for (int bone = 0; bone < boneCount; ++bone)
+	{
+		if (driven[bone])
+			continue;
+		const int parent = pStudioHdr->Bone(bone).m_nParent;
+		if (parent >= 0 && parent < bone)
+			CopyMatrix3x4(pBoneToWorld[parent], pBoneToWorld[bone]);
+		else
+			CopyMatrix3x4(EntityToWorldTransform(), pBoneToWorld[bone]);
+	}
+}
+
+void CRagdollProp::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity)
+{
+	if (m_ragdoll.listCount == 0 || !m_ragdoll.list[0].pObject)
+	{
+		BaseClass::Teleport(pNewOrigin, pNewAngles, pNewVelocity);
+		return;
+	}
+	Matrix3x4 rootToWorld;
+	m_ragdoll.list[0].pObject->GetPositionMatrix(&rootToWorld);
+	Matrix3x4 worldToOldRoot;
+	InvertMatrix3x4(rootToWorld, worldToOldRoot);
+	UseElementAsPhysicsObject(0);
+	BaseClass::Teleport(pNewOrigin, pNewAngles, pNewVelocity);
+	Matrix3x4 delta;
+	ConcatMatrices3x4(EntityToWorldTransform(), worldToOldRoot, delta);
+	for (int i = 0; i < m_ragdoll.listCount; ++i)
+	{
+		IPhysicsObject *pObject = m_ragdoll.list[i].pObject;
+		if (!pObject)
+			continue;
+		if (i > 0)
+		{
+			Matrix3x4 current;
+			pObject->GetPositionMatrix(&current);
+			Matrix3x4 moved;
+			ConcatMatrices3x4(delta, current, moved);
+			Vector origin;
+			QAngle angles;
+			GetMatrixColumn(moved, 3, origin);
+			Matrix3x4ToAngles(moved, angles);
+			pObject->SetPosition(origin, angles, true);
+		}
+		Vector position;
+		QAngle angles;
+		pObject->GetPosition(&position, &angles);
+		SetElementPose(i, position, angles);
+		if (i == 0)
+		{
+			SetAbsOrigin(position);
+			PhysicsTouchTriggers();
+		}
+	}
+}
+
+void CRagdollProp::OnSave(IEntitySaveUtils *pUtils)
+{
+	if (m_ragdoll.listCount > 0)
+		UseElementAsPhysicsObject(0);
+	BaseClass::OnSave(pUtils);
+}
+
+void CRagdollProp::OnRestore()
+{
+	BaseClass::OnRestore();
+	if (m_ragdoll.listCount <= 0)
+		return;
+	m_ragdoll.listCount = std::min(m_ragdoll.listCount, RAGDOLL_MAX_ELEMENTS);
+	m_ragdoll.list[0].pObject = GetPhysicsObject();
+	m_ragdoll.list[0].parentIndex = -1;
+	m_ragdoll.list[0].originParentSpace.Init(0.0f, 0.0f, 0.0f);
+	RagdollApplyCollisionRules(m_ragdoll, PhysModelCollisionSet(GetModelIndex()), GetModelIndex());
+	m_lastUpdateTickCount = -1;
+	PhysicsObjectUpdate(GetPhysicsObject());
+}
+
+int CRagdollProp::ObjectCaps()
+{
+	return BaseClass::ObjectCaps() | RAGDOLLPROP_FCAP_EDITOR_POSITION;
+}
+
+void CRagdollProp::ModifyOrAppendCriteria(AI_CriteriaSet &criteria)
+{
+	BaseClass::ModifyOrAppendCriteria(criteria);
+	if (m_strSourceClassName == STRING_NONE)
+		return;
+	criteria.AppendCriterion("classname", STRING(m_strSourceClassName));
+	criteria.AppendCriterion("ragdoll", "1");
+}
+
+int CRagdollProp::DrawDebugTextOverlays()
+{
+	int line = BaseClass::DrawDebugTextOverlays();
+	if (!(m_debugOverlays & OVERLAY_TEXT_BIT) || m_ragdoll.listCount == 0)
+		return line;
+	float mass = 0.0f;
+	for (int i = 0; i < m_ragdoll.listCount; ++i)
+	{
+		if (m_ragdoll.list[i].pObject)
+			mass += m_ragdoll.list[i].pObject->GetMass();
+	}
+	char text[256];
+	snprintf(text, sizeof(text), "Mass: %.2f kg / %.2f lb (%s)", mass, mass * RAGDOLLPROP_POUNDS_PER_KG,
+			 GetMassEquivalent(mass));
+	DebugDrawEntityText(entindex(), line, text, 0.0f, 255, 255, 255, 255);
+	return line + 1;
+}
+
+void CRagdollProp::DrawDebugGeometryOverlays()
+{
+	if (m_debugOverlays & OVERLAY_BBOX_BIT)
+		DrawHitboxOverlay(0.0f, false);
+	BaseClass::DrawDebugGeometryOverlays();
+}
+
+void CRagdollProp::SetOverlaySequence(Activity activity)
+{
+	const int sequence = SelectSequenceForActivity(activity);
+	SetNetworked(m_nOverlaySequence, sequence < 0 ? -1 : sequence);
+}
+
+void CRagdollProp::SetSourceClassName(const char *pszClassName)
+{
+	m_strSourceClassName = pszClassName && *pszClassName ? AllocPooledString(pszClassName) : STRING_NONE;
+}
+
+void CRagdollProp::SetAbsOriginFromPhysicsShadow()
+{
+	Vector position;
+	if (GetPhysicsObject() && GetPhysicsObject()->GetShadowPosition(&position, nullptr))
+		SetAbsOrigin(position);
+}
+
+int CRagdollProp::GetPhysicsObjectList(IPhysicsObject **pList, int capacity)
+{
+	for (int i = 0; i < m_ragdoll.listCount && i < capacity; ++i)
+		pList[i] = m_ragdoll.list[i].pObject;
+	return m_ragdoll.listCount;
+}
+
+CBaseEntity *CRagdollProp::HasPhysicsAttacker(float age)
+{
+	return CurrentTime() - age <= m_flLastPhysicsInfluenceTime ? m_hPhysicsAttacker.Get() : nullptr;
 }
 
 void CRagdollProp::UpdateOnRemove()

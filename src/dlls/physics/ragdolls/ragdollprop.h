@@ -13,7 +13,11 @@
 #include "dlls/physics/collisionevent.h"
 #include "game_shared/physics/ragdoll.h"
 
+#include <string>
+
+class AI_CriteriaSet;
 class CBasePlayer;
+class IEntitySaveUtils;
 
 class CRagdollProp : public CBaseAnimating, public CDefaultPlayerPickupQPhysics, public IPhysicsCollisionEntity
 {
@@ -46,12 +50,43 @@ public:
 							   const Matrix3x4 *pPrevBones, const Matrix3x4 *pBoneToWorld, float dt,
 							   int collisionGroup, bool activate);
 
+	bool TestCollision(const raydesc_t &ray, unsigned int mask, traceresult_t &trace) override;
 	void Spawn() override;
 	void Precache() override;
+	int ObjectCaps() override;
+	void DrawDebugGeometryOverlays() override;
+	int DrawDebugTextOverlays() override;
+	void OnSave(IEntitySaveUtils *pUtils) override;
+	void OnRestore() override;
+	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
+	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	void UpdateOnRemove() override;
+	void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity) override;
+	void ModifyOrAppendCriteria(AI_CriteriaSet &criteria) override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
-	void PhysicsCollision(int, const gamephyscontact_t *) override {}
+	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
+	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override;
+	CBaseEntity *HasPhysicsAttacker(float age) override;
 	bool IsRagdoll() const override { return true; }
+	void SetupBones(Matrix3x4 *pBoneToWorld, int boneMask) override;
+	// The entity that takes this ragdoll's damage (none: the ragdoll itself).
+	virtual void SetDamageForwardTarget(CBaseEntity *pTarget);
+
+	// The carrier's pick-up interface.
+	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
+	void OnDropped(CBasePlayer *pPlayer, int reason) override;
+	Vector GetLaunchAngularImpulse() override;
+
+	void SetUnragdoll(CBaseEntity *pOther) { SetNetworked(m_hUnragdoll, pOther); }
+	void SetKiller(CBaseEntity *pKiller) { m_hKiller = pKiller; }
+	CBaseEntity *GetKiller() const { return m_hKiller.Get(); }
+	// The sequence of the activity overlays the pose on the client (-1: none).
+	void SetOverlaySequence(Activity activity);
+	// The class of the entity this ragdoll replaced (empty: none).
+	void SetSourceClassName(const char *pszClassName);
+	string_t GetSourceClassName() const { return m_strSourceClassName; }
+	// The absolute origin goes to the physics object's shadow position.
+	void SetAbsOriginFromPhysicsShadow();
 
 	// The networked pose of one element.
 	const Vector &GetElementPosition(int element) const { return m_ragPos[element]; }
@@ -102,6 +137,15 @@ protected:
 	void UseElementAsPhysicsObject(int element);
 
 private:
+	// The elements past the count hold zero vectors, no pointers and parent 0.
+	void ClearElementsPastCount();
+	// Reads "angleOverride" and teleports each named element to its pose.
+	void ApplyPoseOverride(Matrix3x4 *pBoneToWorld);
+	// The model's "physgun_interactions" value of the key, or "".
+	std::string PhysgunInteraction(const char *pszKey) const;
+	void HandleFirstImpact(const gamephyscontact_t &event);
+	// Spins the ragdoll about the vertical axis through its elements' centre.
+	void SpinAboutVerticalAxis();
 	// The networked pose, model-cache registration and shape boxes of every element.
 	void RecordElements();
 	// Grows the bounds around every element and moves the entity to element 0.
@@ -109,3 +153,9 @@ private:
 	// Every element's object checks its collision rules again.
 	void RecheckElementCollisionFilters();
 };
+
+// True for a ragdoll prop.
+bool IsRagdollProp(CBaseEntity *pEntity);
+// Writes a ragdoll prop's pose as "angleOverride" reads it ("index,pitch yaw
+// roll" per element, items joined by commas); an empty text for other entities.
+void RagdollPoseString(CBaseEntity *pEntity, char *pszBuffer, int bufferSize);
