@@ -2,8 +2,9 @@
 //   vantira -game game +developer 2 +map ragdoll_demo +exec ragdoll_demo.cfg
 // The driven hinge breaks at its torque limit ("OnBreak") and is removed; the
 // magnet takes the steel crate once ("OnAttach"); the thruster lifts its crate
-// for two seconds and lets it fall back; the two ragdolls come to rest, and a
-// save and load brings back their networked values unchanged.
+// for two seconds and lets it fall back; the two ragdolls lie at rest as their
+// pose strings laid them out; and a save and load brings back the ragdolls'
+// networked values and their elements, parents and joints unchanged.
 #include "gamecopytest.h"
 
 #include <algorithm>
@@ -93,13 +94,20 @@ size_t Occurrences(const std::string &text, const std::string &part)
 	return count;
 }
 
-// The ragdolls of the level: their edicts and names.
-struct DemoRagdoll
+// The ragdolls of the level: their edicts, names, and where their chest (element
+// 1), head (2) and leg (3) lie from the pelvis (element 0) as posed: the
+// model's up axis turned to -x on the back, to +x on the side.
+struct PosedRagdoll
 {
 	int m_nEdict;
 	const char *m_pszName;
+	double m_flUpX;
 };
-constexpr DemoRagdoll DEMO_RAGDOLLS[] = {{16, "rag_back"}, {17, "rag_side"}};
+constexpr PosedRagdoll POSED_RAGDOLLS[] = {{16, "rag_back", -1.0}, {17, "rag_side", 1.0}};
+// The sample's bone offsets along its up axis: chest 4 above the pelvis, head
+// 14 above the chest, the leg's joint 4 below the pelvis.
+constexpr double POSED_OFFSETS[] = {4.0, 18.0, -4.0};
+constexpr double POSE_TOLERANCE = 2.0;
 } // namespace
 
 class RagdollDemoTest : public GameCopyTest
@@ -146,7 +154,7 @@ TEST_F(RagdollDemoTest, TheRagdollsRestAndTheirNetworkedValuesComeBackFromASave)
 	EXPECT_NE(std::find(report.begin(), report.end(), "2 ragdolls"), report.end()) << m_Output;
 	for (const std::string &line : report)
 		EXPECT_EQ(line.find("awake"), std::string::npos) << line;
-	for (const DemoRagdoll &ragdoll : DEMO_RAGDOLLS)
+	for (const PosedRagdoll &ragdoll : POSED_RAGDOLLS)
 	{
 		SCOPED_TRACE(ragdoll.m_pszName);
 		const auto before = DumpedValues(sections["AT_REST"], ragdoll.m_nEdict);
@@ -157,4 +165,26 @@ TEST_F(RagdollDemoTest, TheRagdollsRestAndTheirNetworkedValuesComeBackFromASave)
 		EXPECT_EQ(VectorValue(before, "m_ragPos[4]").x, 0.0) << "four elements";
 		EXPECT_EQ(after, before);
 	}
+}
+
+TEST_F(RagdollDemoTest, TheRagdollsLieAsPosedAndComeBackWholeFromASave)
+{
+	auto sections = RunDemo();
+	for (const PosedRagdoll &ragdoll : POSED_RAGDOLLS)
+	{
+		SCOPED_TRACE(ragdoll.m_pszName);
+		const auto values = DumpedValues(sections["AT_REST"], ragdoll.m_nEdict);
+		const Point pelvis = VectorValue(values, "m_ragPos[0]");
+		for (int element = 1; element <= 3; ++element)
+		{
+			const Point part = VectorValue(values, "m_ragPos[" + std::to_string(element) + "]");
+			EXPECT_NEAR(part.x - pelvis.x, ragdoll.m_flUpX * POSED_OFFSETS[element - 1], POSE_TOLERANCE) << element;
+			EXPECT_NEAR(part.y - pelvis.y, 0.0, POSE_TOLERANCE) << element;
+			EXPECT_NEAR(part.z - pelvis.z, 0.0, POSE_TOLERANCE) << element;
+		}
+	}
+	// Every element, its parent, joint, mass and sleep as before the save.
+	const std::vector<std::string> report = ReportLines(sections["AT_REST"]);
+	ASSERT_FALSE(report.empty()) << m_Output;
+	EXPECT_EQ(ReportLines(sections["LOADED"]), report);
 }
