@@ -5,8 +5,12 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/constraints/ragdollmagnet.h"
+#include "dlls/physics/ragdolls/ragdollcreation.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/contentsmasks.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqenginecvar.h"
@@ -18,6 +22,10 @@
 namespace
 {
 constexpr int DMG_REMOVENORAGDOLL = 0x400000;
+// Damage by a vehicle: its victims fall as server ragdolls.
+constexpr int DMG_VEHICLE = 0x10;
+// A vehicle's hit lifts a victim's ragdoll from at least this far above its feet.
+constexpr float VEHICLE_RAGDOLL_MIN_HIT_HEIGHT = 24.0f;
 constexpr int DMG_DISSOLVE = 0x4000000;
 constexpr int SF_NPC_DROP_HEALTHKIT = 0x8;
 constexpr int DISSOLVE_NORMAL = 0;
@@ -214,9 +222,29 @@ void CBaseCombatCharacter::CorpseFadeThink()
 	SetNextThink(CurrentTime() + CORPSE_FADE_INTERVAL);
 }
 
-bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &, const Vector &forceVector)
+bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &info, const Vector &forceVector)
 {
-	// Server-side ragdolls (vehicle kills, the super physics gun) need the
-	// physics props; until they exist every character falls as a client ragdoll.
+	const bool singlePlayer = !g_pGameRules || !g_pGameRules->IsMultiplayer();
+	if ((info.GetDamageType() & DMG_VEHICLE) && singlePlayer)
+	{
+		CTakeDamageInfo pushed = info;
+		pushed.SetDamageForce(forceVector);
+		const float lowest = GetAbsOrigin().z + CollisionProp()->OBBMins().z + VEHICLE_RAGDOLL_MIN_HIT_HEIGHT;
+		Vector position = pushed.GetDamagePosition();
+		if (position.z < lowest)
+		{
+			position.z = lowest;
+			pushed.SetDamagePosition(position);
+		}
+		CreateServerRagdoll(this, m_nForceBone, pushed, COLGROUP_TOUCHABLE_DEBRIS, false);
+		UTIL_Remove(this);
+		return true;
+	}
+	if (GlobalEntity_GetState(GlobalEntity_GetIndex("super_phys_gun")) == GLOBAL_ON && !IsPlayer())
+	{
+		CreateServerRagdoll(this, m_nForceBone, info, COLGROUP_TOUCHABLE_DEBRIS, true);
+		UTIL_Remove(this);
+		return true;
+	}
 	return HandRagdollToClient(forceVector);
 }

@@ -20,7 +20,7 @@
 #include "game_shared/physics/propdata/breakmodelsprecached.h"
 #include "game_shared/physics/propdata/massequivalent.h"
 #include "game_shared/physics/propdata/propinteractions.h"
-#include "game_shared/physics/propdata/ragdollpieces.h"
+#include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicscollision.h"
 #include "ostrum0/dbg.h"
@@ -320,8 +320,7 @@ void CPhysicsProp::DetachImpaledRagdolls()
 {
 	if (!HasSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS))
 		return;
-	// No ragdoll is ever attached while the server makes none; the state bit
-	// alone is cleared.
+	DetachAttachedRagdollsForEntity(this);
 	RemoveSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
 }
 

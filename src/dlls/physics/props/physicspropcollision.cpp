@@ -16,7 +16,7 @@
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/physics/propdata/propinteractions.h"
-#include "game_shared/physics/propdata/ragdollpieces.h"
+#include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
@@ -255,8 +255,10 @@ void CPhysicsProp::HandleAnyCollisionInteractions(int index, const gamephysconta
 			return;
 		// A prop that hits a bone of the victim's physics is moved onto that bone;
 		// the server's characters have no physics bones yet, so none is the source.
+		Vector pinInBody;
+		pBody->WorldToLocal(&pinInBody, contactPoint);
 		CBaseEntity *pRagdoll = CreateRagdollPropAttached(pVictim->GetBaseAnimating(), Vector(0.0f, 0.0f, 0.0f), -1,
-														  COLGROUP_ANY, pProp, -1, contactPoint);
+														  COLGROUP_ANY, pBody, pProp, -1, contactPoint, -1, pinInBody);
 		if (!pRagdoll)
 		{
 			DevWarning("%s could not impale %s: no ragdoll could be made\n", pProp->GetDebugName(),

@@ -3,7 +3,7 @@
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/util/util.h"
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
-#include "game_shared/physics/propdata/ragdollpieces.h"
+#include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 

@@ -10,6 +10,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/props/enablemotionfixup.h"
+#include "dlls/physics/ragdolls/ragdollpropattached.h"
 #include "dlls/player/qd2player.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsgameflags.h"
@@ -494,7 +495,7 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeRecentlyLetGoImpalesOnlyWhatItMeetsPointF
 	}
 }
 
-TEST_F(PhysicsPropBehaviourTest, ASpikeThatCannotPinACharacterLeavesItStanding)
+TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHitLetsItGo)
 {
 	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
 				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
@@ -505,16 +506,18 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeThatCannotPinACharacterLeavesItStanding)
 	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
 	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
 	FinishStep();
-	// No ragdoll can be made yet: the character stays and nothing is pinned.
-	EXPECT_FALSE(pTarget->IsMarkedForDeletion());
-	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
-	EXPECT_TRUE(pSpike->GetPhysicsObject()->IsMotionEnabled());
+	// The character gives way to a ragdoll hanging from the spike.
+	EXPECT_TRUE(pTarget->IsMarkedForDeletion());
+	EXPECT_TRUE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
+	auto *pRagdoll = dynamic_cast<CRagdollPropAttached *>(pSpike->FirstMoveChild());
+	ASSERT_NE(pRagdoll, nullptr);
+	EXPECT_FALSE(pRagdoll->m_bShouldDetach);
 
 	// A slow hit lets go of whatever was pinned.
-	pSpike->AddSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
 	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(100, 0, 0), Vector(1, 0, 0), m_iWood));
 	FinishStep();
 	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
+	EXPECT_TRUE(pRagdoll->m_bShouldDetach);
 	physenv->DestroyObject(pTargetBody);
 }
 

@@ -1,0 +1,211 @@
+#include "dlls/physics/ragdolls/ragdollcreation.h"
+
+#include "dlls/entities/effects/entitydissolve.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/ragdolls/ragdollprop.h"
+#include "dlls/physics/ragdolls/ragdollpropattached.h"
+#include "dlls/physics/ragdolls/ragdollretirement.h"
+#include "game_shared/animation/activityregistry.h"
+#include "game_shared/studio/studiobone.h"
+#include "game_shared/studio/studioheader.h"
+#include "game_shared/studio/studiomodelproperties.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicsobject.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int RAGDOLLCREATE_BONE_MASK = 0x7FF00;
+constexpr float RAGDOLLCREATE_DT = 0.1f;
+constexpr int RAGDOLLCREATE_DMG_VEHICLE = 0x10;
+constexpr int RAGDOLLCREATE_EFL_NO_DISSOLVE = 0x08000000;
+constexpr int RAGDOLLCREATE_MAX_HITBOXES = 128;
+constexpr float RAGDOLLCREATE_MIN_MASS = 1.0f;
+constexpr float RAGDOLLCREATE_MAX_MASS = 10000.0f;
+
+// The ragdoll takes the source's animation state, reset for ragdoll use.
+void RagdollCreateCopyAnimation(CRagdollProp *pRagdoll, CBaseAnimating *pSource)
+{
+	pRagdoll->CopyAnimationFrom(pSource);
+	pRagdoll->SetAnimTime(CurrentTime());
+	pRagdoll->SetPlaybackRate(0.0f);
+	pRagdoll->SetCycle(0.0f);
+	const int sequence =
+		pRagdoll->SelectSequenceForActivity(static_cast<Activity>(ActivityRegistry_IndexForName("ACT_DIERAGDOLL")));
+	pRagdoll->ResetSequence(sequence < 0 ? 0 : sequence);
+}
+
+// The bone count of the entity's model, at most the studio limit.
+int RagdollCreateBoneCount(CBaseAnimating *pAnimating)
+{
+	const StudioHeader_t *pStudioHdr = pAnimating->GetStudioHeader();
+	return pStudioHdr ? std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES) : 0;
+}
+
+// The element riding the bone: the model's physics bone when it names an
+// element, else the element built on that bone; -1 for none.
+int RagdollCreateElementForBone(const RagdollObjectList &ragdoll, CBaseAnimating *pAnimating, int bone)
+{
+	const int element = pAnimating->GetPhysicsBone(bone);
+	if (element >= 0 && element < ragdoll.listCount)
+		return element;
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		if (ragdoll.boneIndex[i] == bone)
+			return i;
+	}
+	return -1;
+}
+
+// Pushes the elements of the hitboxes at or below the damage's height, each by
+// the share of the force its mass is of the model's.
+void RagdollCreatePushLowerLimbs(CRagdollProp *pRagdoll, CBaseAnimating *pAnimating, const CTakeDamageInfo &info)
+{
+	int hitboxes[RAGDOLLCREATE_MAX_HITBOXES];
+	const int count = pAnimating->GetHitboxesInFront(hitboxes, RAGDOLLCREATE_MAX_HITBOXES, Vector(0.0f, 0.0f, -1.0f),
+													 -info.GetDamagePosition().z);
+	const StudioHeader_t *pStudioHdr = pAnimating->GetStudioHeader();
+	const float modelMass = std::clamp(pStudioHdr ? Studio_GetMass(*pStudioHdr) : 0.0f, RAGDOLLCREATE_MIN_MASS,
+									   RAGDOLLCREATE_MAX_MASS);
+	RagdollObjectList &ragdoll = pRagdoll->GetRagdoll();
+	for (int i = 0; i < count; ++i)
+	{
+		const int element = RagdollCreateElementForBone(ragdoll, pAnimating, pAnimating->GetHitboxBone(hitboxes[i]));
+		if (element < 0)
+			continue;
+		IPhysicsObject *pObject = ragdoll.list[element].pObject;
+		if (!pObject)
+			continue;
+		Vector centre;
+		pObject->LocalToWorld(&centre, pObject->GetMassCenterLocalSpace());
+		pObject->ApplyForceOffset(info.GetDamageForce() * (pObject->GetMass() / modelMass), centre);
+	}
+}
+} // namespace
+
+CBaseEntity *CreateServerRagdoll(CBaseAnimating *pAnimating, int forceBone, const CTakeDamageInfo &info,
+								 int collisionGroup, bool useLRURetirement)
+{
+	if (!pAnimating)
+		return nullptr;
+	if (IPhysicsObject *pPhysics = pAnimating->GetPhysicsObject())
+	{
+		Vector position;
+		if (pPhysics->GetShadowPosition(&position, nullptr))
+			pAnimating->SetAbsOrigin(position);
+	}
+	pAnimating->CalcAbsolutePosition();
+	auto *pRagdoll = static_cast<CRagdollProp *>(
+		CBaseEntity::CreateNoSpawn("prop_ragdoll", pAnimating->GetAbsOrigin(), QAngle(0.0f, 0.0f, 0.0f)));
+	if (!pRagdoll)
+		return nullptr;
+	RagdollCreateCopyAnimation(pRagdoll, pAnimating);
+	if (pAnimating->GetEFlags() & RAGDOLLCREATE_EFL_NO_DISSOLVE)
+		pRagdoll->AddEFlags(RAGDOLLCREATE_EFL_NO_DISSOLVE);
+	pRagdoll->SetKiller(info.GetInflictor());
+	pRagdoll->SetSourceClassName(pAnimating->GetClassname());
+
+	Matrix3x4 prevBones[MAXSTUDIOBONES];
+	Matrix3x4 currentBones[MAXSTUDIOBONES];
+	pAnimating->SetupBones(prevBones, RAGDOLLCREATE_BONE_MASK);
+	const int boneCount = RagdollCreateBoneCount(pAnimating);
+	std::copy(prevBones, prevBones + boneCount, currentBones);
+	const Vector velocity = pAnimating->GetAbsVelocity();
+	if (velocity != Vector(0.0f, 0.0f, 0.0f))
+	{
+		for (int i = 0; i < boneCount; ++i)
+		{
+			Vector origin;
+			GetMatrixColumn(currentBones[i], 3, origin);
+			SetMatrixColumn(origin + velocity * RAGDOLLCREATE_DT, 3, currentBones[i]);
+		}
+	}
+
+	if ((info.GetDamageType() & RAGDOLLCREATE_DMG_VEHICLE) && pAnimating->IsNPC())
+	{
+		pRagdoll->BuildRagdollFromModel(Vector(0.0f, 0.0f, 0.0f), -1, Vector(0.0f, 0.0f, 0.0f), prevBones,
+										currentBones, RAGDOLLCREATE_DT, collisionGroup, true);
+		RagdollCreatePushLowerLimbs(pRagdoll, pAnimating, info);
+	}
+	else
+	{
+		pRagdoll->BuildRagdollFromModel(info.GetDamageForce(), forceBone, info.GetDamagePosition(), prevBones,
+										currentBones, RAGDOLLCREATE_DT, collisionGroup, true);
+	}
+
+	if (pAnimating->GetFlags() & FL_DISSOLVING)
+	{
+		if (CEntityDissolve::CreateFrom(pRagdoll, pAnimating))
+		{
+			pRagdoll->AddFlag(FL_DISSOLVING);
+			pRagdoll->m_flDissolveStartTime = pAnimating->m_flDissolveStartTime;
+		}
+	}
+	else if (useLRURetirement)
+	{
+		pRagdoll->AddSpawnFlags(CRagdollProp::SF_RAGDOLLPROP_USE_LRU_RETIREMENT);
+		RagdollRetirement().MoveToNewest(pRagdoll);
+	}
+	pRagdoll->SetCollisionBounds(pAnimating->CollisionProp()->OBBMins(), pAnimating->CollisionProp()->OBBMaxs());
+	return pRagdoll;
+}
+
+CBaseEntity *CreateRagdollFromModelName(CBaseAnimating *pOwner, const char *pszModelName, const Vector &origin,
+										const QAngle &angles, int collisionGroup)
+{
+	auto *pRagdoll = static_cast<CRagdollProp *>(CBaseEntity::CreateNoSpawn("prop_ragdoll", origin, angles, pOwner));
+	if (!pRagdoll)
+		return nullptr;
+	pRagdoll->KeyValue("model", pszModelName ? pszModelName : "");
+	pRagdoll->SetModel(STRING(pRagdoll->GetModelName()));
+	pRagdoll->ResetSequence(0);
+	Matrix3x4 bones[MAXSTUDIOBONES];
+	if (pOwner)
+		pRagdoll->SetParent(pOwner);
+	pRagdoll->SetupBones(bones, RAGDOLLCREATE_BONE_MASK);
+	if (pOwner)
+		pRagdoll->SetParent(nullptr);
+	pRagdoll->BuildRagdollFromModel(Vector(0.0f, 0.0f, 0.0f), -1, Vector(0.0f, 0.0f, 0.0f), bones, bones,
+									RAGDOLLCREATE_DT, collisionGroup, true);
+	return pRagdoll;
+}
+
+CBaseEntity *CreateRagdollPropAttached(CBaseAnimating *pSource, const Vector &forceVector, int forceBone,
+									   int collisionGroup, IPhysicsObject *pParentObject, CBaseEntity *pParentEntity,
+									   int parentBoneIndex, const Vector &pinWorld, int sourcePinBone,
+									   const Vector &pinParentSpace)
+{
+	if (!pSource || !pParentObject)
+		return nullptr;
+	pSource->CalcAbsolutePosition();
+	auto *pRagdoll = static_cast<CRagdollPropAttached *>(
+		CBaseEntity::CreateNoSpawn("prop_ragdoll_attached", pSource->GetAbsOrigin(), QAngle(0.0f, 0.0f, 0.0f)));
+	if (!pRagdoll)
+		return nullptr;
+	RagdollCreateCopyAnimation(pRagdoll, pSource);
+	Matrix3x4 bones[MAXSTUDIOBONES];
+	pSource->SetupBones(bones, RAGDOLLCREATE_BONE_MASK);
+	const int element = sourcePinBone > 0 ? pSource->GetPhysicsBone(sourcePinBone) : 0;
+	pRagdoll->InitRagdollAttached(pParentObject, forceVector, forceBone, bones, collisionGroup, pParentEntity,
+								  parentBoneIndex, element, pinWorld, pinParentSpace);
+	return pRagdoll;
+}
+
+void DetachAttachedRagdollsForEntity(CBaseEntity *pEntity)
+{
+	if (!pEntity)
+		return;
+	std::vector<CBaseEntity *> children;
+	for (CBaseEntity *pChild = pEntity->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+		children.push_back(pChild);
+	for (auto it = children.rbegin(); it != children.rend(); ++it)
+		DetachAttachedRagdoll(*it);
+}
+
+void DetachAttachedRagdoll(CBaseEntity *pEntity)
+{
+	if (auto *pAttached = dynamic_cast<CRagdollPropAttached *>(pEntity))
+		pAttached->MarkForDetach();
+}

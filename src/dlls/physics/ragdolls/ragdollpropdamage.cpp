@@ -1,0 +1,68 @@
+// A ragdoll prop's traces and damage: rays and boxes are answered against its
+// elements' shapes, a hit element takes the damage's push, and the damage may
+// go on to another entity.
+#include "dlls/physics/ragdolls/ragdollprop.h"
+
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicsobject.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/orientedbox.h"
+#include "ostrum1/mathlib/tracerecords.h"
+
+namespace
+{
+// The damage bit that marks damage a ragdoll passes on.
+constexpr int RAGDOLLDAMAGE_FORWARDED = 0x00400000;
+} // namespace
+
+bool CRagdollProp::TestCollision(const raydesc_t &ray, unsigned int, traceresult_t &trace)
+{
+	if (!GetStudioHeader())
+		return false;
+	trace.m_flFraction = 1.0f;
+	for (int i = 0; i < m_ragdoll.listCount; ++i)
+	{
+		IPhysicsObject *pObject = m_ragdoll.list[i].pObject;
+		if (!pObject)
+		{
+			DevWarning("Bogus object in Ragdoll Prop's ragdoll list!\n");
+			continue;
+		}
+		Matrix3x4 objectToWorld;
+		pObject->GetPositionMatrix(&objectToWorld);
+		traceresult_t elementTrace{};
+		elementTrace.m_flFraction = 1.0f;
+		if (!IntersectRayDescWithOBB(ray, objectToWorld, m_ragdollMins[i], m_ragdollMaxs[i], 0.0f, elementTrace))
+			continue;
+		if (elementTrace.m_flFraction >= trace.m_flFraction)
+			continue;
+		trace = elementTrace;
+		trace.m_nPhysicsBone = static_cast<short>(i);
+		trace.m_nSurfaceProps = static_cast<short>(pObject->GetMaterialIndex());
+	}
+	return trace.m_flFraction < 1.0f;
+}
+
+void CRagdollProp::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
+{
+	if (pTrace && pTrace->m_nPhysicsBone >= 0 && pTrace->m_nPhysicsBone < m_ragdoll.listCount &&
+		m_ragdoll.list[pTrace->m_nPhysicsBone].pObject)
+		UseElementAsPhysicsObject(pTrace->m_nPhysicsBone);
+	BaseClass::TraceAttack(info, direction, pTrace);
+}
+
+int CRagdollProp::OnTakeDamage(const CTakeDamageInfo &info)
+{
+	CBaseEntity *pTarget = m_hDamageEntity.Get();
+	if (!pTarget)
+		return BaseClass::OnTakeDamage(info);
+	CTakeDamageInfo forwarded = info;
+	forwarded.SetDamageType(info.GetDamageType() | RAGDOLLDAMAGE_FORWARDED);
+	return pTarget->OnTakeDamage(forwarded);
+}
+
+void CRagdollProp::SetDamageForwardTarget(CBaseEntity *pTarget)
+{
+	m_hDamageEntity = pTarget;
+	SetTakeDamage(pTarget ? pTarget->m_takedamage : 1);
+}

@@ -1,0 +1,52 @@
+// CRagdollLRURetirement: ragdolls cost simulation time, so the server keeps
+// the ragdolls that may be retired in a list, oldest first, and each frame
+// removes the oldest ones beyond a limit, preferring those no player can see.
+// The limit is the level's (set by "game_ragdoll_manager") or, without one,
+// "g_ragdoll_maxcount". The list is not saved.
+#pragma once
+
+#include "game_shared/entitylist/ehandle.h"
+#include "game_shared/gamesystem.h"
+#include "ostrum1/containers/utllinkedlist.h"
+
+class CBaseEntity;
+
+class CRagdollLRURetirement final : public CAutoGameSystem
+{
+public:
+	// The limit that defers to "g_ragdoll_maxcount".
+	static constexpr int USE_CONSOLE_LIMIT = -1;
+
+	// Each level starts with the console variable's limit.
+	void LevelInitPreEntity() override;
+	void FrameUpdatePostEntityThink() override;
+
+	// Takes the ragdoll's entry out of the list, if it has one, and appends it
+	// at the newest end (a null ragdoll appends an empty entry).
+	void MoveToNewest(CBaseEntity *pRagdoll);
+	// One retirement pass: forgets entries of removed entities and removes at
+	// most one unseen ragdoll beyond the limit, or, when none could go, as many
+	// of the oldest as bring the list down to the limit.
+	void Update();
+
+	void SetMaxRagdollCount(int maxCount) { m_iMaxRagdolls = maxCount; }
+	// The stored limit; USE_CONSOLE_LIMIT when the console variable applies.
+	int GetMaxRagdollCount() const { return m_iMaxRagdolls; }
+	// The limit a pass works with.
+	int EffectiveMaxRagdollCount() const;
+	int CountListed() const { return m_LRU.Count(); }
+
+private:
+	using Index_t = CUtlLinkedList<EHANDLE>::IndexType_t;
+
+	// Whether the ragdoll may go now: nobody's visible set holds it, or the
+	// local player does not look its way.
+	bool MayRetire(CBaseEntity *pRagdoll) const;
+	void Retire(Index_t index, CBaseEntity *pRagdoll);
+
+	int m_iMaxRagdolls = USE_CONSOLE_LIMIT;
+	CUtlLinkedList<EHANDLE> m_LRU;
+};
+
+// The library's one retirement list.
+CRagdollLRURetirement &RagdollRetirement();

@@ -1,0 +1,99 @@
+// "prop_ragdoll": built from its model's collision text at spawn, its root
+// element standing for the entity, its pose networked per element and its
+// bounds grown around every element.
+#include "ragdollpropfixture.h"
+
+#include "game_shared/collision/collisiongroups.h"
+
+TEST_F(RagdollPropTest, SpawnsOneElementPerSolidWithTheRootAsItsPhysicsObject)
+{
+	CRagdollProp *pRagdoll = SpawnSample("0 0 100");
+	ASSERT_NE(pRagdoll, nullptr);
+	const RagdollObjectList &ragdoll = pRagdoll->GetRagdoll();
+	ASSERT_EQ(pRagdoll->GetElementCount(), SAMPLE_ELEMENTS);
+	EXPECT_NE(ragdoll.pGroup, nullptr);
+	EXPECT_EQ(pRagdoll->GetPhysicsObject(), ragdoll.list[0].pObject);
+	EXPECT_TRUE(pRagdoll->IsRagdoll());
+	EXPECT_EQ(pRagdoll->GetMoveType(), MOVETYPE_QPHYSICS);
+	EXPECT_EQ(pRagdoll->GetCollisionGroup(), COLGROUP_ANY);
+	for (int i = 0; i < SAMPLE_ELEMENTS; ++i)
+	{
+		ASSERT_NE(ragdoll.list[i].pObject, nullptr) << i;
+		EXPECT_EQ(ragdoll.list[i].pObject->GetGameData(), static_cast<CBaseEntity *>(pRagdoll)) << i;
+		ExpectVectorNear(pRagdoll->GetElementPosition(i), ElementOrigin(*pRagdoll, i), "element position");
+	}
+	ExpectVectorNear(pRagdoll->GetAbsOrigin(), ElementOrigin(*pRagdoll, 0), "origin");
+}
+
+TEST_F(RagdollPropTest, SpawnFlagsChooseDebrisAndTheDissolveExemption)
+{
+	struct FlagCase
+	{
+		const char *m_pszFlags;
+		int m_nCollisionGroup;
+		bool m_bExempt;
+	};
+	const FlagCase cases[] = {
+		{"0", COLGROUP_ANY, true},
+		{"4", COLGROUP_DEBRIS, true},
+		{"8192", COLGROUP_ANY, false},
+	};
+	for (const FlagCase &c : cases)
+	{
+		CRagdollProp *pRagdoll = SpawnSample("0 0 100", {{"spawnflags", c.m_pszFlags}});
+		ASSERT_NE(pRagdoll, nullptr);
+		EXPECT_EQ(pRagdoll->GetCollisionGroup(), c.m_nCollisionGroup) << c.m_pszFlags;
+		EXPECT_EQ((pRagdoll->GetEFlags() & 0x08000000) != 0, c.m_bExempt) << c.m_pszFlags;
+		EXPECT_EQ(pRagdoll->m_nOverlaySequence, -1);
+		EXPECT_EQ(pRagdoll->m_flBlendWeight, 0.0f);
+	}
+}
+
+TEST_F(RagdollPropTest, AModelWithoutCollisionDataSpawnsWithoutElements)
+{
+	std::ofstream(m_FileSystem.GameDir() / "models" / "test" / "plain.mdl")
+		<< "{ \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 8\" \"bone\" { \"name\" \"root\" } }\n";
+	CBaseEntity *pEntity = SpawnWithKeys("prop_ragdoll", {{"model", "models/test/plain.mdl"}});
+	auto *pRagdoll = dynamic_cast<CRagdollProp *>(pEntity);
+	ASSERT_NE(pRagdoll, nullptr);
+	EXPECT_EQ(pRagdoll->GetElementCount(), 0);
+	EXPECT_EQ(pRagdoll->GetPhysicsObject(), nullptr);
+	RunFrame();
+	EXPECT_EQ(pRagdoll->GetElementCount(), 0);
+}
+
+TEST_F(RagdollPropTest, TwoPhysicsUpdatesInOneTickDoTheWorkOnce)
+{
+	CRagdollProp *pRagdoll = SpawnSample("0 0 100");
+	ASSERT_NE(pRagdoll, nullptr);
+	RunFrame();
+	const int tick = pRagdoll->m_lastUpdateTickCount;
+	EXPECT_EQ(tick, Tick());
+	const Vector before = pRagdoll->GetElementPosition(0);
+	pRagdoll->GetRagdoll().list[0].pObject->SetPosition(before + Vector(0.0f, 0.0f, 50.0f), QAngle(0.0f, 0.0f, 0.0f),
+														 true);
+	pRagdoll->PhysicsObjectUpdate(pRagdoll->GetPhysicsObject());
+	ExpectVectorNear(pRagdoll->GetElementPosition(0), before, "same tick");
+	SetTick(Tick() + 1);
+	pRagdoll->PhysicsObjectUpdate(pRagdoll->GetPhysicsObject());
+	ExpectVectorNear(pRagdoll->GetElementPosition(0), before + Vector(0.0f, 0.0f, 50.0f), "next tick");
+}
+
+TEST_F(RagdollPropTest, BoundsHoldEveryElement)
+{
+	CRagdollProp *pRagdoll = SpawnSample("0 0 100");
+	ASSERT_NE(pRagdoll, nullptr);
+	RunFrame();
+	const Vector mins = pRagdoll->GetAbsOrigin() + pRagdoll->CollisionProp()->OBBMins();
+	const Vector maxs = pRagdoll->GetAbsOrigin() + pRagdoll->CollisionProp()->OBBMaxs();
+	for (int i = 0; i < SAMPLE_ELEMENTS; ++i)
+	{
+		const Vector origin = ElementOrigin(*pRagdoll, i);
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			EXPECT_LE(mins[axis], origin[axis]) << i;
+			EXPECT_GE(maxs[axis], origin[axis]) << i;
+		}
+	}
+	EXPECT_TRUE(pRagdoll->CollisionProp()->GetSolidFlags() & SOLIDFLAG_WORLD_ALIGNED);
+}
