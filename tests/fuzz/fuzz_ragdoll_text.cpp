@@ -1,8 +1,11 @@
-// Ragdoll collision texts: any bytes read as the collision text of a model of
-// six bones build a ragdoll (solids, joints, collision rules, animated
-// friction), start it, step it, rebuild its bones and free it, without
-// crashing, hanging or leaving an object or a joint behind.
+// Ragdoll collision texts and pose texts: any bytes up to the first NUL read
+// as the collision text of a model of six bones build a ragdoll (solids,
+// joints, collision rules, animated friction); the bytes after it pose its
+// elements as "angleOverride" does; the ragdoll starts, steps, rebuilds its
+// bones and is freed, without crashing, hanging or leaving an object or a
+// joint behind.
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/ragdolls/ragdollprop.h"
 #include "game_shared/physics/ragdoll.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/iqphysicscollision.h"
@@ -102,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	SpewOutputFunc(FuzzRagdollQuietSpew);
 	FuzzRagdollStartLibrary();
 	const FuzzRagdollModel_t &model = FuzzRagdollGetModel();
-	const std::string text(reinterpret_cast<const char *>(pData), size);
+	const std::string input(reinterpret_cast<const char *>(pData), size);
+	const size_t separator = input.find('\0');
+	const std::string text = input.substr(0, separator);
+	const std::string pose = separator == std::string::npos ? std::string() : input.substr(separator + 1);
 	CPhysCollisionSet *pSet = physcollision->CreateCollisionSet(text.c_str(), "fuzz");
 	physenv = g_pPhysics->CreateEnvironment();
 	physenv->SetGravity(Vector(0, 0, -600));
@@ -120,6 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	RagdollObjectList ragdoll;
 	if (RagdollBuild(ragdoll, params, physenv))
 	{
+		std::vector<Matrix3x4> posed = model.m_Bones;
+		const int posedCount =
+			RagdollApplyPoseString(pose.c_str(), ragdoll, Vector(0.0f, 0.0f, 0.0f), posed.data(), []() {});
+		if (posedCount < 0 || static_cast<size_t>(posedCount) > pose.size())
+			__builtin_trap();
 		RagdollStart(ragdoll, pSet, FUZZRAGDOLL_MODEL_INDEX, true);
 		for (int step = 0; step < FUZZRAGDOLL_STEPS; ++step)
 			physenv->Simulate(0.015f);

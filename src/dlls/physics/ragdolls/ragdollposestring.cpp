@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -37,34 +38,47 @@ bool RagdollPoseParseIndex(const std::string &item, int &index)
 }
 } // namespace
 
-void CRagdollProp::ApplyPoseOverride(Matrix3x4 *pBoneToWorld)
+int RagdollApplyPoseString(const char *pszText, RagdollObjectList &ragdoll, const Vector &origin,
+						   Matrix3x4 *pBoneToWorld, const std::function<void()> &onBadItem)
 {
-	const std::string text = STRING(m_anglesOverrideString);
+	const std::string text = pszText ? pszText : "";
 	size_t position = 0;
 	std::string indexItem;
 	std::string anglesItem;
+	int posed = 0;
 	while (RagdollPoseNextItem(text, position, indexItem) && RagdollPoseNextItem(text, position, anglesItem))
 	{
 		int element = -1;
 		QAngle angles(0.0f, 0.0f, 0.0f);
 		const bool parsed = RagdollPoseParseIndex(indexItem, element);
 		std::sscanf(anglesItem.c_str(), "%f %f %f", &angles.x, &angles.y, &angles.z);
-		if (!parsed || element < 0 || element >= m_ragdoll.listCount)
+		if (!parsed || element < 0 || element >= ragdoll.listCount)
 		{
-			const Vector &origin = GetAbsOrigin();
-			Warning("Bad ragdoll pose in entity %s, model (%s) at (%f, %f, %f), model changed?\n", GetDebugName(),
-					STRING(GetModelName()), origin.x, origin.y, origin.z);
+			onBadItem();
 			continue;
 		}
-		const RagdollElement &item = m_ragdoll.list[element];
-		Vector origin = GetAbsOrigin();
-		if (item.parentIndex >= 0 && item.parentIndex < m_ragdoll.listCount)
-			TransformPoint(item.originParentSpace, pBoneToWorld[m_ragdoll.boneIndex[item.parentIndex]], origin);
-		Matrix3x4 &boneToWorld = pBoneToWorld[m_ragdoll.boneIndex[element]];
-		AnglesOriginToMatrix3x4(angles, origin, boneToWorld);
+		const RagdollElement &item = ragdoll.list[element];
+		Vector elementOrigin = origin;
+		if (item.parentIndex >= 0 && item.parentIndex < ragdoll.listCount)
+			TransformPoint(item.originParentSpace, pBoneToWorld[ragdoll.boneIndex[item.parentIndex]], elementOrigin);
+		Matrix3x4 &boneToWorld = pBoneToWorld[ragdoll.boneIndex[element]];
+		AnglesOriginToMatrix3x4(angles, elementOrigin, boneToWorld);
 		if (item.pObject)
-			item.pObject->SetPosition(origin, angles, true);
+			item.pObject->SetPosition(elementOrigin, angles, true);
+		++posed;
 	}
+	return posed;
+}
+
+void CRagdollProp::ApplyPoseOverride(Matrix3x4 *pBoneToWorld)
+{
+	RagdollApplyPoseString(STRING(m_anglesOverrideString), m_ragdoll, GetAbsOrigin(), pBoneToWorld,
+						   [this]()
+						   {
+							   const Vector &origin = GetAbsOrigin();
+							   Warning("Bad ragdoll pose in entity %s, model (%s) at (%f, %f, %f), model changed?\n",
+									   GetDebugName(), STRING(GetModelName()), origin.x, origin.y, origin.z);
+						   });
 }
 
 bool IsRagdollProp(CBaseEntity *pEntity)

@@ -13,6 +13,7 @@
 #include "dlls/physics/collisionevent.h"
 #include "game_shared/physics/ragdoll.h"
 
+#include <functional>
 #include <string>
 
 class AI_CriteriaSet;
@@ -154,6 +155,12 @@ private:
 	void RecheckElementCollisionFilters();
 };
 
+// Poses the elements a pose text names ("index,pitch yaw roll" items joined by
+// commas): each one's bone matrix and physics object, placed at its parent's
+// joint (or the origin for a root). An item naming no element calls onBadItem
+// and is skipped. Answers how many items posed an element.
+int RagdollApplyPoseString(const char *pszText, RagdollObjectList &ragdoll, const Vector &origin,
+						   Matrix3x4 *pBoneToWorld, const std::function<void()> &onBadItem);
 // True for a ragdoll prop.
 bool IsRagdollProp(CBaseEntity *pEntity);
 // Writes a ragdoll prop's pose as "angleOverride" reads it ("index,pitch yaw
