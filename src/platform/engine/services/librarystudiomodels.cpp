@@ -170,6 +170,9 @@ void CLibraryStudioModels::BuildComposite(int modelIndex, ModelCopy_t &copy)
 		CLibraryStudioServiceScope scope(this);
 		pComposite->AppendModel(0, LibraryCopyHeader(copy.m_Image));
 	}
+	// A member copy made anew while this was built (its file changed) clears
+	// every composite's mark; this one read the new member, so it stands.
+	copy.m_bCompositeBuilt = true;
 	copy.m_pComposite = std::move(pComposite);
 }
 
