@@ -2,7 +2,7 @@
 // started, and what a global state or spawn flag 1 changes.
 #include "dlls/world/worldtestfixture.h"
 
-#include "dlls/world/logicauto.h"
+#include "dlls/world/logic/logicauto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "dlls/world/logicauto.h"
+#include "dlls/world/logic/logicauto.h"
 
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 
@@ -30,9 +31,8 @@ void CLogicAuto::Activate()
 
 void CLogicAuto::FireStartOutputs()
 {
-	// A named global state must be on; the global states are not kept yet, so
-	// such an entity waits for them and fires nothing.
-	if (m_globalstate != STRING_NONE)
+	// A named global state must be on; otherwise nothing fires in this level start.
+	if (m_globalstate != STRING_NONE && GlobalEntity_GetState(GlobalEntity_GetIndex(STRING(m_globalstate))) != GLOBAL_ON)
 		return;
 	switch (g_pFrameState ? g_pFrameState->m_nLoadType : MapLoad_NewGame)
 	{

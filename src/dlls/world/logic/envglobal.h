@@ -1,0 +1,27 @@
+// CEnvGlobal ("env_global"): sets the named global state, which lives across
+// levels and in save games, on, off, dead or toggled.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+
+class CEnvGlobal : public CLogicalEntity
+{
+public:
+	CLASS_ALIASES(CEnvGlobal, CLogicalEntity);
+	DATADESC_DECLARE();
+
+	void Spawn() override;
+	int DrawDebugTextOverlays() override;
+
+	void InputTurnOn(inputparams_t &params);
+	void InputTurnOff(inputparams_t &params);
+	void InputRemove(inputparams_t &params);
+	void InputToggle(inputparams_t &params);
+
+	string_t m_globalstate;
+	int m_triggermode = 0;
+	int m_initialstate = 0;
+
+private:
+	void SetGlobalState(int state);
+};

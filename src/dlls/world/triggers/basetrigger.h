@@ -1,0 +1,69 @@
+// CBaseTrigger ("trigger"): the base of every touch volume. It decides which
+// entities count (spawn flags and an optional filter entity), keeps the list of
+// admitted entities inside, fires "OnStartTouch", "OnEndTouch" and
+// "OnEndTouchAll", and is switched by "Enable", "Disable" and "Toggle".
+#pragma once
+
+#include "dlls/entities/io/entityoutput.h"
+#include "dlls/entities/toggle/basetoggle.h"
+
+#include <vector>
+
+class ConVar;
+
+// Who a trigger admits (spawn flags).
+enum TriggerSpawnFlags_t
+{
+	SF_TRIGGER_ALLOW_CLIENTS = 0x1,
+	SF_TRIGGER_ALLOW_NPCS = 0x2,
+	SF_TRIGGER_ALLOW_PUSHABLES = 0x4,
+	SF_TRIGGER_ALLOW_PHYSICS = 0x8,
+	SF_TRIGGER_ONLY_PLAYER_ALLY_NPCS = 0x10,
+	SF_TRIGGER_ONLY_CLIENTS_IN_VEHICLES = 0x20,
+	SF_TRIGGER_ALLOW_ALL = 0x40,
+	SF_TRIGGER_ONLY_CLIENTS_OUT_OF_VEHICLES = 0x200,
+};
+
+// "showtriggers": trigger volumes set up while it is non-zero stay drawn.
+extern ConVar showtriggers;
+
+class CBaseTrigger : public CBaseToggle
+{
+public:
+	CLASS_ALIASES(CBaseTrigger, CBaseToggle);
+	DATADESC_DECLARE();
+
+	void Spawn() override;
+	void Activate() override;
+	int DrawDebugTextOverlays() override;
+	void StartTouch(CBaseEntity *pOther) override;
+	void EndTouch(CBaseEntity *pOther) override;
+
+	virtual void InputEnable(inputparams_t &params);
+	virtual void InputDisable(inputparams_t &params);
+	virtual void InputToggle(inputparams_t &params);
+	// Whether the entity counts for this trigger: its kind by the spawn flags,
+	// the ally and vehicle limits, then the filter entity.
+	virtual bool PassesTriggerFilters(CBaseEntity *pOther);
+
+	// The spawn-time set-up of a trigger volume; every trigger class calls it from its Spawn.
+	void InitTrigger();
+	bool IsTouching(CBaseEntity *pOther) const;
+	void Enable();
+	void Disable();
+	const std::vector<EHANDLE> &TouchingEntities() const { return m_TouchingList; }
+
+	bool m_bDisabled = false;
+	string_t m_iFilterName;
+	EHANDLE m_hFilter;
+	COutputNoValue m_OnStartTouch;
+	COutputNoValue m_OnEndTouch;
+	COutputNoValue m_OnEndTouchAll;
+
+protected:
+	// Sets or clears the trigger solid flag and lets touches be recomputed.
+	void SetTriggerSolid(bool bSolid);
+
+private:
+	std::vector<EHANDLE> m_TouchingList;
+};
