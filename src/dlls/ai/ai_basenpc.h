@@ -65,6 +65,18 @@ public:
 	CBaseEntity *GetOpeningDoor() const { return m_hOpeningDoor.Get(); }
 	void ForgetOpeningDoor() { m_hOpeningDoor = nullptr; }
 
+	// The hint group the NPC keeps to, and whether it also limits where it walks.
+	string_t GetHintGroup() const { return m_strHintGroup; }
+	bool IsHintGroupNavLimiting() const { return m_bHintGroupNavLimiting; }
+	void SetHintGroup(string_t hintGroup, bool bNavLimiting)
+	{
+		m_strHintGroup = hintGroup;
+		m_bHintGroupNavLimiting = bNavLimiting;
+	}
+
+	// The entity the NPC is walking to, when it has one.
+	EHANDLE m_hGoalEnt;
+
 private:
 	CAI_ConditionSet m_Conditions;
 	EHANDLE m_hEnemy;
@@ -73,6 +85,8 @@ private:
 	NPC_STATE m_NPCState = NPC_STATE_NONE;
 	int m_afCapability = 0;
 	EHANDLE m_hOpeningDoor;
+	string_t m_strHintGroup;
+	bool m_bHintGroupNavLimiting = false;
 };
 
 // The NPC chosen for debugging (the player's debug impulse), or null once it is gone.
