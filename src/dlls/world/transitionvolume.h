@@ -13,11 +13,8 @@ enum TransitionVolumeResult_t
 
 // Capability bits of the transition: always counted inside the volume, and
 // told "OutsideTransition" when left behind.
-enum TransitionCaps_t
-{
-	FCAP_TRANSITION_ALWAYS_INSIDE = 0x04,
-	FCAP_TRANSITION_NOTIFY_OUTSIDE = 0x08,
-};
+constexpr int FCAP_TRANSITION_ALWAYS_INSIDE = 0x04;
+constexpr int FCAP_TRANSITION_NOTIFY_OUTSIDE = 0x08;
 
 TransitionVolumeResult_t TestTransitionVolume(CBaseEntity *pEntity, const char *pszLandmarkName);
 // The accurate test of an entity (its root parent) against one volume.
