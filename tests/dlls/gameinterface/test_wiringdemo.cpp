@@ -1,7 +1,8 @@
 // End to end through the host: the wiring sample level. A trigger_multiple
 // counts the player three times a second apart, the counter's maximum shows a
 // text and a second later changes the level through the landmark "gate"; the
-// new level's logic_auto turns a global on, a hurt volume hurts all along and an autosave volume saved
+// player arrives at its offset from the landmark, the new level's logic_auto
+// turns a global on, a hurt volume hurts all along and an autosave volume saved
 // the game at the first touch. With "g_debug_transitions" 2 the change is only
 // rehearsed: the dump prints and the level stays.
 #include "gamecopytest.h"
@@ -82,6 +83,10 @@ TEST_F(WiringDemoTest, ThreeStrikesChangeTheLevelThroughTheGate)
 	EXPECT_NE(m_Output.find("Level wiring_b started from wiring_demo through landmark gate"), std::string::npos)
 		<< m_Output;
 	EXPECT_NE(LineWith(after, "wiring_done").find("(On)"), std::string::npos) << m_Output;
+	// It stood at (0 0 z) by the landmark at (128 0 16); wiring_b's landmark stands
+	// at (-128 256 16), its own start spot at (-256 -256 1).
+	EXPECT_NE(LineWith(after, "player_state 1: origin").find("origin (-256 256 "), std::string::npos) << m_Output;
+	EXPECT_NE(m_Output.find("Transferring player"), std::string::npos) << m_Output;
 
 	// The hurt volume: a pass of 5 every 33 ticks from the first touch until the change.
 	const std::vector<int> hurts = TicksOf("output: (trigger_hurt,pain)");
