@@ -127,6 +127,17 @@ public:
 	EHANDLE m_hCine;
 	Activity m_Activity = ACT_IDLE;
 	int m_eHull = 0;
+	// The hint group the NPC keeps to, and whether it also limits where it walks.
+	string_t GetHintGroup() const { return m_strHintGroup; }
+	bool IsHintGroupNavLimiting() const { return m_bHintGroupNavLimiting; }
+	void SetHintGroup(string_t hintGroup, bool bNavLimiting)
+	{
+		m_strHintGroup = hintGroup;
+		m_bHintGroupNavLimiting = bNavLimiting;
+	}
+
+	// The entity the NPC is walking to, when it has one.
+	EHANDLE m_hGoalEnt;
 
 private:
 	// One schedule step: the task the scene schedule runs, its end.
@@ -145,6 +156,8 @@ private:
 	NPC_STATE m_NPCState = NPC_STATE_NONE;
 	int m_afCapability = 0;
 	EHANDLE m_hOpeningDoor;
+	string_t m_strHintGroup;
+	bool m_bHintGroupNavLimiting = false;
 };
 
 // The NPC chosen for debugging (the player's debug impulse), or null once it is gone.

@@ -29,6 +29,10 @@ Lines TraceAfter(int ticks, const std::vector<std::string> &extraCommands = {})
 	std::string line;
 	while (std::getline(stream, line))
 	{
+		// The lines of entities whose messages are shown begin with their tick.
+		const size_t afterTick = line.find_first_not_of("0123456789");
+		if (afterTick > 0 && afterTick != std::string::npos && line[afterTick] == ' ')
+			line.erase(0, afterTick + 1);
 		if (line.rfind("input", 0) == 0 || line.rfind("output", 0) == 0 || line.rfind("Removing", 0) == 0)
 			lines.push_back(line);
 	}

@@ -63,8 +63,8 @@ TEST_F(LevelTransitionHostTest, TheCanComesAcrossByTheLandmarkAndTheGlobalWallBe
 	EXPECT_FLOAT_EQ(after[1], before[1] + 256.0f);
 	EXPECT_FLOAT_EQ(after[2], before[2]);
 
-	// The travellers by name: the local player's view model crosses too (as the
-	// player's child) while the player itself is put in the new level anew.
+	// The travellers by name; the local player and its view model cross too
+	// when the landmark sees them.
 	EXPECT_TRUE(Has(sections["CHANGE"], "Transferring item_sodacan")) << m_Output;
 	EXPECT_TRUE(Has(sections["CHANGE"], "Merging changes for global: func_wall_toggle")) << m_Output;
 	EXPECT_TRUE(Has(sections["CHANGE"], "entities came across from transit_a")) << m_Output;

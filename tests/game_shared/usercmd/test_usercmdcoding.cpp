@@ -6,6 +6,7 @@
 #include "ostrum1/network/bitbuf.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -291,3 +292,81 @@ TEST(UserCmdCodingTest, AFullBufferOverflowsAndIsNeverOverrun)
 	EXPECT_EQ(read.m_iRandomSeed, UserCmdRandomSeed(read.m_iCommandNumber));
 }
 } // namespace
+
+TEST(UserCmdCodingTest, StreamsBuiltFieldByFieldReadInTheFormatsOrder)
+{
+	// Each stream: the changed bits of the fourteen fields in order, with the
+	// payload of a changed field behind its bit.
+	struct Case
+	{
+		const char *m_pszWhat;
+		std::function<void(CBitWriter &)> m_Write;
+		std::function<void(const CUserCmd &)> m_Check;
+	};
+	const auto Zeros = [](CBitWriter &writer, int count) {
+		for (int i = 0; i < count; ++i)
+			writer.WriteBit(0);
+	};
+	const Case cases[] = {
+		{"fourteen clear bits",
+		 [&](CBitWriter &writer) { Zeros(writer, 14); },
+		 [](const CUserCmd &read) {
+			 EXPECT_EQ(read.m_iCommandNumber, 1235);
+			 EXPECT_EQ(read.m_iTickCount, 100);
+			 EXPECT_EQ(read.m_angViewAngles.x, 90.0f);
+			 EXPECT_EQ(read.m_flForwardMove, -450.0f);
+			 EXPECT_EQ(read.m_iWeaponSubtype, 5);
+			 EXPECT_EQ(read.m_GroundContacts.size(), 1u) << "the base's contacts are kept";
+			 EXPECT_EQ(read.m_iRandomSeed, UserCmdRandomSeed(1235));
+		 }},
+		{"a pitch of 90 as bit angle 16",
+		 [&](CBitWriter &writer) {
+			 Zeros(writer, 2);
+			 writer.WriteBit(1);
+			 writer.WriteUnsignedBits(16384, 16);
+			 Zeros(writer, 11);
+		 },
+		 [](const CUserCmd &read) {
+			 EXPECT_EQ(read.m_angViewAngles.x, 90.0f);
+			 EXPECT_EQ(read.m_angViewAngles.y, 180.0f);
+		 }},
+		{"a forward movement of -450 as signed 16",
+		 [&](CBitWriter &writer) {
+			 Zeros(writer, 5);
+			 writer.WriteBit(1);
+			 writer.WriteUnsignedBits(static_cast<unsigned int>(-450) & 0xFFFFu, 16);
+			 Zeros(writer, 8);
+		 },
+		 [](const CUserCmd &read) { EXPECT_EQ(read.m_flForwardMove, -450.0f); }},
+		{"a new weapon without its follow-up bit keeps the subtype",
+		 [&](CBitWriter &writer) {
+			 Zeros(writer, 10);
+			 writer.WriteBit(1);
+			 writer.WriteUnsignedBits(300, 11);
+			 writer.WriteBit(0);
+			 Zeros(writer, 3);
+		 },
+		 [](const CUserCmd &read) {
+			 EXPECT_EQ(read.m_iWeaponSelect, 300);
+			 EXPECT_EQ(read.m_iWeaponSubtype, 5);
+		 }},
+		{"a contact block of count 0 empties the list",
+		 [&](CBitWriter &writer) {
+			 Zeros(writer, 13);
+			 writer.WriteBit(1);
+			 writer.WriteShort(0);
+		 },
+		 [](const CUserCmd &read) { EXPECT_TRUE(read.m_GroundContacts.empty()); }},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		Coded coded;
+		coded.m_Bytes.resize(64);
+		CBitWriter writer(coded.m_Bytes.data(), static_cast<int>(coded.m_Bytes.size()));
+		c.m_Write(writer);
+		coded.m_nBits = writer.GetNumBitsWritten();
+		const CUserCmd from = EveryFieldSet();
+		c.m_Check(Read(coded, from));
+	}
+}

@@ -8,6 +8,7 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/vectortext.h"
+#include "engine/services/engineserver.h"
 #include "interfaces/iservergamedll.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
@@ -152,6 +153,15 @@ void CServerHost::LoadAdjacentEntities()
 	info.fUseLandmark = 1;
 	info.vecLandmarkOffset = change.m_vecNewLandmark - change.m_vecOldLandmark;
 	m_pServer->ReadRestoreHeaders(pData);
+	// The players that travel are restored into their clients' edicts, so those
+	// exist before the travellers arrive.
+	CEngineServer &engine = EngineServer();
+	for (int index = 1; index <= engine.Clients().MaxClients(); ++index)
+	{
+		entityslot_t *pEdict = engine.EdictOfIndex(index);
+		if (engine.Clients().IsConnected(index) && (!pEdict || pEdict->IsFree()))
+			engine.CreateEdict(index);
+	}
 	const int count = m_pServer->CreateEntityTransitionList(pData, change.m_nLevelMask);
 	FreeSaveData(pData);
 	Msg("%d entities came across from %s\n", count, change.m_OldLevel.c_str());

@@ -173,6 +173,17 @@ void CServerHost::PrepareServices(CHostConsole &console)
 		else
 			LoadGame(args.Arg(1));
 	});
+	console.RegisterCommand("usermsg_log", "Prints the newest user messages, entity messages and client commands "
+										   "the server sent.",
+							[&engine](const CCommandArgs &) { engine.SentLog().Print(); });
+	engine.SentLog().SetUserMessageNamer([this](int index) {
+		char name[64] = {};
+		int size = 0;
+		return m_pServer && m_pServer->GetUserMessageInfo(index, name, sizeof(name), size) ? std::string(name)
+																							: std::string();
+	});
+	console.RegisterCommand("autosave", "Save the running level to save/autosave.sav.",
+							[this](const CCommandArgs &) { SaveGame("autosave"); });
 	console.RegisterCommand("changelevel", "Change to maps/MAP.map, carrying entities across the shared LANDMARK.",
 							[this](const CCommandArgs &args) {
 								if (args.ArgC() < 3)
@@ -469,6 +480,20 @@ void CServerHost::RunTick()
 	// The tick's snapshots are out: one-update effects end.
 	if (IServerGameClients *pClients = ServerClients())
 		pClients->PostClient();
+	// What the server asked for during the tick: its commands ("autosave"), and
+	// a level change, made at the end of the tick as "changelevel" makes it.
+	EngineServer().ExecuteServerTextWhenIdle();
+	RunPendingLevelChange();
+}
+
+void CServerHost::RunPendingLevelChange()
+{
+	const std::string map = EngineServer().PendingLevel();
+	const std::string landmark = EngineServer().PendingLandmark();
+	if (map.empty() || !m_bLevelRunning)
+		return;
+	EngineServer().ClearPendingLevel();
+	ChangeLevel(map, landmark);
 }
 
 void CServerHost::RunFrame()

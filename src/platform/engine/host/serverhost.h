@@ -114,6 +114,8 @@ public:
 
 private:
 	void RunFrame();
+	// Takes up the level change the server asked the engine for, if any.
+	void RunPendingLevelChange();
 	// Starts the running level at a tick; with bLoadGame the server restores it,
 	// with an old level as the next level after that one.
 	void BeginLevel(const std::string &name, int tick, bool bLoadGame, const CLevelChangeSave *pChange = nullptr);

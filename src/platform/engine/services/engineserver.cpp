@@ -159,9 +159,18 @@ void CEngineServer::QueueHeldServerText()
 	m_pConsole->AddText(text);
 }
 
+void CEngineServer::ExecuteServerTextWhenIdle()
+{
+	if (!m_pConsole || m_pConsole->IsExecuting())
+		return;
+	QueueHeldServerText();
+	m_pConsole->Execute();
+}
+
 void CEngineServer::ClientCommand(entityslot_t *pClient, const char *pszText)
 {
 	m_Clients.QueueCommand(ClientIndexOf(pClient), pszText);
+	m_SentLog.RecordCommand(m_pGlobals ? m_pGlobals->m_nTickCount : 0, ClientIndexOf(pClient), pszText);
 }
 
 int CEngineServer::CommandArgCount()
@@ -422,7 +431,8 @@ CBitWriter *CEngineServer::EntityMessageBegin(int nEntityIndex, ClassTableRegist
 
 void CEngineServer::MessageEnd()
 {
-	m_Messages.End();
+	if (m_Messages.End())
+		m_SentLog.RecordMessage(m_pGlobals ? m_pGlobals->m_nTickCount : 0, m_Messages.Queue().back());
 }
 
 void CEngineServer::PlaybackTempEntity(IRecipientFilter &filter, float delay, const void *pSender,

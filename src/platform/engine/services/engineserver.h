@@ -8,6 +8,7 @@
 #include "engine/services/levelvisibility.h"
 #include "engine/services/lightstyles.h"
 #include "engine/services/precachetable.h"
+#include "engine/services/sentmessagelog.h"
 #include "engine/services/serverclients.h"
 #include "engine/services/servermessages.h"
 #include "engine/services/staticdecals.h"
@@ -52,6 +53,9 @@ public:
 	// Queues server text that no ServerExecute ran behind the console's
 	// waiting commands, so it runs later rather than never.
 	void QueueHeldServerText();
+	// Runs the command text the server sent, unless the console is running a
+	// command already (then it waits, as it would from that command).
+	void ExecuteServerTextWhenIdle();
 	void ClientCommand(entityslot_t *pClient, const char *pszText) override;
 	int CommandArgCount() override;
 	const char *CommandArg(int i) override;
@@ -145,12 +149,20 @@ public:
 	const CStaticDecals &StaticDecals() const { return m_StaticDecals; }
 	const CTempEntityLog &TempEntityLog() const { return m_TempEntityLog; }
 	CServerMessages &Messages() { return m_Messages; }
+	// The newest messages and client commands the server sent ("usermsg_log").
+	CSentMessageLog &SentLog() { return m_SentLog; }
 	int EdictsInUse() const { return m_Edicts.CountInUse(); }
 	// The server's tick count; 0 before the globals are set.
 	int TickCount() const;
 	// The level asked for by ChangeLevel, "" when none; the landmark "" for a new level.
 	const std::string &PendingLevel() const { return m_PendingLevel; }
 	const std::string &PendingLandmark() const { return m_PendingLandmark; }
+	// Forgets the level asked for, once the host has taken it up.
+	void ClearPendingLevel()
+	{
+		m_PendingLevel.clear();
+		m_PendingLandmark.clear();
+	}
 	// "" for a line nothing was shown on.
 	const char *NotifyLine(int nLine) const;
 
@@ -183,6 +195,7 @@ private:
 	CLevelVisibility m_Visibility;
 	std::map<int, bool> m_AreaPortalStates;
 	CServerMessages m_Messages;
+	CSentMessageLog m_SentLog;
 	// Server text sent while the console runs a command, until ServerExecute.
 	std::string m_ServerText;
 	std::string m_PendingLevel;

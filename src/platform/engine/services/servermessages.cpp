@@ -36,7 +36,7 @@ CBitWriter *CServerMessages::BeginEntityMessage(int nEntityIndex, ClassTableRegi
 	return pWriter;
 }
 
-void CServerMessages::End()
+bool CServerMessages::End()
 {
 	if (!m_bOpen)
 		Error("MessageEnd: no message is open\n");
@@ -45,9 +45,10 @@ void CServerMessages::End()
 	{
 		Warning("MessageEnd: %s message %d is longer than %d bytes and was dropped\n",
 				m_Open.m_bEntityMessage ? "entity" : "user", m_Open.m_nTarget, MAX_MESSAGE_BYTES);
-		return;
+		return false;
 	}
 	m_Open.m_nBits = m_Writer.GetNumBitsWritten();
 	m_Open.m_Data.assign(m_Buffer, m_Buffer + m_Writer.GetNumBytesWritten());
 	m_Queue.Push(std::move(m_Open));
+	return true;
 }

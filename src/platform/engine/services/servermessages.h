@@ -42,8 +42,8 @@ public:
 	CBitWriter *BeginUserMessage(IRecipientFilter *pFilter, int nMessageType);
 	CBitWriter *BeginEntityMessage(int nEntityIndex, ClassTableRegistration *pServerClass, bool bReliable);
 	// Queues the open message; one that overflowed the writer is dropped with a
-	// warning. Ending without an open message is a fatal error.
-	void End();
+	// warning (false). Ending without an open message is a fatal error.
+	bool End();
 
 	const std::deque<ServerMessage_t> &Queue() const { return m_Queue.Entries(); }
 	// Hands out the queued messages, oldest first, and empties the queue.

@@ -1,0 +1,23 @@
+// CTriggerTeleport ("trigger_teleport"): moves an admitted toucher to the
+// entity its target names, keeping its offset from a landmark when one is
+// named. "info_teleport_destination" is a plain point that marks a destination.
+#pragma once
+
+#include "dlls/world/triggers/basetrigger.h"
+
+enum TriggerTeleportSpawnFlags_t
+{
+	SF_TRIGGER_TELEPORT_KEEP_ANGLES = 0x20,
+};
+
+class CTriggerTeleport : public CBaseTrigger
+{
+public:
+	CLASS_ALIASES(CTriggerTeleport, CBaseTrigger);
+	DATADESC_DECLARE();
+
+	void Spawn() override;
+	void Touch(CBaseEntity *pOther) override;
+
+	string_t m_iLandmark;
+};

@@ -1,0 +1,175 @@
+// Volumes that hurt, push and change gravity: the pace and amount of a hurt
+// volume's passes (plain and doubling), the defaults of a point hurt, the sum of
+// overlapping pushes and the restoring of a player's gravity factor.
+#include "dlls/world/worldtestfixture.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/links/touchlink.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/world/triggers/pointhurt.h"
+#include "dlls/world/triggers/targetchangegravity.h"
+#include "dlls/world/triggers/touchedentities.h"
+#include "dlls/world/triggers/triggerhurt.h"
+#include "dlls/world/triggers/triggerpush.h"
+#include "game_shared/takedamageinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Records the damage it takes, with the tick it came at.
+class CHurtProbe : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CHurtProbe, CBaseEntity);
+	int OnTakeDamage(const CTakeDamageInfo &info) override
+	{
+		m_Hits.emplace_back(Tick(), info.GetDamage());
+		return 1;
+	}
+	std::vector<std::pair<int, float>> m_Hits;
+
+private:
+	static int Tick() { return g_pFrameState ? g_pFrameState->m_nTickCount : 0; }
+};
+ENTITY_FACTORY(test_hurt_probe, CHurtProbe);
+
+class HurtPushGravityTest : public WorldTest
+{
+protected:
+	CHurtProbe *Probe(const char *pszName)
+	{
+		auto *pProbe = Spawn<CHurtProbe>("test_hurt_probe", {{"targetname", pszName}});
+		pProbe->SetTakeDamage(TAKEDAMAGE_FULL);
+		return pProbe;
+	}
+	CTriggerHurt *Hurt(Keys keys)
+	{
+		return Spawn<CTriggerHurt>("trigger_hurt", {{"model", "*1"}, {"spawnflags", "64"}}, keys);
+	}
+	// Runs the ticks up to the tick, the probe touching the trigger on each while inside.
+	void RunTouching(CBaseTrigger *pTrigger, CBaseEntity *pProbe, int tick, bool bInside)
+	{
+		while (Tick() < tick)
+		{
+			RunTo(Tick() + 1);
+			if (bInside)
+				pTrigger->Touch(pProbe);
+		}
+	}
+};
+} // namespace
+
+TEST_F(HurtPushGravityTest, AHurtVolumeDeliversHalfItsDamageEveryHalfSecond)
+{
+	SetTick(100);
+	CTriggerHurt *pHurt = Hurt({{"damage", "10"}, {"OnHurt", "log,Hurt,,0,-1"}});
+	CHurtProbe *pProbe = Probe("victim");
+	pHurt->PhysicsAddTouchLink(pProbe);
+	ASSERT_EQ(EntitiesTouching(pHurt), std::vector<CBaseEntity *>{pProbe});
+	RunTouching(pHurt, pProbe, 240, true);
+	const std::vector<std::pair<int, float>> expected = {{101, 5.0f}, {134, 5.0f}, {167, 5.0f}, {200, 5.0f},
+														 {233, 5.0f}};
+	EXPECT_EQ(pProbe->m_Hits, expected);
+}
+
+TEST_F(HurtPushGravityTest, DoublingClimbsToTheCapAndFallsBackThreeSecondsAfterTheLastVictim)
+{
+	SetTick(100);
+	CTriggerHurt *pHurt = Hurt({{"damage", "4"}, {"damagecap", "20"}, {"damagemodel", "1"}});
+	CHurtProbe *pProbe = Probe("victim");
+	pHurt->PhysicsAddTouchLink(pProbe);
+	RunTouching(pHurt, pProbe, 101 + 33 * 4, true);
+	std::vector<float> amounts;
+	for (const auto &[tick, amount] : pProbe->m_Hits)
+		amounts.push_back(amount);
+	EXPECT_EQ(amounts, (std::vector<float>{2, 4, 8, 10, 10}));
+	EXPECT_EQ(pHurt->m_flDamage, 20.0f);
+
+	// The victim leaves just after the last pass, before the next one.
+	pProbe->m_Hits.clear();
+	UnlinkToucher(pProbe, pHurt);
+	ASSERT_TRUE(EntitiesTouching(pHurt).empty());
+	const int left = Tick();
+	RunTouching(pHurt, pProbe, left + 190, false);
+	EXPECT_EQ(pHurt->m_flDamage, 20.0f) << "still within 3 s of the last victim";
+	RunTouching(pHurt, pProbe, left + 240, false);
+	EXPECT_EQ(pHurt->m_flDamage, 4.0f) << "3 s after the last victim";
+	EXPECT_EQ(pHurt->m_pfnThink, nullptr) << "the passes stop once it fell back";
+}
+
+TEST_F(HurtPushGravityTest, AnEntityThatLeavesBetweenPassesTakesOneHalfRateHit)
+{
+	SetTick(100);
+	CTriggerHurt *pHurt = Hurt({{"damage", "10"}});
+	CHurtProbe *pPasser = Probe("passer");
+	pHurt->EndTouch(pPasser);
+	EXPECT_EQ(pPasser->m_Hits, (std::vector<std::pair<int, float>>{{100, 5.0f}}));
+}
+
+TEST_F(HurtPushGravityTest, APointHurtWithNeitherTargetNorRadiusHurtsTwoEveryTenthOfASecond)
+{
+	SetTick(100);
+	auto *pAlone = Spawn<CPointHurt>("point_hurt", {{"spawnflags", "1"}});
+	EXPECT_EQ(pAlone->m_flRadius, 128.0f);
+	EXPECT_EQ(pAlone->m_nDamage, 2);
+	EXPECT_FLOAT_EQ(pAlone->m_flDelay, 0.1f);
+
+	CHurtProbe *pProbe = Probe("target");
+	Spawn<CPointHurt>("point_hurt", {{"spawnflags", "1"}, {"DamageTarget", "target"}, {"Damage", "0"}});
+	RunTo(100 + 34);
+	ASSERT_GE(pProbe->m_Hits.size(), 4u);
+	for (size_t i = 0; i < pProbe->m_Hits.size(); ++i)
+	{
+		EXPECT_EQ(pProbe->m_Hits[i].second, 2.0f);
+		if (i > 0)
+			EXPECT_LE(pProbe->m_Hits[i].first - pProbe->m_Hits[i - 1].first, 7) << "hit " << i;
+	}
+}
+
+TEST_F(HurtPushGravityTest, OverlappingPushesAddTheirSpeeds)
+{
+	struct Case
+	{
+		int pushes;
+		float expectedY;
+	};
+	for (const Case c : {Case{1, 100.0f}, Case{2, 200.0f}})
+	{
+		CBaseEntity *pCrate = Spawn<CBaseEntity>("info_landmark", {{"targetname", "crate"}});
+		pCrate->SetSolid(SOLIDTYPE_BOX);
+		pCrate->SetMoveType(MOVETYPE_STEP);
+		for (int i = 0; i < c.pushes; ++i)
+		{
+			auto *pPush = Spawn<CTriggerPush>("trigger_push", {{"model", "*1"}, {"spawnflags", "64"},
+															   {"pushdir", "0 90 0"}, {"speed", "0"}});
+			pPush->Touch(pCrate);
+		}
+		EXPECT_NEAR(pCrate->GetBaseVelocity().x, 0.0f, 1e-3f);
+		EXPECT_NEAR(pCrate->GetBaseVelocity().y, c.expectedY, 1e-3f) << c.pushes << " pushes";
+		EXPECT_TRUE(pCrate->GetFlags() & FL_HAS_BASE_VELOCITY);
+	}
+}
+
+TEST_F(HurtPushGravityTest, ResetGravRestoresTheFactorChangeGravFound)
+{
+	EngineServer().SetMaxClients(1);
+	EngineServer().Clients().Connect("tester", false);
+	CBasePlayer *pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
+	ASSERT_NE(pPlayer, nullptr);
+	for (const float before : {0.5f, 0.0f, 1.0f})
+	{
+		auto *pChanger = Spawn<CTargetChangeGravity>("target_changegravity", {{"gravity", "3"}});
+		pPlayer->m_flGravity = before;
+		variant_t none;
+		pChanger->AcceptInput("ChangeGrav", pPlayer, pPlayer, none, 0);
+		EXPECT_EQ(pPlayer->m_flGravity, 3.0f);
+		pChanger->AcceptInput("ChangeGrav", pPlayer, pPlayer, none, 0);
+		pChanger->AcceptInput("ResetGrav", pPlayer, pPlayer, none, 0);
+		EXPECT_EQ(pPlayer->m_flGravity, before);
+	}
+}

@@ -1,0 +1,102 @@
+// The log of what the server sent: messages of a known layout print their
+// fields, others their bytes as hex, client commands their text; each line
+// begins with its tick and names the recipients; the newest 1024 are kept.
+#include "engine/services/sentmessagelog.h"
+#include "engine/services/servermessages.h"
+
+#include "ostrum1/network/bitbuf.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+ServerMessage_t UserMessage(int type, std::vector<int> recipients, const std::function<void(CBitWriter &)> &write)
+{
+	uint8_t buffer[255] = {};
+	CBitWriter writer(buffer, sizeof(buffer));
+	write(writer);
+	ServerMessage_t message{};
+	message.m_bEntityMessage = false;
+	message.m_nTarget = type;
+	message.m_Recipients = std::move(recipients);
+	message.m_nBits = writer.GetNumBitsWritten();
+	message.m_Data.assign(buffer, buffer + writer.GetNumBytesWritten());
+	return message;
+}
+
+void WriteFloat(CBitWriter &writer, float value)
+{
+	writer.WriteUnsignedBits(std::bit_cast<uint32_t>(value), 32);
+}
+
+std::string NameOf(int type)
+{
+	const char *const names[] = {"HudMsg", "Fade", "Shake", "CloseCaption", "Secret"};
+	return type >= 0 && type < 5 ? names[type] : "";
+}
+} // namespace
+
+TEST(SentMessageLogTest, KnownLayoutsPrintTheirFieldsAndTheRestHex)
+{
+	CSentMessageLog log;
+	log.SetUserMessageNamer(NameOf);
+	log.RecordMessage(335, UserMessage(0, {1}, [](CBitWriter &writer) {
+						  writer.WriteUInt8(1);
+						  WriteFloat(writer, -1.0f);
+						  WriteFloat(writer, 0.5f);
+						  for (int i = 0; i < 8; ++i)
+							  writer.WriteUInt8(255);
+						  writer.WriteUInt8(0);
+						  for (float value : {0.5f, 0.5f, 2.0f, 0.25f})
+							  WriteFloat(writer, value);
+						  writer.WriteString("Three strikes");
+					  }));
+	log.RecordMessage(336, UserMessage(1, {1, 2}, [](CBitWriter &writer) {
+						  writer.WriteShort(512);
+						  writer.WriteShort(256);
+						  writer.WriteShort(1);
+						  for (int value : {10, 20, 30, 255})
+							  writer.WriteUInt8(static_cast<unsigned>(value));
+					  }));
+	log.RecordMessage(337, UserMessage(2, {}, [](CBitWriter &writer) {
+						  writer.WriteUInt8(0);
+						  for (float value : {4.0f, 40.0f, 1.5f})
+							  WriteFloat(writer, value);
+					  }));
+	log.RecordMessage(338, UserMessage(3, {1}, [](CBitWriter &writer) {
+						  writer.WriteUInt32(123456u);
+						  writer.WriteUInt8(25);
+						  writer.WriteUInt8(2);
+					  }));
+	log.RecordMessage(339, UserMessage(4, {1}, [](CBitWriter &writer) { writer.WriteUInt16(0xBEEF); }));
+	log.RecordMessage(340, UserMessage(2, {1}, [](CBitWriter &writer) { writer.WriteUInt8(7); }));
+	log.RecordCommand(341, 1, "cd play   3\n");
+
+	const std::vector<std::string> expected = {
+		"tick 335 user HudMsg to 1: channel=1 x=-1 y=0.5 color1=255 255 255 255 color2=255 255 255 255 effect=0 "
+		"fadein=0.5 fadeout=0.5 hold=2 fxtime=0.25 text=\"Three strikes\"",
+		"tick 336 user Fade to 1,2: duration=512 hold=256 flags=1 r=10 g=20 b=30 a=255",
+		"tick 337 user Shake to all: command=0 amplitude=4 frequency=40 duration=1.5",
+		"tick 338 user CloseCaption to 1: hash=123456 duration=25 flags=2",
+		"tick 339 user Secret to 1: efbe",
+		"tick 340 user Shake to 1: 07", // too short for its layout
+		"tick 341 command to 1: \"cd play   3\"",
+	};
+	EXPECT_EQ(log.Lines(), expected);
+}
+
+TEST(SentMessageLogTest, OnlyTheNewestEntriesAreKept)
+{
+	CSentMessageLog log;
+	for (int tick = 0; tick < 1030; ++tick)
+		log.RecordCommand(tick, 1, "x");
+	ASSERT_EQ(log.Size(), CSentMessageLog::MAX_ENTRIES);
+	EXPECT_EQ(log.Lines().front(), "tick 6 command to 1: \"x\"");
+	EXPECT_EQ(log.Lines().back(), "tick 1029 command to 1: \"x\"");
+}
