@@ -114,6 +114,7 @@ TEST_F(RagdollPropTest, BonesNoElementDrivesTakeTheirParentsTransformAndARootThe
 		SpawnWithKeys("prop_ragdoll", {{"model", "models/test/tailed.mdl"}, {"origin", "0 0 100"}}));
 	ASSERT_NE(pRagdoll, nullptr);
 	ASSERT_EQ(pRagdoll->GetElementCount(), 1);
+	physenv->SetGravity(Vector(0, 0, 0));
 	// The pelvis turned a quarter about the upright axis and moved aside.
 	IPhysicsObject *pPelvis = pRagdoll->GetRagdoll().list[0].pObject;
 	pPelvis->SetPosition(ElementOrigin(*pRagdoll, 0) + Vector(30, 0, 0), QAngle(0, 90, 0), true);
