@@ -1,8 +1,9 @@
 // A ragdoll prop in a carrier's hands: the pick-up and the drop start a dance
 // when the model's "physgun_interactions" ask for one and move a retiring
-// ragdoll to the newest end of the retirement list; a launch marks the
-// ragdoll until the think after its first collision, which hits ten times
-// harder, may break it and may spin it about the upright axis.
+// ragdoll to the newest end of the retirement list; a pick-up frees frozen
+// elements when the spawn flag asks; a launch marks the ragdoll until the
+// think after its first collision, which hits ten times harder, may break it
+// and may spin it about the upright axis.
 #include "ragdollpropfixture.h"
 
 #include "../props/pickupcarrier.h"
@@ -387,6 +388,31 @@ TEST_F(RagdollPropCarrierTest, ALaunchSpinsARagdollWhoseModelSaysSoAboutTheUprig
 			pRagdoll->GetRagdoll().list[i].pObject->GetVelocity(&velocity, nullptr);
 			ExpectVectorNear(velocity, expected, "element velocity");
 		}
+		UTIL_Remove(pRagdoll);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(RagdollPropCarrierTest, APickUpFreesEveryFrozenElementOnlyWithItsSpawnFlag)
+{
+	struct FreeCase
+	{
+		const char *m_pszSpawnFlags;
+		bool m_bFreed;
+	};
+	const FreeCase cases[] = {{"64", true}, {"0", false}};
+	for (const FreeCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszSpawnFlags);
+		CRagdollProp *pRagdoll = SpawnModel(SAMPLE_MODEL, "0 0 200", c.m_pszSpawnFlags);
+		ASSERT_NE(pRagdoll, nullptr);
+		ASSERT_EQ(pRagdoll->GetElementCount(), SAMPLE_ELEMENTS);
+		for (int i = 0; i < SAMPLE_ELEMENTS; ++i)
+			pRagdoll->GetRagdoll().list[i].pObject->EnableMotion(false);
+		CPickupCarrier carrier;
+		ASSERT_TRUE(carrier.PickUp(pRagdoll, 1));
+		for (int i = 0; i < SAMPLE_ELEMENTS; ++i)
+			EXPECT_EQ(pRagdoll->GetRagdoll().list[i].pObject->IsMotionEnabled(), c.m_bFreed) << i;
 		UTIL_Remove(pRagdoll);
 		gEntList.CleanupDeleteList();
 	}
