@@ -1,6 +1,6 @@
 // Combat characters taking damage and dying: fractional damage, killing blows
-// without ragdolls or with dissolving, gibbing that fades, the push of a blast,
-// melee sweeps and the death activity.
+// without ragdolls or with dissolving, gibbing that fades, a corpse's fade, the
+// push of a blast, melee sweeps and the death activity.
 #include "combattestfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
@@ -185,4 +185,31 @@ TEST_F(CombatTest, AWallBehindLeavesNoRoomToFallBackward)
 	pCharacter->m_Sequences = {ACT_DIEBACKWARD, ACT_DIESIMPLE};
 	g_vecAttackDir = Vector(-1, 0, 0);
 	EXPECT_EQ(pCharacter->GetDeathActivity(), ACT_DIESIMPLE);
+}
+
+TEST_F(CombatTest, AFadingCorpseStartsFadingTenSecondsLaterAndIsGoneWhenClear)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	const EHANDLE hCharacter = pCharacter;
+	pCharacter->CorpseFade();
+	EXPECT_EQ(pCharacter->GetMoveType(), MOVETYPE_NONE);
+	EXPECT_TRUE(pCharacter->IsEffectActive(EF_NO_INTERPOLATION));
+	EXPECT_NEAR(pCharacter->GetNextThink(), 20.0f, 0.01f) << "ten seconds after now";
+
+	int steps = 0;
+	while (hCharacter.Get() && steps < 20)
+	{
+		m_Globals.m_nTickCount = pCharacter->GetNextThinkTick();
+		m_Globals.m_flCurTime = pCharacter->GetNextThink();
+		pCharacter->PhysicsRunThink();
+		gEntList.CleanupDeleteList();
+		++steps;
+		if (!hCharacter.Get())
+			break;
+		EXPECT_TRUE(pCharacter->CollisionProp()->GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
+		EXPECT_EQ(pCharacter->GetRenderColor().a(), 255 - 26 * steps);
+		EXPECT_NEAR(pCharacter->GetNextThink(), m_Globals.m_flCurTime + 0.1f, 0.01f);
+	}
+	EXPECT_EQ(hCharacter.Get(), nullptr);
+	EXPECT_EQ(steps, 10) << "26 off the alpha each tenth of a second";
 }

@@ -5,17 +5,21 @@
 // drive with a limit that follows the load whatever the speed's sign; a
 // teleport carries the other end along once a tick; a hinge breaking at its
 // limit fires "OnBreak" and goes, and a hinge that goes lets its object out
-// of the hinged mode.
+// of the hinged mode; every kind readies its break sound at spawn and plays
+// it where it broke.
 #include "constraintfixture.h"
 
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/constraints/constraintanchor.h"
 #include "dlls/physics/constraints/physconstraintkinds.h"
 #include "dlls/physics/constraints/physhinge.h"
 #include "dlls/physics/constraints/physslideconstraint.h"
+#include "engine/services/enginesoundserver.h"
 #include "support/testsupport.h"
 #include "ostrum0/dbg.h"
 
 #include <cmath>
+#include <string>
 
 TEST_F(ConstraintTest, AHingeAxisCloseToACoordinateAxisIsSnappedOntoItOthersAreOnlyNormalised)
 {
@@ -274,4 +278,44 @@ TEST_F(ConstraintTest, AConstraintFindingNoObjectIsRemovedWithoutAMessage)
 	CPhysConstraint *pNothing = Constraint("phys_ballsocket", {{"attach1", "nobody"}});
 	EXPECT_TRUE(pNothing->IsMarkedForDeletion());
 	EXPECT_EQ(capture.Text(), "");
+}
+
+TEST_F(ConstraintTest, EveryKindPrecachesItsBreakSoundAndPlaysItBetweenItsObjectsWhenItBreaks)
+{
+	struct BreakSoundCase
+	{
+		const char *pszClassName;
+	};
+	const BreakSoundCase cases[] = {{"phys_hinge"},			  {"phys_ballsocket"},	   {"phys_constraint"},
+									{"phys_lengthconstraint"}, {"phys_slideconstraint"}, {"phys_pulleyconstraint"}};
+	IEngineSoundServer *pPreviousSound = g_pEngineSound;
+	g_pEngineSound = &EngineSoundServer();
+	// A wave of its own for each case and run: the host's precache table outlives a test.
+	static int s_nBreakSoundRun = 0;
+	for (const BreakSoundCase &c : cases)
+	{
+		SCOPED_TRACE(c.pszClassName);
+		const std::string sound = "test/constraint_break_" + std::to_string(++s_nBreakSoundRun) + ".wav";
+		CPhysBox *pLeft = Crate("left", "0 0 0");
+		CPhysBox *pRight = Crate("right", "100 0 0");
+		CPhysConstraint *pConstraint = Constraint(
+			c.pszClassName, {{"origin", "50 0 0"}, {"hingeaxis", "50 0 10"}, {"slideaxis", "60 0 0"},
+							 {"position2", "100 0 50"}, {"attach1", "left"}, {"attach2", "right"},
+							 {"breaksound", sound.c_str()}});
+		ASSERT_NE(pConstraint->GetConstraint(), nullptr);
+		EXPECT_TRUE(EngineSoundServer().IsSoundPrecached(sound.c_str()));
+
+		const size_t logged = EngineSoundServer().Log().size();
+		pConstraint->AcceptInput("Break", nullptr, nullptr, variant_t(), 0);
+		EXPECT_TRUE(pConstraint->IsMarkedForDeletion());
+		ASSERT_EQ(EngineSoundServer().Log().size(), logged + 1);
+		const SoundLogEntry_t &played = EngineSoundServer().Log().back();
+		EXPECT_EQ(played.m_Sample, sound);
+		EXPECT_TRUE(played.m_bHasOrigin);
+		ExpectVectorNear(played.m_vecOrigin, Vector(50, 0, 0), "midway between the crates");
+		UTIL_Remove(pLeft);
+		UTIL_Remove(pRight);
+		gEntList.CleanupDeleteList();
+	}
+	g_pEngineSound = pPreviousSound;
 }

@@ -203,7 +203,9 @@ void CBaseCombatCharacter::CorpseFade()
 	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
 	SetAnimTime(CurrentTime());
 	AddEffects(EF_NO_INTERPOLATION);
-	SetThink(&CBaseCombatCharacter::CorpseFadeThink, CurrentTime() + CORPSE_FADE_DELAY);
+	// The default think takes no time with its function: it is scheduled apart.
+	SetThink(&CBaseCombatCharacter::CorpseFadeThink);
+	SetNextThink(CurrentTime() + CORPSE_FADE_DELAY);
 }
 
 void CBaseCombatCharacter::CorpseFadeThink()

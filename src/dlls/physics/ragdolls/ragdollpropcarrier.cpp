@@ -101,8 +101,12 @@ void CRagdollProp::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 			PhysCallbackDamageFromCollision(this, info, event, index);
 		}
 	}
+	// The default think takes no time with its function: it is scheduled apart.
 	if (m_bFirstCollisionAfterLaunch)
-		SetThink(&CRagdollProp::ClearFlagsThink, CurrentTime());
+	{
+		SetThink(&CRagdollProp::ClearFlagsThink);
+		SetNextThink(CurrentTime());
+	}
 }
 
 void CRagdollProp::HandleFirstImpact(const gamephyscontact_t &event)

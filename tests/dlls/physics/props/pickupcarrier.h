@@ -1,6 +1,6 @@
 // CPickupCarrier: a stand-in for what carries objects for a player. It asks an
-// object's pick-up interface for leave until the object agrees, takes it by
-// hand, and lets it go by hand, by a player's throw or by a launch, in the
+// object's pick-up interface for leave until the object agrees, takes it (by
+// hand unless told why), and lets it go by hand, by a player's throw or by a launch, in the
 // order a carrier tells the object: the body gets its speed, then the object
 // hears why it was let go.
 #pragma once
@@ -15,15 +15,15 @@ public:
 	explicit CPickupCarrier(CBasePlayer *pPlayer = nullptr) : m_pPlayer(pPlayer) {}
 
 	// False when the object has no pick-up interface or refused every attempt.
-	template <typename T> bool PickUp(T *pObject, int attempts = 8)
+	template <typename T> bool PickUp(T *pObject, int attempts = 8, int reason = PICKUP_REASON_HAND)
 	{
 		m_pHeld = pObject;
 		m_pHeldEntity = pObject;
 		for (int i = 0; i < attempts; ++i)
 		{
-			if (m_pHeld->OnPickupAttempt(m_pPlayer, PICKUP_REASON_HAND))
+			if (m_pHeld->OnPickupAttempt(m_pPlayer, reason))
 			{
-				m_pHeld->OnPickedUp(m_pPlayer, PICKUP_REASON_HAND);
+				m_pHeld->OnPickedUp(m_pPlayer, reason);
 				return true;
 			}
 		}

@@ -118,6 +118,11 @@ TEST_F(RagdollBoogieTest, ADanceShakesFromItsStartUntilItsLengthRunsOut)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszWhat);
+		// A fresh ragdoll: joints a former dance stretched would still move it.
+		UTIL_Remove(m_pRagdoll);
+		gEntList.CleanupDeleteList();
+		m_pRagdoll = SpawnSample("0 0 200");
+		ASSERT_NE(m_pRagdoll, nullptr);
 		StillElements();
 		const float created = CurrentTime();
 		const EHANDLE hBoogie = Boogie(created + c.m_flStartDelay, c.m_flLength);

@@ -1,8 +1,8 @@
 // Server ragdolls made from a dying animated entity, from a model name and
 // pinned to an impaling prop: the entity's motion is kept, a vehicle's hit
-// pushes only the limbs at or below it, a dissolving entity's ragdoll goes on
-// dissolving outside the retirement list, and an attached ragdoll hangs
-// damped until it lets go.
+// pushes only the limbs at or below it (skipping hitboxes without a built
+// element), a dissolving entity's ragdoll goes on dissolving outside the
+// retirement list, and an attached ragdoll hangs damped until it lets go.
 #include "ragdollpropfixture.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
@@ -13,6 +13,9 @@
 #include "game_shared/studio/studiomodelproperties.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "support/testsupport.h"
+
+#include <string>
 
 namespace
 {
@@ -202,4 +205,37 @@ TEST_F(RagdollCreationTest, AnAttachedRagdollIsDampedFiftyFoldUntilItLetsGo)
 		EXPECT_NEAR(LinearDamping(*pAttached, c.m_nElement), c.m_flLinear, 1e-7f) << c.m_nElement;
 		EXPECT_NEAR(AngularDamping(*pAttached, c.m_nElement), c.m_flAngular, 1e-7f) << c.m_nElement;
 	}
+}
+
+TEST_F(RagdollCreationTest, AVehicleHitSkipsHitboxesWhoseElementsWereNeverBuilt)
+{
+	// 49 solids in a chain, one hitbox on each bone: too many, no element is built.
+	constexpr int SOLIDS = 49;
+	std::string text = "{ \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 64\" \"collision\" \"";
+	for (int i = 0; i < SOLIDS; ++i)
+		text += "solid { index " + std::to_string(i) + " bone b" + std::to_string(i) + " mass 1 box -1 -1 0 1 1 1 } ";
+	text += "\"\n";
+	std::string hitboxes = "\"hitboxset\" { \"name\" \"default\"";
+	for (int i = 0; i < SOLIDS; ++i)
+	{
+		text += "\"bone\" { \"name\" \"b" + std::to_string(i) + "\"";
+		if (i > 0)
+			text += " \"parent\" \"b" + std::to_string(i - 1) + "\" \"position\" \"0 0 1\"";
+		text += " }\n";
+		hitboxes += " \"hitbox\" { \"bone\" \"b" + std::to_string(i) + "\" \"group\" \"0\" \"mins\" \"-1 -1 0\" "
+					"\"maxs\" \"1 1 1\" }";
+	}
+	std::ofstream(m_FileSystem.GameDir() / "models" / "test" / "longchain.mdl") << text << hitboxes << " }\n}\n";
+	auto *pNPC = static_cast<CBaseAnimating *>(
+		SpawnWithKeys("test_ragdoll_creation_npc", {{"model", "models/test/longchain.mdl"}, {"origin", "0 0 100"}}));
+	ASSERT_NE(pNPC, nullptr);
+	int hitboxesBelow[8];
+	ASSERT_GT(pNPC->GetHitboxesInFront(hitboxesBelow, 8, Vector(0, 0, -1), -200.0f), 0) << "the hit reaches them";
+
+	const CTakeDamageInfo info(pNPC, pNPC, Vector(65, 0, 0), Vector(0, 0, 200), 50.0f, 0x10);
+	testsupport::CSpewCapture capture;
+	auto *pRagdoll = dynamic_cast<CRagdollProp *>(CreateServerRagdoll(pNPC, 1, info, COLGROUP_ANY, false));
+	ASSERT_NE(pRagdoll, nullptr);
+	EXPECT_EQ(pRagdoll->GetElementCount(), 0);
+	EXPECT_EQ(pRagdoll->GetPhysicsObject(), nullptr);
 }

@@ -1,9 +1,11 @@
 // "prop_ragdoll": built from its model's collision text at spawn, its root
-// element standing for the entity, its pose networked per element and its
-// bounds grown around every element.
+// element standing for the entity, its pose networked per element, its
+// bounds grown around every element, and its bones set up from its elements.
 #include "ragdollpropfixture.h"
 
 #include "game_shared/collision/collisiongroups.h"
+#include "interfaces/iqphysicsobject.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 TEST_F(RagdollPropTest, SpawnsOneElementPerSolidWithTheRootAsItsPhysicsObject)
 {
@@ -96,4 +98,42 @@ TEST_F(RagdollPropTest, BoundsHoldEveryElement)
 		}
 	}
 	EXPECT_TRUE(pRagdoll->CollisionProp()->GetSolidFlags() & SOLIDFLAG_WORLD_ALIGNED);
+}
+
+TEST_F(RagdollPropTest, BonesNoElementDrivesTakeTheirParentsTransformAndARootTheEntitys)
+{
+	// An unbodied root, a pelvis on it with the one solid, and a tail below the
+	// pelvis without a solid.
+	std::ofstream(m_FileSystem.GameDir() / "models" / "test" / "tailed.mdl")
+		<< "{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 40\" \"collision\" "
+		   "\"solid { index 0 bone pelvis surfaceprop default mass 20 box -6 -4 -4 6 4 4 }\"\n"
+		   "\"bone\" { \"name\" \"root\" \"position\" \"0 0 0\" }\n"
+		   "\"bone\" { \"name\" \"pelvis\" \"parent\" \"root\" \"position\" \"0 0 28\" }\n"
+		   "\"bone\" { \"name\" \"tail\" \"parent\" \"pelvis\" \"position\" \"0 0 -10\" } }\n";
+	auto *pRagdoll = dynamic_cast<CRagdollProp *>(
+		SpawnWithKeys("prop_ragdoll", {{"model", "models/test/tailed.mdl"}, {"origin", "0 0 100"}}));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_EQ(pRagdoll->GetElementCount(), 1);
+	physenv->SetGravity(Vector(0, 0, 0));
+	// The pelvis turned a quarter about the upright axis and moved aside.
+	IPhysicsObject *pPelvis = pRagdoll->GetRagdoll().list[0].pObject;
+	pPelvis->SetPosition(ElementOrigin(*pRagdoll, 0) + Vector(30, 0, 0), QAngle(0, 90, 0), true);
+	RunFrame();
+
+	Matrix3x4 bones[3];
+	pRagdoll->SetupBones(bones, 0x7FF00);
+	const Matrix3x4 &entity = pRagdoll->EntityToWorldTransform();
+	Vector pelvisOrigin, pelvisForward;
+	GetMatrixColumn(bones[1], 3, pelvisOrigin);
+	GetMatrixColumn(bones[1], 0, pelvisForward);
+	ExpectVectorNear(pelvisOrigin, ElementOrigin(*pRagdoll, 0), "the pelvis follows its element");
+	ExpectVectorNear(pelvisForward, Vector(0, 1, 0), "turned with its element");
+	for (int row = 0; row < 3; ++row)
+	{
+		for (int column = 0; column < 4; ++column)
+		{
+			EXPECT_FLOAT_EQ(bones[0][row][column], entity[row][column]) << "root " << row << " " << column;
+			EXPECT_FLOAT_EQ(bones[2][row][column], bones[1][row][column]) << "tail " << row << " " << column;
+		}
+	}
 }
