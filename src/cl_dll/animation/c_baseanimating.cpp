@@ -56,9 +56,6 @@ C_BaseAnimating::~C_BaseAnimating()
 {
 	RemoveFromClientAnimList();
 	DestroyCableRopes();
-	delete m_pIk;
-	m_pIk = nullptr;
-	ReleaseHitboxBoneCache();
 }
 
 VarMapping_t *C_BaseAnimating::GetVarMapping()
@@ -69,13 +66,6 @@ VarMapping_t *C_BaseAnimating::GetVarMapping()
 		m_VarMap.m_pNext = C_BaseEntity::GetVarMapping();
 	}
 	return &m_VarMap;
-}
-
-void C_BaseAnimating::ReleaseHitboxBoneCache()
-{
-	if (m_hHitboxBoneCache)
-		BoneCache_Free(m_hHitboxBoneCache);
-	m_hHitboxBoneCache = 0;
 }
 
 void C_BaseAnimating::InvalidateBoneCache()
@@ -129,8 +119,7 @@ bool C_BaseAnimating::UsesPacketAnimTime()
 
 void C_BaseAnimating::ResetInterpolationHistory()
 {
-	delete m_pIk;
-	m_pIk = nullptr;
+	FreeIKContext();
 	C_BaseEntity::ResetInterpolationHistory();
 }
 
@@ -247,19 +236,7 @@ StudioHeader_t *C_BaseAnimating::ApplyModelChange()
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return nullptr;
-	m_nLastBoneSetupFrame = static_cast<int>(CBoneAccess::BoneCacheCounter()) - 1;
-	ReleaseHitboxBoneCache();
-
-	const size_t bones = static_cast<size_t>(std::max(pStudioHdr->m_nBones, 0));
-	if (m_CachedBones.size() != bones)
-	{
-		m_CachedBones.assign(bones, Matrix3x4());
-		for (Matrix3x4 &bone : m_CachedBones)
-			SetIdentityMatrix3x4(bone);
-	}
-	const size_t attachments = static_cast<size_t>(std::max(pStudioHdr->AttachmentCount(), 0));
-	if (m_AttachmentPoses.size() != attachments)
-		m_AttachmentPoses.resize(attachments);
+	ResetBoneArrays();
 
 	const int poseParameters = std::min(pStudioHdr->PoseParameterCount(), MAXSTUDIOPOSEPARAM);
 	if (poseParameters != m_nPoseParameterCount)

@@ -4,24 +4,33 @@
 // controllers, skin, body and hitbox set, the parities that mark a restarted
 // sequence, re-armed events and muzzle flashes, and the force a ragdoll made
 // from it would take), keeps it interpolated, advances the cycle itself when
-// the server asks for client-side animation, fires the client's animation
-// events and answers questions about its model. Every model question fetches
-// the studio header first; without one it answers neutrally.
+// the server asks for client-side animation, builds its bones on demand,
+// computes its attachments, draws its model, tests rays against its hitboxes,
+// fires the client's animation events and answers questions about its model.
+// Every model question fetches the studio header first; without one it
+// answers neutrally.
 #pragma once
 
 #include "cl_dll/animation/animationlayer.h"
+#include "cl_dll/animation/bonemergecache.h"
 #include "cl_dll/animation/clientsideanimation.h"
+#include "cl_dll/animation/ragdollinfo.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/bones/boneaccess.h"
 #include "game_shared/animation/animationlimits.h"
 #include "game_shared/datadesc/predictiondesc.h"
 #include "game_shared/studio/studiobone.h"
+#include "game_shared/studio/studiobonematrices.h"
+#include "game_shared/studio/studioik.h"
 #include "interfaces/mouthinfo.h"
 #include "ostrum1/mathlib/quaternion.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CBoneCache;
 class CIKState;
 class CRagdoll;
 class C_InfoLightingRelative;
@@ -60,17 +69,27 @@ public:
 	const char *GetClientClassName() override { return "C_BaseAnimating"; }
 	VarMapping_t *GetVarMapping() override;
 	C_BaseAnimating *GetBaseAnimating() override { return this; }
+	bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
+	bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
 	void UpdateFrameEffects() override;
+	bool GetAttachment(int number, Vector &origin, QAngle &angles) override;
+	// Bone merge: the origin a follower would take to sit on the followed bones.
+	void GetAttachedEntityOrigin(C_BaseEntity *pEntity, Vector &origin, QAngle &angles) override;
 	int GetPartitionSolidKind() override;
 	bool UsesPacketAnimTime() override;
-	bool GetAttachment(int number, Vector &origin, QAngle &angles) override;
 	void OnModelChanged() override;
 	void ResetInterpolationHistory() override;
 	bool Interpolate(float currentTime) override;
 	void Clear() override;
+	ShadowType_t ShadowCastType() override;
 	int GetBody() override { return m_nBody; }
+	int DrawModel(int flags) override;
 	int GetRenderBody() override { return m_nBody; }
+	// Bones: built on demand once per model bone counter period for the bone
+	// categories asked for (and those asked for in the previous period).
+	bool SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int boneMask, float currentTime) override;
 	void DoAnimationEvents() override;
+	void GetRenderBounds(Vector &mins, Vector &maxs) override;
 	void NotifyShouldTransmit(ShouldTransmitState_t state) override;
 	void OnPreDataChanged(DataUpdateType_t updateType) override;
 	void OnDataChanged(DataUpdateType_t updateType) override;
@@ -81,10 +100,13 @@ public:
 	// override them.
 	virtual bool GetBoneControllers(float controllers[MAXSTUDIOBONECTRLS]);
 	virtual float SetBoneController(int index, float value);
+	// Copies the model's pose parameters (at most 24); the count copied.
 	virtual int GetPoseParameters(float poseParameters[MAXSTUDIOPOSEPARAM]);
 	virtual void BuildTransformations(Vector *pos, Quaternion *q, const Matrix3x4 &parentTransform, int boneMask,
-									  uint8_t *pComputedBones);
+									  StudioBoneSet_t &computed);
+	// Jitter of render effects 15-17 and the model width scale, on a root bone's matrix.
 	virtual void ApplyBoneMatrixTransform(Matrix3x4 &transform);
+	// Places the IK targets on the ground or on other entities' attachments.
 	virtual void CalculateIKLocks(float currentTime);
 	virtual int InternalDrawModel(int flags);
 	virtual void UpdateMouthController();
@@ -92,7 +114,7 @@ public:
 	virtual bool DispatchMuzzleEffect(const char *pszOptions, bool bFirstPerson);
 	virtual void StandardBlendingRules(Vector *pos, Quaternion *q, float currentTime, int boneMask);
 	// Empty here: the overlay class adds its layers.
-	virtual void AccumulateLayers(StudioHeader_t *, Vector *, Quaternion *, const float *, float, int) {}
+	virtual void AccumulateLayers(const StudioHeader_t *, Vector *, Quaternion *, const float *, float, int) {}
 	virtual bool GetAttachmentMatrix(int attachment, Matrix3x4 &out);
 	virtual C_BaseAnimating *CreateClientRagdoll(bool bSeparateEntity);
 	virtual void StoreRagdollPose(int boneCount, const Matrix3x4 &parentTransform, Matrix3x4 *pBones);
@@ -193,6 +215,38 @@ public:
 	// Marks the bones as needing a rebuild.
 	void InvalidateBoneCache();
 
+	// Bone setup and access (c_baseanimatingbones.cpp).
+	void ForceBoneRebuild();
+	bool BonesBuiltThisPeriod() const;
+	// The bone's matrix as last built; false, leaving out alone, for a bone the model lacks.
+	bool CopyCachedBone(int bone, Matrix3x4 &out) const;
+	// The hitbox bones at the current time, rebuilt when older than 0.1 s; null without a model.
+	CBoneCache *GetBoneCache();
+	// One matrix pointer per model bone; false when the active hitbox set has no hitboxes.
+	bool GetHitboxBoneTransforms(const Matrix3x4 **ppBoneToWorld);
+	void GetBoneMatrix(int bone, Matrix3x4 &out);
+	void GetBonePosition(int bone, Vector &origin, QAngle &angles);
+	// Sizes the cached bones and attachments to the model and forgets the hitbox bones.
+	void ResetBoneArrays();
+	// Forgets the IK context; the next bone setup makes a new one.
+	void FreeIKContext() { m_pIk.reset(); }
+	// Keeps a ragdoll's pose to blend the animation out of it over 0.2 s from now.
+	void SaveRagdollPose(const Vector *pos, const Quaternion *q, int bones, float saveTime);
+
+	// Attachments (c_baseanimatingattachments.cpp), numbered from 1.
+	bool GetAttachmentInEntitySpace(int attachment, Matrix3x4 &out);
+	bool GetAttachmentInEntitySpace(int attachment, Vector &origin, QAngle &angles);
+	void BuildAttachments();
+	bool StoreAttachment(int attachment, const Vector &origin, const QAngle &angles);
+
+	// Drawing and hit tests (c_baseanimatingdrawing.cpp).
+	// The animated entity this one follows with its bones; null when it follows none.
+	C_BaseAnimating *ResolveFollowTarget();
+	bool HitboxWorldBounds(Vector &mins, Vector &maxs);
+	bool HitboxEntityBounds(Vector &mins, Vector &maxs);
+	void DebugDrawHitboxes(float duration, bool bSingleColour);
+	CBoneMergeCache &BoneMergeCache() { return m_BoneMergeCache; }
+
 	// The members, received and predicted ones under their network names.
 	VarMapping_t m_VarMap;
 	CRagdoll *m_pRagdoll = nullptr;
@@ -200,14 +254,15 @@ public:
 	int m_nBody = 0;
 	int m_nHitboxSet = 0;
 	std::vector<C_AnimationLayer> m_SequenceTransitions;
-	CIKState *m_pIk = nullptr;
+	std::unique_ptr<CIKState> m_pIk;
 	int m_nEyeAttachment = 0;
 	float m_flPlaybackRate = 1.0f;
 	bool m_bKeepRagdollPose = false;
-	RagdollInfo_t *m_pSavedRagdollPose = nullptr;
+	std::unique_ptr<RagdollInfo_t> m_pSavedRagdollPose;
 	int m_nLastBoneSetupFrame = -1;
 	int m_nPrevFrameBoneMask = 0;
 	int m_nFrameBoneMask = 0;
+	CBoneAccess m_BoneAccess;
 	bool m_bClientSideFrameReset = false;
 	float m_flGroundSpeed = 0.0f;
 	bool m_bSequenceFinished = false;
@@ -237,8 +292,24 @@ public:
 	CInterpolatedVar<float> m_iv_flCycle{"C_BaseAnimating::m_iv_flCycle"};
 	float m_flCycleBeforeUpdate = 0.0f;
 	int m_nSequenceBeforeUpdate = -1;
+	CBoneMergeCache m_BoneMergeCache{this};
 	std::vector<Matrix3x4> m_CachedBones;
-	unsigned int m_hHitboxBoneCache = 0;
+
+private:
+	// Releases the hitbox bone cache entry when the entity goes.
+	class CHitboxBoneCacheHandle
+	{
+	public:
+		CHitboxBoneCacheHandle() = default;
+		~CHitboxBoneCacheHandle() { Release(); }
+		CHitboxBoneCacheHandle(const CHitboxBoneCacheHandle &) = delete;
+		CHitboxBoneCacheHandle &operator=(const CHitboxBoneCacheHandle &) = delete;
+		void Release();
+		unsigned int m_hCache = 0;
+	};
+	CHitboxBoneCacheHandle m_HitboxBoneCache;
+
+public:
 	std::vector<AttachmentPose_t> m_AttachmentPoses;
 	CBaseEntityHandle m_hLightingOrigin;
 	uint8_t m_nMuzzleFlashParity = 0;
@@ -256,8 +327,12 @@ private:
 	void EjectShell(const char *pszOptions);
 	// The studio header when the model changed to one; also fixes the model-sized arrays.
 	StudioHeader_t *ApplyModelChange();
-	void ReleaseHitboxBoneCache();
 	// The ropes of the model's "Cables" block, made anew for each model.
 	void CreateCableRopes();
 	void DestroyCableRopes();
+	// The active hitbox set when the model has it; null otherwise.
+	const StudioHitboxSet_t *ActiveHitboxSet(const StudioHeader_t &model) const;
+	// The box of every hitbox of the active set, in the world or, given a world-to-space matrix, in that space.
+	bool HitboxBoundsIn(const Matrix3x4 *pWorldToSpace, Vector &mins, Vector &maxs);
+	void BlendOutOfRagdollPose(const StudioHeader_t &model, Vector *pos, Quaternion *q, float currentTime);
 };

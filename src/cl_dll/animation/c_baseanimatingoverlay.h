@@ -67,11 +67,8 @@ public:
 
 	// Blends the layers into the pose in the order the server gave them (lower
 	// orders first), after the main sequence is posed.
-	virtual void AccumulateLayers(const StudioHeader_t *pStudioHdr, Vector *pos, Quaternion *q,
-								  const float *poseParameter, float currentTime, int boneMask);
-	// Handles one client animation event of a sequence at the origin and
-	// angles, with the event's number and option text.
-	virtual void FireEvent(const Vector &, const QAngle &, int, const char *) {}
+	void AccumulateLayers(const StudioHeader_t *pStudioHdr, Vector *pos, Quaternion *q, const float *poseParameter,
+						  float currentTime, int boneMask) override;
 
 	int GetNumAnimOverlays() const { return m_AnimOverlay.Count(); }
 	// Entry i; callers keep i below the count.

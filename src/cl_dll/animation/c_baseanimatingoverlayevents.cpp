@@ -1,7 +1,6 @@
 // The client animation events of the layers' sequences: each fired once as a
 // layer's cycle passes it, wrapping layers firing the end of the loop first.
 #include "cl_dll/animation/c_baseanimatingoverlay.h"
-#include "cl_dll/animation/clientstudioheader.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/studio/studioheader.h"
@@ -35,7 +34,7 @@ void C_BaseAnimatingOverlay::FireLayerEvents(const StudioHeader_t &header, int s
 
 void C_BaseAnimatingOverlay::DoAnimationEvents()
 {
-	const StudioHeader_t *pStudioHdr = ClientStudioHeader(this);
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!g_pFrameState || g_pFrameState->m_flFrameTime == 0.0f || !pStudioHdr)
 		return;
 	CScopedCacheLock cacheLock;

@@ -1,9 +1,7 @@
 // How the layers take part in the pose and the render bounds: the blend in the
 // server's order and the widening of the bounds by the layers' sequences.
 #include "cl_dll/animation/c_baseanimatingoverlay.h"
-#include "cl_dll/animation/clientstudioheader.h"
 
-#include "cl_dll/clientframework/interpolation/loopinglerp.h"
 #include "game_shared/animation/sequencequeries.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiopose.h"
@@ -12,12 +10,6 @@
 
 namespace
 {
-// A looping layer's cycle wraps into [0, 1); any other is held in [0, 1].
-float OverlayCycleInRange(float cycle, bool bLoops)
-{
-	return bLoops ? WrapIntoLoop(cycle) : std::clamp(cycle, 0.0f, 1.0f);
-}
-
 bool OverlaySequenceInModel(const StudioHeader_t &header, int sequence)
 {
 	return sequence >= 0 && sequence < header.SequenceCount();
@@ -47,9 +39,9 @@ void C_BaseAnimatingOverlay::AccumulateLayers(const StudioHeader_t *pStudioHdr, 
 		if (!pLayer || !OverlaySequenceInModel(*pStudioHdr, pLayer->m_nSequence) || !(pLayer->m_flWeight > 0.0f))
 			continue;
 		const bool bLoops = (GetSequenceFlags(pStudioHdr, pLayer->m_nSequence) & STUDIO_LOOPING) != 0;
-		pLayer->m_flCycle = OverlayCycleInRange(pLayer->m_flCycle, bLoops);
+		pLayer->m_flCycle = WrapOrClampCycle(pLayer->m_flCycle, bLoops);
 		const float weight = std::min(pLayer->m_flWeight, 1.0f);
-		Studio_LayerSequence(*pStudioHdr, nullptr, pos, q, pLayer->m_nSequence, pLayer->m_flCycle, poseParameter,
+		Studio_LayerSequence(*pStudioHdr, m_pIk.get(), pos, q, pLayer->m_nSequence, pLayer->m_flCycle, poseParameter,
 							 boneMask, weight, currentTime);
 	}
 }
@@ -57,7 +49,7 @@ void C_BaseAnimatingOverlay::AccumulateLayers(const StudioHeader_t *pStudioHdr, 
 void C_BaseAnimatingOverlay::GetRenderBounds(Vector &mins, Vector &maxs)
 {
 	BaseClass::GetRenderBounds(mins, maxs);
-	const StudioHeader_t *pStudioHdr = ClientStudioHeader(this);
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (IsRagdoll() || !pStudioHdr)
 		return;
 	for (int i = 0; i < m_AnimOverlay.Count(); ++i)

@@ -262,7 +262,7 @@ void C_BaseAnimating::MaintainSequenceTransitions(float cycle, const float *pose
 		const float sampleCycle =
 			WrapOrClampCycle(dt * GetSequenceCycleRate(record.m_nSequence) * record.m_flPlaybackRate + record.m_flCycle,
 							 SequenceLoops(record.m_nSequence));
-		Studio_LayerSequence(*pStudioHdr, m_pIk, pos, q, record.m_nSequence, sampleCycle, poseParameters, boneMask,
+		Studio_LayerSequence(*pStudioHdr, m_pIk.get(), pos, q, record.m_nSequence, sampleCycle, poseParameters, boneMask,
 							 record.m_flWeight, now);
 	}
 }

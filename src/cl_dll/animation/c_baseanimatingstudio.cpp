@@ -250,7 +250,7 @@ int C_BaseAnimating::GetPoseParameters(float poseParameters[MAXSTUDIOPOSEPARAM])
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return 0;
-	const int count = std::min(pStudioHdr->PoseParameterCount(), MAXSTUDIOPOSEPARAM);
+	const int count = std::clamp(pStudioHdr->PoseParameterCount(), 0, MAXSTUDIOPOSEPARAM);
 	std::copy(m_flPoseParameter, m_flPoseParameter + count, poseParameters);
 	return count;
 }

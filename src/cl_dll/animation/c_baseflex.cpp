@@ -1,7 +1,6 @@
 // C_BaseFlex's life: construction with its two interpolated variables, its
 // variable map linked to the layer entity's, the model change and its speech.
 #include "cl_dll/animation/c_baseflex.h"
-#include "cl_dll/animation/clientstudioheader.h"
 
 #include "game_shared/studio/studioheader.h"
 
@@ -57,15 +56,13 @@ void C_BaseFlex::OnModelChanged()
 	m_flexDelayedWeight.clear();
 	m_FrameWeights.clear();
 	m_iMouthAttachment = 0;
-	m_iEyeAttachment = 0;
-	const StudioHeader_t *pStudioHdr = ClientStudioHeader(this);
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return;
 	const int descriptors = std::max(pStudioHdr->m_nFlexDescs, 0);
 	m_flexDelayedWeight.assign(static_cast<size_t>(descriptors), 0.0f);
 	m_FrameWeights.assign(static_cast<size_t>(descriptors), 0.0f);
 	m_iMouthAttachment = FlexAttachmentNumber(*pStudioHdr, "mouth");
-	m_iEyeAttachment = FlexAttachmentNumber(*pStudioHdr, "eyes");
 }
 
 void C_BaseFlex::StartSpeaking(const CSentence *pSentence, float startTime, float length)

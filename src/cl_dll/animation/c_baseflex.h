@@ -87,8 +87,6 @@ public:
 	int m_iEyeRightleft = -1;
 	// The "mouth" attachment's number (counted from 1); 0 for none.
 	int m_iMouthAttachment = 0;
-	// The "eyes" attachment's number (counted from 1); 0 for none.
-	int m_iEyeAttachment = 0;
 	PhonemeClass_t m_PhonemeClasses[PHONEME_CLASS_COUNT];
 
 private:

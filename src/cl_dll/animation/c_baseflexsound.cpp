@@ -12,7 +12,7 @@ bool C_BaseFlex::GetSoundSpatialization(SpatializationInfo_t &info)
 		return bResult;
 	Vector origin;
 	QAngle angles;
-	CBoneAccess::PushAllowBoneAccess(true, false);
+	CBoneAccess::PushBoneAccess(true, false);
 	const bool bFound = GetAttachment(m_iMouthAttachment, origin, angles);
 	CBoneAccess::PopBoneAccess();
 	if (bFound)

@@ -1,7 +1,6 @@
 // The flexing entity's frame: controller values from the received weights, the
 // blink and the speech, the model's flex rules, the eye target and smoothing.
 #include "cl_dll/animation/c_baseflex.h"
-#include "cl_dll/animation/clientstudioheader.h"
 #include "cl_dll/animation/flexconvars.h"
 #include "cl_dll/animation/flexrenderoutput.h"
 #include "cl_dll/animation/globalflexcontrollers.h"
@@ -135,7 +134,7 @@ void C_BaseFlex::BuildControllerValues(StudioHeader_t &header)
 
 void C_BaseFlex::SetupWeights()
 {
-	StudioHeader_t *pStudioHdr = ClientStudioHeader(this);
+	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return;
 	ClearGlobalFlexControllerValues();
@@ -163,7 +162,7 @@ void C_BaseFlex::SetupWeights()
 
 void C_BaseFlex::ComputeFlexWeights(int count, float *pWeights)
 {
-	const StudioHeader_t *pStudioHdr = ClientStudioHeader(this);
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr || !pWeights)
 		return;
 	std::fill(pWeights, pWeights + count, 0.0f);
@@ -180,18 +179,18 @@ void C_BaseFlex::ComputeFlexWeights(int count, float *pWeights)
 
 void C_BaseFlex::UpdateEyeTarget()
 {
-	if (!ClientStudioHeader(this))
+	if (!GetStudioHeader())
 		return;
 	if (m_iEyeUpdown == -1)
 		m_iEyeUpdown = AddGlobalFlexController("eyes_updown");
 	if (m_iEyeRightleft == -1)
 		m_iEyeRightleft = AddGlobalFlexController("eyes_rightleft");
 	Vector target = m_viewtarget;
-	if (m_iEyeAttachment > 0)
+	if (m_nEyeAttachment > 0)
 	{
 		Vector origin;
 		QAngle angles;
-		if (!GetAttachment(m_iEyeAttachment, origin, angles))
+		if (!GetAttachment(m_nEyeAttachment, origin, angles))
 			return;
 		Matrix3x4 attachmentToWorld;
 		AnglesOriginToMatrix3x4(angles, origin, attachmentToWorld);

@@ -320,9 +320,9 @@ void CQDClient::HudUpdate(bool bActive)
 		pVoiceStatus->Frame(flFrametime);
 	gHUD.UpdateHud(bActive);
 
-	CBoneAccess::AllowBoneAccess(true, false);
+	CBoneAccess::SetBoneAccessAllowed(true, false);
 	GameSystems_Update(flFrametime);
-	CBoneAccess::AllowBoneAccess(false, false);
+	CBoneAccess::SetBoneAccessAllowed(false, false);
 
 	if (g_pClientMode)
 	{
@@ -381,16 +381,16 @@ int CQDClient::IN_KeyEvent(int eventCode, int keyNum, const char *pszCurrentBind
 
 void CQDClient::CreateMove(int sequenceNumber, float inputSampleFrametime, bool bActive)
 {
-	CBoneAccess::AllowBoneAccess(true, false);
+	CBoneAccess::SetBoneAccessAllowed(true, false);
 	g_pInput->CreateMove(sequenceNumber, inputSampleFrametime, bActive);
-	CBoneAccess::AllowBoneAccess(false, false);
+	CBoneAccess::SetBoneAccessAllowed(false, false);
 }
 
 void CQDClient::ExtraMouseSample(float frametime, bool bActive)
 {
-	CBoneAccess::AllowBoneAccess(true, false);
+	CBoneAccess::SetBoneAccessAllowed(true, false);
 	g_pInput->ExtraMouseSample(frametime, bActive);
-	CBoneAccess::AllowBoneAccess(false, false);
+	CBoneAccess::SetBoneAccessAllowed(false, false);
 }
 
 bool CQDClient::WriteUsercmdDeltaToBuffer(CBitWriter *pBuffer, int from, int to, bool bIsNewCommand)
@@ -516,7 +516,7 @@ void CQDClient::FrameStageNotify(ClientFramePhase_t stage)
 	case FRAME_RENDER_END:
 	{
 		PROFILE_SCOPE("CQDClient::FrameStageNotify FRAME_RENDER_END");
-		CBoneAccess::AllowBoneAccess(false, false);
+		CBoneAccess::SetBoneAccessAllowed(false, false);
 		NotifyEntitiesLeavingPVS();
 		break;
 	}
@@ -535,7 +535,7 @@ void CQDClient::OnRenderStart()
 
 	CBoneAccess::InvalidateBoneCaches();
 	C_BaseEntity::SetAbsQueriesValid(true);
-	CBoneAccess::AllowBoneAccess(true, false);
+	CBoneAccess::SetBoneAccessAllowed(true, false);
 
 	C_BaseEntity::MarkPendingTransformsDirty();
 	ViewRender().OnRenderStart();

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+// Attachment flag: the frame keeps the world's axes and only follows its bone's position.
+constexpr int STUDIO_ATTACHMENT_WORLD_ALIGNED = 0x10000;
+
 struct StudioAttachment_t
 {
 	int m_nNameOffset;

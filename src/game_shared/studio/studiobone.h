@@ -16,6 +16,9 @@ constexpr int MAXSTUDIOBONES = 128;
 constexpr int BONE_PROCEDURAL = 0x4;
 constexpr int BONE_USED_BY_HITBOX = 0x100;
 constexpr int BONE_USED_BY_ATTACHMENT = 0x200;
+constexpr int BONE_USED_BY_BONE_MERGE = 0x40000;
+// Every category of use: a bone setup with this mask builds all bones.
+constexpr int BONE_USED_BY_ANYTHING = 0x7FF00;
 constexpr int BONE_FIXED_ALIGNMENT = 0x100000;
 
 // Procedural bone kinds.

@@ -44,6 +44,11 @@ static_assert(sizeof(StudioAnimBlock_t) == 8);
 
 constexpr int STUDIO_MODEL_NAME_SIZE = 64;
 
+// Header flags: a model that never animates (its one bone takes the entity's
+// placement), and one whose materials read the frame buffer.
+constexpr int STUDIOHDR_FLAGS_STATIC_PROP = 0x10;
+constexpr int STUDIOHDR_FLAGS_USES_FB_TEXTURE = 0x20;
+
 // The name of a node number outside the model's nodes.
 constexpr const char *STUDIO_INVALID_NODE_NAME = "Invalid node";
 
@@ -53,7 +58,8 @@ struct StudioHeader_t
 	char m_szName[STUDIO_MODEL_NAME_SIZE];
 	int m_nUnread76;
 	Vector m_vecEyePosition;
-	unsigned char m_Unread92[64];
+	unsigned char m_Unread92[60];
+	int m_nFlags; // STUDIOHDR_FLAGS_*
 	int m_nBones;
 	int m_nBoneOffset;
 	int m_nBoneControllers;
@@ -214,6 +220,7 @@ private:
 static_assert(sizeof(StudioHeader_t) == 368);
 static_assert(offsetof(StudioHeader_t, m_szName) == 12);
 static_assert(offsetof(StudioHeader_t, m_vecEyePosition) == 80);
+static_assert(offsetof(StudioHeader_t, m_nFlags) == 152);
 static_assert(offsetof(StudioHeader_t, m_nBones) == 156);
 static_assert(offsetof(StudioHeader_t, m_nBoneControllers) == 164);
 static_assert(offsetof(StudioHeader_t, m_nHitboxSets) == 172);

@@ -2,6 +2,7 @@
 
 #include "game_shared/studio/studiopose.h"
 #include "ostrum1/mathlib/orientedbox.h"
+#include "ostrum1/mathlib/transform3x4.h"
 #include "qstdlib/random.h"
 #include "qstdlib/strtools.h"
 
@@ -25,6 +26,40 @@ int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName)
 			return i;
 	}
 	return -1;
+}
+
+void Studio_AttachmentToWorld(const StudioAttachment_t &attachment, const Matrix3x4 &boneToWorld, Matrix3x4 &out)
+{
+	if (!(attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_ALIGNED))
+	{
+		ConcatMatrices3x4(boneToWorld, attachment.m_matLocal, out);
+		return;
+	}
+	Vector local;
+	GetMatrixColumn(attachment.m_matLocal, 3, local);
+	Vector world;
+	TransformPoint(local, boneToWorld, world);
+	SetIdentityMatrix3x4(out);
+	SetMatrixColumn(world, 3, out);
+}
+
+void Studio_HitGroupColour(int group, int &r, int &g, int &b)
+{
+	// As fractions of full intensity.
+	static constexpr float s_HitGroupColours[8][3] = {
+		{1.0f, 1.0f, 1.0f}, {1.0f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {1.0f, 1.0f, 0.5f},
+		{0.5f, 0.5f, 1.0f}, {1.0f, 0.5f, 1.0f}, {0.5f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f},
+	};
+	const int entry = ((group % 8) + 8) % 8;
+	r = static_cast<int>(s_HitGroupColours[entry][0] * 255.0f);
+	g = static_cast<int>(s_HitGroupColours[entry][1] * 255.0f);
+	b = static_cast<int>(s_HitGroupColours[entry][2] * 255.0f);
+}
+
+const char *Studio_BoneSurfacePropName(const StudioHeader_t &model, const StudioBone_t &bone)
+{
+	const int nameOffset = bone.m_nUnread176;
+	return nameOffset ? StudioText(&bone, nameOffset) : model.SurfacePropName();
 }
 
 int Studio_RandomAttachment(const StudioHeader_t *pModel, const char *pszText)

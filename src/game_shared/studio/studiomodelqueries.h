@@ -11,6 +11,12 @@ int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName);
 // A random one of the attachments whose name contains the text (letter case
 // counts); -1 when none or without a model.
 int Studio_RandomAttachment(const StudioHeader_t *pModel, const char *pszText);
+// The attachment's world frame on its bone's world matrix.
+void Studio_AttachmentToWorld(const StudioAttachment_t &attachment, const Matrix3x4 &boneToWorld, Matrix3x4 &out);
+// The surface-property name of a bone: its own, else the model's.
+const char *Studio_BoneSurfacePropName(const StudioHeader_t &model, const StudioBone_t &bone);
+// The debug colour (0-255 each) of a hit group, by the group modulo 8.
+void Studio_HitGroupColour(int group, int &r, int &g, int &b);
 // The bone number by binary search of the bones in name order; -1 when absent.
 int Studio_BoneIndexForName(const StudioHeader_t &model, const char *pszName);
 

@@ -4,6 +4,7 @@
 // record names. Identical descriptions give identical bytes.
 #pragma once
 
+#include "game_shared/studio/studioattachment.h"
 #include "modeldesc.h"
 
 #include <cstddef>
@@ -28,8 +29,5 @@ std::string AnimBlockFileName(const std::string &modelName);
 // model's bounds: the minimum at 92, the maximum at 104.
 constexpr std::size_t STUDIO_HEADER_MINS_OFFSET = 92;
 constexpr std::size_t STUDIO_HEADER_MAXS_OFFSET = 104;
-
-// The attachment flag of an attachment that keeps the world's axes.
-constexpr int STUDIO_ATTACHMENT_WORLD_ALIGNED = 0x10000;
 
 StudioImageBytes_t WriteStudioImage(const ModelDesc_t &desc);

@@ -2,7 +2,8 @@
 // entity tests, whose studio model is a small model built in memory: one bone,
 // a looping "idle", a non-looping "once", a looping "events" sequence with
 // client events, a snapping "snap", a "mouth" pose parameter from -10 to 30
-// and two attachments, "eyes" and "muzzle". Every animation lasts 1 s.
+// and two attachments, "eyes" and "muzzle" (more on request, all on the root
+// bone). Every animation lasts 1 s.
 #pragma once
 
 #include "cl_dll/baseentity/baseentityfixture.h"
@@ -55,7 +56,7 @@ public:
 	int m_nMuzzleFlashes = 0;
 };
 
-inline CStudioImage BuildAnimatingModel()
+inline CStudioImage BuildAnimatingModel(int attachments = 2)
 {
 	CStudioImageBuilder builder("models/box.mdl");
 	builder.AddBone("root", -1);
@@ -71,6 +72,8 @@ inline CStudioImage BuildAnimatingModel()
 	builder.AddPoseParameter("mouth", -10.0f, 30.0f);
 	builder.AddAttachment("eyes", 0);
 	builder.AddAttachment("muzzle", 0);
+	for (int i = 2; i < attachments; ++i)
+		builder.AddAttachment("attachment" + std::to_string(i), 0);
 	return builder.Build();
 }
 
@@ -100,6 +103,14 @@ protected:
 		auto &desc = const_cast<StudioSequence_t &>(m_Image.Header().SequenceDesc(sequence));
 		desc.m_flFadeInTime = fadeIn;
 		desc.m_flFadeOutTime = fadeOut;
+	}
+
+	// Places an attachment at that offset from the root bone, axes unturned.
+	void PlaceAttachment(int attachment, const Vector &offset)
+	{
+		Matrix3x4 &local = const_cast<StudioAttachment_t &>(m_Image.Header().AttachmentDesc(attachment)).m_matLocal;
+		SetIdentityMatrix3x4(local);
+		SetMatrixColumn(offset, 3, local);
 	}
 
 	CStudioImage m_Image;

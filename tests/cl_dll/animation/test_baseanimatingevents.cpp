@@ -117,8 +117,10 @@ TEST_F(BaseAnimatingEventsTest, EffectsAtAttachmentsWriteTheNumberTheyRead)
 	for (const auto &c : cases)
 	{
 		ClearDispatchedEffects();
-		m_pEntity->m_AttachmentPoses.assign(static_cast<size_t>(c.m_nAttachments), AttachmentPose_t());
-		m_pEntity->m_AttachmentPoses.back().m_vecOrigin = Vector(1.0f, 2.0f, 3.0f);
+		m_Image = BuildAnimatingModel(c.m_nAttachments);
+		m_AnimModelInfo.m_pHeader = &m_Image.Header();
+		PlaceAttachment(c.m_nAttachments - 1, Vector(1.0f, 2.0f, 3.0f));
+		m_pEntity->OnModelChanged();
 		m_pEntity->FireEvent(m_pEntity->GetAbsOrigin(), m_pEntity->GetAbsAngles(), c.m_nEvent, c.m_pszOptions);
 		if (!c.m_pszEffect)
 		{
@@ -163,8 +165,8 @@ TEST_F(BaseAnimatingEventsTest, AMuzzleFlashLightsTheFirstAttachmentBriefly)
 	CLightRecorder lights;
 	g_pEngineEffects = &lights;
 	auto *pEntity = Animated(2);
-	pEntity->m_AttachmentPoses.assign(1, AttachmentPose_t());
-	pEntity->m_AttachmentPoses[0].m_vecOrigin = Vector(4.0f, 5.0f, 6.0f);
+	pEntity->m_nSequence = kIdle;
+	PlaceAttachment(0, Vector(4.0f, 5.0f, 6.0f));
 	pEntity->ProcessMuzzleFlashEvent();
 	g_pEngineEffects = nullptr;
 	EXPECT_EQ(lights.m_nKey, 0x40000000 + 2);

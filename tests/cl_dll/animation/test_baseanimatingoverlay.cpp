@@ -203,7 +203,8 @@ TEST_F(OverlayTest, ALayersCycleIsWrappedOrClampedBeforeTheBlend)
 	*pEntity->GetAnimOverlay(1) = Layer(LIFT, 1.5f, 0.5f, 1);
 	BlendedHeight(pEntity);
 	EXPECT_FLOAT_EQ(pEntity->GetAnimOverlay(0)->m_flCycle, 0.75f);
-	EXPECT_FLOAT_EQ(pEntity->GetAnimOverlay(1)->m_flCycle, 1.0f);
+	// A cycle past the end of a sequence that does not loop stops just short of it.
+	EXPECT_FLOAT_EQ(pEntity->GetAnimOverlay(1)->m_flCycle, 0.999f);
 }
 
 TEST_F(OverlayTest, LayerEventsFireOnceAsTheCyclePassesThem)
@@ -276,6 +277,7 @@ TEST_F(OverlayTest, LayersWidenTheRenderBoundsByTheirSequencesBoxes)
 		auto *pEntity = OnModel<C_BaseAnimatingOverlay>();
 		pEntity->SetNumAnimOverlays(1);
 		*pEntity->GetAnimOverlay(0) = c.m_Layer;
+		pEntity->m_nSequence = 0;
 		pEntity->m_nRenderFX = c.m_bRagdoll ? kRenderFxRagdoll : 0;
 		Vector mins, maxs;
 		pEntity->GetRenderBounds(mins, maxs);

@@ -121,7 +121,7 @@ C_BaseEntity::~C_BaseEntity()
 
 void C_BaseEntity::Teardown()
 {
-	CBoneAccess::PushAllowBoneAccess(true, true);
+	CBoneAccess::PushBoneAccess(true, true);
 	UnlinkFromHierarchy();
 	CBoneAccess::PopBoneAccess();
 	GetPredictables().RemovePredictable(m_hSelf);

@@ -125,7 +125,7 @@ void CPrediction::UpdateBody(bool bReceivedNewWorldUpdate, bool bValidFrame, int
 	}
 
 	CBoneAccess::InvalidateBoneCaches();
-	CBoneAccess::PushAllowBoneAccess(true, true);
+	CBoneAccess::PushBoneAccess(true, true);
 	RemoveStalePredictedEntities(incomingAcknowledged);
 	if (bReceivedNewWorldUpdate)
 		RestoreOriginalEntityState();

@@ -103,7 +103,7 @@ void CEntitySaveRestoreBlockHandler::PreSave(CSaveGameData *pSaveData)
 {
 	GameSystems_OnSave();
 	m_SaveUtils.PreSave();
-	CBoneAccess::PushAllowBoneAccess(true, true);
+	CBoneAccess::PushBoneAccess(true, true);
 	ForEachSavedEntity([](C_BaseEntity *pEntity) { pEntity->OnSave(); });
 	CBoneAccess::PopBoneAccess();
 

@@ -9,12 +9,6 @@
 
 #include <cstdio>
 
-namespace
-{
-// Attachment flag: the frame keeps the world's axes and only follows its bone's position.
-constexpr int ATTACHMENT_WORLD_ALIGNED = 0x10000;
-} // namespace
-
 int CBaseAnimating::FindAttachment(const char *pszName)
 {
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
@@ -28,19 +22,7 @@ bool CBaseAnimating::AttachmentMatrix(const StudioHeader_t &model, int attachmen
 	const StudioAttachment_t &record = model.AttachmentDesc(attachment - 1);
 	Matrix3x4 bone = EntityToWorldTransform();
 	GetBoneToWorld(model.AttachmentBone(attachment - 1), bone);
-	if (record.m_nFlags & ATTACHMENT_WORLD_ALIGNED)
-	{
-		Vector local;
-		GetMatrixColumn(record.m_matLocal, 3, local);
-		Vector world;
-		TransformPoint(local, bone, world);
-		SetIdentityMatrix3x4(out);
-		SetMatrixColumn(world, 3, out);
-	}
-	else
-	{
-		ConcatMatrices3x4(bone, record.m_matLocal, out);
-	}
+	Studio_AttachmentToWorld(record, bone, out);
 	return true;
 }
 

@@ -24,24 +24,11 @@ namespace
 constexpr const char *HITBOX_SURFACE_NAME = "**studio**";
 constexpr int HITBOX_SURFACE_FLAGS = 0x8000;
 
-// Overlay colours by hit group (modulo 8), as fractions of full intensity.
-constexpr float HIT_GROUP_COLOURS[8][3] = {
-	{1.0f, 1.0f, 1.0f}, {1.0f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {1.0f, 1.0f, 0.5f},
-	{0.5f, 0.5f, 1.0f}, {1.0f, 0.5f, 1.0f}, {0.5f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f},
-};
-
 // The hitbox's name; empty when it has none.
 const char *HitboxName(const StudioHitbox_t &hitbox)
 {
 	const int nameOffset = hitbox.m_nUnread32[0];
 	return nameOffset ? StudioText(&hitbox, nameOffset) : "";
-}
-
-// The surface-property name of a bone: its own, else the model's.
-const char *BoneSurfacePropName(const StudioHeader_t &model, const StudioBone_t &bone)
-{
-	const int nameOffset = bone.m_nUnread176;
-	return nameOffset ? StudioText(&bone, nameOffset) : model.SurfacePropName();
 }
 
 // Where the fitted box starts before its corners grow it.
@@ -73,7 +60,7 @@ bool CBaseAnimating::TestHitboxes(const raydesc_t &ray, unsigned int mask, trace
 		trace.m_nSurfaceFlags = HITBOX_SURFACE_FLAGS;
 		if (g_pPhysicsSurfaceProps && bone >= 0 && bone < pStudioHdr->m_nBones)
 		{
-			const char *pszSurface = BoneSurfacePropName(*pStudioHdr, pStudioHdr->Bone(bone));
+			const char *pszSurface = Studio_BoneSurfacePropName(*pStudioHdr, pStudioHdr->Bone(bone));
 			trace.m_nSurfaceProps = static_cast<short>(g_pPhysicsSurfaceProps->GetSurfaceIndex(pszSurface));
 		}
 	}
@@ -199,10 +186,7 @@ void CBaseAnimating::DrawHitboxOverlay(float duration, bool bOneColour)
 		int b = 255;
 		if (!bOneColour)
 		{
-			const int group = ((hitbox.m_nGroup % 8) + 8) % 8;
-			r = static_cast<int>(HIT_GROUP_COLOURS[group][0] * 255.0f);
-			g = static_cast<int>(HIT_GROUP_COLOURS[group][1] * 255.0f);
-			b = static_cast<int>(HIT_GROUP_COLOURS[group][2] * 255.0f);
+			Studio_HitGroupColour(hitbox.m_nGroup, r, g, b);
 		}
 		DebugDrawBoxAngles(origin, hitbox.m_vecMin, hitbox.m_vecMax, angles, r, g, b, 0, duration);
 	}

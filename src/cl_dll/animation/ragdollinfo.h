@@ -1,0 +1,16 @@
+// RagdollInfo_t: a ragdoll's pose kept when an entity leaves its ragdoll, so
+// that its animation blends out of that pose instead of jumping.
+#pragma once
+
+#include "game_shared/studio/studiobone.h"
+#include "ostrum1/mathlib/quaternion.h"
+#include "ostrum1/mathlib/vector.h"
+
+struct RagdollInfo_t
+{
+	bool m_bActive = false;
+	float m_flSaveTime = 0.0f;
+	int m_nNumBones = 0;
+	Vector m_rgBonePos[MAXSTUDIOBONES];
+	Quaternion m_rgBoneQuaternion[MAXSTUDIOBONES];
+};
