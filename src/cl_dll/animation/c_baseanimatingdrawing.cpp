@@ -90,7 +90,7 @@ int C_BaseAnimating::InternalDrawModel(int flags)
 		return C_BaseEntity::DrawModel(flags);
 	if (!GetStudioHeader() || !g_pModelRender)
 		return 0;
-	return g_pModelRender->DrawModel(flags, entindex(), GetModelIndex(), GetDrawOrigin(), GetDrawAngles());
+	return g_pModelRender->DrawModel(flags, this, entindex(), GetModelIndex(), GetDrawOrigin(), GetDrawAngles());
 }
 
 void C_BaseAnimating::GetRenderBounds(Vector &mins, Vector &maxs)

@@ -7,7 +7,6 @@
 #include "engine/services/soundspatializer.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/icliententitylist.h"
-#include "interfaces/mouthinfo.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
@@ -184,9 +183,9 @@ bool CVoicePlayback::Speak(int nEntityIndex, const std::string &sample, CSentenc
 	return true;
 }
 
-void CVoicePlayback::UpdateMouths(IClientEntityList *pEntityList, float flNow)
+std::map<int, CMouthInfo> CVoicePlayback::AdvanceMouths(float flNow)
 {
-	// Every entity that spoke gets its record written, also the one whose last voice ends now.
+	// Every entity that spoke gets a record, also the one whose last voice ends now.
 	std::map<int, CMouthInfo> mouths;
 	for (auto it = m_Voices.begin(); it != m_Voices.end();)
 	{
@@ -203,6 +202,12 @@ void CVoicePlayback::UpdateMouths(IClientEntityList *pEntityList, float flNow)
 			mouth.m_Voices[mouth.m_nVoices++] = {it->first, flElapsed};
 		++it;
 	}
+	return mouths;
+}
+
+void CVoicePlayback::UpdateMouths(IClientEntityList *pEntityList, float flNow)
+{
+	const std::map<int, CMouthInfo> mouths = AdvanceMouths(flNow);
 	if (!pEntityList)
 		return;
 	for (const auto &[nEntityIndex, spoken] : mouths)

@@ -12,6 +12,7 @@
 // A malformed line is reported and skipped.
 #pragma once
 
+#include "interfaces/mouthinfo.h"
 #include "interfaces/sentencedata.h"
 
 #include <map>
@@ -45,6 +46,9 @@ public:
 
 	// Starts the sentence on the entity at the client time; false when too many voices play.
 	bool Speak(int nEntityIndex, const std::string &sample, CSentence sentence, float flNow);
+	// The mouth record of every entity that speaks at the time, or whose last
+	// voice has just ended (an empty record); voices past their tail are dropped.
+	std::map<int, CMouthInfo> AdvanceMouths(float flNow);
 	// Writes the mouth record of every speaking entity the client has (once per client frame).
 	void UpdateMouths(IClientEntityList *pEntityList, float flNow);
 	// The sentence of a voice source and its length; null for an unknown source.
