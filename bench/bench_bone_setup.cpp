@@ -14,16 +14,15 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "engine/services/spatialpartition.h"
 #include "game_shared/studio/studiobonematrices.h"
 #include "game_shared/studio/studioflex.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiopose.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/ispatialpartition.h"
 #include "modelcompiler/modeldescreader.h"
 #include "modelcompiler/modeldesctree.h"
 #include "modelcompiler/studioimagewriter.h"
-#include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,13 +175,8 @@ private:
 		m_Globals.m_flFrameTime = 0.015f;
 		g_pFrameState = &m_Globals;
 		g_pModelInfo = &m_ModelInfo;
-		g_pSpatialPartition =
-			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		if (!g_pSpatialPartition)
-		{
-			m_Problem = "no spatial partition";
-			return;
-		}
+		// The host's partition itself: the characters enter it as they are placed.
+		g_pSpatialPartition = &g_SpatialPartition;
 		C_BaseEntity::SetAbsQueriesValid(true);
 		CBoneAccess::SetBoneAccessAllowed(true, true);
 		if (!CompileModel())
