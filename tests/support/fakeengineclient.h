@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 	int m_nOcclusionParamsSet = 0;
 	// The decal materials precached, in order.
 	std::vector<std::string> m_Decals;
+	// Per voice source, its sentence and length.
+	std::map<int, std::pair<const CSentence *, float>> m_VoiceSentences;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -75,6 +78,12 @@ public:
 		++m_nOcclusionParamsSet;
 	}
 	// A decal material's index: its place in m_Decals from 1, added when new.
+	const CSentence *GetVoiceSentence(int nSource, float &flLength) override
+	{
+		const auto it = m_VoiceSentences.find(nSource);
+		flLength = it == m_VoiceSentences.end() ? 0.0f : it->second.second;
+		return it == m_VoiceSentences.end() ? nullptr : it->second.first;
+	}
 	int PrecacheDecal(const char *pszName) override
 	{
 		if (!pszName || !pszName[0])

@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientworld/cablerope.h"
+#include "cl_dll/clientworld/ragdoll.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studioik.h"
@@ -56,6 +57,7 @@ C_BaseAnimating::~C_BaseAnimating()
 {
 	RemoveFromClientAnimList();
 	DestroyCableRopes();
+	delete m_pRagdoll;
 }
 
 VarMapping_t *C_BaseAnimating::GetVarMapping()
@@ -213,6 +215,13 @@ void C_BaseAnimating::OnDataChanged(DataUpdateType_t updateType)
 	}
 	if (m_nRenderFX == kRenderFxRagdoll && m_bRagdollMade && !m_pRagdoll)
 		AddEffects(kEffectNoDraw);
+	if (m_pRagdoll && m_nRenderFX != kRenderFxRagdoll)
+		DropRagdoll();
+	if (IsEffectActive(kEffectNoInterpolation) && m_pSavedRagdollPose && m_pSavedRagdollPose->m_bActive)
+	{
+		Msg("delete ragdoll due to nointerp\n");
+		m_pSavedRagdollPose.reset();
+	}
 }
 
 void C_BaseAnimating::NotifyShouldTransmit(ShouldTransmitState_t state)

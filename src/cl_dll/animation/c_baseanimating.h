@@ -71,8 +71,12 @@ public:
 	C_BaseAnimating *GetBaseAnimating() override { return this; }
 	bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
 	bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
+	// A ragdoll's bodies move the entity with them.
+	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override;
 	void UpdateFrameEffects() override;
 	bool GetAttachment(int number, Vector &origin, QAngle &angles) override;
+	void Simulate() override;
 	// Bone merge: the origin a follower would take to sit on the followed bones.
 	void GetAttachedEntityOrigin(C_BaseEntity *pEntity, Vector &origin, QAngle &angles) override;
 	int GetPartitionSolidKind() override;
@@ -83,6 +87,9 @@ public:
 	void Clear() override;
 	ShadowType_t ShadowCastType() override;
 	int GetBody() override { return m_nBody; }
+	// A ragdoll is drawn at its ragdoll's origin, unturned.
+	const Vector &GetDrawOrigin() override;
+	const QAngle &GetDrawAngles() override;
 	int DrawModel(int flags) override;
 	int GetRenderBody() override { return m_nBody; }
 	// Bones: built on demand once per model bone counter period for the bone
@@ -95,6 +102,7 @@ public:
 	void OnDataChanged(DataUpdateType_t updateType) override;
 	void PreDataUpdate(DataUpdateType_t updateType) override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
+	void Release() override;
 
 	// The operations the animated entity adds, in the order derived classes
 	// override them.
@@ -232,6 +240,20 @@ public:
 	void FreeIKContext() { m_pIk.reset(); }
 	// Keeps a ragdoll's pose to blend the animation out of it over 0.2 s from now.
 	void SaveRagdollPose(const Vector *pos, const Quaternion *q, int bones, float saveTime);
+
+	// Ragdolls (c_baseanimatingragdoll.cpp).
+	// Deletes the ragdoll and gives the entity back the bounds it had before it.
+	void DropRagdoll();
+	// Places the entity at its ragdoll, with the ragdoll's bounds.
+	void FollowRagdoll();
+	// Saves the pose of a ragdoll made from this entity, relative to each
+	// bone's parent, unless a saved pose is still blending out.
+	void CaptureRagdollPose(C_BaseAnimating *pRagdoll);
+	// The bones of a death pose: the death sequence at the frame (of 6) played
+	// ahead by the distance the entity moved in the last frame times the frame
+	// time, so a body dies moving as it moved; a still entity gets no offset.
+	// Death pose -1 gives the interpolated pose.
+	bool BuildDeathPoseBones(Matrix3x4 *pBones, float time, int deathPose, int deathFrame);
 
 	// Attachments (c_baseanimatingattachments.cpp), numbered from 1.
 	bool GetAttachmentInEntitySpace(int attachment, Matrix3x4 &out);

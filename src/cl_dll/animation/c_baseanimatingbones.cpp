@@ -7,6 +7,7 @@
 #include "cl_dll/animation/c_baseanimatingconvars.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientworld/ragdoll.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studiopose.h"
 #include "interfaces/iqmodelinfoclient.h"
@@ -225,12 +226,23 @@ void C_BaseAnimating::BuildTransformations(Vector *pos, Quaternion *q, const Mat
 	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return;
-	m_BoneMergeCache.CopyMergedBones(boneMask);
 	const int bones = std::min(BonesForModel(*pStudioHdr), static_cast<int>(m_CachedBones.size()));
+	uint8_t simulated[MAXSTUDIOBONES] = {};
+	if (m_pRagdoll)
+	{
+		const int readable = m_BoneAccess.m_nReadableBones;
+		const int writable = m_BoneAccess.m_nWritableBones;
+		m_BoneAccess.m_nReadableBones = BONE_USED_BY_ANYTHING;
+		m_BoneAccess.m_nWritableBones = BONE_USED_BY_ANYTHING;
+		m_pRagdoll->RagdollBone(m_CachedBones.data(), bones, simulated);
+		m_BoneAccess.m_nReadableBones = readable;
+		m_BoneAccess.m_nWritableBones = writable;
+	}
+	m_BoneMergeCache.CopyMergedBones(boneMask);
 	for (int i = 0; i < bones; ++i)
 	{
 		const StudioBone_t &bone = pStudioHdr->Bone(i);
-		if (!(bone.m_nFlags & boneMask) || m_BoneMergeCache.IsMergedBone(i))
+		if (!(bone.m_nFlags & boneMask) || m_BoneMergeCache.IsMergedBone(i) || simulated[i])
 			continue;
 		if ((bone.m_nFlags & BONE_PROCEDURAL) && Studio_RunProceduralBone(*pStudioHdr, i, m_CachedBones.data()))
 			continue;

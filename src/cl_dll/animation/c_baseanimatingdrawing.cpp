@@ -10,6 +10,7 @@
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studiomodelqueries.h"
 #include "cl_dll/clientworld/physicssystem.h"
+#include "cl_dll/clientworld/ragdoll.h"
 #include "interfaces/icollideable.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/iqdebugoverlay.h"
@@ -90,11 +91,16 @@ int C_BaseAnimating::InternalDrawModel(int flags)
 		return C_BaseEntity::DrawModel(flags);
 	if (!GetStudioHeader() || !g_pModelRender)
 		return 0;
-	return g_pModelRender->DrawModel(flags, entindex(), GetModelIndex(), GetDrawOrigin(), GetDrawAngles());
+	return g_pModelRender->DrawModel(flags, this, entindex(), GetModelIndex(), GetDrawOrigin(), GetDrawAngles());
 }
 
 void C_BaseAnimating::GetRenderBounds(Vector &mins, Vector &maxs)
 {
+	if (IsRagdoll() && m_pRagdoll)
+	{
+		m_pRagdoll->GetRagdollBounds(mins, maxs);
+		return;
+	}
 	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr || m_nSequence == -1)
 	{
@@ -171,6 +177,12 @@ bool C_BaseAnimating::TestHitboxes(const raydesc_t &ray, unsigned int contentsMa
 	{
 		const char *pszSurface = Studio_BoneSurfacePropName(*pStudioHdr, pStudioHdr->Bone(bone));
 		trace.m_nSurfaceProps = static_cast<short>(pSurfaceProps->GetSurfaceIndex(pszSurface));
+	}
+	if (IsRagdoll() && m_pRagdoll)
+	{
+		// The physics bone is the model's data too: a bone without an element gives none.
+		SetPhysicsObject(nullptr);
+		SetPhysicsObject(m_pRagdoll->GetElement(m_pRagdoll->ElementForBone(pStudioHdr->Bone(bone).m_nPhysicsBone)));
 	}
 	return true;
 }

@@ -59,6 +59,9 @@ public:
 
 	// Adds the visemes of the sentences being spoken to the global controller values.
 	void ProcessVisemes(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT]);
+	// One voice's sentence pass, elapsed seconds after it started.
+	void AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], const CSentence &sentence, float elapsed,
+							float length);
 	// The sentence pass: the phonemes under the window [t, t + window].
 	void AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], float emphasis,
 							   const CSentence &sentence, float t, float window);

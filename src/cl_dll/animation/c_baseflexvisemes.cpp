@@ -8,6 +8,8 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientworld/sentence.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqengineclient.h"
+#include "interfaces/mouthinfo.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum1/convar/convar.h"
 
@@ -42,10 +44,26 @@ void C_BaseFlex::ProcessVisemes(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT])
 		const float elapsed = now - voice.m_flStartTime;
 		if (!voice.m_pSentence || !(elapsed < voice.m_flLength + VOICE_TAIL_SECONDS))
 			continue;
-		const float t = elapsed - phonemedelay.GetFloat();
-		const float emphasis = Sentence_Intensity(*voice.m_pSentence, t, voice.m_flLength);
-		AddVisemesForSentence(classes, emphasis, *voice.m_pSentence, t, phonemefilter.GetFloat());
+		AddVisemesForVoice(classes, *voice.m_pSentence, elapsed, voice.m_flLength);
 	}
+	// The voices the engine plays from the entity, as its mouth record lists them.
+	const CMouthInfo &mouth = *GetMouth();
+	for (int i = 0; g_pEngineClient && i < std::clamp(mouth.m_nVoices, 0, CMouthInfo::MAX_VOICES); ++i)
+	{
+		const MouthVoice_t &voice = mouth.m_Voices[i];
+		float length = 0.0f;
+		const CSentence *pSentence = g_pEngineClient->GetVoiceSentence(voice.m_nSource, length);
+		if (pSentence && voice.m_flElapsed < length + VOICE_TAIL_SECONDS)
+			AddVisemesForVoice(classes, *pSentence, voice.m_flElapsed, length);
+	}
+}
+
+void C_BaseFlex::AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], const CSentence &sentence,
+									float elapsed, float length)
+{
+	const float t = elapsed - phonemedelay.GetFloat();
+	const float emphasis = Sentence_Intensity(sentence, t, length);
+	AddVisemesForSentence(classes, emphasis, sentence, t, phonemefilter.GetFloat());
 }
 
 void C_BaseFlex::AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], float emphasis,

@@ -1,7 +1,8 @@
 // Where a flexing entity hands what it computed each frame before its model is
 // drawn: the descriptor weights (with their smoothed values when smoothing is
-// on) and the point its eyes look at. The model renderer installs itself here;
-// without a receiver the values go nowhere.
+// on) and the point its eyes look at. By default they go to the engine's model
+// renderer (nowhere without one); a test may install its own receiver, and
+// installing none brings the default back.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"

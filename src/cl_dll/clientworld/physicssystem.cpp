@@ -1,15 +1,26 @@
 #include "cl_dll/clientworld/physicssystem.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/simulation/simulationservices.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/vprof.h"
+#include "ostrum1/convar/convar.h"
+
+#include <vector>
+
+ConVar cl_phys_timescale("cl_phys_timescale", "1", FCVAR_CHEAT,
+						 "Sets the scale of time for client-side physics (ragdolls)");
 
 namespace
 {
 // Made at library load, so that it joins the self-registering game systems.
 CPhysicsSystem g_PhysicsSystem;
+// The environment's own substep.
+constexpr float PHYSICS_SYSTEM_TIMESTEP = 0.015f;
 
 // Whether the entity's surrounding box is taken from its physics object.
 bool SurroundingBoundsFollowPhysics(const C_BaseEntity &entity)
@@ -31,6 +42,8 @@ bool CPhysicsSystem::Connect(InterfaceFactory physicsFactory)
 	m_pSurfaceProps =
 		static_cast<IQPhysicsSurfaceProps *>(physicsFactory(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
 	m_pCollision = static_cast<IQPhysicsCollision *>(physicsFactory(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr));
+	g_pPhysics = m_pPhysics;
+	physcollision = m_pCollision;
 	return m_pPhysics && m_pSurfaceProps && m_pCollision;
 }
 
@@ -40,12 +53,14 @@ void CPhysicsSystem::PhysicsSimulate()
 	++m_nSteps;
 	if (!m_pEnvironment)
 		return;
+	const float frameTime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
+	m_pEnvironment->Simulate(frameTime * cl_phys_timescale.GetFloat());
 	// An update may make or destroy objects: the step walks a copy.
-	const std::vector<IPhysicsObject *> active = m_Objects;
+	std::vector<IPhysicsObject *> active(static_cast<size_t>(m_pEnvironment->GetActiveObjectCount()));
+	if (!active.empty())
+		m_pEnvironment->GetActiveObjects(active.data());
 	for (IPhysicsObject *pObject : active)
 	{
-		if (!m_ObjectSlots.contains(pObject) || pObject->IsAsleep())
-			continue;
 		auto *pEntity = static_cast<C_BaseEntity *>(pObject->GetGameData());
 		if (!pEntity)
 			continue;
@@ -67,8 +82,14 @@ void CPhysicsSystem::LevelShutdownPostEntity()
 
 void CPhysicsSystem::CreateEnvironment()
 {
-	if (!m_pEnvironment && m_pPhysics)
-		m_pEnvironment = m_pPhysics->CreateEnvironment();
+	if (m_pEnvironment || !m_pPhysics)
+		return;
+	m_pEnvironment = m_pPhysics->CreateEnvironment();
+	physenv = m_pEnvironment;
+	if (!m_pEnvironment)
+		return;
+	m_pEnvironment->SetGravity(Vector(0.0f, 0.0f, -SimulationGravity()));
+	m_pEnvironment->SetSimulationTimestep(PHYSICS_SYSTEM_TIMESTEP);
 }
 
 void CPhysicsSystem::DestroyEnvironment()
@@ -79,6 +100,7 @@ void CPhysicsSystem::DestroyEnvironment()
 	if (m_pEnvironment && m_pPhysics)
 		m_pPhysics->DestroyEnvironment(m_pEnvironment);
 	m_pEnvironment = nullptr;
+	physenv = nullptr;
 }
 
 void CPhysicsSystem::AddObject(IPhysicsObject *pObject)

@@ -1,9 +1,8 @@
 // CPhysicsSystem: the client's physics: the physics services it connects
 // through the physics factory, one physics environment per level (made when
 // the level's entities exist, destroyed after they are gone), the objects the
-// client made in it and the per-frame step. The platform's environment moves
-// no body by itself, so the step hands every awake object's placement to its
-// entity, which is what a stepped environment reports after each step.
+// client made in it and the per-frame step: the environment advances by the
+// frame time and every awake object hands its placement to its entity.
 #pragma once
 
 #include "game_shared/gamesystem.h"

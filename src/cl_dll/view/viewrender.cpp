@@ -1,5 +1,25 @@
 #include "cl_dll/view/viewrender.h"
 
+#include "cl_dll/animation/c_baseanimating.h"
+#include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "interfaces/iclientunknown.h"
+
+#include <vector>
+
+namespace
+{
+// The draw flags of an ordinary draw.
+constexpr int VIEW_RENDER_DRAW_FLAGS = 1;
+
+bool IsViewModelRenderable(IClientRenderable &renderable)
+{
+	IClientUnknown *pUnknown = renderable.GetIClientUnknown();
+	C_BaseEntity *pEntity = pUnknown ? pUnknown->GetBaseEntity() : nullptr;
+	C_BaseAnimating *pAnimating = pEntity ? pEntity->GetBaseAnimating() : nullptr;
+	return pAnimating && pAnimating->IsViewModel();
+}
+} // namespace
+
 void CViewRender::Init()
 {
 	++m_Calls.m_nInit;
@@ -24,6 +44,25 @@ void CViewRender::Render(const vrect_t &rect)
 {
 	m_LastRect = rect;
 	++m_Calls.m_nRender;
+	DrawRenderables();
+}
+
+void CViewRender::DrawRenderables()
+{
+	CClientLeafSystem &leaves = ClientLeafSystem();
+	std::vector<IClientRenderable *> viewModels;
+	for (int handle = 0; handle < leaves.RenderHandleLimit(); ++handle)
+	{
+		IClientRenderable *pRenderable = leaves.GetRenderable(static_cast<ClientRenderHandle_t>(handle));
+		if (!pRenderable || !pRenderable->ShouldDraw())
+			continue;
+		if (IsViewModelRenderable(*pRenderable))
+			viewModels.push_back(pRenderable);
+		else
+			pRenderable->DrawModel(VIEW_RENDER_DRAW_FLAGS);
+	}
+	for (IClientRenderable *pViewModel : viewModels)
+		pViewModel->DrawModel(VIEW_RENDER_DRAW_FLAGS);
 }
 
 void CViewRender::RenderView(const CViewSetup &, int, bool)

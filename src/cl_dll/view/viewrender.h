@@ -1,5 +1,7 @@
-// CViewRender: draws the client's views. Nothing is drawn by this host, so this
-// first form keeps what it is asked to render and counts its other calls.
+// CViewRender: draws the client's views. This first form keeps what it is
+// asked to render, counts its other calls, and has each renderable the leaf
+// system holds draw itself once per view (view models last), which is where
+// animated models set up their bones and fire their events.
 #pragma once
 
 #include "interfaces/viewsetup.h"
@@ -34,6 +36,8 @@ public:
 	const std::string &LastScreenshot() const { return m_LastScreenshot; }
 
 private:
+	void DrawRenderables();
+
 	Calls_t m_Calls;
 	vrect_t m_LastRect{0, 0, 0, 0};
 	std::string m_LastScreenshot;

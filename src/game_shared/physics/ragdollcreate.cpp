@@ -2,10 +2,8 @@
 // and the push and animation velocity it starts with.
 #include "game_shared/physics/ragdoll.h"
 
-#include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelcreate.h"
-#include "dlls/physics/solids/solidsetdefaults.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/physics/ragdollphysicsservices.h"
 #include "game_shared/physics/ragdollkeyhandlers.h"
 #include "game_shared/physics/ragdollrules.h"
 #include "game_shared/studio/studiobonetransforms.h"

@@ -1,6 +1,6 @@
 #include "game_shared/physics/ragdollrules.h"
 
-#include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/ragdollphysicsservices.h"
 #include "game_shared/physics/ragdoll.h"
 #include "game_shared/physics/ragdollkeyhandlers.h"
 #include "interfaces/iqphysicscollision.h"

@@ -2,8 +2,7 @@
 // the bone of each solid and the animated joint friction.
 #include "game_shared/physics/ragdoll.h"
 
-#include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/ragdollphysicsservices.h"
 #include "game_shared/physics/ragdollkeyhandlers.h"
 #include "game_shared/studio/studiomodelqueries.h"
 #include "interfaces/iqphysicscollision.h"

@@ -2,7 +2,8 @@
 // library: the local player, the packet and client clocks, the screen, console
 // commands run as the client, keys, the level's entity text, positioned
 // console lines, view angles, the save memory of the client's save data, the
-// level's occlusion parameters and the decal materials' indices.
+// level's occlusion parameters, the decal materials' indices and the
+// sentences of the voices playing.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -10,6 +11,8 @@
 #include <cstddef>
 
 #define QENGINECLIENT_INTERFACE_VERSION "QEngineClient012"
+
+class CSentence;
 
 // The token table of the client's save data holds this many entries.
 constexpr int CLIENT_SAVE_TOKEN_ENTRIES = 4095;
@@ -68,6 +71,9 @@ public:
 	// The engine's index of a decal material, the index the server's decals of
 	// that material carry; -1 for a null or empty name or a full decal table.
 	virtual int PrecacheDecal(const char *pszName) = 0;
+	// The sentence of a playing voice's sound source and its length in seconds;
+	// null (length 0) for a source that plays none.
+	virtual const CSentence *GetVoiceSentence(int nSource, float &flLength) = 0;
 
 protected:
 	~IQEngineClient() = default;

@@ -1,6 +1,8 @@
 // IQEngineModel, "QEngineModel012": the engine's model renderer, which draws a
-// client entity's studio model, lets the client force a material on it, and
-// keeps the model instances that carry a renderable's decals.
+// client entity's studio model (asking the renderable for its flex weights and
+// bones first), takes the flex weights and eye target of the model being drawn,
+// lets the client force a material on it, and keeps the model instances that
+// carry a renderable's decals.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -18,8 +20,19 @@ constexpr ModelInstanceHandle_t MODEL_INSTANCE_INVALID = 0xFFFF;
 class IQEngineModel
 {
 public:
-	// Draws the model of a table index at a placement; the pixels drawn (none headlessly).
-	virtual int DrawModel(int nFlags, int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles) = 0;
+	// The bones every draw asks the renderable for.
+	static constexpr int DRAW_BONE_MASK = 0x7FF00;
+
+	// Draws the model of a table index at a placement; the pixels drawn (none
+	// headlessly). A renderable given is asked for its flex weights
+	// (SetupWeights) and then its bones (DRAW_BONE_MASK) first.
+	virtual int DrawModel(int nFlags, IClientRenderable *pRenderable, int nEntityIndex, int nModelIndex,
+						  const Vector &origin, const QAngle &angles) = 0;
+	// The flex descriptor weights of the model being drawn; pDelayedWeights,
+	// the smoothed ones, may be null.
+	virtual void SetFlexWeights(int nCount, const float *pWeights, const float *pDelayedWeights) = 0;
+	// The point the eyes of the model being drawn look at.
+	virtual void SetViewTarget(const Vector &target) = 0;
 	// Every model drawn from now on uses this material; null ends the override.
 	virtual void ForcedMaterialOverride(IQMaterial *pMaterial) = 0;
 

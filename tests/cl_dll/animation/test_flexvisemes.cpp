@@ -9,6 +9,8 @@
 #include "cl_dll/animation/flexscenefilemanager.h"
 #include "cl_dll/clientworld/sentence.h"
 #include "game_shared/studio/expressionvisemes.h"
+#include "interfaces/mouthinfo.h"
+#include "support/fakeengineclient.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
@@ -160,6 +162,44 @@ TEST_F(VisemeTest, APhonemeAddsItsVisemeByItsShareOfTheWindowAndTheEmphasis)
 		ASSERT_EQ(weights.size(), 2u) << c.m_pszWhat;
 		EXPECT_NEAR(weights[OPEN], c.m_flOpen, 1e-4f) << c.m_pszWhat;
 	}
+}
+
+TEST_F(VisemeTest, TheVoicesOfTheMouthRecordMoveTheFaceThroughTheEnginesSentences)
+{
+	// A phoneme that sounds through the whole voice, which the engine says lasts 1 s.
+	const CSentence sentence = Sentence(CODE_AA, -10.0f, 10.0f);
+	testsupport::CFakeEngineClient engine;
+	engine.m_VoiceSentences[7] = {&sentence, 1.0f};
+	IQEngineClient *pPreviousEngine = g_pEngineClient;
+	g_pEngineClient = &engine;
+	struct Case
+	{
+		const char *m_pszWhat;
+		int m_nVoices;
+		MouthVoice_t m_Voice;
+		float m_flOpen;
+	};
+	const Case cases[] = {
+		{"a voice of the engine", 1, {7, 0.0f}, 1.0f},
+		{"a voice within its tail", 1, {7, 2.5f}, 1.0f},
+		{"a voice past its tail", 1, {7, 3.5f}, 0.0f},
+		{"a source the engine does not know", 1, {8, 0.0f}, 0.0f},
+		{"no voice", 0, {7, 0.0f}, 0.0f},
+		{"a count past the record's room", 99, {7, 0.0f}, 1.0f},
+		{"a negative count", -3, {7, 0.0f}, 0.0f},
+	};
+	for (const Case &c : cases)
+	{
+		auto *pFace = OnModel<C_BaseFlex>();
+		CMouthInfo &mouth = *pFace->GetMouth();
+		mouth.m_nVoices = c.m_nVoices;
+		mouth.m_Voices[0] = c.m_Voice;
+		pFace->SetupWeights();
+		pFace->Release();
+		ASSERT_EQ(m_Output.m_Weights.size(), 2u) << c.m_pszWhat;
+		EXPECT_NEAR(m_Output.m_Weights[OPEN], c.m_flOpen, 1e-4f) << c.m_pszWhat;
+	}
+	g_pEngineClient = pPreviousEngine;
 }
 
 TEST_F(VisemeTest, AModelsOwnClassFileOverridesExpressionsOfTheSameName)

@@ -49,6 +49,11 @@ public:
 	void SaveFreeMemory(void *) override {}
 	void SetOcclusionParameters(const OcclusionParams_t &) override {}
 	int PrecacheDecal(const char *) override { return -1; }
+	const CSentence *GetVoiceSentence(int, float &flLength) override
+	{
+		flLength = 0.0f;
+		return nullptr;
+	}
 
 	int m_nWidth = 640;
 	int m_nHeight = 480;

@@ -9,7 +9,7 @@
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/solids/physicsworld.h"
 #include "dlls/physics/solids/physmodelsolid.h"
-#include "dlls/physics/solids/solidsetdefaults.h"
+#include "game_shared/physics/solidsetdefaults.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/iqmodelinfoserver.h"

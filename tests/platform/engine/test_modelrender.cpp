@@ -1,14 +1,18 @@
 // The host's model renderer keeps model instances and their decals within fixed
-// bounds, and its UI surface hands out a bounded number of fonts.
+// bounds, asks a drawn renderable for its flex weights and then its bones and
+// records what it hands over, and its UI surface hands out a bounded number of fonts.
 #include "support/testsupport.h"
 
 #include "engine/services/enginemodel.h"
+#include "engine/services/standincalls.h"
+#include "interfaces/iclientrenderable.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using testsupport::CSpewCapture;
 
@@ -61,6 +65,82 @@ TEST(ModelRenderTest, AnInstanceKeepsItsNewestDecals)
 	EXPECT_TRUE(renderer.InstanceDecals(hInstance).empty()) << "a freed instance takes no decals";
 	EXPECT_EQ(renderer.CreateInstance(Owner(0)), hInstance);
 	EXPECT_TRUE(renderer.InstanceDecals(hInstance).empty()) << "a reused slot starts clean";
+}
+
+// A renderable that hands the renderer three weights and an eye target when
+// asked for its weights, and notes what it was asked in order.
+class CAskedRenderable final : public IClientRenderable
+{
+public:
+	explicit CAskedRenderable(CEngineModel &renderer) : m_Renderer(renderer) {}
+
+	void SetupWeights() override
+	{
+		m_Asked.push_back("SetupWeights");
+		const float weights[3] = {0.0f, -0.75f, 0.25f};
+		m_Renderer.SetFlexWeights(3, weights, nullptr);
+		m_Renderer.SetViewTarget(Vector(1, 2, 3));
+	}
+	bool SetupBones(Matrix3x4 *pBoneToWorld, int nMaxBones, int boneMask, float) override
+	{
+		m_Asked.push_back("SetupBones " + std::to_string(boneMask) + (pBoneToWorld && nMaxBones >= 128 ? "" : " no room"));
+		return true;
+	}
+	IClientUnknown *GetIClientUnknown() override { return nullptr; }
+	const Vector &GetDrawOrigin() override { return m_vecOrigin; }
+	const QAngle &GetDrawAngles() override { return m_angAngles; }
+	bool ShouldDraw() override { return true; }
+	bool IsTransparent() override { return false; }
+	bool UsesFrameBufferTexture() override { return false; }
+	ClientShadowHandle_t GetShadowHandle() const override { return CLIENTSHADOW_INVALID_HANDLE; }
+	ClientRenderHandle_t &RenderHandle() override { return m_hRender; }
+	const modeldata_t *GetModel() const override { return nullptr; }
+	int DrawModel(int) override { return 0; }
+	int GetRenderBody() override { return 0; }
+	void ComputeFxBlend() override {}
+	int GetFxBlend() override { return 255; }
+	void GetColorModulation(float *) override {}
+	bool LODTest() override { return true; }
+	void DoAnimationEvents() override {}
+	IPVSNotify *GetPVSNotifyInterface() override { return nullptr; }
+	void GetRenderBounds(Vector &, Vector &) override {}
+	void GetRenderBoundsWorldspace(Vector &, Vector &) override {}
+	void GetShadowRenderBounds(Vector &, Vector &, ShadowType_t) override {}
+	bool ShouldReceiveProjectedTextures(int) override { return false; }
+	bool GetShadowCastDistance(float *, ShadowType_t) const override { return false; }
+	bool GetShadowCastDirection(Vector *, ShadowType_t) const override { return false; }
+
+	std::vector<std::string> m_Asked;
+
+private:
+	CEngineModel &m_Renderer;
+	Vector m_vecOrigin{0, 0, 0};
+	QAngle m_angAngles{0, 0, 0};
+	ClientRenderHandle_t m_hRender = INVALID_CLIENT_RENDER_HANDLE;
+};
+
+TEST(ModelRenderTest, ADrawAsksForFlexWeightsThenBonesAndRecordsThemAgainstTheEntity)
+{
+	CEngineModel renderer;
+	CAskedRenderable renderable(renderer);
+	renderer.DrawModel(0, &renderable, 7, 2, Vector(0, 0, 0), QAngle(0, 0, 0));
+	EXPECT_EQ(renderable.m_Asked, (std::vector<std::string>{"SetupWeights", "SetupBones 524032"}));
+	renderer.DrawModel(0, nullptr, 8, 2, Vector(0, 0, 0), QAngle(0, 0, 0));
+	renderer.SetViewTarget(Vector(0, 0, 0));
+	CSpewCapture spew;
+	StandInCalls().Print();
+	const std::string &log = spew.Text();
+	const size_t weights = log.find("QEngineModel012 SetFlexWeights entity 7 count 3 nonzero 2 largest 0.750\n");
+	const size_t target = log.find("QEngineModel012 SetViewTarget entity 7 target 1.0 2.0 3.0\n");
+	const size_t draw = log.find("QEngineModel012 DrawModel entity 7 model 2\n");
+	ASSERT_NE(weights, std::string::npos) << log;
+	ASSERT_NE(target, std::string::npos) << log;
+	ASSERT_NE(draw, std::string::npos) << log;
+	EXPECT_LT(weights, target);
+	EXPECT_LT(target, draw);
+	EXPECT_NE(log.find("QEngineModel012 DrawModel entity 8 model 2\n"), std::string::npos) << "no renderable, no questions";
+	EXPECT_NE(log.find("QEngineModel012 SetViewTarget entity -1 target 0.0 0.0 0.0\n"), std::string::npos)
+		<< "outside a draw there is no entity";
 }
 
 TEST(ModelRenderTest, TheSurfaceMakesABoundedNumberOfFonts)

@@ -162,6 +162,8 @@ public:
 	virtual void SetEFlags(int flags) { m_iEFlags = flags; }
 	virtual bool ShouldSavePhysics() { return false; }
 	virtual void OnSave();
+	// Called once every restored entity of a save holds its saved fields.
+	virtual void OnRestore() {}
 	virtual void UpdatePartitionListEntry();
 	virtual int ObjectCaps() { return 0; }
 	virtual void DestroyPhysicsObject();

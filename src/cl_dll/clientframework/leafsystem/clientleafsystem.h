@@ -46,6 +46,8 @@ public:
 	// Whether the renderable waits for its box to be taken.
 	bool IsChangePending(ClientRenderHandle_t handle) const;
 	int RenderableCount() const;
+	// One past the highest render handle given out.
+	int RenderHandleLimit() const { return m_Entries.Limit(); }
 	// How often RenderableChanged was called since the last reset.
 	int ChangeNoticeCount() const { return m_nChangeNotices; }
 	// Forgets every renderable and count.

@@ -239,6 +239,11 @@ void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 		if (!RestoreRow(pRestore, row))
 			return;
 	}
+	for (const EHANDLE &handle : m_Created)
+	{
+		if (C_BaseEntity *pEntity = handle.Get())
+			pEntity->OnRestore();
+	}
 	m_Created.clear();
 	GameSystems_OnRestore();
 }

@@ -40,6 +40,8 @@ public:
 		return handle < m_Slots.size() && m_Slots[handle] ? &*m_Slots[handle] : nullptr;
 	}
 	int Count() const { return static_cast<int>(m_Slots.size() - m_FreeHandles.size()); }
+	// One past the highest handle given out.
+	int Limit() const { return static_cast<int>(m_Slots.size()); }
 	void Clear()
 	{
 		m_Slots.clear();

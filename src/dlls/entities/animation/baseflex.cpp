@@ -20,7 +20,27 @@ DATADESC_END(CBaseFlex)
 PREDDESC_BEGIN(CBaseFlex)
 PREDDESC_END(CBaseFlex)
 
-ENTITY_FACTORY(funCBaseFlex, CBaseFlex);
+namespace
+{
+// The flex entity a level places: it takes the model its "model" key names.
+class CLevelFlexEntity final : public CBaseFlex
+{
+public:
+	void Precache() override
+	{
+		if (HasText(GetModelName()))
+			PrecacheModel(STRING(GetModelName()));
+	}
+	void Spawn() override
+	{
+		Precache();
+		if (HasText(GetModelName()))
+			SetModel(STRING(GetModelName()));
+	}
+};
+} // namespace
+
+ENTITY_FACTORY(funCBaseFlex, CLevelFlexEntity);
 
 CBaseFlex::CBaseFlex() = default;
 

@@ -10,7 +10,7 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/solids/physicsworld.h"
 #include "dlls/physics/solids/physmodelsolid.h"
-#include "dlls/physics/solids/solidsetdefaults.h"
+#include "game_shared/physics/solidsetdefaults.h"
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "interfaces/iqphysicscollision.h"

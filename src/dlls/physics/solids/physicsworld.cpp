@@ -2,7 +2,7 @@
 
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/solids/physmodelcreate.h"
-#include "dlls/physics/solids/solidsetdefaults.h"
+#include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscollision.h"
 

@@ -6,7 +6,7 @@
 #include "dlls/physics/save/physsavedmodels.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelsolid.h"
-#include "dlls/physics/solids/solidsetdefaults.h"
+#include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
@@ -80,24 +80,6 @@ int PhysSurfaceIndex(const char *pszSurfaceProp)
 	if (!pszSurfaceProp || !*pszSurfaceProp || !g_pPhysicsSurfaceProps)
 		return -1;
 	return g_pPhysicsSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
-}
-
-physobjectdesc_t PhysObjectDescOf(const physsoliddesc_t &solid, int surfaceIndex)
-{
-	physobjectdesc_t desc;
-	desc.mass = solid.params.mass;
-	desc.massCenterOverride = solid.params.pMassCenterOverride;
-	desc.inertia = solid.params.inertia;
-	desc.damping = solid.params.damping;
-	desc.rotdamping = solid.params.rotdamping;
-	desc.rotInertiaLimit = solid.params.rotInertiaLimit;
-	desc.pName = solid.params.pName;
-	desc.pGameData = solid.params.pGameData;
-	desc.volume = solid.params.volume;
-	desc.dragCoefficient = solid.params.dragCoefficient;
-	desc.enableCollisions = solid.params.enableCollisions;
-	desc.materialIndex = surfaceIndex >= 0 ? surfaceIndex : 0;
-	return desc;
 }
 
 void PhysGetDefaultSolid(physsoliddesc_t &solid)

@@ -36,8 +36,6 @@ CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs);
 void PhysGetDefaultSolid(physsoliddesc_t &solid);
 // The surface's index in the surface table; -1 for an empty or unknown name.
 int PhysSurfaceIndex(const char *pszSurfaceProp);
-// The library's creation parameters of a solid with the surface index.
-physobjectdesc_t PhysObjectDescOf(const physsoliddesc_t &solid, int surfaceIndex);
 
 // Clears the object's game data, removes its collision pairs (and the entity's
 // when the entity is being removed) and destroys it in the environment.

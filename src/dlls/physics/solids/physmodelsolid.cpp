@@ -3,7 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/solidsetdefaults.h"
+#include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
 #include "ostrum0/dbg.h"

@@ -6,12 +6,14 @@
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
 #include "engine/services/clientstringtables.h"
+#include "engine/services/enginecache.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/enginetrace.h"
 #include "engine/services/keybindings.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/soundspatializer.h"
 #include "engine/services/standincalls.h"
+#include "engine/services/voiceplayback.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/icliententitylist.h"
@@ -105,6 +107,7 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 	console.RegisterSwitch("client_trace", "client_trace 1|0: print each client frame's calls.", m_bTrace);
 	m_NetWatch.RegisterCommands(console);
 	SoundSpatializer().RegisterCommands(console);
+	VoicePlayback().RegisterCommands(console);
 	console.RegisterCommand("standin_log",
 							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
 							[](const CCommandArgs &) { StandInCalls().Print(); });
@@ -215,6 +218,7 @@ void CClientFrame::LeaveLevel()
 	m_Traffic.Discard();
 	m_Input.Discard();
 	SoundSpatializer().DiscardWaiting();
+	VoicePlayback().Discard();
 	ClientStringTables().Clear();
 	EngineClient().SetInGame(false, LOCAL_CLIENT_INDEX);
 }
@@ -315,8 +319,10 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 	int width = 0, height = 0;
 	EngineClient().GetScreenSize(width, height);
 	vrect_t rect{0, 0, width, height};
+	VoicePlayback().UpdateMouths(m_pEntityList, m_Globals.m_flCurTime);
 	Trace("View_Render");
 	m_pClient->View_Render(&rect);
+	WarnOfCacheLocks();
 	// The sound system places the sounds started since the last frame.
 	SoundSpatializer().PlaceWaitingSounds();
 	Stage(6);
@@ -356,6 +362,14 @@ void CClientFrame::RunNetworkUpdate(int nNewlyAcknowledged, double flTick)
 		Trace("PostNetworkDataReceived");
 		m_pPrediction->PostNetworkDataReceived(nNewlyAcknowledged);
 	}
+}
+
+void CClientFrame::WarnOfCacheLocks()
+{
+	const int nDepth = EngineCache().LockDepth();
+	if (nDepth != 0 && !m_bCacheLockWarned)
+		Warning("vantira: the client left the model cache locked %d deep after frame %d\n", nDepth, m_nFrame);
+	m_bCacheLockWarned = m_bCacheLockWarned || nDepth != 0;
 }
 
 void CClientFrame::PrintTrace(const std::string &title)

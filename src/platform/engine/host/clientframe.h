@@ -66,6 +66,8 @@ private:
 	void Trace(std::string call);
 	// Prints the traced calls under the title and forgets them.
 	void PrintTrace(const std::string &title);
+	// Warns once when a frame ends with the model cache still locked.
+	void WarnOfCacheLocks();
 
 	CSharedFrameState &m_Globals;
 	IBaseClientDLL *m_pClient = nullptr;
@@ -95,6 +97,7 @@ private:
 	float m_flLastPacketTime = 0.0f;
 	int m_nFrame = 0;
 	bool m_bTrace = false;
+	bool m_bCacheLockWarned = false;
 	std::vector<std::string> m_Calls;
 	std::vector<SnapshotSource> m_Sources;
 };

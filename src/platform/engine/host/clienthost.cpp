@@ -10,6 +10,7 @@
 #include "engine/services/guischemes.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
+#include "engine/services/voiceplayback.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
@@ -42,6 +43,7 @@ CClientHost::~CClientHost()
 	MaterialSystem().SetFileSystem(nullptr);
 	GuiSchemes().SetFileSystem(nullptr);
 	GuiLocalize().SetFileSystem(nullptr);
+	VoicePlayback().SetFileSystem(nullptr);
 }
 
 void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSystemFactory, int nMaxClients)
@@ -53,6 +55,7 @@ void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSy
 	MaterialSystem().SetFileSystem(pFileSystem);
 	GuiSchemes().SetFileSystem(pFileSystem);
 	GuiLocalize().SetFileSystem(pFileSystem);
+	VoicePlayback().SetFileSystem(pFileSystem);
 	m_Globals.m_nMaxClients = nMaxClients;
 	EngineClient().SetMaxClients(nMaxClients);
 	m_pFrame->PrepareServices(console);

@@ -4,6 +4,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineserver.h"
+#include "engine/services/voiceplayback.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum1/interface/interface.h"
@@ -127,4 +128,9 @@ void CEngineClient::SaveFreeMemory(void *pMemory)
 int CEngineClient::PrecacheDecal(const char *pszName)
 {
 	return EngineServer().DecalTable().Add(pszName, false);
+}
+
+const CSentence *CEngineClient::GetVoiceSentence(int nSource, float &flLength)
+{
+	return VoicePlayback().SentenceOfSource(nSource, flLength);
 }

@@ -43,6 +43,7 @@ public:
 	void SaveFreeMemory(void *pMemory) override;
 	void SetOcclusionParameters(const OcclusionParams_t &params) override { m_OcclusionParams = params; }
 	int PrecacheDecal(const char *pszName) override;
+	const CSentence *GetVoiceSentence(int nSource, float &flLength) override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;

@@ -1,15 +1,23 @@
 #include "engine/services/enginemodel.h"
 
+#include "engine/services/engineclient.h"
 #include "engine/services/standincalls.h"
+#include "interfaces/iclientrenderable.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
 {
 constexpr const char *MODEL_SERVICE = QENGINEMODEL_INTERFACE_VERSION;
+// A studio model has at most this many bones.
+constexpr int MAX_DRAW_BONES = 128;
 
 CEngineModel g_EngineModel;
 
@@ -26,11 +34,43 @@ CEngineModel &EngineModel()
 	return g_EngineModel;
 }
 
-int CEngineModel::DrawModel(int, int nEntityIndex, int nModelIndex, const Vector &, const QAngle &)
+int CEngineModel::DrawModel(int, IClientRenderable *pRenderable, int nEntityIndex, int nModelIndex, const Vector &,
+							const QAngle &)
 {
+	m_nDrawingEntity = nEntityIndex;
+	if (pRenderable)
+	{
+		static Matrix3x4 s_BoneToWorld[MAX_DRAW_BONES];
+		pRenderable->SetupWeights();
+		pRenderable->SetupBones(s_BoneToWorld, MAX_DRAW_BONES, DRAW_BONE_MASK, EngineClient().Time());
+	}
 	StandInCalls().Record(MODEL_SERVICE, "DrawModel",
 						  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
+	m_nDrawingEntity = -1;
 	return 0;
+}
+
+void CEngineModel::SetFlexWeights(int nCount, const float *pWeights, const float *)
+{
+	int nNonZero = 0;
+	float flLargest = 0.0f;
+	for (int i = 0; pWeights && i < nCount; ++i)
+	{
+		nNonZero += pWeights[i] != 0.0f;
+		flLargest = std::max(flLargest, std::fabs(pWeights[i]));
+	}
+	char detail[128];
+	snprintf(detail, sizeof(detail), "entity %d count %d nonzero %d largest %.3f", m_nDrawingEntity, std::max(nCount, 0),
+			 nNonZero, flLargest);
+	StandInCalls().Record(MODEL_SERVICE, "SetFlexWeights", detail);
+}
+
+void CEngineModel::SetViewTarget(const Vector &target)
+{
+	char detail[128];
+	snprintf(detail, sizeof(detail), "entity %d target %.1f %.1f %.1f", m_nDrawingEntity, target.x, target.y,
+			 target.z);
+	StandInCalls().Record(MODEL_SERVICE, "SetViewTarget", detail);
 }
 
 void CEngineModel::ForcedMaterialOverride(IQMaterial *)

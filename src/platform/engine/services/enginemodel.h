@@ -1,5 +1,8 @@
 // CEngineModel: the host's "QEngineModel012". Nothing is drawn headlessly: the
-// draws are recorded with the stand-in calls. The model instances are real:
+// draws are recorded with the stand-in calls, after the renderable has set up
+// its flex weights and bones as for a real draw; the flex weights (count of
+// non-zero ones and the largest) and eye targets it hands over are recorded
+// against the entity being drawn. The model instances are real:
 // a table of the renderables that own one, each with the decals projected
 // onto it (the newest MAX_DECALS_PER_INSTANCE), which a renderable may hand on.
 #pragma once
@@ -25,7 +28,10 @@ public:
 		bool m_bNoPokeThru;
 	};
 
-	int DrawModel(int nFlags, int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles) override;
+	int DrawModel(int nFlags, IClientRenderable *pRenderable, int nEntityIndex, int nModelIndex, const Vector &origin,
+				  const QAngle &angles) override;
+	void SetFlexWeights(int nCount, const float *pWeights, const float *pDelayedWeights) override;
+	void SetViewTarget(const Vector &target) override;
 	void ForcedMaterialOverride(IQMaterial *pMaterial) override;
 	ModelInstanceHandle_t CreateInstance(IClientRenderable *pRenderable) override;
 	void DestroyInstance(ModelInstanceHandle_t hInstance) override;
@@ -49,6 +55,8 @@ private:
 	Instance_t *Find(ModelInstanceHandle_t hInstance);
 	const Instance_t *Find(ModelInstanceHandle_t hInstance) const;
 
+	// The entity being drawn; -1 outside a draw.
+	int m_nDrawingEntity = -1;
 	std::vector<Instance_t> m_Instances;
 	std::vector<ModelInstanceHandle_t> m_FreeHandles;
 };

@@ -1,9 +1,10 @@
-// The key handlers the server gives the collision-text parser: the solid
+// The key handlers the game gives the collision-text parser: the solid
 // defaults (every solid starts from the default object parameters, and its
 // "contents" key is kept for the caller), and a handler that leaves the record
 // alone and ignores every key (for overrides laid over a parsed solid).
 #pragma once
 
+#include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
 
 // Mass 1, inertia 1, damping 0.1, rotational damping 0.1, rotational inertia
@@ -28,5 +29,8 @@ public:
 	void SetDefaults(void *) override {}
 };
 
-// The one solid-defaults handler of the server.
+// The library's creation parameters of a solid with the surface index.
+physobjectdesc_t PhysObjectDescOf(const physsoliddesc_t &solid, int surfaceIndex);
+
+// The one solid-defaults handler of the library.
 CSolidSetDefaults &PhysSolidSetDefaults();
