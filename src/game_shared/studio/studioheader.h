@@ -48,6 +48,8 @@ constexpr int STUDIO_MODEL_NAME_SIZE = 64;
 // placement), and one whose materials read the frame buffer.
 constexpr int STUDIOHDR_FLAGS_STATIC_PROP = 0x10;
 constexpr int STUDIOHDR_FLAGS_USES_FB_TEXTURE = 0x20;
+// Props of this model never fade with distance.
+constexpr int STUDIOHDR_FLAGS_NEVER_FADES = 0x800;
 
 // The name of a node number outside the model's nodes.
 constexpr const char *STUDIO_INVALID_NODE_NAME = "Invalid node";

@@ -193,6 +193,7 @@ struct ModelDesc_t
 	Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
 	Vector m_vecEyePosition{0.0f, 0.0f, 0.0f};
 	float m_flMass = 0.0f;
+	int m_nFlags = 0; // the header's flag word (STUDIOHDR_FLAGS_*)
 	std::string m_SurfaceProp;
 	std::string m_KeyValues;
 	std::string m_Collision; // opaque text of the convex pieces, each on a bone

@@ -250,6 +250,8 @@ void CModelDescReader::ReadModel(const ModelDescNode_t &root)
 			m_Desc.m_flMass = Float(node);
 		else if (key == "surfaceprop")
 			m_Desc.m_SurfaceProp = Value(node);
+		else if (key == "flags")
+			m_Desc.m_nFlags = Int(node, 0, 0x7FFFFFFF);
 		else if (key == "keyvalues")
 			m_Desc.m_KeyValues = Value(node);
 		else if (key == "collision")

@@ -140,6 +140,7 @@ StudioImageBytes_t CStudioImageWriter::Write()
 	m_Layout.Put<Vector>(STUDIO_HEADER_MINS_OFFSET, m_Desc.m_vecMins);
 	m_Layout.Put<Vector>(STUDIO_HEADER_MAXS_OFFSET, m_Desc.m_vecMaxs);
 	m_Layout.Put<float>(offsetof(StudioHeader_t, m_flMass), m_Desc.m_flMass);
+	m_Layout.Put<std::int32_t>(offsetof(StudioHeader_t, m_nFlags), m_Desc.m_nFlags);
 	m_Layout.Put<std::uint32_t>(offsetof(StudioHeader_t, m_hCompositeCache), STUDIO_MODEL_HANDLE_INVALID);
 	m_Layout.Put<std::uint32_t>(offsetof(StudioHeader_t, m_hAnimBlockCache), STUDIO_MODEL_HANDLE_INVALID);
 	m_Layout.Name(0, offsetof(StudioHeader_t, m_nSurfacePropNameOffset), m_Desc.m_SurfaceProp);

@@ -18,6 +18,7 @@
 #include "game_shared/physics/propdata/breakpiece.h"
 #include "game_shared/physics/propdata/propbreakablecreate.h"
 #include "game_shared/physics/propdata/propinteractions.h"
+#include "game_shared/studio/studioheader.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/icollideable.h"
 #include "interfaces/igameevents.h"
@@ -243,7 +244,11 @@ void CBreakableProp::Spawn()
 	BaseClass::Spawn();
 	if (IsMarkedForDeletion())
 		return;
-	SetNetworked(m_flFadeScale, m_flDefaultFadeScale);
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (pStudioHdr && (pStudioHdr->m_nFlags & STUDIOHDR_FLAGS_NEVER_FADES))
+		DisableDistanceFade();
+	else
+		SetNetworked(m_flFadeScale, m_flDefaultFadeScale);
 	if (m_iNumBreakableChunks == 0 && m_iszBreakableModel != STRING_NONE && m_iBreakableCount > 0)
 		m_iNumBreakableChunks = m_iBreakableCount;
 	if (m_iHealth == 0)

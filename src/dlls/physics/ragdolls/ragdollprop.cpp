@@ -66,7 +66,13 @@ void CRagdollProp::Spawn()
 {
 	Precache();
 	SetModel(STRING(GetModelName()));
-	if (m_flFadeScale != m_flDefaultFadeScale)
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (pStudioHdr && (pStudioHdr->m_nFlags & STUDIOHDR_FLAGS_NEVER_FADES))
+	{
+		m_flFadeScale = 0.0f;
+		m_flDefaultFadeScale = 0.0f;
+	}
+	else if (m_flFadeScale != m_flDefaultFadeScale)
 		m_flFadeScale = m_flDefaultFadeScale;
 	Matrix3x4 bones[MAXSTUDIOBONES];
 	CBaseAnimating::SetupBones(bones, RAGDOLLPROP_BONE_MASK);

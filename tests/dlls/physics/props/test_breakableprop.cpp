@@ -391,6 +391,29 @@ TEST_F(BreakablePropTest, PressureBreaksAfterTheDelay)
 	ASSERT_EQ(m_Listener.m_Heard.size(), 1u);
 }
 
+TEST_F(BreakablePropTest, AModelFlaggedNeverToFadeGivesPropsNoDistanceFade)
+{
+	WriteModel("unfading.mdl", "{ \"mins\" \"-16 -16 0\" \"maxs\" \"16 16 32\" \"flags\" \"2048\" "
+							   "\"collision\" \"solid { surfaceprop default mass 10 box -16 -16 0 16 16 32 }\" }\n");
+	WriteBoxModel("bare.mdl", "");
+	struct FadeCase
+	{
+		const char *m_pszModel;
+		float m_flExpected;
+	};
+	const FadeCase cases[] = {{"unfading.mdl", 0.0f}, {"bare.mdl", 3.0f}};
+	for (const FadeCase &c : cases)
+	{
+		const std::string path = std::string("models/") + c.m_pszModel;
+		CTestBreakableProp *pProp = Spawn<CTestBreakableProp>(
+			"test_breakable_prop", {{"model", path.c_str()}, {"origin", "0 0 -990"}, {"fadescale", "3"}});
+		ASSERT_NE(pProp, nullptr) << c.m_pszModel;
+		EXPECT_FLOAT_EQ(pProp->m_flFadeScale, c.m_flExpected) << c.m_pszModel;
+		EXPECT_FLOAT_EQ(pProp->m_flDefaultFadeScale, c.m_flExpected) << c.m_pszModel;
+		UTIL_Remove(pProp);
+	}
+}
+
 TEST_F(BreakablePropTest, TheFadeScaleRampsBackToItsDefault)
 {
 	WriteBoxModel("bare.mdl", "");
