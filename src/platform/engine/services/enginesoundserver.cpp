@@ -1,6 +1,8 @@
 #include "engine/services/enginesoundserver.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/services/engineclient.h"
+#include "engine/services/waveduration.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/soundspatializer.h"
 #include "interfaces/irecipientfilter.h"
@@ -82,6 +84,17 @@ void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *p
 {
 	m_Log.Push(
 		{true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+}
+
+float CEngineSoundServer::GetSoundDuration(const char *pszSample)
+{
+	if (!m_pFileSystem || !pszSample || !*pszSample)
+		return 0.0f;
+	std::string text;
+	std::string reason;
+	if (!ReadGameFile(m_pFileSystem, std::string("sound/") + pszSample, text, reason))
+		return 0.0f;
+	return WaveDuration(text);
 }
 
 void CEngineSoundServer::PrintLog() const

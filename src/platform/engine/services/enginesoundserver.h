@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class IQFileSystem;
+
 struct SoundLogEntry_t
 {
 	bool m_bStop;
@@ -51,6 +53,9 @@ public:
 							 const Vector *pDirection, std::vector<Vector> *pOrigins, bool bUpdatePositions,
 							 float flSoundTime, int nSpeakerEntity) override;
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
+	// Read from the wave file's header under "sound/"; 0 without a game directory.
+	float GetSoundDuration(const char *pszSample) override;
+	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
 	// One console line per logged sound, oldest first.
@@ -63,6 +68,7 @@ private:
 				 int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, std::vector<Vector> *pOrigins,
 				 float flSoundTime);
 
+	IQFileSystem *m_pFileSystem = nullptr;
 	CPrecacheTable m_Sounds;
 	CBoundedQueue<SoundLogEntry_t> m_Log{"Sound log", MAX_LOGGED_SOUNDS};
 };
