@@ -53,7 +53,7 @@ void CInstancedSceneEntity::UpdatePlayback(float frameTime)
 			return;
 		}
 		m_pScene->SetSpeechLatency(SpeechLatency());
-		m_pScene->AdvanceTo(m_flCurrentTime);
+		AdvanceSceneClock();
 		m_flCurrentTime += frameTime;
 		if (!m_pScene || !m_pScene->IsFinished())
 			return;

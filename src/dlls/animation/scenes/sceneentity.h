@@ -178,6 +178,8 @@ public:
 	bool m_bInterruptSceneFinished = false;
 	std::vector<EHANDLE> m_hNotifySceneCompletion;
 	bool m_bReplayingRestore = false;
+	// A LOOP event jumped back during the current clock step; not saved.
+	bool m_bLoopedInStep = false;
 	bool m_bGenerated = false;
 	string_t m_iszSoundName = STRING_NONE;
 	EHANDLE m_hActor;
@@ -194,6 +196,9 @@ protected:
 	void ClearActorEvents(ChoreoScene *pScene, bool bCanceled);
 	void ResetNonNpcActors();
 	void PrefetchSpeech();
+	// One step of the scene clock to m_flCurrentTime, keeping a loop's jump
+	// back, which the step's own end would otherwise overwrite.
+	void AdvanceSceneClock();
 	const char *SceneFileName() const;
 
 private:

@@ -409,6 +409,7 @@ void CSceneEntity::HandleLoop(ChoreoScene *pScene, CChoreoEvent *pEvent)
 	}
 	pScene->LoopToTime(target);
 	m_flCurrentTime = target;
+	m_bLoopedInStep = true;
 }
 
 void CSceneEntity::PauseAtSection(ChoreoScene *, const char *pszParameters)

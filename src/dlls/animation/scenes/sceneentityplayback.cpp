@@ -58,7 +58,7 @@ void CSceneEntity::UpdatePlayback(float frameTime)
 	}
 	m_flFrameTime = frameTime;
 	m_pScene->SetSpeechLatency(SpeechLatency());
-	m_pScene->AdvanceTo(m_flCurrentTime);
+	AdvanceSceneClock();
 	m_flCurrentTime += frameTime;
 	if (!m_pScene)
 		return;
@@ -74,6 +74,15 @@ void CSceneEntity::UpdatePlayback(float frameTime)
 	{
 		m_flCurrentTime = m_pScene->GetTime();
 	}
+}
+
+void CSceneEntity::AdvanceSceneClock()
+{
+	m_bLoopedInStep = false;
+	m_pScene->AdvanceTo(m_flCurrentTime);
+	if (m_bLoopedInStep && m_pScene)
+		m_pScene->LoopToTime(m_flCurrentTime);
+	m_bLoopedInStep = false;
 }
 
 void CSceneEntity::UpdatePausedPlayback()
