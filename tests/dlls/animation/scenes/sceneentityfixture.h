@@ -102,10 +102,10 @@ protected:
 		g_pSoundEmitter = &SoundEmitter();
 		g_pEngineSound = &EngineSoundServer();
 	}
-	// A wave under "sound/test/" and an entry of the same name playing it.
-	static std::string LineEntry(const std::string &name)
+	// A sound-script entry playing the wave "sound/test/<wave>.wav".
+	static std::string LineEntry(const std::string &name, const std::string &wave)
 	{
-		return "\"" + name + "\" { \"channel\" \"CHAN_VOICE\" \"wave\" \"test/" + name + ".wav\" }\n";
+		return "\"" + name + "\" { \"channel\" \"CHAN_VOICE\" \"wave\" \"test/" + wave + ".wav\" }\n";
 	}
 	void WriteWave(const std::string &name, float seconds)
 	{
