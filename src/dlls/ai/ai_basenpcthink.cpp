@@ -40,7 +40,9 @@ void CAI_BaseNPC::InitNPC()
 	SetActivity(ACT_IDLE);
 	SetScheduleType(SCHED_IDLE_STAND);
 	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
-	SetThink(&CAI_BaseNPC::NPCThink, CurrentTime() + NPC_THINK_INTERVAL);
+	// The default think takes its function alone; its time is set apart.
+	SetThink(&CAI_BaseNPC::NPCThink);
+	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
 }
 
 void CAI_BaseNPC::NPCThink()

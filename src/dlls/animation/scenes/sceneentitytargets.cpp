@@ -66,7 +66,10 @@ CBaseFlex *CSceneEntity::ActorForChoreoActor(ChoreoActor *pActor)
 	if (!m_pScene)
 		return nullptr;
 	const int index = m_pScene->FindActorIndex(pActor);
-	return index < 0 ? nullptr : ActorByIndex(index);
+	if (index >= 0)
+		return ActorByIndex(index);
+	// An actor of a subscene, which the entity's actor list does not hold.
+	return pActor ? FindFlexActor(pActor->GetName()) : nullptr;
 }
 
 CBaseFlex *CSceneEntity::FindFlexActor(const char *pszName)

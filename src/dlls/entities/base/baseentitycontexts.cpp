@@ -111,8 +111,8 @@ void CBaseEntity::DispatchResponse(const char *pszConcept)
 	AI_Response response;
 	if (!pResponseSystem->FindBestResponse(criteria, response))
 		return;
-	// Sentences need the engine's sentence table, which the server does not
-	// reach yet: those responses are chosen and not played.
+	// Sentence responses are chosen and not played: entities have no way to
+	// speak a sentence of their own yet.
 	if (response.m_Type == RESPONSE_SPEAK)
 		EmitSound(response.m_Name.c_str());
 	else if (response.m_Type == RESPONSE_SCENE)

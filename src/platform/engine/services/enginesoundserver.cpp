@@ -74,8 +74,8 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 											 int nPitch, const Vector *pOrigin, const Vector *,
 											 std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
-	char sample[16];
-	Q_snprintf(sample, sizeof(sample), "!%d", nSentenceIndex);
+	const char *pszName = m_Sentences.Name(nSentenceIndex);
+	const std::string sample = pszName ? std::string("!") + pszName : "!" + std::to_string(nSentenceIndex);
 	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins,
 			flSoundTime);
 }
@@ -84,6 +84,21 @@ void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *p
 {
 	m_Log.Push(
 		{true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
+}
+
+void CEngineSoundServer::SetFileSystem(IQFileSystem *pFileSystem)
+{
+	m_pFileSystem = pFileSystem;
+	m_Sentences.Clear();
+	std::string text;
+	std::string reason;
+	if (pFileSystem && ReadGameFile(pFileSystem, SENTENCES_FILE, text, reason))
+		m_Sentences.Parse(text);
+}
+
+int CEngineSoundServer::LookupSentence(const char *pszName)
+{
+	return m_Sentences.Find(pszName);
 }
 
 float CEngineSoundServer::GetSoundDuration(const char *pszSample)
@@ -110,9 +125,12 @@ void CEngineSoundServer::PrintLog() const
 			continue;
 		}
 		std::string entryName = entry.m_Entry.empty() ? "" : " (" + entry.m_Entry + ")";
-		Msg("  %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n", pszSide,
+		const std::string startTime =
+			entry.m_flSoundTime != 0.0f ? " starting at " + std::to_string(entry.m_flSoundTime) : "";
+		Msg("  %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients%s\n", pszSide,
 			entry.m_Sample.c_str(), entryName.c_str(), entry.m_nEntityIndex, entry.m_nChannel, entry.m_flVolume,
-			entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()));
+			entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags, static_cast<int>(entry.m_Recipients.size()),
+			startTime.c_str());
 	}
 }
 

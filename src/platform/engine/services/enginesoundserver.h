@@ -6,6 +6,7 @@
 
 #include "engine/services/boundedqueue.h"
 #include "engine/services/precachetable.h"
+#include "engine/services/sentencetable.h"
 #include "interfaces/ienginesoundserver.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class IQFileSystem;
 struct SoundLogEntry_t
 {
 	bool m_bStop;
-	// The sound file, or "!<index>" for a sentence.
+	// The sound file, or "!<name>" for a sentence ("!<index>" when the index names none).
 	std::string m_Sample;
 	// The sound-script entry that picked the sound file, "" for a raw sound.
 	std::string m_Entry;
@@ -55,7 +56,10 @@ public:
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
 	// Read from the wave file's header under "sound/"; 0 without a game directory.
 	float GetSoundDuration(const char *pszSample) override;
-	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
+	// Sentences are read from SENTENCES_FILE when a game directory is set.
+	void SetFileSystem(IQFileSystem *pFileSystem);
+	int LookupSentence(const char *pszName) override;
+	int SentenceCount() const { return m_Sentences.Count(); }
 
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
 	// One console line per logged sound, oldest first.
@@ -69,6 +73,7 @@ private:
 				 float flSoundTime);
 
 	IQFileSystem *m_pFileSystem = nullptr;
+	CSentenceTable m_Sentences;
 	CPrecacheTable m_Sounds;
 	CBoundedQueue<SoundLogEntry_t> m_Log{"Sound log", MAX_LOGGED_SOUNDS};
 };
