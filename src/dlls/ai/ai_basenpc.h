@@ -98,6 +98,10 @@ public:
 	// The sequence of the movement activity plays at its ground speed; one
 	// without motion of its own walks at 75 units a second, runs at 150.
 	void StartMovementActivity(int activity);
+	// The sequence's own ground speed; while walking a route on a sequence
+	// without motion, the default speed of the movement activity (a sequence
+	// reset on looping would otherwise stop the walk).
+	float GetGroundSpeed() override;
 	void StopMovementActivity();
 	float CalcIdealYaw(const Vector &target);
 	void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);

@@ -121,6 +121,14 @@ void CAI_BaseNPC::StartMovementActivity(int activity)
 		SetGroundSpeed(activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED);
 }
 
+float CAI_BaseNPC::GetGroundSpeed()
+{
+	const float speed = BaseClass::GetGroundSpeed();
+	if (speed > 0.0f || !m_pNavigator || !m_pNavigator->IsGoalActive())
+		return speed;
+	return m_Activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED;
+}
+
 void CAI_BaseNPC::StopMovementActivity()
 {
 	SetActivity(ACT_IDLE);

@@ -180,6 +180,8 @@ public:
 	bool m_bReplayingRestore = false;
 	// A LOOP event jumped back during the current clock step; not saved.
 	bool m_bLoopedInStep = false;
+	// The time a subscene is advanced to in the current step; not saved.
+	float m_flSubSceneTime = 0.0f;
 	bool m_bGenerated = false;
 	string_t m_iszSoundName = STRING_NONE;
 	EHANDLE m_hActor;

@@ -248,7 +248,7 @@ void CSceneEntity::HandleEventEnd(float currentTime, ChoreoScene *pScene, CChore
 	}
 }
 
-void CSceneEntity::HandleEventProcess(float currentTime, ChoreoScene *, CChoreoEvent *pEvent)
+void CSceneEntity::HandleEventProcess(float, ChoreoScene *, CChoreoEvent *pEvent)
 {
 	if (pEvent->GetType() != SUBSCENE)
 		return;
@@ -256,7 +256,8 @@ void CSceneEntity::HandleEventProcess(float currentTime, ChoreoScene *, CChoreoE
 	if (!pSubScene || pSubScene->IsFinished())
 		return;
 	// The subscene runs on the parent's clock, counted from the event's start.
-	pSubScene->AdvanceTo(currentTime - pEvent->GetStartTime());
+	m_flSubSceneTime = m_flCurrentTime - pEvent->GetStartTime();
+	pSubScene->AdvanceTo(m_flSubSceneTime);
 }
 
 bool CSceneEntity::HandleEventCheck(float currentTime, ChoreoScene *pScene, CChoreoEvent *pEvent)

@@ -92,7 +92,8 @@ bool CSceneEntity::ChooseSpeechSound(CChoreoEvent *pEvent, CBasePlayer *pPlayer,
 void CSceneEntity::BeginSpeak(CBaseFlex *pActor, ChoreoScene *pScene, CChoreoEvent *pEvent, int soundLevel)
 {
 	CPASAttenuationFilter filter(pActor, SCENE_SPEECH_ATTENUATION);
-	const float elapsed = m_flCurrentTime - pEvent->GetStartTime();
+	const float sceneTime = pScene->IsNestedScene() ? m_flSubSceneTime : m_flCurrentTime;
+	const float elapsed = sceneTime - pEvent->GetStartTime();
 	const float soundTime = CurrentTime() - elapsed;
 	if (m_bReplayingRestore)
 	{
