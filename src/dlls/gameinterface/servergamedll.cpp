@@ -154,7 +154,8 @@ bool ObtainEngineInterfaces(InterfaceFactory engineFactory, InterfaceFactory fil
 		Warning("CServerGameDLL::DLLInit: the sound emitter did not start\n");
 		return false;
 	}
-	SetSentenceLookup([](const char *pszName) { return g_pEngineSound ? g_pEngineSound->LookupSentence(pszName) : -1; });
+	SetSentenceLookup(
+		[](const char *pszName) { return g_pEngineSound ? g_pEngineSound->LookupSentence(pszName) : -1; });
 	return true;
 }
 

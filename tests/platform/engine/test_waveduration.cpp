@@ -40,8 +40,8 @@ TEST(WaveDurationTest, TheDataChunkOverTheByteRate)
 	const std::string data2s = "data" + WaveLe32(16000) + std::string(16000, '\x80');
 	const Case cases[] = {
 		{"plain", Riff(FmtChunk(8000) + data2s), 2.0f},
-		{"odd chunk before the format", Riff("LIST" + WaveLe32(3) + "abc" + std::string(1, '\0') + FmtChunk(8000) + data2s),
-		 2.0f},
+		{"odd chunk before the format",
+		 Riff("LIST" + WaveLe32(3) + "abc" + std::string(1, '\0') + FmtChunk(8000) + data2s), 2.0f},
 		{"data cut short keeps its stated length", Riff(FmtChunk(4000) + "data" + WaveLe32(6000) + "xx"), 1.5f},
 		{"no data chunk", Riff(FmtChunk(8000)), 0.0f},
 		{"byte rate 0", Riff(FmtChunk(0) + data2s), 0.0f},

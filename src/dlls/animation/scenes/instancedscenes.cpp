@@ -11,6 +11,7 @@
 #include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
 #include "interfaces/ienginesoundserver.h"
 #include "ostrum0/dbg.h"
 

@@ -9,8 +9,10 @@
 #include "dlls/entities/animation/baseflex.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "interfaces/iqenginecvar.h"
+#include "ostrum1/convar/convar.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 

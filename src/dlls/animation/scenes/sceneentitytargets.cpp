@@ -13,6 +13,7 @@
 #include "dlls/entities/response/criteriaset.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
+#include "dlls/player/baseplayer.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/random.h"
 #include "qstdlib/strtools.h"
