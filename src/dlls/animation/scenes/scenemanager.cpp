@@ -197,7 +197,8 @@ CSceneManager *GetSceneManager()
 
 void FlushQueuedSceneSounds(CBasePlayer *)
 {
-	if (CSceneManager *pManager = GetSceneManager())
+	// A manager not made yet holds no lines: a client entering makes none.
+	if (auto *pManager = dynamic_cast<CSceneManager *>(g_hSceneManager.Get()))
 		pManager->FlushQueuedSounds();
 }
 

@@ -60,7 +60,8 @@ public:
 
 // The scene manager, created on first use; null when it cannot be created.
 CSceneManager *GetSceneManager();
-// A client entered the game: the lines waiting for a listener play now.
+// A client entered the game: the lines waiting for a listener play now. Unlike
+// the other functions here it makes no scene manager when there is none.
 void FlushQueuedSceneSounds(CBasePlayer *pPlayer);
 
 // Scenes created on the fly. Each answers the scene's length in seconds (0
