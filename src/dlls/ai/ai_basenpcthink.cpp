@@ -40,7 +40,9 @@ void CAI_BaseNPC::InitNPC()
 	SetActivity(ACT_IDLE);
 	SetScheduleType(SCHED_IDLE_STAND);
 	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
-	SetThink(&CAI_BaseNPC::NPCThink, CurrentTime() + NPC_THINK_INTERVAL);
+	// The default think takes its function alone; its time is set apart.
+	SetThink(&CAI_BaseNPC::NPCThink);
+	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
 }
 
 void CAI_BaseNPC::NPCThink()
@@ -117,6 +119,14 @@ void CAI_BaseNPC::StartMovementActivity(int activity)
 	SetActivity(static_cast<Activity>(activity));
 	if (GetGroundSpeed() <= 0.0f)
 		SetGroundSpeed(activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED);
+}
+
+float CAI_BaseNPC::GetGroundSpeed()
+{
+	const float speed = BaseClass::GetGroundSpeed();
+	if (speed > 0.0f || !m_pNavigator || !m_pNavigator->IsGoalActive())
+		return speed;
+	return m_Activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED;
 }
 
 void CAI_BaseNPC::StopMovementActivity()

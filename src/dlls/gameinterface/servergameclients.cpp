@@ -1,6 +1,6 @@
 #include "dlls/gameinterface/servergameclients.h"
 
-#include "dlls/animation/scenemanager.h"
+#include "dlls/animation/scenes/scenemanager.h"
 #include "dlls/effects/soundent.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/base/baseentity.h"

@@ -2,6 +2,7 @@
 
 #include "dlls/ai/aisaverestore.h"
 #include "dlls/ai/speechtracking.h"
+#include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/animation/scenes/scenecache.h"
 #include "dlls/animation/serverhitboxes.h"
 #include "dlls/effects/sharedwind.h"
@@ -26,6 +27,8 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/materialindex.h"
 #include "dlls/entities/saverestore/leveltransition.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/ienginesoundserver.h"
 #include "game_shared/modelinfostudioservice.h"
 #include "game_shared/physics/propdata/massequivalent.h"
 #include "game_shared/saverestore/restore.h"
@@ -151,6 +154,8 @@ bool ObtainEngineInterfaces(InterfaceFactory engineFactory, InterfaceFactory fil
 		Warning("CServerGameDLL::DLLInit: the sound emitter did not start\n");
 		return false;
 	}
+	SetSentenceLookup(
+		[](const char *pszName) { return g_pEngineSound ? g_pEngineSound->LookupSentence(pszName) : -1; });
 	return true;
 }
 

@@ -30,6 +30,11 @@ public:
 									 const Vector *pDirection, std::vector<Vector> *pOrigins, bool bUpdatePositions,
 									 float flSoundTime, int nSpeakerEntity) = 0;
 	virtual void StopSound(int nEntityIndex, int nChannel, const char *pszSample) = 0;
+	// Seconds the sound file plays (from its header); 0 when it cannot be read.
+	virtual float GetSoundDuration(const char *pszSample) = 0;
+	// The index of a sentence of the sentence file by its name (letter case
+	// ignored); -1 when there is none of that name.
+	virtual int LookupSentence(const char *pszName) = 0;
 
 protected:
 	~IEngineSoundServer() = default;

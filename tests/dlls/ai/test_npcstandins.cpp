@@ -11,6 +11,7 @@
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/ai/speechtracking.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/think/thinktick.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "support/testsupport.h"
@@ -58,6 +59,12 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 		pActor->NPCThink();
 		EXPECT_EQ(pActor->GetCurSchedule(), c.m_nSchedule);
 	}
+}
+
+TEST_F(NPCStandInTest, ASpawnedNPCThinksATenthOfASecondLater)
+{
+	CGenericActor *pActor = Actor();
+	EXPECT_EQ(pActor->GetNextThinkTick(-1), TimeToTicks(m_Globals.m_flCurTime + 0.1f));
 }
 
 TEST_F(NPCStandInTest, ADyingNPCRefusesTheSceneSchedule)

@@ -3,7 +3,7 @@
 // manager kept for a listener play from where they had got to.
 #include "soundtestfixture.h"
 
-#include "dlls/animation/scenemanager.h"
+#include "dlls/animation/scenes/scenemanager.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
@@ -85,7 +85,9 @@ TEST_F(ClientActiveSoundsTest, QueuedSceneLinesPlayFromWhereTheyWereAndOnlyOnce)
 	CBaseEntity *pGone = Create("info_landmark");
 	ASSERT_NE(pActor, nullptr);
 	ASSERT_NE(pGone, nullptr);
-	CSceneManager &manager = GetSceneManager();
+	CSceneManager *pManager = GetSceneManager();
+	ASSERT_NE(pManager, nullptr);
+	CSceneManager &manager = *pManager;
 	manager.QueueSceneSound(pActor, "test/line.wav", 80, 2.5f);
 	manager.QueueSceneSound(pActor, "test/old.wav", 75, 10.5f);
 	manager.QueueSceneSound(pGone, "test/gone.wav", 75, 0.0f);

@@ -2,6 +2,8 @@
 // the dispatch of a concept to its response system.
 #include "dlls/entities/base/baseentity.h"
 
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/animation/scenes/scenemanager.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/simple/world.h"
@@ -109,9 +111,10 @@ void CBaseEntity::DispatchResponse(const char *pszConcept)
 	AI_Response response;
 	if (!pResponseSystem->FindBestResponse(criteria, response))
 		return;
-	// Sentences and scenes need the engine's sentence table and the scene
-	// entities, which the server does not have yet: those responses are chosen
-	// and not played.
+	// Sentence responses are chosen and not played: entities have no way to
+	// speak a sentence of their own yet.
 	if (response.m_Type == RESPONSE_SPEAK)
 		EmitSound(response.m_Name.c_str());
+	else if (response.m_Type == RESPONSE_SCENE)
+		CreateInstancedScene(ToAINPC(this), response.m_Name.c_str(), nullptr, 0.0f, false);
 }

@@ -33,10 +33,15 @@ void CClientConsoleLink::CollectEntries()
 	for (ConCommandBase *pEntry = m_pConsole->GetCommands(); pEntry; pEntry = pEntry->GetNextEntry())
 	{
 		ConVar *pVariable = AsVariable(pEntry);
-		if (!pVariable || !pVariable->IsFlagSet(FCVAR_CLIENT_LIBRARY))
+		if (!pVariable)
 			continue;
-		if (pVariable->IsFlagSet(FCVAR_CLIENT_SETTING))
+		// The client's settings are its library's and the engine's own ("english").
+		const bool bClientLibrary = pVariable->IsFlagSet(FCVAR_CLIENT_LIBRARY);
+		const bool bEngine = !bClientLibrary && !pVariable->IsFlagSet(FCVAR_SERVER_LIBRARY);
+		if (pVariable->IsFlagSet(FCVAR_CLIENT_SETTING) && (bClientLibrary || bEngine))
 			m_Settings.push_back(pVariable);
+		if (!bClientLibrary)
+			continue;
 		ConVar *pServer = pVariable->IsFlagSet(FCVAR_SHARED_VALUE) ? ServerVariable(*m_pConsole, pVariable->GetName())
 																  : nullptr;
 		if (pServer)

@@ -144,6 +144,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	engine.SetMaxClients(nMaxClients);
 	GameEventManager().SetFileSystem(m_pFileSystem);
 	SoundEmitter().SetFileSystem(m_pFileSystem);
+	EngineSoundServer().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 

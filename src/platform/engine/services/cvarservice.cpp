@@ -29,6 +29,8 @@ struct EngineVariable
 	const char *m_pszDefault;
 	const char *m_pszHelp;
 	FnChangeCallback m_fnChanged;
+	// Flags beyond FCVAR_UNLISTED: FCVAR_CLIENT_SETTING sends the value to the server.
+	int m_nFlags = 0;
 };
 
 constexpr EngineVariable ENGINE_VARIABLES[] = {
@@ -46,6 +48,8 @@ constexpr EngineVariable ENGINE_VARIABLES[] = {
 	{"violence_ablood", "1", "Draw alien blood.", nullptr},
 	{"violence_hgibs", "1", "Show human gibs.", nullptr},
 	{"violence_agibs", "1", "Show alien gibs.", nullptr},
+	{"english", "1", "1 hears every spoken line's own sound; 0 the combined sound of a captioned group.", nullptr,
+	 FCVAR_CLIENT_SETTING},
 };
 
 // The value of "name value" or of "name several words".
@@ -68,7 +72,7 @@ void CCvarService::RegisterEngineVariables()
 	for (const EngineVariable &variable : ENGINE_VARIABLES)
 	{
 		m_EngineVariables.push_back(std::make_unique<ConVar>(variable.m_pszName, variable.m_pszDefault,
-															 FCVAR_UNLISTED, variable.m_pszHelp,
+															 FCVAR_UNLISTED | variable.m_nFlags, variable.m_pszHelp,
 															 variable.m_fnChanged));
 		RegisterConCommandBase(m_EngineVariables.back().get());
 	}

@@ -1,9 +1,11 @@
 #include "engine/services/enginesoundserver.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/soundspatializer.h"
+#include "engine/services/waveduration.h"
 #include "interfaces/irecipientfilter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
@@ -74,8 +76,8 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 											 int nPitch, const Vector *pOrigin, const Vector *,
 											 std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
-	char sample[16];
-	Q_snprintf(sample, sizeof(sample), "!%d", nSentenceIndex);
+	const char *pszName = m_Sentences.Name(nSentenceIndex);
+	const std::string sample = pszName ? std::string("!") + pszName : "!" + std::to_string(nSentenceIndex);
 	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins,
 			flSoundTime);
 }
@@ -86,6 +88,32 @@ void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *p
 		true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}};
 	entry.m_nTick = EngineServer().TickCount();
 	m_Log.Push(std::move(entry));
+}
+
+void CEngineSoundServer::SetFileSystem(IQFileSystem *pFileSystem)
+{
+	m_pFileSystem = pFileSystem;
+	m_Sentences.Clear();
+	std::string text;
+	std::string reason;
+	if (pFileSystem && ReadGameFile(pFileSystem, SENTENCES_FILE, text, reason))
+		m_Sentences.Parse(text);
+}
+
+int CEngineSoundServer::LookupSentence(const char *pszName)
+{
+	return m_Sentences.Find(pszName);
+}
+
+float CEngineSoundServer::GetSoundDuration(const char *pszSample)
+{
+	if (!m_pFileSystem || !pszSample || !*pszSample)
+		return 0.0f;
+	std::string text;
+	std::string reason;
+	if (!ReadGameFile(m_pFileSystem, std::string("sound/") + pszSample, text, reason))
+		return 0.0f;
+	return WaveDuration(text);
 }
 
 void CEngineSoundServer::PrintLog() const
@@ -101,10 +129,12 @@ void CEngineSoundServer::PrintLog() const
 			continue;
 		}
 		std::string entryName = entry.m_Entry.empty() ? "" : " (" + entry.m_Entry + ")";
-		Msg("  tick %d %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients\n",
+		const std::string startTime =
+			entry.m_flSoundTime != 0.0f ? " starting at " + std::to_string(entry.m_flSoundTime) : "";
+		Msg("  tick %d %semit \"%s\"%s entity %d channel %d volume %.2f level %d pitch %d flags %d to %d clients%s\n",
 			entry.m_nTick, pszSide, entry.m_Sample.c_str(), entryName.c_str(), entry.m_nEntityIndex, entry.m_nChannel,
 			entry.m_flVolume, entry.m_nSoundLevel, entry.m_nPitch, entry.m_nFlags,
-			static_cast<int>(entry.m_Recipients.size()));
+			static_cast<int>(entry.m_Recipients.size()), startTime.c_str());
 	}
 }
 

@@ -6,15 +6,18 @@
 
 #include "engine/services/boundedqueue.h"
 #include "engine/services/precachetable.h"
+#include "engine/services/sentencetable.h"
 #include "interfaces/ienginesoundserver.h"
 
 #include <string>
 #include <vector>
 
+class IQFileSystem;
+
 struct SoundLogEntry_t
 {
 	bool m_bStop;
-	// The sound file, or "!<index>" for a sentence.
+	// The sound file, or "!<name>" for a sentence ("!<index>" when the index names none).
 	std::string m_Sample;
 	// The sound-script entry that picked the sound file, "" for a raw sound.
 	std::string m_Entry;
@@ -53,6 +56,12 @@ public:
 							 const Vector *pDirection, std::vector<Vector> *pOrigins, bool bUpdatePositions,
 							 float flSoundTime, int nSpeakerEntity) override;
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
+	// Read from the wave file's header under "sound/"; 0 without a game directory.
+	float GetSoundDuration(const char *pszSample) override;
+	// Sentences are read from SENTENCES_FILE when a game directory is set.
+	void SetFileSystem(IQFileSystem *pFileSystem);
+	int LookupSentence(const char *pszName) override;
+	int SentenceCount() const { return m_Sentences.Count(); }
 
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
 	// One console line per logged sound, oldest first.
@@ -65,6 +74,8 @@ private:
 				 int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, std::vector<Vector> *pOrigins,
 				 float flSoundTime);
 
+	IQFileSystem *m_pFileSystem = nullptr;
+	CSentenceTable m_Sentences;
 	CPrecacheTable m_Sounds;
 	CBoundedQueue<SoundLogEntry_t> m_Log{"Sound log", MAX_LOGGED_SOUNDS};
 };
