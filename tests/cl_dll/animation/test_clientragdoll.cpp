@@ -114,6 +114,29 @@ TEST_F(ClientRagdollTest, AStillEntitysDeathPoseLiesWhereItStands)
 	EXPECT_FALSE(pEntity->IsEffectActive(kEffectNoInterpolation));
 }
 
+TEST_F(ClientRagdollTest, AnUpdateWithoutInterpolationDropsAnActiveSavedPose)
+{
+	const struct
+	{
+		bool m_bNoInterpolation;
+		bool m_bActive;
+		bool m_bKept;
+	} cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+	for (const auto &c : cases)
+	{
+		auto *pEntity = Animated(1);
+		pEntity->m_nSequence = kIdle;
+		pEntity->m_pSavedRagdollPose = std::make_unique<RagdollInfo_t>();
+		pEntity->m_pSavedRagdollPose->m_bActive = c.m_bActive;
+		if (c.m_bNoInterpolation)
+			pEntity->AddEffects(kEffectNoInterpolation);
+		pEntity->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+		EXPECT_EQ(pEntity->m_pSavedRagdollPose != nullptr, c.m_bKept)
+			<< c.m_bNoInterpolation << " " << c.m_bActive;
+		pEntity->Release();
+	}
+}
+
 class ClientRagdollPhysicsTest : public ClientRagdollTest
 {
 protected:
