@@ -34,8 +34,10 @@ class CAnimatingModelInfo : public CFakeModelInfo
 public:
 	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return m_pHeader; }
 	const char *GetModelKeyValueText(const modeldata_t *) const override { return m_pszKeyValues; }
+	const char *GetCollisionText(const modeldata_t *) const override { return m_pszCollisionText; }
 	StudioHeader_t *m_pHeader = nullptr;
 	const char *m_pszKeyValues = nullptr;
+	const char *m_pszCollisionText = nullptr;
 };
 
 // An animated entity that keeps the events it fires instead of acting on them.

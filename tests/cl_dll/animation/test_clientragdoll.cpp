@@ -1,0 +1,189 @@
+// Client ragdolls: one ragdoll however often the server asks, the fade of a
+// removed ragdoll, a ragdoll's bodies falling in the client's environment, and
+// the death pose of an entity standing still.
+#include "baseanimatingfixture.h"
+
+#include "cl_dll/animation/c_clientragdoll.h"
+#include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientworld/physicsobjects.h"
+#include "cl_dll/clientworld/physicssystem.h"
+#include "cl_dll/clientworld/ragdoll.h"
+#include "cl_dll/clientworld/ragdollretirement.h"
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscollision.h"
+#include "qphysics/qphysicsfactory.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace baseanimatingtest;
+
+// One box on the model's root bone.
+constexpr const char *kRagdollCollision = "solid { index 0 bone root mass 20 box -8 -8 0 8 8 8 }";
+
+class ClientRagdollTest : public BaseAnimatingTest
+{
+protected:
+	void TearDown() override
+	{
+		ClientEntityList().Release();
+		ClearRagdollLists();
+		BaseAnimatingTest::TearDown();
+	}
+
+	// Every client ragdoll in the entity list.
+	static std::vector<C_ClientRagdoll *> ClientRagdolls()
+	{
+		std::vector<C_ClientRagdoll *> ragdolls;
+		const CClientEntityList::BaseEntityList_t &entities = ClientEntityList().BaseEntities();
+		for (unsigned short i = entities.Head(); i != entities.InvalidIndex(); i = entities.Next(i))
+		{
+			if (auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(entities[i]))
+				ragdolls.push_back(pRagdoll);
+		}
+		return ragdolls;
+	}
+
+	C_BaseAnimating *Dying(int sequence)
+	{
+		auto *pEntity = Animated(1);
+		pEntity->m_nSequence = sequence;
+		pEntity->m_nRenderFX = kRenderFxRagdoll;
+		return pEntity;
+	}
+};
+
+TEST_F(ClientRagdollTest, TheRagdollEffectTwiceMakesOneRagdoll)
+{
+	C_BaseAnimating *pEntity = Dying(kSnap);
+	pEntity->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	pEntity->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	const std::vector<C_ClientRagdoll *> ragdolls = ClientRagdolls();
+	ASSERT_EQ(ragdolls.size(), 1u);
+	EXPECT_TRUE(pEntity->m_bRagdollMade);
+	EXPECT_TRUE(pEntity->IsEffectActive(kEffectNoDraw)) << "the entity hands its drawing over";
+	const C_ClientRagdoll &ragdoll = *ragdolls[0];
+	EXPECT_EQ(ragdoll.m_nRenderFX, kRenderFxRagdoll);
+	EXPECT_EQ(ragdoll.m_nSequenceAfterRagdoll, kSnap);
+	EXPECT_EQ(ragdoll.m_nPrevSequence, kSnap);
+	EXPECT_EQ(ragdoll.m_flPlaybackRate, 0.0f);
+	EXPECT_EQ(RagdollRetirementList().size(), 1u);
+}
+
+TEST_F(ClientRagdollTest, ARemovedRagdollFadesAtSixHundredAlphaASecondAndThenGoes)
+{
+	auto *pRagdoll = static_cast<C_ClientRagdoll *>(GetClassMap().CreateEntity("client_ragdoll"));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_TRUE(pRagdoll->InitializeAsClientEntity(nullptr, RENDER_GROUP_OPAQUE_ENTITY));
+	const CBaseEntityHandle handle(pRagdoll);
+	pRagdoll->SetRenderColorA(255);
+	m_Globals.m_flFrameTime = 1.0f / 60.0f;
+	pRagdoll->SUB_Remove();
+	for (int frame = 1; frame <= 25; ++frame)
+	{
+		pRagdoll->ClientThink();
+		ASSERT_GT(pRagdoll->m_clrRender.a(), 0) << "frame " << frame;
+	}
+	pRagdoll->ClientThink();
+	EXPECT_EQ(pRagdoll->m_clrRender.a(), 0) << "transparent after 26 frames";
+	EXPECT_EQ(pRagdoll->m_nRenderMode, 4);
+	EXPECT_NE(handle.Get(), nullptr) << "released only at the next think";
+	pRagdoll->ClientThink();
+	EXPECT_EQ(handle.Get(), nullptr);
+}
+
+TEST_F(ClientRagdollTest, AStillEntitysDeathPoseLiesWhereItStands)
+{
+	const_cast<StudioBone_t &>(m_Image.Header().Bone(0)).m_nFlags = BONE_USED_BY_ANYTHING;
+	auto *pEntity = Animated(1);
+	pEntity->m_nSequence = kIdle;
+	pEntity->SetLocalOrigin(Vector(10.0f, 20.0f, 30.0f));
+	// Its history holds only where it stands: it has not moved.
+	pEntity->ResetInterpolationHistory();
+	std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+	ASSERT_TRUE(pEntity->BuildDeathPoseBones(bones.data(), m_Globals.m_flCurTime, kOnce, 3));
+	Vector origin;
+	GetMatrixColumn(bones[0], 3, origin);
+	EXPECT_TRUE(std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z));
+	EXPECT_EQ(origin, Vector(10.0f, 20.0f, 30.0f));
+	EXPECT_EQ(pEntity->m_nSequence, kIdle) << "the entity plays on";
+	EXPECT_FALSE(pEntity->IsEffectActive(kEffectNoInterpolation));
+}
+
+TEST_F(ClientRagdollTest, AnUpdateWithoutInterpolationDropsAnActiveSavedPose)
+{
+	const struct
+	{
+		bool m_bNoInterpolation;
+		bool m_bActive;
+		bool m_bKept;
+	} cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+	for (const auto &c : cases)
+	{
+		auto *pEntity = Animated(1);
+		pEntity->m_nSequence = kIdle;
+		pEntity->m_pSavedRagdollPose = std::make_unique<RagdollInfo_t>();
+		pEntity->m_pSavedRagdollPose->m_bActive = c.m_bActive;
+		if (c.m_bNoInterpolation)
+			pEntity->AddEffects(kEffectNoInterpolation);
+		pEntity->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+		EXPECT_EQ(pEntity->m_pSavedRagdollPose != nullptr, c.m_bKept)
+			<< c.m_bNoInterpolation << " " << c.m_bActive;
+		pEntity->Release();
+	}
+}
+
+class ClientRagdollPhysicsTest : public ClientRagdollTest
+{
+protected:
+	void SetUp() override
+	{
+		ClientRagdollTest::SetUp();
+		ASSERT_TRUE(ClientPhysicsSystem().Connect(QPhysicsFactory()));
+		ClientPhysicsSystem().CreateEnvironment();
+		ASSERT_NE(ClientPhysicsSystem().GetEnvironment(), nullptr);
+		m_AnimModelInfo.m_pszCollisionText = kRagdollCollision;
+	}
+	void TearDown() override
+	{
+		ClientEntityList().Release();
+		ClientPhysicsSystem().DestroyEnvironment();
+		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
+		// Other suites run without the physics services.
+		ClientPhysicsSystem().Connect(nullptr);
+		ClientRagdollTest::TearDown();
+	}
+};
+
+TEST_F(ClientRagdollPhysicsTest, ARagdollFallsToTheFloorAndSleeps)
+{
+	ASSERT_NE(PhysModelCreateBox(nullptr, Vector(-512.0f, -512.0f, -16.0f), Vector(512.0f, 512.0f, 0.0f),
+								 Vector(0.0f, 0.0f, 0.0f)),
+			  nullptr);
+	C_BaseAnimating *pEntity = Dying(kIdle);
+	pEntity->SetAbsOrigin(Vector(0.0f, 0.0f, 100.0f));
+	auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_NE(pRagdoll->m_pRagdoll, nullptr) << "the collision text makes a body";
+	EXPECT_EQ(pRagdoll->m_pRagdoll->RagdollBoneCount(), 1);
+	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), 2);
+
+	m_Globals.m_flFrameTime = 0.015f;
+	int frames = 0;
+	for (; frames < 2000 && !pRagdoll->m_pRagdoll->IsAsleep(); ++frames)
+		ClientPhysicsSystem().PhysicsSimulate();
+	EXPECT_TRUE(pRagdoll->m_pRagdoll->IsAsleep()) << "after " << frames << " frames";
+	EXPECT_GT(frames, 10) << "it fell first";
+	EXPECT_NEAR(pRagdoll->GetAbsOrigin().z, 0.0f, 1.0f) << "the entity lies on the floor with its bodies";
+	Vector mins, maxs;
+	pRagdoll->GetRenderBounds(mins, maxs);
+	EXPECT_LT(mins.z, maxs.z);
+
+	pRagdoll->Release();
+	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), 1) << "the bodies go with the ragdoll";
+}
+} // namespace
