@@ -1,6 +1,6 @@
 #include "dlls/effects/soundemittersystem.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
@@ -18,7 +18,7 @@ CSoundEmitterSystem &SoundEmitterSystem()
 
 void CSoundEmitterSystem::LevelShutdownPostEntity()
 {
-	CSoundEnt::ClearAll();
+	CSoundEnt::ShutdownSoundEnt();
 	m_ReportedNames.clear();
 }
 
