@@ -1,6 +1,7 @@
 #include "dlls/effects/soundemittersystem.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/envmicrophone.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/globalvars.h"
@@ -18,7 +19,7 @@ CSoundEmitterSystem &SoundEmitterSystem()
 
 void CSoundEmitterSystem::LevelShutdownPostEntity()
 {
-	CSoundEnt::ClearAll();
+	CSoundEnt::ShutdownSoundEnt();
 	m_ReportedNames.clear();
 }
 
@@ -84,9 +85,13 @@ void CSoundEmitterSystem::EmitSound(IRecipientFilter &filter, int nEntityIndex, 
 	{
 		if (params.m_bWarnOnDirectWave && strstr(params.m_pSoundName, ".wav"))
 			DevWarning("Emitsound: direct reference to wave \"%s\"\n", params.m_pSoundName);
-		g_pEngineSound->EmitSound(filter, nEntityIndex, params.m_nChannel, params.m_pSoundName, params.m_flVolume,
-								  params.m_SoundLevel, params.m_nFlags, params.m_nPitch, params.m_pOrigin, nullptr,
-								  &origins, true, params.m_flSoundTime, params.m_nSpeakerEntity);
+		if (!CEnvMicrophone::OnSoundPlayed(nEntityIndex, params.m_pSoundName, params.m_SoundLevel, params.m_flVolume,
+										   params.m_nFlags, params.m_nPitch, params.m_pOrigin, params.m_flSoundTime,
+										   origins))
+			g_pEngineSound->EmitSound(filter, nEntityIndex, params.m_nChannel, params.m_pSoundName,
+									  params.m_flVolume, params.m_SoundLevel, params.m_nFlags, params.m_nPitch,
+									  params.m_pOrigin, nullptr, &origins, true, params.m_flSoundTime,
+									  params.m_nSpeakerEntity);
 	}
 	else
 	{
@@ -98,9 +103,11 @@ void CSoundEmitterSystem::EmitSound(IRecipientFilter &filter, int nEntityIndex, 
 		float soundTime = params.m_flSoundTime;
 		if (soundTime == 0.0f && script.m_nDelayMsec > 0 && g_pFrameState)
 			soundTime = g_pFrameState->m_flCurTime + static_cast<float>(script.m_nDelayMsec) * 0.001f;
-		g_pEngineSound->EmitSound(filter, nEntityIndex, script.m_nChannel, script.m_szWave, volume,
-								  script.m_SoundLevel, params.m_nFlags, pitch, params.m_pOrigin, nullptr, &origins,
-								  true, soundTime, params.m_nSpeakerEntity);
+		if (!CEnvMicrophone::OnSoundPlayed(nEntityIndex, script.m_szWave, script.m_SoundLevel, volume,
+										   params.m_nFlags, pitch, params.m_pOrigin, soundTime, origins))
+			g_pEngineSound->EmitSound(filter, nEntityIndex, script.m_nChannel, script.m_szWave, volume,
+									  script.m_SoundLevel, params.m_nFlags, pitch, params.m_pOrigin, nullptr,
+									  &origins, true, soundTime, params.m_nSpeakerEntity);
 	}
 	for (const Vector &origin : origins)
 		params.m_SoundOrigins.AddToTail(origin);

@@ -2,7 +2,7 @@
 // entities play sounds: a sound-script entry resolves, through the engine's
 // script reader, to a wave with the entry's channel, volume, pitch and level;
 // a raw sound (a wave or mp3 file, or a "!" sentence) goes to the engine as it is.
-// At level end it also empties the AI's sound list.
+// At level end it also forgets the AI's sound entity.
 #pragma once
 
 #include "game_shared/emitsoundparams.h"

@@ -1,7 +1,7 @@
 #include "dlls/gameinterface/servergameclients.h"
 
 #include "dlls/animation/scenes/scenemanager.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"

@@ -1,6 +1,6 @@
 // The player's dying and death: the death sound, the think while dead that
 // waits for a respawn, and suicide.
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"

@@ -1,6 +1,6 @@
 // The player's construction, precaching, spawning, restoring, transmit rule
 // and removal.
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "game_shared/animation/activity.h"
 #include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"

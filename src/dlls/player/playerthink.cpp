@@ -2,7 +2,7 @@
 // (water, HUD state, timed damage, train, jump and duck, fall speed) and after
 // it (bounds, the used entity, the weapon frame, landing noise, animation, the
 // noise AI hears, the forced origin, the entities the player simulates).
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "game_shared/animation/activity.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/engineservices.h"

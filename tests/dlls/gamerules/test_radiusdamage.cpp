@@ -2,7 +2,7 @@
 // the blast is told to spare.
 #include "rulestestfixture.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 
@@ -129,7 +129,7 @@ TEST_F(RadiusDamageTest, ABlastWarnsAiCharactersForASecondAndOtherDamageDoesNot)
 	const Case cases[] = {{DMG_BLAST, 50.0f, 128}, {DMG_BLAST, 300.0f, 450}, {DMG_GENERIC, 300.0f, 0}};
 	for (const Case &c : cases)
 	{
-		CSoundEnt::ClearAll();
+		CSoundEnt::InitSoundEnt();
 		ApplyRadiusDamage(CTakeDamageInfo(m_pBomb, m_pBomb, 10.0f, c.m_bitsDamage), Vector(0, 0, 32), c.m_flRadius,
 						  0, nullptr);
 		const std::vector<CSound> sounds = CSoundEnt::ActiveSounds();
@@ -145,5 +145,5 @@ TEST_F(RadiusDamageTest, ABlastWarnsAiCharactersForASecondAndOtherDamageDoesNot)
 		EXPECT_FLOAT_EQ(sounds[0].m_flExpireTime, g_pFrameState->m_flCurTime + 1.0f);
 		EXPECT_EQ(sounds[0].m_hOwner.Get(), m_pBomb);
 	}
-	CSoundEnt::ClearAll();
+	CSoundEnt::ShutdownSoundEnt();
 }

@@ -3,7 +3,7 @@
 // a surface, a killed grenade, timed grenades and the network table.
 #include "dlls/entities/leveltracefixture.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/grenades/grenadeconcussion.h"
 #include "dlls/gameinterface/grenades/grenadecontact.h"
@@ -46,12 +46,12 @@ protected:
 		m_Globals.m_flCurTime = 10.0f;
 		m_Globals.m_flFrameTime = 0.015f;
 		EngineServer().SetGlobals(&m_Globals);
-		CSoundEnt::ClearAll();
+		CSoundEnt::InitSoundEnt();
 		m_nTempEntsBefore = EngineServer().TempEntityLog().Entries().size();
 	}
 	void TearDown() override
 	{
-		CSoundEnt::ClearAll();
+		CSoundEnt::ShutdownSoundEnt();
 		EngineServer().SetGlobals(nullptr);
 		LevelTraceTest::TearDown();
 	}

@@ -7,7 +7,7 @@
 #include "playersavefixture.h"
 
 #include "dlls/effects/ambientsoundrestart.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
@@ -510,7 +510,7 @@ TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngl
 
 TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 {
-	CSoundEnt::ClearAll();
+	CSoundEnt::InitSoundEnt();
 	m_pPlayer->SetAbsOrigin(Vector(10, 20, 30));
 	m_pPlayer->SetAbsVelocity(Vector(600, 0, 0));
 	m_pPlayer->m_nButtons = BUTTON_JUMP;

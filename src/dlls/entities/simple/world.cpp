@@ -1,5 +1,5 @@
 #include "dlls/entities/simple/world.h"
-
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -183,6 +183,8 @@ void CWorld::Precache()
 
 	if (g_pGameRules)
 		g_pGameRules->Precache();
+
+	CSoundEnt::InitSoundEnt();
 
 	SetConVarIfPresent("g_Language", "0");
 	PrecacheModel("models/gibs/hgibs.mdl");

@@ -9,7 +9,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "game_shared/multidamage.h"
 #include "interfaces/ienginetraceserver.h"

@@ -1,6 +1,6 @@
 #include "dlls/gameinterface/grenades/basegrenade.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "game_shared/bloodcolors.h"
 #include "dlls/entities/effects/tempentities.h"

@@ -1,6 +1,6 @@
 #include "dlls/gameinterface/grenades/grenadeconcussion.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/effects/tempentssystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"

@@ -2,7 +2,7 @@
 // reload, switch away when exhausted, and idle.
 #include "game_shared/bullets/bulletsdesc.h"
 #include "dlls/entities/damage/damagemodes.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"

@@ -1,7 +1,7 @@
 #include "dlls/physics/props/breakableprop.h"
 
 #include "dlls/effects/envexplosion.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/effects/itempentssystem.h"
 #include "dlls/entities/io/inputparams.h"

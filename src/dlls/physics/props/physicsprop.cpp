@@ -1,6 +1,6 @@
 #include "dlls/physics/props/physicsprop.h"
 
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"

@@ -2,7 +2,7 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/effects/soundemittersystem.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/datadesc/gamestringpool.h"

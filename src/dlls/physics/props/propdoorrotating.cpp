@@ -1,7 +1,7 @@
 #include "dlls/physics/props/propdoorrotating.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/effects/soundent.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/debug/debugoverlay.h"

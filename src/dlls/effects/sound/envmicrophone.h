@@ -1,0 +1,101 @@
+// CEnvMicrophone ("env_microphone"): listens at a point (its own, or the entity
+// its "target" names). Ten times a second it measures the loudest AI sound it
+// hears and reports it, smoothed, through "SoundLevel". With a speaker named it
+// also intercepts the sounds the game emits and re-plays those it hears from
+// the speaker, optionally swallowing the original.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/io/entityoutput.h"
+#include "game_shared/entitylist/ehandle.h"
+
+#include <vector>
+
+class CSound;
+
+// Spawn flags: the AI sound types heard, and swallowing of routed sounds.
+enum MicrophoneSpawnFlags_t
+{
+	SF_MICROPHONE_SOUND_COMBAT = 0x1,
+	SF_MICROPHONE_SOUND_WORLD = 0x2,
+	SF_MICROPHONE_SOUND_PLAYER = 0x4,
+	SF_MICROPHONE_SOUND_BULLET_IMPACT = 0x8,
+	SF_MICROPHONE_SWALLOW_ROUTED_SOUNDS = 0x10,
+	SF_MICROPHONE_SOUND_DANGER_APPROACH = 0x20,
+};
+
+// The flag a speaker adds to the sounds it re-plays, so that no microphone routes them again.
+constexpr int SND_SPEAKER = 0x40;
+
+// What a microphone does with an emitted sound.
+enum MicrophoneResult_t
+{
+	MicrophoneResult_Ok = 0,
+	// The original sound must not play.
+	MicrophoneResult_Swallow,
+	// The microphone can no longer route and leaves the routing list.
+	MicrophoneResult_Remove,
+};
+
+class CEnvMicrophone : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CEnvMicrophone, CBaseEntity);
+	DATADESC_DECLARE();
+
+	static constexpr int LAST_SOUND_LENGTH = 256;
+
+	~CEnvMicrophone() override;
+	void Spawn() override;
+	void Activate() override;
+	void OnRestore() override;
+	void Think() override;
+
+	void InputEnable(inputparams_t &params);
+	void InputDisable(inputparams_t &params);
+	void InputSetSpeakerName(inputparams_t &params);
+
+	// Whether the AI sound reaches the listening point, with its level 0..1.
+	bool CanHearSound(CSound *pSound, float &flLevel);
+	// Whether an emitted sound reaches the listening point; the volume becomes the heard one.
+	bool CanHearEmittedSound(int nEntityIndex, int soundLevel, float &flVolume, const Vector *pOrigin);
+	// Routes one emitted sound to the speaker (virtual so that the routing list,
+	// which game code of every kind reaches, calls it through the object).
+	virtual MicrophoneResult_t SoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume,
+										   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
+										   std::vector<Vector> &origins);
+
+	// Offers an emitted sound to every routing microphone, the last one first;
+	// true when one of them swallows it.
+	static bool OnSoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume, int nFlags,
+							  int nPitch, const Vector *pOrigin, float flSoundTime, std::vector<Vector> &origins);
+
+	// Sets "dsp_speaker" and joins the routing list when a speaker is named.
+	void ActivateSpeaker();
+	float SoundLevel() const { return m_SoundLevel.Get(); }
+	const char *LastSound() const { return m_szLastSound; }
+
+	bool m_bDisabled = false;
+	EHANDLE m_hMeasureTarget;
+	int m_nSoundMask = 0;
+	float m_flSensitivity = 0.0f;
+	float m_flSmoothFactor = 0.0f;
+	string_t m_iszSpeakerName;
+	string_t m_iszListenFilter;
+	EHANDLE m_hListenFilter;
+	EHANDLE m_hSpeaker;
+	int m_iSpeakerDSPPreset = 0;
+	float m_flMaxRange = 0.0f;
+	char m_szLastSound[LAST_SOUND_LENGTH] = {};
+	COutputFloat m_SoundLevel;
+	COutputNoValue m_OnRoutedSound;
+	COutputNoValue m_OnHeardSound;
+
+private:
+	void LeaveRoutingList();
+	// True while re-playing a sound, so that the microphone does not hear itself.
+	bool m_bRouting = false;
+};
+
+// The microphones that name a speaker, in the order they joined.
+extern std::vector<EHANDLE> g_RoutingMicrophones;

@@ -1,0 +1,189 @@
+#include "dlls/effects/sound/soundscapesystem.h"
+
+#include "dlls/effects/sound/envsoundscape.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/commandclient.h"
+#include "dlls/player/baseplayer.h"
+#include "interfaces/iqenginecvar.h"
+#include "interfaces/iqengineserver.h"
+#include "interfaces/iqfilesystem.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+CSoundscapeSystem g_SoundscapeSystemInstance;
+
+bool SoundscapeDeveloperMode()
+{
+	const ConVar *pDeveloper = g_pCVar ? g_pCVar->FindVar("developer") : nullptr;
+	return pDeveloper && pDeveloper->GetInt() != 0;
+}
+
+void SoundscapeFlushCommand()
+{
+	SoundscapeSystem().Flush();
+	if (CBasePlayer *pPlayer = UTIL_GetCommandClient())
+	{
+		if (g_pEngineServer && pPlayer->edict())
+			g_pEngineServer->ClientCommand(pPlayer->edict(), "cl_soundscape_flush\n");
+	}
+}
+
+void SoundscapePrintDebugInfoCommand()
+{
+	SoundscapeSystem().PrintSoundscapes();
+}
+} // namespace
+
+ConCommand soundscape_flush("soundscape_flush", SoundscapeFlushCommand, "Flushes the server & client side soundscapes",
+							0);
+ConCommand sv_soundscape_printdebuginfo("sv_soundscape_printdebuginfo", SoundscapePrintDebugInfoCommand,
+										"print soundscapes", 0);
+
+CSoundscapeSystem &SoundscapeSystem()
+{
+	return g_SoundscapeSystemInstance;
+}
+
+CSoundscapeSystem::CSoundscapeSystem()
+{
+	m_ScriptNames.Init();
+}
+
+CSoundscapeSystem::~CSoundscapeSystem()
+{
+	m_ScriptNames.Clear();
+}
+
+bool CSoundscapeSystem::Init()
+{
+	m_nScriptCount = 0;
+	KeyValues *pManifest = new KeyValues(MANIFEST_FILE);
+	if (g_pFileSystem && pManifest->LoadFromFile(g_pFileSystem, MANIFEST_FILE, "GAME"))
+		LoadManifest(MANIFEST_FILE, pManifest);
+	else
+		Warning("Unable to load manifest file '%s'\n", MANIFEST_FILE);
+	pManifest->Destroy();
+	m_iNextEntity = -1;
+	return true;
+}
+
+void CSoundscapeSystem::LoadManifestText(const char *pszManifestPath, const char *pszText)
+{
+	KeyValues *pManifest = new KeyValues(pszManifestPath);
+	pManifest->LoadFromBuffer(pszManifestPath, pszText);
+	LoadManifest(pszManifestPath, pManifest);
+	pManifest->Destroy();
+}
+
+void CSoundscapeSystem::LoadManifest(const char *pszManifestPath, KeyValues *pManifest)
+{
+	for (KeyValues *pKey = pManifest->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
+	{
+		if (Q_stricmp(pKey->GetName(), "file") == 0)
+			RegisterScriptFile(pKey->GetString());
+		else
+			Warning("CSoundscapeSystem::Init:  Manifest '%s' with bogus file type '%s', expecting 'file'\n",
+					pszManifestPath, pKey->GetName());
+	}
+}
+
+void CSoundscapeSystem::Shutdown()
+{
+	m_nScriptCount = 0;
+	m_ScriptNames.RemoveAllEntries();
+	m_Entities.clear();
+	m_iNextEntity = -1;
+}
+
+void CSoundscapeSystem::Flush()
+{
+	const std::vector<CEnvSoundscape *> liveEntities = m_Entities;
+	Shutdown();
+	Init();
+	m_Entities = liveEntities;
+	for (CEnvSoundscape *pSoundscape : m_Entities)
+		pSoundscape->LookupScriptIndex();
+}
+
+void CSoundscapeSystem::RegisterScriptFile(const char *pszFilePath)
+{
+	if (!g_pFileSystem || !pszFilePath)
+		return;
+	KeyValues *pRoot = new KeyValues(pszFilePath);
+	if (pRoot->LoadFromFile(g_pFileSystem, pszFilePath))
+		RegisterScriptBlocks(pszFilePath, pRoot);
+	pRoot->Destroy();
+}
+
+void CSoundscapeSystem::RegisterScriptText(const char *pszFilePath, const char *pszText)
+{
+	KeyValues *pRoot = new KeyValues(pszFilePath);
+	pRoot->LoadFromBuffer(pszFilePath, pszText);
+	RegisterScriptBlocks(pszFilePath, pRoot);
+	pRoot->Destroy();
+}
+
+void CSoundscapeSystem::RegisterScriptBlocks(const char *pszFilePath, KeyValues *pRoot)
+{
+	for (KeyValues *pBlock = pRoot; pBlock; pBlock = pBlock->GetNextKey())
+	{
+		if (!pBlock->GetFirstSubKey())
+			continue;
+		if (SoundscapeDeveloperMode() && std::strchr(pBlock->GetName(), '{'))
+		{
+			const char *pszPrevious = m_ScriptNames.GetStringForValue(m_nScriptCount - 1);
+			Msg("Error parsing soundscape file %s after %s\n", pszFilePath,
+				m_nScriptCount > 0 && pszPrevious ? pszPrevious : "FIRST");
+		}
+		m_ScriptNames.Add(pBlock->GetName(), m_nScriptCount);
+		++m_nScriptCount;
+	}
+}
+
+int CSoundscapeSystem::LookupSoundscape(const char *pszName)
+{
+	if (!pszName)
+		return -1;
+	return m_ScriptNames.GetIndex(pszName);
+}
+
+void CSoundscapeSystem::RegisterEntity(CEnvSoundscape *pSoundscape)
+{
+	if (std::find(m_Entities.begin(), m_Entities.end(), pSoundscape) == m_Entities.end())
+		m_Entities.push_back(pSoundscape);
+}
+
+void CSoundscapeSystem::UnregisterEntity(CEnvSoundscape *pSoundscape)
+{
+	std::erase(m_Entities, pSoundscape);
+}
+
+void CSoundscapeSystem::FrameUpdatePostEntityThink()
+{
+	const int count = static_cast<int>(m_Entities.size());
+	if (count == 0)
+		return;
+	if (m_iNextEntity < 0 || m_iNextEntity >= count)
+		m_iNextEntity = 0;
+	for (int i = 0; i < std::min(ENTITIES_PER_FRAME, count); ++i)
+	{
+		m_iNextEntity = (m_iNextEntity + 1) % count;
+		m_Entities[static_cast<size_t>(m_iNextEntity)]->ContendForPlayers();
+	}
+}
+
+void CSoundscapeSystem::PrintSoundscapes() const
+{
+	Msg("\n------- SERVER SOUNDSCAPES -------\n");
+	for (unsigned short entry = m_ScriptNames.First(); entry != CStringIndexRegistry::INVALID_ENTRY;
+		 entry = m_ScriptNames.Next(entry))
+		Msg("- %d: %s\n", m_ScriptNames.GetValueByIndex(entry), m_ScriptNames.GetStringByIndex(entry));
+	Msg("----------------------------------\n\n");
+}
