@@ -60,6 +60,7 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "0 worldspawn (0 0 0) -",
 								   "2049 event_queue_saveload_proxy (0 0 0) -",
 								   "2 player_manager (0 0 0) -",
+								   "2050 soundent (0 0 0) -",
 								   "3 info_player_start (0 0 8) -",
 								   "4 info_landmark landmark_a (128 0 0) -",
 								   "5 info_landmark chain_leaf (40 0 0) chain_middle",
@@ -69,8 +70,8 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "1 player",
 								   "8 viewmodel player",
 							   }))
-		<< "the rules' player manager, the level's entities, then the local client's player and its view "
+		<< "the rules' player manager, the world's sound entity, the level's entities, then the local client's player and its view "
 		   "model in the slot the level left free\n"
 		<< out;
-	EXPECT_NE(out.find("\n11 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n12 entities\n"), std::string::npos) << out;
 }

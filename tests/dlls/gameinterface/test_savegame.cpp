@@ -38,7 +38,7 @@ protected:
 				kept.push_back("entity" + line.substr(line.find(':')));
 			else if (line.rfind(EFLAGS_FIELD, 0) == 0)
 				kept.push_back(WithoutPendingRelink(line));
-			else if (line.rfind(LAST_THINK_TICK_FIELD, 0) == 0)
+			else if (line.rfind(LAST_THINK_TICK_FIELD, 0) == 0 || line.rfind(NEXT_THINK_TICK_FIELD, 0) == 0)
 				kept.push_back(TickMovedBy(line, nTickShift));
 			else
 				kept.push_back(line);
@@ -68,6 +68,9 @@ protected:
 
 	static constexpr const char *EFLAGS_FIELD = "  m_iEFlags = ";
 	static constexpr const char *LAST_THINK_TICK_FIELD = "  m_nLastThinkTick = ";
+	// A pending think (the sound entity's expiry pass) is a tick too; both
+	// field names have one length.
+	static constexpr const char *NEXT_THINK_TICK_FIELD = "  m_nNextThinkTick = ";
 	// The ticks a load adds to every saved tick: the reader's base is 0.1 s
 	// after the writer's.
 	static constexpr int LOAD_TICK_SHIFT = 7;

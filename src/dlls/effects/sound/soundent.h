@@ -71,10 +71,12 @@ public:
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 };
 
-class CSoundEnt : public CPointEntity
+// It has nothing to send, so it takes no edict: levels keep their edict
+// numbers whether or not a sound entity exists.
+class CSoundEnt : public CServerOnlyPointEntity
 {
 public:
-	CLASS_ALIASES(CSoundEnt, CPointEntity);
+	CLASS_ALIASES(CSoundEnt, CServerOnlyPointEntity);
 	DATADESC_DECLARE();
 
 	static constexpr int MAX_WORLD_SOUNDS = 64;
