@@ -208,22 +208,7 @@ bool C_BaseAnimating::HitboxBoundsIn(const Matrix3x4 *pWorldToSpace, Vector &min
 		return false;
 	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
 	GetHitboxBoneTransforms(bones);
-	mins.Init(FLT_MAX, FLT_MAX, FLT_MAX);
-	maxs.Init(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-	for (int i = 0; i < pSet->m_nHitboxes; ++i)
-	{
-		const StudioHitbox_t &hitbox = pSet->Hitbox(i);
-		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= MAXSTUDIOBONES || !bones[hitbox.m_nBone])
-			continue;
-		Matrix3x4 boneToSpace = *bones[hitbox.m_nBone];
-		if (pWorldToSpace)
-			ConcatMatrices3x4(*pWorldToSpace, *bones[hitbox.m_nBone], boneToSpace);
-		Vector boxMins;
-		Vector boxMaxs;
-		TransformBox(boneToSpace, hitbox.m_vecMin, hitbox.m_vecMax, boxMins, boxMaxs);
-		mins = mins.Min(boxMins);
-		maxs = maxs.Max(boxMaxs);
-	}
+	Studio_HitboxSetBounds(*pSet, bones, pWorldToSpace, mins, maxs);
 	return true;
 }
 

@@ -6,6 +6,7 @@
 #include "qstdlib/random.h"
 #include "qstdlib/strtools.h"
 
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
@@ -137,4 +138,25 @@ bool Studio_TraceHitboxes(const raydesc_t &ray, const StudioHeader_t &model, int
 	trace.m_nContents = bone.m_nContents | CONTENTS_HITBOX;
 	trace.m_nPhysicsBone = static_cast<short>(bone.m_nPhysicsBone);
 	return true;
+}
+
+void Studio_HitboxSetBounds(const StudioHitboxSet_t &set, const Matrix3x4 *const *ppBoneToWorld,
+							const Matrix3x4 *pWorldToSpace, Vector &mins, Vector &maxs)
+{
+	mins.Init(FLT_MAX, FLT_MAX, FLT_MAX);
+	maxs.Init(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+	for (int i = 0; i < set.m_nHitboxes; ++i)
+	{
+		const StudioHitbox_t &hitbox = set.Hitbox(i);
+		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= MAXSTUDIOBONES || !ppBoneToWorld[hitbox.m_nBone])
+			continue;
+		Matrix3x4 boneToSpace = *ppBoneToWorld[hitbox.m_nBone];
+		if (pWorldToSpace)
+			ConcatMatrices3x4(*pWorldToSpace, *ppBoneToWorld[hitbox.m_nBone], boneToSpace);
+		Vector boxMins;
+		Vector boxMaxs;
+		TransformBox(boneToSpace, hitbox.m_vecMin, hitbox.m_vecMax, boxMins, boxMaxs);
+		mins = mins.Min(boxMins);
+		maxs = maxs.Max(boxMaxs);
+	}
 }

@@ -25,3 +25,8 @@ int Studio_BoneIndexForName(const StudioHeader_t &model, const char *pszName);
 // hitbox); the nearest hit wins whatever the hitbox order. False without a hit.
 bool Studio_TraceHitboxes(const raydesc_t &ray, const StudioHeader_t &model, int nHitboxSet,
 						  const Matrix3x4 *const *ppBoneToWorld, int nContentsMask, traceresult_t &trace);
+// The box round every hitbox of the set, each placed by its bone's matrix (a
+// null matrix or a bone outside the array skips the hitbox) and, given a
+// world-to-space matrix, brought into that space.
+void Studio_HitboxSetBounds(const StudioHitboxSet_t &set, const Matrix3x4 *const *ppBoneToWorld,
+							const Matrix3x4 *pWorldToSpace, Vector &mins, Vector &maxs);

@@ -224,6 +224,20 @@ int CSoundEnt::FindOrAllocateOwnerSound(CBaseEntity *pOwner, int ownerChannelInd
 	return AllocSound();
 }
 
+// A newly inserted sound's record: where, what, how loud, until when, and whose.
+static void FillInsertedSound(CSound &sound, int iType, const Vector &origin, int iVolume, float flDuration,
+							  CBaseEntity *pOwner, int ownerChannelIndex)
+{
+	sound.m_vecOrigin = origin;
+	sound.m_iType = iType;
+	sound.m_iVolume = iVolume;
+	sound.m_flOcclusionScale = SOUNDENT_OCCLUSION_SCALE;
+	sound.m_bNoExpirationTime = false;
+	sound.m_flExpireTime = CurrentTime() + flDuration;
+	sound.m_hOwner = pOwner;
+	sound.m_ownerChannelIndex = ownerChannelIndex;
+}
+
 void CSoundEnt::InsertSound(int iType, const Vector &origin, int iVolume, float flDuration)
 {
 	if (!g_pSoundEntInstance)
@@ -235,14 +249,7 @@ void CSoundEnt::InsertSound(int iType, const Vector &origin, int iVolume, float 
 		return;
 	}
 	CSound &sound = g_pSoundEntInstance->m_SoundPool[iSound];
-	sound.m_vecOrigin = origin;
-	sound.m_iType = iType;
-	sound.m_iVolume = iVolume;
-	sound.m_flOcclusionScale = SOUNDENT_OCCLUSION_SCALE;
-	sound.m_bNoExpirationTime = false;
-	sound.m_flExpireTime = CurrentTime() + flDuration;
-	sound.m_hOwner = nullptr;
-	sound.m_ownerChannelIndex = 0;
+	FillInsertedSound(sound, iType, origin, iVolume, flDuration, nullptr, 0);
 	if (SoundEntDisplayMode() == 1)
 		Msg("  Added Sound! Type:%d  Duration:%f\n", iType, flDuration);
 	else if (SoundEntDisplayMode() == 2 && SoundEntIsDanger(sound))
@@ -263,14 +270,7 @@ void CSoundEnt::InsertSound(int iType, const Vector &origin, int iVolume, float 
 		return;
 	}
 	CSound &sound = g_pSoundEntInstance->m_SoundPool[iSound];
-	sound.m_vecOrigin = origin;
-	sound.m_iType = iType;
-	sound.m_iVolume = iVolume;
-	sound.m_flOcclusionScale = SOUNDENT_OCCLUSION_SCALE;
-	sound.m_bNoExpirationTime = false;
-	sound.m_flExpireTime = CurrentTime() + flDuration;
-	sound.m_hOwner = pOwner;
-	sound.m_ownerChannelIndex = ownerChannelIndex;
+	FillInsertedSound(sound, iType, origin, iVolume, flDuration, pOwner, ownerChannelIndex);
 	if (SoundEntDisplayMode() != 0)
 		Msg("  Added Sound! Type:%d  Duration:%f\n", iType, flDuration);
 }
