@@ -37,7 +37,20 @@ enum MicrophoneResult_t
 	MicrophoneResult_Remove,
 };
 
-class CEnvMicrophone : public CBaseEntity
+// What the routing list asks of a microphone. It has only pure and inline
+// virtual functions, so the sound emitter's library knows the type without the
+// microphone's own code.
+class ISoundRoutingListener
+{
+public:
+	virtual ~ISoundRoutingListener() = default;
+	// Routes one emitted sound to the speaker.
+	virtual MicrophoneResult_t SoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume,
+										   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
+										   std::vector<Vector> &origins) = 0;
+};
+
+class CEnvMicrophone : public CBaseEntity, public ISoundRoutingListener
 {
 public:
 	CLASS_ALIASES(CEnvMicrophone, CBaseEntity);
@@ -59,11 +72,9 @@ public:
 	bool CanHearSound(CSound *pSound, float &flLevel);
 	// Whether an emitted sound reaches the listening point; the volume becomes the heard one.
 	bool CanHearEmittedSound(int nEntityIndex, int soundLevel, float &flVolume, const Vector *pOrigin);
-	// Routes one emitted sound to the speaker (virtual so that the routing list,
-	// which game code of every kind reaches, calls it through the object).
-	virtual MicrophoneResult_t SoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume,
-										   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
-										   std::vector<Vector> &origins);
+	MicrophoneResult_t SoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume,
+								   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
+								   std::vector<Vector> &origins) override;
 
 	// Offers an emitted sound to every routing microphone, the last one first;
 	// true when one of them swallows it.

@@ -11,7 +11,7 @@ bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, i
 	bool bSwallowed = false;
 	for (int i = static_cast<int>(g_RoutingMicrophones.size()) - 1; i >= 0; --i)
 	{
-		auto *pMicrophone = static_cast<CEnvMicrophone *>(g_RoutingMicrophones[static_cast<size_t>(i)].Get());
+		auto *pMicrophone = dynamic_cast<ISoundRoutingListener *>(g_RoutingMicrophones[static_cast<size_t>(i)].Get());
 		if (!pMicrophone)
 			continue;
 		switch (pMicrophone->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch, pOrigin,
