@@ -1,5 +1,6 @@
 #include "dlls/world/triggers/basetrigger.h"
 
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/debug/debugoverlay.h"
@@ -87,10 +88,13 @@ bool CBaseTrigger::PassesTriggerFilters(CBaseEntity *pOther)
 
 	if (!pOther->IsPlayer())
 	{
-		// Only player-ally NPCs pass this limit, and no NPC of this game reports
-		// itself one yet.
+		// Only NPCs that like the player pass this limit.
 		if (HasSpawnFlags(SF_TRIGGER_ONLY_PLAYER_ALLY_NPCS))
-			return false;
+		{
+			auto *pNPC = dynamic_cast<CAI_BaseNPC *>(pOther);
+			if (!pNPC || !pNPC->IsPlayerAlly())
+				return false;
+		}
 	}
 	else
 	{

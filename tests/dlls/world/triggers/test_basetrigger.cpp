@@ -3,6 +3,7 @@
 // "trigger_multiple" fires while touched every tick.
 #include "dlls/world/worldtestfixture.h"
 
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/filters/basefilter.h"
@@ -14,6 +15,16 @@
 
 namespace
 {
+// An NPC that likes the player or not, as the test says.
+class CTestTriggerNPC : public CAI_BaseNPC
+{
+public:
+	CLASS_ALIASES(CTestTriggerNPC, CAI_BaseNPC);
+	bool IsPlayerAlly(CBaseEntity * = nullptr) override { return m_bAlly; }
+	bool m_bAlly = false;
+};
+ENTITY_FACTORY(test_trigger_npc, CTestTriggerNPC);
+
 class TriggerTest : public WorldTest
 {
 protected:
@@ -97,7 +108,7 @@ TEST_F(TriggerTest, SpawnFlagsAdmitByKindThenByAllyAndVehicleLimits)
 		{"576", true, false, true, true, true, true},	 // 0x40 | 0x200
 		{"32", false, true, false, false, false, false}, // 0x20 implies clients
 		{"512", true, false, false, false, false, false}, // 0x200 implies clients
-		{"16", false, false, false, false, false, false}, // 0x10 implies NPCs, none of them an ally
+		{"16", false, false, false, false, false, false}, // 0x10 implies NPCs; this one is no NPC class
 		{"24", false, false, false, false, false, false}, // 0x10 refuses a physics object 0x8 let in
 	};
 	CBaseEntity *pNpc = Npc("npc");
@@ -116,6 +127,16 @@ TEST_F(TriggerTest, SpawnFlagsAdmitByKindThenByAllyAndVehicleLimits)
 		EXPECT_EQ(pTrigger->PassesTriggerFilters(pPushable), c.bPushable) << c.pszFlags;
 		EXPECT_EQ(pTrigger->PassesTriggerFilters(pPlain), c.bPlain) << c.pszFlags;
 	}
+}
+
+TEST_F(TriggerTest, TheAllyLimitAdmitsOnlyNPCsThatLikeThePlayer)
+{
+	CTriggerMultiple *pTrigger = Multiple("16");
+	CTestTriggerNPC *pStranger = Spawn<CTestTriggerNPC>("test_trigger_npc", {{"targetname", "stranger"}});
+	CTestTriggerNPC *pFriend = Spawn<CTestTriggerNPC>("test_trigger_npc", {{"targetname", "friend"}});
+	pFriend->m_bAlly = true;
+	EXPECT_FALSE(pTrigger->PassesTriggerFilters(pStranger));
+	EXPECT_TRUE(pTrigger->PassesTriggerFilters(pFriend));
 }
 
 TEST_F(TriggerTest, TheFilterHasTheLastWordAndAFilterNameThatIsNoFilterIsIgnored)
