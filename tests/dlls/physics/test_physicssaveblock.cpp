@@ -5,6 +5,7 @@
 // another version is not read and its entities build their physics afresh,
 // and a restored level's bodies move on bit-identically to the saved level's.
 #include "physicshookfixture.h"
+#include "levelsaverecord.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
@@ -131,36 +132,12 @@ protected:
 	}
 
 	// Writes every entity and its physics into the record.
-	void SaveLevel()
-	{
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(m_pRecord->Get());
-		CSave save(m_pRecord->Get());
-		pSet->Save(&save);
-		m_nHeaderStart = save.GetWritePos();
-		pSet->WriteSaveHeaders(&save);
-		pSet->PostSave();
-		ASSERT_TRUE(save.WriteSucceeded());
-	}
+	void SaveLevel() { ASSERT_TRUE(levelsaverecord::SaveLevel(*m_pRecord, m_nHeaderStart)); }
 	// Removes every entity, starts the level's physics anew at the saved tick
 	// and loads the record.
 	void LoadLevel(int tick)
 	{
-		gEntList.Clear();
-		PhysicsGameSystem().LevelShutdownPostEntity();
-		SetTick(tick);
-		PhysicsGameSystem().LevelInitPreEntity();
-		BeginRestoreEntities();
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		CRestore restore(m_pRecord->Get());
-		restore.SetReadPos(m_nHeaderStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
-		PhysicsGameSystem().LevelInitPostEntity();
+		levelsaverecord::LoadLevel(*m_pRecord, m_nHeaderStart, [this, tick]() { SetTick(tick); });
 	}
 	// Changes the first place the text stands in the written record.
 	void ReplaceInRecord(const char *pszFrom, const char *pszTo)

@@ -2,6 +2,7 @@
 // over, casting the held body's shadow far until it is let go, and saved in
 // the "Physics" block so that a restored magnet holds each box by its own weld.
 #include "physicshookfixture.h"
+#include "levelsaverecord.h"
 
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/restoredentities.h"
@@ -71,34 +72,8 @@ protected:
 		pMagnet->PhysicsCollision(0, &contact);
 	}
 
-	void SaveLevel()
-	{
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(m_pRecord->Get());
-		CSave save(m_pRecord->Get());
-		pSet->Save(&save);
-		m_nHeaderStart = save.GetWritePos();
-		pSet->WriteSaveHeaders(&save);
-		pSet->PostSave();
-		ASSERT_TRUE(save.WriteSucceeded());
-	}
-	void LoadLevel()
-	{
-		gEntList.Clear();
-		PhysicsGameSystem().LevelShutdownPostEntity();
-		PhysicsGameSystem().LevelInitPreEntity();
-		BeginRestoreEntities();
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		CRestore restore(m_pRecord->Get());
-		restore.SetReadPos(m_nHeaderStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
-		PhysicsGameSystem().LevelInitPostEntity();
-	}
+	void SaveLevel() { ASSERT_TRUE(levelsaverecord::SaveLevel(*m_pRecord, m_nHeaderStart)); }
+	void LoadLevel() { levelsaverecord::LoadLevel(*m_pRecord, m_nHeaderStart); }
 	template <typename T = CBaseEntity> static T *Find(const char *pszName)
 	{
 		return static_cast<T *>(gEntList.FindEntityByName(nullptr, pszName));

@@ -7,6 +7,7 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/scopedsavedata.h"
+#include "dlls/physics/levelsaverecord.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "game_shared/saverestore/restore.h"
@@ -44,34 +45,8 @@ protected:
 		m_pRecord.reset();
 		RagdollPropTest::TearDown();
 	}
-	void SaveLevel()
-	{
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(m_pRecord->Get());
-		CSave save(m_pRecord->Get());
-		pSet->Save(&save);
-		m_nHeaderStart = save.GetWritePos();
-		pSet->WriteSaveHeaders(&save);
-		pSet->PostSave();
-		ASSERT_TRUE(save.WriteSucceeded());
-	}
-	void LoadLevel()
-	{
-		gEntList.Clear();
-		PhysicsGameSystem().LevelShutdownPostEntity();
-		PhysicsGameSystem().LevelInitPreEntity();
-		BeginRestoreEntities();
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		CRestore restore(m_pRecord->Get());
-		restore.SetReadPos(m_nHeaderStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
-		PhysicsGameSystem().LevelInitPostEntity();
-	}
+	void SaveLevel() { ASSERT_TRUE(levelsaverecord::SaveLevel(*m_pRecord, m_nHeaderStart)); }
+	void LoadLevel() { levelsaverecord::LoadLevel(*m_pRecord, m_nHeaderStart); }
 
 	std::unique_ptr<CScopedSaveData> m_pRecord;
 	int m_nHeaderStart = 0;
