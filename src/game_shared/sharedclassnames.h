@@ -9,7 +9,10 @@ class C_BaseEntity;
 #define CBaseEntity C_BaseEntity
 class C_BasePlayer;
 #define CBasePlayer C_BasePlayer
+class C_BaseAnimatingOverlay;
+#define CBaseAnimatingOverlay C_BaseAnimatingOverlay
 #else
 class CBaseEntity;
 class CBasePlayer;
+class CBaseAnimatingOverlay;
 #endif

@@ -212,6 +212,9 @@ public:
 	void RefreshClientAnimFlags();
 	// Records the sequence now playing on the transition list and weighs the
 	// sequences fading out behind it.
+	static void NoteSequenceTransition(std::vector<C_AnimationLayer> &list, const StudioHeader_t *pStudioHdr,
+									   int sequence, float cycle, float playbackRate, float currentTime,
+									   bool bNewSequence, bool bInterpolate);
 	void NoteSequenceChange(StudioHeader_t *pStudioHdr, int sequence, float cycle, float playbackRate,
 							float currentTime, bool bNewSequence, bool bInterpolate);
 	// Blends the sequences fading out into the pose.

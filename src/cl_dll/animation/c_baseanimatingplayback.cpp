@@ -204,13 +204,20 @@ bool C_BaseAnimating::Interpolate(float currentTime)
 void C_BaseAnimating::NoteSequenceChange(StudioHeader_t *pStudioHdr, int sequence, float cycle, float playbackRate,
 										 float currentTime, bool bNewSequence, bool bInterpolate)
 {
-	std::vector<C_AnimationLayer> &list = m_SequenceTransitions;
+	NoteSequenceTransition(m_SequenceTransitions, pStudioHdr, sequence, cycle, playbackRate, currentTime,
+						   bNewSequence, bInterpolate);
+}
+
+void C_BaseAnimating::NoteSequenceTransition(std::vector<C_AnimationLayer> &list, const StudioHeader_t *pStudioHdr,
+											 int sequence, float cycle, float playbackRate, float currentTime,
+											 bool bNewSequence, bool bInterpolate)
+{
 	if (list.empty())
 		list.emplace_back();
 	C_AnimationLayer *pLast = &list.back();
 	if (pLast->m_flLayerAnimtime != 0.0f && (pLast->m_nSequence != sequence || bNewSequence))
 	{
-		const bool bValid = sequence >= 0 && sequence < pStudioHdr->SequenceCount() && pLast->m_nSequence >= 0 &&
+		const bool bValid = pStudioHdr && sequence >= 0 && sequence < pStudioHdr->SequenceCount() && pLast->m_nSequence >= 0 &&
 							pLast->m_nSequence < pStudioHdr->SequenceCount();
 		if (bValid && !(pStudioHdr->SequenceDesc(sequence).m_nFlags & SEQUENCE_FLAG_SNAP) && bInterpolate)
 			pLast->m_flLayerFadeOuttime = std::min(pStudioHdr->SequenceDesc(sequence).m_flFadeInTime,

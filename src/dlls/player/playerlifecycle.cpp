@@ -19,7 +19,7 @@
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "game_shared/viewvectors.h"
-#include "dlls/player/animstate/vantiraplayeranimstate.h"
+#include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/targetmarker.h"
 #include "interfaces/checktransmitinfo.h"

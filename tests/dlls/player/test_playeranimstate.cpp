@@ -6,7 +6,7 @@
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/player/animstate/vantiraplayeranimstate.h"
+#include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 

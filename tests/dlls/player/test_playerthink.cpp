@@ -16,7 +16,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesregistry.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
-#include "dlls/player/animstate/playeranimstate.h"
+#include "game_shared/animstate/playeranimstate.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 #include "dlls/player/traincontrols.h"

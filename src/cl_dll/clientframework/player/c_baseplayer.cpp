@@ -2,6 +2,7 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum0/vprof.h"
@@ -31,10 +32,15 @@ int ConsoleInt(const char *pszName, int fallback)
 
 ENTITY_FACTORY(player, C_BasePlayer);
 
-C_BasePlayer::C_BasePlayer() = default;
+C_BasePlayer::C_BasePlayer()
+{
+	m_pPlayerAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
+}
 
 C_BasePlayer::~C_BasePlayer()
 {
+	if (m_pPlayerAnimState)
+		m_pPlayerAnimState->Destroy();
 	if (s_pLocalPlayer == this)
 		s_pLocalPlayer = nullptr;
 }

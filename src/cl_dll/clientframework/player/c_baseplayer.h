@@ -13,6 +13,7 @@
 #include "ostrum1/containers/utlvector.h"
 
 struct surfaceprops_t;
+class IPlayerAnimState;
 
 // m_iObserverMode of a player that does not spectate (modes 1 to 5 watch).
 constexpr int SPECTATE_OFF = 0;
@@ -164,6 +165,14 @@ public:
 	float m_flEffectPct = 0.0f;
 	bool m_bPages[MAX_PLAYER_JOURNAL_PAGES] = {};
 	bool m_bHellstorm = false;
+
+	// The player's animation state, driven by the client's per-frame animation.
+public:
+	void UpdateClientSideAnimation() override;
+	// The jump and the spell's cast and attack reach the animation state; any
+	// other player animation is ignored.
+	virtual void DoAnimationEvent(int playerAnim);
+	IPlayerAnimState *m_pPlayerAnimState = nullptr;
 
 	// Prediction of the local player
 public:

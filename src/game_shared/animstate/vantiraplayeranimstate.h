@@ -4,7 +4,7 @@
 // player's animation events (the spell's cast and attack, the jump).
 #pragma once
 
-#include "dlls/player/animstate/playeranimstate.h"
+#include "game_shared/animstate/playeranimstate.h"
 
 // The game's own operation on the animation state.
 class IVantiraPlayerAnimState : public virtual IPlayerAnimState
@@ -24,6 +24,11 @@ enum VantiraAnimEvent_t
 	VANTIRA_ANIMEVENT_SPELL_ATTACK = 1,
 	VANTIRA_ANIMEVENT_JUMP = 2,
 };
+
+// The animation-state event of a player animation both libraries play: the
+// jump (2), the spell's cast (5) and its attack (6); -1 for any other, which
+// the state ignores.
+int VantiraAnimEventForPlayerAnim(int playerAnim);
 
 class CVantiraPlayerAnimState : public CBasePlayerAnimState, public IVantiraPlayerAnimState
 {

@@ -1,7 +1,14 @@
-#include "dlls/player/animstate/playeranimstate.h"
+#include "game_shared/animstate/playeranimstate.h"
 
+#ifdef CLIENT_DLL
+#include "cl_dll/animation/c_baseanimatingoverlay.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "game_shared/studio/studioheader.h"
+#else
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 #include "dlls/entities/util/engineservices.h"
+#endif
+#include "game_shared/animation/activity.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -19,7 +26,9 @@ namespace
 {
 constexpr int BASE_OVERLAY_LAYERS = 5;
 constexpr int LAYER_ORDER_UNUSED = 15;
+#ifndef CLIENT_DLL
 constexpr int AIM_LAYER = 1;
+#endif
 constexpr float MOVING_SPEED = 2.0f;
 constexpr float MOVE_YAW_SPEED = 0.5f;
 constexpr float BACKWARDS_DOT = -0.01f;
@@ -53,7 +62,37 @@ void SetPoseIfPresent(CBaseAnimatingOverlay *pPlayer, const char *pszName, float
 }
 } // namespace
 
+#ifdef CLIENT_DLL
+CBasePlayerAnimState::CBasePlayerAnimState()
+{
+	m_iv_flMaxGroundSpeed.Setup(&m_flMaxGroundSpeed, INTERPOLATION_LINEAR);
+}
+#else
+CBasePlayerAnimState::CBasePlayerAnimState() = default;
+#endif
+
 CBasePlayerAnimState::~CBasePlayerAnimState() = default;
+
+float CBasePlayerAnimState::AnimStateTime()
+{
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
+}
+
+float CBasePlayerAnimState::AnimStateFrameTime()
+{
+	return g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
+}
+
+Vector CBasePlayerAnimState::GetPlayerVelocity()
+{
+#ifdef CLIENT_DLL
+	Vector velocity(0.0f, 0.0f, 0.0f);
+	m_pPlayer->EstimateVelocity(velocity);
+	return velocity;
+#else
+	return m_pPlayer->GetAbsVelocity();
+#endif
+}
 
 void CBasePlayerAnimState::Init(CBaseAnimatingOverlay *pPlayer, const AnimStateConfig &config)
 {
@@ -71,7 +110,7 @@ void CBasePlayerAnimState::ResetAnimState()
 {
 	ResetLayers();
 	m_bFeetYawInitialized = false;
-	m_flLastAnimationStateClearTime = CurrentTime();
+	m_flLastAnimationStateClearTime = AnimStateTime();
 }
 
 void CBasePlayerAnimState::ResetLayers()
@@ -83,9 +122,15 @@ void CBasePlayerAnimState::ResetOverlayLayers(int count)
 {
 	if (!m_pPlayer)
 		return;
+#ifdef CLIENT_DLL
+	m_pPlayer->SetNumAnimOverlays(count);
+	for (int i = 0; i < m_pPlayer->GetNumAnimOverlays(); ++i)
+		m_pPlayer->GetAnimOverlay(i)->m_nOrder = LAYER_ORDER_UNUSED;
+#else
 	m_pPlayer->SetLayerCount(count);
 	for (int i = 0; i < m_pPlayer->GetNumAnimOverlays(); ++i)
 		m_pPlayer->GetLayerClamped(i)->m_nOrder = LAYER_ORDER_UNUSED;
+#endif
 }
 
 bool CBasePlayerAnimState::IsAnimStateActive()
@@ -109,19 +154,55 @@ void CBasePlayerAnimState::Update(float eyeYaw, float eyePitch)
 	ComputeFeetYawAndBodyYaw();
 	ComputeMovementBlend();
 	ComputePlaybackRate();
+#ifdef CLIENT_DLL
+	if (ShowsAnimStateFor(m_pPlayer->entindex()))
+		DebugShowAnimState(5);
+#endif
 }
 
 void CBasePlayerAnimState::UpdateSequences()
 {
+	UpdateMainSequence();
+#ifdef CLIENT_DLL
+	SampleGroundSpeed();
+	if (m_AnimConfig.m_bUseAimSequences)
+		ComputeAimSequence();
+#else
+	m_flMaxGroundSpeed = GetMaxGroundSpeed();
+	if (m_AnimConfig.m_bUseAimSequences)
+		UpdateAimLayer();
+#endif
+}
+
+void CBasePlayerAnimState::UpdateMainSequence()
+{
+	const int previous = m_nCurrentMainActivity;
 	const int activity = SelectMainActivity();
 	m_nCurrentMainActivity = activity;
 	const int sequence = m_pPlayer->SelectSequenceForActivity(static_cast<Activity>(activity));
-	if (m_pPlayer->SequenceActivity(m_pPlayer->GetSequence()) != m_pPlayer->SequenceActivity(sequence))
-		m_pPlayer->ResetSequence(std::max(sequence, 0));
-	m_flMaxGroundSpeed = GetMaxGroundSpeed();
-
-	if (!m_AnimConfig.m_bUseAimSequences)
+	if (m_pPlayer->SequenceActivity(m_pPlayer->GetSequence()) == m_pPlayer->SequenceActivity(sequence))
 		return;
+#ifdef CLIENT_DLL
+	m_pPlayer->SetSequence(std::max(sequence, 0));
+	m_pPlayer->ResetSequenceInfo();
+	// From standing to walking the top speed jumps instead of blending in.
+	const bool bWasStanding = previous == ACT_CROUCHIDLE || previous == ACT_IDLE;
+	if (bWasStanding && (activity == ACT_WALK || activity == ACT_RUN_CROUCH))
+	{
+		m_flMaxGroundSpeed = GetMaxGroundSpeed();
+		m_iv_flMaxGroundSpeed.Reset();
+		m_iv_flMaxGroundSpeed.NoteChanged(AnimStateTime());
+		m_flGroundSpeedSampleTime = AnimStateTime();
+	}
+#else
+	(void)previous;
+	m_pPlayer->ResetSequence(std::max(sequence, 0));
+#endif
+}
+
+#ifndef CLIENT_DLL
+void CBasePlayerAnimState::UpdateAimLayer()
+{
 	CAnimationLayer *pLayer = m_pPlayer->GetLayerClamped(AIM_LAYER);
 	if (!pLayer)
 		return;
@@ -135,18 +216,23 @@ void CBasePlayerAnimState::UpdateSequences()
 	pLayer->m_nOrder = 0;
 	pLayer->m_fFlags |= CAnimationLayer::STATE_ACTIVE;
 }
+#endif
 
 void CBasePlayerAnimState::ComputePoseParamBodyPitch()
 {
 	float pitch = m_flEyePitch;
 	if (pitch > 180.0f)
 		pitch -= 360.0f;
-	SetPoseIfPresent(m_pPlayer, "body_pitch", std::clamp(pitch, -90.0f, 90.0f));
+	pitch = std::clamp(pitch, -90.0f, 90.0f);
+	SetPoseIfPresent(m_pPlayer, "body_pitch", pitch);
+#ifdef CLIENT_DLL
+	m_flLastBodyPitch = pitch;
+#endif
 }
 
 void CBasePlayerAnimState::ComputeFeetYawAndBodyYaw()
 {
-	const Vector &velocity = m_pPlayer->GetAbsVelocity();
+	const Vector velocity = GetPlayerVelocity();
 	const float speed = GetXYSpeed();
 	const float maxBodyYaw = m_AnimConfig.m_flMaxBodyYawDegrees;
 
@@ -171,7 +257,7 @@ void CBasePlayerAnimState::ComputeFeetYawAndBodyYaw()
 			m_flGoalFeetYaw = m_flEyeYaw;
 		}
 	}
-	else if (CurrentTime() - m_flLastTurnTime > mp_facefronttime.GetFloat())
+	else if (AnimStateTime() - m_flLastTurnTime > mp_facefronttime.GetFloat())
 	{
 		m_flGoalFeetYaw = m_flEyeYaw;
 	}
@@ -185,11 +271,15 @@ void CBasePlayerAnimState::ComputeFeetYawAndBodyYaw()
 	m_flGoalFeetYaw = NormalizeAngle(m_flGoalFeetYaw);
 	if (m_flCurrentFeetYaw != m_flGoalFeetYaw)
 	{
-		ConvergeAngle(m_flGoalFeetYaw, mp_feetyawrate.GetFloat(), maxBodyYaw, FrameTime(), m_flCurrentFeetYaw);
-		m_flLastTurnTime = CurrentTime();
+		ConvergeAngle(m_flGoalFeetYaw, mp_feetyawrate.GetFloat(), maxBodyYaw, AnimStateFrameTime(), m_flCurrentFeetYaw);
+		m_flLastTurnTime = AnimStateTime();
 	}
 	m_angRender = QAngle(0.0f, m_flCurrentFeetYaw, 0.0f);
-	ApplyBodyYawPose(NormalizeAngle(m_flEyeYaw - m_flCurrentFeetYaw));
+	const float bodyYaw = NormalizeAngle(m_flEyeYaw - m_flCurrentFeetYaw);
+	ApplyBodyYawPose(bodyYaw);
+#ifdef CLIENT_DLL
+	m_flLastBodyYaw = bodyYaw;
+#endif
 }
 
 void CBasePlayerAnimState::ConvergeAngle(float goal, float rate, float maxGap, float dt, float &current)
@@ -220,7 +310,7 @@ float CBasePlayerAnimState::ApplyBodyYawPose(float value)
 
 void CBasePlayerAnimState::EstimateMoveYaw()
 {
-	const Vector &velocity = m_pPlayer->GetAbsVelocity();
+	const Vector velocity = GetPlayerVelocity();
 	if (GetXYSpeed() > MOVE_YAW_SPEED)
 		m_flEstimatedMoveYaw = NormalizeAngle(std::atan2(velocity.y, velocity.x) * RADIANS_TO_DEGREES);
 }
@@ -244,9 +334,15 @@ void CBasePlayerAnimState::ComputeMovementBlend()
 	if (m_AnimConfig.m_LegAnimType == LEG_ANIM_YAW_BLEND)
 	{
 		SetPoseIfPresent(m_pPlayer, "move_yaw", move);
+#ifdef CLIENT_DLL
+		m_flLastMoveYaw = move;
+		UpdateIdleLayer();
+#endif
 		return;
 	}
+#ifndef CLIENT_DLL
 	m_pPlayer->SetLocalAngles(QAngle(0.0f, m_flCurrentFeetYaw, 0.0f));
+#endif
 	const int moveX = m_pPlayer->FindPoseParameter("move_x");
 	const int moveY = m_pPlayer->FindPoseParameter("move_y");
 	if (moveX < 0 || moveY < 0)
@@ -262,6 +358,10 @@ void CBasePlayerAnimState::ComputeMovementBlend()
 	}
 	m_pPlayer->SetPoseParameterByIndex(moveX, x);
 	m_pPlayer->SetPoseParameterByIndex(moveY, y);
+#ifdef CLIENT_DLL
+	m_vMovePose[0] = x;
+	m_vMovePose[1] = y;
+#endif
 }
 
 void CBasePlayerAnimState::ComputePlaybackRate()
@@ -278,7 +378,11 @@ void CBasePlayerAnimState::ComputePlaybackRate()
 float CBasePlayerAnimState::GetMovePlaybackRate(bool &bMoving)
 {
 	const float speed = GetXYSpeed();
-	if (speed <= MOVE_YAW_SPEED || !UsesMovePlaybackRate())
+	bool bCanMove = UsesMovePlaybackRate();
+#ifdef CLIENT_DLL
+	bCanMove = bCanMove && CanPlayerMove();
+#endif
+	if (speed <= MOVE_YAW_SPEED || !bCanMove)
 	{
 		bMoving = false;
 		return 1.0f;
@@ -301,24 +405,38 @@ int CBasePlayerAnimState::CalcSequenceIndex(const char *pszFormat, ...)
 		return sequence;
 	// A model without any sequence is not animated at all; only a model that
 	// has sequences but lacks this one is worth a warning.
-	if (m_pPlayer && m_pPlayer->GetNumSequences() > 0 && MissedSequenceNames().insert(name).second)
+	if (m_pPlayer && PlayerHasSequences() && MissedSequenceNames().insert(name).second)
 		Warning("CalcSequenceIndex: can't find '%s'.\n", name);
 	return 0;
 }
 
+bool CBasePlayerAnimState::PlayerHasSequences()
+{
+#ifdef CLIENT_DLL
+	const StudioHeader_t *pStudioHdr = m_pPlayer->GetStudioHeader();
+	return pStudioHdr && pStudioHdr->SequenceCount() > 0;
+#else
+	return m_pPlayer->GetNumSequences() > 0;
+#endif
+}
+
 float CBasePlayerAnimState::GetXYSpeed()
 {
-	const Vector &velocity = m_pPlayer->GetAbsVelocity();
+	const Vector velocity = GetPlayerVelocity();
 	return std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
 }
 
 void CBasePlayerAnimState::RestartMainSequence()
 {
-	const float now = CurrentTime();
+	const float now = AnimStateTime();
+#ifdef CLIENT_DLL
+	m_pPlayer->m_flAnimTime = now;
+#else
 	if (m_pPlayer->GetAnimTime() != now)
 	{
 		m_pPlayer->NetworkStateChanged();
 		m_pPlayer->SetAnimTime(now);
 	}
+#endif
 	m_pPlayer->SetCycle(0.0f);
 }

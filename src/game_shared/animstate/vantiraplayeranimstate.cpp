@@ -1,8 +1,12 @@
-#include "dlls/player/animstate/vantiraplayeranimstate.h"
+#include "game_shared/animstate/vantiraplayeranimstate.h"
 
+#ifdef CLIENT_DLL
+#include "cl_dll/animation/c_baseanimatingoverlay.h"
+#else
 #include "dlls/entities/animation/baseanimatingoverlay.h"
+#endif
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/entities/util/engineservices.h"
+#include "game_shared/animation/activity.h"
 
 #include <new>
 
@@ -17,7 +21,26 @@ constexpr float RUN_SPEED = 130.0f;
 constexpr float WALK_GROUND_SPEED = 65.0f;
 constexpr float RUN_GROUND_SPEED = 150.0f;
 constexpr int FL_CROUCHED = 0x2;
+// The player animations that are events of the animation state.
+constexpr int PLAYERANIM_JUMP = 2;
+constexpr int PLAYERANIM_SPELL = 5;
+constexpr int PLAYERANIM_SPELL_ATTACK = 6;
 } // namespace
+
+int VantiraAnimEventForPlayerAnim(int playerAnim)
+{
+	switch (playerAnim)
+	{
+	case PLAYERANIM_JUMP:
+		return VANTIRA_ANIMEVENT_JUMP;
+	case PLAYERANIM_SPELL:
+		return VANTIRA_ANIMEVENT_SPELL;
+	case PLAYERANIM_SPELL_ATTACK:
+		return VANTIRA_ANIMEVENT_SPELL_ATTACK;
+	default:
+		return -1;
+	}
+}
 
 CVantiraPlayerAnimState::~CVantiraPlayerAnimState() = default;
 
@@ -50,7 +73,7 @@ void CVantiraPlayerAnimState::HandleAnimEvent(int event)
 		m_bJumping = true;
 		m_bJumpRising = true;
 		m_bFirstJumpFrame = true;
-		m_flJumpStartTime = CurrentTime();
+		m_flJumpStartTime = AnimStateTime();
 		break;
 	default:
 		break;
@@ -79,7 +102,7 @@ bool CVantiraPlayerAnimState::UpdateJumpPhase()
 		m_bFirstJumpFrame = false;
 		RestartMainSequence();
 	}
-	if (CurrentTime() - m_flJumpStartTime > JUMP_GRACE_TIME)
+	if (AnimStateTime() - m_flJumpStartTime > JUMP_GRACE_TIME)
 	{
 		if (m_bJumpRising)
 		{

@@ -3,12 +3,20 @@
 // the feet yaw that lags behind the eyes, the body yaw and pitch pose
 // parameters, the movement blend, the main sequence chosen from an activity
 // and the upper-body aim layer. A game's subclass chooses the activity, the aim
-// sequence and the ground speed.
+// sequence and the ground speed. One source for both libraries: the client's
+// build adds four upper-body aim layers that fade between sequences, the idle
+// layer of the yaw blend, a sampled ground speed and a debug display.
 #pragma once
 
+#include "game_shared/sharedclassnames.h"
 #include "ostrum1/mathlib/vector.h"
 
-class CBaseAnimatingOverlay;
+#ifdef CLIENT_DLL
+#include "cl_dll/animation/animationlayer.h"
+#include "cl_dll/clientframework/interpolation/interpolatedvar.h"
+
+#include <vector>
+#endif
 
 class IPlayerAnimState
 {
@@ -46,7 +54,7 @@ struct AnimStateConfig
 class CBasePlayerAnimState : public virtual IPlayerAnimState
 {
 public:
-	CBasePlayerAnimState() = default;
+	CBasePlayerAnimState();
 	virtual ~CBasePlayerAnimState();
 	CBasePlayerAnimState(const CBasePlayerAnimState &) = delete;
 	CBasePlayerAnimState &operator=(const CBasePlayerAnimState &) = delete;
@@ -76,6 +84,14 @@ public:
 	// The player's horizontal speed over the maximum ground speed, within
 	// 0.01..10; 1 and not moving at 0.5 units per second or less.
 	virtual float GetMovePlaybackRate(bool &bMoving);
+#ifdef CLIENT_DLL
+	// Walking, running, running crouched or slowing from a run.
+	virtual bool IsMovingActivity(int activity);
+	virtual bool CanPlayerMove() { return true; }
+	// The state as text from the console overlay line given on, with the log
+	// "cl_showanimstate_log" asks for, and the eye direction drawn at the feet.
+	virtual void DebugShowAnimState(int firstLine);
+#endif
 
 	// The index of the sequence of the formatted name on the player's model; 0,
 	// with one warning per name (letter case aside), when there is none.
@@ -90,6 +106,7 @@ public:
 	float GetGoalFeetYaw() const { return m_flGoalFeetYaw; }
 	float GetLastTurnTime() const { return m_flLastTurnTime; }
 	float GetMaxGroundSpeedCached() const { return m_flMaxGroundSpeed; }
+	float GetEyeYaw() const { return m_flEyeYaw; }
 
 	// Turns current toward goal at rate degrees per second over dt, slower within
 	// the last 45 degrees, and at once as far as leaves a gap of maxGap.
@@ -98,6 +115,12 @@ public:
 protected:
 	// The player gets count overlay layers, each in the unused order 15.
 	void ResetOverlayLayers(int count);
+	// The clock and frame length of the library's frame.
+	static float AnimStateTime();
+	static float AnimStateFrameTime();
+	// The player's velocity: its own on the server, estimated from its
+	// positions on the client.
+	Vector GetPlayerVelocity();
 
 	AnimStateConfig m_AnimConfig;
 	CBaseAnimatingOverlay *m_pPlayer = nullptr;
@@ -113,10 +136,46 @@ protected:
 	float m_flLastTurnTime = 0.0f;
 	QAngle m_angRender{0.0f, 0.0f, 0.0f};
 
+#ifdef CLIENT_DLL
+	// The top speed of the movement, sampled at most every 0.1 s and blended
+	// between samples.
+	float m_flGroundSpeedSampleTime = 0.0f;
+	CInterpolatedVar<float> m_iv_flMaxGroundSpeed{"m_iv_flMaxGroundSpeed"};
+	// The idle and crouched idle sequences of the idle layer; -1 before lookup.
+	int m_iIdleSequence = -1;
+	int m_iCrouchIdleSequence = -1;
+	// The sequences fading into the idle and the moving aim sequence.
+	std::vector<C_AnimationLayer> m_IdleAimTransitioner;
+	std::vector<C_AnimationLayer> m_MovingAimTransitioner;
+	// The last values the pose steps wrote, for the debug display.
+	float m_flLastBodyPitch = 0.0f;
+	float m_flLastBodyYaw = 0.0f;
+	float m_flLastMoveYaw = 0.0f;
+	float m_vMovePose[2] = {0.0f, 0.0f};
+#endif
+
 private:
+	void UpdateMainSequence();
+	bool PlayerHasSequences();
+#ifdef CLIENT_DLL
+	void SampleGroundSpeed();
+	void ComputeAimSequence();
+	void UpdateAimLayers(float cycle, int firstLayer, bool bForceIdle, std::vector<C_AnimationLayer> &transitioner,
+						 float weightScale);
+	void DisableHiddenAimLayers(int firstLayer, int count);
+	void UpdateIdleLayer();
+#else
+	void UpdateAimLayer();
+#endif
 	void ComputePoseParamBodyPitch();
 	void ComputeFeetYawAndBodyYaw();
 	void ComputeMovementBlend();
 	void ComputePlaybackRate();
 	void EstimateMoveYaw();
 };
+
+#ifdef CLIENT_DLL
+// Whether "cl_showanimstate" names the entity of that index (never one
+// without an index).
+bool ShowsAnimStateFor(int entityIndex);
+#endif
