@@ -1,0 +1,203 @@
+// The client's build of the player animation state on a fake derived state:
+// the feet that lag behind the eyes, the movement rate's limits and the aim
+// layers a fully weighted later layer hides.
+#include "cl_dll/simulation/clientsimfixture.h"
+
+#include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "game_shared/animation/activity.h"
+#include "game_shared/animstate/playeranimstate.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace clientsimtest;
+
+constexpr float ANIMSTATE_TEST_TICK = 0.015f;
+constexpr int ANIMSTATE_TEST_LAYER_OFF = 15;
+
+// A derived state whose activity, aim sequence and weight and top speed the test sets.
+class CFakeDerivedAnimState : public CBasePlayerAnimState
+{
+public:
+	int SelectMainActivity() override { return m_nActivity; }
+	int SelectAimLayerSequence(float &, float &weight, bool) override
+	{
+		weight = m_flAimWeight;
+		return 0;
+	}
+	float GetMaxGroundSpeed() override { return m_flGroundSpeed; }
+	void SetSampledGroundSpeed(float speed) { m_flMaxGroundSpeed = speed; }
+
+	int m_nActivity = ACT_IDLE;
+	float m_flAimWeight = 1.0f;
+	float m_flGroundSpeed = 100.0f;
+};
+
+class ClientPlayerAnimStateTest : public ClientSimTest
+{
+protected:
+	void SetUp() override
+	{
+		ClientSimTest::SetUp();
+		m_Globals.m_flCurTime = 0.0f;
+		m_Globals.m_flFrameTime = ANIMSTATE_TEST_TICK;
+		// The local player's velocity is its own, not one estimated from its positions.
+		m_pPlayer = Networked<C_BasePlayer>(m_EngineClient.m_nLocalPlayer);
+		m_pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
+	}
+	void TearDown() override
+	{
+		if (m_pState)
+			m_pState->Destroy();
+		ClientSimTest::TearDown();
+	}
+
+	CFakeDerivedAnimState *State(float maxBodyYaw)
+	{
+		m_pState = new CFakeDerivedAnimState;
+		AnimStateConfig config;
+		config.m_flMaxBodyYawDegrees = maxBodyYaw;
+		config.m_LegAnimType = LEG_ANIM_XY_BLEND;
+		config.m_bUseAimSequences = true;
+		m_pState->Init(m_pPlayer, config);
+		return m_pState;
+	}
+	void Frame(float eyeYaw)
+	{
+		m_pState->Update(eyeYaw, 0.0f);
+		m_Globals.m_flCurTime += ANIMSTATE_TEST_TICK;
+	}
+
+	C_BasePlayer *m_pPlayer = nullptr;
+	CFakeDerivedAnimState *m_pState = nullptr;
+};
+
+TEST_F(ClientPlayerAnimStateTest, FeetTwistedFortyDegreesStayUntilTheFaceFrontTimeThenTurnToTheEyes)
+{
+	CFakeDerivedAnimState *pState = State(45.0f);
+	Frame(0.0f);
+	ASSERT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 0.0f);
+	while (m_Globals.m_flCurTime < 2.99f)
+	{
+		Frame(40.0f);
+		ASSERT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 0.0f) << "at " << m_Globals.m_flCurTime << " s";
+	}
+	m_Globals.m_flCurTime = 3.01f;
+	Frame(40.0f);
+	EXPECT_GT(pState->GetCurrentFeetYaw(), 0.0f);
+	EXPECT_FLOAT_EQ(pState->GetGoalFeetYaw(), 40.0f);
+	for (int i = 0; i < 200; ++i)
+		Frame(40.0f);
+	EXPECT_NEAR(pState->GetCurrentFeetYaw(), 40.0f, 0.5f);
+}
+
+TEST_F(ClientPlayerAnimStateTest, ATurnOfOneHundredTwentyStepsTheGoalByTheMaximumAndKeepsTheFeetWithinIt)
+{
+	CFakeDerivedAnimState *pState = State(45.0f);
+	Frame(0.0f);
+	struct Step
+	{
+		float goal;
+		float feet;
+	};
+	// The goal moves 45 toward the eyes while they are farther than 45 from
+	// it; the feet turn at 720 degrees per second (10.8 a frame) and jump to
+	// 45 from the goal when farther.
+	const Step steps[] = {{45.0f, 10.8f}, {90.0f, 45.0f}};
+	for (const Step &step : steps)
+	{
+		Frame(120.0f);
+		EXPECT_FLOAT_EQ(pState->GetGoalFeetYaw(), step.goal);
+		EXPECT_NEAR(pState->GetCurrentFeetYaw(), step.feet, 0.01f);
+	}
+	// The eyes are within 45 of the goal now: it stays, and the feet close in,
+	// slower over the last 45 degrees, never farther than 45 from it.
+	float previousFeet = pState->GetCurrentFeetYaw();
+	for (int frame = 0; frame < 100; ++frame)
+	{
+		Frame(120.0f);
+		ASSERT_FLOAT_EQ(pState->GetGoalFeetYaw(), 90.0f);
+		ASSERT_LE(std::fabs(pState->GetGoalFeetYaw() - pState->GetCurrentFeetYaw()), 45.001f);
+		ASSERT_GE(pState->GetCurrentFeetYaw(), previousFeet);
+		previousFeet = pState->GetCurrentFeetYaw();
+	}
+	EXPECT_NEAR(pState->GetCurrentFeetYaw(), 90.0f, 0.5f);
+}
+
+TEST_F(ClientPlayerAnimStateTest, TheMovementRateKeepsWithinOneHundredthAndTen)
+{
+	struct Case
+	{
+		float sampledTopSpeed;
+		float speed;
+		bool moving;
+		float rate;
+	};
+	const Case cases[] = {
+		{0.0005f, 100.0f, true, 0.01f}, // no top speed
+		{10.0f, 200.0f, true, 10.0f},	// twenty times the top speed
+		{200.0f, 100.0f, true, 0.5f},
+		{200.0f, 0.4f, false, 1.0f}, // standing
+	};
+	CFakeDerivedAnimState *pState = State(45.0f);
+	for (const Case &c : cases)
+	{
+		pState->SetSampledGroundSpeed(c.sampledTopSpeed);
+		m_pPlayer->SetAbsVelocity(Vector(c.speed, 0.0f, 0.0f));
+		bool bMoving = !c.moving;
+		EXPECT_FLOAT_EQ(pState->GetMovePlaybackRate(bMoving), c.rate) << c.sampledTopSpeed << " " << c.speed;
+		EXPECT_EQ(bMoving, c.moving);
+	}
+}
+
+TEST_F(ClientPlayerAnimStateTest, AMovingAimLayerAtFullWeightHidesTheIdleAimLayersAndJustBelowDoesNot)
+{
+	struct Case
+	{
+		float weight;
+		bool idleAimShown;
+	};
+	const Case cases[] = {{1.0f, false}, {0.99f, true}};
+	for (const Case &c : cases)
+	{
+		CFakeDerivedAnimState *pState = State(45.0f);
+		pState->m_nActivity = ACT_WALK;
+		pState->m_flAimWeight = c.weight;
+		// Walking at the top speed: the moving aim layer takes the aim's weight.
+		m_Globals.m_flCurTime = 1.0f;
+		m_pPlayer->SetAbsVelocity(Vector(100.0f, 0.0f, 0.0f));
+		Frame(0.0f);
+		ASSERT_GE(m_pPlayer->GetNumAnimOverlays(), 5);
+		const C_AnimationLayer *pMovingAim = m_pPlayer->GetAnimOverlay(3);
+		EXPECT_EQ(pMovingAim->m_nOrder, 3);
+		EXPECT_FLOAT_EQ(pMovingAim->m_flWeight, c.weight);
+		EXPECT_EQ(m_pPlayer->GetAnimOverlay(1)->m_nOrder, c.idleAimShown ? 1 : ANIMSTATE_TEST_LAYER_OFF)
+			<< "weight " << c.weight;
+		m_pState->Destroy();
+		m_pState = nullptr;
+	}
+}
+
+TEST_F(ClientPlayerAnimStateTest, OnlyMovingActivitiesCountAsMoving)
+{
+	CFakeDerivedAnimState *pState = State(45.0f);
+	for (int activity : {ACT_WALK, ACT_RUN, ACT_RUN_CROUCH, ACT_RUNTOIDLE})
+		EXPECT_TRUE(pState->IsMovingActivity(activity)) << activity;
+	for (int activity : {ACT_IDLE, ACT_CROUCHIDLE, ACT_HOP, ACT_LAND, ACT_IDLETORUN})
+		EXPECT_FALSE(pState->IsMovingActivity(activity)) << activity;
+}
+
+TEST_F(ClientPlayerAnimStateTest, ADeadPlayerKeepsTheStateCleared)
+{
+	CFakeDerivedAnimState *pState = State(45.0f);
+	Frame(30.0f);
+	m_pPlayer->m_lifeState = 2;
+	m_Globals.m_flCurTime = 7.0f;
+	Frame(60.0f);
+	EXPECT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 30.0f);
+	m_pPlayer->m_lifeState = 0;
+	Frame(60.0f);
+	EXPECT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 60.0f) << "the first update after a clear snaps the feet";
+}
+} // namespace
