@@ -33,14 +33,15 @@ ConVar cl_showanimstate("cl_showanimstate", "-1", FCVAR_CHEAT,
 ConVar cl_showanimstate_log("cl_showanimstate_log", "0", FCVAR_CHEAT,
 							"1 to output cl_showanimstate to Msg(). 2 to store in AnimState.log. 3 for both.");
 
-// "AnimState.log", opened on the first line written to it and kept open.
+// "AnimState.log", opened on the first line written to it and kept open (a
+// file system the engine hands over afresh opens it afresh).
 FileHandle_t AnimStateLogFile()
 {
 	static FileHandle_t s_File = FILESYSTEM_INVALID_HANDLE;
-	static bool s_bOpened = false;
-	if (!s_bOpened && g_pFileSystem)
+	static IQFileSystem *s_pOpenedBy = nullptr;
+	if (g_pFileSystem && s_pOpenedBy != g_pFileSystem)
 	{
-		s_bOpened = true;
+		s_pOpenedBy = g_pFileSystem;
 		s_File = g_pFileSystem->Open("AnimState.log", "wt", nullptr);
 	}
 	return s_File;

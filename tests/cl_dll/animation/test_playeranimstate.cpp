@@ -1,13 +1,20 @@
 // The client's build of the player animation state on a fake derived state:
-// the feet that lag behind the eyes, the movement rate's limits and the aim
-// layers a fully weighted later layer hides.
+// the feet that lag behind the eyes, the movement rate's limits, the aim
+// layers a fully weighted later layer hides and the debug display.
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "game_shared/animation/activity.h"
 #include "game_shared/animstate/playeranimstate.h"
+#include "support/convarnamed.h"
+#include "support/tempgamefilesystem.h"
+#include "support/testsupport.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -199,5 +206,59 @@ TEST_F(ClientPlayerAnimStateTest, ADeadPlayerKeepsTheStateCleared)
 	m_pPlayer->m_lifeState = 0;
 	Frame(60.0f);
 	EXPECT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 60.0f) << "the first update after a clear snaps the feet";
+}
+} // namespace
+
+namespace
+{
+// The file system of every repetition of the test below: the display keeps
+// its log open for the run.
+testsupport::CTempGameFileSystem &AnimStateLogFileSystem()
+{
+	static testsupport::CTempGameFileSystem s_FileSystem{"GAME", "MOD"};
+	return s_FileSystem;
+}
+
+std::string ReadText(const std::filesystem::path &path)
+{
+	std::ifstream file(path);
+	return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ClientPlayerAnimStateTest, TheDisplayShowsOnTheOverlayAndGoesToTheConsoleAndTheLogAsAsked)
+{
+	ASSERT_NE(AnimStateLogFileSystem().Get(), nullptr);
+	g_pFileSystem = AnimStateLogFileSystem().Get();
+	const std::filesystem::path logPath = AnimStateLogFileSystem().GameDir() / "AnimState.log";
+	State(45.0f);
+	ConVarNamed("cl_showanimstate").SetValue(m_pPlayer->entindex());
+	struct Case
+	{
+		int logMode;
+		bool console;
+		bool file;
+	};
+	const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+	for (const Case &c : cases)
+	{
+		ConVarNamed("cl_showanimstate_log").SetValue(c.logMode);
+		m_EngineClient.m_Lines.clear();
+		const size_t logBefore = ReadText(logPath).size();
+		std::string console;
+		{
+			testsupport::CSpewCapture spew;
+			Frame(20.0f);
+			console = spew.Text();
+		}
+		const std::string logged = ReadText(logPath).substr(logBefore);
+		EXPECT_GE(m_EngineClient.m_Lines.size(), 7u) << "mode " << c.logMode;
+		EXPECT_EQ(testsupport::CountOf(console, "ent yaw: "), c.console ? 1 : 0) << "mode " << c.logMode;
+		EXPECT_EQ(testsupport::CountOf(logged, "ent yaw: "), c.file ? 1 : 0) << "mode " << c.logMode;
+		if (c.file)
+			EXPECT_EQ(testsupport::CountOf(logged, "----------------- frame "), 1);
+	}
+	ConVarNamed("cl_showanimstate_log").SetValue(0);
+	ConVarNamed("cl_showanimstate").SetValue(-1);
+	g_pFileSystem = nullptr;
 }
 } // namespace
