@@ -186,6 +186,50 @@ TEST_F(ClientPlayerAnimStateTest, AMovingAimLayerAtFullWeightHidesTheIdleAimLaye
 	}
 }
 
+TEST_F(ClientPlayerAnimStateTest, TheTopSpeedIsSampledEveryTenthOfASecondAndBlendsInBehindTheSamples)
+{
+	CFakeDerivedAnimState *pState = State(45.0f);
+	m_Globals.m_flCurTime = 1.0f;
+	Frame(0.0f);
+	EXPECT_FLOAT_EQ(pState->GetMaxGroundSpeedCached(), 100.0f);
+	pState->m_flGroundSpeed = 200.0f;
+	// No new sample within 0.1 s of the last one.
+	while (m_Globals.m_flCurTime < 1.099f)
+	{
+		Frame(0.0f);
+		ASSERT_FLOAT_EQ(pState->GetMaxGroundSpeedCached(), 100.0f) << "at " << m_Globals.m_flCurTime << " s";
+	}
+	// Sampled at 1.105 s, the new speed blends in over the next 0.1 s.
+	float previous = 100.0f;
+	int blendedFrames = 0;
+	while (m_Globals.m_flCurTime < 1.3f)
+	{
+		Frame(0.0f);
+		const float speed = pState->GetMaxGroundSpeedCached();
+		ASSERT_GE(speed, previous);
+		ASSERT_LE(speed, 200.0f);
+		if (speed > 100.0f && speed < 200.0f)
+			++blendedFrames;
+		previous = speed;
+	}
+	EXPECT_GE(blendedFrames, 3);
+	EXPECT_FLOAT_EQ(pState->GetMaxGroundSpeedCached(), 200.0f);
+}
+
+TEST_F(ClientPlayerAnimStateTest, TheYawBlendPlaysTheIdleLayerFullyWhileStanding)
+{
+	m_pState = new CFakeDerivedAnimState;
+	AnimStateConfig config;
+	config.m_flMaxBodyYawDegrees = 45.0f;
+	config.m_LegAnimType = LEG_ANIM_YAW_BLEND;
+	m_pState->Init(m_pPlayer, config);
+	Frame(0.0f);
+	const C_AnimationLayer *pIdle = m_pPlayer->GetAnimOverlay(0);
+	EXPECT_EQ(pIdle->m_nOrder, 0);
+	EXPECT_FLOAT_EQ(pIdle->m_flWeight, 1.0f);
+	EXPECT_FLOAT_EQ(pIdle->m_flPlaybackRate, 1.0f);
+}
+
 TEST_F(ClientPlayerAnimStateTest, OnlyMovingActivitiesCountAsMoving)
 {
 	CFakeDerivedAnimState *pState = State(45.0f);
