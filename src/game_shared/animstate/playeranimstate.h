@@ -106,7 +106,6 @@ public:
 	float GetGoalFeetYaw() const { return m_flGoalFeetYaw; }
 	float GetLastTurnTime() const { return m_flLastTurnTime; }
 	float GetMaxGroundSpeedCached() const { return m_flMaxGroundSpeed; }
-	float GetEyeYaw() const { return m_flEyeYaw; }
 
 	// Turns current toward goal at rate degrees per second over dt, slower within
 	// the last 45 degrees, and at once as far as leaves a gap of maxGap.
