@@ -1,6 +1,6 @@
 // Client ragdolls: one ragdoll however often the server asks, the fade of a
-// removed ragdoll, a ragdoll's bodies falling in the client's environment, and
-// the death pose of an entity standing still.
+// removed ragdoll, a ragdoll's bodies falling in the client's environment, the
+// death pose of an entity standing still, and the element a hit on a hitbox takes.
 #include "baseanimatingfixture.h"
 
 #include "cl_dll/animation/c_clientragdoll.h"
@@ -13,6 +13,7 @@
 #include "cl_dll/clientworld/ragdollretirement.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "qphysics/qphysicsfactory.h"
 
 #include <cmath>
@@ -185,5 +186,58 @@ TEST_F(ClientRagdollPhysicsTest, ARagdollFallsToTheFloorAndSleeps)
 
 	pRagdoll->Release();
 	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), 1) << "the bodies go with the ragdoll";
+}
+
+// The model of the fixture with a hitbox of 16 units around its root bone.
+CStudioImage BuildHitboxRagdollModel()
+{
+	CStudioImageBuilder builder("models/box.mdl");
+	builder.AddBone("root", -1, BONE_USED_BY_ANYTHING);
+	builder.AddSequence("idle", {builder.AddAnimation("still", 11, 10.0f)}, 1, 1, kLooping);
+	builder.AddHitbox(builder.AddHitboxSet("default"), 0, 0);
+	CStudioImage image = builder.Build();
+	StudioHitbox_t &hitbox = const_cast<StudioHitbox_t &>(image.Header().HitboxSet(0).Hitbox(0));
+	hitbox.m_vecMin = Vector(-8.0f, -8.0f, -8.0f);
+	hitbox.m_vecMax = Vector(8.0f, 8.0f, 8.0f);
+	const_cast<StudioBone_t &>(image.Header().Bone(0)).m_nContents = 1;
+	return image;
+}
+
+TEST_F(ClientRagdollPhysicsTest, AHitTakesTheRagdollElementOfItsBonesPhysicsBoneOnlyWhenThereIsOne)
+{
+	m_Image = BuildHitboxRagdollModel();
+	m_AnimModelInfo.m_pHeader = &m_Image.Header();
+	C_BaseAnimating *pEntity = Dying(kIdle);
+	pEntity->SetAbsOrigin(Vector(0.0f, 0.0f, 100.0f));
+	auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_NE(pRagdoll->m_pRagdoll, nullptr);
+	ASSERT_TRUE(pRagdoll->IsRagdoll());
+	IPhysicsObject *pRootElement = pRagdoll->m_pRagdoll->GetElement(0);
+	ASSERT_NE(pRootElement, nullptr);
+	Vector mins, maxs;
+	ASSERT_TRUE(pRagdoll->HitboxWorldBounds(mins, maxs));
+	const Vector centre = (mins + maxs) * 0.5f;
+
+	const struct
+	{
+		int m_nPhysicsBone;
+		bool m_bElement;
+	} cases[] = {{0, true}, {-1, false}, {1, false}, {MAXSTUDIOBONES, false}, {-32768, false}, {1 << 20, false}};
+	auto &bone = const_cast<StudioBone_t &>(m_Image.Header().Bone(0));
+	for (const auto &c : cases)
+	{
+		bone.m_nPhysicsBone = c.m_nPhysicsBone;
+		pRagdoll->SetPhysicsObject(nullptr);
+		pRagdoll->SetPhysicsObject(pRootElement);
+		raydesc_t ray;
+		ray.Init(centre + Vector(-100.0f, 0.0f, 0.0f), centre + Vector(100.0f, 0.0f, 0.0f));
+		traceresult_t trace{};
+		ASSERT_TRUE(pRagdoll->TestHitboxes(ray, ~0u, trace)) << c.m_nPhysicsBone;
+		ASSERT_LT(trace.m_flFraction, 1.0f) << "the ray meets the hitbox; physics bone " << c.m_nPhysicsBone;
+		EXPECT_EQ(pRagdoll->GetPhysicsObject(), c.m_bElement ? pRootElement : nullptr)
+			<< "physics bone " << c.m_nPhysicsBone;
+	}
+	pRagdoll->Release();
 }
 } // namespace
