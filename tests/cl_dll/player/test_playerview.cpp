@@ -4,6 +4,7 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/view/flashlighteffect.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/view/vieweffects.h"
 #include "cl_dll/view/viewrender.h"
@@ -168,5 +169,27 @@ TEST_F(PlayerViewTest, TheOwnViewAddsViewKickAndShake)
 	m_Globals.m_flCurTime += 3.0f;
 	ViewEffects().UpdateShake();
 	EXPECT_EQ(ViewEffects().ShakeCount(), 0) << "an ended shake is dropped";
+}
+TEST_F(PlayerViewTest, TheFlashlightFollowsTheEyesWhileItsEffectBitIsSet)
+{
+	m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+	m_pPlayer->Simulate();
+	EXPECT_EQ(m_pPlayer->GetFlashlight(), nullptr);
+
+	m_pPlayer->AddEffects(0x4);
+	m_pPlayer->Simulate();
+	const CFlashlightEffect *pLight = m_pPlayer->GetFlashlight();
+	ASSERT_NE(pLight, nullptr);
+	EXPECT_TRUE(pLight->IsOn());
+	EXPECT_EQ(pLight->EntityIndex(), m_pPlayer->entindex());
+	EXPECT_EQ(pLight->Position(), m_pPlayer->EyePosition());
+	EXPECT_FLOAT_EQ(pLight->Distance(), 1000.0f);
+	m_pPlayer->Simulate();
+	EXPECT_EQ(m_pPlayer->GetFlashlight(), pLight);
+	EXPECT_EQ(pLight->UpdateCount(), 2);
+
+	m_pPlayer->RemoveEffects(0x4);
+	m_pPlayer->Simulate();
+	EXPECT_EQ(m_pPlayer->GetFlashlight(), nullptr) << "put out at once";
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/view/flashlighteffect.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineclient.h"

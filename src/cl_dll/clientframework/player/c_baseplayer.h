@@ -13,6 +13,9 @@
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/containers/utlvector.h"
 
+#include <memory>
+
+class CFlashlightEffect;
 struct surfaceprops_t;
 
 constexpr int MAX_PLAYER_AMMO_TYPES = 32;
@@ -56,6 +59,8 @@ public:
 	unsigned int PhysicsSolidMaskForEntity() const override;
 	// Once per engine tick the local player runs the command queued for it.
 	void PhysicsSimulate() override;
+	// The local player keeps its flashlight; the others play their footsteps.
+	void Simulate() override;
 	bool IsPlayer() const override { return true; }
 	// The view angles, in world space when the player has a move parent (one
 	// shared record, valid until the next call).
@@ -137,6 +142,12 @@ public:
 	// "cl_customsounds" is on; the download is copied to the sound directory first.
 	virtual void CheckCustomFiles();
 
+	// Lights, moves or puts out the local player's flashlight by its effect bit 0x4.
+	void RefreshFlashlight();
+	CFlashlightEffect *GetFlashlight() const { return m_pFlashlightEffect.get(); }
+	// The surface of the ground at most 64 units below the player; null over nothing.
+	const surfaceprops_t *GetSurfaceBelow();
+
 	// The game's journal: pages counted from 1; a page outside 1..32 is never
 	// collected and setting it does nothing.
 	bool HasJournalPage(int page) const;
@@ -189,6 +200,7 @@ public:
 	float m_flLaggedMovementValue = 1.0f;
 	Vector m_vecPredError{0.0f, 0.0f, 0.0f};
 	float m_flPredErrorTime = -100.0f;
+	std::unique_ptr<CFlashlightEffect> m_pFlashlightEffect;
 	// Ammunition counts before the latest network update.
 	int m_iPrevAmmo[MAX_COMBAT_AMMO_TYPES] = {};
 	// Stair smoothing: the eye height followed and the view offset it was taken with.
