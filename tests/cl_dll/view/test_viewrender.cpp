@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/view/viewrender.h"
 #include "interfaces/iqenginerenderview.h"
 
@@ -71,15 +72,17 @@ TEST_F(ViewRenderTest, PitchDriftSpeedsUpTowardTheIdealPitchAndStops)
 {
 	C_BasePlayer *pPlayer = MakeLocalPlayer();
 	pPlayer->SetGroundEntity(m_Trace.m_pWorld);
-	pPlayer->SetLocalAngles(QAngle(30.0f, 0.0f, 0.0f));
+	// The ideal pitch is what prediction found last, whichever test that was.
+	const float ideal = prediction ? prediction->GetIdealPitch() : 0.0f;
+	pPlayer->SetLocalAngles(QAngle(ideal + 30.0f, 0.0f, 0.0f));
 	m_Globals.m_flFrameTime = 0.01f;
 	CViewRender &render = ViewRender();
 	render.StopPitchDrift();
 	m_Globals.m_flCurTime += 1.0f;
 	render.StartPitchDrift();
 	std::vector<float> steps;
-	float previous = 30.0f;
-	for (int frame = 0; frame < 40 && previous > 0.0f; ++frame)
+	float previous = ideal + 30.0f;
+	for (int frame = 0; frame < 40 && previous > ideal; ++frame)
 	{
 		render.DriftPitch();
 		const float pitch = pPlayer->GetLocalAngles().x;
@@ -89,7 +92,7 @@ TEST_F(ViewRenderTest, PitchDriftSpeedsUpTowardTheIdealPitchAndStops)
 	ASSERT_GE(steps.size(), 3u);
 	EXPECT_FLOAT_EQ(steps[0], 5.0f) << "500 degrees a second at first";
 	EXPECT_GT(steps[1], steps[0]);
-	EXPECT_FLOAT_EQ(previous, 0.0f) << "it stops at the ideal pitch";
+	EXPECT_FLOAT_EQ(previous, ideal) << "it stops at the ideal pitch";
 
 	pPlayer->SetLocalAngles(QAngle(30.0f, 0.0f, 0.0f));
 	render.StopPitchDrift();
