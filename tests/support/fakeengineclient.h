@@ -39,6 +39,11 @@ public:
 	std::vector<std::string> m_Decals;
 	// Per voice source, its sentence and length.
 	std::map<int, std::pair<const CSentence *, float>> m_VoiceSentences;
+	// Per player entity index, what the engine knows of it; other indices have no player.
+	std::map<int, EnginePlayerInfo_t> m_PlayerInfo;
+	// The file copies asked for: {source, destination}; they succeed unless refused.
+	std::vector<std::pair<std::string, std::string>> m_FileCopies;
+	bool m_bRefuseFileCopies = false;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -78,6 +83,19 @@ public:
 		++m_nOcclusionParamsSet;
 	}
 	// A decal material's index: its place in m_Decals from 1, added when new.
+	bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) override
+	{
+		const auto it = m_PlayerInfo.find(nEntityIndex);
+		if (it == m_PlayerInfo.end())
+			return false;
+		info = it->second;
+		return true;
+	}
+	bool CopyGameFile(const char *pszSource, const char *pszDestination) override
+	{
+		m_FileCopies.emplace_back(pszSource, pszDestination);
+		return !m_bRefuseFileCopies;
+	}
 	const CSentence *GetVoiceSentence(int nSource, float &flLength) override
 	{
 		const auto it = m_VoiceSentences.find(nSource);

@@ -1,9 +1,95 @@
 #include "cl_dll/view/vieweffects.h"
 
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/util/enginerandom.h"
+#include "interfaces/globalvars.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr size_t MAX_VIEW_SHAKES = 32;
+// The roll of a shake is a quarter of its amplitude at most.
+constexpr float SHAKE_ROLL_SHARE = 0.25f;
+
+float ViewEffectsTime()
+{
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
+}
+} // namespace
+
 void CViewEffects::Fade(const ScreenFade_t &data)
 {
 	m_LastFade = data;
 	++m_nFades;
+}
+
+void CViewEffects::AddShake(ShakeCommand_t command, float amplitude, float frequency, float duration)
+{
+	if (command == SHAKE_START)
+	{
+		if (m_Shakes.size() < MAX_VIEW_SHAKES)
+			m_Shakes.push_back({amplitude, frequency, duration, 0.0f, ViewEffectsTime() + duration,
+								Vector(0.0f, 0.0f, 0.0f), 0.0f});
+		return;
+	}
+	if (command == SHAKE_STOP)
+	{
+		m_Shakes.clear();
+		return;
+	}
+	auto longest = std::max_element(m_Shakes.begin(), m_Shakes.end(), [](const Shake_t &a, const Shake_t &b) {
+		return a.m_flDuration < b.m_flDuration;
+	});
+	if (longest == m_Shakes.end())
+		return;
+	if (command == SHAKE_AMPLITUDE)
+		longest->m_flAmplitude = amplitude;
+	else if (command == SHAKE_FREQUENCY)
+		longest->m_flFrequency = frequency;
+}
+
+void CViewEffects::UpdateShake()
+{
+	const float now = ViewEffectsTime();
+	const float frameTime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
+	m_vecShakeOffset = Vector(0.0f, 0.0f, 0.0f);
+	m_flShakeRoll = 0.0f;
+	for (size_t i = m_Shakes.size(); i-- > 0;)
+	{
+		Shake_t &shake = m_Shakes[i];
+		if (shake.m_flEndTime == 0.0f)
+			continue;
+		if (now > shake.m_flEndTime || shake.m_flDuration <= 0.0f || shake.m_flAmplitude <= 0.0f ||
+			shake.m_flFrequency <= 0.0f)
+		{
+			shake = m_Shakes.back();
+			m_Shakes.pop_back();
+			continue;
+		}
+		if (now > shake.m_flNextShake)
+		{
+			shake.m_flNextShake = now + 1.0f / shake.m_flFrequency;
+			for (int axis = 0; axis < 3; ++axis)
+				shake.m_vecOffset[axis] = EngineRandomFloat(-shake.m_flAmplitude, shake.m_flAmplitude);
+			const float roll = shake.m_flAmplitude * SHAKE_ROLL_SHARE;
+			shake.m_flAngle = EngineRandomFloat(-roll, roll);
+		}
+		float fraction = (shake.m_flEndTime - now) / shake.m_flDuration;
+		const float frequency = fraction != 0.0f ? shake.m_flFrequency / fraction : 0.0f;
+		fraction *= fraction;
+		const float strength = std::sin(now * frequency) * fraction;
+		m_vecShakeOffset += shake.m_vecOffset * strength;
+		m_flShakeRoll += shake.m_flAngle * strength;
+		shake.m_flAmplitude -= shake.m_flAmplitude * (frameTime / (shake.m_flDuration * shake.m_flFrequency));
+	}
+}
+
+void CViewEffects::ShakeView(Vector &origin, QAngle &angles, float scale) const
+{
+	origin += m_vecShakeOffset * scale;
+	angles.z += m_flShakeRoll * scale;
 }
 
 CViewEffects &ViewEffects()

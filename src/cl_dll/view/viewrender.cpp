@@ -1,8 +1,11 @@
 #include "cl_dll/view/viewrender.h"
 
 #include "cl_dll/animation/c_baseanimating.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "interfaces/iclientunknown.h"
+#include "interfaces/iqenginerenderview.h"
 
 #include <vector>
 
@@ -44,7 +47,24 @@ void CViewRender::Render(const vrect_t &rect)
 {
 	m_LastRect = rect;
 	++m_Calls.m_nRender;
+	if (SetUpView() && g_pRenderView)
+		g_pRenderView->SetMainView(m_CurrentView);
 	DrawRenderables();
+}
+
+bool CViewRender::SetUpView()
+{
+	C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
+	if (!pPlayer)
+		return false;
+	CViewSetup view = m_CurrentView;
+	view.x = m_LastRect.x;
+	view.y = m_LastRect.y;
+	view.width = m_LastRect.width;
+	view.height = m_LastRect.height;
+	pPlayer->CalcView(view.origin, view.angles, view.zNear, view.zFar, view.fov);
+	m_CurrentView = view;
+	return true;
 }
 
 void CViewRender::DrawRenderables()

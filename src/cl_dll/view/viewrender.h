@@ -1,7 +1,10 @@
 // CViewRender: draws the client's views. This first form keeps what it is
-// asked to render, counts its other calls, and has each renderable the leaf
-// system holds draw itself once per view (view models last), which is where
-// animated models set up their bones and fire their events.
+// asked to render, counts its other calls, takes each frame's view from the
+// local player (origin, angles, clip planes, field of view), hands it on to
+// the engine's renderer, and has each renderable the leaf system holds
+// draw itself once per view (view models last), which is where animated
+// models set up their bones and fire their events. It also recentres the
+// local player's pitch while the player walks forward (pitch drift).
 #pragma once
 
 #include "interfaces/viewsetup.h"
@@ -22,6 +25,15 @@ public:
 	void RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel);
 	void WriteSaveGameScreenshot(const char *pszFileName);
 
+	// The view the last frame took from the local player.
+	const CViewSetup &CurrentView() const { return m_CurrentView; }
+
+	// Pitch drift: started after "v_centermove" seconds of walking forward on
+	// the ground, stopped by looking up or down; DriftPitch runs each frame.
+	void StartPitchDrift();
+	void StopPitchDrift();
+	void DriftPitch();
+
 	struct Calls_t
 	{
 		int m_nInit = 0;
@@ -37,10 +49,22 @@ public:
 
 private:
 	void DrawRenderables();
+	// The local player's view of this frame; false without a local player.
+	bool SetUpView();
+
+	struct PitchDrift_t
+	{
+		float m_flPitchVelocity = 0.0f;
+		bool m_bNoDrift = false;
+		float m_flDriftMoveTime = 0.0f;
+		float m_flLastStopTime = -1.0f;
+	};
 
 	Calls_t m_Calls;
 	vrect_t m_LastRect{0, 0, 0, 0};
 	std::string m_LastScreenshot;
+	CViewSetup m_CurrentView;
+	PitchDrift_t m_PitchDrift;
 };
 
 CViewRender &ViewRender();

@@ -10,6 +10,7 @@
 #include "dlls/player/playerinfo.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/player/playerstate.h"
+#include "game_shared/player/playerflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "dlls/entities/damage/damagemodes.h"
@@ -26,14 +27,8 @@ class IPhysicsPlayerController;
 class IServerVehicle;
 class KeyValues;
 
-// State flags of a player and what the rules answer for a team mate.
-constexpr int PLAYER_FL_DUCKING = 0x2;
-constexpr int PLAYER_FL_FROZEN = 0x20;
-constexpr int PLAYER_FL_ATCONTROLS = 0x40;
-constexpr int PLAYER_FL_GODMODE = 0x4000;
+// What the rules answer for a team mate.
 constexpr int PLAYER_RELATIONSHIP_TEAMMATE = 1;
-// The spectator mode of a player that is not spectating.
-constexpr int SPECTATE_OFF = 0;
 
 class CBasePlayer : public CBaseCombatCharacter
 {

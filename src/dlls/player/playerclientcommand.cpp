@@ -11,7 +11,7 @@
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/physics/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/observermodes.h"
+#include "game_shared/player/observermodes.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"

@@ -8,7 +8,7 @@
 #include "dlls/gameinterface/gamerules/teamnumbers.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/player/observermodes.h"
+#include "game_shared/player/observermodes.h"
 #include "game_shared/movement/gamemovement.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/icollideable.h"

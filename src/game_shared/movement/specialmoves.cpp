@@ -3,7 +3,7 @@
 #include "game_shared/movement/gamemovement.h"
 
 #include "dlls/entities/movement/movementconvars.h"
-#include "dlls/player/observermodes.h"
+#include "game_shared/player/observermodes.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
 #include "interfaces/contents.h"

@@ -1,16 +1,25 @@
-// The parts of the player both libraries share: the spawn defaults, leaving
-// observer mode, the animation suffix of the current weapon, the list of
-// entities the player simulates itself and dropping a carried object that is hit.
-#include "dlls/entities/util/engineservices.h"
+// The parts of the player both libraries share: the animation suffix of the
+// current weapon; and, in the server's build, the spawn defaults, leaving
+// observer mode, the list of entities the player simulates itself and dropping
+// a carried object that is hit.
+#ifndef CLIENT_DLL
 #include "dlls/entities/util/players.h"
-#include "dlls/player/baseplayer.h"
+#endif
 #include "game_shared/movement/gamemovementconvars.h"
+#include "game_shared/player/playerlibrary.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
 #include <cstring>
 
+void CBasePlayer::SetAnimationExtension(const char *pszExtension)
+{
+	std::strncpy(m_szAnimExtension, pszExtension ? pszExtension : "", sizeof(m_szAnimExtension) - 1);
+	m_szAnimExtension[sizeof(m_szAnimExtension) - 1] = '\0';
+}
+
+#ifndef CLIENT_DLL
 namespace
 {
 constexpr int SPAWN_HEALTH = 100;
@@ -57,12 +66,6 @@ void CBasePlayer::ResetObserverMode()
 	m_iObserverLastMode = OBSERVER_LAST_MODE_DEFAULT;
 	m_bForcedObserverMode = false;
 	m_bIsCameraMan = false;
-}
-
-void CBasePlayer::SetAnimationExtension(const char *pszExtension)
-{
-	std::strncpy(m_szAnimExtension, pszExtension ? pszExtension : "", sizeof(m_szAnimExtension) - 1);
-	m_szAnimExtension[sizeof(m_szAnimExtension) - 1] = '\0';
 }
 
 void CBasePlayer::AddToPlayerSimulationList(CBaseEntity *pEntity)
@@ -128,3 +131,4 @@ void ForcePlayerToDropObject(CBaseEntity *pEntity)
 	if (CBasePlayer *pPlayer = UTIL_GetLocalPlayer())
 		pPlayer->DropCarriedObjects(pEntity);
 }
+#endif

@@ -1,11 +1,12 @@
 // The player's eyes and view: eye angles and vectors that follow a move
 // parent, the view with stair smoothing, roll and punch, the hulls by stance
 // and the field-of-view queries.
-#include "dlls/entities/util/engineservices.h"
+#ifndef CLIENT_DLL
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "game_shared/viewvectors.h"
-#include "dlls/player/baseplayer.h"
+#endif
 #include "game_shared/movement/gamemovementconvars.h"
+#include "game_shared/player/playerlibrary.h"
+#include "game_shared/viewvectors.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -21,8 +22,6 @@ namespace
 // How fast the smoothed eye catches up on stairs, and how far it may lag.
 constexpr float STAIR_CATCH_UP_SPEED = 150.0f;
 constexpr float STAIR_MAX_LAG = 18.0f;
-// A default field of view below this counts as none.
-constexpr float MIN_DEFAULT_FOV = 0.001f;
 } // namespace
 
 const QAngle &CBasePlayer::EyeAngles()
@@ -41,6 +40,7 @@ void CBasePlayer::EyeVectors(Vector *pForward, Vector *pRight, Vector *pUp)
 	AnglesToVectors(EyeAngles(), pForward, pRight, pUp);
 }
 
+#ifndef CLIENT_DLL
 void CBasePlayer::EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp)
 {
 	if (pPosition)
@@ -73,6 +73,8 @@ void CBasePlayer::CalcObserverView(Vector &eyeOrigin, QAngle &eyeAngles, float &
 	eyeAngles = EyeAngles();
 }
 
+#endif
+
 void CBasePlayer::SmoothViewOnStairs(Vector &eyeOrigin)
 {
 	const float currentZ = GetLocalOrigin().z;
@@ -80,7 +82,7 @@ void CBasePlayer::SmoothViewOnStairs(Vector &eyeOrigin)
 	if (GetGroundEntity() && currentZ - m_flOldPlayerZ > 0.0f && smoothstairs.GetInt() != 0 &&
 		m_flOldPlayerViewOffsetZ == currentOffsetZ)
 	{
-		const float step = std::max(g_pFrameState->m_flFrameTime, 0.0f);
+		const float step = std::max(movement::FrameTime(), 0.0f);
 		m_flOldPlayerZ = std::min(m_flOldPlayerZ + step * STAIR_CATCH_UP_SPEED, currentZ);
 		if (currentZ - m_flOldPlayerZ > STAIR_MAX_LAG)
 			m_flOldPlayerZ = currentZ - STAIR_MAX_LAG;
@@ -114,7 +116,7 @@ float CBasePlayer::CalcRoll(const QAngle &angles, const Vector &velocity, float 
 const Vector &CBasePlayer::GetPlayerMins() const
 {
 	const ViewVectors &hulls = GameViewVectors();
-	if (m_afPhysicsFlags & PFLAG_SPECTATING)
+	if (playerlibrary::UsesObserverHull(*this))
 		return hulls.m_vObsHullMin;
 	return (GetFlags() & PLAYER_FL_DUCKING) ? hulls.m_vDuckHullMin : hulls.m_vHullMin;
 }
@@ -122,10 +124,14 @@ const Vector &CBasePlayer::GetPlayerMins() const
 const Vector &CBasePlayer::GetPlayerMaxs() const
 {
 	const ViewVectors &hulls = GameViewVectors();
-	if (m_afPhysicsFlags & PFLAG_SPECTATING)
+	if (playerlibrary::UsesObserverHull(*this))
 		return hulls.m_vObsHullMax;
 	return (GetFlags() & PLAYER_FL_DUCKING) ? hulls.m_vDuckHullMax : hulls.m_vHullMax;
 }
+
+#ifndef CLIENT_DLL
+// A default field of view below this counts as none.
+constexpr float MIN_DEFAULT_FOV = 0.001f;
 
 float CBasePlayer::GetFOVDistanceAdjustFactor() const
 {
@@ -142,3 +148,4 @@ int CBasePlayer::GetDefaultFOV() const
 		return m_Local.m_iDefaultFOV;
 	return g_pGameRules ? g_pGameRules->DefaultFOV() : 0;
 }
+#endif

@@ -1,15 +1,9 @@
 // The player's footsteps: when the next step sounds and how loud (walking,
 // running, ducked, on a ladder, wading, in shallow water), and which of the
 // surface's two step sounds plays, foot after foot.
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/entities/util/placement.h"
-#include "dlls/gameinterface/recipientfilter.h"
-#include "dlls/player/baseplayer.h"
-#include "game_shared/emitsoundparams.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/imovehelper.h"
-#include "interfaces/globalvars.h"
-#include "interfaces/ienginesoundserver.h"
+#include "game_shared/player/playerlibrary.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum1/convar/convar.h"
@@ -52,7 +46,7 @@ const surfaceprops_t *SurfaceNamed(const char *pszName)
 
 bool ServesSeveralClients()
 {
-	return g_pFrameState->m_nMaxClients > 1;
+	return g_pFrameState && g_pFrameState->m_nMaxClients > 1;
 }
 } // namespace
 
@@ -60,7 +54,7 @@ void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &
 {
 	if (m_flStepSoundTime > 0.0f)
 	{
-		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * g_pFrameState->m_flFrameTime, 0.0f);
+		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * movement::FrameTime(), 0.0f);
 		if (m_flStepSoundTime > 0.0f)
 			return;
 	}
@@ -90,7 +84,7 @@ void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &
 		volume = 0.5f;
 		m_flStepSoundTime = 350.0f;
 	}
-	else if (UTIL_PointContents(knee) & STEP_WATER_CONTENTS)
+	else if (playerlibrary::PointContents(knee) & STEP_WATER_CONTENTS)
 	{
 		const bool bSilent = g_nWadeSteps == 0;
 		g_nWadeSteps = (g_nWadeSteps + 1) % WADE_STEP_CYCLE;
@@ -100,7 +94,7 @@ void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &
 		volume = 0.65f;
 		m_flStepSoundTime = 600.0f;
 	}
-	else if (UTIL_PointContents(feet) & STEP_WATER_CONTENTS)
+	else if (playerlibrary::PointContents(feet) & STEP_WATER_CONTENTS)
 	{
 		pSurface = SurfaceNamed("water");
 		volume = bWalking ? 0.2f : 0.5f;
@@ -126,24 +120,11 @@ void CBasePlayer::PlayStepSound(const Vector &origin, const surfaceprops_t *pSur
 	if (!pSurface)
 		return;
 	const unsigned short stepSound = m_Local.m_nStepside ? pSurface->m_nStepLeft : pSurface->m_nStepRight;
-	m_Local.SetNetworked(m_Local.m_nStepside, m_Local.m_nStepside ? 0 : 1);
+	movement::SetLocal(this, m_Local.m_nStepside, m_Local.m_nStepside ? 0 : 1);
 	IQPhysicsSurfaceProps *pProps = SurfaceProperties();
 	const char *pszSound = stepSound && pProps ? pProps->GetString(stepSound) : nullptr;
 	SoundScriptParameters_t sound;
-	if (!pszSound || !*pszSound || !g_pEngineSound || !GetParametersForSound(pszSound, sound))
+	if (!pszSound || !*pszSound || !playerlibrary::StepSoundParameters(pszSound, sound))
 		return;
-
-	CPASFilter filter(origin);
-	if (ServesSeveralClients())
-		filter.RemoveRecipientsByPVS(origin);
-	EmitSoundParams params;
-	params.m_nChannel = CHAN_BODY;
-	params.m_pSoundName = sound.m_szWave;
-	params.m_flVolume = volume;
-	params.m_SoundLevel = sound.m_SoundLevel;
-	params.m_nPitch = sound.m_nPitch;
-	params.m_pOrigin = &origin;
-	g_pEngineSound->EmitSound(filter, entindex(), params.m_nChannel, params.m_pSoundName, params.m_flVolume,
-							  params.m_SoundLevel, params.m_nFlags, params.m_nPitch, params.m_pOrigin, nullptr,
-							  nullptr, true, 0.0f, -1);
+	playerlibrary::EmitStepSound(*this, origin, sound, volume);
 }

@@ -2,8 +2,9 @@
 // library: the local player, the packet and client clocks, the screen, console
 // commands run as the client, keys, the level's entity text, positioned
 // console lines, view angles, the save memory of the client's save data, the
-// level's occlusion parameters, the decal materials' indices and the
-// sentences of the voices playing.
+// level's occlusion parameters, the decal materials' indices, the
+// sentences of the voices playing, what it knows of each player and copies
+// of files inside the game directory.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -23,6 +24,14 @@ struct OcclusionParams_t
 {
 	float m_flMaxOccludeeArea = 0.0f;
 	float m_flMinOccluderArea = 0.0f;
+};
+
+// What the engine knows of a connected player: the custom file it sent (a
+// sound), named by the file's CRC.
+struct EnginePlayerInfo_t
+{
+	bool m_bHasCustomFile = false;
+	unsigned int m_nCustomFileCRC = 0;
 };
 
 class IQEngineClient
@@ -74,6 +83,11 @@ public:
 	// The sentence of a playing voice's sound source and its length in seconds;
 	// null (length 0) for a source that plays none.
 	virtual const CSentence *GetVoiceSentence(int nSource, float &flLength) = 0;
+	// The record of the player of the entity index; false for no player there.
+	virtual bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) = 0;
+	// Copies a file of the game directory to another name in it; false when
+	// either name leaves the directory or the copy fails.
+	virtual bool CopyGameFile(const char *pszSource, const char *pszDestination) = 0;
 
 protected:
 	~IQEngineClient() = default;

@@ -49,6 +49,8 @@ public:
 	void SaveFreeMemory(void *) override {}
 	void SetOcclusionParameters(const OcclusionParams_t &) override {}
 	int PrecacheDecal(const char *) override { return -1; }
+	bool GetPlayerInfo(int, EnginePlayerInfo_t &) override { return false; }
+	bool CopyGameFile(const char *, const char *) override { return false; }
 	const CSentence *GetVoiceSentence(int, float &flLength) override
 	{
 		flLength = 0.0f;

@@ -6,7 +6,11 @@
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
+#include "cl_dll/hud/hudhistoryresource.h"
+#include "cl_dll/hud/hudmanager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -238,7 +242,7 @@ TEST_F(ClientPlayerTest, EyeVectorsAndObserverTarget)
 	C_BasePlayer *pPlayer = Player(2);
 	pPlayer->StoreViewAngles(QAngle(0, 90, 0));
 	Vector forward;
-	pPlayer->GetEyeVectors(&forward);
+	pPlayer->EyeVectors(&forward);
 	EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
 	EXPECT_NEAR(forward.y, 1.0f, 1e-6f);
 
@@ -249,5 +253,42 @@ TEST_F(ClientPlayerTest, EyeVectorsAndObserverTarget)
 	EXPECT_EQ(pPlayer->GetObserverTarget(), pTarget);
 	pPlayer->m_iObserverMode = 5;
 	EXPECT_EQ(pPlayer->GetObserverTarget(), nullptr);
+}
+TEST_F(ClientPlayerTest, JournalPagesCountFromOneAndIgnoreOthers)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	const struct
+	{
+		int m_nPage;
+		bool m_bKept;
+	} cases[] = {{1, true}, {32, true}, {0, false}, {33, false}, {-5, false}, {1000, false}};
+	for (const auto &c : cases)
+	{
+		pPlayer->SetJournalPage(c.m_nPage, true);
+		EXPECT_EQ(pPlayer->HasJournalPage(c.m_nPage), c.m_bKept) << c.m_nPage;
+	}
+	EXPECT_TRUE(pPlayer->m_bPages[0]);
+	EXPECT_TRUE(pPlayer->m_bPages[31]);
+	EXPECT_EQ(std::count(std::begin(pPlayer->m_bPages), std::end(pPlayer->m_bPages), true), 2);
+	pPlayer->SetJournalPage(1, false);
+	EXPECT_FALSE(pPlayer->HasJournalPage(1));
+}
+TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
+{
+	CHudHistoryResource history;
+	gHUD.AddHudElement(&history);
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	pLocal->m_iAmmo[1] = 5;
+	pLocal->m_iAmmo[2] = 8;
+	pLocal->OnPreDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	pLocal->m_iAmmo[1] = 17;
+	pLocal->m_iAmmo[2] = 3;
+	pLocal->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	gHUD.RemoveHudElement(&history);
+	ASSERT_EQ(history.Pickups().size(), 1u);
+	EXPECT_EQ(history.Pickups()[0].m_nKind, HISTORY_PICKUP_AMMO);
+	EXPECT_EQ(history.Pickups()[0].m_nId, 1);
+	EXPECT_EQ(history.Pickups()[0].m_nCount, 12);
 }
 } // namespace

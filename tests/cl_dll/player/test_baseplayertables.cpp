@@ -3,6 +3,7 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "engine/net/netclasses.h"
 #include "interfaces/iservergamedll.h"
@@ -32,17 +33,15 @@ TEST(ClientPlayerTables, PairWithTheServersPlayerTables)
 	ASSERT_NE(pPlayer, nullptr);
 
 	// Every value of the chain from the entity's table to the combat
-	// character's reaches the client player; only the combat character's local
-	// data, which the client does not receive yet, is skipped.
+	// character's, with the combat character's local data, reaches the client
+	// player.
 	std::vector<std::string> playerMismatches;
 	for (const std::string &mismatch : classes.Mismatches())
 	{
 		if (mismatch.find("CBasePlayer") != std::string::npos)
 			playerMismatches.push_back(mismatch);
 	}
-	EXPECT_EQ(playerMismatches,
-			  std::vector<std::string>{"net: CBasePlayer: nested table bcc_localdata (DT_BCCLocalPlayerExclusive) has no "
-									   "receive table of that name; its values are skipped"});
+	EXPECT_EQ(playerMismatches, std::vector<std::string>{});
 
 	const char *const chain[] = {"DT_BaseCombatCharacter", "DT_BaseFlex", "DT_BaseAnimatingOverlay",
 								 "DT_BaseAnimating", "DT_BaseEntity"};
@@ -112,6 +111,19 @@ TEST_F(ClientPlayerProxyTest, ANewFieldOfViewStartsItsChangeFromTheOldOneWithout
 	local.m_iFOVFrom = 1;
 	Receive(Local(), "m_iFOV", &local, Int(40));
 	EXPECT_EQ(local.m_iFOVFrom, 1);
+}
+
+TEST_F(ClientPlayerProxyTest, ANewFieldOfViewAfterNoneStartsFromTheDefaultSetting)
+{
+	auto *pPlayer = Networked<C_BasePlayer>(2);
+	CPlayerLocalData &local = pPlayer->m_Local;
+	const std::string saved = default_fov.GetString();
+	default_fov.SetValue("82");
+	local.m_iFOV = 0;
+	Receive(Local(), "m_iFOV", &local, Int(40));
+	EXPECT_EQ(local.m_iFOVFrom, 82);
+	EXPECT_EQ(local.m_iFOV, 40);
+	default_fov.SetValue(saved.c_str());
 }
 
 TEST_F(ClientPlayerProxyTest, ANewDefaultFieldOfViewEndsARunningChange)

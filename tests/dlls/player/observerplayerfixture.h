@@ -6,7 +6,7 @@
 #include "playerentitytestfixture.h"
 
 #include "dlls/gameinterface/gamerules/team.h"
-#include "dlls/player/observermodes.h"
+#include "game_shared/player/observermodes.h"
 #include "engine/console/hostconsole.h"
 #include "engine/services/servermessages.h"
 

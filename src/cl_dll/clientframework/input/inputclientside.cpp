@@ -1,5 +1,7 @@
 #include "cl_dll/clientframework/input/inputclientside.h"
 
+#include "cl_dll/view/viewrender.h"
+
 int CInputClientSide::KeyInput(int, int, const char *)
 {
 	return 1;
@@ -18,7 +20,10 @@ float CInputClientSide::HudSensitivity()
 	return 0.0f;
 }
 
-void CInputClientSide::StopPitchDrift() {}
+void CInputClientSide::StopPitchDrift()
+{
+	ViewRender().StopPitchDrift();
+}
 void CInputClientSide::SetLocalViewAngles(const float[3]) {}
 void CInputClientSide::ShowScores(bool) {}
 

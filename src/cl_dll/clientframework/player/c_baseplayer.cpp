@@ -3,6 +3,8 @@
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/animstate/vantiraplayeranimstate.h"
+#include "cl_dll/view/flashlighteffect.h"
+#include "cl_dll/view/playerviewconvars.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum0/vprof.h"
@@ -13,8 +15,6 @@
 
 namespace
 {
-// Player flag: the player's controls are frozen.
-constexpr int PLAYER_FL_FROZEN = 0x20;
 // The free-roaming observer mode, which watches no target.
 constexpr int OBSERVER_MODE_ROAMING = 5;
 // Contents a player's hull stops on.
@@ -22,12 +22,6 @@ constexpr unsigned int PLAYER_SOLID_MASK = 0x0201400B;
 
 C_BasePlayer *s_pLocalPlayer = nullptr;
 C_BasePlayer::QueuedCommandRunner s_QueuedCommandRunner = nullptr;
-
-int ConsoleInt(const char *pszName, int fallback)
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-	return pVar ? pVar->GetInt() : fallback;
-}
 } // namespace
 
 ENTITY_FACTORY(player, C_BasePlayer);
@@ -184,7 +178,7 @@ float C_BasePlayer::GetFOV()
 {
 	float fov = static_cast<float>(m_Local.m_iFOV);
 	if (fov == 0.0f)
-		fov = static_cast<float>(ConsoleInt("default_fov", m_Local.m_iDefaultFOV));
+		fov = static_cast<float>(default_fov.GetInt());
 	if (static_cast<float>(m_Local.m_iFOVFrom) == fov || m_Local.m_flFOVRate <= 0.0f)
 		return fov;
 	const float now = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
@@ -207,21 +201,11 @@ float C_BasePlayer::GetFOVDistanceFactor()
 	return fov / defaultFOV;
 }
 
-void C_BasePlayer::UpdateStepSound(const surfaceprops_t *, const Vector &, const Vector &)
+bool C_BasePlayer::IsAliveForView()
 {
-	if (m_flStepSoundTime > 0.0f)
-		m_flStepSoundTime = std::max(m_flStepSoundTime - 1000.0f * (g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f), 0.0f);
-}
-
-void C_BasePlayer::PlayStepSound(const Vector &, const surfaceprops_t *pSurface, float, bool)
-{
-	if (pSurface)
-		m_Local.m_nStepside = m_Local.m_nStepside ? 0 : 1;
-}
-
-void C_BasePlayer::GetEyeVectors(Vector *pForward, Vector *pRight, Vector *pUp)
-{
-	AnglesToVectors(EyeAngles(), pForward, pRight, pUp);
+	if (IsLocalPlayer())
+		return m_iObserverMode == SPECTATE_OFF;
+	return m_lifeState == 0;
 }
 
 float C_BasePlayer::GetFinalPredictedTime() const
@@ -259,4 +243,15 @@ void C_BasePlayer::UpdateButtonState(int buttons)
 	m_nButtons = buttons;
 	m_afButtonPressed = buttons & ~previous;
 	m_afButtonReleased = previous & ~buttons;
+}
+
+bool C_BasePlayer::HasJournalPage(int page) const
+{
+	return page >= 1 && page <= MAX_PLAYER_JOURNAL_PAGES && m_bPages[page - 1];
+}
+
+void C_BasePlayer::SetJournalPage(int page, bool bCollected)
+{
+	if (page >= 1 && page <= MAX_PLAYER_JOURNAL_PAGES)
+		m_bPages[page - 1] = bCollected;
 }

@@ -9,14 +9,15 @@
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clientframework/player/c_playerlocaldata.h"
+#include "game_shared/player/playerflags.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/containers/utlvector.h"
 
-struct surfaceprops_t;
-class IPlayerAnimState;
+#include <memory>
 
-// m_iObserverMode of a player that does not spectate (modes 1 to 5 watch).
-constexpr int SPECTATE_OFF = 0;
+class CFlashlightEffect;
+class IPlayerAnimState;
+struct surfaceprops_t;
 
 constexpr int MAX_PLAYER_AMMO_TYPES = 32;
 constexpr int MAX_PLAYER_JOURNAL_PAGES = 32;
@@ -59,10 +60,17 @@ public:
 	unsigned int PhysicsSolidMaskForEntity() const override;
 	// Once per engine tick the local player runs the command queued for it.
 	void PhysicsSimulate() override;
+	// The local player keeps its flashlight; the others play their footsteps.
+	void Simulate() override;
 	bool IsPlayer() const override { return true; }
-	const QAngle &EyeAngles() override { return pl.v_angle; }
+	// The view angles, in world space when the player has a move parent (one
+	// shared record, valid until the next call).
+	const QAngle &EyeAngles() override;
 	const QAngle &LocalEyeAngles() override { return pl.v_angle; }
 	void PostDataUpdate(DataUpdateType_t updateType) override;
+	// Message 1 of the player's own class plays the player's custom sound;
+	// other types are ignored, other classes' messages go to the base entity.
+	void ReceiveMessage(int classID, CBitReader &msg) override;
 
 	// Edits the user command before it is sent: while frozen, the view angles
 	// held when the freeze began.
@@ -70,10 +78,13 @@ public:
 	virtual int GetObserverMode() const { return m_iObserverMode; }
 	// None in roaming mode, else the entity watched.
 	virtual C_BaseEntity *GetObserverTarget() const;
+	// The camera of the frame: the own view while alive for the view, else the
+	// view of the observer mode (an unknown mode leaves the outputs untouched).
+	virtual void CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar, float &fov);
 	// The field of view in degrees: m_iFOV, or "default_fov" while it is 0.
 	virtual float GetFOV();
-	// Footsteps of the shared movement: the step timer and foot counted here;
-	// the client plays no footstep sound yet.
+	// Footsteps: the step timer, the surface and loudness by pace and water,
+	// and the sound of the foot whose turn it is.
 	virtual void UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity);
 	virtual void PlayStepSound(const Vector &origin, const surfaceprops_t *pSurface, float volume, bool bForce);
 
@@ -82,10 +93,26 @@ public:
 	virtual void PreThink();
 	virtual void PostThink();
 
+	// The view roll of moving sideways at the velocity.
+	virtual float CalcRoll(const QAngle &angles, const Vector &velocity, float rollAngle, float rollSpeed);
+	// The hull of the stance: the observer's while not alive for the view.
+	virtual const Vector &GetPlayerMins() const;
+	virtual const Vector &GetPlayerMaxs() const;
+	// The local player watches from its own eyes while not observing; another
+	// player while alive.
+	virtual bool IsAliveForView();
+
 	bool IsObserver() const { return GetObserverMode() != SPECTATE_OFF; }
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
 	// Forward, right and up of the eye angles; any may be null.
-	void GetEyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	// Lets the eye climb a stair smoothly: at most 150 units a second, never
+	// more than 18 behind the origin.
+	void SmoothViewOnStairs(Vector &eyeOrigin);
+	// Adds the roll of sideways movement, except in no-clip.
+	void CalcViewRoll(QAngle &eyeAngles);
+	// The animation name suffix of the weapon in hand, up to 31 characters.
+	void SetAnimationExtension(const char *pszExtension);
 	// The time of the last tick prediction ran for this player.
 	float GetFinalPredictedTime() const;
 	// The current field of view over the default one; 1 when equal or when the
@@ -101,6 +128,9 @@ public:
 	QueuedCommand_t *GetQueuedCommand() { return &m_QueuedCommand; }
 	// Keeps the latest difference prediction found between its origin and the server's.
 	void RecordPredictionError(const Vector &delta);
+	// The share of the last prediction error still added to the view: all of it
+	// at once, none after "cl_smoothtime"; none with "cl_smooth" or "cl_predict" off.
+	Vector GetPredictionSmoothing() const;
 	void StoreViewAngles(const QAngle &angles) { pl.v_angle = angles; }
 	const QAngle &GetLocalViewAngles() const { return pl.v_angle; }
 	void SetLocalViewAngles(const QAngle &angles) { pl.v_angle = angles; }
@@ -108,6 +138,21 @@ public:
 	CUserCmd *GetActiveCommand() const { return m_pCurrentCommand; }
 	// Button bookkeeping of a command: last, pressed and released masks.
 	void UpdateButtonState(int buttons);
+
+	// Plays the player's custom sound, named by its file's CRC, when
+	// "cl_customsounds" is on; the download is copied to the sound directory first.
+	virtual void CheckCustomFiles();
+
+	// Lights, moves or puts out the local player's flashlight by its effect bit 0x4.
+	void RefreshFlashlight();
+	CFlashlightEffect *GetFlashlight() const { return m_pFlashlightEffect.get(); }
+	// The surface of the ground at most 64 units below the player; null over nothing.
+	const surfaceprops_t *GetSurfaceBelow();
+
+	// The game's journal: pages counted from 1; a page outside 1..32 is never
+	// collected and setting it does nothing.
+	bool HasJournalPage(int page) const;
+	void SetJournalPage(int page, bool bCollected);
 
 	// The receive tables of the player.
 	static RecvPropTable *GetRecvTable();
@@ -152,11 +197,16 @@ public:
 	CUtlVector<CBaseEntityHandle> m_SimulatedByPlayer;
 	CBaseEntityHandle m_hViewModel[PLAYER_VIEW_MODELS];
 	CBaseEntityHandle m_hObserverViewModel[PLAYER_VIEW_MODELS];
-	int m_iAmmo[MAX_PLAYER_AMMO_TYPES] = {};
 	QueuedCommand_t m_QueuedCommand;
 	float m_flLaggedMovementValue = 1.0f;
 	Vector m_vecPredError{0.0f, 0.0f, 0.0f};
 	float m_flPredErrorTime = -100.0f;
+	std::unique_ptr<CFlashlightEffect> m_pFlashlightEffect;
+	// Ammunition counts before the latest network update.
+	int m_iPrevAmmo[MAX_COMBAT_AMMO_TYPES] = {};
+	// Stair smoothing: the eye height followed and the view offset it was taken with.
+	float m_flOldPlayerZ = 0.0f;
+	float m_flOldPlayerViewOffsetZ = 0.0f;
 	// The base game's sprint state, which the movement record carries.
 	bool m_fIsSprinting = false;
 	// The game's fields, stored for its HUD and view.
@@ -173,10 +223,28 @@ public:
 	// other player animation is ignored.
 	virtual void DoAnimationEvent(int playerAnim);
 	IPlayerAnimState *m_pPlayerAnimState = nullptr;
+	// The observer camera's distance from its pivot.
+	float m_flChaseDistance = 0.0f;
+
+private:
+	void CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void CalcDeathCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void CalcRoamingView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void CalcInEyeCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	void CalcChaseCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	// Backs the camera from the pivot along the view, growing the distance by
+	// 48 units a second up to 96, and pulls it in before what it would pass through.
+	void PlaceChaseCamera(Vector &eyeOrigin, const QAngle &eyeAngles, C_BaseEntity *pIgnore);
 
 	// Prediction of the local player
 public:
 	// The local player may be predicted: it becomes eligible before the base
 	// entity's data-changed handling, which then starts predicting it.
 	void OnDataChanged(DataUpdateType_t updateType) override;
+	// Keeps the ammunition counts the update may raise.
+	void OnPreDataChanged(DataUpdateType_t updateType) override;
+
+private:
+	// Adds an ammunition entry to the HUD's pick-up history for each type whose count rose.
+	void NoteAmmoPickups();
 };

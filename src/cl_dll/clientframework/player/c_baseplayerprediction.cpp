@@ -5,4 +5,6 @@ void C_BasePlayer::OnDataChanged(DataUpdateType_t updateType)
 	if (IsLocalPlayer())
 		m_bPredictEligible = true;
 	BaseClass::OnDataChanged(updateType);
+	if (IsLocalPlayer())
+		NoteAmmoPickups();
 }

@@ -4,6 +4,7 @@
 // on the combat character's table, as the server's does.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
@@ -44,8 +45,7 @@ void RecvProxy_FOV(const RecvValue *pValue, void *pObject, void *)
 	}
 	else
 	{
-		const ConVar *pDefault = g_pCVar ? g_pCVar->FindVar("default_fov") : nullptr;
-		pLocal->m_iFOVFrom = pDefault ? pDefault->GetInt() : 0;
+		pLocal->m_iFOVFrom = default_fov.GetInt();
 	}
 	pLocal->m_flFOVChangeTime = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	pLocal->m_iFOV = pValue->m_nInt;

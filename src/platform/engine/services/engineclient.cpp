@@ -8,12 +8,17 @@
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
 #include "ostrum1/interface/interface.h"
+#include "interfaces/iqfilesystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -133,4 +138,51 @@ int CEngineClient::PrecacheDecal(const char *pszName)
 const CSentence *CEngineClient::GetVoiceSentence(int nSource, float &flLength)
 {
 	return VoicePlayback().SentenceOfSource(nSource, flLength);
+}
+
+namespace
+{
+// A name inside the game directory: relative and never climbing out of it.
+bool StaysInGameDirectory(const char *pszName)
+{
+	if (!pszName || !pszName[0] || pszName[0] == '/' || pszName[0] == '\\' || std::strchr(pszName, ':'))
+		return false;
+	const std::string name(pszName);
+	return name.find("..") == std::string::npos;
+}
+} // namespace
+
+bool CEngineClient::GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info)
+{
+	if (nEntityIndex < 1 || nEntityIndex > m_nMaxClients)
+		return false;
+	info = EnginePlayerInfo_t();
+	return true;
+}
+
+bool CEngineClient::CopyGameFile(const char *pszSource, const char *pszDestination)
+{
+	if (!StaysInGameDirectory(pszSource) || !StaysInGameDirectory(pszDestination))
+	{
+		Warning("CopyGameFile: \"%s\" -> \"%s\" leaves the game directory\n", pszSource ? pszSource : "",
+				pszDestination ? pszDestination : "");
+		return false;
+	}
+	IQFileSystem *pFileSystem = HostLevel().FileSystem();
+	if (!pFileSystem)
+		return false;
+	FileHandle_t source = pFileSystem->Open(pszSource, "rb", "GAME");
+	if (source == FILESYSTEM_INVALID_HANDLE)
+		return false;
+	std::vector<char> bytes(static_cast<size_t>(std::max<int64_t>(pFileSystem->Size(source), 0)));
+	const int read = bytes.empty() ? 0 : pFileSystem->Read(bytes.data(), static_cast<int>(bytes.size()), source);
+	pFileSystem->Close(source);
+	if (read != static_cast<int>(bytes.size()))
+		return false;
+	FileHandle_t destination = pFileSystem->Open(pszDestination, "wb", "GAME");
+	if (destination == FILESYSTEM_INVALID_HANDLE)
+		return false;
+	const int written = bytes.empty() ? 0 : pFileSystem->Write(bytes.data(), static_cast<int>(bytes.size()), destination);
+	pFileSystem->Close(destination);
+	return written == static_cast<int>(bytes.size());
 }

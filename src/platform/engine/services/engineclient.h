@@ -44,6 +44,9 @@ public:
 	void SetOcclusionParameters(const OcclusionParams_t &params) override { m_OcclusionParams = params; }
 	int PrecacheDecal(const char *pszName) override;
 	const CSentence *GetVoiceSentence(int nSource, float &flLength) override;
+	// Every player slot of the game answers, without a custom file.
+	bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) override;
+	bool CopyGameFile(const char *pszSource, const char *pszDestination) override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;

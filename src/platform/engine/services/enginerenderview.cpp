@@ -1,8 +1,11 @@
 // CEngineRenderView: the host's "QEngineRenderView011". It keeps the blend and
-// colour modulation the client sets and records what it is asked to draw.
+// colour modulation the client sets and records each view and what it is
+// asked to draw.
 #include "engine/services/standincalls.h"
 #include "interfaces/iqenginerenderview.h"
 #include "ostrum1/interface/interface.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -22,6 +25,14 @@ public:
 	{
 		for (int i = 0; i < 3; ++i)
 			pflColor[i] = m_flColor[i];
+	}
+	void SetMainView(const CViewSetup &view) override
+	{
+		char detail[192];
+		std::snprintf(detail, sizeof(detail), "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
+					  view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y, view.angles.z, view.fov,
+					  view.fovViewmodel);
+		StandInCalls().Record(RENDER_VIEW_SERVICE, "SetMainView", detail);
 	}
 	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawWorld"); }
 	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &, int nFlags) override

@@ -3,7 +3,7 @@
 #include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/player/observermodes.h"
+#include "game_shared/player/observermodes.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "dlls/entities/util/engineservices.h"

@@ -1,5 +1,5 @@
 // How a spectating player watches (m_iObserverMode): SPECTATE_OFF
-// (baseplayer.h) when it does not spectate.
+// (playerflags.h) when it does not spectate.
 #pragma once
 
 constexpr int SPECTATE_DEATH_VIEW = 1;

@@ -1,0 +1,7 @@
+// The client player's own settings.
+#pragma once
+
+#include "ostrum1/convar/convar.h"
+
+// Whether players' custom sounds are played.
+extern ConVar cl_customsounds;
