@@ -98,6 +98,8 @@ public:
 	float NPC_GetPrimaryNextFireTime() override;
 	float NPC_GetSecondaryNextFireTime() override;
 
+	DATADESC_DECLARE();
+
 	// Engine sounds (servervehiclesounds.cpp).
 	virtual void PrecacheSounds();
 	virtual bool IsEngineFlooded() { return false; }

@@ -4,6 +4,7 @@
 // of driving facts the sound state machine is stepped with.
 #pragma once
 
+#include "game_shared/datadesc/datadesc.h"
 #include "interfaces/string_t.h"
 
 #include <vector>
@@ -74,8 +75,14 @@ struct vehicle_crashsound_t
 	string_t iszCrashSound = STRING_NONE;
 };
 
+// Saved: the one-shot and state sound names and the state times; the gear and
+// crash-sound lists come back from the script when the vehicle reads it again.
 struct vehiclesounds_t
 {
+	DATADESC_DECLARE();
+
+	virtual ~vehiclesounds_t() = default;
+
 	std::vector<vehicle_gear_t> pGears;
 	std::vector<vehicle_crashsound_t> crashSounds;
 	string_t iszSound[VS_NUM_SOUNDS] = {};

@@ -4,7 +4,10 @@
 // while slowing and the sound speed.
 #include "dlls/physics/vehicles/vehiclesoundfixture.h"
 
+#include "dlls/entities/scopedsavedata.h"
 #include "dlls/physics/vehicles/vehiclesoundsparser.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 
 #include <gtest/gtest.h>
 
@@ -311,4 +314,34 @@ TEST_F(VehicleSoundTest, ShuttingDownFadesBothLoopsOut)
 	Sounds().SoundShutdown(1.0f);
 	EXPECT_EQ(Sounds().StateSound(), nullptr);
 	EXPECT_EQ(Sounds().StateSoundFade(), nullptr);
+}
+
+TEST_F(VehicleSoundTest, TheSoundStateAndTheLoopSurviveASave)
+{
+	Sounds().InitializeFromText(s_pszCarSounds, "car.txt");
+	Sounds().SetVehicleVolume(0.75f);
+	Sounds().SwitchSoundState(SS_GEAR_1);
+	Sounds().ForceSoundGear(1);
+	Sounds().NPC_ThrottleForward();
+
+	CScopedSaveData record(65536);
+	record.SetEntityTable({m_pVehicle});
+	{
+		CSave save(record.Get());
+		save.WriteAll(&Sounds(), Sounds().GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	CSoundStateServerVehicle copy;
+	CRestore restore(record.Get());
+	restore.ReadAll(&copy, copy.GetDataDescMap());
+
+	EXPECT_EQ(copy.SoundState(), SS_GEAR_1);
+	EXPECT_EQ(copy.SoundGear(), 1);
+	EXPECT_FLOAT_EQ(copy.VehicleVolume(), 0.75f);
+	EXPECT_EQ(copy.NPCButtons(), 0x8);
+	EXPECT_EQ(PatchName(copy.StateSound()), "car/gear1.wav");
+	EXPECT_STREQ(STRING(copy.VehicleSounds().iszStateSounds[SS_IDLE]), "Car.Idle");
+	EXPECT_FLOAT_EQ(copy.VehicleSounds().minStateTime[SS_GEAR_2], 1.0f);
+	copy.SoundShutdown(0.0f);
 }
