@@ -173,3 +173,73 @@ TEST_F(ServerVehicleAnimTest, TheExitIsChosenByOrientationFreedomSightAndFacing)
 		EngineServer().Clients().Disconnect(m_pDriver->entindex());
 	}
 }
+
+TEST_F(ServerVehicleAnimTest, APassengerGetsInWithTheEntryOfItsBox)
+{
+	const struct
+	{
+		Vector feet;
+		bool bAllowOutside;
+		bool bCanEnter;
+		const char *pszSequence; // null: stays out
+	} rows[] = {
+		{Vector(-70, 0, 0), false, true, "enter_left"},
+		{Vector(70, 0, 0), false, true, "enter_right"},
+		{Vector(0, 200, 0), false, true, nullptr},	   // outside every box
+		{Vector(0, 200, 0), true, true, "enter_left"}, // allowed anyway: the first entry
+		{Vector(-70, 0, 0), false, false, nullptr},	   // the vehicle refuses
+	};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.pszSequence ? row.pszSequence : "stays out");
+		LoadWalls("");
+		auto *pCar = static_cast<CDrivableTestVehicle *>(Create("test_anim_vehicle"));
+		CBaseEntity::PrecacheModel(SAMPLE_CAR);
+		pCar->SetModel(SAMPLE_CAR);
+		pCar->m_bCanEnter = row.bCanEnter;
+		CBasePlayer *pPlayer = AddPlayers(1)[0];
+		pPlayer->SetAbsOrigin(row.feet);
+		pPlayer->SetViewOffset(GameViewVectors().m_vView);
+
+		pCar->GetServerVehicle()->HandlePassengerEntry(pPlayer, row.bAllowOutside);
+		EXPECT_EQ(pPlayer->IsInAVehicle(), row.pszSequence != nullptr);
+		EXPECT_EQ(pCar->m_bEnterAnimOn, row.pszSequence != nullptr);
+		if (row.pszSequence)
+		{
+			EXPECT_EQ(pCar->GetSequence(), pCar->FindSequence(row.pszSequence));
+			EXPECT_EQ(pCar->GetCycle(), 0.0f);
+		}
+		if (pPlayer->IsInAVehicle())
+			pPlayer->LeaveVehicle(Vector(1, 1, 1), QAngle(0, 0, 0));
+		gEntList.Clear();
+		EngineServer().Clients().Disconnect(pPlayer->entindex());
+	}
+}
+
+TEST_F(ServerVehicleAnimTest, AnAnimatedExitHoldsTheSpotAndEndsAtTheLandingPoint)
+{
+	LoadWalls("");
+	CDrivableTestVehicle *pCar = SeatedCar(false, 180.0f);
+	pCar->m_ServerVehicle.ForceSoundState(SS_IDLE);
+	IServerVehicle *pServerVehicle = pCar->GetServerVehicle();
+
+	ASSERT_TRUE(pServerVehicle->HandlePassengerExit(m_pDriver));
+	// The exit animation plays with the driver still seated; a blocker keeps
+	// the landing point free.
+	EXPECT_EQ(pCar->GetSequence(), pCar->FindSequence("exit_left"));
+	EXPECT_TRUE(pCar->m_bExitAnimOn);
+	EXPECT_TRUE(m_pDriver->IsInAVehicle());
+	EXPECT_EQ(pCar->m_ServerVehicle.SoundState(), SS_SHUTDOWN);
+	CBaseEntity *pBlocker = pCar->m_ServerVehicle.ExitBlocker();
+	ASSERT_NE(pBlocker, nullptr);
+	EXPECT_NEAR(pBlocker->GetAbsOrigin().x, -80.0f, 0.1f);
+	EXPECT_NEAR(pCar->m_vecEyeExitEndpoint.z, GameViewVectors().m_vView.z, 0.1f);
+
+	pServerVehicle->HandleEntryExitFinish(true, true);
+	EXPECT_FALSE(m_pDriver->IsInAVehicle());
+	EXPECT_NEAR(m_pDriver->GetAbsOrigin().x, -80.0f, 0.1f);
+	EXPECT_NEAR(m_pDriver->GetAbsOrigin().z, 0.0f, 0.1f);
+	EXPECT_FALSE(pCar->m_bExitAnimOn);
+	EXPECT_EQ(pCar->GetSequence(), pCar->FindSequence("idle"));
+	EXPECT_EQ(pCar->m_ServerVehicle.ExitBlocker(), nullptr);
+}
