@@ -9,7 +9,7 @@
 #include "dlls/gameinterface/gamerules/teamnumbers.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "dlls/physics/iservervehicle.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/player/observermodes.h"
 #include "interfaces/iqengineserver.h"
@@ -68,7 +68,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 			return false;
 		IServerVehicle *pVehicle = GetVehicle();
 		const int role = std::atoi(Arg(1));
-		if (pVehicle && pVehicle->IsPassengerRoleAvailable(role))
+		if (pVehicle && !pVehicle->GetPassenger(role))
 		{
 			LeaveVehicle(GetAbsOrigin(), GetAbsAngles());
 			GetInVehicle(pVehicle, role);

@@ -3,7 +3,7 @@
 #include "dlls/entities/listservices/notifylist.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
-#include "dlls/physics/iservervehicle.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
 
@@ -15,14 +15,15 @@ constexpr int HIDEHUD_INVEHICLE = 0x400;
 
 IServerVehicle *CBasePlayer::GetVehicle() const
 {
-	return dynamic_cast<IServerVehicle *>(m_hVehicle.Get());
+	CBaseEntity *pVehicleEntity = m_hVehicle.Get();
+	return pVehicleEntity ? pVehicleEntity->GetServerVehicle() : nullptr;
 }
 
 bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
 {
 	if (!pVehicle || pVehicle->GetPassenger(role))
 		return false;
-	if (!pVehicle->IsPassengerUsingStandardWeapons(role))
+	if (!pVehicle->PassengerKeepsWeapons(role))
 	{
 		CBaseCombatWeapon *pWeapon = GetActiveWeapon();
 		if (pWeapon && !pWeapon->Holster())
@@ -38,10 +39,10 @@ bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
 
 	Vector origin;
 	QAngle angles;
-	pVehicle->GetPassengerStartPoint(role, &origin, &angles);
+	pVehicle->GetSeatPosition(role, &origin, &angles);
 	SetAbsOrigin(origin);
 	SetAbsAngles(angles);
-	CBaseEntity *pVehicleEntity = pVehicle->GetVehicleEnt();
+	CBaseEntity *pVehicleEntity = pVehicle->GetVehicleEntity();
 	SetParent(pVehicleEntity);
 	SetCollisionGroup(COLGROUP_VEHICLE_RIDER);
 
@@ -70,7 +71,7 @@ void CBasePlayer::LeaveVehicle(const Vector &exitOrigin, const QAngle &exitAngle
 	Vector origin = exitOrigin;
 	QAngle angles = exitAngles;
 	if (exitOrigin == Vector(0.0f, 0.0f, 0.0f))
-		pVehicle->GetPassengerExitPoint(role, &origin, &angles);
+		pVehicle->GetExitPoint(role, &origin, &angles);
 	OnVehicleEnd(origin);
 
 	SetAbsOrigin(origin);

@@ -4,7 +4,7 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
-#include "dlls/physics/iservervehicle.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "game_shared/weaponinfodatabase.h"
 #include "support/testsupport.h"
 
@@ -22,39 +22,6 @@ public:
 		if (CBasePlayer *pPlayer = ToBasePlayer(pOther))
 			pPlayer->BumpWeapon(this);
 	}
-};
-
-// A vehicle of one seat that records what it is told.
-class CTestVehicle : public CBaseEntity, public IServerVehicle
-{
-public:
-	CLASS_ALIASES(CTestVehicle, CBaseEntity);
-	CBasePlayer *GetPassenger(int role) override { return role == VEHICLE_ROLE_DRIVER ? m_pDriver : nullptr; }
-	int GetPassengerRole(CBasePlayer *pPassenger) override
-	{
-		return pPassenger && pPassenger == m_pDriver ? VEHICLE_ROLE_DRIVER : -1;
-	}
-	bool IsPassengerRoleAvailable(int role) override { return role == VEHICLE_ROLE_DRIVER && !m_pDriver; }
-	bool IsPassengerUsingStandardWeapons(int) override { return m_bStandardWeapons; }
-	void SetPassenger(int, CBasePlayer *pPassenger) override { m_pDriver = pPassenger; }
-	bool IsPassengerVisible(int) override { return m_bVisible; }
-	void GetPassengerStartPoint(int, Vector *pOrigin, QAngle *pAngles) override
-	{
-		*pOrigin = Vector(50.0f, 0.0f, 20.0f);
-		*pAngles = QAngle(0.0f, 90.0f, 0.0f);
-	}
-	void GetPassengerExitPoint(int, Vector *pOrigin, QAngle *pAngles) override
-	{
-		*pOrigin = Vector(-50.0f, 0.0f, 0.0f);
-		*pAngles = QAngle(5.0f, 180.0f, 7.0f);
-	}
-	CBaseEntity *GetVehicleEnt() override { return this; }
-	void ProcessMovement(CBasePlayer *, PlayerMoveData *) override {}
-	void DamageModifier(CTakeDamageInfo &) override {}
-
-	CBasePlayer *m_pDriver = nullptr;
-	bool m_bStandardWeapons = true;
-	bool m_bVisible = true;
 };
 
 class PlayerItemsTest : public PlayerEntityTest
@@ -94,7 +61,7 @@ protected:
 } // namespace
 
 ENTITY_FACTORY(weapon_itemstest, CItemsTestWeapon);
-ENTITY_FACTORY(test_vehicle, CTestVehicle);
+ENTITY_FACTORY(test_vehicle, CDrivableTestVehicle);
 
 TEST_F(PlayerItemsTest, BumpingAWeaponEquipsAndSelectsIt)
 {
@@ -183,35 +150,43 @@ TEST_F(PlayerItemsTest, RemovingAllItemsEmptiesHandsAmmunitionAndOptionallyTheSu
 
 TEST_F(PlayerItemsTest, GettingInAndOutOfAVehicle)
 {
-	auto *pVehicle = static_cast<CTestVehicle *>(Create("test_vehicle"));
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_vehicle"));
+	pVehicle->SetAbsOrigin(Vector(50.0f, 0.0f, 20.0f));
+	IServerVehicle *pServerVehicle = pVehicle->GetServerVehicle();
 	m_pPlayer->AddFlag(PLAYER_FL_DUCKING);
 	m_pPlayer->m_Local.m_bDucked = true;
-	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
+	ASSERT_TRUE(m_pPlayer->GetInVehicle(pServerVehicle, VEHICLE_ROLE_DRIVER));
 	EXPECT_EQ(pVehicle->m_pDriver, m_pPlayer);
+	EXPECT_EQ(pServerVehicle->GetPassenger(VEHICLE_ROLE_DRIVER), m_pPlayer);
 	EXPECT_TRUE(m_pPlayer->IsInAVehicle());
-	EXPECT_EQ(m_pPlayer->GetVehicle(), pVehicle);
+	EXPECT_EQ(m_pPlayer->GetVehicle(), pServerVehicle);
 	EXPECT_EQ(m_pPlayer->GetMoveParent(), pVehicle);
 	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_NOCLIP);
+	// A vehicle without a seat attachment seats the player at its origin.
 	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(50.0f, 0.0f, 20.0f));
+	EXPECT_EQ(m_pPlayer->m_vecViewOffset, Vector(0.0f, 0.0f, 0.0f));
 	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_DUCKING);
 	EXPECT_FALSE(m_pPlayer->m_Local.m_bDucked);
 
 	// The seat is taken.
-	EXPECT_FALSE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
+	EXPECT_FALSE(m_pPlayer->GetInVehicle(pServerVehicle, VEHICLE_ROLE_DRIVER));
 
-	// A zero origin takes the vehicle's exit point.
+	// A zero origin takes the vehicle's exit point: the first free fallback,
+	// 90 units to the vehicle's left, 12 above its origin.
 	m_pPlayer->LeaveVehicle(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 	EXPECT_EQ(pVehicle->m_pDriver, nullptr);
 	EXPECT_FALSE(m_pPlayer->IsInAVehicle());
 	EXPECT_EQ(m_pPlayer->GetMoveParent(), nullptr);
 	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_WALKING);
-	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(-50.0f, 0.0f, 0.0f));
-	EXPECT_EQ(m_pPlayer->pl.v_angle, QAngle(5.0f, 180.0f, 0.0f));
+	EXPECT_NEAR(m_pPlayer->GetAbsOrigin().x, -40.0f, 0.01f);
+	EXPECT_NEAR(m_pPlayer->GetAbsOrigin().y, 0.0f, 0.01f);
+	EXPECT_NEAR(m_pPlayer->GetAbsOrigin().z, 32.0f, 0.01f);
+	EXPECT_NE(m_pPlayer->m_vecViewOffset, Vector(0.0f, 0.0f, 0.0f));
 
 	// Any other origin is used as given.
-	pVehicle->m_bVisible = false;
-	pVehicle->m_bStandardWeapons = false;
-	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle, VEHICLE_ROLE_DRIVER));
+	pVehicle->m_ServerVehicle.m_bVisible = false;
+	pVehicle->m_ServerVehicle.m_bKeepWeapons = false;
+	ASSERT_TRUE(m_pPlayer->GetInVehicle(pServerVehicle, VEHICLE_ROLE_DRIVER));
 	EXPECT_TRUE(m_pPlayer->GetEffects() & EF_HIDDEN);
 	EXPECT_TRUE(m_pPlayer->m_Local.m_iHideHUD & 0x400);
 	m_pPlayer->LeaveVehicle(Vector(10.0f, 20.0f, 30.0f), QAngle(0.0f, 45.0f, 0.0f));

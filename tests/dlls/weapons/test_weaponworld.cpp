@@ -9,7 +9,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
-#include "dlls/physics/iservervehicle.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "game_shared/ammodef.h"
 #include "ostrum1/convar/convar.h"
 
@@ -17,30 +17,7 @@
 
 extern SendPropTable DT_BaseCombatWeapon;
 
-namespace
-{
-// A solid vehicle of one seat whose driver the test sets.
-class CLineOfFireVehicle : public CBaseEntity, public IServerVehicle
-{
-public:
-	CLASS_ALIASES(CLineOfFireVehicle, CBaseEntity);
-	CBasePlayer *GetPassenger(int role) override { return role == VEHICLE_ROLE_DRIVER ? m_pDriver : nullptr; }
-	int GetPassengerRole(CBasePlayer *pPassenger) override { return pPassenger == m_pDriver ? 0 : -1; }
-	bool IsPassengerRoleAvailable(int) override { return !m_pDriver; }
-	bool IsPassengerUsingStandardWeapons(int) override { return true; }
-	void SetPassenger(int, CBasePlayer *pPassenger) override { m_pDriver = pPassenger; }
-	bool IsPassengerVisible(int) override { return false; }
-	void GetPassengerStartPoint(int, Vector *, QAngle *) override {}
-	void GetPassengerExitPoint(int, Vector *, QAngle *) override {}
-	CBaseEntity *GetVehicleEnt() override { return this; }
-	void ProcessMovement(CBasePlayer *, PlayerMoveData *) override {}
-	void DamageModifier(CTakeDamageInfo &) override {}
-
-	CBasePlayer *m_pDriver = nullptr;
-};
-} // namespace
-
-ENTITY_FACTORY(test_lof_vehicle, CLineOfFireVehicle);
+ENTITY_FACTORY(test_lof_vehicle, CDrivableTestVehicle);
 
 TEST_F(WeaponTest, AClipLessScriptKeepsItsDefaultRoundsInTheWeapon)
 {
@@ -256,7 +233,7 @@ TEST_F(WeaponTest, AVehicleInAnNPCsLineOfFireCountsAsItsDriver)
 	CTestWeaponNPC *pNPC = NPC(Vector(-200, 0, 0));
 	CTestCombatWeapon *pWeapon = Weapon(12, 12);
 	pNPC->Weapon_Equip(pWeapon);
-	auto *pVehicle = static_cast<CLineOfFireVehicle *>(Create("test_lof_vehicle"));
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_lof_vehicle"));
 	pVehicle->SetSolid(SOLIDTYPE_BOX);
 	pVehicle->SetSize(Vector(-32, -32, 0), Vector(32, 32, 72));
 	pVehicle->SetAbsOrigin(Vector(-200, 150, 0));

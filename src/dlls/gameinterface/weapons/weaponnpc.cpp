@@ -7,7 +7,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
-#include "dlls/physics/iservervehicle.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
@@ -75,7 +75,7 @@ bool CBaseCombatWeapon::WeaponLOSCondition(const Vector &ownerPos, const Vector 
 		return true;
 	// A vehicle in the way stands for its driver.
 	CBaseCombatCharacter *pCharacter = ToBaseCombatCharacter(pBlocker);
-	if (auto *pVehicle = dynamic_cast<IServerVehicle *>(pBlocker); pVehicle && !pCharacter)
+	if (IServerVehicle *pVehicle = pBlocker->GetServerVehicle(); pVehicle && !pCharacter)
 		pCharacter = pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER);
 	if (pCharacter)
 	{

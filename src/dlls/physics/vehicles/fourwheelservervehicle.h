@@ -1,0 +1,28 @@
+// CFourWheelServerVehicle: the server vehicle of a vehicle driven by
+// four-wheel physics. It reads upright, flooding, the view and the vehicle
+// record from the entity (IFourWheelVehicle) and lets an NPC drive: the
+// buttons an NPC holds become the entity's driving command.
+#pragma once
+
+#include "dlls/physics/vehicles/baseservervehicle.h"
+#include "dlls/physics/vehicles/ifourwheelvehicle.h"
+
+class CFourWheelServerVehicle : public CBaseServerVehicle
+{
+public:
+	~CFourWheelServerVehicle() override;
+
+	void SetVehicle(CBaseEntity *pVehicle) override;
+	void GetViewForRole(int role, Vector *pOrigin, QAngle *pAngles) override;
+	bool IsVehicleUpright() override;
+	bool IsEngineFlooded() override;
+	const physvehicledesc_t *GetVehicleParams() override;
+	void NPC_SetDriver(CAI_BaseNPC *pDriver) override;
+	void NPC_DriveVehicle() override;
+
+	// The buttons of the previous NPC command.
+	int PrevNPCButtons() const { return m_nPrevNPCButtons; }
+
+private:
+	IFourWheelVehicle *m_pFourWheel = nullptr;
+};
