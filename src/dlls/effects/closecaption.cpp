@@ -9,7 +9,6 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "interfaces/iqenginecvar.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "game_shared/sound/captiontoken.h"
@@ -33,8 +32,8 @@ int CaptionTenths(float duration)
 
 float CaptionRadius()
 {
-	const ConVar *pRadius = g_pCVar ? g_pCVar->FindVar("scene_maxcaptionradius") : nullptr;
-	return pRadius ? pRadius->GetFloat() : 0.0f;
+	const ConCommandBase *pRadius = ConCommandBase::FindCommand("scene_maxcaptionradius");
+	return pRadius && !pRadius->IsCommand() ? static_cast<const ConVar *>(pRadius)->GetFloat() : 0.0f;
 }
 
 // The filter's players with its reliability and initial-message flags.
