@@ -5,6 +5,7 @@
 #include "dlls/entities/modelsounds/cachedfileformat.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
+#include "support/qsoundemitterstub.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 namespace
 {
 // Knows a few sound names, so that restored lists hold entries.
-class CFuzzSoundEmitter final : public IQSoundEmitter
+class CFuzzSoundEmitter final : public testsupport::CQSoundEmitterStub
 {
 public:
 	bool Init(InterfaceFactory) override { return true; }

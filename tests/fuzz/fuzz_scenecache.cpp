@@ -9,6 +9,7 @@
 #include "dlls/entities/modelsounds/cachedfileformat.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
+#include "support/qsoundemitterstub.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@
 namespace
 {
 // Knows a few sound names, so that read lists hold entries.
-class CSceneFuzzSoundEmitter final : public IQSoundEmitter
+class CSceneFuzzSoundEmitter final : public testsupport::CQSoundEmitterStub
 {
 public:
 	bool Init(InterfaceFactory) override { return true; }

@@ -39,7 +39,7 @@
 #include "cl_dll/clientworld/ropemanager.h"
 #include "cl_dll/clientworld/screenpaneldefinitions.h"
 #include "cl_dll/clientworld/sharedwind.h"
-#include "cl_dll/clientworld/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "cl_dll/clientworld/soundscapesystem.h"
 #include "cl_dll/game/modemanager.h"
 #include "cl_dll/hud/animationcontroller.h"
@@ -152,7 +152,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	MathLibInit(2.2f, 2.2f, 0.0f, 2, true, true, true, true);
 	if (!ObtainClientEngineServices(appSystemFactory, pGlobals))
 		return false;
-	if (!SoundEmitterSystem().Connect(appSystemFactory))
+	if (!SoundEmitterSystem().StartSoundScripts(appSystemFactory))
 		return false;
 	m_bTextMode = CommandLine()->FindParm("-textmode") != 0;
 

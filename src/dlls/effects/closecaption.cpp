@@ -1,6 +1,7 @@
 // The server's closed captions: the user message "CloseCaption" to the players
-// who hear a sound, asked for captions and stand within caption range.
-#include "dlls/effects/soundemittersystem.h"
+// who hear a sound, asked for captions and stand within caption range; and
+// "cc_lookup_crc", which names a token a client reports missing.
+#include "game_shared/sound/soundemittersystem.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
@@ -8,10 +9,12 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
-#include "interfaces/iqenginecvar.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "game_shared/sound/captiontoken.h"
 #include "ostrum1/convar/convar.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -29,8 +32,8 @@ int CaptionTenths(float duration)
 
 float CaptionRadius()
 {
-	const ConVar *pRadius = g_pCVar ? g_pCVar->FindVar("scene_maxcaptionradius") : nullptr;
-	return pRadius ? pRadius->GetFloat() : 0.0f;
+	const ConCommandBase *pRadius = ConCommandBase::FindCommand("scene_maxcaptionradius");
+	return pRadius && !pRadius->IsCommand() ? static_cast<const ConVar *>(pRadius)->GetFloat() : 0.0f;
 }
 
 // The filter's players with its reliability and initial-message flags.
@@ -66,19 +69,35 @@ void RemovePlayersOutOfRange(CRecipientFilter &filter, const CUtlVector<Vector> 
 			filter.RemoveRecipient(pPlayer);
 	}
 }
+void LookupCaptionCrcCommand()
+{
+	if (!g_pEngineServer || g_pEngineServer->CommandArgCount() != 2)
+		return;
+	const CRC32_t crc = static_cast<CRC32_t>(strtoul(g_pEngineServer->CommandArg(1), nullptr, 10));
+	if (const char *pszToken = TakeUnreportedCaptionToken(crc))
+		Msg("Missing Close Caption Token %s\n", pszToken);
+}
+
+ConCommand cc_lookup_crc("cc_lookup_crc", LookupCaptionCrcCommand, "For tracking down missing CC token strings\n");
 } // namespace
+
+bool CSoundEmitterSystem::HasCaptionListeners(const IRecipientFilter &filter)
+{
+	CRecipientFilter recipients;
+	CopyPlayers(filter, recipients);
+	RemoveRecipientsWithoutCaptions(recipients);
+	return recipients.GetRecipientCount() > 0;
+}
 
 void CSoundEmitterSystem::SendCloseCaption(IRecipientFilter &filter, int, bool bFromPlayer, const char *pszToken,
 											 const CUtlVector<Vector> &origins, float duration, bool bWarnIfMissing)
 {
 	if (MaxClients() > 1 || !pszToken)
 		return;
-	duration = CaptionDuration(duration);
+	duration = LookupCaptionDuration(pszToken, duration);
 	const std::string token = CaptionToken(pszToken);
-	CRC32_t crc;
-	Crc32Begin(&crc);
-	Crc32Update(&crc, token.data(), static_cast<int>(token.size()));
-	Crc32End(&crc);
+	const CRC32_t crc = CaptionTokenCrc(token);
+	RecordCaptionToken(crc, token);
 
 	CRecipientFilter recipients;
 	CopyPlayers(filter, recipients);

@@ -1,6 +1,6 @@
 #include "dlls/gameinterface/recipientfilter.h"
 
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"

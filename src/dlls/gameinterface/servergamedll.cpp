@@ -6,7 +6,7 @@
 #include "dlls/animation/scenes/scenecache.h"
 #include "dlls/animation/serverhitboxes.h"
 #include "dlls/effects/sharedwind.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"

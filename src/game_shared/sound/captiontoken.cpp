@@ -1,11 +1,25 @@
 #include "game_shared/sound/captiontoken.h"
 
 #include <cctype>
+#include <map>
 
 namespace
 {
 constexpr float DEFAULT_CAPTION_SECONDS = 2.0f;
 constexpr size_t MAX_TOKEN_LENGTH = 255;
+
+struct CaptionTokenEntry_t
+{
+	std::string m_Token;
+	bool m_bReported = false;
+};
+
+// Lives for the library's lifetime: level changes keep it.
+std::map<CRC32_t, CaptionTokenEntry_t> &CaptionTokens()
+{
+	static std::map<CRC32_t, CaptionTokenEntry_t> s_Tokens;
+	return s_Tokens;
+}
 } // namespace
 
 float CaptionDuration(float duration)
@@ -21,4 +35,27 @@ std::string CaptionToken(const char *pszToken)
 	for (char &c : token)
 		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 	return token;
+}
+
+CRC32_t CaptionTokenCrc(const std::string &token)
+{
+	CRC32_t crc;
+	Crc32Begin(&crc);
+	Crc32Update(&crc, token.data(), static_cast<int>(token.size()));
+	Crc32End(&crc);
+	return crc;
+}
+
+void RecordCaptionToken(CRC32_t crc, const std::string &token)
+{
+	CaptionTokens().try_emplace(crc, CaptionTokenEntry_t{token, false});
+}
+
+const char *TakeUnreportedCaptionToken(CRC32_t crc)
+{
+	auto found = CaptionTokens().find(crc);
+	if (found == CaptionTokens().end() || found->second.m_bReported)
+		return nullptr;
+	found->second.m_bReported = true;
+	return found->second.m_Token.c_str();
 }

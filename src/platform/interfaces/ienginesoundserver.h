@@ -17,6 +17,8 @@ public:
 	// False for an empty name or a full sound table.
 	virtual bool PrecacheSound(const char *pszSample, bool bPreload = false) = 0;
 	virtual bool IsSoundPrecached(const char *pszSample) = 0;
+	// Starts reading a sound file ahead of its first use.
+	virtual void PrefetchSound(const char *pszSample) = 0;
 
 	// Starts a precached sound file on an entity's channel. The engine appends
 	// the positions the sound started at to pOrigins when given.
@@ -35,6 +37,11 @@ public:
 	// The index of a sentence of the sentence file by its name (letter case
 	// ignored); -1 when there is none of that name.
 	virtual int LookupSentence(const char *pszName) = 0;
+	// The gain 0..1 of a sound of the level (dB) heard at the distance.
+	virtual float GetGainAtDistance(int nSoundLevel, float flDistance) = 0;
+	// A sound placed at a point rather than on an entity's channel.
+	virtual void EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSample, float flVolume,
+								  int nSoundLevel, int nFlags, int nPitch, float flSoundTime) = 0;
 
 protected:
 	~IEngineSoundServer() = default;

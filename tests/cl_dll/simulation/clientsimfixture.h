@@ -13,6 +13,7 @@
 #include "interfaces/iqengineclient.h"
 #include "support/fakeengineclient.h"
 #include "interfaces/iqsoundemitter.h"
+#include "support/qsoundemitterstub.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <cstdarg>
@@ -59,7 +60,7 @@ public:
 
 // Sound scripts: every name "<entry>" plays "<entry>.wav" on channel 4 at
 // volume 0.5, pitch 95, level 70; "Missing.Entry" has no entry.
-class CFakeSoundEmitter final : public IQSoundEmitter
+class CFakeSoundEmitter final : public testsupport::CQSoundEmitterStub
 {
 public:
 	bool Init(InterfaceFactory) override { return true; }

@@ -5,7 +5,7 @@
 
 #include "dlls/entities/entitytestfixture.h"
 
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
 #include "engine/services/enginesoundserver.h"

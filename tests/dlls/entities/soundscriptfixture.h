@@ -4,7 +4,7 @@
 // entries may be given as script text.
 #pragma once
 
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "engine/services/soundemitter.h"
 #include "ostrum1/interface/interface.h"

@@ -7,6 +7,7 @@
 #include "dlls/entities/modelsounds/modelevents.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
+#include "support/qsoundemitterstub.h"
 #include "support/tempgamefilesystem.h"
 
 #include <chrono>
@@ -21,7 +22,7 @@
 namespace
 {
 // Sound-script entries by name, numbered in list order.
-class CFakeSoundEmitter final : public IQSoundEmitter
+class CFakeSoundEmitter final : public testsupport::CQSoundEmitterStub
 {
 public:
 	bool Init(InterfaceFactory) override { return true; }

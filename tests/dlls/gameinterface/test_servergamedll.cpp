@@ -3,6 +3,7 @@
 // its console entries with the host's console service; its string tables, user
 // message information, save comment, chapter unlocking and message of the day.
 #include "support/fakefactory.h"
+#include "support/qsoundemitterstub.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(EachInterface, MissingInterfaceTest,
 										   "QEngineCache001", "QSoundEmitter001"));
 
 // A sound emitter that will not start.
-class CStubbornSoundEmitter final : public IQSoundEmitter
+class CStubbornSoundEmitter final : public testsupport::CQSoundEmitterStub
 {
 public:
 	bool Init(InterfaceFactory) override { return false; }

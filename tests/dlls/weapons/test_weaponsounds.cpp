@@ -3,7 +3,7 @@
 // stopped without an owner; other sounds reach every player in range.
 #include "weapontestfixture.h"
 
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
 #include "engine/services/enginesoundserver.h"

@@ -233,3 +233,127 @@ TEST_F(SoundEmitterScriptTest, TheSoundLogNamesTheEntryThatPickedTheWave)
 	SoundEmitter().Shutdown();
 	SoundEmitter().SetFileSystem(nullptr);
 }
+
+namespace
+{
+constexpr const char *ACTOR_SOUNDS = R"("Actor.Greet"
+{
+	"channel"	"CHAN_VOICE"
+	"soundlevel"	"SNDLVL_80dB"
+	"precache"	"1"
+	"rndwave"
+	{
+		"wave"	"vo/$gender/hello.wav"
+		"wave"	"vo/$gender/hi.wav"
+	}
+}
+"Door.Open"
+{
+	"wave"	"doors/open.wav"
+}
+)";
+} // namespace
+
+TEST_F(SoundEmitterScriptTest, EntriesIterateWithTheirRecordsAndScriptFiles)
+{
+	Write("scripts/actors.txt", ACTOR_SOUNDS);
+	WriteManifest({"scripts/actors.txt"});
+	Start();
+	std::vector<std::string> names;
+	for (int index = m_Emitter.GetFirstSoundIndex(); index != m_Emitter.GetInvalidSoundIndex();
+		 index = m_Emitter.GetNextSoundIndex(index))
+		names.emplace_back(m_Emitter.GetSoundName(index));
+	EXPECT_EQ(names, (std::vector<std::string>{"Actor.Greet", "Door.Open"}));
+	EXPECT_EQ(m_Emitter.GetSoundCount(), 2);
+
+	const struct
+	{
+		const char *m_pszName;
+		int m_nChannel;
+		bool m_bPrecache;
+		std::vector<std::string> m_Waves;
+	} cases[] = {
+		{"Actor.Greet", 2, true, {"vo/$gender/hello.wav", "vo/$gender/hi.wav"}},
+		{"Door.Open", 0, false, {"doors/open.wav"}},
+	};
+	for (const auto &c : cases)
+	{
+		const int index = m_Emitter.GetSoundIndex(c.m_pszName);
+		const SoundScriptEntry_t *pEntry = m_Emitter.GetEntryForIndex(index);
+		ASSERT_NE(pEntry, nullptr) << c.m_pszName;
+		EXPECT_EQ(pEntry->m_nChannel, c.m_nChannel) << c.m_pszName;
+		EXPECT_EQ(pEntry->m_bPrecacheAtLevelStart, c.m_bPrecache) << c.m_pszName;
+		std::vector<std::string> waves;
+		for (int handle : pEntry->m_WaveHandles)
+			waves.emplace_back(m_Emitter.GetWaveNameForHandle(handle));
+		EXPECT_EQ(waves, c.m_Waves) << c.m_pszName;
+		EXPECT_STREQ(m_Emitter.GetSourceFileForSound(index), "scripts/actors.txt");
+	}
+	EXPECT_EQ(m_Emitter.GetEntryForIndex(5), nullptr);
+	EXPECT_EQ(m_Emitter.GetSourceFileForSound(-1), nullptr);
+}
+
+TEST_F(SoundEmitterScriptTest, ActorsGenderPicksTheirWavesAndLevelsAreLookedUp)
+{
+	Write("scripts/actors.txt", ACTOR_SOUNDS);
+	WriteManifest({"scripts/actors.txt"});
+	Start();
+	const struct
+	{
+		const char *m_pszModel;
+		int m_nGender;
+		const char *m_pszWave;
+	} cases[] = {
+		{"models/female_03.mdl", SOUND_GENDER_FEMALE, "vo/female/hello.wav"},
+		{"models/Male_01.mdl", SOUND_GENDER_MALE, "vo/male/hello.wav"},
+		{"", SOUND_GENDER_NONE, "vo/male/hello.wav"},
+	};
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(m_Emitter.GetActorGender(c.m_pszModel), c.m_nGender) << c.m_pszModel;
+		EXPECT_STREQ(m_Emitter.GetWaveForActor("Actor.Greet", c.m_pszModel), c.m_pszWave) << c.m_pszModel;
+		SoundScriptParameters_t params;
+		ASSERT_TRUE(m_Emitter.GetParametersForGender("Actor.Greet", params, c.m_nGender, false));
+		EXPECT_NE(std::string(params.m_szWave).find(c.m_nGender == SOUND_GENDER_FEMALE ? "female" : "/male/"),
+				  std::string::npos)
+			<< params.m_szWave;
+	}
+	EXPECT_EQ(m_Emitter.GetWaveForGender("Nobody.Here", SOUND_GENDER_NONE), nullptr);
+	EXPECT_EQ(m_Emitter.LookupSoundLevel("Actor.Greet"), 80);
+	EXPECT_EQ(m_Emitter.LookupSoundLevel("Nobody.Here"), 75);
+	char szName[32];
+	EXPECT_STREQ(m_Emitter.GetNameForActor("models/female_03.mdl", "Actor.Greet", szName, sizeof(szName)),
+				 "Actor.Greet");
+}
+
+TEST_F(SoundEmitterScriptTest, MissingWaveFilesAreCountedAndListed)
+{
+	Write("scripts/actors.txt", ACTOR_SOUNDS);
+	WriteManifest({"scripts/actors.txt"});
+	Start();
+	fs::create_directories(m_FileSystem.GameDir() / "sound" / "doors");
+	std::ofstream(m_FileSystem.GameDir() / "sound" / "doors" / "open.wav") << "RIFF";
+	CSpewCapture capture;
+	EXPECT_EQ(m_Emitter.CountMissingWaveFiles(true), 2);
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "Missing wave vo/$gender/"), 2) << capture.Text();
+	EXPECT_EQ(m_Emitter.CountMissingWaveFiles(false), 2);
+}
+
+TEST(EngineSoundServerGain, FallsWithDistanceUntilTheLevelIsSpent)
+{
+	const struct
+	{
+		int m_nLevel;
+		float m_flDistance;
+		float m_flGain;
+	} cases[] = {
+		{0, 1.0e6f, 1.0f},	  // heard everywhere
+		{75, 10.0f, 1.0f},	  // within the reference distance
+		{75, 72.0f, 0.5f},	  // twice the reference distance: half the amplitude
+		{75, 360.0f, 0.1f},	  // ten times
+		{20, 3600.0f, 0.0f},  // 40 dB below: spent
+	};
+	for (const auto &c : cases)
+		EXPECT_NEAR(EngineSoundServer().GetGainAtDistance(c.m_nLevel, c.m_flDistance), c.m_flGain, 1e-5f)
+			<< c.m_nLevel << " at " << c.m_flDistance;
+}

@@ -771,8 +771,13 @@ public:
 	// The sounds the entity plays through the client's sound emitter.
 	static void EmitSound(IRecipientFilter &filter, int entityIndex, const char *pszSoundName,
 						  const Vector *pOrigin = nullptr, float soundTime = 0.0f, float *pDuration = nullptr);
-	static void EmitSound(IRecipientFilter &filter, int entityIndex, const EmitSoundParams &params);
+	static void EmitSound(IRecipientFilter &filter, int entityIndex, EmitSoundParams &params);
 	void EmitSound(const char *pszSoundName);
+	void StopSound(const char *pszSoundName);
+	static void StopSound(int entityIndex, int channel, const char *pszSoundName);
+	// The client precaches no sound-script entries: this does nothing.
+	static void PrecacheScriptSound(const char *pszSoundName);
+	static void PrefetchScriptSound(const char *pszSoundName);
 	// Closed captions of looping sounds (game_shared/sound/entitycaption.cpp):
 	// the caption of the token to the local HUD, marked as the player's own when
 	// the entity of the index or one of its owners is a player.

@@ -8,7 +8,7 @@
 #include "dlls/animation/choreography/scene/choreochannel.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/animation/scenes/sceneprint.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"

@@ -8,7 +8,7 @@
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/animation/scenes/scenemanager.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/animation/baseflex.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"

@@ -4,7 +4,7 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/animation/scenes/instancedsceneentity.h"
 #include "dlls/animation/scenes/sceneentity.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/mapload/entityfactory.h"

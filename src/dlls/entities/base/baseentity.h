@@ -624,6 +624,25 @@ public:
 	static void EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params);
 	// False when no sound script defines the entry.
 	static bool GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params);
+	// The entry's parameters as the actor of the model (may be null) plays it.
+	static bool GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params,
+									  const char *pszActorModel);
+	static void StopSound(int nEntityIndex, const char *pszSoundName);
+	static void StopSound(int nEntityIndex, int nChannel, const char *pszSoundName);
+	static void PrefetchScriptSound(const char *pszSoundName);
+	// A raw wave through the engine's precache, warning of a direct precache
+	// outside a script entry and of a late one; the engine's answer.
+	static bool PrecacheSound(const char *pszWave);
+	static void PrefetchSound(const char *pszWave);
+	static int LookupSoundLevel(const char *pszSoundName);
+	static const char *GetWaveFileForSound(const char *pszSoundName, const char *pszActorModel);
+	// Seconds the name's wave plays for the actor of the model.
+	static float GetSoundDuration(const char *pszSoundName, const char *pszActorModel);
+	// A script sound at a point, at its script's volume and pitch unless the flags change them.
+	static void EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSoundName, int nFlags = 0,
+								 float flSoundTime = 0.0f, float *pflDuration = nullptr);
+	// The name as this entity's model says it, into the buffer.
+	void LookupScriptSoundForActor(const char *pszSoundName, char *pszBuffer, int nBufferSize) const;
 
 	// Closed captions of looping sounds (game_shared/sound/entitycaption.cpp):
 	// the caption of the token to the filter's players, marked as the player's

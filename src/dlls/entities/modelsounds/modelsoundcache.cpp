@@ -1,6 +1,6 @@
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/modelsounds/cachebytes.h"
 #include "dlls/entities/modelsounds/modelevents.h"

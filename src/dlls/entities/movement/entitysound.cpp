@@ -1,27 +1,49 @@
-// The entity's sound emission: names go through the server's sound emitter
+// The entity's sound operations: every one goes through the sound emitter
 // system, which resolves sound-script entries to their waves.
-#include "dlls/effects/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqsoundemitter.h"
-#include "dlls/gameinterface/recipientfilter.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/vprof.h"
+
+#include <cstring>
+
+namespace
+{
+// Characters before a wave name that tell the engine how to play it.
+constexpr const char *ENTITY_SOUND_PREFIX_CHARS = "*#@<>^)}?";
+
+const char *EntitySoundSkipPrefix(const char *pszName)
+{
+	while (pszName && *pszName && strchr(ENTITY_SOUND_PREFIX_CHARS, *pszName))
+		++pszName;
+	return pszName;
+}
+} // namespace
 
 void CBaseEntity::EmitSound(const char *pszSoundName)
 {
-	CBroadcastRecipientFilter filter;
+	PROFILE_SCOPE_IN_GROUP("CBaseEntity::EmitSound", "Unaccounted");
+	CPASAttenuationFilter filter(this, pszSoundName);
 	EmitSound(filter, entindex(), pszSoundName);
 }
 
 void CBaseEntity::StopSound(const char *pszSoundName)
 {
-	if (!g_pEngineSound || !pszSoundName)
-		return;
-	SoundScriptParameters_t params;
-	if (GetParametersForSound(pszSoundName, params))
-		g_pEngineSound->StopSound(entindex(), params.m_nChannel, params.m_szWave);
-	else
-		g_pEngineSound->StopSound(entindex(), 0, pszSoundName);
+	SoundEmitterSystem().StopSound(entindex(), pszSoundName);
+}
+
+void CBaseEntity::StopSound(int nEntityIndex, const char *pszSoundName)
+{
+	SoundEmitterSystem().StopSound(nEntityIndex, pszSoundName);
+}
+
+void CBaseEntity::StopSound(int nEntityIndex, int nChannel, const char *pszSoundName)
+{
+	SoundEmitterSystem().StopSound(nEntityIndex, nChannel, pszSoundName);
 }
 
 void CBaseEntity::EmitSound(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName,
@@ -33,15 +55,82 @@ void CBaseEntity::EmitSound(IRecipientFilter &filter, int nEntityIndex, const ch
 	params.m_flSoundTime = flSoundTime;
 	params.m_pflSoundDuration = pflDuration;
 	params.m_bWarnOnDirectWave = true;
-	SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
+	EmitSound(filter, nEntityIndex, params);
 }
 
 void CBaseEntity::EmitSound(IRecipientFilter &filter, int nEntityIndex, EmitSoundParams &params)
 {
+	PROFILE_SCOPE_IN_GROUP("CBaseEntity::EmitSound", "Unaccounted");
 	SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
+}
+
+void CBaseEntity::EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSoundName, int nFlags,
+								   float flSoundTime, float *pflDuration)
+{
+	SoundEmitterSystem().EmitAmbientSound(nEntityIndex, origin, pszSoundName, 0.0f, SNDLVL_NORM, nFlags, 0,
+										  flSoundTime, pflDuration);
 }
 
 bool CBaseEntity::GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params)
 {
 	return SoundEmitterSystem().GetParametersForSound(pszSoundName, params);
+}
+
+bool CBaseEntity::GetParametersForSound(const char *pszSoundName, SoundScriptParameters_t &params,
+										const char *pszActorModel)
+{
+	if (!g_pSoundEmitter || !pszSoundName)
+		return false;
+	const int gender = g_pSoundEmitter->GetActorGender(pszActorModel ? pszActorModel : "");
+	return g_pSoundEmitter->GetParametersForGender(pszSoundName, params, gender, false);
+}
+
+void CBaseEntity::PrefetchScriptSound(const char *pszSoundName)
+{
+	SoundEmitterSystem().PrefetchScriptSound(pszSoundName);
+}
+
+bool CBaseEntity::PrecacheSound(const char *pszWave)
+{
+	if (!g_pEngineSound || !pszWave)
+		return false;
+	if (!CSoundEmitterSystem::IsDirectPrecacheAllowed())
+		Warning("Direct precache of %s\n", pszWave);
+	if (!IsPrecacheAllowed() && !g_pEngineSound->IsSoundPrecached(pszWave))
+		Warning("Late precache of %s\n", pszWave);
+	return g_pEngineSound->PrecacheSound(pszWave, true);
+}
+
+void CBaseEntity::PrefetchSound(const char *pszWave)
+{
+	if (g_pEngineSound && pszWave)
+		g_pEngineSound->PrefetchSound(pszWave);
+}
+
+int CBaseEntity::LookupSoundLevel(const char *pszSoundName)
+{
+	return g_pSoundEmitter && pszSoundName ? g_pSoundEmitter->LookupSoundLevel(pszSoundName) : SNDLVL_NORM;
+}
+
+const char *CBaseEntity::GetWaveFileForSound(const char *pszSoundName, const char *pszActorModel)
+{
+	return g_pSoundEmitter && pszSoundName
+			   ? g_pSoundEmitter->GetWaveForActor(pszSoundName, pszActorModel ? pszActorModel : "")
+			   : nullptr;
+}
+
+float CBaseEntity::GetSoundDuration(const char *pszSoundName, const char *pszActorModel)
+{
+	const char *pszWave = EntitySoundSkipPrefix(UTIL_TranslateSoundName(pszSoundName, pszActorModel));
+	return g_pEngineSound && pszWave ? g_pEngineSound->GetSoundDuration(pszWave) : 0.0f;
+}
+
+void CBaseEntity::LookupScriptSoundForActor(const char *pszSoundName, char *pszBuffer, int nBufferSize) const
+{
+	if (!pszBuffer || nBufferSize <= 0)
+		return;
+	pszBuffer[0] = '\0';
+	const char *pszModel = STRING(GetModelName());
+	if (g_pSoundEmitter && pszSoundName)
+		g_pSoundEmitter->GetNameForActor(pszModel ? pszModel : "", pszSoundName, pszBuffer, nBufferSize);
 }

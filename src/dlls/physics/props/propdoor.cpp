@@ -1,7 +1,7 @@
 #include "dlls/physics/props/propdoor.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"

@@ -2,7 +2,7 @@
 // the speed while it moves, a ping repeated faster the faster it goes, and a
 // stop sound when it comes to rest. The sound script of an entry decides its
 // channel and level; the train sets the volume (and the loop's pitch) itself.
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/world/trains/functracktrain.h"

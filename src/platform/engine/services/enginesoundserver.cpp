@@ -12,12 +12,38 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr int MAX_SOUNDS = 8192;
 
 CEngineSoundServer g_EngineSoundServer;
+
+// Every connected client, for a sound placed at a point.
+class CAmbientSoundRecipients final : public IRecipientFilter
+{
+public:
+	CAmbientSoundRecipients()
+	{
+		const CServerClients &clients = EngineServer().Clients();
+		for (int index = 1; index <= clients.MaxClients(); ++index)
+		{
+			if (clients.IsConnected(index))
+				m_Clients.push_back(index);
+		}
+	}
+	bool IsReliable() const override { return false; }
+	bool IsInitMessage() const override { return false; }
+	int GetRecipientCount() const override { return static_cast<int>(m_Clients.size()); }
+	int GetRecipientIndex(int slot) const override
+	{
+		return slot >= 0 && slot < GetRecipientCount() ? m_Clients[static_cast<size_t>(slot)] : -1;
+	}
+
+private:
+	std::vector<int> m_Clients;
+};
 } // namespace
 
 CEngineSoundServer &EngineSoundServer()
@@ -37,6 +63,34 @@ bool CEngineSoundServer::PrecacheSound(const char *pszSample, bool bPreload)
 bool CEngineSoundServer::IsSoundPrecached(const char *pszSample)
 {
 	return m_Sounds.Find(pszSample) > 0;
+}
+
+void CEngineSoundServer::PrefetchSound(const char *pszSample)
+{
+	if (!IsSoundPrecached(pszSample))
+		DevMsg("PrefetchSound: sound \"%s\" was not precached\n", pszSample ? pszSample : "");
+}
+
+float CEngineSoundServer::GetGainAtDistance(int nSoundLevel, float flDistance)
+{
+	if (nSoundLevel <= 0 || !(flDistance > REFERENCE_DISTANCE))
+		return 1.0f;
+	const float gain = REFERENCE_DISTANCE / flDistance;
+	const float heardLevel = static_cast<float>(nSoundLevel) + 20.0f * std::log10(gain);
+	return heardLevel < 0.0f ? 0.0f : gain;
+}
+
+void CEngineSoundServer::EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSample,
+										  float flVolume, int nSoundLevel, int nFlags, int nPitch, float flSoundTime)
+{
+	if (!pszSample || (pszSample[0] != '!' && !IsSoundPrecached(pszSample)))
+	{
+		Warning("EmitAmbientSound: sound \"%s\" was not precached\n", pszSample ? pszSample : "");
+		return;
+	}
+	CAmbientSoundRecipients filter;
+	LogEmit(filter, nEntityIndex, 0, pszSample, flVolume, nSoundLevel, nFlags, nPitch, &origin, nullptr,
+			flSoundTime);
 }
 
 void CEngineSoundServer::LogEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const std::string &sample,
@@ -62,7 +116,7 @@ void CEngineSoundServer::EmitSound(IRecipientFilter &filter, int nEntityIndex, i
 								   float flVolume, int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin,
 								   const Vector *, std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
-	if (!IsSoundPrecached(pszSample))
+	if (!pszSample || (pszSample[0] != '!' && !IsSoundPrecached(pszSample)))
 	{
 		Warning("EmitSound: sound \"%s\" was not precached\n", pszSample ? pszSample : "");
 		return;

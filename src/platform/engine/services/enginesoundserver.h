@@ -47,6 +47,8 @@ public:
 
 	bool PrecacheSound(const char *pszSample, bool bPreload = false) override;
 	bool IsSoundPrecached(const char *pszSample) override;
+	// Nothing to read ahead headlessly; the name is only checked to be precached.
+	void PrefetchSound(const char *pszSample) override;
 	void EmitSound(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSample, float flVolume,
 				   int nSoundLevel, int nFlags, int nPitch, const Vector *pOrigin, const Vector *pDirection,
 				   std::vector<Vector> *pOrigins, bool bUpdatePositions, float flSoundTime,
@@ -56,11 +58,23 @@ public:
 							 const Vector *pDirection, std::vector<Vector> *pOrigins, bool bUpdatePositions,
 							 float flSoundTime, int nSpeakerEntity) override;
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override;
-	// Read from the wave file's header under "sound/"; 0 without a game directory.
+	// Read from the wave file's header under "sound/"; 0 when there is no such
+	// file or no game directory.
 	float GetSoundDuration(const char *pszSample) override;
 	// Sentences are read from SENTENCES_FILE when a game directory is set.
 	void SetFileSystem(IQFileSystem *pFileSystem);
 	int LookupSentence(const char *pszName) override;
+	// Level 0 is heard everywhere at full gain. Otherwise the sound is at full
+	// gain within REFERENCE_DISTANCE units and its amplitude falls with
+	// distance beyond (gain = REFERENCE_DISTANCE / distance, 6 dB for each
+	// doubling), until the level heard, the sound's level less that fall, drops
+	// below 0 dB: then the gain is 0.
+	float GetGainAtDistance(int nSoundLevel, float flDistance) override;
+	// Logged like an entity's sound, with the point as its origin and every
+	// client as recipient.
+	void EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSample, float flVolume,
+						  int nSoundLevel, int nFlags, int nPitch, float flSoundTime) override;
+	static constexpr float REFERENCE_DISTANCE = 36.0f;
 	int SentenceCount() const { return m_Sentences.Count(); }
 
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }

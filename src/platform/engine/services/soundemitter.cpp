@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -117,6 +118,7 @@ void CSoundEmitter::Shutdown()
 	m_Entries.clear();
 	m_Index.clear();
 	m_LastEntryOfWave.clear();
+	m_WaveHandles.clear();
 	m_Checksum = 0;
 }
 
@@ -125,6 +127,7 @@ void CSoundEmitter::LoadScripts()
 	m_Entries.clear();
 	m_Index.clear();
 	m_LastEntryOfWave.clear();
+	m_WaveHandles.clear();
 	m_Checksum = 0;
 	if (!m_pFileSystem)
 	{
@@ -236,6 +239,12 @@ bool CSoundEmitter::ParseEntry(KeyValues *pBlock, const std::string &source, Sou
 			bValid = ParseInt(pszValue, 0, 1, ownerOnly);
 			params.m_bPlayToOwnerOnly = ownerOnly != 0;
 		}
+		else if (Q_stricmp(pszKey, "precache") == 0)
+		{
+			int precache = 0;
+			bValid = ParseInt(pszValue, 0, 1, precache);
+			entry.m_Record.m_bPrecacheAtLevelStart = precache != 0;
+		}
 		else
 		{
 			Warning("Sound scripts: %s: entry \"%s\" has unknown key \"%s\"; it is ignored\n", source.c_str(),
@@ -257,6 +266,13 @@ bool CSoundEmitter::ParseEntry(KeyValues *pBlock, const std::string &source, Sou
 
 void CSoundEmitter::AddEntry(SoundEntry_t entry, const std::string &source)
 {
+	entry.m_Source = source;
+	entry.m_Record.m_nChannel = entry.m_Params.m_nChannel;
+	for (const std::string &wave : entry.m_Waves)
+	{
+		entry.m_Record.m_WaveHandles.push_back(static_cast<int>(m_WaveHandles.size()));
+		m_WaveHandles.push_back(wave);
+	}
 	std::string key = Lower(entry.m_Name.c_str());
 	auto found = m_Index.find(key);
 	if (found != m_Index.end())
@@ -295,16 +311,122 @@ const char *CSoundEmitter::GetSoundName(int nIndex)
 
 bool CSoundEmitter::GetParametersForSound(const char *pszName, SoundScriptParameters_t &params)
 {
+	return GetParametersForGender(pszName, params, SOUND_GENDER_NONE, true);
+}
+
+bool CSoundEmitter::GetParametersForGender(const char *pszName, SoundScriptParameters_t &params, int nGender,
+										   bool bIsBeingEmitted)
+{
 	int index = GetSoundIndex(pszName);
 	if (index < 0)
 		return false;
 	const SoundEntry_t &entry = m_Entries[static_cast<size_t>(index)];
 	params = entry.m_Params;
 	int wave = EngineRandom().RandomInt(0, static_cast<int>(entry.m_Waves.size()) - 1);
-	const std::string &waveName = entry.m_Waves[static_cast<size_t>(wave)];
+	const std::string waveName = WaveForGender(entry.m_Waves[static_cast<size_t>(wave)], nGender);
 	Q_strncpy(params.m_szWave, waveName.c_str(), static_cast<int>(sizeof(params.m_szWave)));
-	m_LastEntryOfWave[waveName] = entry.m_Name;
+	if (bIsBeingEmitted)
+		m_LastEntryOfWave[waveName] = entry.m_Name;
 	return true;
+}
+
+const char *CSoundEmitter::WaveForGender(const std::string &wave, int nGender)
+{
+	static constexpr const char *GENDER_MARK = "$gender";
+	m_GenderedWave = wave;
+	const size_t at = Lower(wave.c_str()).find(GENDER_MARK);
+	if (at != std::string::npos)
+		m_GenderedWave.replace(at, strlen(GENDER_MARK), nGender == SOUND_GENDER_FEMALE ? "female" : "male");
+	return m_GenderedWave.c_str();
+}
+
+int CSoundEmitter::GetSoundCount()
+{
+	return static_cast<int>(m_Entries.size());
+}
+
+int CSoundEmitter::GetFirstSoundIndex()
+{
+	return m_Entries.empty() ? GetInvalidSoundIndex() : 0;
+}
+
+int CSoundEmitter::GetNextSoundIndex(int nIndex)
+{
+	return IsValidIndex(nIndex + 1) && nIndex >= 0 ? nIndex + 1 : GetInvalidSoundIndex();
+}
+
+int CSoundEmitter::GetInvalidSoundIndex()
+{
+	return -1;
+}
+
+const char *CSoundEmitter::GetSourceFileForSound(int nIndex)
+{
+	return IsValidIndex(nIndex) ? m_Entries[static_cast<size_t>(nIndex)].m_Source.c_str() : nullptr;
+}
+
+const SoundScriptEntry_t *CSoundEmitter::GetEntryForIndex(int nIndex)
+{
+	return IsValidIndex(nIndex) ? &m_Entries[static_cast<size_t>(nIndex)].m_Record : nullptr;
+}
+
+const char *CSoundEmitter::GetWaveNameForHandle(int nHandle)
+{
+	return nHandle >= 0 && nHandle < static_cast<int>(m_WaveHandles.size())
+			   ? m_WaveHandles[static_cast<size_t>(nHandle)].c_str()
+			   : nullptr;
+}
+
+int CSoundEmitter::GetActorGender(const char *pszModelName)
+{
+	const std::string model = Lower(pszModelName);
+	if (model.find("female") != std::string::npos)
+		return SOUND_GENDER_FEMALE;
+	return model.empty() ? SOUND_GENDER_NONE : SOUND_GENDER_MALE;
+}
+
+const char *CSoundEmitter::GetWaveForActor(const char *pszName, const char *pszModelName)
+{
+	return GetWaveForGender(pszName, GetActorGender(pszModelName));
+}
+
+const char *CSoundEmitter::GetWaveForGender(const char *pszName, int nGender)
+{
+	const int index = GetSoundIndex(pszName);
+	if (index < 0)
+		return nullptr;
+	return WaveForGender(m_Entries[static_cast<size_t>(index)].m_Waves.front(), nGender);
+}
+
+int CSoundEmitter::LookupSoundLevel(const char *pszName)
+{
+	const int index = GetSoundIndex(pszName);
+	return index < 0 ? 75 : m_Entries[static_cast<size_t>(index)].m_Params.m_SoundLevel;
+}
+
+int CSoundEmitter::CountMissingWaveFiles(bool bVerbose)
+{
+	int nMissing = 0;
+	for (const SoundEntry_t &entry : m_Entries)
+	{
+		for (const std::string &wave : entry.m_Waves)
+		{
+			const std::string path = "sound/" + std::string(WaveForGender(wave, SOUND_GENDER_MALE));
+			if (m_pFileSystem && m_pFileSystem->FileExists(path.c_str(), "GAME"))
+				continue;
+			++nMissing;
+			if (bVerbose)
+				Msg("Missing wave %s (%s: %s)\n", wave.c_str(), entry.m_Source.c_str(), entry.m_Name.c_str());
+		}
+	}
+	return nMissing;
+}
+
+const char *CSoundEmitter::GetNameForActor(const char *, const char *pszName, char *pszBuffer, int nBufferSize)
+{
+	if (pszBuffer && nBufferSize > 0)
+		Q_strncpy(pszBuffer, pszName ? pszName : "", nBufferSize);
+	return pszBuffer;
 }
 
 int CSoundEmitter::GetWaveCount(int nIndex)

@@ -9,8 +9,12 @@
 //       "pitch"       "100"              // percent, or PITCH_NORM
 //       "soundlevel"  "SNDLVL_140dB"     // SNDLVL_NORM, SNDLVL_NONE, SNDLVL_<n>dB, or a number
 //       "delay_msec"  "0"
+//       "precache"    "1"                // 1: made ready at every level start
 //       "wave"        "weapons/explode3.wav"   // or "rndwave" { "wave" "..." "wave" "..." }
 //   }
+//
+// A wave may say "$gender": an actor's model whose name holds "female" (else
+// "male") plays it with that word there; without an actor it is "male".
 //
 // A missing manifest or script file, or a bad key, gives one line and the
 // entries that could be read stay known.
@@ -40,6 +44,25 @@ public:
 	bool GetParametersForSound(const char *pszName, SoundScriptParameters_t &params) override;
 	int GetWaveCount(int nIndex) override;
 	const char *GetWaveName(int nIndex, int nWave) override;
+	int GetSoundCount() override;
+	int GetFirstSoundIndex() override;
+	int GetNextSoundIndex(int nIndex) override;
+	int GetInvalidSoundIndex() override;
+	const char *GetSourceFileForSound(int nIndex) override;
+	const SoundScriptEntry_t *GetEntryForIndex(int nIndex) override;
+	const char *GetWaveNameForHandle(int nHandle) override;
+	bool GetParametersForGender(const char *pszName, SoundScriptParameters_t &params, int nGender,
+								bool bIsBeingEmitted) override;
+	int GetActorGender(const char *pszModelName) override;
+	const char *GetWaveForActor(const char *pszName, const char *pszModelName) override;
+	const char *GetWaveForGender(const char *pszName, int nGender) override;
+	int LookupSoundLevel(const char *pszName) override;
+	// A wave is missing when "sound/WAVE" is not in the game directory.
+	int CountMissingWaveFiles(bool bVerbose) override;
+	// The model form of a name is the name itself: actors differ only in
+	// their "$gender" waves.
+	const char *GetNameForActor(const char *pszModelName, const char *pszName, char *pszBuffer,
+								int nBufferSize) override;
 
 	// The game directory the scripts are read from; without one none are read.
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
@@ -56,9 +79,14 @@ private:
 	struct SoundEntry_t
 	{
 		std::string m_Name;
+		std::string m_Source;
 		SoundScriptParameters_t m_Params;
 		std::vector<std::string> m_Waves;
+		SoundScriptEntry_t m_Record;
 	};
+
+	// The wave with "$gender" replaced, kept in m_GenderedWave.
+	const char *WaveForGender(const std::string &wave, int nGender);
 
 	void LoadScripts();
 	void LoadScriptFile(const std::string &name);
@@ -72,6 +100,9 @@ private:
 	std::unordered_map<std::string, int> m_Index;
 	CRC32_t m_Checksum = 0;
 	std::unordered_map<std::string, std::string> m_LastEntryOfWave;
+	// The wave file names the entries' wave handles stand for.
+	std::vector<std::string> m_WaveHandles;
+	std::string m_GenderedWave;
 };
 
 CSoundEmitter &SoundEmitter();

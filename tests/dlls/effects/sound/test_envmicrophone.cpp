@@ -39,17 +39,13 @@ protected:
 		return pMicrophone;
 	}
 
-	// Emits a raw sound from the entity through the game's emitter.
+	// Emits a raw sound at the entity through the game's emitter: the ambient
+	// road, on which raw waves meet the microphones too.
 	void Emit(CBaseEntity *pEntity, const char *pszSound, int nFlags)
 	{
-		EmitSoundParams params;
-		params.m_pSoundName = pszSound;
-		params.m_nFlags = nFlags;
-		params.m_SoundLevel = 75;
-		params.m_flVolume = 1.0f;
 		EngineSoundServer().PrecacheSound(pszSound, true);
-		CPASAttenuationFilter filter(pEntity, 0.8f);
-		SoundEmitterSystem().EmitSound(filter, pEntity->entindex(), params);
+		SoundEmitterSystem().EmitAmbientSound(pEntity->entindex(), pEntity->GetAbsOrigin(), pszSound, 1.0f, 75,
+											  nFlags, 100, 0.0f, nullptr);
 	}
 
 	size_t LoggedSounds() const { return EngineSoundServer().Log().size(); }

@@ -4,7 +4,7 @@
 
 #include "dlls/effects/sound/aisound.h"
 #include "dlls/effects/sound/soundent.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "ostrum0/dbg.h"
 #include "support/spawnwithkeys.h"

@@ -10,6 +10,7 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
+#include "support/qsoundemitterstub.h"
 #include "ostrum1/convar/convar.h"
 #include "support/tempgamefilesystem.h"
 
@@ -25,7 +26,7 @@
 namespace
 {
 // Sound-script entries by name, numbered in list order.
-class CSceneCacheSoundEmitter final : public IQSoundEmitter
+class CSceneCacheSoundEmitter final : public testsupport::CQSoundEmitterStub
 {
 public:
 	bool Init(InterfaceFactory) override { return true; }

@@ -9,7 +9,7 @@
 #include "../propdatafixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/entityfactory.h"
