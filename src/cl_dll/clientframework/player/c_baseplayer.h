@@ -17,7 +17,6 @@ struct surfaceprops_t;
 // m_iObserverMode of a player that does not spectate (modes 1 to 5 watch).
 constexpr int SPECTATE_OFF = 0;
 
-constexpr int MAX_PLAYER_AMMO_TYPES = 32;
 constexpr int MAX_PLAYER_JOURNAL_PAGES = 32;
 constexpr int PLAYER_VIEW_MODELS = 2;
 
@@ -151,7 +150,6 @@ public:
 	CUtlVector<CBaseEntityHandle> m_SimulatedByPlayer;
 	CBaseEntityHandle m_hViewModel[PLAYER_VIEW_MODELS];
 	CBaseEntityHandle m_hObserverViewModel[PLAYER_VIEW_MODELS];
-	int m_iAmmo[MAX_PLAYER_AMMO_TYPES] = {};
 	QueuedCommand_t m_QueuedCommand;
 	float m_flLaggedMovementValue = 1.0f;
 	Vector m_vecPredError{0.0f, 0.0f, 0.0f};

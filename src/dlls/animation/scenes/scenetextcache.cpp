@@ -11,10 +11,10 @@
 
 namespace
 {
-constexpr size_t SCENE_FILE_NAME_BYTES = 256;
+constexpr size_t SCENE_CACHE_FILE_NAME_BYTES = 256;
 
 // The name as the cache keys it: '/' as '\', ASCII letters lower-cased, cut to 255 characters.
-void NormaliseSceneFileName(const char *pszFileName, char (&szOut)[SCENE_FILE_NAME_BYTES])
+void NormaliseSceneFileName(const char *pszFileName, char (&szOut)[SCENE_CACHE_FILE_NAME_BYTES])
 {
 	size_t i = 0;
 	for (; pszFileName && pszFileName[i] && i + 1 < sizeof(szOut); ++i)
@@ -108,7 +108,7 @@ void CInstancedSceneResourceManager::LevelInitPostEntity()
 
 CUtlSymbol CInstancedSceneResourceManager::FileSymbol(const char *pszFileName)
 {
-	char szName[SCENE_FILE_NAME_BYTES];
+	char szName[SCENE_CACHE_FILE_NAME_BYTES];
 	NormaliseSceneFileName(pszFileName, szName);
 	return m_FileNames.AddString(szName);
 }
