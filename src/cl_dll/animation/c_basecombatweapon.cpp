@@ -9,6 +9,8 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
+#include <cstring>
+
 namespace
 {
 // How far the trigger bounds of a weapon reach beyond its box.
@@ -38,6 +40,10 @@ void C_BaseCombatWeapon::Precache()
 {
 	m_iPrimaryAmmoType = -1;
 	m_iSecondaryAmmoType = -1;
+	// A weapon the client knows only by its code class (no map name of its
+	// own) has no script to read; its values come from the network.
+	if (!std::strcmp(GetClassname(), GetClientClassName()))
+		return;
 	if (!ReadWeaponDataFromFileForSlot(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey()))
 	{
 		Msg("Error reading weapon data file for: %s\n", GetClassname());

@@ -7,12 +7,14 @@
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
-// The level's weapon manager is the server's; on the client the name only
-// resolves, to an entity that does nothing.
-ENTITY_FACTORY(game_weapon_manager, C_BaseEntity);
-
 namespace
 {
+// The level's weapon manager is the server's; on the client its name only
+// resolves, to an entity that does nothing.
+class CGameWeaponManager final : public C_BaseEntity
+{
+};
+
 // The observer mode that watches through the target's eyes.
 constexpr int WEAPON_OBSERVER_IN_EYE = 3;
 
@@ -22,6 +24,8 @@ bool LocalPlayerWatchesThroughEyesOf(C_BaseEntity *pOwner)
 	return pLocal && pLocal->GetObserverMode() == WEAPON_OBSERVER_IN_EYE && pLocal->GetObserverTarget() == pOwner;
 }
 } // namespace
+
+ENTITY_FACTORY(game_weapon_manager, CGameWeaponManager);
 
 bool C_BaseCombatWeapon::IsCarriedByLocalPlayer()
 {

@@ -74,8 +74,8 @@ RECEIVE_TABLE_BEGIN(DT_BaseViewModel)
 	MakeRecvPropInt("m_nNewSequenceParity", VIEWMODEL_OFFSET(m_nNewSequenceParity)),
 	MakeRecvPropInt("m_nResetEventsParity", VIEWMODEL_OFFSET(m_nResetEventsParity)),
 	MakeRecvPropInt("m_nMuzzleFlashParity", VIEWMODEL_OFFSET(m_nMuzzleFlashParity), 1),
-	MakeRecvPropArrayAsTable("m_flPoseParameter", VIEWMODEL_OFFSET(m_flPoseParameter), sizeof(float),
-							 MAXSTUDIOPOSEPARAM, MakeRecvPropFloat("m_flPoseParameter", 0)),
+	MakeRecvPropFloat("m_flPoseParameter_element", VIEWMODEL_OFFSET(m_flPoseParameter)),
+	MakeRecvPropArray(MAXSTUDIOPOSEPARAM, sizeof(float), "m_flPoseParameter"),
 RECEIVE_TABLE_END(DT_BaseViewModel);
 
 #undef VIEWMODEL_OFFSET
