@@ -11,8 +11,20 @@ class C_BasePlayer;
 #define CBasePlayer C_BasePlayer
 class C_BaseAnimatingOverlay;
 #define CBaseAnimatingOverlay C_BaseAnimatingOverlay
+class C_BaseCombatCharacter;
+#define CBaseCombatCharacter C_BaseCombatCharacter
+class C_BaseCombatWeapon;
+#define CBaseCombatWeapon C_BaseCombatWeapon
+class C_BaseViewModel;
+#define CBaseViewModel C_BaseViewModel
+class C_BaseGrenade;
+#define CBaseGrenade C_BaseGrenade
 #else
 class CBaseEntity;
 class CBasePlayer;
+class CBaseCombatCharacter;
+class CBaseCombatWeapon;
+class CBaseViewModel;
+class CBaseGrenade;
 class CBaseAnimatingOverlay;
 #endif

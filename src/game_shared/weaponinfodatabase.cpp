@@ -1,6 +1,6 @@
 #include "game_shared/weaponinfodatabase.h"
 
-#include "dlls/entities/util/files.h"
+#include "game_shared/decodeice.h"
 #include "game_shared/weaponparse.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum1/keyvalues/keyvalues.h"

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "cl_dll/animation/c_baseflex.h"
+#include "game_shared/ammodef.h"
 
-constexpr int MAX_COMBAT_AMMO_TYPES = 32;
+class C_BaseCombatWeapon;
+
+constexpr int MAX_COMBAT_AMMO_TYPES = MAX_AMMO_TYPES;
 constexpr int MAX_COMBAT_WEAPONS = 48;
-// The carry limit of an ammunition type nobody runs out of, and the count it shows.
-constexpr int AMMO_CARRY_UNLIMITED = -2;
-constexpr int AMMO_COUNT_UNLIMITED = 999;
 
 class C_BaseCombatCharacter : public C_BaseFlex
 {
@@ -29,6 +29,14 @@ public:
 	// false, with the outputs untouched, without a weapon or that attachment.
 	bool GetActiveWeaponAttachment(int attachment, Vector &origin, QAngle &angles);
 
+	// Puts the weapon in hand (c_basecombatcharacterweapons.cpp): the weapon in
+	// hand is put away first; the active weapon, when hidden, is drawn again.
+	// False when nothing changed.
+	virtual bool Weapon_Switch(C_BaseCombatWeapon *pWeapon, int viewModelIndex = 0);
+	// Whether the weapon may be taken in hand: it has ammunition (or its type is
+	// unlimited), can be drawn, and the weapon in hand can be put away.
+	virtual bool Weapon_CanSwitchTo(C_BaseCombatWeapon *pWeapon);
+
 	int BloodColor() const { return m_bloodColor; }
 	void SetBloodColor(int color) { m_bloodColor = color; }
 	// The carried weapon of slot 0..47; null for another slot, an empty or a stale handle.
@@ -41,8 +49,10 @@ public:
 	int GetAmmoCount(const char *pszAmmoName) const;
 	void RemoveAmmo(int count, int ammoIndex);
 	void RemoveAmmo(int count, const char *pszAmmoName);
-	void SetAmmo(int count, int ammoIndex);
+	void SetAmmoCount(int count, int ammoIndex);
 	void RemoveAllAmmo();
+
+	void SetNextAttack(float time) { m_flNextAttack = time; }
 
 	// Time before which the character may not attack (the local player's).
 	float m_flNextAttack = 0.0f;

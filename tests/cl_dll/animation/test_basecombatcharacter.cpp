@@ -48,7 +48,7 @@ TEST_F(ClientCombatCharacterTest, AmmunitionCountsAndRemovals)
 		SCOPED_TRACE(std::string(c.m_pszAmmo) + " " + std::to_string(c.m_nRemoved));
 		const int index = GetGameAmmoDef()->Index(c.m_pszAmmo);
 		ASSERT_GT(index, 0);
-		m_pCharacter->SetAmmo(c.m_nHeld, index);
+		m_pCharacter->SetAmmoCount(c.m_nHeld, index);
 		EXPECT_EQ(m_pCharacter->GetAmmoCount(index), c.m_nShown);
 		EXPECT_EQ(m_pCharacter->GetAmmoCount(c.m_pszAmmo), c.m_nShown);
 		m_pCharacter->RemoveAmmo(c.m_nRemoved, c.m_pszAmmo);
@@ -58,11 +58,11 @@ TEST_F(ClientCombatCharacterTest, AmmunitionCountsAndRemovals)
 
 TEST_F(ClientCombatCharacterTest, AnAmmunitionIndexOutsideTheTableIsNoAmmunition)
 {
-	m_pCharacter->SetAmmo(7, 1);
+	m_pCharacter->SetAmmoCount(7, 1);
 	for (int index : {-1, 32, 255, -1000})
 	{
 		EXPECT_EQ(m_pCharacter->GetAmmoCount(index), 0) << index;
-		m_pCharacter->SetAmmo(5, index);
+		m_pCharacter->SetAmmoCount(5, index);
 		m_pCharacter->RemoveAmmo(3, index);
 	}
 	EXPECT_EQ(m_pCharacter->GetAmmoCount("NoSuchAmmo"), 0);

@@ -69,7 +69,7 @@ TEST_F(SoundSpatialHostTest, FootstepsArePlacedWhereTheClientSeesThePlayerWalk)
 	EXPECT_TRUE(bOnStep) << result.m_Output;
 }
 
-TEST_F(SoundSpatialHostTest, SoundsOfEntitiesTheClientDoesNotHaveKeepTheirOwnPlace)
+TEST_F(SoundSpatialHostTest, SoundsOfEntitiesTheClientNoLongerHasKeepTheirOwnPlace)
 {
 	const testsupport::ProcessResult result = Host({"-game", VANTIRA_GAME_DIR, "+snd_spatial_trace", "1", "+exec",
 													"grenade_demo.cfg", "+map", "grenade_demo", "-ticks", "150"});
@@ -79,7 +79,9 @@ TEST_F(SoundSpatialHostTest, SoundsOfEntitiesTheClientDoesNotHaveKeepTheirOwnPla
 	for (const Placement &placement : placements)
 	{
 		EXPECT_EQ(placement.m_Sample, "weapons/grenade_explode.wav");
-		EXPECT_EQ(placement.m_Answer, "no client entity") << "an exploded grenade is gone by the client's frame";
+		// An exploded grenade is gone, or no longer sent (dormant), by the client's frame.
+		EXPECT_TRUE(placement.m_Answer == "no client entity" || placement.m_Answer == "not placed")
+			<< placement.m_Answer;
 	}
 }
 

@@ -19,7 +19,6 @@ class CFlashlightEffect;
 class IPlayerAnimState;
 struct surfaceprops_t;
 
-constexpr int MAX_PLAYER_AMMO_TYPES = 32;
 constexpr int MAX_PLAYER_JOURNAL_PAGES = 32;
 constexpr int PLAYER_VIEW_MODELS = 2;
 

@@ -136,7 +136,7 @@ RECEIVE_TABLE_BEGIN(DT_LocalPlayerExclusive)
 	VIEW_OFFSET(1),
 	VIEW_OFFSET(2),
 	MakeRecvPropFloat("m_flFriction", PLAYER_OFFSET(m_flFriction)),
-	MakeRecvPropArrayAsTable("m_iAmmo", PLAYER_OFFSET(m_iAmmo), sizeof(int), MAX_PLAYER_AMMO_TYPES,
+	MakeRecvPropArrayAsTable("m_iAmmo", PLAYER_OFFSET(m_iAmmo), sizeof(int), MAX_AMMO_TYPES,
 							 MakeRecvPropInt("m_iAmmo_element", 0)),
 	Bool("m_fOnTarget", PLAYER_OFFSET(m_fOnTarget)),
 	MakeRecvPropInt("m_nTickBase", PLAYER_OFFSET(m_nTickBase)),

@@ -77,6 +77,21 @@ RecvPropDesc MakeRecvPropEHandle(const char *pszName, int nOffset, RecvValueProx
 	return MakeRecvPropInt(pszName, nOffset, 4, 0, proxy);
 }
 
+RecvPropDesc MakeRecvPropBool(const char *pszName, int nOffset)
+{
+	return MakeRecvPropInt(pszName, nOffset, sizeof(bool));
+}
+
+RecvPropDesc MakeRecvPropTime(const char *pszName, int nOffset)
+{
+	return MakeRecvPropFloat(pszName, nOffset);
+}
+
+RecvPropDesc MakeRecvPropIntMinusOne(const char *pszName, int nOffset)
+{
+	return MakeRecvPropInt(pszName, nOffset, 4, 0, RecvProxy_IntMinusOneToInt);
+}
+
 RecvPropDesc MakeRecvPropPredictableId(const char *pszName, int nOffset)
 {
 	return MakeRecvPropInt(pszName, nOffset, 4, 0, RecvProxy_PredictableId);

@@ -42,6 +42,13 @@ RecvPropDesc MakeRecvPropArrayAsTable(const char *pszName, int nOffset, int nEle
 
 // A CEntityHandleBase (or CHandle) member sent as a 21-bit wire handle.
 RecvPropDesc MakeRecvPropEHandle(const char *pszName, int nOffset, RecvValueProxyFn proxy = RecvProxy_IntToEHandle);
+// A one-byte bool member.
+RecvPropDesc MakeRecvPropBool(const char *pszName, int nOffset);
+// A float member holding a time in seconds.
+RecvPropDesc MakeRecvPropTime(const char *pszName, int nOffset);
+// A four-byte int sent as its value plus one (so -1 travels as 0); stored as
+// the received value minus one.
+RecvPropDesc MakeRecvPropIntMinusOne(const char *pszName, int nOffset);
 // A predictable id member: its raw 32 bits.
 RecvPropDesc MakeRecvPropPredictableId(const char *pszName, int nOffset);
 

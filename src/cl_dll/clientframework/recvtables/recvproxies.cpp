@@ -18,6 +18,11 @@ void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *, void *pOut)
 	*static_cast<int32_t *>(pOut) = pValue->m_nInt;
 }
 
+void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *, void *pOut)
+{
+	*static_cast<int32_t *>(pOut) = pValue->m_nInt - 1;
+}
+
 void RecvProxy_FloatToFloat(const RecvValue *pValue, void *, void *pOut)
 {
 	*static_cast<float *>(pOut) = pValue->m_flFloat;

@@ -18,6 +18,8 @@ void RecvProxy_Int32ToInt8(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_Int32ToInt16(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_FloatToFloat(const RecvValue *pValue, void *pObject, void *pOut);
+// The received integer minus one, into 32 bits.
+void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *pObject, void *pOut);
 // Three floats.
 void RecvProxy_VectorToVector(const RecvValue *pValue, void *pObject, void *pOut);
 // At most the property's buffer size of characters, always ended by a

@@ -3,25 +3,10 @@
 // limit always counts as 999 rounds and is never used up.
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "game_shared/weapons/ammocounts.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr int UNLIMITED_CARRY = -2;
-constexpr int UNLIMITED_COUNT = 999;
-
-bool IsAmmoSlot(int ammoIndex)
-{
-	return ammoIndex >= 0 && ammoIndex < MAX_AMMO_TYPES;
-}
-
-bool IsUnlimited(int ammoIndex)
-{
-	return GetGameAmmoDef()->MaxCarry(ammoIndex) == UNLIMITED_CARRY;
-}
-} // namespace
 
 int CBaseCombatCharacter::GiveAmmo(int count, int ammoIndex, bool bSuppressSound)
 {
@@ -52,7 +37,7 @@ int CBaseCombatCharacter::GiveAmmo(int count, const char *pszAmmoName, bool bSup
 
 void CBaseCombatCharacter::RemoveAmmo(int count, int ammoIndex)
 {
-	if (count <= 0 || !IsAmmoSlot(ammoIndex) || IsUnlimited(ammoIndex))
+	if (count <= 0 || !IsAmmoSlot(ammoIndex) || IsUnlimitedAmmo(ammoIndex))
 		return;
 	int remaining = std::max(0, m_iAmmo[ammoIndex] - count);
 	if (remaining == m_iAmmo[ammoIndex])
@@ -87,11 +72,7 @@ void CBaseCombatCharacter::SetAmmoCount(int count, int ammoIndex)
 
 int CBaseCombatCharacter::GetAmmoCount(int ammoIndex) const
 {
-	if (!IsAmmoSlot(ammoIndex))
-		return 0;
-	if (IsUnlimited(ammoIndex))
-		return UNLIMITED_COUNT;
-	return m_iAmmo[ammoIndex];
+	return ReportedAmmoCount(m_iAmmo, ammoIndex);
 }
 
 int CBaseCombatCharacter::GetAmmoCount(const char *pszAmmoName) const

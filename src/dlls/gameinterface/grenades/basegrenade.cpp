@@ -131,45 +131,6 @@ void CBaseGrenade::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t 
 	BaseClass::Use(pActivator, pCaller, useType, value);
 }
 
-Vector CBaseGrenade::GetBlastForce()
-{
-	return Vector(0.0f, 0.0f, 0.0f);
-}
-
-void CBaseGrenade::BounceSound()
-{
-}
-
-float CBaseGrenade::GetShakeAmplitude()
-{
-	return 25.0f;
-}
-
-float CBaseGrenade::GetShakeRadius()
-{
-	return 750.0f;
-}
-
-float CBaseGrenade::GetDamageRadius()
-{
-	return m_DmgRadius;
-}
-
-void CBaseGrenade::SetDamageRadius(float radius)
-{
-	SetNetworked(m_DmgRadius, radius);
-}
-
-float CBaseGrenade::GetDamage()
-{
-	return m_flDamage;
-}
-
-void CBaseGrenade::SetDamage(float damage)
-{
-	SetNetworked(m_flDamage, damage);
-}
-
 CBaseCombatCharacter *CBaseGrenade::GetThrower()
 {
 	if (CBaseCombatCharacter *pThrower = ToBaseCombatCharacter(m_hThrower.Get()))

@@ -12,7 +12,6 @@
 #include "game_shared/ammodef.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
-#include "qstdlib/random.h"
 
 DATADESC_BEGIN(CBaseCombatWeapon)
 	DATADESC_MEMBER(m_hOwner, FIELD_EHANDLE),
@@ -71,11 +70,6 @@ CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoH
 CBaseCombatWeapon::~CBaseCombatWeapon()
 {
 	WeaponList().RemoveWeapon(this, m_iWeaponListIndex);
-}
-
-const FileWeaponInfo_t &CBaseCombatWeapon::GetWpnData() const
-{
-	return *GetFileWeaponInfoFromHandle(m_hWeaponFileInfo);
 }
 
 void CBaseCombatWeapon::Precache()
@@ -146,50 +140,14 @@ void CBaseCombatWeapon::Spawn()
 	AddEffects(EF_FOLLOW_PARENT_CULL);
 }
 
-CBaseCombatCharacter *CBaseCombatWeapon::GetOwner() const
+void CBaseCombatWeapon::SetViewModelIndex(int index)
 {
-	return ToBaseCombatCharacter(m_hOwner.Get());
+	SetNetworked(m_nViewModelIndex, index);
 }
 
-bool CBaseCombatWeapon::HasPrimaryAmmo()
+const char *CBaseCombatWeapon::GetDeathNoticeName()
 {
-	if (UsesClipsForAmmo1() && m_iClip1 >= 1)
-		return true;
-	if (CBaseCombatCharacter *pOwner = GetOwner())
-		return pOwner->GetAmmoCount(m_iPrimaryAmmoType) >= 1;
-	return m_iPrimaryAmmoCount >= 1;
-}
-
-bool CBaseCombatWeapon::HasSecondaryAmmo()
-{
-	if (UsesClipsForAmmo2() && m_iClip2 > 0)
-		return true;
-	if (CBaseCombatCharacter *pOwner = GetOwner())
-		return pOwner->GetAmmoCount(m_iSecondaryAmmoType) > 0;
-	return false;
-}
-
-bool CBaseCombatWeapon::HasAnyAmmo()
-{
-	if (m_iPrimaryAmmoType == -1 && m_iSecondaryAmmoType == -1)
-		return true;
-	return HasPrimaryAmmo() || HasSecondaryAmmo();
-}
-
-bool CBaseCombatWeapon::HasAmmo()
-{
-	if ((m_iPrimaryAmmoType == -1 && m_iSecondaryAmmoType == -1) || (GetWeaponFlags() & ITEM_FLAG_SELECTONEMPTY))
-		return true;
-	CBaseCombatCharacter *pOwner = GetOwner();
-	if (!pOwner || !pOwner->IsPlayer())
-		return false;
-	return m_iClip1 >= 1 || pOwner->GetAmmoCount(m_iPrimaryAmmoType) > 0 || m_iClip2 > 0 ||
-		   pOwner->GetAmmoCount(m_iSecondaryAmmoType) > 0;
-}
-
-bool CBaseCombatWeapon::CanBeSelected()
-{
-	return VisibleInWeaponSelection() && HasAmmo();
+	return STRING(m_iszName);
 }
 
 const WeaponProficiencyInfo_t *CBaseCombatWeapon::GetProficiencyValues()
@@ -200,162 +158,14 @@ const WeaponProficiencyInfo_t *CBaseCombatWeapon::GetProficiencyValues()
 	return s_Default;
 }
 
-const Vector &CBaseCombatWeapon::GetBulletSpreadCone()
-{
-	static const Vector s_Cone(0.13053f, 0.13053f, 0.13053f);
-	return s_Cone;
-}
-
-const Vector &CBaseCombatWeapon::GetBulletSpread(int)
-{
-	return GetBulletSpreadCone();
-}
-
 float CBaseCombatWeapon::GetSpreadBias(int)
 {
 	return 1.0f;
 }
 
-int CBaseCombatWeapon::GetRandomBurst()
-{
-	return RandomInt(GetMinBurst(), GetMaxBurst());
-}
-
-const char *CBaseCombatWeapon::GetViewModel(int) const
-{
-	return GetWpnData().szViewModel;
-}
-
-const char *CBaseCombatWeapon::GetWorldModel() const
-{
-	return GetWpnData().szWorldModel;
-}
-
-const char *CBaseCombatWeapon::GetAnimPrefix() const
-{
-	return GetWpnData().szAnimationPrefix;
-}
-
-int CBaseCombatWeapon::GetMaxClip1() const
-{
-	return GetWpnData().iMaxClip1;
-}
-
-int CBaseCombatWeapon::GetMaxClip2() const
-{
-	return GetWpnData().iMaxClip2;
-}
-
-int CBaseCombatWeapon::GetDefaultClip1() const
-{
-	return GetWpnData().iDefaultClip1;
-}
-
-int CBaseCombatWeapon::GetDefaultClip2() const
-{
-	return GetWpnData().iDefaultClip2;
-}
-
-int CBaseCombatWeapon::GetWeight() const
-{
-	return GetWpnData().iWeight;
-}
-
-bool CBaseCombatWeapon::AllowsAutoSwitchTo() const
-{
-	return GetWpnData().bAutoSwitchTo;
-}
-
-bool CBaseCombatWeapon::AllowsAutoSwitchFrom() const
-{
-	return GetWpnData().bAutoSwitchFrom;
-}
-
-int CBaseCombatWeapon::GetWeaponFlags() const
-{
-	return GetWpnData().iFlags;
-}
-
-int CBaseCombatWeapon::GetSlot() const
-{
-	return GetWpnData().iSlot;
-}
-
-int CBaseCombatWeapon::GetPosition() const
-{
-	return GetWpnData().iPosition;
-}
-
-const char *CBaseCombatWeapon::GetName() const
-{
-	return GetWpnData().szClassName;
-}
-
-const char *CBaseCombatWeapon::GetPrintName() const
-{
-	return GetWpnData().szPrintName;
-}
-
-const char *CBaseCombatWeapon::GetShootSound(int soundType) const
-{
-	if (soundType < 0 || soundType >= NUM_SHOOT_SOUND_TYPES)
-		return "";
-	return GetWpnData().aShootSounds[soundType];
-}
-
-bool CBaseCombatWeapon::UsesClipsForAmmo1() const
-{
-	return GetMaxClip1() != -1;
-}
-
-bool CBaseCombatWeapon::UsesClipsForAmmo2() const
-{
-	return GetMaxClip2() != -1;
-}
-
 const unsigned char *CBaseCombatWeapon::GetEncryptionKey()
 {
 	return g_pGameRules ? g_pGameRules->GetEncryptionKey() : nullptr;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteActive() const
-{
-	return GetWpnData().iconActive;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteInactive() const
-{
-	return GetWpnData().iconInactive;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteAmmo() const
-{
-	return GetWpnData().iconAmmo;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteAmmo2() const
-{
-	return GetWpnData().iconAmmo2;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteCrosshair() const
-{
-	return GetWpnData().iconCrosshair;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteAutoaim() const
-{
-	return GetWpnData().iconAutoaim;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteZoomedCrosshair() const
-{
-	return GetWpnData().iconZoomedCrosshair;
-}
-
-CHudTexture const *CBaseCombatWeapon::GetSpriteZoomedAutoaim() const
-{
-	return GetWpnData().iconZoomedAutoaim;
 }
 
 CBaseCombatWeapon *ToBaseCombatWeapon(CBaseEntity *pEntity)

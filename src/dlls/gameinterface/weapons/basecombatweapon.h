@@ -103,8 +103,8 @@ public:
 	virtual bool HasSecondaryAmmo();
 	virtual bool CanHolster() { return true; }
 
-	// Deploying, holstering and the per-command frames (weaponactions.cpp,
-	// weapondeploy.cpp).
+	// Deploying, holstering and the per-command frames, which the client's
+	// weapon shares (game_shared/weapons/).
 	virtual bool DefaultDeploy(const char *pszViewModel, const char *pszWorldModel, int activity,
 							   const char *pszAnimExt);
 	virtual bool CanDeploy() { return true; }

@@ -102,12 +102,6 @@ DATADESC_END(CBaseViewModel)
 namespace
 {
 constexpr int ANIMATION_PARITY_MASK = 7;
-// Facing changes beyond this per component jump rather than lag.
-constexpr float MAX_FACING_STEP = 1.5f;
-constexpr float VIEW_LAG_SPEED = 5.0f;
-constexpr float PITCH_FORWARD_SCALE = -0.035f;
-constexpr float PITCH_RIGHT_SCALE = -0.03f;
-constexpr float PITCH_UP_SCALE = -0.02f;
 } // namespace
 
 CBaseViewModel::CBaseViewModel()
@@ -123,16 +117,6 @@ void CBaseViewModel::Spawn()
 	Precache();
 	SetSize(Vector(-8.0f, -4.0f, -2.0f), Vector(8.0f, 4.0f, 2.0f));
 	SetSolid(SOLIDTYPE_NONE);
-}
-
-CBaseEntity *CBaseViewModel::GetOwner() const
-{
-	return m_hOwner.Get();
-}
-
-CBaseEntity *CBaseViewModel::GetWeaponEntity() const
-{
-	return m_hWeapon.Get();
 }
 
 void CBaseViewModel::PlaySequence(int sequence)
@@ -158,44 +142,6 @@ void CBaseViewModel::AssignWeaponModel(const char *pszModelName, CBaseCombatWeap
 		SetModelIndex(0);
 		m_ModelName = STRING_NONE;
 	}
-}
-
-void CBaseViewModel::ApplyViewLag(Vector &origin, const QAngle &lagAngles, const QAngle &eyeAngles)
-{
-	Vector forward;
-	AnglesToVectors(lagAngles, &forward, nullptr, nullptr);
-	const float frameTime = FrameTime();
-	if (frameTime != 0.0f)
-	{
-		const Vector diff = forward - m_vecLastFacing;
-		if (std::fabs(diff.x) > MAX_FACING_STEP || std::fabs(diff.y) > MAX_FACING_STEP ||
-			std::fabs(diff.z) > MAX_FACING_STEP)
-			m_vecLastFacing = forward;
-		m_vecLastFacing += diff * (frameTime * VIEW_LAG_SPEED);
-		VectorNormalizePortable(m_vecLastFacing);
-		origin += diff * -VIEW_LAG_SPEED;
-	}
-	Vector right, up;
-	AnglesToVectors(eyeAngles, &forward, &right, &up);
-	float pitch = eyeAngles.x;
-	if (pitch > 180.0f)
-		pitch -= 360.0f;
-	else if (pitch < -180.0f)
-		pitch += 360.0f;
-	origin += forward * (pitch * PITCH_FORWARD_SCALE) + right * (pitch * PITCH_RIGHT_SCALE) +
-			  up * (pitch * PITCH_UP_SCALE);
-}
-
-void CBaseViewModel::CalcViewModelView(CBasePlayer *pOwner, const Vector &eyePosition, const QAngle &eyeAngles)
-{
-	Vector origin = eyePosition;
-	QAngle angles = eyeAngles;
-	CBaseCombatWeapon *pWeapon = ToBaseCombatWeapon(GetWeaponEntity());
-	if (pWeapon && pWeapon->GetOwner() == pOwner)
-		pWeapon->AddViewmodelBob(this, origin, angles);
-	ApplyViewLag(origin, angles, eyeAngles);
-	SetAbsOrigin(origin);
-	SetAbsAngles(angles);
 }
 
 int CBaseViewModel::UpdateTransmitState()

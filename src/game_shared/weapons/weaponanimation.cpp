@@ -1,29 +1,18 @@
 // The weapon in a player's hands: deploying and holstering, showing and
 // hiding it, and the view-model animation through activities and transitions.
-#include "dlls/entities/io/eventqueue.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/combat/basecombatcharacter.h"
-#include "dlls/gameinterface/weapons/basecombatweapon.h"
-#include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
-#include "dlls/player/baseplayer.h"
+#include "game_shared/weapons/weaponaccess.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr float MAX_ACTIVITY_PLAYBACK_RATE = 12.0f;
-const char HIDE_WEAPON_INPUT[] = "HideWeapon";
+constexpr float WEAPON_MAX_ACTIVITY_PLAYBACK_RATE = 12.0f;
 } // namespace
 
 CBaseViewModel *CBaseCombatWeapon::GetOwnerViewModel() const
 {
-	CBasePlayer *pPlayer = ToBasePlayer(GetOwner());
-	return pPlayer ? GetPlayerViewModel(pPlayer, m_nViewModelIndex) : nullptr;
-}
-
-void CBaseCombatWeapon::SetViewModelIndex(int index)
-{
-	SetNetworked(m_nViewModelIndex, index);
+	CBasePlayer *pPlayer = weapons::AsPlayer(GetOwner());
+	return pPlayer ? weapons::PlayerViewModel(pPlayer, m_nViewModelIndex) : nullptr;
 }
 
 void CBaseCombatWeapon::SetViewModel()
@@ -34,7 +23,7 @@ void CBaseCombatWeapon::SetViewModel()
 
 void CBaseCombatWeapon::SendViewModelAnim(int sequence)
 {
-	if (sequence < 0)
+	if (sequence < 0 || !weapons::DrivesViewModel(this))
 		return;
 	CBaseViewModel *pViewModel = GetOwnerViewModel();
 	if (!pViewModel)
@@ -61,7 +50,7 @@ bool CBaseCombatWeapon::SendWeaponAnim(int activity)
 		m_Activity = activity;
 	SetSequence(played);
 	SendViewModelAnim(played);
-	SetWeaponIdleTime(CurrentTime() + SequenceDuration(played));
+	SetWeaponIdleTime(weapons::Now() + SequenceDuration(played));
 	return true;
 }
 
@@ -81,7 +70,7 @@ void CBaseCombatWeapon::MaintainIdealActivity()
 
 bool CBaseCombatWeapon::HasWeaponIdleTimeElapsed()
 {
-	return CurrentTime() > m_flTimeWeaponIdle;
+	return weapons::Now() > m_flTimeWeaponIdle;
 }
 
 void CBaseCombatWeapon::SetWeaponIdleTime(float time)
@@ -106,7 +95,7 @@ void CBaseCombatWeapon::SetActivity(int activity, float duration)
 	SetCycle(0.0f);
 	ResetSequenceInfo();
 	const float length = SequenceDuration(sequence);
-	SetPlaybackRate(duration > 0.0f ? std::min(length / duration, MAX_ACTIVITY_PLAYBACK_RATE) : 1.0f);
+	SetPlaybackRate(duration > 0.0f ? std::min(length / duration, WEAPON_MAX_ACTIVITY_PLAYBACK_RATE) : 1.0f);
 }
 
 bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* pszWorldModel */, int activity,
@@ -114,12 +103,12 @@ bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* 
 {
 	if (!HasAnyAmmo() && AllowsAutoSwitchFrom())
 		return false;
-	const float ready = CurrentTime() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
-	if (CBasePlayer *pPlayer = ToBasePlayer(GetOwner()))
+	const float ready = weapons::Now() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
+	if (CBasePlayer *pPlayer = weapons::AsPlayer(GetOwner()))
 	{
 		if (pPlayer->m_lifeState != LIFESTATE_ALIVE)
 			return false;
-		pPlayer->SetAnimationExtension(pszAnimExt);
+		weapons::SetAnimExtension(pPlayer, pszAnimExt);
 		if (CBaseViewModel *pViewModel = GetOwnerViewModel())
 			pViewModel->AssignWeaponModel(pszViewModel, this);
 		SendWeaponAnim(activity);
@@ -128,7 +117,7 @@ bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* 
 	m_flNextPrimaryAttack = ready;
 	m_flNextSecondaryAttack = ready;
 	SetWeaponVisible(true);
-	g_InputEventQueue.CancelInputOn(this, HIDE_WEAPON_INPUT);
+	weapons::CancelHide(this);
 	return true;
 }
 
@@ -140,15 +129,12 @@ bool CBaseCombatWeapon::Deploy()
 bool CBaseCombatWeapon::Holster(CBaseCombatWeapon *)
 {
 	m_bInReload = false;
-	SetThink(static_cast<BASEPTR>(nullptr));
+	weapons::ClearThink(this);
 	const bool played = SendWeaponAnim(ACT_VM_HOLSTER);
 	const float delay = played ? SequenceDuration(GetSequence()) : 0.0f;
 	if (CBaseCombatCharacter *pOwner = GetOwner())
-		pOwner->SetNextAttack(CurrentTime() + delay);
-	if (delay > 0.0f)
-		g_InputEventQueue.AddEventEntity(this, HIDE_WEAPON_INPUT, delay, nullptr, this);
-	else
-		SetWeaponVisible(false);
+		pOwner->SetNextAttack(weapons::Now() + delay);
+	weapons::HideAfterHolster(this, delay);
 	return true;
 }
 
@@ -158,11 +144,11 @@ void CBaseCombatWeapon::SetWeaponVisible(bool visible)
 	if (visible)
 	{
 		RemoveEffects(EF_HIDDEN);
-		UpdateTransmitState();
+		weapons::RefreshVisibility(this);
 		if (pViewModel)
 		{
 			pViewModel->RemoveEffects(EF_HIDDEN);
-			pViewModel->UpdateTransmitState();
+			weapons::RefreshVisibility(pViewModel);
 		}
 	}
 	else
@@ -176,7 +162,7 @@ void CBaseCombatWeapon::SetWeaponVisible(bool visible)
 bool CBaseCombatWeapon::IsWeaponVisible()
 {
 	// A player sees the weapon through its view model; anyone else sees the weapon itself.
-	if (!ToBasePlayer(GetOwner()))
+	if (!weapons::AsPlayer(GetOwner()))
 		return !IsEffectActive(EF_HIDDEN);
 	CBaseViewModel *pViewModel = GetOwnerViewModel();
 	return pViewModel && !pViewModel->IsEffectActive(EF_HIDDEN);

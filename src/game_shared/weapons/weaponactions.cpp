@@ -1,15 +1,7 @@
 // What the weapon in a player's hand does each command: fire, click when empty,
 // reload, switch away when exhausted, and idle.
+#include "game_shared/weapons/weaponaccess.h"
 #include "game_shared/bullets/bulletsdesc.h"
-#include "dlls/entities/damage/damagemodes.h"
-#include "dlls/effects/sound/soundent.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/recipientfilter.h"
-#include "dlls/gameinterface/combat/basecombatcharacter.h"
-#include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/gameinterface/weapons/basecombatweapon.h"
-#include "dlls/player/baseplayer.h"
-#include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqsoundemitter.h"
 #include "interfaces/usercmdcoding.h"
 
@@ -17,25 +9,12 @@
 
 namespace
 {
-constexpr int WATER_LEVEL_HEAD = 3;
-constexpr float EMPTY_SOUND_INTERVAL = 0.5f;
-constexpr float UNDERWATER_WAIT = 0.2f;
-constexpr float SWITCH_WAIT = 0.3f;
-constexpr float BULLET_DISTANCE = 56755.84f;
-// The sine of the cone within which the player's aim is drawn onto a target.
-constexpr float AUTOAIM_5DEGREES = 0.08715574f;
-// The AI hears an empty click this loud, this long.
-constexpr int EMPTY_SOUND_AI_VOLUME = 500;
-constexpr float EMPTY_SOUND_AI_DURATION = 0.2f;
-// The animation events the player's animation state hears.
-constexpr int PLAYERANIM_ATTACK1 = 5;
-constexpr int PLAYERANIM_RELOAD = 8;
+constexpr int WEAPON_WATER_LEVEL_HEAD = 3;
+constexpr float WEAPON_EMPTY_SOUND_INTERVAL = 0.5f;
+constexpr float WEAPON_UNDERWATER_WAIT = 0.2f;
+constexpr float WEAPON_SWITCH_WAIT = 0.3f;
+constexpr float WEAPON_BULLET_DISTANCE = 56755.84f;
 } // namespace
-
-const char *CBaseCombatWeapon::GetDeathNoticeName()
-{
-	return STRING(m_iszName);
-}
 
 void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
 {
@@ -43,12 +22,12 @@ void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
 	if (!pszSound[0])
 		return;
 	SoundScriptParameters_t params;
-	if (!GetParametersForSound(pszSound, params))
+	if (!weapons::SoundParameters(pszSound, params))
 		return;
 	CBaseCombatCharacter *pOwner = GetOwner();
 	if (params.m_bPlayToOwnerOnly)
 	{
-		CBasePlayer *pPlayer = ToBasePlayer(pOwner);
+		CBasePlayer *pPlayer = weapons::AsPlayer(pOwner);
 		if (!pPlayer)
 			return;
 		CSingleUserRecipientFilter filter(pPlayer);
@@ -59,17 +38,17 @@ void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
 	}
 	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
 	CPASAttenuationFilter filter(pSource, params.m_SoundLevel);
+	weapons::ApplyPredictedSoundRules(filter, IsPredicted());
 	EmitSound(filter, pSource->entindex(), pszSound, nullptr, soundTime);
 	if (pOwner && soundType == EMPTY)
-		CSoundEnt::InsertSound(SOUND_COMBAT, pOwner->GetAbsOrigin(), EMPTY_SOUND_AI_VOLUME, EMPTY_SOUND_AI_DURATION,
-							   pOwner);
+		weapons::AlertAIToEmptySound(pOwner);
 }
 
 void CBaseCombatWeapon::StopWeaponSound(int soundType)
 {
 	const char *pszSound = GetShootSound(soundType);
 	SoundScriptParameters_t params;
-	if (!pszSound[0] || !g_pEngineSound || !GetParametersForSound(pszSound, params))
+	if (!pszSound[0] || !g_pEngineSound || !weapons::SoundParameters(pszSound, params))
 		return;
 	CBaseCombatCharacter *pOwner = GetOwner();
 	// An owner-only sound plays only from an owner.
@@ -81,13 +60,13 @@ void CBaseCombatWeapon::StopWeaponSound(int soundType)
 
 void CBaseCombatWeapon::ItemPostFrame()
 {
-	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
+	CBasePlayer *pOwner = weapons::AsPlayer(GetOwner());
 	if (!pOwner)
 		return;
-	float now = CurrentTime();
+	float now = weapons::Now();
 	int buttons = pOwner->m_nButtons;
 
-	m_fFireDuration = (buttons & BUTTON_ATTACK) ? m_fFireDuration + FrameTime() : 0.0f;
+	m_fFireDuration = (buttons & BUTTON_ATTACK) ? m_fFireDuration + weapons::FrameSeconds() : 0.0f;
 	if (UsesClipsForAmmo1())
 		CheckReload();
 
@@ -107,7 +86,7 @@ void CBaseCombatWeapon::ItemPostFrame()
 		else if (m_flNextEmptySoundTime < now)
 		{
 			WeaponSound(EMPTY);
-			m_flNextEmptySoundTime = now + EMPTY_SOUND_INTERVAL;
+			m_flNextEmptySoundTime = now + WEAPON_EMPTY_SOUND_INTERVAL;
 			m_flNextSecondaryAttack = m_flNextEmptySoundTime;
 		}
 	}
@@ -117,10 +96,10 @@ void CBaseCombatWeapon::ItemPostFrame()
 		bool empty = UsesClipsForAmmo1() ? m_iClip1 <= 0 : pOwner->GetAmmoCount(m_iPrimaryAmmoType) <= 0;
 		if (!GetWpnData().m_bMeleeWeapon && empty)
 			HandleFireOnEmpty();
-		else if (pOwner->m_nWaterLevel == WATER_LEVEL_HEAD && !m_bFiresUnderwater)
+		else if (pOwner->m_nWaterLevel == WEAPON_WATER_LEVEL_HEAD && !m_bFiresUnderwater)
 		{
 			WeaponSound(EMPTY);
-			m_flNextPrimaryAttack = now + UNDERWATER_WAIT;
+			m_flNextPrimaryAttack = now + WEAPON_UNDERWATER_WAIT;
 			return;
 		}
 		else
@@ -149,10 +128,10 @@ void CBaseCombatWeapon::HandleFireOnEmpty()
 		m_fFireDuration = 0.0f;
 		return;
 	}
-	if (m_flNextEmptySoundTime < CurrentTime())
+	if (m_flNextEmptySoundTime < weapons::Now())
 	{
 		WeaponSound(EMPTY);
-		m_flNextEmptySoundTime = CurrentTime() + EMPTY_SOUND_INTERVAL;
+		m_flNextEmptySoundTime = weapons::Now() + WEAPON_EMPTY_SOUND_INTERVAL;
 	}
 	m_bFireOnEmpty = true;
 }
@@ -160,16 +139,15 @@ void CBaseCombatWeapon::HandleFireOnEmpty()
 bool CBaseCombatWeapon::ReloadOrSwitchWeapons()
 {
 	m_bFireOnEmpty = false;
-	float now = CurrentTime();
+	float now = weapons::Now();
 	bool ready = m_flNextPrimaryAttack < now && m_flNextSecondaryAttack < now;
 	if (!HasAnyAmmo() && ready)
 	{
 		if (GetWeaponFlags() & ITEM_FLAG_NOAUTOSWITCHEMPTY)
 			return false;
-		CBaseCombatCharacter *pOwner = GetOwner();
-		if (g_pGameRules && g_pGameRules->SwitchToNextBestWeapon(pOwner && pOwner->IsPlayer() ? pOwner : nullptr, this))
+		if (weapons::SwitchToNextBestWeapon(GetOwner(), this))
 		{
-			m_flNextPrimaryAttack = now + SWITCH_WAIT;
+			m_flNextPrimaryAttack = now + WEAPON_SWITCH_WAIT;
 			return true;
 		}
 		return false;
@@ -203,10 +181,11 @@ bool CBaseCombatWeapon::DefaultReload(int clipSize1, int clipSize2, int activity
 						: 0;
 	if (primary == 0 && secondary == 0)
 		return false;
+	weapons::PlayReloadSound(this);
 	SendWeaponAnim(activity);
-	if (CBasePlayer *pPlayer = ToBasePlayer(pOwner))
-		pPlayer->SetAnimation(PLAYERANIM_RELOAD);
-	float ready = CurrentTime() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
+	if (CBasePlayer *pPlayer = weapons::AsPlayer(pOwner))
+		weapons::PlayerAnimEvent(pPlayer, weapons::PLAYERANIM_RELOAD);
+	float ready = weapons::Now() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
 	pOwner->SetNextAttack(ready);
 	m_flNextPrimaryAttack = ready;
 	m_flNextSecondaryAttack = ready;
@@ -216,7 +195,7 @@ bool CBaseCombatWeapon::DefaultReload(int clipSize1, int clipSize2, int activity
 
 void CBaseCombatWeapon::CheckReload()
 {
-	float now = CurrentTime();
+	float now = weapons::Now();
 	if (!m_bReloadsSingly)
 	{
 		if (m_bInReload && m_flNextPrimaryAttack <= now)
@@ -229,7 +208,7 @@ void CBaseCombatWeapon::CheckReload()
 		return;
 	}
 
-	CBasePlayer *pOwner = ToBasePlayer(GetOwner());
+	CBasePlayer *pOwner = weapons::AsPlayer(GetOwner());
 	if (!pOwner || !m_bInReload || m_flNextPrimaryAttack > now)
 		return;
 	if ((pOwner->m_nButtons & (BUTTON_ATTACK | BUTTON_ATTACK2)) && m_iClip1 > 0)
@@ -282,15 +261,15 @@ void CBaseCombatWeapon::PrimaryAttack()
 		Reload();
 		return;
 	}
-	CBasePlayer *pPlayer = ToBasePlayer(GetOwner());
+	CBasePlayer *pPlayer = weapons::AsPlayer(GetOwner());
 	if (!pPlayer)
 		return;
 	WeaponSound(SINGLE);
-	pPlayer->BumpMuzzleFlashParity();
+	weapons::OwnerMuzzleFlash(pPlayer);
 	SendWeaponAnim(GetPrimaryAttackActivity());
-	pPlayer->SetAnimation(PLAYERANIM_ATTACK1);
+	weapons::PlayerAnimEvent(pPlayer, weapons::PLAYERANIM_ATTACK1);
 
-	float now = CurrentTime();
+	float now = weapons::Now();
 	int shots = 0;
 	while (m_flNextPrimaryAttack <= now)
 	{
@@ -312,14 +291,14 @@ void CBaseCombatWeapon::PrimaryAttack()
 
 	bulletsdesc_t bullets;
 	bullets.shots = shots;
-	bullets.source = pPlayer->Weapon_ShootPosition();
-	bullets.direction = pPlayer->AutoaimDeflection(AUTOAIM_5DEGREES);
-	bullets.spread = pPlayer->GetAttackSpread(this);
-	bullets.distance = BULLET_DISTANCE;
+	bullets.source = weapons::ShootPosition(pPlayer);
+	bullets.direction = weapons::AimDirection(pPlayer);
+	bullets.spread = weapons::AttackSpread(pPlayer, this);
+	bullets.distance = WEAPON_BULLET_DISTANCE;
 	bullets.ammoType = m_iPrimaryAmmoType;
 	bullets.tracerFreq = 2;
 	pPlayer->FireBullets(bullets);
 	if (m_iClip1 <= 0 && pPlayer->GetAmmoCount(m_iPrimaryAmmoType) <= 0)
-		pPlayer->SuitSay("!HEV_AMO0");
+		weapons::SuitNotice(pPlayer, "!HEV_AMO0");
 	AddViewKick();
 }

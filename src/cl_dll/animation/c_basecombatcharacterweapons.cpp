@@ -1,0 +1,34 @@
+// Which weapon a client combat character holds: switching to a weapon and
+// whether it may be switched to, as the local player's prediction asks.
+#include "cl_dll/animation/c_basecombatcharacter.h"
+#include "cl_dll/animation/c_basecombatweapon.h"
+#include "game_shared/weapons/ammocounts.h"
+
+bool C_BaseCombatCharacter::Weapon_CanSwitchTo(C_BaseCombatWeapon *pWeapon)
+{
+	if (!pWeapon->HasAnyAmmo())
+	{
+		const int ammoType = pWeapon->GetPrimaryAmmoType();
+		if (ammoType == -1 || (!IsUnlimitedAmmo(ammoType) && GetAmmoCount(ammoType) == 0))
+			return false;
+	}
+	if (!pWeapon->CanDeploy())
+		return false;
+	C_BaseCombatWeapon *pActive = ToBaseCombatWeapon(GetActiveWeapon());
+	return !pActive || pActive->CanHolster();
+}
+
+bool C_BaseCombatCharacter::Weapon_Switch(C_BaseCombatWeapon *pWeapon, int)
+{
+	if (!pWeapon)
+		return false;
+	C_BaseCombatWeapon *pActive = ToBaseCombatWeapon(GetActiveWeapon());
+	if (pWeapon == pActive)
+		return !pWeapon->IsWeaponVisible() && pWeapon->Deploy();
+	if (!Weapon_CanSwitchTo(pWeapon))
+		return false;
+	if (pActive && !pActive->Holster(pWeapon))
+		return false;
+	m_hActiveWeapon = pWeapon;
+	return pWeapon->Deploy();
+}

@@ -1,0 +1,231 @@
+// The client's weapon steps on the local player's weapon: the empty click that
+// leads to a reload or nothing, the shots a fast weapon owes, clips from the
+// wire, ammunition counts, switching to the weapon in hand, and the grenade.
+#include "clientweaponfixture.h"
+
+#include "cl_dll/animation/c_basegrenade.h"
+#include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/recvtables/recvproplookup.h"
+#include "game_shared/weaponparse.h"
+#include "interfaces/usercmdcoding.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace clientweapontest;
+
+constexpr float COMMAND_STEP = 0.1f;
+
+struct EmptyTriggerCase
+{
+	const char *name;
+	int reserve;
+	// Whether the second pull of the trigger starts a reload.
+	bool reloads;
+};
+
+class EmptyTriggerTest : public ClientWeaponTest, public ::testing::WithParamInterface<EmptyTriggerCase>
+{
+};
+
+TEST_P(EmptyTriggerTest, ClicksAtMostEveryHalfSecondThenReloadsOrSwitches)
+{
+	const EmptyTriggerCase &c = GetParam();
+	m_pWeapon->m_iClip1 = 0;
+	m_pPlayer->SetAmmoCount(c.reserve, ManaIndex());
+	std::vector<float> clicks;
+	for (int i = 0; i <= 10 && !m_pWeapon->m_bInReload; ++i)
+	{
+		const float now = 10.0f + COMMAND_STEP * static_cast<float>(i);
+		const size_t heard = m_pWeapon->m_Sounds.size();
+		Command(now, BUTTON_ATTACK, i == 0 ? BUTTON_ATTACK : 0);
+		if (m_pWeapon->m_Sounds.size() > heard && m_pWeapon->m_Sounds.back() == EMPTY)
+			clicks.push_back(now);
+	}
+	ASSERT_FALSE(clicks.empty());
+	EXPECT_FLOAT_EQ(clicks.front(), 10.0f);
+	for (size_t i = 1; i < clicks.size(); ++i)
+		EXPECT_GE(clicks[i] - clicks[i - 1], 0.5f - 1e-4f) << c.name;
+	EXPECT_EQ(m_pWeapon->m_bInReload, c.reloads) << c.name;
+	if (c.reloads)
+	{
+		EXPECT_EQ(m_pWeapon->m_Sounds.back(), RELOAD) << "the local player hears its predicted reload";
+		EXPECT_EQ(clicks.size(), 1u);
+	}
+	else
+		EXPECT_EQ(clicks.size(), 2u) << "the client's rules never switch, so the trigger clicks on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reserves, EmptyTriggerTest,
+						 ::testing::Values(EmptyTriggerCase{"with a reserve", 30, true},
+										   EmptyTriggerCase{"without one", 0, false}),
+						 [](const auto &info) { return std::string(info.param.reloads ? "Reloads" : "Clicks"); });
+
+struct CatchUpCase
+{
+	int clip;
+	int shots;
+	int clipLeft;
+};
+
+class ClientCatchUpTest : public ClientWeaponTest, public ::testing::WithParamInterface<CatchUpCase>
+{
+};
+
+TEST_P(ClientCatchUpTest, AFrameLateFiresTheShotsOwedUpToTheClip)
+{
+	const CatchUpCase &c = GetParam();
+	m_pWeapon->m_flFireRate = 0.1f;
+	m_pWeapon->m_iMaxClip1 = 30;
+	m_pWeapon->m_iClip1 = c.clip;
+	m_pWeapon->m_flNextPrimaryAttack = m_Globals.m_flCurTime - 0.35f;
+	m_pWeapon->PrimaryAttack();
+	EXPECT_EQ(m_pPlayer->m_Volleys, std::vector<int>{c.shots});
+	EXPECT_EQ(m_pWeapon->m_iClip1, c.clipLeft);
+	EXPECT_NEAR(m_pWeapon->m_flNextPrimaryAttack, m_Globals.m_flCurTime + 0.05f, 1e-4f);
+	EXPECT_EQ(m_pWeapon->m_Activity, ACT_VM_PRIMARYATTACK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, ClientCatchUpTest, ::testing::Values(CatchUpCase{30, 4, 26}, CatchUpCase{2, 2, 0}));
+
+TEST_F(ClientWeaponTest, AClipArrivesAsTheWireValueLessOne)
+{
+	const RecvPropTable *pLocal = RecvPropNamed(*C_BaseCombatWeapon::GetRecvTable(), "LocalWeaponData").m_pChildTable;
+	ASSERT_NE(pLocal, nullptr);
+	struct WireCase
+	{
+		int wire;
+		int stored;
+	};
+	for (const WireCase &c : {WireCase{0, -1}, WireCase{1, 0}, WireCase{13, 12}})
+	{
+		for (const char *pszClip : {"m_iClip1", "m_iClip2"})
+		{
+			const RecvPropDesc &prop = RecvPropNamed(*pLocal, pszClip);
+			RecvValue value;
+			value.m_pProp = &prop;
+			value.m_nInt = c.wire;
+			int *pClip = reinterpret_cast<int *>(reinterpret_cast<char *>(m_pWeapon) + prop.m_nOffset);
+			prop.m_ValueProxy(&value, m_pWeapon, pClip);
+			EXPECT_EQ(*pClip, c.stored) << pszClip << " sent as " << c.wire;
+		}
+	}
+}
+
+TEST_F(ClientWeaponTest, TheIdleTimeIsPredictedTwiceOnlyTheFirstWithATolerance)
+{
+	const datadescmap_t *pMap = m_pWeapon->GetPredictionDescMap();
+	std::vector<float> tolerances;
+	for (int i = 0; i < pMap->m_nEntries; ++i)
+	{
+		if (std::string(pMap->m_pEntries[i].m_pszFieldName) == "m_flTimeWeaponIdle")
+			tolerances.push_back(pMap->m_pEntries[i].m_flTolerance);
+	}
+	EXPECT_EQ(tolerances, (std::vector<float>{0.001f, 0.0f}));
+}
+
+struct AmmoIndexCase
+{
+	int index;
+	int count;
+};
+
+TEST_F(ClientWeaponTest, AnIndexOutsideTheTableIsNoAmmunition)
+{
+	for (const AmmoIndexCase &c : {AmmoIndexCase{-1, 0}, AmmoIndexCase{32, 0}, AmmoIndexCase{255, 0},
+								   AmmoIndexCase{-1000, 0}, AmmoIndexCase{ManaIndex(), 7}})
+	{
+		m_pPlayer->SetAmmoCount(7, c.index);
+		m_pPlayer->RemoveAmmo(3, c.index);
+		m_pPlayer->SetAmmoCount(7, c.index);
+		EXPECT_EQ(m_pPlayer->GetAmmoCount(c.index), c.count) << c.index;
+	}
+	for (int count : m_pPlayer->m_iAmmo)
+		EXPECT_TRUE(count == 0 || count == 7);
+}
+
+TEST_F(ClientWeaponTest, RemovingMoreThanTheCountLeavesNothing)
+{
+	m_pPlayer->SetAmmoCount(4, ManaIndex());
+	m_pPlayer->RemoveAmmo(10, ManaIndex());
+	EXPECT_EQ(m_pPlayer->GetAmmoCount(ManaIndex()), 0);
+}
+
+TEST_F(ClientWeaponTest, AnUnlimitedTypeCounts999AndIsNeverLowered)
+{
+	const int pistol = GetGameAmmoDef()->Index("Pistol");
+	AmmoType *pPistol = GetGameAmmoDef()->GetAmmoType(pistol);
+	ASSERT_NE(pPistol, nullptr);
+	const AmmoType saved = *pPistol;
+	pPistol->pMaxCarryVar = nullptr;
+	pPistol->iMaxCarry = -2;
+	m_pPlayer->SetAmmoCount(5, pistol);
+	m_pPlayer->RemoveAmmo(3, pistol);
+	EXPECT_EQ(m_pPlayer->GetAmmoCount(pistol), 999);
+	EXPECT_EQ(m_pPlayer->m_iAmmo[pistol], 5);
+	*pPistol = saved;
+}
+
+TEST_F(ClientWeaponTest, SwitchingToTheWeaponInHandRedeploysItOnlyWhenHidden)
+{
+	struct SwitchCase
+	{
+		bool hidden;
+		bool switched;
+	};
+	for (const SwitchCase &c : {SwitchCase{false, false}, SwitchCase{true, true}})
+	{
+		m_pWeapon->m_Activity = ACT_VM_IDLE;
+		if (c.hidden)
+			m_pViewModel->AddEffects(EF_HIDDEN);
+		EXPECT_EQ(m_pPlayer->Weapon_Switch(m_pWeapon), c.switched) << c.hidden;
+		EXPECT_EQ(m_pWeapon->m_Activity, c.switched ? ACT_VM_DRAW : ACT_VM_IDLE);
+		EXPECT_FALSE(m_pViewModel->IsEffectActive(EF_HIDDEN));
+	}
+}
+
+TEST_F(ClientWeaponTest, AGrenadeMadeByNameStartsDisarmedAndDetonatesInertly)
+{
+	C_BaseEntity *pEntity = GetClassMap().CreateEntity("grenade");
+	auto *pGrenade = dynamic_cast<C_BaseGrenade *>(pEntity);
+	ASSERT_NE(pGrenade, nullptr);
+	EXPECT_FLOAT_EQ(pGrenade->GetDamageRadius(), 100.0f);
+	EXPECT_FALSE(pGrenade->m_bIsLive);
+	EXPECT_EQ(pGrenade->m_hThrower.Get(), nullptr);
+	pGrenade->SetDamage(40.0f);
+	pGrenade->Detonate();
+	EXPECT_FLOAT_EQ(pGrenade->GetDamage(), 40.0f);
+	EXPECT_FLOAT_EQ(pGrenade->GetShakeAmplitude(), 25.0f);
+	EXPECT_FLOAT_EQ(pGrenade->GetShakeRadius(), 750.0f);
+	EXPECT_EQ(pGrenade->GetBlastForce(), Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_FALSE(pGrenade->IsEffectActive(EF_HIDDEN)) << "the server, not the client, removes an exploded grenade";
+	delete pGrenade;
+}
+
+TEST_F(ClientWeaponTest, TheWeaponManagersNameResolvesToAnEntityOfItsOwn)
+{
+	C_BaseEntity *pManager = GetClassMap().CreateEntity("game_weapon_manager");
+	ASSERT_NE(pManager, nullptr);
+	C_BaseEntity *pPlain = Networked(7);
+	EXPECT_STREQ(pPlain->GetClassname(), "C_BaseEntity") << "a plain entity keeps its own class name";
+	delete pManager;
+}
+
+TEST_F(ClientWeaponTest, TheGrenadesRadiusIsPredictedAsAFloat)
+{
+	C_BaseGrenade grenade;
+	const datadescmap_t *pMap = grenade.GetPredictionDescMap();
+	bool bFound = false;
+	for (int i = 0; i < pMap->m_nEntries; ++i)
+	{
+		if (std::string(pMap->m_pEntries[i].m_pszFieldName) != "m_DmgRadius")
+			continue;
+		bFound = true;
+		EXPECT_EQ(pMap->m_pEntries[i].m_nFieldType, FIELD_FLOAT);
+		EXPECT_EQ(pMap->m_pEntries[i].m_nSizeInBytes, static_cast<int>(sizeof(float)));
+	}
+	EXPECT_TRUE(bFound);
+}
+} // namespace
