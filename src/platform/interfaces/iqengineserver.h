@@ -174,6 +174,29 @@ public:
 	// is null or holds no further token.
 	virtual const char *ReadToken(const char *pszText, char *pszToken, int nTokenSize) = 0;
 
+	// Sentences: the sentence file (a game path) read into the engine's table,
+	// replacing the one before; false when it cannot be read. nFlags is unused (0).
+	virtual bool PrecacheSentenceFile(const char *pszFile, int nFlags) = 0;
+	// The index of a sentence by its bare name (letter case ignored), -1 when none.
+	virtual int SentenceIndexFromName(const char *pszName) = 0;
+	// Null outside the table.
+	virtual const char *SentenceNameFromIndex(int nSentenceIndex) = 0;
+	// A group is the sentences whose names differ only in their trailing digits.
+	// -1 for an unknown group.
+	virtual int SentenceGroupIndexFromName(const char *pszGroup) = 0;
+	// Null outside the groups.
+	virtual const char *SentenceGroupNameFromIndex(int nGroupIndex) = 0;
+	// A sentence of the group picked from the engine's random stream: writes
+	// "!" and its name into pszName (cut to nNameLength) and returns its place
+	// in the group counted from 1; -1, with an empty name, for an unknown or
+	// empty group.
+	virtual int SentenceGroupPick(int nGroupIndex, char *pszName, int nNameLength) = 0;
+	// The sentence at the place (from 0) in the group: writes "!" and its name
+	// and returns the next place. A place past the group's end starts again at
+	// 0 when bReset is set, else nothing is picked: -1 and an empty name.
+	virtual int SentenceGroupPickSequential(int nGroupIndex, char *pszName, int nNameLength, int nPosition,
+											bool bReset) = 0;
+
 protected:
 	~IQEngineServer() = default;
 };

@@ -28,6 +28,8 @@ protected:
 		hooks.m_OnBrokenCheck = [this] { ++m_nBrokenChecks; };
 		RegisterLevelCommands(m_Console, hooks);
 		ASSERT_TRUE(m_FileSystem.Get()->SetGameDirectory(VANTIRA_GAME_DIR));
+		// Each test starts without a level, whatever an earlier test left running.
+		HostLevel().SetLevel(nullptr);
 		HostLevel().SetFileSystem(m_FileSystem.Get());
 	}
 	void TearDown() override

@@ -1,4 +1,5 @@
 #include "dlls/entities/simple/world.h"
+#include "dlls/effects/sound/sentences.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/effects/itempentssystem.h"
@@ -185,6 +186,7 @@ void CWorld::Precache()
 		g_pGameRules->Precache();
 
 	CSoundEnt::InitSoundEnt();
+	UTIL_LoadSentences();
 
 	SetConVarIfPresent("g_Language", "0");
 	PrecacheModel("models/gibs/hgibs.mdl");

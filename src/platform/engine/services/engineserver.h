@@ -8,6 +8,7 @@
 #include "engine/services/levelvisibility.h"
 #include "engine/services/lightstyles.h"
 #include "engine/services/precachetable.h"
+#include "engine/services/sentencetable.h"
 #include "engine/services/sentmessagelog.h"
 #include "engine/services/serverclients.h"
 #include "engine/services/servermessages.h"
@@ -127,6 +128,16 @@ public:
 	void ClientPrintf(entityslot_t *pClient, const char *pszText) override;
 	// The game's shared text token reader.
 	const char *ReadToken(const char *pszText, char *pszToken, int nTokenSize) override;
+	// Sentences (engineserversentences.cpp), read through the host's file system.
+	bool PrecacheSentenceFile(const char *pszFile, int nFlags) override;
+	int SentenceIndexFromName(const char *pszName) override;
+	const char *SentenceNameFromIndex(int nSentenceIndex) override;
+	int SentenceGroupIndexFromName(const char *pszGroup) override;
+	const char *SentenceGroupNameFromIndex(int nGroupIndex) override;
+	int SentenceGroupPick(int nGroupIndex, char *pszName, int nNameLength) override;
+	int SentenceGroupPickSequential(int nGroupIndex, char *pszName, int nNameLength, int nPosition,
+									bool bReset) override;
+	const CSentenceTable &Sentences() const { return m_Sentences; }
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
@@ -189,6 +200,7 @@ private:
 	CEdictTable m_Edicts;
 	CPrecacheTable m_Decals;
 	CPrecacheTable m_Generic;
+	CSentenceTable m_Sentences;
 	CLightStyles m_LightStyles;
 	CStaticDecals m_StaticDecals;
 	CServerClients m_Clients;

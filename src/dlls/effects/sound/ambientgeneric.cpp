@@ -1,0 +1,492 @@
+#include "dlls/effects/sound/ambientgeneric.h"
+
+#include "dlls/effects/soundemittersystem.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/soundchannels.h"
+#include "interfaces/checktransmitinfo.h"
+#include "interfaces/ienginesoundserver.h"
+#include "ostrum0/dbg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// The radius at which a sound of level 40 fades to the inaudible gain.
+constexpr float AMBIENT_REFERENCE_RADIUS = 36.0f;
+constexpr int AMBIENT_REFERENCE_LEVEL = 40;
+constexpr float AMBIENT_GAIN_AT_RADIUS = 0.001f;
+constexpr int AMBIENT_BISECTION_STEPS = 4;
+
+int AmbientKeyInt(const char *pszValue)
+{
+	return pszValue ? atoi(pszValue) : 0;
+}
+} // namespace
+
+ENTITY_FACTORY(ambient_generic, CAmbientGeneric);
+
+DATADESC_BEGIN(CAmbientGeneric)
+	DATADESC_KEY(m_iszSound, FIELD_SOUNDNAME, "message"),
+	DATADESC_KEY(m_radius, FIELD_FLOAT, "radius"),
+	DATADESC_KEY(m_sSourceEntName, FIELD_STRING, "SourceEntityName"),
+	DATADESC_MEMBER(m_flMaxRadius, FIELD_FLOAT),
+	DATADESC_MEMBER(m_fActive, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_fLooping, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_iSoundLevel, FIELD_INTEGER),
+	DATADESC_ARRAY(m_dpv, FIELD_CHARACTER, sizeof(DynamicPitchVolume)),
+	DATADESC_THINK(RampThink),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "PlaySound", InputPlaySound),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "StopSound", InputStopSound),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "ToggleSound", InputToggleSound),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "Pitch", InputPitch),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "Volume", InputVolume),
+DATADESC_END(CAmbientGeneric)
+
+int ComputeSoundlevel(float radius, bool bPlayEverywhere)
+{
+	if (radius <= 0.0f || bPlayEverywhere)
+		return 0;
+	return static_cast<int>(20.0f * std::log10(radius / AMBIENT_REFERENCE_RADIUS) +
+							static_cast<float>(AMBIENT_REFERENCE_LEVEL));
+}
+
+float AmbientGainAtDistance(int soundLevel, float distance)
+{
+	if (soundLevel <= 0)
+		return 1.0f;
+	const float reach = AMBIENT_REFERENCE_RADIUS *
+						std::pow(10.0f, static_cast<float>(soundLevel - AMBIENT_REFERENCE_LEVEL) / 20.0f);
+	if (distance <= 0.0f)
+		return 1.0f;
+	return std::min(1.0f, AMBIENT_GAIN_AT_RADIUS * reach / distance);
+}
+
+float CAmbientGeneric::ComputeMaxAudibleDistance(int soundLevel, float radius, AmbientGainFn pfnGain)
+{
+	if (soundLevel == 0 || radius == 0.0f || !pfnGain)
+		return -1.0f;
+	if (pfnGain(soundLevel, radius) <= INAUDIBLE_GAIN)
+		return radius;
+	float audible = radius;
+	float inaudible = radius;
+	do
+	{
+		audible = inaudible;
+		inaudible *= 2.0f;
+		if (inaudible > MAX_AUDIBLE_SEARCH || !(inaudible > 0.0f))
+			return -1.0f;
+	} while (pfnGain(soundLevel, inaudible) > INAUDIBLE_GAIN);
+	for (int step = 0; step < AMBIENT_BISECTION_STEPS; ++step)
+	{
+		const float middle = 0.5f * (audible + inaudible);
+		if (pfnGain(soundLevel, middle) > INAUDIBLE_GAIN)
+			audible = middle;
+		else
+			inaudible = middle;
+	}
+	return inaudible;
+}
+
+bool CAmbientGeneric::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	const int value = AmbientKeyInt(pszValue);
+	DynamicPitchVolume &dpv = m_dpv;
+	auto rampKey = [value](int32_t &step, int32_t &saved) { step = saved = AmbientRampStep(value); };
+	if (!strcmp(pszKeyName, "preset"))
+		dpv.preset = value;
+	else if (!strcmp(pszKeyName, "pitch"))
+		dpv.pitch = std::clamp(value, 0, AMBIENT_MAX_PITCH);
+	else if (!strcmp(pszKeyName, "pitchstart"))
+		dpv.pitchstart = std::clamp(value, 0, AMBIENT_MAX_PITCH);
+	else if (!strcmp(pszKeyName, "spinup"))
+		rampKey(dpv.spinup, dpv.spinupSaved);
+	else if (!strcmp(pszKeyName, "spindown"))
+		rampKey(dpv.spindown, dpv.spindownSaved);
+	else if (!strcmp(pszKeyName, "volstart"))
+		dpv.volstart = std::clamp(value, 0, 10) * 10;
+	else if (!strcmp(pszKeyName, "fadein"))
+		rampKey(dpv.fadein, dpv.fadeinSaved);
+	else if (!strcmp(pszKeyName, "fadeout"))
+		rampKey(dpv.fadeout, dpv.fadeoutSaved);
+	else if (!strcmp(pszKeyName, "lfotype"))
+		dpv.lfotype = value > LFO_TRIANGLE_ALT ? LFO_TRIANGLE : value;
+	else if (!strcmp(pszKeyName, "lforate"))
+		dpv.lforate = std::clamp(value, 0, 1000) * 256;
+	else if (!strcmp(pszKeyName, "lfomodpitch"))
+		dpv.lfomodpitch = std::clamp(value, 0, 100);
+	else if (!strcmp(pszKeyName, "lfomodvol"))
+		dpv.lfomodvol = std::clamp(value, 0, 100);
+	else if (!strcmp(pszKeyName, "cspinup"))
+		dpv.cspinup = std::clamp(value, 0, AMBIENT_MAX_CSPINUP);
+	else
+		return BaseClass::KeyValue(pszKeyName, pszValue);
+	return true;
+}
+
+void CAmbientGeneric::Spawn()
+{
+	m_iSoundLevel = ComputeSoundlevel(m_radius, HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE));
+	m_flMaxRadius = ComputeMaxAudibleDistance(m_iSoundLevel, m_radius, &AmbientGainAtDistance);
+	const char *pszSound = STRING(m_iszSound);
+	if (!pszSound || !*pszSound)
+	{
+		const Vector origin = GetAbsOrigin();
+		Warning("Empty %s (%s) at %.2f, %.2f, %.2f\n", GetClassname(), GetDebugName(), origin.x, origin.y,
+				origin.z);
+		UTIL_Remove(this);
+		return;
+	}
+	SetSolid(SOLIDTYPE_NONE);
+	SetMoveType(MOVETYPE_NONE);
+	SetThink(&CAmbientGeneric::RampThink);
+	SetNextThink(NEVER_THINK_TIME);
+	m_fActive = false;
+	m_fLooping = !HasSpawnFlags(SF_AMBIENT_SOUND_NOT_LOOPING);
+	m_hSoundSource = nullptr;
+	m_nSoundSourceEntIndex = -1;
+	Precache();
+}
+
+void CAmbientGeneric::Precache()
+{
+	const char *pszSound = STRING(m_iszSound);
+	if (pszSound && strlen(pszSound) > 1 && pszSound[0] != '!')
+		SoundEmitterSystem().PrecacheScriptSound(pszSound);
+	InitModulationParms();
+	if (m_fLooping && !HasSpawnFlags(SF_AMBIENT_SOUND_START_SILENT))
+		m_fActive = true;
+}
+
+void CAmbientGeneric::Activate()
+{
+	BaseClass::Activate();
+	if (!m_hSoundSource.Get())
+	{
+		CBaseEntity *pSource = nullptr;
+		if (m_sSourceEntName != STRING_NONE)
+			pSource = gEntList.FindEntityByName(nullptr, STRING(m_sSourceEntName));
+		if (!pSource)
+			pSource = this;
+		m_hSoundSource = pSource;
+		m_nSoundSourceEntIndex = pSource->entindex();
+		if (pSource != this && !HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE))
+		{
+			AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
+			UpdateTransmitState();
+		}
+	}
+	if (!m_fActive)
+		return;
+	const MapLoadType_t loadType = g_pFrameState ? g_pFrameState->m_nLoadType : MapLoad_NewGame;
+	const bool bContinued = loadType == MapLoad_LoadGame || loadType == MapLoad_Transition;
+	SendSound(bContinued ? 0 : SND_AMBIENT_SPAWNING);
+	SetNextThink(CurrentTime() + START_DELAY);
+}
+
+void CAmbientGeneric::OnRestore()
+{
+	BaseClass::OnRestore();
+	ClampDynamicPitchVolume(m_dpv);
+}
+
+void CAmbientGeneric::RestartSound()
+{
+	if (m_fActive)
+		SendSound(SND_CHANGE_VOL);
+}
+
+void CAmbientGeneric::SetTransmit(CTransmitSelection &info, bool bAlways)
+{
+	BaseClass::SetTransmit(info, bAlways);
+	CBaseEntity *pSource = m_hSoundSource.Get();
+	if (!m_fActive || HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE) || !pSource || pSource == this)
+		return;
+	if (m_flMaxRadius >= 0.0f)
+	{
+		CBaseEntity *pClient = info.m_pClientEnt ? EntityFromEdict(info.m_pClientEnt) : nullptr;
+		if (!pClient ||
+			(pClient->GetAbsOrigin() - pSource->GetAbsOrigin()).LengthSqr() > m_flMaxRadius * m_flMaxRadius)
+			return;
+	}
+	pSource->SetTransmit(info, bAlways);
+}
+
+void CAmbientGeneric::InitModulationParms()
+{
+	DynamicPitchVolume &dpv = m_dpv;
+	dpv.volume = std::clamp(m_iHealth * 10, 0, AMBIENT_MAX_VOLUME);
+	if (dpv.preset >= 1 && dpv.preset <= AMBIENT_PRESET_COUNT)
+	{
+		dpv = AmbientPreset(dpv.preset);
+		ConvertAmbientPreset(dpv);
+	}
+	dpv.fadein = dpv.fadeinSaved;
+	dpv.fadeout = 0;
+	dpv.currentVolume = dpv.fadein ? dpv.volstart : dpv.volume;
+	dpv.spinup = dpv.spinupSaved;
+	dpv.spindown = 0;
+	dpv.currentPitch = dpv.spinup ? dpv.pitchstart : dpv.pitch;
+	if (dpv.currentPitch == 0)
+		dpv.currentPitch = PITCH_NORM;
+	dpv.pitchFraction = dpv.currentPitch * 256;
+	dpv.volumeFraction = dpv.currentVolume * 256;
+	dpv.lfoPhase = 0;
+	dpv.lforate = std::abs(dpv.lforate);
+	dpv.spinCount = 1;
+	if (dpv.cspinup > 0)
+		dpv.pitch = std::min(AMBIENT_MAX_PITCH, dpv.pitchstart + (AMBIENT_MAX_PITCH - dpv.pitchstart) / dpv.cspinup);
+	const bool bModulatesPitch = dpv.lfotype != LFO_OFF && dpv.lfomodpitch != 0;
+	if ((dpv.spinup || dpv.spindown || bModulatesPitch) && dpv.currentPitch == PITCH_NORM)
+		dpv.currentPitch = PITCH_NORM + 1;
+}
+
+bool CAmbientGeneric::StepPitch(int &pitch, int &nFlags, bool &bChanged)
+{
+	DynamicPitchVolume &dpv = m_dpv;
+	if (!dpv.spinup && !dpv.spindown)
+		return true;
+	const int previous = dpv.currentPitch;
+	if (dpv.spinup >= 1)
+		dpv.pitchFraction += dpv.spinup;
+	else
+		dpv.pitchFraction -= dpv.spindown;
+	pitch = dpv.pitchFraction / 256;
+	if (pitch > dpv.pitch)
+	{
+		dpv.spinup = 0;
+		pitch = dpv.pitch;
+	}
+	if (pitch < dpv.pitchstart)
+	{
+		dpv.spindown = 0;
+		SendSound(SND_AMBIENT_STOP);
+		return false;
+	}
+	pitch = std::clamp(pitch, 1, AMBIENT_MAX_PITCH);
+	dpv.currentPitch = pitch;
+	nFlags |= SND_CHANGE_PITCH;
+	bChanged |= pitch != previous;
+	return true;
+}
+
+bool CAmbientGeneric::StepVolume(int &volume, int &nFlags, bool &bChanged)
+{
+	DynamicPitchVolume &dpv = m_dpv;
+	if (!dpv.fadein && !dpv.fadeout)
+		return true;
+	const int previous = dpv.currentVolume;
+	if (dpv.fadein >= 1)
+		dpv.volumeFraction += dpv.fadein;
+	else
+		dpv.volumeFraction -= dpv.fadeout;
+	volume = dpv.volumeFraction / 256;
+	if (volume > dpv.volume)
+	{
+		dpv.fadein = 0;
+		volume = dpv.volume;
+	}
+	if (volume < dpv.volstart)
+	{
+		dpv.fadeout = 0;
+		SendSound(SND_AMBIENT_STOP);
+		return false;
+	}
+	volume = std::clamp(volume, 1, AMBIENT_MAX_VOLUME);
+	dpv.currentVolume = volume;
+	nFlags |= SND_CHANGE_VOL;
+	bChanged |= volume != previous;
+	return true;
+}
+
+void CAmbientGeneric::StepOscillator(int &pitch, int &volume, int &nFlags, bool &bChanged)
+{
+	DynamicPitchVolume &dpv = m_dpv;
+	if (dpv.lfotype == LFO_OFF)
+		return;
+	if (dpv.lfoPhase > AMBIENT_LFO_PHASE_WRAP)
+		dpv.lfoPhase = 0;
+	dpv.lfoPhase += dpv.lforate;
+	if (dpv.lfoPhase < 0)
+	{
+		dpv.lfoPhase = 0;
+		dpv.lforate = std::abs(dpv.lforate);
+	}
+	else if (dpv.lfoPhase >= 0x10000)
+	{
+		dpv.lfoPhase = 0xFF00;
+		dpv.lforate = -std::abs(dpv.lforate);
+	}
+	const int position = dpv.lfoPhase / 256;
+	switch (dpv.lfotype)
+	{
+	case LFO_SQUARE:
+		dpv.lfoValue = position < 128 ? 255 : 0;
+		break;
+	case LFO_RANDOM:
+		if (position == 255)
+			dpv.lfoValue = EngineRandomInt(0, 255);
+		break;
+	default:
+		dpv.lfoValue = position;
+		break;
+	}
+	if (dpv.lfomodpitch)
+	{
+		pitch = std::clamp(pitch + dpv.lfomodpitch * (dpv.lfoValue - 128) / 100, 1, AMBIENT_MAX_PITCH);
+		nFlags |= SND_CHANGE_PITCH;
+		bChanged = true;
+	}
+	if (dpv.lfomodvol)
+	{
+		volume = std::clamp(volume + dpv.lfomodvol * (dpv.lfoValue - 128) / 100, 0, AMBIENT_MAX_VOLUME);
+		nFlags |= SND_CHANGE_VOL;
+		bChanged = true;
+	}
+}
+
+void CAmbientGeneric::RampThink()
+{
+	const DynamicPitchVolume &dpv = m_dpv;
+	if (!dpv.spinup && !dpv.spindown && !dpv.fadein && !dpv.fadeout && dpv.lfotype == LFO_OFF)
+		return;
+	int pitch = dpv.currentPitch;
+	int volume = dpv.currentVolume;
+	int nFlags = 0;
+	bool bChanged = false;
+	if (!StepPitch(pitch, nFlags, bChanged) || !StepVolume(volume, nFlags, bChanged))
+		return;
+	StepOscillator(pitch, volume, nFlags, bChanged);
+	CBaseEntity *pSource = m_hSoundSource.Get();
+	if (nFlags && bChanged && pSource)
+	{
+		const int sentPitch = pitch == PITCH_NORM ? PITCH_NORM + 1 : pitch;
+		EmitAmbient(pSource->entindex(), pSource->GetAbsOrigin(), static_cast<float>(volume) * 0.01f, m_iSoundLevel,
+					nFlags, sentPitch);
+	}
+	SetNextThink(CurrentTime() + RAMP_INTERVAL);
+}
+
+void CAmbientGeneric::EmitAmbient(int nEntityIndex, const Vector &origin, float flVolume, int soundLevel, int nFlags,
+								  int nPitch)
+{
+	const char *pszSound = STRING(m_iszSound);
+	if (!pszSound)
+		pszSound = "";
+	if (nFlags & SND_AMBIENT_STOP)
+	{
+		if (g_pEngineSound)
+			g_pEngineSound->StopSound(nEntityIndex, CHAN_STATIC, pszSound);
+		return;
+	}
+	EmitSoundParams params;
+	params.m_nChannel = CHAN_STATIC;
+	params.m_pSoundName = pszSound;
+	params.m_flVolume = flVolume;
+	params.m_SoundLevel = soundLevel;
+	params.m_nFlags = nFlags;
+	params.m_nPitch = nPitch;
+	params.m_pOrigin = &origin;
+	CReliableBroadcastRecipientFilter filter;
+	SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
+}
+
+void CAmbientGeneric::SendSound(int nFlags)
+{
+	CBaseEntity *pSource = m_hSoundSource.Get();
+	if (!pSource)
+	{
+		if ((nFlags & SND_AMBIENT_STOP) && m_nSoundSourceEntIndex != -1)
+			EmitAmbient(m_nSoundSourceEntIndex, GetAbsOrigin(), 0.0f, 0, SND_AMBIENT_STOP, 0);
+		return;
+	}
+	if (nFlags & SND_AMBIENT_STOP)
+	{
+		EmitAmbient(pSource->entindex(), pSource->GetAbsOrigin(), 0.0f, 0, SND_AMBIENT_STOP, 0);
+		return;
+	}
+	EmitAmbient(pSource->entindex(), pSource->GetAbsOrigin(), static_cast<float>(m_dpv.currentVolume) * 0.01f,
+				m_iSoundLevel, nFlags, m_dpv.currentPitch);
+}
+
+void CAmbientGeneric::ToggleSound()
+{
+	DynamicPitchVolume &dpv = m_dpv;
+	if (m_fActive)
+	{
+		if (dpv.cspinup)
+		{
+			if (dpv.spinCount > dpv.cspinup)
+				return;
+			dpv.spinup = dpv.spinupSaved;
+			dpv.spindown = 0;
+			dpv.spinCount += 1;
+			dpv.pitch = std::min(AMBIENT_MAX_PITCH,
+								 dpv.pitchstart + (AMBIENT_MAX_PITCH - dpv.pitchstart) / dpv.cspinup * dpv.spinCount);
+		}
+		else
+		{
+			m_fActive = false;
+			AddSpawnFlags(SF_AMBIENT_SOUND_START_SILENT);
+			if (!dpv.spindownSaved && !dpv.fadeoutSaved)
+			{
+				SendSound(SND_AMBIENT_STOP);
+				return;
+			}
+			dpv.spindown = dpv.spindownSaved;
+			dpv.spinup = 0;
+			dpv.fadeout = dpv.fadeoutSaved;
+			dpv.fadein = 0;
+		}
+	}
+	else
+	{
+		if (m_fLooping)
+			m_fActive = true;
+		else
+			SendSound(SND_AMBIENT_STOP);
+		InitModulationParms();
+		SendSound(0);
+	}
+	SetNextThink(CurrentTime() + START_DELAY);
+}
+
+void CAmbientGeneric::InputPlaySound(inputparams_t &)
+{
+	if (m_fActive)
+		return;
+	SendSound(SND_AMBIENT_STOP);
+	ToggleSound();
+}
+
+void CAmbientGeneric::InputStopSound(inputparams_t &)
+{
+	if (m_fActive)
+		ToggleSound();
+}
+
+void CAmbientGeneric::InputToggleSound(inputparams_t &)
+{
+	ToggleSound();
+}
+
+void CAmbientGeneric::InputPitch(inputparams_t &params)
+{
+	m_dpv.currentPitch = static_cast<int>(std::clamp(params.value.Float(), 0.0f, 255.0f));
+	SendSound(SND_CHANGE_PITCH);
+}
+
+void CAmbientGeneric::InputVolume(inputparams_t &params)
+{
+	const float value = std::clamp(params.value.Float(), 0.0f, 10.0f);
+	m_dpv.currentVolume = static_cast<int>(value * 10.0f);
+	SendSound(SND_CHANGE_VOL);
+}
