@@ -96,9 +96,9 @@ void CFlextalkActor::SetFlexTarget(int index, float weight)
 
 void CFlextalkActor::ApplyBuiltInExpression(int expression)
 {
-	std::fill(std::begin(m_flextarget), std::end(m_flextarget), 0.0f);
 	if (expression < 0 || expression >= FLEX_CYCLER_EXPRESSIONS)
 		return;
+	std::fill(std::begin(m_flextarget), std::end(m_flextarget), 0.0f);
 	for (int row = 0; row < FLEX_CYCLER_EXPRESSION_NAMES; ++row)
 	{
 		const FlexCyclerExpressionRow &entry = FlexCyclerExpressionTable()[row];

@@ -62,6 +62,9 @@ TEST_F(FlextalkActorTest, ABuiltInExpressionSetsItsRowAndTheWeightsMoveTowardIt)
 	const int cheek = pActor->FindFlexByName("right_cheek_raiser");
 	EXPECT_GT(pActor->GetFlexWeight(cheek), 0.7f / 4.0f - 0.001f) << "a quarter to a half of the way";
 	EXPECT_LT(pActor->GetFlexWeight(cheek), 0.7f / 2.0f + 0.001f);
+	flex_expression.SetValue("+9");
+	pActor->ProcessSceneEvents();
+	EXPECT_FLOAT_EQ(Target(pActor, "jaw_clencher"), 0.85f) << "a number without an expression is ignored";
 }
 
 TEST_F(FlextalkActorTest, NamesRaiseTheirControllersAndAMinusRelaxesTheFace)
