@@ -68,10 +68,15 @@ constexpr const char *FUZZ_SCENEPLAY_SOUNDS =
 // A RIFF wave of half a second of silence, 8-bit mono at 8000 Hz.
 std::string FuzzScenePlayWave()
 {
-	const std::string header("RIFF\xcc\x0f\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00"
-							 "\x40\x1f\x00\x00\x01\x00\x08\x00data\xa0\x0f\x00\x00",
-							 44);
-	return header + std::string(4000, '\x80');
+	auto le32 = [](uint32_t value) {
+		std::string bytes(4, '\0');
+		for (int i = 0; i < 4; ++i)
+			bytes[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+		return bytes;
+	};
+	constexpr uint32_t dataBytes = 4000;
+	return "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(8000) +
+		   le32(8000) + std::string("\x01\x00\x08\x00", 4) + "data" + le32(dataBytes) + std::string(dataBytes, '\x80');
 }
 
 SpewRetval_t FuzzScenePlayQuietSpew(SpewType_t, const char *)
