@@ -95,6 +95,9 @@ public:
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
 	void SetActivity(Activity activity);
+	// The activity's registered name, as messages show it; "ACT_INVALID" for a
+	// number no activity has.
+	static const char *GetActivityName(int activity);
 	// The sequence of the movement activity plays at its ground speed; one
 	// without motion of its own walks at 75 units a second, runs at 150.
 	void StartMovementActivity(int activity);

@@ -7,6 +7,7 @@
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_moveprobe.h"
 #include "dlls/ai/ai_navigator.h"
+#include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/util/engineservices.h"
 
 namespace
@@ -99,6 +100,11 @@ void CAI_BaseNPC::RunSchedule()
 		return;
 	if (CurrentTime() > m_flSceneTime && !IsMoving())
 		SetScheduleType(SCHED_IDLE_STAND);
+}
+
+const char *CAI_BaseNPC::GetActivityName(int activity)
+{
+	return ActivityName(activity);
 }
 
 void CAI_BaseNPC::SetActivity(Activity activity)

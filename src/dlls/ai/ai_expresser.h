@@ -1,6 +1,6 @@
 // CAI_Expresser: an NPC's speech bookkeeping: until when it speaks and keeps
-// the floor. No response rules are loaded yet, so a query finds no response
-// and a response handed in is dropped without a word.
+// the floor. It asks the NPC's response system for responses to a concept and
+// speaks them: a sentence, a sound-script line or a scene.
 #pragma once
 
 #include <memory>
@@ -21,11 +21,14 @@ public:
 	void BlockSpeechUntil(float time) { m_flBlockedTalkTime = time; }
 	// Not speaking, not blocked, and its side's talk lock free for it.
 	bool IsFreeToSpeak() const;
+	// The response the NPC's response system picks for the concept, the
+	// modifier pairs ("name:value,...") and what the NPC knows; none without.
 	std::unique_ptr<AI_Response> QueryResponse(const char *pszConcept, const char *pszModifiers = nullptr);
 	// Seconds a response lasts: 999 for a sentence; sound and scene lengths
 	// are not known to the expresser yet, so 0 for every other kind.
 	float ResponseDuration(const AI_Response &response) const;
-	// Carries the response out; false when it was not spoken.
+	// Carries the response out; false when it was not spoken. While speaking,
+	// the NPC's instanced scenes stop and a placed scene it plays refuses it.
 	bool SpeakDispatchResponse(const char *pszConcept, std::unique_ptr<AI_Response> pResponse);
 
 private:

@@ -1,6 +1,7 @@
 #include "iotestfixture.h"
 #include "soundscriptfixture.h"
 
+#include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/simple/world.h"
@@ -11,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,12 +160,14 @@ protected:
 		EngineServer().SetMaxClients(1);
 		IoTest::TearDown();
 	}
+	// Each sound as its entry (or its sample when it has none) "@" its entity.
 	std::vector<std::string> SoundsPlayed() const
 	{
 		std::vector<std::string> entries;
 		const auto &log = EngineSoundServer().Log();
 		for (size_t i = m_nSoundsBefore; i < log.size(); ++i)
-			entries.push_back(log[i].m_Entry + "@" + std::to_string(log[i].m_nEntityIndex));
+			entries.push_back((log[i].m_Entry.empty() ? log[i].m_Sample : log[i].m_Entry) + "@" +
+							  std::to_string(log[i].m_nEntityIndex));
 		return entries;
 	}
 
@@ -196,31 +200,55 @@ TEST_F(ResponseDispatchTest, TheQueryHoldsTheConceptTheEntityAndTheLocalPlayer)
 			  1);
 }
 
-TEST_F(ResponseDispatchTest, OnlyASpokenResponseIsPlayed)
+TEST_F(ResponseDispatchTest, SpokenAndSentenceResponsesArePlayed)
 {
 	CBaseEntity *pEntity = Create("test_io_responder", "speaker");
-	const std::string played = "Test.Reply@" + std::to_string(pEntity->entindex());
+	const std::string index = std::to_string(pEntity->entindex());
+	// The engine's table knows one sentence, "GUIDE_HELLO", at index 7.
+	SetSentenceLookup([](const char *pszName) { return strcmp(pszName, "GUIDE_HELLO") == 0 ? 7 : -1; });
 	struct Case
 	{
 		const char *m_pszWhat;
 		bool m_bAnswers;
 		ResponseType_t m_Type;
+		const char *m_pszName;
 		std::vector<std::string> m_Played;
 	};
 	const Case cases[] = {
-		{"no response", false, RESPONSE_SPEAK, {}},
-		{"speak", true, RESPONSE_SPEAK, {played}},
-		{"sentence", true, RESPONSE_SENTENCE, {}},
-		{"scene", true, RESPONSE_SCENE, {}},
-		{"none", true, RESPONSE_NONE, {}},
+		{"no response", false, RESPONSE_SPEAK, "Test.Reply", {}},
+		{"speak", true, RESPONSE_SPEAK, "Test.Reply", {"Test.Reply@" + index}},
+		{"sentence", true, RESPONSE_SENTENCE, "GUIDE_HELLO", {"!7@" + index}},
+		{"no such sentence", true, RESPONSE_SENTENCE, "GUIDE_BYE", {}},
+		{"scene", true, RESPONSE_SCENE, "Test.Reply", {}},
+		{"none", true, RESPONSE_NONE, "Test.Reply", {}},
 	};
 	for (const Case &c : cases)
 	{
 		m_nSoundsBefore = EngineSoundServer().Log().size();
 		g_ScriptedResponses.m_bAnswers = c.m_bAnswers;
 		g_ScriptedResponses.m_Answer.m_Type = c.m_Type;
-		g_ScriptedResponses.m_Answer.m_Name = "Test.Reply";
+		g_ScriptedResponses.m_Answer.m_Name = c.m_pszName;
+		g_ScriptedResponses.m_Answer.m_nSoundLevel = 85;
 		pEntity->DispatchResponse("TLK_HELLO");
 		EXPECT_EQ(SoundsPlayed(), c.m_Played) << c.m_pszWhat;
 	}
+	SetSentenceLookup(nullptr);
+}
+
+TEST_F(ResponseDispatchTest, ASentenceResponseSpeaksOnTheVoiceChannelAtItsLevel)
+{
+	CBaseEntity *pEntity = Create("test_io_responder", "speaker");
+	SetSentenceLookup([](const char *pszName) { return strcmp(pszName, "GUIDE_HELLO") == 0 ? 7 : -1; });
+	g_ScriptedResponses.m_bAnswers = true;
+	g_ScriptedResponses.m_Answer.m_Type = RESPONSE_SENTENCE;
+	g_ScriptedResponses.m_Answer.m_Name = "GUIDE_HELLO";
+	g_ScriptedResponses.m_Answer.m_nSoundLevel = 85;
+	pEntity->DispatchResponse("TLK_HELLO");
+	SetSentenceLookup(nullptr);
+	ASSERT_EQ(SoundsPlayed().size(), 1u);
+	const SoundLogEntry_t &sentence = EngineSoundServer().Log().back();
+	EXPECT_EQ(sentence.m_nChannel, 2);
+	EXPECT_EQ(sentence.m_nSoundLevel, 85);
+	EXPECT_EQ(sentence.m_nPitch, 100);
+	EXPECT_FLOAT_EQ(sentence.m_flVolume, 1.0f);
 }

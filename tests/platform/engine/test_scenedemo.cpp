@@ -54,6 +54,44 @@ std::vector<float> LineStarts(const std::string &log, const std::string &entry)
 	return starts;
 }
 
+// The tick of the first input of that name the scene received.
+int InputTick(const std::string &out, const std::string &input)
+{
+	const size_t at = out.find(" input: (" + input + ") -> (logic_choreographed_scene,intro)");
+	if (at == std::string::npos)
+		return -1;
+	const size_t lineStart = out.rfind('\n', at);
+	return atoi(out.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+}
+
+// The tick, start time and channel of the sound log's first line of an entry.
+struct LoggedLine
+{
+	int m_nTick = -1;
+	float m_flStart = 0.0f;
+	int m_nChannel = -1;
+};
+
+LoggedLine FirstLine(const std::string &log, const std::string &entry)
+{
+	std::istringstream lines(log);
+	std::string line;
+	while (std::getline(lines, line))
+	{
+		const size_t tick = line.find("tick ");
+		const size_t start = line.find(" starting at ");
+		const size_t channel = line.find(" channel ");
+		if (line.find("(" + entry + ")") == std::string::npos || tick == std::string::npos ||
+			start == std::string::npos || channel == std::string::npos)
+			continue;
+		return {atoi(line.c_str() + tick + 5), static_cast<float>(atof(line.c_str() + start + 13)),
+				atoi(line.c_str() + channel + 9)};
+	}
+	return {};
+}
+
+constexpr float DEMO_TICK = 0.015f;
+
 TEST_F(SceneDemoTest, TheGuidePlaysTheIntroAndALoadPlaysTheLineOn)
 {
 	const testsupport::ProcessResult result =
@@ -68,11 +106,29 @@ TEST_F(SceneDemoTest, TheGuidePlaysTheIntroAndALoadPlaysTheLineOn)
 	EXPECT_EQ(Count(firstRun, "(FireUser3) -> (logic_choreographed_scene,intro)"), 1) << "OnCompletion once";
 	EXPECT_EQ(Count(Section(out, "again", "saved"), "(FireUser1) -> (logic_choreographed_scene,intro)"), 1)
 		<< "the second run starts";
-	EXPECT_NE(firstRun.find("start global ready"), std::string::npos) << "the trigger of second 1.5";
+	EXPECT_NE(firstRun.find("start global ready"), std::string::npos) << "the trigger of second 1";
+	const int startTick = InputTick(firstRun, "FireUser1");
+	const int triggerTick = InputTick(firstRun, "FireUser2");
+	ASSERT_GE(startTick, 0) << firstRun;
+	EXPECT_NEAR((triggerTick - startTick) * DEMO_TICK, 1.0f, 2 * DEMO_TICK) << "OnTrigger1 a second after OnStart";
 	EXPECT_NE(firstRun.find("Automatically resuming playback"), std::string::npos) << out;
 	EXPECT_EQ(Count(firstRun, "finish global wait_for_guide"), 1);
 	EXPECT_EQ(Count(firstRun, "start global again"), 2) << "a loop of count 1 plays its event twice";
 	EXPECT_EQ(Count(firstRun, "missing client hook for CloseCaption"), 3) << "one caption a line\n" << firstRun;
+
+	// The lid track (combined, balance 0.5, in seconds): 0.2 at 0, 0.9 at 1,
+	// 0.1 at 2.5 s into the event, which starts 0.5 s into the scene; the
+	// dumps come 1.5 s and 2.25 s into the scene. The biped's lid controllers
+	// run from -1 to 1, so a networked weight w is the value 2w - 1.
+	const std::string lids1 = Section(out, "lids1", "lids2");
+	const std::string lids2 = Section(out, "lids2", "guide1");
+	const float rightLid1 = 2.0f * DumpedFloat(lids1, "m_flexWeight.000") - 1.0f;
+	const float rightLid2 = 2.0f * DumpedFloat(lids2, "m_flexWeight.000") - 1.0f;
+	EXPECT_NEAR(rightLid1, 0.9f, 0.05f) << "at the track's peak\n" << lids1;
+	EXPECT_NEAR(2.0f * DumpedFloat(lids1, "m_flexWeight.001") - 1.0f, rightLid1, 0.01f) << "both sides alike";
+	EXPECT_GT(rightLid2, 0.45f) << "on the way down from the peak to 0.1\n" << lids2;
+	EXPECT_LT(rightLid2, 0.75f) << lids2;
+	EXPECT_NEAR(2.0f * DumpedFloat(lids2, "m_flexWeight.001") - 1.0f, rightLid2, 0.01f);
 
 	const std::string guide1 = Section(out, "guide1", "guide2");
 	EXPECT_NEAR(DumpedFloat(guide1, "m_angRotation"), 0.0f, 0.01f) << "the guide turned from 180 to the bust";
@@ -89,5 +145,12 @@ TEST_F(SceneDemoTest, TheGuidePlaysTheIntroAndALoadPlaysTheLineOn)
 	EXPECT_EQ(LineStarts(sounds, "Guide.Follow").size(), 1u) << sounds;
 	EXPECT_EQ(LineStarts(sounds, "Bust.Aside").size(), 1u) << "the subscene's line" << sounds;
 	EXPECT_NE(sounds.find("entity 4 channel 2"), std::string::npos) << sounds;
+	const LoggedLine greeting = FirstLine(sounds, "Guide.Greeting");
+	EXPECT_EQ(greeting.m_nChannel, 2) << "the voice channel";
+	EXPECT_NEAR(greeting.m_flStart, startTick * DEMO_TICK + 0.5f, 2 * DEMO_TICK) << "the line's start in the scene";
+	EXPECT_NEAR(greeting.m_flStart - greeting.m_nTick * DEMO_TICK, 0.1f, 2 * DEMO_TICK)
+		<< "emitted the mixing latency early";
+	EXPECT_NE(firstRun.find("0.40:  start !target1 : audio : greeting"), std::string::npos)
+		<< "the line of second 0.5 starts 0.1 s early on the scene's clock";
 }
 } // namespace

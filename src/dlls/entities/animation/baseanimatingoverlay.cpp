@@ -1,6 +1,6 @@
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 
-#include "dlls/entities/animation/activitynames.h"
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/animation/animationlayerlistdataops.h"
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/studio/studiobone.h"
@@ -162,7 +162,7 @@ int CBaseAnimatingOverlay::AddGesture(Activity activity, bool bAutoKill)
 	if (sequence <= 0)
 	{
 		DevMsg("CBaseAnimatingOverlay::AddGesture:  model %s missing activity %s\n", STRING(GetModelName()),
-			   ActivityName(activity));
+			   CAI_BaseNPC::GetActivityName(activity));
 		return -1;
 	}
 	const int i = AddGestureSequence(sequence, bAutoKill);

@@ -3,7 +3,10 @@
 #include "dlls/entities/base/baseentity.h"
 
 #include "dlls/ai/ai_basenpc.h"
+#include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/animation/scenes/scenemanager.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "interfaces/ienginesoundserver.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/simple/world.h"
@@ -98,6 +101,24 @@ void CBaseEntity::ModifyOrAppendCriteria(AI_CriteriaSet &criteria)
 		pWorld->AppendContextToCriteria(criteria, "world");
 }
 
+namespace
+{
+constexpr int RESPONSE_SENTENCE_CHANNEL = 2;
+constexpr float RESPONSE_SENTENCE_ATTENUATION = 0.8f;
+
+// Speaks the sentence the response names from the entity, on the voice
+// channel at the response's level; a name that is no sentence says nothing.
+void EmitResponseSentence(CBaseEntity *pSpeaker, const AI_Response &response)
+{
+	const int sentence = LookupSentenceIndex(response.m_Name.c_str());
+	if (sentence < 0 || !g_pEngineSound)
+		return;
+	CPASAttenuationFilter filter(pSpeaker, RESPONSE_SENTENCE_ATTENUATION);
+	g_pEngineSound->EmitSentenceByIndex(filter, pSpeaker->entindex(), RESPONSE_SENTENCE_CHANNEL, sentence, 1.0f,
+										response.m_nSoundLevel, 0, 100, nullptr, nullptr, nullptr, true, 0.0f, -1);
+}
+} // namespace
+
 void CBaseEntity::DispatchResponse(const char *pszConcept)
 {
 	IResponseSystem *pResponseSystem = GetResponseSystem();
@@ -111,10 +132,10 @@ void CBaseEntity::DispatchResponse(const char *pszConcept)
 	AI_Response response;
 	if (!pResponseSystem->FindBestResponse(criteria, response))
 		return;
-	// Sentence responses are chosen and not played: entities have no way to
-	// speak a sentence of their own yet.
 	if (response.m_Type == RESPONSE_SPEAK)
 		EmitSound(response.m_Name.c_str());
+	else if (response.m_Type == RESPONSE_SENTENCE)
+		EmitResponseSentence(this, response);
 	else if (response.m_Type == RESPONSE_SCENE)
 		CreateInstancedScene(ToAINPC(this), response.m_Name.c_str(), nullptr, 0.0f, false);
 }
