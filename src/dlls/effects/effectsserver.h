@@ -1,41 +1,33 @@
-// CEffectsServer: the effects interface's smoke and sparks. Until the client's
-// messages exist it keeps each effect it was asked to make.
+// CEffectsServer: the server's effects interface, one object for the library's
+// lifetime, registered as "IEffects001". The beam goes to every player, the
+// other effects to the players who see their point.
 #pragma once
 
-#include "game_shared/predictionsystem.h"
-#include "ostrum1/mathlib/vector.h"
+#include "dlls/effects/ieffects.h"
 
-#include <vector>
+class CRecipientFilter;
 
-struct servereffect_t
-{
-	enum Kind
-	{
-		SMOKE,
-		SPARKS
-	};
-	Kind m_kind = SMOKE;
-	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
-	int m_nModelIndex = 0;	   // smoke
-	float m_flScale = 0.0f;	   // smoke
-	float m_flFrameRate = 0.0f; // smoke
-	int m_nMagnitude = 0;	   // sparks
-	int m_nTrailLength = 0;	   // sparks
-	bool m_bHasDirection = false;
-	Vector m_vecDirection{0.0f, 0.0f, 0.0f};
-};
-
-class CEffectsServer final : public IPredictionSystem
+class CEffectsServer final : public IEffects
 {
 public:
-	void Smoke(const Vector &origin, int modelIndex, float scale, float frameRate);
-	void Sparks(const Vector &origin, int magnitude, int trailLength, const Vector *pDirection);
-
-	const std::vector<servereffect_t> &SentEffects() const { return m_Sent; }
-	void ClearSentEffects() { m_Sent.clear(); }
+	void BeamPoints(const Vector &start, const Vector &end, int modelIndex, int haloIndex, unsigned char frameStart,
+					unsigned char frameRate, float life, unsigned char width, unsigned char endWidth,
+					unsigned char fadeLength, unsigned char noise, unsigned char red, unsigned char green,
+					unsigned char blue, unsigned char brightness, unsigned char speed) override;
+	void Smoke(const Vector &origin, int modelIndex, float scale, float frameRate) override;
+	void Sparks(const Vector &position, int magnitude, int trailLength, const Vector *pDirection) override;
+	void Dust(const Vector &position, const Vector &direction, float size, float speed) override;
+	void MuzzleFlash(const Vector &origin, const QAngle &angles, float scale, int type) override;
+	void MetalSparks(const Vector &position, const Vector &direction) override;
+	void EnergySplash(const Vector &position, const Vector &direction, bool bExplosive) override;
+	void ArmorRicochet(const Vector &position, const Vector &direction) override;
+	float GetCurrentTime() override;
+	bool IsServerSide() const override { return true; }
 
 private:
-	std::vector<servereffect_t> m_Sent;
+	// Leaves out the suppressed host unless the filter is exempt; false when
+	// nobody is left to send to.
+	bool SuppressLocalEffects(CRecipientFilter &filter) const;
 };
 
-extern CEffectsServer *g_pEffects;
+extern IEffects *g_pEffects;

@@ -6,6 +6,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
@@ -13,7 +14,9 @@
 #include "dlls/gameinterface/grenades/grenadeeffects.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/contents.h"
 #include "interfaces/icollideable.h"
+#include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>
@@ -156,6 +159,18 @@ void CEnvExplosion::Explode()
 
 	SetThink(&CEnvExplosion::Smoke);
 	SetNextThink(CurrentTime() + REMOVE_DELAY);
+
+	if ((UTIL_PointContents(origin) & CONTENTS_WATER) && !HasSpawnFlags(SF_NO_SPARKS))
+		ThrowSparkShowers(point, trace.m_Plane.m_vecNormal);
+}
+
+void CEnvExplosion::ThrowSparkShowers(const Vector &point, const Vector &normal)
+{
+	QAngle angles;
+	VectorToAngles(normal, angles);
+	const int showers = EngineRandomInt(0, 3);
+	for (int i = 0; i < showers; ++i)
+		CBaseEntity::Create("spark_shower", point, angles, nullptr);
 }
 
 void CEnvExplosion::Smoke()

@@ -1,6 +1,7 @@
 // CEnvExplosion ("env_explosion"): the standard explosion. On "Explode" it
 // sends the "Explosion" temporary entity with a fireball, leaves a scorch mark
-// and does radius blast damage, which pushes what it hurts. ExplosionCreate and
+// and does radius blast damage, which pushes what it hurts; under water it
+// throws spark showers. ExplosionCreate and
 // ExplosionCreateWithFlags make one-shot explosions for game code.
 #pragma once
 
@@ -37,6 +38,8 @@ public:
 	void InputExplode(inputparams_t &params);
 	void Explode();
 	void Smoke();
+	// Throws 0 .. 3 spark showers from the point along the surface normal.
+	void ThrowSparkShowers(const Vector &point, const Vector &normal);
 
 	// The damage radius: the override when set, else 2.5 × the magnitude.
 	int DamageRadius() const;

@@ -5,15 +5,19 @@
 #include "leveltracefixture.h"
 
 #include "game_shared/effectdispatch.h"
-#include "dlls/effects/effectsserver.h"
 #include "dlls/entities/effects/tempentssystem.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
 #include "engine/services/cvarservice.h"
+#include "engine/services/engineserver.h"
 #include "interfaces/contents.h"
 #include "ostrum1/convar/convar.h"
 
+#include <cstdio>
+#include <deque>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -39,7 +43,6 @@ protected:
 	{
 		ClearDispatchedEffects();
 		TempEntsSystem().ClearRecords();
-		g_pEffects->ClearSentEffects();
 	}
 	void SetVariable(const char *pszName, const char *pszValue) { m_Console.FindVar(pszName)->SetValue(pszValue); }
 
@@ -121,23 +124,31 @@ TEST_F(UtilEffectsTest, BloodFollowsTheViolenceSettings)
 TEST_F(UtilEffectsTest, MechanicalBleedersSparkAndSometimesSmoke)
 {
 	SetVariable("violence_ablood", "1");
+	// The sparks and smoke go to the players who see the point: one player here.
+	m_Globals.m_nMaxClients = 1;
+	ASSERT_NE(CreateEntityByName("test_util_player", 1), nullptr);
+	const std::deque<TempEntityLogEntry_t> &log = EngineServer().TempEntityLog().Entries();
 	int smokes = 0;
 	constexpr int DRIPS = 200;
 	for (int i = 0; i < DRIPS; ++i)
 	{
-		g_pEffects->ClearSentEffects();
+		const size_t before = log.size();
 		UTIL_BloodDrips(Vector(0, 0, 0), Vector(0, 0, 1), BLOOD_COLOR_MECH, 10);
-		const std::vector<servereffect_t> &sent = g_pEffects->SentEffects();
-		ASSERT_GE(sent.size(), 1u);
-		EXPECT_EQ(sent[0].m_kind, servereffect_t::SPARKS);
-		EXPECT_EQ(sent[0].m_nMagnitude, 1);
-		EXPECT_FALSE(sent[0].m_bHasDirection);
-		if (sent.size() == 2)
+		ASSERT_GE(log.size() - before, 1u);
+		EXPECT_EQ(log[before].m_Table, "DT_TESparks");
+		EXPECT_EQ(log[before].m_Values,
+				  (std::vector<std::string>{"m_vecOrigin = (0 0 0)", "m_nMagnitude = 1", "m_nTrailLength = 1",
+											"m_vecDir = (0 0 0)"}));
+		if (log.size() - before == 2)
 		{
 			++smokes;
-			EXPECT_GE(sent[1].m_flScale, 10.0f);
-			EXPECT_LE(sent[1].m_flScale, 15.0f);
-			EXPECT_EQ(sent[1].m_flFrameRate, 10.0f);
+			const TempEntityLogEntry_t &smoke = log[before + 1];
+			EXPECT_EQ(smoke.m_Table, "DT_TESmoke");
+			float scale = 0.0f;
+			ASSERT_EQ(sscanf(smoke.m_Values.at(2).c_str(), "m_fScale = %f", &scale), 1);
+			EXPECT_GE(scale, 1.0f) << "a tenth of 10 .. 15";
+			EXPECT_LE(scale, 1.5f);
+			EXPECT_EQ(smoke.m_Values.at(3), "m_nFrameRate = 10");
 		}
 	}
 	EXPECT_TRUE(DispatchedEffects().empty()) << "no blood impact for machines";

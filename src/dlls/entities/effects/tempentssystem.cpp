@@ -102,6 +102,10 @@ void CTempEntsSystem::WorldDecal(IRecipientFilter &filter, float delay, const Ve
 {
 	TempEntRecord_t &record = Record("World Decal", filter, delay, position);
 	record.m_nDecalIndex = nDecalIndex;
+	CTEWorldDecal &decal = TE_WorldDecalEntity();
+	decal.m_vecOrigin = position;
+	decal.m_nIndex = nDecalIndex;
+	Send(decal, filter, delay);
 }
 
 void CTempEntsSystem::SendDecal(IRecipientFilter &filter, float delay, const Vector &position, const Vector &start,

@@ -1,5 +1,5 @@
-// CTempEntsSystem: the server's temporary-entity system. The explosion, smoke
-// and sprite kinds are played back through the engine; for the others no
+// CTempEntsSystem: the server's temporary-entity system. The explosion, smoke,
+// sprite and world decal kinds are played back through the engine; for the others no
 // client message exists yet, so it keeps the latest it was asked to send, with
 // their recipients, for the developer tools and the tests to read.
 #pragma once
