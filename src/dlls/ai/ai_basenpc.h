@@ -12,6 +12,7 @@
 #include <memory>
 
 class CAI_Expresser;
+struct CAI_ClassIdSpaces;
 class CAI_Motor;
 class CAI_MoveProbe;
 class CAI_Navigator;
@@ -152,13 +153,87 @@ public:
 
 	// The entity the NPC is walking to, when it has one.
 	EHANDLE m_hGoalEnt;
+	CBaseEntity *GetGoalEnt() const { return m_hGoalEnt.Get(); }
+	void SetGoalEnt(CBaseEntity *pGoal) { m_hGoalEnt = pGoal; }
+
+	// Schedules and tasks (ai_basenpcschedule.cpp). Each think the NPC first
+	// gathers its enemy conditions; a schedule that an interrupt condition
+	// holds for, that has run all its tasks or whose task failed then gives way
+	// to the one SelectSchedule picks (SCHED_FAIL after a failure), turned into
+	// the class's own by TranslateSchedule. The current task is started once
+	// and run each think until it completes or fails.
+	virtual void PrescheduleThink() {}
+	virtual int SelectSchedule();
+	virtual int TranslateSchedule(int scheduleType) { return scheduleType; }
+	virtual void StartTask(const Task_t *pTask);
+	virtual void RunTask(const Task_t *pTask);
+	// Sets the conditions of seeing the enemy and of the innate range attacks.
+	virtual void CollectEnemyConditions(CBaseEntity *pEnemy);
+	// The condition a range attack at the enemy meets (dot: the facing's
+	// cosine toward the enemy, distance in units); none without the attack.
+	virtual int RangeAttack1Conditions(float, float) { return COND_NONE; }
+	virtual int RangeAttack2Conditions(float, float) { return COND_NONE; }
+	// Moves the NPC in the class's own way instead of the navigator's walk;
+	// true when it did.
+	virtual bool OverrideMove(float) { return false; }
+	// The class name the class's schedule text is loaded under.
+	virtual const char *GetSchedulingClassName() { return "CAI_BaseNPC"; }
+	// The id spaces of a class that numbers schedules and tasks of its own;
+	// null for one that uses only the shared ones.
+	virtual CAI_ClassIdSpaces *GetClassIdSpaces() { return nullptr; }
+	// A schedule id of the class's numbering as the global id (shared ids stay).
+	int ScheduleLocalToGlobal(int localId);
+	// A global task id in the class's numbering (shared ids stay).
+	int TaskGlobalToLocal(int globalId);
+	// How close a navigation goal of the class counts as reached; negative for
+	// the navigator's default.
+	virtual float GetDefaultNavGoalTolerance() { return -1.0f; }
+	void CompleteTask();
+	void TaskFail(int failCode);
+	bool TaskIsComplete() const { return m_iTaskStatus == AI_TASK_COMPLETE; }
+	int GetTaskFailCode() const { return m_iTaskFailCode; }
+	// While the navigator's goal is active the NPC keeps its movement activity.
+	void CheckEnemyReachable();
+	void SetIdealActivity(Activity activity);
+	Activity GetIdealActivity() const { return m_IdealActivity; }
+	Activity GetStoppedActivity() const { return ACT_IDLE; }
+	// How far the NPC sees, and how far its range attacks reach.
+	void SetDistLook(float distance) { m_flDistLook = distance; }
+	float GetDistLook() const { return m_flDistLook; }
+	void SetDistTooFar(float distance) { m_flDistTooFar = distance; }
+	float GetDistTooFar() const { return m_flDistTooFar; }
+
+	// Capability bits the schedules read.
+	static constexpr int AI_CAP_MOVE_GROUND = 0x1;
+	static constexpr int AI_CAP_TURN_HEAD = 0x40;
+	static constexpr int AI_CAP_INNATE_RANGE_ATTACK1 = 0x20000;
+	static constexpr int AI_CAP_INNATE_RANGE_ATTACK2 = 0x40000;
 
 private:
-	// One schedule step: the task the scene schedule runs, its end.
+	enum AI_TaskStatus
+	{
+		AI_TASK_NEW,
+		AI_TASK_RUNNING,
+		AI_TASK_COMPLETE,
+	};
+
+	// One schedule step: the task the scene schedule runs, its end; or the
+	// schedule choice and the tasks of the other schedules.
 	void RunSchedule();
+	// The schedule ran out, failed or was interrupted.
+	bool ScheduleNeedsChange() const;
+	void ChooseNextSchedule();
+	// The conditions of the enemy, each think before the schedule step.
+	void GatherConditions();
 
 	const CAI_Schedule *m_pSchedule = nullptr;
 	int m_iCurTask = 0;
+	AI_TaskStatus m_iTaskStatus = AI_TASK_NEW;
+	int m_iTaskFailCode = 0;
+	float m_flWaitFinished = 0.0f;
+	Activity m_IdealActivity = ACT_IDLE;
+	float m_flDistLook = 2048.0f;
+	float m_flDistTooFar = 1024.0f;
 	EHANDLE m_hTargetEnt;
 	std::unique_ptr<CAI_Navigator> m_pNavigator;
 	std::unique_ptr<CAI_Motor> m_pMotor;

@@ -52,8 +52,11 @@ void CAI_BaseNPC::NPCThink()
 	const float interval = GetAnimationInterval();
 	if (!AI_IsDisabled())
 	{
+		GatherConditions();
+		PrescheduleThink();
 		RunSchedule();
-		m_pNavigator->Move(interval);
+		if (!OverrideMove(interval))
+			m_pNavigator->Move(interval);
 		m_pMotor->UpdateYaw(interval);
 	}
 	RunSceneThink();
@@ -67,6 +70,9 @@ bool CAI_BaseNPC::SetScheduleType(int scheduleType)
 		return false;
 	m_pSchedule = pSchedule;
 	m_iCurTask = 0;
+	m_iTaskStatus = AI_TASK_NEW;
+	m_iTaskFailCode = NO_TASK_FAILURE;
+	ClearCondition(COND_TASK_FAILED);
 	return true;
 }
 
@@ -90,16 +96,6 @@ const Task_t *CAI_BaseNPC::GetCurTask() const
 		return &waitForMovement;
 	}
 	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_iCurTask)];
-}
-
-void CAI_BaseNPC::RunSchedule()
-{
-	if (!m_pSchedule)
-		SetScheduleType(SCHED_IDLE_STAND);
-	if (m_pSchedule->m_iScheduleId != SCHED_SCENE_GENERIC)
-		return;
-	if (CurrentTime() > m_flSceneTime && !IsMoving())
-		SetScheduleType(SCHED_IDLE_STAND);
 }
 
 const char *CAI_BaseNPC::GetActivityName(int activity)

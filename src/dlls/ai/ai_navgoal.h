@@ -11,6 +11,8 @@ enum GoalType_t
 	// The goal is the target entity's position.
 	GOALTYPE_TARGETENT = 1,
 	GOALTYPE_LOCATION = 2,
+	// A chain of path corners from the target entity on, followed node by node.
+	GOALTYPE_PATHCORNER = 3,
 };
 
 // The tolerance of a goal that takes the navigator's default.

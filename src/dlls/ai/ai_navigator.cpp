@@ -5,6 +5,7 @@
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/entities/util/directions.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/world/paths/pathtrack.h"
 #include "game_shared/contentsmasks.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -42,6 +43,20 @@ bool CAI_Navigator::SetGoal(const AI_NavGoal &goal, int)
 	if (goal.m_iType == GOALTYPE_TARGETENT && !goal.m_hTarget.Get())
 		return false;
 	m_Goal = goal;
+	m_Route.clear();
+	m_iCurWaypoint = 0;
+	if (goal.m_iType == GOALTYPE_PATHCORNER)
+	{
+		if (!BuildPathCornerRoute())
+		{
+			ClearGoal();
+			return false;
+		}
+		m_bGoalActive = true;
+		m_flRouteGoalDistance = 0.0f;
+		SetMovementActivity(goal.m_iActivity);
+		return true;
+	}
 	const Vector start = m_pOuter->GetAbsOrigin();
 	Vector end = GetGoalTargetPos();
 	end.z = start.z;
@@ -71,9 +86,72 @@ void CAI_Navigator::SetMovementActivity(int activity)
 void CAI_Navigator::StopMoving(bool)
 {
 	if (!m_bGoalActive)
+	{
+		ClearGoal();
 		return;
-	m_bGoalActive = false;
+	}
+	ClearGoal();
 	m_pOuter->StopMovementActivity();
+}
+
+void CAI_Navigator::ClearGoal()
+{
+	m_bGoalActive = false;
+	m_Goal.m_iType = GOALTYPE_NONE;
+	m_Route.clear();
+	m_iCurWaypoint = 0;
+}
+
+bool CAI_Navigator::BuildPathCornerRoute()
+{
+	CBaseEntity *pCorner = m_Goal.m_hTarget.Get();
+	if (!pCorner)
+		return false;
+	// A chain that loops back is walked once round.
+	std::vector<CBaseEntity *> visited;
+	while (pCorner && std::find(visited.begin(), visited.end(), pCorner) == visited.end() &&
+		   visited.size() < static_cast<size_t>(CPathTrack::MAX_CHAIN_NODES))
+	{
+		visited.push_back(pCorner);
+		AI_Waypoint_t waypoint;
+		waypoint.m_vecLocation = pCorner->GetAbsOrigin();
+		waypoint.m_fWaypointFlags = AI_WAYPOINT_PATH_CORNER;
+		waypoint.m_hPathCorner = pCorner;
+		m_Route.push_back(waypoint);
+		CPathTrack *pTrack = ToPathTrack(pCorner);
+		pCorner = pTrack ? pTrack->GetNext() : nullptr;
+	}
+	return !m_Route.empty();
+}
+
+const AI_Waypoint_t *CAI_Navigator::GetWaypoint(int ahead) const
+{
+	const size_t index = m_iCurWaypoint + static_cast<size_t>(ahead);
+	return index < m_Route.size() ? &m_Route[index] : nullptr;
+}
+
+Vector CAI_Navigator::GetCurWaypointPos() const
+{
+	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
+	return pWaypoint ? pWaypoint->m_vecLocation : GetGoalTargetPos();
+}
+
+bool CAI_Navigator::CurWaypointIsGoal() const
+{
+	return !m_Route.empty() && m_iCurWaypoint + 1 == m_Route.size();
+}
+
+void CAI_Navigator::AdvancePath()
+{
+	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
+	if (!pWaypoint)
+		return;
+	CBaseEntity *pCorner = pWaypoint->m_hPathCorner.Get();
+	if (CPathTrack *pTrack = ToPathTrack(pCorner))
+		pTrack->m_OnPass.FireOutput(m_pOuter, pTrack);
+	++m_iCurWaypoint;
+	if (m_iCurWaypoint >= m_Route.size())
+		StopMoving(true);
 }
 
 bool CAI_Navigator::CanFitAtPosition(const Vector &position, unsigned int mask, bool) const
@@ -107,10 +185,32 @@ float CAI_Navigator::GetPathTimeToGoal() const
 	return distance / speed;
 }
 
+void CAI_Navigator::MoveAlongRoute(float interval)
+{
+	const Vector origin = m_pOuter->GetAbsOrigin();
+	Vector toWaypoint = NavHorizontal(GetCurWaypointPos() - origin);
+	const float distance = toWaypoint.Length();
+	const float step = m_pOuter->GetGroundSpeed() * interval;
+	if (distance <= std::max(step, ArrivalDistance()))
+	{
+		m_pOuter->SetAbsOrigin(Vector(origin.x + toWaypoint.x, origin.y + toWaypoint.y, origin.z));
+		AdvancePath();
+		return;
+	}
+	toWaypoint *= 1.0f / distance;
+	m_pOuter->SetAbsOrigin(origin + toWaypoint * step);
+	m_pOuter->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toWaypoint));
+}
+
 void CAI_Navigator::Move(float interval)
 {
 	if (!m_bGoalActive || interval <= 0.0f)
 		return;
+	if (!m_Route.empty())
+	{
+		MoveAlongRoute(interval);
+		return;
+	}
 	const Vector origin = m_pOuter->GetAbsOrigin();
 	Vector toGoal = NavHorizontal(GetGoalTargetPos() - origin);
 	const float distance = toGoal.Length();

@@ -2,12 +2,27 @@
 // only when a sweep of the NPC's hull from where it stands to the goal is
 // clear; the NPC then moves along the line each think at the ground speed of
 // the sequence its movement activity plays, and stops within the goal's
-// tolerance or the route's goal distance.
+// tolerance or the route's goal distance. A path-corner goal is a route of
+// waypoints instead: the goal entity and the path tracks that follow it, one
+// waypoint each, passed in order.
 #pragma once
 
 #include "dlls/ai/ai_navgoal.h"
 
+#include <vector>
+
 class CAI_BaseNPC;
+
+// Waypoint flag: the waypoint is a path corner, its entity kept with it.
+constexpr int AI_WAYPOINT_PATH_CORNER = 0x4;
+
+// One point of a route.
+struct AI_Waypoint_t
+{
+	Vector m_vecLocation{0.0f, 0.0f, 0.0f};
+	int m_fWaypointFlags = 0;
+	EHANDLE m_hPathCorner;
+};
 
 class CAI_Navigator
 {
@@ -18,6 +33,23 @@ public:
 	// the goal has no position.
 	bool SetGoal(const AI_NavGoal &goal, int flags = 0);
 	bool IsGoalActive() const { return m_bGoalActive; }
+	// The goal's type; none once the goal is reached or given up.
+	int GetGoalType() const { return m_Goal.m_iType; }
+	// Whether path-corner goals are planned between the corners; an NPC that
+	// steers itself along the corners switches it off.
+	void SetPathcornerPathfinding(bool bOn) { m_bPathcornerPathfinding = bOn; }
+	bool IsPathcornerPathfinding() const { return m_bPathcornerPathfinding; }
+	// The route's waypoints: the current one, the one after it and the one
+	// after that; null past the route's end.
+	const AI_Waypoint_t *GetCurWaypoint() const { return GetWaypoint(0); }
+	const AI_Waypoint_t *GetNextWaypoint() const { return GetWaypoint(1); }
+	const AI_Waypoint_t *GetWaypoint(int ahead) const;
+	Vector GetCurWaypointPos() const;
+	// The current waypoint is the route's last.
+	bool CurWaypointIsGoal() const;
+	// Passes the current waypoint, firing a path corner's pass output; passing
+	// the last one ends the route.
+	void AdvancePath();
 	// The goal's position: the target entity's while it exists.
 	Vector GetGoalTargetPos() const;
 	void SetMovementActivity(int activity);
@@ -39,10 +71,19 @@ public:
 private:
 	// How far from the goal the route ends.
 	float ArrivalDistance() const;
+	// The waypoints of the chain of path corners from the goal's target.
+	bool BuildPathCornerRoute();
+	// One think's walk toward the current waypoint.
+	void MoveAlongRoute(float interval);
+	// Forgets the goal and the route.
+	void ClearGoal();
 
 	CAI_BaseNPC *m_pOuter;
 	bool m_bGoalActive = false;
 	AI_NavGoal m_Goal;
 	int m_iMovementActivity = ACT_WALK;
 	float m_flRouteGoalDistance = 0.0f;
+	bool m_bPathcornerPathfinding = true;
+	std::vector<AI_Waypoint_t> m_Route;
+	size_t m_iCurWaypoint = 0;
 };

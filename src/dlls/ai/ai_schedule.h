@@ -1,16 +1,29 @@
-// The schedules NPCs run so far: standing idle, and the generic scene
-// schedule that holds an NPC while a choreographed scene drives it. A
-// schedule is a list of tasks and the conditions that may interrupt it.
+// The schedules NPCs run: a schedule is a list of tasks, each with a number
+// argument, and the conditions that interrupt it. The shared schedules and
+// tasks have fixed numbers; a class adds its own above the LAST_SHARED_ ids
+// from schedule text (ai_schedulelibrary.h).
 #pragma once
 
+#include "dlls/ai/ai_condition.h"
+
 #include <bitset>
+#include <string>
 #include <vector>
 
 enum AI_ScheduleId
 {
 	SCHED_NONE = 0,
 	SCHED_IDLE_STAND = 1,
+	SCHED_ALERT_STAND,
+	SCHED_ALERT_FACE,
+	SCHED_COMBAT_FACE,
+	SCHED_CHASE_ENEMY,
+	SCHED_CHASE_ENEMY_FAILED,
+	SCHED_RANGE_ATTACK1,
+	SCHED_RANGE_ATTACK2,
+	SCHED_FAIL,
 	SCHED_SCENE_GENERIC = 60,
+	LAST_SHARED_SCHEDULE = 100,
 };
 
 enum AI_TaskId
@@ -18,21 +31,34 @@ enum AI_TaskId
 	TASK_INVALID = 0,
 	// Stand and wait for something to interrupt.
 	TASK_WAIT_INDEFINITE = 1,
+	// Wait the argument's seconds.
+	TASK_WAIT,
+	// Wait until a player can see the NPC's place.
+	TASK_WAIT_PVS,
+	// Walk (run) the navigator's route.
+	TASK_WALK_PATH,
+	TASK_RUN_PATH,
+	TASK_FACE_IDEAL,
+	TASK_FACE_ENEMY,
+	TASK_RANGE_ATTACK1,
+	TASK_RANGE_ATTACK2,
 	// Stay in the scene while its lock time lasts.
 	TASK_PLAY_SCENE = 113,
 	// Wait until the navigator's route is walked.
 	TASK_WAIT_FOR_MOVEMENT = 121,
+	LAST_SHARED_TASK = 200,
 };
 
-// Interrupt condition numbers of the schedules (a set of 256).
-enum AI_InterruptCondition
+// Task failure codes.
+enum AI_TaskFailure
 {
-	COND_IDLE_INTERRUPT = 2,
-	COND_PROVOKED = 24,
+	NO_TASK_FAILURE = 0,
+	FAIL_NO_TARGET = 1,
+	FAIL_NO_ENEMY = 6,
+	FAIL_NO_ROUTE = 11,
 };
 
-constexpr int AI_MAX_INTERRUPT_CONDITIONS = 256;
-using CAI_InterruptSet = std::bitset<AI_MAX_INTERRUPT_CONDITIONS>;
+using CAI_InterruptSet = std::bitset<AI_MAX_CONDITIONS>;
 
 struct Task_t
 {
@@ -43,10 +69,11 @@ struct Task_t
 struct CAI_Schedule
 {
 	int m_iScheduleId = SCHED_NONE;
-	const char *m_pszName = "";
+	std::string m_Name;
 	std::vector<Task_t> m_Tasks;
 	CAI_InterruptSet m_InterruptMask;
 };
 
-// The schedule of the id; null when none exists.
+// The schedule of the (global) id: a shared one or one loaded from schedule
+// text; null when none exists.
 const CAI_Schedule *AI_FindSchedule(int scheduleId);
