@@ -5,7 +5,6 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/traincontrols.h"
 #include "interfaces/usercmdcoding.h"
@@ -100,14 +99,9 @@ void CBasePlayer::PlayerUse()
 	// Observers have no use of their own.
 	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		return;
-	// A seated player's use asks the vehicle to let it out.
+	// A seated player's use belongs to its vehicle (getting out, after the command).
 	if (IsInAVehicle())
-	{
-		IServerVehicle *pVehicle = GetVehicle();
-		if ((m_afButtonPressed & BUTTON_USE) && pVehicle)
-			pVehicle->HandlePassengerExit(this);
 		return;
-	}
 	if (m_afButtonPressed & BUTTON_USE)
 	{
 		if (ReleaseUseEntity())

@@ -304,6 +304,8 @@ void CPropVehicleDriveable::Think()
 	m_VehiclePhysics.Think();
 	if (HasDriver())
 		SetNextThink(CurrentTime());
+	if (m_bEnterAnimOn || m_bExitAnimOn)
+		AdvanceEntryExitAnimation();
 	if (m_hNPCDriver.Get() && m_pServerVehicle)
 		m_pServerVehicle->NPC_DriveVehicle();
 	if (m_flTurnOffKeepUpright == 0.0f)
@@ -317,6 +319,24 @@ void CPropVehicleDriveable::Think()
 		m_flTurnOffKeepUpright = 0.0f;
 		UTIL_Remove(pKeepUpright);
 	}
+}
+
+void CPropVehicleDriveable::AdvanceEntryExitAnimation()
+{
+	SetNextThink(CurrentTime());
+	StudioFrameAdvance();
+	if (!IsSequenceFinished() || !m_pServerVehicle)
+		return;
+	const bool bEntered = m_bEnterAnimOn;
+	m_pServerVehicle->HandleEntryExitFinish(m_bExitAnimOn, true);
+	// The driver is in its seat: the engine starts now, as it does at once
+	// for a driver that needs no entry animation.
+	if (!bEntered || !m_hPlayer.Get())
+		return;
+	if (m_bEngineLocked)
+		m_VehiclePhysics.SetHandbrake(true);
+	else
+		m_VehiclePhysics.TurnOn();
 }
 
 void CPropVehicleDriveable::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)

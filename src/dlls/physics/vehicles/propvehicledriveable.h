@@ -54,6 +54,9 @@ public:
 	void GetVehicleVectors(Vector *pForward, Vector *pRight, Vector *pUp);
 	void VehicleAngleVectors(const QAngle &angles, Vector *pForward, Vector *pRight, Vector *pUp);
 	virtual void CreateServerVehicle();
+	// Plays the entry or exit animation on; once it has finished the driver is
+	// seated (the engine started) or out.
+	void AdvanceEntryExitAnimation();
 	bool HasDriver();
 
 	// IDrivableVehicle
