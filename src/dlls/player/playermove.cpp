@@ -8,6 +8,7 @@
 #include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/gameinterface/lagcompensation/ilagcompensationmanager.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/movehelperserver.h"
 #include "game_shared/usercmd/usercmd.h"
@@ -173,8 +174,19 @@ void CPlayerMove::RunCommand(CBasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelp
 		pPlayer->m_Local.SetNetworked(pPlayer->m_Local.m_vecClientBaseVelocity, pPlayer->GetBaseVelocity());
 
 	SetupMove(pPlayer, pCommand, pMoveHelper, g_pMoveData);
-	g_pGameMovement->MovePlayer(pPlayer, g_pMoveData);
-	FinishMove(pPlayer, pCommand, g_pMoveData);
+	// A seated player's command drives the vehicle instead of moving the player.
+	if (IServerVehicle *pVehicle = pPlayer->GetVehicle())
+	{
+		pVehicle->SetupMove(pPlayer, pCommand, pMoveHelper, g_pMoveData);
+		pVehicle->ProcessMove(pPlayer, g_pMoveData);
+		pVehicle->FinishMove(pPlayer, pCommand, g_pMoveData);
+		pVehicle->PostCommandFrame(pPlayer);
+	}
+	else
+	{
+		g_pGameMovement->MovePlayer(pPlayer, g_pMoveData);
+		FinishMove(pPlayer, pCommand, g_pMoveData);
+	}
 	if (pMoveHelper)
 		pMoveHelper->DispatchTouches();
 

@@ -10,6 +10,8 @@ constexpr int COLGROUP_TOUCHABLE_DEBRIS = 3;
 constexpr int COLGROUP_PLAYER = 5;
 // The traces of a character's line of sight to its target.
 constexpr int COLGROUP_SIGHT_LINE = 6;
+// Vehicle bodies.
+constexpr int COLGROUP_VEHICLE = 7;
 // The traces of a player's movement.
 constexpr int COLGROUP_PLAYER_MOVE = 8;
 // A player riding a vehicle: collides with nothing.

@@ -99,6 +99,9 @@ void CBasePlayer::PlayerUse()
 	// Observers have no use of their own.
 	if (m_afPhysicsFlags & PFLAG_SPECTATING)
 		return;
+	// A seated player's use belongs to its vehicle (getting out, after the command).
+	if (IsInAVehicle())
+		return;
 	if (m_afButtonPressed & BUTTON_USE)
 	{
 		if (ReleaseUseEntity())

@@ -145,6 +145,34 @@ std::string AmmunitionText(const CSendTableLayout &playerLayout, const std::vect
 	}
 	return " clip1 " + clip1 + "; clip2 " + clip2 + "; ammo " + reserve + ";";
 }
+
+// The vehicle the player rides as its client reads it: its table and the
+// speed and RPM it sends; nothing while the player rides none.
+std::string VehicleText(const CSendTableLayout &playerLayout, const std::vector<DecodedSendValue> &playerValues)
+{
+	const DecodedSendValue *pHandle = FindPath(playerLayout, playerValues, "m_hVehicle");
+	if (!pHandle || pHandle->m_nValue == INVALID_NETWORKED_HANDLE)
+		return "";
+	IServerNetworkable *pVehicle = NetworkedEntityOfEdict(pHandle->m_nValue & ((1 << NETWORKED_HANDLE_INDEX_BITS) - 1));
+	if (!pVehicle)
+		return "";
+	const ClassTableRegistration *pClass = pVehicle->GetServerClass();
+	CSendTableLayout layout(*pClass->m_pTable);
+	std::vector<DecodedSendValue> values;
+	int nBits = 0;
+	bool bComplete = false;
+	if (!SnapshotEntity(layout, pVehicle->GetBaseEntity(), values, nBits, bComplete) || !bComplete)
+		return "";
+	const char *pszTable = pClass->m_pTable->m_pszName ? pClass->m_pTable->m_pszName : "";
+	std::string text = std::string(" vehicle ") + pszTable + ";";
+	const std::pair<const char *, const char *> fields[] = {{"speed", "m_nSpeed"}, {"rpm", "m_nRPM"}};
+	for (const auto &[pszLabel, pszName] : fields)
+	{
+		const DecodedSendValue *pValue = FindPath(layout, values, pszName);
+		text += std::string(" ") + pszLabel + " " + (pValue ? FormatSendValue(*pValue) : "absent") + ";";
+	}
+	return text;
+}
 } // namespace
 
 bool PrintPlayerState(int slot)
@@ -170,6 +198,7 @@ bool PrintPlayerState(int slot)
 		line += std::string(" ") + field.m_pszLabel + " " + FieldText(field, layout, values) + ";";
 	line += " tick " + std::to_string(EngineServer().TickCount()) + ";";
 	line += AmmunitionText(layout, values);
+	line += VehicleText(layout, values);
 	line.back() = '\n';
 	Msg("%s", line.c_str());
 	return true;

@@ -1,0 +1,129 @@
+// End to end through the host: the vehicle sample level run by its config
+// (cfg/vehicle_demo.cfg). The player gets into the car, is seated while it
+// drives with speed and RPM rising as "DT_PropVehicleDriveable" sends them,
+// and stands beside the car after leaving it; the engine sound moves through
+// start, idle and the first two gears and shuts down when the player leaves.
+#include "gamecopytest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What a "mark" line tells of the player and the vehicle it rides.
+struct VehicleDemoMark
+{
+	int m_nMoveType = -1;
+	float m_Origin[3] = {};
+	bool m_bSeated = false;
+	int m_nSpeed = -1;
+	int m_nRPM = -1;
+};
+
+int VehicleDemoField(const std::string &line, const std::string &label)
+{
+	const size_t at = line.find(" " + label + " ");
+	return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + label.size() + 2);
+}
+
+std::vector<VehicleDemoMark> VehicleDemoMarks(const std::string &output)
+{
+	std::vector<VehicleDemoMark> marks;
+	std::istringstream stream(output);
+	std::string line;
+	while (std::getline(stream, line))
+	{
+		if (line.rfind("player_state 1:", 0) != 0)
+			continue;
+		VehicleDemoMark mark;
+		mark.m_nMoveType = VehicleDemoField(line, "movetype");
+		const size_t origin = line.find(" origin ");
+		if (origin != std::string::npos)
+			std::sscanf(line.c_str() + origin, " origin (%f %f %f)", &mark.m_Origin[0], &mark.m_Origin[1],
+						&mark.m_Origin[2]);
+		mark.m_bSeated = line.find(" vehicle DT_PropVehicleDriveable;") != std::string::npos;
+		mark.m_nSpeed = VehicleDemoField(line, "speed");
+		mark.m_nRPM = VehicleDemoField(line, "rpm");
+		marks.push_back(mark);
+	}
+	return marks;
+}
+
+// The engine sound's states in the order they were switched to.
+std::vector<std::string> VehicleDemoSoundStates(const std::string &output)
+{
+	std::vector<std::string> states;
+	std::istringstream stream(output);
+	std::string line;
+	while (std::getline(stream, line))
+	{
+		const size_t at = line.find("Switched to state");
+		if (at == std::string::npos)
+			continue;
+		const size_t name = line.find("SS_", at);
+		if (name != std::string::npos)
+			states.push_back(line.substr(name, line.find_first_of(" \t\r()", name) - name));
+	}
+	return states;
+}
+
+class VehicleDemoTest : public GameCopyTest
+{
+};
+} // namespace
+
+TEST_F(VehicleDemoTest, ThePlayerDrivesTheCarAndGetsOutBesideIt)
+{
+	auto sections =
+		Run("+developer 2 +g_debug_vehiclesound 1 +map vehicle_demo +exec vehicle_demo.cfg");
+	ASSERT_TRUE(sections.count("END")) << m_Output;
+	EXPECT_EQ(m_Output.find("ERROR"), std::string::npos) << m_Output;
+
+	const std::vector<VehicleDemoMark> marks = VehicleDemoMarks(m_Output);
+	ASSERT_EQ(marks.size(), 6u) << m_Output;
+	// Seated from the first mark to the one after braking.
+	for (size_t i = 0; i < 5; ++i)
+		EXPECT_TRUE(marks[i].m_bSeated) << "mark " << i << "\n" << m_Output;
+	// Speed and RPM rise while the throttle is down.
+	EXPECT_LT(marks[0].m_nSpeed, marks[1].m_nSpeed) << m_Output;
+	EXPECT_LT(marks[1].m_nSpeed, marks[3].m_nSpeed) << m_Output;
+	EXPECT_LT(marks[0].m_nRPM, marks[3].m_nRPM) << m_Output;
+	EXPECT_EQ(marks[4].m_nSpeed, 0) << "braked to a stop\n" << m_Output;
+	// Out again, standing (walking move type) beside where the car stopped.
+	const VehicleDemoMark &out = marks[5];
+	EXPECT_FALSE(out.m_bSeated) << m_Output;
+	EXPECT_EQ(out.m_nMoveType, 2) << m_Output;
+	float car[3] = {};
+	bool bCarListed = false;
+	for (const std::string &line : sections["AT_END"])
+	{
+		const size_t open = line.find('(');
+		if (line.find(" prop_vehicle_driveable ") != std::string::npos && line.find(" car ") != std::string::npos &&
+			open != std::string::npos)
+			bCarListed = std::sscanf(line.c_str() + open, "(%f %f %f)", &car[0], &car[1], &car[2]) == 3;
+	}
+	ASSERT_TRUE(bCarListed) << m_Output;
+	// The exit attachments and the fallback points lie within 170 units of
+	// the car, the roof point above it.
+	const float dx = out.m_Origin[0] - car[0];
+	const float dy = out.m_Origin[1] - car[1];
+	EXPECT_LE(dx * dx + dy * dy, 170.0f * 170.0f) << m_Output;
+	EXPECT_GE(out.m_Origin[2], car[2] - 1.0f) << m_Output;
+
+	const std::vector<std::string> states = VehicleDemoSoundStates(m_Output);
+	const std::vector<std::string> expected = {"SS_START_IDLE", "SS_IDLE", "SS_GEAR_0", "SS_GEAR_1"};
+	size_t next = 0;
+	for (const std::string &state : states)
+	{
+		if (next < expected.size() && state == expected[next])
+			++next;
+	}
+	EXPECT_EQ(next, expected.size()) << m_Output;
+	ASSERT_FALSE(states.empty()) << m_Output;
+	EXPECT_EQ(states.back(), "SS_SHUTDOWN") << m_Output;
+}

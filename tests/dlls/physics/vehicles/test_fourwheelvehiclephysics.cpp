@@ -1,0 +1,222 @@
+// The four-wheel physics of a vehicle: how driving commands become throttle,
+// brake and steering, the wheel dust gate, the driver's view curve, and the
+// wheel geometry measured from the sample car's attachments and pose
+// parameters.
+#include "dlls/physics/vehicles/vehicleentityfixture.h"
+
+#include "game_shared/usercmd/usercmd.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int FWTEST_FORWARD = 0x8;
+constexpr int FWTEST_BACK = 0x10;
+constexpr int FWTEST_LEFT = 0x200;
+constexpr float FWTEST_TICK = 0.015f;
+
+// The four-wheel physics on a scripted controller, no entity.
+class FourWheelControlsTest : public VehicleEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		VehicleEntityTest::SetUp();
+		m_Controller.m_Parameters.engine.throttleTime = 0.0f;
+		m_Controller.m_Parameters.steering.restFactor = 1.0f;
+		m_Physics.Spawn();
+		m_Physics.AttachController(&m_Controller);
+	}
+	void TearDown() override
+	{
+		m_Physics.AttachController(nullptr);
+		VehicleEntityTest::TearDown();
+	}
+	void Drive(int buttons, float sideMove = 0.0f)
+	{
+		CUserCmd cmd;
+		cmd.m_iButtons = buttons;
+		cmd.m_flSideMove = sideMove;
+		m_Physics.UpdateDriverControls(&cmd, FWTEST_TICK);
+	}
+
+	CScriptedVehicleController m_Controller;
+	CFourWheelVehiclePhysics m_Physics;
+};
+} // namespace
+
+TEST_F(FourWheelControlsTest, ThrottleAgainstTheMotionBrakesForwardTwiceAsFastAsReverse)
+{
+	const float brakeRate = 1.5f * FWTEST_TICK;
+	const struct
+	{
+		const char *pszCase;
+		int buttons;
+		float speed;
+		float brake;
+	} rows[] = {
+		{"forward while rolling back", FWTEST_FORWARD, -100.0f, 2.0f * brakeRate},
+		{"reverse while rolling forward", FWTEST_BACK, 100.0f, brakeRate},
+	};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.pszCase);
+		m_Physics.MutableControls() = vehiclecontrols_t();
+		m_Physics.SetHasBrakePedal(true);
+		m_Controller.m_Operating.speed = row.speed;
+		Drive(row.buttons);
+		EXPECT_NEAR(m_Physics.Controls().brake, row.brake, 1e-6f);
+		EXPECT_EQ(m_Physics.Controls().throttle, 0.0f);
+		EXPECT_TRUE(m_Physics.Controls().brakepedal);
+	}
+}
+
+TEST_F(FourWheelControlsTest, FullThrottleReductionStillLeavesATenth)
+{
+	m_Physics.AddThrottleReduction(1.0f);
+	m_Controller.m_Operating.speed = 0.0f;
+	Drive(FWTEST_FORWARD);
+	EXPECT_NEAR(m_Physics.Controls().throttle, 0.1f, 1e-6f);
+	// Reverse throttle while already rolling backwards (else it brakes).
+	m_Controller.m_Operating.speed = -1.0f;
+	Drive(FWTEST_BACK);
+	EXPECT_NEAR(m_Physics.Controls().throttle, -0.1f, 1e-6f);
+	// The reduction never drops below 0.
+	m_Physics.RemoveThrottleReduction(5.0f);
+	m_Controller.m_Operating.speed = 0.0f;
+	Drive(FWTEST_FORWARD);
+	EXPECT_NEAR(m_Physics.Controls().throttle, 1.0f, 1e-6f);
+}
+
+TEST_F(FourWheelControlsTest, HeldSteeringKeyRampsFromTwoLnTwoToTwoLnThirty)
+{
+	const float frame = m_Globals.m_flFrameTime;
+	// A fresh press moves the steering by 2 ln 2 per second of frame time.
+	Drive(FWTEST_LEFT);
+	EXPECT_NEAR(m_Physics.Controls().steering, -2.0f * std::log(2.0f) * frame, 1e-6f);
+	// The 29th held command steps by 2 ln 30, and so does every one after it.
+	for (int i = 0; i < 27; ++i)
+		Drive(FWTEST_LEFT);
+	for (int i = 0; i < 2; ++i)
+	{
+		m_Physics.MutableControls().steering = 0.0f;
+		Drive(FWTEST_LEFT);
+		EXPECT_NEAR(-m_Physics.Controls().steering, 2.0f * std::log(30.0f) * frame, 1e-5f);
+	}
+}
+
+TEST_F(FourWheelControlsTest, SmallSideMovesNeverSteerAwayFromTheirSide)
+{
+	const struct
+	{
+		float sideMove;
+		float target;
+	} rows[] = {{1.0f, -1.0f}, {-1.0f, 1.0f}, {10.0f, -1.0f}, {-12.0f, 1.0f}, {400.0f, -1.0f}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.sideMove);
+		m_Physics.MutableControls().steering = 0.0f;
+		Drive(0, row.sideMove);
+		// The steering moves towards the side asked for, or stays.
+		EXPECT_GE(m_Physics.Controls().steering * row.target, 0.0f);
+	}
+}
+
+TEST_F(FourWheelControlsTest, WheelDustNeedsMoreThanFiveMilesPerHourUnlessSkidding)
+{
+	CBaseAnimating *pOwner = SpawnCar();
+	ASSERT_NE(pOwner, nullptr);
+	ASSERT_NE(pOwner->GetPhysicsObject(), nullptr);
+	pOwner->GetPhysicsObject()->Wake();
+	m_Physics.SetOuter(pOwner, nullptr);
+	m_Physics.AttachController(&m_Controller);
+	m_Controller.m_Parameters.steering.wheelDust = true;
+	m_Physics.AttachController(&m_Controller);
+	m_Physics.TurnOn();
+	EXPECT_EQ(m_Physics.WheelDustScale(5.0f), 0.0f);
+	const struct
+	{
+		const char *pszCase;
+		float mph;
+		bool bSkid;
+		bool bDust;
+	} rows[] = {
+		{"5 mph", 5.0f, false, false},
+		{"5 mph skidding", 5.0f, true, true},
+		{"1 mph skidding", 1.0f, true, true},
+		{"20 mph", 20.0f, false, true},
+	};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.pszCase);
+		m_Controller.m_Operating.speed = row.mph / VEHICLE_MPH_PER_INCH_PER_SECOND;
+		m_Controller.m_Operating.isSkidding = row.bSkid;
+		// The first think reads the speed, the second acts on it.
+		m_Physics.Think();
+		const int before = m_Physics.WheelDustCount();
+		m_Physics.Think();
+		EXPECT_EQ(m_Physics.WheelDustCount() > before, row.bDust);
+	}
+	m_Physics.SetOuter(nullptr, nullptr);
+}
+
+TEST(FourWheelViewTest, RemapAngleRangeFlattensSmallAnglesAndKeepsLargeOnes)
+{
+	const struct
+	{
+		float angle;
+		float expected;
+	} rows[] = {{8.0f, 0.0f}, {-8.0f, 0.0f}, {50.0f, 50.0f}, {-50.0f, -50.0f}, {45.0f, 45.0f}, {370.0f, 0.0f}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.angle);
+		EXPECT_NEAR(RemapAngleRange(10.0f, 45.0f, row.angle), row.expected, 1e-4f);
+	}
+	// Between the ends the curve rises smoothly: half way gives half of the end.
+	EXPECT_NEAR(RemapAngleRange(10.0f, 45.0f, 27.5f), 22.5f, 1e-4f);
+}
+
+TEST_F(VehicleEntityTest, WheelGeometryComesFromTheCarsAttachmentsAndDropPoses)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	ASSERT_NE(physics.GetVehicle(), nullptr);
+	const physvehicledesc_t &params = physics.Parameters();
+	// The wheel bones sit 52 ahead and behind, 36 to the sides, 14 up, and
+	// drop 10 as their height parameters go to 1.
+	for (int wheel = 0; wheel < 4; ++wheel)
+	{
+		SCOPED_TRACE(wheel);
+		EXPECT_NEAR(physics.WheelBaseHeight(wheel), 14.0f, 1e-3f);
+		EXPECT_NEAR(physics.WheelTotalHeight(wheel), 10.0f, 1e-3f);
+	}
+	EXPECT_NEAR(params.axles[0].offset.y, 52.0f, 1e-3f);
+	EXPECT_NEAR(params.axles[1].offset.y, -52.0f, 1e-3f);
+	EXPECT_NEAR(params.axles[0].wheelOffset.x, 36.0f, 1e-3f);
+	EXPECT_NEAR(params.axles[0].suspension.travel, 10.0f, 1e-3f);
+	EXPECT_NEAR(params.axles[0].raytraceCenterOffset.z, 26.0f, 1e-3f);
+	EXPECT_NEAR(params.axles[1].raytraceOffset.x, 36.0f, 1e-3f);
+	// The poses are back at rest afterwards.
+	EXPECT_EQ(pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(VEHICLE_POSE_FL_HEIGHT)), 0.0f);
+	EXPECT_EQ(pCar->GetPhysicsObject()->GetGameFlags() & 0x8010, 0x8010);
+}
+
+TEST_F(VehicleEntityTest, AWheelWithoutTravelKeepsItsHeightParameter)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	const int pose = physics.PoseParameterIndex(VEHICLE_POSE_FL_HEIGHT);
+	ASSERT_GE(pose, 0);
+	pCar->SetPoseParameterByIndex(pose, 0.25f);
+	physics.SetWheelHeights(0, 14.0f, 0.0f);
+	physics.UpdateWheelPose(0, pCar->GetAbsOrigin() + Vector(-36, 52, 9), QAngle(0, 0, 0));
+	EXPECT_NEAR(pCar->GetPoseParameterByIndex(pose), 0.25f, 1e-3f);
+	// With travel the height follows the wheel: 5 of 10 down is half way.
+	physics.SetWheelHeights(0, 14.0f, 10.0f);
+	physics.UpdateWheelPose(0, pCar->GetAbsOrigin() + Vector(-36, 52, 9), QAngle(0, 0, 0));
+	EXPECT_NEAR(pCar->GetPoseParameterByIndex(pose), 0.5f, 1e-2f);
+}
