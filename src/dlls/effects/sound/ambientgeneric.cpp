@@ -1,6 +1,6 @@
 #include "dlls/effects/sound/ambientgeneric.h"
 
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
