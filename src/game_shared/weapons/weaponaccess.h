@@ -83,7 +83,7 @@ inline Vector ShootPosition(C_BasePlayer *pPlayer)
 inline Vector AimDirection(C_BasePlayer *pPlayer)
 {
 	Vector forward;
-	pPlayer->GetEyeVectors(&forward);
+	pPlayer->EyeVectors(&forward);
 	return forward;
 }
 
