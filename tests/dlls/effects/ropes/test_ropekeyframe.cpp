@@ -9,6 +9,8 @@
 #include "dlls/entities/mapload/mapentities.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/checktransmitinfo.h"
+#include "interfaces/edict.h"
 #include "ostrum1/network/bitbuf.h"
 #include "support/datadesclayout.h"
 #include "support/sendtablelayout.h"
@@ -397,4 +399,23 @@ TEST(RopeKeyframeRegistration, TheDescriptionSavesEveryMemberInOrder)
 		{"m_iEndAttachment", FIELD_SHORT, nullptr},
 	};
 	ExpectDataDescFields(CRopeKeyframe::m_DataMap, "CRopeKeyframe", &CBaseEntity::m_DataMap, fields);
+}
+
+TEST_F(RopeKeyframeTest, ARopeGoesToEveryClientAndTakesItsEndsAlong)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"keyframe_rope\" \"targetname\" \"a\" \"NextKey\" \"b\" }\n"
+							   "{ \"classname\" \"keyframe_rope\" \"targetname\" \"b\" \"origin\" \"0 0 -64\" }\n",
+							   true);
+	CRopeKeyframe *pA = Rope("a");
+	ASSERT_NE(pA, nullptr);
+	ASSERT_NE(pA->edict(), nullptr);
+	EXPECT_EQ(pA->edict()->m_fStateFlags & (EDICTSTATE_ALWAYS | EDICTSTATE_DONTSEND | EDICTSTATE_PVSCHECK), 0);
+	CEdictBitVec transmit;
+	CTransmitSelection info;
+	info.m_pTransmitEdict = &transmit;
+	EXPECT_EQ(pA->ShouldTransmit(info), EDICTSTATE_ALWAYS);
+
+	pA->SetTransmit(info, true);
+	EXPECT_TRUE(transmit.IsBitSet(pA->entindex()));
+	EXPECT_TRUE(transmit.IsBitSet(Rope("b")->entindex()));
 }
