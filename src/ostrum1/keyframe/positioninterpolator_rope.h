@@ -3,10 +3,10 @@
 #pragma once
 
 #include "ostrum1/keyframe/keyframe.h"
-#include "ostrum1/keyframe/ropephysics.h"
+#include "ostrum1/keyframe/ropeinterpolatorchain.h"
 
 inline constexpr int ROPE_INTERPOLATOR_MAX_NODES = 10;
-using CRopeInterpolatorPhysics = CRopePhysics<ROPE_INTERPOLATOR_MAX_NODES>;
+using CRopeInterpolatorPhysics = CRopeInterpolatorChain<ROPE_INTERPOLATOR_MAX_NODES>;
 
 // Pulls every node down and pins the rope's first and last nodes to its ends.
 class CRopeDelegate : public CRopeInterpolatorPhysics::IHelper

@@ -91,3 +91,55 @@ TEST_F(DecalChoiceTest, ABlockRepeatedUnderAnotherCaseAddsToTheSameDecal)
 	ASSERT_EQ(counts.size(), 1u);
 	EXPECT_EQ(counts.begin()->first, EngineIndex("decals/b"));
 }
+
+namespace
+{
+struct weightsharecase_t
+{
+	const char *m_pszScript;
+	const char *m_pszMaterial;
+	double m_flShare;
+};
+
+constexpr int SHARE_PICKS = 4000;
+
+constexpr weightsharecase_t WEIGHT_SHARE_CASES[] = {
+	{"\"Shot\" { \"decals/one\" \"1\" \"decals/three\" \"3\" }\n", "decals/one", 0.25},
+	{"\"Shot\" { \"decals/one\" \"1\" \"decals/three\" \"3\" }\n", "decals/three", 0.75},
+	{"\"Shot\" { \"decals/three\" \"3\" \"decals/one\" \"1\" }\n", "decals/one", 0.25},
+	{"\"Shot\" { \"decals/a\" \"2\" \"decals/b\" \"2\" \"decals/c\" \"4\" }\n", "decals/c", 0.5},
+	{"\"Shot\" { \"decals/a\" \"0.5\" \"decals/b\" \"1.5\" }\n", "decals/b", 0.75},
+};
+} // namespace
+
+class DecalWeightShareTest : public DecalChoiceTest, public ::testing::WithParamInterface<weightsharecase_t>
+{
+};
+
+TEST_P(DecalWeightShareTest, InFourThousandPicksAMaterialComesAboutAsOftenAsItsWeightShare)
+{
+	const weightsharecase_t &test = GetParam();
+	LoadAndPrecache(test.m_pszScript);
+	int picked = 0;
+	for (int pick = 0; pick < SHARE_PICKS; ++pick)
+		picked += DecalSystem().GetDecalIndexForName("Shot") == EngineIndex(test.m_pszMaterial) ? 1 : 0;
+	EXPECT_NEAR(static_cast<double>(picked) / SHARE_PICKS, test.m_flShare, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, DecalWeightShareTest, ::testing::ValuesIn(WEIGHT_SHARE_CASES));
+
+TEST_F(DecalChoiceTest, WeightsOneAndThreeGiveAboutOneToThreeInFourThousandPicks)
+{
+	LoadAndPrecache("\"Shot\" { \"decals/one\" \"1\" \"decals/three\" \"3\" }\n");
+	int one = 0;
+	int three = 0;
+	for (int pick = 0; pick < SHARE_PICKS; ++pick)
+	{
+		const int index = DecalSystem().GetDecalIndexForName("Shot");
+		one += index == EngineIndex("decals/one") ? 1 : 0;
+		three += index == EngineIndex("decals/three") ? 1 : 0;
+	}
+	EXPECT_EQ(one + three, SHARE_PICKS);
+	ASSERT_GT(one, 0);
+	EXPECT_NEAR(static_cast<double>(three) / one, 3.0, 0.4);
+}

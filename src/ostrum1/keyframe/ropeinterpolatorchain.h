@@ -1,4 +1,5 @@
-// CRopePhysics: a stand-in for the effects code's rope simulation, holding only
+// CRopeInterpolatorChain: a stand-in for the effects code's rope simulation
+// (CRopePhysics, which the core library does not link), holding only
 // what the keyframe rope interpolator uses: a chain of up to N nodes stepped in
 // fixed 0.02 s steps (Verlet, damping 0.98), neighbours kept within one segment,
 // and a helper giving each node's acceleration and pinning nodes after each pass.
@@ -8,7 +9,7 @@
 
 #include <cmath>
 
-template <int N> class CRopePhysics
+template <int N> class CRopeInterpolatorChain
 {
 public:
 	struct Node
@@ -28,7 +29,7 @@ public:
 		~IHelper() = default;
 	};
 
-	CRopePhysics()
+	CRopeInterpolatorChain()
 	{
 		for (Node &node : m_Nodes)
 			node.m_vecPos = node.m_vecPrevPos = node.m_vecSmoothPos = Vector(0.0f, 0.0f, 0.0f);
