@@ -21,6 +21,9 @@ constexpr int BOB_ENTITY = 2;
 // The player's idle loops in 29 frames at 30 a second: 64.4 ticks.
 constexpr int IDLE_LOOP_SHORTEST = 64;
 constexpr int IDLE_LOOP_LONGEST = 65;
+// Bob's move beside player 1 when his script starts (tick 100) reads as a
+// short run, after which his idle starts again; from this tick on he stands.
+constexpr int BOB_STANDING_TICK = 150;
 
 // The output between the line "==NAME" and the next "==" line.
 std::string Section(const std::string &output, const std::string &name)
@@ -118,7 +121,9 @@ TEST_F(FaceDemoTest, TheFaceMovesOnlyWhileItSpeaksAndItsVoiceComesFromItsMouth)
 	EXPECT_GT(bobModel, 0) << output;
 
 	// His idle's client event sounds once a loop while he stands.
-	const std::vector<int> breaths = ClientEmitTicks(output, "player/breathe.wav", BOB_ENTITY);
+	std::vector<int> breaths = ClientEmitTicks(output, "player/breathe.wav", BOB_ENTITY);
+	breaths.erase(std::remove_if(breaths.begin(), breaths.end(), [](int tick) { return tick < BOB_STANDING_TICK; }),
+				  breaths.end());
 	ASSERT_GE(breaths.size(), 8u) << output;
 	for (size_t i = 1; i < breaths.size(); ++i)
 	{
