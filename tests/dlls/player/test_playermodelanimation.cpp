@@ -5,8 +5,11 @@
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 #include "dlls/entities/simple/world.h"
+#include "engine/level/hostlevel.h"
+#include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -18,7 +21,28 @@ constexpr int PLAYERMODEL_TEST_JUMP = 2;
 // The overlay layer of the upper-body sequence.
 constexpr int PLAYERMODEL_TEST_AIM_LAYER = 1;
 
-using PlayerModelAnimationTest = PlayerEntityTest;
+// The players of PlayerEntityTest, with the game's player models readable.
+class PlayerModelAnimationTest : public PlayerEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		PlayerEntityTest::SetUp();
+		const std::filesystem::path game(VANTIRA_GAME_DIR);
+		const std::filesystem::path players = m_FileSystem.GameDir() / "models" / "player";
+		std::filesystem::create_directories(players);
+		for (const char *pszFile : {"vt_tamsel.mdl", "vt_tamsel_fakeplayer.mdl"})
+			std::filesystem::copy_file(game / "models" / "player" / pszFile, players / pszFile);
+		HostLevel().SetFileSystem(m_FileSystem.Get());
+	}
+	void TearDown() override
+	{
+		HostLevel().SetFileSystem(nullptr);
+		PlayerEntityTest::TearDown();
+	}
+
+	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
+};
 
 TEST_F(PlayerModelAnimationTest, EveryActivityAndUpperBodySequenceTheStateAsksForIsInThePlayersModel)
 {
