@@ -17,7 +17,7 @@
 #include "dlls/animation/scenes/sceneentity.h"
 #include "dlls/animation/scenes/scenemanager.h"
 #include "dlls/animation/scenes/scenetextcache.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "engine/services/enginesoundserver.h"

@@ -11,7 +11,7 @@
 #include "dlls/animation/scenes/sceneentity.h"
 #include "dlls/animation/scenes/scenemanager.h"
 #include "dlls/animation/scenes/scenetextcache.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/animation/baseflex.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/eventqueue.h"

@@ -7,7 +7,7 @@
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "interfaces/ienginesoundclient.h"
 #else
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "interfaces/ienginesoundserver.h"

@@ -1,7 +1,7 @@
 #include "dlls/effects/sound/sentences.h"
 
 #include "dlls/ai/speechtracking.h"
-#include "dlls/effects/soundemittersystem.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
