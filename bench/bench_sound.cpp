@@ -5,6 +5,14 @@
 // at most twice the direct time. The fixture checks that both roads start the
 // same wave with the same channel, volume, level and pitch; the benchmarks
 // refuse to run otherwise. Counter: ms_per_batch for each.
+//
+// A frame of 256 playing looping sounds whose volume and pitch ramp (each
+// retargeted every 400 frames, the other way), stepped and sent by the sound
+// envelope controller, beside a plain loop of the same ramps sending the same
+// changes straight to the engine. The goal is at most 1.5 times the plain
+// loop. The fixture checks that a frame of each sends the same waves,
+// volumes, pitches and flags; the benchmarks refuse to run otherwise.
+// Counter: us_per_frame for each.
 #include "benchlevel.h"
 
 #include "dlls/effects/sound/envmicrophone.h"
@@ -16,7 +24,11 @@
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/soundemitter.h"
 #include "game_shared/sound/soundemittersystem.h"
+#include "game_shared/sound/soundenvelopecontroller.h"
+#include "ostrum1/mathlib/anglearithmetic.h"
 
+#include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,6 +40,15 @@ constexpr int SCRIPT_ENTRIES = 16;
 constexpr int EMISSIONS = 10000;
 constexpr int MICROPHONES = 5;
 constexpr int EMITTING_ENTITY = 0;
+constexpr int PATCHES = 256;
+constexpr const char *PATCH_WAVE = "bench/loop.wav";
+// Each ramp takes this many frames, then turns back.
+constexpr int RAMP_FRAMES = 400;
+constexpr float RAMP_SECONDS = RAMP_FRAMES * 0.015f;
+constexpr float RAMP_VOLUMES[2] = {1.0f, 0.2f};
+constexpr float RAMP_PITCHES[2] = {120.0f, 80.0f};
+// The controller's frame time is a difference of two clock readings.
+constexpr float RAMP_TOLERANCE = 1e-5f;
 
 // The entity the microphones name as their speaker.
 ENTITY_FACTORY(bench_sound_speaker, CPointEntity);
@@ -57,6 +78,7 @@ struct BenchSoundFixture
 		}
 		SpawnMicrophones();
 		m_bSame = BothRoadsAgree();
+		m_bSameRamps = StartRamps() && BothRampsAgree();
 	}
 	~BenchSoundFixture()
 	{
@@ -74,6 +96,7 @@ struct BenchSoundFixture
 			return;
 		pSpeaker->KeyValue("targetname", "bench_speaker");
 		DispatchSpawn(pSpeaker);
+		m_pSpeaker = pSpeaker;
 		for (int i = 0; i < MICROPHONES; ++i)
 		{
 			CBaseEntity *pMicrophone = CreateEntityByName("env_microphone");
@@ -124,10 +147,143 @@ struct BenchSoundFixture
 		return true;
 	}
 
+	// One ramp of the plain loop: a value moving toward its target at a rate.
+	struct PlainRamp
+	{
+		float m_flCurrent = 0.0f;
+		float m_flTarget = 0.0f;
+		float m_flRate = 0.0f;
+
+		void Aim(float target)
+		{
+			m_flTarget = target;
+			m_flRate = std::fabs(target - m_flCurrent) / RAMP_SECONDS;
+		}
+		bool Step(float seconds)
+		{
+			if (m_flCurrent == m_flTarget)
+				return false;
+			m_flCurrent = ApproachValue(m_flTarget, m_flCurrent, m_flRate * seconds);
+			return true;
+		}
+	};
+	struct PlainSound
+	{
+		PlainRamp m_Volume;
+		PlainRamp m_Pitch;
+	};
+
+	// The patches on the speaker and the plain sounds, all playing at the
+	// start of the first ramp.
+	bool StartRamps()
+	{
+		if (!m_pSpeaker)
+			return false;
+		CSoundEnvelopeController &controller = CSoundEnvelopeController::GetController();
+		SoundEmitterSystem().PrecacheScriptSound(PATCH_WAVE);
+		m_Plain.resize(PATCHES);
+		for (int i = 0; i < PATCHES; ++i)
+		{
+			CSoundPatch *pPatch = controller.CreatePatch(m_Filter, m_pSpeaker->entindex(), CHAN_STATIC, PATCH_WAVE,
+														 SNDLVL_NORM);
+			if (!pPatch)
+				return false;
+			controller.Play(pPatch, RAMP_VOLUMES[1], RAMP_PITCHES[1]);
+			m_Patches.push_back(pPatch);
+			m_Plain[static_cast<size_t>(i)].m_Volume.m_flCurrent = RAMP_VOLUMES[1];
+			m_Plain[static_cast<size_t>(i)].m_Pitch.m_flCurrent = RAMP_PITCHES[1];
+		}
+		controller.SystemUpdate();
+		return true;
+	}
+
+	// Every RAMP_FRAMES frames each ramp turns toward its other end.
+	void AimRamps(int frame)
+	{
+		if (frame % RAMP_FRAMES != 0)
+			return;
+		const int end = (frame / RAMP_FRAMES) % 2;
+		CSoundEnvelopeController &controller = CSoundEnvelopeController::GetController();
+		for (CSoundPatch *pPatch : m_Patches)
+		{
+			controller.ChangeVolume(pPatch, RAMP_VOLUMES[end], RAMP_SECONDS);
+			controller.ChangePitch(pPatch, RAMP_PITCHES[end], RAMP_SECONDS);
+		}
+		for (PlainSound &sound : m_Plain)
+		{
+			sound.m_Volume.Aim(RAMP_VOLUMES[end]);
+			sound.m_Pitch.Aim(RAMP_PITCHES[end]);
+		}
+	}
+
+	void PatchFrame()
+	{
+		AimRamps(m_nPatchFrame++);
+		SetTick(g_Globals.m_nTickCount + 1);
+		CSoundEnvelopeController::GetController().SystemUpdate();
+	}
+
+	void PlainFrame()
+	{
+		AimRamps(m_nPlainFrame++);
+		const float seconds = g_Globals.m_flIntervalPerTick;
+		const int index = m_pSpeaker->entindex();
+		for (PlainSound &sound : m_Plain)
+		{
+			const bool bPitch = sound.m_Pitch.Step(seconds);
+			const bool bVolume = sound.m_Volume.Step(seconds);
+			if (!bPitch && !bVolume)
+				continue;
+			const int nFlags = SND_CHANGE_VOL | (bPitch ? SND_CHANGE_PITCH : 0);
+			m_RampOrigins.clear();
+			EngineSoundServer().EmitSound(m_Filter, index, CHAN_STATIC, PATCH_WAVE, sound.m_Volume.m_flCurrent,
+										  SNDLVL_NORM, nFlags, static_cast<int>(sound.m_Pitch.m_flCurrent), nullptr,
+										  nullptr, &m_RampOrigins, true, 0.0f, -1);
+		}
+	}
+
+	// The newest PATCHES sounds of the log.
+	static std::vector<SoundLogEntry_t> NewestRampSounds()
+	{
+		const std::deque<SoundLogEntry_t> &log = EngineSoundServer().Log();
+		if (log.size() < static_cast<size_t>(PATCHES))
+			return {};
+		return std::vector<SoundLogEntry_t>(log.end() - PATCHES, log.end());
+	}
+
+	// A first frame of each sends the same change for every sound.
+	bool BothRampsAgree()
+	{
+		PatchFrame();
+		const std::vector<SoundLogEntry_t> fromPatches = NewestRampSounds();
+		PlainFrame();
+		const std::vector<SoundLogEntry_t> fromPlain = NewestRampSounds();
+		if (fromPatches.empty() || fromPlain.empty())
+			return false;
+		for (size_t i = 0; i < fromPlain.size(); ++i)
+		{
+			const SoundLogEntry_t &patch = fromPatches[i];
+			const SoundLogEntry_t &plain = fromPlain[i];
+			if (patch.m_Sample != PATCH_WAVE || patch.m_Sample != plain.m_Sample ||
+				patch.m_nChannel != plain.m_nChannel || patch.m_nSoundLevel != plain.m_nSoundLevel ||
+				std::fabs(patch.m_flVolume - plain.m_flVolume) > RAMP_TOLERANCE || patch.m_nPitch != plain.m_nPitch ||
+				patch.m_nFlags != plain.m_nFlags)
+				return false;
+		}
+		return true;
+	}
+
 	CRecipientFilter m_Filter;
 	std::vector<std::string> m_Names;
 	std::vector<SoundScriptParameters_t> m_Resolved;
 	bool m_bSame = false;
+	CBaseEntity *m_pSpeaker = nullptr;
+	std::vector<CSoundPatch *> m_Patches;
+	std::vector<PlainSound> m_Plain;
+	std::vector<Vector> m_RampOrigins;
+	int m_nPatchFrame = 0;
+	int m_nPlainFrame = 0;
+	bool m_bSameRamps = false;
 };
 
 BenchSoundFixture &Fixture()
@@ -175,4 +331,34 @@ void BM_ResolvedEmissionsOnTheEngine(benchmark::State &state)
 	SetPerBatch(state);
 }
 BENCHMARK(BM_ResolvedEmissionsOnTheEngine)->Unit(benchmark::kMillisecond);
+
+void BM_PlayingPatchesThroughTheController(benchmark::State &state)
+{
+	BenchSoundFixture &fixture = Fixture();
+	if (!fixture.m_bSameRamps)
+	{
+		state.SkipWithError("the patches and the plain loop sent different changes");
+		return;
+	}
+	for (auto _ : state)
+		fixture.PatchFrame();
+	state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+														benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlayingPatchesThroughTheController)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoopOfTheSameRamps(benchmark::State &state)
+{
+	BenchSoundFixture &fixture = Fixture();
+	if (!fixture.m_bSameRamps)
+	{
+		state.SkipWithError("the patches and the plain loop sent different changes");
+		return;
+	}
+	for (auto _ : state)
+		fixture.PlainFrame();
+	state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+														benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoopOfTheSameRamps)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -39,11 +39,11 @@ if(VANTIRA_UNITY)
   # A batch includes its .cpp files as if they were headers, so g++ would warn
   # about every file-local type a class of the same file uses; in a batch those
   # types are still local to the one translation unit.
-  add_compile_options(-Wno-subobject-linkage)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # Nor may it fold alike helpers of different files into one: the bounds
   # checks would then judge one file's objects by the other file's types, and
   # sanitizer reports would name a function of the wrong file.
-  add_compile_options(-fno-ipa-icf)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf>)
 endif()
 
 # The tests and benchmarks link the libraries' code through shared libraries

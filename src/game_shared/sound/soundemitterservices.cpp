@@ -12,6 +12,7 @@
 #include "interfaces/ienginesoundclient.h"
 #else
 #include "dlls/effects/sound/envmicrophone.h"
+#include "dlls/effects/sound/sentences.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
@@ -164,7 +165,7 @@ void SoundEmitterEnginePrefetch(const char *pszSample)
 
 int SoundEmitterSentenceIndex(const char *pszName)
 {
-	return g_pEngineSound && pszName ? g_pEngineSound->LookupSentence(pszName) : -1;
+	return UTIL_SentenceIndexFromName(pszName);
 }
 
 void SoundEmitterCaptionToEveryone(int nEntityIndex, const char *pszToken, float duration)

@@ -34,7 +34,7 @@ bool SoundEmitterEnginePrecache(const char *pszSample);
 void SoundEmitterPrecacheWave(const char *pszWave);
 bool SoundEmitterEngineIsPrecached(const char *pszSample);
 void SoundEmitterEnginePrefetch(const char *pszSample);
-// The sentence index of a name without its '!'; -1 when there is none.
+// The sentence index of a sentence reference ("!name"); -1 when there is none.
 int SoundEmitterSentenceIndex(const char *pszName);
 // The caption of an ambient sound, reliably to every player (the local one on
 // the client), not from a player and without a range.

@@ -356,7 +356,7 @@ void UTIL_EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *p
 											  flSoundTime, pflDuration);
 		return;
 	}
-	const int sentence = SoundEmitterSentenceIndex(pszName + 1);
+	const int sentence = SoundEmitterSentenceIndex(pszName);
 	if (sentence < 0)
 		return;
 	char szSample[32];

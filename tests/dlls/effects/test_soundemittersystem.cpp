@@ -4,6 +4,7 @@
 // captions of played sounds, their token table and their range.
 #include "soundenvelopefixture.h"
 
+#include "dlls/effects/sound/sentences.h"
 #include "engine/services/sentencetable.h"
 #include "game_shared/sound/captiontoken.h"
 #include "game_shared/usermessages.h"
@@ -40,9 +41,20 @@ protected:
 	}
 	void TearDown() override
 	{
+		UTIL_ResetSentences();
+		EngineServer().SetFileSystem(nullptr);
+		EngineServer().PrecacheSentenceFile(SENTENCES_FILE, 0);
 		EngineSoundServer().SetFileSystem(nullptr);
 		EngineServer().Messages().TakeQueue();
 		SoundEnvelopeTest::TearDown();
+	}
+
+	// The game's sentence file, read by the engine server as a level loads it.
+	void LoadSentences()
+	{
+		EngineServer().SetFileSystem(m_FileSystem.Get());
+		UTIL_ResetSentences();
+		UTIL_LoadSentences();
 	}
 
 	// The newest logged sound after the emission, or null when none was logged.
@@ -119,7 +131,7 @@ TEST_F(SoundEmitterSystemTest, TheAmbientRoadTurnsASentenceIntoItsIndex)
 {
 	namespace fs = std::filesystem;
 	std::ofstream(m_FileSystem.GameDir() / SENTENCES_FILE) << "HG_ALERT0 hello there\nHG_ALERT1 move it\n";
-	EngineSoundServer().SetFileSystem(m_FileSystem.Get());
+	LoadSentences();
 	const Vector origin(1, 2, 3);
 
 	size_t before = LogSize();
@@ -131,6 +143,37 @@ TEST_F(SoundEmitterSystemTest, TheAmbientRoadTurnsASentenceIntoItsIndex)
 	before = LogSize();
 	UTIL_EmitAmbientSound(m_pSource->entindex(), origin, "!NO_SUCH", 1.0f, 75, 0, 100);
 	EXPECT_EQ(LogSize(), before) << "an unknown sentence plays nothing";
+}
+
+TEST_F(SoundEmitterSystemTest, ADurationSkipsAtMostTwoLeadingSoundCharacters)
+{
+	namespace fs = std::filesystem;
+	// Half a second of 8-bit mono silence at 8000 Hz.
+	auto le32 = [](uint32_t value) {
+		std::string bytes(4, '\0');
+		for (size_t i = 0; i < 4; ++i)
+			bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+		return bytes;
+	};
+	const uint32_t dataBytes = 4000;
+	const std::string wave = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) +
+							 le32(8000) + le32(8000) + std::string("\x01\x00\x08\x00", 4) + "data" + le32(dataBytes) +
+							 std::string(dataBytes, '\x80');
+	fs::create_directories(m_FileSystem.GameDir() / "sound" / "test");
+	std::ofstream(m_FileSystem.GameDir() / "sound" / "test" / "half.wav", std::ios::binary) << wave;
+	EngineSoundServer().SetFileSystem(m_FileSystem.Get());
+	const struct
+	{
+		const char *m_pszName;
+		float m_flSeconds;
+	} cases[] = {
+		{"test/half.wav", 0.5f},
+		{"*)test/half.wav", 0.5f},
+		{"!test/half.wav", 0.5f},
+		{"^^^test/half.wav", 0.0f}, // the third is left, and no wave has that name
+	};
+	for (const auto &c : cases)
+		EXPECT_FLOAT_EQ(CBaseEntity::GetSoundDuration(c.m_pszName, nullptr), c.m_flSeconds) << c.m_pszName;
 }
 
 TEST_F(SoundEmitterSystemTest, AnEntrysDelayIsAddedToTheGameTimeOnlyWhenNoTimeIsGiven)

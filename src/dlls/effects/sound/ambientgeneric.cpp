@@ -1,14 +1,12 @@
 #include "dlls/effects/sound/ambientgeneric.h"
 
-#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/gameinterface/recipientfilter.h"
-#include "game_shared/soundchannels.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/ienginesoundserver.h"
 #include "ostrum0/dbg.h"
@@ -20,10 +18,9 @@
 
 namespace
 {
-// The radius at which a sound of level 40 fades to the inaudible gain.
+// The radius a sound of level 40 fills; each tenfold radius adds 20 dB.
 constexpr float AMBIENT_REFERENCE_RADIUS = 36.0f;
 constexpr int AMBIENT_REFERENCE_LEVEL = 40;
-constexpr float AMBIENT_GAIN_AT_RADIUS = 0.001f;
 constexpr int AMBIENT_BISECTION_STEPS = 4;
 
 int AmbientKeyInt(const char *pszValue)
@@ -59,17 +56,6 @@ int ComputeSoundlevel(float radius, bool bPlayEverywhere)
 							static_cast<float>(AMBIENT_REFERENCE_LEVEL));
 }
 
-float AmbientGainAtDistance(int soundLevel, float distance)
-{
-	if (soundLevel <= 0)
-		return 1.0f;
-	const float reach = AMBIENT_REFERENCE_RADIUS *
-						std::pow(10.0f, static_cast<float>(soundLevel - AMBIENT_REFERENCE_LEVEL) / 20.0f);
-	if (distance <= 0.0f)
-		return 1.0f;
-	return std::min(1.0f, AMBIENT_GAIN_AT_RADIUS * reach / distance);
-}
-
 float CAmbientGeneric::ComputeMaxAudibleDistance(int soundLevel, float radius, AmbientGainFn pfnGain)
 {
 	if (soundLevel == 0 || radius == 0.0f || !pfnGain)
@@ -94,6 +80,15 @@ float CAmbientGeneric::ComputeMaxAudibleDistance(int soundLevel, float radius, A
 			inaudible = middle;
 	}
 	return inaudible;
+}
+
+float CAmbientGeneric::ComputeMaxAudibleDistance(int soundLevel, float radius)
+{
+	if (!g_pEngineSound)
+		return -1.0f;
+	return ComputeMaxAudibleDistance(soundLevel, radius, [](int level, float distance) {
+		return g_pEngineSound->GetGainAtDistance(level, distance);
+	});
 }
 
 bool CAmbientGeneric::KeyValue(const char *pszKeyName, const char *pszValue)
@@ -135,7 +130,7 @@ bool CAmbientGeneric::KeyValue(const char *pszKeyName, const char *pszValue)
 void CAmbientGeneric::Spawn()
 {
 	m_iSoundLevel = ComputeSoundlevel(m_radius, HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE));
-	m_flMaxRadius = ComputeMaxAudibleDistance(m_iSoundLevel, m_radius, &AmbientGainAtDistance);
+	m_flMaxRadius = ComputeMaxAudibleDistance(m_iSoundLevel, m_radius);
 	const char *pszSound = STRING(m_iszSound);
 	if (!pszSound || !*pszSound)
 	{
@@ -379,24 +374,7 @@ void CAmbientGeneric::EmitAmbient(int nEntityIndex, const Vector &origin, float 
 								  int nPitch)
 {
 	const char *pszSound = STRING(m_iszSound);
-	if (!pszSound)
-		pszSound = "";
-	if (nFlags & SND_AMBIENT_STOP)
-	{
-		if (g_pEngineSound)
-			g_pEngineSound->StopSound(nEntityIndex, CHAN_STATIC, pszSound);
-		return;
-	}
-	EmitSoundParams params;
-	params.m_nChannel = CHAN_STATIC;
-	params.m_pSoundName = pszSound;
-	params.m_flVolume = flVolume;
-	params.m_SoundLevel = soundLevel;
-	params.m_nFlags = nFlags;
-	params.m_nPitch = nPitch;
-	params.m_pOrigin = &origin;
-	CReliableBroadcastRecipientFilter filter;
-	SoundEmitterSystem().EmitSound(filter, nEntityIndex, params);
+	UTIL_EmitAmbientSound(nEntityIndex, origin, pszSound ? pszSound : "", flVolume, soundLevel, nFlags, nPitch);
 }
 
 void CAmbientGeneric::SendSound(int nFlags)

@@ -30,9 +30,6 @@ int ComputeSoundlevel(float radius, bool bPlayEverywhere);
 
 // The gain of a sound of a level at a distance, 0..1.
 using AmbientGainFn = float (*)(int soundLevel, float distance);
-// The gain the ambient judges its audible distance by: a sound fades, as the
-// inverse of the distance, to 0.001 at the radius whose level it has.
-float AmbientGainAtDistance(int soundLevel, float distance);
 
 class CAmbientGeneric : public CPointEntity, public IAmbientSoundSource
 {
@@ -70,6 +67,8 @@ public:
 	// radius when the sound is already inaudible there, else the distance
 	// doubled until it is, then narrowed by four halvings.
 	static float ComputeMaxAudibleDistance(int soundLevel, float radius, AmbientGainFn pfnGain);
+	// The same by the engine sound service's gain; -1 without the service.
+	static float ComputeMaxAudibleDistance(int soundLevel, float radius);
 
 	const DynamicPitchVolume &Envelope() const { return m_dpv; }
 	bool IsActive() const { return m_fActive; }

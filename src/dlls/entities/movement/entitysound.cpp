@@ -1,6 +1,8 @@
 // The entity's sound operations: every one goes through the sound emitter
 // system, which resolves sound-script entries to their waves.
+#include "dlls/effects/sound/sentences.h"
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/sound/soundemittersystem.h"
@@ -8,21 +10,6 @@
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
-
-#include <cstring>
-
-namespace
-{
-// Characters before a wave name that tell the engine how to play it.
-constexpr const char *ENTITY_SOUND_PREFIX_CHARS = "*#@<>^)}?";
-
-const char *EntitySoundSkipPrefix(const char *pszName)
-{
-	while (pszName && *pszName && strchr(ENTITY_SOUND_PREFIX_CHARS, *pszName))
-		++pszName;
-	return pszName;
-}
-} // namespace
 
 void CBaseEntity::EmitSound(const char *pszSoundName)
 {
@@ -121,7 +108,7 @@ const char *CBaseEntity::GetWaveFileForSound(const char *pszSoundName, const cha
 
 float CBaseEntity::GetSoundDuration(const char *pszSoundName, const char *pszActorModel)
 {
-	const char *pszWave = EntitySoundSkipPrefix(UTIL_TranslateSoundName(pszSoundName, pszActorModel));
+	const char *pszWave = SkipSoundChars(UTIL_TranslateSoundName(pszSoundName, pszActorModel));
 	return g_pEngineSound && pszWave ? g_pEngineSound->GetSoundDuration(pszWave) : 0.0f;
 }
 

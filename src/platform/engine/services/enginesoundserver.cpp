@@ -83,6 +83,11 @@ float CEngineSoundServer::GetGainAtDistance(int nSoundLevel, float flDistance)
 void CEngineSoundServer::EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSample,
 										  float flVolume, int nSoundLevel, int nFlags, int nPitch, float flSoundTime)
 {
+	if (pszSample && (nFlags & AMBIENT_STOP_FLAG))
+	{
+		StopSound(nEntityIndex, 0, pszSample);
+		return;
+	}
 	if (!pszSample || (pszSample[0] != '!' && !IsSoundPrecached(pszSample)))
 	{
 		Warning("EmitAmbientSound: sound \"%s\" was not precached\n", pszSample ? pszSample : "");
@@ -130,7 +135,7 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 											 int nPitch, const Vector *pOrigin, const Vector *,
 											 std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
-	const char *pszName = m_Sentences.Name(nSentenceIndex);
+	const char *pszName = EngineServer().Sentences().Name(nSentenceIndex);
 	const std::string sample = pszName ? std::string("!") + pszName : "!" + std::to_string(nSentenceIndex);
 	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins,
 			flSoundTime);
@@ -147,16 +152,11 @@ void CEngineSoundServer::StopSound(int nEntityIndex, int nChannel, const char *p
 void CEngineSoundServer::SetFileSystem(IQFileSystem *pFileSystem)
 {
 	m_pFileSystem = pFileSystem;
-	m_Sentences.Clear();
-	std::string text;
-	std::string reason;
-	if (pFileSystem && ReadGameFile(pFileSystem, SENTENCES_FILE, text, reason))
-		m_Sentences.Parse(text);
 }
 
 int CEngineSoundServer::LookupSentence(const char *pszName)
 {
-	return m_Sentences.Find(pszName);
+	return EngineServer().Sentences().Find(pszName);
 }
 
 float CEngineSoundServer::GetSoundDuration(const char *pszSample)

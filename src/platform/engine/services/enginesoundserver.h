@@ -6,7 +6,6 @@
 
 #include "engine/services/boundedqueue.h"
 #include "engine/services/precachetable.h"
-#include "engine/services/sentencetable.h"
 #include "interfaces/ienginesoundserver.h"
 
 #include <string>
@@ -61,8 +60,9 @@ public:
 	// Read from the wave file's header under "sound/"; 0 when there is no such
 	// file or no game directory.
 	float GetSoundDuration(const char *pszSample) override;
-	// Sentences are read from SENTENCES_FILE when a game directory is set.
+	// The game directory the wave files are read from.
 	void SetFileSystem(IQFileSystem *pFileSystem);
+	// The engine server's sentences, which the game loads through it.
 	int LookupSentence(const char *pszName) override;
 	// Level 0 is heard everywhere at full gain. Otherwise the sound is at full
 	// gain within REFERENCE_DISTANCE units and its amplitude falls with
@@ -71,11 +71,12 @@ public:
 	// below 0 dB: then the gain is 0.
 	float GetGainAtDistance(int nSoundLevel, float flDistance) override;
 	// Logged like an entity's sound, with the point as its origin and every
-	// client as recipient.
+	// client as recipient; with AMBIENT_STOP_FLAG logged as a stop on channel 0.
 	void EmitAmbientSound(int nEntityIndex, const Vector &origin, const char *pszSample, float flVolume,
 						  int nSoundLevel, int nFlags, int nPitch, float flSoundTime) override;
 	static constexpr float REFERENCE_DISTANCE = 36.0f;
-	int SentenceCount() const { return m_Sentences.Count(); }
+	// The sound flag that stops the named sound rather than starting it.
+	static constexpr int AMBIENT_STOP_FLAG = 0x4;
 
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
 	// One console line per logged sound, oldest first.
@@ -89,7 +90,6 @@ private:
 				 float flSoundTime);
 
 	IQFileSystem *m_pFileSystem = nullptr;
-	CSentenceTable m_Sentences;
 	CPrecacheTable m_Sounds;
 	CBoundedQueue<SoundLogEntry_t> m_Log{"Sound log", MAX_LOGGED_SOUNDS};
 };

@@ -4,8 +4,11 @@
 #include "dlls/effects/soundtestfixture.h"
 
 #include "dlls/effects/sound/ambientgeneric.h"
+#include "dlls/effects/sound/sentences.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/scopedsavedata.h"
+#include "engine/services/engineserver.h"
+#include "engine/services/sentencetable.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "support/spawnwithkeys.h"
@@ -30,6 +33,13 @@ protected:
 		m_Globals.m_nMaxClients = 1;
 		m_Globals.m_flCurTime = 1.0f;
 		StartSounds("", "");
+	}
+	void TearDown() override
+	{
+		UTIL_ResetSentences();
+		EngineServer().SetFileSystem(nullptr);
+		EngineServer().PrecacheSentenceFile(SENTENCES_FILE, 0);
+		SoundTest::TearDown();
 	}
 
 	CAmbientGeneric *Spawn(EntityKeys keys)
@@ -175,7 +185,29 @@ TEST_F(AmbientGenericTest, MaxAudibleDistanceDoublesThenHalvesItsStep)
 		EXPECT_FLOAT_EQ(CAmbientGeneric::ComputeMaxAudibleDistance(c.m_nLevel, c.m_flRadius, c.m_pfnGain),
 						c.m_flExpected)
 			<< c.m_flRadius;
-	EXPECT_FLOAT_EQ(CAmbientGeneric::ComputeMaxAudibleDistance(60, 360.0f, &AmbientGainAtDistance), 360.0f);
+}
+
+TEST_F(AmbientGenericTest, MaxAudibleDistanceFollowsTheEnginesGain)
+{
+	// The engine's gain falls as 36 / distance and is 0 where the level heard
+	// drops below 0 dB: 36000 units for level 60, where the gain is 0.001.
+	struct Case
+	{
+		int m_nLevel;
+		float m_flRadius;
+		float m_flExpected;
+	};
+	const Case cases[] = {
+		{60, 360.0f, 36000.0f},
+		{60, 40000.0f, 40000.0f},
+		{0, 360.0f, -1.0f},
+	};
+	for (const Case &c : cases)
+		EXPECT_FLOAT_EQ(CAmbientGeneric::ComputeMaxAudibleDistance(c.m_nLevel, c.m_flRadius), c.m_flExpected)
+			<< c.m_nLevel << " " << c.m_flRadius;
+	CAmbientGeneric *pAmbient = SpawnSilent({{"radius", "360"}});
+	ASSERT_NE(pAmbient, nullptr);
+	EXPECT_FLOAT_EQ(pAmbient->m_flMaxRadius, 36000.0f);
 }
 
 TEST_F(AmbientGenericTest, SpinUpSendsEachWholePitchStepThenStops)
@@ -249,6 +281,37 @@ TEST_F(AmbientGenericTest, AOneShotStopsItsLastInstanceAndNeverBecomesActive)
 	EXPECT_FALSE(log[before + 1].m_bStop);
 	EXPECT_TRUE(log[before + 2].m_bStop);
 	EXPECT_FALSE(log[before + 3].m_bStop);
+}
+
+TEST_F(AmbientGenericTest, ASentenceTakesTheAmbientRoadAsItsIndex)
+{
+	namespace fs = std::filesystem;
+	std::ofstream(m_FileSystem.GameDir() / "scripts" / "sentences.txt") << "HG_ALERT0 hello\nHG_ALERT1 move it\n";
+	EngineServer().SetFileSystem(m_FileSystem.Get());
+	UTIL_ResetSentences();
+	UTIL_LoadSentences();
+	struct Case
+	{
+		const char *m_pszMessage;
+		size_t m_nLogged;
+	};
+	const Case cases[] = {{"!HG_ALERT1", 2}, {"!NO_SUCH", 0}};
+	for (const Case &c : cases)
+	{
+		CAmbientGeneric *pAmbient = SpawnSilent({{"message", c.m_pszMessage}});
+		ASSERT_NE(pAmbient, nullptr);
+		const size_t before = Logged();
+		Fire(pAmbient, &CAmbientGeneric::InputPlaySound);
+		const auto &log = EngineSoundServer().Log();
+		ASSERT_EQ(log.size() - before, c.m_nLogged) << c.m_pszMessage;
+		for (size_t i = before; i < log.size(); ++i)
+			EXPECT_EQ(log[i].m_Sample, "!1") << c.m_pszMessage;
+		if (c.m_nLogged)
+		{
+			EXPECT_TRUE(log[before].m_bStop);
+			EXPECT_FALSE(log[before + 1].m_bStop);
+		}
+	}
 }
 
 TEST_F(AmbientGenericTest, AnAmbientWithoutASoundIsRemoved)
