@@ -39,11 +39,13 @@ if(VANTIRA_UNITY)
   # A batch includes its .cpp files as if they were headers, so g++ would warn
   # about every file-local type a class of the same file uses; in a batch those
   # types are still local to the one translation unit.
-  add_compile_options(-Wno-subobject-linkage)
   # Nor may it fold alike helpers of different files into one: the bounds
   # checks would then judge one file's objects by the other file's types, and
-  # sanitizer reports would name a function of the wrong file.
-  add_compile_options(-fno-ipa-icf)
+  # sanitizer reports would name a function of the wrong file. Both are g++'s
+  # options; clang neither warns so nor folds so.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage -fno-ipa-icf)
+  endif()
 endif()
 
 # The tests and benchmarks link the libraries' code through shared libraries
