@@ -7,8 +7,7 @@
 #include "cl_dll/hud/hudhistoryresource.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/view/playerviewconvars.h"
-#include "engine/services/cvarservice.h"
-#include "interfaces/iqenginecvar.h"
+#include "cl_dll/clientframework/input/inputconvars.h"
 
 namespace
 {
@@ -21,9 +20,6 @@ protected:
 	{
 		ClientSimTest::SetUp();
 		m_pPlayer = MakeLocalPlayer();
-		m_pSavedConsole = g_pCVar;
-		m_Console.RegisterConCommandBase(&m_Sensitivity);
-		g_pCVar = &m_Console;
 		m_flSavedFactor = gHUD.m_flMouseSensitivityFactor;
 		m_flSavedSensitivity = gHUD.m_flMouseSensitivity;
 	}
@@ -31,16 +27,11 @@ protected:
 	{
 		gHUD.m_flMouseSensitivityFactor = m_flSavedFactor;
 		gHUD.m_flMouseSensitivity = m_flSavedSensitivity;
-		g_pCVar = m_pSavedConsole;
 		default_fov.SetValue("75");
 		zoom_sensitivity_ratio.SetValue("1.0");
 		ClientSimTest::TearDown();
 	}
 
-	// The mouse input's setting, as the console holds it.
-	CCvarService m_Console;
-	ConVar m_Sensitivity{"sensitivity", "2", FCVAR_NONE};
-	IQEngineCvar *m_pSavedConsole = nullptr;
 	C_BasePlayer *m_pPlayer = nullptr;
 	float m_flSavedFactor = 0.0f;
 	float m_flSavedSensitivity = 0.0f;
@@ -54,14 +45,15 @@ TEST_F(PlayerZoomSensitivityTest, TheHudsSensitivityFollowsTheZoom)
 		int iFOV;
 		float flFactor;
 		const char *pszRatio;
+		// Times the mouse sensitivity.
 		float flExpected;
 	};
 	const Case cases[] = {
 		{"at the default field of view", 75, 0.0f, "1.0", 0.0f},
-		{"zoomed to 30", 30, 0.0f, "1.0", 30.0f / 75.0f * 2.0f},
-		{"zoomed to 30 with ratio 0.5", 30, 0.0f, "0.5", 30.0f / 75.0f * 0.5f * 2.0f},
-		{"zoomed past the narrowest", 1, 0.0f, "1.0", 5.0f / 75.0f * 2.0f},
-		{"the HUD's own factor", 30, 1.5f, "1.0", 3.0f},
+		{"zoomed to 30", 30, 0.0f, "1.0", 30.0f / 75.0f},
+		{"zoomed to 30 with ratio 0.5", 30, 0.0f, "0.5", 30.0f / 75.0f * 0.5f},
+		{"zoomed past the narrowest", 1, 0.0f, "1.0", 5.0f / 75.0f},
+		{"the HUD's own factor", 30, 1.5f, "1.0", 1.5f},
 	};
 	default_fov.SetValue("75");
 	for (const Case &c : cases)
@@ -72,7 +64,7 @@ TEST_F(PlayerZoomSensitivityTest, TheHudsSensitivityFollowsTheZoom)
 		m_pPlayer->m_Local.m_iFOV = c.iFOV;
 		m_pPlayer->m_Local.m_iFOVFrom = c.iFOV;
 		m_pPlayer->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
-		EXPECT_NEAR(gHUD.m_flMouseSensitivity, c.flExpected, 1e-5f);
+		EXPECT_NEAR(gHUD.m_flMouseSensitivity, c.flExpected * MouseSensitivity(), 1e-5f);
 	}
 }
 

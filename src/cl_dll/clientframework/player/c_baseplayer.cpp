@@ -2,6 +2,7 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "cl_dll/view/flashlighteffect.h"
@@ -128,9 +129,7 @@ void C_BasePlayer::UpdateZoomSensitivity()
 {
 	const int fov = std::max(static_cast<int>(GetFOV()), static_cast<int>(GetMinFOV()));
 	const int defaultFOV = default_fov.GetInt();
-	// The mouse input owns "sensitivity".
-	const ConVar *pSensitivity = g_pCVar ? g_pCVar->FindVar("sensitivity") : nullptr;
-	const float mouseSensitivity = pSensitivity ? pSensitivity->GetFloat() : 0.0f;
+	const float mouseSensitivity = MouseSensitivity();
 	if (gHUD.m_flMouseSensitivityFactor != 0.0f)
 		gHUD.m_flMouseSensitivity = gHUD.m_flMouseSensitivityFactor * mouseSensitivity;
 	else if (fov == defaultFOV || defaultFOV == 0)
