@@ -95,6 +95,8 @@ public:
 	virtual void ItemPostFrame();
 	virtual void ItemBusyFrame() {}
 	virtual void ItemPreFrame() {}
+	// The frame of a carried weapon that is not in hand.
+	virtual void ItemHolsterFrame() {}
 	virtual void WeaponIdle();
 	virtual void HandleFireOnEmpty();
 	virtual void CheckReload();

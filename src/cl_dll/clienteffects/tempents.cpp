@@ -1,5 +1,8 @@
 #include "cl_dll/clienteffects/tempents.h"
 
+#include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
+
 void CTempEnts::PrecacheTempEnts()
 {
 	++m_Calls.m_nPrecache;
@@ -55,3 +58,17 @@ void CTempEnts::SparkBurst(const Vector &origin, int magnitude, int, const Vecto
 {
 	m_Effects.push_back({"sparks", origin, magnitude, 0, 0, false});
 }
+
+namespace
+{
+// One line per kept effect record, oldest first.
+void PrintTempEntRecords()
+{
+	for (const CTempEnts::EffectRecord_t &record : TempEnts().Effects())
+		Msg("tempent %s: type %d, entity %d, attachment %d%s\n", record.m_Kind.c_str(), record.m_nType,
+			record.m_nEntity, record.m_nAttachment, record.m_bFirstPerson ? ", first person" : "");
+}
+
+ConCommand cl_tempents_log("cl_tempents_log", &PrintTempEntRecords,
+						   "Prints the muzzle flashes, shells and sparks the client was asked for.");
+} // namespace

@@ -1,6 +1,7 @@
 #include "cl_dll/hud/hudmanager.h"
 
 #include "cl_dll/hud/hudelement.h"
+#include "cl_dll/hud/hudstandins.h"
 #include "qgui2/controls/uiservices.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ CHudManager gHUD;
 void CHudManager::Init()
 {
 	++m_Calls.m_nInit;
+	AddHudStandIns(*this);
 	for (CHudElement *pElement : m_Elements)
 		pElement->Init();
 }
@@ -74,10 +76,10 @@ CHudElement *CHudManager::FindElement(const char *pszName) const
 {
 	if (!pszName)
 		return nullptr;
-	for (CHudElement *pElement : m_Elements)
+	for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it)
 	{
-		if (std::strcmp(pElement->GetName(), pszName) == 0)
-			return pElement;
+		if (std::strcmp((*it)->GetName(), pszName) == 0)
+			return *it;
 	}
 	return nullptr;
 }

@@ -1,6 +1,6 @@
 // CHudManager: the client's HUD, the owner of its elements. This first form
-// holds the elements added to it (none are made yet, so every lookup answers
-// none), forwards the lifecycle hooks to them and counts the calls it gets.
+// holds the elements added to it (at Init, the recording stand-ins of
+// hudstandins.h), forwards the lifecycle hooks to them and counts the calls it gets.
 #pragma once
 
 #include "interfaces/iqguischeme.h"
@@ -18,6 +18,8 @@ public:
 	int m_iKeyBits = 0;
 	// The mouse sensitivity the HUD imposes; 0 for none.
 	float m_flMouseSensitivity = 0.0f;
+	// A factor of "sensitivity" the HUD asks for whatever the zoom; 0 for none.
+	float m_flMouseSensitivityFactor = 0.0f;
 
 	void Init();
 	// Every element's video initialisation, then a reset.
@@ -35,7 +37,8 @@ public:
 
 	void AddHudElement(CHudElement *pElement);
 	void RemoveHudElement(CHudElement *pElement);
-	// The element of that name; null when none.
+	// The element of that name added last (an element takes the place of a
+	// stand-in of its name); null when none.
 	CHudElement *FindElement(const char *pszName) const;
 
 	struct Calls_t

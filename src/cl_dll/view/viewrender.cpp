@@ -81,6 +81,9 @@ void CViewRender::DrawRenderables()
 		else
 			pRenderable->DrawModel(VIEW_RENDER_DRAW_FLAGS);
 	}
+	// The view models follow the camera of this frame, lag and shake included.
+	if (C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer(); pPlayer && !viewModels.empty())
+		pPlayer->CalcViewModelView(m_CurrentView.origin, m_CurrentView.angles);
 	for (IClientRenderable *pViewModel : viewModels)
 		pViewModel->DrawModel(VIEW_RENDER_DRAW_FLAGS);
 }

@@ -1,21 +1,109 @@
 // The player's item frames around each command's movement and its weapon
-// selection.
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/gameinterface/weapons/basecombatweapon.h"
-#include "dlls/gameinterface/weapons/viewmodel/baseviewmodel.h"
-#include "dlls/player/baseplayer.h"
+// selection. The client runs them for its local player while it predicts the
+// weapon in hand; the use key, impulses and held objects stay the server's.
+#include "game_shared/weapons/weaponaccess.h"
 #include "interfaces/globalvars.h"
+
+#include <cstring>
+
+namespace
+{
+#ifdef CLIENT_DLL
+CBaseCombatWeapon *PlayerItemsActiveWeapon(const CBasePlayer &player)
+{
+	return ToBaseCombatWeapon(player.GetActiveWeapon());
+}
+
+CBaseCombatWeapon *PlayerItemsCarriedWeapon(const CBasePlayer &player, int slot)
+{
+	return ToBaseCombatWeapon(player.GetWeapon(slot));
+}
+
+int PlayerItemsWeaponSlots(const CBasePlayer &)
+{
+	return MAX_COMBAT_WEAPONS;
+}
+
+// The carried weapon of that class (by its map name) and sub-type, or null.
+CBaseCombatWeapon *PlayerItemsFindWeapon(const CBasePlayer &player, const char *pszClassName, int subType)
+{
+	for (int i = 0; i < MAX_COMBAT_WEAPONS; ++i)
+	{
+		CBaseCombatWeapon *pWeapon = PlayerItemsCarriedWeapon(player, i);
+		const char *pszName = pWeapon ? pWeapon->GetClassname() : nullptr;
+		if (pszName && std::strcmp(pszName, pszClassName) == 0 && pWeapon->GetSubType() == subType)
+			return pWeapon;
+	}
+	return nullptr;
+}
+
+// The view model shown again when its weapon is taken in hand.
+void PlayerItemsShowViewModel(CBaseViewModel &viewModel)
+{
+	viewModel.RemoveEffects(kEffectNoDraw);
+	viewModel.UpdateVisibility();
+}
+
+// Whether the weapon in hand runs its frames here: only a predicted one.
+bool PlayerItemsRunsFrames(CBaseCombatWeapon &weapon)
+{
+	return weapon.IsPredicted();
+}
+#else
+CBaseCombatWeapon *PlayerItemsActiveWeapon(const CBasePlayer &player)
+{
+	return player.GetActiveWeapon();
+}
+
+CBaseCombatWeapon *PlayerItemsCarriedWeapon(const CBasePlayer &player, int slot)
+{
+	return player.GetWeapon(slot);
+}
+
+int PlayerItemsWeaponSlots(const CBasePlayer &player)
+{
+	return player.WeaponCount();
+}
+
+CBaseCombatWeapon *PlayerItemsFindWeapon(const CBasePlayer &player, const char *pszClassName, int subType)
+{
+	return player.FindWeaponByClassname(pszClassName, subType);
+}
+
+void PlayerItemsShowViewModel(CBaseViewModel &viewModel)
+{
+	viewModel.RemoveEffects(EF_HIDDEN);
+	viewModel.UpdateTransmitState();
+}
+
+bool PlayerItemsRunsFrames(CBaseCombatWeapon &)
+{
+	return true;
+}
+#endif
+
+float PlayerItemsNow()
+{
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
+}
+} // namespace
 
 void CBasePlayer::ItemPreFrame()
 {
+#ifndef CLIENT_DLL
 	PlayerUse();
-	CBaseCombatWeapon *pActive = GetActiveWeapon();
-	if (!pActive || g_pFrameState->m_flCurTime < m_flNextAttack)
+#endif
+	CBaseCombatWeapon *pActive = PlayerItemsActiveWeapon(*this);
+	if (!pActive || PlayerItemsNow() < m_flNextAttack || !PlayerItemsRunsFrames(*pActive))
 		return;
+#ifdef CLIENT_DLL
+	pActive->MaintainIdealActivity();
+#else
 	pActive->ItemPreFrame();
-	for (int i = 0; i < WeaponCount(); ++i)
+#endif
+	for (int i = 0; i < PlayerItemsWeaponSlots(*this); ++i)
 	{
-		CBaseCombatWeapon *pWeapon = GetWeapon(i);
+		CBaseCombatWeapon *pWeapon = PlayerItemsCarriedWeapon(*this, i);
 		if (pWeapon && pWeapon != pActive)
 			pWeapon->ItemHolsterFrame();
 	}
@@ -24,15 +112,17 @@ void CBasePlayer::ItemPreFrame()
 void CBasePlayer::ItemPostFrame()
 {
 	CalcViewModelView(EyePosition(), EyeAngles());
+#ifndef CLIENT_DLL
 	ImpulseCommands();
 	if (m_hUseEntity.Get())
 		return;
-	CBaseCombatWeapon *pActive = GetActiveWeapon();
+#endif
+	CBaseCombatWeapon *pActive = PlayerItemsActiveWeapon(*this);
 	if (!pActive)
 		return;
-	if (g_pFrameState->m_flCurTime < m_flNextAttack)
+	if (PlayerItemsNow() < m_flNextAttack)
 		pActive->ItemBusyFrame();
-	else if (!IsInAVehicle() || UsingStandardWeaponsInVehicle())
+	else if ((!IsInAVehicle() || UsingStandardWeaponsInVehicle()) && PlayerItemsRunsFrames(*pActive))
 		pActive->ItemPostFrame();
 }
 
@@ -40,12 +130,16 @@ void CBasePlayer::SelectItem(const char *pszClassName, int subType)
 {
 	if (!pszClassName)
 		return;
-	CBaseCombatWeapon *pWeapon = FindWeaponByClassname(pszClassName, subType);
+	CBaseCombatWeapon *pWeapon = PlayerItemsFindWeapon(*this, pszClassName, subType);
 	if (!pWeapon || !Weapon_ShouldSelectItem(pWeapon))
 		return;
-	CBaseCombatWeapon *pActive = GetActiveWeapon();
+	CBaseCombatWeapon *pActive = PlayerItemsActiveWeapon(*this);
 	if (pActive && !pActive->CanHolster())
 		return;
+#ifdef CLIENT_DLL
+	if (pActive)
+		m_fOnTarget = false;
+#endif
 	Weapon_Switch(pWeapon, 0);
 }
 
@@ -54,7 +148,7 @@ void CBasePlayer::SelectLastItem()
 	CBaseCombatWeapon *pLast = ToBaseCombatWeapon(m_hLastWeapon.Get());
 	if (!pLast)
 		return;
-	CBaseCombatWeapon *pActive = GetActiveWeapon();
+	CBaseCombatWeapon *pActive = PlayerItemsActiveWeapon(*this);
 	if (pActive && !pActive->CanHolster())
 		return;
 	SelectItem(pLast->GetClassname() ? pLast->GetClassname() : "", pLast->GetSubType());
@@ -62,21 +156,26 @@ void CBasePlayer::SelectLastItem()
 
 bool CBasePlayer::Weapon_ShouldSelectItem(CBaseCombatWeapon *pWeapon)
 {
-	return pWeapon != GetActiveWeapon();
+	return pWeapon != PlayerItemsActiveWeapon(*this);
 }
 
 bool CBasePlayer::Weapon_Switch(CBaseCombatWeapon *pWeapon, int viewModelIndex)
 {
-	CBaseCombatWeapon *pPrevious = GetActiveWeapon();
+	CBaseCombatWeapon *pPrevious = PlayerItemsActiveWeapon(*this);
+#ifdef CLIENT_DLL
+	if (!BaseClass::Weapon_Switch(pWeapon, viewModelIndex))
+		return false;
+#else
 	if (!BaseClass::Weapon_Switch(pWeapon))
 		return false;
+#endif
 	if (pPrevious && ShouldRememberLastWeapon())
 		SetLastWeapon(pPrevious->GetLastWeapon());
-	if (CBaseViewModel *pViewModel = GetPlayerViewModel(this, viewModelIndex))
-	{
-		pViewModel->RemoveEffects(EF_HIDDEN);
-		pViewModel->UpdateTransmitState();
-	}
+	if (CBaseViewModel *pViewModel = weapons::PlayerViewModel(this, viewModelIndex))
+		PlayerItemsShowViewModel(*pViewModel);
+#ifdef CLIENT_DLL
+	m_fOnTarget = false;
+#endif
 	return true;
 }
 
@@ -87,7 +186,7 @@ void CBasePlayer::SetLastWeapon(CBaseCombatWeapon *pWeapon)
 
 void CBasePlayer::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
 {
-	if (CBaseCombatWeapon *pActive = GetActiveWeapon())
+	if (CBaseCombatWeapon *pActive = PlayerItemsActiveWeapon(*this))
 		pActive->MakeTracer(tracerStart, trace, tracerType);
 	else
 		BaseClass::MakeTracer(tracerStart, trace, tracerType);

@@ -1,23 +1,28 @@
-// The player's "+use": releasing what it holds, taking or giving up a train's controls,
-// finding the entity in front of the eyes (a line, then widening hull probes,
-// then a search of the radius around the eyes) and sending it "Use" with the
-// code its use style asks for.
+// The player's "+use": releasing what it holds, taking or giving up a train's
+// controls, finding the entity in front of the eyes (a line, then widening hull
+// probes, then a search of the radius around the eyes) and sending it "Use"
+// with the code its use style asks for. It is the server's; the client shares
+// only its debug switch.
+#include "ostrum1/convar/convar.h"
+
+#ifndef CLIENT_DLL
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/traincontrols.h"
 #include "interfaces/usercmdcoding.h"
-#include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
 #include <algorithm>
 #include <cmath>
+#endif
 
 ConVar sv_debug_player_use("sv_debug_player_use", "0", FCVAR_SHARED_VALUE,
 						   "Visualizes +use logic. Green cross=trace success, Red cross=trace too far, Green box=radius "
 						   "success");
 
+#ifndef CLIENT_DLL
 namespace
 {
 // Any of these makes an entity usable at all.
@@ -227,3 +232,4 @@ CBaseEntity *CBasePlayer::FindUseEntity()
 	}
 	return pBest;
 }
+#endif

@@ -62,6 +62,7 @@ void CBaseViewModel::CalcViewModelView(CBasePlayer *pOwner, const Vector &eyePos
 		if (pWeapon && pWeapon->GetOwner() == pOwner)
 			pWeapon->AddViewmodelBob(this, origin, angles);
 		ApplyViewLag(origin, angles, eyeAngles);
+		weapons::ShakeViewModel(origin, angles);
 	}
 	weapons::PlaceViewModel(this, origin, angles);
 }

@@ -16,6 +16,7 @@
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
+#include "cl_dll/view/vieweffects.h"
 #include "interfaces/ienginesoundclient.h"
 #include "interfaces/iqsoundemitter.h"
 #else
@@ -66,9 +67,13 @@ inline bool SoundParameters(const char *pszSound, SoundScriptParameters_t &param
 	return g_pSoundEmitter && g_pSoundEmitter->GetParametersForSound(pszSound, params);
 }
 
-// The client's player plays its animation events from the server's event
-// entity; a predicted weapon sends none.
-inline void PlayerAnimEvent(C_BasePlayer *, int) {}
+// A predicted weapon hands its owner's animation events to the owner's
+// animation state once per command, on the command's first prediction.
+inline void PlayerAnimEvent(C_BasePlayer *pPlayer, int event)
+{
+	if (!prediction || !prediction->InPrediction() || prediction->IsFirstTimePredicted())
+		pPlayer->DoAnimationEvent(event);
+}
 
 inline void OwnerMuzzleFlash(C_BasePlayer *pPlayer)
 {
@@ -143,6 +148,14 @@ inline void PlaceViewModel(C_BaseViewModel *pViewModel, const Vector &origin, co
 {
 	pViewModel->SetLocalOrigin(origin);
 	pViewModel->SetLocalAngles(angles);
+}
+
+// The screen shake reaches the view model at a tenth of its strength.
+constexpr float VIEWMODEL_SHAKE_SCALE = 0.1f;
+
+inline void ShakeViewModel(Vector &origin, QAngle &angles)
+{
+	ViewEffects().ShakeView(origin, angles, VIEWMODEL_SHAKE_SCALE);
 }
 
 // Hiding a holstered weapon is the server's event; the client is told by the network.
@@ -242,6 +255,9 @@ inline bool InPrediction()
 {
 	return false;
 }
+
+// The server has no screen shake of its own.
+inline void ShakeViewModel(Vector &, QAngle &) {}
 
 inline void PlaceViewModel(CBaseViewModel *pViewModel, const Vector &origin, const QAngle &angles)
 {

@@ -1,7 +1,8 @@
 // Client weapons on a small studio model with the view-model activities, each
 // sequence half a second long: a fake weapon whose clips the test sets and
-// that says it is predicted, held by a player that keeps its volleys instead
-// of tracing them, with a view model to show it.
+// that says it is predicted (unless told otherwise), held by a player that
+// keeps its volleys and animation events instead of acting on them, with a
+// view model to show it.
 #pragma once
 
 #include "cl_dll/animation/animationmodelfixture.h"
@@ -36,7 +37,7 @@ class CFakeClientWeapon : public C_BaseCombatWeapon
 {
 public:
 	CLASS_ALIASES(CFakeClientWeapon, C_BaseCombatWeapon);
-	bool IsPredicted() const override { return true; }
+	bool IsPredicted() const override { return m_bPredicted; }
 	float GetFireRate() override { return m_flFireRate; }
 	const char *GetViewModel(int) const override { return WEAPON_MODEL_NAME; }
 	const char *GetWorldModel() const override { return WEAPON_MODEL_NAME; }
@@ -53,6 +54,7 @@ public:
 	float m_flFireRate = 0.0f;
 	int m_iMaxClip1 = 12;
 	int m_iFlags = 0;
+	bool m_bPredicted = true;
 	std::vector<int> m_Sounds;
 };
 
@@ -61,7 +63,9 @@ class CVolleyPlayer : public C_BasePlayer
 public:
 	CLASS_ALIASES(CVolleyPlayer, C_BasePlayer);
 	void FireBullets(const bulletsdesc_t &info) override { m_Volleys.push_back(info.shots); }
+	void DoAnimationEvent(int playerAnim) override { m_AnimEvents.push_back(playerAnim); }
 	std::vector<int> m_Volleys;
+	std::vector<int> m_AnimEvents;
 };
 
 class ClientWeaponTest : public animationtest::AnimationModelTest

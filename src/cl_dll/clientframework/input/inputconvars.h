@@ -15,6 +15,8 @@ extern ConVar cl_upspeed;
 extern ConVar cl_forwardspeed;
 extern ConVar cl_backspeed;
 extern ConVar lookspring;
+// The mouse sensitivity ("sensitivity"), which the zoom also scales.
+float MouseSensitivity();
 // The third-person camera's distance and offsets, which the client mode reads.
 extern ConVar cam_idealdist;
 extern ConVar cam_idealright;

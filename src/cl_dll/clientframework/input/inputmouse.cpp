@@ -302,3 +302,8 @@ void CInput::GetFullscreenMousePos(int *pX, int *pY, int *pUnclampedX, int *pUnc
 	*pX = std::clamp(x, 0, width);
 	*pY = std::clamp(y, 0, height);
 }
+
+float MouseSensitivity()
+{
+	return sensitivity.GetFloat();
+}

@@ -2,6 +2,8 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/input/inputconvars.h"
+#include "cl_dll/hud/hudmanager.h"
 #include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "cl_dll/view/flashlighteffect.h"
 #include "cl_dll/view/playerviewconvars.h"
@@ -113,8 +115,28 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 			viewModel = CBaseEntityHandle();
 		return;
 	}
+	UpdateZoomSensitivity();
 	if (updateType == DATA_UPDATE_CREATED && g_pEngineClient)
 		g_pEngineClient->GetViewAngles(pl.v_angle);
+}
+
+float C_BasePlayer::GetMinFOV() const
+{
+	return g_pFrameState && g_pFrameState->m_nMaxClients > 1 ? 75.0f : 5.0f;
+}
+
+void C_BasePlayer::UpdateZoomSensitivity()
+{
+	const int fov = std::max(static_cast<int>(GetFOV()), static_cast<int>(GetMinFOV()));
+	const int defaultFOV = default_fov.GetInt();
+	const float mouseSensitivity = MouseSensitivity();
+	if (gHUD.m_flMouseSensitivityFactor != 0.0f)
+		gHUD.m_flMouseSensitivity = gHUD.m_flMouseSensitivityFactor * mouseSensitivity;
+	else if (fov == defaultFOV || defaultFOV == 0)
+		gHUD.m_flMouseSensitivity = 0.0f;
+	else
+		gHUD.m_flMouseSensitivity = static_cast<float>(fov) / static_cast<float>(defaultFOV) *
+									zoom_sensitivity_ratio.GetFloat() * mouseSensitivity;
 }
 
 void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
@@ -141,6 +163,7 @@ void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
 
 void C_BasePlayer::PreThink()
 {
+	ItemPreFrame();
 	if (m_lifeState == 0 && !(m_fFlags & FL_GROUNDED))
 	{
 		CalcAbsoluteVelocity();
@@ -150,8 +173,12 @@ void C_BasePlayer::PreThink()
 
 void C_BasePlayer::PostThink()
 {
-	if (m_lifeState == 0 && (m_fFlags & FL_GROUNDED))
-		m_Local.m_flFallVelocity = 0.0f;
+	if (m_lifeState == 0)
+	{
+		ItemPostFrame();
+		if (m_fFlags & FL_GROUNDED)
+			m_Local.m_flFallVelocity = 0.0f;
+	}
 	SimulatePlayerSimulatedEntities();
 }
 

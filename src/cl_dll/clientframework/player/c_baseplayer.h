@@ -87,10 +87,33 @@ public:
 	virtual void UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity);
 	virtual void PlayStepSound(const Vector &origin, const surfaceprops_t *pSurface, float volume, bool bForce);
 
-	// Around the movement of a predicted command: the fall speed the landing
-	// reads (the weapons' frames join them once the client has weapons).
+	// Around the movement of a predicted command: the weapons' frames and the
+	// fall speed the landing reads.
 	virtual void PreThink();
 	virtual void PostThink();
+
+	// The item frames and weapon selection the server shares
+	// (game_shared/player/playeritems.cpp). Before the movement the predicted
+	// weapon in hand continues its activity; after it the view models follow
+	// the eyes and the predicted weapon runs its frame.
+	virtual void ItemPreFrame();
+	virtual void ItemPostFrame();
+	virtual void SelectItem(const char *pszClassName, int subType = 0);
+	virtual void SelectLastItem();
+	// Any weapon but the one in hand.
+	virtual bool Weapon_ShouldSelectItem(C_BaseCombatWeapon *pWeapon);
+	// The character's switch; the weapon left becomes the last one and the
+	// view model of the index is shown.
+	bool Weapon_Switch(C_BaseCombatWeapon *pWeapon, int viewModelIndex = 0) override;
+	virtual void SetLastWeapon(C_BaseCombatWeapon *pWeapon);
+	virtual bool ShouldRememberLastWeapon() { return true; }
+	bool UsingStandardWeaponsInVehicle() const { return true; }
+	// The weapon in hand draws the tracer when the player holds one.
+	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
+	// Places each view model at the eyes (game_shared/player/playerviewmodels.cpp).
+	void CalcViewModelView(const Vector &eyePosition, const QAngle &eyeAngles);
+	// Each view model flashes in first person, then the player's own parity moves on.
+	void DoMuzzleFlash() override;
 
 	// The view roll of moving sideways at the velocity.
 	virtual float CalcRoll(const QAngle &angles, const Vector &velocity, float rollAngle, float rollSpeed);
@@ -114,6 +137,9 @@ public:
 	void SetAnimationExtension(const char *pszExtension);
 	// The time of the last tick prediction ran for this player.
 	float GetFinalPredictedTime() const;
+	// The narrowest field of view the zoom sensitivity counts with: 5 in
+	// single player, 75 otherwise.
+	float GetMinFOV() const;
 	// The current field of view over the default one; 1 when equal or when the
 	// default is below 0.001.
 	float GetFOVDistanceFactor();
@@ -246,4 +272,8 @@ public:
 private:
 	// Adds an ammunition entry to the HUD's pick-up history for each type whose count rose.
 	void NoteAmmoPickups();
+	// The HUD's zoom sensitivity: the HUD's own factor of "sensitivity"; none
+	// at the default field of view; else scaled by the zoom and
+	// "zoom_sensitivity_ratio".
+	void UpdateZoomSensitivity();
 };

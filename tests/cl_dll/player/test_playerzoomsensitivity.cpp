@@ -1,0 +1,84 @@
+// The mouse sensitivity the HUD imposes after each update of the local player:
+// the HUD's own factor, none at the default field of view, else scaled by the
+// zoom; and the HUD's stand-ins the player's code finds by name.
+#include "cl_dll/simulation/clientsimfixture.h"
+
+#include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/hud/hudhistoryresource.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "cl_dll/view/playerviewconvars.h"
+#include "cl_dll/clientframework/input/inputconvars.h"
+
+namespace
+{
+using namespace clientsimtest;
+
+class PlayerZoomSensitivityTest : public ClientSimTest
+{
+protected:
+	void SetUp() override
+	{
+		ClientSimTest::SetUp();
+		m_pPlayer = MakeLocalPlayer();
+		m_flSavedFactor = gHUD.m_flMouseSensitivityFactor;
+		m_flSavedSensitivity = gHUD.m_flMouseSensitivity;
+	}
+	void TearDown() override
+	{
+		gHUD.m_flMouseSensitivityFactor = m_flSavedFactor;
+		gHUD.m_flMouseSensitivity = m_flSavedSensitivity;
+		default_fov.SetValue("75");
+		zoom_sensitivity_ratio.SetValue("1.0");
+		ClientSimTest::TearDown();
+	}
+
+	C_BasePlayer *m_pPlayer = nullptr;
+	float m_flSavedFactor = 0.0f;
+	float m_flSavedSensitivity = 0.0f;
+};
+
+TEST_F(PlayerZoomSensitivityTest, TheHudsSensitivityFollowsTheZoom)
+{
+	struct Case
+	{
+		const char *pszName;
+		int iFOV;
+		float flFactor;
+		const char *pszRatio;
+		// Times the mouse sensitivity.
+		float flExpected;
+	};
+	const Case cases[] = {
+		{"at the default field of view", 75, 0.0f, "1.0", 0.0f},
+		{"zoomed to 30", 30, 0.0f, "1.0", 30.0f / 75.0f},
+		{"zoomed to 30 with ratio 0.5", 30, 0.0f, "0.5", 30.0f / 75.0f * 0.5f},
+		{"zoomed past the narrowest", 1, 0.0f, "1.0", 5.0f / 75.0f},
+		{"the HUD's own factor", 30, 1.5f, "1.0", 1.5f},
+	};
+	default_fov.SetValue("75");
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszName);
+		zoom_sensitivity_ratio.SetValue(c.pszRatio);
+		gHUD.m_flMouseSensitivityFactor = c.flFactor;
+		m_pPlayer->m_Local.m_iFOV = c.iFOV;
+		m_pPlayer->m_Local.m_iFOVFrom = c.iFOV;
+		m_pPlayer->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+		EXPECT_NEAR(gHUD.m_flMouseSensitivity, c.flExpected * MouseSensitivity(), 1e-5f);
+	}
+}
+
+TEST_F(PlayerZoomSensitivityTest, TheHudHoldsItsStandInsByNameAfterItsStart)
+{
+	gHUD.Init();
+	CHudHistoryResource *pHistory = FindHudElement<CHudHistoryResource>("CHudHistoryResource");
+	ASSERT_NE(pHistory, nullptr);
+	EXPECT_NE(FindHudElement<CHudCrosshair>("CHudCrosshair"), nullptr);
+	gHUD.Init();
+	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), pHistory) << "one of each, however often";
+	CHudHistoryResource own;
+	gHUD.AddHudElement(&own);
+	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), &own) << "an element added later wins";
+	gHUD.RemoveHudElement(&own);
+}
+} // namespace

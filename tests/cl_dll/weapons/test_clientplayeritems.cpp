@@ -1,0 +1,139 @@
+// The local player's item frames around a predicted command, its weapon
+// selection, its view models' placement and flashes, and the animation events
+// its predicted weapon hands to its animation state.
+#include "clientweaponfixture.h"
+
+#include "cl_dll/view/vieweffects.h"
+#include "game_shared/weapons/weaponaccess.h"
+#include "interfaces/usercmdcoding.h"
+
+namespace
+{
+using namespace clientweapontest;
+
+// A second weapon of the fixture's model that the player also carries.
+class ClientPlayerItemsTest : public ClientWeaponTest
+{
+protected:
+	static constexpr int SECOND_WEAPON_INDEX = 7;
+
+	void SetUp() override
+	{
+		ClientWeaponTest::SetUp();
+		m_pPlayer->m_hMyWeapons[0] = m_pWeapon;
+		m_pSecond = OnModel<CFakeClientWeapon>(SECOND_WEAPON_INDEX);
+		m_pSecond->m_hOwner = m_pPlayer;
+		m_pSecond->m_iPrimaryAmmoType = ManaIndex();
+		m_pSecond->m_iClip1 = 12;
+		m_pPlayer->m_hMyWeapons[1] = m_pSecond;
+	}
+
+	// The movement's frames of one command with the buttons held and pressed.
+	void ThinkFrames(float time, int buttons, int pressed)
+	{
+		m_Globals.m_flCurTime = time;
+		m_pPlayer->m_nButtons = buttons;
+		m_pPlayer->m_afButtonPressed = pressed;
+		m_pPlayer->PreThink();
+		m_pPlayer->PostThink();
+	}
+
+	CFakeClientWeapon *m_pSecond = nullptr;
+};
+
+TEST_F(ClientPlayerItemsTest, ThePostThinkRunsThePredictedWeaponsFrameOnlyOnceTheNextAttackMayCome)
+{
+	struct Case
+	{
+		const char *pszName;
+		float flNextAttack;
+		bool bPredicted;
+		int iExpectedClip;
+	};
+	const Case cases[] = {
+		{"may attack", 0.0f, true, 11},
+		{"still busy", 99.0f, true, 12},
+		{"not predicted", 0.0f, false, 12},
+	};
+	float time = 20.0f;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszName);
+		m_pWeapon->m_iClip1 = 12;
+		m_pWeapon->m_flNextPrimaryAttack = 0.0f;
+		m_pWeapon->m_bPredicted = c.bPredicted;
+		m_pPlayer->m_flNextAttack = c.flNextAttack;
+		time += 5.0f;
+		ThinkFrames(time, BUTTON_ATTACK, BUTTON_ATTACK);
+		EXPECT_EQ(m_pWeapon->m_iClip1, c.iExpectedClip);
+	}
+}
+
+TEST_F(ClientPlayerItemsTest, TheItemPostFramePlacesTheViewModelsAtTheEyes)
+{
+	m_Globals.m_flFrameTime = 0.0f;
+	m_pPlayer->SetLocalOrigin(Vector(100.0f, 50.0f, 0.0f));
+	m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+	m_pPlayer->m_hViewModel[0] = m_pViewModel;
+	m_pPlayer->m_flNextAttack = 99.0f;
+	ThinkFrames(20.0f, 0, 0);
+	EXPECT_EQ(m_pViewModel->GetLocalOrigin(), Vector(100.0f, 50.0f, 64.0f));
+}
+
+TEST_F(ClientPlayerItemsTest, ThePlayersMuzzleFlashFlashesEachViewModelAndItsOwnParity)
+{
+	m_pViewModel->m_nMuzzleFlashParity = 3;
+	m_pPlayer->m_nMuzzleFlashParity = 1;
+	m_pPlayer->DoMuzzleFlash();
+	EXPECT_EQ(m_pViewModel->m_nMuzzleFlashParity, 0) << "the first-person flash's parity wraps after 3";
+	EXPECT_EQ(m_pPlayer->m_nMuzzleFlashParity, 2);
+}
+
+TEST_F(ClientPlayerItemsTest, APredictedShotFlashesTheViewModelOnceAndTellsTheAnimationStateOnce)
+{
+	m_pWeapon->m_flNextPrimaryAttack = 0.0f;
+	const int viewModelParity = m_pViewModel->m_nMuzzleFlashParity;
+	ThinkFrames(20.0f, BUTTON_ATTACK, BUTTON_ATTACK);
+	EXPECT_EQ(m_pViewModel->m_nMuzzleFlashParity, (viewModelParity + 1) & 3);
+	ASSERT_EQ(m_pPlayer->m_AnimEvents.size(), 1u);
+	EXPECT_EQ(m_pPlayer->m_AnimEvents[0], weapons::PLAYERANIM_ATTACK1);
+}
+
+TEST_F(ClientPlayerItemsTest, SwitchingRemembersTheLastWeaponShowsTheViewModelAndLeavesTheTarget)
+{
+	m_pViewModel->AddEffects(kEffectNoDraw);
+	m_pPlayer->m_fOnTarget = true;
+	ASSERT_TRUE(m_pPlayer->Weapon_Switch(m_pSecond, 0));
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), m_pSecond);
+	EXPECT_EQ(m_pPlayer->m_hLastWeapon.Get(), m_pWeapon);
+	EXPECT_FALSE(m_pViewModel->IsEffectActive(kEffectNoDraw));
+	EXPECT_FALSE(m_pPlayer->m_fOnTarget);
+}
+
+TEST_F(ClientPlayerItemsTest, SelectingTheWeaponInHandDoesNothingAndTheLastItemSwitchesBack)
+{
+	m_pPlayer->SelectItem(m_pWeapon->GetClassname(), 0);
+	EXPECT_EQ(m_pPlayer->m_hLastWeapon.Get(), nullptr) << "the weapon in hand is not selected again";
+	ASSERT_TRUE(m_pPlayer->Weapon_Switch(m_pSecond, 0));
+	m_pPlayer->SelectLastItem();
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), m_pWeapon);
+	EXPECT_EQ(m_pPlayer->m_hLastWeapon.Get(), m_pSecond);
+}
+
+TEST_F(ClientPlayerItemsTest, TheViewModelTakesATenthOfTheScreenShake)
+{
+	m_Globals.m_flFrameTime = 0.0f;
+	ViewEffects().AddShake(SHAKE_START, 10.0f, 100.0f, 5.0f);
+	ViewEffects().UpdateShake();
+	const Vector eyes(0.0f, 0.0f, 64.0f);
+	Vector expected = eyes;
+	QAngle expectedAngles(0.0f, 0.0f, 0.0f);
+	ViewEffects().ShakeView(expected, expectedAngles, 0.1f);
+	m_pPlayer->CalcViewModelView(eyes, QAngle(0.0f, 0.0f, 0.0f));
+	ViewEffects().AddShake(SHAKE_STOP, 0.0f, 0.0f, 0.0f);
+	ViewEffects().UpdateShake();
+	EXPECT_NE(expected, eyes) << "the shake moved something";
+	EXPECT_EQ(m_pViewModel->GetLocalOrigin(), expected);
+	EXPECT_EQ(m_pViewModel->GetLocalAngles(), expectedAngles);
+}
+} // namespace
