@@ -80,8 +80,9 @@ std::vector<int> DecalIndicesOf(const std::string &scriptPath, const std::string
 			const int index = static_cast<int>(found - materials.begin());
 			if (found == materials.end())
 				materials.push_back(szFirst);
+			// The engine's decal table keeps its entry 0 empty, so the first material is 1.
 			if (block == decal)
-				indices.push_back(index);
+				indices.push_back(index + 1);
 		}
 		else if (sscanf(line.c_str(), " \"%127[^\"]\"", szFirst) == 1)
 			block = szFirst;

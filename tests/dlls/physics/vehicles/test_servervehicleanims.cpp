@@ -169,8 +169,9 @@ TEST_F(ServerVehicleAnimTest, TheExitIsChosenByOrientationFreedomSightAndFacing)
 			EXPECT_TRUE(bAllBlocked);
 		}
 		m_pDriver->LeaveVehicle(Vector(1, 1, 1), QAngle(0, 0, 0));
+		const int driverIndex = m_pDriver->entindex();
 		gEntList.Clear();
-		EngineServer().Clients().Disconnect(m_pDriver->entindex());
+		EngineServer().Clients().Disconnect(driverIndex);
 	}
 }
 
