@@ -5,9 +5,9 @@
 // client frame over them, must leave the client without reading or writing
 // outside its objects.
 // Input: a stream of bytes the tables' walk takes its values from, property by
-// property: integers and handles as 4 bytes (one-byte fields, the wire's
-// one-bit flags among them, take the low bit), floats as 4 bytes (a value that
-// is not finite becomes 0), vectors as three floats, texts up to 15 bytes, array
+// property: integers, bools, enumerations and handles as 4 bytes (any value,
+// wider than the wire carries), floats as 4 bytes (a value that is not finite
+// becomes 0), vectors as three floats, texts up to 15 bytes, array
 // lengths as one byte. Two updates of every entity, then the event, then the frame.
 #include "cl_dll/animation/clientsideanimation.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -15,7 +15,6 @@
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
-#include "cl_dll/clientframework/recvtables/recvproxies.h"
 #include "cl_dll/view/viewrender.h"
 #include "engine/services/engineclient.h"
 #include "interfaces/globalvars.h"
@@ -111,10 +110,6 @@ void CharacterFieldsStore(const RecvPropDesc &prop, CCharacterFieldsInput &input
 	}
 	default:
 		value.m_nInt = input.Int();
-		// One-byte fields are the wire's flags (one bit, for the bools among
-		// them) and small counters: only the low bit varies.
-		if (prop.m_ValueProxy == RecvProxy_Int32ToInt8)
-			value.m_nInt &= 1;
 		break;
 	}
 	prop.m_ValueProxy(&value, pObject, pOut);

@@ -40,7 +40,7 @@ RECEIVE_TABLE_BEGIN_DERIVED(DT_World, DT_BaseEntity)
 	MakeRecvPropFloat("m_flWaveHeight", offsetof(C_World, m_flWaveHeight)),
 	MakeRecvPropVector("m_WorldMins", offsetof(C_World, m_WorldMins)),
 	MakeRecvPropVector("m_WorldMaxs", offsetof(C_World, m_WorldMaxs)),
-	MakeRecvPropInt("m_bStartDark", offsetof(C_World, m_bStartDark), sizeof(bool)),
+	MakeRecvPropBool("m_bStartDark", offsetof(C_World, m_bStartDark)),
 	MakeRecvPropFloat("m_flMaxOccludeeArea", offsetof(C_World, m_flMaxOccludeeArea)),
 	MakeRecvPropFloat("m_flMinOccluderArea", offsetof(C_World, m_flMinOccluderArea)),
 	MakeRecvPropFloat("m_flMaxPropScreenSpaceWidth", offsetof(C_World, m_flMaxPropScreenSpaceWidth)),

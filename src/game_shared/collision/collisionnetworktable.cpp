@@ -37,7 +37,8 @@ void RecvProxy_OBBMaxs(const RecvValue *pValue, void *pObject, void *)
 
 void RecvProxy_Solid(const RecvValue *pValue, void *pObject, void *)
 {
-	Collision(pObject)->SetSolid(static_cast<SolidType_t>(pValue->m_nInt));
+	if (IsReceivedEnumValue(pValue, SOLIDTYPE_PHYSICS + 1))
+		Collision(pObject)->SetSolid(static_cast<SolidType_t>(pValue->m_nInt));
 }
 
 void RecvProxy_SolidFlags(const RecvValue *pValue, void *pObject, void *)
@@ -56,7 +57,8 @@ template <typename T> void StoreSurroundingInput(void *pObject, T *pMember, cons
 
 void RecvProxy_SurroundType(const RecvValue *pValue, void *pObject, void *)
 {
-	StoreSurroundingInput(pObject, &Collision(pObject)->m_nSurroundType, pValue->m_nInt);
+	if (IsReceivedEnumValue(pValue, SURROUND_BOX_ONLY + 1))
+		StoreSurroundingInput(pObject, &Collision(pObject)->m_nSurroundType, pValue->m_nInt);
 }
 
 void RecvProxy_TriggerBloat(const RecvValue *pValue, void *pObject, void *)

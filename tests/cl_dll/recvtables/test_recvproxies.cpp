@@ -1,6 +1,7 @@
 // The receive proxies: the standard ones and the text copy store exactly what
-// they are given into their member, and the shared converters turn wire
-// handles, predictable ids and the every-tick flags into the client's forms.
+// they are given into their member, and the shared converters turn bools,
+// enumerations, wire handles, predictable ids and the every-tick flags into the
+// client's forms.
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/recvtables/proxyvalue.h"
 
@@ -53,6 +54,46 @@ TEST(RecvProxiesTest, StandardProxiesStoreTheirWidthOnly)
 	EXPECT_EQ(vecMember[1], -2.0f);
 	EXPECT_EQ(vecMember[2], 3.5f);
 	EXPECT_EQ(vecMember[3], 9.0f);
+}
+
+TEST(RecvProxiesTest, BoolsAreTrueForAnyValueButZero)
+{
+	const RecvPropDesc prop = MakeRecvPropBool("m_bOn", 0);
+	const struct
+	{
+		int m_nReceived;
+		bool m_bExpected;
+	} cases[] = {{0, false}, {1, true}, {255, true}, {256, true}, {-1, true}, {0x7FFFFFFF, true}};
+	for (const auto &c : cases)
+	{
+		// The member's neighbours keep their bytes: a bool is one byte wide.
+		uint8_t bytes[3] = {0xAA, 0xAA, 0xAA};
+		const RecvValue value = IntValue(prop, c.m_nReceived);
+		prop.m_ValueProxy(&value, nullptr, &bytes[1]);
+		EXPECT_EQ(bytes[1], c.m_bExpected ? 1 : 0) << c.m_nReceived;
+		EXPECT_EQ(bytes[0], 0xAA);
+		EXPECT_EQ(bytes[2], 0xAA);
+	}
+}
+
+TEST(RecvProxiesTest, EnumerationsKeepTheirValueForOneOutsideTheirRange)
+{
+	constexpr int kCount = 4;
+	const RecvPropDesc prop = MakeRecvPropEnum<kCount>("m_nKind", 0);
+	const struct
+	{
+		int m_nReceived;
+		bool m_bInRange;
+	} cases[] = {{0, true}, {3, true}, {4, false}, {255, false}, {-1, false}, {INT32_MIN, false}};
+	for (const auto &c : cases)
+	{
+		constexpr int kHeld = 2;
+		int member = kHeld;
+		const RecvValue value = IntValue(prop, c.m_nReceived);
+		prop.m_ValueProxy(&value, nullptr, &member);
+		EXPECT_EQ(member, c.m_bInRange ? c.m_nReceived : kHeld) << c.m_nReceived;
+		EXPECT_EQ(IsReceivedEnumValue(&value, kCount), c.m_bInRange) << c.m_nReceived;
+	}
 }
 
 TEST(RecvProxiesTest, TextKeepsOneCharacterLessThanItsBuffer)

@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/clienttickinterval.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/globalvars.h"
+#include "cl_dll/clientframework/recvtables/recvproxies.h"
 #include "interfaces/recvtable.h"
 
 namespace
@@ -40,6 +41,8 @@ void RecvProxy_Effects(const RecvValue *pValue, void *pObject, void *)
 
 void RecvProxy_MoveType(const RecvValue *pValue, void *pObject, void *)
 {
+	if (!IsReceivedEnumValue(pValue, MOVETYPE_CUSTOM + 1))
+		return;
 	C_BaseEntity *pEntity = EntityOf(pObject);
 	pEntity->m_MoveType = pValue->m_nInt;
 	pEntity->m_MoveCollide = MOVECOLLIDE_STANDARD;
@@ -47,7 +50,8 @@ void RecvProxy_MoveType(const RecvValue *pValue, void *pObject, void *)
 
 void RecvProxy_MoveCollide(const RecvValue *pValue, void *pObject, void *)
 {
-	EntityOf(pObject)->m_MoveCollide = pValue->m_nInt;
+	if (IsReceivedEnumValue(pValue, MOVECOLLIDE_SLIDE + 1))
+		EntityOf(pObject)->m_MoveCollide = pValue->m_nInt;
 }
 
 void RecvProxy_LocalVelocity(const RecvValue *pValue, void *pObject, void *)

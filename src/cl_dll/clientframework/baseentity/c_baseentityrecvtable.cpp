@@ -14,7 +14,7 @@ RECEIVE_TABLE_END(DT_AnimTimeMustBeFirst);
 
 RECEIVE_TABLE_BEGIN(DT_PredictableId)
 	MakeRecvPropPredictableId("m_PredictableID", offsetof(C_BaseEntity, m_PredictableID)),
-	MakeRecvPropInt("m_bIsPlayerSimulated", offsetof(C_BaseEntity, m_bIsPlayerSimulated), sizeof(bool)),
+	MakeRecvPropBool("m_bIsPlayerSimulated", offsetof(C_BaseEntity, m_bIsPlayerSimulated)),
 RECEIVE_TABLE_END(DT_PredictableId);
 
 RECEIVE_TABLE_BEGIN(DT_BaseEntity)

@@ -4,8 +4,9 @@
 // on the combat character's table, as the server's does.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
-#include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/view/playerviewconvars.h"
+#include "game_shared/player/observermodes.h"
 #include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
 
@@ -61,11 +62,6 @@ void RecvProxy_DefaultFOV(const RecvValue *pValue, void *pObject, void *)
 	pLocal->m_iDefaultFOV = pValue->m_nInt;
 }
 
-RecvPropDesc Bool(const char *pszName, int nOffset)
-{
-	return MakeRecvPropInt(pszName, nOffset, sizeof(bool));
-}
-
 RecvPropDesc Colour(const char *pszName, int nOffset)
 {
 	return MakeRecvPropInt(pszName, nOffset, sizeof(Color));
@@ -75,8 +71,8 @@ RecvPropDesc Colour(const char *pszName, int nOffset)
 #define LOCAL_OFFSET(member) static_cast<int>(offsetof(CPlayerLocalData, member))
 #define PLAYER_OFFSET(member) static_cast<int>(offsetof(C_BasePlayer, member))
 #define FOG_PROPS(prefix, base)                                                                             \
-	Bool(prefix "enable", base + offsetof(fogparams_t, enable)),                                            \
-		Bool(prefix "blend", base + offsetof(fogparams_t, blend)),                                          \
+	MakeRecvPropBool(prefix "enable", base + offsetof(fogparams_t, enable)),                                \
+		MakeRecvPropBool(prefix "blend", base + offsetof(fogparams_t, blend)),                              \
 		MakeRecvPropVector(prefix "dirPrimary", base + offsetof(fogparams_t, dirPrimary)),                  \
 		Colour(prefix "colorPrimary", base + offsetof(fogparams_t, colorPrimary)),                          \
 		Colour(prefix "colorSecondary", base + offsetof(fogparams_t, colorSecondary)),                      \
@@ -98,9 +94,9 @@ RECEIVE_TABLE_BEGIN(DT_Local)
 	MakeRecvPropInt("m_iFOV", LOCAL_OFFSET(m_iFOV), sizeof(int), 0, RecvProxy_FOV),
 	MakeRecvPropFloat("m_flFOVRate", LOCAL_OFFSET(m_flFOVRate)),
 	MakeRecvPropInt("m_iDefaultFOV", LOCAL_OFFSET(m_iDefaultFOV), sizeof(int), 0, RecvProxy_DefaultFOV),
-	Bool("m_bDucked", LOCAL_OFFSET(m_bDucked)),
-	Bool("m_bDucking", LOCAL_OFFSET(m_bDucking)),
-	Bool("m_bInDuckJump", LOCAL_OFFSET(m_bInDuckJump)),
+	MakeRecvPropBool("m_bDucked", LOCAL_OFFSET(m_bDucked)),
+	MakeRecvPropBool("m_bDucking", LOCAL_OFFSET(m_bDucking)),
+	MakeRecvPropBool("m_bInDuckJump", LOCAL_OFFSET(m_bInDuckJump)),
 	MakeRecvPropFloat("m_flDucktime", LOCAL_OFFSET(m_flDucktime)),
 	MakeRecvPropFloat("m_flDuckJumpTime", LOCAL_OFFSET(m_flDuckJumpTime)),
 	MakeRecvPropFloat("m_flJumpTime", LOCAL_OFFSET(m_flJumpTime)),
@@ -108,11 +104,11 @@ RECEIVE_TABLE_BEGIN(DT_Local)
 	MakeRecvPropVector("m_vecClientBaseVelocity", LOCAL_OFFSET(m_vecClientBaseVelocity)),
 	MakeRecvPropVector("m_vecPunchAngle", LOCAL_OFFSET(m_vecPunchAngle)),
 	MakeRecvPropVector("m_vecPunchAngleVel", LOCAL_OFFSET(m_vecPunchAngleVel)),
-	Bool("m_bDrawViewmodel", LOCAL_OFFSET(m_bDrawViewmodel)),
-	Bool("m_bWearingSuit", LOCAL_OFFSET(m_bWearingSuit)),
-	Bool("m_bPoisoned", LOCAL_OFFSET(m_bPoisoned)),
+	MakeRecvPropBool("m_bDrawViewmodel", LOCAL_OFFSET(m_bDrawViewmodel)),
+	MakeRecvPropBool("m_bWearingSuit", LOCAL_OFFSET(m_bWearingSuit)),
+	MakeRecvPropBool("m_bPoisoned", LOCAL_OFFSET(m_bPoisoned)),
 	MakeRecvPropFloat("m_flStepSize", LOCAL_OFFSET(m_flStepSize)),
-	Bool("m_bAllowAutoMovement", LOCAL_OFFSET(m_bAllowAutoMovement)),
+	MakeRecvPropBool("m_bAllowAutoMovement", LOCAL_OFFSET(m_bAllowAutoMovement)),
 	MakeRecvPropInt("m_skybox3d.scale", LOCAL_OFFSET(m_skybox3d) + offsetof(sky3dparams_t, scale)),
 	MakeRecvPropVector("m_skybox3d.origin", LOCAL_OFFSET(m_skybox3d) + offsetof(sky3dparams_t, origin)),
 	MakeRecvPropInt("m_skybox3d.area", LOCAL_OFFSET(m_skybox3d) + offsetof(sky3dparams_t, area)),
@@ -127,7 +123,7 @@ RECEIVE_TABLE_BEGIN(DT_Local)
 RECEIVE_TABLE_END(DT_Local);
 
 RECEIVE_TABLE_BEGIN(DT_PlayerState)
-	Bool("deadflag", offsetof(CPlayerState, deadflag)),
+	MakeRecvPropBool("deadflag", offsetof(CPlayerState, deadflag)),
 RECEIVE_TABLE_END(DT_PlayerState);
 
 RECEIVE_TABLE_BEGIN(DT_LocalPlayerExclusive)
@@ -138,7 +134,7 @@ RECEIVE_TABLE_BEGIN(DT_LocalPlayerExclusive)
 	MakeRecvPropFloat("m_flFriction", PLAYER_OFFSET(m_flFriction)),
 	MakeRecvPropArrayAsTable("m_iAmmo", PLAYER_OFFSET(m_iAmmo), sizeof(int), MAX_AMMO_TYPES,
 							 MakeRecvPropInt("m_iAmmo_element", 0)),
-	Bool("m_fOnTarget", PLAYER_OFFSET(m_fOnTarget)),
+	MakeRecvPropBool("m_fOnTarget", PLAYER_OFFSET(m_fOnTarget)),
 	MakeRecvPropInt("m_nTickBase", PLAYER_OFFSET(m_nTickBase)),
 	MakeRecvPropInt("m_nNextThinkTick", PLAYER_OFFSET(m_nNextThinkTick)),
 	MakeRecvPropEHandle("m_hLastWeapon", PLAYER_OFFSET(m_hLastWeapon)),
@@ -157,7 +153,7 @@ RECEIVE_TABLE_BEGIN(DT_LocalPlayerExclusive)
 	MakeRecvPropFloat("m_flConstraintWidth", PLAYER_OFFSET(m_flConstraintWidth)),
 	MakeRecvPropFloat("m_flConstraintSpeedFactor", PLAYER_OFFSET(m_flConstraintSpeedFactor)),
 	MakeRecvPropFloat("m_flDeathTime", PLAYER_OFFSET(m_flDeathTime)),
-	MakeRecvPropInt("m_iObserverMode", PLAYER_OFFSET(m_iObserverMode)),
+	MakeRecvPropEnum<SPECTATE_FREE + 1>("m_iObserverMode", PLAYER_OFFSET(m_iObserverMode)),
 	MakeRecvPropEHandle("m_hObserverTarget", PLAYER_OFFSET(m_hObserverTarget)),
 	MakeRecvPropInt("m_nWaterLevel", PLAYER_OFFSET(m_nWaterLevel)),
 	MakeRecvPropFloat("m_flLaggedMovementValue", PLAYER_OFFSET(m_flLaggedMovementValue)),
@@ -167,16 +163,16 @@ RECEIVE_TABLE_BEGIN_DERIVED(DT_BasePlayer, DT_BaseCombatCharacter)
 	MakeRecvPropDataTable("localdata", 0, 0, &DT_LocalPlayerExclusive),
 	MakeRecvPropDataTable("pl", PLAYER_OFFSET(pl), 0, &DT_PlayerState),
 	MakeRecvPropEHandle("m_hVehicle", PLAYER_OFFSET(m_hVehicle)),
-	MakeRecvPropInt("m_MoveType", PLAYER_OFFSET(m_MoveType)),
+	MakeRecvPropEnum<MOVETYPE_CUSTOM + 1>("m_MoveType", PLAYER_OFFSET(m_MoveType)),
 	MakeRecvPropInt("m_iHealth", PLAYER_OFFSET(m_iHealth)),
 	MakeRecvPropInt("m_lifeState", PLAYER_OFFSET(m_lifeState), sizeof(uint8_t)),
 	MakeRecvPropFloat("m_flMaxspeed", PLAYER_OFFSET(m_flMaxspeed)),
 	MakeRecvPropInt("m_fFlags", PLAYER_OFFSET(m_fFlags)),
 	MakeRecvPropFloat("m_flConcentration", PLAYER_OFFSET(m_flConcentration)),
 	MakeRecvPropFloat("m_flEffectPct", PLAYER_OFFSET(m_flEffectPct)),
-	Bool("m_bPages_element", PLAYER_OFFSET(m_bPages)),
+	MakeRecvPropBool("m_bPages_element", PLAYER_OFFSET(m_bPages)),
 	MakeRecvPropArray(MAX_PLAYER_JOURNAL_PAGES, sizeof(bool), "m_bPages"),
-	Bool("m_bHellstorm", PLAYER_OFFSET(m_bHellstorm)),
+	MakeRecvPropBool("m_bHellstorm", PLAYER_OFFSET(m_bHellstorm)),
 	MakeRecvPropFloat("m_flSurvivalTime", PLAYER_OFFSET(m_flSurvivalTime)),
 RECEIVE_TABLE_END(DT_BasePlayer);
 

@@ -79,7 +79,7 @@ RecvPropDesc MakeRecvPropEHandle(const char *pszName, int nOffset, RecvValueProx
 
 RecvPropDesc MakeRecvPropBool(const char *pszName, int nOffset)
 {
-	return MakeRecvPropInt(pszName, nOffset, sizeof(bool));
+	return MakeRecvPropInt(pszName, nOffset, sizeof(bool), 0, RecvProxy_Int32ToBool);
 }
 
 RecvPropDesc MakeRecvPropTime(const char *pszName, int nOffset)

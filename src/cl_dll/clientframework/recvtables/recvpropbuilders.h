@@ -42,8 +42,14 @@ RecvPropDesc MakeRecvPropArrayAsTable(const char *pszName, int nOffset, int nEle
 
 // A CEntityHandleBase (or CHandle) member sent as a 21-bit wire handle.
 RecvPropDesc MakeRecvPropEHandle(const char *pszName, int nOffset, RecvValueProxyFn proxy = RecvProxy_IntToEHandle);
-// A one-byte bool member.
+// A one-byte bool member: any received value other than 0 is true.
 RecvPropDesc MakeRecvPropBool(const char *pszName, int nOffset);
+// An int member holding one of an enumeration's Count values 0 .. Count - 1;
+// a received value outside them leaves the member as it was.
+template <int Count> RecvPropDesc MakeRecvPropEnum(const char *pszName, int nOffset)
+{
+	return MakeRecvPropInt(pszName, nOffset, sizeof(int), 0, RecvProxy_IntToEnum<Count>);
+}
 // A float member holding a time in seconds.
 RecvPropDesc MakeRecvPropTime(const char *pszName, int nOffset);
 // A four-byte int sent as its value plus one (so -1 travels as 0); stored as

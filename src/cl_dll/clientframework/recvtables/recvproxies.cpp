@@ -18,6 +18,16 @@ void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *, void *pOut)
 	*static_cast<int32_t *>(pOut) = pValue->m_nInt;
 }
 
+void RecvProxy_Int32ToBool(const RecvValue *pValue, void *, void *pOut)
+{
+	*static_cast<bool *>(pOut) = pValue->m_nInt != 0;
+}
+
+bool IsReceivedEnumValue(const RecvValue *pValue, int nCount)
+{
+	return pValue->m_nInt >= 0 && pValue->m_nInt < nCount;
+}
+
 void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *, void *pOut)
 {
 	*static_cast<int32_t *>(pOut) = pValue->m_nInt - 1;

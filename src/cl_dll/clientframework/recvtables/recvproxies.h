@@ -1,7 +1,8 @@
 // The value proxies that store what the engine received into a client object:
 // the five standard ones the client interface hands the engine, the text copy,
 // the nested-table proxy, and the converters every client table shares for
-// entity handles, predictable ids and the every-tick interpolation flags.
+// bools, enumerations, entity handles, predictable ids and the every-tick
+// interpolation flags.
 #pragma once
 
 #include "interfaces/basehandle.h"
@@ -18,6 +19,8 @@ void RecvProxy_Int32ToInt8(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_Int32ToInt16(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_FloatToFloat(const RecvValue *pValue, void *pObject, void *pOut);
+// A bool: any received value other than 0 is true.
+void RecvProxy_Int32ToBool(const RecvValue *pValue, void *pObject, void *pOut);
 // The received integer minus one, into 32 bits.
 void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *pObject, void *pOut);
 // Three floats.
@@ -29,6 +32,17 @@ void RecvProxy_StringToString(const RecvValue *pValue, void *pObject, void *pOut
 void RecvProxy_DataTableToDataTable(const RecvPropDesc *pProp, void **ppOut, void *pObject, int objectID);
 
 const CStandardRecvProxies *GetStandardRecvProxies();
+
+// Whether the received integer is one of an enumeration's nCount values
+// 0 .. nCount - 1. The proxies of enumerations store nothing for any other
+// value: the member (or the setter's state) keeps what it held.
+bool IsReceivedEnumValue(const RecvValue *pValue, int nCount);
+// An int member holding one of an enumeration's Count values 0 .. Count - 1.
+template <int Count> void RecvProxy_IntToEnum(const RecvValue *pValue, void *, void *pOut)
+{
+	if (IsReceivedEnumValue(pValue, Count))
+		*static_cast<int *>(pOut) = pValue->m_nInt;
+}
 
 // The client handle a 21-bit wire handle names (the invalid handle for none).
 CEntityHandleBase ClientHandleFromNetworked(int networkedHandle);
