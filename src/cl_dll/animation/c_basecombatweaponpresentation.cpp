@@ -90,8 +90,11 @@ void C_BaseCombatWeapon::NotifyShouldTransmit(ShouldTransmitState_t state)
 void C_BaseCombatWeapon::OnDataChanged(DataUpdateType_t updateType)
 {
 	BaseClass::OnDataChanged(updateType);
-	if (!IsCarriedByLocalPlayer())
-		SetModelIndex(m_iWorldModelIndex);
+	// Whoever carries it, the weapon itself shows its world model: the local
+	// player's is drawn only in third person (the view model shows it in first
+	// person), and the view model's sequences and their first-person muzzle
+	// flashes are the view model's own.
+	SetModelIndex(m_iWorldModelIndex);
 	UpdateVisibility();
 	m_iPrevState = m_iState;
 	m_bRestoredAsOwned = false;
