@@ -1,10 +1,13 @@
 // The client's weapon steps on the local player's weapon: the empty click that
 // leads to a reload or nothing, the shots a fast weapon owes, clips from the
-// wire, ammunition counts, switching to the weapon in hand, and the grenade.
+// wire, ammunition counts, switching to the weapon in hand, the model a carried
+// weapon shows, the game's base weapon, and the grenade.
 #include "clientweaponfixture.h"
 
+#include "../input/inputfixture.h"
 #include "cl_dll/animation/c_basegrenade.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/game/weapons/c_baseqdcombatweapon.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "game_shared/weaponparse.h"
 #include "interfaces/usercmdcoding.h"
@@ -211,6 +214,35 @@ TEST_F(ClientWeaponTest, TheWeaponManagersNameResolvesToAnEntityOfItsOwn)
 	C_BaseEntity *pPlain = Networked(7);
 	EXPECT_STREQ(pPlain->GetClassname(), "C_BaseEntity") << "a plain entity keeps its own class name";
 	delete pManager;
+}
+
+TEST_F(ClientWeaponTest, TheLocalPlayersWeaponShowsItsWorldModelAfterAnUpdate)
+{
+	// The server's weapon in a player's hands carries the view model; the
+	// client's shows the world model (drawn only in third person), so the view
+	// model's sequences and muzzle-flash events are never the weapon's own.
+	inputtest::CFakeEngineClient engine;
+	g_pEngineClient = &engine;
+	m_pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
+	g_pEngineClient = nullptr;
+	ASSERT_TRUE(m_pWeapon->IsCarriedByLocalPlayer());
+	const int worldModel = m_pWeapon->GetModelIndex();
+	ASSERT_GT(worldModel, 0);
+	m_pWeapon->m_iWorldModelIndex = worldModel;
+	m_pWeapon->SetModelIndex(0);
+	m_pWeapon->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(m_pWeapon->GetModelIndex(), worldModel);
+}
+
+TEST_F(ClientWeaponTest, TheGamesBaseWeaponIsPredictedUnderItsMapName)
+{
+	C_BaseEntity *pEntity = GetClassMap().CreateEntity("baseqdcombatweapon");
+	auto *pWeapon = dynamic_cast<C_BaseQDCombatWeapon *>(pEntity);
+	ASSERT_NE(pWeapon, nullptr);
+	EXPECT_TRUE(pWeapon->IsPredicted());
+	EXPECT_STREQ(pWeapon->GetClassname(), "baseqdcombatweapon") << "the name its weapon script is read by";
+	EXPECT_FALSE(C_BaseCombatWeapon().IsPredicted()) << "the base weapon is not predicted";
+	delete pEntity;
 }
 
 TEST_F(ClientWeaponTest, TheGrenadesRadiusIsPredictedAsAFloat)

@@ -1,9 +1,10 @@
-// The receive tables of the weapon, the view model and the grenade pair with
-// the server's tables of the same classes, value for value.
+// The receive tables of the weapon, the game's base weapon, the view model and
+// the grenade pair with the server's tables of the same classes, value for value.
 #include "cl_dll/animation/c_basecombatweapon.h"
 #include "cl_dll/animation/c_basegrenade.h"
 #include "cl_dll/animation/c_baseviewmodel.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "cl_dll/game/weapons/c_baseqdcombatweapon.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "engine/net/netclasses.h"
 #include "interfaces/iservergamedll.h"
@@ -27,6 +28,7 @@ TEST(ClientWeaponTables, PairWithTheServersTablesOfTheSameClasses)
 		const char *pszNetworkName;
 	};
 	for (const PairCase &c : {PairCase{C_BaseCombatWeapon::GetClientClassStatic(), "CBaseCombatWeapon"},
+							  PairCase{C_BaseQDCombatWeapon::GetClientClassStatic(), "CBaseQDCombatWeapon"},
 							  PairCase{C_BaseViewModel::GetClientClassStatic(), "CBaseViewModel"},
 							  PairCase{C_BaseGrenade::GetClientClassStatic(), "CBaseGrenade"}})
 	{
