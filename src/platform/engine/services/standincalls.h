@@ -10,9 +10,7 @@
 class CStandInCalls
 {
 public:
-	// Enough for every frame of a sample level's minute: each frame records
-	// its view and what it draws.
-	static constexpr size_t MAX_RECORDS = 16384;
+	static constexpr size_t MAX_RECORDS = 1024;
 
 	void Record(const char *pszService, const char *pszOperation, const std::string &detail = std::string());
 	// Calls made of one operation of a service since the start.
