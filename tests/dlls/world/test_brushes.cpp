@@ -132,7 +132,7 @@ TEST_F(BrushTest, TriggerBrushFilterDecidesWhatCountsAndPassesItToTheParent)
 																 {"DontMessageParent", c.pszDontMessage},
 																 {"OnStartTouch", "log,Touch,,0,-1"},
 																 {"OnUse", "log,Use,,0,-1"}});
-		pTrigger->SetParent(pParent);
+		pTrigger->m_pParent = pParent;
 		CBaseEntity *pOther = c.bPlayer ? static_cast<CBaseEntity *>(Player()) : pParent;
 		pTrigger->StartTouch(pOther);
 		pTrigger->Use(pOther, pOther, USEMODE_TOGGLE, 0.0f);

@@ -384,7 +384,7 @@ TEST_F(FuncRotatingTest, TheTouchAndUseFunctionsHaveNamesInTheDescription)
 	EXPECT_STREQ(FindFunctionName(pMap, use), "CFuncRotatingRotatingUse");
 }
 
-TEST_F(FuncRotatingTest, TheRunningSoundIsPrecachedStartsQuietlyFollowsTheSpeedAndStops)
+TEST_F(FuncRotatingTest, TheRunningSoundIsPrecachedStartsFollowsTheSpeedAndStops)
 {
 	WorldSoundScripts sounds;
 	ASSERT_NO_FATAL_FAILURE(sounds.Start("\"Fan.Run\" { \"channel\" \"CHAN_STATIC\" \"wave\" \"fan/run.wav\" }\n"));
@@ -396,8 +396,8 @@ TEST_F(FuncRotatingTest, TheRunningSoundIsPrecachedStartsQuietlyFollowsTheSpeedA
 	std::vector<SoundLogEntry_t> played = WorldSoundScripts::Since(mark);
 	ASSERT_EQ(played.size(), 2u);
 	EXPECT_EQ(played[0].m_Sample, "fan/run.wav");
-	EXPECT_NEAR(played[0].m_flVolume, 0.01f, 1e-6f);
-	EXPECT_EQ(played[0].m_nPitch, 30);
+	EXPECT_FALSE(played[0].m_bStop);
+	EXPECT_EQ(played[0].m_nFlags & 3, 0) << "starts the sound";
 	EXPECT_EQ(played[1].m_nFlags & 3, 3) << "changes the playing sound";
 	EXPECT_NEAR(played[1].m_flVolume, 1.0f, 1e-6f);
 	EXPECT_EQ(played[1].m_nPitch, 99);

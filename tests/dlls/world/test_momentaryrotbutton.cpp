@@ -167,17 +167,17 @@ TEST_F(MomentaryRotButtonTest, ALockedWheelJigglesWithoutReportingAndReportsAgai
 	const size_t reportsBefore = TicksOf("Position").size();
 	pWheel->Use(pWheel, pWheel, USEMODE_SET, 1.0f);
 	float largest = 0.0f;
-	for (int i = 0; i < 20; ++i)
+	for (int i = 0; i < 25; ++i)
 	{
 		Run(1);
 		largest = std::max(largest, pWheel->GetLocalAngles().y);
 		EXPECT_FALSE(pWheel->m_bUpdateTarget);
 	}
-	EXPECT_NEAR(largest, 2.0f, 0.7f) << "2 / 90 of the way: 2 degrees";
-	EXPECT_NEAR(pWheel->GetLocalAngles().y, 0.0f, 1e-3f) << "back by 0.3 s";
+	EXPECT_NEAR(largest, 2.0f, 1e-3f) << "2 / 90 of the way: 2 degrees";
+	EXPECT_NEAR(pWheel->GetLocalAngles().y, 0.0f, 1e-3f) << "sent back at 0.3 s";
 	EXPECT_EQ(TicksOf("Position").size(), reportsBefore);
 	EXPECT_EQ(TicksOf("UseLocked").size(), 1u);
-	Run(15);
+	Run(10);
 	EXPECT_TRUE(pWheel->m_bUpdateTarget);
 	Fire(pWheel, "SetPosition", "0.2");
 	Run(5);

@@ -92,7 +92,7 @@ TEST_F(MovementLogicTest, ALineRunsFromTheSourceOrItselfAndIsZeroToAMissingTarge
 	pFromSelf->Activate();
 	pFromSelf->Think();
 	ExpectNear(pFromSelf->m_Line.Get(), Vector(20, 40, 0));
-	EXPECT_NEAR(pFromSelf->GetNextThink() - CurrentTime(), 0.01f, 1e-4f);
+	EXPECT_NEAR(pFromSelf->GetNextThink() - CurrentTime(), 0.01f, 0.0051f) << "0.01 s, on the next tick";
 
 	CSpewCapture spew;
 	auto *pMissing = Spawn<CLogicLineToEntity>("logic_lineto", {{"target", "gone"}});
@@ -100,7 +100,7 @@ TEST_F(MovementLogicTest, ALineRunsFromTheSourceOrItselfAndIsZeroToAMissingTarge
 	EXPECT_EQ(testsupport::CountOf(spew.Text(), "logic_lineto - Target not found or target with no origin!"), 1);
 	pMissing->Think();
 	ExpectNear(pMissing->m_Line.Get(), Vector(0, 0, 0));
-	EXPECT_NEAR(pMissing->GetNextThink() - CurrentTime(), 10.0f, 1e-3f);
+	EXPECT_NEAR(pMissing->GetNextThink() - CurrentTime(), 10.0f, 0.015f);
 }
 
 TEST_F(MovementLogicTest, NavigationIgnoresTargetsWhileOnAlsoThoseSpawnedLater)

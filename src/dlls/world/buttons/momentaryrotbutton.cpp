@@ -26,6 +26,9 @@ constexpr float MOMENTARY_RETURN_CHECK_INTERVAL = 0.1f;
 constexpr float MOMENTARY_RETURN_THINK_DELAY = 0.01f;
 constexpr float MOMENTARY_UNLOCK_RETURN_DELAY = 0.1f;
 constexpr float MOMENTARY_MAX_TIME_DELTA = 0.1f;
+// A turn that ends this close to its position (a share of the distance) has
+// arrived; the angles summed tick by tick miss the exact end by rounding.
+constexpr float MOMENTARY_ARRIVAL_TOLERANCE = 1e-4f;
 
 // The locked jiggle: the input, the share of 2 / distance it sets, and when.
 struct MomentaryJiggleStep_t
@@ -304,18 +307,29 @@ void CMomentaryRotButton::InputSetPosition(inputparams_t &params)
 	m_pfnMoveDone = static_cast<BASEPTR>(&CMomentaryRotButton::SetPositionMoveDone);
 	SetThink(&CMomentaryRotButton::UpdateThink);
 	SetNextThink(CurrentTime());
+	m_flTimeDelta = std::min(TimeToIdealPosition(), MOMENTARY_MAX_TIME_DELTA);
 
-	const float difference = AxisDifference(GetSpawnFlags(), AnglesAsVector(AnglesAt(m_IdealYaw)), AnglesAsVector(GetLocalAngles()));
-	m_flTimeDelta = std::min(std::fabs(difference) / m_flSpeed, MOMENTARY_MAX_TIME_DELTA);
-	SetMoveDoneTime(m_flTimeDelta);
+	// The first check comes when the turn should be done: checks every 0.1 s
+	// would each lose the rest of their tick on the pusher's clock, and a turn
+	// of 1 s would arrive 3 ticks late.
+	SetMoveDoneTime(TimeToIdealPosition());
+}
+
+float CMomentaryRotButton::TimeToIdealPosition() const
+{
+	const float difference =
+		AxisDifference(GetSpawnFlags(), AnglesAsVector(AnglesAt(m_IdealYaw)), AnglesAsVector(GetLocalAngles()));
+	return std::fabs(difference) / m_flSpeed;
 }
 
 void CMomentaryRotButton::SetPositionMoveDone()
 {
 	const float position = FractionOfAngles(GetLocalAngles());
-	const bool arrived = (position >= m_IdealYaw && m_direction == 1) || (position <= m_IdealYaw && m_direction == -1);
+	const bool arrived = (position >= m_IdealYaw - MOMENTARY_ARRIVAL_TOLERANCE && m_direction == 1) ||
+						 (position <= m_IdealYaw + MOMENTARY_ARRIVAL_TOLERANCE && m_direction == -1);
 	if (!arrived)
 	{
+		m_flTimeDelta = std::min(TimeToIdealPosition(), MOMENTARY_MAX_TIME_DELTA);
 		SetMoveDoneTime(m_flTimeDelta);
 		return;
 	}

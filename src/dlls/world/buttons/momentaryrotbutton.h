@@ -31,6 +31,8 @@ public:
 	void FireArrivalOutputs();
 	// The angles of the position.
 	QAngle AnglesAt(float position) const;
+	// Seconds the turn to the ideal position takes at the speed.
+	float TimeToIdealPosition() const;
 
 	void UseMoveDone();
 	void ReturnMoveDone();
