@@ -76,8 +76,13 @@ int TickOf(const DemoRun &run, const std::string &start)
 	return -1;
 }
 
-// The x of the named entity in the "entities" listing.
-float XOf(const std::string &out, const std::string &name)
+struct Origin
+{
+	float x, y, z;
+};
+
+// The origin of the named entity in the "entities" listing.
+Origin OriginOf(const std::string &out, const std::string &name)
 {
 	std::istringstream stream(out);
 	std::string line;
@@ -89,14 +94,14 @@ float XOf(const std::string &out, const std::string &name)
 		if (std::sscanf(line.c_str(), "%d %d %63s %63s (%f %f %f)", &index, &serial, className, entityName, &x, &y,
 						&z) == 7 &&
 			name == entityName)
-			return x;
+			return {x, y, z};
 	}
 	ADD_FAILURE() << name << " not listed\n" << out;
-	return 0.0f;
+	return {};
 }
 } // namespace
 
-TEST(ButtonDemoTest, TheWheelReachesTheMiddleAfterItsTurnAndTheButtonGoesInAndOut)
+TEST(ButtonDemoTest, TheWheelReachesTheMiddleAfterItsTurnAndThePressedButtonOpensTheLiftAndComesBack)
 {
 	const DemoRun run = RunDemo(200);
 	const int setAt = TickOf(run, "input: (SetPosition,0.5) -> (momentary_rot_button,wheel)");
@@ -105,10 +110,10 @@ TEST(ButtonDemoTest, TheWheelReachesTheMiddleAfterItsTurnAndTheButtonGoesInAndOu
 	ASSERT_GE(reachedAt, 0) << run.output;
 	EXPECT_EQ(reachedAt - setAt, 67) << "45 degrees at 45 a second\n" << run.output;
 	EXPECT_GE(TickOf(run, "output: (momentary_rot_button,wheel) -> (slider,SetPosition"), setAt) << run.output;
-	EXPECT_NEAR(XOf(run.output, "slider"), 192.0f + 64.0f, 0.01f) << "the slider at its middle";
+	EXPECT_NEAR(OriginOf(run.output, "slider").x, 192.0f + 64.0f, 0.01f) << "the slider at its middle";
 
-	const int pressedAt = TickOf(run, "output: (func_button,btn) -> (lift,Open)");
-	ASSERT_GE(pressedAt, 0) << run.output;
-	EXPECT_NEAR(XOf(run.output, "lift"), -200.0f, 0.01f);
+	EXPECT_GE(TickOf(run, "output: (func_button,btn) -> (lift,Open)"), 0) << run.output;
+	EXPECT_NEAR(OriginOf(run.output, "lift").z, 4.0f + 64.0f, 0.01f) << "opened by the press";
+	EXPECT_NEAR(OriginOf(run.output, "btn").z, 0.0f, 1e-4f) << "in, and out again after its wait";
 	EXPECT_NE(run.output.find("Ran 200 ticks"), std::string::npos) << run.output;
 }

@@ -4,7 +4,10 @@
 // and a wheel without a turning distance.
 #include "dlls/world/worldtestfixture.h"
 
+#include "dlls/entities/scopedsavedata.h"
 #include "dlls/world/buttons/momentaryrotbutton.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 #include "support/expectnear.h"
 #include "support/testsupport.h"
 
@@ -217,4 +220,31 @@ TEST_F(MomentaryRotButtonTest, LockingStopsTheWheelAndUnlockingStartsTheReturn)
 	Run(120);
 	EXPECT_NEAR(pWheel->FractionOfAngles(pWheel->GetLocalAngles()), 0.0f, 1e-5f) << "returned to position 0";
 	EXPECT_EQ(pWheel->m_Position.Get(), 0.0f);
+}
+
+TEST_F(MomentaryRotButtonTest, ASavedWheelRestoresItsEndsTargetPositionAndBothSounds)
+{
+	CMomentaryRotButton *pWheel = Wheel({{"StartPosition", "0.5"}, {"sounds", "3"}});
+	pWheel->CBaseButton::m_sNoise = AllocPooledString("Buttons.snd9");
+	Fire(pWheel, "SetPosition", "0.75");
+	Run(5);
+	CScopedSaveData record(16384);
+	record.SetEntityTable({pWheel});
+	{
+		CSave save(record.Get());
+		save.WriteAll(pWheel, pWheel->GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	auto *pCopy = dynamic_cast<CMomentaryRotButton *>(CreateEntityByName("momentary_rot_button"));
+	ASSERT_NE(pCopy, nullptr);
+	CRestore restore(record.Get());
+	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
+	ExpectNear(AsVector(pCopy->m_start), AsVector(pWheel->m_start));
+	ExpectNear(AsVector(pCopy->m_end), AsVector(pWheel->m_end));
+	EXPECT_EQ(pCopy->m_IdealYaw, 0.75f);
+	EXPECT_EQ(pCopy->m_Position.Get(), pWheel->m_Position.Get());
+	EXPECT_STREQ(STRING(pCopy->m_sNoise), "Buttons.snd3");
+	EXPECT_STREQ(STRING(pCopy->CBaseButton::m_sNoise), "Buttons.snd9");
+	EXPECT_EQ(pCopy->m_pfnMoveDone, pWheel->m_pfnMoveDone);
 }

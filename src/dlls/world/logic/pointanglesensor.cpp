@@ -11,6 +11,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -182,9 +183,9 @@ int CPointAngleSensor::DrawDebugTextOverlays()
 	const bool facing = FacesWithin(m_hTargetEntity.Get(), m_hLookAtEntity.Get(), m_flDotTolerance, &dot);
 	char text[256];
 	auto draw = [&]() { DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255); };
-	snprintf(text, sizeof(text), "delta ang (dot)    : %.2f (%f)", SensorRadiansToDegrees(std::acos(dot)), dot);
+	snprintf(text, sizeof(text), "delta ang (dot)    : %.2f (%f)", SensorRadiansToDegrees(std::acos(std::clamp(dot, -1.0f, 1.0f))), dot);
 	draw();
-	snprintf(text, sizeof(text), "tolerance ang (dot): %.2f (%f)", SensorRadiansToDegrees(std::acos(m_flDotTolerance)),
+	snprintf(text, sizeof(text), "tolerance ang (dot): %.2f (%f)", SensorRadiansToDegrees(std::acos(std::clamp(m_flDotTolerance, -1.0f, 1.0f))),
 			 m_flDotTolerance);
 	draw();
 	snprintf(text, sizeof(text), "facing: %s", facing ? "yes" : "no");
