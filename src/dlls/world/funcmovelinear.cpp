@@ -107,7 +107,9 @@ bool CFuncMoveLinear::CreatePhysics()
 		return true;
 	physfluidparams_t fluid;
 	fluid.surfacePlane[2] = 1.0f;
-	fluid.surfacePlane[3] = GetAbsOrigin().z + CollisionProp()->OBBMaxs().z - 1.0f;
+	// The plane is given in the body's own space: 1 unit below the top of the
+	// box, which in the world lies at the origin's height plus that.
+	fluid.surfacePlane[3] = CollisionProp()->OBBMaxs().z - 1.0f;
 	fluid.damping = WATER_DAMPING;
 	fluid.torqueFactor = WATER_TORQUE_FACTOR;
 	fluid.viscosityFactor = WATER_VISCOSITY_FACTOR;
