@@ -481,6 +481,9 @@ public:
 	const QAngle &LocalEyeAngles() override { return pl.v_angle; }
 	// Any output may be null.
 	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	// The eye vectors, taken from the vehicle's view of the player's seat while
+	// riding one (playervehicle.cpp). Any output may be null.
+	void EyeVectorsForVehicle(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
 	void EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector GetShootPosition() { return EyePosition(); }
 

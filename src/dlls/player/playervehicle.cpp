@@ -6,6 +6,7 @@
 #include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "ostrum1/mathlib/angleconversion.h"
 
 namespace
 {
@@ -17,6 +18,21 @@ IServerVehicle *CBasePlayer::GetVehicle() const
 {
 	CBaseEntity *pVehicleEntity = m_hVehicle.Get();
 	return pVehicleEntity ? pVehicleEntity->GetServerVehicle() : nullptr;
+}
+
+void CBasePlayer::EyeVectorsForVehicle(Vector *pForward, Vector *pRight, Vector *pUp)
+{
+	IServerVehicle *pVehicle = GetVehicle();
+	const int role = pVehicle ? pVehicle->GetPassengerRole(this) : -1;
+	if (role < 0)
+	{
+		EyeVectors(pForward, pRight, pUp);
+		return;
+	}
+	Vector origin;
+	QAngle angles;
+	pVehicle->GetViewForRole(role, &origin, &angles);
+	AnglesToVectors(angles, pForward, pRight, pUp);
 }
 
 bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)

@@ -3,6 +3,14 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/physicssupport.h"
+#include "dlls/world/brushsound.h"
+#include "game_shared/soundchannels.h"
+#include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscontrollers.h"
+#include "interfaces/iqphysicskeys.h"
+#include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/vectormath.h"
@@ -20,6 +28,10 @@ constexpr float SAME_POSITION = 0.001f;
 // A set-use reaches its point in this time.
 constexpr float USE_MOVE_TIME = 0.1f;
 constexpr float STOP_SOUND_DELAY = 0.1f;
+constexpr int WATER_CONTENTS = 32;
+constexpr float WATER_DAMPING = 0.01f;
+constexpr float WATER_TORQUE_FACTOR = 0.1f;
+constexpr float WATER_VISCOSITY_FACTOR = 0.01f;
 
 bool IsWaterAnalog(const CBaseEntity *pEntity)
 {
@@ -74,16 +86,57 @@ void CFuncMoveLinear::Spawn()
 
 void CFuncMoveLinear::Precache()
 {
+	if (HasText(m_soundStart))
+		PrecacheScriptSound(STRING(m_soundStart));
+	if (HasText(m_soundStop))
+		PrecacheScriptSound(STRING(m_soundStop));
 	m_currentSound = STRING_NONE;
 }
 
 bool CFuncMoveLinear::CreatePhysics()
 {
-	// The water volume's contents; its physics shadow and fluid controller, and
-	// the shadow of the other movers, come with the physics objects.
-	if (IsWaterAnalog(this))
-		CollisionProp()->AddSolidFlags(SOLIDFLAG_VOLUME_CONTENTS);
+	if (!IsWaterAnalog(this))
+	{
+		if (!CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID))
+			PhysicsInitShadow(false, false);
+		return true;
+	}
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_VOLUME_CONTENTS);
+	IPhysicsObject *pObject = PhysicsInitShadow(false, false);
+	if (!pObject || !physenv || m_pWaterController)
+		return true;
+	physfluidparams_t fluid;
+	fluid.surfacePlane[2] = 1.0f;
+	// The plane is given in the body's own space: 1 unit below the top of the
+	// box, which in the world lies at the origin's height plus that.
+	fluid.surfacePlane[3] = CollisionProp()->OBBMaxs().z - 1.0f;
+	fluid.damping = WATER_DAMPING;
+	fluid.torqueFactor = WATER_TORQUE_FACTOR;
+	fluid.viscosityFactor = WATER_VISCOSITY_FACTOR;
+	fluid.pGameData = this;
+	fluid.contents = WATER_CONTENTS;
+	m_pWaterController = physenv->CreateFluidController(pObject, fluid);
 	return true;
+}
+
+bool CFuncMoveLinear::ShouldSavePhysics()
+{
+	return !IsWaterAnalog(this);
+}
+
+void CFuncMoveLinear::UpdateOnRemove()
+{
+	if (m_pWaterController && physenv)
+		physenv->DestroyFluidController(m_pWaterController);
+	m_pWaterController = nullptr;
+	BaseClass::UpdateOnRemove();
+}
+
+void CFuncMoveLinear::PlayBodySound(string_t sound)
+{
+	BrushSound_t how;
+	how.m_nChannel = CHAN_BODY;
+	EmitBrushSound(this, sound, how);
 }
 
 Vector CFuncMoveLinear::PositionAtFraction(float fraction) const
@@ -109,11 +162,22 @@ void CFuncMoveLinear::SlideTo(const Vector &position, float speed)
 				position.z, speed);
 		return;
 	}
-	// Which sound is current is kept here; playing it waits for the sound
-	// emitter system, which reads the sound scripts.
-	if (m_soundStart != STRING_NONE && m_currentSound != m_soundStart)
-		m_currentSound = m_soundStart;
+	if (HasText(m_soundStart))
+	{
+		if (m_currentSound == m_soundStart)
+			StopBrushSound(this, m_soundStop, CHAN_BODY);
+		else
+		{
+			m_currentSound = m_soundStart;
+			PlayBodySound(m_soundStart);
+		}
+	}
 	MoveToPosition(position, speed);
+	if (m_pWaterController)
+	{
+		if (IPhysicsObject *pFluid = m_pWaterController->GetFluidObject())
+			pFluid->Wake();
+	}
 	SetThink(nullptr);
 }
 
@@ -132,9 +196,20 @@ void CFuncMoveLinear::MoveDone()
 
 void CFuncMoveLinear::StopMoveSound()
 {
-	if (m_soundStop != STRING_NONE && m_currentSound != m_soundStop)
+	if (HasText(m_soundStart) && m_currentSound == m_soundStart)
+		StopBrushSound(this, m_soundStart, CHAN_BODY);
+	if (HasText(m_soundStop) && m_currentSound != m_soundStop)
+	{
 		m_currentSound = m_soundStop;
+		PlayBodySound(m_soundStop);
+	}
 	SetThink(nullptr);
+}
+
+void CFuncMoveLinear::Blocked(CBaseEntity *pOther)
+{
+	if (m_flBlockDamage != 0.0f && pOther)
+		pOther->TakeDamage(CTakeDamageInfo(this, this, m_flBlockDamage, DMG_CRUSH));
 }
 
 void CFuncMoveLinear::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float value)

@@ -6,6 +6,8 @@
 
 #include "dlls/entities/toggle/basetoggle.h"
 
+class IPhysicsFluidController;
+
 class CFuncMoveLinear : public CBaseToggle
 {
 public:
@@ -17,8 +19,12 @@ public:
 	void MoveDone() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	int DrawDebugTextOverlays() override;
-	// The brush's collision; a physics shadow joins it with the physics objects.
-	bool CreatePhysics();
+	void UpdateOnRemove() override;
+	void Blocked(CBaseEntity *pOther) override;
+	// The brush's physics shadow; the moving water's fluid controller on it.
+	bool CreatePhysics() override;
+	// Moving water is made again rather than saved with its controller.
+	bool ShouldSavePhysics() override;
 
 	// Starts a slide to the position; a speed of 0 starts nothing.
 	void SlideTo(const Vector &position, float speed);
@@ -29,6 +35,8 @@ public:
 	Vector PositionAtFraction(float fraction) const;
 	// Think after arriving: the stop sound takes over from the start sound.
 	void StopMoveSound();
+	// The start or stop sound on the body channel.
+	void PlayBodySound(string_t sound);
 
 	void InputOpen(inputparams_t &params);
 	void InputClose(inputparams_t &params);
@@ -42,6 +50,7 @@ public:
 	float m_flStartPosition = 0.0f;
 	// The travel length; the mover's own, not the toggle's "distance".
 	float m_flMoveDistance = 0.0f;
+	IPhysicsFluidController *m_pWaterController = nullptr;
 	COutputNoValue m_OnFullyOpen;
 	COutputNoValue m_OnFullyClosed;
 };

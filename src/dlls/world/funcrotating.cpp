@@ -4,6 +4,10 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/world/brushsound.h"
+#include "game_shared/soundchannels.h"
+#include "game_shared/emitsoundparams.h"
+#include "game_shared/takedamageinfo.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -37,6 +41,8 @@ constexpr float STOPPING_SLOW_SPEED = 100.0f;
 constexpr float STOPPING_LAST_SPEED = 25.0f;
 constexpr float STOPPING_MIN_SPEED = 20.0f;
 constexpr float STOPPING_NEAR_ANGLE = 90.0f;
+constexpr float RUNNING_SOUND_START_VOLUME = 0.01f;
+constexpr int RUNNING_SOUND_START_PITCH = 30;
 
 // The angle reduced to [0, 360) in steps of a 16-bit angle.
 float AngleMod16(float angle)
@@ -149,7 +155,7 @@ void CFuncRotating::Spawn()
 
 	m_flSpeed = 0.0f;
 	Precache();
-	// The physics shadow of the brush comes with the physics objects.
+	CreatePhysics();
 	const QAngle &angles = GetLocalAngles();
 	m_angStart = Vector(angles.x, angles.y, angles.z);
 	if (m_bSolidBsp)
@@ -160,6 +166,7 @@ void CFuncRotating::Precache()
 {
 	if (m_NoiseRunning == STRING_NONE)
 		m_NoiseRunning = AllocPooledString("DoorSound.Null");
+	PrecacheScriptSound(STRING(m_NoiseRunning));
 	if (GetLocalAngularVelocity() != QAngle(0, 0, 0))
 	{
 		SetMoveDone(&CFuncRotating::SpinUpMove);
@@ -252,10 +259,53 @@ void CFuncRotating::ApplySpeed(float speed)
 			m_flSpeed = previous;
 	}
 
-	// The running sound follows the speed once the sound emitter system plays
-	// sound-script entries: started with the first nonzero speed, changed in
-	// volume and pitch (RunningSoundParams) while turning, stopped at zero.
+	UpdateSoundForSpeedChange(previous);
 	SetLocalAngularVelocity(QAngle(m_vecMoveAng.x * m_flSpeed, m_vecMoveAng.y * m_flSpeed, m_vecMoveAng.z * m_flSpeed));
+}
+
+bool CFuncRotating::CreatePhysics()
+{
+	if (!CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID))
+		PhysicsInitShadow(false, false);
+	return true;
+}
+
+void CFuncRotating::UpdateSoundForSpeedChange(float previous)
+{
+	if (previous != 0.0f)
+	{
+		if (m_flSpeed != 0.0f)
+			UpdateRunningSound();
+		else
+			StopBrushSound(this, m_NoiseRunning, CHAN_STATIC);
+		return;
+	}
+	if (m_flSpeed != 0.0f)
+	{
+		BrushSound_t start;
+		start.m_nChannel = CHAN_STATIC;
+		start.m_flVolume = RUNNING_SOUND_START_VOLUME;
+		start.m_nPitch = RUNNING_SOUND_START_PITCH;
+		start.m_nSoundLevel = RunningSoundParams().m_nSoundLevel;
+		start.m_flAttenuation = m_flAttenuation;
+		start.m_bReliable = true;
+		EmitBrushSound(this, m_NoiseRunning, start);
+	}
+	UpdateRunningSound();
+}
+
+void CFuncRotating::UpdateRunningSound()
+{
+	const RotatingSoundParams_t params = RunningSoundParams();
+	BrushSound_t how;
+	how.m_nChannel = CHAN_STATIC;
+	how.m_flVolume = params.m_flVolume;
+	how.m_nPitch = params.m_nPitch;
+	how.m_nSoundLevel = params.m_nSoundLevel;
+	how.m_nFlags = SND_CHANGE_VOL | SND_CHANGE_PITCH;
+	how.m_flAttenuation = m_flAttenuation;
+	how.m_bReliable = true;
+	EmitBrushSound(this, m_NoiseRunning, how);
 }
 
 RotatingSoundParams_t CFuncRotating::RunningSoundParams() const
@@ -336,12 +386,18 @@ void CFuncRotating::HurtTouch(CBaseEntity *pOther)
 		return;
 	const QAngle angVelocity = GetLocalAngularVelocity();
 	m_flBlockDamage = Vector(angVelocity.x, angVelocity.y, angVelocity.z).Length() / 10.0f;
-	// The crush damage of the touch waits for the damage records; the shove does not.
+	pOther->TakeDamage(CTakeDamageInfo(this, this, m_flBlockDamage, DMG_CRUSH));
 	Vector direction = pOther->GetAbsOrigin() - WorldSpaceCenter();
 	const float length = direction.Length();
 	if (length > 0.0f)
 		direction = direction * (1.0f / length);
 	pOther->SetAbsVelocity(direction * m_flBlockDamage);
+}
+
+void CFuncRotating::Blocked(CBaseEntity *pOther)
+{
+	if (pOther)
+		pOther->TakeDamage(CTakeDamageInfo(this, this, m_flBlockDamage, DMG_CRUSH));
 }
 
 void CFuncRotating::RotatingUse(CBaseEntity *, CBaseEntity *, UseMode_t, float)

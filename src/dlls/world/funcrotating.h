@@ -25,6 +25,9 @@ public:
 	void Precache() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int DrawDebugTextOverlays() override;
+	void Blocked(CBaseEntity *pOther) override;
+	// The brush's physics shadow, unless it is not solid.
+	bool CreatePhysics() override;
 
 	// Sets the speed to approach (sign by m_bReversed) and how to get there.
 	void ChangeTargetSpeed(float speed);
@@ -40,6 +43,8 @@ public:
 	float AxisSpeed(float speed) const;
 	// Volume, pitch and sound level of the running sound at the current speed.
 	RotatingSoundParams_t RunningSoundParams() const;
+	// Changes the volume and pitch of the playing running sound to the speed's.
+	void UpdateRunningSound();
 
 	// Move-done functions.
 	void SpinUpMove();
@@ -80,4 +85,6 @@ private:
 	// Stops at once, exactly at the start angles.
 	void StopAtStartAngles();
 	void SetMoveDone(void (CFuncRotating::*pfnMoveDone)());
+	// Starts, follows or stops the running sound after the speed changed from the previous one.
+	void UpdateSoundForSpeedChange(float previous);
 };

@@ -1,6 +1,7 @@
 #include "dlls/world/funcwall.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
+#include "interfaces/iqphysicsobject.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ void CFuncWall::Spawn()
 bool CFuncWall::CreatePhysics()
 {
 	SetSolid(SOLIDTYPE_BRUSH);
+	PhysicsInitStatic();
 	return true;
 }
 
@@ -55,6 +57,8 @@ bool CFuncWallToggle::IsOn() const
 
 void CFuncWallToggle::TurnOff()
 {
+	if (IPhysicsObject *pObject = GetPhysicsObject())
+		pObject->EnableCollisions(false);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	AddEffects(EF_HIDDEN);
 	NetworkStateChanged();
@@ -62,8 +66,11 @@ void CFuncWallToggle::TurnOff()
 
 void CFuncWallToggle::TurnOn()
 {
+	if (IPhysicsObject *pObject = GetPhysicsObject())
+		pObject->EnableCollisions(true);
 	CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
 	RemoveEffects(EF_HIDDEN);
+	UpdateTransmitState();
 	NetworkStateChanged();
 }
 

@@ -14,8 +14,8 @@ public:
 
 	void Spawn() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
-	// The brush's collision; its static physics object comes with the physics objects.
-	bool CreatePhysics();
+	// The brush's collision and its static physics object.
+	bool CreatePhysics() override;
 
 	int m_nState = 0;
 };

@@ -8,6 +8,8 @@ namespace
 constexpr float LOCKSOUND_BUTTON_WAIT = 0.5f;
 constexpr float LOCKSOUND_DOOR_WAIT = 1.0f;
 constexpr float LOCKSOUND_SENTENCE_WAIT = 10.0f;
+// An entity with this spawn flag (a button that sparks) plays no lock sounds.
+constexpr int SF_LOCKSOUND_SILENT = 0x1000;
 
 // Plays a sound and a sentence of one case, each only after its wait.
 void PlayLockCase(CBaseEntity *pEntity, locksound_t &sounds, string_t sound, string_t sentence, int &sentenceCount,
@@ -44,7 +46,7 @@ DATADESC_END(locksound_t)
 
 void PlayLockSounds(CBaseEntity *pEntity, locksound_t *pLockSounds, bool locked, bool button)
 {
-	if (!pEntity || !pLockSounds)
+	if (!pEntity || !pLockSounds || pEntity->HasSpawnFlags(SF_LOCKSOUND_SILENT))
 		return;
 	const float soundWait = button ? LOCKSOUND_BUTTON_WAIT : LOCKSOUND_DOOR_WAIT;
 	if (locked)

@@ -18,4 +18,6 @@ constexpr int COLGROUP_PLAYER_MOVE = 8;
 constexpr int COLGROUP_VEHICLE_RIDER = 10;
 // Weapons and items lying in the world.
 constexpr int COLGROUP_WEAPON = 11;
+// Invisible brushes that stop vehicles only.
+constexpr int COLGROUP_VEHICLE_CLIP = 12;
 constexpr int COLGROUP_THROWN = 13;

@@ -357,3 +357,38 @@ TEST_F(PusherTest, AStillPhysicsPusherCallsMoveDoneWhenItsTimeComes)
 	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"done"}) << "once";
 	EXPECT_EQ(pPusher->GetAbsOrigin(), Vector(0, 0, 0));
 }
+
+TEST_F(PusherTest, AMovingPusherWithAShadowEndsItsMoveOnTheTickItArrives)
+{
+	struct Case
+	{
+		SolidType_t solid;
+		int lastTick;
+	} cases[] = {
+		{SOLIDTYPE_BRUSH, 12},	 // 4 units at 24 a second: 11.1 ticks
+		{SOLIDTYPE_PHYSICS, 13}, // at the latest the tick after, when the physics step did not report it
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(static_cast<int>(c.solid));
+		CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -4, 0), Vector(8, 4, 32));
+		char model[8] = "*1";
+		ASSERT_TRUE(UTIL_SetModel(pPusher, model));
+		pPusher->SetSolid(c.solid);
+		ASSERT_NE(pPusher->PhysicsInitShadow(false, false), nullptr);
+		StartMove(pPusher, Vector(0, 0, 24), QAngle(0, 0, 0), 4.0f / 24.0f);
+		int doneTick = 0;
+		for (int tick = 1; tick <= 40 && doneTick == 0; ++tick)
+		{
+			RunTicks(1);
+			PhysicsGameSystem().FrameUpdatePostEntityThink();
+			if (!pPusher->m_Calls.empty())
+				doneTick = tick;
+		}
+		EXPECT_GE(doneTick, 12);
+		EXPECT_LE(doneTick, c.lastTick);
+		EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"done"});
+		EXPECT_NEAR(pPusher->GetAbsOrigin().z, 4.0f, 1e-4f);
+		UTIL_RemoveImmediate(pPusher);
+	}
+}

@@ -5,6 +5,7 @@
 #include "support/expectnear.h"
 
 #include "dlls/world/funcmovelinear.h"
+#include "worldsoundscripts.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +187,31 @@ TEST_F(FuncMoveLinearTest, TheStopSoundTakesOverATenthOfASecondAfterArrival)
 	Fire(pMover, "Close");
 	EXPECT_STREQ(STRING(pMover->m_currentSound), "Lift.Start");
 	EXPECT_EQ(pMover->m_pfnThink, nullptr) << "a new move cancels the pending stop";
+}
+
+TEST_F(FuncMoveLinearTest, TheStartSoundPlaysOncePerRunOfMovesAndTheStopSoundOnArrival)
+{
+	WorldSoundScripts sounds;
+	ASSERT_NO_FATAL_FAILURE(sounds.Start("\"Lift.Start\" { \"channel\" \"CHAN_BODY\" \"wave\" \"lift/start.wav\" }\n"
+										 "\"Lift.Stop\" { \"channel\" \"CHAN_BODY\" \"wave\" \"lift/stop.wav\" }\n"));
+	CFuncMoveLinear *pMover = Lift({{"StartSound", "Lift.Start"}, {"StopSound", "Lift.Stop"}});
+	EXPECT_TRUE(EngineSoundServer().IsSoundPrecached("lift/start.wav"));
+	const size_t mark = WorldSoundScripts::Mark();
+	Fire(pMover, "Open");
+	Fire(pMover, "SetPosition", "0.5");
+	std::vector<std::string> played;
+	for (const SoundLogEntry_t &entry : WorldSoundScripts::Since(mark))
+		played.push_back((entry.m_bStop ? "stop " : "") + entry.m_Sample);
+	EXPECT_EQ(played, std::vector<std::string>({"lift/start.wav", "stop lift/stop.wav"}))
+		<< "the second move does not restart the start sound";
+
+	pMover->MoveDone();
+	pMover->StopMoveSound();
+	const std::vector<SoundLogEntry_t> after = WorldSoundScripts::Since(mark);
+	ASSERT_GE(after.size(), 2u);
+	EXPECT_TRUE(after[after.size() - 2].m_bStop);
+	EXPECT_EQ(after[after.size() - 2].m_Sample, "lift/start.wav");
+	EXPECT_EQ(after.back().m_Sample, "lift/stop.wav");
+	EXPECT_EQ(after.back().m_nChannel, 4);
+	sounds.Stop();
 }

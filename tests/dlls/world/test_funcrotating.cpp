@@ -4,6 +4,7 @@
 #include "dlls/world/worldtestfixture.h"
 
 #include "dlls/world/funcrotating.h"
+#include "worldsoundscripts.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +382,31 @@ TEST_F(FuncRotatingTest, TheTouchAndUseFunctionsHaveNamesInTheDescription)
 	const auto use = std::bit_cast<inputfunc_t>(static_cast<USEPTR>(&CFuncRotating::RotatingUse));
 	EXPECT_STREQ(FindFunctionName(pMap, touch), "CFuncRotatingHurtTouch");
 	EXPECT_STREQ(FindFunctionName(pMap, use), "CFuncRotatingRotatingUse");
+}
+
+TEST_F(FuncRotatingTest, TheRunningSoundIsPrecachedStartsFollowsTheSpeedAndStops)
+{
+	WorldSoundScripts sounds;
+	ASSERT_NO_FATAL_FAILURE(sounds.Start("\"Fan.Run\" { \"channel\" \"CHAN_STATIC\" \"wave\" \"fan/run.wav\" }\n"));
+	CFuncRotating *pRotator = Rotator("0", {{"message", "Fan.Run"}});
+	EXPECT_TRUE(EngineSoundServer().IsSoundPrecached("fan/run.wav"));
+
+	size_t mark = WorldSoundScripts::Mark();
+	Fire(pRotator, "Start");
+	std::vector<SoundLogEntry_t> played = WorldSoundScripts::Since(mark);
+	ASSERT_EQ(played.size(), 2u);
+	EXPECT_EQ(played[0].m_Sample, "fan/run.wav");
+	EXPECT_FALSE(played[0].m_bStop);
+	EXPECT_EQ(played[0].m_nFlags & 3, 0) << "starts the sound";
+	EXPECT_EQ(played[1].m_nFlags & 3, 3) << "changes the playing sound";
+	EXPECT_NEAR(played[1].m_flVolume, 1.0f, 1e-6f);
+	EXPECT_EQ(played[1].m_nPitch, 99);
+	EXPECT_EQ(played[1].m_nSoundLevel, 75);
+
+	mark = WorldSoundScripts::Mark();
+	Fire(pRotator, "Stop");
+	played = WorldSoundScripts::Since(mark);
+	ASSERT_EQ(played.size(), 1u);
+	EXPECT_TRUE(played[0].m_bStop);
+	sounds.Stop();
 }

@@ -186,6 +186,12 @@ public:
 	bool ClassMatches(const char *pszClassOrWildcard) const;
 	bool NameMatches(const char *pszNameOrWildcard) const;
 	CBaseEntity *GetNextTarget();
+	// Keeps AI navigation ignoring the entity at least until the time.
+	void ExtendNavIgnore(float untilTime)
+	{
+		if (m_flNavIgnoreUntilTime < untilTime)
+			m_flNavIgnoreUntilTime = untilTime;
+	}
 
 	// Network and edict.
 	entityslot_t *edict() const { return m_Network.Edict(); }

@@ -11,6 +11,23 @@
 
 #include <algorithm>
 
+namespace
+{
+// A pusher's clock this close to its move-done time has reached it: the move
+// time is the difference of the two, and adding it back can fall short by the
+// float's rounding, which would leave the move unfinished for good.
+constexpr float PUSHER_MOVE_DONE_SNAP = 1e-5f;
+
+// Advances a pusher's own clock by the move time, onto the move-done time when
+// it ends within rounding of it.
+void AdvancePusherClock(float &localTime, float moveDoneTime, float moveTime)
+{
+	localTime += moveTime;
+	if (moveDoneTime > 0.0f && localTime < moveDoneTime && moveDoneTime - localTime < PUSHER_MOVE_DONE_SNAP)
+		localTime = moveDoneTime;
+}
+} // namespace
+
 void CBaseEntity::PhysicsPusher()
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPusher");
@@ -65,9 +82,12 @@ void CBaseEntity::PerformPush(float moveTime)
 
 	// A pusher standing still gives its shadow nothing to follow, so the
 	// physics step has no motion of it to reconcile, and may not report it at
-	// all: its move-done call is its own, as for a pusher without a body.
+	// all: its move-done call is its own, as for a pusher without a body. So it
+	// is for a pusher that did not move this tick (it may have reached its
+	// move-done time on a tick the physics step did not report it), and for one
+	// colliding as a brush, whose shadow the physics step never holds back.
 	const bool bStill = IsZeroVector(m_vecVelocity) && IsZeroVector(m_vecAngVelocity);
-	if (!m_pPhysicsObject || bStill)
+	if (!m_pPhysicsObject || bStill || moveTime <= 0.0f || m_Collision.GetSolid() == SOLIDTYPE_BRUSH)
 	{
 		if (m_pPhysicsObject)
 			m_flQPhysicsUpdateLocalTime = m_flLocalTime;
@@ -90,7 +110,7 @@ void CBaseEntity::PerformPush(float moveTime)
 CBaseEntity *CBaseEntity::PhysicsPushMove(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPushMove");
-	m_flLocalTime += moveTime;
+	AdvancePusherClock(m_flLocalTime, m_flMoveDoneTime, moveTime);
 	if (IsZeroVector(m_vecVelocity))
 		return nullptr;
 	CBaseEntity *pBlocker = PushedEntities().PerformLinearPush(this, moveTime);
@@ -102,7 +122,7 @@ CBaseEntity *CBaseEntity::PhysicsPushMove(float moveTime)
 CBaseEntity *CBaseEntity::PhysicsPushRotate(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPushRotate");
-	m_flLocalTime += moveTime;
+	AdvancePusherClock(m_flLocalTime, m_flMoveDoneTime, moveTime);
 	if (IsZeroVector(m_vecAngVelocity))
 		return nullptr;
 	CBaseEntity *pBlocker = PushedEntities().PerformRotatePush(this, moveTime);

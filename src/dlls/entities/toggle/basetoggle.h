@@ -13,6 +13,16 @@ enum ToggleMoveType_t
 	TOGGLE_MOVE_ANGULAR,
 };
 
+// Where a two-state mover stands (m_toggle_state): at the top (open or in), at
+// the bottom (closed or out), or on its way to one of them.
+enum ToggleState_t
+{
+	TS_AT_TOP = 0,
+	TS_AT_BOTTOM,
+	TS_GOING_UP,
+	TS_GOING_DOWN,
+};
+
 class CBaseToggle : public CBaseEntity
 {
 public:
