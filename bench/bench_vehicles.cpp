@@ -1,19 +1,26 @@
 // Sixteen cars (the sample game's models/vehicles/car.mdl driven by
-// scripts/vehicles/car.txt) on a floor, each driven forward with a little
-// right steering every tick: the driveable vehicle entity's driving step (the
-// command turned into controls, its engine sounds updated), its think (the
-// controller stepped, speed, RPM, dust and poses read back) and the physics
-// game system's frame. Beside it, in the same run and on the same world, the
-// physics library's controllers stepped alone with the same controls and the
-// environment simulated. One iteration is one tick (microseconds; us_per_tick
-// the same). Goal: the cars' tick at most 1.3 times the library's.
-// Each benchmark refuses to run when its level does not load.
+// scripts/vehicles/car.txt) on a floor, each driven by an "npc_vehicledriver"
+// along its own route of three path_tracks straight ahead: per tick the
+// game frame (the drivers' thinks turning the route into button requests,
+// the cars' thinks turning those into commands, controls, engine sounds,
+// speed, RPM, dust and poses) and the physics game system's frame. Beside
+// it, in the same run and on the same world, the physics library's
+// controllers stepped alone with the controls of a car held at full throttle
+// straight ahead, and the environment simulated. Each runs 600 ticks (the
+// routes are longer than the cars drive in that time); one iteration is one
+// tick (microseconds; us_per_tick the same). Goal: the driven tick at most
+// 1.3 times the library's. Each benchmark refuses to run when its level does
+// not load or a driver does not take its car.
 #include "benchphysicslevel.h"
 
+#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/frame/gameframe.h"
+#include "dlls/entities/io/variant.h"
+#include "dlls/physics/vehicles/npcvehicledriver.h"
 #include "dlls/physics/vehicles/propvehicledriveable.h"
 #include "game_shared/usercmd/usercmd.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -24,45 +31,81 @@ constexpr const char *BENCHVEHICLES_FLOOR =
 	"{ \"classname\" \"worldspawn\" { box ( -8192 -8192 -16 ) ( 8192 8192 0 ) } }\n";
 constexpr int BENCHVEHICLES_CARS = 16;
 constexpr float BENCHVEHICLES_SPACING = 256.0f;
+constexpr float BENCHVEHICLES_START_Y = -4096.0f;
+// Where each route's three tracks lie ahead of its car's start.
+constexpr float BENCHVEHICLES_TRACK_Y[3] = {-2048.0f, 2048.0f, 7168.0f};
+constexpr const char *BENCHVEHICLES_DRIVER_SPEED = "0.5";
 constexpr int BENCHVEHICLES_FORWARD = 0x8;
-constexpr float BENCHVEHICLES_SIDEMOVE = 100.0f;
 constexpr float BENCHVEHICLES_TICK = 0.015f;
+constexpr int BENCHVEHICLES_TICKS = 600;
 
 std::vector<CPropVehicleDriveable *> g_BenchCars;
+
+std::string BenchName(const char *pszPrefix, int car, int index = -1)
+{
+	std::string name = std::string(pszPrefix) + std::to_string(car);
+	return index < 0 ? name : name + "_" + std::to_string(index);
+}
+
+// One car, its driver and its route; false when one of them is missing or
+// the driver does not take the car.
+bool SpawnBenchRoute(int car)
+{
+	const float x = (car - BENCHVEHICLES_CARS / 2) * BENCHVEHICLES_SPACING;
+	auto *pCar = dynamic_cast<CPropVehicleDriveable *>(
+		SpawnBenchEntity("prop_vehicle_driveable", {{"targetname", BenchName("car", car)},
+													{"model", "models/vehicles/car.mdl"},
+													{"VehicleScript", "scripts/vehicles/car.txt"},
+													{"origin", BenchVectorText(Vector(x, BENCHVEHICLES_START_Y, 0.0f))}}));
+	if (!pCar || !pCar->VehiclePhysics().GetVehicle())
+		return false;
+	std::vector<CBaseEntity *> tracks;
+	for (int i = 0; i < 3; ++i)
+	{
+		CBaseEntity *pTrack = SpawnBenchEntity(
+			"path_track", {{"targetname", BenchName("track", car, i)},
+						   {"target", i < 2 ? BenchName("track", car, i + 1) : std::string()},
+						   {"origin", BenchVectorText(Vector(x, BENCHVEHICLES_TRACK_Y[i], 8.0f))}});
+		if (!pTrack)
+			return false;
+		tracks.push_back(pTrack);
+	}
+	auto *pDriver = dynamic_cast<CNPC_VehicleDriver *>(
+		SpawnBenchEntity("npc_vehicledriver", {{"targetname", BenchName("driver", car)},
+											   {"vehicle", BenchName("car", car)},
+											   {"drivermaxspeed", BENCHVEHICLES_DRIVER_SPEED},
+											   {"driverminspeed", "0.5"},
+											   {"origin", BenchVectorText(Vector(x, BENCHVEHICLES_START_Y, 40.0f))}}));
+	if (!pDriver)
+		return false;
+	for (CBaseEntity *pTrack : tracks)
+		pTrack->Activate();
+	pDriver->Activate();
+	if (pDriver->IsMarkedForDeletion() || pCar->GetDriver() != pDriver)
+		return false;
+	variant_t first;
+	first.SetString(AllocPooledString(BenchName("track", car, 0).c_str()));
+	pDriver->AcceptInput("GotoPathCorner", nullptr, nullptr, first, 0);
+	g_BenchCars.push_back(pCar);
+	return true;
+}
 
 bool SpawnBenchCars()
 {
 	g_BenchCars.clear();
-	for (int i = 0; i < BENCHVEHICLES_CARS; ++i)
+	for (int car = 0; car < BENCHVEHICLES_CARS; ++car)
 	{
-		const Vector origin((i - BENCHVEHICLES_CARS / 2) * BENCHVEHICLES_SPACING, 0.0f, 0.0f);
-		auto *pCar = dynamic_cast<CPropVehicleDriveable *>(
-			SpawnBenchEntity("prop_vehicle_driveable", {{"model", "models/vehicles/car.mdl"},
-														{"VehicleScript", "scripts/vehicles/car.txt"},
-														{"origin", BenchVectorText(origin)}}));
-		if (!pCar || !pCar->VehiclePhysics().GetVehicle())
+		if (!SpawnBenchRoute(car))
 			return false;
-		pCar->TurnOnEngine();
-		// A driver keeps the body awake, in both benchmarks alike.
-		pCar->VehiclePhysics().GetVehicle()->DriverEntered();
-		g_BenchCars.push_back(pCar);
 	}
 	return true;
-}
-
-CUserCmd BenchDrivingCommand()
-{
-	CUserCmd cmd;
-	cmd.m_iButtons = BENCHVEHICLES_FORWARD;
-	cmd.m_flSideMove = BENCHVEHICLES_SIDEMOVE;
-	return cmd;
 }
 
 template <typename RunTick> void RunBenchVehicleTicks(benchmark::State &state, RunTick runTick)
 {
 	if (!StartBenchPhysicsLevel("bench_vehicles", BENCHVEHICLES_FLOOR, SpawnBenchCars))
 	{
-		state.SkipWithError("the level of cars did not load");
+		state.SkipWithError("the level of cars and drivers did not load");
 		StopBenchPhysicsLevel();
 		return;
 	}
@@ -77,15 +120,9 @@ template <typename RunTick> void RunBenchVehicleTicks(benchmark::State &state, R
 	SetPerTick(state);
 }
 
-void BM_DrivenCarsTick(benchmark::State &state)
+void BM_NPCDrivenCarsTick(benchmark::State &state)
 {
-	CUserCmd cmd = BenchDrivingCommand();
-	RunBenchVehicleTicks(state, [&cmd] {
-		for (CPropVehicleDriveable *pCar : g_BenchCars)
-		{
-			pCar->DriveVehicle(BENCHVEHICLES_TICK, &cmd, 0, 0);
-			pCar->Think();
-		}
+	RunBenchVehicleTicks(state, [] {
 		RunGameFrame(true);
 		PhysicsGameSystem().FrameUpdatePostEntityThink();
 	});
@@ -93,8 +130,9 @@ void BM_DrivenCarsTick(benchmark::State &state)
 
 void BM_LibraryControllersTick(benchmark::State &state)
 {
-	CUserCmd cmd = BenchDrivingCommand();
-	// The controls the cars reach after their first driven command.
+	CUserCmd cmd;
+	cmd.m_iButtons = BENCHVEHICLES_FORWARD;
+	// The controls a car reaches after its first driven command.
 	std::vector<vehiclecontrols_t> controls;
 	RunBenchVehicleTicks(state, [&cmd, &controls] {
 		if (controls.empty())
@@ -112,5 +150,5 @@ void BM_LibraryControllersTick(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_DrivenCarsTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_LibraryControllersTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_NPCDrivenCarsTick)->Unit(benchmark::kMicrosecond)->Iterations(BENCHVEHICLES_TICKS);
+BENCHMARK(BM_LibraryControllersTick)->Unit(benchmark::kMicrosecond)->Iterations(BENCHVEHICLES_TICKS);

@@ -1,6 +1,8 @@
 // Save data: any token table and any buffer bytes must restore an object of
-// every field type, blocks and lists without reading outside the buffer,
-// crashing or hanging.
+// every field type, blocks and lists, and a saved car's server vehicle (its
+// sound script with gear and crash-sound lists, engine-sound state and
+// looping sounds, exit state), without reading outside the buffer, crashing
+// or hanging; the restored vehicle must then shut its sounds down cleanly.
 // Input: a count of token names, each a 16-bit slot and a zero-terminated name,
 // then the buffer's bytes.
 #include "dlls/entities/base/baseentity.h"
@@ -10,6 +12,7 @@
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/vehicles/fourwheelservervehicle.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
@@ -155,6 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 			const int before = restore.GetReadPos();
 			if (!restore.ReadAll(&object, &CFuzzObject::m_DataMap) && restore.GetReadPos() == before)
 				break;
+		}
+		if (restore.GetReadPos() < data.m_nBufferSize)
+		{
+			CFourWheelServerVehicle vehicle;
+			restore.ReadAll(&vehicle, vehicle.GetDataDescMap());
+			// Every list element is read from bytes of the buffer.
+			if (vehicle.VehicleSounds().pGears.size() > static_cast<size_t>(data.m_nBufferSize) ||
+				vehicle.VehicleSounds().crashSounds.size() > static_cast<size_t>(data.m_nBufferSize))
+				__builtin_trap();
 		}
 		char szBlock[32];
 		restore.StartBlock(szBlock);

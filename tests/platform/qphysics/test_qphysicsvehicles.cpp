@@ -14,7 +14,8 @@
 
 namespace
 {
-// The buggy's body: a box 140 x 72 x 24 inches above the wheels' ray starts.
+// The buggy's body: a box 72 x 140 x 24 inches above the wheels' ray starts,
+// facing +y as the game's vehicle models do.
 constexpr float BUGGY_MASS = 800.0f;
 
 std::string ReadGameFile(const char *pszPath)
@@ -61,7 +62,7 @@ protected:
 	{
 		physobjectdesc_t params;
 		params.mass = BUGGY_MASS;
-		return m_pEnvironment->CreatePolyObject(Box(Vector(-70, -36, 0), Vector(70, 36, 24)), origin, angles,
+		return m_pEnvironment->CreatePolyObject(Box(Vector(-36, -70, 0), Vector(36, 70, 24)), origin, angles,
 												&params, false);
 	}
 	// The buggy on the floor, settled on its wheels.
@@ -108,7 +109,8 @@ TEST_F(QPhysicsVehicleScene, TheBuggyRestsOnItsFourWheels)
 	// The body's bottom stays above the wheels' lowest point (16 in radius).
 	EXPECT_GT(Origin(pVehicle->GetBody()).z, 14.0f);
 	EXPECT_LT(Origin(pVehicle->GetBody()).z, 26.0f);
-	const Vector expected[4] = {Vector(50, 34, 0), Vector(50, -34, 0), Vector(-50, 34, 0), Vector(-50, -34, 0)};
+	// Front left, front right, rear left, rear right: forward is +y, right +x.
+	const Vector expected[4] = {Vector(-34, 50, 0), Vector(34, 50, 0), Vector(-34, -50, 0), Vector(34, -50, 0)};
 	for (int i = 0; i < 4; ++i)
 	{
 		Vector contact, centre;
@@ -133,8 +135,8 @@ TEST_F(QPhysicsVehicleScene, ThrottleDrivesForwardAndTheOperatingRecordFollowsTh
 	const Vector start = Origin(pVehicle->GetBody());
 	Drive(pVehicle, Throttle(1.0f), 120);
 	const Vector moved = Origin(pVehicle->GetBody()) - start;
-	EXPECT_GT(moved.x, 60.0f);
-	EXPECT_LT(std::fabs(moved.y), 0.1f * moved.x) << "straight on";
+	EXPECT_GT(moved.y, 60.0f);
+	EXPECT_LT(std::fabs(moved.x), 0.1f * moved.y) << "straight on";
 	const vehicleoperating_t &state = pVehicle->GetOperatingState();
 	Vector velocity;
 	pVehicle->GetBody()->GetVelocity(&velocity, nullptr);
@@ -160,7 +162,7 @@ TEST_F(QPhysicsVehicleScene, TheTopSpeedHoldsAndReverseGoesBackwards)
 	Drive(pVehicle, brake, 300);
 	const Vector start = Origin(pVehicle->GetBody());
 	Drive(pVehicle, Throttle(-1.0f), 120);
-	EXPECT_LT(Origin(pVehicle->GetBody()).x - start.x, -20.0f);
+	EXPECT_LT(Origin(pVehicle->GetBody()).y - start.y, -20.0f);
 	EXPECT_LT(pVehicle->GetOperatingState().speed, 0.0f);
 	EXPECT_EQ(pVehicle->GetOperatingState().gear, -1);
 }
@@ -246,17 +248,17 @@ TEST_F(QPhysicsVehicleScene, NewParametersLayTheWheelsOutAgain)
 	trike.wheelsPerAxle = 1;
 	trike.axleCount = 3;
 	trike.axles[2] = trike.axles[1];
-	trike.axles[2].offset = Vector(-20, 0, 0);
+	trike.axles[2].offset = Vector(0, -20, 0);
 	ASSERT_TRUE(pVehicle->SetParameters(trike));
 	EXPECT_EQ(pVehicle->GetParameters().axleCount, 3);
 	ASSERT_EQ(pVehicle->GetWheelCount(), 3);
-	const float expectedX[3] = {50.0f, -50.0f, -20.0f};
+	const float expectedY[3] = {50.0f, -50.0f, -20.0f};
 	for (int i = 0; i < 3; ++i)
 	{
 		Vector centre;
 		ASSERT_TRUE(pVehicle->GetWheelPlacement(i, &centre, nullptr));
-		EXPECT_NEAR(centre.x, expectedX[i], 1.0f) << i;
-		EXPECT_NEAR(centre.y, 0.0f, 1.0f) << i;
+		EXPECT_NEAR(centre.y, expectedY[i], 1.0f) << i;
+		EXPECT_NEAR(centre.x, 0.0f, 1.0f) << i;
 	}
 	EXPECT_FALSE(pVehicle->GetWheelPlacement(3, nullptr, nullptr));
 }
@@ -294,7 +296,7 @@ TEST_F(QPhysicsVehicleScene, ADisabledEngineGivesNoDriveUntilEnabledAgain)
 	EXPECT_FALSE(pVehicle->GetOperatingState().isBoosting);
 	pVehicle->SetEngineDisabled(false);
 	Drive(pVehicle, Throttle(1.0f), 120);
-	EXPECT_GT(Origin(pVehicle->GetBody()).x - start.x, 60.0f);
+	EXPECT_GT(Origin(pVehicle->GetBody()).y - start.y, 60.0f);
 }
 
 TEST_F(QPhysicsVehicleScene, ABoostRaisesTheSpeedForItsDurationThenWaitsItsDelay)

@@ -223,6 +223,12 @@ void CFourWheelVehiclePhysics::AttachController(IPhysicsVehicleController *pCont
 		m_pWheels[i] = m_pVehicle->GetWheelObject(i);
 }
 
+void CFourWheelVehiclePhysics::OnRestore()
+{
+	if (m_pVehicle)
+		m_vehicleParams = m_pVehicle->GetParameters();
+}
+
 void CFourWheelVehiclePhysics::ApplyEngineParameters()
 {
 	const float throttleTime = m_vehicleParams.engine.throttleTime;

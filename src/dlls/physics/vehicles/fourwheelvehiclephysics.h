@@ -61,6 +61,8 @@ public:
 	bool Initialize(const char *pszScriptName, unsigned int vehicleType);
 	// Takes a controller made elsewhere (and its wheels) as this vehicle's.
 	void AttachController(IPhysicsVehicleController *pController);
+	// After a load: the restored controller's parameters become this vehicle's.
+	void OnRestore();
 	void UpdateDriverControls(const CUserCmd *pCmd, float flFrameTime);
 	// True while the engine runs.
 	bool Think();
@@ -119,6 +121,9 @@ public:
 	void UpdateWheelPose(int wheel, const Vector &worldPosition, const QAngle &worldAngles);
 
 private:
+	// The vehicle entity saves the controller and wheel pointers.
+	friend class CPropVehicle;
+
 	void InitializePoseParameters();
 	// The throttle rate and top speed from the engine's parameters.
 	void ApplyEngineParameters();

@@ -11,6 +11,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/vehicles/fourwheelvehiclephysics.h"
 #include "dlls/physics/vehicles/iservervehicle.h"
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum0/dbg.h"
@@ -212,7 +213,9 @@ void CNPC_VehicleDriver::RecalculateSpeed()
 	const physvehicledesc_t *pParams = m_pVehicleInterface ? m_pVehicleInterface->GetVehicleParams() : nullptr;
 	if (!pParams)
 		return;
-	m_flMaxSpeed = m_flDriversMaxSpeed * pParams->engine.maxSpeed;
+	// The record's top speed is in miles per hour; the driver works in world
+	// speeds (inches per second).
+	m_flMaxSpeed = m_flDriversMaxSpeed * pParams->engine.maxSpeed / VEHICLE_MPH_PER_INCH_PER_SECOND;
 	m_flSteering = pParams->steering.degreesSlow;
 }
 

@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/iqphysicsobject.h"
@@ -11,8 +12,21 @@
 
 ENTITY_FACTORY(prop_vehicle, CPropVehicle);
 
+namespace
+{
+// The entry of a member holding count physics pointers of one kind.
+fielddesc_t PhysicsPointerArray(fielddesc_t entry, int count)
+{
+	entry.m_nCount = static_cast<short>(count);
+	return entry;
+}
+} // namespace
+
 DATADESC_BEGIN(CPropVehicle)
 	DATADESC_EMBEDDED(m_VehiclePhysics),
+	DATADESC_CUSTOM(m_VehiclePhysics.m_pVehicle, GetPhysObjSaveRestoreOps(PHYSSAVE_VEHICLE_CONTROLLER)),
+	PhysicsPointerArray(DATADESC_CUSTOM(m_VehiclePhysics.m_pWheels, GetPhysObjSaveRestoreOps(PHYSSAVE_OBJECT)),
+						VEHICLE_MAX_WHEELS),
 	DATADESC_MEMBER(m_nVehicleType, FIELD_INTEGER),
 	DATADESC_MEMBER(m_hPhysicsAttacker, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_flLastPhysicsInfluenceTime, FIELD_TIME),
@@ -63,6 +77,12 @@ int CPropVehicle::Restore(IRestore &restore)
 {
 	m_VehiclePhysics.SetOuter(this, GetFourWheelServerVehicle());
 	return CBaseProp::Restore(restore);
+}
+
+void CPropVehicle::OnRestore()
+{
+	CBaseProp::OnRestore();
+	m_VehiclePhysics.OnRestore();
 }
 
 void CPropVehicle::Think()

@@ -23,6 +23,7 @@ public:
 	void DrawDebugGeometryOverlays() override;
 	int DrawDebugTextOverlays() override;
 	int Restore(IRestore &restore) override;
+	void OnRestore() override;
 	void Think() override;
 	void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity) override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;

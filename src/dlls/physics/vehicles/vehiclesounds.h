@@ -59,6 +59,10 @@ int SoundStateFromName(const char *pszName);
 
 struct vehicle_gear_t
 {
+	DATADESC_DECLARE();
+
+	virtual ~vehicle_gear_t() = default;
+
 	// The sound speed fraction from which the gear is heard.
 	float flMinSpeed = 0.0f;
 	float flMaxSpeed = 0.0f;
@@ -68,6 +72,10 @@ struct vehicle_gear_t
 
 struct vehicle_crashsound_t
 {
+	DATADESC_DECLARE();
+
+	virtual ~vehicle_crashsound_t() = default;
+
 	float flMinSpeed = 0.0f;
 	float flMinDeltaSpeed = 0.0f;
 	// The highest sound gear the entry answers in the first pass; 0 = none.
@@ -75,8 +83,8 @@ struct vehicle_crashsound_t
 	string_t iszCrashSound = STRING_NONE;
 };
 
-// Saved: the one-shot and state sound names and the state times; the gear and
-// crash-sound lists come back from the script when the vehicle reads it again.
+// Saved whole: the gear and crash-sound lists, the one-shot and state sound
+// names and the state times.
 struct vehiclesounds_t
 {
 	DATADESC_DECLARE();

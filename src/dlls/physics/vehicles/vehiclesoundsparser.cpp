@@ -53,7 +53,7 @@ void CVehicleSoundsParser::ParseKeyValue(void *pData, const char *pKey, const ch
 	}
 	if (VehicleKeyIs(pKey, "crashsound"))
 	{
-		pSounds->crashSounds.push_back(vehicle_crashsound_t{0.0f, 0.0f, 0, STRING_NONE});
+		pSounds->crashSounds.emplace_back();
 		crashsound = static_cast<int>(pSounds->crashSounds.size()) - 1;
 		// A new record ends the records still open, so its keys go to it alone.
 		gear = -1;

@@ -33,6 +33,21 @@ void CVehicleEngine::CaptureSaveState(VehicleEngineSaveState_t &state) const
 	state.disabled = m_bDisabled;
 }
 
+namespace
+{
+// Bullet builds a wheel's frame from the vehicle's axes with the axle column
+// mirrored (the frame of a vehicle facing +y is a reflection); the record
+// keeps the frame as a rotation with that column turned over, and a restore
+// turns it back. The same turn goes both ways.
+btTransform MirrorWheelAxle(const btTransform &transform)
+{
+	btMatrix3x3 basis = transform.getBasis();
+	for (int row = 0; row < 3; ++row)
+		basis[row][0] = -basis[row][0];
+	return btTransform(basis, transform.getOrigin());
+}
+} // namespace
+
 void CVehicleEngine::ApplySaveState(const VehicleEngineSaveState_t &state)
 {
 	m_nGearIndex = state.gearIndex;
@@ -63,7 +78,7 @@ void CPhysicsVehicleController::CaptureSaveState(VehicleSaveState_t &state) cons
 		wheel.wheelDirection = info.m_raycastInfo.m_wheelDirectionWS;
 		wheel.wheelAxle = info.m_raycastInfo.m_wheelAxleWS;
 		wheel.inContact = info.m_raycastInfo.m_isInContact;
-		wheel.worldTransform = info.m_worldTransform;
+		wheel.worldTransform = MirrorWheelAxle(info.m_worldTransform);
 		wheel.steering = info.m_steering;
 		wheel.rotation = info.m_rotation;
 		wheel.deltaRotation = info.m_deltaRotation;
@@ -102,7 +117,7 @@ bool CPhysicsVehicleController::ApplySaveState(const VehicleSaveState_t &state)
 		info.m_raycastInfo.m_wheelAxleWS = wheel.wheelAxle;
 		info.m_raycastInfo.m_isInContact = wheel.inContact;
 		info.m_raycastInfo.m_groundObject = nullptr;
-		info.m_worldTransform = wheel.worldTransform;
+		info.m_worldTransform = MirrorWheelAxle(wheel.worldTransform);
 		info.m_steering = wheel.steering;
 		info.m_rotation = wheel.rotation;
 		info.m_deltaRotation = wheel.deltaRotation;

@@ -58,8 +58,9 @@ void CPhysicsVehicleController::BuildWheels()
 {
 	btRaycastVehicle::btVehicleTuning tuning;
 	m_pVehicle = std::make_unique<btRaycastVehicle>(tuning, m_pBody->Body(), &m_Raycaster);
-	// Right is -y (the axle points there), up +z, forward +x.
-	m_pVehicle->setCoordinateSystem(1, 2, 0);
+	// The game's vehicles face their model's +y: right is +x (the axle points
+	// there), up +z, forward +y.
+	m_pVehicle->setCoordinateSystem(0, 2, 1);
 	m_WheelAxles.clear();
 	m_DriveShares = VehicleDriveShares(m_Parameters);
 	m_BrakeShares = VehicleBrakeShares(m_Parameters);
@@ -76,7 +77,7 @@ void CPhysicsVehicleController::BuildWheels()
 		tuning.m_frictionSlip = 1.0f;
 		tuning.m_maxSuspensionForce =
 			suspension.maxBodyForce > 0.0f ? suspension.maxBodyForce * weight : VEHICLE_UNLIMITED_SPRING_FORCE;
-		m_pVehicle->addWheel(InchesToMetres(wheel.rayStart - massCentre), btVector3(0, 0, -1), btVector3(0, -1, 0),
+		m_pVehicle->addWheel(InchesToMetres(wheel.rayStart - massCentre), btVector3(0, 0, -1), btVector3(1, 0, 0),
 							 wheel.travel * METRES_PER_INCH, wheel.radius * METRES_PER_INCH, tuning, wheel.axle == 0);
 		m_WheelAxles.push_back(wheel.axle);
 	}
@@ -177,7 +178,7 @@ bool CPhysicsVehicleController::Involves(const IPhysicsObject *pObject) const
 float CPhysicsVehicleController::ForwardSpeed() const
 {
 	const btRigidBody &body = *m_pBody->Body();
-	return body.getLinearVelocity().dot(body.getWorldTransform().getBasis().getColumn(0));
+	return body.getLinearVelocity().dot(body.getWorldTransform().getBasis().getColumn(1));
 }
 
 bool CPhysicsVehicleController::IsRearAxle(int axle) const

@@ -8,6 +8,7 @@
 #include "dlls/ai/ai_schedule.h"
 #include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "dlls/physics/vehicles/fourwheelservervehicle.h"
+#include "dlls/physics/vehicles/fourwheelvehiclephysics.h"
 #include "dlls/physics/vehicles/npcvehicledriver.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "interfaces/iqphysicskeys.h"
@@ -20,6 +21,12 @@
 
 namespace
 {
+// A speed in miles per hour as the driver's world speed (inches per second).
+constexpr float MPH(float mph)
+{
+	return mph / VEHICLE_MPH_PER_INCH_PER_SECOND;
+}
+
 // A four-wheel vehicle with the default vehicle record (30 mph, 30 degrees of steering).
 class CDriverTestVehicle : public CDrivableTestVehicle, public IFourWheelVehicle
 {
@@ -126,7 +133,7 @@ TEST_F(NPCVehicleDriverTest, ActivationBindsTheVehicleOrRemovesTheDriverWithAWar
 		else
 		{
 			EXPECT_EQ(pVehicle->m_pNPCDriver, pDriver);
-			EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, 30.0f);
+			EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, MPH(30.0f)) << "the record's 30 mph in inches per second";
 			EXPECT_FLOAT_EQ(pDriver->m_flSteering, 30.0f);
 		}
 		gEntList.Clear();
@@ -141,10 +148,10 @@ TEST_F(NPCVehicleDriverTest, PathTrackSpeedsUpToOneSetTheDriversSpeedLargerOnesA
 		float maxSpeed;
 		bool bWarns;
 	} rows[] = {
-		{0.5f, 15.0f, false},
-		{1.5f, 30.0f, true},
-		{0.0f, 30.0f, false},
-		{1.0f, 30.0f, false},
+		{0.5f, MPH(15.0f), false},
+		{1.5f, MPH(30.0f), true},
+		{0.0f, MPH(30.0f), false},
+		{1.0f, MPH(30.0f), false},
 	};
 	for (const auto &row : rows)
 	{
@@ -175,7 +182,7 @@ TEST_F(NPCVehicleDriverTest, TheDriversMinimumSpeedDecidesWhetherItSlowsInARight
 	{
 		float minSpeed;
 		float expectedSpeed;
-	} rows[] = {{0.0f, 0.0f}, {1.0f, 30.0f}, {0.25f, 7.5f}};
+	} rows[] = {{0.0f, 0.0f}, {1.0f, MPH(30.0f)}, {0.25f, MPH(7.5f)}};
 	for (const auto &row : rows)
 	{
 		SCOPED_TRACE(row.minSpeed);
@@ -186,7 +193,7 @@ TEST_F(NPCVehicleDriverTest, TheDriversMinimumSpeedDecidesWhetherItSlowsInARight
 		ActivateTracks({pFirst, pSecond});
 		ASSERT_TRUE(PlanRoute(pDriver, pFirst));
 		pDriver->UpdateDesiredVelocity(0.1f);
-		EXPECT_NEAR(pDriver->m_vecDesiredVelocity.Length(), row.expectedSpeed, 0.05f);
+		EXPECT_NEAR(pDriver->m_vecDesiredVelocity.Length(), row.expectedSpeed, 1.0f);
 		EXPECT_GT(pDriver->m_vecDesiredVelocity.y, -1e-3f);
 		gEntList.Clear();
 	}
@@ -317,11 +324,11 @@ TEST_F(NPCVehicleDriverTest, InputsStopStartAndSendTheDriverToAPathCorner)
 	CNPC_VehicleDriver *pDriver = MakeDriver("car", 0.5f);
 	pDriver->AddSpawnFlags(CNPC_VehicleDriver::SF_VEHICLEDRIVER_INACTIVE);
 	CPathTrack *pTrack = MakeTrack("t1", Vector(0, 500, 0));
-	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, 15.0f);
+	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, MPH(15.0f));
 	pDriver->AcceptInput("Stop", nullptr, nullptr, variant_t(), 0);
 	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, 0.0f);
 	pDriver->AcceptInput("StartForward", nullptr, nullptr, variant_t(), 0);
-	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, 15.0f);
+	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, MPH(15.0f));
 	EXPECT_FALSE(pDriver->HasSpawnFlags(CNPC_VehicleDriver::SF_VEHICLEDRIVER_INACTIVE));
 	EXPECT_TRUE(pDriver->HasCondition(COND_PROVOKED));
 	variant_t name;

@@ -1,0 +1,82 @@
+// C_PropVehicleDriveable: the client's mirror of a driveable vehicle (network
+// class "CPropVehicleDriveable", table "DT_PropVehicleDriveable"): its driver,
+// speed, RPM, throttle and boost, the entry and exit animation flags with the
+// point the driver's eyes end at, the scanner icons and the gun. It answers
+// who sits in it, keeps the driver's pitch within reach of the eyes
+// ("vehicle_driver_eyes") and leaves the seated player's move to the server.
+#pragma once
+
+#include "cl_dll/animation/c_baseanimating.h"
+#include "cl_dll/clientframework/iclientvehicle.h"
+
+class ConVar;
+
+// Non-zero: the driver's pitch is held near the eyes' pitch.
+extern ConVar r_VehicleViewClamp;
+
+class C_PropVehicleDriveable : public C_BaseAnimating, public IClientVehicle
+{
+public:
+	CLASS_ALIASES(C_PropVehicleDriveable, C_BaseAnimating);
+	CLIENT_NETCLASS_DECLARE();
+
+	C_PropVehicleDriveable();
+	~C_PropVehicleDriveable() override;
+
+	// The receive table "DT_PropVehicleDriveable".
+	static RecvPropTable *GetRecvTable();
+
+	const char *GetClientClassName() override { return "C_PropVehicleDriveable"; }
+	IClientVehicle *GetClientVehicle() override { return this; }
+	void OnPreDataChanged(DataUpdateType_t updateType) override;
+	// A driver who got in starts the per-frame think; one who left stops it.
+	void OnDataChanged(DataUpdateType_t updateType) override;
+	// While driven: the shadow follows the moving vehicle.
+	void ClientThink() override;
+
+	// IClientVehicle: the seated player's move is the server's alone.
+	void SetupMove(C_BasePlayer *, CUserCmd *, IMoveHelper *, PlayerMoveData *) override {}
+	void ProcessMovement(C_BasePlayer *, PlayerMoveData *) override {}
+	void FinishMove(C_BasePlayer *, CUserCmd *, PlayerMoveData *) override {}
+
+	// The driver for role 0, nobody for any other role.
+	C_BaseEntity *GetOccupant(int role);
+	// 0 for the driver, -1 for anyone else (with the seat empty, 0 for nobody).
+	int GetOccupantRole(C_BaseEntity *pEntity);
+	float GetViewFov() const { return m_flViewFov; }
+	// The near plane moves in to 6 units; the far plane stays.
+	void GetViewClipPlanes(float &flNear, float &flFar) const;
+	// With "r_VehicleViewClamp", the command's pitch stays from 85 above to 25
+	// below the eyes' pitch.
+	void AdjustViewAngles(C_BasePlayer *pPlayer, CUserCmd *pCommand);
+
+	// Steadies the eye position; nothing in a plain vehicle.
+	virtual void SmoothEyePosition(Vector &origin, QAngle &angles);
+	// A driver took the seat; nothing in a plain vehicle.
+	virtual void OnDriverEntered(C_BaseEntity *pDriver);
+	// Each given range (minimum, maximum in degrees) holds the angle's
+	// difference from the eye attachment's angle.
+	virtual void ClampViewToEyes(const float *pYawRange, const float *pPitchRange, const float *pRollRange,
+								 QAngle &angles);
+	virtual void SetViewFov(float flFov) { m_flViewFov = flFov; }
+
+	// Received.
+	CBaseEntityHandle m_hPlayer;
+	int m_nSpeed = 0;
+	int m_nRPM = 0;
+	float m_flThrottle = 0.0f;
+	int m_nBoostTimeLeft = 0;
+	int m_nHasBoost = 0;
+	int m_nScannerDisabledWeapons = 0;
+	int m_nScannerDisabledVehicle = 0;
+	bool m_bEnterAnimOn = false;
+	bool m_bExitAnimOn = false;
+	bool m_bUnableToFire = false;
+	Vector m_vecEyeExitEndpoint{0.0f, 0.0f, 0.0f};
+	bool m_bHasGun = false;
+	Vector m_vecGunCrosshair{0.0f, 0.0f, 0.0f};
+
+	// The driver as it was before the latest update.
+	CBaseEntityHandle m_hLastDriver;
+	float m_flViewFov = 0.0f;
+};
