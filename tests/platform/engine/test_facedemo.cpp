@@ -1,7 +1,9 @@
 // The speaking face of maps/face_demo.map with Bob beside it, run through the
 // real libraries as cfg/face_demo.cfg describes: on player 1's client the model
 // cache is never left locked, the face's flex weights move only while its
-// voice plays, and the voice is heard from the face's mouth.
+// voice plays, and the voice is heard from the face's mouth; Bob is drawn with
+// the player's model, his idle breathes once a loop, and when he is killed his
+// drawing passes to a client-made ragdoll.
 #include "hostprocessfixture.h"
 
 #include <algorithm>
@@ -14,6 +16,14 @@ namespace
 {
 // The face's edict in the level (after the world, two player slots and the player manager).
 constexpr int FACE_ENTITY = 4;
+// Bob's edict: the second player slot.
+constexpr int BOB_ENTITY = 2;
+// The player's idle loops in 29 frames at 30 a second: 64.4 ticks.
+constexpr int IDLE_LOOP_SHORTEST = 64;
+constexpr int IDLE_LOOP_LONGEST = 65;
+// Bob's move beside player 1 when his script starts (tick 100) reads as a
+// short run, after which his idle starts again; from this tick on he stands.
+constexpr int BOB_STANDING_TICK = 150;
 
 // The output between the line "==NAME" and the next "==" line.
 std::string Section(const std::string &output, const std::string &name)
@@ -40,6 +50,33 @@ std::vector<int> FaceFlexRecords(const std::string &section)
 			nonZero.push_back(nNonZero);
 	}
 	return nonZero;
+}
+
+// The ticks of the client's emits of that sound from that entity in the sound_log print.
+std::vector<int> ClientEmitTicks(const std::string &output, const std::string &sound, int nEntity)
+{
+	std::vector<int> ticks;
+	std::istringstream lines(output);
+	std::string line;
+	const std::string emit = "client emit \"" + sound + "\" entity " + std::to_string(nEntity) + " ";
+	while (std::getline(lines, line))
+	{
+		int nTick = 0;
+		if (line.find(emit) != std::string::npos && sscanf(line.c_str(), " tick %d", &nTick) == 1)
+			ticks.push_back(nTick);
+	}
+	return ticks;
+}
+
+// The model index of the entity's first draw in the section; -2 when it is not drawn.
+int DrawnModel(const std::string &section, int nEntity)
+{
+	const std::string draw = "DrawModel entity " + std::to_string(nEntity) + " model ";
+	const size_t at = section.find(draw);
+	int nModel = -2;
+	if (at != std::string::npos)
+		sscanf(section.c_str() + at + draw.size(), "%d", &nModel);
+	return nModel;
 }
 
 using FaceDemoTest = HostProcessTest;
@@ -78,5 +115,31 @@ TEST_F(FaceDemoTest, TheFaceMovesOnlyWhileItSpeaksAndItsVoiceComesFromItsMouth)
 	EXPECT_NEAR(origin[0], -6.0f, 1.5f);
 	EXPECT_NEAR(origin[1], 0.0f, 1.5f) << "the head turns a little as it idles";
 	EXPECT_NEAR(origin[2], 51.0f, 0.5f);
+
+	// Bob wears the player's model on player 1's client.
+	const int bobModel = DrawnModel(Section(output, "silent"), BOB_ENTITY);
+	EXPECT_GT(bobModel, 0) << output;
+
+	// His idle's client event sounds once a loop while he stands.
+	std::vector<int> breaths = ClientEmitTicks(output, "player/breathe.wav", BOB_ENTITY);
+	breaths.erase(std::remove_if(breaths.begin(), breaths.end(), [](int tick) { return tick < BOB_STANDING_TICK; }),
+				  breaths.end());
+	ASSERT_GE(breaths.size(), 8u) << output;
+	for (size_t i = 1; i < breaths.size(); ++i)
+	{
+		EXPECT_GE(breaths[i] - breaths[i - 1], IDLE_LOOP_SHORTEST) << "breath " << i;
+		EXPECT_LE(breaths[i] - breaths[i - 1], IDLE_LOOP_LONGEST) << "breath " << i;
+	}
+
+	// Killed, he hands his model instance to one client-made ragdoll (an entity
+	// without an edict) drawn with his model, and is drawn no more.
+	const std::string after = Section(output, "after");
+	const std::string bobDraw = "DrawModel entity " + std::to_string(BOB_ENTITY) + " model ";
+	const std::string ragdollDraw = "DrawModel entity -1 model " + std::to_string(bobModel) + "\n";
+	const size_t lastBobDraw = after.rfind(bobDraw);
+	const size_t firstRagdollDraw = after.find(ragdollDraw);
+	ASSERT_NE(firstRagdollDraw, std::string::npos) << output;
+	EXPECT_TRUE(lastBobDraw == std::string::npos || lastBobDraw < firstRagdollDraw) << output;
+	EXPECT_NE(after.find("QEngineModel012 ChangeInstance                   1\n"), std::string::npos) << output;
 }
 } // namespace

@@ -313,9 +313,11 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 		m_pPrediction->Update(HostSnapshotChannel().LastAppliedTick(), true, m_nIncomingAcknowledged,
 							  m_UserCmds.LastCommandNumber());
 	}
-	Stage(5);
+	// The HUD's update closes bone access behind it; the render stage opens it
+	// for the drawing that follows.
 	Trace("HudUpdate");
 	m_pClient->HudUpdate(true);
+	Stage(5);
 	int width = 0, height = 0;
 	EngineClient().GetScreenSize(width, height);
 	vrect_t rect{0, 0, width, height};
