@@ -85,7 +85,9 @@ TEST_F(PlayerModelAnimationTest, EveryActivityAndUpperBodySequenceTheStateAsksFo
 		ASSERT_NE(pUpper, nullptr);
 		EXPECT_STREQ(pPlayer->SequenceName(pUpper->m_nSequence), c.m_pszUpper);
 		if (c.m_flSpeed > 0.0f)
+		{
 			EXPECT_GT(pPlayer->GetPoseParameter("move_x"), 0.0f) << "moving forward";
+		}
 	}
 	EXPECT_EQ(spew.Text().find("CalcSequenceIndex"), std::string::npos) << spew.Text();
 }

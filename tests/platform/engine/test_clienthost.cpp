@@ -47,8 +47,8 @@ const std::vector<std::string> FRAME_ORDER = {
 	"FRAME_NET_UPDATE_POSTDATAUPDATE_START",
 	"FRAME_NET_UPDATE_POSTDATAUPDATE_END",
 	"FRAME_NET_UPDATE_END",
-	"HudUpdate",
 	"FRAME_RENDER_START",
+	"HudUpdate",
 	"View_Render",
 	"FRAME_RENDER_END",
 };
@@ -110,7 +110,7 @@ TEST_F(ClientHostTest, TheClientFollowsTheServerThroughALossyNetwork)
 	// (the first ticks of the delay, lost packets) go from the frame's start to its render.
 	std::vector<std::string> order = FRAME_ORDER;
 	order.insert(order.begin() + 2, "Snapshot");
-	const std::vector<std::string> withoutPacket = {"FRAME_START", "HudUpdate", "FRAME_RENDER_START", "View_Render",
+	const std::vector<std::string> withoutPacket = {"FRAME_START", "FRAME_RENDER_START", "HudUpdate", "View_Render",
 													"FRAME_RENDER_END"};
 	size_t nUpdates = 0;
 	for (const auto &calls : frames)

@@ -31,8 +31,8 @@ TEST_F(ClientInterfaceHostTest, ALevelRunsWholeClientFramesAfterTheFullStartUp)
 		const size_t view = line.find("View_Render");
 		const size_t renderEnd = line.find("FRAME_RENDER_END");
 		ASSERT_NE(renderEnd, std::string::npos) << line;
-		EXPECT_LT(hud, renderStart) << line;
-		EXPECT_LT(renderStart, view) << line;
+		EXPECT_LT(renderStart, hud) << line;
+		EXPECT_LT(hud, view) << line;
 		EXPECT_LT(view, renderEnd) << line;
 		++nFrames;
 	}

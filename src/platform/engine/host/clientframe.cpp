@@ -315,11 +315,9 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 		// The render stage interpolates a drawn player a tick behind what prediction made.
 		m_NetWatch.AfterPrediction(nAcknowledged, m_UserCmds.LastCommandNumber());
 	}
-	// The HUD's update closes bone access behind it; the render stage opens it
-	// for the drawing that follows.
+	Stage(5);
 	Trace("HudUpdate");
 	m_pClient->HudUpdate(true);
-	Stage(5);
 	int width = 0, height = 0;
 	EngineClient().GetScreenSize(width, height);
 	vrect_t rect{0, 0, width, height};
