@@ -411,6 +411,9 @@ void CQDClient::DecodeUserCmdFromBuffer(CBitReader &buffer, int slot)
 void CQDClient::View_Render(vrect_t *pRect)
 {
 	PROFILE_SCOPE("View_Render");
+	// Drawing builds the bones of every drawn model, view models included;
+	// the end of rendering closes the access again.
+	CBoneAccess::SetBoneAccessAllowed(true, true);
 	if (pRect && pRect->width != 0 && pRect->height != 0)
 		ViewRender().Render(*pRect);
 }

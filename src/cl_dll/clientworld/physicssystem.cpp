@@ -4,6 +4,9 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "cl_dll/clientworld/clientphysicssupport.h"
+#include "cl_dll/clientworld/clientworld.h"
+#include "game_shared/physics/physicsworld.h"
+#include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
@@ -21,6 +24,8 @@ namespace
 CPhysicsSystem g_PhysicsSystem;
 // The environment's own substep.
 constexpr float PHYSICS_SYSTEM_TIMESTEP = 0.015f;
+// The world's model in the model table.
+constexpr int WORLD_MODEL_INDEX = 1;
 
 // Whether the entity's surrounding box is taken from its physics object.
 bool SurroundingBoundsFollowPhysics(const C_BaseEntity &entity)
@@ -90,6 +95,8 @@ void CPhysicsSystem::CreateEnvironment()
 		return;
 	m_pEnvironment->SetGravity(Vector(0.0f, 0.0f, -SimulationGravity()));
 	m_pEnvironment->SetSimulationTimestep(PHYSICS_SYSTEM_TIMESTEP);
+	m_pWorldObject =
+		PhysCreateWorld(GetClientWorldEntity(), PhysModelCollisionSet(WORLD_MODEL_INDEX), g_PhysDefaultObjectParams);
 }
 
 void CPhysicsSystem::DestroyEnvironment()
@@ -100,6 +107,7 @@ void CPhysicsSystem::DestroyEnvironment()
 	if (m_pEnvironment && m_pPhysics)
 		m_pPhysics->DestroyEnvironment(m_pEnvironment);
 	m_pEnvironment = nullptr;
+	m_pWorldObject = nullptr;
 	physenv = nullptr;
 }
 

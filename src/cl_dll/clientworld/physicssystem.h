@@ -1,7 +1,7 @@
 // CPhysicsSystem: the client's physics: the physics services it connects
 // through the physics factory, one physics environment per level (made when
-// the level's entities exist, destroyed after they are gone), the objects the
-// client made in it and the per-frame step: the environment advances by the
+// the level's entities exist, destroyed after they are gone) with the world's
+// solids in it, the objects the client made in it and the per-frame step: the environment advances by the
 // frame time and every awake object hands its placement to its entity.
 #pragma once
 
@@ -28,8 +28,9 @@ public:
 	// The platform's environment keeps nothing to reset; counted for the tests.
 	void Reset() { ++m_nResets; }
 
-	// The level's environment: made at the post-entity level start, destroyed
-	// (with every object left in it) at the post-entity level shutdown.
+	// The level's environment: made at the post-entity level start with the
+	// world model's solids, destroyed (with every object left in it) at the
+	// post-entity level shutdown.
 	void LevelInitPostEntity() override;
 	void LevelShutdownPostEntity() override;
 	void CreateEnvironment();
@@ -44,6 +45,8 @@ public:
 	IQPhysicsSurfaceProps *GetSurfaceProps() const { return m_pSurfaceProps; }
 	IQPhysicsCollision *GetCollision() const { return m_pCollision; }
 	IPhysicsEnvironment *GetEnvironment() const { return m_pEnvironment; }
+	// The world model's first solid in the level's environment; null without one.
+	IPhysicsObject *GetWorldPhysicsObject() const { return m_pWorldObject; }
 	int StepCount() const { return m_nSteps; }
 	int ResetCount() const { return m_nResets; }
 
@@ -52,6 +55,7 @@ private:
 	IQPhysicsSurfaceProps *m_pSurfaceProps = nullptr;
 	IQPhysicsCollision *m_pCollision = nullptr;
 	IPhysicsEnvironment *m_pEnvironment = nullptr;
+	IPhysicsObject *m_pWorldObject = nullptr;
 	std::vector<IPhysicsObject *> m_Objects;
 	// Where each object sits in m_Objects, so that removal does not search.
 	std::unordered_map<IPhysicsObject *, size_t> m_ObjectSlots;

@@ -6,7 +6,24 @@
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
 
+namespace
+{
+constexpr const char *QD2_PLAYER_MODEL = "models/player/vt_tamsel.mdl";
+} // namespace
+
 ENTITY_FACTORY(player, CQD2_Player);
+
+void CQD2_Player::Spawn()
+{
+	SetModel(QD2_PLAYER_MODEL);
+	BaseClass::Spawn();
+}
+
+void CQD2_Player::Precache()
+{
+	BaseClass::Precache();
+	PrecacheModel(QD2_PLAYER_MODEL);
+}
 
 void CQD2_Player::SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize)
 {

@@ -8,6 +8,11 @@ class CQD2_Player : public CBasePlayer
 public:
 	CLASS_ALIASES(CQD2_Player, CBasePlayer);
 
+	// The heroine's model is set before the base spawn, so every client draws her.
+	void Spawn() override;
+	// The base precache, then the heroine's model.
+	void Precache() override;
+
 	// The base set-up, then the cameras shown on monitors the player sees are
 	// activated and their positions join the set.
 	void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize) override;

@@ -160,6 +160,32 @@ protected:
 	}
 };
 
+TEST_F(ClientRagdollPhysicsTest, TheLevelsEnvironmentHoldsTheWorldModelsSolidWhileItLasts)
+{
+	const struct
+	{
+		const char *m_pszWorldCollision;
+		bool m_bWorld;
+	} cases[] = {{"solid { index 0 box -512 -512 -16 512 512 0 }", true}, {nullptr, false}};
+	for (const auto &c : cases)
+	{
+		ClientPhysicsSystem().DestroyEnvironment();
+		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
+		m_AnimModelInfo.m_pszCollisionText = c.m_pszWorldCollision;
+		ClientPhysicsSystem().CreateEnvironment();
+		IPhysicsObject *pWorld = ClientPhysicsSystem().GetWorldPhysicsObject();
+		ASSERT_EQ(pWorld != nullptr, c.m_bWorld);
+		EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount() > 0, c.m_bWorld);
+		if (pWorld)
+		{
+			EXPECT_TRUE(pWorld->IsStatic());
+		}
+		ClientPhysicsSystem().DestroyEnvironment();
+		EXPECT_EQ(ClientPhysicsSystem().GetWorldPhysicsObject(), nullptr) << "forgotten with its environment";
+		ClientPhysicsSystem().CreateEnvironment();
+	}
+}
+
 TEST_F(ClientRagdollPhysicsTest, ARagdollFallsToTheFloorAndSleeps)
 {
 	ASSERT_NE(PhysModelCreateBox(nullptr, Vector(-512.0f, -512.0f, -16.0f), Vector(512.0f, 512.0f, 0.0f),

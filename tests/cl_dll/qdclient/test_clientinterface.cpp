@@ -4,6 +4,7 @@
 #include "support/fakeengineclient.h"
 #include "support/testsupport.h"
 
+#include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/initializer.h"
 #include "cl_dll/clientframework/materialprecache.h"
@@ -78,6 +79,19 @@ TEST_F(ClientInterfaceTest, AnEmptyViewRectangleRendersNothing)
 	m_Client.View_Render(&rect);
 	EXPECT_EQ(ViewRender().Calls().m_nRender, nRendered + 1);
 	EXPECT_EQ(ViewRender().LastRect().width, 640);
+}
+
+TEST_F(ClientInterfaceTest, TheViewRenderOpensBoneAccessForBothKindsAndTheRenderEndClosesIt)
+{
+	// As the HUD update leaves it.
+	CBoneAccess::SetBoneAccessAllowed(false, false);
+	vrect_t rect{0, 0, 640, 480};
+	m_Client.View_Render(&rect);
+	EXPECT_TRUE(CBoneAccess::IsNormalAccessAllowed());
+	EXPECT_TRUE(CBoneAccess::IsViewModelAccessAllowed());
+	m_Client.FrameStageNotify(FRAME_RENDER_END);
+	EXPECT_FALSE(CBoneAccess::IsNormalAccessAllowed());
+	EXPECT_FALSE(CBoneAccess::IsViewModelAccessAllowed());
 }
 
 int g_nTitleMessages = 0;

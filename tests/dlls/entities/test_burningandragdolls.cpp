@@ -22,16 +22,13 @@
 
 namespace
 {
-// An animated entity whose model has a ragdoll death sequence or not.
+// An animated entity standing for one whose model has a ragdoll death sequence
+// or not (the real decision is tested on real models).
 class CBurnTestAnimating : public CBaseAnimating
 {
 public:
 	CLASS_ALIASES(CBurnTestAnimating, CBaseAnimating);
-	int SelectSequenceForActivity(Activity activity) override
-	{
-		const bool isRagdollDeath = activity == ActivityRegistry_IndexForName("ACT_DIERAGDOLL");
-		return m_bHasRagdollDeath && isRagdollDeath ? 3 : -1;
-	}
+	bool CanTurnIntoRagdoll() override { return m_bHasRagdollDeath && !(GetFlags() & FL_HANDED_TO_CLIENT_RAGDOLL); }
 	bool m_bHasRagdollDeath = false;
 };
 ENTITY_FACTORY(test_burn_animating, CBurnTestAnimating);

@@ -7,7 +7,7 @@
 #include "dlls/entities/simple/world.h"
 #include "dlls/physics/props/physicsprop.h"
 #include "dlls/physics/collisionpairs.h"
-#include "dlls/physics/solids/physicsworld.h"
+#include "game_shared/physics/physicsworld.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "engine/level/hostlevel.h"

@@ -108,6 +108,24 @@ TEST_F(PlayerEntityTest, WithoutAStartSpotThePlayerStandsAtTheWorldOrigin)
 	EXPECT_EQ(pPlayer->GetAbsVelocity(), Vector(0, 0, 0));
 }
 
+TEST_F(PlayerEntityTest, ThePlayerWearsTheHeroinesModelOverItsOwnHull)
+{
+	CWorld *pWorld = static_cast<CWorld *>(CreateEntityByName("worldspawn"));
+	ASSERT_NE(pWorld, nullptr);
+	pWorld->Precache();
+	EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, "player"), nullptr) << "the precache keeps no player";
+	ASSERT_NE(g_pModelInfo, nullptr);
+	const int modelIndex = g_pModelInfo->GetModelIndex("models/player/vt_tamsel.mdl");
+	ASSERT_GT(modelIndex, 0) << "every level precaches the player's model";
+
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->Spawn();
+	EXPECT_EQ(pPlayer->GetModelIndex(), modelIndex);
+	EXPECT_STREQ(STRING(pPlayer->GetModelName()), "models/player/vt_tamsel.mdl");
+	EXPECT_EQ(pPlayer->CollisionProp()->OBBMins(), pPlayer->GetPlayerMins()) << "the hull, not the model's bounds";
+	EXPECT_EQ(pPlayer->CollisionProp()->OBBMaxs(), pPlayer->GetPlayerMaxs());
+}
+
 TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 {
 	InitGameRules("CSingleplayRules");

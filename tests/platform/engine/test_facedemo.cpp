@@ -1,10 +1,13 @@
 // The speaking face of maps/face_demo.map with Bob beside it, run through the
 // real libraries as cfg/face_demo.cfg describes: on player 1's client the model
 // cache is never left locked, the face's flex weights move only while its
-// voice plays, and the voice is heard from the face's mouth.
+// voice plays, and the voice is heard from the face's mouth; Bob is drawn with
+// the player's model, his idle breathes once a loop, and when he is killed his
+// drawing passes to a client-made ragdoll that falls to the floor and rests there.
 #include "hostprocessfixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -14,6 +17,19 @@ namespace
 {
 // The face's edict in the level (after the world, two player slots and the player manager).
 constexpr int FACE_ENTITY = 4;
+// Bob's edict: the second player slot.
+constexpr int BOB_ENTITY = 2;
+// The player's idle loops in 29 frames at 30 a second: 64.4 ticks.
+constexpr int IDLE_LOOP_SHORTEST = 64;
+constexpr int IDLE_LOOP_LONGEST = 65;
+// Bob's move beside player 1 when his script starts (tick 100) reads as a
+// short run, after which his idle starts again; from this tick on he stands.
+constexpr int BOB_STANDING_TICK = 150;
+// The ragdoll's root (the hips) stands this high at first and lies below the
+// other height at rest; it stays within the reach of where Bob stood.
+constexpr float RAGDOLL_STANDING_HEIGHT = 30.0f;
+constexpr float RAGDOLL_LYING_HEIGHT = 10.0f;
+constexpr float RAGDOLL_REACH = 48.0f;
 
 // The output between the line "==NAME" and the next "==" line.
 std::string Section(const std::string &output, const std::string &name)
@@ -40,6 +56,48 @@ std::vector<int> FaceFlexRecords(const std::string &section)
 			nonZero.push_back(nNonZero);
 	}
 	return nonZero;
+}
+
+// The ticks of the client's emits of that sound from that entity in the sound_log print.
+std::vector<int> ClientEmitTicks(const std::string &output, const std::string &sound, int nEntity)
+{
+	std::vector<int> ticks;
+	std::istringstream lines(output);
+	std::string line;
+	const std::string emit = "client emit \"" + sound + "\" entity " + std::to_string(nEntity) + " ";
+	while (std::getline(lines, line))
+	{
+		int nTick = 0;
+		if (line.find(emit) != std::string::npos && sscanf(line.c_str(), " tick %d", &nTick) == 1)
+			ticks.push_back(nTick);
+	}
+	return ticks;
+}
+
+// The model index of the entity's first draw in the section; -2 when it is not drawn.
+int DrawnModel(const std::string &section, int nEntity)
+{
+	const std::string draw = "DrawModel entity " + std::to_string(nEntity) + " model ";
+	const size_t at = section.find(draw);
+	int nModel = -2;
+	if (at != std::string::npos)
+		sscanf(section.c_str() + at + draw.size(), "%d", &nModel);
+	return nModel;
+}
+
+// The origins of the draws of that entity with that model in the section, in order.
+std::vector<std::vector<float>> DrawOrigins(const std::string &section, int nEntity, int nModel)
+{
+	std::vector<std::vector<float>> origins;
+	const std::string draw =
+		"DrawModel entity " + std::to_string(nEntity) + " model " + std::to_string(nModel) + " origin ";
+	for (size_t at = section.find(draw); at != std::string::npos; at = section.find(draw, at + 1))
+	{
+		std::vector<float> origin(3);
+		if (sscanf(section.c_str() + at + draw.size(), "%f %f %f", &origin[0], &origin[1], &origin[2]) == 3)
+			origins.push_back(origin);
+	}
+	return origins;
 }
 
 using FaceDemoTest = HostProcessTest;
@@ -78,5 +136,47 @@ TEST_F(FaceDemoTest, TheFaceMovesOnlyWhileItSpeaksAndItsVoiceComesFromItsMouth)
 	EXPECT_NEAR(origin[0], -6.0f, 1.5f);
 	EXPECT_NEAR(origin[1], 0.0f, 1.5f) << "the head turns a little as it idles";
 	EXPECT_NEAR(origin[2], 51.0f, 0.5f);
+
+	// Bob wears the player's model on player 1's client.
+	const int bobModel = DrawnModel(Section(output, "silent"), BOB_ENTITY);
+	EXPECT_GT(bobModel, 0) << output;
+
+	// His idle's client event sounds once a loop while he stands.
+	std::vector<int> breaths = ClientEmitTicks(output, "player/breathe.wav", BOB_ENTITY);
+	breaths.erase(std::remove_if(breaths.begin(), breaths.end(), [](int tick) { return tick < BOB_STANDING_TICK; }),
+				  breaths.end());
+	ASSERT_GE(breaths.size(), 8u) << output;
+	for (size_t i = 1; i < breaths.size(); ++i)
+	{
+		EXPECT_GE(breaths[i] - breaths[i - 1], IDLE_LOOP_SHORTEST) << "breath " << i;
+		EXPECT_LE(breaths[i] - breaths[i - 1], IDLE_LOOP_LONGEST) << "breath " << i;
+	}
+
+	// Killed, he hands his model instance to one client-made ragdoll (an entity
+	// without an edict) drawn with his model, and is drawn no more.
+	const std::string after = Section(output, "after");
+	const std::string bobDraw = "DrawModel entity " + std::to_string(BOB_ENTITY) + " model ";
+	const std::string ragdollDraw = "DrawModel entity -1 model " + std::to_string(bobModel) + " origin ";
+	const size_t lastBobDraw = after.rfind(bobDraw);
+	const size_t firstRagdollDraw = after.find(ragdollDraw);
+	ASSERT_NE(firstRagdollDraw, std::string::npos) << output;
+	EXPECT_TRUE(lastBobDraw == std::string::npos || lastBobDraw < firstRagdollDraw) << output;
+	EXPECT_NE(after.find("QEngineModel012 ChangeInstance                   1\n"), std::string::npos) << output;
+
+	// The ragdoll starts where his body stood (its root at his hips) and falls
+	// beside him to the floor (its top at z 0), where it comes to rest.
+	const std::vector<std::vector<float>> standing = DrawOrigins(after, BOB_ENTITY, bobModel);
+	ASSERT_FALSE(standing.empty()) << output;
+	const std::vector<float> &bobLast = standing.back();
+	const std::vector<std::vector<float>> fall = DrawOrigins(after, -1, bobModel);
+	ASSERT_GE(fall.size(), 30u) << output;
+	EXPECT_GT(fall.front()[2], RAGDOLL_STANDING_HEIGHT) << output;
+	for (const std::vector<float> &origin : fall)
+	{
+		EXPECT_GE(origin[2], 0.0f) << "never through the floor";
+		EXPECT_LT(std::hypot(origin[0] - bobLast[0], origin[1] - bobLast[1]), RAGDOLL_REACH) << output;
+	}
+	EXPECT_LT(fall.back()[2], RAGDOLL_LYING_HEIGHT) << output;
+	EXPECT_EQ(fall[fall.size() - 10], fall.back()) << "at rest";
 }
 } // namespace

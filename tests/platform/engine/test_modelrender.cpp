@@ -123,7 +123,7 @@ TEST(ModelRenderTest, ADrawAsksForFlexWeightsThenBonesAndRecordsThemAgainstTheEn
 {
 	CEngineModel renderer;
 	CAskedRenderable renderable(renderer);
-	renderer.DrawModel(0, &renderable, 7, 2, Vector(0, 0, 0), QAngle(0, 0, 0));
+	renderer.DrawModel(0, &renderable, 7, 2, Vector(4, -5, 6.5f), QAngle(0, 0, 0));
 	EXPECT_EQ(renderable.m_Asked, (std::vector<std::string>{"SetupWeights", "SetupBones 524032"}));
 	renderer.DrawModel(0, nullptr, 8, 2, Vector(0, 0, 0), QAngle(0, 0, 0));
 	renderer.SetViewTarget(Vector(0, 0, 0));
@@ -132,13 +132,13 @@ TEST(ModelRenderTest, ADrawAsksForFlexWeightsThenBonesAndRecordsThemAgainstTheEn
 	const std::string &log = spew.Text();
 	const size_t weights = log.find("QEngineModel012 SetFlexWeights entity 7 count 3 nonzero 2 largest 0.750\n");
 	const size_t target = log.find("QEngineModel012 SetViewTarget entity 7 target 1.0 2.0 3.0\n");
-	const size_t draw = log.find("QEngineModel012 DrawModel entity 7 model 2\n");
+	const size_t draw = log.find("QEngineModel012 DrawModel entity 7 model 2 origin 4.0 -5.0 6.5\n");
 	ASSERT_NE(weights, std::string::npos) << log;
 	ASSERT_NE(target, std::string::npos) << log;
 	ASSERT_NE(draw, std::string::npos) << log;
 	EXPECT_LT(weights, target);
 	EXPECT_LT(target, draw);
-	EXPECT_NE(log.find("QEngineModel012 DrawModel entity 8 model 2\n"), std::string::npos) << "no renderable, no questions";
+	EXPECT_NE(log.find("QEngineModel012 DrawModel entity 8 model 2 origin 0.0 0.0 0.0\n"), std::string::npos) << "no renderable, no questions";
 	EXPECT_NE(log.find("QEngineModel012 SetViewTarget entity -1 target 0.0 0.0 0.0\n"), std::string::npos)
 		<< "outside a draw there is no entity";
 }

@@ -19,7 +19,11 @@ struct Placement
 	float m_Origin[3] = {};
 };
 
-// The lines "snd_spatial_trace 1" printed.
+// The player's idle breathes through a client animation event wherever the
+// player stands; these tests follow the other sounds.
+const std::string PLAYER_BREATH = "player/breathe.wav";
+
+// The lines "snd_spatial_trace 1" printed, but for the player's breath.
 std::vector<Placement> ReadPlacements(const std::string &output)
 {
 	std::vector<Placement> placements;
@@ -36,6 +40,8 @@ std::vector<Placement> ReadPlacements(const std::string &output)
 				   &placement.m_Origin[2]) != 7)
 			continue;
 		placement.m_Sample = sample;
+		if (placement.m_Sample == PLAYER_BREATH)
+			continue;
 		placement.m_Answer = answer;
 		placements.push_back(placement);
 	}

@@ -23,6 +23,7 @@ namespace
 {
 const fs::path BIPED = fs::path(VANTIRA_GAME_DIR) / "models" / "characters" / "biped.mdl";
 const fs::path BIPED_BLOCKS = fs::path(VANTIRA_GAME_DIR) / "models" / "characters" / "biped.ani";
+const fs::path BIPED_GESTURES = fs::path(VANTIRA_GAME_DIR) / "models" / "characters" / "biped_gestures.mdl";
 
 std::string ReadWholeFile(const fs::path &path)
 {
@@ -217,6 +218,7 @@ protected:
 		fs::create_directories(models / "characters");
 		fs::copy_file(BIPED, models / "characters" / "biped.mdl");
 		fs::copy_file(BIPED_BLOCKS, models / "characters" / "biped.ani");
+		fs::copy_file(BIPED_GESTURES, models / "characters" / "biped_gestures.mdl");
 		std::ofstream(models / "cut.mdl", std::ios::binary) << ReadWholeFile(BIPED).substr(0, 600);
 		std::string error;
 		std::unique_ptr<CLevel> pLevel =
@@ -311,4 +313,38 @@ TEST_F(StudioModelRegistryTest, AMissingOrBrokenAnimationBlockFileWarnsOnceAndLe
 	const std::string warning = "models/biped.mdl: models/characters/biped.ani: shorter than a model file head; its "
 								"animations in blocks read as all zero\n";
 	EXPECT_EQ(capture.Text(), warning) << "one warning for the model";
+}
+
+TEST_F(StudioModelRegistryTest, AnIncludedModelIsEnteredRightAfterTheModelThatIncludesIt)
+{
+	// Description texts including each other, and one including itself.
+	const fs::path models = m_FileSystem.GameDir() / "models";
+	std::ofstream(models / "ring_a.mdl") << "{ \"include\" { \"label\" \"b\" \"file\" \"models/ring_b.mdl\" } }\n";
+	std::ofstream(models / "ring_b.mdl") << "{ \"include\" { \"label\" \"a\" \"file\" \"models/ring_a.mdl\" } }\n";
+	std::ofstream(models / "self.mdl") << "{ \"include\" { \"label\" \"me\" \"file\" \"models/self.mdl\" } }\n";
+	struct Case
+	{
+		const char *m_pszModel;
+		const char *m_pszIncluded;
+		int m_nIncludedOffset;
+	};
+	const Case cases[] = {
+		{"models/characters/biped.mdl", "models/characters/biped_gestures.mdl", 1},
+		{"models/ring_a.mdl", "models/ring_b.mdl", 1},
+		{"models/self.mdl", "models/self.mdl", 0},
+	};
+	testsupport::CSpewCapture capture;
+	for (const Case &c : cases)
+	{
+		const int nIndex = HostLevel().Models().Precache(c.m_pszModel);
+		ASSERT_GT(nIndex, 0) << c.m_pszModel;
+		EXPECT_EQ(HostLevel().Models().FindIndex(c.m_pszIncluded), nIndex + c.m_nIncludedOffset) << c.m_pszModel;
+		EXPECT_EQ(HostLevel().Models().Precache("models/biped.mdl"), nIndex + c.m_nIncludedOffset + 1)
+			<< "the next model comes after the included ones, whatever read the sequences before";
+		HostLevel().SetLevel(nullptr);
+		std::string error;
+		HostLevel().SetLevel(
+			LoadLevelText("room", "{ \"classname\" \"worldspawn\" { box ( -64 -64 -8 ) ( 64 64 0 ) } }\n", error));
+	}
+	EXPECT_EQ(capture.Text(), "") << capture.Text();
 }

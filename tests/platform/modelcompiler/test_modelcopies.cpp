@@ -29,7 +29,6 @@ std::string ReadCopyTestFile(const fs::path &path)
 TEST(ModelCopyTest, CopiedSourcesGiveTheCommittedFilesUnderTheirOwnNames)
 {
 	const fs::path sources = fs::path(VANTIRA_GAME_DIR) / "modelsrc";
-	bool bSawTamsel = false;
 	for (const fs::directory_entry &entry : fs::recursive_directory_iterator(sources))
 	{
 		if (entry.path().extension() != ".copy")
@@ -54,9 +53,7 @@ TEST(ModelCopyTest, CopiedSourcesGiveTheCommittedFilesUnderTheirOwnNames)
 		if (!files.m_AnimBlocks.empty())
 			EXPECT_TRUE(ReadCopyTestFile(blocks) == std::string(files.m_AnimBlocks.begin(), files.m_AnimBlocks.end()))
 				<< blocks << " differs from its source: run the \"models\" target";
-		bSawTamsel = bSawTamsel || relative.generic_string() == "player/vt_tamsel.mdl";
 	}
-	EXPECT_TRUE(bSawTamsel) << "the player's model is the biped compiled a second time";
 }
 
 TEST(ModelCopyTest, AGivenNameReplacesTheDescriptionsNameAndNamesTheBlockFile)

@@ -25,7 +25,8 @@ bool CBaseAnimating::IsRagdoll() const
 
 bool CBaseAnimating::CanTurnIntoRagdoll()
 {
-	if (GetFlags() & FL_HANDED_TO_CLIENT_RAGDOLL)
+	// Without a model there is no ragdoll death (the sequence lookup answers 0 then).
+	if ((GetFlags() & FL_HANDED_TO_CLIENT_RAGDOLL) || !GetStudioHeader())
 		return false;
 	// The shared activity numbers give 24 to another death, so the ragdoll
 	// death is found by its name.

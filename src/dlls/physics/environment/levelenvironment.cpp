@@ -8,7 +8,7 @@
 #include "dlls/physics/environment/physicsframe.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physicsworld.h"
+#include "game_shared/physics/physicsworld.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "dlls/physics/sounds/frictionsounds.h"

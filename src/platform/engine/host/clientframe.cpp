@@ -312,6 +312,8 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 		Trace("Update");
 		m_pPrediction->Update(HostSnapshotChannel().LastAppliedTick(), true, m_nIncomingAcknowledged,
 							  m_UserCmds.LastCommandNumber());
+		// The render stage interpolates a drawn player a tick behind what prediction made.
+		m_NetWatch.AfterPrediction(nAcknowledged, m_UserCmds.LastCommandNumber());
 	}
 	Stage(5);
 	Trace("HudUpdate");
@@ -326,7 +328,7 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 	// The sound system places the sounds started since the last frame.
 	SoundSpatializer().PlaceWaitingSounds();
 	Stage(6);
-	m_NetWatch.AfterFrame(m_nFrame, nAcknowledged, m_UserCmds.LastCommandNumber());
+	m_NetWatch.AfterFrame(m_nFrame);
 
 	PrintTrace("client_trace frame " + std::to_string(m_nFrame) + ":");
 }

@@ -55,18 +55,8 @@ void CClientNetWatch::SetClient(IClientEntityList *pEntityList, IPrediction *pPr
 	m_Predicted.clear();
 }
 
-void CClientNetWatch::AfterFrame(int nFrame, int nAcknowledged, int nOutgoing)
+void CClientNetWatch::AfterPrediction(int nAcknowledged, int nOutgoing)
 {
-	if (m_nWatched > 0)
-	{
-		Vector server(0, 0, 0);
-		const bool bServer = ServerOrigin(m_nWatched, server);
-		IClientEntity *pClient = m_pEntityList ? m_pEntityList->GetClientEntity(m_nWatched) : nullptr;
-		const Vector client = pClient ? pClient->GetAbsOrigin() : Vector(0, 0, 0);
-		Msg("net_watch %d frame %d: server %s (%g %g %g) client %s (%g %g %g)\n", m_nWatched, nFrame,
-			bServer ? "at" : "has none", server.x, server.y, server.z, pClient ? "at" : "has none", client.x,
-			client.y, client.z);
-	}
 	if (!m_bPredCheck || !m_pPrediction)
 		return;
 	CheckAcknowledged(nAcknowledged);
@@ -78,6 +68,19 @@ void CClientNetWatch::AfterFrame(int nFrame, int nAcknowledged, int nOutgoing)
 	m_Predicted[nOutgoing] = predicted;
 	while (!m_Predicted.empty() && m_Predicted.begin()->first <= nOutgoing - KEPT_PREDICTIONS)
 		m_Predicted.erase(m_Predicted.begin());
+}
+
+void CClientNetWatch::AfterFrame(int nFrame)
+{
+	if (m_nWatched <= 0)
+		return;
+	Vector server(0, 0, 0);
+	const bool bServer = ServerOrigin(m_nWatched, server);
+	IClientEntity *pClient = m_pEntityList ? m_pEntityList->GetClientEntity(m_nWatched) : nullptr;
+	const Vector client = pClient ? pClient->GetAbsOrigin() : Vector(0, 0, 0);
+	Msg("net_watch %d frame %d: server %s (%g %g %g) client %s (%g %g %g)\n", m_nWatched, nFrame,
+		bServer ? "at" : "has none", server.x, server.y, server.z, pClient ? "at" : "has none", client.x, client.y,
+		client.z);
 }
 
 void CClientNetWatch::CheckAcknowledged(int nAcknowledged)

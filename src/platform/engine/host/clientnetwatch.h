@@ -2,7 +2,8 @@
 // the server's: "net_watch INDEX" prints, every client frame, where the
 // server and the client have the entity of that index (0 ends it);
 // "net_predcheck 1" compares prediction's view origin for each outgoing
-// command with the server's player origin once the server has run that
+// command, as prediction leaves it before the render stage interpolates the
+// player, with the server's player origin once the server has run that
 // command, and prints a summary when the host ends.
 #pragma once
 
@@ -25,9 +26,11 @@ public:
 	void RegisterCommands(CHostConsole &console);
 	void SetClient(IClientEntityList *pEntityList, IPrediction *pPrediction);
 
-	// After a client frame: the newest command the server has run and the
-	// newest the client has made.
-	void AfterFrame(int nFrame, int nAcknowledged, int nOutgoing);
+	// After prediction's update, before the render stage: the newest command
+	// the server has run and the newest the client has made.
+	void AfterPrediction(int nAcknowledged, int nOutgoing);
+	// After a client frame.
+	void AfterFrame(int nFrame);
 	// The prediction check's summary, when it ran.
 	void PrintSummary() const;
 

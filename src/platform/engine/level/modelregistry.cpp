@@ -98,7 +98,19 @@ int CModelRegistry::Precache(const char *pszName)
 
 	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr, {}};
 	ReadStudioDescription(model);
-	return Add(std::move(model));
+	index = Add(std::move(model));
+	PrecacheIncludes(index);
+	return index;
+}
+
+void CModelRegistry::PrecacheIncludes(int index)
+{
+	const CStudioModelData *pStudio = m_Models[index]->m_pStudio.get();
+	if (!pStudio)
+		return;
+	const StudioHeader_t &header = pStudio->Header();
+	for (int i = 0; i < header.m_nIncludes; ++i)
+		Precache(header.Include(i).FileName());
 }
 
 void CModelRegistry::ReadStudioDescription(modeldata_t &model) const

@@ -43,6 +43,10 @@ private:
 	// False, with a warning naming the model, once every index is taken.
 	bool HasRoomFor(const std::string &name) const;
 	int Add(modeldata_t model);
+	// The models the studio model at the index includes, entered right after
+	// it, so the table's order follows the order of precaching alone and not
+	// the moment something first reads the included sequences.
+	void PrecacheIncludes(int index);
 	void ReadStudioDescription(modeldata_t &model) const;
 
 	std::vector<std::unique_ptr<modeldata_t>> m_Models;

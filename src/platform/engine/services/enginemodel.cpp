@@ -34,8 +34,8 @@ CEngineModel &EngineModel()
 	return g_EngineModel;
 }
 
-int CEngineModel::DrawModel(int, IClientRenderable *pRenderable, int nEntityIndex, int nModelIndex, const Vector &,
-							const QAngle &)
+int CEngineModel::DrawModel(int, IClientRenderable *pRenderable, int nEntityIndex, int nModelIndex,
+							const Vector &origin, const QAngle &)
 {
 	m_nDrawingEntity = nEntityIndex;
 	if (pRenderable)
@@ -44,8 +44,10 @@ int CEngineModel::DrawModel(int, IClientRenderable *pRenderable, int nEntityInde
 		pRenderable->SetupWeights();
 		pRenderable->SetupBones(s_BoneToWorld, MAX_DRAW_BONES, DRAW_BONE_MASK, EngineClient().Time());
 	}
-	StandInCalls().Record(MODEL_SERVICE, "DrawModel",
-						  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex));
+	char detail[128];
+	snprintf(detail, sizeof(detail), "entity %d model %d origin %.1f %.1f %.1f", nEntityIndex, nModelIndex, origin.x,
+			 origin.y, origin.z);
+	StandInCalls().Record(MODEL_SERVICE, "DrawModel", detail);
 	m_nDrawingEntity = -1;
 	return 0;
 }

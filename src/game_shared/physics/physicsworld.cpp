@@ -1,8 +1,6 @@
-#include "dlls/physics/solids/physicsworld.h"
+#include "game_shared/physics/physicsworld.h"
 
-#include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelcreate.h"
-#include "game_shared/physics/solidsetdefaults.h"
+#include "game_shared/physics/ragdollphysicsservices.h"
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscollision.h"
 

@@ -1,9 +1,11 @@
-// The level's world in the physics environment: static objects for the world
-// model's solids and fluid volumes.
+// The level's world in the physics environment of the library built: static
+// objects for the world model's solids and fluid volumes.
 #pragma once
 
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
+
+#include "game_shared/sharedclassnames.h"
 
 class CBaseEntity;
 class CPhysCollisionSet;
