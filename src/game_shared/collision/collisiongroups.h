@@ -19,3 +19,5 @@ constexpr int COLGROUP_VEHICLE_RIDER = 10;
 // Weapons and items lying in the world.
 constexpr int COLGROUP_WEAPON = 11;
 constexpr int COLGROUP_THROWN = 13;
+// Brush doors the level puts in a group of their own.
+constexpr int COLGROUP_DOOR = 15;
