@@ -1,4 +1,5 @@
-// The engine's area portals: each number's flag and the tick it last changed,
+// The engine's area portals: each number's flag and the tick it last changed
+// (where a tick leaves it, however often it is set within the tick),
 // and the plane of a portal taken from the level's brush with that
 // "portalnumber": through the middle of its thinnest extent, facing the viewer.
 #include "engine/level/levelloader.h"
@@ -37,7 +38,9 @@ TEST(AreaPortalTableTest, TheTickMovesOnlyWhenTheFlagChanges)
 		bool m_bOpen;
 		int m_nTick;
 		int m_nChangedTick;
-	} steps[] = {{false, 3, 3}, {false, 9, 3}, {true, 12, 12}, {true, 40, 12}, {false, 41, 41}};
+	} steps[] = {{false, 3, 3},	 {false, 9, 3},	  {true, 12, 12}, {true, 40, 12}, {false, 41, 41},
+				 // Set twice in one tick: only where the tick ends counts.
+				 {true, 50, 50}, {false, 50, 41}, {true, 51, 51}, {false, 51, 41}, {true, 51, 51}};
 	for (const auto &step : steps)
 	{
 		table.SetState(1, step.m_bOpen, step.m_nTick);

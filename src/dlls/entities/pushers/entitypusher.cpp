@@ -10,6 +10,22 @@
 #include "ostrum0/vprof.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A pusher's clock within this share of a tick of its move-done time has
+// reached it: the clock sums tick lengths, and a move of a whole number of
+// ticks must not take one more for the sum's rounding.
+constexpr float MOVE_DONE_TICK_SHARE = 0.01f;
+
+void AdvancePusherClock(float &localTime, float moveDoneTime, float moveTime)
+{
+	localTime += moveTime;
+	if (moveDoneTime > 0.0f && std::fabs(moveDoneTime - localTime) < MOVE_DONE_TICK_SHARE * FrameTime())
+		localTime = moveDoneTime;
+}
+} // namespace
 
 void CBaseEntity::PhysicsPusher()
 {
@@ -63,11 +79,14 @@ void CBaseEntity::PerformPush(float moveTime)
 			m_pPhysicsObject->Wake();
 	}
 
-	// A pusher standing still gives its shadow nothing to follow, so the
-	// physics step has no motion of it to reconcile, and may not report it at
-	// all: its move-done call is its own, as for a pusher without a body.
+	// The physics step reports a shadow only when it moved it this step, and
+	// never one the physics may not move or turn. A pusher standing still, one
+	// that had nothing left to push this tick (its last tick ended exactly at
+	// the move-done time), or one whose shadow is never reported, makes its own
+	// move-done call, as a pusher without a body does.
 	const bool bStill = IsZeroVector(m_vecVelocity) && IsZeroVector(m_vecAngVelocity);
-	if (!m_pPhysicsObject || bStill)
+	const bool bReported = m_pPhysicsObject && m_pPhysicsObject->IsMoveable() && moveTime > 0.0f && !bStill;
+	if (!bReported)
 	{
 		if (m_pPhysicsObject)
 			m_flQPhysicsUpdateLocalTime = m_flLocalTime;
@@ -90,7 +109,7 @@ void CBaseEntity::PerformPush(float moveTime)
 CBaseEntity *CBaseEntity::PhysicsPushMove(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPushMove");
-	m_flLocalTime += moveTime;
+	AdvancePusherClock(m_flLocalTime, m_flMoveDoneTime, moveTime);
 	if (IsZeroVector(m_vecVelocity))
 		return nullptr;
 	CBaseEntity *pBlocker = PushedEntities().PerformLinearPush(this, moveTime);
@@ -102,7 +121,7 @@ CBaseEntity *CBaseEntity::PhysicsPushMove(float moveTime)
 CBaseEntity *CBaseEntity::PhysicsPushRotate(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsPushRotate");
-	m_flLocalTime += moveTime;
+	AdvancePusherClock(m_flLocalTime, m_flMoveDoneTime, moveTime);
 	if (IsZeroVector(m_vecAngVelocity))
 		return nullptr;
 	CBaseEntity *pBlocker = PushedEntities().PerformRotatePush(this, moveTime);

@@ -38,9 +38,18 @@ int ThinnestAxis(const Vector &size)
 
 void CAreaPortalTable::SetState(int nPortalNumber, bool bOpen, int nTick)
 {
-	auto [it, bAdded] = m_States.try_emplace(nPortalNumber, PortalState_t{bOpen, nTick});
-	if (!bAdded && it->second.m_bOpen != bOpen)
-		it->second = {bOpen, nTick};
+	auto [it, bAdded] = m_States.try_emplace(nPortalNumber, PortalState_t{bOpen, nTick, nTick, bOpen, nTick});
+	if (bAdded)
+		return;
+	PortalState_t &state = it->second;
+	if (state.m_nWriteTick != nTick)
+	{
+		state.m_nWriteTick = nTick;
+		state.m_bOpenBefore = state.m_bOpen;
+		state.m_nChangedTickBefore = state.m_nChangedTick;
+	}
+	state.m_bOpen = bOpen;
+	state.m_nChangedTick = bOpen == state.m_bOpenBefore ? state.m_nChangedTickBefore : nTick;
 }
 
 int CAreaPortalTable::State(int nPortalNumber) const

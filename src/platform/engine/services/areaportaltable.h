@@ -13,8 +13,10 @@ class CLevel;
 class CAreaPortalTable
 {
 public:
-	// Sets the flag; the change tick moves only when the flag changes (or is
-	// first set).
+	// Sets the flag. The change tick is that of the last tick whose end left
+	// the flag other than the tick before it: the server may set a flag more
+	// than once in a tick (the viewer's side, then the portal's own state), and
+	// only where it ends counts.
 	void SetState(int nPortalNumber, bool bOpen, int nTick);
 	// 1 open, 0 closed, -1 never set.
 	int State(int nPortalNumber) const;
@@ -34,6 +36,11 @@ private:
 	{
 		bool m_bOpen = false;
 		int m_nChangedTick = 0;
+		// The tick of the last write, and the flag and change tick as that
+		// tick began.
+		int m_nWriteTick = 0;
+		bool m_bOpenBefore = false;
+		int m_nChangedTickBefore = 0;
 	};
 	struct PortalBox_t
 	{
