@@ -98,7 +98,7 @@ TEST_F(DoorDemoTest, TheButtonOpensTheGateWhichWaitsAndClosesWithItsPortal)
 
 TEST_F(DoorDemoTest, ThePortalIsOpenFromThePress)
 {
-	Run("+map door_demo +sv_cheats 1 +developer 2 +ent_fire btn Press -ticks 100 +areaportals");
+	Run("+map door_demo +sv_cheats 1 +developer 2 +ent_messages gate +ent_fire btn Press -ticks 100 +areaportals");
 	const std::vector<int> opening = OutputTicks("func_door,gate", "gate_opening,Trigger");
 	ASSERT_EQ(opening.size(), 1u) << m_Output;
 	std::string state;

@@ -242,7 +242,9 @@ TEST_F(BaseDoorTest, PlayersUseAndTouchOnlyWithTheirFlags)
 		EXPECT_EQ(pDoor->m_toggle_state, c.m_nStateAfter);
 		EXPECT_EQ(TimesPlayed("DoorSound.DefaultLocked") - before, c.m_nLockedSounds);
 		if (c.m_bTouch && c.m_nStateAfter == DOOR_GOING_UP)
+		{
 			EXPECT_EQ(pDoor->m_pfnTouch, nullptr) << "the touch is spent until the door arrives";
+		}
 		UTIL_RemoveImmediate(pDoor);
 		UTIL_RemoveImmediate(pPerson);
 		Step({}, 100);
