@@ -12,6 +12,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/world/doors/basedoor.h"
 #include "dlls/world/funcmovelinear.h"
 #include "engine/level/levelloader.h"
@@ -19,6 +20,8 @@
 #include "engine/services/soundemitter.h"
 #include "game_shared/sound/soundemittersystem.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iservergameents.h"
+#include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
@@ -120,9 +123,14 @@ private:
 
 	bool Start()
 	{
+		g_pEngineServer = &EngineServer();
+		g_pSpatialPartition =
+			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		if (!g_pModelInfo)
-			return Fail("the engine's model information is missing");
+		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
+		if (!g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
+			return Fail("the engine's services or the server's entity interface are missing");
+		EngineServer().SetServerEnts(pServerEnts);
 		benchlevel::BeginLevel();
 		g_pSoundEmitter = &SoundEmitter();
 		g_pEngineSound = &EngineSoundServer();
@@ -137,7 +145,7 @@ private:
 			const std::string name = "mover_" + std::to_string(i);
 			if (m_bDoors)
 			{
-				auto *pDoor = static_cast<CBaseDoor *>(SpawnEntity(
+				auto *pDoor = dynamic_cast<CBaseDoor *>(SpawnEntity(
 					"func_door",
 					{{"targetname", name}, {"model", model}, {"origin", OriginText(i)}, {"speed", SPEED}, {"wait", "0"}}));
 				if (!pDoor ||
@@ -148,7 +156,7 @@ private:
 			}
 			else
 			{
-				auto *pMover = static_cast<CFuncMoveLinear *>(SpawnEntity(
+				auto *pMover = dynamic_cast<CFuncMoveLinear *>(SpawnEntity(
 					"func_movelinear",
 					{{"model", model}, {"origin", OriginText(i)}, {"speed", SPEED}, {"MoveDistance", TRAVEL}}));
 				if (!pMover)
@@ -191,6 +199,7 @@ private:
 		benchlevel::EndLevel();
 		g_pSoundEmitter = nullptr;
 		g_pEngineSound = nullptr;
+		EngineServer().SetServerEnts(nullptr);
 		benchlevel::EndHostLevel();
 	}
 

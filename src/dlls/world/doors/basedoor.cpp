@@ -11,7 +11,7 @@
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/world/areaportalbase.h"
+#include "dlls/world/areaportal.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
@@ -281,11 +281,13 @@ void CBaseDoor::SetLinkedPortals(bool bOpen)
 	if (!HasText(GetEntityName()))
 		return;
 	const bool bState = (IsRotary() && HasSpawnFlags(SF_DOOR_START_OPEN)) ? !bOpen : bOpen;
+	// The doorway portals ("func_areaportal") are the portal list's CAreaPortals.
 	for (CFuncAreaPortalBase *pPortal : AreaPortalList())
 	{
-		if (HasText(pPortal->m_target) && pPortal->ClassMatches("func_areaportal") &&
-			NameMatches(STRING(pPortal->m_target)))
-			pPortal->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
+		auto *pDoorway = dynamic_cast<CAreaPortal *>(pPortal);
+		if (pDoorway && HasText(pDoorway->m_target) &&
+			(pDoorway->m_target == GetEntityName() || NameMatches(STRING(pDoorway->m_target))))
+			pDoorway->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
 	}
 }
 
