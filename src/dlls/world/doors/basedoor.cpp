@@ -11,7 +11,7 @@
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/world/areaportal.h"
+#include "dlls/world/areaportalbase.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
@@ -281,14 +281,22 @@ void CBaseDoor::SetLinkedPortals(bool bOpen)
 	if (!HasText(GetEntityName()))
 		return;
 	const bool bState = (IsRotary() && HasSpawnFlags(SF_DOOR_START_OPEN)) ? !bOpen : bOpen;
-	// The doorway portals ("func_areaportal") are the portal list's CAreaPortals.
+	// Pooled texts equal but for case share one copy: a class name or target is
+	// compared by its copy, and only a wildcard target needs the full match.
+	const string_t doorwayClass = FindPooledString("func_areaportal");
 	for (CFuncAreaPortalBase *pPortal : AreaPortalList())
 	{
-		auto *pDoorway = dynamic_cast<CAreaPortal *>(pPortal);
-		if (pDoorway && HasText(pDoorway->m_target) &&
-			(pDoorway->m_target == GetEntityName() || NameMatches(STRING(pDoorway->m_target))))
-			pDoorway->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
+		if (pPortal->m_iClassname == doorwayClass && HasText(pPortal->m_target) && TargetsThisDoor(pPortal->m_target))
+			pPortal->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
 	}
+}
+
+bool CBaseDoor::TargetsThisDoor(string_t target) const
+{
+	if (target == GetEntityName())
+		return true;
+	const char *pszTarget = STRING(target);
+	return (pszTarget[0] == '!' || strchr(pszTarget, '*')) && NameMatches(pszTarget);
 }
 
 void CBaseDoor::SetMoveDone(void (CBaseDoor::*pfnMoveDone)())

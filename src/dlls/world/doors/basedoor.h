@@ -129,6 +129,8 @@ protected:
 
 private:
 	bool IsWater() const;
+	// A portal's target names this door.
+	bool TargetsThisDoor(string_t target) const;
 	void ReverseAfterBlock();
 	// The other door of the group moves as this one did.
 	bool SharesMotionWith(CBaseDoor *pOther, const Vector &velocity, const QAngle &angularVelocity);

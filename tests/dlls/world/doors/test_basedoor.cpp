@@ -11,6 +11,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "game_shared/takedamageinfo.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 ENTITY_FACTORY(test_door_person, CDoorTestPerson);
@@ -347,4 +348,25 @@ TEST_F(BaseDoorTest, WaterIsASilentVolumeThatIgnoresTheSolidFlags)
 	EXPECT_EQ(pWater->m_flWaveHeight, 3.0f);
 	Fire(pWater, "Open");
 	EXPECT_EQ(TimesPlayed("DoorSound.DefaultMove"), 0);
+}
+
+TEST_F(BaseDoorTest, ADoorOpensEveryDoorwayPortalThatNamesItInAnyCaseOrByWildcard)
+{
+	const struct
+	{
+		const char *m_pszTarget;
+		const char *m_pszPortal;
+		int m_nState;
+	} cases[] = {{"gate", "21", 1}, {"GATE", "22", 1}, {"ga*", "23", 1}, {"other", "24", 0}, {"gate2", "25", 0}};
+	for (const auto &c : cases)
+		Spawn<CAreaPortal>("func_areaportal", {{"target", c.m_pszTarget}, {"portalnumber", c.m_pszPortal}, {"StartOpen", "0"}});
+	Spawn<CBaseEntity>("func_areaportalwindow", {{"target", "gate"}, {"portalnumber", "26"}});
+	CBaseDoor *pDoor = Door({{"targetname", "gate"}});
+	Fire(pDoor, "Open");
+	for (const auto &c : cases)
+		EXPECT_EQ(EngineServer().AreaPortalState(std::atoi(c.m_pszPortal)), c.m_nState) << c.m_pszTarget;
+	Fire(pDoor, "Close");
+	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM) << "it had not moved, so it is closed at once";
+	EXPECT_EQ(EngineServer().AreaPortalState(21), 0);
+	EXPECT_EQ(EngineServer().AreaPortalState(26), 1) << "a window is left to its viewers";
 }
