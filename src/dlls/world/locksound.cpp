@@ -1,31 +1,65 @@
 #include "dlls/world/locksound.h"
 
+#include "dlls/effects/sound/sentences.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/emitsoundparams.h"
+#include "game_shared/soundchannels.h"
 
 namespace
 {
+// Entities with this spawn flag play no lock sounds.
+constexpr int SF_LOCKSOUND_SILENT = 0x1000;
 constexpr float LOCKSOUND_BUTTON_WAIT = 0.5f;
 constexpr float LOCKSOUND_DOOR_WAIT = 1.0f;
-constexpr float LOCKSOUND_SENTENCE_WAIT = 10.0f;
-// An entity with this spawn flag (a button that sparks) plays no lock sounds.
-constexpr int SF_LOCKSOUND_SILENT = 0x1000;
+constexpr float LOCKSOUND_SENTENCE_WAIT = 6.0f;
+// A sound that plays with a sentence is kept quiet under it.
+constexpr float LOCKSOUND_UNDER_SENTENCE_VOLUME = 0.25f;
+constexpr float LOCKSOUND_SENTENCE_VOLUME = 0.85f;
+constexpr float LOCKSOUND_ATTENUATION = 0.8f;
 
-// Plays a sound and a sentence of one case, each only after its wait.
-void PlayLockCase(CBaseEntity *pEntity, locksound_t &sounds, string_t sound, string_t sentence, int &sentenceCount,
-				  unsigned char &sentenceEnded, float soundWait)
+// The fields of one case (locked or unlocked) of a record.
+struct LockCase_t
+{
+	string_t sound;
+	string_t sentence;
+	int &sentencePick;
+	int &otherSentencePick;
+	unsigned char &sentenceEnded;
+};
+
+void EmitLockSound(CBaseEntity *pEntity, string_t sound, float flVolume)
+{
+	CPASAttenuationFilter filter(pEntity, LOCKSOUND_ATTENUATION);
+	EmitSoundParams params;
+	params.m_pSoundName = STRING(sound);
+	params.m_nChannel = CHAN_ITEM;
+	params.m_flVolume = flVolume;
+	params.m_SoundLevel = SNDLVL_NORM;
+	params.m_nFlags = SND_CHANGE_VOL;
+	CBaseEntity::EmitSound(filter, pEntity->entindex(), params);
+}
+
+void PlayLockCase(CBaseEntity *pEntity, locksound_t &sounds, const LockCase_t &lockCase, float soundWait)
 {
 	const float now = CurrentTime();
-	if (HasText(sound) && now >= sounds.flwaitSound)
+	const bool bSound = HasText(lockCase.sound) && now > sounds.flwaitSound;
+	const bool bSentence = HasText(lockCase.sentence) && !lockCase.sentenceEnded && now > sounds.flwaitSentence;
+	if (bSound)
 	{
-		pEntity->EmitSound(STRING(sound));
+		EmitLockSound(pEntity, lockCase.sound, bSentence ? LOCKSOUND_UNDER_SENTENCE_VOLUME : 1.0f);
 		sounds.flwaitSound = now + soundWait;
 	}
-	if (HasText(sentence) && now >= sounds.flwaitSentence)
+	if (bSentence)
 	{
-		pEntity->EmitSound(STRING(sentence));
-		++sentenceCount;
-		sentenceEnded = 1;
+		const int previous = lockCase.sentencePick;
+		const int next = UTIL_PlaySequentialSentenceFromGroup(pEntity, STRING(lockCase.sentence),
+															  LOCKSOUND_SENTENCE_VOLUME, SNDLVL_NORM, 0, PITCH_NORM,
+															  previous, false);
+		lockCase.sentencePick = next;
+		lockCase.otherSentencePick = 0;
+		lockCase.sentenceEnded = next == previous ? 1 : 0;
 		sounds.flwaitSentence = now + LOCKSOUND_SENTENCE_WAIT;
 	}
 }
@@ -49,10 +83,15 @@ void PlayLockSounds(CBaseEntity *pEntity, locksound_t *pLockSounds, bool locked,
 	if (!pEntity || !pLockSounds || pEntity->HasSpawnFlags(SF_LOCKSOUND_SILENT))
 		return;
 	const float soundWait = button ? LOCKSOUND_BUTTON_WAIT : LOCKSOUND_DOOR_WAIT;
+	locksound_t &sounds = *pLockSounds;
 	if (locked)
-		PlayLockCase(pEntity, *pLockSounds, pLockSounds->sLockedSound, pLockSounds->sLockedSentence,
-					 pLockSounds->iLockedSentence, pLockSounds->bEOFLocked, soundWait);
+		PlayLockCase(pEntity, sounds,
+					 {sounds.sLockedSound, sounds.sLockedSentence, sounds.iLockedSentence, sounds.iUnlockedSentence,
+					  sounds.bEOFLocked},
+					 soundWait);
 	else
-		PlayLockCase(pEntity, *pLockSounds, pLockSounds->sUnlockedSound, pLockSounds->sUnlockedSentence,
-					 pLockSounds->iUnlockedSentence, pLockSounds->bEOFUnlocked, soundWait);
+		PlayLockCase(pEntity, sounds,
+					 {sounds.sUnlockedSound, sounds.sUnlockedSentence, sounds.iUnlockedSentence,
+					  sounds.iLockedSentence, sounds.bEOFUnlocked},
+					 soundWait);
 }

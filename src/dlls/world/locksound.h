@@ -29,7 +29,9 @@ struct locksound_t
 	unsigned char bEOFUnlocked = 0;
 };
 
-// Plays the locked (or unlocked) sound and sentence of the record at the
-// entity when their wait times have passed, then holds each back for a while:
-// a button's sound for half a second, a door's for a second, a sentence for ten.
+// Plays the locked (or unlocked) sound and the next sentence of its group at
+// the entity when their wait times have passed, then holds each back for a
+// while: a button's sound for half a second, a door's for a second, a sentence
+// for six. A sound under a sentence plays at a quarter volume; a group that
+// gives no new sentence falls silent. Entities with spawn flag 4096 are silent.
 void PlayLockSounds(CBaseEntity *pEntity, locksound_t *pLockSounds, bool locked, bool button);

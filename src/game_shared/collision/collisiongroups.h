@@ -21,3 +21,5 @@ constexpr int COLGROUP_WEAPON = 11;
 // Invisible brushes that stop vehicles only.
 constexpr int COLGROUP_VEHICLE_CLIP = 12;
 constexpr int COLGROUP_THROWN = 13;
+// Brush doors the level puts in a group of their own.
+constexpr int COLGROUP_DOOR = 15;

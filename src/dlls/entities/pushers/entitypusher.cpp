@@ -10,20 +10,19 @@
 #include "ostrum0/vprof.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
-// A pusher's clock this close to its move-done time has reached it: the move
-// time is the difference of the two, and adding it back can fall short by the
-// float's rounding, which would leave the move unfinished for good.
-constexpr float PUSHER_MOVE_DONE_SNAP = 1e-5f;
+// A pusher's clock within this share of a tick of its move-done time has
+// reached it: the clock sums tick lengths, and a move of a whole number of
+// ticks must not take one more for the sum's rounding.
+constexpr float MOVE_DONE_TICK_SHARE = 0.01f;
 
-// Advances a pusher's own clock by the move time, onto the move-done time when
-// it ends within rounding of it.
 void AdvancePusherClock(float &localTime, float moveDoneTime, float moveTime)
 {
 	localTime += moveTime;
-	if (moveDoneTime > 0.0f && localTime < moveDoneTime && moveDoneTime - localTime < PUSHER_MOVE_DONE_SNAP)
+	if (moveDoneTime > 0.0f && std::fabs(moveDoneTime - localTime) < MOVE_DONE_TICK_SHARE * FrameTime())
 		localTime = moveDoneTime;
 }
 } // namespace
@@ -80,14 +79,16 @@ void CBaseEntity::PerformPush(float moveTime)
 			m_pPhysicsObject->Wake();
 	}
 
-	// A pusher standing still gives its shadow nothing to follow, so the
-	// physics step has no motion of it to reconcile, and may not report it at
-	// all: its move-done call is its own, as for a pusher without a body. So it
-	// is for a pusher that did not move this tick (it may have reached its
-	// move-done time on a tick the physics step did not report it), and for one
-	// colliding as a brush, whose shadow the physics step never holds back.
+	// The physics step reports a shadow only when it moved it this step, and
+	// never one the physics may not move or turn, nor one colliding as a brush,
+	// whose shadow it never holds back. A pusher standing still, one that had
+	// nothing left to push this tick (its last tick ended exactly at the
+	// move-done time), or one whose shadow is not reported, makes its own
+	// move-done call, as a pusher without a body does.
 	const bool bStill = IsZeroVector(m_vecVelocity) && IsZeroVector(m_vecAngVelocity);
-	if (!m_pPhysicsObject || bStill || moveTime <= 0.0f || m_Collision.GetSolid() == SOLIDTYPE_BRUSH)
+	const bool bReported = m_pPhysicsObject && m_pPhysicsObject->IsMoveable() && moveTime > 0.0f && !bStill &&
+						   m_Collision.GetSolid() != SOLIDTYPE_BRUSH;
+	if (!bReported)
 	{
 		if (m_pPhysicsObject)
 			m_flQPhysicsUpdateLocalTime = m_flLocalTime;

@@ -156,6 +156,8 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	engine.SetGlobals(&m_Globals);
 	console.RegisterCommand("te_log", "Prints the temporary entities the server sent.",
 							[&engine](const CCommandArgs &) { engine.TempEntityLog().Print(); });
+	console.RegisterCommand("areaportals", "Prints each area portal's state and the tick it last changed.",
+							[&engine](const CCommandArgs &) { engine.AreaPortals().Print(); });
 	console.RegisterCommand("event_log", "Prints the game events the server fired.",
 							[](const CCommandArgs &) { GameEventManager().PrintFiredLog(); });
 	console.RegisterCommand("overlay_list", "Prints the server's debug overlays.",

@@ -405,18 +405,18 @@ bool CEngineServer::CheckAreasConnected(int nArea1, int nArea2)
 
 void CEngineServer::SetAreaPortalState(int nPortalNumber, bool bOpen)
 {
-	m_AreaPortalStates[nPortalNumber] = bOpen;
+	m_AreaPortals.SetState(nPortalNumber, bOpen, TickCount());
 }
 
-bool CEngineServer::GetAreaPortalPlane(const Vector &, int, Vector &, float &)
+bool CEngineServer::GetAreaPortalPlane(const Vector &vecViewOrigin, int nPortalNumber, Vector &vecNormal,
+									   float &flDistance)
 {
-	return false;
+	return m_AreaPortals.Plane(HostLevel().Level(), vecViewOrigin, nPortalNumber, vecNormal, flDistance);
 }
 
 int CEngineServer::AreaPortalState(int nPortalNumber) const
 {
-	const auto it = m_AreaPortalStates.find(nPortalNumber);
-	return it == m_AreaPortalStates.end() ? -1 : (it->second ? 1 : 0);
+	return m_AreaPortals.State(nPortalNumber);
 }
 
 CBitWriter *CEngineServer::UserMessageBegin(IRecipientFilter *pFilter, int nMessageType)
@@ -465,7 +465,7 @@ void CEngineServer::ClearLevel()
 	m_Generic.Clear();
 	m_LightStyles.Clear();
 	m_StaticDecals.Clear();
-	m_AreaPortalStates.clear();
+	m_AreaPortals.Clear();
 	m_Messages.TakeQueue();
 	m_PendingLevel.clear();
 	m_PendingLandmark.clear();

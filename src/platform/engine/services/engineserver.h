@@ -4,6 +4,7 @@
 // model table, and hands console text to the host console.
 #pragma once
 
+#include "engine/services/areaportaltable.h"
 #include "engine/services/edicttable.h"
 #include "engine/services/levelvisibility.h"
 #include "engine/services/lightstyles.h"
@@ -25,7 +26,7 @@ class CHostConsole;
 class IQFileSystem;
 class IServerGameEnts;
 
-class CEngineServer final : public IQEngineServer
+class CEngineServer : public IQEngineServer
 {
 public:
 	CEngineServer();
@@ -97,13 +98,15 @@ public:
 	int GetArea(const Vector &origin) override;
 	void GetAreaBits(int nArea, unsigned char *pBits, int nBufferLength) override;
 	bool CheckAreasConnected(int nArea1, int nArea2) override;
-	// Levels carry no portals: every portal number has no plane, and the states
-	// the server sets are only kept (AreaPortalState reads them back).
+	// The states the server sets are kept with the tick they changed; a portal's
+	// plane comes from the level's brush of that "portalnumber", facing the viewer.
 	void SetAreaPortalState(int nPortalNumber, bool bOpen) override;
 	bool GetAreaPortalPlane(const Vector &vecViewOrigin, int nPortalNumber, Vector &vecNormal,
 							float &flDistance) override;
 	// The state last set for the portal number: 1 open, 0 closed, -1 never set.
 	int AreaPortalState(int nPortalNumber) const;
+	// The portals' flags and the ticks they changed ("areaportals").
+	const CAreaPortalTable &AreaPortals() const { return m_AreaPortals; }
 	// The entity a client views the world through when that is not its own
 	// player (SetView), else null: what the engine hands the visibility set-up.
 	entityslot_t *ViewEntityOf(const entityslot_t *pClient);
@@ -205,7 +208,7 @@ private:
 	CStaticDecals m_StaticDecals;
 	CServerClients m_Clients;
 	CLevelVisibility m_Visibility;
-	std::map<int, bool> m_AreaPortalStates;
+	CAreaPortalTable m_AreaPortals;
 	CServerMessages m_Messages;
 	CSentMessageLog m_SentLog;
 	// Server text sent while the console runs a command, until ServerExecute.

@@ -79,6 +79,8 @@ public:
 	static constexpr int AMBIENT_STOP_FLAG = 0x4;
 
 	const std::deque<SoundLogEntry_t> &Log() const { return m_Log.Entries(); }
+	// Forgets the logged sounds.
+	void ClearLog() { m_Log.Clear(); }
 	// One console line per logged sound, oldest first.
 	void PrintLog() const;
 	// A sound the client library started or stopped, logged with the server's.
