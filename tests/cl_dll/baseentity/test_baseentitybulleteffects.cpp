@@ -74,7 +74,7 @@ protected:
 	{
 		ClearDispatchedEffects();
 		ClearBloodRecords();
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 	}
 	static bulletsdesc_t Shot(const Vector &source, const Vector &direction, int damage)
 	{
