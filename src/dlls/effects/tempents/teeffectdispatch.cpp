@@ -71,7 +71,7 @@ CTEEffectDispatch g_TEEffectDispatch("EffectDispatch");
 // no room in it (a full table is reported once).
 int EffectNameIndex(const char *pszName)
 {
-	static bool s_bWarnedFull = false;
+	static const IQStringTable *s_pWarnedTable = nullptr;
 	if (!g_pEffectDispatchTable)
 	{
 		DevWarning("DispatchEffect: \"%s\" dropped before the \"EffectDispatch\" table exists\n", pszName);
@@ -80,12 +80,12 @@ int EffectNameIndex(const char *pszName)
 	const int index = g_pEffectDispatchTable->AddString(pszName);
 	if (index != INVALID_STRING_INDEX)
 		return index;
-	if (!s_bWarnedFull)
+	if (s_pWarnedTable != g_pEffectDispatchTable)
 	{
 		Warning("DispatchEffect: no room for the effect name \"%s\" in the \"EffectDispatch\" table; effects with new "
 				"names are dropped\n",
 				pszName);
-		s_bWarnedFull = true;
+		s_pWarnedTable = g_pEffectDispatchTable;
 	}
 	return -1;
 }
