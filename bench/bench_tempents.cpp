@@ -69,7 +69,7 @@ struct BenchTempEntFixture
 		}
 		m_Filter.AddAllPlayers();
 		m_pTable = std::make_unique<CNetworkStringTable>(0, "EffectDispatch", 1024, &m_nTick);
-		g_pEffectDispatchTable = m_pTable.get();
+		SetEffectDispatchTable(m_pTable.get());
 		m_pExplosionClass = ClassOfKind("Explosion");
 		m_pDispatchClass = ClassOfKind("EffectDispatch");
 		m_Effect.m_vOrigin = Vector(10, 20, 30);

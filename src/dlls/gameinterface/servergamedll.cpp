@@ -469,7 +469,7 @@ const char *CServerGameDLL::GetGameDescription()
 
 void CServerGameDLL::CreateNetworkStringTables()
 {
-	g_pEffectDispatchTable = g_pNetworkStringTables->CreateStringTable("EffectDispatch", 1024);
+	SetEffectDispatchTable(g_pNetworkStringTables->CreateStringTable("EffectDispatch", 1024));
 	g_pQguiScreenTable = g_pNetworkStringTables->CreateStringTable("QguiScreen", 256);
 	IQStringTable *pMaterials = g_pNetworkStringTables->CreateStringTable("Materials", 1024);
 	g_pInfoPanelTable = g_pNetworkStringTables->CreateStringTable("InfoPanel", 128);

@@ -74,7 +74,7 @@ protected:
 	{
 		ClearDispatchedEffects();
 		ClearBloodRecords();
-		ClearSentTempEnts();
+		TempEntsSystem().ClearRecords();
 	}
 	static bulletsdesc_t Shot(const Vector &source, const Vector &direction, int damage)
 	{

@@ -61,11 +61,11 @@ protected:
 	{
 		BaseEntityTest::SetUp();
 		g_pEngineTrace = &m_World;
-		ClearSentTempEnts();
+		TempEntsSystem().ClearRecords();
 	}
 	void TearDown() override
 	{
-		ClearSentTempEnts();
+		TempEntsSystem().ClearRecords();
 		g_pEngineTrace = nullptr;
 		BaseEntityTest::TearDown();
 	}
@@ -89,7 +89,7 @@ TEST_F(ClientEffectUtilWorldTest, BubblesRiseToTheSurface)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_flWaterZ);
-		ClearSentTempEnts();
+		TempEntsSystem().ClearRecords();
 		m_World.SetFloor(-1000.0f, nullptr, c.m_flWaterZ);
 		UTIL_Bubbles(Vector(-8, -8, 0), Vector(8, 8, 16), 12);
 		ASSERT_EQ(TempEntsSystem().BubbleEffects().size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(ClientEffectUtilWorldTest, SpritePuffTakesTheWholeFrameRate)
 	g_sModelIndexSmoke = 13;
 	for (const Case &c : cases)
 	{
-		ClearSentTempEnts();
+		TempEntsSystem().ClearRecords();
 		UTIL_SpritePuff(Vector(1, 2, 3), 0.5f, c.m_flRate);
 		ASSERT_EQ(TempEntsSystem().Sprites().size(), 1u);
 		const tesprite_t &sprite = TempEntsSystem().Sprites()[0];

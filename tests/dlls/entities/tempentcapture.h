@@ -64,7 +64,7 @@ public:
 		if (!g_pEffectDispatchTable)
 		{
 			m_pTable = std::make_unique<CNetworkStringTable>(0, "EffectDispatch", 1024, &m_nTick);
-			g_pEffectDispatchTable = m_pTable.get();
+			SetEffectDispatchTable(m_pTable.get());
 		}
 		EngineServer().SetTempEntityListener(
 			[](IRecipientFilter &filter, float delay, const void *pSender, const SendPropTable &table) {
@@ -77,7 +77,7 @@ public:
 		Active() = m_pPrevious;
 		if (!m_pPrevious)
 			EngineServer().SetTempEntityListener(nullptr);
-		g_pEffectDispatchTable = m_pPreviousTable;
+		SetEffectDispatchTable(m_pPreviousTable);
 	}
 	CTempEntCapture(const CTempEntCapture &) = delete;
 	CTempEntCapture &operator=(const CTempEntCapture &) = delete;

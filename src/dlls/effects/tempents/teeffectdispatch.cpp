@@ -11,6 +11,17 @@ IQStringTable *g_pEffectDispatchTable = nullptr;
 
 namespace
 {
+bool g_bEffectDispatchTableFullReported = false;
+} // namespace
+
+void SetEffectDispatchTable(IQStringTable *pTable)
+{
+	g_pEffectDispatchTable = pTable;
+	g_bEffectDispatchTableFullReported = false;
+}
+
+namespace
+{
 // The surface property goes as the member plus one, so "none" (-1) is 0.
 void SendProxy_SurfacePropPlusOne(const SendProp *, const void *, const void *pData, NetValue *pOut)
 {
@@ -71,7 +82,6 @@ CTEEffectDispatch g_TEEffectDispatch("EffectDispatch");
 // no room in it (a full table is reported once).
 int EffectNameIndex(const char *pszName)
 {
-	static const IQStringTable *s_pWarnedTable = nullptr;
 	if (!g_pEffectDispatchTable)
 	{
 		DevWarning("DispatchEffect: \"%s\" dropped before the \"EffectDispatch\" table exists\n", pszName);
@@ -80,12 +90,12 @@ int EffectNameIndex(const char *pszName)
 	const int index = g_pEffectDispatchTable->AddString(pszName);
 	if (index != INVALID_STRING_INDEX)
 		return index;
-	if (s_pWarnedTable != g_pEffectDispatchTable)
+	if (!g_bEffectDispatchTableFullReported)
 	{
 		Warning("DispatchEffect: no room for the effect name \"%s\" in the \"EffectDispatch\" table; effects with new "
 				"names are dropped\n",
 				pszName);
-		s_pWarnedTable = g_pEffectDispatchTable;
+		g_bEffectDispatchTableFullReported = true;
 	}
 	return -1;
 }

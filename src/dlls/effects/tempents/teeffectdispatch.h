@@ -19,3 +19,5 @@ public:
 // The effect names sent so far (at most 1,024); null until the engine asks
 // the server for its string tables.
 extern IQStringTable *g_pEffectDispatchTable;
+// Takes the level's table (null for none); a full table is reported once each.
+void SetEffectDispatchTable(IQStringTable *pTable);

@@ -202,11 +202,18 @@ TEST_F(TempEntCreatorTest, ANamedEffectArrivesWithItsRecordAndOneIndexPerName)
 TEST_F(TempEntCreatorTest, AFullNameTableWarnsOnceAndDropsNewNames)
 {
 	CTempEntCapture capture;
+	int tick = 0;
+	CNetworkStringTable smallTable(0, "EffectDispatch", 4, &tick);
+	IQStringTable *pLevelTable = g_pEffectDispatchTable;
+	SetEffectDispatchTable(&smallTable);
 	CEffectData data;
 	testsupport::CSpewCapture spew;
-	for (int name = 0; name < 1030; ++name)
+	for (int name = 0; name < 7; ++name)
 		TempEntDispatchEffect(m_Filter, 0.0f, Vector(0, 0, 0), ("Fill" + std::to_string(name)).c_str(), data);
-	EXPECT_EQ(capture.Effects().size(), 1024u) << "a table of its own holds 1,024 names";
+	TempEntDispatchEffect(m_Filter, 0.0f, Vector(0, 0, 0), "Fill1", data);
+	SetEffectDispatchTable(pLevelTable);
+	ASSERT_EQ(capture.Effects().size(), 5u) << "four names, then a known one";
+	EXPECT_EQ(capture.Effects().back().m_strName, "Fill1");
 	EXPECT_EQ(testsupport::CountOf(spew.Text(), "no room for the effect name"), 1) << "said once";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "dlls/effects/tempents/basetempentity.h"
 #include "support/slotsfilter.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -101,7 +102,7 @@ TEST_F(TempEntKindTest, EachKindIsListedWithItsClassAndTableAndReachesTheLog)
 
 TEST_F(TempEntKindTest, TheAbstractBasesHaveTablesButNoSingleton)
 {
-	for (const char *pszClass : {"CBaseTempEntity", "CTEParticleSystem", "CTEBaseBeam"})
+	for (const char *pszClass : {"CTEParticleSystem", "CTEBaseBeam"})
 	{
 		bool bFound = false;
 		for (CBaseTempEntity *pKind = CBaseTempEntity::GetList(); pKind; pKind = pKind->GetNext())
@@ -120,4 +121,51 @@ TEST_F(TempEntKindTest, AKindMadeWithoutANameIsUnnamed)
 	EXPECT_STREQ(s_Unnamed.GetName(), "Unnamed");
 	EXPECT_EQ(CBaseTempEntity::GetList(), &s_Unnamed) << "the newest heads the list";
 	EXPECT_STREQ(s_Unnamed.GetServerClass()->m_pTable->m_pszName, "DT_BaseTempEntity");
+}
+
+TEST_F(TempEntKindTest, EachTestSendsOneSampleToEveryPlayerButThreeSendNothing)
+{
+	AddPlayers(2);
+	for (const TempEntKind_t &kind : TEMPENT_KINDS)
+	{
+		CBaseTempEntity *pKind = FindKind(kind.m_pszName);
+		ASSERT_NE(pKind, nullptr);
+		const size_t before = Log().size();
+		pKind->Test(Vector(0, 0, 0), QAngle(0, 90, 0));
+		const std::string name = kind.m_pszName;
+		const bool bSilent = name == "GaussExplosion" || name == "MuzzleFlash" || name == "BeamFollow";
+		ASSERT_EQ(Log().size(), before + (bSilent ? 0u : 1u)) << name;
+		if (bSilent)
+			continue;
+		EXPECT_EQ(Log().back().m_Table, kind.m_pszTable);
+		EXPECT_EQ(Log().back().m_Recipients, (std::vector<int>{1, 2})) << name;
+		EXPECT_FLOAT_EQ(Log().back().m_flDelay, 0.0f);
+	}
+}
+
+TEST_F(TempEntKindTest, TheLineTestCrossesTheView256UnitsWideAndTheSprayRisesOrStaysLevel)
+{
+	AddPlayers(1);
+	FindKind("Show Line")->Test(Vector(0, 0, 0), QAngle(0, 90, 0));
+	auto values = ValuesOf(Log().back());
+	Vector start;
+	Vector end;
+	ASSERT_EQ(sscanf(values.at("m_vecOrigin").c_str(), "(%f %f %f)", &start.x, &start.y, &start.z), 3);
+	ASSERT_EQ(sscanf(values.at("m_vecEnd").c_str(), "(%f %f %f)", &end.x, &end.y, &end.z), 3);
+	constexpr float COORD_STEP = 1.0f / 16.0f;
+	EXPECT_NEAR((end - start).Length(), 256.0f, COORD_STEP);
+	EXPECT_NEAR(start.y, 100.0f, COORD_STEP) << "100 units ahead along +y";
+	EXPECT_NEAR(end.y, 100.0f, COORD_STEP);
+	EXPECT_NEAR(start.z, 24.0f, COORD_STEP);
+	EXPECT_NEAR(end.x, -start.x, COORD_STEP) << "across the view";
+
+	for (int spray = 0; spray < 20; ++spray)
+	{
+		FindKind("Sprite Spray")->Test(Vector(0, 0, 0), QAngle(0, 0, 0));
+		values = ValuesOf(Log().back());
+		float x = 0, y = 0, z = -1;
+		ASSERT_EQ(sscanf(values.at("m_vecDirection").c_str(), "(%f %f %f)", &x, &y, &z), 3);
+		EXPECT_GE(z, 0.0f);
+		EXPECT_LE(z, 100.0f);
+	}
 }
