@@ -23,4 +23,6 @@ public:
 	int m_nDamageType = 0;
 	int m_nHitBox = 0;
 	unsigned char m_nColor = 0;
+	// The effect's name in the "EffectDispatch" string table; the dispatch sets it.
+	int m_iEffectName = 0;
 };

@@ -1,5 +1,6 @@
 #include "game_shared/effectdispatch.h"
 
+#ifdef CLIENT_DLL
 #include "game_shared/keptrecords.h"
 
 namespace
@@ -26,3 +27,15 @@ void ClearDispatchedEffects()
 {
 	KeptEffects().clear();
 }
+#else
+#include "dlls/effects/tempents/itempentssystem.h"
+#include "dlls/gameinterface/recipientfilter.h"
+
+void DispatchEffect(const char *pszName, const CEffectData &data)
+{
+	if (!pszName || !g_TempEnts)
+		return;
+	CPASFilter filter(data.m_vOrigin);
+	g_TempEnts->DispatchEffect(filter, 0.0f, data.m_vOrigin, pszName, data);
+}
+#endif

@@ -1,8 +1,8 @@
 // Named client effects (impacts, splashes, tracers, blood) and their dispatch:
-// the server sends them, the client plays them at once while it predicts.
-// First form in both libraries: the effects are neither sent nor drawn yet;
-// each one asked for is kept, in order, where the library's own checks can
-// read it.
+// the server sends each to the players who can hear its origin, as the
+// "EffectDispatch" temporary entity; the client plays them at once while it
+// predicts. The client's first form keeps each one asked for, in order, where
+// its own checks can read it.
 #pragma once
 
 #include "game_shared/effectdata.h"
@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+// The named effect with the record; a null name dispatches nothing.
+void DispatchEffect(const char *pszName, const CEffectData &data);
+
+#ifdef CLIENT_DLL
 struct dispatchedeffect_t
 {
 	std::string m_strName;
 	CEffectData m_data;
 };
 
-// The named effect with the record (on the server, to the players whose
-// audible set holds m_vOrigin); a null name dispatches nothing.
-void DispatchEffect(const char *pszName, const CEffectData &data);
-
 // The effects dispatched so far, oldest first, and their clearing.
 const std::vector<dispatchedeffect_t> &DispatchedEffects();
 void ClearDispatchedEffects();
+#endif

@@ -4,7 +4,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #else
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #endif
 #include "dlls/entities/util/zerovector.h"
 #include "ostrum0/dbg.h"
@@ -87,11 +87,11 @@ void FlushMultiDamage()
 	if (!pTarget)
 		return;
 	// Effects made while the damage is handled reach every client, the shooter's too.
-	CBaseEntity *pPreviousHost = te ? te->GetSuppressHost() : nullptr;
-	IPredictionSystem::SuppressHostEvents(nullptr);
+	CBaseEntity *pPreviousHost = g_TempEnts ? g_TempEnts->GetSuppressHost() : nullptr;
+	IPredictionSystem::SetSuppressedHost(nullptr);
 	CTakeDamageInfo info = g_MultiDamage;
 	pTarget->TakeDamage(info);
-	IPredictionSystem::SuppressHostEvents(pPreviousHost);
+	IPredictionSystem::SetSuppressedHost(pPreviousHost);
 	ClearMultiDamage();
 }
 #endif

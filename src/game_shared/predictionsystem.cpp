@@ -24,7 +24,7 @@ CBaseEntity *IPredictionSystem::GetSuppressHost() const
 	return IsFilteringDisabled() ? nullptr : m_pSuppressHost;
 }
 
-void IPredictionSystem::SuppressHostEvents(CBaseEntity *pHost)
+void IPredictionSystem::SetSuppressedHost(CBaseEntity *pHost)
 {
 	for (IPredictionSystem *pSystem = s_pSystems; pSystem; pSystem = pSystem->m_pNextSystem)
 		pSystem->m_pSuppressHost = pHost;

@@ -21,8 +21,8 @@ public:
 	void DisableFilter() { ++m_nDisableFilterCount; }
 	void EnableFilter() { --m_nDisableFilterCount; }
 
-	// Names the player on every system of the list; null clears it.
-	static void SuppressHostEvents(CBaseEntity *pHost);
+	// Names the suppressed host on every system of the list; null clears it.
+	static void SetSuppressedHost(CBaseEntity *pHost);
 
 #ifdef CLIENT_DLL
 	// The client's suppression: set on every system while its prediction runs

@@ -1,8 +1,7 @@
 #include "dlls/effects/effectsserver.h"
 
 #include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/effects/effecttempents.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "ostrum1/interface/interface.h"
@@ -19,7 +18,7 @@ IEffects *g_pEffects = &g_EffectsServerObject;
 bool CEffectsServer::SuppressLocalEffects(CRecipientFilter &filter) const
 {
 	const CBaseEntity *pHost = GetSuppressHost();
-	if (pHost && !filter.IgnorePredictionCull())
+	if (pHost && !filter.IsPredictionExempt())
 		filter.RemoveRecipient(pHost);
 	return filter.GetRecipientCount() > 0;
 }
@@ -32,7 +31,7 @@ void CEffectsServer::BeamPoints(const Vector &start, const Vector &end, int mode
 {
 	CBroadcastRecipientFilter filter;
 	if (SuppressLocalEffects(filter))
-		TempEntBeamPoints(filter, 0.0f, start, end, modelIndex, haloIndex, frameStart, frameRate, life, width,
+		g_TempEnts->BeamPoints(filter, 0.0f, start, end, modelIndex, haloIndex, frameStart, frameRate, life, width,
 						  endWidth, fadeLength, noise, red, green, blue, brightness, speed);
 }
 
@@ -40,49 +39,49 @@ void CEffectsServer::Smoke(const Vector &origin, int modelIndex, float scale, fl
 {
 	CPVSFilter filter(origin);
 	if (SuppressLocalEffects(filter))
-		te->Smoke(filter, 0.0f, origin, modelIndex, scale * 0.1f, static_cast<int>(frameRate));
+		g_TempEnts->Smoke(filter, 0.0f, origin, modelIndex, scale * 0.1f, static_cast<int>(frameRate));
 }
 
 void CEffectsServer::Sparks(const Vector &position, int magnitude, int trailLength, const Vector *pDirection)
 {
 	CPVSFilter filter(position);
 	if (SuppressLocalEffects(filter))
-		TempEntSparks(filter, 0.0f, position, magnitude, trailLength, pDirection);
+		g_TempEnts->Sparks(filter, 0.0f, position, magnitude, trailLength, pDirection);
 }
 
 void CEffectsServer::Dust(const Vector &position, const Vector &direction, float size, float speed)
 {
 	CPVSFilter filter(position);
 	if (SuppressLocalEffects(filter))
-		TempEntDust(filter, 0.0f, position, direction, size, speed);
+		g_TempEnts->Dust(filter, 0.0f, position, direction, size, speed);
 }
 
 void CEffectsServer::MuzzleFlash(const Vector &origin, const QAngle &angles, float scale, int type)
 {
 	CPVSFilter filter(origin);
 	if (SuppressLocalEffects(filter))
-		TempEntMuzzleFlash(filter, 0.0f, origin, angles, scale, type);
+		g_TempEnts->MuzzleFlash(filter, 0.0f, origin, angles, scale, type);
 }
 
 void CEffectsServer::MetalSparks(const Vector &position, const Vector &direction)
 {
 	CPVSFilter filter(position);
 	if (SuppressLocalEffects(filter))
-		TempEntMetalSparks(filter, 0.0f, position, direction);
+		g_TempEnts->MetalSparks(filter, 0.0f, position, direction);
 }
 
 void CEffectsServer::EnergySplash(const Vector &position, const Vector &direction, bool bExplosive)
 {
 	CPVSFilter filter(position);
 	if (SuppressLocalEffects(filter))
-		TempEntEnergySplash(filter, 0.0f, position, direction, bExplosive);
+		g_TempEnts->EnergySplash(filter, 0.0f, position, direction, bExplosive);
 }
 
 void CEffectsServer::ArmorRicochet(const Vector &position, const Vector &direction)
 {
 	CPVSFilter filter(position);
 	if (SuppressLocalEffects(filter))
-		TempEntArmorRicochet(filter, 0.0f, position, direction);
+		g_TempEnts->ArmorRicochet(filter, 0.0f, position, direction);
 }
 
 float CEffectsServer::GetCurrentTime()

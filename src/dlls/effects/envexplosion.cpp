@@ -2,7 +2,7 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
@@ -134,12 +134,12 @@ void CEnvExplosion::Explode()
 		UTIL_DecalTrace(&trace, "Scorch");
 
 	const int radius = DamageRadius();
-	if (te)
+	if (g_TempEnts)
 	{
 		CPASFilter filter(point);
 		const int sprite = m_sFireballSprite >= 1 ? m_sFireballSprite : g_sModelIndexFireball;
 		const float scale = HasSpawnFlags(SF_NO_FIREBALL) ? 0.0f : static_cast<float>(m_spriteScale) * 0.1f;
-		te->Explosion(filter, 0.0f, point, sprite, scale, ENVEXPLOSION_FRAME_RATE, ExplosionFlags(), radius,
+		g_TempEnts->Explosion(filter, 0.0f, point, sprite, scale, ENVEXPLOSION_FRAME_RATE, ExplosionFlags(), radius,
 					  m_iMagnitude, nullptr, 'C');
 	}
 

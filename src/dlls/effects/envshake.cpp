@@ -1,5 +1,6 @@
 #include "dlls/effects/envshake.h"
 
+#include "dlls/effects/ropes/ropekeyframe.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -9,8 +10,6 @@
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
-#include "game_shared/effectdata.h"
-#include "game_shared/effectdispatch.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -21,16 +20,6 @@
 
 namespace
 {
-// Shakes the ropes within the radius on the clients ("ShakeRopes").
-void EnvShakeRopesAround(const Vector &position, float radius, float magnitude)
-{
-	CEffectData data;
-	data.m_vOrigin = position;
-	data.m_flMagnitude = magnitude;
-	data.m_flRadius = radius;
-	DispatchEffect("ShakeRopes", data);
-}
-
 void EnvShakeDetachAll(IPhysicsMotionController *pController)
 {
 	std::vector<IPhysicsObject *> objects(static_cast<size_t>(pController->CountObjects()));
@@ -87,7 +76,7 @@ void CEnvShake::ApplyShake(int command)
 	UTIL_ScreenShake(GetAbsOrigin(), m_Amplitude, m_Frequency, m_Duration, m_Radius, command,
 					 HasSpawnFlags(SF_SHAKE_INAIR));
 	if (HasSpawnFlags(SF_SHAKE_ROPES))
-		EnvShakeRopesAround(GetAbsOrigin(), m_Radius, m_Frequency);
+		CRopeKeyframe::ShakeRopes(GetAbsOrigin(), m_Radius, m_Frequency);
 	if (!HasSpawnFlags(SF_SHAKE_PHYSICS))
 		return;
 	if (!HasPhysicsShakeTiming())

@@ -1,7 +1,7 @@
 #include "dlls/effects/envspark.h"
 
 #include "dlls/effects/effectsserver.h"
-#include "dlls/entities/effects/effecttempents.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/think/thinktick.h"
@@ -20,8 +20,8 @@ constexpr float ENVSPARK_START_SPREAD = 1.5f;
 void EnvSparkGlow(const Vector &origin, int modelIndex)
 {
 	CPVSFilter filter(origin);
-	TempEntGlowSprite(filter, 0.0f, origin, modelIndex, CEnvSpark::GLOW_LIFE, CEnvSpark::GLOW_SIZE,
-					  CEnvSpark::GLOW_BRIGHTNESS);
+	g_TempEnts->GlowSprite(filter, 0.0f, origin, modelIndex, CEnvSpark::GLOW_LIFE, CEnvSpark::GLOW_SIZE,
+						   CEnvSpark::GLOW_BRIGHTNESS);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "dlls/gameinterface/clientcommands.h"
 
+#include "dlls/effects/tempents/tempenttester.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/playermessages.h"
@@ -30,17 +31,18 @@ bool IsCommand(const char *pszCommand, const char *pszName)
 	return Q_stricmp(pszCommand, pszName) == 0;
 }
 
-// "te stop" removes every running temporary-entity tester.
+// "te stop" removes every running temporary-entity tester; "te <lifetime>
+// <name>" starts one at the player, looking the player's way.
 void TempEntityTesterCommand(CBasePlayer *pPlayer)
 {
-	if (!IsCommand(Arg(1), "stop"))
+	if (IsCommand(Arg(1), "stop"))
 	{
-		UTIL_ClientPrint(pPlayer, PRINT_TO_CONSOLE, "te: this server has no temporary-entity tester\n");
+		for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "te_tester"); pEntity;
+			 pEntity = gEntList.FindEntityByClassname(pEntity, "te_tester"))
+			UTIL_Remove(pEntity);
 		return;
 	}
-	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "te_tester"); pEntity;
-		 pEntity = gEntList.FindEntityByClassname(pEntity, "te_tester"))
-		UTIL_Remove(pEntity);
+	CTempEntTester::Create(pPlayer->WorldSpaceCenter(), pPlayer->EyeAngles(), Arg(1), Arg(2));
 }
 
 // The debugging commands of the dispatcher itself; true when the command was one.

@@ -12,8 +12,7 @@ class CBaseEntity;
 class CRecipientFilterPrediction final : public IPredictionSystem
 {
 public:
-	// Names the host on every prediction system; null clears it.
-	static void SetSuppressedHost(CBaseEntity *pHost) { SuppressHostEvents(pHost); }
+	// SetSuppressedHost (of every prediction system) is the base's.
 	// The host, or null while suppression is disabled.
 	static CBaseEntity *SuppressedHost() { return Get().GetSuppressHost(); }
 	static void PushDisable() { Get().DisableFilter(); }

@@ -77,7 +77,7 @@ void CRecipientFilter::CopyFrom(const CRecipientFilter &other)
 	m_bReliable = other.m_bReliable;
 	m_bInitMessage = other.m_bInitMessage;
 	m_bPredictedEventRules = other.m_bPredictedEventRules;
-	m_bSkipPredictionCull = other.m_bSkipPredictionCull;
+	m_bPredictionExempt = other.m_bPredictionExempt;
 	m_Recipients.insert(m_Recipients.end(), other.m_Recipients.begin(), other.m_Recipients.end());
 }
 

@@ -47,16 +47,16 @@ public:
 	// the message), removing it when already present.
 	void UsePredictionRules();
 	bool IsUsingPredictionRules() const { return m_bPredictedEventRules; }
-	// Tells the effect prediction not to drop the suppressed player.
-	bool IgnorePredictionCull() const { return m_bSkipPredictionCull; }
-	void SetIgnorePredictionCull(bool bIgnore) { m_bSkipPredictionCull = bIgnore; }
+	// Exempt from prediction culling: the suppressed player keeps receiving.
+	bool IsPredictionExempt() const { return m_bPredictionExempt; }
+	void SetPredictionExempt(bool bExempt) { m_bPredictionExempt = bExempt; }
 
 private:
 	bool m_bReliable = false;
 	bool m_bInitMessage = false;
 	std::vector<int> m_Recipients;
 	bool m_bPredictedEventRules = false;
-	bool m_bSkipPredictionCull = false;
+	bool m_bPredictionExempt = false;
 };
 
 // The first set bit at or after the start bit, -1 when none.

@@ -6,6 +6,7 @@
 #include "dlls/animation/scenes/scenecache.h"
 #include "dlls/animation/serverhitboxes.h"
 #include "dlls/effects/sharedwind.h"
+#include "dlls/effects/tempents/teeffectdispatch.h"
 #include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
@@ -76,7 +77,6 @@
 ConVar *g_pDeveloper = nullptr;
 ConVar *g_pSvCheats = nullptr;
 IQEngineServerStringTable *g_pNetworkStringTables = nullptr;
-IQStringTable *g_pEffectDispatchTable = nullptr;
 IQStringTable *g_pQguiScreenTable = nullptr;
 IQStringTable *g_pInfoPanelTable = nullptr;
 
@@ -469,7 +469,7 @@ const char *CServerGameDLL::GetGameDescription()
 
 void CServerGameDLL::CreateNetworkStringTables()
 {
-	g_pEffectDispatchTable = g_pNetworkStringTables->CreateStringTable("EffectDispatch", 1024);
+	SetEffectDispatchTable(g_pNetworkStringTables->CreateStringTable("EffectDispatch", 1024));
 	g_pQguiScreenTable = g_pNetworkStringTables->CreateStringTable("QguiScreen", 256);
 	IQStringTable *pMaterials = g_pNetworkStringTables->CreateStringTable("Materials", 1024);
 	g_pInfoPanelTable = g_pNetworkStringTables->CreateStringTable("InfoPanel", 128);

@@ -55,6 +55,5 @@ extern ConVar *g_pSvCheats;
 // "QEngineServerStringTable001".
 extern IQEngineServerStringTable *g_pNetworkStringTables;
 // The string tables the server creates for the engine; null before.
-extern IQStringTable *g_pEffectDispatchTable;
 extern IQStringTable *g_pQguiScreenTable;
 extern IQStringTable *g_pInfoPanelTable;

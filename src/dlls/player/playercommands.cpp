@@ -145,7 +145,7 @@ void CBasePlayer::PhysicsSimulate()
 			FreezePausedBatch(this, context);
 		pMoveHelper->SetHostPlayer(this);
 		if (m_bPredictWeapons)
-			IPredictionSystem::SuppressHostEvents(this);
+			IPredictionSystem::SetSuppressedHost(this);
 
 		int dropped = context.m_nDroppedPackets;
 		if (dropped < MAX_DROPPED_PACKETS_FILLED)
@@ -169,7 +169,7 @@ void CBasePlayer::PhysicsSimulate()
 			UpdatePhysicsShadow(m_vNewQPhysicsPosition, m_vNewQPhysicsVelocity,
 								static_cast<float>(shadowTicks * SERVER_TICK_SECONDS));
 		}
-		IPredictionSystem::SuppressHostEvents(nullptr);
+		IPredictionSystem::SetSuppressedHost(nullptr);
 	}
 	m_CommandContexts.clear();
 }

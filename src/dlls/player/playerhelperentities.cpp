@@ -104,7 +104,7 @@ SEND_TABLE_END(DT_TEPlayerAnimEvent);
 
 _Pragma("GCC diagnostic pop")
 
-SERVER_NETCLASS_REGISTER(CTEPlayerAnimEvent, DT_TEPlayerAnimEvent)
+TEMPENT_KIND_REGISTER(CTEPlayerAnimEvent, DT_TEPlayerAnimEvent)
 
 CTEPlayerAnimEvent &TE_PlayerAnimEventEntity()
 {

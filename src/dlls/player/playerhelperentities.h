@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/effects/basetempentity.h"
+#include "dlls/effects/tempents/basetempentity.h"
 #include "dlls/entities/network/serverclasslist.h"
 
 class CBasePlayer;
@@ -60,7 +60,7 @@ class CTEPlayerAnimEvent final : public CBaseTempEntity
 {
 public:
 	CTEPlayerAnimEvent() : CBaseTempEntity("PlayerAnimEvent") {}
-	SERVER_NETCLASS_DECLARE();
+	TEMPENT_KIND_DECLARE();
 
 	EHANDLE m_hPlayer;
 	int m_iEvent = 0;

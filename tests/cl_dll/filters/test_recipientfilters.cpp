@@ -173,13 +173,13 @@ TEST_F(RecipientFilterTest, CopyTakesFlagsAndAppendsRecipients)
 	CLocalPlayerFilter source;
 	source.MakeReliable();
 	source.SetInitMessage(true);
-	source.SetIgnorePredictionCull(true);
+	source.SetPredictionExempt(true);
 	CLocalPlayerFilter copy;
 	copy.CopyFrom(source);
 	EXPECT_TRUE(copy.IsReliable());
 	EXPECT_TRUE(copy.HoldsInitMessage());
 	EXPECT_FALSE(copy.IsInitMessage());
-	EXPECT_TRUE(copy.IgnorePredictionCull());
+	EXPECT_TRUE(copy.IsPredictionExempt());
 	EXPECT_EQ(Recipients(copy), (std::vector<int>{1, 1}));
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "effectsplayerfixture.h"
 
+#include "support/tempentityvalues.h"
+
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 
@@ -18,7 +20,7 @@ void EffectsPlayerTest::SetUp()
 
 void EffectsPlayerTest::TearDown()
 {
-	IPredictionSystem::SuppressHostEvents(nullptr);
+	IPredictionSystem::SetSuppressedHost(nullptr);
 	EngineServer().Messages().TakeQueue();
 	EngineServer().SetMaxClients(1);
 	EngineServer().SetGlobals(nullptr);
@@ -52,12 +54,5 @@ std::vector<TempEntityLogEntry_t> EffectsPlayerTest::Sent() const
 
 std::map<std::string, std::string> EffectsPlayerTest::ValuesOf(const TempEntityLogEntry_t &entry)
 {
-	std::map<std::string, std::string> values;
-	for (const std::string &value : entry.m_Values)
-	{
-		const size_t equals = value.find(" = ");
-		if (equals != std::string::npos)
-			values[value.substr(0, equals)] = value.substr(equals + 3);
-	}
-	return values;
+	return testsupport::TempEntityValues(entry.m_Values);
 }

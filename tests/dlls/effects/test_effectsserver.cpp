@@ -4,9 +4,12 @@
 #include "effectsplayerfixture.h"
 
 #include "dlls/effects/effectsserver.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "ostrum1/interface/interface.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <sstream>
 
 TEST(EffectsInterface, TheVersionStringYieldsTheOneServerObject)
 {
@@ -18,6 +21,23 @@ TEST(EffectsInterface, TheVersionStringYieldsTheOneServerObject)
 
 class EffectsServerTest : public EffectsPlayerTest
 {
+protected:
+	// The same numbers, each within what its few bits on the wire can tell apart.
+	static bool SameWithinQuantum(const std::string &sent, const std::string &expected)
+	{
+		std::istringstream sentStream(sent.front() == '(' ? sent.substr(1) : sent);
+		std::istringstream expectedStream(expected.front() == '(' ? expected.substr(1) : expected);
+		float a = 0.0f;
+		float b = 0.0f;
+		int count = 0;
+		while (expectedStream >> b)
+		{
+			if (!(sentStream >> a) || std::fabs(a - b) > 0.1f)
+				return false;
+			++count;
+		}
+		return count > 0;
+	}
 };
 
 TEST_F(EffectsServerTest, EachOperationSendsItsKindWithTheConvertedValues)
@@ -67,7 +87,8 @@ TEST_F(EffectsServerTest, EachOperationSendsItsKindWithTheConvertedValues)
 		EXPECT_EQ(sent.m_Recipients, (std::vector<int>{1}));
 		const std::map<std::string, std::string> values = ValuesOf(sent);
 		for (const auto &[name, value] : c.m_Expected)
-			EXPECT_EQ(values.at(name), value) << c.m_pszTable << " " << name;
+			EXPECT_TRUE(SameWithinQuantum(values.at(name), value))
+				<< c.m_pszTable << " " << name << ": " << values.at(name) << " for " << value;
 	}
 }
 
@@ -91,13 +112,20 @@ TEST_F(EffectsServerTest, ThePredictingPlayerIsLeftOutAndAloneGetsNothing)
 		m_Players.clear();
 		AddPlayers(c.m_nPlayers);
 		const size_t before = Log().size();
-		IPredictionSystem::SuppressHostEvents(m_Players[0]);
+		IPredictionSystem::SetSuppressedHost(m_Players[0]);
+		// Each system has its own counter; the temporary entities repeat the rule.
 		if (c.m_bFilteringDisabled)
+		{
 			g_pEffects->DisableFilter();
+			g_TempEnts->DisableFilter();
+		}
 		g_pEffects->BeamPoints(Vector(0, 0, 0), Vector(0, 0, 8), 1, 0, 0, 0, 1.0f, 1, 1, 0, 0, 255, 255, 255, 255, 0);
 		if (c.m_bFilteringDisabled)
+		{
 			g_pEffects->EnableFilter();
-		IPredictionSystem::SuppressHostEvents(nullptr);
+			g_TempEnts->EnableFilter();
+		}
+		IPredictionSystem::SetSuppressedHost(nullptr);
 		std::vector<std::vector<int>> recipients;
 		for (size_t i = before; i < Log().size(); ++i)
 			recipients.push_back(Log()[i].m_Recipients);

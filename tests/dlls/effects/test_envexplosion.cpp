@@ -64,12 +64,12 @@ TEST_F(EnvExplosionTest, ExplodeSendsTheExplosionWithTheTenthOfTheFireballSize)
 	EXPECT_EQ(sent[0].m_Table, "DT_TEExplosion");
 	const std::map<std::string, std::string> values = ValuesOf(sent[0]);
 	EXPECT_EQ(values.at("m_vecOrigin"), "(10 20 30)") << "no ground below: the origin";
-	EXPECT_EQ(values.at("m_fScale"), "3");
+	EXPECT_NEAR(std::stof(values.at("m_fScale")), 3.0f, 51.2f / 511.0f) << "9 bits over 0 .. 51.2";
 	EXPECT_EQ(values.at("m_nFrameRate"), "15");
 	EXPECT_EQ(values.at("m_nRadius"), "250");
 	EXPECT_EQ(values.at("m_nMagnitude"), "100");
 	EXPECT_EQ(values.at("m_nFlags"), "1") << "render mode normal";
-	EXPECT_EQ(values.at("m_vecNormal"), "(0 0 0)");
+	EXPECT_EQ(values.at("m_vecNormal"), "(0 0 1)") << "no surface: straight up";
 	EXPECT_EQ(values.at("m_chMaterialType"), "67");
 }
 

@@ -43,7 +43,7 @@ TEST_F(EnvSparkTest, ASparkSendsItsValuesAndTheGlowWhenAsked)
 	const Case cases[] = {
 		{0, {"DT_TESparks"}, "(0 0 0)"},
 		{CEnvSpark::SF_SPARK_GLOW, {"DT_TESparks", "DT_TEGlowSprite"}, "(0 0 0)"},
-		{CEnvSpark::SF_SPARK_DIRECTIONAL, {"DT_TESparks"}, "(1 0 -0)"},
+		{CEnvSpark::SF_SPARK_DIRECTIONAL, {"DT_TESparks"}, "(1 0 0)"},
 	};
 	for (const Case &c : cases)
 	{

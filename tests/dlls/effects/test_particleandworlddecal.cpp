@@ -7,7 +7,7 @@
 
 #include "dlls/effects/baseparticleentity.h"
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/entities/effects/tempentities.h"
+#include "dlls/effects/tempents/tedecalsandprops.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "interfaces/checktransmitinfo.h"
@@ -57,10 +57,11 @@ TEST(EffectNetworkClasses, TheParticleBaseAndTheWorldDecalAreRegisteredWithTheir
 	const ClassTableRegistration *pDecal = FindNetworkClass("CTEWorldDecal");
 	ASSERT_NE(pDecal, nullptr);
 	EXPECT_STREQ(pDecal->m_pTable->m_pszName, "DT_TEWorldDecal");
-	ASSERT_EQ(pDecal->m_pTable->m_nProps, 2);
-	EXPECT_STREQ(pDecal->m_pTable->m_pProps[0].m_pName, "m_vecOrigin");
-	EXPECT_STREQ(pDecal->m_pTable->m_pProps[1].m_pName, "m_nIndex");
-	EXPECT_EQ(pDecal->m_pTable->m_pProps[1].m_nBitCount, 9);
+	ASSERT_EQ(pDecal->m_pTable->m_nProps, 3);
+	EXPECT_STREQ(pDecal->m_pTable->m_pProps[0].m_pName, "baseclass");
+	EXPECT_STREQ(pDecal->m_pTable->m_pProps[1].m_pName, "m_vecOrigin");
+	EXPECT_STREQ(pDecal->m_pTable->m_pProps[2].m_pName, "m_nIndex");
+	EXPECT_EQ(pDecal->m_pTable->m_pProps[2].m_nBitCount, 9);
 
 	const std::vector<std::string> names = NetworkClassNames();
 	const auto overlay = std::find(names.begin(), names.end(), "CBaseAnimatingOverlay");
@@ -77,16 +78,17 @@ TEST(EffectNetworkClasses, TheParticleBaseAndTheWorldDecalAreRegisteredWithTheir
 	EXPECT_LT(magnet, decal) << "the list is in order of name";
 }
 
-TEST(EffectNetworkClasses, TheWorldDecalInstanceStartsEmptyAndIsOnTheTemporaryEntityList)
+TEST(EffectNetworkClasses, TheWorldDecalKindIsOnTheTemporaryEntityList)
 {
-	const CTEWorldDecal &decal = TE_WorldDecalEntity();
-	EXPECT_STREQ(decal.GetName(), "World Decal");
-	EXPECT_EQ(decal.m_vecOrigin, Vector(0.0f, 0.0f, 0.0f));
-	EXPECT_EQ(decal.m_nIndex, 0);
-	bool bListed = false;
-	for (const CBaseTempEntity *pEntity = CBaseTempEntity::GetList(); pEntity; pEntity = pEntity->GetNext())
-		bListed = bListed || pEntity == &decal;
-	EXPECT_TRUE(bListed);
+	CBaseTempEntity *pFound = nullptr;
+	for (CBaseTempEntity *pEntity = CBaseTempEntity::GetList(); pEntity && !pFound; pEntity = pEntity->GetNext())
+	{
+		if (std::string(pEntity->GetName()) == "World Decal")
+			pFound = pEntity;
+	}
+	ASSERT_NE(pFound, nullptr);
+	EXPECT_NE(dynamic_cast<CTEWorldDecal *>(pFound), nullptr);
+	EXPECT_STREQ(pFound->GetServerClassName(), "CTEWorldDecal");
 }
 
 TEST_F(ParticleEntityTest, ItsPredictionMapIsOneEmptyEntryOverTheBaseEntitysPlaceholder)

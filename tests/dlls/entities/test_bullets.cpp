@@ -4,7 +4,7 @@
 #include "damagetarget.h"
 #include "leveltracefixture.h"
 
-#include "game_shared/effectdispatch.h"
+#include "dlls/entities/tempentcapture.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
 #include "dlls/entities/damage/damagemodes.h"
@@ -22,6 +22,9 @@ namespace
 class BulletsTest : public LevelTraceTest
 {
 protected:
+	// The temporary entities and named effects the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		LevelTraceTest::SetUp();

@@ -1,6 +1,6 @@
 #include "iotestfixture.h"
 
-#include "game_shared/effectdispatch.h"
+#include "dlls/entities/tempentcapture.h"
 #include "support/testsupport.h"
 
 namespace
@@ -201,6 +201,7 @@ TEST_F(IoTest, KillHierarchyRemovesChildrenAndNotifiesTheOwner)
 // its forward vector; leading digits of the name are skipped, no name sends nothing.
 TEST_F(IoTest, DispatchEffectSendsTheNamedEffectFromTheEntity)
 {
+	CTempEntCapture capture;
 	CBaseEntity *pEntity = Create("test_io_recorder", "e");
 	pEntity->SetAbsOrigin(Vector(10, 20, 30));
 	pEntity->SetAbsAngles(QAngle(0, 90, 0));

@@ -5,7 +5,7 @@
 
 #include "dlls/effects/effectsserver.h"
 #include "dlls/entities/base/pointentities.h"
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/simulation/physicsstep.h"
 
 namespace
@@ -16,7 +16,7 @@ public:
 	CLASS_ALIASES(CPredictedProbe, CPointEntity);
 	void PhysicsSimulate() override
 	{
-		m_pHostSeen = TempEntsSystem().GetSuppressHost();
+		m_pHostSeen = g_TempEnts->GetSuppressHost();
 		m_pEffectsHostSeen = g_pEffects->GetSuppressHost();
 		++m_nSimulations;
 	}
@@ -62,7 +62,7 @@ TEST_F(PredictedSimulationTest, ThePredictingOwnerIsNamedWhileItsEntitySimulates
 	Physics_SimulateEntity(pProbe);
 	EXPECT_EQ(pProbe->m_pHostSeen, m_Players[1]);
 	EXPECT_EQ(pProbe->m_pEffectsHostSeen, m_Players[1]) << "every prediction system is told";
-	EXPECT_EQ(TempEntsSystem().GetSuppressHost(), nullptr) << "cleared afterwards";
+	EXPECT_EQ(g_TempEnts->GetSuppressHost(), nullptr) << "cleared afterwards";
 }
 
 TEST_F(PredictedSimulationTest, NobodyIsNamedUnlessTheOwnerIsThePredictingPlayer)
@@ -88,15 +88,15 @@ TEST_F(PredictedSimulationTest, NobodyIsNamedUnlessTheOwnerIsThePredictingPlayer
 		Physics_SimulateEntity(pProbe);
 		EXPECT_EQ(pProbe->m_nSimulations, 1);
 		EXPECT_EQ(pProbe->m_pHostSeen, m_Players[1]) << "left as it was while simulating";
-		EXPECT_EQ(TempEntsSystem().GetSuppressHost(), nullptr) << "and cleared afterwards";
+		EXPECT_EQ(g_TempEnts->GetSuppressHost(), nullptr) << "and cleared afterwards";
 	}
 }
 
 TEST_F(PredictedSimulationTest, DisabledFilteringHidesTheHost)
 {
-	IPredictionSystem &system = TempEntsSystem();
+	IPredictionSystem &system = *g_TempEnts;
 	CBaseEntity *pHost = m_Players[0];
-	IPredictionSystem::SuppressHostEvents(pHost);
+	IPredictionSystem::SetSuppressedHost(pHost);
 	system.DisableFilter();
 	EXPECT_EQ(system.GetSuppressHost(), nullptr);
 	system.EnableFilter();

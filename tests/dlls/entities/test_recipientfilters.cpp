@@ -136,7 +136,7 @@ TEST_F(RecipientFilterTest, CopyFromAppendsAndTakesTheFlags)
 	other.AddRecipient(m_Players[2]);
 	other.MakeReliable();
 	other.MakeInitMessage();
-	other.SetIgnorePredictionCull(true);
+	other.SetPredictionExempt(true);
 
 	CRecipientFilter filter;
 	filter.AddRecipient(m_Players[2]);
@@ -144,7 +144,7 @@ TEST_F(RecipientFilterTest, CopyFromAppendsAndTakesTheFlags)
 	EXPECT_EQ(Recipients(filter), (std::vector<int>{3, 1, 3}));
 	EXPECT_TRUE(filter.IsReliable());
 	EXPECT_TRUE(filter.IsInitMessage());
-	EXPECT_TRUE(filter.IgnorePredictionCull());
+	EXPECT_TRUE(filter.IsPredictionExempt());
 	EXPECT_FALSE(filter.IsUsingPredictionRules());
 }
 

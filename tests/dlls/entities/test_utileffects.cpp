@@ -4,8 +4,8 @@
 #include "damagetarget.h"
 #include "leveltracefixture.h"
 
-#include "game_shared/effectdispatch.h"
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/entities/tempentcapture.h"
+#include "dlls/entities/tempentcapture.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
 #include "engine/services/cvarservice.h"
@@ -24,6 +24,9 @@ namespace
 class UtilEffectsTest : public LevelTraceTest
 {
 protected:
+	// The temporary entities and named effects the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		LevelTraceTest::SetUp();
@@ -42,7 +45,7 @@ protected:
 	static void Clear()
 	{
 		ClearDispatchedEffects();
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 	}
 	void SetVariable(const char *pszName, const char *pszValue) { m_Console.FindVar(pszName)->SetValue(pszValue); }
 
@@ -109,15 +112,15 @@ TEST_F(UtilEffectsTest, BloodFollowsTheViolenceSettings)
 		UTIL_BloodDrips(Vector(1, 2, 3), Vector(0, 0, 1), c.m_nColor, 300);
 		UTIL_BloodStream(Vector(1, 2, 3), Vector(0, 0, 1), c.m_nColor, 300);
 		ASSERT_EQ(DispatchedEffects().size(), c.m_bShown ? 1u : 0u) << c.m_pszWhat;
-		ASSERT_EQ(TempEntsSystem().Records().size(), c.m_bShown ? 1u : 0u) << c.m_pszWhat;
+		ASSERT_EQ(SentTempEnts().size(), c.m_bShown ? 1u : 0u) << c.m_pszWhat;
 		if (!c.m_bShown)
 			continue;
 		EXPECT_EQ(DispatchedEffects()[0].m_strName, "bloodimpact");
 		EXPECT_EQ(DispatchedEffects()[0].m_data.m_flScale, 255.0f) << "amount capped";
 		EXPECT_EQ(DispatchedEffects()[0].m_data.m_nColor, c.m_nColor);
-		EXPECT_EQ(TempEntsSystem().Records()[0].m_pszKind, std::string("Blood Stream"));
-		EXPECT_EQ(TempEntsSystem().Records()[0].m_rgba[0], 247) << "streams are always red";
-		EXPECT_EQ(TempEntsSystem().Records()[0].m_nCount, 255);
+		EXPECT_EQ(SentTempEnts()[0].m_pszKind, std::string("Blood Stream"));
+		EXPECT_EQ(SentTempEnts()[0].m_rgba[0], 247) << "streams are always red";
+		EXPECT_EQ(SentTempEnts()[0].m_nCount, 255);
 	}
 }
 
@@ -137,7 +140,8 @@ TEST_F(UtilEffectsTest, MechanicalBleedersSparkAndSometimesSmoke)
 		ASSERT_GE(log.size() - before, 1u);
 		EXPECT_EQ(log[before].m_Table, "DT_TESparks");
 		EXPECT_EQ(log[before].m_Values,
-				  (std::vector<std::string>{"m_vecOrigin = (0 0 0)", "m_nMagnitude = 1", "m_nTrailLength = 1",
+				  (std::vector<std::string>{"baseclass.m_vecOrigin[0] = 0", "baseclass.m_vecOrigin[1] = 0",
+											"baseclass.m_vecOrigin[2] = 0", "m_nMagnitude = 1", "m_nTrailLength = 1",
 											"m_vecDir = (0 0 0)"}));
 		if (log.size() - before == 2)
 		{
@@ -146,8 +150,8 @@ TEST_F(UtilEffectsTest, MechanicalBleedersSparkAndSometimesSmoke)
 			EXPECT_EQ(smoke.m_Table, "DT_TESmoke");
 			float scale = 0.0f;
 			ASSERT_EQ(sscanf(smoke.m_Values.at(2).c_str(), "m_fScale = %f", &scale), 1);
-			EXPECT_GE(scale, 1.0f) << "a tenth of 10 .. 15";
-			EXPECT_LE(scale, 1.5f);
+			EXPECT_GE(scale, 1.0f - 25.6f / 255.0f) << "a tenth of 10 .. 15, in 8 bits over 0 .. 25.6";
+			EXPECT_LE(scale, 1.5f + 25.6f / 255.0f);
 			EXPECT_EQ(smoke.m_Values.at(3), "m_nFrameRate = 10");
 		}
 	}
@@ -176,12 +180,12 @@ TEST_F(UtilEffectsTest, BubbleTrailKeepsToTheSubmergedPart)
 	};
 	for (const Case &c : cases)
 	{
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 		UTIL_BubbleTrail(c.m_vecFrom, c.m_vecTo, 20);
-		ASSERT_EQ(TempEntsSystem().Records().size(), c.m_bSent ? 1u : 0u) << c.m_pszWhat;
+		ASSERT_EQ(SentTempEnts().size(), c.m_bSent ? 1u : 0u) << c.m_pszWhat;
 		if (!c.m_bSent)
 			continue;
-		const TempEntRecord_t &trail = TempEntsSystem().Records()[0];
+		const TempEntRecord_t &trail = SentTempEnts()[0];
 		EXPECT_EQ(trail.m_pszKind, std::string("Bubble Trail"));
 		EXPECT_NEAR(trail.m_vecPosition.z, c.m_vecSentFrom.z, 1.0f) << c.m_pszWhat;
 		EXPECT_NEAR(trail.m_vecStart.z, c.m_vecSentTo.z, 1.0f) << c.m_pszWhat;

@@ -6,7 +6,7 @@
 
 #include "leveltracefixture.h"
 
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/entities/tempentcapture.h"
 #include "dlls/entities/simple/world.h"
 #include "engine/services/engineserver.h"
 #include "game_shared/decals/decalemittersystem.h"
@@ -25,7 +25,7 @@ protected:
 	{
 		LevelTraceTest::SetUp();
 		EngineServer().ClearLevel();
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 		m_Globals.m_pszMapName = "decals";
 		m_Globals.m_flCurTime = 10.0f;
 		LoadLevel("decals", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
@@ -39,7 +39,7 @@ protected:
 		GameSystems_LevelShutdownPostEntity();
 		DecalSystem().Shutdown();
 		g_bStartNewUnit = false;
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 		EngineServer().ClearLevel();
 		LevelTraceTest::TearDown();
 	}
@@ -60,5 +60,7 @@ protected:
 		return pEntity;
 	}
 
-	static const std::deque<TempEntRecord_t> &TempEnts() { return TempEntsSystem().Records(); }
+	static const std::deque<TempEntRecord_t> &TempEnts() { return SentTempEnts(); }
+
+	CTempEntCapture m_TempEntCapture;
 };

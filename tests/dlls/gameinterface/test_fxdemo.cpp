@@ -5,6 +5,8 @@
 // "quake" sends one "Shake" to the player at its centre.
 #include "gamecopytest.h"
 
+#include "support/tempentityvalues.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +22,7 @@ struct SentTempEntity
 {
 	int m_nTick = 0;
 	std::string m_Table;
+	std::vector<std::string> m_Lines;
 	std::map<std::string, std::string> m_Values;
 };
 
@@ -36,13 +39,15 @@ std::vector<SentTempEntity> TempEntities(const std::string &output)
 		if (sscanf(line.c_str(), "  tick %d %63s (class", &tick, szTable) == 2 &&
 			line.find(" (class ") != std::string::npos)
 		{
-			sent.push_back({tick, szTable, {}});
+			sent.push_back({tick, szTable, {}, {}});
 			continue;
 		}
 		const size_t equals = line.find(" = ");
 		if (!sent.empty() && line.rfind("    ", 0) == 0 && equals != std::string::npos)
-			sent.back().m_Values[line.substr(4, equals - 4)] = line.substr(equals + 3);
+			sent.back().m_Lines.push_back(line.substr(4));
 	}
+	for (SentTempEntity &entity : sent)
+		entity.m_Values = testsupport::TempEntityValues(entity.m_Lines);
 	return sent;
 }
 
@@ -143,8 +148,8 @@ TEST_F(FxDemoTest, TheExplosionTheSparkAndTheShakeAllAtTheInputsTick)
 	ASSERT_EQ(sscanf(pExplosion->m_Values.at("m_vecOrigin").c_str(), "(%f %f %f)", &x, &y, &z), 3);
 	EXPECT_EQ(x, 0.0f);
 	EXPECT_EQ(y, 0.0f);
-	EXPECT_NEAR(z, floorZ + 24.0f, 0.001f) << "the boom's origin + 8 units up";
-	EXPECT_EQ(pExplosion->m_Values.at("m_fScale"), "3");
+	EXPECT_NEAR(z, floorZ + 24.0f, 1.0f / 32.0f) << "the boom's origin + 8 units up";
+	EXPECT_NEAR(std::stof(pExplosion->m_Values.at("m_fScale")), 3.0f, 51.2f / 511.0f) << "9 bits over 0 .. 51.2";
 	EXPECT_EQ(pExplosion->m_Values.at("m_nFrameRate"), "15");
 	EXPECT_EQ(pExplosion->m_Values.at("m_nRadius"), "250");
 	EXPECT_EQ(pExplosion->m_Values.at("m_nMagnitude"), "100");

@@ -4,6 +4,8 @@
 // lands. "te_log" and "sound_log" show the three explosions.
 #include "gamecopytest.h"
 
+#include "support/tempentityvalues.h"
+
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ int LandingTick(double height)
 struct Explosion
 {
 	int m_nTick = 0;
+	std::vector<std::string> m_Lines;
 	std::map<std::string, std::string> m_Values;
 };
 
@@ -53,8 +56,10 @@ std::vector<Explosion> Explosions(const std::vector<std::string> &lines)
 		}
 		const size_t equals = line.find(" = ");
 		if (bInExplosion && line.rfind("    ", 0) == 0 && equals != std::string::npos)
-			explosions.back().m_Values[line.substr(4, equals - 4)] = line.substr(equals + 3);
+			explosions.back().m_Lines.push_back(line.substr(4));
 	}
+	for (Explosion &explosion : explosions)
+		explosion.m_Values = testsupport::TempEntityValues(explosion.m_Lines);
 	return explosions;
 }
 } // namespace
@@ -81,26 +86,26 @@ TEST_F(GrenadeDemoTest, ThreeExplosionsInTheirOrderAndTicks)
 	EXPECT_EQ(explosions[0].m_Values.at("m_nMagnitude"), "80");
 	EXPECT_EQ(explosions[0].m_Values.at("m_vecNormal"), "(0 0 1)");
 	EXPECT_EQ(explosions[0].m_Values.at("m_chMaterialType"), std::to_string('C'));
-	EXPECT_EQ(explosions[0].m_Values.at("m_vecOrigin"), "(0 0 0.63125)");
+	EXPECT_EQ(explosions[0].m_Values.at("m_vecOrigin"), "(0 0 0.625)") << "0.63125 to a 32nd of a unit";
 	EXPECT_EQ(explosions[0].m_Values.at("m_nRadius"), "100");
 
 	// The contact grenade above dies in that blast and explodes in the same
-	// tick, in the open: "sk_plr_dmg_grenade" 150, concrete, no normal.
+	// tick, in the open: "sk_plr_dmg_grenade" 150, concrete, no normal (sent as up).
 	EXPECT_EQ(explosions[1].m_nTick, concussionTick);
 	EXPECT_EQ(explosions[1].m_Values.at("m_nMagnitude"), "150");
-	EXPECT_EQ(explosions[1].m_Values.at("m_vecNormal"), "(0 0 0)");
+	EXPECT_EQ(explosions[1].m_Values.at("m_vecNormal"), "(0 0 1)");
 	EXPECT_EQ(explosions[1].m_Values.at("m_chMaterialType"), std::to_string('C'));
 	// It had fallen 18 ticks: the concussion grenade, made first, moves first in tick 19.
 	float x = 0, y = 0, z = 0;
 	ASSERT_EQ(sscanf(explosions[1].m_Values.at("m_vecOrigin").c_str(), "(%f %f %f)", &x, &y, &z), 3);
-	EXPECT_NEAR(z, 76.0 - FallIn(concussionTick - 1), 0.001);
+	EXPECT_NEAR(z, 76.0 - FallIn(concussionTick - 1), 1.0 / 32.0) << "to a 32nd of a unit";
 
 	// The far grenade lands from 100 units (tick 48) against the floor.
 	EXPECT_EQ(explosions[2].m_nTick, LandingTick(100.0));
 	EXPECT_EQ(explosions[2].m_Values.at("m_nMagnitude"), "150");
 	EXPECT_EQ(explosions[2].m_Values.at("m_vecNormal"), "(0 0 1)");
 	EXPECT_EQ(explosions[2].m_Values.at("m_chMaterialType"), std::to_string('C'));
-	EXPECT_EQ(explosions[2].m_Values.at("m_vecOrigin"), "(300 0 0.63125)");
+	EXPECT_EQ(explosions[2].m_Values.at("m_vecOrigin"), "(300 0 0.625)");
 
 	int nExplodeSounds = 0;
 	for (const std::string &line : sections["SOUNDS"])

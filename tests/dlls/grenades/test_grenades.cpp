@@ -13,9 +13,11 @@
 #include "interfaces/serverclass.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "support/tempentityvalues.h"
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -73,14 +75,14 @@ protected:
 		return pTarget;
 	}
 	// The explosions sent since the test began, each as its decoded values.
-	std::vector<std::vector<std::string>> Explosions() const
+	std::vector<std::map<std::string, std::string>> Explosions() const
 	{
-		std::vector<std::vector<std::string>> explosions;
+		std::vector<std::map<std::string, std::string>> explosions;
 		const auto &log = EngineServer().TempEntityLog().Entries();
 		for (size_t i = m_nTempEntsBefore; i < log.size(); ++i)
 		{
 			if (log[i].m_Table == "DT_TEExplosion")
-				explosions.push_back(log[i].m_Values);
+				explosions.push_back(testsupport::TempEntityValues(log[i].m_Values));
 		}
 		return explosions;
 	}
@@ -131,17 +133,19 @@ TEST_F(GrenadeTest, AnExplosionInTheOpenIsConcreteWithoutNormalAndAgainstASurfac
 
 	const auto explosions = Explosions();
 	ASSERT_EQ(explosions.size(), 2u);
-	EXPECT_EQ(explosions[0][0], "m_vecOrigin = (0 0 200)");
-	EXPECT_EQ(explosions[0][5], "m_vecNormal = (0 0 0)");
-	EXPECT_EQ(explosions[0][6], "m_chMaterialType = 67");
+	EXPECT_EQ(explosions[0].at("m_vecOrigin"), "(0 0 200)");
+	EXPECT_EQ(explosions[0].at("m_vecNormal"), "(0 0 1)") << "no surface: sent straight up";
+	EXPECT_EQ(explosions[0].at("m_chMaterialType"), "67");
 	float x = 0, y = 0, z = 0;
-	ASSERT_EQ(sscanf(explosions[1][0].c_str(), "m_vecOrigin = (%f %f %f)", &x, &y, &z), 3);
-	EXPECT_EQ(Vector(x, y, z), Vector(50, 0, floor.m_vecEndPos.z + 0.6f));
-	EXPECT_EQ(explosions[1][2], "m_fScale = 3") << "radius 100 × 0.03";
-	EXPECT_EQ(explosions[1][3], "m_nFrameRate = 25");
-	EXPECT_EQ(explosions[1][5], "m_vecNormal = (0 0 1)");
-	EXPECT_EQ(explosions[1][7], "m_nRadius = 100");
-	EXPECT_EQ(explosions[1][8], "m_nMagnitude = 80");
+	ASSERT_EQ(sscanf(explosions[1].at("m_vecOrigin").c_str(), "(%f %f %f)", &x, &y, &z), 3);
+	EXPECT_EQ(x, 50.0f);
+	EXPECT_EQ(y, 0.0f);
+	EXPECT_NEAR(z, floor.m_vecEndPos.z + 0.6f, 1.0f / 32.0f) << "to a 32nd of a unit";
+	EXPECT_NEAR(std::stof(explosions[1].at("m_fScale")), 3.0f, 51.2f / 511.0f) << "radius 100 × 0.03";
+	EXPECT_EQ(explosions[1].at("m_nFrameRate"), "25");
+	EXPECT_EQ(explosions[1].at("m_vecNormal"), "(0 0 1)");
+	EXPECT_EQ(explosions[1].at("m_nRadius"), "100");
+	EXPECT_EQ(explosions[1].at("m_nMagnitude"), "80");
 }
 
 TEST_F(GrenadeTest, ABouncingGrenadeHitsOnceASecondAndOnlyAbove100)
@@ -213,7 +217,7 @@ TEST_F(GrenadeTest, AKilledGrenadeDetonatesAtOnce)
 	pGrenade->Event_Killed(info);
 	EXPECT_TRUE(HasExploded(pGrenade));
 	ASSERT_EQ(Explosions().size(), 1u);
-	EXPECT_EQ(Explosions()[0][5], "m_vecNormal = (0 0 0)") << "nothing within 24 units below";
+	EXPECT_EQ(Explosions()[0].at("m_vecNormal"), "(0 0 1)") << "nothing within 24 units below: no surface";
 }
 
 TEST_F(GrenadeTest, ATimedGrenadeWithLittleTimeLeftThinksAtOnceAndStops)

@@ -9,7 +9,7 @@
 #include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/sounds/impactsounds.h"
-#include "game_shared/effectdispatch.h"
+#include "dlls/entities/tempentcapture.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
@@ -23,6 +23,9 @@ namespace
 class CollisionSoundTest : public SoundTest
 {
 protected:
+	// The temporary entities and named effects the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		SoundTest::SetUp();

@@ -6,7 +6,7 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/impact/physicssplash.h"
 #include "dlls/physics/physbox.h"
-#include "game_shared/effectdispatch.h"
+#include "dlls/entities/tempentcapture.h"
 #include "interfaces/iqphysicscontrollers.h"
 
 namespace
@@ -35,6 +35,9 @@ struct splashcase_t
 class PhysicsSplashTest : public PhysicsMotionTest, public ::testing::WithParamInterface<splashcase_t>
 {
 protected:
+	// The temporary entities and named effects the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		PhysicsMotionTest::SetUp();

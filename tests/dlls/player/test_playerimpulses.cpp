@@ -4,7 +4,7 @@
 #include "featureplayerfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/entities/tempentcapture.h"
 #include "dlls/physics/gib.h"
 #include "dlls/player/bloodsplat.h"
 #include "dlls/player/playerimpulses.h"
@@ -23,10 +23,13 @@ public:
 class PlayerImpulseTest : public FeaturePlayerTest
 {
 protected:
+	// The temporary entities the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		FeaturePlayerTest::SetUp();
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 	}
 	void Impulse(int impulse)
 	{
@@ -44,7 +47,7 @@ protected:
 	static int DecalsOf(const char *pszKind)
 	{
 		int count = 0;
-		for (const TempEntRecord_t &record : TempEntsSystem().Records())
+		for (const TempEntRecord_t &record : SentTempEnts())
 			count += std::string(record.m_pszKind) == pszKind ? 1 : 0;
 		return count;
 	}
@@ -95,8 +98,8 @@ TEST_F(PlayerImpulseTest, TheSprayCanPaintsThePlayersDecalOnTheWallAndGoesAway)
 	EXPECT_EQ(pCan->ObjectCaps(), FCAP_NOT_SAVED);
 
 	pCan->SprayThink();
-	ASSERT_EQ(TempEntsSystem().Records().size(), 1u);
-	const TempEntRecord_t &decal = TempEntsSystem().Records().front();
+	ASSERT_EQ(SentTempEnts().size(), 1u);
+	const TempEntRecord_t &decal = SentTempEnts().front();
 	EXPECT_EQ(decal.m_nPlayerIndex, m_pPlayer->entindex());
 	EXPECT_NEAR(decal.m_vecPosition.x, 100.0f, 0.1f);
 	EXPECT_TRUE(pCan->IsMarkedForDeletion());

@@ -99,7 +99,7 @@ void C_RecipientFilter::CopyFrom(const C_RecipientFilter &other)
 	m_bReliable = other.m_bReliable;
 	m_bInitMessage = other.m_bInitMessage;
 	m_bPredictedEventRules = other.m_bPredictedEventRules;
-	m_bSkipPredictionCull = other.m_bSkipPredictionCull;
+	m_bPredictionExempt = other.m_bPredictionExempt;
 	m_Recipients.insert(m_Recipients.end(), other.m_Recipients.begin(), other.m_Recipients.end());
 }
 

@@ -41,8 +41,8 @@ public:
 	// player leaves at once when events are suppressed.
 	void UsePredictionRules();
 	bool IsUsingPredictionRules() const { return m_bPredictedEventRules; }
-	bool IgnorePredictionCull() const { return m_bSkipPredictionCull; }
-	void SetIgnorePredictionCull(bool bIgnore) { m_bSkipPredictionCull = bIgnore; }
+	bool IsPredictionExempt() const { return m_bPredictionExempt; }
+	void SetPredictionExempt(bool bExempt) { m_bPredictionExempt = bExempt; }
 	bool HoldsInitMessage() const { return m_bInitMessage; }
 	void SetInitMessage(bool bInitMessage) { m_bInitMessage = bInitMessage; }
 	// Takes both flags of the interface and both prediction flags, and appends
@@ -54,7 +54,7 @@ private:
 	bool m_bInitMessage = false;
 	std::vector<int> m_Recipients;
 	bool m_bPredictedEventRules = false;
-	bool m_bSkipPredictionCull = false;
+	bool m_bPredictionExempt = false;
 };
 
 // The recipient filters' prediction system: the client's prediction sets its

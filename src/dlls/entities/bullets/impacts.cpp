@@ -1,7 +1,7 @@
 // What a bullet leaves where it lands: the tracer drawn to it, the impact
 // effect, the decal and the decal a kind of damage chooses.
 #include "game_shared/effectdispatch.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/gamerules/gamemodequeries.h"
@@ -55,8 +55,12 @@ void CBaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
 	if (decalIndex < 0)
 		return;
 	CBroadcastRecipientFilter filter;
-	te->SendDecal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos,
-				  pTrace->m_pEntity ? pTrace->m_pEntity->entindex() : 0, pTrace->m_nHitbox, decalIndex);
+	const int entityIndex = pTrace->m_pEntity ? pTrace->m_pEntity->entindex() : 0;
+	if (entityIndex == 0)
+		g_TempEnts->WorldDecal(filter, 0.0f, pTrace->m_vecEndPos, decalIndex);
+	else
+		g_TempEnts->Decal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, entityIndex, pTrace->m_nHitbox,
+						  decalIndex);
 }
 
 const char *CBaseEntity::DamageDecal(int damageType, int gameMaterial)

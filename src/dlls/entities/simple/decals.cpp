@@ -1,6 +1,6 @@
 #include "dlls/entities/simple/decals.h"
 
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
@@ -143,7 +143,7 @@ void CDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 	UTIL_TraceLine(origin - DECAL_REACH, origin + DECAL_REACH, MASK_DECAL_SURFACE, this, 0, &trace);
 	CBroadcastRecipientFilter filter;
 	int entityIndex = trace.m_pEntity ? trace.m_pEntity->entindex() : 0;
-	te->BSPDecal(filter, 0.0f, origin, entityIndex, m_nTexture);
+	g_TempEnts->BSPDecal(filter, 0.0f, origin, entityIndex, m_nTexture);
 	RemoveAfterPlacing(this);
 }
 
@@ -151,13 +151,13 @@ void CProjectedDecal::StaticDecal()
 {
 	CBroadcastRecipientFilter filter;
 	filter.MakeInitMessage();
-	te->ProjectDecal(filter, 0.0f, GetAbsOrigin(), GetAbsAngles(), m_flDistance, m_nTexture);
+	g_TempEnts->ProjectedDecal(filter, 0.0f, GetAbsOrigin(), GetAbsAngles(), m_flDistance, m_nTexture);
 	SUB_Remove();
 }
 
 void CProjectedDecal::TriggerDecal(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	CBroadcastRecipientFilter filter;
-	te->ProjectDecal(filter, 0.0f, GetAbsOrigin(), GetAbsAngles(), m_flDistance, m_nTexture);
+	g_TempEnts->ProjectedDecal(filter, 0.0f, GetAbsOrigin(), GetAbsAngles(), m_flDistance, m_nTexture);
 	RemoveAfterPlacing(this);
 }

@@ -2,7 +2,8 @@
 #include "dlls/effects/sound/sentences.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/basetempentity.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/precacheregistration.h"
@@ -192,6 +193,7 @@ void CWorld::Precache()
 	PrecacheModel("models/gibs/hgibs.mdl");
 	ClientPrecache();
 	CBaseCombatWeapon::PrecacheWeaponResources();
+	CBaseTempEntity::PrecacheTempEnts();
 	// The footsteps of every surface, as the physics environment readies the level.
 	surfaceprops::PrecacheSounds(g_pPhysicsSurfaceProps);
 
@@ -226,9 +228,9 @@ void CWorld::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
 		return;
 	CBroadcastRecipientFilter filter;
 	if (pTrace->m_nHitbox != 0)
-		te->EntityDecal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, 0, pTrace->m_nHitbox, index);
+		g_TempEnts->Decal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, 0, pTrace->m_nHitbox, index);
 	else
-		te->WorldDecal(filter, 0.0f, pTrace->m_vecEndPos, index);
+		g_TempEnts->WorldDecal(filter, 0.0f, pTrace->m_vecEndPos, index);
 }
 
 CWorld *GetWorldEntity()

@@ -54,7 +54,7 @@ CBaseEntity *PredictingOwner(CBaseEntity *pEntity)
 
 void SuppressPredictionEvents(CBaseEntity *pPlayer)
 {
-	IPredictionSystem::SuppressHostEvents(pPlayer);
+	IPredictionSystem::SetSuppressedHost(pPlayer);
 }
 
 void Physics_RunThinkFunctions(bool simulating)

@@ -2,7 +2,7 @@
 
 #include "game_shared/effectdispatch.h"
 #include "dlls/effects/effectsserver.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/bloodcolors.h"
 #include "dlls/entities/util/engineservices.h"
@@ -108,7 +108,7 @@ void UTIL_BloodStream(const Vector &origin, const Vector &direction, int bloodCo
 	if (!UTIL_ShouldShowBlood(bloodColor))
 		return;
 	CPlayersNearFilter filter;
-	te->BloodStream(filter, 0.0f, origin, direction, 247, 63, 14, 255, std::min(amount, MAX_BLOOD_AMOUNT));
+	g_TempEnts->BloodStream(filter, 0.0f, origin, direction, 247, 63, 14, 255, std::min(amount, MAX_BLOOD_AMOUNT));
 }
 
 void UTIL_DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
@@ -123,7 +123,7 @@ void UTIL_PlayerDecalTrace(traceresult_t *pTrace, int playerIndex)
 	if (pTrace->m_flFraction == 1.0f)
 		return;
 	CBroadcastRecipientFilter filter;
-	te->PlayerDecal(filter, 0.0f, pTrace->m_vecEndPos, playerIndex, pTrace->m_pEntity ? pTrace->m_pEntity->entindex() : 0);
+	g_TempEnts->PlayerDecal(filter, 0.0f, pTrace->m_vecEndPos, playerIndex, pTrace->m_pEntity ? pTrace->m_pEntity->entindex() : 0);
 }
 
 void UTIL_ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName)
@@ -145,7 +145,7 @@ void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count)
 	Vector mid = (mins + maxs) * 0.5f;
 	float height = UTIL_WaterLevel(mid, mid.z, mid.z + 1024.0f) - mins.z;
 	CPlayersNearFilter filter;
-	te->Bubbles(filter, 0.0f, mins, maxs, height, g_sModelIndexBubbles, count, 8.0f);
+	g_TempEnts->Bubbles(filter, 0.0f, mins, maxs, height, g_sModelIndexBubbles, count, 8.0f);
 }
 
 void UTIL_BubbleTrail(const Vector &from, const Vector &to, int count)
@@ -177,5 +177,5 @@ void UTIL_BubbleTrail(const Vector &from, const Vector &to, int count)
 		}
 	}
 	CBroadcastRecipientFilter filter;
-	te->BubbleTrail(filter, 0.0f, start, end, height, g_sModelIndexBubbles, count, 8.0f);
+	g_TempEnts->BubbleTrail(filter, 0.0f, start, end, height, g_sModelIndexBubbles, count, 8.0f);
 }

@@ -3,8 +3,7 @@
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "game_shared/bloodcolors.h"
-#include "dlls/entities/effects/tempentities.h"
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/links/touchlink.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
@@ -43,6 +42,8 @@ constexpr float SETTLING_VERTICAL_SCALE = 0.45f;
 constexpr float SURFACE_PULL_OUT = 0.6f;
 constexpr float EXPLOSION_SCALE_PER_RADIUS = 0.03f;
 constexpr int EXPLOSION_FRAME_RATE = 25;
+// The grenade's explosion asks the clients for no option of theirs.
+constexpr int EXPLOSION_CLIENT_FLAGS = 0;
 constexpr int SMOKE_FRAME_RATE = 24;
 constexpr float SHAKE_FREQUENCY = 150.0f;
 constexpr float SHAKE_DURATION = 1.0f;
@@ -160,8 +161,8 @@ void CBaseGrenade::Explode(traceresult_t *pTrace, int bitsDamageType)
 	const bool bInWater = InWater(origin);
 
 	CPASFilter filter(origin);
-	te->Explosion(filter, -1.0f, origin, bInWater ? g_sModelIndexWExplosion : g_sModelIndexFireball,
-				  m_DmgRadius * EXPLOSION_SCALE_PER_RADIUS, EXPLOSION_FRAME_RATE, TE_EXPLFLAG_NONE,
+	g_TempEnts->Explosion(filter, -1.0f, origin, bInWater ? g_sModelIndexWExplosion : g_sModelIndexFireball,
+				  m_DmgRadius * EXPLOSION_SCALE_PER_RADIUS, EXPLOSION_FRAME_RATE, EXPLOSION_CLIENT_FLAGS,
 				  static_cast<int>(m_DmgRadius), static_cast<int>(m_flDamage),
 				  bAgainstSurface ? &pTrace->m_Plane.m_vecNormal : nullptr,
 				  bAgainstSurface ? SurfaceGameMaterial(*pTrace) : MATERIAL_CONCRETE);
@@ -218,7 +219,7 @@ void CBaseGrenade::Smoke()
 	else
 	{
 		CPVSFilter filter(origin);
-		te->Smoke(filter, 0.0f, origin, g_sModelIndexSmoke, m_DmgRadius * EXPLOSION_SCALE_PER_RADIUS,
+		g_TempEnts->Smoke(filter, 0.0f, origin, g_sModelIndexSmoke, m_DmgRadius * EXPLOSION_SCALE_PER_RADIUS,
 				  SMOKE_FRAME_RATE);
 	}
 	SetThink(&CBaseEntity::SUB_Remove);

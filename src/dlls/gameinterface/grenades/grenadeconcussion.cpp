@@ -1,7 +1,7 @@
 #include "dlls/gameinterface/grenades/grenadeconcussion.h"
 
 #include "dlls/effects/sound/soundent.h"
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
@@ -63,7 +63,7 @@ void CBaseGrenadeConcussion::FallThink()
 						EngineRandomFloat(-TWINKLE_SPREAD, TWINKLE_SPREAD),
 						EngineRandomFloat(-TWINKLE_SPREAD, TWINKLE_SPREAD));
 	CPVSFilter filter(origin);
-	te->Sprite(filter, 0.0f, origin + spread, g_nTwinkleSpriteIndex, EngineRandomFloat(0.5f, 0.8f),
+	g_TempEnts->Sprite(filter, 0.0f, origin + spread, g_nTwinkleSpriteIndex, EngineRandomFloat(0.5f, 0.8f),
 			   TWINKLE_BRIGHTNESS);
 }
 

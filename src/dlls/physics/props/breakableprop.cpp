@@ -3,7 +3,7 @@
 #include "dlls/effects/envexplosion.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
-#include "dlls/entities/effects/itempentssystem.h"
+#include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
@@ -448,13 +448,13 @@ void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &in
 							   group};
 	if (MaxClients() > 1 && breakable_multiplayer.GetInt() != 0)
 	{
-		if (te)
+		if (g_TempEnts)
 		{
 			CPASFilter filter(WorldSpaceCenter());
 			Vector bodyVelocity(0.0f, 0.0f, 0.0f);
 			if (pPhysics)
 				pPhysics->GetVelocity(&bodyVelocity, nullptr);
-			te->SendPhysicsProp(filter, -1.0f, GetModelIndex(), GetAbsOrigin(), GetAbsAngles(), bodyVelocity,
+			g_TempEnts->PhysicsProp(filter, -1.0f, GetModelIndex(), GetAbsOrigin(), GetAbsAngles(), bodyVelocity,
 								BREAKPROP_TE_BREAK_MODEL);
 		}
 	}

@@ -7,7 +7,7 @@
 #include "dlls/effects/ropes/ropekeyframe.h"
 #include "dlls/entities/io/variant.h"
 #include "dlls/entities/mapload/mapentities.h"
-#include "game_shared/effectdispatch.h"
+#include "dlls/entities/tempentcapture.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/edict.h"
@@ -27,6 +27,9 @@ namespace
 class RopeKeyframeTest : public EntityTest
 {
 protected:
+	// The temporary entities and named effects the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		EntityTest::SetUp();

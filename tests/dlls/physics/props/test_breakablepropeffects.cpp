@@ -6,7 +6,7 @@
 #include "dlls/effects/envexplosion.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/effects/entitydissolve.h"
-#include "dlls/entities/effects/tempentssystem.h"
+#include "dlls/entities/tempentcapture.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/util.h"
 #include "game_shared/takedamageinfo.h"
@@ -47,7 +47,7 @@ int CountPieces()
 int CountTempEnts(const char *pszKind)
 {
 	int count = 0;
-	for (const TempEntRecord_t &record : TempEntsSystem().Records())
+	for (const TempEntRecord_t &record : SentTempEnts())
 		count += std::string(record.m_pszKind) == pszKind ? 1 : 0;
 	return count;
 }
@@ -55,18 +55,21 @@ int CountTempEnts(const char *pszKind)
 class BreakablePropEffectsTest : public BreakablePropTest
 {
 protected:
+	// The temporary entities the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		BreakablePropTest::SetUp();
 		g_pGameRules = &m_Rules;
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 		WriteModel("piece.mdl", EFFECTS_PIECE_MODEL);
 		WriteBoxModel("crate.mdl", "prop_data { health 10 } physgun_interactions { onfirstimpact break }",
 					  "break { model piece } break { model piece }");
 	}
 	void TearDown() override
 	{
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 		g_pGameRules = nullptr;
 		BreakablePropTest::TearDown();
 	}
@@ -177,7 +180,7 @@ TEST_F(BreakablePropEffectsTest, MultiplayerBreaksAreSentToTheClients)
 		m_Globals.m_nMaxClients = c.m_nMaxClients;
 		pMultiplayer->SetValue(c.m_nMultiplayer);
 		pGibLimit->SetValue(c.m_nDisableGibLimit);
-		TempEntsSystem().ClearRecords();
+		ClearSentTempEnts();
 		const int before = CountPieces();
 		CTestBreakableProp *pCrate = SpawnCrate();
 		ASSERT_NE(pCrate, nullptr) << what;
@@ -187,7 +190,7 @@ TEST_F(BreakablePropEffectsTest, MultiplayerBreaksAreSentToTheClients)
 		EXPECT_EQ(CountTempEnts("physicsprop"), c.m_nSent) << what;
 		if (c.m_nSent)
 		{
-			const TempEntRecord_t &record = TempEntsSystem().Records().back();
+			const TempEntRecord_t &record = SentTempEnts().back();
 			EXPECT_EQ(record.m_nModelIndex, pCrate->GetModelIndex()) << what;
 			EXPECT_EQ(record.m_vecPosition, pCrate->GetAbsOrigin()) << what;
 			EXPECT_EQ(record.m_nFlags, 1) << what;

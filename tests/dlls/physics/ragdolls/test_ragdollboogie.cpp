@@ -5,7 +5,7 @@
 #include "ragdollpropfixture.h"
 
 #include "dlls/physics/ragdolls/ragdollboogie.h"
-#include "game_shared/effectdispatch.h"
+#include "dlls/entities/tempentcapture.h"
 #include "interfaces/iqphysicsobject.h"
 
 #include <algorithm>
@@ -19,6 +19,9 @@ constexpr float BOOGIE_TEST_MAGNITUDE = 150.0f;
 class RagdollBoogieTest : public RagdollPropTest
 {
 protected:
+	// The temporary entities and named effects the server sends while the test runs.
+	CTempEntCapture m_TempEntCapture;
+
 	void SetUp() override
 	{
 		RagdollPropTest::SetUp();
