@@ -42,8 +42,12 @@ protected:
 	}
 	void TearDown() override
 	{
+		ClientEntityList().Release();
 		for (ConVar *pVar : {&cl_interp, &cl_interp_npcs, &sv_alternateticks, &cl_interpolate, &cl_extrapolate})
 			pVar->Revert();
+		// The render-start pass keeps the interpolation switch and the alternate-tick
+		// mode it last saw; one pass over the emptied list takes up the defaults again.
+		C_BaseEntity::InterpolateServerEntities();
 		BaseEntityTest::TearDown();
 	}
 
