@@ -23,6 +23,7 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/network/bitbuf.h"
+#include "game_shared/playerlimit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,6 @@ ConVar replaydelay("replaydelay", "0");
 namespace
 {
 constexpr int MIN_PLAYERS = 1;
-constexpr int MAX_PLAYERS = 32;
 constexpr int DEFAULT_MAX_PLAYERS = 1;
 // The seconds one tick of commands takes.
 constexpr float USERCMD_SECONDS = 0.015f;

@@ -5,6 +5,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/world/brushsound.h"
+#include "dlls/world/brushwater.h"
 #include "game_shared/soundchannels.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysics.h"
@@ -28,10 +29,6 @@ constexpr float SAME_POSITION = 0.001f;
 // A set-use reaches its point in this time.
 constexpr float USE_MOVE_TIME = 0.1f;
 constexpr float STOP_SOUND_DELAY = 0.1f;
-constexpr int WATER_CONTENTS = 32;
-constexpr float WATER_DAMPING = 0.01f;
-constexpr float WATER_TORQUE_FACTOR = 0.1f;
-constexpr float WATER_VISCOSITY_FACTOR = 0.01f;
 
 bool IsWaterAnalog(const CBaseEntity *pEntity)
 {
@@ -103,19 +100,8 @@ bool CFuncMoveLinear::CreatePhysics()
 	}
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_VOLUME_CONTENTS);
 	IPhysicsObject *pObject = PhysicsInitShadow(false, false);
-	if (!pObject || !physenv || m_pWaterController)
-		return true;
-	physfluidparams_t fluid;
-	fluid.surfacePlane[2] = 1.0f;
-	// The plane is given in the body's own space: 1 unit below the top of the
-	// box, which in the world lies at the origin's height plus that.
-	fluid.surfacePlane[3] = CollisionProp()->OBBMaxs().z - 1.0f;
-	fluid.damping = WATER_DAMPING;
-	fluid.torqueFactor = WATER_TORQUE_FACTOR;
-	fluid.viscosityFactor = WATER_VISCOSITY_FACTOR;
-	fluid.pGameData = this;
-	fluid.contents = WATER_CONTENTS;
-	m_pWaterController = physenv->CreateFluidController(pObject, fluid);
+	if (!m_pWaterController)
+		m_pWaterController = CreateBrushWaterController(this, pObject);
 	return true;
 }
 

@@ -7,12 +7,12 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "ostrum1/mathlib/mathroutines.h"
+#include "game_shared/playerlimit.h"
 
 #include <cstddef>
 
 namespace
 {
-constexpr int MAX_PLAYERS = 32;
 
 // The bits a player index takes: the base-2 logarithm of the most players.
 int PlayerIndexBits()

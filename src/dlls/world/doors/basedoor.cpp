@@ -12,6 +12,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/world/areaportalbase.h"
+#include "dlls/world/brushwater.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
@@ -34,11 +35,6 @@ namespace
 {
 constexpr float DEFAULT_DOOR_SPEED = 100.0f;
 // The water's surface sits this far below the top of its brush.
-constexpr float WATER_SURFACE_INSET = 1.0f;
-constexpr float WATER_DAMPING = 0.01f;
-constexpr float WATER_TORQUE_FACTOR = 0.1f;
-constexpr float WATER_VISCOSITY_FACTOR = 0.01f;
-constexpr int CONTENTS_WATER_VOLUME = 32;
 
 // The sentence groups a door speaks when tried locked (1-9) or once unlocked (1-8).
 const char *const LOCKED_SENTENCE_GROUPS[] = {nullptr, "NA", "ND", "NF", "NFIRE", "NCHEM", "NRAD", "NCON", "NH", "NG"};
@@ -206,21 +202,7 @@ bool CBaseDoor::CreatePhysics()
 		AddSpawnFlags(SF_DOOR_SILENT);
 		NetworkStateChanged();
 	}
-	IPhysicsObject *pShadow = PhysicsInitShadow(false, false);
-	if (!pShadow || !physenv)
-		return true;
-	physfluidparams_t fluid;
-	fluid.surfacePlane[0] = 0.0f;
-	fluid.surfacePlane[1] = 0.0f;
-	fluid.surfacePlane[2] = 1.0f;
-	fluid.surfacePlane[3] = CollisionProp()->OBBMaxs().z + GetAbsOrigin().z - WATER_SURFACE_INSET;
-	fluid.currentVelocity = Vector(0.0f, 0.0f, 0.0f);
-	fluid.damping = WATER_DAMPING;
-	fluid.torqueFactor = WATER_TORQUE_FACTOR;
-	fluid.viscosityFactor = WATER_VISCOSITY_FACTOR;
-	fluid.pGameData = this;
-	fluid.contents = CONTENTS_WATER_VOLUME;
-	physenv->CreateFluidController(pShadow, fluid);
+	CreateBrushWaterController(this, PhysicsInitShadow(false, false));
 	return true;
 }
 
