@@ -33,7 +33,7 @@ constexpr const char *LIGHT_DEFAULT_PATTERNS[] = {
 	"mmnnmmnnnmmnn",
 };
 
-void SetLightStyle(int style, const char *pszPattern)
+void SetEngineLightStyle(int style, const char *pszPattern)
 {
 	if (g_pEngineServer)
 		g_pEngineServer->LightStyle(style, pszPattern);
@@ -89,20 +89,20 @@ void CLight::Spawn()
 	if (m_iszPattern == STRING_NONE && m_iDefaultStyle > 0)
 		m_iszPattern = AllocPooledString(DefaultLightPattern(m_iDefaultStyle));
 	if (HasSpawnFlags(SF_LIGHT_START_OFF))
-		SetLightStyle(m_iStyle, LIGHT_PATTERN_OFF);
+		SetEngineLightStyle(m_iStyle, LIGHT_PATTERN_OFF);
 	else
-		SetLightStyle(m_iStyle, m_iszPattern != STRING_NONE ? STRING(m_iszPattern) : LIGHT_PATTERN_ON);
+		SetEngineLightStyle(m_iStyle, m_iszPattern != STRING_NONE ? STRING(m_iszPattern) : LIGHT_PATTERN_ON);
 }
 
 void CLight::TurnOn()
 {
-	SetLightStyle(m_iStyle, m_iszPattern != STRING_NONE ? STRING(m_iszPattern) : LIGHT_PATTERN_ON);
+	SetEngineLightStyle(m_iStyle, m_iszPattern != STRING_NONE ? STRING(m_iszPattern) : LIGHT_PATTERN_ON);
 	RemoveSpawnFlags(SF_LIGHT_START_OFF);
 }
 
 void CLight::TurnOff()
 {
-	SetLightStyle(m_iStyle, LIGHT_PATTERN_OFF);
+	SetEngineLightStyle(m_iStyle, LIGHT_PATTERN_OFF);
 	AddSpawnFlags(SF_LIGHT_START_OFF);
 }
 
@@ -123,7 +123,7 @@ void CLight::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 void CLight::InputSetPattern(inputparams_t &params)
 {
 	m_iszPattern = params.value.StringID();
-	SetLightStyle(m_iStyle, STRING(m_iszPattern));
+	SetEngineLightStyle(m_iStyle, STRING(m_iszPattern));
 	RemoveSpawnFlags(SF_LIGHT_START_OFF);
 }
 
@@ -160,12 +160,12 @@ void CLight::FadeThink()
 		--m_iCurrentFade;
 	if (m_iCurrentFade == m_iTargetFade)
 	{
-		SetLightStyle(m_iStyle, STRING(m_iszPattern));
+		SetEngineLightStyle(m_iStyle, STRING(m_iszPattern));
 		SetThink(nullptr);
 		return;
 	}
 	const char szLetter[2] = {m_iCurrentFade, '\0'};
-	SetLightStyle(m_iStyle, szLetter);
+	SetEngineLightStyle(m_iStyle, szLetter);
 	SetNextThink(CurrentTime() + FADE_INTERVAL);
 }
 

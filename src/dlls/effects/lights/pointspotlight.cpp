@@ -22,7 +22,7 @@ namespace
 {
 constexpr const char *SPOTLIGHT_HALO_SPRITE = "sprites/light_glow03.qmt";
 constexpr const char *SPOTLIGHT_BEAM_SPRITE = "sprites/glow_test02.qmt";
-constexpr int ENTITY_EVENT_PARENT_CHANGED = 2;
+constexpr int SPOTLIGHT_EVENT_PARENT_CHANGED = 2;
 } // namespace
 
 ENTITY_FACTORY(point_spotlight, CPointSpotlight);
@@ -115,7 +115,7 @@ void CPointSpotlight::Activate()
 
 void CPointSpotlight::UpdateWaterTouchCount(int event, const int *pContents)
 {
-	if (event == ENTITY_EVENT_PARENT_CHANGED && GetMoveParent())
+	if (event == SPOTLIGHT_EVENT_PARENT_CHANGED && GetMoveParent())
 	{
 		m_bEfficientSpotlight = false;
 		if (CSpotlightEnd *pEnd = BeamEnd())

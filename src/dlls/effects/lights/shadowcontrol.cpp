@@ -19,7 +19,7 @@ namespace
 // How far from 1 a squared length may be and still count as a unit direction.
 constexpr float SHADOW_UNIT_TOLERANCE = 0.001f;
 
-QAngle ParseAngles(const char *pszText)
+QAngle ShadowAnglesOfText(const char *pszText)
 {
 	QAngle angles(0.0f, 0.0f, 0.0f);
 	sscanf(pszText, "%f %f %f", &angles.x, &angles.y, &angles.z);
@@ -59,7 +59,7 @@ bool CShadowControl::KeyValue(const char *pszKeyName, const char *pszValue)
 	}
 	else if (!strcmp(pszKeyName, "angles"))
 	{
-		QAngle angles = ParseAngles(pszValue);
+		QAngle angles = ShadowAnglesOfText(pszValue);
 		if (angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f)
 			angles = QAngle(DEFAULT_PITCH, DEFAULT_YAW, 0.0f);
 		AnglesToForward(angles, m_shadowDirection);
@@ -95,6 +95,6 @@ int CShadowControl::ObjectCaps()
 void CShadowControl::InputSetAngles(inputparams_t &params)
 {
 	Vector direction;
-	AnglesToForward(ParseAngles(params.value.String()), direction);
+	AnglesToForward(ShadowAnglesOfText(params.value.String()), direction);
 	SetNetworked(m_shadowDirection, direction);
 }
