@@ -127,7 +127,8 @@ void CSprite::Spawn()
 	SetMoveType(MOVETYPE_NONE);
 	m_flFrame = 0.0f;
 	Precache();
-	SetModel(STRING(GetModelName()));
+	if (GetModelName() != STRING_NONE)
+		SetModel(STRING(GetModelName()));
 	CollisionProp()->SetSurroundingBoundsType(SURROUND_ENTITY_COMPUTED);
 	m_flMaxFrame = static_cast<float>(SpriteFrameCount(GetModelIndex()) - 1);
 	AddEffects(EF_CASTS_NO_SHADOW | EF_TAKES_NO_SHADOW);

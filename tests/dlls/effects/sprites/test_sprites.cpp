@@ -22,6 +22,7 @@ protected:
 	void SetUp() override
 	{
 		EntityTest::SetUp();
+		m_Globals.m_flIntervalPerTick = 0.015f;
 		m_Globals.m_flCurTime = 10.0f;
 	}
 
@@ -49,7 +50,9 @@ TEST_F(SpriteTest, AnUnnamedSpriteStartsVisibleANamedOneWithoutFlagOneHidden)
 		CSprite *pSprite = Spawned(c.m_pszName, {{"spawnflags", c.m_pszFlags}});
 		EXPECT_EQ(pSprite->IsOn(), c.m_bVisible) << (c.m_pszName ? c.m_pszName : "(unnamed)") << " " << c.m_pszFlags;
 		if (!c.m_bVisible)
+		{
 			EXPECT_EQ(pSprite->GetNextThinkTick(), -1);
+		}
 	}
 }
 
@@ -93,13 +96,13 @@ TEST_F(SpriteTest, ALoopingSpriteWrapsItsFrameAPlayOnceSpriteHides)
 TEST_F(SpriteTest, AnimationNeedsAFrameRateAndThreeFramesUnlessPlayingOnce)
 {
 	CSprite *pSprite = Spawned(nullptr, {{"framerate", "10"}});
-	EXPECT_EQ(pSprite->GetNextThinkTick(), -1) << "a one-frame sprite does not animate";
-	pSprite->m_flMaxFrame = 9.0f;
+	EXPECT_EQ(pSprite->m_pfnThink, nullptr) << "a one-frame sprite does not animate";
+	pSprite->m_flMaxFrame = 2.0f;
 	pSprite->TurnOn();
-	EXPECT_GE(pSprite->GetNextThinkTick(), 0);
+	EXPECT_NE(pSprite->m_pfnThink, nullptr) << "three frames animate";
 	m_Globals.m_flCurTime += 0.5f;
 	pSprite->AnimateThink();
-	EXPECT_FLOAT_EQ(pSprite->m_flFrame, 5.0f);
+	EXPECT_FLOAT_EQ(pSprite->m_flFrame, 1.0f) << "5 frames on, wrapped at the last of three";
 }
 
 TEST_F(SpriteTest, AYawWithoutRollMovesIntoTheRoll)
