@@ -21,7 +21,7 @@ DATADESC_BEGIN(CMaterialModifyControl)
 	DATADESC_ARRAY(m_szMaterialName, FIELD_CHARACTER, CMaterialModifyControl::MATERIAL_MODIFY_STRING_SIZE),
 	DATADESC_ARRAY(m_szMaterialVar, FIELD_CHARACTER, CMaterialModifyControl::MATERIAL_MODIFY_STRING_SIZE),
 	DATADESC_ARRAY(m_szMaterialVarValue, FIELD_CHARACTER, CMaterialModifyControl::MATERIAL_MODIFY_STRING_SIZE),
-	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetMaterialVar", InputSetMaterialVar),
+	DATADESC_INPUT_HANDLER(FIELD_INPUT, "SetMaterialVar", InputSetMaterialVar),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "SetMaterialVarToCurrentTime", InputSetMaterialVarToCurrentTime),
 DATADESC_END(CMaterialModifyControl)
 

@@ -13,6 +13,9 @@
 #include "dlls/effects/screen/envscreenoverlay.h"
 #include "dlls/effects/screen/envzoom.h"
 #include "dlls/entities/util/screeneffects.h"
+#include "engine/services/sentmessagelog.h"
+#include "interfaces/checktransmitinfo.h"
+#include "interfaces/edict.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +42,13 @@ protected:
 		parameter.SetString(AllocPooledString(pszText));
 		pEntity->AcceptInput(pszInput, nullptr, nullptr, parameter, 0);
 	}
-	// The user messages of that name queued since the test began, as the log prints them.
-	std::vector<std::string> Messages(const std::string &name)
+	// The fields of the user messages queued since the last call, as the log prints them.
+	static std::vector<std::string> QueuedMessages()
 	{
-		std::vector<std::string> lines;
-		for (const std::string &line : EngineServer().SentLog().Lines())
-		{
-			if (line.find(" user " + name + " ") != std::string::npos)
-				lines.push_back(line);
-		}
-		return lines;
+		std::vector<std::string> fields;
+		for (const ServerMessage_t &message : EngineServer().Messages().TakeQueue())
+			fields.push_back(DecodeUserMessageFields("Fade", message.m_Data, message.m_nBits));
+		return fields;
 	}
 };
 } // namespace
@@ -82,11 +82,11 @@ TEST_F(ScreenEffectsTest, AFadeChoosesItsFlagsFromItsSpawnFlags)
 TEST_F(ScreenEffectsTest, AFadeForTheActivatorAloneWithoutOneSendsNothingButStillFires)
 {
 	AddPlayers(1);
-	EngineServer().SentLog().Clear();
+	EngineServer().Messages().TakeQueue();
 	auto *pFade = static_cast<CEnvFade *>(Create("env_fade"));
 	pFade->KeyValue("spawnflags", "4");
 	Fire(pFade, "Fade");
-	EXPECT_TRUE(Messages("Fade").empty());
+	EXPECT_TRUE(QueuedMessages().empty());
 
 	auto *pAll = static_cast<CEnvFade *>(Create("env_fade"));
 	pAll->KeyValue("duration", "2");
@@ -94,9 +94,9 @@ TEST_F(ScreenEffectsTest, AFadeForTheActivatorAloneWithoutOneSendsNothingButStil
 	pAll->KeyValue("rendercolor", "255 0 0");
 	pAll->KeyValue("renderamt", "255");
 	Fire(pAll, "Fade");
-	const std::vector<std::string> fades = Messages("Fade");
+	const std::vector<std::string> fades = QueuedMessages();
 	ASSERT_EQ(fades.size(), 1u);
-	EXPECT_NE(fades[0].find("duration=1024 hold=512 flags=18 r=255 g=0 b=0 a=255"), std::string::npos) << fades[0];
+	EXPECT_EQ(fades[0], "duration=1024 hold=512 flags=18 r=255 g=0 b=0 a=255");
 }
 
 TEST_F(ScreenEffectsTest, SwitchOverlayTakesTheDistanceFromOneAndRefusesEmptyOrOutOfRangeSlots)
@@ -166,7 +166,7 @@ TEST_F(ScreenEffectsTest, ACameraChangesItsFieldOfViewOverTheGivenTime)
 	DispatchSpawn(pCamera);
 	FireText(pCamera, "ChangeFOV", "60");
 	int steps = 0;
-	while (pCamera->GetNextThinkTick() >= 0 && steps < 100)
+	while (pCamera->m_pfnThink && steps < 100)
 	{
 		pCamera->ChangeFOVThink();
 		++steps;
@@ -223,7 +223,8 @@ TEST_F(ScreenEffectsTest, TheMaterialValueKeepsAtMostItsBuffer)
 	pControl->KeyValue("materialName", longValue.c_str());
 	EXPECT_EQ(std::string(pControl->m_szMaterialName).size(), 254u);
 	DispatchSpawn(pControl);
-	EXPECT_EQ(pControl->UpdateTransmitState(), 0);
+	CTransmitSelection selection{};
+	EXPECT_EQ(pControl->ShouldTransmit(selection), EDICTSTATE_DONTSEND) << "never sent without a parent";
 }
 
 TEST_F(ScreenEffectsTest, APointMessageDrawsOnlyWhenNearAndEnabled)
