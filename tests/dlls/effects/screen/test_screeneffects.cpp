@@ -4,6 +4,7 @@
 // surface changes and the bounded material value.
 #include "dlls/effects/effectsplayerfixture.h"
 
+#include "dlls/effects/infocameralink.h"
 #include "dlls/effects/materialmodifycontrol.h"
 #include "dlls/effects/messageentity.h"
 #include "dlls/effects/playersurfacetrigger.h"
@@ -173,6 +174,18 @@ TEST_F(ScreenEffectsTest, ACameraChangesItsFieldOfViewOverTheGivenTime)
 	}
 	EXPECT_EQ(steps, 20) << "1 s in steps of 0.05 s";
 	EXPECT_FLOAT_EQ(pCamera->m_FOV, 60.0f);
+}
+
+TEST_F(ScreenEffectsTest, SetCameraWithAnEntityThatIsNoCameraClearsTheLinksCamera)
+{
+	auto *pCamera = static_cast<CPointCamera *>(Create("point_camera", "cam"));
+	Create("info_target", "notacam");
+	auto *pLink = static_cast<CInfoCameraLink *>(Create("info_camera_link"));
+	FireText(pLink, "SetCamera", "cam");
+	EXPECT_EQ(pLink->m_hCamera.Get(), pCamera);
+	FireText(pLink, "SetCamera", "notacam");
+	EXPECT_EQ(pLink->m_hCamera.Get(), nullptr);
+	EXPECT_STREQ(STRING(pLink->m_strPointCamera), "cam") << "the name is kept only for a camera";
 }
 
 TEST_F(ScreenEffectsTest, AZoomThatAllowsItMayBeTakenOver)
