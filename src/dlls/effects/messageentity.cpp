@@ -59,7 +59,7 @@ void CMessageEntity::Think()
 {
 	SetNextThink(CurrentTime() + THINK_INTERVAL);
 	CBasePlayer *pPlayer = UTIL_GetLocalPlayer();
-	if (!pPlayer || (pPlayer->GetFlags() & FL_NOTARGET))
+	if (!pPlayer || (pPlayer->GetFlags() & PLAYER_FLAG_UNSEEN))
 		return;
 	m_drawText = (pPlayer->EyePosition() - GetAbsOrigin()).Length() <= static_cast<float>(m_radius);
 }

@@ -15,7 +15,7 @@ public:
 	static constexpr int SF_MESSAGE_DISABLED = 0x1;
 	static constexpr float THINK_INTERVAL = 0.1f;
 	// The player flag "notarget" sets: such a player is not seen by messages either.
-	static constexpr int FL_NOTARGET = 0x8000;
+	static constexpr int PLAYER_FLAG_UNSEEN = 0x8000;
 
 	void Spawn() override;
 	void Activate() override;

@@ -21,11 +21,11 @@ DATADESC_END(CEnvFade)
 
 int CEnvFade::FadeFlags() const
 {
-	int flags = HasSpawnFlags(SF_FADE_IN) ? FFADE_IN : FFADE_OUT;
+	int flags = HasSpawnFlags(SF_FADE_IN) ? FADE_MESSAGE_IN : FADE_MESSAGE_OUT;
 	if (HasSpawnFlags(SF_FADE_MODULATE))
-		flags |= FFADE_MODULATE;
+		flags |= FADE_MESSAGE_BLEND;
 	if (HasSpawnFlags(SF_FADE_STAYOUT))
-		flags |= FFADE_STAYOUT;
+		flags |= FADE_MESSAGE_HOLD;
 	return flags;
 }
 
@@ -39,7 +39,7 @@ void CEnvFade::InputFade(inputparams_t &params)
 	}
 	else
 	{
-		UTIL_ScreenFadeAll(m_clrRender, m_Duration, m_HoldTime, flags | FFADE_PURGE);
+		UTIL_ScreenFadeAll(m_clrRender, m_Duration, m_HoldTime, flags | FADE_MESSAGE_CLEAR);
 	}
 	m_OnBeginFade.FireOutput(params.pActivator, this);
 }
@@ -63,12 +63,12 @@ void FadeCommandClient(int flags)
 
 void FadeOutCommand()
 {
-	FadeCommandClient(CEnvFade::FFADE_OUT | CEnvFade::FFADE_STAYOUT | CEnvFade::FFADE_PURGE);
+	FadeCommandClient(CEnvFade::FADE_MESSAGE_OUT | CEnvFade::FADE_MESSAGE_HOLD | CEnvFade::FADE_MESSAGE_CLEAR);
 }
 
 void FadeInCommand()
 {
-	FadeCommandClient(CEnvFade::FFADE_IN | CEnvFade::FFADE_PURGE);
+	FadeCommandClient(CEnvFade::FADE_MESSAGE_IN | CEnvFade::FADE_MESSAGE_CLEAR);
 }
 
 ConCommand g_FadeOutCommand("fadeout", FadeOutCommand,

@@ -19,11 +19,11 @@ public:
 	static constexpr int SF_FADE_STAYOUT = 0x0008;
 
 	// Flags of the "Fade" message.
-	static constexpr int FFADE_IN = 0x0001;
-	static constexpr int FFADE_OUT = 0x0002;
-	static constexpr int FFADE_MODULATE = 0x0004;
-	static constexpr int FFADE_STAYOUT = 0x0008;
-	static constexpr int FFADE_PURGE = 0x0010;
+	static constexpr int FADE_MESSAGE_IN = 0x0001;
+	static constexpr int FADE_MESSAGE_OUT = 0x0002;
+	static constexpr int FADE_MESSAGE_BLEND = 0x0004;
+	static constexpr int FADE_MESSAGE_HOLD = 0x0008;
+	static constexpr int FADE_MESSAGE_CLEAR = 0x0010;
 
 	void Spawn() override {}
 	// The message flags of the spawn flags.
