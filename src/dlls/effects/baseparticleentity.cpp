@@ -25,7 +25,7 @@ int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
 	return EDICTSTATE_PVSCHECK;
 }
 
-void CBaseParticleEntity::SetLifeSpan(float flSeconds)
+void CBaseParticleEntity::SetLifetime(float flSeconds)
 {
 	if (flSeconds < 0.0f)
 	{
@@ -34,4 +34,10 @@ void CBaseParticleEntity::SetLifeSpan(float flSeconds)
 	}
 	SetThink(&CBaseParticleEntity::SUB_Remove);
 	SetNextThink(CurrentTime() + flSeconds);
+}
+
+void CBaseParticleEntity::FollowEntity(CBaseEntity *pEntity)
+{
+	BaseClass::FollowEntity(pEntity, true);
+	SetLocalOrigin(Vector(0.0f, 0.0f, 0.0f));
 }

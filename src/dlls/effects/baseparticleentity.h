@@ -19,5 +19,7 @@ public:
 	// Never while not drawn, always from a sky area, else where the client sees it.
 	int ShouldTransmit(const CTransmitSelection &info) override;
 	// Removes the entity that many seconds from now; -1 keeps it.
-	void SetLifeSpan(float flSeconds);
+	void SetLifetime(float flSeconds);
+	// Follows the entity's bones, at its origin.
+	void FollowEntity(CBaseEntity *pEntity);
 };

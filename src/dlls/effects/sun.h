@@ -6,6 +6,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
 
+struct inputparams_t;
+
 class CSun : public CBaseEntity
 {
 public:
@@ -14,6 +16,16 @@ public:
 	SERVER_NETCLASS_DECLARE();
 
 	static constexpr int DEFAULT_SIZE = 16;
+
+	CSun();
+	// Always sent.
+	int UpdateTransmitState() override;
+	// Points away from the angles' direction, or from the target toward the sun.
+	void Activate() override;
+
+	void InputTurnOn(inputparams_t &params);
+	void InputTurnOff(inputparams_t &params);
+	void InputSetColor(inputparams_t &params);
 
 	Vector m_vDirection{0.0f, 0.0f, 1.0f};
 	int m_bUseAngles = 0;

@@ -405,7 +405,8 @@ public:
 	// requester the zoom owner, zero clears it.
 	bool SetFieldOfView(CBaseEntity *pRequester, int fov, float rate = 0.0f);
 	// Whether a request may take the zoom from its owner; no owner allows it yet.
-	virtual bool CanOverrideZoomOwner(CBaseEntity *) { return false; }
+	// "env_zoom" entities that allow it may be overridden.
+	virtual bool CanOverrideZoomOwner(CBaseEntity *pOwner);
 	// Zero takes the rules' default.
 	void SetDefaultFOV(int fov);
 	// The sphere the movement keeps the player in; cleared: no entity, radius 0.

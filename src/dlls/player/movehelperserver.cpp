@@ -1,5 +1,6 @@
 #include "dlls/player/movehelperserver.h"
 
+#include "dlls/effects/playersurfacetrigger.h"
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "dlls/entities/util/engineservices.h"
@@ -163,6 +164,12 @@ void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const
 void CMoveHelperServer::PlayEvent(int, int, unsigned short, float, const Vector &, const QAngle &, float, float, int,
 								  int, int, int)
 {
+}
+
+void CMoveHelperServer::GroundMaterialChanged(char material)
+{
+	if (CBasePlayer *pHost = GetHostPlayer())
+		CEnvPlayerSurfaceTrigger::SetPlayerSurface(pHost, material);
 }
 
 bool CMoveHelperServer::ApplyFallDamage()

@@ -37,6 +37,8 @@ public:
 	const char *GetEntityName(const CEntityHandleBase &handle) override;
 	void ClearTouches() override;
 	bool AddTouch(const traceresult_t &trace, const Vector &velocity) override;
+	// Tells the player surface triggers.
+	void GroundMaterialChanged(char material) override;
 	void DispatchTouches() override;
 	__attribute__((format(printf, 3, 4))) void PrintNotifyLine(int line, const char *pszFormat, ...) override;
 	void PlaySoundScript(const Vector &origin, const char *pszSoundName) override;

@@ -1,5 +1,6 @@
 // The player's view and aim: field of view and zoom, the movement constraint
 // sphere, and weapon autoaim with its reset.
+#include "dlls/effects/screen/envzoom.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/util/engineservices.h"
@@ -77,6 +78,11 @@ bool CBasePlayer::SetFieldOfView(CBaseEntity *pRequester, int fov, float rate)
 	m_Local.SetNetworked(m_Local.m_iFOV, fov);
 	m_Local.SetNetworked(m_Local.m_flFOVRate, rate);
 	return true;
+}
+
+bool CBasePlayer::CanOverrideZoomOwner(CBaseEntity *pOwner)
+{
+	return CanEnvZoomBeOverridden(pOwner);
 }
 
 void CBasePlayer::SetDefaultFOV(int fov)

@@ -31,6 +31,9 @@ public:
 	// The physics surface table; may be null.
 	virtual IQPhysicsSurfaceProps *GetSurfaceProperties() = 0;
 	virtual bool IsWorldHandle(const CEntityHandleBase &handle) = 0;
+	// The game material under the host changed (0: none); the server tells
+	// its surface triggers, the client has no use for it.
+	virtual void GroundMaterialChanged(char) {}
 	virtual ~IMoveHelper() = default;
 };
 

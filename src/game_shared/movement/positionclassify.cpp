@@ -229,7 +229,10 @@ void CGameMovement::ProbeGroundSurface()
 	if (pSurfaces)
 		pSurfaces->GetPhysicsProperties(m_nGroundSurface, nullptr, nullptr, &friction, nullptr);
 	m_flSurfaceFriction = std::min(friction * 1.25f, 1.0f);
+	const char previous = m_chGroundMaterial;
 	m_chGroundMaterial = m_pGroundSurfaceData ? static_cast<char>(m_pGroundSurfaceData->m_nGameMaterial & 0xFF) : 0;
+	if (m_chGroundMaterial != previous)
+		movement::MoveHelper()->GroundMaterialChanged(m_chGroundMaterial);
 }
 
 float CGameMovement::GroundSpeedFactor() const

@@ -143,9 +143,22 @@ TEST_F(ParticleEntityTest, ALifeSpanRemovesTheEntityWhenItEndsAndMinusOneKeepsIt
 	m_Globals.m_flCurTime = 5.0f;
 	auto *pParticles = static_cast<CBaseParticleEntity *>(Create("test_particle_entity"));
 	ASSERT_NE(pParticles, nullptr);
-	pParticles->SetLifeSpan(2.0f);
+	pParticles->SetLifetime(2.0f);
 	EXPECT_NEAR(pParticles->GetNextThink(), 7.0f, 0.015f) << "on the tick of the span's end";
 	EXPECT_EQ(pParticles->m_pfnThink, static_cast<BASEPTR>(&CBaseEntity::SUB_Remove));
-	pParticles->SetLifeSpan(-1.0f);
+	pParticles->SetLifetime(-1.0f);
 	EXPECT_EQ(pParticles->m_pfnThink, nullptr);
+}
+
+TEST_F(ParticleEntityTest, FollowingAnEntityMergesItsBonesAtItsOrigin)
+{
+	auto *pParticles = static_cast<CBaseParticleEntity *>(Create("test_particle_entity"));
+	ASSERT_NE(pParticles, nullptr);
+	CBaseEntity *pCarrier = Create("info_target");
+	pCarrier->SetAbsOrigin(Vector(10.0f, 20.0f, 30.0f));
+	pParticles->SetLocalOrigin(Vector(1.0f, 1.0f, 1.0f));
+	pParticles->FollowEntity(pCarrier);
+	EXPECT_EQ(pParticles->GetMoveParent(), pCarrier);
+	EXPECT_TRUE(pParticles->IsEffectActive(EF_FOLLOW_PARENT_BONES));
+	EXPECT_EQ(pParticles->GetLocalOrigin(), Vector(0.0f, 0.0f, 0.0f));
 }

@@ -1,6 +1,7 @@
 #include "dlls/entities/debug/debugframe.h"
 
 #include "dlls/ai/nodes/ai_graphdebug.h"
+#include "dlls/effects/messageentity.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/debug/overlaylines.h"
 #include "dlls/entities/debug/picker.h"
@@ -27,11 +28,13 @@ void DrawFrameDebugOverlays(bool bDeveloper)
 		DebugDrawGroundCrossHair();
 	if (debug_measure.GetBool())
 		DebugDrawMeasureOverlay();
-	if (!bDeveloper)
-		return;
-	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+	if (bDeveloper)
 	{
-		if (pEntity->m_debugOverlays != 0 || !pEntity->m_TimedOverlayList.empty())
-			pEntity->DrawDebugGeometryOverlays();
+		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+		{
+			if (pEntity->m_debugOverlays != 0 || !pEntity->m_TimedOverlayList.empty())
+				pEntity->DrawDebugGeometryOverlays();
+		}
 	}
+	DrawMessageEntities(bDeveloper);
 }

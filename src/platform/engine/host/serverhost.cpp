@@ -176,6 +176,8 @@ void CServerHost::PrepareServices(CHostConsole &console)
 		else
 			LoadGame(args.Arg(1));
 	});
+	console.RegisterCommand("lightstyle_log", "Prints the light-style changes the server made: tick, style, pattern.",
+							[&engine](const CCommandArgs &) { engine.LightStyleLog().Print(); });
 	console.RegisterCommand("usermsg_log", "Prints the newest user messages, entity messages and client commands "
 										   "the server sent.",
 							[&engine](const CCommandArgs &) { engine.SentLog().Print(); });

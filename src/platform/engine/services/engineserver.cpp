@@ -110,7 +110,8 @@ bool CEngineServer::IsGenericPrecached(const char *pszName)
 
 void CEngineServer::LightStyle(int nStyle, const char *pszPattern)
 {
-	m_LightStyles.Set(nStyle, pszPattern);
+	if (m_LightStyles.Set(nStyle, pszPattern))
+		m_LightStyleLog.Record(TickCount(), nStyle, pszPattern);
 }
 
 void CEngineServer::StaticDecal(const Vector &origin, int nDecalIndex, int nEntityIndex, int nModelIndex,

@@ -7,6 +7,7 @@
 #include "engine/services/areaportaltable.h"
 #include "engine/services/edicttable.h"
 #include "engine/services/levelvisibility.h"
+#include "engine/services/lightstylelog.h"
 #include "engine/services/lightstyles.h"
 #include "engine/services/precachetable.h"
 #include "engine/services/sentencetable.h"
@@ -160,6 +161,8 @@ public:
 	CPrecacheTable &DecalTable() { return m_Decals; }
 	CPrecacheTable &GenericTable() { return m_Generic; }
 	const CLightStyles &LightStyles() const { return m_LightStyles; }
+	// The light-style changes the server made ("lightstyle_log").
+	CLightStyleLog &LightStyleLog() { return m_LightStyleLog; }
 	const CStaticDecals &StaticDecals() const { return m_StaticDecals; }
 	const CTempEntityLog &TempEntityLog() const { return m_TempEntityLog; }
 	CServerMessages &Messages() { return m_Messages; }
@@ -205,6 +208,7 @@ private:
 	CPrecacheTable m_Generic;
 	CSentenceTable m_Sentences;
 	CLightStyles m_LightStyles;
+	CLightStyleLog m_LightStyleLog;
 	CStaticDecals m_StaticDecals;
 	CServerClients m_Clients;
 	CLevelVisibility m_Visibility;

@@ -1,0 +1,67 @@
+#include "dlls/effects/lights/skycamera.h"
+
+#include "dlls/effects/lights/fogcontroller.h"
+#include "dlls/entities/listservices/entityclasslist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqengineserver.h"
+
+namespace
+{
+CEntityClassList<CSkyCamera> g_SkyCameraList;
+
+// The players draw through the head of the list.
+void PublishFirstSkyCamera()
+{
+	CSkyCamera *pCamera = g_SkyCameraList.Head();
+	SetCurrentSkyCamera(pCamera ? &pCamera->m_skyboxData : nullptr);
+}
+} // namespace
+
+CSkyCamera *GetFirstSkyCamera()
+{
+	return g_SkyCameraList.Head();
+}
+
+ENTITY_FACTORY(sky_camera, CSkyCamera);
+
+DATADESC_BEGIN(CSkyCamera)
+	DATADESC_KEY(m_skyboxData.scale, FIELD_INTEGER, "scale"),
+	DATADESC_MEMBER(m_skyboxData.origin, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_skyboxData.area, FIELD_INTEGER),
+	DATADESC_KEY(m_bUseAngles, FIELD_BOOLEAN, "use_angles"),
+	DATADESC_KEY(m_skyboxData.fog.enable, FIELD_BOOLEAN, "fogenable"),
+	DATADESC_KEY(m_skyboxData.fog.blend, FIELD_BOOLEAN, "fogblend"),
+	DATADESC_KEY(m_skyboxData.fog.dirPrimary, FIELD_VECTOR, "fogdir"),
+	DATADESC_KEY(m_skyboxData.fog.colorPrimary, FIELD_COLOR32, "fogcolor"),
+	DATADESC_KEY(m_skyboxData.fog.colorSecondary, FIELD_COLOR32, "fogcolor2"),
+	DATADESC_KEY(m_skyboxData.fog.start, FIELD_FLOAT, "fogstart"),
+	DATADESC_KEY(m_skyboxData.fog.end, FIELD_FLOAT, "fogend"),
+DATADESC_END(CSkyCamera)
+
+CSkyCamera::CSkyCamera()
+{
+	g_SkyCameraList.Insert(this);
+	PublishFirstSkyCamera();
+}
+
+CSkyCamera::~CSkyCamera()
+{
+	g_SkyCameraList.Remove(this);
+	PublishFirstSkyCamera();
+}
+
+void CSkyCamera::Spawn()
+{
+	m_skyboxData.origin = GetLocalOrigin();
+	if (g_pEngineServer)
+		m_skyboxData.SetNetworked(m_skyboxData.area, g_pEngineServer->GetArea(m_skyboxData.origin));
+	Precache();
+}
+
+void CSkyCamera::Activate()
+{
+	BaseClass::Activate();
+	if (m_bUseAngles)
+		m_skyboxData.fog.SetNetworked(m_skyboxData.fog.dirPrimary, FogDirectionOfAngles(GetAbsAngles()));
+}

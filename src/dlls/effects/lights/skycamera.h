@@ -1,0 +1,28 @@
+// CSkyCamera ("sky_camera"): the place and scale of the 3-D skybox, with the
+// skybox's own fog. The newest sky camera is the one players draw their sky
+// through; every player's local data copies it each frame.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/player/playerlocaldata.h"
+
+class CSkyCamera : public CLogicalEntity
+{
+public:
+	CLASS_ALIASES(CSkyCamera, CLogicalEntity);
+	DATADESC_DECLARE();
+
+	CSkyCamera();
+	~CSkyCamera() override;
+
+	void Spawn() override;
+	void Activate() override;
+
+	sky3dparams_t m_skyboxData;
+	bool m_bUseAngles = false;
+	// The sky camera list's link.
+	CSkyCamera *m_pNext = nullptr;
+};
+
+// The newest sky camera of the level, or null; the rest follow through m_pNext.
+CSkyCamera *GetFirstSkyCamera();
