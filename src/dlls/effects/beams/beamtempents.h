@@ -1,11 +1,11 @@
-// The temporary beams the beam entities send: between an entity and a point,
-// between two entities, a ring between two entities and between two points.
-// Every beam entity sends them through these functions only.
+// The temporary beams the beam entities send through the temporary-entity
+// system: between an entity and a point, between two entities, a ring between
+// two entities and between two points, each with one set of looks.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
 
-class IRecipientFilter;
+class CRecipientFilter;
 
 // What every temporary beam carries besides its ends.
 struct BeamTempEntParams_t
@@ -27,13 +27,13 @@ struct BeamTempEntParams_t
 };
 
 // "BeamEntPoint": each end is an entity index, or index 0 with the point.
-void TempEntBeamEntPoint(IRecipientFilter &filter, int nStartEntity, const Vector *pStart, int nEndEntity,
+void TempEntBeamEntPoint(CRecipientFilter &filter, int nStartEntity, const Vector *pStart, int nEndEntity,
 						 const Vector *pEnd, const BeamTempEntParams_t &params);
 // "BeamEnts": between two entities.
-void TempEntBeamEnts(IRecipientFilter &filter, int nStartEntity, int nEndEntity, const BeamTempEntParams_t &params);
+void TempEntBeamEnts(CRecipientFilter &filter, int nStartEntity, int nEndEntity, const BeamTempEntParams_t &params);
 // "BeamRing": a ring between two entities.
-void TempEntBeamRing(IRecipientFilter &filter, int nStartEntity, int nEndEntity, const BeamTempEntParams_t &params,
+void TempEntBeamRing(CRecipientFilter &filter, int nStartEntity, int nEndEntity, const BeamTempEntParams_t &params,
 					 int flags);
 // "BeamPoints": between two points.
-void TempEntBeamBetweenPoints(IRecipientFilter &filter, const Vector &start, const Vector &end,
+void TempEntBeamBetweenPoints(CRecipientFilter &filter, const Vector &start, const Vector &end,
 							  const BeamTempEntParams_t &params);
