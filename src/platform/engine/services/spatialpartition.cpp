@@ -15,13 +15,6 @@ PUBLISH_INTERFACE_OBJECT(CSpatialPartition, ISpatialPartition, SPATIALPARTITION_
 
 namespace
 {
-// Touching counts. Box is a Vector or the grid's SlabVector.
-template <typename Box> bool BoxesTouch(const Box &mins1, const Box &maxs1, const Vector &mins2, const Vector &maxs2)
-{
-	return mins1[0] <= maxs2.x && mins1[1] <= maxs2.y && mins1[2] <= maxs2.z && maxs1[0] >= mins2.x &&
-		   maxs1[1] >= mins2.y && maxs1[2] >= mins2.z;
-}
-
 Vector ToVector(const SlabVector &v)
 {
 	return Vector(v[0], v[1], v[2]);
@@ -187,13 +180,15 @@ void CSpatialPartition::RemoveQueryCallback(IPartitionQueryCallback *pCallback)
 void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMask, const Vector &mins,
 											   const Vector &maxs, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
+	const SlabVector slabMins = ToSlabVector(mins);
+	const SlabVector slabMaxs = ToSlabVector(maxs);
 	RunQuery(
 		listMask,
 		[&](const auto &visit) {
 			return m_Grid.WalkBox(
 				listMask, mins, maxs,
 				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
-					return coarseTest || BoxesTouch(boxMins, boxMaxs, mins, maxs);
+					return coarseTest || SlabBoxesTouch(boxMins, boxMaxs, slabMins, slabMaxs);
 				},
 				visit);
 		},
@@ -331,7 +326,9 @@ void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &max
 	std::vector<int> elements;
 	CollectElements(
 		mins, maxs,
-		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
+		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+			return SlabBoxesTouch(boxMins, boxMaxs, ToSlabVector(mins), ToSlabVector(maxs));
+		},
 		elements);
 	PrintElements("elements in the box", elements, time);
 }
