@@ -37,6 +37,22 @@ constexpr const char *SOUND_CHANNEL_NAMES[] = {"CHAN_AUTO",	 "CHAN_WEAPON", "CHA
 constexpr int SOUND_LEVEL_DEFAULT = 75;
 constexpr int SOUND_LEVEL_HIGHEST = 180;
 
+char SoundNamesFoldCase(char c)
+{
+	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the text begins with the lower-case extension, letter case ignored.
+bool SoundNamesStartsWithExtension(const char *pszText, const char *pszExtension)
+{
+	for (; *pszExtension; ++pszText, ++pszExtension)
+	{
+		if (SoundNamesFoldCase(*pszText) != *pszExtension)
+			return false;
+	}
+	return true;
+}
+
 // A whole decimal number making up the whole text.
 bool SoundNamesParseInt(const char *pszText, long &value)
 {
@@ -46,9 +62,17 @@ bool SoundNamesParseInt(const char *pszText, long &value)
 }
 } // namespace
 
+// Asked for every sound emitted: only the name's dots are looked at.
 bool IsRawSoundName(const char *pszName)
 {
-	return pszName && (Q_stristr(pszName, ".wav") || Q_stristr(pszName, ".mp3"));
+	if (!pszName)
+		return false;
+	for (const char *pszDot = strchr(pszName, '.'); pszDot; pszDot = strchr(pszDot + 1, '.'))
+	{
+		if (SoundNamesStartsWithExtension(pszDot + 1, "wav") || SoundNamesStartsWithExtension(pszDot + 1, "mp3"))
+			return true;
+	}
+	return false;
 }
 
 bool IsRawOrSentenceName(const char *pszName)
