@@ -37,22 +37,6 @@ constexpr const char *SOUND_CHANNEL_NAMES[] = {"CHAN_AUTO",	 "CHAN_WEAPON", "CHA
 constexpr int SOUND_LEVEL_DEFAULT = 75;
 constexpr int SOUND_LEVEL_HIGHEST = 180;
 
-char SoundNamesFoldCase(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether the text begins with the lower-case extension, letter case ignored.
-bool SoundNamesStartsWithExtension(const char *pszText, const char *pszExtension)
-{
-	for (; *pszExtension; ++pszText, ++pszExtension)
-	{
-		if (SoundNamesFoldCase(*pszText) != *pszExtension)
-			return false;
-	}
-	return true;
-}
-
 // A whole decimal number making up the whole text.
 bool SoundNamesParseInt(const char *pszText, long &value)
 {
@@ -69,7 +53,7 @@ bool IsRawSoundName(const char *pszName)
 		return false;
 	for (const char *pszDot = strchr(pszName, '.'); pszDot; pszDot = strchr(pszDot + 1, '.'))
 	{
-		if (SoundNamesStartsWithExtension(pszDot + 1, "wav") || SoundNamesStartsWithExtension(pszDot + 1, "mp3"))
+		if (Q_strnicmp(pszDot + 1, "wav", 3) == 0 || Q_strnicmp(pszDot + 1, "mp3", 3) == 0)
 			return true;
 	}
 	return false;

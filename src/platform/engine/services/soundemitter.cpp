@@ -21,11 +21,6 @@ constexpr int MAX_PITCH = 255;
 constexpr int MAX_DELAY_MSEC = 60000;
 constexpr const char *GENDER_MARK = "$gender";
 
-char FoldCase(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string Lower(const char *pszText)
 {
 	std::string text(pszText ? pszText : "");
@@ -360,25 +355,6 @@ const std::string &CSoundEmitter::WaveForGender(const SoundEntry_t &entry, size_
 	return m_GenderedWave;
 }
 
-size_t CSoundEmitter::NameHash::operator()(std::string_view name) const
-{
-	size_t hash = 14695981039346656037ull;
-	for (char c : name)
-		hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
-	return hash;
-}
-
-bool CSoundEmitter::NameEqual::operator()(std::string_view a, std::string_view b) const
-{
-	if (a.size() != b.size())
-		return false;
-	for (size_t i = 0; i < a.size(); ++i)
-	{
-		if (FoldCase(a[i]) != FoldCase(b[i]))
-			return false;
-	}
-	return true;
-}
 
 int CSoundEmitter::GetSoundCount()
 {

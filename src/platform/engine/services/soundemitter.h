@@ -20,11 +20,11 @@
 // entries that could be read stay known.
 #pragma once
 
+#include "game_shared/stringpool/foldedtext.h"
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum1/checksum/checksum_crc.h"
 
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -91,19 +91,6 @@ private:
 		SoundScriptEntry_t m_Record;
 	};
 
-	// Entry names are looked up as they are emitted, letter case ignored,
-	// without being copied.
-	struct NameHash
-	{
-		using is_transparent = void;
-		size_t operator()(std::string_view name) const;
-	};
-	struct NameEqual
-	{
-		using is_transparent = void;
-		bool operator()(std::string_view a, std::string_view b) const;
-	};
-
 	// The entry's wave, with "$gender" replaced (kept in m_GenderedWave) when it has one.
 	const std::string &WaveForGender(const SoundEntry_t &entry, size_t wave, int nGender);
 	void NoteLastEntry(const SoundEntry_t &entry, size_t wave, const std::string &waveName, int nIndex);
@@ -116,8 +103,9 @@ private:
 	bool m_bStarted = false;
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::vector<SoundEntry_t> m_Entries;
-	// Entry names in lower case to their index.
-	std::unordered_map<std::string, int, NameHash, NameEqual> m_Index;
+	// Entry names in lower case to their index, looked up as they are emitted,
+	// letter case ignored, without being copied.
+	std::unordered_map<std::string, int, FoldedTextHash, FoldedTextEqual> m_Index;
 	CRC32_t m_Checksum = 0;
 	// Wave names to the index of the entry that last picked them, -1 for none.
 	std::unordered_map<std::string, int> m_LastEntryOfWave;
