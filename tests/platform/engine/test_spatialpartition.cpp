@@ -342,7 +342,8 @@ TEST_F(SpatialPartitionTest, ElementsWhoseListsChangeAreFoundByTheirNewListsOnly
 		}
 		const Vector a(position(random), position(random), 0.0f);
 		const Vector b = a + Vector(size(random), size(random), 10.0f);
-		for (int lists : {int(PARTLIST_SOLID), int(PARTLIST_TRIGGER), int(PARTLIST_ENTITIES), PARTLIST_SOLID | PARTLIST_TRIGGER})
+		const int queried[] = {PARTLIST_SOLID, PARTLIST_TRIGGER, PARTLIST_ENTITIES, PARTLIST_SOLID | PARTLIST_TRIGGER};
+		for (int lists : queried)
 			reported += CheckBoxQuery(lists, a, b);
 	}
 	EXPECT_GT(reported, 100u);
