@@ -83,6 +83,8 @@ ConCommand cc_lookup_crc("cc_lookup_crc", LookupCaptionCrcCommand, "For tracking
 
 bool CSoundEmitterSystem::HasCaptionListeners(const IRecipientFilter &filter)
 {
+	if (filter.GetRecipientCount() == 0)
+		return false;
 	CRecipientFilter recipients;
 	CopyPlayers(filter, recipients);
 	RemoveRecipientsWithoutCaptions(recipients);

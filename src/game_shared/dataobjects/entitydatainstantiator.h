@@ -1,10 +1,10 @@
 // Instantiators: the side table of one data-object kind, keyed by the address
 // of the entity that owns each record (a server or a client entity). Records
-// are made zero-filled on first demand.
+// are made zero-filled (value-initialised) on first demand.
 #pragma once
 
-#include <memory>
 #include <unordered_map>
+#include <vector>
 
 class IEntityDataInstantiator
 {
@@ -22,25 +22,48 @@ template <typename T> class CEntityDataInstantiator final : public IEntityDataIn
 {
 public:
 	static constexpr size_t INITIAL_BUCKETS = 64;
+	// Released records kept to be made again, so that records made and
+	// released every tick (touch lists) allocate nothing.
+	static constexpr size_t MAX_SPARE_RECORDS = 64;
 
 	CEntityDataInstantiator() { m_Records.reserve(INITIAL_BUCKETS); }
 
 	void *FindRecord(const void *pEntity) override
 	{
 		auto it = m_Records.find(pEntity);
-		return it != m_Records.end() ? it->second.get() : nullptr;
+		return it != m_Records.end() ? &it->second : nullptr;
 	}
 	void *FindOrCreateRecord(const void *pEntity) override
 	{
-		std::unique_ptr<T> &pRecord = m_Records[pEntity];
-		if (!pRecord)
-			pRecord.reset(new T());
-		return pRecord.get();
+		auto it = m_Records.find(pEntity);
+		if (it != m_Records.end())
+			return &it->second;
+		if (m_Spare.empty())
+			return &m_Records.try_emplace(pEntity).first->second;
+		RecordNode node = std::move(m_Spare.back());
+		m_Spare.pop_back();
+		node.key() = pEntity;
+		node.mapped() = T();
+		return &m_Records.insert(std::move(node)).position->second;
 	}
-	void ReleaseRecord(const void *pEntity) override { m_Records.erase(pEntity); }
+	void ReleaseRecord(const void *pEntity) override
+	{
+		auto it = m_Records.find(pEntity);
+		if (it == m_Records.end())
+			return;
+		if (m_Spare.size() < MAX_SPARE_RECORDS)
+			m_Spare.push_back(m_Records.extract(it));
+		else
+			m_Records.erase(it);
+	}
 
 	int Count() const { return static_cast<int>(m_Records.size()); }
 
 private:
-	std::unordered_map<const void *, std::unique_ptr<T>> m_Records;
+	using RecordMap = std::unordered_map<const void *, T>;
+	using RecordNode = typename RecordMap::node_type;
+
+	// A record lives in its node, which stays where it is while the entity has it.
+	RecordMap m_Records;
+	std::vector<RecordNode> m_Spare;
 };

@@ -24,6 +24,9 @@ public:
 	// Null too when the entity is not a T (a damaged save can name an entity of another class).
 	T *Get() const
 	{
+		// An unset handle (the common case for optional links) needs no lookup.
+		if (!IsValid())
+			return nullptr;
 		if constexpr (std::is_same_v<T, CBaseEntity>)
 			return LookupEntity(*this);
 		else

@@ -46,9 +46,17 @@ bool SoundNamesParseInt(const char *pszText, long &value)
 }
 } // namespace
 
+// Asked for every sound emitted: only the name's dots are looked at.
 bool IsRawSoundName(const char *pszName)
 {
-	return pszName && (Q_stristr(pszName, ".wav") || Q_stristr(pszName, ".mp3"));
+	if (!pszName)
+		return false;
+	for (const char *pszDot = strchr(pszName, '.'); pszDot; pszDot = strchr(pszDot + 1, '.'))
+	{
+		if (Q_strnicmp(pszDot + 1, "wav", 3) == 0 || Q_strnicmp(pszDot + 1, "mp3", 3) == 0)
+			return true;
+	}
+	return false;
 }
 
 bool IsRawOrSentenceName(const char *pszName)

@@ -71,6 +71,32 @@ TEST_F(DataObjectTest, RecordsAreMadeOnceZeroFilledAndFreedByKind)
 	EXPECT_EQ(pEntity->GetDataObject(PHYSICSPUSHLIST), pPush);
 }
 
+TEST_F(DataObjectTest, ARecordFreedAndMadeAgainIsZeroFilledForWhicheverEntityTakesIt)
+{
+	CBaseEntity *pFirst = Create("test_plain_point");
+	CBaseEntity *pSecond = Create("test_plain_point");
+	for (int round = 0; round < 3; ++round)
+	{
+		for (CBaseEntity *pEntity : {pFirst, pSecond})
+		{
+			auto *pScale = static_cast<ModelWidthScale *>(pEntity->MakeDataObject(MODELWIDTHSCALE));
+			ASSERT_NE(pScale, nullptr);
+			EXPECT_EQ(pScale->m_flScaleStart, 0.0f) << round;
+			EXPECT_EQ(pScale->m_flScaleGoal, 0.0f) << round;
+			pScale->m_flScaleStart = 3.0f;
+			pScale->m_flScaleGoal = 4.0f;
+			pEntity->FreeDataObject(MODELWIDTHSCALE);
+			EXPECT_EQ(pEntity->GetDataObject(MODELWIDTHSCALE), nullptr);
+		}
+	}
+	auto *pKept = static_cast<ModelWidthScale *>(pFirst->MakeDataObject(MODELWIDTHSCALE));
+	pKept->m_flScaleGoal = 5.0f;
+	auto *pOther = static_cast<ModelWidthScale *>(pSecond->MakeDataObject(MODELWIDTHSCALE));
+	EXPECT_NE(pOther, pKept);
+	EXPECT_EQ(pOther->m_flScaleGoal, 0.0f);
+	EXPECT_EQ(static_cast<ModelWidthScale *>(pFirst->GetDataObject(MODELWIDTHSCALE))->m_flScaleGoal, 5.0f);
+}
+
 TEST_F(DataObjectTest, KindsWithoutAnInstantiatorGiveNothing)
 {
 	CBaseEntity *pEntity = Create("test_plain_point");

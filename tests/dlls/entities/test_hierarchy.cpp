@@ -7,6 +7,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/interface/interface.h"
 
 #include <cmath>
@@ -34,6 +35,44 @@ TEST_F(EntityTest, LocalToAbsoluteToLocalWithARotatedParent)
 	ExpectNear(pChild->GetAbsOrigin(), Vector(100, -10, 0));
 	EXPECT_EQ(pParent->FirstMoveChild(), pChild);
 	EXPECT_STREQ(STRING(pChild->GetParentName()), "parent");
+}
+
+// After every move and turn, with a parent or without, the entity's world
+// transform is the one its absolute angles and origin give.
+TEST_F(EntityTest, TheWorldTransformFollowsMovesAndTurnsWithAndWithoutAParent)
+{
+	CBaseEntity *pParent = Create("info_landmark", "parent");
+	CBaseEntity *pEntity = Create("info_landmark", "entity");
+	pParent->SetAbsOrigin(Vector(50, 0, 0));
+	pParent->SetAbsAngles(QAngle(0, 45, 0));
+	auto expectFrame = [pEntity](const char *pszStep) {
+		Matrix3x4 expected;
+		AnglesOriginToMatrix3x4(pEntity->GetAbsAngles(), pEntity->GetAbsOrigin(), expected);
+		const Matrix3x4 &frame = pEntity->EntityToWorldTransform();
+		for (int row = 0; row < 3; ++row)
+		{
+			for (int column = 0; column < 4; ++column)
+				EXPECT_NEAR(frame[row][column], expected[row][column], 1e-3f) << pszStep;
+		}
+	};
+	pEntity->SetLocalAngles(QAngle(10, 30, 0));
+	pEntity->SetLocalOrigin(Vector(1, 2, 3));
+	expectFrame("turned and moved");
+	pEntity->SetLocalOrigin(Vector(4, 5, 6));
+	expectFrame("moved only");
+	pEntity->SetParent(pParent);
+	expectFrame("parented");
+	pEntity->SetLocalOrigin(Vector(7, 0, 0));
+	pEntity->SetLocalAngles(QAngle(0, 0, 20));
+	expectFrame("turned under the parent");
+	pEntity->SetParent(static_cast<CBaseEntity *>(nullptr));
+	pEntity->SetLocalOrigin(pEntity->GetLocalOrigin() + Vector(1, 0, 0));
+	expectFrame("moved after leaving the parent");
+	pEntity->SetAbsAngles(QAngle(0, 90, 0));
+	pEntity->SetLocalOrigin(Vector(0, 0, 9));
+	expectFrame("turned in the world, then moved");
+	pEntity->SetLocalAngles(QAngle(0, 91, 0));
+	expectFrame("turned again");
 }
 
 TEST_F(EntityTest, TeleportingAParentCarriesItsChildren)

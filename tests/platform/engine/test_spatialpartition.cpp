@@ -303,6 +303,77 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceWhileElementsMoveComeAndGo)
 	EXPECT_GT(reported, 100u);
 }
 
+TEST_F(SpatialPartitionTest, ElementsWhoseListsChangeAreFoundByTheirNewListsOnly)
+{
+	std::mt19937 random(7);
+	std::uniform_real_distribution<float> position(-1500.0f, 1500.0f);
+	std::uniform_real_distribution<float> size(1.0f, 600.0f);
+	std::uniform_int_distribution<int> listChoice(0, 3);
+	const int listMasks[] = {PARTLIST_SOLID, PARTLIST_TRIGGER, PARTLIST_SOLID | PARTLIST_ENTITIES,
+							 PARTLIST_TRIGGER | PARTLIST_ENTITIES};
+	for (int i = 0; i < 800; ++i)
+	{
+		Vector mins(position(random), position(random), 0.0f);
+		Add(mins, mins + Vector(size(random), size(random), 50.0f), listMasks[listChoice(random)]);
+	}
+	size_t reported = 0;
+	for (int round = 0; round < 30; ++round)
+	{
+		// Filed elements leave all their lists or join others; some of them move too.
+		for (int change = 0; change < 100; ++change)
+		{
+			std::uniform_int_distribution<size_t> pick(0, m_Elements.size() - 1);
+			TestElement &element = *m_Elements[pick(random)];
+			if (change % 3 == 0)
+			{
+				m_pPartition->RemoveFromAllLists(element.m_Handle);
+				element.m_nLists = 0;
+			}
+			const int joined = listMasks[listChoice(random)];
+			m_pPartition->InsertIntoLists(element.m_Handle, joined);
+			element.m_nLists |= joined;
+			if (change % 4 == 0)
+			{
+				const Vector shift(position(random) * 0.1f, position(random) * 0.1f, 0.0f);
+				element.m_vecMins += shift;
+				element.m_vecMaxs += shift;
+				m_pPartition->ElementMoved(element.m_Handle, element.m_vecMins, element.m_vecMaxs);
+			}
+		}
+		const Vector a(position(random), position(random), 0.0f);
+		const Vector b = a + Vector(size(random), size(random), 10.0f);
+		const int queried[] = {PARTLIST_SOLID, PARTLIST_TRIGGER, PARTLIST_ENTITIES, PARTLIST_SOLID | PARTLIST_TRIGGER};
+		for (int lists : queried)
+			reported += CheckBoxQuery(lists, a, b);
+	}
+	EXPECT_GT(reported, 100u);
+}
+
+TEST_F(SpatialPartitionTest, AnEnumeratorMayChangeTheListsOfWhatItWasGiven)
+{
+	for (int i = 0; i < 10; ++i)
+		Add(Vector(float(i), 0, 0), Vector(float(i) + 0.5f, 1, 1), PARTLIST_TRIGGER);
+	// Each reported element leaves the trigger list for the solid one; the
+	// walk still reports each of them once.
+	CCollector mover;
+	mover.m_Action = [&](IHandleEntity *pReported) {
+		for (auto &pElement : m_Elements)
+		{
+			if (&pElement->m_Entity != pReported)
+				continue;
+			m_pPartition->RemoveFromAllLists(pElement->m_Handle);
+			m_pPartition->InsertIntoLists(pElement->m_Handle, PARTLIST_SOLID);
+			pElement->m_nLists = PARTLIST_SOLID;
+		}
+	};
+	m_pPartition->EnumerateElementsInBox(PARTLIST_TRIGGER | PARTLIST_SOLID, Vector(0, 0, 0), Vector(10, 1, 1), false,
+										 &mover);
+	EXPECT_EQ(mover.m_Found.size(), 10u);
+	EXPECT_EQ(mover.Set().size(), 10u);
+	EXPECT_EQ(CheckBoxQuery(PARTLIST_TRIGGER, Vector(0, 0, 0), Vector(10, 1, 1)), 0u);
+	EXPECT_EQ(CheckBoxQuery(PARTLIST_SOLID, Vector(0, 0, 0), Vector(10, 1, 1)), 10u);
+}
+
 TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
 {
 	TestElement &mover = Add(Vector(0, 0, 0), Vector(10, 10, 10), PARTLIST_SOLID);

@@ -72,7 +72,8 @@ CEnvMicrophone::~CEnvMicrophone()
 
 void CEnvMicrophone::LeaveRoutingList()
 {
-	std::erase_if(g_RoutingMicrophones, [this](const EHANDLE &hMicrophone) { return hMicrophone.Get() == this; });
+	std::erase_if(g_RoutingMicrophones,
+				  [this](const RoutingMicrophone_t &microphone) { return microphone.m_hMicrophone.Get() == this; });
 }
 
 void CEnvMicrophone::Spawn()
@@ -138,10 +139,11 @@ void CEnvMicrophone::ActivateSpeaker()
 	}
 	if (m_iszSpeakerName == STRING_NONE)
 		return;
-	const bool bListed = std::any_of(g_RoutingMicrophones.begin(), g_RoutingMicrophones.end(),
-									 [this](const EHANDLE &hMicrophone) { return hMicrophone.Get() == this; });
+	const bool bListed =
+		std::any_of(g_RoutingMicrophones.begin(), g_RoutingMicrophones.end(),
+					[this](const RoutingMicrophone_t &microphone) { return microphone.m_hMicrophone.Get() == this; });
 	if (!bListed)
-		g_RoutingMicrophones.emplace_back(this);
+		g_RoutingMicrophones.push_back({EHANDLE(this), this});
 }
 
 void CEnvMicrophone::InputEnable(inputparams_t &)
@@ -203,10 +205,10 @@ bool CEnvMicrophone::CanHearEmittedSound(int nEntityIndex, int soundLevel, float
 		flVolume = 0.0f;
 		return false;
 	}
-	CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex);
 	if (m_hListenFilter.Get())
 	{
 		auto *pFilter = static_cast<CBaseFilter *>(m_hListenFilter.Get());
+		CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex);
 		if (!pEmitter || !pFilter->PassesFilter(pEmitter))
 		{
 			flVolume = 0.0f;
@@ -216,7 +218,7 @@ bool CEnvMicrophone::CanHearEmittedSound(int nEntityIndex, int soundLevel, float
 	Vector source(0, 0, 0);
 	if (pOrigin)
 		source = *pOrigin;
-	else if (pEmitter)
+	else if (const CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex))
 		source = pEmitter->WorldSpaceCenter();
 	CBaseEntity *pTarget = m_hMeasureTarget.Get();
 	const Vector listener = pTarget ? pTarget->GetAbsOrigin() : GetAbsOrigin();

@@ -108,5 +108,13 @@ private:
 	bool m_bRouting = false;
 };
 
+// A microphone on the routing list: its handle, and the listener it is, asked
+// while the handle holds it (the emitter asks every microphone for every sound).
+struct RoutingMicrophone_t
+{
+	EHANDLE m_hMicrophone;
+	ISoundRoutingListener *m_pListener;
+};
+
 // The microphones that name a speaker, in the order they joined.
-extern std::vector<EHANDLE> g_RoutingMicrophones;
+extern std::vector<RoutingMicrophone_t> g_RoutingMicrophones;

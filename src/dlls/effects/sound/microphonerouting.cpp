@@ -2,20 +2,28 @@
 // emission; the microphones themselves live with the world's entities.
 #include "dlls/effects/sound/envmicrophone.h"
 
-std::vector<EHANDLE> g_RoutingMicrophones;
+std::vector<RoutingMicrophone_t> g_RoutingMicrophones;
 
 bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume,
 								   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
 								   std::vector<Vector> &origins)
 {
+	if (g_RoutingMicrophones.empty())
+		return false;
+	// Where the sound comes from, worked out once for every microphone.
+	Vector source(0.0f, 0.0f, 0.0f);
+	if (pOrigin)
+		source = *pOrigin;
+	else if (const CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex))
+		source = pEmitter->WorldSpaceCenter();
 	bool bSwallowed = false;
 	for (int i = static_cast<int>(g_RoutingMicrophones.size()) - 1; i >= 0; --i)
 	{
-		auto *pMicrophone = dynamic_cast<ISoundRoutingListener *>(g_RoutingMicrophones[static_cast<size_t>(i)].Get());
-		if (!pMicrophone)
+		const RoutingMicrophone_t &microphone = g_RoutingMicrophones[static_cast<size_t>(i)];
+		if (!microphone.m_hMicrophone.Get())
 			continue;
-		switch (pMicrophone->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch, pOrigin,
-										 flSoundTime, origins))
+		switch (microphone.m_pListener->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch,
+													&source, flSoundTime, origins))
 		{
 		case MicrophoneResult_Swallow:
 			bSwallowed = true;

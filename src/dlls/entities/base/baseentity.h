@@ -842,6 +842,9 @@ public:
 	COutputNoValue m_OnUser3;
 	COutputNoValue m_OnUser4;
 	QAngle m_angAbsRotation{0.0f, 0.0f, 0.0f};
+	// Whether m_rgflCoordinateFrame's rotation was built from m_angAbsRotation
+	// alone, so that a move of a parentless entity need not build it again.
+	bool m_bFrameFromAbsAngles = false;
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
 	CEntityHandleBase m_RefEHandle;

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -205,6 +206,7 @@ void TransferChildren(CBaseEntity *pOldParent, CBaseEntity *pNewParent)
 		LinkChild(pNewParent, pChild);
 		pChild->m_vecAbsOrigin = Vector(FLT_MAX, FLT_MAX, FLT_MAX);
 		pChild->m_angAbsRotation = QAngle(FLT_MAX, FLT_MAX, FLT_MAX);
+		pChild->m_bFrameFromAbsAngles = false;
 		pChild->m_vecAbsVelocity = Vector(FLT_MAX, FLT_MAX, FLT_MAX);
 		pChild->RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_ABS_VELOCITY);
 		pChild->SetAbsOrigin(absOrigin);
@@ -340,16 +342,23 @@ void CBaseEntity::CalcAbsolutePosition()
 		return;
 	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 
-	AnglesOriginToMatrix3x4(m_angRotation, m_vecOrigin, m_rgflCoordinateFrame);
 	CBaseEntity *pParent = GetMoveParent();
 	if (!pParent)
 	{
+		// A move that kept the angles keeps the frame's rotation.
+		if (m_bFrameFromAbsAngles && memcmp(&m_angAbsRotation, &m_angRotation, sizeof(QAngle)) == 0)
+			SetMatrixColumn(m_vecOrigin, 3, m_rgflCoordinateFrame);
+		else
+			AnglesOriginToMatrix3x4(m_angRotation, m_vecOrigin, m_rgflCoordinateFrame);
 		m_vecAbsOrigin = m_vecOrigin;
 		m_angAbsRotation = m_angRotation;
+		m_bFrameFromAbsAngles = true;
 		if (HasDataObjectKind(POSITIONWATCHER))
 			BroadcastPositionChange(this);
 		return;
 	}
+	m_bFrameFromAbsAngles = false;
+	AnglesOriginToMatrix3x4(m_angRotation, m_vecOrigin, m_rgflCoordinateFrame);
 	Matrix3x4 parentToWorld, localTransform;
 	GetParentToWorldTransform(parentToWorld);
 	CopyMatrix3x4(m_rgflCoordinateFrame, localTransform);
@@ -536,6 +545,7 @@ void CBaseEntity::SetAbsAngles(const QAngle &angles)
 	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 	m_angAbsRotation = angles;
 	AnglesOriginToMatrix3x4(angles, m_vecAbsOrigin, m_rgflCoordinateFrame);
+	m_bFrameFromAbsAngles = true;
 
 	QAngle localAngles = angles;
 	if (CBaseEntity *pParent = GetMoveParent())

@@ -37,6 +37,7 @@ int CBaseEntity::Restore(IRestore &restore)
 	if (!m_pParent.Get() && pInfo->fUseLandmark)
 		offset += pInfo->vecLandmarkOffset;
 	SetMatrixColumn(m_vecAbsOrigin, 3, m_rgflCoordinateFrame);
+	m_bFrameFromAbsAngles = false;
 	if (offset != Vector(0.0f, 0.0f, 0.0f))
 		SetLocalOrigin(GetLocalOrigin() + offset);
 	RemoveEFlags(ENTFLAG_STALE_PARTITION_ENTRY);

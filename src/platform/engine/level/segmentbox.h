@@ -15,6 +15,14 @@ inline SlabVector ToSlabVector(const Vector &v)
 	return SlabVector{v.x, v.y, v.z, 0.0f};
 }
 
+// Whether the boxes mins1..maxs1 and mins2..maxs2 meet (touching counts).
+inline bool SlabBoxesTouch(const SlabVector &mins1, const SlabVector &maxs1, const SlabVector &mins2,
+						   const SlabVector &maxs2)
+{
+	const auto meets = (mins1 <= maxs2) & (maxs1 >= mins2);
+	return meets[0] && meets[1] && meets[2];
+}
+
 class CSegmentSlabs
 {
 public:

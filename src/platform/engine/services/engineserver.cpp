@@ -3,7 +3,6 @@
 #include "engine/console/hostconsole.h"
 #include "engine/level/hostlevel.h"
 #include "engine/services/spatialpartition.h"
-#include "engine/services/touchnotices.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iservergameents.h"
@@ -475,12 +474,21 @@ void CEngineServer::ClearLevel()
 
 PUBLISH_INTERFACE_OBJECT(CEngineServer, IQEngineServer, QENGINESERVER_INTERFACE_VERSION, g_EngineServer);
 
+CEngineServer::CTouchNoticeList::CTouchNoticeList(CEngineServer &server)
+	: m_Server(server), m_Found(server.m_TouchNoticeLists.size() > server.m_nTouchNoticeDepth
+								   ? server.m_TouchNoticeLists[server.m_nTouchNoticeDepth]
+								   : server.m_TouchNoticeLists.emplace_back())
+{
+	++m_Server.m_nTouchNoticeDepth;
+}
+
 void CEngineServer::SolidMoved(entityslot_t *pSolidEnt, ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
 {
 	if (!m_pServerEnts)
 		return;
-	for (const TouchCandidate &trigger :
-		 TriggersTouchingSolid(g_SpatialPartition, pSolidEnt, pSolidCollide, pPrevAbsOrigin))
+	CTouchNoticeList triggers(*this);
+	TriggersTouchingSolid(g_SpatialPartition, pSolidEnt, pSolidCollide, pPrevAbsOrigin, triggers.Found());
+	for (const TouchCandidate &trigger : triggers.Found())
 	{
 		if (trigger.StillHeld())
 			m_pServerEnts->MarkEntitiesAsTouching(pSolidEnt, trigger.m_pEdict);
@@ -491,7 +499,9 @@ void CEngineServer::TriggerMoved(entityslot_t *pTriggerEnt)
 {
 	if (!m_pServerEnts)
 		return;
-	for (const TouchCandidate &solid : SolidsTouchingTrigger(g_SpatialPartition, pTriggerEnt))
+	CTouchNoticeList solids(*this);
+	SolidsTouchingTrigger(g_SpatialPartition, pTriggerEnt, solids.Found());
+	for (const TouchCandidate &solid : solids.Found())
 	{
 		if (solid.StillHeld())
 			m_pServerEnts->MarkEntitiesAsTouching(pTriggerEnt, solid.m_pEdict);

@@ -16,8 +16,10 @@
 #include "engine/services/servermessages.h"
 #include "engine/services/staticdecals.h"
 #include "engine/services/tempentitylog.h"
+#include "engine/services/touchnotices.h"
 #include "interfaces/iqengineserver.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -194,6 +196,22 @@ public:
 	void SetAdjacentEntitiesLoader(std::function<void()> loader) { m_AdjacentEntitiesLoader = std::move(loader); }
 
 private:
+	// The list of entities one touch notice found, kept from notice to notice
+	// for its level of nesting (a touch may move another entity).
+	class CTouchNoticeList
+	{
+	public:
+		explicit CTouchNoticeList(CEngineServer &server);
+		~CTouchNoticeList() { --m_Server.m_nTouchNoticeDepth; }
+		CTouchNoticeList(const CTouchNoticeList &) = delete;
+		CTouchNoticeList &operator=(const CTouchNoticeList &) = delete;
+		std::vector<TouchCandidate> &Found() { return m_Found; }
+
+	private:
+		CEngineServer &m_Server;
+		std::vector<TouchCandidate> &m_Found;
+	};
+
 	// The client slot of an edict (its index when it lies in 1 .. maximum clients), or -1.
 	int ClientIndexOf(const entityslot_t *pClient);
 
@@ -202,6 +220,8 @@ private:
 	TempEntityListener m_TempEntityListener;
 	CTempEntityLog m_TempEntityLog;
 	IServerGameEnts *m_pServerEnts = nullptr;
+	std::deque<std::vector<TouchCandidate>> m_TouchNoticeLists;
+	size_t m_nTouchNoticeDepth = 0;
 	IQFileSystem *m_pFileSystem = nullptr;
 	CEdictTable m_Edicts;
 	CPrecacheTable m_Decals;

@@ -2,19 +2,28 @@
 
 CPartitionGrid::CPartitionGrid() : m_Columns(COLUMNS * COLUMNS) {}
 
-// Calls apply with each list of entries the placement names: its columns, or
-// the list of wide elements.
-template <typename Apply> void CPartitionGrid::ForEachList(const Placement &placement, const Apply &apply)
+CPartitionGrid::Bucket &CPartitionGrid::BucketOf(Cell &cell, int lists)
+{
+	for (Bucket &bucket : cell)
+	{
+		if (bucket.m_nLists == lists)
+			return bucket;
+	}
+	cell.push_back({lists, {}});
+	return cell.back();
+}
+
+template <typename Apply> void CPartitionGrid::ForEachCell(const Placement &placement, const Apply &apply)
 {
 	if (placement.m_bWide)
 	{
-		apply(m_Wide);
+		apply(m_Wide, 0, 0);
 		return;
 	}
 	for (int y = placement.m_nY0; y <= placement.m_nY1; ++y)
 	{
 		for (int x = placement.m_nX0; x <= placement.m_nX1; ++x)
-			apply(Column(x, y));
+			apply(Column(x, y), x, y);
 	}
 }
 
@@ -23,37 +32,59 @@ void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 	if (id >= static_cast<int>(m_Placements.size()))
 		m_Placements.resize(id + 1);
 	Placement placement = PlacementOf(mins, maxs);
-	const Placement &filed = m_Placements[id];
-	bool sameColumns = filed.m_bFiled && filed.m_bWide == placement.m_bWide && filed.m_nX0 == placement.m_nX0 &&
-					   filed.m_nY0 == placement.m_nY0 && filed.m_nX1 == placement.m_nX1 && filed.m_nY1 == placement.m_nY1;
-	if (!sameColumns)
+	Placement &filed = m_Placements[id];
+	const SlabVector slabMins = ToSlabVector(mins);
+	const SlabVector slabMaxs = ToSlabVector(maxs);
+	if (filed.m_bFiled && filed.SameCells(placement))
 	{
-		Unfile(id);
-		++m_nVersion;
+		ForEachCell(filed, [&](Cell &cell, int x, int y) {
+			Entry &entry = BucketOf(cell, filed.m_nLists).m_Entries[filed.m_nSlots[filed.CellNumber(x, y)]];
+			entry.m_vecMins = slabMins;
+			entry.m_vecMaxs = slabMaxs;
+		});
+		return;
 	}
-	auto file = [&](std::vector<Entry> &entries) {
-		for (Entry &entry : entries)
-		{
-			if (sameColumns && entry.m_nElement == id)
-			{
-				entry.m_vecMins = ToSlabVector(mins);
-				entry.m_vecMaxs = ToSlabVector(maxs);
-				return;
-			}
-		}
-		entries.push_back({ToSlabVector(mins), ToSlabVector(maxs), id});
-	};
-	ForEachList(placement, file);
-	placement.m_bFiled = true;
-	m_Placements[id] = placement;
+	Unfile(id);
+	placement.m_nLists = filed.m_nLists;
+	filed = placement;
+	File(id, slabMins, slabMaxs);
+	++m_nVersion;
+}
+
+void CPartitionGrid::SetLists(int id, int lists)
+{
+	if (id < 0)
+		return;
+	if (id >= static_cast<int>(m_Placements.size()))
+		m_Placements.resize(id + 1);
+	Placement &placement = m_Placements[id];
+	if (placement.m_nLists == lists)
+		return;
+	if (!placement.m_bFiled)
+	{
+		placement.m_nLists = lists;
+		return;
+	}
+	Entry box;
+	ForEachCell(placement, [&](Cell &cell, int x, int y) {
+		if (placement.CellNumber(x, y) == 0)
+			box = BucketOf(cell, placement.m_nLists).m_Entries[placement.m_nSlots[0]];
+	});
+	Unfile(id);
+	placement.m_nLists = lists;
+	File(id, box.m_vecMins, box.m_vecMaxs);
+	++m_nVersion;
 }
 
 void CPartitionGrid::Remove(int id)
 {
-	if (!Contains(id))
+	if (id < 0 || id >= static_cast<int>(m_Placements.size()))
 		return;
+	const bool bFiled = m_Placements[id].m_bFiled;
 	Unfile(id);
-	++m_nVersion;
+	m_Placements[id] = Placement();
+	if (bFiled)
+		++m_nVersion;
 }
 
 bool CPartitionGrid::Contains(int id) const
@@ -74,23 +105,35 @@ CPartitionGrid::Placement CPartitionGrid::PlacementOf(const Vector &mins, const 
 	return placement;
 }
 
-// Takes the element's entries out of its columns or the list of wide elements.
+void CPartitionGrid::File(int id, const SlabVector &mins, const SlabVector &maxs)
+{
+	Placement &placement = m_Placements[id];
+	ForEachCell(placement, [&](Cell &cell, int x, int y) {
+		std::vector<Entry> &entries = BucketOf(cell, placement.m_nLists).m_Entries;
+		placement.m_nSlots[placement.CellNumber(x, y)] = static_cast<int>(entries.size());
+		entries.push_back({mins, maxs, id});
+	});
+	placement.m_bFiled = true;
+}
+
+// The last entry of each bucket takes the place of the one taken out, and its
+// element learns its new place.
 void CPartitionGrid::Unfile(int id)
 {
 	Placement &placement = m_Placements[id];
 	if (!placement.m_bFiled)
 		return;
-	auto unfile = [id](std::vector<Entry> &entries) {
-		for (Entry &entry : entries)
+	ForEachCell(placement, [&](Cell &cell, int x, int y) {
+		std::vector<Entry> &entries = BucketOf(cell, placement.m_nLists).m_Entries;
+		const int slot = placement.m_nSlots[placement.CellNumber(x, y)];
+		const int last = static_cast<int>(entries.size()) - 1;
+		if (slot != last)
 		{
-			if (entry.m_nElement == id)
-			{
-				entry = entries.back();
-				entries.pop_back();
-				return;
-			}
+			entries[slot] = entries[last];
+			Placement &moved = m_Placements[entries[slot].m_nElement];
+			moved.m_nSlots[moved.CellNumber(x, y)] = slot;
 		}
-	};
-	ForEachList(placement, unfile);
+		entries.pop_back();
+	});
 	placement.m_bFiled = false;
 }

@@ -1,10 +1,12 @@
 // CPartitionGrid: the elements of the spatial partition filed in a flat grid of
 // square columns over the world's x and y (levels spread out more than up).
 // Each column keeps the boxes of the elements that reach into it side by side,
-// so that a walk tests them in a row; an element wider than a few columns, or
+// grouped by the lists the elements are in, so that a walk tests in a row only
+// the boxes of the lists it asks for; an element wider than a few columns, or
 // reaching outside the grid, is kept in one list that every walk tests first.
-// A segment walks only the columns its swept box passes, nearest first, and
-// stops at the fraction the caller's visits leave it.
+// Each element remembers where its boxes sit, so that a move or removal finds
+// them at once. A segment walks only the columns its swept box passes, nearest
+// first, and stops at the fraction the caller's visits leave it.
 #pragma once
 
 #include "engine/level/segmentbox.h"
@@ -24,6 +26,8 @@ public:
 	// Elements reaching into more columns than this along x or y are kept in the
 	// list of wide elements.
 	static constexpr int MAX_COLUMNS_PER_AXIS = 4;
+	// A walk of these lists passes every element, those in no list too.
+	static constexpr int EVERY_LIST = -1;
 
 	// What a visit asks of the walk, and how a walk ended.
 	enum class Walk
@@ -39,22 +43,26 @@ public:
 
 	// Files element id (0 or more) with the box; an element filed already moves.
 	void Insert(int id, const Vector &mins, const Vector &maxs);
+	// The lists (a mask) the element is filed under, kept until it is removed;
+	// a filed element keeps its box.
+	void SetLists(int id, int lists);
+	// Takes the element out, forgetting its lists.
 	void Remove(int id);
 	bool Contains(int id) const;
 	// Changes whenever an element is added to or taken from a column or the list.
 	uint32_t Version() const { return m_nVersion; }
 
-	// Calls visit(id) for each filed element whose box passes touches(mins, maxs)
-	// in the columns the box mins..maxs reaches (an element may be offered more
-	// than once).
+	// Calls visit(id) for each filed element of one of the lists whose box
+	// passes touches(mins, maxs) in the columns the box mins..maxs reaches (an
+	// element may be offered more than once).
 	template <typename Touches, typename Visit>
-	Walk WalkBox(const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
+	Walk WalkBox(int lists, const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
 	// The same for the columns the segment start..start+delta passes, grown by
 	// grow, before maxFraction() (asked again before each column), nearer
 	// columns first.
 	template <typename MaxFraction, typename Touches, typename Visit>
-	Walk WalkSegment(const Vector &start, const Vector &delta, const Vector &grow, const MaxFraction &maxFraction,
-					 const Touches &touches, const Visit &visit) const;
+	Walk WalkSegment(int lists, const Vector &start, const Vector &delta, const Vector &grow,
+					 const MaxFraction &maxFraction, const Touches &touches, const Visit &visit) const;
 
 private:
 	// An element's box as the slab test reads it.
@@ -65,73 +73,113 @@ private:
 		int m_nElement;
 	};
 
-	// The columns an element reaches, or that it is a wide one.
+	// The entries of one column (or of the wide elements) in the same lists.
+	struct Bucket
+	{
+		int m_nLists = 0;
+		std::vector<Entry> m_Entries;
+	};
+	// A column's buckets, one per set of lists; a bucket once made stays.
+	using Cell = std::vector<Bucket>;
+
+	static constexpr int MAX_CELLS_PER_ELEMENT = MAX_COLUMNS_PER_AXIS * MAX_COLUMNS_PER_AXIS;
+
+	// The columns an element reaches, or that it is a wide one, its lists, and
+	// where its entry sits in the bucket of each of its cells (columns row by
+	// row, or the one list of wide elements).
 	struct Placement
 	{
 		bool m_bFiled = false;
 		bool m_bWide = false;
 		int m_nX0 = 0, m_nY0 = 0, m_nX1 = -1, m_nY1 = -1;
+		int m_nLists = 0;
+		int m_nSlots[MAX_CELLS_PER_ELEMENT] = {};
+
+		bool SameCells(const Placement &other) const
+		{
+			return m_bWide == other.m_bWide && m_nX0 == other.m_nX0 && m_nY0 == other.m_nY0 &&
+				   m_nX1 == other.m_nX1 && m_nY1 == other.m_nY1;
+		}
+		// The number of the column's cell among the element's.
+		int CellNumber(int x, int y) const { return m_bWide ? 0 : (y - m_nY0) * (m_nX1 - m_nX0 + 1) + x - m_nX0; }
 	};
 
 	// The column holding the coordinate, the nearest one for coordinates outside the grid.
+	// (Truncation is the floor here: what is below 0, or no number, was taken first.)
 	static int ColumnOf(float coordinate)
 	{
-		float column = std::floor((coordinate + HALF_WORLD) * (1.0f / COLUMN_SIZE));
+		float column = (coordinate + HALF_WORLD) * (1.0f / COLUMN_SIZE);
 		if (!(column >= 0.0f))
 			return 0;
 		return column >= COLUMNS - 1 ? COLUMNS - 1 : static_cast<int>(column);
 	}
 	static float ColumnStart(int column) { return column * COLUMN_SIZE - HALF_WORLD; }
-	std::vector<Entry> &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
-	const std::vector<Entry> &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
+	static bool WalksBucket(int lists, const Bucket &bucket) { return lists == EVERY_LIST || (bucket.m_nLists & lists); }
+	static Bucket &BucketOf(Cell &cell, int lists);
+	Cell &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
+	const Cell &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
 	Placement PlacementOf(const Vector &mins, const Vector &maxs) const;
-	template <typename Apply> void ForEachList(const Placement &placement, const Apply &apply);
+	// Calls apply(cell, x, y) with each cell the placement names: its columns,
+	// row by row, or the list of wide elements (x and y then 0).
+	template <typename Apply> void ForEachCell(const Placement &placement, const Apply &apply);
+	// Adds the element's entries, with the box, to the cells of its placement.
+	void File(int id, const SlabVector &mins, const SlabVector &maxs);
+	// Takes the element's entries out of its cells.
 	void Unfile(int id);
 	// The columns the box mins..maxs reaches, without the wide elements.
 	template <typename Touches, typename Visit>
-	Walk WalkColumns(const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
+	Walk WalkColumns(int lists, const Vector &mins, const Vector &maxs, const Touches &touches,
+					 const Visit &visit) const;
 	template <typename Touches, typename Visit>
-	Walk WalkEntries(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit) const;
+	Walk WalkCell(int lists, const Cell &cell, const Touches &touches, const Visit &visit) const;
 
-	std::vector<std::vector<Entry>> m_Columns;
-	std::vector<Entry> m_Wide;
+	std::vector<Cell> m_Columns;
+	Cell m_Wide;
 	std::vector<Placement> m_Placements;
 	uint32_t m_nVersion = 0;
 };
 
+// A visit that changes the grid returns CHANGED, so no walk goes on over
+// buckets that may have moved.
 template <typename Touches, typename Visit>
-CPartitionGrid::Walk CPartitionGrid::WalkEntries(const std::vector<Entry> &entries, const Touches &touches,
-												 const Visit &visit) const
+CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const Touches &touches,
+											  const Visit &visit) const
 {
-	for (size_t i = 0; i < entries.size(); ++i)
+	for (const Bucket &bucket : cell)
 	{
-		if (!touches(entries[i].m_vecMins, entries[i].m_vecMaxs))
+		if (!WalksBucket(lists, bucket))
 			continue;
-		Walk result = visit(entries[i].m_nElement);
-		if (result != Walk::CONTINUE)
-			return result;
+		const std::vector<Entry> &entries = bucket.m_Entries;
+		for (size_t i = 0; i < entries.size(); ++i)
+		{
+			if (!touches(entries[i].m_vecMins, entries[i].m_vecMaxs))
+				continue;
+			Walk result = visit(entries[i].m_nElement);
+			if (result != Walk::CONTINUE)
+				return result;
+		}
 	}
 	return Walk::CONTINUE;
 }
 
 template <typename Touches, typename Visit>
-CPartitionGrid::Walk CPartitionGrid::WalkBox(const Vector &mins, const Vector &maxs, const Touches &touches,
+CPartitionGrid::Walk CPartitionGrid::WalkBox(int lists, const Vector &mins, const Vector &maxs, const Touches &touches,
 											 const Visit &visit) const
 {
-	Walk result = WalkEntries(m_Wide, touches, visit);
-	return result == Walk::CONTINUE ? WalkColumns(mins, maxs, touches, visit) : result;
+	Walk result = WalkCell(lists, m_Wide, touches, visit);
+	return result == Walk::CONTINUE ? WalkColumns(lists, mins, maxs, touches, visit) : result;
 }
 
 template <typename Touches, typename Visit>
-CPartitionGrid::Walk CPartitionGrid::WalkColumns(const Vector &mins, const Vector &maxs, const Touches &touches,
-												 const Visit &visit) const
+CPartitionGrid::Walk CPartitionGrid::WalkColumns(int lists, const Vector &mins, const Vector &maxs,
+												 const Touches &touches, const Visit &visit) const
 {
 	Walk result = Walk::CONTINUE;
 	int x0 = ColumnOf(mins.x), x1 = ColumnOf(maxs.x), y0 = ColumnOf(mins.y), y1 = ColumnOf(maxs.y);
 	for (int y = y0; y <= y1 && result == Walk::CONTINUE; ++y)
 	{
 		for (int x = x0; x <= x1 && result == Walk::CONTINUE; ++x)
-			result = WalkEntries(Column(x, y), touches, visit);
+			result = WalkCell(lists, Column(x, y), touches, visit);
 	}
 	return result;
 }
@@ -140,17 +188,17 @@ CPartitionGrid::Walk CPartitionGrid::WalkColumns(const Vector &mins, const Vecto
 // it moves most along; in each row it covers the columns across that its swept
 // box reaches while it is in the row.
 template <typename MaxFraction, typename Touches, typename Visit>
-CPartitionGrid::Walk CPartitionGrid::WalkSegment(const Vector &start, const Vector &delta, const Vector &grow,
-												 const MaxFraction &maxFraction, const Touches &touches,
-												 const Visit &visit) const
+CPartitionGrid::Walk CPartitionGrid::WalkSegment(int lists, const Vector &start, const Vector &delta,
+												 const Vector &grow, const MaxFraction &maxFraction,
+												 const Touches &touches, const Visit &visit) const
 {
-	Walk result = WalkEntries(m_Wide, touches, visit);
+	Walk result = WalkCell(lists, m_Wide, touches, visit);
 	if (result != Walk::CONTINUE)
 		return result;
 	int along = std::fabs(delta.x) >= std::fabs(delta.y) ? 0 : 1;
 	int across = 1 - along;
 	if (!(std::fabs(delta[along]) > 0.0f))
-		return WalkColumns(start - grow, start + grow, touches, visit);
+		return WalkColumns(lists, start - grow, start + grow, touches, visit);
 
 	float inverse = 1.0f / delta[along];
 	int step = delta[along] > 0.0f ? 1 : -1;
@@ -182,8 +230,8 @@ CPartitionGrid::Walk CPartitionGrid::WalkSegment(const Vector &start, const Vect
 		for (int crossed = 0; crossed <= columns; ++crossed)
 		{
 			int column = from + crossed * stepAcross;
-			result = along == 0 ? WalkEntries(Column(row, column), touches, visit)
-								: WalkEntries(Column(column, row), touches, visit);
+			result = along == 0 ? WalkCell(lists, Column(row, column), touches, visit)
+								: WalkCell(lists, Column(column, row), touches, visit);
 			if (result != Walk::CONTINUE)
 				return result;
 		}

@@ -19,6 +19,7 @@ CSoundEmitter g_SoundEmitter;
 constexpr int MAX_SOUND_LEVEL = 255;
 constexpr int MAX_PITCH = 255;
 constexpr int MAX_DELAY_MSEC = 60000;
+constexpr const char *GENDER_MARK = "$gender";
 
 std::string Lower(const char *pszText)
 {
@@ -272,6 +273,10 @@ void CSoundEmitter::AddEntry(SoundEntry_t entry, const std::string &source)
 	{
 		entry.m_Record.m_WaveHandles.push_back(static_cast<int>(m_WaveHandles.size()));
 		m_WaveHandles.push_back(wave);
+		const size_t at = Lower(wave.c_str()).find(GENDER_MARK);
+		entry.m_GenderMarks.push_back(at);
+		entry.m_LastEntrySlots.push_back(at == std::string::npos ? &m_LastEntryOfWave.try_emplace(wave, -1).first->second
+																   : nullptr);
 	}
 	std::string key = Lower(entry.m_Name.c_str());
 	auto found = m_Index.find(key);
@@ -295,7 +300,7 @@ int CSoundEmitter::GetSoundIndex(const char *pszName)
 {
 	if (!pszName)
 		return -1;
-	auto found = m_Index.find(Lower(pszName));
+	auto found = m_Index.find(std::string_view(pszName));
 	return found == m_Index.end() ? -1 : found->second;
 }
 
@@ -323,22 +328,33 @@ bool CSoundEmitter::GetParametersForGender(const char *pszName, SoundScriptParam
 	const SoundEntry_t &entry = m_Entries[static_cast<size_t>(index)];
 	params = entry.m_Params;
 	int wave = EngineRandom().RandomInt(0, static_cast<int>(entry.m_Waves.size()) - 1);
-	const std::string waveName = WaveForGender(entry.m_Waves[static_cast<size_t>(wave)], nGender);
-	Q_strncpy(params.m_szWave, waveName.c_str(), static_cast<int>(sizeof(params.m_szWave)));
+	const std::string &waveName = WaveForGender(entry, static_cast<size_t>(wave), nGender);
+	const size_t length = std::min(waveName.size(), sizeof(params.m_szWave) - 1);
+	memcpy(params.m_szWave, waveName.data(), length);
+	params.m_szWave[length] = '\0';
 	if (bIsBeingEmitted)
-		m_LastEntryOfWave[waveName] = entry.m_Name;
+		NoteLastEntry(entry, static_cast<size_t>(wave), waveName, index);
 	return true;
 }
 
-const char *CSoundEmitter::WaveForGender(const std::string &wave, int nGender)
+void CSoundEmitter::NoteLastEntry(const SoundEntry_t &entry, size_t wave, const std::string &waveName, int nIndex)
 {
-	static constexpr const char *GENDER_MARK = "$gender";
-	m_GenderedWave = wave;
-	const size_t at = Lower(wave.c_str()).find(GENDER_MARK);
-	if (at != std::string::npos)
-		m_GenderedWave.replace(at, strlen(GENDER_MARK), nGender == SOUND_GENDER_FEMALE ? "female" : "male");
-	return m_GenderedWave.c_str();
+	if (int *pSlot = entry.m_LastEntrySlots[wave])
+		*pSlot = nIndex;
+	else
+		m_LastEntryOfWave[waveName] = nIndex;
 }
+
+const std::string &CSoundEmitter::WaveForGender(const SoundEntry_t &entry, size_t wave, int nGender)
+{
+	const size_t at = entry.m_GenderMarks[wave];
+	if (at == std::string::npos)
+		return entry.m_Waves[wave];
+	m_GenderedWave = entry.m_Waves[wave];
+	m_GenderedWave.replace(at, strlen(GENDER_MARK), nGender == SOUND_GENDER_FEMALE ? "female" : "male");
+	return m_GenderedWave;
+}
+
 
 int CSoundEmitter::GetSoundCount()
 {
@@ -395,7 +411,7 @@ const char *CSoundEmitter::GetWaveForGender(const char *pszName, int nGender)
 	const int index = GetSoundIndex(pszName);
 	if (index < 0)
 		return nullptr;
-	return WaveForGender(m_Entries[static_cast<size_t>(index)].m_Waves.front(), nGender);
+	return WaveForGender(m_Entries[static_cast<size_t>(index)], 0, nGender).c_str();
 }
 
 int CSoundEmitter::LookupSoundLevel(const char *pszName)
@@ -409,14 +425,15 @@ int CSoundEmitter::CountMissingWaveFiles(bool bVerbose)
 	int nMissing = 0;
 	for (const SoundEntry_t &entry : m_Entries)
 	{
-		for (const std::string &wave : entry.m_Waves)
+		for (size_t wave = 0; wave < entry.m_Waves.size(); ++wave)
 		{
-			const std::string path = "sound/" + std::string(WaveForGender(wave, SOUND_GENDER_MALE));
+			const std::string path = "sound/" + WaveForGender(entry, wave, SOUND_GENDER_MALE);
 			if (m_pFileSystem && m_pFileSystem->FileExists(path.c_str(), "GAME"))
 				continue;
 			++nMissing;
 			if (bVerbose)
-				Msg("Missing wave %s (%s: %s)\n", wave.c_str(), entry.m_Source.c_str(), entry.m_Name.c_str());
+				Msg("Missing wave %s (%s: %s)\n", entry.m_Waves[wave].c_str(), entry.m_Source.c_str(),
+					entry.m_Name.c_str());
 		}
 	}
 	return nMissing;
@@ -444,7 +461,10 @@ const char *CSoundEmitter::GetWaveName(int nIndex, int nWave)
 const char *CSoundEmitter::EntryLastPlaying(const std::string &wave) const
 {
 	auto found = m_LastEntryOfWave.find(wave);
-	return found == m_LastEntryOfWave.end() ? nullptr : found->second.c_str();
+	if (found == m_LastEntryOfWave.end() || found->second < 0 ||
+		found->second >= static_cast<int>(m_Entries.size()))
+		return nullptr;
+	return m_Entries[static_cast<size_t>(found->second)].m_Name.c_str();
 }
 
 PUBLISH_INTERFACE_OBJECT(CSoundEmitter, IQSoundEmitter, QSOUNDEMITTER_INTERFACE_VERSION, g_SoundEmitter);

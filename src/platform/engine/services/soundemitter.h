@@ -20,6 +20,7 @@
 // entries that could be read stay known.
 #pragma once
 
+#include "game_shared/stringpool/foldedtext.h"
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum1/checksum/checksum_crc.h"
 
@@ -82,11 +83,17 @@ private:
 		std::string m_Source;
 		SoundScriptParameters_t m_Params;
 		std::vector<std::string> m_Waves;
+		// Where each wave says "$gender" (any letter case), npos where it does not.
+		std::vector<size_t> m_GenderMarks;
+		// Each wave's place in m_LastEntryOfWave, made with the entry; null for
+		// a wave with "$gender".
+		std::vector<int *> m_LastEntrySlots;
 		SoundScriptEntry_t m_Record;
 	};
 
-	// The wave with "$gender" replaced, kept in m_GenderedWave.
-	const char *WaveForGender(const std::string &wave, int nGender);
+	// The entry's wave, with "$gender" replaced (kept in m_GenderedWave) when it has one.
+	const std::string &WaveForGender(const SoundEntry_t &entry, size_t wave, int nGender);
+	void NoteLastEntry(const SoundEntry_t &entry, size_t wave, const std::string &waveName, int nIndex);
 
 	void LoadScripts();
 	void LoadScriptFile(const std::string &name);
@@ -96,10 +103,12 @@ private:
 	bool m_bStarted = false;
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::vector<SoundEntry_t> m_Entries;
-	// Entry names in lower case to their index.
-	std::unordered_map<std::string, int> m_Index;
+	// Entry names in lower case to their index, looked up as they are emitted,
+	// letter case ignored, without being copied.
+	std::unordered_map<std::string, int, FoldedTextHash, FoldedTextEqual> m_Index;
 	CRC32_t m_Checksum = 0;
-	std::unordered_map<std::string, std::string> m_LastEntryOfWave;
+	// Wave names to the index of the entry that last picked them, -1 for none.
+	std::unordered_map<std::string, int> m_LastEntryOfWave;
 	// The wave file names the entries' wave handles stand for.
 	std::vector<std::string> m_WaveHandles;
 	std::string m_GenderedWave;

@@ -15,13 +15,6 @@ PUBLISH_INTERFACE_OBJECT(CSpatialPartition, ISpatialPartition, SPATIALPARTITION_
 
 namespace
 {
-// Touching counts. Box is a Vector or the grid's SlabVector.
-template <typename Box> bool BoxesTouch(const Box &mins1, const Box &maxs1, const Vector &mins2, const Vector &maxs2)
-{
-	return mins1[0] <= maxs2.x && mins1[1] <= maxs2.y && mins1[2] <= maxs2.z && maxs1[0] >= mins2.x &&
-		   maxs1[1] >= mins2.y && maxs1[2] >= mins2.z;
-}
-
 Vector ToVector(const SlabVector &v)
 {
 	return Vector(v[0], v[1], v[2]);
@@ -84,13 +77,19 @@ void CSpatialPartition::DestroyHandle(SpatialPartitionHandle_t handle)
 void CSpatialPartition::InsertIntoLists(SpatialPartitionHandle_t handle, SpatialPartitionListMask_t listMask)
 {
 	if (Element *pElement = Lookup(handle))
+	{
 		pElement->m_nListMask |= listMask;
+		m_Grid.SetLists(handle, pElement->m_nListMask);
+	}
 }
 
 void CSpatialPartition::RemoveFromAllLists(SpatialPartitionHandle_t handle)
 {
 	if (Element *pElement = Lookup(handle))
+	{
 		pElement->m_nListMask = 0;
+		m_Grid.SetLists(handle, 0);
+	}
 }
 
 void CSpatialPartition::ElementMoved(SpatialPartitionHandle_t handle, const Vector &mins, const Vector &maxs)
@@ -159,28 +158,37 @@ void CSpatialPartition::UnhideElement(SpatialPartitionHandle_t handle, bool wasH
 
 void CSpatialPartition::InstallQueryCallback(IPartitionQueryCallback *pCallback)
 {
-	if (pCallback && std::find(m_QueryCallbacks.begin(), m_QueryCallbacks.end(), pCallback) == m_QueryCallbacks.end())
-		m_QueryCallbacks.push_back(pCallback);
+	if (!pCallback || std::find(m_pQueryCallbacks->begin(), m_pQueryCallbacks->end(), pCallback) !=
+						  m_pQueryCallbacks->end())
+		return;
+	auto pCallbacks = std::make_shared<CallbackList>(*m_pQueryCallbacks);
+	pCallbacks->push_back(pCallback);
+	m_pQueryCallbacks = std::move(pCallbacks);
 }
 
 void CSpatialPartition::RemoveQueryCallback(IPartitionQueryCallback *pCallback)
 {
-	auto it = std::find(m_QueryCallbacks.begin(), m_QueryCallbacks.end(), pCallback);
-	if (it != m_QueryCallbacks.end())
-		m_QueryCallbacks.erase(it);
+	auto it = std::find(m_pQueryCallbacks->begin(), m_pQueryCallbacks->end(), pCallback);
+	if (it == m_pQueryCallbacks->end())
+		return;
+	auto pCallbacks = std::make_shared<CallbackList>(m_pQueryCallbacks->begin(), it);
+	pCallbacks->insert(pCallbacks->end(), it + 1, m_pQueryCallbacks->end());
+	m_pQueryCallbacks = std::move(pCallbacks);
 }
 
 // Coarse queries take every element filed in the columns they pass.
 void CSpatialPartition::EnumerateElementsInBox(SpatialPartitionListMask_t listMask, const Vector &mins,
 											   const Vector &maxs, bool coarseTest, IPartitionEnumerator *pEnumerator)
 {
+	const SlabVector slabMins = ToSlabVector(mins);
+	const SlabVector slabMaxs = ToSlabVector(maxs);
 	RunQuery(
 		listMask,
 		[&](const auto &visit) {
 			return m_Grid.WalkBox(
-				mins, maxs,
+				listMask, mins, maxs,
 				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
-					return coarseTest || BoxesTouch(boxMins, boxMaxs, mins, maxs);
+					return coarseTest || SlabBoxesTouch(boxMins, boxMaxs, slabMins, slabMaxs);
 				},
 				visit);
 		},
@@ -195,7 +203,7 @@ void CSpatialPartition::EnumerateElementsInSphere(SpatialPartitionListMask_t lis
 		listMask,
 		[&](const auto &visit) {
 			return m_Grid.WalkBox(
-				origin - reach, origin + reach,
+				listMask, origin - reach, origin + reach,
 				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
 					return coarseTest || IsSphereTouchingBox(origin, radius, ToVector(boxMins), ToVector(boxMaxs));
 				},
@@ -221,7 +229,7 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 		listMask,
 		[&](const auto &visit) {
 			return m_Grid.WalkSegment(
-				start, delta, extents, maxFraction,
+				listMask, start, delta, extents, maxFraction,
 				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
 					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
 				},
@@ -238,8 +246,9 @@ template <typename WalkGrid>
 void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid,
 								 IPartitionEnumerator *pEnumerator)
 {
-	std::vector<IPartitionQueryCallback *> callbacks = m_QueryCallbacks;
-	for (IPartitionQueryCallback *pCallback : callbacks)
+	// The callbacks as installed when the query began: one may install or remove others.
+	const std::shared_ptr<const CallbackList> callbacks = m_pQueryCallbacks;
+	for (IPartitionQueryCallback *pCallback : *callbacks)
 		pCallback->BeforePartitionQuery();
 	if (!pEnumerator)
 		return;
@@ -279,7 +288,7 @@ template <typename Touches>
 void CSpatialPartition::CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches,
 										std::vector<int> &elements)
 {
-	m_Grid.WalkBox(mins, maxs, touches, [&](int index) {
+	m_Grid.WalkBox(CPartitionGrid::EVERY_LIST, mins, maxs, touches, [&](int index) {
 		elements.push_back(index);
 		return CPartitionGrid::Walk::CONTINUE;
 	});
@@ -317,7 +326,9 @@ void CSpatialPartition::RenderObjectsInBox(const Vector &mins, const Vector &max
 	std::vector<int> elements;
 	CollectElements(
 		mins, maxs,
-		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) { return BoxesTouch(boxMins, boxMaxs, mins, maxs); },
+		[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+			return SlabBoxesTouch(boxMins, boxMaxs, ToSlabVector(mins), ToSlabVector(maxs));
+		},
 		elements);
 	PrintElements("elements in the box", elements, time);
 }

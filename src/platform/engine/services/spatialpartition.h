@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class CSpatialPartition : public ISpatialPartition
@@ -89,7 +90,10 @@ private:
 	std::vector<SpatialPartitionHandle_t> m_PendingMoves;
 	std::vector<int> m_FreeElements;
 	CPartitionGrid m_Grid;
-	std::vector<IPartitionQueryCallback *> m_QueryCallbacks;
+	using CallbackList = std::vector<IPartitionQueryCallback *>;
+	// Replaced, never changed, when a callback comes or goes, so that a query
+	// keeps the list it began with without copying it.
+	std::shared_ptr<const CallbackList> m_pQueryCallbacks = std::make_shared<const CallbackList>();
 	// One state per level of queries nested inside enumerators.
 	std::deque<QueryState> m_Queries;
 	int m_nQueryDepth = 0;

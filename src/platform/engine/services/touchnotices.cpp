@@ -8,7 +8,6 @@
 #include "ostrum1/mathlib/overlap.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace
 {
@@ -28,7 +27,10 @@ entityslot_t *EdictOf(IServerUnknown *pUnknown)
 template <typename Test> class CCandidateCollector final : public IPartitionEnumerator
 {
 public:
-	CCandidateCollector(IServerUnknown *pMoved, const Test &test) : m_pMoved(pMoved), m_Test(test) {}
+	CCandidateCollector(IServerUnknown *pMoved, const Test &test, std::vector<TouchCandidate> &found)
+		: m_Found(found), m_pMoved(pMoved), m_Test(test)
+	{
+	}
 
 	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
 	{
@@ -44,20 +46,18 @@ public:
 		return ITERATION_CONTINUE;
 	}
 
-	std::vector<TouchCandidate> m_Found;
-
 private:
+	std::vector<TouchCandidate> &m_Found;
 	IServerUnknown *m_pMoved;
 	Test m_Test;
 };
 
 template <typename Test>
-std::vector<TouchCandidate> Collect(ISpatialPartition &partition, int lists, IServerUnknown *pMoved, const Vector &mins,
-									const Vector &maxs, const Test &test)
+void Collect(ISpatialPartition &partition, int lists, IServerUnknown *pMoved, const Vector &mins, const Vector &maxs,
+			 const Test &test, std::vector<TouchCandidate> &found)
 {
-	CCandidateCollector<Test> collector(pMoved, test);
+	CCandidateCollector<Test> collector(pMoved, test, found);
 	partition.EnumerateElementsInBox(lists, mins, maxs, false, &collector);
-	return std::move(collector.m_Found);
 }
 } // namespace
 
@@ -66,11 +66,12 @@ bool TouchCandidate::StillHeld() const
 	return !m_pEdict->IsFree() && m_pEdict->GetUnknown() == m_pUnknown;
 }
 
-std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, entityslot_t *pSolidEnt,
-												  ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin)
+void TriggersTouchingSolid(ISpatialPartition &partition, entityslot_t *pSolidEnt, ICollideable *pSolidCollide,
+						   const Vector *pPrevAbsOrigin, std::vector<TouchCandidate> &found)
 {
+	found.clear();
 	if (!pSolidEnt || !pSolidCollide || !pSolidEnt->GetUnknown())
-		return {};
+		return;
 	Vector mins, maxs;
 	pSolidCollide->GetWorldSurroundingBounds(&mins, &maxs);
 	if (pPrevAbsOrigin)
@@ -89,15 +90,16 @@ std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, 
 		trigger.GetWorldTriggerBounds(&triggerMins, &triggerMaxs);
 		return IsBoxIntersectingBox(mins, maxs, triggerMins, triggerMaxs);
 	};
-	return Collect(partition, PARTLIST_TRIGGER, pSolidEnt->GetUnknown(), mins, maxs, meetsTrigger);
+	Collect(partition, PARTLIST_TRIGGER, pSolidEnt->GetUnknown(), mins, maxs, meetsTrigger, found);
 }
 
-std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, entityslot_t *pTriggerEnt)
+void SolidsTouchingTrigger(ISpatialPartition &partition, entityslot_t *pTriggerEnt, std::vector<TouchCandidate> &found)
 {
+	found.clear();
 	IServerUnknown *pTrigger = pTriggerEnt ? pTriggerEnt->GetUnknown() : nullptr;
 	ICollideable *pTriggerCollide = pTrigger ? pTrigger->GetCollideable() : nullptr;
 	if (!pTriggerCollide)
-		return {};
+		return;
 	Vector mins, maxs;
 	pTriggerCollide->GetWorldTriggerBounds(&mins, &maxs);
 	auto meetsSolid = [&mins, &maxs](ICollideable &solid) {
@@ -107,5 +109,5 @@ std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, 
 		solid.GetWorldSurroundingBounds(&solidMins, &solidMaxs);
 		return IsBoxIntersectingBox(mins, maxs, solidMins, solidMaxs);
 	};
-	return Collect(partition, PARTLIST_SOLID, pTrigger, mins, maxs, meetsSolid);
+	Collect(partition, PARTLIST_SOLID, pTrigger, mins, maxs, meetsSolid, found);
 }

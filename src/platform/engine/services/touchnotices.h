@@ -24,8 +24,11 @@ struct TouchCandidate
 	bool StillHeld() const;
 };
 
-// The triggers a solid touches after moving from pPrevAbsOrigin (null: no sweep).
-std::vector<TouchCandidate> TriggersTouchingSolid(ISpatialPartition &partition, entityslot_t *pSolidEnt,
-												  ICollideable *pSolidCollide, const Vector *pPrevAbsOrigin);
-// The solid entities able to touch triggers that a trigger's box meets.
-std::vector<TouchCandidate> SolidsTouchingTrigger(ISpatialPartition &partition, entityslot_t *pTriggerEnt);
+// The triggers a solid touches after moving from pPrevAbsOrigin (null: no
+// sweep), in found (emptied first).
+void TriggersTouchingSolid(ISpatialPartition &partition, entityslot_t *pSolidEnt, ICollideable *pSolidCollide,
+						   const Vector *pPrevAbsOrigin, std::vector<TouchCandidate> &found);
+// The solid entities able to touch triggers that a trigger's box meets, in
+// found (emptied first).
+void SolidsTouchingTrigger(ISpatialPartition &partition, entityslot_t *pTriggerEnt,
+						   std::vector<TouchCandidate> &found);
