@@ -39,6 +39,7 @@ constexpr const char *FUZZ_INPUT_CLASSES[] = {
 	"env_particlelight", "env_fog_controller", "sky_camera", "shadow_control", "point_spotlight", "point_camera",
 	"info_camera_link", "env_fade", "env_zoom", "env_screenoverlay", "env_message", "env_credits", "env_hudhint",
 	"env_player_surface_trigger", "material_modify_control", "point_message",
+	"func_lod", "func_occluder", "func_monitor",
 };
 
 // Keys every fuzzed entity gets: enough for each class to spawn in full.
