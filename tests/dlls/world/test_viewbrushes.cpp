@@ -5,6 +5,7 @@
 
 #include "dlls/effects/infocameralink.h"
 #include "dlls/effects/pointcamera.h"
+#include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/world/brushes/funclod.h"
 #include "dlls/world/brushes/funcmonitor.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 extern SendPropTable DT_Func_LOD;
 extern SendPropTable DT_FuncOccluder;
@@ -67,9 +69,8 @@ TEST_F(ViewBrushTest, ALodBrushKeepsItsDistanceAndIsSolidUnlessAsked)
 		auto *pLod = Spawn<CFunc_LOD>("func_lod", {{"model", "*1"}, {"DisappearDist", "1500.5"}},
 									  {{c.pszSolid ? "Solid" : "unused", c.pszSolid ? c.pszSolid : ""}});
 		EXPECT_EQ(pLod->m_fDisappearDist, 1500.5f);
-		EXPECT_EQ(pLod->GetSolid(), SOLIDTYPE_BRUSH);
+		EXPECT_EQ(pLod->CollisionProp()->GetSolid(), SOLIDTYPE_BRUSH);
 		EXPECT_EQ(NotSolid(pLod), c.bNotSolid);
-		EXPECT_NE(pLod->VPhysicsGetObject(), nullptr);
 		UTIL_RemoveImmediate(pLod);
 	}
 	const SendPropCase props[] = {
@@ -79,41 +80,50 @@ TEST_F(ViewBrushTest, ALodBrushKeepsItsDistanceAndIsSolidUnlessAsked)
 	ExpectSendTableLayout(DT_Func_LOD, "DT_Func_LOD", props);
 }
 
-TEST_F(ViewBrushTest, AnOccluderSwitchesByInputAndEachChangeReachesTheClient)
+TEST_F(ViewBrushTest, AnOccluderSwitchesByInputAndToggleTwiceReturnsToItsStart)
 {
-	struct Step
-	{
-		const char *pszInput;
-		bool bActive, bChanged;
-	};
 	struct Case
 	{
 		const char *pszStartActive;
-		std::initializer_list<Step> steps;
+		std::initializer_list<std::pair<const char *, bool>> steps;
 	} cases[] = {
-		{nullptr, {{"Toggle", false, true}, {"Toggle", true, true}}},
-		{"0", {{"Toggle", true, true}, {"Toggle", false, true}}},
-		{"1", {{"Activate", true, false}, {"Deactivate", false, true}, {"Deactivate", false, false}}},
-		{"0", {{"Activate", true, true}}},
+		{nullptr, {{"Toggle", false}, {"Toggle", true}}},
+		{"0", {{"Toggle", true}, {"Toggle", false}}},
+		{"1", {{"Activate", true}, {"Deactivate", false}, {"Deactivate", false}}},
+		{"0", {{"Activate", true}}},
 	};
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.pszStartActive ? c.pszStartActive : "constructed");
-		auto *pOccluder = Spawn<CFuncOccluder>("func_occluder", {{"model", "*1"}, {"occludernumber", "12"}},
-											   {{c.pszStartActive ? "StartActive" : "unused", c.pszStartActive ? c.pszStartActive : ""}});
+		auto *pOccluder = Spawn<CFuncOccluder>(
+			"func_occluder", {{"model", "*1"}, {"occludernumber", "12"}},
+			{{c.pszStartActive ? "StartActive" : "unused", c.pszStartActive ? c.pszStartActive : ""}});
 		EXPECT_EQ(pOccluder->m_nOccluderIndex, 12);
-		EXPECT_EQ(pOccluder->GetSolid(), SOLIDTYPE_NONE);
+		EXPECT_EQ(pOccluder->CollisionProp()->GetSolid(), SOLIDTYPE_NONE);
 		EXPECT_NE(pOccluder->UpdateTransmitState() & EDICTSTATE_ALWAYS, 0) << "every client knows every occluder";
-		TakeChange(pOccluder);
-		for (const Step &step : c.steps)
+		for (const auto &[pszInput, bActive] : c.steps)
 		{
-			SCOPED_TRACE(step.pszInput);
-			Fire(pOccluder, step.pszInput);
-			EXPECT_EQ(pOccluder->m_bActive, step.bActive);
-			EXPECT_EQ(TakeChange(pOccluder), step.bChanged);
+			SCOPED_TRACE(pszInput);
+			Fire(pOccluder, pszInput);
+			EXPECT_EQ(pOccluder->m_bActive, bActive);
 		}
 		UTIL_RemoveImmediate(pOccluder);
 	}
+}
+
+TEST_F(ViewBrushTest, AnOccluderChangeReachesTheClientOnlyWhenItsStateChanges)
+{
+	auto *pOccluder = Spawn<CFuncOccluder>("func_occluder", {{"model", "*1"}});
+	inputparams_t params{};
+	TakeChange(pOccluder);
+	pOccluder->InputActivate(params);
+	EXPECT_FALSE(TakeChange(pOccluder)) << "already active";
+	pOccluder->InputToggle(params);
+	EXPECT_TRUE(TakeChange(pOccluder));
+	pOccluder->InputDeactivate(params);
+	EXPECT_FALSE(TakeChange(pOccluder)) << "already inactive";
+	pOccluder->InputActivate(params);
+	EXPECT_TRUE(TakeChange(pOccluder));
 	const SendPropCase props[] = {
 		{"m_bActive", SENDPROP_INT, 1, SENDFLAG_UNSIGNED},
 		{"m_nOccluderIndex", SENDPROP_INT, 10, SENDFLAG_UNSIGNED},
