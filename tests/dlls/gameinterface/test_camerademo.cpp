@@ -1,7 +1,8 @@
 // End to end through the host on maps/camera_demo.map: the player's visibility
 // set-up of each snapshot activates the camera its visible monitor shows, a
-// camera that starts off waits for "SetOn", and killing the monitor turns its
-// cameras off and removes their links.
+// camera that starts off waits for "SetOn", switching the monitor's camera
+// drops its old link, and killing the monitor turns its cameras off and removes
+// their links.
 #include "samplegamehost.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +57,16 @@ TEST(CameraDemoTest, AVisibleMonitorActivatesItsCamerasUntilItIsKilled)
 	EXPECT_EQ(dumps[3].m_Origin, cam);
 	EXPECT_FALSE(dumps[3].m_bActive) << "no monitor shows it any more";
 	EXPECT_EQ(result.m_Output.find(" info_camera_link "), std::string::npos) << "the monitor's links went with it";
+}
+
+TEST(CameraDemoTest, AMonitorSwitchedToAnotherCameraStopsShowingItsFirst)
+{
+	const testsupport::ProcessResult result = RunSampleGameHost(
+		{"+map", "camera_demo", "+sv_cheats", "1", "+ent_fire", "offcam", "SetOn", "+ent_fire", "monitor", "SetCamera",
+		 "offcam", "+run_ticks", "2", "+dump_entity", "5", "+dump_entity", "6", "+quit"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::vector<CameraDump> dumps = CameraDumps(result.m_Output);
+	ASSERT_EQ(dumps.size(), 2u) << result.m_Output;
+	EXPECT_FALSE(dumps[0].m_bActive) << "the monitor's link to \"cam\" is gone";
+	EXPECT_TRUE(dumps[1].m_bActive) << "\"offcam\" is shown";
 }
