@@ -25,11 +25,10 @@ constexpr int WHEEL_TURN_TICKS = 67;
 class DoorDemoTest : public GameCopyTest
 {
 protected:
-	// The ticks of the console's "output: (CLASS,NAME) -> (TARGET,INPUT)" lines.
-	std::vector<int> OutputTicks(const std::string &from, const std::string &to) const
+	// The ticks of the console's watched-entity lines holding the text.
+	std::vector<int> LineTicks(const std::string &text) const
 	{
 		std::vector<int> ticks;
-		const std::string text = "output: (" + from + ") -> (" + to + ")";
 		std::istringstream stream(m_Output);
 		std::string line;
 		int tick = 0;
@@ -39,6 +38,11 @@ protected:
 				ticks.push_back(tick);
 		}
 		return ticks;
+	}
+	// The ticks of the console's "output: (CLASS,NAME) -> (TARGET,INPUT)" lines.
+	std::vector<int> OutputTicks(const std::string &from, const std::string &to) const
+	{
+		return LineTicks("output: (" + from + ") -> (" + to + ")");
 	}
 	// The ticks the sound-log lines of the kind ("emit", "stop") name the entry or wave.
 	std::vector<int> SoundTicks(const std::string &kind, const std::string &name) const
@@ -111,13 +115,18 @@ TEST_F(DoorDemoTest, ThePortalIsOpenFromThePress)
 // Needs the momentary wheel: "momentary_rot_button".
 TEST_F(DoorDemoTest, TheWheelTurnsTheMomentaryDoorToItsMiddle)
 {
-	Run(std::string(DOOR_DEMO_RUN) + " +ent_messages mdoor +entities");
+	// The wheel's outputs show with their ticks once it is watched too.
+	std::string run = DOOR_DEMO_RUN;
+	run.replace(run.find("+ent_messages gate"), std::string("+ent_messages gate").size(),
+				"+ent_messages gate +ent_messages wheel");
+	Run(run + " +entities");
 	ASSERT_NE(m_Output.find("Ran 300 ticks"), std::string::npos) << m_Output;
-	const std::vector<int> positions = OutputTicks("momentary_rot_button,wheel", "mdoor,SetPosition");
-	ASSERT_FALSE(positions.empty()) << m_Output;
+	const std::vector<int> inputs = LineTicks("input: (SetPosition,0.5) -> (momentary_rot_button,wheel)");
+	ASSERT_EQ(inputs.size(), 1u) << m_Output;
+	ASSERT_FALSE(OutputTicks("momentary_rot_button,wheel", "mdoor,SetPosition").empty()) << m_Output;
 	const std::vector<int> reached = OutputTicks("momentary_rot_button,wheel", "wheel_reached,Trigger");
 	ASSERT_EQ(reached.size(), 1u) << m_Output;
-	EXPECT_EQ(reached[0] - positions.front(), WHEEL_TURN_TICKS) << m_Output;
+	EXPECT_EQ(reached[0] - inputs[0], WHEEL_TURN_TICKS) << m_Output;
 
 	// The positions "mdoor" hears rise to 0.5.
 	std::vector<float> heard;
@@ -129,10 +138,18 @@ TEST_F(DoorDemoTest, TheWheelTurnsTheMomentaryDoorToItsMiddle)
 		EXPECT_GE(heard[i], heard[i - 1]);
 	EXPECT_FLOAT_EQ(heard.back(), 0.5f);
 
-	// The door's origin z: 32 at the start of its 64 units, 64 at the middle.
-	const size_t at = m_Output.find(" mdoor (");
-	ASSERT_NE(at, std::string::npos) << m_Output;
-	float x = 0.0f, y = 0.0f, z = 0.0f;
-	ASSERT_EQ(sscanf(m_Output.c_str() + at, " mdoor (%f %f %f)", &x, &y, &z), 3);
-	EXPECT_NEAR(z, 64.0f, 0.01f);
+	// The door's origin z in the listing: 32 at the start of its 64 units, 64 at the middle.
+	std::istringstream listing(m_Output);
+	std::string line;
+	float z = -1.0f;
+	while (std::getline(listing, line))
+	{
+		const size_t name = line.find(" mdoor ");
+		const size_t open = line.find('(', name == std::string::npos ? line.size() : name);
+		float x = 0.0f, y = 0.0f;
+		if (line.find("momentary_door") != std::string::npos && open != std::string::npos &&
+			sscanf(line.c_str() + open, "(%f %f %f)", &x, &y, &z) == 3)
+			break;
+	}
+	EXPECT_NEAR(z, 64.0f, 0.01f) << m_Output;
 }

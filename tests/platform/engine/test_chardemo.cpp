@@ -163,8 +163,7 @@ TEST_F(CharDemoTest, PlayerOnesClientShowsTheCharactersAsTheyMoved)
 	}
 	// The eyes on the 16-unit step: they rise at most 150 units a second (a
 	// client frame is a tick, 0.015 s) and never lag more than 18 units. The
-	// host keeps its newest 1024 records, two a frame here: the climb, about
-	// 430 frames before the end, lies among them.
+	// demo's cfg has the host keep enough stand-in records to hold the climb.
 	const std::vector<CharDemoView> views = CharDemoViews(result.m_Output);
 	ASSERT_FALSE(views.empty()) << result.m_Output;
 	const float flTop = views.back().m_flZ;

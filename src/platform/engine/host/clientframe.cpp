@@ -111,6 +111,16 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 	console.RegisterCommand("standin_log",
 							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
 							[](const CCommandArgs &) { StandInCalls().Print(); });
+	console.RegisterCommand("standin_log_keep", "standin_log_keep N: keep the newest N stand-in records (default 1024).",
+							[](const CCommandArgs &args) {
+								const long kept = args.ArgC() > 1 ? std::strtol(args.Arg(1), nullptr, 10) : 0;
+								if (kept < 1)
+								{
+									Msg("standin_log_keep N: N from 1 to %zu\n", CStandInCalls::MOST_KEPT_RECORDS);
+									return;
+								}
+								StandInCalls().SetKeptRecords(static_cast<size_t>(kept));
+							});
 	console.RegisterCommand("world_render_settings",
 							"Prints the level's occlusion parameters and prop fade range the client gave.",
 							[](const CCommandArgs &) {

@@ -2,6 +2,8 @@
 
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
+
 namespace
 {
 std::string Key(const char *pszService, const char *pszOperation)
@@ -14,9 +16,16 @@ void CStandInCalls::Record(const char *pszService, const char *pszOperation, con
 {
 	std::string key = Key(pszService, pszOperation);
 	++m_Counts[key];
-	if (m_Records.size() == MAX_RECORDS)
+	while (m_Records.size() >= m_nKeptRecords)
 		m_Records.pop_front();
 	m_Records.push_back(detail.empty() ? key : key + " " + detail);
+}
+
+void CStandInCalls::SetKeptRecords(size_t nKept)
+{
+	m_nKeptRecords = std::clamp<size_t>(nKept, 1, MOST_KEPT_RECORDS);
+	while (m_Records.size() > m_nKeptRecords)
+		m_Records.pop_front();
 }
 
 int CStandInCalls::Count(const char *pszService, const char *pszOperation) const
