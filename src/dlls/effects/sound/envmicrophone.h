@@ -71,6 +71,9 @@ public:
 	// Where the microphone listens: its measure target's origin, else its own.
 	const Vector &ListeningPoint() const
 	{
+		// Listening at itself (the usual case) needs no handle lookup.
+		if (static_cast<const CEntityHandleBase &>(m_hMeasureTarget) == CBaseEntity::GetRefEHandle())
+			return GetAbsOrigin();
 		const CBaseEntity *pTarget = m_hMeasureTarget.Get();
 		return pTarget ? pTarget->GetAbsOrigin() : GetAbsOrigin();
 	}
