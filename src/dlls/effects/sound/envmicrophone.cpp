@@ -181,9 +181,7 @@ bool CEnvMicrophone::CanHearSound(CSound *pSound, float &flLevel)
 	flLevel = 0.0f;
 	if (m_bDisabled)
 		return false;
-	CBaseEntity *pTarget = m_hMeasureTarget.Get();
-	const Vector listener = pTarget ? pTarget->GetAbsOrigin() : GetAbsOrigin();
-	const float distance = (pSound->GetSoundOrigin() - listener).Length();
+	const float distance = (pSound->GetSoundOrigin() - ListeningPoint()).Length();
 	if (distance == 0.0f)
 	{
 		flLevel = 1.0f;
@@ -220,12 +218,9 @@ bool CEnvMicrophone::CanHearEmittedSound(int nEntityIndex, int soundLevel, float
 		source = *pOrigin;
 	else if (const CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex))
 		source = pEmitter->WorldSpaceCenter();
-	CBaseEntity *pTarget = m_hMeasureTarget.Get();
-	const Vector listener = pTarget ? pTarget->GetAbsOrigin() : GetAbsOrigin();
-	const float distance = (source - listener).Length();
-	if (m_flMaxRange != 0.0f && distance > m_flMaxRange)
+	if (IsBeyondMaxRange(source))
 		return false;
-	flVolume *= MicrophoneGainAtDistance(soundLevel, distance);
+	flVolume *= MicrophoneGainAtDistance(soundLevel, (source - ListeningPoint()).Length());
 	return flVolume > 0.0f;
 }
 

@@ -68,6 +68,21 @@ public:
 	void InputDisable(inputparams_t &params);
 	void InputSetSpeakerName(inputparams_t &params);
 
+	// Where the microphone listens: its measure target's origin, else its own.
+	const Vector &ListeningPoint() const
+	{
+		// Listening at itself (the usual case) needs no handle lookup.
+		if (static_cast<const CEntityHandleBase &>(m_hMeasureTarget) == CBaseEntity::GetRefEHandle())
+			return GetAbsOrigin();
+		const CBaseEntity *pTarget = m_hMeasureTarget.Get();
+		return pTarget ? pTarget->GetAbsOrigin() : GetAbsOrigin();
+	}
+	// Whether a sound from the source lies beyond a set "MaxRange". Inline, so
+	// the routing list rules microphones out without calling into them.
+	bool IsBeyondMaxRange(const Vector &source) const
+	{
+		return m_flMaxRange != 0.0f && (source - ListeningPoint()).Length() > m_flMaxRange;
+	}
 	// Whether the AI sound reaches the listening point, with its level 0..1.
 	bool CanHearSound(CSound *pSound, float &flLevel);
 	// Whether an emitted sound reaches the listening point; the volume becomes the heard one.
@@ -108,12 +123,14 @@ private:
 	bool m_bRouting = false;
 };
 
-// A microphone on the routing list: its handle, and the listener it is, asked
-// while the handle holds it (the emitter asks every microphone for every sound).
+// A microphone on the routing list: its handle, and the microphone, asked
+// while the handle holds it. The microphone leaves the list before it is
+// destroyed, so its range and listening point can be read to skip it for
+// sounds beyond its reach without a call.
 struct RoutingMicrophone_t
 {
 	EHANDLE m_hMicrophone;
-	ISoundRoutingListener *m_pListener;
+	CEnvMicrophone *m_pMicrophone;
 };
 
 // The microphones that name a speaker, in the order they joined.

@@ -8,7 +8,8 @@ bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, i
 								   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
 								   std::vector<Vector> &origins)
 {
-	if (g_RoutingMicrophones.empty())
+	// A speaker's re-play is never routed again, by any microphone.
+	if (g_RoutingMicrophones.empty() || (nFlags & SND_SPEAKER))
 		return false;
 	// Where the sound comes from, worked out once for every microphone.
 	Vector source(0.0f, 0.0f, 0.0f);
@@ -20,10 +21,11 @@ bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, i
 	for (int i = static_cast<int>(g_RoutingMicrophones.size()) - 1; i >= 0; --i)
 	{
 		const RoutingMicrophone_t &microphone = g_RoutingMicrophones[static_cast<size_t>(i)];
-		if (!microphone.m_hMicrophone.Get())
+		if (microphone.m_pMicrophone->IsBeyondMaxRange(source) || !microphone.m_hMicrophone.Get())
 			continue;
-		switch (microphone.m_pListener->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch,
-													&source, flSoundTime, origins))
+		ISoundRoutingListener *pListener = microphone.m_pMicrophone;
+		switch (pListener->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch, &source,
+									   flSoundTime, origins))
 		{
 		case MicrophoneResult_Swallow:
 			bSwallowed = true;

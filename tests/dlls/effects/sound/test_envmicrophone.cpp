@@ -200,3 +200,34 @@ TEST_F(EnvMicrophoneTest, DisablingStopsTheSpeakerAndLeavesTheRoutingList)
 	pMicrophone->InputEnable(params);
 	EXPECT_EQ(g_RoutingMicrophones.size(), 1u);
 }
+
+TEST_F(EnvMicrophoneTest, RoutingRangeFollowsTheMeasureTargetAndMaxRangeAsTheyChange)
+{
+	ASSERT_NE(SpawnWithKeys("info_landmark", {{"targetname", "speaker"}, {"origin", "0 2000 0"}}), nullptr);
+	CBaseEntity *pSource = SpawnWithKeys("info_landmark", {{"targetname", "source"}});
+	CBaseEntity *pTarget = SpawnWithKeys("info_landmark", {{"targetname", "ear"}, {"origin", "100 0 0"}});
+	ASSERT_NE(pSource, nullptr);
+	ASSERT_NE(pTarget, nullptr);
+	CEnvMicrophone *pMicrophone =
+		SpawnMicrophone({{"SpeakerName", "speaker"}, {"target", "ear"}, {"MaxRange", "100"}, {"origin", "5000 0 0"}});
+	ASSERT_NE(pMicrophone, nullptr);
+	struct Step
+	{
+		float m_flTargetX;
+		float m_flMaxRange;
+		bool m_bRouted;
+	};
+	// The target at exactly the range still hears; the microphone's own far
+	// origin never counts while it has a target.
+	const Step steps[] = {{100.0f, 100.0f, true}, {101.0f, 100.0f, false}, {50.0f, 100.0f, true},
+						  {300.0f, 100.0f, false}, {300.0f, 0.0f, true},	{300.0f, 299.0f, false}};
+	for (const Step &step : steps)
+	{
+		pTarget->SetAbsOrigin(Vector(step.m_flTargetX, 0, 0));
+		pMicrophone->m_flMaxRange = step.m_flMaxRange;
+		const size_t before = LoggedSounds();
+		Emit(pSource, "ambient/hum.wav", 0);
+		EXPECT_EQ(LoggedSounds(), before + (step.m_bRouted ? 2u : 1u))
+			<< "target at " << step.m_flTargetX << ", range " << step.m_flMaxRange;
+	}
+}
