@@ -13,6 +13,8 @@ std::list<CFuncAreaPortalBase *> &PortalList()
 	static std::list<CFuncAreaPortalBase *> s_Portals;
 	return s_Portals;
 }
+
+int s_nPortalGeneration = 0;
 } // namespace
 
 DATADESC_BEGIN(CFuncAreaPortalBase)
@@ -22,11 +24,19 @@ DATADESC_END(CFuncAreaPortalBase)
 CFuncAreaPortalBase::CFuncAreaPortalBase()
 	: m_ListEntry(PortalList().insert(PortalList().end(), this))
 {
+	NoteAreaPortalTargetsChanged();
 }
 
 CFuncAreaPortalBase::~CFuncAreaPortalBase()
 {
 	PortalList().erase(m_ListEntry);
+	NoteAreaPortalTargetsChanged();
+}
+
+bool CFuncAreaPortalBase::KeyValue(const char *pszKeyName, const char *pszValue)
+{
+	NoteAreaPortalTargetsChanged();
+	return BaseClass::KeyValue(pszKeyName, pszValue);
 }
 
 int CFuncAreaPortalBase::ObjectCaps()
@@ -50,6 +60,16 @@ bool CFuncAreaPortalBase::UpdatePortalForViewer(const Vector &vecOrigin, float)
 const std::list<CFuncAreaPortalBase *> &AreaPortalList()
 {
 	return PortalList();
+}
+
+int AreaPortalListGeneration()
+{
+	return s_nPortalGeneration;
+}
+
+void NoteAreaPortalTargetsChanged()
+{
+	++s_nPortalGeneration;
 }
 
 void UpdateAreaPortalsForViewer(const Vector &vecOrigin, float flDistanceFactor)

@@ -18,6 +18,7 @@ public:
 	CFuncAreaPortalBase();
 	~CFuncAreaPortalBase() override;
 
+	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int ObjectCaps() override;
 	// Sets the engine's flag for the viewer and returns it (true: the viewer
 	// may see through). A portal without a number changes nothing and is closed.
@@ -31,5 +32,10 @@ private:
 
 // Every portal entity, oldest first.
 const std::list<CFuncAreaPortalBase *> &AreaPortalList();
+// Grows whenever a portal is made, removed or given a key (its target among
+// them): whoever keeps portals found by their target looks again when it moved.
+int AreaPortalListGeneration();
+// Some entity's target was set from outside its keys: the portals may have changed.
+void NoteAreaPortalTargetsChanged();
 // Each portal brings its engine flag up to date for a viewer at the origin.
 void UpdateAreaPortalsForViewer(const Vector &vecOrigin, float flDistanceFactor);

@@ -262,15 +262,30 @@ void CBaseDoor::SetLinkedPortals(bool bOpen)
 {
 	if (!HasText(GetEntityName()))
 		return;
+	RefreshLinkedPortals();
 	const bool bState = (IsRotary() && HasSpawnFlags(SF_DOOR_START_OPEN)) ? !bOpen : bOpen;
+	for (const CHandle<CFuncAreaPortalBase> &hPortal : m_LinkedPortals)
+	{
+		if (CFuncAreaPortalBase *pPortal = hPortal.Get())
+			pPortal->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
+	}
+}
+
+void CBaseDoor::RefreshLinkedPortals()
+{
+	if (m_nLinkedPortalsGeneration == AreaPortalListGeneration() && m_LinkedPortalsName == GetEntityName())
+		return;
+	m_LinkedPortals.clear();
 	// Pooled texts equal but for case share one copy: a class name or target is
 	// compared by its copy, and only a wildcard target needs the full match.
 	const string_t doorwayClass = FindPooledString("func_areaportal");
 	for (CFuncAreaPortalBase *pPortal : AreaPortalList())
 	{
 		if (pPortal->m_iClassname == doorwayClass && HasText(pPortal->m_target) && TargetsThisDoor(pPortal->m_target))
-			pPortal->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
+			m_LinkedPortals.emplace_back(pPortal);
 	}
+	m_nLinkedPortalsGeneration = AreaPortalListGeneration();
+	m_LinkedPortalsName = GetEntityName();
 }
 
 bool CBaseDoor::TargetsThisDoor(string_t target) const

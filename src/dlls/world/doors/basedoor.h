@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class CFuncAreaPortalBase;
+
 // Spawn flags of doors.
 enum
 {
@@ -131,6 +133,14 @@ private:
 	bool IsWater() const;
 	// A portal's target names this door.
 	bool TargetsThisDoor(string_t target) const;
+	// Finds the portals that target the door again when portals or its name changed.
+	void RefreshLinkedPortals();
+
+	// The "func_areaportal"s that targeted the door when the portal list was at
+	// m_nLinkedPortalsGeneration and the door was called m_LinkedPortalsName.
+	std::vector<CHandle<CFuncAreaPortalBase>> m_LinkedPortals;
+	int m_nLinkedPortalsGeneration = -1;
+	string_t m_LinkedPortalsName = STRING_NONE;
 	void ReverseAfterBlock();
 	// The other door of the group moves as this one did.
 	bool SharesMotionWith(CBaseDoor *pOther, const Vector &velocity, const QAngle &angularVelocity);

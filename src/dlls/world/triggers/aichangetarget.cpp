@@ -3,6 +3,7 @@
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/world/areaportalbase.h"
 
 ENTITY_FACTORY(ai_changetarget, CAI_ChangeTarget);
 
@@ -19,6 +20,7 @@ void CAI_ChangeTarget::InputActivate(inputparams_t &params)
 		 pEntity = gEntList.FindEntityByName(pEntity, STRING(m_target), params.pActivator))
 	{
 		pEntity->m_target = m_iszNewTarget;
+		NoteAreaPortalTargetsChanged();
 		if (CAI_BaseNPC *pNPC = ToAINPC(pEntity))
 			pNPC->m_hGoalEnt = nullptr;
 	}

@@ -370,3 +370,45 @@ TEST_F(BaseDoorTest, ADoorOpensEveryDoorwayPortalThatNamesItInAnyCaseOrByWildcar
 	EXPECT_EQ(EngineServer().AreaPortalState(21), 0);
 	EXPECT_EQ(EngineServer().AreaPortalState(26), 1) << "a window is left to its viewers";
 }
+
+TEST_F(BaseDoorTest, ADoorFollowsItsPortalsAsTheyAreRemovedMadeRetargetedAndAsItIsRenamed)
+{
+	Spawn<CAreaPortal>("func_areaportal", {{"target", "gate"}, {"portalnumber", "31"}, {"StartOpen", "0"}});
+	auto *pRemoved =
+		Spawn<CAreaPortal>("func_areaportal", {{"target", "gate"}, {"portalnumber", "32"}, {"StartOpen", "0"}});
+	auto *pRetargeted =
+		Spawn<CAreaPortal>("func_areaportal", {{"target", "gate"}, {"portalnumber", "33"}, {"StartOpen", "0"}});
+	Spawn<CAreaPortal>("func_areaportal",
+					   {{"targetname", "swung"}, {"target", "elsewhere"}, {"portalnumber", "34"}, {"StartOpen", "0"}});
+	Spawn<CAreaPortal>("func_areaportal", {{"target", "hatch"}, {"portalnumber", "35"}, {"StartOpen", "0"}});
+	CBaseEntity *pChanger = Spawn<CBaseEntity>("ai_changetarget", {{"target", "swung"}, {"m_iszNewTarget", "gate"}});
+	CBaseDoor *pDoor = Door({{"targetname", "gate"}});
+	pDoor->Activate();
+	Fire(pDoor, "Open");
+	Fire(pDoor, "Close");
+	ASSERT_EQ(EngineServer().AreaPortalState(31), 0);
+
+	UTIL_RemoveImmediate(pRemoved);
+	pRetargeted->KeyValue("target", "elsewhere");
+	Fire(pChanger, "Activate");
+	Spawn<CAreaPortal>("func_areaportal", {{"target", "gate"}, {"portalnumber", "36"}, {"StartOpen", "0"}});
+	Fire(pDoor, "Open");
+	const struct
+	{
+		int m_nPortal;
+		int m_nState;
+		const char *m_pszWhy;
+	} afterChanges[] = {{31, 1, "kept"},
+						{33, 0, "its target was set to another name"},
+						{34, 1, "ai_changetarget pointed it at the door"},
+						{35, 0, "it names another door"},
+						{36, 1, "made after the door found its portals"}};
+	for (const auto &c : afterChanges)
+		EXPECT_EQ(EngineServer().AreaPortalState(c.m_nPortal), c.m_nState) << c.m_pszWhy;
+
+	Fire(pDoor, "Close");
+	pDoor->SetName(AllocPooledString("hatch"));
+	Fire(pDoor, "Open");
+	EXPECT_EQ(EngineServer().AreaPortalState(35), 1) << "the renamed door's portal";
+	EXPECT_EQ(EngineServer().AreaPortalState(31), 0) << "the old name's portal";
+}
