@@ -211,33 +211,16 @@ private:
 	std::vector<CFuncMoveLinear *> m_Movers;
 };
 
-void RunMovers(benchmark::State &state, bool bDoors)
-{
-	CMoverLevel level(bDoors);
-	if (!level.Ready())
-	{
-		state.SkipWithError(level.Problem().c_str());
-		return;
-	}
-	for (auto _ : state)
-	{
-		for (int t = 0; t < TICKS; ++t)
-			level.RunTick();
-	}
-	state.counters["us_per_tick"] =
-		benchmark::Counter(static_cast<double>(state.iterations()) * TICKS * 1e-6,
-						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 void BM_CyclingDoorsWithSoundsAndPortals(benchmark::State &state)
 {
-	RunMovers(state, true);
+	benchlevel::RunLevelTicks<CMoverLevel>(state, TICKS, true);
 }
 BENCHMARK(BM_CyclingDoorsWithSoundsAndPortals)->Unit(benchmark::kMillisecond);
 
 void BM_LinearMoversAsFar(benchmark::State &state)
 {
-	RunMovers(state, false);
+	benchlevel::RunLevelTicks<CMoverLevel>(state, TICKS, false);
 }
 BENCHMARK(BM_LinearMoversAsFar)->Unit(benchmark::kMillisecond);
 } // namespace

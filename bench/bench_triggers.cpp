@@ -219,33 +219,16 @@ private:
 	std::vector<CBaseEntity *> m_Wanderers;
 };
 
-void RunTriggerField(benchmark::State &state, bool bFiltered)
-{
-	CTriggerFieldLevel level(bFiltered);
-	if (!level.Ready())
-	{
-		state.SkipWithError(level.Problem().c_str());
-		return;
-	}
-	for (auto _ : state)
-	{
-		for (int t = 0; t < TICKS; ++t)
-			level.RunTick();
-	}
-	state.counters["us_per_tick"] =
-		benchmark::Counter(static_cast<double>(state.iterations()) * TICKS * 1e-6,
-						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 void BM_FilteredTriggerMultiples(benchmark::State &state)
 {
-	RunTriggerField(state, true);
+	benchlevel::RunLevelTicks<CTriggerFieldLevel>(state, TICKS, true);
 }
 BENCHMARK(BM_FilteredTriggerMultiples)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTriggerVolumes(benchmark::State &state)
 {
-	RunTriggerField(state, false);
+	benchlevel::RunLevelTicks<CTriggerFieldLevel>(state, TICKS, false);
 }
 BENCHMARK(BM_PlainTriggerVolumes)->Unit(benchmark::kMillisecond);
 } // namespace

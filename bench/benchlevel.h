@@ -60,6 +60,28 @@ inline void SetPerTick(benchmark::State &state)
 													   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Plays a level of the benchmark's own (a class with Ready, Problem and
+// RunTick) for a number of ticks an iteration; refuses to run when the level
+// did not load. us_per_tick is the time of one tick.
+template <class Level, class... LevelArgs>
+void RunLevelTicks(benchmark::State &state, int ticks, LevelArgs... levelArgs)
+{
+	Level level(levelArgs...);
+	if (!level.Ready())
+	{
+		state.SkipWithError(level.Problem().c_str());
+		return;
+	}
+	for (auto _ : state)
+	{
+		for (int t = 0; t < ticks; ++t)
+			level.RunTick();
+	}
+	state.counters["us_per_tick"] =
+		benchmark::Counter(static_cast<double>(state.iterations()) * ticks * 1e-6,
+						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Takes the host's level and its world entity away and forgets the trace services.
 inline void EndHostLevel()
 {
