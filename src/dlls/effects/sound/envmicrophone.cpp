@@ -143,7 +143,7 @@ void CEnvMicrophone::ActivateSpeaker()
 		std::any_of(g_RoutingMicrophones.begin(), g_RoutingMicrophones.end(),
 					[this](const RoutingMicrophone_t &microphone) { return microphone.m_hMicrophone.Get() == this; });
 	if (!bListed)
-		g_RoutingMicrophones.push_back({EHANDLE(this), this});
+		g_RoutingMicrophones.push_back({EHANDLE(this), this, this, &m_hMeasureTarget, &m_flMaxRange});
 }
 
 void CEnvMicrophone::InputEnable(inputparams_t &)

@@ -50,6 +50,22 @@ public:
 										   std::vector<Vector> &origins) = 0;
 };
 
+// Where a microphone listens: its measure target's origin, else its own;
+// listening at itself (the usual case) needs no handle lookup.
+inline const Vector &MicrophoneListeningPoint(const CBaseEntity &microphone, const EHANDLE &hMeasureTarget)
+{
+	if (static_cast<const CEntityHandleBase &>(hMeasureTarget) == microphone.GetRefEHandle())
+		return microphone.GetAbsOrigin();
+	const CBaseEntity *pTarget = hMeasureTarget.Get();
+	return pTarget ? pTarget->GetAbsOrigin() : microphone.GetAbsOrigin();
+}
+
+// Whether a sound from the source lies beyond a set "MaxRange" (0: no limit).
+inline bool IsBeyondMicrophoneRange(const Vector &listeningPoint, float flMaxRange, const Vector &source)
+{
+	return flMaxRange != 0.0f && (source - listeningPoint).Length() > flMaxRange;
+}
+
 class CEnvMicrophone : public CBaseEntity, public ISoundRoutingListener
 {
 public:
@@ -69,19 +85,11 @@ public:
 	void InputSetSpeakerName(inputparams_t &params);
 
 	// Where the microphone listens: its measure target's origin, else its own.
-	const Vector &ListeningPoint() const
-	{
-		// Listening at itself (the usual case) needs no handle lookup.
-		if (static_cast<const CEntityHandleBase &>(m_hMeasureTarget) == CBaseEntity::GetRefEHandle())
-			return GetAbsOrigin();
-		const CBaseEntity *pTarget = m_hMeasureTarget.Get();
-		return pTarget ? pTarget->GetAbsOrigin() : GetAbsOrigin();
-	}
-	// Whether a sound from the source lies beyond a set "MaxRange". Inline, so
-	// the routing list rules microphones out without calling into them.
+	const Vector &ListeningPoint() const { return MicrophoneListeningPoint(*this, m_hMeasureTarget); }
+	// Whether a sound from the source lies beyond a set "MaxRange".
 	bool IsBeyondMaxRange(const Vector &source) const
 	{
-		return m_flMaxRange != 0.0f && (source - ListeningPoint()).Length() > m_flMaxRange;
+		return IsBeyondMicrophoneRange(ListeningPoint(), m_flMaxRange, source);
 	}
 	// Whether the AI sound reaches the listening point, with its level 0..1.
 	bool CanHearSound(CSound *pSound, float &flLevel);
@@ -123,14 +131,17 @@ private:
 	bool m_bRouting = false;
 };
 
-// A microphone on the routing list: its handle, and the microphone, asked
-// while the handle holds it. The microphone leaves the list before it is
+// A microphone on the routing list: its handle, and what the list reads of
+// it while the handle holds it. The microphone leaves the list before it is
 // destroyed, so its range and listening point can be read to skip it for
 // sounds beyond its reach without a call.
 struct RoutingMicrophone_t
 {
 	EHANDLE m_hMicrophone;
-	CEnvMicrophone *m_pMicrophone;
+	ISoundRoutingListener *m_pListener;
+	const CBaseEntity *m_pEntity;
+	const EHANDLE *m_phMeasureTarget;
+	const float *m_pflMaxRange;
 };
 
 // The microphones that name a speaker, in the order they joined.

@@ -21,10 +21,11 @@ bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, i
 	for (int i = static_cast<int>(g_RoutingMicrophones.size()) - 1; i >= 0; --i)
 	{
 		const RoutingMicrophone_t &microphone = g_RoutingMicrophones[static_cast<size_t>(i)];
-		if (microphone.m_pMicrophone->IsBeyondMaxRange(source) || !microphone.m_hMicrophone.Get())
+		const Vector &listeningPoint = MicrophoneListeningPoint(*microphone.m_pEntity, *microphone.m_phMeasureTarget);
+		if (IsBeyondMicrophoneRange(listeningPoint, *microphone.m_pflMaxRange, source) ||
+			!microphone.m_hMicrophone.Get())
 			continue;
-		ISoundRoutingListener *pListener = microphone.m_pMicrophone;
-		switch (pListener->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch, &source,
+		switch (microphone.m_pListener->SoundPlayed(nEntityIndex, pszSoundName, soundLevel, flVolume, nFlags, nPitch, &source,
 									   flSoundTime, origins))
 		{
 		case MicrophoneResult_Swallow:

@@ -212,8 +212,9 @@ TEST_F(ServerVehicleAnimTest, APassengerGetsInWithTheEntryOfItsBox)
 		}
 		if (pPlayer->IsInAVehicle())
 			pPlayer->LeaveVehicle(Vector(1, 1, 1), QAngle(0, 0, 0));
+		const int playerIndex = pPlayer->entindex();
 		gEntList.Clear();
-		EngineServer().Clients().Disconnect(pPlayer->entindex());
+		EngineServer().Clients().Disconnect(playerIndex);
 	}
 }
 
