@@ -39,6 +39,12 @@ protected:
 		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetPhysSaveRestoreBlockHandler());
 		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 		m_pRecord.reset();
+		// A loaded level's environment (with its pair hash) was made by the
+		// physics game system: it ends the same way.
+		gEntList.Clear();
+		g_pPhysics = m_pPhysics;
+		PhysicsGameSystem().LevelShutdownPostEntity();
+		g_pPhysics = nullptr;
 		VehicleEntityTest::TearDown();
 	}
 
