@@ -3,6 +3,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/simple/defaultlightstyles.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
@@ -17,22 +18,6 @@ namespace
 constexpr const char *LIGHT_PATTERN_ON = "m";
 constexpr const char *LIGHT_PATTERN_OFF = "a";
 
-constexpr const char *LIGHT_DEFAULT_PATTERNS[] = {
-	"m",
-	"mmnmmommommnonmmonqnmmo",
-	"abcdefghijklmnopqrstuvwxyzyxwvutsrqponmlkjihgfedcba",
-	"mmmmmaaaaammmmmaaaaaabcdefgabcdefg",
-	"mamamamamama",
-	"jklmnopqrstuvwxyzyxwvutsrqponmlkj",
-	"nmonqnmomnmomomno",
-	"mmmaaaabcdefgmmmmaaaammmaamm",
-	"mmmaaammmaaammmabcdefaaaammmmabcdefmmmaaaa",
-	"aaaaaaaazzzzzzzz",
-	"mmamammmmammamamaaamammma",
-	"abcdefghijklmnopqrrqponmlkjihgfedcba",
-	"mmnnmmnnnmmnn",
-};
-
 void SetEngineLightStyle(int style, const char *pszPattern)
 {
 	if (g_pEngineServer)
@@ -42,9 +27,9 @@ void SetEngineLightStyle(int style, const char *pszPattern)
 
 const char *DefaultLightPattern(int index)
 {
-	if (index < 0 || index >= static_cast<int>(std::size(LIGHT_DEFAULT_PATTERNS)))
+	if (index < 0 || index >= static_cast<int>(std::size(DEFAULT_LIGHT_STYLE_PATTERNS)))
 		return LIGHT_PATTERN_ON;
-	return LIGHT_DEFAULT_PATTERNS[index];
+	return DEFAULT_LIGHT_STYLE_PATTERNS[index];
 }
 
 ENTITY_FACTORY(light, CLight);

@@ -24,6 +24,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
+#include "dlls/entities/simple/defaultlightstyles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,22 +51,7 @@ namespace
 {
 CWorld *g_pWorld = nullptr;
 
-constexpr const char *LIGHT_STYLE_PATTERNS[] = {
-	"m",
-	"mmnmmommommnonmmonqnmmo",
-	"abcdefghijklmnopqrstuvwxyzyxwvutsrqponmlkjihgfedcba",
-	"mmmmmaaaaammmmmaaaaaabcdefgabcdefg",
-	"mamamamamama",
-	"jklmnopqrstuvwxyzyxwvutsrqponmlkj",
-	"nmonqnmomnmomomno",
-	"mmmaaaabcdefgmmmmaaaammmaamm",
-	"mmmaaammmaaammmabcdefaaaammmmabcdefmmmaaaa",
-	"aaaaaaaazzzzzzzz",
-	"mmamammmmammamamaaamammma",
-	"abcdefghijklmnopqrrqponmlkjihgfedcba",
-	"mmnnmmnnnmmnn",
-};
-constexpr int NUM_DEFAULT_LIGHT_STYLES = static_cast<int>(std::size(LIGHT_STYLE_PATTERNS));
+constexpr int NUM_DEFAULT_LIGHT_STYLES = static_cast<int>(std::size(DEFAULT_LIGHT_STYLE_PATTERNS));
 // Kept dark: switchable lights start off in it.
 constexpr int DARK_LIGHT_STYLE = 63;
 
@@ -198,7 +184,7 @@ void CWorld::Precache()
 	surfaceprops::PrecacheSounds(g_pPhysicsSurfaceProps);
 
 	for (int style = 0; style < NUM_DEFAULT_LIGHT_STYLES; ++style)
-		g_pEngineServer->LightStyle(style, LIGHT_STYLE_PATTERNS[style]);
+		g_pEngineServer->LightStyle(style, DEFAULT_LIGHT_STYLE_PATTERNS[style]);
 	g_pEngineServer->LightStyle(DARK_LIGHT_STYLE, "a");
 
 	RunPrecacheList();
@@ -240,5 +226,5 @@ CWorld *GetWorldEntity()
 
 const char *GetLightStylePattern(int nStyle)
 {
-	return nStyle >= 0 && nStyle < NUM_DEFAULT_LIGHT_STYLES ? LIGHT_STYLE_PATTERNS[nStyle] : "m";
+	return nStyle >= 0 && nStyle < NUM_DEFAULT_LIGHT_STYLES ? DEFAULT_LIGHT_STYLE_PATTERNS[nStyle] : "m";
 }
