@@ -6,6 +6,7 @@
 #include "gamecopytest.h"
 
 #include "support/tempentityvalues.h"
+#include "support/outputlines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,19 +50,6 @@ std::vector<SentTempEntity> TempEntities(const std::string &output)
 	for (SentTempEntity &entity : sent)
 		entity.m_Values = testsupport::TempEntityValues(entity.m_Lines);
 	return sent;
-}
-
-std::vector<std::string> LinesWith(const std::string &output, const std::string &text)
-{
-	std::vector<std::string> lines;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-	{
-		if (line.find(text) != std::string::npos)
-			lines.push_back(line);
-	}
-	return lines;
 }
 
 // The precache indices of the decal's materials: the decal script's materials
@@ -159,23 +147,23 @@ TEST_F(FxDemoTest, TheExplosionTheSparkAndTheShakeAllAtTheInputsTick)
 	const SentTempEntity *pSparks = FindAt(sent, "DT_TESparks", T);
 	ASSERT_NE(pSparks, nullptr) << m_Output;
 	EXPECT_EQ(pSparks->m_Values.at("m_vecOrigin"), "(0 96 32)");
-	const std::vector<std::string> crackles = LinesWith(m_Output, "(DoSpark)");
+	const std::vector<std::string> crackles = testsupport::LinesWith(m_Output, "(DoSpark)");
 	ASSERT_EQ(crackles.size(), 1u) << m_Output;
 	EXPECT_EQ(crackles[0].rfind("  tick " + std::to_string(T) + " emit", 0), 0u) << crackles[0];
 
-	const std::vector<std::string> shakes = LinesWith(m_Output, " user Shake ");
+	const std::vector<std::string> shakes = testsupport::LinesWith(m_Output, " user Shake ");
 	ASSERT_EQ(shakes.size(), 1u) << m_Output;
 	EXPECT_EQ(shakes[0], "tick " + std::to_string(T) +
 							 " user Shake to 1: command=0 amplitude=4 frequency=40 duration=2");
 
 	int health = 0;
-	const std::vector<std::string> state = LinesWith(m_Output, "player_state 1:");
+	const std::vector<std::string> state = testsupport::LinesWith(m_Output, "player_state 1:");
 	ASSERT_EQ(state.size(), 1u) << m_Output;
 	ASSERT_NE(state[0].find("health "), std::string::npos);
 	ASSERT_EQ(sscanf(state[0].c_str() + state[0].find("health "), "health %d", &health), 1);
 	EXPECT_LT(health, 100);
 	EXPECT_GT(health, 0);
 
-	EXPECT_TRUE(LinesWith(m_Output, " boom ").empty()) << "removed at T + 20\n" << m_Output;
-	EXPECT_FALSE(LinesWith(m_Output, " spark ").empty()) << m_Output;
+	EXPECT_TRUE(testsupport::LinesWith(m_Output, " boom ").empty()) << "removed at T + 20\n" << m_Output;
+	EXPECT_FALSE(testsupport::LinesWith(m_Output, " spark ").empty()) << m_Output;
 }

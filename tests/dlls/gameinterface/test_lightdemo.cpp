@@ -4,6 +4,7 @@
 // player's fog and sky come from the fog controller and the sky camera; the
 // unparented spotlight made its beam and end once.
 #include "gamecopytest.h"
+#include "support/outputlines.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -37,18 +38,6 @@ std::vector<LightDemoStyleChange> LightDemoStyleChanges(const std::string &outpu
 	return changes;
 }
 
-std::vector<std::string> LightDemoLines(const std::string &output, const std::string &text)
-{
-	std::vector<std::string> lines;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-	{
-		if (line.find(text) != std::string::npos)
-			lines.push_back(line);
-	}
-	return lines;
-}
 } // namespace
 
 class LightDemoTest : public GameCopyTest
@@ -80,13 +69,13 @@ TEST_F(LightDemoTest, TheLampFadesTheFaderFadesAndThePlayerGetsFogAndSky)
 	// The inputs ran in one tick; the fade's first step is its next.
 	const std::string fade = "tick " + std::to_string(firstStep - 1) +
 							 " user Fade to 1: duration=1024 hold=512 flags=18 r=255 g=0 b=0 a=255";
-	EXPECT_EQ(LightDemoLines(m_Output, fade).size(), 1u) << m_Output;
+	EXPECT_EQ(testsupport::LinesWith(m_Output, fade).size(), 1u) << m_Output;
 
-	EXPECT_EQ(LightDemoLines(m_Output, "localdata.m_Local.m_fog.enable = 1").size(), 1u) << m_Output;
-	EXPECT_EQ(LightDemoLines(m_Output, "localdata.m_Local.m_fog.start = 100").size(), 1u);
-	EXPECT_EQ(LightDemoLines(m_Output, "localdata.m_Local.m_fog.end = 2000").size(), 1u);
-	EXPECT_EQ(LightDemoLines(m_Output, "localdata.m_Local.m_skybox3d.scale = 16").size(), 1u);
+	EXPECT_EQ(testsupport::LinesWith(m_Output, "localdata.m_Local.m_fog.enable = 1").size(), 1u) << m_Output;
+	EXPECT_EQ(testsupport::LinesWith(m_Output, "localdata.m_Local.m_fog.start = 100").size(), 1u);
+	EXPECT_EQ(testsupport::LinesWith(m_Output, "localdata.m_Local.m_fog.end = 2000").size(), 1u);
+	EXPECT_EQ(testsupport::LinesWith(m_Output, "localdata.m_Local.m_skybox3d.scale = 16").size(), 1u);
 
-	EXPECT_EQ(LightDemoLines(m_Output, " spotlight_end ").size(), 1u) << m_Output;
-	EXPECT_EQ(LightDemoLines(m_Output, " beam ").size(), 1u) << m_Output;
+	EXPECT_EQ(testsupport::LinesWith(m_Output, " spotlight_end ").size(), 1u) << m_Output;
+	EXPECT_EQ(testsupport::LinesWith(m_Output, " beam ").size(), 1u) << m_Output;
 }

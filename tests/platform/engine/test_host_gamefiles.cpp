@@ -2,6 +2,7 @@
 // the -exec script stay inside the game directory, links followed, and files
 // that are no plain text files of a sane size give one line each.
 #include "hostprocessfixture.h"
+#include "support/outputlines.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,19 +15,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The output lines that mention the text.
-std::vector<std::string> LinesWith(const std::string &output, const std::string &text)
-{
-	std::vector<std::string> lines;
-	std::istringstream stream(output);
-	for (std::string line; std::getline(stream, line);)
-	{
-		if (line.find(text) != std::string::npos)
-			lines.push_back(line);
-	}
-	return lines;
-}
-
 class HostGameFilesTest : public HostProcessTest
 {
 protected:
@@ -74,7 +62,7 @@ TEST_F(HostGameFilesTest, ExecOfFilesThatAreNoScriptsGivesOneLine)
 	testsupport::ProcessResult result = Host(args);
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	for (const Case &c : cases)
-		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszScript << "\n" << result.m_Output;
+		EXPECT_EQ(testsupport::LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszScript << "\n" << result.m_Output;
 	// The echoed line itself: paths in the output may hold the word too.
 	EXPECT_EQ(testsupport::CountOf(result.m_Output, "\nafter\n"), 1) << "the console goes on\n" << result.m_Output;
 }
@@ -107,7 +95,7 @@ TEST_F(HostGameFilesTest, LinksLeavingTheGameDirectoryAreNotFollowed)
 	{
 		const std::string line =
 			"File system: \"" + std::string(c.m_pszRefusedName) + "\" refused: names must stay inside the game directory";
-		EXPECT_EQ(LinesWith(result.m_Output, line).size(), 1u) << c.m_pszArgument << "\n" << result.m_Output;
+		EXPECT_EQ(testsupport::LinesWith(result.m_Output, line).size(), 1u) << c.m_pszArgument << "\n" << result.m_Output;
 	}
 	EXPECT_EQ(result.m_Output.find("leaked"), std::string::npos) << result.m_Output;
 	EXPECT_EQ(result.m_Output.find("worldspawn"), std::string::npos) << result.m_Output;
@@ -120,7 +108,7 @@ TEST_F(HostGameFilesTest, LinksThatStayInsideAreFollowed)
 	testsupport::ProcessResult result =
 		Host({"-game", "game", "+exec", "file_link.cfg", "+exec", "dir_link/kept.cfg"});
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
-	EXPECT_EQ(LinesWith(result.m_Output, "kept ran").size(), 2u) << result.m_Output;
+	EXPECT_EQ(testsupport::LinesWith(result.m_Output, "kept ran").size(), 2u) << result.m_Output;
 	EXPECT_EQ(result.m_Output.find("refused"), std::string::npos) << result.m_Output;
 }
 
@@ -145,7 +133,7 @@ TEST_F(HostGameFilesTest, ExecScriptOfTheCommandLineIsAPlainFileInsideTheGameDir
 	{
 		testsupport::ProcessResult result = Host({"-game", "game", "-exec", c.m_pszPath});
 		EXPECT_EQ(result.m_nExitCode, 1) << c.m_pszPath;
-		EXPECT_EQ(LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszPath << "\n" << result.m_Output;
+		EXPECT_EQ(testsupport::LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszPath << "\n" << result.m_Output;
 		EXPECT_EQ(result.m_Output.find("outside ran"), std::string::npos) << c.m_pszPath;
 	}
 }
