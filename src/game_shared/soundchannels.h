@@ -3,6 +3,8 @@
 #pragma once
 
 constexpr int CHAN_AUTO = 0;
+// Weapons, and the arrival of lifts.
+constexpr int CHAN_WEAPON = 1;
 // Speech: scene lines and responses.
 constexpr int CHAN_VOICE = 2;
 constexpr int CHAN_ITEM = 3;
