@@ -54,7 +54,10 @@ protected:
 														{"toptrack", "a2"},
 														{"bottomtrack", "b2"},
 														{"train", "train"}});
-		m_pChanger->Find();
+		// The changer looks for its tracks and train 2 s after spawning.
+		RunTo(Tick() + 130);
+		EXPECT_EQ(m_pChanger->m_trackTop.Get(), nullptr);
+		RunTo(Tick() + 10);
 	}
 	void StepChanger(int ticks)
 	{

@@ -23,10 +23,13 @@ CPlatTrigger *CPlatTrigger::Create(CFuncPlat *pPlat)
 	if (!pTrigger)
 		return nullptr;
 	pTrigger->m_hPlatform = pPlat;
-	pTrigger->SetSolid(SOLIDTYPE_BRUSH);
+	// A box: the volume has no brushes of its own to collide as.
+	pTrigger->SetSolid(SOLIDTYPE_BOX);
 	pTrigger->CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
 	pTrigger->SetMoveType(MOVETYPE_NONE);
-	pTrigger->SetLocalOrigin(pPlat->GetLocalOrigin());
+	// At the top, where the plat stands when it spawns; a restored plat may
+	// stand anywhere on its way.
+	pTrigger->SetLocalOrigin(pPlat->m_vecPosition1);
 
 	const Vector &platMins = pPlat->CollisionProp()->OBBMins();
 	const Vector &platMaxs = pPlat->CollisionProp()->OBBMaxs();

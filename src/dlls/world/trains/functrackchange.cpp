@@ -67,7 +67,8 @@ void CFuncTrackChange::Spawn()
 		m_targetState = TS_AT_BOTTOM;
 	}
 	m_use = 1;
-	SetThink(&CFuncTrackChange::Find, CurrentTime() + TRACKCHANGE_FIND_DELAY);
+	SetThink(&CFuncTrackChange::Find);
+	SetNextThink(CurrentTime() + TRACKCHANGE_FIND_DELAY);
 	CreatePhysics();
 }
 

@@ -5,6 +5,9 @@
 #include "support/expectnear.h"
 
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
+#include "dlls/entities/damage/damagemodes.h"
 #include "dlls/world/plats/funcplat.h"
 #include "dlls/world/plats/funcplatrot.h"
 #include "dlls/world/plats/plattrigger.h"
@@ -48,6 +51,13 @@ protected:
 			 pEntity = gEntList.FindEntityByClassname(pEntity, "plat_trigger"))
 			pLast = static_cast<CPlatTrigger *>(pEntity);
 		return pLast;
+	}
+	CBasePlayer *Player()
+	{
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("rider", false);
+		return CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
 	}
 	// Steps the plat's own clock for the ticks.
 	static void StepFor(CBaseEntity *pPlat, int ticks)
@@ -145,6 +155,33 @@ TEST_F(PlatTest, ANamedPlatGoesDownOnItsFirstUseAndComesBackThreeSecondsAfterIts
 	EXPECT_NEAR(pPlat->m_flMoveDoneTime - pPlat->m_flLocalTime, 3.0f, 1e-4f) << "back down 3 s later";
 	StepFor(pPlat, 201);
 	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_DOWN);
+}
+
+TEST_F(PlatTest, APlayerInTheTriggerCallsThePlatUpAndHoldsItAtTheTop)
+{
+	CFuncPlat *pPlat = Plat({});
+	CPlatTrigger *pTrigger = LastTrigger();
+	ASSERT_NE(pTrigger, nullptr);
+	EXPECT_EQ(pTrigger->CollisionProp()->GetSolid(), SOLIDTYPE_BOX);
+	pTrigger->Touch(pPlat);
+	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_BOTTOM) << "only players count";
+
+	CBasePlayer *pPlayer = Player();
+	pTrigger->Touch(pPlayer);
+	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_UP);
+	for (int i = 0; i < 30 && pPlat->m_toggle_state != TS_AT_TOP; ++i)
+		StepPusher(pPlat);
+	ASSERT_EQ(pPlat->m_toggle_state, TS_AT_TOP);
+	StepFor(pPlat, 150);
+	pTrigger->Touch(pPlayer);
+	EXPECT_NEAR(pPlat->m_flMoveDoneTime - pPlat->m_flLocalTime, 1.0f, 1e-4f) << "the return put off while it stays";
+	StepFor(pPlat, 68);
+	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_DOWN);
+
+	pPlayer->m_lifeState = LIFESTATE_DEAD;
+	StepFor(pPlat, 30);
+	pTrigger->Touch(pPlayer);
+	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_BOTTOM) << "a dead player calls nothing";
 }
 
 TEST_F(PlatTest, AToggleHasNoTriggerAndStaysWhereItArrives)

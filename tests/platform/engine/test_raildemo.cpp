@@ -1,0 +1,60 @@
+// Corner trains end to end: on the rail sample level the shuttle, started by
+// "ent_fire", reaches its second corner after 200 units at 100 units a second,
+// waits there its second, and reaches the third corner 200 units later, as the
+// corners' inputs traced by "ent_messages" show.
+#include "hostprocessfixture.h"
+
+#include "ostrum1/mathlib/vector.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// The tick of the first traced input of that name to the entity "class,name".
+int InputTick(const std::string &out, const std::string &input, const std::string &entity)
+{
+	const size_t at = out.find(" input: (" + input + ") -> (" + entity + ")");
+	if (at == std::string::npos)
+		return -1;
+	const size_t lineStart = out.rfind('\n', at);
+	return atoi(out.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+}
+
+class RailDemoTest : public HostProcessTest
+{
+protected:
+	testsupport::ProcessResult Run() const
+	{
+		return Host({"-game", VANTIRA_GAME_DIR, "+map", "rail_demo", "+sv_cheats", "1", "+developer", "2",
+					 "+ent_messages", "c2", "+ent_messages", "cam", "+ent_fire", "shuttle", "Start", "+ent_fire", "cam",
+					 "Enable", "-ticks", "420", "+entities"});
+	}
+};
+} // namespace
+
+TEST_F(RailDemoTest, TheShuttleReachesEachCornerAtTheTickItsSpeedAndWaitGive)
+{
+	const testsupport::ProcessResult result = Run();
+	const std::string &out = result.m_Output;
+	ASSERT_EQ(result.m_nExitCode, 0) << out;
+
+	// Both "ent_fire" events are served in the level's second tick; the
+	// camera's traced "Enable" shows it where the camera exists.
+	const int enableTick = InputTick(out, "Enable", "point_viewcontrol,cam");
+	const int start = enableTick >= 0 ? enableTick : 2;
+	// c2 passes its "InPass" on as "OnPass" (to the shuttle); c3's "OnPass"
+	// reaches c2 as "FireUser1".
+	const int atC2 = InputTick(out, "InPass", "path_corner,c2");
+	const int atC3 = InputTick(out, "FireUser1", "path_corner,c2");
+	// 200 units at 100 a second: 133.3 ticks, the last one partial.
+	EXPECT_EQ(atC2, start + 134) << out;
+	// The second's wait (66.7 ticks, so 67) and the next 200 units.
+	EXPECT_EQ(atC3 - atC2, 67 + 134) << out;
+	EXPECT_EQ(atC3, start + 335) << out;
+
+	Vector shuttle(0, 0, 0);
+	ASSERT_TRUE(ListedOrigin(out, {"shuttle"}, shuttle)) << out;
+	EXPECT_EQ(shuttle, Vector(400, 0, 64)) << "it stays on the last corner\n" << out;
+	EXPECT_EQ(out.find("no sound-script entry \"Plat."), std::string::npos) << out;
+}
