@@ -41,9 +41,10 @@ DATADESC_BEGIN(CBasePlatTrain)
 	DATADESC_KEY(m_flHeight, FIELD_FLOAT, "height"),
 DATADESC_END(CBasePlatTrain)
 
-CBasePlatTrain::~CBasePlatTrain()
+void CBasePlatTrain::UpdateOnRemove()
 {
 	StopMovingSound();
+	BaseClass::UpdateOnRemove();
 }
 
 bool CBasePlatTrain::KeyValue(const char *pszKeyName, const char *pszValue)

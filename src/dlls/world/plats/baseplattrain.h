@@ -15,11 +15,11 @@ public:
 
 	static constexpr int SF_PLAT_TOGGLE = 0x1;
 
-	~CBasePlatTrain() override;
-
 	// "rotation" is the plat-rot's turn in degrees; the rest goes to the base.
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Precache() override;
+	// Removal ends a running movement sound.
+	void UpdateOnRemove() override;
 	virtual bool IsToggleMode() { return HasSpawnFlags(SF_PLAT_TOGGLE); }
 
 	// Starts the moving loop afresh for the players within hearing.
