@@ -1,7 +1,7 @@
 // Corner trains end to end: on the rail sample level the shuttle, started by
 // "ent_fire", reaches its second corner after 200 units at 100 units a second,
 // waits there its second, and reaches the third corner 200 units later, as the
-// corners' inputs traced by "ent_messages" show.
+// corners' inputs traced by "ent_messages" and the entity listings show.
 #include "hostprocessfixture.h"
 
 #include "ostrum1/mathlib/vector.h"
@@ -24,6 +24,16 @@ int InputTick(const std::string &out, const std::string &input, const std::strin
 class RailDemoTest : public HostProcessTest
 {
 protected:
+	// The shuttle's origin after a run of that many ticks, started at once.
+	Vector ShuttleAfter(int ticks) const
+	{
+		const testsupport::ProcessResult result =
+			Host({"-game", VANTIRA_GAME_DIR, "+map", "rail_demo", "+sv_cheats", "1", "+ent_fire", "shuttle", "Start",
+				  "-ticks", std::to_string(ticks), "+entities"});
+		Vector origin(0, 0, 0);
+		EXPECT_TRUE(ListedOrigin(result.m_Output, {"shuttle"}, origin)) << result.m_Output;
+		return origin;
+	}
 	testsupport::ProcessResult Run() const
 	{
 		return Host({"-game", VANTIRA_GAME_DIR, "+map", "rail_demo", "+sv_cheats", "1", "+developer", "2",
@@ -49,7 +59,11 @@ TEST_F(RailDemoTest, TheShuttleReachesEachCornerAtTheTickItsSpeedAndWaitGive)
 	const int atC3 = InputTick(out, "FireUser1", "path_corner,c2");
 	// 200 units at 100 a second: 133.3 ticks, the last one partial.
 	EXPECT_EQ(atC2, start + 134) << out;
-	// The second's wait (66.7 ticks, so 67) and the next 200 units.
+	// The second's wait (66.7 ticks, so 67): it stands on c2 until then and
+	// moves on in the 67th tick after its arrival.
+	EXPECT_EQ(ShuttleAfter(atC2 + 66), Vector(200, 0, 64));
+	EXPECT_NEAR(ShuttleAfter(atC2 + 67).x, 201.5f, 0.01f);
+	// Then the next 200 units.
 	EXPECT_EQ(atC3 - atC2, 67 + 134) << out;
 	EXPECT_EQ(atC3, start + 335) << out;
 
