@@ -405,7 +405,9 @@ bool CFire::GoOut()
 {
 	m_OnExtinguished.FireOutput(this, this);
 	RemoveEffect();
-	StopSound(PLASMA_SOUND);
+	// The plasma's sound plays while it burns.
+	if (IsPlasma())
+		StopSound(PLASMA_SOUND);
 	m_flHeatLevel = std::min(m_flHeatLevel - 20.0f, 0.0f);
 	m_flLastHeatLevel = m_flHeatLevel;
 	SetThink(nullptr);

@@ -6,6 +6,9 @@
 #include "dlls/effects/fire/fireconvars.h"
 #include "dlls/effects/fire/firesystem.h"
 #include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/scopedsavedata.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -265,4 +268,32 @@ TEST_F(FireTest, AFireStartsOnTheGroundBelowItUnlessTold)
 		EXPECT_EQ(pFire->GetEffect()->GetMoveParent(), pFire);
 		UTIL_Remove(pFire);
 	}
+}
+
+TEST_F(FireTest, ARestoredFireKeepsItsHeatPoolEffectAndBurning)
+{
+	CFire *pFire = Fire(Vector(0, 0, 8), {{"firesize", "128"}, {"ignitionpoint", "1000"}, {"fireattack", "2"}, {"firetype", "1"}, {"spawnflags", DONT_DROP}});
+	pFire->AddHeat(100.0f, false);
+	ASSERT_TRUE(pFire->IsBurning());
+	CBaseFire *pEffect = pFire->GetEffect();
+	ASSERT_NE(pEffect, nullptr);
+	CScopedSaveData record(16384);
+	record.SetEntityTable({pFire, pEffect});
+	{
+		CSave save(record.Get());
+		save.WriteAll(pFire, pFire->GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	auto *pCopy = static_cast<CFire *>(Create("env_fire"));
+	CRestore restore(record.Get());
+	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
+	EXPECT_FLOAT_EQ(pCopy->GetHeatLevel(), pFire->GetHeatLevel());
+	EXPECT_FLOAT_EQ(pCopy->GetHeatAbsorb(), pFire->GetHeatAbsorb());
+	EXPECT_FLOAT_EQ(pCopy->GetMaxHeat(), 32.0f);
+	EXPECT_FLOAT_EQ(pCopy->m_flAttackTime, 2.0f);
+	EXPECT_EQ(pCopy->m_nFireType, FIRE_PLASMA);
+	EXPECT_TRUE(pCopy->IsEnabled());
+	EXPECT_EQ(pCopy->GetEffect(), pEffect);
+	EXPECT_GT(pCopy->GetNextThinkTick(), 0) << "still burning";
 }

@@ -36,6 +36,25 @@ TEST_F(FireTest, AFireStartedWithinSixteenUnitsOfABurningOneHeatsItInstead)
 	}
 }
 
+TEST_F(FireTest, AStartedFireWithFuelRemovesItselfOnceOut)
+{
+	struct Case
+	{
+		float m_flFuel;
+		bool m_bRemoved;
+	} cases[] = {{0.5f, true}, {0.0f, false}};
+	for (const Case &c : cases)
+	{
+		ASSERT_TRUE(FireSystem_StartFire(Vector(0, 0, 8), 64.0f, 1.0f, c.m_flFuel, 0, nullptr));
+		CFire *pFire = nullptr;
+		ASSERT_EQ(FireSystem_GetFiresInSphere(&pFire, 1, true, Vector(0, 0, 8), 1.0f), 1);
+		RunSeconds(1.7f);
+		EXPECT_EQ(pFire->IsMarkedForDeletion(), c.m_bRemoved) << c.m_flFuel;
+		EXPECT_EQ(pFire->IsBurning(), !c.m_bRemoved);
+		gEntList.Clear();
+	}
+}
+
 TEST_F(FireTest, ANewFireNeedsWorldGroundUnderItUnlessItMayFloat)
 {
 	struct Case
