@@ -81,8 +81,6 @@ DATADESC_BEGIN(CFire)
 	DATADESC_OUTPUT(m_OnExtinguished, "OnExtinguished"),
 DATADESC_END(CFire)
 
-CFire::CFire() = default;
-
 void CFire::Precache()
 {
 	UTIL_PrecacheOther(IsPlasma() ? "_plasma" : "_firesmoke");
@@ -357,7 +355,8 @@ void CFire::BurnSurroundings(float outputHeat, float simTime)
 
 void CFire::AddHeat(float heat, bool bSelfHeat)
 {
-	if (!m_bEnabled)
+	// Heat that is not a finite number (from level data) would make the fire's box unusable.
+	if (!m_bEnabled || !std::isfinite(heat))
 		return;
 	if (!bSelfHeat && IsBurning())
 		heat *= fire_incomingheatscale.GetFloat();
@@ -386,7 +385,7 @@ void CFire::AddHeat(float heat, bool bSelfHeat)
 
 void CFire::Cool(float amount)
 {
-	if (!m_bEnabled)
+	if (!m_bEnabled || !std::isfinite(amount))
 		return;
 	m_lastDamage = CurrentTime() + 0.5f;
 	const bool bWasBurning = IsBurning();

@@ -37,7 +37,6 @@ public:
 	// At most this many entities of a fire's box are looked at per update.
 	static constexpr int MAX_ENTITIES_IN_BOX = 256;
 
-	CFire();
 	void Spawn() override;
 	void Precache() override;
 	void Activate() override;

@@ -10,7 +10,9 @@
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,9 @@ TEST_F(FireTest, ABurningFireTakesATenthOfOutsideHeatButAllOfItsOwn)
 		EXPECT_FLOAT_EQ(pFire->GetHeatLevel(), c.m_flHeatLevel) << c.m_bSelf;
 		pFire->AddHeat(1000.0f, true);
 		EXPECT_FLOAT_EQ(pFire->GetHeatLevel(), 64.0f) << "kept to the maximum";
+		pFire->AddHeat(std::nanf(""), false);
+		pFire->Cool(-std::numeric_limits<float>::infinity());
+		EXPECT_FLOAT_EQ(pFire->GetHeatLevel(), 64.0f) << "amounts that are not finite are ignored";
 		UTIL_Remove(pFire);
 	}
 }
