@@ -1,5 +1,6 @@
 #include "dlls/effects/plasma.h"
 
+#include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
@@ -34,6 +35,8 @@ SERVER_NETCLASS_REGISTER(CPlasma, DT_Plasma)
 
 CPlasma::CPlasma()
 {
+	// Without a model of its own it would never be sent, and a plasma fire would not show.
+	AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	m_nPlasmaModelIndex = PrecacheModel(PLASMA_SPRITE);
 	m_nPlasmaModelIndex2 = m_nPlasmaModelIndex;
 	m_nGlowModelIndex = PrecacheModel(GLOW_SPRITE);

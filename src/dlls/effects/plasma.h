@@ -17,7 +17,7 @@ public:
 	// Set on every plasma a fire makes.
 	static constexpr int FIREFLAG_PLASMA_OF_FIRE = 0x2;
 
-	// Takes the sprites' model indices, also after a restore.
+	// Takes the sprites' model indices, also after a restore; sent without a model.
 	CPlasma();
 	void Precache() override;
 	void SetSecondFlag(bool bOn) { SetFlag(FIREFLAG_PLASMA_OF_FIRE, bOn); }

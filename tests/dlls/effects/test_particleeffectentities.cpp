@@ -11,6 +11,7 @@
 #include "dlls/entities/sendroundtrip.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "interfaces/checktransmitinfo.h"
 #include "interfaces/edict.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,17 @@ TEST_F(ParticleEffectEntityTest, ARestoredPlasmaKeepsItsScaleAndFlagsAndRetakesI
 	EXPECT_EQ(pCopy->m_nFlags, 3);
 	EXPECT_FLOAT_EQ(pCopy->m_flStartScale, 0.0f) << "neither sent nor saved";
 	EXPECT_EQ(pCopy->m_nGlowModelIndex, 0) << "not saved: the constructor gives it";
+}
+
+TEST_F(ParticleEffectEntityTest, TheFiresLooksAreSentThoughTheyHaveNoModel)
+{
+	for (const char *pszClass : {"_plasma", "_firesmoke"})
+	{
+		CBaseEntity *pLook = Create(pszClass);
+		DispatchSpawn(pLook);
+		CTransmitSelection selection{};
+		EXPECT_EQ(pLook->ShouldTransmit(selection), EDICTSTATE_PVSCHECK) << pszClass;
+	}
 }
 
 TEST_F(ParticleEffectEntityTest, AMovieExplosionIsPlacedAndActivated)
