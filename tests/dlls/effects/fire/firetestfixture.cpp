@@ -1,0 +1,5 @@
+#include "firetestfixture.h"
+
+#include "dlls/entities/mapload/entityfactory.h"
+
+ENTITY_FACTORY(fire_target, CDamageTarget);
