@@ -12,6 +12,7 @@
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/studio/studiobodypart.h"
 #include "game_shared/studio/studioheader.h"
+#include "interfaces/iqenginecvar.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"

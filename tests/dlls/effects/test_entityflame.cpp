@@ -103,7 +103,7 @@ TEST_F(EntityFlameTest, TheFlameIsHalfTheVictimsWidthPlusDepthAndAtLeastSixteen)
 		EXPECT_FALSE(pFlame->m_bUseHitboxes);
 		EXPECT_TRUE(pFlame->IsEFlagSet(ENTFLAG_TRANSMIT_WITHOUT_MODEL));
 		EXPECT_FLOAT_EQ(pFlame->GetEndTime(), Now() + CEntityFlame::DEFAULT_LIFETIME);
-		EXPECT_FLOAT_EQ(pFlame->GetNextThink(), Now() + CEntityFlame::FIRST_BURN_DELAY);
+		EXPECT_NEAR(pFlame->GetNextThink(), Now() + CEntityFlame::FIRST_BURN_DELAY, 0.015f) << "in whole ticks";
 	}
 	EXPECT_EQ(CEntityFlame::Create(nullptr), nullptr);
 }

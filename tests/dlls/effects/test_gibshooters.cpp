@@ -16,6 +16,7 @@
 #include "dlls/physics/gib.h"
 #include "dlls/world/breakablematerial.h"
 #include "engine/services/cvarservice.h"
+#include "game_shared/bloodcolors.h"
 #include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,10 @@ TEST_F(GibShooterTest, TheEnvShooterTakesItsModelSoundsAndLooks)
 		EXPECT_EQ(pGib->m_bloodColor, DONT_BLEED);
 		EXPECT_EQ(pGib->GetRenderColor().g(), 20);
 	}
+	for (CBaseEntity *pGib = gEntList.FindEntityByClassname(nullptr, "gib"); pGib;
+		 pGib = gEntList.FindEntityByClassname(pGib, "gib"))
+		UTIL_Remove(pGib);
+	gEntList.CleanupDeleteList();
 	auto *pSprites = Shooter<CEnvShooter>("env_shooter", {{"shootmodel", "sprites/Glow01.QMT"}, {"m_iGibs", "1"}});
 	EXPECT_TRUE(pSprites->m_bIsSprite);
 	pSprites->ShootThink();
