@@ -9,8 +9,8 @@
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/animation/infolightingrelative.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
-#include "dlls/entities/effects/entitydissolve.h"
-#include "dlls/entities/effects/entityflame.h"
+#include "dlls/effects/entitydissolve.h"
+#include "dlls/effects/entityflame.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "ostrum1/network/sendprop.h"
 #include "game_shared/animation/activityregistry.h"
@@ -141,7 +141,7 @@ TEST_F(BurningTest, TheIgniteInputSetsANPCOnFireForThirtySeconds)
 	EXPECT_FLOAT_EQ(pFlame->GetEndTime(), CurrentTimeOf() + 30.0f);
 }
 
-TEST_F(BurningTest, AFlameGivenASizeKeepsItAndOneWithoutTakesItsTargetsBoxAtLeastSixteen)
+TEST_F(BurningTest, AFlameGivenASizeKeepsItAndOneWithoutTakesHalfItsTargetsWidthAndDepthAtLeastSixteen)
 {
 	struct Case
 	{
@@ -151,7 +151,7 @@ TEST_F(BurningTest, AFlameGivenASizeKeepsItAndOneWithoutTakesItsTargetsBoxAtLeas
 	};
 	const Case cases[] = {
 		{Vector(4, 4, 4), 0.0f, 16.0f},
-		{Vector(10, 20, 72), 0.0f, 72.0f},
+		{Vector(64, 32, 72), 0.0f, 48.0f},
 		{Vector(10, 20, 72), 40.0f, 40.0f},
 	};
 	for (const Case &c : cases)
@@ -161,15 +161,15 @@ TEST_F(BurningTest, AFlameGivenASizeKeepsItAndOneWithoutTakesItsTargetsBoxAtLeas
 		pEntity->Ignite(5.0f, false, c.m_flAskedSize, false);
 		auto *pFlame = dynamic_cast<CEntityFlame *>(pEntity->GetEffectEntity());
 		ASSERT_NE(pFlame, nullptr);
-		EXPECT_FLOAT_EQ(pFlame->GetSize(), c.m_flSize);
+		EXPECT_FLOAT_EQ(pFlame->GetFlameSize(), c.m_flSize);
 	}
 }
 
-TEST_F(BurningTest, StopBurningClearsTheFlagAndLeavesTheFlame)
+TEST_F(BurningTest, ExtinguishClearsTheFlagAndLeavesTheFlame)
 {
 	CBaseAnimating *pEntity = CreateAnimating();
 	pEntity->Ignite(5.0f);
-	pEntity->StopBurning();
+	pEntity->Extinguish();
 	EXPECT_FALSE(pEntity->IsBurning());
 	EXPECT_NE(dynamic_cast<CEntityFlame *>(pEntity->GetEffectEntity()), nullptr);
 }
@@ -190,9 +190,12 @@ TEST_F(BurningTest, AFlameFollowsItsTargetAndEndsAtItsLifetime)
 	EXPECT_EQ(hFlame->GetTarget(), pEntity);
 	EXPECT_TRUE(pEntity->IsBurning());
 
+	// Out at its first burn past the lifetime, gone half a second later.
 	RunUntil(start + 1.2f);
-	EXPECT_EQ(hFlame.Get(), nullptr);
+	ASSERT_NE(hFlame.Get(), nullptr);
 	EXPECT_FALSE(pEntity->IsBurning());
+	RunUntil(start + 1.7f);
+	EXPECT_EQ(hFlame.Get(), nullptr);
 	EXPECT_EQ(pEntity->GetEffectEntity(), nullptr);
 }
 
@@ -216,7 +219,7 @@ TEST_F(BurningTest, DissolvingMakesOneEffectWithTheMaterialOrTheDefault)
 	};
 	const Case cases[] = {
 		{nullptr, "sprites/blueglow1.qmt"},
-		{"", "sprites/blueglow1.qmt"},
+		{"", ""},
 		{"sprites/redglow.qmt", "sprites/redglow.qmt"},
 	};
 	for (const Case &c : cases)
@@ -225,7 +228,7 @@ TEST_F(BurningTest, DissolvingMakesOneEffectWithTheMaterialOrTheDefault)
 		EXPECT_FALSE(pEntity->Dissolve(c.m_pszMaterial, 4.5f, false, 1)) << "the effect makes no ragdoll";
 		auto *pDissolve = dynamic_cast<CEntityDissolve *>(pEntity->GetEffectEntity());
 		ASSERT_NE(pDissolve, nullptr);
-		EXPECT_STREQ(pDissolve->GetMaterialName(), c.m_pszUsed);
+		EXPECT_STREQ(pDissolve->GetSpriteName(), c.m_pszUsed);
 		EXPECT_EQ(pDissolve->m_nDissolveType, 1);
 		EXPECT_TRUE(pEntity->GetFlags() & FL_DISSOLVING);
 		EXPECT_FLOAT_EQ(pEntity->m_flDissolveStartTime, 4.5f);

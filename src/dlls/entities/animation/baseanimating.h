@@ -263,7 +263,7 @@ public:
 	virtual void Ignite(float flLifetime, bool bOnlyIfNPC = false, float flSize = 0.0f, bool bCalledByLevelDesigner = false);
 	void InputIgnite(inputparams_t &params);
 	// Clears the burning flag; the flame entity lives on to its own end.
-	virtual void StopBurning();
+	virtual void Extinguish();
 	bool IsBurning() const { return (m_fFlags & FL_BURNING) != 0; }
 	// Starts dissolving the entity with the material (null: the effect's own)
 	// from the start time in the style; returns whether the effect made a ragdoll.

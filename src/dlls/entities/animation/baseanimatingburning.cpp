@@ -3,8 +3,8 @@
 #include "dlls/entities/animation/baseanimating.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/entities/effects/entitydissolve.h"
-#include "dlls/entities/effects/entityflame.h"
+#include "dlls/effects/entitydissolve.h"
+#include "dlls/effects/entityflame.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/util/engineservices.h"
 
@@ -32,7 +32,7 @@ void CBaseAnimating::Ignite(float flLifetime, bool bOnlyIfNPC, float flSize, boo
 		AddFlag(FL_BURNING);
 		SetEffectEntity(pFlame);
 		if (flSize > 0.0f)
-			pFlame->SetSize(flSize);
+			pFlame->SetFlameSize(flSize);
 	}
 	m_OnIgnite.FireOutput(this, this);
 }
@@ -42,7 +42,7 @@ void CBaseAnimating::InputIgnite(inputparams_t &)
 	Ignite(INPUT_IGNITE_LIFETIME, false, 0.0f, true);
 }
 
-void CBaseAnimating::StopBurning()
+void CBaseAnimating::Extinguish()
 {
 	RemoveFlag(FL_BURNING);
 }

@@ -1,6 +1,6 @@
 #include "dlls/physics/ragdolls/ragdollcreation.h"
 
-#include "dlls/entities/effects/entitydissolve.h"
+#include "dlls/effects/entitydissolve.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/ragdolls/ragdollprop.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"

@@ -5,7 +5,7 @@
 
 #include "dlls/effects/envexplosion.h"
 #include "dlls/entities/damage/damagemodes.h"
-#include "dlls/entities/effects/entitydissolve.h"
+#include "dlls/effects/entitydissolve.h"
 #include "dlls/entities/tempentcapture.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/util.h"
@@ -208,12 +208,12 @@ TEST_F(BreakablePropEffectsTest, DissolvingIsHandedToTheReplacement)
 	CTestBreakableProp *pReplacement = SpawnCrate("0 100 -990");
 	ASSERT_TRUE(pSource && pCalm && pReplacement);
 	pSource->Dissolve("sprites/test.qmt", 3.0f, false, 2);
-	EXPECT_EQ(CopyEntityDissolver(pReplacement, pCalm), nullptr);
-	CEntityDissolve *pCopy = CopyEntityDissolver(pReplacement, pSource);
+	EXPECT_EQ(CEntityDissolve::CreateFrom(pReplacement, pCalm), nullptr);
+	CEntityDissolve *pCopy = CEntityDissolve::CreateFrom(pReplacement, pSource);
 	ASSERT_NE(pCopy, nullptr);
-	EXPECT_EQ(pCopy->GetTarget(), pReplacement);
-	EXPECT_STREQ(pCopy->GetMaterialName(), "sprites/test.qmt");
+	EXPECT_EQ(pCopy->GetMoveParent(), pReplacement);
+	EXPECT_STREQ(pCopy->GetSpriteName(), "sprites/test.qmt");
 	EXPECT_FLOAT_EQ(pCopy->m_flStartTime, 3.0f);
 	EXPECT_EQ(pCopy->m_nDissolveType, 2);
-	EXPECT_EQ(CopyEntityDissolver(pReplacement, nullptr), nullptr);
+	EXPECT_EQ(CEntityDissolve::CreateFrom(pReplacement, nullptr), nullptr);
 }
