@@ -2,6 +2,7 @@
 
 #include "dlls/effects/fire/fireconvars.h"
 #include "dlls/effects/fire/firesphere.h"
+#include "dlls/effects/entityflame.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
@@ -28,6 +29,9 @@ bool IsFreeOfFireAndWall(const Vector &position, float separation, int fireType)
 {
 	return FireSystem_IsValidFirePosition(position, separation) && !FireSystem_IsFireInWall(position, fireType);
 }
+
+// Burning entities hand their heat to the fires around them.
+const bool s_bFlamesHeatFires = (SetFlameHeatReceiver(&FireSystem_AddHeatInRadius), true);
 } // namespace
 
 int FireSystem_GetFiresInSphere(CFire **pList, int capacity, bool bOnlyBurning, const Vector &centre, float radius)
