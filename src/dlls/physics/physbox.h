@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dlls/entities/network/serverclasslist.h"
-#include "dlls/world/breakable.h"
+#include "dlls/world/breakables/breakable.h"
 
 class CPhysBox : public CBreakable
 {

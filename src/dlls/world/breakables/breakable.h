@@ -12,7 +12,7 @@
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
 #include "dlls/physics/collisionevent.h"
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
 
 class CBreakable : public CBaseEntity,

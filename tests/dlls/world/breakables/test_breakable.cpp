@@ -8,7 +8,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
-#include "dlls/world/breakable.h"
+#include "dlls/world/breakables/breakable.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/convar/convar.h"
 

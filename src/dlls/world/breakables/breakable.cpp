@@ -1,4 +1,4 @@
-#include "dlls/world/breakable.h"
+#include "dlls/world/breakables/breakable.h"
 
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"

@@ -1,4 +1,4 @@
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/simple/world.h"
