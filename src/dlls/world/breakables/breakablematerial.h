@@ -1,7 +1,10 @@
-// The materials of breakable brushes and the debris sound each plays: the
-// sound-script entry of a material and PlayBreakableDebrisSound, which plays it
-// at an entity (used by breakables and by the pieces that fall off them).
+// The materials of breakable brushes and what each sounds and breaks like: the
+// per-hit sound, the break sound and the flags its debris is sent with, the
+// default debris set, and the debris sound PlayBreakableDebrisSound plays at an
+// entity (used by breakables and by the pieces that fall off them).
 #pragma once
+
+class CBaseEntity;
 
 enum BreakableMaterial_t
 {
@@ -26,3 +29,18 @@ const char *BreakableDebrisSoundName(int material);
 // when the index has no entity) at the volume, to the players in its range.
 // Nothing for a material without a sound or an entry the sound scripts lack.
 void PlayBreakableDebrisSound(int entityIndex, int material, float volume);
+
+// The sound of one hit on the material; null for flesh, ceiling tiles and none.
+const char *BreakableHitSoundName(int material);
+// The sound of the material breaking; null for unbreakable glass and none.
+const char *BreakableBreakSoundName(int material);
+// The flags of the material's debris pieces (and of its break event).
+int BreakableBreakFlags(int material);
+// The debris set the material breaks into; null for materials without their
+// own set (they fall back to wood with a warning).
+const char *BreakableDebrisSetName(int material);
+
+// Plays the sound-script entry from the entity at the volume and pitch, with
+// the script's channel and sound level, to the players in range at the
+// breakables' attenuation. Nothing when the scripts lack the entry.
+void PlayBreakableSound(CBaseEntity *pEntity, const char *pszSound, float volume, int pitch);
