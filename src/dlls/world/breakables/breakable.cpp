@@ -14,6 +14,7 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/commandline.h"
 
 #include "dlls/entities/base/debugoverlaybits.h"
@@ -359,7 +360,7 @@ void CBreakable::PlayMaterialSound(int entityIndex, int material, float volume)
 
 int CBreakable::DebrisPieceCount(const Vector &size)
 {
-	return static_cast<int>(((size.x + size.y) * size.z + size.x * size.y) * BREAKABLE_PIECE_PER_AREA);
+	return std::max(0, FloatToIntTruncated(((size.x + size.y) * size.z + size.x * size.y) * BREAKABLE_PIECE_PER_AREA));
 }
 
 bool CBreakable::ApplyHealth(int health, CBaseEntity *pActivator)
@@ -401,7 +402,7 @@ void CBreakable::Die()
 
 	const int pitch = BreakPitch();
 	const float volume =
-		std::min(EngineRandomFloat(0.85f, 1.0f) + static_cast<float>(std::abs(m_iHealth)) * 0.01f, 1.0f);
+		std::min(EngineRandomFloat(0.85f, 1.0f) + std::fabs(static_cast<float>(m_iHealth)) * 0.01f, 1.0f);
 	const int flags = BreakableBreakFlags(m_Material);
 	if (m_Material != BREAKMAT_UNBREAKABLE_GLASS && m_Material != BREAKMAT_NONE)
 	{
@@ -424,7 +425,7 @@ void CBreakable::Die()
 	if (HasText(m_iszSpawnObject))
 		CBaseEntity::Create(STRING(m_iszSpawnObject), centre, angles, this);
 	if (m_explodeRadius > 0.0f)
-		ExplosionCreate(centre, angles, this, m_ExplosionMagnitude, static_cast<int>(m_explodeRadius), true);
+		ExplosionCreate(centre, angles, this, m_ExplosionMagnitude, FloatToIntTruncated(m_explodeRadius), true);
 }
 
 void CBreakable::AnnounceBreak(CBaseEntity *pBreaker, int flags)
@@ -603,12 +604,12 @@ void CBreakable::InputAddHealth(inputparams_t &params)
 {
 	int amount = 0;
 	if (VariantStrictInteger(params.value, amount))
-		ApplyHealth(m_iHealth + amount, params.pActivator);
+		ApplyHealth(ClampToInt(static_cast<long>(m_iHealth) + amount), params.pActivator);
 }
 
 void CBreakable::InputRemoveHealth(inputparams_t &params)
 {
 	int amount = 0;
 	if (VariantStrictInteger(params.value, amount))
-		ApplyHealth(m_iHealth - amount, params.pActivator);
+		ApplyHealth(ClampToInt(static_cast<long>(m_iHealth) - amount), params.pActivator);
 }

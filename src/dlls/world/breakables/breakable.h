@@ -15,6 +15,7 @@
 #include "dlls/physics/collisionevent.h"
 #include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
+#include "ostrum1/text/numberconvert.h"
 
 class CBreakable : public CBaseEntity,
 				   public IBreakableWithPropData,
@@ -95,7 +96,7 @@ public:
 	float GetClubDamageScale() override { return m_flDmgModClub; }
 	float GetExplosiveDamageScale() override { return m_flDmgModExplosive; }
 	void SetExplosionRadius(float radius) override { m_explodeRadius = radius; }
-	void SetExplosionDamage(float damage) override { m_ExplosionMagnitude = static_cast<int>(damage); }
+	void SetExplosionDamage(float damage) override { m_ExplosionMagnitude = FloatToIntTruncated(damage); }
 	float GetExplosionRadius() override { return m_explodeRadius; }
 	float GetExplosionDamage() override { return static_cast<float>(m_ExplosionMagnitude); }
 	void SetPhysicsDamageTableName(string_t name) override { m_iszPhysicsDamageTableName = name; }

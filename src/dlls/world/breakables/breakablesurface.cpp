@@ -25,6 +25,7 @@
 #include "ostrum1/network/sendproparrayastable.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,16 @@ constexpr int SURFACE_CLUB_DAMAGE = 0x80;
 constexpr int SURFACE_SONIC_DAMAGE = 0x200;
 // Impacts above this much damage hurt the surface.
 constexpr float SURFACE_IMPACT_DAMAGE = 10.0f;
+
+// A coordinate in panel units as a panel index, truncated toward zero; values
+// far off the grid (and NaN) stay far off it.
+int PanelIndex(float coordinate)
+{
+	constexpr float FAR_OFF = 4.0f * CBreakableSurface::MAX_NUM_PANELS;
+	if (!(coordinate > -FAR_OFF))
+		return -static_cast<int>(FAR_OFF);
+	return static_cast<int>(std::min(coordinate, FAR_OFF));
+}
 
 int SupportSlot(int w, int h)
 {
@@ -125,8 +136,8 @@ DATADESC_END(CBreakableSurface)
 
 int BreakableSurfacePanelCount(float length)
 {
-	const int count = static_cast<int>(length * (1.0f / CBreakableSurface::PANEL_SIZE));
-	return std::clamp(count, 1, CBreakableSurface::MAX_NUM_PANELS);
+	return std::clamp(PanelIndex(length * (1.0f / CBreakableSurface::PANEL_SIZE)), 1,
+					  CBreakableSurface::MAX_NUM_PANELS);
 }
 
 void CBreakableSurface::Spawn()
@@ -343,10 +354,10 @@ void CBreakableSurface::TraceAttack(const CTakeDamageInfo &info, const Vector &d
 {
 	if (!pTrace)
 		return;
-	const int damage = static_cast<int>(info.GetDamage());
+	const int damage = FloatToIntTruncated(info.GetDamage());
 	if (damage != 0)
 	{
-		SetHealth(m_iHealth - damage);
+		SetHealth(ClampToInt(static_cast<long>(m_iHealth) - damage));
 		m_OnHealthChanged.Set(static_cast<float>(m_iHealth), info.GetAttacker(), this);
 	}
 	if (!m_bIsBroken)
@@ -363,8 +374,8 @@ void CBreakableSurface::ShatterFromHit(const Vector &direction, const Vector &po
 	float u;
 	float v;
 	PanelCoordinates(point, u, v);
-	const int w = static_cast<int>(u);
-	const int h = static_cast<int>(v);
+	const int w = PanelIndex(u);
+	const int h = PanelIndex(v);
 	const Vector force = direction * SURFACE_HIT_FORCE;
 	if (ShatterPane(w, h, force, point))
 	{
@@ -407,8 +418,8 @@ void CBreakableSurface::ShatterFromBlast(const CTakeDamageInfo &info, const Vect
 		float u;
 		float v;
 		PanelCoordinates(pAttacker ? pAttacker->GetAbsOrigin() : point, u, v);
-		const int cu = static_cast<int>(u);
-		const int cv = static_cast<int>(v);
+		const int cu = PanelIndex(u);
+		const int cv = PanelIndex(v);
 		for (int w = cu - 4; w <= cu + 3; ++w)
 		{
 			for (int h = cv - 4; h <= cv + 3; ++h)
@@ -529,10 +540,10 @@ void CBreakableSurface::SurfaceTouch(CBaseEntity *pOther)
 		minV = std::min(minV, v);
 		maxV = std::max(maxV, v);
 	}
-	const int wMin = static_cast<int>(std::floor(std::max(0.0f, minU)));
-	const int wMax = static_cast<int>(std::ceil(std::min(static_cast<float>(m_nNumWide), maxU)));
-	const int hMin = static_cast<int>(std::floor(std::max(0.0f, minV)));
-	const int hMax = static_cast<int>(std::ceil(std::min(static_cast<float>(m_nNumHigh), maxV)));
+	const int wMin = PanelIndex(std::floor(std::max(0.0f, minU)));
+	const int wMax = PanelIndex(std::ceil(std::min(static_cast<float>(m_nNumWide), maxU)));
+	const int hMin = PanelIndex(std::floor(std::max(0.0f, minV)));
+	const int hMax = PanelIndex(std::ceil(std::min(static_cast<float>(m_nNumHigh), maxV)));
 	const Vector position = pOther->GetAbsOrigin();
 	for (int h = hMin; h < hMax; ++h)
 	{
@@ -599,10 +610,10 @@ void CBreakableSurface::InputShatter(inputparams_t &params)
 	const float radius = shatter.z;
 	const float cw = shatter.x * static_cast<float>(m_nNumWide);
 	const float ch = shatter.y * static_cast<float>(m_nNumHigh);
-	const int wStart = std::max(0, static_cast<int>(cw - radius / m_flPanelWidth));
-	const int wEnd = std::min(m_nNumWide, static_cast<int>(cw + radius / m_flPanelWidth) + 1);
-	const int hStart = std::max(0, static_cast<int>(ch - radius / m_flPanelHeight));
-	const int hEnd = std::min(m_nNumHigh, static_cast<int>(ch + radius / m_flPanelHeight) + 1);
+	const int wStart = std::max(0, PanelIndex(cw - radius / m_flPanelWidth));
+	const int wEnd = std::min(m_nNumWide, PanelIndex(cw + radius / m_flPanelWidth) + 1);
+	const int hStart = std::max(0, PanelIndex(ch - radius / m_flPanelHeight));
+	const int hEnd = std::min(m_nNumHigh, PanelIndex(ch + radius / m_flPanelHeight) + 1);
 	const Vector force = m_vNormal * SURFACE_HIT_FORCE;
 	for (int i = wStart; i < wEnd; ++i)
 	{
