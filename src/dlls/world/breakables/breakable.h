@@ -17,6 +17,8 @@
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
 #include "ostrum1/text/numberconvert.h"
 
+class ConVar;
+
 class CBreakable : public CBaseEntity,
 				   public IBreakableWithPropData,
 				   public CDefaultPlayerPickupQPhysics,
