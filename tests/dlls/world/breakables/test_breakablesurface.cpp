@@ -142,25 +142,28 @@ TEST_F(BreakableSurfaceTest, ABlastSendsOneShatterForAWholeWindowOrOnePerIntactC
 	}
 }
 
-TEST_F(BreakableSurfaceTest, ABulletShattersThePanelItHitsAndItsNeighbourNearAnEdge)
+TEST_F(BreakableSurfaceTest, TheFirstBulletConvertsTheWindowAndShattersThePanelAndItsNeighbourNearAnEdge)
 {
 	CBreakableSurface *pWindow = Window(64.0f, 48.0f);
 	ASSERT_NE(pWindow, nullptr);
-	pWindow->ConvertToPanels(nullptr, Vector(0.0f, 0.0f, 0.0f));
-	// Into the outer fifth of panel (2, 0), on the side of panel (3, 0).
-	const Vector point = pWindow->PanelPosition(2, 0) + Vector(0.0f, 12.0f, 6.0f);
+	// Into the outer fifth of panel (2, 0) (u 2.9, v 0.5), on the side of panel (3, 0).
+	const Vector point(0.0f, -32.0f + 2.9f * 12.8f, -24.0f + 6.0f);
 	traceresult_t trace{};
 	trace.m_vecStartPos = point - Vector(16.0f, 0.0f, 0.0f);
 	trace.m_vecEndPos = point;
+	CTempEntCapture capture;
+	pWindow->TraceAttack(CTakeDamageInfo(pWindow, pWindow, 10.0f, DMG_BULLET), Vector(1.0f, 0.0f, 0.0f), &trace);
+	ASSERT_TRUE(pWindow->m_bIsBroken);
 	float u;
 	float v;
 	pWindow->PanelCoordinates(point, u, v);
-	ASSERT_EQ(static_cast<int>(u), 2);
-	ASSERT_GT(u - 2.0f, 0.8f);
-	pWindow->TraceAttack(CTakeDamageInfo(pWindow, pWindow, 10.0f, DMG_BULLET), Vector(1.0f, 0.0f, 0.0f), &trace);
+	EXPECT_NEAR(u, 2.9f, 1e-3f);
+	EXPECT_NEAR(v, 0.5f, 1e-3f);
 	EXPECT_TRUE(pWindow->IsPanelBroken(2, 0));
 	EXPECT_TRUE(pWindow->IsPanelBroken(3, 0));
 	EXPECT_FALSE(pWindow->IsPanelBroken(1, 0));
+	ASSERT_FALSE(capture.Effects().empty());
+	EXPECT_EQ(capture.Effects().front().m_strName, "GlassImpact");
 }
 
 TEST_F(BreakableSurfaceTest, EachPanelHasItsNetworkBitRowByRow)
