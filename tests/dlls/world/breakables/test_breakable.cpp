@@ -13,6 +13,9 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
+#include "engine/services/gameeventmanager.h"
+#include "interfaces/igameevents.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 #include "dlls/world/breakables/breakable.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/convar/convar.h"
@@ -422,4 +425,56 @@ TEST_F(BreakableTest, APushableTakesDamageOnlyWithItsBreakableFlag)
 
 	pBreakable->OnTakeDamage(CTakeDamageInfo(pBreakable, pBreakable, 20.0f, DMG_GENERIC));
 	EXPECT_EQ(pBreakable->GetHealth(), 30);
+}
+
+namespace
+{
+class CBreakableEventListener : public IGameEventListener
+{
+public:
+	void FireGameEvent(IGameEvent *pEvent) override
+	{
+		if (std::string(pEvent->GetName()) == "break_breakable")
+			m_Heard.push_back({pEvent->GetInt("userid"), pEvent->GetInt("entindex"), pEvent->GetInt("material")});
+	}
+	struct heard_t
+	{
+		int m_nUserId;
+		int m_nEntIndex;
+		int m_nMaterial;
+	};
+	std::vector<heard_t> m_Heard;
+};
+} // namespace
+
+TEST_F(BreakableTest, APlayerBreakingItIsAnnouncedWithTheMaterialsPieceFlags)
+{
+	KeyValues *pDefinitions = new KeyValues("events");
+	KeyValues *pEvent = pDefinitions->FindKey("break_breakable", true);
+	pEvent->SetString("userid", "short");
+	pEvent->SetString("entindex", "long");
+	pEvent->SetString("material", "byte");
+	GameEventManager().AddDefinitions(pDefinitions, "test");
+	pDefinitions->Destroy();
+	CBreakableEventListener listener;
+	GameEventManager().AddListener(&listener, true);
+	IGameEventManager *pPrevious = g_pGameEventManager;
+	g_pGameEventManager = &GameEventManager();
+
+	CBasePlayer *pPlayer = Player();
+	CBreakable *pMetal = Breakable({{"material", "2"}});
+	CBreakable *pUnseen = Breakable({{"material", "2"}});
+	CBreakable *pSilent = Breakable({{"material", "10"}});
+	ASSERT_TRUE(pPlayer && pMetal && pUnseen && pSilent);
+	pMetal->Break(pPlayer);
+	pUnseen->Break(nullptr);
+	pSilent->Break(pPlayer);
+	ASSERT_EQ(listener.m_Heard.size(), 1u) << "only a player's break, and not of a material without a break";
+	EXPECT_EQ(listener.m_Heard[0].m_nUserId, pPlayer->GetUserID());
+	EXPECT_EQ(listener.m_Heard[0].m_nEntIndex, pMetal->entindex());
+	EXPECT_EQ(listener.m_Heard[0].m_nMaterial, 0x02);
+
+	GameEventManager().RemoveListener(&listener);
+	GameEventManager().TakeClientQueue();
+	g_pGameEventManager = pPrevious;
 }
