@@ -8,7 +8,7 @@
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 
 class CGib : public CBaseAnimating, public CDefaultPlayerPickupQPhysics
 {

@@ -1,12 +1,12 @@
 // CPhysBox ("func_physbox"): a brush model turned into a movable physics body.
 // It can start with its motion held and have it let go later (by input, by
 // damage, by a strong enough force), reports its first wake, and carries the
-// keys of a player pick-up. The breakable brush it builds on is not part of
-// the server yet, so it stands on the base entity.
+// keys of a player pick-up. It takes damage and breaks as the breakable brush
+// it builds on does.
 #pragma once
 
 #include "dlls/entities/network/serverclasslist.h"
-#include "dlls/world/breakable.h"
+#include "dlls/world/breakables/breakable.h"
 
 class CPhysBox : public CBreakable
 {

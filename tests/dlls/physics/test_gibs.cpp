@@ -9,7 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/physics/gib.h"
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/bloodcolors.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/rendermodes.h"

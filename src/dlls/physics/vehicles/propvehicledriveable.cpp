@@ -11,7 +11,7 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/vehicles/servervehiclesaveops.h"
 #include "dlls/player/baseplayer.h"
-#include "dlls/world/breakable.h"
+#include "dlls/world/breakables/breakable.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "game_shared/usercmd/usercmd.h"

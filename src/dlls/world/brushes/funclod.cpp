@@ -2,6 +2,7 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 #include "qstdlib/strtools.h"

@@ -1,19 +1,23 @@
 // CBreakable ("func_breakable"): a brush with health and a material that
 // breaks. Damage is scaled by kind (through its prop data, or the console's
 // defaults); physics impacts hurt it; a player running into it or standing on
-// it may break it. When it breaks it becomes the pieces its prop data names,
-// or else plays its material's debris sound, and goes. Prop data configures it
-// through IBreakableWithPropData, and it answers the player pick-up interface
-// with the default answers, noting who last dropped it. The physics box builds
-// on it.
+// it may break it. When it breaks it plays its material's break sound, sends
+// its debris pieces to the players who see it, may leave an object and an
+// explosion behind, and goes. Prop data configures it through
+// IBreakableWithPropData, and it answers the player pick-up interface with the
+// default answers, noting who last dropped it. The physics box, the pushable
+// and the breakable surface build on it.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
 #include "dlls/physics/collisionevent.h"
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
+#include "ostrum1/text/numberconvert.h"
+
+class ConVar;
 
 class CBreakable : public CBaseEntity,
 				   public IBreakableWithPropData,
@@ -28,6 +32,7 @@ public:
 	static constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
 	static constexpr int SF_BREAK_TOUCH = 0x0002;
 	static constexpr int SF_BREAK_PRESSURE = 0x0004;
+	static constexpr int SF_PUSHABLE_BREAKABLE = 0x0080;
 	static constexpr int SF_BREAK_PHYSICS_BREAK_IMMEDIATELY = 0x0200;
 	static constexpr int SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE = 0x0400;
 
@@ -35,12 +40,24 @@ public:
 	static constexpr int PROPDATA_NAME_COUNT = 25;
 	// The first characters of a prop-data name that means "none".
 	static constexpr const char *PROPDATA_NONE_PREFIX = "None";
+	// The objects "spawnobject" 1..25 name.
+	static constexpr int SPAWN_OBJECT_COUNT = 27;
+
+	// How the debris flies ("explosion").
+	enum DebrisDirection_t
+	{
+		DEBRIS_RANDOM = 0,
+		DEBRIS_AWAY_FROM_ATTACK = 1,
+		DEBRIS_ALONG_GIBDIR = 2,
+	};
 
 	void Spawn() override;
 	void Precache() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int DrawDebugTextOverlays() override;
+	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
+	const char *DamageDecal(int damageType, int gameMaterial) override;
 	bool CreatePhysics() override;
 	// The base collision handling, then the impact's damage, queued until the step is over.
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
@@ -54,8 +71,17 @@ public:
 	void Break(CBaseEntity *pBreaker);
 	// Sets the health and reports it; false when that broke it.
 	bool ApplyHealth(int health, CBaseEntity *pActivator);
-	// The break: pieces or the debris sound, "OnBreak", and removal.
-	void Die();
+	// The break: sound, event, debris pieces, "OnBreak", removal, then the
+	// object and the explosion it leaves.
+	virtual void Die();
+	// The sound of one hit on its material.
+	void PlayDamageSound();
+	// Lets go of whatever stands on it.
+	void DropRestingEntities();
+	// The debris pieces one break of a box of that size sends, before the limit.
+	static int DebrisPieceCount(const Vector &size);
+	// Plays the material's debris sound from the entity of the index.
+	static void PlayMaterialSound(int entityIndex, int material, float volume);
 	// Breaks it under a fast player or, after the pressure delay, a standing one.
 	void BreakTouch(CBaseEntity *pOther);
 
@@ -72,7 +98,7 @@ public:
 	float GetClubDamageScale() override { return m_flDmgModClub; }
 	float GetExplosiveDamageScale() override { return m_flDmgModExplosive; }
 	void SetExplosionRadius(float radius) override { m_explodeRadius = radius; }
-	void SetExplosionDamage(float damage) override { m_ExplosionMagnitude = static_cast<int>(damage); }
+	void SetExplosionDamage(float damage) override { m_ExplosionMagnitude = FloatToIntTruncated(damage); }
 	float GetExplosionRadius() override { return m_explodeRadius; }
 	float GetExplosionDamage() override { return static_cast<float>(m_ExplosionMagnitude); }
 	void SetPhysicsDamageTableName(string_t name) override { m_iszPhysicsDamageTableName = name; }
@@ -94,13 +120,19 @@ public:
 	void SetBasePropDataName(string_t name) override { m_iszBasePropData = name; }
 	string_t GetBasePropDataName() override { return m_iszBasePropData; }
 
+	float m_angle = 0.0f;
 	int m_Material = BREAKMAT_GLASS;
 	EHANDLE m_hBreaker;
+	int m_Explosion = DEBRIS_RANDOM;
+	QAngle m_GibDir;
+	string_t m_iszGibModel = STRING_NONE;
+	string_t m_iszSpawnObject = STRING_NONE;
 	int m_ExplosionMagnitude = 0;
 	float m_flPressureDelay = 0.0f;
 	int m_iMinHealthDmg = 0;
 	bool m_bTookPhysicsDamage = false;
 	string_t m_iszPropData = STRING_NONE;
+	string_t m_iszModelName = STRING_NONE;
 	float m_impactEnergyScale = 0.0f;
 	COutputNoValue m_OnBreak;
 	COutputFloat m_OnHealthChanged;
@@ -119,6 +151,12 @@ public:
 	float m_flLastPhysicsInfluenceTime = 0.0f;
 
 protected:
+	// The "break_breakable" event, when a player broke it.
+	void AnnounceBreak(CBaseEntity *pBreaker, int flags);
+	// The speed and direction its debris flies off with.
+	Vector DebrisVelocity() const;
+	// One "breakmodel" piece for each 432 square units of the box, within the limit.
+	void SendDebris(const Vector &centre, const QAngle &angles, int flags);
 	// The bullet, club and explosive multipliers from the console's defaults.
 	void ReadDamageModifiersFromConsole();
 	// Applies the prop-data base section "propdata" chose, unless it is "None".
@@ -128,3 +166,9 @@ protected:
 // The prop-data base section the key "propdata" selects by number; null for 0
 // and numbers out of range.
 const char *BreakablePropDataName(int index);
+// The class the key "spawnobject" selects by number; null for 0 and numbers
+// out of range.
+const char *BreakableSpawnObjectName(int index);
+
+// "func_break_max_pieces": the most debris pieces one break sends.
+ConVar &BreakableMaxPieces();

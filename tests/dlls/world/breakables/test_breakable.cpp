@@ -1,20 +1,30 @@
 // The breakable brush: the keys it reads, damage scaled by kind through its
-// multipliers, the health inputs, the break itself, who last handled it, and
-// the debris sound of each material.
+// multipliers, the health inputs, the break itself with its sound and debris
+// pieces, who last handled it, the debris sound of each material, and the
+// pushable.
+#include "dlls/world/worldsoundscripts.h"
 #include "dlls/world/worldtestfixture.h"
+
+#include "dlls/entities/tempentcapture.h"
+#include "dlls/world/breakables/pushable.h"
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
-#include "dlls/world/breakable.h"
+#include "engine/services/gameeventmanager.h"
+#include "interfaces/igameevents.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "dlls/world/breakables/breakable.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/convar/convar.h"
+#include "dlls/entities/list/entitylist.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -42,6 +52,13 @@ protected:
 	static ConVar &Variable(const char *pszName)
 	{
 		return *static_cast<ConVar *>(ConCommandBase::FindCommand(pszName));
+	}
+	static int SentPieces(const CTempEntCapture &capture)
+	{
+		int count = 0;
+		for (const TempEntRecord_t &record : capture.Records())
+			count += record.m_Table == "DT_TEBreakModel" ? 1 : 0;
+		return count;
 	}
 	static bool Broke()
 	{
@@ -269,4 +286,195 @@ TEST(BreakableMaterial, EachMaterialHasItsDebrisSound)
 	}
 	PlayBreakableDebrisSound(0, BREAKMAT_NONE, 1.0f);
 	PlayBreakableDebrisSound(9999, BREAKMAT_WOOD, 1.0f);
+}
+
+TEST(BreakableDebris, OnePiecePer432SquareUnitsOfTheBox)
+{
+	struct Case
+	{
+		Vector size;
+		int pieces;
+	};
+	const Case cases[] = {
+		{Vector(64.0f, 64.0f, 64.0f), 28},
+		{Vector(32.0f, 32.0f, 32.0f), 7},
+		{Vector(64.0f, 64.0f, 8.0f), 11},
+		{Vector(256.0f, 16.0f, 32.0f), 29},
+		{Vector(10.0f, 10.0f, 10.0f), 0},
+		{Vector(0.0f, 0.0f, 0.0f), 0},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(CBreakable::DebrisPieceCount(c.size), c.pieces) << c.size.x << " " << c.size.y << " " << c.size.z;
+}
+
+TEST_F(BreakableTest, ABreakSendsItsPiecesUpToTheLimit)
+{
+	struct Case
+	{
+		const char *pszModel;
+		const char *pszLimit;
+		int pieces;
+	};
+	constexpr Case cases[] = {
+		{"*2", "15", 15},
+		{"*2", "40", 29},
+		{"*1", "15", 11},
+		{"*1", "0", 0},
+	};
+	ConVar &limit = Variable("func_break_max_pieces");
+	ASSERT_STREQ(limit.GetDefault(), "15");
+	for (const Case &c : cases)
+	{
+		limit.SetValue(c.pszLimit);
+		CTempEntCapture capture;
+		CBreakable *pBreakable = Breakable({{"model", c.pszModel}, {"material", "1"}});
+		ASSERT_NE(pBreakable, nullptr);
+		Fire(pBreakable, "Break");
+		EXPECT_EQ(SentPieces(capture), c.pieces) << c.pszModel << " limit " << c.pszLimit;
+	}
+	limit.Revert();
+}
+
+TEST_F(BreakableTest, EachMaterialBreaksWithItsSoundAndSendsPieces)
+{
+	struct Case
+	{
+		const char *pszMaterial;
+		const char *pszSound;
+	};
+	constexpr Case cases[] = {
+		{"0", "Breakable.Glass"},	  {"1", "Breakable.Crate"},		{"2", "Breakable.Metal"},
+		{"3", "Breakable.Flesh"},	  {"4", "Breakable.Concrete"},	{"5", "Breakable.Ceiling"},
+		{"6", "Breakable.Computer"}, {"8", "Breakable.Concrete"}, {"10", ""},
+	};
+	WorldSoundScripts sounds;
+	std::string script;
+	for (const Case &c : cases)
+	{
+		if (*c.pszSound)
+			script += std::string("\"") + c.pszSound + "\" { \"channel\" \"CHAN_STATIC\" \"wave\" \"debris/break.wav\" }\n";
+	}
+	ASSERT_NO_FATAL_FAILURE(sounds.Start(script));
+	for (const Case &c : cases)
+	{
+		CTempEntCapture capture;
+		CBreakable *pBreakable = Breakable({{"material", c.pszMaterial}});
+		ASSERT_NE(pBreakable, nullptr);
+		const size_t mark = WorldSoundScripts::Mark();
+		Fire(pBreakable, "Break");
+		std::string played;
+		for (const SoundLogEntry_t &entry : WorldSoundScripts::Since(mark))
+			played += entry.m_Entry;
+		EXPECT_EQ(played, c.pszSound) << "material " << c.pszMaterial;
+		ASSERT_FALSE(capture.Records().empty()) << "material " << c.pszMaterial;
+		EXPECT_EQ(capture.Records().front().m_Table, "DT_TEBreakModel");
+	}
+	sounds.Stop();
+}
+
+TEST_F(BreakableTest, DamageBelowTheMinimumMakesNoSoundAndFiresNothing)
+{
+	WorldSoundScripts sounds;
+	ASSERT_NO_FATAL_FAILURE(
+		sounds.Start("\"Breakable.MatWood\" { \"channel\" \"CHAN_VOICE\" \"wave\" \"debris/wood1.wav\" }\n"));
+	CBreakable *pBreakable = Breakable({{"material", "1"}, {"minhealthdmg", "10"},
+										{"OnHealthChanged", "watcher,Hurt,,0,-1"}});
+	ASSERT_NE(pBreakable, nullptr);
+	size_t mark = WorldSoundScripts::Mark();
+	EXPECT_EQ(pBreakable->OnTakeDamage(CTakeDamageInfo(pBreakable, pBreakable, 9.0f, DMG_GENERIC)), 0);
+	EXPECT_EQ(pBreakable->GetHealth(), 100);
+	EXPECT_TRUE(WorldSoundScripts::Since(mark).empty());
+	EXPECT_TRUE(PendingEvents().empty());
+
+	mark = WorldSoundScripts::Mark();
+	EXPECT_EQ(pBreakable->OnTakeDamage(CTakeDamageInfo(pBreakable, pBreakable, 10.0f, DMG_GENERIC)), 1);
+	EXPECT_EQ(pBreakable->GetHealth(), 90);
+	ASSERT_EQ(WorldSoundScripts::Since(mark).size(), 1u);
+	EXPECT_EQ(WorldSoundScripts::Since(mark)[0].m_Entry, "Breakable.MatWood");
+	EXPECT_EQ(PendingEvents(), std::vector<std::string>{"watcher.Hurt"});
+	sounds.Stop();
+}
+
+TEST_F(BreakableTest, TheSpawnObjectAndTheExplosionNeedTheirKeys)
+{
+	CBreakable *pPlain = Breakable({{"spawnobject", "99"}, {"explodemagnitude", "100"}});
+	ASSERT_NE(pPlain, nullptr);
+	EXPECT_EQ(pPlain->m_iszSpawnObject, STRING_NONE);
+	Fire(pPlain, "Break");
+	EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, "env_explosion"), nullptr)
+		<< "a magnitude without a prop-data radius makes no explosion";
+
+	CBreakable *pLoaded = Breakable({{"spawnobject", "2"}, {"explodemagnitude", "50"}});
+	ASSERT_NE(pLoaded, nullptr);
+	EXPECT_STREQ(STRING(pLoaded->m_iszSpawnObject), "item_healthkit");
+	pLoaded->SetExplosionRadius(128.0f);
+	Fire(pLoaded, "Break");
+	EXPECT_NE(gEntList.FindEntityByClassname(nullptr, "env_explosion"), nullptr);
+}
+
+TEST_F(BreakableTest, APushableTakesDamageOnlyWithItsBreakableFlag)
+{
+	CPushable *pPlain = Spawn<CPushable>("func_pushable", {{"model", "*1"}, {"health", "50"}});
+	CPushable *pBreakable = Spawn<CPushable>("func_pushable", {{"model", "*1"}, {"health", "50"}, {"spawnflags", "128"}});
+	ASSERT_TRUE(pPlain && pBreakable);
+	EXPECT_EQ(pPlain->OnTakeDamage(CTakeDamageInfo(pPlain, pPlain, 500.0f, DMG_GENERIC)), 1);
+	EXPECT_EQ(pPlain->GetHealth(), 50);
+	EXPECT_FALSE(pPlain->IsMarkedForDeletion());
+	EXPECT_NE(pPlain->ObjectCaps() & FCAP_USE_SWITCH, 0);
+	EXPECT_EQ(pPlain->PhysicsSolidMaskForEntity(), 0x0201400Bu);
+
+	pBreakable->OnTakeDamage(CTakeDamageInfo(pBreakable, pBreakable, 20.0f, DMG_GENERIC));
+	EXPECT_EQ(pBreakable->GetHealth(), 30);
+}
+
+namespace
+{
+class CBreakableEventListener : public IGameEventListener
+{
+public:
+	void FireGameEvent(IGameEvent *pEvent) override
+	{
+		if (std::string(pEvent->GetName()) == "break_breakable")
+			m_Heard.push_back({pEvent->GetInt("userid"), pEvent->GetInt("entindex"), pEvent->GetInt("material")});
+	}
+	struct heard_t
+	{
+		int m_nUserId;
+		int m_nEntIndex;
+		int m_nMaterial;
+	};
+	std::vector<heard_t> m_Heard;
+};
+} // namespace
+
+TEST_F(BreakableTest, APlayerBreakingItIsAnnouncedWithTheMaterialsPieceFlags)
+{
+	KeyValues *pDefinitions = new KeyValues("events");
+	KeyValues *pEvent = pDefinitions->FindKey("break_breakable", true);
+	pEvent->SetString("userid", "short");
+	pEvent->SetString("entindex", "long");
+	pEvent->SetString("material", "byte");
+	GameEventManager().AddDefinitions(pDefinitions, "test");
+	pDefinitions->Destroy();
+	CBreakableEventListener listener;
+	GameEventManager().AddListener(&listener, true);
+	IGameEventManager *pPrevious = g_pGameEventManager;
+	g_pGameEventManager = &GameEventManager();
+
+	CBasePlayer *pPlayer = Player();
+	CBreakable *pMetal = Breakable({{"material", "2"}});
+	CBreakable *pUnseen = Breakable({{"material", "2"}});
+	CBreakable *pSilent = Breakable({{"material", "10"}});
+	ASSERT_TRUE(pPlayer && pMetal && pUnseen && pSilent);
+	pMetal->Break(pPlayer);
+	pUnseen->Break(nullptr);
+	pSilent->Break(pPlayer);
+	ASSERT_EQ(listener.m_Heard.size(), 1u) << "only a player's break, and not of a material without a break";
+	EXPECT_EQ(listener.m_Heard[0].m_nUserId, pPlayer->GetUserID());
+	EXPECT_EQ(listener.m_Heard[0].m_nEntIndex, pMetal->entindex());
+	EXPECT_EQ(listener.m_Heard[0].m_nMaterial, 0x02);
+
+	GameEventManager().RemoveListener(&listener);
+	GameEventManager().TakeClientQueue();
+	g_pGameEventManager = pPrevious;
 }

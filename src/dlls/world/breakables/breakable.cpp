@@ -1,4 +1,21 @@
-#include "dlls/world/breakable.h"
+#include "dlls/world/breakables/breakable.h"
+
+#include "dlls/effects/effectsserver.h"
+#include "dlls/effects/envexplosion.h"
+#include "dlls/effects/ieffects.h"
+#include "dlls/effects/tempents/itempentssystem.h"
+#include "dlls/entities/damage/lastattackdir.h"
+#include "dlls/entities/util/entityqueries.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/emitsoundparams.h"
+#include "interfaces/igameevents.h"
+#include "interfaces/iqmodelinfoserver.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
+#include "qstdlib/commandline.h"
 
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
@@ -13,7 +30,6 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/props/breakableprop.h"
 #include "dlls/player/baseplayer.h"
-#include "game_shared/physics/propdata/propbreakablecreate.h"
 #include "game_shared/physics/propdata/propdata.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
@@ -37,6 +53,36 @@ constexpr const char *BREAKABLE_PROPDATA_NAMES[CBreakable::PROPDATA_NAME_COUNT] 
 	"Pottery.Small",   "Pottery.Medium",  "Pottery.Large",	  "Pottery.Huge",	"Glass.Window",
 };
 
+constexpr const char *BREAKABLE_SPAWN_OBJECTS[CBreakable::SPAWN_OBJECT_COUNT] = {
+	nullptr,
+	"item_battery",
+	"item_healthkit",
+	"item_ammo_pistol",
+	"item_ammo_pistol_large",
+	"item_ammo_smg1",
+	"item_ammo_smg1_large",
+	"item_ammo_ar2",
+	"item_ammo_ar2_large",
+	"item_box_buckshot",
+	"item_flare_round",
+	"item_box_flare_rounds",
+	"item_rpg_round",
+	"unused (item_smg1_grenade) 13",
+	"item_box_sniper_rounds",
+	"unused (?] 15",
+	"weapon_stunstick",
+	"unused (weapon_ar1) 17",
+	"weapon_ar2",
+	"unused (?] 19",
+	"weapon_rpg",
+	"weapon_smg1",
+	"unused (weapon_smg2) 22",
+	"unused (weapon_slam) 23",
+	"weapon_shotgun",
+	"unused (weapon_molotov) 25",
+	"item_dynamic_resupply",
+};
+
 constexpr const char *BREAKABLE_PRECACHED_SOUNDS[] = {
 	"Breakable.MatGlass", "Breakable.MatWood",	 "Breakable.MatMetal", "Breakable.MatFlesh",
 	"Breakable.MatConcrete", "Breakable.Computer", "Breakable.Crate",	   "Breakable.Glass",
@@ -48,22 +94,56 @@ constexpr float BREAKABLE_TOUCH_DAMAGE_PER_SPEED = 0.01f;
 constexpr float BREAKABLE_TOUCH_DAMAGE_BACK = 0.25f;
 // How long a broken breakable lingers before it goes.
 constexpr float BREAKABLE_REMOVE_DELAY = 0.1f;
-// How pieces fly off: the burst and the collision group of pieces of a breakable in group 0.
-constexpr float BREAKABLE_PIECE_BURST_SCALE = 100.0f;
-constexpr int BREAKABLE_PIECE_COLLISION_GROUP = 4;
 constexpr int BREAKABLE_TOUCH_DAMAGE_TYPE = 0x4;
+// One debris piece per 432 square units of the box's faces.
+constexpr float BREAKABLE_PIECE_PER_AREA = 0.0023148148f;
+// How the debris pieces fly and how long they last.
+constexpr float BREAKABLE_DEBRIS_SPEED = 200.0f;
+constexpr int BREAKABLE_DEBRIS_RANDOM_SPEED = 100;
+constexpr float BREAKABLE_DEBRIS_LIFE = 2.5f;
+// Entities standing on it: how far below and above its box they are looked for.
+constexpr float BREAKABLE_RESTING_BELOW = 1.0f;
+constexpr float BREAKABLE_RESTING_ABOVE = 8.0f;
+constexpr int BREAKABLE_RESTING_MAX = 256;
+// Its render mode when it draws normally; unbreakable glass drawn otherwise
+// lets light through.
+constexpr int BREAKABLE_RENDER_NORMAL = 0;
+constexpr int BREAKABLE_FLAG_TRANSLUCENT = 0x1000000;
+// Damage types that make no hit sound, and the ones it takes as bullets and clubs.
+constexpr int BREAKABLE_SILENT_DAMAGE = 0x8;
+
+ConVar func_break_max_pieces("func_break_max_pieces", "15", FCVAR_SAVED | FCVAR_SHARED_VALUE,
+							 "The most debris pieces one breakable brush sends when it breaks");
+
+// 95..124, with 98..102 heard as the normal pitch.
+int BreakPitch()
+{
+	const int pitch = 95 + EngineRandomInt(0, 29);
+	return pitch > 97 && pitch < 103 ? PITCH_NORM : pitch;
+}
 } // namespace
+
+ConVar &BreakableMaxPieces()
+{
+	return func_break_max_pieces;
+}
 
 ENTITY_FACTORY(func_breakable, CBreakable);
 
 DATADESC_BEGIN(CBreakable)
+	DATADESC_MEMBER(m_angle, FIELD_FLOAT),
 	DATADESC_MEMBER(m_Material, FIELD_INTEGER),
 	DATADESC_MEMBER(m_hBreaker, FIELD_EHANDLE),
+	DATADESC_KEY(m_Explosion, FIELD_INTEGER, "explosion"),
+	DATADESC_KEY(m_GibDir, FIELD_VECTOR, "gibdir"),
+	DATADESC_MEMBER(m_iszGibModel, FIELD_STRING),
+	DATADESC_MEMBER(m_iszSpawnObject, FIELD_STRING),
 	DATADESC_KEY(m_ExplosionMagnitude, FIELD_INTEGER, "explodemagnitude"),
 	DATADESC_KEY(m_flPressureDelay, FIELD_FLOAT, "PressureDelay"),
 	DATADESC_KEY(m_iMinHealthDmg, FIELD_INTEGER, "minhealthdmg"),
 	DATADESC_MEMBER(m_bTookPhysicsDamage, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_iszPropData, FIELD_STRING),
+	DATADESC_MEMBER(m_iszModelName, FIELD_STRING),
 	DATADESC_INPUT_MEMBER(m_impactEnergyScale, FIELD_FLOAT, "physdamagescale"),
 	DATADESC_OUTPUT(m_OnBreak, "OnBreak"),
 	DATADESC_OUTPUT(m_OnHealthChanged, "OnHealthChanged"),
@@ -95,6 +175,13 @@ const char *BreakablePropDataName(int index)
 	return BREAKABLE_PROPDATA_NAMES[index];
 }
 
+const char *BreakableSpawnObjectName(int index)
+{
+	if (index <= 0 || index >= CBreakable::SPAWN_OBJECT_COUNT)
+		return nullptr;
+	return BREAKABLE_SPAWN_OBJECTS[index];
+}
+
 bool CBreakable::KeyValue(const char *pszKeyName, const char *pszValue)
 {
 	if (Q_stricmp(pszKeyName, "material") == 0)
@@ -105,6 +192,15 @@ bool CBreakable::KeyValue(const char *pszKeyName, const char *pszValue)
 	else if (Q_stricmp(pszKeyName, "deadmodel") == 0 || Q_stricmp(pszKeyName, "shards") == 0 ||
 			 Q_stricmp(pszKeyName, "lip") == 0)
 	{
+	}
+	else if (Q_stricmp(pszKeyName, "gibmodel") == 0)
+	{
+		m_iszGibModel = AllocPooledString(pszValue);
+	}
+	else if (Q_stricmp(pszKeyName, "spawnobject") == 0)
+	{
+		if (const char *pszObject = BreakableSpawnObjectName(std::atoi(pszValue)))
+			m_iszSpawnObject = AllocPooledString(pszObject);
 	}
 	else if (Q_stricmp(pszKeyName, "propdata") == 0)
 	{
@@ -151,8 +247,12 @@ void CBreakable::Spawn()
 	m_iMaxHealth = std::max(m_iHealth, 1);
 	SetSolid(SOLIDTYPE_BRUSH);
 	SetMoveType(MOVETYPE_PUSH, MOVECOLLIDE_STANDARD);
+	m_angle = GetLocalAngles().y;
+	SetLocalAngles(QAngle(0.0f, 0.0f, 0.0f));
 	SetModel(STRING(GetModelName()));
 	m_pfnTouch = HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
+	if (m_Material == BREAKMAT_UNBREAKABLE_GLASS && m_nRenderMode != BREAKABLE_RENDER_NORMAL)
+		AddFlag(BREAKABLE_FLAG_TRANSLUCENT);
 	if (m_impactEnergyScale == 0.0f)
 		m_impactEnergyScale = 1.0f;
 	CreatePhysics();
@@ -160,6 +260,28 @@ void CBreakable::Spawn()
 
 void CBreakable::Precache()
 {
+	const char *pszSet = BreakableDebrisSetName(m_Material);
+	if (!pszSet)
+	{
+		const Vector origin = GetAbsOrigin();
+		Warning("%s (%s) at (%.3f %.3f %.3f) using obsolete or unknown material type.\n", GetClassname(),
+				GetDebugName(), origin.x, origin.y, origin.z);
+		pszSet = BreakableDebrisSetName(BREAKMAT_WOOD);
+	}
+	m_iszModelName = HasText(m_iszGibModel) ? m_iszGibModel : AllocPooledString(pszSet);
+
+	if (CommandLine()->FindParm("-makereslists"))
+	{
+		for (const char *pszObject : BREAKABLE_SPAWN_OBJECTS)
+		{
+			if (pszObject && Q_strnicmp(pszObject, "unused", 6) != 0)
+				UTIL_PrecacheOther(pszObject);
+		}
+	}
+	else if (HasText(m_iszSpawnObject))
+	{
+		UTIL_PrecacheOther(STRING(m_iszSpawnObject));
+	}
 	for (const char *pszSound : BREAKABLE_PRECACHED_SOUNDS)
 		PrecacheScriptSound(pszSound);
 }
@@ -188,8 +310,57 @@ int CBreakable::OnTakeDamage(const CTakeDamageInfo &info)
 	BaseClass::OnTakeDamage(scaled);
 	const int healthAfter = m_iHealth;
 	m_iHealth = healthBefore;
-	ApplyHealth(healthAfter, info.GetAttacker());
+	if (ApplyHealth(healthAfter, info.GetAttacker()) && m_takedamage == TAKEDAMAGE_FULL &&
+		!(info.GetDamageType() & BREAKABLE_SILENT_DAMAGE))
+		PlayDamageSound();
 	return 1;
+}
+
+void CBreakable::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
+{
+	if (EngineRandomInt(0, 1) != 0 && pTrace)
+	{
+		if (m_Material == BREAKMAT_COMPUTER)
+		{
+			if (g_pEffects)
+				g_pEffects->Sparks(pTrace->m_vecEndPos, 1, 1, nullptr);
+			PlayBreakableSound(this, "Breakable.Computer", EngineRandomFloat(0.75f, 1.0f), PITCH_NORM);
+		}
+		else if (m_Material == BREAKMAT_UNBREAKABLE_GLASS && g_pEffects)
+		{
+			g_pEffects->ArmorRicochet(pTrace->m_vecEndPos, -direction);
+		}
+	}
+	BaseClass::TraceAttack(info, direction, pTrace);
+}
+
+const char *CBreakable::DamageDecal(int damageType, int gameMaterial)
+{
+	if (m_Material == BREAKMAT_GLASS)
+		return "GlassBreak";
+	if (m_Material == BREAKMAT_UNBREAKABLE_GLASS)
+		return "BulletProof";
+	return BaseClass::DamageDecal(damageType, gameMaterial);
+}
+
+void CBreakable::PlayDamageSound()
+{
+	const int pitch = EngineRandomInt(0, 2) == 0 ? 95 + EngineRandomInt(0, 34) : PITCH_NORM;
+	const float volume = EngineRandomFloat(0.75f, 1.0f);
+	int material = m_Material;
+	if (material == BREAKMAT_COMPUTER && EngineRandomInt(0, 1) != 0)
+		material = BREAKMAT_METAL;
+	PlayBreakableSound(this, BreakableHitSoundName(material), volume, pitch);
+}
+
+void CBreakable::PlayMaterialSound(int entityIndex, int material, float volume)
+{
+	PlayBreakableDebrisSound(entityIndex, material, volume);
+}
+
+int CBreakable::DebrisPieceCount(const Vector &size)
+{
+	return std::max(0, FloatToIntTruncated(((size.x + size.y) * size.z + size.x * size.y) * BREAKABLE_PIECE_PER_AREA));
 }
 
 bool CBreakable::ApplyHealth(int health, CBaseEntity *pActivator)
@@ -214,6 +385,8 @@ void CBreakable::Break(CBaseEntity *pBreaker)
 {
 	if (m_Material == BREAKMAT_UNBREAKABLE_GLASS)
 		return;
+	const QAngle angles = GetLocalAngles();
+	SetLocalAngles(QAngle(angles.x, m_angle, angles.z));
 	m_hBreaker = pBreaker;
 	Die();
 }
@@ -227,22 +400,20 @@ void CBreakable::Die()
 	SetTakeDamage(TAKEDAMAGE_NONE);
 	m_pfnTouch = nullptr;
 
-	if (HasText(m_iszBreakableModel) && m_iBreakableCount > 0)
+	const int pitch = BreakPitch();
+	const float volume =
+		std::min(EngineRandomFloat(0.85f, 1.0f) + std::fabs(static_cast<float>(m_iHealth)) * 0.01f, 1.0f);
+	const int flags = BreakableBreakFlags(m_Material);
+	if (m_Material != BREAKMAT_UNBREAKABLE_GLASS && m_Material != BREAKMAT_NONE)
 	{
-		const Vector origin = GetAbsOrigin();
-		const QAngle angles = GetAbsAngles();
-		const Vector still(0.0f, 0.0f, 0.0f);
-		const int group = GetCollisionGroup() != 0 ? GetCollisionGroup() : BREAKABLE_PIECE_COLLISION_GROUP;
-		const BreakParams_t params{origin, angles, still, still, m_impactEnergyScale, BREAKABLE_PIECE_BURST_SCALE,
-								   group};
-		PropBreakableCreateAll(GetModelIndex(), GetPhysicsObject(), params, this, -1, false);
+		AnnounceBreak(pBreaker, flags);
+		PlayBreakableSound(this, BreakableBreakSoundName(m_Material), volume, pitch);
 	}
-	else
-	{
-		const float volume =
-			std::min(EngineRandomFloat(0.85f, 1.0f) + static_cast<float>(std::abs(m_iHealth)) * 0.01f, 1.0f);
-		PlayBreakableDebrisSound(entindex(), m_Material, volume);
-	}
+
+	const Vector centre = WorldSpaceCenter();
+	const QAngle angles = CollisionProp()->GetCollisionAngles();
+	SendDebris(centre, angles, flags);
+	DropRestingEntities();
 
 	SetName(STRING_NONE);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
@@ -250,6 +421,75 @@ void CBreakable::Die()
 	DestroyPhysicsObject();
 	SetThink(&CBaseEntity::SUB_Remove);
 	SetNextThink(CurrentTime() + BREAKABLE_REMOVE_DELAY);
+
+	if (HasText(m_iszSpawnObject))
+		CBaseEntity::Create(STRING(m_iszSpawnObject), centre, angles, this);
+	if (m_explodeRadius > 0.0f)
+		ExplosionCreate(centre, angles, this, m_ExplosionMagnitude, FloatToIntTruncated(m_explodeRadius), true);
+}
+
+void CBreakable::AnnounceBreak(CBaseEntity *pBreaker, int flags)
+{
+	if (!pBreaker || !pBreaker->IsPlayer() || !g_pGameEventManager)
+		return;
+	if (IGameEvent *pEvent = g_pGameEventManager->CreateEvent("break_breakable"))
+	{
+		pEvent->SetInt("userid", ToBasePlayer(pBreaker)->GetUserID());
+		pEvent->SetInt("entindex", entindex());
+		pEvent->SetInt("material", flags);
+		g_pGameEventManager->FireEvent(pEvent);
+	}
+}
+
+Vector CBreakable::DebrisVelocity() const
+{
+	switch (m_Explosion)
+	{
+	case DEBRIS_RANDOM:
+		return Vector(0.0f, 0.0f, 0.0f);
+	case DEBRIS_AWAY_FROM_ATTACK:
+		return g_LastAttackDir * -BREAKABLE_DEBRIS_SPEED;
+	case DEBRIS_ALONG_GIBDIR:
+	{
+		Vector forward;
+		AnglesToForward(m_GibDir, forward);
+		return forward * BREAKABLE_DEBRIS_SPEED;
+	}
+	default:
+		DevMsg("**ERROR - Unspecified gib dir method in func_breakable!\n");
+		return Vector(0.0f, 0.0f, 0.0f);
+	}
+}
+
+void CBreakable::SendDebris(const Vector &centre, const QAngle &angles, int flags)
+{
+	const Vector size = CollisionProp()->OBBSize();
+	const int count = std::min(DebrisPieceCount(size), func_break_max_pieces.GetInt());
+	if (count <= 0 || !g_TempEnts)
+		return;
+	const Vector velocity = DebrisVelocity();
+	CPVSFilter filter(centre);
+	for (int piece = 0; piece < count; ++piece)
+	{
+		const char *pszModel = PropData().PickBreakableChunkModel(STRING(m_iszModelName), -1);
+		const int modelIndex = pszModel && g_pModelInfo ? g_pModelInfo->GetModelIndex(pszModel) : -1;
+		g_TempEnts->BreakModel(filter, 0.0f, centre, angles, size, velocity, modelIndex,
+							   BREAKABLE_DEBRIS_RANDOM_SPEED, 1, BREAKABLE_DEBRIS_LIFE, flags);
+	}
+}
+
+void CBreakable::DropRestingEntities()
+{
+	Vector mins;
+	Vector maxs;
+	CollisionProp()->WorldSpaceAABB(CollisionProp()->OBBMins(), CollisionProp()->OBBMaxs(), &mins, &maxs);
+	mins.z -= BREAKABLE_RESTING_BELOW;
+	maxs.z += BREAKABLE_RESTING_ABOVE;
+	CBaseEntity *resting[BREAKABLE_RESTING_MAX];
+	CFlaggedEntitiesEnum found(resting, BREAKABLE_RESTING_MAX, FL_GROUNDED);
+	const int count = UTIL_EntitiesInBox(mins, maxs, &found);
+	for (int i = 0; i < count; ++i)
+		resting[i]->SetGroundEntity(nullptr);
 }
 
 void CBreakable::BreakTouch(CBaseEntity *pOther)
@@ -364,12 +604,12 @@ void CBreakable::InputAddHealth(inputparams_t &params)
 {
 	int amount = 0;
 	if (VariantStrictInteger(params.value, amount))
-		ApplyHealth(m_iHealth + amount, params.pActivator);
+		ApplyHealth(ClampToInt(static_cast<long>(m_iHealth) + amount), params.pActivator);
 }
 
 void CBreakable::InputRemoveHealth(inputparams_t &params)
 {
 	int amount = 0;
 	if (VariantStrictInteger(params.value, amount))
-		ApplyHealth(m_iHealth - amount, params.pActivator);
+		ApplyHealth(ClampToInt(static_cast<long>(m_iHealth) - amount), params.pActivator);
 }
