@@ -250,6 +250,8 @@ TEST_F(VehicleEntityTest, WheelsRollingForwardTurnTheirSpinPoseForward)
 			physics.MutableControls().throttle = 1.0f;
 			physics.MutableControls().handbrake = false;
 			physics.MutableControls().brake = 0.0f;
+			// A car without a driver does not think by itself.
+			physics.Think();
 			RunFrame();
 			for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
 			{
