@@ -126,6 +126,10 @@ public:
 	float SetPoseParameterByIndex(int index, float value);
 	float SetPoseParameter(const char *pszName, float value);
 	float GetPoseParameterByIndex(int index);
+	// The same with the model's header already fetched (GetStudioHeader), for
+	// callers that set several parameters at once.
+	float SetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int index, float value);
+	float GetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int index);
 	float GetPoseParameter(const char *pszName);
 	// The stored 0..1 value of the pose parameter; 0 outside the table.
 	float GetPoseParameterEncoded(int index) const;

@@ -75,8 +75,15 @@ float CBaseAnimating::SetPoseParameterByIndex(int index, float value)
 {
 	if (!IsStoredPoseParameter(index))
 		return value;
+	return SetPoseParameterByIndex(GetStudioHeader(), index, value);
+}
+
+float CBaseAnimating::SetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int index, float value)
+{
+	if (!IsStoredPoseParameter(index))
+		return value;
 	float encoded = 0.0f;
-	if (StudioHeader_t *pStudioHdr = GetStudioHeader())
+	if (pStudioHdr)
 	{
 		if (index >= StoredPoseParameterCount(*pStudioHdr))
 			return value;
@@ -102,7 +109,11 @@ float CBaseAnimating::SetPoseParameter(const char *pszName, float value)
 
 float CBaseAnimating::GetPoseParameterByIndex(int index)
 {
-	StudioHeader_t *pStudioHdr = GetStudioHeader();
+	return GetPoseParameterByIndex(GetStudioHeader(), index);
+}
+
+float CBaseAnimating::GetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int index)
+{
 	if (!pStudioHdr || !IsStoredPoseParameter(index) || index >= StoredPoseParameterCount(*pStudioHdr))
 		return 0.0f;
 	return Studio_DecodePoseParameter(*pStudioHdr, index, m_flPoseParameter[index]);

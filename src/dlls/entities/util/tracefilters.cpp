@@ -70,9 +70,11 @@ CTraceFilterSimple::CTraceFilterSimple(const IHandleEntity *pPassEntity, int col
 
 bool CTraceFilterSimple::ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask)
 {
-	if (!StandardFilterRules(pHandleEntity, contentsMask))
-		return false;
+	// The pass entity first: it is the cheaper test and most often the one that
+	// answers (a body's own traces meet the body).
 	if (m_pPassEntity && !PassServerEntityFilter(pHandleEntity, const_cast<IHandleEntity *>(m_pPassEntity)))
+		return false;
+	if (!StandardFilterRules(pHandleEntity, contentsMask))
 		return false;
 	CBaseEntity *pEntity = UTIL_EntityFromHandle(pHandleEntity);
 	if (!pEntity)

@@ -166,10 +166,15 @@ void CFourWheelVehiclePhysics::Spawn()
 	InitializePoseParameters();
 }
 
-void CFourWheelVehiclePhysics::SetPose(int pose, float flValue)
+StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
+{
+	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
+}
+
+void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue)
 {
 	if (m_pOuter && m_poseParameters[pose] >= 0)
-		m_pOuter->SetPoseParameterByIndex(m_poseParameters[pose], flValue);
+		m_pOuter->SetPoseParameterByIndex(pStudioHdr, m_poseParameters[pose], flValue);
 }
 
 void CFourWheelVehiclePhysics::InitializePoseParameters()
@@ -178,10 +183,11 @@ void CFourWheelVehiclePhysics::InitializePoseParameters()
 		return;
 	for (int pose = 0; pose < VEHICLE_POSE_COUNT; ++pose)
 		m_poseParameters[pose] = m_pOuter->FindPoseParameter(FOURWHEEL_POSE_NAMES[pose]);
-	SetPose(VEHICLE_POSE_GAUGE, 0.0f);
-	SetPose(VEHICLE_POSE_STEER, 0.0f);
+	StudioHeader_t *pStudioHdr = OuterStudioHeader();
+	SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, 0.0f);
+	SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.0f);
 	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
-		SetPose(VEHICLE_POSE_FL_HEIGHT + wheel, 0.0f);
+		SetPose(pStudioHdr, VEHICLE_POSE_FL_HEIGHT + wheel, 0.0f);
 	m_pOuter->InvalidateBoneCache();
 }
 
@@ -299,9 +305,10 @@ void CFourWheelVehiclePhysics::ReadWheelGeometry(physvehicledesc_t &parameters)
 {
 	if (!m_pOuter)
 		return;
-	const auto setHeights = [this](float flValue) {
+	StudioHeader_t *pStudioHdr = OuterStudioHeader();
+	const auto setHeights = [this, pStudioHdr](float flValue) {
 		for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
-			SetPose(VEHICLE_POSE_FL_HEIGHT + wheel, flValue);
+			SetPose(pStudioHdr, VEHICLE_POSE_FL_HEIGHT + wheel, flValue);
 		m_pOuter->InvalidateBoneCache();
 	};
 	setHeights(0.0f);
@@ -585,15 +592,16 @@ bool CFourWheelVehiclePhysics::Think()
 
 	UpdateSkidAndDust();
 
+	StudioHeader_t *pStudioHdr = OuterStudioHeader();
 	if (m_pOuter && m_poseParameters[VEHICLE_POSE_STEER] >= 0)
 	{
-		const float current = m_pOuter->GetPoseParameterByIndex(m_poseParameters[VEHICLE_POSE_STEER]);
-		SetPose(VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
+		const float current = m_pOuter->GetPoseParameterByIndex(pStudioHdr, m_poseParameters[VEHICLE_POSE_STEER]);
+		SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
 	}
 	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
-	SetPose(VEHICLE_POSE_ACTION, m_actionValue);
+	SetPose(pStudioHdr, VEHICLE_POSE_ACTION, m_actionValue);
 	if (m_bIsOn)
-		SetPose(VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
+		SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
 	return m_bIsOn;
 }
 
@@ -659,6 +667,12 @@ void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float fl
 
 void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPosition, const QAngle &worldAngles)
 {
+	UpdateWheelPose(OuterStudioHeader(), wheel, worldPosition, worldAngles);
+}
+
+void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition,
+											   const QAngle &worldAngles)
+{
 	m_wheelPosition[wheel] = worldPosition;
 	m_wheelRotation[wheel] = worldAngles;
 	if (!m_pOuter)
@@ -668,9 +682,10 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 	{
 		Vector local;
 		InverseTransformPoint(worldPosition, m_pOuter->EntityToWorldTransform(), local);
-		SetPose(VEHICLE_POSE_FL_HEIGHT + wheel, (m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
+		SetPose(pStudioHdr, VEHICLE_POSE_FL_HEIGHT + wheel,
+				(m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
 	}
-	SetPose(VEHICLE_POSE_FL_SPIN + wheel, -worldAngles.z);
+	SetPose(pStudioHdr, VEHICLE_POSE_FL_SPIN + wheel, -worldAngles.z);
 }
 
 bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
@@ -683,12 +698,13 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 	{
 		// The library's wheels are rays without bodies: the body's update
 		// places them.
+		StudioHeader_t *pStudioHdr = OuterStudioHeader();
 		for (int wheel = 0; m_pVehicle && wheel < m_wheelCount; ++wheel)
 		{
 			Vector origin;
 			QAngle angles;
 			if (!m_pWheels[wheel] && m_pVehicle->GetWheelPlacement(wheel, &origin, &angles))
-				UpdateWheelPose(wheel, origin, angles);
+				UpdateWheelPose(pStudioHdr, wheel, origin, angles);
 		}
 		return true;
 	}

@@ -15,6 +15,7 @@
 #include "ostrum1/mathlib/vector.h"
 
 class CBaseAnimating;
+struct StudioHeader_t;
 class CBaseServerVehicle;
 class CUserCmd;
 class IPhysicsObject;
@@ -127,7 +128,11 @@ private:
 	void InitializePoseParameters();
 	// The throttle rate and top speed from the engine's parameters.
 	void ApplyEngineParameters();
-	void SetPose(int pose, float flValue);
+	// The owner's model header, fetched once for the pose parameters one
+	// update sets.
+	StudioHeader_t *OuterStudioHeader() const;
+	void SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
+	void UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition, const QAngle &worldAngles);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();

@@ -1,10 +1,12 @@
 // The four-wheel physics of a vehicle: how driving commands become throttle,
-// brake and steering, the wheel dust gate, the driver's view curve, and the
+// brake and steering, the wheel dust gate, the driver's view curve, the
 // wheel geometry measured from the sample car's attachments and pose
-// parameters.
+// parameters, and the wheels' spin poses while the car drives.
 #include "dlls/physics/vehicles/vehicleentityfixture.h"
 
+#include "dlls/entities/util/util.h"
 #include "game_shared/usercmd/usercmd.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +221,54 @@ TEST_F(VehicleEntityTest, AWheelWithoutTravelKeepsItsHeightParameter)
 	physics.SetWheelHeights(0, 14.0f, 10.0f);
 	physics.UpdateWheelPose(0, pCar->GetAbsOrigin() + Vector(-36, 52, 9), QAngle(0, 0, 0));
 	EXPECT_NEAR(pCar->GetPoseParameterByIndex(pose), 0.5f, 1e-2f);
+}
+
+TEST_F(VehicleEntityTest, WheelsRollingForwardTurnTheirSpinPoseForward)
+{
+	// The car faces its model's +y; whatever its yaw, a wheel rolling forward
+	// turns backwards about the axle (+x), its roll falls, and the spin pose
+	// (the negated roll) rises by the distance over the radius.
+	for (const char *pszAngles : {"0 0 0", "0 90 0", "0 -135 0"})
+	{
+		SCOPED_TRACE(pszAngles);
+		CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, pszAngles);
+		ASSERT_NE(pCar, nullptr);
+		CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+		ASSERT_NE(physics.GetVehicle(), nullptr);
+		pCar->GetPhysicsObject()->Wake();
+		for (int settle = 0; settle < 40; ++settle)
+			RunFrame();
+		Vector forward;
+		GetMatrixColumn(pCar->EntityToWorldTransform(), 1, forward);
+		const Vector start = pCar->GetAbsOrigin();
+		float spin[VEHICLE_MAX_WHEELS] = {};
+		float turned[VEHICLE_MAX_WHEELS] = {};
+		for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
+			spin[wheel] = pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(VEHICLE_POSE_FL_SPIN + wheel));
+		for (int tick = 0; tick < 60; ++tick)
+		{
+			physics.MutableControls().throttle = 1.0f;
+			physics.MutableControls().handbrake = false;
+			physics.MutableControls().brake = 0.0f;
+			// A car without a driver does not think by itself.
+			physics.Think();
+			RunFrame();
+			for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
+			{
+				const float now =
+					pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(VEHICLE_POSE_FL_SPIN + wheel));
+				turned[wheel] += std::remainder(now - spin[wheel], 360.0f);
+				spin[wheel] = now;
+			}
+		}
+		const float travelled = DotProduct(pCar->GetAbsOrigin() - start, forward);
+		ASSERT_GT(travelled, 20.0f);
+		const float expected = travelled / physics.Parameters().axles[0].wheel.radius * 180.0f / static_cast<float>(M_PI);
+		for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
+		{
+			SCOPED_TRACE(wheel);
+			EXPECT_NEAR(turned[wheel], expected, 0.1f * expected);
+		}
+		UTIL_RemoveImmediate(pCar);
+	}
 }
