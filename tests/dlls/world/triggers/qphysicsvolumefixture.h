@@ -28,6 +28,13 @@ protected:
 										   error));
 		ASSERT_TRUE(error.empty()) << error;
 	}
+	void TearDown() override
+	{
+		PhysicsMotionTest::TearDown();
+		// The physical fixture shuts the game systems down; the other world
+		// tests of this program expect them started, as their first test found them.
+		GameSystems_InitAll();
+	}
 
 	// An awake physics box at the origin (its model spans -8..8, -4..4, 0..32).
 	CPhysBox *Crate(const char *pszOrigin)
