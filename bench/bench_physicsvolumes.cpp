@@ -8,7 +8,8 @@
 // frame step, which runs the volumes' motion controllers. Goal: the volumes'
 // level within 1.3 times the plain one.
 // Each benchmark refuses to run when its level does not load (a service, the
-// game's files, a crate's body or a volume's controller missing).
+// game's files, a crate's body or a volume's controller missing), and the
+// volumes' one when its motion volume does not hold every crate at the end.
 #include "benchphysicslevel.h"
 
 #include "dlls/entities/frame/gameframe.h"
@@ -49,6 +50,13 @@ bool SpawnBenchCrates()
 	return true;
 }
 
+// The crates the motion volume holds; -1 without the volume.
+int CratesHeldByTheVolume()
+{
+	auto *pMotion = dynamic_cast<CTriggerQPhysicsMotion *>(gEntList.FindEntityByClassname(nullptr, "trigger_qphysics_motion"));
+	return pMotion && pMotion->Controller() ? pMotion->Controller()->CountObjects() : -1;
+}
+
 bool SpawnBenchVolumes()
 {
 	auto *pMotion = dynamic_cast<CTriggerQPhysicsMotion *>(
@@ -84,7 +92,13 @@ void RunBenchVolumeLevel(benchmark::State &state, bool bVolumes)
 			PhysicsGameSystem().FrameUpdatePostEntityThink();
 		}
 		state.PauseTiming();
+		const bool bHeld = !bVolumes || CratesHeldByTheVolume() == BENCHVOLUMES_COLUMNS * BENCHVOLUMES_ROWS;
 		StopBenchPhysicsLevel();
+		if (!bHeld)
+		{
+			state.SkipWithError("the motion volume does not hold every crate");
+			return;
+		}
 		state.ResumeTiming();
 	}
 	state.counters["us_per_tick"] =

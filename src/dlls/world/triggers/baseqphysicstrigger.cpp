@@ -36,6 +36,8 @@ bool CBaseQPhysicsTrigger::CreatePhysics()
 	if (!pObject)
 		return false;
 	pObject->SetCallbackFlags(pObject->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+	// Bodies already there were weighed against a plain object when it was made.
+	pObject->RecheckCollisionFilter();
 	if (HasSpawnFlags(SF_QPHYSICS_TRIGGER_MOVING))
 		pObject->Wake();
 	return true;
@@ -44,7 +46,10 @@ bool CBaseQPhysicsTrigger::CreatePhysics()
 void CBaseQPhysicsTrigger::UpdateOnRemove()
 {
 	if (IPhysicsObject *pObject = GetPhysicsObject())
+	{
 		pObject->SetCallbackFlags(pObject->GetCallbackFlags() & ~PHYSCALLBACKFLAG_TRIGGER);
+		pObject->RecheckCollisionFilter();
+	}
 	BaseClass::UpdateOnRemove();
 }
 
