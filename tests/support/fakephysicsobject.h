@@ -136,6 +136,7 @@ public:
 	void ReleaseFromOwner() override { m_pGameData = nullptr; }
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
+	int GetCreationIndex() const override { return m_nCreationIndex; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
 	unsigned short GetCallbackFlags() const override { return m_nCallbackFlags; }
 	Vector GetInertia() const override { return Vector(1.0f, 1.0f, 1.0f) * m_flMass; }
@@ -214,6 +215,7 @@ private:
 	void *m_pGameData = nullptr;
 	unsigned short m_nGameFlags = 0;
 	unsigned short m_nGameIndex = 0;
+	int m_nCreationIndex = 0;
 	unsigned short m_nCallbackFlags = 0;
 	unsigned int m_nContents = 1;
 	int m_nMaterialIndex = 0;

@@ -594,7 +594,16 @@ public:
 		PFLAG_USE_DIRECTION_SET = 0x1,
 		PFLAG_USING = 0x4,
 		PFLAG_SPECTATING = 0x8,
+		// Inside a physics-motion volume.
+		PFLAG_IN_QPHYSICS_MOTION = 0x10,
 	};
+	void SetPhysicsFlag(int flags, bool bOn)
+	{
+		if (bOn)
+			m_afPhysicsFlags |= flags;
+		else
+			m_afPhysicsFlags &= ~flags;
+	}
 
 	// Impulses, features and animation state
 	// The flashlight impulse, the spray and the jingle (playerimpulses.cpp).

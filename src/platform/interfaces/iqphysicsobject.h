@@ -113,6 +113,8 @@ public:
 	// The object's index among the objects of its owner (a ragdoll's bone).
 	virtual void SetGameIndex(unsigned short index) = 0;
 	virtual unsigned short GetGameIndex() const = 0;
+	// The order in which the environment made the object: stable for its life.
+	virtual int GetCreationIndex() const = 0;
 	// The 16-bit word of library behaviour the game sets on the object (its bits are the game's).
 	virtual void SetCallbackFlags(unsigned short flags) = 0;
 	virtual unsigned short GetCallbackFlags() const = 0;

@@ -139,6 +139,12 @@ TEST_F(CollisionSolverTest, EachRuleDecidesInItsTurn)
 		{"9: an entity without a solid", [](Scene &scene) { scene.pEntity[1]->SetSolid(SOLIDTYPE_NONE); }, false},
 		{"10: a not-solid entity",
 		 [](Scene &scene) { scene.pEntity[1]->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID); }, false},
+		{"a physics trigger meets a not-solid body, its own test admits it",
+		 [](Scene &scene) {
+			 scene.pEntity[0]->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+			 scene.pObject[0]->SetCallbackFlags(PHYSCALLBACKFLAG_TRIGGER);
+		 },
+		 true},
 		{"11: a trigger against a box that physics does not move",
 		 [](Scene &scene) {
 			 scene.pEntity[0]->CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);

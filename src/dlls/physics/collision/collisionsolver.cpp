@@ -93,6 +93,9 @@ int CCollisionEvent::ShouldCollide(IPhysicsObject *pObject0, IPhysicsObject *pOb
 	auto *pEntity1 = static_cast<CBaseEntity *>(pGameData1);
 	if (pEntity0 == pEntity1)
 		return SolverSameOwnerCollides(pObject0, pObject1, pEntity0);
+	// A physics trigger hears of every body that enters it and admits by its own test.
+	if ((pObject0->GetCallbackFlags() | pObject1->GetCallbackFlags()) & PHYSCALLBACKFLAG_TRIGGER)
+		return 1;
 	if ((pObject0->GetGameFlags() & PHYSGAME_NO_MUTUAL_COLLISION) &&
 		(pObject1->GetGameFlags() & PHYSGAME_NO_MUTUAL_COLLISION))
 		return 0;

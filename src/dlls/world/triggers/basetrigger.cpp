@@ -75,8 +75,9 @@ int CBaseTrigger::DrawDebugTextOverlays()
 	return line;
 }
 
-bool CBaseTrigger::PassesTriggerFilters(CBaseEntity *pOther)
+bool TriggerAdmits(int spawnFlags, CBaseFilter *pFilter, CBaseEntity *pOther)
 {
+	const auto HasSpawnFlags = [spawnFlags](int flags) { return (spawnFlags & flags) != 0; };
 	const bool bKindAdmitted =
 		HasSpawnFlags(SF_TRIGGER_ALLOW_ALL) ||
 		(HasSpawnFlags(SF_TRIGGER_ALLOW_CLIENTS) && (pOther->GetFlags() & FL_PLAYER_CLIENT)) ||
@@ -105,8 +106,12 @@ bool CBaseTrigger::PassesTriggerFilters(CBaseEntity *pOther)
 			return false;
 	}
 
-	CBaseFilter *pFilter = static_cast<CBaseFilter *>(m_hFilter.Get());
 	return !pFilter || pFilter->PassesFilter(pOther);
+}
+
+bool CBaseTrigger::PassesTriggerFilters(CBaseEntity *pOther)
+{
+	return TriggerAdmits(GetSpawnFlags(), static_cast<CBaseFilter *>(m_hFilter.Get()), pOther);
 }
 
 bool CBaseTrigger::IsTouching(CBaseEntity *pOther) const

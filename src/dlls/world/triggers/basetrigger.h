@@ -27,6 +27,12 @@ enum TriggerSpawnFlags_t
 // "showtriggers": trigger volumes set up while it is non-zero stay drawn.
 extern ConVar showtriggers;
 
+class CBaseFilter;
+
+// Whether a volume with these spawn flags and filter (null for none) admits the
+// entity: its kind by the flags, the ally and vehicle limits, then the filter.
+bool TriggerAdmits(int spawnFlags, CBaseFilter *pFilter, CBaseEntity *pOther);
+
 class CBaseTrigger : public CBaseToggle
 {
 public:

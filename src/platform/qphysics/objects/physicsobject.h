@@ -66,6 +66,7 @@ public:
 	void ReleaseFromOwner() override;
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
+	int GetCreationIndex() const override { return m_nSerial; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
 	unsigned short GetCallbackFlags() const override { return m_nCallbackFlags; }
 	Vector GetInertia() const override;

@@ -1,0 +1,99 @@
+#include "dlls/effects/envparticlescript.h"
+
+#include "dlls/effects/lights/skycamera.h"
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/util/engineservices.h"
+#include "interfaces/edict.h"
+#include "interfaces/iqengineserver.h"
+
+#include <cstddef>
+
+extern SendPropTable DT_BaseAnimating;
+
+ENTITY_FACTORY(env_particlescript, CEnvParticleScript);
+
+DATADESC_BEGIN(CEnvParticleScript)
+	DATADESC_MEMBER(m_flSequenceScale, FIELD_FLOAT),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetSequence", InputSetSequence),
+DATADESC_END(CEnvParticleScript)
+
+_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+
+SEND_TABLE_BEGIN(DT_EnvParticleScript)
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
+	SendPropFloatNoScale("m_flSequenceScale", offsetof(CEnvParticleScript, m_flSequenceScale), sizeof(float)),
+SEND_TABLE_END(DT_EnvParticleScript);
+
+_Pragma("GCC diagnostic pop")
+
+SERVER_NETCLASS_REGISTER(CEnvParticleScript, DT_EnvParticleScript)
+
+namespace
+{
+// The first sky camera whose area is connected to the area, or null.
+const CSkyCamera *SkyCameraReaching(int area)
+{
+	for (const CSkyCamera *pCamera = GetFirstSkyCamera(); pCamera; pCamera = pCamera->m_pNext)
+	{
+		if (g_pEngineServer->CheckAreasConnected(area, pCamera->m_skyboxData.area))
+			return pCamera;
+	}
+	return nullptr;
+}
+} // namespace
+
+CEnvParticleScript::CEnvParticleScript()
+{
+	EnableClientSideAnimation();
+}
+
+void CEnvParticleScript::Precache()
+{
+	BaseClass::Precache();
+	PrecacheModel(STRING(GetModelName()));
+}
+
+void CEnvParticleScript::Spawn()
+{
+	Precache();
+	BaseClass::Spawn();
+	AddEffects(EF_CASTS_NO_SHADOW);
+	SetModel(STRING(GetModelName()));
+}
+
+void CEnvParticleScript::Activate()
+{
+	BaseClass::Activate();
+	const CSkyCamera *pCamera = g_pEngineServer ? SkyCameraReaching(g_pEngineServer->GetArea(GetAbsOrigin())) : nullptr;
+	float flScale = 1.0f;
+	if (pCamera)
+	{
+		AddEFlags(ENTFLAG_IN_SKY_AREA);
+		if (pCamera->m_skyboxData.scale != 0)
+			flScale = static_cast<float>(pCamera->m_skyboxData.scale);
+	}
+	SetNetworked(m_flSequenceScale, flScale);
+	SetPlaybackRate(1.0f);
+}
+
+int CEnvParticleScript::ShouldTransmit(const CTransmitSelection &)
+{
+	if (IsEffectActive(EF_HIDDEN))
+		return EDICTSTATE_DONTSEND;
+	if (IsEFlagSet(ENTFLAG_IN_SKY_AREA))
+		return EDICTSTATE_ALWAYS;
+	return EDICTSTATE_PVSCHECK;
+}
+
+void CEnvParticleScript::InputSetSequence(inputparams_t &params)
+{
+	const char *pszName = STRING(params.value.StringID());
+	if (!*pszName)
+		return;
+	const int sequence = FindSequence(pszName);
+	if (sequence >= 0 && IsValidSequence(sequence))
+		SetSequence(sequence);
+}

@@ -1,0 +1,22 @@
+// CPhysicsWind: the motion callback of a "trigger_wind". It blows each attached
+// object along the wind's yaw, swaying it by up to 30 degrees around it and
+// lifting it, each object at its own rate.
+#pragma once
+
+#include "game_shared/datadesc/datadesc.h"
+#include "interfaces/iqphysicscontrollers.h"
+
+class CPhysicsWind : public IMotionEvent
+{
+public:
+	CLASS_ALIASES_ROOT(CPhysicsWind);
+	DATADESC_DECLARE();
+	virtual ~CPhysicsWind() = default;
+
+	// Nothing while the speed is 0; else a world force from the object's rate.
+	MotionResult Simulate(IPhysicsMotionController *pController, IPhysicsObject *pObject, float deltaTime,
+						  Vector &linear, AngularImpulse &angular) override;
+
+	int m_nWindYaw = 0;
+	float m_flWindSpeed = 0.0f;
+};

@@ -1,0 +1,173 @@
+// The particle trail and particle script entities: a trail shared by the users
+// of one material with its count, its retirement one particle lifetime after
+// the last release and its revival inside that window, its network table; a
+// particle script's sky scale and its sequence input.
+#include "dlls/entities/levelentitytest.h"
+
+#include "dlls/effects/entityparticletrail.h"
+#include "dlls/effects/envparticlescript.h"
+#include "dlls/effects/lights/skycamera.h"
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/network/serverclasslist.h"
+#include "ostrum1/network/sendprop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ParticleTrailTest : public LevelEntityTest
+{
+protected:
+	void SetUp() override
+	{
+		LevelEntityTest::SetUp();
+		m_pTarget = Create("info_target");
+		DispatchSpawn(m_pTarget);
+		m_Info.m_strMaterialName = AllocPooledString("sprites/glow");
+		m_Info.m_flLifetime = 2.0f;
+	}
+	// The tick of the time in seconds (0.015 s ticks).
+	void SetTime(float seconds) { SetTick(static_cast<int>(seconds / 0.015f + 0.5f)); }
+	// Runs the trail's due thinks at the time.
+	void RunAt(CEntityParticleTrail *pTrail, float seconds)
+	{
+		SetTime(seconds);
+		pTrail->PhysicsRunThink();
+	}
+
+	CBaseEntity *m_pTarget = nullptr;
+	EntityParticleTrailInfo_t m_Info;
+};
+
+const SendPropTable *NetworkTableOf(const char *pszClass)
+{
+	for (const ClassTableRegistration *pClass = ServerClassListHead(); pClass; pClass = pClass->m_pNext)
+	{
+		if (strcmp(pClass->m_pNetworkName, pszClass) == 0)
+			return pClass->m_pTable;
+	}
+	return nullptr;
+}
+
+std::vector<std::string> PropNames(const SendPropTable *pTable)
+{
+	std::vector<std::string> names;
+	for (int i = 0; i < pTable->m_nProps; ++i)
+		names.emplace_back(pTable->m_pProps[i].m_pName);
+	return names;
+}
+} // namespace
+
+TEST_F(ParticleTrailTest, TwoUsersShareOneTrailThatTheSecondReleaseRetires)
+{
+	CEntityParticleTrail *pFirst = CEntityParticleTrail::Create(m_pTarget, m_Info, nullptr);
+	ASSERT_NE(pFirst, nullptr);
+	EXPECT_EQ(pFirst->GetMoveParent(), m_pTarget);
+	CEntityParticleTrail *pSecond = CEntityParticleTrail::Create(m_pTarget, m_Info, nullptr);
+	EXPECT_EQ(pSecond, pFirst);
+	EXPECT_EQ(pFirst->GetRefCount(), 2);
+
+	SetTime(10.0f);
+	CEntityParticleTrail::Destroy(m_pTarget, m_Info);
+	EXPECT_EQ(pFirst->GetRefCount(), 1);
+	EXPECT_EQ(pFirst->GetMoveParent(), m_pTarget) << "one user still holds it";
+	CEntityParticleTrail::Destroy(m_pTarget, m_Info);
+	EXPECT_EQ(pFirst->GetRefCount(), 0);
+	EXPECT_EQ(pFirst->GetMoveParent(), nullptr) << "a retiring trail lets go";
+
+	RunAt(pFirst, 11.9f);
+	EXPECT_FALSE(pFirst->IsMarkedForDeletion()) << "its particles live out their lifetime";
+	RunAt(pFirst, 12.0f);
+	EXPECT_TRUE(pFirst->IsMarkedForDeletion());
+}
+
+TEST_F(ParticleTrailTest, AUserInsideTheRetirementWindowRevivesTheSameTrail)
+{
+	CEntityParticleTrail *pTrail = CEntityParticleTrail::Create(m_pTarget, m_Info, nullptr);
+	SetTime(10.0f);
+	CEntityParticleTrail::Destroy(m_pTarget, m_Info);
+	SetTime(11.0f);
+	EXPECT_EQ(CEntityParticleTrail::Create(m_pTarget, m_Info, nullptr), pTrail);
+	EXPECT_EQ(pTrail->GetRefCount(), 1);
+	EXPECT_EQ(pTrail->GetMoveParent(), m_pTarget);
+	RunAt(pTrail, 20.0f);
+	EXPECT_FALSE(pTrail->IsMarkedForDeletion()) << "the retirement is called off";
+}
+
+TEST_F(ParticleTrailTest, AReleaseWithoutATrailAndATrailWithoutATargetDoNothing)
+{
+	CEntityParticleTrail::Destroy(m_pTarget, m_Info);
+	CEntityParticleTrail::Destroy(nullptr, m_Info);
+	EXPECT_EQ(CEntityParticleTrail::Create(nullptr, m_Info, nullptr), nullptr);
+	EXPECT_EQ(m_pTarget->FirstMoveChild(), nullptr);
+}
+
+TEST_F(ParticleTrailTest, TheTrailCopiesTheDescriptionAndSendsItInItsTables)
+{
+	m_Info.m_flStartSize = 5.0f;
+	CEntityParticleTrail *pTrail = CEntityParticleTrail::Create(m_pTarget, m_Info, m_pTarget);
+	EXPECT_EQ(pTrail->m_Info.m_flStartSize, 5.0f);
+	EXPECT_EQ(pTrail->m_Info.m_flEndSize, EntityParticleTrailInfo_t::DEFAULT_END_SIZE);
+	EXPECT_EQ(pTrail->m_hConstraintEntity.Get(), m_pTarget);
+
+	const SendPropTable *pTable = NetworkTableOf("CEntityParticleTrail");
+	ASSERT_NE(pTable, nullptr);
+	EXPECT_STREQ(pTable->m_pszName, "DT_EntityParticleTrail");
+	EXPECT_EQ(PropNames(pTable),
+			  (std::vector<std::string>{"baseclass", "m_iMaterialName", "m_Info", "m_hConstraintEntity"}));
+	EXPECT_EQ(pTable->m_pProps[1].m_nBitCount, 10);
+	const SendPropTable *pInfo = pTable->m_pProps[2].m_pChildTable;
+	ASSERT_NE(pInfo, nullptr);
+	EXPECT_STREQ(pInfo->m_pszName, "DT_EntityParticleTrailInfo");
+	EXPECT_EQ(PropNames(pInfo), (std::vector<std::string>{"m_flLifetime", "m_flStartSize", "m_flEndSize"}));
+}
+
+TEST_F(ParticleTrailTest, AParticleScriptTakesTheScaleOfTheSkyItStandsIn)
+{
+	struct Case
+	{
+		const char *pszScale;
+		float expected;
+	};
+	const Case cases[] = {{"16", 16.0f}, {"0", 1.0f}, {nullptr, 1.0f}};
+	for (const Case &c : cases)
+	{
+		CSkyCamera *pCamera = nullptr;
+		if (c.pszScale)
+		{
+			pCamera = static_cast<CSkyCamera *>(Create("sky_camera"));
+			pCamera->KeyValue("scale", c.pszScale);
+			DispatchSpawn(pCamera);
+		}
+		auto *pScript = static_cast<CEnvParticleScript *>(Create("env_particlescript"));
+		DispatchSpawn(pScript);
+		pScript->Activate();
+		EXPECT_EQ(pScript->m_flSequenceScale, c.expected) << (c.pszScale ? c.pszScale : "no camera");
+		EXPECT_EQ(pScript->IsEFlagSet(ENTFLAG_IN_SKY_AREA), c.pszScale != nullptr);
+		EXPECT_TRUE(pScript->IsUsingClientSideAnimation());
+		UTIL_RemoveImmediate(pScript);
+		if (pCamera)
+			UTIL_RemoveImmediate(pCamera);
+	}
+}
+
+TEST_F(ParticleTrailTest, AnUnknownOrEmptySequenceNameLeavesTheSequence)
+{
+	auto *pScript = static_cast<CEnvParticleScript *>(Create("env_particlescript"));
+	DispatchSpawn(pScript);
+	pScript->SetSequence(3);
+	for (const char *pszName : {"", "no_such_sequence"})
+	{
+		variant_t value;
+		value.SetString(AllocPooledString(pszName));
+		pScript->AcceptInput("SetSequence", nullptr, nullptr, value, 0);
+		EXPECT_EQ(pScript->GetSequence(), 3) << pszName;
+	}
+	const SendPropTable *pTable = NetworkTableOf("CEnvParticleScript");
+	ASSERT_NE(pTable, nullptr);
+	EXPECT_EQ(PropNames(pTable), (std::vector<std::string>{"baseclass", "m_flSequenceScale"}));
+}

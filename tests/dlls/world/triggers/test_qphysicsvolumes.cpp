@@ -1,0 +1,226 @@
+// The physics volumes: a wind's quiet at speed 0, its hold and its push on the
+// objects inside; a motion volume's floating, its limit blend, its switching
+// off, the players it slows and the trails it gives the objects inside.
+#include "qphysicsvolumefixture.h"
+
+#include "dlls/effects/entityparticletrail.h"
+#include "dlls/entities/movement/movementconvars.h"
+#include "dlls/world/triggers/triggerqphysicsmotion.h"
+#include "dlls/world/triggers/triggerwind.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class QPhysicsVolumesTest : public QPhysicsVolumeTest
+{
+protected:
+	void SetUp() override
+	{
+		QPhysicsVolumeTest::SetUp();
+		physenv->SetGravity(Vector(0, 0, -sv_gravity.GetFloat()));
+	}
+	static int TrailsOn(CBaseEntity *pEntity)
+	{
+		int count = 0;
+		for (CBaseEntity *pChild = pEntity->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+			count += dynamic_cast<CEntityParticleTrail *>(pChild) ? 1 : 0;
+		return count;
+	}
+	static CEntityParticleTrail *TrailOn(CBaseEntity *pEntity)
+	{
+		for (CBaseEntity *pChild = pEntity->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
+		{
+			if (auto *pTrail = dynamic_cast<CEntityParticleTrail *>(pChild))
+				return pTrail;
+		}
+		return nullptr;
+	}
+};
+} // namespace
+
+TEST_F(QPhysicsVolumesTest, AWindOfSpeedZeroAddsNothing)
+{
+	CPhysBox *pCrate = Crate("0 0 0");
+	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"Speed", "0"}});
+	RunWith(pWind, 3);
+	ASSERT_EQ(pWind->WindController()->CountObjects(), 1) << "the crate inside is attached";
+	Vector linear(1, 1, 1);
+	AngularImpulse angular(1, 1, 1);
+	EXPECT_EQ(pWind->m_WindCallback.Simulate(pWind->WindController(), pCrate->GetPhysicsObject(), 0.015f, linear,
+											 angular),
+			  MOTION_RESULT_NONE);
+}
+
+TEST_F(QPhysicsVolumesTest, TheWindBlowsAlongItsYawAndLiftsWhatIsInside)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	CPhysBox *pInside = Crate("0 0 0");
+	CPhysBox *pOutside = Crate("400 0 0");
+	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"speed", "100"}, {"angles", "0 90 0"}});
+	RunWith(pWind, 20);
+	EXPECT_EQ(pWind->m_WindCallback.m_nWindYaw, 90);
+	EXPECT_EQ(pWind->m_WindCallback.m_flWindSpeed, 100.0f) << "the key is read without regard to case";
+	EXPECT_GT(Velocity(pInside).y, 0.0f);
+	EXPECT_GT(Velocity(pInside).z, 0.0f);
+	EXPECT_EQ(Velocity(pOutside), Vector(0, 0, 0));
+}
+
+TEST_F(QPhysicsVolumesTest, ObjectsSwayAtRatesOfTheirCreationOrder)
+{
+	CPhysBox *pFirst = Crate("0 0 0");
+	CPhysBox *pSecond = Crate("40 0 0");
+	CPhysicsWind wind;
+	wind.m_flWindSpeed = 10.0f;
+	Vector first, second;
+	AngularImpulse angular;
+	ASSERT_EQ(wind.Simulate(nullptr, pFirst->GetPhysicsObject(), 0.015f, first, angular), MOTION_RESULT_WORLD_FORCE);
+	ASSERT_EQ(wind.Simulate(nullptr, pSecond->GetPhysicsObject(), 0.015f, second, angular), MOTION_RESULT_WORLD_FORCE);
+	EXPECT_NE(first, second);
+	Vector again;
+	wind.Simulate(nullptr, pFirst->GetPhysicsObject(), 0.015f, again, angular);
+	EXPECT_EQ(first, again);
+}
+
+TEST_F(QPhysicsVolumesTest, AReachedWindHoldsForHoldTimeBeforeNewTargets)
+{
+	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"Speed", "10"}, {"HoldTime", "2"}});
+	pWind->WindThink();
+	EXPECT_FALSE(pWind->m_bSwitch) << "targets picked";
+	const float now = CurrentTime();
+	pWind->WindThink();
+	EXPECT_TRUE(pWind->m_bSwitch);
+	EXPECT_NEAR(pWind->GetNextThink(CTriggerWind::THINK_CONTEXT), now + 2.0f, 0.016f);
+}
+
+TEST_F(QPhysicsVolumesTest, AWindApproachesItsTargetFiveAtATime)
+{
+	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"Speed", "0"}});
+	pWind->WindThink();
+	FireValue(pWind, "SetSpeed", "20");
+	pWind->WindThink();
+	EXPECT_EQ(pWind->m_nSpeedTarget, 20);
+	for (const int expected : {5, 10, 15})
+	{
+		pWind->WindThink();
+		EXPECT_EQ(pWind->m_nSpeedCurrent, expected);
+	}
+	pWind->WindThink();
+	EXPECT_EQ(pWind->m_nSpeedCurrent, 20);
+	EXPECT_TRUE(pWind->m_bSwitch);
+}
+
+TEST_F(QPhysicsVolumesTest, GravityScaleZeroFloatsWhatIsInsideWhileOutsideFalls)
+{
+	CPhysBox *pInside = Crate("0 0 0");
+	CPhysBox *pOutside = Crate("400 0 0");
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {{"SetGravityScale", "0"}});
+	Vector linear;
+	AngularImpulse angular;
+	EXPECT_EQ(pMotion->Simulate(nullptr, pInside->GetPhysicsObject(), 0.015f, linear, angular),
+			  MOTION_RESULT_WORLD_ACCELERATION);
+	EXPECT_EQ(linear, Vector(0, 0, sv_gravity.GetFloat()));
+	// The volume learns of the crate after the first step, which it falls like any other.
+	RunWith(pMotion, 2);
+	ASSERT_EQ(pMotion->Controller()->CountObjects(), 1);
+	const float entrySpeed = Velocity(pInside).z;
+	EXPECT_NEAR(entrySpeed, -sv_gravity.GetFloat() * 0.015f, 0.5f);
+	RunWith(pMotion, 60);
+	EXPECT_NEAR(Velocity(pInside).z, entrySpeed, 0.05f) << "no acceleration inside";
+	EXPECT_NEAR(Origin(pInside->GetPhysicsObject()).z, entrySpeed * 62 * 0.015f, 0.5f);
+	EXPECT_LT(Origin(pOutside->GetPhysicsObject()).z, -100.0f);
+}
+
+TEST_F(QPhysicsVolumesTest, SetVelocityLimitTimeBlendsTheLimitToTheNewValue)
+{
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {{"SetVelocityLimit", "300"}});
+	SetTick(1000);
+	FireValue(pMotion, "SetVelocityLimitTime", "100 2");
+	struct Case
+	{
+		float seconds;
+		float limit;
+	};
+	const Case cases[] = {{0.0f, 300.0f}, {0.5f, 250.0f}, {1.0f, 200.0f}, {2.0f, 100.0f}, {3.0f, 100.0f}};
+	for (const Case &c : cases)
+	{
+		SetTick(1000 + static_cast<int>(c.seconds / 0.015f + 0.5f));
+		EXPECT_NEAR(pMotion->LinearLimit(), c.limit, 1.0f) << c.seconds << " s";
+	}
+	EXPECT_EQ(pMotion->m_linearLimitTime, 0.0f) << "the blend is over";
+	FireValue(pMotion, "SetVelocityLimitTime", "50");
+	EXPECT_EQ(pMotion->LinearLimit(), 50.0f) << "a missing duration is 0";
+}
+
+TEST_F(QPhysicsVolumesTest, TheSpeedLimitSlowsWhatIsFasterNoMoreThanTheDeltaAllows)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	CPhysBox *pCrate = Crate("0 0 0");
+	const Vector fast(400, 0, 0);
+	pCrate->GetPhysicsObject()->SetVelocity(&fast, nullptr);
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion",
+												  {{"SetVelocityLimit", "100"}, {"SetVelocityLimitDelta", "150"}});
+	Vector linear;
+	AngularImpulse angular;
+	pMotion->Simulate(nullptr, pCrate->GetPhysicsObject(), 0.1f, linear, angular);
+	EXPECT_NEAR(linear.x, -1500.0f, 1.0f) << "150 a second at most";
+	pMotion->m_linearLimitDelta = 0.0f;
+	pMotion->Simulate(nullptr, pCrate->GetPhysicsObject(), 0.1f, linear, angular);
+	EXPECT_NEAR(linear.x, -3000.0f, 1.0f) << "down to the limit in the step";
+}
+
+TEST_F(QPhysicsVolumesTest, ADisabledMotionVolumeKeepsItsObjectsAndDoesNothing)
+{
+	Crate("0 0 0");
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {{"SetGravityScale", "0"}});
+	RunWith(pMotion, 2);
+	ASSERT_EQ(pMotion->Controller()->CountObjects(), 1);
+	Fire(pMotion, "Disable");
+	EXPECT_TRUE(pMotion->m_bDisabled);
+	EXPECT_EQ(pMotion->Controller()->CountObjects(), 1);
+	Vector linear;
+	AngularImpulse angular;
+	IPhysicsObject *pObject = nullptr;
+	pMotion->Controller()->GetObjects(&pObject);
+	EXPECT_EQ(pMotion->Simulate(nullptr, pObject, 0.015f, linear, angular), MOTION_RESULT_NONE);
+	Fire(pMotion, "Toggle");
+	EXPECT_FALSE(pMotion->m_bDisabled);
+}
+
+TEST_F(QPhysicsVolumesTest, APlayerInsideMovesSlowlyUntilItLeaves)
+{
+	EngineServer().SetMaxClients(1);
+	CBasePlayer *pPlayer = Player(1);
+	ASSERT_NE(pPlayer, nullptr);
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {});
+	pMotion->StartTouch(pPlayer);
+	EXPECT_TRUE(pPlayer->m_Local.m_bSlowMovement);
+	EXPECT_TRUE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_IN_QPHYSICS_MOTION);
+	pMotion->EndTouch(pPlayer);
+	EXPECT_FALSE(pPlayer->m_Local.m_bSlowMovement);
+	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_IN_QPHYSICS_MOTION);
+}
+
+TEST_F(QPhysicsVolumesTest, OnlyPhysicsMovedEntitiesAndPlayersPass)
+{
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {});
+	CPhysBox *pCrate = Crate("0 0 0");
+	CBaseEntity *pPoint = SpawnWithKeys("info_target", {});
+	EXPECT_TRUE(pMotion->PassesTriggerFilters(pCrate));
+	EXPECT_FALSE(pMotion->PassesTriggerFilters(pPoint));
+}
+
+TEST_F(QPhysicsVolumesTest, EachObjectInsideGetsATrailThatGoesWhenItLeaves)
+{
+	CPhysBox *pCrate = Crate("0 0 0");
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>(
+		"trigger_qphysics_motion", {{"ParticleTrailMaterial", "sprites/glow"}, {"ParticleTrailLifetime", "1"}});
+	pMotion->StartTouch(pCrate);
+	CEntityParticleTrail *pTrail = TrailOn(pCrate);
+	ASSERT_NE(pTrail, nullptr);
+	EXPECT_EQ(pTrail->m_hConstraintEntity.Get(), pMotion);
+	EXPECT_EQ(pTrail->m_Info.m_flLifetime, 1.0f);
+	EXPECT_EQ(pTrail->m_Info.m_flStartSize, 2.0f);
+	pMotion->EndTouch(pCrate);
+	EXPECT_EQ(TrailsOn(pCrate), 0);
+}
