@@ -18,6 +18,9 @@ public:
 	// A fake ladder reports mounting but never carries the player.
 	virtual bool IsFake() const = 0;
 	virtual CBaseEntity *GetLadderEntity() = 0;
+	virtual int DismountCount() const = 0;
+	// The dismount point's position; false when that point is gone.
+	virtual bool GetDismountPosition(int index, Vector &position) = 0;
 	virtual void PlayerGotOn(CBasePlayer *pPlayer) = 0;
 	virtual void PlayerGotOff(CBasePlayer *pPlayer) = 0;
 

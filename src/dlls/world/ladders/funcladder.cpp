@@ -261,6 +261,15 @@ CInfoLadderDismount *CFuncLadder::DismountAt(int index)
 	return m_Dismounts[static_cast<size_t>(index)].Get();
 }
 
+bool CFuncLadder::GetDismountPosition(int index, Vector &position)
+{
+	CInfoLadderDismount *pDismount = DismountAt(index);
+	if (!pDismount)
+		return false;
+	position = pDismount->GetAbsOrigin();
+	return true;
+}
+
 void CFuncLadder::PlayerGotOn(CBasePlayer *pPlayer)
 {
 	m_OnPlayerGotOnLadder.FireOutput(pPlayer, this);

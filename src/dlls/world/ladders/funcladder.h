@@ -46,7 +46,8 @@ public:
 	// Null for an index outside the list.
 	static CFuncLadder *LadderListEntry(int index);
 
-	int DismountCount() const { return static_cast<int>(m_Dismounts.size()); }
+	int DismountCount() const override { return static_cast<int>(m_Dismounts.size()); }
+	bool GetDismountPosition(int index, Vector &position) override;
 	// Null for an index outside the list or a dismount that is gone.
 	CInfoLadderDismount *DismountAt(int index);
 
