@@ -13,6 +13,7 @@
 #include "interfaces/edict.h"
 #include "interfaces/icollideable.h"
 #include "interfaces/usercmdcoding.h"
+#include "support/expectnear.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +307,27 @@ TEST_F(TriggerCameraTest, WithoutAPlayerTheCameraIsOnButDoesNothing)
 	EXPECT_TRUE(IsSent(pCamera));
 	Fire(pCamera, "Disable");
 	EXPECT_EQ(pCamera->m_state, 0);
+}
+
+TEST_F(TriggerCameraTest, StartingAtThePlayerTakesItsEyesAnglesAndVelocity)
+{
+	m_pPlayer->SetAbsOrigin(Vector(32, 16, 0));
+	m_pPlayer->SetViewOffset(Vector(0, 0, 64));
+	m_pPlayer->SetAbsVelocity(Vector(50, 0, 0));
+	m_pPlayer->pl.v_angle = QAngle(20, 45, 10);
+	CTriggerCamera *pCamera = Camera({{"spawnflags", "1"}});
+	ASSERT_NE(pCamera, nullptr);
+	Enable(pCamera);
+	ExpectNear(pCamera->GetAbsOrigin(), m_pPlayer->EyePosition());
+	const QAngle &eyes = m_pPlayer->EyeAngles();
+	EXPECT_FLOAT_EQ(pCamera->GetLocalAngles().x, eyes.x);
+	EXPECT_FLOAT_EQ(pCamera->GetLocalAngles().y, eyes.y);
+	EXPECT_FLOAT_EQ(pCamera->GetLocalAngles().z, 0.0f);
+	ExpectNear(pCamera->GetAbsVelocity(), Vector(50, 0, 0));
+
+	// Without the flag it stays where it stands, still.
+	CTriggerCamera *pFixed = Camera({});
+	Enable(pFixed);
+	ExpectNear(pFixed->GetAbsOrigin(), Vector(0, -100, 64));
+	ExpectNear(pFixed->GetAbsVelocity(), Vector(0, 0, 0));
 }
