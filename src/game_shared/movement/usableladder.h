@@ -28,7 +28,8 @@ protected:
 	~IUsableLadder() = default;
 };
 
-// The library's usable ladders, in the order they were made.
+// The library's usable ladders, in the order they were made; in the server
+// every one is a CFuncLadder, whose ladder list this is.
 inline std::vector<IUsableLadder *> &UsableLadders()
 {
 	static std::vector<IUsableLadder *> s_Ladders;
