@@ -12,6 +12,7 @@
 #include "ostrum1/mathlib/tracerecords.h"
 
 class CBaseEntity;
+class IUsableLadder;
 struct surfaceprops_t;
 
 // Bits and values the movement reads from players, commands and traces.
@@ -82,6 +83,20 @@ public:
 	virtual bool UpdateLadder();
 	virtual bool IsClimbableSurface(const traceresult_t &trace);
 	virtual float GetLadderReach();
+	// Usable ladders, read beside the brush ladders: true when one decided
+	// this move's velocity.
+	bool UpdateUsableLadder();
+	// The usable ladder the player climbs, or null; setting another tells the
+	// old one the player got off and the new one the player got on.
+	IUsableLadder *GetUsableLadder();
+	void SetUsableLadder(IUsableLadder *pLadder);
+	// The nearest enabled usable ladder the player walks into, and where on its
+	// axis the player would hold on.
+	IUsableLadder *FindUsableLadderToMount(Vector &mountPoint);
+	bool ClimbUsableLadder(IUsableLadder *pLadder);
+	// Past the top: onto the free dismount point nearest the top, else held there.
+	void StepOffUsableLadder(IUsableLadder *pLadder, const Vector &top);
+	void LeaveUsableLadder(const Vector &velocity);
 	virtual void ClassifyPosition();
 	virtual void PrepareMoveParameters();
 	virtual void CountDownTimers();
@@ -176,4 +191,6 @@ protected:
 	Vector m_vecCachedContentsPoint{0.0f, 0.0f, 0.0f};
 	bool m_bMoveScaled = false;
 	float m_flLastStuckCheck[movement::STUCK_CHECK_PLAYERS][2] = {};
+	// The usable ladder each player (by entity index) climbs.
+	CEntityHandleBase m_hUsableLadder[movement::STUCK_CHECK_PLAYERS];
 };

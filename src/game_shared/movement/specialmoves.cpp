@@ -6,11 +6,13 @@
 #include "game_shared/player/observermodes.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/movementaccess.h"
+#include "game_shared/movement/usableladder.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/distance.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/vectormath.h"
 
@@ -22,6 +24,17 @@ constexpr float LADDER_REACH = 2.0f;
 constexpr float CLIMB_SPEED = 200.0f;
 constexpr float LADDER_PUSH_OFF = 270.0f;
 constexpr float LADDER_FLOOR_PUSH = 200.0f;
+// Usable ladders: how near the axis a player gets on, how far off it one
+// falls off, the height below which the climbing direction follows the keys
+// alone, how far the view may lean before forward climbs down, the jump off,
+// and how far from the top a dismount point is taken.
+constexpr float USABLE_LADDER_REACH = 16.0f;
+constexpr float USABLE_LADDER_HOLD_DISTANCE_SQR = 36.0f;
+constexpr float SHORT_LADDER_HEIGHT = 64.0f;
+constexpr float LADDER_CHANGEOVER = 0.3f;
+constexpr float LADDER_JUMP_OFF_SPEED = 200.0f;
+constexpr float LADDER_JUMP_OFF_LIFT = 50.0f;
+constexpr float USABLE_LADDER_DISMOUNT_REACH = 100.0f;
 constexpr float FLY_BOUNCE_STOP_SPEED_SQR = 900.0f;
 constexpr float FLY_BOUNCE_REPUSH = 0.9f;
 
@@ -65,7 +78,12 @@ bool CGameMovement::UpdateLadder()
 {
 	PlayerMoveData *mv = m_pMoveData;
 	if (m_pPlayer->GetMoveType() == MOVETYPE_NOCLIP)
+	{
+		SetUsableLadder(nullptr);
 		return false;
+	}
+	if (UpdateUsableLadder())
+		return true;
 
 	Vector direction;
 	if (m_pPlayer->GetMoveType() == MOVETYPE_CLIMB)
@@ -129,6 +147,192 @@ bool CGameMovement::UpdateLadder()
 		mv->m_vecVelocity.Init();
 	}
 	return true;
+}
+
+// Usable ladders, beside the brush ladders: a player walking into one's axis
+// gets on, climbs along it between its mount points, steps off at a dismount
+// point past its top, walks off below its bottom, or jumps off.
+
+IUsableLadder *CGameMovement::GetUsableLadder()
+{
+	const int index = m_pPlayer->entindex();
+	if (index <= 0 || index >= movement::STUCK_CHECK_PLAYERS || !m_hUsableLadder[index].IsValid())
+		return nullptr;
+	for (IUsableLadder *pLadder : UsableLadders())
+	{
+		if (pLadder->GetLadderEntity()->GetRefEHandle() == m_hUsableLadder[index])
+			return pLadder;
+	}
+	return nullptr;
+}
+
+void CGameMovement::SetUsableLadder(IUsableLadder *pLadder)
+{
+	const int index = m_pPlayer->entindex();
+	if (index <= 0 || index >= movement::STUCK_CHECK_PLAYERS)
+		return;
+	IUsableLadder *pPrevious = GetUsableLadder();
+	if (pPrevious && pPrevious != pLadder)
+		pPrevious->PlayerGotOff(m_pPlayer);
+	m_hUsableLadder[index] = pLadder ? pLadder->GetLadderEntity()->GetRefEHandle() : CEntityHandleBase();
+	if (pLadder && pLadder != pPrevious)
+		pLadder->PlayerGotOn(m_pPlayer);
+}
+
+void CGameMovement::LeaveUsableLadder(const Vector &velocity)
+{
+	SetUsableLadder(nullptr);
+	m_pPlayer->SetMoveType(MOVETYPE_WALKING, MOVECOLLIDE_STANDARD);
+	m_pPlayer->SetMoveCollide(MOVECOLLIDE_STANDARD);
+	m_pMoveData->m_vecVelocity = velocity;
+}
+
+IUsableLadder *CGameMovement::FindUsableLadderToMount(Vector &mountPoint)
+{
+	PlayerMoveData *mv = m_pMoveData;
+	if (mv->m_flForwardInput <= 0.0f)
+		return nullptr;
+	IUsableLadder *pBest = nullptr;
+	float bestDistance = USABLE_LADDER_REACH;
+	for (IUsableLadder *pLadder : UsableLadders())
+	{
+		if (!pLadder->IsEnabled())
+			continue;
+		Vector top;
+		Vector bottom;
+		pLadder->GetTopPosition(top);
+		pLadder->GetBottomPosition(bottom);
+		Vector closest;
+		ClosestPointOnSegment(mv->m_vecOrigin, bottom, top, closest);
+		const float distance = (closest - mv->m_vecOrigin).Length();
+		if (distance > bestDistance)
+			continue;
+		Vector toLadder(closest.x - mv->m_vecOrigin.x, closest.y - mv->m_vecOrigin.y, 0.0f);
+		Vector facing(m_vecViewForward.x, m_vecViewForward.y, 0.0f);
+		VectorNormalize(toLadder);
+		VectorNormalize(facing);
+		if (DotProduct(toLadder, facing) < 0.0f)
+			continue;
+		pBest = pLadder;
+		bestDistance = distance;
+		mountPoint = closest;
+	}
+	return pBest;
+}
+
+bool CGameMovement::UpdateUsableLadder()
+{
+	PlayerMoveData *mv = m_pMoveData;
+	IUsableLadder *pLadder = GetUsableLadder();
+	if (pLadder && (m_pPlayer->GetMoveType() != MOVETYPE_CLIMB || !pLadder->IsEnabled()))
+	{
+		SetUsableLadder(nullptr);
+		pLadder = nullptr;
+	}
+	if (!pLadder)
+	{
+		Vector mountPoint;
+		pLadder = FindUsableLadderToMount(mountPoint);
+		if (!pLadder)
+			return false;
+		traceresult_t trace;
+		if (pLadder->IsFake() || TestHullPosition(mountPoint, COLGROUP_PLAYER_MOVE, trace).IsValid())
+			return false;
+		mv->m_vecOrigin = mountPoint;
+		SetUsableLadder(pLadder);
+	}
+	m_pPlayer->SetMoveType(MOVETYPE_CLIMB, MOVECOLLIDE_STANDARD);
+	m_pPlayer->SetMoveCollide(MOVECOLLIDE_STANDARD);
+	m_pPlayer->m_flGravity = 0.0f;
+	return ClimbUsableLadder(pLadder);
+}
+
+bool CGameMovement::ClimbUsableLadder(IUsableLadder *pLadder)
+{
+	PlayerMoveData *mv = m_pMoveData;
+	Vector top;
+	Vector bottom;
+	pLadder->GetTopPosition(top);
+	pLadder->GetBottomPosition(bottom);
+	if (DistanceSqrToLine(mv->m_vecOrigin, bottom, top) > USABLE_LADDER_HOLD_DISTANCE_SQR)
+	{
+		LeaveUsableLadder(mv->m_vecVelocity);
+		return false;
+	}
+	if (mv->m_nButtons & BUTTON_JUMP)
+	{
+		Vector away = mv->m_flForwardInput < 0.0f ? -m_vecViewForward : m_vecViewForward;
+		VectorNormalize(away);
+		Vector velocity = away * LADDER_JUMP_OFF_SPEED;
+		if (m_vecViewForward.z >= 0.0f)
+			velocity.z += LADDER_JUMP_OFF_LIFT;
+		LeaveUsableLadder(velocity);
+		return false;
+	}
+
+	float forwardSpeed = 0.0f;
+	float rightSpeed = 0.0f;
+	if (mv->m_nButtons & BUTTON_BACK)
+		forwardSpeed = -CLIMB_SPEED;
+	if (mv->m_nButtons & BUTTON_FORWARD)
+		forwardSpeed += CLIMB_SPEED;
+	if (mv->m_nButtons & BUTTON_MOVELEFT)
+		rightSpeed = -CLIMB_SPEED;
+	if (mv->m_nButtons & BUTTON_MOVERIGHT)
+		rightSpeed = CLIMB_SPEED;
+	if (forwardSpeed == 0.0f && rightSpeed == 0.0f)
+	{
+		mv->m_vecVelocity.Init();
+		return true;
+	}
+
+	Vector wish = m_vecViewForward * forwardSpeed + m_vecViewRight * rightSpeed;
+	VectorNormalize(wish);
+	Vector up = top - bottom;
+	VectorNormalize(up);
+	const float changeover = top.z - bottom.z < SHORT_LADDER_HEIGHT ? 0.0f : LADDER_CHANGEOVER;
+	const float along = DotProduct(wish, up);
+	const bool bDown = wish.z >= 0.0f ? along < -changeover : -along > changeover;
+	mv->m_vecVelocity = up * (bDown ? -CLIMB_SPEED : CLIMB_SPEED);
+
+	float t = 0.0f;
+	Vector next = mv->m_vecOrigin + mv->m_vecVelocity * movement::FrameTime();
+	DistanceSqrToLine(next, bottom, top, &t);
+	if (t > 1.0f && !bDown)
+		StepOffUsableLadder(pLadder, top);
+	else if (t < 0.0f && bDown)
+		LeaveUsableLadder(Vector(0.0f, 0.0f, 0.0f));
+	return true;
+}
+
+void CGameMovement::StepOffUsableLadder(IUsableLadder *pLadder, const Vector &top)
+{
+	PlayerMoveData *mv = m_pMoveData;
+	float bestDistanceSqr = USABLE_LADDER_DISMOUNT_REACH * USABLE_LADDER_DISMOUNT_REACH;
+	bool bFound = false;
+	Vector best;
+	for (int index = 0; index < pLadder->DismountCount(); ++index)
+	{
+		Vector point;
+		if (!pLadder->GetDismountPosition(index, point))
+			continue;
+		point.z += 1.0f;
+		const float distanceSqr = (point - top).LengthSqr();
+		traceresult_t trace;
+		if (distanceSqr >= bestDistanceSqr || TestHullPosition(point, COLGROUP_PLAYER_MOVE, trace).IsValid())
+			continue;
+		bestDistanceSqr = distanceSqr;
+		best = point;
+		bFound = true;
+	}
+	if (!bFound)
+	{
+		mv->m_vecOrigin = top;
+		mv->m_vecVelocity.Init();
+		return;
+	}
+	mv->m_vecOrigin = best;
+	LeaveUsableLadder(Vector(0.0f, 0.0f, 0.0f));
 }
 
 void CGameMovement::RunNoclipFrame(float speedFactor, float acceleration)

@@ -186,6 +186,8 @@ public:
 	bool ClassMatches(const char *pszClassOrWildcard) const;
 	bool NameMatches(const char *pszNameOrWildcard) const;
 	CBaseEntity *GetNextTarget();
+	// How long a mover riding through this entity as a path point stops there.
+	virtual float GetDelay() const { return 0.0f; }
 	// Keeps AI navigation ignoring the entity at least until the time.
 	void ExtendNavIgnore(float untilTime)
 	{

@@ -1,0 +1,45 @@
+#include "dlls/world/ladders/funcladderendpoint.h"
+
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/world/ladders/funcladder.h"
+#include "ostrum0/dbg.h"
+
+ENTITY_FACTORY(func_ladderendpoint, CFuncLadderEndPoint);
+
+void CFuncLadderEndPoint::Activate()
+{
+	BaseClass::Activate();
+	if (IsMarkedForDeletion())
+		return;
+	CFuncLadderEndPoint *pOther = FindPartner();
+	if (!pOther)
+	{
+		DevMsg(1, "func_ladderendpoint(%s) without matching target\n", STRING(GetEntityName()));
+		return;
+	}
+	BuildLadder(pOther);
+	UTIL_Remove(pOther);
+	UTIL_Remove(this);
+}
+
+CFuncLadderEndPoint *CFuncLadderEndPoint::FindPartner()
+{
+	CBaseEntity *pTarget = GetNextTarget();
+	if (!pTarget || !pTarget->ClassMatches("func_ladderendpoint"))
+		return nullptr;
+	return static_cast<CFuncLadderEndPoint *>(pTarget);
+}
+
+void CFuncLadderEndPoint::BuildLadder(CFuncLadderEndPoint *pOther)
+{
+	auto *pLadder = static_cast<CFuncLadder *>(CreateEntityByName("func_useableladder"));
+	if (!pLadder)
+		return;
+	pLadder->PlaceMountPoints(GetAbsOrigin(), pOther->GetAbsOrigin());
+	pLadder->SetAbsOrigin(GetAbsOrigin());
+	pLadder->SetParent(GetMoveParent(), m_iParentAttachment);
+	pLadder->SetName(GetEntityName());
+	DispatchSpawn(pLadder);
+}
