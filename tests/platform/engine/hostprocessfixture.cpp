@@ -1,6 +1,7 @@
 #include "hostprocessfixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,4 +51,30 @@ bool ListedOrigin(const std::string &listing, std::initializer_list<std::string>
 			return sscanf(line.c_str() + open, "(%f %f %f)", &origin.x, &origin.y, &origin.z) == 3;
 	}
 	return false;
+}
+
+int FirstTickOf(const std::string &output, const std::string &text)
+{
+	const size_t at = output.find(text);
+	if (at == std::string::npos)
+		return -1;
+	const size_t lineStart = output.rfind('\n', at);
+	return atoi(output.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+}
+
+std::vector<Vector> OverlayPoints(const std::string &output, const std::string &colour)
+{
+	std::vector<Vector> points;
+	std::istringstream lines(output);
+	std::string line;
+	while (std::getline(lines, line))
+	{
+		const size_t open = line.find('(');
+		if (open == std::string::npos || line.find("colour " + colour + ",") == std::string::npos)
+			continue;
+		Vector point;
+		if (sscanf(line.c_str() + open, "(%f %f %f)", &point.x, &point.y, &point.z) == 3)
+			points.push_back(point);
+	}
+	return points;
 }

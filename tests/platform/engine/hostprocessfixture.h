@@ -32,3 +32,11 @@ protected:
 // whose line holds every one of the words (class or name) as a whole column;
 // false when no line matches.
 bool ListedOrigin(const std::string &listing, std::initializer_list<std::string> words, Vector &origin);
+
+// The tick that starts the first line of the host's output holding the text;
+// -1 when no line holds it.
+int FirstTickOf(const std::string &output, const std::string &text);
+
+// The first point of every overlay in an "overlay_list" drawn in the colour
+// ("R G B A"), in the listing's order.
+std::vector<Vector> OverlayPoints(const std::string &output, const std::string &colour);

@@ -7,9 +7,6 @@
 
 #include "ostrum1/mathlib/vector.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,34 +22,6 @@ protected:
 					 "+entities", "+overlay_list"});
 	}
 };
-
-// The tick that starts the first line holding the text, or -1.
-int TickOf(const std::string &out, const std::string &text)
-{
-	const size_t at = out.find(text);
-	if (at == std::string::npos)
-		return -1;
-	const size_t lineStart = out.rfind('\n', at);
-	return std::atoi(out.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
-}
-
-// The first point of every overlay drawn in the colour ("colour R G B A").
-std::vector<Vector> OverlayPoints(const std::string &out, const std::string &colour)
-{
-	std::vector<Vector> points;
-	std::istringstream lines(out);
-	std::string line;
-	while (std::getline(lines, line))
-	{
-		const size_t open = line.find('(');
-		if (open == std::string::npos || line.find("colour " + colour + ",") == std::string::npos)
-			continue;
-		Vector point;
-		if (std::sscanf(line.c_str() + open, "(%f %f %f)", &point.x, &point.y, &point.z) == 3)
-			points.push_back(point);
-	}
-	return points;
-}
 } // namespace
 
 TEST_F(LookoutDemoTest, LaddersAreBuiltWithTheirTopsAboveTheirBottoms)
@@ -89,8 +58,8 @@ TEST_F(LookoutDemoTest, TheCameraRidesItsPathAndEndsItsHoldAfterItsWait)
 	const std::string &out = result.m_Output;
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 
-	const int enabled = TickOf(out, " input: (Enable) -> (point_viewcontrol,cam)");
-	const int ended = TickOf(out, " output: (point_viewcontrol,cam) -> (subject,FireUser1)");
+	const int enabled = FirstTickOf(out, " input: (Enable) -> (point_viewcontrol,cam)");
+	const int ended = FirstTickOf(out, " output: (point_viewcontrol,cam) -> (subject,FireUser1)");
 	ASSERT_GE(enabled, 0) << out;
 	ASSERT_GE(ended, 0) << out;
 	// "wait" 3: 200 ticks of 0.015 s.

@@ -1,24 +1,23 @@
 // Corner trains end to end: on the rail sample level the shuttle, started by
 // "ent_fire", reaches its second corner after 200 units at 100 units a second,
 // waits there its second, and reaches the third corner 200 units later, as the
-// corners' inputs traced by "ent_messages" and the entity listings show.
+// corners' inputs traced by "ent_messages" and the entity listings show. The
+// camera ends its hold after its wait, the crate in the gravity-free volume
+// floats where it started while the other lies on the floor, and the ladder
+// is built with its top above its bottom.
 #include "hostprocessfixture.h"
 
 #include "ostrum1/mathlib/vector.h"
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
 // The tick of the first traced input of that name to the entity "class,name".
 int InputTick(const std::string &out, const std::string &input, const std::string &entity)
 {
-	const size_t at = out.find(" input: (" + input + ") -> (" + entity + ")");
-	if (at == std::string::npos)
-		return -1;
-	const size_t lineStart = out.rfind('\n', at);
-	return atoi(out.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1));
+	return FirstTickOf(out, " input: (" + input + ") -> (" + entity + ")");
 }
 
 class RailDemoTest : public HostProcessTest
@@ -71,4 +70,36 @@ TEST_F(RailDemoTest, TheShuttleReachesEachCornerAtTheTickItsSpeedAndWaitGive)
 	ASSERT_TRUE(ListedOrigin(out, {"shuttle"}, shuttle)) << out;
 	EXPECT_EQ(shuttle, Vector(400, 0, 64)) << "it stays on the last corner\n" << out;
 	EXPECT_EQ(out.find("no sound-script entry \"Plat."), std::string::npos) << out;
+}
+
+TEST_F(RailDemoTest, TheCameraEndsItsHoldTheCratesFloatAndFallAndTheLadderStands)
+{
+	const testsupport::ProcessResult result = Run();
+	const std::string &out = result.m_Output;
+	ASSERT_EQ(result.m_nExitCode, 0) << out;
+
+	const int enabled = InputTick(out, "Enable", "point_viewcontrol,cam");
+	const int ended = FirstTickOf(out, " output: (point_viewcontrol,cam) -> (shuttle,FireUser2)");
+	ASSERT_GE(enabled, 0) << out;
+	ASSERT_GE(ended, 0) << out;
+	// "wait" 3: 200 ticks of 0.015 s; the hold lasts while the time has not
+	// passed its end, so it may end in the tick after.
+	EXPECT_NEAR(ended - enabled, 200, 1) << out;
+
+	Vector floating, fallen;
+	ASSERT_TRUE(ListedOrigin(out, {"crate_float"}, floating)) << out;
+	ASSERT_TRUE(ListedOrigin(out, {"crate_free"}, fallen)) << out;
+	EXPECT_NEAR(floating.z, 96.0f, 1.0f) << "it floats at its start height\n" << out;
+	EXPECT_NEAR(fallen.z, 16.0f, 0.5f) << "it lies on the floor\n" << out;
+
+	const testsupport::ProcessResult shown = Host({"-game", VANTIRA_GAME_DIR, "+map", "rail_demo", "+sv_cheats", "1",
+												   "+developer", "2", "+sv_showladders", "1", "-ticks", "2",
+												   "+overlay_list"});
+	ASSERT_EQ(shown.m_nExitCode, 0) << shown.m_Output;
+	// Red boxes at the tops, blue at the bottoms.
+	const std::vector<Vector> tops = OverlayPoints(shown.m_Output, "255 0 0 127");
+	const std::vector<Vector> bottoms = OverlayPoints(shown.m_Output, "0 0 255 127");
+	ASSERT_EQ(tops.size(), 1u) << shown.m_Output;
+	ASSERT_EQ(bottoms.size(), 1u) << shown.m_Output;
+	EXPECT_GT(tops[0].z, bottoms[0].z) << shown.m_Output;
 }
