@@ -1,18 +1,11 @@
 // env_entity_maker: copies of a point template at the maker, the room test
 // that sweeps again once the last blocker has moved, automatic mode waiting for
 // the last copy to go, and the player-facing refusal.
-#include "dlls/world/worldtestfixture.h"
+#include "makertestfixture.h"
 
-#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/makers/entitymaker.h"
-#include "dlls/world/templates/templateregistry.h"
-#include "engine/services/engineserver.h"
-#include "game_shared/collision/dirtypartitionlist.h"
-#include "interfaces/ienginetraceserver.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +13,9 @@
 
 namespace
 {
-class EntityMakerTest : public WorldTest
+class EntityMakerTest : public MakerTest
 {
 protected:
-	// The room test sweeps through the host's partition and traces.
-	void SetUp() override
-	{
-		WorldTest::SetUp();
-		g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
-		ASSERT_TRUE(g_pSpatialPartition && g_pEngineTrace);
-		g_DirtyPartitionList.Init();
-		TemplateRegistry_Clear();
-		TemplateRegistry_SetCurrentInstance(0);
-	}
-	void TearDown() override
-	{
-		TemplateRegistry_Clear();
-		TemplateRegistry_SetCurrentInstance(0);
-		gEntList.Clear();
-		g_DirtyPartitionList.LevelShutdownPostEntity();
-		g_DirtyPartitionList.Shutdown();
-		g_pEngineTrace = nullptr;
-		g_pSpatialPartition = nullptr;
-		WorldTest::TearDown();
-		EngineServer().SetMaxClients(1);
-	}
-
 	// A template holding a slab button "btn" and a maker "maker" with the spawn
 	// flags, 100 units above the floor.
 	CEnvEntityMaker *Load(int spawnFlags)
@@ -61,15 +30,8 @@ protected:
 		return dynamic_cast<CEnvEntityMaker *>(gEntList.FindEntityByName(nullptr, "maker"));
 	}
 
-	static CBaseEntity *Find(const char *pszName) { return gEntList.FindEntityByName(nullptr, pszName); }
 	// How many copies of the button exist.
-	static int Copies()
-	{
-		int count = 0;
-		for (CBaseEntity *pEntity = Find("btn"); pEntity; pEntity = gEntList.FindEntityByName(pEntity, "btn"))
-			++count;
-		return count;
-	}
+	static int Copies() { return CountNamed("btn"); }
 
 	CBasePlayer *Player()
 	{
