@@ -31,10 +31,10 @@ enum NPC_STATE
 	NPC_STATE_DEAD,
 };
 
-// Spawn flags every NPC reads.
-constexpr int SF_NPC_FALL_TO_GROUND = 0x4;
+// Spawn flags of NPCs: the ones makers set on what they make, and the template flag.
+constexpr int SF_NPC_PLACED_BY_MAKER = 0x4;
 constexpr int SF_NPC_FADE_CORPSE = 0x200;
-// The NPC is kept as text for makers to copy instead of spawning in the level.
+// Kept as text for makers to copy instead of spawning in the level.
 constexpr int SF_NPC_TEMPLATE = 0x800;
 
 class CAI_BaseNPC : public CBaseCombatCharacter

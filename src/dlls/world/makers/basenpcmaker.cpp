@@ -52,8 +52,8 @@ void CBaseNPCMaker::Spawn()
 	SetSolid(SOLIDTYPE_NONE);
 	m_nLiveChildren = 0;
 	Precache();
-	if (HasSpawnFlags(SF_NPCMAKER_INF_CHILD))
-		AddSpawnFlags(SF_NPCMAKER_FADE);
+	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
+		AddSpawnFlags(SF_NPCMAKER_FADE_CORPSES);
 	if (m_bDisabled)
 	{
 		SetThink(static_cast<BASEPTR>(nullptr));
@@ -65,7 +65,7 @@ void CBaseNPCMaker::Spawn()
 
 bool CBaseNPCMaker::IsExhausted()
 {
-	return !HasSpawnFlags(SF_NPCMAKER_INF_CHILD) && m_nMaxNumNPCs <= 0;
+	return !HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN) && m_nMaxNumNPCs <= 0;
 }
 
 bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
@@ -95,7 +95,7 @@ bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
 				return false;
 		}
 	}
-	if (HasSpawnFlags(SF_NPCMAKER_HIDEFROMPLAYER))
+	if (HasSpawnFlags(SF_NPCMAKER_UNSEEN_ONLY))
 	{
 		const int maxClients = g_pFrameState ? g_pFrameState->m_nMaxClients : 1;
 		for (int i = 1; i <= maxClients; ++i)
@@ -123,11 +123,10 @@ void CBaseNPCMaker::AfterChildSpawn(CAI_BaseNPC *pNPC)
 	}
 }
 
-void CBaseNPCMaker::ChildSpawned(CAI_BaseNPC *pNPC)
+void CBaseNPCMaker::ChildSpawned(CAI_BaseNPC *)
 {
-	pNPC->SetOwnerEntity(this);
 	++m_nLiveChildren;
-	if (HasSpawnFlags(SF_NPCMAKER_INF_CHILD))
+	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
 		return;
 	--m_nMaxNumNPCs;
 	if (!IsExhausted())
@@ -145,7 +144,7 @@ void CBaseNPCMaker::MakerThink()
 void CBaseNPCMaker::DeathNotice(CBaseEntity *)
 {
 	--m_nLiveChildren;
-	if (m_nLiveChildren < 1 && !HasSpawnFlags(SF_NPCMAKER_INF_CHILD) && IsExhausted())
+	if (m_nLiveChildren < 1 && !HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN) && IsExhausted())
 		m_OnAllSpawnedDead.FireOutput(this, this);
 }
 

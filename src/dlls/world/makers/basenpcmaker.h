@@ -9,11 +9,11 @@
 class CAI_BaseNPC;
 
 // Spawn flags of the NPC makers.
-constexpr int SF_NPCMAKER_FADE = 0x10;
-constexpr int SF_NPCMAKER_INF_CHILD = 0x20;
-constexpr int SF_NPCMAKER_ALWAYSUSERADIUS = 0x100;
-constexpr int SF_NPCMAKER_NOPRELOADMODELS = 0x40;
-constexpr int SF_NPCMAKER_HIDEFROMPLAYER = 0x80;
+constexpr int SF_NPCMAKER_FADE_CORPSES = 0x10;
+constexpr int SF_NPCMAKER_INFINITE_CHILDREN = 0x20;
+constexpr int SF_NPCMAKER_PLACE_IN_RADIUS = 0x100;
+constexpr int SF_NPCMAKER_KEEP_PLACED_FLAG = 0x40;
+constexpr int SF_NPCMAKER_UNSEEN_ONLY = 0x80;
 
 class CBaseNPCMaker : public CBaseEntity
 {

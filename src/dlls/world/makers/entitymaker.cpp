@@ -15,9 +15,9 @@
 
 namespace
 {
-constexpr float ENTMAKER_CHECK_INTERVAL = 0.5f;
+constexpr float ENTITYMAKER_CHECK_INTERVAL = 0.5f;
 // Solid, moveable, window, monster, debris and grate contents.
-constexpr unsigned int ENTMAKER_ROOM_MASK = 0x0200400B;
+constexpr unsigned int ENTITYMAKER_ROOM_MASK = 0x0200400B;
 } // namespace
 
 ENTITY_FACTORY(env_entity_maker, CEnvEntityMaker);
@@ -51,7 +51,7 @@ void CEnvEntityMaker::Activate()
 		UTIL_Remove(this);
 		return;
 	}
-	if (HasSpawnFlags(SF_ENTMAKER_AUTOSPAWN))
+	if (HasSpawnFlags(SF_ENTITYMAKER_AUTOMATIC))
 		SpawnEntity();
 }
 
@@ -88,10 +88,10 @@ void CEnvEntityMaker::SpawnEntity()
 		m_vecEntityMaxs -= pFirst->GetAbsOrigin();
 	}
 	m_pOutputOnSpawned.FireOutput(this, this);
-	if (HasSpawnFlags(SF_ENTMAKER_AUTOSPAWN))
+	if (HasSpawnFlags(SF_ENTITYMAKER_AUTOMATIC))
 	{
 		SetThink(&CEnvEntityMaker::CheckSpawnThink);
-		SetNextThink(CurrentTime() + ENTMAKER_CHECK_INTERVAL);
+		SetNextThink(CurrentTime() + ENTITYMAKER_CHECK_INTERVAL);
 	}
 }
 
@@ -101,7 +101,7 @@ bool CEnvEntityMaker::HasRoomToSpawn()
 	if (pBlocker && pBlocker->GetAbsOrigin() == m_vecBlockerOrigin)
 		return false;
 	traceresult_t trace;
-	UTIL_TraceHull(GetAbsOrigin(), GetAbsOrigin(), m_vecEntityMins, m_vecEntityMaxs, ENTMAKER_ROOM_MASK, this, 0,
+	UTIL_TraceHull(GetAbsOrigin(), GetAbsOrigin(), m_vecEntityMins, m_vecEntityMaxs, ENTITYMAKER_ROOM_MASK, this, 0,
 				   &trace);
 	if (trace.m_pEntity)
 	{
@@ -131,10 +131,10 @@ bool CEnvEntityMaker::IsPlayerLooking()
 
 void CEnvEntityMaker::CheckSpawnThink()
 {
-	SetNextThink(CurrentTime() + ENTMAKER_CHECK_INTERVAL);
-	if (HasSpawnFlags(SF_ENTMAKER_WAITFORDESTRUCTION) && m_hCurrentInstance.Get())
+	SetNextThink(CurrentTime() + ENTITYMAKER_CHECK_INTERVAL);
+	if (HasSpawnFlags(SF_ENTITYMAKER_WAIT_FOR_LAST_COPY) && m_hCurrentInstance.Get())
 		return;
-	if (HasRoomToSpawn() && (HasSpawnFlags(SF_ENTMAKER_IGNOREFACING) || !IsPlayerLooking()))
+	if (HasRoomToSpawn() && (HasSpawnFlags(SF_ENTITYMAKER_IGNORE_FACING) || !IsPlayerLooking()))
 		SpawnEntity();
 }
 
@@ -142,9 +142,9 @@ void CEnvEntityMaker::InputForceSpawn(inputparams_t &)
 {
 	if (m_iszTemplate == STRING_NONE)
 		return;
-	if (HasSpawnFlags(SF_ENTMAKER_CHECK_FOR_SPACE) && !HasRoomToSpawn())
+	if (HasSpawnFlags(SF_ENTITYMAKER_NEEDS_ROOM) && !HasRoomToSpawn())
 		return;
-	if (HasSpawnFlags(SF_ENTMAKER_CHECK_PLAYER_LOOKING) && IsPlayerLooking())
+	if (HasSpawnFlags(SF_ENTITYMAKER_UNSEEN_ONLY) && IsPlayerLooking())
 		return;
 	SpawnEntity();
 }

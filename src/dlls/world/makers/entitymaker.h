@@ -9,11 +9,11 @@
 class CPointTemplate;
 
 // Spawn flags.
-constexpr int SF_ENTMAKER_AUTOSPAWN = 0x1;
-constexpr int SF_ENTMAKER_WAITFORDESTRUCTION = 0x2;
-constexpr int SF_ENTMAKER_IGNOREFACING = 0x4;
-constexpr int SF_ENTMAKER_CHECK_FOR_SPACE = 0x8;
-constexpr int SF_ENTMAKER_CHECK_PLAYER_LOOKING = 0x10;
+constexpr int SF_ENTITYMAKER_AUTOMATIC = 0x1;
+constexpr int SF_ENTITYMAKER_WAIT_FOR_LAST_COPY = 0x2;
+constexpr int SF_ENTITYMAKER_IGNORE_FACING = 0x4;
+constexpr int SF_ENTITYMAKER_NEEDS_ROOM = 0x8;
+constexpr int SF_ENTITYMAKER_UNSEEN_ONLY = 0x10;
 
 class CEnvEntityMaker : public CPointEntity
 {

@@ -44,8 +44,8 @@ void CNPCMaker::MakeChild()
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
 	pNPC->SetAbsOrigin(GetAbsOrigin());
 	pNPC->SetAbsAngles(QAngle(0, GetAbsAngles().y, 0));
-	pNPC->AddSpawnFlags(SF_NPC_FALL_TO_GROUND);
-	if (HasSpawnFlags(SF_NPCMAKER_FADE))
+	pNPC->AddSpawnFlags(SF_NPC_PLACED_BY_MAKER);
+	if (HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES))
 		pNPC->AddSpawnFlags(SF_NPC_FADE_CORPSE);
 	pNPC->m_spawnEquipment = m_spawnEquipment;
 	pNPC->m_SquadName = m_SquadName;

@@ -93,13 +93,13 @@ CAI_BaseNPC *CTemplateNPCMaker::CreateFromTemplate()
 	return pNPC;
 }
 
-void CTemplateNPCMaker::PrepareFlags(CAI_BaseNPC *pNPC, bool bKeepFallToGround)
+void CTemplateNPCMaker::PrepareFlags(CAI_BaseNPC *pNPC, bool bKeepPlacedFlag)
 {
-	if (HasSpawnFlags(SF_NPCMAKER_FADE))
+	if (HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES))
 		pNPC->AddSpawnFlags(SF_NPC_FADE_CORPSE);
 	pNPC->RemoveSpawnFlags(SF_NPC_TEMPLATE);
-	if (!bKeepFallToGround)
-		pNPC->RemoveSpawnFlags(SF_NPC_FALL_TO_GROUND);
+	if (!bKeepPlacedFlag)
+		pNPC->RemoveSpawnFlags(SF_NPC_PLACED_BY_MAKER);
 }
 
 void CTemplateNPCMaker::FinishChild(CAI_BaseNPC *pNPC)
@@ -114,7 +114,7 @@ void CTemplateNPCMaker::FinishChild(CAI_BaseNPC *pNPC)
 
 void CTemplateNPCMaker::MakeChild()
 {
-	if (m_flRadius != 0.0f && HasSpawnFlags(SF_NPCMAKER_ALWAYSUSERADIUS))
+	if (m_flRadius != 0.0f && HasSpawnFlags(SF_NPCMAKER_PLACE_IN_RADIUS))
 	{
 		MakeNPCInRadius();
 		return;
@@ -141,7 +141,7 @@ void CTemplateNPCMaker::MakeChild()
 	if (pDestination)
 		pDestination->OnSpawnedNPC(pNPC);
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
-	PrepareFlags(pNPC, HasSpawnFlags(SF_NPCMAKER_NOPRELOADMODELS));
+	PrepareFlags(pNPC, HasSpawnFlags(SF_NPCMAKER_KEEP_PLACED_FLAG));
 	FinishChild(pNPC);
 }
 
@@ -161,7 +161,7 @@ void CTemplateNPCMaker::MakeNPCInRadius()
 	}
 	pNPC->SetAbsOrigin(spot);
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
-	pNPC->AddSpawnFlags(SF_NPC_FALL_TO_GROUND);
+	pNPC->AddSpawnFlags(SF_NPC_PLACED_BY_MAKER);
 	PrepareFlags(pNPC, true);
 	FinishChild(pNPC);
 }
@@ -200,7 +200,7 @@ void CTemplateNPCMaker::MakeNPCInLine()
 	}
 	if (!placed)
 		DevMsg("**Failed to place NPC in line!\n");
-	pNPC->AddSpawnFlags(SF_NPC_FALL_TO_GROUND);
+	pNPC->AddSpawnFlags(SF_NPC_PLACED_BY_MAKER);
 	PrepareFlags(pNPC, true);
 	FinishChild(pNPC);
 }
@@ -219,13 +219,13 @@ CNPCSpawnDestination *CTemplateNPCMaker::ChooseDestination()
 		auto *pDestination = dynamic_cast<CNPCSpawnDestination *>(pEntity);
 		if (!pDestination || !pDestination->IsAvailable())
 			continue;
-		if (m_CriterionVisibility != TS_YN_DONT_CARE)
+		if (m_CriterionVisibility != MAKER_ANY_VISIBILITY)
 		{
 			const Vector origin = pDestination->GetAbsOrigin();
 			const bool bVisible =
 				pPlayer->FVisiblePoint(origin, TEMPLATE_MAKER_SIGHT_MASK) ||
 				pPlayer->FVisiblePoint(origin + Vector(0, 0, AI_HullMaxs(HULL_HUMAN).z), TEMPLATE_MAKER_SIGHT_MASK);
-			if (bVisible != (m_CriterionVisibility == TS_YN_YES))
+			if (bVisible != (m_CriterionVisibility == MAKER_VISIBLE_ONLY))
 				continue;
 		}
 		candidates.push_back(pDestination);
@@ -237,7 +237,7 @@ CNPCSpawnDestination *CTemplateNPCMaker::ChooseDestination()
 	}
 	if (candidates.empty())
 		return nullptr;
-	if (m_CriterionDistance == TS_DIST_DONT_CARE)
+	if (m_CriterionDistance == MAKER_ANY_DISTANCE)
 	{
 		for (int i = 0; i < RANDOM_DESTINATION_TRIES; ++i)
 		{
@@ -253,7 +253,7 @@ CNPCSpawnDestination *CTemplateNPCMaker::ChooseDestination()
 	for (CNPCSpawnDestination *pDestination : candidates)
 	{
 		const float distance = (pDestination->GetAbsOrigin() - pPlayer->GetAbsOrigin()).LengthSqr();
-		const bool bBetter = !pBest || (m_CriterionDistance == TS_DIST_NEAREST ? distance < bestDistance
+		const bool bBetter = !pBest || (m_CriterionDistance == MAKER_NEAREST ? distance < bestDistance
 																				  : distance > bestDistance);
 		if (bBetter && HumanHullFits(pDestination->GetAbsOrigin()))
 		{

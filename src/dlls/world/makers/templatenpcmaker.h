@@ -10,17 +10,17 @@ class CNPCSpawnDestination;
 // Which destinations count by whether the player sees them.
 enum TemplateMakerVisibility_t
 {
-	TS_YN_YES = 0,
-	TS_YN_NO,
-	TS_YN_DONT_CARE,
+	MAKER_VISIBLE_ONLY = 0,
+	MAKER_HIDDEN_ONLY,
+	MAKER_ANY_VISIBILITY,
 };
 
 // Which fitting destination is taken by its distance to the player.
 enum TemplateMakerDistance_t
 {
-	TS_DIST_NEAREST = 0,
-	TS_DIST_FARTHEST,
-	TS_DIST_DONT_CARE,
+	MAKER_NEAREST = 0,
+	MAKER_FARTHEST,
+	MAKER_ANY_DISTANCE,
 };
 
 class CTemplateNPCMaker : public CBaseNPCMaker
@@ -44,13 +44,14 @@ public:
 	string_t m_iszTemplateName = STRING_NONE;
 	string_t m_iszTemplateData = STRING_NONE;
 	string_t m_iszDestinationGroup = STRING_NONE;
-	int m_CriterionVisibility = TS_YN_YES;
-	int m_CriterionDistance = TS_DIST_NEAREST;
+	int m_CriterionVisibility = MAKER_VISIBLE_ONLY;
+	int m_CriterionDistance = MAKER_NEAREST;
 
 private:
 	// An NPC from the template text; null (with the warning) when none results.
 	CAI_BaseNPC *CreateFromTemplate();
-	// Spawn flags every template copy takes: fall to ground, fade, not a template.
-	void PrepareFlags(CAI_BaseNPC *pNPC, bool bKeepFallToGround);
+	// The copy's spawn flags: faded corpses as the maker says, no template flag,
+	// and flag 4 only when kept.
+	void PrepareFlags(CAI_BaseNPC *pNPC, bool bKeepPlacedFlag);
 	void FinishChild(CAI_BaseNPC *pNPC);
 };

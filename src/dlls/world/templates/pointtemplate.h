@@ -11,9 +11,9 @@
 
 #include <vector>
 
-constexpr int MAX_NUM_TEMPLATES = 16;
+constexpr int MAX_POINT_TEMPLATE_NAMES = 16;
 // Spawn flags.
-constexpr int SF_POINTTEMPLATE_DONTREMOVETEMPLATEENTITIES = 0x1;
+constexpr int SF_POINTTEMPLATE_KEEP_TEMPLATE_ENTITIES = 0x1;
 constexpr int SF_POINTTEMPLATE_PRESERVE_NAMES = 0x2;
 
 // One captured entity: its registry record and its place relative to the template.
@@ -41,7 +41,7 @@ public:
 	int GetNumCollectedEntities() const override { return static_cast<int>(m_hTemplateEntities.size()); }
 	CBaseEntity *GetCollectedEntity(int index) const override;
 	void CaptureTemplate(CBaseEntity *pEntity, const char *pszMapData, int length) override;
-	bool RemovesTemplateEntities() const override { return !HasSpawnFlags(SF_POINTTEMPLATE_DONTREMOVETEMPLATEENTITIES); }
+	bool RemovesTemplateEntities() const override { return !HasSpawnFlags(SF_POINTTEMPLATE_KEEP_TEMPLATE_ENTITIES); }
 	void FinishCapture() override;
 
 	int GetNumTemplates() const { return static_cast<int>(m_hTemplates.size()); }
@@ -53,7 +53,7 @@ public:
 
 	void InputForceSpawn(inputparams_t &params);
 
-	string_t m_iszTemplateEntityNames[MAX_NUM_TEMPLATES] = {};
+	string_t m_iszTemplateEntityNames[MAX_POINT_TEMPLATE_NAMES] = {};
 	std::vector<EHANDLE> m_hTemplateEntities;
 	std::vector<template_t> m_hTemplates;
 	COutputNoValue m_pOutputOnSpawned;

@@ -58,7 +58,7 @@ TEST_F(EntityMakerTest, ForceSpawnPlacesACopyAtTheMakerAndReportsIt)
 
 TEST_F(EntityMakerTest, CheckForSpaceSweepsAgainAfterTheBlockerMoves)
 {
-	CEnvEntityMaker *pMaker = Load(SF_ENTMAKER_CHECK_FOR_SPACE);
+	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_NEEDS_ROOM);
 	ASSERT_NE(pMaker, nullptr);
 	Fire(pMaker, "ForceSpawn");
 	CBaseEntity *pFirst = pMaker->m_hCurrentInstance.Get();
@@ -81,7 +81,7 @@ TEST_F(EntityMakerTest, CheckForSpaceSweepsAgainAfterTheBlockerMoves)
 
 TEST_F(EntityMakerTest, AutomaticModeWaitsForTheLastCopyToGo)
 {
-	CEnvEntityMaker *pMaker = Load(SF_ENTMAKER_AUTOSPAWN | SF_ENTMAKER_WAITFORDESTRUCTION);
+	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_AUTOMATIC | SF_ENTITYMAKER_WAIT_FOR_LAST_COPY);
 	ASSERT_NE(pMaker, nullptr);
 	CBaseEntity *pFirst = pMaker->m_hCurrentInstance.Get();
 	ASSERT_NE(pFirst, nullptr) << "made at activation";
@@ -103,7 +103,7 @@ TEST_F(EntityMakerTest, WithoutAutomaticModeNothingIsMadeByItself)
 
 TEST_F(EntityMakerTest, APlayerFacingTheMakerRefusesForceSpawnWithFlag0x10)
 {
-	CEnvEntityMaker *pMaker = Load(SF_ENTMAKER_CHECK_PLAYER_LOOKING);
+	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_UNSEEN_ONLY);
 	ASSERT_NE(pMaker, nullptr);
 	CBasePlayer *pPlayer = Player();
 	pPlayer->SetAbsOrigin(Vector(-200, 0, 100));

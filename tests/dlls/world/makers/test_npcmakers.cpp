@@ -98,7 +98,7 @@ TEST_F(NPCMakerTest, InfiniteChildrenNeverRunOut)
 	CNPCMaker *pMaker = Maker({{"MaxNPCCount", "1"}, {"spawnflags", "32"}});
 	EXPECT_EQ(RunCounting(400).size(), 6u);
 	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 0);
-	EXPECT_TRUE(pMaker->HasSpawnFlags(SF_NPCMAKER_FADE)) << "infinite makers fade their corpses";
+	EXPECT_TRUE(pMaker->HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES)) << "infinite makers fade their corpses";
 	CBaseEntity *pChild = Find("child");
 	ASSERT_NE(pChild, nullptr);
 	EXPECT_TRUE(pChild->HasSpawnFlags(SF_NPC_FADE_CORPSE));
