@@ -31,6 +31,12 @@ enum NPC_STATE
 	NPC_STATE_DEAD,
 };
 
+// Spawn flags of NPCs: the ones makers set on what they make, and the template flag.
+constexpr int SF_NPC_PLACED_BY_MAKER = 0x4;
+constexpr int SF_NPC_FADE_CORPSE = 0x200;
+// Kept as text for makers to copy instead of spawning in the level.
+constexpr int SF_NPC_TEMPLATE = 0x800;
+
 class CAI_BaseNPC : public CBaseCombatCharacter
 {
 public:
@@ -42,6 +48,7 @@ public:
 	~CAI_BaseNPC() override;
 
 	bool IsNPC() const override { return true; }
+	bool IsTemplate() const override { return HasSpawnFlags(SF_NPC_TEMPLATE); }
 	// Whether game code may set the NPC on fire; the level designer's "Ignite"
 	// input does not ask. No NPC of this game accepts.
 	virtual bool AcceptsIgnition() const { return false; }
@@ -150,6 +157,10 @@ public:
 		m_strHintGroup = hintGroup;
 		m_bHintGroupNavLimiting = bNavLimiting;
 	}
+
+	// The squad the NPC joins and the equipment it is given, as its maker hands them over.
+	string_t m_SquadName = STRING_NONE;
+	string_t m_spawnEquipment = STRING_NONE;
 
 	// The entity the NPC is walking to, when it has one.
 	EHANDLE m_hGoalEnt;

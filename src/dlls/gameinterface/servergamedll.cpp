@@ -52,7 +52,8 @@
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/player/playerlocaldata.h"
-#include "dlls/world/pointtemplates.h"
+#include "dlls/world/templates/pointtemplateprecacher.h"
+#include "dlls/world/templates/templatesaverestore.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
 #include "interfaces/iqstringtable.h"
@@ -361,7 +362,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	// or restored; a level without one starts them here.
 	if (!GetWorldEntity())
 		GameSystems_LevelInitPreEntity(pszMapName);
-	PointTemplates_CaptureRegistered();
+	PointTemplatePrecacher().PrecachePointTemplates();
 	LoadMessageOfTheDay();
 	gEntList.CleanupDeleteList();
 	ResetSpeechTracking();

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/editorlink.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/world/templates/templateregistry.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
@@ -216,6 +217,57 @@ void DropEntity(CBaseEntity *pEntity)
 	UTIL_Remove(pEntity);
 	gEntList.CleanupDeleteList();
 }
+
+// Where an entity's block of level text lies, its opening brace included.
+struct BlockText_t
+{
+	const char *m_pszStart;
+	int m_nLength;
+};
+
+// The block that begins just before pszBlock (its '{'), through its closing brace.
+BlockText_t BlockTextOf(const char *pszBlock)
+{
+	const char *pszStart = pszBlock - 1;
+	const char *pszEnd = MapEntity_SkipToEnd(pszBlock);
+	const size_t length = pszEnd ? static_cast<size_t>(pszEnd - pszStart) : strlen(pszStart);
+	return {pszStart, static_cast<int>(length)};
+}
+
+// Spawns each point template, then has it capture the entities it names that
+// are still waiting in the spawn list, removing those it takes out of the level.
+void CaptureTemplates(const std::vector<CBaseEntity *> &templates, HierarchicalSpawn_t *pSpawnList,
+					  const std::vector<BlockText_t> &blocks)
+{
+	std::unordered_map<CBaseEntity *, size_t> waiting;
+	for (size_t i = 0; i < blocks.size(); ++i)
+		waiting.emplace(pSpawnList[i].m_pEntity, i);
+	for (CBaseEntity *pEntity : templates)
+	{
+		if (DispatchSpawn(pEntity) < 0)
+		{
+			DropEntity(pEntity);
+			continue;
+		}
+		auto *pTemplate = dynamic_cast<IMapEntityTemplate *>(pEntity);
+		pTemplate->CollectTemplateEntities();
+		for (int i = 0; i < pTemplate->GetNumCollectedEntities(); ++i)
+		{
+			CBaseEntity *pCaptured = pTemplate->GetCollectedEntity(i);
+			auto found = pCaptured ? waiting.find(pCaptured) : waiting.end();
+			if (found == waiting.end())
+				continue;
+			const BlockText_t &block = blocks[found->second];
+			pTemplate->CaptureTemplate(pCaptured, block.m_pszStart, block.m_nLength);
+			if (!pTemplate->RemovesTemplateEntities())
+				continue;
+			pSpawnList[found->second].m_pEntity = nullptr;
+			waiting.erase(found);
+			DropEntity(pCaptured);
+		}
+		pTemplate->FinishCapture();
+	}
+}
 } // namespace
 
 const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData)
@@ -306,6 +358,8 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 {
 	auto spawnList = std::make_unique<HierarchicalSpawn_t[]>(NUM_ENTITIES_IN_SPAWN_LIST);
 	int count = 0;
+	std::vector<BlockText_t> blocks;
+	std::vector<CBaseEntity *> templates;
 	CLineCounter lines(pszMapData);
 	char token[MAPKEY_MAXLENGTH];
 	bool reportedStray = false;
@@ -344,7 +398,13 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 
 		CBaseEntity *pEntity = nullptr;
 		MapEntity_ParseEntity(&pEntity, pszBlock);
-		if (pEntity && dynamic_cast<CWorld *>(pEntity))
+		if (pEntity && pEntity->IsTemplate())
+		{
+			const BlockText_t block = BlockTextOf(pszBlock);
+			RegisterTemplateEntity(pEntity, block.m_pszStart, block.m_nLength);
+			DropEntity(pEntity);
+		}
+		else if (pEntity && dynamic_cast<CWorld *>(pEntity))
 		{
 			pEntity->m_iParent = STRING_NONE;
 			DispatchSpawn(pEntity);
@@ -355,12 +415,18 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 					NUM_ENTITIES_IN_SPAWN_LIST);
 			DropEntity(pEntity);
 		}
+		else if (pEntity && dynamic_cast<IMapEntityTemplate *>(pEntity))
+		{
+			templates.push_back(pEntity);
+		}
 		else if (pEntity)
 		{
 			spawnList[count++] = HierarchicalSpawn_t{pEntity, 0};
+			blocks.push_back(BlockTextOf(pszBlock));
 		}
 		pszPos = MapEntity_SkipToEnd(pszBlock);
 	}
 
+	CaptureTemplates(templates, spawnList.get(), blocks);
 	MapEntity_SpawnHierarchicalList(count, spawnList.get(), activate);
 }

@@ -15,6 +15,25 @@ struct HierarchicalSpawn_t
 	int m_nDepth;
 };
 
+// What the loader asks of a point template among the level's entities: it is
+// spawned after every other entity is created, collects the entities it names,
+// keeps the level text of those still waiting to spawn and may have them removed.
+class IMapEntityTemplate
+{
+public:
+	virtual void CollectTemplateEntities() = 0;
+	virtual int GetNumCollectedEntities() const = 0;
+	virtual CBaseEntity *GetCollectedEntity(int index) const = 0;
+	// Keeps the entity's block of level text, "{" to "}".
+	virtual void CaptureTemplate(CBaseEntity *pEntity, const char *pszMapData, int length) = 0;
+	// Whether the captured entities leave the level.
+	virtual bool RemovesTemplateEntities() const = 0;
+	virtual void FinishCapture() = 0;
+
+protected:
+	~IMapEntityTemplate() = default;
+};
+
 // Creates, keys and spawns every entity of the text; activates them when asked.
 void MapEntity_ParseAllEntities(const char *pszMapData, bool activate = false);
 // Creates the entity of the block after an opening brace and gives it its keys;

@@ -35,3 +35,8 @@ int AdvanceTemplateInstanceCounter()
 		g_nTemplateInstanceCounter = 0;
 	return COUNTER_LIMIT;
 }
+
+void SetTemplateInstanceCounter(int counter)
+{
+	g_nTemplateInstanceCounter = counter >= 0 && counter < COUNTER_LIMIT ? counter : 0;
+}

@@ -1,0 +1,208 @@
+#include "dlls/world/makers/basenpcmaker.h"
+
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/nodes/ai_hull.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/entityqueries.h"
+#include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/physics/props/baseprop.h"
+#include "interfaces/globalvars.h"
+
+
+namespace
+{
+constexpr float MAKER_FIRST_THINK_DELAY = 0.1f;
+// How far from the maker, in x and y, a standing player or NPC is looked for.
+constexpr float MAKER_BLOCK_RADIUS = 34.0f;
+// Solid, moveable, window, monster, debris, grate and player-clip contents.
+constexpr unsigned int MAKER_NPC_MASK = 0x0202400B;
+constexpr unsigned int MAKER_SIGHT_MASK = 0x4081;
+constexpr int FL_CLIENT_OR_NPC = 0x80 | 0x2000;
+// The players and NPCs around the maker whose standing is checked.
+constexpr int MAX_BLOCKERS_CHECKED = 64;
+// Sweeps that clear props out of a new NPC stop after this many.
+constexpr int MAX_PROPS_CLEARED = 64;
+} // namespace
+
+DATADESC_BEGIN(CBaseNPCMaker)
+	DATADESC_KEY(m_nMaxNumNPCs, FIELD_INTEGER, "MaxNPCCount"),
+	DATADESC_KEY(m_flSpawnFrequency, FIELD_FLOAT, "SpawnFrequency"),
+	DATADESC_KEY(m_nMaxLiveChildren, FIELD_INTEGER, "MaxLiveChildren"),
+	DATADESC_KEY(m_bDisabled, FIELD_BOOLEAN, "StartDisabled"),
+	DATADESC_MEMBER(m_nLiveChildren, FIELD_INTEGER),
+	DATADESC_OUTPUT(m_OnSpawnNPC, "OnSpawnNPC"),
+	DATADESC_OUTPUT(m_OnAllSpawned, "OnAllSpawned"),
+	DATADESC_OUTPUT(m_OnAllSpawnedDead, "OnAllSpawnedDead"),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Spawn", InputSpawnNPC),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Enable", InputEnable),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Disable", InputDisable),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Toggle", InputToggle),
+	DATADESC_INPUT_HANDLER(FIELD_INTEGER, "SetMaxChildren", InputSetMaxChildren),
+	DATADESC_INPUT_HANDLER(FIELD_INTEGER, "AddMaxChildren", InputAddMaxChildren),
+	DATADESC_INPUT_HANDLER(FIELD_INTEGER, "SetMaxLiveChildren", InputSetMaxLiveChildren),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "SetSpawnFrequency", InputSetSpawnFrequency),
+	DATADESC_THINK(MakerThink),
+DATADESC_END(CBaseNPCMaker)
+
+void CBaseNPCMaker::Spawn()
+{
+	SetSolid(SOLIDTYPE_NONE);
+	m_nLiveChildren = 0;
+	Precache();
+	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
+		AddSpawnFlags(SF_NPCMAKER_FADE_CORPSES);
+	if (m_bDisabled)
+	{
+		SetThink(static_cast<BASEPTR>(nullptr));
+		return;
+	}
+	SetThink(&CBaseNPCMaker::MakerThink);
+	SetNextThink(CurrentTime() + MAKER_FIRST_THINK_DELAY);
+}
+
+bool CBaseNPCMaker::IsExhausted()
+{
+	return !HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN) && m_nMaxNumNPCs <= 0;
+}
+
+bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
+{
+	if (m_nMaxLiveChildren > 0 && m_nLiveChildren >= m_nMaxLiveChildren)
+		return false;
+	if (!bIgnoreSolidEntities)
+	{
+		const Vector origin = GetAbsOrigin();
+		const Vector mins = origin - Vector(MAKER_BLOCK_RADIUS, MAKER_BLOCK_RADIUS, 0);
+		const Vector maxs = origin + Vector(MAKER_BLOCK_RADIUS, MAKER_BLOCK_RADIUS, 0);
+		CBaseEntity *found[MAX_BLOCKERS_CHECKED];
+		CFlaggedEntitiesEnum enumerator(found, MAX_BLOCKERS_CHECKED, FL_CLIENT_OR_NPC);
+		const int count = UTIL_EntitiesInBox(mins, maxs, &enumerator);
+		for (int i = 0; i < count; ++i)
+		{
+			CBaseEntity *pEntity = found[i];
+			if (!pEntity->CollisionProp()->IsSolid())
+				continue;
+			traceresult_t floor;
+			UTIL_TraceLine(origin + Vector(0, 0, 2), origin - Vector(0, 0, 8192), MAKER_NPC_MASK, pEntity, 0, &floor);
+			const Vector stand = floor.m_vecEndPos + Vector(0, 0, 1);
+			traceresult_t hull;
+			UTIL_TraceHull(stand, stand + Vector(0, 0, 1), AI_HullMins(HULL_HUMAN), AI_HullMaxs(HULL_HUMAN),
+						   MAKER_NPC_MASK, nullptr, 0, &hull);
+			if (hull.m_bStartSolid || hull.m_flFraction < 1.0f)
+				return false;
+		}
+	}
+	if (HasSpawnFlags(SF_NPCMAKER_UNSEEN_ONLY))
+	{
+		const int maxClients = g_pFrameState ? g_pFrameState->m_nMaxClients : 1;
+		for (int i = 1; i <= maxClients; ++i)
+		{
+			auto *pPlayer = dynamic_cast<CBaseCombatCharacter *>(UTIL_PlayerByIndex(i));
+			if (pPlayer && pPlayer->IsInViewCone(this) && pPlayer->FVisible(this, MAKER_SIGHT_MASK))
+				return false;
+		}
+	}
+	return true;
+}
+
+void CBaseNPCMaker::AfterChildSpawn(CAI_BaseNPC *pNPC)
+{
+	for (int i = 0; i < MAX_PROPS_CLEARED; ++i)
+	{
+		traceresult_t trace;
+		UTIL_TraceHull(pNPC->GetAbsOrigin(), pNPC->GetAbsOrigin(), pNPC->CollisionProp()->OBBMins(),
+					   pNPC->CollisionProp()->OBBMaxs(), MAKER_NPC_MASK, pNPC, 0, &trace);
+		auto *pProp = dynamic_cast<CBaseProp *>(trace.m_pEntity);
+		if (!pProp)
+			return;
+		pProp->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+		UTIL_RemoveImmediate(pProp);
+	}
+}
+
+void CBaseNPCMaker::ChildSpawned(CAI_BaseNPC *)
+{
+	++m_nLiveChildren;
+	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
+		return;
+	--m_nMaxNumNPCs;
+	if (!IsExhausted())
+		return;
+	m_OnAllSpawned.FireOutput(this, this);
+	SetThink(static_cast<BASEPTR>(nullptr));
+}
+
+void CBaseNPCMaker::MakerThink()
+{
+	SetNextThink(CurrentTime() + m_flSpawnFrequency);
+	MakeChild();
+}
+
+void CBaseNPCMaker::DeathNotice(CBaseEntity *)
+{
+	--m_nLiveChildren;
+	if (m_nLiveChildren < 1 && !HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN) && IsExhausted())
+		m_OnAllSpawnedDead.FireOutput(this, this);
+}
+
+void CBaseNPCMaker::Enable()
+{
+	if (IsExhausted())
+		return;
+	m_bDisabled = false;
+	SetThink(&CBaseNPCMaker::MakerThink);
+	SetNextThink(CurrentTime());
+}
+
+void CBaseNPCMaker::Disable()
+{
+	m_bDisabled = true;
+	SetThink(static_cast<BASEPTR>(nullptr));
+}
+
+void CBaseNPCMaker::InputSpawnNPC(inputparams_t &)
+{
+	if (!IsExhausted())
+		MakeChild();
+}
+
+void CBaseNPCMaker::InputEnable(inputparams_t &)
+{
+	Enable();
+}
+
+void CBaseNPCMaker::InputDisable(inputparams_t &)
+{
+	Disable();
+}
+
+void CBaseNPCMaker::InputToggle(inputparams_t &)
+{
+	if (m_bDisabled)
+		Enable();
+	else
+		Disable();
+}
+
+void CBaseNPCMaker::InputSetMaxChildren(inputparams_t &params)
+{
+	m_nMaxNumNPCs = params.value.Int();
+}
+
+void CBaseNPCMaker::InputAddMaxChildren(inputparams_t &params)
+{
+	m_nMaxNumNPCs += params.value.Int();
+}
+
+void CBaseNPCMaker::InputSetMaxLiveChildren(inputparams_t &params)
+{
+	m_nMaxLiveChildren = params.value.Int();
+}
+
+void CBaseNPCMaker::InputSetSpawnFrequency(inputparams_t &params)
+{
+	m_flSpawnFrequency = params.value.Float();
+}

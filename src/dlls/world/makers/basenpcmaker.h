@@ -1,0 +1,65 @@
+// CBaseNPCMaker: the common base of the entities that make NPCs during play,
+// one every "SpawnFrequency" seconds until "MaxNPCCount" are made, keeping at
+// most "MaxLiveChildren" alive at once.
+#pragma once
+
+#include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/io/entityoutput.h"
+
+class CAI_BaseNPC;
+
+// Spawn flags of the NPC makers.
+constexpr int SF_NPCMAKER_FADE_CORPSES = 0x10;
+constexpr int SF_NPCMAKER_INFINITE_CHILDREN = 0x20;
+constexpr int SF_NPCMAKER_PLACE_IN_RADIUS = 0x100;
+constexpr int SF_NPCMAKER_KEEP_PLACED_FLAG = 0x40;
+constexpr int SF_NPCMAKER_UNSEEN_ONLY = 0x80;
+
+class CBaseNPCMaker : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CBaseNPCMaker, CBaseEntity);
+	DATADESC_DECLARE();
+
+	void Spawn() override;
+	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
+	void DeathNotice(CBaseEntity *pVictim) override;
+
+	// Makes one NPC when the maker may.
+	virtual void MakeChild() = 0;
+	virtual void BeforeChildSpawn(CAI_BaseNPC *) {}
+	// Deletes props the new NPC stands in.
+	virtual void AfterChildSpawn(CAI_BaseNPC *pNPC);
+	virtual bool IsExhausted();
+
+	// Whether the live limit and the spot (unless told to ignore who stands
+	// there) allow another NPC.
+	bool CanMakeChild(bool bIgnoreSolidEntities);
+	// The bookkeeping after a child is made: the live count, the count still
+	// to make and, when it runs out, "OnAllSpawned".
+	void ChildSpawned(CAI_BaseNPC *pNPC);
+
+	void MakerThink();
+
+	void InputSpawnNPC(inputparams_t &params);
+	void InputEnable(inputparams_t &params);
+	void InputDisable(inputparams_t &params);
+	void InputToggle(inputparams_t &params);
+	void InputSetMaxChildren(inputparams_t &params);
+	void InputAddMaxChildren(inputparams_t &params);
+	void InputSetMaxLiveChildren(inputparams_t &params);
+	void InputSetSpawnFrequency(inputparams_t &params);
+
+	int m_nMaxNumNPCs = 0;
+	float m_flSpawnFrequency = 0.0f;
+	EHandleOutput m_OnSpawnNPC;
+	COutputNoValue m_OnAllSpawned;
+	COutputNoValue m_OnAllSpawnedDead;
+	int m_nLiveChildren = 0;
+	int m_nMaxLiveChildren = 0;
+	bool m_bDisabled = false;
+
+protected:
+	void Enable();
+	void Disable();
+};

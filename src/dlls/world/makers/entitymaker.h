@@ -1,0 +1,47 @@
+// CEnvEntityMaker ("env_entity_maker"): makes the entities of a point template
+// at its own place and facing, on "ForceSpawn" and, in automatic mode, again
+// whenever the last copy is gone, the spot is free and no player looks.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/io/entityoutput.h"
+
+class CPointTemplate;
+
+// Spawn flags.
+constexpr int SF_ENTITYMAKER_AUTOMATIC = 0x1;
+constexpr int SF_ENTITYMAKER_WAIT_FOR_LAST_COPY = 0x2;
+constexpr int SF_ENTITYMAKER_IGNORE_FACING = 0x4;
+constexpr int SF_ENTITYMAKER_NEEDS_ROOM = 0x8;
+constexpr int SF_ENTITYMAKER_UNSEEN_ONLY = 0x10;
+
+class CEnvEntityMaker : public CPointEntity
+{
+public:
+	CLASS_ALIASES(CEnvEntityMaker, CPointEntity);
+	DATADESC_DECLARE();
+
+	void Spawn() override;
+	void Activate() override;
+
+	void SpawnEntity();
+	void CheckSpawnThink();
+	void InputForceSpawn(inputparams_t &params);
+
+	// Whether the first instance's box fits at the maker, the recorded blocker
+	// being gone or moved.
+	bool HasRoomToSpawn();
+	// Whether some player has the maker in front of its eyes.
+	bool IsPlayerLooking();
+
+	Vector m_vecEntityMins;
+	Vector m_vecEntityMaxs;
+	EHANDLE m_hCurrentInstance;
+	EHANDLE m_hCurrentBlocker;
+	Vector m_vecBlockerOrigin;
+	string_t m_iszTemplate = STRING_NONE;
+	COutputNoValue m_pOutputOnSpawned;
+
+private:
+	CPointTemplate *FindTemplate();
+};

@@ -1,0 +1,64 @@
+// CPointTemplate ("point_template"): captures up to sixteen named groups of the
+// level's entities as text when the level loads and creates fresh copies of
+// them at its own place on "ForceSpawn", each copy's names given a suffix of
+// its own so that its members talk only to one another.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/io/entityoutput.h"
+#include "dlls/entities/mapload/mapentities.h"
+#include "ostrum1/mathlib/matrix4x4.h"
+
+#include <vector>
+
+constexpr int MAX_POINT_TEMPLATE_NAMES = 16;
+// Spawn flags.
+constexpr int SF_POINTTEMPLATE_KEEP_TEMPLATE_ENTITIES = 0x1;
+constexpr int SF_POINTTEMPLATE_PRESERVE_NAMES = 0x2;
+
+// One captured entity: its registry record and its place relative to the template.
+struct template_t
+{
+	CLASS_ALIASES_ROOT(template_t);
+	DATADESC_DECLARE();
+	virtual ~template_t() = default;
+
+	int iTemplateIndex = -1;
+	Matrix4x4 matEntityToTemplate;
+};
+
+class CPointTemplate : public CLogicalEntity, public IMapEntityTemplate
+{
+public:
+	CLASS_ALIASES(CPointTemplate, CLogicalEntity);
+	DATADESC_DECLARE();
+
+	void Spawn() override;
+	void Precache() override;
+	virtual void PrecacheTemplates();
+
+	void CollectTemplateEntities() override;
+	int GetNumCollectedEntities() const override { return static_cast<int>(m_hTemplateEntities.size()); }
+	CBaseEntity *GetCollectedEntity(int index) const override;
+	void CaptureTemplate(CBaseEntity *pEntity, const char *pszMapData, int length) override;
+	bool RemovesTemplateEntities() const override { return !HasSpawnFlags(SF_POINTTEMPLATE_KEEP_TEMPLATE_ENTITIES); }
+	void FinishCapture() override;
+
+	int GetNumTemplates() const { return static_cast<int>(m_hTemplates.size()); }
+	int GetTemplateIndexForTemplate(int slot) const { return m_hTemplates[static_cast<size_t>(slot)].iTemplateIndex; }
+	// Creates and spawns one copy of every template placed relative to the
+	// origin and angles; the created entities that still exist are appended to
+	// the list. False, with nothing left behind, when one cannot be created.
+	bool CreateInstance(const Vector &origin, const QAngle &angles, std::vector<CBaseEntity *> *pEntities);
+
+	void InputForceSpawn(inputparams_t &params);
+
+	string_t m_iszTemplateEntityNames[MAX_POINT_TEMPLATE_NAMES] = {};
+	std::vector<EHANDLE> m_hTemplateEntities;
+	std::vector<template_t> m_hTemplates;
+	COutputNoValue m_pOutputOnSpawned;
+
+private:
+	// The text a copy of the slot's template is made from.
+	const char *TemplateText(int slot) const;
+};

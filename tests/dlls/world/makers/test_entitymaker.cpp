@@ -1,0 +1,124 @@
+// env_entity_maker: copies of a point template at the maker, the room test
+// that sweeps again once the last blocker has moved, automatic mode waiting for
+// the last copy to go, and the player-facing refusal.
+#include "makertestfixture.h"
+
+#include "dlls/entities/mapload/mapentities.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/world/makers/entitymaker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class EntityMakerTest : public MakerTest
+{
+protected:
+	// A template holding a slab button "btn" and a maker "maker" with the spawn
+	// flags, 100 units above the floor.
+	CEnvEntityMaker *Load(int spawnFlags)
+	{
+		const std::string text =
+			"{ \"classname\" \"point_template\" \"targetname\" \"tpl\" \"Template01\" \"btn\" }\n"
+			"{ \"classname\" \"func_button\" \"targetname\" \"btn\" \"model\" \"*1\" \"origin\" \"0 0 0\" }\n"
+			"{ \"classname\" \"env_entity_maker\" \"targetname\" \"maker\" \"EntityTemplate\" \"tpl\" "
+			"\"origin\" \"0 0 100\" \"spawnflags\" \"" +
+			std::to_string(spawnFlags) + "\" }\n";
+		MapEntity_ParseAllEntities(text.c_str(), true);
+		return dynamic_cast<CEnvEntityMaker *>(gEntList.FindEntityByName(nullptr, "maker"));
+	}
+
+	// How many copies of the button exist.
+	static int Copies() { return CountNamed("btn"); }
+
+	CBasePlayer *Player()
+	{
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("looker", false);
+		return CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
+	}
+};
+
+TEST_F(EntityMakerTest, ForceSpawnPlacesACopyAtTheMakerAndReportsIt)
+{
+	CEnvEntityMaker *pMaker = Load(0);
+	ASSERT_NE(pMaker, nullptr);
+	pMaker->KeyValue("OnEntitySpawned", "log,Spawned,,0,-1");
+	Fire(pMaker, "ForceSpawn");
+	CBaseEntity *pCopy = Find("btn");
+	ASSERT_NE(pCopy, nullptr);
+	EXPECT_NEAR(pCopy->GetAbsOrigin().z, 100.0f, 1e-3f);
+	EXPECT_EQ(pMaker->m_hCurrentInstance.Get(), pCopy);
+	EXPECT_EQ(pMaker->m_vecEntityMins, Vector(-32, -32, -4));
+	EXPECT_EQ(PendingEvents(), std::vector<std::string>{"log.Spawned"});
+}
+
+TEST_F(EntityMakerTest, CheckForSpaceSweepsAgainAfterTheBlockerMoves)
+{
+	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_NEEDS_ROOM);
+	ASSERT_NE(pMaker, nullptr);
+	Fire(pMaker, "ForceSpawn");
+	CBaseEntity *pFirst = pMaker->m_hCurrentInstance.Get();
+	ASSERT_NE(pFirst, nullptr);
+
+	struct Step
+	{
+		Vector blockerOrigin;
+		int copies;
+	};
+	// Still where it was made; moved but still over the spot (the sweep finds
+	// it); moved clear.
+	for (const Step &step : {Step{Vector(0, 0, 100), 1}, Step{Vector(10, 0, 100), 1}, Step{Vector(300, 0, 100), 2}})
+	{
+		pFirst->SetAbsOrigin(step.blockerOrigin);
+		Fire(pMaker, "ForceSpawn");
+		EXPECT_EQ(Copies(), step.copies) << step.blockerOrigin.x;
+	}
+}
+
+TEST_F(EntityMakerTest, AutomaticModeWaitsForTheLastCopyToGo)
+{
+	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_AUTOMATIC | SF_ENTITYMAKER_WAIT_FOR_LAST_COPY);
+	ASSERT_NE(pMaker, nullptr);
+	CBaseEntity *pFirst = pMaker->m_hCurrentInstance.Get();
+	ASSERT_NE(pFirst, nullptr) << "made at activation";
+	RunTo(Tick() + 100);
+	EXPECT_EQ(Copies(), 1);
+	UTIL_Remove(pFirst);
+	gEntList.CleanupDeleteList();
+	RunTo(Tick() + 40);
+	EXPECT_EQ(Copies(), 1) << "a new one in the old one's place";
+	EXPECT_NE(pMaker->m_hCurrentInstance.Get(), nullptr);
+}
+
+TEST_F(EntityMakerTest, WithoutAutomaticModeNothingIsMadeByItself)
+{
+	ASSERT_NE(Load(0), nullptr);
+	RunTo(Tick() + 100);
+	EXPECT_EQ(Copies(), 0);
+}
+
+TEST_F(EntityMakerTest, APlayerFacingTheMakerRefusesForceSpawnWithFlag0x10)
+{
+	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_UNSEEN_ONLY);
+	ASSERT_NE(pMaker, nullptr);
+	CBasePlayer *pPlayer = Player();
+	pPlayer->SetAbsOrigin(Vector(-200, 0, 100));
+	pPlayer->ForceEyeAngles(QAngle(0, 0, 0));
+	Fire(pMaker, "ForceSpawn");
+	EXPECT_EQ(Copies(), 0);
+	pPlayer->ForceEyeAngles(QAngle(0, 180, 0));
+	Fire(pMaker, "ForceSpawn");
+	EXPECT_EQ(Copies(), 1);
+}
+
+TEST_F(EntityMakerTest, AMakerWithoutATemplateNameRemovesItself)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"env_entity_maker\" \"targetname\" \"maker\" }\n", true);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(Find("maker"), nullptr);
+}
+} // namespace

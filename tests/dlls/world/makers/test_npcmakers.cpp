@@ -1,0 +1,166 @@
+// npc_maker and npc_template_maker: the count and the pace of what they make,
+// the live limit, makers that never run out, template NPCs kept out of the
+// level, and destinations that are all busy.
+#include "makertestfixture.h"
+
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/entities/mapload/mapentities.h"
+#include "dlls/player/baseplayer.h"
+#include "dlls/world/makers/npcmaker.h"
+#include "dlls/world/makers/templatenpcmaker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+class NPCMakerTest : public MakerTest
+{
+protected:
+	// An npc_maker "maker" of generic actors named "child", 64 units above the
+	// floor, reporting to "log".
+	CNPCMaker *Maker(Keys extra)
+	{
+		return Spawn<CNPCMaker>("npc_maker",
+								{{"targetname", "maker"},
+								 {"origin", "0 0 64"},
+								 {"NPCType", "generic_actor"},
+								 {"NPCTargetname", "child"},
+								 {"SpawnFrequency", "1"},
+								 {"OnAllSpawned", "log,AllSpawned,,0,-1"},
+								 {"OnAllSpawnedDead", "log,AllSpawnedDead,,0,-1"}},
+								extra);
+	}
+
+	// The tick each new child appeared at, over the ticks run. Each child walks
+	// off the maker as soon as it is made (one left standing there blocks it).
+	std::vector<int> RunCounting(int ticks)
+	{
+		std::vector<int> madeAt;
+		int known = CountNamed("child");
+		for (int end = Tick() + ticks; Tick() < end;)
+		{
+			RunTo(Tick() + 1);
+			for (int now = CountNamed("child"); known < now; ++known)
+				madeAt.push_back(Tick());
+			known = CountNamed("child");
+			int place = 0;
+			for (CBaseEntity *pChild = Find("child"); pChild; pChild = gEntList.FindEntityByName(pChild, "child"))
+				pChild->SetAbsOrigin(Vector(-400.0f + 64.0f * static_cast<float>(place++), 300, 8));
+		}
+		return madeAt;
+	}
+
+	static void KillAll(const char *pszName)
+	{
+		for (CBaseEntity *pEntity = Find(pszName); pEntity; pEntity = Find(pszName))
+		{
+			Fire(pEntity, "Kill");
+			gEntList.CleanupDeleteList();
+		}
+	}
+
+	static int Count(const std::vector<std::string> &events, const char *pszEvent)
+	{
+		return static_cast<int>(std::count(events.begin(), events.end(), pszEvent));
+	}
+};
+
+TEST_F(NPCMakerTest, ThreeAtOneASecondThenAllSpawnedAndNoMore)
+{
+	CNPCMaker *pMaker = Maker({{"MaxNPCCount", "3"}});
+	const std::vector<int> madeAt = RunCounting(400);
+	ASSERT_EQ(madeAt.size(), 3u);
+	EXPECT_NEAR(madeAt[1] - madeAt[0], 67, 1);
+	EXPECT_NEAR(madeAt[2] - madeAt[1], 67, 1);
+	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 1);
+	EXPECT_EQ(pMaker->m_nLiveChildren, 3);
+
+	KillAll("child");
+	EXPECT_EQ(pMaker->m_nLiveChildren, 0);
+	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawnedDead"), 1);
+}
+
+TEST_F(NPCMakerTest, ALiveLimitOfOneWaitsForADeath)
+{
+	Maker({{"MaxNPCCount", "3"}, {"MaxLiveChildren", "1"}});
+	EXPECT_EQ(RunCounting(300).size(), 1u);
+	KillAll("child");
+	EXPECT_EQ(RunCounting(100).size(), 1u) << "the next one within a second of the death";
+	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 0);
+}
+
+TEST_F(NPCMakerTest, InfiniteChildrenNeverRunOut)
+{
+	CNPCMaker *pMaker = Maker({{"MaxNPCCount", "1"}, {"spawnflags", "32"}});
+	EXPECT_EQ(RunCounting(400).size(), 6u);
+	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 0);
+	EXPECT_TRUE(pMaker->HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES)) << "infinite makers fade their corpses";
+	CBaseEntity *pChild = Find("child");
+	ASSERT_NE(pChild, nullptr);
+	EXPECT_TRUE(pChild->HasSpawnFlags(SF_NPC_FADE_CORPSE));
+}
+
+TEST_F(NPCMakerTest, AnNPCStandingOnTheMakerBlocksIt)
+{
+	Maker({{"MaxNPCCount", "3"}});
+	RunTo(Tick() + 300);
+	EXPECT_EQ(CountNamed("child"), 1);
+}
+
+TEST_F(NPCMakerTest, AStartDisabledMakerWaitsForEnable)
+{
+	CNPCMaker *pMaker = Maker({{"MaxNPCCount", "2"}, {"StartDisabled", "1"}});
+	EXPECT_TRUE(RunCounting(200).empty());
+	Fire(pMaker, "Enable");
+	EXPECT_EQ(RunCounting(200).size(), 2u);
+}
+
+TEST_F(NPCMakerTest, TemplateNPCsStayOutOfTheLevelAndAreCopiedWithoutTheirTemplateFlag)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"generic_actor\" \"targetname\" \"child\" \"spawnflags\" \"2048\" }\n"
+							   "{ \"classname\" \"npc_template_maker\" \"targetname\" \"maker\" \"TemplateName\" "
+							   "\"child\" \"MaxNPCCount\" \"2\" \"SpawnFrequency\" \"1\" \"origin\" \"0 0 64\" }\n",
+							   true);
+	EXPECT_EQ(CountNamed("child"), 0);
+	ASSERT_EQ(TemplateRegistry_Count(), 1);
+	EXPECT_EQ(RunCounting(200).size(), 2u);
+	CBaseEntity *pChild = Find("child");
+	ASSERT_NE(pChild, nullptr);
+	EXPECT_FALSE(pChild->HasSpawnFlags(SF_NPC_TEMPLATE));
+}
+
+TEST_F(NPCMakerTest, ATemplateMakerWithoutItsTemplateRemovesItself)
+{
+	for (const char *pszTemplate : {"", "missing"})
+	{
+		SCOPED_TRACE(pszTemplate);
+		Spawn<CTemplateNPCMaker>("npc_template_maker", {{"targetname", "maker"}, {"TemplateName", pszTemplate}});
+		gEntList.CleanupDeleteList();
+		EXPECT_EQ(Find("maker"), nullptr);
+	}
+}
+
+TEST_F(NPCMakerTest, OnlyBusyDestinationsMakeNothing)
+{
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().SetMaxClients(1);
+	EngineServer().Clients().Connect("watcher", false);
+	CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
+	MapEntity_ParseAllEntities("{ \"classname\" \"generic_actor\" \"targetname\" \"child\" \"spawnflags\" \"2048\" }\n"
+							   "{ \"classname\" \"info_npc_spawn_destination\" \"targetname\" \"spots\" "
+							   "\"origin\" \"200 0 8\" \"ReuseDelay\" \"100\" }\n"
+							   "{ \"classname\" \"npc_template_maker\" \"targetname\" \"maker\" \"TemplateName\" "
+							   "\"child\" \"MaxNPCCount\" \"3\" \"SpawnFrequency\" \"1\" \"DestinationGroup\" "
+							   "\"spots\" \"CriterionVisibility\" \"2\" }\n",
+							   true);
+	const std::vector<int> madeAt = RunCounting(300);
+	ASSERT_EQ(madeAt.size(), 1u) << "the one destination is busy for 100 s after its first use";
+	CBaseEntity *pChild = Find("child");
+	ASSERT_NE(pChild, nullptr);
+	EXPECT_EQ(pChild->GetAbsOrigin().x, -400.0f) << "moved off its spot";
+}
+} // namespace
