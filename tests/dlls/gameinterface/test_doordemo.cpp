@@ -153,3 +153,16 @@ TEST_F(DoorDemoTest, TheWheelTurnsTheMomentaryDoorToItsMiddle)
 	}
 	EXPECT_NEAR(z, 64.0f, 0.01f) << m_Output;
 }
+
+// A door that has moved saves the unnamed blocks of its move state; the save
+// loads, and the gate goes on to close at the tick it would have.
+TEST_F(DoorDemoTest, AGateSavedWhileOpenLoadsAndClosesOnTime)
+{
+	Run("+map door_demo +sv_cheats 1 +developer 2 +ent_messages gate +ent_fire btn Press -ticks 150 +save moved "
+		"+load moved +run_ticks 150");
+	EXPECT_EQ(m_Output.find("load: "), std::string::npos) << m_Output;
+	const std::vector<int> opening = OutputTicks("func_door,gate", "gate_opening,Trigger");
+	ASSERT_EQ(opening.size(), 1u) << m_Output;
+	const int closing = opening[0] + GATE_TRAVEL_TICKS + GATE_WAIT_TICKS;
+	EXPECT_EQ(OutputTicks("func_door,gate", "gate_closing,Trigger"), std::vector<int>{closing}) << m_Output;
+}

@@ -58,6 +58,20 @@ TEST(SaveGameFileTest, WhatIsWrittenReadsBack)
 	EXPECT_EQ(read.m_nGlobalsStart, 5);
 }
 
+TEST(SaveGameFileTest, TheEmptyNameOfAnUnnamedBlockReadsBack)
+{
+	CSaveGameFile file = SampleFile();
+	file.m_Tokens.push_back({9, ""});
+	const std::vector<uint8_t> bytes = SerializeSaveGameFile(file);
+	CSaveGameFile read;
+	std::string reason;
+	ASSERT_TRUE(ParseSaveGameFile(bytes.data(), bytes.size(), read, reason)) << reason;
+	ASSERT_EQ(read.m_Tokens.size(), 3u);
+	EXPECT_EQ(read.m_Tokens[2].m_nSlot, 9);
+	EXPECT_EQ(read.m_Tokens[2].m_Name, "");
+	EXPECT_EQ(read.m_Data, file.m_Data);
+}
+
 TEST(SaveGameFileTest, DamagedFilesAreRefusedWithTheirReason)
 {
 	const std::vector<DamageCase> cases = {
@@ -71,9 +85,9 @@ TEST(SaveGameFileTest, DamagedFilesAreRefusedWithTheirReason)
 		 "a name token has a bad or repeated slot"},
 		{"repeated slot", [](auto &b) { b[TOKENS_AT + 15] = 3, b[TOKENS_AT + 16] = 0; },
 		 "a name token has a bad or repeated slot"},
-		{"empty token", [](auto &b) { b[TOKENS_AT + 2] = 0, b[TOKENS_AT + 3] = 0; },
-		 "a name token is empty or cut short"},
-		{"token past the end", [](auto &b) { b[TOKENS_AT + 3] = 0x7F; }, "a name token is empty or cut short"},
+		{"zero byte in a name", [](auto &b) { b[TOKENS_AT + 6] = 0; }, "a name token is cut short or holds a zero byte"},
+		{"token past the end", [](auto &b) { b[TOKENS_AT + 3] = 0x7F; },
+		 "a name token is cut short or holds a zero byte"},
 		{"data size", [](auto &b) { PutInt(b, SIZES_AT, SAVEFILE_MAX_DATA_BYTES + 1); },
 		 "the data sizes are out of range"},
 		{"header start", [](auto &b) { PutInt(b, SIZES_AT + 4, 7); }, "the data sizes are out of range"},

@@ -33,7 +33,8 @@ void PutTokens(std::vector<uint8_t> &out, const std::vector<SaveFileToken_t> &to
 	}
 }
 
-// Reads tokenCount tokens, each slot once, each name whole and without a zero byte.
+// Reads tokenCount tokens, each slot once, each name whole and without a zero
+// byte. A name may be empty: an unnamed block's header is named by the empty text.
 bool GetTokens(CByteReader &reader, int32_t tokenCount, std::vector<SaveFileToken_t> &tokens, std::string &reason)
 {
 	if (tokenCount < 0 || tokenCount > SAVEFILE_MAX_TOKENS)
@@ -49,9 +50,8 @@ bool GetTokens(CByteReader &reader, int32_t tokenCount, std::vector<SaveFileToke
 		if (token.m_nSlot >= SAVEFILE_MAX_TOKENS || !slots.insert(token.m_nSlot).second)
 			return RejectWith(reason, "a name token has a bad or repeated slot");
 		token.m_Name.resize(length);
-		if (length == 0 || !reader.GetBytes(token.m_Name.data(), length) ||
-			token.m_Name.find('\0') != std::string::npos)
-			return RejectWith(reason, "a name token is empty or cut short");
+		if (!reader.GetBytes(token.m_Name.data(), length) || token.m_Name.find('\0') != std::string::npos)
+			return RejectWith(reason, "a name token is cut short or holds a zero byte");
 		tokens.push_back(std::move(token));
 	}
 	return true;
