@@ -6,7 +6,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/gib.h"
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/bloodcolors.h"
 
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "dlls/entities/io/variant.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/gib.h"
-#include "dlls/world/breakablematerial.h"
+#include "dlls/world/breakables/breakablematerial.h"
 #include "engine/services/cvarservice.h"
 #include "game_shared/bloodcolors.h"
 #include "ostrum1/convar/convar.h"
