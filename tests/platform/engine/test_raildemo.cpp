@@ -90,10 +90,10 @@ TEST_F(RailDemoTest, TheCameraEndsItsHoldTheCratesFloatAndFallAndTheLadderStands
 	ASSERT_TRUE(ListedOrigin(out, {"crate_float"}, floating)) << out;
 	ASSERT_TRUE(ListedOrigin(out, {"crate_free"}, fallen)) << out;
 	EXPECT_NEAR(floating.z, 96.0f, 1.0f) << "it floats at its start height\n" << out;
-	EXPECT_NEAR(fallen.z, 16.0f, 0.5f) << "it lies on the floor\n" << out;
+	EXPECT_NEAR(fallen.z, 0.0f, 0.5f) << "it lies on the floor (its origin is its base)\n" << out;
 
-	const testsupport::ProcessResult shown = Host({"-game", VANTIRA_GAME_DIR, "+map", "rail_demo", "+sv_cheats", "1",
-												   "+developer", "2", "+sv_showladders", "1", "-ticks", "2",
+	const testsupport::ProcessResult shown = Host({"-game", VANTIRA_GAME_DIR, "+sv_cheats", "1", "+developer", "2",
+												   "+sv_showladders", "1", "+map", "rail_demo", "-ticks", "2",
 												   "+overlay_list"});
 	ASSERT_EQ(shown.m_nExitCode, 0) << shown.m_Output;
 	// Red boxes at the tops, blue at the bottoms.
