@@ -103,16 +103,19 @@ TEST_F(BreakDemoTest, TheBlastBreaksTheWoodenCrateIntoPiecesAtItsTick)
 	ASSERT_LT(explosion, sent.size()) << m_Output;
 	const int T = sent[explosion].m_nTick;
 
-	const SentTempEntity *pBreak = nullptr;
-	for (size_t i = explosion + 1; i < sent.size() && !pBreak; ++i)
+	// One "breakmodel" a piece, each of count 1.
+	int pieces = 0;
+	for (size_t i = explosion + 1; i < sent.size(); ++i)
 	{
-		if (sent[i].m_Table == "DT_TEBreakModel" && sent[i].m_nTick == T)
-			pBreak = &sent[i];
+		if (sent[i].m_Table != "DT_TEBreakModel" || sent[i].m_nTick != T)
+			continue;
+		++pieces;
+		const std::map<std::string, std::string> values = testsupport::TempEntityValues(sent[i].m_Lines);
+		ASSERT_EQ(values.count("m_nCount"), 1u) << m_Output;
+		EXPECT_EQ(values.at("m_nCount"), "1") << m_Output;
 	}
-	ASSERT_NE(pBreak, nullptr) << "the crate's pieces follow the explosion at its tick\n" << m_Output;
-	const std::map<std::string, std::string> values = testsupport::TempEntityValues(pBreak->m_Lines);
-	ASSERT_EQ(values.count("m_nCount"), 1u) << m_Output;
-	EXPECT_EQ(std::stoi(values.at("m_nCount")), (64 * 32 + 1024) / 432) << "((x + y) z + x y) / 432 of 32 cubed";
+	EXPECT_EQ(pieces, (64 * 32 + 1024) / 432) << "((x + y) z + x y) / 432 of 32 cubed, after the explosion at its tick\n"
+											  << m_Output;
 
 	EXPECT_NE(m_Output.find("  tick " + std::to_string(T) + " emit"), std::string::npos) << m_Output;
 	bool bWoodBreak = false;
