@@ -4,7 +4,8 @@
 // flashes, the reload's server event reaches the weapon once and the shot's
 // client event never reaches the server. The player is set on fire
 // twice and burns once, is lit from the level's lamp, which then reaches the
-// client, and the player is the same after a save and a load.
+// client, and the player is the same after a save and a load, but for what
+// the flame's burns, which fall 0.1 s later after a load, move.
 #include "gamecopytest.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,17 @@ protected:
 		return false;
 	}
 
+	// A dump line of the values a burn's damage moves.
+	static bool IsBurnDriven(const std::string &line)
+	{
+		for (const char *pszName : {"m_iHealth = ", "m_vecPunchAngle = ", "m_vecPunchAngleVel = ", "m_vecVelocity[2] = "})
+		{
+			if (line.find(pszName) != std::string::npos)
+				return true;
+		}
+		return false;
+	}
+
 	int Count(const std::string &text) const { return testsupport::CountOf(m_Output, text); }
 };
 } // namespace
@@ -112,6 +124,14 @@ TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesAS
 	Lines saved = DumpByIndex(sections["saved"]);
 	Lines loaded = DumpByIndex(sections["loaded"]);
 	ASSERT_FALSE(saved.empty()) << m_Output;
+	// A restored level's thinks are re-based 0.1 s after the saved moment, so
+	// the flame's burns fall that much later after the load: the health, the
+	// view punch and the vertical speed the burns give may differ by a burn.
+	ASSERT_FALSE(Value(loaded, "m_iHealth").empty()) << m_Output;
+	EXPECT_NEAR(std::atoi(Value(saved, "m_iHealth").c_str()), std::atoi(Value(loaded, "m_iHealth").c_str()), 1)
+		<< m_Output;
+	for (Lines *pDump : {&saved, &loaded})
+		std::erase_if(*pDump, [](const std::string &line) { return IsBurnDriven(line); });
 	// A load activates the player again, which finds its lighting origin again
 	// by the name the input gave it.
 	EXPECT_EQ(Value(saved, "baseclass.baseclass.baseclass.baseclass.m_hLightingOrigin"), "entity 5") << m_Output;
