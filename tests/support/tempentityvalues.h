@@ -1,10 +1,13 @@
 // TempEntityValues: the values of one logged temporary entity ("name = value"
 // lines of "te_log") by property name, without the "baseclass." of embedded
 // base tables; a vector sent as three components "name[0]" .. "name[2]" is
-// also given whole, as "name" = "(x y z)".
+// also given whole, as "name" = "(x y z)". SentTempEntities reads a host's
+// whole "te_log" output into its temporary entities, in the order sent.
 #pragma once
 
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,5 +39,37 @@ inline std::map<std::string, std::string> TempEntityValues(const std::vector<std
 			values[whole] = "(" + value + " " + y->second + " " + z->second + ")";
 	}
 	return values;
+}
+
+struct SentTempEntity
+{
+	int m_nTick = 0;
+	std::string m_Table;
+	std::vector<std::string> m_Lines;
+	std::map<std::string, std::string> m_Values;
+};
+
+inline std::vector<SentTempEntity> SentTempEntities(const std::string &output)
+{
+	std::vector<SentTempEntity> sent;
+	std::istringstream stream(output);
+	std::string line;
+	while (std::getline(stream, line))
+	{
+		int tick = 0;
+		char szTable[64];
+		if (sscanf(line.c_str(), "  tick %d %63s (class", &tick, szTable) == 2 &&
+			line.find(" (class ") != std::string::npos)
+		{
+			sent.push_back({tick, szTable, {}, {}});
+			continue;
+		}
+		const size_t equals = line.find(" = ");
+		if (!sent.empty() && line.rfind("    ", 0) == 0 && equals != std::string::npos)
+			sent.back().m_Lines.push_back(line.substr(4));
+	}
+	for (SentTempEntity &entity : sent)
+		entity.m_Values = TempEntityValues(entity.m_Lines);
+	return sent;
 }
 } // namespace testsupport

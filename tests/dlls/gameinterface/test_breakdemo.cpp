@@ -16,34 +16,7 @@
 
 namespace
 {
-struct SentTempEntity
-{
-	int m_nTick = 0;
-	std::string m_Table;
-	std::vector<std::string> m_Lines;
-};
-
-// The temporary entities of "te_log", in the order they were sent.
-std::vector<SentTempEntity> TempEntities(const std::string &output)
-{
-	std::vector<SentTempEntity> sent;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-	{
-		int tick = 0;
-		char szTable[64];
-		if (sscanf(line.c_str(), "  tick %d %63s (class", &tick, szTable) == 2 &&
-			line.find(" (class ") != std::string::npos)
-		{
-			sent.push_back({tick, szTable, {}});
-			continue;
-		}
-		if (!sent.empty() && line.rfind("    ", 0) == 0 && line.find(" = ") != std::string::npos)
-			sent.back().m_Lines.push_back(line.substr(4));
-	}
-	return sent;
-}
+using testsupport::SentTempEntity;
 
 // The ticks of the lines that begin with a tick and then hold the text.
 std::vector<int> TicksOf(const std::string &output, const std::string &text)
@@ -93,7 +66,7 @@ protected:
 
 TEST_F(BreakDemoTest, TheBlastBreaksTheWoodenCrateIntoPiecesAtItsTick)
 {
-	const std::vector<SentTempEntity> sent = TempEntities(m_Output);
+	const std::vector<SentTempEntity> sent = testsupport::SentTempEntities(m_Output);
 	size_t explosion = sent.size();
 	for (size_t i = 0; i < sent.size() && explosion == sent.size(); ++i)
 	{

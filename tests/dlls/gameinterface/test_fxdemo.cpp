@@ -19,38 +19,7 @@
 
 namespace
 {
-struct SentTempEntity
-{
-	int m_nTick = 0;
-	std::string m_Table;
-	std::vector<std::string> m_Lines;
-	std::map<std::string, std::string> m_Values;
-};
-
-// The temporary entities of "te_log", in order, with their values by name.
-std::vector<SentTempEntity> TempEntities(const std::string &output)
-{
-	std::vector<SentTempEntity> sent;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-	{
-		int tick = 0;
-		char szTable[64];
-		if (sscanf(line.c_str(), "  tick %d %63s (class", &tick, szTable) == 2 &&
-			line.find(" (class ") != std::string::npos)
-		{
-			sent.push_back({tick, szTable, {}, {}});
-			continue;
-		}
-		const size_t equals = line.find(" = ");
-		if (!sent.empty() && line.rfind("    ", 0) == 0 && equals != std::string::npos)
-			sent.back().m_Lines.push_back(line.substr(4));
-	}
-	for (SentTempEntity &entity : sent)
-		entity.m_Values = testsupport::TempEntityValues(entity.m_Lines);
-	return sent;
-}
+using testsupport::SentTempEntity;
 
 // The precache indices of the decal's materials: the decal script's materials
 // are precached in the order they first appear (the translation block names
@@ -103,7 +72,7 @@ TEST_F(FxDemoTest, TheExplosionTheSparkAndTheShakeAllAtTheInputsTick)
 	Run("+map fx_demo +sv_cheats 1 +ent_fire boom Explode +ent_fire spark SparkOnce +ent_fire quake StartShake "
 		"-ticks 40 +te_log +sound_log +usermsg_log +entities +player_state 1");
 	ASSERT_NE(m_Output.find("Ran 40 ticks"), std::string::npos) << m_Output;
-	const std::vector<SentTempEntity> sent = TempEntities(m_Output);
+	const std::vector<SentTempEntity> sent = testsupport::SentTempEntities(m_Output);
 
 	// T: the tick the inputs ran, the explosion's.
 	int T = -1;
