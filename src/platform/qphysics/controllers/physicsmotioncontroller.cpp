@@ -1,6 +1,7 @@
 #include "qphysics/controllers/physicsmotioncontroller.h"
 
 #include "qphysics/controllers/motionresult.h"
+#include "qphysics/objects/physicsobject.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ void CPhysicsMotionController::RunObject(IPhysicsObject *pObject, float deltaTim
 	const MotionResult result = m_pHandler->Simulate(this, pObject, deltaTime, linear, angular);
 	if (result == MOTION_RESULT_NONE)
 		return;
-	VelocityChange change = MotionResultVelocityChange(*pObject, result, linear, angular, deltaTime);
-	pObject->AddVelocity(&change.m_vecLinear, &change.m_vecAngular);
+	const VelocityChange change = MotionResultVelocityChange(*pObject, result, linear, angular, deltaTime);
+	// Every answer is an acceleration over the substep: it lands beside gravity.
+	static_cast<CPhysicsObject *>(pObject)->AddSubstepAcceleration(change.m_vecLinear, change.m_vecAngular);
 }
