@@ -1,5 +1,6 @@
 #include "qphysics/collision/shapeseparation.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -9,6 +10,31 @@
 
 namespace
 {
+// A box against another shape's bounds, seen along the box's own axes: the
+// bounds inside the box overlap it (0); bounds beyond one of its faces by more
+// than `limit` are that far at least; otherwise nothing is decided (-1).
+btScalar BoxAgainstBounds(const btBoxShape &box, const btTransform &place, const btCollisionShape &other,
+						  const btTransform &otherPlace, btScalar limit)
+{
+	btVector3 mins, maxs;
+	other.getAabb(otherPlace, mins, maxs);
+	const btVector3 centre = place.invXform((mins + maxs) * btScalar(0.5));
+	const btVector3 half = (maxs - mins) * btScalar(0.5);
+	const btVector3 boxHalf = box.getHalfExtentsWithMargin();
+	const btMatrix3x3 &axes = place.getBasis();
+	bool bInside = true;
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		const btScalar reach = btFabs(axes[0][axis]) * half.x() + btFabs(axes[1][axis]) * half.y() +
+							   btFabs(axes[2][axis]) * half.z();
+		const btScalar gap = btFabs(centre[axis]) - reach - boxHalf[axis];
+		if (gap > limit)
+			return gap;
+		bInside = bInside && btFabs(centre[axis]) + reach <= boxHalf[axis];
+	}
+	return bInside ? 0 : -1;
+}
+
 btScalar ConvexSeparation(const btConvexShape &first, const btTransform &firstPlace, const btConvexShape &second,
 						  const btTransform &secondPlace)
 {
@@ -54,7 +80,16 @@ btScalar ShapeSeparation(const btCollisionShape &first, const btTransform &first
 	if (second.isCompound())
 		return CompoundSeparation(static_cast<const btCompoundShape &>(second), secondPlace, first, firstPlace, limit);
 	if (first.isConvex() && second.isConvex())
+	{
+		btScalar decided = -1;
+		if (first.getShapeType() == BOX_SHAPE_PROXYTYPE)
+			decided = BoxAgainstBounds(static_cast<const btBoxShape &>(first), firstPlace, second, secondPlace, limit);
+		else if (second.getShapeType() == BOX_SHAPE_PROXYTYPE)
+			decided = BoxAgainstBounds(static_cast<const btBoxShape &>(second), secondPlace, first, firstPlace, limit);
+		if (decided >= 0)
+			return decided;
 		return ConvexSeparation(static_cast<const btConvexShape &>(first), firstPlace,
 								static_cast<const btConvexShape &>(second), secondPlace);
+	}
 	return 0;
 }
