@@ -100,6 +100,14 @@ protected:
 		pTrigger->SetCallbackFlags(pTrigger->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
 		return pTrigger;
 	}
+	CPhysCollide *HullBox(float half)
+	{
+		std::vector<Vector> corners;
+		for (int corner = 0; corner < 8; ++corner)
+			corners.emplace_back(corner & 1 ? half : -half, corner & 2 ? half : -half, corner & 4 ? half : -half);
+		m_Collides.push_back(m_pCollision->ConvexHullToCollide(corners.data(), static_cast<int>(corners.size())));
+		return m_Collides.back();
+	}
 	IPhysicsObject *Crate(const char *pszName, const Vector &origin)
 	{
 		return Named(pszName, Vector(-8, -8, -8), Vector(8, 8, 8), origin, false);
@@ -151,11 +159,19 @@ TEST_F(QPhysicsTriggerTest, ABodyPassesThroughATriggerVolumeAndIsToldEnteringAnd
 
 namespace
 {
+// A box given as a box, the same box given as a hull of its corners (as a
+// brush is), each turned 45 degrees about z, or a sphere.
+enum class TriggerShape
+{
+	Box,
+	Hull,
+	Sphere,
+};
+
 struct TriggerShapeCase
 {
 	const char *pszName;
-	// A sphere of the half size instead of a box turned 45 degrees about z.
-	bool bSphere;
+	TriggerShape shape;
 	Vector crateOrigin;
 	bool bEnters;
 };
@@ -165,11 +181,14 @@ TEST_F(QPhysicsTriggerTest, AnOverlapIsDecidedByTheTriggersOwnShapeNotByItsBox)
 {
 	// Volumes of half size 64 about (0, 0, 200); the crates (half size 8) float.
 	const TriggerShapeCase cases[] = {
-		{"inside a turned box", false, Vector(0, 0, 200), true},
-		{"across a turned box's face", false, Vector(40, 40, 200), true},
-		{"in a turned box's bounds, beyond its face", false, Vector(80, 80, 200), false},
-		{"inside a sphere", true, Vector(40, 0, 200), true},
-		{"in a sphere's bounds, beyond its surface", true, Vector(56, 56, 200), false},
+		{"inside a turned box", TriggerShape::Box, Vector(0, 0, 200), true},
+		{"across a turned box's face", TriggerShape::Box, Vector(40, 40, 200), true},
+		{"in a turned box's bounds, beyond its face", TriggerShape::Box, Vector(80, 80, 200), false},
+		{"inside a turned hull box", TriggerShape::Hull, Vector(0, 0, 200), true},
+		{"across a turned hull box's face", TriggerShape::Hull, Vector(40, 40, 200), true},
+		{"in a turned hull box's bounds, beyond its face", TriggerShape::Hull, Vector(80, 80, 200), false},
+		{"inside a sphere", TriggerShape::Sphere, Vector(40, 0, 200), true},
+		{"in a sphere's bounds, beyond its surface", TriggerShape::Sphere, Vector(56, 56, 200), false},
 	};
 	for (const TriggerShapeCase &test : cases)
 	{
@@ -178,9 +197,11 @@ TEST_F(QPhysicsTriggerTest, AnOverlapIsDecidedByTheTriggersOwnShapeNotByItsBox)
 		physobjectdesc_t params;
 		params.pName = "trigger";
 		IPhysicsObject *pTrigger =
-			test.bSphere ? m_pEnvironment->CreateSphereObject(64.0f, Vector(0, 0, 200), QAngle(0, 0, 0), &params, true)
-						 : m_pEnvironment->CreatePolyObject(Box(Vector(-64, -64, -64), Vector(64, 64, 64)),
-															Vector(0, 0, 200), QAngle(0, 45, 0), &params, true);
+			test.shape == TriggerShape::Sphere
+				? m_pEnvironment->CreateSphereObject(64.0f, Vector(0, 0, 200), QAngle(0, 0, 0), &params, true)
+				: m_pEnvironment->CreatePolyObject(test.shape == TriggerShape::Box ? Box(Vector(-64, -64, -64), Vector(64, 64, 64))
+																					: HullBox(64.0f),
+												   Vector(0, 0, 200), QAngle(0, 45, 0), &params, true);
 		pTrigger->SetCallbackFlags(pTrigger->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
 		IPhysicsObject *pCrate = Crate("crate", test.crateOrigin);
 		pCrate->EnableGravity(false);

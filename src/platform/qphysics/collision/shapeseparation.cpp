@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -10,27 +11,78 @@
 
 namespace
 {
-// A box against another shape's bounds, seen along the box's own axes: the
-// bounds inside the box overlap it (0); bounds beyond one of its faces by more
-// than `limit` are that far at least; otherwise nothing is decided (-1).
-btScalar BoxAgainstBounds(const btBoxShape &box, const btTransform &place, const btCollisionShape &other,
+// A box in a shape's own space: bounds inside `inner` surely overlap the
+// shape; bounds beyond `outer` are surely apart from it.
+struct ShapeBox_t
+{
+	btVector3 m_vecCentre;
+	btVector3 m_vecInner;
+	btVector3 m_vecOuter;
+};
+
+// Whether the shape is a box: a box shape, or a hull whose eight corners are
+// those of its bounds (a brush). A hull's margin rounds its edges, so only
+// its core is surely inside.
+bool ShapeIsBox(const btCollisionShape &shape, ShapeBox_t &box)
+{
+	if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+	{
+		const btVector3 half = static_cast<const btBoxShape &>(shape).getHalfExtentsWithMargin();
+		box = {btVector3(0, 0, 0), half, half};
+		return true;
+	}
+	if (shape.getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE)
+		return false;
+	const auto &hull = static_cast<const btConvexHullShape &>(shape);
+	if (hull.getNumPoints() != 8)
+		return false;
+	btVector3 mins = hull.getUnscaledPoints()[0], maxs = mins;
+	for (int i = 1; i < 8; ++i)
+	{
+		mins.setMin(hull.getUnscaledPoints()[i]);
+		maxs.setMax(hull.getUnscaledPoints()[i]);
+	}
+	int corners = 0;
+	for (int i = 0; i < 8; ++i)
+	{
+		const btVector3 &point = hull.getUnscaledPoints()[i];
+		int corner = 0;
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			if (point[axis] != mins[axis] && point[axis] != maxs[axis])
+				return false;
+			corner |= point[axis] == maxs[axis] ? 1 << axis : 0;
+		}
+		corners |= 1 << corner;
+	}
+	if (corners != 0xff || hull.getLocalScaling() != btVector3(1, 1, 1))
+		return false;
+	const btVector3 half = (maxs - mins) * btScalar(0.5);
+	const btScalar margin = hull.getMargin();
+	box = {(mins + maxs) * btScalar(0.5), half, half + btVector3(margin, margin, margin)};
+	return true;
+}
+
+// A box shape against another shape's bounds, seen along the box's own axes:
+// bounds inside overlap it (0); bounds farther than `limit` beyond one of its
+// faces are that far at least; otherwise nothing is decided (-1).
+btScalar BoxAgainstBounds(const ShapeBox_t &box, const btTransform &place, const btCollisionShape &other,
 						  const btTransform &otherPlace, btScalar limit)
 {
 	btVector3 mins, maxs;
 	other.getAabb(otherPlace, mins, maxs);
-	const btVector3 centre = place.invXform((mins + maxs) * btScalar(0.5));
+	const btVector3 centre = place.invXform((mins + maxs) * btScalar(0.5)) - box.m_vecCentre;
 	const btVector3 half = (maxs - mins) * btScalar(0.5);
-	const btVector3 boxHalf = box.getHalfExtentsWithMargin();
 	const btMatrix3x3 &axes = place.getBasis();
 	bool bInside = true;
 	for (int axis = 0; axis < 3; ++axis)
 	{
 		const btScalar reach = btFabs(axes[0][axis]) * half.x() + btFabs(axes[1][axis]) * half.y() +
 							   btFabs(axes[2][axis]) * half.z();
-		const btScalar gap = btFabs(centre[axis]) - reach - boxHalf[axis];
+		const btScalar gap = btFabs(centre[axis]) - reach - box.m_vecOuter[axis];
 		if (gap > limit)
 			return gap;
-		bInside = bInside && btFabs(centre[axis]) + reach <= boxHalf[axis];
+		bInside = bInside && btFabs(centre[axis]) + reach <= box.m_vecInner[axis];
 	}
 	return bInside ? 0 : -1;
 }
@@ -82,10 +134,11 @@ btScalar ShapeSeparation(const btCollisionShape &first, const btTransform &first
 	if (first.isConvex() && second.isConvex())
 	{
 		btScalar decided = -1;
-		if (first.getShapeType() == BOX_SHAPE_PROXYTYPE)
-			decided = BoxAgainstBounds(static_cast<const btBoxShape &>(first), firstPlace, second, secondPlace, limit);
-		else if (second.getShapeType() == BOX_SHAPE_PROXYTYPE)
-			decided = BoxAgainstBounds(static_cast<const btBoxShape &>(second), secondPlace, first, firstPlace, limit);
+		ShapeBox_t box;
+		if (ShapeIsBox(first, box))
+			decided = BoxAgainstBounds(box, firstPlace, second, secondPlace, limit);
+		if (decided < 0 && ShapeIsBox(second, box))
+			decided = BoxAgainstBounds(box, secondPlace, first, firstPlace, limit);
 		if (decided >= 0)
 			return decided;
 		return ConvexSeparation(static_cast<const btConvexShape &>(first), firstPlace,
