@@ -117,7 +117,8 @@ btScalar CompoundSeparation(const btCompoundShape &compound, const btTransform &
 	{
 		const btCollisionShape &piece = *compound.getChildShape(i);
 		const btTransform piecePlace = place * compound.getChildTransform(i);
-		if (BoxesWithin(piece, piecePlace, other, otherPlace, limit))
+		// A lone piece's box is the compound's, which the caller found overlapping.
+		if (compound.getNumChildShapes() == 1 || BoxesWithin(piece, piecePlace, other, otherPlace, limit))
 			nearest = std::min(nearest, ShapeSeparation(piece, piecePlace, other, otherPlace, limit));
 	}
 	return nearest;

@@ -16,6 +16,7 @@ void CPhysicsMotionController::AttachObject(IPhysicsObject *pObject, bool checkI
 
 void CPhysicsMotionController::DetachObject(IPhysicsObject *pObject)
 {
+	++m_nDetachments;
 	std::erase(m_Objects, pObject);
 }
 
@@ -34,11 +35,12 @@ void CPhysicsMotionController::Run(float deltaTime)
 {
 	// The handler may detach bodies (or attach others) while it is asked.
 	const std::vector<IPhysicsObject *> objects = m_Objects;
+	const unsigned int detachments = m_nDetachments;
 	for (IPhysicsObject *pObject : objects)
 	{
 		if (!m_pHandler)
 			return;
-		if (std::find(m_Objects.begin(), m_Objects.end(), pObject) != m_Objects.end())
+		if (detachments == m_nDetachments || std::find(m_Objects.begin(), m_Objects.end(), pObject) != m_Objects.end())
 			RunObject(pObject, deltaTime);
 	}
 }

@@ -33,4 +33,7 @@ private:
 	IMotionEvent *m_pHandler;
 	std::vector<IPhysicsObject *> m_Objects;
 	int m_nPriority = 0;
+	// Counts the detachments, so that a run looks for a body among the
+	// attached ones only once one may have left.
+	unsigned int m_nDetachments = 0;
 };
