@@ -1,8 +1,7 @@
 // The host runs the physics volumes' sample level: of two crates dropped from
-// 96 units, the one inside the gravity-free motion volume stays up where it
-// was caught, drifting no faster than the one step of gravity it fell before
-// the volume learned of it; the other lies on the floor. The wind of speed 0
-// over both moves neither.
+// 96 units, the one inside the gravity-free motion volume floats at its start
+// height (the volume learns of it before gravity first acts); the other lies
+// on the floor. The wind of speed 0 over both moves neither.
 #include "samplegamehost.h"
 
 #include "ostrum1/mathlib/vector.h"
@@ -16,8 +15,6 @@
 namespace
 {
 constexpr int VOLUMEDEMO_TICKS = 300;
-constexpr float VOLUMEDEMO_TICK_SECONDS = 0.015f;
-constexpr float VOLUMEDEMO_GRAVITY = 600.0f;
 constexpr float VOLUMEDEMO_START_HEIGHT = 96.0f;
 // A crate's origin sits this far above the floor when it lies on it.
 constexpr float VOLUMEDEMO_RESTING_HEIGHT = 16.0f;
@@ -50,9 +47,7 @@ TEST(VolumeDemoHostTest, TheCrateInTheGravityFreeVolumeStaysUpAndTheOtherLiesOnT
 	ASSERT_TRUE(ListedOrigin(result.m_Output, "floating", floating)) << result.m_Output;
 	ASSERT_TRUE(ListedOrigin(result.m_Output, "falling", falling)) << result.m_Output;
 
-	const float entryDrift = VOLUMEDEMO_GRAVITY * VOLUMEDEMO_TICK_SECONDS * VOLUMEDEMO_TICKS * VOLUMEDEMO_TICK_SECONDS;
-	EXPECT_LE(floating.z, VOLUMEDEMO_START_HEIGHT) << result.m_Output;
-	EXPECT_GE(floating.z, VOLUMEDEMO_START_HEIGHT - entryDrift - 1.0f) << result.m_Output;
+	EXPECT_NEAR(floating.z, VOLUMEDEMO_START_HEIGHT, 0.25f) << result.m_Output;
 	EXPECT_NEAR(floating.x, -128.0f, 0.5f) << "the calm wind pushes nothing";
 	EXPECT_NEAR(floating.y, 0.0f, 0.5f) << "the calm wind pushes nothing";
 	EXPECT_NEAR(falling.z, VOLUMEDEMO_RESTING_HEIGHT, 0.5f) << result.m_Output;

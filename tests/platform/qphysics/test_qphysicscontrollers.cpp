@@ -1,5 +1,6 @@
 // Scenes of the environment's controllers: motion handlers and what each of
-// their result codes does to a body, shadows driven toward a target within
+// their result codes does to a body (a push cancelling gravity holds even a
+// damped body still), shadows driven toward a target within
 // their speed limits, and bodies floating or sinking in a fluid.
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicskeys.h"
@@ -95,6 +96,23 @@ TEST_F(QPhysicsControllerTest, EachMotionResultChangesTheBodysVelocityAsItSays)
 		EXPECT_EQ(handler.m_pController, pController);
 		EXPECT_FLOAT_EQ(handler.m_flDeltaTime, TICK);
 	}
+}
+
+TEST_F(QPhysicsControllerTest, AnAccelerationCancellingGravityHoldsADampedBodyStill)
+{
+	physobjectdesc_t params;
+	params.mass = 10.0f;
+	params.damping = 0.5f;
+	IPhysicsObject *pBox = m_pEnvironment->CreatePolyObject(Box(Vector(-8, -8, -8), Vector(8, 8, 8)), Vector(0, 0, 100),
+															QAngle(0, 0, 0), &params, false);
+	pBox->Wake();
+	CFixedMotion handler(MOTION_RESULT_WORLD_ACCELERATION, Vector(0, 0, GRAVITY), AngularImpulse(0, 0, 0));
+	m_pEnvironment->CreateMotionController(&handler)->AttachObject(pBox, true);
+	Run(m_pEnvironment, 200);
+	Vector velocity;
+	pBox->GetVelocity(&velocity, nullptr);
+	EXPECT_NEAR(velocity.z, 0.0f, 1e-3f);
+	EXPECT_NEAR(Origin(pBox).z, 100.0f, 1e-3f);
 }
 
 TEST_F(QPhysicsControllerTest, OnlyAttachedAwakeBodiesAreAskedAndOnlyOnce)

@@ -1,6 +1,7 @@
 // Trigger volumes (bodies whose callback flags carry PHYSCALLBACKFLAG_TRIGGER):
 // bodies pass through them and the collision listener is told when each one
-// enters and leaves; and the substep's budget of collision checks, beyond
+// enters (by the volume's own shape, and before the substep moves a body that
+// is inside from its start) and leaves; and the substep's budget of collision checks, beyond
 // which the solver is asked for more.
 #include "qphysicsscene.h"
 
@@ -27,6 +28,11 @@ public:
 	void ObjectEnterTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override
 	{
 		Note("enter", pTrigger, pObject);
+		Vector velocity;
+		pObject->GetVelocity(&velocity, nullptr);
+		m_EnterSpeeds.push_back(velocity.Length());
+		if (m_bHoldOnEntry)
+			pObject->EnableGravity(false);
 	}
 	void ObjectLeaveTrigger(IPhysicsObject *pTrigger, IPhysicsObject *pObject) override
 	{
@@ -55,6 +61,10 @@ public:
 	std::vector<std::tuple<std::string, std::string, std::string>> m_Calls;
 	std::vector<int> m_Asked;
 	int (*m_Grant)(int) = [](int) { return 0; };
+	// The speed of each body as it was told entering.
+	std::vector<float> m_EnterSpeeds;
+	// Whether a body entering a trigger stops feeling gravity.
+	bool m_bHoldOnEntry = false;
 
 private:
 	void Note(const char *pszCall, IPhysicsObject *pFirst, IPhysicsObject *pSecond)
@@ -89,6 +99,14 @@ protected:
 		IPhysicsObject *pTrigger = Named(pszName, Vector(-half, -half, -half), Vector(half, half, half), origin, true);
 		pTrigger->SetCallbackFlags(pTrigger->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
 		return pTrigger;
+	}
+	CPhysCollide *HullBox(float half)
+	{
+		std::vector<Vector> corners;
+		for (int corner = 0; corner < 8; ++corner)
+			corners.emplace_back(corner & 1 ? half : -half, corner & 2 ? half : -half, corner & 4 ? half : -half);
+		m_Collides.push_back(m_pCollision->ConvexHullToCollide(corners.data(), static_cast<int>(corners.size())));
+		return m_Collides.back();
 	}
 	IPhysicsObject *Crate(const char *pszName, const Vector &origin)
 	{
@@ -137,6 +155,81 @@ TEST_F(QPhysicsTriggerTest, ABodyPassesThroughATriggerVolumeAndIsToldEnteringAnd
 		m_pEnvironment->DestroyObject(pTrigger);
 		m_pEnvironment->DestroyObject(pFloor);
 	}
+}
+
+namespace
+{
+// A box given as a box, the same box given as a hull of its corners (as a
+// brush is), each turned 45 degrees about z, or a sphere.
+enum class TriggerShape
+{
+	Box,
+	Hull,
+	Sphere,
+};
+
+struct TriggerShapeCase
+{
+	const char *pszName;
+	TriggerShape shape;
+	Vector crateOrigin;
+	bool bEnters;
+};
+} // namespace
+
+TEST_F(QPhysicsTriggerTest, AnOverlapIsDecidedByTheTriggersOwnShapeNotByItsBox)
+{
+	// Volumes of half size 64 about (0, 0, 200); the crates (half size 8) float.
+	const TriggerShapeCase cases[] = {
+		{"inside a turned box", TriggerShape::Box, Vector(0, 0, 200), true},
+		{"across a turned box's face", TriggerShape::Box, Vector(40, 40, 200), true},
+		{"in a turned box's bounds, beyond its face", TriggerShape::Box, Vector(80, 80, 200), false},
+		{"inside a turned hull box", TriggerShape::Hull, Vector(0, 0, 200), true},
+		{"across a turned hull box's face", TriggerShape::Hull, Vector(40, 40, 200), true},
+		{"in a turned hull box's bounds, beyond its face", TriggerShape::Hull, Vector(80, 80, 200), false},
+		{"inside a sphere", TriggerShape::Sphere, Vector(40, 0, 200), true},
+		{"in a sphere's bounds, beyond its surface", TriggerShape::Sphere, Vector(56, 56, 200), false},
+	};
+	for (const TriggerShapeCase &test : cases)
+	{
+		SCOPED_TRACE(test.pszName);
+		m_Listener.m_Calls.clear();
+		physobjectdesc_t params;
+		params.pName = "trigger";
+		IPhysicsObject *pTrigger =
+			test.shape == TriggerShape::Sphere
+				? m_pEnvironment->CreateSphereObject(64.0f, Vector(0, 0, 200), QAngle(0, 0, 0), &params, true)
+				: m_pEnvironment->CreatePolyObject(test.shape == TriggerShape::Box ? Box(Vector(-64, -64, -64), Vector(64, 64, 64))
+																					: HullBox(64.0f),
+												   Vector(0, 0, 200), QAngle(0, 45, 0), &params, true);
+		pTrigger->SetCallbackFlags(pTrigger->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+		IPhysicsObject *pCrate = Crate("crate", test.crateOrigin);
+		pCrate->EnableGravity(false);
+		Run(m_pEnvironment, 3);
+		EXPECT_EQ(m_Listener.CallsOf("trigger"),
+				  test.bEnters ? std::vector<std::string>{"enter trigger crate"} : std::vector<std::string>{});
+		m_pEnvironment->DestroyObject(pCrate);
+		m_pEnvironment->DestroyObject(pTrigger);
+		Run(m_pEnvironment, 1);
+	}
+}
+
+TEST_F(QPhysicsTriggerTest, ABodyMadeOrPlacedInsideATriggerIsToldBeforeGravityMovesIt)
+{
+	m_Listener.m_bHoldOnEntry = true;
+	ASSERT_NE(Trigger("trigger", Vector(0, 0, 200), 64.0f), nullptr);
+	IPhysicsObject *pMade = Crate("made", Vector(0, 0, 200));
+	IPhysicsObject *pPlaced = Crate("placed", Vector(400, 0, 200));
+	pPlaced->EnableGravity(false);
+	Run(m_pEnvironment, 2);
+	pPlaced->SetPosition(Vector(30, 0, 200), QAngle(0, 0, 0), true);
+	pPlaced->EnableGravity(true);
+	Run(m_pEnvironment, 60);
+
+	EXPECT_EQ(m_Listener.CallsOf("trigger"), (std::vector<std::string>{"enter trigger made", "enter trigger placed"}));
+	EXPECT_EQ(m_Listener.m_EnterSpeeds, (std::vector<float>{0.0f, 0.0f})) << "told before the first substep acts";
+	EXPECT_FLOAT_EQ(Origin(pMade).z, 200.0f);
+	EXPECT_FLOAT_EQ(Origin(pPlaced).z, 200.0f);
 }
 
 TEST_F(QPhysicsTriggerTest, TwoTriggerVolumesDoNotEnterEachOtherAndAResolvedTouchIsNoContact)

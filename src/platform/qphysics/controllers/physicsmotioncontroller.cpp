@@ -1,6 +1,7 @@
 #include "qphysics/controllers/physicsmotioncontroller.h"
 
 #include "qphysics/controllers/motionresult.h"
+#include "qphysics/objects/physicsobject.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ void CPhysicsMotionController::AttachObject(IPhysicsObject *pObject, bool checkI
 
 void CPhysicsMotionController::DetachObject(IPhysicsObject *pObject)
 {
+	++m_nDetachments;
 	std::erase(m_Objects, pObject);
 }
 
@@ -33,11 +35,12 @@ void CPhysicsMotionController::Run(float deltaTime)
 {
 	// The handler may detach bodies (or attach others) while it is asked.
 	const std::vector<IPhysicsObject *> objects = m_Objects;
+	const unsigned int detachments = m_nDetachments;
 	for (IPhysicsObject *pObject : objects)
 	{
 		if (!m_pHandler)
 			return;
-		if (std::find(m_Objects.begin(), m_Objects.end(), pObject) != m_Objects.end())
+		if (detachments == m_nDetachments || std::find(m_Objects.begin(), m_Objects.end(), pObject) != m_Objects.end())
 			RunObject(pObject, deltaTime);
 	}
 }
@@ -51,6 +54,7 @@ void CPhysicsMotionController::RunObject(IPhysicsObject *pObject, float deltaTim
 	const MotionResult result = m_pHandler->Simulate(this, pObject, deltaTime, linear, angular);
 	if (result == MOTION_RESULT_NONE)
 		return;
-	VelocityChange change = MotionResultVelocityChange(*pObject, result, linear, angular, deltaTime);
-	pObject->AddVelocity(&change.m_vecLinear, &change.m_vecAngular);
+	const VelocityChange change = MotionResultVelocityChange(*pObject, result, linear, angular, deltaTime);
+	// Every answer is an acceleration over the substep: it lands beside gravity.
+	static_cast<CPhysicsObject *>(pObject)->AddSubstepAcceleration(change.m_vecLinear, change.m_vecAngular);
 }

@@ -1,6 +1,7 @@
 // CPhysicsMotionController: a motion controller of the environment. Before each
 // substep it asks its handler, for every attached awake body, what to apply
-// over the substep and turns the answer into a change of the body's velocity.
+// over the substep and turns the answer into a change of the body's velocity,
+// which lands after the substep's damping as gravity does.
 #pragma once
 
 #include "interfaces/iqphysicscontrollers.h"
@@ -33,4 +34,7 @@ private:
 	IMotionEvent *m_pHandler;
 	std::vector<IPhysicsObject *> m_Objects;
 	int m_nPriority = 0;
+	// Counts the detachments, so that a run looks for a body among the
+	// attached ones only once one may have left.
+	unsigned int m_nDetachments = 0;
 };

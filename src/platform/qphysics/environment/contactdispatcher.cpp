@@ -2,10 +2,13 @@
 
 #include "interfaces/iqphysicscallbackflags.h"
 #include "qphysics/environment/orderedpaircache.h"
+#include "qphysics/environment/triggeroverlapalgorithm.h"
 #include "qphysics/objects/physicsobject.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -70,6 +73,23 @@ bool CContactDispatcher::needsResponse(const btCollisionObject *pBody0, const bt
 	if (ContactDispatcherIsTrigger(pBody0) || ContactDispatcherIsTrigger(pBody1))
 		return false;
 	return btCollisionDispatcher::needsResponse(pBody0, pBody1);
+}
+
+btCollisionAlgorithm *CContactDispatcher::findAlgorithm(const btCollisionObjectWrapper *pFirst,
+														const btCollisionObjectWrapper *pSecond,
+														btPersistentManifold *pSharedManifold,
+														ebtDispatcherQueryType queryType)
+{
+	const btCollisionObject *pBody0 = pFirst->getCollisionObject();
+	const btCollisionObject *pBody1 = pSecond->getCollisionObject();
+	// Pieces of a compound share their body's manifold; only whole pairs are asked here.
+	if (pSharedManifold || queryType != BT_CONTACT_POINT_ALGORITHMS ||
+		!(ContactDispatcherIsTrigger(pBody0) || ContactDispatcherIsTrigger(pBody1)))
+		return btCollisionDispatcher::findAlgorithm(pFirst, pSecond, pSharedManifold, queryType);
+	btCollisionAlgorithmConstructionInfo info;
+	info.m_dispatcher1 = this;
+	void *pMemory = allocateCollisionAlgorithm(sizeof(CTriggerOverlapAlgorithm));
+	return new (pMemory) CTriggerOverlapAlgorithm(info, pBody0, pBody1);
 }
 
 void CContactDispatcher::CheckPairWithinBudget(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,

@@ -19,6 +19,7 @@
 #include "qphysics/vehicles/physicsvehiclecontroller.h"
 #include "qphysics/vehicles/vehiclelayout.h"
 
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,7 @@ void CPhysicsEnvironment::AddToWorld(CPhysicsObject *pObject)
 	const int group = bStill ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
 	const int mask = bStill ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter : btBroadphaseProxy::AllFilter;
 	m_pWorld->addRigidBody(pObject->Body(), group, mask);
+	m_bPlacedSinceSubstep = true;
 	if (!pObject->IsGravityEnabled())
 		pObject->Body()->setGravity(btVector3(0, 0, 0));
 }
@@ -164,8 +166,10 @@ void CPhysicsEnvironment::RefreshObject(CPhysicsObject *pObject)
 
 void CPhysicsEnvironment::RefreshAabb(CPhysicsObject *pObject)
 {
-	if (pObject->Body()->getBroadphaseHandle())
-		m_pWorld->updateSingleAabb(pObject->Body());
+	if (!pObject->Body()->getBroadphaseHandle())
+		return;
+	m_pWorld->updateSingleAabb(pObject->Body());
+	m_bPlacedSinceSubstep = true;
 }
 
 void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
@@ -536,6 +540,8 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 
 void CPhysicsEnvironment::RunSubstep()
 {
+	m_Dispatcher.CheckBudget().StartSubstep();
+	ReportTriggersEnteredBeforeSubstep();
 	RunControllers();
 	// A body asleep keeps the zero velocity it got when it fell asleep.
 	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
@@ -549,7 +555,6 @@ void CPhysicsEnvironment::RunSubstep()
 	}
 	PrepareSubstep();
 	PutWorldInOrder();
-	m_Dispatcher.CheckBudget().StartSubstep();
 	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
 	m_flSimulatedTime += m_flTimestep;
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
@@ -828,6 +833,44 @@ void CPhysicsEnvironment::ReportEnteredTriggers(const std::vector<std::pair<CPhy
 		if (m_pCollisionEvents && !pTrigger->IsDestroyed() && !pObject->IsDestroyed())
 			m_pCollisionEvents->ObjectEnterTrigger(pTrigger, pObject);
 	}
+}
+
+void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
+{
+	if (!m_bPlacedSinceSubstep)
+		return;
+	m_bPlacedSinceSubstep = false;
+	if (std::none_of(m_Objects.begin(), m_Objects.end(), [](const auto &object) { return IsTrigger(*object); }))
+		return;
+	// The boxes and pairs as the substep's collision pass would find them now.
+	m_pWorld->updateAabbs();
+	m_Broadphase.calculateOverlappingPairs(&m_Dispatcher);
+	m_PairCache.SortPairs();
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> entered;
+	btBroadphasePairArray &pairs = m_PairCache.getOverlappingPairArray();
+	for (int i = 0; i < pairs.size(); ++i)
+	{
+		btBroadphasePair &pair = pairs[i];
+		auto *pObject0 = static_cast<CPhysicsObject *>(
+			static_cast<btCollisionObject *>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+		auto *pObject1 = static_cast<CPhysicsObject *>(
+			static_cast<btCollisionObject *>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+		if (IsTrigger(*pObject0) == IsTrigger(*pObject1))
+			continue;
+		const SerialPair serials(std::min(pObject0->Serial(), pObject1->Serial()),
+								 std::max(pObject0->Serial(), pObject1->Serial()));
+		if (m_Touching.contains(serials))
+			continue;
+		m_Dispatcher.getNearCallback()(pair, m_Dispatcher, m_pWorld->getDispatchInfo());
+		btManifoldArray manifolds;
+		if (pair.m_algorithm)
+			pair.m_algorithm->getAllContactManifolds(manifolds);
+		if (manifolds.size() == 0 || !ManifoldTouches(*manifolds[0]))
+			continue;
+		m_Touching.insert(serials);
+		entered.push_back(IsTrigger(*pObject0) ? std::pair(pObject0, pObject1) : std::pair(pObject1, pObject0));
+	}
+	ReportEnteredTriggers(entered);
 }
 
 void CPhysicsEnvironment::ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs)

@@ -166,6 +166,11 @@ private:
 	// Forgets, once a simulated second, the pairs whose last contact is past memory.
 	void ForgetOldContacts();
 	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
+	// Before a substep acts on anything: once bodies were added or placed by
+	// hand, the bodies that are inside a trigger volume and not yet known to
+	// be are reported entering, so that the volume's effect (a motion
+	// controller attached on entry) already takes part in this substep.
+	void ReportTriggersEnteredBeforeSubstep();
 	static bool IsTrigger(const CPhysicsObject &object);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
 	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
@@ -269,6 +274,8 @@ private:
 	std::set<SerialPair> m_Touching;
 	// The bodies inside trigger volumes, trigger first (a subset of the touching pairs).
 	std::set<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerOverlaps;
+	// A body was added to the world or placed by hand since the last substep.
+	bool m_bPlacedSinceSubstep = false;
 	// The simulated time at which each pair last came into contact (pairs of
 	// bodies that exist, met within the contact memory or a prune interval before).
 	std::map<SerialPair, float> m_LastContactTime;

@@ -10,11 +10,15 @@ void CRestingWorld::predictUnconstraintMotion(btScalar timeStep)
 	for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
 	{
 		btRigidBody *pBody = m_nonStaticRigidBodies[i];
+		auto *pObject = static_cast<CPhysicsObject *>(pBody->getUserPointer());
 		if (!pBody->isStaticOrKinematicObject() && pBody->isActive())
 		{
 			pBody->applyDamping(timeStep);
+			pObject->LandSubstepAcceleration();
 			pBody->predictIntegratedTransform(timeStep, pBody->getInterpolationWorldTransform());
 		}
+		else
+			pObject->DropSubstepAcceleration();
 	}
 }
 

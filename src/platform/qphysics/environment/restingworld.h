@@ -3,7 +3,8 @@
 // their zero velocity each substep) and keeps its bodies and joints in an
 // order that depends only on what it holds (bodies by serial, joints by the
 // rank the environment gives), never on the order they were added and taken
-// out in: Bullet numbers islands and orders joints by it.
+// out in: Bullet numbers islands and orders joints by it. The velocity change
+// a body's controllers left for the substep lands after damping, as gravity does.
 #pragma once
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>

@@ -496,6 +496,30 @@ void CPhysicsObject::AddVelocityKeepingSleepCount(const Vector &velocity, const 
 	m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(angular)));
 }
 
+void CPhysicsObject::AddSubstepAcceleration(const Vector &velocity, const AngularImpulse &angular)
+{
+	if (!IsSimulated() || !CheckFinite(velocity, "velocity") || !CheckFinite(angular, "angular velocity"))
+		return;
+	m_vecSubstepLinear += InchesToMetres(velocity);
+	m_vecSubstepAngular += DegreesToRadians(angular);
+	Wake();
+}
+
+void CPhysicsObject::LandSubstepAcceleration()
+{
+	if (m_vecSubstepLinear.isZero() && m_vecSubstepAngular.isZero())
+		return;
+	m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + m_vecSubstepLinear);
+	m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + m_vecSubstepAngular));
+	DropSubstepAcceleration();
+}
+
+void CPhysicsObject::DropSubstepAcceleration()
+{
+	m_vecSubstepLinear.setZero();
+	m_vecSubstepAngular.setZero();
+}
+
 void CPhysicsObject::GetVelocity(Vector *pVelocity, AngularImpulse *pAngular) const
 {
 	if (pVelocity)

@@ -99,6 +99,14 @@ public:
 	// Adds to an awake body's velocity without restarting its count towards
 	// sleep: a controller's steady push (a fluid's) must let a body at rest sleep.
 	void AddVelocityKeepingSleepCount(const Vector &velocity, const AngularImpulse &angular);
+	// Adds an acceleration's share of the coming substep to the velocity the
+	// way gravity lands: after the substep's damping (a motion controller's
+	// push, so that one that cancels gravity holds a body still). Wakes it.
+	void AddSubstepAcceleration(const Vector &velocity, const AngularImpulse &angular);
+	// The world's side: the waiting change goes into the velocity (after
+	// damping), or is dropped for a body the substep does not move.
+	void LandSubstepAcceleration();
+	void DropSubstepAcceleration();
 	// Notes whether a shadow's placement changed since the substep before.
 	void NoteShadowMotion();
 	float GetShadowMaxSpeed() const { return m_flShadowMaxSpeed; }
@@ -202,6 +210,9 @@ private:
 	IPhysicsShadowController *m_pShadowController = nullptr;
 	std::unique_ptr<CHingedMode> m_pHingedMode;
 	Vector m_vecPreStepVelocity{0.0f, 0.0f, 0.0f};
+	// The velocity change waiting for the running substep (metres/s, radians/s).
+	btVector3 m_vecSubstepLinear{0, 0, 0};
+	btVector3 m_vecSubstepAngular{0, 0, 0};
 	// The last placement the game gave, and the Bullet transform it became.
 	btTransform m_PlacedTransform;
 	Vector m_vecPlacedOrigin{0.0f, 0.0f, 0.0f};

@@ -86,5 +86,6 @@ void CPhysicsPlayerController::ApplySaveState(const PlayerSaveState_t &state, IP
 
 void CPhysicsMotionController::SetObjects(std::vector<IPhysicsObject *> objects)
 {
+	++m_nDetachments;
 	m_Objects = std::move(objects);
 }

@@ -120,14 +120,12 @@ TEST_F(QPhysicsVolumesTest, GravityScaleZeroFloatsWhatIsInsideWhileOutsideFalls)
 	EXPECT_EQ(pMotion->Simulate(nullptr, pInside->GetPhysicsObject(), 0.015f, linear, angular),
 			  MOTION_RESULT_WORLD_ACCELERATION);
 	EXPECT_EQ(linear, Vector(0, 0, sv_gravity.GetFloat()));
-	// The volume learns of the crate after the first step, which it falls like any other.
-	RunWith(pMotion, 2);
+	// The volume learns of the crate before gravity first acts on it.
+	RunWith(pMotion, 1);
 	ASSERT_EQ(pMotion->Controller()->CountObjects(), 1);
-	const float entrySpeed = Velocity(pInside).z;
-	EXPECT_NEAR(entrySpeed, -sv_gravity.GetFloat() * 0.015f, 0.5f);
-	RunWith(pMotion, 60);
-	EXPECT_NEAR(Velocity(pInside).z, entrySpeed, 0.05f) << "no acceleration inside";
-	EXPECT_NEAR(Origin(pInside->GetPhysicsObject()).z, entrySpeed * 62 * 0.015f, 0.5f);
+	RunWith(pMotion, 61);
+	EXPECT_NEAR(Velocity(pInside).z, 0.0f, 0.01f) << "no acceleration inside";
+	EXPECT_NEAR(Origin(pInside->GetPhysicsObject()).z, 0.0f, 0.01f);
 	EXPECT_LT(Origin(pOutside->GetPhysicsObject()).z, -100.0f);
 }
 
