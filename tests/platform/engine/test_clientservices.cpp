@@ -278,6 +278,18 @@ TEST(MaterialSystemTest, AMaterialKeepsTheVariablesItsFileSets)
 		<< fresh.Text();
 }
 
+TEST(MaterialSystemTest, TheSampleWindowGlassNamesItsCrackMaterial)
+{
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	ASSERT_TRUE(fileSystem.Get()->SetGameDirectory(VANTIRA_GAME_DIR));
+	CMaterialSystem materials;
+	materials.SetFileSystem(fileSystem.Get());
+	const char *pszCrack = materials.FindMaterial("glass/window", "Level")->GetVariableText("$crackmaterial");
+	ASSERT_NE(pszCrack, nullptr);
+	EXPECT_STREQ(pszCrack, "glass/window_cracked");
+	EXPECT_FALSE(materials.FindMaterial(pszCrack, "Level")->IsErrorMaterial());
+}
+
 // Records the events a listener hears.
 class EventRecord : public IGameEventListener
 {
