@@ -56,6 +56,8 @@ public:
 	{
 		mins = maxs = Vector(0.0f, 0.0f, 0.0f);
 	}
+	int GetDrawnMaterialCount(const modeldata_t *) const override { return 0; }
+	IQMaterial *GetDrawnMaterial(const modeldata_t *, int) override { return nullptr; }
 	int GetAttachmentCount(const modeldata_t *) const override { return 0; }
 	const char *GetAttachmentName(const modeldata_t *, int) const override { return nullptr; }
 	bool GetAttachmentLocalMatrix(const modeldata_t *, int, Matrix3x4 &) const override { return false; }

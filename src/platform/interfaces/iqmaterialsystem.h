@@ -15,6 +15,10 @@ public:
 	virtual void IncrementReferenceCount() = 0;
 	virtual void DecrementReferenceCount() = 0;
 	virtual int GetReferenceCount() const = 0;
+	// The text of one of the variables the material's file sets ("$basetexture"),
+	// named without regard to letter case (a number in the key-value reader's
+	// own form); null when the file does not set it.
+	virtual const char *GetVariableText(const char *pszName) const = 0;
 
 protected:
 	~IQMaterial() = default;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class IQMaterial;
 class Matrix3x4;
 class Vector;
 struct StudioComposite_t;
@@ -40,6 +41,14 @@ public:
 	virtual int GetModelType(const modeldata_t *pModel) const = 0;
 	// The model's bounds in its own space; both zero for null.
 	virtual void GetModelBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const = 0;
+
+	// The materials a brush model shows: one for each distinct surface name on
+	// its faces, faces whose surface is "nodraw" left out, in the order first
+	// met. None for other kinds of model and for null.
+	virtual int GetDrawnMaterialCount(const modeldata_t *pModel) const = 0;
+	// Material n (from 0) of that list, the material system's error material for
+	// a surface without a material file; null for an n outside the list.
+	virtual IQMaterial *GetDrawnMaterial(const modeldata_t *pModel, int n) = 0;
 
 	// Attachments: the points fixed to a studio model, numbered from 0.
 	// How many the model has; 0 for null and for other kinds of model.

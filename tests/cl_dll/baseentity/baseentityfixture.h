@@ -60,6 +60,8 @@ public:
 		mins = m_vecMins;
 		maxs = m_vecMaxs;
 	}
+	int GetDrawnMaterialCount(const modeldata_t *) const override { return 0; }
+	IQMaterial *GetDrawnMaterial(const modeldata_t *, int) override { return nullptr; }
 	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return nullptr; }
 	StudioHeader_t *GetMemberStudioHeader(std::uint32_t) override { return nullptr; }
 	StudioHeader_t *FindIncludedStudioModel(const StudioHeader_t *, const char *, std::uint32_t &) override

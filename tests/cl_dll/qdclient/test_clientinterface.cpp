@@ -139,6 +139,7 @@ public:
 	void IncrementReferenceCount() override { ++m_nReferences; }
 	void DecrementReferenceCount() override { --m_nReferences; }
 	int GetReferenceCount() const override { return m_nReferences; }
+	const char *GetVariableText(const char *) const override { return nullptr; }
 
 private:
 	std::string m_Name;

@@ -234,6 +234,62 @@ TEST(MaterialSystemTest, AMaterialExistsWhenItsFileDoes)
 	EXPECT_EQ(materials.QueryInterface("QMaterialSystem076"), nullptr);
 }
 
+TEST(MaterialSystemTest, AMaterialKeepsTheVariablesItsFileSets)
+{
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	const std::filesystem::path dir = fileSystem.GameDir() / "materials" / "vars";
+	std::filesystem::create_directories(dir);
+	std::ofstream(dir / "pane.qmt") << "// a pane\n\"Glass\"\n{\n\t\"$basetexture\" \"vars/pane\"\n\t\"$CrackMaterial\" "
+									   "\"vars/cracked\"\n\t\"$crackmaterial\" \"vars/later\"\n\t\"Proxies\" { \"Sine\" "
+									   "{ } }\n\t\"$detail\" \"vars/detail\"\n}\n";
+	std::ofstream(dir / "empty.qmt") << "";
+	std::ofstream(dir / "noblock.qmt") << "\"Glass\" \"$basetexture\"\n";
+	std::ofstream(dir / "unclosed.qmt") << "\"Glass\" { \"$basetexture\" \"vars/unclosed";
+	std::ofstream(dir / "binary.qmt") << std::string("\0\xff{{}\"\x01", 7);
+	CMaterialSystem materials;
+	materials.SetFileSystem(fileSystem.Get());
+
+	IQMaterial *pPane = materials.FindMaterial("vars/pane", "Level");
+	EXPECT_STREQ(pPane->GetVariableText("$crackmaterial"), "vars/cracked") << "the first setting counts, in any case";
+	EXPECT_STREQ(pPane->GetVariableText("$BaseTexture"), "vars/pane");
+	EXPECT_STREQ(pPane->GetVariableText("$detail"), "vars/detail") << "a nested block does not end the variables";
+	EXPECT_EQ(pPane->GetVariableText("Proxies"), nullptr) << "a block is no variable";
+	EXPECT_EQ(pPane->GetVariableText("$missing"), nullptr);
+	EXPECT_EQ(pPane->GetVariableText(nullptr), nullptr);
+	EXPECT_EQ(materials.ErrorMaterial()->GetVariableText("$basetexture"), nullptr);
+
+	for (const char *pszName : {"vars/empty", "vars/noblock", "vars/unclosed", "vars/binary"})
+	{
+		CSpewCapture spew;
+		IQMaterial *pMaterial = materials.FindMaterial(pszName, "Level");
+		ASSERT_NE(pMaterial, nullptr) << pszName;
+		EXPECT_FALSE(pMaterial->IsErrorMaterial()) << pszName << ": the file exists";
+		EXPECT_EQ(pMaterial->GetVariableText("$crackmaterial"), nullptr) << pszName;
+	}
+	CSpewCapture spew;
+	materials.FindMaterial("vars/noblock", "Level");
+	EXPECT_EQ(spew.Text(), "") << "a material's file is read once";
+	CSpewCapture fresh;
+	CMaterialSystem again;
+	again.SetFileSystem(fileSystem.Get());
+	again.FindMaterial("vars/empty", "Level");
+	EXPECT_NE(fresh.Text().find("Material vars/empty: materials/vars/empty.qmt holds no shader block with variables"),
+			  std::string::npos)
+		<< fresh.Text();
+}
+
+TEST(MaterialSystemTest, TheSampleWindowGlassNamesItsCrackMaterial)
+{
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	ASSERT_TRUE(fileSystem.Get()->SetGameDirectory(VANTIRA_GAME_DIR));
+	CMaterialSystem materials;
+	materials.SetFileSystem(fileSystem.Get());
+	const char *pszCrack = materials.FindMaterial("glass/window", "Level")->GetVariableText("$crackmaterial");
+	ASSERT_NE(pszCrack, nullptr);
+	EXPECT_STREQ(pszCrack, "glass/window_cracked");
+	EXPECT_FALSE(materials.FindMaterial(pszCrack, "Level")->IsErrorMaterial());
+}
+
 // Records the events a listener hears.
 class EventRecord : public IGameEventListener
 {

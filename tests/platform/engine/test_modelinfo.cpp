@@ -6,6 +6,8 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
+#include "engine/services/materialsystem.h"
+#include "interfaces/iqmaterialsystem.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -81,6 +83,46 @@ TEST_F(ModelInfoTest, TheLevelsBrushModelsComeFirst)
 	testsupport::CSpewCapture capture;
 	EXPECT_EQ(HostLevel().Models().Precache("*7"), -1);
 	EXPECT_EQ(capture.Text(), "Model \"*7\": the level has no such brush model\n");
+}
+
+TEST_F(ModelInfoTest, ABrushModelListsEachMaterialItsDrawnFacesShowOnce)
+{
+	fs::create_directories(m_FileSystem.GameDir() / "materials" / "infotest");
+	std::ofstream(m_FileSystem.GameDir() / "materials" / "infotest" / "plate.qmt") << "\"Flat\" { \"$x\" \"1\" }\n";
+	std::ofstream(m_FileSystem.GameDir() / "materials" / "infotest" / "rust.qmt") << "\"Flat\" { \"$x\" \"2\" }\n";
+	MaterialSystem().SetFileSystem(m_FileSystem.Get());
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = LoadLevelText(
+		"shapes",
+		"{ \"classname\" \"worldspawn\" { box ( -64 -64 -8 ) ( 64 64 0 ) } }\n"
+		"{ \"classname\" \"func_wall\" { surface \"NoDraw\" box ( 0 0 0 ) ( 8 8 8 ) plane ( 1 1 0 ) 12 \"infotest/rust\" }\n"
+		"  { box ( 0 0 16 ) ( 8 8 24 ) \"infotest/plate\" } { box ( 0 0 32 ) ( 8 8 40 ) \"InfoTest/Rust\" } }\n"
+		"{ \"classname\" \"func_wall\" { box ( 0 0 0 ) ( 8 8 8 ) \"nodraw\" } }\n",
+		error);
+	ASSERT_NE(pLevel, nullptr) << error;
+	HostLevel().SetLevel(std::move(pLevel));
+	const modeldata_t *pWall = m_pModelInfo->GetModel(m_pModelInfo->GetModelIndex("*1"));
+	ASSERT_EQ(m_pModelInfo->GetDrawnMaterialCount(pWall), 2) << "not-drawn faces and a second spelling add none";
+	EXPECT_STREQ(m_pModelInfo->GetDrawnMaterial(pWall, 0)->GetName(), "infotest/rust");
+	EXPECT_STREQ(m_pModelInfo->GetDrawnMaterial(pWall, 1)->GetName(), "infotest/plate");
+	EXPECT_STREQ(m_pModelInfo->GetDrawnMaterial(pWall, 1)->GetVariableText("$X"), "1");
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterial(pWall, 2), nullptr);
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterial(pWall, -1), nullptr);
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterialCount(m_pModelInfo->GetModel(m_pModelInfo->GetModelIndex("*2"))), 0);
+
+	const modeldata_t *pWorld = m_pModelInfo->GetModel(1);
+	ASSERT_EQ(m_pModelInfo->GetDrawnMaterialCount(pWorld), 1);
+	testsupport::CSpewCapture capture;
+	EXPECT_TRUE(m_pModelInfo->GetDrawnMaterial(pWorld, 0)->IsErrorMaterial()) << "no file for \"default\"";
+	EXPECT_NE(capture.Text().find("Material default not found"), std::string::npos) << capture.Text();
+
+	const modeldata_t *pBox = m_pModelInfo->GetModel(HostLevel().Models().Precache("models/Box.mdl"));
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterialCount(pBox), 0);
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterial(pBox, 0), nullptr);
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterialCount(nullptr), 0);
+	EXPECT_EQ(m_pModelInfo->GetDrawnMaterial(nullptr, 0), nullptr);
+	MaterialSystem().SetFileSystem(nullptr);
 }
 
 TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)

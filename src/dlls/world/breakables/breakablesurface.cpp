@@ -17,6 +17,8 @@
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/effectdata.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/iqmaterialsystem.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -35,6 +37,8 @@ extern SendPropTable DT_BaseEntity;
 
 namespace
 {
+// The variable of the glass's material that names the material of its cracked panels.
+constexpr const char *CRACK_MATERIAL_VARIABLE = "$crackmaterial";
 constexpr const char *BROKEN_GLASS_MATERIALS[] = {
 	"models/brokenglass/glassbroken_solid", "models/brokenglass/glassbroken_01a", "models/brokenglass/glassbroken_01b",
 	"models/brokenglass/glassbroken_01c",	"models/brokenglass/glassbroken_01d", "models/brokenglass/glassbroken_02a",
@@ -157,7 +161,27 @@ void CBreakableSurface::Spawn()
 		UTIL_Remove(this);
 		return;
 	}
+	IQMaterial *pMaterial = SingleDrawnMaterial();
+	if (!pMaterial)
+	{
+		UTIL_Remove(this);
+		return;
+	}
+	const char *pszCrackMaterial = pMaterial->GetVariableText(CRACK_MATERIAL_VARIABLE);
+	if (pszCrackMaterial && pszCrackMaterial[0])
+		PrecacheMaterial(pszCrackMaterial);
 	std::fill(std::begin(m_RawPanelBitVec), std::end(m_RawPanelBitVec), true);
+}
+
+IQMaterial *CBreakableSurface::SingleDrawnMaterial() const
+{
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(GetModelIndex()) : nullptr;
+	if (!pModel || g_pModelInfo->GetDrawnMaterialCount(pModel) != 1)
+	{
+		Warning("Encountered func_breakablesurf that has a material applied to more than one surface!\n");
+		return nullptr;
+	}
+	return g_pModelInfo->GetDrawnMaterial(pModel, 0);
 }
 
 void CBreakableSurface::Precache()

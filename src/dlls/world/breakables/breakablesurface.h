@@ -9,6 +9,8 @@
 #include "dlls/entities/network/serverclasslist.h"
 #include "dlls/world/breakables/breakable.h"
 
+class IQMaterial;
+
 class CBreakableSurface : public CBreakable
 {
 public:
@@ -85,6 +87,9 @@ public:
 	bool m_RawPanelBitVec[PANEL_SLOTS] = {};
 
 private:
+	// The material the brush is drawn with, or null (with a warning) when it is
+	// drawn with none or with more than one.
+	IQMaterial *SingleDrawnMaterial() const;
 	// The side and up directions of the face, seen from its front.
 	void FaceAxes(Vector &right, Vector &up) const;
 	QAngle FaceAngles() const;

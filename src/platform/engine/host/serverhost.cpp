@@ -13,6 +13,7 @@
 #include "engine/services/engineserver.h"
 #include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
+#include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/soundemitter.h"
 #include "engine/services/gameeventmanager.h"
@@ -91,6 +92,7 @@ CServerHost::~CServerHost()
 	GameEventManager().SetFileSystem(nullptr);
 	HostCvarService().SetFileSystem(nullptr);
 	HostLevel().SetFileSystem(nullptr);
+	MaterialSystem().SetFileSystem(nullptr);
 	SetEngineSurfaceTable(nullptr);
 }
 
@@ -146,6 +148,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	SoundEmitter().SetFileSystem(m_pFileSystem);
 	EngineSoundServer().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
+	MaterialSystem().SetFileSystem(m_pFileSystem);
 	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
 	m_Globals.m_nMaxClients = nMaxClients;

@@ -36,4 +36,7 @@ struct modeldata_t
 	// The collision text of a brush model (its brushes as the physics library
 	// reads them); empty for other kinds.
 	std::string m_BrushCollisionText;
+	// The distinct surfaces a brush model's faces are drawn with (DrawnSurfaceNames);
+	// none for other kinds.
+	std::vector<std::string> m_DrawnSurfaces;
 };

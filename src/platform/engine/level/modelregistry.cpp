@@ -2,6 +2,7 @@
 
 #include "engine/host/gamefiles.h"
 #include "engine/level/brushcollision.h"
+#include "engine/level/drawnsurfaces.h"
 #include "engine/level/resourcename.h"
 #include "engine/level/studiomodelloader.h"
 #include "modelcompiler/studioimagewriter.h"
@@ -64,14 +65,14 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 
 	const CBrushModel &world = pLevel->World();
 	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr,
-					BuildBrushCollision(world).m_KeyText});
+					BuildBrushCollision(world).m_KeyText, DrawnSurfaceNames(world)});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
 			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
 		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr,
-						BuildBrushCollision(brushes).m_KeyText});
+						BuildBrushCollision(brushes).m_KeyText, DrawnSurfaceNames(brushes)});
 	}
 }
 
@@ -94,9 +95,9 @@ int CModelRegistry::Precache(const char *pszName)
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, SPRITE_EXTENSION))
-		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}, nullptr, {}});
+		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}, nullptr, {}, {}});
 
-	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr, {}};
+	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr, {}, {}};
 	ReadStudioDescription(model);
 	index = Add(std::move(model));
 	PrecacheIncludes(index);

@@ -5,7 +5,10 @@
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "qstdlib/caseinsensitiveless.h"
 
+#include <map>
 #include <string_view>
 
 namespace
@@ -48,8 +51,11 @@ CMaterialSystem &MaterialSystem()
 class CMaterialSystem::CMaterial final : public IQMaterial
 {
 public:
-	CMaterial(std::string name, std::string textureGroup, bool bError)
-		: m_Name(std::move(name)), m_TextureGroup(std::move(textureGroup)), m_bError(bError)
+	using Variables = std::map<std::string, std::string, CaseInsensitiveLess>;
+
+	CMaterial(std::string name, std::string textureGroup, bool bError, Variables variables = {})
+		: m_Name(std::move(name)), m_TextureGroup(std::move(textureGroup)), m_bError(bError),
+		  m_Variables(std::move(variables))
 	{
 	}
 
@@ -65,11 +71,20 @@ public:
 			Warning("Material %s: a reference was dropped that was never taken\n", m_Name.c_str());
 	}
 	int GetReferenceCount() const override { return m_nReferences; }
+	const char *GetVariableText(const char *pszName) const override
+	{
+		if (!pszName)
+			return nullptr;
+		auto found = m_Variables.find(pszName);
+		return found == m_Variables.end() ? nullptr : found->second.c_str();
+	}
 
 private:
 	std::string m_Name;
 	std::string m_TextureGroup;
 	bool m_bError;
+	// The values the material's file sets in its shader block, by variable name.
+	Variables m_Variables;
 	int m_nReferences = 0;
 };
 
@@ -99,8 +114,28 @@ IQMaterial *CMaterialSystem::FindMaterial(const char *pszName, const char *pszTe
 			Warning("Material %s not found; using the error material\n", name.c_str());
 		return ErrorMaterial();
 	}
-	auto pMaterial = std::make_unique<CMaterial>(name, pszTextureGroup ? pszTextureGroup : "", false);
+	auto pMaterial =
+		std::make_unique<CMaterial>(name, pszTextureGroup ? pszTextureGroup : "", false, ReadVariables(name, path));
 	return m_Materials.emplace(name, std::move(pMaterial)).first->second.get();
+}
+
+CMaterialSystem::CMaterial::Variables CMaterialSystem::ReadVariables(const std::string &name,
+																	   const std::string &path) const
+{
+	CMaterial::Variables variables;
+	KeyValues *pFile = new KeyValues("material");
+	if (!pFile->LoadFromFile(m_pFileSystem, path.c_str(), "GAME"))
+		Warning("Material %s: %s cannot be read; it sets no variables\n", name.c_str(), path.c_str());
+	else if (pFile->HasNoContent())
+		Warning("Material %s: %s holds no shader block with variables; it sets none\n", name.c_str(), path.c_str());
+	else
+	{
+		// The first setting of a variable counts.
+		for (KeyValues *pVariable = pFile->GetFirstValueKey(); pVariable; pVariable = pVariable->GetNextValueKey())
+			variables.emplace(pVariable->GetName(), pVariable->GetString());
+	}
+	pFile->Destroy();
+	return variables;
 }
 
 void *CMaterialSystem::QueryInterface(const char *pszVersion)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "interfaces/iqmaterialsystem.h"
+#include "qstdlib/caseinsensitiveless.h"
 
 #include <map>
 #include <memory>
@@ -31,6 +32,12 @@ public:
 
 private:
 	class CMaterial;
+
+	// The variables of the material's file at path, read as key-value text: the
+	// values of the shader block's keys; none, with a warning, for a file that
+	// cannot be read or whose block is missing or empty.
+	std::map<std::string, std::string, CaseInsensitiveLess> ReadVariables(const std::string &name,
+																		 const std::string &path) const;
 
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::unique_ptr<CMaterial> m_pErrorMaterial;

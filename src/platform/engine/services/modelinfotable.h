@@ -6,6 +6,7 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/services/librarystudiomodels.h"
+#include "engine/services/materialsystem.h"
 #include "game_shared/studio/studioheader.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
@@ -24,6 +25,16 @@ public:
 	{
 		mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);
 		maxs = pModel ? pModel->m_vecMaxs : Vector(0.0f, 0.0f, 0.0f);
+	}
+	int GetDrawnMaterialCount(const modeldata_t *pModel) const override
+	{
+		return pModel ? static_cast<int>(pModel->m_DrawnSurfaces.size()) : 0;
+	}
+	IQMaterial *GetDrawnMaterial(const modeldata_t *pModel, int n) override
+	{
+		if (n < 0 || n >= GetDrawnMaterialCount(pModel))
+			return nullptr;
+		return MaterialSystem().FindMaterial(pModel->m_DrawnSurfaces[n].c_str(), LEVEL_TEXTURE_GROUP);
 	}
 	int GetAttachmentCount(const modeldata_t *pModel) const override
 	{
@@ -85,6 +96,9 @@ public:
 	void ClearImages() { m_Studio.Clear(); }
 
 protected:
+	// The texture group the materials of level geometry are found in.
+	static constexpr const char *LEVEL_TEXTURE_GROUP = "Level";
+
 	explicit CModelInfoTable(const char *pszLibrary) : m_Studio(pszLibrary) {}
 	~CModelInfoTable() = default;
 
