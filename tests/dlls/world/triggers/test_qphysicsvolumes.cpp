@@ -7,6 +7,7 @@
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/world/triggers/triggerqphysicsmotion.h"
 #include "dlls/world/triggers/triggerwind.h"
+#include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
 
