@@ -8,6 +8,8 @@
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -171,7 +173,11 @@ TEST_F(GameEventTest, BadDefinitionsAreReportedAndTheRestIsRead)
 	ASSERT_EQ(pGood->m_Keys.size(), 2u);
 	EXPECT_EQ(pGood->m_Keys[1].m_Name, "name");
 	std::string warnings = capture.TextOf(SPEW_WARNING);
-	EXPECT_NE(warnings.find("game event \"flat\" is a value"), std::string::npos) << warnings;
+	// Key names share one case-blind symbol table, which keeps the spelling it
+	// met first: another reader may have met "Flat" before.
+	std::string folded = warnings;
+	std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+	EXPECT_NE(folded.find("game event \"flat\" is a value"), std::string::npos) << warnings;
 	EXPECT_NE(warnings.find("key \"odd\" of game event \"good\" has unknown type \"int64\""), std::string::npos)
 		<< warnings;
 	EXPECT_NE(warnings.find("key \"nested\" of game event \"good\" has unknown type \"a block\""), std::string::npos);
