@@ -7,7 +7,6 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/precacheregistration.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/gameinterface/servergamedll.h"
 #include "dlls/gameinterface/stringtablesaveops.h"
 #include "game_shared/mapdata/keyparsing.h"
 #include "interfaces/edict.h"
@@ -61,6 +60,12 @@ namespace
 {
 // Room for a key name up to its '#'.
 constexpr int KEY_NAME_SIZE = 256;
+
+// The "QguiScreen" table of panel names; null before the server has one.
+IQStringTable *PanelTable()
+{
+	return GetQguiScreenStringOpsTable();
+}
 } // namespace
 
 void CQGuiScreen::Precache()
@@ -152,9 +157,9 @@ int CQGuiScreen::ShouldTransmit(const CTransmitSelection &info)
 
 void CQGuiScreen::SetPanelName(const char *pszName)
 {
-	if (!g_pQguiScreenTable)
+	if (!PanelTable())
 		return;
-	const int index = g_pQguiScreenTable->AddString(pszName ? pszName : "");
+	const int index = PanelTable()->AddString(pszName ? pszName : "");
 	if (index == INVALID_STRING_INDEX)
 	{
 		Warning("qgui_screen: no room for panel \"%s\" in the QguiScreen table\n", pszName ? pszName : "");
@@ -165,7 +170,7 @@ void CQGuiScreen::SetPanelName(const char *pszName)
 
 const char *CQGuiScreen::GetPanelName() const
 {
-	const char *pszName = g_pQguiScreenTable ? g_pQguiScreenTable->GetString(m_nPanelName) : nullptr;
+	const char *pszName = PanelTable() ? PanelTable()->GetString(m_nPanelName) : nullptr;
 	return pszName ? pszName : "";
 }
 
@@ -253,6 +258,6 @@ void RemoveQGuiScreen(CQGuiScreen *pScreen)
 
 void AddQGuiScreenName(const char *pszPanelName)
 {
-	if (g_pQguiScreenTable && pszPanelName)
-		g_pQguiScreenTable->AddString(pszPanelName);
+	if (PanelTable() && pszPanelName)
+		PanelTable()->AddString(pszPanelName);
 }

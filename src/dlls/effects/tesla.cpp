@@ -1,6 +1,7 @@
 #include "dlls/effects/tesla.h"
 
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -12,6 +13,7 @@
 #include "ostrum1/network/sendtable.h"
 
 #include <cstddef>
+#include <cstdint>
 
 extern SendPropTable DT_BaseEntity;
 
@@ -107,11 +109,12 @@ void CTesla::SendArcMessage()
 	WriteVec3Coord(pSource->GetAbsOrigin());
 	WRITE_SHORT(pSource->entindex());
 	WriteFloat(m_flRadius);
-	WRITE_CHAR(m_Color.r);
-	WRITE_CHAR(m_Color.g);
-	WRITE_CHAR(m_Color.b);
-	WRITE_CHAR(m_Color.a);
-	WRITE_CHAR(EngineRandomInt(m_NumBeams[0], m_NumBeams[1]));
+	// Each byte as the character of the same bits, so components above 127 keep their top bit.
+	WRITE_CHAR(static_cast<int8_t>(m_Color.r));
+	WRITE_CHAR(static_cast<int8_t>(m_Color.g));
+	WRITE_CHAR(static_cast<int8_t>(m_Color.b));
+	WRITE_CHAR(static_cast<int8_t>(m_Color.a));
+	WRITE_CHAR(static_cast<int8_t>(EngineRandomInt(m_NumBeams[0], m_NumBeams[1])));
 	WriteFloat(EngineRandomFloat(m_flThickness[0], m_flThickness[1]));
 	WriteFloat(EngineRandomFloat(m_flTimeVisible[0], m_flTimeVisible[1]));
 	MessageEnd();

@@ -5,7 +5,7 @@
 
 #include "dlls/effects/qguiscreen.h"
 #include "dlls/entities/saverestore/materialindex.h"
-#include "dlls/gameinterface/servergamedll.h"
+#include "dlls/gameinterface/stringtablesaveops.h"
 #include "engine/services/networkstringtable.h"
 #include "interfaces/edict.h"
 #include "interfaces/checktransmitinfo.h"
@@ -27,13 +27,13 @@ protected:
 		m_pPanels = std::make_unique<CNetworkStringTable>(0, "QguiScreen", 256, &m_Globals.m_nTickCount);
 		m_pMaterials = std::make_unique<CNetworkStringTable>(1, "Materials", 1024, &m_Globals.m_nTickCount);
 		m_pMaterials->AddString("debug/debugempty");
-		g_pQguiScreenTable = m_pPanels.get();
+		SetQguiScreenStringOpsTable(m_pPanels.get());
 		SetMaterialStringTable(m_pMaterials.get());
 	}
 	void TearDown() override
 	{
 		EntityTest::TearDown();
-		g_pQguiScreenTable = nullptr;
+		SetQguiScreenStringOpsTable(nullptr);
 		SetMaterialStringTable(nullptr);
 	}
 

@@ -114,6 +114,7 @@ TEST_F(TeslaTest, DoSparkOnAnIdleTeslaSendsOneBurstAndStartsNoTimer)
 	EXPECT_EQ(burst.m_Color[0], -1);
 	EXPECT_EQ(burst.m_Color[1], -128);
 	EXPECT_EQ(burst.m_Color[2], 0);
+	EXPECT_EQ(burst.m_Color[3], -56);
 	EXPECT_EQ(burst.m_nArcs, 6);
 	EXPECT_GE(burst.m_flThickness, 2.0f);
 	EXPECT_LE(burst.m_flThickness, 3.0f);

@@ -2,6 +2,7 @@
 
 #include "dlls/effects/lights/particlelight.h"
 #include "dlls/effects/lights/skycamera.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
