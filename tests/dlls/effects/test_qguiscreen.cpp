@@ -89,13 +89,13 @@ TEST_F(QGuiScreenTest, ASpawnedScreenIsActiveNotSolidAndNoTarget)
 
 TEST_F(QGuiScreenTest, PanelNameKeysWithAHashSuffixSetThePanel)
 {
-	CQGuiScreen *pPlain = Make({{"panelname", "vgui_door"}});
-	CQGuiScreen *pSuffixed = Make({{"PanelName#2", "vgui_lift"}});
-	EXPECT_STREQ(pPlain->GetPanelName(), "vgui_door");
-	EXPECT_STREQ(pSuffixed->GetPanelName(), "vgui_lift");
-	EXPECT_EQ(pPlain->m_nPanelName, m_pPanels->FindStringIndex("vgui_door"));
-	AddQGuiScreenName("vgui_later");
-	EXPECT_NE(m_pPanels->FindStringIndex("vgui_later"), INVALID_STRING_INDEX);
+	CQGuiScreen *pPlain = Make({{"panelname", "panel_door"}});
+	CQGuiScreen *pSuffixed = Make({{"PanelName#2", "panel_lift"}});
+	EXPECT_STREQ(pPlain->GetPanelName(), "panel_door");
+	EXPECT_STREQ(pSuffixed->GetPanelName(), "panel_lift");
+	EXPECT_EQ(pPlain->m_nPanelName, m_pPanels->FindStringIndex("panel_door"));
+	AddQGuiScreenName("panel_later");
+	EXPECT_NE(m_pPanels->FindStringIndex("panel_later"), INVALID_STRING_INDEX);
 }
 
 TEST_F(QGuiScreenTest, AnglesZeroGiveAScreenFacingPlusX)
@@ -114,16 +114,16 @@ TEST_F(QGuiScreenTest, AnglesZeroGiveAScreenFacingPlusX)
 
 TEST_F(QGuiScreenTest, OverlayOutsideTheMaterialsTableIsNone)
 {
-	CQGuiScreen *pMissing = Make({{"overlaymaterial", "vgui/screens/missing"}});
+	CQGuiScreen *pMissing = Make({{"overlaymaterial", "screens/missing"}});
 	CQGuiScreen *pEmpty = Make({});
-	const int known = m_pMaterials->AddString("vgui/screens/overlay");
-	CQGuiScreen *pKnown = Make({{"overlaymaterial", "vgui/screens/overlay"}});
+	const int known = m_pMaterials->AddString("screens/overlay");
+	CQGuiScreen *pKnown = Make({{"overlaymaterial", "screens/overlay"}});
 	// The spawn's precache puts the missing name in the table, so it is found then.
 	EXPECT_EQ(pKnown->m_nOverlayMaterial, known);
 	EXPECT_EQ(pEmpty->m_nOverlayMaterial, CQGuiScreen::OVERLAY_MATERIAL_NONE);
 	EXPECT_NE(pMissing->m_nOverlayMaterial, 0);
 
-	pKnown->SetOverlayMaterial("vgui/screens/nowhere");
+	pKnown->SetOverlayMaterial("screens/nowhere");
 	EXPECT_EQ(pKnown->m_nOverlayMaterial, CQGuiScreen::OVERLAY_MATERIAL_NONE);
 }
 
@@ -146,12 +146,12 @@ TEST_F(QGuiScreenTest, CodeMadeScreensHangOnTheirParentAndGoWhereItGoes)
 {
 	CBaseEntity *pParent = Create("info_target");
 	CBaseEntity *pOwner = Create("info_target");
-	CQGuiScreen *pScreen = SpawnQGuiScreen("qgui_screen_team", "vgui_ammo", pParent, pOwner, 2);
+	CQGuiScreen *pScreen = SpawnQGuiScreen("qgui_screen_team", "panel_ammo", pParent, pOwner, 2);
 	ASSERT_NE(pScreen, nullptr);
 	EXPECT_EQ(pScreen->GetMoveParent(), pParent);
 	EXPECT_EQ(pScreen->GetOwnerEntity(), pOwner);
 	EXPECT_EQ(pScreen->m_nAttachmentIndex, 2);
-	EXPECT_STREQ(pScreen->GetPanelName(), "vgui_ammo");
+	EXPECT_STREQ(pScreen->GetPanelName(), "panel_ammo");
 
 	CTransmitSelection info{};
 	pParent->edict()->m_fStateFlags = (pParent->edict()->m_fStateFlags & EDICTSTATE_CHANGED) | EDICTSTATE_ALWAYS;
