@@ -4,6 +4,9 @@
 
 #include "dlls/effects/tesla.h"
 #include "dlls/entities/io/variant.h"
+#include "dlls/entities/scopedsavedata.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 #include "dlls/entities/think/thinktick.h"
 #include "engine/services/servermessages.h"
 #include "ostrum1/network/bitbuf.h"
@@ -165,4 +168,29 @@ TEST_F(TeslaTest, OnTeslasScheduleBurstsWithinTheirInterval)
 	EXPECT_NE(pOff->GetNextThinkTick(), NEVER_THINK_TICK);
 	pOff->ShootArcThink();
 	EXPECT_EQ(SentBursts().size(), 1u);
+}
+
+TEST_F(TeslaTest, ASavedTeslaKeepsItsRangesNamesAndColour)
+{
+	m_Globals.m_flCurTime = 2.0f;
+	CTesla *pTesla = MakeTesla({{"m_bOn", "1"}, {"beamcount_min", "3"}, {"beamcount_max", "7"},
+								{"m_SoundName", "Tesla.Zap"}, {"m_Color", "10 20 30 40"}});
+	CScopedSaveData record(16384);
+	record.SetEntityTable({pTesla});
+	{
+		CSave save(record.Get());
+		save.WriteAll(pTesla, pTesla->GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	auto *pCopy = static_cast<CTesla *>(Create("point_tesla"));
+	CRestore restore(record.Get());
+	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
+	EXPECT_TRUE(pCopy->m_bOn);
+	EXPECT_EQ(pCopy->m_NumBeams[0], 3);
+	EXPECT_EQ(pCopy->m_NumBeams[1], 7);
+	EXPECT_STREQ(STRING(pCopy->m_SoundName), "Tesla.Zap");
+	EXPECT_STREQ(STRING(pCopy->m_iszSpriteName), CTesla::DEFAULT_SPRITE);
+	EXPECT_EQ(pCopy->m_Color.g, 20);
+	EXPECT_EQ(pCopy->m_Color.a, 40);
 }

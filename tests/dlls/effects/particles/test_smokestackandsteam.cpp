@@ -5,6 +5,9 @@
 #include "dlls/effects/particles/smokestack.h"
 #include "dlls/effects/steamjet.h"
 #include "dlls/entities/io/variant.h"
+#include "dlls/entities/scopedsavedata.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -192,4 +195,30 @@ TEST_F(SmokeStackTest, FloatInputsWriteTheirFields)
 	value.SetFloat(64.0f);
 	pJet->AcceptInput("JetLength", nullptr, nullptr, value, 0);
 	EXPECT_FLOAT_EQ(pJet->m_JetLength, 64.0f);
+}
+
+TEST_F(SmokeStackTest, ASavedStackKeepsItsLightsWindAndEmission)
+{
+	auto *pStack = static_cast<CSmokeStack *>(Make("env_smokestack", {{"WindAngle", "90"}, {"WindSpeed", "10"}}));
+	pStack->m_DirLight.m_vPos = Vector(1.0f, 2.0f, 3.0f);
+	pStack->m_DirLight.m_flIntensity = 40.0f;
+	pStack->m_AmbientLight.m_vColor = Vector(0.5f, 0.25f, 0.0f);
+	Fire(pStack, "TurnOn");
+	CScopedSaveData record(16384);
+	record.SetEntityTable({pStack});
+	{
+		CSave save(record.Get());
+		save.WriteAll(pStack, pStack->GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	auto *pCopy = static_cast<CSmokeStack *>(Create("env_smokestack"));
+	CRestore restore(record.Get());
+	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
+	EXPECT_EQ(pCopy->m_DirLight.m_vPos, Vector(1.0f, 2.0f, 3.0f));
+	EXPECT_FLOAT_EQ(pCopy->m_DirLight.m_flIntensity, 40.0f);
+	EXPECT_EQ(pCopy->m_AmbientLight.m_vColor, Vector(0.5f, 0.25f, 0.0f));
+	EXPECT_EQ(pCopy->m_WindAngle, 90);
+	EXPECT_NEAR(pCopy->m_vWind.y, 10.0f, 1e-4f);
+	EXPECT_EQ(pCopy->m_bEmit, 1);
 }
