@@ -118,10 +118,10 @@ TEST_F(QGuiScreenTest, OverlayOutsideTheMaterialsTableIsNone)
 	CQGuiScreen *pEmpty = Make({});
 	const int known = m_pMaterials->AddString("screens/overlay");
 	CQGuiScreen *pKnown = Make({{"overlaymaterial", "screens/overlay"}});
-	// The spawn's precache puts the missing name in the table, so it is found then.
 	EXPECT_EQ(pKnown->m_nOverlayMaterial, known);
 	EXPECT_EQ(pEmpty->m_nOverlayMaterial, CQGuiScreen::OVERLAY_MATERIAL_NONE);
-	EXPECT_NE(pMissing->m_nOverlayMaterial, 0);
+	// A map screen's spawn puts its overlay in the table, so activation finds it.
+	EXPECT_EQ(pMissing->m_nOverlayMaterial, m_pMaterials->FindStringIndex("screens/missing"));
 
 	pKnown->SetOverlayMaterial("screens/nowhere");
 	EXPECT_EQ(pKnown->m_nOverlayMaterial, CQGuiScreen::OVERLAY_MATERIAL_NONE);
