@@ -31,20 +31,6 @@ _Pragma("GCC diagnostic pop")
 
 SERVER_NETCLASS_REGISTER(CEnvParticleScript, DT_EnvParticleScript)
 
-namespace
-{
-// The first sky camera whose area is connected to the area, or null.
-const CSkyCamera *SkyCameraReaching(int area)
-{
-	for (const CSkyCamera *pCamera = GetFirstSkyCamera(); pCamera; pCamera = pCamera->m_pNext)
-	{
-		if (g_pEngineServer->CheckAreasConnected(area, pCamera->m_skyboxData.area))
-			return pCamera;
-	}
-	return nullptr;
-}
-} // namespace
-
 CEnvParticleScript::CEnvParticleScript()
 {
 	EnableClientSideAnimation();

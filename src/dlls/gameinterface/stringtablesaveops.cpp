@@ -14,6 +14,7 @@ class CStringTableSaveRestoreOps final : public CDefSaveRestoreOps
 {
 public:
 	void SetTable(IQStringTable *pTable) { m_pTable = pTable; }
+	IQStringTable *GetTable() const { return m_pTable; }
 
 	void Save(const SaveCustomFieldInfo_t &fieldInfo, ISave *pSave) override
 	{
@@ -59,4 +60,9 @@ ISaveRestoreOps *GetQguiScreenStringOps()
 void SetQguiScreenStringOpsTable(IQStringTable *pTable)
 {
 	g_QguiScreenStringOps.SetTable(pTable);
+}
+
+IQStringTable *GetQguiScreenStringOpsTable()
+{
+	return g_QguiScreenStringOps.GetTable();
 }

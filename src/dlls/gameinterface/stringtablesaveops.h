@@ -11,3 +11,5 @@ class IQStringTable;
 ISaveRestoreOps *GetQguiScreenStringOps();
 // Binds the operations to the table; the server's string-table creation does it.
 void SetQguiScreenStringOpsTable(IQStringTable *pTable);
+// The table the operations are bound to; null before the server has one.
+IQStringTable *GetQguiScreenStringOpsTable();

@@ -23,6 +23,16 @@ CSkyCamera *GetFirstSkyCamera()
 	return g_SkyCameraList.Head();
 }
 
+const CSkyCamera *SkyCameraReaching(int area)
+{
+	for (const CSkyCamera *pCamera = GetFirstSkyCamera(); pCamera; pCamera = pCamera->m_pNext)
+	{
+		if (g_pEngineServer->CheckAreasConnected(area, pCamera->m_skyboxData.area))
+			return pCamera;
+	}
+	return nullptr;
+}
+
 ENTITY_FACTORY(sky_camera, CSkyCamera);
 
 DATADESC_BEGIN(CSkyCamera)

@@ -26,3 +26,5 @@ public:
 
 // The newest sky camera of the level, or null; the rest follow through m_pNext.
 CSkyCamera *GetFirstSkyCamera();
+// The first sky camera whose area is connected to the area, or null.
+const CSkyCamera *SkyCameraReaching(int area);
