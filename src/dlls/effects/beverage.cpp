@@ -10,6 +10,7 @@
 namespace
 {
 constexpr const char *CAN_MODEL = "models/can.mdl";
+constexpr const char *CAN_BOUNCE_SOUND = "ItemSoda.Bounce";
 constexpr int DEFAULT_CANS = 10;
 // The beverage type whose cans each take a random skin of the first six.
 constexpr int RANDOM_BEVERAGE = 6;
@@ -76,6 +77,7 @@ void CEnvBeverage::InputActivate(inputparams_t &params)
 void CItemSoda::Precache()
 {
 	PrecacheModel(CAN_MODEL);
+	PrecacheScriptSound(CAN_BOUNCE_SOUND);
 }
 
 void CItemSoda::Spawn()
@@ -91,8 +93,7 @@ void CItemSoda::Spawn()
 
 void CItemSoda::CanThink()
 {
-	// The bounce sound ("ItemSoda.Bounce") plays once the sound emitter system
-	// reads the sound scripts.
+	EmitSound(CAN_BOUNCE_SOUND);
 	SetSolid(SOLIDTYPE_BOX);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
 	UTIL_SetSize(this, Vector(-8, -8, 0), Vector(8, 8, 8));
@@ -104,7 +105,7 @@ void CItemSoda::CanTouch(CBaseEntity *pOther)
 {
 	if (!pOther || !pOther->IsPlayer())
 		return;
-	// The player's one point of health waits for the players' healing.
+	pOther->TakeHealth(1.0f, 0);
 	if (auto *pDispenser = dynamic_cast<CEnvBeverage *>(GetOwnerEntity()))
 		pDispenser->m_CanInDispenser = false;
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);

@@ -139,7 +139,12 @@ TEST_F(BeverageTest, OnlyAPlayerTakesACan)
 	EXPECT_FALSE(pCan->IsEffectActive(EF_HIDDEN));
 	EXPECT_NE(pCan->m_pfnTouch, nullptr);
 
-	pCan->Touch(Create("test_soda_player"));
+	CBaseEntity *pPlayer = Create("test_soda_player");
+	pPlayer->m_iMaxHealth = 100;
+	pPlayer->SetHealth(50);
+	pPlayer->SetTakeDamage(TAKEDAMAGE_FULL);
+	pCan->Touch(pPlayer);
+	EXPECT_EQ(pPlayer->GetHealth(), 51) << "a can heals one point";
 	EXPECT_TRUE(pCan->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	EXPECT_TRUE(pCan->IsEffectActive(EF_HIDDEN));
 	EXPECT_EQ(pCan->GetMoveType(), MOVETYPE_NONE);

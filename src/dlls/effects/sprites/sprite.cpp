@@ -296,6 +296,13 @@ void CSprite::AttachTo(CBaseEntity *pEntity, int attachment)
 	FollowEntity(pEntity, true);
 }
 
+void CSprite::Detach()
+{
+	StopFollowingEntity();
+	SetNetworked(m_hAttachedToEntity, nullptr);
+	SetNetworked(m_nAttachment, 0);
+}
+
 void CSprite::FadeAndDie(float flDuration)
 {
 	SetBrightness(0, flDuration);

@@ -53,6 +53,8 @@ public:
 	void SetTransparency(int renderMode, int r, int g, int b, int a, int renderFx);
 	// Follows the entity's attachment (0: its origin); a null entity detaches.
 	void AttachTo(CBaseEntity *pEntity, int attachment);
+	// Stops following and forgets the entity and attachment it was attached to.
+	void Detach();
 	// Fades the brightness to 0 over the time, then removes the sprite.
 	void FadeAndDie(float flDuration);
 

@@ -5,6 +5,7 @@
 
 #include "dlls/effects/entityparticletrail.h"
 #include "dlls/entities/movement/movementconvars.h"
+#include "ostrum1/convar/convar.h"
 #include "dlls/world/triggers/triggerqphysicsmotion.h"
 #include "dlls/world/triggers/triggerwind.h"
 #include "ostrum1/convar/convar.h"

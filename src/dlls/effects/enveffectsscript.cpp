@@ -1,0 +1,371 @@
+#include "dlls/effects/enveffectsscript.h"
+
+#include "dlls/effects/sprites/spritetrail.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/files.h"
+#include "interfaces/iqengineserver.h"
+#include "ostrum0/dbg.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace
+{
+constexpr float EFFECTS_SCRIPT_THINK = 0.1f;
+constexpr int RENDER_FX_NONE = 0;
+
+// Copies the token, cut so that it fits a script entry's text field.
+void CopyField(char (&field)[EffectScriptEntry::NAME_SIZE], const char *pszToken)
+{
+	Q_strncpy(field, pszToken, EffectScriptEntry::NAME_SIZE);
+}
+
+// Reads an integer as "%i" does (decimal, octal or hex with its sign), held
+// to the range of int; false when no digits start at the position.
+bool ReadScriptInt(const char *&pszText, int &value)
+{
+	char *pszEnd = nullptr;
+	errno = 0;
+	const long number = strtol(pszText, &pszEnd, 0);
+	if (pszEnd == pszText)
+		return false;
+	pszText = pszEnd;
+	value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+	return true;
+}
+
+// "r g b a": the values up to the first that is missing are taken.
+void ReadColor(const char *pszText, EffectScriptEntry &entry)
+{
+	for (int *pChannel : {&entry.m_nRed, &entry.m_nGreen, &entry.m_nBlue, &entry.m_nAlpha})
+	{
+		if (!ReadScriptInt(pszText, *pChannel))
+			return;
+	}
+}
+
+int ReadType(const char *pszValue)
+{
+	if (Q_stricmp(pszValue, "trail") == 0)
+		return EffectScriptEntry::TYPE_TRAIL;
+	if (Q_stricmp(pszValue, "sprite") == 0)
+		return EffectScriptEntry::TYPE_SPRITE;
+	return EffectScriptEntry::TYPE_NONE;
+}
+
+bool ReadFlag(const char *pszValue)
+{
+	int value = 0;
+	return ReadScriptInt(pszValue, value) && value != 0;
+}
+} // namespace
+
+ENTITY_FACTORY(env_effectscript, CEnvEffectsScript);
+
+DATADESC_BEGIN(CEnvEffectsScript)
+	DATADESC_KEY(m_iszScriptName, FIELD_STRING, "scriptfile"),
+	DATADESC_THINK(Think),
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetSequence", InputSetSequence),
+DATADESC_END(CEnvEffectsScript)
+
+void CEnvEffectsScript::Precache()
+{
+	BaseClass::Precache();
+	PrecacheModel(STRING(GetModelName()));
+	if (m_iszScriptName != STRING_NONE)
+		LoadScript(STRING(m_iszScriptName));
+	else
+		Warning("CEnvEffectsScript with no script!\n");
+}
+
+void CEnvEffectsScript::Spawn()
+{
+	Precache();
+	BaseClass::Spawn();
+	SetModel(STRING(GetModelName()));
+	AddEffects(EF_HIDDEN);
+	SetThink(&CEnvEffectsScript::Think);
+	SetNextThink(CurrentTime() + EFFECTS_SCRIPT_THINK);
+}
+
+int CEnvEffectsScript::UpdateTransmitState()
+{
+	return SetTransmitState(EDICTSTATE_ALWAYS);
+}
+
+void CEnvEffectsScript::Think()
+{
+	StudioFrameAdvance();
+	FireAnimationEvents(this);
+	SetNextThink(CurrentTime() + EFFECTS_SCRIPT_THINK);
+}
+
+void CEnvEffectsScript::InputSetSequence(inputparams_t &params)
+{
+	const char *pszName = STRING(params.value.StringID());
+	if (!*pszName)
+		return;
+	const int sequence = FindSequence(pszName);
+	if (sequence < 0 || !IsValidSequence(sequence))
+		return;
+	ResetSequence(sequence);
+	ResetSequenceInfo();
+	SetCycle(0.0f);
+	SetPlaybackRate(1.0f);
+}
+
+void CEnvEffectsScript::LoadScript(const char *pszPath)
+{
+	m_Entries.clear();
+	int length = 0;
+	unsigned char *pBuffer = UTIL_LoadFileForMe(pszPath, &length);
+	if (!pBuffer || length == 0)
+	{
+		DevMsg(1, "CEnvEffectsScript:  failed to load %s\n", pszPath);
+		UTIL_FreeFile(pBuffer);
+		return;
+	}
+	ParseScript(reinterpret_cast<const char *>(pBuffer));
+	UTIL_FreeFile(pBuffer);
+}
+
+void CEnvEffectsScript::ParseScript(const char *pszText)
+{
+	m_Entries.clear();
+	m_pszPosition = pszText;
+	m_szToken[0] = '\0';
+	m_nTokenCount = 0;
+	m_bTokenPushedBack = false;
+	while (NextToken())
+	{
+		if (Q_stricmp(m_szToken, "effect") != 0)
+		{
+			Warning("CEnvEffectsScript: Unknown entry type '%s'\n", m_szToken);
+			break;
+		}
+		ParseEffectBlock();
+	}
+	m_pszPosition = nullptr;
+}
+
+bool CEnvEffectsScript::NextToken()
+{
+	if (m_bTokenPushedBack)
+	{
+		m_bTokenPushedBack = false;
+		return true;
+	}
+	if (!m_pszPosition || !g_pEngineServer)
+		return false;
+	m_pszPosition = g_pEngineServer->ReadToken(m_pszPosition, m_szToken, sizeof(m_szToken));
+	if (!m_pszPosition)
+		return false;
+	++m_nTokenCount;
+	return true;
+}
+
+void CEnvEffectsScript::ParseEffectBlock()
+{
+	EffectScriptEntry entry;
+	if (!NextToken())
+		return;
+	CopyField(entry.m_szName, m_szToken);
+	while (true)
+	{
+		if (!NextToken())
+			return;
+		if (Q_stricmp(m_szToken, "{") == 0)
+			break;
+		if (Q_stricmp(m_szToken, "effect") == 0)
+		{
+			m_bTokenPushedBack = true;
+			m_Entries.push_back(entry);
+			return;
+		}
+	}
+	while (NextToken())
+	{
+		if (Q_stricmp(m_szToken, "}") == 0)
+		{
+			m_Entries.push_back(entry);
+			return;
+		}
+		ReadEntryKey(entry);
+	}
+}
+
+void CEnvEffectsScript::ReadEntryKey(EffectScriptEntry &entry)
+{
+	enum class Key
+	{
+		Type,
+		Color,
+		Attachment,
+		Material,
+		Scale,
+		FadeTime,
+		TextureScale,
+		StopFollowOnKill
+	};
+	static const struct
+	{
+		const char *m_pszName;
+		Key m_Key;
+	} KEYS[] = {{"type", Key::Type},
+				{"color", Key::Color},
+				{"attachment", Key::Attachment},
+				{"material", Key::Material},
+				{"scale", Key::Scale},
+				{"fadetime", Key::FadeTime},
+				{"texturescale", Key::TextureScale},
+				{"stopfollowonkill", Key::StopFollowOnKill}};
+
+	const auto *pKey = std::find_if(std::begin(KEYS), std::end(KEYS),
+									[this](const auto &key) { return Q_stricmp(m_szToken, key.m_pszName) == 0; });
+	if (pKey == std::end(KEYS) || !NextToken())
+		return;
+	switch (pKey->m_Key)
+	{
+	case Key::Type:
+		entry.m_nType = ReadType(m_szToken);
+		break;
+	case Key::Color:
+		ReadColor(m_szToken, entry);
+		break;
+	case Key::Attachment:
+		CopyField(entry.m_szAttachment, m_szToken);
+		break;
+	case Key::Material:
+		CopyField(entry.m_szMaterial, m_szToken);
+		if (entry.m_szMaterial[0])
+			PrecacheModel(entry.m_szMaterial);
+		break;
+	case Key::Scale:
+		entry.m_flScale = static_cast<float>(atof(m_szToken));
+		break;
+	case Key::FadeTime:
+		entry.m_flFadeTime = static_cast<float>(atof(m_szToken));
+		break;
+	case Key::TextureScale:
+	{
+		const float flValue = static_cast<float>(atof(m_szToken));
+		entry.m_flTextureScale = flValue > 0.0f ? 1.0f / flValue : 0.0f;
+		break;
+	}
+	case Key::StopFollowOnKill:
+		entry.m_bStopFollowOnKill = ReadFlag(m_szToken);
+		break;
+	}
+}
+
+EffectScriptEntry *CEnvEffectsScript::FindEntry(const char *pszName)
+{
+	if (!pszName)
+		return nullptr;
+	for (EffectScriptEntry &entry : m_Entries)
+	{
+		if (Q_stricmp(entry.m_szName, pszName) == 0)
+			return &entry;
+	}
+	return nullptr;
+}
+
+void CEnvEffectsScript::OnAnimationEvent(AnimationEventRecord *pEvent)
+{
+	if (pEvent->m_nEvent != EVENT_START && pEvent->m_nEvent != EVENT_STOP)
+	{
+		BaseClass::OnAnimationEvent(pEvent);
+		return;
+	}
+	EffectScriptEntry *pEntry = FindEntry(pEvent->m_pszOptions);
+	if (!pEntry)
+		return;
+	if (pEvent->m_nEvent == EVENT_START)
+		StartEffect(*pEntry);
+	else
+		StopEffect(*pEntry);
+}
+
+void CEnvEffectsScript::StartEffect(EffectScriptEntry &entry)
+{
+	if (entry.m_bActive)
+		return;
+	if (entry.m_nType == EffectScriptEntry::TYPE_TRAIL)
+		StartTrail(entry);
+	else if (entry.m_nType == EffectScriptEntry::TYPE_SPRITE)
+		StartSprite(entry);
+	entry.m_bActive = true;
+}
+
+void CEnvEffectsScript::StartTrail(EffectScriptEntry &entry)
+{
+	if (entry.m_hTrail.Get())
+		return;
+	CSpriteTrail *pTrail = CSpriteTrail::CreateTrail(entry.m_szMaterial, GetAbsOrigin(), false);
+	if (!pTrail)
+		return;
+	entry.m_hTrail = pTrail;
+	pTrail->FollowEntity(this);
+	pTrail->SetTransparency(entry.m_nRenderMode, entry.m_nRed, entry.m_nGreen, entry.m_nBlue, entry.m_nAlpha,
+							RENDER_FX_NONE);
+	pTrail->SetStartWidth(entry.m_flScale);
+	pTrail->SetTextureRes(entry.m_flTextureScale < 0.0f ? 1.0f / (entry.m_flScale * 16.0f)
+														: entry.m_flTextureScale);
+	pTrail->SetLifeTime(entry.m_flFadeTime);
+	pTrail->TurnOn();
+	pTrail->AttachTo(this, FindAttachment(entry.m_szAttachment));
+}
+
+void CEnvEffectsScript::StartSprite(EffectScriptEntry &entry)
+{
+	if (entry.m_hSprite.Get())
+		return;
+	CSprite *pSprite = CSprite::CreateSprite(entry.m_szMaterial, GetAbsOrigin(), false);
+	if (!pSprite)
+		return;
+	entry.m_hSprite = pSprite;
+	pSprite->FollowEntity(this);
+	pSprite->SetTransparency(entry.m_nRenderMode, entry.m_nRed, entry.m_nGreen, entry.m_nBlue, entry.m_nAlpha,
+							 RENDER_FX_NONE);
+	pSprite->SetScale(entry.m_flScale);
+	pSprite->TurnOn();
+	pSprite->AttachTo(this, FindAttachment(entry.m_szAttachment));
+}
+
+void CEnvEffectsScript::StopEffect(EffectScriptEntry &entry)
+{
+	if (!entry.m_bActive)
+		return;
+	entry.m_bActive = false;
+	if (entry.m_nType == EffectScriptEntry::TYPE_TRAIL)
+	{
+		RetireEffect(entry, entry.m_hTrail.Get());
+		entry.m_hTrail = nullptr;
+	}
+	else if (entry.m_nType == EffectScriptEntry::TYPE_SPRITE)
+	{
+		RetireEffect(entry, entry.m_hSprite.Get());
+		entry.m_hSprite = nullptr;
+	}
+}
+
+void CEnvEffectsScript::RetireEffect(EffectScriptEntry &entry, CBaseEntity *pEffect)
+{
+	auto *pSprite = dynamic_cast<CSprite *>(pEffect);
+	if (!pSprite)
+		return;
+	if (entry.m_bStopFollowOnKill)
+	{
+		Vector origin;
+		QAngle angles;
+		GetAttachment(pSprite->m_nAttachment, origin, angles);
+		pSprite->Detach();
+		pSprite->SetAbsOrigin(origin);
+	}
+	pSprite->FadeAndDie(entry.m_flFadeTime);
+}
