@@ -35,7 +35,7 @@ void C_EnvWind::OnDataChanged(DataUpdateType_t updateType)
 	if (updateType != DATA_UPDATE_CREATED)
 		return;
 	CEnvWindShared &wind = m_EnvWindShared;
-	wind.ClampGustDelays();
+	wind.ClampKeys();
 	wind.Init(entindex(), wind.m_iWindSeed, wind.m_flStartTime, wind.m_iInitialWindDir, wind.m_flInitialWindSpeed);
 	SetNextClientThink(CLIENT_THINK_ALWAYS);
 }

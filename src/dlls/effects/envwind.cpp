@@ -51,8 +51,8 @@ void CEnvWind::Spawn()
 	Precache();
 	SetSolid(SOLIDTYPE_NONE);
 	AddEffects(EF_HIDDEN);
-	m_EnvWindShared.ClampGustDelays();
-	m_EnvWindShared.Init(entindex(), 0, FrameTime(), static_cast<int>(GetAbsAngles().y), 0.0f);
+	m_EnvWindShared.ClampKeys();
+	m_EnvWindShared.Init(entindex(), 0, FrameTime(), WindDirectionFromYaw(GetAbsAngles().y), 0.0f);
 	NetworkStateChanged();
 	SetThink(&CEnvWind::WindThink);
 	SetNextThink(CurrentTime());

@@ -11,6 +11,7 @@ constexpr float WIND_DEGREES_TO_ANGLE16 = 65536.0f / 360.0f;
 constexpr float WIND_ANGLE16_TO_DEGREES = 360.0f / 65536.0f;
 constexpr float WIND_ANGLE_VARIATION = 10.0f;
 constexpr float WIND_SPEED_VARIATION = 0.2f;
+constexpr int WIND_MAX_DIR_CHANGE = 360;
 
 Vector &CurrentWindVelocity()
 {
@@ -38,6 +39,15 @@ int WindDirectionWrap(int direction)
 	return static_cast<int>(std::lround(static_cast<float>(angle16) * WIND_ANGLE16_TO_DEGREES)) % 360;
 }
 
+int WindDirectionFromYaw(float yaw)
+{
+	if (!std::isfinite(yaw))
+		return 0;
+	if (yaw >= 360.0f || yaw <= -360.0f)
+		yaw = std::fmod(yaw, 360.0f);
+	return static_cast<int>(yaw);
+}
+
 void CEnvWindShared::Init(int, int seed, float startTime, int initialWindDir, float initialWindSpeed)
 {
 	m_flAngleVariation = 1.0f;
@@ -57,10 +67,11 @@ void CEnvWindShared::Init(int, int seed, float startTime, int initialWindDir, fl
 	m_bInGust = true;
 }
 
-void CEnvWindShared::ClampGustDelays()
+void CEnvWindShared::ClampKeys()
 {
-	SetNetworked(m_flMinGustDelay, std::max(m_flMinGustDelay, 0.0f));
-	SetNetworked(m_flMaxGustDelay, std::max(m_flMaxGustDelay, 0.0f));
+	SetNetworked(m_flMinGustDelay, m_flMinGustDelay > 0.0f ? m_flMinGustDelay : 0.0f);
+	SetNetworked(m_flMaxGustDelay, m_flMaxGustDelay > 0.0f ? m_flMaxGustDelay : 0.0f);
+	SetNetworked(m_iGustDirChange, std::clamp(m_iGustDirChange, 0, WIND_MAX_DIR_CHANGE));
 }
 
 void CEnvWindShared::UpdateWindVariation(float time)

@@ -34,8 +34,9 @@ public:
 	// Draws the small direction and speed wobble on its 0.1 s grid.
 	void UpdateWindVariation(float time);
 	// Negative calm times would move the next event back each calm and the
-	// simulation would never reach the present: they count as 0.
-	void ClampGustDelays();
+	// simulation would never reach the present: they (and undefined ones)
+	// count as 0. The direction change stays within 0..360.
+	void ClampKeys();
 
 	float m_flStartTime = 0.0f;
 	int m_iWindSeed = 0;
@@ -77,6 +78,9 @@ private:
 
 // Brings a direction in degrees into 0..359 through the 16-bit angle form.
 int WindDirectionWrap(int direction);
+// A yaw as whole degrees: truncated, out-of-range or undefined yaws taken
+// modulo 360 first.
+int WindDirectionFromYaw(float yaw);
 
 // The library's current wind velocity, as the last wind think left it.
 void GetWindVelocity(Vector &velocity);

@@ -8,6 +8,7 @@
 #include "game_shared/effects/envwindshared.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 
 namespace
@@ -114,9 +115,16 @@ TEST_F(WindTest, NegativeGustDelaysCountAsZeroSoTheWindCatchesUp)
 {
 	CEnvWindShared wind;
 	SetKeys(wind, {0, 20, 30, 60, -50.0f, -20.0f, 45});
-	wind.ClampGustDelays();
+	wind.ClampKeys();
 	EXPECT_EQ(wind.m_flMinGustDelay, 0.0f);
 	EXPECT_EQ(wind.m_flMaxGustDelay, 0.0f);
+	CEnvWindShared wild;
+	SetKeys(wild, {0, 0, 0, 0, std::nanf(""), 2.0f, 2147483647});
+	wild.ClampKeys();
+	EXPECT_EQ(wild.m_flMinGustDelay, 0.0f);
+	EXPECT_EQ(wild.m_iGustDirChange, 360);
+	EXPECT_EQ(WindDirectionFromYaw(std::nanf("")), 0);
+	EXPECT_EQ(WindDirectionFromYaw(725.5f), 5);
 	wind.Init(1, 3, 0.0f, 0, 0.0f);
 	wind.WindThink(100.0f);
 	EXPECT_GE(wind.m_flNextEventTime, 100.0f);

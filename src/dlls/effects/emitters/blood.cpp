@@ -1,5 +1,6 @@
 #include "dlls/effects/emitters/blood.h"
 
+#include "dlls/effects/emitters/emitterwholenumber.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
@@ -20,6 +21,7 @@ constexpr float BLOOD_PLAYER_SCATTER = 10.0f;
 constexpr float BLOOD_DECAL_REACH = 2.0f;
 constexpr unsigned int BLOOD_DECAL_MASK = 0x400B;
 constexpr int BLOOD_YELLOW_KEY = 1;
+constexpr int BLOOD_AMOUNT_LIMIT = 1 << 16;
 constexpr int BLOOD_SPRAY_CLOUD = 4;
 constexpr int BLOOD_SPRAY_DROPS = 1;
 constexpr int BLOOD_SPRAY_GORE = 2;
@@ -92,7 +94,7 @@ int CBlood::SprayFlags() const
 
 void CBlood::InputEmitBlood(inputparams_t &params)
 {
-	const int amount = static_cast<int>(m_flAmount);
+	const int amount = EmitterWholeNumber(m_flAmount, -BLOOD_AMOUNT_LIMIT, BLOOD_AMOUNT_LIMIT);
 	const Vector position = BloodPosition(params.pActivator);
 	const Vector direction = BloodDirection();
 	if (HasSpawnFlags(SF_BLOOD_STREAM))
@@ -103,7 +105,7 @@ void CBlood::InputEmitBlood(inputparams_t &params)
 	if (HasSpawnFlags(SF_BLOOD_DECAL))
 	{
 		const Vector start = BloodPosition(params.pActivator);
-		const Vector end = start + BloodDirection() * (m_flAmount * BLOOD_DECAL_REACH);
+		const Vector end = start + BloodDirection() * (static_cast<float>(amount) * BLOOD_DECAL_REACH);
 		traceresult_t trace;
 		UTIL_TraceLine(start, end, BLOOD_DECAL_MASK, this, 0, &trace);
 		if (trace.m_flFraction < 1.0f)

@@ -1,5 +1,6 @@
 #include "dlls/effects/emitters/bubbling.h"
 
+#include "dlls/effects/emitters/emitterwholenumber.h"
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -16,6 +17,7 @@ constexpr int BUBBLES_FAST_FREQUENCY = 20;
 constexpr float BUBBLES_FAST_INTERVAL = 0.5f;
 constexpr float BUBBLES_SLOW_INTERVAL = 2.5f;
 constexpr float BUBBLES_FREQUENCY_STEP = 0.1f;
+constexpr int BUBBLES_CURRENT_LIMIT = 32767;
 } // namespace
 
 ENTITY_FACTORY(env_bubbles, CBubbling);
@@ -66,7 +68,7 @@ float CBubbling::FizzInterval() const
 void CBubbling::FizzThink()
 {
 	CPASFilter filter(WorldSpaceCenter());
-	g_TempEnts->Fizz(filter, 0.0f, this, m_bubbleModel, m_density, static_cast<int>(m_flSpeed));
+	g_TempEnts->Fizz(filter, 0.0f, this, m_bubbleModel, m_density, EmitterWholeNumber(m_flSpeed, -BUBBLES_CURRENT_LIMIT, BUBBLES_CURRENT_LIMIT));
 	SetNextThink(CurrentTime() + FizzInterval());
 }
 
