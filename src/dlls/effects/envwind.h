@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/network/serverclasslist.h"
 #include "dlls/player/playerlocaldata.h"
 #include "game_shared/effects/envwindshared.h"
 
