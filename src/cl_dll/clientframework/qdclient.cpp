@@ -38,7 +38,7 @@
 #include "cl_dll/clientworld/physicssystem.h"
 #include "cl_dll/clientworld/ropemanager.h"
 #include "cl_dll/clientworld/screenpaneldefinitions.h"
-#include "cl_dll/clientworld/sharedwind.h"
+#include "game_shared/effects/envwindshared.h"
 #include "game_shared/sound/soundemittersystem.h"
 #include "cl_dll/clientworld/soundscapesystem.h"
 #include "cl_dll/game/modemanager.h"
@@ -251,7 +251,7 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 	ViewRender().LevelInit();
 	TempEnts().LevelInit();
 	GameSystems_LevelInitPreEntity(pszMapName);
-	ResetSharedWindState();
+	ResetWindVelocity();
 
 	if (g_pEngineClient)
 	{

@@ -5,7 +5,7 @@
 #include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/animation/scenes/scenecache.h"
 #include "dlls/animation/serverhitboxes.h"
-#include "dlls/effects/sharedwind.h"
+#include "game_shared/effects/envwindshared.h"
 #include "dlls/effects/tempents/teeffectdispatch.h"
 #include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/animation/baseanimating.h"
@@ -330,7 +330,7 @@ bool CServerGameDLL::LevelInit(const char *pszMapName, const char *pszMapEntitie
 	PROFILE_SCOPE("CServerGameDLL::LevelInit");
 	if (g_pFrameState)
 		g_pFrameState->m_pszMapName = pszMapName;
-	ResetSharedWindVector();
+	ResetWindVelocity();
 	UnlockChapterOfMap(pszMapName);
 	CBaseEntity::SetAllowPrecache(true);
 	if (loadGame)

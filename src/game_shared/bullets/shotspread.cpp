@@ -19,7 +19,7 @@ float TowardsRim(float value)
 }
 } // namespace
 
-Vector ApplyShotSpread(const Vector &forward, const Vector &right, const Vector &up, const Vector &spread, float bias)
+Vector GetBiasedShotDirection(const Vector &forward, const Vector &right, const Vector &up, const Vector &spread, float bias)
 {
 	bias = std::clamp(bias, 0.0f, 1.0f);
 	float shotBiasMin = ai_shot_bias_min.GetFloat();

@@ -6,4 +6,4 @@ class Vector;
 
 // Draws from the shared random stream; the bias (0..1) picks between
 // "ai_shot_bias_min" and "ai_shot_bias_max".
-Vector ApplyShotSpread(const Vector &forward, const Vector &right, const Vector &up, const Vector &spread, float bias);
+Vector GetBiasedShotDirection(const Vector &forward, const Vector &right, const Vector &up, const Vector &spread, float bias);

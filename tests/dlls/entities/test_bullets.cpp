@@ -171,7 +171,7 @@ TEST_F(BulletsTest, ShotSpreadStaysInsideItsCone)
 	for (int seed = 0; seed < 64; ++seed)
 	{
 		RandomSeed(seed);
-		Vector direction = ApplyShotSpread(forward, right, up, Vector(0.1f, 0.05f, 0), 1.0f);
+		Vector direction = GetBiasedShotDirection(forward, right, up, Vector(0.1f, 0.05f, 0), 1.0f);
 		EXPECT_EQ(direction.x, 1.0f);
 		float x = -direction.y / 0.1f, y = direction.z / 0.05f;
 		EXPECT_LE(x * x + y * y, 1.0f + 1e-5f) << seed;

@@ -105,7 +105,7 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 		++seed;
 		const bool bExact = shot == 0 && info.shots > 1 && (info.flags & BULLETFLAG_FIRST_SHOT_ACCURATE);
 		const Vector direction =
-			bExact ? info.direction : ApplyShotSpread(info.direction, right, up, info.spread, 1.0f);
+			bExact ? info.direction : GetBiasedShotDirection(info.direction, right, up, info.spread, 1.0f);
 		const Vector end = info.source + direction * info.distance;
 
 		traceresult_t trace;

@@ -108,7 +108,7 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 		Vector direction = info.direction;
 		bool exact = shot == 0 && info.shots > 1 && (info.flags & BULLETFLAG_FIRST_SHOT_ACCURATE);
 		if (!exact)
-			direction = ApplyShotSpread(info.direction, right, up, info.spread, 1.0f);
+			direction = GetBiasedShotDirection(info.direction, right, up, info.spread, 1.0f);
 		Vector end = info.source + direction * info.distance;
 
 		traceresult_t trace;

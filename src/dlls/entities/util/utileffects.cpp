@@ -82,6 +82,19 @@ void UTIL_BloodImpact(const Vector &origin, const Vector &normal, int bloodColor
 	DispatchEffect("bloodimpact", data);
 }
 
+void UTIL_BloodSpray(const Vector &position, const Vector &direction, int bloodColor, int amount, int flags)
+{
+	if (bloodColor == DONT_BLEED)
+		return;
+	CEffectData data;
+	data.m_vOrigin = position;
+	data.m_vNormal = direction;
+	data.m_flScale = static_cast<float>(amount);
+	data.m_fFlags = flags;
+	data.m_nColor = static_cast<unsigned char>(bloodColor);
+	DispatchEffect("bloodspray", data);
+}
+
 void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodColor, int amount)
 {
 	if (!UTIL_ShouldShowBlood(bloodColor) || bloodColor == DONT_BLEED || amount == 0)

@@ -25,6 +25,9 @@ void UTIL_BloodImpact(const Vector &origin, const Vector &normal, int bloodColor
 // Blood of the colour, or sparks and smoke for mechanical bleeders.
 void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodColor, int amount);
 void UTIL_BloodStream(const Vector &origin, const Vector &direction, int bloodColor, int amount);
+// The client effect "bloodspray" to the players who hear the position;
+// nothing for creatures that do not bleed.
+void UTIL_BloodSpray(const Vector &position, const Vector &direction, int bloodColor, int amount, int flags);
 void UTIL_DecalTrace(traceresult_t *pTrace, const char *pszDecalName);
 void UTIL_PlayerDecalTrace(traceresult_t *pTrace, int playerIndex);
 void UTIL_ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName = nullptr);

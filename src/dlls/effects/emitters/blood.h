@@ -1,0 +1,39 @@
+// CBlood ("env_blood"): blood drips or a stream on demand, with an optional
+// decal behind and a "bloodspray" effect, red unless the level asks yellow.
+#pragma once
+
+#include "dlls/entities/base/pointentities.h"
+#include "game_shared/bloodcolors.h"
+
+struct inputparams_t;
+
+class CBlood : public CPointEntity
+{
+public:
+	CLASS_ALIASES(CBlood, CPointEntity);
+	DATADESC_DECLARE();
+
+	static constexpr int SF_BLOOD_RANDOM = 0x1;
+	static constexpr int SF_BLOOD_STREAM = 0x2;
+	static constexpr int SF_BLOOD_PLAYER = 0x4;
+	static constexpr int SF_BLOOD_DECAL = 0x8;
+	static constexpr int SF_BLOOD_CLOUD = 0x10;
+	static constexpr int SF_BLOOD_DROPS = 0x20;
+	static constexpr int SF_BLOOD_GORE = 0x40;
+
+	void Spawn() override;
+	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
+
+	void InputEmitBlood(inputparams_t &params);
+
+	// The "bloodspray" flags the spawn flags ask for.
+	int SprayFlags() const;
+
+	Vector m_vecSprayDir{0.0f, 0.0f, 0.0f};
+	float m_flAmount = 0.0f;
+	int m_Color = BLOOD_COLOR_RED;
+
+private:
+	Vector BloodPosition(CBaseEntity *pActivator);
+	Vector BloodDirection();
+};
