@@ -266,9 +266,11 @@ TEST(MaterialSystemTest, AMaterialKeepsTheVariablesItsFileSets)
 		EXPECT_FALSE(pMaterial->IsErrorMaterial()) << pszName << ": the file exists";
 		EXPECT_EQ(pMaterial->GetVariableText("$crackmaterial"), nullptr) << pszName;
 	}
-	CSpewCapture spew;
-	materials.FindMaterial("vars/noblock", "Level");
-	EXPECT_EQ(spew.Text(), "") << "a material's file is read once";
+	{
+		CSpewCapture spew;
+		materials.FindMaterial("vars/noblock", "Level");
+		EXPECT_EQ(spew.Text(), "") << "a material's file is read once";
+	}
 	CSpewCapture fresh;
 	CMaterialSystem again;
 	again.SetFileSystem(fileSystem.Get());

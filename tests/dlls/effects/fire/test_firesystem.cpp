@@ -48,9 +48,18 @@ TEST_F(FireTest, AStartedFireWithFuelRemovesItselfOnceOut)
 		ASSERT_TRUE(FireSystem_StartFire(Vector(0, 0, 8), 64.0f, 1.0f, c.m_flFuel, 0, nullptr));
 		CFire *pFire = nullptr;
 		ASSERT_EQ(FireSystem_GetFiresInSphere(&pFire, 1, true, Vector(0, 0, 8), 1.0f), 1);
+		const EHANDLE hFire = pFire;
 		RunSeconds(1.7f);
-		EXPECT_EQ(pFire->IsMarkedForDeletion(), c.m_bRemoved) << c.m_flFuel;
-		EXPECT_EQ(pFire->IsBurning(), !c.m_bRemoved);
+		// A removed fire may already be gone from the list.
+		pFire = static_cast<CFire *>(hFire.Get());
+		if (c.m_bRemoved)
+			EXPECT_TRUE(!pFire || pFire->IsMarkedForDeletion()) << c.m_flFuel;
+		else
+		{
+			ASSERT_NE(pFire, nullptr) << c.m_flFuel;
+			EXPECT_FALSE(pFire->IsMarkedForDeletion()) << c.m_flFuel;
+			EXPECT_TRUE(pFire->IsBurning()) << c.m_flFuel;
+		}
 		gEntList.Clear();
 	}
 }
