@@ -13,6 +13,7 @@
 #include "game_shared/saverestore/save.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/edict.h"
+#include "support/sendpropsearch.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -36,13 +37,6 @@ protected:
 		return bChanged;
 	}
 
-	static std::vector<std::string> PropNames(const SendPropTable &table)
-	{
-		std::vector<std::string> names;
-		for (int i = 0; i < table.m_nProps; ++i)
-			names.emplace_back(table.m_pProps[i].m_pName);
-		return names;
-	}
 };
 } // namespace
 
@@ -70,7 +64,7 @@ TEST_F(ParticleEffectEntityTest, EachClassHasItsNetworkClassAndTable)
 		const ClassTableRegistration *pClass = pEntity->GetServerClass();
 		EXPECT_STREQ(pClass->m_pNetworkName, c.m_pszNetworkClass);
 		EXPECT_STREQ(pClass->m_pTable->m_pszName, c.m_pszTable);
-		EXPECT_EQ(PropNames(*pClass->m_pTable), c.m_Props) << c.m_pszClass;
+		EXPECT_EQ(SendPropNames(*pClass->m_pTable), c.m_Props) << c.m_pszClass;
 	}
 }
 

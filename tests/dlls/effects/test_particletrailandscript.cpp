@@ -10,6 +10,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "ostrum1/network/sendprop.h"
+#include "support/sendpropsearch.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,6 @@ const SendPropTable *NetworkTableOf(const char *pszClass)
 	return nullptr;
 }
 
-std::vector<std::string> PropNames(const SendPropTable *pTable)
-{
-	std::vector<std::string> names;
-	for (int i = 0; i < pTable->m_nProps; ++i)
-		names.emplace_back(pTable->m_pProps[i].m_pName);
-	return names;
-}
 } // namespace
 
 TEST_F(ParticleTrailTest, TwoUsersShareOneTrailThatTheSecondReleaseRetires)
@@ -117,13 +111,13 @@ TEST_F(ParticleTrailTest, TheTrailCopiesTheDescriptionAndSendsItInItsTables)
 	const SendPropTable *pTable = NetworkTableOf("CEntityParticleTrail");
 	ASSERT_NE(pTable, nullptr);
 	EXPECT_STREQ(pTable->m_pszName, "DT_EntityParticleTrail");
-	EXPECT_EQ(PropNames(pTable),
+	EXPECT_EQ(SendPropNames(*pTable),
 			  (std::vector<std::string>{"baseclass", "m_iMaterialName", "m_Info", "m_hConstraintEntity"}));
 	EXPECT_EQ(pTable->m_pProps[1].m_nBitCount, 10);
 	const SendPropTable *pInfo = pTable->m_pProps[2].m_pChildTable;
 	ASSERT_NE(pInfo, nullptr);
 	EXPECT_STREQ(pInfo->m_pszName, "DT_EntityParticleTrailInfo");
-	EXPECT_EQ(PropNames(pInfo), (std::vector<std::string>{"m_flLifetime", "m_flStartSize", "m_flEndSize"}));
+	EXPECT_EQ(SendPropNames(*pInfo), (std::vector<std::string>{"m_flLifetime", "m_flStartSize", "m_flEndSize"}));
 }
 
 TEST_F(ParticleTrailTest, AParticleScriptTakesTheScaleOfTheSkyItStandsIn)
@@ -169,5 +163,5 @@ TEST_F(ParticleTrailTest, AnUnknownOrEmptySequenceNameLeavesTheSequence)
 	}
 	const SendPropTable *pTable = NetworkTableOf("CEnvParticleScript");
 	ASSERT_NE(pTable, nullptr);
-	EXPECT_EQ(PropNames(pTable), (std::vector<std::string>{"baseclass", "m_flSequenceScale"}));
+	EXPECT_EQ(SendPropNames(*pTable), (std::vector<std::string>{"baseclass", "m_flSequenceScale"}));
 }

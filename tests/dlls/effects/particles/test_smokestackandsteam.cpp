@@ -8,6 +8,7 @@
 #include "dlls/entities/scopedsavedata.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "support/sendpropsearch.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,13 +36,6 @@ protected:
 		variant_t none;
 		pEntity->AcceptInput(pszInput, nullptr, nullptr, none, 0);
 	}
-	static std::vector<std::string> PropNames(const SendPropTable &table)
-	{
-		std::vector<std::string> names;
-		for (int i = 0; i < table.m_nProps; ++i)
-			names.emplace_back(table.m_pProps[i].m_pName);
-		return names;
-	}
 };
 } // namespace
 
@@ -55,14 +49,14 @@ TEST_F(SmokeStackTest, TablesListTheirPropertiesInOrder)
 		"m_iMaterialModel"};
 	EXPECT_STREQ(pStack->GetServerClass()->m_pNetworkName, "CSmokeStack");
 	EXPECT_STREQ(pStack->GetServerClass()->m_pTable->m_pszName, "DT_SmokeStack");
-	EXPECT_EQ(PropNames(*pStack->GetServerClass()->m_pTable), stackProps);
+	EXPECT_EQ(SendPropNames(*pStack->GetServerClass()->m_pTable), stackProps);
 
 	for (const char *pszClass : {"env_steam", "env_steamjet"})
 	{
 		CBaseEntity *pJet = Create(pszClass);
 		ASSERT_NE(pJet, nullptr) << pszClass;
 		EXPECT_STREQ(pJet->GetServerClass()->m_pNetworkName, "CSteamJet");
-		EXPECT_EQ(PropNames(*pJet->GetServerClass()->m_pTable),
+		EXPECT_EQ(SendPropNames(*pJet->GetServerClass()->m_pTable),
 				  (std::vector<std::string>{"baseclass", "m_SpreadSpeed", "m_Speed", "m_StartSize", "m_EndSize",
 											"m_Rate", "m_JetLength", "m_bEmit", "m_bFaceLeft", "m_nType",
 											"m_spawnflags"}));

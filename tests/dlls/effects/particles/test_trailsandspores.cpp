@@ -8,6 +8,7 @@
 #include "dlls/effects/particles/sporeexplosion.h"
 #include "dlls/effects/particles/sporetrail.h"
 #include "interfaces/edict.h"
+#include "support/sendpropsearch.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -18,14 +19,6 @@ namespace
 {
 class TrailEntityTest : public EntityTest
 {
-protected:
-	static std::vector<std::string> PropNames(const SendPropTable &table)
-	{
-		std::vector<std::string> names;
-		for (int i = 0; i < table.m_nProps; ++i)
-			names.emplace_back(table.m_pProps[i].m_pName);
-		return names;
-	}
 };
 } // namespace
 
@@ -60,7 +53,7 @@ TEST_F(TrailEntityTest, EachClassHasItsNetworkClassAndTable)
 		const ClassTableRegistration *pClass = pEntity->GetServerClass();
 		EXPECT_STREQ(pClass->m_pNetworkName, c.m_pszNetworkClass);
 		EXPECT_STREQ(pClass->m_pTable->m_pszName, c.m_pszTable);
-		EXPECT_EQ(PropNames(*pClass->m_pTable), c.m_Props) << c.m_pszClass;
+		EXPECT_EQ(SendPropNames(*pClass->m_pTable), c.m_Props) << c.m_pszClass;
 		EXPECT_STREQ(pClass->m_pTable->m_pProps[0].m_pChildTable->m_pszName, "DT_BaseParticleEntity");
 	}
 }
