@@ -83,22 +83,17 @@ bool CFuncPlat::CreatePhysics()
 
 void CFuncPlat::PlatUse(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
-	if (IsToggleMode())
-	{
-		if (!ShouldToggle(useType, m_toggle_state == TS_AT_BOTTOM))
-			return;
-		if (m_toggle_state == TS_AT_TOP)
-			GoDown();
-		else if (m_toggle_state == TS_AT_BOTTOM)
-			GoUp();
+	if (IsToggleMode() && !ShouldToggle(useType, m_toggle_state == TS_AT_BOTTOM))
 		return;
-	}
-	m_pfnUse = nullptr;
-	if (m_toggle_state == TS_AT_TOP)
-		GoDown();
+	Toggle();
 }
 
 void CFuncPlat::InputToggle(inputparams_t &)
+{
+	Toggle();
+}
+
+void CFuncPlat::Toggle()
 {
 	if (IsToggleMode())
 	{

@@ -39,4 +39,7 @@ protected:
 	void SetMoveDone(void (CFuncPlat::*pfnMoveDone)()) { m_pfnMoveDone = static_cast<BASEPTR>(pfnMoveDone); }
 	// The sounds' and the state's share of arriving at either end.
 	void Arrive(int state);
+	// A use or "Toggle": a toggle plat heads for its other end; any other plat
+	// stops answering uses and goes down from its top.
+	void Toggle();
 };
