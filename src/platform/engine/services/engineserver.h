@@ -167,6 +167,7 @@ public:
 	CLightStyleLog &LightStyleLog() { return m_LightStyleLog; }
 	const CStaticDecals &StaticDecals() const { return m_StaticDecals; }
 	const CTempEntityLog &TempEntityLog() const { return m_TempEntityLog; }
+	CTempEntityLog &TempEntityLog() { return m_TempEntityLog; }
 	CServerMessages &Messages() { return m_Messages; }
 	// The newest messages and client commands the server sent ("usermsg_log").
 	CSentMessageLog &SentLog() { return m_SentLog; }

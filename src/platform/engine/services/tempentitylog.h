@@ -36,6 +36,7 @@ public:
 	void Record(IRecipientFilter &filter, float delay, const void *pSender, const SendPropTable &table, int nClassID,
 				int nTick);
 	const std::deque<TempEntityLogEntry_t> &Entries() const { return m_Log.Entries(); }
+	void Clear() { m_Log.Clear(); }
 	// A line per temporary entity, oldest first, each followed by its values.
 	void Print() const;
 
