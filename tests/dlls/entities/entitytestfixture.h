@@ -1,6 +1,7 @@
 // EntityTest: the entity framework over the host's own engine services, with the
 // entity list, the simulation list, the event queue and the string pool emptied
-// after each test as at level end.
+// after each test as at level end, and the host's sound, temporary-entity and
+// message logs empty at its start.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
@@ -11,6 +12,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "engine/services/engineserver.h"
+#include "engine/services/enginesoundserver.h"
 #include "support/gamesystemlist.h"
 #include "support/testsupport.h"
 #include "interfaces/globalvars.h"
@@ -25,6 +27,11 @@ protected:
 		g_pEngineServer = &EngineServer();
 		g_pFrameState = &m_Globals;
 		testsupport::JoinSelfRegisteringGameSystems();
+		// The host's logs keep only their newest records: a test reading them
+		// starts from empty ones, not from where earlier tests left them full.
+		EngineSoundServer().ClearLog();
+		EngineServer().TempEntityLog().Clear();
+		EngineServer().SentLog().Clear();
 	}
 	void TearDown() override
 	{

@@ -18,6 +18,9 @@ protected:
 	void SetUp() override
 	{
 		PartitionTest::SetUp();
+		// Start from an empty model table: a model an earlier test precached
+		// without its file would otherwise stay unloaded under its name.
+		HostLevel().SetLevel(nullptr);
 		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_TRUE(g_pModelInfo && g_pEngineTrace);

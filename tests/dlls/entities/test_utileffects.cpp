@@ -130,8 +130,6 @@ TEST_F(UtilEffectsTest, MechanicalBleedersSparkAndSometimesSmoke)
 	// The sparks and smoke go to the players who see the point: one player here.
 	m_Globals.m_nMaxClients = 1;
 	ASSERT_NE(CreateEntityByName("test_util_player", 1), nullptr);
-	// Earlier tests may have filled the log to its limit, where it stops growing.
-	EngineServer().TempEntityLog().Clear();
 	const std::deque<TempEntityLogEntry_t> &log = EngineServer().TempEntityLog().Entries();
 	int smokes = 0;
 	constexpr int DRIPS = 200;
