@@ -3,6 +3,7 @@
 // begins with its tick and names the recipients; the newest 1024 are kept.
 #include "engine/services/sentmessagelog.h"
 #include "engine/services/servermessages.h"
+#include "interfaces/serverclass.h"
 
 #include "ostrum1/network/bitbuf.h"
 
@@ -89,6 +90,41 @@ TEST(SentMessageLogTest, KnownLayoutsPrintTheirFieldsAndTheRestHex)
 		"tick 341 command to 1: \"cd play   3\"",
 	};
 	EXPECT_EQ(log.Lines(), expected);
+}
+
+TEST(SentMessageLogTest, ATeslaBurstPrintsItsFieldsAndOtherEntityMessagesHex)
+{
+	ClassTableRegistration tesla{"CTesla", nullptr, nullptr, 0, 0};
+	ClassTableRegistration other{"CSecret", nullptr, nullptr, 0, 0};
+	auto entityMessage = [](ClassTableRegistration *pClass, bool bFull) {
+		ServerMessage_t message = UserMessage(4, {}, [bFull](CBitWriter &writer) {
+			writer.WriteVectorCoord(Vector(-128.0f, 128.5f, 64.0f));
+			writer.WriteShort(4);
+			WriteFloat(writer, 200.0f);
+			for (int value : {255, 200, 255, 255})
+				writer.WriteSignedBits(static_cast<int8_t>(value), 8);
+			writer.WriteSignedBits(6, 8);
+			WriteFloat(writer, 2.5f);
+			if (bFull)
+				WriteFloat(writer, 0.3f);
+		});
+		message.m_bEntityMessage = true;
+		message.m_pServerClass = pClass;
+		return message;
+	};
+	CSentMessageLog log;
+	log.RecordMessage(2, entityMessage(&tesla, true));
+	log.RecordMessage(3, entityMessage(&tesla, false));
+	log.RecordMessage(4, entityMessage(&other, true));
+
+	const std::vector<std::string> lines = log.Lines();
+	ASSERT_EQ(lines.size(), 3u);
+	EXPECT_EQ(lines[0], "tick 2 entity CTesla #4 to all: origin=(-128 128.5 64) source=4 radius=200 "
+						"color=255 200 255 255 beams=6 thickness=2.5 lifetime=0.3");
+	EXPECT_EQ(lines[1].rfind("tick 3 entity CTesla #4 to all: ", 0), 0u);
+	EXPECT_EQ(lines[1].find("beams="), std::string::npos) << "too short for its layout: " << lines[1];
+	EXPECT_EQ(lines[2].rfind("tick 4 entity CSecret #4 to all: ", 0), 0u);
+	EXPECT_EQ(lines[2].find("radius="), std::string::npos) << lines[2];
 }
 
 TEST(SentMessageLogTest, OnlyTheNewestEntriesAreKept)

@@ -3,6 +3,7 @@
 #include "engine/services/servermessages.h"
 #include "interfaces/serverclass.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/vector.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <cstdio>
@@ -11,10 +12,12 @@
 namespace
 {
 // The field kinds of a message layout: b byte, s short, l long, f float, c
-// colour (four bytes), z text.
-const std::map<std::string, std::vector<std::pair<const char *, char>>> &MessageLayouts()
+// colour (four bytes), v coordinate vector, z text.
+using MessageLayouts_t = std::map<std::string, std::vector<std::pair<const char *, char>>>;
+
+const MessageLayouts_t &UserMessageLayouts()
 {
-	static const std::map<std::string, std::vector<std::pair<const char *, char>>> s_Layouts = {
+	static const MessageLayouts_t s_Layouts = {
 		{"HudMsg",
 		 {{"channel", 'b'}, {"x", 'f'}, {"y", 'f'}, {"color1", 'c'}, {"color2", 'c'}, {"effect", 'b'},
 		  {"fadein", 'f'}, {"fadeout", 'f'}, {"hold", 'f'}, {"fxtime", 'f'}, {"text", 'z'}}},
@@ -23,6 +26,17 @@ const std::map<std::string, std::vector<std::pair<const char *, char>>> &Message
 		{"Shake", {{"command", 'b'}, {"amplitude", 'f'}, {"frequency", 'f'}, {"duration", 'f'}}},
 		{"CloseCaption", {{"hash", 'l'}, {"duration", 'b'}, {"flags", 'b'}}},
 		{"HudText", {{"text", 'z'}}},
+	};
+	return s_Layouts;
+}
+
+// Entity messages by the network class of their entity.
+const MessageLayouts_t &EntityMessageLayouts()
+{
+	static const MessageLayouts_t s_Layouts = {
+		{"CTesla",
+		 {{"origin", 'v'}, {"source", 's'}, {"radius", 'f'}, {"color", 'c'}, {"beams", 'b'}, {"thickness", 'f'},
+		  {"lifetime", 'f'}}},
 	};
 	return s_Layouts;
 }
@@ -44,6 +58,13 @@ std::string ReadField(CBitReader &reader, char kind)
 	case 'f':
 		std::snprintf(text, sizeof(text), "%g", reader.ReadFloat());
 		break;
+	case 'v':
+	{
+		Vector vec;
+		reader.ReadVectorCoord(vec);
+		std::snprintf(text, sizeof(text), "(%g %g %g)", vec.x, vec.y, vec.z);
+		break;
+	}
 	case 'c':
 	{
 		const unsigned r = reader.ReadUInt8(), g = reader.ReadUInt8(), b = reader.ReadUInt8(), a = reader.ReadUInt8();
@@ -83,12 +104,12 @@ std::string RecipientText(const std::vector<int> &recipients)
 		text += (text.empty() ? "" : ",") + std::to_string(client);
 	return text;
 }
-} // namespace
 
-std::string DecodeUserMessageFields(const std::string &name, const std::vector<uint8_t> &data, int nBits)
+std::string DecodeFields(const MessageLayouts_t &layouts, const std::string &name, const std::vector<uint8_t> &data,
+						 int nBits)
 {
-	const auto layout = MessageLayouts().find(name);
-	if (layout == MessageLayouts().end())
+	const auto layout = layouts.find(name);
+	if (layout == layouts.end())
 		return {};
 	CBitReader reader(data.data(), static_cast<int>(data.size()), nBits);
 	std::string fields;
@@ -97,6 +118,17 @@ std::string DecodeUserMessageFields(const std::string &name, const std::vector<u
 	if (reader.IsOverflowed() || reader.GetNumBitsLeft() != 0)
 		return {};
 	return fields;
+}
+} // namespace
+
+std::string DecodeUserMessageFields(const std::string &name, const std::vector<uint8_t> &data, int nBits)
+{
+	return DecodeFields(UserMessageLayouts(), name, data, nBits);
+}
+
+std::string DecodeEntityMessageFields(const std::string &className, const std::vector<uint8_t> &data, int nBits)
+{
+	return DecodeFields(EntityMessageLayouts(), className, data, nBits);
 }
 
 void CSentMessageLog::Push(Entry_t entry)
@@ -108,12 +140,12 @@ void CSentMessageLog::Push(Entry_t entry)
 
 void CSentMessageLog::RecordMessage(int tick, const ServerMessage_t &message)
 {
-	Entry_t entry{tick, "", "", message.m_Recipients, message.m_Data, message.m_nBits, ""};
+	Entry_t entry{tick, "", "", "", message.m_Recipients, message.m_Data, message.m_nBits, ""};
 	if (message.m_bEntityMessage)
 	{
 		entry.m_Kind = "entity";
-		const char *pszClass = message.m_pServerClass ? message.m_pServerClass->m_pNetworkName : "?";
-		entry.m_Name = std::string(pszClass) + " #" + std::to_string(message.m_nTarget);
+		entry.m_Class = message.m_pServerClass ? message.m_pServerClass->m_pNetworkName : "?";
+		entry.m_Name = entry.m_Class + " #" + std::to_string(message.m_nTarget);
 	}
 	else
 	{
@@ -130,7 +162,7 @@ void CSentMessageLog::RecordCommand(int tick, int client, const char *pszText)
 	std::string text = pszText ? pszText : "";
 	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
 		text.pop_back();
-	Push(Entry_t{tick, "command", "", {client}, {}, 0, text});
+	Push(Entry_t{tick, "command", "", "", {client}, {}, 0, text});
 }
 
 std::vector<std::string> CSentMessageLog::Lines() const
@@ -146,7 +178,9 @@ std::vector<std::string> CSentMessageLog::Lines() const
 			line += "\"" + entry.m_Text + "\"";
 		else
 		{
-			const std::string fields = DecodeUserMessageFields(entry.m_Name, entry.m_Data, entry.m_nBits);
+			const std::string fields = entry.m_Kind == "entity"
+										   ? DecodeEntityMessageFields(entry.m_Class, entry.m_Data, entry.m_nBits)
+										   : DecodeUserMessageFields(entry.m_Name, entry.m_Data, entry.m_nBits);
 			line += fields.empty() ? Hex(entry.m_Data) : fields;
 		}
 		lines.push_back(std::move(line));

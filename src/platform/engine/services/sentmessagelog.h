@@ -1,6 +1,7 @@
 // CSentMessageLog: the newest user messages, entity messages and client
 // commands the server sent, with their tick and recipients, for "usermsg_log".
-// Messages whose layout is known print their fields; the rest print as hex.
+// Messages whose layout is known (by user message name, or by the network class
+// of an entity message's entity) print their fields; the rest print as hex.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ private:
 		int m_nTick;
 		std::string m_Kind;
 		std::string m_Name;
+		// The network class of an entity message's entity.
+		std::string m_Class;
 		std::vector<int> m_Recipients;
 		std::vector<uint8_t> m_Data;
 		int m_nBits;
@@ -48,3 +51,6 @@ private:
 // "CloseCaption", "HudText"); empty when the name has no known layout or the
 // body does not fit it.
 std::string DecodeUserMessageFields(const std::string &name, const std::vector<uint8_t> &data, int nBits);
+// The fields of an entity message body by its entity's network class
+// ("CTesla"); empty as above.
+std::string DecodeEntityMessageFields(const std::string &className, const std::vector<uint8_t> &data, int nBits);
