@@ -1,5 +1,5 @@
 // End to end through the host console: "bloodspray player" with cheats on
-// sends one blood spray effect in front of the player, with every spray flag,
+// sends one blood spray effect 4 units in front of the player, with every spray flag,
 // scale 4 and red blood; with cheats off the console refuses it and nothing
 // is sent.
 #include "gamecopytest.h"
@@ -52,6 +52,11 @@ TEST_F(BloodSprayCommandTest, WithCheatsItSendsAFullRedSprayInFrontOfThePlayer)
 	EXPECT_EQ(values.at("m_EffectData.m_fFlags"), "255");
 	EXPECT_EQ(std::stof(values.at("m_EffectData.m_flScale")), 4.0f);
 	EXPECT_EQ(values.at("m_EffectData.m_nColor"), "247");
+	// The player stands at the origin facing +X: 4 units in front of the
+	// middle of its centre and its eyes (the sent origin is coarse).
+	EXPECT_EQ(values.at("m_EffectData.m_vNormal"), "(1 0 0)");
+	EXPECT_NEAR(std::stof(values.at("m_EffectData.m_vOrigin[0]")), 4.0f, 0.25f);
+	EXPECT_NEAR(std::stof(values.at("m_EffectData.m_vOrigin[2]")), 48.0f, 1.0f);
 	EXPECT_EQ(m_Output.find("Can't use cheat \"bloodspray\""), std::string::npos) << m_Output;
 }
 
