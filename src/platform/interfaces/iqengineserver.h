@@ -1,7 +1,8 @@
 // IQEngineServer, "QEngineServer021": the engine's main service to the server
 // library: entity memory and edicts, precaching, light styles and static
 // decals, the command buffer and the running command's arguments, the clients,
-// save memory, visibility and areas, and user and entity messages.
+// save memory, visibility and areas, user and entity messages, and the
+// deformation of the level's terrain.
 // Point contents belong to the trace service ("EngineTraceServer003").
 #pragma once
 
@@ -21,6 +22,7 @@ class IQChannelInfo;
 class IScratchPad3D;
 class IRecipientFilter;
 class SendPropTable;
+struct TerrainModRecord_t;
 
 class IQEngineServer
 {
@@ -196,6 +198,10 @@ public:
 	// 0 when bReset is set, else nothing is picked: -1 and an empty name.
 	virtual int SentenceGroupPickSequential(int nGroupIndex, char *pszName, int nNameLength, int nPosition,
 											bool bReset) = 0;
+
+	// Deforms the level's displacement terrain by the record; nType says how
+	// the record is read (TERRAIN_MOD_SPHERE).
+	virtual void ModifyTerrain(int nType, const TerrainModRecord_t &record) = 0;
 
 protected:
 	~IQEngineServer() = default;

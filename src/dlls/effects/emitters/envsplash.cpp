@@ -2,7 +2,9 @@
 
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
+#include "dlls/entities/util/precacheregistration.h"
 #include "dlls/entities/util/traces.h"
 #include "game_shared/effectdata.h"
 #include "game_shared/effectdispatch.h"
@@ -23,6 +25,18 @@ traceresult_t TraceDown(const Vector &start, unsigned int mask, const CBaseEntit
 	UTIL_TraceLine(start, start - Vector(0.0f, 0.0f, SPLASH_SEARCH_DEPTH), mask, pIgnore, 0, &trace);
 	return trace;
 }
+
+// The water sounds every level has ready for splashes and underwater hits, and
+// the chat sound when more than one player can be in the game.
+void PrecacheWaterSounds(const char *)
+{
+	for (const char *pszSound : CEnvSplash::WATER_SOUNDS)
+		CBaseEntity::PrecacheScriptSound(pszSound);
+	if (MaxClients() > 1)
+		CBaseEntity::PrecacheScriptSound(CEnvSplash::CHAT_SOUND);
+}
+
+PrecacheRegistration g_PrecacheWaterSounds(PrecacheWaterSounds, nullptr);
 } // namespace
 
 ENTITY_FACTORY(env_splash, CEnvSplash);

@@ -17,6 +17,10 @@ public:
 	static constexpr int SF_SPLASH_DIMINISH = 0x2;
 	static constexpr float DIMINISH_DROP = 120.0f;
 	static constexpr float SMALLEST_FACTOR = 0.1f;
+	// Precached at every level start, the chat sound only with more than one client slot.
+	static constexpr const char *WATER_SOUNDS[] = {"Underwater.BulletImpact", "Physics.WaterSplash",
+												   "Splash.SplashSound"};
+	static constexpr const char *CHAT_SOUND = "HudChat.Message";
 
 	void InputSplash(inputparams_t &params);
 	// The splash as it would be sent; false when none is.

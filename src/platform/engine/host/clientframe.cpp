@@ -8,6 +8,7 @@
 #include "engine/services/clientstringtables.h"
 #include "engine/services/enginecache.h"
 #include "engine/services/engineclient.h"
+#include "engine/services/engineserver.h"
 #include "engine/services/enginetrace.h"
 #include "engine/services/keybindings.h"
 #include "engine/services/modelinfo.h"
@@ -109,8 +110,12 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 	SoundSpatializer().RegisterCommands(console);
 	VoicePlayback().RegisterCommands(console);
 	console.RegisterCommand("standin_log",
-							"Prints what the client asked of the stand-ins for the renderer, effects and drawing.",
-							[](const CCommandArgs &) { StandInCalls().Print(); });
+							"Prints what the client asked of the stand-ins for the renderer, effects and drawing, "
+							"and the terrain deformations the server asked for.",
+							[](const CCommandArgs &) {
+								StandInCalls().Print();
+								EngineServer().TerrainMods().Print();
+							});
 	console.RegisterCommand("standin_log_keep", "standin_log_keep N: keep the newest N stand-in records (default 1024).",
 							[](const CCommandArgs &args) {
 								const long kept = args.ArgC() > 1 ? std::strtol(args.Arg(1), nullptr, 10) : 0;

@@ -113,6 +113,11 @@ void CEngineServer::LightStyle(int nStyle, const char *pszPattern)
 		m_LightStyleLog.Record(TickCount(), nStyle, pszPattern);
 }
 
+void CEngineServer::ModifyTerrain(int nType, const TerrainModRecord_t &record)
+{
+	m_TerrainMods.Record(TickCount(), nType, record);
+}
+
 void CEngineServer::StaticDecal(const Vector &origin, int nDecalIndex, int nEntityIndex, int nModelIndex,
 								bool bLowPriority)
 {

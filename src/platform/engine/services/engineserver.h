@@ -1,7 +1,8 @@
 // CEngineServer: the host's "QEngineServer021". It keeps the edicts, decal and
 // generic precache tables, light styles, static decals, client slots and queued
 // messages of the running server, precaches models into the running level's
-// model table, and hands console text to the host console.
+// model table, hands console text to the host console and writes down the
+// terrain deformations it has no terrain for.
 #pragma once
 
 #include "engine/services/areaportaltable.h"
@@ -16,6 +17,7 @@
 #include "engine/services/servermessages.h"
 #include "engine/services/staticdecals.h"
 #include "engine/services/tempentitylog.h"
+#include "engine/services/terrainmodlog.h"
 #include "engine/services/touchnotices.h"
 #include "interfaces/iqengineserver.h"
 
@@ -144,6 +146,10 @@ public:
 	int SentenceGroupPickSequential(int nGroupIndex, char *pszName, int nNameLength, int nPosition,
 									bool bReset) override;
 	const CSentenceTable &Sentences() const { return m_Sentences; }
+	// Recorded with the tick: the host has no displacement terrain to deform.
+	void ModifyTerrain(int nType, const TerrainModRecord_t &record) override;
+	// The deformations the server asked for ("standin_log").
+	CTerrainModLog &TerrainMods() { return m_TerrainMods; }
 
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
@@ -236,6 +242,7 @@ private:
 	CAreaPortalTable m_AreaPortals;
 	CServerMessages m_Messages;
 	CSentMessageLog m_SentLog;
+	CTerrainModLog m_TerrainMods;
 	// Server text sent while the console runs a command, until ServerExecute.
 	std::string m_ServerText;
 	std::string m_PendingLevel;
