@@ -166,9 +166,19 @@ void CFourWheelVehiclePhysics::Spawn()
 	InitializePoseParameters();
 }
 
-StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
+StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader()
 {
-	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
+	if (!m_pOuter)
+		return nullptr;
+	const int tick = CurrentTick();
+	const int model = m_pOuter->GetModelIndex();
+	if (tick != m_nStudioHdrTick || model != m_nStudioHdrModel)
+	{
+		m_pTickStudioHdr = m_pOuter->GetStudioHeader();
+		m_nStudioHdrTick = tick;
+		m_nStudioHdrModel = model;
+	}
+	return m_pTickStudioHdr;
 }
 
 void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue)
@@ -667,14 +677,14 @@ void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float fl
 
 void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPosition, const QAngle &worldAngles)
 {
-	UpdateWheelPose(OuterStudioHeader(), wheel, worldPosition, worldAngles);
+	m_wheelRotation[wheel] = worldAngles;
+	UpdateWheelPose(OuterStudioHeader(), wheel, worldPosition, worldAngles.z);
 }
 
 void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition,
-											   const QAngle &worldAngles)
+											   float flRoll)
 {
 	m_wheelPosition[wheel] = worldPosition;
-	m_wheelRotation[wheel] = worldAngles;
 	if (!m_pOuter)
 		return;
 	// A wheel that does not travel keeps its height parameter where it is.
@@ -685,7 +695,7 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int w
 		SetPose(pStudioHdr, VEHICLE_POSE_FL_HEIGHT + wheel,
 				(m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
 	}
-	SetPose(pStudioHdr, VEHICLE_POSE_FL_SPIN + wheel, -worldAngles.z);
+	SetPose(pStudioHdr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
 }
 
 bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
@@ -697,14 +707,17 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 	if (m_pOuter && pObject == m_pOuter->GetPhysicsObject())
 	{
 		// The library's wheels are rays without bodies: the body's update
-		// places them.
+		// places them. Their poses need only the centre and the roll, which
+		// is all a ray wheel keeps of its angles.
 		StudioHeader_t *pStudioHdr = OuterStudioHeader();
 		for (int wheel = 0; m_pVehicle && wheel < m_wheelCount; ++wheel)
 		{
 			Vector origin;
-			QAngle angles;
-			if (!m_pWheels[wheel] && m_pVehicle->GetWheelPlacement(wheel, &origin, &angles))
-				UpdateWheelPose(pStudioHdr, wheel, origin, angles);
+			float roll = 0.0f;
+			if (m_pWheels[wheel] || !m_pVehicle->GetWheelCentreAndRoll(wheel, &origin, &roll))
+				continue;
+			m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, roll);
+			UpdateWheelPose(pStudioHdr, wheel, origin, roll);
 		}
 		return true;
 	}
