@@ -1,6 +1,7 @@
 // The reset pose, bone controllers, and the 0..1 encodings of pose parameters
 // and controller inputs.
 #include "game_shared/studio/studiopose.h"
+#include "game_shared/studio/studioposeencoding.h"
 
 #include "game_shared/studio/studioquaternionops.h"
 #include "ostrum1/mathlib/mathconstants.h"
@@ -118,7 +119,11 @@ float Studio_EncodePoseParameter(const StudioHeader_t &model, int nParameter, fl
 {
 	if (nParameter < 0 || nParameter >= model.PoseParameterCount())
 		return 0.0f;
-	const StudioPoseParam_t &param = model.PoseParameterDesc(nParameter);
+	return Studio_EncodePoseValue(model.PoseParameterDesc(nParameter), flValue, flEncoded);
+}
+
+float Studio_EncodePoseValue(const StudioPoseParam_t &param, float flValue, float &flEncoded)
+{
 	if (param.m_flLoop != 0.0f)
 	{
 		const float flWrap = (param.m_flStart + param.m_flEnd) / 2.0f + param.m_flLoop / 2.0f;

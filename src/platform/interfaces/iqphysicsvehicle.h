@@ -66,6 +66,9 @@ public:
 	virtual IPhysicsObject *GetWheelObject(int index) = 0;
 	// The wheel's centre and angles (spin as roll) in world space.
 	virtual bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const = 0;
+	// The same centre and only the roll of those angles, for a caller that
+	// needs no more (cheaper).
+	virtual bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const = 0;
 	// Where the wheel touches the ground and that ground's surface property
 	// (-1 when unknown); false while the wheel is in the air.
 	virtual bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const = 0;

@@ -192,6 +192,31 @@ TEST_F(QPhysicsVehicleScene, SteeringTurnsTheHeadingWithItsSign)
 	}
 }
 
+TEST_F(QPhysicsVehicleScene, TheWheelCentreAndRollAreThoseOfTheFullPlacement)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	// Turning and rolling: the wheels are steered, spun and tilted with the body.
+	for (int step = 0; step < 4; ++step)
+	{
+		Drive(pVehicle, Throttle(0.8f, 1.0f), 25);
+		for (int i = 0; i < 4; ++i)
+		{
+			Vector placed, centre;
+			QAngle angles;
+			float roll = 1000.0f;
+			ASSERT_TRUE(pVehicle->GetWheelPlacement(i, &placed, &angles));
+			ASSERT_TRUE(pVehicle->GetWheelCentreAndRoll(i, &centre, &roll));
+			EXPECT_EQ(centre, placed) << i;
+			EXPECT_EQ(roll, angles.z) << i;
+		}
+	}
+	EXPECT_TRUE(pVehicle->GetWheelCentreAndRoll(0, nullptr, nullptr));
+	EXPECT_FALSE(pVehicle->GetWheelCentreAndRoll(4, nullptr, nullptr));
+	EXPECT_FALSE(pVehicle->GetWheelCentreAndRoll(-1, nullptr, nullptr));
+}
+
 TEST_F(QPhysicsVehicleScene, TheBrakeStopsTheBuggy)
 {
 	Road(m_pEnvironment);

@@ -4,6 +4,7 @@
 #include "dlls/entities/animation/baseanimating.h"
 
 #include "game_shared/studio/studiopose.h"
+#include "game_shared/studio/studioposeencoding.h"
 #include "game_shared/studio/studiosequence.h"
 #include "ostrum1/mathlib/softrangeclamp.h"
 
@@ -87,7 +88,7 @@ float CBaseAnimating::SetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int in
 	{
 		if (index >= StoredPoseParameterCount(*pStudioHdr))
 			return value;
-		value = Studio_EncodePoseParameter(*pStudioHdr, index, value, encoded);
+		value = Studio_EncodePoseValue(pStudioHdr->PoseParameterDesc(index), value, encoded);
 	}
 	else
 	{

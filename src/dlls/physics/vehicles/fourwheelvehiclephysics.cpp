@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <strings.h>
 
 ConVar r_vehicleDrawDebug("r_vehicleDrawDebug", "0", FCVAR_CHEAT);
@@ -138,6 +140,7 @@ CFourWheelVehiclePhysics::CFourWheelVehiclePhysics(CBaseAnimating *pOuter) : m_p
 		m_wheelPosition[i] = Vector(0.0f, 0.0f, 0.0f);
 		m_wheelRotation[i] = QAngle(0.0f, 0.0f, 0.0f);
 	}
+	ForgetSteadyPoses();
 }
 
 CFourWheelVehiclePhysics::~CFourWheelVehiclePhysics()
@@ -166,9 +169,19 @@ void CFourWheelVehiclePhysics::Spawn()
 	InitializePoseParameters();
 }
 
-StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
+StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader()
 {
-	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
+	if (!m_pOuter)
+		return nullptr;
+	const int tick = CurrentTick();
+	const int model = m_pOuter->GetModelIndex();
+	if (tick != m_nStudioHdrTick || model != m_nStudioHdrModel)
+	{
+		m_pTickStudioHdr = m_pOuter->GetStudioHeader();
+		m_nStudioHdrTick = tick;
+		m_nStudioHdrModel = model;
+	}
+	return m_pTickStudioHdr;
 }
 
 void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue)
@@ -177,12 +190,36 @@ void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, flo
 		m_pOuter->SetPoseParameterByIndex(pStudioHdr, m_poseParameters[pose], flValue);
 }
 
+void CFourWheelVehiclePhysics::SetSteadyPose(StudioHeader_t *pStudioHdr, int pose, float flValue)
+{
+	const int index = m_poseParameters[pose];
+	if (!m_pOuter || index < 0)
+		return;
+	if (pStudioHdr != m_pSteadyPoseStudioHdr)
+	{
+		ForgetSteadyPoses();
+		m_pSteadyPoseStudioHdr = pStudioHdr;
+	}
+	if (flValue == m_flSteadyPoseValue[pose] && m_pOuter->GetPoseParameterEncoded(index) == m_flSteadyPoseEncoded[pose])
+		return;
+	m_pOuter->SetPoseParameterByIndex(pStudioHdr, index, flValue);
+	m_flSteadyPoseValue[pose] = flValue;
+	m_flSteadyPoseEncoded[pose] = m_pOuter->GetPoseParameterEncoded(index);
+}
+
+void CFourWheelVehiclePhysics::ForgetSteadyPoses()
+{
+	// No value equals NaN: the next SetSteadyPose of each pose sets it.
+	std::fill(std::begin(m_flSteadyPoseValue), std::end(m_flSteadyPoseValue), std::numeric_limits<float>::quiet_NaN());
+}
+
 void CFourWheelVehiclePhysics::InitializePoseParameters()
 {
 	if (!m_pOuter)
 		return;
 	for (int pose = 0; pose < VEHICLE_POSE_COUNT; ++pose)
 		m_poseParameters[pose] = m_pOuter->FindPoseParameter(FOURWHEEL_POSE_NAMES[pose]);
+	ForgetSteadyPoses();
 	StudioHeader_t *pStudioHdr = OuterStudioHeader();
 	SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, 0.0f);
 	SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.0f);
@@ -596,12 +633,12 @@ bool CFourWheelVehiclePhysics::Think()
 	if (m_pOuter && m_poseParameters[VEHICLE_POSE_STEER] >= 0)
 	{
 		const float current = m_pOuter->GetPoseParameterByIndex(pStudioHdr, m_poseParameters[VEHICLE_POSE_STEER]);
-		SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
+		SetSteadyPose(pStudioHdr, VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
 	}
 	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
-	SetPose(pStudioHdr, VEHICLE_POSE_ACTION, m_actionValue);
+	SetSteadyPose(pStudioHdr, VEHICLE_POSE_ACTION, m_actionValue);
 	if (m_bIsOn)
-		SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
+		SetSteadyPose(pStudioHdr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
 	return m_bIsOn;
 }
 
@@ -617,7 +654,7 @@ void CFourWheelVehiclePhysics::UpdateSkidAndDust()
 			m_pOuterServerVehicle->PlaySound(VS_SKID_FRICTION_NORMAL);
 		m_bLastSkid = true;
 		for (int wheel = 0; wheel < m_wheelCount; ++wheel)
-			MakeWheelDust(wheel, true);
+			MakeWheelDust(wheel, 1.0f);
 	}
 	else if (m_bLastSkid)
 	{
@@ -625,11 +662,14 @@ void CFourWheelVehiclePhysics::UpdateSkidAndDust()
 			m_pOuterServerVehicle->StopSound(VS_SKID_FRICTION_NORMAL);
 		m_bLastSkid = false;
 	}
-	if (m_nSpeed > FOURWHEEL_DUST_SPEED_GATE && m_vehicleParams.steering.wheelDust && m_bIsOn)
-	{
-		for (int wheel = 0; wheel < m_wheelCount; ++wheel)
-			MakeWheelDust(wheel, false);
-	}
+	if (m_nSpeed <= FOURWHEEL_DUST_SPEED_GATE || !m_vehicleParams.steering.wheelDust || !m_bIsOn)
+		return;
+	// One scale for the four wheels, and none of their work when it is 0.
+	const float scale = WheelDustScale(static_cast<float>(m_nSpeed));
+	if (scale <= 0.0f)
+		return;
+	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
+		MakeWheelDust(wheel, scale);
 }
 
 float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
@@ -640,21 +680,18 @@ float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
 	return std::clamp(scale, 0.0f, 1.0f);
 }
 
-void CFourWheelVehiclePhysics::MakeWheelDust(int wheel, bool bForce)
+void CFourWheelVehiclePhysics::MakeWheelDust(int wheel, float flScale)
 {
 	Vector contact;
 	int surface = -1;
 	if (!m_pVehicle->GetWheelContact(wheel, &contact, &surface))
-		return;
-	const float scale = bForce ? 1.0f : WheelDustScale(static_cast<float>(m_nSpeed));
-	if (scale <= 0.0f)
 		return;
 	Vector direction(EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(0.3f, 1.0f));
 	VectorNormalize(direction);
 	CEffectData data;
 	data.m_vOrigin = contact;
 	data.m_vNormal = direction;
-	data.m_flScale = scale;
+	data.m_flScale = flScale;
 	DispatchEffect("WheelDust", data);
 	++m_nWheelDustCount;
 }
@@ -667,14 +704,14 @@ void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float fl
 
 void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPosition, const QAngle &worldAngles)
 {
-	UpdateWheelPose(OuterStudioHeader(), wheel, worldPosition, worldAngles);
+	m_wheelRotation[wheel] = worldAngles;
+	UpdateWheelPose(OuterStudioHeader(), wheel, worldPosition, worldAngles.z);
 }
 
 void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition,
-											   const QAngle &worldAngles)
+											   float flRoll)
 {
 	m_wheelPosition[wheel] = worldPosition;
-	m_wheelRotation[wheel] = worldAngles;
 	if (!m_pOuter)
 		return;
 	// A wheel that does not travel keeps its height parameter where it is.
@@ -685,7 +722,7 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int w
 		SetPose(pStudioHdr, VEHICLE_POSE_FL_HEIGHT + wheel,
 				(m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
 	}
-	SetPose(pStudioHdr, VEHICLE_POSE_FL_SPIN + wheel, -worldAngles.z);
+	SetPose(pStudioHdr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
 }
 
 bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
@@ -697,14 +734,17 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 	if (m_pOuter && pObject == m_pOuter->GetPhysicsObject())
 	{
 		// The library's wheels are rays without bodies: the body's update
-		// places them.
+		// places them. Their poses need only the centre and the roll, which
+		// is all a ray wheel keeps of its angles.
 		StudioHeader_t *pStudioHdr = OuterStudioHeader();
 		for (int wheel = 0; m_pVehicle && wheel < m_wheelCount; ++wheel)
 		{
 			Vector origin;
-			QAngle angles;
-			if (!m_pWheels[wheel] && m_pVehicle->GetWheelPlacement(wheel, &origin, &angles))
-				UpdateWheelPose(pStudioHdr, wheel, origin, angles);
+			float roll = 0.0f;
+			if (m_pWheels[wheel] || !m_pVehicle->GetWheelCentreAndRoll(wheel, &origin, &roll))
+				continue;
+			m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, roll);
+			UpdateWheelPose(pStudioHdr, wheel, origin, roll);
 		}
 		return true;
 	}

@@ -128,17 +128,25 @@ private:
 	void InitializePoseParameters();
 	// The throttle rate and top speed from the engine's parameters.
 	void ApplyEngineParameters();
-	// The owner's model header, fetched once for the pose parameters one
-	// update sets.
-	StudioHeader_t *OuterStudioHeader() const;
+	// The owner's model header, fetched once a tick (again when the model
+	// changes) for the pose parameters the think and the body's update set.
+	StudioHeader_t *OuterStudioHeader();
 	void SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
-	void UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition, const QAngle &worldAngles);
+	// The same, skipped while the owner still holds the encoding of the same
+	// value by the same header (which setting it again would not change): for
+	// the steering, action and gauge poses, which often stay put.
+	void SetSteadyPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
+	void ForgetSteadyPoses();
+	// A wheel's height pose from its world centre, its spin pose from the roll
+	// of its world angles.
+	void UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition, float flRoll);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
 	void ApproachSteering(float flTarget, float flRate);
 	void UpdateSkidAndDust();
-	void MakeWheelDust(int wheel, bool bForce);
+	// Dust of a scale (above 0) where the wheel touches the ground.
+	void MakeWheelDust(int wheel, float flScale);
 	bool ParseVehicleScript(const char *pszScriptName, physsoliddesc_t &solid);
 	bool LocalAttachment(const char *pszName, Vector &local);
 
@@ -182,6 +190,15 @@ private:
 	int m_nTurnRightCount = 0;
 	// Wheel-dust effects sent so far (tests and debugging).
 	int m_nWheelDustCount = 0;
+	// OuterStudioHeader's header, the tick and model it was fetched for.
+	StudioHeader_t *m_pTickStudioHdr = nullptr;
+	int m_nStudioHdrTick = -1;
+	int m_nStudioHdrModel = -1;
+	// SetSteadyPose's last value for each pose, the encoding the owner held
+	// after it, and the header that encoded them.
+	float m_flSteadyPoseValue[VEHICLE_POSE_COUNT] = {};
+	float m_flSteadyPoseEncoded[VEHICLE_POSE_COUNT] = {};
+	StudioHeader_t *m_pSteadyPoseStudioHdr = nullptr;
 };
 
 // The view-flattening curve: angles under start become 0, angles over end stay,

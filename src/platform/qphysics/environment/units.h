@@ -21,4 +21,6 @@ Vector FromBulletDirection(const btVector3 &direction);
 // A placement (origin in inches, angles in degrees) as a transform in metres, and back.
 btTransform PlacementToTransform(const Vector &origin, const QAngle &angles);
 void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle *pAngles);
+// The roll (degrees) TransformToPlacement gives, without the pitch and yaw.
+float TransformToRoll(const btTransform &transform);
 bool IsFiniteVector(const Vector &vector);

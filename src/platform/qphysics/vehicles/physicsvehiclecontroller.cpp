@@ -140,6 +140,18 @@ bool CPhysicsVehicleController::GetWheelPlacement(int index, Vector *pOrigin, QA
 	return true;
 }
 
+bool CPhysicsVehicleController::GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const
+{
+	if (!m_pBody || index < 0 || index >= GetWheelCount())
+		return false;
+	const btTransform &transform = m_pVehicle->getWheelInfo(index).m_worldTransform;
+	if (pOrigin)
+		*pOrigin = MetresToInches(transform.getOrigin());
+	if (pRoll)
+		*pRoll = TransformToRoll(transform);
+	return true;
+}
+
 bool CPhysicsVehicleController::GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const
 {
 	if (!m_pBody || index < 0 || index >= GetWheelCount())

@@ -37,6 +37,7 @@ public:
 	int GetWheelCount() const override;
 	IPhysicsObject *GetWheelObject(int) override { return nullptr; }
 	bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const override;
+	bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const override;
 	bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const override;
 	void DriverEntered() override;
 	void DriverLeft() override;

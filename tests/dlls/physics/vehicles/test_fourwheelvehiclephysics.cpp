@@ -223,6 +223,28 @@ TEST_F(VehicleEntityTest, AWheelWithoutTravelKeepsItsHeightParameter)
 	EXPECT_NEAR(pCar->GetPoseParameterByIndex(pose), 0.5f, 1e-2f);
 }
 
+TEST_F(VehicleEntityTest, AThinkSetsItsPosesAgainWhenSomethingElseMovedThem)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	ASSERT_NE(physics.GetVehicle(), nullptr);
+	physics.TurnOn();
+	const int poses[] = {VEHICLE_POSE_ACTION, VEHICLE_POSE_GAUGE};
+	// A standing car: no action, gauge at 0, the same values every think.
+	for (int think = 0; think < 2; ++think)
+	{
+		physics.Think();
+		for (int pose : poses)
+			EXPECT_EQ(pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(pose)), 0.0f) << pose;
+	}
+	for (int pose : poses)
+		pCar->SetPoseParameterByIndex(physics.PoseParameterIndex(pose), 0.75f);
+	physics.Think();
+	for (int pose : poses)
+		EXPECT_EQ(pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(pose)), 0.0f) << pose;
+}
+
 TEST_F(VehicleEntityTest, WheelsRollingForwardTurnTheirSpinPoseForward)
 {
 	// The car faces its model's +y; whatever its yaw, a wheel rolling forward

@@ -38,6 +38,12 @@ public:
 		*pAngles = QAngle(0.0f, 0.0f, 0.0f);
 		return true;
 	}
+	bool GetWheelCentreAndRoll(int, Vector *pOrigin, float *pRoll) const override
+	{
+		*pOrigin = m_vecWheel;
+		*pRoll = 0.0f;
+		return true;
+	}
 	bool GetWheelContact(int, Vector *pContact, int *pSurfaceProps) const override
 	{
 		*pContact = m_vecWheel;
