@@ -7,11 +7,13 @@
 #include "dlls/entities/scopedsavedata.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreops.h"
 #include "support/testsupport.h"
 
 #include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,30 +73,37 @@ protected:
 	void SetUp() override
 	{
 		VehicleSoundTest::SetUp();
-		m_Record.SetEntityTable({m_pVehicle});
+		m_pRecord = std::make_unique<CScopedSaveData>(65536);
+		m_pRecord->SetEntityTable({m_pVehicle});
+	}
+	void TearDown() override
+	{
+		m_pRecord.reset();
+		VehicleSoundTest::TearDown();
 	}
 
-	// The vehicle's record; answers the bytes written.
+	// The vehicle's record, from the start of the buffer; answers the bytes written.
 	int Save(CBaseServerVehicle &vehicle)
 	{
-		CSave save(m_Record.Get());
+		m_pRecord->Rewind();
+		CSave save(m_pRecord->Get());
 		save.WriteAll(&vehicle, vehicle.GetDataDescMap());
 		EXPECT_TRUE(save.WriteSucceeded());
-		return m_Record.Rewind();
+		return m_pRecord->Rewind();
 	}
 	// Reads the record back into the vehicle; true when the whole record read.
 	bool Restore(CBaseServerVehicle &vehicle)
 	{
-		m_Record.Rewind();
-		CRestore restore(m_Record.Get());
+		m_pRecord->Rewind();
+		CRestore restore(m_pRecord->Get());
 		return restore.ReadAll(&vehicle, vehicle.GetDataDescMap()) && restore.IsValid();
 	}
 	// Overwrites the count of the named list's record (its header, then the count).
 	bool SetSavedCount(const char *pszList, int savedCount, int newCount, int nWritten)
 	{
-		CSave names(m_Record.Get());
+		CSave names(m_pRecord->Get());
 		const unsigned short token = names.TokenHash(pszList);
-		char *pBytes = m_Record->m_pBaseData;
+		char *pBytes = (*m_pRecord)->m_pBaseData;
 		for (int i = 0; i + 8 <= nWritten; ++i)
 		{
 			unsigned short headerToken = 0;
@@ -110,7 +119,7 @@ protected:
 		return false;
 	}
 
-	CScopedSaveData m_Record{65536};
+	std::unique_ptr<CScopedSaveData> m_pRecord;
 };
 } // namespace
 
