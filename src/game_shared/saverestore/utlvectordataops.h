@@ -98,7 +98,7 @@ private:
 	// Room for the elements up front, so that an element's address stays put
 	// while the later ones are read (a field of it may have been handed on,
 	// as physics pointers are to the "Physics" block). A count beyond any
-	// real list is not given the memory at once.
+	// real list is not trusted with the memory.
 	static void Reserve(CONTAINER &list, int count)
 	{
 		constexpr int MAX_RESERVED_ELEMENTS = 1 << 16;
