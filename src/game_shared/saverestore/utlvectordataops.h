@@ -32,7 +32,8 @@ public:
 
 	// The count comes from the save: one below 0 is refused (the list stays
 	// empty), one beyond what the rest of the record can hold is cut to that
-	// (the elements there are read). Elements are added as they are read and
+	// (the elements there are read, and one more is tried, so that a save cut
+	// short is found so by the reader). Elements are added as they are read and
 	// reading stops at the first one that does not read whole inside the record.
 	void Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore) override
 	{
@@ -51,7 +52,7 @@ public:
 		if (count > room)
 			Warning("List %s: refused the element count %d, more than its %d bytes can hold\n", pszName, count,
 					pRestore->GetBlockBytesLeft());
-		const int wanted = std::min(count, room);
+		const int wanted = std::min(count, room + 1);
 		Reserve(list, wanted);
 		ElementMap map;
 		for (int i = 0; i < wanted; ++i)
@@ -148,11 +149,9 @@ private:
 	};
 
 	// Adds one element read whole inside the record; false (and no element)
-	// when the record has no room for one or it does not read.
+	// when it does not read or runs past the record.
 	static bool ReadElement(CONTAINER &list, ElementMap &map, IRestore *pRestore)
 	{
-		if (pRestore->GetBlockBytesLeft() < MIN_ELEMENT_BYTES)
-			return false;
 		const int index = AddToTail(list);
 		if (pRestore->ReadAll(&list[index], &map.m_Map) && pRestore->GetBlockBytesLeft() >= 0)
 			return true;
