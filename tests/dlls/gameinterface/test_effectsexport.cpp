@@ -100,7 +100,8 @@ protected:
 	void WriteLevel()
 	{
 		std::ofstream level(m_GameDir.Path() / "maps" / "effect_classes.map");
-		level << "{\n\"classname\" \"worldspawn\"\n{\nbox ( -512 -512 -16 ) ( 512 512 0 )\nsurface \"stone/floor\"\n}\n}\n";
+		level << "{\n\"classname\" \"worldspawn\"\n"
+				 "{\nbox ( -512 -512 -16 ) ( 512 512 0 )\nsurface \"stone/floor\"\n}\n}\n";
 		int n = 0;
 		for (const MapClassRow &row : MAP_CLASSES)
 			level << "{\n\"classname\" \"" << row.m_pszMapClass << "\"\n\"targetname\" \"e" << n++
@@ -119,7 +120,10 @@ TEST(EffectsExportTest, TheServerLibraryOffersTheEffectsServiceAndTheEffectNetwo
 	ASSERT_NE(pServer, nullptr);
 	std::map<std::string, std::string> tables;
 	for (ClassTableRegistration *pClass = pServer->GetAllServerClasses(); pClass; pClass = pClass->m_pNext)
-		tables[pClass->m_pNetworkName] = pClass->m_pTable && pClass->m_pTable->m_pszName ? pClass->m_pTable->m_pszName : "";
+	{
+		const SendPropTable *pTable = pClass->m_pTable;
+		tables[pClass->m_pNetworkName] = pTable && pTable->m_pszName ? pTable->m_pszName : "";
+	}
 	const std::map<std::string, std::string> expected = {
 		{"CBeam", "DT_Beam"},
 		{"CDynamicLight", "DT_DynamicLight"},
@@ -149,9 +153,10 @@ TEST(EffectsExportTest, TheServerLibraryOffersTheEffectsServiceAndTheEffectNetwo
 
 TEST(EffectsExportTest, TheEffectVariablesAndCommandsComeWithTheirDefaultsFlagsAndHelp)
 {
-	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", std::string(VANTIRA_SOURCE_DIR) + "/game"};
+	std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game",
+									 std::string(VANTIRA_SOURCE_DIR) + "/game"};
 	const std::vector<std::string> variables = {
-		"fire_maxabsorb", "fire_absorbrate", "fire_extscale",	"fire_extabsorb",  "fire_heatscale",
+		"fire_maxabsorb", "fire_absorbrate", "fire_extscale", "fire_extabsorb", "fire_heatscale",
 		"fire_incomingheatscale", "fire_dmgscale", "fire_dmgbase", "fire_growthrate", "fire_dmginterval"};
 	for (const std::string &name : variables)
 		argv.push_back("+" + name);

@@ -26,7 +26,8 @@ constexpr const char *CAR_SOUNDS = "\"vehicle\" { \"wheelsperaxle\" \"2\" }\n"
 								   "  \"gear\" { \"max_speed\" \"0.6\" \"speed_approach_factor\" \"0.5\" }\n"
 								   "  \"gear\" { \"max_speed\" \"1.0\" \"speed_approach_factor\" \"0.25\" }\n"
 								   "  \"state\" { \"name\" \"SS_IDLE\" \"sound\" \"Car.Idle\" \"min_time\" \"1.0\" }\n"
-								   "  \"state\" { \"name\" \"SS_GEAR_2\" \"sound\" \"Car.Gear2\" \"min_time\" \"2.0\" }\n"
+								   "  \"state\" { \"name\" \"SS_GEAR_2\" \"sound\" \"Car.Gear2\" "
+								   "\"min_time\" \"2.0\" }\n"
 								   "  \"crashsound\" { \"sound\" \"Car.CrashLow\" \"min_speed\" \"100\" "
 								   "\"min_speed_change\" \"50\" \"gear_limit\" \"1\" }\n"
 								   "  \"crashsound\" { \"min_speed\" \"300\" \"min_speed_change\" \"200\" "
@@ -126,7 +127,9 @@ protected:
 TEST_F(VehicleSoundSaveTest, TheDescriptionsSaveEveryKindStateAndTimeAndBothLists)
 {
 	ExpectFields(vehicle_gear_t::m_DataMap, "vehicle_gear_t",
-				 {{"flMinSpeed", FIELD_FLOAT, 1}, {"flMaxSpeed", FIELD_FLOAT, 1}, {"flSpeedApproachFactor", FIELD_FLOAT, 1}});
+				 {{"flMinSpeed", FIELD_FLOAT, 1},
+				  {"flMaxSpeed", FIELD_FLOAT, 1},
+				  {"flSpeedApproachFactor", FIELD_FLOAT, 1}});
 	ExpectFields(vehicle_crashsound_t::m_DataMap, "vehicle_crashsound_t",
 				 {{"flMinSpeed", FIELD_FLOAT, 1},
 				  {"flMinDeltaSpeed", FIELD_FLOAT, 1},
@@ -177,7 +180,10 @@ TEST_F(VehicleSoundSaveTest, RestoredListsHoldExactlyWhatWasSavedInOrder)
 	};
 	const Case cases[] = {
 		{"a vehicle without gears or crash sounds", nullptr, {}, {}},
-		{"a vehicle with three gears and two crash sounds", CAR_SOUNDS, {0.3f, 0.6f, 1.0f}, {"Car.CrashLow", "Car.CrashHigh"}},
+		{"a vehicle with three gears and two crash sounds",
+		 CAR_SOUNDS,
+		 {0.3f, 0.6f, 1.0f},
+		 {"Car.CrashLow", "Car.CrashHigh"}},
 	};
 	for (const Case &c : cases)
 	{
