@@ -163,9 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		{
 			CFourWheelServerVehicle vehicle;
 			restore.ReadAll(&vehicle, vehicle.GetDataDescMap());
-			// Every list element is read from bytes of the buffer.
-			if (vehicle.VehicleSounds().pGears.size() > static_cast<size_t>(data.m_nBufferSize) ||
-				vehicle.VehicleSounds().crashSounds.size() > static_cast<size_t>(data.m_nBufferSize))
+			// Every list element is read from at least 8 bytes of the buffer
+			// (its record header and field count), and a saved count beyond
+			// that gets room for one more at most.
+			const size_t nMostElements = static_cast<size_t>(data.m_nBufferSize) / 8 + 1;
+			const vehiclesounds_t &sounds = vehicle.VehicleSounds();
+			if (sounds.pGears.capacity() > nMostElements || sounds.crashSounds.capacity() > nMostElements)
 				__builtin_trap();
 		}
 		char szBlock[32];

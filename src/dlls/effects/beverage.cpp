@@ -28,7 +28,6 @@ DATADESC_BEGIN(CEnvBeverage)
 DATADESC_END(CEnvBeverage)
 
 DATADESC_BEGIN(CItemSoda)
-	DATADESC_MEMBER(m_nSkin, FIELD_INTEGER),
 	DATADESC_FUNCTION(CanThink),
 	DATADESC_CONTACT(CanTouch),
 DATADESC_END(CItemSoda)
@@ -64,7 +63,7 @@ void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 		static_cast<CItemSoda *>(CBaseEntity::Create("item_sodacan", GetLocalOrigin(), GetLocalAngles(), this));
 	if (!pCan)
 		return;
-	pCan->m_nSkin = m_nBeverageType == RANDOM_BEVERAGE ? RandomInt(0, LAST_RANDOM_SKIN) : m_nBeverageType;
+	pCan->SetSkin(m_nBeverageType == RANDOM_BEVERAGE ? RandomInt(0, LAST_RANDOM_SKIN) : m_nBeverageType);
 	m_CanInDispenser = true;
 	--m_iHealth;
 }

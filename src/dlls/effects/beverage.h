@@ -5,6 +5,7 @@
 // the dispenser for the next can.
 #pragma once
 
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 
 class CEnvBeverage : public CBaseEntity
@@ -23,17 +24,14 @@ public:
 	int m_nBeverageType = 0;
 };
 
-class CItemSoda : public CBaseEntity
+class CItemSoda : public CBaseAnimating
 {
 public:
-	CLASS_ALIASES(CItemSoda, CBaseEntity);
+	CLASS_ALIASES(CItemSoda, CBaseAnimating);
 	DATADESC_DECLARE();
 
 	void Spawn() override;
 	void Precache() override;
 	void CanThink();
 	void CanTouch(CBaseEntity *pOther);
-
-	// The model's skin; it moves to the animated-model base once that exists.
-	int m_nSkin = 0;
 };

@@ -135,6 +135,11 @@ public:
 	virtual bool GetPrecacheMode() const = 0;
 	virtual CSaveGameInfo *GetGameSaveInfo() = 0;
 
+	// The bytes from the read position to the end of the innermost block being
+	// read (the record of a custom member counts as one), or to the end of the
+	// data outside any block; negative once a read went past that end.
+	virtual int GetBlockBytesLeft() const = 0;
+
 protected:
 	virtual ~IRestore() = default;
 };

@@ -322,16 +322,33 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 		}
 		break;
 	case FIELD_CUSTOM:
-		if (pField->m_pSaveRestoreOps)
-		{
-			const SaveCustomFieldInfo_t info{pDest, static_cast<char *>(pDest) - pField->m_nOffset, pField};
-			pField->m_pSaveRestoreOps->Restore(info, this);
-		}
+		RestoreCustomField(pDest, pField, nBytesAvailable);
 		break;
 	default:
 		Warning("Bad field type\n");
 		break;
 	}
+}
+
+void CRestore::RestoreCustomField(void *pDest, const fielddesc_t *pField, int nBytesAvailable)
+{
+	if (!pField->m_pSaveRestoreOps)
+		return;
+	const size_t depth = m_BlockEnds.size();
+	m_BlockEnds.push_back(Position() + nBytesAvailable);
+	const SaveCustomFieldInfo_t info{pDest, static_cast<char *>(pDest) - pField->m_nOffset, pField};
+	pField->m_pSaveRestoreOps->Restore(info, this);
+	// Blocks the operations left open end with the record.
+	if (m_BlockEnds.size() > depth)
+		m_BlockEnds.resize(depth);
+}
+
+int CRestore::GetBlockBytesLeft() const
+{
+	if (!m_pData)
+		return 0;
+	const int end = m_BlockEnds.empty() ? m_pData->m_nBufferSize : m_BlockEnds.back();
+	return end - Position();
 }
 
 void CRestore::StartBlock()

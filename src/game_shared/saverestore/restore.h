@@ -59,6 +59,7 @@ public:
 
 	bool GetPrecacheMode() const override { return m_bPrecache; }
 	CSaveGameInfo *GetGameSaveInfo() override { return m_pGameInfo; }
+	int GetBlockBytesLeft() const override;
 
 	// Reads one entry from a record of the given size.
 	void ReadField(void *pDest, const datadescmap_t *pRootMap, const fielddesc_t *pField, int nBytesAvailable);
@@ -87,6 +88,8 @@ private:
 	// record runs past the buffer.
 	int StringSpan(int nBytesAvailable);
 	void ReportUnderflow();
+	// A custom member's restore, with its record as the innermost block.
+	void RestoreCustomField(void *pDest, const fielddesc_t *pField, int nBytesAvailable);
 	// ReadFunction for a member: a function of another call form than the
 	// member's is refused with a warning and leaves it null.
 	int ReadFunctionFor(const datadescmap_t *pMap, inputfunc_t *pFunction, const fielddesc_t *pField,

@@ -11,6 +11,7 @@
 #include "game_shared/datadesc/datadesc.h"
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -29,22 +30,36 @@ public:
 			pSave->WriteAll(&list[i], &map.m_Map);
 	}
 
-	// Elements are added as they are read, so a count larger than the data
-	// holds ends with the elements that were there.
+	// The count comes from the save: one below 0 is refused (the list stays
+	// empty), one beyond what the rest of the record can hold is cut to that
+	// (the elements there are read, and one more is tried, so that a save cut
+	// short is found so by the reader). Elements are added as they are read and
+	// reading stops at the first one that does not read whole inside the record.
 	void Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore) override
 	{
 		CONTAINER &list = *static_cast<CONTAINER *>(fieldInfo.m_pField);
-		ElementMap map;
-		const int count = pRestore->ReadInt();
+		const char *pszName = fieldInfo.m_pTypeDesc->m_pszFieldName;
 		Clear(list);
-		Reserve(list, count);
-		for (int i = 0; i < count; ++i)
+		if (pRestore->GetBlockBytesLeft() < static_cast<int>(sizeof(int)))
+			return;
+		const int count = pRestore->ReadInt();
+		if (count < 0)
 		{
-			const int index = AddToTail(list);
-			if (!pRestore->ReadAll(&list[index], &map.m_Map))
+			Warning("List %s: refused the negative element count %d\n", pszName, count);
+			return;
+		}
+		const int room = pRestore->GetBlockBytesLeft() / MIN_ELEMENT_BYTES;
+		if (count > room)
+			Warning("List %s: refused the element count %d, more than its %d bytes can hold\n", pszName, count,
+					pRestore->GetBlockBytesLeft());
+		const int wanted = std::min(count, room + 1);
+		Reserve(list, wanted);
+		ElementMap map;
+		for (int i = 0; i < wanted; ++i)
+		{
+			if (!ReadElement(list, map, pRestore))
 			{
-				RemoveLast(list);
-				Warning("List %s: restored %d of %d elements\n", fieldInfo.m_pTypeDesc->m_pszFieldName, i, count);
+				Warning("List %s: restored %d of %d elements\n", pszName, i, count);
 				return;
 			}
 		}
@@ -61,6 +76,8 @@ public:
 	}
 
 private:
+	// The least an element takes: the header of its record and its field count.
+	static constexpr int MIN_ELEMENT_BYTES = static_cast<int>(sizeof(SaveFieldHeader_t) + sizeof(int));
 	static constexpr bool IS_STD_VECTOR = requires(CONTAINER &list) { list.emplace_back(); };
 
 	static int Count(const CONTAINER &list)
@@ -130,6 +147,17 @@ private:
 		fielddesc_t m_Entry{};
 		datadescmap_t m_Map{};
 	};
+
+	// Adds one element read whole inside the record; false (and no element)
+	// when it does not read or runs past the record.
+	static bool ReadElement(CONTAINER &list, ElementMap &map, IRestore *pRestore)
+	{
+		const int index = AddToTail(list);
+		if (pRestore->ReadAll(&list[index], &map.m_Map) && pRestore->GetBlockBytesLeft() >= 0)
+			return true;
+		RemoveLast(list);
+		return false;
+	}
 };
 
 // The one operations object of a list type.
