@@ -26,7 +26,6 @@ struct FactoryRow
 	const char *m_pszTable;
 };
 
-// "tectonic" and "env_terrainmorph" are left out: their class is not built yet.
 const FactoryRow FACTORY_ROWS[] = {
 	{"info_target", "CPointEntity", "CBaseEntity", "DT_BaseEntity"},
 	{"beam", "CBeam", "CBeam", "DT_Beam"},
@@ -59,6 +58,8 @@ const FactoryRow FACTORY_ROWS[] = {
 	{"env_player_surface_trigger", "CEnvPlayerSurfaceTrigger", "CBaseEntity", "DT_BaseEntity"},
 	{"env_screenoverlay", "CEnvScreenOverlay", "CEnvScreenOverlay", "DT_EnvScreenOverlay"},
 	{"env_texturetoggle", "CTextureToggle", "CBaseEntity", "DT_BaseEntity"},
+	{"env_terrainmorph", "CTerrainMorph", "CBaseEntity", "DT_BaseEntity"},
+	{"tectonic", "CTerrainMorph", "CBaseEntity", "DT_BaseEntity"},
 	{"env_zoom", "CEnvZoom", "CBaseEntity", "DT_BaseEntity"},
 	{"env_beam", "CEnvBeam", "CBeam", "DT_Beam"},
 	{"env_fade", "CEnvFade", nullptr, nullptr},

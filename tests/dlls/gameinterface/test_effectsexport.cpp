@@ -26,7 +26,6 @@ struct MapClassRow
 	const char *m_pszTable;
 };
 
-// "tectonic" and "env_terrainmorph" are left out: their class is not built yet.
 const MapClassRow MAP_CLASSES[] = {
 	{"info_target", "CBaseEntity", "DT_BaseEntity"},
 	{"beam", "CBeam", "DT_Beam"},
@@ -59,6 +58,8 @@ const MapClassRow MAP_CLASSES[] = {
 	{"env_player_surface_trigger", "CBaseEntity", "DT_BaseEntity"},
 	{"env_screenoverlay", "CEnvScreenOverlay", "DT_EnvScreenOverlay"},
 	{"env_texturetoggle", "CBaseEntity", "DT_BaseEntity"},
+	{"env_terrainmorph", "CBaseEntity", "DT_BaseEntity"},
+	{"tectonic", "CBaseEntity", "DT_BaseEntity"},
 	{"env_zoom", "CBaseEntity", "DT_BaseEntity"},
 	{"env_beam", "CBeam", "DT_Beam"},
 	{"env_fade", nullptr, nullptr},
