@@ -134,13 +134,26 @@ btScalar CompoundSeparation(const btCompoundShape &compound, const btTransform &
 }
 } // namespace
 
-bool ShapeBoxHolds(const ShapeBox_t &box, const btTransform &place, const btVector3 &mins, const btVector3 &maxs)
+CPlacedShapeBox::CPlacedShapeBox(const ShapeBox_t &box, const btTransform &place)
+	: m_Box(box), m_Place(place), m_bAligned(place.getBasis() == btMatrix3x3::getIdentity())
 {
-	const btVector3 centre = place.invXform((mins + maxs) * btScalar(0.5)) - box.m_vecCentre;
-	const btVector3 reach = ShapeBoxReach(place.getBasis(), (maxs - mins) * btScalar(0.5));
+	const btVector3 centre = place(box.m_vecCentre);
+	m_vecInnerMins = centre - box.m_vecInner;
+	m_vecInnerMaxs = centre + box.m_vecInner;
+}
+
+bool CPlacedShapeBox::Holds(const btVector3 &mins, const btVector3 &maxs) const
+{
+	if (m_bAligned)
+	{
+		return m_vecInnerMins.x() <= mins.x() && m_vecInnerMins.y() <= mins.y() && m_vecInnerMins.z() <= mins.z() &&
+			   maxs.x() <= m_vecInnerMaxs.x() && maxs.y() <= m_vecInnerMaxs.y() && maxs.z() <= m_vecInnerMaxs.z();
+	}
+	const btVector3 centre = m_Place.invXform((mins + maxs) * btScalar(0.5)) - m_Box.m_vecCentre;
+	const btVector3 reach = ShapeBoxReach(m_Place.getBasis(), (maxs - mins) * btScalar(0.5));
 	for (int axis = 0; axis < 3; ++axis)
 	{
-		if (btFabs(centre[axis]) + reach[axis] > box.m_vecInner[axis])
+		if (btFabs(centre[axis]) + reach[axis] > m_Box.m_vecInner[axis])
 			return false;
 	}
 	return true;

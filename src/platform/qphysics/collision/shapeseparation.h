@@ -26,8 +26,22 @@ bool ShapeIsBox(const btCollisionShape &shape, ShapeBox_t &box);
 // box; `piece` is where the box lies in the shape.
 bool ShapeHoldsOneBox(const btCollisionShape &shape, ShapeBox_t &box, btTransform &piece);
 
-// Whether bounds given in the world lie inside the box placed so.
-bool ShapeBoxHolds(const ShapeBox_t &box, const btTransform &place, const btVector3 &mins, const btVector3 &maxs);
+// A shape's box placed in the world, asked about many bounds in turn.
+class CPlacedShapeBox
+{
+public:
+	CPlacedShapeBox(const ShapeBox_t &box, const btTransform &place);
+	// Whether bounds given in the world lie inside the box.
+	bool Holds(const btVector3 &mins, const btVector3 &maxs) const;
+
+private:
+	ShapeBox_t m_Box;
+	btTransform m_Place;
+	// A box along the world's axes holds the bounds within these.
+	bool m_bAligned;
+	btVector3 m_vecInnerMins;
+	btVector3 m_vecInnerMaxs;
+};
 
 // The gap between the shapes in metres, 0 when they overlap. Compound shapes
 // are taken piece by piece; pieces whose boxes are more than `limit` apart

@@ -10,6 +10,7 @@
 #include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -89,28 +90,28 @@ CPhysicsEnvironment::TriggerPair_t *CPhysicsEnvironment::FindTriggerPair(const C
 
 bool CPhysicsEnvironment::AdmitsTriggerPair(TriggerPair_t &pair) const
 {
-	if (!CCollisionFilter::GroupsMeet(*pair.m_pTrigger->Body()->getBroadphaseHandle(),
-									  *pair.m_pObject->Body()->getBroadphaseHandle()) ||
-		!CCollisionFilter::MayMeet(*pair.m_pTrigger, *pair.m_pObject))
-		return false;
-	if (pair.m_nAdmitted < 0)
-	{
-		CPhysicsObject *pFirst = pair.m_pTrigger;
-		CPhysicsObject *pSecond = pair.m_pObject;
-		if (pSecond->Serial() < pFirst->Serial())
-			std::swap(pFirst, pSecond);
-		pair.m_nAdmitted = m_Filter.Decide(pFirst, pSecond) ? 1 : 0;
-	}
-	return pair.m_nAdmitted != 0;
+	// What the answer rests on changes only with a body put back into the
+	// world (which forgets it), as a Bullet pair's does.
+	if (pair.m_nAdmitted >= 0)
+		return pair.m_nAdmitted != 0;
+	CPhysicsObject *pFirst = pair.m_pTrigger;
+	CPhysicsObject *pSecond = pair.m_pObject;
+	if (pSecond->Serial() < pFirst->Serial())
+		std::swap(pFirst, pSecond);
+	const bool bAdmitted =
+		CCollisionFilter::GroupsMeet(*pFirst->Body()->getBroadphaseHandle(), *pSecond->Body()->getBroadphaseHandle()) &&
+		CCollisionFilter::MayMeet(*pFirst, *pSecond) && m_Filter.Decide(pFirst, pSecond);
+	pair.m_nAdmitted = bAdmitted ? 1 : 0;
+	return bAdmitted;
 }
 
 bool CPhysicsEnvironment::TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object,
-										  const TriggerBox_t *pTriggerBox) const
+										  const CPlacedShapeBox *pTriggerBox) const
 {
 	const btCollisionObject &first = *trigger.Body();
 	const btCollisionObject &second = *object.Body();
 	const btBroadphaseProxy &proxy = *second.getBroadphaseHandle();
-	if (pTriggerBox && ShapeBoxHolds(pTriggerBox->m_Box, pTriggerBox->m_Place, proxy.m_aabbMin, proxy.m_aabbMax))
+	if (pTriggerBox && pTriggerBox->Holds(proxy.m_aabbMin, proxy.m_aabbMax))
 		return true;
 	// The pair's contact breaking threshold, as Bullet gives a pair's manifold.
 	const btScalar threshold =
@@ -138,7 +139,7 @@ void CPhysicsEnvironment::SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
 		m_TriggerParted.push_back(serials);
 }
 
-bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const TriggerBox_t *pTriggerBox)
+bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox)
 {
 	CPhysicsObject &object = *pair.m_pObject;
 	if (!EnvironmentTriggersMayPair(*pair.m_pTrigger, object))
@@ -183,8 +184,8 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 				   EnvironmentTriggersBySerial);
 	std::vector<TriggerPair_t> pairs;
 	pairs.reserve(m_TriggerPairs.size());
+	std::vector<CPhysicsObject *> everyone;
 	auto old = m_TriggerPairs.begin();
-	std::vector<CPhysicsObject *> candidates;
 	for (CPhysicsObject *pTrigger : triggers)
 	{
 		// Pairs of bodies no longer triggers part.
@@ -197,38 +198,37 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 		// keeps still at its pairs and the bodies that moved.
 		const bool bMoving = pTrigger->Body()->isActive() ||
 							 std::binary_search(placed.begin(), placed.end(), pTrigger, EnvironmentTriggersBySerial);
-		TriggerBox_t box;
+		ShapeBox_t box;
 		btTransform piece;
-		const TriggerBox_t *pBox = nullptr;
-		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box.m_Box, piece))
-		{
-			box.m_Place = pTrigger->Body()->getWorldTransform() * piece;
-			pBox = &box;
-		}
-		candidates.clear();
-		if (bMoving)
+		std::optional<CPlacedShapeBox> placedBox;
+		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, piece))
+			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * piece);
+		const CPlacedShapeBox *pBox = placedBox ? &*placedBox : nullptr;
+		// The bodies looked at, by serial: every body, or the known and the moved.
+		if (bMoving && everyone.empty())
 		{
 			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
-				candidates.push_back(object.get());
+				everyone.push_back(object.get());
 		}
-		else
-		{
-			std::vector<CPhysicsObject *> known;
-			for (auto it = first; it != old; ++it)
-				known.push_back(it->m_pObject);
-			std::set_union(known.begin(), known.end(), moved.begin(), moved.end(), std::back_inserter(candidates),
-						   EnvironmentTriggersBySerial);
-		}
+		const std::vector<CPhysicsObject *> &others = bMoving ? everyone : moved;
 		auto known = first;
-		for (CPhysicsObject *pObject : candidates)
+		size_t next = 0;
+		while (known != old || next < others.size())
 		{
-			while (known != old && known->m_pObject->Serial() < pObject->Serial())
-				++known;
-			const bool bKnown = known != old && known->m_pObject == pObject;
-			if (!bKnown && !EnvironmentTriggersMayPair(*pTrigger, *pObject))
+			const bool bKnown = known != old && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial());
+			if (bKnown)
+			{
+				if (next < others.size() && others[next] == known->m_pObject)
+					++next;
+				TriggerPair_t pair = *known++;
+				if (UpdateTriggerPair(pair, bMoving, pBox))
+					pairs.push_back(pair);
 				continue;
-			TriggerPair_t pair =
-				bKnown ? *known : TriggerPair_t{pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*pTrigger, *pObject))};
+			}
+			CPhysicsObject *pObject = others[next++];
+			if (!EnvironmentTriggersMayPair(*pTrigger, *pObject))
+				continue;
+			TriggerPair_t pair{pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*pTrigger, *pObject))};
 			if (UpdateTriggerPair(pair, bMoving, pBox))
 				pairs.push_back(pair);
 		}

@@ -182,12 +182,6 @@ private:
 		signed char m_nAdmitted;
 		bool m_bTouching;
 	};
-	// The box of a trigger that is a box (or a compound of one box), and where it lies in the world.
-	struct TriggerBox_t
-	{
-		ShapeBox_t m_Box;
-		btTransform m_Place;
-	};
 	// Each body that came to overlap a trigger volume (trigger first).
 	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
 	// Before a substep acts on anything: the bodies added or placed by hand
@@ -200,13 +194,13 @@ private:
 	// are found and looked at again, those that came to overlap or parted noted
 	// for ReportNewCollisions.
 	void FindTriggerOverlaps();
-	// Looks at one trigger pair in the search (the trigger's box, if it is
-	// one, given): kept (true) while the boxes overlap.
-	bool UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const TriggerBox_t *pTriggerBox);
+	// Looks at one trigger pair in the search (the trigger's box placed, if
+	// it is a box or a compound of one): kept (true) while the boxes overlap.
+	bool UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox);
 	bool AdmitsTriggerPair(TriggerPair_t &pair) const;
 	// Whether the shapes are within touching distance; with the trigger's box,
 	// a body whose broadphase box it holds surely is.
-	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object, const TriggerBox_t *pTriggerBox) const;
+	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object, const CPlacedShapeBox *pTriggerBox) const;
 	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching);
 	// The trigger pair of the two bodies in the list, or null.
 	TriggerPair_t *FindTriggerPair(const CPhysicsObject *pTrigger, const CPhysicsObject *pObject);
