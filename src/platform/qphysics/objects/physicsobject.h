@@ -120,7 +120,7 @@ public:
 	Vector GetBoxMins() const;
 	Vector GetBoxMaxs() const;
 	// Whether Bullet moves the body by itself (moveable, motion on, no shadow).
-	bool IsSimulated() const;
+	bool IsSimulated() const { return !m_bStatic && m_bMotionEnabled && !m_bShadow; }
 	// The velocity before the running substep's contacts were resolved.
 	void SavePreStepVelocity();
 	const Vector &PreStepVelocity() const { return m_vecPreStepVelocity; }
