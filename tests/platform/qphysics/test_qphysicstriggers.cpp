@@ -267,6 +267,85 @@ TEST_F(QPhysicsTriggerTest, ABodyDestroyedInsideATriggerLeavesNothingBehind)
 
 namespace
 {
+// What happens to a crate resting inside a trigger volume (gravity off, asleep).
+enum class TriggerChange
+{
+	PlacedOutAsleep,
+	PlacedWithinAsleep,
+	TriggerUnmade,
+	Nothing,
+};
+
+struct TriggerChangeCase
+{
+	const char *pszName;
+	TriggerChange change;
+	std::vector<std::string> expected;
+};
+} // namespace
+
+TEST_F(QPhysicsTriggerTest, ASleepingBodyPlacedOutOrATriggerMadePlainEndsTheOverlap)
+{
+	const TriggerChangeCase cases[] = {
+		{"placed out while asleep", TriggerChange::PlacedOutAsleep, {"enter trigger crate", "leave trigger crate"}},
+		{"placed within while asleep", TriggerChange::PlacedWithinAsleep, {"enter trigger crate"}},
+		{"the trigger made a plain body", TriggerChange::TriggerUnmade, {"enter trigger crate", "leave trigger crate"}},
+		{"left alone", TriggerChange::Nothing, {"enter trigger crate"}},
+	};
+	for (const TriggerChangeCase &test : cases)
+	{
+		SCOPED_TRACE(test.pszName);
+		m_Listener.m_Calls.clear();
+		IPhysicsObject *pTrigger = Trigger("trigger", Vector(0, 0, 200), 64.0f);
+		IPhysicsObject *pCrate = Crate("crate", Vector(0, 0, 200));
+		pCrate->EnableGravity(false);
+		Run(m_pEnvironment, 2);
+		pCrate->Sleep();
+		Run(m_pEnvironment, 2);
+		switch (test.change)
+		{
+		case TriggerChange::PlacedOutAsleep:
+			pCrate->SetPosition(Vector(400, 0, 200), QAngle(0, 0, 0), false);
+			break;
+		case TriggerChange::PlacedWithinAsleep:
+			pCrate->SetPosition(Vector(20, 0, 200), QAngle(0, 0, 0), false);
+			break;
+		case TriggerChange::TriggerUnmade:
+			pTrigger->SetCallbackFlags(pTrigger->GetCallbackFlags() & ~PHYSCALLBACKFLAG_TRIGGER);
+			pTrigger->RecheckCollisionFilter();
+			break;
+		case TriggerChange::Nothing:
+			break;
+		}
+		Run(m_pEnvironment, 3);
+		EXPECT_TRUE(pCrate->IsAsleep());
+		EXPECT_EQ(m_Listener.CallsOf("trigger"), test.expected);
+		m_pEnvironment->DestroyObject(pCrate);
+		m_pEnvironment->DestroyObject(pTrigger);
+	}
+}
+
+TEST_F(QPhysicsTriggerTest, ABodyMovingIntoATriggerIsToldAfterTheSubstepThoughAnotherWasPlaced)
+{
+	// The crate falls 9 inches a substep at first: its first substep ends it
+	// inside, so the second substep finds the overlap (gravity acting in both).
+	m_Listener.m_bHoldOnEntry = true;
+	ASSERT_NE(Trigger("trigger", Vector(0, 0, 0), 64.0f), nullptr);
+	IPhysicsObject *pCrate = Crate("crate", Vector(0, 0, 80));
+	const Vector fall(0, 0, -600);
+	pCrate->SetVelocity(&fall, nullptr);
+	Run(m_pEnvironment, 1);
+	ASSERT_TRUE(m_Listener.CallsOf("trigger").empty());
+	// A body placed elsewhere does not make the moving crate told before the substep.
+	Crate("elsewhere", Vector(400, 0, 0))->EnableGravity(false);
+	Run(m_pEnvironment, 1);
+	EXPECT_EQ(m_Listener.CallsOf("trigger"), (std::vector<std::string>{"enter trigger crate"}));
+	ASSERT_EQ(m_Listener.m_EnterSpeeds.size(), 1u);
+	EXPECT_NEAR(m_Listener.m_EnterSpeeds[0], 600.0f + 2 * GRAVITY * TICK, 2.0f) << "told after its second substep";
+}
+
+namespace
+{
 struct CheckBudgetCase
 {
 	const char *pszName;

@@ -9,20 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace
-{
-// A box in a shape's own space: bounds inside `inner` surely overlap the
-// shape; bounds beyond `outer` are surely apart from it.
-struct ShapeBox_t
-{
-	btVector3 m_vecCentre;
-	btVector3 m_vecInner;
-	btVector3 m_vecOuter;
-};
-
-// Whether the shape is a box: a box shape, or a hull whose eight corners are
-// those of its bounds (a brush). A hull's margin rounds its edges, so only
-// its core is surely inside.
+// A hull's margin rounds its edges, so only its core is surely inside.
 bool ShapeIsBox(const btCollisionShape &shape, ShapeBox_t &box)
 {
 	if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
@@ -63,6 +50,31 @@ bool ShapeIsBox(const btCollisionShape &shape, ShapeBox_t &box)
 	return true;
 }
 
+bool ShapeHoldsOneBox(const btCollisionShape &shape, ShapeBox_t &box, btTransform &piece)
+{
+	if (!shape.isCompound())
+	{
+		piece.setIdentity();
+		return ShapeIsBox(shape, box);
+	}
+	const auto &compound = static_cast<const btCompoundShape &>(shape);
+	if (compound.getNumChildShapes() != 1)
+		return false;
+	piece = compound.getChildTransform(0);
+	return ShapeIsBox(*compound.getChildShape(0), box);
+}
+
+namespace
+{
+// The reach along each of the box's own axes of world bounds of the half size.
+btVector3 ShapeBoxReach(const btMatrix3x3 &axes, const btVector3 &half)
+{
+	btVector3 reach;
+	for (int axis = 0; axis < 3; ++axis)
+		reach[axis] = btFabs(axes[0][axis]) * half.x() + btFabs(axes[1][axis]) * half.y() + btFabs(axes[2][axis]) * half.z();
+	return reach;
+}
+
 // A box shape against another shape's bounds, seen along the box's own axes:
 // bounds inside overlap it (0); bounds farther than `limit` beyond one of its
 // faces are that far at least; otherwise nothing is decided (-1).
@@ -72,17 +84,14 @@ btScalar BoxAgainstBounds(const ShapeBox_t &box, const btTransform &place, const
 	btVector3 mins, maxs;
 	other.getAabb(otherPlace, mins, maxs);
 	const btVector3 centre = place.invXform((mins + maxs) * btScalar(0.5)) - box.m_vecCentre;
-	const btVector3 half = (maxs - mins) * btScalar(0.5);
-	const btMatrix3x3 &axes = place.getBasis();
+	const btVector3 reach = ShapeBoxReach(place.getBasis(), (maxs - mins) * btScalar(0.5));
 	bool bInside = true;
 	for (int axis = 0; axis < 3; ++axis)
 	{
-		const btScalar reach = btFabs(axes[0][axis]) * half.x() + btFabs(axes[1][axis]) * half.y() +
-							   btFabs(axes[2][axis]) * half.z();
-		const btScalar gap = btFabs(centre[axis]) - reach - box.m_vecOuter[axis];
+		const btScalar gap = btFabs(centre[axis]) - reach[axis] - box.m_vecOuter[axis];
 		if (gap > limit)
 			return gap;
-		bInside = bInside && btFabs(centre[axis]) + reach <= box.m_vecInner[axis];
+		bInside = bInside && btFabs(centre[axis]) + reach[axis] <= box.m_vecInner[axis];
 	}
 	return bInside ? 0 : -1;
 }
@@ -124,6 +133,31 @@ btScalar CompoundSeparation(const btCompoundShape &compound, const btTransform &
 	return nearest;
 }
 } // namespace
+
+CPlacedShapeBox::CPlacedShapeBox(const ShapeBox_t &box, const btTransform &place)
+	: m_Box(box), m_Place(place), m_bAligned(place.getBasis() == btMatrix3x3::getIdentity())
+{
+	const btVector3 centre = place(box.m_vecCentre);
+	m_vecInnerMins = centre - box.m_vecInner;
+	m_vecInnerMaxs = centre + box.m_vecInner;
+}
+
+bool CPlacedShapeBox::Holds(const btVector3 &mins, const btVector3 &maxs) const
+{
+	if (m_bAligned)
+	{
+		return m_vecInnerMins.x() <= mins.x() && m_vecInnerMins.y() <= mins.y() && m_vecInnerMins.z() <= mins.z() &&
+			   maxs.x() <= m_vecInnerMaxs.x() && maxs.y() <= m_vecInnerMaxs.y() && maxs.z() <= m_vecInnerMaxs.z();
+	}
+	const btVector3 centre = m_Place.invXform((mins + maxs) * btScalar(0.5)) - m_Box.m_vecCentre;
+	const btVector3 reach = ShapeBoxReach(m_Place.getBasis(), (maxs - mins) * btScalar(0.5));
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (btFabs(centre[axis]) + reach[axis] > m_Box.m_vecInner[axis])
+			return false;
+	}
+	return true;
+}
 
 btScalar ShapeSeparation(const btCollisionShape &first, const btTransform &firstPlace, const btCollisionShape &second,
 						 const btTransform &secondPlace, btScalar limit)

@@ -22,6 +22,8 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 {
 	VelocityChange change;
 	const float mass = object.GetMass();
+	// No turning answered: nothing to carry between the body's axes and the world's.
+	const bool bTurns = angular.x != 0.0f || angular.y != 0.0f || angular.z != 0.0f;
 	Vector localAngular = angular;
 	switch (result)
 	{
@@ -30,7 +32,8 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 		break;
 	case MOTION_RESULT_WORLD_ACCELERATION:
 		change.m_vecLinear = linear;
-		object.WorldToLocalVector(&localAngular, angular);
+		if (bTurns)
+			object.WorldToLocalVector(&localAngular, angular);
 		break;
 	case MOTION_RESULT_LOCAL_FORCE:
 		object.LocalToWorldVector(&change.m_vecLinear, linear);
@@ -39,13 +42,17 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 		break;
 	case MOTION_RESULT_WORLD_FORCE:
 		change.m_vecLinear = mass > 0.0f ? linear / mass : Vector(0.0f, 0.0f, 0.0f);
-		object.WorldToLocalVector(&localAngular, angular);
-		localAngular = MotionResultAngularAcceleration(object, localAngular);
+		if (bTurns)
+		{
+			object.WorldToLocalVector(&localAngular, angular);
+			localAngular = MotionResultAngularAcceleration(object, localAngular);
+		}
 		break;
 	default:
 		return change;
 	}
-	object.LocalToWorldVector(&change.m_vecAngular, localAngular);
+	if (bTurns)
+		object.LocalToWorldVector(&change.m_vecAngular, localAngular);
 	change.m_vecLinear *= deltaTime;
 	change.m_vecAngular *= deltaTime;
 	return change;

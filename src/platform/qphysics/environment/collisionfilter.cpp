@@ -24,18 +24,26 @@ bool ProxiesOverlap(const btCollisionObject *pBody0, const btCollisionObject *pB
 }
 } // namespace
 
+bool CCollisionFilter::GroupsMeet(const btBroadphaseProxy &first, const btBroadphaseProxy &second)
+{
+	return (first.m_collisionFilterGroup & second.m_collisionFilterMask) &&
+		   (second.m_collisionFilterGroup & first.m_collisionFilterMask);
+}
+
+bool CCollisionFilter::MayMeet(const CPhysicsObject &first, const CPhysicsObject &second)
+{
+	if (first.IsDestroyed() || second.IsDestroyed() || !first.IsCollisionEnabled() || !second.IsCollisionEnabled())
+		return false;
+	return first.IsSimulated() || second.IsSimulated();
+}
+
 bool CCollisionFilter::needBroadphaseCollision(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1) const
 {
-	if (!(pProxy0->m_collisionFilterGroup & pProxy1->m_collisionFilterMask) ||
-		!(pProxy1->m_collisionFilterGroup & pProxy0->m_collisionFilterMask))
+	if (!GroupsMeet(*pProxy0, *pProxy1))
 		return false;
 	CPhysicsObject *pObject0 = ObjectOfProxy(pProxy0);
 	CPhysicsObject *pObject1 = ObjectOfProxy(pProxy1);
-	if (!pObject0 || !pObject1 || pObject0->IsDestroyed() || pObject1->IsDestroyed())
-		return false;
-	if (!pObject0->IsCollisionEnabled() || !pObject1->IsCollisionEnabled())
-		return false;
-	if (!pObject0->IsSimulated() && !pObject1->IsSimulated())
+	if (!pObject0 || !pObject1 || pObject0->IsTrigger() || pObject1->IsTrigger() || !MayMeet(*pObject0, *pObject1))
 		return false;
 	// Without a solver or a pair set every such pair collides: nothing to keep.
 	if (!m_pSolver && !m_pPairHash)

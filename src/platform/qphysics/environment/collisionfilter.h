@@ -3,7 +3,8 @@
 // by itself; otherwise the game's collision solver when one is installed, else
 // the object pair set (a pair of bodies or of their game data in it does not
 // collide). The answer is kept until the pair's boxes part or either body
-// re-checks its filter.
+// re-checks its filter. Pairs with a trigger volume never reach Bullet's pair
+// list: the environment keeps them itself and asks the same questions here.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -19,6 +20,14 @@ class CCollisionFilter final : public btOverlapFilterCallback
 public:
 	bool needBroadphaseCollision(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1) const override;
 
+	// The questions asked of a pair each time: the broadphase groups admit
+	// each other; neither body is gone or has collisions off, and one of them
+	// moves by itself.
+	static bool GroupsMeet(const btBroadphaseProxy &first, const btBroadphaseProxy &second);
+	static bool MayMeet(const CPhysicsObject &first, const CPhysicsObject &second);
+	// The solver's or pair set's answer (asked once a pair meets).
+	bool Decide(CPhysicsObject *pObject0, CPhysicsObject *pObject1) const;
+
 	void SetSolver(IPhysicsCollisionSolver *pSolver) { m_pSolver = pSolver; }
 	IPhysicsCollisionSolver *Solver() const { return m_pSolver; }
 	void SetPairHash(IPhysicsObjectPairHash *pHash) { m_pPairHash = pHash; }
@@ -30,8 +39,6 @@ public:
 	void ForgetAll() { m_Answers.clear(); }
 
 private:
-	bool Decide(CPhysicsObject *pObject0, CPhysicsObject *pObject1) const;
-
 	IPhysicsCollisionSolver *m_pSolver = nullptr;
 	IPhysicsObjectPairHash *m_pPairHash = nullptr;
 	// Answers by the two bodies, lower serial first.

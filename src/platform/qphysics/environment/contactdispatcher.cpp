@@ -1,14 +1,10 @@
 #include "qphysics/environment/contactdispatcher.h"
 
-#include "interfaces/iqphysicscallbackflags.h"
 #include "qphysics/environment/orderedpaircache.h"
-#include "qphysics/environment/triggeroverlapalgorithm.h"
 #include "qphysics/objects/physicsobject.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <algorithm>
-#include <new>
 
 namespace
 {
@@ -30,7 +26,7 @@ bool ContactDispatcherBefore(const btPersistentManifold *pFirst, const btPersist
 bool ContactDispatcherIsTrigger(const btCollisionObject *pBody)
 {
 	const auto *pObject = static_cast<const CPhysicsObject *>(pBody->getUserPointer());
-	return pObject && (pObject->GetCallbackFlags() & PHYSCALLBACKFLAG_TRIGGER);
+	return pObject && pObject->IsTrigger();
 }
 } // namespace
 
@@ -75,29 +71,14 @@ bool CContactDispatcher::needsResponse(const btCollisionObject *pBody0, const bt
 	return btCollisionDispatcher::needsResponse(pBody0, pBody1);
 }
 
-btCollisionAlgorithm *CContactDispatcher::findAlgorithm(const btCollisionObjectWrapper *pFirst,
-														const btCollisionObjectWrapper *pSecond,
-														btPersistentManifold *pSharedManifold,
-														ebtDispatcherQueryType queryType)
-{
-	const btCollisionObject *pBody0 = pFirst->getCollisionObject();
-	const btCollisionObject *pBody1 = pSecond->getCollisionObject();
-	// Pieces of a compound share their body's manifold; only whole pairs are asked here.
-	if (pSharedManifold || queryType != BT_CONTACT_POINT_ALGORITHMS ||
-		!(ContactDispatcherIsTrigger(pBody0) || ContactDispatcherIsTrigger(pBody1)))
-		return btCollisionDispatcher::findAlgorithm(pFirst, pSecond, pSharedManifold, queryType);
-	btCollisionAlgorithmConstructionInfo info;
-	info.m_dispatcher1 = this;
-	void *pMemory = allocateCollisionAlgorithm(sizeof(CTriggerOverlapAlgorithm));
-	return new (pMemory) CTriggerOverlapAlgorithm(info, pBody0, pBody1);
-}
-
 void CContactDispatcher::CheckPairWithinBudget(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
 											   const btDispatcherInfo &info)
 {
 	auto &self = static_cast<CContactDispatcher &>(dispatcher);
 	const auto *pBody0 = static_cast<const btCollisionObject *>(pair.m_pProxy0->m_clientObject);
 	const auto *pBody1 = static_cast<const btCollisionObject *>(pair.m_pProxy1->m_clientObject);
+	if (ContactDispatcherIsTrigger(pBody0) || ContactDispatcherIsTrigger(pBody1))
+		return;
 	if (self.needsCollision(pBody0, pBody1) && !self.m_CheckBudget.AllowCheck())
 		return;
 	defaultNearCallback(pair, dispatcher, info);

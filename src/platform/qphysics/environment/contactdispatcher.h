@@ -5,9 +5,9 @@
 // too (manifolds of one pair in the order they came), so that the solver meets
 // contacts in an order that depends only on which there are; and it hands
 // the manifolds a restore brought back to the pairs that ask for them again.
-// It keeps trigger volumes out of the contact solver, gives their pairs an
-// overlap test instead of a contact search, and checks each pair against the
-// substep's collision-check budget.
+// It keeps trigger volumes out of the contact search and the contact solver
+// (the environment follows their overlaps itself) and checks each pair
+// against the substep's collision-check budget.
 #pragma once
 
 #include "qphysics/environment/collisioncheckbudget.h"
@@ -28,11 +28,9 @@ public:
 	void releaseManifold(btPersistentManifold *pManifold) override;
 	void dispatchAllCollisionPairs(btOverlappingPairCache *pPairCache, const btDispatcherInfo &info,
 								   btDispatcher *pDispatcher) override;
-	// A pair with a trigger volume is found but never pushed apart.
+	// A pair with a trigger volume (one that met before the volume was made
+	// one) is never pushed apart.
 	bool needsResponse(const btCollisionObject *pBody0, const btCollisionObject *pBody1) override;
-	// A pair with a trigger volume only tells whether its bodies overlap.
-	btCollisionAlgorithm *findAlgorithm(const btCollisionObjectWrapper *pFirst, const btCollisionObjectWrapper *pSecond,
-										btPersistentManifold *pSharedManifold, ebtDispatcherQueryType queryType) override;
 	// The pairs of the manifolds released since the last call.
 	std::vector<std::pair<int, int>> TakeReleasedPairs();
 	CCollisionCheckBudget &CheckBudget() { return m_CheckBudget; }
@@ -49,7 +47,8 @@ public:
 private:
 	using BodyPair = std::pair<const btCollisionObject *, const btCollisionObject *>;
 
-	// Looks at the pair only while the budget allows one more check.
+	// Looks at the pair only while the budget allows one more check; never at
+	// a pair with a trigger volume.
 	static void CheckPairWithinBudget(btBroadphasePair &pair, btCollisionDispatcher &dispatcher,
 									  const btDispatcherInfo &info);
 	void SortManifolds();

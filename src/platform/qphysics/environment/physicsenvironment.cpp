@@ -1,6 +1,5 @@
 #include "qphysics/environment/physicsenvironment.h"
 
-#include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
@@ -29,8 +28,6 @@ namespace
 {
 // At most one second of substeps per call: a longer step drops the rest.
 constexpr float ENVIRONMENT_MAX_SECONDS_PER_CALL = 1.0f;
-// Contacts farther apart than this (metres) are Bullet's look-ahead, no touch.
-constexpr btScalar ENVIRONMENT_TOUCH_DISTANCE = 0.01f;
 // Inches per second below which a touching body does not slide.
 constexpr float ENVIRONMENT_MIN_SLIDE_SPEED = 1.0f;
 // The seconds since the last contact reported for a pair meeting for the first time.
@@ -64,6 +61,7 @@ CPhysicsEnvironment::CPhysicsEnvironment()
 	ConfigureBroadphase();
 	m_pWorld = std::make_unique<CRestingWorld>(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
 	m_pWorld->getPairCache()->setOverlapFilterCallback(&m_Filter);
+	m_pWorld->SetContactsFoundHandler([this] { FindTriggerOverlaps(); });
 	m_pWorld->setGravity(btVector3(0, 0, 0));
 	m_pWorld->getSolverInfo().m_splitImpulse = true;
 	// Only awake bodies move by themselves; a body placed by hand refreshes its
@@ -142,7 +140,7 @@ void CPhysicsEnvironment::AddToWorld(CPhysicsObject *pObject)
 	const int group = bStill ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
 	const int mask = bStill ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter : btBroadphaseProxy::AllFilter;
 	m_pWorld->addRigidBody(pObject->Body(), group, mask);
-	m_bPlacedSinceSubstep = true;
+	NotePlaced(pObject);
 	if (!pObject->IsGravityEnabled())
 		pObject->Body()->setGravity(btVector3(0, 0, 0));
 }
@@ -150,6 +148,7 @@ void CPhysicsEnvironment::AddToWorld(CPhysicsObject *pObject)
 void CPhysicsEnvironment::RemoveFromWorld(CPhysicsObject *pObject)
 {
 	m_Filter.Forget(pObject);
+	ForgetTriggerAnswers(pObject);
 	m_Dispatcher.ForgetRestoredManifolds(pObject->Body());
 	m_pWorld->removeRigidBody(pObject->Body());
 }
@@ -169,7 +168,7 @@ void CPhysicsEnvironment::RefreshAabb(CPhysicsObject *pObject)
 	if (!pObject->Body()->getBroadphaseHandle())
 		return;
 	m_pWorld->updateSingleAabb(pObject->Body());
-	m_bPlacedSinceSubstep = true;
+	NotePlaced(pObject);
 }
 
 void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
@@ -210,6 +209,10 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	std::erase_if(m_TriggerOverlaps, [pBody](const auto &overlap) {
 		return overlap.first == pBody || overlap.second == pBody;
 	});
+	std::erase_if(m_TriggerPairs, [pBody](const TriggerPair_t &pair) {
+		return pair.m_pTrigger == pBody || pair.m_pObject == pBody;
+	});
+	std::erase(m_PlacedSinceSubstep, pBody);
 	std::erase_if(m_LastContactTime, [pBody](const auto &contact) {
 		return contact.first.first == pBody->Serial() || contact.first.second == pBody->Serial();
 	});
@@ -308,12 +311,14 @@ void CPhysicsEnvironment::SetCollisionSolver(IPhysicsCollisionSolver *pSolver)
 	m_Filter.SetSolver(pSolver);
 	m_Dispatcher.CheckBudget().SetSolver(pSolver);
 	m_Filter.ForgetAll();
+	ForgetTriggerAnswers(nullptr);
 }
 
 void CPhysicsEnvironment::SetObjectPairHash(IPhysicsObjectPairHash *pHash)
 {
 	m_Filter.SetPairHash(pHash);
 	m_Filter.ForgetAll();
+	ForgetTriggerAnswers(nullptr);
 }
 
 void CPhysicsEnvironment::SurfaceMaterial(int materialIndex, float &friction, float &elasticity) const
@@ -677,11 +682,6 @@ void CPhysicsEnvironment::ForgetOldContacts()
 				  [now](const auto &contact) { return now - contact.second > ENVIRONMENT_CONTACT_MEMORY; });
 }
 
-bool CPhysicsEnvironment::IsTrigger(const CPhysicsObject &object)
-{
-	return (object.GetCallbackFlags() & PHYSCALLBACKFLAG_TRIGGER) != 0;
-}
-
 bool CPhysicsEnvironment::MayHaveMoved(const CPhysicsObject &object) const
 {
 	if (object.Body()->isActive())
@@ -706,12 +706,13 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
 		const auto *pObject0 = static_cast<const CPhysicsObject *>(manifold.getBody0()->getUserPointer());
 		const auto *pObject1 = static_cast<const CPhysicsObject *>(manifold.getBody1()->getUserPointer());
-		if (!MayHaveMoved(*pObject0) && !MayHaveMoved(*pObject1))
+		// A trigger's pairs are followed by FindTriggerOverlaps (this one met before it was made one).
+		if (pObject0->IsTrigger() || pObject1->IsTrigger() || (!MayHaveMoved(*pObject0) && !MayHaveMoved(*pObject1)))
 			continue;
 		const SerialPair pair(std::min(pObject0->Serial(), pObject1->Serial()),
 							  std::max(pObject0->Serial(), pObject1->Serial()));
 		m_ExaminedPairs.push_back(pair);
-		if (ManifoldTouches(manifold) && !(IsTrigger(*pObject0) && IsTrigger(*pObject1)))
+		if (ManifoldTouches(manifold))
 			touches.push_back({pair, i});
 	}
 	// The first touching manifold of each pair, in the dispatcher's order.
@@ -720,19 +721,13 @@ void CPhysicsEnvironment::ReportNewCollisions()
 							  [](const Touch_t &a, const Touch_t &b) { return a.m_Pair == b.m_Pair; }),
 				  touches.end());
 	std::vector<int> started;
-	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating, entered;
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> penetrating;
 	std::vector<TouchingPair> sliding;
 	for (const Touch_t &touch : touches)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(touch.m_nManifold);
 		auto *pObject0 = static_cast<CPhysicsObject *>(manifold.getBody0()->getUserPointer());
 		auto *pObject1 = static_cast<CPhysicsObject *>(manifold.getBody1()->getUserPointer());
-		if (IsTrigger(*pObject0) || IsTrigger(*pObject1))
-		{
-			if (!m_Touching.contains(touch.m_Pair))
-				entered.push_back(IsTrigger(*pObject0) ? std::pair(pObject0, pObject1) : std::pair(pObject1, pObject0));
-			continue;
-		}
 		const ManifoldSummary summary = SummariseManifold(manifold);
 		if (summary.depth > PENETRATION_REPORT_DEPTH)
 			penetrating.emplace_back(pObject0, pObject1);
@@ -751,6 +746,12 @@ void CPhysicsEnvironment::ReportNewCollisions()
 	}
 	for (const Touch_t &touch : touches)
 		m_Touching.insert(touch.m_Pair);
+	// The trigger pairs that parted in the substep, in the same order.
+	std::sort(m_TriggerParted.begin(), m_TriggerParted.end());
+	const auto partedTouches = static_cast<std::ptrdiff_t>(parted.size());
+	parted.insert(parted.end(), m_TriggerParted.begin(), m_TriggerParted.end());
+	std::inplace_merge(parted.begin(), parted.begin() + partedTouches, parted.end());
+	m_TriggerParted.clear();
 	ForgetReleasedTouches(m_ExaminedPairs, parted);
 	std::sort(started.begin(), started.end());
 	std::vector<std::pair<physcontact_t, phystouch_t>> events;
@@ -793,6 +794,10 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		if (!pObject0->IsDestroyed() && !pObject1->IsDestroyed())
 			m_pCollisionEvents->StartTouch(pObject0, pObject1, &touch);
 	}
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> entered = std::exchange(m_TriggerEntered, {});
+	std::sort(entered.begin(), entered.end(), [](const auto &a, const auto &b) {
+		return SerialsOf(*a.first, *a.second) < SerialsOf(*b.first, *b.second);
+	});
 	ReportEnteredTriggers(entered);
 	ReportPartedPairs(parted);
 	if (m_pCollisionEvents)
@@ -817,60 +822,12 @@ void CPhysicsEnvironment::ReportPartedPairs(const std::vector<SerialPair> &parte
 			m_pCollisionEvents->ObjectLeaveTrigger(pObject0, pObject1);
 		else if (m_TriggerOverlaps.erase({pObject1, pObject0}))
 			m_pCollisionEvents->ObjectLeaveTrigger(pObject1, pObject0);
-		else if (!IsTrigger(*pObject0) && !IsTrigger(*pObject1))
+		else if (!pObject0->IsTrigger() && !pObject1->IsTrigger())
 		{
 			const phystouch_t touch{};
 			m_pCollisionEvents->EndTouch(pObject0, pObject1, &touch);
 		}
 	}
-}
-
-void CPhysicsEnvironment::ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered)
-{
-	for (auto [pTrigger, pObject] : entered)
-	{
-		m_TriggerOverlaps.emplace(pTrigger, pObject);
-		if (m_pCollisionEvents && !pTrigger->IsDestroyed() && !pObject->IsDestroyed())
-			m_pCollisionEvents->ObjectEnterTrigger(pTrigger, pObject);
-	}
-}
-
-void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
-{
-	if (!m_bPlacedSinceSubstep)
-		return;
-	m_bPlacedSinceSubstep = false;
-	if (std::none_of(m_Objects.begin(), m_Objects.end(), [](const auto &object) { return IsTrigger(*object); }))
-		return;
-	// The boxes and pairs as the substep's collision pass would find them now.
-	m_pWorld->updateAabbs();
-	m_Broadphase.calculateOverlappingPairs(&m_Dispatcher);
-	m_PairCache.SortPairs();
-	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> entered;
-	btBroadphasePairArray &pairs = m_PairCache.getOverlappingPairArray();
-	for (int i = 0; i < pairs.size(); ++i)
-	{
-		btBroadphasePair &pair = pairs[i];
-		auto *pObject0 = static_cast<CPhysicsObject *>(
-			static_cast<btCollisionObject *>(pair.m_pProxy0->m_clientObject)->getUserPointer());
-		auto *pObject1 = static_cast<CPhysicsObject *>(
-			static_cast<btCollisionObject *>(pair.m_pProxy1->m_clientObject)->getUserPointer());
-		if (IsTrigger(*pObject0) == IsTrigger(*pObject1))
-			continue;
-		const SerialPair serials(std::min(pObject0->Serial(), pObject1->Serial()),
-								 std::max(pObject0->Serial(), pObject1->Serial()));
-		if (m_Touching.contains(serials))
-			continue;
-		m_Dispatcher.getNearCallback()(pair, m_Dispatcher, m_pWorld->getDispatchInfo());
-		btManifoldArray manifolds;
-		if (pair.m_algorithm)
-			pair.m_algorithm->getAllContactManifolds(manifolds);
-		if (manifolds.size() == 0 || !ManifoldTouches(*manifolds[0]))
-			continue;
-		m_Touching.insert(serials);
-		entered.push_back(IsTrigger(*pObject0) ? std::pair(pObject0, pObject1) : std::pair(pObject1, pObject0));
-	}
-	ReportEnteredTriggers(entered);
 }
 
 void CPhysicsEnvironment::ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs)
@@ -967,7 +924,14 @@ void CPhysicsEnvironment::ForgetReleasedTouches(const std::vector<SerialPair> &e
 {
 	for (const SerialPair &pair : m_Dispatcher.TakeReleasedPairs())
 	{
-		if (!std::binary_search(examined.begin(), examined.end(), pair) && m_Touching.erase(pair))
+		if (std::binary_search(examined.begin(), examined.end(), pair))
+			continue;
+		// A trigger's touches are FindTriggerOverlaps' (the pair met before it was made one).
+		const CPhysicsObject *pObject0 = FindObjectBySerial(pair.first);
+		const CPhysicsObject *pObject1 = FindObjectBySerial(pair.second);
+		if (pObject0 && pObject1 && (pObject0->IsTrigger() || pObject1->IsTrigger()))
+			continue;
+		if (m_Touching.erase(pair))
 			parted.push_back(pair);
 	}
 }
@@ -1025,7 +989,7 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 			continue;
 		const btCollisionObject *pOther = bFirst ? manifold.getBody1() : manifold.getBody0();
 		// A trigger volume's overlaps are no contacts.
-		if (IsTrigger(*pObject) || IsTrigger(*static_cast<const CPhysicsObject *>(pOther->getUserPointer())))
+		if (pObject->IsTrigger() || static_cast<const CPhysicsObject *>(pOther->getUserPointer())->IsTrigger())
 			continue;
 		btVector3 point(0, 0, 0), normal(0, 0, 0);
 		btScalar impulse = 0.0f;

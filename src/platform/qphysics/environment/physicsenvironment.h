@@ -6,6 +6,7 @@
 #pragma once
 
 #include "interfaces/iqphysics.h"
+#include "qphysics/collision/shapeseparation.h"
 #include "qphysics/environment/collisionfilter.h"
 #include "qphysics/environment/contactdispatcher.h"
 #include "qphysics/environment/orderedpaircache.h"
@@ -28,6 +29,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Contacts farther apart than this (metres) are Bullet's look-ahead, no touch.
+inline constexpr btScalar ENVIRONMENT_TOUCH_DISTANCE = 0.01f;
 
 class CPhysicsConstraint;
 class CPhysicsConstraintGroup;
@@ -160,18 +164,50 @@ private:
 	void ReportNewCollisions();
 	// Pairs that parted: a body leaving a trigger volume, or two bodies no longer touching.
 	void ReportPartedPairs(const std::vector<SerialPair> &parted);
-	// Each body that came to overlap a trigger volume (trigger first).
 	// The bodies floating at rest in a fluid that goes fall or drift again.
 	void WakeBodiesInFluid(const CPhysicsFluidController *pController);
 	// Forgets, once a simulated second, the pairs whose last contact is past memory.
 	void ForgetOldContacts();
+
+	// Trigger volumes (environment/environmenttriggers.cpp). Bullet never pairs
+	// a trigger with anything; the environment keeps the pairs of a trigger
+	// and a body whose boxes overlap and looks at each where Bullet would look
+	// at a pair (once a substep while either body is awake), by the gap
+	// between their shapes alone.
+	struct TriggerPair_t
+	{
+		CPhysicsObject *m_pTrigger;
+		CPhysicsObject *m_pObject;
+		// The solver's or pair set's answer for the pair: -1 until asked.
+		signed char m_nAdmitted;
+		bool m_bTouching;
+	};
+	// Each body that came to overlap a trigger volume (trigger first).
 	void ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered);
-	// Before a substep acts on anything: once bodies were added or placed by
-	// hand, the bodies that are inside a trigger volume and not yet known to
-	// be are reported entering, so that the volume's effect (a motion
-	// controller attached on entry) already takes part in this substep.
+	// Before a substep acts on anything: the bodies added or placed by hand
+	// since the last substep (or, for a trigger placed, every body) that are
+	// inside a trigger volume and not yet known to be are reported entering,
+	// so that the volume's effect (a motion controller attached on entry)
+	// already takes part in this substep.
 	void ReportTriggersEnteredBeforeSubstep();
-	static bool IsTrigger(const CPhysicsObject &object);
+	// In the substep, where Bullet has found its contacts: the trigger pairs
+	// are found and looked at again, those that came to overlap or parted noted
+	// for ReportNewCollisions.
+	void FindTriggerOverlaps();
+	// Looks at one trigger pair in the search (the trigger's box placed, if
+	// it is a box or a compound of one): kept (true) while the boxes overlap.
+	bool UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox);
+	bool AdmitsTriggerPair(TriggerPair_t &pair) const;
+	// Whether the shapes are within touching distance; with the trigger's box,
+	// a body whose broadphase box it holds surely is.
+	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object, const CPlacedShapeBox *pTriggerBox) const;
+	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching);
+	// The trigger pair of the two bodies in the list, or null.
+	TriggerPair_t *FindTriggerPair(const CPhysicsObject *pTrigger, const CPhysicsObject *pObject);
+	// Forgets the solver's answers about the body's trigger pairs (or all).
+	void ForgetTriggerAnswers(const CPhysicsObject *pObject);
+	void NotePlaced(CPhysicsObject *pObject);
+	static SerialPair SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
 	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
 	// whose box kept still keeps what it was inside.
@@ -274,8 +310,14 @@ private:
 	std::set<SerialPair> m_Touching;
 	// The bodies inside trigger volumes, trigger first (a subset of the touching pairs).
 	std::set<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerOverlaps;
-	// A body was added to the world or placed by hand since the last substep.
-	bool m_bPlacedSinceSubstep = false;
+	// The pairs of a trigger volume and a body whose boxes overlapped in the
+	// last substep's search, by the trigger's serial, then the body's.
+	std::vector<TriggerPair_t> m_TriggerPairs;
+	// The bodies added to the world or placed by hand since the last substep.
+	std::vector<CPhysicsObject *> m_PlacedSinceSubstep;
+	// The trigger pairs that came to overlap and that parted in this substep.
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerEntered;
+	std::vector<SerialPair> m_TriggerParted;
 	// The simulated time at which each pair last came into contact (pairs of
 	// bodies that exist, met within the contact memory or a prune interval before).
 	std::map<SerialPair, float> m_LastContactTime;

@@ -22,6 +22,13 @@ void CRestingWorld::predictUnconstraintMotion(btScalar timeStep)
 	}
 }
 
+void CRestingWorld::performDiscreteCollisionDetection()
+{
+	btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+	if (m_ContactsFound)
+		m_ContactsFound();
+}
+
 namespace
 {
 int RestingWorldSerial(const btCollisionObject *pObject)

@@ -5,10 +5,13 @@
 // rank the environment gives), never on the order they were added and taken
 // out in: Bullet numbers islands and orders joints by it. The velocity change
 // a body's controllers left for the substep lands after damping, as gravity does.
+// Its owner may look at the bodies where Bullet has found the substep's
+// contacts (boxes updated, nothing solved or moved yet).
 #pragma once
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <functional>
+#include <utility>
 
 class CRestingWorld final : public btDiscreteDynamicsWorld
 {
@@ -17,7 +20,13 @@ public:
 
 	// Sorts the bodies by serial and the joints by rank (ties keep their order).
 	void PutInOrder(const std::function<long long(const btTypedConstraint *)> &jointRank);
+	// Called in each substep once Bullet has found its contacts.
+	void SetContactsFoundHandler(std::function<void()> handler) { m_ContactsFound = std::move(handler); }
+	void performDiscreteCollisionDetection() override;
 
 protected:
 	void predictUnconstraintMotion(btScalar timeStep) override;
+
+private:
+	std::function<void()> m_ContactsFound;
 };

@@ -66,11 +66,6 @@ CPhysicsObject::~CPhysicsObject()
 	LeaveHingedMode();
 }
 
-bool CPhysicsObject::IsSimulated() const
-{
-	return !m_bStatic && m_bMotionEnabled && !m_bShadow;
-}
-
 bool CPhysicsObject::IsActive() const
 {
 	if (!IsMoveable())

@@ -6,6 +6,7 @@
 // game's target puts it). A new moveable body starts asleep.
 #pragma once
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicsobject.h"
 #include "qphysics/collision/physcollide.h"
 
@@ -69,6 +70,8 @@ public:
 	int GetCreationIndex() const override { return m_nSerial; }
 	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
 	unsigned short GetCallbackFlags() const override { return m_nCallbackFlags; }
+	// A trigger volume: bodies pass through it and are told entering and leaving.
+	bool IsTrigger() const { return (m_nCallbackFlags & PHYSCALLBACKFLAG_TRIGGER) != 0; }
 	Vector GetInertia() const override;
 	void SetInertia(const Vector &inertia) override;
 	void SetDamping(const float *pSpeed, const float *pRotation) override;
@@ -117,7 +120,7 @@ public:
 	Vector GetBoxMins() const;
 	Vector GetBoxMaxs() const;
 	// Whether Bullet moves the body by itself (moveable, motion on, no shadow).
-	bool IsSimulated() const;
+	bool IsSimulated() const { return !m_bStatic && m_bMotionEnabled && !m_bShadow; }
 	// The velocity before the running substep's contacts were resolved.
 	void SavePreStepVelocity();
 	const Vector &PreStepVelocity() const { return m_vecPreStepVelocity; }

@@ -216,6 +216,9 @@ void CPhysicsEnvironment::ResetContactCaches()
 
 void CPhysicsEnvironment::RebuildSimulation()
 {
+	// Bodies may have been numbered again: the trigger pairs are found anew
+	// (every body is placed again), their touches kept.
+	m_TriggerPairs.clear();
 	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
 		m_pWorld->removeAction(vehicle.get());
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)

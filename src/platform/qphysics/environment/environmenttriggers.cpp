@@ -1,0 +1,305 @@
+// The environment's trigger volumes: which bodies are inside each one, found
+// by the environment itself beside Bullet's pair search, and the entries and
+// exits reported from it.
+#include "qphysics/collision/shapeseparation.h"
+#include "qphysics/environment/physicsenvironment.h"
+#include "qphysics/objects/physicsobject.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btAabbUtil2.h>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace
+{
+bool EnvironmentTriggersInWorld(const CPhysicsObject &object)
+{
+	return !object.IsDestroyed() && object.Body()->getBroadphaseHandle();
+}
+
+// Whether the broadphase boxes (the bodies' boxes, grown by Bullet's contact
+// margin, as the substep's collision search left them) overlap.
+bool EnvironmentTriggersBoxesOverlap(const CPhysicsObject &first, const CPhysicsObject &second)
+{
+	const btBroadphaseProxy &proxy0 = *first.Body()->getBroadphaseHandle();
+	const btBroadphaseProxy &proxy1 = *second.Body()->getBroadphaseHandle();
+	return TestAabbAgainstAabb2(proxy0.m_aabbMin, proxy0.m_aabbMax, proxy1.m_aabbMin, proxy1.m_aabbMax);
+}
+
+// Whether the bodies' boxes where they are now, grown by the touching distance, overlap.
+bool EnvironmentTriggersBoxesNear(const CPhysicsObject &first, const CPhysicsObject &second)
+{
+	btVector3 firstMins, firstMaxs, secondMins, secondMaxs;
+	first.Body()->getCollisionShape()->getAabb(first.Body()->getWorldTransform(), firstMins, firstMaxs);
+	second.Body()->getCollisionShape()->getAabb(second.Body()->getWorldTransform(), secondMins, secondMaxs);
+	const btVector3 slack(ENVIRONMENT_TOUCH_DISTANCE, ENVIRONMENT_TOUCH_DISTANCE, ENVIRONMENT_TOUCH_DISTANCE);
+	return TestAabbAgainstAabb2(firstMins - slack, firstMaxs + slack, secondMins, secondMaxs);
+}
+
+// Whether the body is no trigger, in the world, and its box overlaps the trigger's.
+bool EnvironmentTriggersMayPair(const CPhysicsObject &trigger, const CPhysicsObject &object)
+{
+	return &object != &trigger && !object.IsTrigger() && EnvironmentTriggersInWorld(object) &&
+		   EnvironmentTriggersBoxesOverlap(trigger, object);
+}
+
+bool EnvironmentTriggersBySerial(const CPhysicsObject *pFirst, const CPhysicsObject *pSecond)
+{
+	return pFirst->Serial() < pSecond->Serial();
+}
+} // namespace
+
+CPhysicsEnvironment::SerialPair CPhysicsEnvironment::SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second)
+{
+	return SerialPair(std::min(first.Serial(), second.Serial()), std::max(first.Serial(), second.Serial()));
+}
+
+void CPhysicsEnvironment::NotePlaced(CPhysicsObject *pObject)
+{
+	m_PlacedSinceSubstep.push_back(pObject);
+	// A body placed again and again between two substeps is kept once.
+	if (m_PlacedSinceSubstep.size() > 2 * m_Objects.size() + 16)
+	{
+		std::sort(m_PlacedSinceSubstep.begin(), m_PlacedSinceSubstep.end());
+		m_PlacedSinceSubstep.erase(std::unique(m_PlacedSinceSubstep.begin(), m_PlacedSinceSubstep.end()),
+								   m_PlacedSinceSubstep.end());
+	}
+}
+
+void CPhysicsEnvironment::ForgetTriggerAnswers(const CPhysicsObject *pObject)
+{
+	for (TriggerPair_t &pair : m_TriggerPairs)
+	{
+		if (!pObject || pair.m_pTrigger == pObject || pair.m_pObject == pObject)
+			pair.m_nAdmitted = -1;
+	}
+}
+
+CPhysicsEnvironment::TriggerPair_t *CPhysicsEnvironment::FindTriggerPair(const CPhysicsObject *pTrigger,
+																		 const CPhysicsObject *pObject)
+{
+	const auto before = [](const TriggerPair_t &pair, const std::pair<int, int> &key) {
+		return std::pair(pair.m_pTrigger->Serial(), pair.m_pObject->Serial()) < key;
+	};
+	auto it = std::lower_bound(m_TriggerPairs.begin(), m_TriggerPairs.end(),
+							   std::pair(pTrigger->Serial(), pObject->Serial()), before);
+	return it != m_TriggerPairs.end() && it->m_pTrigger == pTrigger && it->m_pObject == pObject ? &*it : nullptr;
+}
+
+bool CPhysicsEnvironment::AdmitsTriggerPair(TriggerPair_t &pair) const
+{
+	// What the answer rests on changes only with a body put back into the
+	// world (which forgets it), as a Bullet pair's does.
+	if (pair.m_nAdmitted >= 0)
+		return pair.m_nAdmitted != 0;
+	CPhysicsObject *pFirst = pair.m_pTrigger;
+	CPhysicsObject *pSecond = pair.m_pObject;
+	if (pSecond->Serial() < pFirst->Serial())
+		std::swap(pFirst, pSecond);
+	const bool bAdmitted =
+		CCollisionFilter::GroupsMeet(*pFirst->Body()->getBroadphaseHandle(), *pSecond->Body()->getBroadphaseHandle()) &&
+		CCollisionFilter::MayMeet(*pFirst, *pSecond) && m_Filter.Decide(pFirst, pSecond);
+	pair.m_nAdmitted = bAdmitted ? 1 : 0;
+	return bAdmitted;
+}
+
+bool CPhysicsEnvironment::TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object,
+										  const CPlacedShapeBox *pTriggerBox) const
+{
+	const btCollisionObject &first = *trigger.Body();
+	const btCollisionObject &second = *object.Body();
+	const btBroadphaseProxy &proxy = *second.getBroadphaseHandle();
+	if (pTriggerBox && pTriggerBox->Holds(proxy.m_aabbMin, proxy.m_aabbMax))
+		return true;
+	// The pair's contact breaking threshold, as Bullet gives a pair's manifold.
+	const btScalar threshold =
+		(m_Dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)
+			? std::min(first.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+					   second.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold))
+			: gContactBreakingThreshold;
+	const btScalar gap = ShapeSeparation(*first.getCollisionShape(), first.getWorldTransform(),
+										 *second.getCollisionShape(), second.getWorldTransform(), threshold);
+	return gap <= threshold && gap <= ENVIRONMENT_TOUCH_DISTANCE;
+}
+
+void CPhysicsEnvironment::SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
+{
+	if (pair.m_bTouching == bTouching)
+		return;
+	pair.m_bTouching = bTouching;
+	const SerialPair serials = SerialsOf(*pair.m_pTrigger, *pair.m_pObject);
+	if (bTouching)
+	{
+		m_Touching.insert(serials);
+		m_TriggerEntered.emplace_back(pair.m_pTrigger, pair.m_pObject);
+	}
+	else if (m_Touching.erase(serials))
+		m_TriggerParted.push_back(serials);
+}
+
+bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox)
+{
+	CPhysicsObject &object = *pair.m_pObject;
+	if (!EnvironmentTriggersMayPair(*pair.m_pTrigger, object))
+	{
+		SetTriggerTouch(pair, false);
+		return false;
+	}
+	if (!AdmitsTriggerPair(pair))
+		SetTriggerTouch(pair, false);
+	// Looked at as Bullet looks at a pair: while either body is awake, within the substep's budget.
+	else if ((bMoving || object.Body()->isActive()) && m_Dispatcher.needsCollision(pair.m_pTrigger->Body(), object.Body()) &&
+			 m_Dispatcher.CheckBudget().AllowCheck())
+		SetTriggerTouch(pair, TriggerOverlaps(*pair.m_pTrigger, object, pTriggerBox));
+	return true;
+}
+
+void CPhysicsEnvironment::FindTriggerOverlaps()
+{
+	std::vector<CPhysicsObject *> triggers;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsTrigger() && EnvironmentTriggersInWorld(*object))
+			triggers.push_back(object.get());
+	}
+	std::vector<CPhysicsObject *> placed = std::exchange(m_PlacedSinceSubstep, {});
+	if (triggers.empty() && m_TriggerPairs.empty())
+		return;
+	// The bodies that may have come to a trigger: those awake and those placed, by serial.
+	std::sort(placed.begin(), placed.end(), EnvironmentTriggersBySerial);
+	placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+	std::vector<CPhysicsObject *> awake;
+	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
+	for (int i = 0; i < bodies.size(); ++i)
+	{
+		if (bodies[i]->isActive())
+			awake.push_back(static_cast<CPhysicsObject *>(bodies[i]->getUserPointer()));
+	}
+	if (!std::is_sorted(awake.begin(), awake.end(), EnvironmentTriggersBySerial))
+		std::sort(awake.begin(), awake.end(), EnvironmentTriggersBySerial);
+	std::vector<CPhysicsObject *> moved;
+	std::set_union(awake.begin(), awake.end(), placed.begin(), placed.end(), std::back_inserter(moved),
+				   EnvironmentTriggersBySerial);
+	std::vector<TriggerPair_t> pairs;
+	pairs.reserve(m_TriggerPairs.size());
+	std::vector<CPhysicsObject *> everyone;
+	auto old = m_TriggerPairs.begin();
+	for (CPhysicsObject *pTrigger : triggers)
+	{
+		// Pairs of bodies no longer triggers part.
+		for (; old != m_TriggerPairs.end() && old->m_pTrigger->Serial() < pTrigger->Serial(); ++old)
+			SetTriggerTouch(*old, false);
+		const auto first = old;
+		while (old != m_TriggerPairs.end() && old->m_pTrigger == pTrigger)
+			++old;
+		// A trigger that moves or was placed looks at every body; one that
+		// keeps still at its pairs and the bodies that moved.
+		const bool bMoving = pTrigger->Body()->isActive() ||
+							 std::binary_search(placed.begin(), placed.end(), pTrigger, EnvironmentTriggersBySerial);
+		ShapeBox_t box;
+		btTransform piece;
+		std::optional<CPlacedShapeBox> placedBox;
+		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, piece))
+			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * piece);
+		const CPlacedShapeBox *pBox = placedBox ? &*placedBox : nullptr;
+		// The bodies looked at, by serial: every body, or the known and the moved.
+		if (bMoving && everyone.empty())
+		{
+			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+				everyone.push_back(object.get());
+		}
+		const std::vector<CPhysicsObject *> &others = bMoving ? everyone : moved;
+		auto known = first;
+		size_t next = 0;
+		while (known != old || next < others.size())
+		{
+			const bool bKnown = known != old && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial());
+			if (bKnown)
+			{
+				if (next < others.size() && others[next] == known->m_pObject)
+					++next;
+				TriggerPair_t pair = *known++;
+				if (UpdateTriggerPair(pair, bMoving, pBox))
+					pairs.push_back(pair);
+				continue;
+			}
+			CPhysicsObject *pObject = others[next++];
+			if (!EnvironmentTriggersMayPair(*pTrigger, *pObject))
+				continue;
+			TriggerPair_t pair{pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*pTrigger, *pObject))};
+			if (UpdateTriggerPair(pair, bMoving, pBox))
+				pairs.push_back(pair);
+		}
+	}
+	for (; old != m_TriggerPairs.end(); ++old)
+		SetTriggerTouch(*old, false);
+	m_TriggerPairs = std::move(pairs);
+}
+
+void CPhysicsEnvironment::ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered)
+{
+	for (auto [pTrigger, pObject] : entered)
+	{
+		if (pTrigger->IsDestroyed() || pObject->IsDestroyed())
+			continue;
+		m_TriggerOverlaps.emplace(pTrigger, pObject);
+		if (m_pCollisionEvents)
+			m_pCollisionEvents->ObjectEnterTrigger(pTrigger, pObject);
+	}
+}
+
+void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
+{
+	if (m_PlacedSinceSubstep.empty())
+		return;
+	std::vector<CPhysicsObject *> triggers;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsTrigger() && EnvironmentTriggersInWorld(*object))
+			triggers.push_back(object.get());
+	}
+	if (triggers.empty())
+		return;
+	std::vector<CPhysicsObject *> placed = m_PlacedSinceSubstep;
+	std::sort(placed.begin(), placed.end(), EnvironmentTriggersBySerial);
+	placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> candidates;
+	for (CPhysicsObject *pPlaced : placed)
+	{
+		if (!pPlaced->IsTrigger())
+		{
+			for (CPhysicsObject *pTrigger : triggers)
+				candidates.emplace_back(pTrigger, pPlaced);
+			continue;
+		}
+		for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+		{
+			if (!object->IsTrigger())
+				candidates.emplace_back(pPlaced, object.get());
+		}
+	}
+	std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
+		return SerialsOf(*a.first, *a.second) < SerialsOf(*b.first, *b.second);
+	});
+	candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> entered;
+	for (auto [pTrigger, pObject] : candidates)
+	{
+		const SerialPair serials = SerialsOf(*pTrigger, *pObject);
+		if (m_Touching.contains(serials) || !EnvironmentTriggersInWorld(*pObject) ||
+			!EnvironmentTriggersBoxesNear(*pTrigger, *pObject))
+			continue;
+		TriggerPair_t *pKnown = FindTriggerPair(pTrigger, pObject);
+		TriggerPair_t pair = pKnown ? *pKnown : TriggerPair_t{pTrigger, pObject, -1, false};
+		if (!AdmitsTriggerPair(pair) || !m_Dispatcher.needsCollision(pTrigger->Body(), pObject->Body()) ||
+			!m_Dispatcher.CheckBudget().AllowCheck() || !TriggerOverlaps(*pTrigger, *pObject, nullptr))
+			continue;
+		m_Touching.insert(serials);
+		if (pKnown)
+			pKnown->m_bTouching = true;
+		entered.emplace_back(pTrigger, pObject);
+	}
+	ReportEnteredTriggers(entered);
+}
