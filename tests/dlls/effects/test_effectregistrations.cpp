@@ -132,6 +132,8 @@ TEST_F(EffectRegistrationTest, EveryEffectClassNameMakesItsClassSentThroughItsNe
 
 TEST_F(EffectRegistrationTest, EveryLevelPrecachesTheEffectSoundEntries)
 {
+	// The chat sound only comes with more than one client slot.
+	m_Globals.m_nMaxClients = 2;
 	ASSERT_NO_FATAL_FAILURE(StartSounds("\"file\" \"scripts/sounds.txt\"",
 										"\"Underwater.BulletImpact\" { \"wave\" \"fx/underwater_hit.wav\" }\n"
 										"\"Physics.WaterSplash\" { \"wave\" \"fx/water_splash.wav\" }\n"
