@@ -5,6 +5,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/world/templates/templateregistry.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		pEntity->WorldSpaceCenter();
 	}
 	gEntList.Clear();
+	// Point templates register their texts; the level end empties the registry
+	// before the next level's makers look names up in it.
+	TemplateRegistry_Clear();
 	GameStringPool_LevelShutdown();
 	// Decals and light styles the level gave the engine go with it.
 	EngineServer().ClearLevel();

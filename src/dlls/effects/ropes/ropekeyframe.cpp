@@ -15,10 +15,13 @@
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -63,6 +66,19 @@ constexpr int ROPE_MATERIAL_BITS = 16;
 constexpr int ROPE_SUBDIV_BITS = 4;
 constexpr int ROPE_TEXTURE_SCALE_BITS = 10;
 constexpr int ROPE_PARENT_ATTACHMENT_BITS = 6;
+
+// The whole units between two points, held to the int range (points far out
+// of the world give no overflowing conversion).
+int WholeDistance(const Vector &from, const Vector &to)
+{
+	return FloatToIntTruncated(from.DistTo(to));
+}
+
+// The slack added to a length, held to the int range.
+int SlackedLength(int slack, int length)
+{
+	return static_cast<int>(std::clamp<int64_t>(int64_t{slack} + length, INT_MIN, INT_MAX));
+}
 
 // "Type": 0 a fine rope, 1 a coarser one, anything else the coarsest.
 int RopeSegmentsForType(int type)
@@ -264,7 +280,7 @@ void CRopeKeyframe::OnWatchedEntityMoved(CBaseEntity *)
 	CBaseEntity *pEnd = m_hEndPoint.Get();
 	if ((m_RopeFlags & ROPE_RESIZE) && pStart && pStart->edict() && pEnd && pEnd->edict())
 	{
-		const int length = m_Slack + static_cast<int>(pStart->GetAbsOrigin().DistTo(pEnd->GetAbsOrigin()));
+		const int length = SlackedLength(m_Slack, WholeDistance(pStart->GetAbsOrigin(), pEnd->GetAbsOrigin()));
 		SetNetworked(m_RopeLength, length);
 	}
 	SetNetworked(m_bStartPointValid, pStart != nullptr);
@@ -339,7 +355,7 @@ void CRopeKeyframe::RecalculateLength()
 {
 	CBaseEntity *pStart = m_hStartPoint.Get();
 	CBaseEntity *pEnd = m_hEndPoint.Get();
-	const int length = pStart && pEnd ? static_cast<int>(pStart->GetAbsOrigin().DistTo(pEnd->GetAbsOrigin())) : 0;
+	const int length = pStart && pEnd ? WholeDistance(pStart->GetAbsOrigin(), pEnd->GetAbsOrigin()) : 0;
 	SetNetworked(m_RopeLength, length);
 }
 
@@ -388,8 +404,8 @@ void CRopeKeyframe::SetupHangDistance(float flHang)
 		return;
 	CHangRope hang;
 	hang.Solve(start, end, flHang);
-	SetNetworked(m_RopeLength, static_cast<int>(hang.GetLength()));
-	SetNetworked(m_Slack, static_cast<int>(hang.GetSlack()));
+	SetNetworked(m_RopeLength, FloatToIntTruncated(hang.GetLength()));
+	SetNetworked(m_Slack, FloatToIntTruncated(hang.GetSlack()));
 }
 
 void CRopeKeyframe::ShakeRopes(const Vector &vecCenter, float flRadius, float flMagnitude)

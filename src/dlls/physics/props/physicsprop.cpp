@@ -259,8 +259,9 @@ CEnableMotionFixup *CPhysicsProp::FindMotionFixup()
 {
 	for (CBaseEntity *pChild = FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
 	{
-		if (pChild->ClassMatches("point_enable_motion_fixup"))
-			return static_cast<CEnableMotionFixup *>(pChild);
+		// By its type: a level may give another kind this class name.
+		if (auto *pFixup = dynamic_cast<CEnableMotionFixup *>(pChild))
+			return pFixup;
 	}
 	return nullptr;
 }

@@ -26,10 +26,8 @@ void CFuncLadderEndPoint::Activate()
 
 CFuncLadderEndPoint *CFuncLadderEndPoint::FindPartner()
 {
-	CBaseEntity *pTarget = GetNextTarget();
-	if (!pTarget || !pTarget->ClassMatches("func_ladderendpoint"))
-		return nullptr;
-	return static_cast<CFuncLadderEndPoint *>(pTarget);
+	// By its type, not its class name: a level block may rename its class.
+	return dynamic_cast<CFuncLadderEndPoint *>(GetNextTarget());
 }
 
 void CFuncLadderEndPoint::BuildLadder(CFuncLadderEndPoint *pOther)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,24 @@ TEST_F(RopeKeyframeTest, AnAutoResizingRopeGrowsWithItsEndAndKeepsItsSlack)
 	Rope("b")->GetAbsOrigin();
 	EXPECT_EQ(pA->m_RopeLength, 160);
 	EXPECT_EQ(pA->CollisionProp()->OBBMaxs(), Vector(150.0f, 0.0f, 0.0f));
+}
+
+TEST_F(RopeKeyframeTest, EndsFarOutOfTheWorldAndHugeSlackGiveTheLargestLengthRatherThanAnOverflow)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"keyframe_rope\" \"targetname\" \"far\" \"NextKey\" \"farend\" "
+							   "\"origin\" \"1e30 0 0\" }\n"
+							   "{ \"classname\" \"keyframe_rope\" \"targetname\" \"farend\" \"origin\" \"-1e30 0 0\" }\n"
+							   "{ \"classname\" \"keyframe_rope\" \"targetname\" \"slack\" \"NextKey\" \"slackend\" "
+							   "\"spawnflags\" \"1\" \"Slack\" \"2147483647\" }\n"
+							   "{ \"classname\" \"keyframe_rope\" \"targetname\" \"slackend\" \"origin\" \"50 0 0\" }\n",
+							   true);
+	ASSERT_NE(Rope("far"), nullptr);
+	ASSERT_NE(Rope("slack"), nullptr);
+	EXPECT_EQ(Rope("far")->m_RopeLength, INT_MAX);
+	// Resizing adds the slack to the distance: the sum saturates.
+	Rope("slackend")->SetLocalOrigin(Vector(150.0f, 0.0f, 0.0f));
+	Rope("slackend")->GetAbsOrigin();
+	EXPECT_EQ(Rope("slack")->m_RopeLength, INT_MAX);
 }
 
 TEST_F(RopeKeyframeTest, SetForceGoesDownTheChainAndStopsAtARopeAlreadyReached)

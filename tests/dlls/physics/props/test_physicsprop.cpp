@@ -547,3 +547,13 @@ TEST_F(PhysicsPropBehaviourTest, ALaunchedBladeFlyingIntoAWoodenWallSticksOnceTh
 	EXPECT_NEAR(Origin(pBody).x - pFixup->GetAbsOrigin().x, 8.0f, 0.01f) << "8 units deeper than where it hit";
 	physenv->DestroyObject(pWall);
 }
+
+TEST_F(PhysicsPropBehaviourTest, AChildOfAnotherKindNamedLikeTheMotionFixupIsNotTakenForIt)
+{
+	CPhysicsProp *pBlade = Prop("models/sawblade.mdl");
+	CBaseEntity *pChild = CreateEntityByName("info_target");
+	ASSERT_NE(pChild, nullptr);
+	pChild->KeyValue("classname", "point_enable_motion_fixup");
+	pChild->SetParent(pBlade);
+	EXPECT_EQ(pBlade->FindMotionFixup(), nullptr);
+}

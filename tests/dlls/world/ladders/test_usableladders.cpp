@@ -319,3 +319,14 @@ TEST_F(UsableLadderTest, EndpointPairsBecomeALadderAndLoneEndpointsStay)
 	EXPECT_NE(spew.Text().find("func_ladderendpoint(lone) without matching target\n"), std::string::npos);
 	EXPECT_NE(spew.Text().find("func_ladderendpoint(odd) without matching target\n"), std::string::npos);
 }
+
+TEST_F(UsableLadderTest, AnotherKindRenamedLikeAnEndpointIsNoPartner)
+{
+	// A level block naming two classes makes the first and files it under the second.
+	Ladder(64.0f, {{"targetname", "renamed"}, {"classname", "func_ladderendpoint"}});
+	auto *pEnd = Spawn<CFuncLadderEndPoint>("func_ladderendpoint", {{"targetname", "end"}, {"target", "renamed"}});
+	const int before = CFuncLadder::LadderListCount();
+	pEnd->Activate();
+	EXPECT_FALSE(pEnd->IsMarkedForDeletion());
+	EXPECT_EQ(CFuncLadder::LadderListCount(), before);
+}
