@@ -302,6 +302,20 @@ TEST(EntityMapDataTest, TokenRules)
 	EXPECT_EQ(tokens, (std::vector<std::string>{"targetname ", "{", "abc", "(", "x", ")", "'", "y", "q\xC3 z"}));
 }
 
+TEST_F(EntityTest, ASecondClassNameInABlockIsIgnored)
+{
+	testsupport::CSpewCapture capture;
+	MapEntity_ParseAllEntities("{ \"classname\" \"test_spine_recorder\" \"classname\" \"worldspawn\" "
+							   "\"CLASSNAME\" \"TEST_spine_recorder\" \"targetname\" \"twice\" }");
+	CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "test_spine_recorder");
+	ASSERT_NE(pEntity, nullptr);
+	EXPECT_STREQ(STRING(pEntity->GetEntityName()), "twice");
+	EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, "worldspawn"), nullptr);
+	EXPECT_EQ(testsupport::CountOf(capture.Text(),
+								   "Entity test_spine_recorder: a second \"classname\" \"worldspawn\" is ignored\n"),
+			  1);
+}
+
 TEST_F(EntityTest, ASecondWorldIsDropped)
 {
 	testsupport::CSpewCapture capture;

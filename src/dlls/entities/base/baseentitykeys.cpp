@@ -234,6 +234,13 @@ void CBaseEntity::ParseMapData(CEntityMapData *pMapData)
 		return;
 	do
 	{
+		// The entity was made as the class its block names first: a later
+		// "classname" naming another would file it as a kind it is not.
+		if (KeyNameMatches("classname", key) && Q_stricmp(value, GetClassname()) != 0)
+		{
+			Warning("Entity %s: a second \"classname\" \"%s\" is ignored\n", GetClassname(), value);
+			continue;
+		}
 		KeyValue(key, value);
 	} while (pMapData->GetNextKey(key, value));
 }
