@@ -104,6 +104,8 @@ protected:
 		g_pFileSystem = m_FileSystem.Get();
 		g_pSoundEmitter = &m_SoundEmitter;
 		std::filesystem::create_directories(m_FileSystem.GameDir() / "scenes");
+		// Other tests leave the process-wide text cache holding their files' texts.
+		EndRun();
 	}
 	void TearDown() override
 	{
