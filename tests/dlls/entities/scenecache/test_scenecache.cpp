@@ -104,7 +104,7 @@ protected:
 		g_pFileSystem = m_FileSystem.Get();
 		g_pSoundEmitter = &m_SoundEmitter;
 		std::filesystem::create_directories(m_FileSystem.GameDir() / "scenes");
-		// Other tests leave the process-wide text cache holding their files' texts.
+		// The text cache and the repository are the process's: start from empty ones.
 		EndRun();
 	}
 	void TearDown() override
