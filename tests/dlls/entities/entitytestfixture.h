@@ -27,6 +27,9 @@ protected:
 		g_pEngineServer = &EngineServer();
 		g_pFrameState = &m_Globals;
 		testsupport::JoinSelfRegisteringGameSystems();
+		// Precaching is open, as while a level loads: a test that closed it
+		// does not close it for the next.
+		CBaseEntity::SetAllowPrecache(true);
 		// The host's logs keep only their newest records: a test reading them
 		// starts from empty ones, not from where earlier tests left them full.
 		EngineSoundServer().ClearLog();

@@ -2,6 +2,7 @@
 #include "soundscriptfixture.h"
 
 #include "dlls/animation/flex/sentencelookup.h"
+#include "dlls/animation/scenes/scenetextcache.h"
 #include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/entities/simple/world.h"
@@ -156,6 +157,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		// A scene response reads its file into the process-wide text cache.
+		SceneTextCache().Shutdown();
 		g_pEngineSound = nullptr;
 		EngineServer().SetMaxClients(1);
 		IoTest::TearDown();

@@ -79,7 +79,8 @@ protected:
 	void TearDown() override
 	{
 		EngineServer().Messages().TakeQueue();
-		SceneTextCache().Flush();
+		// The texts and their names belong to this test's game directory.
+		SceneTextCache().Shutdown();
 		SoundEmitterSystem().LevelShutdownPostEntity();
 		g_pSoundEmitter = nullptr;
 		g_pEngineSound = nullptr;

@@ -104,6 +104,8 @@ protected:
 		g_pFileSystem = m_FileSystem.Get();
 		g_pSoundEmitter = &m_SoundEmitter;
 		std::filesystem::create_directories(m_FileSystem.GameDir() / "scenes");
+		// The text cache and the repository are the process's: start from empty ones.
+		EndRun();
 	}
 	void TearDown() override
 	{
