@@ -6,6 +6,8 @@
 #include "game_shared/datadesc/datadesc.h"
 #include "interfaces/iqphysicscontrollers.h"
 
+#include <array>
+
 class CPhysicsWind : public IMotionEvent
 {
 public:
@@ -19,4 +21,17 @@ public:
 
 	int m_nWindYaw = 0;
 	float m_flWindSpeed = 0.0f;
+
+	// Objects sway at one of this many rates.
+	static constexpr int WIND_RATE_COUNT = 15;
+
+private:
+	// The push of objects at a rate index, before the speed: worked out once
+	// for the time and yaw, shared by every object at that rate.
+	const Vector &SwayPush(int rateIndex);
+
+	float m_flSwayTime = 0.0f;
+	int m_nSwayYaw = 0;
+	std::array<Vector, WIND_RATE_COUNT> m_SwayPushes{};
+	std::array<bool, WIND_RATE_COUNT> m_bSwayKnown{};
 };

@@ -21,7 +21,6 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 										  const AngularImpulse &angular, float deltaTime)
 {
 	VelocityChange change;
-	const float mass = object.GetMass();
 	// No turning answered: nothing to carry between the body's axes and the world's.
 	const bool bTurns = angular.x != 0.0f || angular.y != 0.0f || angular.z != 0.0f;
 	Vector localAngular = angular;
@@ -36,11 +35,16 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 			object.WorldToLocalVector(&localAngular, angular);
 		break;
 	case MOTION_RESULT_LOCAL_FORCE:
+	{
+		const float mass = object.GetMass();
 		object.LocalToWorldVector(&change.m_vecLinear, linear);
 		change.m_vecLinear = mass > 0.0f ? change.m_vecLinear / mass : Vector(0.0f, 0.0f, 0.0f);
 		localAngular = MotionResultAngularAcceleration(object, angular);
 		break;
+	}
 	case MOTION_RESULT_WORLD_FORCE:
+	{
+		const float mass = object.GetMass();
 		change.m_vecLinear = mass > 0.0f ? linear / mass : Vector(0.0f, 0.0f, 0.0f);
 		if (bTurns)
 		{
@@ -48,6 +52,7 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 			localAngular = MotionResultAngularAcceleration(object, localAngular);
 		}
 		break;
+	}
 	default:
 		return change;
 	}

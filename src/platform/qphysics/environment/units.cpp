@@ -4,46 +4,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr float RADIANS_PER_DEGREE = 3.14159265358979f / 180.0f;
-constexpr double UNITS_METRES_PER_INCH = 0.0254;
-
-
-// Lengths are converted in double precision, so that a length converted there
-// and back is the length it was.
-float InchesToMetresScalar(float inches)
-{
-	return static_cast<float>(static_cast<double>(inches) * UNITS_METRES_PER_INCH);
-}
-
-float MetresToInchesScalar(float metres)
-{
-	return static_cast<float>(static_cast<double>(metres) / UNITS_METRES_PER_INCH);
-}
-} // namespace
-
-btVector3 InchesToMetres(const Vector &inches)
-{
-	return btVector3(InchesToMetresScalar(inches.x), InchesToMetresScalar(inches.y), InchesToMetresScalar(inches.z));
-}
-
-Vector MetresToInches(const btVector3 &metres)
-{
-	return Vector(MetresToInchesScalar(metres.x()), MetresToInchesScalar(metres.y()), MetresToInchesScalar(metres.z()));
-}
-
-btVector3 DegreesToRadians(const Vector &degrees)
-{
-	return btVector3(degrees.x, degrees.y, degrees.z) * RADIANS_PER_DEGREE;
-}
-
-Vector RadiansToDegrees(const btVector3 &radians)
-{
-	const btVector3 degrees = radians / RADIANS_PER_DEGREE;
-	return Vector(degrees.x(), degrees.y(), degrees.z());
-}
-
 btVector3 ToBulletDirection(const Vector &direction)
 {
 	return btVector3(direction.x, direction.y, direction.z);
@@ -89,9 +49,4 @@ float TransformToRoll(const btTransform &transform)
 	if (std::sqrt(forwardX * forwardX + forwardY * forwardY) <= 0.001f)
 		return 0.0f;
 	return std::atan2(static_cast<float>(basis[2][1]), static_cast<float>(basis[2][2])) * RAD2DEG_F;
-}
-
-bool IsFiniteVector(const Vector &vector)
-{
-	return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
 }

@@ -7,14 +7,47 @@
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
+#include <cmath>
+
 constexpr float METRES_PER_INCH = 0.0254f;
 constexpr float INCHES_PER_METRE = 1.0f / METRES_PER_INCH;
+constexpr float RADIANS_PER_DEGREE = 3.14159265358979f / 180.0f;
+// Lengths are converted in double precision, so that a length converted there
+// and back is the length it was.
+constexpr double UNITS_METRES_PER_INCH = 0.0254;
 
-btVector3 InchesToMetres(const Vector &inches);
-Vector MetresToInches(const btVector3 &metres);
+inline float InchesToMetresScalar(float inches)
+{
+	return static_cast<float>(static_cast<double>(inches) * UNITS_METRES_PER_INCH);
+}
+
+inline float MetresToInchesScalar(float metres)
+{
+	return static_cast<float>(static_cast<double>(metres) / UNITS_METRES_PER_INCH);
+}
+
+inline btVector3 InchesToMetres(const Vector &inches)
+{
+	return btVector3(InchesToMetresScalar(inches.x), InchesToMetresScalar(inches.y), InchesToMetresScalar(inches.z));
+}
+
+inline Vector MetresToInches(const btVector3 &metres)
+{
+	return Vector(MetresToInchesScalar(metres.x()), MetresToInchesScalar(metres.y()), MetresToInchesScalar(metres.z()));
+}
+
 // Rotation rates (degrees per second about x, y, z) and back.
-btVector3 DegreesToRadians(const Vector &degrees);
-Vector RadiansToDegrees(const btVector3 &radians);
+inline btVector3 DegreesToRadians(const Vector &degrees)
+{
+	return btVector3(degrees.x, degrees.y, degrees.z) * RADIANS_PER_DEGREE;
+}
+
+inline Vector RadiansToDegrees(const btVector3 &radians)
+{
+	const btVector3 degrees = radians / RADIANS_PER_DEGREE;
+	return Vector(degrees.x(), degrees.y(), degrees.z());
+}
+
 // A direction, unscaled.
 btVector3 ToBulletDirection(const Vector &direction);
 Vector FromBulletDirection(const btVector3 &direction);
@@ -23,4 +56,7 @@ btTransform PlacementToTransform(const Vector &origin, const QAngle &angles);
 void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle *pAngles);
 // The roll (degrees) TransformToPlacement gives, without the pitch and yaw.
 float TransformToRoll(const btTransform &transform);
-bool IsFiniteVector(const Vector &vector);
+inline bool IsFiniteVector(const Vector &vector)
+{
+	return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
+}

@@ -37,6 +37,9 @@ CPhysicsObject::CPhysicsObject(CPhysicsEnvironment &environment, const CPhysColl
 	: m_Environment(environment), m_Collide(collide), m_bStatic(isStatic)
 {
 	m_vecMassCenter = params.massCenterOverride ? *params.massCenterOverride : collide.MassCenter();
+	Vector mins, maxs;
+	m_Collide.GetBounds(mins, maxs);
+	m_vecDragSize = (maxs - mins) * METRES_PER_INCH;
 	m_pShape = std::make_unique<CCollisionShape>(m_Collide, m_vecMassCenter);
 	m_Name = params.pName ? params.pName : "";
 	m_pGameData = params.pGameData;
@@ -493,8 +496,15 @@ void CPhysicsObject::AddVelocityKeepingSleepCount(const Vector &velocity, const 
 
 void CPhysicsObject::AddSubstepAcceleration(const Vector &velocity, const AngularImpulse &angular)
 {
-	if (!IsSimulated() || !CheckFinite(velocity, "velocity") || !CheckFinite(angular, "angular velocity"))
+	if (!IsSimulated())
 		return;
+	// The warning is only looked for when something is not finite.
+	if (!IsFiniteVector(velocity) || !IsFiniteVector(angular))
+	{
+		if (CheckFinite(velocity, "velocity"))
+			CheckFinite(angular, "angular velocity");
+		return;
+	}
 	m_vecSubstepLinear += InchesToMetres(velocity);
 	m_vecSubstepAngular += DegreesToRadians(angular);
 	Wake();
@@ -569,9 +579,7 @@ float CPhysicsObject::CalculateLinearDrag(const Vector &unitDirection) const
 	// Half the coefficient times the area the body shows along the direction
 	// (its box's faces), per kilogram: the share of speed lost per second and
 	// per metre/s of speed in air of density 1.
-	Vector mins, maxs;
-	m_Collide.GetBounds(mins, maxs);
-	const Vector size = (maxs - mins) * METRES_PER_INCH;
+	const Vector &size = m_vecDragSize;
 	Vector local;
 	WorldToLocalVector(&local, unitDirection);
 	const float area = std::fabs(local.x) * size.y * size.z + std::fabs(local.y) * size.x * size.z +
@@ -582,9 +590,7 @@ float CPhysicsObject::CalculateLinearDrag(const Vector &unitDirection) const
 float CPhysicsObject::CalculateAngularDrag(const AngularImpulse &objectSpaceRotationAxis) const
 {
 	// A turning body drags with the faces across the axis at a quarter of its size.
-	Vector mins, maxs;
-	m_Collide.GetBounds(mins, maxs);
-	const Vector size = (maxs - mins) * METRES_PER_INCH;
+	const Vector &size = m_vecDragSize;
 	const Vector axis = objectSpaceRotationAxis;
 	const float area = std::fabs(axis.x) * size.y * size.z + std::fabs(axis.y) * size.x * size.z +
 					   std::fabs(axis.z) * size.x * size.y;

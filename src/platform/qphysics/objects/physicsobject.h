@@ -173,6 +173,8 @@ private:
 	CPhysicsEnvironment &m_Environment;
 	CPhysCollide m_Collide;
 	Vector m_vecMassCenter;
+	// The collision model's box in metres, the faces air drags on.
+	Vector m_vecDragSize;
 	std::unique_ptr<CCollisionShape> m_pShape;
 	std::unique_ptr<btRigidBody> m_pBody;
 	std::string m_Name;

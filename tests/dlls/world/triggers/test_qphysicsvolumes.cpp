@@ -84,6 +84,24 @@ TEST_F(QPhysicsVolumesTest, ObjectsSwayAtRatesOfTheirCreationOrder)
 	EXPECT_EQ(first, again);
 }
 
+TEST_F(QPhysicsVolumesTest, AWindTurnedOrSpedUpWithinATickPushesByItsNewYawAndSpeed)
+{
+	IPhysicsObject *pObject = Crate("0 0 0")->GetPhysicsObject();
+	CPhysicsWind wind;
+	wind.m_flWindSpeed = 10.0f;
+	Vector before, turned, faster;
+	AngularImpulse angular;
+	wind.Simulate(nullptr, pObject, 0.015f, before, angular);
+	wind.m_nWindYaw = 90;
+	wind.Simulate(nullptr, pObject, 0.015f, turned, angular);
+	EXPECT_NEAR(turned.x, -before.y, 0.01f);
+	EXPECT_NEAR(turned.y, before.x, 0.01f);
+	EXPECT_FLOAT_EQ(turned.z, before.z);
+	wind.m_flWindSpeed = 20.0f;
+	wind.Simulate(nullptr, pObject, 0.015f, faster, angular);
+	EXPECT_EQ(faster, turned * 2.0f);
+}
+
 TEST_F(QPhysicsVolumesTest, AReachedWindHoldsForHoldTimeBeforeNewTargets)
 {
 	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"Speed", "10"}, {"HoldTime", "2"}});
