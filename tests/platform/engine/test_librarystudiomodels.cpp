@@ -7,6 +7,7 @@
 
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
+#include "engine/services/modelinfo.h"
 #include "game_shared/studio/studiocomposite.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiosequence.h"
@@ -37,6 +38,10 @@ protected:
 		m_pClient = static_cast<IQModelInfoClient *>(CreateInterface(QMODELINFOCLIENT_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pServer, nullptr);
 		ASSERT_NE(m_pClient, nullptr);
+		// As at a new level: no copies left from models earlier tests had in
+		// the same slots (a model that did not load warns afresh).
+		ServerModelInfo().ClearImages();
+		ModelInfo().ClearImages();
 		const fs::path models = m_FileSystem.GameDir() / "models";
 		fs::create_directories(models / "characters");
 		fs::create_directories(models / "props");
