@@ -1,4 +1,4 @@
-// Runs one fuzz target's entry point over every file of its seed corpus, so the
+// Runs one fuzz target's entry point twice over every file of its seed corpus, so the
 // ordinary test build compiles each target and replays its corpus under the
 // sanitizers without libFuzzer. Arguments: corpus directories or files.
 #include "../fuzzentrypoints.h"
@@ -19,7 +19,10 @@ void Replay(const std::filesystem::path &file)
 	std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 	// An exact-size heap copy, so that a read past the input is caught.
 	std::vector<uint8_t> input(bytes.begin(), bytes.end());
-	LLVMFuzzerTestOneInput(input.data(), input.size());
+	// Twice, as libFuzzer runs inputs back to back: state the first run leaves
+	// behind shows on the second.
+	for (int run = 0; run < 2; ++run)
+		LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 } // namespace
 
