@@ -29,6 +29,7 @@
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -515,14 +516,14 @@ void CBreakableProp::InputAddHealth(inputparams_t &params)
 {
 	int amount = 0;
 	if (VariantStrictInteger(params.value, amount))
-		ChangeHealth(m_iHealth + amount, params.pActivator);
+		ChangeHealth(ClampToInt(static_cast<long>(m_iHealth) + amount), params.pActivator);
 }
 
 void CBreakableProp::InputRemoveHealth(inputparams_t &params)
 {
 	int amount = 0;
 	if (VariantStrictInteger(params.value, amount))
-		ChangeHealth(m_iHealth - amount, params.pActivator);
+		ChangeHealth(ClampToInt(static_cast<long>(m_iHealth) - amount), params.pActivator);
 }
 
 void CBreakableProp::InputBreak(inputparams_t &params)

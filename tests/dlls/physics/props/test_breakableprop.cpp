@@ -187,6 +187,9 @@ TEST_F(BreakablePropTest, HealthInputsTakeOnlyIntegers)
 		{"RemoveHealth", IntegerValue(4), 6},
 		{"RemoveHealth", TextValue("10"), -1},
 		{"SetHealth", TextValue("0"), -1},
+		// Sums past the int range saturate rather than wrap.
+		{"AddHealth", TextValue("2147483647"), 2147483647},
+		{"RemoveHealth", TextValue("-2147483648"), 2147483647},
 	};
 	for (const InputCase &c : cases)
 	{
