@@ -6,16 +6,14 @@
 
 void CTerrainModLog::Record(int tick, int nType, const TerrainModRecord_t &record)
 {
-	m_Entries.push_back({tick, nType, record});
-	if (m_Entries.size() > MAX_ENTRIES)
-		m_Entries.pop_front();
+	m_Entries.Push({tick, nType, record});
 }
 
 std::vector<std::string> CTerrainModLog::Lines() const
 {
 	std::vector<std::string> lines;
-	lines.reserve(m_Entries.size());
-	for (const TerrainModLogEntry_t &entry : m_Entries)
+	lines.reserve(Entries().size());
+	for (const TerrainModLogEntry_t &entry : Entries())
 	{
 		const TerrainModRecord_t &record = entry.m_Record;
 		char line[256];
@@ -31,7 +29,7 @@ std::vector<std::string> CTerrainModLog::Lines() const
 
 void CTerrainModLog::Print() const
 {
-	Msg("%zu terrain modifications\n", m_Entries.size());
+	Msg("%zu terrain modifications\n", Entries().size());
 	for (const std::string &line : Lines())
 		Msg("%s\n", line.c_str());
 }

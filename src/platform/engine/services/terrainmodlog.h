@@ -2,6 +2,7 @@
 // the server asks for is only written down, with the tick, for "standin_log".
 #pragma once
 
+#include "engine/services/boundedqueue.h"
 #include "interfaces/terrainmodrecord.h"
 
 #include <deque>
@@ -22,12 +23,12 @@ public:
 	static constexpr size_t MAX_ENTRIES = 1024;
 
 	void Record(int tick, int nType, const TerrainModRecord_t &record);
-	void Clear() { m_Entries.clear(); }
-	const std::deque<TerrainModLogEntry_t> &Entries() const { return m_Entries; }
+	void Clear() { m_Entries.Clear(); }
+	const std::deque<TerrainModLogEntry_t> &Entries() const { return m_Entries.Entries(); }
 	// "tick 12: terrain type 1 centre (0 0 64) normal (0 0 -1) radius 100 strength 3", oldest first.
 	std::vector<std::string> Lines() const;
 	void Print() const;
 
 private:
-	std::deque<TerrainModLogEntry_t> m_Entries;
+	CBoundedQueue<TerrainModLogEntry_t> m_Entries{"Terrain modification log", MAX_ENTRIES};
 };
