@@ -27,8 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
-#include <limits>
 #include <strings.h>
 
 ConVar r_vehicleDrawDebug("r_vehicleDrawDebug", "0", FCVAR_CHEAT);
@@ -140,7 +138,6 @@ CFourWheelVehiclePhysics::CFourWheelVehiclePhysics(CBaseAnimating *pOuter) : m_p
 		m_wheelPosition[i] = Vector(0.0f, 0.0f, 0.0f);
 		m_wheelRotation[i] = QAngle(0.0f, 0.0f, 0.0f);
 	}
-	ForgetSteadyPoses();
 }
 
 CFourWheelVehiclePhysics::~CFourWheelVehiclePhysics()
@@ -190,36 +187,12 @@ void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, flo
 		m_pOuter->SetPoseParameterByIndex(pStudioHdr, m_poseParameters[pose], flValue);
 }
 
-void CFourWheelVehiclePhysics::SetSteadyPose(StudioHeader_t *pStudioHdr, int pose, float flValue)
-{
-	const int index = m_poseParameters[pose];
-	if (!m_pOuter || index < 0)
-		return;
-	if (pStudioHdr != m_pSteadyPoseStudioHdr)
-	{
-		ForgetSteadyPoses();
-		m_pSteadyPoseStudioHdr = pStudioHdr;
-	}
-	if (flValue == m_flSteadyPoseValue[pose] && m_pOuter->GetPoseParameterEncoded(index) == m_flSteadyPoseEncoded[pose])
-		return;
-	m_pOuter->SetPoseParameterByIndex(pStudioHdr, index, flValue);
-	m_flSteadyPoseValue[pose] = flValue;
-	m_flSteadyPoseEncoded[pose] = m_pOuter->GetPoseParameterEncoded(index);
-}
-
-void CFourWheelVehiclePhysics::ForgetSteadyPoses()
-{
-	// No value equals NaN: the next SetSteadyPose of each pose sets it.
-	std::fill(std::begin(m_flSteadyPoseValue), std::end(m_flSteadyPoseValue), std::numeric_limits<float>::quiet_NaN());
-}
-
 void CFourWheelVehiclePhysics::InitializePoseParameters()
 {
 	if (!m_pOuter)
 		return;
 	for (int pose = 0; pose < VEHICLE_POSE_COUNT; ++pose)
 		m_poseParameters[pose] = m_pOuter->FindPoseParameter(FOURWHEEL_POSE_NAMES[pose]);
-	ForgetSteadyPoses();
 	StudioHeader_t *pStudioHdr = OuterStudioHeader();
 	SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, 0.0f);
 	SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.0f);
@@ -633,12 +606,12 @@ bool CFourWheelVehiclePhysics::Think()
 	if (m_pOuter && m_poseParameters[VEHICLE_POSE_STEER] >= 0)
 	{
 		const float current = m_pOuter->GetPoseParameterByIndex(pStudioHdr, m_poseParameters[VEHICLE_POSE_STEER]);
-		SetSteadyPose(pStudioHdr, VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
+		SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
 	}
 	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
-	SetSteadyPose(pStudioHdr, VEHICLE_POSE_ACTION, m_actionValue);
+	SetPose(pStudioHdr, VEHICLE_POSE_ACTION, m_actionValue);
 	if (m_bIsOn)
-		SetSteadyPose(pStudioHdr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
+		SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
 	return m_bIsOn;
 }
 

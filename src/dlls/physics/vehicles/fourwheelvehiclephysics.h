@@ -132,11 +132,6 @@ private:
 	// changes) for the pose parameters the think and the body's update set.
 	StudioHeader_t *OuterStudioHeader();
 	void SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
-	// The same, skipped while the owner still holds the encoding of the same
-	// value by the same header (which setting it again would not change): for
-	// the steering, action and gauge poses, which often stay put.
-	void SetSteadyPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
-	void ForgetSteadyPoses();
 	// A wheel's height pose from its world centre, its spin pose from the roll
 	// of its world angles.
 	void UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition, float flRoll);
@@ -194,11 +189,6 @@ private:
 	StudioHeader_t *m_pTickStudioHdr = nullptr;
 	int m_nStudioHdrTick = -1;
 	int m_nStudioHdrModel = -1;
-	// SetSteadyPose's last value for each pose, the encoding the owner held
-	// after it, and the header that encoded them.
-	float m_flSteadyPoseValue[VEHICLE_POSE_COUNT] = {};
-	float m_flSteadyPoseEncoded[VEHICLE_POSE_COUNT] = {};
-	StudioHeader_t *m_pSteadyPoseStudioHdr = nullptr;
 };
 
 // The view-flattening curve: angles under start become 0, angles over end stay,
