@@ -50,18 +50,28 @@ bool ShapeIsBox(const btCollisionShape &shape, ShapeBox_t &box)
 	return true;
 }
 
-bool ShapeHoldsOneBox(const btCollisionShape &shape, ShapeBox_t &box, btTransform &piece)
+bool ShapeHoldsOneBox(const btCollisionShape &shape, ShapeBox_t &box, btTransform &childPlace)
 {
 	if (!shape.isCompound())
 	{
-		piece.setIdentity();
+		childPlace.setIdentity();
 		return ShapeIsBox(shape, box);
 	}
 	const auto &compound = static_cast<const btCompoundShape &>(shape);
 	if (compound.getNumChildShapes() != 1)
 		return false;
-	piece = compound.getChildTransform(0);
+	childPlace = compound.getChildTransform(0);
 	return ShapeIsBox(*compound.getChildShape(0), box);
+}
+
+bool BoxesWithin(const btCollisionShape &first, const btTransform &firstPlace, const btCollisionShape &second,
+				 const btTransform &secondPlace, btScalar limit)
+{
+	btVector3 firstMins, firstMaxs, secondMins, secondMaxs;
+	first.getAabb(firstPlace, firstMins, firstMaxs);
+	second.getAabb(secondPlace, secondMins, secondMaxs);
+	const btVector3 slack(limit, limit, limit);
+	return TestAabbAgainstAabb2(firstMins - slack, firstMaxs + slack, secondMins, secondMaxs);
 }
 
 namespace
@@ -108,27 +118,17 @@ btScalar ConvexSeparation(const btConvexShape &first, const btTransform &firstPl
 	return std::max<btScalar>(results.distance - first.getMargin() - second.getMargin(), 0);
 }
 
-bool BoxesWithin(const btCollisionShape &first, const btTransform &firstPlace, const btCollisionShape &second,
-				 const btTransform &secondPlace, btScalar limit)
-{
-	btVector3 firstMins, firstMaxs, secondMins, secondMaxs;
-	first.getAabb(firstPlace, firstMins, firstMaxs);
-	second.getAabb(secondPlace, secondMins, secondMaxs);
-	const btVector3 slack(limit, limit, limit);
-	return TestAabbAgainstAabb2(firstMins - slack, firstMaxs + slack, secondMins, secondMaxs);
-}
-
 btScalar CompoundSeparation(const btCompoundShape &compound, const btTransform &place, const btCollisionShape &other,
 							const btTransform &otherPlace, btScalar limit)
 {
 	btScalar nearest = std::numeric_limits<btScalar>::max();
 	for (int i = 0; i < compound.getNumChildShapes() && nearest > 0; ++i)
 	{
-		const btCollisionShape &piece = *compound.getChildShape(i);
-		const btTransform piecePlace = place * compound.getChildTransform(i);
-		// A lone piece's box is the compound's, which the caller found overlapping.
-		if (compound.getNumChildShapes() == 1 || BoxesWithin(piece, piecePlace, other, otherPlace, limit))
-			nearest = std::min(nearest, ShapeSeparation(piece, piecePlace, other, otherPlace, limit));
+		const btCollisionShape &child = *compound.getChildShape(i);
+		const btTransform childPlace = place * compound.getChildTransform(i);
+		// A lone child's box is the compound's, which the caller found overlapping.
+		if (compound.getNumChildShapes() == 1 || BoxesWithin(child, childPlace, other, otherPlace, limit))
+			nearest = std::min(nearest, ShapeSeparation(child, childPlace, other, otherPlace, limit));
 	}
 	return nearest;
 }

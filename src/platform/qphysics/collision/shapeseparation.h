@@ -22,9 +22,14 @@ struct ShapeBox_t
 // those of its bounds (a brush); if so, its box.
 bool ShapeIsBox(const btCollisionShape &shape, ShapeBox_t &box);
 
-// The same for a shape that is a box or a compound of one piece that is a
-// box; `piece` is where the box lies in the shape.
-bool ShapeHoldsOneBox(const btCollisionShape &shape, ShapeBox_t &box, btTransform &piece);
+// The same for a shape that is a box or a compound of one child that is a
+// box; `childPlace` is where the box lies in the shape.
+bool ShapeHoldsOneBox(const btCollisionShape &shape, ShapeBox_t &box, btTransform &childPlace);
+
+// Whether the shapes' bounds where they are placed, the first's grown by
+// `limit` on every side, overlap.
+bool BoxesWithin(const btCollisionShape &first, const btTransform &firstPlace, const btCollisionShape &second,
+				 const btTransform &secondPlace, btScalar limit);
 
 // A shape's box placed in the world, asked about many bounds in turn.
 class CPlacedShapeBox
@@ -44,7 +49,7 @@ private:
 };
 
 // The gap between the shapes in metres, 0 when they overlap. Compound shapes
-// are taken piece by piece; pieces whose boxes are more than `limit` apart
+// are taken child by child; children whose boxes are more than `limit` apart
 // are skipped, so a result above `limit` only says that the gap is larger. A
 // shape that is neither convex nor compound counts as overlapping whatever
 // its box reaches.

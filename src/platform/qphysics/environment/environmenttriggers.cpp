@@ -28,16 +28,6 @@ bool EnvironmentTriggersBoxesOverlap(const CPhysicsObject &first, const CPhysics
 	return TestAabbAgainstAabb2(proxy0.m_aabbMin, proxy0.m_aabbMax, proxy1.m_aabbMin, proxy1.m_aabbMax);
 }
 
-// Whether the bodies' boxes where they are now, grown by the touching distance, overlap.
-bool EnvironmentTriggersBoxesNear(const CPhysicsObject &first, const CPhysicsObject &second)
-{
-	btVector3 firstMins, firstMaxs, secondMins, secondMaxs;
-	first.Body()->getCollisionShape()->getAabb(first.Body()->getWorldTransform(), firstMins, firstMaxs);
-	second.Body()->getCollisionShape()->getAabb(second.Body()->getWorldTransform(), secondMins, secondMaxs);
-	const btVector3 slack(ENVIRONMENT_TOUCH_DISTANCE, ENVIRONMENT_TOUCH_DISTANCE, ENVIRONMENT_TOUCH_DISTANCE);
-	return TestAabbAgainstAabb2(firstMins - slack, firstMaxs + slack, secondMins, secondMaxs);
-}
-
 // Whether the body is no trigger, in the world, and its box overlaps the trigger's.
 bool EnvironmentTriggersMayPair(const CPhysicsObject &trigger, const CPhysicsObject &object)
 {
@@ -49,7 +39,25 @@ bool EnvironmentTriggersBySerial(const CPhysicsObject *pFirst, const CPhysicsObj
 {
 	return pFirst->Serial() < pSecond->Serial();
 }
+
+// Each body once, by serial.
+void SortOnceBySerial(std::vector<CPhysicsObject *> &objects)
+{
+	std::sort(objects.begin(), objects.end(), EnvironmentTriggersBySerial);
+	objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+}
 } // namespace
+
+std::vector<CPhysicsObject *> CPhysicsEnvironment::TriggersInWorld() const
+{
+	std::vector<CPhysicsObject *> triggers;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		if (object->IsTrigger() && EnvironmentTriggersInWorld(*object))
+			triggers.push_back(object.get());
+	}
+	return triggers;
+}
 
 CPhysicsEnvironment::SerialPair CPhysicsEnvironment::SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second)
 {
@@ -158,18 +166,12 @@ bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, c
 
 void CPhysicsEnvironment::FindTriggerOverlaps()
 {
-	std::vector<CPhysicsObject *> triggers;
-	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
-	{
-		if (object->IsTrigger() && EnvironmentTriggersInWorld(*object))
-			triggers.push_back(object.get());
-	}
+	const std::vector<CPhysicsObject *> triggers = TriggersInWorld();
 	std::vector<CPhysicsObject *> placed = std::exchange(m_PlacedSinceSubstep, {});
 	if (triggers.empty() && m_TriggerPairs.empty())
 		return;
 	// The bodies that may have come to a trigger: those awake and those placed, by serial.
-	std::sort(placed.begin(), placed.end(), EnvironmentTriggersBySerial);
-	placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+	SortOnceBySerial(placed);
 	std::vector<CPhysicsObject *> awake;
 	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
 	for (int i = 0; i < bodies.size(); ++i)
@@ -199,10 +201,10 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 		const bool bMoving = pTrigger->Body()->isActive() ||
 							 std::binary_search(placed.begin(), placed.end(), pTrigger, EnvironmentTriggersBySerial);
 		ShapeBox_t box;
-		btTransform piece;
+		btTransform childPlace;
 		std::optional<CPlacedShapeBox> placedBox;
-		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, piece))
-			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * piece);
+		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, childPlace))
+			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * childPlace);
 		const CPlacedShapeBox *pBox = placedBox ? &*placedBox : nullptr;
 		// The bodies looked at, by serial: every body, or the known and the moved.
 		if (bMoving && everyone.empty())
@@ -254,17 +256,11 @@ void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
 {
 	if (m_PlacedSinceSubstep.empty())
 		return;
-	std::vector<CPhysicsObject *> triggers;
-	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
-	{
-		if (object->IsTrigger() && EnvironmentTriggersInWorld(*object))
-			triggers.push_back(object.get());
-	}
+	const std::vector<CPhysicsObject *> triggers = TriggersInWorld();
 	if (triggers.empty())
 		return;
 	std::vector<CPhysicsObject *> placed = m_PlacedSinceSubstep;
-	std::sort(placed.begin(), placed.end(), EnvironmentTriggersBySerial);
-	placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+	SortOnceBySerial(placed);
 	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> candidates;
 	for (CPhysicsObject *pPlaced : placed)
 	{
@@ -289,7 +285,9 @@ void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
 	{
 		const SerialPair serials = SerialsOf(*pTrigger, *pObject);
 		if (m_Touching.contains(serials) || !EnvironmentTriggersInWorld(*pObject) ||
-			!EnvironmentTriggersBoxesNear(*pTrigger, *pObject))
+			!BoxesWithin(*pTrigger->Body()->getCollisionShape(), pTrigger->Body()->getWorldTransform(),
+						 *pObject->Body()->getCollisionShape(), pObject->Body()->getWorldTransform(),
+						 ENVIRONMENT_TOUCH_DISTANCE))
 			continue;
 		TriggerPair_t *pKnown = FindTriggerPair(pTrigger, pObject);
 		TriggerPair_t pair = pKnown ? *pKnown : TriggerPair_t{pTrigger, pObject, -1, false};

@@ -18,7 +18,6 @@
 #include "qphysics/vehicles/physicsvehiclecontroller.h"
 #include "qphysics/vehicles/vehiclelayout.h"
 
-#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <algorithm>
 #include <cmath>

@@ -207,6 +207,8 @@ private:
 	// Forgets the solver's answers about the body's trigger pairs (or all).
 	void ForgetTriggerAnswers(const CPhysicsObject *pObject);
 	void NotePlaced(CPhysicsObject *pObject);
+	// The trigger volumes in the world, by serial.
+	std::vector<CPhysicsObject *> TriggersInWorld() const;
 	static SerialPair SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
 	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
