@@ -166,19 +166,9 @@ void CFourWheelVehiclePhysics::Spawn()
 	InitializePoseParameters();
 }
 
-StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader()
+StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 {
-	if (!m_pOuter)
-		return nullptr;
-	const int tick = CurrentTick();
-	const int model = m_pOuter->GetModelIndex();
-	if (tick != m_nStudioHdrTick || model != m_nStudioHdrModel)
-	{
-		m_pTickStudioHdr = m_pOuter->GetStudioHeader();
-		m_nStudioHdrTick = tick;
-		m_nStudioHdrModel = model;
-	}
-	return m_pTickStudioHdr;
+	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
 void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue)

@@ -128,9 +128,9 @@ private:
 	void InitializePoseParameters();
 	// The throttle rate and top speed from the engine's parameters.
 	void ApplyEngineParameters();
-	// The owner's model header, fetched once a tick (again when the model
-	// changes) for the pose parameters the think and the body's update set.
-	StudioHeader_t *OuterStudioHeader();
+	// The owner's model header, fetched once for the pose parameters one
+	// update sets.
+	StudioHeader_t *OuterStudioHeader() const;
 	void SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
 	// A wheel's height pose from its world centre, its spin pose from the roll
 	// of its world angles.
@@ -185,10 +185,6 @@ private:
 	int m_nTurnRightCount = 0;
 	// Wheel-dust effects sent so far (tests and debugging).
 	int m_nWheelDustCount = 0;
-	// OuterStudioHeader's header, the tick and model it was fetched for.
-	StudioHeader_t *m_pTickStudioHdr = nullptr;
-	int m_nStudioHdrTick = -1;
-	int m_nStudioHdrModel = -1;
 };
 
 // The view-flattening curve: angles under start become 0, angles over end stay,
