@@ -7,11 +7,10 @@
 #include "dlls/entities/util/files.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 namespace
@@ -30,12 +29,11 @@ void CopyField(char (&field)[EffectScriptEntry::NAME_SIZE], const char *pszToken
 bool ReadScriptInt(const char *&pszText, int &value)
 {
 	char *pszEnd = nullptr;
-	errno = 0;
 	const long number = strtol(pszText, &pszEnd, 0);
 	if (pszEnd == pszText)
 		return false;
 	pszText = pszEnd;
-	value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+	value = ClampToInt(number);
 	return true;
 }
 
@@ -121,13 +119,13 @@ void CEnvEffectsScript::InputSetSequence(inputparams_t &params)
 
 void CEnvEffectsScript::LoadScript(const char *pszPath)
 {
-	m_Entries.clear();
 	int length = 0;
 	unsigned char *pBuffer = UTIL_LoadFileForMe(pszPath, &length);
 	if (!pBuffer || length == 0)
 	{
 		DevMsg(1, "CEnvEffectsScript:  failed to load %s\n", pszPath);
 		UTIL_FreeFile(pBuffer);
+		m_Entries.clear();
 		return;
 	}
 	ParseScript(reinterpret_cast<const char *>(pBuffer));
@@ -139,7 +137,6 @@ void CEnvEffectsScript::ParseScript(const char *pszText)
 	m_Entries.clear();
 	m_pszPosition = pszText;
 	m_szToken[0] = '\0';
-	m_nTokenCount = 0;
 	m_bTokenPushedBack = false;
 	while (NextToken())
 	{
@@ -165,7 +162,6 @@ bool CEnvEffectsScript::NextToken()
 	m_pszPosition = g_pEngineServer->ReadToken(m_pszPosition, m_szToken, sizeof(m_szToken));
 	if (!m_pszPosition)
 		return false;
-	++m_nTokenCount;
 	return true;
 }
 
@@ -342,16 +338,9 @@ void CEnvEffectsScript::StopEffect(EffectScriptEntry &entry)
 	if (!entry.m_bActive)
 		return;
 	entry.m_bActive = false;
-	if (entry.m_nType == EffectScriptEntry::TYPE_TRAIL)
-	{
-		RetireEffect(entry, entry.m_hTrail.Get());
-		entry.m_hTrail = nullptr;
-	}
-	else if (entry.m_nType == EffectScriptEntry::TYPE_SPRITE)
-	{
-		RetireEffect(entry, entry.m_hSprite.Get());
-		entry.m_hSprite = nullptr;
-	}
+	EHANDLE &hEffect = entry.m_nType == EffectScriptEntry::TYPE_TRAIL ? entry.m_hTrail : entry.m_hSprite;
+	RetireEffect(entry, hEffect.Get());
+	hEffect = nullptr;
 }
 
 void CEnvEffectsScript::RetireEffect(EffectScriptEntry &entry, CBaseEntity *pEffect)

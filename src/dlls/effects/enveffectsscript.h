@@ -80,6 +80,5 @@ private:
 	std::vector<EffectScriptEntry> m_Entries;
 	const char *m_pszPosition = nullptr;
 	char m_szToken[MAX_TOKEN + 1] = {};
-	int m_nTokenCount = 0;
 	bool m_bTokenPushedBack = false;
 };

@@ -8,9 +8,9 @@
 #include "dlls/physics/gib.h"
 #include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/bloodcolors.h"
+#include "qstdlib/strtools.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <strings.h>
 
 ENTITY_FACTORY(env_shooter, CEnvShooter);
@@ -28,14 +28,7 @@ constexpr int SHOOT_SOUNDS_CONCRETE = 4;
 // Whether the text holds the sprite extension, in any case.
 bool NamesSprite(const char *pszModelName)
 {
-	constexpr const char *SPRITE_EXTENSION = ".qmt";
-	const size_t extensionLength = std::strlen(SPRITE_EXTENSION);
-	for (const char *pszAt = pszModelName; *pszAt; ++pszAt)
-	{
-		if (strncasecmp(pszAt, SPRITE_EXTENSION, extensionLength) == 0)
-			return true;
-	}
-	return false;
+	return Q_stristr(pszModelName, ".qmt") != nullptr;
 }
 } // namespace
 

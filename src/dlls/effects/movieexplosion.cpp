@@ -1,5 +1,6 @@
 #include "dlls/effects/movieexplosion.h"
 
+#include "dlls/effects/sprites/sprite.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum1/network/sendpropbuilders.h"
@@ -17,13 +18,12 @@ SERVER_NETCLASS_REGISTER(MovieExplosion, DT_MovieExplosion)
 
 MovieExplosion *MovieExplosion::Create(const Vector &position)
 {
-	CBaseEntity *pEntity = CreateEntityByName("env_movieexplosion");
-	if (!pEntity)
+	MovieExplosion *pExplosion = CreateEntityOfClass<MovieExplosion>("env_movieexplosion");
+	if (!pExplosion)
 		return nullptr;
-	auto *pExplosion = dynamic_cast<MovieExplosion *>(pEntity);
-	if (!pExplosion || !pEntity->edict())
+	if (!pExplosion->edict())
 	{
-		UTIL_Remove(pEntity);
+		UTIL_Remove(pExplosion);
 		return nullptr;
 	}
 	pExplosion->SetLocalOrigin(position);

@@ -6,7 +6,6 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -23,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -318,16 +316,15 @@ void CFire::BurnSurroundings(float outputHeat, float simTime)
 
 	CFire *neighbours[MAX_NEIGHBOURS];
 	int neighbourCount = 0;
-	const string_t fireClass = FindPooledString("env_fire");
 	for (int i = 0; i < count; ++i)
 	{
 		CBaseEntity *pEntity = entities[i];
 		if (pEntity == this)
 			continue;
-		if (pEntity->m_iClassname == fireClass || strcmp(pEntity->GetClassname(), "env_fire") == 0)
+		if (auto *pFire = dynamic_cast<CFire *>(pEntity))
 		{
 			if (neighbourCount < MAX_NEIGHBOURS)
-				neighbours[neighbourCount++] = static_cast<CFire *>(pEntity);
+				neighbours[neighbourCount++] = pFire;
 			continue;
 		}
 		if (pEntity->m_takedamage == TAKEDAMAGE_NONE || damage == 0)

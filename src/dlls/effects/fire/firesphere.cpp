@@ -4,11 +4,9 @@
 #include "dlls/entities/list/entitylist.h"
 #include "interfaces/iserverunknown.h"
 
-#include <cstring>
-
 CFireSphere::CFireSphere(CFire **pList, int capacity, bool bOnlyBurning, const Vector &centre, float radius)
 	: m_pList(pList), m_nCapacity(capacity), m_bOnlyBurning(bOnlyBurning), m_vecCentre(centre),
-	  m_flRadiusSqr(radius * radius), m_iszFireClass(FindPooledString("env_fire"))
+	  m_flRadiusSqr(radius * radius)
 {
 }
 
@@ -20,9 +18,9 @@ IterationRetval_t CFireSphere::EnumElement(IHandleEntity *pHandleEntity)
 	CBaseEntity *pEntity = pFound ? static_cast<IServerUnknown *>(pFound)->GetBaseEntity() : nullptr;
 	if (!pEntity)
 		return ITERATION_CONTINUE;
-	if (pEntity->m_iClassname != m_iszFireClass && strcmp(pEntity->GetClassname(), "env_fire") != 0)
+	auto *pFire = dynamic_cast<CFire *>(pEntity);
+	if (!pFire)
 		return ITERATION_CONTINUE;
-	auto *pFire = static_cast<CFire *>(pEntity);
 	if (m_bOnlyBurning && !pFire->IsBurning())
 		return ITERATION_CONTINUE;
 	if ((pFire->GetAbsOrigin() - m_vecCentre).LengthSqr() >= m_flRadiusSqr)

@@ -3,7 +3,6 @@
 // to the caller's capacity.
 #pragma once
 
-#include "dlls/entities/datadesc/gamestringpool.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -23,5 +22,4 @@ private:
 	bool m_bOnlyBurning;
 	Vector m_vecCentre;
 	float m_flRadiusSqr;
-	string_t m_iszFireClass;
 };

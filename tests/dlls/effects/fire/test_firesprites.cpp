@@ -1,10 +1,14 @@
 // The look of a natural fire ("_firesmoke", "DT_FireSmoke"): its flag bits from
-// the fire's spawn flags, changes sent only when a value changes, its table.
+// the fire's spawn flags, changes sent only when a value changes, its table,
+// its scale duration kept as it is across a save.
 #include "firetestfixture.h"
 
 #include "dlls/effects/fire/firesmoke.h"
 #include "dlls/effects/fire/firesystem.h"
+#include "dlls/entities/scopedsavedata.h"
 #include "dlls/entities/sendroundtrip.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendprop.h"
 
@@ -111,4 +115,27 @@ TEST_F(FireTest, TheFireSmokeTableSendsFullFloatsFlagsAndTheSprite)
 	EXPECT_FLOAT_EQ(values.at("m_flScaleTime").m_vecValue[0], 0.5f);
 	EXPECT_EQ(values.at("m_nFlags").m_nValue, 1);
 	EXPECT_EQ(values.at("m_nFlameModelIndex").m_nValue, pSmoke->m_nFlameModelIndex);
+}
+
+TEST_F(FireTest, TheSmokesScaleDurationComesBackUnchangedWhenRestoredLater)
+{
+	auto *pSmoke = static_cast<CFireSmoke *>(Create("_firesmoke"));
+	DispatchSpawn(pSmoke);
+	pSmoke->Scale(0.25f, 1.75f, 0.5f);
+	CScopedSaveData record(16384);
+	record.SetEntityTable({pSmoke});
+	record->m_GameInfo.time = 10.0f;
+	{
+		CSave save(record.Get());
+		save.WriteAll(pSmoke, pSmoke->GetDataDescMap());
+		ASSERT_TRUE(save.WriteSucceeded());
+	}
+	record.Rewind();
+	record->m_GameInfo.time = 50.0f;
+	auto *pCopy = static_cast<CFireSmoke *>(Create("_firesmoke"));
+	CRestore restore(record.Get());
+	restore.ReadAll(pCopy, pCopy->GetDataDescMap());
+	EXPECT_FLOAT_EQ(pCopy->m_flScaleTime, 0.5f) << "a duration, not a point in time";
+	EXPECT_FLOAT_EQ(pCopy->m_flScale, 1.75f);
+	EXPECT_FLOAT_EQ(pCopy->m_flStartScale, 0.25f);
 }
