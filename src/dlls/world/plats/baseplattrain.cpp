@@ -2,6 +2,7 @@
 
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
@@ -72,21 +73,12 @@ void CBasePlatTrain::SetupSounds()
 
 void CBasePlatTrain::RefuseNonFiniteKeys()
 {
-	const struct
-	{
-		float *pflValue;
-		const char *pszKey;
-	} keys[] = {
-		{&m_flSpeed, "speed"}, {&m_flLip, "lip"},			  {&m_flWait, "wait"},
-		{&m_flHeight, "height"}, {&m_vecFinalAngle.x, "rotation"}, {&m_volume, "volume"},
-	};
-	for (const auto &key : keys)
-	{
-		if (std::isfinite(*key.pflValue))
-			continue;
-		Warning("%s: \"%s\" is not a finite number, using 0\n", GetDebugName(), key.pszKey);
-		*key.pflValue = 0.0f;
-	}
+	::RefuseNonFiniteKeys(this, {{&m_flSpeed, "speed"},
+								 {&m_flLip, "lip"},
+								 {&m_flWait, "wait"},
+								 {&m_flHeight, "height"},
+								 {&m_vecFinalAngle.x, "rotation"},
+								 {&m_volume, "volume"}});
 }
 
 void CBasePlatTrain::StartMovingSound()

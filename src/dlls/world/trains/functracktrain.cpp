@@ -5,6 +5,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/think/thinktick.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "game_shared/takedamageinfo.h"
@@ -110,27 +111,16 @@ bool CFuncTrackTrain::KeyValue(const char *pszKeyName, const char *pszValue)
 
 void CFuncTrackTrain::RefuseNonFiniteKeys()
 {
-	const struct
-	{
-		float *pflValue;
-		const char *pszKey;
-	} keys[] = {
-		{&m_flSpeed, "speed"},
-		{&m_maxSpeed, "startspeed"},
-		{&m_length, "wheels"},
-		{&m_height, "height"},
-		{&m_flBank, "bank"},
-		{&m_flBlockDamage, "dmg"},
-		{&m_flMoveSoundMinTime, "MoveSoundMinTime"},
-		{&m_flMoveSoundMaxTime, "MoveSoundMaxTime"},
-	};
-	for (const auto &key : keys)
-	{
-		if (std::isfinite(*key.pflValue))
-			continue;
-		Warning("%s: \"%s\" is not a finite number, using 0\n", GetDebugName(), key.pszKey);
-		*key.pflValue = 0.0f;
-	}
+	::RefuseNonFiniteKeys(this, {
+										{&m_flSpeed, "speed"},
+										{&m_maxSpeed, "startspeed"},
+										{&m_length, "wheels"},
+										{&m_height, "height"},
+										{&m_flBank, "bank"},
+										{&m_flBlockDamage, "dmg"},
+										{&m_flMoveSoundMinTime, "MoveSoundMinTime"},
+										{&m_flMoveSoundMaxTime, "MoveSoundMaxTime"},
+									});
 }
 
 void CFuncTrackTrain::Spawn()
