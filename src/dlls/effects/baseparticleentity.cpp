@@ -16,13 +16,18 @@ SERVER_NETCLASS_REGISTER(CBaseParticleEntity, DT_BaseParticleEntity)
 PREDDESC_BEGIN(CBaseParticleEntity)
 PREDDESC_END(CBaseParticleEntity)
 
-int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
+int ParticleTransmitState(const CBaseEntity &entity)
 {
-	if (IsEffectActive(EF_HIDDEN))
+	if (entity.IsEffectActive(EF_HIDDEN))
 		return EDICTSTATE_DONTSEND;
-	if (IsEFlagSet(ENTFLAG_IN_SKY_AREA))
+	if (entity.IsEFlagSet(ENTFLAG_IN_SKY_AREA))
 		return EDICTSTATE_ALWAYS;
 	return EDICTSTATE_PVSCHECK;
+}
+
+int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
+{
+	return ParticleTransmitState(*this);
 }
 
 void CBaseParticleEntity::SetLifetime(float flSeconds)

@@ -8,6 +8,10 @@
 #include "dlls/entities/network/serverclasslist.h"
 #include "game_shared/datadesc/predictiondesc.h"
 
+// How a client-drawn particle effect is sent: never while hidden, always from
+// the sky area, else to those who may see it.
+int ParticleTransmitState(const CBaseEntity &entity);
+
 class CBaseParticleEntity : public CBaseEntity
 {
 public:

@@ -1,5 +1,6 @@
 #include "dlls/effects/envparticlescript.h"
 
+#include "dlls/effects/baseparticleentity.h"
 #include "dlls/effects/lights/skycamera.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/io/inputparams.h"
@@ -67,11 +68,7 @@ void CEnvParticleScript::Activate()
 
 int CEnvParticleScript::ShouldTransmit(const CTransmitSelection &)
 {
-	if (IsEffectActive(EF_HIDDEN))
-		return EDICTSTATE_DONTSEND;
-	if (IsEFlagSet(ENTFLAG_IN_SKY_AREA))
-		return EDICTSTATE_ALWAYS;
-	return EDICTSTATE_PVSCHECK;
+	return ParticleTransmitState(*this);
 }
 
 void CEnvParticleScript::InputSetSequence(inputparams_t &params)
