@@ -123,11 +123,6 @@ int BreakPitch()
 }
 } // namespace
 
-ConVar &BreakableMaxPieces()
-{
-	return func_break_max_pieces;
-}
-
 ENTITY_FACTORY(func_breakable, CBreakable);
 
 DATADESC_BEGIN(CBreakable)
@@ -351,11 +346,6 @@ void CBreakable::PlayDamageSound()
 	if (material == BREAKMAT_COMPUTER && EngineRandomInt(0, 1) != 0)
 		material = BREAKMAT_METAL;
 	PlayBreakableSound(this, BreakableHitSoundName(material), volume, pitch);
-}
-
-void CBreakable::PlayMaterialSound(int entityIndex, int material, float volume)
-{
-	PlayBreakableDebrisSound(entityIndex, material, volume);
 }
 
 int CBreakable::DebrisPieceCount(const Vector &size)
