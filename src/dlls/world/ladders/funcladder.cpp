@@ -115,7 +115,6 @@ void CFuncLadder::Spawn()
 	SetMoveType(MOVETYPE_NONE);
 	SetModelIndex(0);
 	m_ModelName = STRING_NONE;
-	UpdateTransmitState();
 	AddEffects(EF_HIDDEN);
 	AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	UpdateTransmitState();
