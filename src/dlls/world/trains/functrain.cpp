@@ -230,12 +230,9 @@ void CFuncTrain::InputToggle(inputparams_t &)
 void CFuncTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	if (HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
-	{
-		RemoveSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
-		Next();
-		return;
-	}
-	Halt();
+		Start();
+	else
+		Halt();
 }
 
 void CFuncTrain::Blocked(CBaseEntity *pOther)
