@@ -4,7 +4,6 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/world/paths/pathcorner.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum0/dbg.h"
 
@@ -122,8 +121,7 @@ void CGunTarget::Wait()
 	}
 	variant_t nothing;
 	pCorner->AcceptInput("InPass", this, this, nothing, 0);
-	auto *pPathCorner = dynamic_cast<CPathCorner *>(pCorner);
-	m_flWait = pPathCorner ? pPathCorner->GetDelay() : 0.0f;
+	m_flWait = pCorner->GetDelay();
 	m_target = pCorner->m_target;
 	SetMoveDone(&CGunTarget::Next);
 	if (m_flWait != 0.0f)

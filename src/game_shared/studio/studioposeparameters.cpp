@@ -1,7 +1,6 @@
 // The reset pose, bone controllers, and the 0..1 encodings of pose parameters
 // and controller inputs.
 #include "game_shared/studio/studiopose.h"
-#include "game_shared/studio/studioposeencoding.h"
 
 #include "game_shared/studio/studioquaternionops.h"
 #include "ostrum1/mathlib/mathconstants.h"

@@ -4,7 +4,6 @@
 #include "dlls/entities/animation/baseanimating.h"
 
 #include "game_shared/studio/studiopose.h"
-#include "game_shared/studio/studioposeencoding.h"
 #include "game_shared/studio/studiosequence.h"
 #include "ostrum1/mathlib/softrangeclamp.h"
 
@@ -74,8 +73,6 @@ bool CBaseAnimating::GetPoseParameterRange(int index, float &minValue, float &ma
 
 float CBaseAnimating::SetPoseParameterByIndex(int index, float value)
 {
-	if (!IsStoredPoseParameter(index))
-		return value;
 	return SetPoseParameterByIndex(GetStudioHeader(), index, value);
 }
 

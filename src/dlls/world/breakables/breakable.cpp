@@ -31,6 +31,7 @@
 #include "dlls/physics/props/breakableprop.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/physics/propdata/propdata.h"
+#include "game_shared/rendermodes.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
@@ -94,7 +95,6 @@ constexpr float BREAKABLE_TOUCH_DAMAGE_PER_SPEED = 0.01f;
 constexpr float BREAKABLE_TOUCH_DAMAGE_BACK = 0.25f;
 // How long a broken breakable lingers before it goes.
 constexpr float BREAKABLE_REMOVE_DELAY = 0.1f;
-constexpr int BREAKABLE_TOUCH_DAMAGE_TYPE = 0x4;
 // One debris piece per 432 square units of the box's faces.
 constexpr float BREAKABLE_PIECE_PER_AREA = 0.0023148148f;
 // How the debris pieces fly and how long they last.
@@ -105,11 +105,7 @@ constexpr float BREAKABLE_DEBRIS_LIFE = 2.5f;
 constexpr float BREAKABLE_RESTING_BELOW = 1.0f;
 constexpr float BREAKABLE_RESTING_ABOVE = 8.0f;
 constexpr int BREAKABLE_RESTING_MAX = 256;
-// Its render mode when it draws normally; unbreakable glass drawn otherwise
-// lets light through.
-constexpr int BREAKABLE_RENDER_NORMAL = 0;
-constexpr int BREAKABLE_FLAG_TRANSLUCENT = 0x1000000;
-// Damage types that make no hit sound, and the ones it takes as bullets and clubs.
+// The damage type (burning) whose hits make no sound.
 constexpr int BREAKABLE_SILENT_DAMAGE = 0x8;
 
 ConVar func_break_max_pieces("func_break_max_pieces", "15", FCVAR_SAVED | FCVAR_SHARED_VALUE,
@@ -122,11 +118,6 @@ int BreakPitch()
 	return pitch > 97 && pitch < 103 ? PITCH_NORM : pitch;
 }
 } // namespace
-
-ConVar &BreakableMaxPieces()
-{
-	return func_break_max_pieces;
-}
 
 ENTITY_FACTORY(func_breakable, CBreakable);
 
@@ -251,8 +242,9 @@ void CBreakable::Spawn()
 	SetLocalAngles(QAngle(0.0f, 0.0f, 0.0f));
 	SetModel(STRING(GetModelName()));
 	m_pfnTouch = HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
-	if (m_Material == BREAKMAT_UNBREAKABLE_GLASS && m_nRenderMode != BREAKABLE_RENDER_NORMAL)
-		AddFlag(BREAKABLE_FLAG_TRANSLUCENT);
+	// Unbreakable glass drawn other than normally counts as part of the world's geometry.
+	if (m_Material == BREAKMAT_UNBREAKABLE_GLASS && m_nRenderMode != RENDERMODE_NORMAL)
+		AddFlag(FL_WORLDBRUSH);
 	if (m_impactEnergyScale == 0.0f)
 		m_impactEnergyScale = 1.0f;
 	CreatePhysics();
@@ -351,11 +343,6 @@ void CBreakable::PlayDamageSound()
 	if (material == BREAKMAT_COMPUTER && EngineRandomInt(0, 1) != 0)
 		material = BREAKMAT_METAL;
 	PlayBreakableSound(this, BreakableHitSoundName(material), volume, pitch);
-}
-
-void CBreakable::PlayMaterialSound(int entityIndex, int material, float volume)
-{
-	PlayBreakableDebrisSound(entityIndex, material, volume);
 }
 
 int CBreakable::DebrisPieceCount(const Vector &size)
@@ -504,7 +491,7 @@ void CBreakable::BreakTouch(CBaseEntity *pOther)
 			m_pfnTouch = nullptr;
 			SetTakeDamage(TAKEDAMAGE_FULL);
 			OnTakeDamage(CTakeDamageInfo(pOther, pOther, damage, DMG_CRUSH));
-			CTakeDamageInfo hurt(pOther, pOther, damage * BREAKABLE_TOUCH_DAMAGE_BACK, BREAKABLE_TOUCH_DAMAGE_TYPE);
+			CTakeDamageInfo hurt(pOther, pOther, damage * BREAKABLE_TOUCH_DAMAGE_BACK, DMG_MELEE_CUT);
 			CalculateExplosiveDamageForce(&hurt, pOther->GetAbsOrigin() - GetAbsOrigin(), GetAbsOrigin(), 1.0f);
 			pOther->TakeDamage(hurt);
 			return;

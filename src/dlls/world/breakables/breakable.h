@@ -17,8 +17,6 @@
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
 #include "ostrum1/text/numberconvert.h"
 
-class ConVar;
-
 class CBreakable : public CBaseEntity,
 				   public IBreakableWithPropData,
 				   public CDefaultPlayerPickupQPhysics,
@@ -80,8 +78,6 @@ public:
 	void DropRestingEntities();
 	// The debris pieces one break of a box of that size sends, before the limit.
 	static int DebrisPieceCount(const Vector &size);
-	// Plays the material's debris sound from the entity of the index.
-	static void PlayMaterialSound(int entityIndex, int material, float volume);
 	// Breaks it under a fast player or, after the pressure delay, a standing one.
 	void BreakTouch(CBaseEntity *pOther);
 
@@ -169,6 +165,3 @@ const char *BreakablePropDataName(int index);
 // The class the key "spawnobject" selects by number; null for 0 and numbers
 // out of range.
 const char *BreakableSpawnObjectName(int index);
-
-// "func_break_max_pieces": the most debris pieces one break sends.
-ConVar &BreakableMaxPieces();

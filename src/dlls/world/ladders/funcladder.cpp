@@ -14,7 +14,6 @@
 #include "game_shared/contentsmasks.h"
 #include "game_shared/viewvectors.h"
 #include "ostrum0/dbg.h"
-#include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/transform3x4.h"
 #include "ostrum1/mathlib/vectormath.h"
@@ -38,12 +37,6 @@ constexpr float MOUNT_LIFT_HEIGHT = 4.0f;
 
 // The "developer" level above which a ladder with a blocked mount point draws itself.
 constexpr int BLOCKED_LADDER_DEVELOPER_LEVEL = 1;
-
-int DeveloperLevel()
-{
-	const ConVar *pDeveloper = g_pCVar ? g_pCVar->FindVar("developer") : nullptr;
-	return pDeveloper ? pDeveloper->GetInt() : 0;
-}
 
 // Sweeps the standing player's hull between the points.
 void TracePlayerHull(const Vector &start, const Vector &end, const CBaseEntity *pIgnore, traceresult_t &trace)
@@ -122,7 +115,6 @@ void CFuncLadder::Spawn()
 	SetMoveType(MOVETYPE_NONE);
 	SetModelIndex(0);
 	m_ModelName = STRING_NONE;
-	UpdateTransmitState();
 	AddEffects(EF_HIDDEN);
 	AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	UpdateTransmitState();
@@ -131,7 +123,7 @@ void CFuncLadder::Spawn()
 	const bool bBottomBlocked = IsMountPointBlocked(m_vecPlayerMountPositionBottom, "bottom");
 	const bool bTopBlocked = IsMountPointBlocked(m_vecPlayerMountPositionTop, "top");
 	const bool bBlocked = bBottomBlocked || bTopBlocked;
-	if (bBlocked && DeveloperLevel() > BLOCKED_LADDER_DEVELOPER_LEVEL)
+	if (bBlocked && GetDeveloperLevel() > BLOCKED_LADDER_DEVELOPER_LEVEL)
 		m_debugOverlays |= OVERLAY_TEXT_BIT;
 
 	const Vector origin = GetAbsOrigin();

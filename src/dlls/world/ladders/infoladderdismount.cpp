@@ -2,8 +2,7 @@
 
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "interfaces/iqenginecvar.h"
-#include "ostrum1/convar/convar.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
@@ -22,8 +21,7 @@ SERVER_NETCLASS_REGISTER(CInfoLadderDismount, DT_InfoLadderDismount)
 
 void CInfoLadderDismount::DrawDebugGeometryOverlays()
 {
-	const ConVar *pDeveloper = g_pCVar ? g_pCVar->FindVar("developer") : nullptr;
-	if (pDeveloper && pDeveloper->GetInt() != 0)
+	if (GetDeveloperLevel() != 0)
 		DebugDrawBox(GetAbsOrigin(), FOOTPRINT_MINS, FOOTPRINT_MAXS, 127, 127, 127, 127, 0.0f);
 	BaseClass::DrawDebugGeometryOverlays();
 }

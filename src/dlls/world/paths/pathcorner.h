@@ -21,7 +21,7 @@ public:
 	void DrawDebugGeometryOverlays() override;
 	int DrawDebugTextOverlays() override;
 	// Seconds a follower waits here.
-	float GetDelay() const { return m_flWait; }
+	float GetDelay() const override { return m_flWait; }
 
 	void InputSetNextPathCorner(inputparams_t &params);
 	void InputInPass(inputparams_t &params);

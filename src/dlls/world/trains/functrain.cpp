@@ -19,13 +19,6 @@ constexpr float DEFAULT_TRAIN_SPEED = 100.0f;
 constexpr float DEFAULT_TRAIN_BLOCK_DAMAGE = 2.0f;
 constexpr float TRAIN_BLOCK_INTERVAL = 0.5f;
 constexpr float UNNAMED_TRAIN_START_DELAY = 0.1f;
-
-// The seconds a follower waits at the corner: its "wait", none for other entities.
-float CornerDelay(CBaseEntity *pCorner)
-{
-	auto *pPathCorner = dynamic_cast<CPathCorner *>(pCorner);
-	return pPathCorner ? pPathCorner->GetDelay() : 0.0f;
-}
 } // namespace
 
 ENTITY_FACTORY(func_train, CFuncTrain);
@@ -126,7 +119,7 @@ void CFuncTrain::Next()
 	}
 	m_iszLastTarget = m_target;
 	m_target = pCorner->m_target;
-	m_flWait = CornerDelay(pCorner);
+	m_flWait = pCorner->GetDelay();
 
 	if (CBaseEntity *pLast = m_hCurrentTarget.Get(); pLast && pLast->m_flSpeed != 0.0f)
 	{
@@ -237,12 +230,9 @@ void CFuncTrain::InputToggle(inputparams_t &)
 void CFuncTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
 	if (HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
-	{
-		RemoveSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
-		Next();
-		return;
-	}
-	Halt();
+		Start();
+	else
+		Halt();
 }
 
 void CFuncTrain::Blocked(CBaseEntity *pOther)

@@ -63,8 +63,13 @@ void CPointPlayerMoveConstraint::ConstraintThink()
 	for (int i = static_cast<int>(m_hConstrainedPlayers.size()) - 1; i >= 0; --i)
 	{
 		CBaseEntity *pEntity = m_hConstrainedPlayers[static_cast<size_t>(i)].Get();
+		// A player that has left the game holds nothing: its handle goes, so the
+		// think stops once no player is held.
 		if (!pEntity || !pEntity->IsPlayer())
+		{
+			m_hConstrainedPlayers.erase(m_hConstrainedPlayers.begin() + i);
 			continue;
+		}
 		if ((pEntity->GetAbsOrigin() - GetAbsOrigin()).LengthSqr() <= m_flRadiusSquared)
 			continue;
 		static_cast<CBasePlayer *>(pEntity)->ClearMovementConstraint();

@@ -63,12 +63,6 @@ void CTriggerQPhysicsMotion::Precache()
 		PrecacheMaterial(STRING(m_ParticleTrail.m_strMaterialName));
 }
 
-void CTriggerQPhysicsMotion::Spawn()
-{
-	Precache();
-	BaseClass::Spawn();
-}
-
 bool CTriggerQPhysicsMotion::CreatePhysics()
 {
 	if (!BaseClass::CreatePhysics())

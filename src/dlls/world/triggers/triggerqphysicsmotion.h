@@ -16,7 +16,6 @@ public:
 	DATADESC_DECLARE();
 
 	void Precache() override;
-	void Spawn() override;
 	bool CreatePhysics() override;
 	void UpdateOnRemove() override;
 	void OnRestore() override;

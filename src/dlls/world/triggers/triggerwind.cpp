@@ -18,13 +18,6 @@ namespace
 constexpr float WIND_THINK_INTERVAL = 0.1f;
 // The largest change of speed and of direction in one think.
 constexpr int WIND_STEP = 5;
-
-// The angle wrapped into [0, 360) through 1/65536ths of a turn.
-int WrapWindAngle(int degrees)
-{
-	const int units = static_cast<int>(static_cast<float>(degrees) * 182.04445f) & 0xFFFF;
-	return static_cast<int>(static_cast<float>(units) * 0.0054931640625f);
-}
 } // namespace
 
 ENTITY_FACTORY(trigger_wind, CTriggerWind);
@@ -110,7 +103,7 @@ void CTriggerWind::InputSetSpeed(inputparams_t &params)
 void CTriggerWind::PickTargets()
 {
 	m_nSpeedTarget = m_nSpeedBase + EngineRandomInt(-m_nSpeedNoise, m_nSpeedNoise);
-	m_nDirTarget = WrapWindAngle(m_nDirBase + EngineRandomInt(-m_nDirNoise, m_nDirNoise));
+	m_nDirTarget = static_cast<int>(AngleMod(static_cast<float>(m_nDirBase + EngineRandomInt(-m_nDirNoise, m_nDirNoise))));
 }
 
 bool CTriggerWind::ApproachTargets()

@@ -1,9 +1,11 @@
 // The volumes and points that shove or restrain: an impact's single push, view
 // kick, reported force and its switching off; the obsolete flag of the
-// player-movement volume; a move constraint's catch and its release of a
-// player who breaks out.
+// player-movement volume; a move constraint's catch, its release of a
+// player who breaks out and its rest once its players have left the game.
 #include "qphysicsvolumefixture.h"
 
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/world/triggers/pointplayermoveconstraint.h"
 #include "dlls/world/triggers/triggerimpact.h"
 #include "dlls/world/triggers/triggerplayermovement.h"
@@ -159,6 +161,23 @@ TEST_F(ImpactAndConstraintTest, APlayerWhoLeavesTheCircleIsReleasedWithinATenthA
 	Fire(pConstraint, "TurnOff");
 	EXPECT_EQ(pStaying->m_hConstraintEntity.Get(), nullptr);
 	EXPECT_TRUE(pConstraint->m_hConstrainedPlayers.empty());
+}
+
+TEST_F(ImpactAndConstraintTest, AConstraintWhosePlayersLeftTheGameForgetsThemAndStopsThinking)
+{
+	EngineServer().SetMaxClients(1);
+	CBasePlayer *pPlayer = Player(1);
+	ASSERT_NE(pPlayer, nullptr);
+	CPointPlayerMoveConstraint *pConstraint = Constraint();
+	Fire(pConstraint, "TurnOn");
+	ASSERT_EQ(pConstraint->m_hConstrainedPlayers.size(), 1u);
+	UTIL_Remove(pPlayer);
+	gEntList.CleanupDeleteList();
+
+	Advance(pConstraint, 20);
+	EXPECT_TRUE(pConstraint->m_hConstrainedPlayers.empty());
+	EXPECT_LT(pConstraint->GetNextThink(), 0.0f) << "no think is left scheduled";
+	EXPECT_EQ(Count(PendingEvents(), "log.Broken"), 0) << "a player who left broke nothing";
 }
 
 TEST_F(ImpactAndConstraintTest, WithOneClientTurnOnCatchesThePlayerHoweverFar)
