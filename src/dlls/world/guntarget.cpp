@@ -4,10 +4,8 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "game_shared/takedamageinfo.h"
-#include "ostrum0/dbg.h"
-
-#include <cmath>
 
 namespace
 {
@@ -36,11 +34,7 @@ void CGunTarget::Spawn()
 	SetSolid(SOLIDTYPE_BRUSH);
 	SetMoveType(MOVETYPE_PUSH);
 	SetModel(STRING(GetModelName()));
-	if (!std::isfinite(m_flSpeed))
-	{
-		Warning("%s: \"speed\" is not a finite number, using 0\n", GetDebugName());
-		m_flSpeed = 0.0f;
-	}
+	RefuseNonFiniteKeys(this, {{&m_flSpeed, "speed"}});
 	if (m_flSpeed == 0.0f)
 		m_flSpeed = DEFAULT_GUNTARGET_SPEED;
 	SetTakeDamage(TAKEDAMAGE_NONE);

@@ -5,13 +5,12 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/paths/pathcorner.h"
 #include "game_shared/soundchannels.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum0/dbg.h"
-
-#include <cmath>
 
 namespace
 {
@@ -45,11 +44,7 @@ void CFuncTrain::Precache()
 void CFuncTrain::Spawn()
 {
 	RefuseNonFiniteKeys();
-	if (!std::isfinite(m_flBlockDamage))
-	{
-		Warning("%s: \"dmg\" is not a finite number, using 0\n", GetDebugName());
-		m_flBlockDamage = 0.0f;
-	}
+	::RefuseNonFiniteKeys(this, {{&m_flBlockDamage, "dmg"}});
 	Precache();
 	if (m_flSpeed == 0.0f)
 		m_flSpeed = DEFAULT_TRAIN_SPEED;
