@@ -23,6 +23,7 @@
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/transform3x4.h"
+#include "qstdlib/random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,8 @@ constexpr float FOURWHEEL_TURBO_HOLD = 2.75f;
 // Speeds (miles per hour) above which the wheels raise dust.
 constexpr int FOURWHEEL_DUST_SPEED_GATE = 4;
 constexpr float FOURWHEEL_DUST_SPEED_MIN = 5.0f;
+// The least upward share of a dust direction before it is normalised.
+constexpr float FOURWHEEL_DUST_RISE_MIN = 0.3f;
 // One of several objects of one entity, no collisions among them.
 constexpr unsigned short FOURWHEEL_PHYSICS_GAME_FLAGS = PHYSGAME_ONE_OF_MANY | PHYSGAME_NO_SELF_COLLISIONS;
 constexpr float FOURWHEEL_VIEW_PITCH_START = 10.0f;
@@ -73,6 +76,13 @@ const char *const FOURWHEEL_POSE_NAMES[VEHICLE_POSE_COUNT] = {
 const char *const FOURWHEEL_WHEEL_ATTACHMENTS[VEHICLE_MAX_WHEELS] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
 const char *const FOURWHEEL_RAY_ATTACHMENTS[VEHICLE_MAX_WHEELS] = {"raytrace_fl", "raytrace_fr", "raytrace_rl",
 																	"raytrace_rr"};
+
+// A draw from the engine's random stream (the platform's before start-up),
+// the stream fetched once for a think's dust.
+float DustRandomFloat(IUniformRandomStream *pStream, float flMin, float flMax)
+{
+	return pStream ? pStream->RandomFloat(flMin, flMax) : RandomFloat(flMin, flMax);
+}
 } // namespace
 
 DATADESC_BEGIN_ROOT(CFourWheelVehiclePhysics)
@@ -616,8 +626,7 @@ void CFourWheelVehiclePhysics::UpdateSkidAndDust()
 		if (!m_bLastSkid && m_pOuterServerVehicle)
 			m_pOuterServerVehicle->PlaySound(VS_SKID_FRICTION_NORMAL);
 		m_bLastSkid = true;
-		for (int wheel = 0; wheel < m_wheelCount; ++wheel)
-			MakeWheelDust(wheel, 1.0f);
+		MakeWheelDust(1.0f);
 	}
 	else if (m_bLastSkid)
 	{
@@ -631,8 +640,7 @@ void CFourWheelVehiclePhysics::UpdateSkidAndDust()
 	const float scale = WheelDustScale(static_cast<float>(m_nSpeed));
 	if (scale <= 0.0f)
 		return;
-	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
-		MakeWheelDust(wheel, scale);
+	MakeWheelDust(scale);
 }
 
 float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
@@ -643,20 +651,28 @@ float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
 	return std::clamp(scale, 0.0f, 1.0f);
 }
 
-void CFourWheelVehiclePhysics::MakeWheelDust(int wheel, float flScale)
+void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 {
-	Vector contact;
-	int surface = -1;
-	if (!m_pVehicle->GetWheelContact(wheel, &contact, &surface))
-		return;
-	Vector direction(EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(0.3f, 1.0f));
-	VectorNormalize(direction);
+	// One record for the wheels: only the contact and the direction differ.
 	CEffectData data;
-	data.m_vOrigin = contact;
-	data.m_vNormal = direction;
 	data.m_flScale = flScale;
-	DispatchEffect("WheelDust", data);
-	++m_nWheelDustCount;
+	IUniformRandomStream *pStream = g_pEngineRandom;
+	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
+	{
+		Vector contact;
+		int surface = -1;
+		if (!m_pVehicle->GetWheelContact(wheel, &contact, &surface))
+			continue;
+		// The rising component is drawn first, then the two across.
+		const float z = DustRandomFloat(pStream, FOURWHEEL_DUST_RISE_MIN, 1.0f);
+		const float y = DustRandomFloat(pStream, -1.0f, 1.0f);
+		const float x = DustRandomFloat(pStream, -1.0f, 1.0f);
+		data.m_vOrigin = contact;
+		data.m_vNormal = Vector(x, y, z);
+		VectorNormalize(data.m_vNormal);
+		DispatchEffect("WheelDust", data);
+		++m_nWheelDustCount;
+	}
 }
 
 void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float flTotal)

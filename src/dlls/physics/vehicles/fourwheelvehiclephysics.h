@@ -140,8 +140,8 @@ private:
 	void SteerToRest();
 	void ApproachSteering(float flTarget, float flRate);
 	void UpdateSkidAndDust();
-	// Dust of a scale (above 0) where the wheel touches the ground.
-	void MakeWheelDust(int wheel, float flScale);
+	// Dust of a scale (above 0) where each wheel touches the ground.
+	void MakeWheelDust(float flScale);
 	bool ParseVehicleScript(const char *pszScriptName, physsoliddesc_t &solid);
 	bool LocalAttachment(const char *pszName, Vector &local);
 
