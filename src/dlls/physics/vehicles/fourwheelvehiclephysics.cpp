@@ -659,15 +659,13 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 	IUniformRandomStream *pStream = g_pEngineRandom;
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
-		Vector contact;
 		int surface = -1;
-		if (!m_pVehicle->GetWheelContact(wheel, &contact, &surface))
+		if (!m_pVehicle->GetWheelContact(wheel, &data.m_vOrigin, &surface))
 			continue;
 		// The rising component is drawn first, then the two across.
 		const float z = DustRandomFloat(pStream, FOURWHEEL_DUST_RISE_MIN, 1.0f);
 		const float y = DustRandomFloat(pStream, -1.0f, 1.0f);
 		const float x = DustRandomFloat(pStream, -1.0f, 1.0f);
-		data.m_vOrigin = contact;
 		data.m_vNormal = Vector(x, y, z);
 		VectorNormalize(data.m_vNormal);
 		DispatchEffect("WheelDust", data);
