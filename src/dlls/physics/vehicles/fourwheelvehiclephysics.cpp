@@ -662,10 +662,10 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 		int surface = -1;
 		if (!m_pVehicle->GetWheelContact(wheel, &data.m_vOrigin, &surface))
 			continue;
-		// The rising component is drawn first, then the two across.
-		const float z = DustRandomFloat(pStream, FOURWHEEL_DUST_RISE_MIN, 1.0f);
-		const float y = DustRandomFloat(pStream, -1.0f, 1.0f);
+		// Drawn in a fixed order: the two across, then the rising one.
 		const float x = DustRandomFloat(pStream, -1.0f, 1.0f);
+		const float y = DustRandomFloat(pStream, -1.0f, 1.0f);
+		const float z = DustRandomFloat(pStream, FOURWHEEL_DUST_RISE_MIN, 1.0f);
 		data.m_vNormal = Vector(x, y, z);
 		VectorNormalize(data.m_vNormal);
 		DispatchEffect("WheelDust", data);
