@@ -9,6 +9,7 @@
 #include "qphysics/collision/shapeseparation.h"
 #include "qphysics/environment/collisionfilter.h"
 #include "qphysics/environment/contactdispatcher.h"
+#include "qphysics/environment/environmentbroadphase.h"
 #include "qphysics/environment/orderedpaircache.h"
 #include "qphysics/environment/restingworld.h"
 #include "qphysics/objects/frictionsnapshot.h"
@@ -19,7 +20,6 @@
 #include "qphysics/save/saverecord.h"
 #include "qphysics/save/vehiclerecord.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -285,7 +285,7 @@ private:
 	btDefaultCollisionConfiguration m_Configuration;
 	CContactDispatcher m_Dispatcher{&m_Configuration};
 	COrderedPairCache m_PairCache;
-	btDbvtBroadphase m_Broadphase{&m_PairCache};
+	CEnvironmentBroadphase m_Broadphase{&m_PairCache};
 	btSequentialImpulseConstraintSolver m_Solver;
 	std::unique_ptr<CRestingWorld> m_pWorld;
 	CCollisionFilter m_Filter;

@@ -221,6 +221,15 @@ void CPhysicsObject::SetMaterialIndex(int materialIndex)
 	m_pBody->setRestitution(elasticity);
 }
 
+void CPhysicsObject::SetCallbackFlags(unsigned short flags)
+{
+	const bool bWasTrigger = IsTrigger();
+	m_nCallbackFlags = flags;
+	// The broadphase keeps a trigger volume's box apart from the others'.
+	if (IsTrigger() != bWasTrigger)
+		m_Environment.RefreshObject(this);
+}
+
 void CPhysicsObject::RecheckCollisionFilter()
 {
 	++m_nFilterRechecks;
