@@ -95,8 +95,3 @@ void CEnvironmentBroadphase::resetPool(btDispatcher *pDispatcher)
 	if (m_TriggerProxies.empty())
 		btDbvtBroadphase::resetPool(pDispatcher);
 }
-
-bool CEnvironmentBroadphase::IsTriggerProxy(const btBroadphaseProxy &proxy)
-{
-	return static_cast<const btDbvtProxy &>(proxy).leaf == nullptr;
-}

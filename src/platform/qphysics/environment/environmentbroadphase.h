@@ -30,7 +30,10 @@ public:
 	void resetPool(btDispatcher *pDispatcher) override;
 
 	// Whether the proxy is a trigger volume's (kept out of the trees).
-	static bool IsTriggerProxy(const btBroadphaseProxy &proxy);
+	static bool IsTriggerProxy(const btBroadphaseProxy &proxy)
+	{
+		return static_cast<const btDbvtProxy &>(proxy).leaf == nullptr;
+	}
 
 private:
 	// The trigger volumes' proxies, in the order they were made.

@@ -48,15 +48,14 @@ void SortOnceBySerial(std::vector<CPhysicsObject *> &objects)
 }
 } // namespace
 
-std::vector<CPhysicsObject *> CPhysicsEnvironment::TriggersInWorld() const
+void CPhysicsEnvironment::CollectTriggersInWorld(std::vector<CPhysicsObject *> &triggers) const
 {
-	std::vector<CPhysicsObject *> triggers;
+	triggers.clear();
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
 		if (object->IsTrigger() && EnvironmentTriggersInWorld(*object))
 			triggers.push_back(object.get());
 	}
-	return triggers;
 }
 
 CPhysicsEnvironment::SerialPair CPhysicsEnvironment::SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second)
@@ -96,12 +95,10 @@ CPhysicsEnvironment::TriggerPair_t *CPhysicsEnvironment::FindTriggerPair(const C
 	return it != m_TriggerPairs.end() && it->m_pTrigger == pTrigger && it->m_pObject == pObject ? &*it : nullptr;
 }
 
-bool CPhysicsEnvironment::AdmitsTriggerPair(TriggerPair_t &pair) const
+bool CPhysicsEnvironment::DecideTriggerPair(TriggerPair_t &pair) const
 {
 	// What the answer rests on changes only with a body put back into the
 	// world (which forgets it), as a Bullet pair's does.
-	if (pair.m_nAdmitted >= 0)
-		return pair.m_nAdmitted != 0;
 	CPhysicsObject *pFirst = pair.m_pTrigger;
 	CPhysicsObject *pSecond = pair.m_pObject;
 	if (pSecond->Serial() < pFirst->Serial())
@@ -113,14 +110,10 @@ bool CPhysicsEnvironment::AdmitsTriggerPair(TriggerPair_t &pair) const
 	return bAdmitted;
 }
 
-bool CPhysicsEnvironment::TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object,
-										  const CPlacedShapeBox *pTriggerBox) const
+bool CPhysicsEnvironment::TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object) const
 {
 	const btCollisionObject &first = *trigger.Body();
 	const btCollisionObject &second = *object.Body();
-	const btBroadphaseProxy &proxy = *second.getBroadphaseHandle();
-	if (pTriggerBox && pTriggerBox->Holds(proxy.m_aabbMin, proxy.m_aabbMax))
-		return true;
 	// The pair's contact breaking threshold, as Bullet gives a pair's manifold.
 	const btScalar threshold =
 		(m_Dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)
@@ -149,30 +142,33 @@ void CPhysicsEnvironment::SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
 
 bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox)
 {
-	CPhysicsObject &object = *pair.m_pObject;
-	if (!EnvironmentTriggersMayPair(*pair.m_pTrigger, object))
+	const CPhysicsObject &trigger = *pair.m_pTrigger;
+	const CPhysicsObject &object = *pair.m_pObject;
+	if (!EnvironmentTriggersMayPair(trigger, object))
 	{
 		SetTriggerTouch(pair, false);
 		return false;
 	}
 	if (!AdmitsTriggerPair(pair))
 		SetTriggerTouch(pair, false);
-	// Looked at as Bullet looks at a pair: while either body is awake, within the substep's budget.
-	else if ((bMoving || object.Body()->isActive()) && m_Dispatcher.needsCollision(pair.m_pTrigger->Body(), object.Body()) &&
+	// Looked at as Bullet looks at a pair: while either body is awake, within
+	// the substep's budget. A body whose broadphase box the trigger's box
+	// holds surely touches it.
+	else if ((bMoving || object.Body()->isActive()) && CContactDispatcher::LooksAt(*trigger.Body(), *object.Body()) &&
 			 m_Dispatcher.CheckBudget().AllowCheck())
-		SetTriggerTouch(pair, TriggerOverlaps(*pair.m_pTrigger, object, pTriggerBox));
+	{
+		const btBroadphaseProxy &proxy = *object.Body()->getBroadphaseHandle();
+		SetTriggerTouch(pair, (pTriggerBox && pTriggerBox->Holds(proxy.m_aabbMin, proxy.m_aabbMax)) ||
+								  TriggerOverlaps(trigger, object));
+	}
 	return true;
 }
 
-void CPhysicsEnvironment::FindTriggerOverlaps()
+void CPhysicsEnvironment::CollectMovedBodies(TriggerSearchLists_t &lists) const
 {
-	const std::vector<CPhysicsObject *> triggers = TriggersInWorld();
-	std::vector<CPhysicsObject *> placed = std::exchange(m_PlacedSinceSubstep, {});
-	if (triggers.empty() && m_TriggerPairs.empty())
-		return;
-	// The bodies that may have come to a trigger: those awake and those placed, by serial.
-	SortOnceBySerial(placed);
-	std::vector<CPhysicsObject *> awake;
+	// Without bodies placed the awake ones are the list.
+	std::vector<CPhysicsObject *> &awake = lists.m_Placed.empty() ? lists.m_Moved : lists.m_Awake;
+	awake.clear();
 	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
 	for (int i = 0; i < bodies.size(); ++i)
 	{
@@ -181,14 +177,56 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 	}
 	if (!std::is_sorted(awake.begin(), awake.end(), EnvironmentTriggersBySerial))
 		std::sort(awake.begin(), awake.end(), EnvironmentTriggersBySerial);
-	std::vector<CPhysicsObject *> moved;
-	std::set_union(awake.begin(), awake.end(), placed.begin(), placed.end(), std::back_inserter(moved),
-				   EnvironmentTriggersBySerial);
-	std::vector<TriggerPair_t> pairs;
-	pairs.reserve(m_TriggerPairs.size());
-	std::vector<CPhysicsObject *> everyone;
+	if (lists.m_Placed.empty())
+		return;
+	lists.m_Moved.clear();
+	std::set_union(awake.begin(), awake.end(), lists.m_Placed.begin(), lists.m_Placed.end(),
+				   std::back_inserter(lists.m_Moved), EnvironmentTriggersBySerial);
+}
+
+void CPhysicsEnvironment::SearchTrigger(CPhysicsObject *pTrigger, std::vector<TriggerPair_t>::iterator known,
+										std::vector<TriggerPair_t>::iterator end,
+										const std::vector<CPhysicsObject *> &others, bool bMoving,
+										const CPlacedShapeBox *pTriggerBox)
+{
+	std::vector<TriggerPair_t> &pairs = m_TriggerSearch.m_Pairs;
+	size_t next = 0;
+	while (known != end || next < others.size())
+	{
+		const bool bKnown = known != end && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial());
+		if (bKnown)
+		{
+			if (next < others.size() && others[next] == known->m_pObject)
+				++next;
+			TriggerPair_t pair = *known++;
+			if (UpdateTriggerPair(pair, bMoving, pTriggerBox))
+				pairs.push_back(pair);
+			continue;
+		}
+		CPhysicsObject *pObject = others[next++];
+		if (!EnvironmentTriggersMayPair(*pTrigger, *pObject))
+			continue;
+		TriggerPair_t pair{pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*pTrigger, *pObject))};
+		if (UpdateTriggerPair(pair, bMoving, pTriggerBox))
+			pairs.push_back(pair);
+	}
+}
+
+void CPhysicsEnvironment::FindTriggerOverlaps()
+{
+	TriggerSearchLists_t &lists = m_TriggerSearch;
+	CollectTriggersInWorld(lists.m_Triggers);
+	lists.m_Placed.swap(m_PlacedSinceSubstep);
+	m_PlacedSinceSubstep.clear();
+	if (lists.m_Triggers.empty() && m_TriggerPairs.empty())
+		return;
+	// The bodies that may have come to a trigger: those awake and those placed, by serial.
+	SortOnceBySerial(lists.m_Placed);
+	CollectMovedBodies(lists);
+	lists.m_Pairs.clear();
+	lists.m_Everyone.clear();
 	auto old = m_TriggerPairs.begin();
-	for (CPhysicsObject *pTrigger : triggers)
+	for (CPhysicsObject *pTrigger : lists.m_Triggers)
 	{
 		// Pairs of bodies no longer triggers part.
 		for (; old != m_TriggerPairs.end() && old->m_pTrigger->Serial() < pTrigger->Serial(); ++old)
@@ -198,46 +236,25 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 			++old;
 		// A trigger that moves or was placed looks at every body; one that
 		// keeps still at its pairs and the bodies that moved.
-		const bool bMoving = pTrigger->Body()->isActive() ||
-							 std::binary_search(placed.begin(), placed.end(), pTrigger, EnvironmentTriggersBySerial);
+		const bool bMoving =
+			pTrigger->Body()->isActive() ||
+			std::binary_search(lists.m_Placed.begin(), lists.m_Placed.end(), pTrigger, EnvironmentTriggersBySerial);
 		ShapeBox_t box;
 		btTransform childPlace;
 		std::optional<CPlacedShapeBox> placedBox;
 		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, childPlace))
 			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * childPlace);
-		const CPlacedShapeBox *pBox = placedBox ? &*placedBox : nullptr;
-		// The bodies looked at, by serial: every body, or the known and the moved.
-		if (bMoving && everyone.empty())
+		if (bMoving && lists.m_Everyone.empty())
 		{
 			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
-				everyone.push_back(object.get());
+				lists.m_Everyone.push_back(object.get());
 		}
-		const std::vector<CPhysicsObject *> &others = bMoving ? everyone : moved;
-		auto known = first;
-		size_t next = 0;
-		while (known != old || next < others.size())
-		{
-			const bool bKnown = known != old && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial());
-			if (bKnown)
-			{
-				if (next < others.size() && others[next] == known->m_pObject)
-					++next;
-				TriggerPair_t pair = *known++;
-				if (UpdateTriggerPair(pair, bMoving, pBox))
-					pairs.push_back(pair);
-				continue;
-			}
-			CPhysicsObject *pObject = others[next++];
-			if (!EnvironmentTriggersMayPair(*pTrigger, *pObject))
-				continue;
-			TriggerPair_t pair{pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*pTrigger, *pObject))};
-			if (UpdateTriggerPair(pair, bMoving, pBox))
-				pairs.push_back(pair);
-		}
+		SearchTrigger(pTrigger, first, old, bMoving ? lists.m_Everyone : lists.m_Moved, bMoving,
+					  placedBox ? &*placedBox : nullptr);
 	}
 	for (; old != m_TriggerPairs.end(); ++old)
 		SetTriggerTouch(*old, false);
-	m_TriggerPairs = std::move(pairs);
+	m_TriggerPairs.swap(lists.m_Pairs);
 }
 
 void CPhysicsEnvironment::ReportEnteredTriggers(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &entered)
@@ -256,7 +273,8 @@ void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
 {
 	if (m_PlacedSinceSubstep.empty())
 		return;
-	const std::vector<CPhysicsObject *> triggers = TriggersInWorld();
+	std::vector<CPhysicsObject *> triggers;
+	CollectTriggersInWorld(triggers);
 	if (triggers.empty())
 		return;
 	std::vector<CPhysicsObject *> placed = m_PlacedSinceSubstep;
@@ -292,7 +310,7 @@ void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
 		TriggerPair_t *pKnown = FindTriggerPair(pTrigger, pObject);
 		TriggerPair_t pair = pKnown ? *pKnown : TriggerPair_t{pTrigger, pObject, -1, false};
 		if (!AdmitsTriggerPair(pair) || !m_Dispatcher.needsCollision(pTrigger->Body(), pObject->Body()) ||
-			!m_Dispatcher.CheckBudget().AllowCheck() || !TriggerOverlaps(*pTrigger, *pObject, nullptr))
+			!m_Dispatcher.CheckBudget().AllowCheck() || !TriggerOverlaps(*pTrigger, *pObject))
 			continue;
 		m_Touching.insert(serials);
 		if (pKnown)

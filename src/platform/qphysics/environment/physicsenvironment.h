@@ -194,21 +194,46 @@ private:
 	// are found and looked at again, those that came to overlap or parted noted
 	// for ReportNewCollisions.
 	void FindTriggerOverlaps();
+	// The lists the search works with, kept from one substep to the next for
+	// their storage (each is filled anew in every search).
+	struct TriggerSearchLists_t
+	{
+		std::vector<CPhysicsObject *> m_Triggers;
+		std::vector<CPhysicsObject *> m_Placed;
+		std::vector<CPhysicsObject *> m_Awake;
+		// The bodies awake or placed, by serial.
+		std::vector<CPhysicsObject *> m_Moved;
+		// Every body, by serial (filled once a trigger moves).
+		std::vector<CPhysicsObject *> m_Everyone;
+		// The pairs found, which become m_TriggerPairs.
+		std::vector<TriggerPair_t> m_Pairs;
+	};
+	// Fills the search's list of the bodies awake or placed.
+	void CollectMovedBodies(TriggerSearchLists_t &lists) const;
+	// Looks again at the trigger's known pairs and at the bodies it may have
+	// come to overlap (by serial), adding the pairs kept to the search's list.
+	void SearchTrigger(CPhysicsObject *pTrigger, std::vector<TriggerPair_t>::iterator known,
+					   std::vector<TriggerPair_t>::iterator end, const std::vector<CPhysicsObject *> &others,
+					   bool bMoving, const CPlacedShapeBox *pTriggerBox);
 	// Looks at one trigger pair in the search (the trigger's box placed, if
 	// it is a box or a compound of one): kept (true) while the boxes overlap.
 	bool UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox);
-	bool AdmitsTriggerPair(TriggerPair_t &pair) const;
-	// Whether the shapes are within touching distance; with the trigger's box,
-	// a body whose broadphase box it holds surely is.
-	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object, const CPlacedShapeBox *pTriggerBox) const;
+	bool AdmitsTriggerPair(TriggerPair_t &pair) const
+	{
+		return pair.m_nAdmitted >= 0 ? pair.m_nAdmitted != 0 : DecideTriggerPair(pair);
+	}
+	// Asks the solver or pair set about the pair and keeps the answer.
+	bool DecideTriggerPair(TriggerPair_t &pair) const;
+	// Whether the shapes are within touching distance.
+	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object) const;
 	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching);
 	// The trigger pair of the two bodies in the list, or null.
 	TriggerPair_t *FindTriggerPair(const CPhysicsObject *pTrigger, const CPhysicsObject *pObject);
 	// Forgets the solver's answers about the body's trigger pairs (or all).
 	void ForgetTriggerAnswers(const CPhysicsObject *pObject);
 	void NotePlaced(CPhysicsObject *pObject);
-	// The trigger volumes in the world, by serial.
-	std::vector<CPhysicsObject *> TriggersInWorld() const;
+	// Fills the list with the trigger volumes in the world, by serial.
+	void CollectTriggersInWorld(std::vector<CPhysicsObject *> &triggers) const;
 	static SerialPair SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
 	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
@@ -317,6 +342,7 @@ private:
 	std::vector<TriggerPair_t> m_TriggerPairs;
 	// The bodies added to the world or placed by hand since the last substep.
 	std::vector<CPhysicsObject *> m_PlacedSinceSubstep;
+	TriggerSearchLists_t m_TriggerSearch;
 	// The trigger pairs that came to overlap and that parted in this substep.
 	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerEntered;
 	std::vector<SerialPair> m_TriggerParted;
