@@ -19,20 +19,14 @@ bool EnvironmentTriggersInWorld(const CPhysicsObject &object)
 	return !object.IsDestroyed() && object.Body()->getBroadphaseHandle();
 }
 
-// Whether the broadphase boxes (the bodies' boxes, grown by Bullet's contact
-// margin, as the substep's collision search left them) overlap.
-bool EnvironmentTriggersBoxesOverlap(const CPhysicsObject &first, const CPhysicsObject &second)
+// Whether the body is no trigger, in the world, and its broadphase box (the
+// body's box grown by Bullet's contact margin, as the substep's collision
+// search left it) overlaps the trigger's.
+bool EnvironmentTriggersMayPair(const CPhysicsObject &object, const btVector3 &triggerMins, const btVector3 &triggerMaxs)
 {
-	const btBroadphaseProxy &proxy0 = *first.Body()->getBroadphaseHandle();
-	const btBroadphaseProxy &proxy1 = *second.Body()->getBroadphaseHandle();
-	return TestAabbAgainstAabb2(proxy0.m_aabbMin, proxy0.m_aabbMax, proxy1.m_aabbMin, proxy1.m_aabbMax);
-}
-
-// Whether the body is no trigger, in the world, and its box overlaps the trigger's.
-bool EnvironmentTriggersMayPair(const CPhysicsObject &trigger, const CPhysicsObject &object)
-{
-	return &object != &trigger && !object.IsTrigger() && EnvironmentTriggersInWorld(object) &&
-		   EnvironmentTriggersBoxesOverlap(trigger, object);
+	const btBroadphaseProxy *pProxy = object.Body()->getBroadphaseHandle();
+	return !object.IsTrigger() && !object.IsDestroyed() && pProxy &&
+		   TestAabbAgainstAabb2(triggerMins, triggerMaxs, pProxy->m_aabbMin, pProxy->m_aabbMax);
 }
 
 bool EnvironmentTriggersBySerial(const CPhysicsObject *pFirst, const CPhysicsObject *pSecond)
@@ -125,10 +119,8 @@ bool CPhysicsEnvironment::TriggerOverlaps(const CPhysicsObject &trigger, const C
 	return gap <= threshold && gap <= ENVIRONMENT_TOUCH_DISTANCE;
 }
 
-void CPhysicsEnvironment::SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
+void CPhysicsEnvironment::ChangeTriggerTouch(TriggerPair_t &pair, bool bTouching)
 {
-	if (pair.m_bTouching == bTouching)
-		return;
 	pair.m_bTouching = bTouching;
 	const SerialPair serials = SerialsOf(*pair.m_pTrigger, *pair.m_pObject);
 	if (bTouching)
@@ -140,11 +132,10 @@ void CPhysicsEnvironment::SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
 		m_TriggerParted.push_back(serials);
 }
 
-bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox)
+inline bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, const TriggerLook_t &look)
 {
-	const CPhysicsObject &trigger = *pair.m_pTrigger;
 	const CPhysicsObject &object = *pair.m_pObject;
-	if (!EnvironmentTriggersMayPair(trigger, object))
+	if (!EnvironmentTriggersMayPair(object, look.m_vecMins, look.m_vecMaxs))
 	{
 		SetTriggerTouch(pair, false);
 		return false;
@@ -154,12 +145,12 @@ bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, c
 	// Looked at as Bullet looks at a pair: while either body is awake, within
 	// the substep's budget. A body whose broadphase box the trigger's box
 	// holds surely touches it.
-	else if ((bMoving || object.Body()->isActive()) && CContactDispatcher::LooksAt(*trigger.Body(), *object.Body()) &&
-			 m_Dispatcher.CheckBudget().AllowCheck())
+	else if ((look.m_bMoving || object.Body()->isActive()) &&
+			 CContactDispatcher::LooksAt(*object.Body(), *look.m_pTrigger->Body()) && m_Dispatcher.CheckBudget().AllowCheck())
 	{
 		const btBroadphaseProxy &proxy = *object.Body()->getBroadphaseHandle();
-		SetTriggerTouch(pair, (pTriggerBox && pTriggerBox->Holds(proxy.m_aabbMin, proxy.m_aabbMax)) ||
-								  TriggerOverlaps(trigger, object));
+		SetTriggerTouch(pair, (look.m_pBox && look.m_pBox->Holds(proxy.m_aabbMin, proxy.m_aabbMax)) ||
+								  TriggerOverlaps(*look.m_pTrigger, object));
 	}
 	return true;
 }
@@ -184,30 +175,29 @@ void CPhysicsEnvironment::CollectMovedBodies(TriggerSearchLists_t &lists) const
 				   std::back_inserter(lists.m_Moved), EnvironmentTriggersBySerial);
 }
 
-void CPhysicsEnvironment::SearchTrigger(CPhysicsObject *pTrigger, std::vector<TriggerPair_t>::iterator known,
+void CPhysicsEnvironment::SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
 										std::vector<TriggerPair_t>::iterator end,
-										const std::vector<CPhysicsObject *> &others, bool bMoving,
-										const CPlacedShapeBox *pTriggerBox)
+										const std::vector<CPhysicsObject *> &others)
 {
 	std::vector<TriggerPair_t> &pairs = m_TriggerSearch.m_Pairs;
 	size_t next = 0;
 	while (known != end || next < others.size())
 	{
-		const bool bKnown = known != end && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial());
-		if (bKnown)
+		TriggerPair_t pair;
+		if (known != end && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial()))
 		{
 			if (next < others.size() && others[next] == known->m_pObject)
 				++next;
-			TriggerPair_t pair = *known++;
-			if (UpdateTriggerPair(pair, bMoving, pTriggerBox))
-				pairs.push_back(pair);
-			continue;
+			pair = *known++;
 		}
-		CPhysicsObject *pObject = others[next++];
-		if (!EnvironmentTriggersMayPair(*pTrigger, *pObject))
-			continue;
-		TriggerPair_t pair{pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*pTrigger, *pObject))};
-		if (UpdateTriggerPair(pair, bMoving, pTriggerBox))
+		else
+		{
+			CPhysicsObject *pObject = others[next++];
+			if (!EnvironmentTriggersMayPair(*pObject, look.m_vecMins, look.m_vecMaxs))
+				continue;
+			pair = {look.m_pTrigger, pObject, -1, m_Touching.contains(SerialsOf(*look.m_pTrigger, *pObject))};
+		}
+		if (UpdateTriggerPair(pair, look))
 			pairs.push_back(pair);
 	}
 }
@@ -244,13 +234,14 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 		std::optional<CPlacedShapeBox> placedBox;
 		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, childPlace))
 			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * childPlace);
+		const btBroadphaseProxy &proxy = *pTrigger->Body()->getBroadphaseHandle();
+		const TriggerLook_t look{pTrigger, proxy.m_aabbMin, proxy.m_aabbMax, bMoving, placedBox ? &*placedBox : nullptr};
 		if (bMoving && lists.m_Everyone.empty())
 		{
 			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 				lists.m_Everyone.push_back(object.get());
 		}
-		SearchTrigger(pTrigger, first, old, bMoving ? lists.m_Everyone : lists.m_Moved, bMoving,
-					  placedBox ? &*placedBox : nullptr);
+		SearchTrigger(look, first, old, bMoving ? lists.m_Everyone : lists.m_Moved);
 	}
 	for (; old != m_TriggerPairs.end(); ++old)
 		SetTriggerTouch(*old, false);

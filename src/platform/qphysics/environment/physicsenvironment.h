@@ -208,16 +208,26 @@ private:
 		// The pairs found, which become m_TriggerPairs.
 		std::vector<TriggerPair_t> m_Pairs;
 	};
+	// What the search knows of the trigger whose pairs it looks at.
+	struct TriggerLook_t
+	{
+		CPhysicsObject *m_pTrigger;
+		// Its broadphase box.
+		btVector3 m_vecMins;
+		btVector3 m_vecMaxs;
+		// It moves or was placed: its pairs are looked at, the bodies awake or not.
+		bool m_bMoving;
+		// Its box placed, if its shape is a box or a compound of one.
+		const CPlacedShapeBox *m_pBox;
+	};
 	// Fills the search's list of the bodies awake or placed.
 	void CollectMovedBodies(TriggerSearchLists_t &lists) const;
 	// Looks again at the trigger's known pairs and at the bodies it may have
 	// come to overlap (by serial), adding the pairs kept to the search's list.
-	void SearchTrigger(CPhysicsObject *pTrigger, std::vector<TriggerPair_t>::iterator known,
-					   std::vector<TriggerPair_t>::iterator end, const std::vector<CPhysicsObject *> &others,
-					   bool bMoving, const CPlacedShapeBox *pTriggerBox);
-	// Looks at one trigger pair in the search (the trigger's box placed, if
-	// it is a box or a compound of one): kept (true) while the boxes overlap.
-	bool UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox);
+	void SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
+					   std::vector<TriggerPair_t>::iterator end, const std::vector<CPhysicsObject *> &others);
+	// Looks at one pair of the trigger in the search: kept (true) while the boxes overlap.
+	bool UpdateTriggerPair(TriggerPair_t &pair, const TriggerLook_t &look);
 	bool AdmitsTriggerPair(TriggerPair_t &pair) const
 	{
 		return pair.m_nAdmitted >= 0 ? pair.m_nAdmitted != 0 : DecideTriggerPair(pair);
@@ -226,7 +236,13 @@ private:
 	bool DecideTriggerPair(TriggerPair_t &pair) const;
 	// Whether the shapes are within touching distance.
 	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object) const;
-	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching);
+	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
+	{
+		if (pair.m_bTouching != bTouching)
+			ChangeTriggerTouch(pair, bTouching);
+	}
+	// Notes the pair coming to overlap or parting.
+	void ChangeTriggerTouch(TriggerPair_t &pair, bool bTouching);
 	// The trigger pair of the two bodies in the list, or null.
 	TriggerPair_t *FindTriggerPair(const CPhysicsObject *pTrigger, const CPhysicsObject *pObject);
 	// Forgets the solver's answers about the body's trigger pairs (or all).
