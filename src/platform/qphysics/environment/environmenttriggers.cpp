@@ -34,6 +34,36 @@ bool EnvironmentTriggersBySerial(const CPhysicsObject *pFirst, const CPhysicsObj
 	return pFirst->Serial() < pSecond->Serial();
 }
 
+// The trigger's box placed where the trigger is, if its shape is a box or a
+// compound of one.
+std::optional<CPlacedShapeBox> EnvironmentTriggersPlacedBox(const CPhysicsObject &trigger)
+{
+	ShapeBox_t box;
+	btTransform childPlace;
+	if (!ShapeHoldsOneBox(*trigger.Body()->getCollisionShape(), box, childPlace))
+		return std::nullopt;
+	return CPlacedShapeBox(box, trigger.Body()->getWorldTransform() * childPlace);
+}
+
+// Whether the trigger's box holds the body's shape where the body is now (so
+// that the two surely touch).
+bool EnvironmentTriggersBoxHolds(const CPlacedShapeBox &box, const CPhysicsObject &object)
+{
+	btVector3 mins, maxs;
+	object.Body()->getCollisionShape()->getAabb(object.Body()->getWorldTransform(), mins, maxs);
+	return box.Holds(mins, maxs);
+}
+
+// A trigger and a body placed (or a trigger placed and a body) that may have
+// come to overlap: their serials, lower first, and the trigger's box.
+struct EnvironmentTriggersCandidate_t
+{
+	std::pair<int, int> m_Serials;
+	CPhysicsObject *m_pTrigger;
+	CPhysicsObject *m_pObject;
+	const CPlacedShapeBox *m_pBox;
+};
+
 // Each body once, by serial.
 void SortOnceBySerial(std::vector<CPhysicsObject *> &objects)
 {
@@ -160,13 +190,19 @@ void CPhysicsEnvironment::CollectMovedBodies(TriggerSearchLists_t &lists) const
 	// Without bodies placed the awake ones are the list.
 	std::vector<CPhysicsObject *> &awake = lists.m_Placed.empty() ? lists.m_Moved : lists.m_Awake;
 	awake.clear();
+	// The world keeps its bodies by serial (which Bullet's body carries as its user index).
+	bool bSorted = true;
+	int lastSerial = -1;
 	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
 	for (int i = 0; i < bodies.size(); ++i)
 	{
-		if (bodies[i]->isActive())
-			awake.push_back(static_cast<CPhysicsObject *>(bodies[i]->getUserPointer()));
+		if (!bodies[i]->isActive())
+			continue;
+		bSorted = bSorted && bodies[i]->getUserIndex() > lastSerial;
+		lastSerial = bodies[i]->getUserIndex();
+		awake.push_back(static_cast<CPhysicsObject *>(bodies[i]->getUserPointer()));
 	}
-	if (!std::is_sorted(awake.begin(), awake.end(), EnvironmentTriggersBySerial))
+	if (!bSorted)
 		std::sort(awake.begin(), awake.end(), EnvironmentTriggersBySerial);
 	if (lists.m_Placed.empty())
 		return;
@@ -175,16 +211,19 @@ void CPhysicsEnvironment::CollectMovedBodies(TriggerSearchLists_t &lists) const
 				   std::back_inserter(lists.m_Moved), EnvironmentTriggersBySerial);
 }
 
-void CPhysicsEnvironment::SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
-										std::vector<TriggerPair_t>::iterator end,
-										const std::vector<CPhysicsObject *> &others)
+std::vector<CPhysicsEnvironment::TriggerPair_t>::iterator
+CPhysicsEnvironment::SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
+								   const std::vector<CPhysicsObject *> &others)
 {
 	std::vector<TriggerPair_t> &pairs = m_TriggerSearch.m_Pairs;
 	size_t next = 0;
-	while (known != end || next < others.size())
+	for (;;)
 	{
+		const bool bKnownLeft = known != m_TriggerPairs.end() && known->m_pTrigger == look.m_pTrigger;
+		if (!bKnownLeft && next == others.size())
+			return known;
 		TriggerPair_t pair;
-		if (known != end && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial()))
+		if (bKnownLeft && (next == others.size() || known->m_pObject->Serial() <= others[next]->Serial()))
 		{
 			if (next < others.size() && others[next] == known->m_pObject)
 				++next;
@@ -221,19 +260,12 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 		// Pairs of bodies no longer triggers part.
 		for (; old != m_TriggerPairs.end() && old->m_pTrigger->Serial() < pTrigger->Serial(); ++old)
 			SetTriggerTouch(*old, false);
-		const auto first = old;
-		while (old != m_TriggerPairs.end() && old->m_pTrigger == pTrigger)
-			++old;
 		// A trigger that moves or was placed looks at every body; one that
 		// keeps still at its pairs and the bodies that moved.
 		const bool bMoving =
 			pTrigger->Body()->isActive() ||
 			std::binary_search(lists.m_Placed.begin(), lists.m_Placed.end(), pTrigger, EnvironmentTriggersBySerial);
-		ShapeBox_t box;
-		btTransform childPlace;
-		std::optional<CPlacedShapeBox> placedBox;
-		if (ShapeHoldsOneBox(*pTrigger->Body()->getCollisionShape(), box, childPlace))
-			placedBox.emplace(box, pTrigger->Body()->getWorldTransform() * childPlace);
+		const std::optional<CPlacedShapeBox> placedBox = EnvironmentTriggersPlacedBox(*pTrigger);
 		const btBroadphaseProxy &proxy = *pTrigger->Body()->getBroadphaseHandle();
 		const TriggerLook_t look{pTrigger, proxy.m_aabbMin, proxy.m_aabbMax, bMoving, placedBox ? &*placedBox : nullptr};
 		if (bMoving && lists.m_Everyone.empty())
@@ -241,7 +273,7 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 			for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 				lists.m_Everyone.push_back(object.get());
 		}
-		SearchTrigger(look, first, old, bMoving ? lists.m_Everyone : lists.m_Moved);
+		old = SearchTrigger(look, old, bMoving ? lists.m_Everyone : lists.m_Moved);
 	}
 	for (; old != m_TriggerPairs.end(); ++old)
 		SetTriggerTouch(*old, false);
@@ -268,32 +300,43 @@ void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
 	CollectTriggersInWorld(triggers);
 	if (triggers.empty())
 		return;
+	std::vector<std::optional<CPlacedShapeBox>> boxes;
+	for (CPhysicsObject *pTrigger : triggers)
+		boxes.push_back(EnvironmentTriggersPlacedBox(*pTrigger));
+	const auto boxOf = [&triggers, &boxes](const CPhysicsObject *pTrigger) -> const CPlacedShapeBox * {
+		auto it = std::lower_bound(triggers.begin(), triggers.end(), pTrigger, EnvironmentTriggersBySerial);
+		const std::optional<CPlacedShapeBox> *pBox =
+			it != triggers.end() && *it == pTrigger ? &boxes[static_cast<size_t>(it - triggers.begin())] : nullptr;
+		return pBox && *pBox ? &**pBox : nullptr;
+	};
 	std::vector<CPhysicsObject *> placed = m_PlacedSinceSubstep;
 	SortOnceBySerial(placed);
-	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> candidates;
+	std::vector<EnvironmentTriggersCandidate_t> candidates;
 	for (CPhysicsObject *pPlaced : placed)
 	{
 		if (!pPlaced->IsTrigger())
 		{
 			for (CPhysicsObject *pTrigger : triggers)
-				candidates.emplace_back(pTrigger, pPlaced);
+				candidates.push_back({SerialsOf(*pTrigger, *pPlaced), pTrigger, pPlaced, boxOf(pTrigger)});
 			continue;
 		}
+		const CPlacedShapeBox *pBox = boxOf(pPlaced);
 		for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 		{
 			if (!object->IsTrigger())
-				candidates.emplace_back(pPlaced, object.get());
+				candidates.push_back({SerialsOf(*pPlaced, *object), pPlaced, object.get(), pBox});
 		}
 	}
-	std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
-		return SerialsOf(*a.first, *a.second) < SerialsOf(*b.first, *b.second);
-	});
-	candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+	const auto bySerials = [](const auto &a, const auto &b) { return a.m_Serials < b.m_Serials; };
+	const auto sameSerials = [](const auto &a, const auto &b) { return a.m_Serials == b.m_Serials; };
+	std::sort(candidates.begin(), candidates.end(), bySerials);
+	candidates.erase(std::unique(candidates.begin(), candidates.end(), sameSerials), candidates.end());
 	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> entered;
-	for (auto [pTrigger, pObject] : candidates)
+	for (const EnvironmentTriggersCandidate_t &candidate : candidates)
 	{
-		const SerialPair serials = SerialsOf(*pTrigger, *pObject);
-		if (m_Touching.contains(serials) || !EnvironmentTriggersInWorld(*pObject) ||
+		CPhysicsObject *pTrigger = candidate.m_pTrigger;
+		CPhysicsObject *pObject = candidate.m_pObject;
+		if (m_Touching.contains(candidate.m_Serials) || !EnvironmentTriggersInWorld(*pObject) ||
 			!BoxesWithin(*pTrigger->Body()->getCollisionShape(), pTrigger->Body()->getWorldTransform(),
 						 *pObject->Body()->getCollisionShape(), pObject->Body()->getWorldTransform(),
 						 ENVIRONMENT_TOUCH_DISTANCE))
@@ -301,9 +344,12 @@ void CPhysicsEnvironment::ReportTriggersEnteredBeforeSubstep()
 		TriggerPair_t *pKnown = FindTriggerPair(pTrigger, pObject);
 		TriggerPair_t pair = pKnown ? *pKnown : TriggerPair_t{pTrigger, pObject, -1, false};
 		if (!AdmitsTriggerPair(pair) || !m_Dispatcher.needsCollision(pTrigger->Body(), pObject->Body()) ||
-			!m_Dispatcher.CheckBudget().AllowCheck() || !TriggerOverlaps(*pTrigger, *pObject))
+			!m_Dispatcher.CheckBudget().AllowCheck())
 			continue;
-		m_Touching.insert(serials);
+		if (!(candidate.m_pBox && EnvironmentTriggersBoxHolds(*candidate.m_pBox, *pObject)) &&
+			!TriggerOverlaps(*pTrigger, *pObject))
+			continue;
+		m_Touching.insert(candidate.m_Serials);
 		if (pKnown)
 			pKnown->m_bTouching = true;
 		entered.emplace_back(pTrigger, pObject);

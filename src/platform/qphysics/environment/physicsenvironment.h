@@ -222,10 +222,11 @@ private:
 	};
 	// Fills the search's list of the bodies awake or placed.
 	void CollectMovedBodies(TriggerSearchLists_t &lists) const;
-	// Looks again at the trigger's known pairs and at the bodies it may have
-	// come to overlap (by serial), adding the pairs kept to the search's list.
-	void SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
-					   std::vector<TriggerPair_t>::iterator end, const std::vector<CPhysicsObject *> &others);
+	// Looks again at the trigger's known pairs (from `known` on) and at the
+	// bodies it may have come to overlap (by serial), adding the pairs kept to
+	// the search's list; returns where the next trigger's known pairs start.
+	std::vector<TriggerPair_t>::iterator SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
+													   const std::vector<CPhysicsObject *> &others);
 	// Looks at one pair of the trigger in the search: kept (true) while the boxes overlap.
 	bool UpdateTriggerPair(TriggerPair_t &pair, const TriggerLook_t &look);
 	bool AdmitsTriggerPair(TriggerPair_t &pair) const
