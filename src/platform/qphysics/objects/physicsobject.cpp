@@ -225,7 +225,8 @@ void CPhysicsObject::SetCallbackFlags(unsigned short flags)
 {
 	const bool bWasTrigger = IsTrigger();
 	m_nCallbackFlags = flags;
-	// The broadphase keeps a trigger volume's box apart from the others'.
+	// A body that becomes a trigger volume or stops being one is put back into
+	// the world: the broadphase keeps a volume's box apart from the others'.
 	if (IsTrigger() != bWasTrigger)
 		m_Environment.RefreshObject(this);
 }
