@@ -11,6 +11,7 @@
 #include "qphysicsscene.h"
 #include "qphysicssavememory.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicskeys.h"
 #include "qphysics/save/contactcacherecord.h"
 #include "qphysics/save/objectrecord.h"
@@ -513,6 +514,16 @@ const SaveTestRow_t SAVETEST_ROWS[] = {
 		 controls.boost = 1.0f;
 		 SaveTestGet<IPhysicsVehicleController>(scene, PHYSSAVE_VEHICLE_CONTROLLER)->Step(0.015f, controls);
 	 }},
+	{"a trigger volume with boxes falling through it and one resting in it",
+	 [](CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &scene) {
+		 test.AddFloor(pEnvironment, scene);
+		 IPhysicsObject *pVolume = test.AddCube(pEnvironment, scene, 64, Vector(0, 0, 64), QAngle(0, 0, 0), true);
+		 pVolume->SetCallbackFlags(pVolume->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+		 test.AddCube(pEnvironment, scene, 8, Vector(0, 0, 8));
+		 test.AddCube(pEnvironment, scene, 8, Vector(10, 0, 300), QAngle(10, 20, 0));
+		 test.AddCube(pEnvironment, scene, 8, Vector(-20, 5, 420));
+	 },
+	 nullptr},
 	{"stacked boxes falling onto each other and a few joints", SaveTestBuildFallingStack, nullptr},
 };
 } // namespace

@@ -252,6 +252,82 @@ TEST_F(QPhysicsTriggerTest, TwoTriggerVolumesDoNotEnterEachOtherAndAResolvedTouc
 	pCrate->DestroyFrictionSnapshot(pSnapshot);
 }
 
+namespace
+{
+// A body's trigger flag set (the filter re-checked or not), then perhaps
+// cleared alone.
+struct TriggerFlagCase
+{
+	const char *pszName;
+	bool bRecheckOnMaking;
+	bool bTriggerAtLast;
+	// The crate's entries and exits.
+	std::vector<std::string> expected;
+};
+} // namespace
+
+TEST_F(QPhysicsTriggerTest, ABodyIsATriggerVolumeExactlyWhileItsFlagsSaySo)
+{
+	const TriggerFlagCase cases[] = {
+		{"made a trigger as the game makes one, then plain again by its flags alone", true, false, {}},
+		{"made a trigger by its flags alone", false, true, {"enter volume crate", "leave volume crate"}},
+	};
+	for (const TriggerFlagCase &test : cases)
+	{
+		SCOPED_TRACE(test.pszName);
+		m_Listener.m_Calls.clear();
+		IPhysicsObject *pVolume = Named("volume", Vector(-64, -64, -64), Vector(64, 64, 64), Vector(0, 0, 0), true);
+		Run(m_pEnvironment, 1);
+		pVolume->SetCallbackFlags(pVolume->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+		if (test.bRecheckOnMaking)
+			pVolume->RecheckCollisionFilter();
+		Run(m_pEnvironment, 1);
+		if (!test.bTriggerAtLast)
+			pVolume->SetCallbackFlags(pVolume->GetCallbackFlags() & ~PHYSCALLBACKFLAG_TRIGGER);
+		IPhysicsObject *pCrate = Crate("crate", Vector(0, 0, 120));
+		Run(m_pEnvironment, 120);
+		std::vector<std::string> volumeCalls;
+		for (const std::string &call : m_Listener.CallsOf("volume"))
+		{
+			if (call.starts_with("enter ") || call.starts_with("leave "))
+				volumeCalls.push_back(call);
+		}
+		EXPECT_EQ(volumeCalls, test.expected);
+		if (test.bTriggerAtLast)
+			EXPECT_LT(Origin(pCrate).z, -80.0f) << "fell through the volume";
+		else
+			EXPECT_NEAR(Origin(pCrate).z, 72.0f, 2.0f) << "rests on the body";
+		m_pEnvironment->DestroyObject(pCrate);
+		m_pEnvironment->DestroyObject(pVolume);
+	}
+}
+
+TEST_F(QPhysicsTriggerTest, ATriggerVolumesChecksCountAgainstTheSubstepsBudget)
+{
+	// 44 crates piled into one place make 946 checks of their own, fewer than
+	// the substep's own budget; a volume around them adds one check for each
+	// crate before the substep and one in it.
+	for (bool bVolume : {false, true})
+	{
+		SCOPED_TRACE(bVolume ? "inside a volume" : "no volume");
+		IPhysicsEnvironment *pEnvironment = NewEnvironment();
+		pEnvironment->SetCollisionSolver(&m_Listener);
+		m_Listener.m_Grant = [](int) { return 10000; };
+		m_Listener.m_Asked.clear();
+		if (bVolume)
+		{
+			physobjectdesc_t params;
+			IPhysicsObject *pVolume = pEnvironment->CreatePolyObject(Box(Vector(-64, -64, -64), Vector(64, 64, 64)),
+																	 Vector(0, 0, 500), QAngle(0, 0, 0), &params, true);
+			pVolume->SetCallbackFlags(pVolume->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+		}
+		for (int i = 0; i < 44; ++i)
+			Cube(pEnvironment, 8, Vector(0.1f * static_cast<float>(i), 0, 500), QAngle(0, 0, 0));
+		pEnvironment->Simulate(TICK);
+		EXPECT_EQ(m_Listener.m_Asked, bVolume ? std::vector<int>{COLLISION_CHECKS_BEFORE_ASKING} : std::vector<int>{});
+	}
+}
+
 TEST_F(QPhysicsTriggerTest, ABodyDestroyedInsideATriggerLeavesNothingBehind)
 {
 	ASSERT_NE(Trigger("trigger", Vector(0, 0, 0), 64.0f), nullptr);

@@ -142,13 +142,8 @@ CPlacedShapeBox::CPlacedShapeBox(const ShapeBox_t &box, const btTransform &place
 	m_vecInnerMaxs = centre + box.m_vecInner;
 }
 
-bool CPlacedShapeBox::Holds(const btVector3 &mins, const btVector3 &maxs) const
+bool CPlacedShapeBox::TurnedHolds(const btVector3 &mins, const btVector3 &maxs) const
 {
-	if (m_bAligned)
-	{
-		return m_vecInnerMins.x() <= mins.x() && m_vecInnerMins.y() <= mins.y() && m_vecInnerMins.z() <= mins.z() &&
-			   maxs.x() <= m_vecInnerMaxs.x() && maxs.y() <= m_vecInnerMaxs.y() && maxs.z() <= m_vecInnerMaxs.z();
-	}
 	const btVector3 centre = m_Place.invXform((mins + maxs) * btScalar(0.5)) - m_Box.m_vecCentre;
 	const btVector3 reach = ShapeBoxReach(m_Place.getBasis(), (maxs - mins) * btScalar(0.5));
 	for (int axis = 0; axis < 3; ++axis)

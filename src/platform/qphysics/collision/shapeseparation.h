@@ -37,9 +37,17 @@ class CPlacedShapeBox
 public:
 	CPlacedShapeBox(const ShapeBox_t &box, const btTransform &place);
 	// Whether bounds given in the world lie inside the box.
-	bool Holds(const btVector3 &mins, const btVector3 &maxs) const;
+	bool Holds(const btVector3 &mins, const btVector3 &maxs) const
+	{
+		if (!m_bAligned)
+			return TurnedHolds(mins, maxs);
+		return m_vecInnerMins.x() <= mins.x() && m_vecInnerMins.y() <= mins.y() && m_vecInnerMins.z() <= mins.z() &&
+			   maxs.x() <= m_vecInnerMaxs.x() && maxs.y() <= m_vecInnerMaxs.y() && maxs.z() <= m_vecInnerMaxs.z();
+	}
 
 private:
+	bool TurnedHolds(const btVector3 &mins, const btVector3 &maxs) const;
+
 	ShapeBox_t m_Box;
 	btTransform m_Place;
 	// A box along the world's axes holds the bounds within these.

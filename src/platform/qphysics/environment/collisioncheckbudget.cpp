@@ -7,7 +7,7 @@ void CCollisionCheckBudget::StartSubstep()
 	m_bRefusing = false;
 }
 
-bool CCollisionCheckBudget::AllowCheck()
+bool CCollisionCheckBudget::AllowCheckBeyondGrant()
 {
 	if (m_bRefusing)
 		return false;

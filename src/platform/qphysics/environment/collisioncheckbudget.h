@@ -15,10 +15,19 @@ public:
 	// A new substep: nothing counted, nothing granted.
 	void StartSubstep();
 	// Counts one check; false when the budget refuses it.
-	bool AllowCheck();
+	bool AllowCheck()
+	{
+		if (m_bRefusing || m_nChecks >= m_nAllowed)
+			return AllowCheckBeyondGrant();
+		++m_nChecks;
+		return true;
+	}
 	int ChecksMade() const { return m_nChecks; }
 
 private:
+	// A check once the grant so far is used up (or refused).
+	bool AllowCheckBeyondGrant();
+
 	IPhysicsCollisionSolver *m_pSolver = nullptr;
 	int m_nChecks = 0;
 	int m_nAllowed = COLLISION_CHECKS_BEFORE_ASKING;

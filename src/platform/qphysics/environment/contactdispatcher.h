@@ -14,6 +14,7 @@
 #include "qphysics/save/contactcacherecord.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <deque>
 #include <map>
 #include <utility>
@@ -31,6 +32,14 @@ public:
 	// A pair with a trigger volume (one that met before the volume was made
 	// one) is never pushed apart.
 	bool needsResponse(const btCollisionObject *pBody0, const btCollisionObject *pBody1) override;
+	// Whether a pair is looked at in this substep, as needsCollision answers
+	// it (either body awake, neither ignoring the other), for the pairs the
+	// environment looks at itself.
+	static bool LooksAt(const btCollisionObject &first, const btCollisionObject &second)
+	{
+		return (first.isActive() || second.isActive()) && first.checkCollideWith(&second) &&
+			   second.checkCollideWith(&first);
+	}
 	// The pairs of the manifolds released since the last call.
 	std::vector<std::pair<int, int>> TakeReleasedPairs();
 	CCollisionCheckBudget &CheckBudget() { return m_CheckBudget; }

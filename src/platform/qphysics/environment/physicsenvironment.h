@@ -9,6 +9,7 @@
 #include "qphysics/collision/shapeseparation.h"
 #include "qphysics/environment/collisionfilter.h"
 #include "qphysics/environment/contactdispatcher.h"
+#include "qphysics/environment/environmentbroadphase.h"
 #include "qphysics/environment/orderedpaircache.h"
 #include "qphysics/environment/restingworld.h"
 #include "qphysics/objects/frictionsnapshot.h"
@@ -19,7 +20,6 @@
 #include "qphysics/save/saverecord.h"
 #include "qphysics/save/vehiclerecord.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -194,21 +194,63 @@ private:
 	// are found and looked at again, those that came to overlap or parted noted
 	// for ReportNewCollisions.
 	void FindTriggerOverlaps();
-	// Looks at one trigger pair in the search (the trigger's box placed, if
-	// it is a box or a compound of one): kept (true) while the boxes overlap.
-	bool UpdateTriggerPair(TriggerPair_t &pair, bool bMoving, const CPlacedShapeBox *pTriggerBox);
-	bool AdmitsTriggerPair(TriggerPair_t &pair) const;
-	// Whether the shapes are within touching distance; with the trigger's box,
-	// a body whose broadphase box it holds surely is.
-	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object, const CPlacedShapeBox *pTriggerBox) const;
-	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching);
+	// The lists the search works with, kept from one substep to the next for
+	// their storage (each is filled anew in every search).
+	struct TriggerSearchLists_t
+	{
+		std::vector<CPhysicsObject *> m_Triggers;
+		std::vector<CPhysicsObject *> m_Placed;
+		std::vector<CPhysicsObject *> m_Awake;
+		// The bodies awake or placed, by serial.
+		std::vector<CPhysicsObject *> m_Moved;
+		// Every body, by serial (filled once a trigger moves).
+		std::vector<CPhysicsObject *> m_Everyone;
+		// The pairs found, which become m_TriggerPairs.
+		std::vector<TriggerPair_t> m_Pairs;
+	};
+	// What the search knows of the trigger whose pairs it looks at.
+	struct TriggerLook_t
+	{
+		CPhysicsObject *m_pTrigger;
+		// Its broadphase box.
+		btVector3 m_vecMins;
+		btVector3 m_vecMaxs;
+		// It moves or was placed: its pairs are looked at, the bodies awake or not.
+		bool m_bMoving;
+		// Its box placed, if its shape is a box or a compound of one.
+		const CPlacedShapeBox *m_pBox;
+	};
+	// Fills the search's list of the bodies awake or placed.
+	void CollectMovedBodies(TriggerSearchLists_t &lists) const;
+	// Looks again at the trigger's known pairs (from `known` on) and at the
+	// bodies it may have come to overlap (by serial), adding the pairs kept to
+	// the search's list; returns where the next trigger's known pairs start.
+	std::vector<TriggerPair_t>::iterator SearchTrigger(const TriggerLook_t &look, std::vector<TriggerPair_t>::iterator known,
+													   const std::vector<CPhysicsObject *> &others);
+	// Looks at one pair of the trigger in the search: kept (true) while the boxes overlap.
+	bool UpdateTriggerPair(TriggerPair_t &pair, const TriggerLook_t &look);
+	bool AdmitsTriggerPair(TriggerPair_t &pair) const
+	{
+		return pair.m_nAdmitted >= 0 ? pair.m_nAdmitted != 0 : DecideTriggerPair(pair);
+	}
+	// Asks the solver or pair set about the pair and keeps the answer.
+	bool DecideTriggerPair(TriggerPair_t &pair) const;
+	// Whether the shapes are within touching distance.
+	bool TriggerOverlaps(const CPhysicsObject &trigger, const CPhysicsObject &object) const;
+	void SetTriggerTouch(TriggerPair_t &pair, bool bTouching)
+	{
+		if (pair.m_bTouching != bTouching)
+			ChangeTriggerTouch(pair, bTouching);
+	}
+	// Notes the pair coming to overlap or parting.
+	void ChangeTriggerTouch(TriggerPair_t &pair, bool bTouching);
 	// The trigger pair of the two bodies in the list, or null.
 	TriggerPair_t *FindTriggerPair(const CPhysicsObject *pTrigger, const CPhysicsObject *pObject);
 	// Forgets the solver's answers about the body's trigger pairs (or all).
 	void ForgetTriggerAnswers(const CPhysicsObject *pObject);
 	void NotePlaced(CPhysicsObject *pObject);
-	// The trigger volumes in the world, by serial.
-	std::vector<CPhysicsObject *> TriggersInWorld() const;
+	// Fills the list with the trigger volumes in the world, by serial.
+	void CollectTriggersInWorld(std::vector<CPhysicsObject *> &triggers) const;
 	static SerialPair SerialsOf(const CPhysicsObject &first, const CPhysicsObject &second);
 	void ReportPenetrations(const std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> &pairs);
 	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
@@ -285,7 +327,7 @@ private:
 	btDefaultCollisionConfiguration m_Configuration;
 	CContactDispatcher m_Dispatcher{&m_Configuration};
 	COrderedPairCache m_PairCache;
-	btDbvtBroadphase m_Broadphase{&m_PairCache};
+	CEnvironmentBroadphase m_Broadphase{&m_PairCache};
 	btSequentialImpulseConstraintSolver m_Solver;
 	std::unique_ptr<CRestingWorld> m_pWorld;
 	CCollisionFilter m_Filter;
@@ -317,6 +359,7 @@ private:
 	std::vector<TriggerPair_t> m_TriggerPairs;
 	// The bodies added to the world or placed by hand since the last substep.
 	std::vector<CPhysicsObject *> m_PlacedSinceSubstep;
+	TriggerSearchLists_t m_TriggerSearch;
 	// The trigger pairs that came to overlap and that parted in this substep.
 	std::vector<std::pair<CPhysicsObject *, CPhysicsObject *>> m_TriggerEntered;
 	std::vector<SerialPair> m_TriggerParted;

@@ -221,6 +221,16 @@ void CPhysicsObject::SetMaterialIndex(int materialIndex)
 	m_pBody->setRestitution(elasticity);
 }
 
+void CPhysicsObject::SetCallbackFlags(unsigned short flags)
+{
+	const bool bWasTrigger = IsTrigger();
+	m_nCallbackFlags = flags;
+	// A body that becomes a trigger volume or stops being one is put back into
+	// the world: the broadphase keeps a volume's box apart from the others'.
+	if (IsTrigger() != bWasTrigger)
+		m_Environment.RefreshObject(this);
+}
+
 void CPhysicsObject::RecheckCollisionFilter()
 {
 	++m_nFilterRechecks;

@@ -68,7 +68,7 @@ public:
 	void SetGameIndex(unsigned short index) override { m_nGameIndex = index; }
 	unsigned short GetGameIndex() const override { return m_nGameIndex; }
 	int GetCreationIndex() const override { return m_nSerial; }
-	void SetCallbackFlags(unsigned short flags) override { m_nCallbackFlags = flags; }
+	void SetCallbackFlags(unsigned short flags) override;
 	unsigned short GetCallbackFlags() const override { return m_nCallbackFlags; }
 	// A trigger volume: bodies pass through it and are told entering and leaving.
 	bool IsTrigger() const { return (m_nCallbackFlags & PHYSCALLBACKFLAG_TRIGGER) != 0; }

@@ -43,9 +43,12 @@ unsigned int ContactCacheSerialOf(const btBroadphaseProxy *pProxy)
 	return static_cast<unsigned int>(static_cast<const CPhysicsObject *>(pObject->getUserPointer())->Serial());
 }
 
-// Puts the proxy into the stage's list and tree with the saved boxes.
+// Puts the proxy into the stage's list and tree with the saved boxes; a
+// trigger volume's stays out of the trees.
 void ContactCachePlaceProxy(btDbvtBroadphase &broadphase, btDbvtProxy *pProxy, const ContactCacheState_t &state)
 {
+	if (CEnvironmentBroadphase::IsTriggerProxy(*pProxy))
+		return;
 	const bool bWasResting = pProxy->stage == btDbvtBroadphase::STAGECOUNT;
 	ContactCacheUnlink(pProxy, broadphase.m_stageRoots[pProxy->stage]);
 	broadphase.m_sets[bWasResting ? btDbvtBroadphase::FIXED_SET : btDbvtBroadphase::DYNAMIC_SET].remove(pProxy->leaf);
@@ -174,7 +177,7 @@ bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, Contact
 		pProxy->m_uniqueId = saved != savedIds.end() ? saved->second : ++lastId;
 		// A static body without caches has rested in the broadphase since it
 		// was made, as it did in the saved run.
-		if (object->IsStatic() && !cached.contains(object.get()))
+		if (object->IsStatic() && !cached.contains(object.get()) && !CEnvironmentBroadphase::IsTriggerProxy(*pProxy))
 		{
 			ContactCacheState_t resting;
 			resting.leafMins = pProxy->leaf->volume.Mins();
