@@ -24,6 +24,7 @@ class CBoneCache;
 class CIKState;
 class KeyValues;
 struct StudioHeader_t;
+struct StudioPoseParam_t;
 struct inputparams_t;
 
 // The bones a server bone setup fills: those hitboxes and attachments use.
@@ -133,6 +134,16 @@ public:
 	float GetPoseParameter(const char *pszName);
 	// The stored 0..1 value of the pose parameter; 0 outside the table.
 	float GetPoseParameterEncoded(int index) const;
+	// Stores a 0..1 value the caller encoded from the parameter's range
+	// (Studio_EncodePoseValue); ignored outside the table.
+	void SetPoseParameterEncoded(int index, float encoded)
+	{
+		if (index >= 0 && index < MAXSTUDIOPOSEPARAM)
+			SetNetworked(m_flPoseParameter[index], encoded);
+	}
+	// The model's description of a stored pose parameter; false outside the
+	// table or past the model's parameters.
+	bool GetPoseParameterDesc(const StudioHeader_t &model, int index, StudioPoseParam_t &desc) const;
 	bool SequenceHasPoseParameter(int sequence, const char *pszName);
 	bool SequenceUsesPoseParameter(int sequence, int index);
 	float SoftClampPoseParameter(int index, float value, float offset);

@@ -100,6 +100,14 @@ float CBaseAnimating::SetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int in
 	return value;
 }
 
+bool CBaseAnimating::GetPoseParameterDesc(const StudioHeader_t &model, int index, StudioPoseParam_t &desc) const
+{
+	if (!IsStoredPoseParameter(index) || index >= StoredPoseParameterCount(model))
+		return false;
+	desc = model.PoseParameterDesc(index);
+	return true;
+}
+
 float CBaseAnimating::SetPoseParameter(const char *pszName, float value)
 {
 	return SetPoseParameterByIndex(FindPoseParameter(pszName), value);

@@ -14,6 +14,7 @@
 #include "game_shared/effectdata.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/studio/studiopose.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
@@ -181,10 +182,35 @@ StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
-void CFourWheelVehiclePhysics::SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue)
+void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
 {
-	if (m_pOuter && m_poseParameters[pose] >= 0)
-		m_pOuter->SetPoseParameterByIndex(pStudioHdr, m_poseParameters[pose], flValue);
+	const int index = m_poseParameters[pose];
+	if (!m_pOuter || index < 0)
+		return;
+	// The range read before serves while the owner keeps its model and the parameter its index.
+	const bool bRangeRead = m_poseRangeIndex[pose] == index && m_nPoseRangeModel == m_pOuter->GetModelIndex();
+	if (!bRangeRead && !ReadPoseRange(pStudioHdr, pose))
+		return;
+	float encoded = 0.0f;
+	Studio_EncodePoseValue(m_poseRanges[pose], flValue, encoded);
+	m_pOuter->SetPoseParameterEncoded(index, encoded);
+}
+
+bool CFourWheelVehiclePhysics::ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose)
+{
+	const int model = m_pOuter->GetModelIndex();
+	if (model != m_nPoseRangeModel)
+	{
+		m_nPoseRangeModel = model;
+		std::fill(std::begin(m_poseRangeIndex), std::end(m_poseRangeIndex), -1);
+	}
+	if (!pStudioHdr)
+		pStudioHdr = OuterStudioHeader();
+	const int index = m_poseParameters[pose];
+	if (!pStudioHdr || !m_pOuter->GetPoseParameterDesc(*pStudioHdr, index, m_poseRanges[pose]))
+		return false;
+	m_poseRangeIndex[pose] = index;
+	return true;
 }
 
 void CFourWheelVehiclePhysics::InitializePoseParameters()
@@ -682,11 +708,10 @@ void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float fl
 void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPosition, const QAngle &worldAngles)
 {
 	m_wheelRotation[wheel] = worldAngles;
-	UpdateWheelPose(OuterStudioHeader(), wheel, worldPosition, worldAngles.z);
+	UpdateWheelPoseByRoll(wheel, worldPosition, worldAngles.z);
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition,
-											   float flRoll)
+void CFourWheelVehiclePhysics::UpdateWheelPoseByRoll(int wheel, const Vector &worldPosition, float flRoll)
 {
 	m_wheelPosition[wheel] = worldPosition;
 	if (!m_pOuter)
@@ -696,10 +721,9 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(StudioHeader_t *pStudioHdr, int w
 	{
 		Vector local;
 		InverseTransformPoint(worldPosition, m_pOuter->EntityToWorldTransform(), local);
-		SetPose(pStudioHdr, VEHICLE_POSE_FL_HEIGHT + wheel,
-				(m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
+		SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, (m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
 	}
-	SetPose(pStudioHdr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
+	SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
 }
 
 bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
@@ -713,7 +737,6 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 		// The library's wheels are rays without bodies: the body's update
 		// places them. Their poses need only the centre and the roll, which
 		// is all a ray wheel keeps of its angles.
-		StudioHeader_t *pStudioHdr = OuterStudioHeader();
 		for (int wheel = 0; m_pVehicle && wheel < m_wheelCount; ++wheel)
 		{
 			Vector origin;
@@ -721,7 +744,7 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 			if (m_pWheels[wheel] || !m_pVehicle->GetWheelCentreAndRoll(wheel, &origin, &roll))
 				continue;
 			m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, roll);
-			UpdateWheelPose(pStudioHdr, wheel, origin, roll);
+			UpdateWheelPoseByRoll(wheel, origin, roll);
 		}
 		return true;
 	}

@@ -9,6 +9,7 @@
 
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
+#include "game_shared/studio/studiosequence.h"
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicsvehicle.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -131,10 +132,16 @@ private:
 	// The owner's model header, fetched once for the pose parameters one
 	// update sets.
 	StudioHeader_t *OuterStudioHeader() const;
-	void SetPose(StudioHeader_t *pStudioHdr, int pose, float flValue);
+	// Sets one of the vehicle's pose parameters; the caller passes the owner's
+	// model header when it has it at hand, else null.
+	void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
+	// Reads the range of one of the vehicle's pose parameters from the model
+	// (the header given, else the owner's); false when the model lacks the
+	// parameter.
+	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
 	// A wheel's height pose from its world centre, its spin pose from the roll
 	// of its world angles.
-	void UpdateWheelPose(StudioHeader_t *pStudioHdr, int wheel, const Vector &worldPosition, float flRoll);
+	void UpdateWheelPoseByRoll(int wheel, const Vector &worldPosition, float flRoll);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
@@ -169,6 +176,13 @@ private:
 	float m_wheelBaseHeight[VEHICLE_MAX_WHEELS] = {};
 	float m_wheelTotalHeight[VEHICLE_MAX_WHEELS] = {};
 	int m_poseParameters[VEHICLE_POSE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+	// The ranges ReadPoseRange read (only their start, end and loop are used): of
+	// the parameter m_poseRangeIndex names (-1 none yet) in the owner's model
+	// m_nPoseRangeModel. Another model, or another parameter index (spawn,
+	// restore), reads the range again; a restored vehicle starts with none.
+	int m_nPoseRangeModel = -1;
+	int m_poseRangeIndex[VEHICLE_POSE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+	StudioPoseParam_t m_poseRanges[VEHICLE_POSE_COUNT] = {};
 	float m_actionValue = 0.0f;
 	float m_actionScale = 1.0f;
 	float m_debugRadius = 0.0f;

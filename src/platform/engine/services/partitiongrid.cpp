@@ -2,51 +2,53 @@
 
 CPartitionGrid::CPartitionGrid() : m_Columns(COLUMNS * COLUMNS) {}
 
-CPartitionGrid::Bucket &CPartitionGrid::BucketOf(Cell &cell, int lists)
+int CPartitionGrid::BucketIndexOf(Cell &cell, int lists)
 {
-	for (Bucket &bucket : cell)
+	for (size_t i = 0; i < cell.size(); ++i)
 	{
-		if (bucket.m_nLists == lists)
-			return bucket;
+		if (cell[i].m_nLists == lists)
+			return static_cast<int>(i);
 	}
 	cell.push_back({lists, {}});
-	return cell.back();
+	return static_cast<int>(cell.size()) - 1;
 }
 
 template <typename Apply> void CPartitionGrid::ForEachCell(const Placement &placement, const Apply &apply)
 {
-	if (placement.m_bWide)
+	const Span &span = placement.m_Span;
+	if (span.m_bWide)
 	{
-		apply(m_Wide, 0, 0);
+		apply(m_Wide, 0, 0, 0);
 		return;
 	}
-	for (int y = placement.m_nY0; y <= placement.m_nY1; ++y)
+	int number = 0;
+	for (int y = span.m_nY0; y <= span.m_nY1; ++y)
 	{
-		for (int x = placement.m_nX0; x <= placement.m_nX1; ++x)
-			apply(Column(x, y), x, y);
+		for (int x = span.m_nX0; x <= span.m_nX1; ++x)
+			apply(Column(x, y), x, y, number++);
 	}
 }
 
+// A move within the same columns only rewrites the element's boxes where they sit.
 void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 {
 	if (id >= static_cast<int>(m_Placements.size()))
 		m_Placements.resize(id + 1);
-	Placement placement = PlacementOf(mins, maxs);
+	const Span span = SpanOf(mins, maxs);
 	Placement &filed = m_Placements[id];
 	const SlabVector slabMins = ToSlabVector(mins);
 	const SlabVector slabMaxs = ToSlabVector(maxs);
-	if (filed.m_bFiled && filed.SameCells(placement))
+	if (filed.m_bFiled && filed.m_Span == span)
 	{
-		ForEachCell(filed, [&](Cell &cell, int x, int y) {
-			Entry &entry = BucketOf(cell, filed.m_nLists).m_Entries[filed.m_nSlots[filed.CellNumber(x, y)]];
+		ForEachCell(filed, [&](Cell &cell, int, int, int number) {
+			Entry &entry = EntryIn(cell, filed, number);
 			entry.m_vecMins = slabMins;
 			entry.m_vecMaxs = slabMaxs;
 		});
 		return;
 	}
 	Unfile(id);
-	placement.m_nLists = filed.m_nLists;
-	filed = placement;
+	filed.m_Span = span;
 	File(id, slabMins, slabMaxs);
 	++m_nVersion;
 }
@@ -66,9 +68,9 @@ void CPartitionGrid::SetLists(int id, int lists)
 		return;
 	}
 	Entry box;
-	ForEachCell(placement, [&](Cell &cell, int x, int y) {
-		if (placement.CellNumber(x, y) == 0)
-			box = BucketOf(cell, placement.m_nLists).m_Entries[placement.m_nSlots[0]];
+	ForEachCell(placement, [&](Cell &cell, int, int, int number) {
+		if (number == 0)
+			box = EntryIn(cell, placement, number);
 	});
 	Unfile(id);
 	placement.m_nLists = lists;
@@ -92,25 +94,27 @@ bool CPartitionGrid::Contains(int id) const
 	return id >= 0 && id < static_cast<int>(m_Placements.size()) && m_Placements[id].m_bFiled;
 }
 
-CPartitionGrid::Placement CPartitionGrid::PlacementOf(const Vector &mins, const Vector &maxs) const
+CPartitionGrid::Span CPartitionGrid::SpanOf(const Vector &mins, const Vector &maxs)
 {
-	Placement placement;
-	placement.m_nX0 = ColumnOf(mins.x);
-	placement.m_nY0 = ColumnOf(mins.y);
-	placement.m_nX1 = ColumnOf(maxs.x);
-	placement.m_nY1 = ColumnOf(maxs.y);
+	Span span;
+	span.m_nX0 = ColumnOf(mins.x);
+	span.m_nY0 = ColumnOf(mins.y);
+	span.m_nX1 = ColumnOf(maxs.x);
+	span.m_nY1 = ColumnOf(maxs.y);
 	bool inside = mins.x >= -HALF_WORLD && mins.y >= -HALF_WORLD && maxs.x < HALF_WORLD && maxs.y < HALF_WORLD;
-	placement.m_bWide = !inside || placement.m_nX1 - placement.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
-						placement.m_nY1 - placement.m_nY0 >= MAX_COLUMNS_PER_AXIS;
-	return placement;
+	span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
+				   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
+	return span;
 }
 
 void CPartitionGrid::File(int id, const SlabVector &mins, const SlabVector &maxs)
 {
 	Placement &placement = m_Placements[id];
-	ForEachCell(placement, [&](Cell &cell, int x, int y) {
-		std::vector<Entry> &entries = BucketOf(cell, placement.m_nLists).m_Entries;
-		placement.m_nSlots[placement.CellNumber(x, y)] = static_cast<int>(entries.size());
+	ForEachCell(placement, [&](Cell &cell, int, int, int number) {
+		const int bucket = BucketIndexOf(cell, placement.m_nLists);
+		std::vector<Entry> &entries = cell[bucket].m_Entries;
+		placement.m_nBuckets[number] = bucket;
+		placement.m_nSlots[number] = static_cast<int>(entries.size());
 		entries.push_back({mins, maxs, id});
 	});
 	placement.m_bFiled = true;
@@ -123,9 +127,9 @@ void CPartitionGrid::Unfile(int id)
 	Placement &placement = m_Placements[id];
 	if (!placement.m_bFiled)
 		return;
-	ForEachCell(placement, [&](Cell &cell, int x, int y) {
-		std::vector<Entry> &entries = BucketOf(cell, placement.m_nLists).m_Entries;
-		const int slot = placement.m_nSlots[placement.CellNumber(x, y)];
+	ForEachCell(placement, [&](Cell &cell, int x, int y, int number) {
+		std::vector<Entry> &entries = cell[placement.m_nBuckets[number]].m_Entries;
+		const int slot = placement.m_nSlots[number];
 		const int last = static_cast<int>(entries.size()) - 1;
 		if (slot != last)
 		{

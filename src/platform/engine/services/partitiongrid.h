@@ -84,24 +84,31 @@ private:
 
 	static constexpr int MAX_CELLS_PER_ELEMENT = MAX_COLUMNS_PER_AXIS * MAX_COLUMNS_PER_AXIS;
 
-	// The columns an element reaches, or that it is a wide one, its lists, and
-	// where its entry sits in the bucket of each of its cells (columns row by
-	// row, or the one list of wide elements).
+	// The columns a box reaches (row by row), or that it is a wide element.
+	struct Span
+	{
+		bool m_bWide = false;
+		int m_nX0 = 0, m_nY0 = 0, m_nX1 = -1, m_nY1 = -1;
+
+		bool operator==(const Span &other) const = default;
+	};
+
+	// Where an element is filed: its span, its lists, and for each of its cells
+	// (its columns row by row, or the one list of wide elements) the bucket and
+	// the place in it of its entry. A cell's buckets stay where they are.
 	struct Placement
 	{
 		bool m_bFiled = false;
-		bool m_bWide = false;
-		int m_nX0 = 0, m_nY0 = 0, m_nX1 = -1, m_nY1 = -1;
+		Span m_Span;
 		int m_nLists = 0;
+		int m_nBuckets[MAX_CELLS_PER_ELEMENT] = {};
 		int m_nSlots[MAX_CELLS_PER_ELEMENT] = {};
 
-		bool SameCells(const Placement &other) const
-		{
-			return m_bWide == other.m_bWide && m_nX0 == other.m_nX0 && m_nY0 == other.m_nY0 &&
-				   m_nX1 == other.m_nX1 && m_nY1 == other.m_nY1;
-		}
 		// The number of the column's cell among the element's.
-		int CellNumber(int x, int y) const { return m_bWide ? 0 : (y - m_nY0) * (m_nX1 - m_nX0 + 1) + x - m_nX0; }
+		int CellNumber(int x, int y) const
+		{
+			return m_Span.m_bWide ? 0 : (y - m_Span.m_nY0) * (m_Span.m_nX1 - m_Span.m_nX0 + 1) + x - m_Span.m_nX0;
+		}
 	};
 
 	// The column holding the coordinate, the nearest one for coordinates outside the grid.
@@ -115,13 +122,20 @@ private:
 	}
 	static float ColumnStart(int column) { return column * COLUMN_SIZE - HALF_WORLD; }
 	static bool WalksBucket(int lists, const Bucket &bucket) { return lists == EVERY_LIST || (bucket.m_nLists & lists); }
-	static Bucket &BucketOf(Cell &cell, int lists);
+	// The place of the cell's bucket of those lists, made when missing.
+	static int BucketIndexOf(Cell &cell, int lists);
 	Cell &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
 	const Cell &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
-	Placement PlacementOf(const Vector &mins, const Vector &maxs) const;
-	// Calls apply(cell, x, y) with each cell the placement names: its columns,
-	// row by row, or the list of wide elements (x and y then 0).
+	static Span SpanOf(const Vector &mins, const Vector &maxs);
+	// Calls apply(cell, x, y, number) with each cell the placement names, its
+	// column and its number among the element's: its columns, row by row, or
+	// the list of wide elements (x, y and number then 0).
 	template <typename Apply> void ForEachCell(const Placement &placement, const Apply &apply);
+	// The element's entry in the cell of that number.
+	Entry &EntryIn(Cell &cell, const Placement &placement, int number)
+	{
+		return cell[placement.m_nBuckets[number]].m_Entries[placement.m_nSlots[number]];
+	}
 	// Adds the element's entries, with the box, to the cells of its placement.
 	void File(int id, const SlabVector &mins, const SlabVector &maxs);
 	// Takes the element's entries out of its cells.

@@ -223,6 +223,39 @@ TEST_F(VehicleEntityTest, AWheelWithoutTravelKeepsItsHeightParameter)
 	EXPECT_NEAR(pCar->GetPoseParameterByIndex(pose), 0.5f, 1e-2f);
 }
 
+TEST_F(VehicleEntityTest, AWheelPoseFollowsTheRangesOfTheModelTheCarHasNow)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	const int spin = physics.PoseParameterIndex(VEHICLE_POSE_FL_SPIN);
+	ASSERT_GE(spin, 0);
+	const Vector wheel = pCar->GetAbsOrigin() + Vector(-36, 52, 9);
+	constexpr float UNTOUCHED = 0.125f;
+	// What the vehicle stores for a roll, next to what setting the parameter
+	// by its index stores for the model the car has.
+	const auto storedByVehicle = [&](float flRoll) {
+		pCar->SetPoseParameterEncoded(spin, UNTOUCHED);
+		physics.UpdateWheelPose(0, wheel, QAngle(0, 0, flRoll));
+		return pCar->GetPoseParameterEncoded(spin);
+	};
+	const auto storedByIndex = [&](float flRoll) {
+		pCar->SetPoseParameterEncoded(spin, UNTOUCHED);
+		pCar->SetPoseParameterByIndex(spin, -flRoll);
+		return pCar->GetPoseParameterEncoded(spin);
+	};
+	EXPECT_NE(storedByVehicle(30.0f), UNTOUCHED);
+	EXPECT_EQ(storedByVehicle(30.0f), storedByIndex(30.0f));
+	// A model without the vehicle's parameters: the old ranges no longer apply.
+	WriteBoxModel("posebox.mdl", Vector(16, 16, 16), 10.0f, "");
+	CBaseEntity::PrecacheModel("models/posebox.mdl");
+	pCar->SetModel("models/posebox.mdl");
+	EXPECT_EQ(storedByVehicle(60.0f), storedByIndex(60.0f));
+	// Back on the car's model the ranges are the car's again.
+	pCar->SetModel("models/vehicles/car.mdl");
+	EXPECT_EQ(storedByVehicle(90.0f), storedByIndex(90.0f));
+}
+
 TEST_F(VehicleEntityTest, AThinkSetsItsPosesAgainWhenSomethingElseMovedThem)
 {
 	CPropVehicleDriveable *pCar = SpawnCar();
