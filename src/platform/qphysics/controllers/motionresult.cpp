@@ -45,7 +45,7 @@ VelocityChange MotionResultAxesVelocityChange(const IPhysicsObject &object, Moti
 	default:
 		return change;
 	}
-	// No turning answered (a local answer): the angular change stays none.
+	// No turning answered: the angular change stays none.
 	if (bTurns)
 		object.LocalToWorldVector(&change.m_vecAngular, localAngular);
 	change.m_vecLinear *= deltaTime;
