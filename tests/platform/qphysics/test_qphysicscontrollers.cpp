@@ -167,6 +167,25 @@ TEST_F(QPhysicsControllerTest, ControllersOfHigherPriorityRunFirst)
 	EXPECT_EQ(order, (std::vector<int>{2, 0, 2, 0}));
 }
 
+// A body resting on the floor sleeps in time; one a controller answers every
+// substep stays awake, even when the answer is no push at all.
+TEST_F(QPhysicsControllerTest, ABodyAControllerAnswersEverySubstepStaysAwake)
+{
+	for (const bool bPushed : {false, true})
+	{
+		IPhysicsEnvironment *pEnvironment = NewEnvironment();
+		Floor(pEnvironment);
+		IPhysicsObject *pBox = Cube(pEnvironment, 8, Vector(0, 0, 8), QAngle(0, 0, 0));
+		CFixedMotion handler(MOTION_RESULT_WORLD_ACCELERATION, Vector(0, 0, 0), AngularImpulse(0, 0, 0));
+		if (bPushed)
+			pEnvironment->CreateMotionController(&handler)->AttachObject(pBox, true);
+		Run(pEnvironment, 400);
+		SCOPED_TRACE(bPushed ? "pushed" : "left alone");
+		EXPECT_EQ(pBox->IsAsleep(), !bPushed);
+		EXPECT_NEAR(Origin(pBox).z, 8.0f, 0.5f);
+	}
+}
+
 // A shadow controller's body, under gravity, led to targets it may reach only
 // within its speed limits.
 TEST_F(QPhysicsControllerTest, AShadowReachesItsTargetWithinItsSpeedLimits)

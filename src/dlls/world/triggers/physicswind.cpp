@@ -30,14 +30,17 @@ const Vector &CPhysicsWind::SwayPush(int rateIndex)
 		m_bSwayKnown.fill(false);
 	}
 	if (!m_bSwayKnown[rateIndex])
-	{
-		const float t = (now + 1.0f) * static_cast<float>(WIND_RATE_BASE + rateIndex);
-		const float yaw = (std::cos(t) * WIND_SWAY_DEGREES + static_cast<float>(m_nWindYaw)) * std::numbers::pi_v<float> / 180.0f;
-		m_SwayPushes[rateIndex] =
-			Vector(WIND_PUSH * std::cos(yaw), WIND_PUSH * std::sin(yaw), WIND_PUSH * (std::sin(t) + WIND_LIFT));
-		m_bSwayKnown[rateIndex] = true;
-	}
+		WorkOutSwayPush(rateIndex);
 	return m_SwayPushes[rateIndex];
+}
+
+void CPhysicsWind::WorkOutSwayPush(int rateIndex)
+{
+	const float t = (m_flSwayTime + 1.0f) * static_cast<float>(WIND_RATE_BASE + rateIndex);
+	const float yaw = (std::cos(t) * WIND_SWAY_DEGREES + static_cast<float>(m_nSwayYaw)) * std::numbers::pi_v<float> / 180.0f;
+	m_SwayPushes[rateIndex] =
+		Vector(WIND_PUSH * std::cos(yaw), WIND_PUSH * std::sin(yaw), WIND_PUSH * (std::sin(t) + WIND_LIFT));
+	m_bSwayKnown[rateIndex] = true;
 }
 
 MotionResult CPhysicsWind::Simulate(IPhysicsMotionController *, IPhysicsObject *pObject, float, Vector &linear,

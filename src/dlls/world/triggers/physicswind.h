@@ -29,6 +29,8 @@ private:
 	// The push of objects at a rate index, before the speed: worked out once
 	// for the time and yaw, shared by every object at that rate.
 	const Vector &SwayPush(int rateIndex);
+	// Works out the push at a rate index for the noted time and yaw.
+	void WorkOutSwayPush(int rateIndex);
 
 	float m_flSwayTime = 0.0f;
 	int m_nSwayYaw = 0;

@@ -49,6 +49,45 @@ float ExtraDragRate(float drag, float density, float deltaTime)
 	return std::max(-1.0f, deltaTime * drag * density * -0.5f) / deltaTime;
 }
 
+// Adds to a motion volume's answer its extra drag, its speed limit (for a
+// speed above the limit's target) and its velocity scale, for the velocity the
+// body will have.
+void AddLinearChange(const CTriggerQPhysicsMotion &motion, const IPhysicsObject &object, const Vector &velocity,
+					 float limit, float deltaTime, Vector &linear)
+{
+	const float speed = velocity.Length();
+	const Vector direction = speed > 0.0f ? velocity / speed : Vector(0.0f, 0.0f, 0.0f);
+	float scale = 0.0f;
+	if (motion.m_addAirDensity != 0.0f)
+		scale = ExtraDragRate(object.CalculateLinearDrag(direction), motion.m_addAirDensity, deltaTime);
+	if (limit != 0.0f && speed > motion.m_linearLimit)
+	{
+		float acceleration = (limit - speed) / deltaTime;
+		if (motion.m_linearLimitDelta != 0.0f)
+			acceleration = std::max(acceleration, -motion.m_linearLimitDelta / deltaTime);
+		linear += direction * acceleration;
+	}
+	if (motion.m_linearScale != 1.0f)
+		scale = motion.m_linearScale * (scale + 1.0f) - 1.0f;
+	linear += velocity * scale;
+}
+
+// The same for turning: the extra drag, the angular limit and the angular scale.
+void AddAngularChange(const CTriggerQPhysicsMotion &motion, const IPhysicsObject &object,
+					  const AngularImpulse &angularVelocity, float deltaTime, AngularImpulse &angular)
+{
+	const float speed = angularVelocity.Length();
+	const AngularImpulse direction = speed > 0.0f ? angularVelocity / speed : AngularImpulse(0.0f, 0.0f, 0.0f);
+	float scale = 0.0f;
+	if (motion.m_addAirDensity != 0.0f)
+		scale = ExtraDragRate(object.CalculateAngularDrag(direction), motion.m_addAirDensity, deltaTime);
+	if (motion.m_angularLimit != 0.0f && speed > motion.m_angularLimit)
+		angular += direction * ((motion.m_angularLimit - speed) / deltaTime);
+	if (motion.m_angularScale != 1.0f)
+		scale = motion.m_angularScale * (scale + 1.0f) - 1.0f;
+	angular += angularVelocity * scale;
+}
+
 bool IsRagdollEntity(CBaseEntity *pEntity)
 {
 	auto *pAnimating = dynamic_cast<CBaseAnimating *>(pEntity);
@@ -148,12 +187,6 @@ void CTriggerQPhysicsMotion::InputSetVelocityLimitTime(inputparams_t &params)
 	m_linearLimitTime = values[1];
 }
 
-bool CTriggerQPhysicsMotion::ChangesVelocity()
-{
-	return m_addAirDensity != 0.0f || LinearLimit() != 0.0f || m_linearScale != 1.0f || m_angularLimit != 0.0f ||
-		   m_angularScale != 1.0f;
-}
-
 MotionResult CTriggerQPhysicsMotion::Simulate(IPhysicsMotionController *, IPhysicsObject *pObject, float deltaTime,
 											  Vector &linear, AngularImpulse &angular)
 {
@@ -169,45 +202,16 @@ MotionResult CTriggerQPhysicsMotion::Simulate(IPhysicsMotionController *, IPhysi
 		AnglesToForward(QAngle(m_linearForceAngles.x, m_linearForceAngles.y, 0.0f), direction);
 		linear += direction * m_linearForce;
 	}
-	if (!ChangesVelocity() || deltaTime <= 0.0f)
+	const float limit = LinearLimit();
+	if (!ChangesVelocity(limit) || deltaTime <= 0.0f)
 		return MOTION_RESULT_WORLD_ACCELERATION;
 
 	Vector velocity;
 	AngularImpulse angularVelocity;
 	pObject->GetVelocity(&velocity, &angularVelocity);
-	velocity += linear * deltaTime;
-	const float speed = velocity.Length();
-	const float angularSpeed = angularVelocity.Length();
-	const Vector direction = speed > 0.0f ? velocity / speed : Vector(0.0f, 0.0f, 0.0f);
-	const Vector angularDirection =
-		angularSpeed > 0.0f ? angularVelocity / angularSpeed : AngularImpulse(0.0f, 0.0f, 0.0f);
-
-	float linearDamping = 0.0f;
-	float angularDamping = 0.0f;
-	if (m_addAirDensity != 0.0f)
-	{
-		linearDamping = ExtraDragRate(pObject->CalculateLinearDrag(direction), m_addAirDensity, deltaTime);
-		angularDamping = ExtraDragRate(pObject->CalculateAngularDrag(angularDirection), m_addAirDensity, deltaTime);
-	}
-
-	const float limit = LinearLimit();
-	if (limit != 0.0f && speed > m_linearLimit)
-	{
-		float acceleration = (limit - speed) / deltaTime;
-		if (m_linearLimitDelta != 0.0f)
-			acceleration = std::max(acceleration, -m_linearLimitDelta / deltaTime);
-		linear += direction * acceleration;
-	}
-	if (m_angularLimit != 0.0f && angularSpeed > m_angularLimit)
-		angular += angularDirection * ((m_angularLimit - angularSpeed) / deltaTime);
-
-	float linearScale = linearDamping;
-	float angularScale = angularDamping;
-	if (m_linearScale != 1.0f)
-		linearScale = m_linearScale * (linearScale + 1.0f) - 1.0f;
-	if (m_angularScale != 1.0f)
-		angularScale = m_angularScale * (angularScale + 1.0f) - 1.0f;
-	linear += velocity * linearScale;
-	angular += angularVelocity * angularScale;
+	AddLinearChange(*this, *pObject, velocity + linear * deltaTime, limit, deltaTime, linear);
+	// A body that does not turn is given no turning.
+	if (angularVelocity != AngularImpulse(0.0f, 0.0f, 0.0f))
+		AddAngularChange(*this, *pObject, angularVelocity, deltaTime, angular);
 	return MOTION_RESULT_WORLD_ACCELERATION;
 }

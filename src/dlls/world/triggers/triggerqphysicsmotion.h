@@ -48,8 +48,13 @@ public:
 	Vector m_linearForceAngles{0.0f, 0.0f, 0.0f};
 
 private:
-	// Whether anything beyond gravity and the push changes the motion.
-	bool ChangesVelocity();
+	// Whether anything beyond gravity and the push changes the motion, with
+	// the speed limit now.
+	bool ChangesVelocity(float linearLimit) const
+	{
+		return m_addAirDensity != 0.0f || linearLimit != 0.0f || m_linearScale != 1.0f || m_angularLimit != 0.0f ||
+			   m_angularScale != 1.0f;
+	}
 
 	IPhysicsMotionController *m_pController = nullptr;
 };

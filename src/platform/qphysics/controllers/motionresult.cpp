@@ -17,11 +17,10 @@ Vector MotionResultAngularAcceleration(const IPhysicsObject &object, const Angul
 }
 } // namespace
 
-VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionResult result, const Vector &linear,
-										  const AngularImpulse &angular, float deltaTime)
+VelocityChange MotionResultAxesVelocityChange(const IPhysicsObject &object, MotionResult result, const Vector &linear,
+											  const AngularImpulse &angular, float deltaTime)
 {
 	VelocityChange change;
-	// No turning answered: nothing to carry between the body's axes and the world's.
 	const bool bTurns = angular.x != 0.0f || angular.y != 0.0f || angular.z != 0.0f;
 	Vector localAngular = angular;
 	switch (result)
@@ -31,31 +30,22 @@ VelocityChange MotionResultVelocityChange(const IPhysicsObject &object, MotionRe
 		break;
 	case MOTION_RESULT_WORLD_ACCELERATION:
 		change.m_vecLinear = linear;
-		if (bTurns)
-			object.WorldToLocalVector(&localAngular, angular);
+		object.WorldToLocalVector(&localAngular, angular);
 		break;
 	case MOTION_RESULT_LOCAL_FORCE:
-	{
-		const float mass = object.GetMass();
 		object.LocalToWorldVector(&change.m_vecLinear, linear);
-		change.m_vecLinear = mass > 0.0f ? change.m_vecLinear / mass : Vector(0.0f, 0.0f, 0.0f);
+		change.m_vecLinear = MotionResultLinearAcceleration(object, change.m_vecLinear);
 		localAngular = MotionResultAngularAcceleration(object, angular);
 		break;
-	}
 	case MOTION_RESULT_WORLD_FORCE:
-	{
-		const float mass = object.GetMass();
-		change.m_vecLinear = mass > 0.0f ? linear / mass : Vector(0.0f, 0.0f, 0.0f);
-		if (bTurns)
-		{
-			object.WorldToLocalVector(&localAngular, angular);
-			localAngular = MotionResultAngularAcceleration(object, localAngular);
-		}
+		change.m_vecLinear = MotionResultLinearAcceleration(object, linear);
+		object.WorldToLocalVector(&localAngular, angular);
+		localAngular = MotionResultAngularAcceleration(object, localAngular);
 		break;
-	}
 	default:
 		return change;
 	}
+	// No turning answered: the angular change stays none.
 	if (bTurns)
 		object.LocalToWorldVector(&change.m_vecAngular, localAngular);
 	change.m_vecLinear *= deltaTime;

@@ -456,7 +456,7 @@ bool CPhysicsObject::NoteFluidCheckBox()
 
 btVector3 CPhysicsObject::TurnableSpin(const btVector3 &spin) const
 {
-	if (!IsSimulated())
+	if (!IsSimulated() || TurnsFreely())
 		return spin;
 	const btMatrix3x3 &basis = m_pBody->getWorldTransform().getBasis();
 	btVector3 local = basis.transpose() * spin;
@@ -508,16 +508,19 @@ void CPhysicsObject::AddSubstepAcceleration(const Vector &velocity, const Angula
 {
 	if (!IsSimulated())
 		return;
+	// Most pushes do not turn the body: nothing to look at or add for turning.
+	const bool bTurns = angular != AngularImpulse(0.0f, 0.0f, 0.0f);
 	// The warning is only looked for when something is not finite.
-	if (!IsFiniteVector(velocity) || !IsFiniteVector(angular))
+	if (!IsFiniteVector(velocity) || (bTurns && !IsFiniteVector(angular)))
 	{
 		if (CheckFinite(velocity, "velocity"))
 			CheckFinite(angular, "angular velocity");
 		return;
 	}
 	m_vecSubstepLinear += InchesToMetres(velocity);
-	m_vecSubstepAngular += DegreesToRadians(angular);
-	Wake();
+	if (bTurns)
+		m_vecSubstepAngular += DegreesToRadians(angular);
+	KeepAwake();
 }
 
 void CPhysicsObject::LandSubstepAcceleration()
@@ -525,7 +528,9 @@ void CPhysicsObject::LandSubstepAcceleration()
 	if (m_vecSubstepLinear.isZero() && m_vecSubstepAngular.isZero())
 		return;
 	m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + m_vecSubstepLinear);
-	m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + m_vecSubstepAngular));
+	// Without a turning push the spin of a body that turns freely stays as it is.
+	if (!m_vecSubstepAngular.isZero() || !TurnsFreely())
+		m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + m_vecSubstepAngular));
 	DropSubstepAcceleration();
 }
 
@@ -590,10 +595,10 @@ float CPhysicsObject::CalculateLinearDrag(const Vector &unitDirection) const
 	// (its box's faces), per kilogram: the share of speed lost per second and
 	// per metre/s of speed in air of density 1.
 	const Vector &size = m_vecDragSize;
-	Vector local;
-	WorldToLocalVector(&local, unitDirection);
-	const float area = std::fabs(local.x) * size.y * size.z + std::fabs(local.y) * size.x * size.z +
-					   std::fabs(local.z) * size.x * size.y;
+	// The direction in the body's axes: the basis's transpose times it.
+	const btVector3 local = ToBulletDirection(unitDirection) * m_pBody->getWorldTransform().getBasis();
+	const float area = std::fabs(local.x()) * size.y * size.z + std::fabs(local.y()) * size.x * size.z +
+					   std::fabs(local.z()) * size.x * size.y;
 	return 0.5f * m_flDragCoefficient * area / m_flMass;
 }
 

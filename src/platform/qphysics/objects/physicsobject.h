@@ -152,6 +152,25 @@ public:
 	bool NoteFluidCheckBox();
 
 private:
+	// Wakes the body; one already awake only starts its count towards sleep
+	// again, as waking it would.
+	void KeepAwake()
+	{
+		if (m_pBody->getActivationState() != ACTIVE_TAG)
+		{
+			Wake();
+			return;
+		}
+		m_bHeldAsleep = false;
+		m_pBody->setDeactivationTime(0);
+	}
+	// Whether the body turns about each of its axes (none has a zero inverse inertia).
+	bool TurnsFreely() const
+	{
+		const btVector3 &inverseInertia = m_pBody->getInvInertiaDiagLocal();
+		return inverseInertia.x() != btScalar(0) && inverseInertia.y() != btScalar(0) &&
+			   inverseInertia.z() != btScalar(0);
+	}
 	// Sets the Bullet body's kind (static, dynamic, kinematic), mass and flags
 	// from the object's state; the environment then puts it back into the world.
 	void ApplyBodyKind();

@@ -1,6 +1,7 @@
 // The physics volumes: a wind's quiet at speed 0, its hold and its push on the
-// objects inside; a motion volume's floating, its limit blend, its switching
-// off, the players it slows and the trails it gives the objects inside.
+// objects inside; a motion volume's floating, its limit blend, its slowing of what
+// turns, its switching off, the players it slows and the trails it gives the
+// objects inside.
 #include "qphysicsvolumefixture.h"
 
 #include "dlls/effects/entityparticletrail.h"
@@ -10,6 +11,7 @@
 #include "dlls/world/triggers/triggerwind.h"
 #include "ostrum1/convar/convar.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -185,6 +187,40 @@ TEST_F(QPhysicsVolumesTest, TheSpeedLimitSlowsWhatIsFasterNoMoreThanTheDeltaAllo
 	pMotion->m_linearLimitDelta = 0.0f;
 	pMotion->Simulate(nullptr, pCrate->GetPhysicsObject(), 0.1f, linear, angular);
 	EXPECT_NEAR(linear.x, -3000.0f, 1.0f) << "down to the limit in the step";
+}
+
+TEST_F(QPhysicsVolumesTest, TheAngularLimitScaleAndExtraAirSlowWhatTurns)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	IPhysicsObject *pObject = Crate("0 0 0")->GetPhysicsObject();
+	const AngularImpulse spin(0, 0, 200);
+	pObject->SetVelocity(nullptr, &spin);
+	constexpr float STEP = 0.1f;
+	const float drag = pObject->CalculateAngularDrag(AngularImpulse(0, 0, 1));
+	ASSERT_GT(drag, 0.0f);
+	struct Case
+	{
+		const char *m_pszKey;
+		const char *m_pszValue;
+		float m_flExpected;
+	};
+	const Case cases[] = {
+		{"SetAngVelocityLimit", "150", (150.0f - 200.0f) / STEP},
+		{"SetAngVelocityScale", "0.5", 200.0f * (0.5f - 1.0f)},
+		{"SetAdditionalAirDensity", "2", 200.0f * std::max(-1.0f, STEP * drag * 2.0f * -0.5f) / STEP},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszKey);
+		auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {{c.m_pszKey, c.m_pszValue}});
+		Vector linear;
+		AngularImpulse angular;
+		EXPECT_EQ(pMotion->Simulate(nullptr, pObject, STEP, linear, angular), MOTION_RESULT_WORLD_ACCELERATION);
+		EXPECT_NEAR(angular.z, c.m_flExpected, 0.01f);
+		EXPECT_EQ(angular.x, 0.0f);
+		EXPECT_EQ(angular.y, 0.0f);
+		EXPECT_EQ(linear, Vector(0, 0, 0)) << "a crate that does not move is not pushed";
+	}
 }
 
 TEST_F(QPhysicsVolumesTest, ADisabledMotionVolumeKeepsItsObjectsAndDoesNothing)
