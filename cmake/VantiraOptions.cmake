@@ -54,6 +54,10 @@ if(VANTIRA_TESTS OR VANTIRA_BENCH)
   set(VANTIRA_SHARED_TEST_LIBRARIES ON)
 endif()
 
+# The code is never interposed (the deliverables bind to their own symbols and
+# the shared test libraries hold one copy of each): calls within a translation
+# unit may be inlined even where symbols stay visible.
+add_compile_options(-fno-semantic-interposition)
 # -Winvalid-pch: a precompiled header that gcc finds but cannot use is reported,
 # not silently replaced by the headers themselves.
 add_compile_options(-Wall -Wextra -fno-strict-aliasing -Winvalid-pch)
