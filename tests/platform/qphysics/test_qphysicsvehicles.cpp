@@ -1,7 +1,8 @@
 // Vehicles on the physics module: the sample buggy on a flat floor drives,
 // steers and brakes; its operating record follows the body; a disabled engine
-// gives no drive; wheel rays go through the game's traces when given; bad
-// scripts and parameters are refused with a message.
+// gives no drive; wheel rays pass through trigger volumes and go through the
+// game's traces when given; bad scripts and parameters are refused with a
+// message.
 #include "qphysicsscene.h"
 
 #include "interfaces/iqphysicskeys.h"
@@ -125,6 +126,23 @@ TEST_F(QPhysicsVehicleScene, TheBuggyRestsOnItsFourWheels)
 		EXPECT_EQ(pVehicle->GetWheelObject(i), nullptr);
 	}
 	EXPECT_EQ(pVehicle->GetOperatingState().gear, 0);
+}
+
+TEST_F(QPhysicsVehicleScene, WheelsRestOnTheGroundThroughATriggerVolume)
+{
+	Road(m_pEnvironment);
+	// A volume 10 inches deep over the road, all around the buggy.
+	IPhysicsObject *pVolume = m_pEnvironment->CreatePolyObject(Box(Vector(-200, -200, 0), Vector(200, 200, 10)),
+															   Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, true);
+	pVolume->SetCallbackFlags(pVolume->GetCallbackFlags() | PHYSCALLBACKFLAG_TRIGGER);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	for (int i = 0; i < pVehicle->GetWheelCount(); ++i)
+	{
+		Vector contact;
+		ASSERT_TRUE(pVehicle->GetWheelContact(i, &contact, nullptr)) << i;
+		EXPECT_NEAR(contact.z, 0.0f, 0.5f) << "wheel " << i << " stands on the road, not on the volume";
+	}
 }
 
 TEST_F(QPhysicsVehicleScene, ThrottleDrivesForwardAndTheOperatingRecordFollowsTheBody)

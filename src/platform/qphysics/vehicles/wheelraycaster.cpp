@@ -9,8 +9,8 @@
 
 namespace
 {
-// The nearest hit of a ray that is neither the vehicle's body nor a body
-// without collisions.
+// The nearest hit of a ray that is neither the vehicle's body, a body
+// without collisions nor a trigger volume (which nothing rests on).
 class CWheelRayCallback final : public btCollisionWorld::ClosestRayResultCallback
 {
 public:
@@ -23,7 +23,9 @@ public:
 	bool needsCollision(btBroadphaseProxy *pProxy) const override
 	{
 		const auto *pObject = static_cast<const btCollisionObject *>(pProxy->m_clientObject);
-		return pObject != m_pSkip && pObject->hasContactResponse() && ClosestRayResultCallback::needsCollision(pProxy);
+		const auto *pOwner = static_cast<const CPhysicsObject *>(pObject->getUserPointer());
+		return pObject != m_pSkip && pObject->hasContactResponse() && !(pOwner && pOwner->IsTrigger()) &&
+			   ClosestRayResultCallback::needsCollision(pProxy);
 	}
 
 private:
