@@ -415,7 +415,9 @@ bool CCollisionProperty::PhysicsDirtiesSurroundingBox() const
 void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, Vector *pWorldMins,
 										Vector *pWorldMaxs) const
 {
-	const Vector &origin = GetCollisionOrigin();
+	// The owner's frame is read directly: a box in entity space turns with the
+	// owner's angles and transform, any other box only moves with its origin.
+	const Vector &origin = m_pOuter->GetAbsOrigin();
 	if (IsSolidFlagSet(SOLIDFLAG_ROOT_PARENT_ALIGNED))
 	{
 		Matrix3x4 transform;
@@ -424,13 +426,13 @@ void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, 
 		TransformBox(transform, mins, maxs, *pWorldMins, *pWorldMaxs);
 		return;
 	}
-	if (!IsBoundsDefinedInEntitySpace() || GetCollisionAngles() == QAngle(0, 0, 0))
+	if (!IsBoundsDefinedInEntitySpace() || m_pOuter->GetAbsAngles() == QAngle(0, 0, 0))
 	{
 		*pWorldMins = origin + mins;
 		*pWorldMaxs = origin + maxs;
 		return;
 	}
-	TransformBox(GetCollisionToWorld(), mins, maxs, *pWorldMins, *pWorldMaxs);
+	TransformBox(m_pOuter->EntityToWorldTransform(), mins, maxs, *pWorldMins, *pWorldMaxs);
 }
 
 void CCollisionProperty::GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs)
@@ -447,7 +449,7 @@ void CCollisionProperty::GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs)
 
 void CCollisionProperty::GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs)
 {
-	const Vector &origin = GetCollisionOrigin();
+	const Vector &origin = m_pOuter->GetAbsOrigin();
 	if (m_pOuter->IsEFlagSet(ENTFLAG_STALE_SURROUNDING_BOX))
 	{
 		m_pOuter->RemoveEFlags(ENTFLAG_STALE_SURROUNDING_BOX);

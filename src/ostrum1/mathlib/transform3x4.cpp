@@ -33,29 +33,6 @@ Vector BoxCenter(const Vector &mins, const Vector &maxs)
 }
 } // namespace
 
-void TransformPoint(const Vector &in, const float *pMatrix, Vector &out)
-{
-	for (int i = 0; i < 3; ++i)
-		out[i] = At(pMatrix, i, 0) * in.x + At(pMatrix, i, 1) * in.y + At(pMatrix, i, 2) * in.z + At(pMatrix, i, 3);
-}
-
-void TransformPoint(const Vector &in, const Matrix3x4 &m, Vector &out)
-{
-	TransformPoint(in, m.Base(), out);
-}
-
-void InverseTransformPoint(const Vector &in, const float *pMatrix, Vector &out)
-{
-	const Vector local(in.x - At(pMatrix, 0, 3), in.y - At(pMatrix, 1, 3), in.z - At(pMatrix, 2, 3));
-	for (int i = 0; i < 3; ++i)
-		out[i] = local.x * At(pMatrix, 0, i) + local.y * At(pMatrix, 1, i) + local.z * At(pMatrix, 2, i);
-}
-
-void InverseTransformPoint(const Vector &in, const Matrix3x4 &m, Vector &out)
-{
-	InverseTransformPoint(in, m.Base(), out);
-}
-
 void RotateVector(const Vector &in, const float *pMatrix, Vector &out)
 {
 	for (int i = 0; i < 3; ++i)

@@ -708,19 +708,19 @@ void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float fl
 void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPosition, const QAngle &worldAngles)
 {
 	m_wheelRotation[wheel] = worldAngles;
-	UpdateWheelPoseByRoll(wheel, worldPosition, worldAngles.z);
+	m_wheelPosition[wheel] = worldPosition;
+	if (m_pOuter)
+		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), worldPosition, worldAngles.z);
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseByRoll(int wheel, const Vector &worldPosition, float flRoll)
+void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
+														 const Vector &worldPosition, float flRoll)
 {
-	m_wheelPosition[wheel] = worldPosition;
-	if (!m_pOuter)
-		return;
 	// A wheel that does not travel keeps its height parameter where it is.
 	if (m_wheelTotalHeight[wheel] != 0.0f)
 	{
 		Vector local;
-		InverseTransformPoint(worldPosition, m_pOuter->EntityToWorldTransform(), local);
+		InverseTransformPoint(worldPosition, ownerToWorld, local);
 		SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, (m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
 	}
 	SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
@@ -736,7 +736,9 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 	{
 		// The library's wheels are rays without bodies: the body's update
 		// places them. Their poses need only the centre and the roll, which
-		// is all a ray wheel keeps of its angles.
+		// is all a ray wheel keeps of its angles. Setting poses leaves the
+		// owner where it is: its frame is read once for all wheels.
+		const Matrix3x4 &ownerToWorld = m_pOuter->EntityToWorldTransform();
 		for (int wheel = 0; m_pVehicle && wheel < m_wheelCount; ++wheel)
 		{
 			Vector origin;
@@ -744,7 +746,8 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 			if (m_pWheels[wheel] || !m_pVehicle->GetWheelCentreAndRoll(wheel, &origin, &roll))
 				continue;
 			m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, roll);
-			UpdateWheelPoseByRoll(wheel, origin, roll);
+			m_wheelPosition[wheel] = origin;
+			UpdateWheelPoseParameters(wheel, ownerToWorld, origin, roll);
 		}
 		return true;
 	}

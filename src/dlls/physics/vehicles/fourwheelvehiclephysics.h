@@ -139,9 +139,10 @@ private:
 	// (the header given, else the owner's); false when the model lacks the
 	// parameter.
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
-	// A wheel's height pose from its world centre, its spin pose from the roll
-	// of its world angles.
-	void UpdateWheelPoseByRoll(int wheel, const Vector &worldPosition, float flRoll);
+	// A wheel's height pose from its world centre carried into the owner's
+	// frame, its spin pose from the roll of its world angles.
+	void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,
+								   float flRoll);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
