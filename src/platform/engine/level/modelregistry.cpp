@@ -177,6 +177,7 @@ bool CModelRegistry::HasRoomFor(const std::string &name) const
 int CModelRegistry::Add(modeldata_t model)
 {
 	int index = static_cast<int>(m_Models.size());
+	model.m_nIndex = index;
 	m_IndexByName[UniformResourceName(model.m_Name.c_str())] = index;
 	m_Models.push_back(std::make_unique<modeldata_t>(std::move(model)));
 	return index;
