@@ -16,9 +16,10 @@ int StudioSequence_t::Anim(int x, int y) const
 {
 	if (!m_nAnimIndexOffset)
 		return 0;
-	x = std::clamp(x, 0, GroupSize(0) - 1);
+	const int nColumns = GroupSize(0);
+	x = std::clamp(x, 0, nColumns - 1);
 	y = std::clamp(y, 0, GroupSize(1) - 1);
-	return StudioOffset<std::int16_t>(this, m_nAnimIndexOffset)[y * GroupSize(0) + x];
+	return StudioOffset<std::int16_t>(this, m_nAnimIndexOffset)[y * nColumns + x];
 }
 
 float StudioSequence_t::Weight(int nBone) const
