@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -21,9 +22,16 @@ constexpr int MAX_CHANNEL = 255;
 ConVar soundpatch_captionlength("soundpatch_captionlength", "2.0", FCVAR_SHARED_VALUE,
 								"How long looping soundpatch captions should display for.");
 
+// A name holding ".wav" or ".mp3" in any case names a wave file, not a script
+// entry; both begin with a dot, so only the dots are tried.
 bool IsRawWave(const char *pszName)
 {
-	return Q_stristr(pszName, ".wav") || Q_stristr(pszName, ".mp3");
+	for (const char *pszDot = std::strchr(pszName, '.'); pszDot; pszDot = std::strchr(pszDot + 1, '.'))
+	{
+		if (!Q_strnicmp(pszDot, ".wav", 4) || !Q_strnicmp(pszDot, ".mp3", 4))
+			return true;
+	}
+	return false;
 }
 
 bool InRange(float value, float low, float high)
@@ -66,7 +74,10 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 		m_flScriptVolume = 1.0f;
 	}
 	m_iszSoundScriptName = pszSoundName ? SoundEnvelopePooledName(pszSoundName) : STRING_NONE;
-	m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : STRING_NONE;
+	if (pszWave == pszSoundName)
+		m_iszSoundName = m_iszSoundScriptName;
+	else
+		m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : STRING_NONE;
 	m_soundlevel = soundLevel;
 	m_volume.SetValue(0.0f);
 	m_pitch.SetValue(0.0f);
