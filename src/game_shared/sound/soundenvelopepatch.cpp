@@ -1,15 +1,14 @@
 #include "game_shared/sound/soundenvelopepatch.h"
 
 #include "game_shared/emitsoundparams.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "game_shared/sound/soundenvelopeservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
-#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -21,18 +20,6 @@ constexpr int MAX_CHANNEL = 255;
 
 ConVar soundpatch_captionlength("soundpatch_captionlength", "2.0", FCVAR_SHARED_VALUE,
 								"How long looping soundpatch captions should display for.");
-
-// A name holding ".wav" or ".mp3" in any case names a wave file, not a script
-// entry; both begin with a dot, so only the dots are tried.
-bool IsRawWave(const char *pszName)
-{
-	for (const char *pszDot = std::strchr(pszName, '.'); pszDot; pszDot = std::strchr(pszDot + 1, '.'))
-	{
-		if (!Q_strnicmp(pszDot, ".wav", 4) || !Q_strnicmp(pszDot, ".mp3", 4))
-			return true;
-	}
-	return false;
-}
 
 bool InRange(float value, float low, float high)
 {
@@ -63,7 +50,7 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 	m_entityChannel = nChannel;
 	const char *pszWave = pszSoundName;
 	SoundScriptParameters_t script;
-	if (pszSoundName && !IsRawWave(pszSoundName) && SoundEnvelopeScriptParameters(pszSoundName, script))
+	if (pszSoundName && !IsRawSoundName(pszSoundName) && SoundEnvelopeScriptParameters(pszSoundName, script))
 	{
 		m_flScriptVolume = script.m_flVolume;
 		soundLevel = script.m_SoundLevel;
