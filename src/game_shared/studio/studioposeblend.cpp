@@ -165,7 +165,9 @@ void Studio_PoseBlendAxis(const StudioHeader_t &model, const float *poseParamete
 {
 	nIndex = 0;
 	flFraction = 0.0f;
-	const int nParam = model.SharedPoseParameter(nSequence, nAxis);
+	// A model without included models numbers its parameters as its sequences do.
+	const bool bOwnNumbering = !model.m_nIncludes && (nAxis == 0 || nAxis == 1);
+	const int nParam = bOwnNumbering ? sequence.m_nParamIndex[nAxis] : model.SharedPoseParameter(nSequence, nAxis);
 	if (nParam < 0 || nParam >= model.PoseParameterCount() || !poseParameter)
 		return;
 	const StudioPoseParam_t &param = model.PoseParameterDesc(nParam);

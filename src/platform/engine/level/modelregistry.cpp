@@ -159,13 +159,6 @@ int CModelRegistry::FindIndex(const char *pszName) const
 	return it == m_IndexByName.end() ? -1 : it->second;
 }
 
-const modeldata_t *CModelRegistry::Get(int index) const
-{
-	if (index <= 0 || index >= static_cast<int>(m_Models.size()))
-		return nullptr;
-	return m_Models[index].get();
-}
-
 bool CModelRegistry::HasRoomFor(const std::string &name) const
 {
 	if (static_cast<int>(m_Models.size()) < MAX_MODELS)
