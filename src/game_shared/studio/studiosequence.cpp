@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-int StudioSequence_t::GroupSize(int nAxis) const
-{
-	if (nAxis < 0 || nAxis > 1)
-		return 1;
-	return std::max(m_nGroupSize[nAxis], 1);
-}
-
 int StudioSequence_t::Anim(int x, int y) const
 {
 	if (!m_nAnimIndexOffset)
