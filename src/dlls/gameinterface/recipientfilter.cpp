@@ -154,10 +154,15 @@ void CRecipientFilter::UsePredictionRules()
 }
 
 CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, float flAttenuation)
-	: CPASFilter(pEntity ? pEntity->WorldSpaceCenter() : Vector(0, 0, 0))
+	: CPASAttenuationFilter(pEntity ? pEntity->WorldSpaceCenter() : Vector(0, 0, 0), flAttenuation, pEntity != nullptr)
 {
-	if (pEntity)
-		FilterByAttenuation(pEntity->WorldSpaceCenter(), flAttenuation);
+}
+
+CPASAttenuationFilter::CPASAttenuationFilter(const Vector &origin, float flAttenuation, bool bAttenuate)
+	: CPASFilter(origin)
+{
+	if (bAttenuate)
+		FilterByAttenuation(origin, flAttenuation);
 }
 
 CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, int soundLevel)

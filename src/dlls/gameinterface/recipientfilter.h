@@ -108,6 +108,11 @@ public:
 	// Drops the players out of reach; nothing in single player or for an
 	// attenuation of 0 or below.
 	void FilterByAttenuation(const Vector &origin, float flAttenuation);
+
+private:
+	// The players who can hear a sound at the position, dropping those out of
+	// reach only when bAttenuate is set.
+	CPASAttenuationFilter(const Vector &origin, float flAttenuation, bool bAttenuate);
 };
 
 class CTeamRecipientFilter : public CRecipientFilter

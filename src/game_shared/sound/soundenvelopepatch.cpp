@@ -1,11 +1,11 @@
 #include "game_shared/sound/soundenvelopepatch.h"
 
 #include "game_shared/emitsoundparams.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "game_shared/sound/soundenvelopeservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
-#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +20,6 @@ constexpr int MAX_CHANNEL = 255;
 
 ConVar soundpatch_captionlength("soundpatch_captionlength", "2.0", FCVAR_SHARED_VALUE,
 								"How long looping soundpatch captions should display for.");
-
-bool IsRawWave(const char *pszName)
-{
-	return Q_stristr(pszName, ".wav") || Q_stristr(pszName, ".mp3");
-}
 
 bool InRange(float value, float low, float high)
 {
@@ -55,7 +50,7 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 	m_entityChannel = nChannel;
 	const char *pszWave = pszSoundName;
 	SoundScriptParameters_t script;
-	if (pszSoundName && !IsRawWave(pszSoundName) && SoundEnvelopeScriptParameters(pszSoundName, script))
+	if (pszSoundName && !IsRawSoundName(pszSoundName) && SoundEnvelopeScriptParameters(pszSoundName, script))
 	{
 		m_flScriptVolume = script.m_flVolume;
 		soundLevel = script.m_SoundLevel;
@@ -66,7 +61,10 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 		m_flScriptVolume = 1.0f;
 	}
 	m_iszSoundScriptName = pszSoundName ? SoundEnvelopePooledName(pszSoundName) : STRING_NONE;
-	m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : STRING_NONE;
+	if (pszWave == pszSoundName)
+		m_iszSoundName = m_iszSoundScriptName;
+	else
+		m_iszSoundName = pszWave ? SoundEnvelopePooledName(pszWave) : STRING_NONE;
 	m_soundlevel = soundLevel;
 	m_volume.SetValue(0.0f);
 	m_pitch.SetValue(0.0f);

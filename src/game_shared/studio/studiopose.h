@@ -43,6 +43,9 @@ struct StudioBlendAnims_t
 	float m_flWeight[4]; // 0 for all four when the sequence does not exist
 };
 StudioBlendAnims_t Studio_SequenceBlendAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter);
+// The same blend with only the animations of positive weight looked up: the
+// others' numbers are 0.
+StudioBlendAnims_t Studio_SequenceWeightedAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter);
 
 bool Studio_IsAnimZero(const StudioHeader_t &model, int nSequence, int x, int y);
 

@@ -165,7 +165,9 @@ void Studio_PoseBlendAxis(const StudioHeader_t &model, const float *poseParamete
 {
 	nIndex = 0;
 	flFraction = 0.0f;
-	const int nParam = model.SharedPoseParameter(nSequence, nAxis);
+	// A model without included models numbers its parameters as its sequences do.
+	const bool bOwnNumbering = !model.m_nIncludes && (nAxis == 0 || nAxis == 1);
+	const int nParam = bOwnNumbering ? sequence.m_nParamIndex[nAxis] : model.SharedPoseParameter(nSequence, nAxis);
 	if (nParam < 0 || nParam >= model.PoseParameterCount() || !poseParameter)
 		return;
 	const StudioPoseParam_t &param = model.PoseParameterDesc(nParam);
@@ -200,26 +202,57 @@ GridPosition PositionInGrid(const StudioHeader_t &model, const float *poseParame
 }
 } // namespace
 
-StudioBlendAnims_t Studio_SequenceBlendAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter)
+namespace
 {
-	StudioBlendAnims_t blend{};
-	if (nSequence < 0 || nSequence >= model.SequenceCount())
-		return blend;
-	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
+// The four grid corners around the pose parameters' point, in the order of
+// StudioBlendAnims_t, and how much each weighs.
+struct GridCorners
+{
+	int m_nX[4];
+	int m_nY[4];
+	float m_flWeight[4];
+};
+
+GridCorners CornersInGrid(const StudioHeader_t &model, const float *poseParameter, const StudioSequence_t &sequence,
+						  int nSequence)
+{
 	const GridPosition at = PositionInGrid(model, poseParameter, sequence, nSequence);
 	const int i0 = at.m_nColumn;
 	const int i1 = at.m_nRow;
 	const float s0 = at.m_flColumnFraction;
 	const float s1 = at.m_flRowFraction;
-	const int x[4] = {i0, i0 + 1, i0, i0 + 1};
-	const int y[4] = {i1, i1, i1 + 1, i1 + 1};
-	const float w[4] = {(1.0f - s0) * (1.0f - s1), s0 * (1.0f - s1), (1.0f - s0) * s1, s0 * s1};
+	return GridCorners{{i0, i0 + 1, i0, i0 + 1},
+					   {i1, i1, i1 + 1, i1 + 1},
+					   {(1.0f - s0) * (1.0f - s1), s0 * (1.0f - s1), (1.0f - s0) * s1, s0 * s1}};
+}
+
+// The blend with the animation numbers of the corners bOnlyWeighted keeps:
+// all four, or only those of positive weight (the others stay 0).
+StudioBlendAnims_t BlendAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter, bool bOnlyWeighted)
+{
+	StudioBlendAnims_t blend{};
+	if (nSequence < 0 || nSequence >= model.SequenceCount())
+		return blend;
+	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
+	const GridCorners corners = CornersInGrid(model, poseParameter, sequence, nSequence);
 	for (int i = 0; i < 4; ++i)
 	{
-		blend.m_nAnim[i] = model.RelativeAnimation(nSequence, sequence.Anim(x[i], y[i]));
-		blend.m_flWeight[i] = w[i];
+		blend.m_flWeight[i] = corners.m_flWeight[i];
+		if (!bOnlyWeighted || corners.m_flWeight[i] > 0.0f)
+			blend.m_nAnim[i] = model.RelativeAnimation(nSequence, sequence.Anim(corners.m_nX[i], corners.m_nY[i]));
 	}
 	return blend;
+}
+} // namespace
+
+StudioBlendAnims_t Studio_SequenceBlendAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter)
+{
+	return BlendAnims(model, nSequence, poseParameter, false);
+}
+
+StudioBlendAnims_t Studio_SequenceWeightedAnims(const StudioHeader_t &model, int nSequence, const float *poseParameter)
+{
+	return BlendAnims(model, nSequence, poseParameter, true);
 }
 
 bool Studio_IsAnimZero(const StudioHeader_t &model, int nSequence, int x, int y)

@@ -5,20 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 
-int StudioSequence_t::GroupSize(int nAxis) const
-{
-	if (nAxis < 0 || nAxis > 1)
-		return 1;
-	return std::max(m_nGroupSize[nAxis], 1);
-}
-
 int StudioSequence_t::Anim(int x, int y) const
 {
 	if (!m_nAnimIndexOffset)
 		return 0;
-	x = std::clamp(x, 0, GroupSize(0) - 1);
+	const int nColumns = GroupSize(0);
+	x = std::clamp(x, 0, nColumns - 1);
 	y = std::clamp(y, 0, GroupSize(1) - 1);
-	return StudioOffset<std::int16_t>(this, m_nAnimIndexOffset)[y * GroupSize(0) + x];
+	return StudioOffset<std::int16_t>(this, m_nAnimIndexOffset)[y * nColumns + x];
 }
 
 float StudioSequence_t::Weight(int nBone) const

@@ -122,7 +122,12 @@ struct StudioSequence_t
 	}
 	const StudioIKLock_t &IKLock(int i) const { return StudioArrayRecord<StudioIKLock_t>(this, m_nIKLockOffset, m_nIKLocks, i); }
 	// Grid size along an axis, at least 1; 1 for an axis other than 0 and 1.
-	int GroupSize(int nAxis) const;
+	int GroupSize(int nAxis) const
+	{
+		if (nAxis < 0 || nAxis > 1)
+			return 1;
+		return m_nGroupSize[nAxis] > 1 ? m_nGroupSize[nAxis] : 1;
+	}
 	// The animation (local to the sequence's model) of grid entry (x, y), each
 	// number clamped into the grid.
 	int Anim(int x, int y) const;

@@ -9,7 +9,7 @@ namespace
 // The sum over the grid animations with weight above 0 of weight * term(animation).
 template <class Term> float WeightedSum(const StudioHeader_t &model, int nSequence, const float *poseParameter, Term term)
 {
-	const StudioBlendAnims_t blend = Studio_SequenceBlendAnims(model, nSequence, poseParameter);
+	const StudioBlendAnims_t blend = Studio_SequenceWeightedAnims(model, nSequence, poseParameter);
 	float flSum = 0.0f;
 	for (int i = 0; i < 4; ++i)
 	{

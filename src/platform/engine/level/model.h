@@ -39,4 +39,6 @@ struct modeldata_t
 	// The distinct surfaces a brush model's faces are drawn with (DrawnSurfaceNames);
 	// none for other kinds.
 	std::vector<std::string> m_DrawnSurfaces;
+	// The entry's index in the model table that holds it; set when it is entered.
+	int m_nIndex = -1;
 };

@@ -159,13 +159,6 @@ int CModelRegistry::FindIndex(const char *pszName) const
 	return it == m_IndexByName.end() ? -1 : it->second;
 }
 
-const modeldata_t *CModelRegistry::Get(int index) const
-{
-	if (index <= 0 || index >= static_cast<int>(m_Models.size()))
-		return nullptr;
-	return m_Models[index].get();
-}
-
 bool CModelRegistry::HasRoomFor(const std::string &name) const
 {
 	if (static_cast<int>(m_Models.size()) < MAX_MODELS)
@@ -177,6 +170,7 @@ bool CModelRegistry::HasRoomFor(const std::string &name) const
 int CModelRegistry::Add(modeldata_t model)
 {
 	int index = static_cast<int>(m_Models.size());
+	model.m_nIndex = index;
 	m_IndexByName[UniformResourceName(model.m_Name.c_str())] = index;
 	m_Models.push_back(std::make_unique<modeldata_t>(std::move(model)));
 	return index;

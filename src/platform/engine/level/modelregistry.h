@@ -37,7 +37,10 @@ public:
 	// The index of a model already in the table, or -1.
 	int FindIndex(const char *pszName) const;
 	// The model at an index, or null.
-	const modeldata_t *Get(int index) const;
+	const modeldata_t *Get(int index) const
+	{
+		return index > 0 && index < static_cast<int>(m_Models.size()) ? m_Models[index].get() : nullptr;
+	}
 
 private:
 	// False, with a warning naming the model, once every index is taken.

@@ -35,36 +35,22 @@ StudioHeader_t *CLibraryStudioModels::Header(const modeldata_t *pModel)
 {
 	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
 		return nullptr;
-	const int modelIndex = TableIndexOf(pModel);
-	if (modelIndex < 0)
+	// An entry the running table does not hold has no copy.
+	if (HostLevel().Models().Get(pModel->m_nIndex) != pModel)
 		return nullptr;
-	ModelCopy_t *pCopy = CopyOf(modelIndex);
+	ModelCopy_t *pCopy = CopyOf(pModel->m_nIndex, *pModel);
 	return pCopy ? LibraryCopyHeader(pCopy->m_Image) : nullptr;
-}
-
-int CLibraryStudioModels::TableIndexOf(const modeldata_t *pModel)
-{
-	const auto known = m_IndexByModel.find(pModel);
-	if (known != m_IndexByModel.end() && HostLevel().Models().Get(known->second) == pModel)
-		return known->second;
-	const int modelIndex = HostLevel().Models().FindIndex(pModel->m_Name.c_str());
-	if (HostLevel().Models().Get(modelIndex) != pModel)
-		return -1;
-	m_IndexByModel[pModel] = modelIndex;
-	return modelIndex;
 }
 
 std::size_t CLibraryStudioModels::ImageSize(const modeldata_t *pModel)
 {
-	const StudioHeader_t *pHeader = Header(pModel);
-	return pHeader ? m_Copies.at(m_IndexByHeader.at(pHeader)).m_Image.size() : 0;
+	return Header(pModel) ? m_Copies[pModel->m_nIndex]->m_Image.size() : 0;
 }
 
 void CLibraryStudioModels::Clear()
 {
 	m_Copies.clear();
 	m_IndexByHeader.clear();
-	m_IndexByModel.clear();
 }
 
 CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOf(int modelIndex)
@@ -72,15 +58,21 @@ CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOf(int modelIndex)
 	const modeldata_t *pModel = HostLevel().Models().Get(modelIndex);
 	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
 		return nullptr;
-	auto found = m_Copies.find(modelIndex);
+	return CopyOf(modelIndex, *pModel);
+}
+
+CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOf(int modelIndex, const modeldata_t &model)
+{
+	ModelCopy_t *pCopy = modelIndex < static_cast<int>(m_Copies.size()) ? m_Copies[modelIndex].get() : nullptr;
 	// A copy made from another file (the table was filled anew) is replaced.
-	if (found != m_Copies.end() && found->second.m_pSource != pModel->m_pStudio)
+	if (pCopy && pCopy->m_pSource != model.m_pStudio)
 	{
 		Forget(modelIndex);
-		found = m_Copies.end();
+		pCopy = nullptr;
 	}
-	ModelCopy_t &copy = found != m_Copies.end() ? found->second : MakeCopy(modelIndex, *pModel);
-	return copy.m_Image.empty() ? nullptr : &copy;
+	if (!pCopy)
+		pCopy = &MakeCopy(modelIndex, model);
+	return pCopy->m_Image.empty() ? nullptr : pCopy;
 }
 
 CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOfHeader(const StudioHeader_t *pHeader)
@@ -91,7 +83,10 @@ CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOfHeader(const Stud
 
 CLibraryStudioModels::ModelCopy_t &CLibraryStudioModels::MakeCopy(int modelIndex, const modeldata_t &model)
 {
-	ModelCopy_t &copy = m_Copies[modelIndex];
+	if (modelIndex >= static_cast<int>(m_Copies.size()))
+		m_Copies.resize(modelIndex + 1);
+	m_Copies[modelIndex] = std::make_unique<ModelCopy_t>();
+	ModelCopy_t &copy = *m_Copies[modelIndex];
 	copy.m_pSource = model.m_pStudio;
 	if (!copy.m_pSource)
 	{
@@ -114,17 +109,18 @@ CLibraryStudioModels::ModelCopy_t &CLibraryStudioModels::MakeCopy(int modelIndex
 
 void CLibraryStudioModels::Forget(int modelIndex)
 {
-	auto found = m_Copies.find(modelIndex);
-	if (found == m_Copies.end())
+	if (modelIndex >= static_cast<int>(m_Copies.size()) || !m_Copies[modelIndex])
 		return;
-	if (StudioHeader_t *pHeader = LibraryCopyHeader(found->second.m_Image))
+	if (StudioHeader_t *pHeader = LibraryCopyHeader(m_Copies[modelIndex]->m_Image))
 		m_IndexByHeader.erase(pHeader);
-	m_Copies.erase(found);
+	m_Copies[modelIndex].reset();
 	// Composites name their members by table index: after a change of the table none can be trusted.
-	for (auto &[index, copy] : m_Copies)
+	for (const std::unique_ptr<ModelCopy_t> &pCopy : m_Copies)
 	{
-		copy.m_pComposite.reset();
-		copy.m_bCompositeBuilt = false;
+		if (!pCopy)
+			continue;
+		pCopy->m_pComposite.reset();
+		pCopy->m_bCompositeBuilt = false;
 	}
 }
 

@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CStudioModelData;
@@ -57,17 +56,17 @@ private:
 		std::vector<unsigned short> m_OwnAutoplay;
 	};
 
-	// The model's index in the table, found by name once and then by its entry;
-	// -1 for an entry the table does not hold.
-	int TableIndexOf(const modeldata_t *pModel);
+	// The copy of the table's model at the index, made on first use and made
+	// anew when the table's entry holds another file; null without an image.
 	ModelCopy_t *CopyOf(int modelIndex);
+	ModelCopy_t *CopyOf(int modelIndex, const modeldata_t &model);
 	ModelCopy_t *CopyOfHeader(const StudioHeader_t *pHeader);
 	ModelCopy_t &MakeCopy(int modelIndex, const modeldata_t &model);
 	void Forget(int modelIndex);
 	void BuildComposite(int modelIndex, ModelCopy_t &copy);
 
 	const char *m_pszLibrary;
-	std::map<int, ModelCopy_t> m_Copies;
+	// The copies by model table index; null where none was made.
+	std::vector<std::unique_ptr<ModelCopy_t>> m_Copies;
 	std::map<const StudioHeader_t *, int> m_IndexByHeader;
-	std::unordered_map<const modeldata_t *, int> m_IndexByModel;
 };
