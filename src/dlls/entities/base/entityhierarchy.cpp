@@ -404,6 +404,9 @@ void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 		childFlags |= POSITION_CHANGED | VELOCITY_CHANGED;
 		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 	}
+	// Most entities have no children: nothing below them to pass the change to.
+	if (!FirstMoveChild())
+		return;
 	bool onlyAnimation = changeFlags == ANIMATION_CHANGED;
 	if (changeFlags & ANIMATION_CHANGED)
 		childFlags |= POSITION_CHANGED | ANGLES_CHANGED | VELOCITY_CHANGED;

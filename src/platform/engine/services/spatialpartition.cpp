@@ -238,6 +238,22 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 		pEnumerator);
 }
 
+// Calls the callbacks as installed when the query began: one may install or
+// remove others. A lone callback is called through its own pointer, which
+// spares holding the list.
+void CSpatialPartition::CallQueryCallbacks()
+{
+	if (m_pQueryCallbacks->size() == 1)
+	{
+		IPartitionQueryCallback *pCallback = m_pQueryCallbacks->front();
+		pCallback->BeforePartitionQuery();
+		return;
+	}
+	const std::shared_ptr<const CallbackList> callbacks = m_pQueryCallbacks;
+	for (IPartitionQueryCallback *pCallback : *callbacks)
+		pCallback->BeforePartitionQuery();
+}
+
 // Lets the callbacks bring the partition up to date, then walks the grid with
 // this query's state (queries may nest inside enumerators). An element is
 // reported once, however many columns it is filed in and however often the walk
@@ -246,10 +262,7 @@ template <typename WalkGrid>
 void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid,
 								 IPartitionEnumerator *pEnumerator)
 {
-	// The callbacks as installed when the query began: one may install or remove others.
-	const std::shared_ptr<const CallbackList> callbacks = m_pQueryCallbacks;
-	for (IPartitionQueryCallback *pCallback : *callbacks)
-		pCallback->BeforePartitionQuery();
+	CallQueryCallbacks();
 	if (!pEnumerator)
 		return;
 

@@ -76,6 +76,7 @@ private:
 	};
 
 	Element *Lookup(SpatialPartitionHandle_t handle);
+	void CallQueryCallbacks();
 	template <typename WalkGrid>
 	void RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid, IPartitionEnumerator *pEnumerator);
 	template <typename Touches>
