@@ -7,8 +7,6 @@ namespace
 {
 constexpr int IA = 16807;
 constexpr int IM = 2147483647;
-constexpr int IQ = 127773;
-constexpr int IR = 2836;
 constexpr int NDIV = 1 + (IM - 1) / 32;
 constexpr double AM = 1.0 / IM;
 constexpr double RNMX = 1.0 - 1.2e-7;
@@ -17,13 +15,15 @@ CUniformRandomStream g_DefaultStream;
 IUniformRandomStream *g_pStream = &g_DefaultStream;
 CGaussianRandomStream g_GaussianStream;
 
+// IA * idum mod IM for idum in [0, IM], without a division: as IM is 2^31 - 1,
+// the product's bits above the 31st fold back onto its low 31 bits.
 int NextParkMiller(int idum)
 {
-	int k = idum / IQ;
-	idum = IA * (idum - k * IQ) - IR * k;
-	if (idum < 0)
-		idum += IM;
-	return idum;
+	const uint64_t product = static_cast<uint64_t>(IA) * static_cast<uint32_t>(idum);
+	uint32_t folded = static_cast<uint32_t>(product & IM) + static_cast<uint32_t>(product >> 31);
+	if (folded >= static_cast<uint32_t>(IM))
+		folded -= IM;
+	return static_cast<int>(folded);
 }
 } // namespace
 
