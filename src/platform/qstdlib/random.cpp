@@ -25,6 +25,20 @@ int NextParkMiller(int idum)
 		folded -= IM;
 	return static_cast<int>(folded);
 }
+
+// After a new seed (or a zero state): warms the generator up from the seed,
+// fills the shuffle table and gives the generator's state.
+template <int N> [[gnu::noinline]] int FillShuffleTable(int idum, int (&table)[N])
+{
+	idum = (idum == INT32_MIN || -idum < 1) ? 1 : -idum;
+	for (int j = N + 7; j >= 0; j--)
+	{
+		idum = NextParkMiller(idum);
+		if (j < N)
+			table[j] = idum;
+	}
+	return idum;
+}
 } // namespace
 
 CUniformRandomStream::CUniformRandomStream()
@@ -42,15 +56,9 @@ void CUniformRandomStream::SetSeed(int iSeed)
 
 int CUniformRandomStream::GenerateRandomNumber()
 {
-	if (m_idum <= 0 || !m_iy)
+	if (m_idum <= 0 || !m_iy) [[unlikely]]
 	{
-		m_idum = (m_idum == INT32_MIN || -m_idum < 1) ? 1 : -m_idum;
-		for (int j = NTAB + 7; j >= 0; j--)
-		{
-			m_idum = NextParkMiller(m_idum);
-			if (j < NTAB)
-				m_iv[j] = m_idum;
-		}
+		m_idum = FillShuffleTable(m_idum, m_iv);
 		m_iy = m_iv[0];
 	}
 	m_idum = NextParkMiller(m_idum);
