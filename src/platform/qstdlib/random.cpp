@@ -62,7 +62,8 @@ int CUniformRandomStream::GenerateRandomNumber()
 		m_iy = m_iv[0];
 	}
 	m_idum = NextParkMiller(m_idum);
-	int j = m_iy / NDIV;
+	// The table's entries are the generator's values, never negative: the slot is a plain shift.
+	const int j = static_cast<int>(static_cast<uint32_t>(m_iy) / NDIV);
 	m_iy = m_iv[j];
 	m_iv[j] = m_idum;
 	return m_iy;
