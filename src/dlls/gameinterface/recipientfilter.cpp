@@ -103,7 +103,8 @@ void CRecipientFilter::RemoveRecipient(const CBaseEntity *pPlayer)
 void CRecipientFilter::AddAllPlayers()
 {
 	m_Recipients.clear();
-	for (int index = 1; index <= MaxClients(); ++index)
+	const int maxClients = MaxClients();
+	for (int index = 1; index <= maxClients; ++index)
 		AddRecipient(UTIL_PlayerByIndex(index));
 }
 

@@ -7,8 +7,6 @@ namespace
 {
 constexpr int IA = 16807;
 constexpr int IM = 2147483647;
-constexpr int IQ = 127773;
-constexpr int IR = 2836;
 constexpr int NDIV = 1 + (IM - 1) / 32;
 constexpr double AM = 1.0 / IM;
 constexpr double RNMX = 1.0 - 1.2e-7;
@@ -17,12 +15,28 @@ CUniformRandomStream g_DefaultStream;
 IUniformRandomStream *g_pStream = &g_DefaultStream;
 CGaussianRandomStream g_GaussianStream;
 
+// IA * idum mod IM for idum in [0, IM], without a division: as IM is 2^31 - 1,
+// the product's bits above the 31st fold back onto its low 31 bits.
 int NextParkMiller(int idum)
 {
-	int k = idum / IQ;
-	idum = IA * (idum - k * IQ) - IR * k;
-	if (idum < 0)
-		idum += IM;
+	const uint64_t product = static_cast<uint64_t>(IA) * static_cast<uint32_t>(idum);
+	uint32_t folded = static_cast<uint32_t>(product & IM) + static_cast<uint32_t>(product >> 31);
+	if (folded >= static_cast<uint32_t>(IM))
+		folded -= IM;
+	return static_cast<int>(folded);
+}
+
+// After a new seed (or a zero state): warms the generator up from the seed,
+// fills the shuffle table and gives the generator's state.
+template <int N> [[gnu::noinline]] int FillShuffleTable(int idum, int (&table)[N])
+{
+	idum = (idum == INT32_MIN || -idum < 1) ? 1 : -idum;
+	for (int j = N + 7; j >= 0; j--)
+	{
+		idum = NextParkMiller(idum);
+		if (j < N)
+			table[j] = idum;
+	}
 	return idum;
 }
 } // namespace
@@ -42,19 +56,14 @@ void CUniformRandomStream::SetSeed(int iSeed)
 
 int CUniformRandomStream::GenerateRandomNumber()
 {
-	if (m_idum <= 0 || !m_iy)
+	if (m_idum <= 0 || !m_iy) [[unlikely]]
 	{
-		m_idum = (m_idum == INT32_MIN || -m_idum < 1) ? 1 : -m_idum;
-		for (int j = NTAB + 7; j >= 0; j--)
-		{
-			m_idum = NextParkMiller(m_idum);
-			if (j < NTAB)
-				m_iv[j] = m_idum;
-		}
+		m_idum = FillShuffleTable(m_idum, m_iv);
 		m_iy = m_iv[0];
 	}
 	m_idum = NextParkMiller(m_idum);
-	int j = m_iy / NDIV;
+	// The table's entries are the generator's values, never negative: the slot is a plain shift.
+	const int j = static_cast<int>(static_cast<uint32_t>(m_iy) / NDIV);
 	m_iy = m_iv[j];
 	m_iv[j] = m_idum;
 	return m_iy;

@@ -2,6 +2,7 @@
 #include "qstdlib/random.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -83,5 +84,40 @@ TEST(RandomTest, GaussianHasItsMeanAndSpread)
 	double stddev = std::sqrt(sumSquares / count - mean * mean);
 	EXPECT_NEAR(mean, 5.0, 0.1);
 	EXPECT_NEAR(stddev, 2.0, 0.1);
+}
+// The sequence a seed gives is fixed: saved games, replays and seeded effects
+// depend on it, including the edge seeds (0 and the lowest int).
+TEST(RandomTest, SeedsGiveTheirKnownSequences)
+{
+	struct Case
+	{
+		int seed;
+		int draws[4];
+		float flAcross;
+		float flRising;
+	};
+	const Case cases[] = {
+		{0, {893351815, 197493098, 1624379148, 1137522502}, 0.860872984f, 0.445151865f},
+		{1, {893351815, 197493098, 1624379148, 1137522502}, 0.860872984f, 0.445151865f},
+		{-5, {371215209, 1461168108, 1969410552, 1970338552}, 0.533558369f, 0.683650851f},
+		{1234, {1421600653, 289723528, 88122086, 2018921851}, -0.177932814f, 0.536207676f},
+		{INT32_MIN, {893351815, 197493098, 1624379148, 1137522502}, 0.860872984f, 0.445151865f},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.seed);
+		CUniformRandomStream stream;
+		stream.SetSeed(c.seed);
+		for (int draw : c.draws)
+			EXPECT_EQ(stream.RandomInt(0, 2147483645), draw);
+		EXPECT_EQ(stream.RandomFloat(-1.0f, 1.0f), c.flAcross);
+		EXPECT_EQ(stream.RandomFloat(0.1f, 1.0f), c.flRising);
+	}
+	CUniformRandomStream stream;
+	stream.SetSeed(42);
+	long long sum = 0;
+	for (int i = 0; i < 1000000; ++i)
+		sum += stream.RandomInt(0, 1000);
+	EXPECT_EQ(sum, 500367055);
 }
 } // namespace
