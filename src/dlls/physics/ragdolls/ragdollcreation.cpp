@@ -109,6 +109,7 @@ CBaseEntity *CreateServerRagdoll(CBaseAnimating *pAnimating, int forceBone, cons
 
 	Matrix3x4 prevBones[MAXSTUDIOBONES];
 	Matrix3x4 currentBones[MAXSTUDIOBONES];
+	RagdollBonesAtEntity(*pAnimating, prevBones);
 	pAnimating->SetupBones(prevBones, RAGDOLLCREATE_BONE_MASK);
 	const int boneCount = RagdollCreateBoneCount(pAnimating);
 	std::copy(prevBones, prevBones + boneCount, currentBones);
@@ -164,6 +165,7 @@ CBaseEntity *CreateRagdollFromModelName(CBaseAnimating *pOwner, const char *pszM
 	Matrix3x4 bones[MAXSTUDIOBONES];
 	if (pOwner)
 		pRagdoll->SetParent(pOwner);
+	RagdollBonesAtEntity(*pRagdoll, bones);
 	pRagdoll->SetupBones(bones, RAGDOLLCREATE_BONE_MASK);
 	if (pOwner)
 		pRagdoll->SetParent(nullptr);
@@ -186,6 +188,7 @@ CBaseEntity *CreateRagdollPropAttached(CBaseAnimating *pSource, const Vector &fo
 		return nullptr;
 	RagdollCreateCopyAnimation(pRagdoll, pSource);
 	Matrix3x4 bones[MAXSTUDIOBONES];
+	RagdollBonesAtEntity(*pSource, bones);
 	pSource->SetupBones(bones, RAGDOLLCREATE_BONE_MASK);
 	const int element = sourcePinBone > 0 ? pSource->GetPhysicsBone(sourcePinBone) : 0;
 	pRagdoll->InitRagdollAttached(pParentObject, forceVector, forceBone, bones, collisionGroup, pParentEntity,

@@ -75,6 +75,7 @@ void CRagdollProp::Spawn()
 	else if (m_flFadeScale != m_flDefaultFadeScale)
 		m_flFadeScale = m_flDefaultFadeScale;
 	Matrix3x4 bones[MAXSTUDIOBONES];
+	RagdollBonesAtEntity(*this, bones);
 	CBaseAnimating::SetupBones(bones, RAGDOLLPROP_BONE_MASK);
 	SetAbsAngles(QAngle(0.0f, 0.0f, 0.0f));
 	const int collisionGroup = HasSpawnFlags(SF_RAGDOLLPROP_DEBRIS) ? COLGROUP_DEBRIS : COLGROUP_ANY;
@@ -429,4 +430,9 @@ void CRagdollProp::UpdateOnRemove()
 	SetPhysicsObject(nullptr);
 	RagdollFreeObjects(m_ragdoll);
 	BaseClass::UpdateOnRemove();
+}
+
+void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld)
+{
+	std::fill_n(pBoneToWorld, MAXSTUDIOBONES, entity.EntityToWorldTransform());
 }

@@ -100,16 +100,39 @@ TEST_F(RagdollPropTest, BoundsHoldEveryElement)
 	EXPECT_TRUE(pRagdoll->CollisionProp()->GetSolidFlags() & SOLIDFLAG_WORLD_ALIGNED);
 }
 
-TEST_F(RagdollPropTest, BonesNoElementDrivesTakeTheirParentsTransformAndARootTheEntitys)
+namespace
 {
-	// An unbodied root, a pelvis on it with the one solid, and a tail below the
-	// pelvis without a solid.
-	std::ofstream(m_FileSystem.GameDir() / "models" / "test" / "tailed.mdl")
+// An unbodied root, a pelvis on it with the one solid, and a tail below the
+// pelvis without a solid; no bone is marked as used, so a bone setup leaves
+// them all out.
+void WriteTailedModel(const std::filesystem::path &gameDir)
+{
+	std::ofstream(gameDir / "models" / "test" / "tailed.mdl")
 		<< "{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 40\" \"collision\" "
 		   "\"solid { index 0 bone pelvis surfaceprop default mass 20 box -6 -4 -4 6 4 4 }\"\n"
 		   "\"bone\" { \"name\" \"root\" \"position\" \"0 0 0\" }\n"
 		   "\"bone\" { \"name\" \"pelvis\" \"parent\" \"root\" \"position\" \"0 0 28\" }\n"
 		   "\"bone\" { \"name\" \"tail\" \"parent\" \"pelvis\" \"position\" \"0 0 -10\" } }\n";
+}
+} // namespace
+
+TEST_F(RagdollPropTest, AnElementOnABoneTheBoneSetupLeavesOutStartsAtTheEntity)
+{
+	WriteTailedModel(m_FileSystem.GameDir());
+	auto *pRagdoll = dynamic_cast<CRagdollProp *>(
+		SpawnWithKeys("prop_ragdoll", {{"model", "models/test/tailed.mdl"}, {"origin", "0 0 100"}, {"angles", "0 30 0"}}));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_EQ(pRagdoll->GetElementCount(), 1);
+	Vector origin;
+	QAngle angles;
+	pRagdoll->GetRagdoll().list[0].pObject->GetPosition(&origin, &angles);
+	ExpectVectorNear(origin, Vector(0, 0, 100), "where the entity stood");
+	EXPECT_NEAR(angles.y, 30.0f, 1e-2f);
+}
+
+TEST_F(RagdollPropTest, BonesNoElementDrivesTakeTheirParentsTransformAndARootTheEntitys)
+{
+	WriteTailedModel(m_FileSystem.GameDir());
 	auto *pRagdoll = dynamic_cast<CRagdollProp *>(
 		SpawnWithKeys("prop_ragdoll", {{"model", "models/test/tailed.mdl"}, {"origin", "0 0 100"}}));
 	ASSERT_NE(pRagdoll, nullptr);
