@@ -53,8 +53,10 @@ bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
 	SetMoveType(MOVETYPE_NOCLIP);
 
-	Vector origin;
-	QAngle angles;
+	// A seat without its attachment leaves the angles as they are: the
+	// player's own.
+	Vector origin = GetAbsOrigin();
+	QAngle angles = GetAbsAngles();
 	pVehicle->GetSeatPosition(role, &origin, &angles);
 	SetAbsOrigin(origin);
 	SetAbsAngles(angles);

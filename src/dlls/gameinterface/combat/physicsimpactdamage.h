@@ -20,10 +20,10 @@ struct gamephyscontact_t
 	bool isShadowCollision = false;
 	float deltaCollisionTime = 0.0f;
 	float collisionSpeed = 0.0f;
-	Vector preVelocity[2];
-	Vector postVelocity[2];
-	Vector preAngularVelocity[2];
-	Vector contactPoint;
-	Vector contactNormal;
+	Vector preVelocity[2] = {Vector(0, 0, 0), Vector(0, 0, 0)};
+	Vector postVelocity[2] = {Vector(0, 0, 0), Vector(0, 0, 0)};
+	Vector preAngularVelocity[2] = {Vector(0, 0, 0), Vector(0, 0, 0)};
+	Vector contactPoint{0, 0, 0};
+	Vector contactNormal{0, 0, 0};
 	CBaseEntity *pEntities[2] = {nullptr, nullptr};
 };

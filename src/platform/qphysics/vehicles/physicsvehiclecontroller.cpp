@@ -83,7 +83,15 @@ void CPhysicsVehicleController::BuildWheels()
 	}
 	m_pVehicle->resetSuspension();
 	for (int i = 0; i < m_pVehicle->getNumWheels(); ++i)
+	{
 		m_pVehicle->updateWheelTransform(i, false);
+		// What Bullet first fills in a step: a vehicle saved before its first
+		// step saves these, not whatever the new wheel held.
+		btWheelInfo &info = m_pVehicle->getWheelInfo(i);
+		info.m_raycastInfo.m_contactPointWS = info.m_raycastInfo.m_hardPointWS;
+		info.m_wheelsSuspensionForce = 0.0f;
+		info.m_skidInfo = 1.0f;
+	}
 }
 
 void CPhysicsVehicleController::Step(float, const vehiclecontrols_t &controls)

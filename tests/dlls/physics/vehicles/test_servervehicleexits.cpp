@@ -110,6 +110,16 @@ TEST_F(ServerVehicleExitTest, APlayerBlockedEverywhereStaysSeatedAndTheEngineRun
 	EXPECT_EQ(pVehicle->m_ServerVehicle.SoundState(), SS_IDLE);
 }
 
+TEST_F(ServerVehicleExitTest, ASeatWithoutItsAttachmentKeepsThePlayersFacing)
+{
+	CDrivableTestVehicle *pVehicle = Vehicle();
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->SetAbsAngles(QAngle(0.0f, 135.0f, 0.0f));
+	ASSERT_TRUE(pPlayer->GetInVehicle(pVehicle->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
+	EXPECT_NEAR(pPlayer->GetAbsAngles().y, 135.0f, 0.01f);
+	EXPECT_NEAR(pPlayer->GetAbsOrigin().DistTo(pVehicle->GetAbsOrigin()), 0.0f, 0.01f) << "seated at the vehicle's origin";
+}
+
 TEST_F(ServerVehicleExitTest, APlayerWhoGetsOutShutsTheEngineDown)
 {
 	LoadWalls("left right");
