@@ -31,6 +31,9 @@ int NextParkMiller(int idum)
 template <int N> [[gnu::noinline]] int FillShuffleTable(int idum, int (&table)[N])
 {
 	idum = (idum == INT32_MIN || -idum < 1) ? 1 : -idum;
+	// A multiple of the modulus would leave the generator at 0 for good.
+	if (idum == IM)
+		idum = 1;
 	for (int j = N + 7; j >= 0; j--)
 	{
 		idum = NextParkMiller(idum);
