@@ -1088,6 +1088,30 @@ TEST_F(QPhysicsSaveScene, BadContactCachesAreSkippedWithOneWarningAndTheBodiesSt
 	}
 }
 
+// Records saved when trigger volumes still paired in the broadphase: a body's
+// contact caches name a volume, which is restored without that pair.
+TEST_F(QPhysicsSaveScene, ContactCachesWithATriggerVolumeAreLeftOut)
+{
+	SaveTestScene_t scene;
+	AddFloor(m_pEnvironment, scene);
+	AddCube(m_pEnvironment, scene, 8, Vector(0, 0, 9));
+	RunScene(m_pEnvironment, scene, nullptr, 10);
+	std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	records[0] = SaveTestRewriteBody(records[0], PHYSSAVE_RECORD_VERSION, [](ObjectSaveState_t &state) {
+		state.callbackFlags |= PHYSCALLBACKFLAG_TRIGGER;
+	});
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	const SaveTestScene_t restored = RestoreScene(pRestored, scene, records, false);
+	ASSERT_EQ(pRestored->GetObjectCount(), 2);
+	// Placing the cube makes the broadphase clean its pairs up.
+	IPhysicsObject *pCube = SaveTestFirstBody(restored, 1);
+	pCube->SetPosition(Vector(0, 0, 40), QAngle(0, 0, 0), true);
+	RunScene(pRestored, restored, nullptr, 20);
+	Vector origin;
+	pCube->GetPosition(&origin, nullptr);
+	EXPECT_LT(origin.z, 40.0f) << "the cube falls through the volume";
+}
+
 TEST_F(QPhysicsSaveScene, AThingWhoseBodyNeverComesIsRefusedAtTheEnd)
 {
 	SaveTestScene_t scene;
