@@ -226,7 +226,9 @@ TEST_F(LibraryStudioModelsTest, OtherModelsAndForeignHeadersAnswerNeutrally)
 			EXPECT_EQ(pInfo->GetStudioModelHeader(pModel), nullptr);
 			EXPECT_EQ(pInfo->GetModelKeyValueText(pModel), nullptr);
 			if (pModel != pWorld)
+			{
 				EXPECT_EQ(pInfo->GetCollisionText(pModel), nullptr);
+			}
 		}
 		ASSERT_NE(pInfo->GetCollisionText(pWorld), nullptr) << "a brush model's collision is its brushes";
 		EXPECT_EQ(std::strncmp(pInfo->GetCollisionText(pWorld), "solid", 5), 0);
