@@ -102,8 +102,10 @@ TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesAS
 		{
 			const int parity = std::atoi(Value(dump, pszCounter).c_str());
 			if (parities.count(pszCounter))
+			{
 				EXPECT_EQ(parity, (parities[pszCounter] + 1) & 7) << pszCounter << ": each shot restarts the sequence\n"
 																  << m_Output;
+			}
 			parities[pszCounter] = parity;
 		}
 		const std::string flash = Value(dump, "m_nMuzzleFlashParity");

@@ -216,8 +216,12 @@ TEST_F(EffectClassLevelTest, EveryEffectClassOfALevelIsMadeByTheLibraryAndSentTh
 	{
 		SCOPED_TRACE(row.m_pszMapClass);
 		if (!row.m_pszNetworkClass)
+		{
 			EXPECT_EQ(sentAs.count(row.m_pszMapClass), 0u) << "a server-only entity is never sent";
+		}
 		else if (sentAs.count(row.m_pszMapClass))
+		{
 			EXPECT_EQ(sentAs[row.m_pszMapClass], std::string(row.m_pszNetworkClass) + ", " + row.m_pszTable);
+		}
 	}
 }

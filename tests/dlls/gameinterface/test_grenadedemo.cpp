@@ -51,7 +51,7 @@ std::vector<Explosion> Explosions(const std::vector<std::string> &lines)
 		{
 			bInExplosion = std::string(szTable) == "DT_TEExplosion";
 			if (bInExplosion)
-				explosions.push_back({tick, {}});
+				explosions.push_back({tick, {}, {}});
 			continue;
 		}
 		const size_t equals = line.find(" = ");

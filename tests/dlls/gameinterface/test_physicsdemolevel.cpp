@@ -81,7 +81,9 @@ void ExpectSamePlaces(const std::vector<Vector> &places, const std::vector<Vecto
 		EXPECT_NEAR(places[i].x, reference[i].x, DEMO_REST_TOLERANCE) << pszWhat << ", prop " << i;
 		EXPECT_NEAR(places[i].y, reference[i].y, DEMO_REST_TOLERANCE) << pszWhat << ", prop " << i;
 		if (i != DEMO_FLOATING_CRATE)
+		{
 			EXPECT_NEAR(places[i].z, reference[i].z, DEMO_REST_TOLERANCE) << pszWhat << ", prop " << i;
+		}
 	}
 }
 } // namespace
@@ -124,7 +126,9 @@ TEST_F(PhysicsDemoLevelTest, TheConfigRunsThePropsToRestAndALoadKeepsThem)
 	const std::vector<Vector> loaded = DemoPropOrigins(sections["LOADED"]);
 	ExpectSamePlaces(loaded, resting, "after the load");
 	if (loaded.size() == resting.size())
+	{
 		EXPECT_NEAR(loaded[DEMO_FLOATING_CRATE].z, resting[DEMO_FLOATING_CRATE].z, DEMO_REST_TOLERANCE);
+	}
 
 	EXPECT_GT(DemoCountLines(sections["SOUNDS"], DEMO_WOOD_KNOCK), 0) << m_Output;
 }

@@ -74,10 +74,14 @@ TEST(FlexRuleTest, ExpressionsCompileToStackOperations)
 		{
 			EXPECT_EQ(rule.Op(o).m_nOp, c.m_Ops[o].m_nOp) << c.m_pszExpression << " op " << o;
 			if (rule.Op(o).m_nOp == STUDIO_FLEX_CONST)
+			{
 				EXPECT_EQ(rule.Op(o).m_flValue, c.m_Ops[o].m_flValueOrIndex) << c.m_pszExpression << " op " << o;
+			}
 			else if (rule.Op(o).m_nOp == STUDIO_FLEX_FETCH_CONTROLLER || rule.Op(o).m_nOp == STUDIO_FLEX_FETCH_DESC)
+			{
 				EXPECT_EQ(rule.Op(o).m_nIndex, static_cast<int>(c.m_Ops[o].m_flValueOrIndex))
 					<< c.m_pszExpression << " op " << o;
+			}
 		}
 	}
 }

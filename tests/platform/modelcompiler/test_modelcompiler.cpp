@@ -69,8 +69,10 @@ TEST(ModelCompilerTest, RecompilingTheSourcesGivesTheCommittedFiles)
 		blocks.replace_extension(".ani");
 		EXPECT_EQ(fs::exists(blocks), !files.m_AnimBlocks.empty()) << blocks;
 		if (!files.m_AnimBlocks.empty())
+		{
 			EXPECT_TRUE(ReadWholeFile(blocks) == std::string(files.m_AnimBlocks.begin(), files.m_AnimBlocks.end()))
 				<< blocks << " differs from its source: run the \"models\" target";
+		}
 		++nCompared;
 	}
 	EXPECT_GT(nCompared, 0) << "no model sources in " << sources;

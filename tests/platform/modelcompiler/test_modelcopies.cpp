@@ -51,8 +51,10 @@ TEST(ModelCopyTest, CopiedSourcesGiveTheCommittedFilesUnderTheirOwnNames)
 		blocks.replace_extension(".ani");
 		EXPECT_EQ(fs::exists(blocks), !files.m_AnimBlocks.empty()) << blocks;
 		if (!files.m_AnimBlocks.empty())
+		{
 			EXPECT_TRUE(ReadCopyTestFile(blocks) == std::string(files.m_AnimBlocks.begin(), files.m_AnimBlocks.end()))
 				<< blocks << " differs from its source: run the \"models\" target";
+		}
 	}
 }
 

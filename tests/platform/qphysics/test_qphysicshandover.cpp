@@ -53,7 +53,9 @@ TEST_F(QPhysicsHandOverTest, AReleasedBodyLetsGoOfWhatItsOwnerSetUpAndFalls)
 		EXPECT_EQ(pBox->GetShadowController(), nullptr);
 		EXPECT_FALSE(pBox->IsHinged());
 		if (pShadow)
+		{
 			EXPECT_EQ(pShadow->GetObject(), nullptr);
+		}
 		EXPECT_TRUE(pBox->IsMoveable());
 		pBox->Wake();
 		Run(pEnvironment, 100);

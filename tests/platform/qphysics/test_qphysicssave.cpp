@@ -994,7 +994,9 @@ TEST_F(QPhysicsSaveScene, BadRecordsRefuseOneThingWithAWarning)
 		unsigned int declared = 0;
 		std::memcpy(&declared, bytes.data() + 4, sizeof(declared));
 		if (declared > PHYSSAVE_MAX_PAYLOAD)
+		{
 			EXPECT_EQ(memory.Bytes().size() - memory.Unread(), 8u) << "no payload read beyond the limit";
+		}
 	}
 }
 

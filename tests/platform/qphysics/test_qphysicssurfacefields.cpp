@@ -69,7 +69,9 @@ TEST(QPhysicsSurfaceFieldsTest, EachKeySetsItsFieldAndTheRestComeFromDefault)
 		for (const FloatField &other : FLOAT_FIELDS)
 		{
 			if (&other != &field)
+			{
 				EXPECT_EQ(props.GetSurfaceData(1)->*other.m_pMember, other.m_flDefault) << field.m_pszKey;
+			}
 		}
 	}
 	for (const SoundField &field : SOUND_FIELDS)
@@ -83,7 +85,9 @@ TEST(QPhysicsSurfaceFieldsTest, EachKeySetsItsFieldAndTheRestComeFromDefault)
 		for (const SoundField &other : SOUND_FIELDS)
 		{
 			if (&other != &field)
+			{
 				EXPECT_EQ(props.GetSurfaceData(1)->*other.m_pMember, 0) << field.m_pszKey << " " << other.m_pszKey;
+			}
 		}
 	}
 }

@@ -63,23 +63,26 @@ void *CWheelRaycaster::CastThroughWorld(const btVector3 &from, const btVector3 &
 	// stand off large ground by a fraction of an inch or more. The exact ray
 	// misses large ground now and then, though: the approximate one stands in.
 	const btCollisionObject *pSkip = m_pBody ? m_pBody->Body() : nullptr;
-	CWheelRayCallback callback(from, to, pSkip, btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
-	m_World.rayTest(from, to, callback);
-	if (!callback.hasHit())
-	{
-		callback = CWheelRayCallback(from, to, pSkip, btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest);
-		m_World.rayTest(from, to, callback);
-	}
-	if (!callback.hasHit())
-	{
-		m_HitSurfaces.push_back(-1);
-		return nullptr;
-	}
-	const auto *pHit = static_cast<const CPhysicsObject *>(callback.m_collisionObject->getUserPointer());
+	CWheelRayCallback exact(from, to, pSkip, btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest);
+	m_World.rayTest(from, to, exact);
+	if (exact.hasHit())
+		return TakeWorldHit(exact, result);
+	CWheelRayCallback approximate(from, to, pSkip, btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest);
+	m_World.rayTest(from, to, approximate);
+	if (approximate.hasHit())
+		return TakeWorldHit(approximate, result);
+	m_HitSurfaces.push_back(-1);
+	return nullptr;
+}
+
+void *CWheelRaycaster::TakeWorldHit(const btCollisionWorld::ClosestRayResultCallback &hit,
+									btVehicleRaycasterResult &result)
+{
+	const auto *pHit = static_cast<const CPhysicsObject *>(hit.m_collisionObject->getUserPointer());
 	m_HitSurfaces.push_back(pHit ? pHit->GetMaterialIndex() : -1);
-	result.m_hitPointInWorld = callback.m_hitPointWorld;
-	result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
-	result.m_distFraction = callback.m_closestHitFraction;
+	result.m_hitPointInWorld = hit.m_hitPointWorld;
+	result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+	result.m_distFraction = hit.m_closestHitFraction;
 	return this;
 }
 

@@ -7,11 +7,11 @@
 
 #include "interfaces/iqphysicsvehicle.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 #include <utility>
 #include <vector>
 
-class btCollisionWorld;
 class CPhysicsObject;
 
 class CWheelRaycaster final : public btVehicleRaycaster
@@ -35,6 +35,8 @@ public:
 private:
 	void *CastThroughGame(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result);
 	void *CastThroughWorld(const btVector3 &from, const btVector3 &to, btVehicleRaycasterResult &result);
+	// Records the surface a world ray hit and hands its point, normal and fraction to the vehicle.
+	void *TakeWorldHit(const btCollisionWorld::ClosestRayResultCallback &hit, btVehicleRaycasterResult &result);
 
 	btCollisionWorld &m_World;
 	IPhysicsGameTrace *m_pGameTrace;
