@@ -671,11 +671,12 @@ float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
 
 void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 {
-	// One record for the wheels: only the contact and the direction differ.
-	CEffectData data;
-	data.m_flScale = flScale;
+	// The wheels' records, sent together: only the contact and the direction differ.
+	CEffectData dust[VEHICLE_MAX_WHEELS];
+	int count = 0;
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
+		CEffectData &data = dust[count];
 		int surface = -1;
 		if (!m_pVehicle->GetWheelContact(wheel, &data.m_vOrigin, &surface))
 			continue;
@@ -685,9 +686,11 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 		const float z = EngineRandomFloat(FOURWHEEL_DUST_RISE_MIN, 1.0f);
 		data.m_vNormal = Vector(x, y, z);
 		VectorNormalize(data.m_vNormal);
-		DispatchEffect("WheelDust", data);
-		++m_nWheelDustCount;
+		data.m_flScale = flScale;
+		++count;
 	}
+	DispatchEffects("WheelDust", std::span<const CEffectData>(dust, count));
+	m_nWheelDustCount += count;
 }
 
 void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float flTotal)
