@@ -2,6 +2,7 @@
 // same records, in order, to the same players, the suppressed host left out.
 #include "dlls/effects/effectsplayerfixture.h"
 
+#include "dlls/entities/tempentcapture.h"
 #include "game_shared/effectdispatch.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,9 @@ protected:
 		}
 		return records;
 	}
+
+	// Gives the effect names a table.
+	CTempEntCapture m_Capture;
 };
 
 TEST_F(EffectDispatchRunTest, ARunSendsWhatItsEffectsSendOneAtATime)
