@@ -21,8 +21,8 @@ protected:
 
 // Minimal-standard multiplicative generator (multiplier 16807, modulus 2^31-1)
 // with a 32-entry shuffle table; the same seed gives the same sequence. The
-// float draw is inline: effects take several a tick, and the call cost more
-// than the draw.
+// float draw is inline: effects take many a tick, and the call through the
+// library was a good part of each.
 class QSTDLIB_API CUniformRandomStream : public IUniformRandomStream
 {
 public:
