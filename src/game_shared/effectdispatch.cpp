@@ -18,6 +18,12 @@ void DispatchEffect(const char *pszName, const CEffectData &data)
 		KeepRecord(KeptEffects(), dispatchedeffect_t{pszName, data});
 }
 
+void DispatchEffects(const char *pszName, std::span<const CEffectData> records)
+{
+	for (const CEffectData &data : records)
+		DispatchEffect(pszName, data);
+}
+
 const std::vector<dispatchedeffect_t> &DispatchedEffects()
 {
 	return KeptEffects();
@@ -29,6 +35,7 @@ void ClearDispatchedEffects()
 }
 #else
 #include "dlls/effects/tempents/itempentssystem.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 
 void DispatchEffect(const char *pszName, const CEffectData &data)
@@ -37,5 +44,24 @@ void DispatchEffect(const char *pszName, const CEffectData &data)
 		return;
 	CPASFilter filter(data.m_vOrigin);
 	g_TempEnts->DispatchEffect(filter, 0.0f, data.m_vOrigin, pszName, data);
+}
+
+void DispatchEffects(const char *pszName, std::span<const CEffectData> records)
+{
+	if (!pszName || !g_TempEnts || records.empty())
+		return;
+	// In single player the audible set holds the one player wherever the
+	// origin is: one filter serves the run.
+	if (MaxClients() != 1)
+	{
+		for (const CEffectData &data : records)
+			DispatchEffect(pszName, data);
+		return;
+	}
+	// The temporary-entity system only takes the suppressed host out of the
+	// filter, which leaves it as a new one would be after the same removal.
+	CPASFilter filter(records.front().m_vOrigin);
+	for (const CEffectData &data : records)
+		g_TempEnts->DispatchEffect(filter, 0.0f, data.m_vOrigin, pszName, data);
 }
 #endif

@@ -7,11 +7,16 @@
 
 #include "game_shared/effectdata.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
 // The named effect with the record; a null name dispatches nothing.
 void DispatchEffect(const char *pszName, const CEffectData &data);
+// The named effect with each record in turn, as DispatchEffect with each would
+// do; where the players who hear an effect do not depend on its origin, they
+// are found once for the run.
+void DispatchEffects(const char *pszName, std::span<const CEffectData> records);
 
 #ifdef CLIENT_DLL
 struct dispatchedeffect_t

@@ -3,45 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
+CUniformRandomStream g_UniformRandomStream;
+IUniformRandomStream *g_pUniformRandomStream = &g_UniformRandomStream;
+
 namespace
 {
-constexpr int IA = 16807;
-constexpr int IM = 2147483647;
-constexpr int NDIV = 1 + (IM - 1) / 32;
-constexpr double AM = 1.0 / IM;
-constexpr double RNMX = 1.0 - 1.2e-7;
-
-CUniformRandomStream g_DefaultStream;
-IUniformRandomStream *g_pStream = &g_DefaultStream;
 CGaussianRandomStream g_GaussianStream;
-
-// IA * idum mod IM for idum in [0, IM], without a division: as IM is 2^31 - 1,
-// the product's bits above the 31st fold back onto its low 31 bits.
-int NextParkMiller(int idum)
-{
-	const uint64_t product = static_cast<uint64_t>(IA) * static_cast<uint32_t>(idum);
-	uint32_t folded = static_cast<uint32_t>(product & IM) + static_cast<uint32_t>(product >> 31);
-	if (folded >= static_cast<uint32_t>(IM))
-		folded -= IM;
-	return static_cast<int>(folded);
-}
-
-// After a new seed (or a zero state): warms the generator up from the seed,
-// fills the shuffle table and gives the generator's state.
-template <int N> [[gnu::noinline]] int FillShuffleTable(int idum, int (&table)[N])
-{
-	idum = (idum == INT32_MIN || -idum < 1) ? 1 : -idum;
-	// A multiple of the modulus would leave the generator at 0 for good.
-	if (idum == IM)
-		idum = 1;
-	for (int j = N + 7; j >= 0; j--)
-	{
-		idum = NextParkMiller(idum);
-		if (j < N)
-			table[j] = idum;
-	}
-	return idum;
-}
 } // namespace
 
 CUniformRandomStream::CUniformRandomStream()
@@ -57,27 +24,20 @@ void CUniformRandomStream::SetSeed(int iSeed)
 		entry = 0;
 }
 
-int CUniformRandomStream::GenerateRandomNumber()
+void CUniformRandomStream::Restart()
 {
-	if (m_idum <= 0 || !m_iy) [[unlikely]]
+	int idum = (m_idum == INT32_MIN || -m_idum < 1) ? 1 : -m_idum;
+	// A multiple of the modulus would leave the generator at 0 for good.
+	if (idum == IM)
+		idum = 1;
+	for (int j = NTAB + 7; j >= 0; j--)
 	{
-		m_idum = FillShuffleTable(m_idum, m_iv);
-		m_iy = m_iv[0];
+		idum = NextParkMiller(idum);
+		if (j < NTAB)
+			m_iv[j] = idum;
 	}
-	m_idum = NextParkMiller(m_idum);
-	// The table's entries are the generator's values, never negative: the slot is a plain shift.
-	const int j = static_cast<int>(static_cast<uint32_t>(m_iy) / NDIV);
-	m_iy = m_iv[j];
-	m_iv[j] = m_idum;
-	return m_iy;
-}
-
-float CUniformRandomStream::RandomFloat(float flMinVal, float flMaxVal)
-{
-	double fl = AM * GenerateRandomNumber();
-	if (fl > RNMX)
-		fl = RNMX;
-	return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
+	m_idum = idum;
+	m_iy = m_iv[0];
 }
 
 float CUniformRandomStream::RandomFloatExp(float flMinVal, float flMaxVal, float flExponent)
@@ -126,7 +86,7 @@ void CGaussianRandomStream::AttachToStream(IUniformRandomStream *pUniformStream)
 
 float CGaussianRandomStream::RandomFloat(float flMean, float flStdDev)
 {
-	IUniformRandomStream *pStream = m_pUniformStream ? m_pUniformStream : g_pStream;
+	IUniformRandomStream *pStream = m_pUniformStream ? m_pUniformStream : g_pUniformRandomStream;
 	float fac, rsq, v1, v2;
 
 	if (!m_bHaveValue)
@@ -150,22 +110,17 @@ float CGaussianRandomStream::RandomFloat(float flMean, float flStdDev)
 
 void RandomSeed(int iSeed)
 {
-	g_pStream->SetSeed(iSeed);
-}
-
-float RandomFloat(float flMinVal, float flMaxVal)
-{
-	return g_pStream->RandomFloat(flMinVal, flMaxVal);
+	g_pUniformRandomStream->SetSeed(iSeed);
 }
 
 float RandomFloatExp(float flMinVal, float flMaxVal, float flExponent)
 {
-	return g_pStream->RandomFloatExp(flMinVal, flMaxVal, flExponent);
+	return g_pUniformRandomStream->RandomFloatExp(flMinVal, flMaxVal, flExponent);
 }
 
 int RandomInt(int iMinVal, int iMaxVal)
 {
-	return g_pStream->RandomInt(iMinVal, iMaxVal);
+	return g_pUniformRandomStream->RandomInt(iMinVal, iMaxVal);
 }
 
 float RandomGaussianFloat(float flMean, float flStdDev)
@@ -175,5 +130,5 @@ float RandomGaussianFloat(float flMean, float flStdDev)
 
 void InstallUniformRandomStream(IUniformRandomStream *pStream)
 {
-	g_pStream = pStream ? pStream : &g_DefaultStream;
+	g_pUniformRandomStream = pStream ? pStream : &g_UniformRandomStream;
 }

@@ -20,24 +20,64 @@ protected:
 };
 
 // Minimal-standard multiplicative generator (multiplier 16807, modulus 2^31-1)
-// with a 32-entry shuffle table; the same seed gives the same sequence.
+// with a 32-entry shuffle table; the same seed gives the same sequence. The
+// float draw is inline: effects take many a tick, and the call through the
+// library was a good part of each.
 class QSTDLIB_API CUniformRandomStream : public IUniformRandomStream
 {
 public:
 	CUniformRandomStream();
 	void SetSeed(int iSeed) override;
-	float RandomFloat(float flMinVal = 0.0f, float flMaxVal = 1.0f) override;
+	float RandomFloat(float flMinVal = 0.0f, float flMaxVal = 1.0f) final;
 	int RandomInt(int iMinVal, int iMaxVal) override;
 	float RandomFloatExp(float flMinVal = 0.0f, float flMaxVal = 1.0f, float flExponent = 1.0f) override;
 
 private:
 	static constexpr int NTAB = 32;
+	static constexpr int IA = 16807;
+	static constexpr int IM = 2147483647;
+	static constexpr int NDIV = 1 + (IM - 1) / NTAB;
+	static constexpr double AM = 1.0 / IM;
+	static constexpr double RNMX = 1.0 - 1.2e-7;
+
+	// IA * idum mod IM for idum in [0, IM], without a division: as IM is 2^31 - 1,
+	// the product's bits above the 31st fold back onto its low 31 bits.
+	static int NextParkMiller(int idum)
+	{
+		const unsigned long long product = static_cast<unsigned long long>(IA) * static_cast<unsigned int>(idum);
+		unsigned int folded = static_cast<unsigned int>(product & IM) + static_cast<unsigned int>(product >> 31);
+		if (folded >= static_cast<unsigned int>(IM))
+			folded -= IM;
+		return static_cast<int>(folded);
+	}
+	// After a new seed (or a zero state): warms the generator up and fills the table.
+	void Restart();
 	int GenerateRandomNumber();
 
 	int m_idum;
 	int m_iy;
 	int m_iv[NTAB];
 };
+
+inline int CUniformRandomStream::GenerateRandomNumber()
+{
+	if (m_idum <= 0 || !m_iy) [[unlikely]]
+		Restart();
+	m_idum = NextParkMiller(m_idum);
+	// The table's entries are the generator's values, never negative: the slot is a plain shift.
+	const int j = static_cast<int>(static_cast<unsigned int>(m_iy) / NDIV);
+	m_iy = m_iv[j];
+	m_iv[j] = m_idum;
+	return m_iy;
+}
+
+inline float CUniformRandomStream::RandomFloat(float flMinVal, float flMaxVal)
+{
+	double fl = AM * GenerateRandomNumber();
+	if (fl > RNMX)
+		fl = RNMX;
+	return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
+}
 
 // Normally distributed draws from a uniform stream (the process-wide one unless
 // another is attached).
@@ -54,8 +94,18 @@ private:
 	float m_flRandomValue;
 };
 
+// The built-in stream, and the stream the process-wide functions draw from
+// (the built-in one unless another is installed).
+QSTDLIB_API extern CUniformRandomStream g_UniformRandomStream;
+QSTDLIB_API extern IUniformRandomStream *g_pUniformRandomStream;
+
 QSTDLIB_API void RandomSeed(int iSeed);
-QSTDLIB_API float RandomFloat(float flMinVal = 0.0f, float flMaxVal = 1.0f);
+inline float RandomFloat(float flMinVal = 0.0f, float flMaxVal = 1.0f)
+{
+	IUniformRandomStream *pStream = g_pUniformRandomStream;
+	return pStream == &g_UniformRandomStream ? g_UniformRandomStream.RandomFloat(flMinVal, flMaxVal)
+											 : pStream->RandomFloat(flMinVal, flMaxVal);
+}
 QSTDLIB_API float RandomFloatExp(float flMinVal = 0.0f, float flMaxVal = 1.0f, float flExponent = 1.0f);
 QSTDLIB_API int RandomInt(int iMinVal, int iMaxVal);
 QSTDLIB_API float RandomGaussianFloat(float flMean = 0.0f, float flStdDev = 1.0f);

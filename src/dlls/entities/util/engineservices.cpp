@@ -4,7 +4,6 @@
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iuniformrandomstream.h"
 #include "ostrum0/dbg.h"
-#include "qstdlib/random.h"
 
 CServerFrameState *g_pFrameState = nullptr;
 IQEngineServer *g_pEngineServer = nullptr;
@@ -50,14 +49,4 @@ CScopedCacheLock::~CScopedCacheLock()
 {
 	if (g_pEngineCache)
 		g_pEngineCache->EndLock();
-}
-
-float EngineRandomFloat(float minValue, float maxValue)
-{
-	return g_pEngineRandom ? g_pEngineRandom->RandomFloat(minValue, maxValue) : RandomFloat(minValue, maxValue);
-}
-
-int EngineRandomInt(int minValue, int maxValue)
-{
-	return g_pEngineRandom ? g_pEngineRandom->RandomInt(minValue, maxValue) : RandomInt(minValue, maxValue);
 }

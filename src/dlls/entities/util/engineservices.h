@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interfaces/globalvars.h"
+#include "qstdlib/random.h"
 
 #include <cstddef>
 
@@ -15,7 +16,6 @@ class IQModelInfoServer;
 class IEngineTraceServer;
 class IStaticPropMgrServer;
 class ISpatialPartition;
-class IUniformRandomStream;
 class IQEngineCvar;
 class IGameEventManager;
 class IVoiceServer;
@@ -62,8 +62,14 @@ extern IUniformRandomStream *g_pEngineRandom;
 // "QEngineCvar002": the engine's console, where variables are found by name.
 extern IQEngineCvar *g_pCVar;
 // Draws from the engine's random stream (the platform's before start-up).
-float EngineRandomFloat(float minValue, float maxValue);
-int EngineRandomInt(int minValue, int maxValue);
+inline float EngineRandomFloat(float minValue, float maxValue)
+{
+	return g_pEngineRandom ? g_pEngineRandom->RandomFloat(minValue, maxValue) : RandomFloat(minValue, maxValue);
+}
+inline int EngineRandomInt(int minValue, int maxValue)
+{
+	return g_pEngineRandom ? g_pEngineRandom->RandomInt(minValue, maxValue) : RandomInt(minValue, maxValue);
+}
 
 // "IEngineSoundServer003": sounds started on entities.
 extern IEngineSoundServer *g_pEngineSound;

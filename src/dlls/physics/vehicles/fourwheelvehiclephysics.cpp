@@ -24,7 +24,6 @@
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/transform3x4.h"
-#include "qstdlib/random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,13 +76,6 @@ const char *const FOURWHEEL_POSE_NAMES[VEHICLE_POSE_COUNT] = {
 const char *const FOURWHEEL_WHEEL_ATTACHMENTS[VEHICLE_MAX_WHEELS] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
 const char *const FOURWHEEL_RAY_ATTACHMENTS[VEHICLE_MAX_WHEELS] = {"raytrace_fl", "raytrace_fr", "raytrace_rl",
 																	"raytrace_rr"};
-
-// A draw from the engine's random stream (the platform's before start-up),
-// the stream fetched once for a think's dust.
-float DustRandomFloat(IUniformRandomStream *pStream, float flMin, float flMax)
-{
-	return pStream ? pStream->RandomFloat(flMin, flMax) : RandomFloat(flMin, flMax);
-}
 } // namespace
 
 DATADESC_BEGIN_ROOT(CFourWheelVehiclePhysics)
@@ -679,24 +671,26 @@ float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
 
 void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 {
-	// One record for the wheels: only the contact and the direction differ.
-	CEffectData data;
-	data.m_flScale = flScale;
-	IUniformRandomStream *pStream = g_pEngineRandom;
+	// The wheels' records, sent together: only the contact and the direction differ.
+	CEffectData dust[VEHICLE_MAX_WHEELS];
+	int count = 0;
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
+		CEffectData &data = dust[count];
 		int surface = -1;
 		if (!m_pVehicle->GetWheelContact(wheel, &data.m_vOrigin, &surface))
 			continue;
 		// Drawn in a fixed order: the two across, then the rising one.
-		const float x = DustRandomFloat(pStream, -1.0f, 1.0f);
-		const float y = DustRandomFloat(pStream, -1.0f, 1.0f);
-		const float z = DustRandomFloat(pStream, FOURWHEEL_DUST_RISE_MIN, 1.0f);
+		const float x = EngineRandomFloat(-1.0f, 1.0f);
+		const float y = EngineRandomFloat(-1.0f, 1.0f);
+		const float z = EngineRandomFloat(FOURWHEEL_DUST_RISE_MIN, 1.0f);
 		data.m_vNormal = Vector(x, y, z);
 		VectorNormalize(data.m_vNormal);
-		DispatchEffect("WheelDust", data);
-		++m_nWheelDustCount;
+		data.m_flScale = flScale;
+		++count;
 	}
+	DispatchEffects("WheelDust", std::span<const CEffectData>(dust, count));
+	m_nWheelDustCount += count;
 }
 
 void CFourWheelVehiclePhysics::SetWheelHeights(int wheel, float flBase, float flTotal)
