@@ -11,6 +11,7 @@
 #include "ostrum1/interface/interface.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 TEST_F(EntityTest, LocalToAbsoluteToLocalWithARotatedParent)
@@ -73,6 +74,66 @@ TEST_F(EntityTest, TheWorldTransformFollowsMovesAndTurnsWithAndWithoutAParent)
 	expectFrame("turned in the world, then moved");
 	pEntity->SetLocalAngles(QAngle(0, 91, 0));
 	expectFrame("turned again");
+}
+
+// Placing in one step leaves the entity, its child and its flags exactly as a
+// move followed by a turn does, with a parent or without, for any mix of changes.
+TEST_F(EntityTest, PlacingInOneStepMatchesAMoveThenATurn)
+{
+	struct Case
+	{
+		const char *m_pszName;
+		Vector m_vecOrigin;
+		QAngle m_angAngles;
+	};
+	const Case cases[] = {
+		{"moved and turned", Vector(10, 20, 30), QAngle(5, 40, -3)},
+		{"moved only", Vector(11, 21, 31), QAngle(0, 30, 0)},
+		{"turned only", Vector(1, 2, 3), QAngle(7, 8, 9)},
+		{"unchanged", Vector(1, 2, 3), QAngle(0, 30, 0)},
+		{"non-finite origin", Vector(NAN, 0, 0), QAngle(7, 8, 9)},
+		{"non-finite angles", Vector(4, 5, 6), QAngle(0, INFINITY, 0)},
+	};
+	CBaseEntity *pParent = Create("info_landmark", "parent");
+	pParent->SetAbsOrigin(Vector(50, 0, 0));
+	pParent->SetAbsAngles(QAngle(0, 45, 0));
+	for (const bool bParented : {false, true})
+	{
+		for (const Case &c : cases)
+		{
+			CBaseEntity *pEntities[2];
+			CBaseEntity *pChildren[2];
+			for (int i = 0; i < 2; ++i)
+			{
+				pEntities[i] = Create("info_landmark");
+				pChildren[i] = Create("info_landmark");
+				if (bParented)
+					pEntities[i]->SetParent(pParent);
+				pEntities[i]->SetAbsOrigin(Vector(1, 2, 3));
+				pEntities[i]->SetAbsAngles(QAngle(0, 30, 0));
+				pChildren[i]->SetAbsOrigin(Vector(1, 2, 13));
+				pChildren[i]->SetParent(pEntities[i]);
+				pEntities[i]->EntityToWorldTransform();
+				pChildren[i]->EntityToWorldTransform();
+			}
+			pEntities[0]->SetAbsOrigin(c.m_vecOrigin);
+			pEntities[0]->SetAbsAngles(c.m_angAngles);
+			pEntities[1]->SetAbsPlacement(c.m_vecOrigin, c.m_angAngles);
+
+			const std::string what = std::string(c.m_pszName) + (bParented ? ", parented" : "");
+			EXPECT_EQ(pEntities[1]->GetEFlags(), pEntities[0]->GetEFlags()) << what;
+			EXPECT_EQ(pChildren[1]->GetEFlags(), pChildren[0]->GetEFlags()) << what;
+			EXPECT_EQ(pEntities[1]->GetSimulationTime(), pEntities[0]->GetSimulationTime()) << what;
+			EXPECT_EQ(pEntities[1]->GetLocalOrigin(), pEntities[0]->GetLocalOrigin()) << what;
+			EXPECT_EQ(pEntities[1]->GetLocalAngles(), pEntities[0]->GetLocalAngles()) << what;
+			EXPECT_EQ(pEntities[1]->GetAbsOrigin(), pEntities[0]->GetAbsOrigin()) << what;
+			EXPECT_EQ(pEntities[1]->GetAbsAngles(), pEntities[0]->GetAbsAngles()) << what;
+			EXPECT_EQ(0, memcmp(&pEntities[1]->EntityToWorldTransform(), &pEntities[0]->EntityToWorldTransform(),
+								sizeof(Matrix3x4)))
+				<< what;
+			EXPECT_EQ(pChildren[1]->GetAbsOrigin(), pChildren[0]->GetAbsOrigin()) << what;
+		}
+	}
 }
 
 TEST_F(EntityTest, TeleportingAParentCarriesItsChildren)

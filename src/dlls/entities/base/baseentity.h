@@ -279,6 +279,8 @@ public:
 	void SetLocalTransform(const Matrix3x4 &localTransform);
 	void SetAbsOrigin(const Vector &origin);
 	void SetAbsAngles(const QAngle &angles);
+	// SetAbsOrigin then SetAbsAngles, with the same result, in one step.
+	void SetAbsPlacement(const Vector &origin, const QAngle &angles);
 	void SetAbsVelocity(const Vector &velocity);
 	void CalcAbsolutePosition();
 	void CalcAbsoluteVelocity();

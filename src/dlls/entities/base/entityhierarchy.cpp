@@ -392,14 +392,18 @@ void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 	int childFlags = changeFlags;
 	if (changeFlags & VELOCITY_CHANGED)
 		AddEFlags(ENTFLAG_STALE_ABS_VELOCITY);
+	// A partition entry or surrounding box already marked stale has nothing more to mark.
 	if (changeFlags & POSITION_CHANGED)
 	{
-		m_Collision.MarkPartitionHandleDirty();
+		if (!IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
+			m_Collision.MarkPartitionHandleDirty();
 		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_VISIBILITY_INFO);
 	}
 	if (changeFlags & ANGLES_CHANGED)
 	{
-		if (m_Collision.RotationDirtiesSurroundingBox())
+		constexpr int STALE_BOX = ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO |
+								  ENTFLAG_STALE_PARTITION_ENTRY;
+		if ((GetEFlags() & STALE_BOX) != STALE_BOX && m_Collision.RotationDirtiesSurroundingBox())
 			m_Collision.MarkSurroundingBoundsDirty();
 		childFlags |= POSITION_CHANGED | VELOCITY_CHANGED;
 		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
@@ -572,6 +576,48 @@ void CBaseEntity::SetAbsAngles(const QAngle &angles)
 		m_angRotation = localAngles;
 		SetSimulationTime(CurrentTime());
 	}
+}
+
+void CBaseEntity::SetAbsPlacement(const Vector &origin, const QAngle &angles)
+{
+	if (GetMoveParent())
+	{
+		SetAbsOrigin(origin);
+		SetAbsAngles(angles);
+		return;
+	}
+	// Without a parent the local placement is the world one: both changes share
+	// one invalidation and one rebuild of the frame.
+	CalcAbsolutePosition();
+	const bool bMoved = origin != m_vecAbsOrigin && IsFiniteVector(origin);
+	const bool bTurned = angles != m_angAbsRotation && std::isfinite(angles.x) && std::isfinite(angles.y) &&
+						 std::isfinite(angles.z);
+	if (!bMoved && !bTurned)
+		return;
+	InvalidatePhysicsRecursive((bMoved ? POSITION_CHANGED : 0) | (bTurned ? ANGLES_CHANGED : 0));
+	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
+	if (bMoved)
+		m_vecAbsOrigin = origin;
+	if (bTurned)
+	{
+		m_angAbsRotation = angles;
+		AnglesOriginToMatrix3x4(angles, m_vecAbsOrigin, m_rgflCoordinateFrame);
+		m_bFrameFromAbsAngles = true;
+	}
+	else
+	{
+		SetMatrixColumn(origin, 3, m_rgflCoordinateFrame);
+	}
+	const bool bLocalMoved = bMoved && origin != m_vecOrigin;
+	const bool bLocalTurned = bTurned && angles != m_angRotation;
+	if (!bLocalMoved && !bLocalTurned)
+		return;
+	NetworkStateChanged();
+	if (bLocalMoved)
+		m_vecOrigin = origin;
+	if (bLocalTurned)
+		m_angRotation = angles;
+	SetSimulationTime(CurrentTime());
 }
 
 void CBaseEntity::SetAbsVelocity(const Vector &velocity)

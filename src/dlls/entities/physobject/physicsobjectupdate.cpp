@@ -77,8 +77,9 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 	CalcAbsolutePosition();
 	const Vector oldOrigin = m_vecAbsOrigin;
 	if (bOriginUsable)
-		SetAbsOrigin(origin);
-	SetAbsAngles(angles);
+		SetAbsPlacement(origin, angles);
+	else
+		SetAbsAngles(angles);
 
 	if (pPhysics->IsAsleep() && m_CollisionGroup == COLGROUP_TOUCHABLE_DEBRIS)
 		SetCollisionGroup(COLGROUP_DEBRIS);
