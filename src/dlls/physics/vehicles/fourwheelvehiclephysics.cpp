@@ -728,8 +728,8 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), worldPosition, worldAngles.z);
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
-														 const Vector &worldPosition, float flRoll)
+inline void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
+																const Vector &worldPosition, float flRoll)
 {
 	// A wheel that does not travel keeps its height parameter where it is.
 	if (m_wheelTotalHeight[wheel] != 0.0f)
