@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game_shared/studio/studioheader.h"
+#include "game_shared/studio/studioposeencoding.h"
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -76,10 +77,6 @@ void Studio_ApplyBoneControllers(const StudioHeader_t &model, Vector *pos, Quate
 void Studio_ResetPose(const StudioHeader_t &model, Vector *pos, Quaternion *q);
 
 float Studio_EncodePoseParameter(const StudioHeader_t &model, int nParameter, float flValue, float &flEncoded);
-// The same for a pose parameter whose description the caller has already
-// looked up (a looping parameter wraps the value first); returns the value as
-// encoded (wrapped, clamped to the range).
-float Studio_EncodePoseValue(const StudioPoseParam_t &param, float flValue, float &flEncoded);
 float Studio_DecodePoseParameter(const StudioHeader_t &model, int nParameter, float flEncoded);
 float Studio_EncodeController(const StudioHeader_t *pModel, int nInput, float flValue, float &flEncoded);
 float Studio_DecodeController(const StudioHeader_t *pModel, int nInput, float flEncoded);

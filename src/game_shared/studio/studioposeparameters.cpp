@@ -11,13 +11,6 @@
 
 namespace
 {
-float Encoding(float flValue, float flStart, float flEnd)
-{
-	if (flEnd == flStart)
-		return 0.0f;
-	return std::clamp((flValue - flStart) / (flEnd - flStart), 0.0f, 1.0f);
-}
-
 const StudioController_t *ControllerForInput(const StudioHeader_t &model, int nInput)
 {
 	for (int i = 0; i < model.m_nBoneControllers; ++i)
@@ -121,17 +114,6 @@ float Studio_EncodePoseParameter(const StudioHeader_t &model, int nParameter, fl
 	return Studio_EncodePoseValue(model.PoseParameterDesc(nParameter), flValue, flEncoded);
 }
 
-float Studio_EncodePoseValue(const StudioPoseParam_t &param, float flValue, float &flEncoded)
-{
-	if (param.m_flLoop != 0.0f)
-	{
-		const float flWrap = (param.m_flStart + param.m_flEnd) / 2.0f + param.m_flLoop / 2.0f;
-		flValue -= param.m_flLoop * std::floor((flValue + param.m_flLoop - flWrap) / param.m_flLoop);
-	}
-	flEncoded = Encoding(flValue, param.m_flStart, param.m_flEnd);
-	return param.m_flStart + (param.m_flEnd - param.m_flStart) * flEncoded;
-}
-
 float Studio_DecodePoseParameter(const StudioHeader_t &model, int nParameter, float flEncoded)
 {
 	if (nParameter < 0 || nParameter >= model.PoseParameterCount())
@@ -155,7 +137,7 @@ float Studio_EncodeController(const StudioHeader_t *pModel, int nInput, float fl
 		flValue = WrapRotation(*pController, flValue);
 	const float flStart = pController->m_flStart;
 	const float flEnd = pController->m_flEnd;
-	flEncoded = Encoding(flValue, flStart, flEnd);
+	flEncoded = Studio_RangeEncoding(flValue, flStart, flEnd);
 	const float flResult = (1.0f - flEncoded) * flStart + flEncoded * flEnd;
 	return (bRotating && flStart > flEnd) ? -flResult : flResult;
 }

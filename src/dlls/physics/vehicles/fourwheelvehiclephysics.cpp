@@ -174,21 +174,39 @@ StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
-void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
+inline const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose)
 {
 	const int index = m_poseParameters[pose];
 	if (!m_pOuter || index < 0)
-		return;
+		return nullptr;
 	// The range read before serves while the owner keeps its model and the parameter its index.
 	const bool bRangeRead = m_poseRangeIndex[pose] == index && m_nPoseRangeModel == m_pOuter->GetModelIndex();
 	if (!bRangeRead && !ReadPoseRange(pStudioHdr, pose))
-		return;
-	float encoded = 0.0f;
-	Studio_EncodePoseValue(m_poseRanges[pose], flValue, encoded);
-	m_pOuter->SetPoseParameterEncoded(index, encoded);
+		return nullptr;
+	return &m_poseRanges[pose];
 }
 
-bool CFourWheelVehiclePhysics::ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose)
+inline void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
+{
+	const StudioPoseParam_t *pRange = PoseRange(pStudioHdr, pose);
+	if (!pRange)
+		return;
+	float encoded = 0.0f;
+	Studio_EncodePoseValue(*pRange, flValue, encoded);
+	m_pOuter->SetPoseParameterEncoded(m_poseParameters[pose], encoded);
+}
+
+float CFourWheelVehiclePhysics::GetPose(int pose)
+{
+	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose);
+	if (!pRange)
+		return 0.0f;
+	const float encoded = m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]);
+	return pRange->m_flStart + (pRange->m_flEnd - pRange->m_flStart) * encoded;
+}
+
+// Out of line: a pose set each tick finds its range read already.
+[[gnu::noinline]] bool CFourWheelVehiclePhysics::ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose)
 {
 	const int model = m_pOuter->GetModelIndex();
 	if (model != m_nPoseRangeModel)
@@ -620,16 +638,13 @@ bool CFourWheelVehiclePhysics::Think()
 
 	UpdateSkidAndDust();
 
-	StudioHeader_t *pStudioHdr = OuterStudioHeader();
+	// The ranges read before serve these poses: the model's header is fetched only to read one again.
 	if (m_pOuter && m_poseParameters[VEHICLE_POSE_STEER] >= 0)
-	{
-		const float current = m_pOuter->GetPoseParameterByIndex(pStudioHdr, m_poseParameters[VEHICLE_POSE_STEER]);
-		SetPose(pStudioHdr, VEHICLE_POSE_STEER, 0.8f * current + 0.2f * m_controls.steering);
-	}
+		SetPose(nullptr, VEHICLE_POSE_STEER, 0.8f * GetPose(VEHICLE_POSE_STEER) + 0.2f * m_controls.steering);
 	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
-	SetPose(pStudioHdr, VEHICLE_POSE_ACTION, m_actionValue);
+	SetPose(nullptr, VEHICLE_POSE_ACTION, m_actionValue);
 	if (m_bIsOn)
-		SetPose(pStudioHdr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
+		SetPose(nullptr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
 	return m_bIsOn;
 }
 
@@ -707,8 +722,8 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), worldPosition, worldAngles.z);
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
-														 const Vector &worldPosition, float flRoll)
+inline void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
+																const Vector &worldPosition, float flRoll)
 {
 	// A wheel that does not travel keeps its height parameter where it is.
 	if (m_wheelTotalHeight[wheel] != 0.0f)

@@ -132,9 +132,16 @@ private:
 	// The owner's model header, fetched once for the pose parameters one
 	// update sets.
 	StudioHeader_t *OuterStudioHeader() const;
+	// The range of one of the vehicle's pose parameters in the owner's model,
+	// read again when the model or the parameter's index changed (from the
+	// header given, else the owner's); null when the model lacks the parameter.
+	const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose);
 	// Sets one of the vehicle's pose parameters; the caller passes the owner's
 	// model header when it has it at hand, else null.
 	void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
+	// The value one of the vehicle's pose parameters stands for; 0 when the
+	// model lacks the parameter.
+	float GetPose(int pose);
 	// Reads the range of one of the vehicle's pose parameters from the model
 	// (the header given, else the owner's); false when the model lacks the
 	// parameter.

@@ -152,7 +152,8 @@ bool CPhysicsVehicleController::GetWheelCentreAndRoll(int index, Vector *pOrigin
 {
 	if (!m_pBody || index < 0 || index >= GetWheelCount())
 		return false;
-	const btTransform &transform = m_pVehicle->getWheelInfo(index).m_worldTransform;
+	// Read from the wheel array itself, which the library's accessor reaches through a call.
+	const btTransform &transform = m_pVehicle->m_wheelInfo[index].m_worldTransform;
 	if (pOrigin)
 		*pOrigin = MetresToInches(transform.getOrigin());
 	if (pRoll)

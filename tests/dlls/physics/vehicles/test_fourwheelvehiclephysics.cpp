@@ -278,6 +278,31 @@ TEST_F(VehicleEntityTest, AThinkSetsItsPosesAgainWhenSomethingElseMovedThem)
 		EXPECT_EQ(pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(pose)), 0.0f) << pose;
 }
 
+TEST_F(VehicleEntityTest, AThinkEasesTheSteeringPoseAFifthOfTheWayFromWhereItStands)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	ASSERT_NE(physics.GetVehicle(), nullptr);
+	const int steer = physics.PoseParameterIndex(VEHICLE_POSE_STEER);
+	ASSERT_GE(steer, 0);
+	// Wherever something else left the pose, a think stores what setting the
+	// eased value by index stores.
+	for (const float flStart : {0.0f, 0.3f, -0.7f})
+	{
+		SCOPED_TRACE(flStart);
+		pCar->SetPoseParameterByIndex(steer, flStart);
+		const float before = pCar->GetPoseParameterEncoded(steer);
+		const float current = pCar->GetPoseParameterByIndex(steer);
+		physics.MutableControls().steering = 1.0f;
+		physics.Think();
+		const float byThink = pCar->GetPoseParameterEncoded(steer);
+		EXPECT_NE(byThink, before);
+		pCar->SetPoseParameterByIndex(steer, 0.8f * current + 0.2f);
+		EXPECT_EQ(byThink, pCar->GetPoseParameterEncoded(steer));
+	}
+}
+
 TEST_F(VehicleEntityTest, WheelsRollingForwardTurnTheirSpinPoseForward)
 {
 	// The car faces its model's +y; whatever its yaw, a wheel rolling forward
