@@ -45,7 +45,7 @@ public:
 	CBaseEntityOutput &operator=(const CBaseEntityOutput &) = delete;
 
 	// Queues every connection; used-up connections are removed.
-	void FireOutput(variant_t value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f);
+	void FireOutput(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f);
 	// Adds a connection from its text at the head of the list.
 	void AddConnectionFromText(const char *pszText);
 	int CountConnections() const;

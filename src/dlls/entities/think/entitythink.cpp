@@ -15,6 +15,7 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -163,13 +164,12 @@ void CBaseEntity::RefreshThinkFlag(bool isThinking)
 
 bool CBaseEntity::PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink)
 {
-	int tick = GetNextThinkTick(contextIndex);
-	if (tick <= 0 || tick > CurrentTick())
+	const int currentTick = CurrentTick();
+	const int tick = GetNextThinkTick(contextIndex);
+	if (tick <= 0 || tick > currentTick)
 		return true;
-	float thinkTime = TicksToTime(tick);
-	if (thinkTime < CurrentTime())
-		thinkTime = CurrentTime();
-	ThinkTimeRecorder().RecordThink(CurrentTick(), this, thinkTime, m_nNextThinkTick);
+	const float thinkTime = std::max(TicksToTime(tick), CurrentTime());
+	ThinkTimeRecorder().RecordThink(currentTick, this, thinkTime, m_nNextThinkTick);
 
 	SetNextThink(contextIndex, NEVER_THINK_TIME);
 	PhysicsDispatchThink(pfnThink);

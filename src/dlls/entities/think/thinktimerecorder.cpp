@@ -14,7 +14,7 @@ CThinkTimeRecorder &ThinkTimeRecorder()
 	return s_Recorder;
 }
 
-void CThinkTimeRecorder::RecordThink(int tick, CBaseEntity *pEntity, float thinkTime, int nextTick)
+void CThinkTimeRecorder::RecordThinkSlow(int tick, CBaseEntity *pEntity, float thinkTime, int nextTick)
 {
 	// A new tick reports the last one. The tick is kept even while inactive, so
 	// that switching the check on does not split its first tick in two.

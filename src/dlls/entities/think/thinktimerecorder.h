@@ -13,10 +13,18 @@ class CBaseEntity;
 class CThinkTimeRecorder
 {
 public:
-	void RecordThink(int tick, CBaseEntity *pEntity, float thinkTime, int nextTick);
+	void RecordThink(int tick, CBaseEntity *pEntity, float thinkTime, int nextTick)
+	{
+		// Within one tick an inactive recorder has nothing to do.
+		if (tick == m_nLastTick && !m_bActive)
+			return;
+		RecordThinkSlow(tick, pEntity, thinkTime, nextTick);
+	}
 	void Report();
 
 private:
+	void RecordThinkSlow(int tick, CBaseEntity *pEntity, float thinkTime, int nextTick);
+
 	struct thinkrecord_t
 	{
 		float m_flThinkTime = 0.0f;
