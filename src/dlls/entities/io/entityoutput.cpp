@@ -149,11 +149,9 @@ void CBaseEntityOutput::DeleteAllConnections()
 	}
 }
 
-void CBaseEntityOutput::FireOutput(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller,
-								   float flDelay)
+void CBaseEntityOutput::FireConnections(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller,
+										float flDelay)
 {
-	if (!m_pConnections)
-		return;
 	const char *pszCallerClass = nullptr;
 	const char *pszCallerName = nullptr;
 	CallerNames(pCaller, pszCallerClass, pszCallerName);

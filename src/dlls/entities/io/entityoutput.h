@@ -45,7 +45,11 @@ public:
 	CBaseEntityOutput &operator=(const CBaseEntityOutput &) = delete;
 
 	// Queues every connection; used-up connections are removed.
-	void FireOutput(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f);
+	void FireOutput(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f)
+	{
+		if (m_pConnections)
+			FireConnections(value, pActivator, pCaller, flDelay);
+	}
 	// Adds a connection from its text at the head of the list.
 	void AddConnectionFromText(const char *pszText);
 	int CountConnections() const;
@@ -62,6 +66,7 @@ public:
 	void Restore(IRestore &restore);
 
 protected:
+	void FireConnections(const variant_t &value, CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay);
 	void DeleteAllConnections();
 	// The entry that saves m_Value.
 	static const fielddesc_t *ValueEntry();
