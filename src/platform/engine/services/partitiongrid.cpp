@@ -50,7 +50,9 @@ void CPartitionGrid::Refile(int id, const Span &span, const SlabVector &mins, co
 	++m_nVersion;
 }
 
-void CPartitionGrid::Rewrite(const Placement &placement, const SlabVector &mins, const SlabVector &maxs)
+// The box is taken by value and the span read into locals: the entries it
+// writes could otherwise be where they are read from.
+void CPartitionGrid::Rewrite(const Placement &placement, SlabVector mins, SlabVector maxs)
 {
 	if (placement.m_Span.m_bWide)
 	{
@@ -59,13 +61,14 @@ void CPartitionGrid::Rewrite(const Placement &placement, const SlabVector &mins,
 		entry.m_vecMaxs = maxs;
 		return;
 	}
-	const Span &span = placement.m_Span;
+	const int x0 = placement.m_Span.m_nX0, x1 = placement.m_Span.m_nX1;
+	const int y0 = placement.m_Span.m_nY0, y1 = placement.m_Span.m_nY1;
 	const int *pBucket = placement.m_nBuckets;
 	const int *pSlot = placement.m_nSlots;
-	for (int y = span.m_nY0; y <= span.m_nY1; ++y)
+	for (int y = y0; y <= y1; ++y)
 	{
-		Cell *pCell = &m_Columns[y * COLUMNS + span.m_nX0];
-		for (int x = span.m_nX0; x <= span.m_nX1; ++x, ++pCell, ++pBucket, ++pSlot)
+		Cell *pCell = &m_Columns[y * COLUMNS + x0];
+		for (int x = x0; x <= x1; ++x, ++pCell, ++pBucket, ++pSlot)
 		{
 			Entry &entry = (*pCell)[*pBucket].m_Entries[*pSlot];
 			entry.m_vecMins = mins;

@@ -150,7 +150,7 @@ private:
 		return span;
 	}
 	// Writes the box into each of the filed element's entries where they sit.
-	void Rewrite(const Placement &placement, const SlabVector &mins, const SlabVector &maxs);
+	void Rewrite(const Placement &placement, SlabVector mins, SlabVector maxs);
 	// Calls apply(cell, x, y, number) with each cell the placement names, its
 	// column and its number among the element's: its columns, row by row, or
 	// the list of wide elements (x, y and number then 0).
