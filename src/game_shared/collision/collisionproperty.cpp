@@ -415,9 +415,14 @@ bool CCollisionProperty::PhysicsDirtiesSurroundingBox() const
 void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, Vector *pWorldMins,
 										Vector *pWorldMaxs) const
 {
-	// The owner's frame is read directly: a box in entity space turns with the
-	// owner's angles and transform, any other box only moves with its origin.
-	const Vector &origin = m_pOuter->GetAbsOrigin();
+	WorldSpaceAABBAt(m_pOuter->GetAbsOrigin(), mins, maxs, pWorldMins, pWorldMaxs);
+}
+
+// The owner's frame is read directly: a box in entity space turns with the
+// owner's angles and transform, any other box only moves with its origin.
+void CCollisionProperty::WorldSpaceAABBAt(const Vector &origin, const Vector &mins, const Vector &maxs,
+										  Vector *pWorldMins, Vector *pWorldMaxs) const
+{
 	if (IsSolidFlagSet(SOLIDFLAG_ROOT_PARENT_ALIGNED))
 	{
 		Matrix3x4 transform;
@@ -437,7 +442,12 @@ void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, 
 
 void CCollisionProperty::GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs)
 {
-	WorldSpaceAABB(m_vecMins, m_vecMaxs, pMins, pMaxs);
+	WorldTriggerBoundsAt(m_pOuter->GetAbsOrigin(), pMins, pMaxs);
+}
+
+void CCollisionProperty::WorldTriggerBoundsAt(const Vector &origin, Vector *pMins, Vector *pMaxs) const
+{
+	WorldSpaceAABBAt(origin, m_vecMins, m_vecMaxs, pMins, pMaxs);
 	if (!IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		return;
 	pMins->x -= m_flTriggerBloat;
@@ -453,7 +463,7 @@ void CCollisionProperty::GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs)
 	if (m_pOuter->IsEFlagSet(ENTFLAG_STALE_SURROUNDING_BOX))
 	{
 		m_pOuter->RemoveEFlags(ENTFLAG_STALE_SURROUNDING_BOX);
-		ComputeSurroundingBox(pMins, pMaxs);
+		ComputeSurroundingBox(origin, pMins, pMaxs);
 		m_vecSurroundingMins = *pMins - origin;
 		m_vecSurroundingMaxs = *pMaxs - origin;
 		return;
@@ -462,13 +472,13 @@ void CCollisionProperty::GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs)
 	*pMaxs = origin + m_vecSurroundingMaxs;
 }
 
-void CCollisionProperty::ComputePhysicsBounds(Vector *pMins, Vector *pMaxs)
+void CCollisionProperty::ComputePhysicsBounds(const Vector &origin, Vector *pMins, Vector *pMaxs) const
 {
-	*pMins = *pMaxs = GetCollisionOrigin();
+	*pMins = *pMaxs = origin;
 	if (!IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		return;
 	Vector triggerMins, triggerMaxs;
-	GetWorldTriggerBounds(&triggerMins, &triggerMaxs);
+	WorldTriggerBoundsAt(origin, &triggerMins, &triggerMaxs);
 	for (int axis = 0; axis < 3; ++axis)
 	{
 		(*pMins)[axis] = std::min((*pMins)[axis], triggerMins[axis]);
@@ -492,9 +502,9 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 	}
 }
 
-void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
+// origin is the owner's, read once by the caller.
+void CCollisionProperty::ComputeSurroundingBox(const Vector &origin, Vector *pMins, Vector *pMaxs)
 {
-	const Vector &origin = GetCollisionOrigin();
 	if (m_Solid == SOLIDTYPE_CUSTOM && m_nSurroundType != SURROUND_ENTITY_COMPUTED)
 	{
 		*pMins = *pMaxs = origin;
@@ -504,9 +514,9 @@ void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
 	{
 	case SURROUND_PHYSICS_WHEN_PHYSICS_SOLID:
 		if (m_Solid == SOLIDTYPE_PHYSICS)
-			ComputePhysicsBounds(pMins, pMaxs);
+			ComputePhysicsBounds(origin, pMins, pMaxs);
 		else
-			GetWorldTriggerBounds(pMins, pMaxs);
+			WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
 	case SURROUND_SPECIFIED:
 		*pMins = origin + m_vecSpecifiedSurroundingMins;
@@ -526,12 +536,12 @@ void CCollisionProperty::ComputeSurroundingBox(Vector *pMins, Vector *pMaxs)
 	case SURROUND_HITBOXES:
 		if (CBaseAnimating *pAnimating = m_pOuter->GetBaseAnimating();
 			!pAnimating || !pAnimating->GetHitboxWorldBox(*pMins, *pMaxs))
-			GetWorldTriggerBounds(pMins, pMaxs);
+			WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
 #endif
 	default:
 		// The box kinds, and any value out of range, so the output is always written.
-		GetWorldTriggerBounds(pMins, pMaxs);
+		WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
 	}
 }

@@ -116,9 +116,13 @@ public:
 private:
 	// The box lies in the entity's rotated frame (otherwise axis-aligned around the origin).
 	bool IsBoundsDefinedInEntitySpace() const;
-	void ComputeSurroundingBox(Vector *pMins, Vector *pMaxs);
+	// The box helpers take the owner's origin, read once by their caller.
+	void WorldSpaceAABBAt(const Vector &origin, const Vector &mins, const Vector &maxs, Vector *pWorldMins,
+						  Vector *pWorldMaxs) const;
+	void WorldTriggerBoundsAt(const Vector &origin, Vector *pMins, Vector *pMaxs) const;
+	void ComputeSurroundingBox(const Vector &origin, Vector *pMins, Vector *pMaxs);
 	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
-	void ComputePhysicsBounds(Vector *pMins, Vector *pMaxs);
+	void ComputePhysicsBounds(const Vector &origin, Vector *pMins, Vector *pMaxs) const;
 #ifndef CLIENT_DLL
 	// An entity that can no longer touch anything has its touches ended at the
 	// next untouch check.

@@ -62,12 +62,25 @@ void TransformPointAndDirection(const Vector &point, const Vector &direction, co
 	RotateVector(direction, m, outDirection);
 }
 
+// Row by row, in the order of TransformPoint and BoundsFromCenterExtent (an
+// extent sum starts from its first term, as 0 + |x| is |x|), without their calls.
 void TransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins, Vector &outMaxs)
 {
 	const Vector center = BoxCenter(mins, maxs);
-	Vector worldCenter;
-	TransformPoint(center, m, worldCenter);
-	BoundsFromCenterExtent(m.Base(), false, worldCenter, maxs - center, outMins, outMaxs);
+	const Vector extent = maxs - center;
+	const float *pMatrix = m.Base();
+	float worldCenter[3], worldExtent[3];
+	for (int i = 0; i < 3; ++i)
+	{
+		const float *pRow = pMatrix + i * 4;
+		worldCenter[i] = pRow[0] * center.x + pRow[1] * center.y + pRow[2] * center.z + pRow[3];
+		worldExtent[i] = std::fabs(pRow[0] * extent.x) + std::fabs(pRow[1] * extent.y) + std::fabs(pRow[2] * extent.z);
+	}
+	for (int i = 0; i < 3; ++i)
+	{
+		outMins[i] = worldCenter[i] - worldExtent[i];
+		outMaxs[i] = worldCenter[i] + worldExtent[i];
+	}
 }
 
 void InverseTransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins,

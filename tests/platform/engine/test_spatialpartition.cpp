@@ -396,6 +396,53 @@ TEST_F(SpatialPartitionTest, MovedAndDestroyedElementsAreFoundWhereTheyAreNow)
 	EXPECT_EQ(outside.m_Found, std::vector<IHandleEntity *>{&mover.m_Entity});
 }
 
+// Boxes on the world's edges and on column borders, moved in place and back:
+// each is found where it is now, and nowhere else.
+TEST_F(SpatialPartitionTest, ElementsOnTheEdgesOfTheWorldAndOfColumnsAreFoundWhereTheyAreNow)
+{
+	const float edge = 32768.0f, border = 32512.0f;
+	const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+	TestElement &mover = Add(Vector(100, 100, 0), Vector(108, 108, 8), PARTLIST_SOLID);
+	Add(Vector(-edge, -edge, 0), Vector(edge, edge, 8), PARTLIST_TRIGGER);
+	struct Box
+	{
+		Vector m_vecMins;
+		Vector m_vecMaxs;
+	};
+	const Box boxes[] = {
+		{Vector(-edge, -edge, 0), Vector(-edge + 8, -edge + 8, 8)},
+		{Vector(edge - 8, edge - 8, 0), Vector(std::nextafter(edge, 0.0f), std::nextafter(edge, 0.0f), 8)},
+		{Vector(edge - 8, 0, 0), Vector(edge, 8, 8)},
+		{Vector(std::nextafter(-edge, -inf), 0, 0), Vector(-edge + 8, 8, 8)},
+		{Vector(std::nextafter(border, 0.0f), 0, 0), Vector(border, 8, 8)},
+		{Vector(-256, -256, 0), Vector(768, 768, 8)},
+		{Vector(-256, -256, 0), Vector(std::nextafter(768.0f, 0.0f), 8, 8)},
+		{Vector(-inf, 0, 0), Vector(inf, 8, 8)},
+		{Vector(100, 100, 0), Vector(108, 108, 8)},
+	};
+	for (const Box &box : boxes)
+	{
+		for (const Box &from : {boxes[0], box})
+		{
+			mover.m_vecMins = from.m_vecMins;
+			mover.m_vecMaxs = from.m_vecMaxs;
+			m_pPartition->ElementMoved(mover.m_Handle, from.m_vecMins, from.m_vecMaxs);
+		}
+		EXPECT_EQ(CheckBoxQuery(PARTLIST_SOLID, box.m_vecMins, box.m_vecMaxs), 1u);
+		CheckBoxQuery(PARTLIST_SOLID, boxes[0].m_vecMins, boxes[0].m_vecMaxs);
+		CheckBoxQuery(PARTLIST_SOLID | PARTLIST_TRIGGER, Vector(-4, -4, 0), Vector(4, 4, 4));
+	}
+
+	// A box of no numbers is found by no exact query; moved back, the element is found again.
+	m_pPartition->ElementMoved(mover.m_Handle, Vector(nan, 0, 0), Vector(8, nan, 8));
+	CCollector none;
+	m_pPartition->EnumerateElementsInBox(PARTLIST_SOLID, Vector(-edge, -edge, -edge), Vector(edge, edge, edge), false,
+										 &none);
+	EXPECT_TRUE(none.m_Found.empty());
+	m_pPartition->ElementMoved(mover.m_Handle, mover.m_vecMins, mover.m_vecMaxs);
+	EXPECT_EQ(CheckBoxQuery(PARTLIST_SOLID, mover.m_vecMins, mover.m_vecMaxs), 1u);
+}
+
 TEST_F(SpatialPartitionTest, SegmentsFromFarOutsideTheWorldOrOfNoNumbersEndTheirWalk)
 {
 	Add(Vector(-8, -8, -8), Vector(8, 8, 8), PARTLIST_SOLID);

@@ -35,22 +35,46 @@ void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 	if (id >= static_cast<int>(m_Placements.size()))
 		m_Placements.resize(id + 1);
 	const Span span = SpanOf(mins, maxs);
-	Placement &filed = m_Placements[id];
-	const SlabVector slabMins = ToSlabVector(mins);
-	const SlabVector slabMaxs = ToSlabVector(maxs);
+	const Placement &filed = m_Placements[id];
 	if (filed.m_bFiled && filed.m_Span == span)
+		Rewrite(filed, ToSlabVector(mins), ToSlabVector(maxs));
+	else
+		Refile(id, span, ToSlabVector(mins), ToSlabVector(maxs));
+}
+
+void CPartitionGrid::Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs)
+{
+	Unfile(id);
+	m_Placements[id].m_Span = span;
+	File(id, mins, maxs);
+	++m_nVersion;
+}
+
+// The box is taken by value and the span read into locals: the entries it
+// writes could otherwise be where they are read from.
+void CPartitionGrid::Rewrite(const Placement &placement, SlabVector mins, SlabVector maxs)
+{
+	if (placement.m_Span.m_bWide)
 	{
-		ForEachCell(filed, [&](Cell &cell, int, int, int number) {
-			Entry &entry = EntryIn(cell, filed, number);
-			entry.m_vecMins = slabMins;
-			entry.m_vecMaxs = slabMaxs;
-		});
+		Entry &entry = EntryIn(m_Wide, placement, 0);
+		entry.m_vecMins = mins;
+		entry.m_vecMaxs = maxs;
 		return;
 	}
-	Unfile(id);
-	filed.m_Span = span;
-	File(id, slabMins, slabMaxs);
-	++m_nVersion;
+	const int x0 = placement.m_Span.m_nX0, x1 = placement.m_Span.m_nX1;
+	const int y0 = placement.m_Span.m_nY0, y1 = placement.m_Span.m_nY1;
+	const int *pBucket = placement.m_nBuckets;
+	const int *pSlot = placement.m_nSlots;
+	for (int y = y0; y <= y1; ++y)
+	{
+		Cell *pCell = &m_Columns[y * COLUMNS + x0];
+		for (int x = x0; x <= x1; ++x, ++pCell, ++pBucket, ++pSlot)
+		{
+			Entry &entry = (*pCell)[*pBucket].m_Entries[*pSlot];
+			entry.m_vecMins = mins;
+			entry.m_vecMaxs = maxs;
+		}
+	}
 }
 
 void CPartitionGrid::SetLists(int id, int lists)
@@ -92,19 +116,6 @@ void CPartitionGrid::Remove(int id)
 bool CPartitionGrid::Contains(int id) const
 {
 	return id >= 0 && id < static_cast<int>(m_Placements.size()) && m_Placements[id].m_bFiled;
-}
-
-CPartitionGrid::Span CPartitionGrid::SpanOf(const Vector &mins, const Vector &maxs)
-{
-	Span span;
-	span.m_nX0 = ColumnOf(mins.x);
-	span.m_nY0 = ColumnOf(mins.y);
-	span.m_nX1 = ColumnOf(maxs.x);
-	span.m_nY1 = ColumnOf(maxs.y);
-	bool inside = mins.x >= -HALF_WORLD && mins.y >= -HALF_WORLD && maxs.x < HALF_WORLD && maxs.y < HALF_WORLD;
-	span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
-				   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
-	return span;
 }
 
 void CPartitionGrid::File(int id, const SlabVector &mins, const SlabVector &maxs)

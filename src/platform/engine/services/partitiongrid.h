@@ -126,7 +126,31 @@ private:
 	static int BucketIndexOf(Cell &cell, int lists);
 	Cell &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
 	const Cell &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
-	static Span SpanOf(const Vector &mins, const Vector &maxs);
+	// ColumnOf on the four coordinates at once, as the wide test reads them.
+	static Span SpanOf(const Vector &mins, const Vector &maxs)
+	{
+		using Int4 = int __attribute__((vector_size(16)));
+		const SlabVector coordinates{mins.x, mins.y, maxs.x, maxs.y};
+		const SlabVector none{};
+		const SlabVector last{COLUMNS - 1, COLUMNS - 1, COLUMNS - 1, COLUMNS - 1};
+		SlabVector columns = (coordinates + HALF_WORLD) * (1.0f / COLUMN_SIZE);
+		columns = columns >= none ? columns : none;
+		columns = columns >= last ? last : columns;
+		const Int4 column = __builtin_convertvector(columns, Int4);
+		const auto low = coordinates >= -HALF_WORLD;
+		const auto high = coordinates < HALF_WORLD;
+		Span span;
+		span.m_nX0 = column[0];
+		span.m_nY0 = column[1];
+		span.m_nX1 = column[2];
+		span.m_nY1 = column[3];
+		const bool inside = low[0] && low[1] && high[2] && high[3];
+		span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
+					   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
+		return span;
+	}
+	// Writes the box into each of the filed element's entries where they sit.
+	void Rewrite(const Placement &placement, SlabVector mins, SlabVector maxs);
 	// Calls apply(cell, x, y, number) with each cell the placement names, its
 	// column and its number among the element's: its columns, row by row, or
 	// the list of wide elements (x, y and number then 0).
@@ -136,6 +160,8 @@ private:
 	{
 		return cell[placement.m_nBuckets[number]].m_Entries[placement.m_nSlots[number]];
 	}
+	// Files the element anew in the columns of span.
+	void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);
 	// Adds the element's entries, with the box, to the cells of its placement.
 	void File(int id, const SlabVector &mins, const SlabVector &maxs);
 	// Takes the element's entries out of its cells.
