@@ -299,7 +299,9 @@ TEST_F(ClientPlayerAnimStateTest, TheDisplayShowsOnTheOverlayAndGoesToTheConsole
 		EXPECT_EQ(testsupport::CountOf(console, "ent yaw: "), c.console ? 1 : 0) << "mode " << c.logMode;
 		EXPECT_EQ(testsupport::CountOf(logged, "ent yaw: "), c.file ? 1 : 0) << "mode " << c.logMode;
 		if (c.file)
+		{
 			EXPECT_EQ(testsupport::CountOf(logged, "----------------- frame "), 1);
+		}
 	}
 	ConVarNamed("cl_showanimstate_log").SetValue(0);
 	ConVarNamed("cl_showanimstate").SetValue(-1);

@@ -217,7 +217,9 @@ TEST_F(ClientPlayerSharedTest, OneWadeStepInFourIsSilentAndTheNextFrameSounds)
 	ASSERT_GE(silentStep, 0);
 	EXPECT_EQ(std::count(sounded.begin(), sounded.end(), true), 6);
 	if (silentStep + 1 < static_cast<int>(sounded.size()))
+	{
 		EXPECT_TRUE(sounded[silentStep + 1]);
+	}
 }
 
 TEST_F(ClientPlayerSharedTest, TheEyeClimbsAStairAtMostAtItsSpeedAndNeverFarBehind)
@@ -235,7 +237,9 @@ TEST_F(ClientPlayerSharedTest, TheEyeClimbsAStairAtMostAtItsSpeedAndNeverFarBehi
 		m_pPlayer->SmoothViewOnStairs(frameEye);
 		EXPECT_LE(30.0f - frameEye.z, 18.0f) << frame;
 		if (previous >= 0.0f && previous < 30.0f)
+		{
 			EXPECT_LE(frameEye.z - previous, 150.0f * 0.02f + 1e-3f) << frame;
+		}
 		previous = frameEye.z;
 	}
 	EXPECT_FLOAT_EQ(previous, 30.0f);

@@ -40,7 +40,9 @@ TEST(ClientWeaponTables, PairWithTheServersTablesOfTheSameClasses)
 		{
 			// The combat character's local data is not received by any client class yet.
 			if (mismatch.find("bcc_localdata") == std::string::npos)
+			{
 				EXPECT_EQ(mismatch.find(std::string(c.pszNetworkName) + ":"), std::string::npos) << mismatch;
+			}
 		}
 	}
 }

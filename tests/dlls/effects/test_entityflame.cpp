@@ -268,7 +268,9 @@ TEST_F(EntityFlameTest, TheIgniterSetsItsTargetsOnFireForItsLifetime)
 			pFlame = pFlame ? pFlame : dynamic_cast<CEntityFlame *>(pChild);
 		EXPECT_EQ(pFlame != nullptr, c.m_bFlame);
 		if (pFlame)
+		{
 			EXPECT_FLOAT_EQ(pFlame->GetEndTime(), Now() + 5.0f);
+		}
 		EXPECT_FALSE(pIgniter->HasScheduledThink()) << "the igniter never thinks";
 		UTIL_Remove(pVictim);
 		UTIL_Remove(pIgniter);

@@ -109,11 +109,15 @@ TEST_F(GibShooterTest, AShooterThrowsItsRoundDelayApartThenEndsOrWaits)
 		for (size_t i = 1; i < times.size(); ++i)
 		{
 			if (i % 5 != 0)
+			{
 				EXPECT_NEAR(times[i] - times[i - 1], 0.2f, 0.016f) << i;
+			}
 		}
 		EXPECT_EQ(hShooter.Get() == nullptr, c.m_bRemoved);
 		if (hShooter.Get())
+		{
 			EXPECT_EQ(hShooter->m_iGibs, 5) << "a repeatable shooter fills up again";
+		}
 		for (CBaseEntity *pGib = gEntList.FindEntityByClassname(nullptr, "gib"); pGib;
 			 pGib = gEntList.FindEntityByClassname(pGib, "gib"))
 			UTIL_Remove(pGib);

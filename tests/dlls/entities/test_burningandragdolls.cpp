@@ -121,7 +121,9 @@ TEST_F(BurningTest, IgnitionBurnsOnceAndFiresOnIgniteOnceWhateverTheRequests)
 		auto *pFlame = dynamic_cast<CEntityFlame *>(pEntity->GetEffectEntity());
 		EXPECT_EQ(pFlame != nullptr, c.m_bBurns);
 		if (pFlame)
+		{
 			EXPECT_FLOAT_EQ(pFlame->GetEndTime(), CurrentTimeOf() + 10.0f);
+		}
 	}
 }
 

@@ -24,7 +24,9 @@ TEST(FoldedText, EveryBytePairCompares_AsQStricmpDoes)
 				const bool bEqual = Q_stricmp(a.c_str(), b.c_str()) == 0;
 				ASSERT_EQ(FoldedTextEqual()(a, b), bEqual) << first << " vs " << second << " at " << place;
 				if (bEqual)
+				{
 					ASSERT_EQ(FoldedTextHash()(a), FoldedTextHash()(b)) << first << " vs " << second;
+				}
 			}
 		}
 	}

@@ -154,7 +154,9 @@ TEST_F(CollisionSoundTest, ImpactSpeedDecidesWhetherAndHowLoudAHitSounds)
 		PhysicsImpactSound(pEntity, nullptr, 0, m_iWood, m_iMetal, c.m_flVolume, c.m_flSpeed);
 		ASSERT_EQ(PhysImpactSoundQueue().size(), c.m_bQueued ? 1u : 0u) << c.m_flSpeed;
 		if (c.m_bQueued)
+		{
 			EXPECT_NEAR(PhysImpactSoundQueue()[0].volume, c.m_flQueuedVolume, 1e-5f) << c.m_flSpeed;
+		}
 		PlayImpactSounds();
 	}
 }

@@ -162,7 +162,9 @@ TEST_F(GibTest, ThrownPiecesAreCappedAtFifteenHundredUnitsASecond)
 		pGib->InitGib(pVictim, c.speed, c.speed);
 		EXPECT_LE(pGib->GetAbsVelocity().Length(), c.cappedAt + 1e-2f) << c.health;
 		if (c.cappedAt == CGib::MAX_SPEED)
+		{
 			EXPECT_NEAR(pGib->GetAbsVelocity().Length(), CGib::MAX_SPEED, 1e-2f) << c.health;
+		}
 		UTIL_Remove(pVictim);
 		RemoveGibs();
 	}
@@ -259,7 +261,9 @@ TEST_F(GibTest, ABouncingPieceLeavesBloodInTheAirUnlessGermanOrBloodlessAndSlows
 		pGib->BounceGibTouch(nullptr);
 		EXPECT_EQ(pGib->m_cBloodDecals, c.decalsLeft) << c.pszLanguage << " " << c.bloodColor;
 		if (c.grounded)
+		{
 			EXPECT_NEAR(pGib->GetAbsVelocity().x, 90.0f, 1e-3f);
+		}
 		RemoveGibs();
 	}
 }

@@ -200,7 +200,9 @@ TEST_P(EntitySolverTest, TheBlockerIsDebrisApartFromTheMoverUntilTheSolverGoes)
 	EXPECT_TRUE(pSolver->IsMarkedForDeletion());
 	EXPECT_EQ(m_pCrate->GetCollisionGroup(), COLGROUP_TOUCHABLE_DEBRIS) << c.pszWhat;
 	if (!c.removeMovingFirst)
+	{
 		EXPECT_FALSE(PhysEntityCollisionsAreDisabled(pMover, m_pCrate));
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Movers, EntitySolverTest,

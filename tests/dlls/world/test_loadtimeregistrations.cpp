@@ -40,7 +40,9 @@ TEST(LoadTimeRegistrations, TheRunBuildsEachRowInItsPlace)
 		EXPECT_STREQ(run[i].m_pszName, EXPECTED_RUN[i].m_pszName);
 		EXPECT_EQ(run[i].m_nEntries, EXPECTED_RUN[i].m_nEntries);
 		if (i > 0)
+		{
 			EXPECT_LT(run[i - 1].m_nOrder, run[i].m_nOrder) << "a row out of order";
+		}
 	}
 }
 

@@ -235,7 +235,9 @@ TEST_F(SceneEntityTest, ListenersHearTheirOwnLineOrTheMastersCombinedToken)
 		const bool bHears = pScene->ChooseSpeechSound(pChoreo->GetEvent(c.eventIndex), m_pPlayer, szSound, 512);
 		EXPECT_EQ(bHears, c.bHears) << "english \"" << c.pszEnglish << "\" event " << c.eventIndex;
 		if (c.bHears)
+		{
 			EXPECT_STREQ(szSound, c.pszSound) << "english \"" << c.pszEnglish << "\" event " << c.eventIndex;
+		}
 	}
 	pForce->SetValue(0);
 }
@@ -296,7 +298,9 @@ TEST_F(SceneEntityTest, ARestoredLineIsHeldForTheListenerAndDroppedPastTenSecond
 		const std::vector<SoundLogEntry_t> sounds = SoundsSince(mark);
 		ASSERT_EQ(sounds.size(), c.bHeard ? 1u : 0u) << "saved at " << c.savedAt;
 		if (c.bHeard)
+		{
 			EXPECT_NEAR(sounds[0].m_flSoundTime, m_Globals.m_flCurTime - c.savedAt, 0.05f);
+		}
 		gEntList.Clear();
 	}
 }

@@ -114,7 +114,9 @@ TEST_F(LightTest, FadeToPatternStepsOneLetterATenthOfASecondAndEndsOnThePattern)
 		pLight->FadeThink();
 		letters += Style(32) + " ";
 		if (think < 11)
+		{
 			EXPECT_NEAR(pLight->GetNextThink(), m_Globals.m_flCurTime + 0.1f, 0.015f) << think;
+		}
 	}
 	EXPECT_EQ(letters, "b c d e f g h i j k l mnop ");
 	EXPECT_EQ(EngineServer().LightStyleLog().Size(), 12u);

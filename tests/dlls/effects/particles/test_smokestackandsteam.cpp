@@ -106,7 +106,9 @@ TEST_F(SmokeStackTest, MaterialGetsItsExtensionOnceAndDefaultsAtActivation)
 		EXPECT_EQ(pStack->m_iMaterialModel, CBaseEntity::PrecacheModel(c.m_pszExpected));
 		EXPECT_NE(pStack->m_iMaterialModel, -1);
 		if (c.m_pszValue)
+		{
 			EXPECT_STRCASEEQ(STRING(pStack->m_strMaterialModel), c.m_pszExpected);
+		}
 	}
 }
 

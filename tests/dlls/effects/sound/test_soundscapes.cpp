@@ -164,11 +164,15 @@ TEST_F(SoundscapeTest, TheRadiusDecidesReachAndAMissingRadiusHasNoLimit)
 						  : Soundscape("env_soundscape", {{"soundscape", "Cave.Drips"}, {"origin", "100 0 100"}});
 		ASSERT_NE(pSoundscape, nullptr);
 		if (!c.m_pszRadius)
+		{
 			EXPECT_FLOAT_EQ(pSoundscape->m_flRadius, -1.0f);
+		}
 		pSoundscape->ContendForPlayers();
 		EXPECT_EQ(PlayerSoundscape() == pSoundscape, c.m_bClaims) << (c.m_pszRadius ? c.m_pszRadius : "none");
 		if (c.m_bClaims)
+		{
 			EXPECT_EQ(m_pPlayer->m_Local.m_audio.soundscapeIndex, 1);
+		}
 		UTIL_RemoveImmediate(pSoundscape);
 	}
 }

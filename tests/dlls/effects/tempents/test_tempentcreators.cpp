@@ -63,7 +63,9 @@ TEST_F(TempEntCreatorTest, BeamEntitiesArePackedWithAttachmentOne)
 		});
 		EXPECT_EQ(values.at("m_nStartEntity"), c.m_pszSent) << c.m_pszWhat;
 		if (c.m_bEntPoint)
+		{
 			EXPECT_EQ(values.at("m_vecStartPoint"), "(0 0 0)") << "a null point sends the zero vector";
+		}
 	}
 }
 

@@ -537,7 +537,9 @@ TEST_F(PhysicsPropBehaviourTest, ALaunchedBladeFlyingIntoAWoodenWallSticksOnceTh
 		SetTick(Tick() + 1);
 		physenv->Simulate(0.015f);
 		if (!pBlade->m_bFirstCollisionAfterLaunch)
+		{
 			EXPECT_TRUE(pBody->IsMotionEnabled()) << "still moving until the step's queues run";
+		}
 		FinishStep();
 	}
 	ASSERT_FALSE(pBlade->m_bFirstCollisionAfterLaunch) << "it never hit the wall";

@@ -321,7 +321,9 @@ TEST_F(PropDoorTest, AForceClosedDoorCrushesDamageablePhysicsBlockersAndPassesTh
 		}
 		EXPECT_FLOAT_EQ(pCrate->m_flDamageTaken, c.m_flDamage);
 		if (c.m_flDamage > 0.0f)
+		{
 			EXPECT_EQ(pCrate->m_nLastDamageType, 0x1);
+		}
 		Discard(pCrate);
 		Discard(pDoor);
 	}

@@ -301,7 +301,9 @@ TEST_F(RagdollPropCarrierTest, ALaunchedRagdollHitsTenTimesHarderOnItsFirstColli
 		Collide(pRagdoll, pWall, velocity);
 		EXPECT_EQ((pBody->GetGameFlags() & PHYSGAME_THROWN_BY_PLAYER) != 0, bLaunched) << "until the think";
 		if (bLaunched)
+		{
 			EXPECT_FLOAT_EQ(pRagdoll->GetNextThink(), CurrentTime()) << "the think comes due at once";
+		}
 		pRagdoll->PhysicsRunThink();
 		EXPECT_FALSE(pRagdoll->m_bFirstCollisionAfterLaunch);
 		EXPECT_FALSE(pBody->GetGameFlags() & PHYSGAME_THROWN_BY_PLAYER);

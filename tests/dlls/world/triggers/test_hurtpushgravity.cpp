@@ -127,7 +127,9 @@ TEST_F(HurtPushGravityTest, APointHurtWithNeitherTargetNorRadiusHurtsTwoEveryTen
 	{
 		EXPECT_EQ(pProbe->m_Hits[i].second, 2.0f);
 		if (i > 0)
+		{
 			EXPECT_LE(pProbe->m_Hits[i].first - pProbe->m_Hits[i - 1].first, 7) << "hit " << i;
+		}
 	}
 }
 
