@@ -35,7 +35,6 @@ void ClearDispatchedEffects()
 }
 #else
 #include "dlls/effects/tempents/itempentssystem.h"
-#include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 
 void DispatchEffect(const char *pszName, const CEffectData &data)
@@ -52,7 +51,7 @@ void DispatchEffects(const char *pszName, std::span<const CEffectData> records)
 		return;
 	// In single player the audible set holds the one player wherever the
 	// origin is: one filter serves the run.
-	if (MaxClients() != 1)
+	if (!IsSinglePlayer())
 	{
 		for (const CEffectData &data : records)
 			DispatchEffect(pszName, data);

@@ -10,6 +10,11 @@
 
 #include <algorithm>
 
+bool IsSinglePlayer()
+{
+	return g_pFrameState && g_pFrameState->m_nMaxClients == 1;
+}
+
 namespace
 {
 // The distance an attenuation of 1 reaches.
@@ -20,11 +25,6 @@ int SoundLevelOfName(const char *pszSoundName)
 {
 	SoundScriptParameters_t params;
 	return SoundEmitterSystem().GetParametersForSound(pszSoundName, params) ? params.m_SoundLevel : SNDLVL_NORM;
-}
-
-bool IsSinglePlayer()
-{
-	return g_pFrameState && g_pFrameState->m_nMaxClients == 1;
 }
 
 // The players the engine finds whose visible (or audible) set holds the origin.

@@ -59,6 +59,10 @@ private:
 	bool m_bPredictionExempt = false;
 };
 
+// Whether the level runs with one player slot: then every filter by visible or
+// audible set holds every player, wherever the origin is.
+bool IsSinglePlayer();
+
 // The first set bit at or after the start bit, -1 when none.
 int FindNextSetPlayerBit(const CPlayerBitVec &playerBits, int startBit);
 

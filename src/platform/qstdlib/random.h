@@ -21,8 +21,8 @@ protected:
 
 // Minimal-standard multiplicative generator (multiplier 16807, modulus 2^31-1)
 // with a 32-entry shuffle table; the same seed gives the same sequence. The
-// float draw is inline: effects take many a tick, and the call through the
-// library was a good part of each.
+// float draw is inline, so a draw from the built-in stream (the process-wide
+// functions' unless another is installed) costs no call into this library.
 class QSTDLIB_API CUniformRandomStream : public IUniformRandomStream
 {
 public:
@@ -95,7 +95,8 @@ private:
 };
 
 // The built-in stream, and the stream the process-wide functions draw from
-// (the built-in one unless another is installed).
+// (the built-in one unless another is installed). Set the latter only through
+// InstallUniformRandomStream, which never leaves it null.
 QSTDLIB_API extern CUniformRandomStream g_UniformRandomStream;
 QSTDLIB_API extern IUniformRandomStream *g_pUniformRandomStream;
 

@@ -280,11 +280,6 @@ void CBaseEntityOutput::Restore(IRestore &restore)
 	}
 }
 
-void COutputNoValue::FireOutput(CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay)
-{
-	CBaseEntityOutput::FireOutput(variant_t(), pActivator, pCaller, flDelay);
-}
-
 void COutputFloat::Set(float value, CBaseEntity *pActivator, CBaseEntity *pCaller)
 {
 	m_Value.SetFloat(value);

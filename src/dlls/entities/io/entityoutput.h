@@ -79,7 +79,11 @@ protected:
 class COutputNoValue : public CBaseEntityOutput
 {
 public:
-	void FireOutput(CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f);
+	void FireOutput(CBaseEntity *pActivator, CBaseEntity *pCaller, float flDelay = 0.0f)
+	{
+		if (m_pConnections)
+			FireConnections(variant_t(), pActivator, pCaller, flDelay);
+	}
 };
 
 class COutputFloat : public CBaseEntityOutput

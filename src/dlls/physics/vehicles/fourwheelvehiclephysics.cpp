@@ -174,7 +174,7 @@ StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
-inline const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose)
+const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose)
 {
 	const int index = m_poseParameters[pose];
 	if (!m_pOuter || index < 0)
@@ -186,7 +186,7 @@ inline const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const Studio
 	return &m_poseRanges[pose];
 }
 
-inline void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
+void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
 {
 	const StudioPoseParam_t *pRange = PoseRange(pStudioHdr, pose);
 	if (!pRange)
@@ -277,6 +277,8 @@ void CFourWheelVehiclePhysics::AttachController(IPhysicsVehicleController *pCont
 
 void CFourWheelVehiclePhysics::OnRestore()
 {
+	// A save holds at most as many wheels as a car has room for.
+	m_wheelCount = std::clamp(m_wheelCount, 0, VEHICLE_MAX_WHEELS);
 	if (m_pVehicle)
 		m_vehicleParams = m_pVehicle->GetParameters();
 }
@@ -722,7 +724,7 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), worldPosition, worldAngles.z);
 }
 
-inline void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
+void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
 																const Vector &worldPosition, float flRoll)
 {
 	// A wheel that does not travel keeps its height parameter where it is.

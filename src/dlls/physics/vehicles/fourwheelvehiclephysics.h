@@ -135,10 +135,10 @@ private:
 	// The range of one of the vehicle's pose parameters in the owner's model,
 	// read again when the model or the parameter's index changed (from the
 	// header given, else the owner's); null when the model lacks the parameter.
-	const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose);
+	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose);
 	// Sets one of the vehicle's pose parameters; the caller passes the owner's
 	// model header when it has it at hand, else null.
-	void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
+	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
 	// The value one of the vehicle's pose parameters stands for; 0 when the
 	// model lacks the parameter.
 	float GetPose(int pose);
@@ -148,8 +148,8 @@ private:
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
 	// A wheel's height pose from its world centre carried into the owner's
 	// frame, its spin pose from the roll of its world angles.
-	void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,
-								   float flRoll);
+	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,
+										  float flRoll);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
