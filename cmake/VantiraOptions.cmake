@@ -77,6 +77,11 @@ if(VANTIRA_SANITIZE OR VANTIRA_FUZZ)
       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_compile_options(${VANTIRA_SANITIZER_FLAGS})
   add_link_options(${VANTIRA_SANITIZER_FLAGS})
+  # The libraries are optimised lightly, as the sanitizers' own guidance
+  # suggests: at -O2 they take about a third longer to build.
+  foreach(language C CXX)
+    string(REPLACE "-O2" "-O1" CMAKE_${language}_FLAGS_RELWITHDEBINFO "${CMAKE_${language}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
   # Shared libraries built with the sanitizers leave the runtime symbols to the executable.
   set(VANTIRA_ALLOW_UNDEFINED ON)
 endif()
