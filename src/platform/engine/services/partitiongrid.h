@@ -126,25 +126,14 @@ private:
 	static int BucketIndexOf(Cell &cell, int lists);
 	Cell &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
 	const Cell &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
-	// ColumnOf on the four coordinates at once, as the wide test reads them.
 	static Span SpanOf(const Vector &mins, const Vector &maxs)
 	{
-		using Int4 = int __attribute__((vector_size(16)));
-		const SlabVector coordinates{mins.x, mins.y, maxs.x, maxs.y};
-		const SlabVector none{};
-		const SlabVector last{COLUMNS - 1, COLUMNS - 1, COLUMNS - 1, COLUMNS - 1};
-		SlabVector columns = (coordinates + HALF_WORLD) * (1.0f / COLUMN_SIZE);
-		columns = columns >= none ? columns : none;
-		columns = columns >= last ? last : columns;
-		const Int4 column = __builtin_convertvector(columns, Int4);
-		const auto low = coordinates >= -HALF_WORLD;
-		const auto high = coordinates < HALF_WORLD;
 		Span span;
-		span.m_nX0 = column[0];
-		span.m_nY0 = column[1];
-		span.m_nX1 = column[2];
-		span.m_nY1 = column[3];
-		const bool inside = low[0] && low[1] && high[2] && high[3];
+		span.m_nX0 = ColumnOf(mins.x);
+		span.m_nY0 = ColumnOf(mins.y);
+		span.m_nX1 = ColumnOf(maxs.x);
+		span.m_nY1 = ColumnOf(maxs.y);
+		const bool inside = mins.x >= -HALF_WORLD && mins.y >= -HALF_WORLD && maxs.x < HALF_WORLD && maxs.y < HALF_WORLD;
 		span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
 					   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
 		return span;
