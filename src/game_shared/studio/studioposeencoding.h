@@ -15,6 +15,12 @@ inline float Studio_RangeEncoding(float flValue, float flStart, float flEnd)
 	return std::clamp((flValue - flStart) / (flEnd - flStart), 0.0f, 1.0f);
 }
 
+// The value an encoding stands for within a pose parameter's range.
+inline float Studio_DecodePoseValue(const StudioPoseParam_t &param, float flEncoded)
+{
+	return param.m_flStart + (param.m_flEnd - param.m_flStart) * flEncoded;
+}
+
 // The encoding of a pose parameter whose description the caller has already
 // looked up (a looping parameter wraps the value first); returns the value as
 // encoded (wrapped, clamped to the range).
@@ -26,5 +32,5 @@ inline float Studio_EncodePoseValue(const StudioPoseParam_t &param, float flValu
 		flValue -= param.m_flLoop * std::floor((flValue + param.m_flLoop - flWrap) / param.m_flLoop);
 	}
 	flEncoded = Studio_RangeEncoding(flValue, param.m_flStart, param.m_flEnd);
-	return param.m_flStart + (param.m_flEnd - param.m_flStart) * flEncoded;
+	return Studio_DecodePoseValue(param, flEncoded);
 }

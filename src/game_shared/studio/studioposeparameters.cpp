@@ -118,8 +118,7 @@ float Studio_DecodePoseParameter(const StudioHeader_t &model, int nParameter, fl
 {
 	if (nParameter < 0 || nParameter >= model.PoseParameterCount())
 		return 0.0f;
-	const StudioPoseParam_t &param = model.PoseParameterDesc(nParameter);
-	return param.m_flStart + (param.m_flEnd - param.m_flStart) * flEncoded;
+	return Studio_DecodePoseValue(model.PoseParameterDesc(nParameter), flEncoded);
 }
 
 float Studio_EncodeController(const StudioHeader_t *pModel, int nInput, float flValue, float &flEncoded)

@@ -201,8 +201,7 @@ float CFourWheelVehiclePhysics::GetPose(int pose)
 	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose);
 	if (!pRange)
 		return 0.0f;
-	const float encoded = m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]);
-	return pRange->m_flStart + (pRange->m_flEnd - pRange->m_flStart) * encoded;
+	return Studio_DecodePoseValue(*pRange, m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]));
 }
 
 // Out of line: a pose set each tick finds its range read already.
@@ -725,7 +724,7 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 }
 
 void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
-																const Vector &worldPosition, float flRoll)
+														 const Vector &worldPosition, float flRoll)
 {
 	// A wheel that does not travel keeps its height parameter where it is.
 	if (m_wheelTotalHeight[wheel] != 0.0f)
