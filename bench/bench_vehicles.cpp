@@ -5,8 +5,9 @@
 // the cars' thinks turning those into commands, controls, engine sounds,
 // speed, RPM, dust and poses) and the physics game system's frame. Beside
 // it, in the same run and on the same world, the physics library's
-// controllers stepped alone with the controls of a car held at full throttle
-// straight ahead, and the environment simulated. Each runs 600 ticks (the
+// controllers stepped alone with the controls the driven cars' controllers
+// stepped with, tick by tick (recorded from a driven run before the timed
+// one), and the environment simulated: the bodies take the same paths. Each runs 600 ticks (the
 // routes are longer than the cars drive in that time); one iteration is one
 // tick (microseconds; us_per_tick the same). Goal: the driven tick at most
 // 1.3 times the library's. Each benchmark refuses to run when its level does
@@ -18,7 +19,6 @@
 #include "dlls/entities/io/variant.h"
 #include "dlls/physics/vehicles/npcvehicledriver.h"
 #include "dlls/physics/vehicles/propvehicledriveable.h"
-#include "game_shared/usercmd/usercmd.h"
 
 #include <string>
 #include <vector>
@@ -35,7 +35,6 @@ constexpr float BENCHVEHICLES_START_Y = -4096.0f;
 // Where each route's three tracks lie ahead of its car's start.
 constexpr float BENCHVEHICLES_TRACK_Y[3] = {-2048.0f, 2048.0f, 7168.0f};
 constexpr const char *BENCHVEHICLES_DRIVER_SPEED = "0.5";
-constexpr int BENCHVEHICLES_FORWARD = 0x8;
 constexpr float BENCHVEHICLES_TICK = 0.015f;
 constexpr int BENCHVEHICLES_TICKS = 600;
 
@@ -128,21 +127,37 @@ void BM_NPCDrivenCarsTick(benchmark::State &state)
 	});
 }
 
+// The controls every car's controller stepped with at each tick of a driven
+// run (the first index is the tick); false when its level did not load.
+bool RecordDrivenControls(std::vector<std::vector<vehiclecontrols_t>> &ticks)
+{
+	ticks.clear();
+	const bool bLoaded = StartBenchPhysicsLevel("bench_vehicles", BENCHVEHICLES_FLOOR, SpawnBenchCars);
+	for (int tick = 2; bLoaded && tick <= BENCHVEHICLES_TICKS + 1; ++tick)
+	{
+		SetTick(tick);
+		RunGameFrame(true);
+		std::vector<vehiclecontrols_t> &controls = ticks.emplace_back();
+		for (CPropVehicleDriveable *pCar : g_BenchCars)
+			controls.push_back(pCar->VehiclePhysics().GetVehicle()->GetControls());
+		PhysicsGameSystem().FrameUpdatePostEntityThink();
+	}
+	g_BenchCars.clear();
+	StopBenchPhysicsLevel();
+	return bLoaded;
+}
+
 void BM_LibraryControllersTick(benchmark::State &state)
 {
-	CUserCmd cmd;
-	cmd.m_iButtons = BENCHVEHICLES_FORWARD;
-	// The controls a car reaches after its first driven command.
-	std::vector<vehiclecontrols_t> controls;
-	RunBenchVehicleTicks(state, [&cmd, &controls] {
-		if (controls.empty())
-		{
-			for (CPropVehicleDriveable *pCar : g_BenchCars)
-			{
-				pCar->VehiclePhysics().UpdateDriverControls(&cmd, BENCHVEHICLES_TICK);
-				controls.push_back(pCar->VehiclePhysics().Controls());
-			}
-		}
+	std::vector<std::vector<vehiclecontrols_t>> ticks;
+	if (!RecordDrivenControls(ticks))
+	{
+		state.SkipWithError("the level of cars and drivers did not load");
+		return;
+	}
+	size_t tick = 0;
+	RunBenchVehicleTicks(state, [&ticks, &tick] {
+		const std::vector<vehiclecontrols_t> &controls = ticks[tick++ % ticks.size()];
 		for (size_t i = 0; i < g_BenchCars.size(); ++i)
 			g_BenchCars[i]->VehiclePhysics().GetVehicle()->Step(BENCHVEHICLES_TICK, controls[i]);
 		physenv->Simulate(BENCHVEHICLES_TICK);
