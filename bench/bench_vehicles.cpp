@@ -1,17 +1,17 @@
 // Sixteen cars (the sample game's models/vehicles/car.mdl driven by
 // scripts/vehicles/car.txt) on a floor, each driven by an "npc_vehicledriver"
-// along its own route of three path_tracks straight ahead: per tick the
-// game frame (the drivers' thinks turning the route into button requests,
-// the cars' thinks turning those into commands, controls, engine sounds,
-// speed, RPM, dust and poses) and the physics game system's frame. Beside
-// it, in the same run and on the same world, the physics library's
-// controllers stepped alone with the controls the driven cars' controllers
-// stepped with, tick by tick (recorded from a driven run before the timed
-// one), and the environment simulated: the bodies take the same paths. Each runs 600 ticks (the
-// routes are longer than the cars drive in that time); one iteration is one
-// tick (microseconds; us_per_tick the same). Goal: the driven tick at most
-// 1.3 times the library's. Each benchmark refuses to run when its level does
-// not load or a driver does not take its car.
+// along its own route of three path_tracks straight ahead: per tick the game
+// frame (the drivers' thinks turning the route into button requests, the cars'
+// thinks turning those into commands, controls, engine sounds, speed, RPM, dust
+// and poses) and the physics game system's frame. Beside it, in the same run
+// and on the same world, the physics library's controllers stepped alone with
+// the controls the driven cars' controllers stepped with, tick by tick
+// (recorded from a driven run before the timed one), and the environment
+// simulated: the bodies take the same paths. Each runs 600 ticks (the routes
+// are longer than the cars drive in that time); one iteration is one tick
+// (microseconds; us_per_tick the same). Goal: the driven tick at most 1.3 times
+// the library's. Each benchmark refuses to run when its level does not load or
+// a driver does not take its car.
 #include "benchphysicslevel.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
