@@ -76,8 +76,7 @@ std::string ReadField(CBitReader &reader, char kind)
 		char body[256];
 		if (!reader.ReadString(body, sizeof(body)))
 			body[0] = '\0';
-		std::snprintf(text, sizeof(text), "\"%s\"", body);
-		break;
+		return '"' + std::string(body) + '"';
 	}
 	}
 	return text;
