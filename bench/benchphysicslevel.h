@@ -9,6 +9,7 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/think/thinklimit.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/physicssupport.h"
@@ -103,6 +104,8 @@ bool StartBenchPhysicsLevel(const char *pszName, const char *pszWorldText, Spawn
 	if (!physenv || !spawnEntities())
 		return false;
 	PhysicsGameSystem().LevelInitPostEntity();
+	// Activated as a player's game is, outside developer mode.
+	ApplyActivationThinkLimit(0);
 	return true;
 }
 

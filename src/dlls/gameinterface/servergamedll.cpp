@@ -37,6 +37,7 @@
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
 #include "dlls/entities/simple/world.h"
+#include "dlls/entities/think/thinklimit.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/game/gamestartframe.h"
 #include "dlls/gameinterface/chapters.h"
@@ -390,11 +391,8 @@ void CServerGameDLL::ServerActivate(entityslot_t *, int, int)
 	DevMsg(2, "Level %s activated: %d entities\n", pszMap, activated);
 	GameSystems_LevelInitPostEntity();
 	CBaseEntity::SetAllowPrecache(false);
-	if (g_pDeveloper && g_pDeveloper->GetInt() == 0)
-	{
-		if (ConVar *pThinkLimit = g_pCVar->FindVar("think_limit"))
-			pThinkLimit->SetValue(0);
-	}
+	if (g_pDeveloper)
+		ApplyActivationThinkLimit(g_pDeveloper->GetInt());
 	if (TheNavMesh)
 		TheNavMesh->Load(g_pFrameState ? g_pFrameState->m_pszMapName : "");
 }

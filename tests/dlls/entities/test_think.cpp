@@ -5,6 +5,7 @@
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/think/thinklimit.h"
 #include "dlls/entities/think/thinktimerecorder.h"
 #include "ostrum1/convar/convar.h"
 #include "support/convarnamed.h"
@@ -258,6 +259,14 @@ TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 	NextTick();
 	EXPECT_EQ(quiet.Text(), "");
 	EXPECT_EQ(Log(), (std::vector<std::string>{"slow", "slow"}));
+}
+
+TEST_F(ThinkTest, ALevelActivatedOutsideDeveloperModeStopsTimingThinks)
+{
+	ApplyActivationThinkLimit(2);
+	EXPECT_EQ(ConVarNamed("think_limit").GetFloat(), 10.0f);
+	ApplyActivationThinkLimit(0);
+	EXPECT_EQ(ConVarNamed("think_limit").GetFloat(), 0.0f);
 }
 
 TEST_F(ThinkTest, ADormantThinkerIsWarnedAboutAndStillThinks)

@@ -5,6 +5,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "dlls/entities/think/overthinklimit.h"
+#include "dlls/entities/think/thinklimit.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/think/thinktimerecorder.h"
 #include "dlls/entities/util/engineservices.h"
@@ -21,6 +22,12 @@
 
 ConVar think_limit("think_limit", "10", FCVAR_SHARED_VALUE,
 				   "Maximum think time in milliseconds, warning is printed if this is exceeded.");
+
+void ApplyActivationThinkLimit(int developer)
+{
+	if (developer == 0)
+		think_limit.SetValue(0);
+}
 
 namespace
 {
