@@ -136,9 +136,13 @@ private:
 	// read again when the model or the parameter's index changed (from the
 	// header given, else the owner's); null when the model lacks the parameter.
 	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose);
+	// The same with the owner's model index read by the caller.
+	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model);
 	// Sets one of the vehicle's pose parameters; the caller passes the owner's
-	// model header when it has it at hand, else null.
+	// model header when it has it at hand, else null (and the owner's model
+	// index when it has read it).
 	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
+	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, int model, float flValue);
 	// The value one of the vehicle's pose parameters stands for; 0 when the
 	// model lacks the parameter.
 	float GetPose(int pose);
@@ -148,6 +152,8 @@ private:
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
 	// A wheel's height pose from its world centre carried into the owner's
 	// frame, its spin pose from the roll of its world angles.
+	// The poses of the library's wheels, which are rays placed with the body.
+	void UpdateRayWheelPoses();
 	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,
 										  float flRoll);
 	void SteerByButtons(bool bLeft);
