@@ -207,9 +207,9 @@ void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pos
 	m_pOuter->SetPoseParameterEncoded(m_poseParameters[pose], encoded);
 }
 
-float CFourWheelVehiclePhysics::GetPose(int pose)
+float CFourWheelVehiclePhysics::GetPose(int pose, int model)
 {
-	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose);
+	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose, model);
 	if (!pRange)
 		return 0.0f;
 	return Studio_DecodePoseValue(*pRange, m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]));
@@ -650,14 +650,23 @@ bool CFourWheelVehiclePhysics::Think()
 
 	UpdateSkidAndDust();
 
-	// The ranges read before serve these poses: the model's header is fetched only to read one again.
-	if (m_pOuter && m_poseParameters[VEHICLE_POSE_STEER] >= 0)
-		SetPose(nullptr, VEHICLE_POSE_STEER, 0.8f * GetPose(VEHICLE_POSE_STEER) + 0.2f * m_controls.steering);
 	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
-	SetPose(nullptr, VEHICLE_POSE_ACTION, m_actionValue);
-	if (m_bIsOn)
-		SetPose(nullptr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
+	if (m_pOuter)
+		UpdateDrivingPoses();
 	return m_bIsOn;
+}
+
+void CFourWheelVehiclePhysics::UpdateDrivingPoses()
+{
+	// The ranges read before serve these poses: the model's header is fetched
+	// only to read one again, and its index once for the three.
+	const int model = m_pOuter->GetModelIndex();
+	if (m_poseParameters[VEHICLE_POSE_STEER] >= 0)
+		SetPose(nullptr, VEHICLE_POSE_STEER, model,
+				0.8f * GetPose(VEHICLE_POSE_STEER, model) + 0.2f * m_controls.steering);
+	SetPose(nullptr, VEHICLE_POSE_ACTION, model, m_actionValue);
+	if (m_bIsOn)
+		SetPose(nullptr, VEHICLE_POSE_GAUGE, model, m_nSpeed * 0.01f);
 }
 
 void CFourWheelVehiclePhysics::UpdateSkidAndDust()

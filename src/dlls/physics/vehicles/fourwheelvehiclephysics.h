@@ -144,16 +144,18 @@ private:
 	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
 	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, int model, float flValue);
 	// The value one of the vehicle's pose parameters stands for; 0 when the
-	// model lacks the parameter.
-	float GetPose(int pose);
+	// model lacks the parameter (the owner's model index read by the caller).
+	inline float GetPose(int pose, int model);
 	// Reads the range of one of the vehicle's pose parameters from the model
 	// (the header given, else the owner's); false when the model lacks the
 	// parameter.
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
-	// A wheel's height pose from its world centre carried into the owner's
-	// frame, its spin pose from the roll of its world angles.
 	// The poses of the library's wheels, which are rays placed with the body.
 	void UpdateRayWheelPoses();
+	// The steering, action and gauge poses of a think.
+	void UpdateDrivingPoses();
+	// A wheel's height pose from its world centre carried into the owner's
+	// frame, its spin pose from the roll of its world angles.
 	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,
 										  float flRoll);
 	void SteerByButtons(bool bLeft);
