@@ -174,11 +174,6 @@ StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
-const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose)
-{
-	return m_pOuter ? PoseRange(pStudioHdr, pose, m_pOuter->GetModelIndex()) : nullptr;
-}
-
 const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model)
 {
 	const int index = m_poseParameters[pose];

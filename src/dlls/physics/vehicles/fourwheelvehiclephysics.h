@@ -132,11 +132,10 @@ private:
 	// The owner's model header, fetched once for the pose parameters one
 	// update sets.
 	StudioHeader_t *OuterStudioHeader() const;
-	// The range of one of the vehicle's pose parameters in the owner's model,
-	// read again when the model or the parameter's index changed (from the
-	// header given, else the owner's); null when the model lacks the parameter.
-	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose);
-	// The same with the owner's model index read by the caller.
+	// The range of one of the vehicle's pose parameters in the owner's model
+	// (whose index the caller read), read again when the model or the
+	// parameter's index changed (from the header given, else the owner's);
+	// null when the model lacks the parameter.
 	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model);
 	// Sets one of the vehicle's pose parameters; the caller passes the owner's
 	// model header when it has it at hand, else null (and the owner's model
