@@ -69,6 +69,16 @@ public:
 	// The same centre and only the roll of those angles, for a caller that
 	// needs no more (cheaper).
 	virtual bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const = 0;
+	// The same for wheels 0 .. count-1 in one call, so that their work
+	// overlaps; fills them in order up to the first it has none for and returns
+	// how many it filled.
+	virtual int GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const
+	{
+		int filled = 0;
+		while (filled < count && GetWheelCentreAndRoll(filled, &pOrigins[filled], &pRolls[filled]))
+			++filled;
+		return filled;
+	}
 	// Where the wheel touches the ground and that ground's surface property
 	// (-1 when unknown); false while the wheel is in the air.
 	virtual bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const = 0;

@@ -9,6 +9,7 @@
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qphysics/text/qphysicskeyparser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -233,6 +234,38 @@ TEST_F(QPhysicsVehicleScene, TheWheelCentreAndRollAreThoseOfTheFullPlacement)
 	EXPECT_TRUE(pVehicle->GetWheelCentreAndRoll(0, nullptr, nullptr));
 	EXPECT_FALSE(pVehicle->GetWheelCentreAndRoll(4, nullptr, nullptr));
 	EXPECT_FALSE(pVehicle->GetWheelCentreAndRoll(-1, nullptr, nullptr));
+}
+
+TEST_F(QPhysicsVehicleScene, AllWheelsAtOnceAreTheWheelsOneByOne)
+{
+	Road(m_pEnvironment);
+	IPhysicsVehicleController *pVehicle = Buggy();
+	ASSERT_NE(pVehicle, nullptr);
+	Drive(pVehicle, Throttle(0.8f, 1.0f), 60);
+	struct CountCase
+	{
+		int m_nAsked;
+		int m_nFilled;
+	};
+	// Never more than the wheels there are, nor fewer than none.
+	const CountCase cases[] = {{4, 4}, {2, 2}, {6, 4}, {0, 0}, {-1, 0}};
+	for (const CountCase &c : cases)
+	{
+		Vector centres[6];
+		float rolls[6];
+		std::fill(std::begin(rolls), std::end(rolls), 1000.0f);
+		ASSERT_EQ(pVehicle->GetWheelCentresAndRolls(c.m_nAsked, centres, rolls), c.m_nFilled) << c.m_nAsked;
+		for (int i = 0; i < c.m_nFilled; ++i)
+		{
+			Vector centre;
+			float roll = 0.0f;
+			ASSERT_TRUE(pVehicle->GetWheelCentreAndRoll(i, &centre, &roll));
+			EXPECT_EQ(centres[i], centre) << i;
+			EXPECT_EQ(rolls[i], roll) << i;
+		}
+		for (int i = c.m_nFilled; i < 6; ++i)
+			EXPECT_EQ(rolls[i], 1000.0f) << "untouched " << i;
+	}
 }
 
 TEST_F(QPhysicsVehicleScene, TheBrakeStopsTheBuggy)

@@ -174,13 +174,13 @@ StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
-const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose)
+const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model)
 {
 	const int index = m_poseParameters[pose];
-	if (!m_pOuter || index < 0)
+	if (index < 0)
 		return nullptr;
 	// The range read before serves while the owner keeps its model and the parameter its index.
-	const bool bRangeRead = m_poseRangeIndex[pose] == index && m_nPoseRangeModel == m_pOuter->GetModelIndex();
+	const bool bRangeRead = m_poseRangeIndex[pose] == index && m_nPoseRangeModel == model;
 	if (!bRangeRead && !ReadPoseRange(pStudioHdr, pose))
 		return nullptr;
 	return &m_poseRanges[pose];
@@ -188,7 +188,13 @@ const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_
 
 void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
 {
-	const StudioPoseParam_t *pRange = PoseRange(pStudioHdr, pose);
+	if (m_pOuter)
+		SetPose(pStudioHdr, pose, m_pOuter->GetModelIndex(), flValue);
+}
+
+void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, int model, float flValue)
+{
+	const StudioPoseParam_t *pRange = PoseRange(pStudioHdr, pose, model);
 	if (!pRange)
 		return;
 	float encoded = 0.0f;
@@ -196,9 +202,9 @@ void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pos
 	m_pOuter->SetPoseParameterEncoded(m_poseParameters[pose], encoded);
 }
 
-float CFourWheelVehiclePhysics::GetPose(int pose)
+float CFourWheelVehiclePhysics::GetPose(int pose, int model)
 {
-	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose);
+	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose, model);
 	if (!pRange)
 		return 0.0f;
 	return Studio_DecodePoseValue(*pRange, m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]));
@@ -639,14 +645,23 @@ bool CFourWheelVehiclePhysics::Think()
 
 	UpdateSkidAndDust();
 
-	// The ranges read before serve these poses: the model's header is fetched only to read one again.
-	if (m_pOuter && m_poseParameters[VEHICLE_POSE_STEER] >= 0)
-		SetPose(nullptr, VEHICLE_POSE_STEER, 0.8f * GetPose(VEHICLE_POSE_STEER) + 0.2f * m_controls.steering);
 	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
-	SetPose(nullptr, VEHICLE_POSE_ACTION, m_actionValue);
-	if (m_bIsOn)
-		SetPose(nullptr, VEHICLE_POSE_GAUGE, m_nSpeed * 0.01f);
+	if (m_pOuter)
+		UpdateDrivingPoses();
 	return m_bIsOn;
+}
+
+void CFourWheelVehiclePhysics::UpdateDrivingPoses()
+{
+	// The ranges read before serve these poses: the model's header is fetched
+	// only to read one again, and its index once for the three.
+	const int model = m_pOuter->GetModelIndex();
+	if (m_poseParameters[VEHICLE_POSE_STEER] >= 0)
+		SetPose(nullptr, VEHICLE_POSE_STEER, model,
+				0.8f * GetPose(VEHICLE_POSE_STEER, model) + 0.2f * m_controls.steering);
+	SetPose(nullptr, VEHICLE_POSE_ACTION, model, m_actionValue);
+	if (m_bIsOn)
+		SetPose(nullptr, VEHICLE_POSE_GAUGE, model, m_nSpeed * 0.01f);
 }
 
 void CFourWheelVehiclePhysics::UpdateSkidAndDust()
@@ -736,6 +751,39 @@ void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix
 	SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
 }
 
+void CFourWheelVehiclePhysics::UpdateRayWheelPoses()
+{
+	// The library's wheels are rays without bodies: the body's update places
+	// them. Their poses need only the centre and the roll, which is all a ray
+	// wheel keeps of its angles. The wheels are read in one call and each step
+	// runs over all of them, so that their work overlaps.
+	Vector centres[VEHICLE_MAX_WHEELS];
+	float rolls[VEHICLE_MAX_WHEELS];
+	const int count = m_pVehicle->GetWheelCentresAndRolls(m_wheelCount, centres, rolls);
+	// Setting poses leaves the owner where it is and its model as it is: both
+	// are read once for all wheels.
+	const Matrix3x4 &ownerToWorld = m_pOuter->EntityToWorldTransform();
+	const int model = m_pOuter->GetModelIndex();
+	float heights[VEHICLE_MAX_WHEELS];
+	for (int wheel = 0; wheel < count; ++wheel)
+	{
+		Vector local;
+		InverseTransformPoint(centres[wheel], ownerToWorld, local);
+		heights[wheel] = (m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel];
+	}
+	for (int wheel = 0; wheel < count; ++wheel)
+	{
+		if (m_pWheels[wheel])
+			continue;
+		m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, rolls[wheel]);
+		m_wheelPosition[wheel] = centres[wheel];
+		// A wheel that does not travel keeps its height parameter where it is.
+		if (m_wheelTotalHeight[wheel] != 0.0f)
+			SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, model, heights[wheel]);
+		SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, model, -rolls[wheel]);
+	}
+}
+
 bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 {
 	if (r_vehicleDrawDebug.GetBool())
@@ -744,21 +792,8 @@ bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)
 		return false;
 	if (m_pOuter && pObject == m_pOuter->GetPhysicsObject())
 	{
-		// The library's wheels are rays without bodies: the body's update
-		// places them. Their poses need only the centre and the roll, which
-		// is all a ray wheel keeps of its angles. Setting poses leaves the
-		// owner where it is: its frame is read once for all wheels.
-		const Matrix3x4 &ownerToWorld = m_pOuter->EntityToWorldTransform();
-		for (int wheel = 0; m_pVehicle && wheel < m_wheelCount; ++wheel)
-		{
-			Vector origin;
-			float roll = 0.0f;
-			if (m_pWheels[wheel] || !m_pVehicle->GetWheelCentreAndRoll(wheel, &origin, &roll))
-				continue;
-			m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, roll);
-			m_wheelPosition[wheel] = origin;
-			UpdateWheelPoseParameters(wheel, ownerToWorld, origin, roll);
-		}
+		if (m_pVehicle)
+			UpdateRayWheelPoses();
 		return true;
 	}
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)

@@ -132,20 +132,27 @@ private:
 	// The owner's model header, fetched once for the pose parameters one
 	// update sets.
 	StudioHeader_t *OuterStudioHeader() const;
-	// The range of one of the vehicle's pose parameters in the owner's model,
-	// read again when the model or the parameter's index changed (from the
-	// header given, else the owner's); null when the model lacks the parameter.
-	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose);
+	// The range of one of the vehicle's pose parameters in the owner's model
+	// (whose index the caller read), read again when the model or the
+	// parameter's index changed (from the header given, else the owner's);
+	// null when the model lacks the parameter.
+	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model);
 	// Sets one of the vehicle's pose parameters; the caller passes the owner's
-	// model header when it has it at hand, else null.
+	// model header when it has it at hand, else null (and the owner's model
+	// index when it has read it).
 	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
+	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, int model, float flValue);
 	// The value one of the vehicle's pose parameters stands for; 0 when the
-	// model lacks the parameter.
-	float GetPose(int pose);
+	// model lacks the parameter (the owner's model index read by the caller).
+	inline float GetPose(int pose, int model);
 	// Reads the range of one of the vehicle's pose parameters from the model
 	// (the header given, else the owner's); false when the model lacks the
 	// parameter.
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
+	// The poses of the library's wheels, which are rays placed with the body.
+	void UpdateRayWheelPoses();
+	// The steering, action and gauge poses of a think.
+	void UpdateDrivingPoses();
 	// A wheel's height pose from its world centre carried into the owner's
 	// frame, its spin pose from the roll of its world angles.
 	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,

@@ -39,14 +39,3 @@ void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle 
 	}
 	Matrix3x4ToAngles(rotation, *pAngles);
 }
-
-float TransformToRoll(const btTransform &transform)
-{
-	// Matrix3x4ToAngles' roll: none when the forward axis points straight up or down.
-	const btMatrix3x3 &basis = transform.getBasis();
-	const float forwardX = basis[0][0];
-	const float forwardY = basis[1][0];
-	if (std::sqrt(forwardX * forwardX + forwardY * forwardY) <= 0.001f)
-		return 0.0f;
-	return std::atan2(static_cast<float>(basis[2][1]), static_cast<float>(basis[2][2])) * RAD2DEG_F;
-}

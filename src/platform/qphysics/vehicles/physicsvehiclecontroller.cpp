@@ -161,6 +161,20 @@ bool CPhysicsVehicleController::GetWheelCentreAndRoll(int index, Vector *pOrigin
 	return true;
 }
 
+int CPhysicsVehicleController::GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const
+{
+	if (!m_pBody)
+		return 0;
+	const int filled = std::clamp(count, 0, GetWheelCount());
+	for (int i = 0; i < filled; ++i)
+	{
+		const btTransform &transform = m_pVehicle->m_wheelInfo[i].m_worldTransform;
+		pOrigins[i] = MetresToInches(transform.getOrigin());
+		pRolls[i] = TransformToRoll(transform);
+	}
+	return filled;
+}
+
 bool CPhysicsVehicleController::GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const
 {
 	if (!m_pBody || index < 0 || index >= GetWheelCount())

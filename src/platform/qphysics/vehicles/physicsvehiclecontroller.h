@@ -38,6 +38,7 @@ public:
 	IPhysicsObject *GetWheelObject(int) override { return nullptr; }
 	bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const override;
 	bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const override;
+	int GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const override;
 	bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const override;
 	void DriverEntered() override;
 	void DriverLeft() override;
