@@ -44,6 +44,7 @@ bool SoundNamesParseInt(const char *pszText, long &value)
 	value = strtol(pszText, &pszEnd, 10);
 	return pszEnd != pszText && *pszEnd == '\0';
 }
+
 // Whether the text starts with the three lower-case characters of the
 // extension, letter case aside; the end of the text matches none.
 bool SoundNamesExtensionIs(const char *pszText, const char (&szExtension)[4])
