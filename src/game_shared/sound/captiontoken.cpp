@@ -1,6 +1,6 @@
 #include "game_shared/sound/captiontoken.h"
 
-#include <cctype>
+#include <cstring>
 #include <map>
 
 namespace
@@ -29,11 +29,14 @@ float CaptionDuration(float duration)
 
 std::string CaptionToken(const char *pszToken)
 {
-	std::string token(pszToken ? pszToken : "");
-	if (token.size() > MAX_TOKEN_LENGTH)
-		token.resize(MAX_TOKEN_LENGTH);
+	const char *pszText = pszToken ? pszToken : "";
+	std::string token(pszText, strnlen(pszText, MAX_TOKEN_LENGTH));
+	// The libraries run in the "C" locale, where lower case is the ASCII letters'.
 	for (char &c : token)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	{
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	}
 	return token;
 }
 
@@ -48,7 +51,10 @@ CRC32_t CaptionTokenCrc(const std::string &token)
 
 void RecordCaptionToken(CRC32_t crc, const std::string &token)
 {
-	CaptionTokens().try_emplace(crc, CaptionTokenEntry_t{token, false});
+	// A token sent before is found without copying it again.
+	const auto [it, bInserted] = CaptionTokens().try_emplace(crc);
+	if (bInserted)
+		it->second.m_Token = token;
 }
 
 const char *TakeUnreportedCaptionToken(CRC32_t crc)

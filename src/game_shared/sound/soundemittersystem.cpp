@@ -147,8 +147,11 @@ bool CSoundEmitterSystem::ResolveEntry(const char *pszName, SoundScriptParameter
 	IQSoundEmitter *pScripts = SoundEmitterScripts();
 	if (pszName && pScripts && pScripts->GetParametersForGender(pszName, params, nGender, true))
 		return true;
-	if (pszName && m_ReportedNames.insert(pszName).second)
+	if (pszName && !m_ReportedNames.contains(std::string_view(pszName)))
+	{
+		m_ReportedNames.emplace(pszName);
 		Warning("EmitSound: no sound-script entry \"%s\"\n", pszName);
+	}
 	return false;
 }
 

@@ -15,7 +15,9 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/vector.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 class IRecipientFilter;
@@ -93,7 +95,13 @@ private:
 	void ReadyEntryWaves(int nIndex, bool bPrefetch);
 	void ReadyRawName(const char *pszName, bool bPrefetch);
 
-	std::unordered_set<std::string> m_ReportedNames;
+	// Names looked up as they are given, without a copy.
+	struct ReportedNameHash
+	{
+		using is_transparent = void;
+		size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+	};
+	std::unordered_set<std::string, ReportedNameHash, std::equal_to<>> m_ReportedNames;
 	InterfaceFactory m_EngineFactory = nullptr;
 #ifndef CLIENT_DLL
 	bool m_bLogPrecache = false;

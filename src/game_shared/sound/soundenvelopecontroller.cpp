@@ -239,6 +239,12 @@ CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEnt
 	return NewPatch(filter, nEntityIndex, nChannel, pszSoundName, SoundLevelForAttenuation(attenuation));
 }
 
+CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
+											  string_t iszSoundName, float attenuation)
+{
+	return NewPatch(filter, nEntityIndex, nChannel, iszSoundName, SoundLevelForAttenuation(attenuation));
+}
+
 CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName)
 {
 	return NewPatch(filter, nEntityIndex, DEFAULT_CHANNEL, pszSoundName, SNDLVL_NORM);
@@ -252,6 +258,17 @@ CSoundPatch *CSoundControllerImp::NewPatch(IRecipientFilter &filter, int nEntity
 		return nullptr;
 	CBaseEntity *pEntity = SoundEnvelopeEntity(nEntityIndex);
 	pSound->Init(filter, pEntity, nChannel, pszSoundName, soundLevel);
+	return pSound;
+}
+
+CSoundPatch *CSoundControllerImp::NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
+										   string_t iszSoundName, int soundLevel)
+{
+	CSoundPatch *pSound = AllocPatch();
+	if (!pSound)
+		return nullptr;
+	CBaseEntity *pEntity = SoundEnvelopeEntity(nEntityIndex);
+	pSound->Init(filter, pEntity, nChannel, iszSoundName, soundLevel);
 	return pSound;
 }
 

@@ -61,6 +61,10 @@ public:
 	// The level from an attenuation: 0 for 0, else 20 / attenuation + 50.
 	virtual CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
 									 const char *pszSoundName, float attenuation) = 0;
+	// The same for a name the library's string pool already holds (as an
+	// entity's scripts keep theirs), which is not looked up in the pool again.
+	virtual CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
+									 float attenuation) = 0;
 	// Channel 0, normal sound level.
 	virtual CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName) = 0;
 	virtual void DestroyPatch(CSoundPatch *pSound) = 0;
@@ -109,6 +113,8 @@ public:
 							 int soundLevel) override;
 	CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSoundName,
 							 float attenuation) override;
+	CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
+							 float attenuation) override;
 	CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName) override;
 	void DestroyPatch(CSoundPatch *pSound) override;
 	void ChangePitch(CSoundPatch *pSound, float pitchTarget, float deltaTime) override;
@@ -145,6 +151,8 @@ public:
 
 private:
 	CSoundPatch *NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSoundName,
+						  int soundLevel);
+	CSoundPatch *NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
 						  int soundLevel);
 	void PushCommand(SoundCommand_t *pCommand);
 	void ExecuteCommand(SoundCommand_t &command);

@@ -46,6 +46,19 @@ DATADESC_END(CSoundPatch)
 void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, const char *pszSoundName,
 					   int soundLevel)
 {
+	InitNamed(filter, pEntity, nChannel, pszSoundName,
+			  pszSoundName ? SoundEnvelopePooledName(pszSoundName) : STRING_NONE, soundLevel);
+}
+
+void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, string_t iszSoundName,
+					   int soundLevel)
+{
+	InitNamed(filter, pEntity, nChannel, STRING(iszSoundName), iszSoundName, soundLevel);
+}
+
+void CSoundPatch::InitNamed(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel,
+							const char *pszSoundName, string_t iszPooledName, int soundLevel)
+{
 	m_hEnt = pEntity;
 	m_entityChannel = nChannel;
 	const char *pszWave = pszSoundName;
@@ -60,7 +73,7 @@ void CSoundPatch::Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int
 	{
 		m_flScriptVolume = 1.0f;
 	}
-	m_iszSoundScriptName = pszSoundName ? SoundEnvelopePooledName(pszSoundName) : STRING_NONE;
+	m_iszSoundScriptName = iszPooledName;
 	if (pszWave == pszSoundName)
 		m_iszSoundName = m_iszSoundScriptName;
 	else

@@ -29,6 +29,9 @@ public:
 	// copies the filter and leaves the patch silent with both envelopes at 0.
 	void Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, const char *pszSoundName,
 			  int soundLevel);
+	// The same for a non-empty name the library's string pool already holds.
+	void Init(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, string_t iszSoundName,
+			  int soundLevel);
 
 	// Marks the change; the volume target is at most 1.
 	void ChangeVolume(float target, float seconds);
@@ -69,6 +72,9 @@ public:
 	bool IsValid() const;
 
 private:
+	// Init with the name and its pooled form.
+	void InitNamed(const IRecipientFilter &filter, CBaseEntity *pEntity, int nChannel, const char *pszSoundName,
+				   string_t iszPooledName, int soundLevel);
 	void Emit(IRecipientFilter &filter, int nFlags);
 
 	CSoundEnvelope m_pitch;

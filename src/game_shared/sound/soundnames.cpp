@@ -44,6 +44,19 @@ bool SoundNamesParseInt(const char *pszText, long &value)
 	value = strtol(pszText, &pszEnd, 10);
 	return pszEnd != pszText && *pszEnd == '\0';
 }
+
+// Whether the text starts with the three lower-case characters of the
+// extension, letter case aside; the end of the text matches none.
+bool SoundNamesExtensionIs(const char *pszText, const char (&szExtension)[4])
+{
+	for (int i = 0; i < 3; ++i)
+	{
+		const char c = pszText[i];
+		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != szExtension[i])
+			return false;
+	}
+	return true;
+}
 } // namespace
 
 // Asked for every sound emitted: only the name's dots are looked at.
@@ -53,7 +66,7 @@ bool IsRawSoundName(const char *pszName)
 		return false;
 	for (const char *pszDot = strchr(pszName, '.'); pszDot; pszDot = strchr(pszDot + 1, '.'))
 	{
-		if (Q_strnicmp(pszDot + 1, "wav", 3) == 0 || Q_strnicmp(pszDot + 1, "mp3", 3) == 0)
+		if (SoundNamesExtensionIs(pszDot + 1, "wav") || SoundNamesExtensionIs(pszDot + 1, "mp3"))
 			return true;
 	}
 	return false;

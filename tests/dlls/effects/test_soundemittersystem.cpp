@@ -109,6 +109,28 @@ TEST_F(SoundEmitterSystemTest, EmissionClassesNamesByTheirText)
 	}
 }
 
+TEST(SoundNames, ARawNameHasWavOrMp3InAnyCaseRightAfterOneOfItsDots)
+{
+	const struct
+	{
+		const char *m_pszName;
+		bool m_bRaw;
+	} cases[] = {
+		{"a.wav", true},
+		{"dir.v2/a.WaV", true}, // found after the second dot
+		{"a.mP3", true},
+		{"a.mp3x", true},		// only three characters are looked at
+		{"a.wa", false},		// the name ends first
+		{"a.", false},
+		{"a.mp4", false},
+		{"Test.Engine", false},
+		{"no dot wav", false},
+		{nullptr, false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(IsRawSoundName(c.m_pszName), c.m_bRaw) << (c.m_pszName ? c.m_pszName : "null");
+}
+
 TEST_F(SoundEmitterSystemTest, PrecacheTakesOnlyALowerCaseMp3AsRaw)
 {
 	const struct

@@ -3,6 +3,7 @@
 // engine, and the level's end resets the controller.
 #include "soundenvelopefixture.h"
 
+#include "dlls/entities/datadesc/gamestringpool.h"
 #include "game_shared/sound/soundenvelope.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/gamesystem.h"
@@ -97,6 +98,27 @@ TEST_F(SoundEnvelopeTest, PatchesResolveTheirScriptEntryOrPlayTheNameAsItIs)
 	for (CSoundPatch *pSound : {pScript, pRaw, pSilent, pFromRecord})
 		Controller().DestroyPatch(pSound);
 	Controller().DestroyPatch(nullptr);
+	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore);
+}
+
+TEST_F(SoundEnvelopeTest, APatchFromAPooledNameIsTheOneItsTextMakes)
+{
+	CSingleUserRecipientFilter filter(m_pPlayers[0]);
+	for (const char *pszName : {"Test.Engine", "test/loop.wav", "Test.NoSuchEntry"})
+	{
+		CSoundPatch *pText = Controller().CreatePatch(filter, m_pSource->entindex(), 6, pszName, 0.8f);
+		CSoundPatch *pPooled =
+			Controller().CreatePatch(filter, m_pSource->entindex(), 6, AllocPooledString(pszName), 0.8f);
+		ASSERT_NE(pText, nullptr) << pszName;
+		ASSERT_NE(pPooled, nullptr) << pszName;
+		EXPECT_EQ(Controller().GetPatchName(pPooled), Controller().GetPatchName(pText)) << pszName;
+		EXPECT_EQ(pPooled->SoundScriptName(), pText->SoundScriptName()) << pszName;
+		EXPECT_EQ(pPooled->SoundLevel(), pText->SoundLevel()) << pszName;
+		EXPECT_EQ(pPooled->Channel(), pText->Channel()) << pszName;
+		EXPECT_FLOAT_EQ(pPooled->ScriptVolume(), pText->ScriptVolume()) << pszName;
+		Controller().DestroyPatch(pText);
+		Controller().DestroyPatch(pPooled);
+	}
 	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore);
 }
 

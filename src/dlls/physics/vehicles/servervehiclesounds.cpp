@@ -194,20 +194,23 @@ bool CBaseServerVehicle::CheckCrash(const VehicleSoundUpdate &params)
 	const float delta = std::fabs(now) < std::fabs(last) ? std::fabs(last - now) : 0.0f;
 	auto matches = [&](const vehicle_crashsound_t &crash)
 	{ return delta > crash.flMinDeltaSpeed && std::fabs(last) > crash.flMinSpeed; };
+	// The first entry whose gear limit takes the sound gear wins; without one,
+	// the last entry that matches at all.
 	const vehicle_crashsound_t *pHit = nullptr;
+	const vehicle_crashsound_t *pLastMatch = nullptr;
 	for (const vehicle_crashsound_t &crash : m_vehicleSounds.crashSounds)
 	{
-		if (crash.gearLimit != 0 && crash.gearLimit >= m_iSoundGear && matches(crash))
+		if (!matches(crash))
+			continue;
+		if (crash.gearLimit != 0 && crash.gearLimit >= m_iSoundGear)
 		{
 			pHit = &crash;
 			break;
 		}
+		pLastMatch = &crash;
 	}
-	for (auto it = m_vehicleSounds.crashSounds.rbegin(); !pHit && it != m_vehicleSounds.crashSounds.rend(); ++it)
-	{
-		if (matches(*it))
-			pHit = &*it;
-	}
+	if (!pHit)
+		pHit = pLastMatch;
 	if (!pHit)
 		return false;
 	if (VehicleSoundDebug(1))
@@ -368,7 +371,7 @@ void CBaseServerVehicle::PlayLoopingSound(string_t sound)
 	if (HasText(sound) && m_pVehicleEntity)
 	{
 		CPASAttenuationFilter filter(m_pVehicleEntity, VEHICLE_SOUND_ATTENUATION);
-		pNew = controller.CreatePatch(filter, m_pVehicleEntity->entindex(), CHAN_STATIC, STRING(sound),
+		pNew = controller.CreatePatch(filter, m_pVehicleEntity->entindex(), CHAN_STATIC, sound,
 									  VEHICLE_SOUND_ATTENUATION);
 	}
 	if (VehicleSoundDebug(1))
