@@ -92,7 +92,11 @@ BASEPTR CBaseEntity::SetThink(BASEPTR pfnThink, float thinkTime, const char *psz
 
 void CBaseEntity::SetNextThink(float time, const char *pszContext)
 {
-	StoreNextThinkTick(*this, pszContext ? AddThinkContext(pszContext) : -1, TimeToTicks(time));
+	// The default think's path, taken by most thinks, stays clear of the context search.
+	if (pszContext)
+		SetNextThink(AddThinkContext(pszContext), time);
+	else
+		StoreNextThinkTick(*this, -1, TimeToTicks(time));
 }
 
 void CBaseEntity::SetNextThink(int contextIndex, float time)
