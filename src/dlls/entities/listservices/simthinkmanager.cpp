@@ -20,9 +20,13 @@ CSimThinkManager &SimThinkManager()
 
 void CSimThinkManager::EntityChanged(CBaseEntity *pEntity)
 {
-	if (!pEntity || pEntity->IsMarkedForDeletion() || !pEntity->GetRefEHandle().IsValid())
+	if (!pEntity || pEntity->IsMarkedForDeletion())
 		return;
-	int slot = pEntity->GetRefEHandle().GetEntryIndex();
+	// The server entity's own handle, read without a virtual call.
+	const CEntityHandleBase &handle = pEntity->CBaseEntity::GetRefEHandle();
+	if (!handle.IsValid())
+		return;
+	int slot = handle.GetEntryIndex();
 	if (pEntity->IsEFlagSet(ENTFLAG_NO_THINK) && pEntity->IsEFlagSet(ENTFLAG_NO_GAME_SIMULATION))
 	{
 		RemoveSlot(slot);

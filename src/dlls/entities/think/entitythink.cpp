@@ -33,6 +33,32 @@ namespace
 {
 // Context names compare over at most this many characters.
 constexpr size_t THINK_CONTEXT_NAME_LENGTH = 32;
+
+// Whether a think scheduled at the tick runs at the current tick: neither never
+// nor unscheduled, and not later.
+bool IsThinkDue(int tick)
+{
+	return tick > 0 && tick <= CurrentTick();
+}
+
+// The next tick of the default think (negative index) or of a context, with the
+// simulation-list flag kept right.
+void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
+{
+	if (contextIndex < 0)
+	{
+		if (tick != entity.m_nNextThinkTick)
+		{
+			entity.NetworkVarChanged_m_nNextThinkTick();
+			entity.m_nNextThinkTick = tick;
+		}
+	}
+	else if (contextIndex < entity.GetThinkContextCount())
+	{
+		entity.m_aThinkFunctions[contextIndex].m_nNextThinkTick = tick;
+	}
+	entity.RefreshThinkFlag(tick != NEVER_THINK_TICK);
+}
 } // namespace
 
 int CBaseEntity::FindThinkContext(const char *pszName) const
@@ -73,25 +99,16 @@ BASEPTR CBaseEntity::SetThink(BASEPTR pfnThink, float thinkTime, const char *psz
 
 void CBaseEntity::SetNextThink(float time, const char *pszContext)
 {
-	SetNextThink(pszContext ? AddThinkContext(pszContext) : -1, time);
+	// The default think's path, taken by most thinks, stays clear of the context search.
+	if (pszContext)
+		SetNextThink(AddThinkContext(pszContext), time);
+	else
+		StoreNextThinkTick(*this, -1, TimeToTicks(time));
 }
 
 void CBaseEntity::SetNextThink(int contextIndex, float time)
 {
-	int tick = TimeToTicks(time);
-	if (contextIndex < 0)
-	{
-		if (tick != m_nNextThinkTick)
-		{
-			NetworkVarChanged_m_nNextThinkTick();
-			m_nNextThinkTick = tick;
-		}
-	}
-	else if (contextIndex < GetThinkContextCount())
-	{
-		m_aThinkFunctions[contextIndex].m_nNextThinkTick = tick;
-	}
-	RefreshThinkFlag(tick != NEVER_THINK_TICK);
+	StoreNextThinkTick(*this, contextIndex, TimeToTicks(time));
 }
 
 void CBaseEntity::SetLastThink(int contextIndex, float time)
@@ -178,7 +195,7 @@ bool CBaseEntity::PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink)
 	const float thinkTime = std::max(TicksToTime(tick), CurrentTime());
 	ThinkTimeRecorder().RecordThink(currentTick, this, thinkTime, m_nNextThinkTick);
 
-	SetNextThink(contextIndex, NEVER_THINK_TIME);
+	StoreNextThinkTick(*this, contextIndex, NEVER_THINK_TICK);
 	PhysicsDispatchThink(pfnThink);
 	SetLastThink(contextIndex, CurrentTime());
 	return !IsMarkedForDeletion();
@@ -188,14 +205,17 @@ bool CBaseEntity::PhysicsRunThink(int selector)
 {
 	if (IsEFlagSet(ENTFLAG_NO_THINK))
 		return true;
-	if (selector != THINK_RUN_ALL_BUT_BASE && !PhysicsRunOneThink(-1, &CBaseEntity::Think))
+	// A think not due leaves PhysicsRunOneThink nothing to do: it is not called.
+	if (selector != THINK_RUN_ALL_BUT_BASE && IsThinkDue(m_nNextThinkTick) &&
+		!PhysicsRunOneThink(-1, &CBaseEntity::Think))
 		return false;
 	if (selector == THINK_RUN_BASE_ONLY)
 		return true;
 	// The count is read again after every think: a context added meanwhile runs in this pass.
 	for (int i = 0; i < GetThinkContextCount(); ++i)
 	{
-		if (!PhysicsRunOneThink(i, m_aThinkFunctions[i].m_pfnThink))
+		if (IsThinkDue(m_aThinkFunctions[i].m_nNextThinkTick) &&
+			!PhysicsRunOneThink(i, m_aThinkFunctions[i].m_pfnThink))
 			return false;
 	}
 	return true;

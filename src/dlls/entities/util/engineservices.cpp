@@ -1,6 +1,5 @@
 #include "dlls/entities/util/engineservices.h"
 
-#include "interfaces/iqenginecache.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iuniformrandomstream.h"
 #include "ostrum0/dbg.h"
@@ -37,16 +36,4 @@ void EntityFree(void *pMemory)
 {
 	if (pMemory)
 		g_pEngineServer->FreeEntityMemory(pMemory);
-}
-
-CScopedCacheLock::CScopedCacheLock()
-{
-	if (g_pEngineCache)
-		g_pEngineCache->BeginLock();
-}
-
-CScopedCacheLock::~CScopedCacheLock()
-{
-	if (g_pEngineCache)
-		g_pEngineCache->EndLock();
 }

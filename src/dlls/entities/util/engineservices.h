@@ -3,11 +3,11 @@
 #pragma once
 
 #include "interfaces/globalvars.h"
+#include "interfaces/iqenginecache.h"
 #include "qstdlib/random.h"
 
 #include <cstddef>
 
-class IQEngineCache;
 class IQEngineServer;
 class IEngineSoundServer;
 class IQPhysicsSurfaceProps;
@@ -90,8 +90,17 @@ void EntityFree(void *pMemory);
 class CScopedCacheLock
 {
 public:
-	CScopedCacheLock();
-	~CScopedCacheLock();
+	// Inline: every think and every entity simulation takes the lock.
+	CScopedCacheLock()
+	{
+		if (g_pEngineCache)
+			g_pEngineCache->BeginLock();
+	}
+	~CScopedCacheLock()
+	{
+		if (g_pEngineCache)
+			g_pEngineCache->EndLock();
+	}
 	CScopedCacheLock(const CScopedCacheLock &) = delete;
 	CScopedCacheLock &operator=(const CScopedCacheLock &) = delete;
 };

@@ -323,8 +323,7 @@ void CNPC_VehicleDriver::PrescheduleThink()
 		UTIL_Remove(this);
 		return;
 	}
-	SetAbsOrigin(pVehicle->WorldSpaceCenter());
-	SetAbsAngles(pVehicle->GetAbsAngles());
+	SetAbsPlacement(pVehicle->WorldSpaceCenter(), pVehicle->GetAbsAngles());
 	if (GetState() == NPC_STATE_IDLE)
 	{
 		if (m_pVehicleInterface)
