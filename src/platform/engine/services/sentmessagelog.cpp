@@ -76,7 +76,10 @@ std::string ReadField(CBitReader &reader, char kind)
 		char body[256];
 		if (!reader.ReadString(body, sizeof(body)))
 			body[0] = '\0';
-		return '"' + std::string(body) + '"';
+		std::string quoted = "\"";
+		quoted += body;
+		quoted += '"';
+		return quoted;
 	}
 	}
 	return text;
@@ -100,7 +103,11 @@ std::string RecipientText(const std::vector<int> &recipients)
 		return "all";
 	std::string text;
 	for (int client : recipients)
-		text += (text.empty() ? "" : ",") + std::to_string(client);
+	{
+		if (!text.empty())
+			text += ',';
+		text += std::to_string(client);
+	}
 	return text;
 }
 
