@@ -39,6 +39,7 @@ public:
 	bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const override;
 	bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const override;
 	bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const override;
+	unsigned int GetWheelContacts(Vector *pContacts, int count) const override;
 	void DriverEntered() override;
 	void DriverLeft() override;
 	bool HasDriver() const override { return m_bHasDriver; }
