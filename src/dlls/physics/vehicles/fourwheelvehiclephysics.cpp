@@ -693,20 +693,23 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 		return;
 	// The wheels' records, sent together: only the contact and the direction differ.
 	CEffectData dust[VEHICLE_MAX_WHEELS];
-	Vector directions[VEHICLE_MAX_WHEELS];
 	int count = 0;
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
-		if (!(touching & (1u << wheel)))
-			continue;
-		dust[count].m_vOrigin = contacts[wheel];
-		// Drawn in a fixed order: the two across, then the rising one.
-		const float x = EngineRandomFloat(-1.0f, 1.0f);
-		const float y = EngineRandomFloat(-1.0f, 1.0f);
-		const float z = EngineRandomFloat(FOURWHEEL_DUST_RISE_MIN, 1.0f);
-		directions[count] = Vector(x, y, z);
-		++count;
+		if (touching & (1u << wheel))
+			dust[count++].m_vOrigin = contacts[wheel];
 	}
+	// Drawn in a fixed order, wheel by wheel: the two across, then the rising one.
+	static constexpr float DRAW_MINS[3 * VEHICLE_MAX_WHEELS] = {
+		-1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN, -1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN,
+		-1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN, -1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN};
+	static constexpr float DRAW_MAXS[3 * VEHICLE_MAX_WHEELS] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+																1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+	float draws[3 * VEHICLE_MAX_WHEELS];
+	EngineRandomFloats(draws, DRAW_MINS, DRAW_MAXS, 3 * count);
+	Vector directions[VEHICLE_MAX_WHEELS];
+	for (int i = 0; i < count; ++i)
+		directions[i] = Vector(draws[3 * i], draws[3 * i + 1], draws[3 * i + 2]);
 	VectorNormalizeEach(directions, count);
 	for (int i = 0; i < count; ++i)
 	{
