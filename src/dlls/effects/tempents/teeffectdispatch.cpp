@@ -117,8 +117,13 @@ int TempEntEffectNameIndexForRun(const char *pszName, size_t nEffects)
 	// run: one lookup answers for every effect.
 	if (g_pEffectDispatchTable)
 		return EffectNameIndex(pszName);
-	for (size_t i = 0; i < nEffects; ++i)
-		EffectNameIndex(pszName);
+	// Each effect is dropped with its own developer warning, which below
+	// developer level 1 says nothing.
+	if (GetDeveloperLevel() >= 1)
+	{
+		for (size_t i = 0; i < nEffects; ++i)
+			EffectNameIndex(pszName);
+	}
 	return -1;
 }
 
