@@ -47,20 +47,7 @@ void DispatchEffect(const char *pszName, const CEffectData &data)
 
 void DispatchEffects(const char *pszName, std::span<const CEffectData> records)
 {
-	if (!pszName || !g_TempEnts || records.empty())
-		return;
-	// In single player the audible set holds the one player wherever the
-	// origin is: one filter serves the run.
-	if (!IsSinglePlayer())
-	{
-		for (const CEffectData &data : records)
-			DispatchEffect(pszName, data);
-		return;
-	}
-	// The temporary-entity system only takes the suppressed host out of the
-	// filter, which leaves it as a new one would be after the same removal.
-	CPASFilter filter(records.front().m_vOrigin);
-	for (const CEffectData &data : records)
-		g_TempEnts->DispatchEffect(filter, 0.0f, data.m_vOrigin, pszName, data);
+	if (pszName && g_TempEnts)
+		g_TempEnts->DispatchEffects(pszName, records);
 }
 #endif

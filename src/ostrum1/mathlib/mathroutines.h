@@ -43,6 +43,11 @@ inline float VectorNormalize(Vector &v)
 	return g_MathRoutines.m_pfnVectorNormalize(v);
 }
 
+// VectorNormalize on each of the count vectors, their lengths not kept. With
+// the portable form in the table (the same square root and division on each
+// lane) four go at once.
+void VectorNormalizeEach(Vector *pVectors, int count);
+
 inline void VectorNormalizeQuick(Vector &v)
 {
 	g_MathRoutines.m_pfnVectorNormalizeQuick(v);

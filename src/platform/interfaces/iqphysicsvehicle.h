@@ -82,6 +82,20 @@ public:
 	// Where the wheel touches the ground and that ground's surface property
 	// (-1 when unknown); false while the wheel is in the air.
 	virtual bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const = 0;
+	// GetWheelContact for wheels 0 .. count-1 (count at most 32) in one call:
+	// bit n of the answer is set when wheel n touches the ground, and its
+	// contact point is then in pContacts[n] (other entries are left alone).
+	virtual unsigned int GetWheelContacts(Vector *pContacts, int count) const
+	{
+		unsigned int touching = 0;
+		for (int wheel = 0; wheel < count; ++wheel)
+		{
+			int surface = -1;
+			if (GetWheelContact(wheel, &pContacts[wheel], &surface))
+				touching |= 1u << wheel;
+		}
+		return touching;
+	}
 
 	// A driver took the seat (the body stays awake) or left it.
 	virtual void DriverEntered() = 0;

@@ -50,6 +50,28 @@ float CUniformRandomStream::RandomFloatExp(float flMinVal, float flMaxVal, float
 	return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
 }
 
+void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count)
+{
+	// The state stays in locals between draws: with the members, each write
+	// to the table would make the next draw read them back.
+	int idum = m_idum;
+	int iy = m_iy;
+	for (int i = 0; i < count; ++i)
+	{
+		if (idum <= 0 || !iy) [[unlikely]]
+		{
+			m_idum = idum;
+			m_iy = iy;
+			Restart();
+			idum = m_idum;
+			iy = m_iy;
+		}
+		pValues[i] = ToRange(NextShuffled(idum, iy), pMins[i], pMaxs[i]);
+	}
+	m_idum = idum;
+	m_iy = iy;
+}
+
 int CUniformRandomStream::RandomInt(int iMinVal, int iMaxVal)
 {
 	if (iMaxVal <= iMinVal)

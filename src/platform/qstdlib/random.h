@@ -14,6 +14,8 @@ public:
 	virtual int RandomInt(int iMinVal, int iMaxVal) = 0;
 	// A uniform draw raised to flExponent, then mapped onto [flMinVal, flMaxVal).
 	virtual float RandomFloatExp(float flMinVal = 0.0f, float flMaxVal = 1.0f, float flExponent = 1.0f) = 0;
+	// RandomFloat(pMins[i], pMaxs[i]) into pValues[i] for each i in turn, in one call.
+	virtual void RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count) = 0;
 
 protected:
 	~IUniformRandomStream() = default;
@@ -31,6 +33,7 @@ public:
 	float RandomFloat(float flMinVal = 0.0f, float flMaxVal = 1.0f) final;
 	int RandomInt(int iMinVal, int iMaxVal) override;
 	float RandomFloatExp(float flMinVal = 0.0f, float flMaxVal = 1.0f, float flExponent = 1.0f) override;
+	void RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count) override;
 
 private:
 	static constexpr int NTAB = 32;
@@ -50,33 +53,46 @@ private:
 			folded -= IM;
 		return static_cast<int>(folded);
 	}
+	// A draw in [0, 1) mapped onto [flMinVal, flMaxVal).
+	static float ToRange(int value, float flMinVal, float flMaxVal)
+	{
+		double fl = AM * value;
+		if (fl > RNMX)
+			fl = RNMX;
+		return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
+	}
 	// After a new seed (or a zero state): warms the generator up and fills the table.
 	void Restart();
 	int GenerateRandomNumber();
+	// One step of the generator through the table, from the state idum, iy
+	// (m_idum and m_iy, or a caller's copies of them); returns the new iy.
+	int NextShuffled(int &idum, int &iy);
 
 	int m_idum;
 	int m_iy;
 	int m_iv[NTAB];
 };
 
+inline int CUniformRandomStream::NextShuffled(int &idum, int &iy)
+{
+	idum = NextParkMiller(idum);
+	// The table's entries are the generator's values, never negative: the slot is a plain shift.
+	const int j = static_cast<int>(static_cast<unsigned int>(iy) / NDIV);
+	iy = m_iv[j];
+	m_iv[j] = idum;
+	return iy;
+}
+
 inline int CUniformRandomStream::GenerateRandomNumber()
 {
 	if (m_idum <= 0 || !m_iy) [[unlikely]]
 		Restart();
-	m_idum = NextParkMiller(m_idum);
-	// The table's entries are the generator's values, never negative: the slot is a plain shift.
-	const int j = static_cast<int>(static_cast<unsigned int>(m_iy) / NDIV);
-	m_iy = m_iv[j];
-	m_iv[j] = m_idum;
-	return m_iy;
+	return NextShuffled(m_idum, m_iy);
 }
 
 inline float CUniformRandomStream::RandomFloat(float flMinVal, float flMaxVal)
 {
-	double fl = AM * GenerateRandomNumber();
-	if (fl > RNMX)
-		fl = RNMX;
-	return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
+	return ToRange(GenerateRandomNumber(), flMinVal, flMaxVal);
 }
 
 // Normally distributed draws from a uniform stream (the process-wide one unless

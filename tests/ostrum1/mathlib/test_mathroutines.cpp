@@ -5,8 +5,10 @@
 #include "ostrum1/mathlib/mathroutineforms.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using mathtest::VectorNear;
 
@@ -62,6 +64,33 @@ TEST_F(MathRoutineSelection, FeatureMissingMeansNotEnabled)
 	EXPECT_TRUE(MathLibSSE2Enabled());
 	EXPECT_EQ(g_MathRoutines.m_pfnFastSqrt, FastSqrtPortable);
 	EXPECT_EQ(g_MathRoutines.m_pfnSinCosApprox, SinCosApproxSSE);
+}
+
+// Each vector of a run comes out with the very bits VectorNormalize gives it,
+// whatever form the table holds and however many the run has (groups of four
+// and the rest).
+TEST_F(MathRoutineSelection, NormalizeEachGivesVectorNormalizesBits)
+{
+	const Vector inputs[] = {{3, -4, 12},		 {0, 0, 0},		  {1e-20f, 0, -1e-20f}, {0.3f, 0.7f, -0.1f},
+							 {-1e18f, 2e18f, 5}, {0.5f, 0.5f, 1}, {-0.9f, 0.01f, 0.33f}, {7, 7, 7},
+							 {0, -2.5f, 0}};
+	for (bool b3DNow : {false, true})
+	{
+		SelectMathRoutines(b3DNow ? CPU_FEATURE_3DNOW : 0, b3DNow, false, false, false);
+		for (int count = 0; count <= static_cast<int>(std::size(inputs)); ++count)
+		{
+			std::vector<Vector> each(inputs, inputs + count);
+			VectorNormalizeEach(each.data(), count);
+			for (int i = 0; i < count; ++i)
+			{
+				Vector one = inputs[i];
+				VectorNormalize(one);
+				for (int axis = 0; axis < 3; ++axis)
+					EXPECT_EQ(std::bit_cast<uint32_t>(each[i][axis]), std::bit_cast<uint32_t>(one[axis]))
+						<< "3DNow " << b3DNow << ", run of " << count << ", vector " << i << ", axis " << axis;
+			}
+		}
+	}
 }
 
 using NormalizeForm = float (*)(Vector &);

@@ -129,6 +129,49 @@ TEST_F(QPhysicsVehicleScene, TheBuggyRestsOnItsFourWheels)
 	EXPECT_EQ(pVehicle->GetOperatingState().gear, 0);
 }
 
+// All wheels' contacts in one call answer as each wheel's own call does; the
+// asked count may be smaller or larger than the wheel count.
+TEST_F(QPhysicsVehicleScene, AllWheelContactsAnswerAsEachWheelDoes)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		float m_flRoadFromY; // the road covers y from here on; above 1000: no road
+		int m_nTicks;
+		int m_nAsked;
+		unsigned int m_nTouching;
+	};
+	const Case cases[] = {
+		{"settled on the road", -12000.0f, 60, 4, 0xf},
+		{"the rear wheels past the road's end", 0.0f, 8, 4, 0x3},
+		{"no road", 2000.0f, 8, 4, 0x0},
+		{"two asked", -12000.0f, 60, 2, 0x3},
+		{"more asked than there are wheels", -12000.0f, 60, 6, 0xf},
+	};
+	for (const Case &c : cases)
+	{
+		m_pEnvironment = NewEnvironment();
+		if (c.m_flRoadFromY < 1000.0f)
+			m_pEnvironment->CreatePolyObject(Box(Vector(-12000, c.m_flRoadFromY, -16), Vector(12000, 12000, 0)),
+											 Vector(0, 0, 0), QAngle(0, 0, 0), nullptr, true);
+		IPhysicsVehicleController *pVehicle =
+			m_pEnvironment->CreateVehicleController(BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0)), m_Buggy, 1, nullptr);
+		ASSERT_NE(pVehicle, nullptr) << c.m_pszWhat;
+		Drive(pVehicle, vehiclecontrols_t{}, c.m_nTicks);
+		const Vector unset(-1, -1, -1);
+		Vector contacts[6] = {unset, unset, unset, unset, unset, unset};
+		EXPECT_EQ(pVehicle->GetWheelContacts(contacts, c.m_nAsked), c.m_nTouching) << c.m_pszWhat;
+		for (int wheel = 0; wheel < c.m_nAsked; ++wheel)
+		{
+			Vector contact;
+			int surface = -2;
+			const bool bTouching = pVehicle->GetWheelContact(wheel, &contact, &surface);
+			EXPECT_EQ(bTouching, (c.m_nTouching & (1u << wheel)) != 0) << c.m_pszWhat << ", wheel " << wheel;
+			EXPECT_EQ(contacts[wheel], bTouching ? contact : unset) << c.m_pszWhat << ", wheel " << wheel;
+		}
+	}
+}
+
 TEST_F(QPhysicsVehicleScene, WheelsRestOnTheGroundThroughATriggerVolume)
 {
 	Road(m_pEnvironment);

@@ -87,6 +87,33 @@ TEST(RandomTest, GaussianHasItsMeanAndSpread)
 }
 // The sequence a seed gives is fixed: saved games, replays and seeded effects
 // depend on it, including the edge seeds (0 and the lowest int).
+// Draws taken in one call are the draws one at a time would give, from a new
+// seed as from a stream already running, and the stream goes on from the same
+// state.
+TEST(RandomTest, DrawsInOneCallMatchDrawsOneAtATime)
+{
+	const float mins[] = {-1.0f, -1.0f, 0.3f, -5.0f, 0.0f, 2.0f, -1.0f};
+	const float maxs[] = {1.0f, 1.0f, 1.0f, 5.0f, 0.0f, 3.0f, -0.5f};
+	const int count = static_cast<int>(std::size(mins));
+	for (int seed : {0, -5, 1234})
+	{
+		for (int before : {0, 3})
+		{
+			CUniformRandomStream single, batch;
+			single.SetSeed(seed);
+			batch.SetSeed(seed);
+			for (int i = 0; i < before; ++i)
+				EXPECT_EQ(batch.RandomInt(0, 1000), single.RandomInt(0, 1000));
+			float values[std::size(mins)] = {};
+			static_cast<IUniformRandomStream &>(batch).RandomFloats(values, mins, maxs, count);
+			for (int i = 0; i < count; ++i)
+				EXPECT_EQ(values[i], single.RandomFloat(mins[i], maxs[i]))
+					<< "seed " << seed << ", " << before << " before, draw " << i;
+			EXPECT_EQ(batch.RandomInt(0, 1 << 30), single.RandomInt(0, 1 << 30)) << "seed " << seed;
+		}
+	}
+}
+
 TEST(RandomTest, SeedsGiveTheirKnownSequences)
 {
 	struct Case

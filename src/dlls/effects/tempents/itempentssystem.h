@@ -1,11 +1,13 @@
 // ITempEntsSystem: how game code asks for temporary entities. Every operation
-// takes the players to send to and a delay, leaves out the player whose own
-// client predicted the event (unless the filter is exempt), and fills and
-// sends the kind's singleton.
+// takes the players to send to and a delay (a run of named effects finds its
+// own), leaves out the player whose own client predicted the event (unless the
+// filter is exempt), and fills and sends the kind's singleton.
 #pragma once
 
 #include "game_shared/predictionsystem.h"
 #include "ostrum1/mathlib/vector.h"
+
+#include <span>
 
 class CBaseEntity;
 class CEffectData;
@@ -98,6 +100,9 @@ public:
 								int type) = 0;
 	virtual void DispatchEffect(CRecipientFilter &filter, float delay, const Vector &origin, const char *pszName,
 								const CEffectData &data) = 0;
+	// The named effect with each record in turn, each to the players who hear
+	// its origin, with delay 0: what DispatchEffect with each would send.
+	virtual void DispatchEffects(const char *pszName, std::span<const CEffectData> records) = 0;
 	virtual void PhysicsProp(CRecipientFilter &filter, float delay, int modelIndex, const Vector &origin,
 							 const QAngle &angles, const Vector &velocity, int flags) = 0;
 };

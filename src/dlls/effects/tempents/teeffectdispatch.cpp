@@ -105,8 +105,30 @@ void TempEntDispatchEffect(IRecipientFilter &filter, float delay, const Vector &
 						   const CEffectData &data)
 {
 	const int nameIndex = pszName ? EffectNameIndex(pszName) : -1;
-	if (nameIndex < 0)
-		return;
+	if (nameIndex >= 0)
+		TempEntSendEffect(filter, delay, data, nameIndex);
+}
+
+int TempEntEffectNameIndexForRun(const char *pszName, size_t nEffects)
+{
+	if (!pszName || nEffects == 0)
+		return -1;
+	// A name once added keeps its index, and a full table stays full for the
+	// run: one lookup answers for every effect.
+	if (g_pEffectDispatchTable)
+		return EffectNameIndex(pszName);
+	// Each effect is dropped with its own developer warning, which below
+	// developer level 1 says nothing.
+	if (GetDeveloperLevel() >= 1)
+	{
+		for (size_t i = 0; i < nEffects; ++i)
+			EffectNameIndex(pszName);
+	}
+	return -1;
+}
+
+void TempEntSendEffect(IRecipientFilter &filter, float delay, const CEffectData &data, int nameIndex)
+{
 	g_TEEffectDispatch.m_EffectData = data;
 	g_TEEffectDispatch.m_EffectData.m_iEffectName = nameIndex;
 	g_TEEffectDispatch.Create(filter, delay);

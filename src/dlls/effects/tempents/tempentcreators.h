@@ -5,6 +5,8 @@
 
 #include "ostrum1/mathlib/vector.h"
 
+#include <cstddef>
+
 class CBaseEntity;
 class CEffectData;
 class IRecipientFilter;
@@ -88,6 +90,12 @@ void TempEntGaussExplosion(IRecipientFilter &filter, float delay, const Vector &
 						   int type);
 void TempEntDispatchEffect(IRecipientFilter &filter, float delay, const Vector &origin, const char *pszName,
 						   const CEffectData &data);
+// For a run of effects under one name: the name's index in the "EffectDispatch"
+// table, as each effect's own lookup would find it in turn (-1 drops the run;
+// without a table each effect is dropped with its own warning). Then each
+// record goes out under that index.
+int TempEntEffectNameIndexForRun(const char *pszName, size_t nEffects);
+void TempEntSendEffect(IRecipientFilter &filter, float delay, const CEffectData &data, int nameIndex);
 void TempEntPhysicsProp(IRecipientFilter &filter, float delay, int modelIndex, const Vector &origin,
 						const QAngle &angles, const Vector &velocity, int flags);
 // Sends the impact kind with its current values (nothing on the server fills it).

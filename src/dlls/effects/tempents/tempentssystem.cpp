@@ -4,6 +4,8 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/gameinterface/recipientfilter.h"
 
+#include <optional>
+
 namespace
 {
 CTempEntsSystem g_TempEntsSystem;
@@ -299,6 +301,39 @@ void CTempEntsSystem::DispatchEffect(CRecipientFilter &filter, float delay, cons
 {
 	if (!ShouldSuppress(filter))
 		TempEntDispatchEffect(filter, delay, origin, pszName, data);
+}
+
+void CTempEntsSystem::DispatchEffects(const char *pszName, std::span<const CEffectData> records)
+{
+	if (records.empty())
+		return;
+	if (!IsSinglePlayer())
+	{
+		for (const CEffectData &data : records)
+		{
+			CPASFilter filter(data.m_vOrigin);
+			DispatchEffect(filter, 0.0f, data.m_vOrigin, pszName, data);
+		}
+		return;
+	}
+	// In single player the audible set holds the one player wherever the
+	// origin is: one filter serves the run, and the suppressed host leaves it
+	// as it would leave a new one. Without a host to take out the filter is
+	// only needed once an effect is sure to go.
+	std::optional<CPASFilter> filter;
+	if (GetSuppressHost())
+	{
+		filter.emplace(records.front().m_vOrigin);
+		if (ShouldSuppress(*filter))
+			return;
+	}
+	const int nameIndex = TempEntEffectNameIndexForRun(pszName, records.size());
+	if (nameIndex < 0)
+		return;
+	if (!filter)
+		filter.emplace(records.front().m_vOrigin);
+	for (const CEffectData &data : records)
+		TempEntSendEffect(*filter, 0.0f, data, nameIndex);
 }
 
 void CTempEntsSystem::PhysicsProp(CRecipientFilter &filter, float delay, int modelIndex, const Vector &origin,

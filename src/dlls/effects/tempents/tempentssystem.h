@@ -88,6 +88,7 @@ public:
 						int type) override;
 	void DispatchEffect(CRecipientFilter &filter, float delay, const Vector &origin, const char *pszName,
 						const CEffectData &data) override;
+	void DispatchEffects(const char *pszName, std::span<const CEffectData> records) override;
 	void PhysicsProp(CRecipientFilter &filter, float delay, int modelIndex, const Vector &origin, const QAngle &angles,
 					 const Vector &velocity, int flags) override;
 

@@ -66,6 +66,11 @@ inline float EngineRandomFloat(float minValue, float maxValue)
 {
 	return g_pEngineRandom ? g_pEngineRandom->RandomFloat(minValue, maxValue) : RandomFloat(minValue, maxValue);
 }
+// EngineRandomFloat(pMins[i], pMaxs[i]) into pValues[i] for each i in turn, in one call.
+inline void EngineRandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count)
+{
+	(g_pEngineRandom ? g_pEngineRandom : g_pUniformRandomStream)->RandomFloats(pValues, pMins, pMaxs, count);
+}
 inline int EngineRandomInt(int minValue, int maxValue)
 {
 	return g_pEngineRandom ? g_pEngineRandom->RandomInt(minValue, maxValue) : RandomInt(minValue, maxValue);

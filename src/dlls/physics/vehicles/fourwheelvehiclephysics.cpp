@@ -702,23 +702,34 @@ float CFourWheelVehiclePhysics::WheelDustScale(float flSpeed) const
 
 void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 {
+	Vector contacts[VEHICLE_MAX_WHEELS];
+	const unsigned int touching = m_pVehicle->GetWheelContacts(contacts, m_wheelCount);
+	if (!touching)
+		return;
 	// The wheels' records, sent together: only the contact and the direction differ.
 	CEffectData dust[VEHICLE_MAX_WHEELS];
 	int count = 0;
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
-		CEffectData &data = dust[count];
-		int surface = -1;
-		if (!m_pVehicle->GetWheelContact(wheel, &data.m_vOrigin, &surface))
-			continue;
-		// Drawn in a fixed order: the two across, then the rising one.
-		const float x = EngineRandomFloat(-1.0f, 1.0f);
-		const float y = EngineRandomFloat(-1.0f, 1.0f);
-		const float z = EngineRandomFloat(FOURWHEEL_DUST_RISE_MIN, 1.0f);
-		data.m_vNormal = Vector(x, y, z);
-		VectorNormalize(data.m_vNormal);
-		data.m_flScale = flScale;
-		++count;
+		if (touching & (1u << wheel))
+			dust[count++].m_vOrigin = contacts[wheel];
+	}
+	// Drawn in a fixed order, wheel by wheel: the two across, then the rising one.
+	static constexpr float DRAW_MINS[3 * VEHICLE_MAX_WHEELS] = {
+		-1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN, -1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN,
+		-1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN, -1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN};
+	static constexpr float DRAW_MAXS[3 * VEHICLE_MAX_WHEELS] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+																1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+	float draws[3 * VEHICLE_MAX_WHEELS];
+	EngineRandomFloats(draws, DRAW_MINS, DRAW_MAXS, 3 * count);
+	Vector directions[VEHICLE_MAX_WHEELS];
+	for (int i = 0; i < count; ++i)
+		directions[i] = Vector(draws[3 * i], draws[3 * i + 1], draws[3 * i + 2]);
+	VectorNormalizeEach(directions, count);
+	for (int i = 0; i < count; ++i)
+	{
+		dust[i].m_vNormal = directions[i];
+		dust[i].m_flScale = flScale;
 	}
 	DispatchEffects("WheelDust", std::span<const CEffectData>(dust, count));
 	m_nWheelDustCount += count;

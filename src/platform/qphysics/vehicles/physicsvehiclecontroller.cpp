@@ -189,6 +189,24 @@ bool CPhysicsVehicleController::GetWheelContact(int index, Vector *pContact, int
 	return true;
 }
 
+unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int count) const
+{
+	if (!m_pBody)
+		return 0;
+	// Read from the wheel array itself, which the library's accessor reaches through a call.
+	const int wheels = std::min(count, GetWheelCount());
+	unsigned int touching = 0;
+	for (int wheel = 0; wheel < wheels; ++wheel)
+	{
+		const btWheelInfo::RaycastInfo &ray = m_pVehicle->m_wheelInfo[wheel].m_raycastInfo;
+		if (!ray.m_isInContact)
+			continue;
+		pContacts[wheel] = MetresToInches(ray.m_contactPointWS);
+		touching |= 1u << wheel;
+	}
+	return touching;
+}
+
 void CPhysicsVehicleController::DriverEntered()
 {
 	m_bHasDriver = true;

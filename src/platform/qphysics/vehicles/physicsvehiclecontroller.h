@@ -40,6 +40,7 @@ public:
 	bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const override;
 	int GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const override;
 	bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const override;
+	unsigned int GetWheelContacts(Vector *pContacts, int count) const override;
 	void DriverEntered() override;
 	void DriverLeft() override;
 	bool HasDriver() const override { return m_bHasDriver; }

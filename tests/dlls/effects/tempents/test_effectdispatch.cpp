@@ -2,8 +2,12 @@
 // same records, in order, to the same players, the suppressed host left out.
 #include "dlls/effects/effectsplayerfixture.h"
 
+#include "dlls/effects/tempents/teeffectdispatch.h"
 #include "dlls/entities/tempentcapture.h"
+#include "engine/services/networkstringtable.h"
 #include "game_shared/effectdispatch.h"
+#include "ostrum0/dbg.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -81,6 +85,52 @@ TEST_F(EffectDispatchRunTest, ARunSendsWhatItsEffectsSendOneAtATime)
 		}
 		IPredictionSystem::SetSuppressedHost(nullptr);
 	}
+}
+
+TEST_F(EffectDispatchRunTest, ARunWithoutANameIndexWarnsAsItsEffectsDoOneAtATime)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		bool m_bTable;
+		bool m_bHost;
+		const char *m_pszWarning;
+		int m_nWarnings;
+	};
+	// A run of three effects, then the same three one at a time.
+	const Case cases[] = {
+		{"no table: each effect dropped with its warning", false, false, "dropped before", 3},
+		{"no table, the one player suppressed: nothing said", false, true, "dropped before", 0},
+		{"a full table: said once", true, false, "no room for the effect name", 1},
+	};
+	AddPlayers(1);
+	const std::vector<CEffectData> records = Records();
+	const int previousLevel = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const Case &c : cases)
+	{
+		int tick = 0;
+		CNetworkStringTable fullTable(0, "EffectDispatch", 1, &tick);
+		fullTable.AddString("TestFillEffect");
+		IQStringTable *pPreviousTable = g_pEffectDispatchTable;
+		IPredictionSystem::SetSuppressedHost(c.m_bHost ? m_Players[0] : nullptr);
+		auto said = [&](auto action) {
+			SetEffectDispatchTable(c.m_bTable ? &fullTable : nullptr);
+			testsupport::CSpewCapture spew;
+			EXPECT_TRUE(SentBy(action).empty()) << c.m_pszWhat;
+			return testsupport::CountOf(spew.Text(), c.m_pszWarning);
+		};
+		const int run = said([&] { DispatchEffects("TestRunEffect", records); });
+		const int single = said([&] {
+			for (const CEffectData &data : records)
+				DispatchEffect("TestRunEffect", data);
+		});
+		SetEffectDispatchTable(pPreviousTable);
+		IPredictionSystem::SetSuppressedHost(nullptr);
+		EXPECT_EQ(run, c.m_nWarnings) << c.m_pszWhat;
+		EXPECT_EQ(single, c.m_nWarnings) << c.m_pszWhat;
+	}
+	SetDeveloperLevel(previousLevel);
 }
 
 TEST_F(EffectDispatchRunTest, AnEmptyRunOrNoNameSendsNothing)
