@@ -218,6 +218,18 @@ bool CSoundControllerImp::IsActive(const CSoundPatch *pSound) const
 	return std::find(m_ActiveList.begin(), m_ActiveList.end(), pSound) != m_ActiveList.end();
 }
 
+template <typename SoundName>
+CSoundPatch *CSoundControllerImp::NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
+										   SoundName soundName, int soundLevel)
+{
+	CSoundPatch *pSound = AllocPatch();
+	if (!pSound)
+		return nullptr;
+	CBaseEntity *pEntity = SoundEnvelopeEntity(nEntityIndex);
+	pSound->Init(filter, pEntity, nChannel, soundName, soundLevel);
+	return pSound;
+}
+
 CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEntityIndex,
 											  const EmitSoundParams &params)
 {
@@ -239,8 +251,8 @@ CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEnt
 	return NewPatch(filter, nEntityIndex, nChannel, pszSoundName, SoundLevelForAttenuation(attenuation));
 }
 
-CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
-											  string_t iszSoundName, float attenuation)
+CSoundPatch *CSoundControllerImp::CreatePatchPooled(IRecipientFilter &filter, int nEntityIndex, int nChannel,
+													string_t iszSoundName, float attenuation)
 {
 	return NewPatch(filter, nEntityIndex, nChannel, iszSoundName, SoundLevelForAttenuation(attenuation));
 }
@@ -248,28 +260,6 @@ CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEnt
 CSoundPatch *CSoundControllerImp::CreatePatch(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName)
 {
 	return NewPatch(filter, nEntityIndex, DEFAULT_CHANNEL, pszSoundName, SNDLVL_NORM);
-}
-
-CSoundPatch *CSoundControllerImp::NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
-										   const char *pszSoundName, int soundLevel)
-{
-	CSoundPatch *pSound = AllocPatch();
-	if (!pSound)
-		return nullptr;
-	CBaseEntity *pEntity = SoundEnvelopeEntity(nEntityIndex);
-	pSound->Init(filter, pEntity, nChannel, pszSoundName, soundLevel);
-	return pSound;
-}
-
-CSoundPatch *CSoundControllerImp::NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel,
-										   string_t iszSoundName, int soundLevel)
-{
-	CSoundPatch *pSound = AllocPatch();
-	if (!pSound)
-		return nullptr;
-	CBaseEntity *pEntity = SoundEnvelopeEntity(nEntityIndex);
-	pSound->Init(filter, pEntity, nChannel, iszSoundName, soundLevel);
-	return pSound;
 }
 
 CSoundPatch *CSoundControllerImp::AllocPatch()

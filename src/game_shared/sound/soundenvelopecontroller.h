@@ -63,8 +63,8 @@ public:
 									 const char *pszSoundName, float attenuation) = 0;
 	// The same for a name the library's string pool already holds (as an
 	// entity's scripts keep theirs), which is not looked up in the pool again.
-	virtual CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
-									 float attenuation) = 0;
+	virtual CSoundPatch *CreatePatchPooled(IRecipientFilter &filter, int nEntityIndex, int nChannel,
+										   string_t iszSoundName, float attenuation) = 0;
 	// Channel 0, normal sound level.
 	virtual CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName) = 0;
 	virtual void DestroyPatch(CSoundPatch *pSound) = 0;
@@ -113,8 +113,8 @@ public:
 							 int soundLevel) override;
 	CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSoundName,
 							 float attenuation) override;
-	CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
-							 float attenuation) override;
+	CSoundPatch *CreatePatchPooled(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
+								   float attenuation) override;
 	CSoundPatch *CreatePatch(IRecipientFilter &filter, int nEntityIndex, const char *pszSoundName) override;
 	void DestroyPatch(CSoundPatch *pSound) override;
 	void ChangePitch(CSoundPatch *pSound, float pitchTarget, float deltaTime) override;
@@ -150,9 +150,9 @@ public:
 	void AddRestoredCommand(CSoundPatch *pSound, const SoundCommand_t &command);
 
 private:
-	CSoundPatch *NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSoundName,
-						  int soundLevel);
-	CSoundPatch *NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, string_t iszSoundName,
+	// A patch from the pool set up with the sound's name, as text or pooled.
+	template <typename SoundName>
+	CSoundPatch *NewPatch(IRecipientFilter &filter, int nEntityIndex, int nChannel, SoundName soundName,
 						  int soundLevel);
 	void PushCommand(SoundCommand_t *pCommand);
 	void ExecuteCommand(SoundCommand_t &command);

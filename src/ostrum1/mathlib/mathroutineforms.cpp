@@ -70,6 +70,24 @@ float VectorNormalizePortable(Vector &v)
 	return length;
 }
 
+void VectorNormalizePortable4(Vector *pVectors)
+{
+	// The same square root, sum and division on each lane give the same bits.
+	using Float4 = float __attribute__((vector_size(16)));
+	const Float4 x{pVectors[0].x, pVectors[1].x, pVectors[2].x, pVectors[3].x};
+	const Float4 y{pVectors[0].y, pVectors[1].y, pVectors[2].y, pVectors[3].y};
+	const Float4 z{pVectors[0].z, pVectors[1].z, pVectors[2].z, pVectors[3].z};
+	const Float4 squares = x * x + y * y + z * z;
+#if defined(__SSE__)
+	const Float4 length = _mm_sqrt_ps(squares);
+#else
+	const Float4 length{std::sqrt(squares[0]), std::sqrt(squares[1]), std::sqrt(squares[2]), std::sqrt(squares[3])};
+#endif
+	const Float4 scale = 1.0f / (length + FLOAT_EPSILON);
+	for (int i = 0; i < 4; ++i)
+		pVectors[i] = Vector(x[i] * scale[i], y[i] * scale[i], z[i] * scale[i]);
+}
+
 void VectorNormalizeQuickPortable(Vector &v)
 {
 	VectorNormalizePortable(v);

@@ -9,6 +9,8 @@
 float FastSqrtPortable(float x);
 float FastRSqrtPortable(float x);
 float VectorNormalizePortable(Vector &v);
+// VectorNormalizePortable on four vectors at once, their lengths not kept.
+void VectorNormalizePortable4(Vector *pVectors);
 void VectorNormalizeQuickPortable(Vector &v);
 float InvSquaredLengthClampedPortable(const Vector &v);
 void SinCosApproxPortable(float x, float &sine, float &cosine);

@@ -2,13 +2,6 @@
 
 #include "ostrum1/mathlib/mathroutineforms.h"
 #include "ostrum0/cpu.h"
-#include "ostrum1/mathlib/mathconstants.h"
-
-#include <algorithm>
-#include <cmath>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace
 {
@@ -69,32 +62,6 @@ void SelectMathRoutines(uint8_t nFeatureBits, bool bAllow3DNow, bool bAllowSSE, 
 		g_MathRoutines.m_pfnCosApprox = CosApproxSSE;
 	}
 }
-
-namespace
-{
-using Float4 = float __attribute__((vector_size(16)));
-
-Float4 SquareRoot4(Float4 v)
-{
-#if defined(__SSE__)
-	return _mm_sqrt_ps(v);
-#else
-	return Float4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
-#endif
-}
-
-// VectorNormalizePortable on four vectors.
-void VectorNormalizePortable4(Vector *pVectors)
-{
-	const Float4 x{pVectors[0].x, pVectors[1].x, pVectors[2].x, pVectors[3].x};
-	const Float4 y{pVectors[0].y, pVectors[1].y, pVectors[2].y, pVectors[3].y};
-	const Float4 z{pVectors[0].z, pVectors[1].z, pVectors[2].z, pVectors[3].z};
-	const Float4 length = SquareRoot4(x * x + y * y + z * z);
-	const Float4 scale = 1.0f / (length + FLOAT_EPSILON);
-	for (int i = 0; i < 4; ++i)
-		pVectors[i] = Vector(x[i] * scale[i], y[i] * scale[i], z[i] * scale[i]);
-}
-} // namespace
 
 void VectorNormalizeEach(Vector *pVectors, int count)
 {

@@ -6,7 +6,13 @@
 #include "interfaces/iqphysicsgametrace.h"
 #include "interfaces/iqphysicsobject.h"
 
+#include <algorithm>
+
 struct physvehicledesc_t;
+
+// The readers of many wheels at once answer with a bit per wheel: they read
+// at most this many.
+constexpr int PHYSVEHICLE_MASK_WHEELS = 32;
 
 // What the driver asks of the vehicle for the next step.
 struct vehiclecontrols_t
@@ -69,26 +75,30 @@ public:
 	// The same centre and only the roll of those angles, for a caller that
 	// needs no more (cheaper).
 	virtual bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const = 0;
-	// The same for wheels 0 .. count-1 in one call, so that their work
-	// overlaps; fills them in order up to the first it has none for and returns
-	// how many it filled.
-	virtual int GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const
+	// The same for wheels 0 .. count-1 (at most PHYSVEHICLE_MASK_WHEELS) in
+	// one call, so that their work overlaps: bit n of the answer is set when
+	// wheel n was read, its centre then in pOrigins[n] and its roll in
+	// pRolls[n] (other entries are left alone).
+	virtual unsigned int GetWheelCentresAndRolls(Vector *pOrigins, float *pRolls, int count) const
 	{
-		int filled = 0;
-		while (filled < count && GetWheelCentreAndRoll(filled, &pOrigins[filled], &pRolls[filled]))
-			++filled;
-		return filled;
+		unsigned int read = 0;
+		for (int wheel = 0; wheel < std::min(count, PHYSVEHICLE_MASK_WHEELS); ++wheel)
+		{
+			if (GetWheelCentreAndRoll(wheel, &pOrigins[wheel], &pRolls[wheel]))
+				read |= 1u << wheel;
+		}
+		return read;
 	}
 	// Where the wheel touches the ground and that ground's surface property
 	// (-1 when unknown); false while the wheel is in the air.
 	virtual bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const = 0;
-	// GetWheelContact for wheels 0 .. count-1 (count at most 32) in one call:
-	// bit n of the answer is set when wheel n touches the ground, and its
-	// contact point is then in pContacts[n] (other entries are left alone).
+	// GetWheelContact for wheels 0 .. count-1 (at most PHYSVEHICLE_MASK_WHEELS)
+	// in one call: bit n of the answer is set when wheel n touches the ground,
+	// its contact point then in pContacts[n] (other entries are left alone).
 	virtual unsigned int GetWheelContacts(Vector *pContacts, int count) const
 	{
 		unsigned int touching = 0;
-		for (int wheel = 0; wheel < count; ++wheel)
+		for (int wheel = 0; wheel < std::min(count, PHYSVEHICLE_MASK_WHEELS); ++wheel)
 		{
 			int surface = -1;
 			if (GetWheelContact(wheel, &pContacts[wheel], &surface))

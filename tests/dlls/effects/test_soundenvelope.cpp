@@ -108,7 +108,7 @@ TEST_F(SoundEnvelopeTest, APatchFromAPooledNameIsTheOneItsTextMakes)
 	{
 		CSoundPatch *pText = Controller().CreatePatch(filter, m_pSource->entindex(), 6, pszName, 0.8f);
 		CSoundPatch *pPooled =
-			Controller().CreatePatch(filter, m_pSource->entindex(), 6, AllocPooledString(pszName), 0.8f);
+			Controller().CreatePatchPooled(filter, m_pSource->entindex(), 6, AllocPooledString(pszName), 0.8f);
 		ASSERT_NE(pText, nullptr) << pszName;
 		ASSERT_NE(pPooled, nullptr) << pszName;
 		EXPECT_EQ(Controller().GetPatchName(pPooled), Controller().GetPatchName(pText)) << pszName;

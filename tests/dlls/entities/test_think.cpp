@@ -263,8 +263,9 @@ TEST_F(ThinkTest, AThinkOverTheLimitIsReported)
 
 TEST_F(ThinkTest, ALevelActivatedOutsideDeveloperModeStopsTimingThinks)
 {
+	ConVarNamed("think_limit").SetValue("7");
 	ApplyActivationThinkLimit(2);
-	EXPECT_EQ(ConVarNamed("think_limit").GetFloat(), 10.0f);
+	EXPECT_EQ(ConVarNamed("think_limit").GetFloat(), 7.0f);
 	ApplyActivationThinkLimit(0);
 	EXPECT_EQ(ConVarNamed("think_limit").GetFloat(), 0.0f);
 }

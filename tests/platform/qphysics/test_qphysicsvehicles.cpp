@@ -297,7 +297,8 @@ TEST_F(QPhysicsVehicleScene, AllWheelsAtOnceAreTheWheelsOneByOne)
 		Vector centres[6];
 		float rolls[6];
 		std::fill(std::begin(rolls), std::end(rolls), 1000.0f);
-		ASSERT_EQ(pVehicle->GetWheelCentresAndRolls(c.m_nAsked, centres, rolls), c.m_nFilled) << c.m_nAsked;
+		const unsigned int filled = c.m_nFilled > 0 ? (1u << c.m_nFilled) - 1u : 0u;
+		ASSERT_EQ(pVehicle->GetWheelCentresAndRolls(centres, rolls, c.m_nAsked), filled) << c.m_nAsked;
 		for (int i = 0; i < c.m_nFilled; ++i)
 		{
 			Vector centre;

@@ -85,8 +85,7 @@ TEST(RandomTest, GaussianHasItsMeanAndSpread)
 	EXPECT_NEAR(mean, 5.0, 0.1);
 	EXPECT_NEAR(stddev, 2.0, 0.1);
 }
-// The sequence a seed gives is fixed: saved games, replays and seeded effects
-// depend on it, including the edge seeds (0 and the lowest int).
+
 // Draws taken in one call are the draws one at a time would give, from a new
 // seed as from a stream already running, and the stream goes on from the same
 // state.
@@ -114,6 +113,8 @@ TEST(RandomTest, DrawsInOneCallMatchDrawsOneAtATime)
 	}
 }
 
+// The sequence a seed gives is fixed: saved games, replays and seeded effects
+// depend on it, including the edge seeds (0 and the lowest int).
 TEST(RandomTest, SeedsGiveTheirKnownSequences)
 {
 	struct Case

@@ -190,7 +190,7 @@ bool CBaseEntity::PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink)
 {
 	const int currentTick = CurrentTick();
 	const int tick = GetNextThinkTick(contextIndex);
-	if (tick <= 0 || tick > currentTick)
+	if (!IsThinkDue(tick))
 		return true;
 	const float thinkTime = std::max(TicksToTime(tick), CurrentTime());
 	ThinkTimeRecorder().RecordThink(currentTick, this, thinkTime, m_nNextThinkTick);

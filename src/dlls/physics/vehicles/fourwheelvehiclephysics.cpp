@@ -715,6 +715,7 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 			dust[count++].m_vOrigin = contacts[wheel];
 	}
 	// Drawn in a fixed order, wheel by wheel: the two across, then the rising one.
+	static_assert(VEHICLE_MAX_WHEELS == 4, "one row of draw limits a wheel");
 	static constexpr float DRAW_MINS[3 * VEHICLE_MAX_WHEELS] = {
 		-1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN, -1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN,
 		-1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN, -1.0f, -1.0f, FOURWHEEL_DUST_RISE_MIN};
@@ -746,10 +747,11 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 	m_wheelRotation[wheel] = worldAngles;
 	m_wheelPosition[wheel] = worldPosition;
 	if (m_pOuter)
-		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), worldPosition, worldAngles.z);
+		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), m_pOuter->GetModelIndex(), worldPosition,
+								  worldAngles.z);
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld,
+void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, int model,
 														 const Vector &worldPosition, float flRoll)
 {
 	// A wheel that does not travel keeps its height parameter where it is.
@@ -757,41 +759,31 @@ void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix
 	{
 		Vector local;
 		InverseTransformPoint(worldPosition, ownerToWorld, local);
-		SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, (m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
+		SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, model,
+				(m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
 	}
-	SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, -flRoll);
+	SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, model, -flRoll);
 }
 
 void CFourWheelVehiclePhysics::UpdateRayWheelPoses()
 {
 	// The library's wheels are rays without bodies: the body's update places
 	// them. Their poses need only the centre and the roll, which is all a ray
-	// wheel keeps of its angles. The wheels are read in one call and each step
-	// runs over all of them, so that their work overlaps.
+	// wheel keeps of its angles; the wheels are read in one call.
 	Vector centres[VEHICLE_MAX_WHEELS];
 	float rolls[VEHICLE_MAX_WHEELS];
-	const int count = m_pVehicle->GetWheelCentresAndRolls(m_wheelCount, centres, rolls);
+	const unsigned int read = m_pVehicle->GetWheelCentresAndRolls(centres, rolls, m_wheelCount);
 	// Setting poses leaves the owner where it is and its model as it is: both
 	// are read once for all wheels.
 	const Matrix3x4 &ownerToWorld = m_pOuter->EntityToWorldTransform();
 	const int model = m_pOuter->GetModelIndex();
-	float heights[VEHICLE_MAX_WHEELS];
-	for (int wheel = 0; wheel < count; ++wheel)
+	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
-		Vector local;
-		InverseTransformPoint(centres[wheel], ownerToWorld, local);
-		heights[wheel] = (m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel];
-	}
-	for (int wheel = 0; wheel < count; ++wheel)
-	{
-		if (m_pWheels[wheel])
+		if (m_pWheels[wheel] || !(read & (1u << wheel)))
 			continue;
 		m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, rolls[wheel]);
 		m_wheelPosition[wheel] = centres[wheel];
-		// A wheel that does not travel keeps its height parameter where it is.
-		if (m_wheelTotalHeight[wheel] != 0.0f)
-			SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, model, heights[wheel]);
-		SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, model, -rolls[wheel]);
+		UpdateWheelPoseParameters(wheel, ownerToWorld, model, centres[wheel], rolls[wheel]);
 	}
 }
 

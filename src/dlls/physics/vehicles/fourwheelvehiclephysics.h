@@ -154,9 +154,10 @@ private:
 	// The steering, action and gauge poses of a think.
 	void UpdateDrivingPoses();
 	// A wheel's height pose from its world centre carried into the owner's
-	// frame, its spin pose from the roll of its world angles.
-	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, const Vector &worldPosition,
-										  float flRoll);
+	// frame, its spin pose from the roll of its world angles (the owner's
+	// model index read by the caller).
+	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, int model,
+										  const Vector &worldPosition, float flRoll);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();

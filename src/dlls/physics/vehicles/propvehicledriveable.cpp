@@ -34,9 +34,6 @@ constexpr int DRIVEABLE_BUTTON_ATTACK2 = 0x800;
 constexpr float DRIVEABLE_SELF_COLLISION_GAP = 0.5f;
 constexpr float DRIVEABLE_KEEP_UPRIGHT_LIMIT = 8.0f;
 constexpr const char *DRIVEABLE_EYES_ATTACHMENT = "vehicle_driver_eyes";
-// The context index of the entity's own think, which the driven think
-// schedules each tick without a context name to look up.
-constexpr int DRIVEABLE_BASE_THINK = -1;
 } // namespace
 
 ENTITY_FACTORY(prop_vehicle_driveable, CPropVehicleDriveable);
@@ -244,26 +241,13 @@ void CPropVehicleDriveable::SetupMove(CBasePlayer *pPlayer, CUserCmd *pCmd, IMov
 
 void CPropVehicleDriveable::CopyNetworkedState()
 {
-	const int speed = m_VehiclePhysics.GetSpeed();
-	const int rpm = std::clamp(m_VehiclePhysics.GetRPM(), 0, MAX_NETWORKED_RPM);
-	const int boostTimeLeft = m_VehiclePhysics.GetBoostTimeLeft();
-	const int hasBoost = m_VehiclePhysics.HasBoost() != 0 ? 1 : 0;
-	const float throttle = m_VehiclePhysics.GetThrottle();
-	const bool bThrottleChanged = m_flThrottle != throttle;
-	// One change notice covers every field that differs.
-	if (m_nSpeed == speed && m_nRPM == rpm && m_nBoostTimeLeft == boostTimeLeft && m_nHasBoost == hasBoost &&
-		!bThrottleChanged && !m_nScannerDisabledWeapons && !m_nScannerDisabledVehicle)
-		return;
-	NetworkStateChanged();
-	m_nSpeed = speed;
-	m_nRPM = rpm;
-	m_nBoostTimeLeft = boostTimeLeft;
-	m_nHasBoost = hasBoost;
-	// A throttle equal to the one held (0 and -0 alike) keeps the held bits.
-	if (bThrottleChanged)
-		m_flThrottle = throttle;
-	m_nScannerDisabledWeapons = false;
-	m_nScannerDisabledVehicle = false;
+	SetNetworked(m_nSpeed, m_VehiclePhysics.GetSpeed());
+	SetNetworked(m_nRPM, std::clamp(m_VehiclePhysics.GetRPM(), 0, MAX_NETWORKED_RPM));
+	SetNetworked(m_nBoostTimeLeft, m_VehiclePhysics.GetBoostTimeLeft());
+	SetNetworked(m_nHasBoost, m_VehiclePhysics.HasBoost() != 0 ? 1 : 0);
+	SetNetworked(m_flThrottle, m_VehiclePhysics.GetThrottle());
+	SetNetworked(m_nScannerDisabledWeapons, false);
+	SetNetworked(m_nScannerDisabledVehicle, false);
 }
 
 void CPropVehicleDriveable::DriveVehicle(float flFrameTime, CUserCmd *pCmd, int buttonsPressed, int)
@@ -321,7 +305,7 @@ void CPropVehicleDriveable::Think()
 {
 	m_VehiclePhysics.Think();
 	if (HasDriver())
-		SetNextThink(DRIVEABLE_BASE_THINK, CurrentTime());
+		SetNextThink(CurrentTime());
 	if (m_bEnterAnimOn || m_bExitAnimOn)
 		AdvanceEntryExitAnimation();
 	if (m_hNPCDriver.Get() && m_pServerVehicle)

@@ -371,7 +371,7 @@ void CBaseServerVehicle::PlayLoopingSound(string_t sound)
 	if (HasText(sound) && m_pVehicleEntity)
 	{
 		CPASAttenuationFilter filter(m_pVehicleEntity, VEHICLE_SOUND_ATTENUATION);
-		pNew = controller.CreatePatch(filter, m_pVehicleEntity->entindex(), CHAN_STATIC, sound,
+		pNew = controller.CreatePatchPooled(filter, m_pVehicleEntity->entindex(), CHAN_STATIC, sound,
 									  VEHICLE_SOUND_ATTENUATION);
 	}
 	if (VehicleSoundDebug(1))

@@ -152,38 +152,46 @@ bool CPhysicsVehicleController::GetWheelCentreAndRoll(int index, Vector *pOrigin
 {
 	if (!m_pBody || index < 0 || index >= GetWheelCount())
 		return false;
-	// Read from the wheel array itself, which the library's accessor reaches through a call.
-	const btTransform &transform = m_pVehicle->m_wheelInfo[index].m_worldTransform;
+	Vector origin;
+	float roll = 0.0f;
+	ReadWheelCentreAndRoll(index, origin, roll);
 	if (pOrigin)
-		*pOrigin = MetresToInches(transform.getOrigin());
+		*pOrigin = origin;
 	if (pRoll)
-		*pRoll = TransformToRoll(transform);
+		*pRoll = roll;
 	return true;
 }
 
-int CPhysicsVehicleController::GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const
+unsigned int CPhysicsVehicleController::GetWheelCentresAndRolls(Vector *pOrigins, float *pRolls, int count) const
 {
 	if (!m_pBody)
 		return 0;
-	const int filled = std::clamp(count, 0, GetWheelCount());
-	for (int i = 0; i < filled; ++i)
+	unsigned int read = 0;
+	for (int wheel = 0; wheel < std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS}); ++wheel)
 	{
-		const btTransform &transform = m_pVehicle->m_wheelInfo[i].m_worldTransform;
-		pOrigins[i] = MetresToInches(transform.getOrigin());
-		pRolls[i] = TransformToRoll(transform);
+		ReadWheelCentreAndRoll(wheel, pOrigins[wheel], pRolls[wheel]);
+		read |= 1u << wheel;
 	}
-	return filled;
+	return read;
+}
+
+void CPhysicsVehicleController::ReadWheelCentreAndRoll(int index, Vector &origin, float &roll) const
+{
+	// Read from the wheel array itself, which the library's accessor reaches through a call.
+	const btTransform &transform = m_pVehicle->m_wheelInfo[index].m_worldTransform;
+	origin = MetresToInches(transform.getOrigin());
+	roll = TransformToRoll(transform);
 }
 
 bool CPhysicsVehicleController::GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const
 {
 	if (!m_pBody || index < 0 || index >= GetWheelCount())
 		return false;
-	const btWheelInfo::RaycastInfo &ray = m_pVehicle->getWheelInfo(index).m_raycastInfo;
-	if (!ray.m_isInContact)
+	Vector contact;
+	if (!ReadWheelContact(index, contact))
 		return false;
 	if (pContact)
-		*pContact = MetresToInches(ray.m_contactPointWS);
+		*pContact = contact;
 	if (pSurfaceProps)
 		*pSurfaceProps = m_Raycaster.HitSurface(index);
 	return true;
@@ -193,18 +201,23 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 {
 	if (!m_pBody)
 		return 0;
-	// Read from the wheel array itself, which the library's accessor reaches through a call.
-	const int wheels = std::min(count, GetWheelCount());
 	unsigned int touching = 0;
-	for (int wheel = 0; wheel < wheels; ++wheel)
+	for (int wheel = 0; wheel < std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS}); ++wheel)
 	{
-		const btWheelInfo::RaycastInfo &ray = m_pVehicle->m_wheelInfo[wheel].m_raycastInfo;
-		if (!ray.m_isInContact)
-			continue;
-		pContacts[wheel] = MetresToInches(ray.m_contactPointWS);
-		touching |= 1u << wheel;
+		if (ReadWheelContact(wheel, pContacts[wheel]))
+			touching |= 1u << wheel;
 	}
 	return touching;
+}
+
+bool CPhysicsVehicleController::ReadWheelContact(int index, Vector &contact) const
+{
+	// Read from the wheel array itself, which the library's accessor reaches through a call.
+	const btWheelInfo::RaycastInfo &ray = m_pVehicle->m_wheelInfo[index].m_raycastInfo;
+	if (!ray.m_isInContact)
+		return false;
+	contact = MetresToInches(ray.m_contactPointWS);
+	return true;
 }
 
 void CPhysicsVehicleController::DriverEntered()

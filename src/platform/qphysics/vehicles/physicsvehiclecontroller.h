@@ -38,7 +38,7 @@ public:
 	IPhysicsObject *GetWheelObject(int) override { return nullptr; }
 	bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const override;
 	bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const override;
-	int GetWheelCentresAndRolls(int count, Vector *pOrigins, float *pRolls) const override;
+	unsigned int GetWheelCentresAndRolls(Vector *pOrigins, float *pRolls, int count) const override;
 	bool GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const override;
 	unsigned int GetWheelContacts(Vector *pContacts, int count) const override;
 	void DriverEntered() override;
@@ -67,6 +67,10 @@ private:
 	void ApplyBodyLimits(float deltaTime);
 	void UpdateOperatingState(float speed);
 	bool IsRearAxle(int axle) const;
+	// One wheel's centre and roll, and its contact point (false in the air),
+	// for an index the caller checked.
+	void ReadWheelCentreAndRoll(int index, Vector &origin, float &roll) const;
+	bool ReadWheelContact(int index, Vector &contact) const;
 
 	btDynamicsWorld &m_World;
 	CPhysicsObject *m_pBody;
