@@ -26,7 +26,7 @@ if(VANTIRA_SHARED_TEST_LIBRARIES)
   # The core library with the user command, the studio models and their
   # compiler and the physics library's text readers, over the platform libraries.
   vantira_shared_test_library(ostrum1_shared OBJECTS ostrum1 usercmd studio modelcompile qphysicstext
-    LIBS ostrum0 qstdlib platform_interfaces ${CMAKE_DL_LIBS})
+    LIBS ostrum0 qstdlib platform_interfaces mvec ${CMAKE_DL_LIBS})
   vantira_shared_test_library(enginehost_shared OBJECTS enginehost LIBS ostrum1_shared)
   vantira_shared_test_library(serverentities_shared OBJECTS serverentities LIBS ostrum1_shared choreography_shared)
   vantira_shared_test_library(serverworld_shared OBJECTS serverworld LIBS serverentities_shared)

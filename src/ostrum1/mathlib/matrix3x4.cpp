@@ -1,7 +1,7 @@
 #include "ostrum1/mathlib/matrix3x4.h"
 
+#include "ostrum1/mathlib/batchtrig.h"
 #include "ostrum1/mathlib/mathroutines.h"
-#include "ostrum1/mathlib/scalarmath.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <cmath>
@@ -11,10 +11,12 @@ namespace
 // The nine rotation elements of angles, m[row][column] as the angles' frame.
 void AnglesToRotation(const QAngle &angles, float rotation[3][3])
 {
-	float sp, cp, sy, cy, sr, cr;
-	SinCos(angles.x * DEG2RAD_F, sp, cp);
-	SinCos(angles.y * DEG2RAD_F, sy, cy);
-	SinCos(angles.z * DEG2RAD_F, sr, cr);
+	const float radians[3] = {angles.x * DEG2RAD_F, angles.y * DEG2RAD_F, angles.z * DEG2RAD_F};
+	float sines[3], cosines[3];
+	SinCosEach(radians, sines, cosines, 3);
+	const float sp = sines[0], cp = cosines[0];
+	const float sy = sines[1], cy = cosines[1];
+	const float sr = sines[2], cr = cosines[2];
 
 	rotation[0][0] = cp * cy;
 	rotation[1][0] = cp * sy;
@@ -141,17 +143,16 @@ void SetMatrixColumn(const Vector &in, int n, Matrix3x4 &m)
 void Matrix3x4ToAngles(const Matrix3x4 &m, QAngle &angles)
 {
 	const float xyDist = std::sqrt(m[0][0] * m[0][0] + m[1][0] * m[1][0]);
-	angles.x = std::atan2(-m[2][0], xyDist) * RAD2DEG_F;
-	if (xyDist > 0.001f)
-	{
-		angles.y = std::atan2(m[1][0], m[0][0]) * RAD2DEG_F;
-		angles.z = std::atan2(m[2][1], m[2][2]) * RAD2DEG_F;
-	}
-	else
-	{
-		angles.y = std::atan2(-m[0][1], m[1][1]) * RAD2DEG_F;
-		angles.z = 0.0f;
-	}
+	// The forward axis straight up or down leaves no roll: the yaw comes from
+	// the right axis then. The fourth pair only fills the call.
+	const bool bLevel = xyDist > 0.001f;
+	const float y[4] = {-m[2][0], bLevel ? m[1][0] : -m[0][1], m[2][1], 1.0f};
+	const float x[4] = {xyDist, bLevel ? m[0][0] : m[1][1], m[2][2], 1.0f};
+	float radians[4];
+	Atan2Four(y, x, radians);
+	angles.x = radians[0] * RAD2DEG_F;
+	angles.y = radians[1] * RAD2DEG_F;
+	angles.z = bLevel ? radians[2] * RAD2DEG_F : 0.0f;
 }
 
 void Matrix3x4ToRadianAngles(const Matrix3x4 &m, RadianAngles &angles)

@@ -1,5 +1,6 @@
 #include "qphysics/environment/units.h"
 
+#include "ostrum1/mathlib/batchtrig.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
 #include <cmath>
@@ -38,4 +39,27 @@ void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle 
 		rotation[row][3] = 0.0f;
 	}
 	Matrix3x4ToAngles(rotation, *pAngles);
+}
+
+void TransformsToRolls(const btTransform *const *ppTransforms, float *pRolls, int count)
+{
+	// Matrix3x4ToAngles' roll, each in its own lane of one call (lanes past
+	// count are filled with a plain pair); none when the forward axis points
+	// straight up or down.
+	float y[UNITS_ROLLS_PER_CALL] = {1.0f, 1.0f, 1.0f, 1.0f};
+	float x[UNITS_ROLLS_PER_CALL] = {1.0f, 1.0f, 1.0f, 1.0f};
+	bool upright[UNITS_ROLLS_PER_CALL] = {};
+	for (int i = 0; i < count; ++i)
+	{
+		const btMatrix3x3 &basis = ppTransforms[i]->getBasis();
+		const float forwardX = basis[0][0];
+		const float forwardY = basis[1][0];
+		upright[i] = !(std::sqrt(forwardX * forwardX + forwardY * forwardY) > 0.001f);
+		y[i] = basis[2][1];
+		x[i] = basis[2][2];
+	}
+	float radians[UNITS_ROLLS_PER_CALL];
+	Atan2Four(y, x, radians);
+	for (int i = 0; i < count; ++i)
+		pRolls[i] = upright[i] ? 0.0f : radians[i] * RAD2DEG_F;
 }

@@ -55,18 +55,11 @@ Vector FromBulletDirection(const btVector3 &direction);
 // A placement (origin in inches, angles in degrees) as a transform in metres, and back.
 btTransform PlacementToTransform(const Vector &origin, const QAngle &angles);
 void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle *pAngles);
-// The roll (degrees) TransformToPlacement gives, without the pitch and yaw
-// (inline: the vehicles read each wheel's every tick).
-inline float TransformToRoll(const btTransform &transform)
-{
-	// Matrix3x4ToAngles' roll: none when the forward axis points straight up or down.
-	const btMatrix3x3 &basis = transform.getBasis();
-	const float forwardX = basis[0][0];
-	const float forwardY = basis[1][0];
-	if (std::sqrt(forwardX * forwardX + forwardY * forwardY) <= 0.001f)
-		return 0.0f;
-	return std::atan2(static_cast<float>(basis[2][1]), static_cast<float>(basis[2][2])) * RAD2DEG_F;
-}
+// The rolls (degrees) TransformToPlacement gives, without the pitch and yaw,
+// of count (at most 4) transforms in one call (the vehicles read each wheel's
+// every tick).
+constexpr int UNITS_ROLLS_PER_CALL = 4;
+void TransformsToRolls(const btTransform *const *ppTransforms, float *pRolls, int count);
 inline bool IsFiniteVector(const Vector &vector)
 {
 	return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);

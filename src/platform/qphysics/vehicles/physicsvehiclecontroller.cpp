@@ -10,6 +10,7 @@
 #include <BulletDynamics/Dynamics/btDynamicsWorld.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -154,7 +155,7 @@ bool CPhysicsVehicleController::GetWheelCentreAndRoll(int index, Vector *pOrigin
 		return false;
 	Vector origin;
 	float roll = 0.0f;
-	ReadWheelCentreAndRoll(index, origin, roll);
+	ReadWheelCentresAndRolls(index, 1, &origin, &roll);
 	if (pOrigin)
 		*pOrigin = origin;
 	if (pRoll)
@@ -166,21 +167,25 @@ unsigned int CPhysicsVehicleController::GetWheelCentresAndRolls(Vector *pOrigins
 {
 	if (!m_pBody)
 		return 0;
-	unsigned int read = 0;
-	for (int wheel = 0; wheel < std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS}); ++wheel)
+	const int wheels = std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS});
+	for (int first = 0; first < wheels; first += UNITS_ROLLS_PER_CALL)
 	{
-		ReadWheelCentreAndRoll(wheel, pOrigins[wheel], pRolls[wheel]);
-		read |= 1u << wheel;
+		const int read = std::min(wheels - first, UNITS_ROLLS_PER_CALL);
+		ReadWheelCentresAndRolls(first, read, pOrigins + first, pRolls + first);
 	}
-	return read;
+	return wheels > 0 ? static_cast<unsigned int>((uint64_t{1} << wheels) - 1u) : 0u;
 }
 
-void CPhysicsVehicleController::ReadWheelCentreAndRoll(int index, Vector &origin, float &roll) const
+void CPhysicsVehicleController::ReadWheelCentresAndRolls(int first, int count, Vector *pOrigins, float *pRolls) const
 {
 	// Read from the wheel array itself, which the library's accessor reaches through a call.
-	const btTransform &transform = m_pVehicle->m_wheelInfo[index].m_worldTransform;
-	origin = MetresToInches(transform.getOrigin());
-	roll = TransformToRoll(transform);
+	const btTransform *transforms[UNITS_ROLLS_PER_CALL];
+	for (int i = 0; i < count; ++i)
+	{
+		transforms[i] = &m_pVehicle->m_wheelInfo[first + i].m_worldTransform;
+		pOrigins[i] = MetresToInches(transforms[i]->getOrigin());
+	}
+	TransformsToRolls(transforms, pRolls, count);
 }
 
 bool CPhysicsVehicleController::GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const

@@ -67,9 +67,10 @@ private:
 	void ApplyBodyLimits(float deltaTime);
 	void UpdateOperatingState(float speed);
 	bool IsRearAxle(int axle) const;
-	// One wheel's centre and roll, and its contact point (false in the air),
-	// for an index the caller checked.
-	void ReadWheelCentreAndRoll(int index, Vector &origin, float &roll) const;
+	// The centres and rolls of count (at most UNITS_ROLLS_PER_CALL) wheels from
+	// first on, and one wheel's contact point (false in the air), for indices
+	// the caller checked.
+	void ReadWheelCentresAndRolls(int first, int count, Vector *pOrigins, float *pRolls) const;
 	bool ReadWheelContact(int index, Vector &contact) const;
 
 	btDynamicsWorld &m_World;
