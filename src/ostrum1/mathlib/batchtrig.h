@@ -1,12 +1,8 @@
-// Trigonometry of several angles in one call, through the C library's vector
-// math (the x86-64 vector forms of its sine, cosine and arctangent), for the
-// conversions between angles and rotations that run for every moving object
-// every tick: one vector call costs about what one of its scalar calls does.
+// Arctangents of several pairs in one call, through the C library's vector
+// math (its x86-64 four-wide arctangent), for the rotation-to-angles
+// conversions that run for every moving object and wheel every tick: one
+// vector call costs about what one scalar atan2f does.
 #pragma once
-
-// The sine and cosine of each of count angles (radians), computed in double
-// precision and rounded to float, as SinCos does.
-void SinCosEach(const float *pRadians, float *pSines, float *pCosines, int count);
 
 // angles[i] = the arctangent of y[i] / x[i] in radians, in the quadrant of the
 // signs (atan2f's convention), for four pairs; each is within a few units in

@@ -2,6 +2,7 @@
 
 #include "ostrum1/mathlib/batchtrig.h"
 #include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/mathlib/scalarmath.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <cmath>
@@ -11,12 +12,10 @@ namespace
 // The nine rotation elements of angles, m[row][column] as the angles' frame.
 void AnglesToRotation(const QAngle &angles, float rotation[3][3])
 {
-	const float radians[3] = {angles.x * DEG2RAD_F, angles.y * DEG2RAD_F, angles.z * DEG2RAD_F};
-	float sines[3], cosines[3];
-	SinCosEach(radians, sines, cosines, 3);
-	const float sp = sines[0], cp = cosines[0];
-	const float sy = sines[1], cy = cosines[1];
-	const float sr = sines[2], cr = cosines[2];
+	float sp, cp, sy, cy, sr, cr;
+	SinCos(angles.x * DEG2RAD_F, sp, cp);
+	SinCos(angles.y * DEG2RAD_F, sy, cy);
+	SinCos(angles.z * DEG2RAD_F, sr, cr);
 
 	rotation[0][0] = cp * cy;
 	rotation[1][0] = cp * sy;

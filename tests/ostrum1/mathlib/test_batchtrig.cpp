@@ -1,7 +1,6 @@
-// Trigonometry of several angles per call: the same sines and cosines as one
-// at a time, arctangents close to atan2f's in every quadrant, each lane on its own.
+// Arctangents four at a time: close to atan2f's in every quadrant and at the
+// edges, each lane on its own.
 #include "ostrum1/mathlib/batchtrig.h"
-#include "ostrum1/mathlib/scalarmath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace
 {
@@ -19,28 +17,9 @@ int64_t UlpsApart(float a, float b)
 	int32_t ia, ib;
 	std::memcpy(&ia, &a, sizeof(ia));
 	std::memcpy(&ib, &b, sizeof(ib));
-	const int64_t ordered_a = ia < 0 ? int64_t{INT32_MIN} - ia : ia;
-	const int64_t ordered_b = ib < 0 ? int64_t{INT32_MIN} - ib : ib;
-	return ordered_a > ordered_b ? ordered_a - ordered_b : ordered_b - ordered_a;
-}
-
-TEST(BatchTrigTest, SinesAndCosinesMatchOneAtATimeForEveryCount)
-{
-	const std::vector<float> angles = {0.0f, 0.5f, -1.25f, 3.14159265f, -6.2831853f, 100.0f, 1.0e-6f, 40000.0f, -0.0f};
-	for (size_t count = 0; count <= angles.size(); ++count)
-	{
-		std::vector<float> sines(count + 1, 7.0f), cosines(count + 1, 7.0f);
-		SinCosEach(angles.data(), sines.data(), cosines.data(), static_cast<int>(count));
-		for (size_t i = 0; i < count; ++i)
-		{
-			float sine, cosine;
-			SinCos(angles[i], sine, cosine);
-			EXPECT_EQ(sines[i], sine) << angles[i];
-			EXPECT_EQ(cosines[i], cosine) << angles[i];
-		}
-		EXPECT_EQ(sines[count], 7.0f) << "nothing past the count";
-		EXPECT_EQ(cosines[count], 7.0f) << "nothing past the count";
-	}
+	const int64_t orderedA = ia < 0 ? int64_t{INT32_MIN} - ia : ia;
+	const int64_t orderedB = ib < 0 ? int64_t{INT32_MIN} - ib : ib;
+	return orderedA > orderedB ? orderedA - orderedB : orderedB - orderedA;
 }
 
 TEST(BatchTrigTest, ArctangentsFollowAtan2fInEveryQuadrantAndAtTheEdges)
