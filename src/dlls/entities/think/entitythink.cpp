@@ -225,7 +225,7 @@ void CBaseEntity::PhysicsDispatchThink(BASEPTR pfnThink)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsDispatchThink");
 	float limit = think_limit.GetFloat();
-	if (g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
+	if (limit != 0.0f && g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
 		limit = 0.0f;
 	if (IsDormant())
 		Warning("Dormant entity %s (%s) is thinking!!\n", GetClassname(), GetDebugName());
