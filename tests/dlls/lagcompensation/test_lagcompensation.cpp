@@ -280,3 +280,17 @@ TEST_F(LagCompensationTest, ALeftSlotLosesItsHistory)
 	RecordAt(733);
 	EXPECT_EQ(Manager().PlayerHistory(2).Count(), 0);
 }
+
+TEST_F(LagCompensationTest, AGameNoLongerCompensatedDropsEveryHistoryEachTimeItStops)
+{
+	for (int tick : {633, 833})
+	{
+		RecordPath(m_Players[1], {{tick, 440.0f}, {tick + 67, 500.0f}});
+		ASSERT_EQ(Manager().PlayerHistory(2).Count(), 2) << tick;
+		ASSERT_EQ(Manager().PlayerHistory(3).Count(), 2) << tick;
+		CScopedConVar unlag("sv_unlag", "0");
+		RecordAt(tick + 100);
+		EXPECT_EQ(Manager().PlayerHistory(2).Count(), 0) << tick;
+		EXPECT_EQ(Manager().PlayerHistory(3).Count(), 0) << tick;
+	}
+}

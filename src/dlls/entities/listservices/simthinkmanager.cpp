@@ -34,8 +34,8 @@ void CSimThinkManager::EntityChanged(CBaseEntity *pEntity)
 	}
 	if (m_Position[slot] != NOT_LISTED)
 		return;
-	m_Position[slot] = static_cast<uint16_t>(m_List.size());
-	m_List.push_back(static_cast<uint16_t>(slot));
+	m_Position[slot] = static_cast<uint16_t>(m_nCount);
+	m_List[m_nCount++] = static_cast<uint16_t>(slot);
 }
 
 void CSimThinkManager::OnEntityDeleted(CBaseEntity *pEntity)
@@ -49,10 +49,9 @@ void CSimThinkManager::RemoveSlot(int slot)
 	uint16_t position = m_Position[slot];
 	if (position == NOT_LISTED)
 		return;
-	uint16_t last = m_List.back();
+	uint16_t last = m_List[--m_nCount];
 	m_List[position] = last;
 	m_Position[last] = position;
-	m_List.pop_back();
 	m_Position[slot] = NOT_LISTED;
 }
 
@@ -72,7 +71,7 @@ void CSimThinkManager::SortByNextThink()
 		int tick = pEntity ? pEntity->GetNextThinkTick() : NEVER_THINK_TICK;
 		return tick > 0 ? static_cast<int64_t>(tick) : INT64_MAX;
 	};
-	std::stable_sort(m_List.begin(), m_List.end(),
+	std::stable_sort(m_List, m_List + m_nCount,
 					 [&](uint16_t a, uint16_t b) { return sortKey(a) < sortKey(b); });
 	RebuildPositions();
 }
@@ -80,19 +79,19 @@ void CSimThinkManager::SortByNextThink()
 void CSimThinkManager::SortByEntityIndex()
 {
 	// A networked entity's slot is its entity index.
-	std::sort(m_List.begin(), m_List.end());
+	std::sort(m_List, m_List + m_nCount);
 	RebuildPositions();
 }
 
 void CSimThinkManager::RebuildPositions()
 {
-	for (size_t i = 0; i < m_List.size(); ++i)
+	for (int i = 0; i < m_nCount; ++i)
 		m_Position[m_List[i]] = static_cast<uint16_t>(i);
 }
 
 void CSimThinkManager::Clear()
 {
-	m_List.clear();
+	m_nCount = 0;
 	std::fill(std::begin(m_Position), std::end(m_Position), NOT_LISTED);
 }
 

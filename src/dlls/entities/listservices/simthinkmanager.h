@@ -1,13 +1,13 @@
 // The simulation list: the entities the frame step visits each tick, those that
 // have a think scheduled or a move type that needs game physics. Each entity-list
 // slot remembers its position in the list, so adding, finding and removing are
-// constant time.
+// constant time. The list holds at most one entry per slot, so it lives in a
+// fixed array: a change of list never allocates.
 #pragma once
 
 #include "dlls/entities/list/entitylist.h"
 
 #include <cstdint>
-#include <vector>
 
 class CSimThinkManager final : public IEntityListener
 {
@@ -20,7 +20,7 @@ public:
 	// An entity given its move type before it had a slot is listed once it has one.
 	void OnEntityCreated(CBaseEntity *pEntity) override { EntityChanged(pEntity); }
 	void OnEntityDeleted(CBaseEntity *pEntity) override;
-	int ListCount() const { return static_cast<int>(m_List.size()); }
+	int ListCount() const { return m_nCount; }
 	// The entities of the first min(count, maximum) entries, in list order.
 	int GetSimulationList(CBaseEntity **ppList, int maximum) const;
 	// Orders the list by next think time, the unscheduled last.
@@ -36,7 +36,8 @@ private:
 	void RebuildPositions();
 
 	uint16_t m_Position[NUM_ENT_ENTRIES];
-	std::vector<uint16_t> m_List;
+	uint16_t m_List[NUM_ENT_ENTRIES];
+	int m_nCount = 0;
 };
 
 CSimThinkManager &SimThinkManager();

@@ -10,6 +10,79 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+namespace
+{
+// The simulation by a move type that game physics integrates: the move parent
+// simulated first, or the base velocity folded in, then the one integrator.
+// Out of line, so that the entities that only think take a short path.
+[[gnu::noinline]] void SimulateByMoveType(CBaseEntity &entity, CBaseEntity *pParent)
+{
+	if (!entity.m_hGroundEntity.Get())
+		entity.RemoveFlag(FL_GROUNDED);
+
+	if (pParent)
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MoveParent");
+		pParent->PhysicsSimulate();
+	}
+	else
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-BaseVelocity");
+		entity.UpdateBaseVelocity();
+		if (!(entity.m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZeroVector(entity.m_vecBaseVelocity))
+		{
+			entity.SetAbsVelocity(entity.GetAbsVelocity() + entity.m_vecBaseVelocity * (1.0f + FrameTime() * 0.5f));
+			entity.SetBaseVelocity(Vector(0, 0, 0));
+		}
+		entity.RemoveFlag(FL_HAS_BASE_VELOCITY);
+	}
+
+	switch (entity.m_MoveType)
+	{
+	case MOVETYPE_NONE:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NONE");
+		entity.PhysicsRigidChild();
+		break;
+	}
+	case MOVETYPE_STEP:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_STEP");
+		entity.PhysicsStep();
+		break;
+	}
+	case MOVETYPE_FLY:
+	case MOVETYPE_BALLISTIC:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_FLY");
+		entity.PhysicsFly();
+		break;
+	}
+	case MOVETYPE_CUSTOM:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_CUSTOM");
+		entity.PhysicsCustom();
+		break;
+	}
+	case MOVETYPE_PUSH:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_PUSH");
+		entity.PhysicsPusher();
+		break;
+	}
+	case MOVETYPE_NOCLIP:
+	{
+		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NOCLIP");
+		entity.PhysicsNoclip();
+		break;
+	}
+	default:
+		Warning("PhysicsSimulate: %s bad movetype %d", entity.GetClassname(), entity.m_MoveType);
+		break;
+	}
+}
+} // namespace
+
 void CBaseEntity::PhysicsSimulate()
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsSimulate");
@@ -24,69 +97,7 @@ void CBaseEntity::PhysicsSimulate()
 		PhysicsNone();
 		return;
 	}
-	if (!m_hGroundEntity.Get())
-		RemoveFlag(FL_GROUNDED);
-
-	if (pParent)
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MoveParent");
-		pParent->PhysicsSimulate();
-	}
-	else
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-BaseVelocity");
-		UpdateBaseVelocity();
-		if (!(m_fFlags & FL_HAS_BASE_VELOCITY) && !IsZeroVector(m_vecBaseVelocity))
-		{
-			SetAbsVelocity(GetAbsVelocity() + m_vecBaseVelocity * (1.0f + FrameTime() * 0.5f));
-			SetBaseVelocity(Vector(0, 0, 0));
-		}
-		RemoveFlag(FL_HAS_BASE_VELOCITY);
-	}
-
-	switch (m_MoveType)
-	{
-	case MOVETYPE_NONE:
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NONE");
-		PhysicsRigidChild();
-		break;
-	}
-	case MOVETYPE_STEP:
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_STEP");
-		PhysicsStep();
-		break;
-	}
-	case MOVETYPE_FLY:
-	case MOVETYPE_BALLISTIC:
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_FLY");
-		PhysicsFly();
-		break;
-	}
-	case MOVETYPE_CUSTOM:
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_CUSTOM");
-		PhysicsCustom();
-		break;
-	}
-	case MOVETYPE_PUSH:
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_PUSH");
-		PhysicsPusher();
-		break;
-	}
-	case MOVETYPE_NOCLIP:
-	{
-		PROFILE_SCOPE("CBaseEntity::PhysicsSimulate-MOVETYPE_NOCLIP");
-		PhysicsNoclip();
-		break;
-	}
-	default:
-		Warning("PhysicsSimulate: %s bad movetype %d", GetClassname(), m_MoveType);
-		break;
-	}
+	SimulateByMoveType(*this, pParent);
 }
 
 void CBaseEntity::UpdateBaseVelocity()

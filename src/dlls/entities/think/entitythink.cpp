@@ -59,6 +59,31 @@ void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
 	}
 	entity.RefreshThinkFlag(tick != NEVER_THINK_TICK);
 }
+
+// Runs the think function, if any, under the cache lock.
+[[gnu::always_inline]] inline void CallThink(CBaseEntity &entity, BASEPTR pfnThink)
+{
+	if (!pfnThink)
+		return;
+	CScopedCacheLock lock;
+	(entity.*pfnThink)();
+}
+
+// Runs the think against the engine's clock and reports a think that took
+// longer than the limit (milliseconds).
+[[gnu::noinline]] void CallTimedThink(CBaseEntity &entity, BASEPTR pfnThink, float limit)
+{
+	const float start = g_pEngineServer->Time();
+	CallThink(entity, pfnThink);
+	if (!g_pEngineServer)
+		return;
+	const float elapsed = (g_pEngineServer->Time() - start) * 1000.0f;
+	if (elapsed <= limit)
+		return;
+	if (entity.IsNPC() && ReportNPCOverThinkLimit(&entity, elapsed))
+		return;
+	Msg("%s(%s) thinking for %.02f ms!!!\n", entity.GetClassname(), typeid(CBaseEntity *).name(), elapsed);
+}
 } // namespace
 
 int CBaseEntity::FindThinkContext(const char *pszName) const
@@ -225,23 +250,12 @@ void CBaseEntity::PhysicsDispatchThink(BASEPTR pfnThink)
 {
 	PROFILE_SCOPE("CBaseEntity::PhysicsDispatchThink");
 	float limit = think_limit.GetFloat();
-	if (g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
+	if (limit != 0.0f && g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
 		limit = 0.0f;
 	if (IsDormant())
 		Warning("Dormant entity %s (%s) is thinking!!\n", GetClassname(), GetDebugName());
-
-	float start = (limit != 0.0f && g_pEngineServer) ? g_pEngineServer->Time() : 0.0f;
-	if (pfnThink)
-	{
-		CScopedCacheLock lock;
-		(this->*pfnThink)();
-	}
 	if (limit == 0.0f || !g_pEngineServer)
-		return;
-	float elapsed = (g_pEngineServer->Time() - start) * 1000.0f;
-	if (elapsed <= limit)
-		return;
-	if (IsNPC() && ReportNPCOverThinkLimit(this, elapsed))
-		return;
-	Msg("%s(%s) thinking for %.02f ms!!!\n", GetClassname(), typeid(CBaseEntity *).name(), elapsed);
+		CallThink(*this, pfnThink);
+	else
+		CallTimedThink(*this, pfnThink, limit);
 }

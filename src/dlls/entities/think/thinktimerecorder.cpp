@@ -8,11 +8,7 @@
 
 ConVar sv_thinktimecheck("sv_thinktimecheck", "0", FCVAR_NONE, "Check for thinktimes all on same timestamp.");
 
-CThinkTimeRecorder &ThinkTimeRecorder()
-{
-	static CThinkTimeRecorder s_Recorder;
-	return s_Recorder;
-}
+CThinkTimeRecorder g_ThinkTimeRecorder;
 
 void CThinkTimeRecorder::RecordThinkSlow(int tick, CBaseEntity *pEntity, float thinkTime, int nextTick)
 {

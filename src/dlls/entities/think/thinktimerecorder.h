@@ -37,4 +37,10 @@ private:
 	std::map<float, thinkrecord_t> m_Records;
 };
 
-CThinkTimeRecorder &ThinkTimeRecorder();
+// The server's recorder, a plain object so that every think reaches it without a call.
+extern CThinkTimeRecorder g_ThinkTimeRecorder;
+
+inline CThinkTimeRecorder &ThinkTimeRecorder()
+{
+	return g_ThinkTimeRecorder;
+}

@@ -91,8 +91,11 @@ CLagCompensationManager &LagCompensationManager()
 
 void CLagCompensationManager::ClearHistory()
 {
+	if (!m_bHistoryKept)
+		return;
 	for (History &history : m_History)
 		history.Purge();
+	m_bHistoryKept = false;
 }
 
 void CLagCompensationManager::FrameUpdatePostEntityThink()
@@ -123,6 +126,7 @@ void CLagCompensationManager::FrameUpdatePostEntityThink()
 
 void CLagCompensationManager::RecordPlayer(History &history, CBasePlayer *pPlayer)
 {
+	m_bHistoryKept = true;
 	LagRecord &record = history[history.AddToHead()];
 	record.flags = pPlayer->m_lifeState == LIFESTATE_ALIVE ? LagRecord::LC_ALIVE : 0;
 	record.simulationTime = pPlayer->GetSimulationTime();

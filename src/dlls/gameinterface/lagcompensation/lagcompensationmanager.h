@@ -43,6 +43,9 @@ private:
 	void RestorePlayer(CBasePlayer *pPlayer, const LagRecord &restore, const LagRecord &change);
 
 	History m_History[MAX_PLAYERS];
+	// Whether a recording has filled a history since the last clear: until one
+	// does, every history is empty and holds no storage, and clearing skips them.
+	bool m_bHistoryKept = false;
 	uint32_t m_RestoreMask = 0;
 	bool m_bRestorePending = false;
 	LagRecord m_RestoreRecords[MAX_PLAYERS];

@@ -10,7 +10,8 @@ constexpr int VEHICLE_WAYPOINT_CHORDS = 10;
 } // namespace
 
 CVehicleWaypoint::CVehicleWaypoint(const Vector &p0, const Vector &p1, const Vector &p2, const Vector &p3)
-	: m_vecPoints{p0, p1, p2, p3}
+	: m_vecPoints{p0, p1, p2, p3}, m_vecTwiceStart(p1 * 2.0f), m_vecChord(p2 - p0),
+	  m_vecSquareFactor(p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3), m_vecCubeFactor(p1 * 3.0f - p0 - p2 * 3.0f + p3)
 {
 	const Vector along = p2 - p1;
 	const float alongLength = along.Length();
@@ -31,26 +32,14 @@ CVehicleWaypoint::CVehicleWaypoint(const Vector &p0, const Vector &p1, const Vec
 
 Vector CVehicleWaypoint::GetPointAt(float t) const
 {
-	const Vector &p0 = m_vecPoints[0];
-	const Vector &p1 = m_vecPoints[1];
-	const Vector &p2 = m_vecPoints[2];
-	const Vector &p3 = m_vecPoints[3];
 	const float t2 = t * t;
 	const float t3 = t2 * t;
-	return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-			(p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
-		   0.5f;
+	return (m_vecTwiceStart + m_vecChord * t + m_vecSquareFactor * t2 + m_vecCubeFactor * t3) * 0.5f;
 }
 
 Vector CVehicleWaypoint::GetTangentAt(float t) const
 {
-	const Vector &p0 = m_vecPoints[0];
-	const Vector &p1 = m_vecPoints[1];
-	const Vector &p2 = m_vecPoints[2];
-	const Vector &p3 = m_vecPoints[3];
-	return ((p2 - p0) + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * (2.0f * t) +
-			(p1 * 3.0f - p0 - p2 * 3.0f + p3) * (3.0f * t * t)) *
-		   0.5f;
+	return (m_vecChord + m_vecSquareFactor * (2.0f * t) + m_vecCubeFactor * (3.0f * t * t)) * 0.5f;
 }
 
 bool CVehicleWaypoint::BoxStraddlesEnd(const Vector &mins, const Vector &maxs) const

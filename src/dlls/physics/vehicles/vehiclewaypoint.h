@@ -27,6 +27,12 @@ public:
 
 private:
 	Vector m_vecPoints[4];
+	// The curve's polynomial, worked out once from the points: twice the start,
+	// the chord from the first point to the third, and the factors of t² and t³.
+	Vector m_vecTwiceStart;
+	Vector m_vecChord;
+	Vector m_vecSquareFactor;
+	Vector m_vecCubeFactor;
 	Vector m_vecPlaneNormal{0.0f, 0.0f, 0.0f};
 	float m_flPlaneDistance = 0.0f;
 	float m_flLength = 0.0f;
