@@ -126,14 +126,26 @@ private:
 	static int BucketIndexOf(Cell &cell, int lists);
 	Cell &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
 	const Cell &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
+	// The four corner coordinates go through ColumnOf's steps side by side.
 	static Span SpanOf(const Vector &mins, const Vector &maxs)
 	{
+		using Int4 = int __attribute__((vector_size(16)));
+		const SlabVector corners = {mins.x, mins.y, maxs.x, maxs.y};
+		const SlabVector zero = {0.0f, 0.0f, 0.0f, 0.0f};
+		const SlabVector last = {COLUMNS - 1, COLUMNS - 1, COLUMNS - 1, COLUMNS - 1};
+		SlabVector column = (corners + HALF_WORLD) * (1.0f / COLUMN_SIZE);
+		column = column >= zero ? column : zero;
+		column = column >= last ? last : column;
+		const Int4 index = __builtin_convertvector(column, Int4);
+		const SlabVector half = {HALF_WORLD, HALF_WORLD, HALF_WORLD, HALF_WORLD};
+		const Int4 fromLow = corners >= -half;
+		const Int4 belowHigh = corners < half;
 		Span span;
-		span.m_nX0 = ColumnOf(mins.x);
-		span.m_nY0 = ColumnOf(mins.y);
-		span.m_nX1 = ColumnOf(maxs.x);
-		span.m_nY1 = ColumnOf(maxs.y);
-		const bool inside = mins.x >= -HALF_WORLD && mins.y >= -HALF_WORLD && maxs.x < HALF_WORLD && maxs.y < HALF_WORLD;
+		span.m_nX0 = index[0];
+		span.m_nY0 = index[1];
+		span.m_nX1 = index[2];
+		span.m_nY1 = index[3];
+		const bool inside = fromLow[0] && fromLow[1] && belowHigh[2] && belowHigh[3];
 		span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
 					   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
 		return span;
