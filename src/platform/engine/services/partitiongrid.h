@@ -181,7 +181,8 @@ private:
 };
 
 // A visit that changes the grid returns CHANGED, so no walk goes on over
-// buckets that may have moved.
+// buckets or entries that may have moved: the walk keeps its place in a
+// bucket's entries while the visits go on.
 template <typename Touches, typename Visit>
 CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const Touches &touches,
 											  const Visit &visit) const
@@ -190,12 +191,11 @@ CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const
 	{
 		if (!WalksBucket(lists, bucket))
 			continue;
-		const std::vector<Entry> &entries = bucket.m_Entries;
-		for (size_t i = 0; i < entries.size(); ++i)
+		for (const Entry &entry : bucket.m_Entries)
 		{
-			if (!touches(entries[i].m_vecMins, entries[i].m_vecMaxs))
+			if (!touches(entry.m_vecMins, entry.m_vecMaxs))
 				continue;
-			Walk result = visit(entries[i].m_nElement);
+			Walk result = visit(entry.m_nElement);
 			if (result != Walk::CONTINUE)
 				return result;
 		}
