@@ -161,8 +161,8 @@ private:
 	{
 		return cell[placement.m_nBuckets[number]].m_Entries[placement.m_nSlots[number]];
 	}
-	// Files the element anew in the columns of span.
-	void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);
+	// Files the element anew in the columns of span (making its placement when missing).
+	[[gnu::noinline]] void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);
 	// Adds the element's entries, with the box, to the cells of its placement.
 	void File(int id, const SlabVector &mins, const SlabVector &maxs);
 	// Takes the element's entries out of its cells.
