@@ -420,8 +420,10 @@ void CCollisionProperty::WorldSpaceAABB(const Vector &mins, const Vector &maxs, 
 
 // The owner's frame is read directly: a box in entity space turns with the
 // owner's angles and transform, any other box only moves with its origin.
-void CCollisionProperty::WorldSpaceAABBAt(const Vector &origin, const Vector &mins, const Vector &maxs,
-										  Vector *pWorldMins, Vector *pWorldMaxs) const
+// (Inlined into its callers: a relink of a moving entity needs no frame of its own.)
+[[gnu::always_inline]] inline void CCollisionProperty::WorldSpaceAABBAt(const Vector &origin, const Vector &mins,
+																		 const Vector &maxs, Vector *pWorldMins,
+																		 Vector *pWorldMaxs) const
 {
 	if (IsSolidFlagSet(SOLIDFLAG_ROOT_PARENT_ALIGNED))
 	{
@@ -502,8 +504,9 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 	}
 }
 
-// origin is the owner's, read once by the caller.
-void CCollisionProperty::ComputeSurroundingBox(const Vector &origin, Vector *pMins, Vector *pMaxs)
+// origin is the owner's, read once by the caller. (Inlined into its one caller.)
+[[gnu::always_inline]] inline void CCollisionProperty::ComputeSurroundingBox(const Vector &origin, Vector *pMins,
+																			  Vector *pMaxs)
 {
 	if (m_Solid == SOLIDTYPE_CUSTOM && m_nSurroundType != SURROUND_ENTITY_COMPUTED)
 	{

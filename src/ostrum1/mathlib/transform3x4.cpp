@@ -62,25 +62,28 @@ void TransformPointAndDirection(const Vector &point, const Vector &direction, co
 	RotateVector(direction, m, outDirection);
 }
 
-// Row by row, in the order of TransformPoint and BoundsFromCenterExtent (an
-// extent sum starts from its first term, as 0 + |x| is |x|), without their calls.
+// The three rows side by side, in the order of TransformPoint and
+// BoundsFromCenterExtent (an extent sum starts from its first term, as 0 + |x|
+// is |x|): each lane does a row's sums, so the bits are those of a row's.
 void TransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins, Vector &outMaxs)
 {
+	using Float4 = float __attribute__((vector_size(16)));
+	using Int4 = int __attribute__((vector_size(16)));
 	const Vector center = BoxCenter(mins, maxs);
 	const Vector extent = maxs - center;
 	const float *pMatrix = m.Base();
-	float worldCenter[3], worldExtent[3];
-	for (int i = 0; i < 3; ++i)
-	{
-		const float *pRow = pMatrix + i * 4;
-		worldCenter[i] = pRow[0] * center.x + pRow[1] * center.y + pRow[2] * center.z + pRow[3];
-		worldExtent[i] = std::fabs(pRow[0] * extent.x) + std::fabs(pRow[1] * extent.y) + std::fabs(pRow[2] * extent.z);
-	}
-	for (int i = 0; i < 3; ++i)
-	{
-		outMins[i] = worldCenter[i] - worldExtent[i];
-		outMaxs[i] = worldCenter[i] + worldExtent[i];
-	}
+	// The matrix's columns (the spare lane is never stored).
+	const Float4 column0 = {pMatrix[0], pMatrix[4], pMatrix[8], 0.0f};
+	const Float4 column1 = {pMatrix[1], pMatrix[5], pMatrix[9], 0.0f};
+	const Float4 column2 = {pMatrix[2], pMatrix[6], pMatrix[10], 0.0f};
+	const Float4 column3 = {pMatrix[3], pMatrix[7], pMatrix[11], 0.0f};
+	const auto abs = [](Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); };
+	const Float4 worldCenter = column0 * center.x + column1 * center.y + column2 * center.z + column3;
+	const Float4 worldExtent = abs(column0 * extent.x) + abs(column1 * extent.y) + abs(column2 * extent.z);
+	const Float4 low = worldCenter - worldExtent;
+	const Float4 high = worldCenter + worldExtent;
+	outMins = Vector(low[0], low[1], low[2]);
+	outMaxs = Vector(high[0], high[1], high[2]);
 }
 
 void InverseTransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Vector &outMins,

@@ -68,20 +68,33 @@ CTraceFilterSimple::CTraceFilterSimple(const IHandleEntity *pPassEntity, int col
 {
 }
 
-bool CTraceFilterSimple::ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask)
+namespace
 {
-	// The pass entity first: it is the cheaper test and most often the one that
-	// answers (a body's own traces meet the body).
-	if (m_pPassEntity && !PassServerEntityFilter(pHandleEntity, const_cast<IHandleEntity *>(m_pPassEntity)))
+// The simple filter's rules for an entity other than its pass entity; kept
+// out of the filter, so that a trace meeting its own entity skips its frame.
+[[gnu::noinline]] bool PassesSimpleFilter(IHandleEntity *pHandleEntity, const IHandleEntity *pPassEntity,
+										  int collisionGroup, int contentsMask)
+{
+	if (pPassEntity && !PassServerEntityFilter(pHandleEntity, const_cast<IHandleEntity *>(pPassEntity)))
 		return false;
 	if (!StandardFilterRules(pHandleEntity, contentsMask))
 		return false;
 	CBaseEntity *pEntity = UTIL_EntityFromHandle(pHandleEntity);
 	if (!pEntity)
 		return true;
-	if (!pEntity->ShouldCollide(m_nCollisionGroup, contentsMask))
+	if (!pEntity->ShouldCollide(collisionGroup, contentsMask))
 		return false;
-	return !g_pGameRules || g_pGameRules->ShouldCollide(m_nCollisionGroup, pEntity->GetCollisionGroup());
+	return !g_pGameRules || g_pGameRules->ShouldCollide(collisionGroup, pEntity->GetCollisionGroup());
+}
+} // namespace
+
+// The pass entity first: it is the cheaper test and most often the one that
+// answers (a body's own traces meet the body).
+bool CTraceFilterSimple::ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask)
+{
+	if (m_pPassEntity && pHandleEntity == m_pPassEntity)
+		return false;
+	return PassesSimpleFilter(pHandleEntity, m_pPassEntity, m_nCollisionGroup, contentsMask);
 }
 
 CTraceFilterSkipTwoEntities::CTraceFilterSkipTwoEntities(const IHandleEntity *pPassEntity,

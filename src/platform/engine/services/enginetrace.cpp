@@ -230,10 +230,19 @@ public:
 	{
 	}
 
+	// The filter turns many elements away (a trace's own entity among them):
+	// that answer takes no more than the filter's call.
 	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override
 	{
 		if (m_pFilter && !m_pFilter->ShouldHitEntity(pHandleEntity, static_cast<int>(m_nContentsMask)))
 			return ITERATION_CONTINUE;
+		return ClipToElement(pHandleEntity);
+	}
+
+private:
+	// Kept out of EnumElement, so that the filter's rejections skip its frame.
+	[[gnu::noinline]] IterationRetval_t ClipToElement(IHandleEntity *pHandleEntity)
+	{
 		traceresult_t entityTrace;
 		InitTrace(m_Ray, entityTrace);
 		if (!ClipRayToHandleEntity(m_Side, m_Ray, m_BrushRay, m_nContentsMask, pHandleEntity, &m_NearSlabs,
@@ -250,7 +259,6 @@ public:
 		return m_Trace.m_bAllSolid ? ITERATION_STOP : ITERATION_CONTINUE;
 	}
 
-private:
 	const TraceEntitySide_t &m_Side;
 	const raydesc_t &m_Ray;
 	const BrushRay_t &m_BrushRay;

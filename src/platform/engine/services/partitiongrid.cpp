@@ -29,21 +29,27 @@ template <typename Apply> void CPartitionGrid::ForEachCell(const Placement &plac
 	}
 }
 
-// A move within the same columns only rewrites the element's boxes where they sit.
+// A move within the same columns only rewrites the element's boxes where they
+// sit; any other insertion is refiled, apart, so that the rewrite needs no frame.
 void CPartitionGrid::Insert(int id, const Vector &mins, const Vector &maxs)
 {
-	if (id >= static_cast<int>(m_Placements.size()))
-		m_Placements.resize(id + 1);
 	const Span span = SpanOf(mins, maxs);
-	const Placement &filed = m_Placements[id];
-	if (filed.m_bFiled && filed.m_Span == span)
-		Rewrite(filed, ToSlabVector(mins), ToSlabVector(maxs));
-	else
-		Refile(id, span, ToSlabVector(mins), ToSlabVector(maxs));
+	if (id < static_cast<int>(m_Placements.size()))
+	{
+		const Placement &filed = m_Placements[id];
+		if (filed.m_bFiled && filed.m_Span == span)
+		{
+			Rewrite(filed, ToSlabVector(mins), ToSlabVector(maxs));
+			return;
+		}
+	}
+	Refile(id, span, ToSlabVector(mins), ToSlabVector(maxs));
 }
 
 void CPartitionGrid::Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs)
 {
+	if (id >= static_cast<int>(m_Placements.size()))
+		m_Placements.resize(id + 1);
 	Unfile(id);
 	m_Placements[id].m_Span = span;
 	File(id, mins, maxs);

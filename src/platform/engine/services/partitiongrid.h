@@ -126,14 +126,26 @@ private:
 	static int BucketIndexOf(Cell &cell, int lists);
 	Cell &Column(int x, int y) { return m_Columns[y * COLUMNS + x]; }
 	const Cell &Column(int x, int y) const { return m_Columns[y * COLUMNS + x]; }
+	// The four corner coordinates go through ColumnOf's steps side by side.
 	static Span SpanOf(const Vector &mins, const Vector &maxs)
 	{
+		using Int4 = int __attribute__((vector_size(16)));
+		const SlabVector corners = {mins.x, mins.y, maxs.x, maxs.y};
+		const SlabVector zero = {0.0f, 0.0f, 0.0f, 0.0f};
+		const SlabVector last = {COLUMNS - 1, COLUMNS - 1, COLUMNS - 1, COLUMNS - 1};
+		SlabVector column = (corners + HALF_WORLD) * (1.0f / COLUMN_SIZE);
+		column = column >= zero ? column : zero;
+		column = column >= last ? last : column;
+		const Int4 index = __builtin_convertvector(column, Int4);
+		const SlabVector half = {HALF_WORLD, HALF_WORLD, HALF_WORLD, HALF_WORLD};
+		const Int4 fromLow = corners >= -half;
+		const Int4 belowHigh = corners < half;
 		Span span;
-		span.m_nX0 = ColumnOf(mins.x);
-		span.m_nY0 = ColumnOf(mins.y);
-		span.m_nX1 = ColumnOf(maxs.x);
-		span.m_nY1 = ColumnOf(maxs.y);
-		const bool inside = mins.x >= -HALF_WORLD && mins.y >= -HALF_WORLD && maxs.x < HALF_WORLD && maxs.y < HALF_WORLD;
+		span.m_nX0 = index[0];
+		span.m_nY0 = index[1];
+		span.m_nX1 = index[2];
+		span.m_nY1 = index[3];
+		const bool inside = fromLow[0] && fromLow[1] && belowHigh[2] && belowHigh[3];
 		span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
 					   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
 		return span;
@@ -149,8 +161,8 @@ private:
 	{
 		return cell[placement.m_nBuckets[number]].m_Entries[placement.m_nSlots[number]];
 	}
-	// Files the element anew in the columns of span.
-	void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);
+	// Files the element anew in the columns of span (making its placement when missing).
+	[[gnu::noinline]] void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);
 	// Adds the element's entries, with the box, to the cells of its placement.
 	void File(int id, const SlabVector &mins, const SlabVector &maxs);
 	// Takes the element's entries out of its cells.
@@ -169,7 +181,8 @@ private:
 };
 
 // A visit that changes the grid returns CHANGED, so no walk goes on over
-// buckets that may have moved.
+// buckets or entries that may have moved: the walk keeps its place in a
+// bucket's entries while the visits go on.
 template <typename Touches, typename Visit>
 CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const Touches &touches,
 											  const Visit &visit) const
@@ -178,12 +191,11 @@ CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const
 	{
 		if (!WalksBucket(lists, bucket))
 			continue;
-		const std::vector<Entry> &entries = bucket.m_Entries;
-		for (size_t i = 0; i < entries.size(); ++i)
+		for (const Entry &entry : bucket.m_Entries)
 		{
-			if (!touches(entries[i].m_vecMins, entries[i].m_vecMaxs))
+			if (!touches(entry.m_vecMins, entry.m_vecMaxs))
 				continue;
-			Walk result = visit(entries[i].m_nElement);
+			Walk result = visit(entry.m_nElement);
 			if (result != Walk::CONTINUE)
 				return result;
 		}
