@@ -98,14 +98,6 @@ int CServerNetworkProperty::EntIndex() const
 	return m_pEdict ? g_pEngineServer->IndexOfEdict(m_pEdict) : -1;
 }
 
-void CServerNetworkProperty::MarkStateChanged()
-{
-	if (m_ChangeTimer.IsRegistered())
-		m_bChangePending = true;
-	else if (m_pEdict)
-		m_pEdict->m_fStateFlags |= EDICTSTATE_CHANGED;
-}
-
 void CServerNetworkProperty::SetChangeInterval(float seconds)
 {
 	if (seconds == 0.0f)

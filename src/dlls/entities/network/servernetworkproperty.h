@@ -37,8 +37,15 @@ public:
 	void UnbindEdict();
 	// The engine index of the edict; -1 without one.
 	int EntIndex() const;
-	// Flags the edict as changed, or, with an update interval set, at the next interval.
-	void MarkStateChanged();
+	// Flags the edict as changed, or, with an update interval set, at the next
+	// interval. Inline: entities mark a change for each networked member they set.
+	void MarkStateChanged()
+	{
+		if (m_ChangeTimer.IsRegistered())
+			m_bChangePending = true;
+		else if (m_pEdict)
+			m_pEdict->m_fStateFlags |= EDICTSTATE_CHANGED;
+	}
 	// 0 flags every change at once; any other number of seconds batches them.
 	void SetChangeInterval(float seconds);
 	// The interval's timed event: flags a pending change.
