@@ -1,5 +1,6 @@
 #include "qstdlib/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -52,21 +53,26 @@ float CUniformRandomStream::RandomFloatExp(float flMinVal, float flMaxVal, float
 
 void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count)
 {
-	// The state stays in locals between draws: with the members, each write
-	// to the table would make the next draw read them back.
+	if (count <= 0)
+		return;
+	if (m_idum <= 0 || !m_iy) [[unlikely]]
+		Restart();
+	// A running generator never leaves 1 .. IM-1 and its table never holds a
+	// 0, so the check above serves the whole run. The state stays in locals:
+	// with the members, each write to the table would make the next draw read
+	// them back. The draws of a chunk are made first and mapped onto their
+	// ranges after, where the mappings do not wait on one another.
+	constexpr int CHUNK = 16;
+	int drawn[CHUNK];
 	int idum = m_idum;
 	int iy = m_iy;
-	for (int i = 0; i < count; ++i)
+	for (int first = 0; first < count; first += CHUNK)
 	{
-		if (idum <= 0 || !iy) [[unlikely]]
-		{
-			m_idum = idum;
-			m_iy = iy;
-			Restart();
-			idum = m_idum;
-			iy = m_iy;
-		}
-		pValues[i] = ToRange(NextShuffled(idum, iy), pMins[i], pMaxs[i]);
+		const int size = std::min(CHUNK, count - first);
+		for (int i = 0; i < size; ++i)
+			drawn[i] = NextShuffled(idum, iy);
+		for (int i = 0; i < size; ++i)
+			pValues[first + i] = ToRange(drawn[i], pMins[first + i], pMaxs[first + i]);
 	}
 	m_idum = idum;
 	m_iy = iy;

@@ -113,6 +113,30 @@ TEST(RandomTest, DrawsInOneCallMatchDrawsOneAtATime)
 	}
 }
 
+// A run longer than the pieces the call draws in, ending inside one, gives the
+// draws one at a time would give; an empty run draws nothing.
+TEST(RandomTest, LongAndEmptyRunsMatchDrawsOneAtATime)
+{
+	constexpr int COUNT = 37;
+	float mins[COUNT];
+	float maxs[COUNT];
+	for (int i = 0; i < COUNT; ++i)
+	{
+		mins[i] = -1.0f - static_cast<float>(i);
+		maxs[i] = 0.5f * static_cast<float>(i);
+	}
+	CUniformRandomStream single, batch;
+	single.SetSeed(77);
+	batch.SetSeed(77);
+	IUniformRandomStream &stream = batch;
+	stream.RandomFloats(nullptr, nullptr, nullptr, 0);
+	float values[COUNT] = {};
+	stream.RandomFloats(values, mins, maxs, COUNT);
+	for (int i = 0; i < COUNT; ++i)
+		EXPECT_EQ(values[i], single.RandomFloat(mins[i], maxs[i])) << "draw " << i;
+	EXPECT_EQ(batch.RandomInt(0, 1 << 30), single.RandomInt(0, 1 << 30));
+}
+
 // The sequence a seed gives is fixed: saved games, replays and seeded effects
 // depend on it, including the edge seeds (0 and the lowest int).
 TEST(RandomTest, SeedsGiveTheirKnownSequences)

@@ -706,13 +706,16 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 	const unsigned int touching = m_pVehicle->GetWheelContacts(contacts, m_wheelCount);
 	if (!touching)
 		return;
-	// The wheels' records, sent together: only the contact and the direction differ.
-	CEffectData dust[VEHICLE_MAX_WHEELS];
+	// The wheels' records, sent together: only the contact, the direction and
+	// the scale differ, and each run writes all three into every record it
+	// sends. The rest of a record keeps its defaults (the dispatch only reads
+	// the records), so one set, built once, serves every car.
+	static CEffectData s_Dust[VEHICLE_MAX_WHEELS];
 	int count = 0;
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
 		if (touching & (1u << wheel))
-			dust[count++].m_vOrigin = contacts[wheel];
+			s_Dust[count++].m_vOrigin = contacts[wheel];
 	}
 	// Drawn in a fixed order, wheel by wheel: the two across, then the rising one.
 	static_assert(VEHICLE_MAX_WHEELS == 4, "one row of draw limits a wheel");
@@ -729,10 +732,10 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 	VectorNormalizeEach(directions, count);
 	for (int i = 0; i < count; ++i)
 	{
-		dust[i].m_vNormal = directions[i];
-		dust[i].m_flScale = flScale;
+		s_Dust[i].m_vNormal = directions[i];
+		s_Dust[i].m_flScale = flScale;
 	}
-	DispatchEffects("WheelDust", std::span<const CEffectData>(dust, count));
+	DispatchEffects("WheelDust", std::span<const CEffectData>(s_Dust, count));
 	m_nWheelDustCount += count;
 }
 

@@ -304,11 +304,18 @@ void CPropVehicleDriveable::ExitVehicle(int)
 void CPropVehicleDriveable::Think()
 {
 	m_VehiclePhysics.Think();
-	if (HasDriver())
+	// The NPC driver is looked up once (a car it drives has a driver): only
+	// the end of an entry or exit animation runs code that could change it
+	// before it drives.
+	CBaseEntity *pNPCDriver = m_hNPCDriver.Get();
+	if (pNPCDriver || HasDriver())
 		SetNextThink(CurrentTime());
 	if (m_bEnterAnimOn || m_bExitAnimOn)
+	{
 		AdvanceEntryExitAnimation();
-	if (m_hNPCDriver.Get() && m_pServerVehicle)
+		pNPCDriver = m_hNPCDriver.Get();
+	}
+	if (pNPCDriver && m_pServerVehicle)
 		m_pServerVehicle->NPC_DriveVehicle();
 	if (m_flTurnOffKeepUpright == 0.0f)
 		return;

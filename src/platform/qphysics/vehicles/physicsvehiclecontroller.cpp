@@ -206,8 +206,10 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 {
 	if (!m_pBody)
 		return 0;
+	// The wheel count is read once: writing a contact cannot change it.
+	const int wheels = std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS});
 	unsigned int touching = 0;
-	for (int wheel = 0; wheel < std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS}); ++wheel)
+	for (int wheel = 0; wheel < wheels; ++wheel)
 	{
 		if (ReadWheelContact(wheel, pContacts[wheel]))
 			touching |= 1u << wheel;
