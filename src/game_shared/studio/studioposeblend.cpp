@@ -196,6 +196,9 @@ GridPosition PositionInGrid(const StudioHeader_t &model, const float *poseParame
 							int nSequence)
 {
 	GridPosition at;
+	// Neither axis has a parameter: the sequence sits at its first grid corner.
+	if (sequence.m_nParamIndex[0] == -1 && sequence.m_nParamIndex[1] == -1)
+		return at;
 	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 0, at.m_nColumn, at.m_flColumnFraction);
 	Studio_PoseBlendAxis(model, poseParameter, sequence, nSequence, 1, at.m_nRow, at.m_flRowFraction);
 	return at;

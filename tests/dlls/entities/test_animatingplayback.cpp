@@ -82,6 +82,52 @@ TEST_F(AnimatingModelTest, TheFrameAdvanceStepsByTheClockAtMostAFifthOfASecond)
 	}
 }
 
+TEST_F(AnimatingModelTest, TheFrameAdvanceFinishesANonLoopingSequenceOnceItsFadeOutBegins)
+{
+	struct Case
+	{
+		const char *pszName;
+		int sequence;
+		float seconds;
+		float cycle;
+		bool bFinished;
+	};
+	const Case cases[] = {
+		{"not looping, before its fade-out", TICKER_ONCE, 0.05f, 0.75f, false},
+		{"not looping, inside its fade-out", TICKER_ONCE, 0.15f, 0.85f, true},
+		{"looping, at the same cycle", TICKER_STILL, 0.15f, 0.85f, false},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszName);
+		CRecordingAnimating *pEntity = Animated(TICKER, c.sequence);
+		pEntity->SetCycle(0.7f);
+		Advance(pEntity, c.seconds);
+		EXPECT_NEAR(pEntity->GetCycle(), c.cycle, 1e-4f);
+		EXPECT_EQ(pEntity->IsSequenceFinished(), c.bFinished);
+		UTIL_Remove(pEntity);
+	}
+}
+
+TEST_F(AnimatingModelTest, TheFrameAdvanceTakesTheSequencesGroundSpeed)
+{
+	CRecordingAnimating *pEntity = Animated(BIPED, BIPED_WALK);
+	pEntity->SetGroundSpeed(5.0f);
+	Advance(pEntity, 0.1f);
+	EXPECT_EQ(pEntity->GetGroundSpeed(), pEntity->SequenceGroundSpeed(BIPED_WALK));
+	EXPECT_NEAR(pEntity->GetCycle(), 0.1f * 30.0f / 29.0f, 1e-4f);
+}
+
+TEST_F(AnimatingModelTest, TheFrameAdvanceStepsASequenceTheModelLacksAtTenCyclesASecond)
+{
+	CRecordingAnimating *pEntity = Animated(TICKER, TICKER_STILL);
+	pEntity->SetSequence(7);
+	pEntity->SetGroundSpeed(5.0f);
+	Advance(pEntity, 0.05f);
+	EXPECT_NEAR(pEntity->GetCycle(), 0.5f, 1e-4f);
+	EXPECT_EQ(pEntity->GetGroundSpeed(), 0.0f);
+}
+
 TEST_F(AnimatingModelTest, TwoAdvancesWithinAThousandthOfASecondChangeNothing)
 {
 	CRecordingAnimating *pEntity = Animated(TICKER, TICKER_STILL);

@@ -350,6 +350,14 @@ private:
 	bool UnionOfHitboxBoxes(const Matrix3x4 *pWorldToSpace, Vector &mins, Vector &maxs);
 	// Fills the attachment's matrix, without checks beyond the header's.
 	bool AttachmentMatrix(const StudioHeader_t &model, int attachment, Matrix3x4 &out);
+	// AdvanceCycle for a sequence the model has, whose duration the caller has
+	// just asked SequenceDuration for: the model's answers are not asked again.
+	void AdvanceCycleOfDuration(float cycleDelta, const StudioHeader_t &model, float duration);
+	// Wraps a looping cycle or holds a finished one that left 0..1, marking the
+	// sequence finished; false when the cycle lies inside 0..1.
+	bool WrapCycle(float &cycle);
+	// What follows every cycle move: the bones and the physics see a new frame.
+	void MarkCycleMoved();
 
 	float m_flGroundSpeed = 0.0f;
 	float m_flEstIkFloor = 0.0f;

@@ -24,6 +24,12 @@ constexpr float MIN_ANIMATION_INTERVAL = 0.001f;
 constexpr float FINISHED_CYCLE = 0.999f;
 // The debug-overlay bit that makes "ai_sequence_debug" print for an entity.
 constexpr int SEQUENCE_DEBUG_OVERLAY_BIT = 0x1000;
+
+// Cycles per second of a sequence lasting that long; 10 for one without length.
+float CycleRateOfDuration(float duration)
+{
+	return duration > 0.0f ? 1.0f / duration : 10.0f;
+}
 } // namespace
 
 bool CBaseAnimating::PrintsSequenceDebug() const
@@ -75,8 +81,7 @@ float CBaseAnimating::GetAnimationInterval() const
 
 float CBaseAnimating::GetSequenceCycleRate(int sequence)
 {
-	const float duration = SequenceDuration(sequence);
-	return duration > 0.0f ? 1.0f / duration : 10.0f;
+	return CycleRateOfDuration(SequenceDuration(sequence));
 }
 
 float CBaseAnimating::LastVisibleCycle(int sequence)
@@ -103,32 +108,64 @@ void CBaseAnimating::StudioFrameAdvance()
 		return;
 	m_flPrevAnimTime = m_flAnimTime;
 	SetNetworked(m_flAnimTime, now);
-	AdvanceCycle(interval * m_flPlaybackRate * GetSequenceCycleRate(m_nSequence));
+	// The rate and the ground speed share one duration; without a model or with
+	// a sequence it lacks each asks (and warns) on its own.
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (pStudioHdr && m_nSequence >= 0 && m_nSequence < pStudioHdr->SequenceCount())
+	{
+		const float duration = SequenceDuration(m_nSequence);
+		AdvanceCycleOfDuration(interval * m_flPlaybackRate * CycleRateOfDuration(duration), *pStudioHdr, duration);
+	}
+	else
+	{
+		AdvanceCycle(interval * m_flPlaybackRate * GetSequenceCycleRate(m_nSequence));
+	}
 	if (PrintsSequenceDebug())
 		Msg("%5.2f : %s : %s : %5.3f\n", now, GetClassname(), SequenceName(m_nSequence), m_flCycle);
+}
+
+bool CBaseAnimating::WrapCycle(float &cycle)
+{
+	if (!(cycle < 0.0f || cycle >= 1.0f))
+		return false;
+	if (m_bSequenceLoops)
+		cycle -= std::trunc(cycle);
+	else
+		cycle = cycle < 0.0f ? 0.0f : FINISHED_CYCLE;
+	m_bSequenceFinished = true;
+	return true;
+}
+
+void CBaseAnimating::MarkCycleMoved()
+{
+	InvalidatePhysicsRecursive(ANIMATION_CHANGED);
+	CBoneCache *pCache = FindBoneCache();
+	if (pCache && !pCache->IsFresh(CurrentTime(), 0.0f))
+		BoneCache_Invalidate(m_hBoneCache);
 }
 
 void CBaseAnimating::AdvanceCycle(float cycleDelta)
 {
 	float cycle = m_flCycle + cycleDelta;
-	if (cycle < 0.0f || cycle >= 1.0f)
-	{
-		if (m_bSequenceLoops)
-			cycle -= std::trunc(cycle);
-		else
-			cycle = cycle < 0.0f ? 0.0f : FINISHED_CYCLE;
+	if (!WrapCycle(cycle) && cycle > LastVisibleCycle(m_nSequence))
 		m_bSequenceFinished = true;
-	}
-	else if (cycle > LastVisibleCycle(m_nSequence))
-	{
-		m_bSequenceFinished = true;
-	}
 	SetCycle(cycle);
 	m_flGroundSpeed = SequenceGroundSpeed(m_nSequence);
-	InvalidatePhysicsRecursive(ANIMATION_CHANGED);
-	CBoneCache *pCache = FindBoneCache();
-	if (pCache && !pCache->IsFresh(CurrentTime(), 0.0f))
-		BoneCache_Invalidate(m_hBoneCache);
+	MarkCycleMoved();
+}
+
+void CBaseAnimating::AdvanceCycleOfDuration(float cycleDelta, const StudioHeader_t &model, float duration)
+{
+	float cycle = m_flCycle + cycleDelta;
+	if (!WrapCycle(cycle) && !(model.SequenceDesc(m_nSequence).m_nFlags & STUDIO_LOOPING))
+	{
+		const float fadeOutTime = model.SequenceDesc(m_nSequence).m_flFadeOutTime;
+		if (cycle > 1.0f - m_flPlaybackRate * fadeOutTime * CycleRateOfDuration(duration))
+			m_bSequenceFinished = true;
+	}
+	SetCycle(cycle);
+	m_flGroundSpeed = duration > 0.0f ? GetSequenceMotionDistance(m_nSequence) / duration : 0.0f;
+	MarkCycleMoved();
 }
 
 void CBaseAnimating::AdvanceCycleManually(float amount)

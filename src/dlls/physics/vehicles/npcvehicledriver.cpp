@@ -337,7 +337,7 @@ void CNPC_VehicleDriver::PrescheduleThink()
 		SetGoalEnt(nullptr);
 		return;
 	}
-	DriveVehicle();
+	DriveVehicle(pVehicle);
 }
 
 int CNPC_VehicleDriver::SelectSchedule()

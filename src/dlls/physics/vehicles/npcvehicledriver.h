@@ -60,8 +60,9 @@ public:
 	// The squad slot's name through the class's id space.
 	const char *GetSquadSlotName(int slot);
 
-	// Turns the desired velocity into the vehicle's button requests.
-	void DriveVehicle();
+	// Turns the desired velocity into the button requests of the vehicle, the
+	// driver's vehicle entity the caller has just looked up.
+	void DriveVehicle(CBaseEntity *pVehicle);
 	// Works out the desired velocity along the spline; interval: seconds since the last step.
 	void UpdateDesiredVelocity(float interval);
 	// Passes the current waypoint; true when the route is finished.

@@ -323,9 +323,8 @@ void CNPC_VehicleDriver::CheckForTeleport()
 	ClearWaypoints();
 }
 
-void CNPC_VehicleDriver::DriveVehicle()
+void CNPC_VehicleDriver::DriveVehicle(CBaseEntity *pVehicle)
 {
-	CBaseEntity *pVehicle = GetVehicleEntity();
 	Vector velocity;
 	if (!m_pVehicleInterface || !VehicleDriverBodyVelocity(pVehicle, &velocity))
 		return;
