@@ -97,7 +97,8 @@ void CSoundEmitterSystem::SendCloseCaption(IRecipientFilter &filter, int, bool b
 	if (MaxClients() > 1 || !pszToken)
 		return;
 	duration = LookupCaptionDuration(pszToken, duration);
-	const std::string token = CaptionToken(pszToken);
+	char szToken[CAPTION_TOKEN_SIZE];
+	const std::string_view token(szToken, CaptionToken(pszToken, szToken));
 	const CRC32_t crc = CaptionTokenCrc(token);
 	RecordCaptionToken(crc, token);
 

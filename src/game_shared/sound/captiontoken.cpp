@@ -1,12 +1,11 @@
 #include "game_shared/sound/captiontoken.h"
 
-#include <cstring>
 #include <map>
 
 namespace
 {
 constexpr float DEFAULT_CAPTION_SECONDS = 2.0f;
-constexpr size_t MAX_TOKEN_LENGTH = 255;
+constexpr size_t MAX_TOKEN_LENGTH = CAPTION_TOKEN_SIZE - 1;
 
 struct CaptionTokenEntry_t
 {
@@ -29,18 +28,25 @@ float CaptionDuration(float duration)
 
 std::string CaptionToken(const char *pszToken)
 {
-	const char *pszText = pszToken ? pszToken : "";
-	std::string token(pszText, strnlen(pszText, MAX_TOKEN_LENGTH));
-	// The libraries run in the "C" locale, where lower case is the ASCII letters'.
-	for (char &c : token)
-	{
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-	}
-	return token;
+	char szToken[CAPTION_TOKEN_SIZE];
+	return std::string(szToken, CaptionToken(pszToken, szToken));
 }
 
-CRC32_t CaptionTokenCrc(const std::string &token)
+size_t CaptionToken(const char *pszToken, char (&szToken)[CAPTION_TOKEN_SIZE])
+{
+	const char *pszText = pszToken ? pszToken : "";
+	size_t length = 0;
+	// The libraries run in the "C" locale, where lower case is the ASCII letters'.
+	for (; length < MAX_TOKEN_LENGTH && pszText[length]; ++length)
+	{
+		const char c = pszText[length];
+		szToken[length] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+	}
+	szToken[length] = '\0';
+	return length;
+}
+
+CRC32_t CaptionTokenCrc(std::string_view token)
 {
 	CRC32_t crc;
 	Crc32Begin(&crc);
@@ -49,7 +55,7 @@ CRC32_t CaptionTokenCrc(const std::string &token)
 	return crc;
 }
 
-void RecordCaptionToken(CRC32_t crc, const std::string &token)
+void RecordCaptionToken(CRC32_t crc, std::string_view token)
 {
 	// A token sent before is found without copying it again.
 	const auto [it, bInserted] = CaptionTokens().try_emplace(crc);

@@ -225,8 +225,11 @@ int CBaseServerVehicle::NextSoundState(const VehicleSoundUpdate &params)
 	if (params.engineOff)
 		return current == SS_NONE || current == SS_SHUTDOWN || current == SS_SHUTDOWN_WATER ? current : SS_SHUTDOWN;
 
-	const bool held = m_vehicleSounds.minStateTime[std::clamp(current, 0, SS_NUM_STATES - 1)] <
-					  CurrentTime() - m_soundStateStartTime;
+	// Whether the state has lasted its least time: asked only where the controls leave it open.
+	const auto held = [&] {
+		return m_vehicleSounds.minStateTime[std::clamp(current, 0, SS_NUM_STATES - 1)] <
+			   CurrentTime() - m_soundStateStartTime;
+	};
 	const int gear = m_iSoundGear;
 	// Immediate changes.
 	switch (current)
@@ -266,19 +269,19 @@ int CBaseServerVehicle::NextSoundState(const VehicleSoundUpdate &params)
 	case SS_START_IDLE:
 		return SS_IDLE;
 	case SS_IDLE:
-		if (held && params.throttleDown)
+		if (params.throttleDown && held())
 			return params.turbo ? SS_TURBO : (params.reverse ? SS_REVERSE : SS_GEAR_0);
 		break;
 	case SS_GEAR_0:
 	case SS_GEAR_0_RESUME:
-		if ((held && !params.throttleDown) || params.reverse)
+		if ((!params.throttleDown && held()) || params.reverse)
 			return SS_IDLE;
 		if (gear > 0)
 			return SS_GEAR_1;
 		break;
 	case SS_GEAR_1:
 	case SS_GEAR_1_RESUME:
-		if (held && !params.throttleDown)
+		if (!params.throttleDown && held())
 			return SS_SLOWDOWN;
 		if (gear != 1)
 			return VehicleGearState(gear, params.reverse, false);
@@ -289,7 +292,7 @@ int CBaseServerVehicle::NextSoundState(const VehicleSoundUpdate &params)
 	case SS_GEAR_3_RESUME:
 	{
 		const int own = current == SS_GEAR_2 || current == SS_GEAR_2_RESUME ? 2 : 3;
-		if (!held)
+		if ((params.throttleDown && gear == own) || !held())
 			break;
 		if (!params.throttleDown)
 			return SS_SLOWDOWN;
@@ -299,7 +302,7 @@ int CBaseServerVehicle::NextSoundState(const VehicleSoundUpdate &params)
 	}
 	case SS_GEAR_4:
 	case SS_GEAR_4_RESUME:
-		if (held && !params.throttleDown)
+		if (!params.throttleDown && held())
 			return SS_SLOWDOWN;
 		if (gear != 4)
 			return VehicleGearState(gear, params.reverse, true);
@@ -312,11 +315,11 @@ int CBaseServerVehicle::NextSoundState(const VehicleSoundUpdate &params)
 			return SS_IDLE;
 		break;
 	case SS_TURBO:
-		if (held && !params.turbo)
+		if (!params.turbo && held())
 			return VehicleGearState(gear, params.reverse, true);
 		break;
 	case SS_REVERSE:
-		if (held && !params.reverse)
+		if (!params.reverse && held())
 			return SS_SLOWDOWN;
 		break;
 	default:
