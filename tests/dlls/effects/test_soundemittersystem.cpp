@@ -245,6 +245,23 @@ TEST_F(SoundEmitterSystemTest, TokensDifferingInCaseShareOneCrcAndTheFirstTextIs
 	EXPECT_EQ(TakeUnreportedCaptionToken(captions[0].m_nCrc), nullptr) << "each CRC is answered once";
 }
 
+TEST_F(SoundEmitterSystemTest, ALongTokenIsCutTo255CharactersBeforeItsCrc)
+{
+	static int s_nRun = 0;
+	const std::string run = std::to_string(s_nRun++);
+	const std::string token = "Emitter.LongToken" + run + "." + std::string(300, 'X');
+	CSingleUserRecipientFilter filter(m_pPlayers[0]);
+	SoundEmitterSystem().SendCloseCaption(filter, m_pSource->entindex(), false, token.c_str(), CUtlVector<Vector>(),
+										  1.0f, false);
+	const std::vector<EmitterCaption> captions = TakeCaptions();
+	ASSERT_EQ(captions.size(), 1u);
+	const std::string kept = ("emitter.longtoken" + run + "." + std::string(300, 'x')).substr(0, 255);
+	EXPECT_EQ(captions[0].m_nCrc, CaptionTokenCrc(kept));
+	const char *pszToken = TakeUnreportedCaptionToken(captions[0].m_nCrc);
+	ASSERT_NE(pszToken, nullptr);
+	EXPECT_EQ(std::string(pszToken), kept);
+}
+
 TEST_F(SoundEmitterSystemTest, CaptionsReachOnlyPlayersInRangeAndNoneInMultiplayer)
 {
 	auto *pRadius = static_cast<ConVar *>(ConCommandBase::FindCommand("scene_maxcaptionradius"));
