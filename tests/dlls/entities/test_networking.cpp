@@ -347,6 +347,38 @@ TEST_F(EntityTest, NetworkedChangesMarkTheEdictUntilTheEngineSendsIt)
 	EXPECT_TRUE(changed());
 }
 
+// The index is the engine's index of whatever edict is bound at the time:
+// none, a new one, one asked for by index, and one the engine does not hold.
+TEST_F(EntityTest, TheEntityIndexFollowsEveryBindAndUnbind)
+{
+	CBaseEntity *pEntity = Create("info_player_start");
+	ASSERT_NE(pEntity->edict(), nullptr);
+	EXPECT_EQ(pEntity->entindex(), g_pEngineServer->IndexOfEdict(pEntity->edict()));
+
+	CServerNetworkProperty network;
+	network.Init(nullptr);
+	EXPECT_EQ(network.EntIndex(), -1);
+	ASSERT_TRUE(network.BindEdict(nullptr));
+	const int created = network.EntIndex();
+	EXPECT_GT(created, 0);
+	EXPECT_NE(created, pEntity->entindex());
+	EXPECT_EQ(created, g_pEngineServer->IndexOfEdict(network.Edict()));
+	network.UnbindEdict();
+	EXPECT_EQ(network.EntIndex(), -1);
+
+	const int asked = MAX_EDICTS - 3;
+	ASSERT_TRUE(network.BindEdict(g_pEngineServer->CreateEdict(asked)));
+	EXPECT_EQ(network.EntIndex(), asked);
+	network.UnbindEdict();
+	EXPECT_EQ(network.EntIndex(), -1);
+
+	entityslot_t foreign{};
+	ASSERT_TRUE(network.BindEdict(&foreign));
+	EXPECT_EQ(network.EntIndex(), -1);
+	network.UnbindEdict();
+	EXPECT_EQ(network.Edict(), nullptr);
+}
+
 // The sent times count from a base that moves on every 100 ticks: at a new
 // base each entity is encoded again, though nothing of it changed.
 TEST_F(EntityTest, ANewNetworkTimeBaseMarksEveryEntityChanged)

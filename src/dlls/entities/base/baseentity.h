@@ -264,13 +264,30 @@ public:
 	const Vector &GetLocalOrigin() const { return m_vecOrigin; }
 	const QAngle &GetLocalAngles() const { return m_angRotation; }
 	const Vector &GetLocalVelocity() const { return m_vecVelocity; }
-	const Vector &GetAbsOrigin();
-	const Vector &GetAbsOrigin() const;
-	const QAngle &GetAbsAngles();
-	const QAngle &GetAbsAngles() const;
+	// The absolute readers, inline: the placement is asked for often and is
+	// fresh most of the time.
+	const Vector &GetAbsOrigin()
+	{
+		CalcAbsolutePosition();
+		return m_vecAbsOrigin;
+	}
+	const Vector &GetAbsOrigin() const { return const_cast<CBaseEntity *>(this)->GetAbsOrigin(); }
+	const QAngle &GetAbsAngles()
+	{
+		CalcAbsolutePosition();
+		return m_angAbsRotation;
+	}
+	const QAngle &GetAbsAngles() const { return const_cast<CBaseEntity *>(this)->GetAbsAngles(); }
 	const Vector &GetAbsVelocity();
-	const Matrix3x4 &EntityToWorldTransform();
-	const Matrix3x4 &EntityToWorldTransform() const;
+	const Matrix3x4 &EntityToWorldTransform()
+	{
+		CalcAbsolutePosition();
+		return m_rgflCoordinateFrame;
+	}
+	const Matrix3x4 &EntityToWorldTransform() const
+	{
+		return const_cast<CBaseEntity *>(this)->EntityToWorldTransform();
+	}
 	void SetLocalOrigin(const Vector &origin);
 	void SetLocalAngles(const QAngle &angles);
 	void SetLocalVelocity(const Vector &velocity);
@@ -282,7 +299,12 @@ public:
 	// SetAbsOrigin then SetAbsAngles, with the same result, in one step.
 	void SetAbsPlacement(const Vector &origin, const QAngle &angles);
 	void SetAbsVelocity(const Vector &velocity);
-	void CalcAbsolutePosition();
+	// Rebuilds the absolute placement and frame when a change marked them stale.
+	void CalcAbsolutePosition()
+	{
+		if (IsEFlagSet(ENTFLAG_STALE_ABS_TRANSFORM))
+			RebuildAbsolutePosition();
+	}
 	void CalcAbsoluteVelocity();
 	void InvalidatePhysicsRecursive(int changeFlags);
 	Matrix3x4 &GetParentToWorldTransform(Matrix3x4 &out);
@@ -724,6 +746,9 @@ public:
 	bool FloatsOnFluid() const;
 
 protected:
+	// CalcAbsolutePosition's work for a stale placement.
+	void RebuildAbsolutePosition();
+
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
 	{

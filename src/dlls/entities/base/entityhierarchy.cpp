@@ -336,10 +336,8 @@ Matrix3x4 &CBaseEntity::GetParentToWorldTransform(Matrix3x4 &out)
 	return out;
 }
 
-void CBaseEntity::CalcAbsolutePosition()
+void CBaseEntity::RebuildAbsolutePosition()
 {
-	if (!IsEFlagSet(ENTFLAG_STALE_ABS_TRANSFORM))
-		return;
 	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 
 	CBaseEntity *pParent = GetMoveParent();
@@ -433,43 +431,10 @@ void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 	--s_nDepth;
 }
 
-const Vector &CBaseEntity::GetAbsOrigin()
-{
-	CalcAbsolutePosition();
-	return m_vecAbsOrigin;
-}
-
-const Vector &CBaseEntity::GetAbsOrigin() const
-{
-	return const_cast<CBaseEntity *>(this)->GetAbsOrigin();
-}
-
-const QAngle &CBaseEntity::GetAbsAngles()
-{
-	CalcAbsolutePosition();
-	return m_angAbsRotation;
-}
-
-const QAngle &CBaseEntity::GetAbsAngles() const
-{
-	return const_cast<CBaseEntity *>(this)->GetAbsAngles();
-}
-
 const Vector &CBaseEntity::GetAbsVelocity()
 {
 	CalcAbsoluteVelocity();
 	return m_vecAbsVelocity;
-}
-
-const Matrix3x4 &CBaseEntity::EntityToWorldTransform()
-{
-	CalcAbsolutePosition();
-	return m_rgflCoordinateFrame;
-}
-
-const Matrix3x4 &CBaseEntity::EntityToWorldTransform() const
-{
-	return const_cast<CBaseEntity *>(this)->EntityToWorldTransform();
 }
 
 void CBaseEntity::SetLocalOrigin(const Vector &origin)

@@ -65,6 +65,7 @@ int CServerNetworkProperty::FirstArea()
 void CServerNetworkProperty::Init(CBaseEntity *pEntity)
 {
 	m_pEdict = nullptr;
+	m_nEdictIndex = -1;
 	m_bChangePending = false;
 	m_pEntity = pEntity;
 	m_ChangeTimer.Init(&ServerTimedEvents(), this);
@@ -75,6 +76,7 @@ bool CServerNetworkProperty::BindEdict(entityslot_t *pEdict)
 	if (!pEdict)
 		pEdict = g_pEngineServer->CreateEdict(-1);
 	m_pEdict = pEdict;
+	m_nEdictIndex = pEdict ? g_pEngineServer->IndexOfEdict(pEdict) : -1;
 	if (!m_pEdict)
 		return false;
 	m_pEdict->m_pUnk = m_pEntity;
@@ -91,11 +93,7 @@ void CServerNetworkProperty::UnbindEdict()
 	m_pEdict->m_fStateFlags = 0;
 	g_pEngineServer->RemoveEdict(m_pEdict);
 	m_pEdict = nullptr;
-}
-
-int CServerNetworkProperty::EntIndex() const
-{
-	return m_pEdict ? g_pEngineServer->IndexOfEdict(m_pEdict) : -1;
+	m_nEdictIndex = -1;
 }
 
 void CServerNetworkProperty::SetChangeInterval(float seconds)

@@ -35,8 +35,11 @@ public:
 	// game entity's; false when the engine has no edict to give.
 	bool BindEdict(entityslot_t *pEdict);
 	void UnbindEdict();
-	// The engine index of the edict; -1 without one.
-	int EntIndex() const;
+	// The engine index of the edict; -1 without one. Read from the value stored
+	// when the edict was bound: an edict keeps its slot, and so its index, from
+	// its creation until the engine frees it, and the edict is only set and
+	// cleared by Init, BindEdict and UnbindEdict, which all store the index.
+	int EntIndex() const { return m_nEdictIndex; }
 	// Flags the edict as changed, or, with an update interval set, at the next
 	// interval. Inline: entities mark a change for each networked member they set.
 	void MarkStateChanged()
@@ -63,6 +66,7 @@ private:
 
 	CBaseEntity *m_pEntity = nullptr;
 	entityslot_t *m_pEdict = nullptr;
+	int m_nEdictIndex = -1;
 	VisibilityInfo_t m_VisInfo{};
 	CTimedEventRegister m_ChangeTimer;
 	bool m_bChangePending = false;
