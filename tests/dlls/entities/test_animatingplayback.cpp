@@ -86,11 +86,11 @@ TEST_F(AnimatingModelTest, TheFrameAdvanceFinishesANonLoopingSequenceOnceItsFade
 {
 	struct Case
 	{
-		const char *pszName;
-		int sequence;
-		float seconds;
-		float cycle;
-		bool bFinished;
+		const char *m_pszName;
+		int m_nSequence;
+		float m_flSeconds;
+		float m_flCycle;
+		bool m_bFinished;
 	};
 	const Case cases[] = {
 		{"not looping, before its fade-out", TICKER_ONCE, 0.05f, 0.75f, false},
@@ -99,12 +99,12 @@ TEST_F(AnimatingModelTest, TheFrameAdvanceFinishesANonLoopingSequenceOnceItsFade
 	};
 	for (const Case &c : cases)
 	{
-		SCOPED_TRACE(c.pszName);
-		CRecordingAnimating *pEntity = Animated(TICKER, c.sequence);
+		SCOPED_TRACE(c.m_pszName);
+		CRecordingAnimating *pEntity = Animated(TICKER, c.m_nSequence);
 		pEntity->SetCycle(0.7f);
-		Advance(pEntity, c.seconds);
-		EXPECT_NEAR(pEntity->GetCycle(), c.cycle, 1e-4f);
-		EXPECT_EQ(pEntity->IsSequenceFinished(), c.bFinished);
+		Advance(pEntity, c.m_flSeconds);
+		EXPECT_NEAR(pEntity->GetCycle(), c.m_flCycle, 1e-4f);
+		EXPECT_EQ(pEntity->IsSequenceFinished(), c.m_bFinished);
 		UTIL_Remove(pEntity);
 	}
 }
