@@ -77,9 +77,10 @@ void TransformBox(const Matrix3x4 &m, const Vector &mins, const Vector &maxs, Ve
 	const Float4 column1 = {pMatrix[1], pMatrix[5], pMatrix[9], 0.0f};
 	const Float4 column2 = {pMatrix[2], pMatrix[6], pMatrix[10], 0.0f};
 	const Float4 column3 = {pMatrix[3], pMatrix[7], pMatrix[11], 0.0f};
-	const auto abs = [](Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); };
+	const auto magnitudes = [](Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); };
 	const Float4 worldCenter = column0 * center.x + column1 * center.y + column2 * center.z + column3;
-	const Float4 worldExtent = abs(column0 * extent.x) + abs(column1 * extent.y) + abs(column2 * extent.z);
+	const Float4 worldExtent =
+		magnitudes(column0 * extent.x) + magnitudes(column1 * extent.y) + magnitudes(column2 * extent.z);
 	const Float4 low = worldCenter - worldExtent;
 	const Float4 high = worldCenter + worldExtent;
 	outMins = Vector(low[0], low[1], low[2]);

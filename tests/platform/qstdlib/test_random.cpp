@@ -113,7 +113,7 @@ TEST(RandomTest, DrawsInOneCallMatchDrawsOneAtATime)
 	}
 }
 
-// A run longer than the pieces the call draws in, ending inside one, gives the
+// A run longer than the chunks the call draws in, ending inside one, gives the
 // draws one at a time would give; an empty run draws nothing.
 TEST(RandomTest, LongAndEmptyRunsMatchDrawsOneAtATime)
 {

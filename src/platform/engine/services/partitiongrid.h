@@ -54,7 +54,8 @@ public:
 
 	// Calls visit(id) for each filed element of one of the lists whose box
 	// passes touches(mins, maxs) in the columns the box mins..maxs reaches (an
-	// element may be offered more than once).
+	// element may be offered more than once). A visit that adds, moves or
+	// removes elements must return CHANGED: the walk then ends at once.
 	template <typename Touches, typename Visit>
 	Walk WalkBox(int lists, const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
 	// The same for the columns the segment start..start+delta passes, grown by
