@@ -124,7 +124,11 @@ float CBaseAnimating::SequenceDuration(int sequence)
 
 float CBaseAnimating::SequenceGroundSpeed(int sequence)
 {
-	const float duration = SequenceDuration(sequence);
+	return GroundSpeedOfDuration(sequence, SequenceDuration(sequence));
+}
+
+float CBaseAnimating::GroundSpeedOfDuration(int sequence, float duration)
+{
 	return duration > 0.0f ? GetSequenceMotionDistance(sequence) / duration : 0.0f;
 }
 

@@ -353,6 +353,10 @@ private:
 	// AdvanceCycle for a sequence the model has, whose duration the caller has
 	// just asked SequenceDuration for: the model's answers are not asked again.
 	void AdvanceCycleOfDuration(float cycleDelta, const StudioHeader_t &model, float duration);
+	// LastVisibleCycle's answer for a sequence that does not loop, and
+	// SequenceGroundSpeed's, from the fade-out and duration the caller has.
+	float LastVisibleCycleOfDuration(float fadeOutTime, float duration) const;
+	float GroundSpeedOfDuration(int sequence, float duration);
 	// Wraps a looping cycle or holds a finished one that left 0..1, marking the
 	// sequence finished; false when the cycle lies inside 0..1.
 	bool WrapCycle(float &cycle);

@@ -94,7 +94,13 @@ float CBaseAnimating::LastVisibleCycle(int sequence)
 	}
 	if (GetSequenceFlags(sequence) & STUDIO_LOOPING)
 		return 1.0f;
-	return 1.0f - m_flPlaybackRate * GetSequenceFadeOutTime(sequence) * GetSequenceCycleRate(sequence);
+	const float fadeOutTime = GetSequenceFadeOutTime(sequence);
+	return LastVisibleCycleOfDuration(fadeOutTime, SequenceDuration(sequence));
+}
+
+float CBaseAnimating::LastVisibleCycleOfDuration(float fadeOutTime, float duration) const
+{
+	return 1.0f - m_flPlaybackRate * fadeOutTime * CycleRateOfDuration(duration);
 }
 
 void CBaseAnimating::StudioFrameAdvance()
@@ -157,14 +163,12 @@ void CBaseAnimating::AdvanceCycle(float cycleDelta)
 void CBaseAnimating::AdvanceCycleOfDuration(float cycleDelta, const StudioHeader_t &model, float duration)
 {
 	float cycle = m_flCycle + cycleDelta;
-	if (!WrapCycle(cycle) && !(model.SequenceDesc(m_nSequence).m_nFlags & STUDIO_LOOPING))
-	{
-		const float fadeOutTime = model.SequenceDesc(m_nSequence).m_flFadeOutTime;
-		if (cycle > 1.0f - m_flPlaybackRate * fadeOutTime * CycleRateOfDuration(duration))
-			m_bSequenceFinished = true;
-	}
+	const StudioSequence_t &sequence = model.SequenceDesc(m_nSequence);
+	if (!WrapCycle(cycle) && !(sequence.m_nFlags & STUDIO_LOOPING) &&
+		cycle > LastVisibleCycleOfDuration(sequence.m_flFadeOutTime, duration))
+		m_bSequenceFinished = true;
 	SetCycle(cycle);
-	m_flGroundSpeed = duration > 0.0f ? GetSequenceMotionDistance(m_nSequence) / duration : 0.0f;
+	m_flGroundSpeed = GroundSpeedOfDuration(m_nSequence, duration);
 	MarkCycleMoved();
 }
 

@@ -292,7 +292,7 @@ int CBaseServerVehicle::NextSoundState(const VehicleSoundUpdate &params)
 	case SS_GEAR_3_RESUME:
 	{
 		const int own = current == SS_GEAR_2 || current == SS_GEAR_2_RESUME ? 2 : 3;
-		if ((params.throttleDown && gear == own) || !held())
+		if (!held())
 			break;
 		if (!params.throttleDown)
 			return SS_SLOWDOWN;
