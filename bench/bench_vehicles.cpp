@@ -8,10 +8,11 @@
 // the controls the driven cars' controllers stepped with, tick by tick
 // (recorded from a driven run before the timed one), and the environment
 // simulated: the bodies take the same paths. Each runs 600 ticks (the routes
-// are longer than the cars drive in that time); one iteration is one tick
-// (microseconds; us_per_tick the same). Goal: the driven tick at most 1.3 times
-// the library's. Each benchmark refuses to run when its level does not load or
-// a driver does not take its car.
+// are longer than the cars drive in that time) after one untimed driven run of
+// the same level; one iteration is one tick (microseconds; us_per_tick the
+// same). Goal: the driven tick at most 1.3 times the library's. Each benchmark
+// refuses to run when its level does not load or a driver does not take its
+// car.
 #include "benchphysicslevel.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -119,17 +120,10 @@ template <typename RunTick> void RunBenchVehicleTicks(benchmark::State &state, R
 	SetPerTick(state);
 }
 
-void BM_NPCDrivenCarsTick(benchmark::State &state)
-{
-	RunBenchVehicleTicks(state, [] {
-		RunGameFrame(true);
-		PhysicsGameSystem().FrameUpdatePostEntityThink();
-	});
-}
-
-// The controls every car's controller stepped with at each tick of a driven
-// run (the first index is the tick); false when its level did not load.
-bool RecordDrivenControls(std::vector<std::vector<vehiclecontrols_t>> &ticks)
+// The controls every car's controller stepped with at each tick of an untimed
+// driven run (the first index is the tick); false, with the benchmark skipped,
+// when its level did not load.
+bool RecordDrivenControls(benchmark::State &state, std::vector<std::vector<vehiclecontrols_t>> &ticks)
 {
 	ticks.clear();
 	const bool bLoaded = StartBenchPhysicsLevel("bench_vehicles", BENCHVEHICLES_FLOOR, SpawnBenchCars);
@@ -144,17 +138,29 @@ bool RecordDrivenControls(std::vector<std::vector<vehiclecontrols_t>> &ticks)
 	}
 	g_BenchCars.clear();
 	StopBenchPhysicsLevel();
+	if (!bLoaded)
+		state.SkipWithError("the level of cars and drivers did not load");
 	return bLoaded;
+}
+
+void BM_NPCDrivenCarsTick(benchmark::State &state)
+{
+	// The untimed driven run the reference records its controls from, run here
+	// too, so that both timed runs start from an equally warm process.
+	std::vector<std::vector<vehiclecontrols_t>> warmUp;
+	if (!RecordDrivenControls(state, warmUp))
+		return;
+	RunBenchVehicleTicks(state, [] {
+		RunGameFrame(true);
+		PhysicsGameSystem().FrameUpdatePostEntityThink();
+	});
 }
 
 void BM_LibraryControllersTick(benchmark::State &state)
 {
 	std::vector<std::vector<vehiclecontrols_t>> ticks;
-	if (!RecordDrivenControls(ticks))
-	{
-		state.SkipWithError("the level of cars and drivers did not load");
+	if (!RecordDrivenControls(state, ticks))
 		return;
-	}
 	size_t tick = 0;
 	RunBenchVehicleTicks(state, [&ticks, &tick] {
 		const std::vector<vehiclecontrols_t> &controls = ticks[tick++ % ticks.size()];
