@@ -1,5 +1,6 @@
 #include "game_shared/usermessages.h"
 
+#include "dlls/entities/util/asciicase.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/bitbuf.h"
 
@@ -7,12 +8,6 @@
 
 namespace
 {
-int AsciiLower(char c)
-{
-	unsigned char u = static_cast<unsigned char>(c);
-	return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
-}
-
 // Built at load: both sides must agree on the numbers before any message flows.
 [[maybe_unused]] CUserMessages &g_LoadTimeRegistry = UserMessages();
 } // namespace
@@ -20,7 +15,7 @@ int AsciiLower(char c)
 bool CUserMessages::CaselessLess::operator()(const std::string &a, const std::string &b) const
 {
 	return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-										[](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+										[](char x, char y) { return AsciiToLower(x) < AsciiToLower(y); });
 }
 
 CUserMessages::CUserMessages()

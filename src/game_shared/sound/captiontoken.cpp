@@ -1,5 +1,7 @@
 #include "game_shared/sound/captiontoken.h"
 
+#include "dlls/entities/util/asciicase.h"
+
 #include <map>
 
 namespace
@@ -38,10 +40,7 @@ size_t CaptionToken(const char *pszToken, char (&szToken)[CAPTION_TOKEN_SIZE])
 	size_t length = 0;
 	// The libraries run in the "C" locale, where lower case is the ASCII letters'.
 	for (; length < MAX_TOKEN_LENGTH && pszText[length]; ++length)
-	{
-		const char c = pszText[length];
-		szToken[length] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-	}
+		szToken[length] = static_cast<char>(AsciiToLower(pszText[length]));
 	szToken[length] = '\0';
 	return length;
 }

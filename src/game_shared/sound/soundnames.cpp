@@ -3,6 +3,7 @@
 // wave named directly instead of through a script entry.
 #include "game_shared/sound/soundemittersystem.h"
 
+#include "dlls/entities/util/asciicase.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
@@ -51,8 +52,7 @@ bool SoundNamesExtensionIs(const char *pszText, const char (&szExtension)[4])
 {
 	for (int i = 0; i < 3; ++i)
 	{
-		const char c = pszText[i];
-		if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != szExtension[i])
+		if (AsciiToLower(pszText[i]) != szExtension[i])
 			return false;
 	}
 	return true;

@@ -1,5 +1,6 @@
 #include "dlls/animation/scenes/scenetextcache.h"
 
+#include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
@@ -18,10 +19,7 @@ void NormaliseSceneFileName(const char *pszFileName, char (&szOut)[SCENE_CACHE_N
 {
 	size_t i = 0;
 	for (; pszFileName && pszFileName[i] && i + 1 < sizeof(szOut); ++i)
-	{
-		const char c = pszFileName[i];
-		szOut[i] = c == '/' ? '\\' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-	}
+		szOut[i] = pszFileName[i] == '/' ? '\\' : static_cast<char>(AsciiToLower(pszFileName[i]));
 	szOut[i] = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "dlls/animation/choreography/scene/choreochannel.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/animation/choreography/tracks/flexanimationtrack.h"
+#include "dlls/entities/util/asciicase.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,8 +33,7 @@ bool CChoreoSceneReader::TokenIs(const char *pszKeyword)
 {
 	// Keywords are lower case: most tokens differ in their first letter.
 	const char *pszToken = m_Tokens.Token();
-	const char first = pszToken[0] >= 'A' && pszToken[0] <= 'Z' ? static_cast<char>(pszToken[0] + ('a' - 'A')) : pszToken[0];
-	return first == pszKeyword[0] && strcasecmp(pszToken, pszKeyword) == 0;
+	return AsciiToLower(pszToken[0]) == pszKeyword[0] && strcasecmp(pszToken, pszKeyword) == 0;
 }
 
 float CChoreoSceneReader::NextFloat()
