@@ -281,9 +281,11 @@ void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const Walk
 	do
 	{
 		uint32_t version = m_Grid.Version();
+		// Every filed element has a handle below m_Elements.size(), and a visit
+		// that files one ends the pass, so the marks cover every element a pass meets.
+		if (state.m_ReportedBy.size() < m_Elements.size())
+			state.m_ReportedBy.resize(m_Elements.size(), 0u);
 		result = walkGrid([&](int index) {
-			if (state.m_ReportedBy.size() <= static_cast<size_t>(index))
-				state.m_ReportedBy.resize(m_Elements.size(), 0u);
 			const Element &element = m_Elements[index];
 			if (state.m_ReportedBy[index] == state.m_nQuery || !(element.m_nListMask & listMask) || element.m_bHidden)
 				return CPartitionGrid::Walk::CONTINUE;

@@ -53,16 +53,17 @@ public:
 									   const float *pMaxFraction = nullptr);
 
 private:
+	// What a query reads of an element comes first, on one cache line.
 	struct Element
 	{
 		IHandleEntity *m_pHandleEntity = nullptr;
-		Vector m_vecMins{0.0f, 0.0f, 0.0f};
-		Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
 		SpatialPartitionListMask_t m_nListMask = 0;
 		bool m_bInUse = false;
 		bool m_bHidden = false;
 		// A move made while one of the element's lists was suppressed.
 		bool m_bMovePending = false;
+		Vector m_vecMins{0.0f, 0.0f, 0.0f};
+		Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
 		Vector m_vecPendingMins{0.0f, 0.0f, 0.0f};
 		Vector m_vecPendingMaxs{0.0f, 0.0f, 0.0f};
 	};
