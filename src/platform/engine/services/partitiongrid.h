@@ -138,17 +138,21 @@ private:
 		column = column >= zero ? column : zero;
 		column = column >= last ? last : column;
 		const Int4 index = __builtin_convertvector(column, Int4);
-		const SlabVector half = {HALF_WORLD, HALF_WORLD, HALF_WORLD, HALF_WORLD};
-		const Int4 fromLow = corners >= -half;
-		const Int4 belowHigh = corners < half;
+		// Whether the mins are from the grid's low edge and the maxs below its
+		// high edge, and the columns reached across x and y (lanes 0 and 1) few
+		// enough; the lanes are then folded into lane 0.
+		const SlabVector edges = {-HALF_WORLD, -HALF_WORLD, HALF_WORLD, HALF_WORLD};
+		const Int4 inside = __builtin_shufflevector(corners >= edges, corners < edges, 0, 1, 6, 7);
+		const Int4 reach = __builtin_shufflevector(index, index, 2, 3, 2, 3) - index;
+		Int4 narrow = inside & (reach < MAX_COLUMNS_PER_AXIS);
+		narrow &= __builtin_shufflevector(narrow, narrow, 2, 3, 0, 1);
+		narrow &= __builtin_shufflevector(narrow, narrow, 1, 0, 3, 2);
 		Span span;
 		span.m_nX0 = index[0];
 		span.m_nY0 = index[1];
 		span.m_nX1 = index[2];
 		span.m_nY1 = index[3];
-		const bool inside = fromLow[0] && fromLow[1] && belowHigh[2] && belowHigh[3];
-		span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
-					   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
+		span.m_bWide = !narrow[0];
 		return span;
 	}
 	// Writes the box into each of the filed element's entries where they sit.
