@@ -94,16 +94,24 @@ private:
 		bool operator==(const Span &other) const = default;
 	};
 
-	// Where an element is filed: its span, its lists, and for each of its cells
-	// (its columns row by row, or the one list of wide elements) the bucket and
-	// the place in it of its entry. A cell's buckets stay where they are.
+	// Where an element's entry sits in one of its cells: the bucket, and the
+	// place in the bucket's entries.
+	struct Place
+	{
+		int m_nBucket = 0;
+		int m_nSlot = 0;
+	};
+
+	// Where an element is filed: its span, its lists, and the place of its entry
+	// in each of its cells (its columns row by row, or the one list of wide
+	// elements); a move reads a cell's bucket and slot side by side. A cell's
+	// buckets stay where they are.
 	struct Placement
 	{
 		bool m_bFiled = false;
 		Span m_Span;
 		int m_nLists = 0;
-		int m_nBuckets[MAX_CELLS_PER_ELEMENT] = {};
-		int m_nSlots[MAX_CELLS_PER_ELEMENT] = {};
+		Place m_Places[MAX_CELLS_PER_ELEMENT] = {};
 
 		// The number of the column's cell among the element's.
 		int CellNumber(int x, int y) const
@@ -164,7 +172,8 @@ private:
 	// The element's entry in the cell of that number.
 	Entry &EntryIn(Cell &cell, const Placement &placement, int number)
 	{
-		return cell[placement.m_nBuckets[number]].m_Entries[placement.m_nSlots[number]];
+		const Place &place = placement.m_Places[number];
+		return cell[place.m_nBucket].m_Entries[place.m_nSlot];
 	}
 	// Files the element anew in the columns of span (making its placement when missing).
 	[[gnu::noinline]] void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);
