@@ -219,8 +219,9 @@ bool ClipRayToHandleEntity(const TraceEntitySide_t &side, const raydesc_t &ray, 
 
 // Clips the ray against each solid entity the partition finds along it and keeps
 // the nearest hit (the partition reads the trace's fraction to leave out what
-// lies beyond it); a start inside any of them marks the trace.
-class CTraceEntityEnumerator : public IPartitionEnumerator
+// lies beyond it); a start inside any of them marks the trace. (Final: the
+// partition's walk calls it directly.)
+class CTraceEntityEnumerator final : public IPartitionEnumerator
 {
 public:
 	CTraceEntityEnumerator(const TraceEntitySide_t &side, const raydesc_t &ray, const BrushRay_t &brushRay,

@@ -69,14 +69,13 @@ void CPartitionGrid::Rewrite(const Placement &placement, SlabVector mins, SlabVe
 	}
 	const int x0 = placement.m_Span.m_nX0, x1 = placement.m_Span.m_nX1;
 	const int y0 = placement.m_Span.m_nY0, y1 = placement.m_Span.m_nY1;
-	const int *pBucket = placement.m_nBuckets;
-	const int *pSlot = placement.m_nSlots;
+	const Place *pPlace = placement.m_Places;
 	for (int y = y0; y <= y1; ++y)
 	{
 		Cell *pCell = &m_Columns[y * COLUMNS + x0];
-		for (int x = x0; x <= x1; ++x, ++pCell, ++pBucket, ++pSlot)
+		for (int x = x0; x <= x1; ++x, ++pCell, ++pPlace)
 		{
-			Entry &entry = (*pCell)[*pBucket].m_Entries[*pSlot];
+			Entry &entry = (*pCell)[pPlace->m_nBucket].m_Entries[pPlace->m_nSlot];
 			entry.m_vecMins = mins;
 			entry.m_vecMaxs = maxs;
 		}
@@ -130,8 +129,7 @@ void CPartitionGrid::File(int id, const SlabVector &mins, const SlabVector &maxs
 	ForEachCell(placement, [&](Cell &cell, int, int, int number) {
 		const int bucket = BucketIndexOf(cell, placement.m_nLists);
 		std::vector<Entry> &entries = cell[bucket].m_Entries;
-		placement.m_nBuckets[number] = bucket;
-		placement.m_nSlots[number] = static_cast<int>(entries.size());
+		placement.m_Places[number] = {bucket, static_cast<int>(entries.size())};
 		entries.push_back({mins, maxs, id});
 	});
 	placement.m_bFiled = true;
@@ -145,14 +143,14 @@ void CPartitionGrid::Unfile(int id)
 	if (!placement.m_bFiled)
 		return;
 	ForEachCell(placement, [&](Cell &cell, int x, int y, int number) {
-		std::vector<Entry> &entries = cell[placement.m_nBuckets[number]].m_Entries;
-		const int slot = placement.m_nSlots[number];
+		std::vector<Entry> &entries = cell[placement.m_Places[number].m_nBucket].m_Entries;
+		const int slot = placement.m_Places[number].m_nSlot;
 		const int last = static_cast<int>(entries.size()) - 1;
 		if (slot != last)
 		{
 			entries[slot] = entries[last];
 			Placement &moved = m_Placements[entries[slot].m_nElement];
-			moved.m_nSlots[moved.CellNumber(x, y)] = slot;
+			moved.m_Places[moved.CellNumber(x, y)].m_nSlot = slot;
 		}
 		entries.pop_back();
 	});

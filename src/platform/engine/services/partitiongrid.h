@@ -94,16 +94,24 @@ private:
 		bool operator==(const Span &other) const = default;
 	};
 
-	// Where an element is filed: its span, its lists, and for each of its cells
-	// (its columns row by row, or the one list of wide elements) the bucket and
-	// the place in it of its entry. A cell's buckets stay where they are.
+	// Where an element's entry sits in one of its cells: the bucket, and the
+	// place in the bucket's entries.
+	struct Place
+	{
+		int m_nBucket = 0;
+		int m_nSlot = 0;
+	};
+
+	// Where an element is filed: its span, its lists, and the place of its entry
+	// in each of its cells (its columns row by row, or the one list of wide
+	// elements); a move reads a cell's bucket and slot side by side. A cell's
+	// buckets stay where they are.
 	struct Placement
 	{
 		bool m_bFiled = false;
 		Span m_Span;
 		int m_nLists = 0;
-		int m_nBuckets[MAX_CELLS_PER_ELEMENT] = {};
-		int m_nSlots[MAX_CELLS_PER_ELEMENT] = {};
+		Place m_Places[MAX_CELLS_PER_ELEMENT] = {};
 
 		// The number of the column's cell among the element's.
 		int CellNumber(int x, int y) const
@@ -138,17 +146,21 @@ private:
 		column = column >= zero ? column : zero;
 		column = column >= last ? last : column;
 		const Int4 index = __builtin_convertvector(column, Int4);
-		const SlabVector half = {HALF_WORLD, HALF_WORLD, HALF_WORLD, HALF_WORLD};
-		const Int4 fromLow = corners >= -half;
-		const Int4 belowHigh = corners < half;
+		// Whether the mins are from the grid's low edge and the maxs below its
+		// high edge, and the columns reached across x and y (lanes 0 and 1) few
+		// enough; the lanes are then folded into lane 0.
+		const SlabVector edges = {-HALF_WORLD, -HALF_WORLD, HALF_WORLD, HALF_WORLD};
+		const Int4 inside = __builtin_shufflevector(corners >= edges, corners < edges, 0, 1, 6, 7);
+		const Int4 reach = __builtin_shufflevector(index, index, 2, 3, 2, 3) - index;
+		Int4 narrow = inside & (reach < MAX_COLUMNS_PER_AXIS);
+		narrow &= __builtin_shufflevector(narrow, narrow, 2, 3, 0, 1);
+		narrow &= __builtin_shufflevector(narrow, narrow, 1, 0, 3, 2);
 		Span span;
 		span.m_nX0 = index[0];
 		span.m_nY0 = index[1];
 		span.m_nX1 = index[2];
 		span.m_nY1 = index[3];
-		const bool inside = fromLow[0] && fromLow[1] && belowHigh[2] && belowHigh[3];
-		span.m_bWide = !inside || span.m_nX1 - span.m_nX0 >= MAX_COLUMNS_PER_AXIS ||
-					   span.m_nY1 - span.m_nY0 >= MAX_COLUMNS_PER_AXIS;
+		span.m_bWide = !narrow[0];
 		return span;
 	}
 	// Writes the box into each of the filed element's entries where they sit.
@@ -160,7 +172,8 @@ private:
 	// The element's entry in the cell of that number.
 	Entry &EntryIn(Cell &cell, const Placement &placement, int number)
 	{
-		return cell[placement.m_nBuckets[number]].m_Entries[placement.m_nSlots[number]];
+		const Place &place = placement.m_Places[number];
+		return cell[place.m_nBucket].m_Entries[place.m_nSlot];
 	}
 	// Files the element anew in the columns of span (making its placement when missing).
 	[[gnu::noinline]] void Refile(int id, const Span &span, const SlabVector &mins, const SlabVector &maxs);

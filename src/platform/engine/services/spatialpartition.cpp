@@ -219,25 +219,6 @@ void CSpatialPartition::EnumerateElementsAlongRay(SpatialPartitionListMask_t lis
 								  pEnumerator);
 }
 
-void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start,
-													  const Vector &delta, const Vector &extents, bool coarseTest,
-													  IPartitionEnumerator *pEnumerator, const float *pMaxFraction)
-{
-	const CSegmentSlabs slabs(start, delta, extents);
-	auto maxFraction = [pMaxFraction] { return pMaxFraction ? *pMaxFraction : 1.0f; };
-	RunQuery(
-		listMask,
-		[&](const auto &visit) {
-			return m_Grid.WalkSegment(
-				listMask, start, delta, extents, maxFraction,
-				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
-					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
-				},
-				visit);
-		},
-		pEnumerator);
-}
-
 // Calls the callbacks as installed when the query began: one may install or
 // remove others. A lone callback is called through its own pointer, which
 // spares holding the list.
@@ -254,18 +235,8 @@ void CSpatialPartition::CallQueryCallbacks()
 		pCallback->BeforePartitionQuery();
 }
 
-// Lets the callbacks bring the partition up to date, then walks the grid with
-// this query's state (queries may nest inside enumerators). An element is
-// reported once, however many columns it is filed in and however often the walk
-// starts again.
-template <typename WalkGrid>
-void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid,
-								 IPartitionEnumerator *pEnumerator)
+CSpatialPartition::QueryState &CSpatialPartition::BeginQuery()
 {
-	CallQueryCallbacks();
-	if (!pEnumerator)
-		return;
-
 	if (static_cast<int>(m_Queries.size()) <= m_nQueryDepth)
 		m_Queries.emplace_back();
 	QueryState &state = m_Queries[m_nQueryDepth++];
@@ -276,24 +247,7 @@ void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const Walk
 		m_nQueryCount = 1;
 	}
 	state.m_nQuery = m_nQueryCount;
-
-	CPartitionGrid::Walk result;
-	do
-	{
-		uint32_t version = m_Grid.Version();
-		result = walkGrid([&](int index) {
-			if (state.m_ReportedBy.size() <= static_cast<size_t>(index))
-				state.m_ReportedBy.resize(m_Elements.size(), 0u);
-			const Element &element = m_Elements[index];
-			if (state.m_ReportedBy[index] == state.m_nQuery || !(element.m_nListMask & listMask) || element.m_bHidden)
-				return CPartitionGrid::Walk::CONTINUE;
-			state.m_ReportedBy[index] = state.m_nQuery;
-			if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
-				return CPartitionGrid::Walk::STOP;
-			return m_Grid.Version() == version ? CPartitionGrid::Walk::CONTINUE : CPartitionGrid::Walk::CHANGED;
-		});
-	} while (result == CPartitionGrid::Walk::CHANGED);
-	--m_nQueryDepth;
+	return state;
 }
 
 // The elements filed in the columns of mins..maxs that pass touches, in handle order.

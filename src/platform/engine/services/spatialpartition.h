@@ -47,22 +47,25 @@ public:
 	// The segment start..start+delta grown by extents, as the trace service sweeps
 	// it, nearer elements first. With pMaxFraction, the walk reads it before each
 	// step and leaves out what lies beyond it: the enumerator may lower it as it
-	// finds what the segment hits.
+	// finds what the segment hits. An enumerator of a final class is called
+	// directly, its visit inlined into the walk.
+	template <typename Enumerator>
 	void EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start, const Vector &delta,
-									   const Vector &extents, bool coarseTest, IPartitionEnumerator *pEnumerator,
+									   const Vector &extents, bool coarseTest, Enumerator *pEnumerator,
 									   const float *pMaxFraction = nullptr);
 
 private:
+	// What a query reads of an element comes first, on one cache line.
 	struct Element
 	{
 		IHandleEntity *m_pHandleEntity = nullptr;
-		Vector m_vecMins{0.0f, 0.0f, 0.0f};
-		Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
 		SpatialPartitionListMask_t m_nListMask = 0;
 		bool m_bInUse = false;
 		bool m_bHidden = false;
 		// A move made while one of the element's lists was suppressed.
 		bool m_bMovePending = false;
+		Vector m_vecMins{0.0f, 0.0f, 0.0f};
+		Vector m_vecMaxs{0.0f, 0.0f, 0.0f};
 		Vector m_vecPendingMins{0.0f, 0.0f, 0.0f};
 		Vector m_vecPendingMaxs{0.0f, 0.0f, 0.0f};
 	};
@@ -77,8 +80,11 @@ private:
 
 	Element *Lookup(SpatialPartitionHandle_t handle);
 	void CallQueryCallbacks();
-	template <typename WalkGrid>
-	void RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid, IPartitionEnumerator *pEnumerator);
+	// The state of a query beginning at the next level of nesting, and its end.
+	QueryState &BeginQuery();
+	void EndQuery() { --m_nQueryDepth; }
+	template <typename WalkGrid, typename Enumerator>
+	void RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid, Enumerator *pEnumerator);
 	template <typename Touches>
 	void CollectElements(const Vector &mins, const Vector &maxs, const Touches &touches, std::vector<int> &elements);
 	void PrintElements(const char *pszTitle, const std::vector<int> &elements, float time) const;
@@ -103,3 +109,57 @@ private:
 
 // The host's partition, the object behind "SpatialPartition001".
 extern CSpatialPartition g_SpatialPartition;
+
+template <typename Enumerator>
+void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start,
+													  const Vector &delta, const Vector &extents, bool coarseTest,
+													  Enumerator *pEnumerator, const float *pMaxFraction)
+{
+	const CSegmentSlabs slabs(start, delta, extents);
+	auto maxFraction = [pMaxFraction] { return pMaxFraction ? *pMaxFraction : 1.0f; };
+	RunQuery(
+		listMask,
+		[&](const auto &visit) {
+			return m_Grid.WalkSegment(
+				listMask, start, delta, extents, maxFraction,
+				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
+					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
+				},
+				visit);
+		},
+		pEnumerator);
+}
+
+// Lets the callbacks bring the partition up to date, then walks the grid with
+// this query's state (queries may nest inside enumerators). An element is
+// reported once, however many columns it is filed in and however often the walk
+// starts again.
+template <typename WalkGrid, typename Enumerator>
+void CSpatialPartition::RunQuery(SpatialPartitionListMask_t listMask, const WalkGrid &walkGrid,
+								 Enumerator *pEnumerator)
+{
+	CallQueryCallbacks();
+	if (!pEnumerator)
+		return;
+
+	QueryState &state = BeginQuery();
+	CPartitionGrid::Walk result;
+	do
+	{
+		uint32_t version = m_Grid.Version();
+		// Every filed element has a handle below m_Elements.size(), and a visit
+		// that files one ends the pass, so the marks cover every element a pass meets.
+		if (state.m_ReportedBy.size() < m_Elements.size())
+			state.m_ReportedBy.resize(m_Elements.size(), 0u);
+		result = walkGrid([&](int index) {
+			const Element &element = m_Elements[index];
+			if (state.m_ReportedBy[index] == state.m_nQuery || !(element.m_nListMask & listMask) || element.m_bHidden)
+				return CPartitionGrid::Walk::CONTINUE;
+			state.m_ReportedBy[index] = state.m_nQuery;
+			if (pEnumerator->EnumElement(element.m_pHandleEntity) == ITERATION_STOP)
+				return CPartitionGrid::Walk::STOP;
+			return m_Grid.Version() == version ? CPartitionGrid::Walk::CONTINUE : CPartitionGrid::Walk::CHANGED;
+		});
+	} while (result == CPartitionGrid::Walk::CHANGED);
+	EndQuery();
+}
