@@ -62,9 +62,13 @@ inline StudioPoseLanes Studio_FloorLanes(StudioPoseLanes x)
 inline StudioPoseLanes Studio_EncodePoseValues(StudioPoseLanes flValue, StudioPoseLanes flStart, StudioPoseLanes flEnd,
 											   StudioPoseLanes flLoop)
 {
-	const StudioPoseLanes flWrap = (flStart + flEnd) / 2.0f + flLoop / 2.0f;
-	const StudioPoseLanes flWrapped = flValue - flLoop * Studio_FloorLanes((flValue + flLoop - flWrap) / flLoop);
-	flValue = flLoop != 0.0f ? flWrapped : flValue;
+	const StudioPoseLaneMask bLoops = flLoop != 0.0f;
+	if (bLoops[0] | bLoops[1] | bLoops[2] | bLoops[3])
+	{
+		const StudioPoseLanes flWrap = (flStart + flEnd) / 2.0f + flLoop / 2.0f;
+		const StudioPoseLanes flWrapped = flValue - flLoop * Studio_FloorLanes((flValue + flLoop - flWrap) / flLoop);
+		flValue = bLoops ? flWrapped : flValue;
+	}
 	StudioPoseLanes flEncoded = (flValue - flStart) / (flEnd - flStart);
 	flEncoded = flEncoded < 0.0f ? StudioPoseLanes{} : flEncoded;
 	flEncoded = 1.0f < flEncoded ? StudioPoseLanes{1.0f, 1.0f, 1.0f, 1.0f} : flEncoded;
