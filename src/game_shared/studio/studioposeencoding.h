@@ -50,7 +50,8 @@ inline StudioPoseLanes Studio_FloorLanes(StudioPoseLanes x)
 	const StudioPoseLanes flMagnitude = StudioPoseLanes(StudioPoseLaneMask(x) & ~SIGN);
 	const StudioPoseLaneMask bFraction = flMagnitude < 8388608.0f;
 	const StudioPoseLanes flSmall = bFraction ? x : StudioPoseLanes{};
-	StudioPoseLanes flWhole = __builtin_convertvector(__builtin_convertvector(flSmall, StudioPoseLaneMask), StudioPoseLanes);
+	const StudioPoseLaneMask nTruncated = __builtin_convertvector(flSmall, StudioPoseLaneMask);
+	StudioPoseLanes flWhole = __builtin_convertvector(nTruncated, StudioPoseLanes);
 	flWhole = flWhole > flSmall ? flWhole - 1.0f : flWhole;
 	flWhole = StudioPoseLanes(StudioPoseLaneMask(flWhole) | (StudioPoseLaneMask(x) & SIGN));
 	return bFraction ? flWhole : x;

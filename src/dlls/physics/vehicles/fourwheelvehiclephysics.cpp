@@ -820,7 +820,8 @@ void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels, co
 	// keeps its height parameter where it is; a parameter the model lacks is
 	// left out; the others need their ranges read for the model.
 	const StudioPoseLaneMask lanes = WheelLanes(wheels);
-	const StudioPoseLaneMask heightIndices = LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_HEIGHT]);
+	const StudioPoseLaneMask heightIndices =
+		LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_HEIGHT]);
 	const StudioPoseLaneMask spinIndices = LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_SPIN]);
 	const StudioPoseLanes travel = LoadPoseLanes<StudioPoseLanes>(m_wheelTotalHeight);
 	const StudioPoseLaneMask heights = lanes & (heightIndices >= 0) & (travel != 0.0f);
