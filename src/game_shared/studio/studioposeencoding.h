@@ -5,6 +5,7 @@
 #include "game_shared/studio/studiosequence.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 // Where a value falls between start and end, clamped to 0..1; 0 for an empty range.
@@ -33,4 +34,44 @@ inline float Studio_EncodePoseValue(const StudioPoseParam_t &param, float flValu
 	}
 	flEncoded = Studio_RangeEncoding(flValue, param.m_flStart, param.m_flEnd);
 	return Studio_DecodePoseValue(param, flEncoded);
+}
+
+// Four pose values side by side, each lane against its own range: the
+// vehicles encode a car's four wheel heights, then its four spins, together.
+typedef float StudioPoseLanes __attribute__((vector_size(16)));
+typedef int StudioPoseLaneMask __attribute__((vector_size(16)));
+
+// std::floor on each lane, from the processor's truncating conversion: a lane
+// of 2^23 or more in size (or NaN) is whole already and stays as it is, and a
+// negative lane that rounds to zero keeps its sign, as std::floor gives.
+inline StudioPoseLanes Studio_FloorLanes(StudioPoseLanes x)
+{
+	const StudioPoseLaneMask SIGN = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+	const StudioPoseLanes flMagnitude = StudioPoseLanes(StudioPoseLaneMask(x) & ~SIGN);
+	const StudioPoseLaneMask bFraction = flMagnitude < 8388608.0f;
+	const StudioPoseLanes flSmall = bFraction ? x : StudioPoseLanes{};
+	const StudioPoseLaneMask nTruncated = __builtin_convertvector(flSmall, StudioPoseLaneMask);
+	StudioPoseLanes flWhole = __builtin_convertvector(nTruncated, StudioPoseLanes);
+	flWhole = flWhole > flSmall ? flWhole - 1.0f : flWhole;
+	flWhole = StudioPoseLanes(StudioPoseLaneMask(flWhole) | (StudioPoseLaneMask(x) & SIGN));
+	return bFraction ? flWhole : x;
+}
+
+// Studio_EncodePoseValue's encodings of four values at once (each lane with
+// its range's start, end and loop): each lane takes the same operations in the
+// same order, so the same bits, as the value encoded alone.
+inline StudioPoseLanes Studio_EncodePoseValues(StudioPoseLanes flValue, StudioPoseLanes flStart, StudioPoseLanes flEnd,
+											   StudioPoseLanes flLoop)
+{
+	const StudioPoseLaneMask bLoops = flLoop != 0.0f;
+	if (bLoops[0] | bLoops[1] | bLoops[2] | bLoops[3])
+	{
+		const StudioPoseLanes flWrap = (flStart + flEnd) / 2.0f + flLoop / 2.0f;
+		const StudioPoseLanes flWrapped = flValue - flLoop * Studio_FloorLanes((flValue + flLoop - flWrap) / flLoop);
+		flValue = bLoops ? flWrapped : flValue;
+	}
+	StudioPoseLanes flEncoded = (flValue - flStart) / (flEnd - flStart);
+	flEncoded = flEncoded < 0.0f ? StudioPoseLanes{} : flEncoded;
+	flEncoded = 1.0f < flEncoded ? StudioPoseLanes{1.0f, 1.0f, 1.0f, 1.0f} : flEncoded;
+	return flEnd == flStart ? StudioPoseLanes{} : flEncoded;
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -337,6 +339,65 @@ TEST(StudioPose, PoseParametersEncodeIntoTheirRangeAndOutOfRangeNumbersAnswerZer
 	}
 	EXPECT_FLOAT_EQ(Studio_DecodePoseParameter(image.Header(), 0, 0.25f), -45.0f);
 	EXPECT_EQ(Studio_DecodePoseParameter(image.Header(), 5, 0.25f), 0.0f);
+}
+
+// The bits of a float, so that -0.0 and NaN compare as what they are.
+std::uint32_t PoseBits(float f)
+{
+	std::uint32_t bits;
+	std::memcpy(&bits, &f, sizeof(bits));
+	return bits;
+}
+
+TEST(StudioPose, LaneFloorsAreTheLibrarysFloorsSignsAndNaNIncluded)
+{
+	const float values[] = {0.0f,		   -0.0f,		  0.5f,			-0.5f,		  1.0f,			-1.0f,
+							2.75f,		   -2.75f,		  1e-40f,		-1e-40f,	  8388607.5f,	-8388607.5f,
+							8388608.0f,	   -8388609.0f,	  3e9f,			-3e9f,		  INFINITY,		-INFINITY,
+							NAN,		   0.99999994f,	  -0.99999994f, 123456.7f};
+	constexpr int COUNT = sizeof(values) / sizeof(values[0]);
+	for (int first = 0; first < COUNT; first += 4)
+	{
+		StudioPoseLanes lanes{};
+		for (int lane = 0; lane < 4 && first + lane < COUNT; ++lane)
+			lanes[lane] = values[first + lane];
+		const StudioPoseLanes floors = Studio_FloorLanes(lanes);
+		for (int lane = 0; lane < 4 && first + lane < COUNT; ++lane)
+			EXPECT_EQ(PoseBits(floors[lane]), PoseBits(std::floor(values[first + lane]))) << values[first + lane];
+	}
+}
+
+TEST(StudioPose, FourPoseValuesEncodeSideBySideToTheBitsOfOneAtATime)
+{
+	// Ranges plain, looping, reversed and empty, each lane its own.
+	const StudioPoseParam_t ranges[] = {
+		{0, 0, -90.0f, 90.0f, 0.0f},   {0, 0, -180.0f, 180.0f, 360.0f}, {0, 0, 0.0f, 360.0f, 360.0f},
+		{0, 0, 1.0f, -1.0f, 0.0f},	   {0, 0, 5.0f, 5.0f, 0.0f},		{0, 0, 5.0f, 5.0f, 10.0f},
+		{0, 0, -1.0f, 1.0f, -4.0f},	   {0, 0, 0.0f, 1.0f, 0.0f},
+	};
+	const float values[] = {0.0f,	-0.0f, 45.0f,  -190.0f, 270.0f, 720.5f,	 -1e6f, 1e30f, -1e-40f,
+							0.3f,	1.0f,  -1.0f,  179.99f, -180.0f, 180.0f, INFINITY, NAN,  5.0f};
+	for (const float flValue : values)
+	{
+		for (int first = 0; first < 8; first += 4)
+		{
+			StudioPoseLanes start, end, loop;
+			for (int lane = 0; lane < 4; ++lane)
+			{
+				start[lane] = ranges[first + lane].m_flStart;
+				end[lane] = ranges[first + lane].m_flEnd;
+				loop[lane] = ranges[first + lane].m_flLoop;
+			}
+			const StudioPoseLanes value = {flValue, -flValue, flValue * 0.5f, flValue + 360.0f};
+			const StudioPoseLanes encoded = Studio_EncodePoseValues(value, start, end, loop);
+			for (int lane = 0; lane < 4; ++lane)
+			{
+				float flAlone = -1.0f;
+				Studio_EncodePoseValue(ranges[first + lane], value[lane], flAlone);
+				EXPECT_EQ(PoseBits(encoded[lane]), PoseBits(flAlone)) << value[lane] << " range " << first + lane;
+			}
+		}
+	}
 }
 } // namespace
 

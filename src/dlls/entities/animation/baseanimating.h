@@ -141,6 +141,22 @@ public:
 		if (index >= 0 && index < MAXSTUDIOPOSEPARAM)
 			SetNetworked(m_flPoseParameter[index], encoded);
 	}
+	// SetPoseParameterEncoded for several parameters, in order (the i-th index
+	// takes the i-th encoding), with one change notice for all that changed.
+	void SetPoseParametersEncoded(const int *pIndices, const float *pEncoded, int count)
+	{
+		bool bChanged = false;
+		for (int i = 0; i < count; ++i)
+		{
+			const int index = pIndices[i];
+			if (index < 0 || index >= MAXSTUDIOPOSEPARAM || m_flPoseParameter[index] == pEncoded[i])
+				continue;
+			m_flPoseParameter[index] = pEncoded[i];
+			bChanged = true;
+		}
+		if (bChanged)
+			NetworkStateChanged();
+	}
 	// The model's description of a stored pose parameter; false outside the
 	// table or past the model's parameters.
 	bool GetPoseParameterDesc(const StudioHeader_t &model, int index, StudioPoseParam_t &desc) const;

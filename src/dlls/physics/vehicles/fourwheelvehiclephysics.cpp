@@ -15,6 +15,7 @@
 #include "game_shared/effectdispatch.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/studio/studiopose.h"
+#include "game_shared/studio/studioposeencoding.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 ConVar r_vehicleDrawDebug("r_vehicleDrawDebug", "0", FCVAR_CHEAT);
@@ -76,6 +78,26 @@ const char *const FOURWHEEL_POSE_NAMES[VEHICLE_POSE_COUNT] = {
 const char *const FOURWHEEL_WHEEL_ATTACHMENTS[VEHICLE_MAX_WHEELS] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
 const char *const FOURWHEEL_RAY_ATTACHMENTS[VEHICLE_MAX_WHEELS] = {"raytrace_fl", "raytrace_fr", "raytrace_rl",
 																	"raytrace_rr"};
+
+// Four consecutive floats or ints as lanes.
+template <typename Lanes, typename Element> Lanes LoadPoseLanes(const Element *p)
+{
+	Lanes lanes;
+	std::memcpy(&lanes, p, sizeof(lanes));
+	return lanes;
+}
+
+// All ones in the lanes of the wheels in a set (bit n for wheel n), else zero.
+StudioPoseLaneMask WheelLanes(unsigned int wheels)
+{
+	const StudioPoseLaneMask BITS = {1, 2, 4, 8};
+	return (BITS & static_cast<int>(wheels)) != 0;
+}
+
+bool AnyLane(StudioPoseLaneMask lanes)
+{
+	return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
+}
 } // namespace
 
 DATADESC_BEGIN_ROOT(CFourWheelVehiclePhysics)
@@ -174,16 +196,23 @@ StudioHeader_t *CFourWheelVehiclePhysics::OuterStudioHeader() const
 	return m_pOuter ? m_pOuter->GetStudioHeader() : nullptr;
 }
 
-const StudioPoseParam_t *CFourWheelVehiclePhysics::PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model)
+bool CFourWheelVehiclePhysics::PoseRangeRead(const StudioHeader_t *pStudioHdr, int pose, int model)
 {
 	const int index = m_poseParameters[pose];
 	if (index < 0)
-		return nullptr;
+		return false;
 	// The range read before serves while the owner keeps its model and the parameter its index.
 	const bool bRangeRead = m_poseRangeIndex[pose] == index && m_nPoseRangeModel == model;
-	if (!bRangeRead && !ReadPoseRange(pStudioHdr, pose))
-		return nullptr;
-	return &m_poseRanges[pose];
+	return bRangeRead || ReadPoseRange(pStudioHdr, pose);
+}
+
+StudioPoseParam_t CFourWheelVehiclePhysics::PoseRange(int pose) const
+{
+	StudioPoseParam_t range{};
+	range.m_flStart = m_poseRangeStart[pose];
+	range.m_flEnd = m_poseRangeEnd[pose];
+	range.m_flLoop = m_poseRangeLoop[pose];
+	return range;
 }
 
 void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue)
@@ -194,20 +223,18 @@ void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pos
 
 void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pose, int model, float flValue)
 {
-	const StudioPoseParam_t *pRange = PoseRange(pStudioHdr, pose, model);
-	if (!pRange)
+	if (!PoseRangeRead(pStudioHdr, pose, model))
 		return;
 	float encoded = 0.0f;
-	Studio_EncodePoseValue(*pRange, flValue, encoded);
+	Studio_EncodePoseValue(PoseRange(pose), flValue, encoded);
 	m_pOuter->SetPoseParameterEncoded(m_poseParameters[pose], encoded);
 }
 
 float CFourWheelVehiclePhysics::GetPose(int pose, int model)
 {
-	const StudioPoseParam_t *pRange = PoseRange(nullptr, pose, model);
-	if (!pRange)
+	if (!PoseRangeRead(nullptr, pose, model))
 		return 0.0f;
-	return Studio_DecodePoseValue(*pRange, m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]));
+	return Studio_DecodePoseValue(PoseRange(pose), m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]));
 }
 
 // Out of line: a pose set each tick finds its range read already.
@@ -222,10 +249,22 @@ float CFourWheelVehiclePhysics::GetPose(int pose, int model)
 	if (!pStudioHdr)
 		pStudioHdr = OuterStudioHeader();
 	const int index = m_poseParameters[pose];
-	if (!pStudioHdr || !m_pOuter->GetPoseParameterDesc(*pStudioHdr, index, m_poseRanges[pose]))
+	StudioPoseParam_t range;
+	if (!pStudioHdr || !m_pOuter->GetPoseParameterDesc(*pStudioHdr, index, range))
 		return false;
+	m_poseRangeStart[pose] = range.m_flStart;
+	m_poseRangeEnd[pose] = range.m_flEnd;
+	m_poseRangeLoop[pose] = range.m_flLoop;
 	m_poseRangeIndex[pose] = index;
 	return true;
+}
+
+StudioPoseLaneMask CFourWheelVehiclePhysics::WheelPoseRangesRead(int first, int model) const
+{
+	if (model != m_nPoseRangeModel)
+		return StudioPoseLaneMask{};
+	return LoadPoseLanes<StudioPoseLaneMask>(&m_poseRangeIndex[first]) ==
+		   LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[first]);
 }
 
 void CFourWheelVehiclePhysics::InitializePoseParameters()
@@ -749,23 +788,86 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 {
 	m_wheelRotation[wheel] = worldAngles;
 	m_wheelPosition[wheel] = worldPosition;
-	if (m_pOuter)
-		UpdateWheelPoseParameters(wheel, m_pOuter->EntityToWorldTransform(), m_pOuter->GetModelIndex(), worldPosition,
-								  worldAngles.z);
+	if (!m_pOuter)
+		return;
+	Vector centres[VEHICLE_MAX_WHEELS] = {};
+	float rolls[VEHICLE_MAX_WHEELS] = {};
+	centres[wheel] = worldPosition;
+	rolls[wheel] = worldAngles.z;
+	UpdateWheelPoseParameters(1u << wheel, centres, rolls);
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, int model,
-														 const Vector &worldPosition, float flRoll)
+[[gnu::noinline]] void CFourWheelVehiclePhysics::ReadWheelPoseRanges(StudioPoseLaneMask heights,
+																	 StudioPoseLaneMask spins, int model)
 {
-	// A wheel that does not travel keeps its height parameter where it is.
-	if (m_wheelTotalHeight[wheel] != 0.0f)
+	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
 	{
-		Vector local;
-		InverseTransformPoint(worldPosition, ownerToWorld, local);
-		SetPose(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, model,
-				(m_wheelBaseHeight[wheel] - local.z) / m_wheelTotalHeight[wheel]);
+		if (heights[wheel])
+			PoseRangeRead(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, model);
+		if (spins[wheel])
+			PoseRangeRead(nullptr, VEHICLE_POSE_FL_SPIN + wheel, model);
 	}
-	SetPose(nullptr, VEHICLE_POSE_FL_SPIN + wheel, model, -flRoll);
+}
+
+void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres,
+														 const float *pRolls)
+{
+	// Setting poses leaves the owner where it is and its model as it is: both
+	// are read once for all wheels.
+	const Matrix3x4 &ownerToWorld = m_pOuter->EntityToWorldTransform();
+	const int model = m_pOuter->GetModelIndex();
+	// The wheels' poses side by side, in lanes. A wheel that does not travel
+	// keeps its height parameter where it is; a parameter the model lacks is
+	// left out; the others need their ranges read for the model.
+	const StudioPoseLaneMask lanes = WheelLanes(wheels);
+	const StudioPoseLaneMask heightIndices =
+		LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_HEIGHT]);
+	const StudioPoseLaneMask spinIndices = LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_SPIN]);
+	const StudioPoseLanes travel = LoadPoseLanes<StudioPoseLanes>(m_wheelTotalHeight);
+	const StudioPoseLaneMask heights = lanes & (heightIndices >= 0) & (travel != 0.0f);
+	const StudioPoseLaneMask spins = lanes & (spinIndices >= 0);
+	StudioPoseLaneMask heightsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
+	StudioPoseLaneMask spinsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
+	if (AnyLane((heights & ~heightsRead) | (spins & ~spinsRead)))
+	{
+		ReadWheelPoseRanges(heights & ~heightsRead, spins & ~spinsRead, model);
+		heightsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
+		spinsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
+	}
+
+	// The four wheels side by side: the heights of their centres in the
+	// owner's frame (InverseTransformPoint's third row), over their travel,
+	// and their rolls, each encoded in its parameter's range.
+	const float *pMatrix = ownerToWorld.Base();
+	const StudioPoseLanes x = {pCentres[0].x, pCentres[1].x, pCentres[2].x, pCentres[3].x};
+	const StudioPoseLanes y = {pCentres[0].y, pCentres[1].y, pCentres[2].y, pCentres[3].y};
+	const StudioPoseLanes z = {pCentres[0].z, pCentres[1].z, pCentres[2].z, pCentres[3].z};
+	const StudioPoseLanes localZ =
+		(x - pMatrix[3]) * pMatrix[2] + (y - pMatrix[7]) * pMatrix[6] + (z - pMatrix[11]) * pMatrix[10];
+	const StudioPoseLanes heightValues = (LoadPoseLanes<StudioPoseLanes>(m_wheelBaseHeight) - localZ) / travel;
+	const StudioPoseLanes heightCodes = Studio_EncodePoseValues(
+		heightValues, LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[VEHICLE_POSE_FL_HEIGHT]),
+		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[VEHICLE_POSE_FL_HEIGHT]),
+		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[VEHICLE_POSE_FL_HEIGHT]));
+	const StudioPoseLanes spinCodes = Studio_EncodePoseValues(
+		-LoadPoseLanes<StudioPoseLanes>(pRolls), LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[VEHICLE_POSE_FL_SPIN]),
+		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[VEHICLE_POSE_FL_SPIN]),
+		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[VEHICLE_POSE_FL_SPIN]));
+	// A pose left alone goes to index -1, which the owner ignores.
+	const StudioPoseLaneMask NONE = {-1, -1, -1, -1};
+	const StudioPoseLaneMask heightTargets = (heights & heightsRead) ? heightIndices : NONE;
+	const StudioPoseLaneMask spinTargets = (spins & spinsRead) ? spinIndices : NONE;
+	// Stored wheel by wheel, its height, then its spin.
+	int indices[2 * VEHICLE_MAX_WHEELS];
+	float encoded[2 * VEHICLE_MAX_WHEELS];
+	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
+	{
+		indices[2 * wheel] = heightTargets[wheel];
+		encoded[2 * wheel] = heightCodes[wheel];
+		indices[2 * wheel + 1] = spinTargets[wheel];
+		encoded[2 * wheel + 1] = spinCodes[wheel];
+	}
+	m_pOuter->SetPoseParametersEncoded(indices, encoded, 2 * VEHICLE_MAX_WHEELS);
 }
 
 void CFourWheelVehiclePhysics::UpdateRayWheelPoses()
@@ -773,21 +875,19 @@ void CFourWheelVehiclePhysics::UpdateRayWheelPoses()
 	// The library's wheels are rays without bodies: the body's update places
 	// them. Their poses need only the centre and the roll, which is all a ray
 	// wheel keeps of its angles; the wheels are read in one call.
-	Vector centres[VEHICLE_MAX_WHEELS];
-	float rolls[VEHICLE_MAX_WHEELS];
-	const unsigned int read = m_pVehicle->GetWheelCentresAndRolls(centres, rolls, m_wheelCount);
-	// Setting poses leaves the owner where it is and its model as it is: both
-	// are read once for all wheels.
-	const Matrix3x4 &ownerToWorld = m_pOuter->EntityToWorldTransform();
-	const int model = m_pOuter->GetModelIndex();
+	Vector centres[VEHICLE_MAX_WHEELS] = {};
+	float rolls[VEHICLE_MAX_WHEELS] = {};
+	unsigned int wheels = m_pVehicle->GetWheelCentresAndRolls(centres, rolls, m_wheelCount);
 	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
 	{
-		if (m_pWheels[wheel] || !(read & (1u << wheel)))
+		if (m_pWheels[wheel])
+			wheels &= ~(1u << wheel);
+		if (!(wheels & (1u << wheel)))
 			continue;
 		m_wheelRotation[wheel] = QAngle(0.0f, 0.0f, rolls[wheel]);
 		m_wheelPosition[wheel] = centres[wheel];
-		UpdateWheelPoseParameters(wheel, ownerToWorld, model, centres[wheel], rolls[wheel]);
 	}
+	UpdateWheelPoseParameters(wheels, centres, rolls);
 }
 
 bool CFourWheelVehiclePhysics::PhysicsObjectUpdate(IPhysicsObject *pObject)

@@ -9,6 +9,7 @@
 
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
+#include "game_shared/studio/studioposeencoding.h"
 #include "game_shared/studio/studiosequence.h"
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicsvehicle.h"
@@ -132,11 +133,13 @@ private:
 	// The owner's model header, fetched once for the pose parameters one
 	// update sets.
 	StudioHeader_t *OuterStudioHeader() const;
-	// The range of one of the vehicle's pose parameters in the owner's model
-	// (whose index the caller read), read again when the model or the
-	// parameter's index changed (from the header given, else the owner's);
-	// null when the model lacks the parameter.
-	inline const StudioPoseParam_t *PoseRange(const StudioHeader_t *pStudioHdr, int pose, int model);
+	// Whether the range of one of the vehicle's pose parameters in the owner's
+	// model (whose index the caller read) is at hand, read again when the
+	// model or the parameter's index changed (from the header given, else the
+	// owner's); false when the model lacks the parameter.
+	inline bool PoseRangeRead(const StudioHeader_t *pStudioHdr, int pose, int model);
+	// The range PoseRangeRead has at hand.
+	inline StudioPoseParam_t PoseRange(int pose) const;
 	// Sets one of the vehicle's pose parameters; the caller passes the owner's
 	// model header when it has it at hand, else null (and the owner's model
 	// index when it has read it).
@@ -149,15 +152,21 @@ private:
 	// (the header given, else the owner's); false when the model lacks the
 	// parameter.
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
+	// The lanes (wheels) whose parameter of the four from first (the heights
+	// or the spins) has its range at hand for the model: all ones, else zero;
+	// a parameter the model lacks may answer either.
+	StudioPoseLaneMask WheelPoseRangesRead(int first, int model) const;
+	// Reads the ranges of the heights and the spins of the wheels in the two
+	// lane sets, wheel by wheel, the height first.
+	void ReadWheelPoseRanges(StudioPoseLaneMask heights, StudioPoseLaneMask spins, int model);
 	// The poses of the library's wheels, which are rays placed with the body.
 	void UpdateRayWheelPoses();
 	// The steering, action and gauge poses of a think.
 	void UpdateDrivingPoses();
-	// A wheel's height pose from its world centre carried into the owner's
-	// frame, its spin pose from the roll of its world angles (the owner's
-	// model index read by the caller).
-	inline void UpdateWheelPoseParameters(int wheel, const Matrix3x4 &ownerToWorld, int model,
-										  const Vector &worldPosition, float flRoll);
+	// The height and spin poses of the wheels in the set (bit n for wheel n):
+	// the heights from their world centres carried into the owner's frame,
+	// the spins from the rolls of their world angles (both indexed by wheel).
+	void UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres, const float *pRolls);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
@@ -192,13 +201,16 @@ private:
 	float m_wheelBaseHeight[VEHICLE_MAX_WHEELS] = {};
 	float m_wheelTotalHeight[VEHICLE_MAX_WHEELS] = {};
 	int m_poseParameters[VEHICLE_POSE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-	// The ranges ReadPoseRange read (only their start, end and loop are used): of
+	// The ranges ReadPoseRange read, their starts, ends and loops side by side
+	// (the four wheels' heights, then their spins, are encoded together): of
 	// the parameter m_poseRangeIndex names (-1 none yet) in the owner's model
 	// m_nPoseRangeModel. Another model, or another parameter index (spawn,
 	// restore), reads the range again; a restored vehicle starts with none.
 	int m_nPoseRangeModel = -1;
 	int m_poseRangeIndex[VEHICLE_POSE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-	StudioPoseParam_t m_poseRanges[VEHICLE_POSE_COUNT] = {};
+	float m_poseRangeStart[VEHICLE_POSE_SLOTS] = {};
+	float m_poseRangeEnd[VEHICLE_POSE_SLOTS] = {};
+	float m_poseRangeLoop[VEHICLE_POSE_SLOTS] = {};
 	float m_actionValue = 0.0f;
 	float m_actionScale = 1.0f;
 	float m_debugRadius = 0.0f;

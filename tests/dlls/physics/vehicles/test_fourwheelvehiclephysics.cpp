@@ -7,6 +7,7 @@
 #include "dlls/entities/util/util.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/transform3x4.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,53 @@ TEST_F(VehicleEntityTest, AWheelWithoutTravelKeepsItsHeightParameter)
 	physics.SetWheelHeights(0, 14.0f, 10.0f);
 	physics.UpdateWheelPose(0, pCar->GetAbsOrigin() + Vector(-36, 52, 9), QAngle(0, 0, 0));
 	EXPECT_NEAR(pCar->GetPoseParameterByIndex(pose), 0.5f, 1e-2f);
+}
+
+TEST_F(VehicleEntityTest, AStepSetsEachWheelsPosesAsSettingThemOneByOneWould)
+{
+	// The car sits on its wheels, the rear left without travel; each pose the
+	// step stored is what setting that parameter alone stores, from where the
+	// library's wheel is after the step.
+	CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, "0 30 0");
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	ASSERT_NE(physics.GetVehicle(), nullptr);
+	constexpr int STILL = 2;
+	physics.SetWheelHeights(STILL, physics.WheelBaseHeight(STILL), 0.0f);
+	const int stillHeight = physics.PoseParameterIndex(VEHICLE_POSE_FL_HEIGHT + STILL);
+	constexpr float UNTOUCHED = 0.125f;
+	pCar->SetPoseParameterEncoded(stillHeight, UNTOUCHED);
+	pCar->GetPhysicsObject()->Wake();
+	for (int tick = 0; tick < 20; ++tick)
+	{
+		physics.MutableControls().throttle = 1.0f;
+		physics.Think();
+		RunFrame();
+	}
+	EXPECT_EQ(pCar->GetPoseParameterEncoded(stillHeight), UNTOUCHED);
+	float stored[VEHICLE_POSE_COUNT];
+	for (int pose = 0; pose < VEHICLE_POSE_STEER; ++pose)
+		stored[pose] = pCar->GetPoseParameterEncoded(physics.PoseParameterIndex(pose));
+	const auto setAlone = [&](int pose, float flValue) {
+		const int index = physics.PoseParameterIndex(pose);
+		pCar->SetPoseParameterEncoded(index, UNTOUCHED);
+		pCar->SetPoseParameterByIndex(index, flValue);
+		return pCar->GetPoseParameterEncoded(index);
+	};
+	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
+	{
+		SCOPED_TRACE(wheel);
+		Vector centre;
+		float flRoll = 0.0f;
+		ASSERT_TRUE(physics.GetVehicle()->GetWheelCentreAndRoll(wheel, &centre, &flRoll));
+		EXPECT_EQ(stored[VEHICLE_POSE_FL_SPIN + wheel], setAlone(VEHICLE_POSE_FL_SPIN + wheel, -flRoll));
+		if (wheel == STILL)
+			continue;
+		Vector local;
+		InverseTransformPoint(centre, pCar->EntityToWorldTransform(), local);
+		const float flHeight = (physics.WheelBaseHeight(wheel) - local.z) / physics.WheelTotalHeight(wheel);
+		EXPECT_EQ(stored[VEHICLE_POSE_FL_HEIGHT + wheel], setAlone(VEHICLE_POSE_FL_HEIGHT + wheel, flHeight));
+	}
 }
 
 TEST_F(VehicleEntityTest, AWheelPoseFollowsTheRangesOfTheModelTheCarHasNow)
