@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -73,8 +74,7 @@ float VectorNormalizePortable(Vector &v)
 void VectorNormalizePortable4(const float *pComponents, Vector *pVectors)
 {
 	// The same square root, sum and division on each lane give the same bits.
-	// The components are read one by one and the vectors written one by one,
-	// as their writer and their reader take them.
+	// The components are read one by one, as their writer leaves them.
 	using Float4 = float __attribute__((vector_size(16)));
 	const float *c = pComponents;
 	const Float4 x{c[0], c[3], c[6], c[9]};
@@ -90,8 +90,22 @@ void VectorNormalizePortable4(const float *pComponents, Vector *pVectors)
 	const Float4 unitX = x * scale;
 	const Float4 unitY = y * scale;
 	const Float4 unitZ = z * scale;
+	// Each vector is written whole by one store of four lanes, the fourth the
+	// next vector's x (for the last, the four end the run and start with the
+	// third's z), so that a reader taking a vector whole finds it in one store.
+	const Float4 xy01 = __builtin_shufflevector(unitX, unitY, 0, 4, 1, 5);
+	const Float4 xy23 = __builtin_shufflevector(unitX, unitY, 2, 6, 3, 7);
+	const Float4 zx12 = __builtin_shufflevector(unitZ, unitX, 1, 6, 2, 7);
+	const Float4 stores[4] = {
+		__builtin_shufflevector(xy01, unitZ, 0, 1, 4, 2),
+		__builtin_shufflevector(xy01, zx12, 2, 3, 4, 5),
+		__builtin_shufflevector(xy23, zx12, 0, 1, 6, 7),
+		__builtin_shufflevector(unitZ, xy23, 2, 6, 7, 3),
+	};
+	constexpr int STORE_FIRSTS[4] = {0, 3, 6, 8};
+	char *pOut = reinterpret_cast<char *>(pVectors);
 	for (int i = 0; i < 4; ++i)
-		pVectors[i] = Vector(unitX[i], unitY[i], unitZ[i]);
+		std::memcpy(pOut + STORE_FIRSTS[i] * sizeof(float), &stores[i], sizeof(Float4));
 }
 
 void VectorNormalizeQuickPortable(Vector &v)
