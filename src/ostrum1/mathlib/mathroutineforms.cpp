@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -70,13 +71,15 @@ float VectorNormalizePortable(Vector &v)
 	return length;
 }
 
-void VectorNormalizePortable4(Vector *pVectors)
+void VectorNormalizePortable4(const float *pComponents, Vector *pVectors)
 {
 	// The same square root, sum and division on each lane give the same bits.
+	// The components are read one by one, as their writer leaves them.
 	using Float4 = float __attribute__((vector_size(16)));
-	const Float4 x{pVectors[0].x, pVectors[1].x, pVectors[2].x, pVectors[3].x};
-	const Float4 y{pVectors[0].y, pVectors[1].y, pVectors[2].y, pVectors[3].y};
-	const Float4 z{pVectors[0].z, pVectors[1].z, pVectors[2].z, pVectors[3].z};
+	const float *c = pComponents;
+	const Float4 x{c[0], c[3], c[6], c[9]};
+	const Float4 y{c[1], c[4], c[7], c[10]};
+	const Float4 z{c[2], c[5], c[8], c[11]};
 	const Float4 squares = x * x + y * y + z * z;
 #if defined(__SSE__)
 	const Float4 length = _mm_sqrt_ps(squares);
@@ -84,8 +87,25 @@ void VectorNormalizePortable4(Vector *pVectors)
 	const Float4 length{std::sqrt(squares[0]), std::sqrt(squares[1]), std::sqrt(squares[2]), std::sqrt(squares[3])};
 #endif
 	const Float4 scale = 1.0f / (length + FLOAT_EPSILON);
+	const Float4 unitX = x * scale;
+	const Float4 unitY = y * scale;
+	const Float4 unitZ = z * scale;
+	// Each vector is written whole by one store of four lanes, the fourth the
+	// next vector's x (for the last, the four end the run and start with the
+	// third's z), so that a reader taking a vector whole finds it in one store.
+	const Float4 xy01 = __builtin_shufflevector(unitX, unitY, 0, 4, 1, 5);
+	const Float4 xy23 = __builtin_shufflevector(unitX, unitY, 2, 6, 3, 7);
+	const Float4 zx12 = __builtin_shufflevector(unitZ, unitX, 1, 6, 2, 7);
+	const Float4 stores[4] = {
+		__builtin_shufflevector(xy01, unitZ, 0, 1, 4, 2),
+		__builtin_shufflevector(xy01, zx12, 2, 3, 4, 5),
+		__builtin_shufflevector(xy23, zx12, 0, 1, 6, 7),
+		__builtin_shufflevector(unitZ, xy23, 2, 6, 7, 3),
+	};
+	constexpr int STORE_FIRSTS[4] = {0, 3, 6, 8};
+	char *pOut = reinterpret_cast<char *>(pVectors);
 	for (int i = 0; i < 4; ++i)
-		pVectors[i] = Vector(x[i] * scale[i], y[i] * scale[i], z[i] * scale[i]);
+		std::memcpy(pOut + STORE_FIRSTS[i] * sizeof(float), &stores[i], sizeof(Float4));
 }
 
 void VectorNormalizeQuickPortable(Vector &v)

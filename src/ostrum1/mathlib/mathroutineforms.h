@@ -9,8 +9,9 @@
 float FastSqrtPortable(float x);
 float FastRSqrtPortable(float x);
 float VectorNormalizePortable(Vector &v);
-// VectorNormalizePortable on four vectors at once, their lengths not kept.
-void VectorNormalizePortable4(Vector *pVectors);
+// VectorNormalizePortable on four vectors at once, their lengths not kept: their
+// x, y and z lie in turn in pComponents, the unit vectors go to pVectors.
+void VectorNormalizePortable4(const float *pComponents, Vector *pVectors);
 void VectorNormalizeQuickPortable(Vector &v);
 float InvSquaredLengthClampedPortable(const Vector &v);
 void SinCosApproxPortable(float x, float &sine, float &cosine);

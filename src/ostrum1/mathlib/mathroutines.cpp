@@ -3,6 +3,8 @@
 #include "ostrum1/mathlib/mathroutineforms.h"
 #include "ostrum0/cpu.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr MathRoutineTable_t PORTABLE_ROUTINES = {
@@ -63,16 +65,37 @@ void SelectMathRoutines(uint8_t nFeatureBits, bool bAllow3DNow, bool bAllowSSE, 
 	}
 }
 
-void VectorNormalizeEach(Vector *pVectors, int count)
+void VectorNormalizeEach(const float *pComponents, Vector *pVectors, int count)
 {
 	int first = 0;
 	if (g_MathRoutines.m_pfnVectorNormalize == VectorNormalizePortable)
 	{
 		for (; first + 4 <= count; first += 4)
-			VectorNormalizePortable4(pVectors + first);
+			VectorNormalizePortable4(pComponents + 3 * first, pVectors + first);
 	}
 	for (; first < count; ++first)
+	{
+		const float *c = pComponents + 3 * first;
+		pVectors[first] = Vector(c[0], c[1], c[2]);
 		VectorNormalize(pVectors[first]);
+	}
+}
+
+void VectorNormalizeEach(Vector *pVectors, int count)
+{
+	constexpr int GROUP = 4;
+	for (int first = 0; first < count; first += GROUP)
+	{
+		const int size = std::min(GROUP, count - first);
+		float components[3 * GROUP];
+		for (int i = 0; i < size; ++i)
+		{
+			components[3 * i] = pVectors[first + i].x;
+			components[3 * i + 1] = pVectors[first + i].y;
+			components[3 * i + 2] = pVectors[first + i].z;
+		}
+		VectorNormalizeEach(components, pVectors + first, size);
+	}
 }
 
 bool MathLib3DNowEnabled()

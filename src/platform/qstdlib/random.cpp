@@ -1,6 +1,7 @@
 #include "qstdlib/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -10,6 +11,23 @@ IUniformRandomStream *g_pUniformRandomStream = &g_UniformRandomStream;
 namespace
 {
 CGaussianRandomStream g_GaussianStream;
+
+// The draws RandomFloats makes before mapping them onto their ranges.
+constexpr int CHUNK = 16;
+
+// multiplier^(i+1) mod modulus: the factor taking a generator state to its
+// (i+1)-th next one.
+constexpr std::array<unsigned int, CHUNK> MakeChunkFactors(unsigned long long multiplier, unsigned long long modulus)
+{
+	std::array<unsigned int, CHUNK> factors{};
+	unsigned long long power = 1;
+	for (unsigned int &factor : factors)
+	{
+		power = power * multiplier % modulus;
+		factor = static_cast<unsigned int>(power);
+	}
+	return factors;
+}
 } // namespace
 
 CUniformRandomStream::CUniformRandomStream()
@@ -58,21 +76,28 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 	if (m_idum <= 0 || !m_iy) [[unlikely]]
 		Restart();
 	// A running generator never leaves 1 .. IM-1 and its table never holds a
-	// 0, so the check above serves the whole run. The state stays in locals:
-	// with the members, each write to the table would make the next draw read
-	// them back. The draws of a chunk are made first and mapped onto their
-	// ranges after, where the mappings do not wait on one another.
-	constexpr int CHUNK = 16;
-	int drawn[CHUNK];
+	// 0, so the check above serves the whole run. The generator's states are
+	// taken each straight from the run's first (the i-th next state is IA^i
+	// times it) rather than one from the other, so the walk through the table
+	// waits only on its own reads, and each draw is mapped onto its range as
+	// it is read, beside the walk. The state stays in locals: with the
+	// members, each write to the table would make the next draw read them back.
+	static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
 	int idum = m_idum;
 	int iy = m_iy;
+	int *const pTable = m_iv;
 	for (int first = 0; first < count; first += CHUNK)
 	{
+		const int from = idum;
 		const int size = std::min(CHUNK, count - first);
 		for (int i = 0; i < size; ++i)
-			drawn[i] = NextShuffled(idum, iy);
-		for (int i = 0; i < size; ++i)
-			pValues[first + i] = ToRange(drawn[i], pMins[first + i], pMaxs[first + i]);
+		{
+			idum = MultiplyModulo(CHUNK_FACTORS[i], from);
+			const unsigned int j = static_cast<unsigned int>(iy) / NDIV;
+			iy = pTable[j];
+			pTable[j] = idum;
+			pValues[first + i] = ToRange(iy, pMins[first + i], pMaxs[first + i]);
+		}
 	}
 	m_idum = idum;
 	m_iy = iy;

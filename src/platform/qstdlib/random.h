@@ -43,15 +43,20 @@ private:
 	static constexpr double AM = 1.0 / IM;
 	static constexpr double RNMX = 1.0 - 1.2e-7;
 
-	// IA * idum mod IM for idum in [0, IM], without a division: as IM is 2^31 - 1,
-	// the product's bits above the 31st fold back onto its low 31 bits.
-	static int NextParkMiller(int idum)
+	// nFactor * idum mod IM for nFactor in [0, IM) and idum in [0, IM], without a
+	// division: as IM is 2^31 - 1, the product's bits above the 31st fold back onto
+	// its low 31 bits, and the two parts add up to less than twice IM.
+	static int MultiplyModulo(unsigned int nFactor, int idum)
 	{
-		const unsigned long long product = static_cast<unsigned long long>(IA) * static_cast<unsigned int>(idum);
+		const unsigned long long product = static_cast<unsigned long long>(nFactor) * static_cast<unsigned int>(idum);
 		unsigned int folded = static_cast<unsigned int>(product & IM) + static_cast<unsigned int>(product >> 31);
 		if (folded >= static_cast<unsigned int>(IM))
 			folded -= IM;
 		return static_cast<int>(folded);
+	}
+	static int NextParkMiller(int idum)
+	{
+		return MultiplyModulo(IA, idum);
 	}
 	// A draw in [0, 1) mapped onto [flMinVal, flMaxVal).
 	static float ToRange(int value, float flMinVal, float flMaxVal)

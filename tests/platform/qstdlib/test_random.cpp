@@ -137,6 +137,34 @@ TEST(RandomTest, LongAndEmptyRunsMatchDrawsOneAtATime)
 	EXPECT_EQ(batch.RandomInt(0, 1 << 30), single.RandomInt(0, 1 << 30));
 }
 
+// Many runs of every length up to past a chunk, one after the other, give the
+// draws one at a time would give: the states a run takes each from its first
+// are the states the generator steps through.
+TEST(RandomTest, ManyRunsOfEveryLengthMatchDrawsOneAtATime)
+{
+	constexpr int LONGEST = 40;
+	float mins[LONGEST];
+	float maxs[LONGEST];
+	for (int i = 0; i < LONGEST; ++i)
+	{
+		mins[i] = i % 3 == 2 ? 0.1f : -1.0f;
+		maxs[i] = 1.0f;
+	}
+	CUniformRandomStream single, batch;
+	single.SetSeed(-9);
+	batch.SetSeed(-9);
+	IUniformRandomStream &stream = batch;
+	float values[LONGEST] = {};
+	for (int run = 0; run < 2000; ++run)
+	{
+		const int count = 1 + run % LONGEST;
+		stream.RandomFloats(values, mins, maxs, count);
+		for (int i = 0; i < count; ++i)
+			ASSERT_EQ(values[i], single.RandomFloat(mins[i], maxs[i])) << "run " << run << ", draw " << i;
+	}
+	EXPECT_EQ(batch.RandomInt(0, 1 << 30), single.RandomInt(0, 1 << 30));
+}
+
 // The sequence a seed gives is fixed: saved games, replays and seeded effects
 // depend on it, including the edge seeds (0 and the lowest int).
 TEST(RandomTest, SeedsGiveTheirKnownSequences)

@@ -766,9 +766,7 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 	float draws[3 * VEHICLE_MAX_WHEELS];
 	EngineRandomFloats(draws, DRAW_MINS, DRAW_MAXS, 3 * count);
 	Vector directions[VEHICLE_MAX_WHEELS];
-	for (int i = 0; i < count; ++i)
-		directions[i] = Vector(draws[3 * i], draws[3 * i + 1], draws[3 * i + 2]);
-	VectorNormalizeEach(directions, count);
+	VectorNormalizeEach(draws, directions, count);
 	for (int i = 0; i < count; ++i)
 	{
 		s_Dust[i].m_vNormal = directions[i];

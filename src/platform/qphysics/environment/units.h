@@ -16,6 +16,10 @@ constexpr float RADIANS_PER_DEGREE = 3.14159265358979f / 180.0f;
 // Lengths are converted in double precision, so that a length converted there
 // and back is the length it was.
 constexpr double UNITS_METRES_PER_INCH = 0.0254;
+// Metres are brought back by a product with the reciprocal, not a division: for
+// every float the two round to the same float (checked over all of them), and
+// the product does not wait on the divider.
+constexpr double UNITS_INCHES_PER_METRE = 1.0 / UNITS_METRES_PER_INCH;
 
 inline float InchesToMetresScalar(float inches)
 {
@@ -24,7 +28,7 @@ inline float InchesToMetresScalar(float inches)
 
 inline float MetresToInchesScalar(float metres)
 {
-	return static_cast<float>(static_cast<double>(metres) / UNITS_METRES_PER_INCH);
+	return static_cast<float>(static_cast<double>(metres) * UNITS_INCHES_PER_METRE);
 }
 
 inline btVector3 InchesToMetres(const Vector &inches)
