@@ -233,7 +233,7 @@ public:
 	CBaseEntity *GetOwnerEntity() const { return m_hOwnerEntity.Get(); }
 	CBaseEntity *GetEffectEntity() const { return m_hEffectEntity.Get(); }
 	void SetEffectEntity(CBaseEntity *pEffect);
-	void SetSimulationTime(float time);
+	void SetSimulationTime(float time) { SetNetworked(m_flSimulationTime, time); }
 	float GetSimulationTime() const { return m_flSimulationTime; }
 	void SetAnimTime(float time) { m_flAnimTime = time; }
 	float GetAnimTime() const { return m_flAnimTime; }
