@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 TEST_F(EntityTest, LocalToAbsoluteToLocalWithARotatedParent)
 {
@@ -132,6 +133,53 @@ TEST_F(EntityTest, PlacingInOneStepMatchesAMoveThenATurn)
 								sizeof(Matrix3x4)))
 				<< what;
 			EXPECT_EQ(pChildren[1]->GetAbsOrigin(), pChildren[0]->GetAbsOrigin()) << what;
+		}
+	}
+}
+
+// Placing an entity as another is turned gives what placing it at the other's
+// absolute angles gives, whether the other's frame was built from its angles
+// or from its parent's frame.
+TEST_F(EntityTest, PlacingAlignedWithAnotherMatchesPlacingAtItsAngles)
+{
+	CBaseEntity *pParent = Create("info_landmark", "parent");
+	pParent->SetAbsOrigin(Vector(50, 0, 0));
+	pParent->SetAbsAngles(QAngle(10, 45, 5));
+	CBaseEntity *pTurned = Create("info_landmark");
+	pTurned->SetAbsAngles(QAngle(5, 40, -3));
+	CBaseEntity *pChild = Create("info_landmark");
+	pChild->SetParent(pParent);
+	pChild->SetLocalAngles(QAngle(-20, 15, 30));
+	CBaseEntity *pSameAngles = Create("info_landmark");
+	pSameAngles->SetAbsAngles(QAngle(0, 30, 0));
+	const std::pair<const char *, CBaseEntity *> others[] = {
+		{"turned", pTurned}, {"parented", pChild}, {"at the same angles", pSameAngles}};
+	for (const bool bParented : {false, true})
+	{
+		for (const auto &[pszName, pOther] : others)
+		{
+			CBaseEntity *pEntities[2];
+			for (CBaseEntity *&pEntity : pEntities)
+			{
+				pEntity = Create("info_landmark");
+				if (bParented)
+					pEntity->SetParent(pParent);
+				pEntity->SetAbsOrigin(Vector(1, 2, 3));
+				pEntity->SetAbsAngles(QAngle(0, 30, 0));
+				pEntity->EntityToWorldTransform();
+			}
+			const Vector origin(10, 20, 30);
+			pEntities[0]->SetAbsPlacement(origin, pOther->GetAbsAngles());
+			pEntities[1]->SetAbsPlacementAlignedWith(origin, *pOther);
+
+			const std::string what = std::string(pszName) + (bParented ? ", parented" : "");
+			EXPECT_EQ(pEntities[1]->GetEFlags(), pEntities[0]->GetEFlags()) << what;
+			EXPECT_EQ(pEntities[1]->GetLocalAngles(), pEntities[0]->GetLocalAngles()) << what;
+			EXPECT_EQ(pEntities[1]->GetAbsOrigin(), pEntities[0]->GetAbsOrigin()) << what;
+			EXPECT_EQ(pEntities[1]->GetAbsAngles(), pEntities[0]->GetAbsAngles()) << what;
+			EXPECT_EQ(0, memcmp(&pEntities[1]->EntityToWorldTransform(), &pEntities[0]->EntityToWorldTransform(),
+								sizeof(Matrix3x4)))
+				<< what;
 		}
 	}
 }

@@ -526,11 +526,6 @@ void CBaseEntity::SetEffectEntity(CBaseEntity *pEffect)
 	SetNetworked(m_hEffectEntity, pEffect);
 }
 
-void CBaseEntity::SetSimulationTime(float time)
-{
-	SetNetworked(m_flSimulationTime, time);
-}
-
 void CBaseEntity::SetMoveType(MoveType_t moveType, MoveCollide_t moveCollide)
 {
 	SetNetworked(m_MoveCollide, static_cast<int>(moveCollide));

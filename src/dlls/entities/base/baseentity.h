@@ -233,7 +233,7 @@ public:
 	CBaseEntity *GetOwnerEntity() const { return m_hOwnerEntity.Get(); }
 	CBaseEntity *GetEffectEntity() const { return m_hEffectEntity.Get(); }
 	void SetEffectEntity(CBaseEntity *pEffect);
-	void SetSimulationTime(float time);
+	void SetSimulationTime(float time) { SetNetworked(m_flSimulationTime, time); }
 	float GetSimulationTime() const { return m_flSimulationTime; }
 	void SetAnimTime(float time) { m_flAnimTime = time; }
 	float GetAnimTime() const { return m_flAnimTime; }
@@ -298,6 +298,9 @@ public:
 	void SetAbsAngles(const QAngle &angles);
 	// SetAbsOrigin then SetAbsAngles, with the same result, in one step.
 	void SetAbsPlacement(const Vector &origin, const QAngle &angles);
+	// SetAbsPlacement at the other entity's absolute angles, taking its frame's
+	// rotation instead of building it again when that rotation came from them.
+	void SetAbsPlacementAlignedWith(const Vector &origin, CBaseEntity &other);
 	void SetAbsVelocity(const Vector &velocity);
 	// Rebuilds the absolute placement and frame when a change marked them stale.
 	void CalcAbsolutePosition()
@@ -748,6 +751,9 @@ public:
 protected:
 	// CalcAbsolutePosition's work for a stale placement.
 	void RebuildAbsolutePosition();
+	// SetAbsPlacement's work without a parent; a given frame's rotation is the
+	// one the angles build.
+	void SetWorldPlacement(const Vector &origin, const QAngle &angles, const Matrix3x4 *pAnglesFrame);
 
 	// Stores a networked member, with the change notice first, when the value differs.
 	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)

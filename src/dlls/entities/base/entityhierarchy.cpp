@@ -551,6 +551,22 @@ void CBaseEntity::SetAbsPlacement(const Vector &origin, const QAngle &angles)
 		SetAbsAngles(angles);
 		return;
 	}
+	SetWorldPlacement(origin, angles, nullptr);
+}
+
+void CBaseEntity::SetAbsPlacementAlignedWith(const Vector &origin, CBaseEntity &other)
+{
+	const QAngle &angles = other.GetAbsAngles();
+	if (GetMoveParent())
+	{
+		SetAbsPlacement(origin, angles);
+		return;
+	}
+	SetWorldPlacement(origin, angles, other.m_bFrameFromAbsAngles ? &other.m_rgflCoordinateFrame : nullptr);
+}
+
+void CBaseEntity::SetWorldPlacement(const Vector &origin, const QAngle &angles, const Matrix3x4 *pAnglesFrame)
+{
 	// Without a parent the local placement is the world one: both changes share
 	// one invalidation and one rebuild of the frame.
 	CalcAbsolutePosition();
@@ -566,7 +582,15 @@ void CBaseEntity::SetAbsPlacement(const Vector &origin, const QAngle &angles)
 	if (bTurned)
 	{
 		m_angAbsRotation = angles;
-		AnglesOriginToMatrix3x4(angles, m_vecAbsOrigin, m_rgflCoordinateFrame);
+		if (pAnglesFrame)
+		{
+			m_rgflCoordinateFrame = *pAnglesFrame;
+			SetMatrixColumn(m_vecAbsOrigin, 3, m_rgflCoordinateFrame);
+		}
+		else
+		{
+			AnglesOriginToMatrix3x4(angles, m_vecAbsOrigin, m_rgflCoordinateFrame);
+		}
 		m_bFrameFromAbsAngles = true;
 	}
 	else

@@ -81,10 +81,11 @@ void CBaseEntity::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 	else
 		SetAbsAngles(angles);
 
-	if (pPhysics->IsAsleep() && m_CollisionGroup == COLGROUP_TOUCHABLE_DEBRIS)
+	if (m_CollisionGroup == COLGROUP_TOUCHABLE_DEBRIS && pPhysics->IsAsleep())
 		SetCollisionGroup(COLGROUP_DEBRIS);
 	PhysicsTouchTriggers(&oldOrigin);
-	PhysicsRelinkDescendants();
+	if (FirstMoveChild())
+		PhysicsRelinkDescendants();
 }
 
 void CBaseEntity::ReconcilePusherShadow(IPhysicsObject *pPhysics)

@@ -323,7 +323,7 @@ void CNPC_VehicleDriver::PrescheduleThink()
 		UTIL_Remove(this);
 		return;
 	}
-	SetAbsPlacement(pVehicle->WorldSpaceCenter(), pVehicle->GetAbsAngles());
+	SetAbsPlacementAlignedWith(pVehicle->WorldSpaceCenter(), *pVehicle);
 	if (GetState() == NPC_STATE_IDLE)
 	{
 		if (m_pVehicleInterface)
