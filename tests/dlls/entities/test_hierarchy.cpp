@@ -77,6 +77,21 @@ TEST_F(EntityTest, TheWorldTransformFollowsMovesAndTurnsWithAndWithoutAParent)
 	expectFrame("turned again");
 }
 
+namespace
+{
+// The second entity placed exactly as the first: flags, local angles, world
+// origin and angles, and the frame to the bit.
+void ExpectPlacedAlike(CBaseEntity *pExpected, CBaseEntity *pActual, const std::string &what)
+{
+	EXPECT_EQ(pActual->GetEFlags(), pExpected->GetEFlags()) << what;
+	EXPECT_EQ(pActual->GetLocalAngles(), pExpected->GetLocalAngles()) << what;
+	EXPECT_EQ(pActual->GetAbsOrigin(), pExpected->GetAbsOrigin()) << what;
+	EXPECT_EQ(pActual->GetAbsAngles(), pExpected->GetAbsAngles()) << what;
+	EXPECT_EQ(0, memcmp(&pActual->EntityToWorldTransform(), &pExpected->EntityToWorldTransform(), sizeof(Matrix3x4)))
+		<< what;
+}
+} // namespace
+
 // Placing in one step leaves the entity, its child and its flags exactly as a
 // move followed by a turn does, with a parent or without, for any mix of changes.
 TEST_F(EntityTest, PlacingInOneStepMatchesAMoveThenATurn)
@@ -122,16 +137,10 @@ TEST_F(EntityTest, PlacingInOneStepMatchesAMoveThenATurn)
 			pEntities[1]->SetAbsPlacement(c.m_vecOrigin, c.m_angAngles);
 
 			const std::string what = std::string(c.m_pszName) + (bParented ? ", parented" : "");
-			EXPECT_EQ(pEntities[1]->GetEFlags(), pEntities[0]->GetEFlags()) << what;
+			ExpectPlacedAlike(pEntities[0], pEntities[1], what);
 			EXPECT_EQ(pChildren[1]->GetEFlags(), pChildren[0]->GetEFlags()) << what;
 			EXPECT_EQ(pEntities[1]->GetSimulationTime(), pEntities[0]->GetSimulationTime()) << what;
 			EXPECT_EQ(pEntities[1]->GetLocalOrigin(), pEntities[0]->GetLocalOrigin()) << what;
-			EXPECT_EQ(pEntities[1]->GetLocalAngles(), pEntities[0]->GetLocalAngles()) << what;
-			EXPECT_EQ(pEntities[1]->GetAbsOrigin(), pEntities[0]->GetAbsOrigin()) << what;
-			EXPECT_EQ(pEntities[1]->GetAbsAngles(), pEntities[0]->GetAbsAngles()) << what;
-			EXPECT_EQ(0, memcmp(&pEntities[1]->EntityToWorldTransform(), &pEntities[0]->EntityToWorldTransform(),
-								sizeof(Matrix3x4)))
-				<< what;
 			EXPECT_EQ(pChildren[1]->GetAbsOrigin(), pChildren[0]->GetAbsOrigin()) << what;
 		}
 	}
@@ -172,14 +181,7 @@ TEST_F(EntityTest, PlacingAlignedWithAnotherMatchesPlacingAtItsAngles)
 			pEntities[0]->SetAbsPlacement(origin, pOther->GetAbsAngles());
 			pEntities[1]->SetAbsPlacementAlignedWith(origin, *pOther);
 
-			const std::string what = std::string(pszName) + (bParented ? ", parented" : "");
-			EXPECT_EQ(pEntities[1]->GetEFlags(), pEntities[0]->GetEFlags()) << what;
-			EXPECT_EQ(pEntities[1]->GetLocalAngles(), pEntities[0]->GetLocalAngles()) << what;
-			EXPECT_EQ(pEntities[1]->GetAbsOrigin(), pEntities[0]->GetAbsOrigin()) << what;
-			EXPECT_EQ(pEntities[1]->GetAbsAngles(), pEntities[0]->GetAbsAngles()) << what;
-			EXPECT_EQ(0, memcmp(&pEntities[1]->EntityToWorldTransform(), &pEntities[0]->EntityToWorldTransform(),
-								sizeof(Matrix3x4)))
-				<< what;
+			ExpectPlacedAlike(pEntities[0], pEntities[1], std::string(pszName) + (bParented ? ", parented" : ""));
 		}
 	}
 }
