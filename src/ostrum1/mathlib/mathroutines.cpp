@@ -81,23 +81,6 @@ void VectorNormalizeEach(const float *pComponents, Vector *pVectors, int count)
 	}
 }
 
-void VectorNormalizeEach(Vector *pVectors, int count)
-{
-	constexpr int GROUP = 4;
-	for (int first = 0; first < count; first += GROUP)
-	{
-		const int size = std::min(GROUP, count - first);
-		float components[3 * GROUP];
-		for (int i = 0; i < size; ++i)
-		{
-			components[3 * i] = pVectors[first + i].x;
-			components[3 * i + 1] = pVectors[first + i].y;
-			components[3 * i + 2] = pVectors[first + i].z;
-		}
-		VectorNormalizeEach(components, pVectors + first, size);
-	}
-}
-
 bool MathLib3DNowEnabled()
 {
 	return s_b3DNowEnabled;

@@ -43,12 +43,10 @@ inline float VectorNormalize(Vector &v)
 	return g_MathRoutines.m_pfnVectorNormalize(v);
 }
 
-// VectorNormalize on each of the count vectors, their lengths not kept. With
-// the portable form in the table (the same square root and division on each
-// lane) four go at once.
-void VectorNormalizeEach(Vector *pVectors, int count);
-// The same for count vectors whose x, y and z lie in turn in pComponents (as a
-// run of random draws gives them), the unit vectors written to pVectors.
+// VectorNormalize on each of count vectors whose x, y and z lie in turn in
+// pComponents (as a run of random draws gives them), the unit vectors written
+// to pVectors, their lengths not kept. With the portable form in the table
+// (the same square root and division on each lane) four go at once.
 void VectorNormalizeEach(const float *pComponents, Vector *pVectors, int count);
 
 inline void VectorNormalizeQuick(Vector &v)

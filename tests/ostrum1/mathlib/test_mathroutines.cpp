@@ -79,8 +79,11 @@ TEST_F(MathRoutineSelection, NormalizeEachGivesVectorNormalizesBits)
 		SelectMathRoutines(b3DNow ? CPU_FEATURE_3DNOW : 0, b3DNow, false, false, false);
 		for (int count = 0; count <= static_cast<int>(std::size(inputs)); ++count)
 		{
-			std::vector<Vector> each(inputs, inputs + count);
-			VectorNormalizeEach(each.data(), count);
+			std::vector<float> components;
+			for (int i = 0; i < count; ++i)
+				components.insert(components.end(), {inputs[i].x, inputs[i].y, inputs[i].z});
+			std::vector<Vector> each(count);
+			VectorNormalizeEach(components.data(), each.data(), count);
 			for (int i = 0; i < count; ++i)
 			{
 				Vector one = inputs[i];

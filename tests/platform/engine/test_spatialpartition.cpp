@@ -556,6 +556,37 @@ TEST_F(SpatialPartitionTest, EnumeratorsMayStopChangeThePartitionAndQueryAgain)
 	EXPECT_LT(changer.m_Found.size(), 10u);
 }
 
+// Elements made and filed in the walked region while a query runs (their
+// handles past every mark the query had) are reported once at most, and the
+// elements there before are each reported once.
+TEST_F(SpatialPartitionTest, ElementsFiledDuringAQueryAreReportedOnceAtMost)
+{
+	for (int i = 0; i < 4; ++i)
+		Add(Vector(float(10 * i), 0, 0), Vector(float(10 * i) + 1, 1, 1), PARTLIST_ENTITIES);
+	const std::set<IHandleEntity *> before = Reference(PARTLIST_ENTITIES, [](const TestElement &) { return true; });
+	raydesc_t ray;
+	ray.Init(Vector(-5, 0.5f, 0.5f), Vector(45, 0.5f, 0.5f));
+	for (const bool bAlongRay : {true, false})
+	{
+		CCollector grower;
+		int added = 0;
+		grower.m_Action = [&](IHandleEntity *) {
+			// Enough new elements to outgrow the storage the query started with.
+			for (int i = 0; i < 64 && added < 128; ++i, ++added)
+				Add(Vector(float(added % 40), 0, 0), Vector(float(added % 40) + 0.5f, 1, 1), PARTLIST_ENTITIES);
+		};
+		if (bAlongRay)
+			m_pPartition->EnumerateElementsAlongRay(PARTLIST_ENTITIES, ray, false, &grower);
+		else
+			m_pPartition->EnumerateElementsInBox(PARTLIST_ENTITIES, Vector(-5, 0, 0), Vector(45, 1, 1), false, &grower);
+		const char *pszQuery = bAlongRay ? "along a ray" : "in a box";
+		EXPECT_EQ(grower.m_Found.size(), grower.Set().size()) << "an element was reported twice " << pszQuery;
+		for (IHandleEntity *pBefore : before)
+			EXPECT_EQ(grower.Set().count(pBefore), 1u) << pszQuery;
+		EXPECT_GT(added, 0) << pszQuery;
+	}
+}
+
 TEST_F(SpatialPartitionTest, DebugViewsPrintTheElements)
 {
 	Add(Vector(0, 0, 0), Vector(8, 8, 8), PARTLIST_SOLID);

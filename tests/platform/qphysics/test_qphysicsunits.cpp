@@ -13,7 +13,7 @@ namespace
 // round to the very float the quotient by the metres per inch rounds to: over
 // a spread of bit patterns through every binade, and at the edges (zeros,
 // the smallest and largest floats, infinities).
-TEST(QPhysicsUnitsTest, MetresToInchesIsTheQuotientForEveryFloat)
+TEST(QPhysicsUnitsTest, MetresToInchesIsTheQuotientThroughEveryBinade)
 {
 	const auto expectQuotient = [](uint32_t bits) {
 		const float metres = std::bit_cast<float>(bits);

@@ -1,5 +1,6 @@
-// Case folding of ASCII letters for the name comparisons of entities, keys and
-// pooled strings (names compare without regard to case, byte by byte).
+// Case folding of ASCII letters, as the "C" locale folds them, for the names
+// the game compares or keys without regard to case, byte by byte: entities,
+// keys, pooled strings, captions, sounds, user messages and scenes.
 #pragma once
 
 inline int AsciiToLower(char c)

@@ -17,8 +17,8 @@ constexpr float RADIANS_PER_DEGREE = 3.14159265358979f / 180.0f;
 // and back is the length it was.
 constexpr double UNITS_METRES_PER_INCH = 0.0254;
 // Metres are brought back by a product with the reciprocal, not a division: for
-// every float the two round to the same float (checked over all of them), and
-// the product does not wait on the divider.
+// every float the two round to the same float (checked over all of them once; a
+// test samples every binade), and the product does not wait on the divider.
 constexpr double UNITS_INCHES_PER_METRE = 1.0 / UNITS_METRES_PER_INCH;
 
 inline float InchesToMetresScalar(float inches)

@@ -181,7 +181,7 @@ void CPhysicsVehicleController::ReadWheelCentresAndRolls(int first, int count, V
 	// Read from the wheel array itself, which the library's accessor reaches through a call.
 	const btTransform *transforms[UNITS_ROLLS_PER_CALL];
 	// The origins' coordinates in a row (padded to an even count), converted
-	// two at a time, each by MetresToInches's double division.
+	// two at a time, each as MetresToInchesScalar converts it.
 	float metres[3 * UNITS_ROLLS_PER_CALL + 1];
 	float inches[3 * UNITS_ROLLS_PER_CALL + 1];
 	for (int i = 0; i < count; ++i)
@@ -196,7 +196,7 @@ void CPhysicsVehicleController::ReadWheelCentresAndRolls(int first, int count, V
 	typedef double VehicleDouble2 __attribute__((vector_size(16)));
 	for (int k = 0; k < 3 * count; k += 2)
 	{
-		const VehicleDouble2 converted = VehicleDouble2{metres[k], metres[k + 1]} / UNITS_METRES_PER_INCH;
+		const VehicleDouble2 converted = VehicleDouble2{metres[k], metres[k + 1]} * UNITS_INCHES_PER_METRE;
 		inches[k] = static_cast<float>(converted[0]);
 		inches[k + 1] = static_cast<float>(converted[1]);
 	}
