@@ -40,24 +40,26 @@ public:
 	CCollisionProperty(const CCollisionProperty &) = delete;
 	CCollisionProperty &operator=(const CCollisionProperty &) = delete;
 
-	IHandleEntity *GetHandleEntity() override;
-	const Vector &GetCollisionMins() const override { return m_vecMins; }
-	const Vector &GetCollisionMaxs() const override { return m_vecMaxs; }
-	void GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs) override;
-	bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
-	bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) override;
-	int GetCollisionModelIndex() override;
-	const modeldata_t *GetCollisionModel() override;
-	const Vector &GetCollisionOrigin() const override;
-	const QAngle &GetCollisionAngles() const override;
-	const Matrix3x4 &GetCollisionToWorld() const override;
-	SolidType_t GetSolid() const override { return static_cast<SolidType_t>(m_Solid); }
-	int GetSolidFlags() const override { return m_usSolidFlags; }
-	IClientUnknown *GetClientObject() override;
-	int GetCollisionGroup() const override;
-	void GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs) override;
-	bool CanTouchTriggers() const override;
-	const Matrix3x4 *GetRootParentToWorld() override;
+	// The queries are final: calls made through the property itself (the
+	// partition relink, the touch tests, the box helpers) go straight to them.
+	IHandleEntity *GetHandleEntity() final;
+	const Vector &GetCollisionMins() const final { return m_vecMins; }
+	const Vector &GetCollisionMaxs() const final { return m_vecMaxs; }
+	void GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs) final;
+	bool TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) final;
+	bool TestHitboxes(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace) final;
+	int GetCollisionModelIndex() final;
+	const modeldata_t *GetCollisionModel() final;
+	const Vector &GetCollisionOrigin() const final;
+	const QAngle &GetCollisionAngles() const final;
+	const Matrix3x4 &GetCollisionToWorld() const final;
+	SolidType_t GetSolid() const final { return static_cast<SolidType_t>(m_Solid); }
+	int GetSolidFlags() const final { return m_usSolidFlags; }
+	IClientUnknown *GetClientObject() final;
+	int GetCollisionGroup() const final;
+	void GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs) final;
+	bool CanTouchTriggers() const final;
+	const Matrix3x4 *GetRootParentToWorld() final;
 
 	// The change notice of the networked members; the entity's member sends the entity's.
 	virtual void NotifyNetworkChange() {}

@@ -44,6 +44,11 @@ void CDirtySpatialPartitionEntityList::LevelShutdownPostEntity()
 	m_DirtyEntities.clear();
 }
 
+void CDirtySpatialPartitionEntityList::AddGrowing(const CEntityHandleBase &handle)
+{
+	m_DirtyEntities.push_back(handle);
+}
+
 void CDirtySpatialPartitionEntityList::BeforePartitionQuery()
 {
 #ifdef CLIENT_DLL

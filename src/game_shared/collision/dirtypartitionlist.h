@@ -21,10 +21,20 @@ public:
 	// deleted since they were queued are dropped.
 	void BeforePartitionQuery() override;
 
-	void Add(const CEntityHandleBase &handle) { m_DirtyEntities.push_back(handle); }
+	// The queue keeps its storage from relink to relink: growing it is rare,
+	// and kept apart so that queueing needs no frame.
+	void Add(const CEntityHandleBase &handle)
+	{
+		if (m_DirtyEntities.size() == m_DirtyEntities.capacity()) [[unlikely]]
+			AddGrowing(handle);
+		else
+			m_DirtyEntities.push_back(handle);
+	}
 	int Count() const { return static_cast<int>(m_DirtyEntities.size()); }
 
 private:
+	[[gnu::noinline]] void AddGrowing(const CEntityHandleBase &handle);
+
 	std::vector<CEntityHandleBase> m_DirtyEntities;
 };
 

@@ -385,27 +385,39 @@ void CBaseEntity::CalcAbsoluteVelocity()
 	m_vecAbsVelocity += pParent->GetAbsVelocity();
 }
 
-void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
+namespace
+{
+// The entity's own part of an invalidation: the stale marks the change gives
+// it; returns the changes its children take. (Inlined where a placement of an
+// entity without children needs no more.)
+[[gnu::always_inline]] inline int InvalidateOwnState(CBaseEntity &entity, int changeFlags)
 {
 	int childFlags = changeFlags;
 	if (changeFlags & VELOCITY_CHANGED)
-		AddEFlags(ENTFLAG_STALE_ABS_VELOCITY);
+		entity.AddEFlags(ENTFLAG_STALE_ABS_VELOCITY);
 	// A partition entry or surrounding box already marked stale has nothing more to mark.
 	if (changeFlags & POSITION_CHANGED)
 	{
-		if (!IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
-			m_Collision.MarkPartitionHandleDirty();
-		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_VISIBILITY_INFO);
+		if (!entity.IsEFlagSet(ENTFLAG_STALE_PARTITION_ENTRY))
+			entity.CollisionProp()->MarkPartitionHandleDirty();
+		entity.AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM | ENTFLAG_STALE_VISIBILITY_INFO);
 	}
 	if (changeFlags & ANGLES_CHANGED)
 	{
 		constexpr int STALE_BOX = ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO |
 								  ENTFLAG_STALE_PARTITION_ENTRY;
-		if ((GetEFlags() & STALE_BOX) != STALE_BOX && m_Collision.RotationDirtiesSurroundingBox())
-			m_Collision.MarkSurroundingBoundsDirty();
+		if ((entity.GetEFlags() & STALE_BOX) != STALE_BOX && entity.CollisionProp()->RotationDirtiesSurroundingBox())
+			entity.CollisionProp()->MarkSurroundingBoundsDirty();
 		childFlags |= POSITION_CHANGED | VELOCITY_CHANGED;
-		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
+		entity.AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 	}
+	return childFlags;
+}
+} // namespace
+
+void CBaseEntity::InvalidatePhysicsRecursive(int changeFlags)
+{
+	int childFlags = InvalidateOwnState(*this, changeFlags);
 	// Most entities have no children: nothing below them to pass the change to.
 	if (!FirstMoveChild())
 		return;
@@ -575,7 +587,11 @@ void CBaseEntity::SetWorldPlacement(const Vector &origin, const QAngle &angles, 
 						 std::isfinite(angles.z);
 	if (!bMoved && !bTurned)
 		return;
-	InvalidatePhysicsRecursive((bMoved ? POSITION_CHANGED : 0) | (bTurned ? ANGLES_CHANGED : 0));
+	const int changeFlags = (bMoved ? POSITION_CHANGED : 0) | (bTurned ? ANGLES_CHANGED : 0);
+	if (FirstMoveChild())
+		InvalidatePhysicsRecursive(changeFlags);
+	else
+		InvalidateOwnState(*this, changeFlags);
 	RemoveEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 	if (bMoved)
 		m_vecAbsOrigin = origin;

@@ -99,14 +99,20 @@ void CSpatialPartition::ElementMoved(SpatialPartitionHandle_t handle, const Vect
 		return;
 	if (pElement->m_nListMask & m_nSuppressedLists)
 	{
-		if (!pElement->m_bMovePending)
-			m_PendingMoves.push_back(handle);
-		pElement->m_bMovePending = true;
-		pElement->m_vecPendingMins = mins;
-		pElement->m_vecPendingMaxs = maxs;
+		HoldMove(handle, *pElement, mins, maxs);
 		return;
 	}
 	PlaceElement(handle, *pElement, mins, maxs);
+}
+
+void CSpatialPartition::HoldMove(SpatialPartitionHandle_t handle, Element &element, const Vector &mins,
+								 const Vector &maxs)
+{
+	if (!element.m_bMovePending)
+		m_PendingMoves.push_back(handle);
+	element.m_bMovePending = true;
+	element.m_vecPendingMins = mins;
+	element.m_vecPendingMaxs = maxs;
 }
 
 void CSpatialPartition::PlaceElement(SpatialPartitionHandle_t handle, Element &element, const Vector &mins,

@@ -90,6 +90,10 @@ private:
 	void PrintElements(const char *pszTitle, const std::vector<int> &elements, float time) const;
 
 	void PlaceElement(SpatialPartitionHandle_t handle, Element &element, const Vector &mins, const Vector &maxs);
+	// Keeps the move of an element in a suppressed list until the suppression
+	// ends (apart, so that a move filed at once needs no frame).
+	[[gnu::noinline]] void HoldMove(SpatialPartitionHandle_t handle, Element &element, const Vector &mins,
+									const Vector &maxs);
 
 	std::vector<Element> m_Elements;
 	SpatialPartitionListMask_t m_nSuppressedLists = 0;
