@@ -447,16 +447,26 @@ void CCollisionProperty::GetWorldTriggerBounds(Vector *pMins, Vector *pMaxs)
 	WorldTriggerBoundsAt(m_pOuter->GetAbsOrigin(), pMins, pMaxs);
 }
 
+namespace
+{
+// Grows a world box by the trigger bloat when the property asks for trigger bounds.
+void AddTriggerBloat(const CCollisionProperty &collision, Vector *pMins, Vector *pMaxs)
+{
+	if (!collision.IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
+		return;
+	const float bloat = collision.m_flTriggerBloat;
+	pMins->x -= bloat;
+	pMins->y -= bloat;
+	pMaxs->x += bloat;
+	pMaxs->y += bloat;
+	pMaxs->z += 0.5f * bloat;
+}
+} // namespace
+
 void CCollisionProperty::WorldTriggerBoundsAt(const Vector &origin, Vector *pMins, Vector *pMaxs) const
 {
 	WorldSpaceAABBAt(origin, m_vecMins, m_vecMaxs, pMins, pMaxs);
-	if (!IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
-		return;
-	pMins->x -= m_flTriggerBloat;
-	pMins->y -= m_flTriggerBloat;
-	pMaxs->x += m_flTriggerBloat;
-	pMaxs->y += m_flTriggerBloat;
-	pMaxs->z += 0.5f * m_flTriggerBloat;
+	AddTriggerBloat(*this, pMins, pMaxs);
 }
 
 void CCollisionProperty::GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs)
@@ -543,8 +553,10 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 		break;
 #endif
 	default:
-		// The box kinds, and any value out of range, so the output is always written.
-		WorldTriggerBoundsAt(origin, pMins, pMaxs);
+		// The box kinds, and any value out of range, so the output is always
+		// written (the trigger box, spelt out: it is the common case of a relink).
+		WorldSpaceAABBAt(origin, m_vecMins, m_vecMaxs, pMins, pMaxs);
+		AddTriggerBloat(*this, pMins, pMaxs);
 		break;
 	}
 }

@@ -91,7 +91,17 @@ private:
 		bool m_bWide = false;
 		int m_nX0 = 0, m_nY0 = 0, m_nX1 = -1, m_nY1 = -1;
 
-		bool operator==(const Span &other) const = default;
+		// The four columns are compared side by side.
+		bool operator==(const Span &other) const
+		{
+			using Int4 = int __attribute__((vector_size(16)));
+			const Int4 columns = {m_nX0, m_nY0, m_nX1, m_nY1};
+			const Int4 otherColumns = {other.m_nX0, other.m_nY0, other.m_nX1, other.m_nY1};
+			Int4 same = columns == otherColumns;
+			same &= __builtin_shufflevector(same, same, 2, 3, 0, 1);
+			same &= __builtin_shufflevector(same, same, 1, 0, 3, 2);
+			return m_bWide == other.m_bWide && same[0];
+		}
 	};
 
 	// Where an element's entry sits in one of its cells: the bucket, and the
