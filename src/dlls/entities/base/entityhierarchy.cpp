@@ -406,7 +406,8 @@ namespace
 	{
 		constexpr int STALE_BOX = ENTFLAG_STALE_SURROUNDING_BOX | ENTFLAG_STALE_VISIBILITY_INFO |
 								  ENTFLAG_STALE_PARTITION_ENTRY;
-		if ((entity.GetEFlags() & STALE_BOX) != STALE_BOX && entity.CollisionProp()->RotationDirtiesSurroundingBox())
+		if ((entity.GetEFlags() & STALE_BOX) != STALE_BOX &&
+			entity.CollisionProp()->RotationDirtiesSurroundingBox())
 			entity.CollisionProp()->MarkSurroundingBoundsDirty();
 		childFlags |= POSITION_CHANGED | VELOCITY_CHANGED;
 		entity.AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
