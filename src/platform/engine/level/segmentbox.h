@@ -6,6 +6,7 @@
 #include "ostrum1/mathlib/vector.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 // Three coordinates and a spare lane, as the slab test works on them.
 using SlabVector = float __attribute__((vector_size(16)));
@@ -68,6 +69,24 @@ public:
 	{
 		float enter;
 		return Touches(mins, maxs, maxFraction, enter);
+	}
+
+	// The answer of Touches for one of many boxes a walk meets: maxFraction (a
+	// callable) is asked only for a box the fixed axes hold, and the slabs
+	// are ordered with minps and maxps, which pick as the selects in Touches
+	// do (a lane that is not a number included).
+	template <typename MaxFraction>
+	bool TouchesInWalk(const SlabVector &mins, const SlabVector &maxs, const MaxFraction &maxFraction) const
+	{
+		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
+			return false;
+		Float4 t1 = (mins - m_vecLow) * m_vecInverse;
+		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
+		Float4 near = _mm_min_ps(t1, t2) - m_vecFixedSpan;
+		Float4 far = _mm_max_ps(t2, t1) + m_vecFixedSpan;
+		float enter = Max(Max(near[0], near[1]), Max(near[2], 0.0f));
+		float leave = Min(Min(far[0], far[1]), Min(far[2], maxFraction()));
+		return enter <= leave;
 	}
 
 private:
