@@ -72,9 +72,9 @@ public:
 	}
 
 	// The answer of Touches for one of many boxes a walk meets: maxFraction (a
-	// callable) is asked only for a box the fixed axes hold, and the slabs
-	// are ordered with minps and maxps, which pick as the selects in Touches
-	// do (a lane that is not a number included).
+	// callable) is asked only for a box the fixed axes hold, and the lanes are
+	// paired as Touches pairs them, with minps and maxps, which pick as Min,
+	// Max and the selects in Touches do (a lane that is not a number included).
 	template <typename MaxFraction>
 	bool TouchesInWalk(const SlabVector &mins, const SlabVector &maxs, const MaxFraction &maxFraction) const
 	{
@@ -84,9 +84,11 @@ public:
 		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
 		Float4 near = _mm_min_ps(t1, t2) - m_vecFixedSpan;
 		Float4 far = _mm_max_ps(t2, t1) + m_vecFixedSpan;
-		float enter = Max(Max(near[0], near[1]), Max(near[2], 0.0f));
-		float leave = Min(Min(far[0], far[1]), Min(far[2], maxFraction()));
-		return enter <= leave;
+		// Lane 0 pairs axis 0 with axis 1, lane 2 axis 2 with the bound.
+		const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+		Float4 nearPairs = _mm_max_ps(near, _mm_shuffle_ps(near, zero, _MM_SHUFFLE(0, 0, 1, 1)));
+		Float4 farPairs = _mm_min_ps(far, _mm_shuffle_ps(far, _mm_set_ss(maxFraction()), _MM_SHUFFLE(0, 0, 1, 1)));
+		return Max(nearPairs[0], nearPairs[2]) <= Min(farPairs[0], farPairs[2]);
 	}
 
 private:
