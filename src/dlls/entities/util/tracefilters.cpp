@@ -72,9 +72,12 @@ namespace
 {
 // The simple filter's rules for an entity other than its pass entity; kept
 // out of the filter, so that a trace meeting its own entity skips its frame.
-[[gnu::noinline]] bool PassesSimpleFilter(IHandleEntity *pHandleEntity, const IHandleEntity *pPassEntity,
-										  int collisionGroup, int contentsMask)
+// It takes the filter's arguments in the filter's order: the filter jumps to
+// it as they came.
+[[gnu::noinline]] bool PassesSimpleFilter(const CTraceFilterSimple &filter, IHandleEntity *pHandleEntity,
+										  int contentsMask)
 {
+	const IHandleEntity *pPassEntity = filter.GetPassEntity();
 	if (pPassEntity && !PassServerEntityFilter(pHandleEntity, const_cast<IHandleEntity *>(pPassEntity)))
 		return false;
 	if (!StandardFilterRules(pHandleEntity, contentsMask))
@@ -82,6 +85,7 @@ namespace
 	CBaseEntity *pEntity = UTIL_EntityFromHandle(pHandleEntity);
 	if (!pEntity)
 		return true;
+	const int collisionGroup = filter.GetCollisionGroup();
 	if (!pEntity->ShouldCollide(collisionGroup, contentsMask))
 		return false;
 	return !g_pGameRules || g_pGameRules->ShouldCollide(collisionGroup, pEntity->GetCollisionGroup());
@@ -94,7 +98,7 @@ bool CTraceFilterSimple::ShouldHitEntity(IHandleEntity *pHandleEntity, int conte
 {
 	if (m_pPassEntity && pHandleEntity == m_pPassEntity)
 		return false;
-	return PassesSimpleFilter(pHandleEntity, m_pPassEntity, m_nCollisionGroup, contentsMask);
+	return PassesSimpleFilter(*this, pHandleEntity, contentsMask);
 }
 
 CTraceFilterSkipTwoEntities::CTraceFilterSkipTwoEntities(const IHandleEntity *pPassEntity,

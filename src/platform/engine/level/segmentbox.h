@@ -6,6 +6,7 @@
 #include "ostrum1/mathlib/vector.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 // Three coordinates and a spare lane, as the slab test works on them.
 using SlabVector = float __attribute__((vector_size(16)));
@@ -68,6 +69,26 @@ public:
 	{
 		float enter;
 		return Touches(mins, maxs, maxFraction, enter);
+	}
+
+	// The answer of Touches for one of many boxes a walk meets: maxFraction (a
+	// callable) is asked only for a box the fixed axes hold, and the lanes are
+	// paired as Touches pairs them, with minps and maxps, which pick as Min,
+	// Max and the selects in Touches do (a lane that is not a number included).
+	template <typename MaxFraction>
+	bool TouchesInWalk(const SlabVector &mins, const SlabVector &maxs, const MaxFraction &maxFraction) const
+	{
+		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
+			return false;
+		Float4 t1 = (mins - m_vecLow) * m_vecInverse;
+		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
+		Float4 near = _mm_min_ps(t1, t2) - m_vecFixedSpan;
+		Float4 far = _mm_max_ps(t2, t1) + m_vecFixedSpan;
+		// Lane 0 pairs axis 0 with axis 1, lane 2 axis 2 with the bound.
+		const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+		Float4 nearPairs = _mm_max_ps(near, _mm_shuffle_ps(near, zero, _MM_SHUFFLE(0, 0, 1, 1)));
+		Float4 farPairs = _mm_min_ps(far, _mm_shuffle_ps(far, _mm_set_ss(maxFraction()), _MM_SHUFFLE(0, 0, 1, 1)));
+		return Max(nearPairs[0], nearPairs[2]) <= Min(farPairs[0], farPairs[2]);
 	}
 
 private:

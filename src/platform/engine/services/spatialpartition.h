@@ -127,7 +127,7 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 			return m_Grid.WalkSegment(
 				listMask, start, delta, extents, maxFraction,
 				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
-					return coarseTest || slabs.Touches(boxMins, boxMaxs, maxFraction());
+					return coarseTest || slabs.TouchesInWalk(boxMins, boxMaxs, maxFraction);
 				},
 				visit);
 		},
