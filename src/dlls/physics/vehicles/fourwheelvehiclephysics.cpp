@@ -819,8 +819,10 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 	}
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres,
-														 const float *pRolls)
+// Inline: the ray wheels' poses are set each step.
+[[gnu::always_inline]] void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels,
+																				 const Vector *pCentres,
+																				 const float *pRolls)
 {
 	// Setting poses leaves the owner where it is and its model as it is: both
 	// are read once for all wheels.

@@ -162,7 +162,7 @@ private:
 	// The height and spin poses of the wheels in the set (bit n for wheel n):
 	// the heights from their world centres carried into the owner's frame,
 	// the spins from the rolls of their world angles (both indexed by wheel).
-	void UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres, const float *pRolls);
+	inline void UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres, const float *pRolls);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
