@@ -890,8 +890,9 @@ void CFourWheelVehiclePhysics::UpdateRayWheelPoses()
 	// wheel keeps of its angles; the wheels are read in one call.
 	Vector centres[VEHICLE_MAX_WHEELS] = {};
 	float rolls[VEHICLE_MAX_WHEELS] = {};
+	// Only the car's wheels are read: the set holds no wheel past its count.
 	unsigned int wheels = m_pVehicle->GetWheelCentresAndRolls(centres, rolls, m_wheelCount);
-	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
+	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
 	{
 		if (m_pWheels[wheel])
 			wheels &= ~(1u << wheel);
