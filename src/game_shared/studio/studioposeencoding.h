@@ -41,6 +41,15 @@ inline float Studio_EncodePoseValue(const StudioPoseParam_t &param, float flValu
 typedef float StudioPoseLanes __attribute__((vector_size(16)));
 typedef int StudioPoseLaneMask __attribute__((vector_size(16)));
 
+// Whether any lane of a mask is set: its two halves read as whole words, one
+// test for the four lanes.
+inline bool Studio_AnyPoseLane(StudioPoseLaneMask lanes)
+{
+	typedef long long StudioPoseLanePairs __attribute__((vector_size(16)));
+	const StudioPoseLanePairs halves = StudioPoseLanePairs(lanes);
+	return (halves[0] | halves[1]) != 0;
+}
+
 // std::floor on each lane, from the processor's truncating conversion: a lane
 // of 2^23 or more in size (or NaN) is whole already and stays as it is, and a
 // negative lane that rounds to zero keeps its sign, as std::floor gives.
@@ -64,7 +73,7 @@ inline StudioPoseLanes Studio_EncodePoseValues(StudioPoseLanes flValue, StudioPo
 											   StudioPoseLanes flLoop)
 {
 	const StudioPoseLaneMask bLoops = flLoop != 0.0f;
-	if (bLoops[0] | bLoops[1] | bLoops[2] | bLoops[3])
+	if (Studio_AnyPoseLane(bLoops))
 	{
 		const StudioPoseLanes flWrap = (flStart + flEnd) / 2.0f + flLoop / 2.0f;
 		const StudioPoseLanes flWrapped = flValue - flLoop * Studio_FloorLanes((flValue + flLoop - flWrap) / flLoop);

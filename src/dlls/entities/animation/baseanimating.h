@@ -133,7 +133,10 @@ public:
 	float GetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int index);
 	float GetPoseParameter(const char *pszName);
 	// The stored 0..1 value of the pose parameter; 0 outside the table.
-	float GetPoseParameterEncoded(int index) const;
+	float GetPoseParameterEncoded(int index) const
+	{
+		return index >= 0 && index < MAXSTUDIOPOSEPARAM ? m_flPoseParameter[index] : 0.0f;
+	}
 	// Stores a 0..1 value the caller encoded from the parameter's range
 	// (Studio_EncodePoseValue); ignored outside the table.
 	void SetPoseParameterEncoded(int index, float encoded)

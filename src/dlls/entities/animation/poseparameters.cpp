@@ -130,11 +130,6 @@ float CBaseAnimating::GetPoseParameter(const char *pszName)
 	return GetPoseParameterByIndex(FindPoseParameter(pszName));
 }
 
-float CBaseAnimating::GetPoseParameterEncoded(int index) const
-{
-	return IsStoredPoseParameter(index) ? m_flPoseParameter[index] : 0.0f;
-}
-
 bool CBaseAnimating::SequenceHasPoseParameter(int sequence, const char *pszName)
 {
 	const int index = FindPoseParameter(pszName);

@@ -93,11 +93,6 @@ StudioPoseLaneMask WheelLanes(unsigned int wheels)
 	const StudioPoseLaneMask BITS = {1, 2, 4, 8};
 	return (BITS & static_cast<int>(wheels)) != 0;
 }
-
-bool AnyLane(StudioPoseLaneMask lanes)
-{
-	return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
-}
 } // namespace
 
 DATADESC_BEGIN_ROOT(CFourWheelVehiclePhysics)
@@ -230,13 +225,6 @@ void CFourWheelVehiclePhysics::SetPose(const StudioHeader_t *pStudioHdr, int pos
 	m_pOuter->SetPoseParameterEncoded(m_poseParameters[pose], encoded);
 }
 
-float CFourWheelVehiclePhysics::GetPose(int pose, int model)
-{
-	if (!PoseRangeRead(nullptr, pose, model))
-		return 0.0f;
-	return Studio_DecodePoseValue(PoseRange(pose), m_pOuter->GetPoseParameterEncoded(m_poseParameters[pose]));
-}
-
 // Out of line: a pose set each tick finds its range read already.
 [[gnu::noinline]] bool CFourWheelVehiclePhysics::ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose)
 {
@@ -259,7 +247,7 @@ float CFourWheelVehiclePhysics::GetPose(int pose, int model)
 	return true;
 }
 
-StudioPoseLaneMask CFourWheelVehiclePhysics::WheelPoseRangesRead(int first, int model) const
+StudioPoseLaneMask CFourWheelVehiclePhysics::PoseRangesRead(int first, int model) const
 {
 	if (model != m_nPoseRangeModel)
 		return StudioPoseLaneMask{};
@@ -692,15 +680,42 @@ bool CFourWheelVehiclePhysics::Think()
 
 void CFourWheelVehiclePhysics::UpdateDrivingPoses()
 {
-	// The ranges read before serve these poses: the model's header is fetched
-	// only to read one again, and its index once for the three.
+	// The steering, action and gauge poses side by side, in the lanes of their
+	// slots (the fourth, the spare slot, is never set); the gauge moves only
+	// while the engine runs. The ranges read before serve them: the model's
+	// header is fetched only to read one again, and its index once for all.
+	static_assert(VEHICLE_POSE_ACTION == VEHICLE_POSE_STEER + 1 && VEHICLE_POSE_GAUGE == VEHICLE_POSE_STEER + 2 &&
+					  VEHICLE_POSE_STEER + 4 == VEHICLE_POSE_SLOTS,
+				  "the driving poses fill the last four slots");
 	const int model = m_pOuter->GetModelIndex();
-	if (m_poseParameters[VEHICLE_POSE_STEER] >= 0)
-		SetPose(nullptr, VEHICLE_POSE_STEER, model,
-				0.8f * GetPose(VEHICLE_POSE_STEER, model) + 0.2f * m_controls.steering);
-	SetPose(nullptr, VEHICLE_POSE_ACTION, model, m_actionValue);
-	if (m_bIsOn)
-		SetPose(nullptr, VEHICLE_POSE_GAUGE, model, m_nSpeed * 0.01f);
+	const StudioPoseLaneMask indices = LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_STEER]);
+	const StudioPoseLaneMask moved = {-1, -1, m_bIsOn ? -1 : 0, 0};
+	const StudioPoseLaneMask poses = moved & (indices >= 0);
+	StudioPoseLaneMask read = PoseRangesRead(VEHICLE_POSE_STEER, model);
+	if (Studio_AnyPoseLane(poses & ~read))
+	{
+		ReadPoseRanges(VEHICLE_POSE_STEER, poses & ~read, model);
+		read = PoseRangesRead(VEHICLE_POSE_STEER, model);
+	}
+	const StudioPoseLaneMask set = poses & read;
+
+	// The steering eases a fifth of the way from where its pose stands.
+	float steering = 0.0f;
+	if (set[0])
+		steering = 0.8f * Studio_DecodePoseValue(PoseRange(VEHICLE_POSE_STEER),
+												 m_pOuter->GetPoseParameterEncoded(indices[0])) +
+				   0.2f * m_controls.steering;
+	const StudioPoseLanes values = {steering, m_actionValue, m_nSpeed * 0.01f, 0.0f};
+	const StudioPoseLanes codes =
+		Studio_EncodePoseValues(values, LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[VEHICLE_POSE_STEER]),
+								LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[VEHICLE_POSE_STEER]),
+								LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[VEHICLE_POSE_STEER]));
+	// A pose left alone goes to index -1, which the owner ignores.
+	const StudioPoseLaneMask NONE = {-1, -1, -1, -1};
+	const StudioPoseLaneMask targets = set ? indices : NONE;
+	const int targetIndices[3] = {targets[0], targets[1], targets[2]};
+	const float encoded[3] = {codes[0], codes[1], codes[2]};
+	m_pOuter->SetPoseParametersEncoded(targetIndices, encoded, 3);
 }
 
 void CFourWheelVehiclePhysics::UpdateSkidAndDust()
@@ -795,20 +810,19 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 	UpdateWheelPoseParameters(1u << wheel, centres, rolls);
 }
 
-[[gnu::noinline]] void CFourWheelVehiclePhysics::ReadWheelPoseRanges(StudioPoseLaneMask heights,
-																	 StudioPoseLaneMask spins, int model)
+[[gnu::noinline]] void CFourWheelVehiclePhysics::ReadPoseRanges(int first, StudioPoseLaneMask lanes, int model)
 {
-	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
+	for (int lane = 0; lane < 4; ++lane)
 	{
-		if (heights[wheel])
-			PoseRangeRead(nullptr, VEHICLE_POSE_FL_HEIGHT + wheel, model);
-		if (spins[wheel])
-			PoseRangeRead(nullptr, VEHICLE_POSE_FL_SPIN + wheel, model);
+		if (lanes[lane])
+			PoseRangeRead(nullptr, first + lane, model);
 	}
 }
 
-void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres,
-														 const float *pRolls)
+// Inline: the ray wheels' poses are set each step.
+[[gnu::always_inline]] void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels,
+																				 const Vector *pCentres,
+																				 const float *pRolls)
 {
 	// Setting poses leaves the owner where it is and its model as it is: both
 	// are read once for all wheels.
@@ -824,13 +838,14 @@ void CFourWheelVehiclePhysics::UpdateWheelPoseParameters(unsigned int wheels, co
 	const StudioPoseLanes travel = LoadPoseLanes<StudioPoseLanes>(m_wheelTotalHeight);
 	const StudioPoseLaneMask heights = lanes & (heightIndices >= 0) & (travel != 0.0f);
 	const StudioPoseLaneMask spins = lanes & (spinIndices >= 0);
-	StudioPoseLaneMask heightsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
-	StudioPoseLaneMask spinsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
-	if (AnyLane((heights & ~heightsRead) | (spins & ~spinsRead)))
+	StudioPoseLaneMask heightsRead = PoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
+	StudioPoseLaneMask spinsRead = PoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
+	if (Studio_AnyPoseLane((heights & ~heightsRead) | (spins & ~spinsRead)))
 	{
-		ReadWheelPoseRanges(heights & ~heightsRead, spins & ~spinsRead, model);
-		heightsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
-		spinsRead = WheelPoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
+		ReadPoseRanges(VEHICLE_POSE_FL_HEIGHT, heights & ~heightsRead, model);
+		ReadPoseRanges(VEHICLE_POSE_FL_SPIN, spins & ~spinsRead, model);
+		heightsRead = PoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
+		spinsRead = PoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
 	}
 
 	// The four wheels side by side: the heights of their centres in the
@@ -875,8 +890,9 @@ void CFourWheelVehiclePhysics::UpdateRayWheelPoses()
 	// wheel keeps of its angles; the wheels are read in one call.
 	Vector centres[VEHICLE_MAX_WHEELS] = {};
 	float rolls[VEHICLE_MAX_WHEELS] = {};
+	// Only the car's wheels are read: the set holds no wheel past its count.
 	unsigned int wheels = m_pVehicle->GetWheelCentresAndRolls(centres, rolls, m_wheelCount);
-	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
+	for (int wheel = 0; wheel < VEHICLE_MAX_WHEELS; ++wheel)
 	{
 		if (m_pWheels[wheel])
 			wheels &= ~(1u << wheel);

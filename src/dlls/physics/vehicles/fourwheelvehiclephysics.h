@@ -145,20 +145,16 @@ private:
 	// index when it has read it).
 	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, float flValue);
 	inline void SetPose(const StudioHeader_t *pStudioHdr, int pose, int model, float flValue);
-	// The value one of the vehicle's pose parameters stands for; 0 when the
-	// model lacks the parameter (the owner's model index read by the caller).
-	inline float GetPose(int pose, int model);
 	// Reads the range of one of the vehicle's pose parameters from the model
 	// (the header given, else the owner's); false when the model lacks the
 	// parameter.
 	bool ReadPoseRange(const StudioHeader_t *pStudioHdr, int pose);
-	// The lanes (wheels) whose parameter of the four from first (the heights
-	// or the spins) has its range at hand for the model: all ones, else zero;
-	// a parameter the model lacks may answer either.
-	StudioPoseLaneMask WheelPoseRangesRead(int first, int model) const;
-	// Reads the ranges of the heights and the spins of the wheels in the two
-	// lane sets, wheel by wheel, the height first.
-	void ReadWheelPoseRanges(StudioPoseLaneMask heights, StudioPoseLaneMask spins, int model);
+	// The lanes whose parameter of the four from first (the wheels' heights,
+	// their spins, or the driving poses) has its range at hand for the model:
+	// all ones, else zero; a parameter the model lacks may answer either.
+	StudioPoseLaneMask PoseRangesRead(int first, int model) const;
+	// Reads the ranges of the parameters in the lanes set of the four from first.
+	void ReadPoseRanges(int first, StudioPoseLaneMask lanes, int model);
 	// The poses of the library's wheels, which are rays placed with the body.
 	void UpdateRayWheelPoses();
 	// The steering, action and gauge poses of a think.
@@ -166,7 +162,7 @@ private:
 	// The height and spin poses of the wheels in the set (bit n for wheel n):
 	// the heights from their world centres carried into the owner's frame,
 	// the spins from the rolls of their world angles (both indexed by wheel).
-	void UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres, const float *pRolls);
+	inline void UpdateWheelPoseParameters(unsigned int wheels, const Vector *pCentres, const float *pRolls);
 	void SteerByButtons(bool bLeft);
 	void SteerAnalog(float flSideMove);
 	void SteerToRest();
@@ -202,12 +198,13 @@ private:
 	float m_wheelTotalHeight[VEHICLE_MAX_WHEELS] = {};
 	int m_poseParameters[VEHICLE_POSE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 	// The ranges ReadPoseRange read, their starts, ends and loops side by side
-	// (the four wheels' heights, then their spins, are encoded together): of
-	// the parameter m_poseRangeIndex names (-1 none yet) in the owner's model
-	// m_nPoseRangeModel. Another model, or another parameter index (spawn,
-	// restore), reads the range again; a restored vehicle starts with none.
+	// (the four wheels' heights, their four spins and the driving poses are
+	// each encoded together): of the parameter m_poseRangeIndex names (-1 none
+	// yet) in the owner's model m_nPoseRangeModel. Another model, or another
+	// parameter index (spawn, restore), reads the range again; a restored
+	// vehicle starts with none.
 	int m_nPoseRangeModel = -1;
-	int m_poseRangeIndex[VEHICLE_POSE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+	int m_poseRangeIndex[VEHICLE_POSE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 	float m_poseRangeStart[VEHICLE_POSE_SLOTS] = {};
 	float m_poseRangeEnd[VEHICLE_POSE_SLOTS] = {};
 	float m_poseRangeLoop[VEHICLE_POSE_SLOTS] = {};

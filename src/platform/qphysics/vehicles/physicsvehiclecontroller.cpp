@@ -178,30 +178,19 @@ unsigned int CPhysicsVehicleController::GetWheelCentresAndRolls(Vector *pOrigins
 
 void CPhysicsVehicleController::ReadWheelCentresAndRolls(int first, int count, Vector *pOrigins, float *pRolls) const
 {
-	// Read from the wheel array itself, which the library's accessor reaches through a call.
+	// Read from the wheel array itself, which the library's accessor reaches
+	// through a call; writing an origin cannot move the array.
+	const btWheelInfo *pWheels = &m_pVehicle->m_wheelInfo[first];
 	const btTransform *transforms[UNITS_ROLLS_PER_CALL];
-	// The origins' coordinates in a row (padded to an even count), converted
-	// two at a time, each as MetresToInchesScalar converts it.
-	float metres[3 * UNITS_ROLLS_PER_CALL + 1];
-	float inches[3 * UNITS_ROLLS_PER_CALL + 1];
-	for (int i = 0; i < count; ++i)
-	{
-		transforms[i] = &m_pVehicle->m_wheelInfo[first + i].m_worldTransform;
-		const btVector3 &origin = transforms[i]->getOrigin();
-		metres[3 * i] = origin.x();
-		metres[3 * i + 1] = origin.y();
-		metres[3 * i + 2] = origin.z();
-	}
-	metres[3 * count] = 0.0f;
+	// Each origin's x and y are converted together, each as MetresToInchesScalar converts it.
 	typedef double VehicleDouble2 __attribute__((vector_size(16)));
-	for (int k = 0; k < 3 * count; k += 2)
-	{
-		const VehicleDouble2 converted = VehicleDouble2{metres[k], metres[k + 1]} * UNITS_INCHES_PER_METRE;
-		inches[k] = static_cast<float>(converted[0]);
-		inches[k + 1] = static_cast<float>(converted[1]);
-	}
 	for (int i = 0; i < count; ++i)
-		pOrigins[i] = Vector(inches[3 * i], inches[3 * i + 1], inches[3 * i + 2]);
+	{
+		transforms[i] = &pWheels[i].m_worldTransform;
+		const btVector3 &origin = transforms[i]->getOrigin();
+		const VehicleDouble2 xy = VehicleDouble2{origin.x(), origin.y()} * UNITS_INCHES_PER_METRE;
+		pOrigins[i] = Vector(static_cast<float>(xy[0]), static_cast<float>(xy[1]), MetresToInchesScalar(origin.z()));
+	}
 	TransformsToRolls(transforms, pRolls, count);
 }
 

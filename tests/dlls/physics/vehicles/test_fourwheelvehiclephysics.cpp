@@ -326,6 +326,38 @@ TEST_F(VehicleEntityTest, AThinkSetsItsPosesAgainWhenSomethingElseMovedThem)
 		EXPECT_EQ(pCar->GetPoseParameterByIndex(physics.PoseParameterIndex(pose)), 0.0f) << pose;
 }
 
+TEST_F(VehicleEntityTest, TheGaugeShowsAHundredthOfTheSpeedOnlyWhileTheEngineRuns)
+{
+	CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, "0 30 0");
+	ASSERT_NE(pCar, nullptr);
+	CFourWheelVehiclePhysics &physics = pCar->VehiclePhysics();
+	ASSERT_NE(physics.GetVehicle(), nullptr);
+	const int gauge = physics.PoseParameterIndex(VEHICLE_POSE_GAUGE);
+	ASSERT_GE(gauge, 0);
+	constexpr float UNTOUCHED = 0.125f;
+	physics.TurnOn();
+	pCar->GetPhysicsObject()->Wake();
+	for (int tick = 0; tick < 30; ++tick)
+	{
+		physics.MutableControls().throttle = 1.0f;
+		physics.Think();
+		RunFrame();
+	}
+	pCar->SetPoseParameterEncoded(gauge, UNTOUCHED);
+	physics.Think();
+	ASSERT_GT(physics.GetSpeed(), 0);
+	const float byThink = pCar->GetPoseParameterEncoded(gauge);
+	pCar->SetPoseParameterEncoded(gauge, UNTOUCHED);
+	pCar->SetPoseParameterByIndex(gauge, physics.GetSpeed() * 0.01f);
+	EXPECT_NE(byThink, UNTOUCHED);
+	EXPECT_EQ(byThink, pCar->GetPoseParameterEncoded(gauge));
+	// With the engine off the gauge stays where it was put.
+	physics.TurnOff();
+	pCar->SetPoseParameterEncoded(gauge, UNTOUCHED);
+	physics.Think();
+	EXPECT_EQ(pCar->GetPoseParameterEncoded(gauge), UNTOUCHED);
+}
+
 TEST_F(VehicleEntityTest, AThinkEasesTheSteeringPoseAFifthOfTheWayFromWhereItStands)
 {
 	CPropVehicleDriveable *pCar = SpawnCar();
