@@ -152,7 +152,7 @@ protected:
 	int NextSoundState(const VehicleSoundUpdate &params);
 	void SwitchSoundState(int newState);
 	// Whether the update's speed change plays a crash sound (and records the speed).
-	bool CheckCrash(const VehicleSoundUpdate &params);
+	inline bool CheckCrash(const VehicleSoundUpdate &params);
 	void PlayLoopingSound(string_t sound);
 	void PlayOneShot(string_t sound);
 	VehicleSoundUpdate FreshSoundUpdate();

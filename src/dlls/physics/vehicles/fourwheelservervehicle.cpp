@@ -104,12 +104,17 @@ void CFourWheelServerVehicle::NPC_DriveVehicle()
 {
 	if (g_debug_vehicledriver.GetInt() && m_nNPCButtons && m_pVehicleEntity)
 		DrawNPCDrivingButtons(m_pVehicleEntity, m_nNPCButtons, m_flTurnDegrees);
-	CUserCmd cmd;
-	cmd.m_iButtons = m_nNPCButtons;
 	const int pressed = m_nNPCButtons & ~m_nPrevNPCButtons;
 	const int released = m_nPrevNPCButtons & ~m_nNPCButtons;
 	if (m_pFourWheel)
-		m_pFourWheel->DriveVehicle(FrameTime(), &cmd, pressed, released);
+	{
+		// Only the buttons drive; the steering is handed over below.
+		m_NPCCommand.m_iButtons = m_nNPCButtons;
+		m_NPCCommand.m_flForwardMove = 0.0f;
+		m_NPCCommand.m_flSideMove = 0.0f;
+		m_NPCCommand.m_flUpMove = 0.0f;
+		m_pFourWheel->DriveVehicle(FrameTime(), &m_NPCCommand, pressed, released);
+	}
 	m_nPrevNPCButtons = m_nNPCButtons;
 	if (m_pFourWheel)
 		m_pFourWheel->SetSteeringDegrees(m_flTurnDegrees);

@@ -6,6 +6,7 @@
 
 #include "dlls/physics/vehicles/baseservervehicle.h"
 #include "dlls/physics/vehicles/ifourwheelvehicle.h"
+#include "game_shared/usercmd/usercmd.h"
 
 class CFourWheelServerVehicle : public CBaseServerVehicle
 {
@@ -25,4 +26,7 @@ public:
 
 private:
 	IFourWheelVehicle *m_pFourWheel = nullptr;
+	// The command the NPC's buttons become, kept rather than built each think:
+	// its driving fields are written before each use, the rest stay empty.
+	CUserCmd m_NPCCommand;
 };

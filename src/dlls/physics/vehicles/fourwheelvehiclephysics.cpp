@@ -68,6 +68,8 @@ constexpr unsigned short FOURWHEEL_PHYSICS_GAME_FLAGS = PHYSGAME_ONE_OF_MANY | P
 constexpr float FOURWHEEL_VIEW_PITCH_START = 10.0f;
 constexpr float FOURWHEEL_VIEW_ROLL_START = 5.0f;
 constexpr float FOURWHEEL_VIEW_END = 45.0f;
+// What the controls read of a vehicle that has no controller: standing still.
+const vehicleoperating_t FOURWHEEL_NO_CONTROLLER_STATE{};
 
 const char *const FOURWHEEL_POSE_NAMES[VEHICLE_POSE_COUNT] = {
 	"vehicle_wheel_fl_height", "vehicle_wheel_fr_height", "vehicle_wheel_rl_height", "vehicle_wheel_rr_height",
@@ -530,10 +532,8 @@ void CFourWheelVehiclePhysics::UpdateDriverControls(const CUserCmd *pCmd, float 
 {
 	if (!pCmd)
 		return;
-	vehicleoperating_t operating;
-	if (m_pVehicle)
-		operating = m_pVehicle->GetOperatingState();
-	const float sign = operating.speed >= 0.0f ? 1.0f : -1.0f;
+	const vehicleoperating_t &operating = m_pVehicle ? m_pVehicle->GetOperatingState() : FOURWHEEL_NO_CONTROLLER_STATE;
+	const bool bMovingForward = operating.speed >= 0.0f;
 	const int buttons = pCmd->m_iButtons;
 
 	if (buttons & (FOURWHEEL_BUTTON_LEFT | FOURWHEEL_BUTTON_RIGHT))
@@ -550,7 +550,8 @@ void CFourWheelVehiclePhysics::UpdateDriverControls(const CUserCmd *pCmd, float 
 	m_controls.brakepedal = false;
 	bool bThrottleActive = false;
 	const float throttleStep = m_throttleRate * flFrameTime;
-	const float brakeRate = r_vehicleBrakeRate.GetFloat() * flFrameTime;
+	// Read only when the brake pedal brakes.
+	const auto brakeRate = [flFrameTime] { return r_vehicleBrakeRate.GetFloat() * flFrameTime; };
 
 	if (buttons & FOURWHEEL_BUTTON_FORWARD)
 	{
@@ -559,9 +560,9 @@ void CFourWheelVehiclePhysics::UpdateDriverControls(const CUserCmd *pCmd, float 
 		const float limit =
 			std::max(m_maxThrottle - m_maxThrottle * m_flThrottleReduction, FOURWHEEL_MIN_THROTTLE_LIMIT);
 		m_controls.throttle = ApproachValue(limit, m_controls.throttle, throttleStep);
-		if (sign < 0.0f && m_controls.bHasBrakePedal)
+		if (!bMovingForward && m_controls.bHasBrakePedal)
 		{
-			m_controls.brake = ApproachValue(1.0f, m_controls.brake, brakeRate * 2.0f);
+			m_controls.brake = ApproachValue(1.0f, m_controls.brake, brakeRate() * 2.0f);
 			m_controls.brakepedal = true;
 			m_controls.throttle = 0.0f;
 		}
@@ -578,9 +579,9 @@ void CFourWheelVehiclePhysics::UpdateDriverControls(const CUserCmd *pCmd, float 
 		const float limit =
 			std::min(m_flMaxRevThrottle - m_flMaxRevThrottle * m_flThrottleReduction, -FOURWHEEL_MIN_THROTTLE_LIMIT);
 		m_controls.throttle = ApproachValue(limit, m_controls.throttle, throttleStep);
-		if (sign > 0.0f && m_controls.bHasBrakePedal)
+		if (bMovingForward && m_controls.bHasBrakePedal)
 		{
-			m_controls.brake = ApproachValue(1.0f, m_controls.brake, brakeRate);
+			m_controls.brake = ApproachValue(1.0f, m_controls.brake, brakeRate());
 			m_controls.brakepedal = true;
 			m_controls.throttle = 0.0f;
 		}
@@ -655,7 +656,8 @@ bool CFourWheelVehiclePhysics::Think()
 	m_nRPM = static_cast<int>(operating.engineRPM);
 	m_nHasBoost = static_cast<int>(m_vehicleParams.engine.boostCount);
 
-	m_pVehicle->Step(FrameTime(), m_controls);
+	const float frameTime = FrameTime();
+	m_pVehicle->Step(frameTime, m_controls);
 
 	const vehicleoperating_t &after = m_pVehicle->GetOperatingState();
 	if (after.isBoosting && !m_bLastBoost)
@@ -672,7 +674,7 @@ bool CFourWheelVehiclePhysics::Think()
 
 	UpdateSkidAndDust();
 
-	m_actionValue += FrameTime() * m_actionScale * m_actionSpeed;
+	m_actionValue += frameTime * m_actionScale * m_actionSpeed;
 	if (m_pOuter)
 		UpdateDrivingPoses();
 	return m_bIsOn;

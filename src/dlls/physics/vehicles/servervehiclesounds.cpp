@@ -148,7 +148,8 @@ void CBaseServerVehicle::SoundShutdown(float flFadeTime)
 
 void CBaseServerVehicle::SoundUpdate(const VehicleSoundUpdate &params)
 {
-	if (VehicleSoundDebug(2))
+	const bool bDebug = VehicleSoundDebug(2);
+	if (bDebug)
 	{
 		Msg("Throttle: %s, Reverse: %s\n", params.throttleDown ? "on" : "off", params.reverse ? "on" : "off");
 		Msg("CurrentSpeed: %.3f  ", params.speedFraction);
@@ -164,7 +165,7 @@ void CBaseServerVehicle::SoundUpdate(const VehicleSoundUpdate &params)
 		target = std::min(target, m_flSpeedPercentage + maxStep);
 	}
 	m_flSpeedPercentage = std::clamp(target, 0.0f, 1.0f);
-	if (VehicleSoundDebug(2))
+	if (bDebug)
 		Msg("Sound Speed: %.3f\n", m_flSpeedPercentage);
 	RecalculateSoundGear(params);
 	const int next = NextSoundState(params);
