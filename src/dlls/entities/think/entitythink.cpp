@@ -43,7 +43,7 @@ bool IsThinkDue(int tick)
 
 // The next tick of the default think (negative index) or of a context, with the
 // simulation-list flag kept right.
-void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
+[[gnu::always_inline]] inline void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
 {
 	if (contextIndex < 0)
 	{
@@ -58,6 +58,13 @@ void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
 		entity.m_aThinkFunctions[contextIndex].m_nNextThinkTick = tick;
 	}
 	entity.RefreshThinkFlag(tick != NEVER_THINK_TICK);
+}
+
+// The next think of a named context, registered when missing. Out of line, so
+// that the default think's path does not save the registers this one needs.
+[[gnu::noinline]] void SetContextNextThink(CBaseEntity &entity, const char *pszContext, float time)
+{
+	entity.SetNextThink(entity.AddThinkContext(pszContext), time);
 }
 
 // Runs the think function, if any, under the cache lock.
@@ -160,7 +167,7 @@ void CBaseEntity::SetNextThink(float time, const char *pszContext)
 {
 	// The default think's path, taken by most thinks, stays clear of the context search.
 	if (pszContext)
-		SetNextThink(AddThinkContext(pszContext), time);
+		SetContextNextThink(*this, pszContext, time);
 	else
 		StoreNextThinkTick(*this, -1, TimeToTicks(time));
 }
