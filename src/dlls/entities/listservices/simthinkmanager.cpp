@@ -7,16 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-CSimThinkManager::CSimThinkManager()
-{
-	Clear();
-}
-
-CSimThinkManager &SimThinkManager()
-{
-	static CSimThinkManager s_Manager;
-	return s_Manager;
-}
+constinit CSimThinkManager g_SimThinkManager;
 
 void CSimThinkManager::EntityChanged(CBaseEntity *pEntity)
 {
@@ -34,8 +25,8 @@ void CSimThinkManager::EntityChanged(CBaseEntity *pEntity)
 	}
 	if (m_Position[slot] != NOT_LISTED)
 		return;
-	m_Position[slot] = static_cast<uint16_t>(m_nCount);
 	m_List[m_nCount++] = static_cast<uint16_t>(slot);
+	m_Position[slot] = static_cast<uint16_t>(m_nCount);
 }
 
 void CSimThinkManager::OnEntityDeleted(CBaseEntity *pEntity)
@@ -46,11 +37,11 @@ void CSimThinkManager::OnEntityDeleted(CBaseEntity *pEntity)
 
 void CSimThinkManager::RemoveSlot(int slot)
 {
-	uint16_t position = m_Position[slot];
+	const uint16_t position = m_Position[slot];
 	if (position == NOT_LISTED)
 		return;
-	uint16_t last = m_List[--m_nCount];
-	m_List[position] = last;
+	const uint16_t last = m_List[--m_nCount];
+	m_List[position - 1] = last;
 	m_Position[last] = position;
 	m_Position[slot] = NOT_LISTED;
 }
@@ -86,18 +77,13 @@ void CSimThinkManager::SortByEntityIndex()
 void CSimThinkManager::RebuildPositions()
 {
 	for (int i = 0; i < m_nCount; ++i)
-		m_Position[m_List[i]] = static_cast<uint16_t>(i);
+		m_Position[m_List[i]] = static_cast<uint16_t>(i + 1);
 }
 
 void CSimThinkManager::Clear()
 {
 	m_nCount = 0;
 	std::fill(std::begin(m_Position), std::end(m_Position), NOT_LISTED);
-}
-
-void SimThink_EntityChanged(CBaseEntity *pEntity)
-{
-	SimThinkManager().EntityChanged(pEntity);
 }
 
 int SimThink_ListCount()

@@ -2,7 +2,8 @@
 // have a think scheduled or a move type that needs game physics. Each entity-list
 // slot remembers its position in the list, so adding, finding and removing are
 // constant time. The list holds at most one entry per slot, so it lives in a
-// fixed array: a change of list never allocates.
+// fixed array: a change of list never allocates. The server's list is a plain
+// object, zero at load, so that every think reaches it without a call.
 #pragma once
 
 #include "dlls/entities/list/entitylist.h"
@@ -12,7 +13,7 @@
 class CSimThinkManager final : public IEntityListener
 {
 public:
-	CSimThinkManager();
+	constexpr CSimThinkManager() = default;
 
 	// Lists or unlists the entity after ENTFLAG_NO_THINK or
 	// ENTFLAG_NO_GAME_SIMULATION may have changed.
@@ -30,17 +31,28 @@ public:
 	void Clear();
 
 private:
-	static constexpr uint16_t NOT_LISTED = 0xFFFF;
+	static constexpr uint16_t NOT_LISTED = 0;
 
 	void RemoveSlot(int slot);
 	void RebuildPositions();
 
-	uint16_t m_Position[NUM_ENT_ENTRIES];
-	uint16_t m_List[NUM_ENT_ENTRIES];
+	// Each slot's position in the list plus one; NOT_LISTED for a slot not in it.
+	uint16_t m_Position[NUM_ENT_ENTRIES] = {};
+	uint16_t m_List[NUM_ENT_ENTRIES] = {};
 	int m_nCount = 0;
 };
 
-CSimThinkManager &SimThinkManager();
-void SimThink_EntityChanged(CBaseEntity *pEntity);
+extern constinit CSimThinkManager g_SimThinkManager;
+
+inline CSimThinkManager &SimThinkManager()
+{
+	return g_SimThinkManager;
+}
+
+inline void SimThink_EntityChanged(CBaseEntity *pEntity)
+{
+	g_SimThinkManager.EntityChanged(pEntity);
+}
+
 int SimThink_ListCount();
 void SimThink_ListSort();

@@ -50,6 +50,26 @@ CBaseEntity *PredictingOwner(CBaseEntity *pEntity)
 		return nullptr;
 	return pOwner;
 }
+
+// True while the entity stays with its simulating player; otherwise the server
+// takes it back. Out of line, as are the predicted simulation below, so that
+// the common path saves no registers for them.
+[[gnu::noinline]] bool KeepsPlayerSimulation(CBaseEntity *pEntity)
+{
+	if (IsLeftToItsPlayer(pEntity))
+		return true;
+	pEntity->ClearPlayerSimulation();
+	return false;
+}
+
+// The predicting player's own client already shows what this entity sends.
+[[gnu::noinline]] void SimulatePredicted(CBaseEntity *pEntity)
+{
+	if (CBaseEntity *pOwner = PredictingOwner(pEntity))
+		SuppressPredictionEvents(pOwner);
+	pEntity->PhysicsSimulate();
+	SuppressPredictionEvents(nullptr);
+}
 } // namespace
 
 void SuppressPredictionEvents(CBaseEntity *pPlayer)
@@ -102,22 +122,12 @@ void Physics_SimulateEntity(CBaseEntity *pEntity)
 		pEntity->PhysicsRunThink(THINK_RUN_ALL);
 		return;
 	}
-	if (pEntity->m_bIsPlayerSimulated)
-	{
-		if (IsLeftToItsPlayer(pEntity))
-			return;
-		pEntity->ClearPlayerSimulation();
-	}
+	if (pEntity->m_bIsPlayerSimulated && KeepsPlayerSimulation(pEntity))
+		return;
 	CScopedCacheLock lock;
 	PROFILE_SCOPE("pEntity->PhysicsSimulate");
 	if (!pEntity->GetPredictableID().IsSet())
-	{
 		pEntity->PhysicsSimulate();
-		return;
-	}
-	// The predicting player's own client already shows what this entity sends.
-	if (CBaseEntity *pOwner = PredictingOwner(pEntity))
-		SuppressPredictionEvents(pOwner);
-	pEntity->PhysicsSimulate();
-	SuppressPredictionEvents(nullptr);
+	else
+		SimulatePredicted(pEntity);
 }

@@ -43,7 +43,7 @@ bool IsThinkDue(int tick)
 
 // The next tick of the default think (negative index) or of a context, with the
 // simulation-list flag kept right.
-void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
+[[gnu::always_inline]] inline void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
 {
 	if (contextIndex < 0)
 	{
@@ -58,6 +58,13 @@ void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
 		entity.m_aThinkFunctions[contextIndex].m_nNextThinkTick = tick;
 	}
 	entity.RefreshThinkFlag(tick != NEVER_THINK_TICK);
+}
+
+// The next think of a named context, registered when missing. Out of line, so
+// that the default think's path does not save the registers this one needs.
+[[gnu::noinline]] void SetContextNextThink(CBaseEntity &entity, const char *pszContext, float time)
+{
+	entity.SetNextThink(entity.AddThinkContext(pszContext), time);
 }
 
 // Runs the think function, if any, under the cache lock.
@@ -83,6 +90,40 @@ void StoreNextThinkTick(CBaseEntity &entity, int contextIndex, int tick)
 	if (entity.IsNPC() && ReportNPCOverThinkLimit(&entity, elapsed))
 		return;
 	Msg("%s(%s) thinking for %.02f ms!!!\n", entity.GetClassname(), typeid(CBaseEntity *).name(), elapsed);
+}
+
+// Runs the think with the dormant warning, timed while "think_limit" is set.
+// Inline in the think pass, which takes it for every think.
+[[gnu::always_inline]] inline void DispatchThink(CBaseEntity &entity, BASEPTR pfnThink)
+{
+	PROFILE_SCOPE("CBaseEntity::PhysicsDispatchThink");
+	float limit = think_limit.GetFloat();
+	if (limit != 0.0f && g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
+		limit = 0.0f;
+	if (entity.IsDormant())
+		Warning("Dormant entity %s (%s) is thinking!!\n", entity.GetClassname(), entity.GetDebugName());
+	if (limit == 0.0f || !g_pEngineServer)
+		CallThink(entity, pfnThink);
+	else
+		CallTimedThink(entity, pfnThink, limit);
+}
+
+// Runs the default think (negative index) or a context's when it is due: the
+// tick cleared first, so that the think may schedule itself again. False when
+// the think marked the entity for deletion.
+[[gnu::always_inline]] inline bool RunOneThink(CBaseEntity &entity, int contextIndex, BASEPTR pfnThink)
+{
+	const int currentTick = CurrentTick();
+	const int tick = entity.GetNextThinkTick(contextIndex);
+	if (!IsThinkDue(tick))
+		return true;
+	const float thinkTime = std::max(TicksToTime(tick), CurrentTime());
+	ThinkTimeRecorder().RecordThink(currentTick, &entity, thinkTime, entity.m_nNextThinkTick);
+
+	StoreNextThinkTick(entity, contextIndex, NEVER_THINK_TICK);
+	DispatchThink(entity, pfnThink);
+	entity.SetLastThink(contextIndex, CurrentTime());
+	return !entity.IsMarkedForDeletion();
 }
 } // namespace
 
@@ -126,7 +167,7 @@ void CBaseEntity::SetNextThink(float time, const char *pszContext)
 {
 	// The default think's path, taken by most thinks, stays clear of the context search.
 	if (pszContext)
-		SetNextThink(AddThinkContext(pszContext), time);
+		SetContextNextThink(*this, pszContext, time);
 	else
 		StoreNextThinkTick(*this, -1, TimeToTicks(time));
 }
@@ -213,26 +254,16 @@ void CBaseEntity::RefreshThinkFlag(bool isThinking)
 
 bool CBaseEntity::PhysicsRunOneThink(int contextIndex, BASEPTR pfnThink)
 {
-	const int currentTick = CurrentTick();
-	const int tick = GetNextThinkTick(contextIndex);
-	if (!IsThinkDue(tick))
-		return true;
-	const float thinkTime = std::max(TicksToTime(tick), CurrentTime());
-	ThinkTimeRecorder().RecordThink(currentTick, this, thinkTime, m_nNextThinkTick);
-
-	StoreNextThinkTick(*this, contextIndex, NEVER_THINK_TICK);
-	PhysicsDispatchThink(pfnThink);
-	SetLastThink(contextIndex, CurrentTime());
-	return !IsMarkedForDeletion();
+	return RunOneThink(*this, contextIndex, pfnThink);
 }
 
 bool CBaseEntity::PhysicsRunThink(int selector)
 {
 	if (IsEFlagSet(ENTFLAG_NO_THINK))
 		return true;
-	// A think not due leaves PhysicsRunOneThink nothing to do: it is not called.
+	// A think not due leaves RunOneThink nothing to do: it is not entered.
 	if (selector != THINK_RUN_ALL_BUT_BASE && IsThinkDue(m_nNextThinkTick) &&
-		!PhysicsRunOneThink(-1, &CBaseEntity::Think))
+		!RunOneThink(*this, -1, &CBaseEntity::Think))
 		return false;
 	if (selector == THINK_RUN_BASE_ONLY)
 		return true;
@@ -248,14 +279,5 @@ bool CBaseEntity::PhysicsRunThink(int selector)
 
 void CBaseEntity::PhysicsDispatchThink(BASEPTR pfnThink)
 {
-	PROFILE_SCOPE("CBaseEntity::PhysicsDispatchThink");
-	float limit = think_limit.GetFloat();
-	if (limit != 0.0f && g_pVCR && g_pVCR->GetMode() != VCR_Disabled)
-		limit = 0.0f;
-	if (IsDormant())
-		Warning("Dormant entity %s (%s) is thinking!!\n", GetClassname(), GetDebugName());
-	if (limit == 0.0f || !g_pEngineServer)
-		CallThink(*this, pfnThink);
-	else
-		CallTimedThink(*this, pfnThink, limit);
+	DispatchThink(*this, pfnThink);
 }
