@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 CUniformRandomStream g_UniformRandomStream;
 IUniformRandomStream *g_pUniformRandomStream = &g_UniformRandomStream;
@@ -27,6 +28,12 @@ constexpr std::array<unsigned int, CHUNK> MakeChunkFactors(unsigned long long mu
 		factor = static_cast<unsigned int>(power);
 	}
 	return factors;
+}
+
+// Two neighbouring 32-bit values into the low half of a register.
+__m128i LoadLanePair(const void *pFirst)
+{
+	return _mm_loadl_epi64(static_cast<const __m128i *>(pFirst));
 }
 } // namespace
 
@@ -69,6 +76,52 @@ float CUniformRandomStream::RandomFloatExp(float flMinVal, float flMaxVal, float
 	return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
 }
 
+inline void CUniformRandomStream::JumpAhead(int idum, int *pStates, int count)
+{
+	static_assert(CHUNK % 4 == 0, "the states go four at a time");
+	alignas(16) static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
+	// MultiplyModulo in four lanes: the products of the even lanes and of the
+	// odd lanes, 64 bits each, fold their bits above the 31st onto their low
+	// 31 bits; the sums, below 2^32, are packed back into 32-bit lanes, where
+	// those of IM or more drop IM.
+	const __m128i from = _mm_set1_epi32(idum);
+	const __m128i low31 = _mm_set1_epi64x(IM);
+	const __m128i modulus = _mm_set1_epi32(IM);
+	for (int i = 0; i < count; i += 4)
+	{
+		const __m128i factors = _mm_load_si128(reinterpret_cast<const __m128i *>(&CHUNK_FACTORS[i]));
+		const __m128i even = _mm_mul_epu32(factors, from);
+		const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(factors, 32), from);
+		const __m128i evenFolded = _mm_add_epi64(_mm_and_si128(even, low31), _mm_srli_epi64(even, 31));
+		const __m128i oddFolded = _mm_add_epi64(_mm_and_si128(odd, low31), _mm_srli_epi64(odd, 31));
+		const __m128i folded = _mm_or_si128(evenFolded, _mm_slli_epi64(oddFolded, 32));
+		// Below IM the difference is negative: its sign puts IM back.
+		const __m128i reduced = _mm_sub_epi32(folded, modulus);
+		const __m128i states = _mm_add_epi32(reduced, _mm_and_si128(_mm_srai_epi32(reduced, 31), modulus));
+		_mm_store_si128(reinterpret_cast<__m128i *>(pStates + i), states);
+	}
+}
+
+inline void CUniformRandomStream::MapDraws(const int *pDraws, const float *pMins, const float *pMaxs,
+										   float *pValues, int count)
+{
+	// ToRange on two lanes of doubles: each step is the one IEEE operation the
+	// scalar form makes, so the values are the same to the bit.
+	const __m128d scale = _mm_set1_pd(AM);
+	const __m128d top = _mm_set1_pd(RNMX);
+	int i = 0;
+	for (; i + 2 <= count; i += 2)
+	{
+		const __m128d fl = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(LoadLanePair(pDraws + i)), scale), top);
+		const __m128d mins = _mm_cvtps_pd(_mm_castsi128_ps(LoadLanePair(pMins + i)));
+		const __m128d maxs = _mm_cvtps_pd(_mm_castsi128_ps(LoadLanePair(pMaxs + i)));
+		const __m128d values = _mm_add_pd(_mm_mul_pd(fl, _mm_sub_pd(maxs, mins)), mins);
+		_mm_storel_epi64(reinterpret_cast<__m128i *>(pValues + i), _mm_castps_si128(_mm_cvtpd_ps(values)));
+	}
+	if (i < count)
+		pValues[i] = ToRange(pDraws[i], pMins[i], pMaxs[i]);
+}
+
 void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count)
 {
 	if (count <= 0)
@@ -76,28 +129,31 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 	if (m_idum <= 0 || !m_iy) [[unlikely]]
 		Restart();
 	// A running generator never leaves 1 .. IM-1 and its table never holds a
-	// 0, so the check above serves the whole run. The generator's states are
-	// taken each straight from the run's first (the i-th next state is IA^i
-	// times it) rather than one from the other, so the walk through the table
-	// waits only on its own reads, and each draw is mapped onto its range as
-	// it is read, beside the walk. The state stays in locals: with the
-	// members, each write to the table would make the next draw read them back.
-	static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
+	// 0, so the check above serves the whole run. A chunk goes in three
+	// passes: the generator's states, each taken straight from the chunk's
+	// first (the i-th next state is IA^i times it), four at a time; the walk
+	// through the table, which then waits only on its own reads; and the
+	// mapping of the draws onto their ranges, two at a time. The state stays in
+	// locals: with the members, each write to the table would make the next
+	// draw read them back.
 	int idum = m_idum;
 	int iy = m_iy;
 	int *const pTable = m_iv;
 	for (int first = 0; first < count; first += CHUNK)
 	{
-		const int from = idum;
 		const int size = std::min(CHUNK, count - first);
+		alignas(16) int states[CHUNK];
+		JumpAhead(idum, states, size);
+		alignas(16) int draws[CHUNK];
 		for (int i = 0; i < size; ++i)
 		{
-			idum = MultiplyModulo(CHUNK_FACTORS[i], from);
 			const unsigned int j = static_cast<unsigned int>(iy) / NDIV;
 			iy = pTable[j];
-			pTable[j] = idum;
-			pValues[first + i] = ToRange(iy, pMins[first + i], pMaxs[first + i]);
+			pTable[j] = states[i];
+			draws[i] = iy;
 		}
+		idum = states[size - 1];
+		MapDraws(draws, pMins + first, pMaxs + first, pValues + first, size);
 	}
 	m_idum = idum;
 	m_iy = iy;
