@@ -13,8 +13,10 @@ namespace
 {
 CGaussianRandomStream g_GaussianStream;
 
-// The draws RandomFloats makes before mapping them onto their ranges.
+// The draws RandomFloats makes before mapping them onto their ranges (a
+// multiple of the four states made at a time).
 constexpr int CHUNK = 16;
+static_assert(CHUNK % 4 == 0, "the states are made four at a time");
 
 // multiplier^(i+1) mod modulus: the factor taking a generator state to its
 // (i+1)-th next one.
@@ -30,10 +32,61 @@ constexpr std::array<unsigned int, CHUNK> MakeChunkFactors(unsigned long long mu
 	return factors;
 }
 
-// Two neighbouring 32-bit values into the low half of a register.
-__m128i LoadLanePair(const void *pFirst)
+// The count states after idum of the generator whose chunk factors these are
+// (a multiple of four of them are written): MultiplyModulo in four lanes. The
+// products of the even lanes and of the odd lanes, 64 bits each, fold their
+// bits above the 31st onto their low 31 bits; the sums, below 2^32, are packed
+// back into 32-bit lanes, where those of the modulus or more drop it.
+template <int Modulus>
+void JumpAhead(const unsigned int *pFactors, int idum, int *pStates, int count)
 {
-	return _mm_loadl_epi64(static_cast<const __m128i *>(pFirst));
+	const __m128i from = _mm_set1_epi32(idum);
+	const __m128i low31 = _mm_set1_epi64x(Modulus);
+	const __m128i modulus = _mm_set1_epi32(Modulus);
+	for (int i = 0; i < count; i += 4)
+	{
+		const __m128i factors = _mm_load_si128(reinterpret_cast<const __m128i *>(pFactors + i));
+		const __m128i even = _mm_mul_epu32(factors, from);
+		const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(factors, 32), from);
+		const __m128i evenFolded = _mm_add_epi64(_mm_and_si128(even, low31), _mm_srli_epi64(even, 31));
+		const __m128i oddFolded = _mm_add_epi64(_mm_and_si128(odd, low31), _mm_srli_epi64(odd, 31));
+		const __m128i folded = _mm_or_si128(evenFolded, _mm_slli_epi64(oddFolded, 32));
+		// Below the modulus the difference is negative: its sign puts the modulus back.
+		const __m128i reduced = _mm_sub_epi32(folded, modulus);
+		const __m128i states = _mm_add_epi32(reduced, _mm_and_si128(_mm_srai_epi32(reduced, 31), modulus));
+		_mm_store_si128(reinterpret_cast<__m128i *>(pStates + i), states);
+	}
+}
+
+// The stream's mapping of draws onto ranges (draw times flScale, at most
+// flTop, times the range, plus its low end), on the two low lanes in doubles:
+// each step is the one IEEE operation the scalar form makes, so the values are
+// the same to the bit.
+__m128 MapLanes(__m128i draws, __m128 mins, __m128 maxs, __m128d flScale, __m128d flTop)
+{
+	const __m128d fl = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(draws), flScale), flTop);
+	const __m128d lows = _mm_cvtps_pd(mins);
+	return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(fl, _mm_sub_pd(_mm_cvtps_pd(maxs), lows)), lows));
+}
+
+// MapLanes on each draw into pValues, two at a time.
+void MapDraws(const int *pDraws, const float *pMins, const float *pMaxs, float *pValues, int count, double flScale,
+			  double flTop)
+{
+	const __m128d scale = _mm_set1_pd(flScale);
+	const __m128d top = _mm_set1_pd(flTop);
+	int i = 0;
+	for (; i + 2 <= count; i += 2)
+	{
+		const __m128 values = MapLanes(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pDraws + i)),
+									   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(pMins + i))),
+									   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(pMaxs + i))),
+									   scale, top);
+		_mm_store_sd(reinterpret_cast<double *>(pValues + i), _mm_castps_pd(values));
+	}
+	if (i < count)
+		_mm_store_ss(pValues + i, MapLanes(_mm_cvtsi32_si128(pDraws[i]), _mm_load_ss(pMins + i),
+										   _mm_load_ss(pMaxs + i), scale, top));
 }
 } // namespace
 
@@ -76,52 +129,6 @@ float CUniformRandomStream::RandomFloatExp(float flMinVal, float flMaxVal, float
 	return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
 }
 
-inline void CUniformRandomStream::JumpAhead(int idum, int *pStates, int count)
-{
-	static_assert(CHUNK % 4 == 0, "the states go four at a time");
-	alignas(16) static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
-	// MultiplyModulo in four lanes: the products of the even lanes and of the
-	// odd lanes, 64 bits each, fold their bits above the 31st onto their low
-	// 31 bits; the sums, below 2^32, are packed back into 32-bit lanes, where
-	// those of IM or more drop IM.
-	const __m128i from = _mm_set1_epi32(idum);
-	const __m128i low31 = _mm_set1_epi64x(IM);
-	const __m128i modulus = _mm_set1_epi32(IM);
-	for (int i = 0; i < count; i += 4)
-	{
-		const __m128i factors = _mm_load_si128(reinterpret_cast<const __m128i *>(&CHUNK_FACTORS[i]));
-		const __m128i even = _mm_mul_epu32(factors, from);
-		const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(factors, 32), from);
-		const __m128i evenFolded = _mm_add_epi64(_mm_and_si128(even, low31), _mm_srli_epi64(even, 31));
-		const __m128i oddFolded = _mm_add_epi64(_mm_and_si128(odd, low31), _mm_srli_epi64(odd, 31));
-		const __m128i folded = _mm_or_si128(evenFolded, _mm_slli_epi64(oddFolded, 32));
-		// Below IM the difference is negative: its sign puts IM back.
-		const __m128i reduced = _mm_sub_epi32(folded, modulus);
-		const __m128i states = _mm_add_epi32(reduced, _mm_and_si128(_mm_srai_epi32(reduced, 31), modulus));
-		_mm_store_si128(reinterpret_cast<__m128i *>(pStates + i), states);
-	}
-}
-
-inline void CUniformRandomStream::MapDraws(const int *pDraws, const float *pMins, const float *pMaxs,
-										   float *pValues, int count)
-{
-	// ToRange on two lanes of doubles: each step is the one IEEE operation the
-	// scalar form makes, so the values are the same to the bit.
-	const __m128d scale = _mm_set1_pd(AM);
-	const __m128d top = _mm_set1_pd(RNMX);
-	int i = 0;
-	for (; i + 2 <= count; i += 2)
-	{
-		const __m128d fl = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(LoadLanePair(pDraws + i)), scale), top);
-		const __m128d mins = _mm_cvtps_pd(_mm_castsi128_ps(LoadLanePair(pMins + i)));
-		const __m128d maxs = _mm_cvtps_pd(_mm_castsi128_ps(LoadLanePair(pMaxs + i)));
-		const __m128d values = _mm_add_pd(_mm_mul_pd(fl, _mm_sub_pd(maxs, mins)), mins);
-		_mm_storel_epi64(reinterpret_cast<__m128i *>(pValues + i), _mm_castps_si128(_mm_cvtpd_ps(values)));
-	}
-	if (i < count)
-		pValues[i] = ToRange(pDraws[i], pMins[i], pMaxs[i]);
-}
-
 void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count)
 {
 	if (count <= 0)
@@ -136,6 +143,7 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 	// mapping of the draws onto their ranges, two at a time. The state stays in
 	// locals: with the members, each write to the table would make the next
 	// draw read them back.
+	alignas(16) static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
 	int idum = m_idum;
 	int iy = m_iy;
 	int *const pTable = m_iv;
@@ -143,7 +151,7 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 	{
 		const int size = std::min(CHUNK, count - first);
 		alignas(16) int states[CHUNK];
-		JumpAhead(idum, states, size);
+		JumpAhead<IM>(CHUNK_FACTORS.data(), idum, states, size);
 		alignas(16) int draws[CHUNK];
 		for (int i = 0; i < size; ++i)
 		{
@@ -153,7 +161,7 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 			draws[i] = iy;
 		}
 		idum = states[size - 1];
-		MapDraws(draws, pMins + first, pMaxs + first, pValues + first, size);
+		MapDraws(draws, pMins + first, pMaxs + first, pValues + first, size, AM, RNMX);
 	}
 	m_idum = idum;
 	m_iy = iy;

@@ -66,10 +66,6 @@ private:
 			fl = RNMX;
 		return static_cast<float>(fl * (static_cast<double>(flMaxVal) - flMinVal) + flMinVal);
 	}
-	// The count states after idum (a multiple of four of them are written).
-	static void JumpAhead(int idum, int *pStates, int count);
-	// ToRange(pDraws[i], pMins[i], pMaxs[i]) into pValues[i] for each i.
-	static void MapDraws(const int *pDraws, const float *pMins, const float *pMaxs, float *pValues, int count);
 	// After a new seed (or a zero state): warms the generator up and fills the table.
 	void Restart();
 	int GenerateRandomNumber();
