@@ -32,14 +32,15 @@ constexpr std::array<unsigned int, CHUNK> MakeChunkFactors(unsigned long long mu
 	return factors;
 }
 
-// The count states after idum of the generator whose chunk factors these are
-// (a multiple of four of them are written): MultiplyModulo in four lanes. The
-// products of the even lanes and of the odd lanes, 64 bits each, fold their
-// bits above the 31st onto their low 31 bits; the sums, below 2^32, are packed
-// back into 32-bit lanes, where those of the modulus or more drop it.
+// pFactors[i] * idum mod Modulus into pStates[i] for the count first i, four
+// at a time (up to the next multiple of four are written). The products of
+// the even lanes and of the odd lanes, 64 bits each, fold their bits above the
+// 31st onto their low 31 bits; the sums, below 2^32, are packed back into
+// 32-bit lanes, where those of the modulus or more drop it.
 template <int Modulus>
 void JumpAhead(const unsigned int *pFactors, int idum, int *pStates, int count)
 {
+	static_assert(Modulus == 0x7fffffff, "the fold takes the modulus for the low 31 bits");
 	const __m128i from = _mm_set1_epi32(idum);
 	const __m128i low31 = _mm_set1_epi64x(Modulus);
 	const __m128i modulus = _mm_set1_epi32(Modulus);
@@ -58,13 +59,13 @@ void JumpAhead(const unsigned int *pFactors, int idum, int *pStates, int count)
 	}
 }
 
-// The stream's mapping of draws onto ranges (draw times flScale, at most
-// flTop, times the range, plus its low end), on the two low lanes in doubles:
-// each step is the one IEEE operation the scalar form makes, so the values are
-// the same to the bit.
-__m128 MapLanes(__m128i draws, __m128 mins, __m128 maxs, __m128d flScale, __m128d flTop)
+// The stream's mapping of draws onto ranges (draw times scale, at most top,
+// times the range, plus its low end), on the two low lanes in doubles: each
+// step is the one IEEE operation the scalar form makes, so the values are the
+// same to the bit.
+__m128 MapLanes(__m128i draws, __m128 mins, __m128 maxs, __m128d scale, __m128d top)
 {
-	const __m128d fl = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(draws), flScale), flTop);
+	const __m128d fl = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(draws), scale), top);
 	const __m128d lows = _mm_cvtps_pd(mins);
 	return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(fl, _mm_sub_pd(_mm_cvtps_pd(maxs), lows)), lows));
 }
