@@ -237,6 +237,8 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 	// The wheel count and the wheel array are read once: writing a contact
 	// changes neither.
 	const int wheels = std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS});
+	if (wheels <= 0)
+		return 0;
 	const btWheelInfo *const pWheels = &m_pVehicle->m_wheelInfo[0];
 	unsigned int touching = 0;
 	for (int wheel = 0; wheel < wheels; ++wheel)
