@@ -65,20 +65,31 @@ void SelectMathRoutines(uint8_t nFeatureBits, bool bAllow3DNow, bool bAllowSSE, 
 	}
 }
 
+namespace
+{
+// VectorNormalize on each of count vectors, one at a time; kept out of line so
+// that the four-lane loop needs no frame for it.
+[[gnu::noinline]] void VectorNormalizeOneByOne(const float *pComponents, Vector *pVectors, int count)
+{
+	for (int i = 0; i < count; ++i)
+	{
+		const float *c = pComponents + 3 * i;
+		pVectors[i] = Vector(c[0], c[1], c[2]);
+		VectorNormalize(pVectors[i]);
+	}
+}
+} // namespace
+
 void VectorNormalizeEach(const float *pComponents, Vector *pVectors, int count)
 {
-	int first = 0;
-	if (g_MathRoutines.m_pfnVectorNormalize == VectorNormalizePortable)
-	{
-		for (; first + 4 <= count; first += 4)
-			VectorNormalizePortable4(pComponents + 3 * first, pVectors + first);
-	}
-	for (; first < count; ++first)
-	{
-		const float *c = pComponents + 3 * first;
-		pVectors[first] = Vector(c[0], c[1], c[2]);
-		VectorNormalize(pVectors[first]);
-	}
+	if (count <= 0)
+		return;
+	// The vectors the four-lane form takes, then the rest one at a time.
+	const int lanes = g_MathRoutines.m_pfnVectorNormalize == VectorNormalizePortable ? count & ~3 : 0;
+	for (int first = 0; first < lanes; first += 4)
+		VectorNormalizePortable4(pComponents + 3 * first, pVectors + first);
+	if (lanes < count)
+		VectorNormalizeOneByOne(pComponents + 3 * lanes, pVectors + lanes, count - lanes);
 }
 
 bool MathLib3DNowEnabled()

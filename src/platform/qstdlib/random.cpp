@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 CUniformRandomStream g_UniformRandomStream;
 IUniformRandomStream *g_pUniformRandomStream = &g_UniformRandomStream;
@@ -12,8 +13,10 @@ namespace
 {
 CGaussianRandomStream g_GaussianStream;
 
-// The draws RandomFloats makes before mapping them onto their ranges.
+// The draws RandomFloats makes before mapping them onto their ranges (a
+// multiple of the four states made at a time).
 constexpr int CHUNK = 16;
+static_assert(CHUNK % 4 == 0, "the states are made four at a time");
 
 // multiplier^(i+1) mod modulus: the factor taking a generator state to its
 // (i+1)-th next one.
@@ -27,6 +30,64 @@ constexpr std::array<unsigned int, CHUNK> MakeChunkFactors(unsigned long long mu
 		factor = static_cast<unsigned int>(power);
 	}
 	return factors;
+}
+
+// pFactors[i] * idum mod Modulus into pStates[i] for the count first i, four
+// at a time (up to the next multiple of four are written). The products of
+// the even lanes and of the odd lanes, 64 bits each, fold their bits above the
+// 31st onto their low 31 bits; the sums, below 2^32, are packed back into
+// 32-bit lanes, where those of the modulus or more drop it.
+template <int Modulus>
+void JumpAhead(const unsigned int *pFactors, int idum, int *pStates, int count)
+{
+	static_assert(Modulus == 0x7fffffff, "the fold takes the modulus for the low 31 bits");
+	const __m128i from = _mm_set1_epi32(idum);
+	const __m128i low31 = _mm_set1_epi64x(Modulus);
+	const __m128i modulus = _mm_set1_epi32(Modulus);
+	for (int i = 0; i < count; i += 4)
+	{
+		const __m128i factors = _mm_load_si128(reinterpret_cast<const __m128i *>(pFactors + i));
+		const __m128i even = _mm_mul_epu32(factors, from);
+		const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(factors, 32), from);
+		const __m128i evenFolded = _mm_add_epi64(_mm_and_si128(even, low31), _mm_srli_epi64(even, 31));
+		const __m128i oddFolded = _mm_add_epi64(_mm_and_si128(odd, low31), _mm_srli_epi64(odd, 31));
+		const __m128i folded = _mm_or_si128(evenFolded, _mm_slli_epi64(oddFolded, 32));
+		// Below the modulus the difference is negative: its sign puts the modulus back.
+		const __m128i reduced = _mm_sub_epi32(folded, modulus);
+		const __m128i states = _mm_add_epi32(reduced, _mm_and_si128(_mm_srai_epi32(reduced, 31), modulus));
+		_mm_store_si128(reinterpret_cast<__m128i *>(pStates + i), states);
+	}
+}
+
+// The stream's mapping of draws onto ranges (draw times scale, at most top,
+// times the range, plus its low end), on the two low lanes in doubles: each
+// step is the one IEEE operation the scalar form makes, so the values are the
+// same to the bit.
+__m128 MapLanes(__m128i draws, __m128 mins, __m128 maxs, __m128d scale, __m128d top)
+{
+	const __m128d fl = _mm_min_pd(_mm_mul_pd(_mm_cvtepi32_pd(draws), scale), top);
+	const __m128d lows = _mm_cvtps_pd(mins);
+	return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(fl, _mm_sub_pd(_mm_cvtps_pd(maxs), lows)), lows));
+}
+
+// MapLanes on each draw into pValues, two at a time.
+void MapDraws(const int *pDraws, const float *pMins, const float *pMaxs, float *pValues, int count, double flScale,
+			  double flTop)
+{
+	const __m128d scale = _mm_set1_pd(flScale);
+	const __m128d top = _mm_set1_pd(flTop);
+	int i = 0;
+	for (; i + 2 <= count; i += 2)
+	{
+		const __m128 values = MapLanes(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pDraws + i)),
+									   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(pMins + i))),
+									   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(pMaxs + i))),
+									   scale, top);
+		_mm_store_sd(reinterpret_cast<double *>(pValues + i), _mm_castps_pd(values));
+	}
+	if (i < count)
+		_mm_store_ss(pValues + i, MapLanes(_mm_cvtsi32_si128(pDraws[i]), _mm_load_ss(pMins + i),
+										   _mm_load_ss(pMaxs + i), scale, top));
 }
 } // namespace
 
@@ -76,28 +137,32 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 	if (m_idum <= 0 || !m_iy) [[unlikely]]
 		Restart();
 	// A running generator never leaves 1 .. IM-1 and its table never holds a
-	// 0, so the check above serves the whole run. The generator's states are
-	// taken each straight from the run's first (the i-th next state is IA^i
-	// times it) rather than one from the other, so the walk through the table
-	// waits only on its own reads, and each draw is mapped onto its range as
-	// it is read, beside the walk. The state stays in locals: with the
-	// members, each write to the table would make the next draw read them back.
-	static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
+	// 0, so the check above serves the whole run. A chunk goes in three
+	// passes: the generator's states, each taken straight from the chunk's
+	// first (the i-th next state is IA^i times it), four at a time; the walk
+	// through the table, which then waits only on its own reads; and the
+	// mapping of the draws onto their ranges, two at a time. The state stays in
+	// locals: with the members, each write to the table would make the next
+	// draw read them back.
+	alignas(16) static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
 	int idum = m_idum;
 	int iy = m_iy;
 	int *const pTable = m_iv;
 	for (int first = 0; first < count; first += CHUNK)
 	{
-		const int from = idum;
 		const int size = std::min(CHUNK, count - first);
+		alignas(16) int states[CHUNK];
+		JumpAhead<IM>(CHUNK_FACTORS.data(), idum, states, size);
+		alignas(16) int draws[CHUNK];
 		for (int i = 0; i < size; ++i)
 		{
-			idum = MultiplyModulo(CHUNK_FACTORS[i], from);
 			const unsigned int j = static_cast<unsigned int>(iy) / NDIV;
 			iy = pTable[j];
-			pTable[j] = idum;
-			pValues[first + i] = ToRange(iy, pMins[first + i], pMaxs[first + i]);
+			pTable[j] = states[i];
+			draws[i] = iy;
 		}
+		idum = states[size - 1];
+		MapDraws(draws, pMins + first, pMaxs + first, pValues + first, size, AM, RNMX);
 	}
 	m_idum = idum;
 	m_iy = iy;

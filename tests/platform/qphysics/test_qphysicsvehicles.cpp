@@ -130,7 +130,7 @@ TEST_F(QPhysicsVehicleScene, TheBuggyRestsOnItsFourWheels)
 }
 
 // All wheels' contacts in one call answer as each wheel's own call does; the
-// asked count may be smaller or larger than the wheel count.
+// asked count may be smaller or larger than the wheel count, or none.
 TEST_F(QPhysicsVehicleScene, AllWheelContactsAnswerAsEachWheelDoes)
 {
 	struct Case
@@ -147,6 +147,7 @@ TEST_F(QPhysicsVehicleScene, AllWheelContactsAnswerAsEachWheelDoes)
 		{"no road", 2000.0f, 8, 4, 0x0},
 		{"two asked", -12000.0f, 60, 2, 0x3},
 		{"more asked than there are wheels", -12000.0f, 60, 6, 0xf},
+		{"none asked", -12000.0f, 60, 0, 0x0},
 	};
 	for (const Case &c : cases)
 	{

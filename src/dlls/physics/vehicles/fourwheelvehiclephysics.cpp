@@ -27,6 +27,7 @@
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -767,12 +768,10 @@ void CFourWheelVehiclePhysics::MakeWheelDust(float flScale)
 	// sends. The rest of a record keeps its defaults (the dispatch only reads
 	// the records), so one set, built once, serves every car.
 	static CEffectData s_Dust[VEHICLE_MAX_WHEELS];
+	// The touching wheels' contacts, in wheel order.
 	int count = 0;
-	for (int wheel = 0; wheel < m_wheelCount; ++wheel)
-	{
-		if (touching & (1u << wheel))
-			s_Dust[count++].m_vOrigin = contacts[wheel];
-	}
+	for (unsigned int left = touching; left; left &= left - 1)
+		s_Dust[count++].m_vOrigin = contacts[std::countr_zero(left)];
 	// Drawn in a fixed order, wheel by wheel: the two across, then the rising one.
 	static_assert(VEHICLE_MAX_WHEELS == 4, "one row of draw limits a wheel");
 	static constexpr float DRAW_MINS[3 * VEHICLE_MAX_WHEELS] = {

@@ -37,6 +37,17 @@ bool VehicleControlsIdle(const vehiclecontrols_t &controls)
 		   controls.boost == 0.0f && !controls.handbrake;
 }
 
+// Where the wheel's ray meets the ground, if it does: read from the wheel
+// array itself, which the library's accessor reaches through a call.
+bool ReadRayContact(const btWheelInfo &wheel, Vector &contact)
+{
+	const btWheelInfo::RaycastInfo &ray = wheel.m_raycastInfo;
+	if (!ray.m_isInContact)
+		return false;
+	contact = MetresToInches(ray.m_contactPointWS);
+	return true;
+}
+
 float VehicleSurfaceFriction(int surface)
 {
 	float friction = 1.0f;
@@ -212,12 +223,16 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 {
 	if (!m_pBody)
 		return 0;
-	// The wheel count is read once: writing a contact cannot change it.
+	// The wheel count and the wheel array are read once: writing a contact
+	// changes neither.
 	const int wheels = std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS});
+	if (wheels <= 0)
+		return 0;
+	const btWheelInfo *const pWheels = &m_pVehicle->m_wheelInfo[0];
 	unsigned int touching = 0;
 	for (int wheel = 0; wheel < wheels; ++wheel)
 	{
-		if (ReadWheelContact(wheel, pContacts[wheel]))
+		if (ReadRayContact(pWheels[wheel], pContacts[wheel]))
 			touching |= 1u << wheel;
 	}
 	return touching;
@@ -225,12 +240,7 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 
 bool CPhysicsVehicleController::ReadWheelContact(int index, Vector &contact) const
 {
-	// Read from the wheel array itself, which the library's accessor reaches through a call.
-	const btWheelInfo::RaycastInfo &ray = m_pVehicle->m_wheelInfo[index].m_raycastInfo;
-	if (!ray.m_isInContact)
-		return false;
-	contact = MetresToInches(ray.m_contactPointWS);
-	return true;
+	return ReadRayContact(m_pVehicle->m_wheelInfo[index], contact);
 }
 
 void CPhysicsVehicleController::DriverEntered()
