@@ -463,7 +463,8 @@ void AddTriggerBloat(const CCollisionProperty &collision, Vector *pMins, Vector 
 }
 } // namespace
 
-void CCollisionProperty::WorldTriggerBoundsAt(const Vector &origin, Vector *pMins, Vector *pMaxs) const
+[[gnu::always_inline]] inline void CCollisionProperty::WorldTriggerBoundsAt(const Vector &origin, Vector *pMins,
+																		   Vector *pMaxs) const
 {
 	WorldSpaceAABBAt(origin, m_vecMins, m_vecMaxs, pMins, pMaxs);
 	AddTriggerBloat(*this, pMins, pMaxs);
@@ -553,10 +554,8 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 		break;
 #endif
 	default:
-		// The box kinds, and any value out of range, so the output is always
-		// written (the trigger box, spelt out: it is the common case of a relink).
-		WorldSpaceAABBAt(origin, m_vecMins, m_vecMaxs, pMins, pMaxs);
-		AddTriggerBloat(*this, pMins, pMaxs);
+		// The box kinds, and any value out of range, so the output is always written.
+		WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
 	}
 }

@@ -119,11 +119,11 @@ private:
 	// The box lies in the entity's rotated frame (otherwise axis-aligned around the origin).
 	bool IsBoundsDefinedInEntitySpace() const;
 	// The box helpers take the owner's origin, read once by their caller.
-	// (WorldSpaceAABBAt and ComputeSurroundingBox are inlined into the callers
-	// in collisionproperty.cpp, the only file that uses them.)
+	// (WorldSpaceAABBAt, WorldTriggerBoundsAt and ComputeSurroundingBox are
+	// inlined into the callers in collisionproperty.cpp, the only file that uses them.)
 	inline void WorldSpaceAABBAt(const Vector &origin, const Vector &mins, const Vector &maxs, Vector *pWorldMins,
 						  Vector *pWorldMaxs) const;
-	void WorldTriggerBoundsAt(const Vector &origin, Vector *pMins, Vector *pMaxs) const;
+	inline void WorldTriggerBoundsAt(const Vector &origin, Vector *pMins, Vector *pMaxs) const;
 	inline void ComputeSurroundingBox(const Vector &origin, Vector *pMins, Vector *pMaxs);
 	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
 	void ComputePhysicsBounds(const Vector &origin, Vector *pMins, Vector *pMaxs) const;

@@ -79,11 +79,12 @@ void MapDraws(const int *pDraws, const float *pMins, const float *pMaxs, float *
 	int i = 0;
 	for (; i + 2 <= count; i += 2)
 	{
+		// Two floats at a time through 64-bit integer moves, which take any alignment.
 		const __m128 values = MapLanes(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pDraws + i)),
-									   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(pMins + i))),
-									   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(pMaxs + i))),
+									   _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pMins + i))),
+									   _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pMaxs + i))),
 									   scale, top);
-		_mm_store_sd(reinterpret_cast<double *>(pValues + i), _mm_castps_pd(values));
+		_mm_storel_epi64(reinterpret_cast<__m128i *>(pValues + i), _mm_castps_si128(values));
 	}
 	if (i < count)
 		_mm_store_ss(pValues + i, MapLanes(_mm_cvtsi32_si128(pDraws[i]), _mm_load_ss(pMins + i),

@@ -139,13 +139,14 @@ TEST(RandomTest, LongAndEmptyRunsMatchDrawsOneAtATime)
 
 // Many runs of every length up to past a chunk, one after the other, give the
 // draws one at a time would give: the states a run takes each from its first
-// are the states the generator steps through.
+// are the states the generator steps through. Every other run starts one float
+// into its arrays, so the ranges and values need not be aligned beyond a float.
 TEST(RandomTest, ManyRunsOfEveryLengthMatchDrawsOneAtATime)
 {
 	constexpr int LONGEST = 40;
-	float mins[LONGEST];
-	float maxs[LONGEST];
-	for (int i = 0; i < LONGEST; ++i)
+	float mins[LONGEST + 1];
+	float maxs[LONGEST + 1];
+	for (int i = 0; i <= LONGEST; ++i)
 	{
 		mins[i] = i % 3 == 2 ? 0.1f : -1.0f;
 		maxs[i] = 1.0f;
@@ -154,13 +155,14 @@ TEST(RandomTest, ManyRunsOfEveryLengthMatchDrawsOneAtATime)
 	single.SetSeed(-9);
 	batch.SetSeed(-9);
 	IUniformRandomStream &stream = batch;
-	float values[LONGEST] = {};
+	float values[LONGEST + 1] = {};
 	for (int run = 0; run < 2000; ++run)
 	{
 		const int count = 1 + run % LONGEST;
-		stream.RandomFloats(values, mins, maxs, count);
-		for (int i = 0; i < count; ++i)
-			ASSERT_EQ(values[i], single.RandomFloat(mins[i], maxs[i])) << "run " << run << ", draw " << i;
+		const int offset = run % 2;
+		stream.RandomFloats(values + offset, mins + offset, maxs + offset, count);
+		for (int i = offset; i < offset + count; ++i)
+			ASSERT_EQ(values[i], single.RandomFloat(mins[i], maxs[i])) << "run " << run << ", draw " << i - offset;
 	}
 	EXPECT_EQ(batch.RandomInt(0, 1 << 30), single.RandomInt(0, 1 << 30));
 }

@@ -9,7 +9,6 @@
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studiosequence.h"
-#include "game_shared/studio/studiosequencetiming.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
@@ -115,13 +114,12 @@ void CBaseAnimating::StudioFrameAdvance()
 		return;
 	m_flPrevAnimTime = m_flAnimTime;
 	SetNetworked(m_flAnimTime, now);
-	// The rate and the ground speed share one duration, read from the model
-	// looked up here; without a model or with a sequence it lacks each asks (and
-	// warns) on its own.
+	// The rate and the ground speed share one duration; without a model or with
+	// a sequence it lacks each asks (and warns) on its own.
 	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (pStudioHdr && m_nSequence >= 0 && m_nSequence < pStudioHdr->SequenceCount())
 	{
-		const float duration = Studio_SequenceDuration(*pStudioHdr, m_nSequence, m_flPoseParameter);
+		const float duration = SequenceDuration(m_nSequence);
 		AdvanceCycleOfDuration(interval * m_flPlaybackRate * CycleRateOfDuration(duration), *pStudioHdr, duration);
 	}
 	else

@@ -32,6 +32,7 @@ public:
 
 private:
 	static constexpr uint16_t NOT_LISTED = 0;
+	static_assert(NUM_ENT_ENTRIES < 0xFFFF, "a position plus one fits in 16 bits");
 
 	void RemoveSlot(int slot);
 	void RebuildPositions();

@@ -52,7 +52,7 @@ CBaseEntity *PredictingOwner(CBaseEntity *pEntity)
 }
 
 // True while the entity stays with its simulating player; otherwise the server
-// takes it back. Out of line, as are the predicted simulation below, so that
+// takes it back. Out of line, as is the predicted simulation below, so that
 // the common path saves no registers for them.
 [[gnu::noinline]] bool KeepsPlayerSimulation(CBaseEntity *pEntity)
 {

@@ -152,7 +152,7 @@ protected:
 	int NextSoundState(const VehicleSoundUpdate &params);
 	void SwitchSoundState(int newState);
 	// Whether the update's speed change plays a crash sound (and records the speed).
-	inline bool CheckCrash(const VehicleSoundUpdate &params);
+	bool CheckCrash(const VehicleSoundUpdate &params);
 	void PlayLoopingSound(string_t sound);
 	void PlayOneShot(string_t sound);
 	VehicleSoundUpdate FreshSoundUpdate();

@@ -110,9 +110,6 @@ void CFourWheelServerVehicle::NPC_DriveVehicle()
 	{
 		// Only the buttons drive; the steering is handed over below.
 		m_NPCCommand.m_iButtons = m_nNPCButtons;
-		m_NPCCommand.m_flForwardMove = 0.0f;
-		m_NPCCommand.m_flSideMove = 0.0f;
-		m_NPCCommand.m_flUpMove = 0.0f;
 		m_pFourWheel->DriveVehicle(FrameTime(), &m_NPCCommand, pressed, released);
 	}
 	m_nPrevNPCButtons = m_nNPCButtons;

@@ -27,6 +27,7 @@ public:
 private:
 	IFourWheelVehicle *m_pFourWheel = nullptr;
 	// The command the NPC's buttons become, kept rather than built each think:
-	// its driving fields are written before each use, the rest stay empty.
+	// its buttons are written before each use; nothing writes its other fields,
+	// which stay empty.
 	CUserCmd m_NPCCommand;
 };

@@ -46,6 +46,7 @@ public:
 
 	// True when the segment meets the grown box mins..maxs (touching counts)
 	// between the fractions 0 and maxFraction; enter gets the first fraction in it.
+	// TouchesInWalk below gives the same answers: a change here goes there too.
 	bool Touches(const Vector &mins, const Vector &maxs, float maxFraction, float &enter) const
 	{
 		return Touches(ToSlabVector(mins), ToSlabVector(maxs), maxFraction, enter);
