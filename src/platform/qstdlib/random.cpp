@@ -148,7 +148,6 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 	alignas(16) static constexpr std::array<unsigned int, CHUNK> CHUNK_FACTORS = MakeChunkFactors(IA, IM);
 	int idum = m_idum;
 	int iy = m_iy;
-	int *const pTable = m_iv;
 	for (int first = 0; first < count; first += CHUNK)
 	{
 		const int size = std::min(CHUNK, count - first);
@@ -156,12 +155,7 @@ void CUniformRandomStream::RandomFloats(float *pValues, const float *pMins, cons
 		JumpAhead<IM>(CHUNK_FACTORS.data(), idum, states, size);
 		alignas(16) int draws[CHUNK];
 		for (int i = 0; i < size; ++i)
-		{
-			const unsigned int j = static_cast<unsigned int>(iy) / NDIV;
-			iy = pTable[j];
-			pTable[j] = states[i];
-			draws[i] = iy;
-		}
+			draws[i] = ShuffleIn(states[i], iy);
 		idum = states[size - 1];
 		MapDraws(draws, pMins + first, pMaxs + first, pValues + first, size, AM, RNMX);
 	}

@@ -43,20 +43,15 @@ private:
 	static constexpr double AM = 1.0 / IM;
 	static constexpr double RNMX = 1.0 - 1.2e-7;
 
-	// nFactor * idum mod IM for nFactor in [0, IM) and idum in [0, IM], without a
-	// division: as IM is 2^31 - 1, the product's bits above the 31st fold back onto
-	// its low 31 bits, and the two parts add up to less than twice IM.
-	static int MultiplyModulo(unsigned int nFactor, int idum)
+	// IA * idum mod IM for idum in [0, IM], without a division: as IM is 2^31 - 1,
+	// the product's bits above the 31st fold back onto its low 31 bits.
+	static int NextParkMiller(int idum)
 	{
-		const unsigned long long product = static_cast<unsigned long long>(nFactor) * static_cast<unsigned int>(idum);
+		const unsigned long long product = static_cast<unsigned long long>(IA) * static_cast<unsigned int>(idum);
 		unsigned int folded = static_cast<unsigned int>(product & IM) + static_cast<unsigned int>(product >> 31);
 		if (folded >= static_cast<unsigned int>(IM))
 			folded -= IM;
 		return static_cast<int>(folded);
-	}
-	static int NextParkMiller(int idum)
-	{
-		return MultiplyModulo(IA, idum);
 	}
 	// A draw in [0, 1) mapped onto [flMinVal, flMaxVal).
 	static float ToRange(int value, float flMinVal, float flMaxVal)
@@ -72,6 +67,9 @@ private:
 	// One step of the generator through the table, from the state idum, iy
 	// (m_idum and m_iy, or a caller's copies of them); returns the new iy.
 	int NextShuffled(int &idum, int &iy);
+	// A draw's step through the table: the new state goes into the slot iy
+	// names, whose old value becomes iy; returns it.
+	int ShuffleIn(int state, int &iy);
 
 	int m_idum;
 	int m_iy;
@@ -81,10 +79,15 @@ private:
 inline int CUniformRandomStream::NextShuffled(int &idum, int &iy)
 {
 	idum = NextParkMiller(idum);
+	return ShuffleIn(idum, iy);
+}
+
+inline int CUniformRandomStream::ShuffleIn(int state, int &iy)
+{
 	// The table's entries are the generator's values, never negative: the slot is a plain shift.
 	const int j = static_cast<int>(static_cast<unsigned int>(iy) / NDIV);
 	iy = m_iv[j];
-	m_iv[j] = idum;
+	m_iv[j] = state;
 	return iy;
 }
 

@@ -258,6 +258,24 @@ StudioPoseLaneMask CFourWheelVehiclePhysics::PoseRangesRead(int first, int model
 		   LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[first]);
 }
 
+StudioPoseLaneMask CFourWheelVehiclePhysics::PosesWithRanges(int first, StudioPoseLaneMask poses, int model)
+{
+	StudioPoseLaneMask read = PoseRangesRead(first, model);
+	if (Studio_AnyPoseLane(poses & ~read))
+	{
+		ReadPoseRanges(first, poses & ~read, model);
+		read = PoseRangesRead(first, model);
+	}
+	return poses & read;
+}
+
+StudioPoseLanes CFourWheelVehiclePhysics::EncodePoses(int first, StudioPoseLanes values) const
+{
+	return Studio_EncodePoseValues(values, LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[first]),
+								   LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[first]),
+								   LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[first]));
+}
+
 void CFourWheelVehiclePhysics::InitializePoseParameters()
 {
 	if (!m_pOuter)
@@ -693,14 +711,7 @@ void CFourWheelVehiclePhysics::UpdateDrivingPoses()
 	const int model = m_pOuter->GetModelIndex();
 	const StudioPoseLaneMask indices = LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_STEER]);
 	const StudioPoseLaneMask moved = {-1, -1, m_bIsOn ? -1 : 0, 0};
-	const StudioPoseLaneMask poses = moved & (indices >= 0);
-	StudioPoseLaneMask read = PoseRangesRead(VEHICLE_POSE_STEER, model);
-	if (Studio_AnyPoseLane(poses & ~read))
-	{
-		ReadPoseRanges(VEHICLE_POSE_STEER, poses & ~read, model);
-		read = PoseRangesRead(VEHICLE_POSE_STEER, model);
-	}
-	const StudioPoseLaneMask set = poses & read;
+	const StudioPoseLaneMask set = PosesWithRanges(VEHICLE_POSE_STEER, moved & (indices >= 0), model);
 
 	// The steering eases a fifth of the way from where its pose stands.
 	float steering = 0.0f;
@@ -709,10 +720,7 @@ void CFourWheelVehiclePhysics::UpdateDrivingPoses()
 												 m_pOuter->GetPoseParameterEncoded(indices[0])) +
 				   0.2f * m_controls.steering;
 	const StudioPoseLanes values = {steering, m_actionValue, m_nSpeed * 0.01f, 0.0f};
-	const StudioPoseLanes codes =
-		Studio_EncodePoseValues(values, LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[VEHICLE_POSE_STEER]),
-								LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[VEHICLE_POSE_STEER]),
-								LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[VEHICLE_POSE_STEER]));
+	const StudioPoseLanes codes = EncodePoses(VEHICLE_POSE_STEER, values);
 	// A pose left alone goes to index -1, which the owner ignores.
 	const StudioPoseLaneMask NONE = {-1, -1, -1, -1};
 	const StudioPoseLaneMask targets = set ? indices : NONE;
@@ -837,17 +845,9 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 		LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_HEIGHT]);
 	const StudioPoseLaneMask spinIndices = LoadPoseLanes<StudioPoseLaneMask>(&m_poseParameters[VEHICLE_POSE_FL_SPIN]);
 	const StudioPoseLanes travel = LoadPoseLanes<StudioPoseLanes>(m_wheelTotalHeight);
-	const StudioPoseLaneMask heights = lanes & (heightIndices >= 0) & (travel != 0.0f);
-	const StudioPoseLaneMask spins = lanes & (spinIndices >= 0);
-	StudioPoseLaneMask heightsRead = PoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
-	StudioPoseLaneMask spinsRead = PoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
-	if (Studio_AnyPoseLane((heights & ~heightsRead) | (spins & ~spinsRead)))
-	{
-		ReadPoseRanges(VEHICLE_POSE_FL_HEIGHT, heights & ~heightsRead, model);
-		ReadPoseRanges(VEHICLE_POSE_FL_SPIN, spins & ~spinsRead, model);
-		heightsRead = PoseRangesRead(VEHICLE_POSE_FL_HEIGHT, model);
-		spinsRead = PoseRangesRead(VEHICLE_POSE_FL_SPIN, model);
-	}
+	const StudioPoseLaneMask heights =
+		PosesWithRanges(VEHICLE_POSE_FL_HEIGHT, lanes & (heightIndices >= 0) & (travel != 0.0f), model);
+	const StudioPoseLaneMask spins = PosesWithRanges(VEHICLE_POSE_FL_SPIN, lanes & (spinIndices >= 0), model);
 
 	// The four wheels side by side: the heights of their centres in the
 	// owner's frame (InverseTransformPoint's third row), over their travel,
@@ -859,18 +859,12 @@ void CFourWheelVehiclePhysics::UpdateWheelPose(int wheel, const Vector &worldPos
 	const StudioPoseLanes localZ =
 		(x - pMatrix[3]) * pMatrix[2] + (y - pMatrix[7]) * pMatrix[6] + (z - pMatrix[11]) * pMatrix[10];
 	const StudioPoseLanes heightValues = (LoadPoseLanes<StudioPoseLanes>(m_wheelBaseHeight) - localZ) / travel;
-	const StudioPoseLanes heightCodes = Studio_EncodePoseValues(
-		heightValues, LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[VEHICLE_POSE_FL_HEIGHT]),
-		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[VEHICLE_POSE_FL_HEIGHT]),
-		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[VEHICLE_POSE_FL_HEIGHT]));
-	const StudioPoseLanes spinCodes = Studio_EncodePoseValues(
-		-LoadPoseLanes<StudioPoseLanes>(pRolls), LoadPoseLanes<StudioPoseLanes>(&m_poseRangeStart[VEHICLE_POSE_FL_SPIN]),
-		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeEnd[VEHICLE_POSE_FL_SPIN]),
-		LoadPoseLanes<StudioPoseLanes>(&m_poseRangeLoop[VEHICLE_POSE_FL_SPIN]));
+	const StudioPoseLanes heightCodes = EncodePoses(VEHICLE_POSE_FL_HEIGHT, heightValues);
+	const StudioPoseLanes spinCodes = EncodePoses(VEHICLE_POSE_FL_SPIN, -LoadPoseLanes<StudioPoseLanes>(pRolls));
 	// A pose left alone goes to index -1, which the owner ignores.
 	const StudioPoseLaneMask NONE = {-1, -1, -1, -1};
-	const StudioPoseLaneMask heightTargets = (heights & heightsRead) ? heightIndices : NONE;
-	const StudioPoseLaneMask spinTargets = (spins & spinsRead) ? spinIndices : NONE;
+	const StudioPoseLaneMask heightTargets = heights ? heightIndices : NONE;
+	const StudioPoseLaneMask spinTargets = spins ? spinIndices : NONE;
 	// Stored wheel by wheel, its height, then its spin.
 	int indices[2 * VEHICLE_MAX_WHEELS];
 	float encoded[2 * VEHICLE_MAX_WHEELS];

@@ -155,6 +155,11 @@ private:
 	StudioPoseLaneMask PoseRangesRead(int first, int model) const;
 	// Reads the ranges of the parameters in the lanes set of the four from first.
 	void ReadPoseRanges(int first, StudioPoseLaneMask lanes, int model);
+	// The lanes set in poses (of the four from first) whose ranges are at hand
+	// for the model, those not at hand read first.
+	StudioPoseLaneMask PosesWithRanges(int first, StudioPoseLaneMask poses, int model);
+	// Four values encoded each in the range of its parameter of the four from first.
+	StudioPoseLanes EncodePoses(int first, StudioPoseLanes values) const;
 	// The poses of the library's wheels, which are rays placed with the body.
 	void UpdateRayWheelPoses();
 	// The steering, action and gauge poses of a think.
