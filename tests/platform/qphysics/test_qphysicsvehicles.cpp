@@ -2,16 +2,22 @@
 // steers and brakes; its operating record follows the body; a disabled engine
 // gives no drive; wheel rays pass through trigger volumes and go through the
 // game's traces when given; bad scripts and parameters are refused with a
-// message.
+// message; the wheel reads give the wheel records' values in every situation.
 #include "qphysicsscene.h"
 
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "qphysics/environment/units.h"
+#include "qphysics/save/vehiclerecord.h"
 #include "qphysics/text/qphysicskeyparser.h"
+#include "qphysics/vehicles/physicsvehiclecontroller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -563,5 +569,187 @@ TEST_F(QPhysicsVehicleScene, TheControllerOutlivesItsBodyHarmlessly)
 	EXPECT_FALSE(pVehicle->GetWheelContact(0, nullptr, nullptr));
 	m_pEnvironment->DestroyVehicleController(pVehicle);
 	m_pEnvironment->Simulate(TICK);
+}
+
+// One wheel as its record in the controller holds it: the centre and roll of
+// its full placement, and its contact point when it touches.
+struct WheelFromRecord
+{
+	Vector m_Centre;
+	float m_flRoll = 0.0f;
+	bool m_bTouching = false;
+	Vector m_Contact;
+};
+
+// Read through the saved state, which copies each wheel's record as it is.
+std::vector<WheelFromRecord> WheelsFromRecords(IPhysicsVehicleController *pVehicle)
+{
+	VehicleSaveState_t state;
+	static_cast<CPhysicsVehicleController *>(pVehicle)->CaptureSaveState(state);
+	std::vector<WheelFromRecord> wheels;
+	for (const VehicleWheelSaveState_t &saved : state.wheels)
+	{
+		// The saved frame has its axle column turned over; the record's has not.
+		btMatrix3x3 basis = saved.worldTransform.getBasis();
+		for (int row = 0; row < 3; ++row)
+			basis[row][0] = -basis[row][0];
+		WheelFromRecord wheel;
+		QAngle angles;
+		TransformToPlacement(btTransform(basis, saved.worldTransform.getOrigin()), &wheel.m_Centre, &angles);
+		wheel.m_flRoll = angles.z;
+		wheel.m_bTouching = saved.inContact;
+		if (saved.inContact)
+			wheel.m_Contact = MetresToInches(saved.contactPoint);
+		wheels.push_back(wheel);
+	}
+	return wheels;
+}
+
+bool SameBits(float a, float b)
+{
+	return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(const Vector &a, const Vector &b)
+{
+	return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// Every wheel read, one wheel at a time and all at once, gives the records' values bit for bit.
+void ExpectReadsAreTheRecords(IPhysicsVehicleController *pVehicle, const std::string &what)
+{
+	constexpr int ASKED = PHYS_VEHICLE_MAX_AXLES * PHYS_VEHICLE_MAX_WHEELS_PER_AXLE;
+	const std::vector<WheelFromRecord> records = WheelsFromRecords(pVehicle);
+	const int wheels = static_cast<int>(records.size());
+	ASSERT_EQ(pVehicle->GetWheelCount(), wheels) << what;
+	Vector centres[ASKED];
+	float rolls[ASKED];
+	Vector contacts[ASKED];
+	ASSERT_EQ(pVehicle->GetWheelCentresAndRolls(centres, rolls, ASKED), (1u << wheels) - 1u) << what;
+	const unsigned int touching = pVehicle->GetWheelContacts(contacts, ASKED);
+	for (int i = 0; i < wheels; ++i)
+	{
+		const WheelFromRecord &record = records[static_cast<size_t>(i)];
+		Vector centre, contact;
+		float roll = 0.0f;
+		ASSERT_TRUE(pVehicle->GetWheelCentreAndRoll(i, &centre, &roll)) << what << ", wheel " << i;
+		EXPECT_TRUE(SameBits(centres[i], record.m_Centre) && SameBits(centre, record.m_Centre)) << what << ", wheel " << i;
+		EXPECT_TRUE(SameBits(rolls[i], record.m_flRoll) && SameBits(roll, record.m_flRoll)) << what << ", wheel " << i;
+		EXPECT_EQ((touching >> i) & 1u, record.m_bTouching ? 1u : 0u) << what << ", wheel " << i;
+		EXPECT_EQ(pVehicle->GetWheelContact(i, &contact, nullptr), record.m_bTouching) << what << ", wheel " << i;
+		if (record.m_bTouching)
+		{
+			EXPECT_TRUE(SameBits(contacts[i], record.m_Contact) && SameBits(contact, record.m_Contact))
+				<< what << ", wheel " << i;
+		}
+	}
+	EXPECT_EQ(touching >> wheels, 0u) << what;
+}
+
+TEST_F(QPhysicsVehicleScene, TheWheelReadsAreTheWheelRecordsInEverySituation)
+{
+	physvehicledesc_t trike = m_Buggy;
+	trike.wheelsPerAxle = 1;
+	trike.axleCount = 3;
+	trike.axles[2] = trike.axles[1];
+	trike.axles[2].offset = Vector(0, -20, 0);
+	physvehicledesc_t sixWheels = m_Buggy;
+	sixWheels.axleCount = 3;
+	sixWheels.axles[2] = sixWheels.axles[1];
+	sixWheels.axles[1].offset = Vector(0, 0, 0);
+	// Drives the vehicle, comparing after every tick.
+	const auto drive = [this](IPhysicsVehicleController *pVehicle, const vehiclecontrols_t &controls, int ticks,
+							  const std::string &what)
+	{
+		for (int i = 0; i < ticks; ++i)
+		{
+			Drive(pVehicle, controls, 1);
+			ExpectReadsAreTheRecords(pVehicle, what + ", tick " + std::to_string(i));
+		}
+	};
+	struct Case
+	{
+		const char *m_pszWhat;
+		const physvehicledesc_t *m_pParameters;
+		std::function<void(IPhysicsVehicleController *, const std::string &)> m_Situation;
+	};
+	const Case cases[] = {
+		{"before the first step", &m_Buggy, [](IPhysicsVehicleController *, const std::string &) {}},
+		{"settling on the road", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 { drive(pVehicle, vehiclecontrols_t{}, 60, what); }},
+		{"turning under throttle", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 Drive(pVehicle, vehiclecontrols_t{}, 60);
+			 drive(pVehicle, Throttle(0.8f, 1.0f), 60, what);
+		 }},
+		{"the body teleported", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 Drive(pVehicle, Throttle(0.5f), 30);
+			 pVehicle->GetBody()->SetPosition(Vector(200, 300, 60), QAngle(10, 30, 20), true);
+			 ExpectReadsAreTheRecords(pVehicle, what + ", before a step");
+			 drive(pVehicle, Throttle(0.5f), 5, what);
+		 }},
+		{"in the air", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 Drive(pVehicle, vehiclecontrols_t{}, 30);
+			 pVehicle->GetBody()->SetPosition(Vector(0, 0, 2000), QAngle(0, 0, 0), true);
+			 drive(pVehicle, Throttle(1.0f), 5, what);
+		 }},
+		{"asleep", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 Drive(pVehicle, vehiclecontrols_t{}, 460);
+			 ASSERT_TRUE(pVehicle->GetBody()->IsAsleep()) << what;
+			 drive(pVehicle, vehiclecontrols_t{}, 3, what);
+		 }},
+		{"the engine off", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 pVehicle->SetEngineDisabled(true);
+			 drive(pVehicle, Throttle(1.0f, -0.5f), 30, what);
+		 }},
+		{"restored to an earlier state", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 Drive(pVehicle, Throttle(1.0f), 40);
+			 auto *pController = static_cast<CPhysicsVehicleController *>(pVehicle);
+			 VehicleSaveState_t earlier;
+			 pController->CaptureSaveState(earlier);
+			 const std::vector<WheelFromRecord> before = WheelsFromRecords(pVehicle);
+			 Drive(pVehicle, Throttle(1.0f, 1.0f), 20);
+			 ASSERT_TRUE(pController->ApplySaveState(earlier)) << what;
+			 ASSERT_TRUE(SameBits(WheelsFromRecords(pVehicle)[0].m_Centre, before[0].m_Centre)) << what;
+			 ExpectReadsAreTheRecords(pVehicle, what + ", before a step");
+			 drive(pVehicle, Throttle(1.0f), 3, what);
+		 }},
+		{"new parameters", &m_Buggy,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 {
+			 Drive(pVehicle, Throttle(1.0f), 20);
+			 ASSERT_TRUE(pVehicle->SetParameters(trike)) << what;
+			 ExpectReadsAreTheRecords(pVehicle, what + ", before a step");
+			 drive(pVehicle, Throttle(1.0f), 10, what);
+		 }},
+		{"three wheels", &trike,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 { drive(pVehicle, Throttle(1.0f, 0.5f), 30, what); }},
+		{"six wheels", &sixWheels,
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
+		 { drive(pVehicle, Throttle(1.0f, 0.5f), 30, what); }},
+	};
+	for (const Case &c : cases)
+	{
+		m_pEnvironment = NewEnvironment();
+		Road(m_pEnvironment);
+		IPhysicsVehicleController *pVehicle =
+			m_pEnvironment->CreateVehicleController(BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0)), *c.m_pParameters, 1, nullptr);
+		ASSERT_NE(pVehicle, nullptr) << c.m_pszWhat;
+		c.m_Situation(pVehicle, c.m_pszWhat);
+		ExpectReadsAreTheRecords(pVehicle, c.m_pszWhat);
+	}
 }
 } // namespace

@@ -41,7 +41,7 @@ void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle 
 	Matrix3x4ToAngles(rotation, *pAngles);
 }
 
-void TransformsToRolls(const btTransform *const *ppTransforms, float *pRolls, int count)
+void RollBasesToRolls(const RollBasis_t *const *ppBases, float *pRolls, int count)
 {
 	// Matrix3x4ToAngles' roll, each in its own lane of one call (lanes past
 	// count are filled with a plain pair); none when the forward axis points
@@ -51,12 +51,10 @@ void TransformsToRolls(const btTransform *const *ppTransforms, float *pRolls, in
 	bool upright[UNITS_ROLLS_PER_CALL] = {};
 	for (int i = 0; i < count; ++i)
 	{
-		const btMatrix3x3 &basis = ppTransforms[i]->getBasis();
-		const float forwardX = basis[0][0];
-		const float forwardY = basis[1][0];
-		upright[i] = !(std::sqrt(forwardX * forwardX + forwardY * forwardY) > 0.001f);
-		y[i] = basis[2][1];
-		x[i] = basis[2][2];
+		const RollBasis_t &basis = *ppBases[i];
+		upright[i] = !(std::sqrt(basis.forwardX * basis.forwardX + basis.forwardY * basis.forwardY) > 0.001f);
+		y[i] = basis.leftZ;
+		x[i] = basis.upZ;
 	}
 	float radians[UNITS_ROLLS_PER_CALL];
 	Atan2Four(y, x, radians);

@@ -59,11 +59,25 @@ Vector FromBulletDirection(const btVector3 &direction);
 // A placement (origin in inches, angles in degrees) as a transform in metres, and back.
 btTransform PlacementToTransform(const Vector &origin, const QAngle &angles);
 void TransformToPlacement(const btTransform &transform, Vector *pOrigin, QAngle *pAngles);
+// The four entries of a transform's basis its roll is computed from: the x
+// and y of its forward (first) column, and the z of its left and up columns.
+struct RollBasis_t
+{
+	float forwardX;
+	float forwardY;
+	float leftZ;
+	float upZ;
+};
+inline RollBasis_t TransformRollBasis(const btTransform &transform)
+{
+	const btMatrix3x3 &basis = transform.getBasis();
+	return RollBasis_t{basis[0][0], basis[1][0], basis[2][1], basis[2][2]};
+}
 // The rolls (degrees) TransformToPlacement gives, without the pitch and yaw,
-// of count (at most 4) transforms in one call (the vehicles read each wheel's
-// every tick).
+// of count (at most 4) transforms' roll bases in one call (the vehicles read
+// each wheel's every tick).
 constexpr int UNITS_ROLLS_PER_CALL = 4;
-void TransformsToRolls(const btTransform *const *ppTransforms, float *pRolls, int count);
+void RollBasesToRolls(const RollBasis_t *const *ppBases, float *pRolls, int count);
 inline bool IsFiniteVector(const Vector &vector)
 {
 	return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);

@@ -129,5 +129,6 @@ bool CPhysicsVehicleController::ApplySaveState(const VehicleSaveState_t &state)
 		info.m_wheelsSuspensionForce = wheel.suspensionForce;
 		info.m_skidInfo = wheel.skidInfo;
 	}
+	PublishWheels();
 	return true;
 }

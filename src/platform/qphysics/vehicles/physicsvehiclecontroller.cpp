@@ -37,14 +37,13 @@ bool VehicleControlsIdle(const vehiclecontrols_t &controls)
 		   controls.boost == 0.0f && !controls.handbrake;
 }
 
-// Where the wheel's ray meets the ground, if it does: read from the wheel
-// array itself, which the library's accessor reaches through a call.
-bool ReadRayContact(const btWheelInfo &wheel, Vector &contact)
+// Where the wheel's ray meets the ground, if it does.
+bool ReadViewContact(const VehicleWheelView_t &wheel, Vector &contact)
 {
-	const btWheelInfo::RaycastInfo &ray = wheel.m_raycastInfo;
-	if (!ray.m_isInContact)
+	if (!wheel.inContact)
 		return false;
-	contact = MetresToInches(ray.m_contactPointWS);
+	contact = Vector(MetresToInchesScalar(wheel.contact[0]), MetresToInchesScalar(wheel.contact[1]),
+					 MetresToInchesScalar(wheel.contact[2]));
 	return true;
 }
 
@@ -104,6 +103,14 @@ void CPhysicsVehicleController::BuildWheels()
 		info.m_wheelsSuspensionForce = 0.0f;
 		info.m_skidInfo = 1.0f;
 	}
+	m_nWheelCount = m_pVehicle->getNumWheels();
+	PublishWheels();
+}
+
+void CPhysicsVehicleController::PublishWheels()
+{
+	for (int i = 0; i < m_nWheelCount; ++i)
+		m_WheelViews[i] = ViewVehicleWheel(m_pVehicle->m_wheelInfo[i]);
 }
 
 void CPhysicsVehicleController::Step(float, const vehiclecontrols_t &controls)
@@ -139,11 +146,6 @@ bool CPhysicsVehicleController::SetParameters(const physvehicledesc_t &parameter
 IPhysicsObject *CPhysicsVehicleController::GetBody()
 {
 	return m_pBody;
-}
-
-int CPhysicsVehicleController::GetWheelCount() const
-{
-	return m_pVehicle->getNumWheels();
 }
 
 bool CPhysicsVehicleController::GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const
@@ -189,20 +191,18 @@ unsigned int CPhysicsVehicleController::GetWheelCentresAndRolls(Vector *pOrigins
 
 void CPhysicsVehicleController::ReadWheelCentresAndRolls(int first, int count, Vector *pOrigins, float *pRolls) const
 {
-	// Read from the wheel array itself, which the library's accessor reaches
-	// through a call; writing an origin cannot move the array.
-	const btWheelInfo *pWheels = &m_pVehicle->m_wheelInfo[first];
-	const btTransform *transforms[UNITS_ROLLS_PER_CALL];
-	// Each origin's x and y are converted together, each as MetresToInchesScalar converts it.
+	const VehicleWheelView_t *pWheels = &m_WheelViews[first];
+	const RollBasis_t *bases[UNITS_ROLLS_PER_CALL];
+	// Each centre's x and y are converted together, each as MetresToInchesScalar converts it.
 	typedef double VehicleDouble2 __attribute__((vector_size(16)));
 	for (int i = 0; i < count; ++i)
 	{
-		transforms[i] = &pWheels[i].m_worldTransform;
-		const btVector3 &origin = transforms[i]->getOrigin();
-		const VehicleDouble2 xy = VehicleDouble2{origin.x(), origin.y()} * UNITS_INCHES_PER_METRE;
-		pOrigins[i] = Vector(static_cast<float>(xy[0]), static_cast<float>(xy[1]), MetresToInchesScalar(origin.z()));
+		bases[i] = &pWheels[i].roll;
+		const float *pCentre = pWheels[i].centre;
+		const VehicleDouble2 xy = VehicleDouble2{pCentre[0], pCentre[1]} * UNITS_INCHES_PER_METRE;
+		pOrigins[i] = Vector(static_cast<float>(xy[0]), static_cast<float>(xy[1]), MetresToInchesScalar(pCentre[2]));
 	}
-	TransformsToRolls(transforms, pRolls, count);
+	RollBasesToRolls(bases, pRolls, count);
 }
 
 bool CPhysicsVehicleController::GetWheelContact(int index, Vector *pContact, int *pSurfaceProps) const
@@ -223,16 +223,11 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 {
 	if (!m_pBody)
 		return 0;
-	// The wheel count and the wheel array are read once: writing a contact
-	// changes neither.
 	const int wheels = std::min({count, GetWheelCount(), PHYSVEHICLE_MASK_WHEELS});
-	if (wheels <= 0)
-		return 0;
-	const btWheelInfo *const pWheels = &m_pVehicle->m_wheelInfo[0];
 	unsigned int touching = 0;
 	for (int wheel = 0; wheel < wheels; ++wheel)
 	{
-		if (ReadRayContact(pWheels[wheel], pContacts[wheel]))
+		if (ReadViewContact(m_WheelViews[wheel], pContacts[wheel]))
 			touching |= 1u << wheel;
 	}
 	return touching;
@@ -240,7 +235,7 @@ unsigned int CPhysicsVehicleController::GetWheelContacts(Vector *pContacts, int 
 
 bool CPhysicsVehicleController::ReadWheelContact(int index, Vector &contact) const
 {
-	return ReadRayContact(m_pVehicle->m_wheelInfo[index], contact);
+	return ReadViewContact(m_WheelViews[index], contact);
 }
 
 void CPhysicsVehicleController::DriverEntered()
@@ -284,6 +279,7 @@ void CPhysicsVehicleController::updateAction(btCollisionWorld *, btScalar deltaT
 	m_pVehicle->updateVehicle(deltaTime);
 	ApplyBodyLimits(deltaTime);
 	UpdateOperatingState(ForwardSpeed());
+	PublishWheels();
 }
 
 void CPhysicsVehicleController::ApplyControls(float speed, float deltaTime)

@@ -3,13 +3,15 @@
 // script's axles, wheels and suspension), tyres grip by the friction of their
 // surface and the ground's, and the engine (CVehicleEngine) drives the axles
 // by their torque share. The environment runs it as an action in every
-// substep with the controls of the last Step.
+// substep with the controls of the last Step. The game's reads of the wheels
+// are served from a compact view of each, kept with every change to them.
 #pragma once
 
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicsvehicle.h"
 #include "qphysics/save/savedthing.h"
 #include "qphysics/vehicles/vehicleengine.h"
+#include "qphysics/vehicles/vehiclewheelview.h"
 #include "qphysics/vehicles/wheelraycaster.h"
 
 #include <BulletDynamics/Dynamics/btActionInterface.h>
@@ -34,7 +36,7 @@ public:
 	const physvehicledesc_t &GetParameters() const override { return m_Parameters; }
 	bool SetParameters(const physvehicledesc_t &parameters) override;
 	IPhysicsObject *GetBody() override;
-	int GetWheelCount() const override;
+	int GetWheelCount() const override { return m_nWheelCount; }
 	IPhysicsObject *GetWheelObject(int) override { return nullptr; }
 	bool GetWheelPlacement(int index, Vector *pOrigin, QAngle *pAngles) const override;
 	bool GetWheelCentreAndRoll(int index, Vector *pOrigin, float *pRoll) const override;
@@ -60,6 +62,8 @@ public:
 private:
 	// Lays the wheels out from the parameters on a new Bullet vehicle.
 	void BuildWheels();
+	// Copies each wheel's record into its view: after every change to the records.
+	void PublishWheels();
 	// Metres per second along the body's forward axis.
 	float ForwardSpeed() const;
 	void ApplyControls(float speed, float deltaTime);
@@ -68,13 +72,18 @@ private:
 	void UpdateOperatingState(float speed);
 	bool IsRearAxle(int axle) const;
 	// The centres and rolls of count (at most UNITS_ROLLS_PER_CALL) wheels from
-	// first on, and one wheel's contact point (false in the air), for indices
-	// the caller checked.
+	// first on, and one wheel's contact point (false in the air), from their
+	// views, for indices the caller checked.
 	void ReadWheelCentresAndRolls(int first, int count, Vector *pOrigins, float *pRolls) const;
 	bool ReadWheelContact(int index, Vector &contact) const;
 
 	btDynamicsWorld &m_World;
 	CPhysicsObject *m_pBody;
+	// What the game reads after each step, side by side: the operating state,
+	// the wheel count and the wheels' views.
+	vehicleoperating_t m_Operating;
+	int m_nWheelCount = 0;
+	VehicleWheelView_t m_WheelViews[PHYS_VEHICLE_MAX_AXLES * PHYS_VEHICLE_MAX_WHEELS_PER_AXLE] = {};
 	physvehicledesc_t m_Parameters;
 	CWheelRaycaster m_Raycaster;
 	std::unique_ptr<btRaycastVehicle> m_pVehicle;
@@ -84,6 +93,5 @@ private:
 	std::vector<float> m_DriveShares;
 	std::vector<float> m_BrakeShares;
 	vehiclecontrols_t m_Controls;
-	vehicleoperating_t m_Operating;
 	bool m_bHasDriver = false;
 };
