@@ -278,8 +278,7 @@ void CPhysicsVehicleController::updateAction(btCollisionWorld *, btScalar deltaT
 	m_Raycaster.BeginPass();
 	m_pVehicle->updateVehicle(deltaTime);
 	ApplyBodyLimits(deltaTime);
-	UpdateOperatingState(ForwardSpeed());
-	PublishWheels();
+	PublishStepState(ForwardSpeed());
 }
 
 void CPhysicsVehicleController::ApplyControls(float speed, float deltaTime)
@@ -340,14 +339,16 @@ void CPhysicsVehicleController::ApplyBodyLimits(float deltaTime)
 		body.setAngularVelocity(turn * (maxTurn / turn.length()));
 }
 
-void CPhysicsVehicleController::UpdateOperatingState(float speed)
+void CPhysicsVehicleController::PublishStepState(float speed)
 {
 	m_Operating.speed = speed * INCHES_PER_METRE;
 	m_pEngine->FillOperatingState(m_Operating);
 	m_Operating.isSkidding = false;
-	for (int i = 0; i < m_pVehicle->getNumWheels(); ++i)
+	// The views are copied in this walk over the wheels, while their records are in cache.
+	for (int i = 0; i < m_nWheelCount; ++i)
 	{
 		const btWheelInfo &wheel = m_pVehicle->getWheelInfo(i);
+		m_WheelViews[i] = ViewVehicleWheel(wheel);
 		if (wheel.m_raycastInfo.m_isInContact && wheel.m_skidInfo < VEHICLE_SKID_GRIP)
 			m_Operating.isSkidding = true;
 	}

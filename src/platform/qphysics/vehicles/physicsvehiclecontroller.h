@@ -69,7 +69,8 @@ private:
 	void ApplyControls(float speed, float deltaTime);
 	void ApplyBrakes(int wheel, int axle, float gravity, float deltaTime);
 	void ApplyBodyLimits(float deltaTime);
-	void UpdateOperatingState(float speed);
+	// The operating state and the wheels' views as the substep left them.
+	void PublishStepState(float speed);
 	bool IsRearAxle(int axle) const;
 	// The centres and rolls of count (at most UNITS_ROLLS_PER_CALL) wheels from
 	// first on, and one wheel's contact point (false in the air), from their
@@ -79,15 +80,15 @@ private:
 
 	btDynamicsWorld &m_World;
 	CPhysicsObject *m_pBody;
-	// What the game reads after each step, side by side: the operating state,
-	// the wheel count and the wheels' views.
+	// What the game reads after each step, side by side: the engine (whether
+	// it is disabled), the operating state, the wheel count and the wheels' views.
+	std::unique_ptr<CVehicleEngine> m_pEngine;
 	vehicleoperating_t m_Operating;
 	int m_nWheelCount = 0;
 	VehicleWheelView_t m_WheelViews[PHYS_VEHICLE_MAX_AXLES * PHYS_VEHICLE_MAX_WHEELS_PER_AXLE] = {};
 	physvehicledesc_t m_Parameters;
 	CWheelRaycaster m_Raycaster;
 	std::unique_ptr<btRaycastVehicle> m_pVehicle;
-	std::unique_ptr<CVehicleEngine> m_pEngine;
 	// Each wheel's axle, and the axles' shares of drive and brakes.
 	std::vector<int> m_WheelAxles;
 	std::vector<float> m_DriveShares;
