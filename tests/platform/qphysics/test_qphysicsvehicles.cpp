@@ -633,8 +633,10 @@ void ExpectReadsAreTheRecords(IPhysicsVehicleController *pVehicle, const std::st
 		Vector centre, contact;
 		float roll = 0.0f;
 		ASSERT_TRUE(pVehicle->GetWheelCentreAndRoll(i, &centre, &roll)) << what << ", wheel " << i;
-		EXPECT_TRUE(SameBits(centres[i], record.m_Centre) && SameBits(centre, record.m_Centre)) << what << ", wheel " << i;
-		EXPECT_TRUE(SameBits(rolls[i], record.m_flRoll) && SameBits(roll, record.m_flRoll)) << what << ", wheel " << i;
+		EXPECT_TRUE(SameBits(centres[i], record.m_Centre) && SameBits(centre, record.m_Centre))
+			<< what << ", wheel " << i;
+		EXPECT_TRUE(SameBits(rolls[i], record.m_flRoll) && SameBits(roll, record.m_flRoll))
+			<< what << ", wheel " << i;
 		EXPECT_EQ((touching >> i) & 1u, record.m_bTouching ? 1u : 0u) << what << ", wheel " << i;
 		EXPECT_EQ(pVehicle->GetWheelContact(i, &contact, nullptr), record.m_bTouching) << what << ", wheel " << i;
 		if (record.m_bTouching)
@@ -659,8 +661,7 @@ TEST_F(QPhysicsVehicleScene, TheWheelReadsAreTheWheelRecordsInEverySituation)
 	sixWheels.axles[1].offset = Vector(0, 0, 0);
 	// Drives the vehicle, comparing after every tick.
 	const auto drive = [this](IPhysicsVehicleController *pVehicle, const vehiclecontrols_t &controls, int ticks,
-							  const std::string &what)
-	{
+							  const std::string &what) {
 		for (int i = 0; i < ticks; ++i)
 		{
 			Drive(pVehicle, controls, 1);
@@ -676,45 +677,40 @@ TEST_F(QPhysicsVehicleScene, TheWheelReadsAreTheWheelRecordsInEverySituation)
 	const Case cases[] = {
 		{"before the first step", &m_Buggy, [](IPhysicsVehicleController *, const std::string &) {}},
 		{"settling on the road", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 { drive(pVehicle, vehiclecontrols_t{}, 60, what); }},
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
+			 drive(pVehicle, vehiclecontrols_t{}, 60, what);
+		 }},
 		{"turning under throttle", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 Drive(pVehicle, vehiclecontrols_t{}, 60);
 			 drive(pVehicle, Throttle(0.8f, 1.0f), 60, what);
 		 }},
 		{"the body teleported", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 Drive(pVehicle, Throttle(0.5f), 30);
 			 pVehicle->GetBody()->SetPosition(Vector(200, 300, 60), QAngle(10, 30, 20), true);
 			 ExpectReadsAreTheRecords(pVehicle, what + ", before a step");
 			 drive(pVehicle, Throttle(0.5f), 5, what);
 		 }},
 		{"in the air", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 Drive(pVehicle, vehiclecontrols_t{}, 30);
 			 pVehicle->GetBody()->SetPosition(Vector(0, 0, 2000), QAngle(0, 0, 0), true);
 			 drive(pVehicle, Throttle(1.0f), 5, what);
 		 }},
 		{"asleep", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 Drive(pVehicle, vehiclecontrols_t{}, 460);
 			 ASSERT_TRUE(pVehicle->GetBody()->IsAsleep()) << what;
 			 drive(pVehicle, vehiclecontrols_t{}, 3, what);
 		 }},
 		{"the engine off", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 pVehicle->SetEngineDisabled(true);
 			 drive(pVehicle, Throttle(1.0f, -0.5f), 30, what);
 		 }},
 		{"restored to an earlier state", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 Drive(pVehicle, Throttle(1.0f), 40);
 			 auto *pController = static_cast<CPhysicsVehicleController *>(pVehicle);
 			 VehicleSaveState_t earlier;
@@ -727,26 +723,28 @@ TEST_F(QPhysicsVehicleScene, TheWheelReadsAreTheWheelRecordsInEverySituation)
 			 drive(pVehicle, Throttle(1.0f), 3, what);
 		 }},
 		{"new parameters", &m_Buggy,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 {
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
 			 Drive(pVehicle, Throttle(1.0f), 20);
 			 ASSERT_TRUE(pVehicle->SetParameters(trike)) << what;
 			 ExpectReadsAreTheRecords(pVehicle, what + ", before a step");
 			 drive(pVehicle, Throttle(1.0f), 10, what);
 		 }},
 		{"three wheels", &trike,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 { drive(pVehicle, Throttle(1.0f, 0.5f), 30, what); }},
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
+			 drive(pVehicle, Throttle(1.0f, 0.5f), 30, what);
+		 }},
 		{"six wheels", &sixWheels,
-		 [&](IPhysicsVehicleController *pVehicle, const std::string &what)
-		 { drive(pVehicle, Throttle(1.0f, 0.5f), 30, what); }},
+		 [&](IPhysicsVehicleController *pVehicle, const std::string &what) {
+			 drive(pVehicle, Throttle(1.0f, 0.5f), 30, what);
+		 }},
 	};
 	for (const Case &c : cases)
 	{
 		m_pEnvironment = NewEnvironment();
 		Road(m_pEnvironment);
+		IPhysicsObject *pBody = BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0));
 		IPhysicsVehicleController *pVehicle =
-			m_pEnvironment->CreateVehicleController(BuggyBody(Vector(0, 0, 26), QAngle(0, 0, 0)), *c.m_pParameters, 1, nullptr);
+			m_pEnvironment->CreateVehicleController(pBody, *c.m_pParameters, 1, nullptr);
 		ASSERT_NE(pVehicle, nullptr) << c.m_pszWhat;
 		c.m_Situation(pVehicle, c.m_pszWhat);
 		ExpectReadsAreTheRecords(pVehicle, c.m_pszWhat);
