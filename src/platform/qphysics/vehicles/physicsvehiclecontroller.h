@@ -62,7 +62,8 @@ public:
 private:
 	// Lays the wheels out from the parameters on a new Bullet vehicle.
 	void BuildWheels();
-	// Copies each wheel's record into its view: after every change to the records.
+	// Copies each wheel's record into its view, after a change to the records
+	// outside a step (a step's own copy is PublishStepState's).
 	void PublishWheels();
 	// Metres per second along the body's forward axis.
 	float ForwardSpeed() const;
