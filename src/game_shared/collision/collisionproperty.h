@@ -148,10 +148,12 @@ public:
 #endif
 	float m_flRadius = 0.0f;
 	float m_flTriggerBloat = 0.0f;
-	Vector m_vecSpecifiedSurroundingMins{0.0f, 0.0f, 0.0f};
-	Vector m_vecSpecifiedSurroundingMaxs{0.0f, 0.0f, 0.0f};
+	// The relink's box sits next to the fields it is computed from; the fixed
+	// box SetSurroundingBoundsType is given follows, read only by that box kind.
 	Vector m_vecSurroundingMins{0.0f, 0.0f, 0.0f};
 	Vector m_vecSurroundingMaxs{0.0f, 0.0f, 0.0f};
+	Vector m_vecSpecifiedSurroundingMins{0.0f, 0.0f, 0.0f};
+	Vector m_vecSpecifiedSurroundingMaxs{0.0f, 0.0f, 0.0f};
 };
 
 // The network table of the collision property: what the server sends, what the client receives.

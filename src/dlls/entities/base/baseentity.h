@@ -98,6 +98,36 @@ public:
 	string_t GetModelName() const override { return m_ModelName; }
 	void SetModelIndex(int index) override;
 
+	// The placement, flags, hierarchy links, physics object, collision
+	// property and edict come first, beside the vtable pointer: the physics
+	// frame's update of a moved body and the partition's relink of it read
+	// them together, and so find them on a few neighbouring cache lines.
+	Matrix3x4 m_rgflCoordinateFrame;
+	Vector m_vecAbsOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angAbsRotation{0.0f, 0.0f, 0.0f};
+	// Whether m_rgflCoordinateFrame's rotation was built from m_angAbsRotation
+	// alone, so that a move of a parentless entity need not build it again.
+	bool m_bFrameFromAbsAngles = false;
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
+	CEntityHandleBase m_RefEHandle;
+	int m_iEFlags = 0;
+	int m_MoveType = MOVETYPE_NONE;
+	int m_CollisionGroup = 0;
+	EHANDLE m_hMoveParent;
+	EHANDLE m_hMoveChild;
+	EHANDLE m_hMovePeer;
+	IPhysicsObject *m_pPhysicsObject = nullptr;
+
+	// The collision property whose change notice is the entity's.
+	class NetworkVar_m_Collision : public CCollisionProperty
+	{
+	public:
+		void NotifyNetworkChange() override;
+	};
+	NetworkVar_m_Collision m_Collision;
+	CServerNetworkProperty m_Network;
+
 	// Prediction description (baseentitypredictiondesc.cpp): the server predicts
 	// nothing, so its entity's map holds one placeholder entry.
 	static datadescmap_t m_PredMap;
@@ -820,30 +850,13 @@ public:
 	int m_nTextOffset = 0;
 	int m_nSimulationTick = -1;
 	int m_spawnflags = 0;
-	int m_iEFlags = 0;
 	int m_fFlags = 0;
 	string_t m_iName;
 	EHANDLE m_pParent;
 	uint8_t m_iParentAttachment = 0;
-	EHANDLE m_hMoveParent;
-	EHANDLE m_hMoveChild;
-	EHANDLE m_hMovePeer;
-
-	// The collision property whose change notice is the entity's.
-	class NetworkVar_m_Collision : public CCollisionProperty
-	{
-	public:
-		void NotifyNetworkChange() override;
-	};
-	NetworkVar_m_Collision m_Collision;
-	CServerNetworkProperty m_Network;
-
-	int m_MoveType = MOVETYPE_NONE;
 	int m_MoveCollide = MOVECOLLIDE_STANDARD;
 	EHANDLE m_hOwnerEntity;
 	EHANDLE m_hEffectEntity;
-	int m_CollisionGroup = 0;
-	IPhysicsObject *m_pPhysicsObject = nullptr;
 	float m_flElasticity = 1.0f;
 	float m_flShadowCastDistance = 0.0f;
 	float m_flDesiredShadowCastDistance = 0.0f;
@@ -858,7 +871,6 @@ public:
 	Vector m_vecBaseVelocity{0.0f, 0.0f, 0.0f};
 	Vector m_vecAbsVelocity{0.0f, 0.0f, 0.0f};
 	Vector m_vecAngVelocity{0.0f, 0.0f, 0.0f};
-	Matrix3x4 m_rgflCoordinateFrame;
 	int m_nWaterLevel = 0;
 	int m_nWaterType = 0;
 	EHANDLE m_pBlocker;
@@ -867,7 +879,6 @@ public:
 	float m_flLocalTime = 0.0f;
 	float m_flQPhysicsUpdateLocalTime = 0.0f;
 	float m_flMoveDoneTime = 0.0f;
-	Vector m_vecAbsOrigin{0.0f, 0.0f, 0.0f};
 	Vector m_vecVelocity{0.0f, 0.0f, 0.0f};
 	int m_iTextureFrameIndex = 0;
 	bool m_bSimulatedEveryTick = false;
@@ -876,13 +887,6 @@ public:
 	COutputNoValue m_OnUser2;
 	COutputNoValue m_OnUser3;
 	COutputNoValue m_OnUser4;
-	QAngle m_angAbsRotation{0.0f, 0.0f, 0.0f};
-	// Whether m_rgflCoordinateFrame's rotation was built from m_angAbsRotation
-	// alone, so that a move of a parentless entity need not build it again.
-	bool m_bFrameFromAbsAngles = false;
-	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
-	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
-	CEntityHandleBase m_RefEHandle;
 	Vector m_vecViewOffset{0.0f, 0.0f, 0.0f};
 	bool m_bIsPlayerSimulated = false;
 	EHANDLE m_hSimulatingPlayer;
