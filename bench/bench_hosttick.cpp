@@ -53,8 +53,9 @@ int LevelEntities(const std::string &level)
 // or printed no summary.
 bool RunHost(const std::string &level, RunFigures &figures, std::string &reason)
 {
-	const std::string command = "'" + Plat_GetExecutableDir() + "/vantira' -game '" + GameDir() + "' +map " + level +
-								" -ticks " + std::to_string(TICKS) + " 2>&1";
+	std::string command = "'";
+	command.append(Plat_GetExecutableDir()).append("/vantira' -game '").append(GameDir()).append("' +map ");
+	command.append(level).append(" -ticks ").append(std::to_string(TICKS)).append(" 2>&1");
 	FILE *pPipe = popen(command.c_str(), "r");
 	if (!pPipe)
 	{

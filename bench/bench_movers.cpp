@@ -141,7 +141,7 @@ private:
 			return Fail("the level of movers does not load");
 		for (int i = 0; i < MOVERS; ++i)
 		{
-			const std::string model = "*" + std::to_string(i + 1);
+			const std::string model = std::string("*").append(std::to_string(i + 1));
 			const std::string name = "mover_" + std::to_string(i);
 			if (m_bDoors)
 			{

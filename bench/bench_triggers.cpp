@@ -134,7 +134,7 @@ private:
 			return Fail("the filter could not be made");
 		for (int v = 0; v < VOLUMES; ++v)
 		{
-			const std::string model = "*" + std::to_string(v + 1);
+			const std::string model = std::string("*").append(std::to_string(v + 1));
 			CBaseEntity *pVolume =
 				bFiltered ? SpawnEntity("trigger_multiple", {{"model", model},
 															 {"origin", OriginText(VolumeOrigin(v))},

@@ -41,7 +41,7 @@ void CSoundEmitterSystem::AddToResourceList(const char *pszName)
 		m_bLogPrecache = false;
 		return;
 	}
-	const std::string line = "\"" + std::string(pszName) + "\"\n";
+	const std::string line = std::string("\"").append(pszName).append("\"\n");
 	g_pFileSystem->Write(line.data(), static_cast<int>(line.size()), m_hResourceList);
 }
 

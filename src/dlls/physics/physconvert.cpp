@@ -72,7 +72,7 @@ void CPhysConvert::ConvertTarget(CBaseEntity *pActivator)
 		 pTarget = gEntList.FindEntityByName(pTarget, STRING(m_target), pActivator))
 		targets.push_back(pTarget);
 	if (pSwap && targets.size() > 1)
-		targets.resize(1);
+		targets.erase(targets.begin() + 1, targets.end());
 
 	for (CBaseEntity *pTarget : targets)
 	{

@@ -8,8 +8,11 @@ namespace
 {
 void Append(std::vector<unsigned char> &bytes, const void *pData, std::size_t nSize)
 {
-	const auto *pBytes = static_cast<const unsigned char *>(pData);
-	bytes.insert(bytes.end(), pBytes, pBytes + nSize);
+	if (nSize == 0)
+		return;
+	const std::size_t nOldSize = bytes.size();
+	bytes.resize(nOldSize + nSize);
+	std::memcpy(bytes.data() + nOldSize, pData, nSize);
 }
 
 void PadToSection(std::vector<unsigned char> &bytes)

@@ -6,8 +6,8 @@ void CCollisionTextReport::Refuse(int line, const std::string &reason)
 {
 	std::string message = m_FileName;
 	if (line > 0)
-		message += ":" + std::to_string(line);
-	message += ": " + reason;
+		message.append(":").append(std::to_string(line));
+	message.append(": ").append(reason);
 	if (m_bPrint)
 		Warning("%s\n", message.c_str());
 	m_Messages.push_back(std::move(message));
