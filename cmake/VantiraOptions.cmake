@@ -58,6 +58,12 @@ endif()
 # the shared test libraries hold one copy of each): calls within a translation
 # unit may be inlined even where symbols stay visible.
 add_compile_options(-fno-semantic-interposition)
+# Floating-point math that neither sets errno nor keeps traps exact: the game
+# reads no math function's errno and enables no floating-point trap, so square
+# roots are inlined and float branches may become selects, every value the same.
+# Calls across libraries load their target from the GOT instead of going through
+# a PLT stub, and functions start on a cache line.
+add_compile_options(-fno-math-errno -fno-trapping-math -fno-plt -falign-functions=64)
 # -Winvalid-pch: a precompiled header that gcc finds but cannot use is reported,
 # not silently replaced by the headers themselves.
 add_compile_options(-Wall -Wextra -fno-strict-aliasing -Winvalid-pch)
