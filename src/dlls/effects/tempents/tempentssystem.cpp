@@ -3,6 +3,7 @@
 #include "dlls/effects/tempents/tempentcreators.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "game_shared/effectdata.h"
 
 #include <optional>
 
