@@ -37,7 +37,7 @@ public:
 	// unlimited), can be drawn, and the weapon in hand can be put away.
 	virtual bool Weapon_CanSwitchTo(C_BaseCombatWeapon *pWeapon);
 
-	int BloodColor() const { return m_bloodColor; }
+	int BloodColor() override { return m_bloodColor; }
 	void SetBloodColor(int color) { m_bloodColor = color; }
 	// The carried weapon of slot 0..47; null for another slot, an empty or a stale handle.
 	C_BaseEntity *GetWeapon(int slot) const;

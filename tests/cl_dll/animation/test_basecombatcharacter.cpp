@@ -1,9 +1,11 @@
 // The client combat character: ammunition counts with unlimited types and
-// indices from outside, carried weapon slots and the character's own table.
+// indices from outside, carried weapon slots, its blood colour and the
+// character's own table.
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/bloodcolors.h"
 
 #include <string>
 
@@ -80,5 +82,16 @@ TEST_F(ClientCombatCharacterTest, WeaponSlotsAnswerTheirEntityOrNone)
 	EXPECT_EQ(m_pCharacter->GetWeapon(0), nullptr);
 	EXPECT_EQ(m_pCharacter->GetWeapon(-1), nullptr);
 	EXPECT_EQ(m_pCharacter->GetWeapon(48), nullptr);
+}
+
+TEST_F(ClientCombatCharacterTest, TheEntityAsksTheCharacterForItsBloodColour)
+{
+	// Bullet impacts and bleeding ask through the entity: the character answers there.
+	C_BaseEntity *pEntity = m_pCharacter;
+	for (int color : {BLOOD_COLOR_RED, DONT_BLEED, BLOOD_COLOR_MECH})
+	{
+		m_pCharacter->SetBloodColor(color);
+		EXPECT_EQ(pEntity->BloodColor(), color);
+	}
 }
 } // namespace
