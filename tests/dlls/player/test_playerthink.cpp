@@ -542,6 +542,47 @@ TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 	EXPECT_EQ(m_pPlayer->m_iTargetVolume, 0);
 }
 
+TEST_F(PlayerThinkTest, AHardLandingInASinglePlayerGameIsHeardForAFifthOfASecond)
+{
+	struct Landing
+	{
+		const char *m_pszRules;
+		float m_flFallVelocity;
+		bool m_bGrounded;
+		bool m_bHeard;
+	};
+	for (const Landing &landing : {Landing{"CSingleplayRules", 500.0f, true, true},
+								   Landing{"CSingleplayRules", 64.0f, true, false},
+								   Landing{"CSingleplayRules", 500.0f, false, false},
+								   Landing{"CMultiplayRules", 500.0f, true, false}})
+	{
+		SCOPED_TRACE(std::string(landing.m_pszRules) + " " + std::to_string(landing.m_flFallVelocity) +
+					 (landing.m_bGrounded ? " grounded" : " in the air"));
+		InitGameRules(landing.m_pszRules);
+		CSoundEnt::InitSoundEnt();
+		m_pPlayer->SetAbsOrigin(Vector(10, 20, 30));
+		m_pPlayer->SetAbsVelocity(Vector(0, 0, 0));
+		if (landing.m_bGrounded)
+			m_pPlayer->AddFlag(FL_GROUNDED);
+		else
+			m_pPlayer->RemoveFlag(FL_GROUNDED);
+		m_pPlayer->m_Local.m_flFallVelocity = landing.m_flFallVelocity;
+		m_pPlayer->PostThink();
+
+		const std::vector<CSound> sounds = CSoundEnt::ActiveSounds();
+		ASSERT_EQ(sounds.size(), landing.m_bHeard ? 1u : 0u);
+		if (landing.m_bHeard)
+		{
+			EXPECT_EQ(sounds[0].m_iType, SOUND_PLAYER);
+			EXPECT_EQ(sounds[0].m_iVolume, 500);
+			EXPECT_EQ(sounds[0].m_vecOrigin, Vector(10, 20, 30));
+			EXPECT_FLOAT_EQ(sounds[0].m_flExpireTime, 10.2f);
+		}
+		EXPECT_FLOAT_EQ(m_pPlayer->m_Local.m_flFallVelocity, landing.m_bGrounded ? 0.0f : landing.m_flFallVelocity);
+		CSoundEnt::ShutdownSoundEnt();
+	}
+}
+
 TEST_F(PlayerThinkTest, TheForcedOriginHoldsThePlayerEveryPostThink)
 {
 	m_pPlayer->m_Local.m_vecPunchAngle = Vector(1, 2, 3);
