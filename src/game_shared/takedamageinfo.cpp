@@ -1,8 +1,10 @@
 #include "game_shared/takedamageinfo.h"
 
 #ifdef CLIENT_DLL
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/util/enginerandom.h"
 #else
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #endif
 #include "game_shared/ammodef.h"

@@ -9,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "game_shared/sound/captiontoken.h"

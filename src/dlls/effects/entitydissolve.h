@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/network/serverclasslist.h"
 
 class CEntityDissolve : public CBaseEntity
 {

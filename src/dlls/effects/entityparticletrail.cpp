@@ -4,6 +4,7 @@
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/saverestore/materialindex.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,6 +2,8 @@
 // soundscape records: every field, in the records' order.
 #include "dlls/player/playerlocaldata.h"
 
+#include "dlls/entities/base/baseentity.h"
+
 DATADESC_BEGIN_ROOT(fogparams_t)
 	DATADESC_MEMBER(enable, FIELD_BOOLEAN),
 	DATADESC_MEMBER(blend, FIELD_BOOLEAN),

@@ -3,6 +3,7 @@
 // are made zero-filled (value-initialised) on first demand.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 

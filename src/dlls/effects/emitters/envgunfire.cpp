@@ -12,6 +12,7 @@
 #include "game_shared/takedamageinfo.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>

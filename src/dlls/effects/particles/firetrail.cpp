@@ -2,6 +2,7 @@
 
 #include "dlls/effects/particles/particleentitycreate.h"
 #include "dlls/effects/particles/trailattachment.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"

@@ -3,6 +3,7 @@
 #include "dlls/effects/particles/particleentitycreate.h"
 #include "dlls/effects/particles/trailattachment.h"
 #include "dlls/effects/particles/trailcolor.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/util/engineservices.h"
 #include "ostrum1/network/sendpropbuilders.h"

@@ -7,6 +7,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/player/baseplayer.h"
 #include "ostrum1/convar/convar.h"
 
 ENTITY_FACTORY(env_credits, CCredits);

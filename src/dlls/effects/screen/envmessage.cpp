@@ -7,6 +7,7 @@
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
 
 ENTITY_FACTORY(env_message, CMessage);

@@ -2,6 +2,7 @@
 
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"

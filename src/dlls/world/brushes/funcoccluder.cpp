@@ -1,6 +1,7 @@
 #include "dlls/world/brushes/funcoccluder.h"
 
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "ostrum1/network/sendpropbuilders.h"

@@ -2,6 +2,7 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/world/triggers/basetrigger.h"
+#include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
 
 ENTITY_FACTORY(trigger_brush, CTriggerBrush);

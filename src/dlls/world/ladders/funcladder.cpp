@@ -15,6 +15,7 @@
 #include "game_shared/viewvectors.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/transform3x4.h"
 #include "ostrum1/mathlib/vectormath.h"
 #include "ostrum1/network/sendpropbuilders.h"

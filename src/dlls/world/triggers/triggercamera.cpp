@@ -18,6 +18,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/vectormath.h"
 #include "qstdlib/strtools.h"
 
