@@ -60,7 +60,7 @@ public:
 	EffectScriptEntry *FindEntry(const char *pszName);
 	const std::vector<EffectScriptEntry> &Entries() const { return m_Entries; }
 
-	void Think();
+	void Think() override;
 	void InputSetSequence(inputparams_t &params);
 
 	string_t m_iszScriptName = STRING_NONE;

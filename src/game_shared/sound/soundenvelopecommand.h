@@ -14,7 +14,7 @@ enum soundcommands_t
 	SOUNDCTRL_DESTROY = 3
 };
 
-struct SoundCommand_t
+struct SoundCommand_t final
 {
 	DATADESC_DECLARE();
 

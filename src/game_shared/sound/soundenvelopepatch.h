@@ -12,7 +12,7 @@
 
 class IRecipientFilter;
 
-class CSoundPatch
+class CSoundPatch final
 {
 public:
 	DATADESC_DECLARE();

@@ -26,7 +26,7 @@ protected:
 
 // One scene file's entry: its length in seconds and the sound-script entries of
 // its captioned speech.
-class CSceneCache : public IBaseCacheInfo
+class CSceneCache final : public IBaseCacheInfo
 {
 public:
 	// The duration, the 16-bit count, then each sound's name.
