@@ -1,6 +1,6 @@
 // An engine client service for client code run without an engine: it records
-// the console lines the client runs and the positioned console lines it
-// prints, keeps the view angles set last, and answers the clock, local
+// the console lines the client runs, the lines it sends straight to the
+// server and the positioned console lines it prints, keeps the view angles set last, and answers the clock, local
 // player, screen, key-capture and relay-TV questions as the test sets them;
 // it keeps the occlusion parameters given last and counts them, and numbers
 // the decal materials precached.
@@ -23,6 +23,8 @@ class CFakeEngineClient final : public IQEngineClient
 {
 public:
 	std::vector<std::string> m_Commands;
+	// The lines sent straight to the server, with their reliable flag.
+	std::vector<std::pair<std::string, bool>> m_ServerCommands;
 	// Positioned console lines: {position, text}.
 	std::vector<std::pair<int, std::string>> m_Lines;
 	bool m_bKeyCaptured = false;
@@ -51,6 +53,10 @@ public:
 		height = m_nScreenHeight;
 	}
 	void ClientCmd(const char *pszCommand) override { m_Commands.emplace_back(pszCommand ? pszCommand : ""); }
+	void ServerCmd(const char *pszCommand, bool bReliable) override
+	{
+		m_ServerCommands.emplace_back(pszCommand ? pszCommand : "", bReliable);
+	}
 	int GetLocalPlayer() override { return m_nLocalPlayer; }
 	float GetLastTimeStamp() override { return 0.0f; }
 	float Time() override { return m_flTime; }

@@ -88,6 +88,9 @@ public:
 	// Copies a file of the game directory to another name in it; false when
 	// either name leaves the directory or the copy fails.
 	virtual bool CopyGameFile(const char *pszSource, const char *pszDestination) = 0;
+	// Sends a command line straight to the server as the client's command,
+	// reliably or not, whether or not the client's console knows its name.
+	virtual void ServerCmd(const char *pszCommand, bool bReliable) = 0;
 
 protected:
 	~IQEngineClient() = default;

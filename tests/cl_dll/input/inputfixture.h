@@ -26,6 +26,7 @@ public:
 		height = m_nHeight;
 	}
 	void ClientCmd(const char *) override {}
+	void ServerCmd(const char *, bool) override {}
 	int GetLocalPlayer() override { return 1; }
 	float GetLastTimeStamp() override { return 0.0f; }
 	float Time() override { return 0.0f; }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -254,6 +256,21 @@ TEST_F(ClientPlayerTest, EyeVectorsAndObserverTarget)
 	pPlayer->m_iObserverMode = 5;
 	EXPECT_EQ(pPlayer->GetObserverTarget(), nullptr);
 }
+TEST_F(ClientPlayerTest, AVehicleRoleIsAskedOfTheServerReliablyOnlyFromAVehicleAndForRolesUpToZero)
+{
+	C_BasePlayer *pPlayer = Player(m_EngineClient.m_nLocalPlayer);
+	pPlayer->RequestVehicleRole(0);
+	EXPECT_TRUE(m_EngineClient.m_ServerCommands.empty()) << "not in a vehicle";
+
+	pPlayer->m_hVehicle = Networked(5);
+	for (int role : {0, -1, 1, 2})
+		pPlayer->RequestVehicleRole(role);
+	const std::vector<std::pair<std::string, bool>> expected = {{"vehicleRole 0\n", true},
+																 {"vehicleRole -1\n", true}};
+	EXPECT_EQ(m_EngineClient.m_ServerCommands, expected);
+	EXPECT_TRUE(m_EngineClient.m_Commands.empty()) << "not a console line of the client's";
+}
+
 TEST_F(ClientPlayerTest, JournalPagesCountFromOneAndIgnoreOthers)
 {
 	C_BasePlayer *pPlayer = Player(2);

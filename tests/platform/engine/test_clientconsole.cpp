@@ -145,6 +145,20 @@ TEST_F(ClientConsoleTest, UnknownClientCommandsGoToTheServer)
 	ASSERT_EQ(EngineServer().Clients().Connect("Player", false), 1);
 }
 
+TEST_F(ClientConsoleTest, ServerCommandsGoToTheServerEvenUnderANameTheClientKnows)
+{
+	CEngineClient engine;
+	engine.SetConsole(&m_Console.Service());
+	engine.SetCommandForwarder([this](const CCommandArgs &args) { m_Link.ForwardCommand(args, 1); });
+	ConVar &known = Define("cl_known", "0", FCVAR_CLIENT_LIBRARY);
+	engine.ServerCmd("say hello\n", true);
+	engine.ServerCmd("cl_known 2", false);
+	engine.ServerCmd("", true);
+	engine.ServerCmd(nullptr, true);
+	EXPECT_EQ(m_Server.m_Calls, (std::vector<std::string>{"client 0", "command 1 hello", "client 0", "command 1 2"}));
+	EXPECT_STREQ(known.GetString(), "0");
+}
+
 TEST_F(ClientConsoleTest, ConsoleLinesNothingKnowsGoToTheServerWhileTheClientIsConnected)
 {
 	m_Console.Service().SetUnknownCommandHandler([this](const CCommandArgs &args) { return m_Link.ForwardUnknownLine(args, 1); });

@@ -14,6 +14,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -118,6 +119,15 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 	UpdateZoomSensitivity();
 	if (updateType == DATA_UPDATE_CREATED && g_pEngineClient)
 		g_pEngineClient->GetViewAngles(pl.v_angle);
+}
+
+void C_BasePlayer::RequestVehicleRole(int role)
+{
+	if (!IsInAVehicle() || role > 0 || !g_pEngineClient)
+		return;
+	char command[32];
+	std::snprintf(command, sizeof(command), "vehicleRole %i\n", role);
+	g_pEngineClient->ServerCmd(command, true);
 }
 
 float C_BasePlayer::GetMinFOV() const

@@ -126,6 +126,9 @@ public:
 
 	bool IsObserver() const { return GetObserverMode() != SPECTATE_OFF; }
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
+	// Asks the server, reliably, to seat the player in the vehicle's role: only
+	// while in a vehicle, and only for the roles 0 and below.
+	virtual void RequestVehicleRole(int role);
 	// Forward, right and up of the eye angles; any may be null.
 	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
 	// Lets the eye climb a stair smoothly: at most 150 units a second, never

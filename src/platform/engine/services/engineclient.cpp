@@ -62,6 +62,15 @@ void CEngineClient::ClientCmd(const char *pszCommand)
 		m_Forwarder(args);
 }
 
+void CEngineClient::ServerCmd(const char *pszCommand, bool)
+{
+	if (!pszCommand || !m_Forwarder)
+		return;
+	CCommandArgs args(pszCommand);
+	if (args.ArgC() > 0)
+		m_Forwarder(args);
+}
+
 bool CEngineClient::WorldToScreen(const Vector &point, Vector &screen)
 {
 	const float flPitch = Radians(m_angView.x);

@@ -47,6 +47,8 @@ public:
 	// Every player slot of the game answers, without a custom file.
 	bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) override;
 	bool CopyGameFile(const char *pszSource, const char *pszDestination) override;
+	// The host's server is in the same process: every command reaches it.
+	void ServerCmd(const char *pszCommand, bool bReliable) override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;
