@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
+#include "cl_dll/clienteffects/simpleemitter.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
@@ -36,6 +37,8 @@ C_BasePlayer::C_BasePlayer()
 
 C_BasePlayer::~C_BasePlayer()
 {
+	if (m_pDebrisEmitter)
+		m_pDebrisEmitter->Release();
 	if (m_pPlayerAnimState)
 		m_pPlayerAnimState->Destroy();
 	if (s_pLocalPlayer == this)

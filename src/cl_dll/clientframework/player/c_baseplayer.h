@@ -9,6 +9,7 @@
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clientframework/player/c_playerlocaldata.h"
+#include "cl_dll/clientframework/util/fixedrateticker.h"
 #include "game_shared/player/playerflags.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/containers/utlvector.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class CFlashlightEffect;
+class CSimpleEmitter;
 class IPlayerAnimState;
 struct surfaceprops_t;
 
@@ -173,6 +175,12 @@ public:
 
 	// Lights, moves or puts out the local player's flashlight by its effect bit 0x4.
 	void RefreshFlashlight();
+	// The local player's underwater debris, then the entity's frame effects.
+	void UpdateFrameEffects() override;
+	// Specks of grit drifting about the local player's view while its eyes are
+	// under water: 32 a second in front of it, below the water's surface.
+	void MakeUnderwaterDebris();
+	CSimpleEmitter *GetDebrisEmitter() const { return m_pDebrisEmitter; }
 	CFlashlightEffect *GetFlashlight() const { return m_pFlashlightEffect.get(); }
 	// The surface of the ground at most 64 units below the player; null over nothing.
 	const surfaceprops_t *GetSurfaceBelow();
@@ -230,6 +238,12 @@ public:
 	Vector m_vecPredError{0.0f, 0.0f, 0.0f};
 	float m_flPredErrorTime = -100.0f;
 	std::unique_ptr<CFlashlightEffect> m_pFlashlightEffect;
+	// Underwater debris: the water's surface height found at the dive, whether
+	// the next dive finds it again, the particles' ticker and their emitter.
+	float m_flDebrisWaterZ = 0.0f;
+	bool m_bDebrisReset = true;
+	CFixedRateTicker m_DebrisTimer;
+	CSimpleEmitter *m_pDebrisEmitter = nullptr;
 	// Ammunition counts before the latest network update.
 	int m_iPrevAmmo[MAX_COMBAT_AMMO_TYPES] = {};
 	// Stair smoothing: the eye height followed and the view offset it was taken with.

@@ -1,10 +1,16 @@
 // What every player does each frame besides its view: the local player keeps
-// its flashlight, the others play their own footsteps on the surface below them.
+// its flashlight and sees grit drift about under water, the others play their
+// own footsteps on the surface below them.
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
+#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/simpleemitter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "cl_dll/clientframework/util/effectutil.h"
+#include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "cl_dll/view/flashlighteffect.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 
 namespace
@@ -16,7 +22,81 @@ constexpr float FLASHLIGHT_DISTANCE = 1000.0f;
 constexpr float SURFACE_BELOW_DEPTH = 64.0f;
 constexpr unsigned int SURFACE_BELOW_MASK = 0x1400B;
 constexpr int SURFACE_BELOW_COLLISION_GROUP = 8;
+// Underwater debris: the water level at which the eyes are under, the rate of
+// particles, how far ahead they gather and how far about that point they
+// scatter, how far above the start the surface is looked for, and how far
+// below it a particle that would be above it goes.
+constexpr int DEBRIS_WATER_LEVEL = 2;
+constexpr float DEBRIS_INTERVAL = 1.0f / 32.0f;
+constexpr float DEBRIS_AHEAD = 128.0f;
+constexpr float DEBRIS_SCATTER = 128.0f;
+constexpr float DEBRIS_SURFACE_SEARCH = 256.0f;
+constexpr float DEBRIS_BELOW_SURFACE = 8.0f;
+constexpr const char *DEBRIS_MATERIALS[2] = {"effects/fleck_cement1", "effects/fleck_cement2"};
+
+float ScatteredComponent()
+{
+	return EngineRandomFloat(-DEBRIS_SCATTER, DEBRIS_SCATTER);
+}
 } // namespace
+
+void C_BasePlayer::UpdateFrameEffects()
+{
+	if (IsLocalPlayer())
+		MakeUnderwaterDebris();
+	BaseClass::UpdateFrameEffects();
+}
+
+void C_BasePlayer::MakeUnderwaterDebris()
+{
+	if (m_nWaterLevel <= DEBRIS_WATER_LEVEL)
+	{
+		m_bDebrisReset = true;
+		return;
+	}
+	const Vector origin = GetAbsOrigin();
+	if (m_bDebrisReset)
+	{
+		m_DebrisTimer.Restart(DEBRIS_INTERVAL);
+		m_flDebrisWaterZ = UTIL_WaterSurfaceHeight(origin, origin.z, origin.z + DEBRIS_SURFACE_SEARCH);
+		m_bDebrisReset = false;
+	}
+	if (!m_pDebrisEmitter)
+		m_pDebrisEmitter = CreateSimpleEmitter("splish");
+	if (!m_pDebrisEmitter)
+		return;
+	m_pDebrisEmitter->SetSortOrigin(origin);
+	const PMaterialHandle materials[2] = {g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[0]),
+										  g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[1])};
+	Vector forward;
+	EyeVectors(&forward);
+	const int particles = m_DebrisTimer.Advance(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
+	for (int i = 0; i < particles; ++i)
+	{
+		Vector position = origin + forward * DEBRIS_AHEAD;
+		position.x += ScatteredComponent();
+		position.y += ScatteredComponent();
+		position.z += ScatteredComponent();
+		if (position.z > m_flDebrisWaterZ)
+			position.z = m_flDebrisWaterZ - DEBRIS_BELOW_SURFACE;
+		auto *pParticle = static_cast<SimpleParticle *>(
+			m_pDebrisEmitter->AddParticle(sizeof(SimpleParticle), materials[EngineRandomInt(0, 1)], position));
+		if (!pParticle)
+			continue;
+		pParticle->m_flLifetime = 0.0f;
+		pParticle->m_flDieTime = EngineRandomFloat(2.0f, 4.0f);
+		pParticle->m_vecVelocity = Vector(EngineRandomFloat(-2.0f, 2.0f), EngineRandomFloat(-2.0f, 2.0f),
+										  EngineRandomFloat(-2.0f, 2.0f));
+		const auto grey = static_cast<unsigned char>(EngineRandomInt(32, 128));
+		pParticle->m_uchColor[0] = pParticle->m_uchColor[1] = pParticle->m_uchColor[2] = grey;
+		pParticle->m_uchStartSize = 1;
+		pParticle->m_uchEndSize = 1;
+		pParticle->m_uchStartAlpha = 255;
+		pParticle->m_uchEndAlpha = 0;
+		pParticle->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
+		pParticle->m_flRollDelta = EngineRandomFloat(-0.5f, 0.5f);
+	}
+}
 
 void C_BasePlayer::Simulate()
 {

@@ -42,13 +42,17 @@ void UTIL_Tracer(const Vector &start, const Vector &end, int entIndex, int attac
 	DispatchEffect(pszCustomTracerType ? pszCustomTracerType : "Tracer", data);
 }
 
+float UTIL_WaterSurfaceHeight(const Vector &position, float flMinZ, float flMaxZ)
+{
+	return WaterLevelBetween(flMinZ, flMaxZ, [&position](float z) {
+		return (ClientPointContents(Vector(position.x, position.y, z)) & MASK_LIQUID) != 0;
+	});
+}
+
 void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count)
 {
 	const Vector middle = (mins + maxs) * 0.5f;
-	const float waterLevel =
-		WaterLevelBetween(middle.z, middle.z + kBubbleSearchHeight, [&middle](float z) {
-			return (ClientPointContents(Vector(middle.x, middle.y, z)) & MASK_LIQUID) != 0;
-		});
+	const float waterLevel = UTIL_WaterSurfaceHeight(middle, middle.z, middle.z + kBubbleSearchHeight);
 	CPASFilter filter(middle);
 	TempEntsSystem().Bubbles(filter, 0.0f, mins, maxs, waterLevel - mins.z, g_sModelIndexBubbles, count,
 							 kBubbleSpeed);

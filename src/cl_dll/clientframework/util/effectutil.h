@@ -1,6 +1,7 @@
-// One-call effects of the client: a tracer between two points, bubbles rising
-// in a box to the water's surface, and a puff of smoke sprite. The bubble and
-// smoke sprites are the level's common sprites, looked up by the world.
+// One-call effects of the client: a tracer between two points, the height of
+// the water's surface, bubbles rising in a box to it, and a puff of smoke
+// sprite. The bubble and smoke sprites are the level's common sprites, looked
+// up by the world.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -19,6 +20,10 @@ enum
 // effect's own speed.
 void UTIL_Tracer(const Vector &start, const Vector &end, int entIndex, int attachment = -1, float velocity = 0.0f,
 				 bool whiz = false, const char *pszCustomTracerType = nullptr);
+// The height of the water's surface above the position, searched between the
+// two heights on the contents of points: the low one when there is no water
+// there, the high one when the water reaches it.
+float UTIL_WaterSurfaceHeight(const Vector &position, float flMinZ, float flMaxZ);
 // Bubbles in the box rising to the water's surface (searched up to 1024 units
 // above the box's middle), to the players who can hear the middle.
 void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count);
