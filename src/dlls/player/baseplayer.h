@@ -114,8 +114,9 @@ public:
 	int m_afButtonPressed = 0;
 	int m_afButtonReleased = 0;
 
-	// View punch (viewpunch.cpp). Adds angle x 20 to the punch velocity unless
-	// "sv_suppress_viewpunch" is set.
+	// View punch (game_shared/player/viewpunch.cpp). Adds angle x 20 to the
+	// punch velocity unless "sv_suppress_viewpunch" is set or the player is in
+	// a vehicle.
 	void ViewPunch(const Vector &angle);
 	// Clears the punch and its velocity; with a tolerance, only when their
 	// combined magnitude is at most the tolerance.

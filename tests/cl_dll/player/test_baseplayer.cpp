@@ -271,6 +271,23 @@ TEST_F(ClientPlayerTest, AVehicleRoleIsAskedOfTheServerReliablyOnlyFromAVehicleA
 	EXPECT_TRUE(m_EngineClient.m_Commands.empty()) << "not a console line of the client's";
 }
 
+TEST_F(ClientPlayerTest, AViewPunchKicksThePredictedPunchVelocityOutsideAVehicleAndAResetClearsIt)
+{
+	C_BasePlayer *pPlayer = Player(m_EngineClient.m_nLocalPlayer);
+	pPlayer->ViewPunch(Vector(1, -0.5f, 0));
+	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngleVel, Vector(20, -10, 0));
+	pPlayer->m_hVehicle = Networked(5);
+	pPlayer->ViewPunch(Vector(3, 3, 3));
+	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngleVel, Vector(20, -10, 0));
+	// The punch (3, 0, 0) and its velocity (20, -10, 0): a combined magnitude of about 22.6.
+	pPlayer->m_Local.m_vecPunchAngle = Vector(3, 0, 0);
+	pPlayer->ViewPunchReset(20.0f);
+	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngle, Vector(3, 0, 0));
+	pPlayer->ViewPunchReset(23.0f);
+	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngle, Vector(0, 0, 0));
+	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngleVel, Vector(0, 0, 0));
+}
+
 TEST_F(ClientPlayerTest, JournalPagesCountFromOneAndIgnoreOthers)
 {
 	C_BasePlayer *pPlayer = Player(2);

@@ -276,7 +276,7 @@ TEST_F(LocalDataTest, TheSkyCameraAndFogControllerAreCopiedAndASecondCopyFlagsNo
 	EXPECT_TRUE(Changed(m_Players[0])) << "one differing component is a change";
 }
 
-TEST_F(LocalDataTest, ViewPunchAddsTwentyTimesTheAngleUnlessSuppressed)
+TEST_F(LocalDataTest, ViewPunchAddsTwentyTimesTheAngleUnlessSuppressedOrSeated)
 {
 	CBasePlayer *pPlayer = m_Players[0];
 	Sent(pPlayer);
@@ -291,6 +291,13 @@ TEST_F(LocalDataTest, ViewPunchAddsTwentyTimesTheAngleUnlessSuppressed)
 	sv_suppress_viewpunch.SetValue("1");
 	pPlayer->ViewPunch(Vector(3, 3, 3));
 	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngleVel, Vector(20, -10, 0));
+	EXPECT_FALSE(Changed(pPlayer));
+
+	sv_suppress_viewpunch.SetValue("0");
+	pPlayer->m_hVehicle = m_Players[1];
+	pPlayer->ViewPunch(Vector(3, 3, 3));
+	pPlayer->m_hVehicle = nullptr;
+	EXPECT_EQ(pPlayer->m_Local.m_vecPunchAngleVel, Vector(20, -10, 0)) << "a seated player's view is not punched";
 	EXPECT_FALSE(Changed(pPlayer));
 }
 

@@ -127,6 +127,13 @@ public:
 	virtual bool IsAliveForView();
 
 	bool IsObserver() const { return GetObserverMode() != SPECTATE_OFF; }
+	// View punch (game_shared/player/viewpunch.cpp), as the server's: adds
+	// angle x 20 to the punch velocity unless "sv_suppress_viewpunch" is set or
+	// the player is in a vehicle.
+	void ViewPunch(const Vector &angle);
+	// Clears the punch and its velocity; with a tolerance, only when their
+	// combined magnitude is at most the tolerance.
+	void ViewPunchReset(float tolerance = 0.0f);
 	bool IsInAVehicle() const { return m_hVehicle.Get() != nullptr; }
 	// Asks the server, reliably, to seat the player in the vehicle's role: only
 	// while in a vehicle, and only for the roles 0 and below.

@@ -1,14 +1,15 @@
-// The player's view punch: a kick added to the punch velocity and its reset.
-#include "dlls/player/baseplayer.h"
+// The player's view punch, the same in both libraries: a kick added to the
+// punch velocity and its reset.
+#include "game_shared/movement/movementaccess.h"
 #include "ostrum1/convar/convar.h"
 
 ConVar sv_suppress_viewpunch("sv_suppress_viewpunch", "0", FCVAR_SHARED_VALUE);
 
 void CBasePlayer::ViewPunch(const Vector &angle)
 {
-	if (sv_suppress_viewpunch.GetInt() != 0)
+	if (sv_suppress_viewpunch.GetInt() != 0 || IsInAVehicle())
 		return;
-	m_Local.SetNetworked(m_Local.m_vecPunchAngleVel, m_Local.m_vecPunchAngleVel + angle * 20.0f);
+	movement::SetLocal(this, m_Local.m_vecPunchAngleVel, m_Local.m_vecPunchAngleVel + angle * 20.0f);
 }
 
 void CBasePlayer::ViewPunchReset(float tolerance)
@@ -20,6 +21,6 @@ void CBasePlayer::ViewPunchReset(float tolerance)
 	if (tolerance != 0.0f && tolerance * tolerance < magnitudeSquared)
 		return;
 	const Vector zero(0.0f, 0.0f, 0.0f);
-	m_Local.SetNetworked(m_Local.m_vecPunchAngle, zero);
-	m_Local.SetNetworked(m_Local.m_vecPunchAngleVel, zero);
+	movement::SetLocal(this, m_Local.m_vecPunchAngle, zero);
+	movement::SetLocal(this, m_Local.m_vecPunchAngleVel, zero);
 }
