@@ -102,8 +102,8 @@ public:
 	int AdditionalCollisionChecks(int count) override;
 
 	// The library's object events: nothing to do.
-	void ObjectWake(IPhysicsObject *) override {}
-	void ObjectSleep(IPhysicsObject *) override {}
+	void ObjectAwake(IPhysicsObject *) override {}
+	void ObjectAsleep(IPhysicsObject *) override {}
 
 	// Touch events raised while this is set wait for the queue run after the step.
 	void SetBufferTouchEvents(bool bBuffer) { m_bBufferTouchEvents = bBuffer; }

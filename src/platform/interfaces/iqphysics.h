@@ -135,8 +135,8 @@ protected:
 class IPhysicsObjectEvent
 {
 public:
-	virtual void ObjectWake(IPhysicsObject *pObject) = 0;
-	virtual void ObjectSleep(IPhysicsObject *pObject) = 0;
+	virtual void ObjectAwake(IPhysicsObject *pObject) = 0;
+	virtual void ObjectAsleep(IPhysicsObject *pObject) = 0;
 
 protected:
 	~IPhysicsObjectEvent() = default;

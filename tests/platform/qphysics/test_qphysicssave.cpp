@@ -694,8 +694,8 @@ TEST_F(QPhysicsSaveScene, RestoredBodiesKeepWhatTheGameSetOnThem)
 class CSaveTestSleepListener final : public IPhysicsObjectEvent
 {
 public:
-	void ObjectWake(IPhysicsObject *) override {}
-	void ObjectSleep(IPhysicsObject *pObject) override { m_Slept.push_back(pObject); }
+	void ObjectAwake(IPhysicsObject *) override {}
+	void ObjectAsleep(IPhysicsObject *pObject) override { m_Slept.push_back(pObject); }
 	std::vector<IPhysicsObject *> m_Slept;
 };
 

@@ -27,8 +27,8 @@ TEST_F(QPhysicsSceneTest, ABoxComesToRestOnTheFloorAndFallsAsleep)
 class CSleepListener final : public IPhysicsObjectEvent
 {
 public:
-	void ObjectWake(IPhysicsObject *pObject) override { m_Woken.push_back(pObject); }
-	void ObjectSleep(IPhysicsObject *pObject) override { m_Slept.push_back(pObject); }
+	void ObjectAwake(IPhysicsObject *pObject) override { m_Woken.push_back(pObject); }
+	void ObjectAsleep(IPhysicsObject *pObject) override { m_Slept.push_back(pObject); }
 	std::vector<IPhysicsObject *> m_Woken;
 	std::vector<IPhysicsObject *> m_Slept;
 };

@@ -960,9 +960,9 @@ void CPhysicsEnvironment::ReportSleepChanges()
 		if (pObject->IsDestroyed() || !m_pObjectEvents)
 			continue;
 		if (bAsleep)
-			m_pObjectEvents->ObjectSleep(pObject);
+			m_pObjectEvents->ObjectAsleep(pObject);
 		else
-			m_pObjectEvents->ObjectWake(pObject);
+			m_pObjectEvents->ObjectAwake(pObject);
 	}
 }
 
