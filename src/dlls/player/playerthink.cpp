@@ -31,9 +31,11 @@ constexpr unsigned int MASK_TRAIN_SEARCH =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_PLAYERCLIP;
 // The spawn flag of a train the player cannot steer.
 constexpr int SF_TRAIN_NO_CONTROL = 0x2;
-// The landing speed above which a landing makes a sound, and how long it is heard.
+// The landing speed above which a landing makes a sound, and how long it is
+// heard; its volume is the speed, kept within what an int holds.
 constexpr float PLAYER_FALL_SOUND_SPEED = 64.0f;
 constexpr float PLAYER_FALL_SOUND_SECONDS = 0.2f;
+constexpr float PLAYER_FALL_SOUND_MAX_VOLUME = 1.0e9f;
 constexpr float PLAYER_MAX_NOISE = 512.0f;
 constexpr int PLAYER_JUMP_NOISE = 100;
 constexpr float PLAYER_NOISE_DECAY = 250.0f;
@@ -170,7 +172,8 @@ void CBasePlayer::PostThink()
 		{
 			// A hard landing is heard by the characters around.
 			if (m_Local.m_flFallVelocity > PLAYER_FALL_SOUND_SPEED && !IsMultiplayer())
-				CSoundEnt::InsertSound(SOUND_PLAYER, GetAbsOrigin(), static_cast<int>(m_Local.m_flFallVelocity),
+				CSoundEnt::InsertSound(SOUND_PLAYER, GetAbsOrigin(),
+									   static_cast<int>(std::min(m_Local.m_flFallVelocity, PLAYER_FALL_SOUND_MAX_VOLUME)),
 									   PLAYER_FALL_SOUND_SECONDS);
 			m_Local.SetNetworked(m_Local.m_flFallVelocity, 0.0f);
 		}
