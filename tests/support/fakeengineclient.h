@@ -1,9 +1,9 @@
 // An engine client service for client code run without an engine: it records
-// the console lines the client runs, the lines it sends straight to the
-// server and the positioned console lines it prints, keeps the view angles set last, and answers the clock, local
-// player, screen, key-capture and relay-TV questions as the test sets them;
-// it keeps the occlusion parameters given last and counts them, and numbers
-// the decal materials precached.
+// the console lines the client runs, the lines it sends straight to the server
+// and the positioned console lines it prints, keeps the view angles set last,
+// and answers the clock, local player, screen, key-capture and relay-TV
+// questions as the test sets them; it keeps the occlusion parameters given
+// last and counts them, and numbers the decal materials precached.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
