@@ -66,8 +66,9 @@ void C_BasePlayer::MakeUnderwaterDebris()
 	if (!m_pDebrisEmitter)
 		return;
 	m_pDebrisEmitter->SetSortOrigin(origin);
-	const PMaterialHandle materials[2] = {g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[0]),
-										  g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[1])};
+	// The manager keeps a material's handle for good: found once.
+	static const PMaterialHandle s_Materials[2] = {g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[0]),
+												   g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[1])};
 	Vector forward;
 	EyeVectors(&forward);
 	const int particles = m_DebrisTimer.Advance(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
@@ -80,7 +81,7 @@ void C_BasePlayer::MakeUnderwaterDebris()
 		if (position.z > m_flDebrisWaterZ)
 			position.z = m_flDebrisWaterZ - DEBRIS_BELOW_SURFACE;
 		auto *pParticle = static_cast<SimpleParticle *>(
-			m_pDebrisEmitter->AddParticle(sizeof(SimpleParticle), materials[EngineRandomInt(0, 1)], position));
+			m_pDebrisEmitter->AddParticle(sizeof(SimpleParticle), s_Materials[EngineRandomInt(0, 1)], position));
 		if (!pParticle)
 			continue;
 		pParticle->m_flLifetime = 0.0f;
