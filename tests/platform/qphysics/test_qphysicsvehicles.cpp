@@ -5,6 +5,7 @@
 // message; the wheel reads give the wheel records' values in every situation.
 #include "qphysicsscene.h"
 
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qphysics/environment/units.h"

@@ -3,6 +3,7 @@
 // nothing is sent (the kind keeping its values) when nobody is left.
 #include "dlls/effects/effectsplayerfixture.h"
 
+#include "dlls/effects/tempents/basetempentity.h"
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "support/tempentityvalues.h"

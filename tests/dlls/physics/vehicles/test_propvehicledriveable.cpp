@@ -5,6 +5,7 @@
 
 #include "dlls/entities/io/variant.h"
 #include "dlls/physics/constraints/keepupright.h"
+#include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
