@@ -1,6 +1,7 @@
 #include "game_shared/studio/studiosequencetiming.h"
 
 #include "game_shared/studio/studiopose.h"
+#include "ostrum1/mathlib/scalarmath.h"
 
 #include <cmath>
 
@@ -46,5 +47,5 @@ int Studio_SequenceMaxFrame(const StudioHeader_t &model, int nSequence, const fl
 	});
 	if (m > 1.0f)
 		m -= 1.0f;
-	return static_cast<int>(m + 0.01f);
+	return TruncateToInt(m + 0.01f);
 }

@@ -174,6 +174,28 @@ TEST(RecvProxiesTest, PredictableIdKeepsAllThirtyTwoBits)
 	EXPECT_EQ(id, 0x80000001u);
 }
 
+TEST(RecvProxiesTest, MinusOneFieldsWrapAtTheEndsOfTheirThirtyTwoBits)
+{
+	const struct
+	{
+		int32_t m_nSent;
+		int32_t m_nExpected;
+	} cases[] = {
+		{1, 0},
+		{0, -1},
+		{INT32_MAX, INT32_MAX - 1},
+		{INT32_MIN, INT32_MAX},
+	};
+	RecvPropDesc prop = MakeRecvPropInt("m_n", 0);
+	for (const auto &c : cases)
+	{
+		int32_t member = 7;
+		RecvValue value = IntValue(prop, c.m_nSent);
+		RecvProxy_IntMinusOneToInt(&value, nullptr, &member);
+		EXPECT_EQ(member, c.m_nExpected) << c.m_nSent;
+	}
+}
+
 // Stands for an entity whose interpolation amounts depend on the flag.
 struct CFlagEntity
 {

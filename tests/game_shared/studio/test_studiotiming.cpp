@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 // Sequence 0 plays one 30-frame animation; sequence 1 blends a 10- and a
@@ -51,6 +53,16 @@ TEST(StudioTiming, SequenceTimesAreWeightedOverTheGrid)
 		EXPECT_FLOAT_EQ(Studio_SequenceCycleRate(model, c.m_nSequence, half), c.m_flCycleRate) << c.m_nSequence;
 		EXPECT_FLOAT_EQ(Studio_SequenceFrameRate(model, c.m_nSequence, half), c.m_flFrameRate) << c.m_nSequence;
 	}
+}
+
+// A model file may claim more frames than an int counts: the last frame is then
+// the conversion's own out-of-range answer, not undefined behaviour.
+TEST(StudioTiming, AMaxFramePastWhatAnIntHoldsIsIntMin)
+{
+	CStudioImage image = BuildTimed();
+	Writable(image.Header().OwnAnimationDesc(0)).m_nFrames = INT_MAX;
+	const float half[1] = {0.5f};
+	EXPECT_EQ(Studio_SequenceMaxFrame(image.Header(), 0, half), INT_MIN);
 }
 
 StudioMovement_t Piece(int nEndFrame, float flStartVelocity, float flEndVelocity, const Vector &position)

@@ -30,7 +30,8 @@ bool IsReceivedEnumValue(const RecvValue *pValue, int nCount)
 
 void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *, void *pOut)
 {
-	*static_cast<int32_t *>(pOut) = pValue->m_nInt - 1;
+	// The field's own bits wrap at their ends like the sender's counter did.
+	*static_cast<int32_t *>(pOut) = static_cast<int32_t>(static_cast<uint32_t>(pValue->m_nInt) - 1u);
 }
 
 void RecvProxy_FloatToFloat(const RecvValue *pValue, void *, void *pOut)
