@@ -529,9 +529,9 @@ public:
 	virtual void SetLastWeapon(CBaseCombatWeapon *pWeapon);
 	// The weapon in hand draws the tracer when the player holds one.
 	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
-	// Whether the player's own weapons work in the vehicle it rides; no vehicle
-	// offers a passenger role yet, so always.
-	bool UsingStandardWeaponsInVehicle() const { return true; }
+	// Whether the player's own weapons work where it is: always on foot, in a
+	// vehicle as the seat of the player's role allows.
+	bool UsingStandardWeaponsInVehicle();
 	virtual void PlayerUse();
 	// "+use" reached nothing: the deny sound.
 	virtual void NotifyUseDenied();

@@ -180,7 +180,6 @@ void CPlayerMove::RunCommand(CBasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelp
 		pVehicle->SetupMove(pPlayer, pCommand, pMoveHelper, g_pMoveData);
 		pVehicle->ProcessMove(pPlayer, g_pMoveData);
 		pVehicle->FinishMove(pPlayer, pCommand, g_pMoveData);
-		pVehicle->PostCommandFrame(pPlayer);
 	}
 	else
 	{

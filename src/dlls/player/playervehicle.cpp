@@ -20,6 +20,12 @@ IServerVehicle *CBasePlayer::GetVehicle() const
 	return pVehicleEntity ? pVehicleEntity->GetServerVehicle() : nullptr;
 }
 
+bool CBasePlayer::UsingStandardWeaponsInVehicle()
+{
+	IServerVehicle *pVehicle = GetVehicle();
+	return !pVehicle || pVehicle->PassengerKeepsWeapons(pVehicle->GetPassengerRole(this));
+}
+
 void CBasePlayer::EyeVectorsForVehicle(Vector *pForward, Vector *pRight, Vector *pUp)
 {
 	IServerVehicle *pVehicle = GetVehicle();

@@ -3,6 +3,9 @@
 // weapon in hand; the use key, impulses and held objects stay the server's.
 #include "game_shared/weapons/weaponaccess.h"
 #include "interfaces/globalvars.h"
+#ifndef CLIENT_DLL
+#include "dlls/physics/vehicles/iservervehicle.h"
+#endif
 
 #include <cstring>
 
@@ -113,6 +116,15 @@ void CBasePlayer::ItemPostFrame()
 {
 	CalcViewModelView(EyePosition(), EyeAngles());
 #ifndef CLIENT_DLL
+	// The seat runs its own frame (the use key leaves it); the player's weapons
+	// follow only where the seat lets the player keep them.
+	if (IServerVehicle *pVehicle = GetVehicle())
+	{
+		const bool bStandardWeapons = UsingStandardWeaponsInVehicle();
+		pVehicle->PostCommandFrame(this);
+		if (!bStandardWeapons || !GetVehicle())
+			return;
+	}
 	ImpulseCommands();
 	if (m_hUseEntity.Get())
 		return;

@@ -12,7 +12,8 @@
 
 namespace
 {
-// A weapon that is picked up when touched, as a weapon on the floor is.
+// A weapon that is picked up when touched, as a weapon on the floor is, and
+// counts the frames it runs in hand.
 class CItemsTestWeapon : public CBaseCombatWeapon
 {
 public:
@@ -22,6 +23,9 @@ public:
 		if (CBasePlayer *pPlayer = ToBasePlayer(pOther))
 			pPlayer->BumpWeapon(this);
 	}
+	void ItemPostFrame() override { ++m_nPostFrames; }
+
+	int m_nPostFrames = 0;
 };
 
 class PlayerItemsTest : public PlayerEntityTest
@@ -197,4 +201,40 @@ TEST_F(PlayerItemsTest, GettingInAndOutOfAVehicle)
 	// Leaving without a vehicle does nothing.
 	m_pPlayer->LeaveVehicle(Vector(1.0f, 1.0f, 1.0f), QAngle(0.0f, 0.0f, 0.0f));
 	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(10.0f, 20.0f, 30.0f));
+}
+
+TEST_F(PlayerItemsTest, ASeatWithoutThePlayersWeaponsStopsTheirFramesAndSwitches)
+{
+	auto *pFirst = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest"));
+	auto *pSecond = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest", 2));
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_NE(pSecond, nullptr);
+	ASSERT_TRUE(m_pPlayer->Weapon_Switch(pFirst));
+	m_Globals.m_flCurTime += 5.0f; // past the draw
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_vehicle"));
+	pVehicle->SetAbsOrigin(Vector(50.0f, 0.0f, 20.0f));
+
+	// Whichever seat it is, the seat's own frame runs in the player's item
+	// frame; the weapon in hand follows only where the seat keeps it.
+	for (bool bKeepWeapons : {true, false})
+	{
+		pVehicle->m_ServerVehicle.m_bKeepWeapons = bKeepWeapons;
+		pVehicle->m_nPostCommandFrames = 0;
+		pFirst->m_nPostFrames = 0;
+		ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle->GetServerVehicle(), VEHICLE_ROLE_DRIVER)) << bKeepWeapons;
+		EXPECT_EQ(m_pPlayer->UsingStandardWeaponsInVehicle(), bKeepWeapons);
+		m_pPlayer->ItemPostFrame();
+		EXPECT_EQ(pVehicle->m_nPostCommandFrames, 1) << bKeepWeapons;
+		EXPECT_EQ(pFirst->m_nPostFrames, bKeepWeapons ? 1 : 0) << bKeepWeapons;
+		EXPECT_EQ(m_pPlayer->Weapon_CanSwitchTo(pSecond), bKeepWeapons) << bKeepWeapons;
+		m_pPlayer->LeaveVehicle(Vector(10.0f, 20.0f, 30.0f), QAngle(0.0f, 0.0f, 0.0f));
+	}
+
+	// On foot, once drawn again, the weapon runs and switches, and no seat is asked.
+	m_Globals.m_flCurTime += 5.0f;
+	m_pPlayer->ItemPostFrame();
+	EXPECT_EQ(pVehicle->m_nPostCommandFrames, 1);
+	EXPECT_EQ(pFirst->m_nPostFrames, 1);
+	EXPECT_TRUE(m_pPlayer->UsingStandardWeaponsInVehicle());
+	EXPECT_TRUE(m_pPlayer->Weapon_CanSwitchTo(pSecond));
 }

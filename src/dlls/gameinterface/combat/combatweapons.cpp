@@ -8,6 +8,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/contentsmasks.h"
 #include "game_shared/physics/physicsgameflags.h"
@@ -256,6 +257,9 @@ Vector CBaseCombatCharacter::Weapon_ShootPosition()
 
 bool CBaseCombatCharacter::Weapon_CanSwitchTo(CBaseCombatWeapon *pWeapon)
 {
+	CBasePlayer *pPlayer = ToBasePlayer(this);
+	if (pPlayer && pPlayer->IsInAVehicle() && !pPlayer->UsingStandardWeaponsInVehicle())
+		return false;
 	if (!pWeapon->HasAnyAmmo())
 	{
 		int ammoType = pWeapon->m_iPrimaryAmmoType;

@@ -31,7 +31,7 @@ public:
 	IServerVehicle *GetServerVehicle() override { return &m_ServerVehicle; }
 
 	CBaseEntity *GetDriver() override { return m_pDriver; }
-	void PostCommandFrame(CBasePlayer *) override {}
+	void PostCommandFrame(CBasePlayer *) override { ++m_nPostCommandFrames; }
 	void SetupMove(CBasePlayer *, CUserCmd *, IMoveHelper *, PlayerMoveData *) override {}
 	void ProcessMove(CBasePlayer *, PlayerMoveData *) override {}
 	void FinishMove(CBasePlayer *, CUserCmd *, PlayerMoveData *) override {}
@@ -57,4 +57,5 @@ public:
 	bool m_bEnterAnimOn = false;
 	bool m_bExitAnimOn = false;
 	Vector m_vecEyeExitEndpoint{0.0f, 0.0f, 0.0f};
+	int m_nPostCommandFrames = 0;
 };
