@@ -10,7 +10,6 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/vehicles/vehiclesoundsparser.h"
 #include "game_shared/emitsoundparams.h"
-#include "interfaces/ienginesoundserver.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "game_shared/soundchannels.h"
 #include "interfaces/iqphysicscollision.h"
@@ -428,9 +427,8 @@ void CBaseServerVehicle::PlaySound(int iSound)
 
 void CBaseServerVehicle::StopSound(int iSound)
 {
-	if (iSound < 0 || iSound >= VS_NUM_SOUNDS || !HasText(m_vehicleSounds.iszSound[iSound]) || !m_pVehicleEntity ||
-		!g_pEngineSound)
+	if (iSound < 0 || iSound >= VS_NUM_SOUNDS || !HasText(m_vehicleSounds.iszSound[iSound]) || !m_pVehicleEntity)
 		return;
-	g_pEngineSound->StopSound(m_pVehicleEntity->entindex(), VEHICLE_ONESHOT_CHANNEL,
-							  STRING(m_vehicleSounds.iszSound[iSound]));
+	CBaseEntity::StopSound(m_pVehicleEntity->entindex(), VEHICLE_ONESHOT_CHANNEL,
+						   STRING(m_vehicleSounds.iszSound[iSound]));
 }

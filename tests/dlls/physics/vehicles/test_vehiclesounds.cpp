@@ -305,15 +305,25 @@ TEST_F(VehicleSoundTest, TheVehicleVolumeIsClampedAndOnlyScriptedSoundsPlay)
 	EXPECT_EQ(log.back().m_Entry, "Car.Skid");
 }
 
-TEST_F(VehicleSoundTest, ShuttingDownFadesBothLoopsOut)
+TEST_F(VehicleSoundTest, ShuttingDownFadesBothLoopsOutAndStopsTheSkid)
 {
 	Sounds().InitializeFromText(s_pszCarSounds, "car.txt");
 	Sounds().SwitchSoundState(SS_GEAR_1);
 	Sounds().SwitchSoundState(SS_GEAR_2);
+	Sounds().PlaySound(VS_SKID_FRICTION_LOW);
 	ASSERT_NE(Sounds().StateSoundFade(), nullptr);
+	const size_t mark = Mark();
 	Sounds().SoundShutdown(1.0f);
 	EXPECT_EQ(Sounds().StateSound(), nullptr);
 	EXPECT_EQ(Sounds().StateSoundFade(), nullptr);
+
+	// The skid stops as the wave its script entry played, on the vehicle.
+	const auto &log = EngineSoundServer().Log();
+	bool bSkidStopped = false;
+	for (size_t i = mark; i < log.size(); ++i)
+		bSkidStopped |= log[i].m_bStop && log[i].m_Sample == "car/skid.wav" &&
+						log[i].m_nEntityIndex == m_pVehicle->entindex();
+	EXPECT_TRUE(bSkidStopped);
 }
 
 TEST_F(VehicleSoundTest, TheSoundStateAndTheLoopSurviveASave)
