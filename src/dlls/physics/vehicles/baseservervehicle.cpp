@@ -1,5 +1,6 @@
 #include "dlls/physics/vehicles/baseservervehicle.h"
 
+#include "dlls/effects/playersurfacetrigger.h"
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
@@ -85,7 +86,8 @@ void CBaseServerVehicle::ProcessMove(CBasePlayer *pPlayer, PlayerMoveData *pMove
 	const surfaceprops_t *pSurface =
 		g_pPhysicsSurfaceProps ? g_pPhysicsSurfaceProps->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;
 	const char material = pSurface ? static_cast<char>(pSurface->m_nGameMaterial & 0xFF) : 0;
-	// Player-surface triggers answer nothing yet: the material is only tracked.
+	if (material != m_chPreviousTextureType)
+		CEnvPlayerSurfaceTrigger::SetPlayerSurface(pPlayer, material);
 	m_chPreviousTextureType = material;
 }
 

@@ -7,10 +7,16 @@
 #include "dlls/physics/vehicles/baseservervehicle.h"
 #include "dlls/player/baseplayer.h"
 
-// The server vehicle with the passenger's visibility and weapons set by the test.
+// The server vehicle with the passenger's visibility and weapons set by the
+// test, and a view it may turn away from the passenger's own eye angles.
 class CTestServerVehicle : public CBaseServerVehicle
 {
 public:
+	void GetViewForRole(int role, Vector *pOrigin, QAngle *pAngles) override
+	{
+		CBaseServerVehicle::GetViewForRole(role, pOrigin, pAngles);
+		pAngles->y += m_flViewYaw;
+	}
 	bool IsPassengerVisible(int) override { return m_bVisible; }
 	bool PassengerKeepsWeapons(int) override { return m_bKeepWeapons; }
 	bool IsVehicleUpright() override { return m_bUpright; }
@@ -19,6 +25,7 @@ public:
 	bool m_bVisible = true;
 	bool m_bKeepWeapons = true;
 	bool m_bUpright = true;
+	float m_flViewYaw = 0.0f;
 };
 
 class CDrivableTestVehicle : public CBaseAnimating, public IDrivableVehicle

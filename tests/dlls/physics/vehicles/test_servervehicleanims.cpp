@@ -136,9 +136,11 @@ TEST_F(ServerVehicleAnimTest, TheExitIsChosenByOrientationFreedomSightAndFacing)
 		bool bOverturned;
 		float lookYaw;
 		const char *pszExit; // null: every exit blocked
+		float viewYaw = 0.0f; // the seat's view turned from the driver's eyes
 	} rows[] = {
 		{"", false, 180.0f, "exit_left"},			// facing left
 		{"", false, 0.0f, "exit_right"},			// facing right
+		{"", false, 0.0f, "exit_left", 180.0f},	// facing left as the seat sees it
 		{"left", false, 180.0f, "exit_right"},		// a normal exit behind the driver still beats the escape
 		{"sight", false, 180.0f, "exit_right"},		// the left landing point is out of sight
 		{"left right", false, 180.0f, "escape_back"}, // only the escape is left
@@ -148,9 +150,10 @@ TEST_F(ServerVehicleAnimTest, TheExitIsChosenByOrientationFreedomSightAndFacing)
 	for (const auto &row : rows)
 	{
 		SCOPED_TRACE(std::string(row.pszWalls) + (row.bOverturned ? " overturned" : "") + " yaw " +
-					 std::to_string(row.lookYaw));
+					 std::to_string(row.lookYaw) + " view " + std::to_string(row.viewYaw));
 		LoadWalls(row.pszWalls);
 		CDrivableTestVehicle *pCar = SeatedCar(row.bOverturned, row.lookYaw);
+		pCar->m_ServerVehicle.m_flViewYaw = row.viewYaw;
 		Vector eyeEndpoint(0, 0, 0);
 		bool bAllBlocked = false;
 		const int sequence = pCar->m_ServerVehicle.ChooseExitAnim(&eyeEndpoint, &bAllBlocked);

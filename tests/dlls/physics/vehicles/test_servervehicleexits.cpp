@@ -1,10 +1,15 @@
 // Getting out of a vehicle without exit animations: the fallback points
 // left, right, ahead, behind and on the roof tested with the standing hull,
 // a passenger kept seated when every point is blocked, and the engine sound
-// switched to shutdown only once the passenger is out.
+// switched to shutdown only once the passenger is out. Also the ground under a
+// seated passenger, reported to the player-surface triggers.
 #include "dlls/player/playerentitytestfixture.h"
 
+#include "dlls/effects/playersurfacetrigger.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/vehicles/drivabletestvehicle.h"
+#include "game_shared/movement/playermovedata.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +140,25 @@ TEST_F(ServerVehicleExitTest, APlayerWhoGetsOutShutsTheEngineDown)
 	EXPECT_EQ(pVehicle->m_ServerVehicle.SoundState(), SS_SHUTDOWN);
 	EXPECT_NEAR(pPlayer->GetAbsOrigin().x, 0.0f, 0.01f);
 	EXPECT_NEAR(pPlayer->GetAbsOrigin().y, 100.0f, 0.01f);
+}
+
+TEST_F(ServerVehicleExitTest, TheGroundUnderADrivenPassengerReachesTheSurfaceTriggers)
+{
+	LoadWalls("");
+	static CPhysicsSurfaceProps s_Surfaces;
+	if (s_Surfaces.GetSurfaceIndex("concrete") < 0)
+		s_Surfaces.ParseSurfaceData("test surfaces", "\"concrete\" { \"gamematerial\" \"C\" }");
+	g_pPhysicsSurfaceProps = &s_Surfaces;
+	auto *pTrigger = static_cast<CEnvPlayerSurfaceTrigger *>(Create("env_player_surface_trigger"));
+	pTrigger->KeyValue("gamematerial", std::to_string('C').c_str());
+	DispatchSpawn(pTrigger);
+	CDrivableTestVehicle *pVehicle = Vehicle();
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	IServerVehicle *pServerVehicle = pVehicle->GetServerVehicle();
+	ASSERT_TRUE(pPlayer->GetInVehicle(pServerVehicle, VEHICLE_ROLE_DRIVER));
+
+	PlayerMoveData move;
+	pServerVehicle->ProcessMove(pPlayer, &move);
+	EXPECT_EQ(pTrigger->m_iCurrentGameMaterial, 'C');
+	g_pPhysicsSurfaceProps = nullptr;
 }
