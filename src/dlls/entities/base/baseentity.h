@@ -481,7 +481,7 @@ public:
 	virtual bool CanBeSeen() { return true; }
 	// Where an effect named for an attachment starts; the base entity's own placement.
 	virtual void GetDispatchEffectPosition(const char *pszAttachment, Vector &origin, QAngle &angles);
-	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp);
+	virtual void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector EarPosition() { return EyePosition(); }
 	bool BlocksLOS() const { return !IsEFlagSet(ENTFLAG_NOT_BLOCKING_SIGHT); }
 	void SetBlocksLOS(bool blocks);
@@ -549,7 +549,7 @@ public:
 
 	// Placement queries (util/placement.cpp): the entity's velocity as others
 	// predict it.
-	Vector GetSmoothedVelocity();
+	virtual Vector GetSmoothedVelocity();
 
 	// Physics object hooks (physobject/): the one body an entity may own, made as
 	// a free body, a static one or a shadow; the hand-back after a physics step;

@@ -483,7 +483,7 @@ int CNPC_VehicleDriver::RangeAttack1Conditions(float dot, float distance)
 	{
 		Vector forward;
 		Vector right;
-		VehicleDriverFrame(pVehicle, &forward, &right);
+		pVehicle->GetVectors(&forward, &right, nullptr);
 		if (DotProduct(pEnemy->GetAbsOrigin() - pVehicle->GetAbsOrigin(), forward) < 0.0f && std::fabs(dot) < 0.5f)
 			return COND_NOT_FACING_ATTACK;
 	}

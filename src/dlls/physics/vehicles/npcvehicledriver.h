@@ -120,8 +120,6 @@ float VehicleDriverCorneringFactor(const Vector &direction, const Vector &vehicl
 // The desired direction (not normalised) toward the spline point: straight at
 // it when it is far ahead, blended into the tangent as it comes close.
 Vector VehicleDriverSteerTowards(const Vector &origin, const Vector &point, const Vector &tangent);
-// The vehicle's own frame: its model faces the entity's left (+y) side.
-void VehicleDriverFrame(CBaseEntity *pVehicle, Vector *pForward, Vector *pRight);
 // The button requests for a desired velocity at the current one.
 void VehicleDriverRequestControls(IServerVehicle *pVehicle, const Vector &desiredVelocity, const Vector &velocity,
 								  const Vector &forward, const Vector &right, float steering);

@@ -77,15 +77,6 @@ Vector VehicleDriverSteerTowards(const Vector &origin, const Vector &point, cons
 	return direction + (toPoint * tangentLength - direction) * (distance / (0.5f * tangentLength));
 }
 
-void VehicleDriverFrame(CBaseEntity *pVehicle, Vector *pForward, Vector *pRight)
-{
-	Vector entityForward;
-	Vector entityRight;
-	pVehicle->GetVectors(&entityForward, &entityRight, nullptr);
-	*pForward = -entityRight;
-	*pRight = entityForward;
-}
-
 void VehicleDriverRequestControls(IServerVehicle *pVehicle, const Vector &desiredVelocity, const Vector &velocity,
 								  const Vector &forward, const Vector &right, float steering)
 {
@@ -184,7 +175,7 @@ void CNPC_VehicleDriver::UpdateDesiredVelocity(float interval)
 	const Vector direction = VehicleDriverNormalised(VehicleDriverSteerTowards(GetAbsOrigin(), point, tangent));
 	Vector forward;
 	Vector right;
-	VehicleDriverFrame(pVehicle, &forward, &right);
+	pVehicle->GetVectors(&forward, &right, nullptr);
 	m_vecDesiredVelocity =
 		direction * (VehicleDriverCorneringFactor(direction, right, m_flDriversMinSpeed) * m_flMaxSpeed);
 	DrawDrivingState(point, tangent);
@@ -344,7 +335,7 @@ void CNPC_VehicleDriver::DriveVehicle(CBaseEntity *pVehicle)
 	m_flGoalSpeed = m_vecDesiredVelocity.Length();
 	Vector forward;
 	Vector right;
-	VehicleDriverFrame(pVehicle, &forward, &right);
+	pVehicle->GetVectors(&forward, &right, nullptr);
 	VehicleDriverRequestControls(m_pVehicleInterface, m_vecDesiredVelocity, velocity, forward, right, m_flSteering);
 	m_vecDesiredVelocity = VehicleDriverNormalised(m_vecDesiredVelocity);
 }

@@ -28,6 +28,7 @@ public:
 	void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity) override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	CBaseEntity *HasPhysicsAttacker(float flInterval) override;
+	Vector GetSmoothedVelocity() override { return m_vecSmoothedVelocity; }
 	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override;
 	// May move the driver's eyes to steady the view; nothing here.
 	virtual void DampenEyePosition(Vector &origin, QAngle &angles);
@@ -42,7 +43,6 @@ public:
 	void InputHandBrakeOff(inputparams_t &params);
 
 	CFourWheelVehiclePhysics &VehiclePhysics() { return m_VehiclePhysics; }
-	const Vector &SmoothedVelocity() const { return m_vecSmoothedVelocity; }
 	void SetVehicleScript(const char *pszScript);
 
 protected:

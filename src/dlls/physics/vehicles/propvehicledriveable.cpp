@@ -174,7 +174,7 @@ bool CPropVehicleDriveable::HasDriver()
 	return GetDriver() != nullptr;
 }
 
-void CPropVehicleDriveable::GetVehicleVectors(Vector *pForward, Vector *pRight, Vector *pUp)
+void CPropVehicleDriveable::GetVectors(Vector *pForward, Vector *pRight, Vector *pUp)
 {
 	const Matrix3x4 &toWorld = EntityToWorldTransform();
 	if (pForward)

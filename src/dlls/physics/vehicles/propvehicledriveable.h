@@ -51,7 +51,7 @@ public:
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 
 	// The vehicle's own axes: its model faces local +Y.
-	void GetVehicleVectors(Vector *pForward, Vector *pRight, Vector *pUp);
+	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp) override;
 	void VehicleAngleVectors(const QAngle &angles, Vector *pForward, Vector *pRight, Vector *pUp);
 	virtual void CreateServerVehicle();
 	// Plays the entry or exit animation on; once it has finished the driver is

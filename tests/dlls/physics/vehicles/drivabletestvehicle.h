@@ -1,6 +1,6 @@
 // CDrivableTestVehicle: a vehicle entity for tests, one seat, driven through a
-// CBaseServerVehicle it owns; it records what the server vehicle tells it and
-// lets a test set the rules of getting in and out.
+// CBaseServerVehicle it owns, facing its local +Y axis; it records what the
+// server vehicle tells it and lets a test set the rules of getting in and out.
 #pragma once
 
 #include "dlls/entities/animation/baseanimating.h"
@@ -36,6 +36,17 @@ public:
 	CDrivableTestVehicle() { m_ServerVehicle.SetVehicle(this); }
 
 	IServerVehicle *GetServerVehicle() override { return &m_ServerVehicle; }
+	// Faces its local +Y axis, as a driveable vehicle's model does.
+	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp) override
+	{
+		Vector localX;
+		Vector localMinusY;
+		CBaseAnimating::GetVectors(&localX, &localMinusY, pUp);
+		if (pForward)
+			*pForward = -localMinusY;
+		if (pRight)
+			*pRight = localX;
+	}
 
 	CBaseEntity *GetDriver() override { return m_pDriver; }
 	void PostCommandFrame(CBasePlayer *) override { ++m_nPostCommandFrames; }

@@ -192,3 +192,26 @@ TEST_F(DriveableVehicleTest, ImpactsSpareTheDriverForFiveSecondsAfterALoad)
 	pCar->OnRestore();
 	EXPECT_NEAR(pCar->NextCollisionDamageTime(), CurrentTime() + 5.0f, 1e-4f);
 }
+
+TEST_F(DriveableVehicleTest, OthersSeeTheCarsOwnAxesAndItsSmoothedVelocity)
+{
+	CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, "0 90 0");
+	ASSERT_NE(pCar, nullptr);
+	CBaseEntity *pEntity = pCar;
+	Vector forward;
+	Vector right;
+	Vector up;
+	pEntity->GetVectors(&forward, &right, &up);
+	// The model faces its local +Y axis and its right is local +X, both turned
+	// a quarter to the left here.
+	EXPECT_NEAR(forward.DistTo(Vector(-1.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+	EXPECT_NEAR(right.DistTo(Vector(0.0f, 1.0f, 0.0f)), 0.0f, 1e-4f);
+	EXPECT_NEAR(up.DistTo(Vector(0.0f, 0.0f, 1.0f)), 0.0f, 1e-4f);
+
+	IPhysicsObject *pBody = pCar->GetPhysicsObject();
+	ASSERT_NE(pBody, nullptr);
+	const Vector velocity(100.0f, 0.0f, 0.0f);
+	pBody->SetVelocity(&velocity, nullptr);
+	pCar->PhysicsObjectUpdate(pBody);
+	EXPECT_NEAR(pEntity->GetSmoothedVelocity().DistTo(velocity * 0.1f), 0.0f, 1e-3f);
+}
