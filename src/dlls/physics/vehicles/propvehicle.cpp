@@ -118,11 +118,6 @@ CBaseEntity *CPropVehicle::HasPhysicsAttacker(float flInterval)
 	return nullptr;
 }
 
-int CPropVehicle::GetPhysicsObjectList(IPhysicsObject **pList, int capacity)
-{
-	return m_VehiclePhysics.GetPhysicsObjectList(pList, capacity);
-}
-
 void CPropVehicle::DampenEyePosition(Vector &, QAngle &)
 {
 }

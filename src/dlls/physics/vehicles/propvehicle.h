@@ -29,7 +29,6 @@ public:
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	CBaseEntity *HasPhysicsAttacker(float flInterval) override;
 	Vector GetSmoothedVelocity() override { return m_vecSmoothedVelocity; }
-	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override;
 	// May move the driver's eyes to steady the view; nothing here.
 	virtual void DampenEyePosition(Vector &origin, QAngle &angles);
 

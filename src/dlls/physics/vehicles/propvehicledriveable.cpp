@@ -174,6 +174,11 @@ bool CPropVehicleDriveable::HasDriver()
 	return GetDriver() != nullptr;
 }
 
+int CPropVehicleDriveable::GetPhysicsObjectList(IPhysicsObject **pList, int capacity)
+{
+	return m_VehiclePhysics.GetPhysicsObjectList(pList, capacity);
+}
+
 void CPropVehicleDriveable::GetVectors(Vector *pForward, Vector *pRight, Vector *pUp)
 {
 	const Matrix3x4 &toWorld = EntityToWorldTransform();
@@ -217,7 +222,7 @@ bool CPropVehicleDriveable::CanExitVehicle(CBaseEntity *)
 
 void CPropVehicleDriveable::SetVehicleExitAnim(bool bOn, const Vector &eyeExitEndpoint)
 {
-	m_bExitAnimOn = bOn;
+	SetNetworked(m_bExitAnimOn, bOn);
 	if (bOn)
 		SetNetworked(m_vecEyeExitEndpoint, eyeExitEndpoint);
 }

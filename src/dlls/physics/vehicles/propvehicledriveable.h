@@ -49,6 +49,8 @@ public:
 	IServerVehicle *GetServerVehicle() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
+	// The body, then the wheels.
+	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override;
 
 	// The vehicle's own axes: its model faces local +Y.
 	void GetVectors(Vector *pForward, Vector *pRight, Vector *pUp) override;
@@ -67,7 +69,7 @@ public:
 	void FinishMove(CBasePlayer *, CUserCmd *, PlayerMoveData *) override {}
 	bool CanEnterVehicle(CBaseEntity *pEntity) override;
 	bool CanExitVehicle(CBaseEntity *pEntity) override;
-	void SetVehicleEntryAnim(bool bOn) override { m_bEnterAnimOn = bOn; }
+	void SetVehicleEntryAnim(bool bOn) override { SetNetworked(m_bEnterAnimOn, bOn); }
 	void SetVehicleExitAnim(bool bOn, const Vector &eyeExitEndpoint) override;
 	void EnterVehicle(CBasePlayer *pPlayer) override;
 	void PreExitVehicle(CBasePlayer *, int) override {}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 // The controller's part the tests steer: a scripted one put in the car's place.
@@ -214,4 +216,24 @@ TEST_F(DriveableVehicleTest, OthersSeeTheCarsOwnAxesAndItsSmoothedVelocity)
 	pBody->SetVelocity(&velocity, nullptr);
 	pCar->PhysicsObjectUpdate(pBody);
 	EXPECT_NEAR(pEntity->GetSmoothedVelocity().DistTo(velocity * 0.1f), 0.0f, 1e-3f);
+}
+
+TEST_F(DriveableVehicleTest, TheAnimationFlagsAreSentWhenTheyChange)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	IDrivableVehicle *pDrivable = pCar;
+	const std::function<void(bool)> setters[] = {
+		[&](bool bOn) { pDrivable->SetVehicleEntryAnim(bOn); },
+		[&](bool bOn) { pDrivable->SetVehicleExitAnim(bOn, Vector(0.0f, 0.0f, 0.0f)); },
+	};
+	for (const auto &set : setters)
+	{
+		for (bool bOn : {true, false})
+		{
+			pCar->edict()->m_fStateFlags &= ~EDICTSTATE_CHANGED;
+			set(bOn);
+			EXPECT_NE(pCar->edict()->m_fStateFlags & EDICTSTATE_CHANGED, 0) << bOn;
+		}
+	}
 }
