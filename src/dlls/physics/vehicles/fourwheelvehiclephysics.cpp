@@ -483,6 +483,8 @@ void CFourWheelVehiclePhysics::RemoveThrottleReduction(float flAmount)
 
 void CFourWheelVehiclePhysics::ResetControls()
 {
+	// The brake pedal is part of the car, not of the controls in use: a car
+	// turned off and on again still brakes.
 	const bool bHasBrakePedal = m_controls.bHasBrakePedal;
 	m_controls = vehiclecontrols_t();
 	m_controls.bHasBrakePedal = bHasBrakePedal;

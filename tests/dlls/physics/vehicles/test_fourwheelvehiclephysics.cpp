@@ -76,6 +76,23 @@ TEST_F(FourWheelControlsTest, ThrottleAgainstTheMotionBrakesForwardTwiceAsFastAs
 	}
 }
 
+TEST_F(FourWheelControlsTest, AResetKeepsTheBrakePedalAndPutsTheHandbrakeOn)
+{
+	m_Physics.SetHasBrakePedal(true);
+	m_Physics.MutableControls().throttle = 1.0f;
+	m_Physics.MutableControls().steering = 0.5f;
+	m_Physics.ResetControls();
+	EXPECT_TRUE(m_Physics.Controls().bHasBrakePedal);
+	EXPECT_TRUE(m_Physics.Controls().handbrake);
+	EXPECT_EQ(m_Physics.Controls().throttle, 0.0f);
+	EXPECT_EQ(m_Physics.Controls().steering, 0.0f);
+
+	// So a car driven again still brakes against its motion.
+	m_Controller.m_Operating.speed = -100.0f;
+	Drive(FWTEST_FORWARD);
+	EXPECT_TRUE(m_Physics.Controls().brakepedal);
+}
+
 TEST_F(FourWheelControlsTest, FullThrottleReductionStillLeavesATenth)
 {
 	m_Physics.AddThrottleReduction(1.0f);
