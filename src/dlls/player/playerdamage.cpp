@@ -5,6 +5,7 @@
 #include "dlls/gameinterface/combat/damageamount.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesevents.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "game_shared/multidamage.h"
 #include "interfaces/screenfade.h"
 #include "ostrum1/convar/convar.h"
@@ -26,6 +27,8 @@ constexpr int DMG_RADIATION = 0x40000;
 constexpr int DMG_PLASMA = 0x1000000;
 // Damage that armour never absorbs.
 constexpr int DMG_UNARMOURED = DMG_FALL | DMG_DROWN | DMG_POISON | DMG_RADIATION;
+// Damage a vehicle keeps from its passengers altogether.
+constexpr int DMG_SEATED_IGNORED = DMG_BLAST | DMG_RADIATION;
 // The share of damage armour lets through, and armour points per damage point absorbed.
 constexpr float ARMOR_RATIO = 0.2f;
 constexpr float ARMOR_BONUS = 1.0f;
@@ -93,6 +96,12 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	info.SetDamage(FiniteDamage(info.GetDamage()));
 	const int damageType = info.GetDamageType();
 
+	if (IServerVehicle *pVehicle = GetVehicle())
+	{
+		if (damageType & DMG_SEATED_IGNORED)
+			return 0;
+		info.ScaleDamage(pVehicle->PassengerDamageScale(info));
+	}
 	if (GetFlags() & PLAYER_FL_GODMODE)
 		return 0;
 	if ((m_debugOverlays & BUDDHA_MODE_OVERLAY_BIT) && m_iHealth - info.GetDamage() <= 0.0f)

@@ -1,10 +1,12 @@
-// The player's damage: armour, god and buddha modes, its own blasts, the input
-// "SetHealth", and death, the think while dead, respawn and suicide.
+// The player's damage: armour, god and buddha modes, its own blasts, a
+// vehicle's shelter, the input "SetHealth", and death, the think while dead,
+// respawn and suicide.
 #include "playerentitytestfixture.h"
 #include "../entities/soundscriptfixture.h"
 
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "interfaces/usercmdcoding.h"
@@ -115,6 +117,34 @@ TEST_F(PlayerDamageTest, TheOwnBlastHitsForATenth)
 	EXPECT_EQ(m_pPlayer->m_iHealth, 90);
 	EXPECT_EQ(Hit(50.0f, DMG_BLAST), 1) << "another's blast is whole";
 	EXPECT_EQ(m_pPlayer->m_iHealth, 40);
+}
+
+ENTITY_FACTORY(test_damage_vehicle, CDrivableTestVehicle);
+
+TEST_F(PlayerDamageTest, ASeatKeepsOutBlastsAndRadiationAndScalesTheRest)
+{
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_damage_vehicle"));
+	pVehicle->m_ServerVehicle.m_flDamageScale = 0.5f;
+	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
+	m_pPlayer->SetArmorValue(0);
+	const struct
+	{
+		int m_nDamageType;
+		int m_nHealth;
+	} cases[] = {{DMG_BLAST, 100}, {0x40000, 100}, {DMG_BLAST | DMG_BULLET, 100}, {DMG_BULLET, 80}, {DMG_GENERIC, 80}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_nDamageType);
+		m_pPlayer->m_iHealth = 100;
+		Hit(40.0f, c.m_nDamageType);
+		EXPECT_EQ(m_pPlayer->m_iHealth, c.m_nHealth);
+	}
+
+	// Out of the seat the blast hits in full.
+	m_pPlayer->LeaveVehicle(Vector(10.0f, 20.0f, 30.0f), QAngle(0.0f, 0.0f, 0.0f));
+	m_pPlayer->m_iHealth = 100;
+	Hit(40.0f, DMG_BLAST);
+	EXPECT_EQ(m_pPlayer->m_iHealth, 60);
 }
 
 TEST_F(PlayerDamageTest, SetHealthHealsOrHurtsPastTheArmour)

@@ -7,8 +7,9 @@
 #include "dlls/physics/vehicles/baseservervehicle.h"
 #include "dlls/player/baseplayer.h"
 
-// The server vehicle with the passenger's visibility and weapons set by the
-// test, and a view it may turn away from the passenger's own eye angles.
+// The server vehicle with the passenger's visibility, weapons and damage scale
+// set by the test, and a view it may turn away from the passenger's own eye
+// angles.
 class CTestServerVehicle : public CBaseServerVehicle
 {
 public:
@@ -20,12 +21,14 @@ public:
 	bool IsPassengerVisible(int) override { return m_bVisible; }
 	bool PassengerKeepsWeapons(int) override { return m_bKeepWeapons; }
 	bool IsVehicleUpright() override { return m_bUpright; }
+	float PassengerDamageScale(const CTakeDamageInfo &) override { return m_flDamageScale; }
 	void ForceSoundState(int state) { m_soundState = state; }
 
 	bool m_bVisible = true;
 	bool m_bKeepWeapons = true;
 	bool m_bUpright = true;
 	float m_flViewYaw = 0.0f;
+	float m_flDamageScale = 1.0f;
 };
 
 class CDrivableTestVehicle : public CBaseAnimating, public IDrivableVehicle
