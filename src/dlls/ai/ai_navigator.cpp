@@ -21,6 +21,15 @@ Vector NavHorizontal(const Vector &v)
 	return Vector(v.x, v.y, 0.0f);
 }
 
+AI_Waypoint_t NavPathCornerWaypoint(CBaseEntity *pCorner)
+{
+	AI_Waypoint_t waypoint;
+	waypoint.m_vecLocation = pCorner->GetAbsOrigin();
+	waypoint.m_fWaypointFlags = AI_WAYPOINT_PATH_CORNER;
+	waypoint.m_hPathCorner = pCorner;
+	return waypoint;
+}
+
 // Sweeps the NPC's hull, lifted off the floor by the step clearance.
 void NavSweepHull(CAI_BaseNPC *pNPC, const Vector &start, const Vector &end, traceresult_t &trace)
 {
@@ -105,23 +114,15 @@ void CAI_Navigator::ClearGoal()
 bool CAI_Navigator::BuildPathCornerRoute()
 {
 	CBaseEntity *pCorner = m_Goal.m_hTarget.Get();
+	m_Route.clear();
+	m_iCurWaypoint = 0;
 	if (!pCorner)
 		return false;
-	// A chain that loops back is walked once round.
-	std::vector<CBaseEntity *> visited;
-	while (pCorner && std::find(visited.begin(), visited.end(), pCorner) == visited.end() &&
-		   visited.size() < static_cast<size_t>(CPathTrack::MAX_CHAIN_NODES))
-	{
-		visited.push_back(pCorner);
-		AI_Waypoint_t waypoint;
-		waypoint.m_vecLocation = pCorner->GetAbsOrigin();
-		waypoint.m_fWaypointFlags = AI_WAYPOINT_PATH_CORNER;
-		waypoint.m_hPathCorner = pCorner;
-		m_Route.push_back(waypoint);
-		CPathTrack *pTrack = ToPathTrack(pCorner);
-		pCorner = pTrack ? pTrack->GetNext() : nullptr;
-	}
-	return !m_Route.empty();
+	m_Route.push_back(NavPathCornerWaypoint(pCorner));
+	CPathTrack *pTrack = ToPathTrack(pCorner);
+	if (CBaseEntity *pNext = pTrack ? pTrack->GetNext() : nullptr)
+		m_Route.push_back(NavPathCornerWaypoint(pNext));
+	return true;
 }
 
 const AI_Waypoint_t *CAI_Navigator::GetWaypoint(int ahead) const
@@ -146,11 +147,19 @@ void CAI_Navigator::AdvancePath()
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
 	if (!pWaypoint)
 		return;
-	CBaseEntity *pCorner = pWaypoint->m_hPathCorner.Get();
-	if (CPathTrack *pTrack = ToPathTrack(pCorner))
+	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->m_hPathCorner.Get()))
 		pTrack->m_OnPass.FireOutput(m_pOuter, pTrack);
+	if (CurWaypointIsGoal())
+		return;
 	++m_iCurWaypoint;
-	if (m_iCurWaypoint >= m_Route.size())
+	const AI_Waypoint_t *pCurrent = GetCurWaypoint();
+	if (!pCurrent || !(pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER))
+		return;
+	// The corner reached next becomes the goal, and the route runs on from it.
+	CBaseEntity *pCorner = pCurrent->m_hPathCorner.Get();
+	m_pOuter->SetGoalEnt(pCorner);
+	m_Goal.m_hTarget = pCorner;
+	if (!BuildPathCornerRoute())
 		StopMoving(true);
 }
 
@@ -194,7 +203,10 @@ void CAI_Navigator::MoveAlongRoute(float interval)
 	if (distance <= std::max(step, ArrivalDistance()))
 	{
 		m_pOuter->SetAbsOrigin(Vector(origin.x + toWaypoint.x, origin.y + toWaypoint.y, origin.z));
+		const bool bGoal = CurWaypointIsGoal();
 		AdvancePath();
+		if (bGoal)
+			StopMoving(true);
 		return;
 	}
 	toWaypoint *= 1.0f / distance;

@@ -3,8 +3,9 @@
 // clear; the NPC then moves along the line each think at the ground speed of
 // the sequence its movement activity plays, and stops within the goal's
 // tolerance or the route's goal distance. A path-corner goal is a route of
-// waypoints instead: the goal entity and the path tracks that follow it, one
-// waypoint each, passed in order.
+// waypoints instead: the goal corner and the path track after it. Passing the
+// corner makes the next one the goal and the route runs on from there, so a
+// chain that loops back is followed round and round.
 #pragma once
 
 #include "dlls/ai/ai_navgoal.h"
@@ -47,8 +48,9 @@ public:
 	Vector GetCurWaypointPos() const;
 	// The current waypoint is the route's last.
 	bool CurWaypointIsGoal() const;
-	// Passes the current waypoint, firing a path corner's pass output; passing
-	// the last one ends the route.
+	// Passes the current waypoint, firing a path corner's pass output. The
+	// route's last waypoint is not passed; a path corner reached becomes the
+	// NPC's goal entity and the route is rebuilt from it.
 	void AdvancePath();
 	// The goal's position: the target entity's while it exists.
 	Vector GetGoalTargetPos() const;
@@ -71,7 +73,7 @@ public:
 private:
 	// How far from the goal the route ends.
 	float ArrivalDistance() const;
-	// The waypoints of the chain of path corners from the goal's target.
+	// The waypoints of the goal's corner and the corner after it.
 	bool BuildPathCornerRoute();
 	// One think's walk toward the current waypoint.
 	void MoveAlongRoute(float interval);

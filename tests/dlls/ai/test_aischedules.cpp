@@ -255,41 +255,63 @@ TEST_F(AIScheduleTest, AFailedTaskLeadsToTheFailSchedule)
 	EXPECT_EQ(pNPC->GetTaskFailCode(), NO_TASK_FAILURE);
 }
 
-TEST_F(AIScheduleTest, PathCornerRoutesFollowTheTracksAndFirePassOutputs)
+TEST_F(AIScheduleTest, PathCornerRoutesFollowTheTracksRoundAndFirePassOutputs)
 {
 	CPathTrack *pA = MakeTrack("a", Vector(0, 0, 0), "b");
 	CPathTrack *pB = MakeTrack("b", Vector(100, 0, 0), "c");
 	CPathTrack *pC = MakeTrack("c", Vector(100, 100, 0), "a");
-	for (CPathTrack *pTrack : {pA, pB, pC})
+	CPathTrack *pD = MakeTrack("d", Vector(0, 100, 0), "e");
+	CPathTrack *pE = MakeTrack("e", Vector(-100, 100, 0), nullptr);
+	for (CPathTrack *pTrack : {pA, pB, pC, pD, pE})
 		pTrack->Activate();
 	CScheduleTestNPC *pNPC = MakeNPC();
 	CAI_Navigator *pNavigator = pNPC->GetNavigator();
-	AI_NavGoal goal;
-	goal.Init(GOALTYPE_PATHCORNER, pA->GetAbsOrigin(), ACT_WALK, 48.0f, 0, pA);
-	ASSERT_TRUE(pNavigator->SetGoal(goal));
-	EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_PATHCORNER);
-	const struct
+	struct Step
 	{
 		CPathTrack *pCurrent;
 		CPathTrack *pNext;
 		bool bGoal;
-	} steps[] = {{pA, pB, false}, {pB, pC, false}, {pC, nullptr, true}};
-	for (const auto &step : steps)
+	};
+	// Each corner passed becomes the goal entity; a chain that loops back goes
+	// round again, and one that ends keeps its last corner as the goal.
+	const struct
 	{
-		const AI_Waypoint_t *pCurrent = pNavigator->GetCurWaypoint();
-		ASSERT_NE(pCurrent, nullptr);
-		EXPECT_EQ(pCurrent->m_hPathCorner.Get(), step.pCurrent);
-		EXPECT_TRUE(pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER);
-		EXPECT_EQ(pNavigator->GetCurWaypointPos(), step.pCurrent->GetAbsOrigin());
-		const AI_Waypoint_t *pNext = pNavigator->GetNextWaypoint();
-		EXPECT_EQ(pNext ? pNext->m_hPathCorner.Get() : nullptr, step.pNext);
-		EXPECT_EQ(pNavigator->CurWaypointIsGoal(), step.bGoal);
-		pNavigator->AdvancePath();
+		CPathTrack *pStart;
+		std::vector<Step> steps;
+	} routes[] = {
+		{pA, {{pA, pB, false}, {pB, pC, false}, {pC, pA, false}, {pA, pB, false}, {pB, pC, false}}},
+		{pD, {{pD, pE, false}, {pE, nullptr, true}, {pE, nullptr, true}}},
+	};
+	for (const auto &route : routes)
+	{
+		SCOPED_TRACE(STRING(route.pStart->GetEntityName()));
+		AI_NavGoal goal;
+		goal.Init(GOALTYPE_PATHCORNER, route.pStart->GetAbsOrigin(), ACT_WALK, 48.0f, 0, route.pStart);
+		ASSERT_TRUE(pNavigator->SetGoal(goal));
+		EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_PATHCORNER);
+		for (size_t i = 0; i < route.steps.size(); ++i)
+		{
+			const Step &step = route.steps[i];
+			SCOPED_TRACE(i);
+			const AI_Waypoint_t *pCurrent = pNavigator->GetCurWaypoint();
+			ASSERT_NE(pCurrent, nullptr);
+			EXPECT_EQ(pCurrent->m_hPathCorner.Get(), step.pCurrent);
+			EXPECT_TRUE(pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER);
+			EXPECT_EQ(pNavigator->GetCurWaypointPos(), step.pCurrent->GetAbsOrigin());
+			const AI_Waypoint_t *pNext = pNavigator->GetNextWaypoint();
+			EXPECT_EQ(pNext ? pNext->m_hPathCorner.Get() : nullptr, step.pNext);
+			EXPECT_EQ(pNavigator->CurWaypointIsGoal(), step.bGoal);
+			if (i > 0)
+				EXPECT_EQ(pNPC->GetGoalEnt(), step.pCurrent);
+			pNavigator->AdvancePath();
+		}
+		EXPECT_EQ(PendingInputEvents(), std::vector<std::string>(route.steps.size(), "watcher.Passed"));
+		g_InputEventQueue.Clear();
+		EXPECT_TRUE(pNavigator->IsGoalActive());
+		pNavigator->StopMoving();
+		EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_NONE);
+		EXPECT_EQ(pNavigator->GetCurWaypoint(), nullptr);
 	}
-	EXPECT_EQ(PendingInputEvents(), (std::vector<std::string>{"watcher.Passed", "watcher.Passed", "watcher.Passed"}));
-	EXPECT_FALSE(pNavigator->IsGoalActive());
-	EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_NONE);
-	EXPECT_EQ(pNavigator->GetCurWaypoint(), nullptr);
 }
 
 TEST_F(AIScheduleTest, APathCornerGoalWithoutACornerIsRefused)

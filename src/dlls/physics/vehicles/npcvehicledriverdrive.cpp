@@ -228,6 +228,7 @@ void CNPC_VehicleDriver::CalculatePostPoints()
 
 void CNPC_VehicleDriver::FinishRoute()
 {
+	GetNavigator()->StopMoving();
 	ClearWaypoints();
 	CompleteTask();
 	SetGoalEnt(nullptr);
