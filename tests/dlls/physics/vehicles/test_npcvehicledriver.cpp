@@ -259,6 +259,32 @@ TEST_F(NPCVehicleDriverTest, TwoCoincidentPathCornersGiveNoSegmentAndArePassedAt
 	EXPECT_GT(pDriver->m_vecDesiredVelocity.y, 0.0f);
 }
 
+TEST_F(NPCVehicleDriverTest, ALoopOfPathTracksIsDrivenRoundAndAChainToItsEnd)
+{
+	MakeVehicle("car");
+	CNPC_VehicleDriver *pDriver = MakeDriver("car");
+	CPathTrack *pFirst = MakeTrack("t1", Vector(0, 500, 0), "t2");
+	CPathTrack *pSecond = MakeTrack("t2", Vector(500, 500, 0), "t3");
+	CPathTrack *pThird = MakeTrack("t3", Vector(500, 0, 0), "t1");
+	CPathTrack *pLast = MakeTrack("end", Vector(0, -500, 0));
+	ActivateTracks({pFirst, pSecond, pThird, pLast});
+	ASSERT_TRUE(PlanRoute(pDriver, pFirst));
+	for (CPathTrack *pExpected : {pSecond, pThird, pFirst, pSecond, pThird})
+	{
+		EXPECT_FALSE(pDriver->WaypointReached());
+		const AI_Waypoint_t *pCurrent = pDriver->GetNavigator()->GetCurWaypoint();
+		ASSERT_NE(pCurrent, nullptr);
+		EXPECT_EQ(pCurrent->m_hPathCorner.Get(), pExpected);
+		EXPECT_EQ(pDriver->GetGoalEnt(), pExpected);
+	}
+
+	// A chain that ends finishes at its last corner.
+	ASSERT_TRUE(PlanRoute(pDriver, pLast));
+	EXPECT_TRUE(pDriver->WaypointReached());
+	EXPECT_EQ(pDriver->GetGoalEnt(), nullptr);
+	EXPECT_FALSE(pDriver->GetNavigator()->IsGoalActive());
+}
+
 TEST_F(NPCVehicleDriverTest, SplineSegmentsRunFromTheSecondPointToTheThird)
 {
 	const struct
