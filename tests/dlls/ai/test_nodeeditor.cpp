@@ -317,6 +317,24 @@ TEST_F(NodeEditorTest, UpdatingAnEntitySendsItsAnglesThenItsOriginAtItsPlacedPos
 		<< "the new position is remembered";
 }
 
+TEST_F(NodeEditorTest, ARagdollSendsItsPoseBeforeItsAngles)
+{
+	CBaseEntity *pDoll = Create("prop_ragdoll", "doll");
+	ASSERT_NE(pDoll, nullptr);
+	EntityEditor().RememberEntityPosition(pDoll);
+	Run("bz_update_entity doll");
+	ASSERT_EQ(m_Editor.m_Sent.size(), 3u);
+	EXPECT_NE(m_Editor.m_Sent[0].find("\"angleOverride\" \"\""), std::string::npos) << m_Editor.m_Sent[0];
+	EXPECT_NE(m_Editor.m_Sent[1].find("\"angles\""), std::string::npos);
+	EXPECT_NE(m_Editor.m_Sent[2].find("\"origin\""), std::string::npos);
+
+	// A refused pose ends the update.
+	m_Editor.m_Sent.clear();
+	m_Editor.m_RefusedPrefix = "entity_set_keyvalue";
+	Run("bz_update_entity doll");
+	EXPECT_EQ(m_Editor.m_Sent.size(), 1u);
+}
+
 TEST_F(NodeEditorTest, AnEntityUpdateTheEditorRefusesOrCannotTakeIsBoxedRed)
 {
 	CBaseEntity *pEntity = Create("test_editable_entity", "crate");

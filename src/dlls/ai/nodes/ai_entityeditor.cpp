@@ -4,6 +4,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/gameinterface/editorlink/editorlink.h"
+#include "dlls/physics/ragdolls/ragdollprop.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdio>
@@ -26,6 +27,14 @@ std::string ThreeFloats(float a, float b, float c)
 {
 	char text[128];
 	snprintf(text, sizeof(text), "%f %f %f", a, b, c);
+	return text;
+}
+
+// A ragdoll prop's pose as the editor's "angleOverride" key reads it.
+std::string EditorPoseText(CBaseEntity *pEntity)
+{
+	char text[4096];
+	RagdollPoseString(pEntity, text, sizeof(text));
 	return text;
 }
 } // namespace
@@ -55,6 +64,8 @@ void CAI_EntityEditor::UpdateEntityInEditor(CBaseEntity *pEntity)
 	const QAngle &angles = pEntity->GetAbsAngles();
 	DevMsg(1, "%s\norigin %f %f %f\nangles %f %f %f\n", pEntity->GetClassname(), origin.x, origin.y, origin.z,
 		   angles.x, angles.y, angles.z);
+	if (IsRagdollProp(pEntity))
+		DevMsg(1, "pose: %s\n", EditorPoseText(pEntity).c_str());
 	if (!IsEditable(pEntity) || !NodeEditor().InEditMode())
 		return;
 	const int index = pEntity->entindex();
@@ -84,8 +95,12 @@ bool CAI_EntityEditor::SendToEditor(CBaseEntity *pEntity, const RememberedEntity
 	}
 	else
 	{
+		// A ragdoll's pose goes first: the editor turns its parts by it.
+		bTurned = !IsRagdollProp(pEntity) || Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angleOverride",
+																 EditorPoseText(pEntity).c_str(), false) == Editor_OK;
 		const std::string text = ThreeFloats(angles.x, angles.y, angles.z);
-		bTurned = Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angles", text.c_str(), false) == Editor_OK;
+		bTurned = bTurned &&
+				  Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angles", text.c_str(), false) == Editor_OK;
 	}
 	if (!bTurned)
 		return false;
