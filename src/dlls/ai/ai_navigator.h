@@ -15,7 +15,7 @@
 class CAI_BaseNPC;
 
 // Waypoint flag: the waypoint is a path corner, its entity kept with it.
-constexpr int AI_WAYPOINT_PATH_CORNER = 0x4;
+constexpr int AI_WAYPOINT_PATH_CORNER = 0x2;
 
 // One point of a route.
 struct AI_Waypoint_t
