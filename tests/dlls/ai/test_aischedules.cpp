@@ -302,7 +302,9 @@ TEST_F(AIScheduleTest, PathCornerRoutesFollowTheTracksRoundAndFirePassOutputs)
 			EXPECT_EQ(pNext ? pNext->m_hPathCorner.Get() : nullptr, step.pNext);
 			EXPECT_EQ(pNavigator->CurWaypointIsGoal(), step.bGoal);
 			if (i > 0)
+			{
 				EXPECT_EQ(pNPC->GetGoalEnt(), step.pCurrent);
+			}
 			pNavigator->AdvancePath();
 		}
 		EXPECT_EQ(PendingInputEvents(), std::vector<std::string>(route.steps.size(), "watcher.Passed"));
