@@ -481,11 +481,13 @@ public:
 	// Eyes and view (playereyes.cpp, built into both libraries).
 	const QAngle &EyeAngles() override;
 	const QAngle &LocalEyeAngles() override { return pl.v_angle; }
-	// Any output may be null.
+	// The eye vectors; in a seat, those of the seat's view. Any output may be null.
 	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
-	// The eye vectors, taken from the vehicle's view of the player's seat while
-	// riding one (playervehicle.cpp). Any output may be null.
-	void EyeVectorsForVehicle(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	// In a seat, the seat's view position; otherwise origin plus view offset.
+	Vector EyePosition() override;
+	// The view of the seat the player rides (playervehicle.cpp); false on foot.
+	// Either output may be null.
+	bool GetVehicleView(Vector *pOrigin, QAngle *pAngles);
 	void EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector GetShootPosition() { return EyePosition(); }
 

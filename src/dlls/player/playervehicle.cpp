@@ -26,19 +26,26 @@ bool CBasePlayer::UsingStandardWeaponsInVehicle()
 	return !pVehicle || pVehicle->PassengerKeepsWeapons(pVehicle->GetPassengerRole(this));
 }
 
-void CBasePlayer::EyeVectorsForVehicle(Vector *pForward, Vector *pRight, Vector *pUp)
+bool CBasePlayer::GetVehicleView(Vector *pOrigin, QAngle *pAngles)
 {
 	IServerVehicle *pVehicle = GetVehicle();
 	const int role = pVehicle ? pVehicle->GetPassengerRole(this) : -1;
 	if (role < 0)
-	{
-		EyeVectors(pForward, pRight, pUp);
-		return;
-	}
+		return false;
 	Vector origin;
 	QAngle angles;
 	pVehicle->GetViewForRole(role, &origin, &angles);
-	AnglesToVectors(angles, pForward, pRight, pUp);
+	if (pOrigin)
+		*pOrigin = origin;
+	if (pAngles)
+		*pAngles = angles;
+	return true;
+}
+
+Vector CBasePlayer::EyePosition()
+{
+	Vector origin;
+	return GetVehicleView(&origin, nullptr) ? origin : BaseClass::EyePosition();
 }
 
 bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)

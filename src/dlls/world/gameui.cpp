@@ -120,7 +120,7 @@ void CGameUI::Think()
 	if (m_flFieldOfView > -1.0f)
 	{
 		Vector forward;
-		pPlayer->EyeVectorsForVehicle(&forward);
+		pPlayer->EyeVectors(&forward);
 		Vector toUI = GetAbsOrigin() - pPlayer->WorldSpaceCenter();
 		VectorNormalize(toUI);
 		if (DotProduct(forward, toUI) < m_flFieldOfView)

@@ -37,6 +37,14 @@ const QAngle &CBasePlayer::EyeAngles()
 
 void CBasePlayer::EyeVectors(Vector *pForward, Vector *pRight, Vector *pUp)
 {
+#ifndef CLIENT_DLL
+	QAngle seatAngles;
+	if (GetVehicleView(nullptr, &seatAngles))
+	{
+		AnglesToVectors(seatAngles, pForward, pRight, pUp);
+		return;
+	}
+#endif
 	AnglesToVectors(EyeAngles(), pForward, pRight, pUp);
 }
 

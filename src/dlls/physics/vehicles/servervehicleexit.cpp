@@ -142,7 +142,7 @@ int CBaseServerVehicle::ChooseExitAnim(Vector *pEyeExitEndpoint, bool *pAllPoint
 	const int role = GetPassengerRole(pPlayer);
 	const Vector eye = pPlayer->EyePosition();
 	Vector look;
-	pPlayer->EyeVectorsForVehicle(&look);
+	pPlayer->EyeVectors(&look);
 	look.z = 0.0f;
 	VectorNormalize(look);
 	const ViewVectors &view = GameViewVectors();

@@ -8,6 +8,7 @@
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
 #include "game_shared/takedamageinfo.h"
+#include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "game_shared/usercmd/usercmd.h"
 
@@ -236,4 +237,38 @@ TEST_F(DriveableVehicleTest, TheAnimationFlagsAreSentWhenTheyChange)
 			EXPECT_NE(pCar->edict()->m_fStateFlags & EDICTSTATE_CHANGED, 0) << bOn;
 		}
 	}
+}
+
+TEST_F(DriveableVehicleTest, ASeatedPlayerSeesFromTheCarsEyes)
+{
+	// Nosed down a little: the seat's view levels out so small a tilt.
+	CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, "5 90 0");
+	ASSERT_NE(pCar, nullptr);
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().Clients().Connect("driver", false);
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	DispatchSpawn(pPlayer);
+	Vector eyes;
+	QAngle eyeAngles;
+	ASSERT_TRUE(pCar->GetAttachmentByName("vehicle_driver_eyes", eyes, eyeAngles));
+	ASSERT_TRUE(pPlayer->GetInVehicle(pCar->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
+	pPlayer->pl.v_angle = QAngle(0.0f, 0.0f, 0.0f);
+
+	// The eyes are the car's eye attachment, not the seat's.
+	EXPECT_GT(eyes.DistTo(pPlayer->GetAbsOrigin()), 1.0f);
+	EXPECT_NEAR(pPlayer->EyePosition().DistTo(eyes), 0.0f, 0.5f);
+	// The eye vectors are those of the seat's view, level where the bare eye
+	// angles follow the car's tilt.
+	Vector viewOrigin;
+	QAngle view;
+	pCar->GetServerVehicle()->GetViewForRole(VEHICLE_ROLE_DRIVER, &viewOrigin, &view);
+	Vector expected;
+	AnglesToVectors(view, &expected, nullptr, nullptr);
+	Vector forward;
+	pPlayer->EyeVectors(&forward);
+	EXPECT_NEAR(forward.DistTo(expected), 0.0f, 1e-4f);
+	Vector onFoot;
+	AnglesToVectors(pPlayer->EyeAngles(), &onFoot, nullptr, nullptr);
+	EXPECT_GT(forward.DistTo(onFoot), 0.05f) << "the seat's view is not the bare eye angles";
 }
