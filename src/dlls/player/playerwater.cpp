@@ -6,11 +6,9 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerair.h"
 #include "dlls/player/playerthinkbits.h"
-#include "game_shared/soundchannels.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/ienginesoundserver.h"
 
 #include <algorithm>
 
@@ -60,8 +58,7 @@ void CBasePlayer::WaterMove()
 
 	if (m_nWaterLevel < PlayerThinkBits::WATERLEVEL_EYES && m_bPlayerUnderwater)
 	{
-		if (g_pEngineSound)
-			g_pEngineSound->StopSound(entindex(), CHAN_AUTO, "Player.AmbientUnderWater");
+		StopSound("Player.AmbientUnderWater");
 		SetUnderwaterFlag(false);
 	}
 	if (m_nWaterLevel == PlayerThinkBits::WATERLEVEL_DRY)

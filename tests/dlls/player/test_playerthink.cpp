@@ -128,7 +128,7 @@ protected:
 	{
 		EntityTest::SetUp();
 		g_pEngineSound = &EngineSoundServer();
-		for (const char *pszSound : {"Player.DrownStart", "Player.Wade", "Player.AmbientUnderWater", "Player.Jump"})
+		for (const char *pszSound : {"Player.DrownStart", "Player.Wade", "ambient/underwater.wav", "Player.Jump"})
 			EngineSoundServer().PrecacheSound(pszSound);
 		m_nSoundsBefore = EngineSoundServer().Log().size();
 		EngineServer().Messages().TakeQueue();
@@ -205,7 +205,10 @@ protected:
 		return names;
 	}
 
-	CScopedSoundScripts m_SoundScripts{"Player.DrownStart", "Player.Wade", "Player.AmbientUnderWater", "Player.Jump"};
+	// The ambience plays a wave of another name, as the game's script has it.
+	CScopedSoundScripts m_SoundScripts{
+		{"Player.DrownStart", "Player.Wade", "Player.Jump"},
+		"\"Player.AmbientUnderWater\" { \"channel\" \"CHAN_STATIC\" \"wave\" \"ambient/underwater.wav\" }\n"};
 	CThinkTestPlayer *m_pPlayer = nullptr;
 	size_t m_nSoundsBefore = 0;
 };
@@ -237,8 +240,8 @@ TEST_F(PlayerThinkTest, UnderWaterWithoutAirThePlayerLosesTenHealthASecondAndGet
 	EXPECT_EQ(m_pPlayer->GetHealth(), 100);
 	EXPECT_EQ(m_pPlayer->m_idrownrestored, 40);
 	EXPECT_FALSE(m_pPlayer->m_bitsDamageType & DMG_DROWNING_RECOVERY) << "the countdown ran out";
-	EXPECT_EQ(Sounds(), (std::vector<std::string>{"Player.AmbientUnderWater", "Player.DrownStart"}));
-	EXPECT_EQ(Sounds(true), std::vector<std::string>{"Player.AmbientUnderWater"});
+	EXPECT_EQ(Sounds(), (std::vector<std::string>{"ambient/underwater.wav", "Player.DrownStart"}));
+	EXPECT_EQ(Sounds(true), std::vector<std::string>{"ambient/underwater.wav"});
 }
 
 TEST_F(PlayerThinkTest, RecoveryGoesOnUntilEverythingIsRestoredThenCountsDown)
@@ -319,8 +322,8 @@ TEST_F(PlayerThinkTest, WaterSoundsAndTheInWaterFlag)
 	PreThinkAt(12.0f);
 	EXPECT_FALSE(m_pPlayer->m_bPlayerUnderwater);
 	EXPECT_FALSE(m_pPlayer->GetFlags() & FL_WATER_CONTACT);
-	EXPECT_EQ(Sounds(), (std::vector<std::string>{"Player.Wade", "Player.AmbientUnderWater", "Player.Wade"}));
-	EXPECT_EQ(Sounds(true), std::vector<std::string>{"Player.AmbientUnderWater"});
+	EXPECT_EQ(Sounds(), (std::vector<std::string>{"Player.Wade", "ambient/underwater.wav", "Player.Wade"}));
+	EXPECT_EQ(Sounds(true), std::vector<std::string>{"ambient/underwater.wav"});
 }
 
 TEST_F(PlayerThinkTest, SlimeSetsTheInWaterFlagWithoutAWade)
