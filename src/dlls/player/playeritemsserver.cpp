@@ -40,6 +40,7 @@ bool CBasePlayer::BumpWeapon(CBaseEntity *pItem)
 		return true;
 	}
 
+	pWeapon->CheckRespawn();
 	pWeapon->m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	pWeapon->AddEffects(EF_HIDDEN);
 	Weapon_Equip(pWeapon);

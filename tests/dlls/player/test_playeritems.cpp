@@ -3,7 +3,10 @@
 #include "playerentitytestfixture.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesregistry.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
 #include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "game_shared/weaponinfodatabase.h"
 #include "support/testsupport.h"
@@ -102,6 +105,23 @@ TEST_F(PlayerItemsTest, ASecondCopyIsTakenForItsAmmunitionAndRemovedOnlyWhenEmpt
 		EXPECT_EQ(pCopy->m_iClip1, c.clipAfter) << "reserve " << c.reserve;
 		EXPECT_EQ(pCopy->IsMarkedForDeletion(), c.picked) << "reserve " << c.reserve;
 		EXPECT_EQ(pCopy->GetOwner(), nullptr);
+	}
+}
+
+TEST_F(PlayerItemsTest, APickedUpWeaponRespawnsWhereTheRulesSay)
+{
+	for (const char *pszRules : {"CSingleplayRules", "CMultiplayRules"})
+	{
+		SCOPED_TRACE(pszRules);
+		InitGameRules(pszRules);
+		ASSERT_NE(g_pGameRules, nullptr);
+		CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 3);
+		const int before = WeaponList().Count();
+		ASSERT_TRUE(m_pPlayer->BumpWeapon(pWeapon));
+		EXPECT_EQ(WeaponList().Count(), before + (g_pGameRules->IsMultiplayer() ? 1 : 0));
+		m_pPlayer->RemoveAllItems(false);
+		delete g_pGameRules;
+		g_pGameRules = nullptr;
 	}
 }
 
