@@ -172,7 +172,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 		if (IRelationType(pTarget) != D_HT && !pTarget->IsPlayer() && !bDeathmatch)
 			continue;
 
-		const Vector center = pTarget->WorldSpaceCenter();
+		const Vector center = pTarget->BodyTarget(source, true);
 		Vector direction = center - source;
 		const float targetDistance = direction.Length();
 		if (targetDistance <= 0.0f)

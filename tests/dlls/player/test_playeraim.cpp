@@ -10,12 +10,16 @@
 
 namespace
 {
-// A player that autoaims whatever the number of clients.
+// A player that autoaims whatever the number of clients, and whose body a
+// test may ask others to aim at above or below its centre.
 class CAimTestPlayer : public CBasePlayer
 {
 public:
 	CLASS_ALIASES(CAimTestPlayer, CBasePlayer);
 	bool ShouldAutoaim() override { return true; }
+	Vector BodyTarget(const Vector &, bool) override { return WorldSpaceCenter() + Vector(0.0f, 0.0f, m_flBodyRise); }
+
+	float m_flBodyRise = 0.0f;
 };
 
 class PlayerAimTest : public PlayerEntityTest
@@ -93,6 +97,16 @@ TEST_P(AutoaimDeflectionTest, IsClampedAndScaled)
 INSTANTIATE_TEST_SUITE_P(Yaws, AutoaimDeflectionTest,
 						 ::testing::Values(DeflectionCase{30.0f, 10.8f}, DeflectionCase{-30.0f, -10.8f},
 										   DeflectionCase{5.0f, 4.5f}));
+
+TEST_F(PlayerAimTest, AutoaimAimsAtTheTargetsBody)
+{
+	Place(5.0f);
+	static_cast<CAimTestPlayer *>(m_pTarget)->m_flBodyRise = 20.0f;
+	m_pShooter->AutoaimDeflection(100.0f);
+	EXPECT_EQ(m_pShooter->GetAutoaimTarget(), m_pTarget);
+	// 20 units above the eyes at 200: about 5.7 degrees up, nine tenths stored.
+	EXPECT_NEAR(m_pShooter->GetAutoaimDeflection().x, -0.9f * 5.71f, 0.1f);
+}
 
 TEST_F(PlayerAimTest, NoDeflectionWithoutATargetOrWithScaleZero)
 {
