@@ -96,11 +96,11 @@ bool CAI_EntityEditor::SendToEditor(CBaseEntity *pEntity, const RememberedEntity
 	else
 	{
 		// A ragdoll's pose goes first: the editor turns its parts by it.
-		bTurned = !IsRagdollProp(pEntity) || Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angleOverride",
-																 EditorPoseText(pEntity).c_str(), false) == Editor_OK;
+		const bool bPosed = !IsRagdollProp(pEntity) || Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angleOverride",
+																		   EditorPoseText(pEntity).c_str(),
+																		   false) == Editor_OK;
 		const std::string text = ThreeFloats(angles.x, angles.y, angles.z);
-		bTurned = bTurned &&
-				  Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angles", text.c_str(), false) == Editor_OK;
+		bTurned = bPosed && Editor_SetKeyValue(pszClass, at.x, at.y, at.z, "angles", text.c_str(), false) == Editor_OK;
 	}
 	if (!bTurned)
 		return false;
