@@ -186,6 +186,8 @@ void CBasePlayer::PostThink()
 		else if ((GetFlags() & FL_GROUNDED) || m_nWaterLevel >= 2)
 			SetAnimation(PlayerThinkBits::PLAYERANIM_MOVING);
 		UpdatePlayerAnimState();
+		StudioFrameAdvance();
+		FireAnimationEvents(this);
 
 		SetSimulationTime(g_pFrameState->m_flCurTime);
 		Weapon_FrameUpdate();

@@ -5,7 +5,8 @@
 // client event never reaches the server. The player is set on fire
 // twice and burns once, is lit from the level's lamp, which then reaches the
 // client, and the player is the same after a save and a load, but for what
-// the flame's burns, which fall 0.1 s later after a load, move.
+// the flame's burns, which fall 0.1 s later after a load, move, and for its
+// animation, a millisecond behind.
 #include "gamecopytest.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,12 @@ protected:
 		return false;
 	}
 
+	// A dump line of an animation layer's cycle.
+	static bool IsLayerCycle(const std::string &line)
+	{
+		return line.find(".cycle = ") != std::string::npos || line.find(".prevcycle = ") != std::string::npos;
+	}
+
 	int Count(const std::string &text) const { return testsupport::CountOf(m_Output, text); }
 };
 } // namespace
@@ -132,8 +139,22 @@ TEST_F(AnimDemoTest, ShotsRestartTheFireSequenceAndTheBurningLitPlayerSurvivesAS
 	ASSERT_FALSE(Value(loaded, "m_iHealth").empty()) << m_Output;
 	EXPECT_NEAR(std::atoi(Value(saved, "m_iHealth").c_str()), std::atoi(Value(loaded, "m_iHealth").c_str()), 1)
 		<< m_Output;
+	// A time at the saved moment is stored a millisecond later, so the
+	// player's animation, advanced each command from its last advance, runs
+	// that much behind after the load: its layers' cycles (at most about ten
+	// a second) differ by at most 0.01.
+	ASSERT_EQ(saved.size(), loaded.size()) << m_Output;
+	for (size_t i = 0; i < saved.size(); ++i)
+	{
+		if (!IsLayerCycle(saved[i]))
+			continue;
+		const size_t equals = saved[i].find(" = ");
+		ASSERT_EQ(saved[i].substr(0, equals), loaded[i].substr(0, equals)) << m_Output;
+		EXPECT_NEAR(std::atof(saved[i].c_str() + equals + 3), std::atof(loaded[i].c_str() + equals + 3), 0.01)
+			<< saved[i] << "\n" << m_Output;
+	}
 	for (Lines *pDump : {&saved, &loaded})
-		std::erase_if(*pDump, [](const std::string &line) { return IsBurnDriven(line); });
+		std::erase_if(*pDump, [](const std::string &line) { return IsBurnDriven(line) || IsLayerCycle(line); });
 	// A load activates the player again, which finds its lighting origin again
 	// by the name the input gave it.
 	EXPECT_EQ(Value(saved, "baseclass.baseclass.baseclass.baseclass.m_hLightingOrigin"), "entity 5") << m_Output;

@@ -51,6 +51,11 @@ public:
 		BaseClass::Duck();
 	}
 	void InitHUD() override { m_Steps.push_back("InitHUD"); }
+	void FireAnimationEvents(CBaseAnimating *pHandler) override
+	{
+		m_Steps.push_back(pHandler == this ? "FireAnimationEvents" : "FireAnimationEvents for another");
+		BaseClass::FireAnimationEvents(pHandler);
+	}
 	std::vector<std::string> m_Steps;
 };
 ENTITY_FACTORY(test_think_player, CThinkTestPlayer);
@@ -501,7 +506,7 @@ TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngl
 	m_pPlayer->m_Local.m_flFallVelocity = 500.0f;
 	m_pPlayer->AddFlag(FL_DUCKED);
 	m_pPlayer->PostThink();
-	EXPECT_EQ(m_pPlayer->m_Steps, std::vector<std::string>{"ItemPostFrame"});
+	EXPECT_EQ(m_pPlayer->m_Steps, (std::vector<std::string>{"ItemPostFrame", "FireAnimationEvents"}));
 	EXPECT_FLOAT_EQ(m_pPlayer->m_vecSmoothedVelocity.x, 10.0f);
 	m_pPlayer->PostThink();
 	EXPECT_FLOAT_EQ(m_pPlayer->m_vecSmoothedVelocity.x, 19.0f);
@@ -509,6 +514,33 @@ TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngl
 	EXPECT_FLOAT_EQ(m_pPlayer->m_Local.m_flFallVelocity, 0.0f) << "landed";
 	EXPECT_EQ(m_pPlayer->m_Collision.OBBMaxs(), DefaultViewVectors().m_vDuckHullMax);
 	EXPECT_FLOAT_EQ(m_pPlayer->GetSimulationTime(), 10.0f);
+}
+
+TEST_F(PlayerThinkTest, PostThinkAdvancesTheLivingPlayersAnimationAndFiresItsEvents)
+{
+	// Without a studio model the cycle moves at ten a second.
+	m_pPlayer->PostThink();
+	EXPECT_FLOAT_EQ(m_pPlayer->GetAnimTime(), 10.0f);
+	m_pPlayer->SetCycle(0.25f);
+	m_Globals.m_flCurTime = 10.03f;
+	m_pPlayer->PostThink();
+	EXPECT_FLOAT_EQ(m_pPlayer->GetAnimTime(), 10.03f);
+	const float moved = m_pPlayer->GetCycle();
+	EXPECT_NEAR(moved, 0.55f, 1e-4f);
+	EXPECT_EQ(std::count(m_pPlayer->m_Steps.begin(), m_pPlayer->m_Steps.end(), "FireAnimationEvents"), 2);
+
+	// A locked or dead player's animation stands still.
+	for (const bool bLocked : {true, false})
+	{
+		SCOPED_TRACE(bLocked ? "locked" : "dead");
+		m_pPlayer->m_iPlayerLocked = bLocked ? 1 : 0;
+		m_pPlayer->m_lifeState = bLocked ? LIFESTATE_ALIVE : LIFESTATE_DEAD;
+		m_pPlayer->m_Steps.clear();
+		m_Globals.m_flCurTime += 0.03f;
+		m_pPlayer->PostThink();
+		EXPECT_EQ(m_pPlayer->GetCycle(), moved);
+		EXPECT_TRUE(m_pPlayer->m_Steps.empty());
+	}
 }
 
 TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
