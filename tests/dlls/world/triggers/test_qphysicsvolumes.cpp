@@ -1,15 +1,18 @@
 // The physics volumes: a wind's quiet at speed 0, its hold and its push on the
 // objects inside; a motion volume's floating, its limit blend, its slowing of what
 // turns, its switching off, the players it slows and the trails it gives the
-// objects inside.
+// objects inside; and "showtriggers_toggle" over the motion volumes beside
+// the other trigger volumes.
 #include "qphysicsvolumefixture.h"
 
 #include "dlls/effects/entityparticletrail.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "ostrum1/convar/convar.h"
 #include "dlls/world/triggers/triggerqphysicsmotion.h"
+#include "dlls/world/triggers/triggermultiple.h"
+#include "dlls/world/triggers/triggervolume.h"
 #include "dlls/world/triggers/triggerwind.h"
-#include "ostrum1/convar/convar.h"
+#include "engine/console/hostconsole.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -277,4 +280,37 @@ TEST_F(QPhysicsVolumesTest, EachObjectInsideGetsATrailThatGoesWhenItLeaves)
 	EXPECT_EQ(pTrail->m_Info.m_flStartSize, 2.0f);
 	pMotion->EndTouch(pCrate);
 	EXPECT_EQ(TrailsOn(pCrate), 0);
+}
+
+TEST_F(QPhysicsVolumesTest, ShowTriggersTogglesTheTriggersTheMotionVolumesAndTheTransitionVolumes)
+{
+	auto *pMultiple = Volume<CTriggerMultiple>("trigger_multiple", {});
+	auto *pMotion = Volume<CTriggerQPhysicsMotion>("trigger_qphysics_motion", {});
+	auto *pTransition = Volume<CTriggerVolume>("trigger_transition", {{"targetname", "landmark"}});
+	auto *pBox = Crate("0 0 0");
+	ASSERT_TRUE(pMultiple && pMotion && pTransition);
+	const CBaseEntity *const volumes[] = {pMultiple, pMotion, pTransition};
+	for (const CBaseEntity *pVolume : volumes)
+		ASSERT_TRUE(pVolume->IsEffectActive(EF_HIDDEN)) << pVolume->GetClassname();
+
+	// The command reads its words from the console through the engine.
+	CHostConsole console;
+	auto *pCommand = static_cast<ConCommand *>(ConCommandBase::FindCommand("showtriggers_toggle"));
+	ASSERT_NE(pCommand, nullptr);
+	console.RegisterCommand("showtriggers_toggle", "", [pCommand](const CCommandArgs &) { pCommand->Dispatch(); });
+	EngineServer().SetConsole(&console);
+	console.ExecuteCommand("showtriggers_toggle");
+	for (const CBaseEntity *pVolume : volumes)
+		EXPECT_FALSE(pVolume->IsEffectActive(EF_HIDDEN)) << pVolume->GetClassname();
+	EXPECT_FALSE(pBox->IsEffectActive(EF_HIDDEN)) << "a crate is no trigger volume";
+
+	// With a class name, only the volumes of that class.
+	console.ExecuteCommand("showtriggers_toggle trigger_q*");
+	EXPECT_TRUE(pMotion->IsEffectActive(EF_HIDDEN));
+	EXPECT_FALSE(pMultiple->IsEffectActive(EF_HIDDEN));
+	EXPECT_FALSE(pTransition->IsEffectActive(EF_HIDDEN));
+	console.ExecuteCommand("showtriggers_toggle trigger_transition");
+	EXPECT_TRUE(pTransition->IsEffectActive(EF_HIDDEN));
+	EXPECT_FALSE(pBox->IsEffectActive(EF_HIDDEN));
+	EngineServer().SetConsole(nullptr);
 }
