@@ -2,8 +2,8 @@
 
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/util/engineservices.h"
 #include "ostrum0/dbg.h"
+#include "qstdlib/random.h"
 #include "qstdlib/strtools.h"
 
 ENTITY_FACTORY(logic_case, CLogicCase);
@@ -74,5 +74,5 @@ void CLogicCase::InputPickRandom(inputparams_t &params)
 		DevMsg(1, "Firing PickRandom input on logic_case %s with no cases set up\n", GetDebugName());
 		return;
 	}
-	m_OnCase[connected[EngineRandomInt(0, count - 1)]].FireOutput(params.pActivator, this);
+	m_OnCase[connected[RandomInt(0, count - 1)]].FireOutput(params.pActivator, this);
 }

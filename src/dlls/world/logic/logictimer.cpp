@@ -3,7 +3,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/think/thinktick.h"
-#include "dlls/entities/util/engineservices.h"
+#include "qstdlib/random.h"
 
 namespace
 {
@@ -51,7 +51,7 @@ void CTimerEntity::Arm()
 	if (m_iDisabled)
 		return;
 	if (m_iUseRandomTime)
-		m_flRefireTime = EngineRandomFloat(m_flLowerRandomBound, m_flUpperRandomBound);
+		m_flRefireTime = RandomFloat(m_flLowerRandomBound, m_flUpperRandomBound);
 	SetNextThink(CurrentTime() + m_flRefireTime);
 }
 

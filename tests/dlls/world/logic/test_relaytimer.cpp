@@ -1,6 +1,8 @@
 // Relays and timers: the relay's refusal while its outputs are in flight, fast
-// retrigger and "CancelPending"; the timer's interval, oscillation and switches.
+// retrigger and "CancelPending"; the timer's interval, oscillation, switches
+// and random intervals.
 #include "dlls/world/worldtestfixture.h"
+#include "randomstreams.h"
 
 #include "dlls/world/logic/logicrelay.h"
 #include "dlls/world/logic/logictimer.h"
@@ -126,4 +128,19 @@ TEST_F(RelayTimerTest, TimerSwitchesAndRefireTime)
 	SetTick(Tick() + 1);
 	Fire(pTimer, "RefireTime", "0.01");
 	EXPECT_EQ(pTimer->GetNextThinkTick(), nextTick) << "the same interval does not re-arm";
+}
+
+TEST_F(RelayTimerTest, ARandomIntervalIsDrawnFromThePlatformStreamEachTimeTheTimerArms)
+{
+	CSeparateRandomStreams streams(7);
+	CTimerEntity *pTimer = Spawn<CTimerEntity>(
+		"logic_timer", {{"UseRandomTime", "1"}, {"LowerRandomBound", "0.5"}, {"UpperRandomBound", "2"}});
+	for (int i = 0; i < 4; ++i)
+	{
+		SCOPED_TRACE(i);
+		const float interval = streams.PlatformTwin().RandomFloat(0.5f, 2.0f);
+		if (i > 0)
+			Fire(pTimer, "FireTimer");
+		EXPECT_FLOAT_EQ(pTimer->m_flRefireTime, interval);
+	}
 }

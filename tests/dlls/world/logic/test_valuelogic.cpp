@@ -1,6 +1,7 @@
 // Value logic: branch, compare, case and multicompare, each by the outputs its
 // inputs fire.
 #include "dlls/world/worldtestfixture.h"
+#include "randomstreams.h"
 
 #include "dlls/world/logic/logicbranch.h"
 #include "dlls/world/logic/logiccase.h"
@@ -77,6 +78,23 @@ TEST_F(WorldTest, PickRandomChoosesOnlyConnectedCases)
 	g_InputEventQueue.Clear();
 	Fire(Spawn<CLogicCase>("logic_case", {{"Case01", "a"}}), "PickRandom");
 	EXPECT_TRUE(PendingEvents().empty());
+}
+
+TEST_F(WorldTest, PickRandomDrawsFromThePlatformStream)
+{
+	CLogicCase *pCase = Spawn<CLogicCase>("logic_case", {{"OnCase01", "log,One,,0,-1"},
+														 {"OnCase03", "log,Three,,0,-1"},
+														 {"OnCase04", "log,Four,,0,-1"},
+														 {"OnCase16", "log,Sixteen,,0,-1"}});
+	CSeparateRandomStreams streams(42);
+	const char *const names[] = {"log.One", "log.Three", "log.Four", "log.Sixteen"};
+	Events expected;
+	for (int i = 0; i < 16; ++i)
+	{
+		expected.push_back(names[streams.PlatformTwin().RandomInt(0, 3)]);
+		Fire(pCase, "PickRandom");
+	}
+	EXPECT_EQ(PendingEvents(), expected);
 }
 
 TEST_F(WorldTest, MulticompareKeepsTheLatestValueOfEachConnection)
