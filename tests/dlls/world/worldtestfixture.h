@@ -71,6 +71,24 @@ protected:
 		pEntity->AcceptInput(pszInput, nullptr, nullptr, value, 0);
 	}
 
+	// Delivers an input with a value of any type at once, as an output does.
+	static void Fire(CBaseEntity *pEntity, const char *pszInput, variant_t value)
+	{
+		pEntity->AcceptInput(pszInput, nullptr, nullptr, value, 0);
+	}
+	static variant_t FloatValue(float value)
+	{
+		variant_t variant;
+		variant.SetFloat(value);
+		return variant;
+	}
+	static variant_t IntValue(int value)
+	{
+		variant_t variant;
+		variant.SetInt(value);
+		return variant;
+	}
+
 	// Runs the level's simulation step tick by tick up to the tick.
 	void RunTo(int tick)
 	{

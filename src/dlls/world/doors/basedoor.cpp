@@ -83,8 +83,8 @@ DATADESC_BEGIN(CBaseDoor)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "Toggle", InputToggle),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "Lock", InputLock),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "Unlock", InputUnlock),
-	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetSpeed", InputSetSpeed),
-	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetToggleState", InputSetToggleState),
+	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "SetSpeed", InputSetSpeed),
+	DATADESC_INPUT_HANDLER(FIELD_INTEGER, "SetToggleState", InputSetToggleState),
 	DATADESC_CONTACT(DoorTouch),
 	DATADESC_FUNCTION(DoorGoUp),
 	DATADESC_FUNCTION(DoorGoDown),
@@ -458,14 +458,12 @@ void CBaseDoor::InputUnlock(inputparams_t &)
 
 void CBaseDoor::InputSetSpeed(inputparams_t &params)
 {
-	const char *pszValue = params.value.String();
-	char *pszEnd = nullptr;
-	const float speed = pszValue ? std::strtof(pszValue, &pszEnd) : 0.0f;
-	m_flSpeed = (pszEnd && pszEnd != pszValue && std::isfinite(speed)) ? speed : 0.0f;
+	// Text that is no number comes as 0; an endless speed is no speed either.
+	const float speed = params.value.Float();
+	m_flSpeed = std::isfinite(speed) ? speed : 0.0f;
 }
 
 void CBaseDoor::InputSetToggleState(inputparams_t &params)
 {
-	const char *pszValue = params.value.String();
-	SnapToState(pszValue ? std::atoi(pszValue) : 0);
+	SnapToState(params.value.Int());
 }

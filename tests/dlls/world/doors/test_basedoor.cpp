@@ -259,6 +259,13 @@ TEST_F(BaseDoorTest, SetSpeedTakesANumberAndGivesZeroForText)
 	EXPECT_EQ(pDoor->m_flSpeed, 31.0f);
 	Fire(pDoor, "SetSpeed", "fast");
 	EXPECT_EQ(pDoor->m_flSpeed, 0.0f);
+	Fire(pDoor, "SetSpeed", "inf");
+	EXPECT_EQ(pDoor->m_flSpeed, 0.0f);
+	// A number an output sends as it is.
+	Fire(pDoor, "SetSpeed", FloatValue(12.5f));
+	EXPECT_EQ(pDoor->m_flSpeed, 12.5f);
+	Fire(pDoor, "SetSpeed", IntValue(40));
+	EXPECT_EQ(pDoor->m_flSpeed, 40.0f);
 	Fire(pDoor, "SetSpeed", "31");
 	Fire(pDoor, "Open");
 	EXPECT_EQ(StepUntilStill(pDoor), 134) << "the speed takes effect at the next move";

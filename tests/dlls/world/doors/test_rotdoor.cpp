@@ -99,4 +99,9 @@ TEST_F(RotDoorTest, SnapToStateSetsTheAnglesOnly)
 	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM);
 	Fire(pDoor, "SetToggleState", "1");
 	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 0, 0));
+	// A number an output sends counts as a whole number.
+	Fire(pDoor, "SetToggleState", FloatValue(0.5f));
+	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 90, 0));
+	Fire(pDoor, "SetToggleState", IntValue(1));
+	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 0, 0));
 }
