@@ -4,6 +4,7 @@
 #include "dlls/entities/list/entitylist.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,14 @@ bool VariantStrictInteger(const variant_t &value, int &result)
 	case FIELD_INTEGER:
 		result = value.Int();
 		return true;
+	case FIELD_FLOAT:
+	{
+		const float number = value.Float();
+		if (!(number > -2147483648.0f && number < 2147483648.0f) || number != std::trunc(number))
+			return false;
+		result = static_cast<int>(number);
+		return true;
+	}
 	case FIELD_STRING:
 	{
 		const char *pszText = value.String();

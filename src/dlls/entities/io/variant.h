@@ -78,7 +78,8 @@ private:
 // The custom-member operations of variant_t members.
 ISaveRestoreOps *VariantSaveDataOps();
 
-// The whole number a value carries: an integer, or text that reads wholly as
-// one (surrounding blanks allowed) within the range of int. False for any
-// other value (a fraction, words, no value), which a health input ignores.
+// The whole number a value carries: an integer, a float without a fraction, or
+// text that reads wholly as one (surrounding blanks allowed), within the range
+// of int. False for any other value (a fraction, words, no value), which a
+// health input ignores.
 bool VariantStrictInteger(const variant_t &value, int &result);

@@ -195,6 +195,28 @@ TEST_F(BreakableTest, TheHealthInputsTakeIntegersOnlyAndHealthBelowOneBreaks)
 		EXPECT_EQ(pBreakable->GetHealth(), c.health) << c.pszInput << " " << c.pszValue;
 		EXPECT_EQ(Broke(), c.broken) << c.pszInput << " " << c.pszValue;
 	}
+
+	// The numbers outputs send: whole ones apply, fractions are ignored as in text.
+	struct NumberCase
+	{
+		const char *pszInput;
+		variant_t value;
+		int health;
+	};
+	const NumberCase numbers[] = {
+		{"SetHealth", IntValue(40), 40},
+		{"SetHealth", FloatValue(25.0f), 25},
+		{"AddHealth", FloatValue(2.5f), 100},
+		{"RemoveHealth", IntValue(30), 70},
+		{"SetHealth", FloatValue(3e9f), 100},
+	};
+	for (const NumberCase &c : numbers)
+	{
+		CBreakable *pBreakable = Breakable();
+		ASSERT_NE(pBreakable, nullptr);
+		Fire(pBreakable, c.pszInput, c.value);
+		EXPECT_EQ(pBreakable->GetHealth(), c.health) << c.pszInput << " " << c.value.String();
+	}
 }
 
 TEST_F(BreakableTest, ABreakLeavesItNamelessNotSolidAndOnItsWayOut)
