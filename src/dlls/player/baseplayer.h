@@ -490,6 +490,9 @@ public:
 	bool GetVehicleView(Vector *pOrigin, QAngle *pAngles);
 	void EyePositionAndVectors(Vector *pPosition, Vector *pForward, Vector *pRight, Vector *pUp);
 	Vector GetShootPosition() { return EyePosition(); }
+	// In a vehicle the vehicle's smoothed velocity; otherwise the player's own,
+	// smoothed each command (playervehicle.cpp).
+	Vector GetSmoothedVelocity() override;
 
 	// Weapons fire from the player's eyes
 	Vector Weapon_ShootPosition() override { return GetShootPosition(); }

@@ -48,6 +48,12 @@ Vector CBasePlayer::EyePosition()
 	return GetVehicleView(&origin, nullptr) ? origin : BaseClass::EyePosition();
 }
 
+Vector CBasePlayer::GetSmoothedVelocity()
+{
+	CBaseEntity *pVehicleEntity = m_hVehicle.Get();
+	return pVehicleEntity ? pVehicleEntity->GetSmoothedVelocity() : m_vecSmoothedVelocity;
+}
+
 bool CBasePlayer::GetInVehicle(IServerVehicle *pVehicle, int role)
 {
 	if (!pVehicle || pVehicle->GetPassenger(role))

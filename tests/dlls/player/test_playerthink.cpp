@@ -510,6 +510,7 @@ TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngl
 	EXPECT_FLOAT_EQ(m_pPlayer->m_vecSmoothedVelocity.x, 10.0f);
 	m_pPlayer->PostThink();
 	EXPECT_FLOAT_EQ(m_pPlayer->m_vecSmoothedVelocity.x, 19.0f);
+	EXPECT_FLOAT_EQ(m_pPlayer->GetSmoothedVelocity().x, 19.0f) << "what others read of the player";
 	EXPECT_EQ(m_pPlayer->GetLocalAngles(), QAngle(0, 90, 5));
 	EXPECT_FLOAT_EQ(m_pPlayer->m_Local.m_flFallVelocity, 0.0f) << "landed";
 	EXPECT_EQ(m_pPlayer->m_Collision.OBBMaxs(), DefaultViewVectors().m_vDuckHullMax);

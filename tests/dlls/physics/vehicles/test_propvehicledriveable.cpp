@@ -239,7 +239,7 @@ TEST_F(DriveableVehicleTest, TheAnimationFlagsAreSentWhenTheyChange)
 	}
 }
 
-TEST_F(DriveableVehicleTest, ASeatedPlayerSeesFromTheCarsEyes)
+TEST_F(DriveableVehicleTest, ASeatedPlayerSeesFromTheCarsEyesAndMovesWithIt)
 {
 	// Nosed down a little: the seat's view levels out so small a tilt.
 	CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, "5 90 0");
@@ -271,4 +271,13 @@ TEST_F(DriveableVehicleTest, ASeatedPlayerSeesFromTheCarsEyes)
 	Vector onFoot;
 	AnglesToVectors(pPlayer->EyeAngles(), &onFoot, nullptr, nullptr);
 	EXPECT_GT(forward.DistTo(onFoot), 0.05f) << "the seat's view is not the bare eye angles";
+
+	// A seated player moves as the car does.
+	IPhysicsObject *pBody = pCar->GetPhysicsObject();
+	ASSERT_NE(pBody, nullptr);
+	const Vector velocity(100.0f, 0.0f, 0.0f);
+	pBody->SetVelocity(&velocity, nullptr);
+	pCar->PhysicsObjectUpdate(pBody);
+	EXPECT_NEAR(pPlayer->GetSmoothedVelocity().DistTo(pCar->GetSmoothedVelocity()), 0.0f, 1e-4f);
+	EXPECT_GT(pPlayer->GetSmoothedVelocity().Length(), 1.0f);
 }
