@@ -378,10 +378,15 @@ void CBreakable::Break(CBaseEntity *pBreaker)
 	Die();
 }
 
+bool CBreakable::IsBroken() const
+{
+	return m_pfnThink == static_cast<BASEPTR>(&CBaseEntity::SUB_Remove);
+}
+
 void CBreakable::Die()
 {
-	// Broken already: a pending pressure break and a deadly hit do not break it twice.
-	if (m_takedamage == TAKEDAMAGE_NONE && CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID))
+	// Broken already: a second break within its removal delay does nothing.
+	if (IsBroken())
 		return;
 	CBaseEntity *pBreaker = m_hBreaker.Get();
 	SetTakeDamage(TAKEDAMAGE_NONE);
@@ -494,11 +499,13 @@ void CBreakable::BreakTouch(CBaseEntity *pOther)
 			CTakeDamageInfo hurt(pOther, pOther, damage * BREAKABLE_TOUCH_DAMAGE_BACK, DMG_MELEE_CUT);
 			CalculateExplosiveDamageForce(&hurt, pOther->GetAbsOrigin() - GetAbsOrigin(), GetAbsOrigin(), 1.0f);
 			pOther->TakeDamage(hurt);
-			return;
+			if (IsBroken())
+				return;
 		}
 	}
 	if (HasSpawnFlags(SF_BREAK_PRESSURE) && pOther->GetGroundEntity() == this)
 	{
+		PlayDamageSound();
 		m_hBreaker = pOther;
 		SetThink(&CBreakable::Die);
 		SetNextThink(CurrentTime() + m_flPressureDelay);

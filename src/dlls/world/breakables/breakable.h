@@ -72,6 +72,8 @@ public:
 	// The break: sound, event, debris pieces, "OnBreak", removal, then the
 	// object and the explosion it leaves.
 	virtual void Die();
+	// Whether it has broken and waits for its removal.
+	bool IsBroken() const;
 	// The sound of one hit on its material.
 	void PlayDamageSound();
 	// Lets go of whatever stands on it.

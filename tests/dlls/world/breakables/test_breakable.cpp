@@ -259,7 +259,10 @@ TEST_F(BreakableTest, ThePlayerWhoDroppedItIsTheAttackerForAWhile)
 
 TEST_F(BreakableTest, APlayerStandingOnAPressureBreakableBreaksItAfterTheDelay)
 {
-	CBreakable *pFloor = Breakable({{"spawnflags", "4"}, {"PressureDelay", "0.5"}});
+	WorldSoundScripts sounds;
+	ASSERT_NO_FATAL_FAILURE(
+		sounds.Start("\"Breakable.MatWood\" { \"channel\" \"CHAN_VOICE\" \"wave\" \"debris/wood1.wav\" }\n"));
+	CBreakable *pFloor = Breakable({{"spawnflags", "4"}, {"PressureDelay", "0.5"}, {"material", "1"}});
 	CBasePlayer *pPlayer = Player();
 	CBaseEntity *pOther = Spawn<CBaseEntity>("info_landmark", {});
 	ASSERT_TRUE(pFloor && pPlayer && pOther);
@@ -269,14 +272,48 @@ TEST_F(BreakableTest, APlayerStandingOnAPressureBreakableBreaksItAfterTheDelay)
 	EXPECT_NE(pFloor->m_pfnTouch, nullptr) << "only a player standing on it counts";
 
 	pPlayer->SetGroundEntity(pFloor);
+	const size_t mark = WorldSoundScripts::Mark();
 	pFloor->BreakTouch(pPlayer);
 	EXPECT_EQ(pFloor->m_pfnTouch, nullptr);
 	EXPECT_EQ(pFloor->m_hBreaker.Get(), pPlayer);
+	ASSERT_EQ(WorldSoundScripts::Since(mark).size(), 1u) << "the step on it is heard";
+	EXPECT_EQ(WorldSoundScripts::Since(mark)[0].m_Entry, "Breakable.MatWood");
 	const int start = Tick();
 	RunTo(start + 30);
 	EXPECT_FALSE(Broke()) << "0.45 s on";
 	RunTo(start + 36);
 	EXPECT_TRUE(Broke());
+	sounds.Stop();
+}
+
+TEST_F(BreakableTest, ASpeedHitTheBreakableIgnoresStillLetsThePressureBreakStart)
+{
+	// Fast enough to break it by touch, but the hit is below the minimum it takes.
+	CBreakable *pFloor = Breakable({{"spawnflags", "6"}, {"health", "1"}, {"minhealthdmg", "10"}});
+	CBasePlayer *pPlayer = Player();
+	ASSERT_TRUE(pFloor && pPlayer);
+	pPlayer->m_vecSmoothedVelocity = Vector(300, 0, 0);
+	pPlayer->SetGroundEntity(pFloor);
+	pFloor->BreakTouch(pPlayer);
+	EXPECT_EQ(pFloor->GetHealth(), 1);
+	EXPECT_EQ(pFloor->m_hBreaker.Get(), pPlayer) << "the pressure break is on its way";
+	RunTo(Tick() + 20);
+	EXPECT_TRUE(Broke());
+}
+
+TEST_F(BreakableTest, ANotSolidBreakableKilledByDamageBreaksOnceAndGoes)
+{
+	CBreakable *pBreakable = Breakable();
+	ASSERT_NE(pBreakable, nullptr);
+	pBreakable->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	CTempEntCapture capture;
+	EXPECT_EQ(pBreakable->OnTakeDamage(CTakeDamageInfo(pBreakable, pBreakable, 150.0f, DMG_GENERIC)), 1);
+	EXPECT_TRUE(Broke());
+	EXPECT_GT(SentPieces(capture), 0);
+	EXPECT_TRUE(pBreakable->IsBroken());
+	g_InputEventQueue.Clear();
+	Fire(pBreakable, "Break");
+	EXPECT_FALSE(Broke()) << "broken once";
 }
 
 TEST(BreakableMaterial, EachMaterialHasItsDebrisSound)
