@@ -455,11 +455,11 @@ Vector CBreakable::DebrisVelocity() const
 
 void CBreakable::SendDebris(const Vector &centre, const QAngle &angles, int flags)
 {
+	const Vector velocity = DebrisVelocity();
 	const Vector size = CollisionProp()->OBBSize();
 	const int count = std::min(DebrisPieceCount(size), func_break_max_pieces.GetInt());
 	if (count <= 0 || !g_TempEnts)
 		return;
-	const Vector velocity = DebrisVelocity();
 	CPVSFilter filter(centre);
 	for (int piece = 0; piece < count; ++piece)
 	{

@@ -4,6 +4,8 @@
 // pushable.
 #include "dlls/world/worldsoundscripts.h"
 #include "dlls/world/worldtestfixture.h"
+#include "dlls/ai/scopeddeveloper.h"
+#include "support/testsupport.h"
 
 #include "dlls/entities/tempentcapture.h"
 #include "dlls/world/breakables/pushable.h"
@@ -391,6 +393,20 @@ TEST_F(BreakableTest, ABreakSendsItsPiecesUpToTheLimit)
 		Fire(pBreakable, "Break");
 		EXPECT_EQ(SentPieces(capture), c.pieces) << c.pszModel << " limit " << c.pszLimit;
 	}
+	limit.Revert();
+}
+
+TEST_F(BreakableTest, AnUnknownDebrisDirectionIsReportedEvenWhenNoPieceIsSent)
+{
+	ConVar &limit = Variable("func_break_max_pieces");
+	limit.SetValue("0");
+	CBreakable *pBreakable = Breakable({{"explosion", "3"}});
+	ASSERT_NE(pBreakable, nullptr);
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	Fire(pBreakable, "Break");
+	EXPECT_NE(spew.Text().find("**ERROR - Unspecified gib dir method in func_breakable!\n"), std::string::npos)
+		<< spew.Text();
 	limit.Revert();
 }
 
