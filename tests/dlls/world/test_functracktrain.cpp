@@ -90,7 +90,10 @@ protected:
 			{
 				CBaseEntity *pTarget = pEvent->m_pEntTarget.Get();
 				if (pTarget && strcmp(STRING(pEvent->m_iTargetInput), "InPass") == 0)
+				{
 					m_PassTicks.emplace(STRING(pTarget->GetEntityName()), Tick());
+					++m_PassCounts[STRING(pTarget->GetEntityName())];
+				}
 			}
 			g_InputEventQueue.Clear();
 		}
@@ -99,7 +102,9 @@ protected:
 	CPathTrack *m_pA = nullptr;
 	CPathTrack *m_pB = nullptr;
 	CPathTrack *m_pC = nullptr;
+	// The tick of each node's first pass, and how many passes each got.
 	std::map<std::string, int> m_PassTicks;
+	std::map<std::string, int> m_PassCounts;
 };
 } // namespace
 
@@ -421,6 +426,20 @@ TEST_F(TrackTrainTest, ADisabledNodeEndsTheMoveAtTheLastEnabledNode)
 	EXPECT_EQ(pTrain->m_flSpeed, 0.0f);
 	EXPECT_EQ(m_PassTicks.count("c"), 0u);
 	EXPECT_EQ(m_PassTicks.count("b"), 1u);
+}
+
+TEST_F(TrackTrainTest, ANodeDisabledAheadOfARunningTrainMakesOneDeadEndAtTheNodeItPassed)
+{
+	StraightTrack();
+	CFuncTrackTrain *pTrain = Train({{"speed", "100"}});
+	Place(pTrain);
+	RunRecordingPasses(Tick() + 110);
+	ASSERT_EQ(m_PassCounts["b"], 1) << "past b";
+	m_pC->DisablePath();
+	RunRecordingPasses(Tick() + 100);
+	EXPECT_EQ(m_PassCounts["b"], 2) << "reached, then the one dead end there";
+	EXPECT_EQ(m_PassCounts.count("c"), 0u);
+	EXPECT_EQ(pTrain->m_flSpeed, 0.0f);
 }
 
 TEST_F(TrackTrainTest, ADeadEndRunningBackwardCoversTheLastStretchBackward)

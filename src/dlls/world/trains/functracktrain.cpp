@@ -276,9 +276,9 @@ void CFuncTrackTrain::Next()
 	const float distance = velocity.Length();
 	m_oldSpeed = m_flSpeed;
 	m_flSpeed = 0.0f;
-	m_pfnMoveDone = static_cast<BASEPTR>(&CFuncTrackTrain::DeadEnd);
 	if (distance > 0.0f)
 	{
+		m_pfnMoveDone = static_cast<BASEPTR>(&CFuncTrackTrain::DeadEnd);
 		const float oldSpeed = std::fabs(m_oldSpeed);
 		SetLocalVelocity(velocity * (oldSpeed / distance));
 		SetMoveDoneTime(distance / oldSpeed);
