@@ -7,8 +7,10 @@
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/finitekeys.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/penetration/physicssolvers.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -38,6 +40,8 @@ constexpr float RESTART_DELAY = 0.1f;
 constexpr int MAX_VOLUME_TENTHS = 10;
 // A rider standing on the train is lifted at most this fast when it blocks.
 constexpr float MAX_RIDER_LIFT = 50.0f;
+// How long a physics object the train is blocked by is pushed out of it.
+constexpr float BLOCKER_SOLVER_SECONDS = 4.0f;
 // Entities a search for the nearest track skips: clients and characters.
 constexpr int FL_NEAREST_PATH_SKIP = 0x80 | 0x2000;
 constexpr float NEAREST_PATH_RADIUS = 1024.0f;
@@ -47,6 +51,32 @@ constexpr int MAX_DEAD_END_WALK = CPathTrack::MAX_CHAIN_NODES;
 float FiniteOrZero(float value)
 {
 	return std::isfinite(value) ? value : 0.0f;
+}
+
+// Among the object's contacts with physics-moved entities, the one pressed
+// hardest along the motion: the first such contact, replaced only by a
+// harder one; null when there is none.
+CBaseEntity *HardestPressedPhysicsContact(IPhysicsObject *pObject, const Vector &motion)
+{
+	CBaseEntity *pHardest = nullptr;
+	float hardest = 0.0f;
+	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
+	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
+	{
+		CBaseEntity *pOther = EntityOfObject(pSnapshot->GetObject(1));
+		if (!pOther || pOther->GetMoveType() != MOVETYPE_QPHYSICS)
+			continue;
+		Vector normal;
+		pSnapshot->GetSurfaceNormal(normal);
+		const float pressed = (normal * pSnapshot->GetNormalForce()).Dot(motion);
+		if (!pHardest || pressed > hardest)
+		{
+			pHardest = pOther;
+			hardest = pressed;
+		}
+	}
+	pObject->DestroyFrictionSnapshot(pSnapshot);
+	return pHardest;
 }
 } // namespace
 
@@ -481,6 +511,12 @@ void CFuncTrackTrain::Blocked(CBaseEntity *pOther)
 	Vector away = pOther->GetAbsOrigin() - GetAbsOrigin();
 	VectorNormalize(away);
 	pOther->SetAbsVelocity(away * m_flBlockDamage);
+	IPhysicsObject *pPhysics = GetPhysicsObject();
+	if (HasSpawnFlags(SF_TRACKTRAIN_UNBLOCKABLE_BY_PLAYER) && pPhysics)
+	{
+		if (CBaseEntity *pBlocker = HardestPressedPhysicsContact(pPhysics, GetAbsVelocity()))
+			EntityPhysics_CreateSolver(this, pBlocker, BLOCKER_SOLVER_SECONDS);
+	}
 	DevWarning(2, "TRAIN(%s): Blocked by %s (dmg:%.2f)\n", GetDebugName(), pOther->GetClassname(), m_flBlockDamage);
 	if (m_flBlockDamage > 0.0f)
 		pOther->TakeDamage(CTakeDamageInfo(this, this, m_flBlockDamage, DMG_CRUSH));
