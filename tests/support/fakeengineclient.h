@@ -3,7 +3,8 @@
 // and the positioned console lines it prints, keeps the view angles set last,
 // and answers the clock, local player, screen, key-capture and relay-TV
 // questions as the test sets them; it keeps the occlusion parameters given
-// last and counts them, and numbers the decal materials precached.
+// last and counts them, numbers the decal materials precached and knows the
+// sentences the test names.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -46,6 +47,8 @@ public:
 	// The file copies asked for: {source, destination}; they succeed unless refused.
 	std::vector<std::pair<std::string, std::string>> m_FileCopies;
 	bool m_bRefuseFileCopies = false;
+	// Per sentence name, its index; other names have none.
+	std::map<std::string, int> m_Sentences;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -107,6 +110,11 @@ public:
 		const auto it = m_VoiceSentences.find(nSource);
 		flLength = it == m_VoiceSentences.end() ? 0.0f : it->second.second;
 		return it == m_VoiceSentences.end() ? nullptr : it->second.first;
+	}
+	int SentenceIndexFromName(const char *pszName) override
+	{
+		const auto it = m_Sentences.find(pszName ? pszName : "");
+		return it == m_Sentences.end() ? -1 : it->second;
 	}
 	int PrecacheDecal(const char *pszName) override
 	{

@@ -50,7 +50,7 @@ void playerlibrary::EmitStepSound(CBasePlayer &player, const Vector &origin, con
 	if (filter.GetRecipientCount() == 0 || !g_pEngineSound)
 		return;
 	g_pEngineSound->EmitSound(player.entindex(), CHAN_BODY, sound.m_szWave, volume, sound.m_SoundLevel, 0,
-							  sound.m_nPitch, &origin);
+							  sound.m_nPitch, &origin, 0.0f, -1);
 #else
 	if (g_pFrameState && g_pFrameState->m_nMaxClients > 1)
 		filter.RemoveRecipientsByPVS(origin);

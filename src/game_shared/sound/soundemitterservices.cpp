@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "interfaces/ienginesoundclient.h"
+#include "interfaces/iqengineclient.h"
 #else
 #include "dlls/effects/sound/envmicrophone.h"
 #include "dlls/effects/sound/sentences.h"
@@ -23,6 +24,27 @@
 IQSoundEmitter *SoundEmitterScripts()
 {
 	return g_pSoundEmitter;
+}
+
+float SoundEmitterEngineDuration(const char *pszSample)
+{
+	return g_pEngineSound && pszSample ? g_pEngineSound->GetSoundDuration(pszSample) : 0.0f;
+}
+
+bool SoundEmitterEnginePrecache(const char *pszSample)
+{
+	return g_pEngineSound && g_pEngineSound->PrecacheSound(pszSample, true);
+}
+
+bool SoundEmitterEngineIsPrecached(const char *pszSample)
+{
+	return g_pEngineSound && g_pEngineSound->IsSoundPrecached(pszSample);
+}
+
+void SoundEmitterEnginePrefetch(const char *pszSample)
+{
+	if (g_pEngineSound)
+		g_pEngineSound->PrefetchSound(pszSample);
 }
 
 #ifdef CLIENT_DLL
@@ -43,35 +65,22 @@ bool SoundEmitterOfferToMicrophones(int, const char *, int, float, int, int, con
 
 void SoundEmitterEngineEmit(IRecipientFilter &filter, int nEntityIndex, int nChannel, const char *pszSample,
 							float flVolume, int soundLevel, int nFlags, int nPitch, const Vector *pOrigin,
-							std::vector<Vector> &origins, float, int)
+							std::vector<Vector> &origins, float flSoundTime, int nSpeakerEntity)
 {
 	if (!g_pEngineSound || filter.GetRecipientCount() == 0)
 		return;
-	g_pEngineSound->EmitSound(nEntityIndex, nChannel, pszSample, flVolume, soundLevel, nFlags, nPitch, pOrigin);
+	g_pEngineSound->EmitSound(nEntityIndex, nChannel, pszSample, flVolume, soundLevel, nFlags, nPitch, pOrigin,
+							  flSoundTime, nSpeakerEntity);
 	if (pOrigin)
 		origins.push_back(*pOrigin);
 }
 
-void SoundEmitterEngineEmitAmbient(int, const Vector &, const char *pszSample, float flVolume, int, int,
-								   int nPitch, float)
+// The client's ambient sounds have no entity, place or level.
+void SoundEmitterEngineEmitAmbient(int, const Vector &, const char *pszSample, float flVolume, int, int nFlags,
+								   int nPitch, float flSoundTime)
 {
 	if (g_pEngineSound)
-		g_pEngineSound->EmitAmbientSound(pszSample, flVolume, nPitch);
-}
-
-float SoundEmitterEngineDuration(const char *)
-{
-	return 0.0f;
-}
-
-bool SoundEmitterEnginePrecache(const char *pszSample)
-{
-	return g_pEngineSound && g_pEngineSound->PrecacheSound(pszSample, true);
-}
-
-bool SoundEmitterEngineIsPrecached(const char *pszSample)
-{
-	return g_pEngineSound && g_pEngineSound->IsSoundPrecached(pszSample);
+		g_pEngineSound->EmitAmbientSound(pszSample, flVolume, nPitch, nFlags, flSoundTime);
 }
 
 void SoundEmitterPrecacheWave(const char *pszWave)
@@ -79,13 +88,11 @@ void SoundEmitterPrecacheWave(const char *pszWave)
 	SoundEmitterEnginePrecache(pszWave);
 }
 
-void SoundEmitterEnginePrefetch(const char *)
+int SoundEmitterSentenceIndex(const char *pszName)
 {
-}
-
-int SoundEmitterSentenceIndex(const char *)
-{
-	return -1;
+	if (!g_pEngineClient || !pszName || !*pszName)
+		return -1;
+	return g_pEngineClient->SentenceIndexFromName(pszName + 1);
 }
 
 void SoundEmitterCaptionToEveryone(int nEntityIndex, const char *pszToken, float duration)
@@ -137,30 +144,9 @@ void SoundEmitterEngineEmitAmbient(int nEntityIndex, const Vector &origin, const
 										 flSoundTime);
 }
 
-float SoundEmitterEngineDuration(const char *pszSample)
-{
-	return g_pEngineSound && pszSample ? g_pEngineSound->GetSoundDuration(pszSample) : 0.0f;
-}
-
-bool SoundEmitterEnginePrecache(const char *pszSample)
-{
-	return g_pEngineSound && g_pEngineSound->PrecacheSound(pszSample, true);
-}
-
-bool SoundEmitterEngineIsPrecached(const char *pszSample)
-{
-	return g_pEngineSound && g_pEngineSound->IsSoundPrecached(pszSample);
-}
-
 void SoundEmitterPrecacheWave(const char *pszWave)
 {
 	CBaseEntity::PrecacheSound(pszWave);
-}
-
-void SoundEmitterEnginePrefetch(const char *pszSample)
-{
-	if (g_pEngineSound)
-		g_pEngineSound->PrefetchSound(pszSample);
 }
 
 int SoundEmitterSentenceIndex(const char *pszName)

@@ -3,8 +3,8 @@
 // commands run as the client, keys, the level's entity text, positioned
 // console lines, view angles, the save memory of the client's save data, the
 // level's occlusion parameters, the decal materials' indices, the
-// sentences of the voices playing, what it knows of each player and copies
-// of files inside the game directory.
+// sentences of the voices playing and the sentence file's indices, what it
+// knows of each player and copies of files inside the game directory.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -91,6 +91,9 @@ public:
 	// Sends a command line straight to the server as the client's command,
 	// reliably or not, whether or not the client's console knows its name.
 	virtual void ServerCmd(const char *pszCommand, bool bReliable) = 0;
+	// The index of a sentence of the sentence file by its bare name (letter
+	// case ignored), the index the server's sentences carry; -1 when none.
+	virtual int SentenceIndexFromName(const char *pszName) = 0;
 
 protected:
 	~IQEngineClient() = default;

@@ -52,6 +52,7 @@ public:
 	int PrecacheDecal(const char *) override { return -1; }
 	bool GetPlayerInfo(int, EnginePlayerInfo_t &) override { return false; }
 	bool CopyGameFile(const char *, const char *) override { return false; }
+	int SentenceIndexFromName(const char *) override { return -1; }
 	const CSentence *GetVoiceSentence(int, float &flLength) override
 	{
 		flLength = 0.0f;

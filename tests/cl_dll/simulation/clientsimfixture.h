@@ -1,7 +1,8 @@
 // ClientSimTest: client entities over the client's entity list with what their
 // simulation, filters and move helper reach of the engine: a clock the test
-// moves, the local player's index, positioned console lines, started sounds,
-// sound scripts, and a world of one floor plane over a pool of water.
+// moves, the local player's index, positioned console lines, started,
+// ambient and prefetched sounds with the lengths the test gives them, sound
+// scripts, and a world of one floor plane over a pool of water.
 #pragma once
 
 #include "cl_dll/baseentity/baseentityfixture.h"
@@ -39,6 +40,18 @@ struct StartedSound
 	int m_nPitch;
 	bool m_bHasOrigin;
 	Vector m_vecOrigin;
+	float m_flSoundTime;
+	int m_nSpeaker;
+};
+
+// One ambient sound the engine was asked to start.
+struct AmbientSound
+{
+	std::string m_Sample;
+	float m_flVolume;
+	int m_nPitch;
+	int m_nFlags;
+	float m_flSoundTime;
 };
 
 class CFakeEngineSound final : public IEngineSoundClient
@@ -46,16 +59,29 @@ class CFakeEngineSound final : public IEngineSoundClient
 public:
 	bool PrecacheSound(const char *, bool) override { return true; }
 	bool IsSoundPrecached(const char *) override { return true; }
+	void PrefetchSound(const char *pszSample) override { m_Prefetched.emplace_back(pszSample); }
+	// The length the test gave the sample; 0 for others.
+	float GetSoundDuration(const char *pszSample) override
+	{
+		const auto it = m_Durations.find(pszSample);
+		return it == m_Durations.end() ? 0.0f : it->second;
+	}
 	void EmitSound(int nEntityIndex, int nChannel, const char *pszSample, float flVolume, int nSoundLevel, int nFlags,
-				   int nPitch, const Vector *pOrigin) override
+				   int nPitch, const Vector *pOrigin, float flSoundTime, int nSpeakerEntity) override
 	{
 		m_Sounds.push_back({nEntityIndex, nChannel, pszSample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin != nullptr,
-							pOrigin ? *pOrigin : Vector(0, 0, 0)});
+							pOrigin ? *pOrigin : Vector(0, 0, 0), flSoundTime, nSpeakerEntity});
 	}
-	void EmitAmbientSound(const char *, float, int) override {}
+	void EmitAmbientSound(const char *pszSample, float flVolume, int nPitch, int nFlags, float flSoundTime) override
+	{
+		m_AmbientSounds.push_back({pszSample, flVolume, nPitch, nFlags, flSoundTime});
+	}
 	void StopSound(int, int, const char *) override {}
 
 	std::vector<StartedSound> m_Sounds;
+	std::vector<AmbientSound> m_AmbientSounds;
+	std::vector<std::string> m_Prefetched;
+	std::map<std::string, float> m_Durations;
 };
 
 // Sound scripts: every name "<entry>" plays "<entry>.wav" on channel 4 at

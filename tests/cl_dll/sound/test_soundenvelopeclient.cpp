@@ -36,12 +36,14 @@ class CRecordingEngineSound final : public IEngineSoundClient
 public:
 	bool PrecacheSound(const char *, bool) override { return true; }
 	bool IsSoundPrecached(const char *) override { return true; }
+	void PrefetchSound(const char *) override {}
+	float GetSoundDuration(const char *) override { return 0.0f; }
 	void EmitSound(int nEntityIndex, int nChannel, const char *pszSample, float flVolume, int, int nFlags, int nPitch,
-				   const Vector *) override
+				   const Vector *, float, int) override
 	{
 		m_Calls.push_back({false, nEntityIndex, nChannel, pszSample, flVolume, nFlags, nPitch});
 	}
-	void EmitAmbientSound(const char *, float, int) override {}
+	void EmitAmbientSound(const char *, float, int, int, float) override {}
 	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override
 	{
 		m_Calls.push_back({true, nEntityIndex, nChannel, pszSample, 0.0f, 0, 0});

@@ -1,21 +1,28 @@
 // The engine services the client library is given: the client's save memory,
 // its copies of the server's string tables, the partition's suppressed
-// client lists, the material system's search and client-side game events.
+// client lists, the material system's search, client-side game events, the
+// client's own sounds and the server's sentence indices.
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineserver.h"
+#include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/level/model.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/stringtableset.h"
 #include "engine/services/spatialpartition.h"
+#include "interfaces/ienginesoundclient.h"
 #include "interfaces/ihandleentity.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface/interface.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -358,4 +365,136 @@ TEST(ClientDecalPrecacheTest, TheClientGetsTheIndexTheServersDecalsCarry)
 	EXPECT_EQ(EngineClient().PrecacheDecal(""), -1);
 	EXPECT_EQ(EngineClient().PrecacheDecal(nullptr), -1);
 	EngineServer().ClearLevel();
+}
+
+namespace
+{
+// The client's own sounds through the host's service: the server's precache
+// table, prefetch and wave lengths, and the server's sound log, marked as the
+// client's.
+class ClientSoundHostTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_NE(m_FileSystem.Get(), nullptr);
+		ASSERT_NE(m_pSound, nullptr);
+		EngineSoundServer().SetFileSystem(m_FileSystem.Get());
+		EngineSoundServer().ClearLog();
+	}
+	void TearDown() override
+	{
+		SetDeveloperLevel(m_nDeveloperLevel);
+		EngineSoundServer().ClearLog();
+		EngineSoundServer().SetFileSystem(nullptr);
+	}
+
+	// A mono 8-bit wave under "sound/" of the given bytes at 8000 bytes a second.
+	void WriteWave(const char *pszName, uint32_t nDataBytes)
+	{
+		auto le32 = [](uint32_t value) {
+			std::string bytes(4, '\0');
+			for (size_t i = 0; i < 4; ++i)
+				bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+			return bytes;
+		};
+		const std::string format = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(8000) +
+								   le32(8000) + std::string("\x01\x00\x08\x00", 4);
+		const std::string chunks = format + "data" + le32(nDataBytes) + std::string(nDataBytes, '\x80');
+		const std::filesystem::path path = m_FileSystem.GameDir() / "sound" / pszName;
+		std::filesystem::create_directories(path.parent_path());
+		std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(4 + chunks.size())) << "WAVE"
+											  << chunks;
+	}
+
+	const int m_nDeveloperLevel = GetDeveloperLevel();
+	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
+	IEngineSoundClient *m_pSound =
+		static_cast<IEngineSoundClient *>(GetOwnFactory()(IENGINESOUNDCLIENT_INTERFACE_VERSION, nullptr));
+};
+} // namespace
+
+TEST_F(ClientSoundHostTest, TheClientsSoundsAreLoggedWithTheirFlagsAndStartTimes)
+{
+	m_pSound->EmitSound(4, 2, "client/step.wav", 0.5f, 75, 0x2, 120, nullptr, 12.5f, 3);
+	m_pSound->EmitAmbientSound("!3", 0.25f, 110, 0x1, 14.0f);
+	m_pSound->EmitAmbientSound("client/hum.wav", 1.0f, 100, CEngineSoundServer::AMBIENT_STOP_FLAG, 0.0f);
+
+	const std::deque<SoundLogEntry_t> &log = EngineSoundServer().Log();
+	ASSERT_EQ(log.size(), 3u);
+	const SoundLogEntry_t &emit = log[0];
+	EXPECT_TRUE(emit.m_bClient);
+	EXPECT_FALSE(emit.m_bStop);
+	EXPECT_EQ(emit.m_Sample, "client/step.wav");
+	EXPECT_EQ(emit.m_nEntityIndex, 4);
+	EXPECT_EQ(emit.m_nFlags, 0x2);
+	EXPECT_EQ(emit.m_nPitch, 120);
+	EXPECT_FLOAT_EQ(emit.m_flSoundTime, 12.5f);
+
+	const SoundLogEntry_t &ambient = log[1];
+	EXPECT_TRUE(ambient.m_bClient);
+	EXPECT_FALSE(ambient.m_bStop);
+	EXPECT_EQ(ambient.m_Sample, "!3");
+	EXPECT_EQ(ambient.m_nEntityIndex, 0);
+	EXPECT_FLOAT_EQ(ambient.m_flVolume, 0.25f);
+	EXPECT_EQ(ambient.m_nPitch, 110);
+	EXPECT_EQ(ambient.m_nFlags, 0x1);
+	EXPECT_FLOAT_EQ(ambient.m_flSoundTime, 14.0f);
+
+	const SoundLogEntry_t &stop = log[2];
+	EXPECT_TRUE(stop.m_bClient);
+	EXPECT_TRUE(stop.m_bStop) << "the stop flag stops the ambient sound, as on the server";
+	EXPECT_EQ(stop.m_Sample, "client/hum.wav");
+	EXPECT_EQ(stop.m_nEntityIndex, 0);
+	EXPECT_EQ(stop.m_nChannel, 0);
+}
+
+TEST_F(ClientSoundHostTest, PrefetchAndLengthsAreTheServersSoundEngines)
+{
+	WriteWave("client/half.wav", 4000);
+	EXPECT_FLOAT_EQ(m_pSound->GetSoundDuration("client/half.wav"), 0.5f);
+	EXPECT_FLOAT_EQ(m_pSound->GetSoundDuration("client/half.wav"),
+					EngineSoundServer().GetSoundDuration("client/half.wav"));
+	EXPECT_EQ(m_pSound->GetSoundDuration("client/missing.wav"), 0.0f);
+
+	SetDeveloperLevel(1);
+	{
+		CSpewCapture spew;
+		m_pSound->PrefetchSound("client/unready.wav");
+		EXPECT_NE(spew.Text().find("PrefetchSound: sound \"client/unready.wav\" was not precached"),
+				  std::string::npos)
+			<< spew.Text();
+	}
+	{
+		ASSERT_TRUE(m_pSound->PrecacheSound("client/half.wav", false));
+		CSpewCapture spew;
+		m_pSound->PrefetchSound("client/half.wav");
+		EXPECT_EQ(spew.Text(), "") << "precached in the server's table";
+	}
+}
+
+TEST(ClientSentenceIndexTest, TheClientGetsTheIndexTheServersSentencesCarry)
+{
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	ASSERT_NE(fileSystem.Get(), nullptr);
+	const std::filesystem::path file = fileSystem.GameDir() / "scripts" / "sentences.txt";
+	std::filesystem::create_directories(file.parent_path());
+	std::ofstream(file) << "GUIDE0 vox/hello\nGUIDE1 vox/follow\nBUST0 vox/welcome\n";
+	EngineServer().SetFileSystem(fileSystem.Get());
+	ASSERT_TRUE(EngineServer().PrecacheSentenceFile("scripts/sentences.txt", 0));
+
+	const struct
+	{
+		const char *m_pszName;
+		int m_nExpected;
+	} cases[] = {{"GUIDE1", 1}, {"bust0", 2}, {"GUIDE9", -1}, {"", -1}, {nullptr, -1}};
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(EngineClient().SentenceIndexFromName(c.m_pszName), c.m_nExpected)
+			<< (c.m_pszName ? c.m_pszName : "(null)");
+	}
+
+	std::ofstream(file, std::ios::trunc).flush();
+	EXPECT_TRUE(EngineServer().PrecacheSentenceFile("scripts/sentences.txt", 0)) << "an empty table again";
+	EngineServer().SetFileSystem(nullptr);
 }

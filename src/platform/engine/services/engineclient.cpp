@@ -144,6 +144,11 @@ int CEngineClient::PrecacheDecal(const char *pszName)
 	return EngineServer().DecalTable().Add(pszName, false);
 }
 
+int CEngineClient::SentenceIndexFromName(const char *pszName)
+{
+	return EngineServer().Sentences().Find(pszName);
+}
+
 const CSentence *CEngineClient::GetVoiceSentence(int nSource, float &flLength)
 {
 	return VoicePlayback().SentenceOfSource(nSource, flLength);

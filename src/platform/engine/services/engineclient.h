@@ -4,7 +4,8 @@
 // and the commands the console does not know go to the server as the local
 // client's commands. It keeps the occlusion parameters the client gives, which
 // the host has no renderer to apply. Decal materials share the server's decal
-// table, so both sides give a material the same index.
+// table and sentences the server's sentence table, so both sides give a
+// material or a sentence the same index.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -49,6 +50,7 @@ public:
 	bool CopyGameFile(const char *pszSource, const char *pszDestination) override;
 	// The host's server is in the same process: every command reaches it.
 	void ServerCmd(const char *pszCommand, bool bReliable) override;
+	int SentenceIndexFromName(const char *pszName) override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;

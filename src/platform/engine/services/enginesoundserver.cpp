@@ -136,7 +136,8 @@ void CEngineSoundServer::EmitSentenceByIndex(IRecipientFilter &filter, int nEnti
 											 std::vector<Vector> *pOrigins, bool, float flSoundTime, int)
 {
 	const char *pszName = EngineServer().Sentences().Name(nSentenceIndex);
-	const std::string sample = pszName ? std::string("!") + pszName : "!" + std::to_string(nSentenceIndex);
+	std::string sample = "!";
+	sample += pszName ? std::string(pszName) : std::to_string(nSentenceIndex);
 	LogEmit(filter, nEntityIndex, nChannel, sample, flVolume, nSoundLevel, nFlags, nPitch, pOrigin, pOrigins,
 			flSoundTime);
 }
