@@ -132,9 +132,10 @@ int CTriggerHurt::HurtAllTouchers(float elapsed)
 void CTriggerHurt::HurtThink()
 {
 	// Doubled damage still has to fall back after the last victim left, so the
-	// passes go on until it has.
+	// passes go on until it has; any other pass that hurt nobody ends them.
 	const bool bHurt = HurtAllTouchers(HURT_PASS_INTERVAL) > 0;
-	if (bHurt || m_flDamage != m_flOriginalDamage)
+	const bool bFallingBack = m_damageModel == HURT_DAMAGE_MODEL_DOUBLING && m_flDamage != m_flOriginalDamage;
+	if (bHurt || bFallingBack)
 		SetNextThink(CurrentTime() + HURT_PASS_INTERVAL);
 	else
 		SetThink(nullptr);

@@ -102,6 +102,26 @@ TEST_F(HurtPushGravityTest, DoublingClimbsToTheCapAndFallsBackThreeSecondsAfterT
 	EXPECT_EQ(pHurt->m_pfnThink, nullptr) << "the passes stop once it fell back";
 }
 
+TEST_F(HurtPushGravityTest, ANewDamageRateStillLetsAnEmptyVolumeRest)
+{
+	SetTick(100);
+	CTriggerHurt *pHurt = Hurt({{"damage", "10"}});
+	CHurtProbe *pProbe = Probe("victim");
+	pHurt->PhysicsAddTouchLink(pProbe);
+	Fire(pHurt, "SetDamage", "30");
+	RunTouching(pHurt, pProbe, 140, true);
+	EXPECT_EQ(pProbe->m_Hits, (std::vector<std::pair<int, float>>{{101, 15.0f}, {134, 15.0f}}));
+	UnlinkToucher(pProbe, pHurt);
+	RunTouching(pHurt, pProbe, 180, false);
+	EXPECT_EQ(pHurt->m_pfnThink, nullptr) << "a pass that hurt nobody ends the passes";
+
+	// The next toucher is hurt in the tick it touches.
+	pHurt->PhysicsAddTouchLink(pProbe);
+	pProbe->m_Hits.clear();
+	RunTouching(pHurt, pProbe, 182, true);
+	EXPECT_EQ(pProbe->m_Hits, (std::vector<std::pair<int, float>>{{181, 15.0f}}));
+}
+
 TEST_F(HurtPushGravityTest, AnEntityThatLeavesBetweenPassesTakesOneHalfRateHit)
 {
 	SetTick(100);
