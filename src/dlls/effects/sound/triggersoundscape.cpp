@@ -6,7 +6,6 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
-#include "ostrum1/mathlib/overlap.h"
 
 #include <algorithm>
 
@@ -24,19 +23,6 @@ bool TriggerSoundscapeHolds(const std::vector<EHANDLE> &players, CBaseEntity *pP
 {
 	return std::any_of(players.begin(), players.end(),
 					   [pPlayer](const EHANDLE &hPlayer) { return hPlayer.Get() == pPlayer; });
-}
-
-bool TriggerSoundscapeIntersects(CBaseEntity *pTrigger, CBaseEntity *pOther)
-{
-	Vector triggerMins;
-	Vector triggerMaxs;
-	Vector otherMins;
-	Vector otherMaxs;
-	pTrigger->CollisionProp()->WorldSpaceAABB(pTrigger->CollisionProp()->OBBMins(),
-											  pTrigger->CollisionProp()->OBBMaxs(), &triggerMins, &triggerMaxs);
-	pOther->CollisionProp()->WorldSpaceAABB(pOther->CollisionProp()->OBBMins(), pOther->CollisionProp()->OBBMaxs(),
-											&otherMins, &otherMaxs);
-	return IsBoxIntersectingBox(triggerMins, triggerMaxs, otherMins, otherMaxs);
 }
 } // namespace
 
@@ -84,7 +70,7 @@ void CTriggerSoundscape::PlayerUpdateThink()
 	for (int client = 1; client <= MaxClients(); ++client)
 	{
 		CBaseEntity *pPlayer = UTIL_PlayerByIndex(client);
-		if (!pPlayer || pPlayer->m_lifeState == 0 || !TriggerSoundscapeIntersects(this, pPlayer))
+		if (!pPlayer || pPlayer->m_lifeState == 0 || !IsIntersecting(pPlayer))
 			continue;
 		if (!TriggerSoundscapeHolds(previous, pPlayer))
 			StartTouch(pPlayer);

@@ -257,6 +257,25 @@ TEST_F(SoundscapeTest, ADeadPlayerInATriggerGetsItsSoundscapeWithinTwoTenthsOfAS
 	EXPECT_EQ(PlayerSoundscape(), nullptr) << "living players are left to the touches";
 }
 
+TEST_F(SoundscapeTest, ADeadPlayerCountsAsInsideATurnedTriggerOnlyWithinItsTurnedBox)
+{
+	auto *pScape = Soundscape("env_soundscape_triggerable", {{"targetname", "scape"}, {"soundscape", "Cave.Drips"}});
+	// A long narrow trigger turned a quarter of the way round: its world box
+	// reaches (100 0), the trigger itself does not.
+	CTriggerSoundscape *pTrigger = Trigger("scape", Vector(-128, -16, 0), Vector(128, 16, 200));
+	ASSERT_NE(pTrigger, nullptr);
+	pTrigger->SetAbsAngles(QAngle(0, 45, 0));
+	m_pPlayer->m_lifeState = 1;
+	m_pPlayer->SetAbsOrigin(Vector(100, 0, 100));
+	pTrigger->PlayerUpdateThink();
+	EXPECT_TRUE(pTrigger->m_hDeadPlayersInside.empty());
+	EXPECT_EQ(PlayerSoundscape(), nullptr);
+
+	m_pPlayer->SetAbsOrigin(Vector(70, 70, 100));
+	pTrigger->PlayerUpdateThink();
+	EXPECT_EQ(PlayerSoundscape(), pScape) << "along the trigger's length";
+}
+
 TEST_F(SoundscapeTest, AProxyPlaysItsTargetsSoundscapeAndPositions)
 {
 	Soundscape("env_soundscape", {{"targetname", "main"}, {"soundscape", "Inside.Hum"}, {"position2", "spot"}});
