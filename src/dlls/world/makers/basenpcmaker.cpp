@@ -22,7 +22,7 @@ constexpr unsigned int MAKER_NPC_MASK = 0x0202400B;
 constexpr unsigned int MAKER_SIGHT_MASK = 0x4081;
 constexpr int FL_CLIENT_OR_NPC = 0x80 | 0x2000;
 // The players and NPCs around the maker whose standing is checked.
-constexpr int MAX_BLOCKERS_CHECKED = 64;
+constexpr int MAX_BLOCKERS_CHECKED = 128;
 // Sweeps that clear props out of a new NPC stop after this many.
 constexpr int MAX_PROPS_CLEARED = 64;
 } // namespace
