@@ -388,12 +388,12 @@ void CBreakableSurface::TraceAttack(const CTakeDamageInfo &info, const Vector &d
 		ConvertToPanels(info.GetAttacker(), pTrace->m_vecEndPos - pTrace->m_vecStartPos);
 
 	if (info.GetDamageType() & (DMG_BULLET | SURFACE_CLUB_DAMAGE))
-		ShatterFromHit(direction, pTrace->m_vecEndPos);
+		ShatterFromHit(direction, pTrace->m_vecEndPos, pTrace->m_Plane.m_vecNormal);
 	else if (info.GetDamageType() & (DMG_BLAST | SURFACE_SONIC_DAMAGE))
 		ShatterFromBlast(info, direction, pTrace->m_vecEndPos);
 }
 
-void CBreakableSurface::ShatterFromHit(const Vector &direction, const Vector &point)
+void CBreakableSurface::ShatterFromHit(const Vector &direction, const Vector &point, const Vector &hitNormal)
 {
 	float u;
 	float v;
@@ -405,7 +405,7 @@ void CBreakableSurface::ShatterFromHit(const Vector &direction, const Vector &po
 	{
 		CEffectData data;
 		data.m_vOrigin = point;
-		data.m_vNormal = m_vNormal;
+		data.m_vNormal = hitNormal;
 		CPASFilter filter(point);
 		filter.SetPredictionExempt(true);
 		if (g_TempEnts)

@@ -94,7 +94,7 @@ private:
 	void FaceAxes(Vector &right, Vector &up) const;
 	QAngle FaceAngles() const;
 	// Bullets and clubs: the panel hit, its near neighbours, and perhaps a crack upwards.
-	void ShatterFromHit(const Vector &direction, const Vector &point);
+	void ShatterFromHit(const Vector &direction, const Vector &point, const Vector &hitNormal);
 	// Blasts: tiles around the attacker, or all glass at once.
 	void ShatterFromBlast(const CTakeDamageInfo &info, const Vector &direction, const Vector &point);
 };

@@ -151,6 +151,8 @@ TEST_F(BreakableSurfaceTest, TheFirstBulletConvertsTheWindowAndShattersThePanelA
 	traceresult_t trace{};
 	trace.m_vecStartPos = point - Vector(16.0f, 0.0f, 0.0f);
 	trace.m_vecEndPos = point;
+	// The side the shot met faces back along it.
+	trace.m_Plane.m_vecNormal = Vector(-1.0f, 0.0f, 0.0f);
 	CTempEntCapture capture;
 	pWindow->TraceAttack(CTakeDamageInfo(pWindow, pWindow, 10.0f, DMG_BULLET), Vector(1.0f, 0.0f, 0.0f), &trace);
 	ASSERT_TRUE(pWindow->m_bIsBroken);
@@ -164,6 +166,8 @@ TEST_F(BreakableSurfaceTest, TheFirstBulletConvertsTheWindowAndShattersThePanelA
 	EXPECT_FALSE(pWindow->IsPanelBroken(1, 0));
 	ASSERT_FALSE(capture.Effects().empty());
 	EXPECT_EQ(capture.Effects().front().m_strName, "GlassImpact");
+	EXPECT_EQ(capture.Effects().front().m_data.m_vOrigin, point);
+	EXPECT_EQ(capture.Effects().front().m_data.m_vNormal, Vector(-1.0f, 0.0f, 0.0f)) << "the face the shot met";
 }
 
 TEST_F(BreakableSurfaceTest, EachPanelHasItsNetworkBitRowByRow)
