@@ -106,10 +106,12 @@ _Pragma("GCC diagnostic pop")
 
 TEMPENT_KIND_REGISTER(CTEPlayerAnimEvent, DT_TEPlayerAnimEvent)
 
+// Made at load, as every kind is, so the kinds' list holds it from the start.
+CTEPlayerAnimEvent g_TEPlayerAnimEvent;
+
 CTEPlayerAnimEvent &TE_PlayerAnimEventEntity()
 {
-	static CTEPlayerAnimEvent s_PlayerAnimEvent;
-	return s_PlayerAnimEvent;
+	return g_TEPlayerAnimEvent;
 }
 
 void TE_PlayerAnimEvent(CBasePlayer *pPlayer, int event)

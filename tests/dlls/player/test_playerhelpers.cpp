@@ -102,6 +102,12 @@ TEST_F(PlayerHelperTest, ReloadInDeathmatchFadesButDoesNotReload)
 
 TEST_F(PlayerHelperTest, AnimationEventsReachTheClientsAsPlayerAnimEvents)
 {
+	// The kind is listed from load on, before any event was sent.
+	const CBaseTempEntity *pKind = CBaseTempEntity::GetList();
+	while (pKind && std::string(pKind->GetName()) != "PlayerAnimEvent")
+		pKind = pKind->GetNext();
+	EXPECT_NE(pKind, nullptr);
+
 	m_pPlayer->SetAnimation(2);
 	m_pPlayer->SetAnimation(6);
 	m_pPlayer->SetAnimation(1);
