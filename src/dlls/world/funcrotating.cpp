@@ -250,6 +250,8 @@ void CFuncRotating::ApplySpeed(float speed)
 		const float distance = DistanceToStart();
 		if (speed <= STOPPING_LAST_SPEED && distance < 1.0f)
 		{
+			// The stop goes from the speed it had, so a running sound ends.
+			m_flSpeed = previous;
 			StopAtStartAngles();
 			return;
 		}

@@ -331,6 +331,41 @@ TEST_F(FuncRotatingTest, RunningSoundFiguresFollowSpeedAndRadius)
 	}
 }
 
+TEST_F(FuncRotatingTest, StoppingAtTheStartAnglesEndsTheRunningSoundOnce)
+{
+	WorldSoundScripts sounds;
+	ASSERT_NO_FATAL_FAILURE(sounds.Start("\"Fan.Run\" { \"channel\" \"CHAN_STATIC\" \"wave\" \"fan/run.wav\" }\n"));
+	struct Case
+	{
+		const char *pszFlags;
+		const char *pszMaxSpeed;
+		float flFromStart;
+	};
+	// With friction and a high full speed each slowing step asks for 0; without
+	// friction a request to stop near the start asks for 0 at once.
+	const Case cases[] = {{"16", "200", 250.0f}, {"0", "100", 0.5f}, {"16", "100", 250.0f}, {"0", "100", 250.0f}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.pszFlags) + " " + c.pszMaxSpeed + " " + std::to_string(c.flFromStart));
+		CFuncRotating *pRotator =
+			Rotator(c.pszFlags, {{"maxspeed", c.pszMaxSpeed}, {"angles", "0 10 0"}, {"message", "Fan.Run"}});
+		Fire(pRotator, "Start");
+		RunMoveDones(pRotator, 100);
+		pRotator->SetLocalAngles(QAngle(0, 10 + c.flFromStart, 0));
+		const size_t mark = WorldSoundScripts::Mark();
+		Fire(pRotator, "StopAtStartPos");
+		for (int ticks = 0; ticks < 3000 && pRotator->m_bStopAtStartPos; ++ticks)
+			StepPusher(pRotator);
+		RunMoveDones(pRotator, 20);
+		int stops = 0;
+		for (const SoundLogEntry_t &entry : WorldSoundScripts::Since(mark))
+			stops += entry.m_bStop ? 1 : 0;
+		EXPECT_EQ(pRotator->m_flSpeed, 0.0f);
+		EXPECT_EQ(stops, 1);
+	}
+	sounds.Stop();
+}
+
 TEST_F(FuncRotatingTest, HurtTouchShovesWhatCanTakeDamageAwayFromTheCentre)
 {
 	CFuncRotating *pRotator = Rotator("32");
