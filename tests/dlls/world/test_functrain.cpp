@@ -210,6 +210,21 @@ TEST_F(FuncTrainTest, ToggleStopsAMovingTrainAndSendsItOnTowardTheSameCorner)
 	ExpectNear(pTrain->GetLocalVelocity(), Vector(100, 0, 0));
 }
 
+TEST_F(FuncTrainTest, UsedWhileItWaitsAtACornerTheTrainStaysThereUntilUsedAgain)
+{
+	Line({{"wait", "1"}});
+	CFuncTrain *pTrain = Train({{"targetname", "shuttle"}});
+	Fire(pTrain, "Start");
+	ASSERT_EQ(PassesDuring(pTrain, 105), 1) << "at c2, waiting";
+	ASSERT_EQ(pTrain->GetLocalOrigin().x, 150.0f);
+	pTrain->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
+	EXPECT_EQ(PassesDuring(pTrain, 300), 0);
+	EXPECT_EQ(pTrain->GetLocalOrigin().x, 150.0f) << "stopped where it waited";
+	pTrain->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
+	EXPECT_EQ(PassesDuring(pTrain, 300), 1);
+	EXPECT_EQ(pTrain->GetLocalOrigin().x, 300.0f) << "and on to c3 once used again";
+}
+
 TEST_F(FuncTrainTest, ABlockerIsCrushedAtMostTwiceASecond)
 {
 	Line();

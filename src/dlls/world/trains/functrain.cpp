@@ -192,12 +192,18 @@ void CFuncTrain::Start()
 void CFuncTrain::Halt()
 {
 	AddSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
-	// A train standing at its corner keeps heading for the corner after it;
-	// one stopped on its way heads for the corner it was approaching.
+	// A train standing at its corner keeps heading for the corner after it,
+	// and its wait there ends with the stop; one stopped on its way heads for
+	// the corner it was approaching.
 	if (m_movementType != TOGGLE_MOVE_NONE)
 	{
 		if (CBaseEntity *pCorner = m_hCurrentTarget.Get())
 			m_target = pCorner->GetEntityName();
+	}
+	else
+	{
+		m_pfnMoveDone = nullptr;
+		SetMoveDoneTime(-1.0f);
 	}
 	SetNextThink(NEVER_THINK_TIME);
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
