@@ -236,9 +236,11 @@ void CFuncLadder::AddDismountsNear(const Vector &searchPoint)
 		 pEntity; pEntity = gEntList.FindEntityByClassnameWithin(pEntity, "info_ladder_dismount", searchPoint,
 																  DISMOUNT_SEARCH_RADIUS))
 	{
-		if (pEntity->m_target != STRING_NONE && pEntity->GetNextTarget() != this)
+		// Another kind filed under the class name (a level block naming two
+		// classes) is no dismount point.
+		auto *pDismount = dynamic_cast<CInfoLadderDismount *>(pEntity);
+		if (!pDismount || (pEntity->m_target != STRING_NONE && pEntity->GetNextTarget() != this))
 			continue;
-		auto *pDismount = static_cast<CInfoLadderDismount *>(pEntity);
 		const bool bListed = std::any_of(m_Dismounts.begin(), m_Dismounts.end(),
 										 [pDismount](const CHandle<CInfoLadderDismount> &hDismount)
 										 { return hDismount.Get() == pDismount; });

@@ -203,6 +203,7 @@ MotionResult CTriggerQPhysicsMotion::Simulate(IPhysicsMotionController *, IPhysi
 		linear += direction * m_linearForce;
 	}
 	const float limit = LinearLimit();
+	// The changes below are rates over the step: a step of no time gives none.
 	if (!ChangesVelocity(limit) || deltaTime <= 0.0f)
 		return MOTION_RESULT_WORLD_ACCELERATION;
 

@@ -239,6 +239,16 @@ TEST_F(UsableLadderTest, DismountsNearTheLadderAreListedOnceAndOthersLaddersSkip
 	EXPECT_EQ(pLadder->DismountAt(1), nullptr);
 }
 
+TEST_F(UsableLadderTest, AnotherKindRenamedLikeADismountIsNoDismount)
+{
+	CFuncLadder *pLadder = Ladder(85.0f, {{"targetname", "ladder"}});
+	CInfoLadderDismount *pNearTop = Dismount("40 0 185");
+	// A level block naming two classes makes the first and files it under the second.
+	Spawn<CBaseEntity>("info_landmark", {{"origin", "40 0 180"}, {"classname", "info_ladder_dismount"}});
+	pLadder->Activate();
+	EXPECT_EQ(Dismounts(pLadder), DismountList({pNearTop}));
+}
+
 TEST_F(UsableLadderTest, TheLadderListFollowsConstructionAndDestruction)
 {
 	const int before = CFuncLadder::LadderListCount();
