@@ -314,7 +314,16 @@ void CTriggerCamera::Move()
 		}
 	}
 	if (!m_pPath.Get())
+	{
+		// A path point removed during the ride ends the path there, as its
+		// last point would.
+		if (m_pPath.IsValid())
+		{
+			m_pPath = nullptr;
+			SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
+		}
 		return;
+	}
 
 	m_moveDistance -= FrameTime() * m_flSpeed;
 	if (m_moveDistance <= 0.0f)

@@ -294,6 +294,7 @@ TEST_F(TriggerCameraTest, APathPointRemovedDuringTheRideEndsIt)
 	RunTo(Tick() + 10);
 	EXPECT_EQ(pCamera->m_pPath.Get(), nullptr);
 	EXPECT_EQ(pCamera->m_state, 1);
+	EXPECT_EQ(pCamera->GetAbsVelocity(), Vector(0, 0, 0)) << "undamped, it still stops where its path ended";
 }
 
 TEST_F(TriggerCameraTest, WithoutAPlayerTheCameraIsOnButDoesNothing)
