@@ -27,18 +27,10 @@ constexpr float MICROPHONE_MAX_SENSITIVITY = 10.0f;
 // The static channel and the attenuation the speaker re-plays sounds with.
 constexpr int MICROPHONE_SPEAKER_CHANNEL = 6;
 constexpr float MICROPHONE_SPEAKER_ATTENUATION = 0.8f;
-// The distance over which a sound of attenuation 1 fades to nothing.
-constexpr float MICROPHONE_FULL_FADE_DISTANCE = 1000.0f;
-
-// The share of a sound's volume left at a distance: all of it at the source,
-// falling linearly to nothing at MICROPHONE_FULL_FADE_DISTANCE divided by the
-// attenuation of its sound level; a sound level of 0 carries everywhere.
+// The share of a sound's volume left at a distance, as the engine hears it.
 float MicrophoneGainAtDistance(int soundLevel, float distance)
 {
-	if (soundLevel <= 0)
-		return 1.0f;
-	const float attenuation = CPASAttenuationFilter::AttenuationForSoundLevel(soundLevel);
-	return std::clamp(1.0f - distance * attenuation / MICROPHONE_FULL_FADE_DISTANCE, 0.0f, 1.0f);
+	return g_pEngineSound ? g_pEngineSound->GetGainAtDistance(soundLevel, distance) : 0.0f;
 }
 } // namespace
 
@@ -203,21 +195,17 @@ bool CEnvMicrophone::CanHearEmittedSound(int nEntityIndex, int soundLevel, float
 		flVolume = 0.0f;
 		return false;
 	}
+	CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex);
 	if (m_hListenFilter.Get())
 	{
 		auto *pFilter = static_cast<CBaseFilter *>(m_hListenFilter.Get());
-		CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex);
 		if (!pEmitter || !pFilter->PassesFilter(pEmitter))
 		{
 			flVolume = 0.0f;
 			return false;
 		}
 	}
-	Vector source(0, 0, 0);
-	if (pOrigin)
-		source = *pOrigin;
-	else if (const CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex))
-		source = pEmitter->WorldSpaceCenter();
+	const Vector source = MicrophoneSoundSource(pEmitter, pOrigin);
 	if (IsBeyondMaxRange(source))
 		return false;
 	flVolume *= MicrophoneGainAtDistance(soundLevel, (source - ListeningPoint()).Length());

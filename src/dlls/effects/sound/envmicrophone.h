@@ -60,6 +60,10 @@ inline const Vector &MicrophoneListeningPoint(const CBaseEntity &microphone, con
 	return pTarget ? pTarget->GetAbsOrigin() : microphone.GetAbsOrigin();
 }
 
+// Where a sound comes from: the place given, else the emitter's centre, else
+// the origin (microphonerouting.cpp).
+Vector MicrophoneSoundSource(const CBaseEntity *pEmitter, const Vector *pOrigin);
+
 // Whether a sound from the source lies beyond a set "MaxRange" (0: no limit).
 inline bool IsBeyondMicrophoneRange(const Vector &listeningPoint, float flMaxRange, const Vector &source)
 {

@@ -4,6 +4,13 @@
 
 std::vector<RoutingMicrophone_t> g_RoutingMicrophones;
 
+Vector MicrophoneSoundSource(const CBaseEntity *pEmitter, const Vector *pOrigin)
+{
+	if (pOrigin)
+		return *pOrigin;
+	return pEmitter ? pEmitter->WorldSpaceCenter() : Vector(0.0f, 0.0f, 0.0f);
+}
+
 bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, int soundLevel, float flVolume,
 								   int nFlags, int nPitch, const Vector *pOrigin, float flSoundTime,
 								   std::vector<Vector> &origins)
@@ -12,11 +19,7 @@ bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, i
 	if (g_RoutingMicrophones.empty() || (nFlags & SND_SPEAKER))
 		return false;
 	// Where the sound comes from, worked out once for every microphone.
-	Vector source(0.0f, 0.0f, 0.0f);
-	if (pOrigin)
-		source = *pOrigin;
-	else if (const CBaseEntity *pEmitter = EntityFromEdictIndex(nEntityIndex))
-		source = pEmitter->WorldSpaceCenter();
+	const Vector source = MicrophoneSoundSource(EntityFromEdictIndex(nEntityIndex), pOrigin);
 	bool bSwallowed = false;
 	for (int i = static_cast<int>(g_RoutingMicrophones.size()) - 1; i >= 0; --i)
 	{

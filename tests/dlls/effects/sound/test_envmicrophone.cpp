@@ -124,7 +124,8 @@ TEST_F(EnvMicrophoneTest, OnlyMaskedSoundsWithinReachAreHeard)
 TEST_F(EnvMicrophoneTest, ASpeakerReplaysHeardSoundsButNeverItsOwn)
 {
 	CBaseEntity *pSpeaker = SpawnWithKeys("info_landmark", {{"targetname", "speaker"}, {"origin", "500 0 0"}});
-	CBaseEntity *pSource = SpawnWithKeys("info_landmark", {{"targetname", "source"}, {"origin", "10 0 0"}});
+	// Far off: the engine still hears a sound of level 75 there, faintly.
+	CBaseEntity *pSource = SpawnWithKeys("info_landmark", {{"targetname", "source"}, {"origin", "2000 0 0"}});
 	ASSERT_NE(pSpeaker, nullptr);
 	ASSERT_NE(pSource, nullptr);
 	CEnvMicrophone *pMicrophone = SpawnMicrophone({{"SpeakerName", "speaker"}});
@@ -138,7 +139,8 @@ TEST_F(EnvMicrophoneTest, ASpeakerReplaysHeardSoundsButNeverItsOwn)
 	EXPECT_EQ(copy.m_nEntityIndex, pSpeaker->entindex());
 	EXPECT_EQ(copy.m_nChannel, 6);
 	EXPECT_EQ(copy.m_nFlags, SND_SPEAKER);
-	EXPECT_LT(copy.m_flVolume, 1.0f) << "quieter by the distance";
+	EXPECT_FLOAT_EQ(copy.m_flVolume, EngineSoundServer().GetGainAtDistance(75, 2000.0f)) << "the engine's gain there";
+	EXPECT_GT(copy.m_flVolume, 0.0f);
 	EXPECT_STREQ(pMicrophone->LastSound(), "ambient/hum.wav");
 
 	before = LoggedSounds();
