@@ -13,9 +13,15 @@ MotionResult CPhysicsShake::Simulate(IPhysicsMotionController *, IPhysicsObject 
 	Vector contact;
 	if (!pObject->GetContactPoint(&contact, nullptr))
 		return MOTION_RESULT_NONE;
-	const Vector force = m_force * (1.0f + 0.4f * pObject->GetMass());
-	Vector worldLinear;
-	PhysForceAtPosition(pObject, force, contact, worldLinear, angular);
-	pObject->WorldToLocalVector(&linear, worldLinear);
+	// The velocity changes the scaled force gives the object at the contact,
+	// handed on as the step's local force.
+	const float mass = pObject->GetMass();
+	Vector worldForce;
+	AngularImpulse torque;
+	PhysForceAtPosition(pObject, m_force * (1.0f + 0.4f * mass), contact, worldForce, torque);
+	pObject->WorldToLocalVector(&linear, mass > 0.0f ? worldForce / mass : Vector(0.0f, 0.0f, 0.0f));
+	const Vector inertia = pObject->GetInertia();
+	for (int axis = 0; axis < 3; ++axis)
+		angular[axis] = inertia[axis] > 0.0f ? torque[axis] / inertia[axis] : 0.0f;
 	return MOTION_RESULT_LOCAL_FORCE;
 }

@@ -1,6 +1,6 @@
-// CPhysicsShake: the motion callback of a shaking "env_shake". It pushes each
-// attached object that touches something with the current shake force, more
-// for heavier objects.
+// CPhysicsShake: the motion callback of a shaking "env_shake". It shakes each
+// attached object that touches something by the velocity changes the current
+// shake force, grown with the object's mass, gives it at its contact.
 #pragma once
 
 #include "game_shared/datadesc/datadesc.h"
@@ -14,8 +14,9 @@ public:
 	DATADESC_DECLARE();
 	virtual ~CPhysicsShake() = default;
 
-	// Nothing for an object without a contact point; else the force, scaled by
-	// 1 + 0.4 × the mass, applied at the contact point.
+	// Nothing for an object without a contact point; else the velocity changes
+	// of the force, scaled by 1 + 0.4 × the mass, at the contact point, as a
+	// local force.
 	MotionResult Simulate(IPhysicsMotionController *pController, IPhysicsObject *pObject, float deltaTime,
 						  Vector &linear, AngularImpulse &angular) override;
 

@@ -1,12 +1,15 @@
 // "env_shake": the screen shake it sends, the physics push that weakens as the
-// square of the time left, and a physics shake without a frequency or a
-// duration, which shakes only the screen; the cheat command "shake".
+// square of the time left, the velocity changes it gives a touching object,
+// and a physics shake without a frequency or a duration, which shakes only
+// the screen; the cheat command "shake".
 #include "effectsplayerfixture.h"
 
 #include "dlls/effects/envshake.h"
+#include "dlls/effects/physicsshake.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/entities/io/variant.h"
 #include "ostrum1/convar/convar.h"
+#include "support/fakephysicsobject.h"
 
 #include <cmath>
 #include <cstring>
@@ -90,6 +93,27 @@ TEST_F(EnvShakeTest, APhysicsShakeOfTwoSecondsFallsAsTheSquareOfTheFractionLeftA
 	SetTick(100 + 134);
 	pShake->PhysicsShakeThink();
 	EXPECT_LE(pShake->GetNextThinkTick(), 0) << "past 2 s the shake ends";
+}
+
+TEST(PhysicsShake, ATouchingObjectGetsTheVelocityChangesOfTheScaledForceAtItsContact)
+{
+	// A 10 kg box turned a quarter round, touching at its mass centre: the
+	// force grown to five times (1 + 0.4 x 10) changes its velocity by that
+	// over its mass, along its own axes, and does not turn it.
+	physobjectdesc_t params{};
+	params.mass = 10.0f;
+	CFakePhysicsObject box(Vector(-8, -8, -8), Vector(8, 8, 8), Vector(0, 0, 0), QAngle(0, 90, 0), &params, false);
+	CPhysicsShake shake;
+	shake.m_force = Vector(20, 0, 0);
+	Vector linear;
+	AngularImpulse angular;
+	EXPECT_EQ(shake.Simulate(nullptr, &box, 0.015f, linear, angular), MOTION_RESULT_NONE) << "touching nothing";
+
+	box.AddContact({nullptr, Vector(0, 0, 0), Vector(0, 0, 1), 1.0f});
+	ASSERT_EQ(shake.Simulate(nullptr, &box, 0.015f, linear, angular), MOTION_RESULT_LOCAL_FORCE);
+	EXPECT_NEAR(linear.x, 0.0f, 1e-4f);
+	EXPECT_NEAR(linear.y, -10.0f, 1e-4f) << "20 x 5 / 10, along the box's own -y";
+	EXPECT_NEAR(angular.Length(), 0.0f, 1e-4f);
 }
 
 TEST_F(EnvShakeTest, APhysicsShakeWithoutFrequencyOrDurationPushesNothingAndStops)
