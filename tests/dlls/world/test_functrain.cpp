@@ -126,6 +126,19 @@ TEST_F(FuncTrainTest, AnUnnamedTrainSetsOffByItselfAndTakesTheSpeedOfTheCornerIt
 	ExpectNear(pTrain->GetLocalVelocity(), Vector(300, 0, 0));
 }
 
+TEST_F(FuncTrainTest, ATrainAlongPathTracksTakesTheirSpeedsToo)
+{
+	auto *pFirst = Spawn<CBaseEntity>("path_track", {{"targetname", "c1"}, {"origin", "0 0 64"}, {"target", "c2"},
+													 {"speed", "250"}});
+	auto *pSecond = Spawn<CBaseEntity>("path_track", {{"targetname", "c2"}, {"origin", "150 0 64"}});
+	ASSERT_TRUE(pFirst && pSecond);
+	pFirst->Activate();
+	pSecond->Activate();
+	CFuncTrain *pTrain = Train();
+	PassesDuring(pTrain, 7);
+	ExpectNear(pTrain->GetLocalVelocity(), Vector(250, 0, 0));
+}
+
 TEST_F(FuncTrainTest, CornerFlagsAndWaitsStopOrJumpTheTrain)
 {
 	struct Case

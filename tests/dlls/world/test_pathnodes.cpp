@@ -63,7 +63,6 @@ TEST(PathNodeRegistration, TheDescriptionsSaveTheLinksKeysAndOutputs)
 		{"m_pprevious", FIELD_EHANDLE, nullptr},
 		{"m_paltpath", FIELD_EHANDLE, nullptr},
 		{"m_flRadius", FIELD_FLOAT, "radius"},
-		{"m_flSpeed", FIELD_FLOAT, "speed"},
 		{"m_altName", FIELD_STRING, "altpath"},
 		{"m_eOrientationType", FIELD_INTEGER, "orientationtype"},
 	};

@@ -26,7 +26,6 @@ DATADESC_BEGIN(CPathTrack)
 	DATADESC_MEMBER(m_pprevious, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_paltpath, FIELD_EHANDLE),
 	DATADESC_KEY(m_flRadius, FIELD_FLOAT, "radius"),
-	DATADESC_KEY(m_flSpeed, FIELD_FLOAT, "speed"),
 	DATADESC_KEY(m_altName, FIELD_STRING, "altpath"),
 	DATADESC_KEY(m_eOrientationType, FIELD_INTEGER, "orientationtype"),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "InPass", InputInPass),

@@ -88,9 +88,6 @@ public:
 	CHandle<CPathTrack> m_pprevious;
 	CHandle<CPathTrack> m_paltpath;
 	float m_flRadius = 0.0f;
-	// A speed the node hands to what passes it (a fraction for a vehicle's
-	// driver); 0 for none.
-	float m_flSpeed = 0.0f;
 	string_t m_altName;
 	int m_nIterationMark = -1;
 	int m_eOrientationType = ORIENTATION_FACE_PATH;
