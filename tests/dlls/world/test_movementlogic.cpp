@@ -121,6 +121,23 @@ TEST_F(MovementLogicTest, NavigationIgnoresTargetsWhileOnAlsoThoseSpawnedLater)
 	UTIL_RemoveImmediate(pNav);
 }
 
+TEST_F(MovementLogicTest, ASecondNavigationSwitchAppliesItsStateAgain)
+{
+	CFuncBrush *pCrate = Brush("crate", "0 0 0");
+	auto *pFirst = Spawn<CLogicNavigation>("logic_navigation", {{"target", "crate"}, {"navprop", "ignore"}});
+	auto *pSecond = Spawn<CLogicNavigation>("logic_navigation", {{"target", "crate"}, {"navprop", "ignore"}});
+	Fire(pFirst, "TurnOn");
+	Fire(pSecond, "TurnOn");
+	Fire(pSecond, "TurnOff");
+	EXPECT_EQ(pCrate->m_flNavIgnoreUntilTime, 0.0f) << "the second one let go";
+	Fire(pFirst, "TurnOn");
+	EXPECT_EQ(pCrate->m_flNavIgnoreUntilTime, std::numeric_limits<float>::max()) << "the first one, on already, again";
+	Fire(pSecond, "TurnOff");
+	EXPECT_EQ(pCrate->m_flNavIgnoreUntilTime, 0.0f) << "and the second one, off already, again";
+	UTIL_RemoveImmediate(pFirst);
+	UTIL_RemoveImmediate(pSecond);
+}
+
 TEST_F(MovementLogicTest, NavigationStartsOnOnceWithFlagOne)
 {
 	CFuncBrush *pCrate = Brush("crate", "0 0 0");

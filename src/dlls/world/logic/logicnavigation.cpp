@@ -53,10 +53,10 @@ void CLogicNavigation::UpdateOnRemove()
 	BaseClass::UpdateOnRemove();
 }
 
+// Each switch applies the property again, even in the state it leaves the
+// entity in: another navigation entity may have changed the targets since.
 void CLogicNavigation::TurnOn()
 {
-	if (m_isOn)
-		return;
 	m_isOn = true;
 	gEntList.AddListenerEntity(this);
 	UpdateProperty();
@@ -64,8 +64,6 @@ void CLogicNavigation::TurnOn()
 
 void CLogicNavigation::TurnOff()
 {
-	if (!m_isOn)
-		return;
 	m_isOn = false;
 	gEntList.RemoveListenerEntity(this);
 	UpdateProperty();
