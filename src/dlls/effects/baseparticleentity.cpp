@@ -25,6 +25,11 @@ int ParticleTransmitState(const CBaseEntity &entity)
 	return EDICTSTATE_PVSCHECK;
 }
 
+int CBaseParticleEntity::UpdateTransmitState()
+{
+	return SetTransmitState(ParticleTransmitState(*this));
+}
+
 int CBaseParticleEntity::ShouldTransmit(const CTransmitSelection &)
 {
 	return ParticleTransmitState(*this);

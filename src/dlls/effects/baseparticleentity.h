@@ -20,7 +20,9 @@ public:
 	// An empty description over the base entity's.
 	PREDDESC_DECLARE();
 
-	// Never while not drawn, always from a sky area, else where the client sees it.
+	// Never while not drawn, always from a sky area, else where the client sees
+	// it: the effect has no model, yet is sent.
+	int UpdateTransmitState() override;
 	int ShouldTransmit(const CTransmitSelection &info) override;
 	// Removes the entity that many seconds from now; -1 keeps it.
 	void SetLifetime(float flSeconds);

@@ -138,6 +138,20 @@ TEST_F(ParticleEntityTest, IsSentOnlyWhileDrawnAndAlwaysFromTheSkyArea)
 	EXPECT_EQ(pParticles->ShouldTransmit(info), EDICTSTATE_DONTSEND);
 }
 
+TEST_F(ParticleEntityTest, FollowingAnEntityOrBeingShownAgainKeepsItSentThoughItHasNoModel)
+{
+	constexpr int SEND_BITS = EDICTSTATE_ALWAYS | EDICTSTATE_DONTSEND | EDICTSTATE_PVSCHECK;
+	auto *pParticles = static_cast<CBaseParticleEntity *>(Create("test_particle_entity"));
+	CBaseEntity *pCarrier = Create("info_target");
+	ASSERT_TRUE(pParticles && pCarrier && pParticles->edict());
+	pParticles->FollowEntity(pCarrier);
+	EXPECT_EQ(pParticles->edict()->m_fStateFlags & SEND_BITS, EDICTSTATE_PVSCHECK);
+	pParticles->AddEffects(EF_HIDDEN);
+	EXPECT_EQ(pParticles->edict()->m_fStateFlags & SEND_BITS, EDICTSTATE_DONTSEND);
+	pParticles->RemoveEffects(EF_HIDDEN);
+	EXPECT_EQ(pParticles->edict()->m_fStateFlags & SEND_BITS, EDICTSTATE_PVSCHECK);
+}
+
 TEST_F(ParticleEntityTest, ALifeSpanRemovesTheEntityWhenItEndsAndMinusOneKeepsIt)
 {
 	m_Globals.m_flCurTime = 5.0f;
