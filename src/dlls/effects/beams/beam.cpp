@@ -293,6 +293,7 @@ void CBeam::AttachPointToEntity(const Vector &start, CBaseEntity *pEnd)
 	SetNetworked(m_nNumBeamEnts, 2);
 	SetLocalOrigin(start);
 	SetEndEntity(pEnd);
+	SetStartAttachment(0);
 	SetNetworked(m_nAttachIndex[1], 0);
 	UpdateBounds();
 }

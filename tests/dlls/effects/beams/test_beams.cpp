@@ -78,6 +78,12 @@ TEST_F(BeamTest, OnlyTypeTwoFollowsItsStartEntityTheEndFollowsForEveryEntityType
 	EXPECT_EQ(pLaser->GetAbsStartPos(), Vector(5.0f, 5.0f, 5.0f)) << "a type-5 beam starts at its own origin";
 	EXPECT_EQ(pLaser->GetAbsEndPos(), Vector(0.0f, 200.0f, 0.0f));
 
+	// Attaching anew clears both attachment indices.
+	CBeam *pToEntity = NewBeam();
+	pToEntity->SetStartAttachment(3);
+	pToEntity->AttachPointToEntity(Vector(0.0f, 0.0f, 0.0f), pEnd);
+	EXPECT_EQ(pToEntity->m_nAttachIndex[0], 0);
+
 	CBeam *pBetween = NewBeam();
 	pBetween->AttachEntities(pStart, pEnd);
 	EXPECT_EQ(pBetween->GetAbsStartPos(), Vector(100.0f, 0.0f, 0.0f));
