@@ -17,6 +17,7 @@
 #include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/util/engineservices.h"
+#include "interfaces/iqmodelinfoserver.h"
 #endif
 
 #include <algorithm>
@@ -81,7 +82,7 @@ const modeldata_t *CCollisionProperty::GetCollisionModel()
 #ifdef CLIENT_DLL
 	return m_pOuter->GetModel();
 #else
-	return nullptr;
+	return g_pModelInfo ? g_pModelInfo->GetModel(m_pOuter->GetModelIndex()) : nullptr;
 #endif
 }
 

@@ -1,6 +1,6 @@
 // FireBullets in a level of the host's: pellets gathered into one damage event
-// per target, repeatable spread, water on the way, tracers, and a volley of an
-// unknown ammunition that fires nothing.
+// per target, repeatable spread, water on the way, tracers, bullets through
+// breakable glass, and a volley of an unknown ammunition that fires nothing.
 #include "damagetarget.h"
 #include "leveltracefixture.h"
 
@@ -8,13 +8,19 @@
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
+#include "engine/services/surfacetable.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/multidamage.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 #include "qstdlib/random.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -278,4 +284,46 @@ TEST_F(BulletsTest, CorpseBleedsWhileItsMaxHealthLasts)
 	pCorpse->m_iMaxHealth = 3;
 	pCorpse->TraceBleed(5.0f, Vector(1, 0, 0), &hit, 0x100);
 	EXPECT_EQ(pCorpse->m_iMaxHealth, 3) << "shock damage draws no blood";
+}
+
+TEST_F(BulletsTest, ABulletThroughBreakableGlassGoesOnBehindItAndNoOtherSurfaceLetsItThrough)
+{
+	PhysicsSurfaceProps().ParseSurfaceData("glass.txt", "\"testpaneglass\" { \"gamematerial\" \"Y\" }");
+	SetEngineSurfaceTable(&PhysicsSurfaceProps());
+	g_pPhysicsSurfaceProps = &PhysicsSurfaceProps();
+	// Two panes 2 units thick across the line of fire at x 200: one of glass,
+	// one of the default surface.
+	LoadLevel("glassbullets",
+			  "{ \"classname\" \"worldspawn\" { box ( 500 -512 -512 ) ( 520 512 512 ) } }\n"
+			  "{ \"classname\" \"func_pane\" { box ( -1 -64 -64 ) ( 1 64 64 ) surface \"testpaneglass\" } }\n"
+			  "{ \"classname\" \"func_pane\" { box ( -1 -64 -64 ) ( 1 64 64 ) } }\n");
+	struct Case
+	{
+		const char *pszModel;
+		const char *pszClass;
+		bool bThrough;
+	};
+	const Case cases[] = {
+		{"*1", "func_breakable", true},
+		{"*2", "func_breakable", false},
+		{"*1", "func_wall", false},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.pszModel) + " " + c.pszClass);
+		ClearDispatchedEffects();
+		CBaseEntity *pPane = Create("test_damage_target");
+		ASSERT_TRUE(UTIL_SetModel(pPane, c.pszModel));
+		pPane->SetSolid(SOLIDTYPE_BRUSH);
+		pPane->SetAbsOrigin(Vector(200, 0, 0));
+		pPane->SetClassname(c.pszClass);
+		CDamageTarget *pBehind = Crate(Vector(300, 0, 0));
+		m_pShooter->FireBullets(Volley(1, Vector(1, 0, 0), 0.0f));
+		EXPECT_EQ(EffectOrigins("GlassImpact").size(), c.bThrough ? 1u : 0u);
+		EXPECT_EQ(pBehind->m_nDamageEvents, c.bThrough ? 1 : 0) << "the crate behind the pane";
+		UTIL_RemoveImmediate(pPane);
+		UTIL_RemoveImmediate(pBehind);
+	}
+	g_pPhysicsSurfaceProps = nullptr;
+	SetEngineSurfaceTable(nullptr);
 }

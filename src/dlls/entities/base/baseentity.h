@@ -740,6 +740,10 @@ public:
 	void DamageTriggersAlongRay(const CTakeDamageInfo &info, const Vector &start, const Vector &end,
 								const Vector &direction);
 	virtual void FireBullets(const bulletsdesc_t &info);
+	// A bullet of the volley that met breakable glass: the glass impact at the
+	// hit, then the bullet goes on from the glass's far side with the range it
+	// has left.
+	void HandleGlassHit(const bulletsdesc_t &info, const traceresult_t &trace, const Vector &direction);
 	virtual void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType);
 	// A custom tracer effect name; null for the default tracer.
 	virtual const char *GetTracerType() { return nullptr; }

@@ -18,6 +18,8 @@
 #include "game_shared/ammodef.h"
 #include "game_shared/multidamage.h"
 #include "interfaces/contents.h"
+#include "interfaces/ienginetraceserver.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -34,6 +36,10 @@ constexpr unsigned int MASK_SHOT_WATER = MASK_SHOT | CONTENTS_WATER | CONTENTS_S
 constexpr int MASK_WATER_OR_SLIME = CONTENTS_WATER | CONTENTS_SLIME;
 constexpr int WATERLEVEL_HEAD = 3;
 constexpr float MAX_BUBBLE_TRAIL = 400.0f;
+// The game material of breakable glass.
+constexpr int GAME_MATERIAL_BREAKABLE_GLASS = 'Y';
+// How far beyond the glass its far side is looked for.
+constexpr float GLASS_MAX_THICKNESS = 64.0f;
 // The box of the odd pellets of a player's volley.
 const Vector PELLET_HULL_MINS(-3.0f, -3.0f, -3.0f);
 const Vector PELLET_HULL_MAXS(3.0f, 3.0f, 3.0f);
@@ -67,7 +73,46 @@ bool HitsPlayer(CBaseEntity *pEntity)
 {
 	return pEntity && pEntity->IsPlayer();
 }
+
+// Whether the bullet met breakable glass: a "func_breakable" whose surface is
+// of the glass game material.
+bool HitsBreakableGlass(const traceresult_t &trace)
+{
+	if (!trace.m_pEntity || !g_pPhysicsSurfaceProps || !trace.m_pEntity->ClassMatches("func_breakable"))
+		return false;
+	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(trace.m_nSurfaceProps);
+	return pSurface && (pSurface->m_nGameMaterial & 0xFF) == GAME_MATERIAL_BREAKABLE_GLASS;
+}
 } // namespace
+
+void CBaseEntity::HandleGlassHit(const bulletsdesc_t &info, const traceresult_t &trace, const Vector &direction)
+{
+	CEffectData data;
+	data.m_vOrigin = trace.m_vecEndPos;
+	data.m_vNormal = trace.m_Plane.m_vecNormal;
+	DispatchEffect("GlassImpact", data);
+
+	// The far side: a line from beyond the glass back to where the bullet went in.
+	const float rangeLeft = info.distance * (1.0f - trace.m_flFraction);
+	if (!g_pEngineTrace || rangeLeft <= GLASS_MAX_THICKNESS)
+		return;
+	raydesc_t back;
+	back.Init(trace.m_vecEndPos + direction * GLASS_MAX_THICKNESS, trace.m_vecEndPos);
+	traceresult_t exit{};
+	exit.m_flFraction = 1.0f;
+	g_pEngineTrace->ClipRayToEntity(back, MASK_SHOT, trace.m_pEntity, &exit);
+	if (exit.m_bStartSolid || exit.m_flFraction >= 1.0f)
+		return;
+	bulletsdesc_t onward = info;
+	onward.shots = 1;
+	onward.source = exit.m_vecEndPos + direction;
+	onward.direction = direction;
+	onward.spread = Vector(0.0f, 0.0f, 0.0f);
+	onward.distance = rangeLeft - (exit.m_vecEndPos - trace.m_vecEndPos).Length() - 1.0f;
+	onward.tracerFreq = 0;
+	onward.extraIgnore = trace.m_pEntity;
+	FireBullets(onward);
+}
 
 void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 {
@@ -172,7 +217,8 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 			}
 		}
 
-		if (info.tracerFreq != 0 && (g_nTracerCount++ % info.tracerFreq) == 0)
+		const bool bGlass = HitsBreakableGlass(trace);
+		if (info.tracerFreq != 0 && (g_nTracerCount++ % info.tracerFreq) == 0 && !bGlass)
 		{
 			Vector tracerStart;
 			GetTracerOrigin(info.source, &tracerStart);
@@ -180,6 +226,8 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 			tracerTrace.m_vecEndPos = tracerEnd;
 			MakeTracer(tracerStart, tracerTrace, pAmmoDef->TracerType(info.ammoType));
 		}
+		if (bGlass)
+			HandleGlassHit(info, trace, direction);
 	}
 	FlushMultiDamage();
 }
