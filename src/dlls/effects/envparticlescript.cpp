@@ -59,11 +59,17 @@ void CEnvParticleScript::Activate()
 	if (pCamera)
 	{
 		AddEFlags(ENTFLAG_IN_SKY_AREA);
+		UpdateTransmitState();
 		if (pCamera->m_skyboxData.scale != 0)
 			flScale = static_cast<float>(pCamera->m_skyboxData.scale);
 	}
 	SetNetworked(m_flSequenceScale, flScale);
 	SetPlaybackRate(1.0f);
+}
+
+int CEnvParticleScript::UpdateTransmitState()
+{
+	return SetTransmitState(ParticleTransmitState(*this));
 }
 
 int CEnvParticleScript::ShouldTransmit(const CTransmitSelection &)

@@ -20,6 +20,7 @@ public:
 	// Takes the scale of a sky camera whose area reaches this one (1 without one).
 	void Activate() override;
 	// Never without drawing, always from inside the 3-D sky, else by visibility.
+	int UpdateTransmitState() override;
 	int ShouldTransmit(const CTransmitSelection &info) override;
 
 	void InputSetSequence(inputparams_t &params);

@@ -142,6 +142,12 @@ TEST_F(ParticleTrailTest, AParticleScriptTakesTheScaleOfTheSkyItStandsIn)
 		pScript->Activate();
 		EXPECT_EQ(pScript->m_flSequenceScale, c.expected) << (c.pszScale ? c.pszScale : "no camera");
 		EXPECT_EQ(pScript->IsEFlagSet(ENTFLAG_IN_SKY_AREA), c.pszScale != nullptr);
+		constexpr int SEND_BITS = EDICTSTATE_ALWAYS | EDICTSTATE_DONTSEND | EDICTSTATE_PVSCHECK;
+		if (c.pszScale)
+		{
+			EXPECT_EQ(pScript->edict()->m_fStateFlags & SEND_BITS, EDICTSTATE_ALWAYS)
+				<< "sent always from inside the 3-D sky";
+		}
 		EXPECT_TRUE(pScript->IsUsingClientSideAnimation());
 		UTIL_RemoveImmediate(pScript);
 		if (pCamera)
