@@ -1,7 +1,7 @@
 #include "dlls/world/funcwall.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
-#include "interfaces/iqphysicsobject.h"
+#include "dlls/physics/solids/physmodelcreate.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ void CFuncWall::Spawn()
 bool CFuncWall::CreatePhysics()
 {
 	SetSolid(SOLIDTYPE_BRUSH);
-	PhysicsInitStatic();
+	PhysDisableCollisionsOfNonBlockingBrush(PhysicsInitStatic(), GetModelIndex());
 	return true;
 }
 

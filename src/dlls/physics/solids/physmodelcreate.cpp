@@ -6,6 +6,7 @@
 #include "dlls/physics/save/physsavedmodels.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -193,4 +194,13 @@ void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity)
 	}
 	if (physenv)
 		physenv->DestroyObject(pObject);
+}
+
+void PhysDisableCollisionsOfNonBlockingBrush(IPhysicsObject *pObject, int modelIndex)
+{
+	const CPhysCollisionSet *pSet = pObject ? PhysModelCollisionSet(modelIndex) : nullptr;
+	if (!pSet || g_pModelInfo->GetModelType(g_pModelInfo->GetModel(modelIndex)) != MODTYPE_BRUSH)
+		return;
+	if (!(BrushModelContents(modelIndex, pSet) & (MASK_PLAYERSOLID | MASK_NPCSOLID)))
+		pObject->EnableCollisions(false);
 }

@@ -40,3 +40,7 @@ int PhysSurfaceIndex(const char *pszSurfaceProp);
 // Clears the object's game data, removes its collision pairs (and the entity's
 // when the entity is being removed) and destroys it in the environment.
 void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity = nullptr);
+// Turns the object's collisions off when the brush model's contents hold
+// nothing that blocks players or NPCs (water alone, say); a null object or a
+// model that is no brush is left alone.
+void PhysDisableCollisionsOfNonBlockingBrush(IPhysicsObject *pObject, int modelIndex);

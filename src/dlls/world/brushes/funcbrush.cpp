@@ -2,6 +2,7 @@
 
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/physics/solids/physmodelcreate.h"
 #include "interfaces/iqphysicsobject.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ void CFuncBrush::Spawn()
 
 bool CFuncBrush::CreatePhysics()
 {
-	PhysicsInitShadow(false, false);
+	PhysDisableCollisionsOfNonBlockingBrush(PhysicsInitShadow(false, false), GetModelIndex());
 	return true;
 }
 
