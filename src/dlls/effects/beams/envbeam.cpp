@@ -65,9 +65,13 @@ void CEnvBeam::Precache()
 	const char *pszTexture = STRING(m_iszSpriteName);
 	if (!Q_stristr(pszTexture, ENVBEAM_TEXTURE_EXTENSION))
 	{
+		// The name takes the material extension in place of the one it has.
 		char szTexture[MAX_TEXTURE_NAME];
-		const int written = snprintf(szTexture, sizeof(szTexture), "%s%s", pszTexture, ENVBEAM_TEXTURE_EXTENSION);
-		if (written < 0 || written >= static_cast<int>(sizeof(szTexture)))
+		const int written = snprintf(szTexture, sizeof(szTexture), "%s", pszTexture);
+		if (written >= 0 && written < static_cast<int>(sizeof(szTexture)))
+			Q_StripExtension(szTexture, szTexture, sizeof(szTexture));
+		const size_t extended = strlen(szTexture) + strlen(ENVBEAM_TEXTURE_EXTENSION);
+		if (written < 0 || written >= static_cast<int>(sizeof(szTexture)) || extended >= sizeof(szTexture))
 		{
 			Warning("%s: texture name of %zu characters refused; with \"%s\" it must fit in %d\n", GetDebugName(),
 					strlen(pszTexture), ENVBEAM_TEXTURE_EXTENSION, MAX_TEXTURE_NAME - 1);
@@ -75,6 +79,7 @@ void CEnvBeam::Precache()
 		}
 		else
 		{
+			Q_strncat(szTexture, ENVBEAM_TEXTURE_EXTENSION, sizeof(szTexture));
 			m_iszSpriteName = AllocPooledString(szTexture);
 		}
 	}

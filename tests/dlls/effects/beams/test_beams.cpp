@@ -177,6 +177,12 @@ TEST_F(BeamTest, ATextureNameTooLongForItsExtensionIsRefusedAndTheBeamGoes)
 	pShort->KeyValue("texture", "sprites/laserbeam");
 	DispatchSpawn(pShort);
 	EXPECT_STREQ(STRING(pShort->m_iszSpriteName), "sprites/laserbeam.qmt");
+
+	// A sprite's extension gives way to the material's.
+	auto *pSprite = static_cast<CEnvBeam *>(Create("env_beam", "bolt3"));
+	pSprite->KeyValue("texture", "sprites/laserbeam.spr");
+	DispatchSpawn(pSprite);
+	EXPECT_STREQ(STRING(pSprite->m_iszSpriteName), "sprites/laserbeam.qmt");
 }
 
 TEST_F(BeamTest, APersistentNamedBeamStartsHiddenAndToggleSwitchesIt)
