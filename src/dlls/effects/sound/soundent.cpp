@@ -297,7 +297,7 @@ void CSoundEnt::Think()
 		{
 			if (displayMode != 0)
 			{
-				if (displayMode == 1 || SoundEntIsDanger(sound))
+				if (displayMode == 1 || (displayMode == 2 && SoundEntIsDanger(sound)))
 					DrawSound(sound);
 				const int active = CountSoundsInList(SOUNDLISTTYPE_ACTIVE);
 				DevMsg(2, "Soundlist: %d / %d  (%d)\n", active, CountSoundsInList(SOUNDLISTTYPE_FREE),

@@ -4,6 +4,11 @@
 
 #include "dlls/effects/sound/aisound.h"
 #include "dlls/effects/sound/soundent.h"
+#include "dlls/player/baseplayer.h"
+#include "engine/services/engineserver.h"
+#include "dlls/entities/debug/debugoverlay.h"
+#include "engine/services/debugoverlay.h"
+#include "ostrum1/convar/convar.h"
 #include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/io/inputparams.h"
 #include "ostrum0/dbg.h"
@@ -95,6 +100,35 @@ TEST_F(SoundEntTest, ExpiryAtOrBeforeNowFreesTheRecord)
 		m_pSoundEnt->Think();
 		EXPECT_EQ(CSoundEnt::ActiveList(), 0) << "expiry equal to now frees";
 	}
+}
+
+TEST_F(SoundEntTest, TheSoundListIsDrawnWholeAtOneDangerAtTwoAndNotAtOtherValues)
+{
+	auto *pDisplay = static_cast<ConVar *>(ConCommandBase::FindCommand("displaysoundlist"));
+	ASSERT_NE(pDisplay, nullptr);
+	DebugOverlay().ClearAllOverlays();
+	g_pDebugOverlay = &DebugOverlay();
+	// The lines are drawn for the host's player, who looks at the sound.
+	EngineServer().Clients().Connect("host", false);
+	CBasePlayer *pHost = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
+	ASSERT_NE(pHost, nullptr);
+	pHost->SetAbsOrigin(Vector(-200, 0, 0));
+	CSoundEnt::InsertSound(SOUND_DANGER, Vector(0, 0, 0), 100, 10.0f);
+	struct Case
+	{
+		const char *pszValue;
+		bool bDrawn;
+	};
+	for (const Case c : {Case{"1", true}, Case{"2", true}, Case{"3", false}, Case{"0", false}})
+	{
+		DebugOverlay().ClearAllOverlays();
+		pDisplay->SetValue(c.pszValue);
+		m_pSoundEnt->Think();
+		EXPECT_EQ(!DebugOverlay().Overlays().empty(), c.bDrawn) << c.pszValue;
+	}
+	pDisplay->Revert();
+	g_pDebugOverlay = nullptr;
+	DebugOverlay().ClearAllOverlays();
 }
 
 TEST_F(SoundEntTest, AFreedRecordInTheMiddleKeepsTheListLinked)
