@@ -283,6 +283,11 @@ public:                                                 \
 #define DATADESC_INPUT_MEMBER(member, type, input)                                                              \
 	DataDescField(type, #member, offsetof(DataDescClass, member), 1,                                  \
 				  FIELDFLAG_SAVE | FIELDFLAG_KEY | FIELDFLAG_INPUT, input, DATADESC_MEMBER_SIZE(member))
+// An input that writes a member under a name of its own, the member's key and
+// save entry standing beside it (a key and an input of different names).
+#define DATADESC_MEMBER_INPUT(member, type, input)                                              \
+	DataDescField(type, #member, offsetof(DataDescClass, member), 1, FIELDFLAG_INPUT, input, \
+				  DATADESC_MEMBER_SIZE(member))
 #define DATADESC_INPUT_HANDLER(type, input, handler) \
 	DataDescInput(type, #handler, input, static_cast<inputfunc_t>(&DataDescClass::handler))
 #define DATADESC_OUTPUT(member, output)                                                                  \

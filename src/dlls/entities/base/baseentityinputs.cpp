@@ -104,8 +104,9 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 		params.nOutputID = outputID;
 		(this->*pField->m_pfnInput)(params);
 	}
-	else if (pField->m_nFlags & FIELDFLAG_KEY)
+	else
 	{
+		// A member input writes its member.
 		value.StoreInto(reinterpret_cast<char *>(this) + pField->m_nOffset);
 	}
 

@@ -11,6 +11,8 @@
 #include "dlls/entities/base/entityflags.h"
 #include "support/testsupport.h"
 
+#include "dlls/entities/io/variant.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -73,6 +75,19 @@ TEST_F(SpriteTest, TheScaleIsKeptToZeroToSixtyFourWithAMessage)
 		EXPECT_EQ(output.Text().find("LEVEL DESIGN ERROR: Sprite") != std::string::npos, c.m_bMessage)
 			<< c.m_pszScale << ": " << output.Text();
 	}
+}
+
+TEST_F(SpriteTest, SetScaleWritesTheScaleTheKeyIsNoInput)
+{
+	CSprite *pSprite = Spawned(nullptr, {{"scale", "2"}});
+	variant_t value;
+	value.SetFloat(3.5f);
+	EXPECT_TRUE(pSprite->AcceptInput("SetScale", nullptr, nullptr, value, 0));
+	EXPECT_FLOAT_EQ(pSprite->m_flSpriteScale, 3.5f);
+	value.SetFloat(1.0f);
+	testsupport::CSpewCapture output;
+	pSprite->AcceptInput("scale", nullptr, nullptr, value, 0);
+	EXPECT_FLOAT_EQ(pSprite->m_flSpriteScale, 3.5f) << "\"scale\" is the key's name only";
 }
 
 TEST_F(SpriteTest, ALoopingSpriteWrapsItsFrameAPlayOnceSpriteHides)
