@@ -11,6 +11,7 @@
 #include "dlls/gameinterface/messagewriters.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+#include "qstdlib/random.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -83,7 +84,7 @@ void CTesla::Activate()
 void CTesla::ScheduleNextArc()
 {
 	if (m_bOn)
-		SetNextThink(CurrentTime() + EngineRandomFloat(m_flArcInterval[0], m_flArcInterval[1]));
+		SetNextThink(CurrentTime() + RandomFloat(m_flArcInterval[0], m_flArcInterval[1]));
 	else
 		SetNextThink(NEVER_THINK_TIME);
 }
@@ -114,9 +115,9 @@ void CTesla::SendArcMessage()
 	WRITE_CHAR(static_cast<int8_t>(m_Color.g));
 	WRITE_CHAR(static_cast<int8_t>(m_Color.b));
 	WRITE_CHAR(static_cast<int8_t>(m_Color.a));
-	WRITE_CHAR(static_cast<int8_t>(EngineRandomInt(m_NumBeams[0], m_NumBeams[1])));
-	WriteFloat(EngineRandomFloat(m_flThickness[0], m_flThickness[1]));
-	WriteFloat(EngineRandomFloat(m_flTimeVisible[0], m_flTimeVisible[1]));
+	WRITE_CHAR(static_cast<int8_t>(RandomInt(m_NumBeams[0], m_NumBeams[1])));
+	WriteFloat(RandomFloat(m_flThickness[0], m_flThickness[1]));
+	WriteFloat(RandomFloat(m_flTimeVisible[0], m_flTimeVisible[1]));
 	MessageEnd();
 }
 

@@ -11,6 +11,8 @@
 #include "engine/services/servermessages.h"
 #include "ostrum1/network/bitbuf.h"
 
+#include "dlls/world/logic/randomstreams.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -150,6 +152,24 @@ TEST_F(TeslaTest, ArcCountsAreDrawnBetweenTheirBounds)
 		EXPECT_GE(burst.m_nArcs, 2);
 		EXPECT_LE(burst.m_nArcs, 9);
 	}
+}
+
+TEST_F(TeslaTest, BurstsDrawFromThePlatformStream)
+{
+	CTesla *pTesla = MakeTesla({{"beamcount_min", "2"}, {"beamcount_max", "9"}});
+	CSeparateRandomStreams streams(11);
+	std::vector<int> expected;
+	for (int i = 0; i < 8; ++i)
+	{
+		expected.push_back(streams.PlatformTwin().RandomInt(2, 9));
+		streams.PlatformTwin().RandomFloat(pTesla->m_flThickness[0], pTesla->m_flThickness[1]);
+		streams.PlatformTwin().RandomFloat(pTesla->m_flTimeVisible[0], pTesla->m_flTimeVisible[1]);
+		pTesla->SendArcMessage();
+	}
+	std::vector<int> arcs;
+	for (const arcburst_t &burst : SentBursts())
+		arcs.push_back(burst.m_nArcs);
+	EXPECT_EQ(arcs, expected);
 }
 
 TEST_F(TeslaTest, OnTeslasScheduleBurstsWithinTheirInterval)
