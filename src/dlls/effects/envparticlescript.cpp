@@ -54,15 +54,10 @@ void CEnvParticleScript::Spawn()
 void CEnvParticleScript::Activate()
 {
 	BaseClass::Activate();
-	const CSkyCamera *pCamera = g_pEngineServer ? SkyCameraReaching(g_pEngineServer->GetArea(GetAbsOrigin())) : nullptr;
+	const CSkyCamera *pCamera = MarkSkyArea(this);
 	float flScale = 1.0f;
-	if (pCamera)
-	{
-		AddEFlags(ENTFLAG_IN_SKY_AREA);
-		UpdateTransmitState();
-		if (pCamera->m_skyboxData.scale != 0)
-			flScale = static_cast<float>(pCamera->m_skyboxData.scale);
-	}
+	if (pCamera && pCamera->m_skyboxData.scale != 0)
+		flScale = static_cast<float>(pCamera->m_skyboxData.scale);
 	SetNetworked(m_flSequenceScale, flScale);
 	SetPlaybackRate(1.0f);
 }

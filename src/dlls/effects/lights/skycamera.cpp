@@ -1,6 +1,7 @@
 #include "dlls/effects/lights/skycamera.h"
 
 #include "dlls/effects/lights/fogcontroller.h"
+#include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/listservices/entityclasslist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
@@ -31,6 +32,18 @@ const CSkyCamera *SkyCameraReaching(int area)
 			return pCamera;
 	}
 	return nullptr;
+}
+
+const CSkyCamera *MarkSkyArea(CBaseEntity *pEntity)
+{
+	const CSkyCamera *pCamera =
+		g_pEngineServer ? SkyCameraReaching(g_pEngineServer->GetArea(pEntity->GetAbsOrigin())) : nullptr;
+	if (pCamera)
+		pEntity->AddEFlags(ENTFLAG_IN_SKY_AREA);
+	else
+		pEntity->RemoveEFlags(ENTFLAG_IN_SKY_AREA);
+	pEntity->UpdateTransmitState();
+	return pCamera;
 }
 
 ENTITY_FACTORY(sky_camera, CSkyCamera);

@@ -183,8 +183,7 @@ void CSmokeStack::ReadLights()
 
 void CSmokeStack::Activate()
 {
-	if (g_pEngineServer && SkyCameraReaching(g_pEngineServer->GetArea(GetAbsOrigin())))
-		AddEFlags(ENTFLAG_IN_SKY_AREA);
+	MarkSkyArea(this);
 	ReadLights();
 	BaseClass::Activate();
 	if (m_iMaterialModel == -1)

@@ -150,6 +150,22 @@ TEST_F(SmokeStackTest, AStackWithoutLightsKeepsZeroRecordsAndABlackRenderColour)
 	EXPECT_EQ(pStack->GetRenderColor().a(), 255);
 }
 
+TEST_F(SmokeStackTest, AStackInTheSkyIsSentAlwaysAndOneOutOfItByVisibility)
+{
+	constexpr int SEND_BITS = EDICTSTATE_ALWAYS | EDICTSTATE_DONTSEND | EDICTSTATE_PVSCHECK;
+	CBaseEntity *pCamera = Create("sky_camera");
+	DispatchSpawn(pCamera);
+	auto *pStack = static_cast<CSmokeStack *>(Make("env_smokestack", {}));
+	pStack->Activate();
+	EXPECT_TRUE(pStack->IsEFlagSet(ENTFLAG_IN_SKY_AREA));
+	EXPECT_EQ(pStack->edict()->m_fStateFlags & SEND_BITS, EDICTSTATE_ALWAYS);
+
+	UTIL_RemoveImmediate(pCamera);
+	pStack->Activate();
+	EXPECT_FALSE(pStack->IsEFlagSet(ENTFLAG_IN_SKY_AREA)) << "a mark left over is cleared";
+	EXPECT_EQ(pStack->edict()->m_fStateFlags & SEND_BITS, EDICTSTATE_PVSCHECK);
+}
+
 TEST_F(SmokeStackTest, InitialStateAndInputsSwitchTheEmission)
 {
 	for (const char *pszClass : {"env_smokestack", "env_steam"})
