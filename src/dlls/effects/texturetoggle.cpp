@@ -27,7 +27,7 @@ ENTITY_FACTORY(env_texturetoggle, CTextureToggle);
 
 DATADESC_BEGIN(CTextureToggle)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "IncrementTextureIndex", InputIncrementTextureIndex),
-	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetTextureIndex", InputSetTextureIndex),
+	DATADESC_INPUT_HANDLER(FIELD_INPUT, "SetTextureIndex", InputSetTextureIndex),
 DATADESC_END(CTextureToggle)
 
 template <typename Fn> void CTextureToggle::SetTargetsFrame(inputparams_t &params, Fn frameOf)
@@ -52,6 +52,11 @@ void CTextureToggle::InputIncrementTextureIndex(inputparams_t &params)
 
 void CTextureToggle::InputSetTextureIndex(inputparams_t &params)
 {
-	const int value = IntegerValue(STRING(params.value.StringID()));
+	// An integer as it is, text that reads wholly as one, anything else 0.
+	int value = 0;
+	if (params.value.FieldType() == FIELD_INTEGER)
+		value = params.value.Int();
+	else if (params.value.FieldType() == FIELD_STRING)
+		value = IntegerValue(STRING(params.value.StringID()));
 	SetTargetsFrame(params, [value](int) { return value; });
 }

@@ -42,6 +42,15 @@ TEST_F(TextureToggleTest, StepsAndSetsTheFrameOfEveryTarget)
 		EXPECT_EQ(pFirst->m_iTextureFrameIndex, c.m_nExpected) << c.m_pszValue;
 		EXPECT_EQ(pSecond->m_iTextureFrameIndex, c.m_nExpected) << c.m_pszValue;
 	}
+
+	// The numbers outputs send: an integer sets the frame, a float gives 0.
+	variant_t number;
+	number.SetInt(7);
+	EXPECT_TRUE(pToggle->AcceptInput("SetTextureIndex", nullptr, nullptr, number, 0));
+	EXPECT_EQ(pFirst->m_iTextureFrameIndex, 7);
+	number.SetFloat(3.0f);
+	EXPECT_TRUE(pToggle->AcceptInput("SetTextureIndex", nullptr, nullptr, number, 0));
+	EXPECT_EQ(pFirst->m_iTextureFrameIndex, 0);
 }
 
 TEST_F(TextureToggleTest, ATargetThatNamesNothingDoesNothing)
