@@ -163,6 +163,22 @@ TEST_F(MomentaryRotButtonTest, AHeldUseTurnsUntilReleasedAndEachHoldReverses)
 	EXPECT_EQ(pWheel->m_Position.Get(), pWheel->FractionOfAngles(pWheel->GetLocalAngles()));
 }
 
+TEST_F(MomentaryRotButtonTest, SetPositionWhereTheWheelStandsLeavesItsNextHoldTurning)
+{
+	CMomentaryRotButton *pWheel = Wheel({{"returnspeed", "0"}});
+	ASSERT_EQ(pWheel->FractionOfAngles(pWheel->GetLocalAngles()), 0.0f);
+	const int direction = pWheel->m_direction;
+	Fire(pWheel, "SetPosition", "0");
+	EXPECT_EQ(pWheel->m_direction, direction);
+	for (int i = 0; i < 20; ++i)
+	{
+		pWheel->Use(pWheel, pWheel, USEMODE_SET, 1.0f);
+		Run(1);
+	}
+	Run(10);
+	EXPECT_GT(pWheel->FractionOfAngles(pWheel->GetLocalAngles()), 0.0f) << "the hold turns it off its end";
+}
+
 TEST_F(MomentaryRotButtonTest, ALockedWheelJigglesWithoutReportingAndReportsAgainAfterHalfASecond)
 {
 	CMomentaryRotButton *pWheel = Wheel({{"spawnflags", "11264"}}); // use, locked, jiggle

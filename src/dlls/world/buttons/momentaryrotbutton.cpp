@@ -297,8 +297,8 @@ void CMomentaryRotButton::InputSetPosition(inputparams_t &params)
 	const float current = FractionOfAngles(GetLocalAngles());
 	if (current == m_IdealYaw)
 	{
+		// Already there: the next hold still turns the way it would have.
 		StopTurning();
-		m_direction = 1;
 		SetPositionMoveDone();
 		return;
 	}
