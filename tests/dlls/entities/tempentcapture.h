@@ -8,6 +8,7 @@
 
 #include "dlls/effects/tempents/basetempentity.h"
 #include "dlls/effects/tempents/tedecalsandprops.h"
+#include "dlls/effects/tempents/tedust.h"
 #include "dlls/effects/tempents/teeffectdispatch.h"
 #include "dlls/effects/tempents/teworldeffects.h"
 #include "engine/services/engineserver.h"
@@ -30,7 +31,8 @@ struct dispatchedeffect_t
 	std::vector<int> m_Recipients;
 };
 
-// What the decal, blood, bubble and prop kinds carried, under common names.
+// What the decal, blood, bubble, dust, spark and prop kinds carried, under
+// common names (a dust's size as its height, a direction as its start).
 struct TempEntRecord_t
 {
 	const char *m_pszKind = ""; // the kind's network name ("BSP Decal", ...)
@@ -158,6 +160,20 @@ private:
 			record.m_vecPosition = pDecal->m_vecOrigin;
 			record.m_nPlayerIndex = pDecal->m_nPlayer;
 			record.m_nEntityIndex = pDecal->m_nEntity;
+		}
+		else if (table == "DT_TEDust")
+		{
+			auto *pDust = static_cast<const CTEDust *>(pKind);
+			record.m_vecPosition = pDust->m_vecOrigin;
+			record.m_vecStart = pDust->m_vecDirection;
+			record.m_flHeight = pDust->m_flSize;
+			record.m_flSpeed = pDust->m_flSpeed;
+		}
+		else if (table == "DT_TEMetalSparks")
+		{
+			auto *pSparks = static_cast<const CTEMetalSparks *>(pKind);
+			record.m_vecPosition = pSparks->m_vecPos;
+			record.m_vecStart = pSparks->m_vecDir;
 		}
 		else if (table == "DT_TEBloodStream")
 		{

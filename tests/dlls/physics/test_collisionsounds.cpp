@@ -6,10 +6,12 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physicshook.h"
+#include "dlls/player/baseplayer.h"
 #include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/entities/tempentcapture.h"
+#include "engine/services/engineserver.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
@@ -64,6 +66,14 @@ protected:
 		SoundTest::TearDown();
 	}
 
+	// A player in the first slot, who sees every effect of this level.
+	void AddViewer()
+	{
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().SetMaxClients(1);
+		EngineServer().Clients().Connect("viewer", false);
+		ASSERT_NE(CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1)), nullptr);
+	}
 	CBaseEntity *At(const Vector &origin)
 	{
 		CBaseEntity *pEntity = Create("info_landmark");
@@ -239,50 +249,63 @@ TEST_F(CollisionSoundTest, AnEntityDeletedWhileScrapingFreesItsSlot)
 
 TEST_F(CollisionSoundTest, HardScrapesRaiseDustOffConcreteAndSparksOffMetal)
 {
+	AddViewer();
 	const struct
 	{
 		const char *m_pszWhat;
 		float m_flEnergy;
 		bool m_bOwnMetal;
 		bool m_bHitMetal;
-		std::vector<std::string> m_Effects;
+		std::vector<std::string> m_Tables;
 	} cases[] = {
 		{"concrete below the dust energy", 7000.0f, true, false, {}},
-		{"concrete at 8000", 8000.0f, true, false, {PHYSICS_DUST_EFFECT}},
-		{"metal on metal at 26000", 26000.0f, true, true, {PHYSICS_SPARKS_EFFECT}},
-		{"metal on concrete at 26000", 26000.0f, true, false, {PHYSICS_DUST_EFFECT, PHYSICS_SPARKS_EFFECT}},
-		{"wood on concrete at 26000", 26000.0f, false, false, {PHYSICS_DUST_EFFECT}},
+		{"concrete at 8000", 8000.0f, true, false, {"DT_TEDust"}},
+		{"metal on metal at 26000", 26000.0f, true, true, {"DT_TEMetalSparks"}},
+		{"metal on concrete at 26000", 26000.0f, true, false, {"DT_TEDust", "DT_TEMetalSparks"}},
+		{"wood on concrete at 26000", 26000.0f, false, false, {"DT_TEDust"}},
 	};
 	for (const auto &c : cases)
 	{
-		ClearDispatchedEffects();
+		m_TempEntCapture.Clear();
 		PhysFrictionEffect(Vector(1, 2, 3), Vector(0, 0, -10), c.m_flEnergy, c.m_bOwnMetal ? m_iMetal : m_iWood,
 						   c.m_bHitMetal ? m_iMetal : m_iConcrete);
-		EXPECT_EQ(EffectNames(), c.m_Effects) << c.m_pszWhat;
-		for (const dispatchedeffect_t &effect : DispatchedEffects())
+		std::vector<std::string> tables;
+		for (const TempEntRecord_t &record : m_TempEntCapture.Records())
 		{
-			EXPECT_EQ(effect.m_data.m_vOrigin, Vector(1, 2, 3)) << c.m_pszWhat;
-			EXPECT_EQ(effect.m_data.m_vNormal, Vector(0, 0, 1)) << "against the motion: " << c.m_pszWhat;
+			tables.push_back(record.m_Table);
+			EXPECT_EQ(record.m_vecPosition, Vector(1, 2, 3)) << c.m_pszWhat;
+			EXPECT_EQ(record.m_vecStart, Vector(0, 0, 1)) << "against the motion: " << c.m_pszWhat;
+			if (record.m_Table == "DT_TEDust")
+			{
+				EXPECT_FLOAT_EQ(record.m_flHeight, 1.0f) << "size";
+				EXPECT_FLOAT_EQ(record.m_flSpeed, 16.0f);
+			}
 		}
+		EXPECT_EQ(tables, c.m_Tables) << c.m_pszWhat;
+		EXPECT_TRUE(m_TempEntCapture.Effects().empty()) << "through the effects interface, no named effect";
 	}
 }
 
 TEST_F(CollisionSoundTest, FastHitsOnConcreteRaiseDust)
 {
+	AddViewer();
 	const surfaceprops_t *pConcrete = m_Surfaces.GetSurfaceData(m_iConcrete);
 	gamephyscontact_t event;
 	event.contactPoint = Vector(4, 5, 6);
 	for (const auto &[speed, dust] : {std::pair{339.0f, false}, std::pair{340.0f, true}})
 	{
-		ClearDispatchedEffects();
+		m_TempEntCapture.Clear();
 		event.collisionSpeed = speed;
 		PhysicsImpactDust(&event, pConcrete);
-		ASSERT_EQ(DispatchedEffects().size(), dust ? 1u : 0u) << speed;
+		ASSERT_EQ(m_TempEntCapture.Records().size(), dust ? 1u : 0u) << speed;
 		if (dust)
 		{
-			EXPECT_FLOAT_EQ(DispatchedEffects()[0].m_data.m_flScale, 8.0f);
-			EXPECT_FLOAT_EQ(DispatchedEffects()[0].m_data.m_flMagnitude, speed);
-			EXPECT_GE(DispatchedEffects()[0].m_data.m_vNormal.z, 0.0f);
+			const TempEntRecord_t &record = m_TempEntCapture.Records()[0];
+			EXPECT_EQ(record.m_Table, "DT_TEDust");
+			EXPECT_EQ(record.m_vecPosition, Vector(4, 5, 6));
+			EXPECT_FLOAT_EQ(record.m_flHeight, 8.0f) << "size";
+			EXPECT_FLOAT_EQ(record.m_flSpeed, speed);
+			EXPECT_GE(record.m_vecStart.z, 0.0f);
 		}
 	}
 }

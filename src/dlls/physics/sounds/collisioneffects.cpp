@@ -3,7 +3,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/physics/collisionevent.h"
-#include "game_shared/effectdispatch.h"
+#include "dlls/effects/effectsserver.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -28,14 +28,10 @@ char EffectMaterialOf(int surfaceProps)
 	return pSurface ? static_cast<char>(pSurface->m_nGameMaterial & 0xFF) : '\0';
 }
 
-void DispatchDust(const Vector &origin, const Vector &direction, float size, float speed)
+void EmitDust(const Vector &origin, const Vector &direction, float size, float speed)
 {
-	CEffectData data;
-	data.m_vOrigin = origin;
-	data.m_vNormal = direction;
-	data.m_flScale = size;
-	data.m_flMagnitude = speed;
-	DispatchEffect(PHYSICS_DUST_EFFECT, data);
+	if (g_pEffects)
+		g_pEffects->Dust(origin, direction, size, speed);
 }
 } // namespace
 
@@ -46,14 +42,12 @@ void PhysFrictionEffect(const Vector &contactPoint, const Vector &velocity, floa
 	VectorNormalize(direction);
 	const char hit = EffectMaterialOf(surfacePropsHit);
 	if ((hit == 'C' && energy >= EFFECT_CONCRETE_DUST_ENERGY) || (hit == 'D' && energy >= EFFECT_DIRT_DUST_ENERGY))
-		DispatchDust(contactPoint, direction, 1.0f, 16.0f);
+		EmitDust(contactPoint, direction, 1.0f, 16.0f);
 	const char own = EffectMaterialOf(surfaceProps);
 	if (energy > EFFECT_SPARKS_ENERGY && (own == 'M' || own == 'G') && (hit == 'C' || hit == 'M'))
 	{
-		CEffectData data;
-		data.m_vOrigin = contactPoint;
-		data.m_vNormal = direction;
-		DispatchEffect(PHYSICS_SPARKS_EFFECT, data);
+		if (g_pEffects)
+			g_pEffects->MetalSparks(contactPoint, direction);
 	}
 }
 
@@ -84,5 +78,5 @@ void PhysicsImpactDust(const gamephyscontact_t *pEvent, const surfaceprops_t *pH
 	Vector direction(EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f));
 	direction.z = EngineRandomFloat(0.3f, 1.0f);
 	VectorNormalize(direction);
-	DispatchDust(pEvent->contactPoint, direction, 8.0f, speed);
+	EmitDust(pEvent->contactPoint, direction, 8.0f, speed);
 }

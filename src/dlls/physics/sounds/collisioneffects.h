@@ -7,10 +7,6 @@
 struct gamephyscontact_t;
 struct surfaceprops_t;
 
-// Client effect names of the dust puff and the metal sparks.
-constexpr const char *PHYSICS_DUST_EFFECT = "Dust";
-constexpr const char *PHYSICS_SPARKS_EFFECT = "MetalSparks";
-
 // Dust off concrete and dirt, sparks off metal scraping hard enough.
 void PhysFrictionEffect(const Vector &contactPoint, const Vector &velocity, float energy, int surfaceProps,
 						int surfacePropsHit);
