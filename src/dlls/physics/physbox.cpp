@@ -173,14 +173,15 @@ bool CPhysBox::CreatePhysics()
 {
 	physsoliddesc_t solid;
 	PhysModelParseSolid(solid, this, GetModelIndex());
-	// A brush's solid names no mass (0) and the library weighs the body by its
-	// volume: the scale then goes onto the body made.
-	const bool bWeighedByLibrary = solid.params.mass <= 0.0f;
 	if (m_massScale > 0.0f)
 		solid.params.mass *= m_massScale;
 	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
 	PhysApplyMassCenterOverride(this, pSet ? physcollision->CollisionSetFindSolid(pSet, solid.index) : nullptr, solid);
 	PhysSolidOverride(solid, m_iszOverrideScript);
+	// A brush's solid names no mass (0) and the library weighs the body by its
+	// volume: the scale then goes onto the body made, unless the override
+	// script named the mass.
+	const bool bWeighedByLibrary = solid.params.mass <= 0.0f;
 
 	IPhysicsObject *pPhysics =
 		PhysicsInitNormal(CollisionProp()->GetSolid(), CollisionProp()->GetSolidFlags(), true, &solid);
@@ -261,7 +262,7 @@ void CPhysBox::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	BaseClass::PhysicsCollision(index, pEvent);
 	IPhysicsObject *pOther = pEvent->pObjects[1 - index];
 	if (m_flForceToEnableMotion != 0.0f && pOther &&
-		pOther->GetMass() * PhysCollisionSpeed(*pEvent) >= m_flForceToEnableMotion)
+		pOther->GetMass() * pEvent->collisionSpeed >= m_flForceToEnableMotion)
 		EnableMotion();
 }
 

@@ -185,6 +185,11 @@ TEST_F(PhysBoxMotionTest, APositiveMassScaleMultipliesTheMassAndOthersLeaveIt)
 		ASSERT_NE(pBox, nullptr);
 		EXPECT_NEAR(pBox->GetPhysicsObject()->GetMass(), mass * c.factor, mass * 1e-4f) << c.pszScale;
 	}
+	// A mass the override script names is the mass, scale or no scale.
+	auto *pNamed =
+		Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"massScale", "2"}, {"overridescript", "mass,50"}});
+	ASSERT_NE(pNamed, nullptr);
+	EXPECT_FLOAT_EQ(pNamed->GetPhysicsObject()->GetMass(), 50.0f);
 }
 
 TEST_F(PhysBoxMotionTest, DisableFloatingStopsTheBodyFloating)

@@ -73,6 +73,8 @@ constexpr float BREAKPROP_BURST_SCALE = 100.0f;
 constexpr int BREAKPROP_PIECE_DEFAULT_GROUP = 4;
 // The AI sound a prop makes when it catches fire.
 constexpr int BREAKPROP_IGNITE_SOUND_VOLUME = 128;
+// The prop's own channel for it: a second fire reuses the record.
+constexpr int BREAKPROP_IGNITE_SOUND_CHANNEL = 1;
 constexpr float BREAKPROP_IGNITE_SOUND_DURATION = 1.0f;
 // Flag of the "physicsprop" temporary entity: break the model into its pieces.
 constexpr int BREAKPROP_TE_BREAK_MODEL = 1;
@@ -364,7 +366,7 @@ void CBreakableProp::Ignite(float flLifetime, bool bOnlyIfNPC, float flSize, boo
 		return;
 	BaseClass::Ignite(flLifetime, bOnlyIfNPC, flSize, bCalledByLevelDesigner);
 	CSoundEnt::InsertSound(SOUND_DANGER, GetAbsOrigin(), BREAKPROP_IGNITE_SOUND_VOLUME,
-						   BREAKPROP_IGNITE_SOUND_DURATION, this);
+						   BREAKPROP_IGNITE_SOUND_DURATION, this, BREAKPROP_IGNITE_SOUND_CHANNEL);
 }
 
 void CBreakableProp::Event_Killed(const CTakeDamageInfo &info)

@@ -4,6 +4,7 @@
 // pressure breaks, the fade ramp and the pick-up detach states.
 #include "breakablepropfixture.h"
 
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/variant.h"
@@ -111,11 +112,23 @@ TEST_F(BreakablePropTest, ExplosiveResistanceKeepsHealthForTheFuse)
 	ASSERT_TRUE(pProp && pBomb);
 	NextTick();
 	EHANDLE hProp = pProp;
+	ASSERT_TRUE(CSoundEnt::InitSoundEnt());
 	pProp->TakeDamage(CTakeDamageInfo(pBomb, pBomb, 1000.0f, DMG_BLAST));
 	ASSERT_FALSE(Gone(hProp)) << "deadly blast from afar only lights the fuse";
 	EXPECT_GE(pProp->GetHealth(), 25);
 	EXPECT_LE(pProp->GetHealth(), 27);
 	EXPECT_TRUE(pProp->IsBurning()) << "a flammable prop is set on fire";
+	int nWarnings = 0;
+	for (const CSound &sound : CSoundEnt::ActiveSounds())
+	{
+		if (sound.m_hOwner.Get() != pProp)
+			continue;
+		++nWarnings;
+		EXPECT_EQ(sound.m_iType, SOUND_DANGER);
+		EXPECT_EQ(sound.m_ownerChannelIndex, 1) << "the warning keeps one record on the prop's own channel";
+	}
+	EXPECT_EQ(nWarnings, 1) << "catching fire warns characters nearby";
+	CSoundEnt::ShutdownSoundEnt();
 }
 
 TEST_F(BreakablePropTest, DamageIsScaledByKind)
