@@ -240,7 +240,8 @@ void CBasePropDoor::StopDoorSound(string_t sound)
 
 void CBasePropDoor::Activate()
 {
-	BaseClass::Activate();
+	// The prop's own activation would give the health warning a second time.
+	CBaseAnimating::Activate();
 	if (m_takedamage == TAKEDAMAGE_NONE && GetHealth() > 0)
 		Warning("%s has a health specified in model '%s'. Use prop_physics or prop_dynamic instead.\n",
 				GetDebugName(), STRING(GetModelName()));
@@ -362,8 +363,6 @@ void CBasePropDoor::OnAnimationEvent(AnimationEventRecord *pEvent)
 
 bool CBasePropDoor::NPCOpenDoor(CAI_BaseNPC *pNPC)
 {
-	if (m_bLocked)
-		return false;
 	if (IsDoorClosed())
 		Use(pNPC, pNPC, USEMODE_ON, 0.0f);
 	return true;

@@ -74,8 +74,8 @@ public:
 	// Places the door as its spawn flags and keys ask and sets its state.
 	virtual void ApplySpawnPosition() = 0;
 
-	// Used by the AI: a closed door is used with the NPC as activator. False
-	// for a locked door, which no NPC can open.
+	// Used by the AI: a closed door is used with the NPC as activator (a locked
+	// one rattles as for anyone); always true.
 	bool NPCOpenDoor(CAI_BaseNPC *pNPC);
 
 	// The state machine's entry points; both carry linked doors along.

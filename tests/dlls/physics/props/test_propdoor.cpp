@@ -149,7 +149,7 @@ TEST_F(PropDoorTest, TheDoorClosesItselfAboutTheReturnDelayAfterItIsFullyOpen)
 	}
 }
 
-TEST_F(PropDoorTest, ALockedDoorRattlesStaysClosedAndRefusesNPCsUntilUnlocked)
+TEST_F(PropDoorTest, ALockedDoorRattlesForAnyoneAndStaysClosedUntilUnlocked)
 {
 	CPropDoorRotating *pDoor = Door({{"spawnflags", "2048"}});
 	ASSERT_NE(pDoor, nullptr);
@@ -162,7 +162,9 @@ TEST_F(PropDoorTest, ALockedDoorRattlesStaysClosedAndRefusesNPCsUntilUnlocked)
 	EXPECT_EQ(pDoor->GetSequence(), pDoor->FindSequence("locked"));
 
 	auto *pNPC = Place<CPropDoorTestNPC>("test_propdoor_npc", Vector(-64, 24, -990));
-	EXPECT_FALSE(pDoor->NPCOpenDoor(pNPC));
+	RunSeconds(1.0f, {pDoor});
+	EXPECT_TRUE(pDoor->NPCOpenDoor(pNPC)) << "the AI hears of a locked door by its rattle";
+	EXPECT_EQ(TimesPlayed("Handle.Locked"), lockedBefore + 2);
 	EXPECT_TRUE(pDoor->IsDoorClosed());
 	Fire(pDoor, "Open");
 	EXPECT_TRUE(pDoor->IsDoorClosed()) << "the input does not open a locked door";
@@ -274,6 +276,18 @@ TEST_F(PropDoorTest, ADoorWithoutAModelSaysWhereItWasAndIsRemoved)
 	DispatchSpawn(pEntity);
 	EXPECT_NE(spew.Text().find("prop_door with no model at 16.00 -8.00 -990.00"), std::string::npos) << spew.Text();
 	EXPECT_TRUE(pEntity->IsMarkedForDeletion());
+}
+
+TEST_F(PropDoorTest, ADoorThatTakesNoDamageButHasHealthSaysSoOnce)
+{
+	CPropDoorRotating *pDoor = Door({{"targetname", "vault"}});
+	ASSERT_NE(pDoor, nullptr);
+	pDoor->m_takedamage = TAKEDAMAGE_NONE;
+	pDoor->SetHealth(50);
+	testsupport::CSpewCapture spew;
+	pDoor->Activate();
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "has a health specified in model"), 1) << spew.Text();
+	EXPECT_NE(spew.Text().find("vault has a health specified"), std::string::npos) << spew.Text();
 }
 
 TEST(PropDoorRegistration, TheDescriptionNamesTheKeysInputsAndOutputs)
