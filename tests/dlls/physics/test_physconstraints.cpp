@@ -15,6 +15,7 @@
 #include "dlls/physics/constraints/physhinge.h"
 #include "dlls/physics/constraints/physslideconstraint.h"
 #include "engine/services/enginesoundserver.h"
+#include "game_shared/soundchannels.h"
 #include "support/testsupport.h"
 #include "ostrum0/dbg.h"
 
@@ -311,6 +312,8 @@ TEST_F(ConstraintTest, EveryKindPrecachesItsBreakSoundAndPlaysItBetweenItsObject
 		ASSERT_EQ(EngineSoundServer().Log().size(), logged + 1);
 		const SoundLogEntry_t &played = EngineSoundServer().Log().back();
 		EXPECT_EQ(played.m_Sample, sound);
+		EXPECT_EQ(played.m_nChannel, CHAN_STATIC);
+		EXPECT_EQ(played.m_nSoundLevel, 66);
 		EXPECT_TRUE(played.m_bHasOrigin);
 		ExpectVectorNear(played.m_vecOrigin, Vector(50, 0, 0), "midway between the crates");
 		UTIL_Remove(pLeft);

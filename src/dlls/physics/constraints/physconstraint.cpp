@@ -11,6 +11,7 @@
 #include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/emitsoundparams.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicsobject.h"
 
@@ -20,6 +21,8 @@ namespace
 {
 // The break sound is heard as a sound of this attenuation.
 constexpr float BREAK_SOUND_ATTENUATION = 1.25f;
+// The break sound's level in decibels.
+constexpr int BREAK_SOUND_LEVEL = 66;
 } // namespace
 
 DATADESC_BEGIN(CPhysConstraint)
@@ -243,7 +246,12 @@ void CPhysConstraint::Break()
 	{
 		CPASAttenuationFilter filter(this, BREAK_SOUND_ATTENUATION);
 		const Vector origin = BreakSoundOrigin();
-		EmitSound(filter, entindex(), STRING(m_breakSound), &origin);
+		EmitSoundParams params;
+		params.m_nChannel = CHAN_STATIC;
+		params.m_pSoundName = STRING(m_breakSound);
+		params.m_SoundLevel = BREAK_SOUND_LEVEL;
+		params.m_pOrigin = &origin;
+		EmitSound(filter, entindex(), params);
 	}
 	m_OnBreak.FireOutput(this, this);
 	UTIL_Remove(this);

@@ -52,6 +52,8 @@ constexpr unsigned int PHYSPROP_MASK_SHOT = 0x46004003;
 // The AI sound of danger a burning prop puts where it is heading.
 constexpr int PHYSPROP_DANGER_VOLUME = 256;
 constexpr float PHYSPROP_DANGER_SECONDS = 1.0f;
+// The prop's own channel for it: each burning tick refreshes one record.
+constexpr int PHYSPROP_DANGER_CHANNEL = 1;
 // Pounds per kilogram in the debug text.
 constexpr float PHYSPROP_POUNDS_PER_KG = 2.2f;
 constexpr int PHYSPROP_TEXT_RGB = 255;
@@ -196,7 +198,8 @@ int CPhysicsProp::OnTakeDamage(const CTakeDamageInfo &info)
 		const Vector start = WorldSpaceCenter();
 		traceresult_t trace;
 		UTIL_TraceLine(start, start + velocity, PHYSPROP_MASK_SHOT, this, COLGROUP_ANY, &trace);
-		CSoundEnt::InsertSound(SOUND_DANGER, trace.m_vecEndPos, PHYSPROP_DANGER_VOLUME, PHYSPROP_DANGER_SECONDS, this);
+		CSoundEnt::InsertSound(SOUND_DANGER, trace.m_vecEndPos, PHYSPROP_DANGER_VOLUME, PHYSPROP_DANGER_SECONDS, this,
+							   PHYSPROP_DANGER_CHANNEL);
 	}
 	if (m_flForceToEnableMotion != 0.0f && info.GetDamageForce().Length() >= m_flForceToEnableMotion)
 	{

@@ -6,6 +6,7 @@
 #include "physicspropfixture.h"
 #include "pickupcarrier.h"
 
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/physics/collision/physcallbacks.h"
@@ -189,6 +190,30 @@ TEST_F(PhysicsPropBehaviourTest, DamageFreesAHeldPropOnceHealthDropsBelowTheThre
 	pProp->TakeDamage(CTakeDamageInfo(m_pWorld, m_pWorld, 15.0f, 0));
 	EXPECT_TRUE(pBody->IsMotionEnabled()) << "health 15";
 	EXPECT_EQ(pProp->m_damageToEnableMotion, 0);
+}
+
+TEST_F(PhysicsPropBehaviourTest, EachBurnOfABurningPropRefreshesOneWarningWhereItIsHeaded)
+{
+	ASSERT_TRUE(CSoundEnt::InitSoundEnt());
+	CPhysicsProp *pProp = Prop("models/crate.mdl");
+	pProp->SetHealth(1000);
+	pProp->SetTakeDamage(TAKEDAMAGE_FULL);
+	pProp->AddFlag(FL_BURNING);
+	SetTick(Tick() + 1);
+	const int fireBurn = 0x8 | 0x10000000;
+	for (int burn = 0; burn < 3; ++burn)
+		pProp->TakeDamage(CTakeDamageInfo(m_pWorld, m_pWorld, 1.0f, fireBurn));
+	int nWarnings = 0;
+	for (const CSound &sound : CSoundEnt::ActiveSounds())
+	{
+		if (sound.m_hOwner.Get() != pProp)
+			continue;
+		++nWarnings;
+		EXPECT_EQ(sound.m_iType, SOUND_DANGER);
+		EXPECT_EQ(sound.m_iVolume, 256);
+	}
+	EXPECT_EQ(nWarnings, 1) << "the prop's own channel keeps one record however often it burns";
+	CSoundEnt::ShutdownSoundEnt();
 }
 
 TEST_F(PhysicsPropBehaviourTest, ALaunchedSawbladeSticksEightUnitsIntoWoodAfterTheStep)
