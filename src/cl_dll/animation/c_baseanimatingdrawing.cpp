@@ -182,7 +182,7 @@ bool C_BaseAnimating::TestHitboxes(const raydesc_t &ray, unsigned int contentsMa
 	{
 		// The physics bone is the model's data too: a bone without an element gives none.
 		SetPhysicsObject(nullptr);
-		SetPhysicsObject(m_pRagdoll->GetElement(m_pRagdoll->ElementForBone(pStudioHdr->Bone(bone).m_nPhysicsBone)));
+		SetPhysicsObject(m_pRagdoll->GetElement(pStudioHdr->Bone(bone).m_nPhysicsBone));
 	}
 	return true;
 }

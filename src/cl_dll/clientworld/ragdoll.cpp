@@ -54,16 +54,6 @@ int CRagdoll::ElementBone(int element) const
 	return element >= 0 && element < m_Ragdoll.listCount ? m_Ragdoll.boneIndex[element] : -1;
 }
 
-int CRagdoll::ElementForBone(int bone) const
-{
-	for (int i = 0; i < m_Ragdoll.listCount; ++i)
-	{
-		if (m_Ragdoll.boneIndex[i] == bone)
-			return i;
-	}
-	return -1;
-}
-
 void CRagdoll::GetRagdollBounds(Vector &mins, Vector &maxs) const
 {
 	mins = m_vecMins;

@@ -37,8 +37,6 @@ public:
 	IPhysicsConstraint *GetConstraint(int element) const;
 	// The model bone an element rides on; -1 outside the elements.
 	int ElementBone(int element) const;
-	// The element riding on the bone; -1 for a bone without one.
-	int ElementForBone(int bone) const;
 
 	// The root body's origin and the box round every body, relative to it, as
 	// of the last update.

@@ -7,6 +7,8 @@
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 #include "ostrum1/mathlib/radianangles.h"
+#include "qphysics/text/collisionmodeltext.h"
+#include "qphysics/text/collisiontextreport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +96,9 @@ private:
 	void ComputeScales();
 	// Each bone's usage bits: attachments and hitboxes on it or on a bone below it.
 	std::vector<int> BoneUsageFlags() const;
+	// The physics element (collision solid) each bone moves with: the solid on
+	// the bone, else its parent's; -1 for a bone with neither.
+	std::vector<int> PhysicsBones() const;
 	void WriteBones();
 	void WriteBoneNameOrder();
 	void WriteAttachments();
@@ -256,6 +261,34 @@ std::vector<int> CStudioImageWriter::BoneUsageFlags() const
 	return usage;
 }
 
+std::vector<int> CStudioImageWriter::PhysicsBones() const
+{
+	std::vector<int> elements(m_Desc.m_Bones.size(), -1);
+	if (m_Desc.m_Collision.empty())
+		return elements;
+	// The collision text's own faults are told when the engine reads it.
+	CCollisionTextReport quiet(m_Desc.m_Name, false);
+	CollisionModelData_t collision = ReadCollisionModelText(m_Desc.m_Collision, quiet);
+	std::vector<std::string> names;
+	names.reserve(m_Desc.m_Bones.size());
+	for (const BoneDesc_t &bone : m_Desc.m_Bones)
+		names.push_back(bone.m_Name);
+	AssignCollisionBones(collision, names);
+	for (const CollisionSolid_t &solid : collision.m_Solids)
+	{
+		if (solid.m_nBone >= 0 && elements[solid.m_nBone] < 0)
+			elements[solid.m_nBone] = solid.m_nIndex;
+	}
+	// Parents come first, so a bone without a solid takes its parent's settled one.
+	for (size_t b = 0; b < elements.size(); ++b)
+	{
+		const int parent = m_Desc.m_Bones[b].m_nParent;
+		if (elements[b] < 0 && parent >= 0 && parent < static_cast<int>(b))
+			elements[b] = elements[parent];
+	}
+	return elements;
+}
+
 void CStudioImageWriter::WriteBones()
 {
 	const int nBones = static_cast<int>(m_Desc.m_Bones.size());
@@ -263,6 +296,7 @@ void CStudioImageWriter::WriteBones()
 	SetHeader(offsetof(StudioHeader_t, m_nBones), nBones);
 	SetHeader(offsetof(StudioHeader_t, m_nBoneOffset), m_nBoneOffset);
 	const std::vector<int> usage = BoneUsageFlags();
+	const std::vector<int> physicsBones = PhysicsBones();
 	for (int b = 0; b < nBones; ++b)
 	{
 		const BoneDesc_t &desc = m_Desc.m_Bones[b];
@@ -276,7 +310,7 @@ void CStudioImageWriter::WriteBones()
 		bone.m_vecRotationScale = m_RotationScale[b];
 		InvertMatrix3x4(m_BoneToModel[b], bone.m_matPoseToBone);
 		bone.m_qAlignment = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
-		bone.m_nPhysicsBone = -1;
+		bone.m_nPhysicsBone = physicsBones[b];
 		bone.m_nFlags = usage[b];
 		bone.m_nContents = BONE_CONTENTS_SOLID;
 		m_Layout.Put(nRecord, bone);

@@ -214,18 +214,20 @@ TEST_F(ClientRagdollPhysicsTest, ARagdollFallsToTheFloorAndSleeps)
 	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), 1) << "the bodies go with the ragdoll";
 }
 
-// The model of the fixture with a hitbox of 16 units around its root bone.
+// The model of the fixture under a base bone without a body, with a hitbox of
+// 16 units around its root bone (bone 1, element 0).
 CStudioImage BuildHitboxRagdollModel()
 {
 	CStudioImageBuilder builder("models/box.mdl");
-	builder.AddBone("root", -1, BONE_USED_BY_ANYTHING);
+	builder.AddBone("base", -1, BONE_USED_BY_ANYTHING);
+	builder.AddBone("root", 0, BONE_USED_BY_ANYTHING);
 	builder.AddSequence("idle", {builder.AddAnimation("still", 11, 10.0f)}, 1, 1, kLooping);
-	builder.AddHitbox(builder.AddHitboxSet("default"), 0, 0);
+	builder.AddHitbox(builder.AddHitboxSet("default"), 1, 0);
 	CStudioImage image = builder.Build();
 	StudioHitbox_t &hitbox = const_cast<StudioHitbox_t &>(image.Header().HitboxSet(0).Hitbox(0));
 	hitbox.m_vecMin = Vector(-8.0f, -8.0f, -8.0f);
 	hitbox.m_vecMax = Vector(8.0f, 8.0f, 8.0f);
-	const_cast<StudioBone_t &>(image.Header().Bone(0)).m_nContents = 1;
+	const_cast<StudioBone_t &>(image.Header().Bone(1)).m_nContents = 1;
 	return image;
 }
 
@@ -250,7 +252,7 @@ TEST_F(ClientRagdollPhysicsTest, AHitTakesTheRagdollElementOfItsBonesPhysicsBone
 		int m_nPhysicsBone;
 		bool m_bElement;
 	} cases[] = {{0, true}, {-1, false}, {1, false}, {MAXSTUDIOBONES, false}, {-32768, false}, {1 << 20, false}};
-	auto &bone = const_cast<StudioBone_t &>(m_Image.Header().Bone(0));
+	auto &bone = const_cast<StudioBone_t &>(m_Image.Header().Bone(1));
 	for (const auto &c : cases)
 	{
 		bone.m_nPhysicsBone = c.m_nPhysicsBone;

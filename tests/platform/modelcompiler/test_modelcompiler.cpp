@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -146,6 +148,37 @@ TEST(ModelCompilerTest, AModelWithoutBonesHangsItsAttachmentsFromARootBone)
 	EXPECT_EQ(header.OwnAttachment(0).m_matLocal.m_flMatVal[0][3], 8.0f);
 	EXPECT_EQ(header.OwnAttachment(1).m_nFlags, STUDIO_ATTACHMENT_WORLD_ALIGNED);
 	EXPECT_TRUE(header.Bone(0).m_nFlags & BONE_USED_BY_ATTACHMENT);
+}
+
+TEST(ModelCompilerTest, EachBoneMovesWithTheSolidOnItOrElseItsParents)
+{
+	struct PhysicsBoneCase
+	{
+		const char *m_pszWhat;
+		std::string m_Text;
+		std::vector<int> m_Elements;
+	};
+	const PhysicsBoneCase cases[] = {
+		{"a leg of two solids, named out of order and in another case",
+		 std::string("{ ") + LEG +
+			 "\"collision\" \"solid { index 1 bone thigh mass 1 box -1 -1 -1 1 1 1 } "
+			 "solid { index 0 bone PELVIS mass 1 box -1 -1 -1 1 1 1 }\" }\n",
+		 {0, 1, 1, 1}},
+		{"a root without a solid and one on an unknown bone",
+		 "{ \"bone\" { \"name\" \"root\" }\n\"bone\" { \"name\" \"arm\" \"parent\" \"root\" }\n"
+		 "\"collision\" \"solid { index 0 bone arm mass 1 box -1 -1 -1 1 1 1 } "
+		 "solid { index 1 bone tail mass 1 box -1 -1 -1 1 1 1 }\" }\n",
+		 {-1, 0}},
+		{"no collision at all", std::string("{ ") + LEG + "}\n", {-1, -1, -1, -1}},
+	};
+	for (const PhysicsBoneCase &c : cases)
+	{
+		const CompiledImage_t compiled = CompileForTest(c.m_Text);
+		const StudioHeader_t &header = compiled.Header();
+		ASSERT_EQ(header.m_nBones, static_cast<int>(c.m_Elements.size())) << c.m_pszWhat;
+		for (int b = 0; b < header.m_nBones; ++b)
+			EXPECT_EQ(header.Bone(b).m_nPhysicsBone, c.m_Elements[b]) << c.m_pszWhat << ", bone " << b;
+	}
 }
 
 TEST(ModelCompilerTest, PackedFormsFollowTheValuesUnlessTheTextForcesOne)

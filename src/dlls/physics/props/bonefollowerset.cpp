@@ -7,35 +7,14 @@
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiohitbox.h"
-#include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/matrix3x4.h"
-
-#include <strings.h>
 
 namespace
 {
 // How far ahead the shadow is told to reach its bone.
 constexpr float BONEFOLLOWER_SHADOW_LEAD = 0.1f;
-
-// The index of the solid of the model's collision set that rides on the bone
-// (solids are named after their bones); -1 when none does.
-int SolidIndexOfBone(CBaseAnimating *pOwner, const char *pszBoneName)
-{
-	const CPhysCollisionSet *pSet = PhysModelCollisionSet(pOwner->GetModelIndex());
-	if (!pSet)
-		return -1;
-	const int count = physcollision->CollisionSetSolidCount(pSet);
-	for (int solid = 0; solid < count; ++solid)
-	{
-		physsoliddesc_t desc;
-		const int index = physcollision->CollisionSetSolidIndex(pSet, solid);
-		if (PhysModelParseSolid(desc, pOwner, pSet, index) && !strcasecmp(desc.name, pszBoneName))
-			return index;
-	}
-	return -1;
-}
 
 // The group of the first hitbox of the owner's current set whose bone belongs
 // to the physics element; 0 when none does.
@@ -67,8 +46,7 @@ int BoneFollowerPhysicsElement(CBaseAnimating *pOwner, int bone)
 	const StudioHeader_t *pStudioHdr = pOwner->GetStudioHeader();
 	if (!pStudioHdr || bone < 0 || bone >= pStudioHdr->m_nBones)
 		return -1;
-	const int element = static_cast<short>(pStudioHdr->Bone(bone).m_nPhysicsBone);
-	return element >= 0 ? element : SolidIndexOfBone(pOwner, pStudioHdr->Bone(bone).Name());
+	return static_cast<short>(pStudioHdr->Bone(bone).m_nPhysicsBone);
 }
 
 bool BoneFollowerSet::Add(CBaseAnimating *pOwner, const char *pszBoneName)

@@ -100,4 +100,7 @@ private:
 	// glass, metal or computer surfaces.
 	void StickInWorld(int index, const gamephyscontact_t &event);
 	void PaintSplat(int index, const gamephyscontact_t &event);
+	// The victim's bone an impaling prop's flight from start to end meets, the
+	// first of the physics element hit; -1 when it meets no limb of the victim.
+	int ImpaledBone(CBaseEntity *pVictim, const Vector &start, const Vector &end);
 };

@@ -5,6 +5,7 @@
 // waits until the physics step is over.
 #include "dlls/physics/props/physicsprop.h"
 
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
@@ -14,8 +15,10 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/contentsmasks.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/physics/propdata/propinteractions.h"
+#include "game_shared/studio/studioheader.h"
 #include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicssurfaceprops.h"
@@ -38,6 +41,8 @@ constexpr float PHYSPROPHIT_STICK_DEPTH = 8.0f;
 // Impaling: speed along the prop's forward axis, and how square it must meet a wall.
 constexpr float PHYSPROPHIT_IMPALE_MIN_SPEED = 1000.0f;
 constexpr float PHYSPROPHIT_IMPALE_WALL_FACING = 0.707106781187f;
+// How far ahead, in seconds of flight, an impaling prop looks for the limb it meets.
+constexpr float PHYSPROPHIT_IMPALE_REACH_SECONDS = 1.5f;
 // How far ahead of a launched prop its paint lands.
 constexpr float PHYSPROPHIT_PAINT_REACH = 64.0f;
 // Classes that take no paint.
@@ -219,6 +224,28 @@ void CPhysicsProp::StickInWorld(int index, const gamephyscontact_t &event)
 	});
 }
 
+int CPhysicsProp::ImpaledBone(CBaseEntity *pVictim, const Vector &start, const Vector &end)
+{
+	CBaseAnimating *pAnimating = pVictim->GetBaseAnimating();
+	const StudioHeader_t *pStudioHdr = pAnimating ? pAnimating->GetStudioHeader() : nullptr;
+	if (!pStudioHdr)
+		return -1;
+	traceresult_t trace;
+	UTIL_TraceLine(start, end, PHYSPROPHIT_MASK_SHOT, this, COLGROUP_ANY, &trace);
+	// A limb is met through the victim's hitboxes or through a follower of one
+	// of its physics bones; its own box names none.
+	const bool bLimb = (trace.m_nContents & CONTENTS_HITBOX) || trace.m_nPhysicsBone > 0;
+	if (trace.m_pEntity != pVictim || !bLimb)
+		return -1;
+	// Parents come first, so the first bone of the element is the one it hangs on.
+	for (int bone = 0; bone < pStudioHdr->m_nBones; ++bone)
+	{
+		if (pAnimating->GetPhysicsBone(bone) == trace.m_nPhysicsBone)
+			return bone;
+	}
+	return -1;
+}
+
 void CPhysicsProp::HandleAnyCollisionInteractions(int index, const gamephyscontact_t &event)
 {
 	if (!HasInteraction(INTERACTION_FIRST_IMPACT_IMPALE))
@@ -247,18 +274,27 @@ void CPhysicsProp::HandleAnyCollisionInteractions(int index, const gamephysconta
 	const float mass = pPhysics->GetMass();
 	const Vector contactPoint = event.contactPoint;
 	const EHANDLE hVictim = pOther;
-	PhysCallbackAfterStep(this, [velocity, mass, contactPoint, hVictim](CBaseEntity *pEntity) {
+	Vector position;
+	pPhysics->GetPosition(&position, nullptr);
+	const int pinBone = ImpaledBone(pOther, position, position + velocity * PHYSPROPHIT_IMPALE_REACH_SECONDS);
+	PhysCallbackAfterStep(this, [velocity, mass, contactPoint, hVictim, pinBone](CBaseEntity *pEntity) {
 		auto *pProp = static_cast<CPhysicsProp *>(pEntity);
 		CBaseEntity *pVictim = hVictim.Get();
 		IPhysicsObject *pBody = pProp->GetPhysicsObject();
 		if (!pVictim || !pBody)
 			return;
-		// A prop that hits a bone of the victim's physics is moved onto that bone;
-		// the server's characters have no physics bones yet, so none is the source.
+		CBaseAnimating *pAnimating = pVictim->GetBaseAnimating();
+		if (pAnimating && pinBone >= 0)
+		{
+			Vector boneOrigin;
+			QAngle boneAngles;
+			pAnimating->GetBonePosition(pinBone, boneOrigin, boneAngles);
+			pProp->Teleport(&boneOrigin, nullptr, nullptr);
+		}
 		Vector pinInBody;
 		pBody->WorldToLocal(&pinInBody, contactPoint);
-		CBaseEntity *pRagdoll = CreateRagdollPropAttached(pVictim->GetBaseAnimating(), Vector(0.0f, 0.0f, 0.0f), -1,
-														  COLGROUP_ANY, pBody, pProp, -1, contactPoint, -1, pinInBody);
+		CBaseEntity *pRagdoll = CreateRagdollPropAttached(pAnimating, Vector(0.0f, 0.0f, 0.0f), -1, COLGROUP_ANY, pBody,
+														  pProp, -1, contactPoint, pinBone, pinInBody);
 		if (!pRagdoll)
 		{
 			DevWarning("%s could not impale %s: no ragdoll could be made\n", pProp->GetDebugName(),

@@ -44,19 +44,12 @@ int RagdollCreateBoneCount(CBaseAnimating *pAnimating)
 	return pStudioHdr ? std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES) : 0;
 }
 
-// The element riding the bone: the model's physics bone when it names an
-// element, else the element built on that bone; -1 for none.
+// The element the bone moves with, the model's physics bone; -1 for one the
+// ragdoll does not have.
 int RagdollCreateElementForBone(const RagdollObjectList &ragdoll, CBaseAnimating *pAnimating, int bone)
 {
 	const int element = pAnimating->GetPhysicsBone(bone);
-	if (element >= 0 && element < ragdoll.listCount)
-		return element;
-	for (int i = 0; i < ragdoll.listCount; ++i)
-	{
-		if (ragdoll.boneIndex[i] == bone)
-			return i;
-	}
-	return -1;
+	return element >= 0 && element < ragdoll.listCount ? element : -1;
 }
 
 // Pushes the elements of the hitboxes at or below the damage's height, each by

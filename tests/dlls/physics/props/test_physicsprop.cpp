@@ -486,6 +486,20 @@ public:
 	bool IsNPC() const override { return true; }
 };
 ENTITY_FACTORY(test_impale_target, CImpaleTargetStandIn);
+
+// The same character with a model of limbs a trace meets through its hitboxes.
+class CLimbedImpaleTarget : public CImpaleTargetStandIn
+{
+public:
+	void Spawn() override
+	{
+		PrecacheModel(STRING(GetModelName()));
+		SetModel(STRING(GetModelName()));
+		SetSolid(SOLIDTYPE_BOX);
+		CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
+	}
+};
+ENTITY_FACTORY(test_impale_limbed_target, CLimbedImpaleTarget);
 } // namespace
 
 TEST_F(PhysicsPropBehaviourTest, ASpikeRecentlyLetGoImpalesOnlyWhatItMeetsPointFirst)
@@ -543,6 +557,36 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHit
 	FinishStep();
 	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
 	EXPECT_TRUE(pRagdoll->m_bShouldDetach);
+	physenv->DestroyObject(pTargetBody);
+}
+
+TEST_F(PhysicsPropBehaviourTest, ASpikeMeetingALimbMovesOntoItAndPinsTheRagdollByIt)
+{
+	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
+				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
+	// A body (element 0) with an arm (element 1) held out 40 units above it.
+	std::ofstream(m_FileSystem.GameDir() / "models" / "limbs.mdl")
+		<< "{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 48\" \"collision\" \""
+		   "solid { index 0 bone b0 mass 20 box -4 -4 0 4 4 30 } "
+		   "solid { index 1 bone b1 mass 5 box -4 -4 -4 4 4 4 } "
+		   "ragdollconstraint { parent 0 child 1 xmin -10 xmax 10 ymin -10 ymax 10 zmin -10 zmax 10 }\"\n"
+		   "\"bone\" { \"name\" \"b0\" }\n"
+		   "\"bone\" { \"name\" \"b1\" \"parent\" \"b0\" \"position\" \"0 0 40\" }\n"
+		   "\"hitboxset\" { \"name\" \"default\" "
+		   "\"hitbox\" { \"bone\" \"b0\" \"group\" \"0\" \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 30\" } "
+		   "\"hitbox\" { \"bone\" \"b1\" \"group\" \"0\" \"mins\" \"-4 -4 -4\" \"maxs\" \"4 4 4\" } } }\n";
+	CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
+	pSpike->m_hPhysicsAttacker = m_pWorld;
+	pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+	CBaseEntity *pTarget =
+		SpawnWithKeys("test_impale_limbed_target", {{"model", "models/limbs.mdl"}, {"origin", "40 0 60"}});
+	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
+	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
+	FinishStep();
+	auto *pRagdoll = dynamic_cast<CRagdollPropAttached *>(pSpike->FirstMoveChild());
+	ASSERT_NE(pRagdoll, nullptr);
+	EXPECT_EQ(pRagdoll->m_ragdollAttachedObjectIndex, 1) << "the arm the spike met hangs from it";
+	ExpectNear(pSpike->GetAbsOrigin(), Vector(40, 0, 100), 0.01f);
 	physenv->DestroyObject(pTargetBody);
 }
 
