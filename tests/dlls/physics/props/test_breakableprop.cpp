@@ -3,8 +3,8 @@
 // model refusals of the base prop, sight blocking by size, touch and
 // pressure breaks, the fade ramp and the pick-up detach states.
 #include "breakablepropfixture.h"
+#include "ownedsounds.h"
 
-#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/variant.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 ENTITY_FACTORY(test_breakable_prop, CTestBreakableProp);
 ENTITY_FACTORY(test_strict_breakable_prop, CStrictBreakableProp);
@@ -118,16 +119,10 @@ TEST_F(BreakablePropTest, ExplosiveResistanceKeepsHealthForTheFuse)
 	EXPECT_GE(pProp->GetHealth(), 25);
 	EXPECT_LE(pProp->GetHealth(), 27);
 	EXPECT_TRUE(pProp->IsBurning()) << "a flammable prop is set on fire";
-	int nWarnings = 0;
-	for (const CSound &sound : CSoundEnt::ActiveSounds())
-	{
-		if (sound.m_hOwner.Get() != pProp)
-			continue;
-		++nWarnings;
-		EXPECT_EQ(sound.m_iType, SOUND_DANGER);
-		EXPECT_EQ(sound.m_ownerChannelIndex, 1) << "the warning keeps one record on the prop's own channel";
-	}
-	EXPECT_EQ(nWarnings, 1) << "catching fire warns characters nearby";
+	const std::vector<CSound> warnings = SoundsOwnedBy(pProp);
+	ASSERT_EQ(warnings.size(), 1u) << "catching fire warns characters nearby";
+	EXPECT_EQ(warnings[0].m_iType, SOUND_DANGER);
+	EXPECT_EQ(warnings[0].m_ownerChannelIndex, 1) << "the warning keeps one record on the prop's own channel";
 	CSoundEnt::ShutdownSoundEnt();
 }
 

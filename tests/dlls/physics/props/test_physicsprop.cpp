@@ -3,10 +3,10 @@
 // networked fields, and what a carrier's launch switches on: sticking into
 // wood, breaking on the first impact, spinning in flight and ten times the
 // impact damage on the first hit; with the post-step queue that sticking uses.
+#include "ownedsounds.h"
 #include "physicspropfixture.h"
 #include "pickupcarrier.h"
 
-#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/physics/collision/physcallbacks.h"
@@ -203,16 +203,10 @@ TEST_F(PhysicsPropBehaviourTest, EachBurnOfABurningPropRefreshesOneWarningWhereI
 	const int fireBurn = 0x8 | 0x10000000;
 	for (int burn = 0; burn < 3; ++burn)
 		pProp->TakeDamage(CTakeDamageInfo(m_pWorld, m_pWorld, 1.0f, fireBurn));
-	int nWarnings = 0;
-	for (const CSound &sound : CSoundEnt::ActiveSounds())
-	{
-		if (sound.m_hOwner.Get() != pProp)
-			continue;
-		++nWarnings;
-		EXPECT_EQ(sound.m_iType, SOUND_DANGER);
-		EXPECT_EQ(sound.m_iVolume, 256);
-	}
-	EXPECT_EQ(nWarnings, 1) << "the prop's own channel keeps one record however often it burns";
+	const std::vector<CSound> warnings = SoundsOwnedBy(pProp);
+	ASSERT_EQ(warnings.size(), 1u) << "the prop's own channel keeps one record however often it burns";
+	EXPECT_EQ(warnings[0].m_iType, SOUND_DANGER);
+	EXPECT_EQ(warnings[0].m_iVolume, 256);
 	CSoundEnt::ShutdownSoundEnt();
 }
 
