@@ -3,6 +3,7 @@
 // would be.
 #include "physicsmotionfixture.h"
 #include "propdatafixture.h"
+#include "testsoundscripts.h"
 
 #include "dlls/effects/steamjet.h"
 #include "dlls/entities/damage/damagemodes.h"
@@ -10,9 +11,13 @@
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -186,6 +191,46 @@ TEST_F(PhysCannisterTest, ThePhysicsAttackerIsTheLastCarrierWithinTheSpan)
 	EXPECT_EQ(pCannister->HasPhysicsAttacker(1.0f), pOther);
 	SetTick(Tick() + 100);
 	EXPECT_EQ(pCannister->HasPhysicsAttacker(1.0f), nullptr);
+}
+
+namespace
+{
+// A cannister with a gas sound of the sound scripts.
+class PhysCannisterSoundTest : public PropDataTest
+{
+protected:
+	void SetUp() override
+	{
+		PropDataTest::SetUp();
+		physenv->SetGravity(Vector(0, 0, 0));
+		m_Sounds.emplace(m_FileSystem, "test_cannister_sounds.txt", std::vector<const char *>{"Cannister.Gas"});
+	}
+	void TearDown() override
+	{
+		m_Sounds.reset();
+		PropDataTest::TearDown();
+	}
+	std::optional<CTestSoundScripts> m_Sounds;
+};
+} // namespace
+
+TEST_F(PhysCannisterSoundTest, TheGasSoundOfTheScriptsStopsWhenTheThrustEnds)
+{
+	auto *pCannister = Spawn<CPhysicsCannister>(
+		"physics_cannister", {{"model", "*1"}, {"thrust", "1000"}, {"fuel", "5"}, {"gassound", "Cannister.Gas"}});
+	ASSERT_NE(pCannister, nullptr);
+	const std::string wave = CTestSoundScripts::WaveOf("Cannister.Gas");
+	const auto Logged = [&wave](bool bStop) {
+		const auto &log = EngineSoundServer().Log();
+		return std::count_if(log.begin(), log.end(), [&](const SoundLogEntry_t &sound) {
+			return sound.m_bStop == bStop && sound.m_Sample == wave;
+		});
+	};
+	pCannister->AcceptInput("Activate", nullptr, nullptr, variant_t(), 0);
+	ASSERT_TRUE(pCannister->m_active);
+	EXPECT_EQ(Logged(false), 1) << "the gas starts";
+	pCannister->AcceptInput("Deactivate", nullptr, nullptr, variant_t(), 0);
+	EXPECT_EQ(Logged(true), 1) << "the wave the entry chose is stopped";
 }
 
 namespace

@@ -260,9 +260,8 @@ void CPhysicsCannister::StartJet(const Vector &direction)
 
 void CPhysicsCannister::StopGasSound()
 {
-	if (!HasText(m_gasSound) || !g_pEngineSound)
-		return;
-	g_pEngineSound->StopSound(entindex(), CANNISTER_GAS_CHANNEL, STRING(m_gasSound));
+	if (HasText(m_gasSound))
+		StopSound(entindex(), CANNISTER_GAS_CHANNEL, STRING(m_gasSound));
 }
 
 void CPhysicsCannister::ShutdownThrust()

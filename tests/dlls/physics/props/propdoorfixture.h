@@ -7,22 +7,23 @@
 #pragma once
 
 #include "../propdatafixture.h"
+#include "../testsoundscripts.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/props/propdoorrotating.h"
 #include "engine/services/enginesoundserver.h"
 #include "game_shared/takedamageinfo.h"
-#include "engine/services/soundemitter.h"
-#include "ostrum1/interface/interface.h"
 #include "support/pendinginputevents.h"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Someone the door counts as a player.
 class CPropDoorTestPerson : public CBaseEntity
@@ -80,30 +81,14 @@ protected:
 				   " locked Door.Locked unlocked Door.Unlocked } hardware1 { locked Handle.Locked"
 				   " unlocked Handle.Unlocked } }\""
 				   " \"collision\" \"solid { surfaceprop default mass 40 box -1 0 0 1 48 96 }\" }\n");
-		// The sound scripts share the test's game directory: the file-system
-		// module has one root at a time.
-		std::ofstream(m_FileSystem.GameDir() / CSoundEmitter::MANIFEST_FILE)
-			<< "\"game_sounds_manifest\" { \"file\" \"scripts/test_door_sounds.txt\" }\n";
-		std::ofstream entries(m_FileSystem.GameDir() / "scripts" / "test_door_sounds.txt");
-		for (const char *pszName : DOOR_SOUNDS)
-			entries << '"' << pszName << "\" { \"wave\" \"" << pszName << "\" }\n";
-		entries.close();
-		SoundEmitter().SetFileSystem(m_FileSystem.Get());
-		EXPECT_TRUE(SoundEmitter().Init(GetOwnFactory()));
-		g_pSoundEmitter = &SoundEmitter();
-		g_pEngineSound = &EngineSoundServer();
-		for (const char *pszSound : DOOR_SOUNDS)
-			EngineSoundServer().PrecacheSound(pszSound);
+		m_Sounds.emplace(m_FileSystem, "test_door_sounds.txt",
+						 std::vector<const char *>(std::begin(DOOR_SOUNDS), std::end(DOOR_SOUNDS)));
 		g_InputEventQueue.Clear();
 	}
 	void TearDown() override
 	{
 		g_InputEventQueue.Clear();
-		g_pEngineSound = nullptr;
-		SoundEmitterSystem().LevelShutdownPostEntity();
-		g_pSoundEmitter = nullptr;
-		SoundEmitter().Shutdown();
-		SoundEmitter().SetFileSystem(nullptr);
+		m_Sounds.reset();
 		PropDataTest::TearDown();
 	}
 
@@ -188,4 +173,5 @@ protected:
 	static constexpr const char *DOOR_SOUNDS[] = {"Door.Open",	   "Door.Close",	"Door.Move",
 												  "Door.Locked",   "Door.Unlocked", "Handle.Locked",
 												  "Handle.Unlocked", "DoorSound.Null"};
+	std::optional<CTestSoundScripts> m_Sounds;
 };
