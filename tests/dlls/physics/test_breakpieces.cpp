@@ -353,9 +353,14 @@ TEST_F(BreakPiecesTest, PieceModelsArePrecachedOncePerLevel)
 	EXPECT_EQ(PrecacheBreakPieces("models/nested.mdl"), 2);
 	EXPECT_EQ(BreakModelsPrecached().FindPieceCount("models/inner.mdl"), 2);
 	EXPECT_EQ(BreakModelsPrecached().FindPieceCount("models/piece.mdl"), 0);
-	testsupport::CSpewCapture capture;
-	EXPECT_EQ(PrecacheBreakPieces(nullptr), 0);
-	EXPECT_NE(capture.Text().find("Trying to precache breakable prop, but has no model name"), std::string::npos);
+	for (const char *pszNoName : {static_cast<const char *>(nullptr), ""})
+	{
+		testsupport::CSpewCapture capture;
+		EXPECT_EQ(PrecacheBreakPieces(pszNoName), 0);
+		EXPECT_NE(capture.Text().find("Trying to precache breakable prop, but has no model name"), std::string::npos);
+		EXPECT_EQ(capture.Text().find("Attempting to precache model"), std::string::npos) << capture.Text();
+	}
+	EXPECT_EQ(BreakModelsPrecached().FindPieceCount(""), -1) << "no name is kept";
 	BreakModelsPrecached().LevelShutdownPostEntity();
 	EXPECT_EQ(BreakModelsPrecached().FindPieceCount("models/nested.mdl"), -1);
 }

@@ -73,6 +73,7 @@ TEST_F(PropDataTest, ResultCodesTellDataFoundStaticMissingAndBad)
 		{"plain.mdl", "prop_data { health 5 }", PROPDATA_APPLIED},
 		{"own_static.mdl", "prop_data { health 5 allowstatic 1 }", PROPDATA_APPLIED_ALLOW_STATIC},
 		{"base_static.mdl", "prop_data { base Static }", PROPDATA_APPLIED_ALLOW_STATIC},
+		{"empty_block.mdl", "prop_data { }", PROPDATA_APPLIED},
 		{"no_block.mdl", "physgun_interactions { onlaunch spin_zaxis }", PROPDATA_NONE},
 		{"no_text.mdl", "", PROPDATA_NONE},
 		{"missing_base.mdl", "prop_data { base Nowhere health 5 }", PROPDATA_BAD},

@@ -24,7 +24,7 @@ CBreakModelsPrecached &BreakModelsPrecached()
 
 int PrecacheBreakPieces(const char *pszModelName)
 {
-	if (!pszModelName)
+	if (!pszModelName || !*pszModelName)
 	{
 		Msg("Trying to precache breakable prop, but has no model name\n");
 		return 0;

@@ -241,7 +241,7 @@ int ParseModelPropData(CBaseEntity *pEntity)
 	{
 		for (KeyValues *pBlock = pTree; pBlock && result == PROPDATA_NONE; pBlock = pBlock->GetNextKey())
 		{
-			if (pBlock->GetFirstSubKey() && !strcasecmp(pBlock->GetName(), "prop_data"))
+			if (!strcasecmp(pBlock->GetName(), "prop_data"))
 				result = PropData().ApplyPropSection(pEntity, pBlock, pTree);
 		}
 	}
