@@ -7,10 +7,12 @@
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/saverestore/utlvectordataops.h"
+#include "game_shared/studio/studioheader.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicssurfaceprops.h"
@@ -20,6 +22,8 @@
 #include "ostrum1/network/sendtable.h"
 
 #include <algorithm>
+#include <cstring>
+#include <strings.h>
 
 extern SendPropTable DT_BaseAnimating;
 
@@ -31,6 +35,8 @@ constexpr float LIMIT_SCALE = 0.45454544f;
 constexpr int DMG_MAGNET_DESTROY = 0x800;
 // The one class a destroying magnet holds like any other metal body.
 constexpr const char *SPARED_CLASS = "prop_vehicle_jeep";
+// A model whose surface property name starts so is metal to the magnet.
+constexpr const char *METAL_SURFACE_PREFIX = "metal";
 // Pulls: where loose bodies are looked for and pulled to, below the magnet.
 constexpr float SUCK_CENTRE_DROP = -96.0f;
 constexpr float SUCK_POINT_DROP = -64.0f;
@@ -62,6 +68,7 @@ DATADESC_BEGIN(CPhysMagnet)
 	DATADESC_KEY(m_torqueLimit, FIELD_FLOAT, "torquelimit"),
 	DATADESC_CUSTOM(m_MagnettedEntities,
 						(GetUtlVectorDataOps<std::vector<magnetted_objects_t>, FIELD_EMBEDDED>())),
+	DATADESC_CUSTOM(m_pConstraintGroup, GetPhysObjSaveRestoreOps(PHYSSAVE_CONSTRAINT_GROUP)),
 	DATADESC_MEMBER(m_bActive, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_bHasHitSomething, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_flTotalMass, FIELD_FLOAT),
@@ -173,16 +180,18 @@ void CPhysMagnet::OnRestore()
 	}
 }
 
-bool CPhysMagnet::IsMetal(CBaseEntity *pEntity)
+bool CPhysMagnet::IsMetal(CBaseEntity *pEntity, const IPhysicsObject *pObject)
 {
-	IPhysicsObject *pObject = pEntity->GetPhysicsObject();
-	if (!pObject || !g_pPhysicsSurfaceProps)
-		return false;
-	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex());
-	if (!pSurface)
-		return false;
-	const char material = static_cast<char>(pSurface->m_nGameMaterial & 0xFF);
-	return material == 'M' || material == 'P';
+	const surfaceprops_t *pSurface = pObject && g_pPhysicsSurfaceProps
+										 ? g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex())
+										 : nullptr;
+	const char material = pSurface ? static_cast<char>(pSurface->m_nGameMaterial & 0xFF) : 0;
+	if (material == 'M' || material == 'P')
+		return true;
+	// A model named metal as a whole counts, whatever its solids are made of.
+	CBaseAnimating *pAnimating = pEntity->GetBaseAnimating();
+	const StudioHeader_t *pStudioHdr = pAnimating ? pAnimating->GetStudioHeader() : nullptr;
+	return pStudioHdr && !strncasecmp(pStudioHdr->SurfacePropName(), METAL_SURFACE_PREFIX, strlen(METAL_SURFACE_PREFIX));
 }
 
 IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &contactPoint)
@@ -242,7 +251,7 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 		});
 		return;
 	}
-	if (!IsMetal(pOther))
+	if (!IsMetal(pOther, pEvent->pObjects[1 - index]))
 		return;
 
 	IPhysicsObject *pObject = pOther->GetPhysicsObject();
@@ -257,6 +266,7 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	}
 
 	m_OnMagnetAttach.FireOutput(this, this);
+	PhysEntityBaseCollision(this, index, pEvent);
 }
 
 bool CPhysMagnet::IsHeldOrPending(CBaseEntity *pEntity) const

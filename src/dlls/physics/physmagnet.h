@@ -66,7 +66,8 @@ public:
 	float m_forceLimit = 0.0f;
 	float m_torqueLimit = 0.0f;
 	std::vector<magnetted_objects_t> m_MagnettedEntities;
-	void *m_pConstraintGroup = nullptr;
+	// The welds are made in no group: saved as none.
+	IPhysicsConstraintGroup *m_pConstraintGroup = nullptr;
 	bool m_bActive = true;
 	bool m_bHasHitSomething = false;
 	float m_flTotalMass = 0.0f;
@@ -77,8 +78,9 @@ public:
 private:
 	// The magnet's own body from its model, its mass scale and spawn flags.
 	void CreateMagnetPhysics();
-	// Whether the entity's body is of a metal surface.
-	static bool IsMetal(CBaseEntity *pEntity);
+	// Whether the body of the entity that met the magnet is of a metal surface,
+	// or the entity's model is named metal.
+	static bool IsMetal(CBaseEntity *pEntity, const IPhysicsObject *pObject);
 	// Welds the body to the magnet's: at the contact point with spawn flag 0x08,
 	// otherwise where it is now. Null when the environment refuses.
 	IPhysicsConstraint *Weld(IPhysicsObject *pObject, const Vector &contactPoint);

@@ -9,6 +9,8 @@
 
 class CPhysCollide;
 class IQPhysicsKeyParser;
+struct raydesc_t;
+struct traceresult_t;
 
 // One convex piece of a solid: its points in inches, in the model's space, and
 // the bone it moves with.
@@ -40,6 +42,14 @@ public:
 	// angles; a null model gives an empty box at the origin.
 	virtual void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 								const QAngle &angles) = 0;
+	// Sweeps the ray (a line, or its box along the world's axes) against the
+	// model placed at the origin with the angles, and fills the trace as the
+	// engine fills its own: positions of the caller's start point, the fraction
+	// at which the nearest piece is met and the plane of that piece's surface
+	// there, or fraction 0 for a start inside a piece (all solid when the piece
+	// holds the whole sweep). A null model is missed.
+	virtual void TraceBox(const raydesc_t &ray, const CPhysCollide *pCollide, const Vector &collideOrigin,
+						  const QAngle &collideAngles, traceresult_t &trace) = 0;
 
 	// Collision sets of models and the key parser over a text
 	// The set kept under the model's name: made from the collision text on the

@@ -35,6 +35,7 @@ TEST(PhysMagnetRegistration, TheDescriptionsSaveTheHeldObjectsTheSwitchAndTheKey
 		{"m_forceLimit", FIELD_FLOAT, "forcelimit"},
 		{"m_torqueLimit", FIELD_FLOAT, "torquelimit"},
 		{"m_MagnettedEntities", FIELD_CUSTOM, nullptr},
+		{"m_pConstraintGroup", FIELD_CUSTOM, nullptr},
 		{"m_bActive", FIELD_BOOLEAN, nullptr},
 		{"m_bHasHitSomething", FIELD_BOOLEAN, nullptr},
 		{"m_flTotalMass", FIELD_FLOAT, nullptr},

@@ -4,14 +4,18 @@
 // not metal, not movable or not solid is left; and the welds are made again
 // when a magnet holding a body is restored.
 #include "physicsmotionfixture.h"
+#include "propdatafixture.h"
 
 #include "dlls/entities/scopedsavedata.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/physics/physmagnet.h"
+#include "dlls/physics/sounds/impactsounds.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -77,6 +81,21 @@ TEST_F(PhysMagnetWeldTest, AMagnetWeldsATouchingMetalBoxThatThenHangsUntilTurnOf
 	EXPECT_EQ(physenv->GetConstraintCount(), 0);
 	Run(10);
 	EXPECT_LT(Origin(pBody).z, hanging.z - 1.0f);
+}
+
+TEST_F(PhysMagnetWeldTest, TheMagnetsSideOfAGrabSoundsAsAnyBodysHitDoes)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	PhysClearImpactSounds();
+	CPhysMagnet *pMagnet = Magnet();
+	RisingBox(0.0f);
+	Run(2);
+	ASSERT_EQ(pMagnet->GetNumAttachedObjects(), 1);
+	const std::vector<impactsound_t> &sounds = PhysImpactSoundQueue();
+	EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
+							[pMagnet](const impactsound_t &sound) { return sound.pEntity == pMagnet; }))
+		<< "the magnet's own impact sound";
+	PhysClearImpactSounds();
 }
 
 TEST_F(PhysMagnetWeldTest, TurningTheMagnetBackOnGrabsTheNextTouchAgain)
@@ -253,4 +272,59 @@ TEST_F(PhysMagnetWeldTest, APullingMagnetDrawsLightBodiesBelowItAtMostEveryTwoSe
 	SetTick(Tick() + 200);
 	touchAgain();
 	EXPECT_GT(light.z, 0.0f) << "pulled again";
+}
+
+namespace
+{
+// Props of studio models meeting a magnet, in a game directory of the test's own.
+class PhysMagnetModelTest : public PropDataTest
+{
+protected:
+	void SetUp() override
+	{
+		PropDataTest::SetUp();
+		physenv->SetGravity(Vector(0, 0, 0));
+	}
+	// A prop whose model is named of the surface, its solid of the default one.
+	CBaseEntity *PropOfSurface(const char *pszModel, const char *pszSurface)
+	{
+		WriteModel(pszModel, std::string("{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 16\" \"surfaceprop\" \"") +
+								 pszSurface +
+								 "\" \"keyvalues\" \"prop_data { health 0 }\" \"collision\" \"solid { "
+								 "surfaceprop default mass 10 box -8 -8 0 8 8 16 }\" }\n");
+		return Spawn<CBaseEntity>("prop_physics", {{"model", (std::string("models/") + pszModel).c_str()},
+												   {"origin", "0 0 60"}});
+	}
+};
+} // namespace
+
+TEST_F(PhysMagnetModelTest, AModelNamedMetalIsGrabbedWhateverItsSolidIsMadeOf)
+{
+	struct MetalCase
+	{
+		const char *m_pszModel;
+		const char *m_pszSurface;
+		int m_nHeld;
+	};
+	const MetalCase cases[] = {{"panel.mdl", "Metal_Panel", 1}, {"crate.mdl", "wood_crate", 0}};
+	for (const MetalCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszSurface);
+		auto *pMagnet = Spawn<CPhysMagnet>("phys_magnet", {{"model", "*1"}, {"origin", "0 0 100"}, {"spawnflags", "2"}});
+		CBaseEntity *pProp = PropOfSurface(c.m_pszModel, c.m_pszSurface);
+		ASSERT_TRUE(pMagnet && pProp && pProp->GetPhysicsObject());
+		gamephyscontact_t event;
+		event.pObjects[0] = pMagnet->GetPhysicsObject();
+		event.pObjects[1] = pProp->GetPhysicsObject();
+		event.contactPoint = Vector(0, 0, 100);
+		{
+			CCollisionEvent::CCallbackScope scope(PhysCollisionEvents());
+			pMagnet->PhysicsCollision(0, &event);
+		}
+		PhysCollisionEvents().RunQueuesAfterStep();
+		EXPECT_EQ(pMagnet->GetNumAttachedObjects(), c.m_nHeld);
+		UTIL_Remove(pMagnet);
+		UTIL_Remove(pProp);
+		gEntList.CleanupDeleteList();
+	}
 }

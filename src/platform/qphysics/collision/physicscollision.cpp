@@ -3,6 +3,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/transform3x4.h"
+#include "qphysics/collision/collidetrace.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/environment/units.h"
 
@@ -86,4 +87,10 @@ void CPhysicsCollision::CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhys
 		*pMins = mins;
 	if (pMaxs)
 		*pMaxs = maxs;
+}
+
+void CPhysicsCollision::TraceBox(const raydesc_t &ray, const CPhysCollide *pCollide, const Vector &collideOrigin,
+								 const QAngle &collideAngles, traceresult_t &trace)
+{
+	TraceCollide(ray, pCollide, collideOrigin, collideAngles, trace);
 }

@@ -1,5 +1,6 @@
 // CPhysicsCollision: the physics module's "QPhysicsCollision007": collision
-// models made of boxes, balls and convex hulls, and what is asked of them.
+// models made of boxes, balls and convex hulls, and what is asked of them
+// (traces against them included).
 #pragma once
 
 #include "interfaces/iqphysicscollision.h"
@@ -17,6 +18,8 @@ public:
 	Vector CollideMassCenter(const CPhysCollide *pCollide) override;
 	void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 						const QAngle &angles) override;
+	void TraceBox(const raydesc_t &ray, const CPhysCollide *pCollide, const Vector &collideOrigin,
+				  const QAngle &collideAngles, traceresult_t &trace) override;
 
 	// Collision sets of models and the key parser over a text
 	CPhysCollisionSet *GetModelCollisionSet(const char *pModelName, const char *pCollisionText) override;
