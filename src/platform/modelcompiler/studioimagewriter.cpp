@@ -96,8 +96,8 @@ private:
 	void ComputeScales();
 	// Each bone's usage bits: attachments and hitboxes on it or on a bone below it.
 	std::vector<int> BoneUsageFlags() const;
-	// The physics element (collision solid) each bone moves with: the solid on
-	// the bone, else its parent's; -1 for a bone with neither.
+	// The physics element (ragdoll element) each bone moves with: the one of the
+	// solid on the bone, else its parent's; -1 for a bone with neither.
 	std::vector<int> PhysicsBones() const;
 	void WriteBones();
 	void WriteBoneNameOrder();
@@ -274,10 +274,16 @@ std::vector<int> CStudioImageWriter::PhysicsBones() const
 	for (const BoneDesc_t &bone : m_Desc.m_Bones)
 		names.push_back(bone.m_Name);
 	AssignCollisionBones(collision, names);
+	// A ragdoll numbers its elements in the order the solids are written,
+	// leaving out those on no bone of the model.
+	int nElement = 0;
 	for (const CollisionSolid_t &solid : collision.m_Solids)
 	{
-		if (solid.m_nBone >= 0 && elements[solid.m_nBone] < 0)
-			elements[solid.m_nBone] = solid.m_nIndex;
+		if (solid.m_nBone < 0)
+			continue;
+		if (elements[solid.m_nBone] < 0)
+			elements[solid.m_nBone] = nElement;
+		++nElement;
 	}
 	// Parents come first, so a bone without a solid takes its parent's settled one.
 	for (size_t b = 0; b < elements.size(); ++b)

@@ -150,7 +150,7 @@ TEST(ModelCompilerTest, AModelWithoutBonesHangsItsAttachmentsFromARootBone)
 	EXPECT_TRUE(header.Bone(0).m_nFlags & BONE_USED_BY_ATTACHMENT);
 }
 
-TEST(ModelCompilerTest, EachBoneMovesWithTheSolidOnItOrElseItsParents)
+TEST(ModelCompilerTest, EachBoneMovesWithTheRagdollElementOfItsSolidOrElseItsParents)
 {
 	struct PhysicsBoneCase
 	{
@@ -159,15 +159,15 @@ TEST(ModelCompilerTest, EachBoneMovesWithTheSolidOnItOrElseItsParents)
 		std::vector<int> m_Elements;
 	};
 	const PhysicsBoneCase cases[] = {
-		{"a leg of two solids, named out of order and in another case",
+		{"a leg of two solids, the second bone's first, one named in another case",
 		 std::string("{ ") + LEG +
-			 "\"collision\" \"solid { index 1 bone thigh mass 1 box -1 -1 -1 1 1 1 } "
-			 "solid { index 0 bone PELVIS mass 1 box -1 -1 -1 1 1 1 }\" }\n",
-		 {0, 1, 1, 1}},
-		{"a root without a solid and one on an unknown bone",
+			 "\"collision\" \"solid { index 0 bone thigh mass 1 box -1 -1 -1 1 1 1 } "
+			 "solid { index 1 bone PELVIS mass 1 box -1 -1 -1 1 1 1 }\" }\n",
+		 {1, 0, 0, 0}},
+		{"a root without a solid, after a solid on an unknown bone",
 		 "{ \"bone\" { \"name\" \"root\" }\n\"bone\" { \"name\" \"arm\" \"parent\" \"root\" }\n"
-		 "\"collision\" \"solid { index 0 bone arm mass 1 box -1 -1 -1 1 1 1 } "
-		 "solid { index 1 bone tail mass 1 box -1 -1 -1 1 1 1 }\" }\n",
+		 "\"collision\" \"solid { index 0 bone tail mass 1 box -1 -1 -1 1 1 1 } "
+		 "solid { index 1 bone arm mass 1 box -1 -1 -1 1 1 1 }\" }\n",
 		 {-1, 0}},
 		{"no collision at all", std::string("{ ") + LEG + "}\n", {-1, -1, -1, -1}},
 	};
