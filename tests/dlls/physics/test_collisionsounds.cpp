@@ -4,6 +4,7 @@
 #include "dlls/effects/soundtestfixture.h"
 
 #include "dlls/entities/util/util.h"
+#include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physicshook.h"
 #include "dlls/player/baseplayer.h"
@@ -46,12 +47,14 @@ protected:
 					"\"hardnessfactor\" \"1\" }\n"
 					"\"ghost\" { \"gamematerial\" \"W\" \"hardimpact\" \"Ghost.Missing\" }\n"
 					"\"concrete\" { \"gamematerial\" \"C\" \"hardnessfactor\" \"1\" }\n"
-					"\"cushion\" { \"gamematerial\" \"W\" \"hardnessfactor\" \"0.1\" }\n");
+					"\"cushion\" { \"gamematerial\" \"W\" \"hardnessfactor\" \"0.1\" }\n"
+					"\"unheard\" { \"gamematerial\" \"X\" \"hardimpact\" \"Wood.Hard\" }\n");
 		m_iWood = m_Surfaces.GetSurfaceIndex("wood");
 		m_iMetal = m_Surfaces.GetSurfaceIndex("metal");
 		m_iGhost = m_Surfaces.GetSurfaceIndex("ghost");
 		m_iConcrete = m_Surfaces.GetSurfaceIndex("concrete");
 		m_iCushion = m_Surfaces.GetSurfaceIndex("cushion");
+		m_iUnheard = m_Surfaces.GetSurfaceIndex("unheard");
 		g_pPhysicsSurfaceProps = &m_Surfaces;
 		m_Globals.m_flCurTime = 10.0f;
 		ClearDispatchedEffects();
@@ -101,6 +104,7 @@ protected:
 	int m_iGhost = -1;
 	int m_iConcrete = -1;
 	int m_iCushion = -1;
+	int m_iUnheard = -1;
 };
 } // namespace
 
@@ -130,6 +134,53 @@ TEST_F(CollisionSoundTest, HitsOnOneSurfaceMergeIntoOneSoundAtTheLouderHit)
 	EXPECT_EQ(played[1].m_nSoundLevel, 80);
 	EXPECT_EQ(played[1].m_nEntityIndex, 0) << "played from the world";
 	EXPECT_EQ(played[1].m_vecOrigin, Vector(0, 50, 0));
+}
+
+TEST_F(CollisionSoundTest, TheBaseHandlingSoundsAHitOnlyWhenABodyThePhysicsMovesTakesPart)
+{
+	CBaseEntity *pMover = At(Vector(0, 0, 0));
+	pMover->SetMoveType(MOVETYPE_QPHYSICS);
+	CBaseEntity *pStill = At(Vector(64, 0, 0));
+	struct BaseHitCase
+	{
+		const char *m_pszWhat;
+		CBaseEntity *m_pSelf;
+		CBaseEntity *m_pOther;
+		int m_iOwnSurface;
+		float m_flSinceLastHit;
+		int m_nChannel; // -1: no sound
+	};
+	const BaseHitCase cases[] = {
+		{"a body the physics moves hits a still entity", pMover, pStill, m_iWood, 1.0f, CHAN_STATIC},
+		{"the still entity's side of the same hit", pStill, pMover, m_iWood, 1.0f, CHAN_STATIC},
+		{"two entities the physics does not move", pStill, pStill, m_iWood, 1.0f, -1},
+		{"a body hitting itself again soon", pMover, pMover, m_iWood, 0.4f, -1},
+		{"a body hitting itself after a while", pMover, pMover, m_iWood, 0.6f, CHAN_BODY},
+		{"a surface that makes no hits heard", pMover, pStill, m_iUnheard, 1.0f, -1},
+		{"the same pair meeting again at once", pMover, pStill, m_iWood, 0.01f, -1},
+	};
+	for (const BaseHitCase &c : cases)
+	{
+		PhysClearImpactSounds();
+		gamephyscontact_t event;
+		event.surfaceProps[0] = c.m_iOwnSurface;
+		event.surfaceProps[1] = m_iMetal;
+		event.deltaCollisionTime = c.m_flSinceLastHit;
+		event.collisionSpeed = 300.0f;
+		event.pEntities[0] = c.m_pSelf;
+		event.pEntities[1] = c.m_pOther;
+		PhysEntityBaseCollision(c.m_pSelf, 0, &event);
+		const std::vector<impactsound_t> &queued = PhysImpactSoundQueue();
+		if (c.m_nChannel < 0)
+		{
+			EXPECT_TRUE(queued.empty()) << c.m_pszWhat;
+			continue;
+		}
+		ASSERT_EQ(queued.size(), 1u) << c.m_pszWhat;
+		EXPECT_EQ(queued[0].pEntity, c.m_pSelf) << c.m_pszWhat;
+		EXPECT_EQ(queued[0].soundChannel, c.m_nChannel) << c.m_pszWhat;
+	}
+	PhysClearImpactSounds();
 }
 
 TEST_F(CollisionSoundTest, ImpactsQueuedWhenALevelEndsAreNeverPlayed)

@@ -8,6 +8,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/links/touchlink.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
@@ -30,10 +31,14 @@ constexpr float COLLISION_FRICTION_REPORT_GAP = 0.5f;
 constexpr float COLLISION_FLUID_QUIET_TIME = 0.5f;
 constexpr float COLLISION_FLUID_TIMER_LIFE = 2.0f;
 
+// An entity with a collision handler of its own is told; any other gets the
+// base handling.
 void TellEntityOfCollision(CBaseEntity *pEntity, int index, const gamephyscontact_t &event)
 {
 	if (auto *pReceiver = dynamic_cast<IPhysicsCollisionEntity *>(pEntity))
 		pReceiver->PhysicsCollision(index, &event);
+	else
+		PhysEntityBaseCollision(pEntity, index, &event);
 }
 
 Vector RaisedToAtLeast(const Vector &velocity, float minimum)
