@@ -47,9 +47,11 @@ struct physcontact_t
 	// towards body 0.
 	Vector contactPoint;
 	Vector surfaceNormal;
-	// Each body's velocity before and after the contact was resolved.
+	// Each body's velocity before and after the contact was resolved, and its
+	// spin before (as the object's own velocity query gives it).
 	Vector preVelocity[2];
 	Vector postVelocity[2];
+	AngularImpulse preAngularVelocity[2];
 	// Each body's surface property index.
 	int surfaceProps[2];
 	// Whether either body is driven by a shadow controller.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <vector>
 
@@ -180,6 +182,26 @@ TEST_F(PhysicsSimulationTest, ABodyHittingAMotionlessOneBouncesOffItAndBothAreTo
 	EXPECT_NEAR(event.postVelocity[movingFirst ? 0 : 1].x, -50.0f, 0.5f);
 	EXPECT_NEAR(event.contactPoint.x, -8.0f, 3.0f) << "between the two";
 	EXPECT_FLOAT_EQ(event.surfaceNormal.x, movingFirst ? -1.0f : 1.0f);
+}
+
+TEST_F(PhysicsSimulationTest, TheContactTellsTheSpinABodyHadBeforeTheHitChangedIt)
+{
+	m_pEnvironment->SetGravity(Vector(0, 0, 0));
+	IPhysicsObject *pHeld = Box(Vector(0, 0, 0));
+	pHeld->EnableMotion(false);
+	IPhysicsObject *pMoving = Box(Vector(-20, 0, 0), 30.0f);
+	const Vector velocity(200, 0, 0);
+	const AngularImpulse spin(0, 0, 720);
+	pMoving->SetVelocity(&velocity, &spin);
+	Run(10);
+	ASSERT_FALSE(m_Collisions.m_Events.empty());
+	const physcontact_t &event = m_Collisions.m_Events[0];
+	const int moving = event.pObjects[0] == pMoving ? 0 : 1;
+	AngularImpulse spinAfter;
+	pMoving->GetVelocity(nullptr, &spinAfter);
+	ASSERT_GT(std::fabs(spinAfter.z - 720.0f), 10.0f) << "the hit changed the spin";
+	EXPECT_NEAR(event.preAngularVelocity[moving].z, 720.0f, 1.0f);
+	EXPECT_NEAR(event.preAngularVelocity[1 - moving].z, 0.0f, 1e-3f);
 }
 
 // Contacts are found at the start of a substep: the bodies a unit apart meet in

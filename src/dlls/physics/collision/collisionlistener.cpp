@@ -112,11 +112,10 @@ void CCollisionEvent::PreCollision(physcontact_t *pEvent)
 		m_CurrentEvent.surfaceProps[index] = pEvent->surfaceProps[index];
 		if (!pObject)
 			continue;
-		// The library tells this after the contact was resolved: the velocity
+		// The library tells this after the contact was resolved: the motion
 		// before it is the event's, and a held body's is raised in the record only.
 		Vector velocity = pEvent->preVelocity[index];
-		AngularImpulse angularVelocity;
-		pObject->GetVelocity(nullptr, &angularVelocity);
+		AngularImpulse angularVelocity = pEvent->preAngularVelocity[index];
 		CBaseEntity *pOther = EntityOfObject(pEvent->pObjects[1 - index]);
 		if ((pObject->GetGameFlags() & PHYSGAME_HELD_BY_PLAYER) && pOther && !pOther->IsPlayer())
 		{

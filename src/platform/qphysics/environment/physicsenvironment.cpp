@@ -767,6 +767,8 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		event.pObjects[1] = pObject1;
 		event.preVelocity[0] = pObject0->PreStepVelocity();
 		event.preVelocity[1] = pObject1->PreStepVelocity();
+		event.preAngularVelocity[0] = pObject0->PreStepAngularVelocity();
+		event.preAngularVelocity[1] = pObject1->PreStepAngularVelocity();
 		pObject0->GetVelocity(&event.postVelocity[0], nullptr);
 		pObject1->GetVelocity(&event.postVelocity[1], nullptr);
 		event.collisionSpeed = (event.preVelocity[0] - event.preVelocity[1]).Length();

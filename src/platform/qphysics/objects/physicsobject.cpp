@@ -636,7 +636,7 @@ void CPhysicsObject::ApplyAirDrag(float airDensity, float deltaTime)
 
 void CPhysicsObject::SavePreStepVelocity()
 {
-	GetVelocity(&m_vecPreStepVelocity, nullptr);
+	GetVelocity(&m_vecPreStepVelocity, &m_vecPreStepAngularVelocity);
 }
 
 bool CPhysicsObject::GetContactPoint(Vector *pContactPoint, IPhysicsObject **ppContactObject) const

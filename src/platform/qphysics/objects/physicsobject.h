@@ -124,6 +124,7 @@ public:
 	// The velocity before the running substep's contacts were resolved.
 	void SavePreStepVelocity();
 	const Vector &PreStepVelocity() const { return m_vecPreStepVelocity; }
+	const AngularImpulse &PreStepAngularVelocity() const { return m_vecPreStepAngularVelocity; }
 	// Slows the body by the air's drag over the seconds.
 	void ApplyAirDrag(float airDensity, float deltaTime);
 	// A destroyed body waits for the end of the substep; the environment skips it.
@@ -234,6 +235,7 @@ private:
 	IPhysicsShadowController *m_pShadowController = nullptr;
 	std::unique_ptr<CHingedMode> m_pHingedMode;
 	Vector m_vecPreStepVelocity{0.0f, 0.0f, 0.0f};
+	AngularImpulse m_vecPreStepAngularVelocity{0.0f, 0.0f, 0.0f};
 	// The velocity change waiting for the running substep (metres/s, radians/s).
 	btVector3 m_vecSubstepLinear{0, 0, 0};
 	btVector3 m_vecSubstepAngular{0, 0, 0};
