@@ -1,9 +1,11 @@
 // Collision sets made from collision texts through the module's collision
-// interface, the sets kept by model name, the key parser it hands out, and
-// bodies made from convex pieces resting on each other.
+// interface, the sets kept by model name, the key parser it hands out, bodies
+// made from convex pieces resting on each other, and traces against models.
 #include "interfaces/iqphysicskeys.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "qphysicsscene.h"
 
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -21,6 +23,12 @@ std::vector<Vector> CollisionSetsBoxCorners(const Vector &mins, const Vector &ma
 		corners.emplace_back(i & 1 ? maxs.x : mins.x, i & 2 ? maxs.y : mins.y, i & 4 ? maxs.z : mins.z);
 	return corners;
 }
+
+void CollisionSetsExpectNear(const Vector &actual, const Vector &expected, float tolerance, const char *pszWhat)
+{
+	for (int axis = 0; axis < 3; ++axis)
+		EXPECT_NEAR(actual[axis], expected[axis], tolerance) << pszWhat << " axis " << axis;
+}
 } // namespace
 
 class QPhysicsCollisionSetTest : public CQPhysicsScene
@@ -35,6 +43,15 @@ protected:
 	{
 		const std::vector<Vector> corners = CollisionSetsBoxCorners(mins, maxs);
 		m_Collides.push_back(m_pCollision->ConvexHullToCollide(corners.data(), static_cast<int>(corners.size())));
+		return m_Collides.back();
+	}
+	// One model of two hull boxes.
+	CPhysCollide *TwoHulls(const Vector &mins1, const Vector &maxs1, const Vector &mins2, const Vector &maxs2)
+	{
+		const std::vector<Vector> first = CollisionSetsBoxCorners(mins1, maxs1);
+		const std::vector<Vector> second = CollisionSetsBoxCorners(mins2, maxs2);
+		const convexpiece_t pieces[2] = {{first.data(), 8, 0}, {second.data(), 8, 0}};
+		m_Collides.push_back(m_pCollision->ConvexPiecesToCollide(pieces, 2));
 		return m_Collides.back();
 	}
 };
@@ -141,4 +158,107 @@ TEST_F(QPhysicsCollisionSetTest, HullsRestOnHullsAtTheirSurfaces)
 	EXPECT_NEAR(Origin(pUpper).z, 32.0f, 0.1f);
 	EXPECT_TRUE(pLower->IsAsleep());
 	EXPECT_TRUE(pUpper->IsAsleep());
+}
+
+// Lines and swept boxes against boxes, a ball, a tetrahedron and a model of two
+// pieces, placed and turned: where they stop, on which plane, and their starts
+// inside. Bullet's casts stop within a millimetre of the surface.
+TEST_F(QPhysicsCollisionSetTest, TracesStopAtTheNearestSurfaceOfTheModel)
+{
+	const CPhysCollide *pCube = Box(Vector(-16, -16, -16), Vector(16, 16, 16));
+	const CPhysCollide *pBar = Box(Vector(-32, -4, -4), Vector(32, 4, 4));
+	const CPhysCollide *pBall = m_pCollision->SphereToCollide(16.0f);
+	m_Collides.push_back(const_cast<CPhysCollide *>(pBall));
+	const Vector tetraCorners[4] = {Vector(0, 0, 0), Vector(32, 0, 0), Vector(0, 32, 0), Vector(0, 0, 32)};
+	const CPhysCollide *pTetra = m_pCollision->ConvexHullToCollide(tetraCorners, 4);
+	m_Collides.push_back(const_cast<CPhysCollide *>(pTetra));
+	const CPhysCollide *pPair = TwoHulls(Vector(24, -8, -8), Vector(40, 8, 8), Vector(-40, -8, -8), Vector(-24, 8, 8));
+
+	const float diagonal = 1.0f / std::sqrt(2.0f);
+	const float slant = 1.0f / std::sqrt(3.0f);
+	const Vector none(0, 0, 0);
+	struct Case
+	{
+		const char *m_pszName;
+		const CPhysCollide *m_pCollide;
+		Vector m_vecOrigin;
+		QAngle m_Angles;
+		Vector m_vecStart, m_vecEnd;
+		Vector m_vecMins, m_vecMaxs; // the swept box about the start; none for a line
+		float m_flFraction;
+		Vector m_vecNormal; // and distance of the plane met from outside; none at an edge
+		float m_flDist;
+		bool m_bStartSolid, m_bAllSolid;
+		float m_flFractionLeftSolid;
+	};
+	const Case cases[] = {
+		{"line passing beside the cube", pCube, none, QAngle(0, 0, 0), Vector(-100, 20, 0), Vector(100, 20, 0), none,
+		 none, 1.0f, none, 0, false, false, 0},
+		{"line meeting the cube's face", pCube, none, QAngle(0, 0, 0), Vector(-100, 0, -4), Vector(100, 0, -4), none,
+		 none, 0.42f, Vector(-1, 0, 0), 16, false, false, 0},
+		{"box meeting the cube before its line", pCube, none, QAngle(0, 0, 0), Vector(-100, 0, -4), Vector(100, 0, -4),
+		 Vector(-4, -4, 0), Vector(4, 4, 8), 0.4f, Vector(-1, 0, 0), 16, false, false, 0},
+		{"line through the empty corner of the tetrahedron's bounds", pTetra, none, QAngle(0, 0, 0),
+		 Vector(20, 20, -100), Vector(20, 20, 100), none, none, 1.0f, none, 0, false, false, 0},
+		{"line meeting the tetrahedron's slanted face", pTetra, none, QAngle(0, 0, 0), Vector(100, 4, 4),
+		 Vector(-100, 4, 4), none, none, 0.38f, Vector(slant, slant, slant), 32 * slant, false, false, 0},
+		{"box meeting the slanted face with its corner", pTetra, none, QAngle(0, 0, 0), Vector(100, 8, 8),
+		 Vector(-100, 8, 8), Vector(-4, -4, -4), Vector(4, 4, 4), 0.36f, Vector(slant, slant, slant), 32 * slant,
+		 false, false, 0},
+		{"line meeting the placed ball", pBall, Vector(0, 0, 30), QAngle(0, 0, 0), Vector(-100, 12, 30),
+		 Vector(100, 12, 30), none, none, (100 - std::sqrt(112.0f)) / 200, Vector(-std::sqrt(112.0f) / 16, 0.75f, 0),
+		 16, false, false, 0},
+		{"line from the ball's centre", pBall, Vector(0, 0, 30), QAngle(0, 0, 0), Vector(0, 0, 30), Vector(100, 0, 30),
+		 none, none, 0.0f, none, 0, true, false, 0.16f},
+		{"line meeting the bar yawed across it", pBar, Vector(0, 0, 50), QAngle(0, 90, 0), Vector(-100, 20, 50),
+		 Vector(100, 20, 50), none, none, 0.48f, Vector(-1, 0, 0), 4, false, false, 0},
+		{"line meeting a face of the cube yawed towards it", pCube, none, QAngle(0, 45, 0), Vector(-100, -100, 0),
+		 Vector(100, 100, 0), none, none, (100 * std::sqrt(2.0f) - 16) / (200 * std::sqrt(2.0f)),
+		 Vector(-diagonal, -diagonal, 0), 16, false, false, 0},
+		{"line meeting an edge of the yawed cube", pCube, none, QAngle(0, 45, 0), Vector(-100, 0, 0),
+		 Vector(100, 0, 0), none, none, (100 - 16 * std::sqrt(2.0f)) / 200, none, 0, false, false, 0},
+		{"line meeting the nearer of two pieces from +x", pPair, none, QAngle(0, 0, 0), Vector(100, 0, 0),
+		 Vector(-100, 0, 0), none, none, 0.3f, Vector(1, 0, 0), 40, false, false, 0},
+		{"line meeting the nearer of two pieces from -x", pPair, none, QAngle(0, 0, 0), Vector(-100, 0, 0),
+		 Vector(100, 0, 0), none, none, 0.3f, Vector(-1, 0, 0), 40, false, false, 0},
+		{"box sliding along the cube's top", pCube, none, QAngle(0, 0, 0), Vector(0, 0, 16), Vector(50, 0, 16),
+		 Vector(-4, -4, 0), Vector(4, 4, 8), 1.0f, none, 0, false, false, 0},
+		{"box sliding along the cube's top a hair inside it", pCube, none, QAngle(0, 0, 0), Vector(0, 0, 15.995f),
+		 Vector(50, 0, 15.995f), Vector(-4, -4, 0), Vector(4, 4, 8), 1.0f, none, 0, false, false, 0},
+		{"line starting on the face, moving in", pCube, none, QAngle(0, 0, 0), Vector(-16, 0, 0), Vector(100, 0, 0),
+		 none, none, 0.0f, Vector(-1, 0, 0), 16, false, false, 0},
+		{"line starting inside, leaving", pCube, none, QAngle(0, 0, 0), Vector(0, 0, 0), Vector(100, 0, 0), none, none,
+		 0.0f, none, 0, true, false, 0.16f},
+		{"line inside all along", pCube, none, QAngle(0, 0, 0), Vector(0, 0, 0), Vector(8, 0, 0), none, none, 0.0f,
+		 none, 0, true, true, 1.0f},
+		{"box overlapping the cube at its start", pCube, none, QAngle(0, 0, 0), Vector(-18, 0, 0), Vector(-100, 0, 0),
+		 Vector(-4, -4, -4), Vector(4, 4, 4), 0.0f, none, 0, true, false, 2.0f / 82.0f},
+		{"null model", nullptr, none, QAngle(0, 0, 0), Vector(-100, 0, 0), Vector(100, 0, 0), none, none, 1.0f, none, 0,
+		 false, false, 0},
+	};
+	// A millimetre and a little more, in inches.
+	constexpr float REACH = 0.05f;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		raydesc_t ray;
+		ray.Init(c.m_vecStart, c.m_vecEnd, c.m_vecMins, c.m_vecMaxs);
+		traceresult_t trace;
+		m_pCollision->TraceBox(ray, c.m_pCollide, c.m_vecOrigin, c.m_Angles, trace);
+
+		const Vector delta = c.m_vecEnd - c.m_vecStart;
+		EXPECT_EQ(trace.m_bStartSolid, c.m_bStartSolid);
+		EXPECT_EQ(trace.m_bAllSolid, c.m_bAllSolid);
+		EXPECT_NEAR(trace.m_flFraction, c.m_flFraction, REACH / delta.Length());
+		CollisionSetsExpectNear(trace.m_vecStartPos, c.m_vecStart, 1e-4f, "start");
+		CollisionSetsExpectNear(trace.m_vecEndPos, c.m_vecStart + delta * trace.m_flFraction, 1e-3f, "end");
+		CollisionSetsExpectNear(trace.m_vecEndPos, c.m_vecStart + delta * c.m_flFraction, REACH, "end");
+		if (c.m_bStartSolid)
+			EXPECT_NEAR(trace.m_flFractionLeftSolid, c.m_flFractionLeftSolid, REACH / delta.Length());
+		else if (c.m_flFraction < 1.0f && c.m_vecNormal != none)
+		{
+			CollisionSetsExpectNear(trace.m_Plane.m_vecNormal, c.m_vecNormal, 1e-3f, "normal");
+			EXPECT_NEAR(trace.m_Plane.m_flDist, c.m_flDist, REACH);
+		}
+	}
 }
