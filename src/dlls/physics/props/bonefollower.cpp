@@ -11,6 +11,7 @@
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/bonefollowerset.h"
+#include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiohitbox.h"
 #include "game_shared/takedamageinfo.h"
@@ -21,7 +22,7 @@
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/convar/convar.h"
-#include "ostrum1/mathlib/orientedbox.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
@@ -142,9 +143,12 @@ bool CBoneFollower::TestCollision(const raydesc_t &ray, unsigned int, traceresul
 	trace.m_vecStartPos = ray.m_vecStart + ray.m_vecStartOffset;
 	trace.m_vecEndPos = trace.m_vecStartPos + ray.m_vecDelta;
 	trace.m_flFraction = 1.0f;
-	if (!IntersectRayDescWithOBBAngles(ray, GetAbsOrigin(), GetAbsAngles(), CollisionProp()->OBBMins(),
-									   CollisionProp()->OBBMaxs(), 0.0f, trace) ||
-		trace.m_flFraction >= 1.0f)
+	const CPhysCollisionSet *pSet = PhysModelCollisionSet(m_modelIndex);
+	const CPhysCollide *pSolid = pSet && physcollision ? physcollision->CollisionSetFindSolid(pSet, m_solidIndex) : nullptr;
+	if (!pSolid)
+		return false;
+	physcollision->TraceBox(ray, pSolid, GetAbsOrigin(), GetAbsAngles(), trace);
+	if (trace.m_flFraction >= 1.0f)
 		return false;
 	trace.m_pEntity = GetOwnerEntity();
 	trace.m_nHitGroup = m_hitGroup;

@@ -12,17 +12,18 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/penetration/physicssolvers.h"
+#include "dlls/physics/physicssupport.h"
 #include "game_shared/animation/activityregistry.h"
 #include "game_shared/physics/propdata/breakmodelsprecached.h"
 #include "game_shared/takedamageinfo.h"
 #include "game_shared/animation/sequencequeries.h"
 #include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqmodelinfoserver.h"
+#include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
-#include "ostrum1/mathlib/orientedbox.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -587,11 +588,11 @@ bool CBasePropDoor::TestCollision(const raydesc_t &ray, unsigned int, traceresul
 	IPhysicsObject *pObject = GetPhysicsObject();
 	if (!pObject || !HasText(GetModelName()))
 		return false;
-	traceresult_t hit;
-	UTIL_ClearTrace(hit);
-	if (!IntersectRayDescWithOBBAngles(ray, GetAbsOrigin(), GetAbsAngles(), CollisionProp()->OBBMins(),
-									   CollisionProp()->OBBMaxs(), 0.0f, hit))
+	const CPhysCollide *pModel = pObject->GetCollide();
+	if (!pModel || !physcollision)
 		return false;
+	traceresult_t hit;
+	physcollision->TraceBox(ray, pModel, GetAbsOrigin(), GetAbsAngles(), hit);
 	if (hit.m_flFraction >= 1.0f && !hit.m_bAllSolid && !hit.m_bStartSolid)
 		return false;
 	trace = hit;

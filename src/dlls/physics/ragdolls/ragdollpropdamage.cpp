@@ -3,10 +3,11 @@
 // go on to another entity.
 #include "dlls/physics/ragdolls/ragdollprop.h"
 
+#include "dlls/physics/physicssupport.h"
 #include "game_shared/takedamageinfo.h"
+#include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/mathlib/orientedbox.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
@@ -28,12 +29,14 @@ bool CRagdollProp::TestCollision(const raydesc_t &ray, unsigned int, traceresult
 			DevWarning("Bogus object in Ragdoll Prop's ragdoll list!\n");
 			continue;
 		}
-		Matrix3x4 objectToWorld;
-		pObject->GetPositionMatrix(&objectToWorld);
-		traceresult_t elementTrace{};
-		elementTrace.m_flFraction = 1.0f;
-		if (!IntersectRayDescWithOBB(ray, objectToWorld, m_ragdollMins[i], m_ragdollMaxs[i], 0.0f, elementTrace))
+		const CPhysCollide *pShape = pObject->GetCollide();
+		if (!pShape || !physcollision)
 			continue;
+		Vector origin;
+		QAngle angles;
+		pObject->GetPosition(&origin, &angles);
+		traceresult_t elementTrace;
+		physcollision->TraceBox(ray, pShape, origin, angles, elementTrace);
 		if (elementTrace.m_flFraction >= trace.m_flFraction)
 			continue;
 		trace = elementTrace;

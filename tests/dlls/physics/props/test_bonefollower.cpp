@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 extern SendPropTable DT_BoneFollower;
 
 namespace
@@ -156,6 +160,38 @@ TEST_F(BoneFollowerTest, ATraceThatHitsAFollowerReportsTheOwnerWithThePartsHitGr
 		EXPECT_EQ(trace.m_pEntity, pMachine);
 		EXPECT_NEAR(trace.m_vecEndPos.z, c.endZ, 0.1f);
 		EXPECT_EQ(trace.m_nHitGroup, c.hitGroup);
+		EXPECT_EQ(trace.m_nPhysicsBone, c.physicsBone);
+	}
+}
+
+TEST_F(BoneFollowerTest, ATraceMeetsAFollowersSolidNotTheBoxAroundIt)
+{
+	// The sample machine with a pyramid for an arm: its box's upper corners are empty.
+	std::ifstream source(VANTIRA_GAME_DIR "/modelsrc/props/machine.txt");
+	std::stringstream text;
+	text << source.rdbuf();
+	std::string pyramid = text.str();
+	const std::string armBox = "box -4 -4 0 4 4 32";
+	ASSERT_NE(pyramid.find(armBox), std::string::npos);
+	pyramid.replace(pyramid.find(armBox), armBox.size(), "convex { -4 -4 0  4 -4 0  -4 4 0  4 4 0  0 0 32 }");
+	WriteModel("pyramidmachine.mdl", pyramid);
+	CDynamicProp *pMachine = SpawnMachine({{"model", "models/pyramidmachine.mdl"}});
+	ASSERT_NE(pMachine, nullptr);
+	const struct
+	{
+		const char *pszWhere;
+		float x;
+		float endZ;
+		int physicsBone;
+	} cases[] = {{"the apex", 0.0f, -952.0f, 1}, {"near a corner, low on the slope", 3.5f, -980.0f, 1}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.pszWhere);
+		traceresult_t trace;
+		const Vector start(c.x, c.x, -900);
+		UTIL_TraceLine(start, start - Vector(0, 0, 200), MASK_SOLID, nullptr, 0, &trace);
+		EXPECT_EQ(trace.m_pEntity, pMachine);
+		EXPECT_NEAR(trace.m_vecEndPos.z, c.endZ, 0.1f);
 		EXPECT_EQ(trace.m_nPhysicsBone, c.physicsBone);
 	}
 }

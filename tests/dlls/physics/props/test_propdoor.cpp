@@ -8,10 +8,12 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "dlls/entities/util/traces.h"
 #include "dlls/physics/penetration/physicsentitysolver.h"
 #include "dlls/physics/solids/physmodelcreate.h"
 #include "dlls/world/areaportal.h"
 #include "interfaces/iqphysicsobject.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,36 @@ TEST_F(PropDoorTest, ADoorWithoutAModelSaysWhereItWasAndIsRemoved)
 	DispatchSpawn(pEntity);
 	EXPECT_NE(spew.Text().find("prop_door with no model at 16.00 -8.00 -990.00"), std::string::npos) << spew.Text();
 	EXPECT_TRUE(pEntity->IsMarkedForDeletion());
+}
+
+TEST_F(PropDoorTest, ARayMeetsTheDoorsCollisionModelNotTheBoxAroundIt)
+{
+	// A wedge of a door: full width at the floor, a thin edge at the top.
+	WriteModel("wedge_door.mdl", "{ \"mins\" \"-1 0 0\" \"maxs\" \"1 48 96\""
+								 " \"collision\" \"solid { surfaceprop default mass 40 convex { -1 0 0  1 0 0  -1 48 0"
+								 "  1 48 0  -1 0 96  1 0 96 } }\" }\n");
+	CPropDoorRotating *pDoor = Door({{"model", "models/wedge_door.mdl"}});
+	ASSERT_NE(pDoor, nullptr);
+	const Vector origin = pDoor->GetAbsOrigin();
+	const struct
+	{
+		const char *pszWhere;
+		float y;
+		float z;
+		bool bHit;
+	} cases[] = {{"low across the wedge", 24.0f, 10.0f, true}, {"high, where the wedge has thinned", 40.0f, 90.0f, false}};
+	for (const auto &c : cases)
+	{
+		raydesc_t ray;
+		ray.Init(origin + Vector(-32, c.y, c.z), origin + Vector(32, c.y, c.z));
+		traceresult_t trace;
+		UTIL_ClearTrace(trace);
+		EXPECT_EQ(pDoor->TestCollision(ray, ~0u, trace), c.bHit) << c.pszWhere;
+		if (c.bHit)
+		{
+			EXPECT_NEAR(trace.m_vecEndPos.x, origin.x - 1.0f, 0.1f) << c.pszWhere;
+		}
+	}
 }
 
 TEST_F(PropDoorTest, ADoorThatTakesNoDamageButHasHealthSaysSoOnce)

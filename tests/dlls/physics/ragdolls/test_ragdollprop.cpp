@@ -3,9 +3,11 @@
 // bounds grown around every element, and its bones set up from its elements.
 #include "ragdollpropfixture.h"
 
+#include "dlls/entities/util/traces.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 TEST_F(RagdollPropTest, SpawnsOneElementPerSolidWithTheRootAsItsPhysicsObject)
 {
@@ -62,6 +64,40 @@ TEST_F(RagdollPropTest, AModelWithoutCollisionDataSpawnsWithoutElements)
 	EXPECT_EQ(pRagdoll->GetPhysicsObject(), nullptr);
 	RunFrame();
 	EXPECT_EQ(pRagdoll->GetElementCount(), 0);
+}
+
+TEST_F(RagdollPropTest, ARayMeetsAnElementsShapeNotTheBoxAroundIt)
+{
+	// One pyramid on the root bone: the upper corners of its box are empty.
+	std::ofstream(m_FileSystem.GameDir() / "models" / "test" / "pyramid.mdl")
+		<< "{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 16\" \"bone\" { \"name\" \"root\" }\n"
+		   "\"collision\" \"solid { index 0 bone root mass 10 convex { -8 -8 0  8 -8 0  -8 8 0  8 8 0  0 0 16 } }\" }\n";
+	auto *pRagdoll =
+		dynamic_cast<CRagdollProp *>(SpawnWithKeys("prop_ragdoll", {{"model", "models/test/pyramid.mdl"}, {"origin", "0 0 100"}}));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_EQ(pRagdoll->GetElementCount(), 1);
+	const Vector base = ElementOrigin(*pRagdoll, 0);
+	const struct
+	{
+		const char *pszWhere;
+		float x;
+		bool bHit;
+		float endZ;
+	} cases[] = {{"onto the apex", 0.0f, true, 16.0f}, {"down the box's empty corner", 7.0f, true, 2.0f},
+				 {"beside the box", 9.0f, false, 0.0f}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.pszWhere);
+		raydesc_t ray;
+		ray.Init(base + Vector(c.x, c.x, 40), base + Vector(c.x, c.x, -40));
+		traceresult_t trace;
+		UTIL_ClearTrace(trace);
+		EXPECT_EQ(pRagdoll->TestCollision(ray, ~0u, trace), c.bHit);
+		if (!c.bHit)
+			continue;
+		EXPECT_NEAR(trace.m_vecEndPos.z, base.z + c.endZ, 0.1f);
+		EXPECT_EQ(trace.m_nPhysicsBone, 0);
+	}
 }
 
 TEST_F(RagdollPropTest, TwoPhysicsUpdatesInOneTickDoTheWorkOnce)
