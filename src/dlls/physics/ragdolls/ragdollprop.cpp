@@ -265,6 +265,7 @@ void CRagdollProp::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
 		CBaseAnimating::SetupBones(pBoneToWorld, boneMask);
 		return;
 	}
+	CScopedCacheLock lock;
 	StepModelWidthScale();
 	const int boneCount = std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES);
 	bool driven[MAXSTUDIOBONES] = {};

@@ -7,11 +7,17 @@
 #include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/physics/solidsetdefaults.h"
+#include "game_shared/studio/studioheader.h"
+#include "game_shared/studio/studiomodelqueries.h"
+#include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+
+#include <strings.h>
 
 namespace
 {
@@ -130,13 +136,65 @@ void CRagdollPropAttached::Detach()
 	if (m_pAttachConstraint && physenv)
 		physenv->DestroyConstraint(m_pAttachConstraint);
 	m_pAttachConstraint = nullptr;
-	ScaleElementDamping(1.0f / ATTACHED_DAMPING_SCALE);
+	RestoreElementDamping();
 	SetCollisionGroup(COLGROUP_DEBRIS);
 	RagdollObjectList &ragdoll = GetRagdoll();
 	for (int i = 0; i < ragdoll.listCount; ++i)
 	{
 		if (ragdoll.list[i].pObject)
 			ragdoll.list[i].pObject->RecheckCollisionFilter();
+	}
+}
+
+void CRagdollPropAttached::RestoreElementDamping()
+{
+	// The library holds damping within 0..1, so the fifty-fold values may have
+	// been cut short: each element takes its solid's damping from the model again.
+	RagdollObjectList &ragdoll = GetRagdoll();
+	std::vector<std::pair<float, float>> modelDamping(ragdoll.listCount, {-1.0f, -1.0f});
+	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (pSet && pStudioHdr && physcollision)
+	{
+		IQPhysicsKeyParser *pParser =
+			physcollision->CreateKeyParser(physcollision->CollisionSetText(pSet), STRING(GetModelName()));
+		while (!pParser->IsFinished())
+		{
+			physsoliddesc_t solid;
+			if (strcasecmp(pParser->GetCurrentBlockName(), "solid") != 0)
+				pParser->SkipBlock();
+			else if (pParser->ReadSolid(&solid, &PhysSolidSetDefaults()))
+				TakeSolidDamping(solid, Studio_BoneIndexForName(*pStudioHdr, solid.name), modelDamping);
+		}
+		physcollision->DestroyKeyParser(pParser);
+	}
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		IPhysicsObject *pObject = ragdoll.list[i].pObject;
+		if (!pObject)
+			continue;
+		auto [linear, angular] = modelDamping[i];
+		if (linear < 0.0f)
+		{
+			pObject->GetDamping(&linear, &angular);
+			linear /= ATTACHED_DAMPING_SCALE;
+			angular /= ATTACHED_DAMPING_SCALE;
+		}
+		pObject->SetDamping(&linear, &angular);
+	}
+}
+
+void CRagdollPropAttached::TakeSolidDamping(const physsoliddesc_t &solid, int bone,
+											std::vector<std::pair<float, float>> &modelDamping)
+{
+	const RagdollObjectList &ragdoll = GetRagdoll();
+	for (int i = 0; i < ragdoll.listCount; ++i)
+	{
+		if (ragdoll.boneIndex[i] == bone && modelDamping[i].first < 0.0f)
+		{
+			modelDamping[i] = {solid.params.damping, solid.params.rotdamping};
+			return;
+		}
 	}
 }
 

@@ -5,6 +5,11 @@
 
 #include "dlls/physics/ragdolls/ragdollprop.h"
 
+#include <utility>
+#include <vector>
+
+struct physsoliddesc_t;
+
 class IPhysicsConstraint;
 
 class CRagdollPropAttached : public CRagdollProp
@@ -39,4 +44,8 @@ public:
 private:
 	// Multiplies every element's linear and angular damping.
 	void ScaleElementDamping(float scale);
+	// Gives every element back the damping it had before it was attached.
+	void RestoreElementDamping();
+	// Notes the solid's damping for the first element on its bone not yet given one.
+	void TakeSolidDamping(const physsoliddesc_t &solid, int bone, std::vector<std::pair<float, float>> &modelDamping);
 };

@@ -15,6 +15,7 @@
 #include "interfaces/iqmodelinfoserver.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -154,13 +155,13 @@ TEST_F(RagdollCreationTest, AModelNameMakesARagdollThereEvenWithoutAnOwner)
 	EXPECT_NEAR(ElementOrigin(*pRagdoll, 0).x, 40.0f, 0.01f);
 }
 
-TEST_F(RagdollCreationTest, AnAttachedRagdollIsDampedFiftyFoldUntilItLetsGo)
+TEST_F(RagdollCreationTest, AnAttachedRagdollIsDampedFiftyFoldUntilItLetsGoAndThenAsBefore)
 {
 	// Two damped elements joined by one joint.
 	std::ofstream(m_FileSystem.GameDir() / "models" / "test" / "dampchain.mdl")
 		<< "{ \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 16\" \"collision\" \""
 		   "solid { index 0 bone b0 mass 2 damping 0.01 rotdamping 0.015 box -1 -1 0 1 1 4 } "
-		   "solid { index 1 bone b1 mass 2 damping 0.004 rotdamping 0.018 box -1 -1 0 1 1 4 } "
+		   "solid { index 1 bone b1 mass 2 damping 0.1 rotdamping 0.3 box -1 -1 0 1 1 4 } "
 		   "ragdollconstraint { parent 0 child 1 xmin -10 xmax 10 ymin -10 ymax 10 zmin -10 zmax 10 }\"\n"
 		   "\"bone\" { \"name\" \"b0\" \"position\" \"0 0 4\" }\n"
 		   "\"bone\" { \"name\" \"b1\" \"parent\" \"b0\" \"position\" \"0 0 4\" } }\n";
@@ -186,12 +187,14 @@ TEST_F(RagdollCreationTest, AnAttachedRagdollIsDampedFiftyFoldUntilItLetsGo)
 		float m_flLinear;
 		float m_flAngular;
 	};
-	// The library holds damping within 0..1, so the fifty-fold values stay below 1.
-	const DampingCase cases[] = {{0, 0.01f, 0.015f}, {1, 0.004f, 0.018f}};
+	// The library holds damping within 0..1: the second element's fifty-fold values are cut to 1.
+	const DampingCase cases[] = {{0, 0.01f, 0.015f}, {1, 0.1f, 0.3f}};
 	for (const DampingCase &c : cases)
 	{
-		EXPECT_NEAR(LinearDamping(*pAttached, c.m_nElement), c.m_flLinear * 50.0f, 1e-4f) << c.m_nElement;
-		EXPECT_NEAR(AngularDamping(*pAttached, c.m_nElement), c.m_flAngular * 50.0f, 1e-4f) << c.m_nElement;
+		EXPECT_NEAR(LinearDamping(*pAttached, c.m_nElement), std::min(c.m_flLinear * 50.0f, 1.0f), 1e-4f)
+			<< c.m_nElement;
+		EXPECT_NEAR(AngularDamping(*pAttached, c.m_nElement), std::min(c.m_flAngular * 50.0f, 1.0f), 1e-4f)
+			<< c.m_nElement;
 	}
 
 	DetachAttachedRagdollsForEntity(pHolder);
