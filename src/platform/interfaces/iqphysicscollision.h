@@ -42,6 +42,11 @@ public:
 	// angles; a null model gives an empty box at the origin.
 	virtual void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 								const QAngle &angles) = 0;
+	// The world-space point of a model placed at the origin with the angles that
+	// lies farthest along the direction (of any length), the farthest over its
+	// pieces. A null model or a zero direction gives the origin.
+	virtual Vector CollideGetExtent(const CPhysCollide *pCollide, const Vector &collideOrigin,
+									const QAngle &collideAngles, const Vector &direction) = 0;
 	// Sweeps the ray (a line, or its box along the world's axes) against the
 	// model placed at the origin with the angles, and fills the trace as the
 	// engine fills its own: positions of the caller's start point, the fraction

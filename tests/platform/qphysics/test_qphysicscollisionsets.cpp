@@ -1,6 +1,7 @@
 // Collision sets made from collision texts through the module's collision
 // interface, the sets kept by model name, the key parser it hands out, bodies
-// made from convex pieces resting on each other, and traces against models.
+// made from convex pieces resting on each other, traces against models and the
+// points of models farthest along directions.
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qphysicsscene.h"
@@ -259,6 +260,64 @@ TEST_F(QPhysicsCollisionSetTest, TracesStopAtTheNearestSurfaceOfTheModel)
 		{
 			CollisionSetsExpectNear(trace.m_Plane.m_vecNormal, c.m_vecNormal, 1e-3f, "normal");
 			EXPECT_NEAR(trace.m_Plane.m_flDist, c.m_flDist, REACH);
+		}
+	}
+}
+
+// The farthest point of a placed model along a direction lies where the model
+// meets its supporting plane: a corner, or anywhere on an edge or face, so each
+// case gives the box of world points that may answer (one point for a corner).
+TEST_F(QPhysicsCollisionSetTest, ExtentsAreTheFarthestPointsOfThePlacedModel)
+{
+	const CPhysCollide *pCube = Box(Vector(-16, -16, -16), Vector(16, 16, 16));
+	const CPhysCollide *pOffCentre = Box(Vector(-8, -4, 0), Vector(24, 12, 16));
+	const CPhysCollide *pRod = Box(Vector(0, -4, -4), Vector(32, 4, 4));
+	const CPhysCollide *pBall = m_pCollision->SphereToCollide(16.0f);
+	m_Collides.push_back(const_cast<CPhysCollide *>(pBall));
+	const Vector tetraCorners[4] = {Vector(0, 0, 0), Vector(32, 0, 0), Vector(0, 32, 0), Vector(0, 0, 32)};
+	const CPhysCollide *pTetra = m_pCollision->ConvexHullToCollide(tetraCorners, 4);
+	m_Collides.push_back(const_cast<CPhysCollide *>(pTetra));
+	const CPhysCollide *pPair = TwoHulls(Vector(24, -8, -8), Vector(40, 8, 8), Vector(-40, -8, -8), Vector(-24, 8, 8));
+
+	const float root2 = std::sqrt(2.0f);
+	struct Case
+	{
+		const char *m_pszName;
+		const CPhysCollide *m_pCollide;
+		Vector m_vecOrigin;
+		QAngle m_Angles;
+		Vector m_vecDirection;
+		Vector m_vecMins, m_vecMaxs; // where the answer may lie
+	};
+	const Case cases[] = {
+		{"cube along +x: its +x face", pCube, Vector(0, 0, 0), QAngle(0, 0, 0), Vector(1, 0, 0), Vector(16, -16, -16),
+		 Vector(16, 16, 16)},
+		{"placed off-centre box along a diagonal: its far corner", pOffCentre, Vector(100, -50, 8), QAngle(0, 0, 0),
+		 Vector(3, 3, 3), Vector(124, -38, 24), Vector(124, -38, 24)},
+		{"rod yawed 45 degrees along +x: the edge turned towards +x", pRod, Vector(0, 0, 50), QAngle(0, 45, 0),
+		 Vector(5, 0, 0), Vector(36 / root2, 28 / root2, 46), Vector(36 / root2, 28 / root2, 54)},
+		{"ball off the origin along a slant", pBall, Vector(10, -20, 30), QAngle(0, 0, 0), Vector(0, 3, 4),
+		 Vector(10, -10.4f, 42.8f), Vector(10, -10.4f, 42.8f)},
+		{"placed tetrahedron: the corner the direction picks", pTetra, Vector(5, 5, 5), QAngle(0, 0, 0),
+		 Vector(1, 2, 1), Vector(5, 37, 5), Vector(5, 37, 5)},
+		{"two pieces along +x: the first, farther piece", pPair, Vector(0, 0, 0), QAngle(0, 0, 0),
+		 Vector(1, 0.1f, 0.1f), Vector(40, 8, 8), Vector(40, 8, 8)},
+		{"two pieces along -x: the second, farther piece", pPair, Vector(0, 0, 0), QAngle(0, 0, 0),
+		 Vector(-1, 0.1f, -0.1f), Vector(-40, 8, -8), Vector(-40, 8, -8)},
+		{"null model: the origin", nullptr, Vector(7, 8, 9), QAngle(0, 30, 0), Vector(1, 0, 0), Vector(7, 8, 9),
+		 Vector(7, 8, 9)},
+		{"zero direction: the origin", pCube, Vector(7, 8, 9), QAngle(0, 30, 0), Vector(0, 0, 0), Vector(7, 8, 9),
+		 Vector(7, 8, 9)},
+	};
+	constexpr float TOLERANCE = 1e-3f;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		const Vector extent = m_pCollision->CollideGetExtent(c.m_pCollide, c.m_vecOrigin, c.m_Angles, c.m_vecDirection);
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			EXPECT_GE(extent[axis], c.m_vecMins[axis] - TOLERANCE) << "axis " << axis;
+			EXPECT_LE(extent[axis], c.m_vecMaxs[axis] + TOLERANCE) << "axis " << axis;
 		}
 	}
 }

@@ -2,11 +2,11 @@
 
 #include "interfaces/contents.h"
 #include "ostrum1/mathlib/boxtrace.h"
+#include "qphysics/collision/exactpiece.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/environment/units.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -25,36 +25,6 @@ constexpr btScalar COLLIDETRACE_TOUCH = 0.00025f;
 // Bullet's cast stops within a millimetre of what it meets; a piece whose
 // bounds stay farther than this from the sweep's is passed over.
 constexpr btScalar COLLIDETRACE_SLACK = 0.001f;
-
-// A piece's shape without a margin, so that its edges and corners are those of
-// the model, and where it lies in the model's space (metres).
-std::unique_ptr<btConvexShape> BuildExactPiece(const CPhysCollide::Piece &piece, btTransform &place)
-{
-	place.setIdentity();
-	switch (piece.m_eKind)
-	{
-	case CPhysCollide::PieceKind::Box:
-	{
-		place.setOrigin(InchesToMetres(piece.m_vecCentre));
-		auto pBox = std::make_unique<btBoxShape>(InchesToMetres(piece.m_vecMaxs - piece.m_vecMins) * 0.5f);
-		pBox->setMargin(0.0f);
-		return pBox;
-	}
-	case CPhysCollide::PieceKind::Sphere:
-		// A ball is its margin about a point.
-		return std::make_unique<btSphereShape>(InchesToMetresScalar(piece.m_flRadius));
-	case CPhysCollide::PieceKind::Hull:
-	{
-		auto pHull = std::make_unique<btConvexHullShape>();
-		for (const Vector &corner : piece.m_HullPoints)
-			pHull->addPoint(InchesToMetres(corner), false);
-		pHull->setMargin(0.0f);
-		pHull->recalcLocalAabb();
-		return pHull;
-	}
-	}
-	return nullptr;
-}
 
 // The trace's box along the world's axes without a margin, or a point for a line.
 std::unique_ptr<btConvexShape> BuildSweptShape(const raydesc_t &ray)

@@ -3,6 +3,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/transform3x4.h"
+#include "qphysics/collision/collideextent.h"
 #include "qphysics/collision/collidetrace.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/environment/units.h"
@@ -87,6 +88,12 @@ void CPhysicsCollision::CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhys
 		*pMins = mins;
 	if (pMaxs)
 		*pMaxs = maxs;
+}
+
+Vector CPhysicsCollision::CollideGetExtent(const CPhysCollide *pCollide, const Vector &collideOrigin,
+										  const QAngle &collideAngles, const Vector &direction)
+{
+	return CollideExtent(pCollide, collideOrigin, collideAngles, direction);
 }
 
 void CPhysicsCollision::TraceBox(const raydesc_t &ray, const CPhysCollide *pCollide, const Vector &collideOrigin,

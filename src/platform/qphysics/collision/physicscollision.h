@@ -18,6 +18,8 @@ public:
 	Vector CollideMassCenter(const CPhysCollide *pCollide) override;
 	void CollideGetAABB(Vector *pMins, Vector *pMaxs, const CPhysCollide *pCollide, const Vector &origin,
 						const QAngle &angles) override;
+	Vector CollideGetExtent(const CPhysCollide *pCollide, const Vector &collideOrigin, const QAngle &collideAngles,
+							const Vector &direction) override;
 	void TraceBox(const raydesc_t &ray, const CPhysCollide *pCollide, const Vector &collideOrigin,
 				  const QAngle &collideAngles, traceresult_t &trace) override;
 
