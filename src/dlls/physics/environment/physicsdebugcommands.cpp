@@ -9,6 +9,7 @@
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/environment/physicsqueries.h"
+#include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
@@ -94,8 +95,8 @@ void PutEntityToSleep(CBaseEntity *pEntity)
 {
 	IPhysicsObject *objects[MAX_PHYSICS_OBJECTS];
 	const int count = pEntity->GetPhysicsObjectList(objects, MAX_PHYSICS_OBJECTS);
-	for (int i = 0; i < count; ++i)
-		objects[i]->Sleep();
+	if (count > 0)
+		PhysForceEntityToSleep(pEntity, objects[0]);
 }
 
 float TimedStep()
@@ -118,9 +119,11 @@ void CC_PhysicsBudget()
 	float previous = TimedStep();
 	std::vector<float> costs;
 	float total = 0.0f;
-	for (CBaseEntity *pOwner : owners)
+	for (size_t i = 0; i < owners.size(); ++i)
 	{
-		PutEntityToSleep(pOwner);
+		// The step just taken may have woken the owners already put to sleep.
+		for (size_t asleep = 0; asleep <= i; ++asleep)
+			PutEntityToSleep(owners[asleep]);
 		const float duration = TimedStep();
 		costs.push_back(std::clamp(previous - duration, 0.00001f, 1.0f));
 		total += costs.back();
