@@ -1,8 +1,11 @@
 // "physics_budget": each moving owner's share of a step, found by putting the
-// owners to sleep one more at a time; every one is left asleep and still.
+// owners to sleep one more at a time; every one is left asleep and still, even
+// one a later step woke again.
 #include "physicsmotionfixture.h"
 
 #include "dlls/physics/physbox.h"
+#include "dlls/physics/physicssupport.h"
+#include "interfaces/iqphysicscollision.h"
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
 
@@ -23,11 +26,14 @@ TEST_F(PhysicsBudgetTest, EveryMovingOwnerGetsALineAndIsLeftAsleepAndStill)
 	auto *pFirst = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"targetname", "first"}});
 	auto *pSecond = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"targetname", "second"}});
 	ASSERT_TRUE(pFirst && pSecond);
-	pFirst->GetPhysicsObject()->SetPosition(Vector(-200, 0, 0), QAngle(0, 0, 0), true);
-	pSecond->GetPhysicsObject()->SetPosition(Vector(200, 0, 0), QAngle(0, 0, 0), true);
-	// Heading apart: neither step of the command brings them together.
-	Push(pFirst->GetPhysicsObject(), Vector(-50, 0, 0));
-	Push(pSecond->GetPhysicsObject(), Vector(50, 0, 0));
+	Vector mins, maxs;
+	physcollision->CollideGetAABB(&mins, &maxs, pFirst->GetPhysicsObject()->GetCollide(), Vector(0, 0, 0),
+								  QAngle(0, 0, 0));
+	const float width = maxs.x - mins.x;
+	// The second runs into the first: a step after the first is put to sleep wakes it again.
+	pFirst->GetPhysicsObject()->SetPosition(Vector(0, 0, 0), QAngle(0, 0, 0), true);
+	pSecond->GetPhysicsObject()->SetPosition(Vector(width + 2.0f, 0, 0), QAngle(0, 0, 0), true);
+	Push(pSecond->GetPhysicsObject(), Vector(-400, 0, 0));
 	auto *pCommand = static_cast<ConCommand *>(ConCommandBase::FindCommand("physics_budget"));
 	ASSERT_NE(pCommand, nullptr);
 	testsupport::CSpewCapture spew;
