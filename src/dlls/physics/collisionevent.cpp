@@ -16,6 +16,19 @@ void CCollisionEvent::RunQueuesAfterStep()
 	UpdateDamageEvents();
 }
 
+void CCollisionEvent::ForgetLevel()
+{
+	m_TouchEvents.clear();
+	m_DamageEvents.clear();
+	m_DamageInflictors.clear();
+	m_PenetrationEvents.clear();
+	m_FluidTimers.clear();
+	m_ImpulseEvents.clear();
+	m_VelocityEvents.clear();
+	m_PostStepActions.clear();
+	m_bBufferTouchEvents = false;
+}
+
 CCollisionEvent &PhysCollisionEvents()
 {
 	static CCollisionEvent s_CollisionEvents;

@@ -107,6 +107,7 @@ public:
 
 	// Touch events raised while this is set wait for the queue run after the step.
 	void SetBufferTouchEvents(bool bBuffer) { m_bBufferTouchEvents = bBuffer; }
+	bool IsBufferingTouchEvents() const { return m_bBufferTouchEvents; }
 	// While the level's entities are made the physics hook pauses the world:
 	// Whether a listener or solver callback is running now.
 	bool IsInCallback() const { return m_nCallbackDepth > 0; }
@@ -114,6 +115,9 @@ public:
 	// expiry, touches, penetrations, fluid timers, entities' post-step work,
 	// impulses, velocities, damage.
 	void RunQueuesAfterStep();
+	// Drops every queued report and pending piece of work: the level they
+	// belong to is ending, and its entities and bodies go with it.
+	void ForgetLevel();
 
 	// Damage, impulse and velocity queues.
 	void AddDamageEvent(CBaseEntity *pEntity, const CTakeDamageInfo &info, IPhysicsObject *pInflictorObject,

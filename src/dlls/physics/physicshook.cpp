@@ -1,5 +1,7 @@
 #include "dlls/physics/physicshook.h"
 
+#include "dlls/physics/collisionevent.h"
+
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/environment/levelenvironment.h"
@@ -43,6 +45,7 @@ void CPhysicsHook::LevelInitPostEntity()
 
 void CPhysicsHook::LevelShutdownPostEntity()
 {
+	PhysCollisionEvents().ForgetLevel();
 	PhysDestroyLevelEnvironment();
 	GetPhysSaveRestoreManager()->ForgetAllModels();
 	PhysClearImpactSounds();

@@ -197,6 +197,17 @@ TEST_F(CollisionSoundTest, ImpactsQueuedWhenALevelEndsAreNeverPlayed)
 	EXPECT_TRUE(PlayedSince(mark).empty()) << "the next level's first tick plays nothing of the last";
 }
 
+TEST_F(CollisionSoundTest, WorkQueuedAfterAStepWhenALevelEndsIsNeverDoneInTheNext)
+{
+	bool bRan = false;
+	PhysCollisionEvents().AddPostStepAction(At(Vector(0, 0, 0)), [&bRan](CBaseEntity *) { bRan = true; });
+	PhysCollisionEvents().SetBufferTouchEvents(true);
+	PhysicsGameSystem().LevelShutdownPostEntity();
+	PhysCollisionEvents().RunQueuesAfterStep();
+	EXPECT_FALSE(bRan);
+	EXPECT_FALSE(PhysCollisionEvents().IsBufferingTouchEvents()) << "the next level hears of touches as they come";
+}
+
 TEST_F(CollisionSoundTest, ImpactSpeedDecidesWhetherAndHowLoudAHitSounds)
 {
 	const struct

@@ -3,6 +3,7 @@
 // one a later step woke again.
 #include "physicsmotionfixture.h"
 
+#include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/physics/physicssupport.h"
 #include "interfaces/iqphysicscollision.h"
@@ -38,6 +39,8 @@ TEST_F(PhysicsBudgetTest, EveryMovingOwnerGetsALineAndIsLeftAsleepAndStill)
 	ASSERT_NE(pCommand, nullptr);
 	testsupport::CSpewCapture spew;
 	pCommand->Dispatch();
+	// The touches the command's steps held back are told with the next frame's.
+	PhysCollisionEvents().RunQueuesAfterStep();
 	for (const char *pszName : {"func_physbox (first)", "func_physbox (second)"})
 		EXPECT_NE(spew.Text().find(pszName), std::string::npos) << spew.Text();
 	for (CPhysBox *pBox : {pFirst, pSecond})
