@@ -6,6 +6,8 @@
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/impact/physicssplash.h"
 #include "dlls/physics/physbox.h"
+#include "dlls/physics/physicssupport.h"
+#include "interfaces/iqphysicscollision.h"
 #include "dlls/entities/tempentcapture.h"
 #include "interfaces/iqphysicscontrollers.h"
 
@@ -85,6 +87,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PhysicsSplashTest,
 										   splashcase_t{100.0f, 200.0f, "waterripple"},
 										   splashcase_t{100.0f, 300.0f, "watersplash"},
 										   splashcase_t{100.0f, -300.0f, "watersplash"}));
+
+TEST_F(PhysicsSplashTest, ATurnedBallSplashesByItsOwnWidthNotItsBoxs)
+{
+	// Radius 4 whichever way it turns: 100 x 216.5^2 x 4 x 4 x 4e-9 = 0.3, a ripple.
+	// The box around it, turned 45 degrees, is 1.41 times wider: a splash.
+	CPhysCollide *pBall = physcollision->SphereToCollide(4.0f);
+	physobjectdesc_t params;
+	params.mass = 100.0f;
+	IPhysicsObject *pBody = physenv->CreatePolyObject(pBall, Vector(0, 0, 0), QAngle(0, 0, 45), &params, false);
+	physcollision->DestroyCollide(pBall);
+	Push(pBody, Vector(0, 0, -216.5f));
+	PhysicsSplash(&m_Fluid, pBody, m_pEntity);
+	ASSERT_EQ(DispatchedEffects().size(), 1u);
+	EXPECT_EQ(DispatchedEffects()[0].m_strName, "waterripple");
+	physenv->DestroyObject(pBody);
+}
 
 TEST_F(PhysicsSplashTest, ARagdollsPartMakesNoSplash)
 {

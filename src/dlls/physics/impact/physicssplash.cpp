@@ -39,32 +39,16 @@ struct splashfootprint_t
 	float halfWidthB;
 };
 
-// The point of the object's collision model farthest along the direction (its
-// model box, placed where the object is).
+// The point of the object's collision model farthest along the direction,
+// placed where the object is.
 Vector SplashExtent(const IPhysicsObject *pObject, const Vector &direction)
 {
-	Vector mins(0.0f, 0.0f, 0.0f);
-	Vector maxs(0.0f, 0.0f, 0.0f);
-	if (physcollision && pObject->GetCollide())
-		physcollision->CollideGetAABB(&mins, &maxs, pObject->GetCollide(), Vector(0, 0, 0), QAngle(0, 0, 0));
-	Matrix3x4 toWorld;
-	pObject->GetPositionMatrix(&toWorld);
-	Vector best;
-	float bestDot = -INFINITY;
-	for (int corner = 0; corner < 8; ++corner)
-	{
-		const Vector local((corner & 1) ? maxs.x : mins.x, (corner & 2) ? maxs.y : mins.y,
-						   (corner & 4) ? maxs.z : mins.z);
-		Vector world;
-		TransformPoint(local, toWorld, world);
-		const float dot = DotProduct(world, direction);
-		if (dot > bestDot)
-		{
-			bestDot = dot;
-			best = world;
-		}
-	}
-	return best;
+	Vector origin;
+	QAngle angles;
+	pObject->GetPosition(&origin, &angles);
+	if (!physcollision)
+		return origin;
+	return physcollision->CollideGetExtent(pObject->GetCollide(), origin, angles, direction);
 }
 
 splashfootprint_t SplashFootprint(const IPhysicsObject *pObject, CBaseEntity *pEntity, const Vector &normal,
