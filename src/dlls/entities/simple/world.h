@@ -7,8 +7,9 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "dlls/physics/collisionevent.h"
 
-class CWorld : public CBaseEntity
+class CWorld : public CBaseEntity, public IPhysicsCollisionEntity
 {
 public:
 	CLASS_ALIASES(CWorld, CBaseEntity);
@@ -23,6 +24,9 @@ public:
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int RequiredEdictIndex() const override { return 0; }
 	void DecalTrace(traceresult_t *pTrace, const char *pszDecalName) override;
+	// What hits and slides on the world makes its own sounds: the world makes none.
+	void PhysicsCollision(int, const gamephyscontact_t *) override {}
+	void PhysicsFriction(IPhysicsObject *, float, int, int) override {}
 
 	// Whether the chapter title is still to be shown; the player set-up reads and clears it.
 	bool GetDisplayTitle() const { return m_bDisplayTitle; }
