@@ -1,6 +1,7 @@
 // The slide direction of a pushed object: what it rests against that is fixed
 // or heavy takes away the part of the velocity going into it, and the turn
-// keeps only its part about the contact normal.
+// keeps only its part about the contact normal; and which way an object
+// touches what another owner holds.
 #include "dlls/physics/solids/contactqueries.h"
 #include "support/fakephysicsobject.h"
 
@@ -61,4 +62,21 @@ TEST(SlideDirection, WithoutContactsNothingChanges)
 	Vector slid;
 	PhysComputeSlideDirection(&object, Vector(1, 2, 3), AngularImpulse(0, 0, 0), &slid, nullptr, 0.0f);
 	EXPECT_EQ(slid, Vector(1, 2, 3));
+}
+
+TEST(ContactDirection, AContactOfAnotherOwnerCountsOnlyTowardsIt)
+{
+	int ownOwner = 0;
+	int otherOwner = 0;
+	physobjectdesc_t params{10.0f};
+	CFakePhysicsObject object(Vector(-8, -8, 0), Vector(8, 8, 16), Vector(0, 0, 0), QAngle(0, 0, 0), &params, false);
+	object.SetGameData(&ownOwner);
+	CFakePhysicsObject floor(Vector(-64, -64, -16), Vector(64, 64, 0), Vector(0, 0, 0), QAngle(0, 0, 0), &params, true);
+	// The floor below: its normal points out of it, up into the object.
+	object.AddContact({&floor, Vector(0, 0, 0), Vector(0, 0, 1), 100.0f});
+	floor.SetGameData(&otherOwner);
+	EXPECT_TRUE(PhysHasContactWithOtherInDirection(&object, Vector(0, 0, -1))) << "down, towards the floor";
+	EXPECT_FALSE(PhysHasContactWithOtherInDirection(&object, Vector(0, 0, 1))) << "up, away from it";
+	floor.SetGameData(&ownOwner);
+	EXPECT_FALSE(PhysHasContactWithOtherInDirection(&object, Vector(0, 0, -1))) << "a part of the same owner";
 }

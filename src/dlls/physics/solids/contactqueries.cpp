@@ -2,6 +2,18 @@
 
 #include "interfaces/iqphysicsobject.h"
 
+namespace
+{
+// The snapshot's normal points out of the other object: the contact normal
+// the queries reason with points into it.
+Vector ContactNormalIntoOther(IPhysicsFrictionSnapshot *pSnapshot)
+{
+	Vector outOfOther;
+	pSnapshot->GetSurfaceNormal(outOfOther);
+	return -outOfOther;
+}
+} // namespace
+
 bool PhysHasContactWithOtherInDirection(IPhysicsObject *pObject, const Vector &direction)
 {
 	bool bFound = false;
@@ -11,9 +23,7 @@ bool PhysHasContactWithOtherInDirection(IPhysicsObject *pObject, const Vector &d
 		IPhysicsObject *pOther = pSnapshot->GetObject(1);
 		if (!pOther || pOther->GetGameData() == pObject->GetGameData())
 			continue;
-		Vector normal;
-		pSnapshot->GetSurfaceNormal(normal);
-		bFound = normal.Dot(direction) > 0.0f;
+		bFound = ContactNormalIntoOther(pSnapshot).Dot(direction) > 0.0f;
 	}
 	pObject->DestroyFrictionSnapshot(pSnapshot);
 	return bFound;
@@ -32,10 +42,7 @@ void PhysComputeSlideDirection(IPhysicsObject *pObject, const Vector &velocity, 
 			IPhysicsObject *pOther = pSnapshot->GetObject(1);
 			if (pOther && pOther->IsMoveable() && pOther->GetMass() <= minMass)
 				continue;
-			// The snapshot's normal points out of the other object: into it is the reverse.
-			Vector intoOther;
-			pSnapshot->GetSurfaceNormal(intoOther);
-			intoOther = -intoOther;
+			const Vector intoOther = ContactNormalIntoOther(pSnapshot);
 			if (pOutAngularVelocity)
 				spin = intoOther * spin.Dot(intoOther);
 			const float into = slide.Dot(intoOther);
