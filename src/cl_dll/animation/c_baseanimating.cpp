@@ -192,7 +192,7 @@ void C_BaseAnimating::OnDataChanged(DataUpdateType_t updateType)
 	if (updateType == DATA_UPDATE_CREATED || bModelChanged)
 	{
 		ResetInterpolationHistory();
-		if (FindPoseParameter("mouth") >= 0)
+		if (GetStudioHeader() && FindPoseParameter("mouth") >= 0)
 			m_MouthInfo.m_bNeedsEnvelope = true;
 	}
 	if (bModelChanged || m_nSequence != m_nPrevSequence)

@@ -92,6 +92,10 @@ public:
 	const QAngle &GetDrawAngles() override;
 	int DrawModel(int flags) override;
 	int GetRenderBody() override { return m_nBody; }
+	// Whether the model draws with what the frame so far has drawn.
+	bool UsesFrameBufferTexture() override;
+	// A ragdoll: render effect 23 and a ragdoll object to place it.
+	bool IsRagdoll() const { return C_BaseEntity::IsRagdoll() && m_pRagdoll; }
 	// Bones: built on demand once per model bone counter period for the bone
 	// categories asked for (and those asked for in the previous period).
 	bool SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int boneMask, float currentTime) override;

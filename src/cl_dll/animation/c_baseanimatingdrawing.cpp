@@ -8,6 +8,7 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/studio/studiobonecache.h"
+#include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiomodelqueries.h"
 #include "cl_dll/clientworld/physicssystem.h"
 #include "cl_dll/clientworld/ragdoll.h"
@@ -124,6 +125,12 @@ void C_BaseAnimating::GetRenderBounds(Vector &mins, Vector &maxs)
 	mins += shift;
 	maxs += shift;
 	ComputeCustomSurroundingBox(&mins, &maxs);
+}
+
+bool C_BaseAnimating::UsesFrameBufferTexture()
+{
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	return pStudioHdr && (pStudioHdr->m_nFlags & STUDIOHDR_FLAGS_USES_FB_TEXTURE);
 }
 
 ShadowType_t C_BaseAnimating::ShadowCastType()

@@ -4,6 +4,8 @@
 // trust.
 #include "baseanimatingfixture.h"
 
+#include "game_shared/studio/studioheader.h"
+
 #include "cl_dll/animation/c_bonefollower.h"
 #include "cl_dll/clientworld/c_infolightingrelative.h"
 #include "cl_dll/clientworld/cablerope.h"
@@ -122,6 +124,27 @@ TEST_F(BaseAnimatingTest, ACreatedEntityRecordsItsFirstSequence)
 	pEntity->OnDataChanged(DATA_UPDATE_CREATED);
 	EXPECT_EQ(pEntity->m_nPrevSequence, kOnce);
 	EXPECT_TRUE(pEntity->m_MouthInfo.m_bNeedsEnvelope) << "the model has a mouth";
+}
+
+TEST_F(BaseAnimatingTest, AnEntityWithoutAModelNeedsNoMouthEnvelope)
+{
+	auto *pEntity = Networked<C_BaseAnimating>(1);
+	pEntity->PreDataUpdate(DATA_UPDATE_CREATED);
+	pEntity->PostDataUpdate(DATA_UPDATE_CREATED);
+	pEntity->OnDataChanged(DATA_UPDATE_CREATED);
+	EXPECT_FALSE(pEntity->m_MouthInfo.m_bNeedsEnvelope);
+}
+
+TEST_F(BaseAnimatingTest, TheModelsFlagSaysWhetherItDrawsWithTheFrameSoFar)
+{
+	EXPECT_FALSE(Networked<C_BaseAnimating>(1)->UsesFrameBufferTexture()) << "no model";
+	auto *pEntity = Animated(2);
+	auto &flags = const_cast<int &>(m_Image.Header().m_nFlags);
+	for (const int modelFlags : {0, STUDIOHDR_FLAGS_USES_FB_TEXTURE, ~STUDIOHDR_FLAGS_USES_FB_TEXTURE})
+	{
+		flags = modelFlags;
+		EXPECT_EQ(pEntity->UsesFrameBufferTexture(), modelFlags == STUDIOHDR_FLAGS_USES_FB_TEXTURE) << modelFlags;
+	}
 }
 
 TEST_F(BaseAnimatingTest, SequenceDurationWarnsOnASequenceTheModelLacks)

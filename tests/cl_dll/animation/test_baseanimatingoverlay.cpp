@@ -270,7 +270,8 @@ TEST_F(OverlayTest, LayersWidenTheRenderBoundsByTheirSequencesBoxes)
 		{"weighted layer", Layer(LIFT, 0.0f, 0.5f, 0), false, Vector(-8, -8, -50), Vector(8, 40, 72)},
 		{"weight 0", Layer(LIFT, 0.0f, 0.0f, 0), false, Vector(-8, -8, 0), Vector(8, 8, 72)},
 		{"sequence outside", Layer(SEQUENCES, 0.0f, 1.0f, 0), false, Vector(-8, -8, 0), Vector(8, 8, 72)},
-		{"ragdoll", Layer(LIFT, 0.0f, 1.0f, 0), true, Vector(-8, -8, 0), Vector(8, 8, 72)},
+		{"render effect 23 before a ragdoll object exists: not yet a ragdoll", Layer(LIFT, 0.0f, 1.0f, 0), true,
+		 Vector(-8, -8, -50), Vector(8, 40, 72)},
 	};
 	for (const Case &c : cases)
 	{
