@@ -6,6 +6,7 @@
 #include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/animation/c_baseanimatingconvars.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studioheader.h"
@@ -79,6 +80,7 @@ int C_BaseAnimating::DrawModel(int flags)
 				drawn = InternalDrawModel(1);
 		}
 	}
+	DrawBBoxVisualizations(*this);
 	return drawn;
 }
 

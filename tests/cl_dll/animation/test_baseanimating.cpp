@@ -4,7 +4,10 @@
 // trust.
 #include "baseanimatingfixture.h"
 
+#include "cl_dll/animation/c_baseanimatingconvars.h"
+#include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
 #include "game_shared/studio/studioheader.h"
+#include "support/recordingdebugoverlay.h"
 
 #include "cl_dll/animation/c_bonefollower.h"
 #include "cl_dll/clientworld/c_infolightingrelative.h"
@@ -145,6 +148,21 @@ TEST_F(BaseAnimatingTest, TheModelsFlagSaysWhetherItDrawsWithTheFrameSoFar)
 		flags = modelFlags;
 		EXPECT_EQ(pEntity->UsesFrameBufferTexture(), modelFlags == STUDIOHDR_FLAGS_USES_FB_TEXTURE) << modelFlags;
 	}
+}
+
+TEST_F(BaseAnimatingTest, TheDebugBoxIsDrawnEvenWhileOtherModelsAreNot)
+{
+	auto *pEntity = Animated(1);
+	pEntity->m_nDebugOverlayFlags = kDebugOverlayBBox;
+	CRecordingDebugOverlay overlay;
+	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
+	g_pDebugOverlay = &overlay;
+	const int drawOthers = r_drawothermodels.GetInt();
+	r_drawothermodels.SetValue(0);
+	EXPECT_EQ(pEntity->DrawModel(0), 0);
+	EXPECT_EQ(overlay.m_BoxColours.size(), 1u);
+	r_drawothermodels.SetValue(drawOthers);
+	g_pDebugOverlay = pOldOverlay;
 }
 
 TEST_F(BaseAnimatingTest, SequenceDurationWarnsOnASequenceTheModelLacks)

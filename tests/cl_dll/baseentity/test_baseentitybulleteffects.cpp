@@ -3,6 +3,7 @@
 // a character that bleeds, tracers every n-th bullet, and entity decals.
 #include "baseentityfixture.h"
 #include "fakeworldtrace.h"
+#include "support/recordingdebugoverlay.h"
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
@@ -347,32 +348,6 @@ TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 	EXPECT_EQ(decal.m_nHitbox, 4);
 	EXPECT_EQ(decal.m_nDecalIndex, index);
 }
-// A debug overlay that keeps the colours of the lines it is asked to draw.
-class CLineOverlay final : public IQDebugOverlay
-{
-public:
-	void AddEntityTextOverlay(int, int, float, int, int, int, int, const char *) override {}
-	void AddBoxOverlay(const Vector &, const Vector &, const Vector &, const QAngle &, int, int, int, int,
-					   float) override
-	{
-	}
-	void AddSweptBoxOverlay(const Vector &, const Vector &, const Vector &, const Vector &, const QAngle &, int, int,
-							int, int, float) override
-	{
-	}
-	void AddTriangleOverlay(const Vector &, const Vector &, const Vector &, int, int, int, int, bool, float) override {}
-	void AddLineOverlay(const Vector &, const Vector &, int r, int g, int b, bool, float) override
-	{
-		m_Colours.push_back({r, g, b});
-	}
-	void AddTextOverlay(const Vector &, float, const char *) override {}
-	void AddScreenTextOverlay(float, float, float, int, int, int, int, const char *) override {}
-	void AddGridOverlay(const Vector &) override {}
-	void ClearAllOverlays() override {}
-
-	std::vector<std::array<int, 3>> m_Colours;
-};
-
 // The variable the engine holds for the server's trace helpers; the client
 // library only looks it up.
 ConVar g_VisualizeTraces("r_visualizetraces", "0", FCVAR_CHEAT);
@@ -391,7 +366,7 @@ public:
 
 TEST_F(BulletEffectsTest, VisualizedTracesShowLinesRedAndBoxesYellow)
 {
-	CLineOverlay overlay;
+	CRecordingDebugOverlay overlay;
 	CTraceConsole console;
 	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
 	IQEngineCvar *pOldCvar = g_pCVar;
@@ -401,13 +376,13 @@ TEST_F(BulletEffectsTest, VisualizedTracesShowLinesRedAndBoxesYellow)
 	bulletsdesc_t info = Shot(Vector(0, 0, 0), Vector(1, 0, 0), 10);
 	info.shots = 4;
 	m_pShooter->FireBullets(info);
-	EXPECT_TRUE(overlay.m_Colours.empty()) << "nothing drawn while the variable is 0";
+	EXPECT_TRUE(overlay.m_LineColours.empty()) << "nothing drawn while the variable is 0";
 
 	g_VisualizeTraces.SetValue(1);
 	m_pShooter->FireBullets(info);
 	const std::array<int, 3> red{255, 0, 0};
 	const std::array<int, 3> yellow{255, 255, 0};
-	EXPECT_EQ(overlay.m_Colours, (std::vector<std::array<int, 3>>{red, yellow, red, yellow}))
+	EXPECT_EQ(overlay.m_LineColours, (std::vector<std::array<int, 3>>{red, yellow, red, yellow}))
 		<< "a player's odd bullets are boxes";
 	g_VisualizeTraces.SetValue(0);
 	g_pDebugOverlay = pOldOverlay;
