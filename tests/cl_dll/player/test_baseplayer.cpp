@@ -8,6 +8,9 @@
 #include "cl_dll/clientframework/player/localplayer.h"
 #include "cl_dll/hud/hudhistoryresource.h"
 #include "cl_dll/hud/hudmanager.h"
+#include "game_shared/player/observermodes.h"
+#include "ostrum1/convar/convar.h"
+#include "support/convarnamed.h"
 
 #include <algorithm>
 #include <iterator>
@@ -307,6 +310,44 @@ TEST_F(ClientPlayerTest, JournalPagesCountFromOneAndIgnoreOthers)
 	pPlayer->SetJournalPage(1, false);
 	EXPECT_FALSE(pPlayer->HasJournalPage(1));
 }
+TEST_F(ClientPlayerTest, TheArrivingLocalPlayerTakesTheServersFieldOfViewAndItsOwnEyeHeight)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->m_Local.m_iDefaultFOV = 90;
+	pLocal->m_vecNetworkOrigin = Vector(0, 0, 64);
+	pLocal->SetLocalOrigin(Vector(0, 0, 64));
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	EXPECT_EQ(ConVarNamed("default_fov").GetInt(), 90);
+	EXPECT_FLOAT_EQ(pLocal->m_flOldPlayerZ, 64.0f);
+	ConCommandBase::RevertAll();
+}
+
+TEST_F(ClientPlayerTest, TheLocalPlayerIsSeenOnlyFromOutsideWithADynamicShadowAndNoFlashlight)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	C_BasePlayer *pOther = Player(2);
+	for (C_BasePlayer *pPlayer : {pLocal, pOther})
+	{
+		pPlayer->SetModelIndex(baseentitytest::kStudioModel);
+		pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
+		EXPECT_EQ(pPlayer->ShadowCastType(), SHADOWS_RENDER_TO_TEXTURE_DYNAMIC);
+		EXPECT_FALSE(pPlayer->ShouldReceiveProjectedTextures(0));
+	}
+	EXPECT_TRUE(pOther->ShouldDraw());
+	EXPECT_FALSE(pLocal->ShouldDraw()) << "in first person";
+	pLocal->m_iObserverMode = SPECTATE_DEATH_VIEW;
+	EXPECT_TRUE(pLocal->ShouldDraw()) << "the death camera looks at it";
+}
+
+TEST_F(ClientPlayerTest, ARestoredPlayersAmmunitionIsTheBaseOfTheNextPickUps)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	pLocal->m_iAmmo[3] = 40;
+	pLocal->OnRestore();
+	EXPECT_EQ(pLocal->m_iPrevAmmo[3], 40);
+}
+
 TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
 {
 	CHudHistoryResource history;

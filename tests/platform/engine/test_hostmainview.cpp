@@ -28,7 +28,7 @@ TEST_F(HostProcessTest, EachFramesViewIsRecordedWithItsOriginAnglesAndFieldsOfVi
 						&viewModelFov) != 8)
 			continue;
 		++views;
-		EXPECT_FLOAT_EQ(fov, 75.0f) << line;
+		EXPECT_FLOAT_EQ(fov, 90.0f) << "the server's default field of view: " << line;
 		EXPECT_FLOAT_EQ(viewModelFov, 54.0f) << line;
 	}
 	EXPECT_GE(views, 1) << result.m_Output;

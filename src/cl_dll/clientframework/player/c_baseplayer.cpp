@@ -3,13 +3,16 @@
 #include "cl_dll/clienteffects/simpleemitter.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/animstate/vantiraplayeranimstate.h"
+#include "game_shared/player/observermodes.h"
 #include "cl_dll/view/flashlighteffect.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineclient.h"
+#include "interfaces/usercmdcoding.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -119,9 +122,35 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 			viewModel = CBaseEntityHandle();
 		return;
 	}
+	// The server's default field of view; none received yet keeps the client's own.
+	if (m_Local.m_iDefaultFOV > 0)
+		default_fov.SetValue(m_Local.m_iDefaultFOV);
 	UpdateZoomSensitivity();
-	if (updateType == DATA_UPDATE_CREATED && g_pEngineClient)
-		g_pEngineClient->GetViewAngles(pl.v_angle);
+	if (updateType == DATA_UPDATE_CREATED)
+	{
+		if (g_pEngineClient)
+			g_pEngineClient->GetViewAngles(pl.v_angle);
+		m_flOldPlayerZ = GetLocalOrigin().z;
+	}
+}
+
+bool C_BasePlayer::ShouldDraw()
+{
+	if (IsLocalPlayer() && !(g_pInput && g_pInput->CameraIsThirdPerson()) && GetObserverMode() != SPECTATE_DEATH_VIEW)
+		return false;
+	return BaseClass::ShouldDraw();
+}
+
+void C_BasePlayer::OnRestore()
+{
+	BaseClass::OnRestore();
+	if (IsLocalPlayer() && g_pInput)
+	{
+		g_pInput->ClearInputButton(BUTTON_ATTACK | BUTTON_ATTACK2);
+		// Read once without resetting, so that the cleared bits are what the next command sends.
+		g_pInput->GetButtonBits(false);
+	}
+	std::copy(std::begin(m_iAmmo), std::end(m_iAmmo), std::begin(m_iPrevAmmo));
 }
 
 void C_BasePlayer::RequestVehicleRole(int role)

@@ -58,6 +58,14 @@ public:
 	const char *GetClientClassName() override { return "C_BasePlayer"; }
 	int GetHealth() const override { return m_iHealth; }
 	bool ShouldPredict() override { return IsLocalPlayer(); }
+	// The local player is seen only from outside: in third person or as the
+	// death camera's subject.
+	bool ShouldDraw() override;
+	ShadowType_t ShadowCastType() override { return SHADOWS_RENDER_TO_TEXTURE_DYNAMIC; }
+	bool ShouldReceiveProjectedTextures(int) override { return false; }
+	// After a load the attack buttons held at the save are let go, and the ammo
+	// counts become the base for the next pick-ups.
+	void OnRestore() override;
 	unsigned int PhysicsSolidMaskForEntity() const override;
 	// Once per engine tick the local player runs the command queued for it.
 	void PhysicsSimulate() override;
