@@ -16,9 +16,14 @@ class C_BaseCombatCharacter : public C_BaseFlex
 {
 public:
 	CLASS_ALIASES(C_BaseCombatCharacter, C_BaseFlex);
+	CLIENT_NETCLASS_DECLARE();
+	PREDDESC_DECLARE();
 	// The receive table "DT_BaseCombatCharacter" of the character classes.
 	static RecvPropTable *GetRecvTable();
 
+	int DeclaredClientClassCheck() override { return 0; }
+	const char *GetClientClassName() override { return "C_BaseCombatCharacter"; }
+	bool IsBaseCombatCharacter() override { return true; }
 	C_BaseCombatCharacter *MyCombatCharacterPointer() override { return this; }
 
 	// The weapon in hand; null when there is none.

@@ -1,6 +1,7 @@
-// The combat character's receive table "DT_BaseCombatCharacter": the flexing
-// entity's table, the data only the character's own client gets (next attack,
-// weapons carried) and the weapon in hand. The player's table builds on it.
+// The combat character's receive table "DT_BaseCombatCharacter" and its network
+// class "CBaseCombatCharacter": the flexing entity's table, the data only the
+// character's own client gets (next attack, weapons carried) and the weapon in
+// hand. The player's table builds on it.
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 
@@ -18,6 +19,8 @@ RECEIVE_TABLE_BEGIN_DERIVED(DT_BaseCombatCharacter, DT_BaseFlex)
 	MakeRecvPropDataTable("bcc_localdata", 0, 0, &DT_BCCLocalPlayerExclusive),
 	MakeRecvPropEHandle("m_hActiveWeapon", static_cast<int>(offsetof(C_BaseCombatCharacter, m_hActiveWeapon))),
 RECEIVE_TABLE_END(DT_BaseCombatCharacter);
+
+CLIENT_NETCLASS_REGISTER(C_BaseCombatCharacter, DT_BaseCombatCharacter, CBaseCombatCharacter)
 
 RecvPropTable *C_BaseCombatCharacter::GetRecvTable()
 {

@@ -17,6 +17,7 @@
 #include "ostrum1/mathlib/mathconstants.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -365,7 +366,30 @@ TEST(FlexTables, TheChainFromTheEntityToThePlayerPairsTheServers)
 
 	C_BasePlayer player;
 	EXPECT_NE(dynamic_cast<C_BaseFlex *>(&player), nullptr);
-	EXPECT_STREQ(player.GetPredictionDescMap()->m_pBaseMap->m_pszClassName, "C_BaseFlex");
-	EXPECT_STREQ(player.GetPredictionDescMap()->m_pBaseMap->m_pBaseMap->m_pszClassName, "C_BaseAnimatingOverlay");
+	EXPECT_STREQ(C_BaseCombatCharacter::GetClientClassStatic()->m_pNetworkName, "CBaseCombatCharacter");
+	const datadescmap_t *pCharacterMap = player.GetPredictionDescMap()->m_pBaseMap;
+	EXPECT_STREQ(pCharacterMap->m_pszClassName, "C_BaseCombatCharacter");
+	EXPECT_STREQ(pCharacterMap->m_pBaseMap->m_pszClassName, "C_BaseFlex");
+	EXPECT_STREQ(pCharacterMap->m_pBaseMap->m_pBaseMap->m_pszClassName, "C_BaseAnimatingOverlay");
+	// Prediction keeps the character's ammunition, next attack and weapons.
+	const struct
+	{
+		const char *m_pszName;
+		fieldtype_t m_nType;
+		int m_nCount;
+	} predicted[] = {{"m_iAmmo", FIELD_INTEGER, MAX_COMBAT_AMMO_TYPES},
+					 {"m_flNextAttack", FIELD_FLOAT, 1},
+					 {"m_hActiveWeapon", FIELD_EHANDLE, 1},
+					 {"m_hMyWeapons", FIELD_EHANDLE, MAX_COMBAT_WEAPONS}};
+	ASSERT_EQ(pCharacterMap->m_nEntries, static_cast<int>(std::size(predicted)));
+	for (size_t i = 0; i < std::size(predicted); ++i)
+	{
+		const fielddesc_t &field = pCharacterMap->m_pEntries[i];
+		EXPECT_STREQ(field.m_pszFieldName, predicted[i].m_pszName);
+		EXPECT_EQ(field.m_nFieldType, predicted[i].m_nType) << predicted[i].m_pszName;
+		EXPECT_EQ(field.m_nCount, predicted[i].m_nCount) << predicted[i].m_pszName;
+		EXPECT_TRUE(field.m_nFlags & FIELDFLAG_NETWORKED) << predicted[i].m_pszName;
+	}
+	EXPECT_TRUE(player.IsBaseCombatCharacter());
 }
 } // namespace
