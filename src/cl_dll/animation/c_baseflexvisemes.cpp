@@ -7,6 +7,7 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientworld/sentence.h"
+#include "game_shared/studio/studioheader.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/mouthinfo.h"
@@ -69,8 +70,11 @@ void C_BaseFlex::AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUN
 void C_BaseFlex::AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], float emphasis,
 									   const CSentence &sentence, float t, float window)
 {
-	// With snapping off each phoneme inside the window cross-fades into the next.
-	const bool bCrossfade = !phonemesnap.GetBool();
+	// With snapping off, or on a model that asks for it, each phoneme inside
+	// the window cross-fades into the next.
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	const bool bCrossfade = !phonemesnap.GetBool() ||
+							(pStudioHdr && (pStudioHdr->m_nFlags & STUDIOHDR_FLAGS_FORCE_PHONEME_CROSSFADE));
 	const std::string modelBaseName = FlexModelBaseName(*this);
 	const int count = Sentence_PhonemeCount(sentence);
 	for (int i = 0; i < count; ++i)

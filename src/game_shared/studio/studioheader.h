@@ -50,6 +50,8 @@ constexpr int STUDIOHDR_FLAGS_STATIC_PROP = 0x10;
 constexpr int STUDIOHDR_FLAGS_USES_FB_TEXTURE = 0x20;
 // Props of this model never fade with distance.
 constexpr int STUDIOHDR_FLAGS_NEVER_FADES = 0x800;
+// The model's phonemes cross-fade whatever the client's snapping says.
+constexpr int STUDIOHDR_FLAGS_FORCE_PHONEME_CROSSFADE = 0x1000;
 
 // The name of a node number outside the model's nodes.
 constexpr const char *STUDIO_INVALID_NODE_NAME = "Invalid node";

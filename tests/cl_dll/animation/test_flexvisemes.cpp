@@ -9,11 +9,15 @@
 #include "cl_dll/animation/flexscenefilemanager.h"
 #include "cl_dll/clientworld/sentence.h"
 #include "game_shared/studio/expressionvisemes.h"
+#include "game_shared/studio/studioheader.h"
 #include "interfaces/mouthinfo.h"
+#include "ostrum1/convar/convar.h"
+#include "support/convarnamed.h"
 #include "support/fakeengineclient.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -162,6 +166,23 @@ TEST_F(VisemeTest, APhonemeAddsItsVisemeByItsShareOfTheWindowAndTheEmphasis)
 		ASSERT_EQ(weights.size(), 2u) << c.m_pszWhat;
 		EXPECT_NEAR(weights[OPEN], c.m_flOpen, 1e-4f) << c.m_pszWhat;
 	}
+}
+
+TEST_F(VisemeTest, AModelThatAsksForItCrossFadesItsPhonemesWhateverTheSnapping)
+{
+	// "aa" ends just after now and "oo" follows: a cross-fade widens the window to the end of "oo".
+	CSentence sentence = Sentence(CODE_AA, -1.0f, 0.02f);
+	sentence.m_Phonemes.push_back({0.02f, 1.0f, static_cast<unsigned short>(CODE_OO)});
+	ConVar &snap = ConVarNamed("phonemesnap");
+	snap.SetValue(1);
+	const float snapped = Speaking(sentence)[OPEN];
+	snap.SetValue(0);
+	const float crossFaded = Speaking(sentence)[OPEN];
+	ASSERT_GT(std::fabs(crossFaded - snapped), 1e-3f) << "the cross-fade changes the mouth";
+	snap.SetValue(1);
+	Header()->m_nFlags |= STUDIOHDR_FLAGS_FORCE_PHONEME_CROSSFADE;
+	EXPECT_NEAR(Speaking(sentence)[OPEN], crossFaded, 1e-5f);
+	ConCommandBase::RevertAll();
 }
 
 TEST_F(VisemeTest, TheVoicesOfTheMouthRecordMoveTheFaceThroughTheEnginesSentences)
