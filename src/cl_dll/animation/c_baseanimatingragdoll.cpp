@@ -118,6 +118,12 @@ void C_BaseAnimating::DropRagdoll()
 {
 	if (m_pRagdoll)
 	{
+		// The entity lets go of the element it stood for: its body goes with the ragdoll.
+		for (int i = 0; i < m_pRagdoll->RagdollBoneCount(); ++i)
+		{
+			if (GetPhysicsObject() && GetPhysicsObject() == m_pRagdoll->GetElement(i))
+				SetPhysicsObject(nullptr);
+		}
 		delete m_pRagdoll;
 		m_pRagdoll = nullptr;
 		if (m_vecNonRagdollMins != Vector(0.0f, 0.0f, 0.0f) || m_vecNonRagdollMaxs != Vector(0.0f, 0.0f, 0.0f))

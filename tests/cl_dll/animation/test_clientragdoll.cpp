@@ -235,6 +235,7 @@ TEST_F(ClientRagdollPhysicsTest, AHitTakesTheRagdollElementOfItsBonesPhysicsBone
 {
 	m_Image = BuildHitboxRagdollModel();
 	m_AnimModelInfo.m_pHeader = &m_Image.Header();
+	const int objectsBefore = ClientPhysicsSystem().GetEnvironment()->GetObjectCount();
 	C_BaseAnimating *pEntity = Dying(kIdle);
 	pEntity->SetAbsOrigin(Vector(0.0f, 0.0f, 100.0f));
 	auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
@@ -266,6 +267,9 @@ TEST_F(ClientRagdollPhysicsTest, AHitTakesTheRagdollElementOfItsBonesPhysicsBone
 		EXPECT_EQ(pRagdoll->GetPhysicsObject(), c.m_bElement ? pRootElement : nullptr)
 			<< "physics bone " << c.m_nPhysicsBone;
 	}
+	// Released while it stands for its element: the body goes once, with the ragdoll.
+	pRagdoll->SetPhysicsObject(pRootElement);
 	pRagdoll->Release();
+	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), objectsBefore);
 }
 } // namespace
