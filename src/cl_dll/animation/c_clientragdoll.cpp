@@ -1,16 +1,19 @@
 #include "cl_dll/animation/c_clientragdoll.h"
 
 #include "cl_dll/animation/c_baseanimatingconvars.h"
+#include "cl_dll/animation/flexrenderoutput.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientworld/ragdoll.h"
 #include "cl_dll/clientworld/ragdollretirement.h"
+#include "game_shared/studio/studioheader.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/iqphysicsconstraints.h"
 #include "interfaces/iqphysicsobject.h"
+#include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
@@ -26,6 +29,9 @@ constexpr float CLIENT_RAGDOLL_BLAST_IMPULSE = 500.0f;
 constexpr float CLIENT_RAGDOLL_HIT_IMPULSE = 4000.0f;
 // The render mode of a fading ragdoll.
 constexpr int CLIENT_RAGDOLL_FADE_RENDER_MODE = 4;
+// The most flexes a ragdoll stills, and how far ahead its eyes look.
+constexpr int RAGDOLL_STILL_FLEXES = 128;
+constexpr float RAGDOLL_EYE_TARGET_DISTANCE = 1000.0f;
 
 float ClientRagdollNow()
 {
@@ -74,6 +80,27 @@ void C_ClientRagdoll::OnPVSStatusChanged(bool bInPVS)
 int C_ClientRagdoll::ObjectCaps()
 {
 	return BaseClass::ObjectCaps() | CLIENT_RAGDOLL_SAVE_CAPS;
+}
+
+void C_ClientRagdoll::SetupWeights()
+{
+	BaseClass::SetupWeights();
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (!pStudioHdr)
+		return;
+	static const float s_Still[RAGDOLL_STILL_FLEXES] = {};
+	if (pStudioHdr->m_nFlexDescs > 0)
+		FlexRenderOutput()->SetFlexWeights(this, std::min(pStudioHdr->m_nFlexDescs, RAGDOLL_STILL_FLEXES), s_Still,
+										   nullptr);
+	Vector eyes;
+	QAngle angles;
+	const int eyesAttachment = FindAttachment("eyes");
+	if (eyesAttachment > 0 && GetAttachment(eyesAttachment, eyes, angles))
+	{
+		Vector forward;
+		AnglesToVectors(angles, &forward, nullptr, nullptr);
+		FlexRenderOutput()->SetViewTarget(this, eyes + forward * RAGDOLL_EYE_TARGET_DISTANCE);
+	}
 }
 
 void C_ClientRagdoll::OnRestore()

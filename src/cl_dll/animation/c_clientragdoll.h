@@ -34,6 +34,8 @@ public:
 	IPVSNotify *GetPVSNotifyInterface() override { return this; }
 	void OnPVSStatusChanged(bool bInPVS) override;
 	bool ShouldSavePhysics() override { return true; }
+	// A ragdoll's face is still: no flex is set, and the eyes look straight ahead.
+	void SetupWeights() override;
 	int ObjectCaps() override;
 	void OnRestore() override;
 	void SUB_Remove() override;

@@ -5,6 +5,7 @@
 #include "cl_dll/animation/expressionfilebytes.h"
 
 #include "cl_dll/animation/c_baseflex.h"
+#include "cl_dll/animation/c_clientragdoll.h"
 #include "cl_dll/animation/flexrenderoutput.h"
 #include "cl_dll/animation/flexscenefilemanager.h"
 #include "cl_dll/clientworld/sentence.h"
@@ -183,6 +184,15 @@ TEST_F(VisemeTest, AModelThatAsksForItCrossFadesItsPhonemesWhateverTheSnapping)
 	Header()->m_nFlags |= STUDIOHDR_FLAGS_FORCE_PHONEME_CROSSFADE;
 	EXPECT_NEAR(Speaking(sentence)[OPEN], crossFaded, 1e-5f);
 	ConCommandBase::RevertAll();
+}
+
+TEST_F(VisemeTest, AClientRagdollsFaceIsStillWhateverItsFlexesSay)
+{
+	auto *pRagdoll = OnModel<C_ClientRagdoll>();
+	m_Output.m_Weights = {0.7f};
+	pRagdoll->SetupWeights();
+	EXPECT_EQ(m_Output.m_Weights, std::vector<float>(2, 0.0f)) << "one still weight per descriptor";
+	pRagdoll->Release();
 }
 
 TEST_F(VisemeTest, TheVoicesOfTheMouthRecordMoveTheFaceThroughTheEnginesSentences)
