@@ -87,9 +87,7 @@ inline Vector ShootPosition(C_BasePlayer *pPlayer)
 
 inline Vector AimDirection(C_BasePlayer *pPlayer)
 {
-	Vector forward;
-	pPlayer->EyeVectors(&forward);
-	return forward;
+	return pPlayer->GetAimDirection();
 }
 
 // The spread of the local player's active weapon.

@@ -348,6 +348,17 @@ TEST_F(ClientPlayerTest, ARestoredPlayersAmmunitionIsTheBaseOfTheNextPickUps)
 	EXPECT_EQ(pLocal->m_iPrevAmmo[3], 40);
 }
 
+TEST_F(ClientPlayerTest, APredictedShotGoesAlongTheAnglesKickedByTheViewPunch)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	pLocal->SetLocalAngles(QAngle(0, 90, 0));
+	pLocal->m_Local.m_vecPunchAngle = Vector(-30, 0, 0);
+	const Vector aim = pLocal->GetAimDirection();
+	EXPECT_NEAR(aim.x, 0.0f, 1e-5f);
+	EXPECT_NEAR(aim.y, 0.8660254f, 1e-5f);
+	EXPECT_NEAR(aim.z, 0.5f, 1e-5f) << "kicked 30 degrees up";
+}
+
 TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
 {
 	CHudHistoryResource history;

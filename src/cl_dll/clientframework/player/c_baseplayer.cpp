@@ -134,6 +134,15 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 	}
 }
 
+Vector C_BasePlayer::GetAimDirection() const
+{
+	const Vector &punch = m_Local.m_vecPunchAngle;
+	const QAngle &angles = GetAbsAngles();
+	Vector forward;
+	AnglesToVectors(QAngle(angles.x + punch.x, angles.y + punch.y, angles.z + punch.z), &forward, nullptr, nullptr);
+	return forward;
+}
+
 bool C_BasePlayer::ShouldDraw()
 {
 	if (IsLocalPlayer() && !(g_pInput && g_pInput->CameraIsThirdPerson()) && GetObserverMode() != SPECTATE_DEATH_VIEW)

@@ -148,6 +148,8 @@ public:
 	virtual void RequestVehicleRole(int role);
 	// Forward, right and up of the eye angles; any may be null.
 	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	// Where a predicted shot goes: along the player's angles kicked by the view punch.
+	Vector GetAimDirection() const;
 	// Lets the eye climb a stair smoothly: at most 150 units a second, never
 	// more than 18 behind the origin.
 	void SmoothViewOnStairs(Vector &eyeOrigin);
