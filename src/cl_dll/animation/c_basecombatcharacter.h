@@ -27,7 +27,7 @@ public:
 	C_BaseCombatCharacter *MyCombatCharacterPointer() override { return this; }
 
 	// The weapon in hand; null when there is none.
-	C_BaseEntity *GetActiveWeapon() const { return m_hActiveWeapon.Get(); }
+	virtual C_BaseEntity *GetActiveWeapon() const { return m_hActiveWeapon.Get(); }
 	void SetActiveWeapon(C_BaseEntity *pWeapon) { m_hActiveWeapon = pWeapon; }
 
 	// The world position and angles of the active weapon's attachment and true;

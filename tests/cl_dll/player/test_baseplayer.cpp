@@ -359,6 +359,31 @@ TEST_F(ClientPlayerTest, APredictedShotGoesAlongTheAnglesKickedByTheViewPunch)
 	EXPECT_NEAR(aim.z, 0.5f, 1e-5f) << "kicked 30 degrees up";
 }
 
+TEST_F(ClientPlayerTest, WatchingAPlayerThroughItsEyesShowsItsWeaponInHand)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	C_BasePlayer *pWatched = Player(2);
+	C_BaseEntity *pOwnWeapon = Networked<C_BaseEntity>(3);
+	C_BaseEntity *pWatchedWeapon = Networked<C_BaseEntity>(4);
+	pLocal->SetActiveWeapon(pOwnWeapon);
+	pWatched->SetActiveWeapon(pWatchedWeapon);
+	pLocal->m_hObserverTarget = pWatched;
+	const struct
+	{
+		int m_nMode;
+		C_BaseEntity *m_pExpected;
+	} cases[] = {{SPECTATE_FIRST_PERSON, pWatchedWeapon}, {SPECTATE_FOLLOW, pOwnWeapon}, {SPECTATE_OFF, pOwnWeapon}};
+	for (const auto &c : cases)
+	{
+		pLocal->m_iObserverMode = c.m_nMode;
+		EXPECT_EQ(pLocal->GetActiveWeapon(), c.m_pExpected) << c.m_nMode;
+	}
+	pLocal->m_iObserverMode = SPECTATE_FIRST_PERSON;
+	EXPECT_EQ(pWatched->GetActiveWeapon(), pWatchedWeapon) << "only the local player looks through others";
+	pLocal->m_hObserverTarget = pOwnWeapon;
+	EXPECT_EQ(pLocal->GetActiveWeapon(), pOwnWeapon) << "a target that is no player";
+}
+
 TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
 {
 	CHudHistoryResource history;

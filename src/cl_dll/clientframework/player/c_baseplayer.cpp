@@ -134,6 +134,14 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 	}
 }
 
+C_BaseEntity *C_BasePlayer::GetActiveWeapon() const
+{
+	C_BaseEntity *pTarget = GetObserverMode() == SPECTATE_FIRST_PERSON && IsLocalPlayer() ? GetObserverTarget() : nullptr;
+	if (pTarget && pTarget->IsPlayer())
+		return static_cast<C_BasePlayer *>(pTarget)->m_hActiveWeapon.Get();
+	return BaseClass::GetActiveWeapon();
+}
+
 Vector C_BasePlayer::GetAimDirection() const
 {
 	const Vector &punch = m_Local.m_vecPunchAngle;

@@ -148,6 +148,9 @@ public:
 	virtual void RequestVehicleRole(int role);
 	// Forward, right and up of the eye angles; any may be null.
 	void EyeVectors(Vector *pForward, Vector *pRight = nullptr, Vector *pUp = nullptr);
+	// The local player watching another player through its eyes sees that
+	// player's weapon in hand.
+	C_BaseEntity *GetActiveWeapon() const override;
 	// Where a predicted shot goes: along the player's angles kicked by the view punch.
 	Vector GetAimDirection() const;
 	// Lets the eye climb a stair smoothly: at most 150 units a second, never
