@@ -1,5 +1,6 @@
 // IClientVehicle: what a client entity the player can ride offers prediction:
-// its own hooks around the player's move, in place of the shared movement.
+// its own hooks around the player's move, in place of the shared movement,
+// and its say in where the seated player looks.
 #pragma once
 
 class C_BasePlayer;
@@ -14,6 +15,8 @@ public:
 						   PlayerMoveData *pMove) = 0;
 	virtual void ProcessMovement(C_BasePlayer *pPlayer, PlayerMoveData *pMove) = 0;
 	virtual void FinishMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, PlayerMoveData *pMove) = 0;
+	// Edits the seated player's command before it is sent (its view angles).
+	virtual void AdjustViewAngles(C_BasePlayer *pPlayer, CUserCmd *pCommand) = 0;
 
 protected:
 	~IClientVehicle() = default;

@@ -48,7 +48,7 @@ public:
 	void GetViewClipPlanes(float &flNear, float &flFar) const;
 	// With "r_VehicleViewClamp", the command's pitch stays from 85 above to 25
 	// below the eyes' pitch.
-	void AdjustViewAngles(C_BasePlayer *pPlayer, CUserCmd *pCommand);
+	void AdjustViewAngles(C_BasePlayer *pPlayer, CUserCmd *pCommand) override;
 
 	// Steadies the eye position; nothing in a plain vehicle.
 	virtual void SmoothEyePosition(Vector &origin, QAngle &angles);

@@ -6,9 +6,11 @@
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
+#include "cl_dll/clientworld/c_propvehicledriveable.h"
 #include "cl_dll/hud/hudhistoryresource.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/player/observermodes.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/convar/convar.h"
 #include "support/convarnamed.h"
 
@@ -181,8 +183,10 @@ TEST_F(ClientPlayerTest, TheFallSpeedIsTakenBeforeTheMoveAndClearedOnTheGround)
 	pPlayer->PostThink();
 	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 250.0f);
 	pPlayer->AddFlag(FL_GROUNDED);
+	pPlayer->m_nSequence = -1;
 	pPlayer->PostThink();
 	EXPECT_EQ(pPlayer->m_Local.m_flFallVelocity, 0.0f);
+	EXPECT_EQ(pPlayer->m_nSequence, 0) << "a living player always plays a sequence";
 }
 
 TEST_F(ClientPlayerTest, FieldOfViewDistanceFactor)
@@ -382,6 +386,20 @@ TEST_F(ClientPlayerTest, WatchingAPlayerThroughItsEyesShowsItsWeaponInHand)
 	EXPECT_EQ(pWatched->GetActiveWeapon(), pWatchedWeapon) << "only the local player looks through others";
 	pLocal->m_hObserverTarget = pOwnWeapon;
 	EXPECT_EQ(pLocal->GetActiveWeapon(), pOwnWeapon) << "a target that is no player";
+}
+
+TEST_F(ClientPlayerTest, ASeatedPlayersCommandLooksWhereTheVehicleLetsIt)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	auto *pVehicle = Networked<C_PropVehicleDriveable>(5);
+	CUserCmd cmd;
+	cmd.m_angViewAngles = QAngle(60, 30, 0);
+	pLocal->CreateMove(0.015f, &cmd);
+	EXPECT_FLOAT_EQ(cmd.m_angViewAngles[0], 60.0f) << "on foot";
+	pLocal->m_hVehicle = pVehicle;
+	pLocal->CreateMove(0.015f, &cmd);
+	EXPECT_FLOAT_EQ(cmd.m_angViewAngles[0], 25.0f) << "no further down than the vehicle's eyes allow";
+	EXPECT_FLOAT_EQ(m_EngineClient.m_angView[0], 25.0f) << "the engine looks there too";
 }
 
 TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)

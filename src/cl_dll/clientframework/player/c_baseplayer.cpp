@@ -3,6 +3,7 @@
 #include "cl_dll/clienteffects/simpleemitter.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/iclientvehicle.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/hud/hudmanager.h"
@@ -200,6 +201,13 @@ void C_BasePlayer::UpdateZoomSensitivity()
 
 void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
 {
+	C_BaseEntity *pVehicle = m_hVehicle.Get();
+	if (IClientVehicle *pClientVehicle = pVehicle ? pVehicle->GetClientVehicle() : nullptr)
+	{
+		pClientVehicle->AdjustViewAngles(this, pCommand);
+		if (g_pEngineClient)
+			g_pEngineClient->SetViewAngles(pCommand->m_angViewAngles);
+	}
 	if (m_fFlags & PLAYER_FL_FROZEN)
 	{
 		if (m_bViewHeld)
@@ -237,6 +245,9 @@ void C_BasePlayer::PostThink()
 		ItemPostFrame();
 		if (m_fFlags & FL_GROUNDED)
 			m_Local.m_flFallVelocity = 0.0f;
+		if (m_nSequence == -1)
+			m_nSequence = 0;
+		StudioFrameAdvance();
 	}
 	SimulatePlayerSimulatedEntities();
 }
