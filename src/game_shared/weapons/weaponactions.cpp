@@ -55,7 +55,8 @@ void CBaseCombatWeapon::StopWeaponSound(int soundType)
 	if (params.m_bPlayToOwnerOnly && !pOwner)
 		return;
 	CBaseEntity *pSource = pOwner ? static_cast<CBaseEntity *>(pOwner) : this;
-	g_pEngineSound->StopSound(pSource->entindex(), params.m_nChannel, params.m_szWave);
+	// By the entry's name: whichever of its waves is playing stops.
+	StopSound(pSource->entindex(), params.m_nChannel, pszSound);
 }
 
 void CBaseCombatWeapon::ItemPostFrame()

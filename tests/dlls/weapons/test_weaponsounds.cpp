@@ -32,13 +32,15 @@ protected:
 			<< "\"game_sounds_manifest\" { \"file\" \"scripts/weapon_sounds.txt\" }\n";
 		std::ofstream(gameDir / "scripts" / "weapon_sounds.txt")
 			<< "\"Test.Mine\" { \"play_to_owner_only\" \"1\" \"wave\" \"test/mine.wav\" }\n"
-			   "\"Test.Loud\" { \"wave\" \"test/loud.wav\" }\n";
+			   "\"Test.Loud\" { \"wave\" \"test/loud.wav\" }\n"
+			   "\"Test.Either\" { \"rndwave\" { \"wave\" \"test/either1.wav\" \"wave\" \"test/either2.wav\" } }\n";
 		SoundEmitter().SetFileSystem(m_FileSystem.Get());
 		ASSERT_TRUE(SoundEmitter().Init(GetOwnFactory()));
 		g_pSoundEmitter = &SoundEmitter();
 		g_pEngineSound = &EngineSoundServer();
 		SoundEmitterSystem().PrecacheScriptSound("Test.Mine");
 		SoundEmitterSystem().PrecacheScriptSound("Test.Loud");
+		SoundEmitterSystem().PrecacheScriptSound("Test.Either");
 
 		m_Globals.m_nMaxClients = 2;
 		EngineServer().SetMaxClients(2);
@@ -114,4 +116,20 @@ TEST_F(WeaponSoundTest, AnOrdinarySoundReachesEveryPlayerInRange)
 	ASSERT_EQ(played.size(), 1u);
 	EXPECT_EQ(played[0].m_Recipients, (std::vector<int>{1, 2}));
 	EXPECT_EQ(played[0].m_nEntityIndex, m_Players[0]->entindex());
+}
+
+TEST_F(WeaponSoundTest, StoppingAWeaponSoundStopsEveryWaveItsEntryMayHavePlayed)
+{
+	ShootSound("Test.Either");
+	CTestCombatWeapon *pWeapon = Weapon(12, 12);
+	m_Players[0]->Weapon_Equip(pWeapon);
+	const size_t before = EngineSoundServer().Log().size();
+	pWeapon->StopWeaponSound(SINGLE);
+	for (const char *pszWave : {"test/either1.wav", "test/either2.wav"})
+	{
+		const std::vector<SoundLogEntry_t> stopped = Played(before, pszWave);
+		ASSERT_EQ(stopped.size(), 1u) << pszWave;
+		EXPECT_TRUE(stopped[0].m_bStop) << pszWave;
+		EXPECT_EQ(stopped[0].m_nEntityIndex, m_Players[0]->entindex()) << pszWave;
+	}
 }
