@@ -4,6 +4,7 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
 #include "cl_dll/clientworld/c_propvehicledriveable.h"
@@ -350,6 +351,9 @@ TEST_F(ClientPlayerTest, ARestoredPlayersAmmunitionIsTheBaseOfTheNextPickUps)
 	pLocal->m_iAmmo[3] = 40;
 	pLocal->OnRestore();
 	EXPECT_EQ(pLocal->m_iPrevAmmo[3], 40);
+	// The next command takes the buttons the restore let go of.
+	if (g_pInput)
+		g_pInput->GetButtonBits(true);
 }
 
 TEST_F(ClientPlayerTest, APredictedShotGoesAlongTheAnglesKickedByTheViewPunch)
