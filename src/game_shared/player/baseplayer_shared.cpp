@@ -5,6 +5,7 @@
 #ifndef CLIENT_DLL
 #include "dlls/entities/util/players.h"
 #endif
+#include "game_shared/bloodcolors.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/player/playerlibrary.h"
 #include "interfaces/globalvars.h"
@@ -54,6 +55,7 @@ void CBasePlayer::SharedSpawn()
 	SetMaxSpeed(0.0f);
 	SetCollisionBounds(GetPlayerMins(), GetPlayerMaxs());
 	m_Local.SetNetworked(m_Local.m_flFallVelocity, 0.0f);
+	SetBloodColor(BLOOD_COLOR_RED);
 }
 
 void CBasePlayer::ResetObserverMode()

@@ -9,6 +9,7 @@
 #include "dlls/player/movehelperserver.h"
 #include "dlls/player/traincontrols.h"
 #include "engine/services/enginesoundserver.h"
+#include "game_shared/bloodcolors.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
 #include "interfaces/usercmdcoding.h"
 
@@ -412,6 +413,7 @@ TEST_F(PlayerSharedTest, SharedSpawnSetsTheLivingDefaults)
 	EXPECT_EQ(m_pPlayer->m_Local.m_flFallVelocity, 0.0f);
 	EXPECT_TRUE(m_pPlayer->m_Local.m_bAllowAutoMovement);
 	EXPECT_EQ(m_pPlayer->CollisionProp()->OBBMaxs(), Vector(12.0f, 12.0f, 64.0f));
+	EXPECT_EQ(m_pPlayer->BloodColor(), BLOOD_COLOR_RED) << "a spawned player bleeds red, loaded or not";
 }
 
 TEST_F(PlayerSharedTest, LeavingObserverModeResetsTheObserverState)
