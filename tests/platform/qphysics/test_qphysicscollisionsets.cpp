@@ -46,6 +46,18 @@ protected:
 		m_Collides.push_back(m_pCollision->ConvexHullToCollide(corners.data(), static_cast<int>(corners.size())));
 		return m_Collides.back();
 	}
+	CPhysCollide *Ball(float radius)
+	{
+		m_Collides.push_back(m_pCollision->SphereToCollide(radius));
+		return m_Collides.back();
+	}
+	// The corner at the origin and the three along the axes, the size away.
+	CPhysCollide *Tetrahedron(float size)
+	{
+		const Vector corners[4] = {Vector(0, 0, 0), Vector(size, 0, 0), Vector(0, size, 0), Vector(0, 0, size)};
+		m_Collides.push_back(m_pCollision->ConvexHullToCollide(corners, 4));
+		return m_Collides.back();
+	}
 	// One model of two hull boxes.
 	CPhysCollide *TwoHulls(const Vector &mins1, const Vector &maxs1, const Vector &mins2, const Vector &maxs2)
 	{
@@ -168,11 +180,8 @@ TEST_F(QPhysicsCollisionSetTest, TracesStopAtTheNearestSurfaceOfTheModel)
 {
 	const CPhysCollide *pCube = Box(Vector(-16, -16, -16), Vector(16, 16, 16));
 	const CPhysCollide *pBar = Box(Vector(-32, -4, -4), Vector(32, 4, 4));
-	const CPhysCollide *pBall = m_pCollision->SphereToCollide(16.0f);
-	m_Collides.push_back(const_cast<CPhysCollide *>(pBall));
-	const Vector tetraCorners[4] = {Vector(0, 0, 0), Vector(32, 0, 0), Vector(0, 32, 0), Vector(0, 0, 32)};
-	const CPhysCollide *pTetra = m_pCollision->ConvexHullToCollide(tetraCorners, 4);
-	m_Collides.push_back(const_cast<CPhysCollide *>(pTetra));
+	const CPhysCollide *pBall = Ball(16.0f);
+	const CPhysCollide *pTetra = Tetrahedron(32.0f);
 	const CPhysCollide *pPair = TwoHulls(Vector(24, -8, -8), Vector(40, 8, 8), Vector(-40, -8, -8), Vector(-24, 8, 8));
 
 	const float diagonal = 1.0f / std::sqrt(2.0f);
@@ -272,11 +281,8 @@ TEST_F(QPhysicsCollisionSetTest, ExtentsAreTheFarthestPointsOfThePlacedModel)
 	const CPhysCollide *pCube = Box(Vector(-16, -16, -16), Vector(16, 16, 16));
 	const CPhysCollide *pOffCentre = Box(Vector(-8, -4, 0), Vector(24, 12, 16));
 	const CPhysCollide *pRod = Box(Vector(0, -4, -4), Vector(32, 4, 4));
-	const CPhysCollide *pBall = m_pCollision->SphereToCollide(16.0f);
-	m_Collides.push_back(const_cast<CPhysCollide *>(pBall));
-	const Vector tetraCorners[4] = {Vector(0, 0, 0), Vector(32, 0, 0), Vector(0, 32, 0), Vector(0, 0, 32)};
-	const CPhysCollide *pTetra = m_pCollision->ConvexHullToCollide(tetraCorners, 4);
-	m_Collides.push_back(const_cast<CPhysCollide *>(pTetra));
+	const CPhysCollide *pBall = Ball(16.0f);
+	const CPhysCollide *pTetra = Tetrahedron(32.0f);
 	const CPhysCollide *pPair = TwoHulls(Vector(24, -8, -8), Vector(40, 8, 8), Vector(-40, -8, -8), Vector(-24, 8, 8));
 
 	const float root2 = std::sqrt(2.0f);
