@@ -3,6 +3,7 @@
 // and its say in where the seated player looks.
 #pragma once
 
+class C_BaseEntity;
 class C_BasePlayer;
 class CUserCmd;
 class IMoveHelper;
@@ -15,6 +16,10 @@ public:
 						   PlayerMoveData *pMove) = 0;
 	virtual void ProcessMovement(C_BasePlayer *pPlayer, PlayerMoveData *pMove) = 0;
 	virtual void FinishMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, PlayerMoveData *pMove) = 0;
+	// The seat (role) the entity takes in the vehicle; -1 for none.
+	virtual int GetOccupantRole(C_BaseEntity *pEntity) = 0;
+	// Whether the player's own weapons run in that seat.
+	virtual bool OccupantUsesWeapons(int role) = 0;
 	// Edits the seated player's command before it is sent (its view angles).
 	virtual void AdjustViewAngles(C_BasePlayer *pPlayer, CUserCmd *pCommand) = 0;
 

@@ -42,7 +42,9 @@ public:
 	// The driver for role 0, nobody for any other role.
 	C_BaseEntity *GetOccupant(int role);
 	// 0 for the driver, -1 for anyone else (with the seat empty, 0 for nobody).
-	int GetOccupantRole(C_BaseEntity *pEntity);
+	int GetOccupantRole(C_BaseEntity *pEntity) override;
+	// The driver's own weapons do not run while he sits in the vehicle.
+	bool OccupantUsesWeapons(int) override { return false; }
 	float GetViewFov() const { return m_flViewFov; }
 	// The near plane moves in to 6 units; the far plane stays.
 	void GetViewClipPlanes(float &flNear, float &flFar) const;

@@ -392,7 +392,7 @@ TEST_F(ClientPlayerTest, WatchingAPlayerThroughItsEyesShowsItsWeaponInHand)
 	EXPECT_EQ(pLocal->GetActiveWeapon(), pOwnWeapon) << "a target that is no player";
 }
 
-TEST_F(ClientPlayerTest, ASeatedPlayersCommandLooksWhereTheVehicleLetsIt)
+TEST_F(ClientPlayerTest, ASeatedPlayerLooksWhereTheVehicleLetsItAndFiresNoWeaponOfHisOwn)
 {
 	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
 	auto *pVehicle = Networked<C_PropVehicleDriveable>(5);
@@ -400,7 +400,9 @@ TEST_F(ClientPlayerTest, ASeatedPlayersCommandLooksWhereTheVehicleLetsIt)
 	cmd.m_angViewAngles = QAngle(60, 30, 0);
 	pLocal->CreateMove(0.015f, &cmd);
 	EXPECT_FLOAT_EQ(cmd.m_angViewAngles[0], 60.0f) << "on foot";
+	EXPECT_TRUE(pLocal->UsingStandardWeaponsInVehicle()) << "on foot the weapons run";
 	pLocal->m_hVehicle = pVehicle;
+	EXPECT_FALSE(pLocal->UsingStandardWeaponsInVehicle()) << "the driver's weapons do not run";
 	pLocal->CreateMove(0.015f, &cmd);
 	EXPECT_FLOAT_EQ(cmd.m_angViewAngles[0], 25.0f) << "no further down than the vehicle's eyes allow";
 	EXPECT_FLOAT_EQ(m_EngineClient.m_angView[0], 25.0f) << "the engine looks there too";

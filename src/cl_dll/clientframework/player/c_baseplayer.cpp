@@ -135,6 +135,15 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 	}
 }
 
+bool C_BasePlayer::UsingStandardWeaponsInVehicle() const
+{
+	C_BaseEntity *pVehicle = m_hVehicle.Get();
+	IClientVehicle *pClientVehicle = pVehicle ? pVehicle->GetClientVehicle() : nullptr;
+	if (!pClientVehicle)
+		return true;
+	return pClientVehicle->OccupantUsesWeapons(pClientVehicle->GetOccupantRole(const_cast<C_BasePlayer *>(this)));
+}
+
 C_BaseEntity *C_BasePlayer::GetActiveWeapon() const
 {
 	C_BaseEntity *pTarget = GetObserverMode() == SPECTATE_FIRST_PERSON && IsLocalPlayer() ? GetObserverTarget() : nullptr;

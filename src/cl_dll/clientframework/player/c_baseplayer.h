@@ -117,7 +117,8 @@ public:
 	bool Weapon_Switch(C_BaseCombatWeapon *pWeapon, int viewModelIndex = 0) override;
 	virtual void SetLastWeapon(C_BaseCombatWeapon *pWeapon);
 	virtual bool ShouldRememberLastWeapon() { return true; }
-	bool UsingStandardWeaponsInVehicle() const { return true; }
+	// Whether the seat the player sits in lets his own weapons run (true on foot).
+	bool UsingStandardWeaponsInVehicle() const;
 	// The weapon in hand draws the tracer when the player holds one.
 	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
 	// Places each view model at the eyes (game_shared/player/playerviewmodels.cpp).
