@@ -32,6 +32,8 @@ public:
 	void Precache() override {}
 	int ComputeRenderGroup() override;
 	ShadowType_t ShadowCastType() override { return SHADOWS_NONE; }
+	// The flashlight does not light the weapon in the player's own hands.
+	bool ShouldReceiveProjectedTextures(int) override { return false; }
 	bool IsViewModel() const override { return true; }
 	// A new animation parity restarts the sequence from its start.
 	bool Interpolate(float currentTime) override;

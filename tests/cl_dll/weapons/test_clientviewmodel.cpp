@@ -20,6 +20,12 @@ TEST_F(ClientWeaponTest, ThePlayedSequencesParityWrapsFromSevenToNought)
 	EXPECT_FLOAT_EQ(m_pViewModel->GetCycle(), 0.0f);
 }
 
+TEST_F(ClientWeaponTest, TheFlashlightDoesNotLightTheWeaponInTheOwnHands)
+{
+	const int flashlight = 0x1;
+	EXPECT_FALSE(m_pViewModel->ShouldReceiveProjectedTextures(flashlight));
+}
+
 TEST_F(ClientWeaponTest, LookingStraightUpMovesTheModelForwardRightAndUp)
 {
 	m_Globals.m_flFrameTime = 0.0f;
