@@ -60,11 +60,10 @@ void CBaseCombatWeapon::MaintainIdealActivity()
 		return;
 	if (m_IdealActivity == ACT_TRANSITION && GetSequence() == m_nIdealSequence)
 		return;
+	// The weapon's own activity is the transition here: the view model's
+	// sequence decides when it has played out.
 	CBaseViewModel *pViewModel = GetOwnerViewModel();
-	if (!pViewModel)
-		return;
-	const int viewActivity = pViewModel->m_Activity;
-	if (pViewModel->IsSequenceFinished() || viewActivity == 0 || viewActivity == ACT_INVALID)
+	if (pViewModel && pViewModel->IsSequenceFinished())
 		SendWeaponAnim(m_IdealActivity);
 }
 
@@ -130,8 +129,9 @@ bool CBaseCombatWeapon::Holster(CBaseCombatWeapon *)
 {
 	m_bInReload = false;
 	weapons::ClearThink(this);
-	const bool played = SendWeaponAnim(ACT_VM_HOLSTER);
-	const float delay = played ? SequenceDuration(GetSequence()) : 0.0f;
+	SendWeaponAnim(ACT_VM_HOLSTER);
+	// A transition on the way to the holster sequence does not hold the owner.
+	const float delay = m_Activity == ACT_VM_HOLSTER ? SequenceDuration(GetSequence()) : 0.0f;
 	if (CBaseCombatCharacter *pOwner = GetOwner())
 		pOwner->SetNextAttack(weapons::Now() + delay);
 	weapons::HideAfterHolster(this, delay);

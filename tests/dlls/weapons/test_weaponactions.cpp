@@ -294,3 +294,23 @@ TEST_F(WeaponTest, HolsteringWaitsForTheHolsterSequenceBeforeHiding)
 	EXPECT_FALSE(g_InputEventQueue.IsInputPending(pWeapon, "HideWeapon")) << "a deploy cancels the pending hide";
 	g_InputEventQueue.Clear();
 }
+
+TEST_F(WeaponTest, ATransitionGoesOnToTheGoalOnlyOnceTheViewModelHasPlayedItOut)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CTestCombatWeapon *pWeapon = WeaponInHand(pPlayer, 12, 12);
+	CBaseViewModel *pViewModel = GetPlayerViewModel(pPlayer, 0);
+	ASSERT_NE(pViewModel, nullptr);
+	pWeapon->m_Sequences = {ACT_VM_IDLE};
+	pWeapon->m_Activity = ACT_TRANSITION;
+	pWeapon->m_IdealActivity = ACT_VM_IDLE;
+	pWeapon->m_nIdealSequence = ACT_VM_IDLE;
+	pWeapon->SetSequence(0);
+	pViewModel->m_bSequenceFinished = false;
+	pWeapon->MaintainIdealActivity();
+	EXPECT_EQ(pWeapon->m_Activity, ACT_TRANSITION) << "still playing the transition";
+	pViewModel->m_bSequenceFinished = true;
+	pWeapon->MaintainIdealActivity();
+	EXPECT_EQ(pWeapon->m_Activity, ACT_VM_IDLE);
+}
