@@ -77,6 +77,30 @@ TEST_F(PlayerViewTest, AFloorPullsTheChaseCameraInThenItRegrowsAt48UnitsASecond)
 	EXPECT_NEAR(view.m_vecOrigin.z, 500.0f + 64.0f - 96.0f, 0.01f);
 }
 
+namespace
+{
+// Something drawn away from where the entity stands, as a ragdoll is.
+class CDrawnElsewhere : public C_BaseEntity
+{
+public:
+	const Vector &GetDrawOrigin() override { return m_vecDrawn; }
+	Vector m_vecDrawn{300.0f, 0.0f, 0.0f};
+};
+} // namespace
+
+TEST_F(PlayerViewTest, TheChaseCameraTurnsAboutWhereItsTargetIsDrawn)
+{
+	auto *pDrawn = Networked<CDrawnElsewhere>(3);
+	m_pPlayer->m_iObserverMode = SPECTATE_FOLLOW;
+	m_pPlayer->m_hObserverTarget = pDrawn;
+	m_EngineClient.m_angView = QAngle(0.0f, 0.0f, 0.0f);
+	m_pPlayer->m_flChaseDistance = 96.0f;
+	m_Globals.m_flFrameTime = 0.0f;
+	const View_t view = CalcView();
+	EXPECT_NEAR(view.m_vecOrigin.x, 300.0f - 96.0f, 0.01f) << "behind the drawn body";
+	pDrawn->Release();
+}
+
 TEST_F(PlayerViewTest, AFirstPersonObserverLooksThroughALivingTargetElseChasesIt)
 {
 	Watch(SPECTATE_FIRST_PERSON);

@@ -178,7 +178,8 @@ void C_BasePlayer::CalcChaseCamView(Vector &eyeOrigin, QAngle &eyeAngles, float 
 	Vector eyeOffset = views.m_vDeadViewHeight;
 	if (pTarget->IsPlayer())
 		eyeOffset = (pTarget->GetFlags() & PLAYER_FL_DUCKING) ? views.m_vDuckView : views.m_vView;
-	eyeOrigin = pTarget->GetAbsOrigin() + eyeOffset;
+	// Where the target is drawn: a ragdolled target's body, not its entity.
+	eyeOrigin = pTarget->GetDrawOrigin() + eyeOffset;
 	if (IsLocalPlayer() && g_pEngineClient)
 		g_pEngineClient->GetViewAngles(eyeAngles);
 	else
