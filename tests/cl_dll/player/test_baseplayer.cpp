@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/input/iinput.h"
+#include "cl_dll/clientframework/interpolation/iinterpolatedvar.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
 #include "cl_dll/clientworld/c_propvehicledriveable.h"
@@ -406,6 +407,18 @@ TEST_F(ClientPlayerTest, ASeatedPlayerLooksWhereTheVehicleLetsItAndFiresNoWeapon
 	pLocal->CreateMove(0.015f, &cmd);
 	EXPECT_FLOAT_EQ(cmd.m_angViewAngles[0], 25.0f) << "no further down than the vehicle's eyes allow";
 	EXPECT_FLOAT_EQ(m_EngineClient.m_angView[0], 25.0f) << "the engine looks there too";
+}
+
+TEST_F(ClientPlayerTest, ThePlayersViewOffsetIsInterpolatedAheadOfTheCharactersMembers)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	VarMapping_t *pMap = pPlayer->GetVarMapping();
+	ASSERT_EQ(pMap->m_Entries.size(), 1u);
+	const VarMapEntry_t &entry = pMap->m_Entries[0];
+	EXPECT_EQ(entry.m_pData, &pPlayer->GetViewOffset());
+	EXPECT_EQ(entry.m_pWatcher, &pPlayer->m_iv_vecViewOffset);
+	EXPECT_EQ(entry.m_nType, HISTORY_ON_SIMULATION);
+	EXPECT_EQ(pMap->m_pNext, pPlayer->C_BaseFlex::GetVarMapping()) << "then the flexing character's";
 }
 
 TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)

@@ -36,11 +36,23 @@ ENTITY_FACTORY(player, C_BasePlayer);
 
 C_BasePlayer::C_BasePlayer()
 {
+	AddInterpolatedVar(&m_vecViewOffset, &m_iv_vecViewOffset, HISTORY_ON_SIMULATION);
 	m_pPlayerAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
+}
+
+VarMapping_t *C_BasePlayer::GetVarMapping()
+{
+	if (!m_PlayerVarMap.m_bInitialized)
+	{
+		m_PlayerVarMap.m_bInitialized = true;
+		m_PlayerVarMap.m_pNext = BaseClass::GetVarMapping();
+	}
+	return &m_PlayerVarMap;
 }
 
 C_BasePlayer::~C_BasePlayer()
 {
+	RemoveInterpolatedVar(&m_vecViewOffset);
 	if (m_pDebrisEmitter)
 		m_pDebrisEmitter->Release();
 	if (m_pPlayerAnimState)

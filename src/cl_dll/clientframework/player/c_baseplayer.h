@@ -288,8 +288,13 @@ public:
 	IPlayerAnimState *m_pPlayerAnimState = nullptr;
 	// The observer camera's distance from its pivot.
 	float m_flChaseDistance = 0.0f;
+	// The player's own interpolated members (the view offset), ahead of the
+	// flexing character's.
+	VarMapping_t *GetVarMapping() override;
+	CInterpolatedVar<Vector> m_iv_vecViewOffset{"C_BasePlayer::m_iv_vecViewOffset"};
 
 private:
+	VarMapping_t m_PlayerVarMap;
 	void CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcDeathCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcRoamingView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
