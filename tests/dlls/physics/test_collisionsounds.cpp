@@ -16,6 +16,9 @@
 #include "game_shared/sound/soundenvelopecontroller.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
+#include "ostrum1/mathlib/mathroutines.h"
+#include "support/expectnear.h"
+#include "qstdlib/random.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -370,4 +373,23 @@ TEST_F(CollisionSoundTest, FastHitsOnConcreteRaiseDust)
 			EXPECT_GE(record.m_vecStart.z, 0.0f);
 		}
 	}
+
+	// The direction's draws come x, y, z, then the upward z that replaces it.
+	CUniformRandomStream engine;
+	CUniformRandomStream twin;
+	engine.SetSeed(7);
+	twin.SetSeed(7);
+	IUniformRandomStream *pPreviousRandom = g_pEngineRandom;
+	g_pEngineRandom = &engine;
+	m_TempEntCapture.Clear();
+	PhysicsImpactDust(&event, pConcrete);
+	g_pEngineRandom = pPreviousRandom;
+	Vector expected;
+	expected.x = twin.RandomFloat(-1.0f, 1.0f);
+	expected.y = twin.RandomFloat(-1.0f, 1.0f);
+	twin.RandomFloat(-1.0f, 1.0f);
+	expected.z = twin.RandomFloat(0.3f, 1.0f);
+	VectorNormalize(expected);
+	ASSERT_EQ(m_TempEntCapture.Records().size(), 1u);
+	ExpectNear(m_TempEntCapture.Records()[0].m_vecStart, expected, 1e-3f);
 }

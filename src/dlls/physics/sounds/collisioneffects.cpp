@@ -75,7 +75,11 @@ void PhysicsImpactDust(const gamephyscontact_t *pEvent, const surfaceprops_t *pH
 	const bool bDusty = (material == 'C' && speed >= 340.0f) || ((material == 'D' || material == 'N') && speed >= 200.0f);
 	if (!bDusty)
 		return;
-	Vector direction(EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f), EngineRandomFloat(-1.0f, 1.0f));
+	// Drawn in order, x first, so that a seeded stream gives the same dust.
+	Vector direction;
+	direction.x = EngineRandomFloat(-1.0f, 1.0f);
+	direction.y = EngineRandomFloat(-1.0f, 1.0f);
+	direction.z = EngineRandomFloat(-1.0f, 1.0f);
 	direction.z = EngineRandomFloat(0.3f, 1.0f);
 	VectorNormalize(direction);
 	EmitDust(pEvent->contactPoint, direction, 8.0f, speed);
