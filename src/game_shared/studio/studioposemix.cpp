@@ -74,8 +74,10 @@ void AutoLayersAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, 
 void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth)
 {
-	if (nSequence < 0 || nSequence >= model.SequenceCount())
+	if (nSequence < 0 || model.SequenceCount() == 0)
 		return;
+	if (nSequence >= model.SequenceCount())
+		nSequence = 0;
 	flWeight = std::clamp(flWeight, 0.0f, 1.0f);
 	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
 	CIKState locks;

@@ -210,17 +210,29 @@ TEST(StudioPose, AnAdditiveSequenceAddsItsOffsetsScaledByItsWeight)
 	}
 }
 
-TEST(StudioPose, SequenceNumbersOutsideTheModelLeaveThePoseAlone)
+TEST(StudioPose, NegativeSequencesLeaveThePoseAloneAndThoseBeyondTheModelLayerSequenceZero)
 {
 	CStudioImage image = BuildPoseAdditive(STUDIO_DELTA);
 	const StudioHeader_t &model = image.Header();
-	for (int nSequence : {-1, -1000, 1, 70000})
+	struct Case
+	{
+		int m_nSequence;
+		Vector m_Expected;
+	};
+	const Case cases[] = {
+		{-1, Vector(10.0f, 0.0f, 0.0f)},
+		{-1000, Vector(10.0f, 0.0f, 0.0f)},
+		{0, Vector(11.0f, -2.0f, 0.0f)},
+		{1, Vector(11.0f, -2.0f, 0.0f)},
+		{70000, Vector(11.0f, -2.0f, 0.0f)},
+	};
+	for (const Case &c : cases)
 	{
 		Vector pos[MAXSTUDIOBONES];
 		Quaternion q[MAXSTUDIOBONES];
 		Studio_ResetPose(model, pos, q);
-		Studio_LayerSequence(model, pos, q, nSequence, 0.5f, nullptr, BONE_USED, 1.0f, 0.0f);
-		EXPECT_EQ(pos[1], Vector(10.0f, 0.0f, 0.0f)) << nSequence;
+		Studio_LayerSequence(model, pos, q, c.m_nSequence, 0.5f, nullptr, BONE_USED, 1.0f, 0.0f);
+		EXPECT_EQ(pos[1], c.m_Expected) << c.m_nSequence;
 	}
 }
 
