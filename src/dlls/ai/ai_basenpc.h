@@ -98,7 +98,7 @@ public:
 	CAI_MoveProbe *GetMoveProbe() { return m_pMoveProbe.get(); }
 	virtual CAI_Expresser *GetExpresser() { return nullptr; }
 	// Whether the navigator walks a route.
-	bool IsMoving();
+	bool IsMoving() override;
 	int GetHullType() const { return m_eHull; }
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }

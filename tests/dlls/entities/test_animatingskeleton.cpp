@@ -4,6 +4,7 @@
 #include "animatingmodelfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/simulation/physicsstep.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/convar/convar.h"
@@ -200,6 +201,32 @@ TEST_F(StepHeightTest, OnAMovingFloorTheOffsetHalvesEachTick)
 	EXPECT_NEAR(m_pWalker->GetEstimatedIKOffset(), settled * 0.5f, 1e-4f);
 	Ticks(1, -8.0f, -8.0f);
 	EXPECT_NEAR(m_pWalker->GetEstimatedIKOffset(), settled * 0.25f, 1e-4f);
+}
+
+TEST_F(StepHeightTest, AFloorTurningInPlaceIsNoMovingFloor)
+{
+	Ticks(10, -8.0f, -8.0f);
+	m_pFloor->SetLocalAngularVelocity(QAngle(0, 90, 0));
+	Ticks(1, -8.0f, -8.0f);
+	EXPECT_NEAR(m_pWalker->GetEstimatedIKOffset(), -8.0f, 1e-3f) << "only a velocity makes a floor move";
+}
+
+TEST_F(StepHeightTest, TheRecordedStepMoveUpdatesTheOffset)
+{
+	const bool bSwitch = g_bStepSimulationTest;
+	for (bool bRecorded : {false, true})
+	{
+		SCOPED_TRACE(bRecorded ? "recorded" : "unrecorded");
+		g_bStepSimulationTest = bRecorded;
+		CRecordingAnimating *pStepper = Animated(BIPED, BIPED_IDLE, "stepper");
+		pStepper->SetAbsOrigin(Vector(0, 0, 0));
+		pStepper->SetGroundEntity(m_pFloor);
+		m_Globals.m_flCurTime += 0.1f;
+		pStepper->ReportGroundContact(-8.0f, -8.0f);
+		pStepper->StepSmoothingThink(0.1f);
+		EXPECT_NEAR(pStepper->GetEstimatedIKOffset(), bRecorded ? -6.4f : 0.0f, 1e-4f);
+	}
+	g_bStepSimulationTest = bSwitch;
 }
 
 TEST_F(StepHeightTest, WithTheAdjustmentOffTheOffsetIsZero)

@@ -26,13 +26,6 @@ constexpr float GROUND_CONTACT_LIFETIME = 0.2f;
 constexpr float MAX_STEP_OFFSET = 18.0f;
 // How much of the last floor estimate each new contact keeps.
 constexpr float FLOOR_SMOOTHING = 0.2f;
-
-// Whether the entity moves (a ground entity that does lets the step offset decay).
-bool IsEntityMoving(CBaseEntity &entity)
-{
-	return entity.GetAbsVelocity() != Vector(0.0f, 0.0f, 0.0f) ||
-		   entity.GetLocalAngularVelocity() != QAngle(0.0f, 0.0f, 0.0f);
-}
 } // namespace
 
 void CBaseAnimating::EnsureIK()
@@ -112,7 +105,7 @@ void CBaseAnimating::UpdateStepHeight()
 	const bool bAdjusts = m_flGroundContactTime > GROUND_CONTACT_LIFETIME &&
 						  m_flGroundContactTime > now - GROUND_CONTACT_LIFETIME &&
 						  !(GetFlags() & (FL_FLY | FL_SWIMMING)) && !GetMoveParent() && pGround &&
-						  !IsEntityMoving(*pGround) && GetAbsOrigin().z == GetLocalOrigin().z;
+						  !pGround->IsMoving() && GetAbsOrigin().z == GetLocalOrigin().z;
 	if (!bAdjusts)
 	{
 		m_flEstIkOffset *= 0.5f;

@@ -585,6 +585,8 @@ public:
 	void ApplyLocalImpulse(const Vector &velocityChange);
 	void ApplyAngularImpulse(const AngularImpulse &angularChange);
 	virtual void GetVelocity(Vector *pVelocity, AngularImpulse *pAngular = nullptr);
+	// Whether the entity is under way: a velocity other than zero by default.
+	virtual bool IsMoving();
 	bool IsBSPModel() const;
 	bool IsStandable() const;
 	virtual unsigned int PhysicsSolidMaskForEntity() const;

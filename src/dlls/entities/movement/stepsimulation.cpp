@@ -2,6 +2,7 @@
 // origin and angles sent to clients are interpolated between the recorded steps
 // for the current tick. "sv_teststepsimulation" switches it per entity at its
 // next move or move-type change.
+#include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/dataobjects/stepsimulationdata.h"
@@ -95,6 +96,8 @@ void CBaseEntity::StepSmoothingThink(float dt)
 
 	PhysicsStepAdvance(dt);
 	PhysicsRunThink(THINK_RUN_BASE_ONLY);
+	if (CBaseAnimating *pAnimating = GetBaseAnimating())
+		pAnimating->UpdateStepHeight();
 
 	const int dueTick = m_nNextThinkTick + (IsSimulatingOnAlternateTicks() ? 1 : 0);
 	pStep->m_Newest = Sample(dueTick, GetStepOrigin(), GetStepAngles());

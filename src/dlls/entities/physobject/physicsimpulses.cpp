@@ -94,6 +94,13 @@ void CBaseEntity::GetVelocity(Vector *pVelocity, AngularImpulse *pAngular)
 		*pAngular = AngularImpulse(m_vecAngVelocity.z, m_vecAngVelocity.x, m_vecAngVelocity.y);
 }
 
+bool CBaseEntity::IsMoving()
+{
+	Vector velocity;
+	GetVelocity(&velocity, nullptr);
+	return !IsZeroVector(velocity);
+}
+
 bool CBaseEntity::IsBSPModel() const
 {
 	switch (m_Collision.GetSolid())

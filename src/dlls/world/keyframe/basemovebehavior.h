@@ -24,7 +24,7 @@ public:
 	virtual bool BeginFrame(int iDirection);
 	// Stops where the walk is, keeping the time spent in an unfinished step.
 	virtual void HaltMotion();
-	bool IsMoving() const { return m_iDirection != 0; }
+	bool IsMoving() override { return m_iDirection != 0; }
 
 	int m_iPositionInterpolator = 0;
 	int m_iRotationInterpolator = 0;
