@@ -50,16 +50,6 @@ bool IsEnglishListener(CBasePlayer *pPlayer)
 	return !pszSetting || !*pszSetting || atoi(pszSetting) == 1;
 }
 
-unsigned int CaptionHash(const char *pszToken)
-{
-	const std::string token = CaptionToken(pszToken);
-	CRC32_t crc;
-	Crc32Begin(&crc);
-	Crc32Update(&crc, token.data(), static_cast<int>(token.size()));
-	Crc32End(&crc);
-	return crc;
-}
-
 bool HeardWithinRadius(const CBaseEntity *pPlayer, const CUtlVector<Vector> &origins, float radius)
 {
 	const Vector position = const_cast<CBaseEntity *>(pPlayer)->GetAbsOrigin();
@@ -140,7 +130,10 @@ void CSceneEntity::SendCaption(CBaseFlex *, CChoreoEvent *pEvent, const CUtlVect
 	if (pEvent->GetCaptionType() != CC_MASTER ||
 		!pEvent->GetCaptionTokenForPlayback(szToken, static_cast<int>(sizeof(szToken))))
 		return;
-	const unsigned int hash = CaptionHash(szToken);
+	char szCaption[CAPTION_TOKEN_SIZE];
+	const std::string_view caption(szCaption, CaptionToken(szToken, szCaption));
+	const CRC32_t hash = CaptionTokenCrc(caption);
+	RecordCaptionToken(hash, caption);
 	RemoveRecipientsWithoutCaptions(filter);
 	const float radius = scene_maxcaptionradius.GetFloat();
 	if (!pEvent->IsCaptionUnattenuated() && radius > 0.0f && origins.Count() > 0)
@@ -207,5 +200,5 @@ void CSceneEntity::PrefetchSpeech()
 	std::stable_sort(names.begin(), names.end(),
 					 [](const auto &a, const auto &b) { return a.first < b.first; });
 	for (const auto &entry : names)
-		SoundEmitterSystem().PrecacheScriptSound(entry.second.c_str());
+		SoundEmitterSystem().PrefetchScriptSound(entry.second.c_str());
 }

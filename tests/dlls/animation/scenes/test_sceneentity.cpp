@@ -5,6 +5,7 @@
 
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
+#include "game_shared/sound/captiontoken.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "ostrum1/convar/convar.h"
 
@@ -273,6 +274,21 @@ TEST_F(SceneEntityTest, ACaptionLastsItsLineInTenthsUpTo255)
 	Fire(PlacedScene("nocaption", {{"target1", "guide"}}), "Start");
 	RunFor(0.6f);
 	EXPECT_TRUE(TakeCaptions().empty()) << "a listener with captions off";
+}
+
+TEST_F(SceneEntityTest, ASceneCaptionCanBeNamedByItsCrc)
+{
+	// The caption table lives as long as the library: each run takes a fresh token.
+	static int s_nRun = 0;
+	const std::string run = std::to_string(s_nRun++);
+	ASSERT_NE(Actor(BIPED, "guide"), nullptr);
+	WriteScene("lookup" + run, GuideLineScene("test/line.wav", 1.0f,
+											  "   cctype \"cc_master\"\n   cctoken \"Guide.Lookup" + run + "\"\n"));
+	Fire(PlacedScene("lookup" + run, {{"target1", "guide"}}), "Start");
+	RunFor(0.6f);
+	const char *pszToken = TakeUnreportedCaptionToken(CaptionTokenCrc("guide.lookup" + run));
+	ASSERT_NE(pszToken, nullptr) << "the scene's caption is known by its CRC";
+	EXPECT_EQ(std::string(pszToken), "guide.lookup" + run);
 }
 
 TEST_F(SceneEntityTest, ARestoredLineIsHeldForTheListenerAndDroppedPastTenSeconds)
