@@ -12,8 +12,9 @@ namespace
 {
 TEST_F(AnimatingModelTest, OnlyAModelWithARagdollDeathTurnsIntoARagdollAndOnlyOnce)
 {
-	// Known by name whatever the models loaded before.
-	ActivityRegistry_RegisterPrivate("ACT_DIERAGDOLL");
+	// The name is known only from the models that use it.
+	ActivityRegistry_Clear();
+	ActivityRegistry_RegisterSharedActivities();
 	const struct
 	{
 		const char *m_pszModel;

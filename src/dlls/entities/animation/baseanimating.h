@@ -311,6 +311,9 @@ public:
 	// True when the model has a sequence for ACT_DIERAGDOLL and the entity has
 	// not been handed to the client yet.
 	virtual bool CanTurnIntoRagdoll();
+	// The model's sequence for ACT_DIERAGDOLL, -1 when it has none. The name
+	// has no shared number, so the model's own names are registered first.
+	int SelectRagdollDeathSequence();
 	// The entity whose position lights this one; null for its own.
 	virtual void SetLightingOrigin(CBaseEntity *pLightingOrigin);
 	CBaseEntity *GetLightingOrigin() const { return m_hLightingOrigin.Get(); }

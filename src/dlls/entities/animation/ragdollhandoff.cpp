@@ -5,6 +5,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/animation/activityregistry.h"
+#include "game_shared/animation/sequenceresolution.h"
 #include "interfaces/icollideable.h"
 
 namespace
@@ -28,10 +29,14 @@ bool CBaseAnimating::CanTurnIntoRagdoll()
 	// Without a model there is no ragdoll death (the sequence lookup answers 0 then).
 	if ((GetFlags() & FL_HANDED_TO_CLIENT_RAGDOLL) || !GetStudioHeader())
 		return false;
-	// The shared activity numbers give 24 to another death, so the ragdoll
-	// death is found by its name.
+	return SelectRagdollDeathSequence() != -1;
+}
+
+int CBaseAnimating::SelectRagdollDeathSequence()
+{
+	EnsureSequencesResolved(GetStudioHeader());
 	const int activity = ActivityRegistry_IndexForName("ACT_DIERAGDOLL");
-	return activity != -1 && SelectSequenceForActivity(static_cast<Activity>(activity)) != -1;
+	return activity == -1 ? -1 : SelectSequenceForActivity(static_cast<Activity>(activity));
 }
 
 bool CBaseAnimating::HandRagdollToClient(const Vector &force)

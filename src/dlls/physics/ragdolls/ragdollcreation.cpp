@@ -5,7 +5,6 @@
 #include "dlls/physics/ragdolls/ragdollprop.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"
 #include "dlls/physics/ragdolls/ragdollretirement.h"
-#include "game_shared/animation/activityregistry.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiomodelproperties.h"
@@ -32,8 +31,7 @@ void RagdollCreateCopyAnimation(CRagdollProp *pRagdoll, CBaseAnimating *pSource)
 	pRagdoll->SetAnimTime(CurrentTime());
 	pRagdoll->SetPlaybackRate(0.0f);
 	pRagdoll->SetCycle(0.0f);
-	const int sequence =
-		pRagdoll->SelectSequenceForActivity(static_cast<Activity>(ActivityRegistry_IndexForName("ACT_DIERAGDOLL")));
+	const int sequence = pRagdoll->SelectRagdollDeathSequence();
 	pRagdoll->ResetSequence(sequence < 0 ? 0 : sequence);
 }
 
