@@ -5,6 +5,7 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/simulation/physicsstep.h"
+#include "game_shared/gamesystem.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/convar/convar.h"
@@ -141,10 +142,16 @@ protected:
 	void SetUp() override
 	{
 		AnimatingModelTest::SetUp();
+		ASSERT_TRUE(GameSystems_InitAll()) << "the step move keeps its record through them";
 		m_pFloor = Create("test_recording_animating", "floor");
 		m_pWalker = Animated(BIPED, BIPED_IDLE, "walker");
 		m_pWalker->SetAbsOrigin(Vector(0, 0, 0));
 		m_pWalker->SetGroundEntity(m_pFloor);
+	}
+	void TearDown() override
+	{
+		AnimatingModelTest::TearDown();
+		GameSystems_ShutdownAll();
 	}
 	// Each tick a contact reports the floor's height range under the walker.
 	void Ticks(int count, float minHeight, float maxHeight)
@@ -221,7 +228,7 @@ TEST_F(StepHeightTest, TheRecordedStepMoveUpdatesTheOffset)
 		CRecordingAnimating *pStepper = Animated(BIPED, BIPED_IDLE, "stepper");
 		pStepper->SetAbsOrigin(Vector(0, 0, 0));
 		pStepper->SetGroundEntity(m_pFloor);
-		m_Globals.m_flCurTime += 0.1f;
+		m_Globals.m_flCurTime += 1.0f;
 		pStepper->ReportGroundContact(-8.0f, -8.0f);
 		pStepper->StepSmoothingThink(0.1f);
 		EXPECT_NEAR(pStepper->GetEstimatedIKOffset(), bRecorded ? -6.4f : 0.0f, 1e-4f);
