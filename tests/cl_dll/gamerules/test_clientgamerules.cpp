@@ -63,7 +63,7 @@ TEST(ClientGameRules, TheLastRulesObjectGoneLeavesNone)
 
 using ClientGameRulesAmmoTest = BaseEntityTest;
 
-TEST_F(ClientGameRulesAmmoTest, APlayerAttackerDoesThePlayerDamageOfTheType)
+TEST_F(ClientGameRulesAmmoTest, APlayerVictimTakesThePlayerDamageOfTheTypeWhoeverShoots)
 {
 	C_SingleplayRules rules;
 	const int type = TestAmmoType();
@@ -71,10 +71,11 @@ TEST_F(ClientGameRulesAmmoTest, APlayerAttackerDoesThePlayerDamageOfTheType)
 	auto *pPlayer = Networked<C_TestPlayer>(1);
 	auto *pOther = Networked<C_BaseEntity>(2);
 
-	EXPECT_EQ(rules.GetAmmoDamage(pPlayer, pOther, type), 7.0f);
-	EXPECT_EQ(rules.GetAmmoDamage(pOther, pPlayer, type), 3.0f);
-	EXPECT_EQ(rules.GetAmmoDamage(nullptr, pPlayer, type), 3.0f);
-	EXPECT_EQ(rules.GetAmmoDamage(pPlayer, pOther, 0), 0.0f);
-	EXPECT_EQ(rules.GetAmmoDamage(pPlayer, pOther, 99), 0.0f);
+	EXPECT_EQ(rules.GetAmmoDamage(pOther, pPlayer, type), 7.0f);
+	EXPECT_EQ(rules.GetAmmoDamage(nullptr, pPlayer, type), 7.0f);
+	EXPECT_EQ(rules.GetAmmoDamage(pPlayer, pOther, type), 3.0f);
+	EXPECT_EQ(rules.GetAmmoDamage(pPlayer, nullptr, type), 3.0f);
+	EXPECT_EQ(rules.GetAmmoDamage(pOther, pPlayer, 0), 0.0f);
+	EXPECT_EQ(rules.GetAmmoDamage(pOther, pPlayer, 99), 0.0f);
 }
 } // namespace

@@ -30,11 +30,11 @@ const ViewVectors *C_GameRules::GetViewVectors() const
 	return &DefaultViewVectors();
 }
 
-float C_GameRules::GetAmmoDamage(C_BaseEntity *pAttacker, C_BaseEntity *, int ammoType)
+float C_GameRules::GetAmmoDamage(C_BaseEntity *, C_BaseEntity *pVictim, int ammoType)
 {
 	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
-	const bool bByPlayer = pAttacker && pAttacker->IsPlayer();
-	return static_cast<float>(bByPlayer ? pAmmoDef->PlayerDamage(ammoType) : pAmmoDef->NpcDamage(ammoType));
+	const bool bToPlayer = pVictim && pVictim->IsPlayer();
+	return static_cast<float>(bToPlayer ? pAmmoDef->PlayerDamage(ammoType) : pAmmoDef->NpcDamage(ammoType));
 }
 
 C_GameRules *GameRules()
