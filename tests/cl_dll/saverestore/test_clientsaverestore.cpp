@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/saverestore/entitysaverestoreblockhandler.h"
+#include "cl_dll/hud/hudmanager.h"
 #include "support/testsupport.h"
 
 #include <cstring>
@@ -57,7 +58,9 @@ TEST_F(ClientSaveTest, ClientOnlyEntitiesComeBackAndNetworkedOnesOnlyHoldRows)
 	EXPECT_GT(m_SavedRows[1].size, 0);
 
 	ClientEntityList().Release();
+	const int resets = gHUD.Calls().m_nReset;
 	RestoreClient(saved);
+	EXPECT_EQ(gHUD.Calls().m_nReset, resets + 1) << "the HUD starts afresh after the game systems' restore";
 	const std::vector<C_SaveMarker *> markers = Markers();
 	ASSERT_EQ(markers.size(), 1u);
 	EXPECT_STREQ(STRING(markers[0]->m_Label), "alpha");

@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/saverestore/restoredentities.h"
+#include "cl_dll/hud/hudmanager.h"
 #include "game_shared/gamesystem.h"
 #include "game_shared/saverestore/entitytable.h"
 #include "game_shared/saverestore/isaverestore.h"
@@ -246,4 +247,5 @@ void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 	}
 	m_Created.clear();
 	GameSystems_OnRestore();
+	gHUD.ResetHud();
 }
