@@ -94,6 +94,9 @@ class CFakeClientSide final : public CInputClientSide
 {
 public:
 	void StopPitchDrift() override { ++m_nPitchDriftStops; }
+	// The client mode's hook tilts the command's pitch by the amount the test sets.
+	void CreateMove(float, CUserCmd *pCmd) override { pCmd->m_angViewAngles.x += m_flHookPitch; }
+	void SetLocalViewAngles(const float angles[3]) override { m_angLocal.Init(angles[0], angles[1], angles[2]); }
 	int HudKeyBits() override { return m_nHudKeyBits; }
 	float HudSensitivity() override { return m_flHudSensitivity; }
 	int WeaponHandle(C_BaseCombatWeapon *) override { return m_nWeaponHandle; }
@@ -111,6 +114,8 @@ public:
 	float m_flHudSensitivity = 0.0f;
 	int m_nWeaponHandle = -1;
 	int m_nLiveWeaponHandle = -2;
+	float m_flHookPitch = 0.0f;
+	QAngle m_angLocal;
 };
 
 // A joystick that answers what the test sets.

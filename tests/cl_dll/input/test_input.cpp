@@ -248,6 +248,17 @@ TEST_F(InputTest, ExtraSamplesTurnTheViewAndLeaveTheRingAlone)
 	EXPECT_EQ(Next().m_cImpulse, 5);
 }
 
+TEST_F(InputTest, AnInactiveExtraSampleReadsNothingButTheHookStillSetsTheView)
+{
+	Next();
+	Run({"+left", "1"});
+	m_ClientSide.m_flHookPitch = 5.0f;
+	m_Input.ExtraMouseSample(0.1f, false);
+	EXPECT_FLOAT_EQ(m_Engine.m_angView.y, 0.0f) << "the held key is not read";
+	EXPECT_FLOAT_EQ(m_Engine.m_angView.x, 5.0f);
+	EXPECT_EQ(m_ClientSide.m_angLocal, QAngle(5.0f, 0.0f, 0.0f)) << "prediction takes the same angles";
+}
+
 TEST_F(InputTest, KeyNamesAndTheEnginesKeyQuery)
 {
 	EXPECT_EQ(m_Input.FindKey("IN_JLOOK"), &g_KeyJoystickLook);

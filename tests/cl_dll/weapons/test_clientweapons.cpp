@@ -7,6 +7,7 @@
 #include "../input/inputfixture.h"
 #include "cl_dll/animation/c_basegrenade.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/clientmode/clientmodeinput.h"
 #include "cl_dll/game/weapons/c_baseqdcombatweapon.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "game_shared/weaponparse.h"
@@ -232,6 +233,28 @@ TEST_F(ClientWeaponTest, TheLocalPlayersWeaponShowsItsWorldModelAfterAnUpdate)
 	m_pWeapon->SetModelIndex(0);
 	m_pWeapon->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
 	EXPECT_EQ(m_pWeapon->GetModelIndex(), worldModel);
+}
+
+TEST_F(ClientWeaponTest, TheClientModeNamesAChosenWeaponAndGivesPredictionTheSampledView)
+{
+	CClientModeInputSide &side = ClientModeInputSide();
+	m_pWeapon->SetSubType(3);
+	int entindex = 0;
+	int subtype = 0;
+	ASSERT_TRUE(side.ResolveWeapon(side.WeaponHandle(m_pWeapon), entindex, subtype));
+	EXPECT_EQ(entindex, WEAPON_INDEX);
+	EXPECT_EQ(subtype, 3);
+	EXPECT_FALSE(side.ResolveWeapon(static_cast<int>(m_pPlayer->GetRefEHandle().ToInt()), entindex, subtype))
+		<< "a handle of something other than a weapon";
+	EXPECT_FALSE(side.ResolveWeapon(-1, entindex, subtype));
+
+	inputtest::CFakeEngineClient engine;
+	g_pEngineClient = &engine;
+	m_pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
+	const float angles[3] = {10.0f, 20.0f, 0.0f};
+	side.SetLocalViewAngles(angles);
+	g_pEngineClient = nullptr;
+	EXPECT_EQ(m_pPlayer->GetLocalViewAngles(), QAngle(10.0f, 20.0f, 0.0f));
 }
 
 TEST_F(ClientWeaponTest, TheGamesBaseWeaponIsPredictedUnderItsMapName)

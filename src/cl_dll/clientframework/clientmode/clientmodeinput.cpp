@@ -1,6 +1,9 @@
 #include "cl_dll/clientframework/clientmode/clientmodeinput.h"
 
+#include "cl_dll/animation/c_basecombatweapon.h"
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/hud/iviewport.h"
 
@@ -36,6 +39,31 @@ void CClientModeInputSide::ShowScores(bool bShow)
 {
 	if (gViewPortInterface)
 		gViewPortInterface->ShowPanel("scores", bShow);
+}
+
+void CClientModeInputSide::SetLocalViewAngles(const float angles[3])
+{
+	if (prediction)
+		prediction->SetLocalViewAngles(QAngle(angles[0], angles[1], angles[2]));
+}
+
+int CClientModeInputSide::WeaponHandle(C_BaseCombatWeapon *pWeapon)
+{
+	const CEntityHandleBase &handle = pWeapon->GetRefEHandle();
+	return handle.IsValid() ? static_cast<int>(handle.ToInt()) : -1;
+}
+
+bool CClientModeInputSide::ResolveWeapon(int handle, int &entindex, int &subtype)
+{
+	if (handle < 0)
+		return false;
+	const CEntityHandleBase weaponHandle(handle & ENT_ENTRY_MASK, handle >> NUM_ENT_ENTRY_BITS);
+	auto *pWeapon = dynamic_cast<C_BaseCombatWeapon *>(ClientEntityList().GetBaseEntityFromHandle(weaponHandle));
+	if (!pWeapon)
+		return false;
+	entindex = pWeapon->entindex();
+	subtype = pWeapon->GetSubType();
+	return true;
 }
 
 CClientModeInputSide &ClientModeInputSide()

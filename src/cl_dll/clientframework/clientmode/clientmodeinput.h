@@ -14,6 +14,11 @@ public:
 	int HudKeyBits() override;
 	float HudSensitivity() override;
 	void ShowScores(bool bShow) override;
+	// Prediction's local view angles, set between ticks.
+	void SetLocalViewAngles(const float angles[3]) override;
+	// A weapon's entity handle, which names it as long as it exists.
+	int WeaponHandle(C_BaseCombatWeapon *pWeapon) override;
+	bool ResolveWeapon(int handle, int &entindex, int &subtype) override;
 };
 
 // The client's one such object, which start-up hands to the input.

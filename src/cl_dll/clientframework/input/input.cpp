@@ -272,10 +272,9 @@ void CInput::CreateMove(int sequenceNumber, float flInputSampleFrametime, bool b
 
 void CInput::ExtraMouseSample(float flFrametime, bool bActive)
 {
-	if (!bActive)
-		return;
 	CUserCmd dummy;
-	SampleDevices(flFrametime, &dummy);
+	if (bActive)
+		SampleDevices(flFrametime, &dummy);
 	dummy.m_angViewAngles = EngineViewAngles();
 	m_pClientSide->CreateMove(flFrametime, &dummy);
 	SetEngineViewAngles(dummy.m_angViewAngles);
