@@ -13,6 +13,8 @@
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace clientweapontest
@@ -64,8 +66,14 @@ public:
 	CLASS_ALIASES(CVolleyPlayer, C_BasePlayer);
 	void FireBullets(const bulletsdesc_t &info) override { m_Volleys.push_back(info.shots); }
 	void DoAnimationEvent(int playerAnim) override { m_AnimEvents.push_back(playerAnim); }
+	void SelectItem(const char *pszClassName, int subType) override
+	{
+		m_Selections.emplace_back(pszClassName ? pszClassName : "", subType);
+		BaseClass::SelectItem(pszClassName, subType);
+	}
 	std::vector<int> m_Volleys;
 	std::vector<int> m_AnimEvents;
+	std::vector<std::pair<std::string, int>> m_Selections;
 };
 
 class ClientWeaponTest : public animationtest::AnimationModelTest

@@ -8,6 +8,8 @@
 #include "cl_dll/animation/c_basegrenade.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientmode/clientmodeinput.h"
+#include "cl_dll/clientframework/movehelper/movehelperclient.h"
+#include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/game/weapons/c_baseqdcombatweapon.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "game_shared/weaponparse.h"
@@ -255,6 +257,19 @@ TEST_F(ClientWeaponTest, TheClientModeNamesAChosenWeaponAndGivesPredictionTheSam
 	side.SetLocalViewAngles(angles);
 	g_pEngineClient = nullptr;
 	EXPECT_EQ(m_pPlayer->GetLocalViewAngles(), QAngle(10.0f, 20.0f, 0.0f));
+}
+
+TEST_F(ClientWeaponTest, APredictedCommandSelectsTheWeaponItNames)
+{
+	for (int selected : {0, PLAYER_INDEX, WEAPON_INDEX})
+	{
+		CUserCmd command;
+		command.m_iWeaponSelect = selected;
+		command.m_iWeaponSubtype = 2;
+		prediction->RunCommand(m_pPlayer, &command, &MoveHelperClient());
+	}
+	ASSERT_EQ(m_pPlayer->m_Selections.size(), 1u) << "only a weapon is selected";
+	EXPECT_EQ(m_pPlayer->m_Selections[0], std::make_pair(std::string(m_pWeapon->GetName()), 2));
 }
 
 TEST_F(ClientWeaponTest, TheGamesBaseWeaponIsPredictedUnderItsMapName)

@@ -2,9 +2,11 @@
 // and the local player's run of the command through the shared movement.
 #include "cl_dll/clientframework/prediction/prediction.h"
 
+#include "cl_dll/animation/c_basecombatweapon.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/iclientvehicle.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/levelstarthold.h"
@@ -114,6 +116,13 @@ void CPrediction::RunCommand(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHel
 	PROFILE_SCOPE("CPrediction::RunCommand");
 	StartCommand(pPlayer, pCommand);
 	SetClock(static_cast<float>(pPlayer->m_nTickBase * static_cast<double>(TICK_INTERVAL)));
+
+	if (pCommand->m_iWeaponSelect != 0)
+	{
+		auto *pWeapon = dynamic_cast<C_BaseCombatWeapon *>(ClientEntityList().GetBaseEntity(pCommand->m_iWeaponSelect));
+		if (pWeapon)
+			pPlayer->SelectItem(pWeapon->GetName(), pCommand->m_iWeaponSubtype);
+	}
 
 	pPlayer->UpdateButtonState(pCommand->m_iButtons);
 	pPlayer->SetLocalViewAngles(pCommand->m_angViewAngles);
