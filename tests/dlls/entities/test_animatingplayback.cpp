@@ -5,6 +5,8 @@
 #include "animatingmodelfixture.h"
 
 #include "dlls/entities/list/entitylist.h"
+#include "game_shared/animation/sequencelinearmotion.h"
+#include "support/testsupport.h"
 
 #include <cmath>
 
@@ -224,6 +226,17 @@ TEST_F(AnimatingModelTest, ASequenceWithoutRootMotionHasNoMotionYaw)
 	CRecordingAnimating *pEntity = Animated(BIPED, BIPED_IDLE);
 	EXPECT_EQ(pEntity->GetSequenceMotionYaw(BIPED_IDLE), 99999.0f);
 	EXPECT_EQ(pEntity->GetSequenceMotionDistance(BIPED_IDLE), 0.0f);
+}
+
+TEST_F(AnimatingModelTest, TheMotionOfASequenceOutsideTheModelIsNoneAndReported)
+{
+	CRecordingAnimating *pEntity = Animated(BIPED, BIPED_IDLE);
+	ResetSequenceLinearMotionReports();
+	testsupport::CSpewCapture capture;
+	Vector motion(1.0f, 2.0f, 3.0f);
+	pEntity->GetSequenceLinearMotion(1000, &motion);
+	EXPECT_EQ(motion, Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_NE(capture.Text().find("Bad sequence (1000 out of"), std::string::npos) << capture.Text();
 }
 
 TEST_F(AnimatingModelTest, ModelQueriesAnswerFromTheBiped)

@@ -5,6 +5,7 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/util/directions.h"
+#include "game_shared/animation/sequencelinearmotion.h"
 #include "game_shared/studio/studiomotion.h"
 #include "game_shared/studio/studiosequence.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -20,11 +21,8 @@ constexpr float NO_MOTION_YAW = 99999.0f;
 
 void CBaseAnimating::GetSequenceLinearMotion(int sequence, Vector *pVector)
 {
-	Vector delta(0.0f, 0.0f, 0.0f);
-	QAngle angles(0.0f, 0.0f, 0.0f);
-	if (StudioHeader_t *pStudioHdr = GetStudioHeader())
-		Studio_SequenceMotion(*pStudioHdr, sequence, 0.0f, 1.0f, m_flPoseParameter, delta, angles);
-	*pVector = delta;
+	pVector->Init();
+	::GetSequenceLinearMotion(GetStudioHeader(), sequence, m_flPoseParameter, pVector);
 }
 
 float CBaseAnimating::GetSequenceMotionDistance(int sequence)
