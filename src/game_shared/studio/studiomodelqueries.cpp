@@ -126,7 +126,9 @@ bool Studio_TraceHitboxes(const raydesc_t &ray, const StudioHeader_t &model, int
 		trace.m_flFraction = flTotal;
 		shortened.m_vecDelta = ray.m_vecDelta * flTotal;
 		nHit = i;
-		if (boxTrace.m_bStartSolid)
+		// A box that starts inside a hitbox stops there; a line goes on, and
+		// the last hitbox around its start names the hit.
+		if (boxTrace.m_bStartSolid && !ray.m_bIsRay)
 			break;
 	}
 	if (nHit < 0)

@@ -185,6 +185,25 @@ TEST(StudioQueries, AHitboxTraceReportsTheNearerHitboxWhateverTheOrder)
 	EXPECT_FALSE(Studio_TraceHitboxes(ray, image.Header(), -1, bones, 1, missed));
 }
 
+TEST(StudioQueries, ALineStartingInsideHitboxesNamesTheLastABoxTheFirst)
+{
+	CStudioImage image = BuildTargets();
+	const Matrix3x4 root = Translation(0.0f);
+	const Matrix3x4 *bones[4] = {&root, &root, &root, &root};
+	raydesc_t line;
+	line.Init(Vector(0, 0, 0), Vector(100, 0, 0));
+	traceresult_t trace{};
+	ASSERT_TRUE(Studio_TraceHitboxes(line, image.Header(), 0, bones, 1, trace));
+	EXPECT_TRUE(trace.m_bStartSolid);
+	EXPECT_EQ(trace.m_nHitbox, 1);
+	raydesc_t box;
+	box.Init(Vector(0, 0, 0), Vector(100, 0, 0), Vector(-0.5f, -0.5f, -0.5f), Vector(0.5f, 0.5f, 0.5f));
+	traceresult_t boxTrace{};
+	ASSERT_TRUE(Studio_TraceHitboxes(box, image.Header(), 0, bones, 1, boxTrace));
+	EXPECT_TRUE(boxTrace.m_bStartSolid);
+	EXPECT_EQ(boxTrace.m_nHitbox, 0);
+}
+
 TEST(StudioQueries, NamesFindAttachmentsAndBones)
 {
 	CStudioImage image = BuildTargets();
