@@ -31,8 +31,8 @@ bool CBaseFlex::ProcessLookAtEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, 
 		const Vector eye = pNPC->EyePosition();
 		Vector direction = pTarget->EyePosition() - eye;
 		VectorNormalize(direction);
-		DebugDrawHorizontalArrow(eye, eye + direction * (4.0f + 16.0f * intensity), 4.0f, 255, 255, 255, true,
-								 LOOK_ARROW_DURATION);
+		DebugDrawVerticalArrow(eye, eye + direction * (4.0f + 16.0f * intensity), 4.0f, 255, 255, 255, true,
+							   LOOK_ARROW_DURATION);
 	}
 	return true;
 }
