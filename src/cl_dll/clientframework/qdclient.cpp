@@ -190,7 +190,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	ViewEffects().Init();
 	TempEnts().PrecacheTempEnts();
 	// The input, on the UI's cursor, asking the client mode and the HUD.
-	ConnectInputCursor(appSystemFactory);
+	ConnectInputCursor(appSystemFactory, m_bTextMode);
 	ClientInput().SetClientSide(&ClientModeInputSide());
 	g_pInput->Init();
 	qgui::CreateGlobalPanels();

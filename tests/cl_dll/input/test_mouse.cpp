@@ -2,7 +2,10 @@
 // applied to the view or the moves; buttons as the engine's keys.
 #include "inputfixture.h"
 
+#include "interfaces/iqguiinput.h"
 #include "qstdlib/commandline.h"
+
+#include <string>
 
 namespace
 {
@@ -156,6 +159,35 @@ TEST_F(InputTest, ForcedMouseParametersFollowTheGameWhileActive)
 	m_Input.DeactivateMouse();
 	const std::vector<std::vector<int>> expected = {{0, 0, 7}, {2, 0, 7}, {6, 10, 7}};
 	EXPECT_EQ(params.m_Sets, expected) << "the speed stays Windows'; the thresholds follow the variables";
+}
+
+// The UI's cursor, which counts the moves it is asked for.
+class CCountingGuiInput final : public IQGuiInput
+{
+public:
+	void SetCursorPos(int, int) override { ++m_nMoves; }
+	void GetCursorPos(int &x, int &y) override { x = y = 0; }
+	bool IsMouseDown(MouseCode_t) override { return false; }
+	int m_nMoves = 0;
+};
+
+CCountingGuiInput g_CountingGuiInput;
+
+void *CountingGuiInputFactory(const char *pszName, int *)
+{
+	return std::string(pszName) == QGUI_INPUT_INTERFACE_VERSION ? &g_CountingGuiInput : nullptr;
+}
+
+TEST_F(InputTest, InTextModeTheCursorIsNeverMoved)
+{
+	for (bool bTextMode : {false, true})
+	{
+		CUICursor cursor;
+		cursor.Connect(CountingGuiInputFactory, bTextMode);
+		g_CountingGuiInput.m_nMoves = 0;
+		cursor.SetCursorPos(10, 20);
+		EXPECT_EQ(g_CountingGuiInput.m_nMoves, bTextMode ? 0 : 1) << bTextMode;
+	}
 }
 
 TEST_F(InputTest, ThisPlatformReadsNoMouseParameters)

@@ -53,9 +53,9 @@ CInput &ClientInput()
 	return g_Input;
 }
 
-void ConnectInputCursor(InterfaceFactory factory)
+void ConnectInputCursor(InterfaceFactory factory, bool bTextMode)
 {
-	g_UICursor.Connect(factory);
+	g_UICursor.Connect(factory, bTextMode);
 }
 
 CInput::CInput()

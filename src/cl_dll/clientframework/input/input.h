@@ -195,5 +195,6 @@ class CQDInput final : public CInput
 
 // The client's one input object as its own class, for the client's start-up.
 CInput &ClientInput();
-// Connects the input to the UI's cursor offered by the engine's factory.
-void ConnectInputCursor(InterfaceFactory factory);
+// Connects the input to the UI's cursor offered by the engine's factory; in
+// text mode the input never moves it.
+void ConnectInputCursor(InterfaceFactory factory, bool bTextMode);

@@ -3,8 +3,9 @@
 #include "interfaces/imatsystemsurface.h"
 #include "interfaces/iqguiinput.h"
 
-void CUICursor::Connect(InterfaceFactory factory)
+void CUICursor::Connect(InterfaceFactory factory, bool bTextMode)
 {
+	m_bTextMode = bTextMode;
 	m_pInput = factory ? static_cast<IQGuiInput *>(factory(QGUI_INPUT_INTERFACE_VERSION, nullptr)) : nullptr;
 	m_pSurface =
 		factory ? static_cast<IMatSystemSurface *>(factory(MATSYSTEMSURFACE_INTERFACE_VERSION, nullptr)) : nullptr;
@@ -20,7 +21,7 @@ void CUICursor::GetCursorPos(int &x, int &y)
 
 void CUICursor::SetCursorPos(int x, int y)
 {
-	if (m_pInput)
+	if (m_pInput && !m_bTextMode)
 		m_pInput->SetCursorPos(x, y);
 }
 

@@ -32,7 +32,8 @@ protected:
 class CUICursor final : public IInputCursor
 {
 public:
-	void Connect(InterfaceFactory factory);
+	// In text mode ("-textmode") the cursor is never moved.
+	void Connect(InterfaceFactory factory, bool bTextMode);
 	void GetCursorPos(int &x, int &y) override;
 	void SetCursorPos(int x, int y) override;
 	bool IsCursorVisible() override;
@@ -44,6 +45,7 @@ public:
 private:
 	IQGuiInput *m_pInput = nullptr;
 	IMatSystemSurface *m_pSurface = nullptr;
+	bool m_bTextMode = false;
 };
 
 // The operating system's mouse parameters: first and second acceleration
