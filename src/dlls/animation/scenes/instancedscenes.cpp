@@ -8,11 +8,9 @@
 #include "dlls/animation/choreography/scene/choreochannel.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/animation/scenes/sceneprint.h"
-#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
-#include "interfaces/ienginesoundserver.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdio>
@@ -32,26 +30,15 @@ void StoreSceneHandle(EHANDLE *pSceneHandle, CBaseEntity *pScene)
 	if (pSceneHandle)
 		*pSceneHandle = pScene;
 }
-
-// Seconds the sound-script entry (or raw sound) plays; 0 when unknown.
-float ScriptSoundDuration(const char *pszSound)
-{
-	if (!g_pEngineSound || !pszSound || !*pszSound)
-		return 0.0f;
-	EmitSoundParams probe;
-	probe.m_pSoundName = pszSound;
-	if (probe.IsRawSound())
-		return g_pEngineSound->GetSoundDuration(pszSound);
-	SoundScriptParameters_t params;
-	if (!SoundEmitterSystem().GetParametersForSound(pszSound, params))
-		return 0.0f;
-	return g_pEngineSound->GetSoundDuration(params.m_szWave);
-}
 } // namespace
 
-ChoreoScene *CSceneEntity::GenerateSceneForSound(CBaseEntity *, const char *pszSound)
+ChoreoScene *CSceneEntity::GenerateSceneForSound(CBaseEntity *pSpeaker, const char *pszSound)
 {
-	const float duration = ScriptSoundDuration(pszSound);
+	// The speaker's model picks the wave; a speaker without a model counts as the empty name.
+	const char *pszModel = nullptr;
+	if (pSpeaker)
+		pszModel = STRING(pSpeaker->GetModelName()) ? STRING(pSpeaker->GetModelName()) : "";
+	const float duration = CBaseEntity::GetSoundDuration(pszSound, pszModel);
 	if (duration <= 0.0f)
 	{
 		Warning("CSceneEntity::GenerateSceneForSound:  Couldn't determine duration of %s\n", pszSound);
@@ -96,8 +83,14 @@ float CreateInstancedScene(CBaseEntity *pActor, const char *pszSceneFile, EHANDL
 		StoreSceneHandle(pSceneHandle, nullptr);
 		return 0.0f;
 	}
-	// Our sound scripts keep one scene file for every model.
-	pScene->SetInstanceFilename(pszSceneFile);
+	if (pActor)
+	{
+		char szTranslated[INSTANCED_SCENE_NAME_BYTES];
+		pActor->LookupScriptSoundForActor(pszSceneFile, szTranslated, sizeof(szTranslated));
+		pScene->SetInstanceFilename(szTranslated);
+	}
+	else
+		pScene->SetInstanceFilename(pszSceneFile);
 	pScene->m_hOwner = pActor;
 	pScene->m_bHadOwner = pActor != nullptr;
 	pScene->SetPostSpeakDelay(postSpeakDelay);
