@@ -1,7 +1,5 @@
 #include "game_shared/datadesc/predictiondesc.h"
 
-#include "qstdlib/strtools.h"
-
 fielddesc_t PredictionField(fieldtype_t type, const char *pszName, size_t offset, int count, int flags,
 							size_t sizeInBytes, float tolerance)
 {
@@ -21,22 +19,5 @@ datadescmap_t *PredictionDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, 
 									datadescmap_t *pBaseMap)
 {
 	DataDescFinish(pMap, pEntries, nTotalEntries, pBaseMap);
-	for (int i = 0; i < pMap->m_nEntries; ++i)
-	{
-		fielddesc_t &first = pMap->m_pEntries[i];
-		if (!first.m_pszFieldName || (first.m_nFlags & FIELDFLAG_PRIVATE))
-			continue;
-		for (int j = i + 1; j < pMap->m_nEntries; ++j)
-		{
-			fielddesc_t &second = pMap->m_pEntries[j];
-			if (!second.m_pszFieldName || (second.m_nFlags & FIELDFLAG_PRIVATE) ||
-				Q_stricmp(first.m_pszFieldName, second.m_pszFieldName) != 0)
-				continue;
-			fielddesc_t &dropped = (second.m_flTolerance > 0.0f && first.m_flTolerance <= 0.0f) ? first : second;
-			dropped.m_nFlags |= FIELDFLAG_PRIVATE;
-			if (&dropped == &first)
-				break;
-		}
-	}
 	return pMap;
 }

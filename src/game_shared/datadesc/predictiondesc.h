@@ -29,8 +29,8 @@ fielddesc_t PredictionField(fieldtype_t type, const char *pszName, size_t offset
 fielddesc_t PredictionEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, int flags, size_t sizeInBytes);
 
 // Fills a prediction map from its entry array (placeholder first) as the data
-// descriptions do. A member the table lists twice keeps the entry with a
-// tolerance (else the first); the other is never copied or compared.
+// descriptions do. A member the table lists twice is copied and compared by
+// each entry, each with its own tolerance.
 datadescmap_t *PredictionDescFinish(datadescmap_t *pMap, fielddesc_t *pEntries, int nTotalEntries,
 									datadescmap_t *pBaseMap);
 

@@ -182,14 +182,14 @@ TEST(PredictedFieldCopierTest, OverriddenBaseEntryIsTransferredOnce)
 	EXPECT_EQ(g_Described.front().m_Class, "CDerived");
 }
 
-TEST(PredictedFieldCopierTest, MemberListedTwiceKeepsTheEntryWithATolerance)
+TEST(PredictedFieldCopierTest, AMemberListedTwiceIsComparedByEachEntry)
 {
 	CSample pred, net;
 	pred.m_flIdle = 2.0f;
 	net.m_flIdle = 2.0005f;
-	EXPECT_EQ(Compare(pred, net), 0);
+	EXPECT_EQ(Compare(pred, net), 1) << "the entry with a tolerance accepts it, the one without counts it";
 	net.m_flIdle = 2.01f;
-	EXPECT_EQ(Compare(pred, net), 1);
+	EXPECT_EQ(Compare(pred, net), 2);
 }
 
 TEST(PredictedFieldCopierTest, DescribeCallbackSeesEveryComparedMember)
