@@ -148,10 +148,14 @@ void CBasePlayer::SelectItem(const char *pszClassName, int subType)
 	CBaseCombatWeapon *pActive = PlayerItemsActiveWeapon(*this);
 	if (pActive && !pActive->CanHolster())
 		return;
-#ifdef CLIENT_DLL
 	if (pActive)
+	{
+#ifdef CLIENT_DLL
 		m_fOnTarget = false;
+#else
+		ResetAutoaim();
 #endif
+	}
 	Weapon_Switch(pWeapon, 0);
 }
 
@@ -187,6 +191,8 @@ bool CBasePlayer::Weapon_Switch(CBaseCombatWeapon *pWeapon, int viewModelIndex)
 		PlayerItemsShowViewModel(*pViewModel);
 #ifdef CLIENT_DLL
 	m_fOnTarget = false;
+#else
+	ResetAutoaim();
 #endif
 	return true;
 }

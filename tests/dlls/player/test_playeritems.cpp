@@ -223,6 +223,22 @@ TEST_F(PlayerItemsTest, GettingInAndOutOfAVehicle)
 	EXPECT_EQ(m_pPlayer->GetAbsOrigin(), Vector(10.0f, 20.0f, 30.0f));
 }
 
+TEST_F(PlayerItemsTest, ChoosingAnotherWeaponResetsTheAutoaim)
+{
+	auto *pFirst = static_cast<CBaseCombatWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest"));
+	auto *pSecond = static_cast<CBaseCombatWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest", 2));
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_NE(pSecond, nullptr);
+	ASSERT_TRUE(m_pPlayer->Weapon_Switch(pFirst));
+	m_Globals.m_flCurTime += 5.0f; // past the draw
+	m_pPlayer->m_angAutoaimDeflection = QAngle(2.0f, 3.0f, 0.0f);
+	m_pPlayer->m_fOnTarget = 1;
+	m_pPlayer->SelectItem("weapon_itemstest", 2);
+	ASSERT_EQ(m_pPlayer->GetActiveWeapon(), pSecond);
+	EXPECT_EQ(m_pPlayer->GetAutoaimDeflection(), QAngle(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(m_pPlayer->m_fOnTarget, 0);
+}
+
 TEST_F(PlayerItemsTest, ASeatWithoutThePlayersWeaponsStopsTheirFramesAndSwitches)
 {
 	auto *pFirst = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest"));
