@@ -101,9 +101,17 @@ void CBasePlayer::PlayerUse()
 {
 	if (!((m_afButtonPressed | m_nButtons | m_afButtonReleased) & BUTTON_USE))
 		return;
-	// Observers have no use of their own.
+	// An observer's use makes it the relay-TV camera-man or lets that go.
 	if (m_afPhysicsFlags & PFLAG_SPECTATING)
+	{
+#ifndef CLIENT_DLL
+		if (m_afButtonPressed & BUTTON_USE)
+			ToggleCameraMan(true);
+		else if (m_afButtonReleased & BUTTON_USE)
+			ToggleCameraMan(false);
+#endif
 		return;
+	}
 	// A seated player's use belongs to its vehicle (getting out, after the command).
 	if (IsInAVehicle())
 		return;

@@ -4,6 +4,10 @@
 #include "../player/playerentitytestfixture.h"
 
 #include "dlls/gameinterface/director/qdtvdirector.h"
+#include "dlls/gameinterface/gamerules/rulesevents.h"
+#include "dlls/gameinterface/gamerules/teamnumbers.h"
+#include "interfaces/usercmdcoding.h"
+#include "engine/services/gameeventmanager.h"
 #include "interfaces/iqdtvserver.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
@@ -191,6 +195,40 @@ TEST_F(QDTVDirectorTest, ACameraManTakesOverAtHisTickUntilHeStops)
 	EXPECT_EQ(Director().GetCameraMan(), 0);
 	EXPECT_GE(Director().GetNextShotTick(), broadcastTick + 6);
 	EXPECT_EQ(m_Relay.m_Shots.size(), 1u) << "no other shot while following him";
+}
+
+TEST_F(QDTVDirectorTest, AnObserversUseTogglesHisCameraManRoleWhileTheRelayRuns)
+{
+	CBasePlayer *pObserver = m_Players[2];
+	pObserver->ChangeTeam(TEAM_SPECTATOR);
+	pObserver->m_afPhysicsFlags |= CBasePlayer::PFLAG_SPECTATING;
+	const auto press = [pObserver](int pressed, int released) {
+		pObserver->m_afButtonPressed = pressed;
+		pObserver->m_afButtonReleased = released;
+		pObserver->PlayerUse();
+	};
+	press(BUTTON_USE, 0);
+	EXPECT_FALSE(pObserver->m_bIsCameraMan) << "no relay, no camera-man";
+
+	KeyValues *pDefinitions = new KeyValues("events");
+	KeyValues *pEvent = pDefinitions->FindKey("qdtv_cameraman", true);
+	pEvent->SetString("index", "byte");
+	pEvent->SetString("mode", "byte");
+	GameEventManager().AddDefinitions(pDefinitions, "test");
+	pDefinitions->Destroy();
+	SetGameRulesEventManager(&GameEventManager());
+
+	Attach();
+	const int recorded = Director().RecordedEventCount();
+	press(BUTTON_USE, 0);
+	EXPECT_TRUE(pObserver->m_bIsCameraMan);
+	EXPECT_EQ(Director().RecordedEventCount(), recorded + 1) << "the director hears of it";
+	press(0, BUTTON_USE);
+	EXPECT_TRUE(pObserver->m_bIsCameraMan) << "letting go of use changes nothing";
+	press(BUTTON_USE, 0);
+	EXPECT_FALSE(pObserver->m_bIsCameraMan);
+	SetGameRulesEventManager(nullptr);
+	GameEventManager().TakeClientQueue();
 }
 
 TEST_F(QDTVDirectorTest, ACameraAimingAtNoEntityIsLeftOut)

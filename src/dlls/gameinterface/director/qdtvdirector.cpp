@@ -59,6 +59,7 @@ bool CQDTVDirector::Init()
 void CQDTVDirector::Shutdown()
 {
 	RemoveEventsFromHistory();
+	SetRelayTVCameraManSink(nullptr);
 	if (g_pGameEventManager)
 		g_pGameEventManager->RemoveListener(this);
 }
@@ -92,6 +93,7 @@ void CQDTVDirector::SetRelayServer(IQDTVServer *pServer)
 	RemoveEventsFromHistory();
 	m_pRelayServer = nullptr;
 	m_hRelayClient = nullptr;
+	SetRelayTVCameraManSink(nullptr);
 	if (!pServer)
 		return;
 	CBasePlayer *pRelayClient = ToBasePlayer(UTIL_PlayerByIndex(pServer->GetPlayerSlot() + 1));
@@ -103,6 +105,7 @@ void CQDTVDirector::SetRelayServer(IQDTVServer *pServer)
 	}
 	m_hRelayClient = pRelayClient;
 	m_pRelayServer = pServer;
+	SetRelayTVCameraManSink(this);
 }
 
 int CQDTVDirector::GetDelayedTick()

@@ -6,6 +6,7 @@
 // shot or the best fixed camera. Each shot goes to the relay server as an event.
 #pragma once
 
+#include "dlls/player/relaytvcameraman.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/igameevents.h"
@@ -16,7 +17,10 @@
 
 class CBasePlayer;
 
-class CQDTVDirector : public CBaseGameSystem, public IQDTVDirector, public IGameEventListener
+class CQDTVDirector : public CBaseGameSystem,
+					  public IQDTVDirector,
+					  public IGameEventListener,
+					  public IRelayTVCameraManSink
 {
 public:
 	static constexpr int MAX_FIXED_CAMERAS = 64;
@@ -46,6 +50,11 @@ public:
 
 	// Every event the server hears is recorded while a relay server is attached.
 	void FireGameEvent(IGameEvent *pEvent) override;
+
+	// The camera-man's side: players may take the camera while a relay server
+	// is attached, and their toggles are recorded as events.
+	bool IsActive() override { return m_pRelayServer != nullptr; }
+	void AddCameraManEvent(IGameEvent *pEvent, int tick) override { RecordEvent(tick, pEvent); }
 
 	int GetBroadcastTick() const { return m_nBroadcastTick; }
 	int GetNextShotTick() const { return m_nNextShotTick; }
