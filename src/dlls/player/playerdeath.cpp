@@ -29,7 +29,7 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 {
 	if (g_pGameRules)
 		g_pGameRules->PlayerKilled(this, info);
-	m_hUseEntity = nullptr;
+	ReleaseUseEntity();
 	CSoundEnt::ResetClientSound(entindex());
 	if (m_iHealth < -99)
 		m_iHealth = 0;

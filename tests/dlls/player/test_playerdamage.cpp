@@ -19,11 +19,20 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
 constexpr int GODMODE = 0x4000;
 constexpr int BUDDHA = 0x2000000;
+
+// Controls a player holds (a train's): they count the uses they get.
+class CHeldControls : public CBaseEntity
+{
+public:
+	void Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float) override { m_Uses.push_back(useType); }
+	std::vector<UseMode_t> m_Uses;
+};
 
 class PlayerDamageTest : public PlayerEntityTest
 {
@@ -120,6 +129,7 @@ TEST_F(PlayerDamageTest, TheOwnBlastHitsForATenth)
 }
 
 ENTITY_FACTORY(test_damage_vehicle, CDrivableTestVehicle);
+ENTITY_FACTORY(test_heldcontrols, CHeldControls);
 
 TEST_F(PlayerDamageTest, ASeatKeepsOutBlastsAndRadiationAndScalesTheRest)
 {
@@ -240,6 +250,16 @@ TEST_F(PlayerDamageTest, KilledLeavesADyingNonSolidBodyFallingWithGravity)
 	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DYING);
 	EXPECT_EQ(m_pPlayer->m_flDeathTime, 3.0f);
 	EXPECT_EQ(m_pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vDeadViewHeight);
+}
+
+TEST_F(PlayerDamageTest, DyingLetsGoOfWhatThePlayerHolds)
+{
+	InitGameRules("CSingleplayRules");
+	auto *pControls = static_cast<CHeldControls *>(Create("test_heldcontrols"));
+	m_pPlayer->m_hUseEntity = pControls;
+	m_pPlayer->Event_Killed(CTakeDamageInfo(m_pAttacker, m_pAttacker, 250.0f, DMG_GENERIC));
+	EXPECT_EQ(pControls->m_Uses, std::vector<UseMode_t>{USEMODE_OFF});
+	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
 }
 
 TEST_F(PlayerDamageTest, PoisonRestartsOnlyThePoisonCountdown)
