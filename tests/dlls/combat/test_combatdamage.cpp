@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "engine/services/cvarservice.h"
 #include "ostrum1/convar/convar.h"
+#include "support/fakephysicsobject.h"
 
 #include <memory>
 
@@ -30,6 +31,19 @@ TEST_F(CombatTest, LessThanAPointAloneDoesNoDamage)
 	CTakeDamageInfo info(pCharacter, pCharacter, 0.4f, DMG_BULLET);
 	EXPECT_EQ(pCharacter->OnTakeDamage(info), 0);
 	EXPECT_EQ(pCharacter->GetHealth(), 10);
+}
+
+TEST_F(CombatTest, AKilledCharactersBodyStopsColliding)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
+	physobjectdesc_t params{80.0f};
+	CFakePhysicsObject body(Vector(-16, -16, 0), Vector(16, 16, 72), Vector(0, 0, 0), QAngle(0, 0, 0), &params, false);
+	pCharacter->SetPhysicsObject(&body);
+	pCharacter->OnTakeDamage(CTakeDamageInfo(pCharacter, pCharacter, 5.0f, DMG_BULLET));
+	EXPECT_TRUE(body.IsCollisionEnabled()) << "still alive";
+	pCharacter->OnTakeDamage(CTakeDamageInfo(pCharacter, pCharacter, 50.0f, DMG_BULLET));
+	EXPECT_FALSE(body.IsCollisionEnabled());
+	pCharacter->SetPhysicsObject(nullptr);
 }
 
 TEST_F(CombatTest, EventsOnlySetTheAttackDirectionButKeepHealth)

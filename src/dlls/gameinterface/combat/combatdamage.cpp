@@ -40,6 +40,8 @@ int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)
 		int result = OnTakeDamage_Alive(info);
 		if (m_iHealth > 0)
 			return result;
+		if (IPhysicsObject *pObject = GetPhysicsObject())
+			pObject->EnableCollisions(false);
 		Event_Killed(info);
 		if (ShouldGib(info))
 		{
