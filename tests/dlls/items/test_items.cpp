@@ -8,6 +8,7 @@
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/gameinterface/items/item.h"
 #include "dlls/gameinterface/items/waterbullet.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "support/testsupport.h"
 
@@ -30,6 +31,7 @@ public:
 	int m_nTouches = 0;
 };
 ENTITY_FACTORY(test_item, CTestItem);
+ENTITY_FACTORY(test_item_vehicle, CDrivableTestVehicle);
 
 class ItemTest : public LevelTraceTest
 {
@@ -135,6 +137,18 @@ TEST_F(ItemTest, OnlyPlayersTakeItems)
 	pItem->Touch(Create("info_landmark"));
 	EXPECT_EQ(pItem->m_nTouches, 0);
 	EXPECT_FALSE(pItem->IsMarkedForDeletion());
+}
+
+TEST_F(ItemTest, AVehicleTakesItemsForItsDriverOnly)
+{
+	new CSingleplayRules();
+	CTestItem *pItem = SpawnItem(Vector(0, 0, 1));
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_item_vehicle"));
+	pItem->Touch(pVehicle);
+	EXPECT_EQ(pItem->m_nTouches, 0) << "an empty vehicle";
+	pVehicle->m_pDriver = Player();
+	pItem->Touch(pVehicle);
+	EXPECT_EQ(pItem->m_nTouches, 1) << "its driver takes it";
 }
 
 TEST_F(ItemTest, AWorldItemOfAnUnknownTypeRemovesItself)

@@ -4,6 +4,7 @@
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/collision/collisionproperty.h"
@@ -96,6 +97,9 @@ void CItem::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 
 void CItem::ItemTouch(CBaseEntity *pOther)
 {
+	// A vehicle touches for its driver; an empty one takes nothing.
+	if (IServerVehicle *pVehicle = pOther ? pOther->GetServerVehicle() : nullptr)
+		pOther = pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER);
 	CBasePlayer *pPlayer = ToBasePlayer(pOther);
 	if (!pPlayer || pPlayer->IsEFlagSet(ENTFLAG_NO_PICKUPS))
 		return;
