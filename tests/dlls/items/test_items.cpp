@@ -186,6 +186,17 @@ TEST_F(ItemTest, AnIntermissionPointTurnsToItsTarget)
 	EXPECT_EQ(pAimless->GetLocalAngles(), QAngle(0, 0, 0));
 }
 
+TEST_F(ItemTest, AWaterBulletSendsItselfAsAnAnimatedEntity)
+{
+	CBaseEntity *pBullet = Create("waterbullet");
+	ASSERT_NE(pBullet, nullptr);
+	const SendPropTable *pTable = pBullet->GetServerClass()->m_pTable;
+	EXPECT_STREQ(pTable->m_pszName, "DT_WaterBullet");
+	ASSERT_EQ(pTable->m_nProps, 1);
+	EXPECT_STREQ(pTable->m_pProps[0].m_pName, "baseclass");
+	EXPECT_STREQ(pTable->m_pProps[0].m_pChildTable->m_pszName, "DT_BaseAnimating");
+}
+
 TEST_F(ItemTest, AWaterBulletKeepsItsHeading)
 {
 	auto *pBullet = static_cast<CWaterBullet *>(Create("waterbullet"));

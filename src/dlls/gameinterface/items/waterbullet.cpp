@@ -23,10 +23,10 @@ constexpr float TRACE_BACKUP = 8.0f;
 constexpr unsigned int MASK_BULLET = 0x46004003;
 } // namespace
 
-extern SendPropTable DT_BaseEntity;
+extern SendPropTable DT_BaseAnimating;
 
 SEND_TABLE_BEGIN(DT_WaterBullet)
-	MakeSendPropDataTable("baseclass", 0, &DT_BaseEntity),
+	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
 SEND_TABLE_END(DT_WaterBullet);
 
 SERVER_NETCLASS_REGISTER(CWaterBullet, DT_WaterBullet)
