@@ -70,6 +70,16 @@ TEST_F(MultiplayRulesTest, ARealFallCostsItsSpeedAboveTheSafeOne)
 	EXPECT_NEAR(g_pGameRules->PlayerFallDamage(players[0]), 101.01f, 0.01f);
 }
 
+TEST_F(MultiplayRulesTest, ASpawningPlayerPutsOnTheSuitOnlyInMultiplayer)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(1);
+	InitGameRules("CSingleplayRules");
+	g_pGameRules->PlayerSpawn(players[0]);
+	EXPECT_FALSE(players[0]->m_Local.m_bWearingSuit);
+	Multiplay()->PlayerSpawn(players[0]);
+	EXPECT_TRUE(players[0]->m_Local.m_bWearingSuit);
+}
+
 TEST_F(MultiplayRulesTest, KillsScoreForTheKillerAndSuicidesCostAFrag)
 {
 	std::vector<CBasePlayer *> players = AddPlayers(2);

@@ -129,6 +129,7 @@ float CMultiplayRules::PlayerFallDamage(CBasePlayer *pPlayer)
 
 void CMultiplayRules::PlayerSpawn(CBasePlayer *pPlayer)
 {
+	pPlayer->EquipSuit();
 	for (CBaseEntity *pEquip = gEntList.FindEntityByClassname(nullptr, "game_player_equip"); pEquip;
 		 pEquip = gEntList.FindEntityByClassname(pEquip, "game_player_equip"))
 		pEquip->Touch(pPlayer);
