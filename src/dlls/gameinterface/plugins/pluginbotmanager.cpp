@@ -29,6 +29,7 @@ entityslot_t *CPluginBotManager::CreateBot(const char *pszName)
 	pPlayer->ClearFlags();
 	pPlayer->AddFlag(FL_PLAYER_CLIENT | FL_BOT);
 	pPlayer->ChangeTeam(BOT_TEAM);
+	pPlayer->RemoveAllItems(true);
 	pPlayer->Spawn();
 	return pEdict;
 }
