@@ -579,13 +579,15 @@ int CServerGameDLL::CreateEntityTransitionList(SaveGameBuffer_t *pSaveData, int 
 	CRestore restore(pData);
 	const int basePosition = restore.GetReadPos();
 	const int arrived = RestoreTransitionEntities(pData, levelMask);
-	if (arrived == 0)
-		return 0;
-	// The arrivals' physics and AI state follow them.
+	// The arrivals' physics and AI state follow them; both handlers finish the
+	// restore their headers began, whether anything came or not.
 	ISaveRestoreBlockHandler *const arrivalHandlers[] = {GetPhysSaveRestoreBlockHandler(),
 														 GetAISaveRestoreBlockHandler()};
-	for (ISaveRestoreBlockHandler *pHandler : arrivalHandlers)
-		g_pGameSaveRestoreBlockSet->CallBlockHandlerRestore(pHandler, basePosition, &restore, false);
+	if (arrived > 0)
+	{
+		for (ISaveRestoreBlockHandler *pHandler : arrivalHandlers)
+			g_pGameSaveRestoreBlockSet->CallBlockHandlerRestore(pHandler, basePosition, &restore, false);
+	}
 	for (ISaveRestoreBlockHandler *pHandler : arrivalHandlers)
 		pHandler->PostRestore();
 	return arrived;
