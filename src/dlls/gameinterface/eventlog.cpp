@@ -3,6 +3,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/players.h"
+#include "dlls/gameinterface/gamerules/team.h"
 #include "dlls/gameinterface/logtext.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
@@ -81,7 +82,10 @@ bool CEventLog::PrintPlayerEvent(IGameEvent *pEvent)
 	const char *pszEventName = pEvent->GetName();
 	const int userid = pEvent->GetInt("userid", 0);
 	CBasePlayer *pPlayer = UTIL_PlayerByUserId(userid);
-	auto teamName = [](int nTeamNumber) { return LogSafeText(s_pfnTeamName ? s_pfnTeamName(nTeamNumber) : nullptr); };
+	auto teamName = [](int nTeamNumber) {
+		const CTeam *pTeam = GetGlobalTeam(nTeamNumber);
+		return LogSafeText(pTeam ? pTeam->GetName() : nullptr);
+	};
 	auto teamOf = [&teamName](const CBasePlayer *pWho) { return teamName(pWho->GetTeamNumber()); };
 
 	if (NameBegins(pszEventName, "player_connect"))

@@ -12,9 +12,6 @@ class CBasePlayer;
 class CEventLog : public CBaseGameSystem, public IGameEventListener
 {
 public:
-	// The name of a team by number, null or "" when there is none.
-	using TeamNameLookup_t = const char *(*)(int nTeamNumber);
-
 	// Listens to every game event of the engine's manager, server side.
 	bool Init() override;
 	void Shutdown() override;
@@ -29,12 +26,6 @@ public:
 	virtual bool PrintOtherEvent(IGameEvent *pEvent);
 
 	void FireGameEvent(IGameEvent *pEvent) override { PrintEvent(pEvent); }
-
-	// The teams code names the teams; without it every team name is empty.
-	static void SetTeamNameLookup(TeamNameLookup_t pfnLookup) { s_pfnTeamName = pfnLookup; }
-
-private:
-	static inline TeamNameLookup_t s_pfnTeamName = nullptr;
 };
 
 // The game's log, which the server library's start-up adds to the game systems.

@@ -3,6 +3,7 @@
 #include "playertestfixture.h"
 
 #include "dlls/gameinterface/eventlog.h"
+#include "dlls/gameinterface/gamerules/team.h"
 #include "dlls/gameinterface/logtext.h"
 #include "engine/services/gameeventmanager.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -18,30 +19,25 @@ struct DestroyEvent
 };
 using EventPtr = std::unique_ptr<KeyValues, DestroyEvent>;
 
-const char *TeamName(int nTeamNumber)
-{
-	switch (nTeamNumber)
-	{
-	case 2:
-		return "Red";
-	case 3:
-		return "Blue";
-	default:
-		return nullptr;
-	}
-}
-
 class EventLogTest : public PlayerTest
 {
 protected:
-	void SetUp() override
+	// The players, then the teams the log names: the global list is in
+	// team-number order, and teams 0 and 1 have no name.
+	void AddPlayers(int count)
 	{
-		PlayerTest::SetUp();
-		CEventLog::SetTeamNameLookup(TeamName);
+		PlayerTest::AddPlayers(count);
+		int number = 0;
+		for (const char *pszName : {"", "", "Red", "Blue"})
+		{
+			auto *pTeam = static_cast<CTeam *>(Create("team_manager"));
+			pTeam->Init(pszName, number++);
+			AddGlobalTeam(pTeam);
+		}
 	}
 	void TearDown() override
 	{
-		CEventLog::SetTeamNameLookup(nullptr);
+		ClearGlobalTeams();
 		m_Log.Shutdown();
 		g_pGameEventManager = nullptr;
 		PlayerTest::TearDown();
