@@ -219,6 +219,8 @@ public:
 	static constexpr int AI_CAP_TURN_HEAD = 0x40;
 	static constexpr int AI_CAP_INNATE_RANGE_ATTACK1 = 0x20000;
 	static constexpr int AI_CAP_INNATE_RANGE_ATTACK2 = 0x40000;
+	// Does no damage to those it does not hate.
+	static constexpr int AI_CAP_FRIENDLY_DMG_IMMUNE = 0x10000000;
 
 private:
 	enum AI_TaskStatus

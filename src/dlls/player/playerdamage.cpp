@@ -1,8 +1,11 @@
 // The player's damage: hit-group scales, armour, god and buddha modes, its own
 // blasts, how damage shows on its screen, and the input "SetHealth".
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/spawnblood.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/combat/damageamount.h"
+#include "dlls/gameinterface/combat/relationship.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "dlls/physics/vehicles/iservervehicle.h"
@@ -36,6 +39,9 @@ constexpr float OLD_ARMOR_BONUS = 0.5f;
 // Time-based damage types, one countdown each, from the first timed bit up.
 constexpr int DMG_FIRST_TIMEBASED = 0x8000;
 constexpr float PAIN_PUNCH_PITCH = -2.0f;
+// The combat sound an NPC's hit makes where the player stands.
+constexpr int NPC_HIT_SOUND_VOLUME = 512;
+constexpr float NPC_HIT_SOUND_SECONDS = 0.5f;
 // The knock-back of damage: a box of this volume takes 5 units of speed per point.
 constexpr float KNOCKBACK_VOLUME = 73728.0f;
 constexpr float MAX_KNOCKBACK = 1000.0f;
@@ -80,6 +86,9 @@ void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &di
 		return;
 	CBaseEntity *pAttacker = inputInfo.GetAttacker();
 	if (pAttacker && pAttacker->IsPlayer() && g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, pAttacker))
+		return;
+	if (auto *pNPC = dynamic_cast<CAI_BaseNPC *>(pAttacker);
+		pNPC && (pNPC->CapabilitiesGet() & CAI_BaseNPC::AI_CAP_FRIENDLY_DMG_IMMUNE) && pNPC->IRelationType(this) != D_HT)
 		return;
 
 	CTakeDamageInfo info = inputInfo;
@@ -202,6 +211,8 @@ int CBasePlayer::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 		pEvent->SetInt("attacker", pAttackingPlayer ? pAttackingPlayer->GetUserID() : 0);
 		FireGameRulesEvent(pEvent);
 	}
+	if (pAttacker && pAttacker->IsNPC())
+		CSoundEnt::InsertSound(SOUND_COMBAT, GetAbsOrigin(), NPC_HIT_SOUND_VOLUME, NPC_HIT_SOUND_SECONDS, this);
 	return 1;
 }
 

@@ -3,12 +3,16 @@
 // respawn and suicide.
 #include "playerentitytestfixture.h"
 #include "../entities/soundscriptfixture.h"
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/effects/sound/soundent.h"
 
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
+#include "game_shared/multidamage.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "support/testsupport.h"
@@ -25,6 +29,15 @@ namespace
 {
 constexpr int GODMODE = 0x4000;
 constexpr int BUDDHA = 0x2000000;
+
+// An NPC whose feeling for everyone the test sets.
+class CDamageTestNPC : public CAI_BaseNPC
+{
+public:
+	CLASS_ALIASES(CDamageTestNPC, CAI_BaseNPC);
+	Disposition_t IRelationType(CBaseEntity *) override { return m_Disposition; }
+	Disposition_t m_Disposition = D_HT;
+};
 
 // Controls a player holds (a train's): they count the uses they get.
 class CHeldControls : public CBaseEntity
@@ -130,6 +143,7 @@ TEST_F(PlayerDamageTest, TheOwnBlastHitsForATenth)
 
 ENTITY_FACTORY(test_damage_vehicle, CDrivableTestVehicle);
 ENTITY_FACTORY(test_heldcontrols, CHeldControls);
+ENTITY_FACTORY(test_damage_npc, CDamageTestNPC);
 
 TEST_F(PlayerDamageTest, ASeatKeepsOutBlastsAndRadiationAndScalesTheRest)
 {
@@ -260,6 +274,51 @@ TEST_F(PlayerDamageTest, DyingLetsGoOfWhatThePlayerHolds)
 	m_pPlayer->Event_Killed(CTakeDamageInfo(m_pAttacker, m_pAttacker, 250.0f, DMG_GENERIC));
 	EXPECT_EQ(pControls->m_Uses, std::vector<UseMode_t>{USEMODE_OFF});
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
+}
+
+TEST_F(PlayerDamageTest, AFriendlyImmuneNPCHurtsOnlyThePlayerItHates)
+{
+	traceresult_t trace{};
+	struct Case
+	{
+		int m_nCapabilities;
+		Disposition_t m_Disposition;
+		bool m_bHurts;
+	};
+	for (const Case &c : {Case{CAI_BaseNPC::AI_CAP_FRIENDLY_DMG_IMMUNE, D_LI, false},
+						  Case{CAI_BaseNPC::AI_CAP_FRIENDLY_DMG_IMMUNE, D_HT, true}, Case{0, D_LI, true}})
+	{
+		auto *pNPC = static_cast<CDamageTestNPC *>(Create("test_damage_npc"));
+		pNPC->m_Disposition = c.m_Disposition;
+		pNPC->AddCapabilities(c.m_nCapabilities);
+		ClearMultiDamage();
+		m_pPlayer->TraceAttack(CTakeDamageInfo(pNPC, pNPC, 10.0f, DMG_BULLET), Vector(1, 0, 0), &trace);
+		EXPECT_EQ(g_MultiDamage.GetTarget() == m_pPlayer, c.m_bHurts) << c.m_nCapabilities << " " << c.m_Disposition;
+	}
+	ClearMultiDamage();
+}
+
+TEST_F(PlayerDamageTest, AHitFromAnNPCMakesACombatSoundWhereThePlayerStands)
+{
+	ASSERT_TRUE(CSoundEnt::InitSoundEnt());
+	InitGameRules("CSingleplayRules");
+	m_pPlayer->SetAbsOrigin(Vector(30, 40, 0));
+	const auto combatSounds = [this]() {
+		int count = 0;
+		for (int i = CSoundEnt::ActiveList(); i != -1; i = CSoundEnt::SoundPointerForIndex(i)->m_iNext)
+		{
+			const CSound *pSound = CSoundEnt::SoundPointerForIndex(i);
+			count += pSound->IsSoundType(SOUND_COMBAT) && pSound->m_iVolume == 512 &&
+					 pSound->m_hOwner.Get() == m_pPlayer;
+		}
+		return count;
+	};
+	m_pPlayer->TakeDamage(CTakeDamageInfo(m_pAttacker, m_pAttacker, 5.0f, DMG_GENERIC));
+	EXPECT_EQ(combatSounds(), 0) << "not an NPC";
+	CBaseEntity *pNPC = Create("test_damage_npc");
+	m_pPlayer->TakeDamage(CTakeDamageInfo(pNPC, pNPC, 5.0f, DMG_GENERIC));
+	EXPECT_EQ(combatSounds(), 1);
+	CSoundEnt::ShutdownSoundEnt();
 }
 
 TEST_F(PlayerDamageTest, PoisonRestartsOnlyThePoisonCountdown)
