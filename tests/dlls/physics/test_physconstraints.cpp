@@ -10,6 +10,7 @@
 #include "constraintfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/physics/constraints/constraintanchor.h"
 #include "dlls/physics/constraints/physconstraintkinds.h"
 #include "dlls/physics/constraints/physhinge.h"
@@ -21,6 +22,19 @@
 
 #include <cmath>
 #include <string>
+
+namespace
+{
+// A weapon without a script whose world model is the level's box "*1".
+class CPlacedTestWeapon : public CBaseCombatWeapon
+{
+public:
+	CLASS_ALIASES(CPlacedTestWeapon, CBaseCombatWeapon);
+	const char *GetWorldModel() const override { return "*1"; }
+};
+} // namespace
+
+ENTITY_FACTORY(test_placed_weapon, CPlacedTestWeapon);
 
 TEST_F(ConstraintTest, AHingeAxisCloseToACoordinateAxisIsSnappedOntoItOthersAreOnlyNormalised)
 {
@@ -321,4 +335,26 @@ TEST_F(ConstraintTest, EveryKindPrecachesItsBreakSoundAndPlaysItBetweenItsObject
 		gEntList.CleanupDeleteList();
 	}
 	g_pEngineSound = pPreviousSound;
+}
+
+TEST_F(ConstraintTest, AWeaponPlacedWithSpawnFlagOneHangsFromTheWorldUntilItGoes)
+{
+	for (bool bHeld : {false, true})
+	{
+		auto *pWeapon = static_cast<CBaseCombatWeapon *>(Create("test_placed_weapon"));
+		pWeapon->SetAbsOrigin(Vector(0, 0, 200));
+		if (bHeld)
+			pWeapon->AddSpawnFlags(SF_WEAPON_START_CONSTRAINED);
+		pWeapon->FallInit();
+		ASSERT_NE(pWeapon->GetPhysicsObject(), nullptr) << bHeld;
+		EXPECT_EQ(physenv->GetConstraintCount(), bHeld ? 1 : 0);
+		if (bHeld)
+		{
+			ASSERT_NE(pWeapon->m_pConstraint, nullptr);
+			EXPECT_EQ(pWeapon->m_pConstraint->GetReferenceObject(), PhysGetWorldObject());
+			EXPECT_EQ(pWeapon->m_pConstraint->GetAttachedObject(), pWeapon->GetPhysicsObject());
+		}
+		UTIL_RemoveImmediate(pWeapon);
+		EXPECT_EQ(physenv->GetConstraintCount(), 0) << "a weapon that goes takes its hold along";
+	}
 }

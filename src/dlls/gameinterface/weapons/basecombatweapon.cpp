@@ -9,6 +9,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
+#include "dlls/physics/save/physobjsaveops.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "ostrum0/dbg.h"
@@ -42,6 +43,7 @@ DATADESC_BEGIN(CBaseCombatWeapon)
 	DATADESC_MEMBER(m_iSubType, FIELD_INTEGER),
 	DATADESC_MEMBER(m_flUnlockTime, FIELD_TIME),
 	DATADESC_MEMBER(m_hLocker, FIELD_EHANDLE),
+	DATADESC_CUSTOM(m_pConstraint, GetPhysObjSaveRestoreOps(PHYSSAVE_CONSTRAINT)),
 	DATADESC_OUTPUT(m_OnPlayerUse, "OnPlayerUse"),
 	DATADESC_OUTPUT(m_OnPlayerPickup, "OnPlayerPickup"),
 	DATADESC_OUTPUT(m_OnNPCPickup, "OnNPCPickup"),
@@ -69,6 +71,7 @@ CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoH
 
 CBaseCombatWeapon::~CBaseCombatWeapon()
 {
+	DestroyWorldConstraint();
 	WeaponList().RemoveWeapon(this, m_iWeaponListIndex);
 }
 

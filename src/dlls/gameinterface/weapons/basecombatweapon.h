@@ -11,6 +11,8 @@
 #include "game_shared/weaponinfodatabase.h"
 #include "game_shared/weaponparse.h"
 
+class IPhysicsConstraint;
+
 class CBaseCombatCharacter;
 class CBasePlayer;
 class CBaseViewModel;
@@ -197,6 +199,9 @@ public:
 	virtual void FallInit();
 	// Every 0.1 s until the weapon rests, then Materialize.
 	virtual void FallThink();
+	// Welds the weapon's body to the world where it lies (spawn flag 1).
+	void HoldInPlace();
+	void DestroyWorldConstraint();
 	// Shows a hidden weapon and makes it touchable.
 	virtual void Materialize();
 	// Respawns when the rules say so.
@@ -284,6 +289,8 @@ public:
 	int m_iSubType = 0;
 	float m_flUnlockTime = 0.0f;
 	EHANDLE m_hLocker;
+	// Holds a weapon placed with spawn flag 1 to the world until it is taken.
+	IPhysicsConstraint *m_pConstraint = nullptr;
 	COutputNoValue m_OnPlayerUse;
 	COutputNoValue m_OnPlayerPickup;
 	COutputNoValue m_OnNPCPickup;

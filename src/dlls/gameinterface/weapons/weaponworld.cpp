@@ -9,15 +9,20 @@
 #include "dlls/gameinterface/grenades/grenadeeffects.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
+#include "dlls/physics/physicssupport.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/weaponinfodatabase.h"
 #include "interfaces/edict.h"
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicsconstraints.h"
 #include "ostrum0/dbg.h"
 
 namespace
 {
 constexpr float FALL_THINK_INTERVAL = 0.1f;
+// The force and torque the world weld of a placed weapon bears before it breaks.
+constexpr float WORLD_HOLD_LIMIT = 4545.4546f;
 constexpr float PICKUP_WAIT = 1.0f;
 // A dropped weapon in a multiplayer game goes after this long.
 constexpr float DROPPED_WEAPON_LIFETIME = 30.0f;
@@ -88,9 +93,34 @@ void CBaseCombatWeapon::FallInit()
 		SetSolid(SOLIDTYPE_BOX);
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
 	}
+	else if (HasSpawnFlags(SF_WEAPON_START_CONSTRAINED))
+		HoldInPlace();
 	SetPickupTouch();
 	SetThink(&CBaseCombatWeapon::FallThink);
 	SetNextThink(CurrentTime() + FALL_THINK_INTERVAL);
+}
+
+void CBaseCombatWeapon::HoldInPlace()
+{
+	IPhysicsObject *pObject = GetPhysicsObject();
+	IPhysicsObject *pWorld = PhysGetWorldObject();
+	if (!physenv || !pObject || !pWorld)
+		return;
+	weldjointdesc_t weld;
+	PhysComputeRelativeTransform(pWorld, pObject, weld.attachedRefXform);
+	weld.constraint.strength = 1.0f;
+	weld.constraint.forceLimit = WORLD_HOLD_LIMIT;
+	weld.constraint.torqueLimit = WORLD_HOLD_LIMIT;
+	weld.constraint.isActive = true;
+	DestroyWorldConstraint();
+	m_pConstraint = physenv->CreateFixedConstraint(pWorld, pObject, weld);
+}
+
+void CBaseCombatWeapon::DestroyWorldConstraint()
+{
+	if (m_pConstraint && physenv)
+		physenv->DestroyConstraint(m_pConstraint);
+	m_pConstraint = nullptr;
 }
 
 void CBaseCombatWeapon::FallThink()
@@ -167,6 +197,7 @@ void CBaseCombatWeapon::Equip(CBaseCombatCharacter *pOwner)
 	FollowEntity(pOwner);
 	SetOwner(pOwner);
 	SetOwnerEntity(pOwner);
+	DestroyWorldConstraint();
 	RemoveSpawnFlags(SF_WEAPON_START_CONSTRAINED);
 	m_flNextPrimaryAttack = CurrentTime();
 	m_flNextSecondaryAttack = CurrentTime();
