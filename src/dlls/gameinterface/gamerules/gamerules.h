@@ -143,7 +143,7 @@ public:
 
 	// Weapons and ammunition of combat characters (combatweaponrules.cpp).
 	// Whether the character switched to the next best weapon.
-	virtual bool SwitchToNextBestWeapon(CBaseCombatCharacter *, CBaseCombatWeapon *) { return false; }
+	virtual bool SwitchToNextBestWeapon(CBaseCombatCharacter *pCharacter, CBaseCombatWeapon *pCurrent);
 	// The weapon the character should take up after the current one; null for none.
 	virtual CBaseCombatWeapon *GetNextBestWeapon(CBaseCombatCharacter *, CBaseCombatWeapon *) { return nullptr; }
 	// True for a known type whose carried count is below its carry limit.

@@ -63,6 +63,11 @@ public:
 	// The player who scores for a kill by the attacker or its inflictor; null for none.
 	static CBasePlayer *GetDeathScorer(CBaseEntity *pKiller, CBaseEntity *pInflictor);
 
+	// A weapon of the current one's weight first, else the heaviest with
+	// ammunition (weaponswitchrules.cpp).
+	CBaseCombatWeapon *GetNextBestWeapon(CBaseCombatCharacter *pCharacter, CBaseCombatWeapon *pCurrent) override;
+	bool ShouldSwitchWeapon(CBaseCombatCharacter *pCharacter, CBaseCombatWeapon *pWeapon) override;
+
 protected:
 	// Whether the time or frag limit ends the game now.
 	bool TimeLimitReached() const;

@@ -22,6 +22,10 @@ public:
 	void ClientDisconnected(entityslot_t *) override {}
 	float PlayerFallDamage(CBasePlayer *pPlayer) override;
 
+	// The heaviest weapon the character may take up with ammunition to use.
+	CBaseCombatWeapon *GetNextBestWeapon(CBaseCombatCharacter *pCharacter, CBaseCombatWeapon *pCurrent) override;
+	bool ShouldSwitchWeapon(CBaseCombatCharacter *pCharacter, CBaseCombatWeapon *pWeapon) override;
+
 	void PlayerSpawn(CBasePlayer *) override {}
 	void PlayerThink(CBasePlayer *) override {}
 	bool PlayerCanRespawn(CBasePlayer *) override { return true; }
