@@ -121,6 +121,7 @@ void CBasePlayer::Spawn()
 	if (m_ArmorValue != 0)
 		OnArmorChanged();
 	m_ArmorValue = 0;
+	SetCycle(0.0f);
 	m_iMaxHealth = m_iHealth;
 	m_fFlags &= FL_BOT;
 	AddFlag(FL_PLAYER_CLIENT | FL_AIMABLE);

@@ -135,6 +135,7 @@ TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 	pPlayer->SetArmorValue(30);
 	pPlayer->m_bitsDamageType = 0x4;
 	pPlayer->m_flLaggedMovementValue = 0.5f;
+	pPlayer->SetCycle(0.6f);
 	pPlayer->Spawn();
 
 	EXPECT_STREQ(pPlayer->GetClassname(), "player");
@@ -152,6 +153,7 @@ TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 	EXPECT_EQ(pPlayer->m_flLaggedMovementValue, 1.0f);
 	EXPECT_EQ(pPlayer->m_flgeigerRange, 1000.0f);
 	EXPECT_EQ(pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vView);
+	EXPECT_EQ(pPlayer->GetCycle(), 0.0f) << "the death animation's cycle does not survive";
 }
 
 TEST_F(PlayerEntityTest, TransmitAlwaysToItsOwnClientNeverWhenHidden)
