@@ -244,7 +244,9 @@ bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &info, const Vect
 	}
 	if (GlobalEntity_GetState(GlobalEntity_GetIndex("super_phys_gun")) == GLOBAL_ON && !IsPlayer())
 	{
-		CreateServerRagdoll(this, m_nForceBone, info, COLGROUP_TOUCHABLE_DEBRIS, true);
+		// Only the soldiers fall as server ragdolls; the others just go.
+		if (ClassMatches("npc_legion_s"))
+			CreateServerRagdoll(this, m_nForceBone, info, COLGROUP_TOUCHABLE_DEBRIS, true);
 		UTIL_Remove(this);
 		return true;
 	}
