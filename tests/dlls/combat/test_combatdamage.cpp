@@ -4,11 +4,14 @@
 #include "combattestfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "engine/services/cvarservice.h"
 #include "ostrum1/convar/convar.h"
 #include "support/fakephysicsobject.h"
 
 #include <memory>
+
+ENTITY_FACTORY(test_melee_vehicle, CDrivableTestVehicle);
 
 namespace
 {
@@ -149,6 +152,27 @@ TEST_F(CombatTest, AMeleeSweepPassesThroughANonHatedCharacter)
 	pHit = pAttacker->CheckTraceHullAttack(60.0f, Vector(-8, -8, -8), Vector(8, 8, 8), 10);
 	EXPECT_EQ(pHit, pFriend);
 	EXPECT_EQ(pFriend->GetHealth(), 90);
+}
+
+TEST_F(CombatTest, AMeleeSweepHurtsADrivenVehiclesDriver)
+{
+	CTestCombatCharacter *pAttacker = Character(Vector(0, 0, 0));
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_melee_vehicle"));
+	pVehicle->SetSolid(SOLIDTYPE_BOX);
+	pVehicle->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+	pVehicle->SetAbsOrigin(Vector(40, 0, 0));
+	pVehicle->m_takedamage = TAKEDAMAGE_FULL;
+	pVehicle->m_iHealth = 100;
+	CTestCombatPlayer *pDriver = Player();
+	pDriver->SetAbsOrigin(Vector(-400, -400, 0));
+	pDriver->m_takedamage = TAKEDAMAGE_FULL;
+	pDriver->m_iHealth = 100;
+	pVehicle->m_pDriver = pDriver;
+	pAttacker->AddEntityRelationship(pDriver, D_HT, 0);
+	CBaseEntity *pHit = pAttacker->CheckTraceHullAttack(60.0f, Vector(-8, -8, -8), Vector(8, 8, 8), 10);
+	EXPECT_EQ(pHit, pDriver);
+	EXPECT_EQ(pVehicle->GetHealth(), 100);
+	EXPECT_LT(pDriver->GetHealth(), 100);
 }
 
 TEST_F(CombatTest, AMeleeSweepMayHurtAnyCharacterWhenAsked)

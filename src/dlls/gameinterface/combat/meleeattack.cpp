@@ -6,6 +6,8 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/combat/tracefiltermelee.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
+#include "dlls/player/baseplayer.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -41,6 +43,12 @@ bool CTraceFilterMelee::ShouldHitEntity(IHandleEntity *pHandleEntity, int conten
 		return false;
 	if (pTarget->m_takedamage == TAKEDAMAGE_NONE)
 		return false;
+	// A driven vehicle's driver takes the blow.
+	if (IServerVehicle *pVehicle = pTarget->GetServerVehicle())
+	{
+		if (CBasePlayer *pDriver = pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER))
+			pTarget = pDriver;
+	}
 
 	CTakeDamageInfo info = *m_pDamageInfo;
 	Vector direction = pTarget->WorldSpaceCenter() - m_pAttacker->WorldSpaceCenter();
@@ -51,6 +59,7 @@ bool CTraceFilterMelee::ShouldHitEntity(IHandleEntity *pHandleEntity, int conten
 	CBaseCombatCharacter *pVictim = ToBaseCombatCharacter(pTarget);
 	if (!pAttacker || !pVictim)
 	{
+		ForcePlayerToDropObject(pTarget);
 		if (info.GetDamage() != 0.0f)
 			pTarget->TakeDamage(info);
 		return false;
