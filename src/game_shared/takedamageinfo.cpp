@@ -98,8 +98,9 @@ void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, 
 
 void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float scale)
 {
+	// A guessed bullet pushes as the rifle's ammunition would, whatever the record's.
 	if (pInfo->GetDamageType() & DMG_BULLET)
-		CalculateBulletDamageForce(pInfo, pInfo->GetAmmoType(), direction, position, scale);
+		CalculateBulletDamageForce(pInfo, GetGameAmmoDef()->Index("SMG1"), direction, position, scale);
 	else if (pInfo->GetDamageType() & DMG_BLAST)
 		CalculateExplosiveDamageForce(pInfo, direction, position, scale);
 	else

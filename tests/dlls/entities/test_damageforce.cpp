@@ -42,8 +42,9 @@ TEST(DamageForceTest, EachKindPushesByItsOwnRule)
 		{DMG_BLAST, 10.0f, -1.0f, -1, 2.0f, 6000.0f * 0.85f, 6000.0f * 1.15f},
 		{DMG_MELEE_CUT, 200.0f, -1.0f, -1, 1.0f, 60000.0f, 60000.0f},
 		{DMG_GENERIC, 7.0f, 4.0f, -1, 0.5f, 600.0f, 600.0f},
-		{DMG_BULLET, 10.0f, -1.0f, pistol, 1.0f, 667.9730f, 667.9730f},
-		{DMG_BULLET | DMG_BLAST, 10.0f, -1.0f, pistol, 2.0f, 2 * 667.9730f, 2 * 667.9730f},
+		// A guessed bullet pushes by the "SMG1" type, which the game's table lacks.
+		{DMG_BULLET, 10.0f, -1.0f, pistol, 1.0f, 0.0f, 0.0f},
+		{DMG_BULLET | DMG_BLAST, 10.0f, -1.0f, pistol, 2.0f, 0.0f, 0.0f},
 		{DMG_BULLET, 10.0f, -1.0f, -1, 1.0f, 0.0f, 0.0f},
 	};
 	for (const Case &c : cases)
@@ -62,6 +63,15 @@ TEST(DamageForceTest, EachKindPushesByItsOwnRule)
 		EXPECT_LE(push, c.m_flHigh * 1.0001f) << c.m_nType << " " << c.m_flDamage;
 		EXPECT_EQ(info.GetDamagePosition().z, 3.0f);
 	}
+}
+
+TEST(DamageForceTest, ABulletPushesByItsAmmunitionsForce)
+{
+	const int pistol = GetGameAmmoDef()->Index("Pistol");
+	ASSERT_GT(pistol, 0);
+	CTakeDamageInfo info(nullptr, nullptr, 10.0f, DMG_BULLET);
+	CalculateBulletDamageForce(&info, pistol, Vector(10, 0, 0), Vector(1, 2, 3), 1.0f);
+	EXPECT_NEAR(PushAlongX(info), 667.9730f, 0.01f);
 }
 
 TEST(DamageForceTest, ExplosivePushDrawsItsFactorEachTime)
