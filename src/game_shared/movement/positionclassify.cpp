@@ -143,10 +143,14 @@ void CGameMovement::ClassifyPosition()
 	}
 
 #ifndef CLIENT_DLL
-	// The material the player-surface triggers would be told of; the level has
-	// no such triggers yet, so it is only kept.
+	// The player-surface triggers hear of each change of the ground's material.
 	if (!m_pPlayer->IsInAVehicle())
-		m_chReportedMaterial = m_pPlayer->GetGroundEntity() ? SurfaceMaterial(trace.m_nSurfaceProps) : 0;
+	{
+		const char material = m_pPlayer->GetGroundEntity() ? SurfaceMaterial(trace.m_nSurfaceProps) : 0;
+		if (material != m_chReportedMaterial)
+			movement::MoveHelper()->GroundMaterialChanged(material);
+		m_chReportedMaterial = material;
+	}
 #endif
 
 	if (trace.m_pEntity && trace.m_pEntity->entindex() != 0)
@@ -229,10 +233,7 @@ void CGameMovement::ProbeGroundSurface()
 	if (pSurfaces)
 		pSurfaces->GetPhysicsProperties(m_nGroundSurface, nullptr, nullptr, &friction, nullptr);
 	m_flSurfaceFriction = std::min(friction * 1.25f, 1.0f);
-	const char previous = m_chGroundMaterial;
 	m_chGroundMaterial = m_pGroundSurfaceData ? static_cast<char>(m_pGroundSurfaceData->m_nGameMaterial & 0xFF) : 0;
-	if (m_chGroundMaterial != previous)
-		movement::MoveHelper()->GroundMaterialChanged(m_chGroundMaterial);
 }
 
 float CGameMovement::GroundSpeedFactor() const

@@ -44,6 +44,11 @@ public:
 		++m_nFallDamageCalls;
 		return CMoveHelperServer::ApplyFallDamage();
 	}
+	void GroundMaterialChanged(char material) override
+	{
+		m_MaterialReports.push_back(material);
+		CMoveHelperServer::GroundMaterialChanged(material);
+	}
 	int CountSounds(const std::string &name) const
 	{
 		int count = 0;
@@ -54,6 +59,7 @@ public:
 	std::vector<std::string> m_Sounds;
 	std::vector<int> m_Animations;
 	int m_nFallDamageCalls = 0;
+	std::vector<char> m_MaterialReports;
 };
 
 // The movement with its per-move state open to the tests.

@@ -2,6 +2,7 @@
 
 #include "dlls/entities/movement/movementconvars.h"
 #include "game_shared/movement/gamemovementconvars.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/interface/interface.h"
 
@@ -10,6 +11,23 @@
 namespace
 {
 using FrameTest = MovementTest;
+
+// Surface properties where every surface is metal ('M').
+class CMetalSurfaces final : public IQPhysicsSurfaceProps
+{
+public:
+	CMetalSurfaces() { m_Metal.m_nGameMaterial = 'M'; }
+	int SurfacePropCount() const override { return 1; }
+	int GetSurfaceIndex(const char *) const override { return 0; }
+	const char *GetPropName(int) const override { return "metal"; }
+	void GetPhysicsProperties(int, float *, float *, float *, float *) const override {}
+	int ParseSurfaceData(const char *, const char *) override { return 0; }
+	const surfaceprops_t *GetSurfaceData(int) const override { return &m_Metal; }
+	const char *GetString(unsigned short) const override { return ""; }
+
+private:
+	surfaceprops_t m_Metal{};
+};
 
 TEST_F(FrameTest, TheGameMovementIsRegisteredUnderItsInterfaceName)
 {
@@ -137,6 +155,27 @@ TEST_F(FrameTest, RisingFasterThan140LeavesTheGround)
 		m_Movement.ClassifyPosition();
 		EXPECT_EQ(OnGround(), c.grounded) << c.verticalSpeed;
 	}
+}
+
+TEST_F(FrameTest, EachMoveTellsTheSurfaceTriggersOfANewGroundMaterial)
+{
+	CMetalSurfaces surfaces;
+	IQPhysicsSurfaceProps *pPrevious = g_pPhysicsSurfaceProps;
+	g_pPhysicsSurfaceProps = &surfaces;
+	World(Floor());
+	Place(Vector(0, 0, 0));
+	Bind();
+	m_Movement.ClassifyPosition();
+	ASSERT_TRUE(OnGround());
+	ASSERT_EQ(m_Helper.m_MaterialReports.size(), 1u) << "the floor's material on the first move";
+	EXPECT_NE(m_Helper.m_MaterialReports[0], 0);
+	m_Movement.ClassifyPosition();
+	EXPECT_EQ(m_Helper.m_MaterialReports.size(), 1u) << "the same ground again";
+	Place(Vector(0, 0, 100));
+	Bind();
+	m_Movement.ClassifyPosition();
+	EXPECT_EQ(m_Helper.m_MaterialReports, (std::vector<char>{'M', 0})) << "in the air";
+	g_pPhysicsSurfaceProps = pPrevious;
 }
 
 TEST_F(FrameTest, ASlopeIsGroundFromNormal07)
