@@ -33,6 +33,7 @@
 #include "cl_dll/clientframework/saverestore/restoredentities.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientframework/usermessagehooks.h"
+#include "cl_dll/clientframework/util/screenspace.h"
 #include "cl_dll/clientworld/clientsideprops.h"
 #include "cl_dll/clientworld/clientworld.h"
 #include "cl_dll/clientworld/physicssystem.h"
@@ -162,6 +163,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	if (!g_pMaterialSystemHardwareConfig)
 		return false;
 
+	UpdateScreenSize();
 	ClientGaussianRandom().AttachToStream(g_pEngineRandom);
 	InstallConVarAccessor(&g_ConVarAccessor);
 
@@ -316,6 +318,7 @@ void CQDClient::HudProcessInput(bool bActive)
 void CQDClient::HudUpdate(bool bActive)
 {
 	const float flFrametime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
+	UpdateScreenSize();
 	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
 		pVoiceStatus->Frame(flFrametime);
 	gHUD.UpdateHud(bActive);

@@ -10,12 +10,15 @@
 #include "cl_dll/clientframework/materialprecache.h"
 #include "cl_dll/clientframework/qdclient.h"
 #include "cl_dll/clientframework/usermessagehooks.h"
+#include "cl_dll/clientframework/util/screenspace.h"
 #include "cl_dll/view/viewrender.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/iqmaterialsystem.h"
 #include "ostrum1/network/bitbuf.h"
 
 #include <gtest/gtest.h>
+
+#include "cl_dll/clientframework/util/screenspace.h"
 
 #include <map>
 #include <string>
@@ -63,6 +66,15 @@ TEST_F(ClientInterfaceTest, PredictionIsOnOnlyWithSeveralClientsAndNoRelayTV)
 		m_Client.LevelShutdown();
 		EXPECT_EQ(m_Engine.m_Commands, std::vector<std::string>{c.m_pszCommand}) << c.m_nMaxClients << " clients";
 	}
+}
+
+TEST_F(ClientInterfaceTest, EachHudUpdateTakesTheScreenSizeAfresh)
+{
+	m_Engine.m_nScreenWidth = 800;
+	m_Engine.m_nScreenHeight = 600;
+	m_Client.HudUpdate(true);
+	EXPECT_EQ(ScreenWidth(), 800);
+	EXPECT_EQ(ScreenHeight(), 600);
 }
 
 TEST_F(ClientInterfaceTest, AnEmptyViewRectangleRendersNothing)
