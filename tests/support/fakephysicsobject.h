@@ -51,7 +51,9 @@ public:
 	unsigned short GetGameFlags() const override { return m_nGameFlags; }
 	float GetMass() const override { return m_flMass; }
 	void SetMass(float mass) override { m_flMass = std::max(mass, 1.0f); }
-	void RecheckCollisionFilter() override {}
+	void RecheckCollisionFilter() override { ++m_nFilterRechecks; }
+	// How often the owner asked for its collision rules again.
+	int FilterRechecks() const { return m_nFilterRechecks; }
 	void SetPosition(const Vector &origin, const QAngle &angles, bool) override
 	{
 		m_vecOrigin = origin;
@@ -224,6 +226,7 @@ private:
 	bool m_bShadow = false;
 	bool m_bHinged = false;
 	bool m_bCollisionsEnabled = true;
+	int m_nFilterRechecks = 0;
 	bool m_bMotionEnabled = true;
 	bool m_bGravityEnabled = true;
 	std::vector<Contact> m_Contacts;

@@ -305,7 +305,10 @@ void CCollisionProperty::SetSolidFlags(int flags)
 	int changed = (oldFlags ^ flags) & 0xFF;
 	if (changed & (SOLIDFLAG_WORLD_ALIGNED | SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		MarkSurroundingBoundsDirty();
-#ifndef CLIENT_DLL
+#ifdef CLIENT_DLL
+	if (changed & SOLIDFLAG_NOT_SOLID)
+		m_pOuter->CollisionRulesChanged();
+#else
 	if (changed & SOLIDFLAG_NOT_SOLID)
 		m_pOuter->RecheckCollisionRules();
 	if (changed & (SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER))

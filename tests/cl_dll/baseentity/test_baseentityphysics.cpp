@@ -174,6 +174,20 @@ TEST_F(BaseEntityPhysicsTest, BodyPlacesTheEntity)
 	}
 }
 
+TEST_F(BaseEntityPhysicsTest, BecomingSolidOrNotRechecksTheBodysCollisionRules)
+{
+	C_BaseEntity *pEntity = Placed(3, Vector(1, 1, 1));
+	CFakePhysicsObject body(Vector(-1, -1, -1), Vector(1, 1, 1), Vector(1, 1, 1), QAngle(0, 0, 0), nullptr, false);
+	pEntity->SetPhysicsObject(&body);
+	pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
+	EXPECT_EQ(body.FilterRechecks(), 0);
+	pEntity->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	EXPECT_EQ(body.FilterRechecks(), 1);
+	pEntity->CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
+	EXPECT_EQ(body.FilterRechecks(), 2);
+	pEntity->SetPhysicsObject(nullptr);
+}
+
 TEST_F(BaseEntityPhysicsTest, OnlyAnEntityMovedByPhysicsFollowsItsBody)
 {
 	C_BaseEntity *pEntity = Placed(3, Vector(1, 1, 1));
