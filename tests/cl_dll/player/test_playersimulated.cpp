@@ -1,5 +1,5 @@
 // Entities a player simulates in its own commands: set and unset links the
-// entity and the player's list both ways.
+// entity and the player's list both ways, and an entity that goes leaves the list.
 #include "cl_dll/baseentity/baseentityfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
@@ -26,6 +26,15 @@ TEST_F(PlayerSimulatedTest, SetAndUnsetLinkEntityAndPlayer)
 	EXPECT_FALSE(pEntity->IsPlayerSimulated());
 	EXPECT_EQ(pEntity->GetSimulatingPlayer(), nullptr);
 	EXPECT_FALSE(pEntity->m_hSimulatingPlayer.IsValid());
+	EXPECT_EQ(pPlayer->GetSimulatedByPlayer().Count(), 0);
+}
+
+TEST_F(PlayerSimulatedTest, AnEntityThatGoesLeavesThePlayersList)
+{
+	auto *pPlayer = Networked<C_BasePlayer>(1);
+	C_BaseEntity *pEntity = Networked(3);
+	pEntity->SetPlayerSimulated(pPlayer);
+	pEntity->Release();
 	EXPECT_EQ(pPlayer->GetSimulatedByPlayer().Count(), 0);
 }
 

@@ -125,6 +125,8 @@ void C_BaseEntity::Teardown()
 	UnlinkFromHierarchy();
 	CBoneAccess::PopBoneAccess();
 	GetPredictables().RemovePredictable(m_hSelf);
+	if (m_bIsPlayerSimulated)
+		UnsetPlayerSimulated();
 	FreePredictionBuffers();
 	UpdateOnRemove();
 	ReleaseClientResources();
