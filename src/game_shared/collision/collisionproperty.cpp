@@ -7,6 +7,7 @@
 #include "ostrum1/mathlib/transform3x4.h"
 
 #ifdef CLIENT_DLL
+#include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
@@ -549,14 +550,16 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 		*pMins += origin;
 		*pMaxs += origin;
 		break;
-#ifndef CLIENT_DLL
-	// Client entities have no animated models yet: their hitbox kind takes the box.
 	case SURROUND_HITBOXES:
+#ifdef CLIENT_DLL
+		if (C_BaseAnimating *pAnimating = m_pOuter->GetBaseAnimating();
+			!pAnimating || !pAnimating->HitboxWorldBounds(*pMins, *pMaxs))
+#else
 		if (CBaseAnimating *pAnimating = m_pOuter->GetBaseAnimating();
 			!pAnimating || !pAnimating->GetHitboxWorldBox(*pMins, *pMaxs))
+#endif
 			WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
-#endif
 	default:
 		// The box kinds, and any value out of range, so the output is always written.
 		WorldTriggerBoundsAt(origin, pMins, pMaxs);

@@ -140,6 +140,13 @@ TEST_F(AttachmentTest, AHitboxWhoseBoneLiesOutsideTheModelIsSurvived)
 	Vector maxs;
 	ASSERT_TRUE(m_pEntity->HitboxWorldBounds(mins, maxs));
 	EXPECT_NEAR(maxs.z, 38.0f, 1e-3f);
+	// An entity bounded by its hitboxes takes that box as its surrounding box.
+	m_pEntity->CollisionProp()->SetSurroundingBoundsType(SURROUND_HITBOXES);
+	Vector surroundMins;
+	Vector surroundMaxs;
+	m_pEntity->CollisionProp()->GetWorldSurroundingBounds(&surroundMins, &surroundMaxs);
+	EXPECT_EQ(surroundMins, mins);
+	EXPECT_EQ(surroundMaxs, maxs);
 	raydesc_t ray;
 	ray.Init(Vector(10, 0, 30), Vector(10, 100, 30));
 	traceresult_t trace{};
