@@ -109,11 +109,11 @@ TEST_F(BaseEntityBulletsTest, TheFirstBulletOfAVolleyIsExactUnderTheFlag)
 	EXPECT_NE(Fire(7, 1, BULLETFLAG_FIRST_SHOT_ACCURATE, Pistol())[0], Vector(1, 0, 0));
 }
 
-TEST_F(BaseEntityBulletsTest, AnUndefinedAmmunitionFiresNothing)
+TEST_F(BaseEntityBulletsTest, AnUndefinedAmmunitionEndsTheVolleyAfterItsFirstTrace)
 {
 	SetDeveloperLevel(1);
 	testsupport::CSpewCapture spew;
-	EXPECT_TRUE(Fire(7, 3, 0, -1).empty());
+	EXPECT_EQ(Fire(7, 3, 0, -1).size(), 1u);
 	SetDeveloperLevel(0);
 	EXPECT_NE(spew.Text().find("ERROR: Undefined ammo type!\n"), std::string::npos) << spew.Text();
 }

@@ -74,12 +74,6 @@ int C_BaseEntity::GetPredictionRandomSeed()
 
 void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 {
-	// An undefined type names nothing in the table: nothing is looked up or traced.
-	if (info.ammoType == -1)
-	{
-		DevMsg("ERROR: Undefined ammo type!\n");
-		return;
-	}
 	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
 	const int ammoDamageType = pAmmoDef->DamageType(info.ammoType);
 	int playerDamage = info.playerDamage;
@@ -117,6 +111,12 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 		if (bVisualize)
 			g_pDebugOverlay->AddLineOverlay(trace.m_vecStartPos, trace.m_vecEndPos, 255, bPellet ? 255 : 0, 0, true,
 											kTraceOverlayDuration);
+		// An undefined type names nothing in the table: the first trace is all it makes.
+		if (info.ammoType == -1)
+		{
+			DevMsg("ERROR: Undefined ammo type!\n");
+			return;
+		}
 
 		Vector tracerEnd = trace.m_vecEndPos;
 		if (trace.m_flFraction != 1.0f)
