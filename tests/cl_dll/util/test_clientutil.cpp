@@ -2,6 +2,7 @@
 // entity queries and screen projection.
 #include "../baseentity/engineclientfixture.h"
 
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/util/angleutil.h"
 #include "cl_dll/clientframework/util/entityqueries.h"
 #include "cl_dll/clientframework/util/fades.h"
@@ -94,6 +95,23 @@ TEST_F(ClientUtilEntityTest, DistanceFades)
 		EXPECT_EQ(ComputeDistanceFade(pEntity, c.m_flStart, c.m_flEnd), c.m_nAlpha)
 			<< c.m_flStart << " " << c.m_flEnd << " at " << c.m_flDistance;
 	}
+}
+
+TEST_F(ClientUtilEntityTest, AZoomedViewFadesAsIfNearer)
+{
+	auto *pLocal = Networked<C_BasePlayer>(1);
+	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
+	ASSERT_EQ(C_BasePlayer::GetLocalPlayer(), pLocal);
+	pLocal->SetAbsOrigin(Vector(0, 0, 0));
+	pLocal->m_Local.m_iDefaultFOV = 90;
+	pLocal->m_Local.m_iFOV = 45;
+	pLocal->m_Local.m_iFOVFrom = 45;
+	C_BaseEntity *pEntity = Networked(3);
+	pEntity->SetAbsOrigin(pLocal->EyePosition() + Vector(1000, 0, 0));
+	EXPECT_EQ(ComputeDistanceFade(pEntity, -1, 1000), 255) << "at half the field of view, 1000 counts as 500";
+	pLocal->m_Local.m_iFOV = 90;
+	pLocal->m_Local.m_iFOVFrom = 90;
+	EXPECT_EQ(ComputeDistanceFade(pEntity, -1, 1000), 0);
 }
 
 TEST_F(ClientUtilEntityTest, FlaggedQueriesKeepEntitiesWithTheFlags)

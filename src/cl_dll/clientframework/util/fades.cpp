@@ -1,6 +1,7 @@
 #include "cl_dll/clientframework/util/fades.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/util/clientview.h"
 
 #include <algorithm>
@@ -33,7 +34,14 @@ unsigned char FadeFrom(const Vector &centre, float fadeStart, float fadeEnd)
 	Vector viewOrigin;
 	if (!GetClientViewOrigin(viewOrigin))
 		return 255;
-	return FadeOfDistanceSqr((centre - viewOrigin).LengthSqr(), fadeStart, fadeEnd);
+	float distanceSqr = (centre - viewOrigin).LengthSqr();
+	// A zoomed view brings things nearer.
+	if (C_BasePlayer *pLocal = C_BasePlayer::GetLocalPlayer())
+	{
+		const float factor = pLocal->GetFOVDistanceFactor();
+		distanceSqr *= factor * factor;
+	}
+	return FadeOfDistanceSqr(distanceSqr, fadeStart, fadeEnd);
 }
 } // namespace
 
