@@ -60,8 +60,9 @@ void EnsureSequencesResolved(StudioHeader_t *pStudioHdr)
 
 void ResolveSequenceEvents(const StudioSequence_t &sequence)
 {
-	if (sequence.m_nEvents <= 0)
-		return; // also the neutral record, which is never written
+	// The neutral record stands for every missing sequence and is never written.
+	if (&sequence == &StudioNeutralRecord<StudioSequence_t>())
+		return;
 	WritableRecord(sequence).m_nFlags |= STUDIO_EVENTS_INDEXED;
 	for (int i = 0; i < sequence.m_nEvents; ++i)
 	{

@@ -116,6 +116,7 @@ TEST_F(WeightedSequenceTest, ActivitiesResolveByNameAndAgainAfterALevelStart)
 	const int nDance = GetSequenceActivity(m_pModel, 4);
 	EXPECT_EQ(nDance, ActivityRegistry_IndexForName("ACT_MODEL_DANCE"));
 	EXPECT_NE(GetSequenceFlags(m_pModel, 4) & STUDIO_ACTIVITY_RESOLVED, 0);
+	EXPECT_NE(GetSequenceFlags(m_pModel, 4) & STUDIO_EVENTS_INDEXED, 0) << "a sequence without events is indexed too";
 	EXPECT_EQ(m_pModel->m_nActivityListVersion, ActivityRegistry_Version());
 
 	StartLevel();
