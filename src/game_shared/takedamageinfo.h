@@ -18,6 +18,8 @@ enum
 	DMG_CRUSH = 0x1,
 	DMG_BULLET = 0x2,
 	DMG_MELEE_CUT = 0x4,
+	// Struck by a vehicle: its victims fall as server ragdolls.
+	DMG_VEHICLE = 0x10,
 	DMG_FALL = 0x20,
 	DMG_BLAST = 0x40,
 	DMG_SHOCK = 0x100,

@@ -3,9 +3,12 @@
 #include "combattestfixture.h"
 
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/physicsimpactdamage.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "support/fakephysicsobject.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "ostrum1/network/sendproxyrecipients.h"
 #include "ostrum1/network/sendtable.h"
 
@@ -109,4 +112,88 @@ TEST_F(CombatTest, OnlyThePlayingClientReceivesTheCharactersLocalData)
 	CSendProxyRecipients recipients;
 	recipients.SetAllRecipients();
 	EXPECT_EQ(pLocal->m_TableProxy(pLocal, pNPC, pNPC, &recipients), nullptr);
+}
+
+namespace
+{
+// A character that keeps the hits it takes.
+class CImpactRecordingCharacter : public CTestCombatCharacter
+{
+public:
+	CLASS_ALIASES(CImpactRecordingCharacter, CTestCombatCharacter);
+	int OnTakeDamage(const CTakeDamageInfo &info) override
+	{
+		m_Hits.push_back(info);
+		return 0;
+	}
+	std::vector<CTakeDamageInfo> m_Hits;
+};
+
+// A thrown object that names its thrower, or a vehicle that may have a driver.
+class CThrownTestBox : public CDrivableTestVehicle
+{
+public:
+	CLASS_ALIASES(CThrownTestBox, CDrivableTestVehicle);
+	CBaseEntity *HasPhysicsAttacker(float) override { return m_pThrower; }
+	IServerVehicle *GetServerVehicle() override { return m_bVehicle ? BaseClass::GetServerVehicle() : nullptr; }
+	CBaseEntity *m_pThrower = nullptr;
+	bool m_bVehicle = false;
+};
+} // namespace
+
+ENTITY_FACTORY(test_impact_character, CImpactRecordingCharacter);
+ENTITY_FACTORY(test_thrown_box, CThrownTestBox);
+
+TEST_F(CombatTest, AnObjectHittingACharacterHurtsItForItsThrowerAndADrivenVehicleLiftsIt)
+{
+	CTestCombatPlayer *pDriver = Player();
+	auto *pCharacter = static_cast<CImpactRecordingCharacter *>(Create("test_impact_character"));
+	auto *pThrower = Character(Vector(300, 0, 0));
+	physobjectdesc_t ownParams{80.0f};
+	physobjectdesc_t otherParams{50.0f};
+	CFakePhysicsObject own(Vector(-16, -16, 0), Vector(16, 16, 72), Vector(0, 0, 0), QAngle(0, 0, 0), &ownParams,
+						   false);
+	CFakePhysicsObject other(Vector(-8, -8, -8), Vector(8, 8, 8), Vector(30, 0, 40), QAngle(0, 0, 0), &otherParams,
+							 false);
+	other.SetGameFlags(PHYSGAME_FIXED_DAMAGE);
+	struct Case
+	{
+		const char *m_pszWhat;
+		bool m_bThrownByVictim;
+		bool m_bThrownByOther;
+		bool m_bDrivenVehicle;
+	};
+	for (const Case &c : {Case{"a loose object", false, false, false}, Case{"its own throw", true, false, false},
+						  Case{"another's throw", false, true, false}, Case{"a driven vehicle", false, false, true}})
+	{
+		auto *pBox = static_cast<CThrownTestBox *>(Create("test_thrown_box"));
+		pBox->SetMoveType(MOVETYPE_QPHYSICS);
+		pBox->m_pThrower = c.m_bThrownByVictim ? pCharacter : c.m_bThrownByOther ? pThrower : nullptr;
+		pBox->m_bVehicle = c.m_bDrivenVehicle;
+		pBox->m_pDriver = c.m_bDrivenVehicle ? pDriver : nullptr;
+		own.SetGameData(pCharacter);
+		other.SetGameData(pBox);
+		gamephyscontact_t event;
+		event.pObjects[0] = &own;
+		event.pObjects[1] = &other;
+		event.pEntities[0] = pCharacter;
+		event.pEntities[1] = pBox;
+		event.postVelocity[0] = Vector(10, 0, 0);
+		event.contactPoint = Vector(16, 0, 40);
+		pCharacter->m_nForceBone = 3;
+		pCharacter->m_Hits.clear();
+		pCharacter->PhysicsShadowCollision(0, &event);
+		if (c.m_bThrownByVictim)
+		{
+			EXPECT_TRUE(pCharacter->m_Hits.empty()) << c.m_pszWhat;
+			continue;
+		}
+		ASSERT_EQ(pCharacter->m_Hits.size(), 1u) << c.m_pszWhat;
+		const CTakeDamageInfo &hit = pCharacter->m_Hits[0];
+		EXPECT_EQ(hit.GetInflictor(), pBox) << c.m_pszWhat;
+		EXPECT_EQ(hit.GetAttacker(), c.m_bThrownByOther ? static_cast<CBaseEntity *>(pThrower) : pBox) << c.m_pszWhat;
+		EXPECT_EQ(pCharacter->m_nForceBone, 0) << c.m_pszWhat;
+		EXPECT_EQ((hit.GetDamageType() & DMG_VEHICLE) != 0, c.m_bDrivenVehicle) << c.m_pszWhat;
+		EXPECT_FLOAT_EQ(hit.GetDamageForce().z, c.m_bDrivenVehicle ? 800.0f * 0.375f : 0.0f) << c.m_pszWhat;
+	}
 }

@@ -22,8 +22,6 @@
 namespace
 {
 constexpr int DMG_REMOVENORAGDOLL = 0x400000;
-// Damage by a vehicle: its victims fall as server ragdolls.
-constexpr int DMG_VEHICLE = 0x10;
 // A vehicle's hit lifts a victim's ragdoll from at least this far above its feet.
 constexpr float VEHICLE_RAGDOLL_MIN_HIT_HEIGHT = 24.0f;
 constexpr int DMG_DISSOLVE = 0x4000000;

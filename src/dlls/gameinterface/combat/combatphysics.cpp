@@ -1,11 +1,14 @@
 // Physics objects that hurt a combat character: objects that hit its shadow
 // hard enough, and loads that rest on it too heavily.
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/impact/physicsstress.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqenginecvar.h"
@@ -19,6 +22,8 @@ ConVar phys_upimpactforcescale("phys_upimpactforcescale", "0.375", FCVAR_SHARED_
 namespace
 {
 constexpr float STRESS_DAMAGE = 200.0f;
+// How long a thrown object's thrower counts as the one who hit with it.
+constexpr float THROWN_GRACE_SECONDS = 1.0f;
 } // namespace
 
 void CBaseCombatCharacter::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
@@ -53,6 +58,11 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamephysconta
 		!pOtherObject->IsMoveable() || pOther == GetGroundEntity())
 		return;
 
+	// What this character threw does not hurt it (for a second under the super physics gun).
+	const bool bSuperGun = GlobalEntity_GetState(GlobalEntity_GetIndex("super_phys_gun")) == GLOBAL_ON;
+	if (pOther->HasPhysicsAttacker(bSuperGun ? THROWN_GRACE_SECONDS : 0.0f) == this)
+		return;
+
 	const impactdamagecurve_t &table =
 		IsPlayer() ? DefaultPlayerImpactDamageTable() : GetPhysicsImpactDamageTable();
 	int damageType = DMG_CRUSH;
@@ -63,8 +73,16 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamephysconta
 	IPhysicsObject *pOwnObject = pEvent->pObjects[index];
 	float mass = pOwnObject ? pOwnObject->GetMass() : 0.0f;
 	Vector force = pEvent->postVelocity[index] * mass * phys_impactforcescale.GetFloat();
-	CTakeDamageInfo info(pOther, pOther, force, pEvent->contactPoint, damage, damageType);
-	TakeDamage(info);
+	// A driven vehicle throws what it hits upward as well.
+	if (IServerVehicle *pVehicle = pOther->GetServerVehicle(); pVehicle && pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER))
+	{
+		damageType |= DMG_VEHICLE;
+		force.z += force.Length() * phys_upimpactforcescale.GetFloat();
+	}
+	CBaseEntity *pAttacker = pOther->HasPhysicsAttacker(THROWN_GRACE_SECONDS);
+	CTakeDamageInfo info(pOther, pAttacker ? pAttacker : pOther, force, pEvent->contactPoint, damage, damageType);
+	m_nForceBone = 0;
+	PhysCallbackDamage(this, info);
 }
 
 const impactdamagecurve_t &CBaseCombatCharacter::GetPhysicsImpactDamageTable()

@@ -18,7 +18,6 @@ namespace
 {
 constexpr int RAGDOLLCREATE_BONE_MASK = 0x7FF00;
 constexpr float RAGDOLLCREATE_DT = 0.1f;
-constexpr int RAGDOLLCREATE_DMG_VEHICLE = 0x10;
 constexpr int RAGDOLLCREATE_EFL_NO_DISSOLVE = 0x08000000;
 constexpr int RAGDOLLCREATE_MAX_HITBOXES = 128;
 constexpr float RAGDOLLCREATE_MIN_MASS = 1.0f;
@@ -115,7 +114,7 @@ CBaseEntity *CreateServerRagdoll(CBaseAnimating *pAnimating, int forceBone, cons
 		}
 	}
 
-	if ((info.GetDamageType() & RAGDOLLCREATE_DMG_VEHICLE) && pAnimating->IsNPC())
+	if ((info.GetDamageType() & DMG_VEHICLE) && pAnimating->IsNPC())
 	{
 		pRagdoll->BuildRagdollFromModel(Vector(0.0f, 0.0f, 0.0f), -1, Vector(0.0f, 0.0f, 0.0f), prevBones,
 										currentBones, RAGDOLLCREATE_DT, collisionGroup, true);
