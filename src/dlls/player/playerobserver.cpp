@@ -198,17 +198,20 @@ CBaseEntity *CBasePlayer::FindNextObserverTarget(bool bReverse)
 	const int start = pCurrent ? pCurrent->entindex() : entindex();
 	const int step = bReverse ? -1 : 1;
 	int index = start;
-	do
+	// Every other slot once; the one the search starts from is never taken.
+	for (int visited = 0; visited < maxClients; ++visited)
 	{
 		index += step;
 		if (index > maxClients)
 			index = 1;
 		else if (index < 1)
 			index = maxClients;
+		if (index == start)
+			break;
 		CBaseEntity *pCandidate = UTIL_PlayerByIndex(index);
 		if (IsValidObserverTarget(pCandidate))
 			return pCandidate;
-	} while (index != start && start >= 1 && start <= maxClients);
+	}
 	return nullptr;
 }
 

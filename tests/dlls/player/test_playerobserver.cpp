@@ -49,6 +49,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, SpecModeTest,
 										   SpecModeCase{SPECTATE_FOLLOW, "spec_mode", SPECTATE_FREE},
 										   SpecModeCase{SPECTATE_FIXED_SPOT, "spec_mode", SPECTATE_FIRST_PERSON}));
 
+TEST_F(ObserverPlayerTest, TheNextTargetIsAnotherPlayerNeverTheOneTheSearchStartsFrom)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(3);
+	CBasePlayer *pObserver = players[0];
+	pObserver->StartObserverMode(SPECTATE_FOLLOW);
+	ASSERT_TRUE(pObserver->SetObserverTarget(players[1]));
+	EXPECT_EQ(pObserver->FindNextObserverTarget(false), players[2]);
+	EXPECT_EQ(pObserver->FindNextObserverTarget(true), players[2]) << "backwards past the observer";
+	players[2]->m_lifeState = LIFESTATE_DEAD;
+	players[2]->m_flDeathTime = -100.0f;
+	EXPECT_EQ(pObserver->FindNextObserverTarget(false), nullptr) << "the current target is not found again";
+}
+
 TEST_F(ObserverPlayerTest, SpecModeOfAPlayerNotObservingOnlyRemembersTheMode)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
