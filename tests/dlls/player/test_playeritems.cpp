@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -62,6 +63,17 @@ protected:
 	}
 
 	int Mana() const { return m_pPlayer->GetAmmoCount("Mana"); }
+
+	// Two weapons of the test class (subtypes 0 and 2), the first in hand past its draw.
+	std::pair<CItemsTestWeapon *, CItemsTestWeapon *> TwoWeaponsFirstInHand()
+	{
+		auto *pFirst = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest"));
+		auto *pSecond = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest", 2));
+		if (!pFirst || !pSecond || !m_pPlayer->Weapon_Switch(pFirst))
+			return {nullptr, nullptr};
+		m_Globals.m_flCurTime += 5.0f;
+		return {pFirst, pSecond};
+	}
 
 	CBasePlayer *m_pPlayer = nullptr;
 };
@@ -225,12 +237,8 @@ TEST_F(PlayerItemsTest, GettingInAndOutOfAVehicle)
 
 TEST_F(PlayerItemsTest, ChoosingAnotherWeaponResetsTheAutoaim)
 {
-	auto *pFirst = static_cast<CBaseCombatWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest"));
-	auto *pSecond = static_cast<CBaseCombatWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest", 2));
-	ASSERT_NE(pFirst, nullptr);
-	ASSERT_NE(pSecond, nullptr);
-	ASSERT_TRUE(m_pPlayer->Weapon_Switch(pFirst));
-	m_Globals.m_flCurTime += 5.0f; // past the draw
+	const auto [pFirst, pSecond] = TwoWeaponsFirstInHand();
+	ASSERT_TRUE(pFirst && pSecond);
 	m_pPlayer->m_angAutoaimDeflection = QAngle(2.0f, 3.0f, 0.0f);
 	m_pPlayer->m_fOnTarget = 1;
 	m_pPlayer->SelectItem("weapon_itemstest", 2);
@@ -241,12 +249,8 @@ TEST_F(PlayerItemsTest, ChoosingAnotherWeaponResetsTheAutoaim)
 
 TEST_F(PlayerItemsTest, ASeatWithoutThePlayersWeaponsStopsTheirFramesAndSwitches)
 {
-	auto *pFirst = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest"));
-	auto *pSecond = static_cast<CItemsTestWeapon *>(m_pPlayer->GiveNamedItem("weapon_itemstest", 2));
-	ASSERT_NE(pFirst, nullptr);
-	ASSERT_NE(pSecond, nullptr);
-	ASSERT_TRUE(m_pPlayer->Weapon_Switch(pFirst));
-	m_Globals.m_flCurTime += 5.0f; // past the draw
+	const auto [pFirst, pSecond] = TwoWeaponsFirstInHand();
+	ASSERT_TRUE(pFirst && pSecond);
 	auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_vehicle"));
 	pVehicle->SetAbsOrigin(Vector(50.0f, 0.0f, 20.0f));
 
