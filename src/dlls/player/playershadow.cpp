@@ -10,14 +10,17 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelcreate.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovement.h"
 #include "game_shared/movement/playermovedata.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicsplayercontroller.h"
 #include "ostrum1/convar/convar.h"
+#include "qstdlib/strtools.h"
 
 #include <algorithm>
 
@@ -69,16 +72,24 @@ IPhysicsObject *MovableGroundPhysics(const CBaseEntity *pGround)
 	return pObject && pObject->IsMoveable() ? pObject : nullptr;
 }
 
-IPhysicsObject *CreateShadowBox(CBasePlayer *pPlayer, const Vector &mins, const Vector &maxs)
+// A box of the player's "player" material, named for its stance, that reports shadow collisions.
+IPhysicsObject *CreateShadowBox(CBasePlayer *pPlayer, const Vector &mins, const Vector &maxs, const char *pszName)
 {
-	IPhysicsObject *pObject = PhysModelCreateBox(pPlayer, mins, maxs, pPlayer->GetLocalOrigin(), false);
-	if (pObject)
-	{
-		pObject->SetMass(PLAYER_SHADOW_MASS);
-		pObject->SetPosition(pPlayer->GetLocalOrigin(), pPlayer->GetLocalAngles(), true);
-		// Moved by the player's controller, never by gravity, whichever hull is in use.
-		pObject->SetShadow(0.0f, 0.0f, true, false);
-	}
+	physsoliddesc_t solid;
+	PhysGetDefaultSolid(solid);
+	Q_strncpy(solid.surfaceprop, "player", sizeof(solid.surfaceprop));
+	solid.params.mass = PLAYER_SHADOW_MASS;
+	const Vector size = maxs - mins;
+	solid.params.volume = size.x * size.y * size.z;
+	CPhysCollide *pBox = PhysCreateBbox(mins, maxs);
+	IPhysicsObject *pObject = PhysModelCreateCustom(pPlayer, pBox, pPlayer->GetLocalOrigin(), pPlayer->GetLocalAngles(),
+													pszName, false, &solid);
+	if (!pObject)
+		return nullptr;
+	GetPhysSaveRestoreManager()->AssociateModel(pObject, pBox);
+	pObject->SetCallbackFlags(pObject->GetCallbackFlags() | PHYSCALLBACKFLAG_SHADOW_COLLISIONS);
+	// Moved by the player's controller, never by gravity, whichever hull is in use.
+	pObject->SetShadow(0.0f, 0.0f, true, false);
 	return pObject;
 }
 } // namespace
@@ -89,8 +100,8 @@ void CBasePlayer::InitPhysicsShadow()
 	if (!physenv)
 		return;
 	const ViewVectors &view = GameViewVectors();
-	m_pShadowStand = CreateShadowBox(this, GetPlayerMins(), GetPlayerMaxs());
-	m_pShadowCrouch = CreateShadowBox(this, view.m_vDuckHullMin, view.m_vDuckHullMax);
+	m_pShadowStand = CreateShadowBox(this, GetPlayerMins(), GetPlayerMaxs(), "player_stand");
+	m_pShadowCrouch = CreateShadowBox(this, view.m_vDuckHullMin, view.m_vDuckHullMax, "player_crouch");
 	if (!m_pShadowStand || !m_pShadowCrouch)
 	{
 		DestroyPhysicsObject();

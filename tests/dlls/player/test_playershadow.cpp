@@ -8,10 +8,13 @@
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
+#include "dlls/physics/solids/physmodelcreate.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
 #include "game_shared/movement/playermovedata.h"
+#include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicssurfaceprops.h"
 
 namespace
 {
@@ -73,6 +76,10 @@ TEST_F(PlayerShadowTest, TwoBoxesOneActiveDrivenByAController)
 	EXPECT_EQ(Controller()->GetObject(), m_pPlayer->m_pShadowStand);
 	EXPECT_TRUE(PhysIsShadowEntity(m_pPlayer));
 	EXPECT_EQ(m_pPlayer->m_pShadowStand->GetMass(), 85.0f);
+	EXPECT_STREQ(m_pPlayer->m_pShadowStand->GetName(), "player_stand");
+	EXPECT_STREQ(m_pPlayer->m_pShadowCrouch->GetName(), "player_crouch");
+	for (IPhysicsObject *pBox : {m_pPlayer->m_pShadowStand, m_pPlayer->m_pShadowCrouch})
+		EXPECT_NE(pBox->GetCallbackFlags() & PHYSCALLBACKFLAG_SHADOW_COLLISIONS, 0) << "its hits come as shadow collisions";
 	EXPECT_EQ(Controller()->GetPushMassLimit(), 350.0f);
 	EXPECT_EQ(Controller()->GetPushSpeedLimit(), 50.0f);
 	EXPECT_EQ(m_pPlayer->GetPhysicsShadowState(), CBasePlayer::PHYSICS_SHADOW_STANDING);
@@ -86,6 +93,16 @@ TEST_F(PlayerShadowTest, TwoBoxesOneActiveDrivenByAController)
 	EXPECT_EQ(m_pPlayer->GetPhysicsObject(), m_pPlayer->m_pShadowCrouch);
 	EXPECT_EQ(Controller()->GetObject(), m_pPlayer->m_pShadowCrouch);
 	EXPECT_FALSE(m_pPlayer->m_pShadowStand->IsCollisionEnabled());
+
+	// The boxes are of the "player" material where the game has it.
+	IQPhysicsSurfaceProps *pPrevious = g_pPhysicsSurfaceProps;
+	g_pPhysicsSurfaceProps =
+		static_cast<IQPhysicsSurfaceProps *>(QPhysicsFactory()(QPHYSICSSURFACEPROPS_INTERFACE_VERSION, nullptr));
+	ASSERT_NE(g_pPhysicsSurfaceProps, nullptr);
+	g_pPhysicsSurfaceProps->ParseSurfaceData("shadowtest", "\"player\" { \"density\" \"985\" }");
+	m_pPlayer->InitPhysicsShadow();
+	EXPECT_EQ(m_pPlayer->m_pShadowStand->GetMaterialIndex(), g_pPhysicsSurfaceProps->GetSurfaceIndex("player"));
+	g_pPhysicsSurfaceProps = pPrevious;
 
 	// Initialising again replaces both boxes; removing the player frees them.
 	m_pPlayer->InitPhysicsShadow();
