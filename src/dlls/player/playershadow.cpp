@@ -8,6 +8,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
@@ -23,6 +24,7 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <vector>
 
 ConVar physicsshadowupdate_render("physicsshadowupdate_render", "0", 0);
 
@@ -214,15 +216,12 @@ void CBasePlayer::PhysicsShadowUpdate(IPhysicsObject *pPhysics)
 
 	bool bContact = m_pPhysicsController->IsInContact() || (m_afPhysicsFlags & PFLAG_QPHYSICS_MOTIONCONTROLLER) ||
 					FollowsPhysics();
-	if (pPhysics->GetGameFlags() & PHYSGAME_PENETRATING)
+	if (!bContact && (pPhysics->GetGameFlags() & PHYSGAME_PENETRATING))
 	{
-		IPhysicsObject *pOther = nullptr;
-		Vector point;
-		if (pPhysics->GetContactPoint(&point, &pOther) && pOther)
-		{
-			auto *pOtherEntity = static_cast<CBaseEntity *>(pOther->GetGameData());
-			bContact = bContact || (pOtherEntity && pOtherEntity->GetMoveType() == MOVETYPE_QPHYSICS);
-		}
+		std::vector<CBaseEntity *> penetrating;
+		PhysGetPenetratingEntities(this, penetrating);
+		bContact = std::any_of(penetrating.begin(), penetrating.end(),
+							   [](const CBaseEntity *pOther) { return pOther->GetMoveType() == MOVETYPE_QPHYSICS; });
 	}
 	if (bContact)
 		m_bPhysContactThisCmd = true;

@@ -5,6 +5,7 @@
 
 #include "commandplayerfixture.h"
 
+#include "dlls/physics/collisionevent.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
@@ -12,6 +13,7 @@
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/controllers/physicsplayercontroller.h"
 #include "game_shared/movement/playermovedata.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
@@ -153,6 +155,25 @@ TEST_F(PlayerShadowTest, WithoutContactTheShadowIsAskedToMoveAtFullSpeed)
 	g_pMoveData->m_vecWishVelocityOut = Vector(5.0f, 0.0f, 0.0f);
 	m_pPlayer->PostCommandPhysicsShadowUpdate();
 	EXPECT_EQ(m_pPlayer->m_vNewQPhysicsVelocity, Vector(5.0f, 0.0f, 0.0f));
+}
+
+TEST_F(PlayerShadowTest, PenetratingAnObjectMovedByPhysicsCountsAsContact)
+{
+	for (bool bMovedByPhysics : {false, true})
+	{
+		CBaseEntity *pCrate = Box();
+		IPhysicsObject *pBody =
+			PhysModelCreateBox(pCrate, Vector(-8, -8, -8), Vector(8, 8, 8), Vector(0, 0, 40), false);
+		ASSERT_NE(pBody, nullptr);
+		pCrate->SetPhysicsObject(pBody);
+		pCrate->SetMoveType(bMovedByPhysics ? MOVETYPE_QPHYSICS : MOVETYPE_PUSH);
+		PhysCollisionEvents().ShouldSolvePenetration(m_pPlayer->GetPhysicsObject(), pBody, m_pPlayer, pCrate, 0.015f);
+		ASSERT_TRUE(m_pPlayer->GetPhysicsObject()->GetGameFlags() & PHYSGAME_PENETRATING);
+		m_pPlayer->m_bPhysContactThisCmd = false;
+		m_pPlayer->PhysicsShadowUpdate(m_pPlayer->GetPhysicsObject());
+		EXPECT_EQ(m_pPlayer->m_bPhysContactThisCmd, bMovedByPhysics);
+		UTIL_RemoveImmediate(pCrate);
+	}
 }
 
 TEST_F(PlayerShadowTest, ANoclipPlayersShadowHasNoCollisionsAndIsNeverReconciled)
