@@ -121,6 +121,9 @@ public:
 	// Clears the punch and its velocity; with a tolerance, only when their
 	// combined magnitude is at most the tolerance.
 	void ViewPunchReset(float tolerance = 0.0f);
+	// Sets the punch angle; a living player's watchers in its eyes take it too
+	// (playerobserver.cpp).
+	void SetPunchAngle(const Vector &angle);
 
 	// Carrying objects (playerpickup.cpp): the player takes the object in hand,
 	// within the carrying limits of mass and size when asked.

@@ -184,7 +184,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 
 	Vector punch = m_Local.m_vecPunchAngle;
 	punch.x = PAIN_PUNCH_PITCH;
-	m_Local.SetNetworked(m_Local.m_vecPunchAngle, punch);
+	SetPunchAngle(punch);
 
 	if (damageType & DMG_BLAST)
 		OnDamagedByExplosion(info);

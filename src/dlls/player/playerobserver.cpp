@@ -253,3 +253,17 @@ void CBasePlayer::JumpToPosition(const Vector &origin, const QAngle &angles)
 	pl.v_angle = angles;
 	pl.fixmode = FIXANGLE_ABSOLUTE;
 }
+
+void CBasePlayer::SetPunchAngle(const Vector &angle)
+{
+	m_Local.SetNetworked(m_Local.m_vecPunchAngle, angle);
+	if (m_lifeState != LIFESTATE_ALIVE || !g_pFrameState)
+		return;
+	for (int index = 1; index <= g_pFrameState->m_nMaxClients; ++index)
+	{
+		CBasePlayer *pWatcher = ToBasePlayer(UTIL_PlayerByIndex(index));
+		if (pWatcher && pWatcher != this && pWatcher->GetObserverMode() == SPECTATE_FIRST_PERSON &&
+			pWatcher->GetObserverTarget() == this)
+			pWatcher->m_Local.SetNetworked(pWatcher->m_Local.m_vecPunchAngle, angle);
+	}
+}

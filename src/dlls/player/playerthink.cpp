@@ -263,9 +263,8 @@ void CBasePlayer::ApplyForcedOrigin()
 	ApplyOriginRequest();
 	const Vector &punch = m_Local.m_vecPunchAngle;
 	SetLocalAngles(QAngle(punch.x, punch.y, punch.z));
-	m_Local.SetNetworked(m_Local.m_vecPunchAngle,
-						 Vector(EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE),
-								EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE),
-								EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE)));
+	SetPunchAngle(Vector(EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE),
+						 EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE),
+						 EngineRandomFloat(-FORCED_PUNCH_RANGE, FORCED_PUNCH_RANGE)));
 	m_Local.SetNetworked(m_Local.m_vecPunchAngleVel, Vector(0.0f, 0.0f, 0.0f));
 }

@@ -256,7 +256,7 @@ void CGameMovement::DecayPunch()
 	punch.x = std::clamp(punch.x, -89.0f, 89.0f);
 	punch.y = std::clamp(punch.y, -179.0f, 179.0f);
 	punch.z = std::clamp(punch.z, -89.0f, 89.0f);
-	movement::SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
+	movement::SetPunchAngle(m_pPlayer, punch);
 	movement::SetLocal(m_pPlayer, local.m_vecPunchAngleVel, punchVel);
 }
 

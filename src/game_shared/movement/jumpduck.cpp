@@ -425,7 +425,7 @@ void CGameMovement::HandleLanding()
 			Vector punch = local.m_vecPunchAngle;
 			punch.z = local.m_flFallVelocity * LANDING_PUNCH_PER_SPEED;
 			punch.x = std::min(punch.x, LANDING_PUNCH_LIMIT);
-			movement::SetLocal(m_pPlayer, local.m_vecPunchAngle, punch);
+			movement::SetPunchAngle(m_pPlayer, punch);
 		}
 
 		if (bAlive)

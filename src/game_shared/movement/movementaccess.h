@@ -40,6 +40,17 @@ template <typename Member, typename Value> void SetLocal(CBasePlayer *pPlayer, M
 #endif
 }
 
+// Sets the player's punch angle; on the server, players watching it through
+// its eyes take the same punch.
+inline void SetPunchAngle(CBasePlayer *pPlayer, const Vector &angle)
+{
+#ifdef CLIENT_DLL
+	pPlayer->m_Local.m_vecPunchAngle = angle;
+#else
+	pPlayer->SetPunchAngle(angle);
+#endif
+}
+
 // Whether the game runs with one player.
 inline bool IsSinglePlayer()
 {

@@ -21,6 +21,6 @@ void CBasePlayer::ViewPunchReset(float tolerance)
 	if (tolerance != 0.0f && tolerance * tolerance < magnitudeSquared)
 		return;
 	const Vector zero(0.0f, 0.0f, 0.0f);
-	movement::SetLocal(this, m_Local.m_vecPunchAngle, zero);
+	movement::SetPunchAngle(this, zero);
 	movement::SetLocal(this, m_Local.m_vecPunchAngleVel, zero);
 }

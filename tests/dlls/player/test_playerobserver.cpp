@@ -62,6 +62,26 @@ TEST_F(ObserverPlayerTest, TheNextTargetIsAnotherPlayerNeverTheOneTheSearchStart
 	EXPECT_EQ(pObserver->FindNextObserverTarget(false), nullptr) << "the current target is not found again";
 }
 
+TEST_F(ObserverPlayerTest, WatchersInAPlayersEyesShareItsPunch)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(3);
+	CBasePlayer *pWatched = players[0];
+	CBasePlayer *pInEye = players[1];
+	CBasePlayer *pChasing = players[2];
+	for (CBasePlayer *pWatcher : {pInEye, pChasing})
+	{
+		pWatcher->StartObserverMode(pWatcher == pInEye ? SPECTATE_FIRST_PERSON : SPECTATE_FOLLOW);
+		ASSERT_TRUE(pWatcher->SetObserverTarget(pWatched));
+	}
+	pWatched->SetPunchAngle(Vector(-2, 1, 0));
+	EXPECT_EQ(pInEye->m_Local.m_vecPunchAngle, Vector(-2, 1, 0));
+	EXPECT_EQ(pChasing->m_Local.m_vecPunchAngle, Vector(0, 0, 0)) << "only in the eyes";
+	pWatched->m_lifeState = LIFESTATE_DYING;
+	pWatched->SetPunchAngle(Vector(5, 5, 5));
+	EXPECT_EQ(pWatched->m_Local.m_vecPunchAngle, Vector(5, 5, 5));
+	EXPECT_EQ(pInEye->m_Local.m_vecPunchAngle, Vector(-2, 1, 0)) << "a dying player shares nothing";
+}
+
 TEST_F(ObserverPlayerTest, SpecModeOfAPlayerNotObservingOnlyRemembersTheMode)
 {
 	CBasePlayer *pPlayer = AddPlayers(1)[0];

@@ -10,7 +10,7 @@ CBaseEntity *CGameRules::GetPlayerSpawnSpot(CBasePlayer *pPlayer)
 	pPlayer->SetLocalOrigin(pSpot->GetAbsOrigin() + Vector(0, 0, 1));
 	pPlayer->SetAbsVelocity(Vector(0, 0, 0));
 	pPlayer->SetLocalAngles(pSpot->GetLocalAngles());
-	pPlayer->m_Local.SetNetworked(pPlayer->m_Local.m_vecPunchAngle, Vector(0, 0, 0));
+	pPlayer->SetPunchAngle(Vector(0, 0, 0));
 	pPlayer->m_Local.SetNetworked(pPlayer->m_Local.m_vecPunchAngleVel, Vector(0, 0, 0));
 	pPlayer->ForceEyeAngles(pSpot->GetLocalAngles());
 	return pSpot;
